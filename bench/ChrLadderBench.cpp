@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "BenchCheck.h"
+#include "GameInPlayBench.h"
 #include "Title/Game/Character/ChrLadderCtrlTestAccess.h"
 #include "Title/Game/Character/ChrLadderTestWorld.h"
 #include "Fixtures/ChrLadderStandInControl.h"
@@ -15,9 +16,8 @@
 
 namespace ChrLadderBenchDetail {
 
-void LadderUpdateFourCharacters(benchmark::State& state) {
+void LadderUpdateInPlay(benchmark::State& state) {
     using ChrLadderTestWorld::LadderCharacter;
-    RegisterTitleCharacterModule();
     ResetChrLadderStandIns();
     MapEntity ladder;
     MapObjGimmickComponent gimmick;
@@ -36,6 +36,8 @@ void LadderUpdateFourCharacters(benchmark::State& state) {
     bool attached = true;
     for (auto& character : characters) attached = attached && character->Ladder().IsAttached();
     ZKBench::Require(attached, "the four characters climb on the ladder");
+    const ChrLadderOccupancy* registry = GetChrLadderOccupancy();
+    ZKBench::Require(registry != nullptr && registry->GetCount() == 4, "the four hold tickets with the ladder");
     for (auto _ : state) {
         for (auto& character : characters) character->Ladder().Update(1.0f / 30.0f);
         benchmark::DoNotOptimize(characters[0]->status.statusFlags[3]);
@@ -44,6 +46,11 @@ void LadderUpdateFourCharacters(benchmark::State& state) {
     for (auto& character : characters) character.reset();
     ladder.RemoveComponent(&gimmick, false);
     ResetChrLadderStandIns();
+}
+
+// In a game in play: the ladder registry is the character manager's.
+void LadderUpdateFourCharacters(benchmark::State& state) {
+    GameInPlayBench::RunInPlay(state, [&](GameManagerImp*, GameFrameRecord&) { LadderUpdateInPlay(state); });
 }
 BENCHMARK(LadderUpdateFourCharacters);
 

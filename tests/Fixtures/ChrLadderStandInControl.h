@@ -1,6 +1,7 @@
 // The ladder control's weapon requests as tests see them, in order.
 // GetChrLadderStandInControl installs the control as the ladder stand-in's answers;
-// ResetChrLadderStandIns restores the defaults and starts the ladder registry afresh.
+// ResetChrLadderStandIns restores the defaults and starts the ladder registry (when a game holds
+// one) afresh.
 #pragma once
 
 #include <vector>
@@ -32,5 +33,5 @@ inline ChrLadderStandInControl& GetChrLadderStandInControl() {
 
 inline void ResetChrLadderStandIns() {
     GetChrLadderStandInControl() = ChrLadderStandInControl();
-    GetChrLadderOccupancy().Init();
+    if (ChrLadderOccupancy* registry = GetChrLadderOccupancy()) registry->Init();
 }

@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             D::CheckCounters(*each, true);
             D::Check(each->triggers.GetBlockCount() == 0);
         }
-        D::Check(GetChrLadderOccupancy().GetCount() == 0);
+        D::Check(GetChrLadderOccupancy() == nullptr || GetChrLadderOccupancy()->GetCount() == 0);
     }
     ladder.RemoveComponent(&gimmick, false);
     ResetChrLadderStandIns();

@@ -13,7 +13,8 @@ struct ChrLadderCtrlTestAccess {
     static void SetVerticalSpeed(ChrLadderCtrl& ladder, zk_float32 speed) { ladder.m_verticalSpeed = speed; }
     // On the ladder entity (registered, attached, state 4) at the rung, without the mount.
     static void PlaceOnLadder(ChrLadderCtrl& ladder, GameEntity* entity, zk_int32 topRung, zk_int32 rung) {
-        if (ladder.m_ticket == 0) ladder.m_ticket = GetChrLadderOccupancy().Enter(entity, ladder.m_owner);
+        ChrLadderOccupancy* registry = GetChrLadderOccupancy();
+        if (ladder.m_ticket == 0 && registry != nullptr) ladder.m_ticket = registry->Enter(entity, ladder.m_owner);
         ladder.m_topRung = topRung;
         ladder.m_currentRung = rung;
         // Through SetState, so that the state left gives its counters back and state 4 holds its own.

@@ -8,6 +8,7 @@
 #include "Title/Game/Character/ChrPhysicalProxyTestAccess.h"
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Operator/CharacterLockTargetCtrl.h"
 #include "Title/Source/Game/Character/Event/ChrEventTriggerCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrLadderCtrl.h"
@@ -16,6 +17,7 @@
 #include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
 #include "Title/Source/Game/Character/Physics/ChrPositionFixCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
+#include "Title/Source/Game/World/GameManager.h"
 
 namespace ChrLadderTestWorld {
 
@@ -50,7 +52,9 @@ public:
 };
 
 // A character on its own records, locally driven, rung span 2, slide speed 4 m/s, standing in its
-// ladder animation (nodes 0 and 16 active).
+// ladder animation (nodes 0 and 16 active). Registered with the game's character manager while
+// there is one, so that the handles of the ladder registry resolve to it; the character keeps a
+// reference of its own, so the manager's release never destroys it.
 class LadderCharacter : public CharacterCtrl {
 public:
     explicit LadderCharacter(zk_uint32 slot) : CharacterCtrl(ZKKR::GetDefaultHeap(), slot, 1), action(this) {
@@ -70,9 +74,20 @@ public:
         motion.nodeStates[16] = kActive;
         action.fix.Initialize(this);
         MoveTo(0.0f);
+        GameManager* game = GetGameManager();
+        manager = game != nullptr ? game->GetCharacterManager() : nullptr;
+        AddReference();
+        if (manager != nullptr) {
+            AddReference();
+            if (!manager->RegisterCharacter(this)) {
+                ReleaseReference(this);
+                manager = nullptr;
+            }
+        }
     }
     ~LadderCharacter() override {
         action.ladder.Finalize();
+        Unregister();
         op.SetManipulator(nullptr);
         manipulator.Detach();
         m_statusRecord = nullptr;
@@ -112,6 +127,14 @@ public:
     LadderManipulator manipulator;
     LockOn lockOn;
     ZKTest::ChrParamRow move{0, 764};
+    // The manager the character is registered with, or null.
+    CharacterManager* manager = nullptr;
+
+    // Leaves the character manager: the ladder registry's handles stop resolving to it.
+    void Unregister() {
+        if (manager != nullptr) manager->UnregisterCharacter(this);
+        manager = nullptr;
+    }
 };
 
 }  // namespace ChrLadderTestWorld

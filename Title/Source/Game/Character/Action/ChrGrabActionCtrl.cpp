@@ -56,12 +56,6 @@ Vector4 RotateY(const Vector4& v, zk_float32 angle) {
     const zk_float32 s = std::sin(angle);
     return {v.x * c + v.z * s, v.y, -v.x * s + v.z * c, v.w};
 }
-bool Finite(const Vector4& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.w);
-}
-CharacterCtrl* Resolve(const ChrHandle& handle) {
-    return CharacterCtrl::CastFrom(handle.GetCharacter());
-}
 void StopForcedMove(CharacterCtrl* c) {
     if (CharacterActionCtrl* action = c->GetActionCtrl())
         action->SetForcedMoveVector({0.0f, 0.0f, 0.0f, 0.0f});
@@ -119,6 +113,14 @@ void ChrGrabActionCtrl::Finalize() {
     m_owner = nullptr;
 }
 
+CharacterCtrl* ChrGrabActionCtrl::ResolveCharacter(const ChrHandle& handle) {
+    return CharacterCtrl::CastFrom(handle.GetCharacter());
+}
+
+bool ChrGrabActionCtrl::IsFinite(const Vector4& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.w);
+}
+
 bool ChrGrabActionCtrl::IsPairLive() const {
     return m_pair.throwId != 0 && m_pair.manager && m_pair.row && m_pair.manager->Contains(m_pair.throwId);
 }
@@ -142,7 +144,7 @@ bool ChrGrabActionCtrl::CharacterHoldsGrab(const CharacterCtrl* character) {
 }
 
 CharacterCtrl* ChrGrabActionCtrl::Partner(const ChrGrabPair& record) const {
-    return ChrGrabActionCtrlDetail::Resolve(m_pair.role == kRoleThrower ? record.grabbed : record.grabber);
+    return ResolveCharacter(m_pair.role == kRoleThrower ? record.grabbed : record.grabber);
 }
 
 bool ChrGrabActionCtrl::IsMovingSide() const {
@@ -244,7 +246,7 @@ bool ChrGrabActionCtrl::TryThrow(const ChrHandle& partnerHandle, zk_int32 grabPa
     const void* row = ChrFindGrabParam(grabParamId);
     const ChrStatusRecord* status = m_owner->GetStatusRecord();
     if (!row || !status || status->throwLock != 0 || IsPairLive()) return false;
-    CharacterCtrl* partner = D::Resolve(partnerHandle);
+    CharacterCtrl* partner = ResolveCharacter(partnerHandle);
     if (!partner || partner == m_owner) return false;
 
     const void* ownRow = m_owner->GetMainRow();
@@ -398,7 +400,7 @@ void ChrGrabActionCtrl::Escape() {
     const bool live = CopyLiveRecord(&record);
     Release();
     if (!live || !m_owner) return;
-    CharacterCtrl* breaker = ChrGrabActionCtrlDetail::Resolve(record.lastHandle);
+    CharacterCtrl* breaker = ResolveCharacter(record.lastHandle);
     if (!breaker) return;
     Vector4 at = ChrGrabActionCtrlDetail::Position(m_owner);
     if (const ChrAttributeRecord* attributes = m_owner->GetAttributeRecord())
@@ -595,21 +597,26 @@ bool ChrGrabActionCtrl::ApplyRemoteSide(const ChrThrowMessage& message, zk_uint8
     if (message.grabState != kStateNone && message.grabState != kStateTurned &&
         message.grabState != runningState)
         return false;
-    if (!D::Finite(message.position) || !D::Finite(message.direction)) return false;
+    if (!IsFinite(message.position) || !IsFinite(message.direction)) return false;
     const Vector4 direction = D::Horizontal(message.direction, {0.0f, 0.0f, 0.0f, 0.0f});
     if (direction.x == 0.0f && direction.z == 0.0f) return false;
     const void* row = ChrFindGrabParam(message.grabParamId);
     if (!row) return false;
-    if (message.grabState == kStateNone || message.throwId == 0) {
+    // A side the registry has just paired keeps the registry's id: the sender's id numbers its
+    // own registry, and its state 0 or id 0 only says that its control has not turned yet.
+    const bool registered = m_pair.role == role && IsPairLive();
+    if (!registered && (message.grabState == kStateNone || message.throwId == 0)) {
         Release();
         return true;
     }
-    m_pair.throwId = message.throwId;
-    m_pair.role = role;
-    m_pair.manager = GetChrGrabSync();
-    m_pair.row = row;
+    if (!registered) {
+        m_pair.throwId = message.throwId;
+        m_pair.role = role;
+        m_pair.manager = GetChrGrabSync();
+        m_pair.row = row;
+    }
     m_storedPosition = {message.position.x, message.position.y, message.position.z, 1.0f};
     m_storedDirection = direction;
-    m_grabState = message.grabState;
+    if (!registered || message.grabState != kStateNone) m_grabState = message.grabState;
     return true;
 }

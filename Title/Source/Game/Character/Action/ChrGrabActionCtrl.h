@@ -114,7 +114,8 @@ public:
     void ClearAttackSlots();
     // The two sides from a received throw message, for remotely driven characters only. False
     // (nothing changed) for a locally driven owner, an unknown GrabParam id, a grab state the
-    // side cannot take, or a position or direction that is not finite (or a zero direction).
+    // side cannot take, or a position or direction that is not finite (or a zero direction). A
+    // side the grab registry has paired keeps its pair and id; otherwise state 0 or id 0 lets go.
     bool ApplyRemoteThrower(const ChrThrowMessage& message);
     bool ApplyRemoteThrown(const ChrThrowMessage& message);
 
@@ -130,6 +131,10 @@ public:
     // The character's grab control; null without a character or an action control.
     static ChrGrabActionCtrl* Of(const CharacterCtrl* character);
     bool IsPairLive() const;
+    // The character a handle names (null when it is gone or not a character).
+    static CharacterCtrl* ResolveCharacter(const ChrHandle& handle);
+    // All four components finite.
+    static bool IsFinite(const Vector4& v);
     void SetGrabTarget(const ChrHandle& target) { grabTarget.Copy(target); }
 
     CharacterCtrl* GetOwner() const { return m_owner; }

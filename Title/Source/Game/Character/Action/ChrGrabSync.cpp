@@ -1,7 +1,5 @@
 #include "Title/Source/Game/Character/Action/ChrGrabSync.h"
 
-#include <cmath>
-
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
@@ -20,12 +18,9 @@
 
 namespace ChrGrabSyncDetail {
 
-CharacterCtrl* Resolve(const ChrHandle& handle) {
-    return CharacterCtrl::CastFrom(handle.GetCharacter());
-}
 
 ChrGrabActionCtrl* GrabOf(const ChrHandle& handle) {
-    return ChrGrabActionCtrl::Of(Resolve(handle));
+    return ChrGrabActionCtrl::Of(ChrGrabActionCtrl::ResolveCharacter(handle));
 }
 
 // Alive: the character's vitals are above zero.
@@ -39,13 +34,15 @@ bool IsGrabReady(const CharacterCtrl* character) {
     return status != nullptr && status->throwLock != 0;
 }
 
+// The grabber's status record says it is dead: it cannot go on holding anyone.
+bool IsGone(const CharacterCtrl* character) {
+    const ChrStatusRecord* status = character->GetStatusRecord();
+    return status != nullptr && status->GetStatusFlag(ChrStatusFlag::Dead);
+}
+
 // A grab control has turned to its partner and waits for the start.
 bool IsControlReady(const ChrGrabActionCtrl* grab) {
     return grab != nullptr && grab->GetGrabState() == ChrGrabActionCtrl::kStateTurned;
-}
-
-bool Finite(const Vector4& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.w);
 }
 
 void Cancel(const ChrGrabPair& pair) {
@@ -91,7 +88,8 @@ const ChrGrabPair* ChrGrabSync::FindByCharacter(const CharacterCtrl* character) 
 }
 
 bool ChrGrabSync::Register(CharacterCtrl* grabber, CharacterCtrl* grabbed, zk_int32 grabParamId, bool remote) {
-    if (grabber == nullptr || grabbed == nullptr) return false;
+    // One character on both sides (two ids of a packet may name it twice) would hold itself.
+    if (grabber == nullptr || grabbed == nullptr || grabber == grabbed) return false;
     if (FindByCharacter(grabber) != nullptr || FindByCharacter(grabbed) != nullptr) return false;
     if (const ChrStatusRecord* status = grabbed->GetStatusRecord()) {
         if (status->requestCounters[kGrabBlockCounterA] != 0 || status->requestCounters[kGrabBlockCounterB] != 0)
@@ -120,10 +118,10 @@ zk_int32 ChrGrabSync::StartLocalGrab(CharacterCtrl* grabber, CharacterCtrl* grab
 
 bool ChrGrabSync::ApplyRecord(CharacterCtrl* grabber, CharacterCtrl* grabbed, const ChrThrowMessage& grabberSide,
                               const ChrThrowMessage& grabbedSide) {
-    namespace D = ChrGrabSyncDetail;
     // A placement that is not finite would carry into both characters' positions: drop the record.
     for (const ChrThrowMessage* side : {&grabberSide, &grabbedSide})
-        if (!D::Finite(side->position) || !D::Finite(side->direction)) return false;
+        if (!ChrGrabActionCtrl::IsFinite(side->position) || !ChrGrabActionCtrl::IsFinite(side->direction))
+            return false;
     if (ChrFindGrabParam(grabberSide.grabParamId) == nullptr) return false;
     if (!Register(grabber, grabbed, grabberSide.grabParamId, true)) return false;
     if (ChrGrabActionCtrl* grab = ChrGrabActionCtrl::Of(grabber)) grab->ApplyRemoteThrower(grabberSide);
@@ -191,9 +189,9 @@ void ChrGrabSync::Update(zk_float32 dt) {
     zk_uint32 i = 0;
     while (i < m_pairs.size()) {
         ChrGrabPair& pair = m_pairs[i];
-        CharacterCtrl* grabber = D::Resolve(pair.grabber);
-        CharacterCtrl* grabbed = D::Resolve(pair.grabbed);
-        if (grabber == nullptr || grabbed == nullptr || pair.finished != 0) {
+        CharacterCtrl* grabber = ChrGrabActionCtrl::ResolveCharacter(pair.grabber);
+        CharacterCtrl* grabbed = ChrGrabActionCtrl::ResolveCharacter(pair.grabbed);
+        if (grabber == nullptr || grabbed == nullptr || D::IsGone(grabber) || pair.finished != 0) {
             Remove(i, kRemoveCancel);
             continue;
         }
@@ -233,17 +231,16 @@ void ChrGrabSync::Update(zk_float32 dt) {
                 if (pair.remote == 0) SendGrabStart(pair.grabId, grabber, grabbed, pair.grabParamId);
                 pair.state = 3;
             }
-        } else if (pair.state == 3) {
-            ApplyGrabDamage(pair);
         }
+        // The step that starts the grab applies the damage events too.
+        if (pair.state == 3) ApplyGrabDamage(pair);
         ++i;
     }
 }
 
 void ChrGrabSync::ApplyGrabDamage(const ChrGrabPair& pair) {
-    namespace D = ChrGrabSyncDetail;
-    CharacterCtrl* grabber = D::Resolve(pair.grabber);
-    CharacterCtrl* grabbed = D::Resolve(pair.grabbed);
+    CharacterCtrl* grabber = ChrGrabActionCtrl::ResolveCharacter(pair.grabber);
+    CharacterCtrl* grabbed = ChrGrabActionCtrl::ResolveCharacter(pair.grabbed);
     ChrStatusRecord* status = grabber != nullptr ? grabber->GetStatusRecord() : nullptr;
     if (status == nullptr || grabbed == nullptr) return;
     Vector4 position = {0.0f, 0.0f, 0.0f, 1.0f};
@@ -258,7 +255,7 @@ void ChrGrabSync::ApplyGrabDamage(const ChrGrabPair& pair) {
 
     if (status->GetStatusFlag(ChrStatusFlag::FirstAttackRequest)) {
         ChrGrabActionCtrl* grab = ChrGrabActionCtrl::Of(grabber);
-        const zk_int32 slot = status->throwAttackSlot;
+        const zk_int32 slot = status->attackRequestValues[0];
         if (grab != nullptr && slot >= 0 && slot < ChrGrabActionCtrl::kAttackSlotCount) {
             const AttackRequest& request = grab->GetAttackSlot(slot);
             ApplyDamageToCharacter(grabbed, grabber, request.damageParamId, request.modifiers, position, forward,
@@ -271,7 +268,7 @@ void ChrGrabSync::ApplyGrabDamage(const ChrGrabPair& pair) {
     }
     if (status->GetStatusFlag(ChrStatusFlag::SecondAttackRequest)) {
         HitDamageModifiers modifiers;
-        const zk_int32 id = status->criticalDamageParamId;
+        const zk_int32 id = status->attackRequestValues[1];
         AddDamageParamValues(&modifiers, id);
         ApplyDamageToCharacter(grabbed, grabber, id, modifiers, position, forward, none, nullptr, true);
         status->SetStatusFlag(ChrStatusFlag::SecondAttackRequest, false);
@@ -291,7 +288,7 @@ bool ChrFindThrowPairGrabValue(CharacterCtrl* character, CharacterCtrl** second,
     if (sync == nullptr || grab == nullptr || !sync->CopyPair(grab->GetPair().throwId, &pair)) return false;
     const void* row = ChrFindGrabParam(pair.grabParamId);
     if (row == nullptr) return false;
-    if (second != nullptr) *second = ChrGrabSyncDetail::Resolve(pair.grabbed);
+    if (second != nullptr) *second = ChrGrabActionCtrl::ResolveCharacter(pair.grabbed);
     if (grabValue != nullptr) *grabValue = ChrMotionReads::RowI32(row, 0x4C);
     return true;
 }

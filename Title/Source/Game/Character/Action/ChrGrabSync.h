@@ -63,9 +63,9 @@ public:
     void Reset();
     void Release();
 
-    // False when either character is missing or already in a grab, when the grabbed side's
-    // counter 74 or 75 is raised or when the GrabParam row does not exist. Otherwise the pair
-    // takes the next id and both grab controls hear of it.
+    // False when either character is missing or already in a grab, when both are one character,
+    // when the grabbed side's counter 74 or 75 is raised or when the GrabParam row does not exist.
+    // Otherwise the pair takes the next id and both grab controls hear of it.
     bool Register(CharacterCtrl* grabber, CharacterCtrl* grabbed, zk_int32 grabParamId, bool remote);
     // Register (local); the new grab id, or 0.
     zk_int32 StartLocalGrab(CharacterCtrl* grabber, CharacterCtrl* grabbed, zk_int32 grabParamId);
@@ -89,7 +89,8 @@ public:
     // Cancels every pair and empties the list.
     void ClearAll();
     void Update(zk_float32 dt);
-    // The grab's damage events of the grabber's status flags 38 and 39.
+    // The grab's damage events of the grabber's status flags 38 and 39, with the values the
+    // animation wrote beside them: the attack slot (flag 38) and the damage id (flag 39).
     void ApplyGrabDamage(const ChrGrabPair& pair);
 
     // The pair registered for the character on either side, or null.

@@ -103,7 +103,7 @@ void ChrLadderCtrl::Finalize() {
 
 void ChrLadderCtrl::Unregister() {
     if (m_ticket == 0) return;
-    GetChrLadderOccupancy().Leave(m_ticket);
+    if (ChrLadderOccupancy* registry = GetChrLadderOccupancy()) registry->Leave(m_ticket);
     m_ticket = 0;
 }
 
@@ -117,8 +117,9 @@ ChrManipulator* ChrLadderCtrl::GetManipulator() const {
 }
 
 GameEntity* ChrLadderCtrl::GetLadder() const {
-    if (m_ticket != 0) {
-        if (const ChrLadderOccupancy::Entry* entry = GetChrLadderOccupancy().Find(m_ticket)) return entry->ladder;
+    const ChrLadderOccupancy* registry = m_ticket != 0 ? GetChrLadderOccupancy() : nullptr;
+    if (registry != nullptr) {
+        if (const ChrLadderOccupancy::Entry* entry = registry->Find(m_ticket)) return entry->ladder;
     }
     return m_ladderHandle.GetEntity();
 }
@@ -154,7 +155,8 @@ bool ChrLadderCtrl::DashAllowed() const {
 bool ChrLadderCtrl::IsRungFree(zk_int32 rung) const {
     if (m_owner != nullptr && m_owner->IsModeSpecial()) return true;
     // Without a ticket (nobody to ask about) the way is free.
-    return m_ticket == 0 || GetChrLadderOccupancy().IsClear(rung, m_ticket);
+    const ChrLadderOccupancy* registry = m_ticket != 0 ? GetChrLadderOccupancy() : nullptr;
+    return registry == nullptr || registry->IsClear(rung, m_ticket);
 }
 
 // ---- Counter groups
@@ -211,7 +213,8 @@ zk_int32 ChrLadderCtrl::Mount(const GameEntityHandle& handle, zk_int32 kind, zk_
     m_currentRung = atBottom ? RungFromHeight(OwnerPosition().y, m_ladderBase.y, GetRungSpan()) : m_topRung;
 
     const bool special = m_owner != nullptr && m_owner->IsModeSpecial();
-    if (!special && m_ticket == 0 && m_owner != nullptr) m_ticket = GetChrLadderOccupancy().Enter(ladder, m_owner);
+    if (!special && m_ticket == 0 && m_owner != nullptr)
+        if (ChrLadderOccupancy* registry = GetChrLadderOccupancy()) m_ticket = registry->Enter(ladder, m_owner);
     m_floorMaterial = special ? static_cast<zk_int8>(-1) : GetMapObjFloorMaterial(ladder);
 
     if (ChrStatusRecord* status = Status()) {
@@ -377,22 +380,22 @@ void ChrLadderCtrl::Publish() {
     using namespace ChrLadderCtrlDetail;
     ChrStatusRecord* status = Status();
     if (status == nullptr) return;
-    if (m_ticket != 0) {
-        const ChrLadderOccupancy& registry = GetChrLadderOccupancy();
+    const ChrLadderOccupancy* registry = m_ticket != 0 ? GetChrLadderOccupancy() : nullptr;
+    if (registry != nullptr) {
         status->ladderHandle = m_ladderHandle;
         const CharacterLockTargetCtrl* lock = m_owner->GetLockTargetCtrl();
         const TargetCtrl* target = lock != nullptr ? lock->GetLockedTarget() : nullptr;
         const CharacterCtrl* t = target != nullptr ? CharacterCtrl::CastFrom(target->GetEntity()) : nullptr;
         status->SetStatusFlag(ChrStatusFlag::LadderAboveTaken,
-                              !registry.IsClear(m_currentRung + 1, m_ticket));
+                              !registry->IsClear(m_currentRung + 1, m_ticket));
         status->SetStatusFlag(ChrStatusFlag::LadderBelowTaken,
-                              !registry.IsClear(m_currentRung - 1, m_ticket));
+                              !registry->IsClear(m_currentRung - 1, m_ticket));
         status->SetStatusFlag(ChrStatusFlag::TargetOnLadder,
-                              t != nullptr && registry.IsUsedByOther(m_ticket, t));
+                              t != nullptr && registry->IsUsedByOther(m_ticket, t));
         status->SetStatusFlag(ChrStatusFlag::TargetAbove,
-                              t != nullptr && registry.OverlapsOther(m_ticket, m_currentRung + 1, t));
+                              t != nullptr && registry->OverlapsOther(m_ticket, m_currentRung + 1, t));
         status->SetStatusFlag(ChrStatusFlag::TargetBelow,
-                              t != nullptr && registry.OverlapsOther(m_ticket, m_currentRung - 1, t));
+                              t != nullptr && registry->OverlapsOther(m_ticket, m_currentRung - 1, t));
     } else {
         for (ChrStatusFlag flag :
              {ChrStatusFlag::LadderAboveTaken, ChrStatusFlag::LadderBelowTaken, ChrStatusFlag::TargetOnLadder,

@@ -4,6 +4,8 @@
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrLadderCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Core/CharacterManager.h"
+#include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 
 namespace ChrLadderOccupancyDetail {
@@ -37,7 +39,6 @@ zk_int32 ChrLadderOccupancy::Enter(GameEntity* ladder, CharacterCtrl* character)
         Entry entry;
         entry.ladder = ladder;
         if (character != nullptr) entry.user.Assign(character);
-        entry.character = character;
         entry.ticket = ticket;
         m_entries.push_back(entry);
     }
@@ -52,6 +53,10 @@ void ChrLadderOccupancy::Leave(zk_int32 ticket) {
     }
 }
 
+CharacterCtrl* ChrLadderOccupancy::UserOf(const Entry& entry) {
+    return CharacterCtrl::CastFrom(entry.user.GetCharacter());
+}
+
 const ChrLadderOccupancy::Entry* ChrLadderOccupancy::Find(zk_int32 ticket) const {
     for (const Entry& entry : m_entries)
         if (entry.ticket == ticket) return &entry;
@@ -61,8 +66,10 @@ const ChrLadderOccupancy::Entry* ChrLadderOccupancy::Find(zk_int32 ticket) const
 bool ChrLadderOccupancy::IsClearOf(const CharacterCtrl* character, const GameEntity* ladder,
                                    zk_int32 range) const {
     for (const Entry& entry : m_entries) {
-        if (entry.ladder != ladder || entry.character == nullptr || entry.character == character) continue;
-        const ChrLadderCtrl* other = ChrLadderOccupancyDetail::LadderCtrlOf(entry.character);
+        if (entry.ladder != ladder) continue;
+        const CharacterCtrl* user = UserOf(entry);
+        if (user == nullptr || user == character) continue;
+        const ChrLadderCtrl* other = ChrLadderOccupancyDetail::LadderCtrlOf(user);
         if (other != nullptr && other->OccupiesRung(character, range)) return false;
     }
     return true;
@@ -70,8 +77,9 @@ bool ChrLadderOccupancy::IsClearOf(const CharacterCtrl* character, const GameEnt
 
 bool ChrLadderOccupancy::IsClear(zk_int32 range, zk_int32 ticket) const {
     const Entry* entry = Find(ticket);
-    if (entry == nullptr || entry->character == nullptr) return false;
-    return IsClearOf(entry->character, entry->ladder, range);
+    const CharacterCtrl* holder = entry != nullptr ? UserOf(*entry) : nullptr;
+    if (holder == nullptr) return false;
+    return IsClearOf(holder, entry->ladder, range);
 }
 
 bool ChrLadderOccupancy::IsClearForCharacter(CharacterCtrl* character, GameEntity* ladder) const {
@@ -83,7 +91,7 @@ bool ChrLadderOccupancy::IsClearForCharacter(CharacterCtrl* character, GameEntit
 bool ChrLadderOccupancy::IsClearOnLadderObject(CharacterCtrl* character, GameEntity* ladder) const {
     if (character == nullptr || ladder == nullptr || GetMapObjGimmickComponent(ladder) == nullptr) return false;
     for (const Entry& entry : m_entries)
-        if (entry.character == character) return true;
+        if (UserOf(entry) == character) return true;
     Matrix44 bottom = Matrix44::Identity();
     Matrix44 top = Matrix44::Identity();
     // A ladder without its ends measures 0 rungs.
@@ -98,7 +106,7 @@ bool ChrLadderOccupancy::IsUsedByOther(zk_int32 ticket, const CharacterCtrl* cha
     const Entry* own = Find(ticket);
     if (own == nullptr || character == nullptr) return false;
     for (const Entry& entry : m_entries)
-        if (entry.ladder == own->ladder && entry.character == character) return true;
+        if (entry.ladder == own->ladder && UserOf(entry) == character) return true;
     return false;
 }
 
@@ -106,7 +114,7 @@ bool ChrLadderOccupancy::OverlapsOther(zk_int32 ticket, zk_int32 step, const Cha
     namespace D = ChrLadderOccupancyDetail;
     if (!IsUsedByOther(ticket, character)) return false;
     const ChrLadderCtrl* other = D::LadderCtrlOf(character);
-    const ChrLadderCtrl* holder = D::LadderCtrlOf(Find(ticket)->character);
+    const ChrLadderCtrl* holder = D::LadderCtrlOf(UserOf(*Find(ticket)));
     if (other == nullptr) return false;
     const zk_int32 s = other->GetCurrentRung();
     const zk_int32 h = other->GetRungSpan();
@@ -114,7 +122,8 @@ bool ChrLadderOccupancy::OverlapsOther(zk_int32 ticket, zk_int32 step, const Cha
     return s - h < step && step - holderSpan < s;
 }
 
-ChrLadderOccupancy& GetChrLadderOccupancy() {
-    static ChrLadderOccupancy registry;
-    return registry;
+ChrLadderOccupancy* GetChrLadderOccupancy() {
+    GameManager* game = GetGameManager();
+    CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr;
+    return characters != nullptr ? characters->GetLadderOccupancy() : nullptr;
 }

@@ -3,8 +3,9 @@
 // manager initialises it with its other registries and releases it at shutdown.
 //
 // Tickets count up from 1 after Init; a ticket is taken by every Enter, also when the entry is
-// not stored. An entry keeps the character it was made for until the ticket leaves: a ladder
-// control leaves its ticket before its character goes. Queries are O(entries). Main thread only.
+// not stored. An entry names its user by handle and resolves it on every query: an entry whose
+// character has gone counts as absent until its ticket leaves. Queries are O(entries). Main
+// thread only.
 #pragma once
 
 #include <vector>
@@ -24,7 +25,6 @@ public:
     struct Entry {
         GameEntity* ladder = nullptr;
         ChrHandle user;
-        CharacterCtrl* character = nullptr;
         zk_int32 ticket = 0;
     };
 
@@ -40,7 +40,7 @@ public:
     // Erases the entry of the ticket; an unknown ticket changes nothing.
     void Leave(zk_int32 ticket);
     // True when no other user of the ticket's ladder keeps the ticket holder off the rung range;
-    // false when one does or when the ticket names no character.
+    // false when one does or when the ticket names no live character.
     bool IsClear(zk_int32 range, zk_int32 ticket) const;
     // The same test for the character against every other user of the ladder, with its rung span
     // as the range; false without a character.
@@ -57,6 +57,8 @@ public:
 
     // The entry of the ticket, or null.
     const Entry* Find(zk_int32 ticket) const;
+    // The entry's user while its handle resolves, else null.
+    static CharacterCtrl* UserOf(const Entry& entry);
     zk_int32 GetCount() const { return static_cast<zk_int32>(m_entries.size()); }
     zk_int32 GetTicketCounter() const { return m_ticketCounter; }
 
@@ -68,5 +70,5 @@ private:
     std::vector<Entry> m_entries;
 };
 
-// The character manager's ladder registry.
-ChrLadderOccupancy& GetChrLadderOccupancy();
+// The character manager's ladder registry; null without a game or character manager.
+ChrLadderOccupancy* GetChrLadderOccupancy();

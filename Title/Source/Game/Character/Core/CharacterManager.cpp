@@ -257,7 +257,8 @@ bool CharacterManager::Initialize() {
     if (m_pairTable != nullptr) m_pairTable->Reserve(CharacterManagerDetail::kPairTableReserve);
     m_grabSync = NewGameObject<ChrGrabSync>(heap, "ChrGrabSync");
     if (m_grabSync != nullptr) m_grabSync->Init(heap);
-    GetChrLadderOccupancy().Init();
+    m_ladderOccupancy = NewGameObject<ChrLadderOccupancy>(heap, "ChrLadderOccupancy");
+    if (m_ladderOccupancy != nullptr) m_ladderOccupancy->Init();
     m_receivers[0] = NewGameObject<ChrGrabPacketReceiver>(heap, "ChrGrabPacketReceiver");
     m_receivers[1] = NewGameObject<ChrDamagePacketReceiver>(heap, "ChrDamagePacketReceiver");
     m_receivers[2] = NewGameObject<ChrDeadPacketReceiver>(heap, "ChrDeadPacketReceiver");
@@ -300,7 +301,8 @@ void CharacterManager::ClearAll() {
         m_receivers[i]->Unregister();
         CharacterManagerDetail::Destroy(m_allocator, m_receivers[i]);
     }
-    GetChrLadderOccupancy().Release();
+    if (m_ladderOccupancy != nullptr) m_ladderOccupancy->Release();
+    CharacterManagerDetail::Destroy(m_allocator, m_ladderOccupancy);
     if (m_grabSync != nullptr) {
         m_grabSync->ClearAll();
         m_grabSync->Release();

@@ -45,6 +45,7 @@ class CharacterResourceList;
 class ChrAsmResidentResManager;
 class CharacterPairTable;
 class ChrGrabSync;
+class ChrLadderOccupancy;
 class CharacterCtrl;
 struct Vector4;
 struct ChrInitInfo;
@@ -235,6 +236,7 @@ public:
     ChrAsmResidentResManager* GetResidentResources() const { return m_residentResources; }
     CharacterPairTable* GetPairTable() const { return m_pairTable; }
     ChrGrabSync* GetGrabSync() const { return m_grabSync; }
+    ChrLadderOccupancy* GetLadderOccupancy() const { return m_ladderOccupancy; }
     // In creation order: grab, damage, dead, equip, motion, lock-on, status.
     ChrPacketReceiver* GetPacketReceiver(zk_int32 index) const {
         return index >= 0 && index < kPacketReceiverCount ? m_receivers[index] : nullptr;
@@ -432,5 +434,6 @@ private:
     ChrAsmResidentResManager* m_residentResources = nullptr;
     CharacterPairTable* m_pairTable = nullptr;
     ChrGrabSync* m_grabSync = nullptr;
+    ChrLadderOccupancy* m_ladderOccupancy = nullptr;
     ChrPacketReceiver* m_receivers[kPacketReceiverCount] = {};
 };

@@ -34,17 +34,22 @@ zk_int32 ChrNaviGraphLocationComponent::GetAreaKey() const {
 
 zk_int32 ChrNaviGraphLocationComponent::FindNearestPart() const {
     CharacterCtrl* character = GetOwnerCharacter();
+    if (character == nullptr) return -1;
+    Vector4 position;
+    character->GetPosition(&position);
+    return FindNearestPartAt(position);
+}
+
+zk_int32 ChrNaviGraphLocationComponent::FindNearestPartAt(const Vector4& position) {
     GameManager* game = GetGameManager();
     MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
-    if (character == nullptr || maps == nullptr) return -1;
+    if (maps == nullptr) return -1;
     const zk_int32 key = NvAreaKey(maps->GetCurrentAreaNumber());
     if (key == -1) return -1;
     NvNavigationSystem* navigation = game->GetNavigationSystem();
     const NvNaviGraphWorld* graph = navigation != nullptr ? navigation->GetGraphWorld() : nullptr;
     NvCostUpdater* updater = graph != nullptr ? graph->FindCostUpdater(key) : nullptr;
     if (updater == nullptr) return -1;
-    Vector4 position;
-    character->GetPosition(&position);
     const zk_float32 at[3] = {position.x, position.y, position.z};
     return NvFindNearestPart(updater, at, kNearestPartRadius, kNearestPartLimit, nullptr);
 }

@@ -33,6 +33,9 @@ public:
     // The nearest part of the current area's graph around the owner (radius 20, limit 40); -1
     // without a character owner, game or map manager, area key or graph for the area.
     zk_int32 FindNearestPart() const;
+    // The same search around a position: -1 without a game or map manager, area key or graph for
+    // the area. Shared by the cut-scene characters' location.
+    static zk_int32 FindNearestPartAt(const Vector4& position);
     // Stores FindNearestPart as the location value.
     void UpdateNearestPart() { Activate(FindNearestPart()); }
 

@@ -1,6 +1,7 @@
 #include "Title/Source/Game/Character/Physics/DemoChrNaviGraphLocationComponent.h"
 
 #include "Title/Source/Game/Character/Core/DemoCharacterCtrl.h"
+#include "Title/Source/Game/Character/Physics/ChrNaviGraphLocationComponent.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Navigation/NavigationStandIn.h"
 #include "Title/Source/Game/World/GameManager.h"
@@ -31,19 +32,10 @@ zk_int32 DemoChrNaviGraphLocationComponent::GetAreaKey() const {
 
 zk_int32 DemoChrNaviGraphLocationComponent::FindNearestPart() const {
     DemoCharacterCtrl* character = GetOwnerCharacter();
-    GameManager* game = GetGameManager();
-    MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
-    if (character == nullptr || maps == nullptr) return -1;
-    const zk_int32 key = NvAreaKey(maps->GetCurrentAreaNumber());
-    if (key == -1) return -1;
-    NvNavigationSystem* navigation = game->GetNavigationSystem();
-    const NvNaviGraphWorld* graph = navigation != nullptr ? navigation->GetGraphWorld() : nullptr;
-    NvCostUpdater* updater = graph != nullptr ? graph->FindCostUpdater(key) : nullptr;
-    if (updater == nullptr) return -1;
+    if (character == nullptr) return -1;
     Vector4 position;
     character->GetPosition(&position);
-    const zk_float32 at[3] = {position.x, position.y, position.z};
-    return NvFindNearestPart(updater, at, kNearestPartRadius, kNearestPartLimit, nullptr);
+    return ChrNaviGraphLocationComponent::FindNearestPartAt(position);
 }
 
 zk_int32 DemoChrNaviGraphLocationComponent::GetPartIndex() const {

@@ -13,9 +13,6 @@ class DemoCharacterCtrl;
 
 class DemoChrNaviGraphLocationComponent : public NaviGraphLocationComponent {
 public:
-    static constexpr zk_float32 kNearestPartRadius = 20.0f;
-    static constexpr zk_int32 kNearestPartLimit = 40;
-
     ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
 
     // GetPosition and GetAreaKey; the base update never skips.

@@ -282,7 +282,8 @@ TEST_F(ActionMixTest, RandomStartsHitsAndEndsAcrossLadderThrowAndEventActionLeav
     }
     EXPECT_EQ(chr->triggers.GetBlockCount(), 0);
     EXPECT_EQ(mix().grab.GetRaised(), 0u);
-    EXPECT_EQ(GetChrLadderOccupancy().GetCount(), 0);
+    ASSERT_NE(GetChrLadderOccupancy(), nullptr);
+    EXPECT_EQ(GetChrLadderOccupancy()->GetCount(), 0);
 }
 
 }  // namespace ChrActionMixTestDetail

@@ -109,7 +109,11 @@ TEST_F(GrabSyncTest, ACharacterInAGrabJoinsNoOtherOnEitherSide) {
     EXPECT_FALSE(sync->Register(grabber, grabbed, kGrabId + 1, false));
     EXPECT_FALSE(sync->Register(grabber, nullptr, kGrabId, false));
     EXPECT_FALSE(sync->Register(nullptr, grabbed, kGrabId, false));
+    // Two ids of one packet may name one character: it does not grab itself.
+    EXPECT_FALSE(sync->Register(grabber, grabber, kGrabId, false));
+    EXPECT_FALSE(sync->Register(grabber, grabber, kGrabId, true));
     EXPECT_EQ(sync->GetCount(), 0);
+    EXPECT_EQ(GrabOf(grabber)->GetPair().throwId, 0);
 }
 
 TEST_F(GrabSyncTest, GrabIdsSkipZeroAndGoOnFromTheMostNegativeAfterTheLargest) {
@@ -191,16 +195,22 @@ TEST_F(GrabSyncTest, BreakingHitsFinishedSidesAndVanishedCharactersEndTheGrab) {
     grabbed->SetVitalValue(0);
     sync->Update(0.05f);
     EXPECT_FALSE(sync->Contains(id));
+    grabbed->SetVitalValue(100);
+
+    // A grabber whose status record says it is dead lets go, even of an active grab.
+    id = Start();
+    sync->Find(id)->state = 3;
+    grabber->status.throwLock = 1;
+    grabbed->status.throwLock = 1;
+    sync->Update(0.05f);
+    ASSERT_TRUE(sync->Contains(id));
+    grabber->status.SetStatusFlag(ChrStatusFlag::Dead, true);
+    sync->Update(0.05f);
+    EXPECT_FALSE(sync->Contains(id));
+    EXPECT_EQ(GrabOf(grabber)->GetPair().throwId, 0);
 }
 
 TEST_F(GrabSyncTest, AnActiveGrabAppliesTheDamageEventsOfTheGrabbersFlags38And39Once) {
-    const zk_int32 id = Start();
-    grabber->status.throwLock = 1;
-    grabbed->status.throwLock = 1;
-    for (zk_int32 i = 0; i < 100 && sync->Find(id) && sync->Find(id)->state != 3; ++i) Frame(0.05f);
-    ASSERT_TRUE(sync->Contains(id));
-    ASSERT_EQ(sync->Find(id)->state, 3);
-
     ZKTest::DamageTableLoader damageTables;
     damageTables.Attach(game->GetAttackHitManager());
     ASSERT_TRUE(damageTables.Deliver(DamageParamContainer::kPlayerDamageParam,
@@ -210,10 +220,17 @@ TEST_F(GrabSyncTest, AnActiveGrabAppliesTheDamageEventsOfTheGrabbersFlags38And39
     grabbed->attributes.heightReference = 1.6f;
     AttackRequest request;
     request.damageParamId = 500;
+    // The animation's event 2201 raises flag 38 with the slot before the grab starts: the step
+    // that starts the grab strikes.
+    const zk_int32 id = Start();
     GrabOf(grabber)->SetAttackSlot(1, request);
-    grabber->status.throwAttackSlot = 1;
+    grabber->status.attackRequestValues[0] = 1;
     grabber->status.SetStatusFlag(ChrStatusFlag::FirstAttackRequest, true);
-    sync->Update(0.05f);
+    grabber->status.throwLock = 1;
+    grabbed->status.throwLock = 1;
+    for (zk_int32 i = 0; i < 100 && sync->Find(id) && sync->Find(id)->state != 3; ++i) Frame(0.05f);
+    ASSERT_TRUE(sync->Contains(id));
+    ASSERT_EQ(sync->Find(id)->state, 3);
     const std::vector<ChrReceivedHitRecord>& applied = grabbed->receivedHits;
     ASSERT_EQ(applied.size(), 1u);
     EXPECT_EQ(applied[0].hitId, 500);
@@ -224,13 +241,13 @@ TEST_F(GrabSyncTest, AnActiveGrabAppliesTheDamageEventsOfTheGrabbersFlags38And39
     EXPECT_FALSE(grabber->status.GetStatusFlag(ChrStatusFlag::FirstAttackRequest));
 
     // Flag 39 strikes with the status record's grab damage id; a slot beyond 2 strikes nothing.
-    grabber->status.criticalDamageParamId = 600;
+    grabber->status.attackRequestValues[1] = 600;
     grabber->status.SetStatusFlag(ChrStatusFlag::SecondAttackRequest, true);
     sync->Update(0.05f);
     ASSERT_EQ(applied.size(), 2u);
     EXPECT_EQ(applied[1].hitId, 600);
     EXPECT_FALSE(grabber->status.GetStatusFlag(ChrStatusFlag::SecondAttackRequest));
-    grabber->status.throwAttackSlot = 5;
+    grabber->status.attackRequestValues[0] = 5;
     grabber->status.SetStatusFlag(ChrStatusFlag::FirstAttackRequest, true);
     sync->Update(0.05f);
     EXPECT_EQ(applied.size(), 2u);
@@ -271,6 +288,45 @@ TEST_F(GrabSyncTest, ARemoteGrabWaitsForNoOneIsNotSentBackAndNeedsFinitePlacemen
     ASSERT_TRUE(sync->Contains(pair.grabId));
     EXPECT_EQ(sync->Find(pair.grabId)->state, 3);
     EXPECT_EQ(GetChrGrabStartSends().count, 0);
+}
+
+TEST_F(GrabSyncTest, RemotelyDrivenSidesKeepTheRegisteredIdWhateverIdAndStateThePeerSent) {
+    grabber->op.SetModeFlags(false, false);
+    grabbed->op.SetModeFlags(false, false);
+    ChrThrowMessage grabberSide;
+    grabberSide.grabParamId = kGrabId;
+    grabberSide.direction = {0.0f, 0.0f, 1.0f, 0.0f};
+    ChrThrowMessage grabbedSide = grabberSide;
+    grabbedSide.direction = {0.0f, 0.0f, -1.0f, 0.0f};
+    struct Case {
+        zk_int32 peerId;
+        zk_int32 state;
+    };
+    for (const Case& c : {Case{90, G::kStateTurned}, Case{90, G::kStateNone}, Case{0, G::kStateTurned}}) {
+        grabberSide.throwId = grabbedSide.throwId = c.peerId;
+        grabberSide.grabState = grabbedSide.grabState = c.state;
+        ASSERT_TRUE(sync->ApplyRecord(grabber, grabbed, grabberSide, grabbedSide)) << c.peerId << c.state;
+        ASSERT_EQ(sync->GetCount(), 1);
+        const zk_int32 id = sync->GetPairs()[0].grabId;
+        ASSERT_NE(id, c.peerId);
+        for (ZKTest::DamageTestCharacter* side : {grabber, grabbed}) {
+            EXPECT_EQ(GrabOf(side)->GetPair().throwId, id) << c.peerId << c.state;
+            EXPECT_TRUE(GrabOf(side)->IsPairLive()) << c.peerId << c.state;
+        }
+        EXPECT_EQ(GrabOf(grabbed)->GetPair().role, G::kRoleThrown);
+        EXPECT_FLOAT_EQ(GrabOf(grabbed)->GetStoredDirection().z, -1.0f);
+        // The controls follow the registered pair to its start.
+        grabber->status.throwLock = 1;
+        grabbed->status.throwLock = 1;
+        for (zk_int32 i = 0; i < 100 && sync->Find(id) && sync->Find(id)->state != 3; ++i) Frame(0.05f);
+        ASSERT_TRUE(sync->Contains(id)) << c.peerId << c.state;
+        EXPECT_EQ(sync->Find(id)->state, 3);
+        EXPECT_EQ(GrabOf(grabber)->GetGrabState(), G::kStateThrowing);
+        EXPECT_EQ(GrabOf(grabbed)->GetGrabState(), G::kStateThrown);
+        Forget();
+        grabber->status.throwLock = 0;
+        grabbed->status.throwLock = 0;
+    }
 }
 
 TEST_F(GrabSyncTest, TheThrowPairTrackFindsThePartnerAndTheRowValue) {

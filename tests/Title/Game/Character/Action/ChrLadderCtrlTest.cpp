@@ -46,6 +46,7 @@ protected:
         ladder.SetKeptReactionComponent(&reaction);
         handle = area->Add(ladder);
         ASSERT_EQ(handle.GetEntity(), &ladder);
+        ASSERT_NE(GetChrLadderOccupancy(), nullptr);
     }
     void TearDown() override {
         ladder.RemoveComponent(&gimmick, false);
@@ -63,6 +64,7 @@ protected:
         top.matrix.row[3] = {0.0f, height, 0.0f, 1.0f};
         gimmick.dummyPolys = {bottom, top};
     }
+    static ChrLadderOccupancy& Registry() { return *GetChrLadderOccupancy(); }
     // The character asks to climb at the ladder's end (kind 2 bottom, 3 top).
     static void Request(LadderCharacter& chr, const GameEntityHandle& target, zk_int32 kind) {
         chr.manipulator.target.value = kind;
@@ -124,7 +126,7 @@ TEST_F(LadderTest, ABottomMountWalksToTheEntryPoseThenClimbsWithItsCountersHeld)
     EXPECT_FLOAT_EQ(chr.action.fix.GetTargetPosition().z, -0.705f);
     EXPECT_EQ(chr.action.fix.GetState(), ChrPositionFixCtrl::kStateMoving);
     EXPECT_EQ(chr.triggers.GetBlockCount(), 1);
-    EXPECT_EQ(GetChrLadderOccupancy().GetCount(), 1);
+    EXPECT_EQ(Registry().GetCount(), 1);
     EXPECT_EQ(chr.status.ladderParamWord, 55);
     EXPECT_EQ(chr.status.ladderStart, 0);
     EXPECT_EQ(chr.status.ladderStateByte, ChrLadderCtrl::kStateApproach);
@@ -190,7 +192,7 @@ TEST_F(LadderTest, ATopMountStartsOnTheTopRungAndTheApproachGivesUpWithoutItsAni
     EXPECT_EQ(ladder.GetState(), ChrLadderCtrl::kStateOff);
     for (zk_int32 n : kLadderCounters) EXPECT_EQ(chr.Counter(n), 0) << n;
     EXPECT_EQ(chr.triggers.GetBlockCount(), 0);
-    EXPECT_EQ(GetChrLadderOccupancy().GetCount(), 0);
+    EXPECT_EQ(Registry().GetCount(), 0);
 }
 
 TEST_F(LadderTest, AMountOnALadderThatDoesNotResolveOrHasNoGimmickStaysOff) {
@@ -438,13 +440,13 @@ TEST_F(LadderTest, RandomStartsHitsAndEndsLeaveEveryLadderCounterAtZero) {
     chr.Ladder().SetState(ChrLadderCtrl::kStateOff);
     for (zk_int32 n : kLadderCounters) EXPECT_EQ(chr.Counter(n), 0) << n;
     EXPECT_EQ(chr.triggers.GetBlockCount(), 0);
-    EXPECT_EQ(GetChrLadderOccupancy().GetCount(), 0);
+    EXPECT_EQ(Registry().GetCount(), 0);
 }
 
 // ---- The ladder registry
 
 TEST_F(LadderTest, TicketsCountFromOneAfterInitAndAnUnknownTicketLeavesNothing) {
-    ChrLadderOccupancy& registry = GetChrLadderOccupancy();
+    ChrLadderOccupancy& registry = Registry();
     registry.Init();
     LadderCharacter chr(0);
     EXPECT_EQ(registry.Enter(&ladder, &chr), 1);
@@ -476,7 +478,7 @@ TEST_F(LadderTest, TheRegistryAsksTheOtherUsersOfTheSameLadderOnly) {
     for (LadderCharacter* c : {&lower, &upper, &away}) ASSERT_TRUE(c->Ladder().Initialize(c));
     ChrLadderCtrlTestAccess::PlaceOnLadder(lower.Ladder(), &ladder, 12, 2);
     ChrLadderCtrlTestAccess::PlaceOnLadder(upper.Ladder(), &ladder, 12, 8);
-    const ChrLadderOccupancy& registry = GetChrLadderOccupancy();
+    const ChrLadderOccupancy& registry = Registry();
     const zk_int32 ticket = lower.Ladder().GetLadderTicket();
     ASSERT_NE(ticket, 0);
     EXPECT_TRUE(registry.IsClear(5, ticket));
@@ -503,6 +505,16 @@ TEST_F(LadderTest, TheRegistryAsksTheOtherUsersOfTheSameLadderOnly) {
     EXPECT_FALSE(registry.IsClearOnLadderObject(nullptr, &ladder));
     MapEntity plain;
     EXPECT_FALSE(registry.IsClearOnLadderObject(&away, &plain));
+
+    // An entry whose character has gone counts as absent: it blocks no one, is no other user and
+    // its own ticket names no live character.
+    const zk_int32 upperTicket = upper.Ladder().GetLadderTicket();
+    upper.Unregister();
+    EXPECT_EQ(registry.GetCount(), 2);
+    EXPECT_TRUE(registry.IsClear(7, ticket));
+    EXPECT_FALSE(registry.IsUsedByOther(ticket, &upper));
+    EXPECT_FALSE(registry.OverlapsOther(ticket, 7, &upper));
+    EXPECT_FALSE(registry.IsClear(5, upperTicket));
 
     // Leaving the ladder gives the ticket back.
     upper.Ladder().Finalize();

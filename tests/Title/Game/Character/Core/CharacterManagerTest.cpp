@@ -7,6 +7,7 @@
 // heaps.
 #include "Title/Game/Character/ChrGrabSyncTestAccess.h"
 #include "Title/Source/Game/Character/Action/ChrGrabSync.h"
+#include "Title/Source/Game/Character/Action/ChrLadderOccupancy.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 
 #include <algorithm>
@@ -556,6 +557,9 @@ TEST_F(ManagerTest, InitializeCreatesTheStandInsInOrderAndClearAllDestroysThemIn
     EXPECT_EQ(manager.GetPairTable()->reserved, 64u);
     ASSERT_NE(manager.GetGrabSync(), nullptr);
     EXPECT_GE(manager.GetGrabSync()->GetPairs().capacity(), 32u);
+    // Each manager owns its ladder registry, whose tickets start again at 1.
+    ASSERT_NE(manager.GetLadderOccupancy(), nullptr);
+    EXPECT_EQ(manager.GetLadderOccupancy()->Enter(nullptr, nullptr), 1);
     for (zk_int32 i = 0; i < CharacterManager::kPacketReceiverCount; ++i)
         EXPECT_TRUE(manager.GetPacketReceiver(i)->registered) << i;
     EXPECT_EQ(manager.GetSetting(0), 3);
@@ -574,6 +578,8 @@ TEST_F(ManagerTest, InitializeCreatesTheStandInsInOrderAndClearAllDestroysThemIn
     EXPECT_EQ(manager.GetPacketReceiver(0), nullptr);
     EXPECT_TRUE(manager.GetActiveList().empty());
     EXPECT_EQ(manager.GetCharacterBySlot(20), nullptr);
+    EXPECT_EQ(manager.GetLadderOccupancy(), nullptr);
+    EXPECT_EQ(manager.GetGrabSync(), nullptr);
     (void)character;  // destroyed with the list
 }
 
