@@ -10,6 +10,7 @@
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
 #include "Title/Source/Game/Character/Core/PlayerGameData.h"
+#include "Title/Source/Game/Character/Equip/EquipQueries.h"
 #include "Title/Source/Game/Character/Equip/EquipSet.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/World/GameManager.h"
@@ -20,7 +21,6 @@ constexpr zk_float32 kEpsilon = 1.1920929e-7f;
 constexpr zk_int32 kRunningPhase = 3;
 constexpr zk_int32 kLeftWeaponEffectGroup = 26;
 constexpr zk_int32 kRightWeaponEffectGroup = 27;
-constexpr zk_int32 kCustomAttributeCount = 10;
 
 zk_int32 I32(const zk_uint8* row, zk_uint32 at) {
     return static_cast<zk_int32>(ZKUT::LoadLittleEndian32(row + at));
@@ -520,9 +520,11 @@ void EquipData::LoadWeaponRows(EquipWeaponState& entry, zk_int32 paramId) {
     const zk_float32 durability = entry.durability;
     entry = EquipWeaponState{};
     entry.durability = durability;
-    entry.paramId = paramId == kBareHandId ? GetBareHandWeaponId() : paramId;
+    entry.bareHand = paramId == kBareHandId;
+    entry.paramId = entry.bareHand ? GetBareHandWeaponId() : paramId;
     entry.weaponRow = EquipDataDetail::Row(&CharacterManager::GetWeaponParam, entry.paramId);
     if (entry.weaponRow == nullptr) {
+        entry.bareHand = true;
         entry.paramId = kBareHandId;
         entry.weaponRow = EquipDataDetail::Row(&CharacterManager::GetWeaponParam, GetBareHandWeaponId());
     }
@@ -530,12 +532,10 @@ void EquipData::LoadWeaponRows(EquipWeaponState& entry, zk_int32 paramId) {
 }
 
 void EquipData::RecomputeStatsRow(EquipWeaponState& entry) const {
-    entry.statsAffectRow = nullptr;
-    // An attribute of 10 or more (peers can send one) has no custom attribute row: no stats row,
-    // rather than reading past the attribute table.
-    if (entry.reinforceRow == nullptr || entry.attribute >= EquipDataDetail::kCustomAttributeCount) return;
-    const zk_int32 base = EquipDataDetail::I32(entry.reinforceRow, 76);
-    entry.statsAffectRow = EquipDataDetail::Row(&CharacterManager::GetWeaponStatsAffectParam, base);
+    // An attribute of 10 or more (peers can send one) has no custom attribute row and gives no
+    // stats row.
+    entry.statsAffectRow =
+        static_cast<const zk_uint8*>(EquipQueries::GetStatsAffectRow(entry.reinforceRow, entry.attribute));
 }
 
 void EquipData::SetWeapon(zk_int32 hand, zk_int32 index, zk_int32 paramId) {
@@ -664,7 +664,7 @@ void EquipData::ApplySetEntry(zk_int32 slot, const EquipSetEntry& entry) {
 bool EquipData::SetCurrentWeapon(zk_int32 hand, zk_int32 index, bool force) {
     if (!EquipDataDetail::InRange(hand, 0, 1) || !EquipDataDetail::InRange(index, 0, 2)) return false;
     zk_int32 stored = index;
-    if (!force && Weapon(hand, index).paramId == kBareHandId) stored = index + 1 == 3 ? 0 : index + 1;
+    if (!force && Weapon(hand, index).bareHand) stored = index + 1 == 3 ? 0 : index + 1;
     const zk_int32 old = m_currentIndex[hand];
     m_currentIndex[hand] = stored;
     MarkSetDirty();
@@ -807,7 +807,8 @@ void EquipData::UpdateDurabilityVariant(zk_int32 hand, zk_int32 index) {
     if (weapon.paramId != kDurabilityVariantId || weapon.weaponRow == nullptr) return;
     const zk_int32 wanted = weapon.durability > 0.0f ? kDurabilityVariantId : kDurabilityVariantBrokenId;
     const zk_uint8* row = EquipDataDetail::Row(&CharacterManager::GetWeaponParam, wanted);
-    if (row != nullptr) weapon.weaponRow = row;
+    if (row == nullptr || row == weapon.weaponRow) return;
+    weapon.weaponRow = row;
     m_flags.weaponsChanged = 1;
     m_flags.busy = 1;
     RefreshDerivedRows(weapon);
@@ -830,8 +831,10 @@ void EquipData::NotifySlotChanged(zk_int32 slot, zk_int32 itemId, zk_float32 dur
     const zk_uint8 replaced = m_effectLink->HasBareHandOverride() ? 1 : 0;
     if (replaced == m_flags.bareHandReplacementSeen) return;
     m_flags.bareHandReplacementSeen = replaced;
+    // Bare-hand entries, whether they hold 3400000 or the replacement id, take the bare hand the
+    // link now names: the replacement when it starts, 3400000 again when it ends.
     for (zk_int32 weaponSlot = 0; weaponSlot < 6; ++weaponSlot)
-        if (Weapon(weaponSlot % 2, weaponSlot / 2).paramId == kBareHandId)
+        if (Weapon(weaponSlot % 2, weaponSlot / 2).bareHand)
             ApplySetEntry(weaponSlot, EquipSetEntry::MakeBareHand());
 }
 

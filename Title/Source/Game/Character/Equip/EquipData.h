@@ -31,6 +31,9 @@ class PlayerGameData;
 // One weapon in a hand, or one override weapon.
 struct EquipWeaponState {
     zk_int32 paramId = -1;
+    // The entry holds the bare hand: 3400000, or the character's replacement for it while the
+    // effect link names one.
+    bool bareHand = false;
     const zk_uint8* weaponRow = nullptr;
     // By the WeaponParam row's words at bytes 12, 16 and 8.
     const zk_uint8* actionCategoryRow = nullptr;
@@ -38,7 +41,7 @@ struct EquipWeaponState {
     const zk_uint8* reinforceRow = nullptr;
     zk_uint8 level = 0;
     zk_uint8 attribute = 0;
-    // The reinforce row's base id (byte 76) plus the custom attribute's offset; null without a
+    // The reinforce row's base id (byte 76) plus the custom attribute row's byte 1; null without a
     // reinforce row or for an attribute without a custom row (10 or more).
     const zk_uint8* statsAffectRow = nullptr;
     // Requirement shortfalls 0..1: all four attributes, attributes 4 and 5, attributes 6 and 7.

@@ -23,6 +23,7 @@
 #include "Title/Source/Game/Character/Core/PlayerGameData.h"
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
 #include "Title/Source/Game/Character/Equip/EquipSlot.h"
+#include "Title/Source/Game/World/GameDataStandIns.h"
 
 namespace EquipDataTestDetail {
 
@@ -60,7 +61,11 @@ EquipSetEntry Entry(zk_uint8 type, zk_int32 id, zk_uint16 quantity = 1, zk_float
 class RecordingEffectLink : public ChrEffectLink {
 public:
     void SetEquipSlotItem(zk_int32 slot, zk_int32 itemId) override { items.emplace_back(slot, itemId); }
+    bool HasBareHandOverride() const override { return replacement != 0; }
+    zk_int32 GetBareHandWeaponId() const override { return replacement != 0 ? replacement : kBareHandWeaponId; }
     std::vector<std::pair<zk_int32, zk_int32>> items;
+    // The bare-hand replacement id the character's status names; 0 for none.
+    zk_int32 replacement = 0;
 };
 
 class EquipDataTest : public EntityHandleTestSupport::HandleWorldTest {
@@ -130,6 +135,47 @@ TEST_F(EquipDataTest, ABareHandIsSkippedUnlessForced) {
     EXPECT_FALSE(equip->SetCurrentWeapon(0, 3, true));
 }
 
+TEST_F(EquipDataTest, TheBareHandReplacementTakesEffectAndEndsWithTheLinksFlag) {
+    Wield(0, kSword);
+    Wield(2, 0);
+    Wield(4, 0);
+    Wield(1, 0);
+    link.replacement = kSword;
+    equip->SetCurrentWeapon(0, 1, true);  // a notice compares the flag
+    for (const zk_int32 slot : {1, 2, 4}) EXPECT_EQ(equip->GetEquipItemId(slot), kSword) << slot;
+    // The replacement still counts as the bare hand: it is passed over unless forced.
+    EXPECT_TRUE(equip->SetCurrentWeapon(0, 2, false));
+    EXPECT_EQ(equip->GetCurrentWeaponIndex(0), 0);
+    link.replacement = 0;
+    equip->SetCurrentWeapon(0, 1, true);
+    for (const zk_int32 slot : {1, 2, 4}) {
+        EXPECT_EQ(equip->GetEquipItemId(slot), EquipData::kBareHandId) << slot;
+        EXPECT_EQ(Mark(equip->GetWeaponRow(slot)), 4) << slot;
+    }
+    // The sword really held in slot 0 stays.
+    EXPECT_EQ(equip->GetEquipItemId(0), kSword);
+}
+
+TEST_F(EquipDataTest, TheStatsRowAddsTheCustomAttributesOffsetToTheReinforceBase) {
+    GetCustomAttributeTable().rows[3][1] = 7;
+    ChrParamRow reinforce(50, GetChrParamRequiredRowSize(ChrParamSlot::WeaponReinforceParam));
+    reinforce.I32(76, 100);
+    ASSERT_TRUE(tables->Install(ChrParamSlot::WeaponReinforceParam, ZKTest::WriteChrParamTable({reinforce})));
+    const zk_uint32 statsSize = GetChrParamRequiredRowSize(ChrParamSlot::WeaponStatsAffectParam);
+    ASSERT_TRUE(tables->Install(ChrParamSlot::WeaponStatsAffectParam,
+                                ZKTest::WriteChrParamTable({ChrParamRow(100, statsSize), ChrParamRow(107, statsSize)})));
+    ChrParamRow sword = WeaponRow(kSword, 1);
+    sword.I32(8, 50);
+    ASSERT_TRUE(tables->Install(ChrParamSlot::WeaponParam, ZKTest::WriteChrParamTable({sword})));
+    EquipSetEntry entry = Entry(kEquipItemTypeWeapon, kSword);
+    entry.attribute = 3;
+    equip->ApplySetEntry(1, entry);
+    EquipWeaponReinforce out;
+    ASSERT_TRUE(equip->GetWeaponReinforce(EquipData::kSelectorRight, out));
+    EXPECT_EQ(out.statsAffectRow, characters->GetWeaponStatsAffectParam(107));
+    GetCustomAttributeTable() = CustomAttributeTable();
+}
+
 TEST_F(EquipDataTest, AnOverrideReplacesTheHeldWeaponWhateverTheIndex) {
     Wield(0, kSword);
     Wield(2, kBow);
@@ -157,6 +203,14 @@ TEST_F(EquipDataTest, TheDurabilityVariantTakesTheBrokenRowsAtZeroAndKeepsItsId)
     EXPECT_EQ(Mark(equip->GetWeaponRow(EquipData::kSelectorRight)), 5);
     equip->SetWeaponDurability(1, 0, 0.0f);
     EXPECT_EQ(Mark(equip->GetWeaponRow(EquipData::kSelectorRight)), 6);
+    // Already on the broken rows: nothing changes, nothing is flagged.
+    equip->Update();
+    equip->Update();
+    ASSERT_FALSE(equip->HaveWeaponsChanged());
+    ASSERT_FALSE(equip->IsBusy());
+    equip->UpdateDurabilityVariant(1, 0);
+    EXPECT_FALSE(equip->HaveWeaponsChanged());
+    EXPECT_FALSE(equip->IsBusy());
 }
 
 TEST_F(EquipDataTest, HoldStylesTwoAndThreeHalveTheFirstRequirement) {
