@@ -47,15 +47,16 @@ void Widen(const void* row, zk_uint32 offset, EquipValues& out) {
 }
 zk_int32 WidenedIndex(zk_int32 k) { return k < 7 ? k : k + 1; }
 
-// The ratio of a level to the row's maximum level, clamped to 0..1 (0 with a maximum of 0).
+// The ratio of a level to the row's maximum level, clamped to 0..1; with a maximum of 0 a level
+// above 0 counts as the whole way (1), any other as none (0).
 zk_float32 LevelRatio(zk_int32 level, zk_uint8 maximum) {
     if (maximum == 0) return level > 0 ? 1.0f : 0.0f;
     return Clamp01(static_cast<zk_float32>(level) / static_cast<zk_float32>(maximum));
 }
 
-// The reinforce row holds one rating bonus per level at 116 + 4 * level up to its second guard
-// block at 160: levels 0..10.
-constexpr zk_int32 kRatingBonusLevels = 11;
+// The reinforce row holds one rating bonus per level at 116 + 4 * level; its 232 bytes hold the
+// bonuses of levels 0..28.
+constexpr zk_int32 kRatingBonusLevels = 29;
 
 // Bytes of the weapon row's requirements for attributes 4..7.
 constexpr zk_uint32 kWeaponRequirement[4] = {24, 26, 28, 30};
@@ -87,7 +88,8 @@ const zk_uint8* CustomRow(zk_int32 attribute) {
     return attribute >= 0 && attribute < 10 ? GetCustomAttributeRow(static_cast<zk_uint32>(attribute)) : nullptr;
 }
 
-// Part 0.14's scaling coefficients of a stats row: the floats at 0, 4, 8, 12, 16, 20 and 32.
+// The scaling coefficients of a stats row: the floats at 0, 4, 8, 12, 16, 20 and 32. The row's
+// layout has no per-level coefficients, so the level is not read: every level gets the same ones.
 struct StatsCoefficients {
     zk_float32 values[6] = {};
     zk_float32 alternative = 0.0f;

@@ -122,7 +122,7 @@ zk_float32 GetScalingBonus(bool enabled, zk_int32 kind, zk_float32 value, zk_int
 // The weapon rating 0..100: the type's bonus for the hold style, the reinforce row's bonus of the
 // level and the effect link's bonus, scaled by the lack-of-stats factor of row 4. A broken weapon
 // rates 0 (the durability variant 3250000 / 3251000 never counts as broken); a level byte without
-// a bonus slot in the row (0..10) adds nothing. GetWeaponRatingValue feeds it the held weapon.
+// a bonus slot in the row (0..28) adds nothing. GetWeaponRatingValue feeds it the held weapon.
 zk_float32 GetWeaponRatingValue(const EquipData* equip, zk_int32 selector);
 zk_float32 ComputeWeaponRating(zk_int32 holdStyle, zk_int32 id, const void* typeRow, zk_float32 durability,
                                const void* reinforceRow, const EquipWeaponReinforce& level,

@@ -239,18 +239,24 @@ TEST_F(EquipQueriesGameTest, WeaponRatingAddsTypeLevelBonusesScaledByTheLackFact
     EXPECT_EQ(ComputeWeaponRating(1, 100, type.data.data(), 50.0f, r, level, 0.0f, nullptr, 6), 0.0f);
 }
 
-TEST_F(EquipQueriesGameTest, ALevelByteWithoutABonusSlotAddsNothingAndReadsNoFurther) {
+TEST_F(EquipQueriesGameTest, LevelsUpTo28ReadTheirBonusSlotAndOthersAddNothing) {
     ChrParamRow type(1, 224);
     type.F32(208, 10.0f);
     ChrParamRow reinforce = ReinforceRow(1, 10);
-    reinforce.F32(160, 777.0f);  // what level 11 would read: the second guard block
+    reinforce.F32(116 + 4 * 12, 7.0f).F32(116 + 4 * 28, 9.0f);
     EquipWeaponReinforce level;
-    for (zk_uint8 bad : {zk_uint8{11}, zk_uint8{127}, zk_uint8{200}}) {
-        level.level = bad;
+    struct Case {
+        zk_uint8 level;
+        zk_float32 rating;
+    };
+    // 29 and 127 lie past the row's end; 200 and 255 are the signed levels -56 and -1.
+    for (const Case c : {Case{12, 17.0f}, Case{28, 19.0f}, Case{29, 10.0f}, Case{127, 10.0f}, Case{200, 10.0f},
+                         Case{255, 10.0f}}) {
+        level.level = c.level;
         EXPECT_FLOAT_EQ(ComputeWeaponRating(1, 100, type.data.data(), 5.0f, reinforce.data.data(), level, 0.0f,
                                             nullptr, 6),
-                        10.0f)
-            << int(bad);
+                        c.rating)
+            << int(c.level);
     }
 }
 
