@@ -63,20 +63,6 @@ void MarkHiddenHandEffect(CharacterCtrl* character, zk_int32 hand) {
 }
 }  // namespace EquipDataQueriesDetail
 
-namespace EquipQueriesDetail {
-// No character carries an effect link yet, so every caller passes null.
-zk_float32 EffectLinkWeaponBonus(const ChrEffectLink* link, zk_int32 handKind) {
-    (void)link;
-    (void)handKind;
-    return 0.0f;
-}
-void EffectLinkGuardAddition(const ChrEffectLink* link, zk_int32 handKind, EquipValues& out) {
-    (void)link;
-    (void)handKind;
-    (void)out;
-}
-}  // namespace EquipQueriesDetail
-
 void EquipData::ChangeHoldStyle(zk_int32 style) {
     m_holdStyle = style;
     MarkSetDirty();

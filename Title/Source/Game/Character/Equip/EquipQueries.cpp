@@ -1,6 +1,7 @@
 #include "Title/Source/Game/Character/Equip/EquipQueries.h"
 
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
+#include "Title/Source/Game/Character/ChrEffectLinkStandIn.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Core/PlayerCtrl.h"
@@ -263,7 +264,7 @@ zk_float32 ComputeWeaponRating(zk_int32 holdStyle, zk_int32 id, const void* type
         signedLevel >= 0 && signedLevel < kRatingBonusLevels
             ? F32(reinforceRow, 116u + 4u * static_cast<zk_uint32>(signedLevel))
             : 0.0f;
-    const zk_float32 effectBonus = EffectLinkWeaponBonus(link, handKind);
+    const zk_float32 effectBonus = link != nullptr ? link->GetWeaponBonus(handKind) : 0.0f;
     const zk_float32 value = ((typeBonus + levelBonus) + effectBonus) * GetLackOfStatsFactor(4, shortfall);
     return value < 0.0f ? 0.0f : (value > 100.0f ? 100.0f : value);
 }
@@ -332,7 +333,8 @@ void ComputeGuardValues(EquipValues& out, const CharacterCtrl* character, const 
         }
     }
     EquipValues additions = {};
-    EffectLinkGuardAddition(link, handKind, additions);
+    if (link != nullptr) link->GetGuardAddition(handKind, additions);
+    // The link keeps its last two kinds the other way round.
     for (zk_int32 i = 0; i < 8; ++i) out[i] += additions[i];
     out[9] += additions[8];
     out[8] += additions[9];

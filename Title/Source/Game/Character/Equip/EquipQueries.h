@@ -154,8 +154,4 @@ namespace EquipQueriesDetail {
 // The character's 16-bit attribute n (4..7 are read): a player's effective attribute, 0 for
 // characters without a player's game data.
 zk_int16 Attribute(const CharacterCtrl* character, zk_int32 n);
-// The character's effect link's weapon bonus and ten guard additions of a hand kind (5 or 6):
-// nothing without a link.
-zk_float32 EffectLinkWeaponBonus(const ChrEffectLink* link, zk_int32 handKind);
-void EffectLinkGuardAddition(const ChrEffectLink* link, zk_int32 handKind, EquipValues& out);
 }  // namespace EquipQueriesDetail

@@ -17,8 +17,8 @@
 #include "Fixtures/ChrParamWriter.h"
 #include "Fixtures/PanicText.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
+#include "Title/Game/Character/RecordingEffectLink.h"
 #include "Title/Game/World/EntityHandleTestSupport.h"
-#include "Title/Source/Game/Character/ChrEffectLinkStandIn.h"
 #include "Title/Source/Game/Character/Core/ChrParamTables.h"
 #include "Title/Source/Game/Character/Core/PlayerGameData.h"
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
@@ -57,16 +57,7 @@ EquipSetEntry Entry(zk_uint8 type, zk_int32 id, zk_uint16 quantity = 1, zk_float
     return entry;
 }
 
-// Records what the equipped state tells the effect link.
-class RecordingEffectLink : public ChrEffectLink {
-public:
-    void SetEquipSlotItem(zk_int32 slot, zk_int32 itemId) override { items.emplace_back(slot, itemId); }
-    bool HasBareHandOverride() const override { return replacement != 0; }
-    zk_int32 GetBareHandWeaponId() const override { return replacement != 0 ? replacement : kBareHandWeaponId; }
-    std::vector<std::pair<zk_int32, zk_int32>> items;
-    // The bare-hand replacement id the character's status names; 0 for none.
-    zk_int32 replacement = 0;
-};
+using ZKTest::RecordingEffectLink;
 
 class EquipDataTest : public EntityHandleTestSupport::HandleWorldTest {
 protected:
