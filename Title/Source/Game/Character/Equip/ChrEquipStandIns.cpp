@@ -464,9 +464,3 @@ bool PlayerAppearance::Read(ChrAsmCtrl* appearance, ZKIO::ZKInputStream& stream,
     return true;
 }
 
-void EquipDataApplyIdBlock(EquipData* equipment, const EquipData* source) {
-    (void)equipment;
-    (void)source;
-    GameCallLog::Add("EquipData", "ApplyIdBlock");
-}
-

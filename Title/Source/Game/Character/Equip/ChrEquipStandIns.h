@@ -515,7 +515,3 @@ void Refresh(CharacterCtrl* character);
 // Puts the gimmick item into the equipment slot.
 void SetGimmickItem(CharacterCtrl* character, zk_int32 slot);
 }  // namespace ChrAsm
-
-// The equipment brought up to date after the player's creation: every slot's item re-applied
-// with the set as its own source (logs "EquipData.ApplyIdBlock").
-void EquipDataApplyIdBlock(EquipData* equipment, const EquipData* source);
