@@ -25,6 +25,7 @@
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
+#include "Title/Source/Game/Character/Equip/EquipQueries.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Character/Core/ChrStandInSupport.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
@@ -367,7 +368,7 @@ void HideHandWeapon(CharacterCtrl* character, zk_int32 hand) {
     if (assembly == nullptr) return;
     const EquipData* equipment = GetEquipDataOf(character);
     const zk_int32 style = equipment != nullptr ? equipment->GetHoldStyle() : 0;
-    if ((style == 2 && hand == 1) || (style == 3 && hand == 0)) return;
+    if (EquipQueries::IsHandAtDummyPoly10(style, hand)) return;
     assembly->handVisible[hand] = 0;
 }
 

@@ -63,15 +63,6 @@ zk_uint8 ArrowCategory(const zk_uint8* arrowRow) {
     return arrowRow != nullptr ? arrowRow[86] : 0;
 }
 
-zk_float32 Shortfall(zk_int16 stat, zk_uint16 requirement) {
-    const zk_float32 r = requirement == 0 ? 1.0f : static_cast<zk_float32>(requirement);
-    const zk_float32 value = 1.0f - static_cast<zk_float32>(stat) / r;
-    return value > 0.0f ? value : 0.0f;
-}
-zk_float32 Clamp01(zk_float32 value) {
-    return value < 0.0f ? 0.0f : value > 1.0f ? 1.0f : value;
-}
-
 bool InRange(zk_int32 value, zk_int32 low, zk_int32 high) {
     return value >= low && value <= high;
 }
@@ -198,8 +189,7 @@ EquipSetEntry EquipData::MakeWeaponSetEntry(zk_int32 slot) const {
 }
 
 bool EquipData::IsPlayerOwned() const {
-    if (m_set == nullptr || m_set->GetOwner() == nullptr || LocalPlayerCharacter() == nullptr) return false;
-    return ChrType::GetRole(ChrType::FromCharacter(m_set->GetOwner())) == kChrTypeRoleLocalPlayer;
+    return m_set != nullptr && m_set->IsOwnerPlayerType();
 }
 
 zk_int32 EquipData::GetBareHandWeaponId() const {
@@ -326,7 +316,7 @@ bool EquipData::IsHandAttachedAt10(zk_int32 hand) const {
     if (!EquipDataDetail::InRange(hand, 0, 1) ||
         GetWeaponTypeRow(hand == 0 ? kSelectorLeft : kSelectorRight) == nullptr)
         return false;
-    return m_holdStyle == 0 || (m_holdStyle == 2 && hand == 1) || (m_holdStyle == 3 && hand == 0);
+    return m_holdStyle == 0 || EquipQueries::IsHandAtDummyPoly10(m_holdStyle, hand);
 }
 
 // ---- Parts of the assembled model
@@ -839,21 +829,12 @@ void EquipData::NotifySlotChanged(zk_int32 slot, zk_int32 itemId, zk_float32 dur
 }
 
 void EquipData::UpdateShortfalls(const PlayerGameData* attributes) {
-    const auto stat = [attributes](zk_int32 n) -> zk_int16 {
-        return PlayerGameData::ShortArray::GetAfterHeader(*attributes, n);
-    };
     const auto update = [&](EquipWeaponState& weapon) {
-        weapon.shortfall = weapon.shortfall45 = weapon.shortfall67 = 0.0f;
-        if (weapon.weaponRow == nullptr || attributes == nullptr) return;
-        zk_uint16 first = EquipDataDetail::U16(weapon.weaponRow, 24);
-        if (m_holdStyle == 2 || m_holdStyle == 3) first = static_cast<zk_uint16>(first / 2);
-        const zk_float32 s4 = EquipDataDetail::Shortfall(stat(4), first);
-        const zk_float32 s5 = EquipDataDetail::Shortfall(stat(5), EquipDataDetail::U16(weapon.weaponRow, 26));
-        const zk_float32 s6 = EquipDataDetail::Shortfall(stat(6), EquipDataDetail::U16(weapon.weaponRow, 28));
-        const zk_float32 s7 = EquipDataDetail::Shortfall(stat(7), EquipDataDetail::U16(weapon.weaponRow, 30));
-        weapon.shortfall = EquipDataDetail::Clamp01(s4 + s5 + s6 + s7);
-        weapon.shortfall45 = EquipDataDetail::Clamp01(s4 + s5);
-        weapon.shortfall67 = EquipDataDetail::Clamp01(s6 + s7);
+        const EquipQueries::EquipShortfalls s =
+            EquipQueries::GetWeaponShortfalls(weapon.weaponRow, attributes, m_holdStyle);
+        weapon.shortfall = s.all;
+        weapon.shortfall45 = s.of45;
+        weapon.shortfall67 = s.of67;
     };
     for (EquipWeaponState& weapon : m_weapons) update(weapon);
     for (EquipWeaponState& weapon : m_overrides)
@@ -864,18 +845,14 @@ void EquipData::UpdateArmourShortfalls(const PlayerGameData* attributes) {
     zk_float32 total = 0.0f;
     zk_float32 total45 = 0.0f;
     for (EquipArmourState& armour : m_armour) {
-        armour.shortfall = 0.0f;
-        if (armour.armourRow == nullptr || attributes == nullptr) continue;
-        zk_float32 s[4];
-        for (zk_int32 k = 0; k < 4; ++k)
-            s[k] = EquipDataDetail::Shortfall(PlayerGameData::ShortArray::GetAfterHeader(*attributes, 4 + k),
-                                              EquipDataDetail::U16(armour.armourRow, 44 + 2 * k));
-        armour.shortfall = EquipDataDetail::Clamp01(s[0] + s[1] + s[2] + s[3]);
-        total += armour.shortfall;
-        total45 += EquipDataDetail::Clamp01(s[0] + s[1]);
+        const EquipQueries::EquipShortfalls s = EquipQueries::GetArmourShortfalls(armour.armourRow, attributes);
+        armour.shortfall = s.all;
+        total += s.all;
+        total45 += s.of45;
     }
-    m_armourShortfallTotal = EquipDataDetail::Clamp01(total);
-    m_armourShortfallTotal45 = EquipDataDetail::Clamp01(total45);
+    // Sums of values 0..1: only the upper bound can be passed.
+    m_armourShortfallTotal = total < 1.0f ? total : 1.0f;
+    m_armourShortfallTotal45 = total45 < 1.0f ? total45 : 1.0f;
 }
 
 // ---- The state record

@@ -84,7 +84,7 @@ zk_int32 ClearHandShownAlt(CharacterCtrl* character, zk_int32 hand) {
     if (equip == nullptr) return 0;
     const zk_int32 style = equip->GetHoldStyle();
     // That hand's weapon hangs at dummy polygon 10: its part keeps its flags.
-    if ((hand == 1 && style == 2) || (hand == 0 && style == 3)) return style;
+    if (IsHandAtDummyPoly10(style, hand)) return style;
     if (ChrAsmModel* model = character->GetAppearance()->GetAsmModel()) model->SetHandShownAlt(hand, false);
     return style;
 }

@@ -63,25 +63,26 @@ constexpr zk_int32 kRatingBonusLevels = 29;
 constexpr zk_uint32 kWeaponRequirement[4] = {24, 26, 28, 30};
 constexpr zk_uint32 kArmourRequirement[4] = {44, 46, 48, 50};
 
-zk_float32 WeaponShortfallOf(const void* row, const CharacterCtrl* character, zk_int32 holdStyle,
-                             zk_int32 first, zk_int32 count) {
-    if (row == nullptr || character == nullptr) return 0.0f;
-    zk_float32 sum = 0.0f;
-    for (zk_int32 i = first; i < first + count; ++i) {
-        zk_uint16 requirement = U16(row, kWeaponRequirement[i]);
-        // Both hands on one weapon lower its strength requirement.
-        if (i == 0 && (holdStyle == 2 || holdStyle == 3)) requirement = static_cast<zk_uint16>(requirement / 2);
-        sum += EquipQueries::Shortfall(Attribute(character, 4 + i), requirement);
+// The four shortfalls of attributes 4..7 against the row's requirements at the given bytes summed
+// into the three clamped totals.
+EquipQueries::EquipShortfalls SumShortfalls(const void* row, const PlayerGameData* attributes, const zk_uint32 (&at)[4],
+                              bool halveStrength) {
+    EquipQueries::EquipShortfalls out;
+    if (row == nullptr || attributes == nullptr) return out;
+    zk_float32 s[4];
+    for (zk_int32 i = 0; i < 4; ++i) {
+        zk_uint16 requirement = U16(row, at[i]);
+        if (i == 0 && halveStrength) requirement = static_cast<zk_uint16>(requirement / 2);
+        s[i] = EquipQueries::Shortfall(PlayerGameData::ShortArray::GetAfterHeader(*attributes, 4 + i), requirement);
     }
-    return Clamp01(sum);
+    out.all = Clamp01(s[0] + s[1] + s[2] + s[3]);
+    out.of45 = Clamp01(s[0] + s[1]);
+    out.of67 = Clamp01(s[2] + s[3]);
+    return out;
 }
 
-zk_float32 ArmourShortfallOf(const void* row, const CharacterCtrl* character, zk_int32 count) {
-    if (row == nullptr || character == nullptr) return 0.0f;
-    zk_float32 sum = 0.0f;
-    for (zk_int32 i = 0; i < count; ++i)
-        sum += EquipQueries::Shortfall(Attribute(character, 4 + i), U16(row, kArmourRequirement[i]));
-    return Clamp01(sum);
+const PlayerGameData* AttributesOf(const CharacterCtrl* character) {
+    return PlayerCtrl::GameDataOf(character);
 }
 
 // The custom attribute row of an attribute byte; null from 10 on (such bytes arrive from peers).
@@ -134,20 +135,28 @@ zk_float32 Shortfall(zk_int16 stat, zk_uint16 requirement) {
     return v > 0.0f ? v : 0.0f;
 }
 
+EquipShortfalls GetWeaponShortfalls(const void* weaponRow, const PlayerGameData* attributes, zk_int32 holdStyle) {
+    // Both hands on one weapon lower its strength requirement.
+    return SumShortfalls(weaponRow, attributes, kWeaponRequirement, holdStyle == 2 || holdStyle == 3);
+}
+EquipShortfalls GetArmourShortfalls(const void* armourRow, const PlayerGameData* attributes) {
+    return SumShortfalls(armourRow, attributes, kArmourRequirement, false);
+}
+
 zk_float32 WeaponShortfallAll(const void* weaponRow, const CharacterCtrl* character, zk_int32 holdStyle) {
-    return WeaponShortfallOf(weaponRow, character, holdStyle, 0, 4);
+    return GetWeaponShortfalls(weaponRow, AttributesOf(character), holdStyle).all;
 }
 zk_float32 WeaponShortfall45(const void* weaponRow, const CharacterCtrl* character, zk_int32 holdStyle) {
-    return WeaponShortfallOf(weaponRow, character, holdStyle, 0, 2);
+    return GetWeaponShortfalls(weaponRow, AttributesOf(character), holdStyle).of45;
 }
 zk_float32 WeaponShortfall67(const void* weaponRow, const CharacterCtrl* character) {
-    return WeaponShortfallOf(weaponRow, character, 1, 2, 2);
+    return GetWeaponShortfalls(weaponRow, AttributesOf(character), 1).of67;
 }
 zk_float32 ArmourShortfallAll(const void* armourRow, const CharacterCtrl* character) {
-    return ArmourShortfallOf(armourRow, character, 4);
+    return GetArmourShortfalls(armourRow, AttributesOf(character)).all;
 }
 zk_float32 ArmourShortfall45(const void* armourRow, const CharacterCtrl* character) {
-    return ArmourShortfallOf(armourRow, character, 2);
+    return GetArmourShortfalls(armourRow, AttributesOf(character)).of45;
 }
 
 zk_float32 GetLackOfStatsFactor(zk_int32 rowId, zk_float32 shortfall) {
@@ -338,16 +347,8 @@ void ComputeGuardValues(EquipValues& out, const CharacterCtrl* character, const 
     for (zk_int32 i = 0; i < 8; ++i) out[i] += additions[i];
     out[9] += additions[8];
     out[8] += additions[9];
-    if (shortfall != 0.0f) {
-        const CharacterManager* characters = Characters();
-        const void* lack = characters != nullptr ? characters->GetPlayerLackOfStatsParam(5) : nullptr;
-        if (lack != nullptr) {
-            const zk_float32 a = F32(lack, 0);
-            const zk_float32 b = F32(lack, 4);
-            const zk_float32 factor = 1.0f - (a + (b - a) * shortfall) * 0.01f;
-            for (zk_float32& v : out) v *= factor;
-        }
-    }
+    const zk_float32 factor = GetLackOfStatsFactor(5, shortfall);
+    for (zk_float32& v : out) v *= factor;
 }
 
 void ComputeGuardValuesClamped(EquipValues& out, const CharacterCtrl* character, const void* weaponRow,

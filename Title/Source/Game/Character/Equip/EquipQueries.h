@@ -16,6 +16,7 @@ class CharacterCtrl;
 class ChrEffectLink;
 class EquipData;
 class EquipSet;
+class PlayerGameData;
 // A weapon's level and attribute bytes with its reinforce and stats rows (EquipData.h).
 struct EquipWeaponReinforce;
 
@@ -48,6 +49,10 @@ constexpr zk_int32 GetDurabilityVariantId() { return kDurabilityVariantId; }
 constexpr zk_int32 GetDurabilityVariantBrokenId() { return kDurabilityVariantBrokenId; }
 constexpr bool IsLanternId(zk_int32 id) { return id == kLanternWeaponId; }
 constexpr bool IsDurabilityZero(zk_float32 x) { return !(x > 0.0f); }
+// Hold style 2 hangs the right hand's weapon at dummy polygon 10, style 3 the left hand's.
+constexpr bool IsHandAtDummyPoly10(zk_int32 holdStyle, zk_int32 hand) {
+    return (holdStyle == 2 && hand == 1) || (holdStyle == 3 && hand == 0);
+}
 constexpr bool IsBrokenWeaponValue(zk_int32 id, zk_float32 durability) {
     return !(durability > 0.0f) && id != kDurabilityVariantId && id != kDurabilityVariantBrokenId;
 }
@@ -93,8 +98,17 @@ bool CanUseHandAction(const CharacterCtrl* character, zk_int32 hand);
 // ---- Weapon values
 // max(0, 1 - stat / requirement), a requirement of 0 counted as 1.
 zk_float32 Shortfall(zk_int16 stat, zk_uint16 requirement);
-// The sums of Shortfall over the row's requirements, each clamped to 0..1; 0 without row or
-// character. The weapon's strength requirement (byte 24) is halved under hold styles 2 and 3.
+// The sums of Shortfall of attributes 4..7 over the row's requirements (weapon bytes 24, 26, 28,
+// 30; armour 44, 46, 48, 50), each clamped to 0..1: all four, 4 and 5, 6 and 7; 0 without row or
+// attributes. The weapon's strength requirement (byte 24) is halved under hold styles 2 and 3.
+struct EquipShortfalls {
+    zk_float32 all = 0.0f;
+    zk_float32 of45 = 0.0f;
+    zk_float32 of67 = 0.0f;
+};
+EquipShortfalls GetWeaponShortfalls(const void* weaponRow, const PlayerGameData* attributes, zk_int32 holdStyle);
+EquipShortfalls GetArmourShortfalls(const void* armourRow, const PlayerGameData* attributes);
+// The same from the character's player game data (0 for other characters).
 zk_float32 WeaponShortfallAll(const void* weaponRow, const CharacterCtrl* character, zk_int32 holdStyle);
 zk_float32 WeaponShortfall45(const void* weaponRow, const CharacterCtrl* character, zk_int32 holdStyle);
 zk_float32 WeaponShortfall67(const void* weaponRow, const CharacterCtrl* character);

@@ -154,7 +154,8 @@ TEST_F(EquipDataTest, TheStatsRowAddsTheCustomAttributesOffsetToTheReinforceBase
     ASSERT_TRUE(tables->Install(ChrParamSlot::WeaponReinforceParam, ZKTest::WriteChrParamTable({reinforce})));
     const zk_uint32 statsSize = GetChrParamRequiredRowSize(ChrParamSlot::WeaponStatsAffectParam);
     ASSERT_TRUE(tables->Install(ChrParamSlot::WeaponStatsAffectParam,
-                                ZKTest::WriteChrParamTable({ChrParamRow(100, statsSize), ChrParamRow(107, statsSize)})));
+                                ZKTest::WriteChrParamTable({ChrParamRow(100, statsSize),
+                                                            ChrParamRow(107, statsSize)})));
     ChrParamRow sword = WeaponRow(kSword, 1);
     sword.I32(8, 50);
     ASSERT_TRUE(tables->Install(ChrParamSlot::WeaponParam, ZKTest::WriteChrParamTable({sword})));
