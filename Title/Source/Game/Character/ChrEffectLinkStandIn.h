@@ -8,10 +8,10 @@
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Title/Source/Game/Character/Equip/EquipSlot.h"
 
 class ChrEffectLink {
 public:
-    static constexpr zk_int32 kBareHandWeaponId = 3400000;
     virtual ~ChrEffectLink() = default;
     virtual void SetEquipSlotItem(zk_int32 slot, zk_int32 itemId) {
         (void)slot;
@@ -19,7 +19,7 @@ public:
     }
     virtual void RefreshWeaponEffectGroup(zk_int32 group) { (void)group; }
     virtual bool HasBareHandOverride() const { return false; }
-    virtual zk_int32 GetBareHandWeaponId() const { return kBareHandWeaponId; }
+    virtual zk_int32 GetBareHandWeaponId() const { return kEquipBareHandWeaponId; }
     virtual zk_int32 GetOwnerValue() const { return 0; }
     virtual zk_float32 GetWeaponBonus(zk_int32 handKind) const {
         (void)handKind;

@@ -13,7 +13,9 @@ class RecordingEffectLink : public ChrEffectLink {
 public:
     void SetEquipSlotItem(zk_int32 slot, zk_int32 itemId) override { items.emplace_back(slot, itemId); }
     bool HasBareHandOverride() const override { return replacement != 0; }
-    zk_int32 GetBareHandWeaponId() const override { return replacement != 0 ? replacement : kBareHandWeaponId; }
+    zk_int32 GetBareHandWeaponId() const override {
+        return replacement != 0 ? replacement : kEquipBareHandWeaponId;
+    }
     zk_float32 GetWeaponBonus(zk_int32 handKind) const override {
         askedHandKinds.push_back(handKind);
         return weaponBonus;

@@ -26,6 +26,7 @@
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Equip/EquipQueries.h"
+#include "Title/Source/Game/Character/Equip/EquipSlot.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Character/Core/ChrStandInSupport.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
@@ -416,7 +417,7 @@ void Refresh(CharacterCtrl* character) {
 void SetGimmickItem(CharacterCtrl* character, zk_int32 slot) {
     EquipData* equipment = GetEquipDataOf(character);
     if (equipment == nullptr || slot < 0 || slot >= EquipData::kSlotCount) return;
-    equipment->slotItemIds[slot] = kGimmickItemId;
+    equipment->slotItemIds[slot] = kEquipLanternWeaponId;
 }
 }  // namespace ChrAsm
 

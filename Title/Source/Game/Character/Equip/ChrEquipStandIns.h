@@ -495,7 +495,6 @@ void MarkAppearanceForRebuild(CharacterCtrl* character);
 // the assembly lands. Hand 0 is the left hand (equipment code -2), hand 1 the right (-1); each does
 // nothing without an assembly (the character's appearance controller) or for another hand.
 namespace ChrAsm {
-inline constexpr zk_int32 kGimmickItemId = 6000000;
 // The character's equipment data through its assembly; null without one.
 EquipData* GetEquipDataOf(const CharacterCtrl* character);
 // Hides the hand's weapon model unless the hold style keeps that hand (style 2 keeps hand 1,

@@ -193,7 +193,7 @@ bool EquipData::IsPlayerOwned() const {
 }
 
 zk_int32 EquipData::GetBareHandWeaponId() const {
-    return m_effectLink != nullptr ? m_effectLink->GetBareHandWeaponId() : kBareHandId;
+    return m_effectLink != nullptr ? m_effectLink->GetBareHandWeaponId() : kEquipBareHandWeaponId;
 }
 
 void EquipData::MarkSetDirty() {
@@ -272,7 +272,7 @@ zk_float32 EquipData::GetWeaponShortfall67(zk_int32 selector) const {
 bool EquipData::IsWeapon3250000(zk_int32 selector) const {
     const zk_int32 slot = ResolveWeaponSlot(this, selector);
     if (!EquipDataDetail::InRange(slot, 0, 5) || m_overrides[slot % 2].paramId != -1) return false;
-    return Weapon(slot % 2, slot / 2).paramId == kDurabilityVariantId;
+    return Weapon(slot % 2, slot / 2).paramId == kEquipDurabilityVariantId;
 }
 
 zk_int32 EquipData::GetEquipItemId(zk_int32 slot) const {
@@ -297,8 +297,10 @@ zk_int32 EquipData::GetOverrideWeaponId(zk_int32 hand) const {
 }
 
 bool EquipData::HoldsLanternOverride(zk_int32 hand) const {
-    if (hand == 2) return m_overrides[0].paramId == kLanternId || m_overrides[1].paramId == kLanternId;
-    return EquipDataDetail::InRange(hand, 0, 1) && m_overrides[hand].paramId == kLanternId;
+    if (hand == 2)
+        return m_overrides[0].paramId == kEquipLanternWeaponId ||
+               m_overrides[1].paramId == kEquipLanternWeaponId;
+    return EquipDataDetail::InRange(hand, 0, 1) && m_overrides[hand].paramId == kEquipLanternWeaponId;
 }
 
 zk_uint32 EquipData::GetCurrentWeaponKinds() const {
@@ -510,12 +512,12 @@ void EquipData::LoadWeaponRows(EquipWeaponState& entry, zk_int32 paramId) {
     const zk_float32 durability = entry.durability;
     entry = EquipWeaponState{};
     entry.durability = durability;
-    entry.bareHand = paramId == kBareHandId;
+    entry.bareHand = paramId == kEquipBareHandWeaponId;
     entry.paramId = entry.bareHand ? GetBareHandWeaponId() : paramId;
     entry.weaponRow = EquipDataDetail::Row(&CharacterManager::GetWeaponParam, entry.paramId);
     if (entry.weaponRow == nullptr) {
         entry.bareHand = true;
-        entry.paramId = kBareHandId;
+        entry.paramId = kEquipBareHandWeaponId;
         entry.weaponRow = EquipDataDetail::Row(&CharacterManager::GetWeaponParam, GetBareHandWeaponId());
     }
     RefreshDerivedRows(entry);
@@ -545,7 +547,7 @@ void EquipData::SetArmour(zk_int32 index, zk_int32 paramId) {
     armour.paramId = paramId;
     armour.armourRow = EquipDataDetail::Row(&CharacterManager::GetArmorParam, paramId);
     if (armour.armourRow == nullptr) {
-        armour.paramId = kBareArmourId + index;
+        armour.paramId = kEquipBareArmourBaseId + index;
         armour.armourRow = EquipDataDetail::Row(&CharacterManager::GetArmorParam, armour.paramId);
     }
     armour.interfereRow = nullptr;
@@ -794,8 +796,9 @@ void EquipData::SelectAmmunition() {
 void EquipData::UpdateDurabilityVariant(zk_int32 hand, zk_int32 index) {
     if (!EquipDataDetail::InRange(hand, 0, 1) || !EquipDataDetail::InRange(index, 0, 2)) return;
     EquipWeaponState& weapon = Weapon(hand, index);
-    if (weapon.paramId != kDurabilityVariantId || weapon.weaponRow == nullptr) return;
-    const zk_int32 wanted = weapon.durability > 0.0f ? kDurabilityVariantId : kDurabilityVariantBrokenId;
+    if (weapon.paramId != kEquipDurabilityVariantId || weapon.weaponRow == nullptr) return;
+    const zk_int32 wanted =
+        weapon.durability > 0.0f ? kEquipDurabilityVariantId : kEquipDurabilityVariantBrokenId;
     const zk_uint8* row = EquipDataDetail::Row(&CharacterManager::GetWeaponParam, wanted);
     if (row == nullptr || row == weapon.weaponRow) return;
     weapon.weaponRow = row;

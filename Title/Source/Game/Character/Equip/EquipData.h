@@ -116,11 +116,6 @@ public:
     static constexpr zk_int32 kSlotCount = 52;
     static constexpr zk_int32 kSelectorLeft = -2;
     static constexpr zk_int32 kSelectorRight = -1;
-    static constexpr zk_int32 kBareHandId = 3400000;
-    static constexpr zk_int32 kDurabilityVariantId = 3250000;
-    static constexpr zk_int32 kDurabilityVariantBrokenId = 3251000;
-    static constexpr zk_int32 kLanternId = 6000000;
-    static constexpr zk_int32 kBareArmourId = 11001100;
     static constexpr zk_int32 kSpellCount = 14;
     // What a received repair sets (not the maximum: the owner's inventory corrects it).
     static constexpr zk_float32 kRepairedDurability = 999.0f;

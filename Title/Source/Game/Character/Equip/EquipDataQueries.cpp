@@ -99,7 +99,8 @@ void ClearHandEffectState(CharacterCtrl* character, zk_int32 hand) {
 
 bool IsWeaponBroken(const EquipData* equip, zk_int32 selector) {
     if (equip == nullptr || equip->GetHeldWeapon(selector) == nullptr) return false;
-    return !(equip->GetWeaponDurability(selector) > 0.0f) && GetSlotEquipItemId(equip, selector) != kDurabilityVariantId;
+    return !(equip->GetWeaponDurability(selector) > 0.0f) &&
+           GetSlotEquipItemId(equip, selector) != kEquipDurabilityVariantId;
 }
 
 bool IsWeaponDurabilityZero(const EquipData* equip, zk_int32 selector) {
@@ -116,13 +117,15 @@ bool IsRingBroken(const EquipData* equip, zk_int32 index) {
 
 bool HasUsableWeapon(const EquipData* equip, zk_int32 selector) {
     if (equip == nullptr || equip->GetHeldWeapon(selector) == nullptr) return false;
-    return equip->GetWeaponDurability(selector) > 0.0f && GetSlotEquipItemId(equip, selector) != kBareHandWeaponId;
+    return equip->GetWeaponDurability(selector) > 0.0f &&
+           GetSlotEquipItemId(equip, selector) != kEquipBareHandWeaponId;
 }
 
 bool HasUsableArmour(const EquipData* equip, zk_int32 index) {
     if (equip == nullptr || index < 0 || index >= 4) return false;
     const zk_int32 id = equip->GetArmourId(index);
-    return equip->GetArmourDurability(index) > 0.0f && (id < EquipData::kBareArmourId || id > EquipData::kBareArmourId + 3);
+    return equip->GetArmourDurability(index) > 0.0f &&
+           (id < kEquipBareArmourBaseId || id > kEquipBareArmourBaseId + 3);
 }
 
 zk_float32 GetArmourTotal64(const EquipData* equip) {
@@ -187,8 +190,8 @@ void SetLanternOverride(CharacterCtrl* character, zk_int32 hand) {
     EquipData* equip = ChrAsm::GetEquipDataOf(character);
     if (equip == nullptr || !ValidHand(hand)) return;
     RefreshHoldStyle(character);
-    equip->SetOverrideWeapon(hand, kLanternWeaponId);
-    ChrEquipPacketReceiver::SendOverrideWeapon(character, hand, kLanternWeaponId);
+    equip->SetOverrideWeapon(hand, kEquipLanternWeaponId);
+    ChrEquipPacketReceiver::SendOverrideWeapon(character, hand, kEquipLanternWeaponId);
 }
 
 bool IsHandWeaponTypeFlagged(const CharacterCtrl* character, zk_int32 hand) {

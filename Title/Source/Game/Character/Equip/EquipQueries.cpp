@@ -256,7 +256,8 @@ zk_float32 ComputeWeaponRating(zk_int32 holdStyle, zk_int32 id, const void* type
                                const void* reinforceRow, const EquipWeaponReinforce& level,
                                zk_float32 shortfall, const ChrEffectLink* link, zk_int32 handKind) {
     if (typeRow == nullptr || reinforceRow == nullptr) return 0.0f;
-    if (!(durability > 0.0f) && id != kDurabilityVariantId && id != kDurabilityVariantBrokenId) return 0.0f;
+    if (!(durability > 0.0f) && id != kEquipDurabilityVariantId && id != kEquipDurabilityVariantBrokenId)
+        return 0.0f;
     zk_float32 typeBonus = 0.0f;
     if (holdStyle == 1) {
         typeBonus = F32(typeRow, 208);

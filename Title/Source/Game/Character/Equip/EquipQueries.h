@@ -11,6 +11,7 @@
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Title/Source/Game/Character/Equip/EquipSlot.h"
 
 class CharacterCtrl;
 class ChrEffectLink;
@@ -33,10 +34,6 @@ EquipData* GetEquipDataOf(const CharacterCtrl* character);
 }  // namespace ChrAsm
 
 namespace EquipQueries {
-inline constexpr zk_int32 kBareHandWeaponId = 3400000;
-inline constexpr zk_int32 kDurabilityVariantId = 3250000;
-inline constexpr zk_int32 kDurabilityVariantBrokenId = 3251000;
-inline constexpr zk_int32 kLanternWeaponId = 6000000;
 
 // ---- Predicates (pure). Callers pass hold styles to the IsKind tests.
 constexpr bool IsKindOne(zk_int32 v) { return v == 1; }
@@ -45,16 +42,22 @@ constexpr bool IsKindFour(zk_int32 v) { return v == 4; }
 constexpr bool IsKindFiveOrSix(zk_int32 v) { return v == 5 || v == 6; }
 // False for the left hand's slots 0, 2, 4 and its selector -2; true for every other value.
 constexpr bool IsRightHandSelector(zk_int32 v) { return v != 0 && v != 2 && v != 4 && v != -2; }
-constexpr zk_int32 GetDurabilityVariantId() { return kDurabilityVariantId; }
-constexpr zk_int32 GetDurabilityVariantBrokenId() { return kDurabilityVariantBrokenId; }
-constexpr bool IsLanternId(zk_int32 id) { return id == kLanternWeaponId; }
+constexpr zk_int32 GetDurabilityVariantId() {
+    return kEquipDurabilityVariantId;
+}
+constexpr zk_int32 GetDurabilityVariantBrokenId() {
+    return kEquipDurabilityVariantBrokenId;
+}
+constexpr bool IsLanternId(zk_int32 id) {
+    return id == kEquipLanternWeaponId;
+}
 constexpr bool IsDurabilityZero(zk_float32 x) { return !(x > 0.0f); }
 // Hold style 2 hangs the right hand's weapon at dummy polygon 10, style 3 the left hand's.
 constexpr bool IsHandAtDummyPoly10(zk_int32 holdStyle, zk_int32 hand) {
     return (holdStyle == 2 && hand == 1) || (holdStyle == 3 && hand == 0);
 }
 constexpr bool IsBrokenWeaponValue(zk_int32 id, zk_float32 durability) {
-    return !(durability > 0.0f) && id != kDurabilityVariantId && id != kDurabilityVariantBrokenId;
+    return !(durability > 0.0f) && id != kEquipDurabilityVariantId && id != kEquipDurabilityVariantBrokenId;
 }
 // The WeaponTypeParam row exists and its ammunition kind (byte 53) is 1, 2 or 3.
 bool TakesAmmunition(const void* typeRow);

@@ -71,8 +71,8 @@ protected:
             ChrParamSlot::WeaponParam,
             ZKTest::WriteChrParamTable(
                 {WeaponRow(kSword, 1), WeaponRow(kBow, 2, kBowType), WeaponRow(kCrossbow, 3, kCrossbowType),
-                 heavy, WeaponRow(EquipData::kBareHandId, 4), WeaponRow(EquipData::kDurabilityVariantId, 5),
-                 WeaponRow(EquipData::kDurabilityVariantBrokenId, 6), WeaponRow(EquipData::kLanternId, 8)})));
+                 heavy, WeaponRow(kEquipBareHandWeaponId, 4), WeaponRow(kEquipDurabilityVariantId, 5),
+                 WeaponRow(kEquipDurabilityVariantBrokenId, 6), WeaponRow(kEquipLanternWeaponId, 8)})));
         ChrParamRow bowType(kBowType, GetChrParamRequiredRowSize(ChrParamSlot::WeaponTypeParam));
         bowType.U8(53, 1);
         ChrParamRow crossbowType(kCrossbowType, GetChrParamRequiredRowSize(ChrParamSlot::WeaponTypeParam));
@@ -116,7 +116,7 @@ TEST_F(EquipDataTest, ABareHandIsSkippedUnlessForced) {
     Wield(0, kSword);
     Wield(2, kSword);
     Wield(4, 0);  // an empty entry becomes the bare hand
-    ASSERT_EQ(equip->GetWeaponEntry(0, 2)->paramId, EquipData::kBareHandId);
+    ASSERT_EQ(equip->GetWeaponEntry(0, 2)->paramId, kEquipBareHandWeaponId);
     EXPECT_TRUE(equip->SetCurrentWeapon(0, 2, false));
     EXPECT_EQ(equip->GetCurrentWeaponIndex(0), 0);
     EXPECT_TRUE(equip->SetCurrentWeapon(0, 2, true));
@@ -140,7 +140,7 @@ TEST_F(EquipDataTest, TheBareHandReplacementTakesEffectAndEndsWithTheLinksFlag) 
     link.replacement = 0;
     equip->SetCurrentWeapon(0, 1, true);
     for (const zk_int32 slot : {1, 2, 4}) {
-        EXPECT_EQ(equip->GetEquipItemId(slot), EquipData::kBareHandId) << slot;
+        EXPECT_EQ(equip->GetEquipItemId(slot), kEquipBareHandWeaponId) << slot;
         EXPECT_EQ(Mark(equip->GetWeaponRow(slot)), 4) << slot;
     }
     // The sword really held in slot 0 stays.
@@ -171,10 +171,10 @@ TEST_F(EquipDataTest, TheStatsRowAddsTheCustomAttributesOffsetToTheReinforceBase
 TEST_F(EquipDataTest, AnOverrideReplacesTheHeldWeaponWhateverTheIndex) {
     Wield(0, kSword);
     Wield(2, kBow);
-    equip->SetOverrideWeapon(0, EquipData::kLanternId);
+    equip->SetOverrideWeapon(0, kEquipLanternWeaponId);
     for (zk_int32 index : {0, 1}) {
         equip->SetCurrentWeapon(0, index, true);
-        EXPECT_EQ(GetSlotEquipItemId(equip.get(), EquipData::kSelectorLeft), EquipData::kLanternId);
+        EXPECT_EQ(GetSlotEquipItemId(equip.get(), EquipData::kSelectorLeft), kEquipLanternWeaponId);
         EXPECT_EQ(Mark(equip->GetWeaponRow(EquipData::kSelectorLeft)), 8);
     }
     EXPECT_TRUE(equip->HoldsLanternOverride(0));
@@ -187,9 +187,9 @@ TEST_F(EquipDataTest, AnOverrideReplacesTheHeldWeaponWhateverTheIndex) {
 }
 
 TEST_F(EquipDataTest, TheDurabilityVariantTakesTheBrokenRowsAtZeroAndKeepsItsId) {
-    Wield(1, EquipData::kDurabilityVariantId, 0.0f);
+    Wield(1, kEquipDurabilityVariantId, 0.0f);
     EXPECT_EQ(Mark(equip->GetWeaponRow(EquipData::kSelectorRight)), 6);
-    EXPECT_EQ(equip->GetEquipItemId(1), EquipData::kDurabilityVariantId);
+    EXPECT_EQ(equip->GetEquipItemId(1), kEquipDurabilityVariantId);
     EXPECT_TRUE(equip->IsWeapon3250000(EquipData::kSelectorRight));
     equip->SetWeaponDurability(1, 0, 50.0f);
     EXPECT_EQ(Mark(equip->GetWeaponRow(EquipData::kSelectorRight)), 5);
@@ -291,7 +291,7 @@ TEST_F(EquipDataTest, TheStateRecordRoundTripsAndRefusesShortOrOutOfRangeRecords
     Wield(2, kBow);
     equip->SetHoldStyle(2);
     equip->SetCurrentWeapon(0, 1, true);
-    equip->SetOverrideWeapon(1, EquipData::kLanternId);
+    equip->SetOverrideWeapon(1, kEquipLanternWeaponId);
     zk_uint8 bytes[EquipStateRecord::kSize] = {};
     ZKIO::ZKMemoryOutputStream out(bytes, sizeof(bytes));
     ASSERT_TRUE(equip->WriteState(out));
@@ -303,7 +303,7 @@ TEST_F(EquipDataTest, TheStateRecordRoundTripsAndRefusesShortOrOutOfRangeRecords
     ASSERT_TRUE(other.ReadState(in));
     EXPECT_EQ(other.GetHoldStyle(), 2);
     EXPECT_EQ(other.GetCurrentWeaponIndex(0), 1);
-    EXPECT_EQ(other.GetOverrideWeaponId(1), EquipData::kLanternId);
+    EXPECT_EQ(other.GetOverrideWeaponId(1), kEquipLanternWeaponId);
     EXPECT_TRUE(other.HasEquipmentChanged());
 
     EquipData fresh;
@@ -412,7 +412,7 @@ TEST_F(EquipDataTest, ABrokenRingLosesItsEffectAndABrokenWeaponKeepsIt) {
 
 TEST_F(EquipDataTest, ASyncedSetOnAnOverriddenHandChangesOnlyTheOverride) {
     Wield(0, kSword, 50.0f);
-    equip->SetOverrideWeapon(0, EquipData::kLanternId);
+    equip->SetOverrideWeapon(0, kEquipLanternWeaponId);
     equip->Update();
     equip->Update();
     equip->SetWeaponDurabilitySynced(EquipData::kSelectorLeft, 0.0f);
