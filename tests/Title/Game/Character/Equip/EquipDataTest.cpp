@@ -99,6 +99,7 @@ protected:
     void TearDown() override {
         equip.reset();
         tables.reset();
+        GetCustomAttributeTable() = CustomAttributeTable();
         HandleWorldTest::TearDown();
     }
 
@@ -165,7 +166,6 @@ TEST_F(EquipDataTest, TheStatsRowAddsTheCustomAttributesOffsetToTheReinforceBase
     EquipWeaponReinforce out;
     ASSERT_TRUE(equip->GetWeaponReinforce(EquipData::kSelectorRight, out));
     EXPECT_EQ(out.statsAffectRow, characters->GetWeaponStatsAffectParam(107));
-    GetCustomAttributeTable() = CustomAttributeTable();
 }
 
 TEST_F(EquipDataTest, AnOverrideReplacesTheHeldWeaponWhateverTheIndex) {
