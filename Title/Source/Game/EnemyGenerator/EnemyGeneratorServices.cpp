@@ -11,6 +11,7 @@
 #include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
 #include "Title/Source/Game/Character/Core/PlayerCtrl.h"
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
+#include "Title/Source/Game/Character/Equip/EquipSet.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectTypes.h"
 #include "Title/Source/Game/Character/Status/ChrGaugeRecord.h"
 #include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
@@ -367,7 +368,8 @@ CharacterCtrl* EnemyGeneratorManager::SpawnPlayer() {
 
     game->TakePlayer(character);
     if (EquipData* equipment = character->GetEquipData()) {
-        EquipDataApplyIdBlock(equipment, equipment);
+        // Every slot re-applied from the set's own ids, normalised for the new owner.
+        if (EquipSet* set = equipment->GetSet()) set->ApplyIdBlock(*set);
         // The next update takes the weapons' bytes, the armour levels and the durability from
         // the player's inventory.
         equipment->RequestInventoryReload();

@@ -31,6 +31,8 @@
 #include "Title/Source/Game/Character/Damage/ChrDamageActionCtrl.h"
 #include "Title/Source/Game/Character/Damage/PlayerDamageActionCtrl.h"
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
+#include "Title/Source/Game/Character/Equip/EquipData.h"
+#include "Title/Source/Game/Character/Equip/EquipQueries.h"
 #include "Title/Source/Game/Character/Model/PlayerLookAtCtrl.h"
 #include "Title/Source/Game/Character/Operator/CharacterLockTargetCtrl.h"
 #include "Title/Source/Game/Character/Operator/CharacterOperator.h"
@@ -63,6 +65,16 @@ bool IsLocalPlayerType(const CharacterCtrl* character) {
 }
 PlayerGameData* GameData(const CharacterCtrl* character) {
     return PlayerCtrl::GameDataOf(character);
+}
+// The hold style chosen again from the two held weapons: styles 1 and 4 by the dual-wielding
+// permission, the two-handed styles 2, 5 and 6 as the pair the permission allows; others stay.
+void ReevaluateHoldStyle(CharacterCtrl* character, const EquipData& equip) {
+    const zk_int32 style = equip.GetHoldStyle();
+    if (style == 1 || style == 4) {
+        EquipQueries::RefreshHoldStyle(character);
+    } else if (style == 2 || style == 5 || style == 6) {
+        EquipQueries::SetTwoHanded(character, 0);
+    }
 }
 // The achievement of the local player's first death outside the special modes.
 constexpr zk_int32 kDeathTrophy = 37;
@@ -291,8 +303,8 @@ void PlayerActionCtrl::SynchroniseEquipment() {
     if (changed || assemblyChanged) TakeArmourValues(*equip);
     if (changed) TakeWeapons(*equip);
     if ((equip->reportsChange && equip->readyByte) || m_firstSync)
-        character->GetEquipData()->EvaluateHoldingStyle(character);
-    if (changed) character->GetEquipData()->RecomputeWeaponValues(PlayerActionCtrlParts::GameData(character));
+        PlayerActionCtrlParts::ReevaluateHoldStyle(character, *equip);
+    if (changed) character->GetEquipData()->UpdateShortfalls(PlayerActionCtrlParts::GameData(character));
     if (changed || assemblyChanged) TakeHandsUpPose(*equip);
     if (changed) TakeWeaponReach(*equip);
 }
@@ -301,8 +313,8 @@ void PlayerActionCtrl::RefreshEquipmentValues() {
     ++m_equipmentRefreshes;
     CharacterCtrl* character = GetCharacter();
     if (EquipData* equip = character ? character->GetEquipData() : nullptr) {
-        equip->EvaluateHoldingStyle(character);
-        equip->RecomputeWeaponValues(PlayerActionCtrlParts::GameData(character));
+        PlayerActionCtrlParts::ReevaluateHoldStyle(character, *equip);
+        equip->UpdateShortfalls(PlayerActionCtrlParts::GameData(character));
     }
 }
 

@@ -13,6 +13,7 @@
 #include "Title/Source/Game/Character/Damage/ChrAttackDamageCtrl.h"
 #include "Title/Source/Game/Character/Damage/ChrAttackRequests.h"
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
+#include "Title/Source/Game/Character/Equip/EquipQueries.h"
 #include "Title/Source/Game/Character/Input/PadAttackCommandResolver.h"
 #include "Title/Source/Game/Character/Input/WeaponHandContext.h"
 #include "Title/Source/Game/Character/Operator/CharacterLockTargetCtrl.h"
@@ -306,20 +307,20 @@ void PlayerHandWeaponCtrl::UpdateRequestWords() {
             if (own[0]) {
                 D::SetWord(*status, 0, 8);
             } else if (bothMaySwitch) {
-                equip->SetHoldStyle(3);
+                EquipQueries::SetTwoHanded(m_character, 1);
             }
         }
     } else if (manipulator->TestBit2(D::kSet2SwitchOneHand)) {
         if (style == 4) {
             D::SetWord(*status, 0, 0);
             D::SetWord(*status, 1, 0);
-            equip->EvaluateHoldingStyle(m_character);
+            EquipQueries::RefreshHoldStyle(m_character);
         } else if (style == 1) {
             D::SetWord(*status, 0, 0);
             if (own[1]) {
                 D::SetWord(*status, 1, 7);
             } else if (bothMaySwitch) {
-                equip->EvaluateHoldingStyle(m_character);
+                EquipQueries::RefreshHoldStyle(m_character);
             }
         }
     } else if (manipulator->TestBit2(D::kSet2Dual)) {
@@ -328,10 +329,10 @@ void PlayerHandWeaponCtrl::UpdateRequestWords() {
             if (own[hand]) {
                 D::SetWord(*status, hand, 10);
             } else if (bothMaySwitch) {
-                equip->EvaluateDualHoldingStyle(m_character);
+                EquipQueries::SetTwoHanded(m_character, 0);
             }
         } else if (style == 5 || style == 6) {
-            equip->EvaluateDualHoldingStyle(m_character);
+            EquipQueries::SetTwoHanded(m_character, 0);
         }
     }
 }

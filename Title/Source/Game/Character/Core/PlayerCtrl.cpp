@@ -12,6 +12,7 @@
 #include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
+#include "Title/Source/Game/Character/Equip/EquipSlot.h"
 #include "Title/Source/Game/Character/Network/ChrPacketSenderStandIns.h"
 #include "Title/Source/Game/Character/Physics/ChrNaviGraphLocationComponent.h"
 #include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
@@ -195,7 +196,7 @@ bool PlayerCtrl::ReadSaveData(const zk_uint8* record, zk_uint32 size, zk_int32 k
     if ((flags & kRestoreRederiveWeapons) != 0) {
         equip->SetSlotParam(0, EquipData::kNoParam);
         equip->SetSlotParam(1, EquipData::kNoParam);
-    } else if (equip->GetSetItemId(0) == kTorchItemId) {
+    } else if (equip->GetSetItemId(0) == kEquipLanternWeaponId) {
         if (ChrStatusRecord* status = GetStatusRecord()) {
             status->pendingTorchChange = 1;
             status->pendingTorchId = 1;

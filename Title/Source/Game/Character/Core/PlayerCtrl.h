@@ -65,7 +65,6 @@ public:
     // The start-up motion kind the creation record's force flag asks for.
     static constexpr zk_int32 kForcedStartUpKind = 10;
     // The torch item whose presence in equipment slot 0 relights the torch after a restore.
-    static constexpr zk_int32 kTorchItemId = 6000000;
 
     // ---- The player section of a save record (byte offsets from its start).
     static constexpr zk_uint32 kSaveGameDataSize = 200;

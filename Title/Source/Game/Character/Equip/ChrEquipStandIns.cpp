@@ -25,6 +25,8 @@
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
+#include "Title/Source/Game/Character/Equip/EquipQueries.h"
+#include "Title/Source/Game/Character/Equip/EquipSlot.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Character/Core/ChrStandInSupport.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
@@ -367,7 +369,7 @@ void HideHandWeapon(CharacterCtrl* character, zk_int32 hand) {
     if (assembly == nullptr) return;
     const EquipData* equipment = GetEquipDataOf(character);
     const zk_int32 style = equipment != nullptr ? equipment->GetHoldStyle() : 0;
-    if ((style == 2 && hand == 1) || (style == 3 && hand == 0)) return;
+    if (EquipQueries::IsHandAtDummyPoly10(style, hand)) return;
     assembly->handVisible[hand] = 0;
 }
 
@@ -415,7 +417,7 @@ void Refresh(CharacterCtrl* character) {
 void SetGimmickItem(CharacterCtrl* character, zk_int32 slot) {
     EquipData* equipment = GetEquipDataOf(character);
     if (equipment == nullptr || slot < 0 || slot >= EquipData::kSlotCount) return;
-    equipment->slotItemIds[slot] = kGimmickItemId;
+    equipment->slotItemIds[slot] = kEquipLanternWeaponId;
 }
 }  // namespace ChrAsm
 
@@ -462,11 +464,5 @@ bool PlayerAppearance::Read(ChrAsmCtrl* appearance, ZKIO::ZKInputStream& stream,
                           ChrAsmCtrl::kAppearanceExtraSize))
         return false;
     return true;
-}
-
-void EquipDataApplyIdBlock(EquipData* equipment, const EquipData* source) {
-    (void)equipment;
-    (void)source;
-    GameCallLog::Add("EquipData", "ApplyIdBlock");
 }
 

@@ -495,7 +495,6 @@ void MarkAppearanceForRebuild(CharacterCtrl* character);
 // the assembly lands. Hand 0 is the left hand (equipment code -2), hand 1 the right (-1); each does
 // nothing without an assembly (the character's appearance controller) or for another hand.
 namespace ChrAsm {
-inline constexpr zk_int32 kGimmickItemId = 6000000;
 // The character's equipment data through its assembly; null without one.
 EquipData* GetEquipDataOf(const CharacterCtrl* character);
 // Hides the hand's weapon model unless the hold style keeps that hand (style 2 keeps hand 1,
@@ -515,7 +514,3 @@ void Refresh(CharacterCtrl* character);
 // Puts the gimmick item into the equipment slot.
 void SetGimmickItem(CharacterCtrl* character, zk_int32 slot);
 }  // namespace ChrAsm
-
-// The equipment brought up to date after the player's creation: every slot's item re-applied
-// with the set as its own source (logs "EquipData.ApplyIdBlock").
-void EquipDataApplyIdBlock(EquipData* equipment, const EquipData* source);

@@ -8,8 +8,8 @@
 #include "ClassLibrary/IO/ZKOutputStream.h"
 #include "Title/Source/Game/Character/ChrEffectLinkStandIn.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
-#include "Title/Source/Game/Character/Core/ChrType.h"
 #include "Title/Source/Game/Character/Core/PlayerGameData.h"
+#include "Title/Source/Game/Character/Equip/EquipQueries.h"
 #include "Title/Source/Game/Character/Equip/EquipSet.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/World/GameManager.h"
@@ -20,7 +20,6 @@ constexpr zk_float32 kEpsilon = 1.1920929e-7f;
 constexpr zk_int32 kRunningPhase = 3;
 constexpr zk_int32 kLeftWeaponEffectGroup = 26;
 constexpr zk_int32 kRightWeaponEffectGroup = 27;
-constexpr zk_int32 kCustomAttributeCount = 10;
 
 zk_int32 I32(const zk_uint8* row, zk_uint32 at) {
     return static_cast<zk_int32>(ZKUT::LoadLittleEndian32(row + at));
@@ -61,15 +60,6 @@ zk_uint8 AmmoKind(const zk_uint8* typeRow) {
 }
 zk_uint8 ArrowCategory(const zk_uint8* arrowRow) {
     return arrowRow != nullptr ? arrowRow[86] : 0;
-}
-
-zk_float32 Shortfall(zk_int16 stat, zk_uint16 requirement) {
-    const zk_float32 r = requirement == 0 ? 1.0f : static_cast<zk_float32>(requirement);
-    const zk_float32 value = 1.0f - static_cast<zk_float32>(stat) / r;
-    return value > 0.0f ? value : 0.0f;
-}
-zk_float32 Clamp01(zk_float32 value) {
-    return value < 0.0f ? 0.0f : value > 1.0f ? 1.0f : value;
 }
 
 bool InRange(zk_int32 value, zk_int32 low, zk_int32 high) {
@@ -198,12 +188,11 @@ EquipSetEntry EquipData::MakeWeaponSetEntry(zk_int32 slot) const {
 }
 
 bool EquipData::IsPlayerOwned() const {
-    if (m_set == nullptr || m_set->GetOwner() == nullptr || LocalPlayerCharacter() == nullptr) return false;
-    return ChrType::GetRole(ChrType::FromCharacter(m_set->GetOwner())) == kChrTypeRoleLocalPlayer;
+    return m_set != nullptr && m_set->IsOwnerPlayerType();
 }
 
 zk_int32 EquipData::GetBareHandWeaponId() const {
-    return m_effectLink != nullptr ? m_effectLink->GetBareHandWeaponId() : kBareHandId;
+    return m_effectLink != nullptr ? m_effectLink->GetBareHandWeaponId() : kEquipBareHandWeaponId;
 }
 
 void EquipData::MarkSetDirty() {
@@ -282,7 +271,7 @@ zk_float32 EquipData::GetWeaponShortfall67(zk_int32 selector) const {
 bool EquipData::IsWeapon3250000(zk_int32 selector) const {
     const zk_int32 slot = ResolveWeaponSlot(this, selector);
     if (!EquipDataDetail::InRange(slot, 0, 5) || m_overrides[slot % 2].paramId != -1) return false;
-    return Weapon(slot % 2, slot / 2).paramId == kDurabilityVariantId;
+    return Weapon(slot % 2, slot / 2).paramId == kEquipDurabilityVariantId;
 }
 
 zk_int32 EquipData::GetEquipItemId(zk_int32 slot) const {
@@ -307,8 +296,10 @@ zk_int32 EquipData::GetOverrideWeaponId(zk_int32 hand) const {
 }
 
 bool EquipData::HoldsLanternOverride(zk_int32 hand) const {
-    if (hand == 2) return m_overrides[0].paramId == kLanternId || m_overrides[1].paramId == kLanternId;
-    return EquipDataDetail::InRange(hand, 0, 1) && m_overrides[hand].paramId == kLanternId;
+    if (hand == 2)
+        return m_overrides[0].paramId == kEquipLanternWeaponId ||
+               m_overrides[1].paramId == kEquipLanternWeaponId;
+    return EquipDataDetail::InRange(hand, 0, 1) && m_overrides[hand].paramId == kEquipLanternWeaponId;
 }
 
 zk_uint32 EquipData::GetCurrentWeaponKinds() const {
@@ -326,7 +317,7 @@ bool EquipData::IsHandAttachedAt10(zk_int32 hand) const {
     if (!EquipDataDetail::InRange(hand, 0, 1) ||
         GetWeaponTypeRow(hand == 0 ? kSelectorLeft : kSelectorRight) == nullptr)
         return false;
-    return m_holdStyle == 0 || (m_holdStyle == 2 && hand == 1) || (m_holdStyle == 3 && hand == 0);
+    return m_holdStyle == 0 || EquipQueries::IsHandAtDummyPoly10(m_holdStyle, hand);
 }
 
 // ---- Parts of the assembled model
@@ -520,22 +511,22 @@ void EquipData::LoadWeaponRows(EquipWeaponState& entry, zk_int32 paramId) {
     const zk_float32 durability = entry.durability;
     entry = EquipWeaponState{};
     entry.durability = durability;
-    entry.paramId = paramId == kBareHandId ? GetBareHandWeaponId() : paramId;
+    entry.bareHand = paramId == kEquipBareHandWeaponId;
+    entry.paramId = entry.bareHand ? GetBareHandWeaponId() : paramId;
     entry.weaponRow = EquipDataDetail::Row(&CharacterManager::GetWeaponParam, entry.paramId);
     if (entry.weaponRow == nullptr) {
-        entry.paramId = kBareHandId;
+        entry.bareHand = true;
+        entry.paramId = kEquipBareHandWeaponId;
         entry.weaponRow = EquipDataDetail::Row(&CharacterManager::GetWeaponParam, GetBareHandWeaponId());
     }
     RefreshDerivedRows(entry);
 }
 
 void EquipData::RecomputeStatsRow(EquipWeaponState& entry) const {
-    entry.statsAffectRow = nullptr;
-    // An attribute of 10 or more (peers can send one) has no custom attribute row: no stats row,
-    // rather than reading past the attribute table.
-    if (entry.reinforceRow == nullptr || entry.attribute >= EquipDataDetail::kCustomAttributeCount) return;
-    const zk_int32 base = EquipDataDetail::I32(entry.reinforceRow, 76);
-    entry.statsAffectRow = EquipDataDetail::Row(&CharacterManager::GetWeaponStatsAffectParam, base);
+    // An attribute of 10 or more (peers can send one) has no custom attribute row and gives no
+    // stats row.
+    entry.statsAffectRow =
+        static_cast<const zk_uint8*>(EquipQueries::GetStatsAffectRow(entry.reinforceRow, entry.attribute));
 }
 
 void EquipData::SetWeapon(zk_int32 hand, zk_int32 index, zk_int32 paramId) {
@@ -555,7 +546,7 @@ void EquipData::SetArmour(zk_int32 index, zk_int32 paramId) {
     armour.paramId = paramId;
     armour.armourRow = EquipDataDetail::Row(&CharacterManager::GetArmorParam, paramId);
     if (armour.armourRow == nullptr) {
-        armour.paramId = kBareArmourId + index;
+        armour.paramId = kEquipBareArmourBaseId + index;
         armour.armourRow = EquipDataDetail::Row(&CharacterManager::GetArmorParam, armour.paramId);
     }
     armour.interfereRow = nullptr;
@@ -664,7 +655,7 @@ void EquipData::ApplySetEntry(zk_int32 slot, const EquipSetEntry& entry) {
 bool EquipData::SetCurrentWeapon(zk_int32 hand, zk_int32 index, bool force) {
     if (!EquipDataDetail::InRange(hand, 0, 1) || !EquipDataDetail::InRange(index, 0, 2)) return false;
     zk_int32 stored = index;
-    if (!force && Weapon(hand, index).paramId == kBareHandId) stored = index + 1 == 3 ? 0 : index + 1;
+    if (!force && Weapon(hand, index).bareHand) stored = index + 1 == 3 ? 0 : index + 1;
     const zk_int32 old = m_currentIndex[hand];
     m_currentIndex[hand] = stored;
     MarkSetDirty();
@@ -804,10 +795,12 @@ void EquipData::SelectAmmunition() {
 void EquipData::UpdateDurabilityVariant(zk_int32 hand, zk_int32 index) {
     if (!EquipDataDetail::InRange(hand, 0, 1) || !EquipDataDetail::InRange(index, 0, 2)) return;
     EquipWeaponState& weapon = Weapon(hand, index);
-    if (weapon.paramId != kDurabilityVariantId || weapon.weaponRow == nullptr) return;
-    const zk_int32 wanted = weapon.durability > 0.0f ? kDurabilityVariantId : kDurabilityVariantBrokenId;
+    if (weapon.paramId != kEquipDurabilityVariantId || weapon.weaponRow == nullptr) return;
+    const zk_int32 wanted =
+        weapon.durability > 0.0f ? kEquipDurabilityVariantId : kEquipDurabilityVariantBrokenId;
     const zk_uint8* row = EquipDataDetail::Row(&CharacterManager::GetWeaponParam, wanted);
-    if (row != nullptr) weapon.weaponRow = row;
+    if (row == nullptr || row == weapon.weaponRow) return;
+    weapon.weaponRow = row;
     m_flags.weaponsChanged = 1;
     m_flags.busy = 1;
     RefreshDerivedRows(weapon);
@@ -830,27 +823,20 @@ void EquipData::NotifySlotChanged(zk_int32 slot, zk_int32 itemId, zk_float32 dur
     const zk_uint8 replaced = m_effectLink->HasBareHandOverride() ? 1 : 0;
     if (replaced == m_flags.bareHandReplacementSeen) return;
     m_flags.bareHandReplacementSeen = replaced;
+    // Bare-hand entries, whether they hold 3400000 or the replacement id, take the bare hand the
+    // link now names: the replacement when it starts, 3400000 again when it ends.
     for (zk_int32 weaponSlot = 0; weaponSlot < 6; ++weaponSlot)
-        if (Weapon(weaponSlot % 2, weaponSlot / 2).paramId == kBareHandId)
+        if (Weapon(weaponSlot % 2, weaponSlot / 2).bareHand)
             ApplySetEntry(weaponSlot, EquipSetEntry::MakeBareHand());
 }
 
 void EquipData::UpdateShortfalls(const PlayerGameData* attributes) {
-    const auto stat = [attributes](zk_int32 n) -> zk_int16 {
-        return PlayerGameData::ShortArray::GetAfterHeader(*attributes, n);
-    };
     const auto update = [&](EquipWeaponState& weapon) {
-        weapon.shortfall = weapon.shortfall45 = weapon.shortfall67 = 0.0f;
-        if (weapon.weaponRow == nullptr || attributes == nullptr) return;
-        zk_uint16 first = EquipDataDetail::U16(weapon.weaponRow, 24);
-        if (m_holdStyle == 2 || m_holdStyle == 3) first = static_cast<zk_uint16>(first / 2);
-        const zk_float32 s4 = EquipDataDetail::Shortfall(stat(4), first);
-        const zk_float32 s5 = EquipDataDetail::Shortfall(stat(5), EquipDataDetail::U16(weapon.weaponRow, 26));
-        const zk_float32 s6 = EquipDataDetail::Shortfall(stat(6), EquipDataDetail::U16(weapon.weaponRow, 28));
-        const zk_float32 s7 = EquipDataDetail::Shortfall(stat(7), EquipDataDetail::U16(weapon.weaponRow, 30));
-        weapon.shortfall = EquipDataDetail::Clamp01(s4 + s5 + s6 + s7);
-        weapon.shortfall45 = EquipDataDetail::Clamp01(s4 + s5);
-        weapon.shortfall67 = EquipDataDetail::Clamp01(s6 + s7);
+        const EquipQueries::EquipShortfalls s =
+            EquipQueries::GetWeaponShortfalls(weapon.weaponRow, attributes, m_holdStyle);
+        weapon.shortfall = s.all;
+        weapon.shortfall45 = s.of45;
+        weapon.shortfall67 = s.of67;
     };
     for (EquipWeaponState& weapon : m_weapons) update(weapon);
     for (EquipWeaponState& weapon : m_overrides)
@@ -861,18 +847,14 @@ void EquipData::UpdateArmourShortfalls(const PlayerGameData* attributes) {
     zk_float32 total = 0.0f;
     zk_float32 total45 = 0.0f;
     for (EquipArmourState& armour : m_armour) {
-        armour.shortfall = 0.0f;
-        if (armour.armourRow == nullptr || attributes == nullptr) continue;
-        zk_float32 s[4];
-        for (zk_int32 k = 0; k < 4; ++k)
-            s[k] = EquipDataDetail::Shortfall(PlayerGameData::ShortArray::GetAfterHeader(*attributes, 4 + k),
-                                              EquipDataDetail::U16(armour.armourRow, 44 + 2 * k));
-        armour.shortfall = EquipDataDetail::Clamp01(s[0] + s[1] + s[2] + s[3]);
-        total += armour.shortfall;
-        total45 += EquipDataDetail::Clamp01(s[0] + s[1]);
+        const EquipQueries::EquipShortfalls s = EquipQueries::GetArmourShortfalls(armour.armourRow, attributes);
+        armour.shortfall = s.all;
+        total += s.all;
+        total45 += s.of45;
     }
-    m_armourShortfallTotal = EquipDataDetail::Clamp01(total);
-    m_armourShortfallTotal45 = EquipDataDetail::Clamp01(total45);
+    // Sums of values 0..1: only the upper bound can be passed.
+    m_armourShortfallTotal = total < 1.0f ? total : 1.0f;
+    m_armourShortfallTotal45 = total45 < 1.0f ? total45 : 1.0f;
 }
 
 // ---- The state record

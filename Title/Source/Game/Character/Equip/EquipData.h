@@ -31,6 +31,9 @@ class PlayerGameData;
 // One weapon in a hand, or one override weapon.
 struct EquipWeaponState {
     zk_int32 paramId = -1;
+    // The entry holds the bare hand: 3400000, or the character's replacement for it while the
+    // effect link names one.
+    bool bareHand = false;
     const zk_uint8* weaponRow = nullptr;
     // By the WeaponParam row's words at bytes 12, 16 and 8.
     const zk_uint8* actionCategoryRow = nullptr;
@@ -38,7 +41,7 @@ struct EquipWeaponState {
     const zk_uint8* reinforceRow = nullptr;
     zk_uint8 level = 0;
     zk_uint8 attribute = 0;
-    // The reinforce row's base id (byte 76) plus the custom attribute's offset; null without a
+    // The reinforce row's base id (byte 76) plus the custom attribute row's byte 1; null without a
     // reinforce row or for an attribute without a custom row (10 or more).
     const zk_uint8* statsAffectRow = nullptr;
     // Requirement shortfalls 0..1: all four attributes, attributes 4 and 5, attributes 6 and 7.
@@ -113,11 +116,6 @@ public:
     static constexpr zk_int32 kSlotCount = 52;
     static constexpr zk_int32 kSelectorLeft = -2;
     static constexpr zk_int32 kSelectorRight = -1;
-    static constexpr zk_int32 kBareHandId = 3400000;
-    static constexpr zk_int32 kDurabilityVariantId = 3250000;
-    static constexpr zk_int32 kDurabilityVariantBrokenId = 3251000;
-    static constexpr zk_int32 kLanternId = 6000000;
-    static constexpr zk_int32 kBareArmourId = 11001100;
     static constexpr zk_int32 kSpellCount = 14;
     // What a received repair sets (not the maximum: the owner's inventory corrects it).
     static constexpr zk_float32 kRepairedDurability = 999.0f;

@@ -63,20 +63,6 @@ void MarkHiddenHandEffect(CharacterCtrl* character, zk_int32 hand) {
 }
 }  // namespace EquipDataQueriesDetail
 
-namespace EquipQueriesDetail {
-// No character carries an effect link yet, so every caller passes null.
-zk_float32 EffectLinkWeaponBonus(const ChrEffectLink* link, zk_int32 handKind) {
-    (void)link;
-    (void)handKind;
-    return 0.0f;
-}
-void EffectLinkGuardAddition(const ChrEffectLink* link, zk_int32 handKind, EquipValues& out) {
-    (void)link;
-    (void)handKind;
-    (void)out;
-}
-}  // namespace EquipQueriesDetail
-
 void EquipData::ChangeHoldStyle(zk_int32 style) {
     m_holdStyle = style;
     MarkSetDirty();
@@ -98,7 +84,7 @@ zk_int32 ClearHandShownAlt(CharacterCtrl* character, zk_int32 hand) {
     if (equip == nullptr) return 0;
     const zk_int32 style = equip->GetHoldStyle();
     // That hand's weapon hangs at dummy polygon 10: its part keeps its flags.
-    if ((hand == 1 && style == 2) || (hand == 0 && style == 3)) return style;
+    if (IsHandAtDummyPoly10(style, hand)) return style;
     if (ChrAsmModel* model = character->GetAppearance()->GetAsmModel()) model->SetHandShownAlt(hand, false);
     return style;
 }
@@ -113,7 +99,8 @@ void ClearHandEffectState(CharacterCtrl* character, zk_int32 hand) {
 
 bool IsWeaponBroken(const EquipData* equip, zk_int32 selector) {
     if (equip == nullptr || equip->GetHeldWeapon(selector) == nullptr) return false;
-    return !(equip->GetWeaponDurability(selector) > 0.0f) && GetSlotEquipItemId(equip, selector) != kDurabilityVariantId;
+    return !(equip->GetWeaponDurability(selector) > 0.0f) &&
+           GetSlotEquipItemId(equip, selector) != kEquipDurabilityVariantId;
 }
 
 bool IsWeaponDurabilityZero(const EquipData* equip, zk_int32 selector) {
@@ -130,13 +117,15 @@ bool IsRingBroken(const EquipData* equip, zk_int32 index) {
 
 bool HasUsableWeapon(const EquipData* equip, zk_int32 selector) {
     if (equip == nullptr || equip->GetHeldWeapon(selector) == nullptr) return false;
-    return equip->GetWeaponDurability(selector) > 0.0f && GetSlotEquipItemId(equip, selector) != kBareHandWeaponId;
+    return equip->GetWeaponDurability(selector) > 0.0f &&
+           GetSlotEquipItemId(equip, selector) != kEquipBareHandWeaponId;
 }
 
 bool HasUsableArmour(const EquipData* equip, zk_int32 index) {
     if (equip == nullptr || index < 0 || index >= 4) return false;
     const zk_int32 id = equip->GetArmourId(index);
-    return equip->GetArmourDurability(index) > 0.0f && (id < EquipData::kBareArmourId || id > EquipData::kBareArmourId + 3);
+    return equip->GetArmourDurability(index) > 0.0f &&
+           (id < kEquipBareArmourBaseId || id > kEquipBareArmourBaseId + 3);
 }
 
 zk_float32 GetArmourTotal64(const EquipData* equip) {
@@ -201,8 +190,8 @@ void SetLanternOverride(CharacterCtrl* character, zk_int32 hand) {
     EquipData* equip = ChrAsm::GetEquipDataOf(character);
     if (equip == nullptr || !ValidHand(hand)) return;
     RefreshHoldStyle(character);
-    equip->SetOverrideWeapon(hand, kLanternWeaponId);
-    ChrEquipPacketReceiver::SendOverrideWeapon(character, hand, kLanternWeaponId);
+    equip->SetOverrideWeapon(hand, kEquipLanternWeaponId);
+    ChrEquipPacketReceiver::SendOverrideWeapon(character, hand, kEquipLanternWeaponId);
 }
 
 bool IsHandWeaponTypeFlagged(const CharacterCtrl* character, zk_int32 hand) {

@@ -12,8 +12,6 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 
-class CharacterCtrl;
-class PlayerGameData;
 struct PlayerWeaponDetail;
 namespace ZKIO {
 class ZKInputStream;
@@ -138,21 +136,8 @@ public:
     // six weapon slots.
     zk_int32 weaponSlotsInUse[2] = {0, 0};
     zk_uint8 weaponSlotFlags[6] = {0, 0, 0, 0, 0, 0};
-    // The per-hand weapon values and the two further values recomputed from the player game
-    // data's status block (counted).
-    void RecomputeWeaponValues(const PlayerGameData* data) {
-        (void)data;
-        ++weaponValueRecomputes;
-    }
-    zk_int32 weaponValueRecomputes = 0;
-    // The ready byte that comes with a change report, and the holding style re-evaluated for the
-    // player's weapons (counted; the style stays as tests set it).
+    // The ready byte that comes with a change report.
     bool readyByte = false;
-    void EvaluateHoldingStyle(CharacterCtrl* character) {
-        (void)character;
-        ++holdingStyleEvaluations;
-    }
-    zk_int32 holdingStyleEvaluations = 0;
     // ---- What the attack code reads of a hand's weapon (hand code -2 for hand 0, -1 for hand 1):
     // the WeaponParam row of its weapon id (leftWeaponParamId, rightWeaponParamId) and the
     // WeaponTypeParam and WeaponActionCategoryParam rows that row names (at 16 and 12); null for
@@ -219,17 +204,12 @@ public:
     zk_float32 resistanceValues[10] = {};
     zk_float32 weaponRates[2][2] = {};
     zk_float32 handWeaponValues[2] = {};
-    // ---- What the player's hand-weapon controller asks of the equipment: the hand-switch test of hand 0 or 1; the holding style chosen again under the dual-wielding
-    // permission; the current action reset, the spell slot advanced, one ammunition of a weapon
+    // ---- What the player's hand-weapon controller asks of the equipment: the hand-switch test of
+    // hand 0 or 1; the current action reset, the spell slot advanced, one ammunition of a weapon
     // category and row (0 first, 1 second) consumed or the running attack's ammunition consumed,
     // the spell charge used and the cast recorded (each counted); the current spell's item id.
     bool CanSwitchHand(zk_int32 hand) const { return hand >= 0 && hand <= 1 && canSwitchHand[hand]; }
     bool canSwitchHand[2] = {true, true};
-    void EvaluateDualHoldingStyle(CharacterCtrl* character) {
-        (void)character;
-        ++dualHoldingStyleEvaluations;
-    }
-    zk_int32 dualHoldingStyleEvaluations = 0;
     void ResetAction() { ++actionResets; }
     void AdvanceSpellSlot() { ++spellSlotAdvances; }
     void ConsumeAmmunitionOf(zk_int32 category, zk_int32 row) {

@@ -1,6 +1,7 @@
 #include "Title/Source/Game/Character/Equip/EquipQueries.h"
 
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
+#include "Title/Source/Game/Character/ChrEffectLinkStandIn.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Core/PlayerCtrl.h"
@@ -47,39 +48,41 @@ void Widen(const void* row, zk_uint32 offset, EquipValues& out) {
 }
 zk_int32 WidenedIndex(zk_int32 k) { return k < 7 ? k : k + 1; }
 
-// The ratio of a level to the row's maximum level, clamped to 0..1 (0 with a maximum of 0).
+// The ratio of a level to the row's maximum level, clamped to 0..1; with a maximum of 0 a level
+// above 0 counts as the whole way (1), any other as none (0).
 zk_float32 LevelRatio(zk_int32 level, zk_uint8 maximum) {
     if (maximum == 0) return level > 0 ? 1.0f : 0.0f;
     return Clamp01(static_cast<zk_float32>(level) / static_cast<zk_float32>(maximum));
 }
 
-// The reinforce row holds one rating bonus per level at 116 + 4 * level up to its second guard
-// block at 160: levels 0..10.
-constexpr zk_int32 kRatingBonusLevels = 11;
+// The reinforce row holds one rating bonus per level at 116 + 4 * level; its 232 bytes hold the
+// bonuses of levels 0..28.
+constexpr zk_int32 kRatingBonusLevels = 29;
 
 // Bytes of the weapon row's requirements for attributes 4..7.
 constexpr zk_uint32 kWeaponRequirement[4] = {24, 26, 28, 30};
 constexpr zk_uint32 kArmourRequirement[4] = {44, 46, 48, 50};
 
-zk_float32 WeaponShortfallOf(const void* row, const CharacterCtrl* character, zk_int32 holdStyle,
-                             zk_int32 first, zk_int32 count) {
-    if (row == nullptr || character == nullptr) return 0.0f;
-    zk_float32 sum = 0.0f;
-    for (zk_int32 i = first; i < first + count; ++i) {
-        zk_uint16 requirement = U16(row, kWeaponRequirement[i]);
-        // Both hands on one weapon lower its strength requirement.
-        if (i == 0 && (holdStyle == 2 || holdStyle == 3)) requirement = static_cast<zk_uint16>(requirement / 2);
-        sum += EquipQueries::Shortfall(Attribute(character, 4 + i), requirement);
+// The four shortfalls of attributes 4..7 against the row's requirements at the given bytes summed
+// into the three clamped totals.
+EquipQueries::EquipShortfalls SumShortfalls(const void* row, const PlayerGameData* attributes, const zk_uint32 (&at)[4],
+                              bool halveStrength) {
+    EquipQueries::EquipShortfalls out;
+    if (row == nullptr || attributes == nullptr) return out;
+    zk_float32 s[4];
+    for (zk_int32 i = 0; i < 4; ++i) {
+        zk_uint16 requirement = U16(row, at[i]);
+        if (i == 0 && halveStrength) requirement = static_cast<zk_uint16>(requirement / 2);
+        s[i] = EquipQueries::Shortfall(PlayerGameData::ShortArray::GetAfterHeader(*attributes, 4 + i), requirement);
     }
-    return Clamp01(sum);
+    out.all = Clamp01(s[0] + s[1] + s[2] + s[3]);
+    out.of45 = Clamp01(s[0] + s[1]);
+    out.of67 = Clamp01(s[2] + s[3]);
+    return out;
 }
 
-zk_float32 ArmourShortfallOf(const void* row, const CharacterCtrl* character, zk_int32 count) {
-    if (row == nullptr || character == nullptr) return 0.0f;
-    zk_float32 sum = 0.0f;
-    for (zk_int32 i = 0; i < count; ++i)
-        sum += EquipQueries::Shortfall(Attribute(character, 4 + i), U16(row, kArmourRequirement[i]));
-    return Clamp01(sum);
+const PlayerGameData* AttributesOf(const CharacterCtrl* character) {
+    return PlayerCtrl::GameDataOf(character);
 }
 
 // The custom attribute row of an attribute byte; null from 10 on (such bytes arrive from peers).
@@ -87,7 +90,8 @@ const zk_uint8* CustomRow(zk_int32 attribute) {
     return attribute >= 0 && attribute < 10 ? GetCustomAttributeRow(static_cast<zk_uint32>(attribute)) : nullptr;
 }
 
-// Part 0.14's scaling coefficients of a stats row: the floats at 0, 4, 8, 12, 16, 20 and 32.
+// The scaling coefficients of a stats row: the floats at 0, 4, 8, 12, 16, 20 and 32. The row's
+// layout has no per-level coefficients, so the level is not read: every level gets the same ones.
 struct StatsCoefficients {
     zk_float32 values[6] = {};
     zk_float32 alternative = 0.0f;
@@ -131,20 +135,28 @@ zk_float32 Shortfall(zk_int16 stat, zk_uint16 requirement) {
     return v > 0.0f ? v : 0.0f;
 }
 
+EquipShortfalls GetWeaponShortfalls(const void* weaponRow, const PlayerGameData* attributes, zk_int32 holdStyle) {
+    // Both hands on one weapon lower its strength requirement.
+    return SumShortfalls(weaponRow, attributes, kWeaponRequirement, holdStyle == 2 || holdStyle == 3);
+}
+EquipShortfalls GetArmourShortfalls(const void* armourRow, const PlayerGameData* attributes) {
+    return SumShortfalls(armourRow, attributes, kArmourRequirement, false);
+}
+
 zk_float32 WeaponShortfallAll(const void* weaponRow, const CharacterCtrl* character, zk_int32 holdStyle) {
-    return WeaponShortfallOf(weaponRow, character, holdStyle, 0, 4);
+    return GetWeaponShortfalls(weaponRow, AttributesOf(character), holdStyle).all;
 }
 zk_float32 WeaponShortfall45(const void* weaponRow, const CharacterCtrl* character, zk_int32 holdStyle) {
-    return WeaponShortfallOf(weaponRow, character, holdStyle, 0, 2);
+    return GetWeaponShortfalls(weaponRow, AttributesOf(character), holdStyle).of45;
 }
 zk_float32 WeaponShortfall67(const void* weaponRow, const CharacterCtrl* character) {
-    return WeaponShortfallOf(weaponRow, character, 1, 2, 2);
+    return GetWeaponShortfalls(weaponRow, AttributesOf(character), 1).of67;
 }
 zk_float32 ArmourShortfallAll(const void* armourRow, const CharacterCtrl* character) {
-    return ArmourShortfallOf(armourRow, character, 4);
+    return GetArmourShortfalls(armourRow, AttributesOf(character)).all;
 }
 zk_float32 ArmourShortfall45(const void* armourRow, const CharacterCtrl* character) {
-    return ArmourShortfallOf(armourRow, character, 2);
+    return GetArmourShortfalls(armourRow, AttributesOf(character)).of45;
 }
 
 zk_float32 GetLackOfStatsFactor(zk_int32 rowId, zk_float32 shortfall) {
@@ -244,7 +256,8 @@ zk_float32 ComputeWeaponRating(zk_int32 holdStyle, zk_int32 id, const void* type
                                const void* reinforceRow, const EquipWeaponReinforce& level,
                                zk_float32 shortfall, const ChrEffectLink* link, zk_int32 handKind) {
     if (typeRow == nullptr || reinforceRow == nullptr) return 0.0f;
-    if (!(durability > 0.0f) && id != kDurabilityVariantId && id != kDurabilityVariantBrokenId) return 0.0f;
+    if (!(durability > 0.0f) && id != kEquipDurabilityVariantId && id != kEquipDurabilityVariantBrokenId)
+        return 0.0f;
     zk_float32 typeBonus = 0.0f;
     if (holdStyle == 1) {
         typeBonus = F32(typeRow, 208);
@@ -261,7 +274,7 @@ zk_float32 ComputeWeaponRating(zk_int32 holdStyle, zk_int32 id, const void* type
         signedLevel >= 0 && signedLevel < kRatingBonusLevels
             ? F32(reinforceRow, 116u + 4u * static_cast<zk_uint32>(signedLevel))
             : 0.0f;
-    const zk_float32 effectBonus = EffectLinkWeaponBonus(link, handKind);
+    const zk_float32 effectBonus = link != nullptr ? link->GetWeaponBonus(handKind) : 0.0f;
     const zk_float32 value = ((typeBonus + levelBonus) + effectBonus) * GetLackOfStatsFactor(4, shortfall);
     return value < 0.0f ? 0.0f : (value > 100.0f ? 100.0f : value);
 }
@@ -330,20 +343,13 @@ void ComputeGuardValues(EquipValues& out, const CharacterCtrl* character, const 
         }
     }
     EquipValues additions = {};
-    EffectLinkGuardAddition(link, handKind, additions);
+    if (link != nullptr) link->GetGuardAddition(handKind, additions);
+    // The link keeps its last two kinds the other way round.
     for (zk_int32 i = 0; i < 8; ++i) out[i] += additions[i];
     out[9] += additions[8];
     out[8] += additions[9];
-    if (shortfall != 0.0f) {
-        const CharacterManager* characters = Characters();
-        const void* lack = characters != nullptr ? characters->GetPlayerLackOfStatsParam(5) : nullptr;
-        if (lack != nullptr) {
-            const zk_float32 a = F32(lack, 0);
-            const zk_float32 b = F32(lack, 4);
-            const zk_float32 factor = 1.0f - (a + (b - a) * shortfall) * 0.01f;
-            for (zk_float32& v : out) v *= factor;
-        }
-    }
+    const zk_float32 factor = GetLackOfStatsFactor(5, shortfall);
+    for (zk_float32& v : out) v *= factor;
 }
 
 void ComputeGuardValuesClamped(EquipValues& out, const CharacterCtrl* character, const void* weaponRow,

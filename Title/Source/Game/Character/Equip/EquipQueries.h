@@ -11,11 +11,13 @@
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Title/Source/Game/Character/Equip/EquipSlot.h"
 
 class CharacterCtrl;
 class ChrEffectLink;
 class EquipData;
 class EquipSet;
+class PlayerGameData;
 // A weapon's level and attribute bytes with its reinforce and stats rows (EquipData.h).
 struct EquipWeaponReinforce;
 
@@ -32,10 +34,6 @@ EquipData* GetEquipDataOf(const CharacterCtrl* character);
 }  // namespace ChrAsm
 
 namespace EquipQueries {
-inline constexpr zk_int32 kBareHandWeaponId = 3400000;
-inline constexpr zk_int32 kDurabilityVariantId = 3250000;
-inline constexpr zk_int32 kDurabilityVariantBrokenId = 3251000;
-inline constexpr zk_int32 kLanternWeaponId = 6000000;
 
 // ---- Predicates (pure). Callers pass hold styles to the IsKind tests.
 constexpr bool IsKindOne(zk_int32 v) { return v == 1; }
@@ -44,12 +42,22 @@ constexpr bool IsKindFour(zk_int32 v) { return v == 4; }
 constexpr bool IsKindFiveOrSix(zk_int32 v) { return v == 5 || v == 6; }
 // False for the left hand's slots 0, 2, 4 and its selector -2; true for every other value.
 constexpr bool IsRightHandSelector(zk_int32 v) { return v != 0 && v != 2 && v != 4 && v != -2; }
-constexpr zk_int32 GetDurabilityVariantId() { return kDurabilityVariantId; }
-constexpr zk_int32 GetDurabilityVariantBrokenId() { return kDurabilityVariantBrokenId; }
-constexpr bool IsLanternId(zk_int32 id) { return id == kLanternWeaponId; }
+constexpr zk_int32 GetDurabilityVariantId() {
+    return kEquipDurabilityVariantId;
+}
+constexpr zk_int32 GetDurabilityVariantBrokenId() {
+    return kEquipDurabilityVariantBrokenId;
+}
+constexpr bool IsLanternId(zk_int32 id) {
+    return id == kEquipLanternWeaponId;
+}
 constexpr bool IsDurabilityZero(zk_float32 x) { return !(x > 0.0f); }
+// Hold style 2 hangs the right hand's weapon at dummy polygon 10, style 3 the left hand's.
+constexpr bool IsHandAtDummyPoly10(zk_int32 holdStyle, zk_int32 hand) {
+    return (holdStyle == 2 && hand == 1) || (holdStyle == 3 && hand == 0);
+}
 constexpr bool IsBrokenWeaponValue(zk_int32 id, zk_float32 durability) {
-    return !(durability > 0.0f) && id != kDurabilityVariantId && id != kDurabilityVariantBrokenId;
+    return !(durability > 0.0f) && id != kEquipDurabilityVariantId && id != kEquipDurabilityVariantBrokenId;
 }
 // The WeaponTypeParam row exists and its ammunition kind (byte 53) is 1, 2 or 3.
 bool TakesAmmunition(const void* typeRow);
@@ -93,8 +101,17 @@ bool CanUseHandAction(const CharacterCtrl* character, zk_int32 hand);
 // ---- Weapon values
 // max(0, 1 - stat / requirement), a requirement of 0 counted as 1.
 zk_float32 Shortfall(zk_int16 stat, zk_uint16 requirement);
-// The sums of Shortfall over the row's requirements, each clamped to 0..1; 0 without row or
-// character. The weapon's strength requirement (byte 24) is halved under hold styles 2 and 3.
+// The sums of Shortfall of attributes 4..7 over the row's requirements (weapon bytes 24, 26, 28,
+// 30; armour 44, 46, 48, 50), each clamped to 0..1: all four, 4 and 5, 6 and 7; 0 without row or
+// attributes. The weapon's strength requirement (byte 24) is halved under hold styles 2 and 3.
+struct EquipShortfalls {
+    zk_float32 all = 0.0f;
+    zk_float32 of45 = 0.0f;
+    zk_float32 of67 = 0.0f;
+};
+EquipShortfalls GetWeaponShortfalls(const void* weaponRow, const PlayerGameData* attributes, zk_int32 holdStyle);
+EquipShortfalls GetArmourShortfalls(const void* armourRow, const PlayerGameData* attributes);
+// The same from the character's player game data (0 for other characters).
 zk_float32 WeaponShortfallAll(const void* weaponRow, const CharacterCtrl* character, zk_int32 holdStyle);
 zk_float32 WeaponShortfall45(const void* weaponRow, const CharacterCtrl* character, zk_int32 holdStyle);
 zk_float32 WeaponShortfall67(const void* weaponRow, const CharacterCtrl* character);
@@ -122,7 +139,7 @@ zk_float32 GetScalingBonus(bool enabled, zk_int32 kind, zk_float32 value, zk_int
 // The weapon rating 0..100: the type's bonus for the hold style, the reinforce row's bonus of the
 // level and the effect link's bonus, scaled by the lack-of-stats factor of row 4. A broken weapon
 // rates 0 (the durability variant 3250000 / 3251000 never counts as broken); a level byte without
-// a bonus slot in the row (0..10) adds nothing. GetWeaponRatingValue feeds it the held weapon.
+// a bonus slot in the row (0..28) adds nothing. GetWeaponRatingValue feeds it the held weapon.
 zk_float32 GetWeaponRatingValue(const EquipData* equip, zk_int32 selector);
 zk_float32 ComputeWeaponRating(zk_int32 holdStyle, zk_int32 id, const void* typeRow, zk_float32 durability,
                                const void* reinforceRow, const EquipWeaponReinforce& level,
@@ -154,8 +171,4 @@ namespace EquipQueriesDetail {
 // The character's 16-bit attribute n (4..7 are read): a player's effective attribute, 0 for
 // characters without a player's game data.
 zk_int16 Attribute(const CharacterCtrl* character, zk_int32 n);
-// The character's effect link's weapon bonus and ten guard additions of a hand kind (5 or 6):
-// nothing without a link.
-zk_float32 EffectLinkWeaponBonus(const ChrEffectLink* link, zk_int32 handKind);
-void EffectLinkGuardAddition(const ChrEffectLink* link, zk_int32 handKind, EquipValues& out);
 }  // namespace EquipQueriesDetail

@@ -60,6 +60,11 @@ inline constexpr zk_int32 kEquipAmmunitionSlotCount = 4;
 inline constexpr zk_int32 kEquipBareHandWeaponId = 3400000;
 inline constexpr zk_int32 kEquipBareHandWeaponAltId = 3405000;
 inline constexpr zk_int32 kEquipBareArmourBaseId = 11001100;
+// The weapon that takes the rows of its broken variant while its durability is 0, and that variant.
+inline constexpr zk_int32 kEquipDurabilityVariantId = 3250000;
+inline constexpr zk_int32 kEquipDurabilityVariantBrokenId = 3251000;
+// The lantern (the torch): an override weapon and the gimmick item of an equipment slot.
+inline constexpr zk_int32 kEquipLanternWeaponId = 6000000;
 
 zk_int32 GetEquipSlotCount();
 // The slot's row; the "Invalid" row (kind 0, item type 255) outside 0..51.

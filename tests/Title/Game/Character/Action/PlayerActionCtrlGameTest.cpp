@@ -14,7 +14,9 @@
 #include "Title/Game/Character/SpEffect/SpEffectTestSupport.h"
 #include "Title/Source/Game/Character/Action/PlayerActionCtrl.h"
 #include "Title/Source/Game/Character/Core/PlayerDeathStandIns.h"
+#include "Title/Source/Game/Character/Core/PlayerGameData.h"
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
+#include "Title/Source/Game/Character/Equip/EquipData.h"
 #include "Title/Source/Game/Character/Operator/CharacterLockTargetCtrl.h"
 #include "Title/Source/Game/Character/Physics/PlayerMovementCtrl.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
@@ -245,7 +247,7 @@ TEST_F(PlayerEquipmentTest, TheFirstSynchronisationTakesTheArmourHandsUpPoseAndR
     };
     // Style 2: row 5 by the left weapon (indexes 2 and 10: bytes 2 and 10); style 3: row 6 by the
     // right (bytes 50 and 90); other styles: none.
-    const Case cases[] = {{1, 0}, {2, 10}, {3, 90}, {5, 0}};
+    const Case cases[] = {{1, 0}, {2, 10}, {3, 90}, {0, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.style);
         Body chr;
@@ -265,28 +267,37 @@ TEST_F(PlayerEquipmentTest, TheFirstSynchronisationTakesTheArmourHandsUpPoseAndR
     }
 }
 
-TEST_F(PlayerEquipmentTest, LaterFramesTakeTheEquipmentOnlyOnAChangeTheAssemblyChangeOnlyForArmourAndARefreshForcesTheWeaponValues) {
+TEST_F(PlayerEquipmentTest, LaterFramesTakeTheEquipmentOnlyOnAChangeTheAssemblyChangeOnlyForArmourAndARefreshForcesTheShortfalls) {
     Body chr;
     Equip(chr);
+    // Weapon 10's requirements are 0, counted as 1: attributes of 0 fall short, attributes of 1
+    // meet them.
+    const auto attributes = [&chr](zk_int16 value) {
+        zk_int16 values[PlayerGameData::kAttributeCount];
+        for (zk_int16& v : values) v = value;
+        chr.data.CopyAttributes(values);
+    };
+    attributes(0);
     chr.Frame();
-    EXPECT_EQ(equipment.weaponValueRecomputes, 1);
+    EXPECT_EQ(equipment.GetWeaponShortfall(EquipData::kSelectorRight), 1.0f) << "the first synchronisation";
     equipment.armourParamIds[0] = 21;
-    equipment.SetWeapon(1, 0, 10);
+    equipment.SetWeapon(1, 0, 10);  // a new weapon starts without shortfalls
     chr.Frame();
     EXPECT_EQ(chr.attribute.armourValues[0], 7) << "no change reported";
     chr.assembly.changeWord = 1;
     chr.Frame();
     EXPECT_EQ(chr.attribute.armourValues[0], 9) << "the assembly's change word";
     EXPECT_FLOAT_EQ(chr.attribute.handReachFactors[1], 0.8f) << "the reach waits for the equipment's report";
-    EXPECT_EQ(equipment.weaponValueRecomputes, 1) << "so do the weapon values";
+    EXPECT_EQ(equipment.GetWeaponShortfall(EquipData::kSelectorRight), 0.0f) << "so do the shortfalls";
     chr.assembly.changeWord = 0;
     equipment.reportsChange = true;
     chr.Frame();
     EXPECT_FLOAT_EQ(chr.attribute.handReachFactors[1], 1.5f);
-    EXPECT_EQ(equipment.weaponValueRecomputes, 2);
+    EXPECT_EQ(equipment.GetWeaponShortfall(EquipData::kSelectorRight), 1.0f);
     equipment.reportsChange = false;
+    attributes(1);
     chr.action.RefreshEquipmentValues();
-    EXPECT_EQ(equipment.weaponValueRecomputes, 3) << "a refresh forces the weapon values";
+    EXPECT_EQ(equipment.GetWeaponShortfall(EquipData::kSelectorRight), 0.0f) << "a refresh forces the shortfalls";
     chr.SetEquipData(nullptr);
 }
 
@@ -353,21 +364,31 @@ TEST_F(PlayerEquipmentTest, TheWeaponStepTakesTheAttributesByStyleAndMarksAHandW
     chr.SetEquipData(nullptr);
 }
 
-TEST_F(PlayerEquipmentTest, TheHoldingStyleIsReEvaluatedOnTheFirstSynchronisationOnAReadyChangeAndWhenForced) {
+TEST_F(PlayerEquipmentTest, TheHoldingStyleIsChosenAgainOnTheFirstSynchronisationOnAReadyChangeAndWhenForced) {
+    // No weapon type rows: no pair is permitted.
     Body chr;
     Equip(chr);
+    equipment.SetHoldStyle(5);
     chr.Frame();
-    EXPECT_EQ(equipment.holdingStyleEvaluations, 1);
+    EXPECT_EQ(equipment.GetHoldStyle(), 2) << "the first synchronisation: an unpermitted pair in both hands";
+    EXPECT_TRUE(Logged("ChrEquipPacketReceiver.SendHoldStyle 2"));
+    equipment.SetHoldStyle(4);
     equipment.reportsChange = true;
     chr.Frame();
-    EXPECT_EQ(equipment.holdingStyleEvaluations, 1) << "a change without the ready byte";
+    EXPECT_EQ(equipment.GetHoldStyle(), 4) << "a change without the ready byte";
     equipment.readyByte = true;
     chr.Frame();
-    EXPECT_EQ(equipment.holdingStyleEvaluations, 2);
+    EXPECT_EQ(equipment.GetHoldStyle(), 1);
     equipment.reportsChange = false;
+    equipment.SetHoldStyle(4);
     chr.Frame();
+    EXPECT_EQ(equipment.GetHoldStyle(), 4);
     chr.action.RefreshEquipmentValues();
-    EXPECT_EQ(equipment.holdingStyleEvaluations, 3);
+    EXPECT_EQ(equipment.GetHoldStyle(), 1);
+    // Styles outside both groups stay.
+    equipment.SetHoldStyle(3);
+    chr.action.RefreshEquipmentValues();
+    EXPECT_EQ(equipment.GetHoldStyle(), 3);
     chr.SetEquipData(nullptr);
 }
 

@@ -542,6 +542,33 @@ TEST_F(HandWeaponTest, RequestWordsFollowTheHandButtonsAndHoldingStyle) {
     EXPECT_TRUE(body.status.GetStatusFlag(23));
 }
 
+TEST_F(HandWeaponTest, HoldStyleRequestsChooseTheStyleFromTheHeldWeapons) {
+    // The equipped state holds no weapon type rows: no pair is permitted.
+    struct Case {
+        zk_int32 bit;
+        zk_int32 from;
+        bool maySwitch;
+        zk_int32 to;
+    };
+    const Case cases[] = {
+        {2, 1, true, 3},   // the right weapon in both hands
+        {2, 1, false, 1},  // not while a hand may not switch
+        {1, 4, true, 1},   // back to one hand each
+        {3, 5, true, 2},   // an unpermitted pair: the left weapon in both hands
+        {3, 3, true, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bit * 10 + c.from);
+        Body body;
+        Hub hub(body);
+        body.equip.SetHoldStyle(c.from);
+        body.equip.canSwitchHand[1] = c.maySwitch;
+        body.manipulator.SetBit2(c.bit, true);
+        hub.ctrl.UpdateRequestWords();
+        EXPECT_EQ(body.equip.GetHoldStyle(), c.to);
+    }
+}
+
 // ---- Weapon effect slots
 
 TEST_F(HandWeaponTest, EffectSlotsStartOnlyWithAnIdAndStopByTheEventsHand) {

@@ -8,6 +8,7 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
+#include "Title/Source/Game/Character/Equip/EquipSlot.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 
@@ -58,7 +59,7 @@ TEST(ChrHandRoutines, DisplayTypesAndTheHoldStyleThatKeepsAHand) {
     HandCharacter chr;
     chr.assembly.handVisible[0] = 0;
     SetHandWeaponDisplay(&chr, 4);
-    EXPECT_EQ(chr.equipment.GetSetItemId(0), ChrAsm::kGimmickItemId);
+    EXPECT_EQ(chr.equipment.GetSetItemId(0), kEquipLanternWeaponId);
     EXPECT_EQ(chr.assembly.refreshCount, 1);
     EXPECT_EQ(chr.assembly.handVisible[0], 1);
     // Without an assembly nothing changes.

@@ -14,6 +14,7 @@
 #include "Title/Source/Game/Character/Action/PlayerActionCtrl.h"
 #include "Title/Game/Character/PlayerActionCtrlTestAccess.h"
 #include "Title/Source/Game/Character/Core/PlayerCtrl.h"
+#include "Title/Source/Game/Character/Equip/EquipSlot.h"
 #include "Title/Source/Game/Character/Network/ChrPacketSenderStandIns.h"
 
 namespace PlayerCtrlTest {
@@ -44,7 +45,7 @@ void FillBlocks(PlayerTestCharacter& player) {
     player.equip.SetHoldStyle(4);
     player.equip.SetCurrentWeapon(0, 2, true);
     player.equip.SetCurrentWeapon(1, 1, true);
-    player.equip.SetOverrideWeapon(1, EquipData::kLanternId);
+    player.equip.SetOverrideWeapon(1, kEquipLanternWeaponId);
     for (zk_uint32 i = 0; i < 32; ++i) {
         player.effects.savedPairs[2 * i] = 1000 + i;
         player.effects.savedPairs[2 * i + 1] = 0xA0000000u + i;
@@ -68,7 +69,7 @@ TEST(PlayerSaveTest, EachBlockLandsAtItsOffsetAndARoundTripHandsThePairsBackInOr
     EXPECT_EQ(Word(record, 584), 2u);
     EXPECT_EQ(Word(record, 588), 1u);
     EXPECT_EQ(Word(record, 592), 0xFFFFFFFFu);
-    EXPECT_EQ(Word(record, 596), static_cast<zk_uint32>(EquipData::kLanternId));
+    EXPECT_EQ(Word(record, 596), static_cast<zk_uint32>(kEquipLanternWeaponId));
     EXPECT_EQ(Word(record, 600), 0u);
     for (zk_uint32 i = 0; i < 32; ++i) {
         EXPECT_EQ(Word(record, 604 + 4 * i), 1000 + i) << i;
@@ -89,7 +90,7 @@ TEST(PlayerSaveTest, EachBlockLandsAtItsOffsetAndARoundTripHandsThePairsBackInOr
     EXPECT_EQ(restored.equip.GetHoldStyle(), 4);
     EXPECT_EQ(restored.equip.GetCurrentWeaponIndex(0), 2);
     EXPECT_EQ(restored.equip.GetCurrentWeaponIndex(1), 1);
-    EXPECT_EQ(restored.equip.GetOverrideWeaponId(1), EquipData::kLanternId);
+    EXPECT_EQ(restored.equip.GetOverrideWeaponId(1), kEquipLanternWeaponId);
 
     // A hold style out of range fails the restore at the equipment.
     ZKUT::StoreLittleEndian32(record.data() + 580, 9);
@@ -120,7 +121,7 @@ TEST(PlayerSaveTest, TheFirstFailingBlockStopsTheWriteAndTheRestore) {
         EXPECT_EQ(Word(record, 604), 0u);
 
         PlayerTestCharacter restored;
-        restored.equip.slotItemIds[0] = PlayerCtrl::kTorchItemId;
+        restored.equip.slotItemIds[0] = kEquipLanternWeaponId;
         const ZKTest::Bytes whole = ZKTest::WritePlayerSaveRecord({});
         switch (fail) {
             case kAssembly: restored.appearance.record.failRead = true; break;
@@ -148,17 +149,17 @@ TEST(PlayerSaveTest, TheRestoreFlagsChooseRefillOrReloadAndRederiveOrTorch) {
         bool torch;
     };
     const Case cases[] = {
-        {0, PlayerCtrl::kTorchItemId, false, false, true},
+        {0, kEquipLanternWeaponId, false, false, true},
         {0, 6000001, false, false, false},
-        {1, PlayerCtrl::kTorchItemId, true, false, true},
-        {4, PlayerCtrl::kTorchItemId, false, true, false},
+        {1, kEquipLanternWeaponId, true, false, true},
+        {4, kEquipLanternWeaponId, false, true, false},
         {5, -1, true, true, false},
     };
     ZKTest::Bytes record = ZKTest::WritePlayerSaveRecord({});
     // The saved hit points: 10, below the player's ceiling.
     for (zk_uint32 b = 0; b < 4; ++b) record[PlayerGameData::kSaveHitPointsAt + b] = b == 0 ? 10 : 0;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.flags * 100 + (c.slot0Item == PlayerCtrl::kTorchItemId));
+        SCOPED_TRACE(c.flags * 100 + (c.slot0Item == kEquipLanternWeaponId));
         PlayerTestCharacter player;
         PlayerActionCtrl action(&player);
         PlayerActionCtrlTestAccess::SetReloadOnFirstSync(action, true);

@@ -17,12 +17,13 @@
 #include "Fixtures/ChrParamWriter.h"
 #include "Fixtures/PanicText.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
+#include "Title/Game/Character/RecordingEffectLink.h"
 #include "Title/Game/World/EntityHandleTestSupport.h"
-#include "Title/Source/Game/Character/ChrEffectLinkStandIn.h"
 #include "Title/Source/Game/Character/Core/ChrParamTables.h"
 #include "Title/Source/Game/Character/Core/PlayerGameData.h"
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
 #include "Title/Source/Game/Character/Equip/EquipSlot.h"
+#include "Title/Source/Game/World/GameDataStandIns.h"
 
 namespace EquipDataTestDetail {
 
@@ -56,12 +57,7 @@ EquipSetEntry Entry(zk_uint8 type, zk_int32 id, zk_uint16 quantity = 1, zk_float
     return entry;
 }
 
-// Records what the equipped state tells the effect link.
-class RecordingEffectLink : public ChrEffectLink {
-public:
-    void SetEquipSlotItem(zk_int32 slot, zk_int32 itemId) override { items.emplace_back(slot, itemId); }
-    std::vector<std::pair<zk_int32, zk_int32>> items;
-};
+using ZKTest::RecordingEffectLink;
 
 class EquipDataTest : public EntityHandleTestSupport::HandleWorldTest {
 protected:
@@ -75,8 +71,8 @@ protected:
             ChrParamSlot::WeaponParam,
             ZKTest::WriteChrParamTable(
                 {WeaponRow(kSword, 1), WeaponRow(kBow, 2, kBowType), WeaponRow(kCrossbow, 3, kCrossbowType),
-                 heavy, WeaponRow(EquipData::kBareHandId, 4), WeaponRow(EquipData::kDurabilityVariantId, 5),
-                 WeaponRow(EquipData::kDurabilityVariantBrokenId, 6), WeaponRow(EquipData::kLanternId, 8)})));
+                 heavy, WeaponRow(kEquipBareHandWeaponId, 4), WeaponRow(kEquipDurabilityVariantId, 5),
+                 WeaponRow(kEquipDurabilityVariantBrokenId, 6), WeaponRow(kEquipLanternWeaponId, 8)})));
         ChrParamRow bowType(kBowType, GetChrParamRequiredRowSize(ChrParamSlot::WeaponTypeParam));
         bowType.U8(53, 1);
         ChrParamRow crossbowType(kCrossbowType, GetChrParamRequiredRowSize(ChrParamSlot::WeaponTypeParam));
@@ -103,6 +99,7 @@ protected:
     void TearDown() override {
         equip.reset();
         tables.reset();
+        GetCustomAttributeTable() = CustomAttributeTable();
         HandleWorldTest::TearDown();
     }
 
@@ -120,7 +117,7 @@ TEST_F(EquipDataTest, ABareHandIsSkippedUnlessForced) {
     Wield(0, kSword);
     Wield(2, kSword);
     Wield(4, 0);  // an empty entry becomes the bare hand
-    ASSERT_EQ(equip->GetWeaponEntry(0, 2)->paramId, EquipData::kBareHandId);
+    ASSERT_EQ(equip->GetWeaponEntry(0, 2)->paramId, kEquipBareHandWeaponId);
     EXPECT_TRUE(equip->SetCurrentWeapon(0, 2, false));
     EXPECT_EQ(equip->GetCurrentWeaponIndex(0), 0);
     EXPECT_TRUE(equip->SetCurrentWeapon(0, 2, true));
@@ -130,13 +127,54 @@ TEST_F(EquipDataTest, ABareHandIsSkippedUnlessForced) {
     EXPECT_FALSE(equip->SetCurrentWeapon(0, 3, true));
 }
 
+TEST_F(EquipDataTest, TheBareHandReplacementTakesEffectAndEndsWithTheLinksFlag) {
+    Wield(0, kSword);
+    Wield(2, 0);
+    Wield(4, 0);
+    Wield(1, 0);
+    link.replacement = kSword;
+    equip->SetCurrentWeapon(0, 1, true);  // a notice compares the flag
+    for (const zk_int32 slot : {1, 2, 4}) EXPECT_EQ(equip->GetEquipItemId(slot), kSword) << slot;
+    // The replacement still counts as the bare hand: it is passed over unless forced.
+    EXPECT_TRUE(equip->SetCurrentWeapon(0, 2, false));
+    EXPECT_EQ(equip->GetCurrentWeaponIndex(0), 0);
+    link.replacement = 0;
+    equip->SetCurrentWeapon(0, 1, true);
+    for (const zk_int32 slot : {1, 2, 4}) {
+        EXPECT_EQ(equip->GetEquipItemId(slot), kEquipBareHandWeaponId) << slot;
+        EXPECT_EQ(Mark(equip->GetWeaponRow(slot)), 4) << slot;
+    }
+    // The sword really held in slot 0 stays.
+    EXPECT_EQ(equip->GetEquipItemId(0), kSword);
+}
+
+TEST_F(EquipDataTest, TheStatsRowAddsTheCustomAttributesOffsetToTheReinforceBase) {
+    GetCustomAttributeTable().rows[3][1] = 7;
+    ChrParamRow reinforce(50, GetChrParamRequiredRowSize(ChrParamSlot::WeaponReinforceParam));
+    reinforce.I32(76, 100);
+    ASSERT_TRUE(tables->Install(ChrParamSlot::WeaponReinforceParam, ZKTest::WriteChrParamTable({reinforce})));
+    const zk_uint32 statsSize = GetChrParamRequiredRowSize(ChrParamSlot::WeaponStatsAffectParam);
+    ASSERT_TRUE(tables->Install(ChrParamSlot::WeaponStatsAffectParam,
+                                ZKTest::WriteChrParamTable({ChrParamRow(100, statsSize),
+                                                            ChrParamRow(107, statsSize)})));
+    ChrParamRow sword = WeaponRow(kSword, 1);
+    sword.I32(8, 50);
+    ASSERT_TRUE(tables->Install(ChrParamSlot::WeaponParam, ZKTest::WriteChrParamTable({sword})));
+    EquipSetEntry entry = Entry(kEquipItemTypeWeapon, kSword);
+    entry.attribute = 3;
+    equip->ApplySetEntry(1, entry);
+    EquipWeaponReinforce out;
+    ASSERT_TRUE(equip->GetWeaponReinforce(EquipData::kSelectorRight, out));
+    EXPECT_EQ(out.statsAffectRow, characters->GetWeaponStatsAffectParam(107));
+}
+
 TEST_F(EquipDataTest, AnOverrideReplacesTheHeldWeaponWhateverTheIndex) {
     Wield(0, kSword);
     Wield(2, kBow);
-    equip->SetOverrideWeapon(0, EquipData::kLanternId);
+    equip->SetOverrideWeapon(0, kEquipLanternWeaponId);
     for (zk_int32 index : {0, 1}) {
         equip->SetCurrentWeapon(0, index, true);
-        EXPECT_EQ(GetSlotEquipItemId(equip.get(), EquipData::kSelectorLeft), EquipData::kLanternId);
+        EXPECT_EQ(GetSlotEquipItemId(equip.get(), EquipData::kSelectorLeft), kEquipLanternWeaponId);
         EXPECT_EQ(Mark(equip->GetWeaponRow(EquipData::kSelectorLeft)), 8);
     }
     EXPECT_TRUE(equip->HoldsLanternOverride(0));
@@ -149,14 +187,22 @@ TEST_F(EquipDataTest, AnOverrideReplacesTheHeldWeaponWhateverTheIndex) {
 }
 
 TEST_F(EquipDataTest, TheDurabilityVariantTakesTheBrokenRowsAtZeroAndKeepsItsId) {
-    Wield(1, EquipData::kDurabilityVariantId, 0.0f);
+    Wield(1, kEquipDurabilityVariantId, 0.0f);
     EXPECT_EQ(Mark(equip->GetWeaponRow(EquipData::kSelectorRight)), 6);
-    EXPECT_EQ(equip->GetEquipItemId(1), EquipData::kDurabilityVariantId);
+    EXPECT_EQ(equip->GetEquipItemId(1), kEquipDurabilityVariantId);
     EXPECT_TRUE(equip->IsWeapon3250000(EquipData::kSelectorRight));
     equip->SetWeaponDurability(1, 0, 50.0f);
     EXPECT_EQ(Mark(equip->GetWeaponRow(EquipData::kSelectorRight)), 5);
     equip->SetWeaponDurability(1, 0, 0.0f);
     EXPECT_EQ(Mark(equip->GetWeaponRow(EquipData::kSelectorRight)), 6);
+    // Already on the broken rows: nothing changes, nothing is flagged.
+    equip->Update();
+    equip->Update();
+    ASSERT_FALSE(equip->HaveWeaponsChanged());
+    ASSERT_FALSE(equip->IsBusy());
+    equip->UpdateDurabilityVariant(1, 0);
+    EXPECT_FALSE(equip->HaveWeaponsChanged());
+    EXPECT_FALSE(equip->IsBusy());
 }
 
 TEST_F(EquipDataTest, HoldStylesTwoAndThreeHalveTheFirstRequirement) {
@@ -245,7 +291,7 @@ TEST_F(EquipDataTest, TheStateRecordRoundTripsAndRefusesShortOrOutOfRangeRecords
     Wield(2, kBow);
     equip->SetHoldStyle(2);
     equip->SetCurrentWeapon(0, 1, true);
-    equip->SetOverrideWeapon(1, EquipData::kLanternId);
+    equip->SetOverrideWeapon(1, kEquipLanternWeaponId);
     zk_uint8 bytes[EquipStateRecord::kSize] = {};
     ZKIO::ZKMemoryOutputStream out(bytes, sizeof(bytes));
     ASSERT_TRUE(equip->WriteState(out));
@@ -257,7 +303,7 @@ TEST_F(EquipDataTest, TheStateRecordRoundTripsAndRefusesShortOrOutOfRangeRecords
     ASSERT_TRUE(other.ReadState(in));
     EXPECT_EQ(other.GetHoldStyle(), 2);
     EXPECT_EQ(other.GetCurrentWeaponIndex(0), 1);
-    EXPECT_EQ(other.GetOverrideWeaponId(1), EquipData::kLanternId);
+    EXPECT_EQ(other.GetOverrideWeaponId(1), kEquipLanternWeaponId);
     EXPECT_TRUE(other.HasEquipmentChanged());
 
     EquipData fresh;
@@ -366,7 +412,7 @@ TEST_F(EquipDataTest, ABrokenRingLosesItsEffectAndABrokenWeaponKeepsIt) {
 
 TEST_F(EquipDataTest, ASyncedSetOnAnOverriddenHandChangesOnlyTheOverride) {
     Wield(0, kSword, 50.0f);
-    equip->SetOverrideWeapon(0, EquipData::kLanternId);
+    equip->SetOverrideWeapon(0, kEquipLanternWeaponId);
     equip->Update();
     equip->Update();
     equip->SetWeaponDurabilitySynced(EquipData::kSelectorLeft, 0.0f);

@@ -13,6 +13,7 @@
 #include "Fixtures/ChrStandInControl.h"
 #include "Title/App/GameTestSupport.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
+#include "Title/Game/Character/RecordingEffectLink.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Core/CharacterModule.h"
 #include "Title/Source/Game/Character/Core/PlayerCtrl.h"
@@ -239,18 +240,24 @@ TEST_F(EquipQueriesGameTest, WeaponRatingAddsTypeLevelBonusesScaledByTheLackFact
     EXPECT_EQ(ComputeWeaponRating(1, 100, type.data.data(), 50.0f, r, level, 0.0f, nullptr, 6), 0.0f);
 }
 
-TEST_F(EquipQueriesGameTest, ALevelByteWithoutABonusSlotAddsNothingAndReadsNoFurther) {
+TEST_F(EquipQueriesGameTest, LevelsUpTo28ReadTheirBonusSlotAndOthersAddNothing) {
     ChrParamRow type(1, 224);
     type.F32(208, 10.0f);
     ChrParamRow reinforce = ReinforceRow(1, 10);
-    reinforce.F32(160, 777.0f);  // what level 11 would read: the second guard block
+    reinforce.F32(116 + 4 * 12, 7.0f).F32(116 + 4 * 28, 9.0f);
     EquipWeaponReinforce level;
-    for (zk_uint8 bad : {zk_uint8{11}, zk_uint8{127}, zk_uint8{200}}) {
-        level.level = bad;
+    struct Case {
+        zk_uint8 level;
+        zk_float32 rating;
+    };
+    // 29 and 127 lie past the row's end; 200 and 255 are the signed levels -56 and -1.
+    for (const Case c : {Case{12, 17.0f}, Case{28, 19.0f}, Case{29, 10.0f}, Case{127, 10.0f}, Case{200, 10.0f},
+                         Case{255, 10.0f}}) {
+        level.level = c.level;
         EXPECT_FLOAT_EQ(ComputeWeaponRating(1, 100, type.data.data(), 5.0f, reinforce.data.data(), level, 0.0f,
                                             nullptr, 6),
-                        10.0f)
-            << int(bad);
+                        c.rating)
+            << int(c.level);
     }
 }
 
@@ -312,6 +319,27 @@ TEST_F(EquipQueriesGameTest, GuardValuesOfAPlainWeaponAreTheThirdScaledBlockTime
     EXPECT_FLOAT_EQ(out[0], 46.0f);
     GetBaseGuardRates(reinforce.data.data(), level, out);
     EXPECT_EQ(out[0], 0.0f);
+}
+
+TEST_F(EquipQueriesGameTest, TheEffectLinksBonusAndGuardAdditionsOfTheHandKindAreAdded) {
+    ZKTest::RecordingEffectLink link;
+    link.weaponBonus = 5.0f;
+    for (zk_int32 i = 0; i < kEquipValueCount; ++i) link.guardAdditions[i] = static_cast<zk_float32>(i + 1);
+    ChrParamRow type(1, 224);
+    type.F32(208, 10.0f);
+    const ChrParamRow reinforce = ReinforceRow(1, 10);
+    EquipWeaponReinforce level;  // level 0: rating bonus 1
+    EXPECT_FLOAT_EQ(ComputeWeaponRating(1, 100, type.data.data(), 50.0f, reinforce.data.data(), level, 0.0f, &link, 5),
+                    16.0f);
+    ChrParamRow weapon(1, 68);
+    const ChrParamRow blank(1, 232);
+    EquipValues out;
+    ComputeGuardValues(out, nullptr, weapon.data.data(), blank.data.data(), nullptr, level, 0.0f, &link, 6);
+    for (zk_int32 i = 0; i < 8; ++i) EXPECT_FLOAT_EQ(out[i], static_cast<zk_float32>(i + 1)) << i;
+    // The link's ninth value goes to index 9, its tenth to index 8.
+    EXPECT_FLOAT_EQ(out[8], 10.0f);
+    EXPECT_FLOAT_EQ(out[9], 9.0f);
+    EXPECT_EQ(link.askedHandKinds, (std::vector<zk_int32>{5, 6}));
 }
 
 TEST_F(EquipQueriesGameTest, ShieldGuardWithACharacterAddsTheScalingBonusesOfItsAttributes) {
