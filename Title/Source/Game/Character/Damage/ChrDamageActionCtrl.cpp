@@ -830,7 +830,8 @@ bool ChrDamageActionCtrl::TryParry(zk_int32 type, const DamageSource& source,
     }
     if (rule == 0 || (rule == 2 && bullet != nullptr) || (rule == 3 && bullet == nullptr)) return false;
     (void)type;
-    return m_parry->CanParryDirection(context.hitDirection);
+    // The parry faces the attack as the guard does: the way back along the defender-side direction.
+    return m_parry->CanParryDirection(D::Negated(context.defenderSideDirection));
 }
 
 bool ChrDamageActionCtrl::TryGuard(const DamageSource& source, const Vector4& direction) const {

@@ -11,6 +11,7 @@
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
+#include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameManager.h"
 
@@ -361,7 +362,10 @@ Vector4 ChrNetAiManipulator::GetVector(zk_int32 kind) const {
 void ChrNetAiManipulator::GetTargetInfo(ChrTargetInfo* out) const {
     if (out == nullptr) return;
     out->value = m_targetKind;
-    out->target = GameEntityHandle(static_cast<zk_uint32>(m_targetId));
+    // The owner names the target by its online id, which means nothing as a handle here: the
+    // target is whatever this machine knows by that id, none when it knows nothing by it.
+    GameEntity* target = m_targetId != 0 ? NetGetCharacterByOnlineId(m_targetId) : nullptr;
+    out->target = target != nullptr ? GameEntityHandle::FromEntity(target) : GameEntityHandle();
     out->words[0] = m_targetExtra;
     out->words[1] = m_targetValue;
 }

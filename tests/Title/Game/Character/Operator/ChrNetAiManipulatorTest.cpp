@@ -87,11 +87,12 @@ TEST_F(NetAiManipulatorTest, ATargetEventOfTheWrongSizeChangesNothing) {
     EXPECT_EQ(info.value, 0);
     EXPECT_EQ(info.target.GetWord(), 0u);
     EXPECT_EQ(M()->GetState() & ChrNetAiManipulator::kStateEventPending, 0);
-    // The whole one: kind, target, extra, value.
+    // The whole one: kind, target, extra, value. The target is named by its online id, never taken
+    // as a handle of this machine: one this machine does not know names nothing.
     EXPECT_TRUE(Event({0, 14, 5, 6, 7, 0, 0, 0, 0x44, 0x33, 0x22, 0x11}));
     M()->GetTargetInfo(&info);
     EXPECT_EQ(info.value, 5);
-    EXPECT_EQ(info.target.GetWord(), 0x11223344u);
+    EXPECT_EQ(info.target.GetWord(), 0u);
     EXPECT_EQ(info.words[0], 7);
     EXPECT_EQ(info.words[1], 6);
     EXPECT_EQ(M()->GetPendingEvent(), 14);
@@ -99,7 +100,7 @@ TEST_F(NetAiManipulatorTest, ATargetEventOfTheWrongSizeChangesNothing) {
     EXPECT_TRUE(Event({0, 15, 0, 0, 9, 0, 0, 0}));
     M()->GetTargetInfo(&info);
     EXPECT_EQ(info.value, 3);
-    EXPECT_EQ(info.target.GetWord(), 9u);
+    EXPECT_EQ(info.target.GetWord(), 0u) << "no entity is known here by id 9";
     EXPECT_TRUE(Event({0, 16, 0x02, 0}));
     M()->GetTargetInfo(&info);
     EXPECT_EQ(info.value, 0);
