@@ -72,12 +72,17 @@ zk_int32 ChrGuardActionCtrl::Finalize() {
 
 bool ChrGuardActionCtrl::IsInGuardRange(const Vector4& v) const {
     if (!m_owner || !m_owner->GetCommonRow()) return false;
-    const Vector4 f = ChrGuardActionCtrlDetail::Forward(m_owner);
+    return IsWithinGuardLimits(m_owner->GetCommonRow(), ChrGuardActionCtrlDetail::Forward(m_owner), v);
+}
+
+bool ChrGuardActionCtrl::IsWithinGuardLimits(const void* common, const Vector4& f, const Vector4& v) {
+    if (common == nullptr) return false;
     const zk_float32 cross = f.z * v.x - f.x * v.z;
     const zk_float32 dot = f.x * v.x + f.z * v.z;
     const zk_float32 h = std::fabs(std::atan2(std::fabs(cross), dot));
-    const void* common = m_owner->GetCommonRow();
+    // Written as "not within" so a non-number limit or direction refuses.
     if (!(h <= ReadRow(common, ChrCommonParamRow::kGuardAngleLimit))) return false;
+    // The clamp only keeps rounding from making asin a non-number.
     const zk_float32 y = v.y > 1.0f ? 1.0f : (v.y < -1.0f ? -1.0f : v.y);
     return std::fabs(std::asin(y)) <= ReadRow(common, ChrCommonParamRow::kGuardElevationLimit);
 }

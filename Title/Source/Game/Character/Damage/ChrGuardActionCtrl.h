@@ -41,6 +41,9 @@ public:
     virtual void Update(zk_float32 frameTime);
 
     bool IsInGuardRange(const Vector4& attackDirection) const;
+    // Whether a direction lies within the common row's guard limits (its horizontal angle from the
+    // forward axis, its elevation) as the guard and the parry both judge it; a non-number refuses.
+    static bool IsWithinGuardLimits(const void* commonRow, const Vector4& forward, const Vector4& direction);
     zk_uint8 GetGuardKind() const;
     // 0..4, from the character manager's GuardLevelMotionParam row; 0 without a row or for a kind
     // outside 0..6.

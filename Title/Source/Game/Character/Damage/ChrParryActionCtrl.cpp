@@ -1,9 +1,7 @@
 #include "Title/Source/Game/Character/Damage/ChrParryActionCtrl.h"
 
-#include <cmath>
-
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
+#include "Title/Source/Game/Character/Damage/ChrGuardActionCtrl.h"
 
 ChrParryActionCtrl::~ChrParryActionCtrl() {
     m_character = nullptr;
@@ -31,15 +29,5 @@ void ChrParryActionCtrl::OpenWindow() {
 
 bool ChrParryActionCtrl::CanParryDirection(const Vector4& d) const {
     if (m_character == nullptr) return false;
-    const void* common = m_character->GetCommonRow();
-    if (common == nullptr) return false;
-    const Vector4& f = m_character->GetWorldMatrix().row[2];
-    const zk_float32 cross = f.z * d.x - f.x * d.z;
-    const zk_float32 dot = f.x * d.x + f.z * d.z;
-    const zk_float32 angle = std::atan2(std::fabs(cross), dot);
-    // Written as "not within" so a NaN limit or direction refuses the parry.
-    if (!(angle <= ReadRow(common, ChrCommonParamRow::kGuardAngleLimit))) return false;
-    // The caller passes a unit vector; the clamp only keeps rounding from making asin NaN.
-    const zk_float32 y = d.y > 1.0f ? 1.0f : (d.y < -1.0f ? -1.0f : d.y);
-    return std::fabs(std::asin(y)) <= ReadRow(common, ChrCommonParamRow::kGuardElevationLimit);
+    return ChrGuardActionCtrl::IsWithinGuardLimits(m_character->GetCommonRow(), m_character->GetWorldMatrix().row[2], d);
 }

@@ -556,16 +556,19 @@ void ChrEventTrackActionItem::Run(const MorphemeEventTrackExecuteParams* params)
     const MorphemeEventTrackExecuteParams& p = *params;
     switch (GetUserData()) {
         case 900: {
-            const ChrStatusRecord* status = m_character->GetStatusRecord();
-            const zk_int32 mode = status != nullptr ? status->gripSideWord : 0;
-            // Mode 1 is the left hand (0), 2 the right (1), 3 both, left first.
-            const bool hands[2] = {mode == 1 || mode == 3, mode == 2 || mode == 3};
             ChrEventTrackServices& services = GetChrEventTrackServices();
-            for (zk_int32 hand = 0; hand < 2; ++hand) {
-                if (hands[hand] && p.begin != 0) services.HideHandWeapon(m_character, hand);
+            if (p.begin != 0) {
+                const ChrStatusRecord* status = m_character->GetStatusRecord();
+                const zk_int32 mode = status != nullptr ? status->gripSideWord : 0;
+                // Mode 1 is the left hand (0), 2 the right (1), 3 both, left first.
+                m_hiddenHands = static_cast<zk_uint8>((mode == 1 || mode == 3 ? 1 : 0) | (mode == 2 || mode == 3 ? 2 : 0));
+                for (zk_int32 hand = 0; hand < 2; ++hand)
+                    if ((m_hiddenHands >> hand & 1) != 0) services.HideHandWeapon(m_character, hand);
             }
-            for (zk_int32 hand = 0; hand < 2; ++hand) {
-                if (hands[hand] && p.end != 0) services.ShowHandWeapon(m_character, hand);
+            if (p.end != 0) {
+                for (zk_int32 hand = 0; hand < 2; ++hand)
+                    if ((m_hiddenHands >> hand & 1) != 0) services.ShowHandWeapon(m_character, hand);
+                m_hiddenHands = 0;
             }
             break;
         }

@@ -209,6 +209,11 @@ class ChrEventTrackActionItem : public ChrEventTrackAction {
 public:
     using ChrEventTrackAction::ChrEventTrackAction;
     void Run(const MorphemeEventTrackExecuteParams* params) override;
+
+private:
+    // The hands an item event hid at its start (bit 0 left, bit 1 right): its end shows exactly
+    // these, whatever the hand mode has become since.
+    zk_uint8 m_hiddenHands = 0;
 };
 
 // Track 1000: plays the TimeAct entry of the event's id from each of the character's TimeAct data

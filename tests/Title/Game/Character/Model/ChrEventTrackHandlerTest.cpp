@@ -231,6 +231,13 @@ TEST_F(ChrEventTrackHandlerTest, ItemHandDisplayHidesTheModesHandsAtTheBeginAndS
     services.handDisplayCalls.clear();
     Frame({}, {Discrete(900, 900)});
     EXPECT_EQ(services.handDisplayCalls, (std::vector<zk_int32>{0, 10, 1, 11}));
+    // The hand mode changing while the event runs: the end shows the hands the start hid.
+    character.status.gripSideWord = 1;
+    services.handDisplayCalls.clear();
+    Frame({Duration(900, 900, 1)});
+    character.status.gripSideWord = 2;
+    Frame({});
+    EXPECT_EQ(services.handDisplayCalls, (std::vector<zk_int32>{0, 1}));
 }
 
 TEST_F(ChrEventTrackHandlerTest, ItemEvent940RaisesTheSecondFrameFlagOnlyAtItsBegin) {
