@@ -13,6 +13,7 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Util/XorShiftRandom.h"
 #include "Fixtures/ChrAiTestCharacter.h"
+#include "Fixtures/FakeTargets.h"
 #include "Title/Source/Game/Ai/AiCoordination.h"
 #include "Title/Source/Game/Ai/AiManager.h"
 #include "Title/Source/Game/Character/Ai/ChrAi.h"
@@ -43,7 +44,7 @@ public:
 };
 
 void Run(benchmark::State& state, bool coordinated) {
-    GameInPlayBench::RunInPlay(state, [&state, coordinated](GameManagerImp*, GameFrameRecord& frame) {
+    GameInPlayBench::RunInPlay(state, [&state, coordinated](GameManagerImp* game, GameFrameRecord& frame) {
         XorShiftRandom random(5);
         AiManager ais(ZKKR::GetDefaultHeap(), nullptr, &random);
         zk_float32* cache = ais.GetCoordination().GetSharedCache();
@@ -57,11 +58,13 @@ void Run(benchmark::State& state, bool coordinated) {
             ais.RegisterAi(ai.get());
         }
         std::vector<std::unique_ptr<ZKTest::ChrAiTestCharacter>> victims;
-        std::vector<std::unique_ptr<TargetCharacterCtrl>> targets;
+        // The victims' targets answer their position from a field, and the world's table names them.
+        std::vector<std::unique_ptr<ZKTest::FakeCharacterTarget>> targets;
         std::vector<AiCoordinationMember> members(coordinated ? kAiCount : 0);
         for (zk_int32 t = 0; coordinated && t < kTargetCount; ++t) {
             victims.push_back(std::make_unique<ZKTest::ChrAiTestCharacter>());
-            targets.push_back(std::make_unique<TargetCharacterCtrl>(victims.back().get()));
+            targets.push_back(std::make_unique<ZKTest::FakeCharacterTarget>(victims.back().get()));
+            ZKTest::RegisterTarget(game->GetTargetManager(), targets.back().get());
         }
         for (zk_int32 i = 0; i < static_cast<zk_int32>(members.size()); ++i) {
             members[i].target.Set(targets[i % kTargetCount].get());
@@ -86,6 +89,7 @@ void Run(benchmark::State& state, bool coordinated) {
             benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
         for (auto& member : members) ais.RemoveCoordinationMember(&member);
         for (auto& ai : list) ais.UnregisterAi(ai.get());
+        for (auto& target : targets) ZKTest::UnregisterTarget(game->GetTargetManager(), target.get());
     });
 }
 

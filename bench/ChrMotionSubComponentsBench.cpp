@@ -33,7 +33,7 @@ void BM_MotionSubComponentsFrame(benchmark::State& state) {
     character.status.actionKind = 3;
     character.status.dodgeKind = 1;
     character.status.movementMode = 2;
-    character.equipment.handStance = 3;
+    character.equipment.SetHoldStyle(3);
     character.equipment.hasWeapon[0] = character.equipment.hasWeapon[1] = true;
     character.action.moveVelocity = {0.5f, 0.0f, 2.0f, 0.0f};
     character.action.turnRate = 1.5f;
