@@ -122,7 +122,7 @@ report() { report_of "$work/out.json" "$1"; }
 [ "$(report resources.failed)" = 0 ] || fail "resources failed to load: $(report resources.failedPaths)"
 [ "$(report resources.loaded)" = "$(report resources.requested)" ] || fail "$(report resources.loaded) of $(report resources.requested) resources loaded"
 [ "$(report resources.left)" = 0 ] || fail "$(report resources.left) resources left after the shutdown"
-for table in character:82 damage:23 bullet:4 rumble:2 appearance:3 decal:1 lod:1 effectFiles:16; do
+for table in character:82 damage:23 bullet:4 rumble:2 appearance:3 decal:1 lod:1 effectFiles:16 ai:2; do
   name=${table%%:*}
   count=${table##*:}
   [ "$(report "tables.$name.asked")" = "$count" ] && [ "$(report "tables.$name.loaded")" = "$count" ] \

@@ -10,6 +10,7 @@
 #include "Title/Source/Game/World/GameManagerImp.h"
 #include "Title/Source/Game/Regulation/WordCheckerHolder.h"
 #include "Title/Source/App/RunReportSamplers.h"
+#include "Title/Source/Game/Ai/AiManager.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectScriptStore.h"
 #include "Title/Source/Game/World/Bullet/BulletManager.h"
@@ -37,6 +38,7 @@ void SampleTables(const GameManagerImp& game) {
     if (const AppChrAppearanceParams* appearance = game.GetChrAppearanceParams())
         SetTables("appearance", appearance->GetTableCount());
     if (const AppDecalManager* decals = game.GetDecalManager()) SetTables("decal", decals->GetTableCount());
+    if (const AiManager* ais = game.GetAiManager()) SetTables("ai", ais->GetTableCount());
     if (const SpEffectScriptStore* effects = game.GetSpEffectScriptStore())
         SetTables("effectFiles", effects->GetFileCount());
     const AppSubsystems* subsystems = GetAppSubsystems();

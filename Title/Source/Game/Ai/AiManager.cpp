@@ -98,6 +98,15 @@ bool AiManager::CacheSharedValues() {
     return true;
 }
 
+ResourceLoadCount AiManager::GetTableCount() const {
+    const ResourceLoadCount shared = CheckedParamTable::Count(&m_sharedParam, 1);
+    const ResourceLoadCount com = CheckedParamTable::Count(&m_comParam, 1);
+    ResourceLoadCount count;
+    count.loaded = shared.loaded + com.loaded;
+    count.asked = shared.asked + com.asked;
+    return count;
+}
+
 void AiManager::ReleaseParams() {
     m_sharedParam.Release();
     m_comParam.Release();

@@ -82,6 +82,9 @@ public:
     // Fills the shared-value cache from the shared table; true.
     bool CacheSharedValues();
     void ReleaseParams();
+    // Of the two parameter tables: how many were asked for and how many loaded and passed their
+    // checks (the run report's "tables.ai").
+    ResourceLoadCount GetTableCount() const;
     // Between worlds: sound board cleared, coordination reset, every group freed.
     void ResetWorld();
     // Before destruction: sound board cleared, coordination reset.

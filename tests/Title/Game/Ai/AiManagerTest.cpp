@@ -115,10 +115,13 @@ TEST_F(AiManagerTest, TheTablesAnswerRowsFloatsAndTheCacheAndMissingRowsTheirDef
     EXPECT_FLOAT_EQ(ais->GetCachedSharedValue(4), 220.0f);
     EXPECT_EQ(ais->GetCachedSharedValue(-1), 0.0f);
     EXPECT_EQ(ais->GetCachedSharedValue(AiManager::kSharedCacheCount), 0.0f);
+    EXPECT_EQ(ais->GetTableCount().asked, 2);
+    EXPECT_EQ(ais->GetTableCount().loaded, 2);
 
     ais->ReleaseParams();
     EXPECT_EQ(ais->GetComParamRow(31), nullptr);
     EXPECT_EQ(ais->GetSharedParamFloat(20002), 0.0f);
+    EXPECT_EQ(ais->GetTableCount().asked, 0);
 }
 
 TEST_F(AiManagerTest, ALogicTableWhoseRowsAreTooShortForTheAiIsRefusedWhole) {
@@ -131,6 +134,8 @@ TEST_F(AiManagerTest, ALogicTableWhoseRowsAreTooShortForTheAiIsRefusedWhole) {
                                ZKTest::WriteParamTable(shortRows).bytes));
     EXPECT_EQ(ais->GetComParamRow(31), nullptr);
     EXPECT_FLOAT_EQ(ais->GetCachedSharedValue(0), 2.0f);
+    EXPECT_EQ(ais->GetTableCount().asked, 2);
+    EXPECT_EQ(ais->GetTableCount().loaded, 1) << "the refused table is asked for, not loaded";
 }
 
 TEST_F(AiManagerTest, AisThinkFrontToBackInRegistrationOrderReversedAndLeaveTheListOnce) {
