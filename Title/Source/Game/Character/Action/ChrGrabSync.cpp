@@ -122,7 +122,7 @@ bool ChrGrabSync::ApplyRecord(CharacterCtrl* grabber, CharacterCtrl* grabbed, co
     for (const ChrThrowMessage* side : {&grabberSide, &grabbedSide})
         if (!ChrGrabActionCtrl::IsFinite(side->position) || !ChrGrabActionCtrl::IsFinite(side->direction))
             return false;
-    if (ChrFindGrabParam(grabberSide.grabParamId) == nullptr) return false;
+    // Registering refuses a grab without its GrabParam row.
     if (!Register(grabber, grabbed, grabberSide.grabParamId, true)) return false;
     if (ChrGrabActionCtrl* grab = ChrGrabActionCtrl::Of(grabber)) grab->ApplyRemoteThrower(grabberSide);
     if (ChrGrabActionCtrl* grab = ChrGrabActionCtrl::Of(grabbed)) grab->ApplyRemoteThrown(grabbedSide);
@@ -243,6 +243,10 @@ void ChrGrabSync::ApplyGrabDamage(const ChrGrabPair& pair) {
     CharacterCtrl* grabbed = ChrGrabActionCtrl::ResolveCharacter(pair.grabbed);
     ChrStatusRecord* status = grabber != nullptr ? grabber->GetStatusRecord() : nullptr;
     if (status == nullptr || grabbed == nullptr) return;
+    // The place of a strike is worked out only on the frames an attack is requested.
+    if (!status->GetStatusFlag(ChrStatusFlag::FirstAttackRequest) &&
+        !status->GetStatusFlag(ChrStatusFlag::SecondAttackRequest))
+        return;
     Vector4 position = {0.0f, 0.0f, 0.0f, 1.0f};
     grabbed->GetPosition(&position);
     if (const ChrAttributeRecord* attributes = grabbed->GetAttributeRecord())

@@ -1,6 +1,5 @@
 #include "Title/Source/Game/Character/Action/ChrLanternCtrl.h"
 
-#include <cstring>
 
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "Title/Source/Game/Character/Action/ChrLanternStandIns.h"
@@ -10,6 +9,7 @@
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Sfx/SfxStandIn.h"
 #include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/ParamRowField.h"
 
 namespace ChrLanternCtrlDetail {
 // Status record control bit that keeps the torch from lighting.
@@ -18,11 +18,7 @@ constexpr zk_int32 kEquipStateUnarmed = 3;
 constexpr zk_uint8 kTorchByteBlocks = 2;
 constexpr zk_uint8 kEquipByteKeepsTorch = 0x40;
 
-zk_int32 Word(const void* row, zk_size_t at) {
-    zk_int32 value;
-    std::memcpy(&value, static_cast<const zk_uint8*>(row) + at, sizeof(value));
-    return value;
-}
+zk_int32 Word(const void* row, zk_size_t at) { return ReadRow(row, ParamRowField<zk_int32>{static_cast<zk_uint32>(at)}); }
 CharacterManager* Characters() {
     GameManager* game = GetGameManager();
     return game != nullptr ? game->GetCharacterManager() : nullptr;
@@ -208,7 +204,5 @@ zk_int32 ChrLanternCtrl::GetOffEffectId(zk_int32 reason, zk_int32 previousTorchI
 zk_float32 ChrLanternCtrl::GetOffFadeTime(zk_int32 reason) {
     const void* row = ChrLanternCtrlDetail::OffRow(reason);
     if (row == nullptr) return 0.0f;
-    zk_float32 value;
-    std::memcpy(&value, static_cast<const zk_uint8*>(row) + 12, sizeof(value));
-    return value;
+    return ReadRow(row, ParamRowField<zk_float32>{12});
 }

@@ -1,7 +1,6 @@
 #include "Title/Source/Game/Character/Action/ChrLightCtrl.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
@@ -10,13 +9,12 @@
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Sfx/SfxStandIn.h"
 #include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/ParamRowField.h"
 
 namespace ChrLightCtrlDetail {
 template <class T>
 T Field(const zk_uint8* row, zk_size_t at) {
-    T value;
-    std::memcpy(&value, row + at, sizeof(T));
-    return value;
+    return ReadRow(row, ParamRowField<T>{static_cast<zk_uint32>(at)});
 }
 zk_float32 Lerp(zk_float32 from, zk_float32 to, zk_float32 m) {
     return from + (to - from) * m;

@@ -394,7 +394,7 @@ void RequestHandSwitch(CharacterCtrl* character, zk_int32 hand) {
     const EquipData* equipment = GetEquipDataOf(character);
     if (equipment == nullptr) return;
     const zk_int32 style = equipment->GetHoldStyle();
-    const bool styleAllows = hand == 0 ? style != 3 : style != 2;
+    const bool styleAllows = !EquipQueries::IsHandAtDummyPoly10(style, hand);
     const bool passes = styleAllows && equipment->IsHandUsable(EquipCode(hand)) &&
                         character->GetAppearance()->handSwitchTest[hand];
     if (passes) {

@@ -963,21 +963,17 @@ zk_float32 EquipData::GetSlotMaxDurability(zk_int32 slot) const {
     return 0.0f;
 }
 
-namespace EquipDataDetail {
-// The durability array's slots: weapons 0..5, armour 6..9, rings 16..19.
-constexpr zk_int32 kDurabilitySlots[EquipData::kDurabilityCount] = {0, 1, 2, 3,  4,  5,  6,
-                                                                    7, 8, 9, 16, 17, 18, 19};
-}  // namespace EquipDataDetail
+static_assert(EquipData::kDurabilityCount == kEquipDurabilitySlotCount);
 
 void EquipData::GetDurabilityArray(zk_float32 (&out)[kDurabilityCount]) const {
     for (zk_int32 k = 0; k < kDurabilityCount; ++k)
-        out[k] = GetSlotDurability(EquipDataDetail::kDurabilitySlots[k]);
+        out[k] = GetSlotDurability(kEquipDurabilitySlots[k]);
 }
 
 void EquipData::ClearDurabilities(zk_uint16 mask) {
     for (zk_int32 k = 0; k < kDurabilityCount; ++k) {
         if ((mask & (1u << k)) == 0) continue;
-        const zk_int32 slot = EquipDataDetail::kDurabilitySlots[k];
+        const zk_int32 slot = kEquipDurabilitySlots[k];
         if (slot < 6)
             Weapon(slot % 2, slot / 2).durability = 0.0f;
         else if (slot < 10)

@@ -75,9 +75,7 @@ void LoadIds(const zk_uint8* in, zk_int32 (&ids)[kEquipSlotCount]) {
         ids[slot] = static_cast<zk_int32>(ZKUT::LoadLittleEndian32(in + slot * 4));
 }
 
-// The summary's durability values by slot: 0..5, 6..9, then 16..19.
-constexpr zk_int32 kSummaryDurabilitySlots[EquipSetSummary::kDurabilityCount] = {0, 1, 2, 3, 4, 5, 6,
-                                                                                 7, 8, 9, 16, 17, 18, 19};
+static_assert(EquipSetSummary::kDurabilityCount == kEquipDurabilitySlotCount);
 
 // The PlayerStatusParam row (item ids): weapons by slot with their level and attribute bytes,
 // armour with its level bytes, rings, ammunition with its counts, items with their counts,
@@ -264,7 +262,7 @@ EquipSetAuxBlock& EquipSet::BuildAuxFromSummary(EquipSetAuxBlock& out, const Equ
     std::memset(&out, 0, sizeof(out));
     for (zk_float32& value : out.durability) value = -1.0f;
     for (zk_int32 i = 0; i < EquipSetSummary::kDurabilityCount; ++i)
-        out.durability[EquipSetDetail::kSummaryDurabilitySlots[i]] = durability[i];
+        out.durability[kEquipDurabilitySlots[i]] = durability[i];
     for (zk_uint32 i = 0; i < EquipSetSummary::kLevelCount; ++i)
         out.level[i] = summary.bytes[EquipSetSummary::kLevelsAt + i];
     for (zk_uint32 i = 0; i < EquipSetSummary::kAttributeCount; ++i)
@@ -329,7 +327,7 @@ void EquipSet::ApplySummary(const EquipSetSummary& summary,
 
 void EquipSet::GetSummaryDurability(zk_float32 (&out)[EquipSetSummary::kDurabilityCount]) const {
     for (zk_int32 i = 0; i < EquipSetSummary::kDurabilityCount; ++i)
-        out[i] = m_entries[EquipSetDetail::kSummaryDurabilitySlots[i]].durability;
+        out[i] = m_entries[kEquipDurabilitySlots[i]].durability;
 }
 
 bool EquipSet::LoadFromPlayerStatus(ItemInventory* inventory) {

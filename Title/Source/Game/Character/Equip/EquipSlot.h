@@ -43,6 +43,11 @@ struct EquipSlotInfo {
 };
 
 inline constexpr zk_int32 kEquipSlotCount = 52;
+// The slots that keep a durability, in the order the stored summary and the durability array list
+// them: weapons 0..5, armour 6..9, rings 16..19.
+inline constexpr zk_int32 kEquipDurabilitySlotCount = 14;
+inline constexpr zk_int32 kEquipDurabilitySlots[kEquipDurabilitySlotCount] = {0, 1, 2, 3,  4,  5,  6,
+                                                                            7, 8, 9, 16, 17, 18, 19};
 
 // The first slot of each group.
 inline constexpr zk_int32 kEquipSlotWeapons = 0;
