@@ -247,6 +247,11 @@ bool HasGeneratorId(const CharacterCtrl* character) {
     return character != nullptr && character->generatorOrigin != -1;
 }
 
+zk_uint16 GeneratorIdOf(const CharacterCtrl* character) {
+    if (character == nullptr) return 0;
+    return static_cast<zk_uint16>((static_cast<zk_uint32>(character->generatorOrigin) >> 8) & 0x3FFFu);
+}
+
 // ---- Starting actions
 
 zk_int32 ActionTypeToCode(zk_int32 type) {

@@ -87,6 +87,8 @@ bool CheckInventoryA(const CharacterCtrl* character);
 bool CheckInventoryB(const CharacterCtrl* character, zk_int32 value);
 // Whether a generator made the character (its origin is not -1).
 bool HasGeneratorId(const CharacterCtrl* character);
+// The id of the generator that made the character: bits 8-21 of its packed origin.
+zk_uint16 GeneratorIdOf(const CharacterCtrl* character);
 
 // ---- Starting actions.
 // The event code of an action type: 1→24, 2→16, 3→22, 4→25, 5→37, 6→26, 8→27, 9→28, 10→29,

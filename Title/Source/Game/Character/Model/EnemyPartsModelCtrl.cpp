@@ -46,9 +46,6 @@ constexpr zk_int32 kPhaseCount = 6;
 constexpr zk_uint32 kKeyIds = 14;
 constexpr zk_uint32 kKeyIdsPerKind = 8;
 constexpr zk_uint32 kKeyKinds = 3;
-// Generated characters' packed origin: the generator id in bits 8-21.
-constexpr zk_uint32 kGeneratorIdShift = 8;
-constexpr zk_uint32 kGeneratorIdMask = 0x3FFFu;
 
 CharacterManager* Characters() {
     GameManager* game = GetGameManager();
@@ -212,13 +209,13 @@ void EnemyPartsModelCtrl::ReportPartChange() {
 void EnemyPartsModelCtrl::PlacePartMapObject(const void* boss, zk_uint32 i) {
     using namespace EnemyPartsModelCtrlDetail;
     const zk_int32 id = ReadRow(boss, PartMapObject(i));
-    if (id == 0) return;
+    const zk_uint8 dummy = ReadRow(boss, PartDummyPoly(i));
+    if (id == 0 || dummy == 0) return;
     const GameManagerImp* game = dynamic_cast<const GameManagerImp*>(GetGameManager());
     const MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
     if (maps == nullptr || game->GetCurrentMapId() == -1) return;
     MapEntity* object = maps->FindMapObject(game->GetCurrentMapId(), id);
-    const zk_uint8 dummy = ReadRow(boss, PartDummyPoly(i));
-    if (object == nullptr || dummy == 0) return;
+    if (object == nullptr) return;
     // The character's own matrix where its model lacks the dummy polygon.
     Matrix44 at = m_character->GetWorldMatrix();
     m_character->GetDummyPolyMatrix(dummy, &at, true);
@@ -232,9 +229,7 @@ void EnemyPartsModelCtrl::SendIfChanged() {
     const NetBasicManager* online = game != nullptr ? game->GetNetBasicManager() : nullptr;
     if (online == nullptr || !online->IsConnectionActive()) return;
     const zk_int32 origin = m_character->generatorOrigin;
-    const zk_uint16 generatorId =
-        static_cast<zk_uint16>((static_cast<zk_uint32>(origin) >> kGeneratorIdShift) & kGeneratorIdMask);
-    if (!IsEnemyOwnedHere(generatorId)) return;
+    if (!IsEnemyOwnedHere(GeneratorIdOf(m_character))) return;
     zk_uint8 payload[9 + 4 * kPartCount];
     PutLittleEndian32(payload, static_cast<zk_uint32>(origin));
     PutLittleEndian32(payload + 4, m_character->GetHandleWord());

@@ -28,9 +28,6 @@ constexpr zk_float32 kClimbTolerance = 0.1f;
 constexpr zk_float32 kOppositeTolerance = 1.1920929e-07f;
 // The synchronised flags' bit that holds back the fall request.
 constexpr zk_uint8 kSyncFlagFallHold = 0x08;
-// The packed generator origin: the generator id in bits 8-21, -1 without a generator.
-constexpr zk_uint32 kGeneratorIdShift = 8;
-constexpr zk_uint32 kGeneratorIdMask = 0x3FFF;
 // The animation state bytes the fall and mode events watch.
 constexpr zk_int32 kFallStateByte = ChrActionBytes::kFirst + kNodeSlotFalling;
 constexpr zk_int32 kLandingByte = ChrActionBytes::kFirst + kNodeSlotRollLanding;
@@ -258,13 +255,10 @@ zk_uint32 ChrNetAiManipulator::EventSize(zk_uint32 type) {
 }
 
 bool ChrNetAiManipulator::IsFromOwner() const {
-    namespace D = ChrNetAiManipulatorDetail;
     const CharacterCtrl* character = GetCharacter();
     // An enemy without a generator is always driven here, so no other machine speaks for it.
-    if (character == nullptr || character->generatorOrigin == -1) return false;
-    const zk_uint16 id = static_cast<zk_uint16>(
-        (static_cast<zk_uint32>(character->generatorOrigin) >> D::kGeneratorIdShift) & D::kGeneratorIdMask);
-    return !IsEnemyOwnedHere(id);
+    if (!HasGeneratorId(character)) return false;
+    return !IsEnemyOwnedHere(GeneratorIdOf(character));
 }
 
 bool ChrNetAiManipulator::ReceiveEnemyEvent(const zk_uint8* event, zk_uint32 size) {
