@@ -15,6 +15,11 @@ zk_uint32 HeaderU32(const zk_uint8* header, zk_size_t offsetFromMagic) {
     return ZKUT::LoadLittleEndian32(header + offsetFromMagic);
 }
 
+// Opens the block with the reader's magic and reads the 56 header bytes behind it.
+bool OpenWithHeader(FaceGenBufferReader& reader, const void* block, zk_size_t size, zk_uint8* header) {
+    return reader.Open(block, size) && reader.Read(header, 1, kHeaderBytes);
+}
+
 bool ReadU32(FaceGenBufferReader& reader, zk_uint32& value) {
     zk_uint8 bytes[4];
     if (!reader.Read(bytes, 4, 1)) return false;
@@ -222,7 +227,7 @@ bool ReadEgmFile(const void* block, zk_size_t size, zk_uint32& basisId, FaceGenL
     using namespace FaceGenFileReadersDetail;
     FaceGenBufferReader reader("FREGM002");
     zk_uint8 header[kHeaderBytes];
-    bool ok = reader.Open(block, size) && reader.Read(header, 1, kHeaderBytes);
+    bool ok = OpenWithHeader(reader, block, size, header);
     if (ok) {
         const zk_uint32 vertexCount = HeaderU32(header, 0);
         const zk_uint32 symmetricCount = HeaderU32(header, 4);
@@ -251,7 +256,7 @@ bool ReadEgtFile(const void* block, zk_size_t size, zk_uint32& basisId, FaceGenL
     using namespace FaceGenFileReadersDetail;
     FaceGenBufferReader reader("FREGT003");
     zk_uint8 header[kHeaderBytes];
-    bool ok = reader.Open(block, size) && reader.Read(header, 1, kHeaderBytes);
+    bool ok = OpenWithHeader(reader, block, size, header);
     if (ok) {
         const zk_uint32 rows = HeaderU32(header, 0);
         const zk_uint32 columns = HeaderU32(header, 4);
@@ -283,7 +288,7 @@ bool ReadTriFile(const void* block, zk_size_t size, FaceGenTriData& data) {
     using namespace FaceGenFileReadersDetail;
     FaceGenBufferReader reader("FRTRI003");
     zk_uint8 header[kHeaderBytes];
-    if (!reader.Open(block, size) || !reader.Read(header, 1, kHeaderBytes)) {
+    if (!OpenWithHeader(reader, block, size, header)) {
         reader.Close();
         return false;
     }
