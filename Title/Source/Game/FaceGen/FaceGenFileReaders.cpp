@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "ClassLibrary/Core/Kernel/ZKStdAllocator.h"
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "Title/Source/Game/FaceGen/FaceGenBufferReader.h"
 
@@ -220,11 +221,8 @@ bool ReadExtraDistribution(FaceGenBufferReader& reader, zk_uint32 g, zk_uint32 t
     return true;
 }
 
-}  // namespace FaceGenFileReadersDetail
-
-bool ReadEgmFile(const void* block, zk_size_t size, zk_uint32& basisId, FaceGenList<FaceGenEgmMode>& symmetricModes,
-                 FaceGenList<FaceGenEgmMode>& asymmetricModes) {
-    using namespace FaceGenFileReadersDetail;
+bool ReadEgm(const void* block, zk_size_t size, zk_uint32& basisId, FaceGenList<FaceGenEgmMode>& symmetricModes,
+             FaceGenList<FaceGenEgmMode>& asymmetricModes) {
     FaceGenBufferReader reader("FREGM002");
     zk_uint8 header[kHeaderBytes];
     bool ok = OpenWithHeader(reader, block, size, header);
@@ -247,13 +245,8 @@ bool ReadEgmFile(const void* block, zk_size_t size, zk_uint32& basisId, FaceGenL
     return ok;
 }
 
-bool ReadEgmFile(const void* block, zk_size_t size, FaceGenEgmData& data) {
-    return ReadEgmFile(block, size, data.basisId, data.symmetricModes, data.asymmetricModes);
-}
-
-bool ReadEgtFile(const void* block, zk_size_t size, zk_uint32& basisId, FaceGenList<FaceGenEgtMode>& symmetricModes,
-                 FaceGenList<FaceGenEgtMode>& asymmetricModes) {
-    using namespace FaceGenFileReadersDetail;
+bool ReadEgt(const void* block, zk_size_t size, zk_uint32& basisId, FaceGenList<FaceGenEgtMode>& symmetricModes,
+             FaceGenList<FaceGenEgtMode>& asymmetricModes) {
     FaceGenBufferReader reader("FREGT003");
     zk_uint8 header[kHeaderBytes];
     bool ok = OpenWithHeader(reader, block, size, header);
@@ -280,12 +273,7 @@ bool ReadEgtFile(const void* block, zk_size_t size, zk_uint32& basisId, FaceGenL
     return ok;
 }
 
-bool ReadEgtFile(const void* block, zk_size_t size, FaceGenEgtData& data) {
-    return ReadEgtFile(block, size, data.basisId, data.symmetricModes, data.asymmetricModes);
-}
-
-bool ReadTriFile(const void* block, zk_size_t size, FaceGenTriData& data) {
-    using namespace FaceGenFileReadersDetail;
+bool ReadTri(const void* block, zk_size_t size, FaceGenTriData& data) {
     FaceGenBufferReader reader("FRTRI003");
     zk_uint8 header[kHeaderBytes];
     if (!OpenWithHeader(reader, block, size, header)) {
@@ -383,6 +371,40 @@ bool ReadTriFile(const void* block, zk_size_t size, FaceGenTriData& data) {
     return ok && baseIndex == allVertices;
 }
 
+// Runs a read so that a list the face-generation allocator cannot hold fails the read instead of
+// stopping the program.
+template <class Read>
+bool Guarded(Read&& read) {
+    bool ok = false;
+    return ZKKR::TransactionPoint([&] { ok = read(); }) && ok;
+}
+
+}  // namespace FaceGenFileReadersDetail
+
+bool ReadEgmFile(const void* block, zk_size_t size, zk_uint32& basisId, FaceGenList<FaceGenEgmMode>& symmetricModes,
+                 FaceGenList<FaceGenEgmMode>& asymmetricModes) {
+    using namespace FaceGenFileReadersDetail;
+    return Guarded([&] { return ReadEgm(block, size, basisId, symmetricModes, asymmetricModes); });
+}
+
+bool ReadEgmFile(const void* block, zk_size_t size, FaceGenEgmData& data) {
+    return ReadEgmFile(block, size, data.basisId, data.symmetricModes, data.asymmetricModes);
+}
+
+bool ReadEgtFile(const void* block, zk_size_t size, zk_uint32& basisId, FaceGenList<FaceGenEgtMode>& symmetricModes,
+                 FaceGenList<FaceGenEgtMode>& asymmetricModes) {
+    using namespace FaceGenFileReadersDetail;
+    return Guarded([&] { return ReadEgt(block, size, basisId, symmetricModes, asymmetricModes); });
+}
+
+bool ReadEgtFile(const void* block, zk_size_t size, FaceGenEgtData& data) {
+    return ReadEgtFile(block, size, data.basisId, data.symmetricModes, data.asymmetricModes);
+}
+
+bool ReadTriFile(const void* block, zk_size_t size, FaceGenTriData& data) {
+    return FaceGenFileReadersDetail::Guarded([&] { return FaceGenFileReadersDetail::ReadTri(block, size, data); });
+}
+
 bool ReadCtlControls(FaceGenBufferReader& reader, bool wideLabels, FaceGenCtlData& data) {
     using namespace FaceGenFileReadersDetail;
     for (zk_uint32 list = 0; list < kFaceGenCoefficientListCount; ++list) {
@@ -453,8 +475,9 @@ bool ReadCtlStatistics(FaceGenBufferReader& reader, FaceGenCtlData& data) {
     return true;
 }
 
-bool ReadCtlFile(const void* block, zk_size_t size, FaceGenCtlData& data) {
-    using namespace FaceGenFileReadersDetail;
+namespace FaceGenFileReadersDetail {
+
+bool ReadCtl(const void* block, zk_size_t size, FaceGenCtlData& data) {
     FaceGenBufferReader reader("FRCTL001");
     bool wideLabels = false;
     if (!reader.Open(block, size)) {
@@ -473,4 +496,10 @@ bool ReadCtlFile(const void* block, zk_size_t size, FaceGenCtlData& data) {
     }
     reader.Close();
     return ok;
+}
+
+}  // namespace FaceGenFileReadersDetail
+
+bool ReadCtlFile(const void* block, zk_size_t size, FaceGenCtlData& data) {
+    return FaceGenFileReadersDetail::Guarded([&] { return FaceGenFileReadersDetail::ReadCtl(block, size, data); });
 }

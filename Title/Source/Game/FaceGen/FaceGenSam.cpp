@@ -61,9 +61,10 @@ bool AddEntry(ZKKR::ZKAllocator* allocator, BinderMemoryReader& binder, zk_uint3
               std::vector<T*, ZKStdAllocator<T*>>& list) {
     T* entry = Create<T>(allocator);
     if (entry == nullptr) return false;
-    // A file that does not parse stays with what its reader filled.
-    (void)entry->Load(binder, index);
+    // Listed first (the list is reserved), so the set owns it whatever the load does; a file
+    // that does not parse stays with what its reader filled.
     list.push_back(entry);
+    (void)entry->Load(binder, index);
     return true;
 }
 
@@ -133,27 +134,31 @@ bool FaceGenSam::Load(BinderMemoryReader& binder) {
     const zk_uint32 setFreeBefore = m_allocator->GetFreeSize();
     const zk_uint32 faceGenFreeBefore = faceGenAllocator->GetFreeSize();
 
-    const zk_uint32 entryCount = binder.GetEntryCount();
-    zk_size_t counts[kKindNone] = {0, 0, 0, 0};
-    for (zk_uint32 index = 0; index < entryCount; ++index) {
-        const EntryKind kind = KindAt(binder, index);
-        if (kind != kKindNone) ++counts[kind];
-    }
-    m_tris.reserve(m_tris.size() + counts[kKindTri]);
-    m_egts.reserve(m_egts.size() + counts[kKindEgt]);
-    m_egms.reserve(m_egms.size() + counts[kKindEgm]);
-    m_meanImages.reserve(m_meanImages.size() + counts[kKindBmp]);
-
     bool ok = true;
-    for (zk_uint32 index = 0; index < entryCount && ok; ++index) {
-        switch (KindAt(binder, index)) {
-            case kKindTri: ok = AddEntry(m_allocator, binder, index, m_tris); break;
-            case kKindEgt: ok = AddEntry(m_allocator, binder, index, m_egts); break;
-            case kKindEgm: ok = AddEntry(m_allocator, binder, index, m_egms); break;
-            case kKindBmp: ok = AddEntry(m_allocator, binder, index, m_meanImages); break;
-            case kKindNone: break;
+    // A list or name the allocators cannot hold ends the load with what was added so far.
+    const bool completed = ZKKR::TransactionPoint([&] {
+        const zk_uint32 entryCount = binder.GetEntryCount();
+        zk_size_t counts[kKindNone] = {0, 0, 0, 0};
+        for (zk_uint32 index = 0; index < entryCount; ++index) {
+            const EntryKind kind = KindAt(binder, index);
+            if (kind != kKindNone) ++counts[kind];
         }
-    }
+        m_tris.reserve(m_tris.size() + counts[kKindTri]);
+        m_egts.reserve(m_egts.size() + counts[kKindEgt]);
+        m_egms.reserve(m_egms.size() + counts[kKindEgm]);
+        m_meanImages.reserve(m_meanImages.size() + counts[kKindBmp]);
+
+        for (zk_uint32 index = 0; index < entryCount && ok; ++index) {
+            switch (KindAt(binder, index)) {
+                case kKindTri: ok = AddEntry(m_allocator, binder, index, m_tris); break;
+                case kKindEgt: ok = AddEntry(m_allocator, binder, index, m_egts); break;
+                case kKindEgm: ok = AddEntry(m_allocator, binder, index, m_egms); break;
+                case kKindBmp: ok = AddEntry(m_allocator, binder, index, m_meanImages); break;
+                case kKindNone: break;
+            }
+        }
+    });
+    ok = ok && completed;
 
     const zk_uint32 setDrop = FreeDrop(setFreeBefore, m_allocator->GetFreeSize());
     if (faceGenAllocator->GetHeapId() == m_allocator->GetHeapId())

@@ -105,7 +105,7 @@ public:
     // Loads every entry whose name ends in ".tri", ".egt", ".egm" or ".bmp" (any letter case), in
     // binder order; other entries are skipped. An entry that fails to read or parse stays in its
     // list with what was filled. True, also for an empty binder; false only when an entry wrapper
-    // cannot be allocated.
+    // or a list cannot be allocated (the entries added until then stay).
     bool Load(BinderMemoryReader& binder);
     // The first mean image whose name equals name, ignoring ASCII case; null when none does.
     const FaceGenSamMeanImage* FindMeanImage(const zk_wchar* name) const;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "Fixtures/BufferHeap.h"
 #include "Fixtures/FaceGenWriters.h"
 #include "Title/Source/Game/FaceGen/FaceGenBufferReader.h"
 
@@ -370,6 +371,29 @@ TEST(FaceGenCtlReaderTest, ControlsNeedBothIdentifiersAndImpossibleCountsAreRefu
         FaceGenCtlData refused;
         EXPECT_FALSE(ReadCtlFile(huge.data(), huge.size(), refused)) << offset;
     }
+}
+
+// Lists the face-generation allocator cannot hold fail the read; nothing stops.
+TEST(FaceGenReaderAllocationTest, AFullFaceGenerationHeapFailsTheRead) {
+    ZKTest::FaceGenEgmSpec egm;
+    egm.vertexCount = 2000;
+    egm.symmetric.assign(4, {1.0f, std::vector<zk_int16>(6000, 3)});
+    const Bytes egmFile = ZKTest::WriteFaceGenEgm(egm);
+    ZKTest::FaceGenCtlSpec ctl = SmallCtl();
+    ctl.controls[0].assign(2000, {{1.0f, 2.0f}, u"Brow"});
+    const Bytes ctlFile = ZKTest::WriteFaceGenCtl(ctl);
+
+    ZKTest::BufferHeap heap(16 * 1024, 5103);
+    SetFaceGenAllocator(heap.get());
+    {
+        FaceGenEgmData egmData;
+        EXPECT_FALSE(ReadEgmFile(egmFile.data(), egmFile.size(), egmData));
+        FaceGenCtlData ctlData;
+        EXPECT_FALSE(ReadCtlFile(ctlFile.data(), ctlFile.size(), ctlData));
+    }
+    SetFaceGenAllocator(nullptr);
+    FaceGenEgmData egmData;
+    EXPECT_TRUE(ReadEgmFile(egmFile.data(), egmFile.size(), egmData)) << "the same file on a larger heap";
 }
 
 }  // namespace

@@ -115,6 +115,21 @@ TEST_F(FaceGenSamTest, MemoryUsedCountsBothAllocatorsOnceEachAndDestructionGives
     }
 }
 
+TEST_F(FaceGenSamTest, ASetHeapThatRunsOutEndsTheLoadAndKeepsWhatWasAdded) {
+    std::vector<std::pair<std::string, Bytes>> entries;
+    for (int i = 0; i < 64; ++i) entries.push_back({"part" + std::to_string(i) + ".egm", SmallEgm(i)});
+    OpenBinder(entries);
+    ZKTest::BufferHeap small(4096, 5104);
+    const zk_uint32 free = small->GetFreeSize();
+    {
+        FaceGenSam sam(small.get());
+        EXPECT_FALSE(sam.Load(m_binder));
+        EXPECT_LT(sam.GetEgmCount(), 64u);
+        if (sam.GetEgmCount() > 0) EXPECT_EQ(sam.GetEgm(0)->GetName(), ZKTX::ZKWString(u"part0.egm"));
+    }
+    EXPECT_EQ(small->GetFreeSize(), free);
+}
+
 TEST_F(FaceGenSamTest, AnEmptyBinderLoadsAnEmptySet) {
     OpenBinder({});
     FaceGenSam sam(m_setHeap.get());
