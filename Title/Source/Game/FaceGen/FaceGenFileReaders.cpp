@@ -181,28 +181,33 @@ double Dot(const FaceGenMatrix& a, const FaceGenMatrix& b) {
     return sum;
 }
 
+// 1 / value, or 0 for a value of 0: a degenerate direction in a file (all zeros, or attribute 1
+// along attribute 0) then yields derived values that move nothing, not infinities that would turn
+// every coefficient an edit touches into NaN.
+float InverseOrZero(double value) { return value != 0.0 ? static_cast<float>(1.0 / value) : 0.0f; }
+
 // Unit direction of attribute 0, then the unit part of attribute 1 orthogonal to it; and the
 // inverse Gram matrix of the two directions.
 void DeriveAttributeBasis(const FaceGenMatrix& d0, const FaceGenMatrix& d1, FaceGenMatrix* unit, float* inverseGram) {
     const zk_uint32 n = d0.columns;
     unit[0].Resize(1, n);
     unit[1].Resize(1, n);
-    const float length0 = static_cast<float>(std::sqrt(SumOfSquares(d0)));
-    for (zk_uint32 i = 0; i < n; ++i) unit[0].values[i] = d0.values[i] / length0;
+    const float inverseLength0 = InverseOrZero(std::sqrt(SumOfSquares(d0)));
+    for (zk_uint32 i = 0; i < n; ++i) unit[0].values[i] = d0.values[i] * inverseLength0;
     const float along = static_cast<float>(Dot(d1, unit[0]));
     for (zk_uint32 i = 0; i < n && i < d1.values.size(); ++i) unit[1].values[i] = d1.values[i] - along * unit[0].values[i];
-    const float length1 = static_cast<float>(std::sqrt(SumOfSquares(unit[1])));
-    for (zk_uint32 i = 0; i < n; ++i) unit[1].values[i] /= length1;
+    const float inverseLength1 = InverseOrZero(std::sqrt(SumOfSquares(unit[1])));
+    for (zk_uint32 i = 0; i < n; ++i) unit[1].values[i] *= inverseLength1;
 
     const float m00 = static_cast<float>(Dot(d0, d0));
     const float m01 = static_cast<float>(Dot(d0, d1));
     const float m10 = m01;
     const float m11 = static_cast<float>(Dot(d1, d1));
-    const float determinant = m00 * m11 - m01 * m10;
-    inverseGram[0] = m11 / determinant;
-    inverseGram[1] = -m01 / determinant;
-    inverseGram[2] = -m10 / determinant;
-    inverseGram[3] = m00 / determinant;
+    const float inverseDeterminant = InverseOrZero(static_cast<double>(m00) * m11 - static_cast<double>(m01) * m10);
+    inverseGram[0] = m11 * inverseDeterminant;
+    inverseGram[1] = -m01 * inverseDeterminant;
+    inverseGram[2] = -m10 * inverseDeterminant;
+    inverseGram[3] = m00 * inverseDeterminant;
 }
 
 // Section 4: the means and joint matrix of one extra distribution. A read that fails leaves the
@@ -436,7 +441,7 @@ bool ReadCtlStatistics(FaceGenBufferReader& reader, FaceGenCtlData& data) {
             for (zk_uint32 kind = 0; kind < kFaceGenKindCount; ++kind) {
                 FaceGenAttributeControl& control = stats.attributes[group][attribute][kind];
                 if (!ReadMatrix(reader, 1, kindCounts[kind], control.direction)) return false;
-                control.inverseSquaredNorm = static_cast<float>(1.0 / SumOfSquares(control.direction));
+                control.inverseSquaredNorm = InverseOrZero(SumOfSquares(control.direction));
                 if (!ReadF32(reader, control.offset)) return false;
             }
         }
@@ -448,8 +453,8 @@ bool ReadCtlStatistics(FaceGenBufferReader& reader, FaceGenCtlData& data) {
             if (!ReadMatrix(reader, 1, g, control.geometryDirection) ||
                 !ReadMatrix(reader, 1, t, control.textureDirection) || !ReadF32(reader, control.offset))
                 return false;
-            control.inverseSquaredNorm = static_cast<float>(
-                1.0 / (SumOfSquares(control.geometryDirection) + SumOfSquares(control.textureDirection)));
+            control.inverseSquaredNorm =
+                InverseOrZero(SumOfSquares(control.geometryDirection) + SumOfSquares(control.textureDirection));
         }
     }
     const zk_uint32 joint = g + t;

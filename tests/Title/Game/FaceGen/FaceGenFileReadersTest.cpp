@@ -316,6 +316,27 @@ TEST(FaceGenCtlReaderTest, ReadsControlsStatisticsAndTheirDerivedValues) {
     EXPECT_FLOAT_EQ(stats.extra[1].geometryMean.values[1], 8.1f);
 }
 
+TEST(FaceGenCtlReaderTest, DegenerateAttributeDirectionsDeriveZerosNotInfinities) {
+    ZKTest::FaceGenCtlSpec spec = SmallCtl();
+    spec.stats.attributes[0][0][0].direction = {0.0f, 0.0f};  // zero length
+    spec.stats.attributes[0][1][0].direction = {1.0f, 1.0f};
+    spec.stats.attributes[1][0][0].direction = {2.0f, 0.0f};
+    spec.stats.attributes[1][1][0].direction = {4.0f, 0.0f};  // along attribute 0
+    spec.stats.groupMorphs[0][1].geometry = {0.0f, 0.0f};
+    const Bytes file = ZKTest::WriteFaceGenCtl(spec);
+    FaceGenCtlData data;
+    ASSERT_TRUE(ReadCtlFile(file.data(), file.size(), data));
+    const FaceGenCtlStats& stats = data.stats;
+    EXPECT_EQ(stats.attributes[0][0][0].inverseSquaredNorm, 0.0f);
+    EXPECT_EQ(stats.groupMorphs[0][1].inverseSquaredNorm, 0.0f);
+    EXPECT_EQ(stats.orthonormal[0][0][0].values[0], 0.0f);
+    EXPECT_FLOAT_EQ(stats.orthonormal[0][0][1].values[1], 0.70710677f) << "attribute 1 alone is still a unit";
+    EXPECT_FLOAT_EQ(stats.orthonormal[1][0][0].values[0], 1.0f);
+    EXPECT_EQ(stats.orthonormal[1][0][1].values[0], 0.0f);
+    for (int group : {0, 1})
+        for (float value : stats.inverseGram[group][0]) EXPECT_EQ(value, 0.0f) << group;
+}
+
 TEST(FaceGenCtlReaderTest, TheMagicSetsTheLabelWidth) {
     ZKTest::FaceGenCtlSpec spec = SmallCtl();
     spec.magic = "FRCTL002";
