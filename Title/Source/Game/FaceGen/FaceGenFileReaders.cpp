@@ -226,56 +226,62 @@ bool ReadExtraDistribution(FaceGenBufferReader& reader, zk_uint32 g, zk_uint32 t
     return true;
 }
 
-bool ReadEgm(const void* block, zk_size_t size, zk_uint32& basisId, FaceGenList<FaceGenEgmMode>& symmetricModes,
-             FaceGenList<FaceGenEgmMode>& asymmetricModes) {
-    FaceGenBufferReader reader("FREGM002");
+// The EGM and EGT layout: the header holds S, A and the basis id from countsAt (behind the
+// dimensions), then S + A modes follow. modesFit answers whether that many modes could fit in the
+// rest of the block, before any list is sized; readModes reads one list of modes.
+template <class Mode, class ModesFit, class ReadModes>
+bool ReadModeFile(const char* magic, const void* block, zk_size_t size, zk_size_t countsAt, zk_uint32& basisId,
+                  FaceGenList<Mode>& symmetricModes, FaceGenList<Mode>& asymmetricModes, ModesFit&& modesFit,
+                  ReadModes&& readModes) {
+    FaceGenBufferReader reader(magic);
     zk_uint8 header[kHeaderBytes];
     bool ok = OpenWithHeader(reader, block, size, header);
     if (ok) {
-        const zk_uint32 vertexCount = HeaderU32(header, 0);
-        const zk_uint32 symmetricCount = HeaderU32(header, 4);
-        const zk_uint32 asymmetricCount = HeaderU32(header, 8);
-        basisId = HeaderU32(header, 12);
+        const zk_uint32 symmetricCount = HeaderU32(header, countsAt);
+        const zk_uint32 asymmetricCount = HeaderU32(header, countsAt + 4);
+        basisId = HeaderU32(header, countsAt + 8);
         symmetricModes.clear();
         asymmetricModes.clear();
-        ok = Fits(reader, static_cast<zk_uint64>(symmetricCount) + asymmetricCount,
-                  4 + 6 * static_cast<zk_uint64>(vertexCount));
+        const zk_uint64 modeCount = static_cast<zk_uint64>(symmetricCount) + asymmetricCount;
+        ok = modeCount == 0 || modesFit(reader, header, modeCount);
         if (ok) {
             symmetricModes.resize(symmetricCount);
             asymmetricModes.resize(asymmetricCount);
-            ok = ReadEgmModes(reader, vertexCount, symmetricModes) && ReadEgmModes(reader, vertexCount, asymmetricModes);
+            ok = readModes(reader, header, symmetricModes) && readModes(reader, header, asymmetricModes);
         }
     }
     reader.Close();
     return ok;
 }
 
+bool ReadEgm(const void* block, zk_size_t size, zk_uint32& basisId, FaceGenList<FaceGenEgmMode>& symmetricModes,
+             FaceGenList<FaceGenEgmMode>& asymmetricModes) {
+    // Header: V, then the counts. Each mode: f32 scale and V triples of i16.
+    return ReadModeFile(
+        "FREGM002", block, size, 4, basisId, symmetricModes, asymmetricModes,
+        [](const FaceGenBufferReader& reader, const zk_uint8* header, zk_uint64 modeCount) {
+            return Fits(reader, modeCount, 4 + 6 * static_cast<zk_uint64>(HeaderU32(header, 0)));
+        },
+        [](FaceGenBufferReader& reader, const zk_uint8* header, FaceGenList<FaceGenEgmMode>& modes) {
+            return ReadEgmModes(reader, HeaderU32(header, 0), modes);
+        });
+}
+
 bool ReadEgt(const void* block, zk_size_t size, zk_uint32& basisId, FaceGenList<FaceGenEgtMode>& symmetricModes,
              FaceGenList<FaceGenEgtMode>& asymmetricModes) {
-    FaceGenBufferReader reader("FREGT003");
-    zk_uint8 header[kHeaderBytes];
-    bool ok = OpenWithHeader(reader, block, size, header);
-    if (ok) {
-        const zk_uint32 rows = HeaderU32(header, 0);
-        const zk_uint32 columns = HeaderU32(header, 4);
-        const zk_uint32 symmetricCount = HeaderU32(header, 8);
-        const zk_uint32 asymmetricCount = HeaderU32(header, 12);
-        basisId = HeaderU32(header, 16);
-        const zk_uint64 modeCount = static_cast<zk_uint64>(symmetricCount) + asymmetricCount;
-        // A plane that cannot fit refuses the file before anything is sized from the header.
-        ok = modeCount == 0 || (Fits(reader, rows, columns) &&
-                                Fits(reader, modeCount, 4 + 3 * static_cast<zk_uint64>(rows) * columns));
-        if (ok) {
-            symmetricModes.resize(symmetricCount);
-            ok = ReadEgtModes(reader, rows, columns, symmetricModes);
-        }
-        if (ok) {
-            asymmetricModes.resize(asymmetricCount);
-            ok = ReadEgtModes(reader, rows, columns, asymmetricModes);
-        }
-    }
-    reader.Close();
-    return ok;
+    // Header: H, W, then the counts. Each mode: f32 scale and three planes of H x W bytes.
+    return ReadModeFile(
+        "FREGT003", block, size, 8, basisId, symmetricModes, asymmetricModes,
+        [](const FaceGenBufferReader& reader, const zk_uint8* header, zk_uint64 modeCount) {
+            const zk_uint32 rows = HeaderU32(header, 0);
+            const zk_uint32 columns = HeaderU32(header, 4);
+            // The plane first, so the mode size below cannot overflow.
+            return Fits(reader, rows, columns) &&
+                   Fits(reader, modeCount, 4 + 3 * static_cast<zk_uint64>(rows) * columns);
+        },
+        [](FaceGenBufferReader& reader, const zk_uint8* header, FaceGenList<FaceGenEgtMode>& modes) {
+            return ReadEgtModes(reader, HeaderU32(header, 0), HeaderU32(header, 4), modes);
+        });
 }
 
 bool ReadTri(const void* block, zk_size_t size, FaceGenTriData& data) {
