@@ -55,6 +55,16 @@ void Destroy(ZKKR::ZKAllocator* allocator, T*& object) {
     object = nullptr;
 }
 
+// Replaces the entry's record with a new, empty one on the allocator (attached before parsing, so
+// a failed parse keeps what was filled) and parses the block into it.
+template <class Record>
+bool ParseRecord(ZKKR::ZKAllocator* allocator, Record*& record, const void* block, zk_size_t size,
+                 bool (*read)(const void*, zk_size_t, Record&)) {
+    Destroy(allocator, record);
+    record = CreateRecord<Record>(allocator);
+    return record != nullptr && read(block, size, *record);
+}
+
 // Creates the entry of type T, loads it and appends it; false only when it cannot be allocated.
 template <class T>
 bool AddEntry(ZKKR::ZKAllocator* allocator, BinderMemoryReader& binder, zk_uint32 index,
@@ -89,25 +99,19 @@ bool FaceGenSamEntry::Load(BinderMemoryReader& binder, zk_uint32 index) {
 FaceGenSamTri::~FaceGenSamTri() { FaceGenSamDetail::Destroy(m_allocator, m_data); }
 
 bool FaceGenSamTri::Parse(const void* block, zk_size_t size) {
-    FaceGenSamDetail::Destroy(m_allocator, m_data);
-    m_data = FaceGenSamDetail::CreateRecord<FaceGenTriData>(m_allocator);
-    return m_data != nullptr && ReadTriFile(block, size, *m_data);
+    return FaceGenSamDetail::ParseRecord(m_allocator, m_data, block, size, ReadTriFile);
 }
 
 FaceGenSamEgm::~FaceGenSamEgm() { FaceGenSamDetail::Destroy(m_allocator, m_data); }
 
 bool FaceGenSamEgm::Parse(const void* block, zk_size_t size) {
-    FaceGenSamDetail::Destroy(m_allocator, m_data);
-    m_data = FaceGenSamDetail::CreateRecord<FaceGenEgmData>(m_allocator);
-    return m_data != nullptr && ReadEgmFile(block, size, *m_data);
+    return FaceGenSamDetail::ParseRecord(m_allocator, m_data, block, size, ReadEgmFile);
 }
 
 FaceGenSamEgt::~FaceGenSamEgt() { FaceGenSamDetail::Destroy(m_allocator, m_data); }
 
 bool FaceGenSamEgt::Parse(const void* block, zk_size_t size) {
-    FaceGenSamDetail::Destroy(m_allocator, m_data);
-    m_data = FaceGenSamDetail::CreateRecord<FaceGenEgtData>(m_allocator);
-    return m_data != nullptr && ReadEgtFile(block, size, *m_data);
+    return FaceGenSamDetail::ParseRecord(m_allocator, m_data, block, size, ReadEgtFile);
 }
 
 FaceGenSamMeanImage::~FaceGenSamMeanImage() { FaceGenSamDetail::Destroy(m_allocator, m_image); }
