@@ -2,7 +2,9 @@
 
 #include <cstring>
 
+#include "ClassLibrary/Core/Util/PODVector.h"
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
+#include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Title/Source/Game/Navigation/Graph/NvNaviGraphIds.h"
 
 namespace NvNaviGraphPartsImage {
@@ -151,7 +153,34 @@ zk_int32 NvNaviGraphParts::GetTriangleAcross(zk_int32 triangle, zk_int32 edge) c
     return GetNodeTriangle(reference >> 1, (reference & 1) ^ 1);
 }
 
-void NvNaviGraphParts::Translate(const Vector4&) {}
+void NvNaviGraphParts::Translate(const Vector4& offset) {
+    NvNaviGraphPartsImage::AddPoint(m_image + m_record + 0x0C, offset);
+    NvNaviGraphPartsImage::AddPoint(m_image + m_record + 0x18, offset);
+    for (zk_int32 v = 0; v < m_vertexCount; ++v)
+        NvNaviGraphPartsImage::AddPoint(m_image + m_vertices + static_cast<zk_uint32>(v) * kVertexSize, offset);
+    if (m_kdNodeCount == 0) return;
+    // Each reachable split moves once, by the axis it is first reached on: a tree read from a file
+    // may share or loop its children, and translating back must undo exactly what was done.
+    ZKUT::PODVector<zk_uint8> seen(GetTempHeapAllocator(), static_cast<zk_size_t>(m_kdNodeCount));
+    struct Pending {
+        zk_int32 node;
+        zk_int32 axis;  // 0 x, 1 z
+    };
+    ZKUT::PODVector<Pending> pending(GetTempHeapAllocator());
+    pending.push_back(Pending{0, 0});
+    while (!pending.empty()) {
+        const Pending at = pending.back();
+        pending.pop_back();
+        if (seen[at.node] != 0) continue;
+        seen[at.node] = 1;
+        zk_uint8* record = m_image + m_kdNodes + static_cast<zk_uint32>(at.node) * kKdNodeSize;
+        const NvNaviGraphKdNode node = GetKdNode(at.node);
+        NvNaviGraphPartsImage::StoreF32(record, node.split + (at.axis == 0 ? offset.x : offset.z));
+        if (node.leafCount != 0) continue;
+        for (const zk_int32 child : {static_cast<zk_int32>(node.upper), static_cast<zk_int32>(node.lower)})
+            if (child >= 0 && child < m_kdNodeCount && seen[child] == 0) pending.push_back(Pending{child, at.axis ^ 1});
+    }
+}
 
 Vector4 NvNaviGraphGate::GetPosition() const { return NvNaviGraphPartsImage::Point(m_image + m_record, 0.0f); }
 void NvNaviGraphGate::SetPosition(const Vector4& position) {
