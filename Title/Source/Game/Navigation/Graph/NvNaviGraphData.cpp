@@ -6,6 +6,7 @@
 #include "ClassLibrary/Core/Util/PODVector.h"
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
+#include "Title/Source/Game/Navigation/Graph/NvNaviGraphImage.h"
 
 namespace NvNaviGraphDataLayout {
 
@@ -21,8 +22,7 @@ constexpr zk_uint32 kGateNodesAt = 0x28;
 constexpr zk_uint32 kPartGatesAt = 0x2C;
 constexpr zk_uint32 kPartTableAt = 0x30;
 
-zk_int32 I32(const zk_uint8* p) { return static_cast<zk_int32>(ZKUT::LoadLittleEndian32(p)); }
-zk_int16 I16(const zk_uint8* p) { return static_cast<zk_int16>(ZKUT::LoadLittleEndian16(p)); }
+using namespace NvNaviGraphImage;
 
 // count records of size bytes from offset lie inside the file (64-bit sums: nothing wraps).
 bool Fits(zk_uint32 offset, zk_int64 count, zk_uint32 size, zk_uint32 fileSize) {
@@ -42,13 +42,6 @@ bool RangeFits(zk_int32 first, zk_int32 count, zk_int32 length) {
     if (first < 0 || count < 0) return false;
     return static_cast<zk_int64>(first) + count <= length;
 }
-zk_float32 F32(const zk_uint8* p) {
-    const zk_uint32 bits = ZKUT::LoadLittleEndian32(p);
-    zk_float32 value;
-    std::memcpy(&value, &bits, sizeof(value));
-    return value;
-}
-
 }  // namespace NvNaviGraphDataLayout
 
 NvNaviGraphData* NvNaviGraphData::Create(ZKKR::ZKAllocator* allocator) {

@@ -1,52 +1,31 @@
 #include "Title/Source/Game/Navigation/Graph/NvNaviGraphParts.h"
 
-#include <cstring>
-
 #include "ClassLibrary/Core/Util/PODVector.h"
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Title/Source/Game/Navigation/Graph/NvNaviGraphIds.h"
+#include "Title/Source/Game/Navigation/Graph/NvNaviGraphImage.h"
 
 namespace NvNaviGraphPartsImage {
 
-zk_int16 I16(const zk_uint8* p) { return static_cast<zk_int16>(ZKUT::LoadLittleEndian16(p)); }
-zk_uint16 U16(const zk_uint8* p) { return ZKUT::LoadLittleEndian16(p); }
-zk_int32 I32(const zk_uint8* p) { return static_cast<zk_int32>(ZKUT::LoadLittleEndian32(p)); }
-zk_float32 F32(const zk_uint8* p) {
-    const zk_uint32 bits = ZKUT::LoadLittleEndian32(p);
-    zk_float32 value;
-    std::memcpy(&value, &bits, sizeof(value));
-    return value;
-}
-void StoreF32(zk_uint8* p, zk_float32 value) {
-    zk_uint32 bits;
-    std::memcpy(&bits, &value, sizeof(bits));
-    ZKUT::StoreLittleEndian32(p, bits);
-}
-Vector4 Point(const zk_uint8* p, zk_float32 w) { return Vector4{F32(p), F32(p + 4), F32(p + 8), w}; }
-void AddPoint(zk_uint8* p, const Vector4& offset) {
-    StoreF32(p, F32(p) + offset.x);
-    StoreF32(p + 4, F32(p + 4) + offset.y);
-    StoreF32(p + 8, F32(p + 8) + offset.z);
-}
 // The table entry to read: the index itself when it lies inside, else entry 0.
 zk_int32 Entry(zk_int32 index, zk_int32 count) { return index >= 0 && index < count ? index : 0; }
 
 }  // namespace NvNaviGraphPartsImage
 
-zk_int32 NvNaviGraphParts::GetPartKey() const { return NvNaviGraphPartsImage::I32(m_image + m_record); }
+zk_int32 NvNaviGraphParts::GetPartKey() const { return NvNaviGraphImage::I32(m_image + m_record); }
 
-Vector4 NvNaviGraphParts::GetBoundsMin() const { return NvNaviGraphPartsImage::Point(m_image + m_record + 0x0C, 1.0f); }
-Vector4 NvNaviGraphParts::GetBoundsMax() const { return NvNaviGraphPartsImage::Point(m_image + m_record + 0x18, 1.0f); }
-zk_int32 NvNaviGraphParts::GetGateCount() const { return NvNaviGraphPartsImage::I16(m_image + m_record + 0x2C); }
-zk_int32 NvNaviGraphParts::GetFirstGate() const { return NvNaviGraphPartsImage::I16(m_image + m_record + 0x2E); }
+Vector4 NvNaviGraphParts::GetBoundsMin() const { return NvNaviGraphImage::Point(m_image + m_record + 0x0C, 1.0f); }
+Vector4 NvNaviGraphParts::GetBoundsMax() const { return NvNaviGraphImage::Point(m_image + m_record + 0x18, 1.0f); }
+zk_int32 NvNaviGraphParts::GetGateCount() const { return NvNaviGraphImage::I16(m_image + m_record + 0x2C); }
+zk_int32 NvNaviGraphParts::GetFirstGate() const { return NvNaviGraphImage::I16(m_image + m_record + 0x2E); }
 zk_uint32 NvNaviGraphParts::GetRuntimeSlot() const { return ZKUT::LoadLittleEndian32(m_image + m_record + 0x08); }
 void NvNaviGraphParts::SetRuntimeSlot(zk_uint32 value) { ZKUT::StoreLittleEndian32(m_image + m_record + 0x08, value); }
 
 Vector4 NvNaviGraphParts::GetVertex(zk_int32 index) const {
     if (m_vertexCount == 0) return Vector4{0.0f, 0.0f, 0.0f, 1.0f};
     const zk_int32 at = NvNaviGraphPartsImage::Entry(index, m_vertexCount);
-    return NvNaviGraphPartsImage::Point(m_image + m_vertices + static_cast<zk_uint32>(at) * kVertexSize, 1.0f);
+    return NvNaviGraphImage::Point(m_image + m_vertices + static_cast<zk_uint32>(at) * kVertexSize, 1.0f);
 }
 
 zk_uint32 NvNaviGraphParts::GetTriangleFlags(zk_int32 triangle) const {
@@ -67,8 +46,8 @@ NvNaviGraphTriangle NvNaviGraphParts::GetTriangleRecord(zk_int32 triangle) const
     const zk_int32 at = NvNaviGraphPartsImage::Entry(triangle, m_triangleCount);
     const zk_uint8* p = m_image + m_triangles + static_cast<zk_uint32>(at) * kTriangleSize;
     for (int i = 0; i < 3; ++i) {
-        record.vertex[i] = NvNaviGraphPartsImage::U16(p + 2 * i);
-        record.edge[i] = NvNaviGraphPartsImage::U16(p + 6 + 2 * i);
+        record.vertex[i] = NvNaviGraphImage::U16(p + 2 * i);
+        record.edge[i] = NvNaviGraphImage::U16(p + 6 + 2 * i);
     }
     return record;
 }
@@ -78,14 +57,14 @@ NvNaviGraphNode NvNaviGraphParts::GetNode(zk_int32 node) const {
     if (m_nodeCount == 0) return record;
     const zk_int32 at = NvNaviGraphPartsImage::Entry(node, m_nodeCount);
     const zk_uint8* p = m_image + m_nodes + static_cast<zk_uint32>(at) * kNodeSize;
-    record.vertexA = NvNaviGraphPartsImage::I16(p);
-    record.vertexB = NvNaviGraphPartsImage::I16(p + 2);
-    record.neighbour[0][0] = NvNaviGraphPartsImage::I16(p + 4);
-    record.neighbour[0][1] = NvNaviGraphPartsImage::I16(p + 6);
-    record.neighbour[1][0] = NvNaviGraphPartsImage::I16(p + 8);
-    record.neighbour[1][1] = NvNaviGraphPartsImage::I16(p + 10);
-    record.triangle[0] = NvNaviGraphPartsImage::I16(p + 12);
-    record.triangle[1] = NvNaviGraphPartsImage::I16(p + 14);
+    record.vertexA = NvNaviGraphImage::I16(p);
+    record.vertexB = NvNaviGraphImage::I16(p + 2);
+    record.neighbour[0][0] = NvNaviGraphImage::I16(p + 4);
+    record.neighbour[0][1] = NvNaviGraphImage::I16(p + 6);
+    record.neighbour[1][0] = NvNaviGraphImage::I16(p + 8);
+    record.neighbour[1][1] = NvNaviGraphImage::I16(p + 10);
+    record.triangle[0] = NvNaviGraphImage::I16(p + 12);
+    record.triangle[1] = NvNaviGraphImage::I16(p + 14);
     return record;
 }
 
@@ -95,17 +74,17 @@ NvNaviGraphKdNode NvNaviGraphParts::GetKdNode(zk_int32 index) const {
     if (m_kdNodeCount == 0) return record;
     const zk_int32 at = NvNaviGraphPartsImage::Entry(index, m_kdNodeCount);
     const zk_uint8* p = m_image + m_kdNodes + static_cast<zk_uint32>(at) * kKdNodeSize;
-    record.split = NvNaviGraphPartsImage::F32(p);
-    record.upper = NvNaviGraphPartsImage::I16(p + 4);
-    record.lower = NvNaviGraphPartsImage::I16(p + 6);
-    record.leafCount = NvNaviGraphPartsImage::I16(p + 8);
-    record.firstLeaf = NvNaviGraphPartsImage::U16(p + 10);
+    record.split = NvNaviGraphImage::F32(p);
+    record.upper = NvNaviGraphImage::I16(p + 4);
+    record.lower = NvNaviGraphImage::I16(p + 6);
+    record.leafCount = NvNaviGraphImage::I16(p + 8);
+    record.firstLeaf = NvNaviGraphImage::U16(p + 10);
     return record;
 }
 
 zk_int32 NvNaviGraphParts::GetLeafTriangle(zk_int32 entry) const {
     if (entry < 0 || entry >= m_leafEntryCount) return 0;
-    return NvNaviGraphPartsImage::U16(m_image + m_leafList + static_cast<zk_uint32>(entry) * 2u);
+    return NvNaviGraphImage::U16(m_image + m_leafList + static_cast<zk_uint32>(entry) * 2u);
 }
 
 Vector4 NvNaviGraphParts::GetNodePosition(zk_int32 node) const {
@@ -154,10 +133,10 @@ zk_int32 NvNaviGraphParts::GetTriangleAcross(zk_int32 triangle, zk_int32 edge) c
 }
 
 void NvNaviGraphParts::Translate(const Vector4& offset) {
-    NvNaviGraphPartsImage::AddPoint(m_image + m_record + 0x0C, offset);
-    NvNaviGraphPartsImage::AddPoint(m_image + m_record + 0x18, offset);
+    NvNaviGraphImage::AddPoint(m_image + m_record + 0x0C, offset);
+    NvNaviGraphImage::AddPoint(m_image + m_record + 0x18, offset);
     for (zk_int32 v = 0; v < m_vertexCount; ++v)
-        NvNaviGraphPartsImage::AddPoint(m_image + m_vertices + static_cast<zk_uint32>(v) * kVertexSize, offset);
+        NvNaviGraphImage::AddPoint(m_image + m_vertices + static_cast<zk_uint32>(v) * kVertexSize, offset);
     if (m_kdNodeCount == 0) return;
     // Each reachable split moves once, by the axis it is first reached on: a tree read from a file
     // may share or loop its children, and translating back must undo exactly what was done.
@@ -175,25 +154,25 @@ void NvNaviGraphParts::Translate(const Vector4& offset) {
         seen[at.node] = 1;
         zk_uint8* record = m_image + m_kdNodes + static_cast<zk_uint32>(at.node) * kKdNodeSize;
         const NvNaviGraphKdNode node = GetKdNode(at.node);
-        NvNaviGraphPartsImage::StoreF32(record, node.split + (at.axis == 0 ? offset.x : offset.z));
+        NvNaviGraphImage::StoreF32(record, node.split + (at.axis == 0 ? offset.x : offset.z));
         if (node.leafCount != 0) continue;
         for (const zk_int32 child : {static_cast<zk_int32>(node.upper), static_cast<zk_int32>(node.lower)})
             if (child >= 0 && child < m_kdNodeCount && seen[child] == 0) pending.push_back(Pending{child, at.axis ^ 1});
     }
 }
 
-Vector4 NvNaviGraphGate::GetPosition() const { return NvNaviGraphPartsImage::Point(m_image + m_record, 0.0f); }
+Vector4 NvNaviGraphGate::GetPosition() const { return NvNaviGraphImage::Point(m_image + m_record, 0.0f); }
 void NvNaviGraphGate::SetPosition(const Vector4& position) {
-    NvNaviGraphPartsImage::StoreF32(m_image + m_record, position.x);
-    NvNaviGraphPartsImage::StoreF32(m_image + m_record + 4, position.y);
-    NvNaviGraphPartsImage::StoreF32(m_image + m_record + 8, position.z);
+    NvNaviGraphImage::StoreF32(m_image + m_record, position.x);
+    NvNaviGraphImage::StoreF32(m_image + m_record + 4, position.y);
+    NvNaviGraphImage::StoreF32(m_image + m_record + 8, position.z);
 }
-zk_int32 NvNaviGraphGate::GetGateId() const { return NvNaviGraphPartsImage::I32(m_image + m_record + 0x0C); }
-zk_int32 NvNaviGraphGate::GetCandidateCount() const { return NvNaviGraphPartsImage::I32(m_image + m_record + 0x10); }
+zk_int32 NvNaviGraphGate::GetGateId() const { return NvNaviGraphImage::I32(m_image + m_record + 0x0C); }
+zk_int32 NvNaviGraphGate::GetCandidateCount() const { return NvNaviGraphImage::I32(m_image + m_record + 0x10); }
 zk_int32 NvNaviGraphGate::GetFirstCandidate(zk_int32 side) const {
-    return NvNaviGraphPartsImage::I16(m_image + m_record + (side != 0 ? 0x16 : 0x14));
+    return NvNaviGraphImage::I16(m_image + m_record + (side != 0 ? 0x16 : 0x14));
 }
-zk_int32 NvNaviGraphGate::GetPartKeyA() const { return NvNaviGraphPartsImage::I32(m_image + m_record + 0x18); }
-zk_int32 NvNaviGraphGate::GetPartKeyB() const { return NvNaviGraphPartsImage::I32(m_image + m_record + 0x1C); }
-zk_int32 NvNaviGraphGate::GetLinkCount() const { return NvNaviGraphPartsImage::I16(m_image + m_record + 0x20); }
-zk_int32 NvNaviGraphGate::GetFirstLink() const { return NvNaviGraphPartsImage::I16(m_image + m_record + 0x22); }
+zk_int32 NvNaviGraphGate::GetPartKeyA() const { return NvNaviGraphImage::I32(m_image + m_record + 0x18); }
+zk_int32 NvNaviGraphGate::GetPartKeyB() const { return NvNaviGraphImage::I32(m_image + m_record + 0x1C); }
+zk_int32 NvNaviGraphGate::GetLinkCount() const { return NvNaviGraphImage::I16(m_image + m_record + 0x20); }
+zk_int32 NvNaviGraphGate::GetFirstLink() const { return NvNaviGraphImage::I16(m_image + m_record + 0x22); }
