@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
+#include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
 #include "Fixtures/NgpWriter.h"
 #include "Title/Source/Game/Navigation/Graph/NvNaviGraphData.h"
 
@@ -295,6 +296,44 @@ TEST_F(NgpGraphTest, DirtyProfilesAreFoundInKeyOrderAndRefreshed) {
     graph->RefreshDirty();
     EXPECT_EQ(graph->FindDirtyProfile(), kNvNoId);
     EXPECT_FALSE(graph->IsChanged());
+}
+
+// The system heap, refusing blocks of one size while armed.
+class RefusingAllocator : public ZKKR::ZKForwardingAllocatorTo<ZKKR::ZKAllocator> {
+public:
+    RefusingAllocator() : ZKForwardingAllocatorTo(GetSystemHeapAllocator()) {}
+    void* Allocate(zk_size_t size) override { return size == refused ? nullptr : ZKForwardingAllocatorTo::Allocate(size); }
+    void* AllocateAligned(zk_size_t size, zk_size_t alignment) override {
+        return size == refused ? nullptr : ZKForwardingAllocatorTo::AllocateAligned(size, alignment);
+    }
+    zk_size_t refused = 0;
+};
+
+TEST(NgpGraphMemory, FailedAllocationsLeaveNoImageOrAnEmptyTable) {
+    RefusingAllocator heap;
+    NvNaviGraphData* graph = NvNaviGraphData::Create(&heap);
+    graph->AddRef();
+    ZKTest::NgpGridOptions options;
+    options.partsX = 3;
+    const Bytes bytes = ZKTest::WriteNgp(ZKTest::MakeNgpGrid(options));
+    heap.refused = bytes.size();
+    EXPECT_FALSE(graph->Load(bytes.data(), static_cast<zk_int64>(bytes.size())));
+    EXPECT_EQ(graph->GetLoadResult(), NgpLoadResult::kNoMemory);
+    EXPECT_FALSE(graph->IsLoaded());
+    heap.refused = 0;
+    ASSERT_TRUE(graph->Load(bytes.data(), static_cast<zk_int64>(bytes.size())));
+    // Without room for its states a table is registered with none: every look-up finds nothing.
+    heap.refused = sizeof(NvLinkState) * static_cast<zk_size_t>(graph->GetGateLinkCount());
+    graph->AddProfile(0x20);
+    const NvProfileCostTable* table = graph->FindProfile(0x20);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->stateCount, 0);
+    EXPECT_EQ(graph->GetLinkState(0x20, 0), nullptr);
+    graph->RefreshDirty();
+    EXPECT_EQ(graph->FindDirtyProfile(), kNvNoId);
+    graph->ReleaseProfile(0x20);
+    EXPECT_EQ(graph->GetProfileCount(), 0);
+    graph->Unref();
 }
 
 // Every state of both profiles recomputed: only flag edits make them stale again.
