@@ -159,9 +159,11 @@ NgpLoadResult NvNaviGraphData::LoadImage(const void* bytes, zk_uint32 size) {
     for (zk_int32 p = 0; p < parts; ++p) {
         NvNaviGraphParts* view = new (&m_parts[p]) NvNaviGraphParts();
         view->m_image = m_image;
-        view->m_record = ZKUT::LoadLittleEndian32(m_image + kPartTableAt + 4u * static_cast<zk_uint32>(p));
+        // Read from the checked file, not the image: the run-time slots written below may overlay
+        // another record's fields in a file whose records overlap.
+        view->m_record = ZKUT::LoadLittleEndian32(file + kPartTableAt + 4u * static_cast<zk_uint32>(p));
         view->m_index = p;
-        const zk_uint8* part = m_image + view->m_record;
+        const zk_uint8* part = file + view->m_record;
         view->m_vertexCount = I32(part + 0x24);
         view->m_triangleCount = I16(part + 0x28);
         view->m_nodeCount = I16(part + 0x2A);
@@ -173,8 +175,8 @@ NgpLoadResult NvNaviGraphData::LoadImage(const void* bytes, zk_uint32 size) {
         view->m_leafList = ZKUT::LoadLittleEndian32(part + 0x48);
         view->m_kdNodeCount = Capacity(view->m_kdNodes, NvNaviGraphParts::kKdNodeSize, size);
         view->m_leafEntryCount = Capacity(view->m_leafList, 2, size);
-        view->SetRuntimeSlot(0);
     }
+    for (zk_int32 p = 0; p < parts; ++p) m_parts[p].SetRuntimeSlot(0);
     for (zk_int32 g = 0; g < gates; ++g) {
         NvNaviGraphGate* view = new (&m_gates[g]) NvNaviGraphGate();
         view->m_image = m_image;
