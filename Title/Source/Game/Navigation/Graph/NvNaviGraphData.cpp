@@ -175,6 +175,8 @@ NgpLoadResult NvNaviGraphData::LoadImage(const void* bytes, zk_uint32 size) {
         view->m_leafList = ZKUT::LoadLittleEndian32(part + 0x48);
         view->m_kdNodeCount = Capacity(view->m_kdNodes, NvNaviGraphParts::kKdNodeSize, size);
         view->m_leafEntryCount = Capacity(view->m_leafList, 2, size);
+        view->m_gateCount = I16(part + 0x2C);
+        view->m_firstGate = I16(part + 0x2E);
     }
     for (zk_int32 p = 0; p < parts; ++p) m_parts[p].SetRuntimeSlot(0);
     for (zk_int32 g = 0; g < gates; ++g) {
@@ -182,6 +184,12 @@ NgpLoadResult NvNaviGraphData::LoadImage(const void* bytes, zk_uint32 size) {
         view->m_image = m_image;
         view->m_record = gateArray + static_cast<zk_uint32>(g) * NvNaviGraphGate::kRecordSize;
         view->m_index = g;
+        const zk_uint8* gate = file + view->m_record;
+        view->m_candidateCount = I32(gate + 0x10);
+        view->m_firstCandidate[0] = I16(gate + 0x14);
+        view->m_firstCandidate[1] = I16(gate + 0x16);
+        view->m_linkCount = I16(gate + 0x20);
+        view->m_firstLink = I16(gate + 0x22);
     }
     return NgpLoadResult::kOk;
 }

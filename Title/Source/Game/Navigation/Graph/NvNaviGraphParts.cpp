@@ -17,8 +17,6 @@ zk_int32 NvNaviGraphParts::GetPartKey() const { return NvNaviGraphImage::I32(m_i
 
 Vector4 NvNaviGraphParts::GetBoundsMin() const { return NvNaviGraphImage::Point(m_image + m_record + 0x0C, 1.0f); }
 Vector4 NvNaviGraphParts::GetBoundsMax() const { return NvNaviGraphImage::Point(m_image + m_record + 0x18, 1.0f); }
-zk_int32 NvNaviGraphParts::GetGateCount() const { return NvNaviGraphImage::I16(m_image + m_record + 0x2C); }
-zk_int32 NvNaviGraphParts::GetFirstGate() const { return NvNaviGraphImage::I16(m_image + m_record + 0x2E); }
 zk_uint32 NvNaviGraphParts::GetRuntimeSlot() const { return ZKUT::LoadLittleEndian32(m_image + m_record + 0x08); }
 void NvNaviGraphParts::SetRuntimeSlot(zk_uint32 value) { ZKUT::StoreLittleEndian32(m_image + m_record + 0x08, value); }
 
@@ -168,11 +166,5 @@ void NvNaviGraphGate::SetPosition(const Vector4& position) {
     NvNaviGraphImage::StoreF32(m_image + m_record + 8, position.z);
 }
 zk_int32 NvNaviGraphGate::GetGateId() const { return NvNaviGraphImage::I32(m_image + m_record + 0x0C); }
-zk_int32 NvNaviGraphGate::GetCandidateCount() const { return NvNaviGraphImage::I32(m_image + m_record + 0x10); }
-zk_int32 NvNaviGraphGate::GetFirstCandidate(zk_int32 side) const {
-    return NvNaviGraphImage::I16(m_image + m_record + (side != 0 ? 0x16 : 0x14));
-}
 zk_int32 NvNaviGraphGate::GetPartKeyA() const { return NvNaviGraphImage::I32(m_image + m_record + 0x18); }
 zk_int32 NvNaviGraphGate::GetPartKeyB() const { return NvNaviGraphImage::I32(m_image + m_record + 0x1C); }
-zk_int32 NvNaviGraphGate::GetLinkCount() const { return NvNaviGraphImage::I16(m_image + m_record + 0x20); }
-zk_int32 NvNaviGraphGate::GetFirstLink() const { return NvNaviGraphImage::I16(m_image + m_record + 0x22); }

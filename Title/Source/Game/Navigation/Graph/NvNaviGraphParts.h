@@ -62,8 +62,8 @@ public:
     zk_int32 GetTriangleCount() const { return m_triangleCount; }
     zk_int32 GetNodeCount() const { return m_nodeCount; }
     // This part's gates: GetGateCount entries of the part gate list from GetFirstGate.
-    zk_int32 GetGateCount() const;
-    zk_int32 GetFirstGate() const;
+    zk_int32 GetGateCount() const { return m_gateCount; }
+    zk_int32 GetFirstGate() const { return m_firstGate; }
     // The run-time slot (0 after the load); the graph world may use it.
     zk_uint32 GetRuntimeSlot() const;
     void SetRuntimeSlot(zk_uint32 value);
@@ -109,6 +109,8 @@ private:
     zk_int32 m_nodeCount = 0;
     zk_int32 m_kdNodeCount = 0;
     zk_int32 m_leafEntryCount = 0;
+    zk_int32 m_gateCount = 0;
+    zk_int32 m_firstGate = 0;
     zk_uint32 m_vertices = 0;
     zk_uint32 m_flags = 0;
     zk_uint32 m_triangles = 0;
@@ -133,13 +135,13 @@ public:
     zk_int32 GetGateId() const;
     // Candidate nodes on each side: GetCandidateCount entries of the gate node list from the
     // side's first entry (side 0 = part A, 1 = part B).
-    zk_int32 GetCandidateCount() const;
-    zk_int32 GetFirstCandidate(zk_int32 side) const;
+    zk_int32 GetCandidateCount() const { return m_candidateCount; }
+    zk_int32 GetFirstCandidate(zk_int32 side) const { return m_firstCandidate[side != 0 ? 1 : 0]; }
     zk_int32 GetPartKeyA() const;
     zk_int32 GetPartKeyB() const;
     // GetLinkCount entries of the gate link array from GetFirstLink.
-    zk_int32 GetLinkCount() const;
-    zk_int32 GetFirstLink() const;
+    zk_int32 GetLinkCount() const { return m_linkCount; }
+    zk_int32 GetFirstLink() const { return m_firstLink; }
 
 private:
     friend class NvNaviGraphData;
@@ -147,4 +149,8 @@ private:
     zk_uint8* m_image = nullptr;
     zk_uint32 m_record = 0;
     zk_int32 m_index = 0;
+    zk_int32 m_candidateCount = 0;
+    zk_int32 m_firstCandidate[2] = {0, 0};
+    zk_int32 m_linkCount = 0;
+    zk_int32 m_firstLink = 0;
 };
