@@ -5,17 +5,14 @@
 #include <cstring>
 #include <map>
 
+#include "ClassLibrary/Core/Util/ZKByteOrder.h"
+
 namespace ZKTest {
 
 namespace NgpWriterBytes {
 
-void Put16(Bytes& out, zk_size_t at, zk_uint16 value) {
-    out[at] = static_cast<zk_uint8>(value);
-    out[at + 1] = static_cast<zk_uint8>(value >> 8);
-}
-void Put32(Bytes& out, zk_size_t at, zk_uint32 value) {
-    for (int i = 0; i < 4; ++i) out[at + i] = static_cast<zk_uint8>(value >> (8 * i));
-}
+void Put16(Bytes& out, zk_size_t at, zk_uint16 value) { ZKUT::StoreLittleEndian16(out.data() + at, value); }
+void Put32(Bytes& out, zk_size_t at, zk_uint32 value) { ZKUT::StoreLittleEndian32(out.data() + at, value); }
 void PutF32(Bytes& out, zk_size_t at, zk_float32 value) {
     zk_uint32 bits;
     std::memcpy(&bits, &value, sizeof(bits));

@@ -4,6 +4,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
+#include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "Fixtures/NgpWriter.h"
 #include "Title/Source/Game/Navigation/Graph/NvNaviGraphData.h"
 
@@ -11,14 +12,8 @@ namespace {
 
 using ZKTest::Bytes;
 
-void Put32(Bytes& bytes, zk_size_t at, zk_uint32 value) {
-    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<zk_uint8>(value >> (8 * i));
-}
-zk_uint32 Get32(const Bytes& bytes, zk_size_t at) {
-    zk_uint32 value = 0;
-    for (int i = 0; i < 4; ++i) value |= static_cast<zk_uint32>(bytes[at + i]) << (8 * i);
-    return value;
-}
+void Put32(Bytes& bytes, zk_size_t at, zk_uint32 value) { ZKUT::StoreLittleEndian32(bytes.data() + at, value); }
+zk_uint32 Get32(const Bytes& bytes, zk_size_t at) { return ZKUT::LoadLittleEndian32(bytes.data() + at); }
 
 // Graph data on the system heap, released at the end of each test.
 class NgpGraphTest : public ::testing::Test {

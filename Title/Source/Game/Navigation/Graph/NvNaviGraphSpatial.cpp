@@ -70,6 +70,22 @@ bool CrossesNode(const NvNaviGraphParts& part, zk_int32 node, const Vector4& fro
     return NvSegmentCrossesEdge(from, to, e0, e1);
 }
 
+// Appends the id of every triangle of the wanted kind, in the parts whose box touches the bounds,
+// that meets the shape.
+template <class Meets>
+void CollectTriangles(const NvNaviGraphData* data, const Aabb& bounds, zk_int32 kind, ZKUT::PODVector<zk_int32>& out,
+                      Meets meets) {
+    const zk_int32 parts = data != nullptr ? data->GetPartCount() : 0;
+    for (zk_int32 p = 0; p < parts; ++p) {
+        const NvNaviGraphParts& part = *data->GetPart(p);
+        if (!BoxesTouch(PartBox(part), bounds)) continue;
+        for (zk_int32 t = 0; t < part.GetTriangleCount(); ++t) {
+            if (!KindMatches(part.GetTriangleFlags(t), kind)) continue;
+            if (meets(part.GetTriangle(t))) out.push_back(NvMakeTriangleId(part.GetPartKey(), t));
+        }
+    }
+}
+
 }  // namespace NvNaviGraphSpatial
 
 void NvCollectTrianglesNear(const NvNaviGraphParts& part, const Vector4& point, zk_float32 radius,
@@ -199,34 +215,17 @@ zk_int32 NvFindTriangleOnSegment(const NvNaviGraphData* data, const Segment3& se
 
 void NvCollectTrianglesInBox(const NvNaviGraphData* data, const Aabb& box, zk_int32 kind,
                              ZKUT::PODVector<zk_int32>& out) {
-    using namespace NvNaviGraphSpatial;
-    if (data == nullptr) return;
-    for (zk_int32 p = 0; p < data->GetPartCount(); ++p) {
-        const NvNaviGraphParts& part = *data->GetPart(p);
-        if (!BoxesTouch(PartBox(part), box)) continue;
-        for (zk_int32 t = 0; t < part.GetTriangleCount(); ++t) {
-            if (!KindMatches(part.GetTriangleFlags(t), kind)) continue;
-            const Triangle3 triangle = part.GetTriangle(t);
-            if (TriangleBoxTest(&box, &triangle)) out.push_back(NvMakeTriangleId(part.GetPartKey(), t));
-        }
-    }
+    NvNaviGraphSpatial::CollectTriangles(data, box, kind, out,
+                                         [&](const Triangle3& triangle) { return TriangleBoxTest(&box, &triangle); });
 }
 
 void NvCollectTrianglesInSphere(const NvNaviGraphData* data, const Sphere& sphere, zk_int32 kind,
                                 ZKUT::PODVector<zk_int32>& out) {
-    using namespace NvNaviGraphSpatial;
-    if (data == nullptr) return;
     const Vector4& c = sphere.centerRadius;
     const Aabb bounds{Vector4{c.x - c.w, c.y - c.w, c.z - c.w, 1.0f}, Vector4{c.x + c.w, c.y + c.w, c.z + c.w, 1.0f}};
-    for (zk_int32 p = 0; p < data->GetPartCount(); ++p) {
-        const NvNaviGraphParts& part = *data->GetPart(p);
-        if (!BoxesTouch(PartBox(part), bounds)) continue;
-        for (zk_int32 t = 0; t < part.GetTriangleCount(); ++t) {
-            if (!KindMatches(part.GetTriangleFlags(t), kind)) continue;
-            const Triangle3 triangle = part.GetTriangle(t);
-            if (SphereTriangleOverlap(&sphere, &triangle)) out.push_back(NvMakeTriangleId(part.GetPartKey(), t));
-        }
-    }
+    NvNaviGraphSpatial::CollectTriangles(data, bounds, kind, out, [&](const Triangle3& triangle) {
+        return SphereTriangleOverlap(&sphere, &triangle);
+    });
 }
 
 bool NvSegmentCrossesEdge(const Vector4& p, const Vector4& q, const Vector4& e0, const Vector4& e1) {
