@@ -8,7 +8,7 @@
 #include "Fixtures/NgpWriter.h"
 #include "Title/Source/Game/Navigation/Graph/NvNaviGraphData.h"
 
-namespace {
+namespace NvNaviGraphDataTest {
 
 using ZKTest::Bytes;
 
@@ -400,4 +400,4 @@ TEST_F(NgpFlagEditTest, RestrictionBitsMatterOnlyToProfilesThatDoNotLiftThem) {
     EXPECT_EQ(graph->GetPart(3)->GetTriangleFlags(0), 0xB07u);
 }
 
-}  // namespace
+}  // namespace NvNaviGraphDataTest

@@ -9,7 +9,7 @@
 #include "Title/Source/Game/Navigation/Graph/NvNaviGraphSpatial.h"
 #include "Title/Source/Game/World/NvNaviGraphCostEstimator.h"
 
-namespace {
+namespace NvNaviGraphSpatialTest {
 
 // Closes every triangle whose kind is 0x50, whatever the agent.
 class KindClosingEstimator : public NvNaviGraphCostEstimator {
@@ -227,4 +227,4 @@ TEST_F(NgpSpatialTest, AWalkThatRunsOutOfStepsFails) {
     EXPECT_FALSE(NvWalkAcross(Part(), &node, side, from, to, 0x28, limit - 1, estimator));
 }
 
-}  // namespace
+}  // namespace NvNaviGraphSpatialTest
