@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "Title/Source/Game/Navigation/Graph/NvNaviGraphParts.h"
+
 zk_float32 NvNaviGraphWorld::GetEdgeCost(zk_int32 from, zk_int32 to) const {
     for (const Edge& edge : m_edges)
         if (edge.from == from && edge.to == to) return edge.cost;
@@ -86,15 +88,18 @@ NvCostUpdater* NvNaviGraphWorld::FindCostUpdater(zk_int32 areaKey) const {
     return nullptr;
 }
 
-zk_int32 NvAreaKey(zk_int32 blockSlot) {
-    // The area number is six bits of an id: whatever a caller passes names one of 64 areas.
-    return static_cast<zk_int32>(((static_cast<zk_uint32>(blockSlot) & 63u) << 24) | 0xFFFFFFu);
-}
-
 zk_int32 NvFindNearestPart(NvCostUpdater* updater, const zk_float32 (&position)[3], zk_float32 radius,
                            zk_int32 limit, zk_float32* distance) {
     if (distance != nullptr) *distance = 0.0f;
     if (updater == nullptr) return -1;
     updater->searches.push_back({{position[0], position[1], position[2]}, radius, limit});
     return updater->nearestPart;
+}
+
+zk_float32 NvNaviGraphCostEstimator::EdgeCost(const NvNaviGraphParts& part, zk_int32 from, zk_int32 to, zk_uint32,
+                                              zk_uint32) const {
+    const Vector4 a = part.GetNodePosition(from);
+    const Vector4 b = part.GetNodePosition(to);
+    const zk_float32 dx = b.x - a.x, dy = b.y - a.y, dz = b.z - a.z;
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
 }

@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Title/Source/Game/Navigation/Graph/NvNaviGraphIds.h"
+
+class NvNaviGraphParts;
 
 // The navigation graph world as the estimator reads it: 36-byte node records whose first three
 // floats are the node's position, and the costs between nodes. The navigation graph implements it;
@@ -55,8 +58,6 @@ private:
     std::vector<NvCostUpdater*> m_updaters;
 };
 
-// The area key of a map block slot or area number: ((n & 63) << 24) | 0xFFFFFF for every n.
-zk_int32 NvAreaKey(zk_int32 blockSlot);
 // Records the search on the updater and answers its nearest part (-1 without an updater); the
 // distance output, when given, is set to 0.
 zk_int32 NvFindNearestPart(NvCostUpdater* updater, const zk_float32 (&position)[3], zk_float32 radius,
@@ -68,6 +69,10 @@ public:
     static constexpr zk_float32 kClosedCost = 3.4028235e38f;
 
     virtual ~NvNaviGraphCostEstimator() {}
+    // The cost of moving between two nodes of a part through the triangle whose flags are given
+    // (kClosedCost: impassable); here the distance between the two node positions.
+    virtual zk_float32 EdgeCost(const NvNaviGraphParts& part, zk_int32 from, zk_int32 to, zk_uint32 flags,
+                                zk_uint32 bits) const;
     virtual zk_float32 GetEdgeCost(const NvNaviGraphWorld& world, zk_int32 from, zk_int32 to) const;
     // Twice the length of (node position, 0) - goal over all four components; the largest float
     // for a node outside the world.

@@ -1,14 +1,16 @@
 // The file resources of a map area that the application resource manager hands out: the layout
 // (".msb"), the navigation graph (".ngp"), the object binders and the four split-binder headers of
 // the map models, textures, lighting and collision. The headers are complete (each differs from
-// its multi-mount base only in its data file); the layout, navigation and object binder readers
-// belong to the map and navigation layers, so until those join these classes read their file and
-// accept the bytes as their base does.
+// its multi-mount base only in its data file); the navigation graph becomes its area's graph data.
+// The layout and object binder readers belong to the map layer, so until it joins those classes
+// read their file and accept the bytes as their base does.
 #pragma once
 
 #include "ClassLibrary/Core/Text/ZKBasicString.h"
 #include "Framework/Source/Resource/BhdFileCap.h"
 #include "Framework/Source/Resource/FileResourceObject.h"
+
+class NvNaviGraphData;
 
 // A map layout file; the path is its name.
 class MsbFileCap : public FileResourceObject {
@@ -17,11 +19,21 @@ public:
     MsbFileCap(const zk_wchar* path, ZKKR::ZKAllocator* heap) : FileResourceObject(path, nullptr, heap) {}
 };
 
-// A map's navigation graph file; the path is its name.
+// A map's navigation graph file; the path is its name. A read that loads holds one counted
+// reference to the area's graph data (made on the resource's heap); a failed read holds none.
 class NgpFileCap : public FileResourceObject {
 public:
     ZK_RESOURCE_RUNTIME_CLASS(NgpFileCap)
     NgpFileCap(const zk_wchar* path, ZKKR::ZKAllocator* heap) : FileResourceObject(path, nullptr, heap) {}
+    ~NgpFileCap() override;
+    // Fails on no bytes or no size, when the graph data cannot be made, or when the file does
+    // not load; any earlier graph data is let go first.
+    bool OnFileRead(void* data, zk_uint32 size) override;
+    // Null until a read loaded.
+    NvNaviGraphData* GetGraphData() const { return m_graphData; }
+
+private:
+    NvNaviGraphData* m_graphData = nullptr;
 };
 
 // A map object binder, found by its path; the object's base name is kept as its second name.
