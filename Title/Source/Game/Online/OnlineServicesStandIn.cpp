@@ -414,7 +414,6 @@ void Forward(const Vector4&, const Vector4&) {}
 
 namespace NetDeaths {
 void RecordNotice(const ChrDeathNotice&) {}
-void SendNotice(const ChrDeathNotice&) {}
 void OnlineDeathCall(CharacterCtrl*) {}
 bool PollNetworkDeath(CharacterCtrl*, DeathRequest*) {
     return false;

@@ -596,13 +596,12 @@ void Forward(const Vector4& position, const Vector4& rotation);
 }  // namespace NetBossAdds
 
 // ---- What a dying character's death control asks of the online layer, until it lands: the event
-// record of the death notice, its send to the other players and the online death call go nowhere
+// record of the death notice and the online death call go nowhere
 // offline; no network death record waits.
 struct ChrDeathNotice;
 struct DeathRequest;
 namespace NetDeaths {
 void RecordNotice(const ChrDeathNotice& notice);
-void SendNotice(const ChrDeathNotice& notice);
 void OnlineDeathCall(CharacterCtrl* character);
 bool PollNetworkDeath(CharacterCtrl* character, DeathRequest* request);
 }  // namespace NetDeaths
