@@ -420,8 +420,6 @@ bool PollNetworkDeath(CharacterCtrl*, DeathRequest*) {
 }
 }  // namespace NetDeaths
 
-void NetSendDamageReport(CharacterCtrl*, zk_int32, zk_int32) {}
-
 void NetRegisterNpcPhantomGenerator(GameEntity* generator) {
     if (GetNetManagerRegistry() != nullptr) GetNetManagerRegistry()->npcPhantomGenerators.push_back(generator);
 }

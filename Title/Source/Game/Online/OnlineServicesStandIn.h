@@ -605,6 +605,3 @@ void RecordNotice(const ChrDeathNotice& notice);
 void OnlineDeathCall(CharacterCtrl* character);
 bool PollNetworkDeath(CharacterCtrl* character, DeathRequest* request);
 }  // namespace NetDeaths
-
-// The damage packet a damaged character sends, until the online layer lands: none offline.
-void NetSendDamageReport(CharacterCtrl* character, zk_int32 damageRowId, zk_int32 total);

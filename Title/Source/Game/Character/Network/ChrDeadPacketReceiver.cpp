@@ -19,16 +19,6 @@
 namespace ChrDeadPacketReceiverDetail {
 
 constexpr zk_uint8 kTypes[] = {ChrDeadPacketReceiver::kTypeSpecial, ChrDeadPacketReceiver::kTypeNormal};
-constexpr zk_uint32 kGeneratorIdMask = 0x3FFF;
-
-// The generator a positive id word names while its character is absent (the online-id table also
-// lists generator entities), or null.
-EnemyGeneratorCtrl* GeneratorOfId(zk_int32 id) {
-    if (id <= 0) return nullptr;
-    GameEntity* entity = NetIdToEntity(id);
-    if (GameEntityHandle::KindOf(entity) != kGameEntityHandleGenerator) return nullptr;
-    return static_cast<EnemyGeneratorCtrl*>(entity);
-}
 
 }  // namespace ChrDeadPacketReceiverDetail
 
@@ -52,12 +42,10 @@ void ChrDeadPacketReceiver::OnReceivePacket(zk_uint8 type, const zk_uint8* body,
     // Only a normal death reaches an absent character's generator, and only from the machine that
     // owns that enemy.
     if (type != kTypeNormal) return;
-    EnemyGeneratorCtrl* generator = GeneratorOfId(deadId);
+    EnemyGeneratorCtrl* generator = ChrPacketWire::FromNetGeneratorId(deadId);
     EnemyGeneratorChrRecord* generatorRecord = generator != nullptr ? generator->GetRecord() : nullptr;
     if (generatorRecord == nullptr) return;
-    if (NetGetSessionManager() == nullptr ||
-        IsEnemyOwnedHere(static_cast<zk_uint16>(static_cast<zk_uint32>(deadId) & kGeneratorIdMask)))
-        return;
+    if (NetGetSessionManager() == nullptr || IsEnemyOwnedHere(ChrPacketWire::EnemyIdOf(deadId))) return;
     ChrAbsentGeneratorDeathNotice notice;
     notice.record = generatorRecord;
     notice.killer = ChrPacketWire::FromNetCharacterId(static_cast<zk_int32>(ZKUT::LoadLittleEndian32(body + 4)));

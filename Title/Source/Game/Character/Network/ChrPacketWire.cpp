@@ -8,7 +8,9 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrEffectRoutines.h"
 #include "Title/Source/Game/Character/Core/ChrUtilityRoutines.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Game/World/GameEntityHandle.h"
 
 namespace ChrPacketWire {
 
@@ -21,6 +23,17 @@ zk_int32 ToNetCharacterId(const CharacterCtrl* character) {
 
 CharacterCtrl* FromNetCharacterId(zk_int32 id) {
     return id != 0 ? NetIdToCharacter(id) : nullptr;
+}
+
+EnemyGeneratorCtrl* FromNetGeneratorId(zk_int32 id) {
+    if (id <= 0) return nullptr;
+    GameEntity* entity = NetIdToEntity(id);
+    if (GameEntityHandle::KindOf(entity) != kGameEntityHandleGenerator) return nullptr;
+    return static_cast<EnemyGeneratorCtrl*>(entity);
+}
+
+zk_uint16 EnemyIdOf(zk_int32 id) {
+    return static_cast<zk_uint16>(static_cast<zk_uint32>(id) & 0x3FFFu);
 }
 
 // Map blocks carry no origin of their own yet: positions are relative to the world's.

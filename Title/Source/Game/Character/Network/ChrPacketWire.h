@@ -10,6 +10,7 @@
 #include "Title/Source/Game/Online/NetPacketReceiver.h"
 
 class CharacterCtrl;
+class EnemyGeneratorCtrl;
 struct Vector4;
 
 namespace ChrPacketWire {
@@ -29,6 +30,13 @@ struct NetPackedPlacement {
 zk_int32 ToNetCharacterId(const CharacterCtrl* character);
 // The character of an id word, or null (0, an unknown id or an entity that is not a character).
 CharacterCtrl* FromNetCharacterId(zk_int32 id);
+
+// The enemy generator a positive id word names while its character is absent (the online-id
+// table also lists generator entities), or null.
+EnemyGeneratorCtrl* FromNetGeneratorId(zk_int32 id);
+// The 14-bit enemy id of a generated character's id word, as the online enemy synchronisation
+// knows it.
+zk_uint16 EnemyIdOf(zk_int32 id);
 
 // Coordinates are rounded toward zero and held inside the int16 range; a non-finite value packs
 // as 0. The angle is wrapped into -pi..pi first.
