@@ -1,7 +1,7 @@
 // The wire conventions every character packet shares: the character id word (NetCharacterId), the
 // packed placement of a position and a facing, the owner test that decides whether a peer may
 // speak for a character, and the send through the session. All reads are bounded by the caller's
-// size check; the helpers read exactly the bytes they name.
+// size check; these functions read exactly the bytes they name.
 //
 // Main thread only; every call is O(1) apart from the id look-ups of the online-id table.
 #pragma once
