@@ -9,7 +9,7 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Core/ChrUtilityRoutines.h"
-#include "Title/Source/Game/Character/Network/ChrAbsentGeneratorDeathStandIn.h"
+#include "Title/Source/Game/Character/Network/ChrDeadPacketReceiver.h"
 #include "Title/Source/Game/Character/Status/ChrStatusAbnormalities.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorAreaCtrl.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"

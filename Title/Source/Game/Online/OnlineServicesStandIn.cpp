@@ -414,14 +414,11 @@ void Forward(const Vector4&, const Vector4&) {}
 
 namespace NetDeaths {
 void RecordNotice(const ChrDeathNotice&) {}
-void SendNotice(const ChrDeathNotice&) {}
 void OnlineDeathCall(CharacterCtrl*) {}
 bool PollNetworkDeath(CharacterCtrl*, DeathRequest*) {
     return false;
 }
 }  // namespace NetDeaths
-
-void NetSendDamageReport(CharacterCtrl*, zk_int32, zk_int32) {}
 
 void NetRegisterNpcPhantomGenerator(GameEntity* generator) {
     if (GetNetManagerRegistry() != nullptr) GetNetManagerRegistry()->npcPhantomGenerators.push_back(generator);

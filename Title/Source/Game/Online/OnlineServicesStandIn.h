@@ -21,9 +21,7 @@
 //     online ids; without an installed registry every query answers as offline play does (no
 //     packets, no objects, no ids, every ownership query true);
 //   - the character network send functions (types 55, 56, 45, 46 and 65, and the local echo of a
-//     local player's type-55 messages);
-//   - the seven per-character packet receivers the character manager makes, which log
-//     "<Class>.Create", "Register", "Unregister" and "Destroy" in the shared GameCallLog.
+//     local player's type-55 messages).
 //
 // Delete each when the real one lands. Main thread only.
 
@@ -507,69 +505,6 @@ struct ChrNetworkSender {
     static void SendShortPacket(const CharacterCtrl* character, const zk_uint8* data, zk_size_t size);
 };
 
-// A packet receiver of the characters: registered with the online layer's session manager for its
-// packet types while it exists.
-class ChrPacketReceiver : public GameStandIn {
-public:
-    explicit ChrPacketReceiver(const char* name) : GameStandIn(name) {}
-    void Register() {
-        Log("Register");
-        registered = true;
-    }
-    void Unregister() {
-        Log("Unregister");
-        registered = false;
-    }
-    bool registered = false;
-};
-
-class ChrGrabPacketReceiver : public ChrPacketReceiver {
-public:
-    ChrGrabPacketReceiver() : ChrPacketReceiver("ChrGrabPacketReceiver") {}
-};
-
-class ChrDamagePacketReceiver : public ChrPacketReceiver {
-public:
-    ChrDamagePacketReceiver() : ChrPacketReceiver("ChrDamagePacketReceiver") {}
-};
-
-class ChrDeadPacketReceiver : public ChrPacketReceiver {
-public:
-    ChrDeadPacketReceiver() : ChrPacketReceiver("ChrDeadPacketReceiver") {}
-};
-
-class ChrEquipPacketReceiver : public ChrPacketReceiver {
-public:
-    ChrEquipPacketReceiver() : ChrPacketReceiver("ChrEquipPacketReceiver") {}
-    // The equipment packets to the other players: the character's hold style and a hand's (0 left,
-    // 1 right) override weapon (-1: none). Logged "ChrEquipPacketReceiver.SendHoldStyle <style>"
-    // and ".SendOverrideWeaponLeft" or "...Right <id>"; nothing is sent.
-    static void SendHoldStyle(const CharacterCtrl* character, zk_int32 style) {
-        (void)character;
-        GameCallLog::AddValue("ChrEquipPacketReceiver", "SendHoldStyle", style);
-    }
-    static void SendOverrideWeapon(const CharacterCtrl* character, zk_int32 hand, zk_int32 id) {
-        (void)character;
-        GameCallLog::AddValue("ChrEquipPacketReceiver", hand == 0 ? "SendOverrideWeaponLeft" : "SendOverrideWeaponRight",
-                              id);
-    }
-};
-
-class ChrMotionPacketReceiver : public ChrPacketReceiver {
-public:
-    ChrMotionPacketReceiver() : ChrPacketReceiver("ChrMotionPacketReceiver") {}
-};
-
-class ChrLockOnPacketReceiver : public ChrPacketReceiver {
-public:
-    ChrLockOnPacketReceiver() : ChrPacketReceiver("ChrLockOnPacketReceiver") {}
-};
-
-class ChrStatusPacketReceiver : public ChrPacketReceiver {
-public:
-    ChrStatusPacketReceiver() : ChrPacketReceiver("ChrStatusPacketReceiver") {}
-};
-
 // ---- The multiplayer session's member tests (delete when the session layer lands)
 
 // The session registry's member id of the session's host.
@@ -661,16 +596,12 @@ void Forward(const Vector4& position, const Vector4& rotation);
 }  // namespace NetBossAdds
 
 // ---- What a dying character's death control asks of the online layer, until it lands: the event
-// record of the death notice, its send to the other players and the online death call go nowhere
+// record of the death notice and the online death call go nowhere
 // offline; no network death record waits.
 struct ChrDeathNotice;
 struct DeathRequest;
 namespace NetDeaths {
 void RecordNotice(const ChrDeathNotice& notice);
-void SendNotice(const ChrDeathNotice& notice);
 void OnlineDeathCall(CharacterCtrl* character);
 bool PollNetworkDeath(CharacterCtrl* character, DeathRequest* request);
 }  // namespace NetDeaths
-
-// The damage packet a damaged character sends, until the online layer lands: none offline.
-void NetSendDamageReport(CharacterCtrl* character, zk_int32 damageRowId, zk_int32 total);

@@ -340,7 +340,9 @@ TEST_F(ChrRecordTest, PeriodicDamageOnAnAbsentCharacterKillsItAtZero) {
     }
     GameCallLog::SetEnabled(false);
     EXPECT_EQ(hitPoints, (std::vector<zk_int32>{50, 20, 20, 0, 0, 0, 0, 0}));
-    EXPECT_EQ(GameCallLog::Lines(), std::vector<std::string>{"ChrDeadReceipt.ApplyDeathToAbsentGenerator 9"});
+    // The dead receipt's absent-character path runs once: the pack drops and the player is credited.
+    EXPECT_EQ(GameCallLog::Lines(), (std::vector<std::string>{"CharacterManager.SpawnGeneratorItemPack 9",
+                                                              "PlayerCtrl.CreditGeneratorKill 9"}));
     EXPECT_EQ(record->PeekStatusAbnormalities(), nullptr);
     damageTables.Shutdown();
 }

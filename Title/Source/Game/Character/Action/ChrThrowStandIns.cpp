@@ -32,17 +32,6 @@ void ChrThrowSubRecord::StartThrow(const Vector4& direction, const Vector4& scal
     throwValue = value;
 }
 
-ChrGrabStartSends& GetChrGrabStartSends() {
-    static ChrGrabStartSends sends;
-    return sends;
-}
-
-void SendGrabStart(zk_int32 grabId, CharacterCtrl*, CharacterCtrl*, zk_int32) {
-    ChrGrabStartSends& sends = GetChrGrabStartSends();
-    ++sends.count;
-    sends.lastGrabId = grabId;
-}
-
 std::map<zk_int32, const void*>& GetChrPlacedGrabRows() {
     static std::map<zk_int32, const void*> rows;
     return rows;

@@ -1,8 +1,8 @@
 // Stand-in for: throws
 // Recording stand-ins for what the grab control and the character manager reach of the character
 // controllers' throw services whose own modules come later: the throw messages, pair table A, the
-// action control's throw sub-record, the GrabParam look-up (tests may place rows), the grab start
-// sent to the session's peers and the obstruction query on collision layer 43. The queries go to
+// action control's throw sub-record, the GrabParam look-up (tests may place rows) and the
+// obstruction query on collision layer 43. The queries go to
 // the answers a test installs (ChrThrowServiceAnswers); the tables log "<Class>.<Hook>" in the
 // shared GameCallLog.
 //
@@ -66,15 +66,6 @@ struct ChrThrowMessage {
     Vector4 position = {0.0f, 0.0f, 0.0f, 1.0f};
     Vector4 direction = {0.0f, 0.0f, 1.0f, 0.0f};
 };
-
-// The start of a local grab told to the session's peers (packet 50). Recorded: the calls are
-// counted and the last grab id kept.
-struct ChrGrabStartSends {
-    zk_int32 count = 0;
-    zk_int32 lastGrabId = 0;
-};
-ChrGrabStartSends& GetChrGrabStartSends();
-void SendGrabStart(zk_int32 grabId, CharacterCtrl* grabber, CharacterCtrl* grabbed, zk_int32 grabParamId);
 
 // The GrabParam row of the id: a row placed by a test, else the character manager's.
 const void* ChrFindGrabParam(zk_int32 id);

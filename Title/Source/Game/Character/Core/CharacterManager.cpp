@@ -20,6 +20,10 @@
 #include "Title/Source/Graphics/Morpheme/MorphemeAllocator.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
+#include "Title/Source/Game/Character/Network/ChrDamagePacketReceiver.h"
+#include "Title/Source/Game/Character/Network/ChrDeadPacketReceiver.h"
+#include "Title/Source/Game/Character/Network/ChrGrabPacketReceiver.h"
+#include "Title/Source/Game/Character/Network/ChrPacketReceiverStandIns.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/GameObjectCreation.h"
@@ -259,9 +263,12 @@ bool CharacterManager::Initialize() {
     if (m_grabSync != nullptr) m_grabSync->Init(heap);
     m_ladderOccupancy = NewGameObject<ChrLadderOccupancy>(heap, "ChrLadderOccupancy");
     if (m_ladderOccupancy != nullptr) m_ladderOccupancy->Init();
+    // The character packet receivers, each registered with the session for its types (none
+    // offline); the grab, damage and dead receivers:
     m_receivers[0] = NewGameObject<ChrGrabPacketReceiver>(heap, "ChrGrabPacketReceiver");
     m_receivers[1] = NewGameObject<ChrDamagePacketReceiver>(heap, "ChrDamagePacketReceiver");
     m_receivers[2] = NewGameObject<ChrDeadPacketReceiver>(heap, "ChrDeadPacketReceiver");
+    // The equipment, motion, lock-on and status receivers:
     m_receivers[3] = NewGameObject<ChrEquipPacketReceiver>(heap, "ChrEquipPacketReceiver");
     m_receivers[4] = NewGameObject<ChrMotionPacketReceiver>(heap, "ChrMotionPacketReceiver");
     m_receivers[5] = NewGameObject<ChrLockOnPacketReceiver>(heap, "ChrLockOnPacketReceiver");

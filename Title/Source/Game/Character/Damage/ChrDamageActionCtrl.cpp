@@ -1,4 +1,6 @@
 #include "Title/Source/Game/Character/Damage/ChrDamageActionCtrl.h"
+
+#include "Title/Source/Game/Character/Network/ChrDamagePacketReceiver.h"
 #include "Title/Source/Game/Sound/SoundStandIn.h"
 
 #include <cmath>
@@ -321,6 +323,8 @@ void ChrDamageActionCtrl::ReceiveHit(DamageResult* result, const ChrDamageHitRec
     NotifyAttacker(root, request);
     ChrAttackPower power;
     ComputeAttackPower(&power, source, context, request, hit);
+    // What the damage packets carry of this hit, for the senders below.
+    m_hitPower = &power;
     ChrDamageValues values;
     ComputeDamage(&values, source, context, request, power);
     const ChrDefenderState state = QueryDefenderState();
@@ -367,6 +371,7 @@ void ChrDamageActionCtrl::ReceiveHit(DamageResult* result, const ChrDamageHitRec
     if (flags.flag[kFlagGuardHit]) ForwardGuardHit(source, context, request);
     if (flags.flag[kFlagNetwork] && ShouldNotifyNetwork(request))
         NotifyNetwork(source, context, request, values);
+    m_hitPower = nullptr;
 
     result->totalDamage = values.totalDamage;
     result->played = decision.actionKind == 4 ? 1 : 0;
@@ -1126,9 +1131,21 @@ void ChrDamageActionCtrl::ForwardGuardHit(const DamageSource& source, const HitC
 
 void ChrDamageActionCtrl::NotifyNetwork(const DamageSource& source, const HitContext& context,
                                         const ReactionRequest& request, const ChrDamageValues& values) {
-    (void)context;
     (void)request;
-    GetChrDamageServices().SendDamageReport(m_character, source.damageRowId, values.totalDamage);
+    (void)values;
+    GetChrDamageServices().SendDamageReport(MakeDamageEvent(source.damageRowId, context));
+}
+
+ChrDamageEvent ChrDamageActionCtrl::MakeDamageEvent(zk_int32 damageRowId, const HitContext& context) const {
+    ChrDamageEvent event;
+    event.target = m_character;
+    event.attacker = context.attackerCharacter;
+    // A hit whose root owner is not its attacking character names no owner on the other side.
+    event.attackerNotOwner = context.rootCharacter != context.attackerCharacter;
+    event.damageParamId = damageRowId;
+    event.context = context;
+    if (m_hitPower != nullptr) event.power = *m_hitPower;
+    return event;
 }
 
 // ---- The guard

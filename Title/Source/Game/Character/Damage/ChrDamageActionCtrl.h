@@ -29,6 +29,7 @@ class ChrDamageEffectResolver;
 class ChrParryActionCtrl;
 class GameEntity;
 struct ChrHitEffectPlace;
+struct ChrDamageEvent;
 
 // The record the character's damage intake hands to ReceiveHit.
 struct ChrDamageHitRecord {
@@ -306,6 +307,8 @@ protected:
     virtual void NotifyNetwork(const DamageSource& source, const HitContext& context,
                                const ReactionRequest& request, const ChrDamageValues& values);
 
+    // The damage packets' event of the hit being received on this character.
+    ChrDamageEvent MakeDamageEvent(zk_int32 damageRowId, const HitContext& context) const;
     // The hit's root owner: the attacking entity followed through bullet owners.
     static GameEntity* FindRootOwner(GameEntity* attacker);
     // Step 8 and step 11 of both processings.
@@ -330,6 +333,8 @@ protected:
     const ChrDamageEffectResolver* m_effectResolver = nullptr;
     // What the guard reads of the blocked hit (the control row of the hit being processed).
     ChrGuardHitRecord m_guardHit;
+    // The attack power of the hit being received (null outside ReceiveHit).
+    const ChrAttackPower* m_hitPower = nullptr;
     // The amounts' inputs of the hit being processed.
     ChrDamageInputs m_inputs;
 };

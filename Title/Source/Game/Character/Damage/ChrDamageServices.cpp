@@ -4,6 +4,7 @@
 #include "Title/Source/Game/Character/Core/ChrKindParamStandIns.h"
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Character/Network/ChrDamagePacketReceiver.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/World/Bullet/BulletRecordStandIns.h"
 
@@ -52,8 +53,8 @@ public:
     bool GetFollowUpLink(const BulletObject* bullet, Vector4* direction, zk_int32* word) const override {
         return BulletRecords::FollowUpLink(bullet, direction, word);
     }
-    void SendDamageReport(CharacterCtrl* character, zk_int32 damageRowId, zk_int32 total) override {
-        NetSendDamageReport(character, damageRowId, total);
+    void SendDamageReport(const ChrDamageEvent& event) override {
+        SendDamageToAll(event);
     }
 };
 

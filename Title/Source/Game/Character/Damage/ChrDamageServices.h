@@ -9,6 +9,7 @@
 
 class BulletObject;
 class CharacterCtrl;
+struct ChrDamageEvent;
 class ChrEquipDamageRecord;
 struct ChrRateRecord;
 
@@ -45,7 +46,8 @@ public:
     // The bullet's follow-up link: false when it is not set; else its direction and the bullet's
     // word the follow-up bullet carries.
     virtual bool GetFollowUpLink(const BulletObject* bullet, Vector4* direction, zk_int32* word) const = 0;
-    virtual void SendDamageReport(CharacterCtrl* character, zk_int32 damageRowId, zk_int32 total) = 0;
+    // The damage of a locally owned character to all peers (packet 29).
+    virtual void SendDamageReport(const ChrDamageEvent& event) = 0;
 };
 
 // The services the damage controllers use: the installed ones, else the game's own.

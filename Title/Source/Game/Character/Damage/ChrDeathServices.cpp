@@ -8,6 +8,7 @@
 #include "Title/Source/Game/Character/LocalPlayerStandIn.h"
 #include "Title/Source/Game/Character/Model/ChrFullBodySfxCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrModelStandIns.h"
+#include "Title/Source/Game/Character/Network/ChrDeadPacketReceiver.h"
 #include "Title/Source/Game/Character/Status/ChrHpHolderStandIns.h"
 #include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorChrRecord.h"
@@ -74,7 +75,7 @@ public:
         return EventDeaths::FindNearestEventPoint(position);
     }
     void RecordDeathNotice(const ChrDeathNotice& notice) override { NetDeaths::RecordNotice(notice); }
-    void SendDeathNotice(const ChrDeathNotice& notice) override { NetDeaths::SendNotice(notice); }
+    void SendDeathNotice(const ChrDeathNotice& notice) override { SendDeadPacket(notice); }
     void OnlineDeathCall(CharacterCtrl* character) override { NetDeaths::OnlineDeathCall(character); }
     bool PollNetworkDeath(CharacterCtrl* character, DeathRequest* request) override {
         return NetDeaths::PollNetworkDeath(character, request);

@@ -9,7 +9,7 @@
 #include "Title/Source/Game/Character/Core/ChrUtilityRoutines.h"
 #include "Title/Source/Game/Character/Core/PlayerCtrl.h"
 #include "Title/Source/Game/Character/Damage/ChrDamageTurnRule.h"
-#include "Title/Source/Game/Character/Network/ChrPacketSenderStandIns.h"
+#include "Title/Source/Game/Character/Network/ChrDamagePacketReceiver.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicsCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
@@ -83,7 +83,7 @@ void PlayerDamageActionCtrl::ApplyDamageValues(DamageResult* result, const ChrDa
     // Only a character another machine drives has an owner elsewhere: the local player's own
     // damage (also offline, where no owner exists) is applied here.
     if (IsOwnedElsewhereType() && !m_character->GetOperatorModeFlag()) {
-        ChrPacketSender::SendDamageToOwner(m_character, m_pendingDamageRowId, values.totalDamage);
+        SendDamageToOwner(MakeDamageEvent(m_pendingDamageRowId, context));
         return;
     }
     ChrDamageActionCtrl::ApplyDamageValues(result, values, context);

@@ -10,7 +10,8 @@
 #include "Title/Source/Game/Character/Core/ChrEffectRoutines.h"
 #include "Title/Source/Game/Character/Core/ChrUtilityRoutines.h"
 #include "Title/Source/Game/Character/Model/ChrCullingGroupCtrl.h"
-#include "Title/Source/Game/Character/Network/ChrPacketSenderStandIns.h"
+#include "Title/Source/Game/Character/Network/ChrDamagePacketReceiver.h"
+#include "Title/Source/Game/Character/Network/ChrPacketWire.h"
 #include "Title/Source/Game/Character/Physics/CharacterRigidBody.h"
 #include "Title/Source/Game/Character/Status/ChrGaugeRecord.h"
 #include "Title/Source/Game/Character/Status/ChrMapLocationState.h"
@@ -232,11 +233,11 @@ void EnemyPartsModelCtrl::SendIfChanged() {
     if (!IsEnemyOwnedHere(GeneratorIdOf(m_character))) return;
     zk_uint8 payload[9 + 4 * kPartCount];
     PutLittleEndian32(payload, static_cast<zk_uint32>(origin));
-    PutLittleEndian32(payload + 4, m_character->GetHandleWord());
+    PutLittleEndian32(payload + 4, static_cast<zk_uint32>(ChrPacketWire::ToNetCharacterId(m_character)));
     payload[8] = static_cast<zk_uint8>(m_currentDurability.count);
     for (zk_uint32 i = 0; i < m_currentDurability.count; ++i)
         PutLittleEndian32(payload + 9 + 4 * i, static_cast<zk_uint32>(m_currentDurability.values[i]));
-    ChrPacketSender::SendDamageParts(m_character, payload, 9 + 4 * m_currentDurability.count);
+    SendDamageParts(payload, 9 + 4 * m_currentDurability.count);
 }
 
 void EnemyPartsModelCtrl::SetModelState(zk_int32 a, bool on) {

@@ -30,11 +30,6 @@ namespace ChrPacketSender {
 void SendEquipSlotGroup0(const CharacterCtrl* character, const zk_uint8 (&payload)[8], bool ghost);
 void SendEquipSlotGroup6(const CharacterCtrl* character, const zk_uint8 (&payload)[8], bool ghost);
 void SendEquipSlotGroup2(const CharacterCtrl* character, const zk_uint8 (&payload)[8]);
-// A damage of a character another machine's player owns, to that player (packet 28; nothing
-// without such a player): the damage row id and the total.
-void SendDamageToOwner(const CharacterCtrl* character, zk_int32 damageRowId, zk_int32 totalDamage);
 // The equipment break events to the other players (packet 63): per event its kind and index byte.
 void SendEquipBreakList(const CharacterCtrl* character, const zk_uint8* payload, zk_uint32 size);
-// An enemy's part durabilities to all the other players (packet 31; nothing without a session).
-void SendDamageParts(const CharacterCtrl* character, const zk_uint8* payload, zk_uint32 size);
 }  // namespace ChrPacketSender

@@ -8,6 +8,7 @@
 #include <climits>
 #include <limits>
 
+#include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "Fixtures/ChrDamageTestCharacter.h"
 #include "Fixtures/ChrParamWriter.h"
 #include "Fixtures/DamageParamWriter.h"
@@ -18,6 +19,7 @@
 #include "Title/Source/Game/Character/Action/ChrGrabActionCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrThrowStandIns.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
+#include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 
 namespace ChrGrabSyncTestDetail {
@@ -30,7 +32,7 @@ protected:
     void SetUp() override {
         HandleWorldTest::SetUp();
         ResetChrThrowStandIns();
-        GetChrGrabStartSends() = ChrGrabStartSends();
+        NetSetSessionManager(&session);
         sync = characters->GetGrabSync();
         ASSERT_NE(sync, nullptr);
         // Thrower kind 0 and thrown kind 2 face each other; two hits break the grab.
@@ -52,6 +54,7 @@ protected:
         characters->ClearLists();
         for (ZKTest::DamageTestCharacter* c : {grabber, grabbed, other}) delete c;
         ResetChrThrowStandIns();
+        NetSetSessionManager(nullptr);
         HandleWorldTest::TearDown();
     }
     ZKTest::DamageTestCharacter* Make(zk_uint32 slot, const Vector4& at) {
@@ -77,6 +80,7 @@ protected:
     }
 
     ChrGrabSync* sync = nullptr;
+    NetSessionManager session;
     ZKTest::ChrParamRow row{kGrabId, 120};
     ZKTest::DamageTestCharacter* grabber = nullptr;
     ZKTest::DamageTestCharacter* grabbed = nullptr;
@@ -158,8 +162,11 @@ TEST_F(GrabSyncTest, TheGrabStartsOnceBothHaveTurnedAndEndsWhenAGrabReadyByteDro
     EXPECT_EQ(GrabOf(grabber)->GetGrabState(), G::kStateThrowing);
     EXPECT_EQ(GrabOf(grabbed)->GetGrabState(), G::kStateThrown);
     EXPECT_EQ(grabbed->status.throwSourceWords[1], 12);
-    EXPECT_EQ(GetChrGrabStartSends().count, 1);
-    EXPECT_EQ(GetChrGrabStartSends().lastGrabId, id);
+    // The start goes to the peers once, as packet 50 of the grab's id and no entries.
+    ASSERT_EQ(session.sent.size(), 1u);
+    EXPECT_EQ(session.sent[0].type, 50);
+    ASSERT_EQ(session.sent[0].body.size(), 44u);
+    EXPECT_EQ(ZKUT::LoadLittleEndian32(session.sent[0].body.data() + 8), static_cast<zk_uint32>(id));
     // Active grabs no longer time out.
     sync->Update(20.0f);
     EXPECT_TRUE(sync->Contains(id));
@@ -287,7 +294,7 @@ TEST_F(GrabSyncTest, ARemoteGrabWaitsForNoOneIsNotSentBackAndNeedsFinitePlacemen
         Frame(0.05f);
     ASSERT_TRUE(sync->Contains(pair.grabId));
     EXPECT_EQ(sync->Find(pair.grabId)->state, 3);
-    EXPECT_EQ(GetChrGrabStartSends().count, 0);
+    EXPECT_TRUE(session.sent.empty());
 }
 
 TEST_F(GrabSyncTest, RemotelyDrivenSidesKeepTheRegisteredIdWhateverIdAndStateThePeerSent) {

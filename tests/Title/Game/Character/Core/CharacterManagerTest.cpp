@@ -9,6 +9,8 @@
 #include "Title/Source/Game/Character/Action/ChrGrabSync.h"
 #include "Title/Source/Game/Character/Action/ChrLadderOccupancy.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
+#include "Title/Source/Game/Character/Network/ChrPacketReceiver.h"
+#include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 
 #include <algorithm>
 #include <functional>
@@ -542,18 +544,14 @@ TEST_F(ManagerTest, OnFourWorkersEachThreadUsesTheScratchAllocatorOfItsOwnIndex)
 // ---- Life cycle
 
 TEST_F(ManagerTest, InitializeCreatesTheStandInsInOrderAndClearAllDestroysThemInReverse) {
+    // The packet receivers register with the session: every type of the seven, none refused.
+    NetSessionManager session;
+    NetSetSessionManager(&session);
     manager.Initialize();
     ASSERT_NE(manager.GetResourceList(), nullptr);
     ASSERT_NE(manager.GetResourceList()->GetLoader(), nullptr);
     EXPECT_EQ(GameCallLog::Lines(),
-              (Lines{"ChrAsmResidentResManager.Create", "CharacterPairTable.Create",
-                     "ChrGrabPacketReceiver.Create", "ChrDamagePacketReceiver.Create",
-                     "ChrDeadPacketReceiver.Create", "ChrEquipPacketReceiver.Create",
-                     "ChrMotionPacketReceiver.Create", "ChrLockOnPacketReceiver.Create",
-                     "ChrStatusPacketReceiver.Create", "ChrGrabPacketReceiver.Register",
-                     "ChrDamagePacketReceiver.Register", "ChrDeadPacketReceiver.Register",
-                     "ChrEquipPacketReceiver.Register", "ChrMotionPacketReceiver.Register",
-                     "ChrLockOnPacketReceiver.Register", "ChrStatusPacketReceiver.Register"}));
+              (Lines{"ChrAsmResidentResManager.Create", "CharacterPairTable.Create"}));
     EXPECT_EQ(manager.GetPairTable()->reserved, 64u);
     ASSERT_NE(manager.GetGrabSync(), nullptr);
     EXPECT_GE(manager.GetGrabSync()->GetPairs().capacity(), 32u);
@@ -561,7 +559,11 @@ TEST_F(ManagerTest, InitializeCreatesTheStandInsInOrderAndClearAllDestroysThemIn
     ASSERT_NE(manager.GetLadderOccupancy(), nullptr);
     EXPECT_EQ(manager.GetLadderOccupancy()->Enter(nullptr, nullptr), 1);
     for (zk_int32 i = 0; i < CharacterManager::kPacketReceiverCount; ++i)
-        EXPECT_TRUE(manager.GetPacketReceiver(i)->registered) << i;
+        EXPECT_TRUE(manager.GetPacketReceiver(i)->IsRegistered()) << i;
+    std::vector<zk_uint8> types;
+    for (const auto& entry : session.receivers) types.push_back(entry.first);
+    EXPECT_EQ(types, (std::vector<zk_uint8>{28, 29, 30, 31, 45, 46, 50, 51, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62,
+                                            63, 64, 65, 66}));
     EXPECT_EQ(manager.GetSetting(0), 3);
     EXPECT_EQ(manager.GetSetting(2), 4);
     EXPECT_EQ(manager.GetSetting(4), 3);
@@ -571,9 +573,10 @@ TEST_F(ManagerTest, InitializeCreatesTheStandInsInOrderAndClearAllDestroysThemIn
     GameCallLog::Clear();
     manager.ClearAll();
     const Lines& lines = GameCallLog::Lines();
-    ASSERT_GE(lines.size(), 4u);
-    EXPECT_EQ(lines[0], "ChrStatusPacketReceiver.Unregister");
+    ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[lines.size() - 1], "ChrAsmResidentResManager.Destroy");
+    EXPECT_TRUE(session.receivers.empty());
+    NetSetSessionManager(nullptr);
     EXPECT_EQ(manager.GetResourceList(), nullptr);
     EXPECT_EQ(manager.GetPacketReceiver(0), nullptr);
     EXPECT_TRUE(manager.GetActiveList().empty());

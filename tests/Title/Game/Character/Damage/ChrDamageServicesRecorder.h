@@ -38,7 +38,7 @@ public:
         *word = followUpWord;
         return followUpLink;
     }
-    void SendDamageReport(CharacterCtrl*, zk_int32, zk_int32) override {}
+    void SendDamageReport(const ChrDamageEvent&) override {}
 
     bool noDamageState = false;
     bool eventDamageAllowed = true;

@@ -18,7 +18,7 @@
 #include "Title/Game/Character/ChrDamageActionTestSupport.h"
 #include "Title/Game/Character/PlayerActionTestCharacter.h"
 #include "Title/Source/Game/Character/Core/ChrUtilityRoutines.h"
-#include "Title/Source/Game/Character/Network/ChrPacketSenderStandIns.h"
+#include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusFlags.h"
 #include "Title/Source/Game/World/Hit/DamageRowFields.h"
@@ -314,19 +314,9 @@ public:
     using PlayerDamageActionCtrl::ApplyDamageValues;
 };
 
-class PacketLog : public ChrPacketSenderStandInRecorder {
-public:
-    void OnSend(const CharacterCtrl*, zk_uint8 type, const zk_uint8* payload, zk_uint32 size, zk_int32) override {
-        types.push_back(type);
-        last.assign(payload, payload + size);
-    }
-    std::vector<zk_uint8> types;
-    std::vector<zk_uint8> last;
-};
-
 TEST(PlayerDamageActionCtrl, OnlyAPlayerLikeCharacterDrivenElsewhereSendsItsDamageToItsOwner) {
-    PacketLog log;
-    SetChrPacketSenderStandInRecorder(&log);
+    NetSessionManager session;
+    NetSetSessionManager(&session);
     struct Case {
         zk_int8 type;
         bool remote;
@@ -343,20 +333,22 @@ TEST(PlayerDamageActionCtrl, OnlyAPlayerLikeCharacterDrivenElsewhereSendsItsDama
         values.kinds[0] = 30.0f;
         values.totalDamage = 30;
         DamageResult result;
-        log.types.clear();
+        session.sent.clear();
+        // The peer that drives the character owns it.
+        session.driven = {{2, &c}};
         ctrl.ApplyDamageValues(&result, values, HitContext());
         if (k.sent) {
-            EXPECT_EQ(log.types, std::vector<zk_uint8>{28});
+            ASSERT_EQ(session.sent.size(), 1u);
+            EXPECT_EQ(session.sent[0].type, 28);
             EXPECT_EQ(c.GetVitalValue(), 100) << "not applied here";
-            ASSERT_EQ(log.last.size(), 8u);
-            EXPECT_EQ(log.last[4], 30) << "the total";
+            EXPECT_EQ(session.sent[0].body.size(), 188u);
         } else {
-            EXPECT_TRUE(log.types.empty());
+            EXPECT_TRUE(session.sent.empty());
             EXPECT_LT(c.GetVitalValue(), 100) << "applied here";
         }
         ctrl.Finalise();
     }
-    SetChrPacketSenderStandInRecorder(nullptr);
+    NetSetSessionManager(nullptr);
 }
 
 }  // namespace PlayerDamageActionCtrlTest

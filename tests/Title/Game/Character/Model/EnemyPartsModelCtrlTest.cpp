@@ -35,19 +35,6 @@ public:
     ChrCullingGroupCtrl culling;
 };
 
-struct SentPacket {
-    zk_uint8 type;
-    std::vector<zk_uint8> payload;
-};
-
-class PacketLog : public ChrPacketSenderStandInRecorder {
-public:
-    void OnSend(const CharacterCtrl*, zk_uint8 type, const zk_uint8* payload, zk_uint32 size, zk_int32) override {
-        sent.push_back({type, std::vector<zk_uint8>(payload, payload + size)});
-    }
-    std::vector<SentPacket> sent;
-};
-
 // Boss row 0 (the test character has no model, so model number 0): parts 0 to 2 of durability 100,
 // 50 and 30 (destroyed numbers 10, 11, 12; event flags 7000 + i; map objects 600 + i at dummy
 // polygons 0, 5 and 6), part 3 absent.
@@ -81,10 +68,10 @@ protected:
         chrParams = std::make_unique<ChrParamTableTestSupport::ChrParamTableInstaller>(characters);
         InstallBossTables();
         EventFlagManager::Reset();
-        SetChrPacketSenderStandInRecorder(&packets);
+        NetSetSessionManager(&session);
     }
     void TearDown() override {
-        SetChrPacketSenderStandInRecorder(nullptr);
+        NetSetSessionManager(nullptr);
         SetNetManagerRegistry(nullptr);
         EventFlagManager::Reset();
         generatorWorld.reset();
@@ -102,7 +89,7 @@ protected:
     std::unique_ptr<EnemyGeneratorTestWorld::World> generatorWorld;
     PartsCharacter chr;
     EnemyPartsModelCtrl parts;
-    PacketLog packets;
+    NetSessionManager session;
 };
 
 TEST_F(PartsModelTest, PartsTakeTheirBoundsAndChangesAreReportedOnePerUpdateLowestFirst) {
@@ -244,7 +231,7 @@ TEST_F(PartsModelTest, TheDamagePartsPacketGoesOutOnlyOnlineAndForAnEnemyOwnedHe
     parts.Initialise(&chr);
     Part(1)[0] = 40;
     parts.Update();  // offline
-    EXPECT_TRUE(packets.sent.empty());
+    EXPECT_TRUE(session.sent.empty());
 
     game->GetNetBasicManager()->connectionActive = true;
     NetManagerRegistry registry;
@@ -252,13 +239,13 @@ TEST_F(PartsModelTest, TheDamagePartsPacketGoesOutOnlyOnlineAndForAnEnemyOwnedHe
     registry.enemies = &enemies;
     SetNetManagerRegistry(&registry);
     parts.Update();  // unchanged since the offline update
-    EXPECT_TRUE(packets.sent.empty());
+    EXPECT_TRUE(session.sent.empty());
 
     Part(1)[0] = 35;
     parts.Update();
-    ASSERT_EQ(packets.sent.size(), 1u);
-    EXPECT_EQ(packets.sent[0].type, 31);
-    const std::vector<zk_uint8>& p = packets.sent[0].payload;
+    ASSERT_EQ(session.sent.size(), 1u);
+    EXPECT_EQ(session.sent[0].type, 31);
+    const std::vector<zk_uint8>& p = session.sent[0].body;
     ASSERT_EQ(p.size(), 9u + 16u);
     EXPECT_EQ(p[0], 3);
     EXPECT_EQ(p[1], 5);
@@ -274,10 +261,10 @@ TEST_F(PartsModelTest, TheDamagePartsPacketGoesOutOnlyOnlineAndForAnEnemyOwnedHe
     enemies.entries.push_back({5, 1, false});
     Part(1)[0] = 20;
     parts.Update();
-    EXPECT_EQ(packets.sent.size(), 1u);
+    EXPECT_EQ(session.sent.size(), 1u);
     enemies.entries.clear();
     parts.Update();
-    EXPECT_EQ(packets.sent.size(), 1u);
+    EXPECT_EQ(session.sent.size(), 1u);
 
     // Received values are clamped into each part's bounds; a count above 4 is refused.
     read.values[0] = 500;

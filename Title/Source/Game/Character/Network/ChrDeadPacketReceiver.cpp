@@ -1,0 +1,94 @@
+#include "Title/Source/Game/Character/Network/ChrDeadPacketReceiver.h"
+
+#include "ClassLibrary/Core/Math/ZKVector4.h"
+#include "ClassLibrary/Core/Util/ZKByteOrder.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Core/CharacterParamAccess.h"
+#include "Title/Source/Game/Character/Core/ChrEffectRoutines.h"
+#include "Title/Source/Game/Character/Core/ChrKillCreditStandIns.h"
+#include "Title/Source/Game/Character/Core/ChrType.h"
+#include "Title/Source/Game/Character/Damage/ChrDeathServices.h"
+#include "Title/Source/Game/Character/Network/ChrPacketWire.h"
+#include "Title/Source/Game/Character/Operator/CharacterOperator.h"
+#include "Title/Source/Game/Character/Operator/ChrNetworkManipulator.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorChrRecord.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
+#include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Game/World/GameEntityHandle.h"
+
+namespace ChrDeadPacketReceiverDetail {
+
+constexpr zk_uint8 kTypes[] = {ChrDeadPacketReceiver::kTypeSpecial, ChrDeadPacketReceiver::kTypeNormal};
+
+}  // namespace ChrDeadPacketReceiverDetail
+
+ChrDeadPacketReceiver::ChrDeadPacketReceiver()
+    : ChrPacketReceiver(ChrDeadPacketReceiverDetail::kTypes, sizeof(ChrDeadPacketReceiverDetail::kTypes)) {}
+
+void ChrDeadPacketReceiver::OnReceivePacket(zk_uint8 type, const zk_uint8* body, zk_size_t size, NetPeerId sender) {
+    using namespace ChrDeadPacketReceiverDetail;
+    if (!Handles(type) || body == nullptr || size != kSize) return;
+    const zk_int32 deadId = static_cast<zk_int32>(ZKUT::LoadLittleEndian32(body));
+    CharacterCtrl* dead = ChrPacketWire::FromNetCharacterId(deadId);
+    if (dead != nullptr) {
+        if (!ChrPacketWire::IsSentByOwner(dead, sender)) return;
+        CharacterOperator* op = dead->GetOperator();
+        ChrManipulator* network = op != nullptr ? op->GetNetworkManipulator() : nullptr;
+        ChrNetActionRecord record;
+        if (network != nullptr && ChrNetActionRecord::FromBytes(body, size, &record))
+            network->ReceiveNetworkState(record);
+        return;
+    }
+    // Only a normal death reaches an absent character's generator, and only from the machine that
+    // owns that enemy.
+    if (type != kTypeNormal) return;
+    EnemyGeneratorCtrl* generator = ChrPacketWire::FromNetGeneratorId(deadId);
+    EnemyGeneratorChrRecord* generatorRecord = generator != nullptr ? generator->GetRecord() : nullptr;
+    if (generatorRecord == nullptr) return;
+    if (NetGetSessionManager() == nullptr || IsEnemyOwnedHere(ChrPacketWire::EnemyIdOf(deadId))) return;
+    ChrAbsentGeneratorDeathNotice notice;
+    notice.record = generatorRecord;
+    notice.killer = ChrPacketWire::FromNetCharacterId(static_cast<zk_int32>(ZKUT::LoadLittleEndian32(body + 4)));
+    notice.deadTypeParamId = static_cast<zk_int32>(ZKUT::LoadLittleEndian32(body + 16));
+    notice.lastByte = body[23];
+    ApplyDeathToAbsentGenerator(notice);
+}
+
+void ApplyDeathToAbsentGenerator(const ChrAbsentGeneratorDeathNotice& notice) {
+    EnemyGeneratorChrRecord* record = notice.record;
+    if (record == nullptr || record->GetDeathKind() != 0) return;
+    const zk_uint8 selector = static_cast<zk_uint8>((notice.lastByte >> 3) & 3);
+    record->MarkDead(IsDeadTypeRowNonNegative(FindDeadTypeParam(notice.deadTypeParamId)), selector, false);
+    ChrKillCredit::SpawnGeneratorItemPack(*record, false);
+    if (ChrKillCredit::MayCreditKill() &&
+        (notice.killer == nullptr || ChrKillCredit::KillerLeavesCredit(*record, notice.killer))) {
+        const Vector4 position = {record->position[0], record->position[1], record->position[2], 1.0f};
+        ChrKillCredit::CreditGeneratorKill(*record, selector, position, record->yaw);
+    }
+    if (notice.killer != nullptr) ChrKillCredit::NotifyKill(notice.killer);
+}
+
+void PackDeadPacket(const ChrDeathNotice& notice, zk_uint8 (&out)[ChrDeadPacketReceiver::kSize]) {
+    const CharacterCtrl* character = notice.character;
+    const CharacterCtrl* killer = CharacterCtrl::CastFrom(notice.killer.GetEntity());
+    Vector4 forward = {0.0f, 0.0f, 1.0f, 0.0f};
+    if (character != nullptr) character->GetForward(&forward);
+    const ChrPacketWire::NetPackedPlacement placement =
+        ChrPacketWire::PackPlacement(notice.position, NetYawFromDirection(forward));
+    ZKUT::StoreLittleEndian32(out + 0, static_cast<zk_uint32>(ChrPacketWire::ToNetCharacterId(character)));
+    ZKUT::StoreLittleEndian32(out + 4, static_cast<zk_uint32>(ChrPacketWire::ToNetCharacterId(killer)));
+    ChrPacketWire::WritePlacement(placement, out + 8);
+    ZKUT::StoreLittleEndian32(out + 16, static_cast<zk_uint32>(notice.rowId));
+    ZKUT::StoreLittleEndian16(out + 20, static_cast<zk_uint16>(notice.motion));
+    out[22] = notice.kind;
+    out[23] = static_cast<zk_uint8>((notice.source & 7) | ((notice.deathKind & 3) << 3));
+}
+
+bool SendDeadPacket(const ChrDeathNotice& notice) {
+    if (notice.character == nullptr || NetGetSessionManager() == nullptr) return false;
+    zk_uint8 body[ChrDeadPacketReceiver::kSize] = {};
+    PackDeadPacket(notice, body);
+    const bool special = ChrType::GetTraits(ChrType::FromCharacter(notice.character)).column3 != 0;
+    return ChrPacketWire::SendToAll(special ? ChrDeadPacketReceiver::kTypeSpecial : ChrDeadPacketReceiver::kTypeNormal,
+                                    body, sizeof(body));
+}

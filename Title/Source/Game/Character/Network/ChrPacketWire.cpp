@@ -1,0 +1,106 @@
+#include "Title/Source/Game/Character/Network/ChrPacketWire.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "ClassLibrary/Core/Math/ZKVector4.h"
+#include "ClassLibrary/Core/Util/ZKByteOrder.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Core/ChrEffectRoutines.h"
+#include "Title/Source/Game/Character/Core/ChrUtilityRoutines.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
+#include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Game/World/GameEntityHandle.h"
+
+namespace ChrPacketWire {
+
+constexpr zk_float32 kPlacementUnitsPerMetre = 32.0f;
+constexpr zk_float32 kPlacementPi = 3.1415927f;
+
+zk_int32 ToNetCharacterId(const CharacterCtrl* character) {
+    return NetCharacterToId(character);
+}
+
+CharacterCtrl* FromNetCharacterId(zk_int32 id) {
+    return id != 0 ? NetIdToCharacter(id) : nullptr;
+}
+
+EnemyGeneratorCtrl* FromNetGeneratorId(zk_int32 id) {
+    if (id <= 0) return nullptr;
+    GameEntity* entity = NetIdToEntity(id);
+    if (GameEntityHandle::KindOf(entity) != kGameEntityHandleGenerator) return nullptr;
+    return static_cast<EnemyGeneratorCtrl*>(entity);
+}
+
+zk_uint16 EnemyIdOf(zk_int32 id) {
+    return static_cast<zk_uint16>(static_cast<zk_uint32>(id) & 0x3FFFu);
+}
+
+// Map blocks carry no origin of their own yet: positions are relative to the world's.
+zk_int16 PackCoordinate(zk_float32 metres) {
+    if (!std::isfinite(metres)) return 0;
+    const zk_float32 units = std::trunc(metres * kPlacementUnitsPerMetre);
+    if (units >= 32767.0f) return 32767;
+    if (units <= -32768.0f) return -32768;
+    return static_cast<zk_int16>(units);
+}
+
+NetPackedPlacement PackPlacement(const Vector4& position, zk_float32 angle) {
+    NetPackedPlacement placement;
+    placement.x = PackCoordinate(position.x);
+    placement.y = PackCoordinate(position.y);
+    placement.z = PackCoordinate(position.z);
+    const zk_float32 wrapped = std::isfinite(angle) ? NetWrapAngle(angle) : 0.0f;
+    placement.angle = static_cast<zk_int16>(wrapped / kPlacementPi * 32767.0f);
+    return placement;
+}
+
+void WritePlacement(const NetPackedPlacement& placement, zk_uint8* out) {
+    ZKUT::StoreLittleEndian16(out + 0, static_cast<zk_uint16>(placement.x));
+    ZKUT::StoreLittleEndian16(out + 2, static_cast<zk_uint16>(placement.y));
+    ZKUT::StoreLittleEndian16(out + 4, static_cast<zk_uint16>(placement.z));
+    ZKUT::StoreLittleEndian16(out + 6, static_cast<zk_uint16>(placement.angle));
+}
+
+NetPackedPlacement ReadPlacement(const zk_uint8* in) {
+    NetPackedPlacement placement;
+    placement.x = static_cast<zk_int16>(ZKUT::LoadLittleEndian16(in + 0));
+    placement.y = static_cast<zk_int16>(ZKUT::LoadLittleEndian16(in + 2));
+    placement.z = static_cast<zk_int16>(ZKUT::LoadLittleEndian16(in + 4));
+    placement.angle = static_cast<zk_int16>(ZKUT::LoadLittleEndian16(in + 6));
+    return placement;
+}
+
+void UnpackPlacement(const NetPackedPlacement& placement, Vector4* position, zk_float32* angle) {
+    if (position != nullptr)
+        *position = {placement.x / kPlacementUnitsPerMetre, placement.y / kPlacementUnitsPerMetre,
+                     placement.z / kPlacementUnitsPerMetre, 1.0f};
+    if (angle != nullptr) *angle = placement.angle / 32767.0f * kPlacementPi;
+}
+
+bool IsSentByOwner(const CharacterCtrl* character, NetPeerId sender) {
+    const NetSessionManager* session = NetGetSessionManager();
+    if (session == nullptr || character == nullptr) return false;
+    if (HasGeneratorId(character)) return !IsEnemyOwnedHere(GeneratorIdOf(character));
+    return session->IsDrivenByPeer(character, sender);
+}
+
+bool IsOwnedHere(const CharacterCtrl* character) {
+    const NetSessionManager* session = NetGetSessionManager();
+    if (session == nullptr || character == nullptr) return false;
+    if (HasGeneratorId(character)) return IsEnemyOwnedHere(GeneratorIdOf(character));
+    return session->IsDrivenByPeer(character, session->localPeer);
+}
+
+bool SendToAll(zk_uint8 type, const void* body, zk_size_t size) {
+    NetSessionManager* session = NetGetSessionManager();
+    return session != nullptr && session->SendPacket(type, body, size);
+}
+
+void StoreF32(zk_uint8* out, zk_float32 value) {
+    zk_uint32 bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    ZKUT::StoreLittleEndian32(out, bits);
+}
+
+}  // namespace ChrPacketWire

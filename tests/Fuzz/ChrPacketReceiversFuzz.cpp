@@ -1,0 +1,106 @@
+// Hands arbitrary bytes to the character manager's seven packet receivers as a peer's packet: the
+// first byte is the packet type (any, each receiver ignores those it does not handle), the second
+// picks the sender (bits 0-1), the rest is the body at any size. Every receiver gets every packet,
+// as a session that mixed up its registrations would hand them. Nothing crashes or reads outside
+// the body, whatever the size; a grab never pairs characters for a peer that does not drive the
+// grabbing one.
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "Fixtures/ChrDamageTestCharacter.h"
+#include "Fixtures/DamageParamWriter.h"
+#include "Fuzz/FuzzGameInPlay.h"
+#include "Title/Source/Game/Character/Action/ChrGrabSync.h"
+#include "Title/Source/Game/Character/Action/ChrThrowStandIns.h"
+#include "Title/Source/Game/Character/Core/ChrHandle.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorChrRecord.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
+#include "Title/Source/Game/World/Hit/DamageParamContainer.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Core/CharacterManager.h"
+#include "Title/Source/Game/Character/Network/ChrPacketReceiver.h"
+#include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Game/World/GameManagerImp.h"
+
+namespace ChrPacketReceiversFuzzDetail {
+
+struct World {
+    GameManagerImp* game = nullptr;
+    NetSessionManager* session = nullptr;
+    NetManagerRegistry* registry = nullptr;
+    ZKTest::DamageTableLoader* tables = nullptr;
+    ZKTest::DamageTestPair pair;
+    EnemyGeneratorCtrl* generator = nullptr;
+    EnemyGeneratorChrRecord* record = nullptr;
+};
+
+// The game every input shares: a game manager in play with damage row 1 (naming control row 1) and
+// GrabParam row 7; a session (the receivers registered with it) whose host is peer 1; a defender
+// (id 1, driven here by peer 1) and an attacker (id -2, driven by peer 2), both with their action
+// controls; an absent enemy's generator (id 40) that another machine owns.
+World& Get() {
+    static World world = [] {
+        using ZKTest::ChrParamRow;
+        GameManagerImp* manager = FuzzGameInPlay::Start(ZKTest::kGameInPlayFlags & ~kGameFlagPhysics);
+        World w;
+        w.game = manager;
+        w.session = new NetSessionManager();
+        w.registry = new NetManagerRegistry();
+        NetSetSessionManager(w.session);
+        SetNetManagerRegistry(w.registry);
+        w.tables = new ZKTest::DamageTableLoader();
+        w.tables->Attach(manager->GetAttackHitManager());
+        w.tables->Deliver(DamageParamContainer::kPlayerDamageParam,
+                          {ChrParamRow(1, ZKTest::kDamageParamRowSize).I32(0, 1).U8(71, 7).U8(0x40, 0x08)});
+        w.tables->Deliver(DamageParamContainer::kDamageCtrlParam, {ChrParamRow(1, ZKTest::kDamageCtrlParamRowSize)});
+        static ChrParamRow grabRow(7, 120);
+        GetChrPlacedGrabRows()[7] = grabRow.data.data();
+        CharacterManager* characters = manager->GetCharacterManager();
+        w.pair = ZKTest::MakeDamageTestPair(characters);
+        w.pair.defender->action.Initialize();
+        w.pair.attacker->action.Initialize();
+        w.pair.attacker->op.SetModeFlags(false, false);
+        w.registry->onlineIds.push_back({1, w.pair.defender});
+        w.registry->onlineIds.push_back({-2, w.pair.attacker});
+        w.session->driven = {{1, w.pair.defender}, {2, w.pair.attacker}};
+        w.generator = new EnemyGeneratorCtrl(EnemyGeneratorCtrl::CreateInfo{});
+        w.record = new EnemyGeneratorChrRecord();
+        w.generator->SetRecord(w.record);
+        w.registry->onlineIds.push_back({40, w.generator});
+        static NetEnemyManager enemies;
+        enemies.entries.push_back({40, 1, false});
+        w.registry->enemies = &enemies;
+        for (zk_int32 i = 0; i < CharacterManager::kPacketReceiverCount; ++i)
+            if (ChrPacketReceiver* receiver = characters->GetPacketReceiver(i)) receiver->Register();
+        return w;
+    }();
+    return world;
+}
+
+}  // namespace ChrPacketReceiversFuzzDetail
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace ChrPacketReceiversFuzzDetail;
+    if (size < 2 || size > 1024) return 0;
+    World& world = Get();
+    const zk_uint8 type = data[0];
+    const NetPeerId sender = data[1] & 3;
+    // The body in a block of its own size, so a read past it is caught.
+    std::vector<zk_uint8> body(data + 2, data + size);
+    const zk_uint8* bytes = body.empty() ? nullptr : body.data();
+    CharacterManager* characters = world.game->GetCharacterManager();
+    for (zk_int32 i = 0; i < CharacterManager::kPacketReceiverCount; ++i)
+        if (ChrPacketReceiver* receiver = characters->GetPacketReceiver(i))
+            receiver->OnReceivePacket(type, bytes, body.size(), sender);
+    ChrHandle attacker;
+    attacker.Assign(world.pair.attacker);
+    for (const ChrGrabPair& pair : characters->GetGrabSync()->GetPairs())
+        if (sender != 2 || !pair.grabber.Equals(attacker)) std::abort();
+    // Every input starts from the same world.
+    characters->GetGrabSync()->Reset();
+    world.pair.defender->Reset(nullptr, 0);
+    world.record->deathState = 0;
+    world.record->destroyedParts = 0;
+    return 0;
+}
