@@ -94,6 +94,25 @@ TEST(FaceGenGeometryTest, NormalsPackPerVertexAndAQuadAddsTwo) {
     // Vertex 5 is used by nothing and keeps its bytes.
     for (int k = 0; k < 4; ++k) EXPECT_EQ(packed[4 * 5 + k], 0xAA);
 
+    // A bent quad: (i0, i1, i2) gives (0, 0, -1) to 0, 1, 2 and (i0, i1, i3) gives
+    // (0, 0.7071, -0.7071) to 1, 2, 3, so 1 and 2 pack the normalised sum of both.
+    FaceGenTriData bent;
+    const float corners[4][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 1}};
+    std::vector<float> q;
+    for (const auto& c : corners) {
+        bent.vertices.push_back({c[0], c[1], c[2]});
+        q.insert(q.end(), {c[0], c[1], c[2]});
+    }
+    FaceGenTriQuad quad;
+    for (zk_uint32 i = 0; i < 4; ++i) quad.indices[i] = i;
+    bent.quads.push_back(quad);
+    std::vector<zk_uint8> bentNormals(16, 0);
+    ASSERT_TRUE(FaceGenGeometry::ComputeNormals(&heap, bent, q.data(), bentNormals.data(), 4));
+    const zk_uint8 bentExpected[4][4] = {{127, 127, 0, 0}, {127, 175, 9, 0}, {127, 175, 9, 0}, {127, 216, 37, 0}};
+    for (int v = 0; v < 4; ++v) {
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(bentNormals[4 * v + k], bentExpected[v][k]) << v << "," << k;
+    }
+
     // One triangle whose normal is (0.6, 0, -0.8) packs to 203, 127, 25, 0.
     FaceGenTriData slanted;
     slanted.vertices.push_back({0, 0, 0});
