@@ -3,10 +3,9 @@
 #include <cstring>
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
-#include "ClassLibrary/Core/Text/ZKBasicString.h"
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "Framework/Source/Resource/BinderMemoryReader.h"
-#include "Framework/Source/Resource/ResourcePath.h"
+#include "Title/Source/Game/FaceGen/FaceGenBinderEntry.h"
 
 namespace FaceGenFlv2TriDetail {
 
@@ -27,25 +26,17 @@ void FaceGenFlv2Tri::Reset() {
 }
 
 bool FaceGenFlv2Tri::Load(BinderMemoryReader& reader) {
-    const zk_uint32 count = reader.GetEntryCount();
-    ZKTX::ZKWString name;
-    for (zk_uint32 i = 0; i < count; ++i) {
-        if (!reader.SeekEntry(i)) continue;
-        name.clear();
-        reader.GetEntryName(name);
-        if (!HasFileExtension(name.c_str(), u".flver2tri")) continue;
-        Memory entry(m_allocator);
-        const zk_uint32 before = m_allocator != nullptr ? m_allocator->GetFreeSize() : 0;
-        const zk_uint32 read = reader.ReadEntry(entry);
-        const zk_uint32 after = m_allocator != nullptr ? m_allocator->GetFreeSize() : 0;
-        m_memoryUsed = before > after ? before - after : 0;
-        if (read == 0) return false;
-        Reset();
-        // The read block becomes the map's own: parsed in place, not copied again.
-        m_bytes.Swap(entry);
-        return ParseHeld();
-    }
-    return false;
+    if (!SeekFaceGenBinderEntry(reader, u".flver2tri")) return false;
+    Memory entry(m_allocator);
+    const zk_uint32 before = m_allocator != nullptr ? m_allocator->GetFreeSize() : 0;
+    const zk_uint32 read = reader.ReadEntry(entry);
+    const zk_uint32 after = m_allocator != nullptr ? m_allocator->GetFreeSize() : 0;
+    m_memoryUsed = before > after ? before - after : 0;
+    if (read == 0) return false;
+    Reset();
+    // The read block becomes the map's own: parsed in place, not copied again.
+    m_bytes.Swap(entry);
+    return ParseHeld();
 }
 
 bool FaceGenFlv2Tri::Parse(const void* bytes, zk_size_t size) {
