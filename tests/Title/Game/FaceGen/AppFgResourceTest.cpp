@@ -7,6 +7,7 @@
 #include "ClassLibrary/Graphics/GraphicsTestSupport.h"
 #include "Fixtures/FaceGenResourceWriters.h"
 #include "Fixtures/FlverWriter.h"
+#include "Title/App/GameTestSupport.h"
 #include "Framework/Source/Resource/AppCharacterResources.h"
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
 #include "Title/Source/Game/FaceGen/AppFgResource.h"
@@ -141,3 +142,45 @@ TEST_F(FaceBinderTest, AnObjectWithoutAManagerOrAGameManagerLoadsNothing) {
 }
 
 }  // namespace
+
+namespace AppFgResourceGameTest {
+
+using GameTestSupport::GameTest;
+
+TEST_F(GameTest, AppFgResourceRequestsItsBinderThroughTheGameManager) {
+    GameManagerImp* game = Start(0xFFC01FF7);
+    ASSERT_NE(game, nullptr);
+    AppResourceManager* resources = game->GetResourceManager();
+    ASSERT_NE(resources, nullptr);
+    ZKKR::ZKAllocator* owner = GetGlobalHeapAllocator();
+    ZKKR::ZKAllocator* model = ZKKR::GetFallbackHeap();
+    ZKKR::ZKAllocator* faceGen = ZKKR::GetDefaultHeap();
+    for (bool highQuality : {false, true}) {
+        resources->SetHighQuality(highQuality);
+        AppFgResource* resource = AppFgResource::Create(owner, model, faceGen);
+        ASSERT_NE(resource, nullptr);
+        resource->AddRef();
+        ASSERT_TRUE(resource->Load(u"fc_m_0000"));
+        EXPECT_EQ(std::u16string(resource->GetName()), u"fc_m_0000");
+        AppFgResourceObject* object = resource->GetResourceObject();
+        ASSERT_NE(object, nullptr);
+        EXPECT_EQ(std::u16string(object->GetPath()), highQuality ? u"partshq:/model_hq/parts/Face/fc_m_0000.bnd"
+                                                                 : u"parts:/model/parts/Face/fc_m_0000.bnd");
+        EXPECT_EQ(std::u16string(object->GetName()), u"fc_m_0000");
+        EXPECT_EQ(object->GetOwnerAllocator(), owner);
+        EXPECT_EQ(object->GetModelDataAllocator(), model);
+        EXPECT_EQ(object->GetFaceGenDataAllocator(), faceGen);
+        EXPECT_EQ(object->GetUseCount(), 1u);
+        EXPECT_EQ(object->GetReadFlags(), AppFgResource::kObjectFlags);
+        // Found under its name while the resource holds it; gone from the manager afterwards.
+        EXPECT_EQ(resources->GetAppFgResourceObject(u"x:/fc_m_0000.bnd", owner, 0), object);
+        object->AddReference();
+        resource->Unref();
+        EXPECT_EQ(object->GetManager(), nullptr);
+        EXPECT_EQ(object->GetUseCount(), 0u);
+        object->Release();
+    }
+    resources->SetHighQuality(false);
+}
+
+}  // namespace AppFgResourceGameTest
