@@ -20,7 +20,7 @@
 #include "Title/Source/Graphics/AppModel/AppModelModule.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 
-namespace {
+namespace AppFgResourceTest {
 
 using Entries = std::vector<std::pair<std::string, ZKTest::Bytes>>;
 
@@ -141,7 +141,7 @@ TEST_F(FaceBinderTest, AnObjectWithoutAManagerOrAGameManagerLoadsNothing) {
     resource->Unref();
 }
 
-}  // namespace
+}  // namespace AppFgResourceTest
 
 namespace AppFgResourceGameTest {
 

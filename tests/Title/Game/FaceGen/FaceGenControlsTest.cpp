@@ -6,7 +6,7 @@
 #include "Title/Source/Game/FaceGen/FaceGenControls.h"
 #include "Title/Source/Game/FaceGen/FaceGenSam.h"
 
-namespace {
+namespace FaceGenControlsTest {
 
 using namespace FaceGenControls;
 
@@ -142,4 +142,4 @@ TEST_F(FaceGenControlsTest, NothingWorksWithoutUsableControls) {
     }
 }
 
-}  // namespace
+}  // namespace FaceGenControlsTest

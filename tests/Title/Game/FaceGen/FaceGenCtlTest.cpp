@@ -5,7 +5,7 @@
 #include "Framework/Source/Resource/BinderMemoryReader.h"
 #include "Title/Source/Game/FaceGen/FaceGenCtl.h"
 
-namespace {
+namespace FaceGenCtlTest {
 
 TEST(FaceGenCtlTest, LoadFailsWithoutAControlSetOrWhenItDoesNotParse) {
     ZKTest::CappedAllocator heap;
@@ -22,4 +22,4 @@ TEST(FaceGenCtlTest, LoadFailsWithoutAControlSetOrWhenItDoesNotParse) {
     EXPECT_EQ(ctl.GetMemoryUsed(), 0);
 }
 
-}  // namespace
+}  // namespace FaceGenCtlTest

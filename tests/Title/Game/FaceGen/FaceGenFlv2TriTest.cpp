@@ -5,7 +5,7 @@
 #include "Framework/Source/Resource/BinderMemoryReader.h"
 #include "Title/Source/Game/FaceGen/FaceGenFlv2Tri.h"
 
-namespace {
+namespace FaceGenFlv2TriTest {
 
 ZKTest::F2trSpec TwoMeshes(zk_uint16 version) {
     ZKTest::F2trSpec spec;
@@ -99,4 +99,4 @@ TEST(FaceGenFlv2TriTest, LoadTakesTheFirstVertexMapEntryOfAnyCase) {
     EXPECT_FALSE(map.IsLoaded());
 }
 
-}  // namespace
+}  // namespace FaceGenFlv2TriTest

@@ -7,7 +7,7 @@
 #include "Title/Source/Game/FaceGen/FaceGenGeometry.h"
 #include "Title/Source/Game/FaceGen/FaceGenParameter.h"
 
-namespace {
+namespace FaceGenGeometryTest {
 
 // A quad (0, 1, 2, 3) and a triangle (0, 1, 4) over five vertices; vertex 5 is used by nothing.
 FaceGenTriData MakeMesh() {
@@ -164,4 +164,4 @@ TEST(FaceGenGeometryTest, RunMovesARequestedIdleJobToComputed) {
     EXPECT_EQ(bare.GetState(), FaceGenGeometry::kComputed);
 }
 
-}  // namespace
+}  // namespace FaceGenGeometryTest

@@ -5,7 +5,7 @@
 #include "Fixtures/FaceGenResourceWriters.h"
 #include "Title/Source/Game/FaceGen/FaceGenImage.h"
 
-namespace {
+namespace FaceGenImageTest {
 
 ZKTest::Bytes Ramp(zk_size_t count) {
     ZKTest::Bytes bytes(count);
@@ -85,4 +85,4 @@ TEST(FaceGenImageTest, MeanImageRefusesWhatCannotBeRead) {
     EXPECT_FALSE(ReadFaceGenMeanImage(nullptr, 100, image));
 }
 
-}  // namespace
+}  // namespace FaceGenImageTest

@@ -13,7 +13,7 @@
 #include "Title/Source/Game/FaceGen/FaceGenStandIn.h"
 #include "Title/Source/Game/World/GameCallLog.h"
 
-namespace {
+namespace FaceGenParameterTest {
 
 struct ParameterDeleter {
     void operator()(FaceGenParameter* parameter) const { parameter->DeleteSelf(); }
@@ -299,4 +299,4 @@ TEST_F(FaceGenParameterTest, FaceRecordFillsBothPendingAndAppliedAndReadsBack) {
     EXPECT_TRUE(face->IsShapeChanged());
 }
 
-}  // namespace
+}  // namespace FaceGenParameterTest
