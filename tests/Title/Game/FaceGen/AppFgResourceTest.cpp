@@ -7,6 +7,7 @@
 #include "ClassLibrary/Graphics/GraphicsTestSupport.h"
 #include "Fixtures/FaceGenResourceWriters.h"
 #include "Fixtures/FlverWriter.h"
+#include "Fixtures/TpfWriter.h"
 #include "Title/App/GameTestSupport.h"
 #include "Framework/Source/Resource/AppCharacterResources.h"
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
@@ -18,6 +19,9 @@
 #include "Title/Source/Graphics/AppModel/AppFlverResourceFactory.h"
 #include "Title/Source/Graphics/AppModel/AppFlverShaderSystem.h"
 #include "Title/Source/Graphics/AppModel/AppModelModule.h"
+#include "Framework/Resource/TextureTestSupport.h"
+#include "Framework/Source/Resource/DrawSystem.h"
+#include "Framework/Source/Resource/TextureContainer.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 
 namespace AppFgResourceTest {
@@ -93,11 +97,24 @@ TEST_F(FaceBinderTest, EntriesBuildTheirKindsWithoutRegardToCase) {
     EXPECT_EQ(object->GetMemoryFigure(AppFgResourceObject::kFigureA), object->GetModelData()->GetGpuSize());
     EXPECT_EQ(object->GetMemoryFigure(7), 0u);
 
+    // Textures without a model: a texture container of them.
+    TextureTestSupport::FakeDrawSystem draw;
+    SetDrawSystem(&draw);
+    ASSERT_TRUE(Interpret(object, {{"fc_m_0000.TPF", ZKTest::MakeSingleTpf("FC_M_0000")}}));
+    ASSERT_NE(object->GetTextureContainer(), nullptr);
+    EXPECT_NE(object->GetTextureContainer()->FindTexture(u"FC_M_0000"), nullptr);
+    EXPECT_EQ(object->GetModelData(), nullptr);
+    EXPECT_EQ(object->GetMemoryFigure(AppFgResourceObject::kFigureSize), sizeof(TextureContainer));
+    EXPECT_EQ(object->GetMemoryFigure(AppFgResourceObject::kFigureA), object->GetTextureContainer()->GetMemorySize());
+    object->Unload();
+    SetDrawSystem(nullptr);
+
     // Nothing recognised: loaded with nothing in it (the earlier contents go).
     ASSERT_TRUE(Interpret(object, {{"readme.txt", {1}}}));
     EXPECT_TRUE(object->IsLoaded());
     EXPECT_EQ(object->GetModelData(), nullptr);
     EXPECT_EQ(object->GetVertexMap(), nullptr);
+    EXPECT_EQ(object->GetTextureContainer(), nullptr);
     EXPECT_EQ(object->GetMemoryFigure(AppFgResourceObject::kFigureSize), 0u);
 }
 
