@@ -47,7 +47,7 @@ public:
     static constexpr const zk_wchar* kCommonPartsPath = u"parts:/model/parts/common.commonbnd.dcx";
     static constexpr const zk_wchar* kHighQualityCommonPartsPath = u"partshq:/model_hq/parts/common.commonbnd.dcx";
     // Longest name GetAppFgResourceObject derives from a path.
-    static constexpr zk_size_t kFgNameMaxLength = 31;
+    static constexpr zk_size_t kFgNameMaxLength = 32;
     // How long Initialize waits for the regulation file, in milliseconds of the installed clock.
     static constexpr zk_uint32 kRegulationWaitBound = 20000;
 
@@ -72,7 +72,7 @@ public:
     TimeActResourceObject* GetTimeActResourceObject(const zk_wchar* path, ZKKR::ZKAllocator* heap, zk_uint32 flags);
     AppFgResourceObject* GetAppFgResourceObject(const zk_wchar* path, const zk_wchar* name, ZKKR::ZKAllocator* heap,
                                                 zk_uint32 flags);
-    // Named by the path's file name without its extension, cut to 31 characters.
+    // Named by the path's file name without its extension, cut to 32 characters.
     AppFgResourceObject* GetAppFgResourceObject(const zk_wchar* path, ZKKR::ZKAllocator* heap, zk_uint32 flags);
     // Category always from the path.
     MemoryResourceObject* GetMemoryResourceObject(const zk_wchar* path, ZKKR::ZKAllocator* heap, zk_uint32 flags);

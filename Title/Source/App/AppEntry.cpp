@@ -26,6 +26,7 @@
 #include "ClassLibrary/Serialize/Archive/SerializeModule.h"
 #include "Framework/Source/Draw/GX/FrameworkDrawGXModule.h"
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
+#include "Title/Source/Game/FaceGen/FaceGenModule.h"
 #include "Title/Source/Game/Regulation/RegulationModule.h"
 #include "Title/Source/Graphics/Animation/AnimationModule.h"
 #include "Title/Source/Graphics/AppModel/AppModelModule.h"
@@ -370,6 +371,7 @@ int GreyvaultMain(int argc, char** argv) {
     RegisterTitleFilterModule();
     RegisterTitleAnimationModule();
     RegisterTitleAppModelModule();
+    RegisterTitleFaceGenModule();
     RegisterTitleMorphemeModule();
     RegisterFrameworkDrawGXModule();
     RegisterTitlePhysicsModule();

@@ -316,17 +316,17 @@ TEST_F(AppResourceManagerGetterTest, SamePathAndClassFindsTheObjectAnotherClassM
 TEST_F(AppResourceManagerGetterTest, NamedGettersFindByNameAndReadThePath) {
     AppFgResourceObject* fg = manager.GetAppFgResourceObject(u"facegen:/Fg/FaceGenerationData_0123456789abcdef.fgbnd", nullptr, 0);
     ASSERT_NE(fg, nullptr);
-    EXPECT_EQ(Wide(fg->GetName()), u"FaceGenerationData_0123456789ab");  // 31 characters, no extension
+    EXPECT_EQ(Wide(fg->GetName()), u"FaceGenerationData_0123456789abc");  // 32 characters, no extension
     EXPECT_EQ(Wide(fg->GetPath()), u"facegen:/Fg/FaceGenerationData_0123456789abcdef.fgbnd");
     AppFgResourceObject* short_ = manager.GetAppFgResourceObject(u"facegen:/fg/a.b.fgbnd", nullptr, 0);
     ASSERT_NE(short_, nullptr);
     EXPECT_EQ(Wide(short_->GetName()), u"a.b");
     EXPECT_EQ(manager.GetAppFgResourceObject(u"other:/a.b.x", u"a.b", nullptr, 0), short_);
-    // The extension goes before the name is cut: a dot among the first 31 characters stays.
+    // The extension goes before the name is cut: a dot among the first 32 characters stays.
     AppFgResourceObject* dotted =
         manager.GetAppFgResourceObject(u"facegen:/fg/v1.FaceGenerationData_0123456789.fgbnd", nullptr, 0);
     ASSERT_NE(dotted, nullptr);
-    EXPECT_EQ(Wide(dotted->GetName()), u"v1.FaceGenerationData_012345678");
+    EXPECT_EQ(Wide(dotted->GetName()), u"v1.FaceGenerationData_0123456789");
 
     CommonbndFileCap* common = manager.GetCommonbndFileCap(u"parts:/model/parts/common.commonbnd.dcx", nullptr, 0x41);
     ASSERT_NE(common, nullptr);
