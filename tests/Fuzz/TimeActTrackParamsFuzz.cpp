@@ -14,7 +14,6 @@
 #include "Title/Source/Game/Character/Model/ChrMorphemeTimeActTracks.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Game/Character/Model/ChrTimeActServicesRecorder.h"
-#include "Title/Source/Game/Character/Model/ChrTimeActTrackStandIns.h"
 #include "Title/Source/Graphics/Animation/TimeActData.h"
 
 namespace TimeActTrackParamsFuzzDetail {

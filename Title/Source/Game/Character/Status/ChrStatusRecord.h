@@ -773,6 +773,18 @@ struct alignas(16) ChrStatusRecord {
     zk_uint8 networkHoldByte = 0;
     zk_uint32 controlFlags = 0;
 
+    // ---- What the character's TimeAct tracks write for the other components besides counters,
+    // flags and the fade values: the weapon hand the parry window follows (non-zero: the right),
+    // the two gimmick bytes, the kind of character a generate event asks for, the item effect
+    // selector with the three item effect ids, the model event value and the state number.
+    zk_uint8 weaponHandSelector = 0;
+    zk_uint8 gimmickBytes[2] = {0, 0};
+    zk_uint8 generateKind = 0;
+    zk_int32 itemEffectSelector = 0;
+    zk_int32 itemEffectIds[3] = {0, 0, 0};
+    zk_int32 modelEventValue = 0;
+    zk_int32 stateNumber = 0;
+
     // ---- What a boss's state-machine script asks of its add generator: bit 10 of the request
     // word spawns an add with the signed step byte (-1: none), bit 11 releases the finished adds.
     // The generator clears each bit it served and the step byte with the spawn.

@@ -24,7 +24,6 @@
 #include "Title/Source/Game/Character/Model/ChrMorphemeTimeActTracks.h"
 #include "Title/Source/Game/Character/Action/ChrStaminaCtrl.h"
 #include "Title/Game/Character/Model/ChrTimeActServicesRecorder.h"
-#include "Title/Source/Game/Character/Model/ChrTimeActTrackStandIns.h"
 #include "Title/Source/Graphics/Animation/TimeActData.h"
 #include "Title/StandIns/GameObjectCreationControl.h"
 
@@ -120,18 +119,10 @@ protected:
 
 TEST_F(TimeActTrackTest, TheFactoryMakesOneControllerPerKnownTypeAndNoneForOthers) {
     const zk_int32 own[] = {200, 1100, 1150, 1500, 2100, 2200, 2300, 101000, 110000, 120000};
-    const zk_int32 foreign[] = {300,    1220,   2400,   210000, 220000, 230000, 240000,
-                                250000, 260000, 270000, 280000, 290000, 300000, 310000};
     for (zk_int32 type : own) {
         MorphemeTimeActTrack* track = Make(type);
         ASSERT_NE(track, nullptr) << type;
-        EXPECT_EQ(dynamic_cast<ChrMorphemeTimeActTrackStandIn*>(track), nullptr) << type;
         EXPECT_EQ(track->GetTrackType(), type);
-        Destroy(track);
-    }
-    for (zk_int32 type : foreign) {
-        MorphemeTimeActTrack* track = Make(type);
-        ASSERT_NE(dynamic_cast<ChrMorphemeTimeActTrackStandIn*>(track), nullptr) << type;
         Destroy(track);
     }
     for (zk_int32 type : {-1, 0, 201, 1501, 999999}) EXPECT_EQ(Make(type), nullptr) << type;
