@@ -21,6 +21,7 @@ public:
     public:
         explicit Action(CharacterCtrl* c) : CharacterActionCtrl(c) {}
         void SetStamina(ChrStaminaCtrl* stamina) { m_staminaCtrl = stamina; }
+        void SetDead(ChrDeadActionCtrl* dead) { m_deadCtrl = dead; }
     };
     ChrTimeActTestCharacter() : DamageTestCharacter(40, 1), attacks(ZKKR::GetDefaultHeap()), ownAction(this) {
         m_attackDamageCtrl = &attacks;

@@ -24,6 +24,7 @@
 #include "Title/Source/Game/Character/Model/ChrMorphemeTimeActTracks.h"
 #include "Title/Source/Game/Character/Action/ChrStaminaCtrl.h"
 #include "Title/Game/Character/Model/ChrTimeActServicesRecorder.h"
+#include "Title/Game/Character/Model/ChrTimeActTrackTestSupport.h"
 #include "Title/Source/Graphics/Animation/TimeActData.h"
 #include "Title/StandIns/GameObjectCreationControl.h"
 
@@ -33,60 +34,9 @@ using Bytes = std::vector<zk_uint8>;
 
 using TrackCharacter = ZKTest::ChrTimeActTestCharacter;
 
-// A parameter block written field by field.
-struct Block {
-    Bytes bytes;
-    explicit Block(zk_size_t size = 0) : bytes(size, 0) {}
-    Block& I32(zk_size_t at, zk_int32 v) {
-        Grow(at + 4);
-        std::memcpy(bytes.data() + at, &v, 4);
-        return *this;
-    }
-    Block& F32(zk_size_t at, zk_float32 v) {
-        zk_int32 bits = 0;
-        std::memcpy(&bits, &v, 4);
-        return I32(at, bits);
-    }
-    Block& U16(zk_size_t at, zk_uint16 v) {
-        Grow(at + 2);
-        std::memcpy(bytes.data() + at, &v, 2);
-        return *this;
-    }
-    Block& U8(zk_size_t at, zk_uint8 v) {
-        Grow(at + 1);
-        bytes[at] = v;
-        return *this;
-    }
-    void Grow(zk_size_t n) {
-        if (bytes.size() < n) bytes.resize(n, 0);
-    }
-};
-
-// One event of a window.
-struct Ev {
-    zk_int32 type = 0;
-    Bytes params;
-    bool begins = false;
-    bool ends = false;
-    bool isNew = false;
-    float from = 0.0f, to = 0.1f, start = 0.0f, end = 1.0f;
-};
-
-MorphemeTimeActEventInfo InfoOf(const Ev& e) {
-    MorphemeTimeActEventInfo info;
-    info.event = nullptr;
-    info.type = e.type;
-    info.parameters = e.params.empty() ? nullptr : e.params.data();
-    info.parameterBytes = static_cast<zk_uint32>(e.params.size());
-    info.from = e.from;
-    info.to = e.to;
-    info.start = e.start;
-    info.end = e.end;
-    info.entered = e.begins ? 1 : 0;
-    info.left = e.ends ? 1 : 0;
-    info.newEvent = e.isNew ? 1 : 0;
-    return info;
-}
+using ChrTimeActTrackTestSupport::Block;
+using ChrTimeActTrackTestSupport::Ev;
+using ChrTimeActTrackTestSupport::InfoOf;
 
 class TimeActTrackTest : public ::testing::Test {
 protected:
