@@ -17,6 +17,7 @@
 #include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
 #include "Title/Source/Game/Character/Model/ChrTimeActServices.h"
 #include "Title/Source/Game/Character/Model/ChrTimeActTrackParams.h"
+#include "Title/Source/Game/Character/Model/EnemyPartsModelCtrl.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/Status/ChrGaugeRecord.h"
@@ -413,11 +414,31 @@ void ChrMorphemeTimeActTrackChrModelCtrl::OnEvent(const MorphemeTimeActEventInfo
 
 ChrMorphemeTimeActTrackChrPartsCtrl::~ChrMorphemeTimeActTrackChrPartsCtrl() {
     if (m_counter) Lower(ChrTimeActTrackCtrlsDetail::kPartsCounter);
+    if (m_group) SwitchGroup(false);
+}
+
+void ChrMorphemeTimeActTrackChrPartsCtrl::SwitchGroup(bool on) const {
+    CharacterActionCtrl* action = m_character != nullptr ? m_character->GetActionCtrl() : nullptr;
+    // Only enemy and boss action controllers have a parts model; others let the event pass.
+    if (EnemyPartsModelCtrl* parts = action != nullptr ? action->GetPartsModelCtrl() : nullptr)
+        parts->SwitchPartGroup(m_groupIndex, on);
 }
 
 void ChrMorphemeTimeActTrackChrPartsCtrl::OnEvent(const MorphemeTimeActEventInfo& info) {
     using namespace ChrTimeActTrackCtrlsDetail;
-    if (info.type == 270001) {
+    if (info.type == 270000) {
+        const ChrTimeActParams params(info);
+        if (!params.Has(1)) return;
+        if (!m_group) {
+            m_group = true;
+            m_groupIndex = params.U8(0);
+            SwitchGroup(true);
+        }
+        if (info.left) {
+            m_group = false;
+            SwitchGroup(false);
+        }
+    } else if (info.type == 270001) {
         if (Latch(&m_counter)) Raise(kPartsCounter);
         if (info.left && m_counter) {
             m_counter = false;

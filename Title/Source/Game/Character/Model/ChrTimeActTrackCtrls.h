@@ -142,15 +142,21 @@ private:
     zk_float32 m_startAlpha = 0.0f;
 };
 
-// Track 270000: counter 91 and the four-slot value table.
+// Track 270000: a physics part group of an enemy's parts model while 270000 runs, counter 91 while
+// 270001 runs, and the four-slot value table.
 class ChrMorphemeTimeActTrackChrPartsCtrl : public ChrTimeActTrackCtrlBase {
 public:
     using ChrTimeActTrackCtrlBase::ChrTimeActTrackCtrlBase;
     ~ChrMorphemeTimeActTrackChrPartsCtrl() override;
     void OnEvent(const MorphemeTimeActEventInfo& info) override;
+    bool IsGroupHeld() const { return m_group; }
+    zk_int32 GetGroup() const { return m_groupIndex; }
 
 private:
+    void SwitchGroup(bool on) const;
+    bool m_group = false;
     bool m_counter = false;
+    zk_int32 m_groupIndex = 0;
 };
 
 // Track 280000: the physical proxy's hold and the turn speed override.

@@ -8,18 +8,15 @@
 
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
-#include "Fixtures/ChrTimeActTestCharacter.h"
-#include "Fixtures/DummyPolyTestModel.h"
+#include "Fixtures/ChrTimeActCtrlTestCharacter.h"
 #include "Fixtures/TimeActWriter.h"
 #include "Title/Game/Character/Model/ChrTimeActServicesRecorder.h"
 #include "Title/Game/Character/Model/ChrTimeActTrackTestSupport.h"
 #include "Title/Game/World/Hit/HitTestSupport.h"
 #include "Title/Source/Game/Ai/AiManager.h"
-#include "Title/Source/Game/Character/Damage/ChrDeadActionCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrTimeActTrackCtrls.h"
+#include "Title/Source/Game/Character/Model/EnemyPartsModelCtrl.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
-#include "Title/Source/Game/Character/Physics/ChrPhysicsCtrl.h"
-#include "Title/Source/Game/Character/Status/ChrSpEffectSlotWatcher.h"
 #include "Title/Source/Game/World/RumbleManager.h"
 #include "Title/Source/Graphics/Animation/TimeActData.h"
 #include "Title/StandIns/GameObjectCreationControl.h"
@@ -30,31 +27,7 @@ using ChrTimeActTrackTestSupport::Block;
 using ChrTimeActTrackTestSupport::Ev;
 using ChrTimeActTrackTestSupport::InfoOf;
 
-// The TimeAct test character with a model whose dummy polygons the test places, a physical proxy,
-// a special-effect slot watcher and a dead action controller.
-class CtrlCharacter : public ZKTest::ChrTimeActTestCharacter {
-public:
-    CtrlCharacter() : proxy(this) {
-        m_modelCtrl = &model;
-        m_physicsCtrl = &physics;
-        physics.PlaceProxy(&proxy);
-        watcher.Bind(ZKKR::GetDefaultHeap(), nullptr);
-        m_spEffectSlotWatcher = &watcher;
-        ownAction.SetDead(&dead);
-        SetChrType(1);
-    }
-    ~CtrlCharacter() override {
-        ownAction.SetDead(nullptr);
-        m_modelCtrl = nullptr;
-        m_physicsCtrl = nullptr;
-        m_spEffectSlotWatcher = nullptr;
-    }
-    ZKTest::DummyPolyTestModel model;
-    ChrPhysicsCtrl physics;
-    ChrPhysicalProxy proxy;
-    ChrSpEffectSlotWatcher watcher;
-    ChrDeadActionCtrl dead;
-};
+using CtrlCharacter = ZKTest::ChrTimeActCtrlTestCharacter;
 
 // An event of the writer's form.
 ZKTest::TimeActEventDescription At(float start, float end, zk_int32 type, const ZKTest::Bytes& args = {}) {
@@ -418,13 +391,36 @@ TEST_F(TimeActCtrlTest, ThePartsValueEventFillsOnlyTheFourSlotsAndShortBlocksDoN
     EXPECT_EQ(table->slots[3][0], 13);
     for (zk_int32 h = 0; h < 4; ++h) EXPECT_EQ(table->header[h], 77) << h;
 
+    // 270000 holds a physics part group of the parts model while it runs; without a parts model
+    // it passes.
+    Send(parts, {270000, Block().U8(0, 4).bytes, true, false, true});
+    Send(parts, {270000, Block().U8(0, 4).bytes, false, true});
+    EnemyPartsModelCtrl partsModel;
+    character->ownAction.partsModel = &partsModel;
+    for (zk_uint8 group : {0, 4, 8, 9, 200}) {
+        Send(parts, {270000, Block().U8(0, group).bytes, true, false, true});
+        Send(parts, {270000, Block().U8(0, 1).bytes});
+        EXPECT_EQ(partsModel.GetPartGroupCounter(group), group <= 8 ? 1 : 0) << int(group);
+        EXPECT_EQ(partsModel.GetPartGroupCounter(1), 0) << int(group);
+        Send(parts, {270000, Block().U8(0, group).bytes, false, true});
+        EXPECT_EQ(partsModel.GetPartGroupCounter(group), 0) << int(group);
+    }
+    // Destroyed while running, the group is switched off again.
+    MorphemeTimeActTrack* cut = Make(270000);
+    Send(cut, {270000, Block().U8(0, 6).bytes, true, false, true});
+    EXPECT_EQ(partsModel.GetPartGroupCounter(6), 1);
+    Destroy(cut);
+    EXPECT_EQ(partsModel.GetPartGroupCounter(6), 0);
+    EXPECT_FALSE(partsModel.IsPartGroupActive(6));
+    character->ownAction.partsModel = nullptr;
+
     // Every argument-reading event with a block one byte short (or none) changes nothing.
     const struct {
         zk_int32 track;
         zk_int32 event;
         zk_uint32 bytes;
     } shortBlocks[] = {{230000, 230000, 1}, {240000, 240000, 1}, {260000, 260001, 1}, {260000, 260003, 1},
-                       {260000, 260004, 9}, {270000, 270002, 1}, {280000, 280000, 1}, {280000, 280100, 4},
+                       {260000, 260004, 9}, {270000, 270000, 1}, {270000, 270002, 1}, {280000, 280000, 1}, {280000, 280100, 4},
                        {300000, 300300, 4}, {310000, 310000, 7}, {220000, 220200, 12}};
     for (const auto& c : shortBlocks) {
         MorphemeTimeActTrack* track = Make(c.track);
