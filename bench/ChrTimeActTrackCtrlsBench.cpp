@@ -13,7 +13,6 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Fixtures/ChrTimeActCtrlTestCharacter.h"
 #include "Fixtures/TimeActWriter.h"
-#include "Title/Source/Game/Character/Model/ChrTimeActServices.h"
 #include "Title/Source/Game/Character/Model/ChrTimeActTrackCtrls.h"
 #include "Title/Source/Graphics/Animation/TimeActData.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeTimeActPlayer.h"
@@ -23,17 +22,6 @@ namespace ChrTimeActTrackCtrlsBench {
 constexpr int kCharacters = 50;
 constexpr float kFrame = 1.0f / 30.0f;
 constexpr float kLength = 2.0f;
-
-// Services that create no effect, so the loop does not grow any record.
-class QuietServices : public ChrTimeActServices {
-public:
-    zk_int32 CreateSlotSfx(SfxSlotCtrl*, zk_int32, zk_int32, zk_int32, bool, bool) override {
-        ++asked;
-        return -1;
-    }
-    void DeleteSlotSfx(SfxSlotCtrl*, zk_int32) override {}
-    zk_int64 asked = 0;
-};
 
 // Eight events per track, overlapping in pairs, each block 24 bytes (first word 1).
 ZKTest::Bytes Entry() {
@@ -65,14 +53,11 @@ ZKTest::Bytes Entry() {
 }
 
 void BM_TrackControllersOfFiftyCharacters(benchmark::State& state) {
-    QuietServices services;
-    SetChrTimeActServices(&services);
     {
         const ZKTest::Bytes file = Entry();
         TimeActData data(GetSystemHeapAllocator());
         if (!data.Load(file.data(), static_cast<zk_uint32>(file.size()))) {
             state.SkipWithError("entry refused");
-            SetChrTimeActServices(nullptr);
             return;
         }
         std::vector<std::unique_ptr<ZKTest::ChrTimeActCtrlTestCharacter>> characters;
@@ -107,7 +92,6 @@ void BM_TrackControllersOfFiftyCharacters(benchmark::State& state) {
         for (int i = 0; i < kCharacters; ++i)
             ZKBench::Require(characters[i]->status.requestCounters[32] == 0, "the parry window is given back");
     }
-    SetChrTimeActServices(nullptr);
 }
 BENCHMARK(BM_TrackControllersOfFiftyCharacters);
 

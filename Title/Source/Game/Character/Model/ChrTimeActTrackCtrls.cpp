@@ -13,6 +13,7 @@
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
 #include "Title/Source/Game/Character/Equip/EquipData.h"
 #include "Title/Source/Game/Character/Model/CharacterModelCtrl.h"
+#include "Title/Source/Game/Character/Model/CharacterSfxSlotCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrFullBodySfxCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
 #include "Title/Source/Game/Character/Model/ChrTimeActServices.h"
@@ -28,6 +29,7 @@
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/GameObjectCreation.h"
 #include "Title/Source/Game/World/RumbleManager.h"
+#include "Title/Source/Graphics/Animation/TimeActData.h"
 
 namespace ChrTimeActTrackCtrlsDetail {
 

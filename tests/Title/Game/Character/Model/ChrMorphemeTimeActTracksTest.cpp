@@ -38,33 +38,12 @@ using ChrTimeActTrackTestSupport::Block;
 using ChrTimeActTrackTestSupport::Ev;
 using ChrTimeActTrackTestSupport::InfoOf;
 
-class TimeActTrackTest : public ::testing::Test {
+class TimeActTrackTest : public ChrTimeActTrackTestSupport::TrackFixture<::testing::Test, TrackCharacter> {
 protected:
     void SetUp() override {
         ResetChrStandInControl();
-        SetChrTimeActServices(&services);
-        character = std::make_unique<TrackCharacter>();
-        handler = std::make_unique<ChrMorphemeTimeActEventHandler>(ZKKR::GetDefaultHeap(), character.get());
+        TrackFixture::SetUp();
     }
-    void TearDown() override {
-        handler.reset();
-        character.reset();
-        SetChrTimeActServices(nullptr);
-    }
-    // A track of the type made by the handler.
-    MorphemeTimeActTrack* Make(zk_int32 type) {
-        records.push_back(
-            std::make_unique<TimeActTrackRecord>(TimeActTrackRecord{type, nullptr, 0, 0, nullptr}));
-        return dynamic_cast<MorphemeTimeActTrack*>(handler->CreateTrack(nullptr, records.back().get()));
-    }
-    void Destroy(MorphemeTimeActTrack* track) { handler->DestroyTrack(track); }
-    static void Send(MorphemeTimeActTrack* track, const Ev& e) { track->OnEvent(InfoOf(e)); }
-    zk_int32 Counter(zk_int32 n) const { return character->status.requestCounters[n]; }
-
-    RecordingChrTimeActServices services;
-    std::unique_ptr<TrackCharacter> character;
-    std::unique_ptr<ChrMorphemeTimeActEventHandler> handler;
-    std::vector<std::unique_ptr<TimeActTrackRecord>> records;
 };
 
 TEST_F(TimeActTrackTest, TheFactoryMakesOneControllerPerKnownTypeAndNoneForOthers) {
@@ -548,39 +527,20 @@ TEST_F(TimeActTrackTest, ThroughThePlayerHoldsFollowWindowsAndRandomPlaybackLeav
 }
 
 // The tracks that reach the game's damage rows and rumble.
-class TimeActWorldTrackTest : public HitTestSupport::HitWorldTest {
+class TimeActWorldTrackTest
+    : public ChrTimeActTrackTestSupport::TrackFixture<HitTestSupport::HitWorldTest, TrackCharacter> {
 protected:
     void SetUp() override {
-        HitWorldTest::SetUp();
-        SetChrTimeActServices(&services);
-        character = std::make_unique<TrackCharacter>();
-        handler = std::make_unique<ChrMorphemeTimeActEventHandler>(ZKKR::GetDefaultHeap(), character.get());
+        TrackFixture::SetUp();
         // Damage values come only from rows whose control row exists.
         Tables({DamageRow(501).I32(0, 1), DamageRow(502).I32(0, 1), DamageRow(503).I32(0, 1),
                 DamageRow(504).I32(0, 1)},
                {ControlRow(1)});
     }
-    void TearDown() override {
-        handler.reset();
-        character.reset();
-        SetChrTimeActServices(nullptr);
-        HitWorldTest::TearDown();
-    }
-    MorphemeTimeActTrack* Make(zk_int32 type) {
-        records.push_back(
-            std::make_unique<TimeActTrackRecord>(TimeActTrackRecord{type, nullptr, 0, 0, nullptr}));
-        return dynamic_cast<MorphemeTimeActTrack*>(handler->CreateTrack(nullptr, records.back().get()));
-    }
-    static void Send(MorphemeTimeActTrack* track, const Ev& e) { track->OnEvent(InfoOf(e)); }
     zk_int32 QueuedAttack() const {
         const auto& queue = character->attacks.GetAttackQueue();
         return queue.empty() ? 0 : queue.back().request.damageParamId;
     }
-
-    RecordingChrTimeActServices services;
-    std::unique_ptr<TrackCharacter> character;
-    std::unique_ptr<ChrMorphemeTimeActEventHandler> handler;
-    std::vector<std::unique_ptr<TimeActTrackRecord>> records;
 };
 
 TEST_F(TimeActWorldTrackTest, DamageRowsStartByConditionAndByTheWeaponKindsCharacterRowId) {

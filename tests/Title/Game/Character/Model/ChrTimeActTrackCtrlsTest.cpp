@@ -39,26 +39,12 @@ ZKTest::TimeActEventDescription At(float start, float end, zk_int32 type, const 
     return e;
 }
 
-class TimeActCtrlTest : public ::testing::Test {
+class TimeActCtrlTest : public ChrTimeActTrackTestSupport::TrackFixture<::testing::Test, CtrlCharacter> {
 protected:
-    void SetUp() override {
-        SetChrTimeActServices(&services);
-        character = std::make_unique<CtrlCharacter>();
-        handler = std::make_unique<ChrMorphemeTimeActEventHandler>(ZKKR::GetDefaultHeap(), character.get());
-    }
     void TearDown() override {
         player.reset();
-        handler.reset();
-        character.reset();
-        SetChrTimeActServices(nullptr);
+        TrackFixture::TearDown();
     }
-    MorphemeTimeActTrack* Make(zk_int32 type, TimeActEventHandler* by = nullptr) {
-        records.push_back(std::make_unique<TimeActTrackRecord>(TimeActTrackRecord{type, nullptr, 0, 0, nullptr}));
-        TimeActEventHandler* h = by != nullptr ? by : handler.get();
-        return dynamic_cast<MorphemeTimeActTrack*>(h->CreateTrack(nullptr, records.back().get()));
-    }
-    void Destroy(MorphemeTimeActTrack* track) { handler->DestroyTrack(track); }
-    static void Send(MorphemeTimeActTrack* track, const Ev& e) { track->OnEvent(InfoOf(e)); }
     // A player over the animations (ids from 10), bound to the full handler.
     void Play(const std::vector<std::vector<ZKTest::TimeActTrackPlan>>& animations) {
         file = ZKTest::WriteTimeAct(ZKTest::MakeTimeActTracks(10, animations));
@@ -71,12 +57,7 @@ protected:
     ChrStatusRecord& Status() { return character->status; }
     // The opacity the model draws with.
     zk_float32& Alpha() { return static_cast<CharacterModelCtrl&>(character->model).GetModel().colour.w; }
-    zk_int32 Counter(zk_int32 n) const { return character->status.requestCounters[n]; }
 
-    RecordingChrTimeActServices services;
-    std::unique_ptr<CtrlCharacter> character;
-    std::unique_ptr<ChrMorphemeTimeActEventHandler> handler;
-    std::vector<std::unique_ptr<TimeActTrackRecord>> records;
     ZKTest::Bytes file;
     std::unique_ptr<TimeActData> data;
     std::unique_ptr<MorphemeTimeActPlayer> player;
@@ -458,25 +439,9 @@ TEST_F(TimeActCtrlTest, TheParryWindowWithAnAssemblyOpensAtItsWeaponsShareAndThe
 }
 
 // The tracks that reach the game's AI manager and rumble.
-class TimeActCtrlWorldTest : public HitTestSupport::HitWorldTest {
+class TimeActCtrlWorldTest
+    : public ChrTimeActTrackTestSupport::TrackFixture<HitTestSupport::HitWorldTest, CtrlCharacter> {
 protected:
-    void SetUp() override {
-        HitWorldTest::SetUp();
-        SetChrTimeActServices(&services);
-        character = std::make_unique<CtrlCharacter>();
-        handler = std::make_unique<ChrMorphemeTimeActEventHandler>(ZKKR::GetDefaultHeap(), character.get());
-    }
-    void TearDown() override {
-        handler.reset();
-        character.reset();
-        SetChrTimeActServices(nullptr);
-        HitWorldTest::TearDown();
-    }
-    MorphemeTimeActTrack* Make(zk_int32 type) {
-        records.push_back(std::make_unique<TimeActTrackRecord>(TimeActTrackRecord{type, nullptr, 0, 0, nullptr}));
-        return dynamic_cast<MorphemeTimeActTrack*>(handler->CreateTrack(nullptr, records.back().get()));
-    }
-    static void Send(MorphemeTimeActTrack* track, const Ev& e) { track->OnEvent(InfoOf(e)); }
     zk_int32 PlayingRumbles(RumbleManager* rumble) const {
         zk_int32 n = 0;
         for (zk_int32 i = 0; i <= static_cast<zk_int32>(RumbleManager::kSlotMask); ++i) {
@@ -485,11 +450,6 @@ protected:
         }
         return n;
     }
-
-    RecordingChrTimeActServices services;
-    std::unique_ptr<CtrlCharacter> character;
-    std::unique_ptr<ChrMorphemeTimeActEventHandler> handler;
-    std::vector<std::unique_ptr<TimeActTrackRecord>> records;
 };
 
 TEST_F(TimeActCtrlWorldTest, RumbleAtADummyPolygonStartsOnlyForTypesWithBodyEffectsAndNotForOtherPeersBodies) {

@@ -1,11 +1,18 @@
-// What the TimeAct track tests share: parameter blocks written field by field and the event info
-// of one window of one event.
+// What the TimeAct track tests share: parameter blocks written field by field, the event info of
+// one window of one event, and a fixture over a test base (plain or with the game) that makes a
+// character, the recording track services and the full handler, and makes and feeds tracks.
 #pragma once
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Title/Game/Character/Model/ChrTimeActServicesRecorder.h"
+#include "Title/Source/Game/Character/Model/ChrMorphemeTimeActEventHandler.h"
+#include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
+#include "Title/Source/Graphics/Animation/TimeActData.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeTimeActPlayer.h"
 
 namespace ChrTimeActTrackTestSupport {
@@ -66,5 +73,36 @@ inline MorphemeTimeActEventInfo InfoOf(const Ev& e) {
     info.newEvent = e.isNew ? 1 : 0;
     return info;
 }
+
+template <class Base, class Character>
+class TrackFixture : public Base {
+protected:
+    void SetUp() override {
+        Base::SetUp();
+        SetChrTimeActServices(&services);
+        character = std::make_unique<Character>();
+        handler = std::make_unique<ChrMorphemeTimeActEventHandler>(ZKKR::GetDefaultHeap(), character.get());
+    }
+    void TearDown() override {
+        handler.reset();
+        character.reset();
+        SetChrTimeActServices(nullptr);
+        Base::TearDown();
+    }
+    // A track of the type made by the handler (or by another one).
+    MorphemeTimeActTrack* Make(zk_int32 type, TimeActEventHandler* by = nullptr) {
+        records.push_back(std::make_unique<TimeActTrackRecord>(TimeActTrackRecord{type, nullptr, 0, 0, nullptr}));
+        TimeActEventHandler* h = by != nullptr ? by : handler.get();
+        return dynamic_cast<MorphemeTimeActTrack*>(h->CreateTrack(nullptr, records.back().get()));
+    }
+    void Destroy(MorphemeTimeActTrack* track) { handler->DestroyTrack(track); }
+    static void Send(MorphemeTimeActTrack* track, const Ev& e) { track->OnEvent(InfoOf(e)); }
+    zk_int32 Counter(zk_int32 n) const { return character->status.requestCounters[n]; }
+
+    RecordingChrTimeActServices services;
+    std::unique_ptr<Character> character;
+    std::unique_ptr<ChrMorphemeTimeActEventHandler> handler;
+    std::vector<std::unique_ptr<TimeActTrackRecord>> records;
+};
 
 }  // namespace ChrTimeActTrackTestSupport
