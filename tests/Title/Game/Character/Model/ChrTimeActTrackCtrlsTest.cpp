@@ -13,6 +13,11 @@
 #include "Title/Game/Character/Model/ChrTimeActServicesRecorder.h"
 #include "Title/Game/Character/Model/ChrTimeActTrackTestSupport.h"
 #include "Title/Game/World/Hit/HitTestSupport.h"
+#include "Title/Game/Character/ChrParamTableTestSupport.h"
+#include "Fixtures/ChrParamWriter.h"
+#include "Title/Source/Game/Character/Core/ChrParamTables.h"
+#include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
+#include "Title/Source/Game/Character/Equip/EquipData.h"
 #include "Title/Source/Game/Ai/AiManager.h"
 #include "Title/Source/Game/Character/Model/ChrTimeActTrackCtrls.h"
 #include "Title/Source/Game/Character/Model/EnemyPartsModelCtrl.h"
@@ -515,7 +520,78 @@ TEST_F(TimeActCtrlWorldTest, AiNoisesTakeTheirLevelFromTheRowOrTheirArgumentsAnd
     ai->GetSoundBoard().Clear();
     Send(track, {301, Block().U8(0, 6).U8(1, 1).F32(4, 2.0f).bytes, true, false, true});
     EXPECT_EQ(newest(), nullptr);
+    // A material row with bit 0 of its first byte set lets it sound.
+    ChrParamTableTestSupport::ChrParamTableInstaller tables(characters);
+    ASSERT_TRUE(tables.Install(ChrParamSlot::MaterialParam,
+                               ZKTest::WriteChrParamTable({ZKTest::ChrParamRow(12, 4).U8(0, 1),
+                                                           ZKTest::ChrParamRow(13, 4).U8(0, 2)})));
+    for (const auto& [material, sounds] : {std::pair{12, true}, std::pair{13, false}}) {
+        character->attributes.materialIds[0] = material;
+        ai->GetSoundBoard().Clear();
+        Send(track, {301, Block().U8(0, 6).U8(1, 1).F32(4, 2.0f).bytes, true, false, true});
+        EXPECT_EQ(newest() != nullptr, sounds) << material;
+    }
     handler->DestroyTrack(track);
+}
+
+// A character with an equipment assembly and equipment data.
+class AssemblyCharacter : public CtrlCharacter {
+public:
+    AssemblyCharacter() {
+        m_appearance = &appearance;
+        SetEquipData(&equip);
+    }
+    ~AssemblyCharacter() override {
+        m_appearance = nullptr;
+        SetEquipData(nullptr);
+    }
+    ChrAsmCtrl appearance;
+    EquipData equip;
+};
+
+class TimeActParryTest
+    : public ChrTimeActTrackTestSupport::TrackFixture<HitTestSupport::HitWorldTest, AssemblyCharacter> {};
+
+TEST_F(TimeActParryTest, WithAnAssemblyTheWindowOpensOnceTheEventsProgressReachesTheChosenHandsWeaponShare) {
+    ChrParamTableTestSupport::ChrParamTableInstaller tables(characters);
+    const zk_uint32 size = GetChrParamRequiredRowSize(ChrParamSlot::WeaponParam);
+    ASSERT_TRUE(tables.Install(ChrParamSlot::WeaponParam,
+                               ZKTest::WriteChrParamTable({ZKTest::ChrParamRow(70, size).F32(0x74, 0.25f),
+                                                           ZKTest::ChrParamRow(71, size).F32(0x74, 0.5f)})));
+    character->equip.rightWeaponParamId = 70;
+    character->equip.leftWeaponParamId = 71;
+    // The event runs 0..1; the right hand's share 0.25 opens it from progress 0.75, the left's
+    // 0.5 from progress 0.5. Progress is taken at the window's start.
+    const struct {
+        zk_uint8 selector;
+        float opensAt;
+    } hands[] = {{1, 0.75f}, {0, 0.5f}};
+    for (const auto& hand : hands) {
+        character->status.weaponHandSelector = hand.selector;
+        MorphemeTimeActTrack* parry = Make(1220);
+        for (float from = 0.0f; from < 0.95f; from += 0.125f) {
+            Ev e{1220, {}, from == 0.0f, false, from == 0.0f};
+            e.from = from;
+            e.to = from + 0.125f;
+            Send(parry, e);
+            EXPECT_EQ(Counter(32), from >= hand.opensAt ? 1 : 0) << int(hand.selector) << " " << from;
+        }
+        Destroy(parry);
+        EXPECT_EQ(Counter(32), 0);
+    }
+    // Without a weapon row the share reads 0: the window opens only once the event is over.
+    character->equip.rightWeaponParamId = 99;
+    character->status.weaponHandSelector = 1;
+    MorphemeTimeActTrack* parry = Make(1220);
+    Ev late{1220, {}, false, false, false};
+    late.from = 0.9f;
+    Send(parry, late);
+    EXPECT_EQ(Counter(32), 0);
+    late.from = 1.0f;
+    late.ends = true;
+    Send(parry, late);
+    EXPECT_EQ(Counter(32), 0);
+    Destroy(parry);
 }
 
 }  // namespace ChrTimeActTrackCtrlsTests
