@@ -12,6 +12,7 @@
 #include "Title/Source/Game/Character/Damage/ChrAttackDamageCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrFootEffectCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrStaminaCtrl.h"
+#include "Title/Source/Game/Character/Model/EnemyPartsModelCtrl.h"
 
 namespace ZKTest {
 
@@ -21,6 +22,10 @@ public:
     public:
         explicit Action(CharacterCtrl* c) : CharacterActionCtrl(c) {}
         void SetStamina(ChrStaminaCtrl* stamina) { m_staminaCtrl = stamina; }
+        void SetDead(ChrDeadActionCtrl* dead) { m_deadCtrl = dead; }
+        EnemyPartsModelCtrl* GetPartsModelCtrl() const override { return partsModel; }
+        // Not owned; none unless a test gives one.
+        EnemyPartsModelCtrl* partsModel = nullptr;
     };
     ChrTimeActTestCharacter() : DamageTestCharacter(40, 1), attacks(ZKKR::GetDefaultHeap()), ownAction(this) {
         m_attackDamageCtrl = &attacks;

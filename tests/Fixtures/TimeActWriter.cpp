@@ -155,6 +155,29 @@ TimeActDescription MakeTimeActSample(zk_uint32 firstId, zk_uint32 idCount,
     return d;
 }
 
+TimeActDescription MakeTimeActTracks(zk_uint32 firstId, const std::vector<std::vector<TimeActTrackPlan>>& animations,
+                                     zk_int32 frameCount) {
+    TimeActDescription d;
+    for (const std::vector<TimeActTrackPlan>& plan : animations) {
+        TimeActAnimationDescription animation;
+        animation.frameCount = frameCount;
+        for (const TimeActTrackPlan& trackPlan : plan) {
+            TimeActTrackDescription track;
+            track.type = trackPlan.type;
+            for (const TimeActEventDescription& event : trackPlan.events) {
+                track.events.push_back(static_cast<zk_int32>(animation.events.size()));
+                animation.events.push_back(event);
+            }
+            animation.tracks.push_back(track);
+        }
+        d.references.push_back(static_cast<zk_int32>(d.animations.size()));
+        d.animations.push_back(animation);
+    }
+    if (!animations.empty())
+        d.ranges.push_back({firstId, firstId + static_cast<zk_uint32>(animations.size()) - 1, 0});
+    return d;
+}
+
 TimeActDescription MakeTimeActSharing(zk_uint32 animations) {
     std::vector<std::pair<float, float>> spans;
     for (int i = 0; i < 8; ++i) spans.emplace_back(static_cast<float>(i), static_cast<float>(i + 1));

@@ -77,6 +77,17 @@ Bytes WriteTimeAct(const TimeActDescription& description, TimeActLayout* layout 
 TimeActDescription MakeTimeActSample(zk_uint32 firstId, zk_uint32 idCount,
                                      const std::vector<std::pair<float, float>>& spans);
 
+// One track of a character animation: its type and its events with their argument blocks.
+struct TimeActTrackPlan {
+    zk_int32 type = 0;
+    std::vector<TimeActEventDescription> events;
+};
+
+// Ids firstId, firstId + 1, ... one per entry of animations, each animation (30 frames per second,
+// frameCount frames) holding the tracks of its plan in order.
+TimeActDescription MakeTimeActTracks(zk_uint32 firstId, const std::vector<std::vector<TimeActTrackPlan>>& animations,
+                                     zk_int32 frameCount = 60);
+
 // Ids 1 to animations: animation 0 as MakeTimeActSample with eight one-second events from 0 to
 // 8, every other animation an empty record that claims animation 0's event and track arrays.
 TimeActDescription MakeTimeActSharing(zk_uint32 animations);

@@ -14,15 +14,11 @@
 #include "Title/Source/Game/Character/Model/ChrMorphemeTimeActTracks.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Game/Character/Model/ChrTimeActServicesRecorder.h"
-#include "Title/Source/Game/Character/Model/ChrTimeActTrackStandIns.h"
-#include "Title/Source/Graphics/Animation/TimeActData.h"
+#include "Fuzz/TimeActTrackFuzzInput.h"
 
 namespace TimeActTrackParamsFuzzDetail {
 
-struct TrackKind {
-    zk_int32 type;
-    std::vector<zk_int32> events;
-};
+using TimeActTrackFuzzInput::TrackKind;
 
 const std::vector<TrackKind>& Kinds() {
     static const std::vector<TrackKind> kinds = {
@@ -61,49 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         character.status.enchantEffectCount = 1;
         character.status.waterByte = 1;
         ChrMorphemeTimeActEventHandler handler(ZKKR::GetDefaultHeap(), &character);
-        std::vector<TimeActTrackRecord> records;
-        for (const TrackKind& kind : kinds) records.push_back({kind.type, nullptr, 0, 0, nullptr});
-        std::vector<MorphemeTimeActTrack*> tracks;
-        for (const TimeActTrackRecord& record : records)
-            tracks.push_back(static_cast<MorphemeTimeActTrack*>(handler.CreateTrack(nullptr, &record)));
-
-        std::size_t at = 0;
-        float time = 0.0f;
-        while (at + 4 <= size) {
-            const std::size_t t = data[at] % kinds.size();
-            const TrackKind& kind = kinds[t];
-            const zk_int32 type = data[at + 1] == 255 ? 7 : kind.events[data[at + 1] % kind.events.size()];
-            const std::uint8_t flags = data[at + 2];
-            std::size_t length = data[at + 3];
-            at += 4;
-            if (length > size - at) length = size - at;
-            // The block in a buffer of its own size, so a read past it is caught.
-            std::vector<zk_uint8> block(data + at, data + at + length);
-            at += length;
-
-            MorphemeTimeActTrack* track = tracks[t];
-            if (track == nullptr) continue;
-            if ((flags & 8) != 0) track->BeginFrame();
-            MorphemeTimeActEventInfo info;
-            info.event = nullptr;
-            info.type = type;
-            info.parameters = block.empty() ? nullptr : block.data();
-            info.parameterBytes = static_cast<zk_uint32>(block.size());
-            info.from = time;
-            info.to = time + 1.0f / 30.0f;
-            info.start = static_cast<float>(flags >> 5) * 0.1f - 0.1f;
-            info.end = info.start + 0.5f;
-            info.entered = (flags & 1) != 0 ? 1 : 0;
-            info.left = (flags & 2) != 0 ? 1 : 0;
-            info.newEvent = (flags & 4) != 0 ? 1 : 0;
-            time = info.to > 10.0f ? 0.0f : info.to;
-            track->OnEvent(info);
-            if ((flags & 16) != 0) {
-                handler.DestroyTrack(track);
-                tracks[t] = static_cast<MorphemeTimeActTrack*>(handler.CreateTrack(nullptr, &records[t]));
-            }
-        }
-        for (MorphemeTimeActTrack* track : tracks) handler.DestroyTrack(track);
+        TimeActTrackFuzzInput::Replay(handler, kinds, data, size);
         for (zk_int32 n = 0; n < ChrStatusRecord::kRequestCounterCount; ++n)
             if (character.status.requestCounters[n] != 0) std::abort();
     }

@@ -78,7 +78,7 @@ public:
     EnemyEquipWeaponCtrl* GetEquipWeaponCtrl() const override { return m_equipWeaponCtrl; }
     CharacterRigidBody* GetRigidBody() const override { return m_rigidBody; }
     EnemyQuickTurnCtrl* GetQuickTurnCtrl() const { return m_quickTurnCtrl; }
-    EnemyPartsModelCtrl* GetPartsModelCtrl() const { return m_partsModelCtrl; }
+    EnemyPartsModelCtrl* GetPartsModelCtrl() const override { return m_partsModelCtrl; }
     BossEnemyGeneratorCtrl& GetEnemyGeneratorCtrl() { return m_enemyGeneratorCtrl; }
     BossUniqueBaseCtrl& GetUniqueCtrl() { return m_uniqueCtrl; }
 

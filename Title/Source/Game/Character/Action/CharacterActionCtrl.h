@@ -39,6 +39,7 @@ class ChrJumpCtrl;
 class ChrDamageActionCtrl;
 class CharacterRigidBody;
 class ChrDeadActionCtrl;
+class EnemyPartsModelCtrl;
 class ChrDownActionCtrl;
 class ChrHitReactionRecord;
 class ChrBreakGaugeCtrl;
@@ -185,6 +186,8 @@ public:
     // Null here: only derived controls push.
     virtual ChrPushRecord* GetPushRecord() { return nullptr; }
     virtual ChrDeadActionCtrl* GetDeadActionCtrl() const { return m_deadCtrl; }
+    // The breakable parts and physics part groups of an enemy or boss; none here.
+    virtual EnemyPartsModelCtrl* GetPartsModelCtrl() const { return nullptr; }
     virtual ChrActionSubRecord* GetDeathRecord() const { return m_subRecord5; }
     virtual ChrDownActionCtrl* GetDownActionCtrl() const { return m_downCtrl; }
     // The damage reaction controller, which every hit the character receives goes to.

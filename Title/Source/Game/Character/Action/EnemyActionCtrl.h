@@ -118,7 +118,7 @@ public:
     EnemyEquipWeaponCtrl* GetEquipWeaponCtrl() const override { return m_equipWeaponCtrl; }
     ChrMoveIkCtrl* GetMoveIkCtrl() const override { return m_moveIkCtrl; }
     CharacterRigidBody* GetRigidBody() const override { return m_rigidBody; }
-    EnemyPartsModelCtrl* GetPartsModelCtrl() const { return m_partsModelCtrl; }
+    EnemyPartsModelCtrl* GetPartsModelCtrl() const override { return m_partsModelCtrl; }
     EnemyQuickTurnCtrl* GetQuickTurnCtrl() const { return m_quickTurnCtrl; }
     ChrEventActionCtrl& GetEventActionCtrl() { return m_eventActionCtrl; }
 

@@ -79,6 +79,12 @@ public:
     ChrModelLodCtrl& GetLod() { return *m_lod; }
     zk_int32 GetRenderItemFlags() const { return m_renderItemFlags; }
     zk_int32 GetModelFlags() const { return m_modelFlags; }
+    // The render-layer masks of the model and of the models attached to it (15: every layer).
+    static constexpr zk_uint32 kAllRenderLayers = 15;
+    void SetRenderMask(zk_uint32 mask) { m_renderMask = mask; }
+    void SetAttachedRenderMask(zk_uint32 mask) { m_attachedRenderMask = mask; }
+    zk_uint32 GetRenderMask() const { return m_renderMask; }
+    zk_uint32 GetAttachedRenderMask() const { return m_attachedRenderMask; }
     zk_float32 GetMaxOpacity() const { return m_maxOpacity; }
     zk_float32 GetFadeRemaining() const { return m_fadeRemaining; }
     bool IsHidden() const { return m_hidden != 0; }
@@ -132,6 +138,8 @@ private:
     std::unique_ptr<ChrModelLodCtrl> m_lod;
     zk_int32 m_renderItemFlags = kDefaultFlags;
     zk_int32 m_modelFlags = kDefaultFlags;
+    zk_uint32 m_renderMask = kAllRenderLayers;
+    zk_uint32 m_attachedRenderMask = kAllRenderLayers;
     zk_int32 m_lastStateIndex = 0;
     zk_float32 m_maxOpacity = 0.0f;
     zk_float32 m_fadeDuration = 0.0f;

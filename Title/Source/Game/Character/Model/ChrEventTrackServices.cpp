@@ -1,8 +1,10 @@
 #include "Title/Source/Game/Character/Model/ChrEventTrackServices.h"
 
+#include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Title/Source/Game/Character/Core/ChrResourceStandIns.h"
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
-#include "Title/Source/Game/Character/Model/ChrTimeActTrackStandIns.h"
+#include "Title/Source/Game/Character/Model/ChrTimeActTrackCtrls.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 
 namespace ChrEventTrackServicesDetail {
 ChrEventTrackServices g_game;
@@ -69,7 +71,9 @@ TimeActData* ChrEventTrackServices::GetTimeActData(const CharacterCtrl* characte
     return ChrResourceTimeActData(character, index);
 }
 TimeActEventHandler* ChrEventTrackServices::CreateGhostTimeActHandler(CharacterCtrl* character) {
-    return ChrCreateGhostTimeActHandler(character);
+    if (character == nullptr) return nullptr;
+    ZKKR::ZKAllocator* allocator = character->GetAllocator();
+    return new (allocator) GhostChrMorphemeTimeActEventHandler(allocator, character);
 }
 void ChrEventTrackServices::HideHandWeapon(CharacterCtrl* character, zk_int32 hand) {
     ChrAsm::HideHandWeapon(character, hand);

@@ -6,28 +6,9 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Model/CharacterSfxSlotCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrMorphemeTimeActTracks.h"
-#include "Title/Source/Game/Character/Model/ChrTimeActTrackStandIns.h"
+#include "Title/Source/Game/Character/Model/ChrTimeActTrackCtrls.h"
 #include "Title/Source/Graphics/Animation/TimeActData.h"
 #include "Title/Source/Game/World/GameObjectCreation.h"
-
-namespace ChrMorphemeTimeActEventHandlerDetail {
-
-// The track types whose controllers belong to other subsystems.
-struct ForeignTrack {
-    zk_int32 type;
-    const char* name;
-};
-constexpr ForeignTrack kForeignTracks[] = {
-    {300, "ChrMorphemeTimeActTrackAiCtrl"},          {1220, "ChrMorphemeTimeActTrackParryCtrl"},
-    {2400, "ChrMorphemeTimeActTrackLockOnCtrl"},     {210000, "ChrMorphemeTimeActTrackGimmickCtrl"},
-    {220000, "ChrMorphemeTimeActTrackChrItemCtrl"},  {230000, "ChrMorphemeTimeActTrackChrGenerateCtrl"},
-    {240000, "ChrMorphemeTimeActTrackDeadCtrl"},     {250000, "ChrMorphemeTimeActTrackObjGenerateCtrl"},
-    {260000, "ChrMorphemeTimeActTrackChrModelCtrl"}, {270000, "ChrMorphemeTimeActTrackChrPartsCtrl"},
-    {280000, "ChrMorphemeTimeActTrackChrMoveCtrl"},  {290000, "ChrMorphemeTimeActTrackChrCollidCtrl"},
-    {300000, "ChrMorphemeTimeActTrackEventCtrl"},    {310000, "ChrMorphemeTimeActTrackSpEffectCtrl"},
-};
-
-}  // namespace ChrMorphemeTimeActEventHandlerDetail
 
 TimeActTrack* ChrMorphemeTimeActEventHandler::CreateTrack(TimeActPlayerBase* player,
                                                           const TimeActTrackRecord* track) {
@@ -73,11 +54,7 @@ TimeActTrack* ChrMorphemeTimeActEventHandler::CreateTrack(TimeActPlayerBase* pla
         default:
             break;
     }
-    for (const auto& foreign : ChrMorphemeTimeActEventHandlerDetail::kForeignTracks) {
-        if (foreign.type == track->type)
-            return NewGameObject<ChrMorphemeTimeActTrackStandIn>(a, foreign.name, track, foreign.name, c);
-    }
-    return nullptr;
+    return ChrCreateTimeActTrackCtrl(a, track, c);
 }
 
 void ChrMorphemeTimeActEventHandler::DestroyTrack(TimeActTrack* track) {

@@ -11,19 +11,12 @@
 #include "Title/Source/Game/Character/Action/ChrStaminaCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Model/ChrTimeActServices.h"
+#include "Title/Source/Game/Character/Model/ChrTimeActTrackParams.h"
 #include "Title/Source/Game/Sfx/SfxStandIn.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/Hit/HitReactions.h"
 #include "Title/Source/Game/World/RumbleManager.h"
-
-// A parameter block read only within its bytes (reads past it give 0).
-struct ChrTimeActParams : ChrRowBytes {
-    explicit ChrTimeActParams(const TimeActEventInfo& info)
-        : ChrRowBytes(info.parameters, info.parameters != nullptr ? info.parameterBytes : 0) {}
-    // The block holds at least bytes bytes.
-    bool Has(zk_uint32 bytes) const { return bytes == 0 || (data != nullptr && size >= bytes); }
-};
 
 namespace ChrMorphemeTimeActTracksDetail {
 

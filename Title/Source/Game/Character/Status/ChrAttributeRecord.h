@@ -136,6 +136,11 @@ struct alignas(16) ChrAttributeRecord {
     // and the variant number the bank (1 counts as 0).
     zk_int8 soundByte = 0;
     zk_int32 soundVariant = 0;
+    // The level and radius of the noises the character's animation makes for the AI, and the byte
+    // that keeps its model hidden until an animation restores it.
+    zk_int32 aiSoundBaseLevel = 0;
+    zk_float32 aiSoundRadius = 0.0f;
+    zk_uint8 hiddenModelByte = 0;
     // The character's materials: an override that stands for all seven when positive, else one
     // MaterialParam id per material slot 0 to 6.
     static constexpr zk_int32 kMaterialSlotCount = 7;

@@ -8,7 +8,6 @@
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrEventTrackServices.h"
-#include "Title/Source/Game/Character/Model/ChrTimeActTrackStandIns.h"
 #include "Title/Source/Game/World/GameCallLog.h"
 
 class RecordingChrEventTrackServices : public ChrEventTrackServices {
@@ -176,7 +175,7 @@ inline TimeActData* RecordingChrEventTrackServices::GetTimeActData(const Charact
 inline TimeActEventHandler* RecordingChrEventTrackServices::CreateGhostTimeActHandler(
     CharacterCtrl* character) {
     if (character == nullptr) return nullptr;
-    TimeActEventHandler* handler = ChrCreateGhostTimeActHandler(character);
+    TimeActEventHandler* handler = ChrEventTrackServices::CreateGhostTimeActHandler(character);
     if (handler != nullptr) ++ghostHandlersCreated;
     return handler;
 }

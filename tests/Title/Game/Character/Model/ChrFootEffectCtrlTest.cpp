@@ -14,6 +14,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Fixtures/ChrParamWriter.h"
+#include "Fixtures/DummyPolyTestModel.h"
 #include "Platform/Havok/hkpEntity.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
 #include "Title/Game/Character/ChrPhysicalProxyTestAccess.h"
@@ -46,37 +47,7 @@ constexpr zk_float32 kWalkSpeed = 2.0f;
 constexpr zk_float32 kForwardOffset = 0.1f;
 
 // A model whose dummy polygons (by id, which is also their entry number) the test places.
-class FootModel : public CharacterModelCtrlStandIn {
-public:
-    FootModel() {
-        std::memset(&m_entry, 0, sizeof(m_entry));
-        m_entry.position = {0.0f, 0.0f, 0.0f, 1.0f};
-        m_entry.forward = {0.0f, 0.0f, 1.0f, 0.0f};
-        m_entry.upward = {0.0f, 1.0f, 0.0f, 0.0f};
-        m_entry.useUpward = 1;
-    }
-    bool FindDummyPoly(DummyPolyMatrixQuery& query, zk_int32 id, const Matrix44&) override {
-        return Answer(query, id);
-    }
-    bool GetDummyPoly(DummyPolyMatrixQuery& query, zk_int32 entry, const Matrix44&) override {
-        return Answer(query, entry);
-    }
-    void Place(zk_int32 id, const Vector4& position) {
-        Matrix44 m = Matrix44::Identity();
-        m.row[3] = position;
-        polys[id] = m;
-    }
-    std::map<zk_int32, Matrix44> polys;
-
-private:
-    bool Answer(DummyPolyMatrixQuery& query, zk_int32 id) {
-        const auto it = polys.find(id);
-        if (it == polys.end()) return false;
-        query.Set(&m_entry, ModelMatrixMath::FromRowMatrix(it->second), static_cast<zk_uint16>(id));
-        return true;
-    }
-    Flver::MdlDmyEntry m_entry;
-};
+using FootModel = ZKTest::DummyPolyTestModel;
 
 class FootCharacter : public CharacterCtrl {
 public:

@@ -24,7 +24,7 @@
 #include "Title/Source/Game/Character/Model/ChrMorphemeTimeActTracks.h"
 #include "Title/Source/Game/Character/Action/ChrStaminaCtrl.h"
 #include "Title/Game/Character/Model/ChrTimeActServicesRecorder.h"
-#include "Title/Source/Game/Character/Model/ChrTimeActTrackStandIns.h"
+#include "Title/Game/Character/Model/ChrTimeActTrackTestSupport.h"
 #include "Title/Source/Graphics/Animation/TimeActData.h"
 #include "Title/StandIns/GameObjectCreationControl.h"
 
@@ -34,104 +34,24 @@ using Bytes = std::vector<zk_uint8>;
 
 using TrackCharacter = ZKTest::ChrTimeActTestCharacter;
 
-// A parameter block written field by field.
-struct Block {
-    Bytes bytes;
-    explicit Block(zk_size_t size = 0) : bytes(size, 0) {}
-    Block& I32(zk_size_t at, zk_int32 v) {
-        Grow(at + 4);
-        std::memcpy(bytes.data() + at, &v, 4);
-        return *this;
-    }
-    Block& F32(zk_size_t at, zk_float32 v) {
-        zk_int32 bits = 0;
-        std::memcpy(&bits, &v, 4);
-        return I32(at, bits);
-    }
-    Block& U16(zk_size_t at, zk_uint16 v) {
-        Grow(at + 2);
-        std::memcpy(bytes.data() + at, &v, 2);
-        return *this;
-    }
-    Block& U8(zk_size_t at, zk_uint8 v) {
-        Grow(at + 1);
-        bytes[at] = v;
-        return *this;
-    }
-    void Grow(zk_size_t n) {
-        if (bytes.size() < n) bytes.resize(n, 0);
-    }
-};
+using ChrTimeActTrackTestSupport::Block;
+using ChrTimeActTrackTestSupport::Ev;
+using ChrTimeActTrackTestSupport::InfoOf;
 
-// One event of a window.
-struct Ev {
-    zk_int32 type = 0;
-    Bytes params;
-    bool begins = false;
-    bool ends = false;
-    bool isNew = false;
-    float from = 0.0f, to = 0.1f, start = 0.0f, end = 1.0f;
-};
-
-MorphemeTimeActEventInfo InfoOf(const Ev& e) {
-    MorphemeTimeActEventInfo info;
-    info.event = nullptr;
-    info.type = e.type;
-    info.parameters = e.params.empty() ? nullptr : e.params.data();
-    info.parameterBytes = static_cast<zk_uint32>(e.params.size());
-    info.from = e.from;
-    info.to = e.to;
-    info.start = e.start;
-    info.end = e.end;
-    info.entered = e.begins ? 1 : 0;
-    info.left = e.ends ? 1 : 0;
-    info.newEvent = e.isNew ? 1 : 0;
-    return info;
-}
-
-class TimeActTrackTest : public ::testing::Test {
+class TimeActTrackTest : public ChrTimeActTrackTestSupport::TrackFixture<::testing::Test, TrackCharacter> {
 protected:
     void SetUp() override {
         ResetChrStandInControl();
-        SetChrTimeActServices(&services);
-        character = std::make_unique<TrackCharacter>();
-        handler = std::make_unique<ChrMorphemeTimeActEventHandler>(ZKKR::GetDefaultHeap(), character.get());
+        TrackFixture::SetUp();
     }
-    void TearDown() override {
-        handler.reset();
-        character.reset();
-        SetChrTimeActServices(nullptr);
-    }
-    // A track of the type made by the handler.
-    MorphemeTimeActTrack* Make(zk_int32 type) {
-        records.push_back(
-            std::make_unique<TimeActTrackRecord>(TimeActTrackRecord{type, nullptr, 0, 0, nullptr}));
-        return dynamic_cast<MorphemeTimeActTrack*>(handler->CreateTrack(nullptr, records.back().get()));
-    }
-    void Destroy(MorphemeTimeActTrack* track) { handler->DestroyTrack(track); }
-    static void Send(MorphemeTimeActTrack* track, const Ev& e) { track->OnEvent(InfoOf(e)); }
-    zk_int32 Counter(zk_int32 n) const { return character->status.requestCounters[n]; }
-
-    RecordingChrTimeActServices services;
-    std::unique_ptr<TrackCharacter> character;
-    std::unique_ptr<ChrMorphemeTimeActEventHandler> handler;
-    std::vector<std::unique_ptr<TimeActTrackRecord>> records;
 };
 
 TEST_F(TimeActTrackTest, TheFactoryMakesOneControllerPerKnownTypeAndNoneForOthers) {
     const zk_int32 own[] = {200, 1100, 1150, 1500, 2100, 2200, 2300, 101000, 110000, 120000};
-    const zk_int32 foreign[] = {300,    1220,   2400,   210000, 220000, 230000, 240000,
-                                250000, 260000, 270000, 280000, 290000, 300000, 310000};
     for (zk_int32 type : own) {
         MorphemeTimeActTrack* track = Make(type);
         ASSERT_NE(track, nullptr) << type;
-        EXPECT_EQ(dynamic_cast<ChrMorphemeTimeActTrackStandIn*>(track), nullptr) << type;
         EXPECT_EQ(track->GetTrackType(), type);
-        Destroy(track);
-    }
-    for (zk_int32 type : foreign) {
-        MorphemeTimeActTrack* track = Make(type);
-        ASSERT_NE(dynamic_cast<ChrMorphemeTimeActTrackStandIn*>(track), nullptr) << type;
         Destroy(track);
     }
     for (zk_int32 type : {-1, 0, 201, 1501, 999999}) EXPECT_EQ(Make(type), nullptr) << type;
@@ -607,39 +527,20 @@ TEST_F(TimeActTrackTest, ThroughThePlayerHoldsFollowWindowsAndRandomPlaybackLeav
 }
 
 // The tracks that reach the game's damage rows and rumble.
-class TimeActWorldTrackTest : public HitTestSupport::HitWorldTest {
+class TimeActWorldTrackTest
+    : public ChrTimeActTrackTestSupport::TrackFixture<HitTestSupport::HitWorldTest, TrackCharacter> {
 protected:
     void SetUp() override {
-        HitWorldTest::SetUp();
-        SetChrTimeActServices(&services);
-        character = std::make_unique<TrackCharacter>();
-        handler = std::make_unique<ChrMorphemeTimeActEventHandler>(ZKKR::GetDefaultHeap(), character.get());
+        TrackFixture::SetUp();
         // Damage values come only from rows whose control row exists.
         Tables({DamageRow(501).I32(0, 1), DamageRow(502).I32(0, 1), DamageRow(503).I32(0, 1),
                 DamageRow(504).I32(0, 1)},
                {ControlRow(1)});
     }
-    void TearDown() override {
-        handler.reset();
-        character.reset();
-        SetChrTimeActServices(nullptr);
-        HitWorldTest::TearDown();
-    }
-    MorphemeTimeActTrack* Make(zk_int32 type) {
-        records.push_back(
-            std::make_unique<TimeActTrackRecord>(TimeActTrackRecord{type, nullptr, 0, 0, nullptr}));
-        return dynamic_cast<MorphemeTimeActTrack*>(handler->CreateTrack(nullptr, records.back().get()));
-    }
-    static void Send(MorphemeTimeActTrack* track, const Ev& e) { track->OnEvent(InfoOf(e)); }
     zk_int32 QueuedAttack() const {
         const auto& queue = character->attacks.GetAttackQueue();
         return queue.empty() ? 0 : queue.back().request.damageParamId;
     }
-
-    RecordingChrTimeActServices services;
-    std::unique_ptr<TrackCharacter> character;
-    std::unique_ptr<ChrMorphemeTimeActEventHandler> handler;
-    std::vector<std::unique_ptr<TimeActTrackRecord>> records;
 };
 
 TEST_F(TimeActWorldTrackTest, DamageRowsStartByConditionAndByTheWeaponKindsCharacterRowId) {
