@@ -26,6 +26,7 @@ const NvNaviGraphParts* NvNaviGraphData::GetPart(zk_int32) const { return nullpt
 NvNaviGraphGate* NvNaviGraphData::GetGate(zk_int32) { return nullptr; }
 const NvNaviGraphGate* NvNaviGraphData::GetGate(zk_int32) const { return nullptr; }
 NvNaviGraphGateLink NvNaviGraphData::GetGateLink(zk_int32) const { return {0, kNvNoGate, kNvImpassableCost}; }
+void NvNaviGraphData::SetGateLinkCost(zk_int32, zk_float32) {}
 zk_int32 NvNaviGraphData::GetGateNode(zk_int32) const { return kNvNoId; }
 zk_int32 NvNaviGraphData::GetPartGate(zk_int32) const { return kNvNoId; }
 void NvNaviGraphData::Translate(const Vector4&) {}

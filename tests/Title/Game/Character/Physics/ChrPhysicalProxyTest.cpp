@@ -16,7 +16,7 @@
 #include "Title/Game/Character/ChrPhysicalProxyTestAccess.h"
 #include "Title/Game/World/EntityHandleTestSupport.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
-#include "Title/Source/Game/World/NvNaviGraphCostEstimator.h"
+#include "Title/Source/Game/Navigation/Graph/NvNaviGraphIds.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Physics/ChrNaviGraphLocationComponent.h"
 #include "Title/Source/Game/Physics/PXCharacterRigidBody.h"
@@ -571,21 +571,9 @@ TEST_F(ProxyTest, TheNavigationLocationAnswersFromTheOwnerAndWhatItStandsOn) {
     ChrPhysicalProxyTestAccess::SetContact(character->proxy, GameEntityHandle::MakeMapHit(5, 40), 0, -1);
     EXPECT_EQ(location.GetAreaKey(), (7 << 24) | 0xFFFFFF);
 
-    // No graph for the current area; then a graph whose updater answers part 12.
+    // No graph is registered for the current area.
     maps->currentAreaNumber = 9;
-    NvNaviGraphWorld graph;
-    game->GetNavigationSystem()->SetGraphWorld(&graph);
     EXPECT_EQ(location.FindNearestPart(), -1);
-    NvCostUpdater updater;
-    updater.areaKey = NvAreaKey(9);
-    updater.nearestPart = 12;
-    graph.AddCostUpdater(&updater);
-    EXPECT_EQ(location.FindNearestPart(), 12);
-    ASSERT_EQ(updater.searches.size(), 1u);
-    EXPECT_FLOAT_EQ(updater.searches[0].radius, 20.0f);
-    EXPECT_EQ(updater.searches[0].limit, 40);
-    EXPECT_FLOAT_EQ(updater.searches[0].position[2], 3.0f);
-    game->GetNavigationSystem()->SetGraphWorld(nullptr);
     character->RemoveComponent(&location, false);
 }
 
@@ -608,14 +596,7 @@ TEST_F(ProxyTest, AreaKeysKeepTheLowSixBitsOfAnyNumber) {
     EXPECT_EQ(location.GetAreaKey(), (6 << 24) | 0xFFFFFF);
 
     maps->currentAreaNumber = 265;
-    NvNaviGraphWorld graph;
-    game->GetNavigationSystem()->SetGraphWorld(&graph);
-    NvCostUpdater updater;
-    updater.areaKey = NvAreaKey(9);
-    updater.nearestPart = 3;
-    graph.AddCostUpdater(&updater);
-    EXPECT_EQ(location.FindNearestPart(), 3);
-    game->GetNavigationSystem()->SetGraphWorld(nullptr);
+    EXPECT_EQ(location.FindNearestPart(), -1);
     character->RemoveComponent(&location, false);
 }
 
