@@ -43,6 +43,9 @@ void ExtractNodePath(NvNaviNodePathFindingContext& search, const NvSearchNode* g
         start = node;
         ++length;
     }
+    search.pathLength = length;
+    // Paths of more than one entry come only from expanding nodes, which needs the part.
+    if (search.part == nullptr) return;
     const NvNaviGraphParts& part = *search.part;
     if (length >= 2 && search.originId != -1) {
         // The start position lies in the origin triangle: when the path leaves through one of its

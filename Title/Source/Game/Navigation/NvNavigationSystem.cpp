@@ -53,25 +53,20 @@ bool NvNavigationSystem::Init(const NvNavigationStartRecord& record) {
     return m_tasks->Init(record.pool) && m_costUpdater != nullptr;
 }
 
-template <class T>
-T* NvNavigationSystem::CreateEntity(zk_size_t alignment) {
-    if (m_entityAllocator == nullptr) return nullptr;
-    void* block = m_entityAllocator->AllocateAligned(sizeof(T), alignment > alignof(T) ? alignment : alignof(T));
-    if (block == nullptr) return nullptr;
-    T* entity = new (block) T(m_entityAllocator);
+void* NvNavigationSystem::AllocateEntity(zk_size_t size, zk_size_t alignment) {
+    return m_entityAllocator != nullptr ? m_entityAllocator->AllocateAligned(size, alignment) : nullptr;
+}
+
+NvEntity* NvNavigationSystem::Adopt(NvEntity* entity) {
     if (!entity->SetWorld(m_world)) {
         entity->DeleteSelf();
         return nullptr;
     }
-    Link(entity);
-    return entity;
-}
-
-void NvNavigationSystem::Link(NvEntity* entity) {
     entity->AddRef();
     entity->next = m_entities;
     m_entities = entity;
     ++m_entityCount;
+    return entity;
 }
 
 NvNaviGraphCostUpdater* NvNavigationSystem::CreateCostUpdater() { return CreateEntity<NvNaviGraphCostUpdater>(4); }

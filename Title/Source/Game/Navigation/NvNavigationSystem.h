@@ -5,6 +5,8 @@
 // 129 passes a frame. Main thread only.
 #pragma once
 
+#include <new>
+
 #include "ClassLibrary/Core/Kernel/ZKReferenceCountObject.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 
@@ -88,11 +90,19 @@ public:
     // Updates run since Init.
     zk_int32 GetUpdateCount() const { return m_updateCount; }
 
-private:
-    // Constructs an entity on the entity allocator, gives it the world and lists it.
+    // What every Create operation does: allocates an entity of kind T (constructed from the entity
+    // allocator) with the alignment, gives it the world and lists it with one reference; null when
+    // the allocation fails or the entity refuses the world (it is then destroyed).
     template <class T>
-    T* CreateEntity(zk_size_t alignment);
-    void Link(NvEntity* entity);
+    T* CreateEntity(zk_size_t alignment) {
+        void* block = AllocateEntity(sizeof(T), alignment > alignof(T) ? alignment : alignof(T));
+        return block != nullptr ? static_cast<T*>(Adopt(new (block) T(m_entityAllocator))) : nullptr;
+    }
+
+private:
+    void* AllocateEntity(zk_size_t size, zk_size_t alignment);
+    // Lists a constructed entity that takes the world; destroys it and answers null otherwise.
+    NvEntity* Adopt(NvEntity* entity);
 
     ZKKR::ZKAllocator* m_allocator;
     ZKKR::ZKAllocator* m_entityAllocator = nullptr;
