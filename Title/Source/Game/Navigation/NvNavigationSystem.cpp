@@ -18,6 +18,9 @@ void NvEntity::DeleteSelf() {
 NvNavigationSystem::NvNavigationSystem(ZKKR::ZKAllocator* allocator) : m_allocator(allocator) {}
 
 NvNavigationSystem::~NvNavigationSystem() {
+    // The world tells the cost updater about every graph it removes: it shuts down while the
+    // updater still stands.
+    if (m_world != nullptr) m_world->Shutdown();
     while (m_entities != nullptr) {
         NvEntity* entity = m_entities;
         m_entities = entity->next;
@@ -32,7 +35,6 @@ NvNavigationSystem::~NvNavigationSystem() {
         m_tasks = nullptr;
     }
     if (m_world != nullptr) {
-        m_world->Shutdown();
         m_world->~NvNaviGraphWorld();
         m_allocator->Free(m_world);
         m_world = nullptr;
@@ -77,7 +79,8 @@ NvLocationFinder* NvNavigationSystem::CreateLocationFinder() {
 }
 
 void NvNavigationSystem::ReleaseEntity(NvEntity* entity) {
-    if (entity != nullptr) entity->RequestRemoval();
+    // The cost updater lives as long as the system: the world keeps it uncounted.
+    if (entity != nullptr && entity != m_costUpdater) entity->RequestRemoval();
 }
 
 void NvNavigationSystem::Update(zk_float32 frame) {
@@ -97,7 +100,6 @@ void NvNavigationSystem::Update(zk_float32 frame) {
             *link = entity->next;
             entity->next = nullptr;
             --m_entityCount;
-            if (entity == m_costUpdater) m_costUpdater = nullptr;
             entity->Unref();
             continue;
         }

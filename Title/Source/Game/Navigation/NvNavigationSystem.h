@@ -80,7 +80,8 @@ public:
     NvNaviGraphCostUpdater* CreateCostUpdater();
     // A location finder entity (16-byte aligned); null without a world or memory.
     NvLocationFinder* CreateLocationFinder();
-    // Marks the entity for removal; it stays valid until the next Update. Null: nothing.
+    // Marks the entity for removal; it stays valid until the next Update. Null and the cost
+    // updater: nothing.
     void ReleaseEntity(NvEntity* entity);
 
     NvNaviGraphWorld* GetGraphWorld() const { return m_world; }

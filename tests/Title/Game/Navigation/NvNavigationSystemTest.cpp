@@ -56,6 +56,22 @@ TEST(NvNavigationSystem, InitMakesTheWorldTheTasksAndTheCostUpdater) {
     navigation.Update(0.0f);
     EXPECT_EQ(navigation.GetUpdateCount(), 1);
     EXPECT_EQ(navigation.GetCostUpdater()->GetPhase(), 0);
+    // The updater is the system's for its whole life.
+    navigation.ReleaseEntity(navigation.GetCostUpdater());
+    navigation.Update(0.0f);
+    EXPECT_EQ(navigation.GetEntityCount(), 1);
+}
+
+TEST(NvNavigationSystem, DestructionRemovesTheGraphsStillRegistered) {
+    NvNaviGraphData* data = NvNaviGraphData::Create(GetSystemHeapAllocator());
+    data->AddRef();
+    {
+        System system;
+        ASSERT_TRUE(system.navigation.GetGraphWorld()->AddGraphData(data));
+        system.navigation.GetGraphWorld()->RegisterProfile(0x20);
+        EXPECT_EQ(data->GetRefCount(), 2);
+    }
+    EXPECT_EQ(data->Unref(), 0);
 }
 
 TEST(NvNavigationSystem, EntitiesStepInAtMost129PassesWithTheirTasksRunBetween) {
