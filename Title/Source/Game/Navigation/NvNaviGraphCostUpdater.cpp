@@ -41,10 +41,6 @@ zk_int32 NodeOnSide(const NvNaviGraphData& data, const NvNaviGraphGate& gate, zk
     const zk_int32 side = SideOfPart(gate, partKey);
     return side < 0 ? kNvNoId : data.GetGateNode(gate.GetFirstCandidate(side));
 }
-
-bool IsValidGate(const NvNaviGraphData& data, zk_int32 index) {
-    return index >= 0 && index < data.GetGateCount() && index != kNvNoGate;
-}
 }  // namespace NvNaviGraphCostUpdaterDetail
 
 NvNaviGraphCostUpdater::NvNaviGraphCostUpdater(ZKKR::ZKAllocator* allocator)
@@ -108,7 +104,7 @@ void NvNaviGraphCostUpdater::BuildGatePairs(const NvNaviGraphData& data, const N
     const zk_int32 key = part.GetPartKey();
     for (zk_int32 i = 0; i < part.GetGateCount(); ++i) {
         const zk_int32 gateIndex = data.GetPartGate(part.GetFirstGate() + i);
-        if (!IsValidGate(data, gateIndex)) continue;
+        if (!NvIsGateIndex(data, gateIndex)) continue;
         const NvNaviGraphGate& gate = *data.GetGate(gateIndex);
         const zk_int32 from = NodeInPart(data, gate, key);
         const zk_int32 links = gate.GetLinkCount();
@@ -116,7 +112,7 @@ void NvNaviGraphCostUpdater::BuildGatePairs(const NvNaviGraphData& data, const N
         for (zk_int32 l = 0; l < links; ++l) {
             const zk_int32 linkIndex = gate.GetFirstLink() + l;
             const NvNaviGraphGateLink link = data.GetGateLink(linkIndex);
-            if (link.gateIndex == kNvNoGate || !IsValidGate(data, link.gateIndex)) continue;
+            if (link.gateIndex == kNvNoGate || !NvIsGateIndex(data, link.gateIndex)) continue;
             const NvNaviGraphGate& target = *data.GetGate(link.gateIndex);
             if (SideOfPart(target, key) < 0) continue;
             out.TryPushBack(GatePair{from, NodeInPart(data, target, key), linkIndex});
@@ -148,7 +144,7 @@ void NvNaviGraphCostUpdater::BuildLinkJobs(NvNaviGraphData& data) {
         NvLinkState* state = data.GetLinkState(key, b);
         if (state == nullptr || (state->flags & NvLinkState::kStale) == 0) continue;
         const NvNaviGraphGateLink link = data.GetGateLink(b);
-        if (!IsValidGate(data, link.gateIndex)) {
+        if (!NvIsGateIndex(data, link.gateIndex)) {
             state->cost = NvLinkState::kImpassable;
             state->flags = static_cast<zk_uint16>(state->flags & ~NvLinkState::kStale);
             continue;
@@ -158,7 +154,7 @@ void NvNaviGraphCostUpdater::BuildLinkJobs(NvNaviGraphData& data) {
         const NvNaviGraphGate* owner = nullptr;
         for (zk_int32 l = 0; l < target.GetLinkCount() && owner == nullptr; ++l) {
             const zk_int32 candidate = data.GetGateLink(target.GetFirstLink() + l).gateIndex;
-            if (!IsValidGate(data, candidate)) continue;
+            if (!NvIsGateIndex(data, candidate)) continue;
             const NvNaviGraphGate& gate = *data.GetGate(candidate);
             if (b >= gate.GetFirstLink() && b < gate.GetFirstLink() + gate.GetLinkCount()) owner = &gate;
         }

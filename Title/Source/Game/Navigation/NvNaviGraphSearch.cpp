@@ -86,10 +86,6 @@ zk_float32 LinkCost(const NvNaviGraphData& data, zk_uint32 bits, zk_int32 linkIn
     if (state->cost == NvLinkState::kImpassable) return kNvImpassableCost;
     return static_cast<zk_float32>(state->cost) / 100.0f;
 }
-
-bool IsGateIndex(const NvNaviGraphData& data, zk_int32 index) {
-    return index >= 0 && index < data.GetGateCount() && index != kNvNoGate;
-}
 }  // namespace NvNaviGraphSearchDetail
 
 bool NvNaviNodePathFindingTask::Search(NvNaviNodePathFindingContext& search, NvSearchWorkspace* workspace) {
@@ -180,7 +176,7 @@ bool NvNaviGatePathFindingTask::Search(NvNaviGatePathFindingContext& search, NvS
             return false;
         }
         const zk_int32 index = static_cast<zk_int32>(p->key);
-        const NvNaviGraphGate* gate = data != nullptr && IsGateIndex(*data, index) ? data->GetGate(index) : nullptr;
+        const NvNaviGraphGate* gate = data != nullptr && NvIsGateIndex(*data, index) ? data->GetGate(index) : nullptr;
         if (gate != nullptr && IsGoalGate(search, gate->GetGateId())) {
             search.resultCost = p->f;
             zk_int32 length = 0;
@@ -196,7 +192,7 @@ bool NvNaviGatePathFindingTask::Search(NvNaviGatePathFindingContext& search, NvS
         for (zk_int32 l = 0; l < gate->GetLinkCount(); ++l) {
             const zk_int32 linkIndex = gate->GetFirstLink() + l;
             const NvNaviGraphGateLink link = data->GetGateLink(linkIndex);
-            if (link.gateIndex == kNvNoGate || link.gateIndex == parent || !IsGateIndex(*data, link.gateIndex)) continue;
+            if (link.gateIndex == kNvNoGate || link.gateIndex == parent || !NvIsGateIndex(*data, link.gateIndex)) continue;
             const zk_float32 cost = LinkCost(*data, bits, linkIndex, link.cost);
             if (cost == kNvImpassableCost) continue;
             const zk_float32 g = p->g + cost;

@@ -65,6 +65,10 @@ void* NvNaviGraphHashTableImpl::Find(zk_uint32 key) const {
     return nullptr;
 }
 
+bool NvIsGateIndex(const NvNaviGraphData& data, zk_int32 index) {
+    return index >= 0 && index < data.GetGateCount() && index != kNvNoGate;
+}
+
 NvNaviGraphWorld::NvNaviGraphWorld(ZKKR::ZKAllocator* allocator) : m_allocator(allocator), m_profiles(allocator) {}
 
 NvNaviGraphWorld::~NvNaviGraphWorld() { Shutdown(); }

@@ -57,6 +57,9 @@ public:
     Record* Find(zk_uint32 key) const { return static_cast<Record*>(NvNaviGraphHashTableImpl::Find(key)); }
 };
 
+// Whether a gate index read from a link or a part names a gate of the data (1023 names none).
+bool NvIsGateIndex(const NvNaviGraphData& data, zk_int32 index);
+
 class NvNaviGraphWorld {
 public:
     static constexpr zk_int32 kMaxGraphData = 8;

@@ -17,6 +17,7 @@
 #include "Title/Source/Game/Navigation/NvNavigationSystem.h"
 #include "Title/Source/Game/Navigation/NvSearchWorkspace.h"
 #include "Title/Source/Game/Navigation/NvTaskManager.h"
+#include "Title/Game/Navigation/NvNavigationTestSystem.h"
 
 namespace NvNaviGraphSearchTest {
 
@@ -37,15 +38,10 @@ NvNaviGraphData* Load(const ZKTest::NgpFileDesc& file) {
     return data;
 }
 
-// A navigation system with its standard estimator; graphs registered by the test go at the end.
-struct System {
-    System() : navigation(GetSystemHeapAllocator()) {
-        NvNavigationStartRecord record;
-        record.estimator = new (GetSystemHeapAllocator()) NvNaviGraphCostEstimator();
-        EXPECT_TRUE(navigation.Init(record));
-    }
+// A navigation system whose graphs registered by the test go with it.
+struct System : NvNavigationTesting::TestSystem {
     ~System() {
-        navigation.GetGraphWorld()->Shutdown();
+        world().Shutdown();
         for (NvNaviGraphData* data : loaded) data->Unref();
     }
     NvNaviGraphData* Register(const ZKTest::NgpFileDesc& file) {
@@ -54,9 +50,6 @@ struct System {
         EXPECT_TRUE(world().AddGraphData(data));
         return data;
     }
-    NvNaviGraphWorld& world() { return *navigation.GetGraphWorld(); }
-    NvTaskManager& tasks() { return *navigation.GetTaskManager(); }
-    NvNavigationSystem navigation;
     std::vector<NvNaviGraphData*> loaded;
 };
 

@@ -12,6 +12,7 @@
 #include "Title/Source/Game/Navigation/NvNaviGraphWorld.h"
 #include "Title/Source/Game/Navigation/NvNavigationSystem.h"
 #include "Title/Source/Game/Navigation/NvTaskManager.h"
+#include "Title/Game/Navigation/NvNavigationTestSystem.h"
 
 namespace NvNavigationSystemTest {
 
@@ -34,14 +35,7 @@ public:
     NvPendingList pending;
 };
 
-struct System {
-    System() : navigation(GetSystemHeapAllocator()) {
-        NvNavigationStartRecord record;
-        record.estimator = new (GetSystemHeapAllocator()) NvNaviGraphCostEstimator();
-        EXPECT_TRUE(navigation.Init(record));
-    }
-    NvNavigationSystem navigation;
-};
+typedef NvNavigationTesting::TestSystem System;
 
 TEST(NvNavigationSystem, InitMakesTheWorldTheTasksAndTheCostUpdater) {
     System system;
