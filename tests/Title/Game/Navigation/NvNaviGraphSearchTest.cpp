@@ -175,6 +175,42 @@ TEST(NvNaviGatePathFinding, ProfileStatesAreFoundByTheBitsUnchanged) {
     EXPECT_EQ(closed->state, NvTaskContext::kStateFailed);
 }
 
+TEST(NvNaviGatePathFinding, APathOfMoreThan128GatesKeepsThe128NearestTheGoal) {
+    // An area of no parts whose 130 gates form a chain, each linked to the next at cost 1; only
+    // the last gate joins part 3.
+    constexpr zk_int32 kGates = 130;
+    ZKTest::NgpFileDesc file;
+    file.areaKey = static_cast<zk_uint32>(NvAreaKey(1));
+    for (zk_int32 g = 0; g < kGates; ++g) {
+        ZKTest::NgpGateDesc gate;
+        const zk_uint32 part = g == kGates - 1 ? 3u : 1u;
+        gate.gateId = 0x40000000u | (1u << 24) | (part << 17) | (part << 10) | static_cast<zk_uint32>(g);
+        gate.partKeyA = gate.partKeyB = static_cast<zk_uint32>(NvPartKey(1, 1));
+        gate.firstLink = static_cast<zk_int16>(file.links.size());
+        gate.linkCount = g + 1 < kGates ? 1 : 0;
+        if (g + 1 < kGates) file.links.push_back(ZKTest::NgpLinkDesc{gate.partKeyA, g + 1, 1.0f});
+        file.gates.push_back(gate);
+    }
+    System system;
+    NvNaviGraphData* data = system.Register(file);
+    EXPECT_EQ(system.world().GetGateEntryCount(), kGates);
+    NvPendingList pending;
+    NvNaviGatePathFindingContext* search = system.tasks().CreateGatePathFindingContext();
+    search->data = data;
+    search->estimator = system.world().GetEstimator();
+    search->AddStart(data->GetGate(0)->GetGateId(), 0.0f);
+    search->AddGoal(data->GetGate(kGates - 1)->GetGateId());
+    search->startPartIndex = 5;
+    search->goalPartIndex = 3;
+    pending.Add(search);
+    system.tasks().RunTasks();
+    ASSERT_EQ(search->state, NvTaskContext::kStateSucceeded);
+    EXPECT_EQ(search->pathLength, 128);
+    EXPECT_EQ(search->path[0], kGates - 1);
+    EXPECT_EQ(search->path[127], 2);
+    EXPECT_FLOAT_EQ(search->resultCost, static_cast<zk_float32>(kGates - 1));
+}
+
 TEST(NvNaviGraphWorld, LoadedAreasRegisterTheirPartsAndGatesAndShutdownRemovesThem) {
     System system;
     NvNaviGraphData* areas[3];

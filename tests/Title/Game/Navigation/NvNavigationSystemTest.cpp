@@ -87,8 +87,11 @@ TEST(NvNavigationSystem, EntitiesStepInAtMost129PassesWithTheirTasksRunBetween) 
     ASSERT_NE(always, nullptr);
     always->issue = true;
     twice->passes = 2;
+    removed->AddRef();  // kept to see that it was never stepped
     navigation.ReleaseEntity(removed);
     navigation.Update(0.0f);
+    EXPECT_EQ(removed->steps, 0);
+    EXPECT_EQ(removed->Unref(), 0);
     EXPECT_EQ(always->steps, 129);
     EXPECT_EQ(twice->steps, 2);
     // Each pass's search had run by the next pass.
