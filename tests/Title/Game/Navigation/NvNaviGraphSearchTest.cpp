@@ -99,6 +99,14 @@ TEST(NvNaviNodePathFinding, APathRunsGoalFirstAndCostsNoLessThanTheStraightLine)
         EXPECT_TRUE(onSide0 || part->GetNodeTriangle(node, 1) == triangle) << i;
     }
 
+    // A start position in the triangle the path first crosses needs no start node.
+    ASSERT_GE(path->pathLength, 3);
+    NvNaviNodePathFindingContext* inOrigin = NodeSearch(system, pending, part, from, to);
+    inOrigin->originId = NvMakeTriangleId(part->GetPartKey(), path->triangles[path->pathLength - 2]);
+    system.tasks().RunTasks();
+    EXPECT_EQ(inOrigin->pathLength, path->pathLength - 1);
+    EXPECT_EQ(inOrigin->nodes[inOrigin->pathLength - 1], path->nodes[path->pathLength - 2]);
+
     EXPECT_EQ(same->pathLength, 1);
     EXPECT_EQ(same->pathCost, 0.0f);
     EXPECT_EQ(blocked->state, NvTaskContext::kStateFailed);
