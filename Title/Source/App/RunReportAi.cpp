@@ -1,7 +1,10 @@
 // The run report's AI fields: how often the AI manager stepped, the AIs it thinks and the targets
-// the target table holds, read while the play's managers stand.
+// the target table holds; the navigation system's updates, registered area graphs and entities;
+// read while the play's managers stand.
 #include "Title/Source/App/RunReportSamplers.h"
 #include "Title/Source/Game/Ai/AiManager.h"
+#include "Title/Source/Game/Navigation/NvNaviGraphWorld.h"
+#include "Title/Source/Game/Navigation/NvNavigationSystem.h"
 #include "Title/Source/Game/Target/TargetManager.h"
 #include "Title/Source/Game/World/GameManager.h"
 
@@ -17,6 +20,12 @@ void SampleAi(RunReport::Phase phase) {
     }
     if (const TargetManager* targets = game->GetTargetManager())
         RunReport::SetInt("targetCount", static_cast<long long>(targets->GetCount()));
+    if (const NvNavigationSystem* navigation = game->GetNavigationSystem()) {
+        RunReport::SetInt("navigationUpdates", navigation->GetUpdateCount());
+        RunReport::SetInt("navigationEntities", navigation->GetEntityCount());
+        if (const NvNaviGraphWorld* world = navigation->GetGraphWorld())
+            RunReport::SetInt("navigationGraphData", world->GetGraphDataCount());
+    }
 }
 
 }  // namespace RunReportSamplers

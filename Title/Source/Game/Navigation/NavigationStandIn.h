@@ -1,42 +1,24 @@
 // Stand-in for: navigation
-// The navigation system as the game manager starts and steps it, and the location finders the
-// entities' navigation location components use. Logs to the game call log; delete when the
-// navigation system lands.
-//
-// Delete when the real one lands. Main thread only.
+// The location finders the entities' navigation location components use (until the finder's
+// searches land), and the player's start snapped to the floor. Main thread only.
 
 #pragma once
 
-#include <vector>
-#include <map>
-#include <utility>
-
-#include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
-#include "Title/Source/Game/World/GameStandIn.h"
-#include "Title/Source/Game/World/NaviGraphLocationComponent.h"
 
-class MtTaskWorkerPool;
-class NvNaviGraphCostEstimator;
-
-// What the navigation system's start operation is given.
-struct NvNavigationStartRecord {
-    zk_int32 value = 27;
-    zk_int32 size = 0x100000;
-    MtTaskWorkerPool* pool = nullptr;
-    NvNaviGraphCostEstimator* estimator = nullptr;
-    zk_uint8 flag = 1;
-};
-
-class NvNaviGraphWorld;
+#include "Title/Source/Game/Navigation/NvNavigationSystem.h"
 
 // A location finder: what an entity's navigation location component tells the navigation system
-// about the entity, and the location the system found for it (delete when the real one lands).
-// No logging: location components step it from the task workers, one finder per component.
-class NvLocationFinder {
+// about the entity, and the location the system found for it. An entity of the navigation system
+// that never searches yet. No logging: location components step it from the task workers, one
+// finder per component.
+class NvLocationFinder : public NvEntity {
 public:
     static constexpr zk_float32 kDefaultSearchRange = 10.0f;
+
+    explicit NvLocationFinder(ZKKR::ZKAllocator* allocator) : NvEntity(allocator) {}
+    bool Step(NvTaskManager&) override { return false; }
 
     void SetSearchFlags(zk_uint32 flags) { m_searchFlags = flags; }
     zk_uint32 GetSearchFlags() const { return m_searchFlags; }
@@ -60,36 +42,6 @@ private:
     zk_int32 m_key = 0;
     zk_float32 m_searchRange = kDefaultSearchRange;
 };
-
-class NvNavigationSystem : public GameStandIn {
-public:
-    explicit NvNavigationSystem(ZKKR::ZKAllocator* control)
-        : GameStandIn("NvNavigationSystem"), m_controlAllocator(control) {}
-    // Finders still out are handed back.
-    ~NvNavigationSystem() override;
-    void Start(const NvNavigationStartRecord& record) {
-        m_record = record;
-        Log("Start");
-    }
-    void Update(zk_float32 dt) { Log("Update", dt); }
-    const NvNavigationStartRecord& GetStartRecord() const { return m_record; }
-    // The navigation graph world (null until a test gives one; delete when the real one lands).
-    NvNaviGraphWorld* GetGraphWorld() const { return m_graphWorld; }
-    void SetGraphWorld(NvNaviGraphWorld* world) { m_graphWorld = world; }
-    // A new finder on the control allocator; null without a graph world or memory. Main thread.
-    NvLocationFinder* CreateLocationFinder();
-    // Destroys a finder this system made; null: nothing. Main thread.
-    void ReleaseLocationFinder(NvLocationFinder* finder);
-    // Finders made and not yet released.
-    zk_int32 GetLocationFinderCount() const { return static_cast<zk_int32>(m_finders.size()); }
-
-private:
-    NvNavigationStartRecord m_record{};
-    NvNaviGraphWorld* m_graphWorld = nullptr;
-    ZKKR::ZKAllocator* m_controlAllocator;
-    std::vector<NvLocationFinder*> m_finders;
-};
-
 
 // The player's start moved onto the floor below it (start kinds other than 0 and 4). The stand-in
 // has no floor to cast against: it answers the position with the y tests set (unchanged without

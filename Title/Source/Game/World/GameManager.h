@@ -34,7 +34,6 @@ class SGVisbTester;
 class MorphemeSystem;
 class AppPrefabSystem;
 class NvNavigationSystem;
-class NvNaviGraphCostEstimator;
 class CubeEnvironmentCapture;
 class CubeMapCaptureQueue;
 class RaveloDrawPassContext;
@@ -271,7 +270,6 @@ protected:
     MorphemeSystem* m_morphemeSystem = nullptr;
     AppPrefabSystem* m_appPrefabSystem = nullptr;
     NvNavigationSystem* m_nvNavigationSystem = nullptr;
-    NvNaviGraphCostEstimator* m_nvNaviGraphCostEstimator = nullptr;
     CubeMapCaptureQueue* m_cubeMapCaptureQueue = nullptr;
     AppDeferredDecalRenderer* m_appDeferredDecalRenderer = nullptr;
     AppDecalManager* m_appDecalManager = nullptr;

@@ -44,7 +44,7 @@
 #include "Title/Source/Game/FaceGen/FaceGenStandIn.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
-#include "Title/Source/Game/Navigation/NavigationStandIn.h"
+#include "Title/Source/Game/Navigation/NvNavigationSystem.h"
 
 namespace GameManagerImpFrame {
 
@@ -236,7 +236,10 @@ void GameManagerImp::RunFullFrame(const GameFrameRecord& frame) {
         GameCallLog::Add("AiManager", "Update", frame.frameTime);
         m_aiManager->Update(frame);
     }
-    if (m_nvNavigationSystem) m_nvNavigationSystem->Update(dt);
+    if (m_nvNavigationSystem) {
+        GameCallLog::Add("NvNavigationSystem", "Update", dt);
+        m_nvNavigationSystem->Update(dt);
+    }
     if (m_raveloSfxSystem) m_raveloSfxSystem->Frame(dt, GetTaskWorkerPool());
     if (m_appDecalManager) {
         m_appDecalManager->SetFadeFactor(GameManagerImpFrame::DecalWeight());
@@ -283,7 +286,10 @@ void GameManagerImp::RunHeldFrame(const GameFrameRecord& frame) {
         m_mapManager->UpdateFourth(still);
     }
     if (m_eventManager) m_eventManager->HeldFrame();
-    if (m_nvNavigationSystem) m_nvNavigationSystem->Update(0.0f);
+    if (m_nvNavigationSystem) {
+        GameCallLog::Add("NvNavigationSystem", "Update", 0.0f);
+        m_nvNavigationSystem->Update(0.0f);
+    }
     if (m_raveloSfxSystem) m_raveloSfxSystem->Frame(0.0f, nullptr);
     if (m_netBasicManager) m_netBasicManager->Update(0.0f);
     RunVisibility(false);
@@ -506,7 +512,10 @@ void GameManagerImp::RunEnterFrame(const GameFrameRecord& frame) {
     if (m_characterManager) RunCharacterPostPhysics(frame);
     if (m_cameraManager) m_cameraManager->Update(frame);
     if (m_mapManager) m_mapManager->UpdateFourth(frame);
-    if (m_nvNavigationSystem) m_nvNavigationSystem->Update(dt);
+    if (m_nvNavigationSystem) {
+        GameCallLog::Add("NvNavigationSystem", "Update", dt);
+        m_nvNavigationSystem->Update(dt);
+    }
     if (m_netBasicManager) m_netBasicManager->Update(dt);
 }
 

@@ -46,7 +46,7 @@
 #include "Title/Source/Game/FaceGen/FaceGenStandIn.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
-#include "Title/Source/Game/Navigation/NavigationStandIn.h"
+#include "Title/Source/Game/Navigation/NvNavigationSystem.h"
 
 bool GameManagerImp::IsCloseRequested() {
     GameApplication* app = GetGameApplication();
@@ -310,7 +310,10 @@ void GameManagerImp::Idle(const GameFrameRecord& frame) {
     if (m_faceGenManager) m_faceGenManager->Update(dt);
     if (m_characterManager) RunCharacterEndFrame(frame);
     if (m_saveLoadSystem) m_saveLoadSystem->Update(dt);
-    if (m_nvNavigationSystem) m_nvNavigationSystem->Update(dt);
+    if (m_nvNavigationSystem) {
+        GameCallLog::Add("NvNavigationSystem", "Update", dt);
+        m_nvNavigationSystem->Update(dt);
+    }
     if (m_feManager) m_feManager->Update(dt);
     if (m_netBasicManager) m_netBasicManager->Update(dt);
     if (m_appResourceManager) GameCallLog::Add("AppResourceManager", "IdleFrame");

@@ -38,7 +38,7 @@
 #include "Title/Source/Graphics/Draw/GraphicsConfig.h"
 #include "Title/Source/Game/World/GameApplication.h"
 #include "Title/Source/Graphics/Draw/MtTaskWorkerPool.h"
-#include "Title/Source/Game/World/NvNaviGraphCostEstimator.h"
+#include "Title/Source/Game/Navigation/NvNaviGraphCostEstimator.h"
 #include "Title/Source/Game/Services/CubeEnvRecordManager.h"
 #include "Title/Source/Game/Services/TrophyManager.h"
 #include "Title/Source/Game/World/PadKeyAssignTable.h"
@@ -54,7 +54,7 @@
 #include "Title/Source/Game/FaceGen/FaceGenStandIn.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
-#include "Title/Source/Game/Navigation/NavigationStandIn.h"
+#include "Title/Source/Game/Navigation/NvNavigationSystem.h"
 
 namespace GameManagerImpWorld {
 // The pool a test put in the application's place; null: the application's own.
@@ -313,17 +313,19 @@ void GameManagerImp::BuildWorldSystems() {
         if (m_appPrefabSystem) m_appPrefabSystem->Start();
     }
     if (flags & kGameFlagNavigation) {
-        if (!m_nvNavigationSystem)
-            m_nvNavigationSystem =
-                NewGameObject<NvNavigationSystem>(global, "NvNavigationSystem", GetSeamlessAllocator(kSeamlessNaviMeshControl));
-        if (!m_nvNaviGraphCostEstimator)
-            m_nvNaviGraphCostEstimator =
-                NewGameObject<NvNaviGraphCostEstimator>(global, "NvNaviGraphCostEstimator");
-        if (m_nvNavigationSystem) {
-            NvNavigationStartRecord record;
-            record.pool = GetTaskWorkerPool();
-            record.estimator = m_nvNaviGraphCostEstimator;
-            m_nvNavigationSystem->Start(record);
+        if (!m_nvNavigationSystem) {
+            ZKKR::ZKAllocator* navigation = GetSeamlessAllocator(kSeamlessNaviMeshControl);
+            m_nvNavigationSystem = NewGameObject<NvNavigationSystem>(global, "NvNavigationSystem", navigation);
+            if (m_nvNavigationSystem) {
+                GameCallLog::Add("NvNavigationSystem", "Create");
+                NvNavigationStartRecord record;
+                record.pool = GetTaskWorkerPool();
+                // The graph world owns the estimator (flag 1) and frees it to the navigation heap.
+                record.estimator = NewGameObject<NvNaviGraphCostEstimator>(navigation, "NvNaviGraphCostEstimator");
+                record.flag = 1;
+                m_nvNavigationSystem->Init(record);
+                GameCallLog::Add("NvNavigationSystem", "Init");
+            }
         }
     }
     // The cube-map renderer takes its size with the world; captures are requested from then on.
@@ -470,8 +472,8 @@ void GameManagerImp::DestroyWorldSystems() {
     if (m_cubeMapRenderer) m_cubeMapRenderer->Release();
     if (m_cubeMapCaptureQueue) m_cubeMapCaptureQueue->Clear();
     DeleteGameObject(global, m_cubeMapCaptureQueue);
+    if (m_nvNavigationSystem) GameCallLog::Add("NvNavigationSystem", "Destroy");
     DeleteGameObject(global, m_nvNavigationSystem);
-    DeleteGameObject(global, m_nvNaviGraphCostEstimator);
     DeleteGameObject(global, m_appPrefabSystem);
     if (m_mapManager) m_mapManager->WorldDestroyed();
     SoundManagerGameHooks::WorldDestroyed();

@@ -52,7 +52,7 @@ void NaviGraphLocationComponent::Deactivate() {
         GameManager* manager = GetGameManager();
         NvNavigationSystem* navigation = manager != nullptr ? manager->GetNavigationSystem() : nullptr;
         // Without the system the finder went with it.
-        if (navigation != nullptr) navigation->ReleaseLocationFinder(m_finder);
+        if (navigation != nullptr) navigation->ReleaseEntity(m_finder);
         m_finder = nullptr;
     }
     m_active = false;

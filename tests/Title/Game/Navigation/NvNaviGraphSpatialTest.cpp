@@ -7,7 +7,7 @@
 #include "Fixtures/NgpWriter.h"
 #include "Title/Source/Game/Navigation/Graph/NvNaviGraphData.h"
 #include "Title/Source/Game/Navigation/Graph/NvNaviGraphSpatial.h"
-#include "Title/Source/Game/World/NvNaviGraphCostEstimator.h"
+#include "Title/Source/Game/Navigation/NvNaviGraphCostEstimator.h"
 
 namespace NvNaviGraphSpatialTest {
 
@@ -16,7 +16,7 @@ class KindClosingEstimator : public NvNaviGraphCostEstimator {
 public:
     zk_float32 EdgeCost(const NvNaviGraphParts& part, zk_int32 from, zk_int32 to, zk_uint32 flags,
                         zk_uint32 bits) const override {
-        if ((flags & 0x78u) == 0x50u) return kClosedCost;
+        if ((flags & 0x78u) == 0x50u) return kImpassable;
         return NvNaviGraphCostEstimator::EdgeCost(part, from, to, flags, bits);
     }
 };

@@ -7,7 +7,7 @@
 #include "Title/Source/Game/Physics/PXGroupFilter.h"
 #include "Title/Source/Game/Physics/PXWorld.h"
 #include "Title/Source/Game/Sound/SoundStandIn.h"
-#include "Title/Source/Game/Navigation/NavigationStandIn.h"
+#include "Title/Source/Game/Navigation/NvNavigationSystem.h"
 
 namespace GameManagerQueryTest {
 
@@ -96,9 +96,8 @@ TEST_F(GameTest, TheNavigationGraphAndTheCameraReachTheirSystems) {
     manager = Start(0x2800000);
     ASSERT_NE(manager, nullptr);
     ASSERT_NE(manager->GetNavigationSystem(), nullptr);
-    int graph = 0;
-    manager->GetNavigationSystem()->SetGraphWorld(reinterpret_cast<NvNaviGraphWorld*>(&graph));
-    EXPECT_EQ(manager->GetNaviGraphWorld(), reinterpret_cast<NvNaviGraphWorld*>(&graph));
+    ASSERT_NE(manager->GetNaviGraphWorld(), nullptr);
+    EXPECT_EQ(manager->GetNaviGraphWorld(), manager->GetNavigationSystem()->GetGraphWorld());
 
     manager->CreatePlay(GameTestSupport::Frame(0.0f));
     ASSERT_NE(manager->GetSfxSystem(), nullptr);

@@ -3,7 +3,6 @@
 
 #include "Title/App/GameTestSupport.h"
 #include "Title/Source/Graphics/Draw/MtTaskWorkerPool.h"
-#include "Title/Source/Game/World/NvNaviGraphCostEstimator.h"
 #include "Title/Source/Game/Services/CubeEnvRecordManager.h"
 #include "Title/Source/Game/Services/TrophyManager.h"
 #include "Title/Source/Game/Physics/PXAllocators.h"
@@ -148,7 +147,7 @@ TEST_F(GameWorldBuildTest, BuildAndTeardownRunInTheirFixedOrders) {
                    "AppPrefabSystem.Create",
                    "AppPrefabSystem.Start",
                    "NvNavigationSystem.Create",
-                   "NvNavigationSystem.Start",
+                   "NvNavigationSystem.Init",
                    "SoundManager.WorldBuilt",
                    "MapManager.WorldBuilt"};
     for (const char* line : {"Item2ParamContainer.Create",
@@ -551,25 +550,6 @@ TEST_F(GameTest, DestroyingTheGameInPlayRunsTheUnloadPathAndLeavesNothingBehind)
     }
     EXPECT_GT(made, 35);
     EXPECT_EQ(destroyed, made);
-}
-
-TEST(NvNaviGraphCostEstimatorTest, HeuristicIsTwiceTheDistanceAndClosedEdgesAreImpassable) {
-    NvNaviGraphWorld world;
-    world.AddNode(1.0f, 2.0f, 2.0f);
-    world.AddNode(0.0f, 0.0f, 0.0f);
-    world.SetEdge(0, 1, 4.0f, 5.0f);
-    world.SetEdge(1, 0, NvNaviGraphCostEstimator::kClosedCost, 1.0f);
-    NvNaviGraphCostEstimator estimator;
-    const zk_float32 goal[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    EXPECT_FLOAT_EQ(estimator.GetHeuristic(world, 0, goal), 6.0f);
-    // The goal's fourth word counts: the node's fourth component is 0.
-    const zk_float32 lifted[4] = {1.0f, 2.0f, 2.0f, 3.0f};
-    EXPECT_FLOAT_EQ(estimator.GetHeuristic(world, 0, lifted), 6.0f);
-    EXPECT_EQ(estimator.GetHeuristic(world, 7, goal), NvNaviGraphCostEstimator::kClosedCost);
-    EXPECT_FLOAT_EQ(estimator.GetEdgeCost(world, 0, 1), 4.0f);
-    EXPECT_FLOAT_EQ(estimator.GetSecondCost(world, 0, 1), 5.0f);
-    EXPECT_TRUE(estimator.IsPassable(world, 0, 1));
-    EXPECT_FALSE(estimator.IsPassable(world, 1, 0));
 }
 
 }  // namespace GameManagerWorldTest

@@ -1,13 +1,12 @@
 // The navigation-graph location component over the navigation system's finder: activation makes
 // a finder and joins the parallel group, the step hands over position and key and reads back the
-// location, deactivation and destruction hand the finder back; without a navigation system (or
-// without a graph) nothing is made or joined.
+// location, deactivation and destruction hand the finder back; without a navigation system nothing
+// is made or joined.
 #include <gtest/gtest.h>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Title/App/GameTestSupport.h"
-#include "Title/Source/Game/World/NvNaviGraphCostEstimator.h"
 #include "Title/Source/Game/Physics/PXUserData.h"
 #include "Title/Source/Game/World/NaviGraphLocationComponent.h"
 #include "Title/Source/Game/World/WorldModule.h"
@@ -44,16 +43,19 @@ protected:
         ZKKR::DeleteObject(entity, ZKKR::GetDefaultHeap());
         GameTest::TearDown();
     }
-    // A game manager with a navigation system that has a graph.
+    // A game manager with a navigation system.
     NvNavigationSystem* StartNavigation() {
         GameManagerImp* manager = Start(kGameFlagNavigation);
-        if (manager == nullptr || manager->GetNavigationSystem() == nullptr) return nullptr;
-        manager->GetNavigationSystem()->SetGraphWorld(&graph);
-        return manager->GetNavigationSystem();
+        return manager != nullptr ? manager->GetNavigationSystem() : nullptr;
     }
     void Step() { groups.RunParallel(nullptr, &frame, 0, GameEntityUpdateGroups::kGroupCount, 4); }
+    // The finders the system still lists after its next update released those handed back (the
+    // cost updater is the system's other entity).
+    static zk_int32 Finders(NvNavigationSystem* navigation) {
+        navigation->Update(0.0f);
+        return navigation->GetEntityCount() - 1;
+    }
 
-    NvNaviGraphWorld graph;
     GameEntityUpdateGroups groups{nullptr};
     GameFrameRecord frame;
     GameEntity* entity = nullptr;
@@ -71,7 +73,7 @@ TEST_F(LocationTest, ActivationMakesAFinderAndJoinsTheParallelGroup) {
     NvLocationFinder* finder = location->GetFinder();
     ASSERT_NE(finder, nullptr);
     EXPECT_TRUE(location->IsActive());
-    EXPECT_EQ(navigation->GetLocationFinderCount(), 1);
+    EXPECT_EQ(Finders(navigation), 1);
     EXPECT_EQ(finder->GetSearchFlags(), 0x67F8u);
     EXPECT_EQ(finder->GetPosition().y, 2.0f);
     EXPECT_EQ(finder->GetLocationValue(), -1);
@@ -93,7 +95,7 @@ TEST_F(LocationTest, ActivationMakesAFinderAndJoinsTheParallelGroup) {
     EXPECT_EQ(location->GetFinder(), finder);
     EXPECT_EQ(location->GetLocationValue(), 12);
     EXPECT_EQ(finder->GetLocationValue(), -1);
-    EXPECT_EQ(navigation->GetLocationFinderCount(), 1);
+    EXPECT_EQ(Finders(navigation), 1);
     EXPECT_EQ(groups.CountRegistered(9), 1);
 
     location->Deactivate();
@@ -101,7 +103,7 @@ TEST_F(LocationTest, ActivationMakesAFinderAndJoinsTheParallelGroup) {
     EXPECT_FALSE(location->IsActive());
     EXPECT_EQ(location->GetUpdateGroup(), -1);
     EXPECT_EQ(groups.CountRegistered(9), 0);
-    EXPECT_EQ(navigation->GetLocationFinderCount(), 0);
+    EXPECT_EQ(Finders(navigation), 0);
     EXPECT_EQ(location->SetSearchFlags(1), nullptr);
     location->SetSearchRange(3.0f);  // nothing to write to
 
@@ -144,7 +146,7 @@ TEST_F(LocationTest, TheStepReadsTheLocationAndHandsOverPositionAndKeyUnlessSkip
     EXPECT_EQ(finder->GetKey(), 9);
 }
 
-TEST_F(LocationTest, WithoutANavigationSystemOrGraphNothingIsMadeOrJoined) {
+TEST_F(LocationTest, WithoutANavigationSystemNothingIsMadeOrJoined) {
     // No game manager at all.
     location->Activate(-1);
     EXPECT_EQ(location->GetFinder(), nullptr);
@@ -157,15 +159,6 @@ TEST_F(LocationTest, WithoutANavigationSystemOrGraphNothingIsMadeOrJoined) {
     location->Activate(-1);
     EXPECT_EQ(location->GetFinder(), nullptr);
     EXPECT_EQ(groups.CountRegistered(9), 0);
-    DestroyGameManager(GetGlobalHeapAllocator());
-
-    // Navigation without a graph gives no finder.
-    GameManagerImp* manager = Start(kGameFlagNavigation);
-    ASSERT_NE(manager, nullptr);
-    ASSERT_NE(manager->GetNavigationSystem(), nullptr);
-    location->Activate(-1);
-    EXPECT_EQ(location->GetFinder(), nullptr);
-    EXPECT_EQ(groups.CountRegistered(9), 0);
     Step();  // not stepped, nothing to do
     location->Deactivate();
     EXPECT_EQ(location->GetUpdateGroup(), -1);
@@ -175,10 +168,10 @@ TEST_F(LocationTest, DestroyingTheComponentHandsItsFinderBack) {
     NvNavigationSystem* navigation = StartNavigation();
     ASSERT_NE(navigation, nullptr);
     location->Activate(-1);
-    ASSERT_EQ(navigation->GetLocationFinderCount(), 1);
+    ASSERT_EQ(Finders(navigation), 1);
     entity->RemoveComponent(location, true);
     location = nullptr;
-    EXPECT_EQ(navigation->GetLocationFinderCount(), 0);
+    EXPECT_EQ(Finders(navigation), 0);
     EXPECT_EQ(groups.CountRegistered(9), 0);
 }
 

@@ -1,11 +1,13 @@
 #include "Title/Source/Game/Character/Physics/ChrNaviGraphLocationComponent.h"
 
-#include "Title/Source/Game/World/NvNaviGraphCostEstimator.h"
+#include "Title/Source/Game/Navigation/Graph/NvNaviGraphIds.h"
+#include "Title/Source/Game/Navigation/Graph/NvNaviGraphSpatial.h"
+#include "Title/Source/Game/Navigation/NvNaviGraphWorld.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
-#include "Title/Source/Game/Navigation/NavigationStandIn.h"
+#include "Title/Source/Game/Navigation/NvNavigationSystem.h"
 
 ZKRF::ZKRuntimeClass* ChrNaviGraphLocationComponent::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<ChrNaviGraphLocationComponent>();
@@ -48,10 +50,9 @@ zk_int32 ChrNaviGraphLocationComponent::FindNearestPartAt(const Vector4& positio
     if (key == -1) return -1;
     NvNavigationSystem* navigation = game->GetNavigationSystem();
     const NvNaviGraphWorld* graph = navigation != nullptr ? navigation->GetGraphWorld() : nullptr;
-    NvCostUpdater* updater = graph != nullptr ? graph->FindCostUpdater(key) : nullptr;
-    if (updater == nullptr) return -1;
-    const zk_float32 at[3] = {position.x, position.y, position.z};
-    return NvFindNearestPart(updater, at, kNearestPartRadius, kNearestPartLimit, nullptr);
+    const NvNaviGraphData* area = graph != nullptr ? graph->FindCostUpdater(key) : nullptr;
+    if (area == nullptr) return -1;
+    return NvFindNearestPart(area, position, kNearestPartRadius, kNearestPartBits, nullptr);
 }
 
 void ChrNaviGraphLocationComponent::Start() {

@@ -14,7 +14,11 @@ class ChrNaviGraphLocationComponent : public NaviGraphLocationComponent {
 public:
     // The search around the character: radius and the most parts looked at.
     static constexpr zk_float32 kNearestPartRadius = 20.0f;
+    // The callers name a limit of 40 candidates; the nearest-part search examines every candidate
+    // the kd-tree gives, so the limit takes no part.
     static constexpr zk_int32 kNearestPartLimit = 40;
+    // The capability bits character code searches with.
+    static constexpr zk_uint32 kNearestPartBits = 0x28;
 
     explicit ChrNaviGraphLocationComponent(CharacterCtrl* character) : m_character(character) {}
     ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;

@@ -3,9 +3,8 @@
 #include "Title/Source/Game/Character/Core/DemoCharacterCtrl.h"
 #include "Title/Source/Game/Character/Physics/ChrNaviGraphLocationComponent.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
-#include "Title/Source/Game/Navigation/NavigationStandIn.h"
 #include "Title/Source/Game/World/GameManager.h"
-#include "Title/Source/Game/World/NvNaviGraphCostEstimator.h"
+#include "Title/Source/Game/Navigation/Graph/NvNaviGraphIds.h"
 
 ZKRF::ZKRuntimeClass* DemoChrNaviGraphLocationComponent::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<DemoChrNaviGraphLocationComponent>();

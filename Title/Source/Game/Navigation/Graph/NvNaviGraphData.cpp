@@ -222,6 +222,11 @@ NvNaviGraphGateLink NvNaviGraphData::GetGateLink(zk_int32 index) const {
                                NvNaviGraphDataLayout::F32(p + 8)};
 }
 
+void NvNaviGraphData::SetGateLinkCost(zk_int32 index, zk_float32 cost) {
+    if (index < 0 || index >= m_linkCount) return;
+    NvNaviGraphImage::StoreF32(m_image + m_links + static_cast<zk_uint32>(index) * NvNaviGraphGate::kLinkSize + 8, cost);
+}
+
 zk_int32 NvNaviGraphData::GetGateNode(zk_int32 entry) const {
     if (entry < 0 || entry >= m_gateNodeCount) return kNvNoId;
     return NvNaviGraphDataLayout::I32(m_image + m_gateNodes + 4u * static_cast<zk_uint32>(entry));

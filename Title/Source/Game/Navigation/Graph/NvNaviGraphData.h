@@ -85,6 +85,9 @@ public:
     // A gate link (outside: link 0; a zero link with gate kNvNoGate and the impassable cost when
     // there are none).
     NvNaviGraphGateLink GetGateLink(zk_int32 index) const;
+    // Writes a gate link's crossing cost into the image (the cost updater's base costs); an index
+    // outside the array writes nothing.
+    void SetGateLinkCost(zk_int32 index, zk_float32 cost);
     // A gate-node-list entry (a node id; -1 outside the list).
     zk_int32 GetGateNode(zk_int32 entry) const;
     // A part-gate-list entry (a gate index; -1 outside the list).

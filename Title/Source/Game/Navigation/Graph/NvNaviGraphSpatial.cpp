@@ -10,7 +10,7 @@
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Title/Source/Game/Navigation/Graph/NvNaviGraphData.h"
 #include "Title/Source/Game/Navigation/Graph/NvNaviGraphIds.h"
-#include "Title/Source/Game/World/NvNaviGraphCostEstimator.h"
+#include "Title/Source/Game/Navigation/NvNaviGraphCostEstimator.h"
 
 namespace NvNaviGraphSpatial {
 

@@ -22,7 +22,6 @@
 #include "Title/Source/Game/Character/Operator/CharacterLockTargetCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Operator/ChrKindOperatorStandIns.h"
-#include "Title/Source/Game/World/NvNaviGraphCostEstimator.h"
 #include "Title/Source/Game/Character/Core/CharacterModule.h"
 #include "Title/Source/Game/Character/Physics/ChrNaviGraphLocationComponent.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
@@ -532,9 +531,7 @@ TEST_F(CharacterTest, APlacementOrLinkEntityThatPassesTheMapTestLinksTheCharacte
 }
 
 TEST_F(CharacterTest, TheNavigationSearchFlagsComeFromTheCommonRowPlus0x28) {
-    NvNaviGraphWorld graph;
     ASSERT_NE(game->GetNavigationSystem(), nullptr);
-    game->GetNavigationSystem()->SetGraphWorld(&graph);
     CharacterCtrl* character = Build(Info(14));
     ChrNaviGraphLocationComponent* location = character->GetNaviLocationComponent();
     ASSERT_NE(location, nullptr);
@@ -549,7 +546,9 @@ TEST_F(CharacterTest, TheNavigationSearchFlagsComeFromTheCommonRowPlus0x28) {
     Destroy(character);
     Destroy(rowless);
     built.clear();
-    EXPECT_EQ(game->GetNavigationSystem()->GetLocationFinderCount(), 0);
+    // The finders handed back go with the system's next update; the cost updater stays.
+    game->GetNavigationSystem()->Update(0.0f);
+    EXPECT_EQ(game->GetNavigationSystem()->GetEntityCount(), 1);
 }
 
 TEST_F(CharacterTest, AFailingStepReleasesWhatWasMadeInReleaseOrderAndEveryByte) {

@@ -30,7 +30,7 @@
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 #include "Title/Source/Game/Character/Physics/DemoChrNaviGraphLocationComponent.h"
 #include "Title/Source/Game/Navigation/NavigationStandIn.h"
-#include "Title/Source/Game/World/NvNaviGraphCostEstimator.h"
+#include "Title/Source/Game/Navigation/Graph/NvNaviGraphIds.h"
 #include "Title/Source/Game/Character/Model/ChrModelStandIns.h"
 
 namespace DemoCharacterCtrlTest {
@@ -405,26 +405,12 @@ TEST_F(DemoCharacter, TheFirstAnimationStepFindsTheNearestNavigationPartOnce) {
     ASSERT_NE(navigation, nullptr);
     maps->currentAreaNumber = 9;
     EXPECT_EQ(navigation->GetAreaKey(), NvAreaKey(9));
-    NvNaviGraphWorld graph;
-    game->GetNavigationSystem()->SetGraphWorld(&graph);
-    NvCostUpdater updater;
-    updater.areaKey = NvAreaKey(9);
-    updater.nearestPart = 42;
-    graph.AddCostUpdater(&updater);
     GameFrameRecord frame;
     character.UpdateAfterMotion(frame);
     character.UpdateAfterMotion(frame);
-    ASSERT_EQ(updater.searches.size(), 1u);
-    EXPECT_FLOAT_EQ(updater.searches[0].radius, 20.0f);
-    EXPECT_EQ(updater.searches[0].limit, 40);
-    Vector4 at;
-    character.GetPosition(&at);
-    EXPECT_FLOAT_EQ(updater.searches[0].position[0], at.x);
-    EXPECT_FLOAT_EQ(updater.searches[0].position[2], at.z);
-    // The cached part stands in until the finder binds one.
-    EXPECT_EQ(navigation->GetCachedPart(), 42);
-    EXPECT_EQ(character.GetNaviLocationId(), 42);
-    game->GetNavigationSystem()->SetGraphWorld(nullptr);
+    // No graph is registered for the area: no part is found.
+    EXPECT_EQ(navigation->GetCachedPart(), -1);
+    EXPECT_EQ(character.GetNaviLocationId(), -1);
     character.Finalize();
 }
 

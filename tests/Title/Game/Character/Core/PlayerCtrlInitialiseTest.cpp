@@ -30,7 +30,6 @@
 #include "Title/Source/Game/Character/Core/PlayerGameData.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/World/GameObjectCreation.h"
-#include "Title/Source/Game/World/NvNaviGraphCostEstimator.h"
 #include "Title/StandIns/GameObjectCreationControl.h"
 
 namespace PlayerCtrlInitialiseTest {
@@ -48,7 +47,6 @@ protected:
         characters = game->GetCharacterManager();
         ASSERT_NE(characters, nullptr);
         ASSERT_NE(game->GetNavigationSystem(), nullptr);
-        game->GetNavigationSystem()->SetGraphWorld(&graph);
         heap = GetGlobalHeapAllocator();
         tables = std::make_unique<ChrParamTableTestSupport::ChrParamTableInstaller>(characters);
         // Player rows 1 to 9, each naming common row 100 + its id, whose type word is the id - 1.
@@ -97,7 +95,6 @@ protected:
     std::unique_ptr<ChrParamTableTestSupport::ChrParamTableInstaller> tables;
     ZKKR::ZKAllocator* heap = nullptr;
     CharacterResourceEntry entry;
-    NvNaviGraphWorld graph;
 };
 
 TEST_F(PlayerInitialiseTest, TheForceFlagRequestsStartUpKind10WhateverTheRecordSays) {

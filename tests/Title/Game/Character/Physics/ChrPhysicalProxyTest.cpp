@@ -16,7 +16,14 @@
 #include "Title/Game/Character/ChrPhysicalProxyTestAccess.h"
 #include "Title/Game/World/EntityHandleTestSupport.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
-#include "Title/Source/Game/World/NvNaviGraphCostEstimator.h"
+#include "Title/Source/Game/Navigation/Graph/NvNaviGraphIds.h"
+#if __has_include("Fixtures/NgpWriter.h")
+#include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
+#include "Fixtures/NgpWriter.h"
+#include "Title/Source/Game/Navigation/Graph/NvNaviGraphData.h"
+#include "Title/Source/Game/Navigation/Graph/NvNaviGraphSpatial.h"
+#include "Title/Source/Game/Navigation/NvNaviGraphWorld.h"
+#endif
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Physics/ChrNaviGraphLocationComponent.h"
 #include "Title/Source/Game/Physics/PXCharacterRigidBody.h"
@@ -571,21 +578,9 @@ TEST_F(ProxyTest, TheNavigationLocationAnswersFromTheOwnerAndWhatItStandsOn) {
     ChrPhysicalProxyTestAccess::SetContact(character->proxy, GameEntityHandle::MakeMapHit(5, 40), 0, -1);
     EXPECT_EQ(location.GetAreaKey(), (7 << 24) | 0xFFFFFF);
 
-    // No graph for the current area; then a graph whose updater answers part 12.
+    // No graph is registered for the current area.
     maps->currentAreaNumber = 9;
-    NvNaviGraphWorld graph;
-    game->GetNavigationSystem()->SetGraphWorld(&graph);
     EXPECT_EQ(location.FindNearestPart(), -1);
-    NvCostUpdater updater;
-    updater.areaKey = NvAreaKey(9);
-    updater.nearestPart = 12;
-    graph.AddCostUpdater(&updater);
-    EXPECT_EQ(location.FindNearestPart(), 12);
-    ASSERT_EQ(updater.searches.size(), 1u);
-    EXPECT_FLOAT_EQ(updater.searches[0].radius, 20.0f);
-    EXPECT_EQ(updater.searches[0].limit, 40);
-    EXPECT_FLOAT_EQ(updater.searches[0].position[2], 3.0f);
-    game->GetNavigationSystem()->SetGraphWorld(nullptr);
     character->RemoveComponent(&location, false);
 }
 
@@ -608,15 +603,43 @@ TEST_F(ProxyTest, AreaKeysKeepTheLowSixBitsOfAnyNumber) {
     EXPECT_EQ(location.GetAreaKey(), (6 << 24) | 0xFFFFFF);
 
     maps->currentAreaNumber = 265;
-    NvNaviGraphWorld graph;
-    game->GetNavigationSystem()->SetGraphWorld(&graph);
-    NvCostUpdater updater;
-    updater.areaKey = NvAreaKey(9);
-    updater.nearestPart = 3;
-    graph.AddCostUpdater(&updater);
-    EXPECT_EQ(location.FindNearestPart(), 3);
-    game->GetNavigationSystem()->SetGraphWorld(nullptr);
+    EXPECT_EQ(location.FindNearestPart(), -1);
     character->RemoveComponent(&location, false);
 }
+
+#if __has_include("Fixtures/NgpWriter.h")
+// The character's search runs on the area graph registered for the map's current area number (its
+// low six bits), within 20 of the character, with the character bits 0x28.
+TEST_F(ProxyTest, TheNearestPartIsATriangleOfTheCurrentAreasGraph) {
+    ZKTest::NgpGridOptions options;
+    options.area = 9;
+    options.cellsX = options.cellsZ = 4;
+    const ZKTest::Bytes bytes = ZKTest::WriteNgp(ZKTest::MakeNgpGrid(options));
+    NvNaviGraphData* area = NvNaviGraphData::Create(GetSystemHeapAllocator());
+    area->AddRef();
+    ASSERT_TRUE(area->Load(bytes.data(), static_cast<zk_int64>(bytes.size())));
+    NvNaviGraphWorld* world = game->GetNavigationSystem()->GetGraphWorld();
+    ASSERT_TRUE(world->AddGraphData(area));
+
+    ProxyCharacter* character = Make(15);
+    character->Place({1.2f, 2.0f, 3.4f, 1.0f});
+    ChrNaviGraphLocationComponent location(character);
+    character->AddComponent(&location);
+    maps->currentAreaNumber = 265;
+    const zk_int32 found = location.FindNearestPart();
+    EXPECT_EQ(found, NvFindNearestPart(area, Vector4{1.2f, 2.0f, 3.4f, 1.0f}, 20.0f, 0x28, nullptr));
+    EXPECT_NE(found, -1);
+    EXPECT_EQ(NvAreaKeyOf(found), NvAreaKey(9));
+    // Far from every triangle of the area: nothing within 20.
+    character->Place({100.0f, 2.0f, 3.0f, 1.0f});
+    EXPECT_EQ(location.FindNearestPart(), -1);
+    maps->currentAreaNumber = 8;
+    character->Place({1.2f, 2.0f, 3.4f, 1.0f});
+    EXPECT_EQ(location.FindNearestPart(), -1);
+    character->RemoveComponent(&location, false);
+    world->RemoveGraphData(area);
+    area->Unref();
+}
+#endif
 
 }  // namespace ChrPhysicalProxyTest
