@@ -352,6 +352,20 @@ bool NetSessionManager::IsDrivenByPeer(const GameEntity* entity, NetPeerId peer)
     return false;
 }
 
+CharacterCtrl* NetSessionManager::FindPlayerOfPeer(NetPeerId peer) const {
+    for (const auto& entry : driven) {
+        if (entry.first != peer) continue;
+        CharacterCtrl* character = CharacterCtrl::CastFrom(const_cast<GameEntity*>(entry.second));
+        if (character != nullptr && ChrType::IsPlayerClass(character->GetChrType())) return character;
+    }
+    return nullptr;
+}
+
+void NetPlayerTable::ApplyPlayerBlock(const zk_uint8* block, zk_size_t size) {
+    if (block == nullptr && size != 0) return;
+    appliedBlocks.emplace_back(block, block + size);
+}
+
 NetSessionManager* NetGetSessionManager() {
     return OnlineServicesStandInCharacterDetail::Installed();
 }

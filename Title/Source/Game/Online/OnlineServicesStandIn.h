@@ -12,8 +12,8 @@
 //     NetSessionManager (receiver registration by packet type, the packets sent, and, with a peer
 //     set, a two-peer loopback that hands each sent packet to the peer's receiver of its type with
 //     this session's peer id as the sender; it also answers which peer is the session host and which
-//     peer drives which entity); the network id look-ups and the angles packets carry for a
-//     direction; the session registry's member tests (answered by the test's NetSessionStandInAnswers
+//     peer drives which entity, and keeps the player-data blocks its player table is handed); the
+//     network id look-ups and the angles packets carry for a direction; the session registry's member tests (answered by the test's NetSessionStandInAnswers
 //     when one is set); NetGetSessionManager answers the installed manager, null offline;
 //   - the multiplayer registry (GetNetManagerRegistry): packet sending, the player, summon, enemy,
 //     server and multiplay managers, the current network parameters, the multiplayer character list,
@@ -527,6 +527,14 @@ GameEntity* NetGetSessionMemberCharacter(zk_int32 memberId);
 // Whether the character's network type marks a session member with its member flag set.
 bool NetIsFlaggedSessionMember(const GameEntity* character);
 
+// The session's table of players as the packets reach it: the player-data blocks (packet 64) it
+// was handed, in order.
+class NetPlayerTable {
+public:
+    void ApplyPlayerBlock(const zk_uint8* block, zk_size_t size);
+    std::vector<std::vector<zk_uint8>> appliedBlocks;
+};
+
 class NetSessionManager {
 public:
     struct SentPacket {
@@ -545,6 +553,9 @@ public:
     bool IsHost(NetPeerId peer) const { return peer == hostPeer; }
     // Whether the peer drives the entity (listed in driven).
     bool IsDrivenByPeer(const GameEntity* entity, NetPeerId peer) const;
+    // The player-class character the peer drives (its player-table entry's), or null.
+    CharacterCtrl* FindPlayerOfPeer(NetPeerId peer) const;
+    NetPlayerTable* GetPlayerTable() { return &playerTable; }
 
     std::map<zk_uint8, NetPacketReceiver*> receivers;
     std::vector<zk_uint8> refusedTypes;
@@ -557,6 +568,7 @@ public:
     NetPeerId localPeer = 1;
     NetPeerId hostPeer = 1;
     std::vector<std::pair<NetPeerId, const GameEntity*>> driven;
+    NetPlayerTable playerTable;
 };
 
 NetSessionManager* NetGetSessionManager();
