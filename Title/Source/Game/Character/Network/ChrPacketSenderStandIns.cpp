@@ -12,18 +12,6 @@ void Send(const CharacterCtrl* character, zk_uint8 type, const zk_uint8 (&payloa
         recorder->OnSend(character, type, payload, sizeof(payload), ghostKind);
 }
 
-void SendEquipSlotGroup0(const CharacterCtrl* character, const zk_uint8 (&payload)[8], bool ghost) {
-    Send(character, 60, payload, ghost ? 5 : -1);
-}
-
-void SendEquipSlotGroup6(const CharacterCtrl* character, const zk_uint8 (&payload)[8], bool ghost) {
-    Send(character, 61, payload, ghost ? 6 : -1);
-}
-
-void SendEquipSlotGroup2(const CharacterCtrl* character, const zk_uint8 (&payload)[8]) {
-    Send(character, 62, payload, -1);
-}
-
 void SendDamageToOwner(const CharacterCtrl* character, zk_int32 damageRowId, zk_int32 totalDamage) {
     zk_uint8 payload[8];
     for (zk_int32 i = 0; i < 4; ++i) {
@@ -31,10 +19,6 @@ void SendDamageToOwner(const CharacterCtrl* character, zk_int32 damageRowId, zk_
         payload[4 + i] = static_cast<zk_uint8>(static_cast<zk_uint32>(totalDamage) >> (8 * i));
     }
     Send(character, 28, payload, -1);
-}
-
-void SendEquipBreakList(const CharacterCtrl* character, const zk_uint8* payload, zk_uint32 size) {
-    if (ChrPacketSenderStandInRecorder* recorder = Recorder()) recorder->OnSend(character, 63, payload, size, -1);
 }
 
 void SendDamageParts(const CharacterCtrl* character, const zk_uint8* payload, zk_uint32 size) {

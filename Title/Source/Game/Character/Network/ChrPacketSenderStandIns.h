@@ -1,7 +1,7 @@
 // Stand-in for: character packets
-// The character packet senders as the player controller's equipment changes use them, until they
-// land: each send hands the packet type, its payload and the ghost-recording entry kind (-1: not
-// recorded) to the recorder a test installs; without one it goes nowhere (no session exists).
+// The character damage packet senders as the damaged characters and the parts model use them,
+// until they land: each send hands the packet type, its payload and the ghost-recording entry kind
+// (-1: not recorded) to the recorder a test installs; without one it goes nowhere (no session).
 //
 // Delete when the real senders land. Main thread only.
 #pragma once
@@ -24,17 +24,9 @@ protected:
 void SetChrPacketSenderStandInRecorder(ChrPacketSenderStandInRecorder* recorder);
 
 namespace ChrPacketSender {
-// Equipment slot packets of 8 bytes: 60 for the weapon slots, 61 and 62 for the two other slot
-// families. With ghost set, packets 60 and 61 are also appended to the ghost recording as entry
-// kinds 5 and 6.
-void SendEquipSlotGroup0(const CharacterCtrl* character, const zk_uint8 (&payload)[8], bool ghost);
-void SendEquipSlotGroup6(const CharacterCtrl* character, const zk_uint8 (&payload)[8], bool ghost);
-void SendEquipSlotGroup2(const CharacterCtrl* character, const zk_uint8 (&payload)[8]);
 // A damage of a character another machine's player owns, to that player (packet 28; nothing
 // without such a player): the damage row id and the total.
 void SendDamageToOwner(const CharacterCtrl* character, zk_int32 damageRowId, zk_int32 totalDamage);
-// The equipment break events to the other players (packet 63): per event its kind and index byte.
-void SendEquipBreakList(const CharacterCtrl* character, const zk_uint8* payload, zk_uint32 size);
 // An enemy's part durabilities to all the other players (packet 31; nothing without a session).
 void SendDamageParts(const CharacterCtrl* character, const zk_uint8* payload, zk_uint32 size);
 }  // namespace ChrPacketSender

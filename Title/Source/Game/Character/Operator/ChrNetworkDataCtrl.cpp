@@ -18,6 +18,9 @@
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
+#include "Title/Source/Game/Character/Network/ChrEquipPacketReceiver.h"
+#include "Title/Source/Game/Character/Network/ChrLockOnPacketReceiver.h"
+#include "Title/Source/Game/Character/Network/ChrMotionPacketReceiver.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 
@@ -76,11 +79,14 @@ Message ShortAction(zk_int32 index, zk_uint8 id, zk_size_t size) {
     return m;
 }
 
+// The local player's own messages also go into the ghost recording.
 void Send(const CharacterCtrl* owner, const Message& m) {
-    ChrNetworkSender::SendActionMessage(owner, m.bytes, m.size);
+    const bool record = owner != nullptr && ChrType::GetRole(owner->GetChrType()) == kChrTypeRoleLocalPlayer;
+    ChrPacketSender::SendMotionPacket(m.bytes, m.size, record);
 }
 void SendShort(const CharacterCtrl* owner, const Message& m) {
-    ChrNetworkSender::SendShortActionMessage(owner, m.bytes, m.size);
+    (void)owner;
+    ChrPacketSender::SendEnemyMotionPacket(m.bytes, m.size);
 }
 
 bool Active(const ChrMotionStateRecord* motion, zk_int32 slot) {
@@ -681,14 +687,14 @@ void ChrNetworkDataCtrl::SendLockTarget(const CharacterCtrl* target) {
     if (IsPlayerBodied()) {
         m.I32(0, NetCharacterToId(m_owner));
         m.I32(4, NetCharacterToId(target));
-        ChrNetworkSender::SendLockOn(m_owner, kNetPacketLockOnPlayer, m.bytes, m.size);
+        ChrPacketSender::SendLockTargetPacket(m_owner, m.bytes, ChrLockOnPacketReceiver::kTypePlayer);
         return;
     }
     const zk_int32 index = GetNetworkIndex(m_owner);
     if (index < 0) return;
     m.U8(0, static_cast<zk_uint32>(index));
     m.I32(4, NetCharacterToId(target));
-    ChrNetworkSender::SendLockOn(m_owner, kNetPacketLockOnCharacter, m.bytes, m.size);
+    ChrPacketSender::SendLockTargetPacket(m_owner, m.bytes, ChrLockOnPacketReceiver::kTypeCharacter);
 }
 
 void ChrNetworkDataCtrl::SendWeaponSlot(zk_int32 slot, zk_int32 flag) {
@@ -697,7 +703,7 @@ void ChrNetworkDataCtrl::SendWeaponSlot(zk_int32 slot, zk_int32 flag) {
     if (index < 0) return;
     const zk_uint8 bytes[2] = {static_cast<zk_uint8>(index),
                                static_cast<zk_uint8>(((flag << 3) & 8) | (slot & 7))};
-    ChrNetworkSender::SendShortPacket(m_owner, bytes, sizeof bytes);
+    ChrPacketSender::SendEnemyStateByte(bytes);
 }
 
 void ChrNetworkDataCtrl::SendMessage6(zk_uint8 value) {
