@@ -1,9 +1,11 @@
 // Builders of the character packets of types 45 to 66 as a peer sends them (little-endian, field
-// by field), and a reader of the ghost recording's records, for the receiver tests, the sender
-// tests and the fuzz seeds.
+// by field), the seeds of the owned-packet fuzz target, and a reader of the ghost recording's
+// records, for the receiver tests, the sender tests and the fuzz corpus writer.
 #pragma once
 
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
@@ -95,6 +97,40 @@ inline Bytes Status(zk_int32 id, zk_int32 value) {
     PutI32(out, id);
     PutI32(out, value);
     return out;
+}
+
+// The seeds of the owned-packet fuzz target: a type selector byte (the index into 45, 46, 55, 56,
+// 57 ... 66), a sender byte (peer 2 owns the player, id word -2; the enemy is network index 5),
+// then the body.
+inline std::vector<std::pair<std::string, Bytes>> ChrOwnedPacketSeedImages() {
+    constexpr zk_int32 kPlayer = -2;
+    auto seed = [](zk_uint8 selector, zk_uint8 sender, const Bytes& body) {
+        Bytes out{selector, sender};
+        out.insert(out.end(), body.begin(), body.end());
+        return out;
+    };
+    Bytes event(16, 0);
+    event[0] = 0xFE;
+    event[1] = event[2] = event[3] = 0xFF;
+    event[4] = 20;
+    return {
+        {"lock-on-45", seed(0, 2, LockOn(kPlayer, 0x4321))},
+        {"lock-on-46", seed(1, 2, LockOn(5, kPlayer))},
+        {"motion-55", seed(2, 2, event)},
+        {"motion-56", seed(3, 2, Bytes{5, 14, 1, 2, 3, 0, 0, 0, 0, 0, 0, 0})},
+        {"hold-style-57", seed(4, 2, HoldStyle(kPlayer, 4))},
+        {"selection-58", seed(5, 2, SlotSelection(kPlayer, 1, 2))},
+        {"slot-item-59", seed(6, 2, SlotItem(kPlayer, 11001200, 7))},
+        {"group-60", seed(7, 2, SlotGroup(700, 5, true, 3, 4))},
+        {"group-61", seed(8, 2, SlotGroup(701, 3, false, 3, 4))},
+        {"group-62", seed(9, 2, SlotGroup(702, 2, false, 0, 0))},
+        {"record-63", seed(10, 2, ExtendedRecord(kPlayer, 2, {0x01000001u, 0x01010000u}))},
+        {"record-63-fifteen", seed(10, 2, ExtendedRecord(kPlayer, 15, std::vector<zk_uint32>(15, 0x01000001u)))},
+        {"player-block-64", seed(11, 2, Bytes{1, 2, 3})},
+        {"enemy-state-65", seed(12, 2, EnemyState(5, 3, true))},
+        {"status-66", seed(13, 2, Status(kPlayer, 0x1234))},
+        {"stranger-57", seed(4, 3, HoldStyle(kPlayer, 5))},
+    };
 }
 
 // One record of the ghost recording.
