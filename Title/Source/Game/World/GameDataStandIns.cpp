@@ -175,15 +175,6 @@ zk_int32 PlayerInventoryData::GetEquipSpEffectId(zk_int32 slot, zk_int32 selecto
     return 0;
 }
 
-std::vector<PlayerStatusNotice>& GetPlayerStatusNotices() {
-    static std::vector<PlayerStatusNotice> notices;
-    return notices;
-}
-
-void PlayerStatusHolderReceive(const CharacterCtrl* character, zk_int32 value) {
-    GetPlayerStatusNotices().push_back({character, value});
-}
-
 namespace GhostRecorderDetail {
 GhostRecorder*& Installed() {
     static GhostRecorder* recorder = nullptr;

@@ -10,9 +10,9 @@
 //
 // What the characters read and change of the game data manager's player data, until it lands:
 // the item inventory's part of a player's game data (its inventory, selections and what the
-// character manager's creators give it; PlayerGameData builds on it), the player status holder
-// that received status notices reach, the item inventory's count of an item (the item check of
-// held items) and the ghost recording the character packet senders append to. Each answers from public fields that tests set and keeps what it was handed.
+// character manager's creators give it; PlayerGameData builds on it), the item inventory's count
+// of an item (the item check of held items) and the ghost recording the character packet senders
+// append to. Each answers from public fields that tests set and keeps what it was handed.
 //
 // Delete each when the real one lands. Main thread only.
 
@@ -333,19 +333,6 @@ public:
     zk_float32 handedInventoryFloat = 1.0f;
     zk_int32 inventoryHandOvers = 0;
 };
-
-// ---- The player status holder
-
-// What received status notices handed the player status holder: the character (null when the
-// notice was not for a local player's character) and the value.
-struct PlayerStatusNotice {
-    const CharacterCtrl* character = nullptr;
-    zk_int32 value = 0;
-};
-
-void PlayerStatusHolderReceive(const CharacterCtrl* character, zk_int32 value);
-
-std::vector<PlayerStatusNotice>& GetPlayerStatusNotices();
 
 // ---- The ghost recording
 

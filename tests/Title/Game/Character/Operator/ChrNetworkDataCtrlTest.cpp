@@ -13,6 +13,7 @@
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "Fixtures/ChrPacketWriter.h"
 #include "Title/Game/Character/ChrNetworkTestSupport.h"
+#include "Title/Game/Character/PlayerActionTestCharacter.h"
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/Damage/ChrDamageActionCtrl.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
@@ -703,15 +704,23 @@ TEST_F(NetworkDataTest, ReceivedLockOnAndStatusNotices) {
     data->ReceiveLockOn(&target, 0);
     EXPECT_FALSE(data->IsLockTargetRequested());
 
-    data->ReceiveStatus(11);
-    world.AddPlayer(character.get(), 2);
-    data->ReceiveStatus(12);
-    const std::vector<PlayerStatusNotice>& notices = GetPlayerStatusNotices();
-    ASSERT_EQ(notices.size(), 2u);
-    EXPECT_EQ(notices[0].character, nullptr);
-    EXPECT_EQ(notices[0].value, 11);
-    EXPECT_EQ(notices[1].character, character.get());
-    EXPECT_EQ(notices[1].value, 12);
+}
+
+// A status notice reaches the player game data of a player in the player list only, low byte.
+TEST_F(NetworkDataTest, AReceivedStatusGoesToAListedPlayersGameData) {
+    PlayerActionTestCharacter::PlayerCharacter player(kRemotePlayer);
+    ChrNetworkDataCtrl playerData;
+    ASSERT_TRUE(playerData.Attach(&player));
+    playerData.ReceiveStatus(0x111);
+    EXPECT_EQ(player.data.GetSyncedStatusByte(), 0) << "not in the player list";
+    world.AddPlayer(&player, 2);
+    playerData.ReceiveStatus(0x112);
+    EXPECT_EQ(player.data.GetSyncedStatusByte(), 0x12);
+    // A listed character that is not a player has no game data: nothing happens.
+    Build(kRemotePlayer, 0);
+    world.AddPlayer(character.get(), 3);
+    data->ReceiveStatus(5);
+    playerData.Detach();
 }
 
 TEST_F(NetworkDataTest, EquipmentNoticesNeedTheirWholeBodyAndSlotAndIdInRange) {
