@@ -55,6 +55,16 @@ bool SendCharacterPacket(const CharacterCtrl* character, zk_uint8 type, const zk
     return ChrPacketWire::SendToAll(type, payload, size);
 }
 
+// 57 and 58: {id, byte, byte, pad[2]}.
+bool SendShortCharacterPacket(const CharacterCtrl* character, zk_uint8 type, zk_int32 first, zk_int32 second,
+                              zk_uint32 ghostKind) {
+    zk_uint8 payload[ChrEquipPacketReceiver::kShortSize] = {};
+    WriteI32(payload, ChrPacketWire::ToNetCharacterId(character));
+    payload[4] = static_cast<zk_uint8>(first);
+    payload[5] = static_cast<zk_uint8>(second);
+    return SendCharacterPacket(character, type, payload, sizeof(payload), ghostKind);
+}
+
 bool SendGroupPacket(zk_uint8 type, zk_int32 itemId, zk_int32 slotIndex, bool flag, zk_uint8 values,
                      zk_uint32 ghostKind) {
     zk_uint8 payload[ChrEquipPacketReceiver::kShortSize] = {};
@@ -171,22 +181,15 @@ void ChrEquipPacketReceiver::ApplyEnemyState(const zk_uint8* body, NetPeerId sen
 namespace ChrPacketSender {
 
 bool SendHoldStyle(const CharacterCtrl* character, zk_int32 holdStyle) {
-    namespace D = ChrEquipPacketReceiverDetail;
-    zk_uint8 payload[ChrEquipPacketReceiver::kShortSize] = {};
-    D::WriteI32(payload, ChrPacketWire::ToNetCharacterId(character));
-    payload[4] = static_cast<zk_uint8>(holdStyle);
-    return D::SendCharacterPacket(character, ChrEquipPacketReceiver::kTypeHoldStyle, payload, sizeof(payload),
-                                  ChrEquipPacketReceiver::kGhostKindHoldStyle);
+    return ChrEquipPacketReceiverDetail::SendShortCharacterPacket(character, ChrEquipPacketReceiver::kTypeHoldStyle,
+                                                                  holdStyle, 0,
+                                                                  ChrEquipPacketReceiver::kGhostKindHoldStyle);
 }
 
 bool SendSlotSelection(const CharacterCtrl* character, zk_int32 slot, zk_int32 value) {
-    namespace D = ChrEquipPacketReceiverDetail;
-    zk_uint8 payload[ChrEquipPacketReceiver::kShortSize] = {};
-    D::WriteI32(payload, ChrPacketWire::ToNetCharacterId(character));
-    payload[4] = static_cast<zk_uint8>(slot);
-    payload[5] = static_cast<zk_uint8>(value);
-    return D::SendCharacterPacket(character, ChrEquipPacketReceiver::kTypeSlotSelection, payload, sizeof(payload),
-                                  ChrEquipPacketReceiver::kGhostKindSlotSelection);
+    return ChrEquipPacketReceiverDetail::SendShortCharacterPacket(character, ChrEquipPacketReceiver::kTypeSlotSelection,
+                                                                  slot, value,
+                                                                  ChrEquipPacketReceiver::kGhostKindSlotSelection);
 }
 
 bool SendSlotItem(const CharacterCtrl* character, zk_int32 slot, zk_int32 itemId) {
