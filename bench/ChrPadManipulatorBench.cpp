@@ -128,10 +128,10 @@ BENCHMARK(BM_PadManipulatorUpdate);
 void BM_PadManipulatorUpdateAndSendPlayerActions(benchmark::State& state) {
     WithPad(state, [&state](ChrPadManipulator& manipulator, CharacterCtrl* character,
                             const GameFrameRecord& frame) {
-        NetPacketManager packets;
+        NetSessionManager packets;
         NetManagerRegistry registry;
-        registry.packetManager = &packets;
         SetNetManagerRegistry(&registry);
+        NetSetSessionManager(&packets);
         ChrNetworkDataCtrl network;
         network.Attach(character);
         ChrMotionStateRecord* motion = character->GetMotionStateRecord();
@@ -162,6 +162,7 @@ void BM_PadManipulatorUpdateAndSendPlayerActions(benchmark::State& state) {
         sent += static_cast<double>(packets.sent.size());
         state.counters["packets_per_frame"] = n > 0 ? sent / n : 0.0;
         network.Detach();
+        NetSetSessionManager(nullptr);
         SetNetManagerRegistry(nullptr);
         ResetChrNetworkStandIns();
     });

@@ -17,8 +17,7 @@ inline void ResetSpEffectStandIns() {
     ClearChrQueuedDamage();
 }
 
-// Forgets the player status notices and the item inventory.
+// Forgets the item inventory.
 inline void ResetChrNetworkStandIns() {
-    GetPlayerStatusNotices().clear();
     ItemInventory::Entries().clear();
 }

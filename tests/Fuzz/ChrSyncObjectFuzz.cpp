@@ -55,6 +55,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // The object a peer keeps writing: the record changes between frames.
         if (object.data.size() > 12) object.data[12 + i % (object.data.size() - 12)] ^= 0x5A;
     }
-    if (!world.packets.sent.empty()) std::abort();
+    if (!world.session.sent.empty()) std::abort();
     return 0;
 }

@@ -178,30 +178,7 @@ namespace OnlineServicesStandInCharacterDetail {
 
 constexpr double kPi = 3.14159265358979323846;
 
-void Send(zk_int32 type, const CharacterCtrl* character, const zk_uint8* data, zk_size_t size) {
-    NetPacketManager* packets = NetGetPacketManager();
-    if (packets == nullptr || data == nullptr) return;
-    packets->Send(type, character, data, size);
-}
-
 }  // namespace OnlineServicesStandInCharacterDetail
-
-void NetPacketManager::Send(zk_int32 type, const CharacterCtrl* source, const zk_uint8* data,
-                            zk_size_t size) {
-    NetPacket packet;
-    packet.type = type;
-    packet.source = source;
-    packet.bytes.assign(data, data + size);
-    if (peer != nullptr) peer->received.push_back(packet);
-    sent.push_back(static_cast<NetPacket&&>(packet));
-}
-
-std::vector<NetPacket> NetPacketManager::SentOfType(zk_int32 type) const {
-    std::vector<NetPacket> out;
-    for (const NetPacket& packet : sent)
-        if (packet.type == type) out.push_back(packet);
-    return out;
-}
 
 NetSyncObject* NetSyncManager::FindPlayerObject(zk_uint16 playerIndex) {
     auto it = players.find(playerIndex);
@@ -231,10 +208,6 @@ bool NetIsOnlineSetUp() {
     return registry != nullptr && registry->onlineSetUp;
 }
 
-NetPacketManager* NetGetPacketManager() {
-    return NetIsOnlineSetUp() ? GetNetManagerRegistry()->packetManager : nullptr;
-}
-
 NetSyncManager* NetGetSyncManager() {
     return NetIsOnlineSetUp() ? GetNetManagerRegistry()->syncManager : nullptr;
 }
@@ -258,34 +231,6 @@ GameEntity* NetGetCharacterByOnlineId(zk_int32 id) {
 zk_float32 NetDequantizeYaw16(const zk_uint16 (&packed)[4]) {
     return static_cast<zk_float32>(static_cast<zk_int16>(packed[3]) *
                                    (OnlineServicesStandInCharacterDetail::kPi / 32767.0));
-}
-
-void ChrNetworkSender::SendActionMessage(const CharacterCtrl* character, const zk_uint8* data,
-                                         zk_size_t size) {
-    NetPacketManager* packets = NetGetPacketManager();
-    if (packets == nullptr || data == nullptr) return;
-    if (character != nullptr && ChrType::GetRole(character->GetChrType()) == kChrTypeRoleLocalPlayer) {
-        NetPacket echo;
-        echo.type = kNetPacketAction;
-        echo.source = character;
-        echo.bytes.assign(data, data + size);
-        packets->echoed.push_back(static_cast<NetPacket&&>(echo));
-    }
-    packets->Send(kNetPacketAction, character, data, size);
-}
-
-void ChrNetworkSender::SendShortActionMessage(const CharacterCtrl* character, const zk_uint8* data,
-                                              zk_size_t size) {
-    OnlineServicesStandInCharacterDetail::Send(kNetPacketShortAction, character, data, size);
-}
-
-void ChrNetworkSender::SendLockOn(const CharacterCtrl* character, zk_int32 type, const zk_uint8* data,
-                                  zk_size_t size) {
-    OnlineServicesStandInCharacterDetail::Send(type, character, data, size);
-}
-
-void ChrNetworkSender::SendShortPacket(const CharacterCtrl* character, const zk_uint8* data, zk_size_t size) {
-    OnlineServicesStandInCharacterDetail::Send(kNetPacketShort, character, data, size);
 }
 
 // ---- Sessions
@@ -350,6 +295,20 @@ bool NetSessionManager::IsDrivenByPeer(const GameEntity* entity, NetPeerId peer)
     for (const auto& entry : driven)
         if (entry.first == peer && entry.second == entity) return entity != nullptr;
     return false;
+}
+
+CharacterCtrl* NetSessionManager::FindPlayerOfPeer(NetPeerId peer) const {
+    for (const auto& entry : driven) {
+        if (entry.first != peer) continue;
+        CharacterCtrl* character = CharacterCtrl::CastFrom(const_cast<GameEntity*>(entry.second));
+        if (character != nullptr && ChrType::IsPlayerClass(character->GetChrType())) return character;
+    }
+    return nullptr;
+}
+
+void NetPlayerTable::ApplyPlayerBlock(const zk_uint8* block, zk_size_t size) {
+    if (block == nullptr && size != 0) return;
+    appliedBlocks.emplace_back(block, block + size);
 }
 
 NetSessionManager* NetGetSessionManager() {

@@ -12,16 +12,15 @@
 //     NetSessionManager (receiver registration by packet type, the packets sent, and, with a peer
 //     set, a two-peer loopback that hands each sent packet to the peer's receiver of its type with
 //     this session's peer id as the sender; it also answers which peer is the session host and which
-//     peer drives which entity); the network id look-ups and the angles packets carry for a
-//     direction; the session registry's member tests (answered by the test's NetSessionStandInAnswers
-//     when one is set); NetGetSessionManager answers the installed manager, null offline;
+//     peer drives which entity, and keeps the player-data blocks its player table is handed); the
+//     network id look-ups and the angles packets carry for a direction; the session registry's
+//     member tests (answered by the test's NetSessionStandInAnswers when one is set);
+//     NetGetSessionManager answers the installed manager, null offline;
 //   - the multiplayer registry (GetNetManagerRegistry): packet sending, the player, summon, enemy,
 //     server and multiplay managers, the current network parameters, the multiplayer character list,
-//     the characters' peer-to-peer packet manager, synchronisation manager, enemy synchronisation and
-//     online ids; without an installed registry every query answers as offline play does (no
-//     packets, no objects, no ids, every ownership query true);
-//   - the character network send functions (types 55, 56, 45, 46 and 65, and the local echo of a
-//     local player's type-55 messages).
+//     the characters' synchronisation manager, enemy synchronisation and online ids; without an
+//     installed registry every query answers as offline play does (no packets, no objects, no ids,
+//     every ownership query true).
 //
 // Delete each when the real one lands. Main thread only.
 
@@ -197,7 +196,6 @@ public:
 void SetOnlineServicesStandInAnswers(OnlineServicesStandInAnswers* answers);
 
 
-class NetPacketManager;
 class NetSyncManager;
 class CharacterCtrl;
 class GameEntity;
@@ -364,7 +362,7 @@ struct NetOnlineEntry {
     GameEntity* entity = nullptr;
 };
 
-// The net-manager registry: each member may be missing, including the characters' packet manager,
+// The net-manager registry: each member may be missing, including the characters'
 // synchronisation manager, enemy synchronisation and online ids below.
 struct NetManagerRegistry {
     NetP2pPacketRegistry* packets = nullptr;
@@ -380,7 +378,6 @@ struct NetManagerRegistry {
     std::vector<NetMultiplayCharacter> characters;
     // Online play is set up (an installed registry is, unless a test clears it).
     bool onlineSetUp = true;
-    NetPacketManager* packetManager = nullptr;
     NetSyncManager* syncManager = nullptr;
     std::vector<NetOnlineEntry> onlineIds;
     NetReference* reference = nullptr;
@@ -425,38 +422,6 @@ bool NetIsMultiplayCtrlBusy();
 // The character of the multiplayer character entry of the key (null when none).
 CharacterCtrl* NetFindMultiplayCharacter(zk_uint16 key);
 
-// Packet types of the characters' messages.
-enum NetPacketType : zk_int32 {
-    kNetPacketLockOnPlayer = 45,
-    kNetPacketLockOnCharacter = 46,
-    kNetPacketAction = 55,
-    kNetPacketShortAction = 56,
-    kNetPacketShort = 65,
-};
-
-// One packet as the packet manager was handed it.
-struct NetPacket {
-    zk_int32 type = 0;
-    const CharacterCtrl* source = nullptr;
-    std::vector<zk_uint8> bytes;
-};
-
-class NetPacketManager {
-public:
-    virtual ~NetPacketManager() = default;
-    // Keeps the packet in sent; a peer manager gets a copy in its received list.
-    virtual void Send(zk_int32 type, const CharacterCtrl* source, const zk_uint8* data, zk_size_t size);
-    // The packets of one type that were sent, in order.
-    std::vector<NetPacket> SentOfType(zk_int32 type) const;
-
-    std::vector<NetPacket> sent;
-    std::vector<NetPacket> received;
-    // The local echo of a local player's type-55 messages (applied on this machine before sending).
-    std::vector<NetPacket> echoed;
-    // The other machine of a two-peer loopback (not owned), or null.
-    NetPacketManager* peer = nullptr;
-};
-
 // A synchronisation object: the bytes of one player's per-frame record as the online layer holds
 // them, and whether any record ever arrived (or, for the local object, was written).
 struct NetSyncObject {
@@ -478,8 +443,6 @@ public:
 // True while a registry is installed and marks online play as set up.
 bool NetIsOnlineSetUp();
 
-NetPacketManager* NetGetPacketManager();
-
 NetSyncManager* NetGetSyncManager();
 
 // The character's network id, 0 when it has none.
@@ -490,20 +453,6 @@ GameEntity* NetGetCharacterByOnlineId(zk_int32 id);
 
 // The fourth 16-bit value of a packed position as radians (value times pi / 32767).
 zk_float32 NetDequantizeYaw16(const zk_uint16 (&packed)[4]);
-
-// ---- The character network send functions
-
-struct ChrNetworkSender {
-    // Type 55 to all peers; for a local player (ChrType column 1 = 0) the local echo first.
-    static void SendActionMessage(const CharacterCtrl* character, const zk_uint8* data, zk_size_t size);
-    // Type 56.
-    static void SendShortActionMessage(const CharacterCtrl* character, const zk_uint8* data, zk_size_t size);
-    // Type 45 (player characters) or 46.
-    static void SendLockOn(const CharacterCtrl* character, zk_int32 type, const zk_uint8* data,
-                           zk_size_t size);
-    // Type 65.
-    static void SendShortPacket(const CharacterCtrl* character, const zk_uint8* data, zk_size_t size);
-};
 
 // ---- The multiplayer session's member tests (delete when the session layer lands)
 
@@ -527,6 +476,14 @@ GameEntity* NetGetSessionMemberCharacter(zk_int32 memberId);
 // Whether the character's network type marks a session member with its member flag set.
 bool NetIsFlaggedSessionMember(const GameEntity* character);
 
+// The session's table of players as the packets reach it: the player-data blocks (packet 64) it
+// was handed, in order.
+class NetPlayerTable {
+public:
+    void ApplyPlayerBlock(const zk_uint8* block, zk_size_t size);
+    std::vector<std::vector<zk_uint8>> appliedBlocks;
+};
+
 class NetSessionManager {
 public:
     struct SentPacket {
@@ -545,6 +502,9 @@ public:
     bool IsHost(NetPeerId peer) const { return peer == hostPeer; }
     // Whether the peer drives the entity (listed in driven).
     bool IsDrivenByPeer(const GameEntity* entity, NetPeerId peer) const;
+    // The player-class character the peer drives (its player-table entry's), or null.
+    CharacterCtrl* FindPlayerOfPeer(NetPeerId peer) const;
+    NetPlayerTable* GetPlayerTable() { return &playerTable; }
 
     std::map<zk_uint8, NetPacketReceiver*> receivers;
     std::vector<zk_uint8> refusedTypes;
@@ -557,6 +517,7 @@ public:
     NetPeerId localPeer = 1;
     NetPeerId hostPeer = 1;
     std::vector<std::pair<NetPeerId, const GameEntity*>> driven;
+    NetPlayerTable playerTable;
 };
 
 NetSessionManager* NetGetSessionManager();

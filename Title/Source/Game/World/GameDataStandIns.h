@@ -10,9 +10,9 @@
 //
 // What the characters read and change of the game data manager's player data, until it lands:
 // the item inventory's part of a player's game data (its inventory, selections and what the
-// character manager's creators give it; PlayerGameData builds on it), the player status holder
-// that received status notices reach, and the item inventory's count of an item (the item check
-// of held items). Each answers from public fields that tests set and keeps what it was handed.
+// character manager's creators give it; PlayerGameData builds on it), the item inventory's count
+// of an item (the item check of held items) and the ghost recording the character packet senders
+// append to. Each answers from public fields that tests set and keeps what it was handed.
 //
 // Delete each when the real one lands. Main thread only.
 
@@ -334,18 +334,27 @@ public:
     zk_int32 inventoryHandOvers = 0;
 };
 
-// ---- The player status holder
+// ---- The ghost recording
 
-// What received status notices handed the player status holder: the character (null when the
-// notice was not for a local player's character) and the value.
-struct PlayerStatusNotice {
-    const CharacterCtrl* character = nullptr;
-    zk_int32 value = 0;
+// The recording the player data keeps of the local player for other players' ghosts: records
+// {uint16 (size << 6 | kind), payload} appended to its 1024-byte buffer. Only while one is
+// installed (none in the running game yet, so nothing is recorded).
+class GhostRecorder {
+public:
+    static constexpr zk_uint32 kBufferSize = 1024;
+    static constexpr zk_uint32 kHeaderSize = 2;
+    static constexpr zk_uint32 kMaxKind = 63;
+
+    // False (nothing appended) without an installed recorder, for a kind outside 1..63, a
+    // payload of 1024 bytes or more, or one that no longer fits.
+    static bool Append(zk_uint32 kind, const void* payload, zk_size_t size);
+    // Not owned; null: none.
+    static void Install(GhostRecorder* recorder);
+    static GhostRecorder* GetInstalled();
+
+    zk_uint8 buffer[kBufferSize] = {};
+    zk_uint32 used = 0;
 };
-
-void PlayerStatusHolderReceive(const CharacterCtrl* character, zk_int32 value);
-
-std::vector<PlayerStatusNotice>& GetPlayerStatusNotices();
 
 // ---- The item inventory
 

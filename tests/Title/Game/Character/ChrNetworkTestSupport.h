@@ -1,7 +1,8 @@
 // What the operator, network data and network manipulator tests share: a character that carries
 // its records, a physics control with a proxy and a calculator on an allocator of the test's
 // choosing; an operator whose one manipulator serves every control mode; and one machine's online
-// layer (a packet sink, synchronisation objects, players and online ids) installed while it lives.
+// layer (a session, a ghost recording, synchronisation objects, players and online ids) installed
+// while it lives.
 #pragma once
 
 #include <cmath>
@@ -17,6 +18,10 @@
 #include "Title/Source/Game/Character/Core/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Character/Operator/ChrManipulator.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Game/Character/Network/ChrEquipPacketReceiver.h"
+#include "Title/Source/Game/Character/Network/ChrLockOnPacketReceiver.h"
+#include "Title/Source/Game/Character/Network/ChrMotionPacketReceiver.h"
+#include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
 #include "Title/Game/Character/ChrPhysicalProxyTestAccess.h"
 #include "Fixtures/SpEffectStandInControl.h"
@@ -131,16 +136,20 @@ public:
     ChrGameParamCalculator calculator{this};
 };
 
-// One machine's online layer, installed while it lives.
+// One machine's online layer, installed while it lives: its registry, a session that keeps what
+// the character packet senders send, and a ghost recording.
 struct NetWorld {
     NetWorld() {
-        registry.packetManager = &packets;
         registry.syncManager = &sync;
         registry.players = &players;
         registry.enemies = &enemies;
         SetNetManagerRegistry(&registry);
+        NetSetSessionManager(&session);
+        GhostRecorder::Install(&ghosts);
     }
     ~NetWorld() {
+        GhostRecorder::Install(nullptr);
+        NetSetSessionManager(nullptr);
         SetNetManagerRegistry(nullptr);
         ResetChrNetworkStandIns();
     }
@@ -151,24 +160,26 @@ struct NetWorld {
     // The packets of the type sent so far, as byte lists.
     std::vector<std::vector<zk_uint8>> Sent(zk_int32 type) const {
         std::vector<std::vector<zk_uint8>> out;
-        for (const NetPacket& packet : packets.SentOfType(type)) out.push_back(packet.bytes);
+        for (const NetSessionManager::SentPacket& packet : session.sent)
+            if (packet.type == type) out.push_back(packet.body);
         return out;
     }
     // The message ids (byte 4 of type 55, byte 1 of type 56) sent so far, then forgotten.
     std::vector<zk_int32> TakeIds(zk_int32 type) {
         std::vector<zk_int32> ids;
-        const zk_uint32 at = type == kNetPacketAction ? 4 : 1;
-        for (const NetPacket& packet : packets.SentOfType(type))
-            if (packet.bytes.size() > at) ids.push_back(packet.bytes[at]);
-        packets.sent.clear();
+        const zk_uint32 at = type == ChrMotionPacketReceiver::kTypeEvent ? 4 : 1;
+        for (const std::vector<zk_uint8>& bytes : Sent(type))
+            if (bytes.size() > at) ids.push_back(bytes[at]);
+        session.sent.clear();
         return ids;
     }
 
-    NetPacketManager packets;
     NetSyncManager sync;
     NetPlayerManager players;
     NetEnemyManager enemies;
     NetManagerRegistry registry;
+    NetSessionManager session;
+    GhostRecorder ghosts;
 };
 
 }  // namespace ChrNetworkTestSupport

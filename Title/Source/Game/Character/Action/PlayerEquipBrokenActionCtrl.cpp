@@ -11,7 +11,7 @@
 #include "Title/Source/Game/Character/Core/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Character/Core/ChrParamTables.h"
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
-#include "Title/Source/Game/Character/Network/ChrPacketSenderStandIns.h"
+#include "Title/Source/Game/Character/Network/ChrEquipPacketReceiver.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
@@ -303,14 +303,8 @@ void PlayerEquipBrokenActionCtrl::PlayBreakEvents(EquipData* equip) {
         PlayCharacterSound(m_character, D::kBreakSoundKind, D::kBreakSoundIndex[soundClass], position);
         m_lastBreakSound = D::kBreakSoundIndex[soundClass];
     }
-    // The list goes to the other players: kind and index of each entry.
-    std::vector<zk_uint8> payload;
-    payload.reserve(equip->breakEvents.size() * 2);
-    for (const EquipData::BreakEvent& event : equip->breakEvents) {
-        payload.push_back(static_cast<zk_uint8>(event.kind));
-        payload.push_back(static_cast<zk_uint8>(event.index));
-    }
-    ChrPacketSender::SendEquipBreakList(m_character, payload.data(), static_cast<zk_uint32>(payload.size()));
+    // The equipment's published durability events go to the other players, which apply them.
+    ChrPacketSender::SendExtendedEquipRecord(equip->GetPublishedEvents(), m_character);
 }
 
 // ---- Queries

@@ -58,8 +58,6 @@ public:
     static constexpr zk_int32 kKind2BreakEffect = 264;
     static constexpr zk_int32 kKind2BreakDummyPoly = 151;
     static constexpr zk_int32 kArmourExtraDummyPolys[2] = {153, 155};
-    // The packet the break list goes to the other players in.
-    static constexpr zk_uint8 kBreakListPacket = 63;
 
     PlayerEquipBrokenActionCtrl() = default;
     ~PlayerEquipBrokenActionCtrl() override;

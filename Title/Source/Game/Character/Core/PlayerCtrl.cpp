@@ -13,7 +13,7 @@
 #include "Title/Source/Game/Character/Core/ChrType.h"
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
 #include "Title/Source/Game/Character/Equip/EquipSlot.h"
-#include "Title/Source/Game/Character/Network/ChrPacketSenderStandIns.h"
+#include "Title/Source/Game/Character/Network/ChrEquipPacketReceiver.h"
 #include "Title/Source/Game/Character/Physics/ChrNaviGraphLocationComponent.h"
 #include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
@@ -205,17 +205,6 @@ bool PlayerCtrl::ReadSaveData(const zk_uint8* record, zk_uint32 size, zk_int32 k
     return true;
 }
 
-void PlayerCtrl::BuildEquipPacket(zk_int32 kind, const PlayerEquipChange& change,
-                                  zk_uint8 (&out)[kEquipPacketSize]) {
-    std::memset(out, 0, sizeof(out));
-    ZKUT::StoreLittleEndian32(out, static_cast<zk_uint32>(change.itemId));
-    zk_uint8 slotByte = static_cast<zk_uint8>(change.slot & 0x7);
-    if (!(change.durability > 0.0f)) slotByte |= 0x8;
-    out[4] = slotByte;
-    if (kind != kEquipKindGroup2)
-        out[5] = static_cast<zk_uint8>((change.attributeLow & 0xF) | (change.attributeHigh & 0xF) << 4);
-}
-
 void PlayerCtrl::OnEquipSlotChanged(zk_int32 kind, const PlayerEquipChange& change) {
     if (kind < kEquipKindWeapon || kind > kEquipKindGroup2) return;
     ChrEquipId id;
@@ -226,13 +215,14 @@ void PlayerCtrl::OnEquipSlotChanged(zk_int32 kind, const PlayerEquipChange& chan
         EquipData* equip = GetEquipData();
         if (equip != nullptr && equip->GetSetItemId(change.slot) == id.itemId) equip->ReapplySlot(change.slot, id);
     }
-    zk_uint8 packet[kEquipPacketSize];
-    BuildEquipPacket(kind, change, packet);
-    const bool ghost = ChrType::GetRole(ChrType::FromCharacter(this)) == 0;
+    const bool ghost = ChrType::GetRole(ChrType::FromCharacter(this)) == kChrTypeRoleLocalPlayer;
+    const bool flag = !(change.durability > 0.0f);
     if (kind == kEquipKindWeapon)
-        ChrPacketSender::SendEquipSlotGroup0(this, packet, ghost);
+        ChrPacketSender::SendEquipSlotGroup0(change.itemId, change.slot, flag, change.attributeLow, change.attributeHigh,
+                                             ghost);
     else if (kind == kEquipKindGroup1)
-        ChrPacketSender::SendEquipSlotGroup6(this, packet, ghost);
+        ChrPacketSender::SendEquipSlotGroup6(change.itemId, change.slot, flag, change.attributeLow, change.attributeHigh,
+                                             ghost);
     else
-        ChrPacketSender::SendEquipSlotGroup2(this, packet);
+        ChrPacketSender::SendEquipSlotGroup16(change.itemId, change.slot, flag);
 }

@@ -88,7 +88,6 @@ public:
     static constexpr zk_int32 kEquipKindWeapon = 0;
     static constexpr zk_int32 kEquipKindGroup1 = 1;
     static constexpr zk_int32 kEquipKindGroup2 = 2;
-    static constexpr zk_uint32 kEquipPacketSize = 8;
 
     // Members empty; the base as CharacterCtrl's.
     PlayerCtrl(ZKKR::ZKAllocator* allocator, CharacterResourceEntry* resourceEntry, zk_uint32 slot,
@@ -143,12 +142,10 @@ public:
     // they are added).
     bool ReadSaveData(const zk_uint8* record, zk_uint32 size, zk_int32 kind, zk_uint32 flags);
     // Applies the change to the assembly (and re-applies the slot when the equipment data holds
-    // that item) and announces it; a kind outside 0-2 does nothing.
+    // that item) and announces it to the other players (packets 60, 61 and 62: the flag set when
+    // the durability is not above 0, the attributes as values A and B; the first two also into
+    // the ghost recording for the local player's own type); a kind outside 0-2 does nothing.
     void OnEquipSlotChanged(zk_int32 kind, const PlayerEquipChange& change);
-    // The 8 bytes the change is announced with: the item id, the slot in bits 0-2 with bit 3 set
-    // when the durability is not above 0, and the attributes as the low and high 4 bits (kind 2:
-    // 0).
-    static void BuildEquipPacket(zk_int32 kind, const PlayerEquipChange& change, zk_uint8 (&out)[kEquipPacketSize]);
 
     // ---- Members
     PlayerActionCtrl* GetPlayerActionCtrl() const { return m_playerActionCtrl; }

@@ -318,6 +318,13 @@ void PlayerGameData::RefreshEquipment() {
     if (m_owner != nullptr) m_owner->RefreshEquipment();
 }
 
+bool PlayerGameData::SetSyncedStatusByte(zk_uint8 value) {
+    if (value == m_syncedStatusByte) return false;
+    m_syncedStatusByte = value;
+    RefreshEquipment();
+    return true;
+}
+
 // ---- Table computations
 
 zk_int32 PlayerGameData::GetHitPointValue(const zk_int16 (&attributes)[kAttributeCount]) {

@@ -230,6 +230,11 @@ public:
     zk_uint8 GetFlagByte() const { return m_flagByte; }
     void SetFlagByte(zk_uint8 value) { m_flagByte = value; }
     zk_uint8 GetSecondFlag() const { return m_secondFlag; }
+
+    // ---- The status byte a peer synchronises (type-66 packets)
+    zk_uint8 GetSyncedStatusByte() const { return m_syncedStatusByte; }
+    // Stores a value that differs and refreshes the owner's equipment; answers whether it changed.
+    bool SetSyncedStatusByte(zk_uint8 value);
     // Notices 30 and 10.
     void SetSecondFlag(zk_uint8 value);
 
@@ -275,6 +280,7 @@ private:
     zk_int16 m_affiliationCounters[kAffiliationCount] = {};
     zk_uint8 m_flagByte = 0;
     zk_uint8 m_secondFlag = 0;
+    zk_uint8 m_syncedStatusByte = 0;
     zk_uint8 m_pendingInventoryByte = 0;
     zk_float32 m_pendingInventoryFloat = 1.0f;
 };

@@ -668,6 +668,10 @@ bool EquipData::SetCurrentWeapon(zk_int32 hand, zk_int32 index, bool force) {
     return true;
 }
 
+bool EquipData::SetSlotSelection(zk_int32 slot, zk_int32 value, zk_int32 flag) {
+    return SetCurrentWeapon(slot, value, flag != 0);
+}
+
 void EquipData::SetOverrideWeapon(zk_int32 hand, zk_int32 paramId) {
     if (!EquipDataDetail::InRange(hand, 0, 1) || m_overrides[hand].paramId == paramId) return;
     EquipWeaponState& entry = m_overrides[hand];
@@ -1164,6 +1168,10 @@ void EquipData::PushRingEvent(zk_int32 index, zk_float32 oldValue, zk_float32 ne
     const zk_uint8 event = EquipDataDetail::DurabilityEvent(oldValue, newValue, maximum);
     if (event != 0)
         list.push_back(DurabilityEventList::MakeIndexWord(DurabilityEventList::kKindRing, index, event));
+}
+
+zk_int32 EquipData::ApplyExtendedRecord(const zk_uint8* record, zk_size_t size) {
+    return DurabilityEventList::Read(m_pendingEvents, record, size);
 }
 
 void EquipData::ApplyDurabilityEvents() {

@@ -242,6 +242,9 @@ public:
     void SetAmmunition(zk_int32 index, zk_int32 paramId, zk_int32 quantity);
     void SetSpell(zk_int32 index, zk_int32 paramId);
     bool SetCurrentWeapon(zk_int32 hand, zk_int32 index, bool force);
+    // The selection of a hand's slot (0 left, 1 right): its current weapon index, forced when flag
+    // is non-zero (SetCurrentWeapon). False for any other slot or an index outside 0..2.
+    bool SetSlotSelection(zk_int32 slot, zk_int32 value, zk_int32 flag);
     void SetOverrideWeapon(zk_int32 hand, zk_int32 paramId);
     void UpdateDurabilityVariant(zk_int32 hand, zk_int32 index);
     void NotifySlotChanged(zk_int32 slot, zk_int32 itemId, zk_float32 durability);
@@ -305,6 +308,10 @@ public:
     const DurabilityEventList::Words& GetFillingEvents() const { return m_events[1 - m_publishedEvents]; }
     const DurabilityEventList::Words& GetPublishedEvents() const { return m_events[m_publishedEvents]; }
     DurabilityEventList::Words& GetPendingEvents() { return m_pendingEvents; }
+    // A peer's record (a count byte and that many event words, at most 14 kept) becomes the
+    // received list; answers the bytes read, DurabilityEventList::kTruncated when the record is
+    // shorter than its count byte asks for (the received list then empty).
+    zk_int32 ApplyExtendedRecord(const zk_uint8* record, zk_size_t size);
     void ApplyDurabilityEvents();
 
 private:

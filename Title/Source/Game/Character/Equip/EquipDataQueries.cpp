@@ -6,7 +6,7 @@
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
 #include "Title/Source/Game/Character/Equip/EquipData.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
-#include "Title/Source/Game/Character/Network/ChrPacketReceiverStandIns.h"
+#include "Title/Source/Game/Character/Network/ChrEquipPacketReceiver.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/Hit/DamageRowFields.h"
@@ -163,7 +163,7 @@ void RefreshHoldStyle(CharacterCtrl* character) {
     zk_int32 style = left != nullptr && right != nullptr && IsDualWieldingPermitted(I32(left, 56), PermissionRowOf(right)) ? 4 : 1;
     style = CheckPairAttributes(character, style);
     if (style != equip->GetHoldStyle()) equip->ChangeHoldStyle(style);
-    ChrEquipPacketReceiver::SendHoldStyle(character, style);
+    ChrPacketSender::SendHoldStyle(character, style);
 }
 
 void SetTwoHanded(CharacterCtrl* character, zk_int32 which) {
@@ -177,14 +177,14 @@ void SetTwoHanded(CharacterCtrl* character, zk_int32 which) {
     const zk_int32 style = CheckPairAttributes(
         character, PairHoldStyle(equip->GetWeaponTypeRow(EquipData::kSelectorLeft), equip->GetWeaponTypeRow(EquipData::kSelectorRight)));
     if (style != equip->GetHoldStyle()) equip->ChangeHoldStyle(style);
-    ChrEquipPacketReceiver::SendHoldStyle(character, style);
+    ChrPacketSender::SendHoldStyle(character, style);
 }
 
 void ClearOverrideWeapon(CharacterCtrl* character, zk_int32 hand) {
     EquipData* equip = ChrAsm::GetEquipDataOf(character);
     if (equip == nullptr || !ValidHand(hand)) return;
     equip->SetOverrideWeapon(hand, -1);
-    ChrEquipPacketReceiver::SendOverrideWeapon(character, hand, -1);
+    ChrPacketSender::SendSlotItem(character, hand, -1);
 }
 
 void SetLanternOverride(CharacterCtrl* character, zk_int32 hand) {
@@ -192,7 +192,7 @@ void SetLanternOverride(CharacterCtrl* character, zk_int32 hand) {
     if (equip == nullptr || !ValidHand(hand)) return;
     RefreshHoldStyle(character);
     equip->SetOverrideWeapon(hand, kEquipLanternWeaponId);
-    ChrEquipPacketReceiver::SendOverrideWeapon(character, hand, kEquipLanternWeaponId);
+    ChrPacketSender::SendSlotItem(character, hand, kEquipLanternWeaponId);
 }
 
 bool IsHandWeaponTypeFlagged(const CharacterCtrl* character, zk_int32 hand) {

@@ -7,6 +7,8 @@
 #include "ClassLibrary/Core/Util/ZKSpanReader.h"
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Core/PlayerCtrl.h"
+#include "Title/Source/Game/Character/Core/PlayerGameData.h"
 #include "Title/Source/Game/Character/Operator/CharacterOperator.h"
 #include "Title/Source/Game/Character/Damage/ChrDamageActionCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrGameParamCalculator.h"
@@ -18,6 +20,9 @@
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
+#include "Title/Source/Game/Character/Network/ChrEquipPacketReceiver.h"
+#include "Title/Source/Game/Character/Network/ChrLockOnPacketReceiver.h"
+#include "Title/Source/Game/Character/Network/ChrMotionPacketReceiver.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 
@@ -76,11 +81,14 @@ Message ShortAction(zk_int32 index, zk_uint8 id, zk_size_t size) {
     return m;
 }
 
+// The local player's own messages also go into the ghost recording.
 void Send(const CharacterCtrl* owner, const Message& m) {
-    ChrNetworkSender::SendActionMessage(owner, m.bytes, m.size);
+    const bool record = owner != nullptr && ChrType::GetRole(owner->GetChrType()) == kChrTypeRoleLocalPlayer;
+    ChrPacketSender::SendMotionPacket(m.bytes, m.size, record);
 }
 void SendShort(const CharacterCtrl* owner, const Message& m) {
-    ChrNetworkSender::SendShortActionMessage(owner, m.bytes, m.size);
+    (void)owner;
+    ChrPacketSender::SendEnemyMotionPacket(m.bytes, m.size);
 }
 
 bool Active(const ChrMotionStateRecord* motion, zk_int32 slot) {
@@ -681,14 +689,14 @@ void ChrNetworkDataCtrl::SendLockTarget(const CharacterCtrl* target) {
     if (IsPlayerBodied()) {
         m.I32(0, NetCharacterToId(m_owner));
         m.I32(4, NetCharacterToId(target));
-        ChrNetworkSender::SendLockOn(m_owner, kNetPacketLockOnPlayer, m.bytes, m.size);
+        ChrPacketSender::SendLockTargetPacket(m_owner, m.bytes, ChrLockOnPacketReceiver::kTypePlayer);
         return;
     }
     const zk_int32 index = GetNetworkIndex(m_owner);
     if (index < 0) return;
     m.U8(0, static_cast<zk_uint32>(index));
     m.I32(4, NetCharacterToId(target));
-    ChrNetworkSender::SendLockOn(m_owner, kNetPacketLockOnCharacter, m.bytes, m.size);
+    ChrPacketSender::SendLockTargetPacket(m_owner, m.bytes, ChrLockOnPacketReceiver::kTypeCharacter);
 }
 
 void ChrNetworkDataCtrl::SendWeaponSlot(zk_int32 slot, zk_int32 flag) {
@@ -697,7 +705,7 @@ void ChrNetworkDataCtrl::SendWeaponSlot(zk_int32 slot, zk_int32 flag) {
     if (index < 0) return;
     const zk_uint8 bytes[2] = {static_cast<zk_uint8>(index),
                                static_cast<zk_uint8>(((flag << 3) & 8) | (slot & 7))};
-    ChrNetworkSender::SendShortPacket(m_owner, bytes, sizeof bytes);
+    ChrPacketSender::SendEnemyStateByte(bytes);
 }
 
 void ChrNetworkDataCtrl::SendMessage6(zk_uint8 value) {
@@ -828,7 +836,9 @@ void ChrNetworkDataCtrl::ReceiveStatus(zk_int32 value) {
     const NetPlayerManager* players = NetGetPlayerManager();
     zk_uint16 index = 0;
     const bool local = m_owner != nullptr && players != nullptr && players->GetPlayerIndex(m_owner, &index);
-    PlayerStatusHolderReceive(local ? m_owner : nullptr, value);
+    PlayerCtrl* player = local ? PlayerCtrl::CastFrom(m_owner) : nullptr;
+    if (PlayerGameData* data = player != nullptr ? player->GetGameData() : nullptr)
+        data->SetSyncedStatusByte(static_cast<zk_uint8>(value & 0xFF));
 }
 
 bool ChrNetworkDataCtrl::ApplyEquipByte(const zk_uint8* data, zk_size_t size) {

@@ -176,7 +176,8 @@ public:
     // ---- Received notices
     // The owner's target record gets the lock-on target and its request bit.
     void ReceiveLockOn(CharacterCtrl* target, zk_int32 value);
-    // To the player status holder, with the owner when it is a local player's character.
+    // The low byte becomes the synchronised status byte of the owner's player game data when the
+    // owner is a player character of the player list; nothing otherwise.
     void ReceiveStatus(zk_int32 value);
     // Equipment notices from a peer's packet body: byte 4 into the owner's appearance (5 to 8
     // bytes); bytes 4 and 5 into its equipment data (6 to 8 bytes); the parameter id (int32 at 4)

@@ -21,6 +21,8 @@
 #include "Title/Source/Game/Character/Physics/PlayerMovementCtrl.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/World/GameCallLog.h"
+#include "Title/Source/Game/Character/Network/ChrEquipPacketReceiver.h"
+#include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/World/GameManager.h"
 
 namespace PlayerActionCtrlGameTest {
@@ -366,12 +368,17 @@ TEST_F(PlayerEquipmentTest, TheWeaponStepTakesTheAttributesByStyleAndMarksAHandW
 
 TEST_F(PlayerEquipmentTest, TheHoldingStyleIsChosenAgainOnTheFirstSynchronisationOnAReadyChangeAndWhenForced) {
     // No weapon type rows: no pair is permitted.
+    NetSessionManager session;
+    NetSetSessionManager(&session);
     Body chr;
     Equip(chr);
     equipment.SetHoldStyle(5);
     chr.Frame();
     EXPECT_EQ(equipment.GetHoldStyle(), 2) << "the first synchronisation: an unpermitted pair in both hands";
-    EXPECT_TRUE(Logged("ChrEquipPacketReceiver.SendHoldStyle 2"));
+    NetSetSessionManager(nullptr);
+    ASSERT_FALSE(session.sent.empty());
+    EXPECT_EQ(session.sent.back().type, ChrEquipPacketReceiver::kTypeHoldStyle);
+    EXPECT_EQ(session.sent.back().body.at(4), 2u) << "the style goes out to the other players";
     equipment.SetHoldStyle(4);
     equipment.reportsChange = true;
     chr.Frame();

@@ -19,7 +19,9 @@
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
 #include "Title/Source/Game/Character/Core/CharacterModule.h"
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
-#include "Title/Source/Game/Character/Network/ChrPacketSenderStandIns.h"
+#include "Fixtures/ChrPacketWriter.h"
+#include "Title/Source/Game/Character/Network/ChrEquipPacketReceiver.h"
+#include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Character/Status/ChrStatusFlags.h"
 #include "Title/Source/Game/World/GameCallLog.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
@@ -341,21 +343,12 @@ TEST_F(WearTest, PendingRepairsAddToEveryTargetOfTheirGroupOnceUpToTheMaximum) {
     for (zk_int32 slot = 0; slot < 4; ++slot) EXPECT_FLOAT_EQ(Ring(slot), 52.0f) << slot;
 }
 
-class PacketLog : public ChrPacketSenderStandInRecorder {
-public:
-    void OnSend(const CharacterCtrl*, zk_uint8 type, const zk_uint8* payload, zk_uint32 size, zk_int32) override {
-        types.push_back(type);
-        last.assign(payload, payload + size);
-    }
-    std::vector<zk_uint8> types;
-    std::vector<zk_uint8> last;
-};
-
 TEST_F(WearTest, NewBreakEventsPlayOnceTheHeaviestChoosesTheSoundAndTheListGoesOut) {
-    PacketLog log;
-    SetChrPacketSenderStandInRecorder(&log);
+    NetSessionManager session;
+    NetSetSessionManager(&session);
+    c->SetType(1);  // the local player: only its list goes out
     ctrl.Update(0.0f);
-    EXPECT_TRUE(log.types.empty()) << "no list, nothing sent";
+    EXPECT_TRUE(session.sent.empty()) << "no list, nothing sent";
     EquipData::BreakEvent weapon;
     weapon.kind = 0;
     weapon.index = 1;
@@ -369,12 +362,20 @@ TEST_F(WearTest, NewBreakEventsPlayOnceTheHeaviestChoosesTheSoundAndTheListGoesO
     other.kind = 2;
     other.soundClass = 3;
     c->equip.breakEvents = {weapon, armour, other};
+    // The equipment publishes a weapon break this frame.
+    const zk_uint32 broken = DurabilityEventList::MakeWeaponWord(0, 1, DurabilityEventList::kEventBroken);
+    c->equip.GetPendingEvents().push_back(broken);
+    c->equip.Update();
     ctrl.Update(0.0f);
+    NetSetSessionManager(nullptr);
     EXPECT_EQ(ctrl.GetLastBreakSound(), 1) << "armour (20) outweighs a weapon (10): class 2 -> index 1";
     for (const EquipData::BreakEvent& e : c->equip.breakEvents) EXPECT_FALSE(e.isNew);
-    EXPECT_EQ(log.types, std::vector<zk_uint8>{Ctrl::kBreakListPacket});
-    EXPECT_EQ(log.last, (std::vector<zk_uint8>{0, 1, 1, 2, 2, 0}));
-    SetChrPacketSenderStandInRecorder(nullptr);
+    ASSERT_EQ(session.sent.size(), 1u);
+    EXPECT_EQ(session.sent[0].type, ChrEquipPacketReceiver::kTypeExtendedRecord);
+    const std::vector<zk_uint8>& body = session.sent[0].body;
+    ASSERT_EQ(body.size(), 9u) << "id, count 1, one word";
+    EXPECT_EQ(body[4], 1u);
+    EXPECT_EQ(ChrPacketWriter::I32At(body, 5), static_cast<zk_int32>(broken));
 }
 
 }  // namespace PlayerEquipBrokenActionCtrlTest

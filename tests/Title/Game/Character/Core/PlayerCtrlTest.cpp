@@ -15,7 +15,8 @@
 #include "Title/Game/Character/PlayerActionCtrlTestAccess.h"
 #include "Title/Source/Game/Character/Core/PlayerCtrl.h"
 #include "Title/Source/Game/Character/Equip/EquipSlot.h"
-#include "Title/Source/Game/Character/Network/ChrPacketSenderStandIns.h"
+#include "Fixtures/ChrPacketWriter.h"
+#include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 
 namespace PlayerCtrlTest {
 
@@ -199,15 +200,31 @@ struct SentPacket {
     zk_int32 ghostKind;
 };
 
-class PacketRecorder : public ChrPacketSenderStandInRecorder {
+// A session that keeps what is sent and a ghost recording, installed while it lives: each packet
+// with the kind of the ghost record appended with it (-1: none).
+class PacketRecorder {
 public:
-    PacketRecorder() { SetChrPacketSenderStandInRecorder(this); }
-    ~PacketRecorder() { SetChrPacketSenderStandInRecorder(nullptr); }
-    void OnSend(const CharacterCtrl*, zk_uint8 packetType, const zk_uint8* payload, zk_uint32 size,
-                zk_int32 ghostEntryKind) override {
-        sent.push_back({packetType, std::vector<zk_uint8>(payload, payload + size), ghostEntryKind});
+    PacketRecorder() {
+        NetSetSessionManager(&session);
+        GhostRecorder::Install(&ghosts);
     }
-    std::vector<SentPacket> sent;
+    ~PacketRecorder() {
+        GhostRecorder::Install(nullptr);
+        NetSetSessionManager(nullptr);
+    }
+    std::vector<SentPacket> Sent() const {
+        const std::vector<ChrPacketWriter::GhostRecord> records = ChrPacketWriter::GhostRecords(ghosts);
+        std::vector<SentPacket> out;
+        for (const NetSessionManager::SentPacket& packet : session.sent) {
+            zk_int32 kind = -1;
+            for (const ChrPacketWriter::GhostRecord& record : records)
+                if (record.payload == packet.body) kind = static_cast<zk_int32>(record.kind);
+            out.push_back({packet.type, packet.body, kind});
+        }
+        return out;
+    }
+    NetSessionManager session;
+    GhostRecorder ghosts;
 };
 
 // The 8-byte packets of the three kinds: the item id, the slot with bit 3 for a durability not
@@ -246,8 +263,9 @@ TEST(PlayerEquipChangeTest, EachKindSendsItsEightBytePacketAndTheGhostEntryByTyp
         change.attributeLow = 0xA;
         change.attributeHigh = 0x9;
         player.OnEquipSlotChanged(c.kind, change);
-        ASSERT_EQ(recorder.sent.size(), 1u);
-        const SentPacket& sent = recorder.sent[0];
+        const std::vector<SentPacket> packets = recorder.Sent();
+        ASSERT_EQ(packets.size(), 1u);
+        const SentPacket& sent = packets[0];
         EXPECT_EQ(sent.type, c.type);
         ASSERT_EQ(sent.payload.size(), 8u);
         const zk_uint32 item = static_cast<zk_uint32>(sent.payload[0]) | static_cast<zk_uint32>(sent.payload[1]) << 8 |
@@ -281,7 +299,7 @@ TEST(PlayerEquipChangeTest, TheSlotIsReappliedOnlyWhenTheEquipmentDataHoldsThatI
     EXPECT_EQ(player.equip.reappliedSlots[0], std::make_pair(3, 900));
     // A kind outside 0-2 does nothing.
     player.OnEquipSlotChanged(3, change);
-    EXPECT_EQ(recorder.sent.size(), 2u);
+    EXPECT_EQ(recorder.session.sent.size(), 2u);
 }
 
 TEST(PlayerCtrlOperationsTest, TheHooksReachTheActionControlAndTheGameData) {

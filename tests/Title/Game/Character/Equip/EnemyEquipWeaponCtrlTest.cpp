@@ -87,7 +87,7 @@ protected:
         ASSERT_TRUE(ctrl->Initialize(character.get()));
     }
     bool Flag(zk_int32 n) const { return character->status.GetStatusFlag(n); }
-    std::vector<std::vector<zk_uint8>> Sent() const { return net.Sent(kNetPacketShort); }
+    std::vector<std::vector<zk_uint8>> Sent() const { return net.Sent(ChrEquipPacketReceiver::kTypeEnemyState); }
 
     NetWorld net;
     std::unique_ptr<ChrParamTableTestSupport::ChrParamTableInstaller> tables;

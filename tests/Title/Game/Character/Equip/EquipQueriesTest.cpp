@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Fixtures/ChrPacketWriter.h"
 #include "Fixtures/ChrParamWriter.h"
 #include "Fixtures/ChrStandInControl.h"
 #include "Title/App/GameTestSupport.h"
@@ -20,6 +21,8 @@
 #include "Title/Source/Game/Character/Core/PlayerGameData.h"
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
 #include "Title/Source/Game/Character/Equip/EquipData.h"
+#include "Title/Source/Game/Character/Network/ChrEquipPacketReceiver.h"
+#include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Character/Operator/ChrKindOperatorStandIns.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/FrontEnd/FeScalingGradeStandIn.h"
@@ -479,19 +482,32 @@ protected:
         equipment.SetWeapon(1, 0, 200);
         equipment.SetWeaponDurability(0, 0, 50.0f);
         equipment.SetWeaponDurability(1, 0, 50.0f);
-        GameCallLog::Clear();
-        GameCallLog::SetEnabled(true);
+        // Driven here, so its changes go out to the other players.
+        player->GetOperator()->SetControlMode(1);
+        NetSetSessionManager(&session);
     }
     void TearDown() override {
-        GameCallLog::SetEnabled(false);
+        NetSetSessionManager(nullptr);
         if (player != nullptr) player->SetEquipData(nullptr);
         EquipQueriesGameTest::TearDown();
     }
-    static bool Logged(const std::string& line) {
-        for (const std::string& logged : GameCallLog::Lines())
-            if (logged == line) return true;
+    // Whether a hold-style packet (57) of the style was sent.
+    bool SentHoldStyle(zk_uint8 style) const {
+        for (const NetSessionManager::SentPacket& packet : session.sent)
+            if (packet.type == ChrEquipPacketReceiver::kTypeHoldStyle && packet.body.size() == 8 &&
+                packet.body[4] == style)
+                return true;
         return false;
     }
+    // Whether a slot-item packet (59) of the slot and item was sent.
+    bool SentSlotItem(zk_uint8 slot, zk_int32 itemId) const {
+        for (const NetSessionManager::SentPacket& packet : session.sent)
+            if (packet.type == ChrEquipPacketReceiver::kTypeSlotItem && packet.body.size() == 12 &&
+                ChrPacketWriter::I32At(packet.body, 4) == itemId && packet.body[8] == slot)
+                return true;
+        return false;
+    }
+    NetSessionManager session;
     EquipData equipment;
 };
 
@@ -512,23 +528,23 @@ TEST_F(EquipQueriesHeldWeaponsTest, RefreshHoldStyleChoosesThePermittedPairAndAl
     RefreshHoldStyle(player);
     EXPECT_EQ(equipment.GetHoldStyle(), 4);
     EXPECT_TRUE(equipment.HaveWeaponsChanged());
-    EXPECT_TRUE(Logged("ChrEquipPacketReceiver.SendHoldStyle 4"));
+    EXPECT_TRUE(SentHoldStyle(4));
     // Attributes that no longer suffice fall back to style 1.
     player->GetGameData()->SetAttributes({10, 10, 10, 10, 20, 20, 10, 10, 10, 10, 10});
     RefreshHoldStyle(player);
     EXPECT_EQ(equipment.GetHoldStyle(), 1);
-    EXPECT_TRUE(Logged("ChrEquipPacketReceiver.SendHoldStyle 1"));
+    EXPECT_TRUE(SentHoldStyle(1));
 }
 
 TEST_F(EquipQueriesHeldWeaponsTest, SetTwoHandedTakesTheRightWeaponOrThePairOfTheLeft) {
     Equip(99, 99);
     SetTwoHanded(player, 1);
     EXPECT_EQ(equipment.GetHoldStyle(), 3);
-    EXPECT_FALSE(Logged("ChrEquipPacketReceiver.SendHoldStyle 3"));
+    EXPECT_FALSE(SentHoldStyle(3));
     SetTwoHanded(player, 0);
     // Right type value 30 is not below the left's 20: style 6.
     EXPECT_EQ(equipment.GetHoldStyle(), 6);
-    EXPECT_TRUE(Logged("ChrEquipPacketReceiver.SendHoldStyle 6"));
+    EXPECT_TRUE(SentHoldStyle(6));
     EXPECT_EQ(PairHoldStyle(equipment.GetWeaponTypeRow(-2), nullptr), 2);
 }
 
@@ -536,11 +552,11 @@ TEST_F(EquipQueriesHeldWeaponsTest, OverridesAreSetAndSent) {
     Equip(99, 99);
     SetLanternOverride(player, 0);
     EXPECT_EQ(equipment.GetOverrideWeaponId(0), 6000000);
-    EXPECT_TRUE(Logged("ChrEquipPacketReceiver.SendOverrideWeaponLeft 6000000"));
-    EXPECT_TRUE(Logged("ChrEquipPacketReceiver.SendHoldStyle 4"));
+    EXPECT_TRUE(SentSlotItem(0, 6000000));
+    EXPECT_TRUE(SentHoldStyle(4));
     ClearOverrideWeapon(player, 0);
     EXPECT_EQ(equipment.GetOverrideWeaponId(0), -1);
-    EXPECT_TRUE(Logged("ChrEquipPacketReceiver.SendOverrideWeaponLeft -1"));
+    EXPECT_TRUE(SentSlotItem(0, -1));
 }
 
 TEST_F(EquipQueriesHeldWeaponsTest, HandEffectStateFollowsTheFlaggedTypeTheShownWeaponAndTheHoldStyle) {

@@ -17,7 +17,6 @@
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Character/Model/ChrCullingGroupCtrl.h"
 #include "Title/Source/Game/Character/Model/EnemyPartsModelCtrl.h"
-#include "Title/Source/Game/Character/Network/ChrPacketSenderStandIns.h"
 #include "Title/Source/Game/Character/Status/ChrGaugeRecord.h"
 #include "Title/Source/Game/Character/Status/ChrMapLocationState.h"
 #include "Title/Source/Game/Event/EventStandIn.h"

@@ -219,7 +219,7 @@ TEST(CharacterOperatorTest, UpdateReadsTheSyncBeforeTheManipulatorAndPostUpdateS
     // Driven here (a network player never writes the local record, but it sends its actions).
     character.motion.nodeStates[kNodeSlotJump] = kNodeStateActive | kNodeStateFlag;
     op->PostUpdate(Frame(0.125f));
-    EXPECT_EQ(world.Sent(kNetPacketAction).size(), 1u);
+    EXPECT_EQ(world.Sent(ChrMotionPacketReceiver::kTypeEvent).size(), 1u);
     EXPECT_FALSE(world.sync.local.hasData);
     // Without network data or a manipulator the steps do nothing.
     CharacterOperator plain;
@@ -274,10 +274,19 @@ TEST(CharacterOperatorTest, InputsGoToTheManipulatorAndReceivedDataToTheNetworkM
 }
 
 TEST(CharacterOperatorTest, ALocalPlayersFrameReachesItsRemoteCopyOnTheOtherMachine) {
-    // Two machines over a loopback: what A's packet manager sends, B's receives.
+    // Two machines over a loopback: what A's session sends, B's receives (kept, then handed on
+    // with B's online layer installed).
+    struct Inbox : NetPacketReceiver {
+        void OnReceivePacket(zk_uint8 type, const zk_uint8* body, zk_size_t size, NetPeerId) override {
+            received.push_back({type, std::vector<zk_uint8>(body, body + size)});
+        }
+        std::vector<NetSessionManager::SentPacket> received;
+    };
     NetWorld a;
     NetWorld b;
-    a.packets.peer = &b.packets;
+    Inbox inbox;
+    ASSERT_TRUE(b.session.RegisterReceiver(ChrMotionPacketReceiver::kTypeEvent, 2, &inbox));
+    a.session.peer = &b.session;
     NetCharacter local(1);
     NetCharacter remote(2);
     a.AddOnlineId(&local, 7);
@@ -286,6 +295,7 @@ TEST(CharacterOperatorTest, ALocalPlayersFrameReachesItsRemoteCopyOnTheOtherMach
 
     // On A: the local player, facing +X, jumps.
     SetNetManagerRegistry(&a.registry);
+    NetSetSessionManager(&a.session);
     auto* localOp = new OwnOperator<>();
     ASSERT_TRUE(local.SetOperator(localOp));
     local.Place({5.0f, 0.0f, 2.0f, 1.0f}, 3.14159265f / 2.0f);
@@ -300,6 +310,7 @@ TEST(CharacterOperatorTest, ALocalPlayersFrameReachesItsRemoteCopyOnTheOtherMach
 
     // On B: the remote copy reads the record, steers to it and gets the jump message.
     SetNetManagerRegistry(&b.registry);
+    NetSetSessionManager(&b.session);
     auto* remoteOp = new PlayerRemoteOperator();
     ASSERT_TRUE(remote.SetOperator(remoteOp));
     remoteOp->Update(Frame(0.25f));
@@ -309,17 +320,18 @@ TEST(CharacterOperatorTest, ALocalPlayersFrameReachesItsRemoteCopyOnTheOtherMach
     EXPECT_FLOAT_EQ(steering->GetVector(2).z, 2.0f);
     EXPECT_NEAR(steering->GetVector(1).x, 1.0f, 1e-4f);
     EXPECT_FALSE(steering->TestBit1(ChrNetworkManipulator::kBitWarp));
-    ASSERT_EQ(b.packets.received.size(), 1u);
-    for (const NetPacket& packet : b.packets.received) {
-        EXPECT_EQ(packet.type, kNetPacketAction);
-        EXPECT_TRUE(remoteOp->ForwardActionPacket(packet.bytes.data(), static_cast<zk_uint32>(packet.bytes.size())));
+    ASSERT_EQ(inbox.received.size(), 1u);
+    for (const NetSessionManager::SentPacket& packet : inbox.received) {
+        EXPECT_EQ(packet.type, ChrMotionPacketReceiver::kTypeEvent);
+        EXPECT_TRUE(remoteOp->ForwardActionPacket(packet.body.data(), static_cast<zk_uint32>(packet.body.size())));
     }
     const auto* network = static_cast<const PlayerNetworkManipulator*>(remoteOp->GetNetworkManipulator());
-    EXPECT_EQ(b.packets.received[0].bytes[4], 20u);
+    EXPECT_EQ(inbox.received[0].body[4], 20u);
     EXPECT_EQ(network->GetPendingAction(), 20) << "the jump of the character's own peer is taken";
     // The remote copy is driven by A: it sends nothing of its own.
     remoteOp->PostUpdate(Frame(0.25f));
-    EXPECT_TRUE(b.packets.sent.empty());
+    EXPECT_TRUE(b.session.sent.empty());
+    b.session.UnregisterReceiver(ChrMotionPacketReceiver::kTypeEvent);
     SetNetManagerRegistry(nullptr);
 }
 

@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
+#include "Fixtures/ChrPacketWriter.h"
 #include "Title/Game/Character/ChrNetworkTestSupport.h"
+#include "Title/Game/Character/PlayerActionTestCharacter.h"
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/Damage/ChrDamageActionCtrl.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
@@ -245,7 +247,7 @@ TEST_F(NetworkDataTest, ARemoteCharacterSendsNothingYetAppliesWhatItReceives) {
         character->GetOperator()->PostUpdate(Frame());
         EXPECT_FALSE(data->HasNewSync());
     }
-    EXPECT_TRUE(world.packets.sent.empty());
+    EXPECT_TRUE(world.session.sent.empty());
     EXPECT_FALSE(world.sync.local.hasData);
     // Once it had a record, a frame whose object reports no new data decodes the object again.
     world.sync.players[9].hasData = false;
@@ -402,18 +404,20 @@ TEST_F(NetworkDataTest, PlayerMessagesHaveTheirSizesAndTheirOrder) {
         character->GetOperator()->PostUpdate(Frame());
         std::vector<zk_int32> ids;
         std::vector<zk_size_t> sizes;
-        for (const Bytes& b : world.Sent(kNetPacketAction)) {
+        for (const Bytes& b : world.Sent(ChrMotionPacketReceiver::kTypeEvent)) {
             ids.push_back(b[4]);
             sizes.push_back(b.size());
             EXPECT_EQ(I32At(b, 0), 0x1234);
         }
         EXPECT_EQ(ids, c.ids);
         EXPECT_EQ(sizes, c.sizes);
-        // The local player's messages are echoed here before they are sent.
-        EXPECT_EQ(world.packets.echoed.size(), ids.size());
-        world.packets.sent.clear();
+        // The local player's messages also go into the ghost recording, as records of kind 1.
+        const std::vector<ChrPacketWriter::GhostRecord> ghosts = ChrPacketWriter::GhostRecords(world.ghosts);
+        EXPECT_EQ(ghosts.size(), ids.size());
+        for (const ChrPacketWriter::GhostRecord& ghost : ghosts) EXPECT_EQ(ghost.kind, 1u);
+        world.session.sent.clear();
         character->SetActionCtrl(nullptr);
-        world.packets.echoed.clear();
+        world.ghosts.used = 0;
     }
 }
 
@@ -430,13 +434,13 @@ TEST_F(NetworkDataTest, PlayerMessagePayloadsAreTheWireLayout) {
     m.attackIds[0] = 123456;
     SetNode(kNodeSlotAttack, true);
     character->GetOperator()->PostUpdate(Frame());
-    std::vector<Bytes> sent = world.Sent(kNetPacketAction);
+    std::vector<Bytes> sent = world.Sent(ChrMotionPacketReceiver::kTypeEvent);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0][5], 1u | (5u << 2));
     EXPECT_EQ(sent[0][6], (3u << 5) | 9u);
     EXPECT_EQ(sent[0][7], 2u);
     EXPECT_EQ(I32At(sent[0], 8), 123456);
-    world.packets.sent.clear();
+    world.session.sent.clear();
 
     // Message 18: the dodge kind, the int8 yaw of the dodge vector and its length.
     ClearNodes();
@@ -444,24 +448,24 @@ TEST_F(NetworkDataTest, PlayerMessagePayloadsAreTheWireLayout) {
     s.dodgeVector = {-3.0f, 0.0f, 0.0f, 0.0f};
     SetNode(kNodeSlotDodge, true);
     character->GetOperator()->PostUpdate(Frame());
-    sent = world.Sent(kNetPacketAction);
+    sent = world.Sent(ChrMotionPacketReceiver::kTypeEvent);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0][5], 2u);
     EXPECT_EQ(static_cast<zk_int8>(sent[0][6]), -63);  // -pi/2 * 127 / pi = -63.5
     EXPECT_EQ(F32At(sent[0], 8), 3.0f);
-    world.packets.sent.clear();
+    world.session.sent.clear();
 
     // Message 20: the jump vector.
     ClearNodes();
     s.jumpVector = {0.5f, 4.0f, -1.0f, 0.0f};
     SetNode(kNodeSlotJump, true);
     character->GetOperator()->PostUpdate(Frame());
-    sent = world.Sent(kNetPacketAction);
+    sent = world.Sent(ChrMotionPacketReceiver::kTypeEvent);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(F32At(sent[0], 8), 0.5f);
     EXPECT_EQ(F32At(sent[0], 12), 4.0f);
     EXPECT_EQ(F32At(sent[0], 16), -1.0f);
-    world.packets.sent.clear();
+    world.session.sent.clear();
 
     // Message 0: start bit for ladder start 0, and the ladder's handle word.
     ClearNodes();
@@ -469,20 +473,20 @@ TEST_F(NetworkDataTest, PlayerMessagePayloadsAreTheWireLayout) {
     s.ladderHandle = GameEntityHandle(0x00ABCDEFu);
     SetNode(kNodeSlotLadder, true);
     character->GetOperator()->PostUpdate(Frame());
-    sent = world.Sent(kNetPacketAction);
+    sent = world.Sent(ChrMotionPacketReceiver::kTypeEvent);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0][5], 1u);
     EXPECT_EQ(I32At(sent[0], 8), 0x00ABCDEF);
-    world.packets.sent.clear();
+    world.session.sent.clear();
     // Leaving the ladder sends message 1 with the end byte.
     ClearNodes();
     s.ladderEnd = 1;
     character->GetOperator()->PostUpdate(Frame());
-    sent = world.Sent(kNetPacketAction);
+    sent = world.Sent(ChrMotionPacketReceiver::kTypeEvent);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0][4], 1u);
     EXPECT_EQ(sent[0][5], 1u);
-    world.packets.sent.clear();
+    world.session.sent.clear();
 
     // Message 28: the damage controller's reaction and the two yaws; facing -X makes x = pi/2.
     ChrDamageActionCtrl damage;
@@ -498,7 +502,7 @@ TEST_F(NetworkDataTest, PlayerMessagePayloadsAreTheWireLayout) {
     m.guardId = 4321;
     m.perFrameWords[0] = 16;
     character->GetOperator()->PostUpdate(Frame());
-    sent = world.Sent(kNetPacketAction);
+    sent = world.Sent(ChrMotionPacketReceiver::kTypeEvent);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0][4], 28u);
     EXPECT_EQ(sent[0][5], (1u << 5) | 5u | (1u << 4));
@@ -520,45 +524,45 @@ TEST_F(NetworkDataTest, TheChangeDetectorsStartAtZeroSoAStateAlreadyOnIsSentInTh
     SetNode(kNodeSlotGuardWhileMoving, false);
     character->status.guardSide = 1;
     character->status.staggerByte = 2;
-    EXPECT_TRUE(Step(kNetPacketAction).empty());
+    EXPECT_TRUE(Step(ChrMotionPacketReceiver::kTypeEvent).empty());
     // The first frame driven here sends each "on" message once.
     character->GetOperator()->SetControlMode(1);
-    EXPECT_EQ(Step(kNetPacketAction), (std::vector<zk_int32>{2, 16, 29}));
-    EXPECT_TRUE(Step(kNetPacketAction).empty());
+    EXPECT_EQ(Step(ChrMotionPacketReceiver::kTypeEvent), (std::vector<zk_int32>{2, 16, 29}));
+    EXPECT_TRUE(Step(ChrMotionPacketReceiver::kTypeEvent).empty());
     // And the "off" messages when they end.
     character->status.SetStatusFlag(ChrStatusFlag::LadderDashAllowed, false);
     character->status.guardSide = 0;
     character->status.staggerByte = 0;
-    EXPECT_EQ(Step(kNetPacketAction), (std::vector<zk_int32>{3, 17, 30}));
+    EXPECT_EQ(Step(ChrMotionPacketReceiver::kTypeEvent), (std::vector<zk_int32>{3, 17, 30}));
     // The item hold's falling edge, for an item the inventory holds.
     ItemInventory::Entries().push_back({70, 3});
     character->status.itemId = 70;
     character->status.SetStatusFlag(ChrStatusFlag::ItemHold, true);
-    EXPECT_TRUE(Step(kNetPacketAction).empty());
+    EXPECT_TRUE(Step(ChrMotionPacketReceiver::kTypeEvent).empty());
     character->status.SetStatusFlag(ChrStatusFlag::ItemHold, false);
-    EXPECT_EQ(Step(kNetPacketAction), (std::vector<zk_int32>{22}));
+    EXPECT_EQ(Step(ChrMotionPacketReceiver::kTypeEvent), (std::vector<zk_int32>{22}));
     // A chain ending inside the attack sends message 12 once.
     character->motion.attackChainWord = 1;
-    EXPECT_TRUE(Step(kNetPacketAction).empty());
+    EXPECT_TRUE(Step(ChrMotionPacketReceiver::kTypeEvent).empty());
     character->motion.attackChainWord = 0;
-    EXPECT_EQ(Step(kNetPacketAction), (std::vector<zk_int32>{12}));
-    EXPECT_TRUE(Step(kNetPacketAction).empty());
+    EXPECT_EQ(Step(ChrMotionPacketReceiver::kTypeEvent), (std::vector<zk_int32>{12}));
+    EXPECT_TRUE(Step(ChrMotionPacketReceiver::kTypeEvent).empty());
 }
 
 TEST_F(NetworkDataTest, ALadderAttackIsSentOnItsFirstFrameAndThenOnlyForAFollowUpPress) {
     Build(kLocalPlayer);
     SetNode(kNodeSlotLadder, false);
     character->motion.attackActiveWord = 1;
-    EXPECT_EQ(Step(kNetPacketAction), (std::vector<zk_int32>{9}));
-    EXPECT_TRUE(Step(kNetPacketAction).empty());
+    EXPECT_EQ(Step(ChrMotionPacketReceiver::kTypeEvent), (std::vector<zk_int32>{9}));
+    EXPECT_TRUE(Step(ChrMotionPacketReceiver::kTypeEvent).empty());
     Manipulator()->SetBit0(9, true);
-    EXPECT_EQ(Step(kNetPacketAction), (std::vector<zk_int32>{9}));
+    EXPECT_EQ(Step(ChrMotionPacketReceiver::kTypeEvent), (std::vector<zk_int32>{9}));
     Manipulator()->SetBit0(9, false);
     // Leaving the ladder forgets it: the next ladder attack is sent at once again.
     ClearNodes();
-    EXPECT_EQ(Step(kNetPacketAction), (std::vector<zk_int32>{1}));
+    EXPECT_EQ(Step(ChrMotionPacketReceiver::kTypeEvent), (std::vector<zk_int32>{1}));
     SetNode(kNodeSlotLadder, false);
-    EXPECT_EQ(Step(kNetPacketAction), (std::vector<zk_int32>{9}));
+    EXPECT_EQ(Step(ChrMotionPacketReceiver::kTypeEvent), (std::vector<zk_int32>{9}));
 }
 
 TEST_F(NetworkDataTest, NonPlayerMessagesCarryTheNetworkIndexAndTheRememberedAttackNumber) {
@@ -567,32 +571,32 @@ TEST_F(NetworkDataTest, NonPlayerMessagesCarryTheNetworkIndexAndTheRememberedAtt
     SetNode(kNodeSlotDodge, true);
     SetNode(kNodeSlotStep, true);
     character->GetOperator()->PostUpdate(Frame());
-    std::vector<Bytes> sent = world.Sent(kNetPacketShortAction);
+    std::vector<Bytes> sent = world.Sent(ChrMotionPacketReceiver::kTypeEnemyEvent);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0], (Bytes{5, 11}));
-    world.packets.sent.clear();
+    world.session.sent.clear();
     ClearNodes();
 
     // Attack 5 requested; noticed in the frame the request already says 7: 5 is sent.
     character->status.enemyAttackHand = 2;
     character->status.attackRequestKind = 5;
-    EXPECT_TRUE(Step(kNetPacketShortAction).empty());
+    EXPECT_TRUE(Step(ChrMotionPacketReceiver::kTypeEnemyEvent).empty());
     character->status.attackRequestKind = 7;
     SetNode(kNodeSlotAttack, true);
     character->GetOperator()->PostUpdate(Frame());
-    sent = world.Sent(kNetPacketShortAction);
+    sent = world.Sent(ChrMotionPacketReceiver::kTypeEnemyEvent);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0], (Bytes{5, 0, (2u << 5) | 4u}));
-    world.packets.sent.clear();
+    world.session.sent.clear();
     // Numbers 33 to 39 go as message 1 with four bits of number.
     ClearNodes();
     character->status.attackRequestKind = 35;
     character->motion.attackActiveWord = 1;
     character->GetOperator()->PostUpdate(Frame());
-    sent = world.Sent(kNetPacketShortAction);
+    sent = world.Sent(ChrMotionPacketReceiver::kTypeEnemyEvent);
     ASSERT_GE(sent.size(), 1u);
     EXPECT_EQ(sent[0], (Bytes{5, 1, (2u << 4) | (34u & 15u)}));
-    world.packets.sent.clear();
+    world.session.sent.clear();
     character->motion.attackActiveWord = 0;
     character->status.attackRequestKind = 0;
 
@@ -607,28 +611,28 @@ TEST_F(NetworkDataTest, NonPlayerMessagesCarryTheNetworkIndexAndTheRememberedAtt
     character->GetOperator()->PostUpdate(Frame());
     std::vector<zk_int32> ids;
     std::vector<zk_size_t> sizes;
-    for (const Bytes& b : world.Sent(kNetPacketShortAction)) {
+    for (const Bytes& b : world.Sent(ChrMotionPacketReceiver::kTypeEnemyEvent)) {
         EXPECT_EQ(b[0], 5u);
         ids.push_back(b[1]);
         sizes.push_back(b.size());
     }
     EXPECT_EQ(ids, (std::vector<zk_int32>{6, 9, 12, 15, 17, 21}));
     EXPECT_EQ(sizes, (std::vector<zk_size_t>{2, 2, 2, 8, 2, 2}));
-    world.packets.sent.clear();
+    world.session.sent.clear();
     // The damage message only on its rising edge; the ladder exit with the end byte (4 bytes).
     Manipulator()->ClearBits();
     ClearNodes();
     character->status.ladderEnd = 1;
     character->GetOperator()->PostUpdate(Frame());
-    sent = world.Sent(kNetPacketShortAction);
+    sent = world.Sent(ChrMotionPacketReceiver::kTypeEnemyEvent);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0], (Bytes{5, 16, 1, 0}));
     // No type-55 message ever, and nothing at all without a network index.
-    EXPECT_TRUE(world.Sent(kNetPacketAction).empty());
-    world.packets.sent.clear();
+    EXPECT_TRUE(world.Sent(ChrMotionPacketReceiver::kTypeEvent).empty());
+    world.session.sent.clear();
     character->SetPlacement(-1);
     SetNode(kNodeSlotStep, true);
-    EXPECT_TRUE(Step(kNetPacketShortAction).empty());
+    EXPECT_TRUE(Step(ChrMotionPacketReceiver::kTypeEnemyEvent).empty());
 }
 
 TEST_F(NetworkDataTest, OneOffNoticesAndWhoSendsThem) {
@@ -640,20 +644,20 @@ TEST_F(NetworkDataTest, OneOffNoticesAndWhoSendsThem) {
     data->SendLockTarget(&target);
     data->SendMessage6(4);
     data->SendTargetAction(&target, -2, 7, 8);
-    std::vector<Bytes> sent = world.Sent(kNetPacketAction);
+    std::vector<Bytes> sent = world.Sent(ChrMotionPacketReceiver::kTypeEvent);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0], (Bytes{0x34, 0x12, 0, 0, 31, 0, 0, 0}));
-    EXPECT_EQ(world.packets.sent.size(), 1u);
-    world.packets.sent.clear();
+    EXPECT_EQ(world.session.sent.size(), 1u);
+    world.session.sent.clear();
 
     character->GetOperator()->SetControlMode(1);
     data->SendLockTarget(&target);
-    sent = world.Sent(kNetPacketLockOnPlayer);
+    sent = world.Sent(ChrLockOnPacketReceiver::kTypePlayer);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(I32At(sent[0], 0), 0x1234);
     EXPECT_EQ(I32At(sent[0], 4), -77);
     data->SendTargetAction(&target, -2, 7, 8);
-    sent = world.Sent(kNetPacketAction);
+    sent = world.Sent(ChrMotionPacketReceiver::kTypeEvent);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].size(), 16u);
     EXPECT_EQ(sent[0][4], 4u);
@@ -662,30 +666,31 @@ TEST_F(NetworkDataTest, OneOffNoticesAndWhoSendsThem) {
     EXPECT_EQ(sent[0][14], 8u);
     EXPECT_EQ(sent[0][15], 7u);
     data->SendMessage5(0x01020304, 9, 10);
-    EXPECT_EQ(world.Sent(kNetPacketAction).back(), (Bytes{0x34, 0x12, 0, 0, 5, 9, 10, 0, 4, 3, 2, 1}));
-    world.packets.sent.clear();
+    EXPECT_EQ(world.Sent(ChrMotionPacketReceiver::kTypeEvent).back(), (Bytes{0x34, 0x12, 0, 0, 5, 9, 10, 0, 4, 3, 2, 1}));
+    world.session.sent.clear();
 
     // A non-player character: lock-on type 46, the weapon state as packet 65, message 14 on 56.
     Build(kEnemy);
     data->SendLockTarget(&target);
-    sent = world.Sent(kNetPacketLockOnCharacter);
+    sent = world.Sent(ChrLockOnPacketReceiver::kTypeCharacter);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0][0], 5u);
     data->SendWeaponSlot(5, 1);
-    EXPECT_EQ(world.Sent(kNetPacketShort).back(), (Bytes{5, 8 | 5}));
+    EXPECT_EQ(world.Sent(ChrEquipPacketReceiver::kTypeEnemyState).back(), (Bytes{5, 8 | 5}));
     data->SendTargetAction(&target, 1, 2, 3);
-    sent = world.Sent(kNetPacketShortAction);
+    sent = world.Sent(ChrMotionPacketReceiver::kTypeEnemyEvent);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].size(), 12u);
     EXPECT_EQ((Bytes{sent[0][0], sent[0][1], sent[0][2], sent[0][3], sent[0][4]}), (Bytes{5, 14, 1, 2, 3}));
     data->SendShortActionId(40);
-    EXPECT_EQ(world.Sent(kNetPacketShortAction).back(), (Bytes{5, 40}));
-    // Without online play nothing leaves.
-    world.packets.sent.clear();
-    world.registry.onlineSetUp = false;
+    EXPECT_EQ(world.Sent(ChrMotionPacketReceiver::kTypeEnemyEvent).back(), (Bytes{5, 40}));
+    // Without a session nothing leaves.
+    world.session.sent.clear();
+    NetSetSessionManager(nullptr);
     data->SendActionId(1);
     data->SendShortActionId(1);
-    EXPECT_TRUE(world.packets.sent.empty());
+    NetSetSessionManager(&world.session);
+    EXPECT_TRUE(world.session.sent.empty());
 }
 
 TEST_F(NetworkDataTest, ReceivedLockOnAndStatusNotices) {
@@ -699,15 +704,23 @@ TEST_F(NetworkDataTest, ReceivedLockOnAndStatusNotices) {
     data->ReceiveLockOn(&target, 0);
     EXPECT_FALSE(data->IsLockTargetRequested());
 
-    data->ReceiveStatus(11);
-    world.AddPlayer(character.get(), 2);
-    data->ReceiveStatus(12);
-    const std::vector<PlayerStatusNotice>& notices = GetPlayerStatusNotices();
-    ASSERT_EQ(notices.size(), 2u);
-    EXPECT_EQ(notices[0].character, nullptr);
-    EXPECT_EQ(notices[0].value, 11);
-    EXPECT_EQ(notices[1].character, character.get());
-    EXPECT_EQ(notices[1].value, 12);
+}
+
+// A status notice reaches the player game data of a player in the player list only, low byte.
+TEST_F(NetworkDataTest, AReceivedStatusGoesToAListedPlayersGameData) {
+    PlayerActionTestCharacter::PlayerCharacter player(kRemotePlayer);
+    ChrNetworkDataCtrl playerData;
+    ASSERT_TRUE(playerData.Attach(&player));
+    playerData.ReceiveStatus(0x111);
+    EXPECT_EQ(player.data.GetSyncedStatusByte(), 0) << "not in the player list";
+    world.AddPlayer(&player, 2);
+    playerData.ReceiveStatus(0x112);
+    EXPECT_EQ(player.data.GetSyncedStatusByte(), 0x12);
+    // A listed character that is not a player has no game data: nothing happens.
+    Build(kRemotePlayer, 0);
+    world.AddPlayer(character.get(), 3);
+    data->ReceiveStatus(5);
+    playerData.Detach();
 }
 
 TEST_F(NetworkDataTest, EquipmentNoticesNeedTheirWholeBodyAndSlotAndIdInRange) {

@@ -71,7 +71,7 @@ protected:
         GameTest::TearDown();
     }
     void Update(EnemyLockTargetCtrl& lock) {
-        world.packets.sent.clear();
+        world.session.sent.clear();
         lock.Update(GameTestSupport::Frame(0.1f));
     }
     void Toggle() { op->Own()->SetBit2(EnemyLockTargetCtrl::kLockToggleBit, true); }
@@ -82,10 +82,10 @@ protected:
     // The network ids this update sent as lock-on notices.
     std::vector<zk_int32> Sent() const {
         std::vector<zk_int32> ids;
-        for (const NetPacket& packet : world.packets.SentOfType(kNetPacketLockOnCharacter)) {
-            EXPECT_EQ(packet.bytes.size(), 8u);
-            EXPECT_EQ(packet.bytes[0], 5u);
-            ids.push_back(static_cast<zk_int32>(ZKUT::LoadLittleEndian32(packet.bytes.data() + 4)));
+        for (const std::vector<zk_uint8>& bytes : world.Sent(ChrLockOnPacketReceiver::kTypeCharacter)) {
+            EXPECT_EQ(bytes.size(), 8u);
+            EXPECT_EQ(bytes[0], 5u);
+            ids.push_back(static_cast<zk_int32>(ZKUT::LoadLittleEndian32(bytes.data() + 4)));
         }
         return ids;
     }

@@ -491,12 +491,12 @@ TEST_F(LockOnTest, EveryChangeOfTheSelectedRecordIsSentOnceToThePeers) {
     // The network ids of the locked targets sent since the last call.
     auto sent = [&world] {
         std::vector<zk_int32> ids;
-        for (const auto& bytes : world.Sent(kNetPacketLockOnPlayer)) {
+        for (const auto& bytes : world.Sent(ChrLockOnPacketReceiver::kTypePlayer)) {
             zk_int32 id = 0;
             if (bytes.size() == 8) std::memcpy(&id, bytes.data() + 4, sizeof(id));
             ids.push_back(id);
         }
-        world.packets.sent.clear();
+        world.session.sent.clear();
         return ids;
     };
     Frame();  // the unlocked preview is no selection

@@ -1,0 +1,221 @@
+// Equipment packets 57 to 65: each writes the real equipment data of the character it names, or of
+// the sending peer's own player (60-62), only from the character's owner and only at its own size;
+// the senders send 57-59 only for a character driven here and record the local player's ghost.
+#include "Title/Source/Game/Character/Network/ChrEquipPacketReceiver.h"
+
+#include <gtest/gtest.h>
+
+#include "Title/Game/Character/Network/ChrPacketTestWorld.h"
+#include "Title/Source/Game/Character/Action/EnemyActionCtrlBase.h"
+#include "Title/Source/Game/Character/Equip/EnemyEquipWeaponCtrl.h"
+#include "Title/Source/Game/Character/Equip/EquipSlot.h"
+
+namespace ChrEquipPacketReceiverTest {
+
+using namespace ChrPacketTestWorld;
+using namespace ChrPacketWriter;
+
+// An enemy action control that holds the equip-weapon control a type-65 packet reaches.
+class WeaponAction : public EnemyActionCtrlBase {
+public:
+    using EnemyActionCtrlBase::EnemyActionCtrlBase;
+    EnemyEquipWeaponCtrl* GetEquipWeaponCtrl() const override { return weapons; }
+    EnemyEquipWeaponCtrl* weapons = nullptr;
+};
+
+class EquipPacketTest : public PacketTest<ChrEquipPacketReceiver> {
+protected:
+    void SetUp() override {
+        PacketTest::SetUp();
+        player->equip.SetHoldStyle(1);
+    }
+    const EquipSetEntry& Slot(zk_int32 slot) const { return player->set.GetEntry(slot); }
+};
+
+TEST_F(EquipPacketTest, HoldStyleSelectionAndSlotItemComeFromTheNamedCharactersOwner) {
+    Receive(57, HoldStyle(kPlayerId, 4));
+    EXPECT_EQ(player->equip.GetHoldStyle(), 4);
+    EXPECT_TRUE(player->equip.HaveWeaponsChanged()) << "a changed style marks the equipment changed";
+    // Outside the styles, from a stranger, or at another size: nothing.
+    Receive(57, HoldStyle(kPlayerId, 7));
+    Receive(57, HoldStyle(kPlayerId, 2), kOtherPeer);
+    Bytes longer = HoldStyle(kPlayerId, 2);
+    longer.push_back(0);
+    Receive(57, longer);
+    EXPECT_EQ(player->equip.GetHoldStyle(), 4);
+
+    Receive(58, SlotSelection(kPlayerId, 1, 2));
+    EXPECT_EQ(player->equip.GetCurrentWeaponIndex(1), 2);
+    Receive(58, SlotSelection(kPlayerId, 1, 1), kOtherPeer);
+    EXPECT_EQ(player->equip.GetCurrentWeaponIndex(1), 2);
+
+    Receive(59, SlotItem(kPlayerId, 11001200, 7));
+    EXPECT_EQ(Slot(7).ref.paramId, 11001200);
+    EXPECT_EQ(Slot(7).ref.itemType, kEquipItemTypeProtector);
+    Receive(59, SlotItem(kPlayerId, 5, 52));
+    Receive(59, SlotItem(kPlayerId, 11001300, 7), kOtherPeer);
+    Receive(59, SlotItem(999, 11001300, 7));
+    EXPECT_EQ(Slot(7).ref.paramId, 11001200);
+}
+
+// 60-62 name no character: they apply to the slot group of the sender's own player.
+TEST_F(EquipPacketTest, SlotGroupPacketsWriteTheSendersOwnPlayer) {
+    struct Case {
+        zk_uint8 type;
+        zk_uint8 index;
+        bool flag;
+        zk_int32 slot;
+        zk_uint8 itemType;
+        zk_uint8 level;
+        zk_uint8 attribute;
+        zk_float32 durability;
+    };
+    const Case cases[] = {
+        {60, 5, false, 5, kEquipItemTypeWeapon, 0xA, 0x9, -1.0f},
+        {60, 0, true, 0, kEquipItemTypeWeapon, 0xA, 0x9, 0.0f},
+        {61, 3, false, 9, kEquipItemTypeProtector, 0xA, 0, -1.0f},
+        {62, 2, true, 18, kEquipItemTypeRing, 0, 0, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type * 10 + c.index);
+        Receive(c.type, SlotGroup(1000 + c.slot, c.index, c.flag, 0xA, 0x9));
+        const EquipSetEntry& entry = Slot(c.slot);
+        EXPECT_EQ(entry.ref.itemId, 0u);
+        EXPECT_EQ(entry.ref.paramId, 1000 + c.slot);
+        EXPECT_EQ(entry.ref.itemType, c.itemType);
+        EXPECT_EQ(entry.level, c.level);
+        EXPECT_EQ(entry.attribute, c.attribute);
+        EXPECT_EQ(entry.durability, c.durability);
+    }
+    // An index past its group, a peer without a player, or another size: nothing.
+    Receive(60, SlotGroup(555, 6, false, 0, 0));
+    Receive(61, SlotGroup(555, 4, false, 0, 0));
+    Receive(62, SlotGroup(555, 7, false, 0, 0));
+    Receive(60, SlotGroup(555, 1, false, 0, 0), kOtherPeer);
+    Receive(60, {1, 2, 3, 4, 5, 6, 7});
+    for (zk_int32 slot = 0; slot < kEquipSlotCount; ++slot) EXPECT_NE(Slot(slot).ref.paramId, 555) << slot;
+}
+
+TEST_F(EquipPacketTest, TheExtendedRecordIsExactlyFivePlusFourPerValueAndAtMostFourteen) {
+    const zk_uint32 word = DurabilityEventList::MakeWeaponWord(1, 0, DurabilityEventList::kEventBroken);
+    auto Words = [word](zk_uint32 n) { return std::vector<zk_uint32>(n, word); };
+    DurabilityEventList::Words& pending = player->equip.GetPendingEvents();
+    Receive(63, ExtendedRecord(kPlayerId, 2, Words(2)));
+    EXPECT_EQ(pending.size(), 2u);
+    Receive(63, ExtendedRecord(kPlayerId, 14, Words(14)));
+    EXPECT_EQ(pending.size(), 14u);
+    struct Case {
+        const char* what;
+        Bytes body;
+    };
+    Bytes extra = ExtendedRecord(kPlayerId, 1, Words(1));
+    extra.push_back(0);
+    const Case dropped[] = {
+        {"fifteen values", ExtendedRecord(kPlayerId, 15, Words(15))},
+        {"a word short", ExtendedRecord(kPlayerId, 3, Words(2))},
+        {"a byte over", extra},
+        {"no count byte", {0xFE, 0xFF, 0xFF, 0xFF}},
+        {"a stranger's", ExtendedRecord(kEnemyId, 1, Words(1))},
+    };
+    for (const Case& c : dropped) {
+        SCOPED_TRACE(c.what);
+        Receive(63, c.body);
+        EXPECT_EQ(pending.size(), 14u);
+    }
+    Receive(63, ExtendedRecord(kPlayerId, 0, {}));
+    EXPECT_TRUE(pending.empty()) << "an empty record is five bytes";
+}
+
+TEST_F(EquipPacketTest, PlayerBlocksGoToTheSessionsPlayerTable) {
+    Receive(64, {1, 2, 3});
+    Receive(64, {});
+    ASSERT_EQ(world.session.playerTable.appliedBlocks.size(), 2u);
+    EXPECT_EQ(world.session.playerTable.appliedBlocks[0], (Bytes{1, 2, 3}));
+    NetSetSessionManager(nullptr);
+    Receive(64, {4});
+    NetSetSessionManager(&world.session);
+    EXPECT_EQ(world.session.playerTable.appliedBlocks.size(), 2u);
+}
+
+TEST_F(EquipPacketTest, TheEnemyStateIsTwoBytesForTheEnemysEquipWeaponControl) {
+    EnemyEquipWeaponCtrl weapons;
+    WeaponAction action(enemy.get());
+    action.weapons = &weapons;
+    enemy->SetActionCtrl(&action);
+    Receive(65, {kEnemyIndex, 3});
+    Receive(65, {kEnemyIndex, 2, 0});
+    Receive(65, {kEnemyIndex});
+    EXPECT_EQ(weapons.GetRequest(), 0x01 | 3 << 2);
+    Receive(65, EnemyState(kEnemyIndex, 4, true));
+    EXPECT_EQ(weapons.GetRequest(), 0x01 | 1 << 1 | 4 << 2);
+    // This machine's own enemy takes no peer's change.
+    world.enemies.entries.back().ownedHere = true;
+    Receive(65, EnemyState(kEnemyIndex, 1, false));
+    EXPECT_EQ(weapons.GetRequest(), 0x01 | 1 << 1 | 4 << 2);
+    enemy->SetActionCtrl(nullptr);
+    // The sender sends the two bytes it is given.
+    const Bytes record = EnemyState(kEnemyIndex, 2, false);
+    EXPECT_TRUE(ChrPacketSender::SendEnemyStateByte(record.data()));
+    ASSERT_EQ(world.session.sent.size(), 1u);
+    EXPECT_EQ(world.session.sent[0].type, 65u);
+    EXPECT_EQ(world.session.sent[0].body, record);
+}
+
+TEST_F(EquipPacketTest, CharacterSendersNeedTheCharacterDrivenHereAndRecordOnlyTheLocalType) {
+    PacketCharacter& local = *player;
+    local.SetType(1);  // the local player's own type: ChrType column 1 is 0
+    // Not driven here: nothing.
+    EXPECT_FALSE(ChrPacketSender::SendHoldStyle(&local, 4));
+    EXPECT_TRUE(world.session.sent.empty());
+    local.GetOperator()->SetControlMode(1);
+    EXPECT_TRUE(ChrPacketSender::SendHoldStyle(&local, 4));
+    EXPECT_TRUE(ChrPacketSender::SendSlotSelection(&local, 1, 2));
+    EXPECT_TRUE(ChrPacketSender::SendSlotItem(&local, 7, 11001200));
+    ASSERT_EQ(world.session.sent.size(), 3u);
+    EXPECT_EQ(world.session.sent[0].body, HoldStyle(kPlayerId, 4));
+    EXPECT_EQ(world.session.sent[1].body, SlotSelection(kPlayerId, 1, 2));
+    EXPECT_EQ(world.session.sent[2].body, SlotItem(kPlayerId, 11001200, 7));
+    std::vector<GhostRecord> ghosts = GhostRecords(world.ghosts);
+    ASSERT_EQ(ghosts.size(), 3u);
+    for (zk_uint32 i = 0; i < 3; ++i) {
+        EXPECT_EQ(ghosts[i].kind, 2 + i);
+        EXPECT_EQ(ghosts[i].payload, world.session.sent[i].body);
+    }
+    // Another type is only sent; offline nothing is sent.
+    local.SetType(kRemotePlayerType);
+    EXPECT_TRUE(ChrPacketSender::SendHoldStyle(&local, 1));
+    EXPECT_EQ(GhostRecords(world.ghosts).size(), 3u);
+    NetSetSessionManager(nullptr);
+    EXPECT_FALSE(ChrPacketSender::SendSlotItem(&local, 7, 1));
+    NetSetSessionManager(&world.session);
+    EXPECT_EQ(world.session.sent.size(), 4u);
+}
+
+TEST_F(EquipPacketTest, SlotGroupAndRecordSenders) {
+    EXPECT_TRUE(ChrPacketSender::SendEquipSlotGroup0(700, 2, true, 0xA, 0x9, true));
+    EXPECT_TRUE(ChrPacketSender::SendEquipSlotGroup6(701, 3, false, 0x1, 0x2, false));
+    EXPECT_TRUE(ChrPacketSender::SendEquipSlotGroup16(702, 1, true));
+    ASSERT_EQ(world.session.sent.size(), 3u);
+    EXPECT_EQ(world.session.sent[0].body, SlotGroup(700, 2, true, 0xA, 0x9));
+    EXPECT_EQ(world.session.sent[1].body, SlotGroup(701, 3, false, 0x1, 0x2));
+    EXPECT_EQ(world.session.sent[2].body, SlotGroup(702, 1, true, 0, 0));
+    std::vector<GhostRecord> ghosts = GhostRecords(world.ghosts);
+    ASSERT_EQ(ghosts.size(), 1u);
+    EXPECT_EQ(ghosts[0].kind, 5u);
+    // 63 only for the local player: the id, the count and the words.
+    DurabilityEventList::Words list;
+    list.push_back(DurabilityEventList::MakeWeaponWord(0, 1, DurabilityEventList::kEventRepaired));
+    EXPECT_FALSE(ChrPacketSender::SendExtendedEquipRecord(list, player.get()));
+    player->SetType(1);
+    EXPECT_TRUE(ChrPacketSender::SendExtendedEquipRecord(list, player.get()));
+    EXPECT_EQ(world.session.sent.back().type, 63u);
+    EXPECT_EQ(world.session.sent.back().body, ExtendedRecord(kPlayerId, 1, {list[0]}));
+    EXPECT_TRUE(ChrPacketSender::SendExtendedEquipRecord(DurabilityEventList::Words(), player.get()));
+    EXPECT_EQ(world.session.sent.back().body, ExtendedRecord(kPlayerId, 0, {}));
+    NetSetSessionManager(nullptr);
+    EXPECT_FALSE(ChrPacketSender::SendExtendedEquipRecord(list, player.get()));
+    EXPECT_FALSE(ChrPacketSender::SendEquipSlotGroup16(702, 1, true));
+    NetSetSessionManager(&world.session);
+}
+
+}  // namespace ChrEquipPacketReceiverTest
