@@ -68,11 +68,15 @@ FaceGenSamEntry::~FaceGenSamEntry() = default;
 bool FaceGenSamEntry::Load(BinderMemoryReader& binder, zk_uint32 index) {
     if (!binder.SeekEntry(index)) return false;
     Memory block(FaceGenSamDetail::kReadHeapId);
-    if (binder.ReadEntry(block) == 0) return false;
+    // The block has the size the binder states; a compressed entry may inflate to fewer bytes,
+    // and the rest of the block was never written. Such an entry is damaged and fails like one
+    // that cannot be read, and only bytes the read delivered are ever parsed.
+    const zk_uint32 read = binder.ReadEntry(block);
+    if (read == 0 || read != block.GetSize()) return false;
     ZKTX::ZKWString name;
     binder.GetEntryName(name);
     m_name.assign(name.c_str(), name.size());
-    return Parse(block.GetData(), block.GetSize());
+    return Parse(block.GetData(), read);
 }
 
 FaceGenSamTri::~FaceGenSamTri() { ZKKR::DeleteObject(m_data, m_allocator); }
