@@ -226,13 +226,18 @@ bool ReadExtraDistribution(FaceGenBufferReader& reader, zk_uint32 g, zk_uint32 t
     return true;
 }
 
+// When the asymmetric mode list is sized: EGM sizes both lists before reading any mode, EGT sizes
+// the asymmetric list only once its symmetric modes are read (so a failed symmetric read leaves it
+// empty).
+enum class AsymmetricSizing { kUpFront, kAfterSymmetric };
+
 // The EGM and EGT layout: the header holds S, A and the basis id from countsAt (behind the
 // dimensions), then S + A modes follow. modesFit answers whether that many modes could fit in the
 // rest of the block, before any list is sized; readModes reads one list of modes.
 template <class Mode, class ModesFit, class ReadModes>
-bool ReadModeFile(const char* magic, const void* block, zk_size_t size, zk_size_t countsAt, zk_uint32& basisId,
-                  FaceGenList<Mode>& symmetricModes, FaceGenList<Mode>& asymmetricModes, ModesFit&& modesFit,
-                  ReadModes&& readModes) {
+bool ReadModeFile(const char* magic, const void* block, zk_size_t size, zk_size_t countsAt, AsymmetricSizing sizing,
+                  zk_uint32& basisId, FaceGenList<Mode>& symmetricModes, FaceGenList<Mode>& asymmetricModes,
+                  ModesFit&& modesFit, ReadModes&& readModes) {
     FaceGenBufferReader reader(magic);
     zk_uint8 header[kHeaderBytes];
     bool ok = OpenWithHeader(reader, block, size, header);
@@ -246,8 +251,12 @@ bool ReadModeFile(const char* magic, const void* block, zk_size_t size, zk_size_
         ok = modeCount == 0 || modesFit(reader, header, modeCount);
         if (ok) {
             symmetricModes.resize(symmetricCount);
-            asymmetricModes.resize(asymmetricCount);
-            ok = readModes(reader, header, symmetricModes) && readModes(reader, header, asymmetricModes);
+            if (sizing == AsymmetricSizing::kUpFront) asymmetricModes.resize(asymmetricCount);
+            ok = readModes(reader, header, symmetricModes);
+            if (ok) {
+                asymmetricModes.resize(asymmetricCount);
+                ok = readModes(reader, header, asymmetricModes);
+            }
         }
     }
     reader.Close();
@@ -258,7 +267,7 @@ bool ReadEgm(const void* block, zk_size_t size, zk_uint32& basisId, FaceGenList<
              FaceGenList<FaceGenEgmMode>& asymmetricModes) {
     // Header: V, then the counts. Each mode: f32 scale and V triples of i16.
     return ReadModeFile(
-        "FREGM002", block, size, 4, basisId, symmetricModes, asymmetricModes,
+        "FREGM002", block, size, 4, AsymmetricSizing::kUpFront, basisId, symmetricModes, asymmetricModes,
         [](const FaceGenBufferReader& reader, const zk_uint8* header, zk_uint64 modeCount) {
             return Fits(reader, modeCount, 4 + 6 * static_cast<zk_uint64>(HeaderU32(header, 0)));
         },
@@ -271,7 +280,7 @@ bool ReadEgt(const void* block, zk_size_t size, zk_uint32& basisId, FaceGenList<
              FaceGenList<FaceGenEgtMode>& asymmetricModes) {
     // Header: H, W, then the counts. Each mode: f32 scale and three planes of H x W bytes.
     return ReadModeFile(
-        "FREGT003", block, size, 8, basisId, symmetricModes, asymmetricModes,
+        "FREGT003", block, size, 8, AsymmetricSizing::kAfterSymmetric, basisId, symmetricModes, asymmetricModes,
         [](const FaceGenBufferReader& reader, const zk_uint8* header, zk_uint64 modeCount) {
             const zk_uint32 rows = HeaderU32(header, 0);
             const zk_uint32 columns = HeaderU32(header, 4);

@@ -417,4 +417,38 @@ TEST(FaceGenReaderAllocationTest, AFullFaceGenerationHeapFailsTheRead) {
     EXPECT_TRUE(ReadEgmFile(egmFile.data(), egmFile.size(), egmData)) << "the same file on a larger heap";
 }
 
+// A symmetric mode whose list the heap cannot hold fails the read before the asymmetric modes:
+// EGM has sized its asymmetric list by then, EGT sizes it only after the symmetric modes.
+TEST(FaceGenReaderAllocationTest, ASymmetricModeThatFailsLeavesOnlyTheEgtAsymmetricListEmpty) {
+    ZKTest::FaceGenEgmSpec egm;
+    egm.vertexCount = 1000;
+    egm.symmetric.push_back({1.0f, std::vector<zk_int16>(3000, 1)});
+    egm.asymmetric.push_back({1.0f, std::vector<zk_int16>(3000, 2)});
+    const Bytes egmFile = ZKTest::WriteFaceGenEgm(egm);
+    ZKTest::FaceGenEgtSpec egt;
+    egt.rows = 64;
+    egt.columns = 64;
+    egt.symmetric.push_back({1.0f, std::vector<zk_int8>(3 * 64 * 64, 1)});
+    egt.asymmetric.push_back({1.0f, std::vector<zk_int8>(3 * 64 * 64, 2)});
+    const Bytes egtFile = ZKTest::WriteFaceGenEgt(egt);
+
+    ZKTest::BufferHeap heap(4 * 1024, 5105);
+    SetFaceGenAllocator(heap.get());
+    {
+        FaceGenEgmData egmData;
+        EXPECT_FALSE(ReadEgmFile(egmFile.data(), egmFile.size(), egmData));
+        EXPECT_EQ(egmData.symmetricModes.size(), 1u);
+        EXPECT_EQ(egmData.asymmetricModes.size(), 1u);
+        FaceGenEgtData egtData;
+        EXPECT_FALSE(ReadEgtFile(egtFile.data(), egtFile.size(), egtData));
+        EXPECT_EQ(egtData.symmetricModes.size(), 1u);
+        EXPECT_TRUE(egtData.asymmetricModes.empty());
+    }
+    SetFaceGenAllocator(nullptr);
+    FaceGenEgtData egtData;
+    ASSERT_TRUE(ReadEgtFile(egtFile.data(), egtFile.size(), egtData)) << "the same file on a larger heap";
+    ASSERT_EQ(egtData.asymmetricModes.size(), 1u);
+    EXPECT_EQ(egtData.asymmetricModes[0].GetPlane(2)[0], 2);
+}
+
 }  // namespace
