@@ -252,6 +252,36 @@ TEST(FaceGenTriReaderTest, TruncationsAndImpossibleCountsFail) {
     }
 }
 
+// Cut inside a surface point, after a labelled vertex whose long label leaves the header's least
+// sizes met: the coordinates and labels are read whole, so a cut one keeps nothing of its bytes.
+TEST(FaceGenTriReaderTest, ACutListOrLabelKeepsNoneOfItsBytes) {
+    ZKTest::FaceGenTriSpec spec;
+    spec.labelledVertices = {{0, u"LongLabelHere"}};
+    spec.surfacePoints = {{7, {1.0f, 2.0f, 3.0f}, u"P"}};
+    const Bytes file = ZKTest::WriteFaceGenTri(spec);
+    // Header 64, labelled vertex 4 + 4 + 14, surface point 4 + 12 + 4 + 2.
+    ASSERT_EQ(file.size(), 108u);
+    struct Case {
+        zk_size_t size;
+        float coordinate0;
+    };
+    for (const Case& c : {Case{98, 0.0f}, Case{107, 1.0f}}) {
+        FaceGenTriData data;
+        EXPECT_FALSE(ReadTriFile(file.data(), c.size, data)) << c.size;
+        EXPECT_EQ(Narrow(data.labelledVertices[0].label), "LongLabelHere") << c.size;
+        ASSERT_EQ(data.surfacePoints.size(), 1u);
+        const FaceGenTriSurfacePoint& point = data.surfacePoints[0];
+        EXPECT_EQ(point.triangleIndex, 7u) << c.size;
+        EXPECT_EQ(point.coordinates[0], c.coordinate0) << c.size;
+        EXPECT_EQ(point.coordinates[1], c.coordinate0 * 2) << c.size;
+        EXPECT_TRUE(point.label.narrow.empty() && point.label.wide.empty()) << c.size;
+    }
+    FaceGenTriData whole;
+    ASSERT_TRUE(ReadTriFile(file.data(), file.size(), whole));
+    EXPECT_EQ(whole.surfacePoints[0].coordinates[2], 3.0f);
+    EXPECT_EQ(Narrow(whole.surfacePoints[0].label), "P");
+}
+
 ZKTest::FaceGenCtlSpec SmallCtl() {
     ZKTest::FaceGenCtlSpec spec;
     spec.firstIdentifier = 0x11;
