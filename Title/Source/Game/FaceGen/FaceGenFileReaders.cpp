@@ -1,7 +1,9 @@
 #include "Title/Source/Game/FaceGen/FaceGenFileReaders.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
+#include <type_traits>
 
 #include "ClassLibrary/Core/Kernel/ZKStdAllocator.h"
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
@@ -35,32 +37,31 @@ bool ReadF32(FaceGenBufferReader& reader, float& value) {
     return true;
 }
 
-bool ReadF32s(FaceGenBufferReader& reader, float* values, zk_size_t count) {
-    for (zk_size_t i = 0; i < count; ++i)
-        if (!ReadF32(reader, values[i])) return false;
+// count records of T, each nothing but 4-byte little-endian fields (f32 or u32, no padding), in
+// one read straight into their storage; each field is then turned into host order in place. A
+// read that would pass the end copies nothing.
+template <class T>
+bool ReadWords(FaceGenBufferReader& reader, T* records, zk_size_t count) {
+    static_assert(std::is_trivially_copyable_v<T> && sizeof(T) % 4 == 0 && alignof(T) == 4,
+                  "a record read whole must be 4-byte fields only");
+    if (!reader.Read(records, sizeof(T), count)) return false;
+    zk_uint8* bytes = reinterpret_cast<zk_uint8*>(records);
+    for (zk_size_t at = 0; at < count * sizeof(T); at += 4) {
+        const zk_uint32 field = ZKUT::LoadLittleEndian32(bytes + at);
+        std::memcpy(bytes + at, &field, sizeof field);
+    }
     return true;
 }
 
-bool ReadU32s(FaceGenBufferReader& reader, zk_uint32* values, zk_size_t count) {
-    for (zk_size_t i = 0; i < count; ++i)
-        if (!ReadU32(reader, values[i])) return false;
-    return true;
-}
+// The file sizes of the records the TRI lists read whole.
+static_assert(sizeof(FaceGenVector3) == 12 && sizeof(FaceGenTexCoord) == 8);
+static_assert(sizeof(FaceGenTriTriangle) == 12 && sizeof(FaceGenTriQuad) == 16);
 
-bool ReadItem(FaceGenBufferReader& reader, FaceGenVector3& v) {
-    return ReadF32(reader, v.x) && ReadF32(reader, v.y) && ReadF32(reader, v.z);
-}
-bool ReadItem(FaceGenBufferReader& reader, FaceGenTexCoord& t) { return ReadF32(reader, t.u) && ReadF32(reader, t.v); }
-bool ReadItem(FaceGenBufferReader& reader, FaceGenTriTriangle& t) { return ReadU32s(reader, t.indices, 3); }
-bool ReadItem(FaceGenBufferReader& reader, FaceGenTriQuad& q) { return ReadU32s(reader, q.indices, 4); }
-
-// Sizes the list to count and reads its items in order.
+// Sizes the list to count and reads its records in one read.
 template <class T>
 bool ReadItems(FaceGenBufferReader& reader, zk_size_t count, FaceGenList<T>& list) {
     list.resize(count);
-    for (T& item : list)
-        if (!ReadItem(reader, item)) return false;
-    return true;
+    return ReadWords(reader, list.data(), count);
 }
 
 // One stored offset: the i16 triple times the scale, multiplied in double precision.
@@ -104,25 +105,24 @@ private:
 };
 
 // L characters of 1 byte (narrow) or 2 (UTF-16) into the form the wide flag names, keeping the
-// first keep of them; the other form is emptied.
+// first keep of them; the other form is emptied. The characters come in one read into a temporary
+// buffer, so a label whose read fails stays empty.
 bool ReadLabel(FaceGenBufferReader& reader, zk_uint32 length, zk_size_t keep, bool wide, FaceGenLabel& label) {
     label.isWide = wide ? 1 : 0;
     label.narrow.clear();
     label.wide.clear();
     const zk_size_t unit = wide ? 2 : 1;
     if (!Fits(reader, length, unit)) return false;
-    if (wide)
+    FaceGenList<zk_uint8> characters;
+    characters.resize(length * unit);
+    if (!reader.Read(characters.data(), unit, length)) return false;
+    if (keep > length) keep = length;
+    if (wide) {
         label.wide.resize(keep);
-    else
-        label.narrow.resize(keep);
-    for (zk_size_t i = 0; i < length; ++i) {
-        zk_uint8 bytes[2] = {0, 0};
-        if (!reader.Read(bytes, unit, 1)) return false;
-        if (i >= keep) continue;
-        if (wide)
-            label.wide[i] = static_cast<zk_wchar>(ZKUT::LoadLittleEndian16(bytes));
-        else
-            label.narrow[i] = static_cast<char>(bytes[0]);
+        for (zk_size_t i = 0; i < keep; ++i)
+            label.wide[i] = static_cast<zk_wchar>(ZKUT::LoadLittleEndian16(characters.data() + 2 * i));
+    } else {
+        label.narrow.assign(characters.begin(), characters.begin() + static_cast<std::ptrdiff_t>(keep));
     }
     return true;
 }
@@ -165,7 +165,7 @@ bool ReadEgtModes(FaceGenBufferReader& reader, zk_uint32 rows, zk_uint32 columns
 bool ReadMatrix(FaceGenBufferReader& reader, zk_uint32 rows, zk_uint32 columns, FaceGenMatrix& matrix) {
     if (!Fits(reader, rows, static_cast<zk_uint64>(columns) * 4)) return false;
     matrix.Resize(rows, columns);
-    return ReadF32s(reader, matrix.values.data(), matrix.values.size());
+    return ReadWords(reader, matrix.values.data(), matrix.values.size());
 }
 
 double SumOfSquares(const FaceGenMatrix& matrix) {
@@ -226,13 +226,18 @@ bool ReadExtraDistribution(FaceGenBufferReader& reader, zk_uint32 g, zk_uint32 t
     return true;
 }
 
+// When the asymmetric mode list is sized: EGM sizes both lists before reading any mode, EGT sizes
+// the asymmetric list only once its symmetric modes are read (so a failed symmetric read leaves it
+// empty).
+enum class AsymmetricSizing { kUpFront, kAfterSymmetric };
+
 // The EGM and EGT layout: the header holds S, A and the basis id from countsAt (behind the
 // dimensions), then S + A modes follow. modesFit answers whether that many modes could fit in the
 // rest of the block, before any list is sized; readModes reads one list of modes.
 template <class Mode, class ModesFit, class ReadModes>
-bool ReadModeFile(const char* magic, const void* block, zk_size_t size, zk_size_t countsAt, zk_uint32& basisId,
-                  FaceGenList<Mode>& symmetricModes, FaceGenList<Mode>& asymmetricModes, ModesFit&& modesFit,
-                  ReadModes&& readModes) {
+bool ReadModeFile(const char* magic, const void* block, zk_size_t size, zk_size_t countsAt, AsymmetricSizing sizing,
+                  zk_uint32& basisId, FaceGenList<Mode>& symmetricModes, FaceGenList<Mode>& asymmetricModes,
+                  ModesFit&& modesFit, ReadModes&& readModes) {
     FaceGenBufferReader reader(magic);
     zk_uint8 header[kHeaderBytes];
     bool ok = OpenWithHeader(reader, block, size, header);
@@ -246,8 +251,12 @@ bool ReadModeFile(const char* magic, const void* block, zk_size_t size, zk_size_
         ok = modeCount == 0 || modesFit(reader, header, modeCount);
         if (ok) {
             symmetricModes.resize(symmetricCount);
-            asymmetricModes.resize(asymmetricCount);
-            ok = readModes(reader, header, symmetricModes) && readModes(reader, header, asymmetricModes);
+            if (sizing == AsymmetricSizing::kUpFront) asymmetricModes.resize(asymmetricCount);
+            ok = readModes(reader, header, symmetricModes);
+            if (ok) {
+                asymmetricModes.resize(asymmetricCount);
+                ok = readModes(reader, header, asymmetricModes);
+            }
         }
     }
     reader.Close();
@@ -258,7 +267,7 @@ bool ReadEgm(const void* block, zk_size_t size, zk_uint32& basisId, FaceGenList<
              FaceGenList<FaceGenEgmMode>& asymmetricModes) {
     // Header: V, then the counts. Each mode: f32 scale and V triples of i16.
     return ReadModeFile(
-        "FREGM002", block, size, 4, basisId, symmetricModes, asymmetricModes,
+        "FREGM002", block, size, 4, AsymmetricSizing::kUpFront, basisId, symmetricModes, asymmetricModes,
         [](const FaceGenBufferReader& reader, const zk_uint8* header, zk_uint64 modeCount) {
             return Fits(reader, modeCount, 4 + 6 * static_cast<zk_uint64>(HeaderU32(header, 0)));
         },
@@ -271,7 +280,7 @@ bool ReadEgt(const void* block, zk_size_t size, zk_uint32& basisId, FaceGenList<
              FaceGenList<FaceGenEgtMode>& asymmetricModes) {
     // Header: H, W, then the counts. Each mode: f32 scale and three planes of H x W bytes.
     return ReadModeFile(
-        "FREGT003", block, size, 8, basisId, symmetricModes, asymmetricModes,
+        "FREGT003", block, size, 8, AsymmetricSizing::kAfterSymmetric, basisId, symmetricModes, asymmetricModes,
         [](const FaceGenBufferReader& reader, const zk_uint8* header, zk_uint64 modeCount) {
             const zk_uint32 rows = HeaderU32(header, 0);
             const zk_uint32 columns = HeaderU32(header, 4);
@@ -342,7 +351,7 @@ bool ReadTri(const void* block, zk_size_t size, FaceGenTriData& data) {
     }
     for (FaceGenTriSurfacePoint& point : data.surfacePoints) {
         if (!ok) break;
-        ok = ReadU32(reader, point.triangleIndex) && ReadF32s(reader, point.coordinates, 3) &&
+        ok = ReadU32(reader, point.triangleIndex) && ReadWords(reader, point.coordinates, 3) &&
              ReadTriLabel(reader, wide, point.label);
     }
     if (ok && hasTexture) {
@@ -375,7 +384,7 @@ bool ReadTri(const void* block, zk_size_t size, FaceGenTriData& data) {
         ok = ok && ReadU32(reader, count) && Fits(reader, count, 4);
         if (!ok) break;
         morph.vertexIndices.resize(count);
-        ok = ReadU32s(reader, morph.vertexIndices.data(), count);
+        ok = ReadWords(reader, morph.vertexIndices.data(), count);
         baseIndex += count;
     }
     reader.Close();

@@ -1,8 +1,7 @@
 #include "Title/Source/Game/FaceGen/FaceGenSam.h"
 
-#include <new>
-
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
+#include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Resource/ResourceName.h"
 #include "Framework/Source/Memory/Memory.h"
 #include "Framework/Source/Resource/BinderMemoryReader.h"
@@ -35,33 +34,13 @@ EntryKind KindAt(BinderMemoryReader& binder, zk_uint32 index) {
     return KindOf(name);
 }
 
-template <class T>
-T* Create(ZKKR::ZKAllocator* allocator) {
-    void* block = allocator->AllocateAligned(sizeof(T), alignof(T));
-    return block != nullptr ? new (block) T(allocator) : nullptr;
-}
-
-template <class T>
-T* CreateRecord(ZKKR::ZKAllocator* allocator) {
-    void* block = allocator->AllocateAligned(sizeof(T), alignof(T));
-    return block != nullptr ? new (block) T() : nullptr;
-}
-
-template <class T>
-void Destroy(ZKKR::ZKAllocator* allocator, T*& object) {
-    if (object == nullptr) return;
-    object->~T();
-    allocator->Free(object);
-    object = nullptr;
-}
-
 // Replaces the entry's record with a new, empty one on the allocator (attached before parsing, so
 // a failed parse keeps what was filled) and parses the block into it.
 template <class Record>
 bool ParseRecord(ZKKR::ZKAllocator* allocator, Record*& record, const void* block, zk_size_t size,
                  bool (*read)(const void*, zk_size_t, Record&)) {
-    Destroy(allocator, record);
-    record = CreateRecord<Record>(allocator);
+    ZKKR::DeleteObject(record, allocator);
+    record = new (allocator) Record();
     return record != nullptr && read(block, size, *record);
 }
 
@@ -69,7 +48,7 @@ bool ParseRecord(ZKKR::ZKAllocator* allocator, Record*& record, const void* bloc
 template <class T>
 bool AddEntry(ZKKR::ZKAllocator* allocator, BinderMemoryReader& binder, zk_uint32 index,
               std::vector<T*, ZKStdAllocator<T*>>& list) {
-    T* entry = Create<T>(allocator);
+    T* entry = new (allocator) T(allocator);
     if (entry == nullptr) return false;
     // Listed first (the list is reserved), so the set owns it whatever the load does; a file
     // that does not parse stays with what its reader filled.
@@ -89,36 +68,40 @@ FaceGenSamEntry::~FaceGenSamEntry() = default;
 bool FaceGenSamEntry::Load(BinderMemoryReader& binder, zk_uint32 index) {
     if (!binder.SeekEntry(index)) return false;
     Memory block(FaceGenSamDetail::kReadHeapId);
-    if (binder.ReadEntry(block) == 0) return false;
+    // The block has the size the binder states; a compressed entry may inflate to fewer bytes,
+    // and the rest of the block was never written. Such an entry is damaged and fails like one
+    // that cannot be read, and only bytes the read delivered are ever parsed.
+    const zk_uint32 read = binder.ReadEntry(block);
+    if (read == 0 || read != block.GetSize()) return false;
     ZKTX::ZKWString name;
     binder.GetEntryName(name);
     m_name.assign(name.c_str(), name.size());
-    return Parse(block.GetData(), block.GetSize());
+    return Parse(block.GetData(), read);
 }
 
-FaceGenSamTri::~FaceGenSamTri() { FaceGenSamDetail::Destroy(m_allocator, m_data); }
+FaceGenSamTri::~FaceGenSamTri() { ZKKR::DeleteObject(m_data, m_allocator); }
 
 bool FaceGenSamTri::Parse(const void* block, zk_size_t size) {
     return FaceGenSamDetail::ParseRecord(m_allocator, m_data, block, size, ReadTriFile);
 }
 
-FaceGenSamEgm::~FaceGenSamEgm() { FaceGenSamDetail::Destroy(m_allocator, m_data); }
+FaceGenSamEgm::~FaceGenSamEgm() { ZKKR::DeleteObject(m_data, m_allocator); }
 
 bool FaceGenSamEgm::Parse(const void* block, zk_size_t size) {
     return FaceGenSamDetail::ParseRecord(m_allocator, m_data, block, size, ReadEgmFile);
 }
 
-FaceGenSamEgt::~FaceGenSamEgt() { FaceGenSamDetail::Destroy(m_allocator, m_data); }
+FaceGenSamEgt::~FaceGenSamEgt() { ZKKR::DeleteObject(m_data, m_allocator); }
 
 bool FaceGenSamEgt::Parse(const void* block, zk_size_t size) {
     return FaceGenSamDetail::ParseRecord(m_allocator, m_data, block, size, ReadEgtFile);
 }
 
-FaceGenSamMeanImage::~FaceGenSamMeanImage() { FaceGenSamDetail::Destroy(m_allocator, m_image); }
+FaceGenSamMeanImage::~FaceGenSamMeanImage() { ZKKR::DeleteObject(m_image, m_allocator); }
 
 bool FaceGenSamMeanImage::Parse(const void* block, zk_size_t size) {
-    FaceGenSamDetail::Destroy(m_allocator, m_image);
-    m_image = FaceGenSamDetail::Create<FaceGenImageRGB>(m_allocator);
+    ZKKR::DeleteObject(m_image, m_allocator);
+    m_image = new (m_allocator) FaceGenImageRGB(m_allocator);
     if (m_image != nullptr) (void)ReadFaceGenMeanImage(block, size, *m_image);
     return true;
 }
@@ -179,11 +162,10 @@ const FaceGenSamMeanImage* FaceGenSam::FindMeanImage(const zk_wchar* name) const
 }
 
 void FaceGenSam::DestroyEntries() {
-    using namespace FaceGenSamDetail;
-    for (FaceGenSamTri*& entry : m_tris) Destroy(m_allocator, entry);
-    for (FaceGenSamEgm*& entry : m_egms) Destroy(m_allocator, entry);
-    for (FaceGenSamMeanImage*& entry : m_meanImages) Destroy(m_allocator, entry);
-    for (FaceGenSamEgt*& entry : m_egts) Destroy(m_allocator, entry);
+    for (FaceGenSamTri* entry : m_tris) ZKKR::DeleteObject(entry, m_allocator);
+    for (FaceGenSamEgm* entry : m_egms) ZKKR::DeleteObject(entry, m_allocator);
+    for (FaceGenSamMeanImage* entry : m_meanImages) ZKKR::DeleteObject(entry, m_allocator);
+    for (FaceGenSamEgt* entry : m_egts) ZKKR::DeleteObject(entry, m_allocator);
     m_tris.clear();
     m_egms.clear();
     m_meanImages.clear();

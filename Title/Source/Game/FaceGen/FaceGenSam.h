@@ -26,8 +26,9 @@ public:
     FaceGenSamEntry(const FaceGenSamEntry&) = delete;
     FaceGenSamEntry& operator=(const FaceGenSamEntry&) = delete;
 
-    // Reads the selected binder entry and parses it; false when the entry cannot be read or its
-    // file does not parse (what was parsed stays).
+    // Reads the selected binder entry and parses it; false when the entry cannot be read, delivers
+    // fewer bytes than the binder states (nothing is parsed then) or its file does not parse (what
+    // was parsed stays).
     bool Load(BinderMemoryReader& binder, zk_uint32 index);
 
     const ZKTX::ZKWString& GetName() const { return m_name; }

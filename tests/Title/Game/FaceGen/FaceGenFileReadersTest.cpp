@@ -252,6 +252,36 @@ TEST(FaceGenTriReaderTest, TruncationsAndImpossibleCountsFail) {
     }
 }
 
+// Cut inside a surface point, after a labelled vertex whose long label leaves the header's least
+// sizes met: the coordinates and labels are read whole, so a cut one keeps nothing of its bytes.
+TEST(FaceGenTriReaderTest, ACutListOrLabelKeepsNoneOfItsBytes) {
+    ZKTest::FaceGenTriSpec spec;
+    spec.labelledVertices = {{0, u"LongLabelHere"}};
+    spec.surfacePoints = {{7, {1.0f, 2.0f, 3.0f}, u"P"}};
+    const Bytes file = ZKTest::WriteFaceGenTri(spec);
+    // Header 64, labelled vertex 4 + 4 + 14, surface point 4 + 12 + 4 + 2.
+    ASSERT_EQ(file.size(), 108u);
+    struct Case {
+        zk_size_t size;
+        float coordinate0;
+    };
+    for (const Case& c : {Case{98, 0.0f}, Case{107, 1.0f}}) {
+        FaceGenTriData data;
+        EXPECT_FALSE(ReadTriFile(file.data(), c.size, data)) << c.size;
+        EXPECT_EQ(Narrow(data.labelledVertices[0].label), "LongLabelHere") << c.size;
+        ASSERT_EQ(data.surfacePoints.size(), 1u);
+        const FaceGenTriSurfacePoint& point = data.surfacePoints[0];
+        EXPECT_EQ(point.triangleIndex, 7u) << c.size;
+        EXPECT_EQ(point.coordinates[0], c.coordinate0) << c.size;
+        EXPECT_EQ(point.coordinates[1], c.coordinate0 * 2) << c.size;
+        EXPECT_TRUE(point.label.narrow.empty() && point.label.wide.empty()) << c.size;
+    }
+    FaceGenTriData whole;
+    ASSERT_TRUE(ReadTriFile(file.data(), file.size(), whole));
+    EXPECT_EQ(whole.surfacePoints[0].coordinates[2], 3.0f);
+    EXPECT_EQ(Narrow(whole.surfacePoints[0].label), "P");
+}
+
 ZKTest::FaceGenCtlSpec SmallCtl() {
     ZKTest::FaceGenCtlSpec spec;
     spec.firstIdentifier = 0x11;
@@ -415,6 +445,40 @@ TEST(FaceGenReaderAllocationTest, AFullFaceGenerationHeapFailsTheRead) {
     SetFaceGenAllocator(nullptr);
     FaceGenEgmData egmData;
     EXPECT_TRUE(ReadEgmFile(egmFile.data(), egmFile.size(), egmData)) << "the same file on a larger heap";
+}
+
+// A symmetric mode whose list the heap cannot hold fails the read before the asymmetric modes:
+// EGM has sized its asymmetric list by then, EGT sizes it only after the symmetric modes.
+TEST(FaceGenReaderAllocationTest, ASymmetricModeThatFailsLeavesOnlyTheEgtAsymmetricListEmpty) {
+    ZKTest::FaceGenEgmSpec egm;
+    egm.vertexCount = 1000;
+    egm.symmetric.push_back({1.0f, std::vector<zk_int16>(3000, 1)});
+    egm.asymmetric.push_back({1.0f, std::vector<zk_int16>(3000, 2)});
+    const Bytes egmFile = ZKTest::WriteFaceGenEgm(egm);
+    ZKTest::FaceGenEgtSpec egt;
+    egt.rows = 64;
+    egt.columns = 64;
+    egt.symmetric.push_back({1.0f, std::vector<zk_int8>(3 * 64 * 64, 1)});
+    egt.asymmetric.push_back({1.0f, std::vector<zk_int8>(3 * 64 * 64, 2)});
+    const Bytes egtFile = ZKTest::WriteFaceGenEgt(egt);
+
+    ZKTest::BufferHeap heap(4 * 1024, 5105);
+    SetFaceGenAllocator(heap.get());
+    {
+        FaceGenEgmData egmData;
+        EXPECT_FALSE(ReadEgmFile(egmFile.data(), egmFile.size(), egmData));
+        EXPECT_EQ(egmData.symmetricModes.size(), 1u);
+        EXPECT_EQ(egmData.asymmetricModes.size(), 1u);
+        FaceGenEgtData egtData;
+        EXPECT_FALSE(ReadEgtFile(egtFile.data(), egtFile.size(), egtData));
+        EXPECT_EQ(egtData.symmetricModes.size(), 1u);
+        EXPECT_TRUE(egtData.asymmetricModes.empty());
+    }
+    SetFaceGenAllocator(nullptr);
+    FaceGenEgtData egtData;
+    ASSERT_TRUE(ReadEgtFile(egtFile.data(), egtFile.size(), egtData)) << "the same file on a larger heap";
+    ASSERT_EQ(egtData.asymmetricModes.size(), 1u);
+    EXPECT_EQ(egtData.asymmetricModes[0].GetPlane(2)[0], 2);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Fixtures/Binder4Writer.h"
 #include "Fixtures/BufferHeap.h"
 #include "Fixtures/FaceGenWriters.h"
@@ -125,9 +127,50 @@ TEST_F(FaceGenSamTest, ASetHeapThatRunsOutEndsTheLoadAndKeepsWhatWasAdded) {
         FaceGenSam sam(small.get());
         EXPECT_FALSE(sam.Load(m_binder));
         EXPECT_LT(sam.GetEgmCount(), 64u);
-        if (sam.GetEgmCount() > 0) EXPECT_EQ(sam.GetEgm(0)->GetName(), ZKTX::ZKWString(u"part0.egm"));
+        if (sam.GetEgmCount() > 0) {
+            EXPECT_EQ(sam.GetEgm(0)->GetName(), ZKTX::ZKWString(u"part0.egm"));
+        }
     }
     EXPECT_EQ(small->GetFreeSize(), free);
+}
+
+TEST_F(FaceGenSamTest, EntriesThatCannotBeReadOrInflateShortAreListedWithoutARecord) {
+    SetFaceGenAllocator(m_faceGenHeap.get());
+    ZKTest::Binder4Writer writer;
+    writer.AddEntry("short.egm", SmallEgm(1), ZKTest::kBinder4EntryPresent | ZKTest::kBinder4EntryCompressed);
+    writer.AddEntry("broken.egm", SmallEgm(2), ZKTest::kBinder4EntryPresent | ZKTest::kBinder4EntryCompressed);
+    writer.AddEntry("packed.egm", SmallEgm(3), ZKTest::kBinder4EntryPresent | ZKTest::kBinder4EntryCompressed);
+    writer.AddEntry("empty.tri", {});
+    ZKTest::Binder4File file = writer.Build();
+    const auto recordOf = [&](zk_uint32 added) {
+        for (zk_uint32 r = 0; r < file.recordOrder.size(); ++r)
+            if (file.recordOrder[r] == added) return r;
+        return ~0u;
+    };
+    // The binder states 100 bytes more than the stream inflates to: the block's tail is never
+    // written, so nothing of it may be parsed.
+    const zk_uint32 shortRecord = recordOf(0);
+    const zk_size_t uncompressedField = 64 + zk_size_t(shortRecord) * file.entrySize + 16;
+    ZKTest::PatchU32(file.bytes, uncompressedField, static_cast<zk_uint32>(SmallEgm(1).size() + 100));
+    // Stored bytes that are no deflate stream inflate to nothing.
+    const zk_uint32 brokenRecord = recordOf(1);
+    std::fill_n(file.bytes.begin() + static_cast<std::ptrdiff_t>(file.dataOffsets[brokenRecord]),
+                file.stored[brokenRecord].size(), zk_uint8{0xFF});
+    m_image = file.bytes;
+    ASSERT_TRUE(m_binder.Open(m_image.data(), static_cast<zk_uint32>(m_image.size())));
+
+    FaceGenSam sam(m_setHeap.get());
+    ASSERT_TRUE(sam.Load(m_binder));
+    ASSERT_EQ(sam.GetEgmCount(), 3u);
+    ASSERT_EQ(sam.GetTriCount(), 1u);
+    for (zk_size_t index : {0, 1}) {
+        EXPECT_EQ(sam.GetEgm(index)->GetData(), nullptr) << index;
+        EXPECT_TRUE(sam.GetEgm(index)->GetName().empty()) << index;
+    }
+    EXPECT_EQ(sam.GetTri(0)->GetData(), nullptr) << "an empty entry reads nothing";
+    ASSERT_NE(sam.GetEgm(2)->GetData(), nullptr) << "a sound compressed entry parses";
+    EXPECT_EQ(sam.GetEgm(2)->GetData()->basisId, 3u);
+    EXPECT_EQ(sam.GetEgm(2)->GetName(), ZKTX::ZKWString(u"packed.egm"));
 }
 
 TEST_F(FaceGenSamTest, AnEmptyBinderLoadsAnEmptySet) {
