@@ -25,7 +25,7 @@ namespace PlayerCtrlSave {
 // The blocks of the save record stay inside their places.
 static_assert(PlayerGameData::kSaveRecordSize <= PlayerCtrl::kSaveAssemblyOffset);
 static_assert(PlayerCtrl::kSaveAssemblyOffset + ChrAsmRecord::kBlockSize <= PlayerCtrl::kSaveAppearanceOffset);
-static_assert(PlayerCtrl::kSaveAppearanceSize == ChrAsmCtrl::kAppearancePartSize + ChrAsmCtrl::kAppearanceExtraSize);
+static_assert(PlayerCtrl::kSaveAppearanceSize == EquipSet::kIdBlockSize + EquipSet::kAmmunitionBlockSize);
 static_assert(PlayerCtrl::kSaveAppearanceOffset + PlayerCtrl::kSaveAppearanceSize <= PlayerCtrl::kSaveEquipOffset);
 static_assert(PlayerCtrl::kSaveEquipSize == EquipStateRecord::kSize);
 static_assert(PlayerCtrl::kSaveEquipOffset + PlayerCtrl::kSaveEquipSize <= PlayerCtrl::kSaveEffectIdOffset);
@@ -146,7 +146,7 @@ bool PlayerCtrl::WriteSaveData(zk_uint8* record, zk_uint32 size) {
     ChrAsmRecord* assembly = appearance != nullptr ? appearance->GetModeEightRecord() : nullptr;
     if (assembly == nullptr || !assembly->WriteBlock(record + kSaveAssemblyOffset)) return false;
     ZKIO::ZKMemoryOutputStream appearanceStream(record + kSaveAppearanceOffset, kSaveAppearanceSize);
-    if (!PlayerAppearance::Write(appearance, appearanceStream, kWriteAllParts)) return false;
+    if (!appearance->GetEquipSet().Write(appearanceStream, kWriteAllParts)) return false;
     EquipData* equip = GetEquipData();
     ZKIO::ZKMemoryOutputStream equipStream(record + kSaveEquipOffset, kSaveEquipSize);
     if (equip == nullptr || !equip->WriteState(equipStream)) return false;
@@ -173,7 +173,7 @@ bool PlayerCtrl::ReadSaveData(const zk_uint8* record, zk_uint32 size, zk_int32 k
     ChrAsmRecord* assembly = appearance != nullptr ? appearance->GetModeEightRecord() : nullptr;
     if (assembly == nullptr || !assembly->ReadBlock(record + kSaveAssemblyOffset)) return false;
     ZKIO::ZKMemoryInputStream appearanceStream(record + kSaveAppearanceOffset, kSaveAppearanceSize);
-    if (!PlayerAppearance::Read(appearance, appearanceStream, kReadAllParts, GetItemInventory())) return false;
+    if (!appearance->GetEquipSet().Read(appearanceStream, kReadAllParts, GetItemInventory())) return false;
     EquipData* equip = GetEquipData();
     ZKIO::ZKMemoryInputStream equipStream(record + kSaveEquipOffset, kSaveEquipSize);
     // A damaged record (a hold style, weapon index or spell out of range) fails the restore.

@@ -50,7 +50,24 @@ ChrAsmCtrl::~ChrAsmCtrl() {
 
 bool ChrAsmCtrl::Initialize(const InitRecord& record) {
     if (ChrAsmCtrlStandInRecorder* recorder = ChrEquipStandInsDetail::AsmRecorder()) recorder->OnInitialize(this, record);
-    return !ChrStandInSetupFails("ChrAsmCtrl");
+    if (ChrStandInSetupFails("ChrAsmCtrl")) return false;
+    // The source kind is the appearance type (3: the appearance value names the head part model).
+    m_equipSet.SetOwner(record.character);
+    m_equipData.Init(record.sourceKind, 0, 0, record.appearanceValue);
+    return true;
+}
+
+void ChrAsmCtrl::SetAppearanceValue(zk_int32 a, zk_int32 x) {
+    GameCallLog::AddValue("ChrAsmModelObject", "SetValue", static_cast<zk_int64>(a) * 1000 + x);
+    if (a >= 0 && a < kEquipSlotCount) m_equipData.SetSlotDurability(a, static_cast<zk_float32>(x));
+}
+
+void ChrAsmCtrl::ApplyEquipSet() {
+    // The set's dirty flag survives the state's setters (they mark the set) until the hand-over
+    // is complete.
+    for (zk_int32 slot = 0; slot < kEquipSlotCount; ++slot) m_equipData.ApplySetEntry(slot, m_equipSet.GetEntry(slot));
+    m_equipData.SyncCurrentSpell();
+    m_equipSet.ClearDirty();
 }
 
 void ChrAsmCtrl::RequestRebuild() {
@@ -83,7 +100,13 @@ void ChrAsmCtrl::PreDestroy() { ChrStandInLog("ChrAsmCtrl", "PreDestroy"); }
 
 void ChrAsmCtrl::Finalize() { ChrStandInLog("ChrAsmCtrl", "Finalize"); }
 
-void ChrAsmCtrl::UpdateAfterMotion(const GameFrameRecord& frame) { GameCallLog::Add("ChrAsmCtrl", "UpdateAfterMotion", frame.frameTime); }
+void ChrAsmCtrl::UpdateAfterMotion(const GameFrameRecord& frame) {
+    GameCallLog::Add("ChrAsmCtrl", "UpdateAfterMotion", frame.frameTime);
+    // The assembly's own frame step: the state's update, then a changed set handed to the state
+    // (the parts' files are always ready here).
+    m_equipData.Update();
+    if (m_equipSet.IsDirty()) ApplyEquipSet();
+}
 
 void ChrAsmCtrl::UpdateMovement(const GameFrameRecord& frame) { GameCallLog::Add("ChrAsmCtrl", "UpdateMovement", frame.frameTime); }
 
@@ -240,7 +263,14 @@ bool ChrAsmCopyCtrl::Initialize(CharacterCtrlBase* character, const ChrAsmCtrl* 
     copyValueB = valueB;
     flagA = first;
     flagB = second;
-    for (zk_int32 i = 0; i < kEquipSlotCount; ++i) equipSlots[i] = from->equipSlots[i];
+    // The copy wears what the source wears: its set's entries and its state, bound to the copy's
+    // own set.
+    EquipSetEntry entries[kEquipSlotCount];
+    for (zk_int32 i = 0; i < kEquipSlotCount; ++i) entries[i] = from->GetEquipSet().GetEntry(i);
+    GetEquipSet().SetOwner(character);
+    GetEquipSet().Assign(entries);
+    GetEquipData().CopyFrom(from->GetEquipData(), nullptr);
+    GetEquipData().SetSet(&GetEquipSet());
     return true;
 }
 
@@ -435,34 +465,4 @@ bool ChrAsmRecord::ReadBlock(const zk_uint8* in) {
     return true;
 }
 
-namespace PlayerAppearanceParts {
-constexpr zk_int32 kAppearancePart = 1;
-constexpr zk_int32 kExtraPart = 2;
-}  // namespace PlayerAppearanceParts
-
-bool PlayerAppearance::Write(const ChrAsmCtrl* appearance, ZKIO::ZKOutputStream& stream, zk_int32 flags) {
-    if (appearance == nullptr) return false;
-    if ((flags & PlayerAppearanceParts::kAppearancePart) != 0 &&
-        !stream.WriteExact(appearance->appearanceBytes, ChrAsmCtrl::kAppearancePartSize))
-        return false;
-    if ((flags & PlayerAppearanceParts::kExtraPart) != 0 &&
-        !stream.WriteExact(appearance->appearanceBytes + ChrAsmCtrl::kAppearancePartSize,
-                           ChrAsmCtrl::kAppearanceExtraSize))
-        return false;
-    return true;
-}
-
-bool PlayerAppearance::Read(ChrAsmCtrl* appearance, ZKIO::ZKInputStream& stream, zk_int32 flags,
-                            ItemInventory* inventory) {
-    (void)inventory;
-    if (appearance == nullptr) return false;
-    if ((flags & PlayerAppearanceParts::kAppearancePart) != 0 &&
-        !stream.ReadExact(appearance->appearanceBytes, ChrAsmCtrl::kAppearancePartSize))
-        return false;
-    if ((flags & PlayerAppearanceParts::kExtraPart) != 0 &&
-        !stream.ReadExact(appearance->appearanceBytes + ChrAsmCtrl::kAppearancePartSize,
-                          ChrAsmCtrl::kAppearanceExtraSize))
-        return false;
-    return true;
-}
 

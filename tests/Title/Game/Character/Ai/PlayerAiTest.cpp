@@ -241,12 +241,14 @@ TEST_F(PlayerAiTest, AssemblyStateSlotWordsItemsGestureStateTwoAndQuestionFiftee
         {4, 0, true, false}, {0, 0, false, false}, {7, 0, false, false},
     };
     for (const Case& c : cases) {
-        body.assembly.equipStateNumber = c.state;
+        body.assembly.GetEquipData().SetHoldStyle(c.state);
         EXPECT_EQ(ai.StateMatches(c.a, c.flag), c.expected) << c.state << " " << c.a << " " << c.flag;
     }
 
-    body.assembly.slotWords[4] = 77;
+    // The slot words are the set's mirrored parameter ids.
+    body.assembly.GetEquipSet().SetSlotItemById(4, 77, 1);
     EXPECT_EQ(ai.GetSlotWord(4), 77);
+    EXPECT_EQ(ai.GetSlotWord(5), -1);
     EXPECT_EQ(ai.GetSlotWord(-1), 0);
     EXPECT_EQ(ai.GetSlotWord(52), 0);
 

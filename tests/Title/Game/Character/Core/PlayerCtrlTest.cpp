@@ -40,8 +40,8 @@ void FillBlocks(PlayerTestCharacter& player) {
     player.gameData.AddCurrency(1234);
     player.gameData.SetSecondFlag(200);
     for (zk_uint32 i = 0; i < ChrAsmRecord::kBlockSize; ++i) player.appearance.record.block[i] = static_cast<zk_uint8>(2 + i);
-    for (zk_uint32 i = 0; i < sizeof(player.appearance.appearanceBytes); ++i)
-        player.appearance.appearanceBytes[i] = static_cast<zk_uint8>(3 + i);
+    player.appearance.GetEquipSet().SetSlotItemById(0, 1234567, 1);
+    player.appearance.GetEquipSet().SetSlotItemById(51, 7654321, 1);
     player.equip.SetHoldStyle(4);
     player.equip.SetCurrentWeapon(0, 2, true);
     player.equip.SetCurrentWeapon(1, 1, true);
@@ -61,8 +61,9 @@ TEST(PlayerSaveTest, EachBlockLandsAtItsOffsetAndARoundTripHandsThePairsBackInOr
     EXPECT_EQ(record[199], static_cast<zk_uint8>(200));
     EXPECT_EQ(record[200], 2);
     EXPECT_EQ(record[200 + 161], static_cast<zk_uint8>(163));
-    EXPECT_EQ(record[364], 3);
-    EXPECT_EQ(record[364 + 215], static_cast<zk_uint8>(218));
+    // The equipment set's id block.
+    EXPECT_EQ(Word(record, 364), 1234567u);
+    EXPECT_EQ(Word(record, 364 + 204), 7654321u);
     // The equipped state's record: hold style 4, current weapons 2 and 1, no left override, the
     // lantern on the right, spell 0.
     EXPECT_EQ(Word(record, 580), 4u);
@@ -85,8 +86,8 @@ TEST(PlayerSaveTest, EachBlockLandsAtItsOffsetAndARoundTripHandsThePairsBackInOr
     EXPECT_EQ(GameDataBytes(restored.gameData), GameDataBytes(player.gameData));
     EXPECT_EQ(restored.gameData.GetCurrency(), 1234u);
     EXPECT_EQ(0, std::memcmp(restored.appearance.record.block, player.appearance.record.block, ChrAsmRecord::kBlockSize));
-    EXPECT_EQ(0, std::memcmp(restored.appearance.appearanceBytes, player.appearance.appearanceBytes,
-                             sizeof(player.appearance.appearanceBytes)));
+    EXPECT_EQ(restored.appearance.GetEquipSet().GetMirrorId(0), 1234567);
+    EXPECT_EQ(restored.appearance.GetEquipSet().GetMirrorId(51), 7654321);
     EXPECT_EQ(restored.equip.GetHoldStyle(), 4);
     EXPECT_EQ(restored.equip.GetCurrentWeaponIndex(0), 2);
     EXPECT_EQ(restored.equip.GetCurrentWeaponIndex(1), 1);
