@@ -194,9 +194,12 @@ bool PlayerCtrl::ReadSaveData(const zk_uint8* record, zk_uint32 size, zk_int32 k
         m_playerActionCtrl->ClearReloadOnFirstSync();
     }
     if ((flags & kRestoreRederiveWeapons) != 0) {
-        equip->SetSlotParam(0, EquipData::kNoParam);
-        equip->SetSlotParam(1, EquipData::kNoParam);
-    } else if (equip->GetSetItemId(0) == kEquipLanternWeaponId) {
+        // The first weapons of both hands take their rows again: emptied, the set normalises them.
+        if (EquipSet* set = equip->GetSet()) {
+            set->SetSlotItemById(0, -1, 0);
+            set->SetSlotItemById(1, -1, 0);
+        }
+    } else if (GetSetItemId(equip, 0) == kEquipLanternWeaponId) {
         if (ChrStatusRecord* status = GetStatusRecord()) {
             status->pendingTorchChange = 1;
             status->pendingTorchId = 1;
@@ -224,7 +227,8 @@ void PlayerCtrl::OnEquipSlotChanged(zk_int32 kind, const PlayerEquipChange& chan
     if (ChrAsmCtrl* appearance = GetAppearance()) {
         appearance->ApplyEquipment(change.slot, id);
         EquipData* equip = GetEquipData();
-        if (equip != nullptr && equip->GetSetItemId(change.slot) == id.itemId) equip->ReapplySlot(change.slot, id);
+        // The equipment data re-applies the slot: the set applies its own ids again.
+        if (GetSetItemId(equip, change.slot) == id.itemId) equip->GetSet()->ApplyIdBlock(*equip->GetSet());
     }
     zk_uint8 packet[kEquipPacketSize];
     BuildEquipPacket(kind, change, packet);

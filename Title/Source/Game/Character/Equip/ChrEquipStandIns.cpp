@@ -446,8 +446,9 @@ void Refresh(CharacterCtrl* character) {
 
 void SetGimmickItem(CharacterCtrl* character, zk_int32 slot) {
     EquipData* equipment = GetEquipDataOf(character);
-    if (equipment == nullptr || slot < 0 || slot >= EquipData::kSlotCount) return;
-    equipment->slotItemIds[slot] = kEquipLanternWeaponId;
+    EquipSet* set = equipment != nullptr ? equipment->GetSet() : nullptr;
+    if (set == nullptr || slot < 0 || slot >= EquipData::kSlotCount) return;
+    set->SetSlotItemById(slot, kEquipLanternWeaponId, 1);
 }
 }  // namespace ChrAsm
 

@@ -249,6 +249,15 @@ public:
     // A peer's equipment notice replaces the appearance's network byte and marks it changed
     // (recorded).
     virtual void SetNetworkByte(zk_uint8 value);
+    // The two bytes a peer's equipment notice carries for the equipment data, which no built part
+    // of the equipped state takes: kept here until the assembly lands.
+    void SetNetworkPair(zk_uint8 a, zk_uint8 b) {
+        networkPair[0] = a;
+        networkPair[1] = b;
+        ++networkPairWrites;
+    }
+    zk_uint8 networkPair[2] = {0, 0};
+    zk_int32 networkPairWrites = 0;
     // The display flag a network player's creation request carries, or the local player's from
     // the player appearance row; the body scale the appearance row selects.
     zk_uint8 displayFlag = 0;

@@ -1,7 +1,7 @@
 // Stand-in for: equipment
 // What the equipment data's readers still take from the stand-in: scripted weapon records (stances,
 // storage and restore bytes) and current weapon ids by hand, ammunition and spell entries,
-// per-hand values, the set's item ids, durability groups with their break events, and the counters
+// per-hand values, durability groups with their break events, and the counters
 // of the operations the player's controllers ask for. The real equipped state (EquipData.h)
 // derives from it until each reader has moved onto the real state or the set; delete each member
 // once its last reader has moved. Tests script it through its public fields.
@@ -57,9 +57,7 @@ public:
     static constexpr zk_int32 kValueSelectorLeft = -1;
     static constexpr zk_int32 kValueSelectorRight = -2;
 
-    EquipDataStandIn() {
-        for (zk_int32& id : slotItemIds) id = -1;
-    }
+    EquipDataStandIn() = default;
     EquipDataStandIn(const EquipDataStandIn&) = delete;
     EquipDataStandIn& operator=(const EquipDataStandIn&) = delete;
     virtual ~EquipDataStandIn();
@@ -76,20 +74,6 @@ public:
     virtual zk_float32 GetWeaponValue(zk_int32 index) const;
     // The value the lack-of-stats factor of dodge and step stamina costs is asked with.
     virtual zk_float32 GetStaminaCostValue() const { return staminaCostValue; }
-    // The parameter row of one equipment slot (0 to kSlotCount - 1; kNoParam empties it).
-    static constexpr zk_int32 kSlotCount = 52;
-    static constexpr zk_int32 kNoParam = -1;
-    virtual void SetSlotParam(zk_int32 slot, zk_int32 paramId) {
-        if (slot >= 0 && slot < kSlotCount) slotParams[slot] = paramId;
-        ++slotParamWrites;
-    }
-    // The two bytes a peer's equipment notice carries.
-    virtual void SetNetworkPair(zk_uint8 a, zk_uint8 b) {
-        networkPair[0] = a;
-        networkPair[1] = b;
-        ++networkPairWrites;
-    }
-
     // Right, then left.
     bool handUsable[2] = {true, true};
     bool hasWeapon[2] = {false, false};
@@ -102,27 +86,15 @@ public:
     zk_float32 handValues[2][3] = {};
     zk_float32 weaponValues[2] = {0.0f, 0.0f};
     zk_float32 staminaCostValue = 0.0f;
-    zk_int32 slotParams[kSlotCount] = {};
-    zk_int32 slotParamWrites = 0;
-    zk_uint8 networkPair[2] = {0, 0};
-    zk_int32 networkPairWrites = 0;
-    // ---- The item id in an equipment slot (-1: empty, and for a slot outside the table).
-    virtual zk_int32 GetSetItemId(zk_int32 slot) const {
-        return slot >= 0 && slot < kSlotCount ? slotItemIds[slot] : -1;
-    }
-    zk_int32 slotItemIds[kSlotCount] = {};
     // Byte 37 of the equipment record (signed; above 0 marks the wearer as the row flag does).
     zk_int8 recordByte37 = 0;
-    // ---- What the player controller asks of the equipment data: the slot re-applied when its
-    // item equals the identifier's (recorded); the flag the save record's byte carries (true when
-    // it changed); the refresh byte.
-    void ReapplySlot(zk_int32 slot, const ChrEquipId& id) { reappliedSlots.emplace_back(slot, id.itemId); }
+    // ---- What the player controller asks of the equipment data: the flag the save record's byte
+    // carries (true when it changed); the refresh byte.
     bool SetSaveFlag(zk_uint8 value) {
         const bool changed = saveFlag != value;
         saveFlag = value;
         return changed;
     }
-    std::vector<std::pair<zk_int32, zk_int32>> reappliedSlots;
     zk_uint8 saveFlag = 0;
     zk_uint8 refreshByte = 0;
     // ---- What the player's action control takes over from the equipment: whether it reports a
@@ -142,24 +114,19 @@ public:
     // the WeaponParam row of its weapon id (leftWeaponParamId, rightWeaponParamId) and the
     // WeaponTypeParam and WeaponActionCategoryParam rows that row names (at 16 and 12); null for
     // none and for another code. The ammunition table by weapon category (1 or 2 the first pair,
-    // 3 the second) and row 0 or 1; the current spell (selector -1) with its slot code (slot + 30)
+    // 3 the second) and row 0 or 1; the current spell (selector -1)
     // and remaining casts.
     static constexpr zk_int32 kHandCode0 = -2;
     static constexpr zk_int32 kHandCode1 = -1;
-    static constexpr zk_int32 kSpellSlotBase = 30;
     const void* GetWeaponParamRow(zk_int32 handCode) const;
     const void* GetWeaponTypeParamRow(zk_int32 handCode) const;
     const void* GetActionCategoryRow(zk_int32 handCode) const;
     const EquipAmmoEntry* GetAmmunitionEntry(zk_int32 category, zk_int32 row) const;
     const void* GetSpell(zk_int32 selector) const { return selector == -1 ? currentSpellRow : nullptr; }
-    zk_int32 GetSpellSlotCode(zk_int32 selector) const {
-        return selector == -1 ? kSpellSlotBase + currentSpellSlot : kSpellSlotBase;
-    }
     zk_int32 GetRemainingCasts() const { return remainingCasts; }
     // Bow pair (rows 0, 1), then crossbow pair; an entry with hasEntry false is none.
     EquipAmmoEntry ammunition[4];
     const void* currentSpellRow = nullptr;
-    zk_int32 currentSpellSlot = 0;
     zk_int32 remainingCasts = 0;
     // ---- What the player's attack values read of a weapon: the reinforcement bonuses and the base
     // damage of its detail block (ten damage slots; the same for every detail here) and the second

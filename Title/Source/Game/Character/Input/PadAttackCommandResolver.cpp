@@ -717,7 +717,7 @@ bool PadAttackCommandResolver::CanCast(const void* spellRow, zk_int32 multiplici
     if (!equip) return false;
     if (IsItemUseBlocked(player->GetSpEffectCtrl())) return false;
     if (equip->GetRemainingCasts() < multiplicity) return false;
-    const zk_int32 itemId = equip->GetSetItemId(equip->GetSpellSlotCode(-1));
+    const zk_int32 itemId = GetSetItemId(equip, GetSpellSlot(equip, -1));
     if (!MeetsSpellRequirements(spellRow, player->GetGameData(), itemId)) return false;
     const void* usable = equip->GetWeaponTypeRow(hand != 0 ? EquipData::kSelectorRight : EquipData::kSelectorLeft);
     if (!IsSpellSlotUsable(spellRow, usable)) return false;

@@ -237,7 +237,10 @@ protected:
         equipment.armourParamIds[2] = 21;
         equipment.armourParamIds[3] = 22;
     }
-    EquipData equipment;
+    // The set's ids are the weapon ids the hands' slots hold.
+    void Hold(zk_int32 slot, zk_int32 id) { set.SetSlotItemById(slot, id, id > 0 ? 1 : 0); }
+    EquipSet set;
+    EquipData equipment{&set};
 };
 
 TEST_F(PlayerEquipmentTest, TheFirstSynchronisationTakesTheArmourHandsUpPoseAndReach) {
@@ -306,7 +309,7 @@ TEST_F(PlayerEquipmentTest, TheWeaponStepTakesTheAttributesByStyleAndMarksAHandW
     Equip(chr);
     const zk_int32 ids[6] = {100, 101, 200, -1, 300, 301};
     for (zk_int32 slot = 0; slot < 6; ++slot) {
-        equipment.slotItemIds[slot] = ids[slot];
+        Hold(slot, ids[slot]);
         equipment.weaponSlotFlags[slot] = static_cast<zk_uint8>(slot + 1);
     }
     equipment.weaponSlotsInUse[0] = 1;
@@ -355,8 +358,8 @@ TEST_F(PlayerEquipmentTest, TheWeaponStepTakesTheAttributesByStyleAndMarksAHandW
     for (const Change& c : changes) {
         SCOPED_TRACE(c.name);
         equipment.weaponSlotsInUse[0] = c.leftInUse;
-        equipment.slotItemIds[2 * c.leftInUse] = c.leftIdInUse;
-        equipment.slotItemIds[1] = c.rightIdInUse;
+        Hold(2 * c.leftInUse, c.leftIdInUse);
+        Hold(1, c.rightIdInUse);
         chr.Frame();
         EXPECT_EQ(state.weaponChanged[0], c.leftChanged);
         EXPECT_EQ(state.weaponChanged[1], c.rightChanged);

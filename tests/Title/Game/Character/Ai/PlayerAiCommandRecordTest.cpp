@@ -259,7 +259,7 @@ TEST_F(RecordTest, ButtonsValuesAndTargets) {
     EXPECT_TRUE(record.TestBit(1, 14));
     EXPECT_EQ(record.GetPairValue(), 0.25f);
     // Command values: slot group 44; slots outside 0-7 are ignored.
-    equip.slotItemIds[46] = 900;
+    set.SetSlotItemById(46, 900, 1);
     record.SetCommandValue(2);
     EXPECT_EQ(record.GetCommandValue(), 900);
     EXPECT_TRUE(record.TestBit(2, 0));
@@ -267,7 +267,7 @@ TEST_F(RecordTest, ButtonsValuesAndTargets) {
     EXPECT_EQ(record.GetCommandValue(), 900);
 
     // Items only while the character may use them (basic movement, no hold counter 50).
-    equip.slotItemIds[EquipSlotOfGroup20(3)] = 700;
+    set.SetSlotItemById(EquipSlotOfGroup20(3), 700, 1);
     record.UseItem(3);
     EXPECT_FALSE(record.TestBit(2, 4));
     Motion().nodeStates[kNodeSlotBasicMovement] = kNodeStateActive;

@@ -43,7 +43,7 @@ public:
         SetEquipData(nullptr);
     }
     ChrAsmCtrl assembly;
-    EquipData equipment;
+    EquipData equipment{&assembly.GetEquipSet()};
 };
 
 class PlayerAiTest : public ::testing::Test {
@@ -252,8 +252,8 @@ TEST_F(PlayerAiTest, AssemblyStateSlotWordsItemsGestureStateTwoAndQuestionFiftee
     EXPECT_EQ(ai.GetSlotWord(-1), 0);
     EXPECT_EQ(ai.GetSlotWord(52), 0);
 
-    body.equipment.slotItemIds[20] = 0;  // item id 0 is an item
-    body.equipment.slotItemIds[51] = 1234;
+    body.assembly.GetEquipSet().SetSlotItemById(20, 5, 1);
+    body.assembly.GetEquipSet().SetSlotItemById(51, 1234, 1);
     EXPECT_TRUE(ai.HasItemInSlot(0));
     EXPECT_TRUE(ai.HasItemInSlot(31));
     for (zk_int32 a : {1, 32, -20, -21, INT_MAX, INT_MIN}) EXPECT_FALSE(ai.HasItemInSlot(a)) << a;

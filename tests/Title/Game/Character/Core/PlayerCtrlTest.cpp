@@ -122,7 +122,7 @@ TEST(PlayerSaveTest, TheFirstFailingBlockStopsTheWriteAndTheRestore) {
         EXPECT_EQ(Word(record, 604), 0u);
 
         PlayerTestCharacter restored;
-        restored.equip.slotItemIds[0] = kEquipLanternWeaponId;
+        restored.appearance.GetEquipSet().SetSlotItemById(0, kEquipLanternWeaponId, 1);
         const ZKTest::Bytes whole = ZKTest::WritePlayerSaveRecord({});
         switch (fail) {
             case kAssembly: restored.appearance.record.failRead = true; break;
@@ -165,17 +165,16 @@ TEST(PlayerSaveTest, TheRestoreFlagsChooseRefillOrReloadAndRederiveOrTorch) {
         PlayerActionCtrl action(&player);
         PlayerActionCtrlTestAccess::SetReloadOnFirstSync(action, true);
         player.SetPlayerActionCtrl(&action);
-        player.equip.slotItemIds[0] = c.slot0Item;
+        // The record's id block: slot 0 the case's item, slot 1 weapon 7.
+        ZKUT::StoreLittleEndian32(record.data() + PlayerCtrl::kSaveAppearanceOffset, static_cast<zk_uint32>(c.slot0Item));
+        ZKUT::StoreLittleEndian32(record.data() + PlayerCtrl::kSaveAppearanceOffset + 4, 7);
         player.SetVitals(10, 80);
         ASSERT_TRUE(player.ReadSaveData(record.data(), static_cast<zk_uint32>(record.size()), 0, c.flags));
         EXPECT_EQ(player.GetVitalValue(), c.refilled ? 80 : 10);
         EXPECT_EQ(player.appearance.appearanceReapplies, c.refilled ? 1 : 0);
         EXPECT_EQ(action.IsReloadOnFirstSync(), c.refilled);
-        EXPECT_EQ(player.equip.slotParamWrites, c.rederived ? 2 : 0);
-        if (c.rederived) {
-            EXPECT_EQ(player.equip.slotParams[0], EquipData::kNoParam);
-            EXPECT_EQ(player.equip.slotParams[1], EquipData::kNoParam);
-        }
+        // Re-derived: the first weapons of both hands emptied.
+        EXPECT_EQ(player.appearance.GetEquipSet().GetMirrorId(1), c.rederived ? -1 : 7);
         EXPECT_EQ(player.status.pendingTorchChange, c.torch ? 1 : 0);
         EXPECT_EQ(player.status.pendingTorchId, c.torch ? 1 : 0);
     }
@@ -267,19 +266,19 @@ TEST(PlayerEquipChangeTest, EachKindSendsItsEightBytePacketAndTheGhostEntryByTyp
     }
 }
 
-TEST(PlayerEquipChangeTest, TheSlotIsReappliedOnlyWhenTheEquipmentDataHoldsThatItem) {
+TEST(PlayerEquipChangeTest, TheSlotIsReappliedFromTheSetsOwnIds) {
     PacketRecorder recorder;
     PlayerTestCharacter player;
-    player.equip.slotItemIds[3] = 900;
+    EquipSet& set = player.appearance.GetEquipSet();
+    set.SetSlotItemById(3, 900, 1);
     PlayerEquipChange change;
     change.slot = 3;
     change.itemId = 901;
     player.OnEquipSlotChanged(0, change);
-    EXPECT_TRUE(player.equip.reappliedSlots.empty());
     change.itemId = 900;
     player.OnEquipSlotChanged(0, change);
-    ASSERT_EQ(player.equip.reappliedSlots.size(), 1u);
-    EXPECT_EQ(player.equip.reappliedSlots[0], std::make_pair(3, 900));
+    // The re-apply writes the set's own ids back: the slot keeps its item.
+    EXPECT_EQ(set.GetMirrorId(3), 900);
     // A kind outside 0-2 does nothing.
     player.OnEquipSlotChanged(3, change);
     EXPECT_EQ(recorder.sent.size(), 2u);

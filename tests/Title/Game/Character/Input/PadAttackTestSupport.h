@@ -132,7 +132,9 @@ protected:
     GameManagerImp* game = nullptr;
     ZKKR::ZKAllocator* heap = nullptr;
     std::unique_ptr<ChrParamTableTestSupport::ChrParamTableInstaller> tables;
-    EquipData equip;
+    // The equipped state over a set of its own, which the tests write slot by slot.
+    EquipSet set;
+    EquipData equip{&set};
     CharacterCtrl* character = nullptr;
     std::vector<CharacterCtrl*> characters;
 };
