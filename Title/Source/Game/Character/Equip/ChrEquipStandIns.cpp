@@ -131,34 +131,6 @@ void ChrAsmCtrl::Notify(zk_int32 value) { GameCallLog::AddValue("ChrAsmCtrl", "N
 
 EquipDataStandIn::~EquipDataStandIn() = default;
 
-const EquipDataStandIn::Durability* EquipDataStandIn::GetDurability(zk_int32 group, zk_int32 index) const {
-    switch (group) {
-        case 0:
-            // The hands' codes name the slot the hand uses (left 0, 2, 4; right 1, 3, 5).
-            if (index == kHandCode0 || index == kHandCode1) {
-                const zk_int32 hand = index == kHandCode0 ? 0 : 1;
-                const zk_int32 inUse = weaponSlotsInUse[hand];
-                if (inUse < 0 || inUse > 2) return nullptr;
-                index = inUse * 2 + hand;
-            }
-            return index >= 0 && index < 6 ? &weaponDurability[index] : nullptr;
-        case 1:
-            return index >= 0 && index < 4 ? &armourDurability[index] : nullptr;
-        case 2:
-            return index >= 0 && index < kRingSlotCount ? &ringDurability[index] : nullptr;
-        default:
-            return nullptr;
-    }
-}
-
-bool EquipDataStandIn::SetDurability(zk_int32 group, zk_int32 index, zk_float32 value) {
-    Durability* durability = GetDurability(group, index);
-    if (durability == nullptr) return false;
-    durability->current = value;
-    ++durabilityWrites;
-    return true;
-}
-
 namespace ChrEquipStandInsDetail {
 
 // The row the weapon row names at the offset, in the slot's table.

@@ -1,7 +1,7 @@
 // Stand-in for: equipment
 // What the equipment data's readers still take from the stand-in: scripted weapon records (stances,
 // storage and restore bytes) and current weapon ids by hand, ammunition and spell entries,
-// per-hand values, durability groups with their break events, and the counters
+// per-hand values, the break events, and the counters
 // of the operations the player's controllers ask for. The real equipped state (EquipData.h)
 // derives from it until each reader has moved onto the real state or the set; delete each member
 // once its last reader has moved. Tests script it through its public fields.
@@ -194,31 +194,7 @@ public:
     zk_int32 spellChargesUsed = 0;
     zk_int32 castsRecorded = 0;
     zk_int32 currentSpellItem = 0;
-    // ---- What the player's equipment wear reads and writes: the durability of the six weapon
-    // slots (the left hand's 0, 2, 4, the right's 1, 3, 5), the four armour pieces and the four ring
-    // slots (a slot without an item that has durability is not worn), the ring ids, and the list of
-    // break events the wear play. Group 0 weapons (index -2 and -1: the slot the left or right hand
-    // uses), 1 armour, 2 rings; null outside.
-    struct Durability {
-        bool hasDurability = false;
-        zk_float32 current = 0.0f;
-        zk_float32 maximum = 0.0f;
-    };
-    static constexpr zk_int32 kRingSlotCount = 4;
-    Durability weaponDurability[6];
-    Durability armourDurability[4];
-    Durability ringDurability[kRingSlotCount];
-    zk_int32 ringItemIds[kRingSlotCount] = {-1, -1, -1, -1};
-    const Durability* GetDurability(zk_int32 group, zk_int32 index) const;
-    Durability* GetDurability(zk_int32 group, zk_int32 index) {
-        return const_cast<Durability*>(static_cast<const EquipDataStandIn*>(this)->GetDurability(group, index));
-    }
-    // Writes the current durability (counted); false outside.
-    bool SetDurability(zk_int32 group, zk_int32 index, zk_float32 value);
-    zk_int32 GetRingItemId(zk_int32 slot) const {
-        return slot >= 0 && slot < kRingSlotCount ? ringItemIds[slot] : -1;
-    }
-    zk_int32 durabilityWrites = 0;
+    // ---- What the player's equipment wear plays: the list of break events.
     // One break: kind 0 a weapon, 1 an armour piece, 2 the kind-2 entry; the slot or piece; whether
     // it is new; the item's break effect and dummy polygon, its weight in the armour table and its
     // sound class (0-4).
