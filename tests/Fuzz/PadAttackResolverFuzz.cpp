@@ -47,7 +47,8 @@ struct World {
         info.paramId = -1;
         info.characterOperator = NewGameObject<ChrNullOperator>(heap, "ChrNullOperator");
         if (character == nullptr || !character->Initialize(info)) std::abort();
-        equip.leftWeaponParamId = equip.rightWeaponParamId = kWeaponId;
+        equip.SetWeapon(0, 0, kWeaponId);
+        equip.SetWeapon(1, 0, kWeaponId);
         character->SetEquipData(&equip);
         CameraManager* cameras = game->GetCameraManager();
         cameras->SetActiveOperator(cameras->CreateOperator(0));

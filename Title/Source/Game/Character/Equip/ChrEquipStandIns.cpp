@@ -131,36 +131,6 @@ void ChrAsmCtrl::Notify(zk_int32 value) { GameCallLog::AddValue("ChrAsmCtrl", "N
 
 EquipDataStandIn::~EquipDataStandIn() = default;
 
-namespace ChrEquipStandInsDetail {
-
-// The row the weapon row names at the offset, in the slot's table.
-const void* NamedRow(const void* weapon, zk_size_t at, ChrParamSlot slot) {
-    GameManager* game = GetGameManager();
-    const CharacterManager* characters = game ? game->GetCharacterManager() : nullptr;
-    if (!weapon || !characters) return nullptr;
-    zk_int32 id;
-    std::memcpy(&id, static_cast<const zk_uint8*>(weapon) + at, sizeof(id));
-    return slot == ChrParamSlot::WeaponTypeParam ? characters->GetWeaponTypeParam(id)
-                                                 : characters->GetWeaponActionCategoryParam(id);
-}
-
-}  // namespace ChrEquipStandInsDetail
-
-const void* EquipDataStandIn::GetWeaponParamRow(zk_int32 handCode) const {
-    GameManager* game = GetGameManager();
-    const CharacterManager* characters = game ? game->GetCharacterManager() : nullptr;
-    if (!characters || (handCode != kHandCode0 && handCode != kHandCode1)) return nullptr;
-    return characters->GetWeaponParam(handCode == kHandCode0 ? leftWeaponParamId : rightWeaponParamId);
-}
-
-const void* EquipDataStandIn::GetWeaponTypeParamRow(zk_int32 handCode) const {
-    return ChrEquipStandInsDetail::NamedRow(GetWeaponParamRow(handCode), 16, ChrParamSlot::WeaponTypeParam);
-}
-
-const void* EquipDataStandIn::GetActionCategoryRow(zk_int32 handCode) const {
-    return ChrEquipStandInsDetail::NamedRow(GetWeaponParamRow(handCode), 12, ChrParamSlot::WeaponActionCategoryParam);
-}
-
 const EquipAmmoEntry* EquipDataStandIn::GetAmmunitionEntry(zk_int32 category, zk_int32 row) const {
     if (row != 0 && row != 1) return nullptr;
     zk_int32 pair;

@@ -101,8 +101,6 @@ public:
     // change, the WeaponParam ids of the left and right hands' current weapons and the ArmorParam
     // ids of the four armour slots (-1: empty).
     bool reportsChange = false;
-    zk_int32 leftWeaponParamId = -1;
-    zk_int32 rightWeaponParamId = -1;
     zk_int32 armourParamIds[4] = {-1, -1, -1, -1};
     // The weapon slot each hand uses (0 to 2; left, then right) and the flag byte of each of the
     // six weapon slots.
@@ -110,17 +108,11 @@ public:
     zk_uint8 weaponSlotFlags[6] = {0, 0, 0, 0, 0, 0};
     // The ready byte that comes with a change report.
     bool readyByte = false;
-    // ---- What the attack code reads of a hand's weapon (hand code -2 for hand 0, -1 for hand 1):
-    // the WeaponParam row of its weapon id (leftWeaponParamId, rightWeaponParamId) and the
-    // WeaponTypeParam and WeaponActionCategoryParam rows that row names (at 16 and 12); null for
-    // none and for another code. The ammunition table by weapon category (1 or 2 the first pair,
-    // 3 the second) and row 0 or 1; the current spell (selector -1)
-    // and remaining casts.
+    // ---- What the attack code reads besides the hands' weapon rows (hand code -2 for hand 0, -1
+    // for hand 1): the ammunition table by weapon category (1 or 2 the first pair, 3 the second)
+    // and row 0 or 1; the current spell (selector -1) and remaining casts.
     static constexpr zk_int32 kHandCode0 = -2;
     static constexpr zk_int32 kHandCode1 = -1;
-    const void* GetWeaponParamRow(zk_int32 handCode) const;
-    const void* GetWeaponTypeParamRow(zk_int32 handCode) const;
-    const void* GetActionCategoryRow(zk_int32 handCode) const;
     const EquipAmmoEntry* GetAmmunitionEntry(zk_int32 category, zk_int32 row) const;
     const void* GetSpell(zk_int32 selector) const { return selector == -1 ? currentSpellRow : nullptr; }
     zk_int32 GetRemainingCasts() const { return remainingCasts; }
