@@ -102,9 +102,7 @@ public:
     // ids of the four armour slots (-1: empty).
     bool reportsChange = false;
     zk_int32 armourParamIds[4] = {-1, -1, -1, -1};
-    // The weapon slot each hand uses (0 to 2; left, then right) and the flag byte of each of the
-    // six weapon slots.
-    zk_int32 weaponSlotsInUse[2] = {0, 0};
+    // The flag byte of each of the six weapon slots.
     zk_uint8 weaponSlotFlags[6] = {0, 0, 0, 0, 0, 0};
     // The ready byte that comes with a change report.
     bool readyByte = false;

@@ -312,7 +312,7 @@ TEST_F(PlayerEquipmentTest, TheWeaponStepTakesTheAttributesByStyleAndMarksAHandW
         Hold(slot, ids[slot]);
         equipment.weaponSlotFlags[slot] = static_cast<zk_uint8>(slot + 1);
     }
-    equipment.weaponSlotsInUse[0] = 1;
+    equipment.SetCurrentWeapon(0, 1, true);
     equipment.reportsChange = true;
     struct Case {
         zk_int32 style;
@@ -323,7 +323,8 @@ TEST_F(PlayerEquipmentTest, TheWeaponStepTakesTheAttributesByStyleAndMarksAHandW
     ZKTest::Bytes weapons = ZKTest::WriteChrParamTable(
         {ZKTest::ChrParamRow(10, GetChrParamRequiredRowSize(ChrParamSlot::WeaponParam)).U8(55, 4), ZKTest::ChrParamRow(11, GetChrParamRequiredRowSize(ChrParamSlot::WeaponParam)).U8(55, 9)});
     ASSERT_TRUE(tables->Install(ChrParamSlot::WeaponParam, weapons));
-    equipment.SetWeapon(0, 0, 10);
+    // The left hand holds weapon 10 in the slot it uses (its second).
+    equipment.SetWeapon(0, 1, 10);
     equipment.SetWeapon(1, 0, 11);
     const Case cases[] = {{1, 4, 9}, {2, 4, 4}, {3, 9, 9}, {6, 4, 9}};
     for (const Case& c : cases) {
@@ -357,7 +358,7 @@ TEST_F(PlayerEquipmentTest, TheWeaponStepTakesTheAttributesByStyleAndMarksAHandW
     };
     for (const Change& c : changes) {
         SCOPED_TRACE(c.name);
-        equipment.weaponSlotsInUse[0] = c.leftInUse;
+        equipment.SetCurrentWeapon(0, c.leftInUse, true);
         Hold(2 * c.leftInUse, c.leftIdInUse);
         Hold(1, c.rightIdInUse);
         chr.Frame();
