@@ -257,7 +257,7 @@ void PlayerAiCommandRecord::PrepareCast(zk_int32 subType, zk_int32 hand, zk_int3
     namespace D = PlayerAiCommandRecordDetail;
     if (subType != D::kSubTypeCast || m_cast.pending != 0) return;
     EquipData* equip = m_character->GetEquipData();
-    const void* spell = equip != nullptr ? equip->GetSpell(spellSlot) : nullptr;
+    const void* spell = equip != nullptr ? equip->GetSpellRow(spellSlot) : nullptr;
     const zk_int32 style = PadAttackCommandResolver::GetAttackStyle(m_character, hand);
     const zk_uint8 multiplicity = style == 5 && hand == 0 && D::SpellU8(spell, D::kSpellDoubleAt) != 0 ? 2 : 1;
     zk_int32 kind;

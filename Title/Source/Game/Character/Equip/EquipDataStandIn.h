@@ -108,15 +108,13 @@ public:
     bool readyByte = false;
     // ---- What the attack code reads besides the hands' weapon rows (hand code -2 for hand 0, -1
     // for hand 1): the ammunition table by weapon category (1 or 2 the first pair, 3 the second)
-    // and row 0 or 1; the current spell (selector -1) and remaining casts.
+    // and row 0 or 1; the remaining casts.
     static constexpr zk_int32 kHandCode0 = -2;
     static constexpr zk_int32 kHandCode1 = -1;
     const EquipAmmoEntry* GetAmmunitionEntry(zk_int32 category, zk_int32 row) const;
-    const void* GetSpell(zk_int32 selector) const { return selector == -1 ? currentSpellRow : nullptr; }
     zk_int32 GetRemainingCasts() const { return remainingCasts; }
     // Bow pair (rows 0, 1), then crossbow pair; an entry with hasEntry false is none.
     EquipAmmoEntry ammunition[4];
-    const void* currentSpellRow = nullptr;
     zk_int32 remainingCasts = 0;
     // ---- What the player's attack values read of a weapon: the reinforcement bonuses and the base
     // damage of its detail block (ten damage slots; the same for every detail here) and the second

@@ -657,7 +657,7 @@ void PadAttackCommandResolver::SetCastCommand(zk_int32 hand, zk_int32 ignored, z
     if (!m_character || (hand != 0 && hand != 1)) return;
     if (m_cast.pending || m_commands[hand].subType != 12) return;
     EquipData* equip = m_character->GetEquipData();
-    const void* spell = equip ? equip->GetSpell(-1) : nullptr;
+    const void* spell = equip ? equip->GetSpellRow(-1) : nullptr;
     const zk_int32 style = GetAttackStyle(m_character, hand);
     const zk_uint8 multiplicity = style == 5 && hand == 0 && D::SpellU8(spell, D::kSpellDoubleAt) != 0 ? 2 : 1;
     zk_int32 kind;

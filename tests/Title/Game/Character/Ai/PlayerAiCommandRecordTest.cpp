@@ -166,7 +166,7 @@ TEST_F(RecordTest, ACastTakesTheSpellsEntryForTheAttackStyleOrFails) {
     ChrParamRow spell(900, 190);
     spell.F32(20 + 4, 0.5f).I32(20 + 8, 4242).F32(20 + 12, 1.5f).I32(140 + 8, 4343).U8(185, 7);
     ASSERT_TRUE(Install(ChrParamSlot::SpellParam, {spell}));
-    equip.currentSpellRow = Characters()->GetSpellParam(900);
+    equip.SetSpell(0, 900);  // the current spell
     record.Cast(1, -1);
     CastCommandHead head = record.GetSpecialCommand();
     EXPECT_EQ(head.castKind, 2);
@@ -180,7 +180,7 @@ TEST_F(RecordTest, ACastTakesTheSpellsEntryForTheAttackStyleOrFails) {
 
     spell.I32(4, 1);
     ASSERT_TRUE(Install(ChrParamSlot::SpellParam, {spell}));
-    equip.currentSpellRow = Characters()->GetSpellParam(900);
+    equip.SetSpell(0, 900);
     equip.SetHoldStyle(5);
     record.Cast(0, -1);
     head = record.GetSpecialCommand();
