@@ -1,13 +1,13 @@
 // Stand-in for: equipment
-// What the equipment data's readers still take from the stand-in: scripted weapon records (stances,
-// storage and restore bytes) and current weapon ids by hand, ammunition and spell entries,
-// per-hand values, the break events, and the counters
-// of the operations the player's controllers ask for. The real equipped state (EquipData.h)
-// derives from it until each reader has moved onto the real state or the set; delete each member
-// once its last reader has moved. Tests script it through its public fields.
+// What the equipment data's readers still take from the stand-in, values no built part of the
+// equipped state gives: scripted weapon records (stances, storage and restore bytes), the
+// hand-usable flags and change reports, ammunition entries and remaining casts, the per-hand and
+// per-weapon values, the armour values, the break events with their effects, and the counters of
+// the operations the player's controllers ask for. The real equipped state (EquipData.h) derives
+// from it until each reader has moved onto the real state or the set; delete each member once its
+// last reader has moved. Tests script it through its public fields.
 #pragma once
 
-#include <utility>
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
