@@ -1,9 +1,8 @@
 // Stand-in for: equipment
 // Recording stand-ins for the character's equipment as the character's own code reads and drives
-// it: the appearance (equipment assembly) controller and the copy of another character's assembly
-// (menu previews and cut-scene characters wear what a player wears); the equipment data (the hand
-// stance and hand-usable flags, each hand's weapon parameter row, the reports of changed weapon
-// models and stances, the per-hand values by kind and the per-weapon values); and the weapon
+// it: the appearance (equipment assembly) controller, which holds the character's real equipment
+// set and equipped state but builds no parts from them, and the copy of another character's
+// assembly (menu previews and cut-scene characters wear what a player wears); and the weapon
 // control of a cut-scene character. Tests script
 // them through their public fields; what the appearance controller is told goes to the recorder a
 // test installs (ChrAsmCtrlStandInRecorder), and it logs "ChrAsmCtrl.<Hook>" and its model object
