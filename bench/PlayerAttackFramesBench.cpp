@@ -44,8 +44,8 @@ public:
     Body() {
         assembly.equipmentReady = true;
         m_appearance = &assembly;
-        equip.leftWeaponParamId = kLeftWeapon;
-        equip.rightWeaponParamId = kRightWeapon;
+        equip.SetWeapon(0, 0, kLeftWeapon);
+        equip.SetWeapon(1, 0, kRightWeapon);
         for (zk_int32 i = 0; i < 10; ++i) equip.baseDamage[i] = 10.0f + static_cast<zk_float32>(i);
         SetEquipData(&equip);
     }

@@ -23,9 +23,11 @@
 #include "Title/Source/Game/Character/Action/PlayerMoveIkCtrl.h"
 #include "Title/Source/Game/Character/Action/PlayerQuickStopCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
+#include "Title/Source/Game/Character/Core/ChrParamTables.h"
 #include "Title/Source/Game/Character/Core/PlayerGameParamCalculator.h"
 #include "Title/Source/Game/Character/Damage/PlayerDamageActionCtrl.h"
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
+#include "Title/Source/Game/Character/Equip/EquipSlot.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusFlags.h"
@@ -43,6 +45,9 @@ constexpr zk_int32 kHitPeriod = 60;
 constexpr zk_int32 kStickPeriod = 20;
 constexpr zk_int32 kDamagePeriod = 10;
 constexpr zk_int32 kRefillPeriod = 600;
+
+constexpr zk_int32 kBenchWeapon = 10;
+constexpr zk_int32 kBenchRing = 20;
 
 ChrParamRow Filled(zk_uint32 id, zk_uint32 size, zk_uint32 from, zk_uint32 to, zk_float32 first) {
     ChrParamRow row(id, size);
@@ -93,10 +98,19 @@ public:
         m_gameParamCalculator = &calculator;
         SetEquipData(nullptr);
     }
+    // Every slot that keeps a durability back at its row's maximum: the weapons and rings wear
+    // the bench's rows, the armour pieces the ids the calculator reads.
     void Refill() {
-        for (auto& d : equip.weaponDurability) d = {true, 100.0f, 100.0f};
-        for (auto& d : equip.armourDurability) d = {true, 100.0f, 100.0f};
-        for (auto& d : equip.ringDurability) d = {true, 100.0f, 100.0f};
+        for (zk_int32 slot : kEquipDurabilitySlots) {
+            const EquipSlotInfo& info = GetEquipSlotInfo(slot);
+            const zk_int32 id = info.kind == kEquipSlotKindWeapon   ? kBenchWeapon
+                                : info.kind == kEquipSlotKindArmour ? 1 + info.indexInGroup % 2
+                                                                    : kBenchRing;
+            EquipSetEntry entry;
+            entry.ref = EquipSlotRef::Init(info.itemType, id);
+            entry.quantity = 1;
+            equip.ApplySetEntry(slot, entry);
+        }
     }
 
     ChrAsmCtrl assembly;
@@ -153,6 +167,12 @@ void BM_PlayerReactionsFrame50(benchmark::State& state) {
                   tables.Install(ChrParamSlot::PlayerCommonParam, ZKTest::WriteChrParamTable({playerCommon})) &&
                   tables.Install(ChrParamSlot::ArmorParam, ZKTest::WriteChrParamTable({Filled(1, 76, 0, 76, 1.0f),
                                                                                      Filled(2, 76, 0, 76, 2.0f)})) &&
+                  tables.Install(ChrParamSlot::WeaponParam,
+                                 ZKTest::WriteChrParamTable({ChrParamRow(
+                                     kBenchWeapon, GetChrParamRequiredRowSize(ChrParamSlot::WeaponParam)).F32(40, 100.0f)})) &&
+                  tables.Install(ChrParamSlot::RingParam,
+                                 ZKTest::WriteChrParamTable({ChrParamRow(
+                                     kBenchRing, GetChrParamRequiredRowSize(ChrParamSlot::RingParam)).F32(4, 100.0f)})) &&
                   damageTables.Deliver(DamageParamContainer::kDamageAdjustParam, {constants});
         ZKBench::Require(ok, "the shared tables were installed");
 
@@ -205,7 +225,7 @@ void BM_PlayerReactionsFrame50(benchmark::State& state) {
             }
         };
         for (zk_int32 warm = 0; warm < 2 * kHitPeriod; ++warm) run();
-        const zk_float32 worn = players[0]->character.equip.ringDurability[0].current;
+        const zk_float32 worn = players[0]->character.equip.GetRingDurability(0);
         ZKBench::Require(turns > 0, "a damage turn ran");
         ZKBench::Require(stops > 0, "a quick stop fired");
         ZKBench::Require(worn < 100.0f, "the damage wore the rings");

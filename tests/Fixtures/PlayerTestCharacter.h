@@ -43,7 +43,8 @@ public:
 
     ChrStatusRecord status;
     ChrAsmCtrl appearance;
-    EquipData equip;
+    // A state of its own over the assembly's set.
+    EquipData equip{&appearance.GetEquipSet()};
     ChrSpEffectCtrlFake effects;
     PlayerGameData gameData{nullptr, static_cast<PlayerCtrl*>(this)};
 };

@@ -15,9 +15,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > 64) return 0;
     ChrNetworkTestSupport::NetCharacter character(2);
-    EquipData equip;
     ChrAsmCtrl appearance;
-    character.SetEquipData(&equip);
+    const EquipSet& set = appearance.GetEquipSet();
+    character.SetEquipData(&appearance.GetEquipData());
     character.SetAppearance(&appearance);
     ChrNetworkDataCtrl network;
     if (!network.Attach(&character)) std::abort();
@@ -25,21 +25,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t length = 0; length <= size; ++length) {
         std::vector<zk_uint8> body(data, data + length);
         const zk_uint8* p = length > 0 ? body.data() : nullptr;
-        const zk_int32 pairs = equip.networkPairWrites;
-        const zk_int32 slots = equip.slotParamWrites;
+        const zk_int32 pairs = appearance.networkPairWrites;
         if (network.ApplyEquipByte(p, length) != (p != nullptr && length >= 5 && length <= 8)) std::abort();
         if (network.ApplyEquipPair(p, length) != (p != nullptr && length >= 6 && length <= 8)) std::abort();
-        if (equip.networkPairWrites != pairs + ((p != nullptr && length >= 6 && length <= 8) ? 1 : 0))
+        if (appearance.networkPairWrites != pairs + ((p != nullptr && length >= 6 && length <= 8) ? 1 : 0))
             std::abort();
         const bool slotApplied = network.ApplyEquipSlot(p, length);
         bool expected = p != nullptr && length >= 9 && length <= 12;
         if (expected) {
             const zk_int32 id = static_cast<zk_int32>(ZKUT::LoadLittleEndian32(p + 4));
-            expected = p[8] < EquipData::kSlotCount && id >= EquipData::kNoParam;
-            if (slotApplied && equip.slotParams[p[8]] != id) std::abort();
+            expected = p[8] < EquipData::kSlotCount && id >= -1;
+            if (slotApplied && set.GetMirrorId(p[8]) != id) std::abort();
         }
         if (slotApplied != expected) std::abort();
-        if (equip.slotParamWrites != slots + (expected ? 1 : 0)) std::abort();
     }
     character.SetEquipData(nullptr);
     character.SetAppearance(nullptr);

@@ -47,7 +47,8 @@ struct World {
         info.paramId = -1;
         info.characterOperator = NewGameObject<ChrNullOperator>(heap, "ChrNullOperator");
         if (character == nullptr || !character->Initialize(info)) std::abort();
-        equip.leftWeaponParamId = equip.rightWeaponParamId = kWeaponId;
+        equip.SetWeapon(0, 0, kWeaponId);
+        equip.SetWeapon(1, 0, kWeaponId);
         character->SetEquipData(&equip);
         CameraManager* cameras = game->GetCameraManager();
         cameras->SetActiveOperator(cameras->CreateOperator(0));
@@ -131,7 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Both hands hold the weapon, its rows taken now that they are installed.
     world.equip.SetWeapon(0, 0, kWeaponId);
     world.equip.SetWeapon(1, 0, kWeaponId);
-    world.equip.currentSpellRow = world.game->GetCharacterManager()->GetSpellParam(kSpellId);
+    world.equip.SetSpell(0, kSpellId);  // the current spell
     world.equip.remainingCasts = 2;
     world.equip.ammunition[0] = EquipAmmoEntry{true, 1, 1};
 

@@ -2,7 +2,8 @@
 // restore flags, the rest the record. A record shorter than the section, or whose equipped-state
 // record is out of its ranges, is refused; an accepted
 // one hands the special-effect controller exactly the record's 32 word pairs, and writing the
-// player back gives the same bytes for every block it restored but the game data's.
+// player back gives the same bytes for every block it restored but the game data's (and, when the
+// restore re-derives the first weapons, the equipment set's).
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -60,6 +61,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         {PlayerCtrl::kSaveEquipOffset, PlayerCtrl::kSaveEquipSize},
         {PlayerCtrl::kSaveEffectIdOffset, PlayerCtrl::kSaveRecordSize - PlayerCtrl::kSaveEffectIdOffset},
     };
-    for (const auto& block : blocks) D::Check(std::memcmp(written + block[0], record + block[0], block[1]) == 0);
+    // Restore flag 4 empties the first weapons of both hands, and the set then takes its normalised
+    // form: its id block is the set's own from then on.
+    constexpr zk_uint32 kRederiveFlag = 4;
+    for (const auto& block : blocks) {
+        if ((flags & kRederiveFlag) != 0 && block[0] == PlayerCtrl::kSaveAppearanceOffset) continue;
+        D::Check(std::memcmp(written + block[0], record + block[0], block[1]) == 0);
+    }
     return 0;
 }

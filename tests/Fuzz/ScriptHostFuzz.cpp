@@ -100,11 +100,10 @@ public:
         // hand without a row.
         for (zk_int32 hand = 0; hand < 2; ++hand)
             equipment.SetWeapon(hand, 0, static_cast<zk_int32>((seed >> (18 + hand)) & 1));
-        for (zk_int32 slot = 0; slot < EquipData::kSlotCount; ++slot) {
-            equipment.slotItemIds[slot] = (seed >> (slot % 32)) & 1 ? slot : -1;
-            assembly.slotWords[slot] = static_cast<zk_int32>(seed + static_cast<std::uint32_t>(slot));
-        }
-        assembly.equipStateNumber = static_cast<zk_int32>(seed >> 28);
+        // The set's items: a slot's own number (its slot word too) or none.
+        for (zk_int32 slot = 0; slot < EquipData::kSlotCount; ++slot)
+            if ((seed >> (slot % 32)) & 1) assembly.GetEquipSet().SetSlotItemById(slot, slot + 1, 1);
+        assembly.GetEquipData().SetHoldStyle(static_cast<zk_int32>(seed >> 28));
     }
     ~FuzzBody() override {
         m_statusRecord = nullptr;
@@ -116,7 +115,7 @@ public:
     ChrStatusRecord status;
     ChrMotionStateRecord motion;
     ChrAsmCtrl assembly;
-    EquipData equipment;
+    EquipData equipment{&assembly.GetEquipSet()};
 };
 
 // Timers, the state, the attack ranges (5017, 5020) and the target distance (5051) answer floats;

@@ -15,7 +15,11 @@
 #include <memory>
 #include <vector>
 
+#include "Fixtures/ChrParamWriter.h"
 #include "SpEffectFuzzWorld.h"
+#include "Title/Game/Character/ChrParamTableTestSupport.h"
+#include "Title/Source/Game/Character/Core/ChrParamTables.h"
+#include "Title/Source/Game/Character/Equip/EquipSlot.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectAction.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectActionFactory.h"
 
@@ -61,12 +65,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     multiplay.gameActive = true;
     session.registry.multiplay = &multiplay;
     static zk_uint8 modelObject = 0;
+    // Every slot that keeps a durability wears item 7 at 50 of its row's 100.
+    ChrParamTableTestSupport::ChrParamTableInstaller tables(SpEffectFuzzWorld::Game()->GetCharacterManager());
+    const struct {
+        ChrParamSlot table;
+        zk_uint32 maximumAt;
+    } durabilityRows[] = {{ChrParamSlot::WeaponParam, 40}, {ChrParamSlot::ArmorParam, 56}, {ChrParamSlot::RingParam, 4}};
+    for (const auto& row : durabilityRows)
+        if (!tables.Install(row.table, ZKTest::WriteChrParamTable({ZKTest::ChrParamRow(
+                                           7, GetChrParamRequiredRowSize(row.table)).F32(row.maximumAt, 100.0f)})))
+            std::abort();
     for (ChrAsmCtrl* appearance : {&session.local->parts.appearance, &session.localEnemy->parts.appearance}) {
         appearance->modelObject = &modelObject;
-        for (ChrAsmCtrl::EquipSlot& slot : appearance->equipSlots) {
-            slot.itemId = 7;
-            slot.durability = 50;
-            slot.maxDurability = 100;
+        for (zk_int32 slot : kEquipDurabilitySlots) {
+            EquipSetEntry entry;
+            entry.ref = EquipSlotRef::Init(GetEquipSlotInfo(slot).itemType, 7);
+            entry.quantity = 1;
+            entry.durability = 50.0f;
+            appearance->GetEquipData().ApplySetEntry(slot, entry);
         }
     }
     CharacterCtrl* characters[4] = {session.local, session.remote, session.localEnemy, session.remoteEnemy};

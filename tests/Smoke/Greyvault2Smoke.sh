@@ -105,6 +105,9 @@ report() { report_of "$work/out.json" "$1"; }
 [ "$(report exitCode)" = 0 ] || fail "the report's exit code is $(report exitCode)"
 [ "$(report gameManager.reachedInGame)" = true ] || fail "the report does not show the game in game"
 [ "$(report player)" = '"created"' ] || fail "the local player was not created: $(report player)"
+# The created player wears its equipment set: the sample folder has no player status rows, so the
+# set holds only what normalisation puts in its empty slots (six bare hands, four bare armour).
+[ "$(report playerEquipSlots)" = 10 ] || fail "the local player's set holds $(report playerEquipSlots) items"
 [ "$(report frameworkFramesDrawn)" = "$frameworkFrames" ] || fail "the report's framework frames differ from the line"
 [ "$(report framesDrawn)" = "$drawn" ] || fail "the report's frames drawn differ from the line"
 [ "$(report framesRun)" -ge 120 ] || fail "the report ran $(report framesRun) frames"
@@ -170,6 +173,7 @@ bare_failed=$(report_of "$work/bare.json" resources.failed)
 [ "$(report_of "$work/bare.json" gameManager.reachedInGame)" = true ] || fail "the bare folder's run never got in game"
 # Without character tables no player can be created: the stand-in player takes its place.
 [ "$(report_of "$work/bare.json" player)" = '"fallback"' ] || fail "the bare folder's player is $(report_of "$work/bare.json" player)"
+[ "$(report_of "$work/bare.json" playerEquipSlots)" = missing ] || fail "the stand-in player reports an equipment set"
 [ "$bare_failed" -gt 0 ] && [ "$bare_failed" = "$(report_of "$work/bare.json" resources.requested)" ] \
   || fail "on the bare folder $bare_failed of $(report_of "$work/bare.json" resources.requested) resources failed"
 [ "$(grep -c "^Greyvault2: Resources: .* failed to load" "$work/bare.txt")" = "$bare_failed" ] \

@@ -104,6 +104,7 @@ const Sampler kSamplers[] = {
     &RunReportSamplers::SampleResources,
     &RunReportSamplers::SampleFrame,
     &RunReportSamplers::SampleAi,
+    &RunReportSamplers::SampleCharacters,
 };
 
 std::string& Path() {

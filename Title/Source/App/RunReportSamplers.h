@@ -17,5 +17,7 @@ void SampleResources(RunReport::Phase phase);
 void SampleFrame(RunReport::Phase phase);
 // The AI manager's steps and AIs and the target table's targets (RunReportAi.cpp).
 void SampleAi(RunReport::Phase phase);
+// The local player's equipment: its set's occupied slots (RunReportCharacters.cpp).
+void SampleCharacters(RunReport::Phase phase);
 
 }  // namespace RunReportSamplers

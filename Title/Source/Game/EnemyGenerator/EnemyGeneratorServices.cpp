@@ -367,15 +367,20 @@ CharacterCtrl* EnemyGeneratorManager::SpawnPlayer() {
     if (character == nullptr) return nullptr;
 
     game->TakePlayer(character);
+    PlayerSaveRecordStandIn& saved = GetPlayerSaveRecordStandIn();
     if (EquipData* equipment = character->GetEquipData()) {
-        // Every slot re-applied from the set's own ids, normalised for the new owner.
-        if (EquipSet* set = equipment->GetSet()) set->ApplyIdBlock(*set);
+        if (EquipSet* set = equipment->GetSet()) {
+            // A new player starts in its player status's equipment (which the inventory takes
+            // too); a saved one wears what its record holds, read below.
+            if (!saved.hasRecord) set->LoadFromPlayerStatusForPlayer();
+            // Every slot re-applied from the set's own ids, normalised for the new owner.
+            set->ApplyIdBlock(*set);
+        }
         // The next update takes the weapons' bytes, the armour levels and the durability from
         // the player's inventory.
         equipment->RequestInventoryReload();
     }
     PlayerCtrl* player = PlayerCtrl::CastFrom(character);
-    PlayerSaveRecordStandIn& saved = GetPlayerSaveRecordStandIn();
     if (saved.hasRecord) {
         const bool read = player != nullptr &&
                           player->ReadSaveData(saved.bytes, kPlayerRecordSize, saved.kind,

@@ -46,8 +46,10 @@ void ApplyGlobalValueArmour(EquipData* equipment) {
         any = any || values[n] > 0;
     }
     if (!any) return;
+    EquipSet* set = equipment->GetSet();
+    if (set == nullptr) return;
     for (zk_int32 n = 0; n < 4; ++n)
-        equipment->slotItemIds[kFirstArmourSlot + n] = values[n] > 0 ? values[n] : kDefaultArmourItem + n;
+        set->SetSlotItemById(kFirstArmourSlot + n, values[n] > 0 ? values[n] : kDefaultArmourItem + n, 1);
 }
 
 }  // namespace EnemyGeneratorSpawningDetail

@@ -11,7 +11,6 @@ class RecordingActionUtilityServices : public ChrActionUtilityServices {
 public:
     zk_float32 GetMoveDistance(const CharacterCtrl*) override { return moveDistance; }
     zk_float32 GetCalculatorValue(const CharacterCtrl*, zk_int32 id) override;
-    zk_int32 GetEquipGesture(const CharacterCtrl*, zk_int32 index) override;
     zk_int32 GetManipulatorValue(const CharacterCtrl*) override { return manipulatorValue; }
     void SendStance(CharacterCtrl*, zk_int32 stance) override { Log("SendStance", stance); }
     zk_uint8* GetModelBlendRecord(CharacterCtrl*) override { return hasModel ? blendRecord : nullptr; }
@@ -33,7 +32,6 @@ public:
     zk_float32 moveDistance = 0.0f;
     // Values of the calculator query by id (0 for the others).
     std::vector<std::pair<zk_int32, zk_float32>> calculatorValues;
-    std::vector<zk_int32> gestureList;
     zk_int32 manipulatorValue = 0;
     bool hasModel = true;
     zk_uint8 blendRecord[kBlendRecordBytes] = {};
@@ -48,11 +46,6 @@ inline zk_float32 RecordingActionUtilityServices::GetCalculatorValue(const Chara
     for (const auto& entry : calculatorValues)
         if (entry.first == id) return entry.second;
     return 0.0f;
-}
-
-inline zk_int32 RecordingActionUtilityServices::GetEquipGesture(const CharacterCtrl*, zk_int32 index) {
-    if (index < 0 || static_cast<size_t>(index) >= gestureList.size()) return -1;
-    return gestureList[static_cast<size_t>(index)];
 }
 
 inline std::vector<const char*> RecordingActionUtilityServices::CallNames() const {

@@ -11,6 +11,9 @@
 #include "Title/Game/EnemyGenerator/EnemyGeneratorTestWorld.h"
 #include "Title/Source/Game/Character/Action/BossAddServices.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Core/ChrParamTables.h"
+#include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
+#include "Title/Source/Game/Character/Equip/EquipSet.h"
 #include "Title/Source/Game/Character/Core/ChrEffectRoutines.h"
 #include "Title/Source/Game/Character/Damage/ChrDeathServices.h"
 #include "Title/Source/Game/Character/Status/ChrGaugeRecord.h"
@@ -519,6 +522,40 @@ TEST_P(PlayerStartTest, ThePlayerIsCreatedAtTheStartOnTheFloorUnlessTheKindKeeps
     EXPECT_GE(Index("GameDataManager.OnPlayerRecordRead"), 0);
     EXPECT_GT(Index("GameDataManager.RefreshPlayerState"), Index("GameDataManager.OnPlayerRecordRead"));
     EXPECT_EQ(Index("PlayerGameData.KeepRecord 1"), -1);
+}
+
+// The start value is the player status id (0: none). A new player starts in its player status's
+// equipment, which the inventory takes too; a player with a saved record wears the record's.
+TEST_P(PlayerStartTest, ANewPlayerStartsInItsPlayerStatusEquipmentAndASavedOneInItsRecords) {
+    const zk_int32 statusId = GetParam();
+    ZKTest::ChrParamRow status(static_cast<zk_uint32>(statusId), GetChrParamRequiredRowSize(ChrParamSlot::PlayerStatusParam));
+    const zk_uint16 count = 3;
+    status.I32(36 + 4 * 2, 5).Put(76 + 2 * 2, &count, sizeof(count));  // slot 22: goods item 5, 3 of them
+    ASSERT_TRUE(tables->Install(ChrParamSlot::PlayerStatusParam, ZKTest::WriteChrParamTable({status})));
+    ItemInventory& inventory = *GetItemInventory();
+    inventory.equipEntries.clear();
+    CharacterCtrl* player = SpawnAt(Vector4{1.0f, 5.0f, 2.0f, 1.0f});
+    ASSERT_NE(player, nullptr);
+    ASSERT_NE(player->GetAppearance(), nullptr);
+    EXPECT_EQ(player->GetEquipData(), &player->GetAppearance()->GetEquipData());
+    const EquipSet& set = player->GetAppearance()->GetEquipSet();
+    EXPECT_EQ(set.GetOwner(), player);
+    const bool started = statusId != 0;
+    EXPECT_EQ(set.GetEntry(22).ref.itemId, started ? 5u : 0u);
+    EXPECT_EQ(set.GetEntry(22).quantity, started ? 3 : 0);
+    ASSERT_EQ(inventory.equipEntries.size(), started ? 1u : 0u);
+    if (started) EXPECT_EQ(inventory.equipEntries[0].slot, 22);
+
+    characters->DeleteCharacter(player);
+    characters->ProcessPendingDeletes();
+    characters->ProcessPendingDeletes();
+    inventory.equipEntries.clear();
+    GetPlayerSaveRecordStandIn().hasRecord = true;
+    player = SpawnAt(Vector4{1.0f, 5.0f, 2.0f, 1.0f});
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->GetAppearance()->GetEquipSet().GetEntry(22).ref.itemId, 0u);
+    EXPECT_TRUE(inventory.equipEntries.empty()) << "the saved player takes nothing from its player status";
+    inventory.equipEntries.clear();
 }
 
 INSTANTIATE_TEST_SUITE_P(StartKinds, PlayerStartTest, ::testing::Values(0, 1, 2, 4));

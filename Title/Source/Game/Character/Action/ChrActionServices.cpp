@@ -2,6 +2,8 @@
 
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Equip/EquipData.h"
+#include "Title/Source/Game/Character/Equip/EquipSlot.h"
 #include "Title/Source/Game/Character/Operator/CharacterOperator.h"
 #include "Title/Source/Game/Character/Action/ChrActionUtilityServices.h"
 #include "Title/Source/Game/Character/Operator/ChrManipulator.h"
@@ -44,8 +46,10 @@ bool ChrActionServices::RequestMenuGesture(CharacterCtrl* character, zk_int32 ge
 
 bool ChrActionServices::RequestMenuGestureByIndex(CharacterCtrl* character, zk_int32 index) {
     if (!character || !ChrActionServicesDetail::MenuGestureAllowed(character)) return false;
-    ChrActionUtilityServices* services = GetChrActionUtilityServices();
-    const zk_int32 gesture = services ? services->GetEquipGesture(character, index) : -1;
+    // The equipment's gesture list: the set's gesture slots, in menu order.
+    const zk_int32 gesture = index >= 0 && index < kEquipSlotCount - kEquipSlotGestures
+                                 ? GetSetItemId(character->GetEquipData(), EquipSlotOfGroup44(index))
+                                 : -1;
     if (gesture < 0) return false;
     return ChrActionServicesDetail::WriteGesture(character, gesture);
 }

@@ -1,7 +1,6 @@
 // What the action utilities (the effect-end queue, the offset move, the model blend channels, the
 // stance machine, the gesture requests and the jump attack) read or call outside themselves: the
-// parameter calculator's move distance and value query, the equipment's gesture
-// list and effect slots, the manipulator's values, the network data controller's
+// parameter calculator's move distance and value query, the equipment's effect slots, the manipulator's values, the network data controller's
 // stance notice, the model's blend record and reference points, and the action controller's push.
 // The game installs none while those modules are missing, so every user skips what it would ask of
 // them; tests install their own. Main thread only.
@@ -25,8 +24,6 @@ public:
     virtual zk_float32 GetMoveDistance(const CharacterCtrl* character) = 0;
     // The calculator's value query.
     virtual zk_float32 GetCalculatorValue(const CharacterCtrl* character, zk_int32 id) = 0;
-    // The gesture of the equipment's gesture list at the menu index; negative for none.
-    virtual zk_int32 GetEquipGesture(const CharacterCtrl* character, zk_int32 index) = 0;
     // The value the manipulator carries with its stance requests.
     virtual zk_int32 GetManipulatorValue(const CharacterCtrl* character) = 0;
     // Tells the network data controller (when the character has one) the stance.

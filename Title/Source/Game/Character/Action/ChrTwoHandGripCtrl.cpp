@@ -97,9 +97,9 @@ void ChrTwoHandGripCtrl::Update() {
     ChrStatusRecord* status = m_character->GetStatusRecord();
     if (equip == nullptr || status == nullptr) return;
     const zk_int32 state = equip->GetHoldStyle();
-    const zk_int32 slot = state == kStateLeftTwoHanded ? EquipData::kWeaponLeft : EquipData::kWeaponRight;
+    const zk_int32 hand = state == kStateLeftTwoHanded ? EquipData::kSelectorLeft : EquipData::kSelectorRight;
     GripSpec spec;
-    if (!BuildSpec(state, equip->GetWeaponParamRow(slot), &spec)) return;
+    if (!BuildSpec(state, equip->GetWeaponRow(hand), &spec)) return;
     const BonePair& bones = state == kStateLeftTwoHanded ? m_leftWeaponBones : m_rightWeaponBones;
     Vector4 target;
     if (ComputeTarget(bones, spec, &target)) status->twoHandIkTarget = target;

@@ -337,13 +337,12 @@ void PlayerActionCtrl::TakeWeapons(const EquipData& equip) {
     }
     for (zk_int32 hand = 0; hand < 2; ++hand) {
         state->weaponChanged[hand] = 0;
-        zk_int32 inUse = equip.weaponSlotsInUse[hand];
-        if (inUse < 0 || inUse > 2) inUse = 0;
+        const zk_int32 inUse = equip.GetCurrentWeaponIndex(hand);
         zk_int32 ids[3];
         for (zk_int32 i = 0; i < 3; ++i) {
             // The left hand's slots are 0, 2 and 4, the right hand's 1, 3 and 5.
             const zk_int32 slot = 2 * i + hand;
-            ids[i] = equip.GetSetItemId(slot);
+            ids[i] = GetSetItemId(&equip, slot);
             state->weaponSlotFlags[hand][i] = equip.weaponSlotFlags[slot];
         }
         const zk_int32 before = state->weaponSlotsInUse[hand];

@@ -10,6 +10,7 @@
 #include "Title/Source/Game/Character/Core/ChrEffectRoutines.h"
 #include "Title/Source/Game/Character/Core/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Character/Core/ChrParamTables.h"
+#include "Title/Source/Game/Character/Equip/EquipSlot.h"
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
 #include "Title/Source/Game/Character/Network/ChrEquipPacketReceiver.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
@@ -92,15 +93,34 @@ EquipData* PlayerEquipBrokenActionCtrl::GetEquip() const {
     return m_character != nullptr ? ChrAsm::GetEquipDataOf(m_character) : nullptr;
 }
 
+zk_int32 PlayerEquipBrokenActionCtrl::SlotOf(const EquipData* equip, Group group, zk_int32 index) {
+    switch (group) {
+        case kGroupWeapon:
+            // The hands' codes name the slot the hand uses.
+            if (index == EquipData::kSelectorLeft || index == EquipData::kSelectorRight)
+                return ResolveWeaponSlot(equip, index);
+            return index >= 0 && index < 6 ? index : -1;
+        case kGroupArmour:
+            return index >= 0 && index < kArmourPieceCount ? kEquipSlotArmour + index : -1;
+        case kGroupRing:
+            return index >= 0 && index < kRingSlotCount ? kEquipSlotRings + index : -1;
+        default:
+            return -1;
+    }
+}
+
 bool PlayerEquipBrokenActionCtrl::Wear(EquipData* equip, Group group, zk_int32 index, zk_float32 delta) {
     if (equip == nullptr) return false;
-    const EquipData::Durability* durability = equip->GetDurability(group, index);
-    if (durability == nullptr || !durability->hasDurability) return false;
+    const zk_int32 slot = SlotOf(equip, group, index);
+    // Only an item whose row gives it a durability wears.
+    const zk_float32 maximum = slot >= 0 ? equip->GetSlotMaxDurability(slot) : 0.0f;
+    if (!(maximum > 0.0f)) return false;
     // A non-number from a bad rate would stay in the durability for good (never broken, never
     // repaired): such a change is dropped.
     if (!std::isfinite(delta)) return false;
-    const zk_float32 value = std::clamp(durability->current + delta, 0.0f, std::max(durability->maximum, 0.0f));
-    equip->SetDurability(group, index, value);
+    const zk_float32 value = std::clamp(equip->GetSlotDurability(slot) + delta, 0.0f, maximum);
+    // Through the inventory for the local player; a break or repair becomes a durability event.
+    equip->SetSlotDurability(slot, value);
     return value <= 0.0f;
 }
 
@@ -153,7 +173,7 @@ void PlayerEquipBrokenActionCtrl::OnHitWith(const PlayerWeaponHitRecord& hit, zk
     }
     EquipData* equip = GetEquip();
     if (equip == nullptr) return;
-    const zk_int32 code = hit.handByte == 1 ? EquipData::kHandCode0 : EquipData::kHandCode1;
+    const zk_int32 code = hit.handByte == 1 ? EquipData::kSelectorLeft : EquipData::kSelectorRight;
     const zk_float32 perHit = common.F(kind == 2 ? D::kHitWearKind2 : D::kHitWear);
     Change(equip, kGroupWeapon, code,
            -(D::Multiplier(status, ChrStatusRecord::kWearWeapon) * attackWearFactor * perHit));
@@ -190,7 +210,7 @@ void PlayerEquipBrokenActionCtrl::WearArmourOnDamage(EquipData* equip, zk_int32 
     const zk_float32 factor =
         calculator != nullptr
             ? calculator->GetLackOfStatsFactorUpById(kArmourFactorKind,
-                                                     static_cast<zk_float32>(equip->armourParamIds[piece]))
+                                                     static_cast<zk_float32>(equip->GetArmourId(piece)))
             : 1.0f;
     const zk_float32 r = DrawWearFactor();
     Change(equip, kGroupArmour, piece, -(factor * r * f * rate * amount));
@@ -213,11 +233,11 @@ void PlayerEquipBrokenActionCtrl::OnDamaged(zk_int32 kind, zk_float32 amount) {
     if (equip == nullptr) return;
     for (zk_int32 slot = 0; slot < kRingSlotCount; ++slot) WearRingOnDamage(equip, slot, kind, amount);
     const ChrStatusRecord* status = m_character->GetStatusRecord();
-    for (zk_int32 code : {EquipData::kHandCode0, EquipData::kHandCode1}) {
+    for (zk_int32 code : {EquipData::kSelectorLeft, EquipData::kSelectorRight}) {
         // A guarded hit wears only the guarding hand's weapon (guard hand byte 0: hand 0).
         if (kind == kDamageKindGuarded) {
-            const zk_int32 guarding = status != nullptr && status->guardHandByte != 0 ? EquipData::kHandCode1
-                                                                                       : EquipData::kHandCode0;
+            const zk_int32 guarding = status != nullptr && status->guardHandByte != 0 ? EquipData::kSelectorRight
+                                                                                       : EquipData::kSelectorLeft;
             if (code != guarding) continue;
         }
         WearWeaponOnDamage(equip, code, kind, amount);
@@ -253,8 +273,8 @@ void PlayerEquipBrokenActionCtrl::ApplyPendingRepairs(EquipData* equip) {
     ChrStatusRecord* status = m_character->GetStatusRecord();
     if (status == nullptr) return;
     const zk_int32* words = status->pendingRepairs;
-    if (words[0] != 0) Change(equip, kGroupWeapon, EquipData::kHandCode0, static_cast<zk_float32>(words[0]));
-    if (words[1] != 0) Change(equip, kGroupWeapon, EquipData::kHandCode1, static_cast<zk_float32>(words[1]));
+    if (words[0] != 0) Change(equip, kGroupWeapon, EquipData::kSelectorLeft, static_cast<zk_float32>(words[0]));
+    if (words[1] != 0) Change(equip, kGroupWeapon, EquipData::kSelectorRight, static_cast<zk_float32>(words[1]));
     if (words[2] != 0) {
         for (zk_int32 slot = 0; slot < kWeaponSlotCount; ++slot)
             Change(equip, kGroupWeapon, slot, static_cast<zk_float32>(words[2]));
@@ -313,7 +333,7 @@ zk_int32 PlayerEquipBrokenActionCtrl::FindDurabilityRing() const {
     const EquipData* equip = m_character != nullptr ? ChrAsm::GetEquipDataOf(m_character) : nullptr;
     if (equip == nullptr) return -1;
     for (zk_int32 slot = 0; slot < kRingSlotCount; ++slot) {
-        if (equip->GetRingItemId(slot) == kDurabilityRingId) return slot;
+        if (equip->GetRingId(slot) == kDurabilityRingId) return slot;
     }
     return -1;
 }
@@ -324,6 +344,6 @@ bool PlayerEquipBrokenActionCtrl::HasDurabilityRing() const {
 
 bool PlayerEquipBrokenActionCtrl::IsWeaponBroken(zk_int32 hand) const {
     const EquipData* equip = m_character != nullptr ? ChrAsm::GetEquipDataOf(m_character) : nullptr;
-    const EquipData::Durability* durability = equip != nullptr ? equip->GetDurability(kGroupWeapon, hand) : nullptr;
-    return durability != nullptr && durability->hasDurability && durability->current <= 0.0f;
+    const zk_int32 slot = equip != nullptr ? SlotOf(equip, kGroupWeapon, hand) : -1;
+    return slot >= 0 && equip->GetSlotMaxDurability(slot) > 0.0f && equip->GetSlotDurability(slot) <= 0.0f;
 }

@@ -83,7 +83,7 @@ PlayerParamRow RowOf(ChrParamSlot slot, const void* row) {
 
 // Hand 0 holds the left weapon, hand 1 the right.
 zk_int32 HandWeaponId(const EquipData& equip, zk_int32 hand) {
-    return hand == 1 ? equip.rightWeaponParamId : equip.leftWeaponParamId;
+    return GetSlotEquipItemId(&equip, hand == 1 ? EquipData::kSelectorRight : EquipData::kSelectorLeft);
 }
 
 bool Active(const ChrMotionStateRecord* motion, zk_int32 slot) {

@@ -287,7 +287,7 @@ bool PlayerAi::HasItemInSlot(zk_int32 index) {
     // Summed in 64 bits so that no script index overflows it.
     const zk_int64 slot = static_cast<zk_int64>(index) + 20;
     if (!equipment || slot < 0 || slot >= EquipData::kSlotCount) return false;
-    return equipment->GetSetItemId(EquipSlotOfGroup20(index)) != -1;
+    return GetSetItemId(equipment, EquipSlotOfGroup20(index)) != -1;
 }
 
 zk_int32 PlayerAi::GetWeaponClass(zk_int32 rightHand) {

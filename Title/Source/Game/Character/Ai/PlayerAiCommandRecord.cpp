@@ -245,7 +245,7 @@ bool PlayerAiCommandRecord::MayUseSpell(const void* spell, zk_int32 multiplicity
     PlayerGameData* data = player != nullptr ? player->GetGameData() : nullptr;
     if (spell == nullptr || equip == nullptr || data == nullptr) return false;
     if (equip->GetRemainingCasts() < multiplicity) return false;
-    const zk_int32 itemId = equip->GetSetItemId(equip->GetSpellSlotCode(-1));
+    const zk_int32 itemId = GetSetItemId(equip, GetSpellSlot(equip, -1));
     if (!PadAttackCommandResolver::MeetsSpellRequirements(spell, data, itemId)) return false;
     const void* catalyst = equip->GetWeaponTypeRow(hand != 0 ? EquipData::kSelectorRight : EquipData::kSelectorLeft);
     if (!PadAttackCommandResolver::IsSpellSlotUsable(spell, catalyst)) return false;
@@ -257,7 +257,7 @@ void PlayerAiCommandRecord::PrepareCast(zk_int32 subType, zk_int32 hand, zk_int3
     namespace D = PlayerAiCommandRecordDetail;
     if (subType != D::kSubTypeCast || m_cast.pending != 0) return;
     EquipData* equip = m_character->GetEquipData();
-    const void* spell = equip != nullptr ? equip->GetSpell(spellSlot) : nullptr;
+    const void* spell = equip != nullptr ? equip->GetSpellRow(spellSlot) : nullptr;
     const zk_int32 style = PadAttackCommandResolver::GetAttackStyle(m_character, hand);
     const zk_uint8 multiplicity = style == 5 && hand == 0 && D::SpellU8(spell, D::kSpellDoubleAt) != 0 ? 2 : 1;
     zk_int32 kind;
@@ -303,7 +303,7 @@ void PlayerAiCommandRecord::UseItem(zk_int32 slot) {
     const EquipData* equip = m_character->GetEquipData();
     const ChrStatusRecord* status = m_character->GetStatusRecord();
     m_item = ItemCommand{};
-    m_item.item = equip != nullptr ? equip->GetSetItemId(EquipSlotOfGroup20(slot)) : -1;
+    m_item.item = GetSetItemId(equip, EquipSlotOfGroup20(slot));
     m_item.counterRaised = status != nullptr && status->requestCounters[D::kCounterItem] != 0 ? 1 : 0;
     SetBit(2, 4, true);
 }
@@ -311,7 +311,7 @@ void PlayerAiCommandRecord::UseItem(zk_int32 slot) {
 void PlayerAiCommandRecord::SetCommandValue(zk_int32 slot) {
     if (slot < 0 || slot > 7) return;
     const EquipData* equip = m_character != nullptr ? m_character->GetEquipData() : nullptr;
-    m_commandValue = equip != nullptr ? equip->GetSetItemId(PlayerAiCommandRecordDetail::kCommandValueGroup + slot) : -1;
+    m_commandValue = GetSetItemId(equip, PlayerAiCommandRecordDetail::kCommandValueGroup + slot);
     SetBit(2, 0, true);
 }
 

@@ -364,6 +364,8 @@ bool CharacterCtrl::MakeComponents(const ChrInitInfo& info) {
                                            : CharacterCtrlSetup::Make<CharacterLockTargetCtrl>(
                                                  heap, "CharacterLockTargetCtrl", heap);
     if (info.appearance) m_appearance = info.appearance;
+    // An equipped character's state is its assembly's.
+    if (m_appearance) m_equipData = &m_appearance->GetEquipData();
     return true;
 }
 
@@ -739,6 +741,7 @@ void CharacterCtrl::ReleaseComponents() {
     CharacterCtrlSetup::Release(heap, m_setupRecord);
     CharacterCtrlSetup::Release(heap, m_wepSfxCtrl);
     // An appearance the character did not take over belongs to whoever made the creation record.
+    if (m_appearance && m_equipData == &m_appearance->GetEquipData()) m_equipData = nullptr;
     if (m_ownsAppearance) CharacterCtrlSetup::Release(heap, m_appearance);
     m_appearance = nullptr;
     m_ownsAppearance = false;

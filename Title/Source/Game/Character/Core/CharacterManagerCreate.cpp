@@ -328,21 +328,22 @@ ChrAsmCtrl* CharacterManager::CreateEquipmentAssembly(ZKKR::ZKAllocator* allocat
         DeleteGameObject(allocator, assembly);
         return nullptr;
     }
-    if (generated) {
-        for (zk_int32 i = 0; i < 10; ++i) {
-            ChrAsmCtrl::EquipSlot& slot = assembly->GetEquipSlot(ChrAsmCtrl::kEquipPositions[i]);
-            slot.itemId = record.equipIds[i];
-            slot.initial = true;
-        }
-    }
+    EquipSet& set = assembly->GetEquipSet();
+    if (generated)
+        for (zk_int32 i = 0; i < 10; ++i)
+            if (record.equipIds[i] > 0) set.SetSlotItemById(ChrAsmCtrl::kEquipPositions[i], record.equipIds[i], 1);
     // The copy mask takes the local player's items (with their sub-kind bytes) as they are now:
     // the inventory of the game data manager's player data.
     const PlayerGameData* player = FindLocalPlayer() != nullptr ? GetLocalPlayerGameData() : nullptr;
     if (player != nullptr) {
         for (zk_int32 n = 0; n < ChrAsmCreateRequest::kCopyMaskSize; ++n) {
             if (request.copyMask[n] == 0) continue;
-            assembly->GetEquipSlot(n).itemId = player->equipSlots[n].id;
-            assembly->GetEquipSlot(n).subKind = player->equipSlots[n].kind;
+            const PlayerInventoryData::EquipEntry& item = player->equipSlots[n];
+            EquipSetEntry entry;
+            entry.ref = EquipSlotRef::Init(item.kind, item.id);
+            entry.quantity = static_cast<zk_uint16>(item.count > 0 ? item.count : 1);
+            entry.durability = item.value;
+            set.SetSlotItem(n, entry);
         }
     }
     return assembly;

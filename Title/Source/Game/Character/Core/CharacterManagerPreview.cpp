@@ -233,7 +233,7 @@ GameEntityHandle CharacterManager::CreateDemoCharacter(GameEntityHandle& out, zk
         const CharacterModelCtrl* model =
             sourceAssembly != nullptr ? source->GetCharacterModelCtrl() : nullptr;
         if (model != nullptr && (model->GetModelFlags() & kHeadHiddenFlag) != 0)
-            assembly->GetEquipSlot(kHeadEquipPosition) = ChrAsmCtrl::EquipSlot();
+            assembly->GetEquipSet().SetSlotItem(kHeadEquipPosition, EquipSetEntry::MakeEmpty());
     }
     if (!initialised || !RegisterCharacter(character)) {
         Destroy(heap, character);

@@ -25,7 +25,7 @@ namespace PlayerCtrlSave {
 // The blocks of the save record stay inside their places.
 static_assert(PlayerGameData::kSaveRecordSize <= PlayerCtrl::kSaveAssemblyOffset);
 static_assert(PlayerCtrl::kSaveAssemblyOffset + ChrAsmRecord::kBlockSize <= PlayerCtrl::kSaveAppearanceOffset);
-static_assert(PlayerCtrl::kSaveAppearanceSize == ChrAsmCtrl::kAppearancePartSize + ChrAsmCtrl::kAppearanceExtraSize);
+static_assert(PlayerCtrl::kSaveAppearanceSize == EquipSet::kIdBlockSize + EquipSet::kAmmunitionBlockSize);
 static_assert(PlayerCtrl::kSaveAppearanceOffset + PlayerCtrl::kSaveAppearanceSize <= PlayerCtrl::kSaveEquipOffset);
 static_assert(PlayerCtrl::kSaveEquipSize == EquipStateRecord::kSize);
 static_assert(PlayerCtrl::kSaveEquipOffset + PlayerCtrl::kSaveEquipSize <= PlayerCtrl::kSaveEffectIdOffset);
@@ -146,7 +146,7 @@ bool PlayerCtrl::WriteSaveData(zk_uint8* record, zk_uint32 size) {
     ChrAsmRecord* assembly = appearance != nullptr ? appearance->GetModeEightRecord() : nullptr;
     if (assembly == nullptr || !assembly->WriteBlock(record + kSaveAssemblyOffset)) return false;
     ZKIO::ZKMemoryOutputStream appearanceStream(record + kSaveAppearanceOffset, kSaveAppearanceSize);
-    if (!PlayerAppearance::Write(appearance, appearanceStream, kWriteAllParts)) return false;
+    if (!appearance->GetEquipSet().Write(appearanceStream, kWriteAllParts)) return false;
     EquipData* equip = GetEquipData();
     ZKIO::ZKMemoryOutputStream equipStream(record + kSaveEquipOffset, kSaveEquipSize);
     if (equip == nullptr || !equip->WriteState(equipStream)) return false;
@@ -173,7 +173,7 @@ bool PlayerCtrl::ReadSaveData(const zk_uint8* record, zk_uint32 size, zk_int32 k
     ChrAsmRecord* assembly = appearance != nullptr ? appearance->GetModeEightRecord() : nullptr;
     if (assembly == nullptr || !assembly->ReadBlock(record + kSaveAssemblyOffset)) return false;
     ZKIO::ZKMemoryInputStream appearanceStream(record + kSaveAppearanceOffset, kSaveAppearanceSize);
-    if (!PlayerAppearance::Read(appearance, appearanceStream, kReadAllParts, GetItemInventory())) return false;
+    if (!appearance->GetEquipSet().Read(appearanceStream, kReadAllParts, GetItemInventory())) return false;
     EquipData* equip = GetEquipData();
     ZKIO::ZKMemoryInputStream equipStream(record + kSaveEquipOffset, kSaveEquipSize);
     // A damaged record (a hold style, weapon index or spell out of range) fails the restore.
@@ -194,9 +194,12 @@ bool PlayerCtrl::ReadSaveData(const zk_uint8* record, zk_uint32 size, zk_int32 k
         m_playerActionCtrl->ClearReloadOnFirstSync();
     }
     if ((flags & kRestoreRederiveWeapons) != 0) {
-        equip->SetSlotParam(0, EquipData::kNoParam);
-        equip->SetSlotParam(1, EquipData::kNoParam);
-    } else if (equip->GetSetItemId(0) == kEquipLanternWeaponId) {
+        // The first weapons of both hands take their rows again: emptied, the set normalises them.
+        if (EquipSet* set = equip->GetSet()) {
+            set->SetSlotItemById(0, -1, 0);
+            set->SetSlotItemById(1, -1, 0);
+        }
+    } else if (GetSetItemId(equip, 0) == kEquipLanternWeaponId) {
         if (ChrStatusRecord* status = GetStatusRecord()) {
             status->pendingTorchChange = 1;
             status->pendingTorchId = 1;
@@ -213,7 +216,8 @@ void PlayerCtrl::OnEquipSlotChanged(zk_int32 kind, const PlayerEquipChange& chan
     if (ChrAsmCtrl* appearance = GetAppearance()) {
         appearance->ApplyEquipment(change.slot, id);
         EquipData* equip = GetEquipData();
-        if (equip != nullptr && equip->GetSetItemId(change.slot) == id.itemId) equip->ReapplySlot(change.slot, id);
+        // The equipment data re-applies the slot: the set applies its own ids again.
+        if (GetSetItemId(equip, change.slot) == id.itemId) equip->GetSet()->ApplyIdBlock(*equip->GetSet());
     }
     const bool ghost = ChrType::GetRole(ChrType::FromCharacter(this)) == kChrTypeRoleLocalPlayer;
     const bool flag = !(change.durability > 0.0f);

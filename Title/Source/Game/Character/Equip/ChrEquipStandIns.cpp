@@ -50,7 +50,24 @@ ChrAsmCtrl::~ChrAsmCtrl() {
 
 bool ChrAsmCtrl::Initialize(const InitRecord& record) {
     if (ChrAsmCtrlStandInRecorder* recorder = ChrEquipStandInsDetail::AsmRecorder()) recorder->OnInitialize(this, record);
-    return !ChrStandInSetupFails("ChrAsmCtrl");
+    if (ChrStandInSetupFails("ChrAsmCtrl")) return false;
+    // The source kind is the appearance type (3: the appearance value names the head part model).
+    m_equipSet.SetOwner(record.character);
+    m_equipData.Init(record.sourceKind, 0, 0, record.appearanceValue);
+    return true;
+}
+
+void ChrAsmCtrl::SetAppearanceValue(zk_int32 a, zk_int32 x) {
+    GameCallLog::AddValue("ChrAsmModelObject", "SetValue", static_cast<zk_int64>(a) * 1000 + x);
+    if (a >= 0 && a < kEquipSlotCount) m_equipData.SetSlotDurability(a, static_cast<zk_float32>(x));
+}
+
+void ChrAsmCtrl::ApplyEquipSet() {
+    // The set's dirty flag survives the state's setters (they mark the set) until the hand-over
+    // is complete.
+    for (zk_int32 slot = 0; slot < kEquipSlotCount; ++slot) m_equipData.ApplySetEntry(slot, m_equipSet.GetEntry(slot));
+    m_equipData.SyncCurrentSpell();
+    m_equipSet.ClearDirty();
 }
 
 void ChrAsmCtrl::RequestRebuild() {
@@ -83,7 +100,13 @@ void ChrAsmCtrl::PreDestroy() { ChrStandInLog("ChrAsmCtrl", "PreDestroy"); }
 
 void ChrAsmCtrl::Finalize() { ChrStandInLog("ChrAsmCtrl", "Finalize"); }
 
-void ChrAsmCtrl::UpdateAfterMotion(const GameFrameRecord& frame) { GameCallLog::Add("ChrAsmCtrl", "UpdateAfterMotion", frame.frameTime); }
+void ChrAsmCtrl::UpdateAfterMotion(const GameFrameRecord& frame) {
+    GameCallLog::Add("ChrAsmCtrl", "UpdateAfterMotion", frame.frameTime);
+    // The assembly's own frame step: the state's update, then a changed set handed to the state
+    // (the parts' files are always ready here).
+    m_equipData.Update();
+    if (m_equipSet.IsDirty()) ApplyEquipSet();
+}
 
 void ChrAsmCtrl::UpdateMovement(const GameFrameRecord& frame) { GameCallLog::Add("ChrAsmCtrl", "UpdateMovement", frame.frameTime); }
 
@@ -107,64 +130,6 @@ void ChrAsmCtrl::EquipmentPass(IDrawContext* context) {
 void ChrAsmCtrl::Notify(zk_int32 value) { GameCallLog::AddValue("ChrAsmCtrl", "Notify", value); }
 
 EquipDataStandIn::~EquipDataStandIn() = default;
-
-const EquipDataStandIn::Durability* EquipDataStandIn::GetDurability(zk_int32 group, zk_int32 index) const {
-    switch (group) {
-        case 0:
-            // The hands' codes name the slot the hand uses (left 0, 2, 4; right 1, 3, 5).
-            if (index == kHandCode0 || index == kHandCode1) {
-                const zk_int32 hand = index == kHandCode0 ? 0 : 1;
-                const zk_int32 inUse = weaponSlotsInUse[hand];
-                if (inUse < 0 || inUse > 2) return nullptr;
-                index = inUse * 2 + hand;
-            }
-            return index >= 0 && index < 6 ? &weaponDurability[index] : nullptr;
-        case 1:
-            return index >= 0 && index < 4 ? &armourDurability[index] : nullptr;
-        case 2:
-            return index >= 0 && index < kRingSlotCount ? &ringDurability[index] : nullptr;
-        default:
-            return nullptr;
-    }
-}
-
-bool EquipDataStandIn::SetDurability(zk_int32 group, zk_int32 index, zk_float32 value) {
-    Durability* durability = GetDurability(group, index);
-    if (durability == nullptr) return false;
-    durability->current = value;
-    ++durabilityWrites;
-    return true;
-}
-
-namespace ChrEquipStandInsDetail {
-
-// The row the weapon row names at the offset, in the slot's table.
-const void* NamedRow(const void* weapon, zk_size_t at, ChrParamSlot slot) {
-    GameManager* game = GetGameManager();
-    const CharacterManager* characters = game ? game->GetCharacterManager() : nullptr;
-    if (!weapon || !characters) return nullptr;
-    zk_int32 id;
-    std::memcpy(&id, static_cast<const zk_uint8*>(weapon) + at, sizeof(id));
-    return slot == ChrParamSlot::WeaponTypeParam ? characters->GetWeaponTypeParam(id)
-                                                 : characters->GetWeaponActionCategoryParam(id);
-}
-
-}  // namespace ChrEquipStandInsDetail
-
-const void* EquipDataStandIn::GetWeaponParamRow(zk_int32 handCode) const {
-    GameManager* game = GetGameManager();
-    const CharacterManager* characters = game ? game->GetCharacterManager() : nullptr;
-    if (!characters || (handCode != kHandCode0 && handCode != kHandCode1)) return nullptr;
-    return characters->GetWeaponParam(handCode == kHandCode0 ? leftWeaponParamId : rightWeaponParamId);
-}
-
-const void* EquipDataStandIn::GetWeaponTypeParamRow(zk_int32 handCode) const {
-    return ChrEquipStandInsDetail::NamedRow(GetWeaponParamRow(handCode), 16, ChrParamSlot::WeaponTypeParam);
-}
-
-const void* EquipDataStandIn::GetActionCategoryRow(zk_int32 handCode) const {
-    return ChrEquipStandInsDetail::NamedRow(GetWeaponParamRow(handCode), 12, ChrParamSlot::WeaponActionCategoryParam);
-}
 
 const EquipAmmoEntry* EquipDataStandIn::GetAmmunitionEntry(zk_int32 category, zk_int32 row) const {
     if (row != 0 && row != 1) return nullptr;
@@ -240,7 +205,14 @@ bool ChrAsmCopyCtrl::Initialize(CharacterCtrlBase* character, const ChrAsmCtrl* 
     copyValueB = valueB;
     flagA = first;
     flagB = second;
-    for (zk_int32 i = 0; i < kEquipSlotCount; ++i) equipSlots[i] = from->equipSlots[i];
+    // The copy wears what the source wears: its set's entries and its state, bound to the copy's
+    // own set.
+    EquipSetEntry entries[kEquipSlotCount];
+    for (zk_int32 i = 0; i < kEquipSlotCount; ++i) entries[i] = from->GetEquipSet().GetEntry(i);
+    GetEquipSet().SetOwner(character);
+    GetEquipSet().Assign(entries);
+    GetEquipData().CopyFrom(from->GetEquipData(), nullptr);
+    GetEquipData().SetSet(&GetEquipSet());
     return true;
 }
 
@@ -416,8 +388,9 @@ void Refresh(CharacterCtrl* character) {
 
 void SetGimmickItem(CharacterCtrl* character, zk_int32 slot) {
     EquipData* equipment = GetEquipDataOf(character);
-    if (equipment == nullptr || slot < 0 || slot >= EquipData::kSlotCount) return;
-    equipment->slotItemIds[slot] = kEquipLanternWeaponId;
+    EquipSet* set = equipment != nullptr ? equipment->GetSet() : nullptr;
+    if (set == nullptr || slot < 0 || slot >= EquipData::kSlotCount) return;
+    set->SetSlotItemById(slot, kEquipLanternWeaponId, 1);
 }
 }  // namespace ChrAsm
 
@@ -435,34 +408,4 @@ bool ChrAsmRecord::ReadBlock(const zk_uint8* in) {
     return true;
 }
 
-namespace PlayerAppearanceParts {
-constexpr zk_int32 kAppearancePart = 1;
-constexpr zk_int32 kExtraPart = 2;
-}  // namespace PlayerAppearanceParts
-
-bool PlayerAppearance::Write(const ChrAsmCtrl* appearance, ZKIO::ZKOutputStream& stream, zk_int32 flags) {
-    if (appearance == nullptr) return false;
-    if ((flags & PlayerAppearanceParts::kAppearancePart) != 0 &&
-        !stream.WriteExact(appearance->appearanceBytes, ChrAsmCtrl::kAppearancePartSize))
-        return false;
-    if ((flags & PlayerAppearanceParts::kExtraPart) != 0 &&
-        !stream.WriteExact(appearance->appearanceBytes + ChrAsmCtrl::kAppearancePartSize,
-                           ChrAsmCtrl::kAppearanceExtraSize))
-        return false;
-    return true;
-}
-
-bool PlayerAppearance::Read(ChrAsmCtrl* appearance, ZKIO::ZKInputStream& stream, zk_int32 flags,
-                            ItemInventory* inventory) {
-    (void)inventory;
-    if (appearance == nullptr) return false;
-    if ((flags & PlayerAppearanceParts::kAppearancePart) != 0 &&
-        !stream.ReadExact(appearance->appearanceBytes, ChrAsmCtrl::kAppearancePartSize))
-        return false;
-    if ((flags & PlayerAppearanceParts::kExtraPart) != 0 &&
-        !stream.ReadExact(appearance->appearanceBytes + ChrAsmCtrl::kAppearancePartSize,
-                          ChrAsmCtrl::kAppearanceExtraSize))
-        return false;
-    return true;
-}
 

@@ -1,9 +1,8 @@
 // Stand-in for: equipment
 // Recording stand-ins for the character's equipment as the character's own code reads and drives
-// it: the appearance (equipment assembly) controller and the copy of another character's assembly
-// (menu previews and cut-scene characters wear what a player wears); the equipment data (the hand
-// stance and hand-usable flags, each hand's weapon parameter row, the reports of changed weapon
-// models and stances, the per-hand values by kind and the per-weapon values); and the weapon
+// it: the appearance (equipment assembly) controller, which holds the character's real equipment
+// set and equipped state but builds no parts from them, and the copy of another character's
+// assembly (menu previews and cut-scene characters wear what a player wears); and the weapon
 // control of a cut-scene character. Tests script
 // them through their public fields; what the appearance controller is told goes to the recorder a
 // test installs (ChrAsmCtrlStandInRecorder), and it logs "ChrAsmCtrl.<Hook>" and its model object
@@ -22,6 +21,7 @@
 
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Character/Equip/EquipData.h"
+#include "Title/Source/Game/Character/Equip/EquipSet.h"
 #include "Title/Source/Game/Character/Equip/EquipSlot.h"
 
 
@@ -219,12 +219,10 @@ public:
         (void)part;
         return partModel;
     }
-    // The object the appearance exposes takes (a, x): the durability x for equipment slot a (below
-    // 52); logged "ChrAsmModelObject.SetValue a * 1000 + x".
-    virtual void SetAppearanceValue(zk_int32 a, zk_int32 x) {
-        GameCallLog::AddValue("ChrAsmModelObject", "SetValue", static_cast<zk_int64>(a) * 1000 + x);
-        if (a >= 0 && a < kEquipSlotCount) equipSlots[a].durability = x;
-    }
+    // The object the appearance exposes takes (a, x): the durability x of equipment slot a (below
+    // 52), written into the equipped state without a change event (the wear is the effect's, not
+    // a blow the peers replay); logged "ChrAsmModelObject.SetValue a * 1000 + x".
+    virtual void SetAppearanceValue(zk_int32 a, zk_int32 x);
     // The hollow look the appearance is built with and whether it is locked; a rebuild request is
     // recorded.
     zk_uint8 GetHollowLook() const { return hollowLook; }
@@ -233,31 +231,32 @@ public:
     void RequestRebuild();
     zk_uint8 hollowLook = 0;
     bool hollowLookLocked = false;
-    // The exposed object's equipment slots: item id, durability and maximum durability.
-    static constexpr zk_int32 kEquipSlotCount = 52;
-    struct EquipSlot {
-        zk_int32 itemId = 0;
-        zk_int32 durability = 0;
-        zk_int32 maxDurability = 0;
-        // Put in as an initial item; the sub-kind byte of a copied item.
-        bool initial = false;
-        zk_uint8 subKind = 0;
-    };
-    EquipSlot equipSlots[kEquipSlotCount];
-    // The slot of the index (0 to kEquipSlotCount - 1).
-    EquipSlot& GetEquipSlot(zk_int32 index) { return equipSlots[index]; }
-    const EquipSlot& GetEquipSlot(zk_int32 index) const { return equipSlots[index]; }
-    // The equipment slot an equipment state type (-12 to -3) names, kEquipSlotCount for any other
-    // type. Tests may change the table (index: type + 12); it starts at the first slot of each type.
-    zk_int32 GetSlotOfStateType(zk_int32 stateType) const {
-        return stateType >= -12 && stateType <= -3 ? stateTypeSlots[stateType + 12] : kEquipSlotCount;
-    }
-    zk_int32 stateTypeSlots[10] = {9, 8, 7, 6, 19, 18, 17, 16, 0, 1};
+    // The character's equipment set and the equipped state built on it, one each per assembly
+    // (the character reads the state through CharacterCtrl::GetEquipData). Initialize makes the
+    // character the set's owner; the set is dirty from then on until the first UpdateAfterMotion
+    // hands every slot to the state, as the assembled model does once its parts are loaded.
+    static constexpr zk_int32 kEquipSlotCount = ::kEquipSlotCount;
+    EquipSet& GetEquipSet() { return m_equipSet; }
+    const EquipSet& GetEquipSet() const { return m_equipSet; }
+    EquipData& GetEquipData() { return m_equipData; }
+    const EquipData& GetEquipData() const { return m_equipData; }
+    // Every slot of the set handed to the state (EquipData::ApplySetEntry), the current spell
+    // synchronised and the set's dirty flag cleared.
+    void ApplyEquipSet();
     // Both weapon hands are refreshed.
     virtual void RefreshWeapons() { GameCallLog::Add("ChrAsmCtrl", "RefreshWeapons"); }
     // A peer's equipment notice replaces the appearance's network byte and marks it changed
     // (recorded).
     virtual void SetNetworkByte(zk_uint8 value);
+    // The two bytes a peer's equipment notice carries for the equipment data, which no built part
+    // of the equipped state takes: kept here until the assembly lands.
+    void SetNetworkPair(zk_uint8 a, zk_uint8 b) {
+        networkPair[0] = a;
+        networkPair[1] = b;
+        ++networkPairWrites;
+    }
+    zk_uint8 networkPair[2] = {0, 0};
+    zk_int32 networkPairWrites = 0;
     // The display flag a network player's creation request carries, or the local player's from
     // the player appearance row; the body scale the appearance row selects.
     zk_uint8 displayFlag = 0;
@@ -291,14 +290,12 @@ public:
     void SetWeaponDisplay(zk_int32 side, zk_int32 shown);
     void SetCameraValue(zk_int32 value);
     void SetProxyValues(zk_uint16 first, zk_uint16 second);
-    // ---- The assembly's slot array (a word per equipment slot; 0 outside it) and the state
-    // number of its equipment state record.
+    // ---- The assembly's slot array (the set's mirrored parameter id of each slot; 0 outside it)
+    // and the state number of its equipment state record (the hold style).
     zk_int32 GetSlotWord(zk_int32 index) const {
-        return index >= 0 && index < kEquipSlotCount ? slotWords[index] : 0;
+        return index >= 0 && index < kEquipSlotCount ? m_equipSet.GetMirrorId(index) : 0;
     }
-    zk_int32 GetEquipStateNumber() const { return equipStateNumber; }
-    zk_int32 slotWords[kEquipSlotCount] = {};
-    zk_int32 equipStateNumber = 0;
+    zk_int32 GetEquipStateNumber() const { return m_equipData.GetHoldStyle(); }
     // ---- The assembly model's visible byte of each hand's weapon model (hand 0 left, hand 1
     // right), the refreshes the assembly was asked for, and each hand's weapon switch test.
     zk_uint8 handVisible[2] = {1, 1};
@@ -340,19 +337,10 @@ public:
     zk_int32 appearanceTo = 0;
     zk_float32 appearanceWeight = 1.0f;
     zk_int32 appearanceWrites = 0;
-    // The player appearance as PlayerAppearance writes and reads it: the 208-byte appearance part,
-    // then the 8-byte extra part.
-    static constexpr zk_uint32 kAppearancePartSize = 208;
-    static constexpr zk_uint32 kAppearanceExtraSize = 8;
-    zk_uint8 appearanceBytes[kAppearancePartSize + kAppearanceExtraSize] = {};
-};
 
-// The player's appearance as the save data stores it. Flag bit 1 selects the 208-byte appearance
-// part, bit 2 the 8-byte extra part (-1 and 255: both); false on a short transfer.
-struct PlayerAppearance {
-    static bool Write(const ChrAsmCtrl* appearance, ZKIO::ZKOutputStream& stream, zk_int32 flags);
-    static bool Read(ChrAsmCtrl* appearance, ZKIO::ZKInputStream& stream, zk_int32 flags,
-                     ItemInventory* inventory);
+private:
+    EquipSet m_equipSet;
+    EquipData m_equipData{&m_equipSet};
 };
 
 // Where what the appearance controllers are told goes: a test's control records it by controller;

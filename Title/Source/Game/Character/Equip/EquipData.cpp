@@ -1210,6 +1210,12 @@ zk_int32 ResolveWeaponSlot(const EquipData* equip, zk_int32 selector) {
     return selector;
 }
 
+zk_int32 GetSetItemId(const EquipData* equip, zk_int32 slot) {
+    if (equip == nullptr || equip->GetSet() == nullptr) return -1;
+    const EquipSetEntry entry = equip->GetSetEntry(slot);
+    return entry.IsValid() ? entry.ref.paramId : -1;
+}
+
 zk_int32 GetSlotEquipItemId(const EquipData* equip, zk_int32 selector) {
     return equip != nullptr ? equip->GetEquipItemId(ResolveWeaponSlot(equip, selector)) : -1;
 }

@@ -380,6 +380,9 @@ private:
 // 0 without equipment data; -2 the left current index * 2, -1 1 + the right's * 2; any other
 // value unchanged.
 zk_int32 ResolveWeaponSlot(const EquipData* equip, zk_int32 selector);
+// The parameter id of the set's entry in the slot: -1 for an empty or invalid entry, a slot outside
+// 0..51, without a set or without equipment data.
+zk_int32 GetSetItemId(const EquipData* equip, zk_int32 slot);
 // GetEquipItemId of the resolved slot; -1 without equipment data.
 zk_int32 GetSlotEquipItemId(const EquipData* equip, zk_int32 selector);
 // 30 + the spell index a selector names; 30 when none; 0 without equipment data.

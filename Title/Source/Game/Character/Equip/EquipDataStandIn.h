@@ -1,13 +1,13 @@
 // Stand-in for: equipment
-// What the equipment data's readers still take from the stand-in: scripted weapon records (stances,
-// storage and restore bytes) and current weapon ids by hand, ammunition and spell entries,
-// per-hand values, the set's item ids, durability groups with their break events, and the counters
-// of the operations the player's controllers ask for. The real equipped state (EquipData.h)
-// derives from it until each reader has moved onto the real state or the set; delete each member
-// once its last reader has moved. Tests script it through its public fields.
+// What the equipment data's readers still take from the stand-in, values no built part of the
+// equipped state gives: scripted weapon records (stances, storage and restore bytes), the
+// hand-usable flags and change reports, ammunition entries and remaining casts, the per-hand and
+// per-weapon values, the armour values, the break events with their effects, and the counters of
+// the operations the player's controllers ask for. The real equipped state (EquipData.h) derives
+// from it until each reader has moved onto the real state or the set; delete each member once its
+// last reader has moved. Tests script it through its public fields.
 #pragma once
 
-#include <utility>
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
@@ -57,9 +57,7 @@ public:
     static constexpr zk_int32 kValueSelectorLeft = -1;
     static constexpr zk_int32 kValueSelectorRight = -2;
 
-    EquipDataStandIn() {
-        for (zk_int32& id : slotItemIds) id = -1;
-    }
+    EquipDataStandIn() = default;
     EquipDataStandIn(const EquipDataStandIn&) = delete;
     EquipDataStandIn& operator=(const EquipDataStandIn&) = delete;
     virtual ~EquipDataStandIn();
@@ -76,20 +74,6 @@ public:
     virtual zk_float32 GetWeaponValue(zk_int32 index) const;
     // The value the lack-of-stats factor of dodge and step stamina costs is asked with.
     virtual zk_float32 GetStaminaCostValue() const { return staminaCostValue; }
-    // The parameter row of one equipment slot (0 to kSlotCount - 1; kNoParam empties it).
-    static constexpr zk_int32 kSlotCount = 52;
-    static constexpr zk_int32 kNoParam = -1;
-    virtual void SetSlotParam(zk_int32 slot, zk_int32 paramId) {
-        if (slot >= 0 && slot < kSlotCount) slotParams[slot] = paramId;
-        ++slotParamWrites;
-    }
-    // The two bytes a peer's equipment notice carries.
-    virtual void SetNetworkPair(zk_uint8 a, zk_uint8 b) {
-        networkPair[0] = a;
-        networkPair[1] = b;
-        ++networkPairWrites;
-    }
-
     // Right, then left.
     bool handUsable[2] = {true, true};
     bool hasWeapon[2] = {false, false};
@@ -102,64 +86,35 @@ public:
     zk_float32 handValues[2][3] = {};
     zk_float32 weaponValues[2] = {0.0f, 0.0f};
     zk_float32 staminaCostValue = 0.0f;
-    zk_int32 slotParams[kSlotCount] = {};
-    zk_int32 slotParamWrites = 0;
-    zk_uint8 networkPair[2] = {0, 0};
-    zk_int32 networkPairWrites = 0;
-    // ---- The item id in an equipment slot (-1: empty, and for a slot outside the table).
-    virtual zk_int32 GetSetItemId(zk_int32 slot) const {
-        return slot >= 0 && slot < kSlotCount ? slotItemIds[slot] : -1;
-    }
-    zk_int32 slotItemIds[kSlotCount] = {};
     // Byte 37 of the equipment record (signed; above 0 marks the wearer as the row flag does).
     zk_int8 recordByte37 = 0;
-    // ---- What the player controller asks of the equipment data: the slot re-applied when its
-    // item equals the identifier's (recorded); the flag the save record's byte carries (true when
-    // it changed); the refresh byte.
-    void ReapplySlot(zk_int32 slot, const ChrEquipId& id) { reappliedSlots.emplace_back(slot, id.itemId); }
+    // ---- What the player controller asks of the equipment data: the flag the save record's byte
+    // carries (true when it changed); the refresh byte.
     bool SetSaveFlag(zk_uint8 value) {
         const bool changed = saveFlag != value;
         saveFlag = value;
         return changed;
     }
-    std::vector<std::pair<zk_int32, zk_int32>> reappliedSlots;
     zk_uint8 saveFlag = 0;
     zk_uint8 refreshByte = 0;
     // ---- What the player's action control takes over from the equipment: whether it reports a
     // change, the WeaponParam ids of the left and right hands' current weapons and the ArmorParam
     // ids of the four armour slots (-1: empty).
     bool reportsChange = false;
-    zk_int32 leftWeaponParamId = -1;
-    zk_int32 rightWeaponParamId = -1;
     zk_int32 armourParamIds[4] = {-1, -1, -1, -1};
-    // The weapon slot each hand uses (0 to 2; left, then right) and the flag byte of each of the
-    // six weapon slots.
-    zk_int32 weaponSlotsInUse[2] = {0, 0};
+    // The flag byte of each of the six weapon slots.
     zk_uint8 weaponSlotFlags[6] = {0, 0, 0, 0, 0, 0};
     // The ready byte that comes with a change report.
     bool readyByte = false;
-    // ---- What the attack code reads of a hand's weapon (hand code -2 for hand 0, -1 for hand 1):
-    // the WeaponParam row of its weapon id (leftWeaponParamId, rightWeaponParamId) and the
-    // WeaponTypeParam and WeaponActionCategoryParam rows that row names (at 16 and 12); null for
-    // none and for another code. The ammunition table by weapon category (1 or 2 the first pair,
-    // 3 the second) and row 0 or 1; the current spell (selector -1) with its slot code (slot + 30)
-    // and remaining casts.
+    // ---- What the attack code reads besides the hands' weapon rows (hand code -2 for hand 0, -1
+    // for hand 1): the ammunition table by weapon category (1 or 2 the first pair, 3 the second)
+    // and row 0 or 1; the remaining casts.
     static constexpr zk_int32 kHandCode0 = -2;
     static constexpr zk_int32 kHandCode1 = -1;
-    static constexpr zk_int32 kSpellSlotBase = 30;
-    const void* GetWeaponParamRow(zk_int32 handCode) const;
-    const void* GetWeaponTypeParamRow(zk_int32 handCode) const;
-    const void* GetActionCategoryRow(zk_int32 handCode) const;
     const EquipAmmoEntry* GetAmmunitionEntry(zk_int32 category, zk_int32 row) const;
-    const void* GetSpell(zk_int32 selector) const { return selector == -1 ? currentSpellRow : nullptr; }
-    zk_int32 GetSpellSlotCode(zk_int32 selector) const {
-        return selector == -1 ? kSpellSlotBase + currentSpellSlot : kSpellSlotBase;
-    }
     zk_int32 GetRemainingCasts() const { return remainingCasts; }
     // Bow pair (rows 0, 1), then crossbow pair; an entry with hasEntry false is none.
     EquipAmmoEntry ammunition[4];
-    const void* currentSpellRow = nullptr;
-    zk_int32 currentSpellSlot = 0;
     zk_int32 remainingCasts = 0;
     // ---- What the player's attack values read of a weapon: the reinforcement bonuses and the base
     // damage of its detail block (ten damage slots; the same for every detail here) and the second
@@ -227,31 +182,7 @@ public:
     zk_int32 spellChargesUsed = 0;
     zk_int32 castsRecorded = 0;
     zk_int32 currentSpellItem = 0;
-    // ---- What the player's equipment wear reads and writes: the durability of the six weapon
-    // slots (the left hand's 0, 2, 4, the right's 1, 3, 5), the four armour pieces and the four ring
-    // slots (a slot without an item that has durability is not worn), the ring ids, and the list of
-    // break events the wear play. Group 0 weapons (index -2 and -1: the slot the left or right hand
-    // uses), 1 armour, 2 rings; null outside.
-    struct Durability {
-        bool hasDurability = false;
-        zk_float32 current = 0.0f;
-        zk_float32 maximum = 0.0f;
-    };
-    static constexpr zk_int32 kRingSlotCount = 4;
-    Durability weaponDurability[6];
-    Durability armourDurability[4];
-    Durability ringDurability[kRingSlotCount];
-    zk_int32 ringItemIds[kRingSlotCount] = {-1, -1, -1, -1};
-    const Durability* GetDurability(zk_int32 group, zk_int32 index) const;
-    Durability* GetDurability(zk_int32 group, zk_int32 index) {
-        return const_cast<Durability*>(static_cast<const EquipDataStandIn*>(this)->GetDurability(group, index));
-    }
-    // Writes the current durability (counted); false outside.
-    bool SetDurability(zk_int32 group, zk_int32 index, zk_float32 value);
-    zk_int32 GetRingItemId(zk_int32 slot) const {
-        return slot >= 0 && slot < kRingSlotCount ? ringItemIds[slot] : -1;
-    }
-    zk_int32 durabilityWrites = 0;
+    // ---- What the player's equipment wear plays: the list of break events.
     // One break: kind 0 a weapon, 1 an armour piece, 2 the kind-2 entry; the slot or piece; whether
     // it is new; the item's break effect and dummy polygon, its weight in the armour table and its
     // sound class (0-4).

@@ -657,7 +657,7 @@ void PadAttackCommandResolver::SetCastCommand(zk_int32 hand, zk_int32 ignored, z
     if (!m_character || (hand != 0 && hand != 1)) return;
     if (m_cast.pending || m_commands[hand].subType != 12) return;
     EquipData* equip = m_character->GetEquipData();
-    const void* spell = equip ? equip->GetSpell(-1) : nullptr;
+    const void* spell = equip ? equip->GetSpellRow(-1) : nullptr;
     const zk_int32 style = GetAttackStyle(m_character, hand);
     const zk_uint8 multiplicity = style == 5 && hand == 0 && D::SpellU8(spell, D::kSpellDoubleAt) != 0 ? 2 : 1;
     zk_int32 kind;
@@ -717,7 +717,7 @@ bool PadAttackCommandResolver::CanCast(const void* spellRow, zk_int32 multiplici
     if (!equip) return false;
     if (IsItemUseBlocked(player->GetSpEffectCtrl())) return false;
     if (equip->GetRemainingCasts() < multiplicity) return false;
-    const zk_int32 itemId = equip->GetSetItemId(equip->GetSpellSlotCode(-1));
+    const zk_int32 itemId = GetSetItemId(equip, GetSpellSlot(equip, -1));
     if (!MeetsSpellRequirements(spellRow, player->GetGameData(), itemId)) return false;
     const void* usable = equip->GetWeaponTypeRow(hand != 0 ? EquipData::kSelectorRight : EquipData::kSelectorLeft);
     if (!IsSpellSlotUsable(spellRow, usable)) return false;

@@ -92,8 +92,8 @@ bool WeaponHandContext::BuildWith(const CharacterCtrl* chr, zk_int32 forHand, zk
     }
     // Hand 0 holds the left weapon (equipment code -2), hand 1 the right (-1).
     const zk_int32 weaponId = IsFixedStyle() ? fixedWeaponId
-                              : rowHand == 1 ? equip->rightWeaponParamId
-                                             : equip->leftWeaponParamId;
+                              : GetSlotEquipItemId(equip, rowHand == 1 ? EquipData::kSelectorRight
+                                                                                   : EquipData::kSelectorLeft);
     zk_size_t size = 0;
     const zk_uint8* weapon = D::FindRow(ChrParamSlot::WeaponParam, weaponId, &size);
     if (weapon == nullptr) return false;

@@ -157,7 +157,7 @@ bool ChrMorphemeTimeActTrackParryCtrl::WindowOpen(const MorphemeTimeActEventInfo
     if (status == nullptr || equip == nullptr) return false;
     const zk_int32 hand = status->weaponHandSelector != 0 ? EquipData::kWeaponRight : EquipData::kWeaponLeft;
     const zk_float32 share =
-        ChrRowBytes(equip->GetWeaponParamRow(hand), ChrTimeActTrackCtrlsDetail::kWeaponRowBytes).F32(kWindowShareAt);
+        ChrRowBytes(equip->GetWeaponRow(hand), ChrTimeActTrackCtrlsDetail::kWeaponRowBytes).F32(kWindowShareAt);
     zk_float32 progress = 0.0f;
     if (info.from >= info.end)
         progress = 1.0f;

@@ -851,21 +851,24 @@ bool ChrNetworkDataCtrl::ApplyEquipByte(const zk_uint8* data, zk_size_t size) {
 
 bool ChrNetworkDataCtrl::ApplyEquipPair(const zk_uint8* data, zk_size_t size) {
     if (m_owner == nullptr || data == nullptr || size < 6 || size > 8) return false;
-    EquipData* equip = m_owner->GetEquipData();
-    if (equip == nullptr) return false;
-    equip->SetNetworkPair(data[4], data[5]);
+    // No built part of the equipped state takes the two bytes: the assembly keeps them.
+    ChrAsmCtrl* appearance = m_owner->GetAppearance();
+    if (appearance == nullptr) return false;
+    appearance->SetNetworkPair(data[4], data[5]);
     return true;
 }
 
 bool ChrNetworkDataCtrl::ApplyEquipSlot(const zk_uint8* data, zk_size_t size) {
     if (m_owner == nullptr || data == nullptr || size < 9 || size > 12) return false;
     EquipData* equip = m_owner->GetEquipData();
-    if (equip == nullptr) return false;
+    EquipSet* set = equip != nullptr ? equip->GetSet() : nullptr;
+    if (set == nullptr) return false;
     ZKUT::ZKSpanReader reader(data, size);
     reader.Skip(4);
     const zk_int32 paramId = reader.ReadI32LE();
     const zk_uint8 slot = reader.ReadU8();
-    if (reader.HasFailed() || slot >= EquipData::kSlotCount || paramId < EquipData::kNoParam) return false;
-    equip->SetSlotParam(slot, paramId);
+    // -1 empties the slot; below that no id names anything.
+    if (reader.HasFailed() || slot >= EquipData::kSlotCount || paramId < -1) return false;
+    set->SetSlotItemById(slot, paramId, paramId > 0 ? 1 : 0);
     return true;
 }

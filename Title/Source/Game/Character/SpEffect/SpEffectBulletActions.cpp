@@ -122,24 +122,26 @@ bool SpEffectActionImpl_Damage::Execute() {
 bool SpEffectEquipmentWatch::Take(const SpEffectOwner* owner, zk_int8 type) {
     const ChrAsmCtrl* appearance = SpEffectBulletActionsDetail::AppearanceOf(owner);
     if (appearance == nullptr) return false;
-    const zk_int32 index = appearance->GetSlotOfStateType(type);
-    if (index < 0 || index >= ChrAsmCtrl::kEquipSlotCount) return false;
-    const ChrAsmCtrl::EquipSlot& equipment = appearance->GetEquipSlot(index);
-    if (equipment.maxDurability <= 0) return false;
+    const EquipData& equipment = appearance->GetEquipData();
+    const zk_int32 index = EquipSlotOfEffectTarget(&equipment, static_cast<zk_uint8>(type));
+    if (index < 0 || index >= kEquipSlotCount) return false;
+    const zk_float32 maximum = equipment.GetSlotMaxDurability(index);
+    if (!(maximum > 0.0f)) return false;
     stateType = type;
     slot = index;
-    itemId = equipment.itemId;
-    durability = equipment.durability;
-    maxDurability = equipment.maxDurability;
+    itemId = equipment.GetEquipItemId(index);
+    durability = static_cast<zk_int32>(equipment.GetSlotDurability(index));
+    maxDurability = static_cast<zk_int32>(maximum);
     return true;
 }
 
 bool SpEffectEquipmentWatch::Read(const SpEffectOwner* owner, zk_int32* current) const {
     const ChrAsmCtrl* appearance = SpEffectBulletActionsDetail::AppearanceOf(owner);
-    if (appearance == nullptr || appearance->GetSlotOfStateType(stateType) != slot) return false;
-    const ChrAsmCtrl::EquipSlot& equipment = appearance->GetEquipSlot(slot);
-    if (equipment.itemId != itemId) return false;
-    *current = equipment.durability;
+    if (appearance == nullptr) return false;
+    const EquipData& equipment = appearance->GetEquipData();
+    if (EquipSlotOfEffectTarget(&equipment, static_cast<zk_uint8>(stateType)) != slot) return false;
+    if (equipment.GetEquipItemId(slot) != itemId) return false;
+    *current = static_cast<zk_int32>(equipment.GetSlotDurability(slot));
     return true;
 }
 

@@ -115,8 +115,10 @@ void SpEffectActionImpl_DestroyOwnerEquipment::Destroy() {
     if (list != nullptr && m_onceBit != 0 && (list->GetOnceBits() & bit) != 0) return;
     const CharacterCtrl* character = GetOwner()->GetCharacterIfLive();
     const ChrAsmCtrl* appearance = character != nullptr ? character->GetAppearance() : nullptr;
-    const zk_int32 slot = appearance != nullptr ? appearance->GetSlotOfStateType(m_equipStateType) : -1;
-    if (slot >= 0 && slot < ChrAsmCtrl::kEquipSlotCount) GetOwner()->SetAppearanceValue(slot, 0);
+    const zk_int32 slot = appearance != nullptr ? EquipSlotOfEffectTarget(&appearance->GetEquipData(),
+                                                                          static_cast<zk_uint8>(m_equipStateType))
+                                                : -1;
+    if (slot >= 0 && slot < kEquipSlotCount) GetOwner()->SetAppearanceValue(slot, 0);
     if (list != nullptr) list->SetOnceBits(static_cast<zk_uint8>(list->GetOnceBits() | bit));
 }
 

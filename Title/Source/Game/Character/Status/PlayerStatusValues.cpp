@@ -22,7 +22,7 @@ constexpr zk_size_t kShieldClassAt = 49;
 
 // The shield class byte of the weapon in the hand code, read only inside the table's image.
 zk_int32 ShieldClassOf(const EquipData& equip, zk_int32 handCode) {
-    const void* row = equip.GetWeaponTypeParamRow(handCode);
+    const void* row = equip.GetWeaponTypeRow(handCode);
     const GameManager* game = GetGameManager();
     const CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr;
     if (row == nullptr || characters == nullptr) return 0;

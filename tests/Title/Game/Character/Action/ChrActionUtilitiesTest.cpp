@@ -8,6 +8,8 @@
 
 #include "Title/Game/Character/ChrActionUtilityTestSupport.h"
 #include "Title/Source/Game/Character/Action/ChrActionServices.h"
+#include "Title/Source/Game/Character/Equip/EquipData.h"
+#include "Title/Source/Game/Character/Equip/EquipSet.h"
 #include "Title/Source/Game/Character/Action/ChrActionSfxCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrModelBlendCtrl.h"
 #include "Title/Source/Game/Character/Physics/ChrOffsetMove.h"
@@ -376,8 +378,14 @@ TEST_F(UtilityTest, GestureRequestsWriteTheGestureWordAndFlag13OnlyWhenAllowed) 
     SetStatusRecordFlag(nullptr, ChrStatusFlag::Gesture, true);
     EXPECT_FALSE(chr.status.GetStatusFlag(ChrStatusFlag::Gesture));
 
-    // The menu's gestures need the attack slot active without all of 0x1A.
-    services.gestureList = {11, 12};
+    // The menu's gestures need the attack slot active without all of 0x1A; the list is the set's
+    // gesture slots.
+    EquipSet set;
+    EquipData equipment(&set);
+    chr.SetEquipData(&equipment);
+    set.SetSlotItemById(EquipSlotOfGroup44(0), 11, 1);
+    set.SetSlotItemById(EquipSlotOfGroup44(1), 12, 1);
+    set.SetSlotItemById(EquipSlotOfGroup44(7), 18, 1);
     const struct {
         zk_uint8 slot6;
         bool allowed;
@@ -393,6 +401,11 @@ TEST_F(UtilityTest, GestureRequestsWriteTheGestureWordAndFlag13OnlyWhenAllowed) 
     EXPECT_FALSE(ChrActionServices::RequestMenuGesture(&chr, -1));
     EXPECT_FALSE(ChrActionServices::RequestMenuGestureByIndex(&chr, 2));
     EXPECT_FALSE(ChrActionServices::RequestMenuGestureByIndex(&chr, -1));
+    EXPECT_TRUE(ChrActionServices::RequestMenuGestureByIndex(&chr, 7));
+    EXPECT_EQ(chr.status.gestureId, 18);
+    EXPECT_FALSE(ChrActionServices::RequestMenuGestureByIndex(&chr, 8)) << "past the gesture slots";
+    chr.SetEquipData(nullptr);
+    EXPECT_FALSE(ChrActionServices::RequestMenuGestureByIndex(&chr, 1)) << "without equipment data";
     chr.manipulator.Detach();
 }
 

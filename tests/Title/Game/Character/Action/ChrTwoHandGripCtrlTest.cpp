@@ -86,8 +86,8 @@ public:
         assembly.partModel = &weaponModel;
         m_appearance = &assembly;
         m_modelCtrl = &ownModel;
-        equip.rightWeaponParamId = kRightWeapon;
-        equip.leftWeaponParamId = kLeftWeapon;
+        equip.SetWeapon(1, 0, kRightWeapon);
+        equip.SetWeapon(0, 0, kLeftWeapon);
         equip.SetHoldStyle(Grip::kStateRightTwoHanded);
         SetEquipData(&equip);
         skeleton = MakeTestSkeleton({u"R_Weapon", u"L_Hand", u"R_Hand", u"L_Weapon"}, {-1, -1, -1, -1});
@@ -226,7 +226,7 @@ TEST_F(GripTest, OneHandedStatesAndMissingDataLeaveTheStoredTarget) {
         {"one-handed", [](Holder& h) { h.equip.SetHoldStyle(1); }},
         {"both weapons in their hands", [](Holder& h) { h.equip.SetHoldStyle(4); }},
         {"dual-wielding", [](Holder& h) { h.equip.SetHoldStyle(5); }},
-        {"no row for the held weapon", [](Holder& h) { h.equip.rightWeaponParamId = 999; }},
+        {"no row for the held weapon", [](Holder& h) { h.equip.SetWeapon(1, 0, 999); }},
         {"the assembly is gone", [](Holder& h) { h.DropAssembly(); }},
     };
     for (const Case& c : cases) {

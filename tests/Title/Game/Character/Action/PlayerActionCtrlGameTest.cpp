@@ -239,7 +239,10 @@ protected:
         equipment.armourParamIds[2] = 21;
         equipment.armourParamIds[3] = 22;
     }
-    EquipData equipment;
+    // The set's ids are the weapon ids the hands' slots hold.
+    void Hold(zk_int32 slot, zk_int32 id) { set.SetSlotItemById(slot, id, id > 0 ? 1 : 0); }
+    EquipSet set;
+    EquipData equipment{&set};
 };
 
 TEST_F(PlayerEquipmentTest, TheFirstSynchronisationTakesTheArmourHandsUpPoseAndReach) {
@@ -308,10 +311,10 @@ TEST_F(PlayerEquipmentTest, TheWeaponStepTakesTheAttributesByStyleAndMarksAHandW
     Equip(chr);
     const zk_int32 ids[6] = {100, 101, 200, -1, 300, 301};
     for (zk_int32 slot = 0; slot < 6; ++slot) {
-        equipment.slotItemIds[slot] = ids[slot];
+        Hold(slot, ids[slot]);
         equipment.weaponSlotFlags[slot] = static_cast<zk_uint8>(slot + 1);
     }
-    equipment.weaponSlotsInUse[0] = 1;
+    equipment.SetCurrentWeapon(0, 1, true);
     equipment.reportsChange = true;
     struct Case {
         zk_int32 style;
@@ -322,7 +325,8 @@ TEST_F(PlayerEquipmentTest, TheWeaponStepTakesTheAttributesByStyleAndMarksAHandW
     ZKTest::Bytes weapons = ZKTest::WriteChrParamTable(
         {ZKTest::ChrParamRow(10, GetChrParamRequiredRowSize(ChrParamSlot::WeaponParam)).U8(55, 4), ZKTest::ChrParamRow(11, GetChrParamRequiredRowSize(ChrParamSlot::WeaponParam)).U8(55, 9)});
     ASSERT_TRUE(tables->Install(ChrParamSlot::WeaponParam, weapons));
-    equipment.SetWeapon(0, 0, 10);
+    // The left hand holds weapon 10 in the slot it uses (its second).
+    equipment.SetWeapon(0, 1, 10);
     equipment.SetWeapon(1, 0, 11);
     const Case cases[] = {{1, 4, 9}, {2, 4, 4}, {3, 9, 9}, {6, 4, 9}};
     for (const Case& c : cases) {
@@ -356,9 +360,9 @@ TEST_F(PlayerEquipmentTest, TheWeaponStepTakesTheAttributesByStyleAndMarksAHandW
     };
     for (const Change& c : changes) {
         SCOPED_TRACE(c.name);
-        equipment.weaponSlotsInUse[0] = c.leftInUse;
-        equipment.slotItemIds[2 * c.leftInUse] = c.leftIdInUse;
-        equipment.slotItemIds[1] = c.rightIdInUse;
+        equipment.SetCurrentWeapon(0, c.leftInUse, true);
+        Hold(2 * c.leftInUse, c.leftIdInUse);
+        Hold(1, c.rightIdInUse);
         chr.Frame();
         EXPECT_EQ(state.weaponChanged[0], c.leftChanged);
         EXPECT_EQ(state.weaponChanged[1], c.rightChanged);

@@ -125,8 +125,8 @@ public:
     Body() {
         assembly.equipmentReady = true;
         m_appearance = &assembly;
-        equip.leftWeaponParamId = kLeftWeapon;
-        equip.rightWeaponParamId = kRightWeapon;
+        equip.SetWeapon(0, 0, kLeftWeapon);
+        equip.SetWeapon(1, 0, kRightWeapon);
         SetEquipData(&equip);
         mainRow.I32(0, kPlayerParamKey);
         for (zk_uint32 i = 0; i < 4; ++i) moveRow.F32(236 + 4 * i, 0.5f);

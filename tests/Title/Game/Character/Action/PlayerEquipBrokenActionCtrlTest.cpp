@@ -31,7 +31,6 @@
 
 namespace PlayerEquipBrokenActionCtrlTest {
 
-using Durability = EquipData::Durability;
 using ZKTest::ChrParamRow;
 using Ctrl = PlayerEquipBrokenActionCtrl;
 
@@ -63,79 +62,14 @@ public:
     ArmourCalculator armour;
 };
 
-Durability Full(zk_float32 current, zk_float32 maximum = 100.0f) {
-    return {true, current, maximum};
-}
+// ---- In play, with the rows: weapon 100, armour 1000-1003 and rings 300 and the durability ring
+// all last 100; weapon 101 and ring 301 have no durability.
 
-TEST(PlayerEquipBrokenActionCtrl, AChangeIsClampedToItsItemAndReportsTheBreak) {
-    EquipData equip;
-    struct Case {
-        Durability before;
-        zk_float32 delta;
-        zk_float32 after;
-        bool broken;
-    } cases[] = {
-        {Full(3.0f), -5.0f, 0.0f, true},   {Full(3.0f), -3.0f, 0.0f, true},
-        {Full(3.0f), -2.0f, 1.0f, false},  {Full(95.0f), 20.0f, 100.0f, false},
-        {Full(0.0f), 0.0f, 0.0f, true},    {{false, 7.0f, 100.0f}, -5.0f, 7.0f, false},
-    };
-    for (const Case& c : cases) {
-        equip.armourDurability[1] = c.before;
-        EXPECT_EQ(Ctrl::Wear(&equip, Ctrl::kGroupArmour, 1, c.delta), c.broken) << c.before.current << c.delta;
-        EXPECT_FLOAT_EQ(equip.armourDurability[1].current, c.after);
-    }
-    // The hands' codes reach the slot each hand uses; codes and slots outside change nothing.
-    equip.weaponSlotsInUse[0] = 2;
-    equip.weaponSlotsInUse[1] = 1;
-    equip.weaponDurability[4] = Full(10.0f);
-    equip.weaponDurability[3] = Full(10.0f);
-    Ctrl::Wear(&equip, Ctrl::kGroupWeapon, EquipData::kHandCode0, -1.0f);
-    Ctrl::Wear(&equip, Ctrl::kGroupWeapon, EquipData::kHandCode1, -2.0f);
-    EXPECT_FLOAT_EQ(equip.weaponDurability[4].current, 9.0f);
-    EXPECT_FLOAT_EQ(equip.weaponDurability[3].current, 8.0f);
-    const zk_int32 writes = equip.durabilityWrites;
-    EXPECT_FALSE(Ctrl::Wear(&equip, Ctrl::kGroupWeapon, 6, -1.0f));
-    EXPECT_FALSE(Ctrl::Wear(&equip, Ctrl::kGroupRing, 4, -1.0f));
-    EXPECT_FALSE(Ctrl::Wear(&equip, static_cast<Ctrl::Group>(3), 0, -1.0f));
-    EXPECT_FALSE(Ctrl::Wear(nullptr, Ctrl::kGroupRing, 0, -1.0f));
-    // A non-number from a bad rate is dropped: it would stay in the durability for good.
-    EXPECT_FALSE(Ctrl::Wear(&equip, Ctrl::kGroupWeapon, EquipData::kHandCode0, std::nanf("")));
-    EXPECT_FLOAT_EQ(equip.weaponDurability[4].current, 9.0f);
-    EXPECT_EQ(equip.durabilityWrites, writes);
-}
-
-TEST(PlayerEquipBrokenActionCtrl, TheDurabilityRingIsFoundInAnyRingSlotAndOnlyWithAnAssembly) {
-    WearCharacter c;
-    Ctrl ctrl;
-    ASSERT_TRUE(ctrl.Initialise(&c));
-    EXPECT_FALSE(ctrl.HasDurabilityRing());
-    EXPECT_EQ(ctrl.FindDurabilityRing(), -1);
-    for (zk_int32 slot = 0; slot < 4; ++slot) {
-        for (zk_int32& id : c.equip.ringItemIds) id = 40440001;
-        c.equip.ringItemIds[slot] = Ctrl::kDurabilityRingId;
-        EXPECT_EQ(ctrl.FindDurabilityRing(), slot);
-        EXPECT_TRUE(ctrl.QueryA());
-    }
-    c.DropAssembly();
-    EXPECT_EQ(ctrl.FindDurabilityRing(), -1);
-    ctrl.Finalise();
-}
-
-TEST(PlayerEquipBrokenActionCtrl, AWeaponAtZeroIsBrokenInItsHand) {
-    WearCharacter c;
-    Ctrl ctrl;
-    ctrl.Initialise(&c);
-    c.equip.weaponDurability[0] = Full(0.0f);
-    c.equip.weaponDurability[1] = Full(5.0f);
-    EXPECT_TRUE(ctrl.IsWeaponBroken(EquipData::kHandCode0));
-    EXPECT_FALSE(ctrl.IsWeaponBroken(EquipData::kHandCode1));
-    EXPECT_TRUE(ctrl.IsWeaponBroken());
-    c.equip.weaponDurability[0].hasDurability = false;
-    EXPECT_FALSE(ctrl.IsWeaponBroken(EquipData::kHandCode0)) << "no item with durability";
-    ctrl.Finalise();
-}
-
-// ---- In play, with the rows.
+constexpr zk_int32 kWeapon = 100;
+constexpr zk_int32 kLastingWeapon = 101;
+constexpr zk_int32 kArmour = 1000;
+constexpr zk_int32 kRing = 300;
+constexpr zk_int32 kLastingRing = 301;
 
 class WearTest : public GameTestSupport::GameTest {
 protected:
@@ -160,12 +94,10 @@ protected:
         }
         Install();
         c = std::make_unique<WearCharacter>();
-        for (Durability& d : c->equip.weaponDurability) d = Full(50.0f);
-        for (Durability& d : c->equip.armourDurability) d = Full(50.0f);
-        for (Durability& d : c->equip.ringDurability) d = Full(50.0f);
-        c->equip.weaponSlotsInUse[0] = 0;  // hand 0 uses slot 0
-        c->equip.weaponSlotsInUse[1] = 0;  // hand 1 uses slot 1
-        for (zk_int32 piece = 0; piece < 4; ++piece) c->equip.armourParamIds[piece] = 1000 + piece;
+        // Every slot worn at 50; each hand uses its first slot.
+        for (zk_int32 slot = 0; slot < 6; ++slot) Wear(slot, kWeapon, 50.0f);
+        for (zk_int32 piece = 0; piece < 4; ++piece) Wear(kEquipSlotArmour + piece, kArmour + piece, 50.0f);
+        for (zk_int32 ring = 0; ring < 4; ++ring) Wear(kEquipSlotRings + ring, kRing, 50.0f);
         c->status.attackEventByte = 1;
         ASSERT_TRUE(ctrl.Initialise(c.get()));
     }
@@ -181,10 +113,38 @@ protected:
     void Install() {
         ASSERT_TRUE(tables->Install(ChrParamSlot::PlayerCommonParam, ZKTest::WriteChrParamTable({common})));
         ASSERT_TRUE(damageTables.Deliver(DamageParamContainer::kDamageAdjustParam, {constants}));
+        const auto row = [](ChrParamSlot table, zk_int32 id, zk_uint32 maximumAt, zk_float32 maximum) {
+            return ChrParamRow(id, GetChrParamRequiredRowSize(table)).F32(maximumAt, maximum);
+        };
+        ASSERT_TRUE(tables->Install(ChrParamSlot::WeaponParam,
+                                    ZKTest::WriteChrParamTable({row(ChrParamSlot::WeaponParam, kWeapon, 40, 100.0f),
+                                                                row(ChrParamSlot::WeaponParam, kLastingWeapon, 40, 0.0f)})));
+        std::vector<ChrParamRow> armour;
+        for (zk_int32 piece = 0; piece < 4; ++piece)
+            armour.push_back(row(ChrParamSlot::ArmorParam, kArmour + piece, 56, 100.0f));
+        ASSERT_TRUE(tables->Install(ChrParamSlot::ArmorParam, ZKTest::WriteChrParamTable(armour)));
+        ASSERT_TRUE(tables->Install(
+            ChrParamSlot::RingParam,
+            ZKTest::WriteChrParamTable({row(ChrParamSlot::RingParam, kRing, 4, 100.0f),
+                                        row(ChrParamSlot::RingParam, kLastingRing, 4, 0.0f),
+                                        row(ChrParamSlot::RingParam, Ctrl::kDurabilityRingId, 4, 100.0f)})));
     }
-    zk_float32 Weapon(zk_int32 slot) const { return c->equip.weaponDurability[slot].current; }
-    zk_float32 Armour(zk_int32 piece) const { return c->equip.armourDurability[piece].current; }
-    zk_float32 Ring(zk_int32 slot) const { return c->equip.ringDurability[slot].current; }
+    // The slot wears the item at the durability.
+    void Wear(zk_int32 slot, zk_int32 id, zk_float32 durability) {
+        EquipSetEntry entry;
+        entry.ref = EquipSlotRef::Init(GetEquipSlotInfo(slot).itemType, id);
+        entry.quantity = 1;
+        entry.durability = durability;
+        c->equip.ApplySetEntry(slot, entry);
+    }
+    zk_float32 Weapon(zk_int32 slot) const { return c->equip.GetSlotDurability(slot); }
+    zk_float32 Armour(zk_int32 piece) const { return c->equip.GetArmourDurability(piece); }
+    zk_float32 Ring(zk_int32 slot) const { return c->equip.GetRingDurability(slot); }
+    std::vector<zk_float32> Durabilities() const {
+        zk_float32 values[EquipData::kDurabilityCount];
+        c->equip.GetDurabilityArray(values);
+        return std::vector<zk_float32>(values, values + EquipData::kDurabilityCount);
+    }
 
     GameManagerImp* game = nullptr;
     ZKTest::DamageTableLoader damageTables;
@@ -194,6 +154,71 @@ protected:
     std::unique_ptr<WearCharacter> c;
     Ctrl ctrl;
 };
+
+TEST_F(WearTest, AChangeIsClampedToItsItemAndReportsTheBreak) {
+    EquipData& equip = c->equip;
+    struct Case {
+        zk_int32 armour;
+        zk_float32 before;
+        zk_float32 delta;
+        zk_float32 after;
+        bool broken;
+    } cases[] = {
+        {kArmour + 1, 3.0f, -5.0f, 0.0f, true},   {kArmour + 1, 3.0f, -3.0f, 0.0f, true},
+        {kArmour + 1, 3.0f, -2.0f, 1.0f, false},  {kArmour + 1, 95.0f, 20.0f, 100.0f, false},
+        {kArmour + 1, 0.0f, 0.0f, 0.0f, true},    {-1, 7.0f, -5.0f, 0.0f, false},
+    };
+    for (const Case& c : cases) {
+        Wear(kEquipSlotArmour + 1, c.armour, c.before);
+        const zk_float32 before = Armour(1);
+        EXPECT_EQ(Ctrl::Wear(&equip, Ctrl::kGroupArmour, 1, c.delta), c.broken) << c.before << c.delta;
+        EXPECT_FLOAT_EQ(Armour(1), c.armour > 0 ? c.after : before);
+    }
+    // A ring without durability does not wear either.
+    Wear(kEquipSlotRings, kLastingRing, 7.0f);
+    EXPECT_FALSE(Ctrl::Wear(&equip, Ctrl::kGroupRing, 0, -5.0f));
+    EXPECT_FLOAT_EQ(Ring(0), 7.0f);
+    // The hands' codes reach the slot each hand uses; codes and slots outside change nothing.
+    ASSERT_TRUE(equip.SetCurrentWeapon(0, 2, true));
+    ASSERT_TRUE(equip.SetCurrentWeapon(1, 1, true));
+    Wear(4, kWeapon, 10.0f);
+    Wear(3, kWeapon, 10.0f);
+    Ctrl::Wear(&equip, Ctrl::kGroupWeapon, EquipData::kSelectorLeft, -1.0f);
+    Ctrl::Wear(&equip, Ctrl::kGroupWeapon, EquipData::kSelectorRight, -2.0f);
+    EXPECT_FLOAT_EQ(Weapon(4), 9.0f);
+    EXPECT_FLOAT_EQ(Weapon(3), 8.0f);
+    const std::vector<zk_float32> before = Durabilities();
+    EXPECT_FALSE(Ctrl::Wear(&equip, Ctrl::kGroupWeapon, 6, -1.0f));
+    EXPECT_FALSE(Ctrl::Wear(&equip, Ctrl::kGroupRing, 4, -1.0f));
+    EXPECT_FALSE(Ctrl::Wear(&equip, static_cast<Ctrl::Group>(3), 0, -1.0f));
+    EXPECT_FALSE(Ctrl::Wear(nullptr, Ctrl::kGroupRing, 0, -1.0f));
+    // A non-number from a bad rate is dropped: it would stay in the durability for good.
+    EXPECT_FALSE(Ctrl::Wear(&equip, Ctrl::kGroupWeapon, EquipData::kSelectorLeft, std::nanf("")));
+    EXPECT_EQ(Durabilities(), before);
+}
+
+TEST_F(WearTest, TheDurabilityRingIsFoundInAnyRingSlotAndOnlyWithAnAssembly) {
+    EXPECT_FALSE(ctrl.HasDurabilityRing());
+    EXPECT_EQ(ctrl.FindDurabilityRing(), -1);
+    for (zk_int32 slot = 0; slot < 4; ++slot) {
+        for (zk_int32 ring = 0; ring < 4; ++ring)
+            Wear(kEquipSlotRings + ring, ring == slot ? Ctrl::kDurabilityRingId : kRing, 50.0f);
+        EXPECT_EQ(ctrl.FindDurabilityRing(), slot);
+        EXPECT_TRUE(ctrl.QueryA());
+    }
+    c->DropAssembly();
+    EXPECT_EQ(ctrl.FindDurabilityRing(), -1);
+}
+
+TEST_F(WearTest, AWeaponAtZeroIsBrokenInItsHand) {
+    Wear(0, kWeapon, 0.0f);
+    Wear(1, kWeapon, 5.0f);
+    EXPECT_TRUE(ctrl.IsWeaponBroken(EquipData::kSelectorLeft));
+    EXPECT_FALSE(ctrl.IsWeaponBroken(EquipData::kSelectorRight));
+    EXPECT_TRUE(ctrl.IsWeaponBroken());
+    Wear(0, kLastingWeapon, 0.0f);
+    EXPECT_FALSE(ctrl.IsWeaponBroken(EquipData::kSelectorLeft)) << "no item with durability";
+}
 
 TEST_F(WearTest, AWeaponHitWearsTheHandInTheHitByItsKindsRate) {
     PlayerWeaponHitRecord hit;
@@ -244,13 +269,13 @@ TEST_F(WearTest, ALowKind7HitThatFailsTheAngleTestCountsOnlyHighEnoughAboveTheCh
 }
 
 TEST_F(WearTest, AGuardWearsTheGuardingWeaponBySubType) {
-    ctrl.OnGuard({EquipData::kHandCode1});
+    ctrl.OnGuard({EquipData::kSelectorRight});
     EXPECT_FLOAT_EQ(Weapon(1), 45.0f);
     c->status.lastAttackSubType = 12;
-    ctrl.OnGuard({EquipData::kHandCode1});
+    ctrl.OnGuard({EquipData::kSelectorRight});
     EXPECT_FLOAT_EQ(Weapon(1), 41.0f);
     c->status.attackEventByte = 0;
-    ctrl.OnGuard({EquipData::kHandCode1});
+    ctrl.OnGuard({EquipData::kSelectorRight});
     EXPECT_FLOAT_EQ(Weapon(1), 41.0f);
 }
 
@@ -294,10 +319,11 @@ TEST_F(WearTest, Kind4DamageAndABlockedStateWearNothing) {
     c->secondFlagWord = 0x01;
     ctrl.OnDamagedPart(1, 16, 5.0f);
     c->secondFlagWord = 0;
-    EXPECT_EQ(c->equip.durabilityWrites, 0);
+    const std::vector<zk_float32> untouched(EquipData::kDurabilityCount, 50.0f);
+    EXPECT_EQ(Durabilities(), untouched);
     c->DropAssembly();
     ctrl.OnDamaged(1, 5.0f);
-    EXPECT_EQ(c->equip.durabilityWrites, 0) << "no assembly";
+    EXPECT_EQ(Durabilities(), untouched) << "no assembly";
 }
 
 TEST_F(WearTest, DamageOnAPartWearsOnlyThatPart) {
@@ -307,26 +333,30 @@ TEST_F(WearTest, DamageOnAPartWearsOnlyThatPart) {
     EXPECT_FLOAT_EQ(Armour(1), 48.0f) << "part 7: armour piece 1";
     ctrl.OnDamagedPart(1, 19, 2.0f);
     EXPECT_FLOAT_EQ(Ring(3), 49.0f) << "part 19: ring 3";
-    const zk_int32 writes = c->equip.durabilityWrites;
+    const std::vector<zk_float32> before = Durabilities();
     for (zk_int32 part : {5, 9, 15, 20, -1}) ctrl.OnDamagedPart(1, part, 1.0f);
-    EXPECT_EQ(c->equip.durabilityWrites, writes);
+    EXPECT_EQ(Durabilities(), before);
 }
 
 TEST_F(WearTest, WearToZeroBreaksAndSetsTheRequestUntilCleared) {
-    c->equip.weaponDurability[0] = Full(3.0f);
+    Wear(0, kWeapon, 3.0f);
     PlayerWeaponHitRecord hit;
     hit.handByte = 1;
     ctrl.OnHitWith(hit, 5.0f / 3.0f);
     EXPECT_FLOAT_EQ(Weapon(0), 0.0f);
     EXPECT_TRUE(ctrl.IsBroken());
+    // The break is the frame's durability event of the left hand's first weapon.
+    const DurabilityEventList::Words& events = c->equip.GetFillingEvents();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0], DurabilityEventList::MakeWeaponWord(0, 0, DurabilityEventList::kEventBroken));
     EXPECT_NE(ctrl.GetRequest(), 0u);
     ctrl.ClearRequest();
     EXPECT_FALSE(ctrl.IsBroken());
 }
 
 TEST_F(WearTest, PendingRepairsAddToEveryTargetOfTheirGroupOnceUpToTheMaximum) {
-    c->equip.weaponDurability[0] = Full(10.0f);
-    c->equip.weaponDurability[1] = Full(10.0f);
+    Wear(0, kWeapon, 10.0f);
+    Wear(1, kWeapon, 10.0f);
     c->status.pendingRepairs[0] = 5;
     c->status.pendingRepairs[3] = 70;
     ctrl.Update(1.0f / 60.0f);

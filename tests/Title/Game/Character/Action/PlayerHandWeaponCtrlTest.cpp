@@ -77,8 +77,8 @@ public:
     Body() {
         assembly.equipmentReady = true;
         m_appearance = &assembly;
-        equip.leftWeaponParamId = kLeftWeapon;
-        equip.rightWeaponParamId = kRightWeapon;
+        equip.SetWeapon(0, 0, kLeftWeapon);
+        equip.SetWeapon(1, 0, kRightWeapon);
         SetEquipData(&equip);
     }
     ~Body() override {
@@ -394,10 +394,10 @@ TEST_F(HandWeaponTest, ThePlayerActionControlRunsTheControllerOnceTheWeaponsAreR
     body.action.Update(frame);
     EXPECT_EQ(body.status.lastAttackSubType, 0) << "the equipment is not ready";
     body.assembly.equipmentReady = true;
-    body.equip.rightWeaponParamId = 12345;
+    body.equip.SetWeapon(1, 0, 12345);
     body.action.Update(frame);
     EXPECT_EQ(body.status.lastAttackSubType, 0) << "hand 1 has no WeaponParam row";
-    body.equip.rightWeaponParamId = kRightWeapon;
+    body.equip.SetWeapon(1, 0, kRightWeapon);
     body.action.Update(frame);
     EXPECT_EQ(body.status.lastAttackSubType, 1);
     EXPECT_EQ(body.status.lastAttackHand, 0);
@@ -688,7 +688,7 @@ TEST_F(HandWeaponTest, TheContextTakesTheFixedWeaponOnTheLadderAndFailsWithoutRo
                                          .FindRow(static_cast<zk_uint32>(kFixedWeapon + 2)));
     EXPECT_FALSE(context.BuildWith(&body, 0, 1, 999)) << "a fixed weapon without row";
     body.motion.nodeStates[kNodeSlotLadder] = 0;
-    body.equip.leftWeaponParamId = 12345;
+    body.equip.SetWeapon(0, 0, 12345);
     EXPECT_FALSE(context.BuildWith(&body, 0, 1, kFixedWeapon)) << "a held weapon without row";
 }
 

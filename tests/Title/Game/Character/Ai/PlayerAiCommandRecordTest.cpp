@@ -166,7 +166,7 @@ TEST_F(RecordTest, ACastTakesTheSpellsEntryForTheAttackStyleOrFails) {
     ChrParamRow spell(900, 190);
     spell.F32(20 + 4, 0.5f).I32(20 + 8, 4242).F32(20 + 12, 1.5f).I32(140 + 8, 4343).U8(185, 7);
     ASSERT_TRUE(Install(ChrParamSlot::SpellParam, {spell}));
-    equip.currentSpellRow = Characters()->GetSpellParam(900);
+    equip.SetSpell(0, 900);  // the current spell
     record.Cast(1, -1);
     CastCommandHead head = record.GetSpecialCommand();
     EXPECT_EQ(head.castKind, 2);
@@ -180,7 +180,7 @@ TEST_F(RecordTest, ACastTakesTheSpellsEntryForTheAttackStyleOrFails) {
 
     spell.I32(4, 1);
     ASSERT_TRUE(Install(ChrParamSlot::SpellParam, {spell}));
-    equip.currentSpellRow = Characters()->GetSpellParam(900);
+    equip.SetSpell(0, 900);
     equip.SetHoldStyle(5);
     record.Cast(0, -1);
     head = record.GetSpecialCommand();
@@ -259,7 +259,7 @@ TEST_F(RecordTest, ButtonsValuesAndTargets) {
     EXPECT_TRUE(record.TestBit(1, 14));
     EXPECT_EQ(record.GetPairValue(), 0.25f);
     // Command values: slot group 44; slots outside 0-7 are ignored.
-    equip.slotItemIds[46] = 900;
+    set.SetSlotItemById(46, 900, 1);
     record.SetCommandValue(2);
     EXPECT_EQ(record.GetCommandValue(), 900);
     EXPECT_TRUE(record.TestBit(2, 0));
@@ -267,7 +267,7 @@ TEST_F(RecordTest, ButtonsValuesAndTargets) {
     EXPECT_EQ(record.GetCommandValue(), 900);
 
     // Items only while the character may use them (basic movement, no hold counter 50).
-    equip.slotItemIds[EquipSlotOfGroup20(3)] = 700;
+    set.SetSlotItemById(EquipSlotOfGroup20(3), 700, 1);
     record.UseItem(3);
     EXPECT_FALSE(record.TestBit(2, 4));
     Motion().nodeStates[kNodeSlotBasicMovement] = kNodeStateActive;

@@ -43,7 +43,7 @@ public:
         SetEquipData(nullptr);
     }
     ChrAsmCtrl assembly;
-    EquipData equipment;
+    EquipData equipment{&assembly.GetEquipSet()};
 };
 
 class PlayerAiTest : public ::testing::Test {
@@ -241,17 +241,19 @@ TEST_F(PlayerAiTest, AssemblyStateSlotWordsItemsGestureStateTwoAndQuestionFiftee
         {4, 0, true, false}, {0, 0, false, false}, {7, 0, false, false},
     };
     for (const Case& c : cases) {
-        body.assembly.equipStateNumber = c.state;
+        body.assembly.GetEquipData().SetHoldStyle(c.state);
         EXPECT_EQ(ai.StateMatches(c.a, c.flag), c.expected) << c.state << " " << c.a << " " << c.flag;
     }
 
-    body.assembly.slotWords[4] = 77;
+    // The slot words are the set's mirrored parameter ids.
+    body.assembly.GetEquipSet().SetSlotItemById(4, 77, 1);
     EXPECT_EQ(ai.GetSlotWord(4), 77);
+    EXPECT_EQ(ai.GetSlotWord(5), -1);
     EXPECT_EQ(ai.GetSlotWord(-1), 0);
     EXPECT_EQ(ai.GetSlotWord(52), 0);
 
-    body.equipment.slotItemIds[20] = 0;  // item id 0 is an item
-    body.equipment.slotItemIds[51] = 1234;
+    body.assembly.GetEquipSet().SetSlotItemById(20, 5, 1);
+    body.assembly.GetEquipSet().SetSlotItemById(51, 1234, 1);
     EXPECT_TRUE(ai.HasItemInSlot(0));
     EXPECT_TRUE(ai.HasItemInSlot(31));
     for (zk_int32 a : {1, 32, -20, -21, INT_MAX, INT_MIN}) EXPECT_FALSE(ai.HasItemInSlot(a)) << a;

@@ -828,10 +828,7 @@ TEST_F(CreationTest, TheGenerateRowGivesTheAssemblyItsSourceAndItsTenEquipmentId
     EXPECT_EQ(ChrAsmCtrlStandInRecordOf(assembly).initRecord.hairAndColour[2], 33);
     EXPECT_TRUE(ChrAsmCtrlStandInRecordOf(assembly).initRecord.variant);
     const zk_int32 positions[] = {0, 2, 4, 1, 3, 5, 6, 7, 8, 9};
-    for (zk_int32 i = 0; i < 10; ++i) {
-        EXPECT_EQ(assembly->equipSlots[positions[i]].itemId, 101 + i) << i;
-        EXPECT_TRUE(assembly->equipSlots[positions[i]].initial) << i;
-    }
+    for (zk_int32 i = 0; i < 10; ++i) EXPECT_EQ(assembly->GetEquipSet().GetMirrorId(positions[i]), 101 + i) << i;
     DeleteGameObject(heap, assembly);
 
     // No equipment from anywhere: no assembly. Forced by the row alone: kind 5, nothing put in.
@@ -840,7 +837,7 @@ TEST_F(CreationTest, TheGenerateRowGivesTheAssemblyItsSourceAndItsTenEquipmentId
     assembly = make(2002, 0);
     ASSERT_NE(assembly, nullptr);
     EXPECT_EQ(ChrAsmCtrlStandInRecordOf(assembly).initRecord.sourceKind, 5);
-    EXPECT_EQ(assembly->equipSlots[0].itemId, 0);
+    EXPECT_EQ(assembly->GetEquipSet().GetMirrorId(0), -1);
     DeleteGameObject(heap, assembly);
     // The player's equipment without rows: kind 4; a status row decides by its flag and value.
     assembly = make(5, 1);
@@ -853,7 +850,7 @@ TEST_F(CreationTest, TheGenerateRowGivesTheAssemblyItsSourceAndItsTenEquipmentId
         assembly = make(2000, 1, statusRows[i]);
         ASSERT_NE(assembly, nullptr);
         EXPECT_EQ(ChrAsmCtrlStandInRecordOf(assembly).initRecord.sourceKind, kinds[i]) << i;
-        EXPECT_EQ(assembly->equipSlots[0].itemId, 0) << i;
+        EXPECT_EQ(assembly->GetEquipSet().GetMirrorId(0), -1) << i;
         DeleteGameObject(heap, assembly);
     }
     // A failed initialisation frees the assembly.

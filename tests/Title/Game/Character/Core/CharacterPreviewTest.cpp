@@ -99,7 +99,7 @@ protected:
         request.chrType = 1;
         CharacterCtrl* player = characters->CreatePlayerCharacter(request);
         if (player != nullptr && player->GetAppearance() != nullptr)
-            player->GetAppearance()->equipSlots[6].itemId = 777;
+            player->GetAppearance()->GetEquipSet().SetSlotItemById(6, 777, 1);
         return player;
     }
     void Delete(CharacterCtrlBase* character) {
@@ -184,9 +184,9 @@ TEST_F(PreviewTest, EachPurposeWearsItsAssemblyUnderItsNameOnTheFaceGenHeap) {
                                                : &heaps->GetSharedEquip());
             // Only the second heap's purposes set the copy mask (every position).
             const bool masked = c.from == kNewSecondHeap;
-            EXPECT_EQ(assembly->equipSlots[6].itemId, masked ? 555 : 0);
-            EXPECT_EQ(assembly->equipSlots[6].subKind, masked ? 3 : 0);
-            EXPECT_EQ(assembly->equipSlots[7].itemId, masked ? 556 : 0);
+            EXPECT_EQ(assembly->GetEquipSet().GetMirrorId(6), masked ? 555 : -1);
+            EXPECT_EQ(assembly->GetEquipSet().GetEntry(6).ref.itemType, masked ? 3 : kEquipItemTypeNone);
+            EXPECT_EQ(assembly->GetEquipSet().GetMirrorId(7), masked ? 556 : -1);
             continue;
         }
         ASSERT_NE(copy, nullptr);
@@ -201,7 +201,7 @@ TEST_F(PreviewTest, EachPurposeWearsItsAssemblyUnderItsNameOnTheFaceGenHeap) {
         EXPECT_EQ(copy->copyValueB, 4);
         EXPECT_EQ(copy->flagA, c.flagA);
         EXPECT_EQ(copy->flagB, c.flagB);
-        if (c.from == kPlayer) EXPECT_EQ(copy->equipSlots[6].itemId, 777);
+        if (c.from == kPlayer) EXPECT_EQ(copy->GetEquipSet().GetMirrorId(6), 777);
     }
 }
 
@@ -317,7 +317,7 @@ TEST_F(PreviewTest, CutSceneCharactersAreNamedAndDressedByTheirSourceOrRowKind) 
         EXPECT_EQ(assembly != nullptr, c.assembly);
         if (c.withSource) {
             ASSERT_NE(dynamic_cast<ChrAsmCopyCtrl*>(assembly), nullptr);
-            EXPECT_EQ(assembly->equipSlots[6].itemId, 777);
+            EXPECT_EQ(assembly->GetEquipSet().GetMirrorId(6), 777);
         } else if (assembly != nullptr) {
             EXPECT_EQ(ChrAsmCtrlStandInRecordOf(assembly).initRecord.copyMode, c.id == 2004 ? 1 : 0);
             EXPECT_EQ(ChrAsmCtrlStandInRecordOf(assembly).initRecord.equipHeap, &game->GetPlayerHeapSet()->GetSharedEquip());
@@ -336,7 +336,7 @@ TEST_F(PreviewTest, CutSceneCharactersAreNamedAndDressedByTheirSourceOrRowKind) 
     ASSERT_NE(keyed, nullptr);
     EXPECT_EQ(keyed->GetGroundGroupKey(), 9);
     ASSERT_NE(keyed->GetAppearance(), nullptr);
-    EXPECT_EQ(keyed->GetAppearance()->equipSlots[6].itemId, 0);
+    EXPECT_EQ(keyed->GetAppearance()->GetEquipSet().GetEntry(6).ref.paramId, 0);
 
     // No row, no entry or a failed initialisation: nothing is left.
     const zk_uint8 registered = characters->GetRegisteredCount();

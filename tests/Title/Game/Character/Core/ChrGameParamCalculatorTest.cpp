@@ -527,6 +527,7 @@ TEST_F(CalculatorTest, RequestFillersTakeTheEquipmentValuesAndTheStaminaShortfal
     ChrLackOfStatsRequest request;
     request.a = -5.0f;
     // Without equipment data a stays, b is set.
+    character->SetEquipData(nullptr);
     ChrLackOfStats::FillFromEquipment(request, character, -1, 0, 0.5f);
     EXPECT_EQ(request.a, -5.0f);
     EXPECT_EQ(request.b, 0.5f);

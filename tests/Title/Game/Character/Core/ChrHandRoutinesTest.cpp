@@ -33,7 +33,7 @@ public:
     ChrStatusRecord status;
     ChrMotionStateRecord motion;
     ChrAsmCtrl assembly;
-    EquipData equipment;
+    EquipData equipment{&assembly.GetEquipSet()};
 };
 
 TEST(ChrHandRoutines, DisplayTypesAndTheHoldStyleThatKeepsAHand) {
@@ -59,7 +59,7 @@ TEST(ChrHandRoutines, DisplayTypesAndTheHoldStyleThatKeepsAHand) {
     HandCharacter chr;
     chr.assembly.handVisible[0] = 0;
     SetHandWeaponDisplay(&chr, 4);
-    EXPECT_EQ(chr.equipment.GetSetItemId(0), kEquipLanternWeaponId);
+    EXPECT_EQ(GetSetItemId(&chr.equipment, 0), kEquipLanternWeaponId);
     EXPECT_EQ(chr.assembly.refreshCount, 1);
     EXPECT_EQ(chr.assembly.handVisible[0], 1);
     // Without an assembly nothing changes.

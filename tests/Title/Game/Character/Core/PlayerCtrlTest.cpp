@@ -41,8 +41,8 @@ void FillBlocks(PlayerTestCharacter& player) {
     player.gameData.AddCurrency(1234);
     player.gameData.SetSecondFlag(200);
     for (zk_uint32 i = 0; i < ChrAsmRecord::kBlockSize; ++i) player.appearance.record.block[i] = static_cast<zk_uint8>(2 + i);
-    for (zk_uint32 i = 0; i < sizeof(player.appearance.appearanceBytes); ++i)
-        player.appearance.appearanceBytes[i] = static_cast<zk_uint8>(3 + i);
+    player.appearance.GetEquipSet().SetSlotItemById(0, 1234567, 1);
+    player.appearance.GetEquipSet().SetSlotItemById(51, 7654321, 1);
     player.equip.SetHoldStyle(4);
     player.equip.SetCurrentWeapon(0, 2, true);
     player.equip.SetCurrentWeapon(1, 1, true);
@@ -62,8 +62,9 @@ TEST(PlayerSaveTest, EachBlockLandsAtItsOffsetAndARoundTripHandsThePairsBackInOr
     EXPECT_EQ(record[199], static_cast<zk_uint8>(200));
     EXPECT_EQ(record[200], 2);
     EXPECT_EQ(record[200 + 161], static_cast<zk_uint8>(163));
-    EXPECT_EQ(record[364], 3);
-    EXPECT_EQ(record[364 + 215], static_cast<zk_uint8>(218));
+    // The equipment set's id block.
+    EXPECT_EQ(Word(record, 364), 1234567u);
+    EXPECT_EQ(Word(record, 364 + 204), 7654321u);
     // The equipped state's record: hold style 4, current weapons 2 and 1, no left override, the
     // lantern on the right, spell 0.
     EXPECT_EQ(Word(record, 580), 4u);
@@ -86,8 +87,8 @@ TEST(PlayerSaveTest, EachBlockLandsAtItsOffsetAndARoundTripHandsThePairsBackInOr
     EXPECT_EQ(GameDataBytes(restored.gameData), GameDataBytes(player.gameData));
     EXPECT_EQ(restored.gameData.GetCurrency(), 1234u);
     EXPECT_EQ(0, std::memcmp(restored.appearance.record.block, player.appearance.record.block, ChrAsmRecord::kBlockSize));
-    EXPECT_EQ(0, std::memcmp(restored.appearance.appearanceBytes, player.appearance.appearanceBytes,
-                             sizeof(player.appearance.appearanceBytes)));
+    EXPECT_EQ(restored.appearance.GetEquipSet().GetMirrorId(0), 1234567);
+    EXPECT_EQ(restored.appearance.GetEquipSet().GetMirrorId(51), 7654321);
     EXPECT_EQ(restored.equip.GetHoldStyle(), 4);
     EXPECT_EQ(restored.equip.GetCurrentWeaponIndex(0), 2);
     EXPECT_EQ(restored.equip.GetCurrentWeaponIndex(1), 1);
@@ -122,7 +123,7 @@ TEST(PlayerSaveTest, TheFirstFailingBlockStopsTheWriteAndTheRestore) {
         EXPECT_EQ(Word(record, 604), 0u);
 
         PlayerTestCharacter restored;
-        restored.equip.slotItemIds[0] = kEquipLanternWeaponId;
+        restored.appearance.GetEquipSet().SetSlotItemById(0, kEquipLanternWeaponId, 1);
         const ZKTest::Bytes whole = ZKTest::WritePlayerSaveRecord({});
         switch (fail) {
             case kAssembly: restored.appearance.record.failRead = true; break;
@@ -165,17 +166,16 @@ TEST(PlayerSaveTest, TheRestoreFlagsChooseRefillOrReloadAndRederiveOrTorch) {
         PlayerActionCtrl action(&player);
         PlayerActionCtrlTestAccess::SetReloadOnFirstSync(action, true);
         player.SetPlayerActionCtrl(&action);
-        player.equip.slotItemIds[0] = c.slot0Item;
+        // The record's id block: slot 0 the case's item, slot 1 weapon 7.
+        ZKUT::StoreLittleEndian32(record.data() + PlayerCtrl::kSaveAppearanceOffset, static_cast<zk_uint32>(c.slot0Item));
+        ZKUT::StoreLittleEndian32(record.data() + PlayerCtrl::kSaveAppearanceOffset + 4, 7);
         player.SetVitals(10, 80);
         ASSERT_TRUE(player.ReadSaveData(record.data(), static_cast<zk_uint32>(record.size()), 0, c.flags));
         EXPECT_EQ(player.GetVitalValue(), c.refilled ? 80 : 10);
         EXPECT_EQ(player.appearance.appearanceReapplies, c.refilled ? 1 : 0);
         EXPECT_EQ(action.IsReloadOnFirstSync(), c.refilled);
-        EXPECT_EQ(player.equip.slotParamWrites, c.rederived ? 2 : 0);
-        if (c.rederived) {
-            EXPECT_EQ(player.equip.slotParams[0], EquipData::kNoParam);
-            EXPECT_EQ(player.equip.slotParams[1], EquipData::kNoParam);
-        }
+        // Re-derived: the first weapons of both hands emptied.
+        EXPECT_EQ(player.appearance.GetEquipSet().GetMirrorId(1), c.rederived ? -1 : 7);
         EXPECT_EQ(player.status.pendingTorchChange, c.torch ? 1 : 0);
         EXPECT_EQ(player.status.pendingTorchId, c.torch ? 1 : 0);
     }
@@ -284,19 +284,19 @@ TEST(PlayerEquipChangeTest, EachKindSendsItsEightBytePacketAndTheGhostEntryByTyp
     }
 }
 
-TEST(PlayerEquipChangeTest, TheSlotIsReappliedOnlyWhenTheEquipmentDataHoldsThatItem) {
+TEST(PlayerEquipChangeTest, TheSlotIsReappliedFromTheSetsOwnIds) {
     PacketRecorder recorder;
     PlayerTestCharacter player;
-    player.equip.slotItemIds[3] = 900;
+    EquipSet& set = player.appearance.GetEquipSet();
+    set.SetSlotItemById(3, 900, 1);
     PlayerEquipChange change;
     change.slot = 3;
     change.itemId = 901;
     player.OnEquipSlotChanged(0, change);
-    EXPECT_TRUE(player.equip.reappliedSlots.empty());
     change.itemId = 900;
     player.OnEquipSlotChanged(0, change);
-    ASSERT_EQ(player.equip.reappliedSlots.size(), 1u);
-    EXPECT_EQ(player.equip.reappliedSlots[0], std::make_pair(3, 900));
+    // The re-apply writes the set's own ids back: the slot keeps its item.
+    EXPECT_EQ(set.GetMirrorId(3), 900);
     // A kind outside 0-2 does nothing.
     player.OnEquipSlotChanged(3, change);
     EXPECT_EQ(recorder.session.sent.size(), 2u);

@@ -540,4 +540,49 @@ TEST(NvdFixedVectorTest, AppendingToAFullVectorStopsWithItsReport) {
     EXPECT_EQ(vector.size(), 2u);
 }
 
+// The assembly keeps the character's set and the state bound to it: its frame step hands a
+// changed set to the state, its exposed object writes a slot's durability, and a copy wears what
+// its source wears on a set of its own.
+TEST_F(EquipDataTest, TheAssemblyHandsItsChangedSetToItsStateAndACopyWearsWhatItsSourceWears) {
+    ZKTest::ChrRecordsTestCharacter owner(2, characters->GetNextSerial());
+    ChrAsmCtrl assembly;
+    ChrAsmCtrl::InitRecord record;
+    record.character = &owner;
+    record.sourceKind = 3;
+    record.appearanceValue = 77;
+    ASSERT_TRUE(assembly.Initialize(record));
+    EquipSet& set = assembly.GetEquipSet();
+    EquipData& state = assembly.GetEquipData();
+    EXPECT_EQ(set.GetOwner(), &owner);
+    EXPECT_EQ(state.GetSet(), &set);
+    EXPECT_EQ(state.GetAppearanceType(), 3);
+    EXPECT_TRUE(set.IsDirty());
+
+    set.SetSlotItem(1, Entry(kEquipItemTypeWeapon, kSword, 1, 150.0f));
+    EXPECT_EQ(state.GetEquipItemId(1), -1) << "nothing reaches the state before the frame step";
+    const GameFrameRecord frame{};
+    assembly.UpdateAfterMotion(frame);
+    EXPECT_FALSE(set.IsDirty());
+    EXPECT_EQ(state.GetEquipItemId(1), kSword);
+    EXPECT_FLOAT_EQ(state.GetSlotDurability(1), 150.0f);
+    EXPECT_EQ(Mark(state.GetWeaponRow(EquipData::kSelectorRight)), 1);
+    EXPECT_EQ(assembly.GetSlotWord(1), kSword);
+    EXPECT_EQ(assembly.GetSlotWord(52), 0);
+    state.SetHoldStyle(3);
+    EXPECT_EQ(assembly.GetEquipStateNumber(), 3);
+
+    assembly.SetAppearanceValue(1, 40);
+    EXPECT_FLOAT_EQ(state.GetSlotDurability(1), 40.0f);
+    assembly.SetAppearanceValue(52, 0);  // outside the slots: nothing
+
+    ChrAsmCopyCtrl copy(nullptr);
+    ASSERT_TRUE(copy.Initialize(&owner, &assembly, 1, -1, -1, false, false));
+    EXPECT_EQ(copy.GetEquipSet().GetMirrorId(1), kSword);
+    EXPECT_EQ(copy.GetEquipData().GetEquipItemId(1), kSword);
+    EXPECT_EQ(copy.GetEquipData().GetHoldStyle(), 3);
+    EXPECT_EQ(copy.GetEquipData().GetSet(), &copy.GetEquipSet());
+    copy.GetEquipSet().SetSlotItem(1, EquipSetEntry::MakeEmpty());
+    EXPECT_EQ(set.GetMirrorId(1), kSword) << "the source's set is its own";
+}
+
 }  // namespace EquipDataTestDetail

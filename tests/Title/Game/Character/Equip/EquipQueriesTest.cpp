@@ -409,7 +409,11 @@ namespace EquipQueriesTest {
 
 TEST_F(EquipQueriesGameTest, ClearHandShownAltLeavesTheHandHangingAtDummyPolygon10) {
     MakePlayer(10, 10, 10, 10);
-    EXPECT_EQ(ClearHandShownAlt(player, 0), 0);  // no equipment data yet
+    // The character wears its assembly's state, bound to the assembly's set.
+    EXPECT_EQ(ChrAsm::GetEquipDataOf(player), &appearance.GetEquipData());
+    EXPECT_EQ(ChrAsm::GetEquipSetOf(player), &appearance.GetEquipSet());
+    player->SetEquipData(nullptr);
+    EXPECT_EQ(ClearHandShownAlt(player, 0), 0);  // no equipment data
     EquipData equipment;
     player->SetEquipData(&equipment);
     EXPECT_EQ(ChrAsm::GetEquipDataOf(player), &equipment);

@@ -129,8 +129,8 @@ protected:
         ASSERT_TRUE(Install(ChrParamSlot::WeaponAttackMotionParam, motionRows));
         ASSERT_TRUE(Install(ChrParamSlot::WeaponTypeParam, {WeaponTypeRow(10)}));
         ASSERT_TRUE(Install(ChrParamSlot::WeaponParam, {WeaponRow(100, 20, 10), WeaponRow(101, 21, 10)}));
-        equip.leftWeaponParamId = 100;
-        equip.rightWeaponParamId = 101;
+        equip.SetWeapon(0, 0, 100);
+        equip.SetWeapon(1, 0, 101);
         equip.SetWeapon(0, 0, 100);
         equip.SetWeapon(1, 0, 101);
         character->SetEquipData(&equip);

@@ -394,7 +394,8 @@ protected:
         SetEntry(SetEntry(left, 11, 3, 801), 12, 3, 801);
         Tables({left, right}, {MotionRow(801, 12), MotionRow(802, 1)});
         ArmBoth();
-        equip.currentSpellRow = Spell(ChrParamRow(900, 190));
+        Spell(ChrParamRow(900, 190));
+        equip.SetSpell(0, 900);
     }
     // The row as the only row of the spell table.
     const zk_uint8* Spell(const ChrParamRow& row) {
@@ -447,7 +448,8 @@ TEST_F(CastTest, APlayerWhoMayCastGetsTheEntrysSpellAndPaysThroughThePlayerData)
     // the entry of button 2 at 160 holds time 0, id 7000 and value 2.5.
     ChrParamRow row(900, 190);
     row.I32(4, 1).U8(185, 3).I32(168, 7000).F32(172, 2.5f);
-    equip.currentSpellRow = Spell(row);
+    Spell(row);
+    equip.SetSpell(0, static_cast<zk_int32>(row.id));
     ChrParamRow type = WeaponTypeRow(10);
     type.U8(0, 1);  // slot kind 0 usable with this catalyst
     ChrParamRow left = ActionCategoryRow(20);
@@ -493,7 +495,7 @@ TEST_F(CastTest, TheCastEntryDependsOnTheStyleAndTheButtonClass) {
         {1, false, 1, -1},  {7, false, 1, -1},
     };
     for (const Case& c : cases) {
-        const zk_uint8* spell = static_cast<const zk_uint8*>(equip.currentSpellRow);
+        const zk_uint8* spell = equip.GetSpellRow(-1);
         const zk_uint8* entry = PadAttackCommandResolver::GetCastEntry(spell, c.secondWord, c.style, c.argument);
         EXPECT_EQ(entry ? entry - spell : -1, c.at) << "style " << c.style << " x " << c.argument;
     }

@@ -123,7 +123,7 @@ protected:
     // the equipped state), both in the equipped state (rows as installed now) and in the stand-in's
     // current weapon ids that the attack resolver still reads.
     void Arm(zk_int32 hand, zk_int32 weaponId) {
-        (hand == 0 ? equip.leftWeaponParamId : equip.rightWeaponParamId) = weaponId;
+        equip.SetWeapon(hand == 0 ? 0 : 1, 0, weaponId);
         equip.SetWeapon(hand, 0, weaponId);
     }
     ChrStatusRecord& Status() { return *character->GetStatusRecord(); }
@@ -132,7 +132,9 @@ protected:
     GameManagerImp* game = nullptr;
     ZKKR::ZKAllocator* heap = nullptr;
     std::unique_ptr<ChrParamTableTestSupport::ChrParamTableInstaller> tables;
-    EquipData equip;
+    // The equipped state over a set of its own, which the tests write slot by slot.
+    EquipSet set;
+    EquipData equip{&set};
     CharacterCtrl* character = nullptr;
     std::vector<CharacterCtrl*> characters;
 };

@@ -558,8 +558,8 @@ TEST_F(TimeActParryTest, WithAnAssemblyTheWindowOpensOnceTheEventsProgressReache
     ASSERT_TRUE(tables.Install(ChrParamSlot::WeaponParam,
                                ZKTest::WriteChrParamTable({ZKTest::ChrParamRow(70, size).F32(0x74, 0.25f),
                                                            ZKTest::ChrParamRow(71, size).F32(0x74, 0.5f)})));
-    character->equip.rightWeaponParamId = 70;
-    character->equip.leftWeaponParamId = 71;
+    character->equip.SetWeapon(1, 0, 70);
+    character->equip.SetWeapon(0, 0, 71);
     // The event runs 0..1; the right hand's share 0.25 opens it from progress 0.75, the left's
     // 0.5 from progress 0.5. Progress is taken at the window's start.
     const struct {
@@ -580,7 +580,7 @@ TEST_F(TimeActParryTest, WithAnAssemblyTheWindowOpensOnceTheEventsProgressReache
         EXPECT_EQ(Counter(32), 0);
     }
     // Without a weapon row the share reads 0: the window opens only once the event is over.
-    character->equip.rightWeaponParamId = 99;
+    character->equip.SetWeapon(1, 0, 99);
     character->status.weaponHandSelector = 1;
     MorphemeTimeActTrack* parry = Make(1220);
     Ev late{1220, {}, false, false, false};

@@ -726,9 +726,9 @@ TEST_F(NetworkDataTest, AReceivedStatusGoesToAListedPlayersGameData) {
 TEST_F(NetworkDataTest, EquipmentNoticesNeedTheirWholeBodyAndSlotAndIdInRange) {
     GetChrEquipStandInControl();
     Build(kRemotePlayer, 0);
-    EquipData equip;
     ChrAsmCtrl appearance;
-    character->SetEquipData(&equip);
+    const EquipSet& set = appearance.GetEquipSet();
+    character->SetEquipData(&appearance.GetEquipData());
     character->SetAppearance(&appearance);
     Bytes body(16, 0);
     body[4] = 0x2A;
@@ -743,29 +743,29 @@ TEST_F(NetworkDataTest, EquipmentNoticesNeedTheirWholeBodyAndSlotAndIdInRange) {
     }
     EXPECT_EQ(ChrAsmCtrlStandInRecordOf(&appearance).networkByte, body[4]);
     EXPECT_TRUE(ChrAsmCtrlStandInRecordOf(&appearance).networkByteChanged);
-    EXPECT_EQ(equip.networkPair[0], body[4]);
-    EXPECT_EQ(equip.networkPair[1], body[5]);
-    EXPECT_EQ(equip.slotParams[7], 12345);
-    const zk_int32 writes = equip.slotParamWrites;
+    EXPECT_EQ(appearance.networkPair[0], body[4]);
+    EXPECT_EQ(appearance.networkPair[1], body[5]);
+    EXPECT_EQ(set.GetMirrorId(7), 12345);
     // A slot or a parameter id out of range is dropped.
     struct Case {
         zk_uint8 slot;
         zk_int32 id;
         bool applied;
     };
-    for (const Case& c : {Case{51, -1, true}, Case{52, 1, false}, Case{255, 1, false}, Case{0, -2, false},
-                          Case{0, 0x7FFFFFFF, true}}) {
+    for (const Case& c : {Case{51, 5, true}, Case{51, -1, true}, Case{52, 1, false}, Case{255, 1, false},
+                          Case{0, -2, false}, Case{0, 0x7FFFFFFF, true}}) {
         ZKUT::StoreLittleEndian32(body.data() + 4, static_cast<zk_uint32>(c.id));
         body[8] = c.slot;
         EXPECT_EQ(data->ApplyEquipSlot(body.data(), 9), c.applied) << int(c.slot) << " " << c.id;
+        if (c.applied) EXPECT_EQ(set.GetMirrorId(c.slot), c.id) << int(c.slot);
     }
-    EXPECT_EQ(equip.slotParamWrites, writes + 2);
-    EXPECT_EQ(equip.slotParams[51], -1);
+    EXPECT_EQ(set.GetMirrorId(0), 0x7FFFFFFF);
     EXPECT_FALSE(data->ApplyEquipSlot(nullptr, 9));
     // Without equipment data or an appearance there is nothing to apply to.
     character->SetEquipData(nullptr);
     character->SetAppearance(nullptr);
     EXPECT_FALSE(data->ApplyEquipByte(body.data(), 8));
+    EXPECT_FALSE(data->ApplyEquipPair(body.data(), 8));
     EXPECT_FALSE(data->ApplyEquipSlot(body.data(), 12));
 }
 

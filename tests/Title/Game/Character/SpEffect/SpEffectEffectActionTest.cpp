@@ -423,9 +423,12 @@ TEST_F(EffectActionTest, EquipmentDestructionZeroesTheSlotOnceForEachOnceBitAndA
     static int modelObject = 0;
     ChrAsmCtrl& appearance = player->parts.appearance;
     appearance.modelObject = &modelObject;
-    ChrAsmCtrl::EquipSlot& armour = appearance.equipSlots[appearance.GetSlotOfStateType(-5)];
+    // State type -5 names the first ring slot.
+    EquipData& equipment = appearance.GetEquipData();
+    constexpr zk_int32 kRingSlot = 16;
+    const auto worn = [&] { return static_cast<zk_int32>(equipment.GetSlotDurability(kRingSlot)); };
     const auto destroy = [&](zk_uint8 onceBit) {
-        armour.durability = 100;
+        equipment.SetSlotDurability(kRingSlot, 100.0f);
         Instruction instruction = Op(100110, 3, SpEffectArgs().U8(0).U8(onceBit));
         instruction.stateType = -5;
         KeepAlive();
@@ -435,7 +438,7 @@ TEST_F(EffectActionTest, EquipmentDestructionZeroesTheSlotOnceForEachOnceBitAndA
         Step();
         status->SetStatusFlag(ChrStatusFlag::DeathFade, false);
         List()->EndBySequence(1);
-        return armour.durability;
+        return worn();
     };
     EXPECT_EQ(destroy(0), 0);
     EXPECT_EQ(destroy(0), 0);
@@ -447,7 +450,7 @@ TEST_F(EffectActionTest, EquipmentDestructionZeroesTheSlotOnceForEachOnceBitAndA
     EXPECT_EQ(Make(notEquipment), nullptr);
 
     // Mode 1 waits for status bit 113 and clears it.
-    armour.durability = 100;
+    equipment.SetSlotDurability(kRingSlot, 100.0f);
     Instruction second = Op(100110, 3, SpEffectArgs().U8(1).U8(0));
     second.stateType = -5;
     KeepAlive(player, 2);
@@ -455,10 +458,10 @@ TEST_F(EffectActionTest, EquipmentDestructionZeroesTheSlotOnceForEachOnceBitAndA
     Make(second);
     status->SetStatusFlag(ChrStatusFlag::DeathFade, true);
     Step();
-    EXPECT_EQ(armour.durability, 100);
+    EXPECT_EQ(worn(), 100);
     status->SetStatusFlag(ChrStatusFlag::BuildUpBlocked, true);
     Step();
-    EXPECT_EQ(armour.durability, 0);
+    EXPECT_EQ(worn(), 0);
     EXPECT_FALSE(status->GetStatusFlag(ChrStatusFlag::BuildUpBlocked));
 }
 

@@ -5,7 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include "Fixtures/BulletParamWriter.h"
+#include "Fixtures/ChrParamWriter.h"
+#include "Title/Game/Character/ChrParamTableTestSupport.h"
+#include "Title/Source/Game/Character/Core/ChrParamTables.h"
 #include "SpEffectActionClassSupport.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectBulletActions.h"
 #include "Title/Source/Game/World/Bullet/BulletEmitter.h"
@@ -109,7 +115,8 @@ TEST(DurabilityBulletChance, RunsFromTheChanceAtNoneToTheChanceAtFull) {
     EXPECT_FLOAT_EQ(Durability::ChanceFor(params, 50, 100), 50.0f);
 }
 
-// The equipment bullets: a shield of durability 100 in the slot of state type -3.
+// The equipment bullets: the right hand's weapon (the slot of state type -3) worn at durability
+// 100 of its row's 100; weapon 5002's row has no durability.
 class EquipmentBulletTest : public ActionClassTest {
 protected:
     void SetUp() override {
@@ -117,9 +124,14 @@ protected:
         static int modelObject = 0;
         appearance = &player->parts.appearance;
         appearance->modelObject = &modelObject;
-        shield = &appearance->equipSlots[appearance->GetSlotOfStateType(kShieldType)];
-        shield->itemId = 5000;
-        shield->durability = shield->maxDurability = 100;
+        tables = std::make_unique<ChrParamTableTestSupport::ChrParamTableInstaller>(characters);
+        std::vector<ZKTest::ChrParamRow> weapons;
+        for (zk_int32 id : {kEquipBareHandWeaponId, 5000, 5001, 5002}) {
+            weapons.emplace_back(id, GetChrParamRequiredRowSize(ChrParamSlot::WeaponParam));
+            weapons.back().F32(40, id == 5002 ? 0.0f : 100.0f);
+        }
+        ASSERT_TRUE(tables->Install(ChrParamSlot::WeaponParam, ZKTest::WriteChrParamTable(weapons)));
+        Wear(5000);
         bulletTables.Attach(game->GetBulletManager());
         ASSERT_TRUE(bulletTables.Deliver(BulletManager::kSystemBulletParam,
                                          {ZKTest::ChrParamRow(290000000, ZKTest::kBulletParamRowSize)}));
@@ -127,11 +139,24 @@ protected:
     }
     void TearDown() override {
         bulletTables.Shutdown();
+        tables.reset();
         ActionClassTest::TearDown();
+    }
+    void Wear(zk_int32 weaponId) {
+        EquipSetEntry entry;
+        entry.ref = EquipSlotRef::Init(kEquipItemTypeWeapon, weaponId);
+        entry.quantity = 1;
+        appearance->GetEquipData().ApplySetEntry(kShieldSlot, entry);
+    }
+    zk_int32 Durability() const {
+        return static_cast<zk_int32>(appearance->GetEquipData().GetSlotDurability(kShieldSlot));
+    }
+    void SetDurability(zk_int32 value) {
+        appearance->GetEquipData().SetSlotDurability(kShieldSlot, static_cast<zk_float32>(value));
     }
     // A blow: the shield loses points and the status record holds the impact.
     void Blow(zk_int32 points, zk_int32 impact) {
-        shield->durability -= points;
+        SetDurability(Durability() - points);
         status->impactValue = impact;
     }
     Instruction Reflection(zk_float32 chance, zk_float32 coolDown, zk_float32 low, zk_float32 high) {
@@ -142,9 +167,10 @@ protected:
     }
 
     static constexpr zk_int8 kShieldType = -3;
+    static constexpr zk_int32 kShieldSlot = 1;
+    std::unique_ptr<ChrParamTableTestSupport::ChrParamTableInstaller> tables;
     ZKTest::BulletTableLoader bulletTables;
     ChrAsmCtrl* appearance = nullptr;
-    ChrAsmCtrl::EquipSlot* shield = nullptr;
     BulletEmitterManager* emitters = nullptr;
 };
 
@@ -181,7 +207,7 @@ TEST_F(EquipmentBulletTest, TheReflectionCoolsDownAndEndsWhenTheItemLeavesTheSlo
     Blow(5, 30);
     Step(0.1f);
     EXPECT_EQ(emitters->GetEmitterCount(), 2);
-    shield->itemId = 5001;
+    Wear(5001);
     Step();
     EXPECT_EQ(List()->GetCount(), 0);
 }
@@ -190,9 +216,9 @@ TEST_F(EquipmentBulletTest, MakersNeedTheSlotOfTheStateTypeWithADurability) {
     Instruction weaponType = Reflection(100.0f, 0.0f, 0.0f, 1.0f);
     weaponType.stateType = 0;  // not an equipment type: no slot
     EXPECT_EQ(Make(weaponType), nullptr);
-    shield->maxDurability = 0;
+    Wear(5002);
     EXPECT_EQ(Make(Reflection(100.0f, 0.0f, 0.0f, 1.0f)), nullptr);
-    shield->maxDurability = 100;
+    Wear(5000);
     appearance->modelObject = nullptr;
     EXPECT_EQ(Make(Reflection(100.0f, 0.0f, 0.0f, 1.0f)), nullptr);
 }
@@ -206,7 +232,7 @@ TEST_F(EquipmentBulletTest, TheDurabilityBulletFiresAndCostsTheSlotItsPoints) {
     Blow(10, 1);
     Step();
     EXPECT_EQ(emitters->GetEmitterCount(), 1);
-    EXPECT_EQ(shield->durability, 60);
+    EXPECT_EQ(Durability(), 60);
     Step();  // its own cost is no blow
     EXPECT_EQ(emitters->GetEmitterCount(), 1);
     Blow(10, 0);  // no impact: nothing
@@ -214,11 +240,11 @@ TEST_F(EquipmentBulletTest, TheDurabilityBulletFiresAndCostsTheSlotItsPoints) {
     EXPECT_EQ(emitters->GetEmitterCount(), 1);
     Blow(40, 1);  // down to 20: the cost stops at 0
     Step();
-    EXPECT_EQ(shield->durability, 0);
+    EXPECT_EQ(Durability(), 0);
 
     // A bullet that cannot be fired ends the action.
     List()->Clear();
-    shield->durability = 50;
+    SetDurability(50);
     Instruction missing = Op(1000, 10, SpEffectArgs().F32(100.0f).F32(100.0f).F32(30.0f).S32(1).S32(7));
     missing.stateType = kShieldType;
     missing.sequence = 2;
@@ -227,7 +253,7 @@ TEST_F(EquipmentBulletTest, TheDurabilityBulletFiresAndCostsTheSlotItsPoints) {
     Blow(5, 1);
     Step();
     EXPECT_EQ(List()->GetCount(), 0);
-    EXPECT_EQ(shield->durability, 45);
+    EXPECT_EQ(Durability(), 45);
 }
 
 }  // namespace SpEffectValueActionTest

@@ -1,0 +1,22 @@
+// The run report's character fields: how many slots of the local player's equipment set hold an
+// item, read from the set its assembly keeps while the player stands.
+#include "Title/Source/App/RunReportSamplers.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
+#include "Title/Source/Game/Character/Equip/EquipSet.h"
+#include "Title/Source/Game/World/GameManager.h"
+
+namespace RunReportSamplers {
+
+void SampleCharacters(RunReport::Phase phase) {
+    (void)phase;
+    const CharacterCtrl* player = LocalPlayerCharacter();
+    const ChrAsmCtrl* assembly = player != nullptr ? player->GetAppearance() : nullptr;
+    if (assembly == nullptr) return;
+    long long occupied = 0;
+    for (zk_int32 slot = 0; slot < kEquipSlotCount; ++slot)
+        if (assembly->GetEquipSet().GetEntry(slot).IsValid()) ++occupied;
+    RunReport::SetInt("playerEquipSlots", occupied);
+}
+
+}  // namespace RunReportSamplers
