@@ -366,6 +366,26 @@ std::vector<std::pair<std::string, Bytes>> NgpSeedImages() {
     Bytes part = valid;
     NgpWriterBytes::Put32(part, kNgpPartTableAt, 0xFFFFFFF0u);
     seeds.emplace_back("part_record_past_end.ngp", part);
+    // Two inner nodes that share one leaf (refused), and a chain of inner nodes each with a leaf
+    // below it, deeper than a small fixed stack would hold.
+    NgpFileDesc shared = MakeNgpGrid(single);
+    shared.parts[0].kdNodes = {{2.0f, 1, 2, 0, 0}, {2.0f, 3, -1, 0, 0}, {2.0f, -1, 3, 0, 0}, {0.0f, -1, -1, 1, 0}};
+    seeds.emplace_back("kd_shared_children.ngp", WriteNgp(shared));
+    NgpGridOptions wide = single;
+    wide.cellsX = 12;
+    wide.cellsZ = 12;
+    NgpFileDesc deep = MakeNgpGrid(wide);
+    deep.parts[0].kdNodes.clear();
+    deep.parts[0].leafList.clear();
+    for (zk_int16 level = 0; level < 280; ++level) {
+        const zk_int16 at = static_cast<zk_int16>(2 * level);
+        deep.parts[0].kdNodes.push_back({6.0f, static_cast<zk_int16>(at + 2), static_cast<zk_int16>(at + 1), 0, 0});
+        deep.parts[0].kdNodes.push_back({0.0f, -1, -1, 1, static_cast<zk_uint16>(level)});
+        deep.parts[0].leafList.push_back(static_cast<zk_uint16>(level));
+    }
+    deep.parts[0].kdNodes.push_back({0.0f, -1, -1, 1, 280});
+    deep.parts[0].leafList.push_back(280);
+    seeds.emplace_back("kd_one_sided_deep.ngp", WriteNgp(deep));
     return seeds;
 }
 

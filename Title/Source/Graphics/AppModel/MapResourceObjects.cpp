@@ -14,3 +14,10 @@ bool NgpFileCap::OnFileRead(void* data, zk_uint32 size) {
     ZKUT::DropRef(m_graphData);
     return false;
 }
+
+void NgpFileCap::ReleaseData() {
+    ZKUT::DropRef(m_graphData);
+    FileResourceObject::ReleaseData();
+}
+
+zk_uint32 NgpFileCap::GetMainMemorySize() const { return m_graphData != nullptr ? m_graphData->GetImageSize() : 0; }

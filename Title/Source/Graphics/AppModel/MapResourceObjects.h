@@ -29,6 +29,11 @@ public:
     // Fails on no bytes or no size, when the graph data cannot be made, or when the file does
     // not load; any earlier graph data is let go first.
     bool OnFileRead(void* data, zk_uint32 size) override;
+    // Lets go of the graph data with the read, as an unload or a reset does.
+    void ReleaseData() override;
+    void DoUnload() override { ReleaseData(); }
+    // The graph data's image while it is held.
+    zk_uint32 GetMainMemorySize() const override;
     // Null until a read loaded.
     NvNaviGraphData* GetGraphData() const { return m_graphData; }
 

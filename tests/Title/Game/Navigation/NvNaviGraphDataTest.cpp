@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
@@ -243,13 +244,45 @@ TEST_F(NgpGraphTest, TranslatingThereAndBackRestoresEveryPosition) {
     EXPECT_FLOAT_EQ(graph->GetGate(0)->GetPosition().z, file.gates[0].position[2]);
 }
 
-TEST_F(NgpGraphTest, ALoopingKdTreeIsTranslatedOnceAndBack) {
+TEST_F(NgpGraphTest, KdTreesThatLoopOrShareChildrenAreRefused) {
+    using Kd = ZKTest::NgpKdNodeDesc;
+    struct Case {
+        const char* name;
+        std::vector<Kd> tree;
+        NgpLoadResult result;
+    };
+    const Case cases[] = {
+        {"root is its own child", {Kd{4.0f, 0, -1, 0, 0}}, NgpLoadResult::kBadTree},
+        {"both children the same", {Kd{4.0f, 1, 1, 0, 0}, Kd{1.0f, -1, -1, 1, 0}}, NgpLoadResult::kBadTree},
+        {"a grandchild loops to the root",
+         {Kd{4.0f, 1, -1, 0, 0}, Kd{1.0f, 2, 0, 0, 0}, Kd{0.0f, -1, -1, 1, 0}}, NgpLoadResult::kBadTree},
+        // Shared subtrees: every path into node 3 doubles the work of a walk that does not mark.
+        {"two parents share a child",
+         {Kd{4.0f, 1, 2, 0, 0}, Kd{1.0f, 3, -1, 0, 0}, Kd{1.0f, -1, 3, 0, 0}, Kd{0.0f, -1, -1, 1, 0}},
+         NgpLoadResult::kBadTree},
+        {"a child past the image", {Kd{4.0f, 0x7FFF, -1, 0, 0}}, NgpLoadResult::kBadOffset},
+    };
+    for (const Case& c : cases) {
+        ZKTest::NgpFileDesc file = ZKTest::MakeNgpGrid(Grid());
+        file.parts[1].kdNodes = c.tree;
+        EXPECT_FALSE(Load(ZKTest::WriteNgp(file))) << c.name;
+        EXPECT_EQ(graph->GetLoadResult(), c.result) << c.name;
+        EXPECT_FALSE(graph->IsLoaded()) << c.name;
+    }
+}
+
+TEST_F(NgpGraphTest, OnlyTheSplitsReachableFromTheRootMoveAndMoveBack) {
     ZKTest::NgpFileDesc file = ZKTest::MakeNgpGrid(Grid());
-    // The root's children are itself: a malformed tree must neither hang nor move a split twice.
-    file.parts[0].kdNodes.assign(1, ZKTest::NgpKdNodeDesc{4.0f, 0, 0, 0, 0});
+    // Node 2 hangs below no one; node 3 is a leaf whose child fields name nodes, which leaves ignore.
+    file.parts[0].kdNodes = {{4.0f, 1, 3, 0, 0}, {1.0f, -1, -1, 1, 0}, {7.0f, 0, 0, 0, 0}, {9.0f, 0, 1, 2, 0}};
     ASSERT_TRUE(Load(ZKTest::WriteNgp(file)));
-    graph->Translate(Vector4{1.0f, 0.0f, 0.0f, 0.0f});
-    EXPECT_FLOAT_EQ(graph->GetPart(0)->GetKdNode(0).split, 5.0f);
+    const NvNaviGraphParts& part = *graph->GetPart(0);
+    EXPECT_EQ(part.GetKdReachableCount(), 3);
+    graph->Translate(Vector4{1.0f, 5.0f, -2.0f, 0.0f});
+    const zk_float32 moved[4] = {5.0f, -1.0f, 7.0f, 7.0f};
+    for (zk_int32 k = 0; k < 4; ++k) EXPECT_FLOAT_EQ(part.GetKdNode(k).split, moved[k]) << k;
+    graph->Translate(Vector4{-1.0f, -5.0f, 2.0f, 0.0f});
+    for (zk_int32 k = 0; k < 4; ++k) EXPECT_FLOAT_EQ(part.GetKdNode(k).split, file.parts[0].kdNodes[k].split) << k;
 }
 
 TEST_F(NgpGraphTest, ProfileTablesAreCounted) {

@@ -75,17 +75,38 @@ TEST_F(NgpSpatialTest, APointOnASplitCollectsBothChildrenOnlyWithARadius) {
     EXPECT_EQ(std::vector<zk_uint16>(list.begin(), list.end()), (std::vector<zk_uint16>{1}));
 }
 
-TEST_F(NgpSpatialTest, CollectionStopsAtTheTriangleCountAndOnALoopingTree) {
-    ZKTest::NgpFileDesc looping = SplitPart();
-    looping.parts[0].kdNodes = {{1.0f, 0, 0, 0, 0}};
-    Load(looping);
-    NvCollectTrianglesNear(Part(), Vector4{1.0f, 0.0f, 1.0f, 1.0f}, 5.0f, list);
-    EXPECT_TRUE(list.empty());
-    graph->Load(nullptr, 0);
+TEST_F(NgpSpatialTest, CollectionStopsAtTheTriangleCount) {
     Load(ZKTest::MakeNgpGrid(Grid()));
     NvCollectTrianglesNear(Part(), Vector4{2.0f, 0.0f, 2.0f, 1.0f}, 100.0f, list);
     ASSERT_EQ(list.size(), 32u);
     for (zk_size_t i = 0; i < list.size(); ++i) EXPECT_EQ(list[i], i);
+}
+
+TEST_F(NgpSpatialTest, AOneSidedTreeDeeperThanAnyFixedStackLosesNoTriangle) {
+    // 300 inner nodes in a chain, each with a leaf of one triangle below it, and a last leaf: a
+    // query that takes both children holds one leaf per level pending.
+    ZKTest::NgpGridOptions options;
+    options.cellsX = 16;
+    options.cellsZ = 16;
+    ZKTest::NgpFileDesc file = ZKTest::MakeNgpGrid(options);
+    constexpr zk_int16 kDepth = 300;
+    std::vector<ZKTest::NgpKdNodeDesc>& tree = file.parts[0].kdNodes;
+    tree.clear();
+    file.parts[0].leafList.clear();
+    for (zk_int16 level = 0; level < kDepth; ++level) {
+        const zk_int16 at = static_cast<zk_int16>(2 * level);
+        tree.push_back({8.0f, static_cast<zk_int16>(at + 2), static_cast<zk_int16>(at + 1), 0, 0});
+        tree.push_back({0.0f, -1, -1, 1, static_cast<zk_uint16>(level)});
+    }
+    tree.push_back({0.0f, -1, -1, 1, static_cast<zk_uint16>(kDepth)});
+    for (zk_uint16 t = 0; t <= kDepth; ++t) file.parts[0].leafList.push_back(t);
+    Load(file);
+    ASSERT_GT(Part().GetTriangleCount(), kDepth + 1);
+    NvCollectTrianglesNear(Part(), Vector4{8.0f, 0.0f, 8.0f, 1.0f}, 1000.0f, list);
+    std::vector<zk_uint16> found(list.begin(), list.end());
+    std::sort(found.begin(), found.end());
+    ASSERT_EQ(found.size(), static_cast<zk_size_t>(kDepth + 1));
+    for (zk_size_t i = 0; i < found.size(); ++i) EXPECT_EQ(found[i], i);
 }
 
 TEST_F(NgpSpatialTest, NearestTriangleHonoursItsFlagsAndTheRadius) {
@@ -205,6 +226,37 @@ TEST_F(NgpSpatialTest, StraightWalksStayOnPassableMesh) {
     // Off the mesh, and into the closed cell (2, 3).
     EXPECT_FALSE(NvWalkStraight(Part(), start, from, Vector4{5.0f, 0.0f, 0.4f, 1.0f}, 0x28, estimator, &node));
     EXPECT_FALSE(NvWalkStraight(Part(), start, from, Vector4{2.5f, 0.0f, 3.5f, 1.0f}, 0x28, estimator, &node));
+}
+
+TEST_F(NgpSpatialTest, AWalkStartsOnlyFromATriangleOfItsPart) {
+    ZKTest::NgpFileDesc grid = ZKTest::MakeNgpGrid(Grid(2));
+    // Part 1 keeps no triangles (its tree a single empty leaf).
+    grid.parts[1].triangles.clear();
+    grid.parts[1].nodes.clear();
+    grid.parts[1].kdNodes = {{0.0f, -1, -1, 0, 0}};
+    Load(grid);
+    // A line that ends in its start triangle would succeed from any triangle of part 0.
+    const Vector4 from{0.7f, 0.0f, 0.2f, 1.0f}, to{0.9f, 0.0f, 0.5f, 1.0f};
+    const zk_int32 part0 = NvPartKey(1, 0);
+    ASSERT_TRUE(NvWalkStraight(Part(), NvMakeTriangleId(part0, Cell(0, 0, 0)), from, to, 0x28, estimator, nullptr));
+    struct Case {
+        const char* name;
+        zk_int32 part;
+        zk_int32 start;
+    };
+    const Case cases[] = {
+        {"no id", 0, kNvNoId},
+        {"a triangle of another part", 0, NvMakeTriangleId(NvPartKey(1, 1), Cell(0, 0, 0))},
+        {"a triangle of another area", 0, NvMakeTriangleId(NvPartKey(2, 0), Cell(0, 0, 0))},
+        {"an index past the triangles", 0, NvMakeTriangleId(part0, 32)},
+        {"a node id", 0, NvMakeNodeId(part0, 0)},
+        {"a part without triangles", 1, NvMakeTriangleId(NvPartKey(1, 1), 0)},
+    };
+    for (const Case& c : cases) {
+        zk_int32 node = 5;
+        EXPECT_FALSE(NvWalkStraight(Part(c.part), c.start, from, to, 0x28, estimator, &node)) << c.name;
+        EXPECT_EQ(node, kNvNoId) << c.name;
+    }
 }
 
 TEST_F(NgpSpatialTest, AWalkThatRunsOutOfStepsFails) {

@@ -476,4 +476,24 @@ TEST_F(NgpFileCapTest, AReadThatFailsHoldsNothing) {
     EXPECT_EQ(cap->GetGraphData(), nullptr);
 }
 
+TEST_F(NgpFileCapTest, ReleasingOrUnloadingLetsGoOfTheGraphDataAndItsSize) {
+    for (const bool unload : {false, true}) {
+        const ZKTest::Bytes bytes = Area(3);
+        ASSERT_TRUE(Read(bytes));
+        NvNaviGraphData* graph = cap->GetGraphData();
+        ASSERT_NE(graph, nullptr);
+        EXPECT_EQ(cap->GetMemorySize(kResourceMemoryMain), static_cast<zk_uint32>(bytes.size()));
+        // Another holder keeps the data alive once the resource lets go.
+        graph->AddRef();
+        if (unload)
+            cap->DoUnload();
+        else
+            cap->ReleaseData();
+        EXPECT_EQ(cap->GetGraphData(), nullptr) << unload;
+        EXPECT_EQ(cap->GetMemorySize(kResourceMemoryMain), 0u) << unload;
+        EXPECT_EQ(graph->GetRefCount(), 1) << unload;
+        graph->Unref();
+    }
+}
+
 }  // namespace AppResourceManagerTest

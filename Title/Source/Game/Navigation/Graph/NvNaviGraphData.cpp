@@ -1,5 +1,6 @@
 #include "Title/Source/Game/Navigation/Graph/NvNaviGraphData.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -65,9 +66,11 @@ void NvNaviGraphData::Release() {
     m_profiles.clear();
     if (m_parts != nullptr) m_allocator->Free(m_parts);
     if (m_gates != nullptr) m_allocator->Free(m_gates);
+    if (m_kdAxes != nullptr) m_allocator->Free(m_kdAxes);
     if (m_image != nullptr) m_allocator->Free(m_image);
     m_parts = nullptr;
     m_gates = nullptr;
+    m_kdAxes = nullptr;
     m_image = nullptr;
     m_imageSize = 0;
     m_partCount = m_gateCount = m_linkCount = m_gateNodeCount = m_partGateCount = 0;
@@ -191,6 +194,73 @@ NgpLoadResult NvNaviGraphData::LoadImage(const void* bytes, zk_uint32 size) {
         view->m_linkCount = I16(gate + 0x20);
         view->m_firstLink = I16(gate + 0x22);
     }
+    return LoadKdTrees();
+}
+
+NgpLoadResult NvNaviGraphData::LoadKdTrees() {
+    // Children are 16-bit: no tree reaches a node past this one.
+    constexpr zk_int32 kMaxKdNodes = 0x8000;
+    struct Pending {
+        zk_int32 node;
+        zk_int32 axis;  // 0 x, 1 z
+    };
+    // Per node of the part being walked: 0 not reached, else 1 + the axis it splits on.
+    ZKUT::PODVector<zk_uint8> reached(GetTempHeapAllocator());
+    ZKUT::PODVector<Pending> pending(GetTempHeapAllocator());
+    // Every part's map, then one block of the data's own.
+    ZKUT::PODVector<zk_uint8> maps(GetTempHeapAllocator());
+    zk_size_t mapAt[kMaxParts] = {};
+    for (zk_int32 p = 0; p < m_partCount; ++p) {
+        NvNaviGraphParts& part = m_parts[p];
+        const zk_int32 count = std::min(part.m_kdNodeCount, kMaxKdNodes);
+        // Without a tree in the image the root reads as an empty leaf: nothing to walk.
+        if (count == 0) continue;
+        reached.clear();
+        pending.clear();
+        if (!reached.TryResizeElements(static_cast<zk_size_t>(count)) || !pending.TryPushBack(Pending{0, 0}))
+            return NgpLoadResult::kNoMemory;
+        reached[0] = 1;
+        zk_int32 highest = 0;
+        zk_int32 total = 1;
+        zk_int32 bound = 1;
+        // The queries push the lower child, then the upper one: the same order here measures the
+        // most they ever hold pending.
+        while (!pending.empty()) {
+            const Pending at = pending.back();
+            pending.pop_back();
+            const NvNaviGraphKdNode node = part.GetKdNode(at.node);
+            if (node.leafCount != 0) continue;
+            for (const zk_int32 child : {static_cast<zk_int32>(node.lower), static_cast<zk_int32>(node.upper)}) {
+                if (child < 0) continue;
+                if (child >= count) return NgpLoadResult::kBadOffset;
+                // A loop or a shared child: the tree would be read (and moved) more than once.
+                if (reached[child] != 0) return NgpLoadResult::kBadTree;
+                reached[child] = static_cast<zk_uint8>(1 + (at.axis ^ 1));
+                if (!pending.TryPushBack(Pending{child, at.axis ^ 1})) return NgpLoadResult::kNoMemory;
+                highest = std::max(highest, child);
+                ++total;
+            }
+            bound = std::max(bound, static_cast<zk_int32>(pending.size()));
+        }
+        mapAt[p] = maps.size();
+        const zk_size_t bytes = (static_cast<zk_size_t>(highest) + 4) / 4;
+        if (!maps.TryResizeElements(maps.size() + bytes)) return NgpLoadResult::kNoMemory;
+        zk_uint8* map = maps.data() + mapAt[p];
+        for (zk_int32 k = 0; k <= highest; ++k) {
+            if (reached[k] == 0) continue;
+            const zk_uint32 mark = reached[k] == 1 ? 1u : 3u;
+            map[k >> 2] = static_cast<zk_uint8>(map[k >> 2] | (mark << ((k & 3) * 2)));
+        }
+        part.m_kdMapNodes = highest + 1;
+        part.m_kdReachable = total;
+        part.m_kdPendingBound = bound;
+    }
+    if (maps.empty()) return NgpLoadResult::kOk;
+    m_kdAxes = static_cast<zk_uint8*>(m_allocator->Allocate(maps.size()));
+    if (m_kdAxes == nullptr) return NgpLoadResult::kNoMemory;
+    std::memcpy(m_kdAxes, maps.data(), maps.size());
+    for (zk_int32 p = 0; p < m_partCount; ++p)
+        if (m_parts[p].m_kdMapNodes > 0) m_parts[p].m_kdAxes = m_kdAxes + mapAt[p];
     return NgpLoadResult::kOk;
 }
 

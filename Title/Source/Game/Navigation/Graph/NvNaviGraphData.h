@@ -3,9 +3,10 @@
 //
 // The file is copied once into a 16-byte aligned buffer and used in place; its 32-bit offsets
 // stay offsets, read through the part and gate views. Load checks the whole layout before it
-// accepts the image (every count x size and offset + length against the file), so the views never
-// read outside it. Load, Translate, the profile and flag edits run on the main thread; searches
-// read the image and the link states from the task workers between those edits.
+// accepts the image (every count x size and offset + length against the file, and each kd-tree a
+// tree: no child outside the image, none reached twice), so the views never read outside it.
+// Load, Translate, the profile and flag edits run on the main thread; searches read the image and
+// the link states from the task workers between those edits.
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
@@ -25,6 +26,7 @@ enum class NgpLoadResult : zk_int32 {
     kBadVersion,      // only version 1 is defined
     kBadCount,        // a negative count, more than 128 parts or 1023 gates
     kBadOffset,       // an array or record lies (partly) outside the file
+    kBadTree,         // a kd-tree whose children loop or are shared
 };
 
 // One gate link's cost for one profile: cost in hundredths (0xFFFF impassable), flag bit 0 stale
@@ -131,6 +133,7 @@ private:
     enum class FlagEdit { kSet, kClear, kKind };
 
     NgpLoadResult LoadImage(const void* bytes, zk_uint32 size);
+    NgpLoadResult LoadKdTrees();
     void EditTriangleFlags(const zk_int32* ids, zk_int32 count, zk_uint32 bits, FlagEdit edit);
     void MarkStale(const FlagChange* changes, zk_int32 count);
     void DestroyProfile(NvProfileCostTable* table);
@@ -149,6 +152,8 @@ private:
     zk_uint32 m_partGates = 0;
     NvNaviGraphParts* m_parts = nullptr;
     NvNaviGraphGate* m_gates = nullptr;
+    // Every part's kd-tree axis map in one block (see NvNaviGraphParts::m_kdAxes).
+    zk_uint8* m_kdAxes = nullptr;
     bool m_changed = false;
     ZKMap<zk_int32, NvProfileCostTable*> m_profiles;
 };

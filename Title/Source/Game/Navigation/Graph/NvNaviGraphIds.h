@@ -1,6 +1,6 @@
 // Element ids of the loaded navigation world and the keys built from them. Every triangle, node
 // and gate is named by one 32-bit id (-1 names none): bits 24-29 the area, 17-23 the part (for a
-// gate, the first part it joins), bit 15 marks a node, bit 30 a gate. All helpers are O(1) and
+// gate, the first part it joins), bit 15 marks a node, bit 30 a gate. All functions are O(1) and
 // total: any 32-bit value maps to some key, so ids from outside need no check here.
 #pragma once
 

@@ -1,8 +1,6 @@
 #include "Title/Source/Game/Navigation/Graph/NvNaviGraphParts.h"
 
-#include "ClassLibrary/Core/Util/PODVector.h"
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
-#include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Title/Source/Game/Navigation/Graph/NvNaviGraphIds.h"
 #include "Title/Source/Game/Navigation/Graph/NvNaviGraphImage.h"
 
@@ -135,27 +133,12 @@ void NvNaviGraphParts::Translate(const Vector4& offset) {
     NvNaviGraphImage::AddPoint(m_image + m_record + 0x18, offset);
     for (zk_int32 v = 0; v < m_vertexCount; ++v)
         NvNaviGraphImage::AddPoint(m_image + m_vertices + static_cast<zk_uint32>(v) * kVertexSize, offset);
-    if (m_kdNodeCount == 0) return;
-    // Each reachable split moves once, by the axis it is first reached on: a tree read from a file
-    // may share or loop its children, and translating back must undo exactly what was done.
-    ZKUT::PODVector<zk_uint8> seen(GetTempHeapAllocator(), static_cast<zk_size_t>(m_kdNodeCount));
-    struct Pending {
-        zk_int32 node;
-        zk_int32 axis;  // 0 x, 1 z
-    };
-    ZKUT::PODVector<Pending> pending(GetTempHeapAllocator());
-    pending.push_back(Pending{0, 0});
-    while (!pending.empty()) {
-        const Pending at = pending.back();
-        pending.pop_back();
-        if (seen[at.node] != 0) continue;
-        seen[at.node] = 1;
-        zk_uint8* record = m_image + m_kdNodes + static_cast<zk_uint32>(at.node) * kKdNodeSize;
-        const NvNaviGraphKdNode node = GetKdNode(at.node);
-        NvNaviGraphImage::StoreF32(record, node.split + (at.axis == 0 ? offset.x : offset.z));
-        if (node.leafCount != 0) continue;
-        for (const zk_int32 child : {static_cast<zk_int32>(node.upper), static_cast<zk_int32>(node.lower)})
-            if (child >= 0 && child < m_kdNodeCount && seen[child] == 0) pending.push_back(Pending{child, at.axis ^ 1});
+    // Each reachable split moves once, by the axis the load found it on.
+    for (zk_int32 k = 0; k < m_kdMapNodes; ++k) {
+        const zk_uint32 mark = (static_cast<zk_uint32>(m_kdAxes[k >> 2]) >> ((k & 3) * 2)) & 3u;
+        if ((mark & 1u) == 0) continue;
+        zk_uint8* record = m_image + m_kdNodes + static_cast<zk_uint32>(k) * kKdNodeSize;
+        NvNaviGraphImage::StoreF32(record, NvNaviGraphImage::F32(record) + ((mark & 2u) != 0 ? offset.z : offset.x));
     }
 }
 

@@ -75,6 +75,10 @@ public:
     NvNaviGraphNode GetNode(zk_int32 node) const;
     // kd-tree nodes that lie inside the image from the tree's offset (the file gives no count).
     zk_int32 GetKdNodeCount() const { return m_kdNodeCount; }
+    // The kd-tree nodes reachable from the root; the load made sure each is reached once.
+    zk_int32 GetKdReachableCount() const { return m_kdReachable; }
+    // The most nodes a depth-first walk of the tree that pushes both children holds pending.
+    zk_int32 GetKdPendingBound() const { return m_kdPendingBound; }
     NvNaviGraphKdNode GetKdNode(zk_int32 index) const;
     // Leaf-list entries that lie inside the image; a triangle index (0 when outside).
     zk_int32 GetLeafEntryCount() const { return m_leafEntryCount; }
@@ -95,7 +99,7 @@ public:
     // The triangle on the other side of the triangle's edge 0-2 (kNvNoIndex: none).
     zk_int32 GetTriangleAcross(zk_int32 triangle, zk_int32 edge) const;
     // Adds the offset's x, y, z to the bounds, the vertices and the kd-tree splits (x at the root,
-    // then z, alternating with depth).
+    // then z, alternating with depth). Allocates nothing.
     void Translate(const Vector4& offset);
 
 private:
@@ -117,6 +121,12 @@ private:
     zk_uint32 m_nodes = 0;
     zk_uint32 m_kdNodes = 0;
     zk_uint32 m_leafList = 0;
+    // Two bits per kd-tree node below m_kdMapNodes: bit 0 reachable from the root, bit 1 split on
+    // z; so Translate moves every split once without walking the tree. Owned by the graph data.
+    const zk_uint8* m_kdAxes = nullptr;
+    zk_int32 m_kdMapNodes = 0;
+    zk_int32 m_kdReachable = 0;
+    zk_int32 m_kdPendingBound = 0;
 };
 
 class NvNaviGraphGate {

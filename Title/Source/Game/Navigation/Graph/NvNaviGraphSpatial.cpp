@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ClassLibrary/Core/Math/ZKGeometryUtil.h"
 #include "ClassLibrary/Core/Math/ZKHitParameters.h"
 #include "ClassLibrary/Core/Math/ZKPointDistance.h"
 #include "ClassLibrary/Core/Math/ZKSeparatingAxis.h"
@@ -14,8 +15,6 @@
 
 namespace NvNaviGraphSpatial {
 
-// Deep enough for any tree of 32767 triangles; a deeper (malformed) tree is cut off there.
-constexpr zk_int32 kMaxPending = 256;
 // The walk that NvWalkStraight continues after its first crossing.
 constexpr zk_int32 kStraightStepLimit = 128;
 
@@ -41,11 +40,6 @@ Aabb TriangleBox(const Triangle3& t) {
     const Vector4 c{a.x + t.edge1.x, a.y + t.edge1.y, a.z + t.edge1.z, 1.0f};
     return Aabb{Vector4{std::min({a.x, b.x, c.x}), std::min({a.y, b.y, c.y}), std::min({a.z, b.z, c.z}), 1.0f},
                 Vector4{std::max({a.x, b.x, c.x}), std::max({a.y, b.y, c.y}), std::max({a.z, b.z, c.z}), 1.0f}};
-}
-
-bool BoxesTouch(const Aabb& a, const Aabb& b) {
-    return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y &&
-           a.min.z <= b.max.z && b.min.z <= a.max.z;
 }
 
 // The agent with the capability bits may stand on a triangle with the flags.
@@ -78,7 +72,8 @@ void CollectTriangles(const NvNaviGraphData* data, const Aabb& bounds, zk_int32 
     const zk_int32 parts = data != nullptr ? data->GetPartCount() : 0;
     for (zk_int32 p = 0; p < parts; ++p) {
         const NvNaviGraphParts& part = *data->GetPart(p);
-        if (!BoxesTouch(PartBox(part), bounds)) continue;
+        const Aabb box = PartBox(part);
+        if (!AabbAabbOverlap(&box, &bounds)) continue;
         for (zk_int32 t = 0; t < part.GetTriangleCount(); ++t) {
             if (!KindMatches(part.GetTriangleFlags(t), kind)) continue;
             if (meets(part.GetTriangle(t))) out.push_back(NvMakeTriangleId(part.GetPartKey(), t));
@@ -92,34 +87,48 @@ void NvCollectTrianglesNear(const NvNaviGraphParts& part, const Vector4& point, 
                             ZKUT::PODVector<zk_uint16>& out) {
     using namespace NvNaviGraphSpatial;
     const zk_size_t count = static_cast<zk_size_t>(part.GetTriangleCount());
+    // Every index answers any query: it stands in when the list would reach the count anyway, and
+    // when the pending stack cannot grow.
+    const auto everyIndex = [&]() {
+        out.resize(count);
+        for (zk_size_t i = 0; i < count; ++i) out[i] = static_cast<zk_uint16>(i);
+    };
     struct Pending {
         zk_int32 node;
         zk_int32 axis;
     };
-    Pending pending[kMaxPending];
-    zk_int32 depth = 0;
-    pending[depth++] = Pending{0, 0};
-    // A tree read from a file may share or loop its children: no query visits more nodes than
-    // the tree can hold.
-    zk_int32 budget = std::max(part.GetKdNodeCount(), 1);
-    while (depth > 0 && budget-- > 0) {
+    // The load measured the most this walk holds pending, however deep or one-sided the tree.
+    ZKUT::PODVector<Pending> pending(GetTempHeapAllocator());
+    if (!pending.TryReserveElements(static_cast<zk_size_t>(std::max(part.GetKdPendingBound(), 1))) ||
+        !pending.TryPushBack(Pending{0, 0})) {
+        everyIndex();
+        return;
+    }
+    // The load refused trees that loop or share children; the budget still bounds a walk over a
+    // tree edited since.
+    zk_int32 budget = std::max(part.GetKdReachableCount(), 1);
+    while (!pending.empty() && budget-- > 0) {
         if (out.size() >= count) return;
-        const Pending at = pending[--depth];
+        const Pending at = pending.back();
+        pending.pop_back();
         const NvNaviGraphKdNode node = part.GetKdNode(at.node);
         if (node.leafCount == 0) {
             const zk_float32 c = Axis(point, at.axis);
             // The upper child is taken first; the lower one waits below it.
-            if (c < node.split + radius && node.lower >= 0 && depth < kMaxPending)
-                pending[depth++] = Pending{node.lower, at.axis ^ 1};
-            if (c > node.split - radius && node.upper >= 0 && depth < kMaxPending)
-                pending[depth++] = Pending{node.upper, at.axis ^ 1};
+            bool pushed = true;
+            if (c < node.split + radius && node.lower >= 0) pushed = pending.TryPushBack(Pending{node.lower, at.axis ^ 1});
+            if (c > node.split - radius && node.upper >= 0)
+                pushed = pushed && pending.TryPushBack(Pending{node.upper, at.axis ^ 1});
+            if (!pushed) {
+                everyIndex();
+                return;
+            }
             continue;
         }
         if (node.leafCount < 0) continue;
         const zk_size_t n = static_cast<zk_size_t>(node.leafCount);
         if (out.size() + n >= count) {
-            out.resize(count);
-            for (zk_size_t i = 0; i < count; ++i) out[i] = static_cast<zk_uint16>(i);
+            everyIndex();
             return;
         }
         for (zk_size_t i = 0; i < n; ++i) {
@@ -184,7 +193,7 @@ zk_int32 NvFindTriangleOnSegment(const NvNaviGraphData* data, const Segment3& se
         zk_int32 axis = 0;
         NvNaviGraphKdNode node = part.GetKdNode(0);
         bool leaf = true;
-        for (zk_int32 budget = std::max(part.GetKdNodeCount(), 1); node.leafCount == 0; axis ^= 1) {
+        for (zk_int32 budget = std::max(part.GetKdReachableCount(), 1); node.leafCount == 0; axis ^= 1) {
             const zk_int32 child = Axis(segment.origin, axis) > node.split ? node.upper : node.lower;
             if (child < 0 || --budget <= 0) {
                 leaf = false;
@@ -243,6 +252,11 @@ bool NvWalkStraight(const NvNaviGraphParts& part, zk_int32 startTriangle, const 
                     zk_uint32 bits, const NvNaviGraphCostEstimator& estimator, zk_int32* outNode) {
     using namespace NvNaviGraphSpatial;
     if (outNode != nullptr) *outNode = kNvNoId;
+    // Only a triangle of this part can start the walk: any other id would read some other
+    // triangle's edges, or a zero record, and could answer true.
+    if (!NvIsTriangleId(startTriangle) || NvPartKeyOf(startTriangle) != NvPartKeyOf(part.GetPartKey()) ||
+        NvElementIndexOf(startTriangle) >= part.GetTriangleCount())
+        return false;
     const NvNaviGraphTriangle triangle = part.GetTriangleRecord(NvElementIndexOf(startTriangle));
     for (const zk_uint16 reference : triangle.edge) {
         zk_int32 node = reference >> 1;

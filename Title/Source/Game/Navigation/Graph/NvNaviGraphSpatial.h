@@ -37,9 +37,9 @@ void NvCollectTrianglesInSphere(const NvNaviGraphData* data, const Sphere& spher
                                 ZKUT::PODVector<zk_int32>& out);
 // In the x-z plane, the line p-q crosses the edge e0-e1 with both parameters strictly inside (0, 1).
 bool NvSegmentCrossesEdge(const Vector4& p, const Vector4& q, const Vector4& e0, const Vector4& e1);
-// Whether the straight line from one point to another, starting in the triangle (a triangle id of
-// the part), stays on mesh the agent may cross; *outNode gets the first edge node crossed (-1 when
-// the line ends in the start triangle).
+// Whether the straight line from one point to another, starting in the triangle, stays on mesh the
+// agent may cross; *outNode gets the first edge node crossed (-1 when the line ends in the start
+// triangle). False when the start is not a triangle id of the part below its triangle count.
 bool NvWalkStraight(const NvNaviGraphParts& part, zk_int32 startTriangle, const Vector4& from, const Vector4& to,
                     zk_uint32 bits, const NvNaviGraphCostEstimator& estimator, zk_int32* outNode);
 // Continues such a walk from *node on the given side for at most stepLimit + 1 steps; *node
