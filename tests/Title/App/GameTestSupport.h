@@ -120,6 +120,7 @@ protected:
     void SetUp() override {
         AppTest::SetUp();
         ResetStandInControls();
+        RegisterTitleFaceGenModule();
         GameCallLog::Clear();
         GameCallLog::SetEnabled(true);
     }
@@ -128,6 +129,7 @@ protected:
         GameCallLog::SetEnabled(false);
         GameCallLog::Clear();
         ResetStandInControls();
+        AppFgContentHooks::SetOps(nullptr);
         AppTest::TearDown();
     }
     GameManagerImp* Game() const { return static_cast<GameManagerImp*>(GetGameManager()); }
