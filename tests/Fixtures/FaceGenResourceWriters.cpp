@@ -97,4 +97,22 @@ Bytes WriteFaceBinder(const std::vector<std::pair<std::string, Bytes>>& entries)
     return writer.Build().bytes;
 }
 
+Bytes WriteFaceBinderWithShortEntry(const std::vector<std::pair<std::string, Bytes>>& entries,
+                                    zk_size_t shortIndex, zk_uint32 extra) {
+    Binder4Writer writer;
+    zk_uint32 id = 0;
+    for (const auto& entry : entries) {
+        writer.AddEntry(entry.first, entry.second, kBinder4EntryPresent | kBinder4EntryCompressed, id++);
+    }
+    Binder4File file = writer.Build();
+    for (zk_size_t record = 0; record < file.recordOrder.size(); ++record) {
+        if (file.recordOrder[record] != shortIndex) continue;
+        // The uncompressed size sits 16 bytes into the record.
+        const zk_size_t field = 64 + record * file.entrySize + 16;
+        FaceGenResourceWritersDetail::Put32(
+            file.bytes, field, static_cast<zk_uint32>(entries[shortIndex].second.size()) + extra);
+    }
+    return file.bytes;
+}
+
 }  // namespace ZKTest

@@ -44,5 +44,9 @@ Bytes WriteF2tr(const F2trSpec& spec);
 
 // A face binder (BND4, 8-bit names) of (entry name, bytes) in this order.
 Bytes WriteFaceBinder(const std::vector<std::pair<std::string, Bytes>>& entries);
+// The same binder with every entry deflated, where the entry at shortIndex states extra bytes
+// more than its stream inflates to (a damaged entry whose read comes up short).
+Bytes WriteFaceBinderWithShortEntry(const std::vector<std::pair<std::string, Bytes>>& entries,
+                                    zk_size_t shortIndex, zk_uint32 extra = 100);
 
 }  // namespace ZKTest

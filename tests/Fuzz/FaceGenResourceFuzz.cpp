@@ -1,7 +1,8 @@
 // Drives the face-generation resource readers over arbitrary bytes. Byte 0 picks the reader, the
 // rest is the file: 0 the mean-image BMP reader (a read image holds exactly the rows the file
 // had room for), 1 the F2TR vertex map (every index and point the tables name is read through the
-// accessors, which must stay inside the file), 2 a whole face binder interpreted by a resource
+// accessors, which must stay inside the file; the same bytes loaded from a binder entry must give
+// the same answer), 2 a whole face binder interpreted by a resource
 // object of the game's resource manager (loaded or not, nothing is left behind on failure).
 // Whatever the bytes, nothing reads outside them and nothing panics.
 #include <cstdint>
@@ -11,9 +12,12 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "Fixtures/CappedAllocator.h"
+#include "Fixtures/FaceGenResourceWriters.h"
 #include "Fixtures/HeadlessDrawDevice.h"
 #include "Framework/Source/Resource/AppCharacterResources.h"
+#include "Framework/Source/Resource/BinderMemoryReader.h"
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
+#include "Fuzz/FuzzImageTextures.h"
 #include "Title/Source/Game/FaceGen/FaceGenFlv2Tri.h"
 #include "Title/Source/Game/FaceGen/FaceGenImage.h"
 #include "Title/Source/Game/FaceGen/FaceGenModule.h"
@@ -35,10 +39,23 @@ void ReadImage(const std::uint8_t* data, std::size_t size) {
     (void)pixels[image.GetRowSize() * image.GetHeight() - 1];
 }
 
+// Load reads the bytes from a binder entry and must agree with Parse over the same bytes.
+void LoadVertexMap(const std::uint8_t* data, std::size_t size, bool parsed, zk_uint32 meshes) {
+    ZKTest::CappedAllocator heap;
+    const ZKTest::Bytes binder = ZKTest::WriteFaceBinder({{"fuzz.flver2tri", ZKTest::Bytes(data, data + size)}});
+    BinderMemoryReader reader(&heap);
+    if (!reader.Open(binder.data(), static_cast<zk_uint32>(binder.size()))) std::abort();
+    FaceGenFlv2Tri map(&heap);
+    // An empty entry reads nothing, as Parse refuses no bytes.
+    if (map.Load(reader) != parsed || map.IsLoaded() != parsed || map.GetMeshCount() != meshes) std::abort();
+}
+
 void ReadVertexMap(const std::uint8_t* data, std::size_t size) {
     ZKTest::CappedAllocator heap;
     FaceGenFlv2Tri map(&heap);
-    if (!map.Parse(data, size)) {
+    const bool parsed = map.Parse(data, size);
+    LoadVertexMap(data, size, parsed, map.GetMeshCount());
+    if (!parsed) {
         if (map.IsLoaded() || map.GetMeshCount() != 0) std::abort();
         return;
     }
@@ -61,6 +78,9 @@ void InterpretBinder(const std::uint8_t* data, std::size_t size) {
         RegisterFrameworkResourceModule();
         RegisterTitleAppModelModule();
         RegisterTitleFaceGenModule();
+        // Texture-only binders build their containers on a draw system that needs no device.
+        static FuzzImageTextures::ImageDrawSystem draw;
+        SetDrawSystem(&draw);
         return new AppResourceManager(ZKKR::GetFallbackHeap(), ZKKR::GetFallbackHeap());
     }();
     ZKGR::SetCurrentDrawDevice(ZKTest::ProcessDrawDevice());

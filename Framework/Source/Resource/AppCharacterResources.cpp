@@ -67,8 +67,26 @@ zk_uint32 AppFgResourceObject::GetMemoryFigure(zk_int32 kind) const {
     }
 }
 
+bool AppFgResourceObject::HoldsContents() const {
+    return m_modelData != nullptr || m_textureContainer != nullptr || m_controlSet != nullptr ||
+           m_faceModelSet != nullptr || m_vertexMap != nullptr;
+}
+
+bool AppFgResourceObject::SetModelDataAllocator(ZKKR::ZKAllocator* allocator) {
+    if (HoldsContents()) return allocator == m_modelDataAllocator;
+    m_modelDataAllocator = allocator;
+    return true;
+}
+
+bool AppFgResourceObject::SetFaceGenDataAllocator(ZKKR::ZKAllocator* allocator) {
+    if (HoldsContents()) return allocator == m_faceGenDataAllocator;
+    m_faceGenDataAllocator = allocator;
+    return true;
+}
+
 void AppFgResourceObject::Unload() {
-    AppFgContentHooks::GetOps().destroy(*this);
+    if (m_contentOps != nullptr) m_contentOps->destroy(*this);
+    m_contentOps = nullptr;
     if (m_textureContainer != nullptr) {
         ZKKR::DeleteObject(m_textureContainer, m_modelDataAllocator);
         m_textureContainer = nullptr;
@@ -99,12 +117,16 @@ bool AppFgResourceObject::Interpret(const void* bytes, zk_uint32 size) {
         kinds |= ClassifyEntry(name.c_str());
     }
     const AppFgContentOps& ops = AppFgContentHooks::GetOps();
+    m_contentOps = &ops;
     bool built = true;
     if (kinds & kContentModel) {
         built = ops.loadModel(*this, reader, bytes, size);
     } else if (kinds & kContentTextures) {
         // A model brings its own textures; the containers count only without one.
-        m_textureContainer = new (m_modelDataAllocator) TextureContainer(m_modelDataAllocator);
+        // Without a model-data heap there is nowhere to build the container.
+        if (m_modelDataAllocator != nullptr) {
+            m_textureContainer = new (m_modelDataAllocator) TextureContainer(m_modelDataAllocator);
+        }
         built = m_textureContainer != nullptr && m_textureContainer->LoadFromBinder(reader) != 0;
         if (built) {
             m_memorySize = static_cast<zk_int32>(sizeof(TextureContainer));

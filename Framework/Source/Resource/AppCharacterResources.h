@@ -22,6 +22,7 @@ class FaceGenCtl;
 class FaceGenFlv2Tri;
 class FaceGenSam;
 class TextureContainer;
+struct AppFgContentOps;
 
 class AppFgResourceObject : public FileResourceObject {
 public:
@@ -51,7 +52,8 @@ public:
     // for no bytes, without an owning resource manager, for bytes that are not a binder, and when
     // any recognised kind fails to build (nothing is kept then).
     bool Interpret(const void* bytes, zk_uint32 size);
-    // Destroys everything built, each to the heap that owns it; figures cleared, not loaded.
+    // Destroys everything built, each to the heap that owns it, through the content operations
+    // that built it (those installed when Interpret ran); figures cleared, not loaded.
     void Unload();
     // Unload, then the pending read let go.
     void Discard();
@@ -64,8 +66,12 @@ public:
     ZKKR::ZKAllocator* GetOwnerAllocator() const { return m_ownerAllocator; }
     ZKKR::ZKAllocator* GetModelDataAllocator() const { return m_modelDataAllocator; }
     ZKKR::ZKAllocator* GetFaceGenDataAllocator() const { return m_faceGenDataAllocator; }
-    void SetModelDataAllocator(ZKKR::ZKAllocator* allocator) { m_modelDataAllocator = allocator; }
-    void SetFaceGenDataAllocator(ZKKR::ZKAllocator* allocator) { m_faceGenDataAllocator = allocator; }
+    // Each built object goes back to the heap it came from, so the allocators change only while
+    // the object holds none: false (allocator kept) otherwise.
+    bool SetModelDataAllocator(ZKKR::ZKAllocator* allocator);
+    bool SetFaceGenDataAllocator(ZKKR::ZKAllocator* allocator);
+    // Whether any model data, texture container, control set, face model set or vertex map is held.
+    bool HoldsContents() const;
 
     AppFlverModelData* GetModelData() const { return m_modelData; }
     TextureContainer* GetTextureContainer() const { return m_textureContainer; }
@@ -85,6 +91,9 @@ public:
     }
 
 private:
+    // The operations of the last Interpret: their destroy undoes what their loads built, whatever
+    // is installed by the time the object unloads.
+    const AppFgContentOps* m_contentOps = nullptr;
     ZKKR::ZKAllocator* m_ownerAllocator;
     ZKKR::ZKAllocator* m_modelDataAllocator;
     ZKKR::ZKAllocator* m_faceGenDataAllocator;

@@ -153,7 +153,14 @@ zk_uint32 BinderMemoryReader::ReadEntryWith(Memory& memory, zk_size_t alignment)
     if (size == 0) return 0;
     void* block = alignment != 0 ? memory.AllocateAligned(size, alignment) : memory.Allocate(size);
     if (block == nullptr) return 0;
-    return ReadEntryInto(block, size);
+    // The block is sized from the entry's stated size; a read that fills less of it (a compressed
+    // entry that inflates short) would hand on a tail never written, so it counts as no read.
+    const zk_uint32 read = ReadEntryInto(block, size);
+    if (read != size) {
+        memory.Free();
+        return 0;
+    }
+    return read;
 }
 
 zk_uint32 BinderMemoryReader::ReadEntry(Memory& memory) { return ReadEntryWith(memory, 0); }

@@ -72,7 +72,8 @@ public:
     zk_uint32 ReadEntryInto(void* destination, zk_uint32 capacity);
     // Allocates exactly GetEntrySize bytes in memory and reads the entry into them; the bytes read,
     // 0 for an empty or missing entry, one whose stored bytes pass the data block (nothing is
-    // allocated then), a size beyond 32 bits, or a refused allocation.
+    // allocated then), a size beyond 32 bits, a refused allocation, or a read that delivers fewer
+    // bytes than the entry states (the block is freed then).
     zk_uint32 ReadEntry(Memory& memory);
     zk_uint32 ReadEntryAligned(Memory& memory, zk_size_t alignment);
     zk_uint32 ReadEntryByName(Memory& memory, const zk_wchar* name);

@@ -322,12 +322,20 @@ TEST(BinderMemoryReaderTest, StatedSizesTheHeapRefusesOrTheStreamLacksFailCleanl
     }
     granted.Free();
 
-    // A stated size larger than what the stream inflates to: the read reports what it got.
+    // A stated size larger than what the stream inflates to: a read into a caller's buffer reports
+    // what it got, but a block sized from the entry would keep an unwritten tail, so that read
+    // fails and keeps no block, plain or aligned.
     Binder4File longer = file;
     Put64(longer.bytes, RecordAt(longer, packed) + kUncompressedField, kPacked.size() + 100);
     ASSERT_TRUE(reader.Open(longer.bytes.data(), zk_uint32(longer.bytes.size())));
     ASSERT_TRUE(reader.SeekEntry(packed));
-    EXPECT_EQ(reader.ReadEntry(memory), kPacked.size());
+    EXPECT_EQ(Read(reader, kPacked.size() + 100).size(), kPacked.size());
+    const zk_uint32 freeBefore = heap.get()->GetFreeSize();
+    EXPECT_EQ(reader.ReadEntry(memory), 0u);
+    EXPECT_EQ(memory.GetData(), nullptr);
+    EXPECT_EQ(reader.ReadEntryAligned(memory, 16), 0u);
+    EXPECT_EQ(memory.GetData(), nullptr);
+    EXPECT_EQ(heap.get()->GetFreeSize(), freeBefore);
 
     // Bytes that are no deflate stream inflate to nothing.
     Binder4File broken = file;

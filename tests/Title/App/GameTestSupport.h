@@ -12,8 +12,10 @@
 
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
+#include "Framework/Source/Resource/AppCharacterResources.h"
 #include "Platform/Havok/HavokTesting.h"
 #include "Title/App/AppTestSupport.h"
+#include "Title/Source/Game/FaceGen/FaceGenModule.h"
 #include "Title/Source/Game/World/AppLog.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
 #include "Title/Source/Game/World/GameCallLog.h"
@@ -61,6 +63,8 @@ protected:
         GameCallLog::Clear();
         GameCallLog::SetEnabled(true);
         plat::havok::testing::Reset();
+        // Face binders build their contents as in the game.
+        RegisterTitleFaceGenModule();
         ASSERT_TRUE(memory.CreateHeaps(AppHeapSizeRecord::Game()));
     }
     void TearDown() override {
@@ -69,6 +73,7 @@ protected:
         GameCallLog::SetEnabled(false);
         GameCallLog::Clear();
         ResetStandInControls();
+        AppFgContentHooks::SetOps(nullptr);
         memory.ReleaseHeaps();
         AppLog::SetEnabled(true);
         ZKKR::SetClock(nullptr);
@@ -115,6 +120,7 @@ protected:
     void SetUp() override {
         AppTest::SetUp();
         ResetStandInControls();
+        RegisterTitleFaceGenModule();
         GameCallLog::Clear();
         GameCallLog::SetEnabled(true);
     }
@@ -123,6 +129,7 @@ protected:
         GameCallLog::SetEnabled(false);
         GameCallLog::Clear();
         ResetStandInControls();
+        AppFgContentHooks::SetOps(nullptr);
         AppTest::TearDown();
     }
     GameManagerImp* Game() const { return static_cast<GameManagerImp*>(GetGameManager()); }

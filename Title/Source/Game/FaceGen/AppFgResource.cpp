@@ -37,6 +37,7 @@ bool AppFgResource::Load(const zk_wchar* name) {
     GameDataPath::FaceBinder(name, resources->IsHighQuality(), path);
     AppFgResourceObject* object = resources->GetAppFgResourceObject(path.c_str(), m_ownerAllocator, kObjectFlags);
     if (object == nullptr) return true;
+    // Refused while the object holds contents, which stay with the heaps they were built on.
     object->SetModelDataAllocator(m_modelDataAllocator);
     object->SetFaceGenDataAllocator(m_faceGenDataAllocator);
     m_object.Assign(object);

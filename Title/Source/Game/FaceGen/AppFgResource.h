@@ -1,8 +1,9 @@
 // The counted handle on one face binder that the face generation manager's caches hold: it asks
 // the resource manager for the binder's resource object ("parts:/model/parts/Face/<name>.bnd", or
 // the high-quality folder while the resource manager's high-quality flag is set), points the
-// object's model-data and FaceGen-data allocators at its own, and holds one use and one reference
-// of it until it goes.
+// object's model-data and FaceGen-data allocators at its own (only while the object holds no
+// contents: what it built goes back to the heaps it came from), and holds one use and one
+// reference of it until it goes.
 //
 // Contract: main thread only. Load formats one path and costs one resource look-up.
 #pragma once

@@ -21,13 +21,14 @@ bool FaceGenCtl::Load(BinderMemoryReader& reader) {
     if (m_allocator == nullptr) return false;
     if (!SeekFaceGenBinderEntry(reader, u".ctl")) return false;
     Memory bytes(kAppHeapTemp);
-    if (reader.ReadEntry(bytes) == 0) return false;
+    const zk_uint32 read = reader.ReadEntry(bytes);
+    if (read == 0) return false;
     ZKKR::ZKAllocator* faceGen = GetFaceGenAllocator();
     const zk_uint32 freeBefore = m_allocator->GetFreeSize();
     m_data = new (m_allocator) FaceGenCtlData();
     if (m_data == nullptr) return false;
     const zk_uint32 faceGenBefore = faceGen->GetFreeSize();
-    if (!ReadCtlFile(bytes.GetData(), bytes.GetSize(), *m_data)) {
+    if (!ReadCtlFile(bytes.GetData(), read, *m_data)) {
         Release();
         return false;
     }

@@ -26,6 +26,9 @@ void FaceGenFlv2Tri::Reset() {
 }
 
 bool FaceGenFlv2Tri::Load(BinderMemoryReader& reader) {
+    // A failed load keeps no earlier map.
+    Reset();
+    m_memoryUsed = 0;
     if (!SeekFaceGenBinderEntry(reader, u".flver2tri")) return false;
     Memory entry(m_allocator);
     const zk_uint32 before = m_allocator != nullptr ? m_allocator->GetFreeSize() : 0;
@@ -33,22 +36,22 @@ bool FaceGenFlv2Tri::Load(BinderMemoryReader& reader) {
     const zk_uint32 after = m_allocator != nullptr ? m_allocator->GetFreeSize() : 0;
     m_memoryUsed = before > after ? before - after : 0;
     if (read == 0) return false;
-    Reset();
     // The read block becomes the map's own: parsed in place, not copied again.
     m_bytes.Swap(entry);
-    return ParseHeld();
+    return ParseHeld(read);
 }
 
 bool FaceGenFlv2Tri::Parse(const void* bytes, zk_size_t size) {
     Reset();
     if (bytes == nullptr || size == 0 || !m_bytes.CopyFrom(bytes, size)) return false;
-    return ParseHeld();
+    return ParseHeld(size);
 }
 
-bool FaceGenFlv2Tri::ParseHeld() {
+bool FaceGenFlv2Tri::ParseHeld(zk_uint64 total) {
     using FaceGenFlv2TriDetail::Fits;
     const zk_uint8* data = Data();
-    const zk_uint64 total = m_bytes.GetSize();
+    // Only the bytes the read delivered count, never more than the block holds.
+    if (total > m_bytes.GetSize()) total = m_bytes.GetSize();
     if (data == nullptr || total < kHeaderSize || std::memcmp(data, "F2TR", 4) != 0 || data[4] != 0) {
         Reset();
         return false;
@@ -62,15 +65,15 @@ bool FaceGenFlv2Tri::ParseHeld() {
     const zk_uint64 table2Offset = table1Offset + static_cast<zk_uint64>(kTable1EntrySize) * table1Count;
     bool valid = Fits(table1Offset, table1Count, kTable1EntrySize, total) &&
                  Fits(table2Offset, table2Count, kTable2EntrySize, total);
+    // The first word of each entry is never read, so whatever it holds does not fail the map;
+    // only the lists the accessors read must lie inside the bytes.
     for (zk_uint32 i = 0; valid && i < table1Count; ++i) {
         const zk_uint8* entry = data + table1Offset + kTable1EntrySize * i;
-        valid = Fits(ZKUT::LoadLittleEndian32(entry), 0, 1, total) &&
-                Fits(ZKUT::LoadLittleEndian32(entry + 4), ZKUT::LoadLittleEndian16(entry + 8), 2, total);
+        valid = Fits(ZKUT::LoadLittleEndian32(entry + 4), ZKUT::LoadLittleEndian16(entry + 8), 2, total);
     }
     for (zk_uint32 i = 0; valid && i < table2Count; ++i) {
         const zk_uint8* entry = data + table2Offset + kTable2EntrySize * i;
-        valid = Fits(ZKUT::LoadLittleEndian32(entry), 0, 1, total) &&
-                Fits(ZKUT::LoadLittleEndian32(entry + 4), ZKUT::LoadLittleEndian16(entry + 8), kPointSize, total);
+        valid = Fits(ZKUT::LoadLittleEndian32(entry + 4), ZKUT::LoadLittleEndian16(entry + 8), kPointSize, total);
     }
     if (!valid) {
         Reset();

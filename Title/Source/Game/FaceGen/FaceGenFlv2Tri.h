@@ -62,8 +62,9 @@ public:
 
 private:
     void Reset();
-    // Checks the held block and points the tables into it; empties it when refused.
-    bool ParseHeld();
+    // Checks the first total bytes of the held block and points the tables into them; empties the
+    // block when refused.
+    bool ParseHeld(zk_uint64 total);
     const zk_uint8* Data() const { return static_cast<const zk_uint8*>(m_bytes.GetData()); }
 
     ZKKR::ZKAllocator* m_allocator;

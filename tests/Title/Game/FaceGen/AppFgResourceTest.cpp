@@ -5,13 +5,18 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "ClassLibrary/Graphics/GraphicsTestSupport.h"
+#include "Fixtures/BufferHeap.h"
 #include "Fixtures/FaceGenResourceWriters.h"
+#include "Fixtures/FaceGenWriters.h"
 #include "Fixtures/FlverWriter.h"
 #include "Fixtures/TpfWriter.h"
 #include "Title/App/GameTestSupport.h"
 #include "Framework/Source/Resource/AppCharacterResources.h"
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
 #include "Title/Source/Game/FaceGen/AppFgResource.h"
+#include "Title/Source/Game/FaceGen/FaceGenCtl.h"
+#include "Title/Source/Game/FaceGen/FaceGenData.h"
+#include "Title/Source/Game/FaceGen/FaceGenImage.h"
 #include "Title/Source/Game/FaceGen/FaceGenFlv2Tri.h"
 #include "Title/Source/Game/FaceGen/FaceGenModule.h"
 #include "Title/Source/Game/FaceGen/FaceGenSam.h"
@@ -64,6 +69,27 @@ protected:
         ZKTest::F2trSpec spec;
         spec.meshes = {{{3, 0xFFFF}}};
         return ZKTest::WriteF2tr(spec);
+    }
+
+    static ZKTest::Bytes ControlSet() {
+        ZKTest::FaceGenCtlSpec spec;
+        spec.counts[0] = 2;
+        spec.controls[0] = {{{1.0f, 2.0f}, u"Brow"}};
+        spec.stats = ZKTest::MakeFaceGenCtlStats(2, 2, false);
+        return ZKTest::WriteFaceGenCtl(spec);
+    }
+    // One triangle, its morph modes and a 2 x 1 mean image: the files of a face model set.
+    static Entries FaceModelFiles() {
+        ZKTest::FaceGenTriSpec tri;
+        tri.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+        tri.triangles = {{0, 1, 2}};
+        ZKTest::FaceGenEgmSpec egm;
+        egm.vertexCount = 3;
+        egm.basisId = 7;
+        egm.symmetric.push_back({1.0f, {1, 2, 3, 4, 5, 6, 7, 8, 9}});
+        return {{"face\\fg.tri", ZKTest::WriteFaceGenTri(tri)},
+                {"face\\fg.egm", ZKTest::WriteFaceGenEgm(egm)},
+                {"face\\mean.bmp", ZKTest::WriteFaceGenBmp(2, 1, {1, 2, 3, 4, 5, 6})}};
     }
 
     AppFlverShaderSystem shaders;
@@ -146,6 +172,96 @@ TEST_F(FaceBinderTest, OneFailingEntryFailsTheWholeBinder) {
     EXPECT_TRUE(Interpret(object, {{"readme.txt", {1}}}));
 }
 
+TEST_F(FaceBinderTest, ControlSetAndFaceModelFilesParseIntoTheirObjects) {
+    AppFgResourceObject* object = Object();
+    Entries entries = FaceModelFiles();
+    entries.push_back({"face\\fg.CTL", ControlSet()});
+    ASSERT_TRUE(Interpret(object, entries));
+    ASSERT_NE(object->GetControlSet(), nullptr);
+    ASSERT_NE(object->GetControlSet()->GetData(), nullptr);
+    EXPECT_EQ(object->GetControlSet()->GetData()->counts[0], 2u);
+    const FaceGenSam* set = object->GetFaceModelSet();
+    ASSERT_NE(set, nullptr);
+    ASSERT_EQ(set->GetTriCount(), 1u);
+    ASSERT_NE(set->GetTri(0)->GetData(), nullptr);
+    EXPECT_EQ(set->GetTri(0)->GetData()->vertices.size(), 3u);
+    ASSERT_EQ(set->GetEgmCount(), 1u);
+    ASSERT_NE(set->GetEgm(0)->GetData(), nullptr);
+    EXPECT_EQ(set->GetEgm(0)->GetData()->basisId, 7u);
+    ASSERT_EQ(set->GetMeanImageCount(), 1u);
+    const FaceGenImageRGB* image = set->GetMeanImage(0)->GetImage();
+    ASSERT_NE(image, nullptr);
+    ASSERT_EQ(image->GetWidth(), 2u);
+    ASSERT_EQ(image->GetHeight(), 1u);
+    EXPECT_EQ(ZKTest::Bytes(image->GetPixels(), image->GetPixels() + 6), (ZKTest::Bytes{1, 2, 3, 4, 5, 6}));
+    EXPECT_GE(object->GetMemoryFigure(AppFgResourceObject::kFigureSize), sizeof(FaceGenCtl) + sizeof(FaceGenSam));
+}
+
+TEST_F(FaceBinderTest, ContentsGoBackToTheHeapsAndOperationsTheyWereBuiltWith) {
+    ZKTest::BufferHeap modelHeap(1 << 20, 5121);
+    ZKTest::BufferHeap faceGenHeap(1 << 20, 5122);
+    ZKTest::BufferHeap otherHeap(1 << 20, 5123);
+    AppFgResourceObject* object = Object();
+    ASSERT_TRUE(object->SetModelDataAllocator(modelHeap.get()));
+    ASSERT_TRUE(object->SetFaceGenDataAllocator(faceGenHeap.get()));
+    const zk_uint32 modelFree = modelHeap->GetFreeSize();
+    const zk_uint32 faceGenFree = faceGenHeap->GetFreeSize();
+    ASSERT_TRUE(Interpret(object, {{"fc.ctl", ControlSet()}, {"fc.flver2tri", VertexMap()}}));
+    EXPECT_LT(modelHeap->GetFreeSize(), modelFree);
+    EXPECT_LT(faceGenHeap->GetFreeSize(), faceGenFree);
+    // Another holder cannot point the object at its heaps while it holds contents...
+    EXPECT_FALSE(object->SetModelDataAllocator(otherHeap.get()));
+    EXPECT_FALSE(object->SetFaceGenDataAllocator(otherHeap.get()));
+    EXPECT_TRUE(object->SetModelDataAllocator(modelHeap.get())) << "the same heap is no change";
+    EXPECT_EQ(object->GetModelDataAllocator(), modelHeap.get());
+    EXPECT_EQ(object->GetFaceGenDataAllocator(), faceGenHeap.get());
+    // ...and the builders that made them destroy them, though they are no longer installed.
+    AppFgContentHooks::SetOps(nullptr);
+    object->Unload();
+    EXPECT_EQ(object->GetControlSet(), nullptr);
+    EXPECT_EQ(object->GetVertexMap(), nullptr);
+    EXPECT_EQ(modelHeap->GetFreeSize(), modelFree);
+    EXPECT_EQ(faceGenHeap->GetFreeSize(), faceGenFree);
+    // Holding nothing, the object takes new heaps.
+    EXPECT_TRUE(object->SetModelDataAllocator(otherHeap.get()));
+    EXPECT_TRUE(object->SetFaceGenDataAllocator(otherHeap.get()));
+    EXPECT_EQ(object->GetModelDataAllocator(), otherHeap.get());
+}
+
+TEST_F(FaceBinderTest, TexturesWithoutAModelDataHeapFailTheBinder) {
+    TextureTestSupport::FakeDrawSystem draw;
+    SetDrawSystem(&draw);
+    AppFgResourceObject* object = Object();
+    ASSERT_TRUE(object->SetModelDataAllocator(nullptr));
+    EXPECT_FALSE(Interpret(object, {{"fc_m_0000.tpf", ZKTest::MakeSingleTpf("FC_M_0000")}}));
+    EXPECT_FALSE(object->IsLoaded());
+    EXPECT_EQ(object->GetTextureContainer(), nullptr);
+    SetDrawSystem(nullptr);
+}
+
+TEST_F(FaceBinderTest, TheFileReadInterpretsAndUnloadOrReleaseDiscards) {
+    AppFgResourceObject* object = Object();
+    bytes = ZKTest::WriteFaceBinder({{"fc.ctl", ControlSet()}, {"fc.flver2tri", VertexMap()}});
+    FileResourceObject* file = object;
+    ResourceObject* resource = object;
+    for (bool release : {false, true}) {
+        ASSERT_TRUE(file->OnFileRead(bytes.data(), static_cast<zk_uint32>(bytes.size())));
+        EXPECT_TRUE(object->IsLoaded());
+        EXPECT_NE(object->GetControlSet(), nullptr);
+        EXPECT_NE(resource->GetMemorySize(AppFgResourceObject::kFigureSize), 0u);
+        if (release) {
+            resource->ReleaseData();
+        } else {
+            resource->DoUnload();
+        }
+        EXPECT_FALSE(object->IsLoaded()) << release;
+        EXPECT_EQ(object->GetControlSet(), nullptr);
+        EXPECT_EQ(object->GetVertexMap(), nullptr);
+        EXPECT_EQ(object->GetMemorySize(AppFgResourceObject::kFigureSize), 0u);
+    }
+    EXPECT_FALSE(file->OnFileRead(bytes.data(), 12)) << "bytes that are no binder";
+}
+
 TEST_F(FaceBinderTest, AnObjectWithoutAManagerOrAGameManagerLoadsNothing) {
     AppFgResourceObject loose(u"parts:/model/parts/Face/x.bnd", u"x", ZKKR::GetFallbackHeap());
     EXPECT_FALSE(Interpret(&loose, {{"readme.txt", {1}}}));
@@ -198,6 +314,38 @@ TEST_F(GameTest, AppFgResourceRequestsItsBinderThroughTheGameManager) {
         object->Release();
     }
     resources->SetHighQuality(false);
+}
+
+TEST_F(GameTest, AppFgResourceLeavesTheHeapsOfAnObjectThatHoldsContents) {
+    GameManagerImp* game = Start(0xFFC01FF7);
+    ASSERT_NE(game, nullptr);
+    ZKKR::ZKAllocator* owner = GetGlobalHeapAllocator();
+    ZKTest::BufferHeap first(1 << 20, 5131);
+    ZKTest::BufferHeap second(1 << 20, 5132);
+    AppFgResource* holder = AppFgResource::Create(owner, first.get(), first.get());
+    AppFgResource* later = AppFgResource::Create(owner, second.get(), second.get());
+    ASSERT_TRUE(holder != nullptr && later != nullptr);
+    holder->AddRef();
+    later->AddRef();
+    ASSERT_TRUE(holder->Load(u"fc_m_0000"));
+    AppFgResourceObject* object = holder->GetResourceObject();
+    ASSERT_NE(object, nullptr);
+    // The game's content operations are installed: the binder's vertex map is built on the first heap.
+    ZKTest::F2trSpec spec;
+    spec.meshes = {{{3}}};
+    const ZKTest::Bytes bytes = ZKTest::WriteFaceBinder({{"fc.flver2tri", ZKTest::WriteF2tr(spec)}});
+    const zk_uint32 firstFree = first->GetFreeSize();
+    ASSERT_TRUE(object->Interpret(bytes.data(), static_cast<zk_uint32>(bytes.size())));
+    ASSERT_NE(object->GetVertexMap(), nullptr);
+    EXPECT_LT(first->GetFreeSize(), firstFree);
+    ASSERT_TRUE(later->Load(u"fc_m_0000"));
+    EXPECT_EQ(later->GetResourceObject(), object);
+    EXPECT_EQ(object->GetModelDataAllocator(), first.get());
+    EXPECT_EQ(object->GetFaceGenDataAllocator(), first.get());
+    object->Unload();
+    EXPECT_EQ(first->GetFreeSize(), firstFree);
+    later->Unref();
+    holder->Unref();
 }
 
 }  // namespace AppFgResourceGameTest

@@ -110,6 +110,20 @@ TEST_F(FaceGenControlsTest, CaricatureScalesOnlyTheDeviationTheAttributesLeave) 
     EXPECT_NEAR(GetCaricature(set, 1, kGeometry), 0.01f, 1e-6f);
 }
 
+TEST_F(FaceGenControlsTest, CaricatureTakesTheMatrixRowByRow) {
+    // M = I + m(2, 3): M x (0, 0, 3, 4) is (3 + 4, 4), its transpose would give (3, 4 + 3).
+    const zk_size_t n = set.coefficients[kFaceGenGeometrySymmetric].GetCount();
+    ctl.stats.groups[1].geometryMatrix.values[2 * n + 3] = 1.0f;
+    for (zk_uint32 i = 2; i < n; ++i) GS(i) = ZKTest::kTinyMean;
+    GS(2) = ZKTest::kTinyMean + 3.0f;
+    GS(3) = ZKTest::kTinyMean + 4.0f;
+    const float n2 = static_cast<float>(n - 2);
+    EXPECT_NEAR(GetCaricature(set, 1, kGeometry), std::sqrt(65.0f) / std::sqrt(n2), 1e-5f);
+    EXPECT_TRUE(SetCaricature(set, 1, kGeometry, 1.0f));
+    EXPECT_NEAR(GetCaricature(set, 1, kGeometry), 1.0f, 1e-5f);
+    EXPECT_NEAR((GS(3) - ZKTest::kTinyMean) / (GS(2) - ZKTest::kTinyMean), 4.0f / 3.0f, 1e-4f);
+}
+
 TEST_F(FaceGenControlsTest, ReplaceCopiesOnlyVectorsOfTheSameShape) {
     FaceGenCoefficients source;
     source.coefficients[kFaceGenGeometryAsymmetric].values[4] = 6.0f;

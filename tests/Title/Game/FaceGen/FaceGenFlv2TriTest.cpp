@@ -64,7 +64,6 @@ TEST(FaceGenFlv2TriTest, RefusesHeadersAndOffsetsOutsideTheFile) {
         patched(16, 0x40),              // table 2 past the end
         patched(20 + 4 + 3, 0x10),      // mesh 0's index list far away
         patched(20 + 8, 0xFF),          // mesh 0 longer than the file
-        patched(20 + 3, 0x10),          // mesh 0's first offset far away
         patched(table2 + 8, 0xFF),      // the point set longer than the file
         ZKTest::Bytes(good.begin(), good.end() - 1),  // last point cut
     };
@@ -74,6 +73,16 @@ TEST(FaceGenFlv2TriTest, RefusesHeadersAndOffsetsOutsideTheFile) {
         EXPECT_FALSE(map.IsLoaded());
         EXPECT_EQ(map.GetMeshCount(), 0u);
     }
+    // The first word of each table entry is never read: pointing far outside the file fails
+    // nothing, and the lookups answer as before.
+    ZKTest::Bytes unread = good;
+    for (zk_size_t at : {zk_size_t(20), zk_size_t(20 + 12), table2}) {
+        for (zk_size_t i = 0; i < 4; ++i) unread[at + i] = 0xFF;
+    }
+    FaceGenFlv2Tri map(&heap);
+    ASSERT_TRUE(map.Parse(unread.data(), unread.size()));
+    EXPECT_EQ(map.GetIndex(1, 0), 9);
+    EXPECT_EQ(map.GetPointCount(0), 2u);
 }
 
 TEST(FaceGenFlv2TriTest, LoadTakesTheFirstVertexMapEntryOfAnyCase) {
@@ -95,6 +104,16 @@ TEST(FaceGenFlv2TriTest, LoadTakesTheFirstVertexMapEntryOfAnyCase) {
 
     const ZKTest::Bytes broken = ZKTest::WriteFaceBinder({{"a.flver2tri", {'F', '2', 'T', 'R'}}});
     ASSERT_TRUE(reader.Open(broken.data(), static_cast<zk_uint32>(broken.size())));
+    EXPECT_FALSE(map.Load(reader));
+    EXPECT_FALSE(map.IsLoaded());
+
+    // A deflated map parses; one stated longer than it inflates is not parsed at all, though its
+    // tables would lie inside the stated size.
+    const ZKTest::Bytes packed = ZKTest::WriteFaceBinderWithShortEntry({{"a.flver2tri", ZKTest::WriteF2tr(TwoMeshes(2))}}, 1);
+    ASSERT_TRUE(reader.Open(packed.data(), static_cast<zk_uint32>(packed.size())));
+    EXPECT_TRUE(map.Load(reader));
+    const ZKTest::Bytes cut = ZKTest::WriteFaceBinderWithShortEntry({{"a.flver2tri", ZKTest::WriteF2tr(TwoMeshes(2))}}, 0);
+    ASSERT_TRUE(reader.Open(cut.data(), static_cast<zk_uint32>(cut.size())));
     EXPECT_FALSE(map.Load(reader));
     EXPECT_FALSE(map.IsLoaded());
 }

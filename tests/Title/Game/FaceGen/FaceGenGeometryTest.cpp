@@ -2,10 +2,16 @@
 
 #include <vector>
 
+#include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "Fixtures/CappedAllocator.h"
+#include "Fixtures/FaceGenResourceWriters.h"
+#include "Fixtures/FaceGenWriters.h"
+#include "Framework/Source/Resource/BinderMemoryReader.h"
 #include "Title/Source/Game/FaceGen/FaceGenData.h"
 #include "Title/Source/Game/FaceGen/FaceGenGeometry.h"
 #include "Title/Source/Game/FaceGen/FaceGenParameter.h"
+#include "Title/Source/Game/FaceGen/FaceGenSam.h"
+#include "Title/Source/Game/FaceGen/FaceGenStandIn.h"
 
 namespace FaceGenGeometryTest {
 
@@ -162,6 +168,63 @@ TEST(FaceGenGeometryTest, RunMovesARequestedIdleJobToComputed) {
     bare.Request();
     bare.Run();
     EXPECT_EQ(bare.GetState(), FaceGenGeometry::kComputed);
+}
+
+TEST(FaceGenGeometryTest, AJobOverALoadedModelSetMorphsByTheFacesCoefficients) {
+    ZKTest::CappedAllocator heap;
+    ZKTest::FaceGenTriSpec tri;
+    tri.vertices = {{0, 0, 1}, {1, 0, 1}, {0, 1, 1}, {9, 9, 9}};
+    tri.triangles = {{0, 1, 2}};
+    ZKTest::FaceGenEgmSpec egm;
+    egm.vertexCount = 4;
+    egm.symmetric.push_back({1.0f, {2, 0, 0, 2, 0, 0, 2, 0, 0, 2, 0, 0}});
+    egm.asymmetric.push_back({1.0f, {0, 4, 0, 0, 4, 0, 0, 4, 0, 0, 4, 0}});
+    const ZKTest::Bytes binder = ZKTest::WriteFaceBinder(
+        {{"face.egm", ZKTest::WriteFaceGenEgm(egm)}, {"face.tri", ZKTest::WriteFaceGenTri(tri)}});
+    BinderMemoryReader reader(&heap);
+    ASSERT_TRUE(reader.Open(binder.data(), static_cast<zk_uint32>(binder.size())));
+    FaceGenSam set(&heap);
+    ASSERT_TRUE(set.Load(reader));
+    ASSERT_NE(set.GetEgm(0)->GetData(), nullptr);
+    const FaceGenEgmData& modes = *set.GetEgm(0)->GetData();
+    ASSERT_EQ(modes.symmetricModes.size(), 1u);
+    ASSERT_EQ(modes.asymmetricModes.size(), 1u);
+
+    // A face made while the manager exists has coefficients; one GS and one GA value move the
+    // mesh by the modes' offsets.
+    FaceGenManager manager(GetSystemHeapAllocator());
+    FaceGenParameter* face = FaceGenParameter::Create(&heap);
+    face->AddRef();
+    ASSERT_NE(face->GetCoefficients(), nullptr);
+    FaceGenMatrix& gs = face->GetCoefficients()->coefficients[kFaceGenGeometrySymmetric];
+    FaceGenMatrix& ga = face->GetCoefficients()->coefficients[kFaceGenGeometryAsymmetric];
+    gs.Resize(1, 1);
+    gs.values[0] = 0.5f;
+    ga.Resize(1, 1);
+    ga.values[0] = 0.25f;
+    {
+        FaceGenGeometry job(&heap, face, &set, 0, 0);
+        ASSERT_EQ(job.GetVertexCount(), 4u) << "the TRI entry's vertex count";
+        job.Request();
+        job.Run();
+        EXPECT_EQ(job.GetState(), FaceGenGeometry::kComputed);
+        const float* p = job.GetPositions();
+        for (zk_uint32 v = 0; v < 4; ++v) {
+            const float* base = &tri.vertices[v][0];
+            EXPECT_FLOAT_EQ(p[3 * v], base[0] + 0.5f * modes.symmetricModes[0].offsets[v].x) << v;
+            EXPECT_FLOAT_EQ(p[3 * v + 1], base[1] + 0.25f * modes.asymmetricModes[0].offsets[v].y) << v;
+            EXPECT_FLOAT_EQ(p[3 * v + 2], -base[2]) << v;
+        }
+        EXPECT_NE(modes.symmetricModes[0].offsets[0].x, 0.0f) << "the modes move the mesh";
+        // The moved triangle still faces along z: its vertices pack x and y as 127; the unused
+        // vertex keeps zeros.
+        const zk_uint8* normals = job.GetPackedNormals();
+        EXPECT_EQ(normals[0], 127);
+        EXPECT_EQ(normals[1], 127);
+        EXPECT_EQ(normals[4 * 3], 0);
+        EXPECT_EQ(normals[4 * 3 + 1], 0);
+    }
+    face->Unref();
 }
 
 }  // namespace FaceGenGeometryTest

@@ -236,6 +236,10 @@ TEST_F(FaceGenParameterTest, ResetToDefaultsTakesRacePresetFiveAndTheDefaultSele
     const ZKTest::ParamTableFile file = ZKTest::WriteParamTable(table);
     ParameterPtr face = MakeWithManager();
     manager->SetRacePresetTable(file.bytes.data(), file.bytes.size());
+    // The tattoo's rotation is the one placement value the defaults leave alone.
+    FaceGenFaceRecord rotated;
+    rotated.tattooRotation = 1.0f;
+    ASSERT_TRUE(face->LoadFaceRecord(rotated));
     face->SetSuspended(true);
     face->SetSuspended(false);
     face->ResetToDefaults();
@@ -248,7 +252,7 @@ TEST_F(FaceGenParameterTest, ResetToDefaultsTakesRacePresetFiveAndTheDefaultSele
     EXPECT_EQ(face->GetTattooX(), 0.25f);
     EXPECT_EQ(face->GetTattooY(), 0.0f);
     EXPECT_EQ(face->GetTattooScale(), 0.3f);
-    EXPECT_EQ(face->GetTattooRotation(), 0.0f);
+    EXPECT_EQ(face->GetTattooRotation(), 1.0f);
     EXPECT_TRUE(face->IsTextureChanged());
     // The preset reached the coefficients: parameter 0 (GS control 19) at 1.0.
     EXPECT_FLOAT_EQ(GS(*face, 19), 1.0f);
