@@ -396,10 +396,13 @@ void ChrDamageActionCtrl::ReceiveResolvedHit(DamageResult* result, const ChrReso
     if (m_character == nullptr) return;
     ChrStatusRecord* status = m_character->GetStatusRecord();
     if (D::Counter(status, D::kCounterRefuseB) != 0) return;
-    // A resolved hit comes from the network: it counts only when the sending peer drives its
-    // attacker, when its rows are the ones its ids name, and when its attack power is sound.
+    // A resolved hit comes from the network, whose receiver checked that the sending peer may
+    // speak for it: a hit naming an attacker driven here is still a forged claim. It counts only
+    // when its rows are the ones its ids name and its attack power is sound. A projectile's
+    // shooter is its source but not its owner, so either names the attacker.
     const HitContext& context = hit.context;
-    if (context.rootCharacter == nullptr || !context.rootCharacter->IsRemotelyDriven()) return;
+    const CharacterCtrl* attacker = context.rootCharacter != nullptr ? context.rootCharacter : context.attackerCharacter;
+    if (attacker != nullptr && !attacker->IsRemotelyDriven()) return;
     if (hit.attackPower == nullptr || !IsAttackPowerSound(*hit.attackPower)) return;
     DamageSource source;
     if (!DamageSource::FromId(&source, hit.source.damageRowId)) return;
@@ -1139,7 +1142,9 @@ void ChrDamageActionCtrl::NotifyNetwork(const DamageSource& source, const HitCon
 ChrDamageEvent ChrDamageActionCtrl::MakeDamageEvent(zk_int32 damageRowId, const HitContext& context) const {
     ChrDamageEvent event;
     event.target = m_character;
-    event.attacker = context.attackerCharacter;
+    // A projectile has no attacking character: its shooter (the root character) is named, and the
+    // flag below keeps it out of the owner fields on the other side.
+    event.attacker = context.attackerCharacter != nullptr ? context.attackerCharacter : context.rootCharacter;
     // A hit whose root owner is not its attacking character names no owner on the other side.
     event.attackerNotOwner = context.rootCharacter != context.attackerCharacter;
     event.damageParamId = damageRowId;

@@ -3,9 +3,10 @@
 // 30 (as 28) of 188 bytes, and 31, a generated character's part durabilities (9 + 4n bytes, n at
 // most 4). A packet of the wrong size, one whose damage parameter row (and the control row its
 // first word names) is missing, or one from a peer that may not speak for it is dropped before
-// anything changes. A 28 or 30 must name a character driven here and come from its attacker's
-// owner (the session host for a hit without an attacking character); a 29 or 31 from the owner
-// of the character it names.
+// anything changes, as is a hit on a character that is dead or has no hit points left. A 28 or 30
+// must name a character driven here and come from its attacker's owner (the session host for a hit
+// without an attacking character); a 29 from the target's owner, or from the attacker's owner when
+// the target is driven here; a 31 from the owner of the character it names.
 //
 // Damage wire form (little-endian): 0 target id, 4 attacker id (0: none), 8 damage parameter id,
 // 12 the hit's weight, 16 the attack power's words 0-31 (128 bytes), 144 the hit direction, 156
@@ -55,7 +56,8 @@ public:
 
 void PackDamagePacket(const ChrDamageEvent& event, zk_uint8 (&out)[ChrDamagePacketReceiver::kDamageSize]);
 // False for a size other than 188, a damage parameter id whose rows are missing (checked first,
-// before any character is looked up) or a target that is no character. The hit position is
+// before any character is looked up) or a target that is no live character (no hit points left or
+// flagged dead). The hit position is
 // rebuilt from the target's position, the direction, height and distance; both directions arrive
 // normalised.
 bool UnpackDamagePacket(const zk_uint8* body, zk_size_t size, ChrDamageEvent* out, DamageSource* source);

@@ -75,11 +75,43 @@ TEST_F(DamagePacketTest, ThirtyActsAsTwentyEightFromTheAttackersOwnerOnly) {
     EXPECT_TRUE(Damages(30, Hit()));
     EXPECT_FALSE(Damages(28, Hit(), 3));
     EXPECT_FALSE(Damages(30, Hit(), 3));
-    // A 29 comes from the damaged character's owner, not the attacker's.
-    EXPECT_FALSE(Damages(29, Hit()));
     // A 28 is for the owner: a copy driven elsewhere takes none.
     session.driven = {{3, defender}, {kAttackerOwner, attacker}};
     EXPECT_FALSE(Damages(28, Hit()));
+}
+
+TEST_F(DamagePacketTest, TwentyNineComesFromTheTargetsOwnerOrFromTheAttackersOwnerToTheTargetsOwner) {
+    // The attacker's machine decided a hit on a character driven here.
+    EXPECT_TRUE(Damages(29, Hit()));
+    EXPECT_FALSE(Damages(29, Hit(), 3));
+    // A copy driven elsewhere follows its owner, not the attacker's machine.
+    session.driven = {{3, defender}, {kAttackerOwner, attacker}};
+    EXPECT_TRUE(Damages(29, Hit(), 3));
+    EXPECT_FALSE(Damages(29, Hit()));
+}
+
+TEST_F(DamagePacketTest, AProjectileHitAndAHitWithoutAttackerFromTheHostTakeHitPoints) {
+    // Bit 2: the shooter is the hit's source, not its owner.
+    ZKTest::ChrPacketBody projectile = Hit();
+    projectile.U8(182, 0x04);
+    EXPECT_TRUE(Damages(28, projectile));
+    EXPECT_TRUE(Damages(29, projectile));
+    ZKTest::ChrPacketBody trap = Hit();
+    trap.I32(4, 0);
+    EXPECT_TRUE(Damages(28, trap, session.hostPeer));
+    EXPECT_FALSE(Damages(28, trap, kAttackerOwner));
+}
+
+TEST_F(DamagePacketTest, ADeadTargetOrOneWithoutHitPointsTakesNoHit) {
+    ChrDamageEvent event;
+    DamageSource source;
+    defender->status.SetStatusFlag(ChrStatusFlag::Dead, true);
+    EXPECT_FALSE(UnpackDamagePacket(Hit().data(), 188, &event, &source));
+    EXPECT_FALSE(Damages(28, Hit()));
+    defender->GetGaugeRecord()->hitPoints = 0;
+    EXPECT_FALSE(UnpackDamagePacket(Hit().data(), 188, &event, &source));
+    defender->GetGaugeRecord()->hitPoints = 1;
+    EXPECT_TRUE(UnpackDamagePacket(Hit().data(), 188, &event, &source));
 }
 
 TEST_F(DamagePacketTest, WrongSizesUnknownRowsAndUnknownTargetsAreDropped) {
