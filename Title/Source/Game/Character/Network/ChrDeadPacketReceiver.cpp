@@ -20,6 +20,13 @@ namespace ChrDeadPacketReceiverDetail {
 
 constexpr zk_uint8 kTypes[] = {ChrDeadPacketReceiver::kTypeSpecial, ChrDeadPacketReceiver::kTypeNormal};
 
+// The record's death kind of a death-type selector. Only kinds 1 and 2 count as dead, so selectors
+// 0 and 3 take kind 1: a record left alive would be killed, dropped and credited again by every
+// repeat of the notice.
+zk_uint8 DeathKindOfSelector(zk_uint8 selector) {
+    return selector == 2 ? 2 : 1;
+}
+
 }  // namespace ChrDeadPacketReceiverDetail
 
 ChrDeadPacketReceiver::ChrDeadPacketReceiver()
@@ -58,7 +65,8 @@ void ApplyDeathToAbsentGenerator(const ChrAbsentGeneratorDeathNotice& notice) {
     EnemyGeneratorChrRecord* record = notice.record;
     if (record == nullptr || record->GetDeathKind() != 0) return;
     const zk_uint8 selector = static_cast<zk_uint8>((notice.lastByte >> 3) & 3);
-    record->MarkDead(IsDeadTypeRowNonNegative(FindDeadTypeParam(notice.deadTypeParamId)), selector, false);
+    record->MarkDead(IsDeadTypeRowNonNegative(FindDeadTypeParam(notice.deadTypeParamId)),
+                     ChrDeadPacketReceiverDetail::DeathKindOfSelector(selector), false);
     ChrKillCredit::SpawnGeneratorItemPack(*record, false);
     if (ChrKillCredit::MayCreditKill() &&
         (notice.killer == nullptr || ChrKillCredit::KillerLeavesCredit(*record, notice.killer))) {
@@ -81,7 +89,8 @@ void PackDeadPacket(const ChrDeathNotice& notice, zk_uint8 (&out)[ChrDeadPacketR
     ZKUT::StoreLittleEndian32(out + 16, static_cast<zk_uint32>(notice.rowId));
     ZKUT::StoreLittleEndian16(out + 20, static_cast<zk_uint16>(notice.motion));
     out[22] = notice.kind;
-    out[23] = static_cast<zk_uint8>((notice.source & 7) | ((notice.deathKind & 3) << 3));
+    out[23] = static_cast<zk_uint8>((notice.source & 7) | ((notice.deathKind & 3) << 3) |
+                                    ((notice.suppressionFlags & 7) << 5));
 }
 
 bool SendDeadPacket(const ChrDeathNotice& notice) {

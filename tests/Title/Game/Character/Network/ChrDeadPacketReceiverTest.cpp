@@ -73,6 +73,10 @@ TEST_F(DeadPacketTest, APresentCharactersOwnerHandsTheNoticeToItsNetworkManipula
     ChrReceivedState state;
     op->Own()->GetReceivedState(&state);
     EXPECT_EQ(state.values[1], 1);
+    // What the owner's dead control suppressed reaches the copy's.
+    Receive(53, ZKTest::ChrDeadPacket(kRemoteId, 0, 5, 0x08 | (5 << 5)));
+    op->Own()->GetReceivedState(&state);
+    EXPECT_EQ(state.values[2], 5);
 }
 
 TEST_F(DeadPacketTest, OnlyASizeOfTwentyFourAndTheTwoTypesAreRead) {
@@ -99,6 +103,28 @@ TEST_F(DeadPacketTest, A54ForAnAbsentCharacterMarksItsGeneratorsRecordDeadOnce) 
     Receive(54, ZKTest::ChrDeadPacket(kGeneratorId, 0, 0, 0x10));
     EXPECT_EQ(record.GetDeathKind(), 1);
     EXPECT_TRUE(GameCallLog::Lines().empty());
+}
+
+TEST_F(DeadPacketTest, ASelectorOfZeroOrThreeStillLeavesTheRecordDeadSoARepeatChangesNothing) {
+    for (zk_uint8 lastByte : {zk_uint8{0x00}, zk_uint8{0x18}}) {
+        record.deathState = 0;
+        Receive(54, ZKTest::ChrDeadPacket(kGeneratorId, 0, 0, lastByte));
+        EXPECT_TRUE(record.IsDead()) << int(lastByte);
+        GameCallLog::Clear();
+        Receive(54, ZKTest::ChrDeadPacket(kGeneratorId, 0, 0, lastByte));
+        EXPECT_TRUE(GameCallLog::Lines().empty()) << int(lastByte);
+    }
+}
+
+TEST_F(DeadPacketTest, APeriodicKillOfAnAbsentRecordLeavesItDead) {
+    // The periodic damage's notice names only the record.
+    ChrAbsentGeneratorDeathNotice notice;
+    notice.record = &record;
+    ApplyDeathToAbsentGenerator(notice);
+    EXPECT_TRUE(record.IsDead());
+    EXPECT_EQ(GameCallLog::Lines().size(), 2u);
+    ApplyDeathToAbsentGenerator(notice);
+    EXPECT_EQ(GameCallLog::Lines().size(), 2u);
 }
 
 TEST_F(DeadPacketTest, A53ForAnAbsentCharacterOrADeathOfAnEnemyOwnedHereChangesNothing) {
@@ -132,10 +158,11 @@ TEST_F(DeadPacketTest, TheSenderPacksTheNoticeAndPicksTheTypeByChrTypeColumnThre
     notice.kind = 7;
     notice.deathKind = 2;
     notice.source = 5;
+    notice.suppressionFlags = 6;
     ASSERT_TRUE(SendDeadPacket(notice));
     ASSERT_EQ(session.sent.size(), 1u);
     EXPECT_EQ(session.sent[0].type, 54);
-    ZKTest::ChrPacketBody expected = ZKTest::ChrDeadPacket(-1, 0, 1234, 5 | (2 << 3));
+    ZKTest::ChrPacketBody expected = ZKTest::ChrDeadPacket(-1, 0, 1234, 5 | (2 << 3) | (6 << 5));
     expected.Placement(8, 32, 64, -96, 0).U16(20, 0xBEEF).U8(22, 7);
     EXPECT_EQ(session.sent[0].body, expected.bytes);
     // Types 1 and 2 (column 3 set) send 53.
