@@ -11,6 +11,7 @@
 #include "Title/Source/Game/Character/Network/ChrPacketWire.h"
 #include "Title/Source/Game/Character/Operator/CharacterOperator.h"
 #include "Title/Source/Game/Character/Operator/ChrNetworkManipulator.h"
+#include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorChrRecord.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
@@ -69,11 +70,21 @@ void ApplyDeathToAbsentGenerator(const ChrAbsentGeneratorDeathNotice& notice) {
                      ChrDeadPacketReceiverDetail::DeathKindOfSelector(selector), false);
     ChrKillCredit::SpawnGeneratorItemPack(*record, false);
     if (ChrKillCredit::MayCreditKill() &&
-        (notice.killer == nullptr || ChrKillCredit::KillerLeavesCredit(*record, notice.killer))) {
+        KillerLeavesCredit(*record, notice.killer)) {
         const Vector4 position = {record->position[0], record->position[1], record->position[2], 1.0f};
         ChrKillCredit::CreditGeneratorKill(*record, selector, position, record->yaw);
     }
     if (notice.killer != nullptr) ChrKillCredit::NotifyKill(notice.killer);
+}
+
+bool KillerLeavesCredit(const EnemyGeneratorChrRecord& record, const CharacterCtrl* killer) {
+    if (killer == nullptr) return true;
+    const EnemyGeneratorCtrl* generator = record.GetGenerator();
+    const zk_uint8 generatorMode = generator != nullptr ? generator->GetModeFlags() : 0;
+    if (generatorMode >= 1 && generatorMode <= 17) return true;
+    const ChrAttributeRecord* state = killer->GetAttributeRecord();
+    const zk_uint8 mode = killer->GetMode();
+    return (state == nullptr || state->lockOnTorchOnUnlit == 0) && mode != 12 && mode != 15;
 }
 
 void PackDeadPacket(const ChrDeathNotice& notice, zk_uint8 (&out)[ChrDeadPacketReceiver::kSize]) {

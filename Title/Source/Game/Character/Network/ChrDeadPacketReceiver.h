@@ -42,6 +42,10 @@ struct ChrAbsentGeneratorDeathNotice {
 // is made at its stored placement, the local player may take the kill's credit and the killer
 // hears of its kill.
 void ApplyDeathToAbsentGenerator(const ChrAbsentGeneratorDeathNotice& notice);
+// Whether the kill may be credited to the local player as far as the killer goes: without a
+// killer character, when the generator makes phantoms (its mode 1..17), or when the killer's
+// state-record flag byte is 0 and its mode is neither 12 nor 15.
+bool KillerLeavesCredit(const EnemyGeneratorChrRecord& record, const CharacterCtrl* killer);
 
 // The notice of a locally driven character's death to all peers: 53 when ChrType column 3 of the
 // character is non-zero, else 54. False without a session, a character or when the send fails.

@@ -145,6 +145,37 @@ TEST_F(DeadPacketTest, AKillerCharacterHearsOfItsKillLast) {
     EXPECT_EQ(GameCallLog::Lines().back(), "CharacterCtrl.NotifyKill");
 }
 
+TEST_F(DeadPacketTest, AKillerLeavesTheCreditUnlessItsFlagOrModeTwelveOrFifteenKeepsIt) {
+    NetCharacter killer(2);
+    EXPECT_TRUE(KillerLeavesCredit(record, nullptr));
+    EXPECT_TRUE(KillerLeavesCredit(record, &killer));
+    struct Case {
+        zk_uint8 mode;
+        zk_uint8 flag;
+        bool leaves;
+    } cases[] = {{12, 0, false}, {15, 0, false}, {11, 0, true}, {0, 1, false}};
+    for (const Case& k : cases) {
+        killer.attribute.mode = k.mode;
+        killer.attribute.lockOnTorchOnUnlit = k.flag;
+        EXPECT_EQ(KillerLeavesCredit(record, &killer), k.leaves) << int(k.mode) << " " << int(k.flag);
+    }
+    // A generator of phantoms (kind 1: mode 1) leaves the credit whatever the killer.
+    std::vector<zk_uint8> param(EnemyGeneratorParamRow::kRowSize, 0);
+    param[132] = 1;
+    EnemyGeneratorCtrl::CreateInfo info;
+    info.param = param.data();
+    EnemyGeneratorCtrl phantoms{info};
+    EnemyGeneratorChrRecord phantom;
+    phantom.InitFromGenerator(&phantoms);
+    EXPECT_TRUE(KillerLeavesCredit(phantom, &killer));
+    // The receipt asks it: the killer's flag keeps the credit from the local player.
+    world.AddOnlineId(&killer, -4);
+    GameCallLog::Clear();
+    Receive(54, ZKTest::ChrDeadPacket(kGeneratorId, -4, 0, 0x08));
+    EXPECT_EQ(GameCallLog::Lines(), (std::vector<std::string>{"CharacterManager.SpawnGeneratorItemPack 9",
+                                                              "CharacterCtrl.NotifyKill"}));
+}
+
 TEST_F(DeadPacketTest, TheSenderPacksTheNoticeAndPicksTheTypeByChrTypeColumnThree) {
     ChrDeathNotice notice;
     EXPECT_FALSE(SendDeadPacket(notice));
