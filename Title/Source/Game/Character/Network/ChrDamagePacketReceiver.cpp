@@ -88,10 +88,8 @@ void ReceiveDamage(zk_uint8 type, const zk_uint8* body, zk_size_t size, NetPeerI
     hit.attackPower = &event.power;
     DamageResult result;
     damage->ReceiveResolvedHit(&result, hit);
-    if (result.guardResult == kGuardResultNone) return;
-    HitDamageResult notice;
-    notice.kind = 1;
-    NotifyDamageApplied(notice, event.attacker, event.target);
+    const HitDamageResult notice = DamageNoticeOf(result);
+    if (notice.kind != 0) NotifyDamageApplied(notice, event.attacker, event.target);
 }
 
 void ReceiveParts(const zk_uint8* body, zk_size_t size, NetPeerId sender) {
@@ -123,6 +121,17 @@ void ChrDamagePacketReceiver::OnReceivePacket(zk_uint8 type, const zk_uint8* bod
     if (body == nullptr) return;
     if (IsDamageType(type)) ReceiveDamage(type, body, size, sender);
     if (type == kTypeParts) ReceiveParts(body, size, sender);
+}
+
+HitDamageResult DamageNoticeOf(const DamageResult& result) {
+    HitDamageResult notice;
+    if (result.guardResult == kGuardResultNone) return notice;
+    notice.kind = 1;
+    if (result.damageType != 0) {
+        notice.actionType = ChrDamagePacketReceiver::kNoticeHitReaction;
+        notice.actionValue = result.damageType;
+    }
+    return notice;
 }
 
 void PackDamagePacket(const ChrDamageEvent& event, zk_uint8 (&out)[ChrDamagePacketReceiver::kDamageSize]) {

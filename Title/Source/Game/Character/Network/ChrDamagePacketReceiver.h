@@ -27,6 +27,7 @@
 #include "Title/Source/Game/Character/Network/ChrPacketReceiver.h"
 
 class CharacterCtrl;
+struct HitDamageResult;
 
 // One hit's damage as the character core hands it to the senders: the damaged character, the
 // attacking character (or none), the damage parameter id, the hit's context and attack power.
@@ -50,11 +51,18 @@ public:
     static constexpr zk_uint32 kMaxPartValues = 4;
     static constexpr zk_size_t kPartsHeadSize = 9;
 
+    // The action type of a notice whose hit played a reaction.
+    static constexpr zk_int32 kNoticeHitReaction = 3;
+
     ChrDamagePacketReceiver();
     void OnReceivePacket(zk_uint8 type, const zk_uint8* body, zk_size_t size, NetPeerId sender) override;
 };
 
 void PackDamagePacket(const ChrDamageEvent& event, zk_uint8 (&out)[ChrDamagePacketReceiver::kDamageSize]);
+// What the AI and enemy generator managers hear of a received hit's applied result: kind 1 when
+// the hit landed (taken, guarded, critical or parried), else 0 (they hear nothing); a reaction
+// played is action type 3 with the damage type as its value.
+HitDamageResult DamageNoticeOf(const DamageResult& result);
 // False for a size other than 188, a damage parameter id whose rows are missing (checked first,
 // before any character is looked up) or a target that is no live character (no hit points left or
 // flagged dead). The hit position is

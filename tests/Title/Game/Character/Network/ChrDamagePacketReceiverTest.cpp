@@ -202,6 +202,25 @@ TEST_F(DamagePacketTest, TheEventRoundTripsAndADistanceOfFourHundredMetresStaysP
     EXPECT_EQ(back.context.rootCharacter, nullptr);
 }
 
+TEST(DamageNotice, TheManagersHearOfAHitThatLandedWithTheReactionItPlayed) {
+    struct Case {
+        zk_uint8 guardResult;
+        zk_uint8 damageType;
+        zk_int32 kind;
+        zk_int32 actionType;
+    } cases[] = {{kGuardResultNone, 3, 0, 0}, {kGuardResultTaken, 3, 1, 3}, {kGuardResultGuarded, 0, 1, 0},
+                 {kGuardResultParried, 13, 1, 3}};
+    for (const Case& k : cases) {
+        DamageResult result;
+        result.guardResult = k.guardResult;
+        result.damageType = k.damageType;
+        const HitDamageResult notice = DamageNoticeOf(result);
+        EXPECT_EQ(notice.kind, k.kind) << int(k.guardResult);
+        EXPECT_EQ(notice.actionType, k.actionType) << int(k.guardResult);
+        EXPECT_EQ(notice.actionValue, k.actionType != 0 ? k.damageType : 0) << int(k.guardResult);
+    }
+}
+
 TEST_F(DamagePacketTest, TheSendersNeedASessionAndToOwnerAnOwnerElsewhere) {
     ChrDamageEvent event;
     event.target = defender;
