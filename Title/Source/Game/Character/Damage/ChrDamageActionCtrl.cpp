@@ -323,13 +323,11 @@ void ChrDamageActionCtrl::ReceiveHit(DamageResult* result, const ChrDamageHitRec
     NotifyAttacker(root, request);
     ChrAttackPower power;
     ComputeAttackPower(&power, source, context, request, hit);
-    // What the damage packets carry of this hit, for the senders below.
-    m_hitPower = &power;
     ChrDamageValues values;
     ComputeDamage(&values, source, context, request, power);
     const ChrDefenderState state = QueryDefenderState();
     if (flags.flag[kFlagApplyValues] && ShouldApplyValues(request, values)) {
-        ApplyDamageValues(result, values, context);
+        ApplyDamageValues(result, values, context, power);
         ApplyEquipmentDamage(request, values);
         result->valuesApplied = 1;
     }
@@ -370,8 +368,7 @@ void ChrDamageActionCtrl::ReceiveHit(DamageResult* result, const ChrDamageHitRec
         ApplyReaction(source, context, decision, request);
     if (flags.flag[kFlagGuardHit]) ForwardGuardHit(source, context, request);
     if (flags.flag[kFlagNetwork] && ShouldNotifyNetwork(request))
-        NotifyNetwork(source, context, request, values);
-    m_hitPower = nullptr;
+        NotifyNetwork(source, context, request, values, power);
 
     result->totalDamage = values.totalDamage;
     result->played = decision.actionKind == 4 ? 1 : 0;
@@ -417,7 +414,7 @@ void ChrDamageActionCtrl::ReceiveResolvedHit(DamageResult* result, const ChrReso
     ComputeDamage(&values, source, context, request, *hit.attackPower);
     const ChrDefenderState state = QueryDefenderState();
     if (ShouldApplyValues(request, values)) {
-        ApplyDamageValues(result, values, context);
+        ApplyDamageValues(result, values, context, *hit.attackPower);
         ApplyEquipmentDamage(request, values);
     }
     ClearRampEndAndMarkBuildUp(values);
@@ -1133,13 +1130,15 @@ void ChrDamageActionCtrl::ForwardGuardHit(const DamageSource& source, const HitC
 }
 
 void ChrDamageActionCtrl::NotifyNetwork(const DamageSource& source, const HitContext& context,
-                                        const ReactionRequest& request, const ChrDamageValues& values) {
+                                        const ReactionRequest& request, const ChrDamageValues& values,
+                                        const ChrAttackPower& power) {
     (void)request;
     (void)values;
-    GetChrDamageServices().SendDamageReport(MakeDamageEvent(source.damageRowId, context));
+    GetChrDamageServices().SendDamageReport(MakeDamageEvent(source.damageRowId, context, power));
 }
 
-ChrDamageEvent ChrDamageActionCtrl::MakeDamageEvent(zk_int32 damageRowId, const HitContext& context) const {
+ChrDamageEvent ChrDamageActionCtrl::MakeDamageEvent(zk_int32 damageRowId, const HitContext& context,
+                                                    const ChrAttackPower& power) const {
     ChrDamageEvent event;
     event.target = m_character;
     // A projectile has no attacking character: its shooter (the root character) is named, and the
@@ -1149,7 +1148,7 @@ ChrDamageEvent ChrDamageActionCtrl::MakeDamageEvent(zk_int32 damageRowId, const 
     event.attackerNotOwner = context.rootCharacter != context.attackerCharacter;
     event.damageParamId = damageRowId;
     event.context = context;
-    if (m_hitPower != nullptr) event.power = *m_hitPower;
+    event.power = power;
     return event;
 }
 
@@ -1254,9 +1253,10 @@ bool ChrDamageActionCtrl::ShouldApplyValues(const ReactionRequest& request,
 }
 
 void ChrDamageActionCtrl::ApplyDamageValues(DamageResult* result, const ChrDamageValues& values,
-                                            const HitContext& context) {
+                                            const HitContext& context, const ChrAttackPower& power) {
     (void)result;
     (void)context;
+    (void)power;
     ChrDamageTargets targets;
     targets.hp = m_character->GetHpHolder();
     targets.status = m_character->GetStatusRecord();

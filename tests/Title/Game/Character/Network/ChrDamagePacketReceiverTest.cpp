@@ -1,6 +1,7 @@
 // The damage packets: the 188-byte form and its round trip (the hit position rebuilt from an
-// unsigned distance), who may send 28, 29 and 30 (30 as 28), drops before any character is looked
-// up, the senders, and the damage-parts packet's size rule and its generator path.
+// unsigned distance), who may send 28, 29 and 30 (30 as 28), projectile hits and hits without an
+// attacker, the drops (unknown rows, dead targets), the managers' notice, the senders, and the
+// damage-parts packet's size rule and its generator path.
 #include "Title/Source/Game/Character/Network/ChrDamagePacketReceiver.h"
 
 #include <cmath>
@@ -9,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "Fixtures/ChrDamageTestCharacter.h"
-#include "Fixtures/ChrPacketBuilders.h"
+#include "Fixtures/ChrPacketWriter.h"
 #include "Title/Game/World/Hit/HitTestSupport.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorChrRecord.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
@@ -50,13 +51,13 @@ protected:
         NetSetSessionManager(nullptr);
         HitWorldTest::TearDown();
     }
-    ZKTest::ChrPacketBody Hit(zk_int32 damageId = kDamageId) {
-        ZKTest::ChrPacketBody body = ZKTest::ChrDamagePacket(kDefenderId, kAttackerId, damageId);
+    ChrPacketWriter::Body Hit(zk_int32 damageId = kDamageId) {
+        ChrPacketWriter::Body body = ChrPacketWriter::Damage(kDefenderId, kAttackerId, damageId);
         body.F32(16 + 4 * ChrAttackPower::kDirect, 30.0f).F32(144 + 8, 1.0f).F32(156 + 8, -1.0f);
         return body;
     }
     // Whether the packet took hit points off the defender (which is then healed again).
-    bool Damages(zk_uint8 type, const ZKTest::ChrPacketBody& body, NetPeerId sender = kAttackerOwner) {
+    bool Damages(zk_uint8 type, const ChrPacketWriter::Body& body, NetPeerId sender = kAttackerOwner) {
         receiver.OnReceivePacket(type, body.data(), body.size(), sender);
         const bool hit = defender->GetVitalValue() < 100;
         defender->Reset(nullptr, 0);
@@ -92,11 +93,11 @@ TEST_F(DamagePacketTest, TwentyNineComesFromTheTargetsOwnerOrFromTheAttackersOwn
 
 TEST_F(DamagePacketTest, AProjectileHitAndAHitWithoutAttackerFromTheHostTakeHitPoints) {
     // Bit 2: the shooter is the hit's source, not its owner.
-    ZKTest::ChrPacketBody projectile = Hit();
+    ChrPacketWriter::Body projectile = Hit();
     projectile.U8(182, 0x04);
     EXPECT_TRUE(Damages(28, projectile));
     EXPECT_TRUE(Damages(29, projectile));
-    ZKTest::ChrPacketBody trap = Hit();
+    ChrPacketWriter::Body trap = Hit();
     trap.I32(4, 0);
     EXPECT_TRUE(Damages(28, trap, session.hostPeer));
     EXPECT_FALSE(Damages(28, trap, kAttackerOwner));
@@ -116,22 +117,20 @@ TEST_F(DamagePacketTest, ADeadTargetOrOneWithoutHitPointsTakesNoHit) {
 
 TEST_F(DamagePacketTest, WrongSizesUnknownRowsAndUnknownTargetsAreDropped) {
     for (zk_size_t size : {0u, 187u, 189u}) {
-        ZKTest::ChrPacketBody body = Hit();
+        ChrPacketWriter::Body body = Hit();
         body.bytes.resize(size);
         EXPECT_FALSE(Damages(28, body)) << size;
     }
     EXPECT_FALSE(Damages(28, Hit(kDamageId + 1)));
-    ZKTest::ChrPacketBody unknown = Hit();
+    ChrPacketWriter::Body unknown = Hit();
     unknown.I32(0, 99);
     EXPECT_FALSE(Damages(28, unknown));
     EXPECT_FALSE(Damages(31, Hit()));
 }
 
-TEST_F(DamagePacketTest, ADamageIdWithoutARowIsDroppedBeforeAnyCharacterIsLookedUp) {
+TEST_F(DamagePacketTest, ADamageIdWithoutARowIsDroppedAndLeavesTheEventAlone) {
     ChrDamageEvent event;
     DamageSource source;
-    // The online-id table gone: a look-up of the target would find nothing either way, so the
-    // answer for the known id shows the order.
     ASSERT_TRUE(UnpackDamagePacket(Hit().data(), 188, &event, &source));
     EXPECT_EQ(event.target, defender);
     EXPECT_EQ(source.controlRowId, kControlId);
@@ -258,14 +257,14 @@ TEST_F(DamagePacketTest, PartsOfAnAbsentCharacterMarkItsGeneratorOnlyInTheNinePl
     } cases[] = {{{5, 0, 3, -1}, 0, 0x0A}, {{0}, 1, 0}, {{0, 0, 0, 0, 0}, 0, 0}, {{1, 0}, 0, 0x02}};
     for (const Case& k : cases) {
         record.destroyedParts = 0;
-        ZKTest::ChrPacketBody body = ZKTest::ChrDamagePartsPacket(0, 40, k.values);
+        ChrPacketWriter::Body body = ChrPacketWriter::DamageParts(0, 40, k.values);
         body.bytes.resize(body.size() + k.extra);
         receiver.OnReceivePacket(31, body.data(), body.size(), kAttackerOwner);
         EXPECT_EQ(record.destroyedParts, k.destroyed) << k.values.size() << " " << k.extra;
     }
     // An enemy owned here takes no word from elsewhere.
     enemies.entries[0].ownedHere = true;
-    ZKTest::ChrPacketBody body = ZKTest::ChrDamagePartsPacket(0, 40, {0});
+    ChrPacketWriter::Body body = ChrPacketWriter::DamageParts(0, 40, {0});
     receiver.OnReceivePacket(31, body.data(), body.size(), kAttackerOwner);
     EXPECT_EQ(record.destroyedParts, 0x02);
     registry.enemies = nullptr;
