@@ -398,7 +398,8 @@ void ChrDamageActionCtrl::ReceiveResolvedHit(DamageResult* result, const ChrReso
     // when its rows are the ones its ids name and its attack power is sound. A projectile's
     // shooter is its source but not its owner, so either names the attacker.
     const HitContext& context = hit.context;
-    const CharacterCtrl* attacker = context.rootCharacter != nullptr ? context.rootCharacter : context.attackerCharacter;
+    const CharacterCtrl* attacker =
+        context.rootCharacter != nullptr ? context.rootCharacter : context.attackerCharacter;
     if (attacker != nullptr && !attacker->IsRemotelyDriven()) return;
     if (hit.attackPower == nullptr || !IsAttackPowerSound(*hit.attackPower)) return;
     DamageSource source;

@@ -7,7 +7,8 @@ ChrPacketReceiver::~ChrPacketReceiver() {
 }
 
 bool ChrPacketReceiver::IsRegistered() const {
-    return m_session != nullptr && m_session == NetGetSessionManager() && m_sessionStart == NetGetSessionStartCount();
+    return m_session != nullptr && m_session == NetGetSessionManager() &&
+           m_sessionStart == NetGetSessionStartCount();
 }
 
 bool ChrPacketReceiver::Register() {

@@ -345,7 +345,8 @@ TEST(PlayerDamageActionCtrl, OnlyAPlayerLikeCharacterDrivenElsewhereSendsItsDama
             EXPECT_EQ(session.sent[0].type, 28);
             // The attack power travels with the damage (words from byte 16).
             zk_float32 attack = 0.0f;
-            std::memcpy(&attack, session.sent[0].body.data() + 16 + 4 * ChrAttackPower::kAttack, sizeof(attack));
+            const zk_uint8* word = session.sent[0].body.data() + 16 + 4 * ChrAttackPower::kAttack;
+            std::memcpy(&attack, word, sizeof(attack));
             EXPECT_FLOAT_EQ(attack, 42.0f);
             EXPECT_EQ(c.GetVitalValue(), 100) << "not applied here";
             EXPECT_EQ(session.sent[0].body.size(), 188u);
