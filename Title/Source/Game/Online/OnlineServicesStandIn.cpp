@@ -257,6 +257,11 @@ NetSessionManager*& Installed() {
     return session;
 }
 
+zk_uint32& StartCount() {
+    static zk_uint32 count = 0;
+    return count;
+}
+
 }  // namespace OnlineServicesStandInCharacterDetail
 
 NetPacketReceiver::~NetPacketReceiver() = default;
@@ -316,7 +321,13 @@ NetSessionManager* NetGetSessionManager() {
 }
 
 void NetSetSessionManager(NetSessionManager* session) {
-    OnlineServicesStandInCharacterDetail::Installed() = session;
+    using namespace OnlineServicesStandInCharacterDetail;
+    if (session != nullptr && session != Installed()) ++StartCount();
+    Installed() = session;
+}
+
+zk_uint32 NetGetSessionStartCount() {
+    return OnlineServicesStandInCharacterDetail::StartCount();
 }
 
 GameEntity* NetIdToEntity(zk_int32 id) {

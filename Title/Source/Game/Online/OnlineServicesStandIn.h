@@ -523,6 +523,9 @@ public:
 NetSessionManager* NetGetSessionManager();
 
 void NetSetSessionManager(NetSessionManager* session);
+// How many sessions have started: installing a session other than the current one starts one. A
+// registration made with an earlier start went with that session.
+zk_uint32 NetGetSessionStartCount();
 
 // The entity of a network id (an online id), or null; NetIdToCharacter answers it as a character.
 GameEntity* NetIdToEntity(zk_int32 id);

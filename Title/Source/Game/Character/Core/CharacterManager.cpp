@@ -371,6 +371,9 @@ void CharacterManager::Update(const GameFrameRecord& frame) {
     NetBasicManager* online = game != nullptr ? game->GetNetBasicManager() : nullptr;
     if (const NetSessionObject* session = online != nullptr ? online->GetSessionObject() : nullptr)
         m_multiplayCount = session->GetCount();
+    // A session started since the last frame gets the packet receivers (nothing otherwise).
+    for (ChrPacketReceiver* receiver : m_receivers)
+        if (receiver != nullptr) receiver->Register();
 
     // The steps run over a counted copy: deletions and registrations meanwhile change the lists,
     // never the characters this frame steps, and none of them is destroyed under its step.

@@ -10,10 +10,6 @@ bool MayCreditKill() {
     return true;
 }
 
-bool KillerLeavesCredit(const EnemyGeneratorChrRecord&, const CharacterCtrl*) {
-    return true;
-}
-
 void CreditGeneratorKill(const EnemyGeneratorChrRecord& record, zk_uint8, const Vector4&, zk_float32) {
     GameCallLog::AddValue("PlayerCtrl", "CreditGeneratorKill", record.id);
 }

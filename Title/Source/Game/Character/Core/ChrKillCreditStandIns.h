@@ -14,10 +14,8 @@ class EnemyGeneratorChrRecord;
 struct Vector4;
 
 namespace ChrKillCredit {
-// The local player's test (PlayerCtrl::MayCreditKill) and, with a killer character, whether the
-// generator's mode and the killer's state let the credit go to the local player.
+// The local player's test (PlayerCtrl::MayCreditKill).
 bool MayCreditKill();
-bool KillerLeavesCredit(const EnemyGeneratorChrRecord& record, const CharacterCtrl* killer);
 void CreditGeneratorKill(const EnemyGeneratorChrRecord& record, zk_uint8 selector, const Vector4& position,
                          zk_float32 angle);
 void NotifyKill(CharacterCtrl* killer);

@@ -323,13 +323,11 @@ void ChrDamageActionCtrl::ReceiveHit(DamageResult* result, const ChrDamageHitRec
     NotifyAttacker(root, request);
     ChrAttackPower power;
     ComputeAttackPower(&power, source, context, request, hit);
-    // What the damage packets carry of this hit, for the senders below.
-    m_hitPower = &power;
     ChrDamageValues values;
     ComputeDamage(&values, source, context, request, power);
     const ChrDefenderState state = QueryDefenderState();
     if (flags.flag[kFlagApplyValues] && ShouldApplyValues(request, values)) {
-        ApplyDamageValues(result, values, context);
+        ApplyDamageValues(result, values, context, power);
         ApplyEquipmentDamage(request, values);
         result->valuesApplied = 1;
     }
@@ -370,8 +368,7 @@ void ChrDamageActionCtrl::ReceiveHit(DamageResult* result, const ChrDamageHitRec
         ApplyReaction(source, context, decision, request);
     if (flags.flag[kFlagGuardHit]) ForwardGuardHit(source, context, request);
     if (flags.flag[kFlagNetwork] && ShouldNotifyNetwork(request))
-        NotifyNetwork(source, context, request, values);
-    m_hitPower = nullptr;
+        NotifyNetwork(source, context, request, values, power);
 
     result->totalDamage = values.totalDamage;
     result->played = decision.actionKind == 4 ? 1 : 0;
@@ -396,10 +393,14 @@ void ChrDamageActionCtrl::ReceiveResolvedHit(DamageResult* result, const ChrReso
     if (m_character == nullptr) return;
     ChrStatusRecord* status = m_character->GetStatusRecord();
     if (D::Counter(status, D::kCounterRefuseB) != 0) return;
-    // A resolved hit comes from the network: it counts only when the sending peer drives its
-    // attacker, when its rows are the ones its ids name, and when its attack power is sound.
+    // A resolved hit comes from the network, whose receiver checked that the sending peer may
+    // speak for it: a hit naming an attacker driven here is still a forged claim. It counts only
+    // when its rows are the ones its ids name and its attack power is sound. A projectile's
+    // shooter is its source but not its owner, so either names the attacker.
     const HitContext& context = hit.context;
-    if (context.rootCharacter == nullptr || !context.rootCharacter->IsRemotelyDriven()) return;
+    const CharacterCtrl* attacker =
+        context.rootCharacter != nullptr ? context.rootCharacter : context.attackerCharacter;
+    if (attacker != nullptr && !attacker->IsRemotelyDriven()) return;
     if (hit.attackPower == nullptr || !IsAttackPowerSound(*hit.attackPower)) return;
     DamageSource source;
     if (!DamageSource::FromId(&source, hit.source.damageRowId)) return;
@@ -414,7 +415,7 @@ void ChrDamageActionCtrl::ReceiveResolvedHit(DamageResult* result, const ChrReso
     ComputeDamage(&values, source, context, request, *hit.attackPower);
     const ChrDefenderState state = QueryDefenderState();
     if (ShouldApplyValues(request, values)) {
-        ApplyDamageValues(result, values, context);
+        ApplyDamageValues(result, values, context, *hit.attackPower);
         ApplyEquipmentDamage(request, values);
     }
     ClearRampEndAndMarkBuildUp(values);
@@ -1130,21 +1131,25 @@ void ChrDamageActionCtrl::ForwardGuardHit(const DamageSource& source, const HitC
 }
 
 void ChrDamageActionCtrl::NotifyNetwork(const DamageSource& source, const HitContext& context,
-                                        const ReactionRequest& request, const ChrDamageValues& values) {
+                                        const ReactionRequest& request, const ChrDamageValues& values,
+                                        const ChrAttackPower& power) {
     (void)request;
     (void)values;
-    GetChrDamageServices().SendDamageReport(MakeDamageEvent(source.damageRowId, context));
+    GetChrDamageServices().SendDamageReport(MakeDamageEvent(source.damageRowId, context, power));
 }
 
-ChrDamageEvent ChrDamageActionCtrl::MakeDamageEvent(zk_int32 damageRowId, const HitContext& context) const {
+ChrDamageEvent ChrDamageActionCtrl::MakeDamageEvent(zk_int32 damageRowId, const HitContext& context,
+                                                    const ChrAttackPower& power) const {
     ChrDamageEvent event;
     event.target = m_character;
-    event.attacker = context.attackerCharacter;
+    // A projectile has no attacking character: its shooter (the root character) is named, and the
+    // flag below keeps it out of the owner fields on the other side.
+    event.attacker = context.attackerCharacter != nullptr ? context.attackerCharacter : context.rootCharacter;
     // A hit whose root owner is not its attacking character names no owner on the other side.
     event.attackerNotOwner = context.rootCharacter != context.attackerCharacter;
     event.damageParamId = damageRowId;
     event.context = context;
-    if (m_hitPower != nullptr) event.power = *m_hitPower;
+    event.power = power;
     return event;
 }
 
@@ -1249,9 +1254,10 @@ bool ChrDamageActionCtrl::ShouldApplyValues(const ReactionRequest& request,
 }
 
 void ChrDamageActionCtrl::ApplyDamageValues(DamageResult* result, const ChrDamageValues& values,
-                                            const HitContext& context) {
+                                            const HitContext& context, const ChrAttackPower& power) {
     (void)result;
     (void)context;
+    (void)power;
     ChrDamageTargets targets;
     targets.hp = m_character->GetHpHolder();
     targets.status = m_character->GetStatusRecord();

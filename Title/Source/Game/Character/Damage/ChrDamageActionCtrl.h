@@ -285,8 +285,9 @@ protected:
     virtual void ComputeDamage(ChrDamageValues* values, const DamageSource& source, const HitContext& context,
                                const ReactionRequest& request, const ChrAttackPower& power);
     virtual bool ShouldApplyValues(const ReactionRequest& request, const ChrDamageValues& values) const;
+    // The hit's attack power goes with the values for a damage sent to another peer.
     virtual void ApplyDamageValues(DamageResult* result, const ChrDamageValues& values,
-                                   const HitContext& context);
+                                   const HitContext& context, const ChrAttackPower& power);
     virtual void ApplyEquipmentDamage(const ReactionRequest& request, const ChrDamageValues& values);
     // The values the hit effects are chosen by: the defender's four materials here; a kind whose
     // parts are made of something else answers those.
@@ -305,10 +306,12 @@ protected:
     virtual void ForwardGuardHit(const DamageSource& source, const HitContext& context,
                                  const ReactionRequest& request);
     virtual void NotifyNetwork(const DamageSource& source, const HitContext& context,
-                               const ReactionRequest& request, const ChrDamageValues& values);
+                               const ReactionRequest& request, const ChrDamageValues& values,
+                               const ChrAttackPower& power);
 
     // The damage packets' event of the hit being received on this character.
-    ChrDamageEvent MakeDamageEvent(zk_int32 damageRowId, const HitContext& context) const;
+    ChrDamageEvent MakeDamageEvent(zk_int32 damageRowId, const HitContext& context,
+                                   const ChrAttackPower& power) const;
     // The hit's root owner: the attacking entity followed through bullet owners.
     static GameEntity* FindRootOwner(GameEntity* attacker);
     // Step 8 and step 11 of both processings.
@@ -333,8 +336,6 @@ protected:
     const ChrDamageEffectResolver* m_effectResolver = nullptr;
     // What the guard reads of the blocked hit (the control row of the hit being processed).
     ChrGuardHitRecord m_guardHit;
-    // The attack power of the hit being received (null outside ReceiveHit).
-    const ChrAttackPower* m_hitPower = nullptr;
     // The amounts' inputs of the hit being processed.
     ChrDamageInputs m_inputs;
 };

@@ -392,6 +392,7 @@ void ChrDeadActionCtrl::SendDeathNotice() {
     GetDeadTypeRow(&notice.rowId);
     notice.deathKind = deathKind;
     notice.source = sourceByte;
+    notice.suppressionFlags = static_cast<zk_uint8>(suppressionFlags & 7u);
     ChrDeathServices& services = GetChrDeathServices();
     if (Traits(character).role == 0) services.RecordDeathNotice(notice);
     if (character->GetOperatorModeFlag()) services.SendDeathNotice(notice);

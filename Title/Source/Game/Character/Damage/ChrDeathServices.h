@@ -23,6 +23,9 @@ struct ChrDeathNotice {
     zk_int32 rowId = 0;
     zk_uint8 deathKind = 0;
     zk_uint8 source = 0;
+    // The death events (bits 0-2 of the dead control's suppression flags) the copies must not fire
+    // either.
+    zk_uint8 suppressionFlags = 0;
 };
 
 class ChrDeathServices {

@@ -97,10 +97,10 @@ void EnemyPartsDamageActionCtrl::ComputeDamage(ChrDamageValues* values, const Da
 }
 
 void EnemyPartsDamageActionCtrl::ApplyDamageValues(DamageResult* result, const ChrDamageValues& values,
-                                                   const HitContext& context) {
+                                                   const HitContext& context, const ChrAttackPower& power) {
     const bool fromSelf = m_character != nullptr && CharacterCtrl::CastFrom(context.rootOwner) == m_character;
     ApplyPartDurability(context.bodyPartIndex, values.totalDamage, fromSelf);
-    ChrDamageActionCtrl::ApplyDamageValues(result, values, context);
+    ChrDamageActionCtrl::ApplyDamageValues(result, values, context, power);
 }
 
 void EnemyPartsDamageActionCtrl::GetHitEffectValues(zk_int32 (&out)[4], const HitContext& context) const {

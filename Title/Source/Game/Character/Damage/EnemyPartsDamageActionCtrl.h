@@ -48,7 +48,8 @@ protected:
     void ComputeDamage(ChrDamageValues* values, const DamageSource& source, const HitContext& context,
                        const ReactionRequest& request, const ChrAttackPower& power) override;
     // The part's durability first, then the base's values.
-    void ApplyDamageValues(DamageResult* result, const ChrDamageValues& values, const HitContext& context) override;
+    void ApplyDamageValues(DamageResult* result, const ChrDamageValues& values, const HitContext& context,
+                           const ChrAttackPower& power) override;
     // The base's materials, with the part row's hit value as the second and third.
     void GetHitEffectValues(zk_int32 (&out)[4], const HitContext& context) const override;
 

@@ -79,14 +79,14 @@ void PlayerDamageActionCtrl::StepTurn(zk_float32 dt) {
 }
 
 void PlayerDamageActionCtrl::ApplyDamageValues(DamageResult* result, const ChrDamageValues& values,
-                                               const HitContext& context) {
+                                               const HitContext& context, const ChrAttackPower& power) {
     // Only a character another machine drives has an owner elsewhere: the local player's own
     // damage (also offline, where no owner exists) is applied here.
     if (IsOwnedElsewhereType() && !m_character->GetOperatorModeFlag()) {
-        SendDamageToOwner(MakeDamageEvent(m_pendingDamageRowId, context));
+        SendDamageToOwner(MakeDamageEvent(m_pendingDamageRowId, context, power));
         return;
     }
-    ChrDamageActionCtrl::ApplyDamageValues(result, values, context);
+    ChrDamageActionCtrl::ApplyDamageValues(result, values, context, power);
 }
 
 ChrDamageActionCtrl::ProcessingFlags PlayerDamageActionCtrl::ClassifyAttacker(

@@ -55,8 +55,8 @@ public:
 protected:
     // Remotely driven characters of a type with column 3 send the damage to their owner instead
     // of applying it; every other character applies it as the base does.
-    void ApplyDamageValues(DamageResult* result, const ChrDamageValues& values,
-                           const HitContext& context) override;
+    void ApplyDamageValues(DamageResult* result, const ChrDamageValues& values, const HitContext& context,
+                           const ChrAttackPower& power) override;
 
     // Whether this character's type has column 3 set.
     bool IsOwnedElsewhereType() const;

@@ -10,6 +10,7 @@
 #include "Title/Source/Game/Character/Core/ChrEffectRoutines.h"
 #include "Title/Source/Game/Character/Model/EnemyPartsModelCtrl.h"
 #include "Title/Source/Game/Character/Network/ChrPacketWire.h"
+#include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorChrRecord.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
@@ -57,10 +58,16 @@ bool IsDamageType(zk_uint8 type) {
            type == ChrDamagePacketReceiver::kTypeUnsent;
 }
 
-// 29 comes from the target's owner; 28 and 30 reach the target's owner from the attacker's one
-// (the host speaks for hits without an attacking character).
+// A 29 comes from the target's owner (its copies follow what it decided) or from the machine that
+// drives the attacker when the target is driven here (that machine decided the hit on a character
+// it does not drive). 28 and 30 reach the target's owner from the attacker's one (the host speaks
+// for hits without an attacking character).
 bool MaySpeakFor(zk_uint8 type, const ChrDamageEvent& event, NetPeerId sender) {
-    if (type == ChrDamagePacketReceiver::kTypeToAll) return ChrPacketWire::IsSentByOwner(event.target, sender);
+    if (type == ChrDamagePacketReceiver::kTypeToAll) {
+        if (ChrPacketWire::IsSentByOwner(event.target, sender)) return true;
+        return event.attacker != nullptr && ChrPacketWire::IsOwnedHere(event.target) &&
+               ChrPacketWire::IsSentByOwner(event.attacker, sender);
+    }
     if (!ChrPacketWire::IsOwnedHere(event.target)) return false;
     if (event.attacker != nullptr) return ChrPacketWire::IsSentByOwner(event.attacker, sender);
     const NetSessionManager* session = NetGetSessionManager();
@@ -81,10 +88,8 @@ void ReceiveDamage(zk_uint8 type, const zk_uint8* body, zk_size_t size, NetPeerI
     hit.attackPower = &event.power;
     DamageResult result;
     damage->ReceiveResolvedHit(&result, hit);
-    if (result.guardResult == kGuardResultNone) return;
-    HitDamageResult notice;
-    notice.kind = 1;
-    NotifyDamageApplied(notice, event.attacker, event.target);
+    const HitDamageResult notice = DamageNoticeOf(result);
+    if (notice.kind != 0) NotifyDamageApplied(notice, event.attacker, event.target);
 }
 
 void ReceiveParts(const zk_uint8* body, zk_size_t size, NetPeerId sender) {
@@ -116,6 +121,17 @@ void ChrDamagePacketReceiver::OnReceivePacket(zk_uint8 type, const zk_uint8* bod
     if (body == nullptr) return;
     if (IsDamageType(type)) ReceiveDamage(type, body, size, sender);
     if (type == kTypeParts) ReceiveParts(body, size, sender);
+}
+
+HitDamageResult DamageNoticeOf(const DamageResult& result) {
+    HitDamageResult notice;
+    if (result.guardResult == kGuardResultNone) return notice;
+    notice.kind = 1;
+    if (result.damageType != 0) {
+        notice.actionType = ChrDamagePacketReceiver::kNoticeHitReaction;
+        notice.actionValue = result.damageType;
+    }
+    return notice;
 }
 
 void PackDamagePacket(const ChrDamageEvent& event, zk_uint8 (&out)[ChrDamagePacketReceiver::kDamageSize]) {
@@ -161,7 +177,10 @@ bool UnpackDamagePacket(const zk_uint8* body, zk_size_t size, ChrDamageEvent* ou
     // The rows first: a damage that names no row is dropped before any character is looked up.
     if (!DamageSource::FromId(source, event.damageParamId)) return false;
     event.target = ChrPacketWire::FromNetCharacterId(targetId);
-    if (event.target == nullptr) return false;
+    // A character already dead or without hit points takes no more hits.
+    if (event.target == nullptr || !event.target->IsVitalAboveZero()) return false;
+    const ChrStatusRecord* status = event.target->GetStatusRecord();
+    if (status != nullptr && status->GetStatusFlag(ChrStatusFlag::Dead)) return false;
     event.attacker = ChrPacketWire::FromNetCharacterId(attackerId);
     HitContext& c = event.context;
     c.weight = reader.ReadI32LE();

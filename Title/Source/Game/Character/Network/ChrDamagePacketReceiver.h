@@ -3,9 +3,10 @@
 // 30 (as 28) of 188 bytes, and 31, a generated character's part durabilities (9 + 4n bytes, n at
 // most 4). A packet of the wrong size, one whose damage parameter row (and the control row its
 // first word names) is missing, or one from a peer that may not speak for it is dropped before
-// anything changes. A 28 or 30 must name a character driven here and come from its attacker's
-// owner (the session host for a hit without an attacking character); a 29 or 31 from the owner
-// of the character it names.
+// anything changes, as is a hit on a character that is dead or has no hit points left. A 28 or 30
+// must name a character driven here and come from its attacker's owner (the session host for a hit
+// without an attacking character); a 29 from the target's owner, or from the attacker's owner when
+// the target is driven here; a 31 from the owner of the character it names.
 //
 // Damage wire form (little-endian): 0 target id, 4 attacker id (0: none), 8 damage parameter id,
 // 12 the hit's weight, 16 the attack power's words 0-31 (128 bytes), 144 the hit direction, 156
@@ -26,6 +27,7 @@
 #include "Title/Source/Game/Character/Network/ChrPacketReceiver.h"
 
 class CharacterCtrl;
+struct HitDamageResult;
 
 // One hit's damage as the character core hands it to the senders: the damaged character, the
 // attacking character (or none), the damage parameter id, the hit's context and attack power.
@@ -49,13 +51,21 @@ public:
     static constexpr zk_uint32 kMaxPartValues = 4;
     static constexpr zk_size_t kPartsHeadSize = 9;
 
+    // The action type of a notice whose hit played a reaction.
+    static constexpr zk_int32 kNoticeHitReaction = 3;
+
     ChrDamagePacketReceiver();
     void OnReceivePacket(zk_uint8 type, const zk_uint8* body, zk_size_t size, NetPeerId sender) override;
 };
 
 void PackDamagePacket(const ChrDamageEvent& event, zk_uint8 (&out)[ChrDamagePacketReceiver::kDamageSize]);
+// What the AI and enemy generator managers hear of a received hit's applied result: kind 1 when
+// the hit landed (taken, guarded, critical or parried), else 0 (they hear nothing); a reaction
+// played is action type 3 with the damage type as its value.
+HitDamageResult DamageNoticeOf(const DamageResult& result);
 // False for a size other than 188, a damage parameter id whose rows are missing (checked first,
-// before any character is looked up) or a target that is no character. The hit position is
+// before any character is looked up) or a target that is no live character (no hit points left or
+// flagged dead). The hit position is
 // rebuilt from the target's position, the direction, height and distance; both directions arrive
 // normalised.
 bool UnpackDamagePacket(const zk_uint8* body, zk_size_t size, ChrDamageEvent* out, DamageSource* source);

@@ -11,6 +11,7 @@
 #include "Title/Source/Game/Character/Network/ChrPacketWire.h"
 #include "Title/Source/Game/Character/Operator/CharacterOperator.h"
 #include "Title/Source/Game/Character/Operator/ChrNetworkManipulator.h"
+#include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorChrRecord.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
@@ -19,6 +20,13 @@
 namespace ChrDeadPacketReceiverDetail {
 
 constexpr zk_uint8 kTypes[] = {ChrDeadPacketReceiver::kTypeSpecial, ChrDeadPacketReceiver::kTypeNormal};
+
+// The record's death kind of a death-type selector. Only kinds 1 and 2 count as dead, so selectors
+// 0 and 3 take kind 1: a record left alive would be killed, dropped and credited again by every
+// repeat of the notice.
+zk_uint8 DeathKindOfSelector(zk_uint8 selector) {
+    return selector == 2 ? 2 : 1;
+}
 
 }  // namespace ChrDeadPacketReceiverDetail
 
@@ -58,14 +66,25 @@ void ApplyDeathToAbsentGenerator(const ChrAbsentGeneratorDeathNotice& notice) {
     EnemyGeneratorChrRecord* record = notice.record;
     if (record == nullptr || record->GetDeathKind() != 0) return;
     const zk_uint8 selector = static_cast<zk_uint8>((notice.lastByte >> 3) & 3);
-    record->MarkDead(IsDeadTypeRowNonNegative(FindDeadTypeParam(notice.deadTypeParamId)), selector, false);
+    record->MarkDead(IsDeadTypeRowNonNegative(FindDeadTypeParam(notice.deadTypeParamId)),
+                     ChrDeadPacketReceiverDetail::DeathKindOfSelector(selector), false);
     ChrKillCredit::SpawnGeneratorItemPack(*record, false);
     if (ChrKillCredit::MayCreditKill() &&
-        (notice.killer == nullptr || ChrKillCredit::KillerLeavesCredit(*record, notice.killer))) {
+        KillerLeavesCredit(*record, notice.killer)) {
         const Vector4 position = {record->position[0], record->position[1], record->position[2], 1.0f};
         ChrKillCredit::CreditGeneratorKill(*record, selector, position, record->yaw);
     }
     if (notice.killer != nullptr) ChrKillCredit::NotifyKill(notice.killer);
+}
+
+bool KillerLeavesCredit(const EnemyGeneratorChrRecord& record, const CharacterCtrl* killer) {
+    if (killer == nullptr) return true;
+    const EnemyGeneratorCtrl* generator = record.GetGenerator();
+    const zk_uint8 generatorMode = generator != nullptr ? generator->GetModeFlags() : 0;
+    if (generatorMode >= 1 && generatorMode <= 17) return true;
+    const ChrAttributeRecord* state = killer->GetAttributeRecord();
+    const zk_uint8 mode = killer->GetMode();
+    return (state == nullptr || state->lockOnTorchOnUnlit == 0) && mode != 12 && mode != 15;
 }
 
 void PackDeadPacket(const ChrDeathNotice& notice, zk_uint8 (&out)[ChrDeadPacketReceiver::kSize]) {
@@ -81,7 +100,8 @@ void PackDeadPacket(const ChrDeathNotice& notice, zk_uint8 (&out)[ChrDeadPacketR
     ZKUT::StoreLittleEndian32(out + 16, static_cast<zk_uint32>(notice.rowId));
     ZKUT::StoreLittleEndian16(out + 20, static_cast<zk_uint16>(notice.motion));
     out[22] = notice.kind;
-    out[23] = static_cast<zk_uint8>((notice.source & 7) | ((notice.deathKind & 3) << 3));
+    out[23] = static_cast<zk_uint8>((notice.source & 7) | ((notice.deathKind & 3) << 3) |
+                                    ((notice.suppressionFlags & 7) << 5));
 }
 
 bool SendDeadPacket(const ChrDeathNotice& notice) {

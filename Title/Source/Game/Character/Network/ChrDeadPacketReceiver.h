@@ -4,7 +4,8 @@
 // (ApplyDeathToAbsentGenerator). A notice from a peer that does not own the character is dropped.
 //
 // Wire form: 0 dead id, 4 killer id, 8 packed placement, 16 DeadTypeParam id, 20 uint16 death word,
-// 22 death byte, 23 bits (0-2 a value, 3-4 the death-type selector, 5-7 a value).
+// 22 death byte, 23 bits (0-2 the death's source, 3-4 the death-type selector, 5-7 the death events
+// the copies suppress).
 //
 // Installed by the character manager; main thread only; each packet is O(1).
 #pragma once
@@ -37,9 +38,14 @@ struct ChrAbsentGeneratorDeathNotice {
 };
 
 // Nothing when the record is already dead or gone (death kind bits 0 or 1); else it is marked
-// dead, its drop item pack is made at its stored placement, the local player may take the kill's
-// credit and the killer hears of its kill.
+// dead (death kind 2 for selector 2, else 1, so that a repeat finds it gone), its drop item pack
+// is made at its stored placement, the local player may take the kill's credit and the killer
+// hears of its kill.
 void ApplyDeathToAbsentGenerator(const ChrAbsentGeneratorDeathNotice& notice);
+// Whether the kill may be credited to the local player as far as the killer goes: without a
+// killer character, when the generator makes phantoms (its mode 1..17), or when the killer's
+// state-record flag byte is 0 and its mode is neither 12 nor 15.
+bool KillerLeavesCredit(const EnemyGeneratorChrRecord& record, const CharacterCtrl* killer);
 
 // The notice of a locally driven character's death to all peers: 53 when ChrType column 3 of the
 // character is non-zero, else 54. False without a session, a character or when the send fails.

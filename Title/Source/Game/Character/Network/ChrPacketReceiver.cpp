@@ -6,25 +6,38 @@ ChrPacketReceiver::~ChrPacketReceiver() {
     Unregister();
 }
 
+bool ChrPacketReceiver::IsRegistered() const {
+    return m_session != nullptr && m_session == NetGetSessionManager() &&
+           m_sessionStart == NetGetSessionStartCount();
+}
+
 bool ChrPacketReceiver::Register() {
-    if (m_registered) return true;
+    if (IsRegistered()) return true;
+    // Registrations made with an earlier session went with it.
+    m_session = nullptr;
     NetSessionManager* session = NetGetSessionManager();
     if (session == nullptr) return false;
     for (zk_uint32 i = 0; i < m_typeCount; ++i) {
+        // A session installed again may still hold this receiver's earlier registrations.
+        if (session->FindReceiver(m_types[i]) == this) continue;
         if (session->RegisterReceiver(m_types[i], kRegisterMode, this)) continue;
         // All or none: a receiver half registered would see only some of its packets.
-        while (i > 0) session->UnregisterReceiver(m_types[--i]);
+        while (i > 0) {
+            --i;
+            if (session->FindReceiver(m_types[i]) == this) session->UnregisterReceiver(m_types[i]);
+        }
         return false;
     }
-    m_registered = true;
+    m_session = session;
+    m_sessionStart = NetGetSessionStartCount();
     return true;
 }
 
 void ChrPacketReceiver::Unregister() {
-    if (!m_registered) return;
-    m_registered = false;
+    const bool current = IsRegistered();
+    m_session = nullptr;
+    if (!current) return;
     NetSessionManager* session = NetGetSessionManager();
-    if (session == nullptr) return;
     for (zk_uint32 i = 0; i < m_typeCount; ++i)
         if (session->FindReceiver(m_types[i]) == this) session->UnregisterReceiver(m_types[i]);
 }

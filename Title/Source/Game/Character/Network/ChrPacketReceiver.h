@@ -1,13 +1,16 @@
 // What every character packet receiver shares: its table of packet types, registered with the
 // session manager (mode 2) when the receiver is installed and removed when it is removed. A
 // registration that fails part-way removes those already made, so a receiver is registered for
-// all its types or for none.
+// all its types or for none. The receiver remembers the session it registered with: once another
+// session has started, Register registers it again with that one.
 //
 // Main thread only; Register and Unregister are O(types).
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Title/Source/Game/Online/NetPacketReceiver.h"
+
+class NetSessionManager;
 
 class ChrPacketReceiver : public NetPacketReceiver {
 public:
@@ -19,16 +22,21 @@ public:
     ChrPacketReceiver(const ChrPacketReceiver&) = delete;
     ChrPacketReceiver& operator=(const ChrPacketReceiver&) = delete;
 
-    // False without a session manager or when any type is refused (none stays registered).
+    // False without a session manager or when any type is refused (none stays registered); true
+    // at once when already registered with the current session.
     bool Register();
-    // Removes the registrations made; nothing when none are.
+    // Removes the registrations made with the current session; a session that has gone since is
+    // not touched.
     void Unregister();
-    bool IsRegistered() const { return m_registered; }
+    // Whether it is registered with the current session.
+    bool IsRegistered() const;
     // Whether the type is one of the table's.
     bool Handles(zk_uint8 type) const;
 
 private:
     const zk_uint8* m_types;
     zk_uint32 m_typeCount;
-    bool m_registered = false;
+    // The session registered with and its start; null: none.
+    NetSessionManager* m_session = nullptr;
+    zk_uint32 m_sessionStart = 0;
 };

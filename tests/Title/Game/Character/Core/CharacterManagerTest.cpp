@@ -543,6 +543,20 @@ TEST_F(ManagerTest, OnFourWorkersEachThreadUsesTheScratchAllocatorOfItsOwnIndex)
 
 // ---- Life cycle
 
+TEST_F(ManagerTest, ASessionStartedAfterInitializeGetsThePacketReceiversAtTheNextUpdate) {
+    manager.Initialize();
+    NetSessionManager session;
+    NetSetSessionManager(&session);
+    EXPECT_FALSE(manager.GetPacketReceiver(1)->IsRegistered());
+    manager.Update(Frame(0.25f));
+    for (zk_int32 i = 0; i < CharacterManager::kPacketReceiverCount; ++i)
+        EXPECT_TRUE(manager.GetPacketReceiver(i)->IsRegistered()) << i;
+    EXPECT_EQ(session.receivers.size(), 22u);
+    manager.ClearAll();
+    EXPECT_TRUE(session.receivers.empty());
+    NetSetSessionManager(nullptr);
+}
+
 TEST_F(ManagerTest, InitializeCreatesTheStandInsInOrderAndClearAllDestroysThemInReverse) {
     // The packet receivers register with the session: every type of the seven, none refused.
     NetSessionManager session;

@@ -20,6 +20,7 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Damage/ChrDamageAmounts.h"
+#include "Title/Source/Game/Character/Network/ChrDamagePacketReceiver.h"
 #include "Title/Source/Game/Character/Core/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Character/Action/ChrStaminaCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrBreakGaugeCtrl.h"
@@ -40,6 +41,7 @@ using DamageCharacter = ZKTest::DamageTestCharacter;
 // Records what the controller hands to the amounts and the playing.
 class RecordingDamageCtrl : public ChrDamageActionCtrl {
 public:
+    using ChrDamageActionCtrl::MakeDamageEvent;
     std::vector<ReactionDecision> reactions;
 
 protected:
@@ -665,6 +667,34 @@ TEST_F(DamageActionTest, ResolvedHitsCountOnlyFromTheDrivingPeer) {
     ctrl.ReceiveResolvedHit(&result, hit);
     EXPECT_EQ(result.guardResult, kGuardResultTaken);
     EXPECT_EQ(ctrl.reactions.size(), 1u);
+}
+
+TEST_F(DamageActionTest, AProjectilesShooterIsItsNetworkAttackerAndItsResolvedHitCounts) {
+    HitContext context;
+    context.rootOwner = attacker;
+    context.rootCharacter = attacker;
+    ChrAttackPower power;
+    power[ChrAttackPower::kAttack] = 20.0f;
+    const ChrDamageEvent event = ctrl.MakeDamageEvent(kDamageId, context, power);
+    EXPECT_EQ(event.attacker, attacker);
+    EXPECT_TRUE(event.attackerNotOwner);
+    EXPECT_FLOAT_EQ(event.power[ChrAttackPower::kAttack], 20.0f);
+
+    // On receipt the shooter is the source only; a hit that names no character counts too (the
+    // packet's receiver checked its sender).
+    ChrResolvedHit hit;
+    ASSERT_TRUE(DamageSource::FromId(&hit.source, kDamageId));
+    hit.context.attackerCharacter = attacker;
+    hit.attackPower = &power;
+    DamageResult result;
+    ctrl.ReceiveResolvedHit(&result, hit);
+    EXPECT_EQ(result.guardResult, kGuardResultNone) << "a shooter driven here";
+    attacker->op.SetModeFlags(false, false);
+    ctrl.ReceiveResolvedHit(&result, hit);
+    EXPECT_EQ(result.guardResult, kGuardResultTaken);
+    hit.context.attackerCharacter = nullptr;
+    ctrl.ReceiveResolvedHit(&result, hit);
+    EXPECT_EQ(result.guardResult, kGuardResultTaken);
 }
 
 }  // namespace ChrDamageActionCtrlTestDetail

@@ -237,6 +237,13 @@ TEST_F(DeadTest, ForceDeathIgnoresOtherKindsAndEndsFinishedWithoutItemDrop) {
     EXPECT_EQ(services.Count("NotifyDeadEnd"), 1);
 }
 
+TEST_F(DeadTest, TheSentNoticeCarriesTheFirstThreeSuppressedEvents) {
+    Request(D::kEventDeadFlag | D::kEventDeathMask | D::kEventFade);
+    dead.Update(0.0f);
+    ASSERT_TRUE(services.Called("SendDeathNotice"));
+    EXPECT_EQ(services.sent.suppressionFlags, 6);
+}
+
 TEST_F(DeadTest, SpecialModeKeepsOnlyTheMaskAndTheFade) {
     chr->attributes.mode = 18;
     ChrDeadActionCtrl special;

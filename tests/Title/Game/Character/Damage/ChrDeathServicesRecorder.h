@@ -60,6 +60,8 @@ public:
 
     // The first word of each line ("NotifyGeneratorDeath", ...) names the service.
     std::vector<std::string> calls;
+    // The last notice sent to the peers.
+    ChrDeathNotice sent;
     bool generatorManager = true;
     // Characters without an entry answer false.
     bool hasGeneratorEntry = false;
@@ -130,6 +132,7 @@ inline void RecordingChrDeathServices::RecordDeathNotice(const ChrDeathNotice& n
         ChrDeathServicesRecorderDetail::Line("RecordDeathNotice", notice.character, notice.rowId));
 }
 inline void RecordingChrDeathServices::SendDeathNotice(const ChrDeathNotice& notice) {
+    sent = notice;
     calls.push_back(ChrDeathServicesRecorderDetail::Line("SendDeathNotice", notice.character, notice.rowId,
                                                          notice.source));
 }

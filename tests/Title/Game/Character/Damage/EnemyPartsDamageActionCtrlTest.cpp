@@ -131,11 +131,11 @@ TEST_F(PartsDamageTest, TheCharactersOwnHitWearsThePartButRaisesNoReaction) {
     context.bodyPartIndex = 1;
     context.rootOwner = &chr;
     DamageResult result;
-    ctrl.ApplyDamageValues(&result, values, context);
+    ctrl.ApplyDamageValues(&result, values, context, ChrAttackPower());
     EXPECT_EQ(Entry(0)[0], 80);
     EXPECT_EQ(ctrl.GetPendingParts(), 0u);
     context.rootOwner = nullptr;
-    ctrl.ApplyDamageValues(&result, values, context);
+    ctrl.ApplyDamageValues(&result, values, context, ChrAttackPower());
     EXPECT_EQ(Entry(0)[0], 70);
     EXPECT_EQ(ctrl.GetPendingParts(), 0x2u);
 }

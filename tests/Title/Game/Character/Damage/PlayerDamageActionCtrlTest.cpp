@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -336,10 +337,17 @@ TEST(PlayerDamageActionCtrl, OnlyAPlayerLikeCharacterDrivenElsewhereSendsItsDama
         session.sent.clear();
         // The peer that drives the character owns it.
         session.driven = {{2, &c}};
-        ctrl.ApplyDamageValues(&result, values, HitContext());
+        ChrAttackPower power;
+        power[ChrAttackPower::kAttack] = 42.0f;
+        ctrl.ApplyDamageValues(&result, values, HitContext(), power);
         if (k.sent) {
             ASSERT_EQ(session.sent.size(), 1u);
             EXPECT_EQ(session.sent[0].type, 28);
+            // The attack power travels with the damage (words from byte 16).
+            zk_float32 attack = 0.0f;
+            const zk_uint8* word = session.sent[0].body.data() + 16 + 4 * ChrAttackPower::kAttack;
+            std::memcpy(&attack, word, sizeof(attack));
+            EXPECT_FLOAT_EQ(attack, 42.0f);
             EXPECT_EQ(c.GetVitalValue(), 100) << "not applied here";
             EXPECT_EQ(session.sent[0].body.size(), 188u);
         } else {

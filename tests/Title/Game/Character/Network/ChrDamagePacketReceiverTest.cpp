@@ -1,6 +1,7 @@
 // The damage packets: the 188-byte form and its round trip (the hit position rebuilt from an
-// unsigned distance), who may send 28, 29 and 30 (30 as 28), drops before any character is looked
-// up, the senders, and the damage-parts packet's size rule and its generator path.
+// unsigned distance), who may send 28, 29 and 30 (30 as 28), projectile hits and hits without an
+// attacker, the drops (unknown rows, dead targets), the managers' notice, the senders, and the
+// damage-parts packet's size rule and its generator path.
 #include "Title/Source/Game/Character/Network/ChrDamagePacketReceiver.h"
 
 #include <cmath>
@@ -9,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "Fixtures/ChrDamageTestCharacter.h"
-#include "Fixtures/ChrPacketBuilders.h"
+#include "Fixtures/ChrPacketWriter.h"
 #include "Title/Game/World/Hit/HitTestSupport.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorChrRecord.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
@@ -50,13 +51,13 @@ protected:
         NetSetSessionManager(nullptr);
         HitWorldTest::TearDown();
     }
-    ZKTest::ChrPacketBody Hit(zk_int32 damageId = kDamageId) {
-        ZKTest::ChrPacketBody body = ZKTest::ChrDamagePacket(kDefenderId, kAttackerId, damageId);
+    ChrPacketWriter::Body Hit(zk_int32 damageId = kDamageId) {
+        ChrPacketWriter::Body body = ChrPacketWriter::Damage(kDefenderId, kAttackerId, damageId);
         body.F32(16 + 4 * ChrAttackPower::kDirect, 30.0f).F32(144 + 8, 1.0f).F32(156 + 8, -1.0f);
         return body;
     }
     // Whether the packet took hit points off the defender (which is then healed again).
-    bool Damages(zk_uint8 type, const ZKTest::ChrPacketBody& body, NetPeerId sender = kAttackerOwner) {
+    bool Damages(zk_uint8 type, const ChrPacketWriter::Body& body, NetPeerId sender = kAttackerOwner) {
         receiver.OnReceivePacket(type, body.data(), body.size(), sender);
         const bool hit = defender->GetVitalValue() < 100;
         defender->Reset(nullptr, 0);
@@ -75,31 +76,61 @@ TEST_F(DamagePacketTest, ThirtyActsAsTwentyEightFromTheAttackersOwnerOnly) {
     EXPECT_TRUE(Damages(30, Hit()));
     EXPECT_FALSE(Damages(28, Hit(), 3));
     EXPECT_FALSE(Damages(30, Hit(), 3));
-    // A 29 comes from the damaged character's owner, not the attacker's.
-    EXPECT_FALSE(Damages(29, Hit()));
     // A 28 is for the owner: a copy driven elsewhere takes none.
     session.driven = {{3, defender}, {kAttackerOwner, attacker}};
     EXPECT_FALSE(Damages(28, Hit()));
 }
 
+TEST_F(DamagePacketTest, TwentyNineComesFromTheTargetsOwnerOrFromTheAttackersOwnerToTheTargetsOwner) {
+    // The attacker's machine decided a hit on a character driven here.
+    EXPECT_TRUE(Damages(29, Hit()));
+    EXPECT_FALSE(Damages(29, Hit(), 3));
+    // A copy driven elsewhere follows its owner, not the attacker's machine.
+    session.driven = {{3, defender}, {kAttackerOwner, attacker}};
+    EXPECT_TRUE(Damages(29, Hit(), 3));
+    EXPECT_FALSE(Damages(29, Hit()));
+}
+
+TEST_F(DamagePacketTest, AProjectileHitAndAHitWithoutAttackerFromTheHostTakeHitPoints) {
+    // Bit 2: the shooter is the hit's source, not its owner.
+    ChrPacketWriter::Body projectile = Hit();
+    projectile.U8(182, 0x04);
+    EXPECT_TRUE(Damages(28, projectile));
+    EXPECT_TRUE(Damages(29, projectile));
+    ChrPacketWriter::Body trap = Hit();
+    trap.I32(4, 0);
+    EXPECT_TRUE(Damages(28, trap, session.hostPeer));
+    EXPECT_FALSE(Damages(28, trap, kAttackerOwner));
+}
+
+TEST_F(DamagePacketTest, ADeadTargetOrOneWithoutHitPointsTakesNoHit) {
+    ChrDamageEvent event;
+    DamageSource source;
+    defender->status.SetStatusFlag(ChrStatusFlag::Dead, true);
+    EXPECT_FALSE(UnpackDamagePacket(Hit().data(), 188, &event, &source));
+    EXPECT_FALSE(Damages(28, Hit()));
+    defender->GetGaugeRecord()->hitPoints = 0;
+    EXPECT_FALSE(UnpackDamagePacket(Hit().data(), 188, &event, &source));
+    defender->GetGaugeRecord()->hitPoints = 1;
+    EXPECT_TRUE(UnpackDamagePacket(Hit().data(), 188, &event, &source));
+}
+
 TEST_F(DamagePacketTest, WrongSizesUnknownRowsAndUnknownTargetsAreDropped) {
     for (zk_size_t size : {0u, 187u, 189u}) {
-        ZKTest::ChrPacketBody body = Hit();
+        ChrPacketWriter::Body body = Hit();
         body.bytes.resize(size);
         EXPECT_FALSE(Damages(28, body)) << size;
     }
     EXPECT_FALSE(Damages(28, Hit(kDamageId + 1)));
-    ZKTest::ChrPacketBody unknown = Hit();
+    ChrPacketWriter::Body unknown = Hit();
     unknown.I32(0, 99);
     EXPECT_FALSE(Damages(28, unknown));
     EXPECT_FALSE(Damages(31, Hit()));
 }
 
-TEST_F(DamagePacketTest, ADamageIdWithoutARowIsDroppedBeforeAnyCharacterIsLookedUp) {
+TEST_F(DamagePacketTest, ADamageIdWithoutARowIsDroppedAndLeavesTheEventAlone) {
     ChrDamageEvent event;
     DamageSource source;
-    // The online-id table gone: a look-up of the target would find nothing either way, so the
-    // answer for the known id shows the order.
     ASSERT_TRUE(UnpackDamagePacket(Hit().data(), 188, &event, &source));
     EXPECT_EQ(event.target, defender);
     EXPECT_EQ(source.controlRowId, kControlId);
@@ -170,6 +201,25 @@ TEST_F(DamagePacketTest, TheEventRoundTripsAndADistanceOfFourHundredMetresStaysP
     EXPECT_EQ(back.context.rootCharacter, nullptr);
 }
 
+TEST(DamageNotice, TheManagersHearOfAHitThatLandedWithTheReactionItPlayed) {
+    struct Case {
+        zk_uint8 guardResult;
+        zk_uint8 damageType;
+        zk_int32 kind;
+        zk_int32 actionType;
+    } cases[] = {{kGuardResultNone, 3, 0, 0}, {kGuardResultTaken, 3, 1, 3}, {kGuardResultGuarded, 0, 1, 0},
+                 {kGuardResultParried, 13, 1, 3}};
+    for (const Case& k : cases) {
+        DamageResult result;
+        result.guardResult = k.guardResult;
+        result.damageType = k.damageType;
+        const HitDamageResult notice = DamageNoticeOf(result);
+        EXPECT_EQ(notice.kind, k.kind) << int(k.guardResult);
+        EXPECT_EQ(notice.actionType, k.actionType) << int(k.guardResult);
+        EXPECT_EQ(notice.actionValue, k.actionType != 0 ? k.damageType : 0) << int(k.guardResult);
+    }
+}
+
 TEST_F(DamagePacketTest, TheSendersNeedASessionAndToOwnerAnOwnerElsewhere) {
     ChrDamageEvent event;
     event.target = defender;
@@ -207,14 +257,14 @@ TEST_F(DamagePacketTest, PartsOfAnAbsentCharacterMarkItsGeneratorOnlyInTheNinePl
     } cases[] = {{{5, 0, 3, -1}, 0, 0x0A}, {{0}, 1, 0}, {{0, 0, 0, 0, 0}, 0, 0}, {{1, 0}, 0, 0x02}};
     for (const Case& k : cases) {
         record.destroyedParts = 0;
-        ZKTest::ChrPacketBody body = ZKTest::ChrDamagePartsPacket(0, 40, k.values);
+        ChrPacketWriter::Body body = ChrPacketWriter::DamageParts(0, 40, k.values);
         body.bytes.resize(body.size() + k.extra);
         receiver.OnReceivePacket(31, body.data(), body.size(), kAttackerOwner);
         EXPECT_EQ(record.destroyedParts, k.destroyed) << k.values.size() << " " << k.extra;
     }
     // An enemy owned here takes no word from elsewhere.
     enemies.entries[0].ownedHere = true;
-    ZKTest::ChrPacketBody body = ZKTest::ChrDamagePartsPacket(0, 40, {0});
+    ChrPacketWriter::Body body = ChrPacketWriter::DamageParts(0, 40, {0});
     receiver.OnReceivePacket(31, body.data(), body.size(), kAttackerOwner);
     EXPECT_EQ(record.destroyedParts, 0x02);
     registry.enemies = nullptr;

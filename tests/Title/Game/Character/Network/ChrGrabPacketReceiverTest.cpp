@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "Fixtures/ChrDamageTestCharacter.h"
-#include "Fixtures/ChrPacketBuilders.h"
+#include "Fixtures/ChrPacketWriter.h"
 #include "Fixtures/ChrParamWriter.h"
 #include "Title/Game/Character/Action/ChrThrowStandInControl.h"
 #include "Title/Game/World/EntityHandleTestSupport.h"
@@ -62,13 +62,13 @@ protected:
         return c;
     }
     // A record of grab 90 with both sides turned, facing each other 2 m apart.
-    ZKTest::ChrPacketBody Record(zk_uint32 entries = 0) {
-        ZKTest::ChrPacketBody body = ZKTest::ChrGrabPacket(kGrabberId, kGrabbedId, entries);
+    ChrPacketWriter::Body Record(zk_uint32 entries = 0) {
+        ChrPacketWriter::Body body = ChrPacketWriter::Grab(kGrabberId, kGrabbedId, entries);
         body.I32(8, 90).I32(12, kGrabId).I32(16, G::kStateTurned).I32(20, G::kStateTurned);
         body.Placement(28, 0, 0, 0, 0).Placement(36, 0, 0, 64, 32767);
         return body;
     }
-    zk_int32 Receive(zk_uint8 type, const ZKTest::ChrPacketBody& body, NetPeerId sender = kOwner) {
+    zk_int32 Receive(zk_uint8 type, const ChrPacketWriter::Body& body, NetPeerId sender = kOwner) {
         receiver.OnReceivePacket(type, body.data(), body.size(), sender);
         const zk_int32 count = sync->GetCount();
         sync->Reset();
@@ -87,7 +87,7 @@ protected:
 TEST_F(GrabPacketTest, OnlySizesOfFortyFourPlusWholeEntriesUpToThreeArePaired) {
     for (zk_uint32 entries = 0; entries <= 3; ++entries) EXPECT_EQ(Receive(50, Record(entries)), 1) << entries;
     for (zk_size_t size : {0u, 43u, 45u, 111u, 113u, 249u, 316u}) {
-        ZKTest::ChrPacketBody body = Record(4);
+        ChrPacketWriter::Body body = Record(4);
         body.bytes.resize(size);
         EXPECT_EQ(Receive(50, body), 0) << size;
     }
@@ -96,7 +96,7 @@ TEST_F(GrabPacketTest, OnlySizesOfFortyFourPlusWholeEntriesUpToThreeArePaired) {
 
 TEST_F(GrabPacketTest, OnlyTheGrabbingCharactersOwnerStartsAGrabOfKnownCharacters) {
     EXPECT_EQ(Receive(50, Record(), 3), 0);
-    ZKTest::ChrPacketBody unknown = Record();
+    ChrPacketWriter::Body unknown = Record();
     unknown.I32(4, -9);
     EXPECT_EQ(Receive(50, unknown), 0);
     // The grabbed side's owner does not speak for the grabbing one.
@@ -106,7 +106,7 @@ TEST_F(GrabPacketTest, OnlyTheGrabbingCharactersOwnerStartsAGrabOfKnownCharacter
 
 TEST_F(GrabPacketTest, AnEntryValueThatIsNotFiniteDropsTheRecord) {
     for (zk_float32 bad : {std::numeric_limits<zk_float32>::quiet_NaN(), std::numeric_limits<zk_float32>::infinity()}) {
-        ZKTest::ChrPacketBody body = Record(2);
+        ChrPacketWriter::Body body = Record(2);
         body.F32(44 + 68 + 4 + 4 * 12, bad);
         EXPECT_EQ(Receive(50, body), 0);
     }

@@ -59,6 +59,23 @@ TEST_F(ChrPacketReceiverTest, LeavesAnotherReceiversTypesAlone) {
     EXPECT_TRUE(session.receivers.empty());
 }
 
+TEST_F(ChrPacketReceiverTest, ASessionStartedLaterGetsTheReceiverAgain) {
+    Receiver receiver;
+    ASSERT_TRUE(receiver.Register());
+    NetSessionManager later;
+    NetSetSessionManager(&later);
+    EXPECT_FALSE(receiver.IsRegistered());
+    ASSERT_TRUE(receiver.Register());
+    EXPECT_EQ(later.FindReceiver(28), &receiver);
+    // The first session is installed again: its old registrations are kept, not refused.
+    NetSetSessionManager(&session);
+    ASSERT_TRUE(receiver.Register());
+    receiver.Unregister();
+    EXPECT_TRUE(session.receivers.empty());
+    // The later session's registrations are its own, gone with it.
+    EXPECT_EQ(later.receivers.size(), 3u);
+}
+
 TEST(ChrPacketReceiverOffline, RegistersNothingWithoutASession) {
     NetSetSessionManager(nullptr);
     Receiver receiver;
