@@ -138,16 +138,19 @@ void ChrEquipPacketReceiver::ApplyToNamedCharacter(zk_uint8 type, const zk_uint8
         case kTypeSlotSelection:
             equip->SetSlotSelection(body[4], body[5], 1);
             return;
-        case kTypeSlotItem: {
-            const zk_int32 slot = body[8];
-            EquipSet* set = equip->GetSet();
-            if (slot < kEquipSlotCount && set != nullptr) set->SetSlotItemById(slot, D::ReadI32(body + 4), 1);
+        case kTypeSlotItem:
+            ApplyOverride(equip, body[8], D::ReadI32(body + 4));
             return;
-        }
         default:
             equip->ApplyExtendedRecord(body + 4, size - 4);
             return;
     }
+}
+
+bool ChrEquipPacketReceiver::ApplyOverride(EquipData* equip, zk_int32 hand, zk_int32 weaponId) {
+    if (equip == nullptr || (hand != 0 && hand != 1) || weaponId < -1) return false;
+    equip->SetOverrideWeapon(hand, weaponId);
+    return true;
 }
 
 void ChrEquipPacketReceiver::ApplyToSendersPlayer(zk_uint8 type, const zk_uint8* body, NetPeerId sender) {
@@ -192,12 +195,12 @@ bool SendSlotSelection(const CharacterCtrl* character, zk_int32 slot, zk_int32 v
                                                                   ChrEquipPacketReceiver::kGhostKindSlotSelection);
 }
 
-bool SendSlotItem(const CharacterCtrl* character, zk_int32 slot, zk_int32 itemId) {
+bool SendSlotItem(const CharacterCtrl* character, zk_int32 hand, zk_int32 weaponId) {
     namespace D = ChrEquipPacketReceiverDetail;
     zk_uint8 payload[ChrEquipPacketReceiver::kSlotItemSize] = {};
     D::WriteI32(payload, ChrPacketWire::ToNetCharacterId(character));
-    D::WriteI32(payload + 4, itemId);
-    payload[8] = static_cast<zk_uint8>(slot);
+    D::WriteI32(payload + 4, weaponId);
+    payload[8] = static_cast<zk_uint8>(hand);
     return D::SendCharacterPacket(character, ChrEquipPacketReceiver::kTypeSlotItem, payload, sizeof(payload),
                                   ChrEquipPacketReceiver::kGhostKindSlotItem);
 }

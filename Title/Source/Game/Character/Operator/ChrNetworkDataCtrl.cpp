@@ -860,15 +860,9 @@ bool ChrNetworkDataCtrl::ApplyEquipPair(const zk_uint8* data, zk_size_t size) {
 
 bool ChrNetworkDataCtrl::ApplyEquipSlot(const zk_uint8* data, zk_size_t size) {
     if (m_owner == nullptr || data == nullptr || size < 9 || size > 12) return false;
-    EquipData* equip = m_owner->GetEquipData();
-    EquipSet* set = equip != nullptr ? equip->GetSet() : nullptr;
-    if (set == nullptr) return false;
     ZKUT::ZKSpanReader reader(data, size);
     reader.Skip(4);
-    const zk_int32 paramId = reader.ReadI32LE();
-    const zk_uint8 slot = reader.ReadU8();
-    // -1 empties the slot; below that no id names anything.
-    if (reader.HasFailed() || slot >= EquipData::kSlotCount || paramId < -1) return false;
-    set->SetSlotItemById(slot, paramId, paramId > 0 ? 1 : 0);
-    return true;
+    const zk_int32 weaponId = reader.ReadI32LE();
+    const zk_uint8 hand = reader.ReadU8();
+    return !reader.HasFailed() && ChrEquipPacketReceiver::ApplyOverride(m_owner->GetEquipData(), hand, weaponId);
 }
