@@ -72,6 +72,14 @@ Message Action(const CharacterCtrl* owner, zk_uint8 id, zk_size_t size) {
     return m;
 }
 
+// The index a short packet (56, 65) names the character by: it carries one byte, so a character
+// whose index does not fit cannot be named (-1), rather than naming whoever has the low byte.
+constexpr zk_int32 kMaxShortIndex = 255;
+zk_int32 ShortIndexOf(const CharacterCtrl* owner) {
+    const zk_int32 index = ChrNetworkDataCtrl::GetNetworkIndex(owner);
+    return index <= kMaxShortIndex ? index : -1;
+}
+
 // Type 56: the network index, the message id; 2, 3, 4, 8 or 12 bytes.
 Message ShortAction(zk_int32 index, zk_uint8 id, zk_size_t size) {
     Message m;
@@ -599,7 +607,7 @@ void ChrNetworkDataCtrl::SendCharacterActions() {
     if (m_owner == nullptr || m_owner->GetStatusRecord() == nullptr ||
         m_owner->GetMotionStateRecord() == nullptr)
         return;
-    const zk_int32 index = GetNetworkIndex(m_owner);
+    const zk_int32 index = ChrNetworkDataCtrlDetail::ShortIndexOf(m_owner);
     if (index < 0) return;
     SendCharacterAttack();
     SendCharacterRequests();
@@ -617,7 +625,7 @@ void ChrNetworkDataCtrl::SendCharacterAttack() {
     namespace D = ChrNetworkDataCtrlDetail;
     const ChrStatusRecord* status = m_owner->GetStatusRecord();
     const ChrMotionStateRecord* motion = m_owner->GetMotionStateRecord();
-    const zk_int32 index = GetNetworkIndex(m_owner);
+    const zk_int32 index = ChrNetworkDataCtrlDetail::ShortIndexOf(m_owner);
     const zk_int32 current = status->attackRequestKind;
     // The first number seen is kept until it is sent, so an attack requested one frame and noticed
     // the next is reported with the number it was started with.
@@ -644,7 +652,7 @@ void ChrNetworkDataCtrl::SendCharacterAttack() {
 
 void ChrNetworkDataCtrl::SendCharacterRequests() {
     namespace D = ChrNetworkDataCtrlDetail;
-    const zk_int32 index = GetNetworkIndex(m_owner);
+    const zk_int32 index = ChrNetworkDataCtrlDetail::ShortIndexOf(m_owner);
     for (zk_int32 i = 0; i < 4; ++i)
         if (D::Group2(m_owner, 23 + i))
             D::SendShort(m_owner, D::ShortAction(index, static_cast<zk_uint8>(5 + i), 2));
@@ -654,7 +662,7 @@ void ChrNetworkDataCtrl::SendCharacterRequests() {
 void ChrNetworkDataCtrl::SendCharacterMovement() {
     namespace D = ChrNetworkDataCtrlDetail;
     const ChrMotionStateRecord* motion = m_owner->GetMotionStateRecord();
-    const zk_int32 index = GetNetworkIndex(m_owner);
+    const zk_int32 index = ChrNetworkDataCtrlDetail::ShortIndexOf(m_owner);
     zk_int32 id = -1;
     if (D::Entered(motion, kNodeSlotStep)) {
         id = 11;
@@ -676,7 +684,7 @@ void ChrNetworkDataCtrl::SendActionId(zk_uint8 id) {
 }
 
 void ChrNetworkDataCtrl::SendShortActionId(zk_uint8 id) {
-    const zk_int32 index = GetNetworkIndex(m_owner);
+    const zk_int32 index = ChrNetworkDataCtrlDetail::ShortIndexOf(m_owner);
     if (index < 0) return;
     ChrNetworkDataCtrlDetail::SendShort(m_owner, ChrNetworkDataCtrlDetail::ShortAction(index, id, 2));
 }
@@ -692,16 +700,17 @@ void ChrNetworkDataCtrl::SendLockTarget(const CharacterCtrl* target) {
         ChrPacketSender::SendLockTargetPacket(m_owner, m.bytes, ChrLockOnPacketReceiver::kTypePlayer);
         return;
     }
+    // The whole index: the field is a word, and the receiver compares the whole index.
     const zk_int32 index = GetNetworkIndex(m_owner);
     if (index < 0) return;
-    m.U8(0, static_cast<zk_uint32>(index));
+    m.I32(0, index);
     m.I32(4, NetCharacterToId(target));
     ChrPacketSender::SendLockTargetPacket(m_owner, m.bytes, ChrLockOnPacketReceiver::kTypeCharacter);
 }
 
 void ChrNetworkDataCtrl::SendWeaponSlot(zk_int32 slot, zk_int32 flag) {
     if (!IsLocallyDriven()) return;
-    const zk_int32 index = GetNetworkIndex(m_owner);
+    const zk_int32 index = ChrNetworkDataCtrlDetail::ShortIndexOf(m_owner);
     if (index < 0) return;
     const zk_uint8 bytes[2] = {static_cast<zk_uint8>(index),
                                static_cast<zk_uint8>(((flag << 3) & 8) | (slot & 7))};
@@ -745,7 +754,7 @@ void ChrNetworkDataCtrl::SendTargetAction(const CharacterCtrl* target, zk_int32 
         D::Send(m_owner, m);
         return;
     }
-    const zk_int32 index = GetNetworkIndex(m_owner);
+    const zk_int32 index = ChrNetworkDataCtrlDetail::ShortIndexOf(m_owner);
     if (index < 0) return;
     D::Message m = D::ShortAction(index, 14, 12);
     m.U8(2, static_cast<zk_uint32>(word));
@@ -766,7 +775,7 @@ void ChrNetworkDataCtrl::SendLadderEnter(const GameEntityHandle& ladder, zk_uint
         D::Send(m_owner, m);
         return;
     }
-    const zk_int32 index = GetNetworkIndex(m_owner);
+    const zk_int32 index = ChrNetworkDataCtrlDetail::ShortIndexOf(m_owner);
     if (index < 0) return;
     D::Message m = D::ShortAction(index, 15, 8);
     m.U8(2, side == 0 ? 1u : 0u);
@@ -784,7 +793,7 @@ void ChrNetworkDataCtrl::SendLadderExit() {
         D::Send(m_owner, m);
         return;
     }
-    const zk_int32 index = GetNetworkIndex(m_owner);
+    const zk_int32 index = ChrNetworkDataCtrlDetail::ShortIndexOf(m_owner);
     if (index < 0) return;
     D::Message m = D::ShortAction(index, 16, 4);
     m.U8(2, end);
@@ -799,7 +808,7 @@ void ChrNetworkDataCtrl::SendLadderSide(bool flag) {
         D::Send(m_owner, D::Action(m_owner, flag ? 2 : 3, 8));
         return;
     }
-    const zk_int32 index = GetNetworkIndex(m_owner);
+    const zk_int32 index = ChrNetworkDataCtrlDetail::ShortIndexOf(m_owner);
     if (index >= 0) D::SendShort(m_owner, D::ShortAction(index, flag ? 17 : 18, 2));
 }
 

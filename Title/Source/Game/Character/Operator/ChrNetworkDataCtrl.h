@@ -189,7 +189,8 @@ public:
     bool IsLockTargetRequested() const { return m_lockTargetRequested != 0; }
     zk_int32 GetLockTargetValue() const { return m_lockTargetValue; }
 
-    // The header index of type-56 messages: the placement id shifted right by 22, -1 for none.
+    // The network index: the placement id shifted right by 22, -1 for none. The one-byte header of
+    // the short packets (56, 65) carries it only up to 255; above that they are not sent.
     static zk_int32 GetNetworkIndex(const CharacterCtrl* character);
 
 private:

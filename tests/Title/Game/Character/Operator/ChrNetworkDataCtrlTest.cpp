@@ -693,6 +693,31 @@ TEST_F(NetworkDataTest, OneOffNoticesAndWhoSendsThem) {
     EXPECT_TRUE(world.session.sent.empty());
 }
 
+// The short packets carry the network index in one byte: a character whose index does not fit
+// sends none of them (its low byte would name another character); the lock-on word carries it all.
+TEST_F(NetworkDataTest, AnIndexAboveOneByteSendsNoShortPacketAndTheWholeIndexInTheLockOn) {
+    Build(kEnemy);
+    NetCharacter target(kEnemy, ZKKR::GetDefaultHeap(), 9);
+    world.AddOnlineId(&target, -77);
+    for (const zk_uint32 index : {255u, 256u + 5u}) {
+        SCOPED_TRACE(index);
+        world.session.sent.clear();
+        character->SetPlacement(static_cast<zk_int32>((index << 22) | 0x0102u));
+        ASSERT_EQ(ChrNetworkDataCtrl::GetNetworkIndex(character.get()), static_cast<zk_int32>(index));
+        const bool fits = index <= 255;
+        data->SendWeaponSlot(1, 0);
+        EXPECT_EQ(world.Sent(ChrEquipPacketReceiver::kTypeEnemyState).size(), fits ? 1u : 0u);
+        data->SendShortActionId(40);
+        data->SendTargetAction(&target, 1, 2, 3);
+        SetNode(kNodeSlotStep, true);
+        EXPECT_EQ(Step(ChrMotionPacketReceiver::kTypeEnemyEvent).size(), fits ? 3u : 0u);
+        data->SendLockTarget(&target);
+        const std::vector<Bytes> lock = world.Sent(ChrLockOnPacketReceiver::kTypeCharacter);
+        ASSERT_EQ(lock.size(), 1u);
+        EXPECT_EQ(I32At(lock[0], 0), static_cast<zk_int32>(index));
+    }
+}
+
 TEST_F(NetworkDataTest, ReceivedLockOnAndStatusNotices) {
     Build(kRemotePlayer, 0);
     NetCharacter target(kEnemy, ZKKR::GetDefaultHeap(), 9);
