@@ -7,8 +7,6 @@
 #include "ClassLibrary/Core/Util/ZKSpanReader.h"
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Source/Game/Character/Core/PlayerCtrl.h"
-#include "Title/Source/Game/Character/Core/PlayerGameData.h"
 #include "Title/Source/Game/Character/Operator/CharacterOperator.h"
 #include "Title/Source/Game/Character/Damage/ChrDamageActionCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrGameParamCalculator.h"
@@ -23,6 +21,7 @@
 #include "Title/Source/Game/Character/Network/ChrEquipPacketReceiver.h"
 #include "Title/Source/Game/Character/Network/ChrLockOnPacketReceiver.h"
 #include "Title/Source/Game/Character/Network/ChrMotionPacketReceiver.h"
+#include "Title/Source/Game/Character/Network/ChrStatusPacketReceiver.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 
@@ -845,9 +844,7 @@ void ChrNetworkDataCtrl::ReceiveStatus(zk_int32 value) {
     const NetPlayerManager* players = NetGetPlayerManager();
     zk_uint16 index = 0;
     const bool local = m_owner != nullptr && players != nullptr && players->GetPlayerIndex(m_owner, &index);
-    PlayerCtrl* player = local ? PlayerCtrl::CastFrom(m_owner) : nullptr;
-    if (PlayerGameData* data = player != nullptr ? player->GetGameData() : nullptr)
-        data->SetSyncedStatusByte(static_cast<zk_uint8>(value & 0xFF));
+    if (local) ChrStatusPacketReceiver::ApplyStatusByte(m_owner, value);
 }
 
 bool ChrNetworkDataCtrl::ApplyEquipByte(const zk_uint8* data, zk_size_t size) {
