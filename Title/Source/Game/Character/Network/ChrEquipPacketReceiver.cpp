@@ -19,20 +19,20 @@
 
 namespace ChrEquipPacketReceiverDetail {
 
-// How one slot packet of the sender's own player maps onto its equipment: the first slot of the
-// group, how many slots it has (a 3-bit index can name more), its item type and which small
+// How one slot packet of the sender's own player maps onto its equipment: the slot of an index of
+// the group, how many slots it has (a 3-bit index can name more), its item type and which small
 // values it carries.
 struct SlotGroup {
-    zk_int32 firstSlot;
+    zk_int32 (*slotOf)(zk_int32 index);
     zk_int32 count;
     zk_uint8 itemType;
     bool valueA;
     bool valueB;
 };
 
-constexpr SlotGroup kGroup0{kEquipSlotWeapons, 6, kEquipItemTypeWeapon, true, true};
-constexpr SlotGroup kGroup6{kEquipSlotArmour, 4, kEquipItemTypeProtector, true, false};
-constexpr SlotGroup kGroup16{kEquipSlotRings, 4, kEquipItemTypeRing, false, false};
+constexpr SlotGroup kGroup0{EquipSlotOfGroup0, 6, kEquipItemTypeWeapon, true, true};
+constexpr SlotGroup kGroup6{EquipSlotOfGroup6, 4, kEquipItemTypeProtector, true, false};
+constexpr SlotGroup kGroup16{EquipSlotOfGroup16, 4, kEquipItemTypeRing, false, false};
 
 zk_int32 ReadI32(const zk_uint8* at) {
     return static_cast<zk_int32>(ZKUT::LoadLittleEndian32(at));
@@ -132,7 +132,7 @@ void ChrEquipPacketReceiver::ApplyToNamedCharacter(zk_uint8 type, const zk_uint8
     switch (type) {
         case kTypeHoldStyle: {
             const zk_int32 style = body[4];
-            if (style <= kMaxHoldStyle && style != equip->GetHoldStyle()) equip->ChangeHoldStyle(style);
+            if (style <= kMaxHoldStyle && style != equip->GetHoldStyle()) equip->SetHoldStyle(style);
             return;
         }
         case kTypeSlotSelection:
@@ -168,7 +168,7 @@ void ChrEquipPacketReceiver::ApplyToSendersPlayer(zk_uint8 type, const zk_uint8*
     if (group.valueA) entry.level = static_cast<zk_uint8>(body[5] & 0xF);
     if (group.valueB) entry.attribute = static_cast<zk_uint8>(body[5] >> 4);
     entry.durability = (body[4] & 8) != 0 ? 0.0f : -1.0f;
-    set->SetSlotItem(group.firstSlot + index, entry);
+    set->SetSlotItem(group.slotOf(index), entry);
 }
 
 void ChrEquipPacketReceiver::ApplyEnemyState(const zk_uint8* body, NetPeerId sender) {
