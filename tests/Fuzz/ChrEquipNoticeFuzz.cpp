@@ -1,8 +1,8 @@
 // Hands arbitrary bytes, at every length up to the input's, to a character's network data as the
 // bodies of the three equipment notices of a peer. A body is applied only when it is whole and no
-// longer than its packet (5 to 8, 6 to 8 and 9 to 12 bytes) and, for a slot notice, only with a
-// slot and a parameter id in range; anything else is dropped and changes nothing. Nothing crashes
-// or reads outside the body.
+// longer than its packet (5 to 8, 6 to 8 and 9 to 12 bytes) and, for an override notice, only with
+// a hand (0 or 1) and a weapon id from -1 up; anything else is dropped and changes nothing. Nothing
+// crashes or reads outside the body.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size > 64) return 0;
     ChrNetworkTestSupport::NetCharacter character(2);
     ChrAsmCtrl appearance;
-    const EquipSet& set = appearance.GetEquipSet();
+    const EquipData& equip = appearance.GetEquipData();
     character.SetEquipData(&appearance.GetEquipData());
     character.SetAppearance(&appearance);
     ChrNetworkDataCtrl network;
@@ -34,8 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         bool expected = p != nullptr && length >= 9 && length <= 12;
         if (expected) {
             const zk_int32 id = static_cast<zk_int32>(ZKUT::LoadLittleEndian32(p + 4));
-            expected = p[8] < EquipData::kSlotCount && id >= -1;
-            if (slotApplied && set.GetMirrorId(p[8]) != id) std::abort();
+            expected = p[8] <= 1 && id >= -1;
+            if (slotApplied && equip.GetOverrideWeaponId(p[8]) != id) std::abort();
         }
         if (slotApplied != expected) std::abort();
     }

@@ -293,7 +293,6 @@ void PlayerEquipBrokenActionCtrl::ApplyPendingRepairs(EquipData* equip) {
 
 void PlayerEquipBrokenActionCtrl::PlayBreakEvents(EquipData* equip) {
     namespace D = PlayerEquipBrokenActionCtrlDetail;
-    if (equip->breakEvents.empty()) return;
     const EquipData::BreakEvent* heaviest = nullptr;
     zk_int32 heaviestWeight = -1;
     for (EquipData::BreakEvent& event : equip->breakEvents) {
@@ -323,8 +322,10 @@ void PlayerEquipBrokenActionCtrl::PlayBreakEvents(EquipData* equip) {
         PlayCharacterSound(m_character, D::kBreakSoundKind, D::kBreakSoundIndex[soundClass], position);
         m_lastBreakSound = D::kBreakSoundIndex[soundClass];
     }
-    // The equipment's published durability events go to the other players, which apply them.
-    ChrPacketSender::SendExtendedEquipRecord(equip->GetPublishedEvents(), m_character);
+    // The equipment's durability events of the frame go to the other players, which apply them:
+    // only a frame that has some sends.
+    if (!equip->GetPublishedEvents().empty())
+        ChrPacketSender::SendExtendedEquipRecord(equip->GetPublishedEvents(), m_character);
 }
 
 // ---- Queries

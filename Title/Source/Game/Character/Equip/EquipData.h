@@ -154,9 +154,8 @@ public:
 
     // ---- Hands and weapons
     zk_int32 GetHoldStyle() const { return m_holdStyle; }
-    void SetHoldStyle(zk_int32 style) { m_holdStyle = style; }
     // Stores the hold style, marks the set dirty and raises the weapons-changed flag.
-    void ChangeHoldStyle(zk_int32 style);
+    void SetHoldStyle(zk_int32 style);
     // Hand 0 left, 1 right; 0 for another hand.
     zk_int32 GetCurrentWeaponIndex(zk_int32 hand) const;
     const EquipWeaponState* GetWeaponEntry(zk_int32 hand, zk_int32 index) const;

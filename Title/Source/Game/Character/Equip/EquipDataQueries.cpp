@@ -64,7 +64,7 @@ void MarkHiddenHandEffect(CharacterCtrl* character, zk_int32 hand) {
 }
 }  // namespace EquipDataQueriesDetail
 
-void EquipData::ChangeHoldStyle(zk_int32 style) {
+void EquipData::SetHoldStyle(zk_int32 style) {
     m_holdStyle = style;
     MarkSetDirty();
     m_flags.weaponsChanged = 1;
@@ -162,7 +162,7 @@ void RefreshHoldStyle(CharacterCtrl* character) {
     const zk_uint8* right = equip->GetWeaponTypeRow(EquipData::kSelectorRight);
     zk_int32 style = left != nullptr && right != nullptr && IsDualWieldingPermitted(I32(left, 56), PermissionRowOf(right)) ? 4 : 1;
     style = CheckPairAttributes(character, style);
-    if (style != equip->GetHoldStyle()) equip->ChangeHoldStyle(style);
+    if (style != equip->GetHoldStyle()) equip->SetHoldStyle(style);
     ChrPacketSender::SendHoldStyle(character, style);
 }
 
@@ -170,13 +170,13 @@ void SetTwoHanded(CharacterCtrl* character, zk_int32 which) {
     EquipData* equip = ChrAsm::GetEquipDataOf(character);
     if (equip == nullptr) return;
     if (which == 1) {
-        if (equip->GetHoldStyle() != 3) equip->ChangeHoldStyle(3);
+        if (equip->GetHoldStyle() != 3) equip->SetHoldStyle(3);
         return;
     }
     if (which != 0) return;
     const zk_int32 style = CheckPairAttributes(
         character, PairHoldStyle(equip->GetWeaponTypeRow(EquipData::kSelectorLeft), equip->GetWeaponTypeRow(EquipData::kSelectorRight)));
-    if (style != equip->GetHoldStyle()) equip->ChangeHoldStyle(style);
+    if (style != equip->GetHoldStyle()) equip->SetHoldStyle(style);
     ChrPacketSender::SendHoldStyle(character, style);
 }
 

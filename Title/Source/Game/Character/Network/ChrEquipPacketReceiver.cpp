@@ -19,20 +19,20 @@
 
 namespace ChrEquipPacketReceiverDetail {
 
-// How one slot packet of the sender's own player maps onto its equipment: the first slot of the
-// group, how many slots it has (a 3-bit index can name more), its item type and which small
+// How one slot packet of the sender's own player maps onto its equipment: the slot of an index of
+// the group, how many slots it has (a 3-bit index can name more), its item type and which small
 // values it carries.
 struct SlotGroup {
-    zk_int32 firstSlot;
+    zk_int32 (*slotOf)(zk_int32 index);
     zk_int32 count;
     zk_uint8 itemType;
     bool valueA;
     bool valueB;
 };
 
-constexpr SlotGroup kGroup0{kEquipSlotWeapons, 6, kEquipItemTypeWeapon, true, true};
-constexpr SlotGroup kGroup6{kEquipSlotArmour, 4, kEquipItemTypeProtector, true, false};
-constexpr SlotGroup kGroup16{kEquipSlotRings, 4, kEquipItemTypeRing, false, false};
+constexpr SlotGroup kGroup0{EquipSlotOfGroup0, 6, kEquipItemTypeWeapon, true, true};
+constexpr SlotGroup kGroup6{EquipSlotOfGroup6, 4, kEquipItemTypeProtector, true, false};
+constexpr SlotGroup kGroup16{EquipSlotOfGroup16, 4, kEquipItemTypeRing, false, false};
 
 zk_int32 ReadI32(const zk_uint8* at) {
     return static_cast<zk_int32>(ZKUT::LoadLittleEndian32(at));
@@ -132,22 +132,25 @@ void ChrEquipPacketReceiver::ApplyToNamedCharacter(zk_uint8 type, const zk_uint8
     switch (type) {
         case kTypeHoldStyle: {
             const zk_int32 style = body[4];
-            if (style <= kMaxHoldStyle && style != equip->GetHoldStyle()) equip->ChangeHoldStyle(style);
+            if (style <= kMaxHoldStyle && style != equip->GetHoldStyle()) equip->SetHoldStyle(style);
             return;
         }
         case kTypeSlotSelection:
             equip->SetSlotSelection(body[4], body[5], 1);
             return;
-        case kTypeSlotItem: {
-            const zk_int32 slot = body[8];
-            EquipSet* set = equip->GetSet();
-            if (slot < kEquipSlotCount && set != nullptr) set->SetSlotItemById(slot, D::ReadI32(body + 4), 1);
+        case kTypeSlotItem:
+            ApplyOverride(equip, body[8], D::ReadI32(body + 4));
             return;
-        }
         default:
             equip->ApplyExtendedRecord(body + 4, size - 4);
             return;
     }
+}
+
+bool ChrEquipPacketReceiver::ApplyOverride(EquipData* equip, zk_int32 hand, zk_int32 weaponId) {
+    if (equip == nullptr || (hand != 0 && hand != 1) || weaponId < -1) return false;
+    equip->SetOverrideWeapon(hand, weaponId);
+    return true;
 }
 
 void ChrEquipPacketReceiver::ApplyToSendersPlayer(zk_uint8 type, const zk_uint8* body, NetPeerId sender) {
@@ -165,7 +168,7 @@ void ChrEquipPacketReceiver::ApplyToSendersPlayer(zk_uint8 type, const zk_uint8*
     if (group.valueA) entry.level = static_cast<zk_uint8>(body[5] & 0xF);
     if (group.valueB) entry.attribute = static_cast<zk_uint8>(body[5] >> 4);
     entry.durability = (body[4] & 8) != 0 ? 0.0f : -1.0f;
-    set->SetSlotItem(group.firstSlot + index, entry);
+    set->SetSlotItem(group.slotOf(index), entry);
 }
 
 void ChrEquipPacketReceiver::ApplyEnemyState(const zk_uint8* body, NetPeerId sender) {
@@ -192,12 +195,12 @@ bool SendSlotSelection(const CharacterCtrl* character, zk_int32 slot, zk_int32 v
                                                                   ChrEquipPacketReceiver::kGhostKindSlotSelection);
 }
 
-bool SendSlotItem(const CharacterCtrl* character, zk_int32 slot, zk_int32 itemId) {
+bool SendSlotItem(const CharacterCtrl* character, zk_int32 hand, zk_int32 weaponId) {
     namespace D = ChrEquipPacketReceiverDetail;
     zk_uint8 payload[ChrEquipPacketReceiver::kSlotItemSize] = {};
     D::WriteI32(payload, ChrPacketWire::ToNetCharacterId(character));
-    D::WriteI32(payload + 4, itemId);
-    payload[8] = static_cast<zk_uint8>(slot);
+    D::WriteI32(payload + 4, weaponId);
+    payload[8] = static_cast<zk_uint8>(hand);
     return D::SendCharacterPacket(character, ChrEquipPacketReceiver::kTypeSlotItem, payload, sizeof(payload),
                                   ChrEquipPacketReceiver::kGhostKindSlotItem);
 }

@@ -2,7 +2,7 @@
 // little-endian):
 //   57 (8)  {int32 id, byte hold style 0..6}: the hold style, marked changed when it differs;
 //   58 (8)  {int32 id, byte slot, byte value}: the slot's selection (EquipData::SetSlotSelection);
-//   59 (12) {int32 id, int32 item id, byte slot 0..51}: the set's slot takes the item by id;
+//   59 (12) {int32 id, int32 weapon id, byte hand 0..1}: the hand's override weapon (-1 none);
 //   60-62 (8) {int32 item id, byte bits (0-2 index, 3 flag), byte bits (0-3 A, 4-7 B)}: a slot of
 //           the sending peer's own player character, weapons (index 0..5), armour (index 0..3,
 //           value A only) or rings (index 0..3, no small values), written with durability 0 when
@@ -22,6 +22,7 @@
 #include "Title/Source/Game/Character/Network/ChrPacketReceiver.h"
 
 class CharacterCtrl;
+class EquipData;
 
 class ChrEquipPacketReceiver : public ChrPacketReceiver {
 public:
@@ -49,6 +50,10 @@ public:
 
     ChrEquipPacketReceiver();
     void OnReceivePacket(zk_uint8 type, const zk_uint8* body, zk_size_t size, NetPeerId sender) override;
+    // A received override change: the hand (0 left, 1 right) takes the weapon id as its override,
+    // -1 lifting it. False (nothing changed) without equipment data, for another hand or an id
+    // below -1. The character's own slots keep their weapons either way.
+    static bool ApplyOverride(EquipData* equip, zk_int32 hand, zk_int32 weaponId);
 
 private:
     static const zk_uint8 kTypes[9];
@@ -58,12 +63,12 @@ private:
 };
 
 namespace ChrPacketSender {
-// Types 57, 58 and 59 about the character; nothing is sent (false) unless the character is driven
+// Types 57, 58 and 59 (the hand's override weapon, -1 none) about the character; nothing is sent (false) unless the character is driven
 // here. For the local player's own type (ChrType column 1 = 0) the payload is also appended to
 // the ghost recording (kinds 2, 3 and 4). False without a session or when the send fails.
 bool SendHoldStyle(const CharacterCtrl* character, zk_int32 holdStyle);
 bool SendSlotSelection(const CharacterCtrl* character, zk_int32 slot, zk_int32 value);
-bool SendSlotItem(const CharacterCtrl* character, zk_int32 slot, zk_int32 itemId);
+bool SendSlotItem(const CharacterCtrl* character, zk_int32 hand, zk_int32 weaponId);
 // Types 60 and 61 (with record set also appended to the ghost recording, kinds 5 and 6) and 62
 // about the local player's own slot: the item id, the index's low three bits, bit 3 for the flag,
 // values A and B as the low and high nibble (none for 62).

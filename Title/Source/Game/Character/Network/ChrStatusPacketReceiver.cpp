@@ -13,9 +13,16 @@ void ChrStatusPacketReceiver::OnReceivePacket(zk_uint8 type, const zk_uint8* bod
                                               NetPeerId sender) {
     if (!Handles(type) || body == nullptr || size != kSize) return;
     CharacterCtrl* character = ChrPacketWire::FromNetCharacterId(static_cast<zk_int32>(ZKUT::LoadLittleEndian32(body)));
+    if (character == nullptr || !ChrPacketWire::IsSentByOwner(character, sender)) return;
+    ApplyStatusByte(character, static_cast<zk_int32>(ZKUT::LoadLittleEndian32(body + 4)));
+}
+
+bool ChrStatusPacketReceiver::ApplyStatusByte(CharacterCtrl* character, zk_int32 value) {
     PlayerCtrl* player = character != nullptr ? PlayerCtrl::CastFrom(character) : nullptr;
-    if (player == nullptr || !ChrPacketWire::IsSentByOwner(player, sender)) return;
-    if (PlayerGameData* data = player->GetGameData()) data->SetSyncedStatusByte(body[4]);
+    PlayerGameData* data = player != nullptr ? player->GetGameData() : nullptr;
+    if (data == nullptr) return false;
+    data->SetSyncedStatusByte(static_cast<zk_uint8>(value & 0xFF));
+    return true;
 }
 
 namespace ChrPacketSender {

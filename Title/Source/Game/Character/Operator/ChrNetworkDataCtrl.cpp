@@ -7,8 +7,6 @@
 #include "ClassLibrary/Core/Util/ZKSpanReader.h"
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Source/Game/Character/Core/PlayerCtrl.h"
-#include "Title/Source/Game/Character/Core/PlayerGameData.h"
 #include "Title/Source/Game/Character/Operator/CharacterOperator.h"
 #include "Title/Source/Game/Character/Damage/ChrDamageActionCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrGameParamCalculator.h"
@@ -23,6 +21,7 @@
 #include "Title/Source/Game/Character/Network/ChrEquipPacketReceiver.h"
 #include "Title/Source/Game/Character/Network/ChrLockOnPacketReceiver.h"
 #include "Title/Source/Game/Character/Network/ChrMotionPacketReceiver.h"
+#include "Title/Source/Game/Character/Network/ChrStatusPacketReceiver.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 
@@ -70,6 +69,14 @@ Message Action(const CharacterCtrl* owner, zk_uint8 id, zk_size_t size) {
     m.I32(0, NetCharacterToId(owner));
     m.U8(4, id);
     return m;
+}
+
+// The index a short packet (56, 65) names the character by: it carries one byte, so a character
+// whose index does not fit cannot be named (-1), rather than naming whoever has the low byte.
+constexpr zk_int32 kMaxShortIndex = 255;
+zk_int32 ShortIndexOf(const CharacterCtrl* owner) {
+    const zk_int32 index = ChrNetworkDataCtrl::GetNetworkIndex(owner);
+    return index <= kMaxShortIndex ? index : -1;
 }
 
 // Type 56: the network index, the message id; 2, 3, 4, 8 or 12 bytes.
@@ -599,7 +606,7 @@ void ChrNetworkDataCtrl::SendCharacterActions() {
     if (m_owner == nullptr || m_owner->GetStatusRecord() == nullptr ||
         m_owner->GetMotionStateRecord() == nullptr)
         return;
-    const zk_int32 index = GetNetworkIndex(m_owner);
+    const zk_int32 index = ChrNetworkDataCtrlDetail::ShortIndexOf(m_owner);
     if (index < 0) return;
     SendCharacterAttack();
     SendCharacterRequests();
@@ -617,7 +624,7 @@ void ChrNetworkDataCtrl::SendCharacterAttack() {
     namespace D = ChrNetworkDataCtrlDetail;
     const ChrStatusRecord* status = m_owner->GetStatusRecord();
     const ChrMotionStateRecord* motion = m_owner->GetMotionStateRecord();
-    const zk_int32 index = GetNetworkIndex(m_owner);
+    const zk_int32 index = ChrNetworkDataCtrlDetail::ShortIndexOf(m_owner);
     const zk_int32 current = status->attackRequestKind;
     // The first number seen is kept until it is sent, so an attack requested one frame and noticed
     // the next is reported with the number it was started with.
@@ -644,7 +651,7 @@ void ChrNetworkDataCtrl::SendCharacterAttack() {
 
 void ChrNetworkDataCtrl::SendCharacterRequests() {
     namespace D = ChrNetworkDataCtrlDetail;
-    const zk_int32 index = GetNetworkIndex(m_owner);
+    const zk_int32 index = ChrNetworkDataCtrlDetail::ShortIndexOf(m_owner);
     for (zk_int32 i = 0; i < 4; ++i)
         if (D::Group2(m_owner, 23 + i))
             D::SendShort(m_owner, D::ShortAction(index, static_cast<zk_uint8>(5 + i), 2));
@@ -654,7 +661,7 @@ void ChrNetworkDataCtrl::SendCharacterRequests() {
 void ChrNetworkDataCtrl::SendCharacterMovement() {
     namespace D = ChrNetworkDataCtrlDetail;
     const ChrMotionStateRecord* motion = m_owner->GetMotionStateRecord();
-    const zk_int32 index = GetNetworkIndex(m_owner);
+    const zk_int32 index = ChrNetworkDataCtrlDetail::ShortIndexOf(m_owner);
     zk_int32 id = -1;
     if (D::Entered(motion, kNodeSlotStep)) {
         id = 11;
@@ -676,7 +683,7 @@ void ChrNetworkDataCtrl::SendActionId(zk_uint8 id) {
 }
 
 void ChrNetworkDataCtrl::SendShortActionId(zk_uint8 id) {
-    const zk_int32 index = GetNetworkIndex(m_owner);
+    const zk_int32 index = ChrNetworkDataCtrlDetail::ShortIndexOf(m_owner);
     if (index < 0) return;
     ChrNetworkDataCtrlDetail::SendShort(m_owner, ChrNetworkDataCtrlDetail::ShortAction(index, id, 2));
 }
@@ -692,16 +699,17 @@ void ChrNetworkDataCtrl::SendLockTarget(const CharacterCtrl* target) {
         ChrPacketSender::SendLockTargetPacket(m_owner, m.bytes, ChrLockOnPacketReceiver::kTypePlayer);
         return;
     }
+    // The whole index: the field is a word, and the receiver compares the whole index.
     const zk_int32 index = GetNetworkIndex(m_owner);
     if (index < 0) return;
-    m.U8(0, static_cast<zk_uint32>(index));
+    m.I32(0, index);
     m.I32(4, NetCharacterToId(target));
     ChrPacketSender::SendLockTargetPacket(m_owner, m.bytes, ChrLockOnPacketReceiver::kTypeCharacter);
 }
 
 void ChrNetworkDataCtrl::SendWeaponSlot(zk_int32 slot, zk_int32 flag) {
     if (!IsLocallyDriven()) return;
-    const zk_int32 index = GetNetworkIndex(m_owner);
+    const zk_int32 index = ChrNetworkDataCtrlDetail::ShortIndexOf(m_owner);
     if (index < 0) return;
     const zk_uint8 bytes[2] = {static_cast<zk_uint8>(index),
                                static_cast<zk_uint8>(((flag << 3) & 8) | (slot & 7))};
@@ -745,7 +753,7 @@ void ChrNetworkDataCtrl::SendTargetAction(const CharacterCtrl* target, zk_int32 
         D::Send(m_owner, m);
         return;
     }
-    const zk_int32 index = GetNetworkIndex(m_owner);
+    const zk_int32 index = ChrNetworkDataCtrlDetail::ShortIndexOf(m_owner);
     if (index < 0) return;
     D::Message m = D::ShortAction(index, 14, 12);
     m.U8(2, static_cast<zk_uint32>(word));
@@ -766,7 +774,7 @@ void ChrNetworkDataCtrl::SendLadderEnter(const GameEntityHandle& ladder, zk_uint
         D::Send(m_owner, m);
         return;
     }
-    const zk_int32 index = GetNetworkIndex(m_owner);
+    const zk_int32 index = ChrNetworkDataCtrlDetail::ShortIndexOf(m_owner);
     if (index < 0) return;
     D::Message m = D::ShortAction(index, 15, 8);
     m.U8(2, side == 0 ? 1u : 0u);
@@ -784,7 +792,7 @@ void ChrNetworkDataCtrl::SendLadderExit() {
         D::Send(m_owner, m);
         return;
     }
-    const zk_int32 index = GetNetworkIndex(m_owner);
+    const zk_int32 index = ChrNetworkDataCtrlDetail::ShortIndexOf(m_owner);
     if (index < 0) return;
     D::Message m = D::ShortAction(index, 16, 4);
     m.U8(2, end);
@@ -799,7 +807,7 @@ void ChrNetworkDataCtrl::SendLadderSide(bool flag) {
         D::Send(m_owner, D::Action(m_owner, flag ? 2 : 3, 8));
         return;
     }
-    const zk_int32 index = GetNetworkIndex(m_owner);
+    const zk_int32 index = ChrNetworkDataCtrlDetail::ShortIndexOf(m_owner);
     if (index >= 0) D::SendShort(m_owner, D::ShortAction(index, flag ? 17 : 18, 2));
 }
 
@@ -836,9 +844,7 @@ void ChrNetworkDataCtrl::ReceiveStatus(zk_int32 value) {
     const NetPlayerManager* players = NetGetPlayerManager();
     zk_uint16 index = 0;
     const bool local = m_owner != nullptr && players != nullptr && players->GetPlayerIndex(m_owner, &index);
-    PlayerCtrl* player = local ? PlayerCtrl::CastFrom(m_owner) : nullptr;
-    if (PlayerGameData* data = player != nullptr ? player->GetGameData() : nullptr)
-        data->SetSyncedStatusByte(static_cast<zk_uint8>(value & 0xFF));
+    if (local) ChrStatusPacketReceiver::ApplyStatusByte(m_owner, value);
 }
 
 bool ChrNetworkDataCtrl::ApplyEquipByte(const zk_uint8* data, zk_size_t size) {
@@ -860,15 +866,9 @@ bool ChrNetworkDataCtrl::ApplyEquipPair(const zk_uint8* data, zk_size_t size) {
 
 bool ChrNetworkDataCtrl::ApplyEquipSlot(const zk_uint8* data, zk_size_t size) {
     if (m_owner == nullptr || data == nullptr || size < 9 || size > 12) return false;
-    EquipData* equip = m_owner->GetEquipData();
-    EquipSet* set = equip != nullptr ? equip->GetSet() : nullptr;
-    if (set == nullptr) return false;
     ZKUT::ZKSpanReader reader(data, size);
     reader.Skip(4);
-    const zk_int32 paramId = reader.ReadI32LE();
-    const zk_uint8 slot = reader.ReadU8();
-    // -1 empties the slot; below that no id names anything.
-    if (reader.HasFailed() || slot >= EquipData::kSlotCount || paramId < -1) return false;
-    set->SetSlotItemById(slot, paramId, paramId > 0 ? 1 : 0);
-    return true;
+    const zk_int32 weaponId = reader.ReadI32LE();
+    const zk_uint8 hand = reader.ReadU8();
+    return !reader.HasFailed() && ChrEquipPacketReceiver::ApplyOverride(m_owner->GetEquipData(), hand, weaponId);
 }

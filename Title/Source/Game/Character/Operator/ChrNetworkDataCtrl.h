@@ -180,8 +180,8 @@ public:
     // owner is a player character of the player list; nothing otherwise.
     void ReceiveStatus(zk_int32 value);
     // Equipment notices from a peer's packet body: byte 4 into the owner's appearance (5 to 8
-    // bytes); bytes 4 and 5 into its equipment data (6 to 8 bytes); the parameter id (int32 at 4)
-    // into the equipment slot of byte 8 (9 to 12 bytes, slot and id in range). False: dropped.
+    // bytes); bytes 4 and 5 into its equipment data (6 to 8 bytes); the weapon id (int32 at 4) as
+    // the override of the hand of byte 8, as packet 59 applies it (9 to 12 bytes). False: dropped.
     bool ApplyEquipByte(const zk_uint8* data, zk_size_t size);
     bool ApplyEquipPair(const zk_uint8* data, zk_size_t size);
     bool ApplyEquipSlot(const zk_uint8* data, zk_size_t size);
@@ -189,7 +189,8 @@ public:
     bool IsLockTargetRequested() const { return m_lockTargetRequested != 0; }
     zk_int32 GetLockTargetValue() const { return m_lockTargetValue; }
 
-    // The header index of type-56 messages: the placement id shifted right by 22, -1 for none.
+    // The network index: the placement id shifted right by 22, -1 for none. The one-byte header of
+    // the short packets (56, 65) carries it only up to 255; above that they are not sent.
     static zk_int32 GetNetworkIndex(const CharacterCtrl* character);
 
 private:

@@ -408,4 +408,29 @@ TEST_F(WearTest, NewBreakEventsPlayOnceTheHeaviestChoosesTheSoundAndTheListGoesO
     EXPECT_EQ(ChrPacketWriter::I32At(body, 5), static_cast<zk_int32>(broken));
 }
 
+// The list that goes out is the equipment's published durability events, once for the frame that
+// published them, whatever effects the break list still holds.
+TEST_F(WearTest, OnlyAFrameThatPublishedDurabilityEventsSendsThem) {
+    NetSessionManager session;
+    NetSetSessionManager(&session);
+    c->SetType(1);
+    const zk_uint32 low = DurabilityEventList::MakeIndexWord(DurabilityEventList::kKindRing, 2,
+                                                             DurabilityEventList::kEventLow);
+    c->equip.GetPendingEvents().push_back(low);
+    c->equip.Update();
+    ASSERT_TRUE(c->equip.breakEvents.empty());
+    ctrl.Update(0.0f);
+    ASSERT_EQ(session.sent.size(), 1u) << "no break effect to play, the events still go out";
+    EXPECT_EQ(session.sent[0].body[4], 1u);
+    EXPECT_EQ(ChrPacketWriter::I32At(session.sent[0].body, 5), static_cast<zk_int32>(low));
+    // The next frames publish nothing: a break list that is still there sends nothing more.
+    c->equip.breakEvents.push_back(EquipData::BreakEvent{});
+    for (int frame = 0; frame < 3; ++frame) {
+        c->equip.Update();
+        ctrl.Update(0.0f);
+    }
+    NetSetSessionManager(nullptr);
+    EXPECT_EQ(session.sent.size(), 1u);
+}
+
 }  // namespace PlayerEquipBrokenActionCtrlTest

@@ -5,9 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "Title/Game/Character/Network/ChrPacketTestWorld.h"
 #include "Title/Source/Game/Character/Action/EnemyActionCtrlBase.h"
+#include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
 #include "Title/Source/Game/Character/Equip/EnemyEquipWeaponCtrl.h"
+#include "Title/Source/Game/Character/Equip/EquipQueries.h"
 #include "Title/Source/Game/Character/Equip/EquipSlot.h"
 
 namespace ChrEquipPacketReceiverTest {
@@ -49,13 +53,86 @@ TEST_F(EquipPacketTest, HoldStyleSelectionAndSlotItemComeFromTheNamedCharactersO
     Receive(58, SlotSelection(kPlayerId, 1, 1), kOtherPeer);
     EXPECT_EQ(player->equip.GetCurrentWeaponIndex(1), 2);
 
-    Receive(59, SlotItem(kPlayerId, 11001200, 7));
-    EXPECT_EQ(Slot(7).ref.paramId, 11001200);
-    EXPECT_EQ(Slot(7).ref.itemType, kEquipItemTypeProtector);
-    Receive(59, SlotItem(kPlayerId, 5, 52));
-    Receive(59, SlotItem(kPlayerId, 11001300, 7), kOtherPeer);
-    Receive(59, SlotItem(999, 11001300, 7));
-    EXPECT_EQ(Slot(7).ref.paramId, 11001200);
+    // 59 is the hand's override weapon: the set's own slots keep their weapons.
+    player->set.SetSlotItemById(0, 700, 1);
+    Receive(59, SlotItem(kPlayerId, 6000000, 0));
+    EXPECT_EQ(player->equip.GetOverrideWeaponId(0), 6000000);
+    EXPECT_TRUE(player->equip.HoldsLanternOverride(2));
+    EXPECT_EQ(Slot(0).ref.paramId, 700);
+    // Another hand, an id below -1, a stranger or an unknown character: nothing.
+    for (const Bytes& body : {SlotItem(kPlayerId, 1, 2), SlotItem(kPlayerId, 1, 255), SlotItem(kPlayerId, -2, 0),
+                              SlotItem(999, -1, 0)})
+        Receive(59, body);
+    Receive(59, SlotItem(kPlayerId, -1, 0), kOtherPeer);
+    EXPECT_EQ(player->equip.GetOverrideWeaponId(0), 6000000);
+    EXPECT_EQ(player->equip.GetOverrideWeaponId(1), -1);
+    Receive(59, SlotItem(kPlayerId, -1, 0));
+    EXPECT_FALSE(player->equip.HoldsLanternOverride(2));
+    EXPECT_EQ(Slot(0).ref.paramId, 700);
+}
+
+// Two machines over the loopback: the owner's lantern on and off reaches the copy on the other
+// machine as its hand's override, and the copy's own weapon slots keep their weapons.
+TEST_F(EquipPacketTest, ALanternOverrideReachesTheRemoteCopyAsItsOverride) {
+    struct Inbox : NetPacketReceiver {
+        void OnReceivePacket(zk_uint8 type, const zk_uint8* body, zk_size_t size, NetPeerId from) override {
+            received.push_back({type, Bytes(body, body + size), from});
+        }
+        struct Packet {
+            zk_uint8 type;
+            Bytes body;
+            NetPeerId from;
+        };
+        std::vector<Packet> received;
+    };
+    // The character manager's receivers hold the registrations: the inbox stands in for them.
+    Inbox inbox;
+    NetPacketReceiver* const installed[2] = {world.session.FindReceiver(57), world.session.FindReceiver(59)};
+    world.session.receivers[57] = &inbox;
+    world.session.receivers[59] = &inbox;
+    player->set.SetSlotItemById(0, 700, 1);
+
+    // The owner's machine: its own copy of the player, driven there.
+    std::optional<NetWorld> owner;
+    owner.emplace();
+    owner->session.peer = &world.session;
+    owner->session.localPeer = kOwnerPeer;
+    PacketCharacter local(kRemotePlayerType);
+    ChrAsmCtrl assembly;
+    local.SetAppearance(&assembly);
+    auto* op = new OwnOperator<EventManipulator>();
+    ASSERT_TRUE(local.SetOperator(op));
+    op->SetControlMode(1);
+    owner->AddOnlineId(&local, kPlayerId);
+    local.set.SetSlotItemById(0, 700, 1);
+
+    const auto deliver = [&] {
+        SetNetManagerRegistry(&world.registry);
+        NetSetSessionManager(&world.session);
+        for (const Inbox::Packet& packet : inbox.received) Receive(packet.type, packet.body, packet.from);
+        inbox.received.clear();
+        SetNetManagerRegistry(&owner->registry);
+        NetSetSessionManager(&owner->session);
+    };
+    EquipQueries::SetLanternOverride(&local, 0);
+    ASSERT_FALSE(inbox.received.empty());
+    deliver();
+    EXPECT_EQ(player->equip.GetOverrideWeaponId(0), 6000000);
+    EXPECT_TRUE(player->equip.HoldsLanternOverride(2));
+    EXPECT_EQ(Slot(0).ref.paramId, 700) << "the lantern is no weapon of the slot";
+    EquipQueries::ClearOverrideWeapon(&local, 0);
+    deliver();
+    EXPECT_EQ(player->equip.GetOverrideWeaponId(0), -1);
+    EXPECT_EQ(Slot(0).ref.paramId, 700) << "lifting the override leaves the slot's weapon";
+    EXPECT_EQ(local.set.GetEntry(0).ref.paramId, 700);
+
+    local.SetAppearance(nullptr);
+    owner.reset();
+    SetNetManagerRegistry(&world.registry);
+    NetSetSessionManager(&world.session);
+    GhostRecorder::Install(&world.ghosts);
+    world.session.receivers[57] = installed[0];
+    world.session.receivers[59] = installed[1];
 }
 
 // 60-62 name no character: they apply to the slot group of the sender's own player.
@@ -170,11 +247,11 @@ TEST_F(EquipPacketTest, CharacterSendersNeedTheCharacterDrivenHereAndRecordOnlyT
     local.GetOperator()->SetControlMode(1);
     EXPECT_TRUE(ChrPacketSender::SendHoldStyle(&local, 4));
     EXPECT_TRUE(ChrPacketSender::SendSlotSelection(&local, 1, 2));
-    EXPECT_TRUE(ChrPacketSender::SendSlotItem(&local, 7, 11001200));
+    EXPECT_TRUE(ChrPacketSender::SendSlotItem(&local, 1, 6000000));
     ASSERT_EQ(world.session.sent.size(), 3u);
     EXPECT_EQ(world.session.sent[0].body, HoldStyle(kPlayerId, 4));
     EXPECT_EQ(world.session.sent[1].body, SlotSelection(kPlayerId, 1, 2));
-    EXPECT_EQ(world.session.sent[2].body, SlotItem(kPlayerId, 11001200, 7));
+    EXPECT_EQ(world.session.sent[2].body, SlotItem(kPlayerId, 6000000, 1));
     std::vector<GhostRecord> ghosts = GhostRecords(world.ghosts);
     ASSERT_EQ(ghosts.size(), 3u);
     for (zk_uint32 i = 0; i < 3; ++i) {

@@ -693,6 +693,31 @@ TEST_F(NetworkDataTest, OneOffNoticesAndWhoSendsThem) {
     EXPECT_TRUE(world.session.sent.empty());
 }
 
+// The short packets carry the network index in one byte: a character whose index does not fit
+// sends none of them (its low byte would name another character); the lock-on word carries it all.
+TEST_F(NetworkDataTest, AnIndexAboveOneByteSendsNoShortPacketAndTheWholeIndexInTheLockOn) {
+    Build(kEnemy);
+    NetCharacter target(kEnemy, ZKKR::GetDefaultHeap(), 9);
+    world.AddOnlineId(&target, -77);
+    for (const zk_uint32 index : {255u, 256u + 5u}) {
+        SCOPED_TRACE(index);
+        world.session.sent.clear();
+        character->SetPlacement(static_cast<zk_int32>((index << 22) | 0x0102u));
+        ASSERT_EQ(ChrNetworkDataCtrl::GetNetworkIndex(character.get()), static_cast<zk_int32>(index));
+        const bool fits = index <= 255;
+        data->SendWeaponSlot(1, 0);
+        EXPECT_EQ(world.Sent(ChrEquipPacketReceiver::kTypeEnemyState).size(), fits ? 1u : 0u);
+        data->SendShortActionId(40);
+        data->SendTargetAction(&target, 1, 2, 3);
+        SetNode(kNodeSlotStep, true);
+        EXPECT_EQ(Step(ChrMotionPacketReceiver::kTypeEnemyEvent).size(), fits ? 3u : 0u);
+        data->SendLockTarget(&target);
+        const std::vector<Bytes> lock = world.Sent(ChrLockOnPacketReceiver::kTypeCharacter);
+        ASSERT_EQ(lock.size(), 1u);
+        EXPECT_EQ(I32At(lock[0], 0), static_cast<zk_int32>(index));
+    }
+}
+
 TEST_F(NetworkDataTest, ReceivedLockOnAndStatusNotices) {
     Build(kRemotePlayer, 0);
     NetCharacter target(kEnemy, ZKKR::GetDefaultHeap(), 9);
@@ -723,18 +748,17 @@ TEST_F(NetworkDataTest, AReceivedStatusGoesToAListedPlayersGameData) {
     playerData.Detach();
 }
 
-TEST_F(NetworkDataTest, EquipmentNoticesNeedTheirWholeBodyAndSlotAndIdInRange) {
+TEST_F(NetworkDataTest, EquipmentNoticesNeedTheirWholeBodyAndHandAndIdInRange) {
     GetChrEquipStandInControl();
     Build(kRemotePlayer, 0);
     ChrAsmCtrl appearance;
-    const EquipSet& set = appearance.GetEquipSet();
     character->SetEquipData(&appearance.GetEquipData());
     character->SetAppearance(&appearance);
     Bytes body(16, 0);
     body[4] = 0x2A;
     body[5] = 0x2B;
     ZKUT::StoreLittleEndian32(body.data() + 4, 12345);
-    body[8] = 7;
+    body[8] = 1;
     for (zk_size_t size = 0; size <= body.size(); ++size) {
         SCOPED_TRACE(size);
         EXPECT_EQ(data->ApplyEquipByte(body.data(), size), size >= 5 && size <= 8);
@@ -745,21 +769,21 @@ TEST_F(NetworkDataTest, EquipmentNoticesNeedTheirWholeBodyAndSlotAndIdInRange) {
     EXPECT_TRUE(ChrAsmCtrlStandInRecordOf(&appearance).networkByteChanged);
     EXPECT_EQ(appearance.networkPair[0], body[4]);
     EXPECT_EQ(appearance.networkPair[1], body[5]);
-    EXPECT_EQ(set.GetMirrorId(7), 12345);
-    // A slot or a parameter id out of range is dropped.
+    // The weapon id is the override of the hand of byte 8, as packet 59 applies it.
+    EXPECT_EQ(appearance.GetEquipData().GetOverrideWeaponId(1), 12345);
     struct Case {
-        zk_uint8 slot;
+        zk_uint8 hand;
         zk_int32 id;
         bool applied;
     };
-    for (const Case& c : {Case{51, 5, true}, Case{51, -1, true}, Case{52, 1, false}, Case{255, 1, false},
-                          Case{0, -2, false}, Case{0, 0x7FFFFFFF, true}}) {
+    for (const Case& c : {Case{0, 6000000, true}, Case{1, 5, true}, Case{1, -1, true}, Case{2, 1, false},
+                          Case{255, 1, false}, Case{0, -2, false}}) {
         ZKUT::StoreLittleEndian32(body.data() + 4, static_cast<zk_uint32>(c.id));
-        body[8] = c.slot;
-        EXPECT_EQ(data->ApplyEquipSlot(body.data(), 9), c.applied) << int(c.slot) << " " << c.id;
-        if (c.applied) EXPECT_EQ(set.GetMirrorId(c.slot), c.id) << int(c.slot);
+        body[8] = c.hand;
+        EXPECT_EQ(data->ApplyEquipSlot(body.data(), 9), c.applied) << int(c.hand) << " " << c.id;
+        if (c.applied) EXPECT_EQ(appearance.GetEquipData().GetOverrideWeaponId(c.hand), c.id) << int(c.hand);
     }
-    EXPECT_EQ(set.GetMirrorId(0), 0x7FFFFFFF);
+    EXPECT_EQ(appearance.GetEquipData().GetOverrideWeaponId(0), 6000000);
     EXPECT_FALSE(data->ApplyEquipSlot(nullptr, 9));
     // Without equipment data or an appearance there is nothing to apply to.
     character->SetEquipData(nullptr);
