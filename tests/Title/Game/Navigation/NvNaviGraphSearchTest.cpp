@@ -2,7 +2,6 @@
 // the fixed block included), the gate search across parts with its start-part rule and profile
 // costs, the graph world's registration of loaded areas, and the cost updater's base costs and
 // link states.
-#if __has_include("Fixtures/NgpWriter.h")
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -248,6 +247,58 @@ TEST(NvNaviGraphWorld, LoadedAreasRegisterTheirPartsAndGatesAndShutdownRemovesTh
     for (NvNaviGraphData* area : areas) EXPECT_EQ(area->GetRefCount(), 1);
 }
 
+// Keys and ids come from the file: a graph whose keys would share a table entry with another's is
+// refused whole, so removing one graph never leaves the other's look-ups on freed parts or gates.
+TEST(NvNaviGraphWorld, AGraphWhoseKeysCollideIsRefusedWholeAndRemovalKeepsTheOthers) {
+    System system;
+    NvNaviGraphWorld& world = system.world();
+    NvNaviGraphData* first = system.Register(ZKTest::MakeNgpGrid(Grid(1, 2)));
+
+    ZKTest::NgpFileDesc otherArea = ZKTest::MakeNgpGrid(Grid(2, 2));
+    ZKTest::NgpFileDesc sharedGate = otherArea;
+    sharedGate.gates[0].gateId = static_cast<zk_uint32>(first->GetGate(0)->GetGateId());
+    ZKTest::NgpFileDesc repeatedGate = otherArea;
+    repeatedGate.gates.push_back(repeatedGate.gates[0]);
+    ZKTest::NgpFileDesc foreignPart = otherArea;
+    foreignPart.parts[1].partKey = static_cast<zk_uint32>(NvPartKey(3, 1));
+    ZKTest::NgpFileDesc repeatedPart = otherArea;
+    repeatedPart.parts[1].partKey = repeatedPart.parts[0].partKey;
+    ZKTest::NgpFileDesc notAKey = otherArea;
+    notAKey.parts[1].partKey &= ~1u;
+    const struct {
+        const char* name;
+        ZKTest::NgpFileDesc file;
+    } refused[] = {
+        {"the same area", ZKTest::MakeNgpGrid(Grid(1, 2))},
+        {"a registered gate id", sharedGate},
+        {"a gate id twice", repeatedGate},
+        {"a part key of another area", foreignPart},
+        {"a part key twice", repeatedPart},
+        {"a part key without its low bits", notAKey},
+    };
+    for (const auto& row : refused) {
+        NvNaviGraphData* data = Load(row.file);
+        EXPECT_FALSE(world.AddGraphData(data)) << row.name;
+        EXPECT_EQ(world.GetGraphDataCount(), 1) << row.name;
+        EXPECT_EQ(world.GetPartEntryCount(), 2) << row.name;
+        EXPECT_EQ(world.GetGateEntryCount(), 1) << row.name;
+        EXPECT_EQ(data->GetRefCount(), 1) << row.name;
+        EXPECT_EQ(data->Unref(), 0);
+    }
+    EXPECT_EQ(world.FindPart(NvPartKey(1, 0)), first->GetPart(0));
+    EXPECT_EQ(world.FindGate(first->GetGate(0)->GetGateId()), first->GetGate(0));
+
+    // Of two graphs, removing one leaves every look-up of the other in place.
+    NvNaviGraphData* second = system.Register(otherArea);
+    world.RemoveGraphData(first);
+    EXPECT_EQ(world.FindPart(NvPartKey(1, 0)), nullptr);
+    EXPECT_EQ(world.FindGate(first->GetGate(0)->GetGateId()), nullptr);
+    EXPECT_EQ(world.FindPart(NvPartKey(2, 1)), second->GetPart(1));
+    EXPECT_EQ(world.FindGate(second->GetGate(0)->GetGateId()), second->GetGate(0));
+    EXPECT_EQ(world.GetPartEntryCount(), 2);
+    EXPECT_EQ(world.GetGateEntryCount(), 1);
+}
+
 // The middle part of three in a row has two gates; padding its part gate list with repeats of
 // them gives it as many gates as a test wants.
 ZKTest::NgpFileDesc ThreeParts(zk_int32 middleGates, zk_uint32 flags = 7) {
@@ -317,4 +368,3 @@ TEST(NvNaviGraphCostUpdater, StaleLinkStatesOfAProfileBecomeCurrentInHundredths)
 }
 
 }  // namespace NvNaviGraphSearchTest
-#endif

@@ -134,9 +134,15 @@ TEST(NvNaviGraphWorld, PartKeysHashByTimes137AndNeutralPositionsForUnknownIds) {
     table.Insert(neighbour, &b);
     EXPECT_EQ(table.Find(neighbour), &b);
     EXPECT_EQ(table.Find(0x0203FFFFu), &a);
-    EXPECT_TRUE(table.Remove(0x0203FFFFu));
+    EXPECT_TRUE(table.Remove(0x0203FFFFu, &a));
     EXPECT_EQ(table.Find(0x0203FFFFu), nullptr);
-    EXPECT_FALSE(table.Remove(0x0203FFFFu));
+    EXPECT_FALSE(table.Remove(0x0203FFFFu, &a));
+    EXPECT_EQ(table.GetCount(), 1);
+    // Under a shared key only the entry of the record goes, though another is in front of it.
+    table.Insert(neighbour, &a);
+    EXPECT_TRUE(table.Remove(neighbour, &b));
+    EXPECT_EQ(table.Find(neighbour), &a);
+    EXPECT_FALSE(table.Remove(neighbour, &b));
     EXPECT_EQ(table.GetCount(), 1);
 }
 
