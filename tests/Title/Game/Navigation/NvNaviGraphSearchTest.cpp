@@ -16,6 +16,7 @@
 #include "Title/Source/Game/Navigation/NvNavigationSystem.h"
 #include "Title/Source/Game/Navigation/NvSearchWorkspace.h"
 #include "Title/Source/Game/Navigation/NvTaskManager.h"
+#include "Title/Source/Graphics/Draw/MtTaskWorkerPool.h"
 #include "Title/Game/Navigation/NvNavigationTestSystem.h"
 
 namespace NvNaviGraphSearchTest {
@@ -127,6 +128,75 @@ TEST(NvNaviNodePathFinding, ASearchOfMoreThan1536NodesContinuesInChunksThatEndWi
     EXPECT_EQ(workspace->GetFreeFixedCount(), NvSearchWorkspace::kFixedNodeCount);
     system.tasks().EndFrame();
     EXPECT_EQ(workspace->GetChunkCount(), 0);
+}
+
+// A batch of searches on a task manager of its own: odd ones from node i to the far corner, even
+// ones to a goal never reached, so each enters more nodes than the fixed block holds.
+struct SearchBatch {
+    static constexpr zk_int32 kSearches = 64;
+    struct Result {
+        zk_int32 state;
+        zk_float32 cost;
+        std::vector<zk_int16> nodes;
+        bool operator==(const Result& other) const {
+            return state == other.state && cost == other.cost && nodes == other.nodes;
+        }
+    };
+    static std::vector<Result> Run(NvTaskManager& tasks, const NvNaviGraphParts* part,
+                                   const NvNaviGraphCostEstimator* estimator) {
+        NvPendingList pending;
+        std::vector<NvNaviNodePathFindingContext*> searches;
+        for (zk_int32 i = 0; i < kSearches; ++i) {
+            NvNaviNodePathFindingContext* search = tasks.CreateNodePathFindingContext();
+            search->part = part;
+            search->estimator = estimator;
+            const zk_int32 goal = i % 2 == 1 ? part->GetNodeCount() - 1 : 0x7FFF;
+            search->SetEnds(NvMakeNodeId(part->GetPartKey(), i), NvMakeNodeId(part->GetPartKey(), goal));
+            pending.Add(search);
+            searches.push_back(search);
+        }
+        tasks.RunTasks();
+        std::vector<Result> results;
+        for (const NvNaviNodePathFindingContext* search : searches)
+            results.push_back(Result{search->state, search->pathCost,
+                                     std::vector<zk_int16>(search->nodes, search->nodes + search->pathLength)});
+        tasks.EndFrame();
+        return results;
+    }
+};
+
+TEST(NvTaskManager, SearchesOnThreeWorkersFindWhatTheCallingThreadFinds) {
+    System system;
+    NvNaviGraphData* data = system.Register(ZKTest::MakeNgpGrid(Grid(1, 1, 30)));
+    const NvNaviGraphParts* part = data->GetPart(0);
+    const NvNaviGraphCostEstimator* estimator = system.world().GetEstimator();
+    const std::vector<SearchBatch::Result> alone = SearchBatch::Run(system.tasks(), part, estimator);
+    EXPECT_EQ(alone[0].state, NvTaskContext::kStateFailed);
+    EXPECT_EQ(alone[1].state, NvTaskContext::kStateSucceeded);
+    EXPECT_GT(alone[1].nodes.size(), 1u);
+
+    for (const bool callerTakesPart : {false, true}) {
+        SCOPED_TRACE(callerTakesPart ? "with the caller" : "workers alone");
+        MtTaskWorkerPool pool(GetSystemHeapAllocator());
+        MtTaskWorkerSettings settings;
+        settings.workerCount = 3;
+        settings.callerTakesPart = callerTakesPart;
+        settings.callerKeepsMicroseconds = 0;  // the workers join from the start
+        ASSERT_TRUE(pool.Configure(settings));
+        NvTaskManager tasks(GetSystemHeapAllocator());
+        ASSERT_TRUE(tasks.Init(&pool));
+        EXPECT_EQ(tasks.GetWorkspaceCount(), callerTakesPart ? 4 : 3);
+        EXPECT_TRUE(SearchBatch::Run(tasks, part, estimator) == alone);
+        // A pool grown after Init runs on no more threads than there are workspaces.
+        settings.workerCount = 6;
+        ASSERT_TRUE(pool.Configure(settings));
+        EXPECT_TRUE(SearchBatch::Run(tasks, part, estimator) == alone);
+        for (zk_int32 i = 0; i < tasks.GetWorkspaceCount(); ++i) {
+            EXPECT_EQ(tasks.GetWorkspace(i)->GetFreeFixedCount(), NvSearchWorkspace::kFixedNodeCount);
+            EXPECT_EQ(tasks.GetWorkspace(i)->GetChunkCount(), 0);
+        }
+        pool.Stop();
+    }
 }
 
 // Three parts in a row: gate 0 joins parts 0 and 1, gate 1 parts 1 and 2.
