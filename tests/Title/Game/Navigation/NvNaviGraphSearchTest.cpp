@@ -40,6 +40,7 @@ NvNaviGraphData* Load(const ZKTest::NgpFileDesc& file) {
 
 // A navigation system whose graphs registered by the test go with it.
 struct System : NvNavigationTesting::TestSystem {
+    using NvNavigationTesting::TestSystem::TestSystem;
     ~System() {
         world().Shutdown();
         for (NvNaviGraphData* data : loaded) data->Unref();
@@ -158,8 +159,9 @@ struct SearchBatch {
         tasks.RunTasks();
         std::vector<Result> results;
         for (const NvNaviNodePathFindingContext* search : searches)
-            results.push_back(Result{search->state, search->pathCost,
-                                     std::vector<zk_int16>(search->nodes, search->nodes + search->pathLength)});
+            results.push_back(
+                Result{search->state, search->pathCost,
+                       std::vector<zk_int16>(search->nodes, search->nodes + search->pathLength)});
         tasks.EndFrame();
         return results;
     }
@@ -412,6 +414,16 @@ TEST(NvNaviGraphCostUpdater, AFailedBaseCostSearchMakesTheLinkImpassable) {
     NvNaviGraphData* data = system.Register(ThreeParts(2, 0));  // class 0: no agent may cross
     Settle(system);
     EXPECT_EQ(data->GetGateLink(data->GetGate(0)->GetFirstLink()).cost, 3.4028235e38f);
+}
+
+TEST(NvNaviGraphCostUpdater, WithoutAnEstimatorTheFilesLinkCostsStay) {
+    System system(false);
+    ASSERT_EQ(system.world().GetEstimator(), nullptr);
+    NvNaviGraphData* data = system.Register(ThreeParts(2));
+    Settle(system);
+    for (zk_int32 link = 0; link < data->GetGateLinkCount(); ++link)
+        EXPECT_EQ(data->GetGateLink(link).cost, 99.0f) << link;
+    EXPECT_EQ(system.navigation.GetCostUpdater()->GetQueuedPartCount(), 0);
 }
 
 TEST(NvNaviGraphCostUpdater, StaleLinkStatesOfAProfileBecomeCurrentInHundredths) {
