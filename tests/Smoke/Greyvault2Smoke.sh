@@ -131,8 +131,8 @@ for table in character:82 damage:23 bullet:4 rumble:2 appearance:3 decal:1 lod:1
   [ "$(report "tables.$name.asked")" = "$count" ] && [ "$(report "tables.$name.loaded")" = "$count" ] \
     || fail "tables.$name: $(report "tables.$name.loaded") of $(report "tables.$name.asked") loaded, $count expected"
 done
-# The navigation system stepped each frame; no map loads an area graph yet. Its entities are the
-# cost updater and the local player's location finder.
+# The navigation system stepped each frame; no map loads an area graph yet.
+# Its two entities: the cost updater and the local player's location finder.
 [ "$(report navigationUpdates)" -gt 0 ] || fail "the navigation system never updated"
 [ "$(report navigationGraphData)" = 0 ] || fail "$(report navigationGraphData) area graphs registered"
 [ "$(report navigationEntities)" = 2 ] || fail "the navigation system holds $(report navigationEntities) entities"

@@ -122,7 +122,10 @@ void NvNaviGraphCostUpdater::BuildGatePairs(const NvNaviGraphData& data, const N
 
 void NvNaviGraphCostUpdater::IssueBaseCosts(NvTaskManager& tasks, NvNaviGraphParts* part, bool* issued) {
     // Parts with many gates keep the file's precomputed costs instead of costing every pair.
-    if (part->GetGateCount() >= kMaxCostedGates || m_world == nullptr) return;
+    // Without an estimator every search would fail and the file's costs would all become
+    // impassable: they stay as they are.
+    if (part->GetGateCount() >= kMaxCostedGates || m_world == nullptr || m_world->GetEstimator() == nullptr)
+        return;
     const NvNaviGraphData* data = m_world->FindGraphData(part->GetPartKey());
     if (data == nullptr) return;
     ZKUT::PODVector<GatePair> pairs(m_allocator);

@@ -45,10 +45,10 @@ bool NvNaviGraphHashTableImpl::Insert(zk_uint32 key, void* record) {
     return true;
 }
 
-bool NvNaviGraphHashTableImpl::Remove(zk_uint32 key) {
+bool NvNaviGraphHashTableImpl::Remove(zk_uint32 key, const void* record) {
     if (m_buckets == nullptr) return false;
     for (Entry** link = &m_buckets[BucketOf(key, m_bucketCount)]; *link != nullptr; link = &(*link)->next) {
-        if ((*link)->key != key) continue;
+        if ((*link)->key != key || (*link)->record != record) continue;
         Entry* entry = *link;
         *link = entry->next;
         m_allocator->Free(entry);
@@ -112,20 +112,56 @@ bool NvNaviGraphWorld::AddGraphData(NvNaviGraphData* data) {
         if (m_data[i] == data) return true;
     // A ninth graph would overflow the slots: refuse it.
     if (m_dataCount >= kMaxGraphData) return false;
+    // Keys and ids come from the file. A second graph of a registered area, a part key of another
+    // area or a key already in a table would leave two records under one key, and removing either
+    // graph would then leave the other's look-ups pointing at freed memory.
+    const zk_int32 areaKey = data->GetAreaKey();
+    if (areaKey != kNvNoId)
+        for (zk_int32 i = 0; i < m_dataCount; ++i)
+            if (m_data[i]->GetAreaKey() == areaKey) return false;
+    if (!InsertKeys(*data)) return false;
     data->AddRef();
     m_data[m_dataCount++] = data;
-    for (zk_int32 p = 0; p < data->GetPartCount(); ++p) {
-        NvNaviGraphParts* part = data->GetPart(p);
-        m_parts.Insert(static_cast<zk_uint32>(part->GetPartKey()), part);
-        if (m_updater != nullptr) m_updater->QueuePart(part);
-    }
-    for (zk_int32 g = 0; g < data->GetGateCount(); ++g) {
-        NvNaviGraphGate* gate = data->GetGate(g);
-        m_gates.Insert(static_cast<zk_uint32>(gate->GetGateId()), gate);
-    }
+    if (m_updater != nullptr)
+        for (zk_int32 p = 0; p < data->GetPartCount(); ++p) m_updater->QueuePart(data->GetPart(p));
     for (const auto& profile : m_profiles) data->AddProfile(profile.first);
     if (m_updater != nullptr) m_updater->QueueGraphData(data);
     return true;
+}
+
+bool NvNaviGraphWorld::InsertKeys(NvNaviGraphData& data) {
+    const zk_int32 areaKey = data.GetAreaKey();
+    zk_int32 parts = 0;
+    for (; parts < data.GetPartCount(); ++parts) {
+        NvNaviGraphParts* part = data.GetPart(parts);
+        const zk_int32 key = part->GetPartKey();
+        const bool ofItsArea = NvPartKeyOf(key) == key && NvAreaKeyOf(key) == areaKey;
+        if (!ofItsArea || m_parts.Find(static_cast<zk_uint32>(key)) != nullptr ||
+            !m_parts.Insert(static_cast<zk_uint32>(key), part))
+            break;
+    }
+    zk_int32 gates = 0;
+    if (parts == data.GetPartCount())
+        for (; gates < data.GetGateCount(); ++gates) {
+            NvNaviGraphGate* gate = data.GetGate(gates);
+            const zk_uint32 id = static_cast<zk_uint32>(gate->GetGateId());
+            if (m_gates.Find(id) != nullptr || !m_gates.Insert(id, gate)) break;
+        }
+    if (parts == data.GetPartCount() && gates == data.GetGateCount()) return true;
+    // Only the entries before the refused one went in.
+    RemoveKeys(data, parts, gates);
+    return false;
+}
+
+void NvNaviGraphWorld::RemoveKeys(NvNaviGraphData& data, zk_int32 parts, zk_int32 gates) {
+    for (zk_int32 g = 0; g < gates; ++g) {
+        NvNaviGraphGate* gate = data.GetGate(g);
+        m_gates.Remove(static_cast<zk_uint32>(gate->GetGateId()), gate);
+    }
+    for (zk_int32 p = 0; p < parts; ++p) {
+        NvNaviGraphParts* part = data.GetPart(p);
+        m_parts.Remove(static_cast<zk_uint32>(part->GetPartKey()), part);
+    }
 }
 
 void NvNaviGraphWorld::RemoveGraphData(NvNaviGraphData* data) {
@@ -133,13 +169,9 @@ void NvNaviGraphWorld::RemoveGraphData(NvNaviGraphData* data) {
     for (zk_int32 i = 0; i < m_dataCount; ++i)
         if (m_data[i] == data) slot = i;
     if (slot < 0) return;
-    for (zk_int32 g = 0; g < data->GetGateCount(); ++g)
-        m_gates.Remove(static_cast<zk_uint32>(data->GetGate(g)->GetGateId()));
-    for (zk_int32 p = 0; p < data->GetPartCount(); ++p) {
-        NvNaviGraphParts* part = data->GetPart(p);
-        if (m_updater != nullptr) m_updater->ForgetPart(part);
-        m_parts.Remove(static_cast<zk_uint32>(part->GetPartKey()));
-    }
+    if (m_updater != nullptr)
+        for (zk_int32 p = 0; p < data->GetPartCount(); ++p) m_updater->ForgetPart(data->GetPart(p));
+    RemoveKeys(*data, data->GetPartCount(), data->GetGateCount());
     m_data[slot] = m_data[m_dataCount - 1];
     m_data[--m_dataCount] = nullptr;
     if (m_updater != nullptr) m_updater->ForgetGraphData(data);

@@ -37,8 +37,8 @@ public:
     bool Create(ZKKR::ZKAllocator* allocator, zk_uint32 bucketCount);
     void Destroy();
     bool Insert(zk_uint32 key, void* record);
-    // Removes the first entry of the key; false when there is none.
-    bool Remove(zk_uint32 key);
+    // Removes the entry of the key that holds the record; false when there is none.
+    bool Remove(zk_uint32 key, const void* record);
     void* Find(zk_uint32 key) const;
     zk_int32 GetCount() const { return m_count; }
     bool IsCreated() const { return m_buckets != nullptr; }
@@ -79,7 +79,9 @@ public:
     virtual void Step(zk_float32 frame);
 
     // Registers the data's parts, gates and profiles. False (nothing changed) when the 8 slots are
-    // full; true, changing nothing, when it is registered already.
+    // full, when a graph of its area is registered, when a part key is not one of its area's, or
+    // when a part key or gate id is in the tables already (its own repeats included); true,
+    // changing nothing, when it is registered already.
     bool AddGraphData(NvNaviGraphData* data);
     void RemoveGraphData(NvNaviGraphData* data);
     // The registered data of the area of any element id or area key, or null.
@@ -108,6 +110,12 @@ public:
     zk_int32 GetGateEntryCount() const { return m_gates.GetCount(); }
 
 private:
+    // Enters the data's part keys and gate ids in the tables; on the first refused one takes back
+    // what it entered and returns false.
+    bool InsertKeys(NvNaviGraphData& data);
+    // Takes the first parts part keys and the first gates gate ids of the data out of the tables.
+    void RemoveKeys(NvNaviGraphData& data, zk_int32 parts, zk_int32 gates);
+
     ZKKR::ZKAllocator* m_allocator;
     NvNaviGraphCostEstimator* m_estimator = nullptr;
     bool m_ownsEstimator = false;

@@ -5,6 +5,7 @@
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Title/Source/Game/Navigation/NavigationStandIn.h"
+#include "Title/Source/Game/Navigation/NvNaviGraphCostEstimator.h"
 #include "Title/Source/Game/Navigation/NvNaviGraphCostUpdater.h"
 #include "Title/Source/Game/Navigation/NvNaviGraphWorld.h"
 #include "Title/Source/Game/Navigation/NvTaskManager.h"
@@ -42,10 +43,18 @@ NvNavigationSystem::~NvNavigationSystem() {
 }
 
 bool NvNavigationSystem::Init(const NvNavigationStartRecord& record) {
-    if (m_allocator == nullptr || m_world != nullptr) return false;
+    if (m_allocator == nullptr) return false;
+    if (m_world != nullptr) {
+        FreeOwnedEstimator(record);
+        return false;
+    }
     m_entityAllocator = m_allocator;
     void* worldBlock = m_allocator->AllocateAligned(sizeof(NvNaviGraphWorld), alignof(NvNaviGraphWorld));
-    if (worldBlock == nullptr) return false;
+    if (worldBlock == nullptr) {
+        // No world takes the estimator handed over to it: it goes here.
+        FreeOwnedEstimator(record);
+        return false;
+    }
     m_world = new (worldBlock) NvNaviGraphWorld(m_allocator);
     m_costUpdater = CreateCostUpdater();
     m_world->Init(m_costUpdater, record.estimator, record.flag == 1);
@@ -53,6 +62,13 @@ bool NvNavigationSystem::Init(const NvNavigationStartRecord& record) {
     if (taskBlock == nullptr) return false;
     m_tasks = new (taskBlock) NvTaskManager(m_allocator);
     return m_tasks->Init(record.pool) && m_costUpdater != nullptr;
+}
+
+void NvNavigationSystem::FreeOwnedEstimator(const NvNavigationStartRecord& record) {
+    if (record.flag != 1 || record.estimator == nullptr) return;
+    // An owned estimator was made on the allocator its world would have been made on.
+    record.estimator->~NvNaviGraphCostEstimator();
+    m_allocator->Free(record.estimator);
 }
 
 void* NvNavigationSystem::AllocateEntity(zk_size_t size, zk_size_t alignment) {

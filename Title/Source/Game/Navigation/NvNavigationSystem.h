@@ -71,7 +71,8 @@ public:
     NvNavigationSystem& operator=(const NvNavigationSystem&) = delete;
 
     // Creates the world, the cost updater and the task manager (on the record's pool). False when
-    // one of them could not be made (the system then steps nothing that is missing).
+    // one of them could not be made (the system then steps nothing that is missing). An estimator
+    // handed over (flag 1) is freed when no world is made to take it.
     bool Init(const NvNavigationStartRecord& record);
     // Releases entities marked for removal, steps the others in passes with the queued tasks run
     // between passes, ends the task manager's frame and steps the world.
@@ -101,6 +102,7 @@ public:
     }
 
 private:
+    void FreeOwnedEstimator(const NvNavigationStartRecord& record);
     void* AllocateEntity(zk_size_t size, zk_size_t alignment);
     // Lists a constructed entity that takes the world; destroys it and answers null otherwise.
     NvEntity* Adopt(NvEntity* entity);

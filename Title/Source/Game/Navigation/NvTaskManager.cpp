@@ -173,7 +173,9 @@ void NvTaskManager::RunTasks() {
         if (fits) ++appended;
     }
     bool ran = false;
-    if (m_pool != nullptr) ran = m_pool->Execute(&m_list, this, MtTaskWorkerSettings::kMaxWorkers + 1, true);
+    // No more threads than the workspaces made at Init: a pool configured with more workers since
+    // would hand the extra ones no workspace.
+    if (m_pool != nullptr) ran = m_pool->Execute(&m_list, this, m_workspaceCount, true);
     if (!ran) MtTaskWorkerPool::ExecuteOnCallingThread(&m_list, this);
     DestroyQueued();
 }

@@ -198,8 +198,8 @@ public:
     NvNaviPolyNearestSearchContext* CreatePolyNearestSearchContext();
 
     // Runs every queued task: the first 2048 are marked succeeded and run on the pool (the calling
-    // thread taking part), any beyond are marked failed without running; then every queued task is
-    // destroyed.
+    // thread taking part, on no more threads than workspaces were made at Init), any beyond are
+    // marked failed without running; then every queued task is destroyed.
     void RunTasks();
     // Frees the frame's overflow chunks of every workspace.
     void EndFrame();

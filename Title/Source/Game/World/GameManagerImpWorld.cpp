@@ -2,6 +2,7 @@
 // which heap.
 #include <string>
 
+#include "ClassLibrary/Core/Kernel/ZKTrace.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Graphics/Draw/AppDecalManager.h"
@@ -323,7 +324,10 @@ void GameManagerImp::BuildWorldSystems() {
                 // The graph world owns the estimator (flag 1) and frees it to the navigation heap.
                 record.estimator = NewGameObject<NvNaviGraphCostEstimator>(navigation, "NvNaviGraphCostEstimator");
                 record.flag = 1;
-                m_nvNavigationSystem->Init(record);
+                // A system that failed its start steps what it has; searches on what it lacks fail.
+                if (!m_nvNavigationSystem->Init(record))
+                    ZKKR::Trace(
+                        "NvNavigationSystem: Init failed: navigation runs without what it could not make\n");
                 GameCallLog::Add("NvNavigationSystem", "Init");
             }
         }

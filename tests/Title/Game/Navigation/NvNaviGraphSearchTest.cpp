@@ -2,7 +2,6 @@
 // the fixed block included), the gate search across parts with its start-part rule and profile
 // costs, the graph world's registration of loaded areas, and the cost updater's base costs and
 // link states.
-#if __has_include("Fixtures/NgpWriter.h")
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,6 +16,7 @@
 #include "Title/Source/Game/Navigation/NvNavigationSystem.h"
 #include "Title/Source/Game/Navigation/NvSearchWorkspace.h"
 #include "Title/Source/Game/Navigation/NvTaskManager.h"
+#include "Title/Source/Graphics/Draw/MtTaskWorkerPool.h"
 #include "Title/Game/Navigation/NvNavigationTestSystem.h"
 
 namespace NvNaviGraphSearchTest {
@@ -40,6 +40,7 @@ NvNaviGraphData* Load(const ZKTest::NgpFileDesc& file) {
 
 // A navigation system whose graphs registered by the test go with it.
 struct System : NvNavigationTesting::TestSystem {
+    using NvNavigationTesting::TestSystem::TestSystem;
     ~System() {
         world().Shutdown();
         for (NvNaviGraphData* data : loaded) data->Unref();
@@ -128,6 +129,76 @@ TEST(NvNaviNodePathFinding, ASearchOfMoreThan1536NodesContinuesInChunksThatEndWi
     EXPECT_EQ(workspace->GetFreeFixedCount(), NvSearchWorkspace::kFixedNodeCount);
     system.tasks().EndFrame();
     EXPECT_EQ(workspace->GetChunkCount(), 0);
+}
+
+// A batch of searches on a task manager of its own: odd ones from node i to the far corner, even
+// ones to a goal never reached, so each enters more nodes than the fixed block holds.
+struct SearchBatch {
+    static constexpr zk_int32 kSearches = 64;
+    struct Result {
+        zk_int32 state;
+        zk_float32 cost;
+        std::vector<zk_int16> nodes;
+        bool operator==(const Result& other) const {
+            return state == other.state && cost == other.cost && nodes == other.nodes;
+        }
+    };
+    static std::vector<Result> Run(NvTaskManager& tasks, const NvNaviGraphParts* part,
+                                   const NvNaviGraphCostEstimator* estimator) {
+        NvPendingList pending;
+        std::vector<NvNaviNodePathFindingContext*> searches;
+        for (zk_int32 i = 0; i < kSearches; ++i) {
+            NvNaviNodePathFindingContext* search = tasks.CreateNodePathFindingContext();
+            search->part = part;
+            search->estimator = estimator;
+            const zk_int32 goal = i % 2 == 1 ? part->GetNodeCount() - 1 : 0x7FFF;
+            search->SetEnds(NvMakeNodeId(part->GetPartKey(), i), NvMakeNodeId(part->GetPartKey(), goal));
+            pending.Add(search);
+            searches.push_back(search);
+        }
+        tasks.RunTasks();
+        std::vector<Result> results;
+        for (const NvNaviNodePathFindingContext* search : searches)
+            results.push_back(
+                Result{search->state, search->pathCost,
+                       std::vector<zk_int16>(search->nodes, search->nodes + search->pathLength)});
+        tasks.EndFrame();
+        return results;
+    }
+};
+
+TEST(NvTaskManager, SearchesOnThreeWorkersFindWhatTheCallingThreadFinds) {
+    System system;
+    NvNaviGraphData* data = system.Register(ZKTest::MakeNgpGrid(Grid(1, 1, 30)));
+    const NvNaviGraphParts* part = data->GetPart(0);
+    const NvNaviGraphCostEstimator* estimator = system.world().GetEstimator();
+    const std::vector<SearchBatch::Result> alone = SearchBatch::Run(system.tasks(), part, estimator);
+    EXPECT_EQ(alone[0].state, NvTaskContext::kStateFailed);
+    EXPECT_EQ(alone[1].state, NvTaskContext::kStateSucceeded);
+    EXPECT_GT(alone[1].nodes.size(), 1u);
+
+    for (const bool callerTakesPart : {false, true}) {
+        SCOPED_TRACE(callerTakesPart ? "with the caller" : "workers alone");
+        MtTaskWorkerPool pool(GetSystemHeapAllocator());
+        MtTaskWorkerSettings settings;
+        settings.workerCount = 3;
+        settings.callerTakesPart = callerTakesPart;
+        settings.callerKeepsMicroseconds = 0;  // the workers join from the start
+        ASSERT_TRUE(pool.Configure(settings));
+        NvTaskManager tasks(GetSystemHeapAllocator());
+        ASSERT_TRUE(tasks.Init(&pool));
+        EXPECT_EQ(tasks.GetWorkspaceCount(), callerTakesPart ? 4 : 3);
+        EXPECT_TRUE(SearchBatch::Run(tasks, part, estimator) == alone);
+        // A pool grown after Init runs on no more threads than there are workspaces.
+        settings.workerCount = 6;
+        ASSERT_TRUE(pool.Configure(settings));
+        EXPECT_TRUE(SearchBatch::Run(tasks, part, estimator) == alone);
+        for (zk_int32 i = 0; i < tasks.GetWorkspaceCount(); ++i) {
+            EXPECT_EQ(tasks.GetWorkspace(i)->GetFreeFixedCount(), NvSearchWorkspace::kFixedNodeCount);
+            EXPECT_EQ(tasks.GetWorkspace(i)->GetChunkCount(), 0);
+        }
+        pool.Stop();
+    }
 }
 
 // Three parts in a row: gate 0 joins parts 0 and 1, gate 1 parts 1 and 2.
@@ -248,6 +319,58 @@ TEST(NvNaviGraphWorld, LoadedAreasRegisterTheirPartsAndGatesAndShutdownRemovesTh
     for (NvNaviGraphData* area : areas) EXPECT_EQ(area->GetRefCount(), 1);
 }
 
+// Keys and ids come from the file: a graph whose keys would share a table entry with another's is
+// refused whole, so removing one graph never leaves the other's look-ups on freed parts or gates.
+TEST(NvNaviGraphWorld, AGraphWhoseKeysCollideIsRefusedWholeAndRemovalKeepsTheOthers) {
+    System system;
+    NvNaviGraphWorld& world = system.world();
+    NvNaviGraphData* first = system.Register(ZKTest::MakeNgpGrid(Grid(1, 2)));
+
+    ZKTest::NgpFileDesc otherArea = ZKTest::MakeNgpGrid(Grid(2, 2));
+    ZKTest::NgpFileDesc sharedGate = otherArea;
+    sharedGate.gates[0].gateId = static_cast<zk_uint32>(first->GetGate(0)->GetGateId());
+    ZKTest::NgpFileDesc repeatedGate = otherArea;
+    repeatedGate.gates.push_back(repeatedGate.gates[0]);
+    ZKTest::NgpFileDesc foreignPart = otherArea;
+    foreignPart.parts[1].partKey = static_cast<zk_uint32>(NvPartKey(3, 1));
+    ZKTest::NgpFileDesc repeatedPart = otherArea;
+    repeatedPart.parts[1].partKey = repeatedPart.parts[0].partKey;
+    ZKTest::NgpFileDesc notAKey = otherArea;
+    notAKey.parts[1].partKey &= ~1u;
+    const struct {
+        const char* name;
+        ZKTest::NgpFileDesc file;
+    } refused[] = {
+        {"the same area", ZKTest::MakeNgpGrid(Grid(1, 2))},
+        {"a registered gate id", sharedGate},
+        {"a gate id twice", repeatedGate},
+        {"a part key of another area", foreignPart},
+        {"a part key twice", repeatedPart},
+        {"a part key without its low bits", notAKey},
+    };
+    for (const auto& row : refused) {
+        NvNaviGraphData* data = Load(row.file);
+        EXPECT_FALSE(world.AddGraphData(data)) << row.name;
+        EXPECT_EQ(world.GetGraphDataCount(), 1) << row.name;
+        EXPECT_EQ(world.GetPartEntryCount(), 2) << row.name;
+        EXPECT_EQ(world.GetGateEntryCount(), 1) << row.name;
+        EXPECT_EQ(data->GetRefCount(), 1) << row.name;
+        EXPECT_EQ(data->Unref(), 0);
+    }
+    EXPECT_EQ(world.FindPart(NvPartKey(1, 0)), first->GetPart(0));
+    EXPECT_EQ(world.FindGate(first->GetGate(0)->GetGateId()), first->GetGate(0));
+
+    // Of two graphs, removing one leaves every look-up of the other in place.
+    NvNaviGraphData* second = system.Register(otherArea);
+    world.RemoveGraphData(first);
+    EXPECT_EQ(world.FindPart(NvPartKey(1, 0)), nullptr);
+    EXPECT_EQ(world.FindGate(first->GetGate(0)->GetGateId()), nullptr);
+    EXPECT_EQ(world.FindPart(NvPartKey(2, 1)), second->GetPart(1));
+    EXPECT_EQ(world.FindGate(second->GetGate(0)->GetGateId()), second->GetGate(0));
+    EXPECT_EQ(world.GetPartEntryCount(), 2);
+    EXPECT_EQ(world.GetGateEntryCount(), 1);
+}
+
 // The middle part of three in a row has two gates; padding its part gate list with repeats of
 // them gives it as many gates as a test wants.
 ZKTest::NgpFileDesc ThreeParts(zk_int32 middleGates, zk_uint32 flags = 7) {
@@ -293,6 +416,16 @@ TEST(NvNaviGraphCostUpdater, AFailedBaseCostSearchMakesTheLinkImpassable) {
     EXPECT_EQ(data->GetGateLink(data->GetGate(0)->GetFirstLink()).cost, 3.4028235e38f);
 }
 
+TEST(NvNaviGraphCostUpdater, WithoutAnEstimatorTheFilesLinkCostsStay) {
+    System system(false);
+    ASSERT_EQ(system.world().GetEstimator(), nullptr);
+    NvNaviGraphData* data = system.Register(ThreeParts(2));
+    Settle(system);
+    for (zk_int32 link = 0; link < data->GetGateLinkCount(); ++link)
+        EXPECT_EQ(data->GetGateLink(link).cost, 99.0f) << link;
+    EXPECT_EQ(system.navigation.GetCostUpdater()->GetQueuedPartCount(), 0);
+}
+
 TEST(NvNaviGraphCostUpdater, StaleLinkStatesOfAProfileBecomeCurrentInHundredths) {
     System system;
     NvNaviGraphData* data = system.Register(ThreeParts(2));
@@ -317,4 +450,3 @@ TEST(NvNaviGraphCostUpdater, StaleLinkStatesOfAProfileBecomeCurrentInHundredths)
 }
 
 }  // namespace NvNaviGraphSearchTest
-#endif

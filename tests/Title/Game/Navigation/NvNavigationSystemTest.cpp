@@ -5,6 +5,7 @@
 #include <new>
 
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
+#include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
 #include "Title/Source/Game/Navigation/Graph/NvNaviGraphData.h"
 #include "Title/Source/Game/Navigation/NavigationStandIn.h"
 #include "Title/Source/Game/Navigation/NvNaviGraphCostEstimator.h"
@@ -54,6 +55,52 @@ TEST(NvNavigationSystem, InitMakesTheWorldTheTasksAndTheCostUpdater) {
     navigation.ReleaseEntity(navigation.GetCostUpdater());
     navigation.Update(0.0f);
     EXPECT_EQ(navigation.GetEntityCount(), 1);
+}
+
+// Refuses blocks of one size and counts the blocks it still holds.
+class RefusingAllocator : public ZKKR::ZKForwardingAllocatorTo<ZKKR::ZKAllocator> {
+public:
+    RefusingAllocator() : ZKForwardingAllocatorTo(GetSystemHeapAllocator()) {}
+    void* Allocate(zk_size_t size) override {
+        return Count(size == refused ? nullptr : ZKForwardingAllocatorTo::Allocate(size));
+    }
+    void* AllocateAligned(zk_size_t size, zk_size_t alignment) override {
+        return Count(size == refused ? nullptr : ZKForwardingAllocatorTo::AllocateAligned(size, alignment));
+    }
+    void Free(void* block) override {
+        live -= block != nullptr;
+        ZKForwardingAllocatorTo::Free(block);
+    }
+    void* Count(void* block) {
+        live += block != nullptr;
+        return block;
+    }
+    zk_size_t refused = 0;
+    zk_int32 live = 0;
+};
+
+TEST(NvNavigationSystem, AnEstimatorHandedOverIsFreedWhenNoWorldCanTakeIt) {
+    RefusingAllocator heap;
+    heap.refused = sizeof(NvNaviGraphWorld);
+    {
+        NvNavigationSystem navigation(&heap);
+        NvNavigationStartRecord record;
+        record.estimator = new (&heap) NvNaviGraphCostEstimator();
+        ASSERT_EQ(heap.live, 1);
+        EXPECT_FALSE(navigation.Init(record));
+        EXPECT_EQ(navigation.GetGraphWorld(), nullptr);
+        EXPECT_EQ(heap.live, 0);
+        navigation.Update(0.0f);  // steps nothing
+    }
+    EXPECT_EQ(heap.live, 0);
+    // One the caller keeps (flag 0) stays the caller's.
+    NvNavigationSystem navigation(&heap);
+    NvNavigationStartRecord record;
+    NvNaviGraphCostEstimator kept;
+    record.estimator = &kept;
+    record.flag = 0;
+    EXPECT_FALSE(navigation.Init(record));
+    EXPECT_EQ(heap.live, 0);
 }
 
 TEST(NvNavigationSystem, DestructionRemovesTheGraphsStillRegistered) {
@@ -134,9 +181,15 @@ TEST(NvNaviGraphWorld, PartKeysHashByTimes137AndNeutralPositionsForUnknownIds) {
     table.Insert(neighbour, &b);
     EXPECT_EQ(table.Find(neighbour), &b);
     EXPECT_EQ(table.Find(0x0203FFFFu), &a);
-    EXPECT_TRUE(table.Remove(0x0203FFFFu));
+    EXPECT_TRUE(table.Remove(0x0203FFFFu, &a));
     EXPECT_EQ(table.Find(0x0203FFFFu), nullptr);
-    EXPECT_FALSE(table.Remove(0x0203FFFFu));
+    EXPECT_FALSE(table.Remove(0x0203FFFFu, &a));
+    EXPECT_EQ(table.GetCount(), 1);
+    // Under a shared key only the entry of the record goes, though another is in front of it.
+    table.Insert(neighbour, &a);
+    EXPECT_TRUE(table.Remove(neighbour, &b));
+    EXPECT_EQ(table.Find(neighbour), &a);
+    EXPECT_FALSE(table.Remove(neighbour, &b));
     EXPECT_EQ(table.GetCount(), 1);
 }
 

@@ -1,5 +1,5 @@
 // A navigation system started as the game manager starts it (the standard estimator, owned by its
-// world, and no task workers), for the navigation tests.
+// world, or none, and no task workers), for the navigation tests.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,9 +15,9 @@
 namespace NvNavigationTesting {
 
 struct TestSystem {
-    TestSystem() : navigation(GetSystemHeapAllocator()) {
+    explicit TestSystem(bool withEstimator = true) : navigation(GetSystemHeapAllocator()) {
         NvNavigationStartRecord record;
-        record.estimator = new (GetSystemHeapAllocator()) NvNaviGraphCostEstimator();
+        if (withEstimator) record.estimator = new (GetSystemHeapAllocator()) NvNaviGraphCostEstimator();
         EXPECT_TRUE(navigation.Init(record));
     }
     NvNaviGraphWorld& world() { return *navigation.GetGraphWorld(); }

@@ -31,6 +31,13 @@
 #include "Title/Source/Game/Character/Physics/DemoChrNaviGraphLocationComponent.h"
 #include "Title/Source/Game/Navigation/NavigationStandIn.h"
 #include "Title/Source/Game/Navigation/Graph/NvNaviGraphIds.h"
+#include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
+#include "Fixtures/NgpWriter.h"
+#include "Title/Source/Game/Navigation/Graph/NvNaviGraphData.h"
+#include "Title/Source/Game/Navigation/Graph/NvNaviGraphSpatial.h"
+#include "Title/Source/Game/Navigation/NvNaviGraphWorld.h"
+#include "Title/Source/Game/Navigation/NvNavigationSystem.h"
+#include "Title/Source/Game/World/GameManagerImp.h"
 #include "Title/Source/Game/Character/Model/ChrModelStandIns.h"
 
 namespace DemoCharacterCtrlTest {
@@ -405,13 +412,33 @@ TEST_F(DemoCharacter, TheFirstAnimationStepFindsTheNearestNavigationPartOnce) {
     ASSERT_NE(navigation, nullptr);
     maps->currentAreaNumber = 9;
     EXPECT_EQ(navigation->GetAreaKey(), NvAreaKey(9));
+    // A graph of area 9 under the character's place, (10, 0, 20).
+    ZKTest::NgpGridOptions options;
+    options.area = 9;
+    options.cellsX = options.cellsZ = 4;
+    options.origin[0] = 8.0f;
+    options.origin[2] = 18.0f;
+    const ZKTest::Bytes bytes = ZKTest::WriteNgp(ZKTest::MakeNgpGrid(options));
+    NvNaviGraphData* area = NvNaviGraphData::Create(GetSystemHeapAllocator());
+    area->AddRef();
+    ASSERT_TRUE(area->Load(bytes.data(), static_cast<zk_int64>(bytes.size())));
+    NvNaviGraphWorld* world = game->GetNavigationSystem()->GetGraphWorld();
+    ASSERT_TRUE(world->AddGraphData(area));
+
     GameFrameRecord frame;
     character.UpdateAfterMotion(frame);
+    const zk_int32 found = navigation->GetCachedPart();
+    EXPECT_EQ(found, NvFindNearestPart(area, Vector4{10.0f, 0.0f, 20.0f, 1.0f}, 20.0f, 0x28, nullptr));
+    EXPECT_TRUE(NvIsTriangleId(found));
+    EXPECT_EQ(NvAreaKeyOf(found), NvAreaKey(9));
+    EXPECT_EQ(character.GetNaviLocationId(), found);
+    // Later steps keep the cached part: with the graph gone a new search would find none.
+    world->RemoveGraphData(area);
+    EXPECT_EQ(navigation->FindNearestPart(), -1);
     character.UpdateAfterMotion(frame);
-    // No graph is registered for the area: no part is found.
-    EXPECT_EQ(navigation->GetCachedPart(), -1);
-    EXPECT_EQ(character.GetNaviLocationId(), -1);
+    EXPECT_EQ(navigation->GetCachedPart(), found);
     character.Finalize();
+    EXPECT_EQ(area->Unref(), 0);
 }
 
 // On any entity other than a cut-scene character the component knows no place, and without a

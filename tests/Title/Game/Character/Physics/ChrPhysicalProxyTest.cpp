@@ -17,13 +17,11 @@
 #include "Title/Game/World/EntityHandleTestSupport.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
 #include "Title/Source/Game/Navigation/Graph/NvNaviGraphIds.h"
-#if __has_include("Fixtures/NgpWriter.h")
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "Fixtures/NgpWriter.h"
 #include "Title/Source/Game/Navigation/Graph/NvNaviGraphData.h"
 #include "Title/Source/Game/Navigation/Graph/NvNaviGraphSpatial.h"
 #include "Title/Source/Game/Navigation/NvNaviGraphWorld.h"
-#endif
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Physics/ChrNaviGraphLocationComponent.h"
 #include "Title/Source/Game/Physics/PXCharacterRigidBody.h"
@@ -607,7 +605,6 @@ TEST_F(ProxyTest, AreaKeysKeepTheLowSixBitsOfAnyNumber) {
     character->RemoveComponent(&location, false);
 }
 
-#if __has_include("Fixtures/NgpWriter.h")
 // The character's search runs on the area graph registered for the map's current area number (its
 // low six bits), within 20 of the character, with the character bits 0x28.
 TEST_F(ProxyTest, TheNearestPartIsATriangleOfTheCurrentAreasGraph) {
@@ -640,6 +637,5 @@ TEST_F(ProxyTest, TheNearestPartIsATriangleOfTheCurrentAreasGraph) {
     world->RemoveGraphData(area);
     area->Unref();
 }
-#endif
 
 }  // namespace ChrPhysicalProxyTest
