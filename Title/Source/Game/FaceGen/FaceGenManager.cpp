@@ -288,9 +288,9 @@ void FaceGenManager::Update() {
 }
 
 void FaceGenManager::Draw(IDrawContext* context) {
-    if (!m_bakeRequest || m_texture.active == nullptr) return;
+    if (!m_bakeRequest.load(std::memory_order_acquire) || m_texture.active == nullptr) return;
     if (m_textureLock.TryLock() != ZKKR::kSyncSuccess) return;
-    m_bakeRequest = false;
+    m_bakeRequest.store(false, std::memory_order_release);
     for (JobEntry& entry : *m_texture.active) static_cast<FaceGenTexture*>(entry.job)->Bake(context);
     m_textureLock.Unlock();
 }

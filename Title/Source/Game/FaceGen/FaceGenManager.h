@@ -146,8 +146,8 @@ public:
     void PostTextureJob(FaceGenTexture* job);
     void WakeTextureThread();
     void ReleaseTextureJob(FaceGenTexture* job);
-    // Set by a texture job that needs its bake pass.
-    void RequestBake() { m_bakeRequest = true; }
+    // Set by a texture job that needs its bake pass (from the face generation thread).
+    void RequestBake() { m_bakeRequest.store(true, std::memory_order_release); }
     zk_size_t GetLiveGeometryJobCount() const;
     zk_size_t GetLiveTextureJobCount() const;
 
@@ -213,7 +213,7 @@ private:
     ZKKR::ZKPlainLightMutex m_textureLock;
     JobLists m_geometry;
     JobLists m_texture;
-    bool m_bakeRequest;
+    std::atomic<bool> m_bakeRequest;
     zk_int32 m_state;
     zk_int32 m_mode;
     zk_int32 m_requestedMode;

@@ -16,6 +16,7 @@
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Resource/BinderResourceObject.h"
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
+#include "Title/Source/App/RunReport.h"
 #include "Title/App/GameTestSupport.h"
 #include "Title/Source/Game/FaceGen/AppFgResource.h"
 #include "Title/Source/Game/FaceGen/FaceGenGeometry.h"
@@ -76,12 +77,19 @@ TEST_F(FaceGenManagerTest, StartRunsTheNamedThreadOnTheControlHeapAndFinalizeJoi
         EXPECT_EQ(FaceGenManager::GetThreadsStarted(), started + 1);
         EXPECT_EQ(FaceGenManager::GetThreadsRunning(), running + 1);
         EXPECT_FALSE(manager.Start()) << "one thread only";
+        // The run report shows the thread while it runs and after it was joined.
+        RunReport::Clear();
+        RunReport::Sample(RunReport::Phase::AfterLastFrame);
+        EXPECT_NE(RunReport::ToJson().find("\"faceGenThread\": \"running\""), std::string::npos) << RunReport::ToJson();
         manager.RequestStop();
         manager.RequestStop();
         manager.Finalize();
         EXPECT_EQ(manager.GetThread(), nullptr);
         EXPECT_FALSE(manager.IsThreadRunning());
         EXPECT_EQ(FaceGenManager::GetThreadsRunning(), running);
+        RunReport::Sample(RunReport::Phase::AfterShutdown);
+        EXPECT_NE(RunReport::ToJson().find("\"faceGenThread\": \"stopped\""), std::string::npos) << RunReport::ToJson();
+        RunReport::Clear();
         const zk_int8 limits[FaceGenManager::kCoefficientLimitCount] = {-50, 50, 0, 0, -125, 125};
         for (zk_uint32 i = 0; i < FaceGenManager::kCoefficientLimitCount; ++i)
             EXPECT_EQ(manager.GetCoefficientLimit(i), limits[i]);
