@@ -126,19 +126,7 @@ bool Place(TitleFolderOptions& options, const zk_wchar* gamePath, const Bytes& b
     return Place(options, Narrow(gamePath), bytes);
 }
 
-// A small control set (two geometry-symmetric, one asymmetric and two texture controls with their
-// statistics).
-Bytes SampleFaceControls() {
-    FaceGenCtlSpec ctl;
-    ctl.counts[0] = 2;
-    ctl.counts[1] = 1;
-    ctl.counts[2] = 2;
-    ctl.controls[0] = {{{1.0f, 0.0f}, u"Brow"}, {{0.0f, 1.0f}, u"Chin"}};
-    ctl.controls[1] = {{{1.0f}, u"Tilt"}};
-    ctl.controls[2] = {{{0.6f, 0.8f}, u"Tone"}};
-    ctl.stats = MakeFaceGenCtlStats(2, 2, false);
-    return WriteFaceGenCtl(ctl);
-}
+Bytes SampleFaceControls() { return WriteFaceGenCtl(MakeSmallFaceGenCtl()); }
 
 // The face generation's data: the resident binder (controls and the blend mask), the nine preset
 // faces and the binders of the full-detail mode's resident names.

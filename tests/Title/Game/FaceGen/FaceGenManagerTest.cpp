@@ -289,19 +289,22 @@ using GameTestSupport::GameTest;
 
 // Marks every cached binder of both caches loaded (or failed).
 void SetCachedLoadStates(FaceGenManager& manager, ResourceLoadState state) {
-    for (zk_size_t i = 0; i < manager.GetModelCacheSize(); ++i) {
-        AppFgResource* resource = manager.GetResidentModel(manager.GetModelCacheName(i));
-        ASSERT_NE(resource, nullptr);
-        ASSERT_NE(resource->GetResourceObject(), nullptr);
-        resource->GetResourceObject()->SetLoadState(state);
-        resource->Unref();
-    }
-    for (zk_size_t i = 0; i < manager.GetFaceGenCacheSize(); ++i) {
-        AppFgResource* resource = manager.GetResidentFaceGen(manager.GetFaceGenCacheName(i));
-        ASSERT_NE(resource, nullptr);
-        ASSERT_NE(resource->GetResourceObject(), nullptr);
-        resource->GetResourceObject()->SetLoadState(state);
-        resource->Unref();
+    struct Cache {
+        zk_size_t (FaceGenManager::*size)() const;
+        const zk_wchar* (FaceGenManager::*name)(zk_size_t) const;
+        AppFgResource* (FaceGenManager::*lookup)(const zk_wchar*);
+    };
+    for (const Cache& cache :
+         {Cache{&FaceGenManager::GetModelCacheSize, &FaceGenManager::GetModelCacheName, &FaceGenManager::GetResidentModel},
+          Cache{&FaceGenManager::GetFaceGenCacheSize, &FaceGenManager::GetFaceGenCacheName,
+                &FaceGenManager::GetResidentFaceGen}}) {
+        for (zk_size_t i = 0; i < (manager.*cache.size)(); ++i) {
+            AppFgResource* resource = (manager.*cache.lookup)((manager.*cache.name)(i));
+            ASSERT_NE(resource, nullptr);
+            ASSERT_NE(resource->GetResourceObject(), nullptr);
+            resource->GetResourceObject()->SetLoadState(state);
+            resource->Unref();
+        }
     }
 }
 
