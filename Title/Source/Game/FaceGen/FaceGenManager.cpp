@@ -1,5 +1,7 @@
 #include "Title/Source/Game/FaceGen/FaceGenManager.h"
 
+#include <algorithm>
+
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Text/ZKBasicString.h"
 #include "ClassLibrary/Resource/ResourceName.h"
@@ -28,20 +30,22 @@ constexpr zk_int32 kRegulationHeapId = 28;
 
 // The names the refusal line of a face-edit table gives.
 constexpr const char* kTableNames[FaceGenManager::kFaceEditTableCount] = {
-    "FaceEditParam",         "FaceEditParamRacePreset",   "FaceEditParamHairColor",  "FaceEditParamEyeBrowColor",
-    "FaceEditParamEyeColor", "FaceEditParamWhiskerColor", "FaceEditParamTatooColor", "FaceEditParamMontageCamera"};
+    "FaceEditParam",           "FaceEditParamRacePreset",
+    "FaceEditParamHairColor",  "FaceEditParamEyeBrowColor",
+    "FaceEditParamEyeColor",   "FaceEditParamWhiskerColor",
+    "FaceEditParamTatooColor", "FaceEditParamMontageCamera"};
 
 constexpr const zk_wchar* kModelNamesFull[] = {u"FG_3001_A"};
 constexpr const zk_wchar* kModelNamesLow[] = {
-    u"FG_1001_M_L",  u"FG_1001_M_1_L", u"FG_1001_F_1_L", u"FG_1001_F_L",  u"FG_2001_M_L",  u"FG_2001_F_L",
-    u"FG_3001_A_L",  u"FG_4001_M_L",   u"FG_4003_M_L",   u"FG_4004_M_L",  u"FG_4005_M_L",  u"FG_4006_M_L",
-    u"FG_4007_M_L",  u"FG_4008_M_L",   u"FG_4009_M_L",   u"FG_4010_M_L",  u"FG_5001_M_L",  u"FG_5002_M_L",
-    u"FG_5003_M_L",  u"FG_5004_M_L",   u"FG_5005_M_L",   u"FG_5010_M_L",  u"FG_7001_M_L",  u"FG_7002_M_L",
-    u"FG_7003_M_L",  u"FG_7004_M_L",   u"FG_7005_M_L",   u"FG_7006_M_L",  u"FG_7007_M_L",  u"FG_7008_M_L",
-    u"FG_7009_M_L",  u"FG_7011_M_L",   u"FG_7020_F_L",   u"FG_7021_F_L",  u"FG_7022_F_L",  u"FG_7023_F_L",
-    u"FG_7024_F_L",  u"FG_7025_F_L",   u"FG_7026_F_L",   u"FG_7027_F_L",  u"FG_7028_F_L",  u"FG_7030_F_L"};
-constexpr const zk_wchar* kModelNamesOwnCopies[] = {u"FG_1001_M_1", u"FG_1001_F_1", u"FG_1001_M", u"FG_1001_F",
-                                                     u"FG_2001_M",   u"FG_2001_F",   u"FG_3001_A"};
+    u"FG_1001_M_L", u"FG_1001_M_1_L", u"FG_1001_F_1_L", u"FG_1001_F_L", u"FG_2001_M_L", u"FG_2001_F_L",
+    u"FG_3001_A_L", u"FG_4001_M_L",   u"FG_4003_M_L",   u"FG_4004_M_L", u"FG_4005_M_L", u"FG_4006_M_L",
+    u"FG_4007_M_L", u"FG_4008_M_L",   u"FG_4009_M_L",   u"FG_4010_M_L", u"FG_5001_M_L", u"FG_5002_M_L",
+    u"FG_5003_M_L", u"FG_5004_M_L",   u"FG_5005_M_L",   u"FG_5010_M_L", u"FG_7001_M_L", u"FG_7002_M_L",
+    u"FG_7003_M_L", u"FG_7004_M_L",   u"FG_7005_M_L",   u"FG_7006_M_L", u"FG_7007_M_L", u"FG_7008_M_L",
+    u"FG_7009_M_L", u"FG_7011_M_L",   u"FG_7020_F_L",   u"FG_7021_F_L", u"FG_7022_F_L", u"FG_7023_F_L",
+    u"FG_7024_F_L", u"FG_7025_F_L",   u"FG_7026_F_L",   u"FG_7027_F_L", u"FG_7028_F_L", u"FG_7030_F_L"};
+constexpr const zk_wchar* kModelNamesOwnCopies[] = {
+    u"FG_1001_M_1", u"FG_1001_F_1", u"FG_1001_M", u"FG_1001_F", u"FG_2001_M", u"FG_2001_F", u"FG_3001_A"};
 constexpr const zk_wchar* kFaceGenNamesFull[] = {u"FG_6001_M", u"FaceGen_FG", u"FG_3001_A_FG"};
 constexpr const zk_wchar* kFaceGenNamesLow[] = {
     u"FG_6001_M_L",    u"FaceGen_L_FG",   u"FG_1001_M_FG_L", u"FG_1001_F_FG_L", u"FG_3001_A_FG_L",
@@ -66,13 +70,19 @@ NameList FaceGenNames(zk_int32 mode) {
     return mode == FaceGenManager::kModeLow ? List(kFaceGenNamesLow) : List(kFaceGenNamesFull);
 }
 
-bool IsFullDetail(zk_int32 mode) { return mode == FaceGenManager::kModeFull || mode == FaceGenManager::kModeFullOwnCopies; }
+bool IsFullDetail(zk_int32 mode) {
+    return mode == FaceGenManager::kModeFull || mode == FaceGenManager::kModeFullOwnCopies;
+}
 
-ZKKR::ZKAllocator* GlobalHeap() { return GetHeapAllocator(kAppHeapGlobal); }
+ZKKR::ZKAllocator* GlobalHeap() {
+    return GetHeapAllocator(kAppHeapGlobal);
+}
 
 class ScopedLock {
 public:
-    explicit ScopedLock(ZKKR::ZKPlainLightMutex& mutex) : m_mutex(mutex) { m_mutex.Lock(ZKKR::kSyncInfinite); }
+    explicit ScopedLock(ZKKR::ZKPlainLightMutex& mutex) : m_mutex(mutex) {
+        m_mutex.Lock(ZKKR::kSyncInfinite);
+    }
     ~ScopedLock() { m_mutex.Unlock(); }
     ScopedLock(const ScopedLock&) = delete;
     ScopedLock& operator=(const ScopedLock&) = delete;
@@ -130,7 +140,8 @@ FaceGenManager::FaceGenManager(ZKKR::ZKAllocator* faceGenHeap)
       m_releaseAllRequest(false),
       m_threadBusy(false) {
     namespace detail = FaceGenManagerDetail;
-    for (zk_uint32 i = 0; i < kCoefficientLimitCount; ++i) m_coefficientLimits[i] = detail::kCoefficientLimits[i];
+    for (zk_uint32 i = 0; i < kCoefficientLimitCount; ++i)
+        m_coefficientLimits[i] = detail::kCoefficientLimits[i];
     for (zk_int32 i = 0; i < kFaceEditTableCount; ++i)
         m_faceEditTables[i].Describe("FaceGenManager", detail::kTableNames[i], 0);
     m_geometry.lock = &m_geometryLock;
@@ -177,11 +188,17 @@ FaceGenManager::~FaceGenManager() {
     if (detail::g_instance == this) detail::g_instance = nullptr;
 }
 
-FaceGenManager* FaceGenManager::GetInstance() { return FaceGenManagerDetail::g_instance; }
+FaceGenManager* FaceGenManager::GetInstance() {
+    return FaceGenManagerDetail::g_instance;
+}
 
-zk_uint32 FaceGenManager::GetThreadsStarted() { return FaceGenManagerDetail::g_threadsStarted; }
+zk_uint32 FaceGenManager::GetThreadsStarted() {
+    return FaceGenManagerDetail::g_threadsStarted;
+}
 
-zk_uint32 FaceGenManager::GetThreadsRunning() { return FaceGenManagerDetail::g_threadsRunning; }
+zk_uint32 FaceGenManager::GetThreadsRunning() {
+    return FaceGenManagerDetail::g_threadsRunning;
+}
 
 // ---- Lifecycle ------------------------------------------------------------------------------
 
@@ -202,7 +219,7 @@ bool FaceGenManager::Start() {
     m_geometryLock.Create();
     m_textureLock.Create();
     ZKKR::ZKThread* thread = new (control) ZKKR::ZKThread(this, 0, kThreadStackSize, kThreadWorkgroup,
-                                                           "FaceGenManager::Thread", kThreadTemporaryHeapSize);
+                                                          "FaceGenManager::Thread", kThreadTemporaryHeapSize);
     if (thread == nullptr) return false;
     if (thread->GetThreadId() == 0) {
         thread->SetRunnable(nullptr);
@@ -228,8 +245,8 @@ void FaceGenManager::LoadFaceEditData(AppResourceManager* resources) {
     for (zk_int32 i = 0; i < kPresetCount; ++i) {
         ZKTX::ZKWString entry;
         entry.format(u"NetworkTest_Preset%02d.bin", i);
-        m_presets[i].Assign(resources->GetBinderMemoryResourceObject(binder.c_str(), entry.c_str(), m_faceGenHeap,
-                                                                     nullptr));
+        m_presets[i].Assign(
+            resources->GetBinderMemoryResourceObject(binder.c_str(), entry.c_str(), m_faceGenHeap, nullptr));
     }
     ZKKR::ZKAllocator* regulation = GetHeapAllocator(FaceGenManagerDetail::kRegulationHeapId);
     for (zk_int32 i = 0; i < kFaceEditTableCount; ++i) {
@@ -247,41 +264,42 @@ void FaceGenManager::Begin() {
 
 void FaceGenManager::Update() {
     switch (m_state) {
-    case kStateModeCheck:
-        if (m_mode == m_requestedMode) {
-            m_state = kStateReady;
+        case kStateModeCheck:
+            if (m_mode == m_requestedMode) {
+                m_state = kStateReady;
+                break;
+            }
+            m_mode = m_requestedMode;
+            SetFaceGenAllocatorForMode(m_mode);
+            m_state = kStatePreload;
+            break;
+        case kStatePreload:
+            PreloadResidentNames();
+            m_state = kStateLoading;
+            break;
+        case kStateLoading:
+            if (AreCachesLoaded()) m_state = kStateReady;
+            break;
+        case kStateReady: {
+            if (m_hold.load(std::memory_order_acquire)) break;
+            const bool modeChanges = m_mode != m_requestedMode;
+            if (!modeChanges && !m_reloadRequest) break;
+            const bool both =
+                m_releaseAllRequest || (modeChanges && FaceGenManagerDetail::IsFullDetail(m_mode));
+            if (both) EmptyCache(m_modelCache);
+            EmptyCache(m_faceGenCache);
+            m_reloadRequest = false;
+            m_releaseAllRequest = false;
+            m_state = kStateModeCheck;
             break;
         }
-        m_mode = m_requestedMode;
-        SetFaceGenAllocatorForMode(m_mode);
-        m_state = kStatePreload;
-        break;
-    case kStatePreload:
-        PreloadResidentNames();
-        m_state = kStateLoading;
-        break;
-    case kStateLoading:
-        if (AreCachesLoaded()) m_state = kStateReady;
-        break;
-    case kStateReady: {
-        if (m_hold.load(std::memory_order_acquire)) break;
-        const bool modeChanges = m_mode != m_requestedMode;
-        if (!modeChanges && !m_reloadRequest) break;
-        const bool both = m_releaseAllRequest || (modeChanges && FaceGenManagerDetail::IsFullDetail(m_mode));
-        if (both) EmptyCache(m_modelCache);
-        EmptyCache(m_faceGenCache);
-        m_reloadRequest = false;
-        m_releaseAllRequest = false;
-        m_state = kStateModeCheck;
-        break;
-    }
-    case kStateHeld:
-        if (m_hold.load(std::memory_order_acquire) || m_threadBusy.load(std::memory_order_acquire)) break;
-        if (m_mode == kModeFull) EmptyCache(m_faceGenCache);
-        m_state = kStateReady;
-        break;
-    default:
-        break;
+        case kStateHeld:
+            if (m_hold.load(std::memory_order_acquire) || m_threadBusy.load(std::memory_order_acquire)) break;
+            if (m_mode == kModeFull) EmptyCache(m_faceGenCache);
+            m_state = kStateReady;
+            break;
+        default:
+            break;
     }
     ReapJobs(m_geometry);
     ReapJobs(m_texture);
@@ -383,7 +401,9 @@ bool FaceGenManager::IsThreadRunning() const {
 
 // ---- Resident caches ------------------------------------------------------------------------
 
-AppFgResource* FaceGenManager::GetResidentModel(const zk_wchar* name) { return Lookup(m_modelCache, name, false); }
+AppFgResource* FaceGenManager::GetResidentModel(const zk_wchar* name) {
+    return Lookup(m_modelCache, name, false);
+}
 
 AppFgResource* FaceGenManager::GetResidentFaceGen(const zk_wchar* name) {
     return Lookup(m_faceGenCache, name, true);
@@ -395,8 +415,10 @@ AppFgResource* FaceGenManager::Lookup(Cache* cache, const zk_wchar* name, bool f
     // The caches keep names of 31 characters at most; a longer one is refused rather than cut.
     const zk_size_t length = ResourceName::Length(name);
     if (length > kCacheNameCapacity) return nullptr;
-    CacheEntry* place = cache->begin();
-    while (place != cache->end() && ResourceName::CompareNoCase(place->name, name) < 0) ++place;
+    CacheEntry* place = std::lower_bound(cache->begin(), cache->end(), name,
+                                         [](const CacheEntry& entry, const zk_wchar* key) {
+                                             return ResourceName::CompareNoCase(entry.name, key) < 0;
+                                         });
     if (place != cache->end() && ResourceName::EqualNoCase(place->name, name)) {
         place->resource->AddRef();
         return place->resource;
@@ -444,7 +466,9 @@ bool FaceGenManager::AreCachesLoaded() const {
     return true;
 }
 
-zk_size_t FaceGenManager::GetModelCacheSize() const { return m_modelCache != nullptr ? m_modelCache->size() : 0; }
+zk_size_t FaceGenManager::GetModelCacheSize() const {
+    return m_modelCache != nullptr ? m_modelCache->size() : 0;
+}
 
 zk_size_t FaceGenManager::GetFaceGenCacheSize() const {
     return m_faceGenCache != nullptr ? m_faceGenCache->size() : 0;
@@ -481,7 +505,8 @@ FaceGenGeometry* FaceGenManager::CreateGeometryJob(FaceGenParameter* parameters,
                                                    zk_int32 triIndex, zk_int32 egmIndex) {
     ZKKR::ZKAllocator* allocator = GetJobAllocator();
     if (m_geometry.pending == nullptr || allocator == nullptr) return nullptr;
-    FaceGenGeometry* job = new (allocator) FaceGenGeometry(allocator, parameters, modelSet, triIndex, egmIndex);
+    FaceGenGeometry* job =
+        new (allocator) FaceGenGeometry(allocator, parameters, modelSet, triIndex, egmIndex);
     if (job == nullptr) return nullptr;
     if (!AppendPending(m_geometry, job, allocator)) {
         ZKKR::DeleteObject(job, allocator);
@@ -496,7 +521,9 @@ void FaceGenManager::PostGeometryJob(FaceGenGeometry* job) {
     PostMessageId(kMessageGeometry);
 }
 
-void FaceGenManager::ReleaseGeometryJob(FaceGenGeometry* job) { ReleaseJob(m_geometry, job); }
+void FaceGenManager::ReleaseGeometryJob(FaceGenGeometry* job) {
+    ReleaseJob(m_geometry, job);
+}
 
 FaceGenTexture* FaceGenManager::CreateTextureJob(const FaceGenTextureSetup& setup) {
     ZKKR::ZKAllocator* allocator = GetJobAllocator();
@@ -517,9 +544,13 @@ void FaceGenManager::PostTextureJob(FaceGenTexture* job) {
     PostMessageId(kMessageTexture);
 }
 
-void FaceGenManager::WakeTextureThread() { PostMessageId(kMessageTexture); }
+void FaceGenManager::WakeTextureThread() {
+    PostMessageId(kMessageTexture);
+}
 
-void FaceGenManager::ReleaseTextureJob(FaceGenTexture* job) { ReleaseJob(m_texture, job); }
+void FaceGenManager::ReleaseTextureJob(FaceGenTexture* job) {
+    ReleaseJob(m_texture, job);
+}
 
 zk_size_t FaceGenManager::GetLiveGeometryJobCount() const {
     return m_geometry.pending == nullptr ? 0 : m_geometry.pending->size() + m_geometry.active->size();
@@ -623,7 +654,8 @@ void FaceGenManager::RunJobs(JobLists& lists, bool texture) {
     {
         FaceGenManagerDetail::ScopedLock request(m_requestLock);
         if (!lists.pending->empty()) {
-            if (lists.active->TryInsert(lists.active->end(), lists.pending->begin(), lists.pending->end()) != nullptr)
+            if (lists.active->TryInsert(lists.active->end(), lists.pending->begin(), lists.pending->end()) !=
+                nullptr)
                 lists.pending->clear();
         }
     }

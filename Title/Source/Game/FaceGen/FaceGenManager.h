@@ -138,8 +138,8 @@ public:
 
     // ---- Jobs ------------------------------------------------------------------------------
     // Made on the job allocator and listed as pending; null before Start or without memory.
-    FaceGenGeometry* CreateGeometryJob(FaceGenParameter* parameters, const FaceGenSam* modelSet, zk_int32 triIndex,
-                                       zk_int32 egmIndex);
+    FaceGenGeometry* CreateGeometryJob(FaceGenParameter* parameters, const FaceGenSam* modelSet,
+                                       zk_int32 triIndex, zk_int32 egmIndex);
     void PostGeometryJob(FaceGenGeometry* job);
     void ReleaseGeometryJob(FaceGenGeometry* job);
     FaceGenTexture* CreateTextureJob(const FaceGenTextureSetup& setup);

@@ -16,4 +16,6 @@ void FaceGenTexture::Step() {
     m_steps.fetch_add(1, std::memory_order_acq_rel);
 }
 
-void FaceGenTexture::Bake(IDrawContext* context) { (void)context; }
+void FaceGenTexture::Bake(IDrawContext* context) {
+    (void)context;
+}

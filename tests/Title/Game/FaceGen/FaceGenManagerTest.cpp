@@ -80,7 +80,8 @@ TEST_F(FaceGenManagerTest, StartRunsTheNamedThreadOnTheControlHeapAndFinalizeJoi
         // The run report shows the thread while it runs and after it was joined.
         RunReport::Clear();
         RunReport::Sample(RunReport::Phase::AfterLastFrame);
-        EXPECT_NE(RunReport::ToJson().find("\"faceGenThread\": \"running\""), std::string::npos) << RunReport::ToJson();
+        EXPECT_NE(RunReport::ToJson().find("\"faceGenThread\": \"running\""), std::string::npos)
+            << RunReport::ToJson();
         manager.RequestStop();
         manager.RequestStop();
         manager.Finalize();
@@ -88,7 +89,8 @@ TEST_F(FaceGenManagerTest, StartRunsTheNamedThreadOnTheControlHeapAndFinalizeJoi
         EXPECT_FALSE(manager.IsThreadRunning());
         EXPECT_EQ(FaceGenManager::GetThreadsRunning(), running);
         RunReport::Sample(RunReport::Phase::AfterShutdown);
-        EXPECT_NE(RunReport::ToJson().find("\"faceGenThread\": \"stopped\""), std::string::npos) << RunReport::ToJson();
+        EXPECT_NE(RunReport::ToJson().find("\"faceGenThread\": \"stopped\""), std::string::npos)
+            << RunReport::ToJson();
         RunReport::Clear();
         const zk_int8 limits[FaceGenManager::kCoefficientLimitCount] = {-50, 50, 0, 0, -125, 125};
         for (zk_uint32 i = 0; i < FaceGenManager::kCoefficientLimitCount; ++i)
@@ -126,7 +128,8 @@ TEST_F(FaceGenManagerTest, BusyUntilReadyInTheRequestedModeThenTheHold) {
     EXPECT_EQ(manager.GetState(), FaceGenManager::kStateModeCheck);
     manager.Begin();
     EXPECT_EQ(manager.GetState(), FaceGenManager::kStateModeCheck);
-    for (zk_int32 state : {FaceGenManager::kStatePreload, FaceGenManager::kStateLoading, FaceGenManager::kStateReady}) {
+    for (zk_int32 state :
+         {FaceGenManager::kStatePreload, FaceGenManager::kStateLoading, FaceGenManager::kStateReady}) {
         EXPECT_TRUE(manager.IsBusy());
         manager.Update();
         EXPECT_EQ(manager.GetState(), state);
@@ -171,8 +174,8 @@ TEST_F(FaceGenManagerTest, PresetsAreHandedOutLoadedInRangeAndWhole) {
     BinderMemoryResourceObject* entries[2];
     for (zk_int32 i = 0; i < 2; ++i) {
         const std::u16string name = i == 0 ? u"NetworkTest_Preset00.bin" : u"NetworkTest_Preset08.bin";
-        entries[i] = resources.GetBinderMemoryResourceObject(u"parts:/model/parts/FacePreset.bnd", name.c_str(),
-                                                             nullptr, nullptr);
+        entries[i] = resources.GetBinderMemoryResourceObject(u"parts:/model/parts/FacePreset.bnd",
+                                                             name.c_str(), nullptr, nullptr);
         ASSERT_NE(entries[i], nullptr);
     }
     EXPECT_EQ(manager.GetPreset(0), nullptr) << "not loaded yet";
@@ -295,7 +298,8 @@ void SetCachedLoadStates(FaceGenManager& manager, ResourceLoadState state) {
         AppFgResource* (FaceGenManager::*lookup)(const zk_wchar*);
     };
     for (const Cache& cache :
-         {Cache{&FaceGenManager::GetModelCacheSize, &FaceGenManager::GetModelCacheName, &FaceGenManager::GetResidentModel},
+         {Cache{&FaceGenManager::GetModelCacheSize, &FaceGenManager::GetModelCacheName,
+                &FaceGenManager::GetResidentModel},
           Cache{&FaceGenManager::GetFaceGenCacheSize, &FaceGenManager::GetFaceGenCacheName,
                 &FaceGenManager::GetResidentFaceGen}}) {
         for (zk_size_t i = 0; i < (manager.*cache.size)(); ++i) {
@@ -319,7 +323,8 @@ TEST_F(GameTest, TheWorldsFaceGenerationManagerRunsItsThreadOnTheFaceGenHeap) {
     FaceGenManager* manager = game->GetFaceGenManager();
     ASSERT_NE(manager, nullptr);
     EXPECT_TRUE(manager->IsThreadRunning());
-    EXPECT_EQ(manager->GetControlHeap().GetParent(), AppMemoryManager::GetHeap(FaceGenManager::kFaceGenHeapId));
+    EXPECT_EQ(manager->GetControlHeap().GetParent(),
+              AppMemoryManager::GetHeap(FaceGenManager::kFaceGenHeapId));
     // Without the flag there is none.
     DestroyGameManager(GetGlobalHeapAllocator());
     EXPECT_EQ(FaceGenManager::GetInstance(), nullptr);
