@@ -253,6 +253,18 @@ zk_size_t FaceGenCtlSection4Offset(const FaceGenCtlSpec& spec) {
     return FaceGenWritersDetail::CtlThroughSection3(spec).size();
 }
 
+FaceGenCtlSpec MakeSmallFaceGenCtl() {
+    FaceGenCtlSpec ctl;
+    ctl.counts[0] = 2;
+    ctl.counts[1] = 1;
+    ctl.counts[2] = 2;
+    ctl.controls[0] = {{{1.0f, 0.0f}, u"Brow"}, {{0.0f, 1.0f}, u"Chin"}};
+    ctl.controls[1] = {{{1.0f}, u"Tilt"}};
+    ctl.controls[2] = {{{0.6f, 0.8f}, u"Tone"}};
+    ctl.stats = MakeFaceGenCtlStats(2, 2, true);
+    return ctl;
+}
+
 std::vector<std::pair<std::string, Bytes>> FaceGenFileSeeds() {
     std::vector<std::pair<std::string, Bytes>> seeds;
     const auto add = [&](const std::string& name, zk_uint8 kind, const Bytes& file) {
@@ -306,14 +318,7 @@ std::vector<std::pair<std::string, Bytes>> FaceGenFileSeeds() {
     tri.texCoords.clear();
     add("tri-wide-vertex-uv", 2, WriteFaceGenTri(tri));
 
-    FaceGenCtlSpec ctl;
-    ctl.counts[0] = 2;
-    ctl.counts[1] = 1;
-    ctl.counts[2] = 2;
-    ctl.controls[0] = {{{1.0f, 0.0f}, u"Brow"}, {{0.0f, 1.0f}, u"Chin"}};
-    ctl.controls[1] = {{{1.0f}, u"Tilt"}};
-    ctl.controls[2] = {{{0.6f, 0.8f}, u"Tone"}};
-    ctl.stats = MakeFaceGenCtlStats(2, 2, true);
+    FaceGenCtlSpec ctl = MakeSmallFaceGenCtl();
     const Bytes ctlBytes = WriteFaceGenCtl(ctl);
     add("ctl-valid", 3, ctlBytes);
     add("ctl-short-section4", 3, Truncated(ctlBytes, ctlBytes.size() - 4));

@@ -132,6 +132,9 @@ struct FaceGenCtlSpec {
     FaceGenCtlStatsSpec stats;
 };
 Bytes WriteFaceGenCtl(const FaceGenCtlSpec& spec);
+// A small valid control set: two geometry-symmetric controls, one asymmetric and one texture
+// control over 2, 1 and 2 coefficients, with statistics over 2 and 2 (section 4 included).
+FaceGenCtlSpec MakeSmallFaceGenCtl();
 // The offset where statistics section 4 starts in the file the spec writes.
 zk_size_t FaceGenCtlSection4Offset(const FaceGenCtlSpec& spec);
 

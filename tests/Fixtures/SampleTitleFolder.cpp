@@ -16,6 +16,8 @@
 #include "Fixtures/DecalParamWriter.h"
 #include "Fixtures/EncryptedRegulationWriter.h"
 #include "Fixtures/EventMakerWriter.h"
+#include "Fixtures/FaceGenResourceWriters.h"
+#include "Fixtures/FaceGenWriters.h"
 #include "Fixtures/FilterBinderWriter.h"
 #include "Fixtures/MtdWriter.h"
 #include "Fixtures/RumbleParamWriter.h"
@@ -46,6 +48,8 @@
 #include "Title/Source/Game/Ai/AiManager.h"
 #include "Title/Source/Game/Character/Core/ChrParamTables.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectScriptStore.h"
+#include "Title/Source/Game/FaceGen/FaceGenManager.h"
+#include "Title/Source/Game/FaceGen/FaceGenParameter.h"
 #include "Title/Source/Game/World/Bullet/BulletManager.h"
 #include "Title/Source/Game/World/GameDataPath.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
@@ -120,6 +124,31 @@ bool Place(TitleFolderOptions& options, const std::string& gamePath, const Bytes
 
 bool Place(TitleFolderOptions& options, const zk_wchar* gamePath, const Bytes& bytes) {
     return Place(options, Narrow(gamePath), bytes);
+}
+
+Bytes SampleFaceControls() { return WriteFaceGenCtl(MakeSmallFaceGenCtl()); }
+
+// The face generation's data: the resident binder (controls and the blend mask), the nine preset
+// faces and the binders of the full-detail mode's resident names.
+bool PlaceFaceGenData(TitleFolderOptions& options) {
+    bool placed = true;
+    ZKTX::ZKWString path;
+    GameDataPath::FaceGenResidentBinder(path);
+    const Bytes mask = WriteFaceGenBmp(2, 2, Bytes(2 * 2 * 3, 0x80));
+    placed &= Place(options, path.c_str(), WriteFaceBinder({{"FaceGen.ctl", SampleFaceControls()}, {"FaceGen_mask.bmp", mask}}));
+    std::vector<std::pair<std::string, Bytes>> presets;
+    for (zk_int32 i = 0; i < FaceGenManager::kPresetCount; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "NetworkTest_Preset%02d.bin", static_cast<int>(i));
+        presets.push_back({name, Bytes(FaceGenManager::kPresetMinimumSize, 0)});
+    }
+    GameDataPath::FacePresetBinder(path);
+    placed &= Place(options, path.c_str(), WriteFaceBinder(presets));
+    for (const char16_t* name : {u"FG_3001_A", u"FG_6001_M", u"FaceGen_FG", u"FG_3001_A_FG"}) {
+        GameDataPath::FaceBinder(name, false, path);
+        placed &= Place(options, path.c_str(), WriteFaceBinder({{"FaceGen.ctl", SampleFaceControls()}}));
+    }
+    return placed;
 }
 
 // A table of one zero-filled row (id 0) of the bytes its reader needs.
@@ -382,6 +411,13 @@ std::vector<SampleParamTable> SampleParamTables() {
         add(Narrow(AppChrAppearanceParams::kPaths[i]), rowSize, PlainTable(rowSize));
     }
     add(Narrow(GameDataPath::ModelLinkLodTypeParam()), ModelLinkLodTable::kRowSize, LodTable());
+    // The face generation's eight face-edit tables; a race preset row holds a face's value block.
+    for (zk_int32 i = 0; i < FaceGenManager::kFaceEditTableCount; ++i) {
+        ZKTX::ZKWString path;
+        GameDataPath::FaceEditParam(i, path);
+        const zk_size_t rowSize = i == FaceGenManager::kTableRacePreset ? FaceGenParameter::kValueCount * 4 : 0;
+        add(Narrow(path), rowSize, PlainTable(rowSize));
+    }
     // The AI manager's tables: the shared values its cache reads and one row of common AI logic.
     for (zk_int32 index = 0; index < 2; ++index) {
         ZKTX::ZKWString path;
@@ -432,6 +468,7 @@ bool AddSampleTitleData(TitleFolderOptions& options, const SampleTitleKeys& keys
     std::vector<std::string> shaders;
     placed &= Place(options, AppFlverResourceFactory::kMaterialBinderPath, MaterialBinder(shaders));
     placed &= Place(options, FilterManager::kTextureBinderPath, FilterTextureBinder());
+    placed &= PlaceFaceGenData(options);
     placed &= Place(options, AppFlverShaderSystem::EnvironmentPath(AppFlverShaderSystem::kDefaultEnvironmentName),
           DefaultEnvironmentCube());
 

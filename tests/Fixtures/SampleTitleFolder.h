@@ -2,8 +2,9 @@
 // game's own lists of what it asks for, so the folder cannot drift from the code: every parameter
 // table a consumer requests (named by the consumer's name table, rows as long as its reader
 // needs) and the sixteen special-effect files in the encrypted regulation; the shared parts
-// binders, the decal archive, the material binder, the filter textures asked for by fixed id and
-// the default environment in the archives; the shader binders, the simple and font shaders and the sealed
+// binders, the decal archive, the material binder, the filter textures asked for by fixed id,
+// the face generation's resident binder, presets and full-detail face binders and the default
+// environment in the archives; the shader binders, the simple and font shaders and the sealed
 // word-filter lexicon in the folder; and the three key files that open them.
 //
 // The keys are the folder's own: made from the OS random source by the tool (or by a test), never
@@ -51,7 +52,7 @@ struct SampleParamTable {
 inline constexpr zk_uint32 kSampleRegulationVersion = 304560;
 // Every table the game requests through "param:/": the character manager's 82, the damage
 // container's 23, the bullet manager's 4, the rumble manager's 2, the decal table, the three
-// appearance tables and the level-of-detail table.
+// appearance tables, the level-of-detail table and the eight face-edit tables.
 std::vector<SampleParamTable> SampleParamTables();
 // The special-effect files (one event at the first id of each file's range, no instructions).
 std::vector<RegulationFile> SampleSpEffectFiles();

@@ -105,6 +105,7 @@ const Sampler kSamplers[] = {
     &RunReportSamplers::SampleFrame,
     &RunReportSamplers::SampleAi,
     &RunReportSamplers::SampleCharacters,
+    &RunReportSamplers::SampleFaceGen,
 };
 
 std::string& Path() {

@@ -19,5 +19,7 @@ void SampleFrame(RunReport::Phase phase);
 void SampleAi(RunReport::Phase phase);
 // The local player's equipment: its set's occupied slots (RunReportCharacters.cpp).
 void SampleCharacters(RunReport::Phase phase);
+// Whether the face generation thread runs (RunReportFaceGen.cpp).
+void SampleFaceGen(RunReport::Phase phase);
 
 }  // namespace RunReportSamplers

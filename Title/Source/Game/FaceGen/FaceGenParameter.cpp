@@ -8,7 +8,7 @@
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "Title/Source/Game/FaceGen/FaceGenControls.h"
 #include "Title/Source/Game/FaceGen/FaceGenSam.h"
-#include "Title/Source/Game/FaceGen/FaceGenStandIn.h"
+#include "Title/Source/Game/FaceGen/FaceGenManager.h"
 
 namespace FaceGenParameterDetail {
 

@@ -251,6 +251,8 @@ public:
     SpEffectScriptStore* GetSpEffectScriptStore() const { return m_spEffectScriptStore; }
     AppDecalManager* GetDecalManager() const { return m_appDecalManager; }
     AppResourceManager* GetResourceManager() const { return m_appResourceManager; }
+    // Null unless the world was built with the face-generation flag.
+    FaceGenManager* GetFaceGenManager() const { return m_faceGenManager; }
     AppChrAppearanceParams* GetChrAppearanceParams() const { return m_chrAppearanceParams; }
 
 protected:

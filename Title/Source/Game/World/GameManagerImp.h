@@ -319,6 +319,8 @@ public:
     // several passes at once; it only reads the game manager.
     // The face-generation manager's draw step.
     void DrawFaceGen(IDrawContext* context);
+    // The face-generation manager's frame step, logged with the frame time.
+    void UpdateFaceGen(zk_float32 frameTime);
     // The fade under the front end (fade order 0), the front end, the application's screen
     // rectangle handed back to the context, then the fade over the front end (order 1).
     void DrawFrontEndAndFade(IDrawContext* context);

@@ -14,7 +14,7 @@
 #include "Title/Source/Graphics/Draw/RaveloDrawSystem.h"
 #include "Title/Source/Game/World/CubeMapCaptureQueue.h"
 #include "Title/Source/Graphics/AppModel/RaveloDrawPassContext.h"
-#include "Title/Source/Game/FaceGen/FaceGenStandIn.h"
+#include "Title/Source/Game/FaceGen/FaceGenManager.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
 #include "Title/Source/Game/Sfx/SfxStandIn.h"
 #include "Title/Source/Game/Camera/CameraManagerStandIn.h"
@@ -50,7 +50,9 @@ zk_uintptr DecalPassTexture(const RaveloDrawPassContext* context) {
 }  // namespace GameManagerImpDraw
 
 void GameManagerImp::DrawFaceGen(IDrawContext* context) {
-    if (m_faceGenManager) m_faceGenManager->Draw(context);
+    if (!m_faceGenManager) return;
+    GameCallLog::Add("FaceGenManager", "Draw");
+    m_faceGenManager->Draw(context);
 }
 
 void GameManagerImp::DrawFrontEndAndFade(IDrawContext* context) {

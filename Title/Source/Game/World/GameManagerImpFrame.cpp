@@ -41,7 +41,7 @@
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Ai/AiManager.h"
 #include "Title/Source/Game/Demo/DemoStandIn.h"
-#include "Title/Source/Game/FaceGen/FaceGenStandIn.h"
+#include "Title/Source/Game/FaceGen/FaceGenManager.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Navigation/NvNavigationSystem.h"
@@ -89,6 +89,11 @@ void GameManagerImp::StepPhysicsWorld(zk_float32 frameTime) {
     GameCallLog::Add("PXWorld", "Step", frameTime);
     m_pxWorld->FinishStep();
     GameCallLog::Add("PXWorld", "AfterStep");
+}
+
+void GameManagerImp::UpdateFaceGen(zk_float32 frameTime) {
+    GameCallLog::Add("FaceGenManager", "Update", frameTime);
+    m_faceGenManager->Update();
 }
 
 void GameManagerImp::ResetPhysicsTimers() {
@@ -245,7 +250,7 @@ void GameManagerImp::RunFullFrame(const GameFrameRecord& frame) {
         m_appDecalManager->SetFadeFactor(GameManagerImpFrame::DecalWeight());
         m_appDecalManager->Update(dt);
     }
-    if (m_faceGenManager) m_faceGenManager->Update(dt);
+    if (m_faceGenManager) UpdateFaceGen(dt);
     if (m_signRecordList) m_signRecordList->Update(dt);
     if (m_netBasicManager) m_netBasicManager->Update(dt);
     if (m_characterManager) RunCharacterEndFrame(frame);
@@ -360,7 +365,7 @@ void GameManagerImp::RunSettleFrame(const GameFrameRecord& frame) {
     if (m_characterManager) RunCharacterPostPhysics(frame);
     if (m_mapManager) m_mapManager->UpdateFourth(frame);
     if (m_feManager) m_feManager->Update(dt);
-    if (m_faceGenManager) m_faceGenManager->Update(dt);
+    if (m_faceGenManager) UpdateFaceGen(dt);
     if (m_netBasicManager) m_netBasicManager->Update(dt);
 }
 
@@ -506,7 +511,7 @@ void GameManagerImp::RunEnterFrame(const GameFrameRecord& frame) {
     if (m_eventManager) m_eventManager->Update(frame);
     if (m_entityUpdateGroups) m_entityUpdateGroups->RunSerial(&frame, GameUpdateGroup::AfterEvents);
     if (m_stateActManager) m_stateActManager->CopyShownValue();
-    if (m_faceGenManager) m_faceGenManager->Update(dt);
+    if (m_faceGenManager) UpdateFaceGen(dt);
     StepPhysicsWorld(dt);
     ResetPhysicsTimers();
     if (m_characterManager) RunCharacterPostPhysics(frame);

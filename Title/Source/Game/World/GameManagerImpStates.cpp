@@ -43,7 +43,7 @@
 #include "Title/Source/Game/World/GameObjectCreation.h"
 #include "Title/Source/Game/Ai/AiManager.h"
 #include "Title/Source/Game/Demo/DemoStandIn.h"
-#include "Title/Source/Game/FaceGen/FaceGenStandIn.h"
+#include "Title/Source/Game/FaceGen/FaceGenManager.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Navigation/NvNavigationSystem.h"
@@ -207,7 +207,10 @@ void GameManagerImp::WorldBuilt(const GameFrameRecord&) {
         m_characterManager->LoadParams();
     }
     if (m_cameraManager) m_cameraManager->WorldBuilt();
-    if (m_faceGenManager) m_faceGenManager->WorldBuilt();
+    if (m_faceGenManager) {
+        GameCallLog::Add("FaceGenManager", "LoadFaceEditData");
+        m_faceGenManager->LoadFaceEditData(m_appResourceManager);
+    }
     if (m_gameDataManager) m_gameDataManager->LoadItemParams();
     SoundManagerGameHooks::WorldLoaded();
     if (m_wordCheckerHolder) {
@@ -240,7 +243,10 @@ void GameManagerImp::ReleaseWorld(const GameFrameRecord&) {
         m_wordCheckerHolder->ReleaseFile();
     }
     SoundManagerGameHooks::WorldReleased();
-    if (m_faceGenManager) m_faceGenManager->ReleaseHook();
+    if (m_faceGenManager) {
+        GameCallLog::Add("FaceGenManager", "Finalize");
+        m_faceGenManager->Finalize();
+    }
     if (m_cameraManager) m_cameraManager->ReleaseHook();
     if (m_characterManager) {
         GameCallLog::Add("CharacterManager", "ReleaseParams");
@@ -259,7 +265,10 @@ void GameManagerImp::WorldReady(const GameFrameRecord&) {
         m_characterManager->ActivateResidentEquipment();
     }
     if (m_cameraManager) m_cameraManager->WorldReady();
-    if (m_faceGenManager) m_faceGenManager->WorldReady();
+    if (m_faceGenManager) {
+        GameCallLog::Add("FaceGenManager", "Begin");
+        m_faceGenManager->Begin();
+    }
     if (m_wordCheckerHolder) {
         GameCallLog::Add("WordCheckerHolder", "WorldReady");
         m_wordCheckerHolder->Build();
@@ -274,7 +283,10 @@ void GameManagerImp::BeginReleaseWorld(const GameFrameRecord&) {
         m_wordCheckerHolder->Unload();
     }
     if (m_gameDataManager) m_gameDataManager->ReleaseInventory();
-    if (m_faceGenManager) m_faceGenManager->BeginRelease();
+    if (m_faceGenManager) {
+        GameCallLog::Add("FaceGenManager", "RequestStop");
+        m_faceGenManager->RequestStop();
+    }
     if (m_cameraManager) m_cameraManager->BeginRelease();
     if (m_characterManager) {
         GameCallLog::Add("CharacterManager", "ReleaseResidentEquipment");
@@ -307,7 +319,7 @@ void GameManagerImp::Idle(const GameFrameRecord& frame) {
     }
     ResetPhysicsTimers();
     if (m_cameraManager) m_cameraManager->Update(frame);
-    if (m_faceGenManager) m_faceGenManager->Update(dt);
+    if (m_faceGenManager) UpdateFaceGen(dt);
     if (m_characterManager) RunCharacterEndFrame(frame);
     if (m_saveLoadSystem) m_saveLoadSystem->Update(dt);
     if (m_nvNavigationSystem) {
@@ -373,7 +385,10 @@ void GameManagerImp::WaitPlayLoad(const GameFrameRecord& frame) {
 void GameManagerImp::EndPlay(const GameFrameRecord&) {
     FinishFrame();
     if (m_spEffectScriptStore) m_spEffectScriptStore->Unload();
-    if (m_faceGenManager) m_faceGenManager->SetLoadSwitches();
+    if (m_faceGenManager) {
+        GameCallLog::Add("FaceGenManager", "RequestReload");
+        m_faceGenManager->RequestReload(true);
+    }
     if (m_bulletManager) {
         m_bulletManager->End();
         GameCallLog::Add("BulletManager", "End");

@@ -52,7 +52,7 @@
 #include "Title/Source/Game/Prefab/PrefabStandIn.h"
 #include "Title/Source/Game/Ai/AiManager.h"
 #include "Title/Source/Game/Demo/DemoStandIn.h"
-#include "Title/Source/Game/FaceGen/FaceGenStandIn.h"
+#include "Title/Source/Game/FaceGen/FaceGenManager.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Navigation/NvNavigationSystem.h"
@@ -404,9 +404,14 @@ void GameManagerImp::BuildWorldSystems() {
     if (flags & kGameFlagFaceGen) {
         ZKKR::ZKAllocator* faceGen =
             GameManagerImpWorld::SubHeapAllocator(m_faceGenHeap, m_faceGenHeapCreated);
-        if (!m_faceGenManager)
+        if (!m_faceGenManager) {
             m_faceGenManager = NewGameObject<FaceGenManager>(faceGen, "FaceGenManager", faceGen);
-        if (m_faceGenManager) m_faceGenManager->Start();
+            if (m_faceGenManager) GameCallLog::Add("FaceGenManager", "Create");
+        }
+        if (m_faceGenManager) {
+            GameCallLog::Add("FaceGenManager", "Start");
+            m_faceGenManager->Start();
+        }
     }
     if (m_worldBuiltCallback) m_worldBuiltCallback->Invoke();
     if (!m_appTrophyManager)
@@ -463,6 +468,7 @@ void GameManagerImp::DestroyWorldSystems() {
     if (m_faceGenManager) {
         ZKKR::ZKAllocator* faceGen =
             GameManagerImpWorld::SubHeapAllocator(m_faceGenHeap, m_faceGenHeapCreated);
+        GameCallLog::Add("FaceGenManager", "Destroy");
         DeleteGameObject(faceGen, m_faceGenManager);
     }
     DeleteGameObject(global, m_netBasicManager);
@@ -535,7 +541,10 @@ void GameManagerImp::CreatePlayManagers() {
     const zk_uint32 flags = m_managerFlags;
 
     if (m_appResourceManager) {
-        if (m_faceGenManager) m_faceGenManager->SetLoadSwitches();
+        if (m_faceGenManager) {
+            GameCallLog::Add("FaceGenManager", "RequestReload");
+            m_faceGenManager->RequestReload(true);
+        }
         const GraphicsConfig* config = GetCurrentGraphicsConfig();
         const bool high = config && config->textureQuality == 3;
         GameCallLog::AddValue("AppResourceManager", "SetHighTextureQuality", high ? 1 : 0);

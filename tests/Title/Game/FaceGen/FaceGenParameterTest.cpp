@@ -10,7 +10,12 @@
 #include "Title/Source/Game/FaceGen/FaceGenControls.h"
 #include "Title/Source/Game/FaceGen/FaceGenParameter.h"
 #include "Title/Source/Game/FaceGen/FaceGenSam.h"
-#include "Title/Source/Game/FaceGen/FaceGenStandIn.h"
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+#include "Framework/Source/Resource/FrameworkResourceModule.h"
+#include "Framework/Source/Resource/ParamFileResourceObject.h"
+#include "Title/Source/Game/FaceGen/FaceGenManager.h"
+#include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 #include "Title/Source/Game/World/GameCallLog.h"
 
 namespace FaceGenParameterTest {
@@ -28,11 +33,16 @@ protected:
     }
     void TearDown() override { GameCallLog::Clear(); }
 
-    // A manager that hands out the tiny model's controls, and a face made while it exists.
+    // A manager and a face made while it exists. The manager has no resident binder here, so the
+    // face is given the tiny model's controls in its place.
     ParameterPtr MakeWithManager() {
         manager = std::make_unique<FaceGenManager>(GetSystemHeapAllocator());
-        manager->SetResidentCtlData(&ctl);
-        return ParameterPtr(FaceGenParameter::Create(GetSystemHeapAllocator()));
+        return MakeFace();
+    }
+    ParameterPtr MakeFace() {
+        ParameterPtr face(FaceGenParameter::Create(GetSystemHeapAllocator()));
+        if (face->GetCoefficients() != nullptr) face->GetCoefficients()->ctlData = &ctl;
+        return face;
     }
     float& GS(FaceGenParameter& face, zk_uint32 i) {
         return face.GetCoefficients()->coefficients[kFaceGenGeometrySymmetric].values[i];
@@ -200,12 +210,16 @@ TEST_F(FaceGenParameterTest, SuspensionAndAMissingManagerKeepValuesOutOfTheCoeff
     EXPECT_FLOAT_EQ(GS(*face, 19), 3.0f);
 
     // Unforced applies push only in mode 2.
-    ParameterPtr unforced(FaceGenParameter::Create(GetSystemHeapAllocator()));
+    ParameterPtr unforced = MakeFace();
     float values[FaceGenParameter::kValueCount] = {};
     values[4] = 2.0f;  // parameter 0
     unforced->SetValueBlock(values);
     EXPECT_EQ(GS(*unforced, 19), 0.0f);
+    // The mode changes once the manager has begun and stepped.
     manager->RequestMode(2);
+    manager->Begin();
+    manager->Update();
+    ASSERT_EQ(manager->GetMode(), 2);
     unforced->SetValueBlock(values);
     EXPECT_FLOAT_EQ(GS(*unforced, 19), 2.0f);
 
@@ -233,9 +247,23 @@ TEST_F(FaceGenParameterTest, ResetToDefaultsTakesRacePresetFiveAndTheDefaultSele
     table.rows.push_back({4, ZKTest::Bytes(row.size(), 0), "", {}, {}});
     table.rows.push_back({5, row, "", {}, {}});
     table.namedRows = false;
-    const ZKTest::ParamTableFile file = ZKTest::WriteParamTable(table);
+    ZKTest::ParamTableFile file = ZKTest::WriteParamTable(table);
+    ZKRF::RegisterReflectionModule();
+    RegisterFrameworkResourceModule();
+    AppResourceManager resources(ZKKR::GetFallbackHeap(), ZKKR::GetFallbackHeap());
     ParameterPtr face = MakeWithManager();
-    manager->SetRacePresetTable(file.bytes.data(), file.bytes.size());
+    manager->LoadFaceEditData(&resources);
+    // The manager holds the table the resource manager keeps under the race preset's path.
+    ParamFileResourceObject* presets =
+        resources.GetParamFileResourceObject(u"param:/FaceEditParamRacePreset.param", nullptr, 0);
+    ASSERT_NE(presets, nullptr);
+    presets->SetCopy(false);
+    auto read = [&](ZKTest::ParamTableFile& image) {
+        ASSERT_TRUE(presets->OnFileRead(image.bytes.data(), static_cast<zk_uint32>(image.bytes.size())));
+        presets->SetLoadState(kResourceLoadLoaded);
+    };
+    EXPECT_EQ(manager->FindRacePreset(5), nullptr) << "not loaded yet";
+    read(file);
     // The tattoo's rotation is the one placement value the defaults leave alone.
     FaceGenFaceRecord rotated;
     rotated.tattooRotation = 1.0f;
@@ -261,10 +289,11 @@ TEST_F(FaceGenParameterTest, ResetToDefaultsTakesRacePresetFiveAndTheDefaultSele
     ZKTest::ParamTableDescription shortTable;
     shortTable.rows.push_back({5, ZKTest::Bytes(8, 0x41), "", {}, {}});
     shortTable.namedRows = false;
-    const ZKTest::ParamTableFile shortFile = ZKTest::WriteParamTable(shortTable);
-    manager->SetRacePresetTable(shortFile.bytes.data(), shortFile.bytes.size());
+    ZKTest::ParamTableFile shortFile = ZKTest::WriteParamTable(shortTable);
+    read(shortFile);
     face->ResetToDefaults();
     EXPECT_EQ(face->GetAttribute0Value(), 30.0f);
+    manager.reset();
 }
 
 TEST_F(FaceGenParameterTest, FaceRecordFillsBothPendingAndAppliedAndReadsBack) {

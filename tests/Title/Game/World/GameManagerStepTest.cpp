@@ -665,7 +665,15 @@ TEST_F(GameCloseTest, ABusyLoaderStartsTheAreaWaitOver) {
     GetLocalPlayerStandInControl().playerReady = false;
     Manager()->RequestStart(GameManagerImp::MakeDefaultStartRecord(), 0);
     ASSERT_TRUE(StepUntil(Manager(), kGameStateWaitArea));
-    for (int i = 0; i < 20; ++i) StepOnce(Manager(), 1.0f);
+    // The first step in the wait asks for the face generation's resident binders (the loader is
+    // busy then); their reads, and any later ones, end before the next step, so the loader is
+    // idle for the whole count.
+    StepOnce(Manager(), 1.0f);
+    ASSERT_TRUE(AppTestSupport::DrainLoader(GetFileLoadingService()));
+    for (int i = 0; i < 20; ++i) {
+        StepOnce(Manager(), 1.0f);
+        ASSERT_TRUE(AppTestSupport::DrainLoader(GetFileLoadingService()));
+    }
     ASSERT_FLOAT_EQ(Manager()->GetLoadWait(), 20.0f);
     FileLoadingService* loader = app->GetFileLoadingServiceObject();
     ASSERT_NE(loader->OpenRead(u"chr:/gamedata.txt", 0, 0, -1), nullptr);

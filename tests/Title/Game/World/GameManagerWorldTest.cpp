@@ -340,7 +340,7 @@ TEST_F(GameTest, PlayManagersAreMadeAndDestroyedInTheirOrders) {
     GameCallLog::Clear();
     manager->CreatePlay(Frame(0.0f));
     EXPECT_EQ(manager->GetState(), kGameStateBeginPlayLoad);
-    Lines created = {"FaceGenManager.SetLoadSwitches",
+    Lines created = {"FaceGenManager.RequestReload",
                      "AppResourceManager.SetHighTextureQuality 0",
                      "RaveloSfxSystem.Create",
                      "RaveloSfxSystem.Start",
