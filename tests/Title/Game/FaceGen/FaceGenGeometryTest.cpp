@@ -11,7 +11,7 @@
 #include "Title/Source/Game/FaceGen/FaceGenGeometry.h"
 #include "Title/Source/Game/FaceGen/FaceGenParameter.h"
 #include "Title/Source/Game/FaceGen/FaceGenSam.h"
-#include "Title/Source/Game/FaceGen/FaceGenStandIn.h"
+#include "Title/Source/Game/FaceGen/FaceGenManager.h"
 
 namespace FaceGenGeometryTest {
 
