@@ -132,6 +132,14 @@ CharacterActionCtrl::~CharacterActionCtrl() {
     CharacterActionCtrl::Finalize();
 }
 
+void CharacterActionCtrl::SetDeathMask(zk_int32 bit) {
+    if (bit >= 0 && bit < 64) m_deathMask |= zk_uint64{1} << bit;
+}
+
+bool CharacterActionCtrl::IsDeathFinished() const {
+    return m_deadCtrl != nullptr && m_deadCtrl->state == ChrDeadActionCtrl::kStateFinished;
+}
+
 bool CharacterActionCtrl::Initialize() {
     namespace P = CharacterActionCtrlParts;
     if (!m_character) return true;

@@ -1075,6 +1075,18 @@ TEST_F(ActionWorldTest, OnlyDerivedControlsPush) {
     EXPECT_TRUE(ChrEffectRoutineTestSupport::ReceivedHits().empty());
 }
 
+TEST_F(ActionWorldTest, TheDeathMaskTakesInRangeBitsAndTheDeathFinishesWithItsControl) {
+    CharacterActionCtrl* action = Spawn()->GetActionCtrl();
+    for (const zk_int32 bit : {0, 5, 63, -1, 64, 1000}) action->SetDeathMask(bit);
+    EXPECT_EQ(action->GetDeathMask(), (zk_uint64{1} << 63) | (zk_uint64{1} << 5) | 1u);
+    ChrDeadActionCtrl* dead = action->GetDeadActionCtrl();
+    ASSERT_NE(dead, nullptr);
+    dead->state = ChrDeadActionCtrl::kStateDead;
+    EXPECT_FALSE(action->IsDeathFinished());
+    dead->state = ChrDeadActionCtrl::kStateFinished;
+    EXPECT_TRUE(action->IsDeathFinished());
+}
+
 class ActionPushTest : public ActionWorldTest {
 protected:
     // X at the origin facing +z, O one unit ahead facing -z; both with pushing controls.
