@@ -20,7 +20,7 @@
 #include "Title/Source/Game/Character/Status/ChrBreakGaugeCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrPoiseCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrRoutineStandIns.h"
-#include "Title/Source/Game/Character/Action/ChrThrowStandIns.h"
+#include "Title/Source/Game/Character/Action/ChrThrowSubRecord.h"
 #include "Title/Source/Game/Character/Action/ChrWetCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrWindCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrMorphemeTimeActEventHandler.h"

@@ -8,7 +8,7 @@
 #include "Title/Game/Character/ChrEffectRoutineLog.h"
 #include "Fixtures/AiManagerProbe.h"
 #include "Title/Source/Game/Character/Action/ChrRoutineStandIns.h"
-#include "Title/Source/Game/Character/Action/ChrThrowStandIns.h"
+#include "Title/Source/Game/Character/Action/ChrThrowSubRecord.h"
 #include "Title/Source/Game/Character/Action/ChrWetCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrWindCtrl.h"
 #include "Title/Source/Game/Character/Operator/ChrKindOperatorStandIns.h"
