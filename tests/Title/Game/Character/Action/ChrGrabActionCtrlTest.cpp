@@ -4,11 +4,11 @@
 // received throw messages.
 #include "Title/Source/Game/Character/Action/ChrGrabActionCtrl.h"
 
-#include <memory>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <memory>
 
 #include "Fixtures/ChrDamageTestCharacter.h"
 #include "Fixtures/ChrParamWriter.h"

@@ -3,11 +3,11 @@
 // grab-ready bytes drop, the id sequence, remote grabs and the throw-pair look-up.
 #include "Title/Source/Game/Character/Action/ChrGrabSync.h"
 
-#include <memory>
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <limits>
+#include <memory>
 
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "Fixtures/ChrDamageTestCharacter.h"

@@ -4,9 +4,9 @@
 // are not finite are dropped.
 #include "Title/Source/Game/Character/Network/ChrGrabPacketReceiver.h"
 
-#include <memory>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 #include <gtest/gtest.h>
 
