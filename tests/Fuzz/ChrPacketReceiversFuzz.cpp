@@ -12,7 +12,7 @@
 #include "Fixtures/DamageParamWriter.h"
 #include "Fuzz/FuzzGameInPlay.h"
 #include "Title/Source/Game/Character/Action/ChrGrabSync.h"
-#include "Title/Source/Game/Character/Action/ChrThrowStandIns.h"
+#include "Title/Game/Character/Action/ChrGrabRowTestSupport.h"
 #include "Title/Source/Game/Character/Core/ChrHandle.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorChrRecord.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
@@ -30,6 +30,7 @@ struct World {
     NetSessionManager* session = nullptr;
     NetManagerRegistry* registry = nullptr;
     ZKTest::DamageTableLoader* tables = nullptr;
+    ChrGrabRowTestSupport::GrabRows* grabRows = nullptr;
     ZKTest::DamageTestPair pair;
     EnemyGeneratorCtrl* generator = nullptr;
     EnemyGeneratorChrRecord* record = nullptr;
@@ -54,8 +55,8 @@ World& Get() {
         w.tables->Deliver(DamageParamContainer::kPlayerDamageParam,
                           {ChrParamRow(1, ZKTest::kDamageParamRowSize).I32(0, 1).U8(71, 7).U8(0x40, 0x08)});
         w.tables->Deliver(DamageParamContainer::kDamageCtrlParam, {ChrParamRow(1, ZKTest::kDamageCtrlParamRowSize)});
-        static ChrParamRow grabRow(7, 120);
-        GetChrPlacedGrabRows()[7] = grabRow.data.data();
+        w.grabRows = new ChrGrabRowTestSupport::GrabRows(manager->GetCharacterManager());
+        w.grabRows->Place(ChrParamRow(7, 120));
         CharacterManager* characters = manager->GetCharacterManager();
         w.pair = ZKTest::MakeDamageTestPair(characters);
         w.pair.defender->action.Initialize();

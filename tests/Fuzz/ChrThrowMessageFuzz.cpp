@@ -15,7 +15,8 @@
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrGrabActionCtrl.h"
 #include "Title/Game/Character/ChrGrabSyncTestAccess.h"
-#include "Title/Source/Game/Character/Action/ChrThrowStandIns.h"
+#include "Title/Source/Game/Character/Action/ChrThrowMessage.h"
+#include "Title/Game/Character/Action/ChrGrabRowTestSupport.h"
 
 namespace ChrThrowMessageFuzzDetail {
 
@@ -25,7 +26,7 @@ constexpr std::size_t kStep = 45;
 struct World {
     ZKTest::DamageTestCharacter* sides[2] = {nullptr, nullptr};
     ChrGrabSync* sync = nullptr;
-    ZKTest::ChrParamRow* row = nullptr;
+    ChrGrabRowTestSupport::GrabRows* grabRows = nullptr;
 };
 
 World& Get() {
@@ -37,9 +38,11 @@ World& Get() {
             w.sides[i]->action.Initialize();
         }
         w.sync = game->GetCharacterManager()->GetGrabSync();
-        w.row = new ZKTest::ChrParamRow(kGrabId, 120);
-        w.row->F32(ChrGrabActionCtrl::kRowYawLimit, 3.2f).I32(ChrGrabActionCtrl::kRowThrownKind, 2);
-        GetChrPlacedGrabRows()[kGrabId] = w.row->data.data();
+        ZKTest::ChrParamRow row(kGrabId, 120);
+        row.F32(ChrGrabActionCtrl::kRowYawLimit, 3.2f).I32(ChrGrabActionCtrl::kRowThrownKind, 2);
+        // Kept for the process, as the table's bytes are.
+        w.grabRows = new ChrGrabRowTestSupport::GrabRows(game->GetCharacterManager());
+        w.grabRows->Place(row);
         return w;
     }();
     return world;

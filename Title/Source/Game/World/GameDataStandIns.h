@@ -109,6 +109,14 @@ public:
         return 0;
     }
     std::vector<HeldItem> items;
+    // The torch item's record: its remaining burn time in seconds (fuel while above 0) and the
+    // mark the hand torch sets while it burns. Nothing fills the time yet but tests.
+    struct TorchRecord {
+        zk_float32 remainingTime = 0.0f;
+        bool burning = false;
+        bool HasFuel() const { return remainingTime > 0.0f; }
+    };
+    TorchRecord torch;
     // The value of the current entry (0 with none) and the inventory's two entry tests of a value;
     // the stand-in passes the values tests list.
     zk_int32 GetCurrentValue() const { return currentValue; }

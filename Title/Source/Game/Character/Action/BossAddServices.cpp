@@ -1,6 +1,6 @@
 #include "Title/Source/Game/Character/Action/BossAddServices.h"
 
-#include "Title/Source/Game/Character/Action/ChrKindActionStandIns.h"
+#include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
@@ -58,11 +58,16 @@ public:
     void ForwardBossAdd(const Vector4& position, const Vector4& rotation) override {
         NetBossAdds::Forward(position, rotation);
     }
+    // An add is finished once its death control has run its course.
     bool IsFinished(const CharacterCtrlBase* character) const override {
-        return BossAddIsFinished(character);
+        const CharacterCtrl* add =
+            character != nullptr ? CharacterCtrl::CastFrom(const_cast<CharacterCtrlBase*>(character)) : nullptr;
+        const CharacterActionCtrl* action = add != nullptr ? add->GetActionCtrl() : nullptr;
+        return action != nullptr && action->IsDeathFinished();
     }
+    // The boss's generate-parameter row carries the boss's own parameter id.
     zk_int32 GetGenerateParamId(const CharacterCtrl* boss) const override {
-        return BossGenerateParamId(boss);
+        return boss != nullptr ? boss->GetParamId() : -1;
     }
 };
 

@@ -20,7 +20,7 @@
 #include "Title/Source/Game/Character/Status/ChrBreakGaugeCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrPoiseCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrRoutineStandIns.h"
-#include "Title/Source/Game/Character/Action/ChrThrowStandIns.h"
+#include "Title/Source/Game/Character/Action/ChrThrowSubRecord.h"
 #include "Title/Source/Game/Character/Action/ChrWetCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrWindCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrMorphemeTimeActEventHandler.h"
@@ -130,6 +130,14 @@ CharacterActionCtrl::CharacterActionCtrl(CharacterCtrl* character)
 
 CharacterActionCtrl::~CharacterActionCtrl() {
     CharacterActionCtrl::Finalize();
+}
+
+void CharacterActionCtrl::SetDeathMask(zk_int32 bit) {
+    if (bit >= 0 && bit < 64) m_deathMask |= zk_uint64{1} << bit;
+}
+
+bool CharacterActionCtrl::IsDeathFinished() const {
+    return m_deadCtrl != nullptr && m_deadCtrl->state == ChrDeadActionCtrl::kStateFinished;
 }
 
 bool CharacterActionCtrl::Initialize() {

@@ -174,6 +174,13 @@ public:
     // The throw's forced move: the player, enemy and boss action controls pass it on to their
     // movement control; the plain control has none.
     virtual void SetForcedMoveVector(const Vector4& /*vector*/) {}
+    // A push of the damage actions: the vector becomes the forced move of the movement control.
+    void StartKnockBack(const Vector4& vector) { SetForcedMoveVector(vector); }
+    // Adds bit (0..63) to the death record's mask; other bits are ignored.
+    void SetDeathMask(zk_int32 bit);
+    zk_uint64 GetDeathMask() const { return m_deathMask; }
+    // True once the death control has run its course (its finished state).
+    bool IsDeathFinished() const;
     // Creates and sets up the sub-controllers, then raises the set-up counters from the common
     // row. Always true: a sub-controller that cannot be made stays null.
     virtual bool Initialize();
@@ -414,6 +421,8 @@ protected:
     ChrJumpAttackCtrl* m_jumpAttackCtrl = nullptr;
     ChrDeadActionCtrl* m_deadCtrl = nullptr;
     ChrActionSubRecord* m_subRecord5 = nullptr;
+    // The death record's mask, set bit by bit by the death control's rows.
+    zk_uint64 m_deathMask = 0;
     ChrDownActionCtrl* m_downCtrl = nullptr;
     ChrDamageActionCtrl* m_damageCtrl = nullptr;
     // Set by kinds whose own update steps the damage reaction at its place in their order; the

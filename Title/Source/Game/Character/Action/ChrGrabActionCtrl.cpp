@@ -15,7 +15,11 @@
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
 #include "Title/Source/Game/Character/Action/ChrGrabSync.h"
-#include "Title/Source/Game/Character/Action/ChrThrowStandIns.h"
+#include "Title/Source/Game/Character/Action/ChrThrowMessage.h"
+#include "Title/Source/Game/Character/Core/CharacterManager.h"
+#include "Title/Source/Game/Physics/PXCollisionCollector.h"
+#include "Title/Source/Game/Physics/PXGroupFilter.h"
+#include "Title/Source/Game/Physics/PXWorld.h"
 #include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
 #include "Title/Source/Game/Target/TargetManager.h"
 #include "Title/Source/Game/World/GameEntity.h"
@@ -91,7 +95,56 @@ Matrix44 AlignedPose(const void* row, CharacterCtrl* mover, CharacterCtrl* partn
     return pose;
 }
 
+// The rotation rows that turn +Z onto the unit direction by the shortest arc; +Z itself (and a
+// direction too close to it) gives the identity, -Z a half turn about Y.
+Matrix44 TurnFromZ(const Vector4& unit) {
+    Matrix44 turn = Matrix44::Identity();
+    const zk_float32 c = unit.z;
+    if (c > 0.99999f) return turn;
+    if (c < -0.99999f) {
+        turn.row[0] = {-1.0f, 0.0f, 0.0f, 0.0f};
+        turn.row[2] = {0.0f, 0.0f, -1.0f, 0.0f};
+        return turn;
+    }
+    const Vector4 axis = {-unit.y, unit.x, 0.0f, 0.0f};
+    Matrix44::FromAxisAngleNormalised(&turn, &axis, std::acos(c));
+    return turn;
+}
+
+bool Finite(const Vector4& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 }  // namespace ChrGrabActionCtrlDetail
+
+const void* ChrGrabActionCtrl::FindGrabParam(zk_int32 id) {
+    GameManager* game = GetGameManager();
+    CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr;
+    return characters != nullptr ? characters->GetGrabParam(id) : nullptr;
+}
+
+bool ChrGrabActionCtrl::QueryThrowBox(const Vector4& position, const Vector4& direction, const Vector4& extents,
+                                      zk_int32 layer, bool* hit) {
+    using namespace ChrGrabActionCtrlDetail;
+    GameManager* game = GetGameManager();
+    PXWorld* world = game != nullptr ? game->GetPhysicsWorld() : nullptr;
+    if (world == nullptr || layer < 0 || layer >= PXGroupFilter::kLayerCount) return false;
+    // A box the row or the placement cannot describe is not asked about.
+    if (!Finite(position) || !Finite(direction) || !Finite(extents)) return false;
+    const zk_float32 length = std::sqrt(direction.x * direction.x + direction.y * direction.y + direction.z * direction.z);
+    const Vector4 unit = length > 0.0f ? Vector4{direction.x / length, direction.y / length, direction.z / length, 0.0f}
+                                       : Vector4{0.0f, 0.0f, 1.0f, 0.0f};
+    Matrix44 placement = TurnFromZ(unit);
+    placement.row[3] = {position.x, position.y, position.z, 1.0f};
+    PXBoxCastInput input;
+    input.Init({{extents.x, extents.y, extents.z, 0.0f}, placement},
+               PXGroupFilter::ComposeWord(static_cast<zk_uint32>(layer), 0));
+    // One overlap is enough: the box is not swept, so only what it overlaps where it stands counts.
+    TPXFixedCollisionCollector<1> hits;
+    hits.m_startPoints = true;
+    world->CastBox(input, hits);
+    if (hit != nullptr) *hit = hits.GetCount() > 0;
+    return true;
+}
 
 // The grab table refuses rows that end before the furthest field the throw reads.
 static_assert(ChrGrabActionCtrl::kRowPitchDown + 4 <= GetChrParamRequiredRowSize(ChrParamSlot::GrabParam),
@@ -236,14 +289,14 @@ void ChrGrabActionCtrl::Lower(zk_uint32 bit) {
 
 bool ChrGrabActionCtrl::StartCounterThrow(zk_int32 counterId, const ChrHandle& partner) {
     grabTarget.Copy(partner);
-    if (ChrFindGrabParam(counterId) == nullptr) return false;
+    if (FindGrabParam(counterId) == nullptr) return false;
     return TryThrow(partner, counterId);
 }
 
 bool ChrGrabActionCtrl::TryThrow(const ChrHandle& partnerHandle, zk_int32 grabParamId) {
     namespace D = ChrGrabActionCtrlDetail;
     if (!m_owner) return false;
-    const void* row = ChrFindGrabParam(grabParamId);
+    const void* row = FindGrabParam(grabParamId);
     const ChrStatusRecord* status = m_owner->GetStatusRecord();
     if (!row || !status || status->throwLock != 0 || IsPairLive()) return false;
     CharacterCtrl* partner = ResolveCharacter(partnerHandle);
@@ -286,7 +339,7 @@ bool ChrGrabActionCtrl::TryThrow(const ChrHandle& partnerHandle, zk_int32 grabPa
         const Vector4 extents = {D::RowF32(row, kRowExtents), D::RowF32(row, kRowExtents + 4),
                                  D::RowF32(row, kRowExtents + 8), 0.0f};
         bool hit = false;
-        if (ChrQueryThrowBox(pose.row[3], direction, extents, kObstructionLayer, &hit) && hit) return false;
+        if (QueryThrowBox(pose.row[3], direction, extents, kObstructionLayer, &hit) && hit) return false;
     }
 
     ChrGrabActionCtrl* partnerGrab = ChrGrabActionCtrl::Of(partner);
@@ -302,7 +355,7 @@ void ChrGrabActionCtrl::BeginPair(zk_int32 throwId, zk_uint8 role) {
     m_pair.manager = GetChrGrabSync();
     ChrGrabPair record;
     if (m_pair.manager && m_pair.manager->CopyPair(throwId, &record)) {
-        m_pair.row = ChrFindGrabParam(record.grabParamId);
+        m_pair.row = FindGrabParam(record.grabParamId);
         if (CharacterCtrl* partner = Partner(record)) {
             m_storedDirection = RelativeDirection(role, partner);
             const CharacterCtrl* thrower = role == kRoleThrower ? m_owner : partner;
@@ -600,7 +653,7 @@ bool ChrGrabActionCtrl::ApplyRemoteSide(const ChrThrowMessage& message, zk_uint8
     if (!IsFinite(message.position) || !IsFinite(message.direction)) return false;
     const Vector4 direction = D::Horizontal(message.direction, {0.0f, 0.0f, 0.0f, 0.0f});
     if (direction.x == 0.0f && direction.z == 0.0f) return false;
-    const void* row = ChrFindGrabParam(message.grabParamId);
+    const void* row = FindGrabParam(message.grabParamId);
     if (!row) return false;
     // A side the registry has just paired keeps the registry's id: the sender's id numbers its
     // own registry, and its state 0 or id 0 only says that its control has not turned yet.

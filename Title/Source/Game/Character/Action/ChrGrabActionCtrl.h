@@ -128,6 +128,13 @@ public:
     bool HoldsGrab() const;
     // The same for a character's grab control; false without one.
     static bool CharacterHoldsGrab(const CharacterCtrl* character);
+    // The character manager's GrabParam row of the id; null without a manager or row.
+    static const void* FindGrabParam(zk_int32 id);
+    // False without a physics world; else whether a box of the half extents at the position,
+    // turned from +Z to the direction (a zero direction keeps +Z), meets anything that the
+    // collision layer collides with.
+    static bool QueryThrowBox(const Vector4& position, const Vector4& direction, const Vector4& extents,
+                              zk_int32 layer, bool* hit);
     // The character's grab control; null without a character or an action control.
     static ChrGrabActionCtrl* Of(const CharacterCtrl* character);
     bool IsPairLive() const;

@@ -5,7 +5,7 @@
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrGrabActionCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrStaminaCtrl.h"
-#include "Title/Source/Game/Character/Action/ChrThrowStandIns.h"
+#include "Title/Source/Game/Character/Action/ChrThrowMessage.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Core/ChrEffectRoutines.h"
@@ -96,7 +96,7 @@ bool ChrGrabSync::Register(CharacterCtrl* grabber, CharacterCtrl* grabbed, zk_in
         if (status->requestCounters[kGrabBlockCounterA] != 0 || status->requestCounters[kGrabBlockCounterB] != 0)
             return false;
     }
-    const void* row = ChrFindGrabParam(grabParamId);
+    const void* row = ChrGrabActionCtrl::FindGrabParam(grabParamId);
     if (row == nullptr) return false;
     ChrGrabPair pair;
     pair.grabber.Assign(grabber);
@@ -291,7 +291,7 @@ bool ChrFindThrowPairGrabValue(CharacterCtrl* character, CharacterCtrl** second,
     const ChrGrabActionCtrl* grab = ChrGrabActionCtrl::Of(character);
     ChrGrabPair pair;
     if (sync == nullptr || grab == nullptr || !sync->CopyPair(grab->GetPair().throwId, &pair)) return false;
-    const void* row = ChrFindGrabParam(pair.grabParamId);
+    const void* row = ChrGrabActionCtrl::FindGrabParam(pair.grabParamId);
     if (row == nullptr) return false;
     if (second != nullptr) *second = ChrGrabActionCtrl::ResolveCharacter(pair.grabbed);
     if (grabValue != nullptr) *grabValue = ChrMotionReads::RowI32(row, 0x4C);

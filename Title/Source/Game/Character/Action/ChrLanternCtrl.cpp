@@ -2,7 +2,15 @@
 
 
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
-#include "Title/Source/Game/Character/Action/ChrLanternStandIns.h"
+#include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
+#include "Title/Source/Game/Character/Equip/EquipData.h"
+#include "Title/Source/Game/Character/Equip/EquipQueries.h"
+#include "Title/Source/Game/Character/Equip/EquipSet.h"
+#include "Title/Source/Game/Character/Equip/EquipSlot.h"
+#include "Title/Source/Game/Character/Network/ChrEquipPacketReceiver.h"
+#include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
+#include "Title/Source/Game/World/GameDataManager.h"
+#include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
@@ -16,7 +24,10 @@ namespace ChrLanternCtrlDetail {
 constexpr zk_uint32 kControlNoTorch = 0x4000000;
 constexpr zk_int32 kEquipStateUnarmed = 3;
 constexpr zk_uint8 kTorchByteBlocks = 2;
-constexpr zk_uint8 kEquipByteKeepsTorch = 0x40;
+// The frame flag the gimmick item's animation event raises while it puts the torch in the hand.
+constexpr zk_uint32 kFrameFlagKeepsTorch = 0x40;
+// The equipment slot a torch is put away from.
+constexpr zk_int32 kTorchSlot = 0;
 
 zk_int32 Word(const void* row, zk_size_t at) { return ReadRow(row, ParamRowField<zk_int32>{static_cast<zk_uint32>(at)}); }
 CharacterManager* Characters() {
@@ -26,6 +37,53 @@ CharacterManager* Characters() {
 const void* OffRow(zk_int32 reason) {
     CharacterManager* characters = Characters();
     return characters != nullptr && reason >= 0 ? characters->GetTorchOffCtrlParam(reason) : nullptr;
+}
+// The assembly model shows the left hand's weapon model.
+bool LeftWeaponModelShown(const CharacterCtrl* character) {
+    ChrAsmCtrl* assembly = character->GetAppearance();
+    const ChrAsmModel* model = assembly != nullptr ? assembly->GetAsmModel() : nullptr;
+    return model != nullptr && model->IsHandShown(0);
+}
+// The torch item is the weapon either hand holds (a hand's override counts before its slot).
+bool HoldsTorch(const CharacterCtrl* character) {
+    const EquipData* equipment = ChrAsm::GetEquipDataOf(character);
+    if (equipment == nullptr) return false;
+    for (const zk_int32 selector : {EquipData::kSelectorLeft, EquipData::kSelectorRight}) {
+        const EquipWeaponState* weapon = equipment->GetHeldWeapon(selector);
+        if (weapon != nullptr && weapon->paramId == kEquipLanternWeaponId) return true;
+    }
+    return false;
+}
+zk_uint8 TorchFlagByte(const CharacterCtrl* character) {
+    const ChrMotionStateRecord* motion = character->GetMotionStateRecord();
+    return motion != nullptr ? motion->torchFlagByte : 0;
+}
+bool KeepsTorch(const CharacterCtrl* character) {
+    const ChrMotionStateRecord* motion = character->GetMotionStateRecord();
+    return motion != nullptr && (motion->frameFlags & kFrameFlagKeepsTorch) != 0;
+}
+// The hold style; -1 without equipment.
+zk_int32 EquipmentState(const CharacterCtrl* character) {
+    const EquipData* equipment = ChrAsm::GetEquipDataOf(character);
+    return equipment != nullptr ? equipment->GetHoldStyle() : -1;
+}
+// The item record's torch, through the game data manager; null without one.
+ItemInventoryHolder::TorchRecord* ItemTorch() {
+    GameManager* game = GetGameManager();
+    GameDataManager* data = game != nullptr ? game->GetGameDataManager() : nullptr;
+    ItemInventoryHolder* inventory = data != nullptr ? data->GetInventory() : nullptr;
+    return inventory != nullptr ? &inventory->torch : nullptr;
+}
+void SetTorchBurning(bool burning) {
+    if (ItemInventoryHolder::TorchRecord* torch = ItemTorch()) torch->burning = burning;
+}
+// Empties the torch's equipment slot and tells the other players.
+void PutTorchAway(CharacterCtrl* character) {
+    EquipData* equipment = ChrAsm::GetEquipDataOf(character);
+    EquipSet* set = equipment != nullptr ? equipment->GetSet() : nullptr;
+    if (set == nullptr) return;
+    set->SetSlotItemById(kTorchSlot, -1, 0);
+    ChrPacketSender::SendSlotItem(character, kTorchSlot, -1);
 }
 void StopAtOnce(FX4CG::FXCGSfxCtrl& effect) {
     if (!effect.IsEmpty()) effect.DeleteAllInstances();
@@ -48,14 +106,13 @@ void ChrLanternCtrl::Unbind() {
 
 bool ChrLanternCtrl::CanLight() const {
     namespace D = ChrLanternCtrlDetail;
-    const ChrLanternInputs* inputs = GetChrLanternInputs();
-    if (m_character == nullptr || inputs == nullptr) return false;
+    if (m_character == nullptr) return false;
     const ChrStatusRecord* status = m_character->GetStatusRecord();
-    if (status == nullptr || !inputs->IsLeftWeaponModelShown(m_character)) return false;
+    if (status == nullptr || !D::LeftWeaponModelShown(m_character)) return false;
     if (status->GetStatusFlag(ChrStatusFlag::DeathFade) || (status->controlFlags & D::kControlNoTorch) != 0)
         return false;
-    if (!inputs->HoldsTorch(m_character)) return false;
-    const bool blocked = (inputs->GetActionFlagTorchByte(m_character) & D::kTorchByteBlocks) != 0 &&
+    if (!D::HoldsTorch(m_character)) return false;
+    const bool blocked = (D::TorchFlagByte(m_character) & D::kTorchByteBlocks) != 0 &&
                          (status->actionKind == 1 || status->actionKind == 3);
     return !blocked;
 }
@@ -85,17 +142,17 @@ void ChrLanternCtrl::UpdateState() {
 void ChrLanternCtrl::UpdateLocalState() {
     namespace D = ChrLanternCtrlDetail;
     ChrStatusRecord* status = m_character->GetStatusRecord();
-    ChrLanternInputs* inputs = GetChrLanternInputs();
-    const bool fuel = inputs != nullptr && inputs->HasTorchFuel(m_character);
+    const ItemInventoryHolder::TorchRecord* torch = D::ItemTorch();
+    const bool fuel = torch != nullptr && torch->HasFuel();
     const bool aliveAtStart = status->GetStatusFlag(ChrStatusFlag::TorchEffectAlive);
     if (aliveAtStart && m_torchId != 0) {
         if (fuel) {
-            inputs->SetTorchBurning(m_character, true);
+            D::SetTorchBurning(true);
         } else {
             Change(0, 0);
         }
-    } else if (inputs != nullptr) {
-        inputs->SetTorchBurning(m_character, false);
+    } else {
+        D::SetTorchBurning(false);
     }
     status->SetStatusFlag(ChrStatusFlag::TorchOutOfFuel, !fuel);
 
@@ -116,8 +173,8 @@ void ChrLanternCtrl::UpdateLocalState() {
         goesOut = true;
         reason = request->torchOffReason;
     }
-    if (inputs != nullptr && inputs->GetEquipmentState(m_character) == D::kEquipStateUnarmed) goesOut = true;
-    if (m_torchId != 0 && (inputs == nullptr || !inputs->HoldsTorch(m_character))) goesOut = true;
+    if (D::EquipmentState(m_character) == D::kEquipStateUnarmed) goesOut = true;
+    if (m_torchId != 0 && !D::HoldsTorch(m_character)) goesOut = true;
 
     if (goesOut) {
         Change(0, reason);
@@ -140,12 +197,10 @@ void ChrLanternCtrl::UpdateEffects() {
     status->torchId = m_torchId;
 
     const bool canLight = CanLight();
-    ChrLanternInputs* inputs = GetChrLanternInputs();
     if (canLight && !status->GetStatusFlag(ChrStatusFlag::TorchLit) &&
         !status->GetStatusFlag(ChrStatusFlag::DeathFade) && !status->GetStatusFlag(ChrStatusFlag::EventRunning) &&
-        (inputs->GetActionFlagEquipByte(m_character) & D::kEquipByteKeepsTorch) == 0 && IsLocalPlayer() &&
-        status->pendingTorchChange == 0)
-        inputs->PutTorchAway(m_character);
+        !D::KeepsTorch(m_character) && IsLocalPlayer() && status->pendingTorchChange == 0)
+        D::PutTorchAway(m_character);
 
     status->SetStatusFlag(ChrStatusFlag::TorchEffectAlive, m_started && !m_torchEffect.IsEmpty());
 

@@ -9,7 +9,6 @@
 #include "Title/Source/Game/Character/Action/ChrEquipBrokenActionCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrGrabActionCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrJumpCtrl.h"
-#include "Title/Source/Game/Character/Action/ChrKindActionStandIns.h"
 #include "Title/Source/Game/Character/Action/ChrLadderCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrMoveIkCtrl.h"
 #include "Title/Source/Game/Character/Action/PlayerEquipBrokenActionCtrl.h"

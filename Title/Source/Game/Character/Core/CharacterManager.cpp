@@ -30,7 +30,7 @@
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/GameObjectCreation.h"
-#include "Title/Source/Game/Character/Action/ChrThrowStandIns.h"
+#include "Title/Source/Game/Character/Core/CharacterPairTable.h"
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
 
 namespace CharacterManagerDetail {

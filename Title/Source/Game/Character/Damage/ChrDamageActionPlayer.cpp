@@ -21,7 +21,6 @@
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 #include "Title/Source/Game/World/Hit/DamageRowFields.h"
 #include "Title/Source/Game/World/Hit/HitReactions.h"
-#include "Title/Source/Game/Character/Action/ChrKindActionStandIns.h"
 #include "Title/Source/Game/Character/Damage/ChrGuardStandIns.h"
 #include "Title/Source/Game/Sound/SoundStandIn.h"
 
@@ -38,7 +37,8 @@ public:
         ChrGuardUpdateWithParry(character, dt);
     }
     void StartKnockBack(CharacterCtrl* character, const Vector4& vector) override {
-        ChrActionStartKnockBack(character, vector);
+        if (CharacterActionCtrl* action = character != nullptr ? character->GetActionCtrl() : nullptr)
+            action->StartKnockBack(vector);
     }
     void PlaySound(CharacterCtrl* character, zk_int32 kind, const Vector4& position) override {
         SoundPlayCharacterKind(character, kind, position);

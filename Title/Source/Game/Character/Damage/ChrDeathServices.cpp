@@ -1,6 +1,6 @@
+#include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/Damage/ChrDeathServices.h"
 
-#include "Title/Source/Game/Character/Action/ChrKindActionStandIns.h"
 #include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
 #include "Title/Source/Game/Character/Core/ChrKindParamStandIns.h"
 #include "Title/Source/Game/Character/Core/PlayerCtrl.h"
@@ -92,7 +92,8 @@ public:
     }
     void StartPlayerDeath() override { PlayerStartDeath(); }
     void SetDeathMask(CharacterCtrl* character, zk_int32 bit) override {
-        ChrActionSetDeathMask(character, bit);
+        if (CharacterActionCtrl* action = character != nullptr ? character->GetActionCtrl() : nullptr)
+            action->SetDeathMask(bit);
     }
     void AddSpEffect(CharacterCtrl* character, zk_int32 effectId) override {
         if (ChrSpEffectCtrl* effects = character != nullptr ? character->GetSpEffectCtrl() : nullptr)

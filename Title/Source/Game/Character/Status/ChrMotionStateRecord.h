@@ -129,6 +129,9 @@ struct ChrMotionStateRecord {
     // Raised by animation events: bit value 2 lets certain action kinds switch the move IK's
     // uneven-terrain weight off.
     zk_uint8 terrainFlagByte = 0;
+    // Raised by animation events: bit value 2 keeps the hand torch from lighting while the status
+    // record's action kind is 1 or 3.
+    zk_uint8 torchFlagByte = 0;
     // Raised by animation events for an enemy's partial IK: while set the look-at weight, the
     // uneven-terrain weight or the hips weight is 0; foot n's release word unlocks that foot.
     zk_int32 lookAtOffWord = 0;

@@ -140,6 +140,19 @@ TEST(BossActionCtrl, InitialiseMakesTheBossControlsAndFinaliseReleasesThem) {
 
 enum Ladder { kNoLadderState, kClimb1, kClimb2, kClimb3, kClimb4, kClimb5 };
 
+TEST(BossActionCtrl, AKnockBackBecomesTheMovementsForcedMove) {
+    BossCharacter chr;
+    ASSERT_TRUE(chr.initialised);
+    chr.action.StartKnockBack({1.5f, 0.25f, -2.0f, 0.0f});
+    ASSERT_TRUE(chr.action.GetMovementCtrl()->HasForcedMoveVector());
+    Vector4 forced;
+    chr.action.GetMovementCtrl()->GetForcedMoveVector(&forced);
+    EXPECT_FLOAT_EQ(forced.x, 1.5f);
+    EXPECT_FLOAT_EQ(forced.y, 0.25f);
+    EXPECT_FLOAT_EQ(forced.z, -2.0f);
+    chr.action.Finalize();
+}
+
 TEST(BossActionCtrl, TheBossCategoryTable) {
     struct Case {
         const char* name;

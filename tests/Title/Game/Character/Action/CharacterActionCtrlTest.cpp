@@ -8,7 +8,7 @@
 #include "Title/Game/Character/ChrEffectRoutineLog.h"
 #include "Fixtures/AiManagerProbe.h"
 #include "Title/Source/Game/Character/Action/ChrRoutineStandIns.h"
-#include "Title/Source/Game/Character/Action/ChrThrowStandIns.h"
+#include "Title/Source/Game/Character/Action/ChrThrowSubRecord.h"
 #include "Title/Source/Game/Character/Action/ChrWetCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrWindCtrl.h"
 #include "Title/Source/Game/Character/Operator/ChrKindOperatorStandIns.h"
@@ -1073,6 +1073,18 @@ TEST_F(ActionWorldTest, OnlyDerivedControlsPush) {
     GameEntityCollideRecord notCharacter{{0.0f, 0.0f, 0.0f, 1.0f}, &wall};
     x->GetActionCtrl()->OnCollideCharacter(&notCharacter);
     EXPECT_TRUE(ChrEffectRoutineTestSupport::ReceivedHits().empty());
+}
+
+TEST_F(ActionWorldTest, TheDeathMaskTakesInRangeBitsAndTheDeathFinishesWithItsControl) {
+    CharacterActionCtrl* action = Spawn()->GetActionCtrl();
+    for (const zk_int32 bit : {0, 5, 63, -1, 64, 1000}) action->SetDeathMask(bit);
+    EXPECT_EQ(action->GetDeathMask(), (zk_uint64{1} << 63) | (zk_uint64{1} << 5) | 1u);
+    ChrDeadActionCtrl* dead = action->GetDeadActionCtrl();
+    ASSERT_NE(dead, nullptr);
+    dead->state = ChrDeadActionCtrl::kStateDead;
+    EXPECT_FALSE(action->IsDeathFinished());
+    dead->state = ChrDeadActionCtrl::kStateFinished;
+    EXPECT_TRUE(action->IsDeathFinished());
 }
 
 class ActionPushTest : public ActionWorldTest {

@@ -16,9 +16,9 @@
 #include "Title/Source/Game/Character/Event/ChrEventTriggerCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrGrabActionCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrLadderCtrl.h"
-#include "Title/Game/Character/Action/ChrThrowStandInControl.h"
+#include "Title/Game/Character/Action/ChrGrabRowTestSupport.h"
 #include "Title/Source/Game/Character/Action/ChrGrabSync.h"
-#include "Title/Source/Game/Character/Action/ChrThrowStandIns.h"
+#include "Title/Source/Game/Character/Action/ChrThrowMessage.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicsCtrl.h"
 #include "Title/Source/Game/Character/Physics/ChrPositionFixCtrl.h"
@@ -99,7 +99,6 @@ protected:
     void SetUp() override {
         HandleWorldTest::SetUp();
         ResetChrLadderStandIns();
-        ResetChrThrowStandIns();
         sync = characters->GetGrabSync();
         ASSERT_NE(sync, nullptr);
         SetChrMapActionServices(&services);
@@ -109,7 +108,8 @@ protected:
             .I32(G::kRowThrownKind, 2)
             .I32(G::kRowBreakHits, 2)
             .I32(G::kRowCheckMode, G::kCheckModeNoQuery);
-        GetChrPlacedGrabRows()[kGrabId] = row.data.data();
+        grabRows = std::make_unique<ChrGrabRowTestSupport::GrabRows>(characters);
+        ASSERT_TRUE(grabRows->Place(row));
         area = std::make_unique<ChrProxyTestMapArea>(maps, 4);
         MapObjGimmickComponent::DummyPoly bottom;
         bottom.id = ChrLadderCtrl::kDummyBottom;
@@ -137,8 +137,8 @@ protected:
         ladder.RemoveComponent(&reaction, false);
         area.reset();
         SetChrMapActionServices(nullptr);
-        ResetChrThrowStandIns();
         ResetChrLadderStandIns();
+        grabRows.reset();
         HandleWorldTest::TearDown();
     }
     MixCharacter* Make(zk_uint32 slot, zk_float32 z) {
@@ -179,6 +179,7 @@ protected:
     ChrGrabSync* sync = nullptr;
     ChrMapActionServicesFake services;
     ZKTest::ChrParamRow row{kGrabId, 120};
+    std::unique_ptr<ChrGrabRowTestSupport::GrabRows> grabRows;
     std::unique_ptr<ChrProxyTestMapArea> area;
     MapEntity ladder;
     MapObjGimmickComponent gimmick;

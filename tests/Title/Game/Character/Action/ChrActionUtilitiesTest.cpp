@@ -15,7 +15,6 @@
 #include "Title/Source/Game/Character/Physics/ChrOffsetMove.h"
 #include "Title/Source/Game/Character/Action/PlayerStanceCtrl.h"
 #include "Title/Source/Game/Character/Action/BossActionCtrl.h"
-#include "Title/Source/Game/Character/Action/ChrKindActionStandIns.h"
 #include "Title/Source/Game/Character/Action/EnemyActionCtrl.h"
 #include "Title/Source/Game/Character/Action/PlayerActionCtrl.h"
 #include "Title/Source/Game/World/GameManager.h"

@@ -8,20 +8,22 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 
 #include "Fixtures/ChrDamageTestCharacter.h"
 #include "Fixtures/ChrParamWriter.h"
 #include "Fixtures/DamageParamWriter.h"
 #include "Title/Game/World/EntityHandleTestSupport.h"
+#include "Title/Game/World/MapBodyTestSupport.h"
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
-#include "Title/Game/Character/Action/ChrThrowStandInControl.h"
+#include "Title/Game/Character/Action/ChrGrabRowTestSupport.h"
 #include "Title/Source/Game/Character/Action/ChrGrabSync.h"
-#include "Title/Source/Game/Character/Action/ChrThrowStandIns.h"
+#include "Title/Source/Game/Character/Action/ChrThrowMessage.h"
 
 namespace ChrGrabActionCtrlTestDetail {
 
@@ -33,7 +35,6 @@ class GrabTest : public EntityHandleTestSupport::HandleWorldTest {
 protected:
     void SetUp() override {
         HandleWorldTest::SetUp();
-        ResetChrThrowStandIns();
         sync = characters->GetGrabSync();
         ASSERT_NE(sync, nullptr);
         // Thrower kind 0 and thrown kind 2: the two face each other; the thrown side moves.
@@ -43,7 +44,8 @@ protected:
             .I32(G::kRowThrownKind, 2)
             .I32(G::kRowBreakHits, 2)
             .I32(G::kRowCheckMode, G::kCheckModeNoQuery);
-        GetChrPlacedGrabRows()[kGrabId] = row.data.data();
+        grabRows = std::make_unique<ChrGrabRowTestSupport::GrabRows>(characters);
+        ASSERT_TRUE(grabRows->Place(row));
         thrower = Make(60, {0.0f, 0.0f, 0.0f});
         thrown = Make(61, {0.0f, 0.0f, 2.0f});
         other = Make(62, {0.0f, 0.0f, 3.0f});
@@ -54,7 +56,7 @@ protected:
         // The manager lets go of them first; the maker's own reference is the test's to drop.
         characters->ClearLists();
         for (ZKTest::DamageTestCharacter* c : {thrower, thrown, other}) delete c;
-        ResetChrThrowStandIns();
+        grabRows.reset();
         HandleWorldTest::TearDown();
     }
     ZKTest::DamageTestCharacter* Make(zk_uint32 slot, const Vector4& at) {
@@ -90,6 +92,7 @@ protected:
 
     ChrGrabSync* sync = nullptr;
     ZKTest::ChrParamRow row{kGrabId, 120};
+    std::unique_ptr<ChrGrabRowTestSupport::GrabRows> grabRows;
     ZKTest::DamageTestCharacter* thrower = nullptr;
     ZKTest::DamageTestCharacter* thrown = nullptr;
     ZKTest::DamageTestCharacter* other = nullptr;
@@ -145,21 +148,57 @@ TEST_F(GrabTest, OnlyTheGrabTargetOrWithTheRowWordOnlyTheLockOnTargetMayBeThrown
     EXPECT_TRUE(Try());
 }
 
-TEST_F(GrabTest, TheObstructionQueryRunsOnLayer43UnlessTheCheckModeIs2) {
+TEST_F(GrabTest, TheObstructionBoxStandsOnTheThrowerAlongItsFacingUnlessTheCheckModeIs2) {
     row.I32(G::kRowCheckMode, 0)
         .F32(G::kRowExtents, 0.5f)
         .F32(G::kRowExtents + 4, 1.0f)
         .F32(G::kRowExtents + 8, 0.25f);
-    GetChrThrowServiceLog().obstructed = true;
-    EXPECT_FALSE(Try());
-    ASSERT_EQ(GetChrThrowServiceLog().queries.size(), 1u);
-    EXPECT_EQ(GetChrThrowServiceLog().queries[0].layer, 43);
-    EXPECT_FLOAT_EQ(GetChrThrowServiceLog().queries[0].extents.y, 1.0f);
-    // The thrower stays (the thrown side moves): the box stands on it, along its facing.
-    EXPECT_FLOAT_EQ(GetChrThrowServiceLog().queries[0].direction.z, 1.0f);
+    ASSERT_TRUE(grabRows->Place(row));
+    MapBodyTestSupport::MapBodies bodies(game->GetPhysicsWorld());
+    MapEntity wall;
+    const auto tryOnce = [&] {
+        const bool started = Try();
+        ThrowerGrab()->Release();
+        ThrownGrab()->Release();
+        sync->Reset();
+        return started;
+    };
+    // A body layer 43 does not see stands in the box: nothing is in the way.
+    ASSERT_TRUE(bodies.Add(&wall, {0.0f, 0.0f, 0.0f, 0.2f}, G::kObstructionLayer, false));
+    EXPECT_TRUE(tryOnce());
+    bodies.Clear();
+    // Past the box's half depth along the facing (0.25 and the kit's 0.05 rounding): free; within
+    // its half height: blocked.
+    ASSERT_TRUE(bodies.Add(&wall, {0.0f, 0.0f, 0.5f, 0.1f}, G::kObstructionLayer));
+    EXPECT_TRUE(tryOnce());
+    ASSERT_TRUE(bodies.Add(&wall, {0.0f, 0.8f, 0.0f, 0.1f}, G::kObstructionLayer));
+    EXPECT_FALSE(tryOnce());
+    // Check mode 2 asks nothing.
     row.I32(G::kRowCheckMode, G::kCheckModeNoQuery);
-    EXPECT_TRUE(Try());
-    EXPECT_EQ(GetChrThrowServiceLog().queries.size(), 1u);
+    ASSERT_TRUE(grabRows->Place(row));
+    EXPECT_TRUE(tryOnce());
+}
+
+TEST_F(GrabTest, TheBoxQueryRefusesWhatItCannotPlaceAndKeepsPlusZForAZeroDirection) {
+    MapBodyTestSupport::MapBodies bodies(game->GetPhysicsWorld());
+    MapEntity wall;
+    ASSERT_TRUE(bodies.Add(&wall, {0.0f, 0.0f, 0.4f, 0.1f}, G::kObstructionLayer));
+    const Vector4 at = {0.0f, 0.0f, 0.0f, 1.0f};
+    const Vector4 deep = {0.1f, 0.1f, 0.5f, 0.0f};
+    const zk_float32 nan = std::numeric_limits<zk_float32>::quiet_NaN();
+    bool hit = false;
+    EXPECT_TRUE(G::QueryThrowBox(at, {0.0f, 0.0f, 0.0f, 0.0f}, deep, G::kObstructionLayer, &hit));
+    EXPECT_TRUE(hit);
+    // Turned to +X the deep side points away from the body (the half width 0.1 and the kit's 0.05
+    // rounding end short of it).
+    EXPECT_TRUE(G::QueryThrowBox(at, {3.0f, 0.0f, 0.0f, 0.0f}, deep, G::kObstructionLayer, &hit));
+    EXPECT_FALSE(hit);
+    EXPECT_TRUE(G::QueryThrowBox(at, {0.0f, 0.0f, -1.0f, 0.0f}, deep, G::kObstructionLayer, &hit));
+    EXPECT_TRUE(hit);
+    EXPECT_FALSE(G::QueryThrowBox({nan, 0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 1.0f, 0.0f}, deep, G::kObstructionLayer, &hit));
+    EXPECT_FALSE(G::QueryThrowBox(at, {0.0f, 0.0f, 1.0f, 0.0f}, {nan, 0.1f, 0.1f, 0.0f}, G::kObstructionLayer, &hit));
+    EXPECT_FALSE(G::QueryThrowBox(at, {0.0f, 0.0f, 1.0f, 0.0f}, deep, 64, &hit));
+    EXPECT_FALSE(G::QueryThrowBox(at, {0.0f, 0.0f, 1.0f, 0.0f}, deep, -1, &hit));
 }
 
 TEST_F(GrabTest, StartingStoresTheDirectionsAndHoldsInState1) {
@@ -277,6 +316,7 @@ TEST_F(GrabTest, PlacementPutsTheMovingSideOnThePartnerAndFollowsIt) {
 
 TEST_F(GrabTest, WithRow48At1TheThrowerMovesOntoTheThrown) {
     row.I32(G::kRowMovingSide, 1);
+    ASSERT_TRUE(grabRows->Place(row));
     Start(3);
     Begin();
     EXPECT_EQ(thrower->status.requestCounters[86], 1);

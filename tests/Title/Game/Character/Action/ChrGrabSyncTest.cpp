@@ -7,17 +7,18 @@
 
 #include <climits>
 #include <limits>
+#include <memory>
 
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "Fixtures/ChrDamageTestCharacter.h"
 #include "Fixtures/ChrParamWriter.h"
 #include "Fixtures/DamageParamWriter.h"
-#include "Title/Game/Character/Action/ChrThrowStandInControl.h"
+#include "Title/Game/Character/Action/ChrGrabRowTestSupport.h"
 #include "Title/Game/Character/ChrGrabSyncTestAccess.h"
 #include "Title/Game/World/EntityHandleTestSupport.h"
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrGrabActionCtrl.h"
-#include "Title/Source/Game/Character/Action/ChrThrowStandIns.h"
+#include "Title/Source/Game/Character/Action/ChrThrowMessage.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
@@ -31,7 +32,6 @@ class GrabSyncTest : public EntityHandleTestSupport::HandleWorldTest {
 protected:
     void SetUp() override {
         HandleWorldTest::SetUp();
-        ResetChrThrowStandIns();
         NetSetSessionManager(&session);
         sync = characters->GetGrabSync();
         ASSERT_NE(sync, nullptr);
@@ -43,7 +43,8 @@ protected:
             .I32(G::kRowBreakHits, 2)
             .I32(G::kRowCheckMode, G::kCheckModeNoQuery)
             .I32(0x4C, 33);
-        GetChrPlacedGrabRows()[kGrabId] = row.data.data();
+        grabRows = std::make_unique<ChrGrabRowTestSupport::GrabRows>(characters);
+        ASSERT_TRUE(grabRows->Place(row));
         grabber = Make(60, {0.0f, 0.0f, 0.0f});
         grabbed = Make(61, {0.0f, 0.0f, 2.0f});
         other = Make(62, {0.0f, 0.0f, 3.0f});
@@ -53,8 +54,8 @@ protected:
         for (ZKTest::DamageTestCharacter* c : {grabber, grabbed, other}) c->action.Finalize();
         characters->ClearLists();
         for (ZKTest::DamageTestCharacter* c : {grabber, grabbed, other}) delete c;
-        ResetChrThrowStandIns();
         NetSetSessionManager(nullptr);
+        grabRows.reset();
         HandleWorldTest::TearDown();
     }
     ZKTest::DamageTestCharacter* Make(zk_uint32 slot, const Vector4& at) {
@@ -82,6 +83,7 @@ protected:
     ChrGrabSync* sync = nullptr;
     NetSessionManager session;
     ZKTest::ChrParamRow row{kGrabId, 120};
+    std::unique_ptr<ChrGrabRowTestSupport::GrabRows> grabRows;
     ZKTest::DamageTestCharacter* grabber = nullptr;
     ZKTest::DamageTestCharacter* grabbed = nullptr;
     ZKTest::DamageTestCharacter* other = nullptr;

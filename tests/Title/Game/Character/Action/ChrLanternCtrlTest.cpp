@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "Title/Game/Character/ChrLookTestSupport.h"
-#include "Title/Source/Game/Character/Action/ChrLanternStandIns.h"
+#include "Title/Source/Game/Character/Equip/EquipData.h"
+#include "Title/Source/Game/Character/Equip/EquipSet.h"
+#include "Title/Source/Game/Character/Equip/EquipSlot.h"
+#include "Title/Source/Game/World/GameDataManager.h"
+#include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/Character/Action/ChrLightCtrl.h"
 #include "Title/Source/Game/Sfx/SfxStandIn.h"
 
@@ -13,29 +17,9 @@ namespace ChrLanternCtrlTest {
 
 using ChrLookTestSupport::LookCharacter;
 
-class TorchInputs : public ChrLanternInputs {
-public:
-    bool IsLeftWeaponModelShown(const CharacterCtrl*) const override { return shown; }
-    bool HoldsTorch(const CharacterCtrl*) const override { return holds; }
-    zk_uint8 GetActionFlagTorchByte(const CharacterCtrl*) const override { return torchByte; }
-    zk_uint8 GetActionFlagEquipByte(const CharacterCtrl*) const override { return equipByte; }
-    zk_int32 GetEquipmentState(const CharacterCtrl*) const override { return equipState; }
-    bool HasTorchFuel(const CharacterCtrl*) const override { return fuel; }
-    void SetTorchBurning(CharacterCtrl*, bool on) override { burning = on; }
-    void PutTorchAway(CharacterCtrl*) override { ++putAway; }
-
-    bool shown = true;
-    bool holds = true;
-    zk_uint8 torchByte = 0;
-    zk_uint8 equipByte = 0;
-    zk_int32 equipState = 0;
-    bool fuel = true;
-    bool burning = false;
-    zk_int32 putAway = 0;
-};
-
 // Torch 1 plays effect 700 with light row 30; torch 2 effect 800; torch 5 has no row. Off
-// reason 3 plays 901/902/903 after torches 1/2/3 and fades over 0.75 s.
+// reason 3 plays 901/902/903 after torches 1/2/3 and fades over 0.75 s. The local player holds the
+// torch in equipment slot 0 (its left hand) and the item record's torch has fuel.
 class LanternTest : public ChrLookTestSupport::LookTest {
 protected:
     void SetUp() override {
@@ -43,13 +27,22 @@ protected:
         Install(ChrParamSlot::TorchCtrlParam, {ZKTest::TorchCtrlRow(1, 700, 30), ZKTest::TorchCtrlRow(2, 800, 30)});
         Install(ChrParamSlot::TorchOffCtrlParam, {ZKTest::TorchOffCtrlRow(3, 901, 902, 903, 0.75f)});
         Install(ChrParamSlot::PlayerLight, {ZKTest::PlayerLightRow(30, 0.0f, 255, 255, 1.0f, true)});
-        SetChrLanternInputs(&inputs);
+        // A hand holds only a weapon that has its row.
+        Install(ChrParamSlot::WeaponParam, {ZKTest::ChrParamRow(kEquipLanternWeaponId, 160)});
+        ASSERT_TRUE(game->GetGameDataManager()->CreateInventory());
+        ItemInventoryHolder* inventory = game->GetGameDataManager()->GetInventory();
+        ASSERT_NE(inventory, nullptr);
+        torch = &inventory->torch;
+        torch->remainingTime = 30.0f;
+        // The character reads the equipped state its assembly holds, as after its set-up.
+        chr.SetEquipData(&chr.assembly.GetEquipData());
+        HoldTorch(true);
         chr.SetChrType(1);
         lantern.Bind(&chr);
     }
     void TearDown() override {
         lantern.Unbind();
-        SetChrLanternInputs(nullptr);
+        chr.SetEquipData(nullptr);
         LookTest::TearDown();
     }
     void Light(zk_uint8 torch) {
@@ -60,23 +53,32 @@ protected:
         lantern.UpdateState();
         lantern.UpdateEffects();
     }
+    void HoldTorch(bool held) {
+        chr.assembly.GetEquipSet().SetSlotItemById(0, held ? kEquipLanternWeaponId : -1, held ? 1 : 0);
+        chr.assembly.ApplyEquipSet();
+    }
+    zk_int32 SlotZero() const { return chr.assembly.GetEquipSet().GetSlotParamId(0); }
     const FFX::FXSfxInstance* Torch() const { return lantern.GetTorchEffect().GetInstance(); }
     const FFX::FXSfxInstance* Off() const { return lantern.GetOffEffect().GetInstance(); }
     bool Flag(ChrStatusFlag f) const { return chr.status.GetStatusFlag(f); }
 
-    TorchInputs inputs;
+    ItemInventoryHolder::TorchRecord* torch = nullptr;
     LookCharacter chr;
     ChrLanternCtrl lantern;
 };
 
 TEST_F(LanternTest, CanLightNeedsTheShownModelTheHeldTorchAndNoBlockingState) {
     EXPECT_TRUE(lantern.CanLight());
-    inputs.shown = false;
+    chr.assembly.GetAsmModel()->SetHandShown(0, false);
     EXPECT_FALSE(lantern.CanLight());
-    inputs.shown = true;
-    inputs.holds = false;
+    chr.assembly.GetAsmModel()->SetHandShown(0, true);
+    HoldTorch(false);
     EXPECT_FALSE(lantern.CanLight());
-    inputs.holds = true;
+    // In the right hand, through that hand's override, it counts as well.
+    chr.assembly.GetEquipData().SetOverrideWeapon(1, kEquipLanternWeaponId);
+    EXPECT_TRUE(lantern.CanLight());
+    chr.assembly.GetEquipData().SetOverrideWeapon(1, -1);
+    HoldTorch(true);
     chr.status.controlFlags = 0x4000000;
     EXPECT_FALSE(lantern.CanLight());
     chr.status.controlFlags = 0;
@@ -84,13 +86,14 @@ TEST_F(LanternTest, CanLightNeedsTheShownModelTheHeldTorchAndNoBlockingState) {
     EXPECT_FALSE(lantern.CanLight());
     chr.status.SetStatusFlag(ChrStatusFlag::DeathFade, false);
     // The torch byte's bit 2 blocks only in action kinds 1 and 3.
-    inputs.torchByte = 2;
+    chr.motion.torchFlagByte = 2;
     chr.status.actionKind = 2;
     EXPECT_TRUE(lantern.CanLight());
     chr.status.actionKind = 3;
     EXPECT_FALSE(lantern.CanLight());
-    SetChrLanternInputs(nullptr);
+    // Without an assembly there is no model and no equipment.
     chr.status.actionKind = 0;
+    chr.DropAppearance();
     EXPECT_FALSE(lantern.CanLight());
 }
 
@@ -102,7 +105,7 @@ TEST_F(LanternTest, ATorchWithoutItsRowIsLitButPlaysNothingAndBurnsNoFuel) {
     EXPECT_TRUE(Flag(ChrStatusFlag::TorchLit));
     EXPECT_FALSE(Flag(ChrStatusFlag::TorchEffectAlive));
     EXPECT_EQ(Torch(), nullptr);
-    EXPECT_FALSE(inputs.burning);
+    EXPECT_FALSE(torch->burning);
     // So the light has no torch source either.
     ChrLightCtrl light;
     light.Bind(&chr);
@@ -118,9 +121,9 @@ TEST_F(LanternTest, ALitTorchBurnsFuelFeedsTheLightAndGoesOutWithTheOffEffectOfI
     // The effect is seen alive on the next effect update, and burns from the state update after.
     Frame();
     EXPECT_TRUE(Flag(ChrStatusFlag::TorchEffectAlive));
-    EXPECT_FALSE(inputs.burning);
+    EXPECT_FALSE(torch->burning);
     Frame();
-    EXPECT_TRUE(inputs.burning);
+    EXPECT_TRUE(torch->burning);
     ChrLightCtrl light;
     light.Bind(&chr);
     light.UpdateSources();
@@ -145,7 +148,7 @@ TEST_F(LanternTest, NoFuelOrNoHeldTorchPutsItOutAtOnce) {
     Frame();
     Frame();
     ASSERT_TRUE(Flag(ChrStatusFlag::TorchEffectAlive));
-    inputs.fuel = false;
+    torch->remainingTime = 0.0f;
     const FFX::FXSfxInstance* burning = Torch();
     Frame();
     EXPECT_EQ(lantern.GetTorchId(), 0);
@@ -157,30 +160,42 @@ TEST_F(LanternTest, NoFuelOrNoHeldTorchPutsItOutAtOnce) {
     EXPECT_FLOAT_EQ(ChrLanternCtrl::GetOffFadeTime(-1), 0.0f);
     EXPECT_EQ(ChrLanternCtrl::GetOffEffectId(3, 4), -1);
 
-    inputs.fuel = true;
+    EXPECT_FALSE(torch->burning);
+    torch->remainingTime = 30.0f;
     Light(1);
     Frame();
     EXPECT_EQ(lantern.GetTorchId(), 1);
-    inputs.holds = false;
+    HoldTorch(false);
     Frame();
     EXPECT_EQ(lantern.GetTorchId(), 0);
     EXPECT_EQ(Torch(), nullptr);
     EXPECT_FALSE(lantern.IsStarted());
+    // Hold style 3 (unarmed) puts a held torch out too.
+    HoldTorch(true);
+    Light(1);
+    Frame();
+    ASSERT_EQ(lantern.GetTorchId(), 1);
+    chr.assembly.GetEquipData().SetHoldStyle(3);
+    Frame();
+    EXPECT_EQ(lantern.GetTorchId(), 0);
 }
 
 TEST_F(LanternTest, AnUnlitTorchIsPutAwayAndOtherPlayersFollowCanLight) {
+    // An unlit torch the local player holds goes back out of slot 0.
     Frame();
-    EXPECT_EQ(inputs.putAway, 1);
-    inputs.equipByte = 0x40;
+    EXPECT_EQ(SlotZero(), -1);
+    // Not while the gimmick item's frame flag puts it in the hand.
+    HoldTorch(true);
+    chr.motion.frameFlags = 0x40;
     Frame();
-    EXPECT_EQ(inputs.putAway, 1);
+    EXPECT_EQ(SlotZero(), kEquipLanternWeaponId);
 
     chr.SetChrType(2);
-    inputs.equipByte = 0;
+    chr.motion.frameFlags = 0;
     Frame();
     EXPECT_EQ(lantern.GetTorchId(), 1);
-    EXPECT_EQ(inputs.putAway, 1);
-    inputs.shown = false;
+    EXPECT_EQ(SlotZero(), kEquipLanternWeaponId);
+    chr.assembly.GetAsmModel()->SetHandShown(0, false);
     Frame();
     EXPECT_EQ(lantern.GetTorchId(), 0);
 }

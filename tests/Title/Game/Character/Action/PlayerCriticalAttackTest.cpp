@@ -11,13 +11,12 @@
 #include "Fixtures/ChrDamageTestCharacter.h"
 #include "Fixtures/ChrParamWriter.h"
 #include "Fixtures/DamageParamWriter.h"
-#include "Title/Game/Character/Action/ChrThrowStandInControl.h"
+#include "Title/Game/Character/Action/ChrGrabRowTestSupport.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
 #include "Title/Game/Character/PlayerActionTestCharacter.h"
 #include "Title/Game/Character/SpEffect/SpEffectTestSupport.h"
 #include "Title/Source/Game/Character/Action/ChrGrabActionCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrGrabSync.h"
-#include "Title/Source/Game/Character/Action/ChrThrowStandIns.h"
 #include "Title/Source/Game/Character/Action/PlayerCriticalAttack.h"
 #include "Title/Source/Game/Character/Action/PlayerHandWeaponCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
@@ -470,7 +469,6 @@ TEST_F(CriticalTest, CounterBStartsTheThrowThatItsDamageRowNames) {
     // The counter's damage row (type 3, kind 3: 8202) names GrabParam row 77 at byte 112, as does
     // the row of an attack from behind (8200).
     constexpr zk_int32 kGrabId = 77;
-    ResetChrThrowStandIns();
     ChrGrabSync* sync = game->GetCharacterManager()->GetGrabSync();
     ASSERT_NE(sync, nullptr);
     ZKTest::ChrParamRow grabRow(kGrabId, 120);
@@ -478,7 +476,7 @@ TEST_F(CriticalTest, CounterBStartsTheThrowThatItsDamageRowNames) {
         .F32(ChrGrabActionCtrl::kRowPitchUp, 1.0f)
         .F32(ChrGrabActionCtrl::kRowPitchDown, 1.0f)
         .I32(ChrGrabActionCtrl::kRowCheckMode, ChrGrabActionCtrl::kCheckModeNoQuery);
-    GetChrPlacedGrabRows()[kGrabId] = grabRow.data.data();
+    ASSERT_TRUE(ChrGrabRowTestSupport::PlaceGrabRows(*tables, {grabRow}));
     ZKTest::DamageTableLoader damageTables;
     damageTables.Attach(game->GetAttackHitManager());
     ZKTest::ChrParamRow back(8200, 124);
@@ -506,7 +504,6 @@ TEST_F(CriticalTest, CounterBStartsTheThrowThatItsDamageRowNames) {
     EXPECT_EQ(ctrl.GetCriticalKind(), 1);
     EXPECT_EQ(sync->GetCount(), 0);
     damageTables.Shutdown();
-    ResetChrThrowStandIns();
 }
 
 TEST_F(CriticalTest, ARequestedGrabRunsHand1sOwnCommand) {

@@ -24,7 +24,6 @@
 #include "Title/Source/Game/Character/Core/ChrCreateRequests.h"
 #include "Title/Source/Game/Character/Core/PlayerGameParamCalculator.h"
 #include "Title/Source/Game/Character/Action/BossActionCtrl.h"
-#include "Title/Source/Game/Character/Action/ChrKindActionStandIns.h"
 #include "Title/Source/Game/Character/Action/EnemyActionCtrl.h"
 #include "Title/Source/Game/Character/Action/EnemyDodgeCtrl.h"
 #include "Title/Source/Game/Character/Action/EnemyEquipBrokenActionCtrl.h"

@@ -44,7 +44,7 @@
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameManager.h"
-#include "Title/Source/Game/Character/Action/ChrThrowStandIns.h"
+#include "Title/Source/Game/Character/Core/CharacterPairTable.h"
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
 
 namespace CharacterManagerTest {
@@ -564,9 +564,10 @@ TEST_F(ManagerTest, InitializeCreatesTheStandInsInOrderAndClearAllDestroysThemIn
     manager.Initialize();
     ASSERT_NE(manager.GetResourceList(), nullptr);
     ASSERT_NE(manager.GetResourceList()->GetLoader(), nullptr);
-    EXPECT_EQ(GameCallLog::Lines(),
-              (Lines{"ChrAsmResidentResManager.Create", "CharacterPairTable.Create"}));
-    EXPECT_EQ(manager.GetPairTable()->reserved, 64u);
+    EXPECT_EQ(GameCallLog::Lines(), (Lines{"ChrAsmResidentResManager.Create"}));
+    ASSERT_NE(manager.GetPairTable(), nullptr);
+    EXPECT_EQ(manager.GetPairTable()->GetCapacity(), 64u);
+    EXPECT_EQ(manager.GetPairTable()->GetCount(), 0u);
     ASSERT_NE(manager.GetGrabSync(), nullptr);
     EXPECT_GE(manager.GetGrabSync()->GetPairs().capacity(), 32u);
     // Each manager owns its ladder registry, whose tickets start again at 1.
@@ -587,8 +588,8 @@ TEST_F(ManagerTest, InitializeCreatesTheStandInsInOrderAndClearAllDestroysThemIn
     GameCallLog::Clear();
     manager.ClearAll();
     const Lines& lines = GameCallLog::Lines();
-    ASSERT_GE(lines.size(), 2u);
-    EXPECT_EQ(lines[lines.size() - 1], "ChrAsmResidentResManager.Destroy");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "ChrAsmResidentResManager.Destroy");
     EXPECT_TRUE(session.receivers.empty());
     NetSetSessionManager(nullptr);
     EXPECT_EQ(manager.GetResourceList(), nullptr);
@@ -597,6 +598,7 @@ TEST_F(ManagerTest, InitializeCreatesTheStandInsInOrderAndClearAllDestroysThemIn
     EXPECT_EQ(manager.GetCharacterBySlot(20), nullptr);
     EXPECT_EQ(manager.GetLadderOccupancy(), nullptr);
     EXPECT_EQ(manager.GetGrabSync(), nullptr);
+    EXPECT_EQ(manager.GetPairTable(), nullptr);
     (void)character;  // destroyed with the list
 }
 

@@ -13,7 +13,6 @@
 #include "ClassLibrary/Core/Util/XorShiftRandom.h"
 #include "Title/Game/Character/ChrMapActionTestSupport.h"
 #include "Title/Source/Game/Character/Event/ChrEventSubActions.h"
-#include "Title/Source/Game/Character/Action/ChrKindActionStandIns.h"
 #include "Title/Source/Game/Character/Action/EnemyActionCtrl.h"
 #include "Title/Game/Character/EnemyActionTestCharacter.h"
 #include "Title/Source/Game/Character/Action/PlayerActionCtrl.h"

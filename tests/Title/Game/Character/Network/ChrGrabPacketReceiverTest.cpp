@@ -6,17 +6,18 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 
 #include <gtest/gtest.h>
 
 #include "Fixtures/ChrDamageTestCharacter.h"
 #include "Fixtures/ChrPacketWriter.h"
 #include "Fixtures/ChrParamWriter.h"
-#include "Title/Game/Character/Action/ChrThrowStandInControl.h"
+#include "Title/Game/Character/Action/ChrGrabRowTestSupport.h"
 #include "Title/Game/World/EntityHandleTestSupport.h"
 #include "Title/Source/Game/Character/Action/ChrGrabActionCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrGrabSync.h"
-#include "Title/Source/Game/Character/Action/ChrThrowStandIns.h"
+#include "Title/Source/Game/Character/Action/ChrThrowMessage.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 
 namespace ChrGrabPacketReceiverTest {
@@ -33,13 +34,13 @@ class GrabPacketTest : public EntityHandleTestSupport::HandleWorldTest {
 protected:
     void SetUp() override {
         HandleWorldTest::SetUp();
-        ResetChrThrowStandIns();
         NetSetSessionManager(&session);
         SetNetManagerRegistry(&registry);
         sync = characters->GetGrabSync();
         ASSERT_NE(sync, nullptr);
         row.I32(G::kRowCheckMode, G::kCheckModeNoQuery);
-        GetChrPlacedGrabRows()[kGrabId] = row.data.data();
+        grabRows = std::make_unique<ChrGrabRowTestSupport::GrabRows>(characters);
+        ASSERT_TRUE(grabRows->Place(row));
         grabber = Make(60);
         grabbed = Make(61);
         registry.onlineIds.push_back({kGrabberId, grabber});
@@ -51,9 +52,9 @@ protected:
         for (ZKTest::DamageTestCharacter* c : {grabber, grabbed}) c->action.Finalize();
         characters->ClearLists();
         for (ZKTest::DamageTestCharacter* c : {grabber, grabbed}) delete c;
-        ResetChrThrowStandIns();
         SetNetManagerRegistry(nullptr);
         NetSetSessionManager(nullptr);
+        grabRows.reset();
         HandleWorldTest::TearDown();
     }
     ZKTest::DamageTestCharacter* Make(zk_uint32 slot) {
@@ -79,6 +80,7 @@ protected:
     NetSessionManager session;
     NetManagerRegistry registry;
     ZKTest::ChrParamRow row{kGrabId, 120};
+    std::unique_ptr<ChrGrabRowTestSupport::GrabRows> grabRows;
     ZKTest::DamageTestCharacter* grabber = nullptr;
     ZKTest::DamageTestCharacter* grabbed = nullptr;
     ChrGrabPacketReceiver receiver;
