@@ -77,10 +77,17 @@ ItemInventoryHolder::TorchRecord* ItemTorch() {
 void SetTorchBurning(bool burning) {
     if (ItemInventoryHolder::TorchRecord* torch = ItemTorch()) torch->burning = burning;
 }
-// Empties the torch's equipment slot and tells the other players.
+// Puts the torch of slot 0 away and tells the other players. A torch held as the left hand's
+// override is the override cleared (the peers' override packet says the same); one equipped in
+// the set's slot 0 empties that slot.
 void PutTorchAway(CharacterCtrl* character) {
     EquipData* equipment = ChrAsm::GetEquipDataOf(character);
-    EquipSet* set = equipment != nullptr ? equipment->GetSet() : nullptr;
+    if (equipment == nullptr) return;
+    if (equipment->HoldsLanternOverride(kTorchSlot)) {
+        EquipQueries::ClearOverrideWeapon(character, kTorchSlot);
+        return;
+    }
+    EquipSet* set = equipment->GetSet();
     if (set == nullptr) return;
     set->SetSlotItemById(kTorchSlot, -1, 0);
     ChrPacketSender::SendSlotItem(character, kTorchSlot, -1);

@@ -200,4 +200,14 @@ TEST_F(LanternTest, AnUnlitTorchIsPutAwayAndOtherPlayersFollowCanLight) {
     EXPECT_EQ(lantern.GetTorchId(), 0);
 }
 
+TEST_F(LanternTest, AnUnlitTorchHeldAsTheLeftOverrideIsPutAwayByClearingTheOverride) {
+    // The left hand's weapon stays in its slot; only the override goes.
+    HoldTorch(false);
+    chr.assembly.GetEquipData().SetOverrideWeapon(0, kEquipLanternWeaponId);
+    ASSERT_TRUE(chr.assembly.GetEquipData().HoldsLanternOverride(0));
+    Frame();
+    EXPECT_FALSE(chr.assembly.GetEquipData().HoldsLanternOverride(0));
+    EXPECT_EQ(SlotZero(), -1);
+}
+
 }  // namespace ChrLanternCtrlTest
