@@ -7,6 +7,7 @@
 #include "ClassLibrary/IO/ZKInputStream.h"
 #include "ClassLibrary/IO/ZKOutputStream.h"
 #include "Title/Source/Game/Character/ChrEffectLinkStandIn.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Core/PlayerGameData.h"
 #include "Title/Source/Game/Character/Equip/EquipQueries.h"
@@ -652,6 +653,12 @@ void EquipData::ApplySetEntry(zk_int32 slot, const EquipSetEntry& entry) {
     }
 }
 
+void EquipData::ReapplySetSlot(zk_int32 slot) {
+    if (m_set == nullptr || !EquipDataDetail::InRange(slot, 0, kSlotCount - 1)) return;
+    ApplySetEntry(slot, m_set->GetEntry(slot));
+    m_set->MarkDirty();
+}
+
 bool EquipData::SetCurrentWeapon(zk_int32 hand, zk_int32 index, bool force) {
     if (!EquipDataDetail::InRange(hand, 0, 1) || !EquipDataDetail::InRange(index, 0, 2)) return false;
     zk_int32 stored = index;
@@ -1085,6 +1092,27 @@ void EquipData::SetSlotDurability(zk_int32 slot, zk_float32 value) {
         SetArmourDurabilitySynced(info.indexInGroup, value);
     else if (info.kind == kEquipSlotKindRing)
         SetRingDurabilitySynced(info.indexInGroup, value);
+}
+
+bool EquipDurabilityAccess::IsLocalPlayer() const {
+    const CharacterCtrlBase* local = LocalPlayerCharacter();
+    return character != nullptr && equip != nullptr && local != nullptr && local == character;
+}
+
+void EquipDurabilityAccess::SetSlotDurability(zk_int32 slot, zk_float32 value) const {
+    if (IsLocalPlayer()) equip->SetSlotDurability(slot, value);
+}
+
+void EquipDurabilityAccess::SetWeaponDurability(zk_int32 selector, zk_float32 value) const {
+    if (IsLocalPlayer()) equip->SetWeaponDurabilitySynced(selector, value);
+}
+
+void EquipDurabilityAccess::SetArmourDurability(zk_int32 index, zk_float32 value) const {
+    if (IsLocalPlayer()) equip->SetArmourDurabilitySynced(index, value);
+}
+
+void EquipDurabilityAccess::SetRingDurability(zk_int32 index, zk_float32 value) const {
+    if (IsLocalPlayer()) equip->SetRingDurabilitySynced(index, value);
 }
 
 void EquipData::ReloadDurability() {
