@@ -106,11 +106,9 @@ public:
     zk_uint8 weaponSlotFlags[6] = {0, 0, 0, 0, 0, 0};
     // The ready byte that comes with a change report.
     bool readyByte = false;
-    // ---- What the attack code reads besides the hands' weapon rows (hand code -2 for hand 0, -1
-    // for hand 1): the ammunition table by weapon category (1 or 2 the first pair, 3 the second)
-    // and row 0 or 1; the remaining casts.
-    static constexpr zk_int32 kHandCode0 = -2;
-    static constexpr zk_int32 kHandCode1 = -1;
+    // ---- What the attack code reads besides the hands' weapon rows (EquipData::kSelectorLeft for
+    // hand 0, kSelectorRight for hand 1): the ammunition table by weapon category (1 or 2 the first
+    // pair, 3 the second) and row 0 or 1; the remaining casts.
     const EquipAmmoEntry* GetAmmunitionEntry(zk_int32 category, zk_int32 row) const;
     zk_int32 GetRemainingCasts() const { return remainingCasts; }
     // Bow pair (rows 0, 1), then crossbow pair; an entry with hasEntry false is none.

@@ -97,7 +97,7 @@ zk_int32 SpellI32(const void* spellRow, zk_size_t at) {
 }
 
 zk_int32 HandCode(zk_int32 hand) {
-    return hand == 0 ? EquipData::kHandCode0 : EquipData::kHandCode1;
+    return hand == 0 ? EquipData::kSelectorLeft : EquipData::kSelectorRight;
 }
 
 bool Settled(const ChrMotionStateRecord* motion, zk_int32 slot) {
