@@ -869,6 +869,11 @@ bool ChrNetworkDataCtrl::ApplyEquipSlot(const zk_uint8* data, zk_size_t size) {
     const zk_uint8 slot = reader.ReadU8();
     // -1 empties the slot; below that no id names anything.
     if (reader.HasFailed() || slot >= EquipData::kSlotCount || paramId < -1) return false;
-    set->SetSlotItemById(slot, paramId, paramId > 0 ? 1 : 0);
+    // The notice carries no quantity: an ammunition slot keeps its stored count (a quantity
+    // change counts as a change of the set), every other slot holds one item.
+    const bool ammunition = GetEquipSlotInfo(slot).kind == kEquipSlotKindAmmunition;
+    const zk_uint16 quantity =
+        paramId <= 0 ? 0 : ammunition ? set->GetAmmunitionCount(slot - kEquipSlotAmmunition) : 1;
+    set->SetSlotItemById(slot, paramId, quantity);
     return true;
 }

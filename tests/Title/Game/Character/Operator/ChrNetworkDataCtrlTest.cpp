@@ -761,6 +761,18 @@ TEST_F(NetworkDataTest, EquipmentNoticesNeedTheirWholeBodyAndSlotAndIdInRange) {
     }
     EXPECT_EQ(set.GetMirrorId(0), 0x7FFFFFFF);
     EXPECT_FALSE(data->ApplyEquipSlot(nullptr, 9));
+    // An ammunition slot's notice keeps the stored count: the same arrows again are no change.
+    appearance.GetEquipSet().SetSlotItemById(13, 500, 30);
+    appearance.GetEquipSet().ClearDirty();
+    ZKUT::StoreLittleEndian32(body.data() + 4, 500);
+    body[8] = 13;
+    EXPECT_TRUE(data->ApplyEquipSlot(body.data(), 9));
+    EXPECT_EQ(set.GetAmmunitionCount(1), 30);
+    EXPECT_FALSE(set.IsDirty());
+    ZKUT::StoreLittleEndian32(body.data() + 4, 501);
+    EXPECT_TRUE(data->ApplyEquipSlot(body.data(), 9));
+    EXPECT_EQ(set.GetMirrorId(13), 501);
+    EXPECT_EQ(set.GetAmmunitionCount(1), 30);
     // Without equipment data or an appearance there is nothing to apply to.
     character->SetEquipData(nullptr);
     character->SetAppearance(nullptr);
