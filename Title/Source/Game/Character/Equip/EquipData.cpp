@@ -391,6 +391,16 @@ zk_int32 EquipData::GetRingId(zk_int32 index) const {
     return EquipDataDetail::InRange(index, 0, 3) ? m_rings[index].paramId : -1;
 }
 
+zk_float32 EquipData::GetArmourDefence(zk_int32 index, zk_int32 kind) const {
+    if (GetArmourRow(index) == nullptr || kind < 0 || kind >= 13) return 0.0f;
+    return armourDefences[index][kind];
+}
+
+void EquipData::GetArmourAbsorption(zk_int32 index, zk_float32 (&out)[10]) const {
+    const bool worn = GetArmourRow(index) != nullptr;
+    for (zk_int32 i = 0; i < 10; ++i) out[i] = worn ? armourAbsorptions[index][i] : 0.0f;
+}
+
 const zk_uint8* EquipData::GetRingRow(zk_int32 index) const {
     return EquipDataDetail::InRange(index, 0, 3) ? m_rings[index].ringRow : nullptr;
 }

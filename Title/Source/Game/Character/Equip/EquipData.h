@@ -199,6 +199,10 @@ public:
     bool GetArmourReinforce(zk_int32 index, zk_uint32& level, const zk_uint8*& reinforceRow) const;
     zk_float32 GetArmourShortfall(zk_int32 index) const;
     zk_float32 GetArmourShortfallTotal() const { return m_armourShortfallTotal; }
+    // The defence of a kind (0..12) and the ten absorption values of a worn piece (one with its
+    // ArmorParam row); 0 for an empty piece or another kind.
+    zk_float32 GetArmourDefence(zk_int32 index, zk_int32 kind) const;
+    void GetArmourAbsorption(zk_int32 index, zk_float32 (&out)[10]) const;
     zk_float32 GetArmourShortfallTotal45() const { return m_armourShortfallTotal45; }
     zk_int32 GetRingId(zk_int32 index) const;
     const zk_uint8* GetRingRow(zk_int32 index) const;

@@ -98,10 +98,8 @@ public:
     zk_uint8 saveFlag = 0;
     zk_uint8 refreshByte = 0;
     // ---- What the player's action control takes over from the equipment: whether it reports a
-    // change, the WeaponParam ids of the left and right hands' current weapons and the ArmorParam
-    // ids of the four armour slots (-1: empty).
+    // change.
     bool reportsChange = false;
-    zk_int32 armourParamIds[4] = {-1, -1, -1, -1};
     // The flag byte of each of the six weapon slots.
     zk_uint8 weaponSlotFlags[6] = {0, 0, 0, 0, 0, 0};
     // The ready byte that comes with a change report.
@@ -125,21 +123,12 @@ public:
     // Right, then left.
     zk_float32 weaponSecondValues[2] = {0.0f, 0.0f};
     // ---- What the player's calculator reads of the armour and the weapons: the lack amount of
-    // armour piece 0-3; its defence of a kind and its ten absorption values for the piece's id
-    // and upgrade level (0 for an empty piece, whose armourParamIds entry is -1, and for a kind
-    // outside 0-12); the ten resistance values of a kind (the same for every kind here); the two
-    // rate values of a hand's weapon entry and the weapon value of a hand (hand 0 or 1). Anything
-    // outside the tables answers 0.
+    // armour piece 0-3; the defence of a kind and the ten absorption values of each piece (which
+    // EquipData answers only for a worn piece); the ten resistance values of a kind (the same for
+    // every kind here); the two rate values of a hand's weapon entry and the weapon value of a
+    // hand (hand 0 or 1). Anything outside the tables answers 0.
     zk_float32 GetArmourLackAmount(zk_int32 piece) const {
         return piece >= 0 && piece < 4 ? armourLackAmounts[piece] : 0.0f;
-    }
-    zk_float32 GetArmourDefence(zk_int32 piece, zk_int32 kind) const {
-        if (piece < 0 || piece >= 4 || armourParamIds[piece] < 0 || kind < 0 || kind >= 13) return 0.0f;
-        return armourDefences[piece][kind];
-    }
-    void GetArmourAbsorption(zk_int32 piece, zk_float32 (&out)[10]) const {
-        const bool worn = piece >= 0 && piece < 4 && armourParamIds[piece] >= 0;
-        for (zk_int32 i = 0; i < 10; ++i) out[i] = worn ? armourAbsorptions[piece][i] : 0.0f;
     }
     void GetResistanceValues(zk_int32 kind, zk_float32 (&out)[10]) const {
         (void)kind;
