@@ -149,7 +149,7 @@ public:
     // ---- What the player's hand-weapon controller asks of the equipment: the hand-switch test of
     // hand 0 or 1; the current action reset, the spell slot advanced, one ammunition of a weapon
     // category and row (0 first, 1 second) consumed or the running attack's ammunition consumed,
-    // the spell charge used and the cast recorded (each counted); the current spell's item id.
+    // the spell charge used and the cast recorded (each counted).
     bool CanSwitchHand(zk_int32 hand) const { return hand >= 0 && hand <= 1 && canSwitchHand[hand]; }
     bool canSwitchHand[2] = {true, true};
     void ResetAction() { ++actionResets; }
@@ -162,13 +162,11 @@ public:
     void ConsumeAmmunition() { ++ammunitionConsumed; }
     void UseSpellCharge() { ++spellChargesUsed; }
     void RecordCast() { ++castsRecorded; }
-    zk_int32 GetCurrentSpellItem() const { return currentSpellItem; }
     zk_int32 actionResets = 0;
     zk_int32 spellSlotAdvances = 0;
     zk_int32 ammunitionConsumed = 0;
     zk_int32 spellChargesUsed = 0;
     zk_int32 castsRecorded = 0;
-    zk_int32 currentSpellItem = 0;
     // ---- What the player's equipment wear plays: the list of break events.
     // One break: kind 0 a weapon, 1 an armour piece, 2 the kind-2 entry; the slot or piece; whether
     // it is new; the item's break effect and dummy polygon, its weight in the armour table and its

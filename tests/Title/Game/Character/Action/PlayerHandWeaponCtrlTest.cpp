@@ -276,10 +276,17 @@ TEST_F(HandWeaponTest, ARangedAttackRegistersItsAmmunitionsStepAndEffect) {
 TEST_F(HandWeaponTest, CastsWriteFailurePendingAndCastCodes) {
     Body body;
     Hub hub(body);
+    // The current spell is the third: a cast records its id, a failed one none.
+    body.equip.SetSpell(2, 900);
+    EquipStateRecord state;
+    state.currentSpell = 2;
+    ASSERT_TRUE(body.equip.ApplyState(state));
     hub.cast.castKind = 1;
     hub.cast.spellId = 38115030;
+    body.status.spellItemId = -7;
     hub.Run(0, 1, 12);
     EXPECT_EQ(body.status.attackRequestKind, 45) << "a failed cast on hand 0";
+    EXPECT_EQ(body.status.spellItemId, 0);
     EXPECT_EQ(body.motion.attackIds[1], 38115030);
     hub.Run(1, 2, 12);
     EXPECT_EQ(body.status.attackRequestKind, 46) << "a failed cast on hand 1";
@@ -299,6 +306,7 @@ TEST_F(HandWeaponTest, CastsWriteFailurePendingAndCastCodes) {
     hub.Run(0, 2, 12);
     EXPECT_EQ(body.status.attackRequestKind, 45) << "an active cast";
     EXPECT_EQ(hub.ctrl.GetPendingCastId(), 9);
+    EXPECT_EQ(body.status.spellItemId, 900);
 }
 
 TEST_F(HandWeaponTest, TwoWeaponKindsRegisterTheOtherHandsRequestToo) {
