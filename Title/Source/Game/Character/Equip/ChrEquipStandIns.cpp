@@ -74,7 +74,8 @@ void ChrAsmCtrl::StopSharing() {
     EquipSetEntry entries[kEquipSlotCount];
     for (zk_int32 i = 0; i < kEquipSlotCount; ++i) entries[i] = m_set->GetEntry(i);
     m_ownSet.Assign(entries);
-    m_ownData.CopyFrom(*m_data, m_data->GetEffectLink());
+    // The source's effect link is its character's, which may be going too.
+    m_ownData.CopyFrom(*m_data, nullptr);
     m_ownData.SetSet(&m_ownSet);
     m_set = &m_ownSet;
     m_data = &m_ownData;
