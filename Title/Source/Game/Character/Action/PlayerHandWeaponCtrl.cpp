@@ -228,9 +228,8 @@ PlayerAttackRequest PlayerHandWeaponCtrl::BuildRequest(zk_int32 hand, const Atta
         request.weaponType = D::Row(ChrParamSlot::WeaponTypeParam, request.weapon.I32(kWeaponTypeIdAt));
     }
     request.motion = D::Row(ChrParamSlot::WeaponAttackMotionParam, command.attackMotionId);
-    if (command.ammunition != nullptr) {
-        request.ammunition = PlayerParamRow(command.ammunition->words, command.ammunition->wordsSize);
-    }
+    if (command.ammunition != nullptr)
+        request.ammunition = PlayerHandWeaponCtrlDetail::RowOf(ChrParamSlot::ArrowParam, command.ammunition);
     return request;
 }
 

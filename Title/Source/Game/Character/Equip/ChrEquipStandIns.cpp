@@ -211,20 +211,6 @@ void ChrAsmCtrl::Notify(zk_int32 value) { GameCallLog::AddValue("ChrAsmCtrl", "N
 
 EquipDataStandIn::~EquipDataStandIn() = default;
 
-const EquipAmmoEntry* EquipDataStandIn::GetAmmunitionEntry(zk_int32 category, zk_int32 row) const {
-    if (row != 0 && row != 1) return nullptr;
-    zk_int32 pair;
-    if (category == 1 || category == 2) {
-        pair = 0;
-    } else if (category == 3) {
-        pair = 1;
-    } else {
-        return nullptr;
-    }
-    const EquipAmmoEntry& entry = ammunition[2 * pair + row];
-    return entry.hasEntry ? &entry : nullptr;
-}
-
 const EquipWeaponParam* EquipDataStandIn::GetWeaponParam(zk_int32 hand) const {
     const zk_int32 index = hand == kWeaponRight ? 0 : hand == kWeaponLeft ? 1 : -1;
     return index >= 0 && hasWeapon[index] ? &weapons[index] : nullptr;

@@ -37,17 +37,6 @@ struct EquipWeaponParam {
     zk_uint8 restoreByte = 0;
 };
 
-// One entry of the equipment's ammunition table.
-struct EquipAmmoEntry {
-    bool hasEntry = false;
-    zk_int32 itemId = -1;
-    zk_int32 count = 0;
-    // The entry's words the attack reads (effect id, then an attack id and two words further a
-    // damage id per attack style); none until the equipment fills them.
-    const void* words = nullptr;
-    zk_uint32 wordsSize = 0;
-};
-
 class EquipDataStandIn {
 public:
     // The hands of GetWeaponParam and IsHandUsable.
@@ -104,13 +93,9 @@ public:
     zk_uint8 weaponSlotFlags[6] = {0, 0, 0, 0, 0, 0};
     // The ready byte that comes with a change report.
     bool readyByte = false;
-    // ---- What the attack code reads besides the hands' weapon rows (EquipData::kSelectorLeft for
-    // hand 0, kSelectorRight for hand 1): the ammunition table by weapon category (1 or 2 the first
-    // pair, 3 the second) and row 0 or 1; the remaining casts.
-    const EquipAmmoEntry* GetAmmunitionEntry(zk_int32 category, zk_int32 row) const;
+    // ---- What the attack code reads besides the hands' weapon rows and ammunition: the remaining
+    // casts.
     zk_int32 GetRemainingCasts() const { return remainingCasts; }
-    // Bow pair (rows 0, 1), then crossbow pair; an entry with hasEntry false is none.
-    EquipAmmoEntry ammunition[4];
     zk_int32 remainingCasts = 0;
     // ---- What the player's attack values read of a weapon: the reinforcement bonuses and the base
     // damage of its detail block (ten damage slots; the same for every detail here) and the second
