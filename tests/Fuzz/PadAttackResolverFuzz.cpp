@@ -34,6 +34,7 @@ constexpr zk_int32 kWeaponId = 100;
 constexpr zk_int32 kTypeId = 10;
 constexpr zk_int32 kCategoryId = 20;
 constexpr zk_int32 kSpellId = 900;
+constexpr zk_int32 kArrowId = 2000;
 
 // The game, the tables' installer and one armed character, kept for the whole run.
 struct World {
@@ -134,7 +135,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     world.equip.SetWeapon(1, 0, kWeaponId);
     world.equip.SetSpell(0, kSpellId);  // the current spell
     world.equip.remainingCasts = 2;
-    world.equip.ammunition[0] = EquipAmmoEntry{true, 1, 1};
+    // Arrows of category 1 in the first arrow slot: a bow's shots find them.
+    world.Install(ChrParamSlot::ArrowParam,
+                  {ZKTest::ChrParamRow(kArrowId, GetChrParamRequiredRowSize(ChrParamSlot::ArrowParam)).U8(86, 1)});
+    world.equip.SetAmmunition(0, kArrowId, 1);
 
     CharacterCtrl* character = world.character;
     world.equip.SetHoldStyle(data[0] % 8);

@@ -320,7 +320,7 @@ void PlayerActionCtrl::RefreshEquipmentValues() {
 void PlayerActionCtrl::TakeArmourValues(const EquipData& equip) {
     ChrAttributeRecord* state = GetCharacter()->GetAttributeRecord();
     for (zk_int32 slot = 0; slot < 4; ++slot) {
-        const void* row = FindParamRow(ChrParamSlot::ArmorParam, equip.armourParamIds[slot]);
+        const void* row = equip.GetArmourRow(slot);
         state->armourValues[slot] = row ? ReadRow(row, ArmorParamRow::kArmourValue) : 1;
     }
 }
@@ -365,7 +365,7 @@ void PlayerActionCtrl::TakeHandsUpPose(const EquipData& equip) {
     zk_uint8 level = 0;
     zk_uint8 value = 0;
     for (zk_int32 slot = 0; slot < 4; ++slot) {
-        const void* row = FindParamRow(ChrParamSlot::ArmorParam, equip.armourParamIds[slot]);
+        const void* row = equip.GetArmourRow(slot);
         if (!row) continue;
         const zk_uint8 raise = ReadRow(row, ArmorParamRow::kHandsUpLevel);
         if (raise > level) level = raise;

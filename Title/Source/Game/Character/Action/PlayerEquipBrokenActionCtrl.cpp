@@ -94,30 +94,51 @@ EquipData* PlayerEquipBrokenActionCtrl::GetEquip() const {
 }
 
 zk_int32 PlayerEquipBrokenActionCtrl::SlotOf(const EquipData* equip, Group group, zk_int32 index) {
+    zk_int32 slot = -1;
+    EquipSlotKind kind = kEquipSlotKindNone;
     switch (group) {
         case kGroupWeapon:
             // The hands' codes name the slot the hand uses.
             if (index == EquipData::kSelectorLeft || index == EquipData::kSelectorRight)
                 return ResolveWeaponSlot(equip, index);
-            return index >= 0 && index < 6 ? index : -1;
+            slot = EquipSlotOfGroup0(index);
+            kind = kEquipSlotKindWeapon;
+            break;
         case kGroupArmour:
-            return index >= 0 && index < kArmourPieceCount ? kEquipSlotArmour + index : -1;
+            slot = EquipSlotOfGroup6(index);
+            kind = kEquipSlotKindArmour;
+            break;
         case kGroupRing:
-            return index >= 0 && index < kRingSlotCount ? kEquipSlotRings + index : -1;
+            slot = EquipSlotOfGroup16(index);
+            kind = kEquipSlotKindRing;
+            break;
         default:
             return -1;
     }
+    // The slot table tells whether the index stays within its group.
+    return index >= 0 && GetEquipSlotInfo(slot).kind == kind ? slot : -1;
 }
 
 bool PlayerEquipBrokenActionCtrl::Wear(EquipData* equip, Group group, zk_int32 index, zk_float32 delta) {
     if (equip == nullptr) return false;
+    // A non-number from a bad rate would stay in the durability for good (never broken, never
+    // repaired): such a change is dropped.
+    if (!std::isfinite(delta)) return false;
+    if (group == kGroupWeapon) {
+        // A hand's code names the weapon it holds now: its override while one is active. The
+        // synced setter writes that override for a slot of the hand as well, so a slot reads it too.
+        const EquipWeaponState* held = equip->GetHeldWeapon(index);
+        const zk_float32 maximum =
+            held != nullptr ? EquipSetEntry::GetMaxDurability(kEquipItemTypeWeapon, held->paramId) : 0.0f;
+        if (!(maximum > 0.0f)) return false;
+        const zk_float32 value = std::clamp(held->durability + delta, 0.0f, maximum);
+        equip->SetWeaponDurabilitySynced(index, value);
+        return value <= 0.0f;
+    }
     const zk_int32 slot = SlotOf(equip, group, index);
     // Only an item whose row gives it a durability wears.
     const zk_float32 maximum = slot >= 0 ? equip->GetSlotMaxDurability(slot) : 0.0f;
     if (!(maximum > 0.0f)) return false;
-    // A non-number from a bad rate would stay in the durability for good (never broken, never
-    // repaired): such a change is dropped.
-    if (!std::isfinite(delta)) return false;
     const zk_float32 value = std::clamp(equip->GetSlotDurability(slot) + delta, 0.0f, maximum);
     // Through the inventory for the local player; a break or repair becomes a durability event.
     equip->SetSlotDurability(slot, value);

@@ -91,7 +91,8 @@ public:
 
     // new = clamp(current + delta, 0, maximum) of the target, written through the equipment data;
     // true when it is 0 or less. False (nothing written) for a slot without an item with
-    // durability. Index: weapon codes -2, -1 and slots 0-5; armour pieces 0-3; ring slots 0-3.
+    // durability. Index: weapon codes -2, -1 and slots 0-5 (the weapon held there: a hand's
+    // active override, with its row's maximum); armour pieces 0-3; ring slots 0-3.
     static bool Wear(EquipData* equip, Group group, zk_int32 index, zk_float32 delta);
     // The equipment slot of a group's index (weapons: the hand codes -2 and -1 name the slot the
     // hand uses, 0..5 a slot); -1 outside.

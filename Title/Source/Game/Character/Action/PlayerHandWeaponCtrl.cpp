@@ -228,9 +228,8 @@ PlayerAttackRequest PlayerHandWeaponCtrl::BuildRequest(zk_int32 hand, const Atta
         request.weaponType = D::Row(ChrParamSlot::WeaponTypeParam, request.weapon.I32(kWeaponTypeIdAt));
     }
     request.motion = D::Row(ChrParamSlot::WeaponAttackMotionParam, command.attackMotionId);
-    if (command.ammunition != nullptr) {
-        request.ammunition = PlayerParamRow(command.ammunition->words, command.ammunition->wordsSize);
-    }
+    if (command.ammunition != nullptr)
+        request.ammunition = PlayerHandWeaponCtrlDetail::RowOf(ChrParamSlot::ArrowParam, command.ammunition);
     return request;
 }
 
@@ -540,8 +539,7 @@ void PlayerHandWeaponCtrl::HandCommand(zk_int32 hand) {
             const zk_int32 category = request.weaponType.U8(kTypeCategoryAt);
             const zk_int32 row = WeaponHandContext::IsFirstRowButton(request.button) ? 0 : 1;
             status->ammunitionCategory = category;
-            const EquipAmmoEntry* ammunition = equip != nullptr ? equip->GetAmmunitionEntry(category, row) : nullptr;
-            status->ammunitionCount = ammunition != nullptr ? ammunition->count : 0;
+            status->ammunitionCount = equip != nullptr ? equip->GetAmmoQuantity(category, row) : 0;
             if (equip != nullptr) equip->ConsumeAmmunitionOf(category, row);
         } else if (LastAttackContinues(request)) {
             WriteAttack(request, kCodeContinue, kCodeContinue + 1);
@@ -624,7 +622,9 @@ void PlayerHandWeaponCtrl::CastSpell(PlayerAttackRequest& request, const zk_uint
     const PlayerAttackEnv& env = GetAttackEnv();
     request.spell = PlayerHandWeaponCtrlDetail::RowOf(ChrParamSlot::SpellParam, cast.spellRow);
     ClearRegisteredAttacks();
-    status->spellItemId = equip != nullptr && cast.castKind != 1 ? equip->GetCurrentSpellItem() : 0;
+    status->spellItemId = equip != nullptr && cast.castKind != 1
+                              ? equip->GetEquipItemId(kEquipSlotSpells + equip->GetCurrentSpellIndex())
+                              : 0;
     status->rangedStaminaCost = request.staminaCost;
     WriteAttack(request, kCodeCastFailure, kCodeCastFailure + 1);
     if (motion != nullptr) motion->attackIds[1] = cast.spellId;

@@ -287,7 +287,7 @@ public:
     // B, the two flags); null without a source or when the copy fails (nothing left then). The
     // caller owns what is returned.
     ChrAsmCopyCtrl* CreateEquipmentAssemblyCopy(ZKKR::ZKAllocator* allocator, CharacterCtrlBase* character,
-                                                const ChrAsmCtrl* source, const ChrAsmCreateRequest& request,
+                                                ChrAsmCtrl* source, const ChrAsmCreateRequest& request,
                                                 bool flagA, bool flagB) const;
 
     // ---- Menu preview characters: cut-scene characters of the resident character on the

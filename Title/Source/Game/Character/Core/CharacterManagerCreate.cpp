@@ -487,6 +487,14 @@ CharacterCtrl* CharacterManager::CreateAndRegister(zk_int32 id, bool playerSlot,
         info.ownsAppearance = info.appearance != nullptr;
     }
     const bool initialised = character->Initialize(info);
+    // The assembly's set was written before the character had its type: its ids are normalised
+    // for the type now (a player-bodied character's empty armour becomes the bare armour).
+    if (initialised && info.appearance != nullptr) {
+        if (ChrAsmCtrl* appearance = character->GetAppearance()) {
+            EquipSet& set = appearance->GetEquipSet();
+            set.ApplyIdBlock(set);
+        }
+    }
     const bool registered =
         initialised && (playerSlot ? RegisterPlayerSlot(character, slot) : RegisterCharacter(character));
     if (!registered) {

@@ -88,7 +88,7 @@ void Destroy(ZKKR::ZKAllocator* heap, DemoCharacterCtrl*& character) {
 
 ChrAsmCopyCtrl* CharacterManager::CreateEquipmentAssemblyCopy(ZKKR::ZKAllocator* allocator,
                                                               CharacterCtrlBase* character,
-                                                              const ChrAsmCtrl* source,
+                                                              ChrAsmCtrl* source,
                                                               const ChrAsmCreateRequest& request, bool flagA,
                                                               bool flagB) const {
     if (allocator == nullptr || source == nullptr) return nullptr;
@@ -203,7 +203,7 @@ GameEntityHandle CharacterManager::CreateDemoCharacter(GameEntityHandle& out, zk
 
     const zk_int32 kind = GetRowKind(row);
     const CharacterCtrlBase* player = FindLocalPlayer();
-    const ChrAsmCtrl* sourceAssembly = source != nullptr ? source->GetAppearance() : nullptr;
+    ChrAsmCtrl* sourceAssembly = source != nullptr ? source->GetAppearance() : nullptr;
     ChrAsmCreateRequest request;
     request.characterId = id;
     ChrAsmCtrl* assembly = nullptr;
@@ -232,8 +232,11 @@ GameEntityHandle CharacterManager::CreateDemoCharacter(GameEntityHandle& out, zk
         if (sourceAssembly == nullptr && kind == kKindDummy) CopyChrFaceData(player, character);
         const CharacterModelCtrl* model =
             sourceAssembly != nullptr ? source->GetCharacterModelCtrl() : nullptr;
-        if (model != nullptr && (model->GetModelFlags() & kHeadHiddenFlag) != 0)
+        if (model != nullptr && (model->GetModelFlags() & kHeadHiddenFlag) != 0) {
+            // The copy's head alone is cleared: the source keeps wearing its own.
+            assembly->UnshareEquipment();
             assembly->GetEquipSet().SetSlotItem(kHeadEquipPosition, EquipSetEntry::MakeEmpty());
+        }
     }
     if (!initialised || !RegisterCharacter(character)) {
         Destroy(heap, character);

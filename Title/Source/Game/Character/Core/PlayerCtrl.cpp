@@ -193,11 +193,9 @@ bool PlayerCtrl::ReadSaveData(const zk_uint8* record, zk_uint32 size, zk_int32 k
         m_playerActionCtrl->ClearReloadOnFirstSync();
     }
     if ((flags & kRestoreRederiveWeapons) != 0) {
-        // The first weapons of both hands take their rows again: emptied, the set normalises them.
-        if (EquipSet* set = equip->GetSet()) {
-            set->SetSlotItemById(0, -1, 0);
-            set->SetSlotItemById(1, -1, 0);
-        }
+        // The first weapons of both hands take their rows again from the set's own entries.
+        equip->ReapplySetSlot(0);
+        equip->ReapplySetSlot(1);
     } else if (GetSetItemId(equip, 0) == kEquipLanternWeaponId) {
         if (ChrStatusRecord* status = GetStatusRecord()) {
             status->pendingTorchChange = 1;
@@ -214,9 +212,11 @@ void PlayerCtrl::OnEquipSlotChanged(zk_int32 kind, const PlayerEquipChange& chan
     id.itemId = change.itemId;
     if (ChrAsmCtrl* appearance = GetAppearance()) {
         appearance->ApplyEquipment(change.slot, id);
+        // The equipment data re-applies the slot when it holds the changed item.
         EquipData* equip = GetEquipData();
-        // The equipment data re-applies the slot: the set applies its own ids again.
-        if (GetSetItemId(equip, change.slot) == id.itemId) equip->GetSet()->ApplyIdBlock(*equip->GetSet());
+        if (equip != nullptr && equip->GetSet() != nullptr &&
+            static_cast<zk_int32>(equip->GetSetEntry(change.slot).ref.itemId) == id.itemId)
+            equip->ReapplySetSlot(change.slot);
     }
     const bool ghost = ChrType::GetRole(ChrType::FromCharacter(this)) == kChrTypeRoleLocalPlayer;
     const bool flag = !(change.durability > 0.0f);

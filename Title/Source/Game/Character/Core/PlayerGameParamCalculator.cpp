@@ -110,10 +110,7 @@ const void* PlayerCommonRow() {
 }
 
 const void* ArmourRow(const EquipData* equipment, zk_int32 piece) {
-    const CharacterManager* characters = Characters();
-    if (characters == nullptr || equipment == nullptr) return nullptr;
-    const zk_int32 id = equipment->armourParamIds[piece];
-    return id >= 0 ? characters->GetArmorParam(id) : nullptr;
+    return equipment != nullptr ? equipment->GetArmourRow(piece) : nullptr;
 }
 
 const void* TierRow() {

@@ -46,28 +46,104 @@ void SetChrAsmCtrlStandInRecorder(ChrAsmCtrlStandInRecorder* recorder) {
 
 ChrAsmCtrl::~ChrAsmCtrl() {
     if (ChrAsmCtrlStandInRecorder* recorder = ChrEquipStandInsDetail::AsmRecorder()) recorder->OnDestroyed(this);
+    // A copy may outlive its source (a double whose player left): it keeps what it was wearing.
+    while (!m_sharers.empty()) m_sharers.back()->StopSharing();
+    StopSharing();
+}
+
+void ChrAsmCtrl::ShareComponents(ChrAsmCtrl& source) {
+    StopSharing();
+    // Sharing a sharer's components is sharing its source's: the chain stays one step long.
+    ChrAsmCtrl& owner = source.m_shareSource != nullptr ? *source.m_shareSource : source;
+    if (&owner == this) return;
+    m_shareSource = &owner;
+    owner.m_sharers.push_back(this);
+    m_set = owner.m_set;
+    m_data = owner.m_data;
+}
+
+void ChrAsmCtrl::StopSharing() {
+    ChrAsmCtrl* owner = m_shareSource;
+    if (owner == nullptr) return;
+    for (auto it = owner->m_sharers.begin(); it != owner->m_sharers.end(); ++it) {
+        if (*it == this) {
+            owner->m_sharers.erase(it);
+            break;
+        }
+    }
+    EquipSetEntry entries[kEquipSlotCount];
+    for (zk_int32 i = 0; i < kEquipSlotCount; ++i) entries[i] = m_set->GetEntry(i);
+    m_ownSet.Assign(entries);
+    // The source's effect link is its character's, which may be going too.
+    m_ownData.CopyFrom(*m_data, nullptr);
+    m_ownData.SetSet(&m_ownSet);
+    m_set = &m_ownSet;
+    m_data = &m_ownData;
+    m_shareSource = nullptr;
 }
 
 bool ChrAsmCtrl::Initialize(const InitRecord& record) {
     if (ChrAsmCtrlStandInRecorder* recorder = ChrEquipStandInsDetail::AsmRecorder()) recorder->OnInitialize(this, record);
     if (ChrStandInSetupFails("ChrAsmCtrl")) return false;
     // The source kind is the appearance type (3: the appearance value names the head part model).
-    m_equipSet.SetOwner(record.character);
-    m_equipData.Init(record.sourceKind, 0, 0, record.appearanceValue);
+    m_set->SetOwner(record.character);
+    m_data->Init(record.sourceKind, 0, 0, record.appearanceValue);
     return true;
 }
 
 void ChrAsmCtrl::SetAppearanceValue(zk_int32 a, zk_int32 x) {
     GameCallLog::AddValue("ChrAsmModelObject", "SetValue", static_cast<zk_int64>(a) * 1000 + x);
-    if (a >= 0 && a < kEquipSlotCount) m_equipData.SetSlotDurability(a, static_cast<zk_float32>(x));
+    if (a < 0 || a >= kEquipSlotCount) return;
+    const EquipDurabilityAccess access{m_set->GetOwner(), m_data};
+    access.SetSlotDurability(a, static_cast<zk_float32>(x));
 }
 
 void ChrAsmCtrl::ApplyEquipSet() {
-    // The set's dirty flag survives the state's setters (they mark the set) until the hand-over
-    // is complete.
-    for (zk_int32 slot = 0; slot < kEquipSlotCount; ++slot) m_equipData.ApplySetEntry(slot, m_equipSet.GetEntry(slot));
-    m_equipData.SyncCurrentSpell();
-    m_equipSet.ClearDirty();
+    // Only what changed is handed over: re-applying an unchanged armour piece or ring would put
+    // the set's stored durability over the wear the state has taken since. The state's setters
+    // mark the set; its dirty bit is kept as it was until the hand-over is complete.
+    const bool wasDirty = m_set->IsDirty();
+    EquipData& state = *m_data;
+    for (zk_int32 slot = 0; slot < 4; ++slot) state.ApplySetEntry(slot, m_set->GetEntry(slot));
+    // The third weapons of both hands and the armour load new parts only for another id.
+    for (zk_int32 slot = 4; slot < 6; ++slot) {
+        const EquipSetEntry& entry = m_set->GetEntry(slot);
+        const EquipWeaponState* held = state.GetWeaponEntry(slot % 2, slot / 2);
+        const zk_int32 id = entry.IsValid() ? entry.ref.paramId : EquipSetEntry::MakeBareHand().ref.paramId;
+        if (held == nullptr || held->paramId != id) state.ApplySetEntry(slot, entry);
+    }
+    for (zk_int32 i = 0; i < 4; ++i) {
+        const EquipSetEntry& entry = m_set->GetEntry(kEquipSlotArmour + i);
+        if (entry.ref.paramId != state.GetArmourId(i)) state.ApplySetEntry(kEquipSlotArmour + i, entry);
+    }
+    // Ammunition follows its id and its quantity.
+    for (zk_int32 i = 0; i < kEquipAmmunitionSlotCount; ++i) {
+        const EquipSetEntry& entry = m_set->GetEntry(kEquipSlotAmmunition + i);
+        const EquipAmmoState* ammo = state.GetAmmoEntry(i);
+        if (ammo == nullptr || ammo->paramId != entry.ref.paramId || ammo->quantity != entry.quantity)
+            state.ApplySetEntry(kEquipSlotAmmunition + i, entry);
+    }
+    for (zk_int32 i = 0; i < 4; ++i) {
+        const EquipSetEntry& entry = m_set->GetEntry(kEquipSlotRings + i);
+        if (entry.ref.paramId != state.GetRingId(i)) state.ApplySetEntry(kEquipSlotRings + i, entry);
+    }
+    // A spell equipped in two slots in a row is learned once: the second slot is empty.
+    EquipSetEntry empty;
+    empty.ref.itemType = kEquipItemTypeSpell;
+    empty.quantity = 1;
+    empty.durability = -1.0f;
+    for (zk_int32 i = 0; i < EquipData::kSpellCount; ++i) {
+        const zk_int32 slot = kEquipSlotSpells + i;
+        const EquipSetEntry& entry = m_set->GetEntry(slot);
+        const bool repeated = i > 0 && entry.ref.paramId > 0 && entry.ref.paramId == m_set->GetSlotParamId(slot - 1);
+        state.ApplySetEntry(slot, repeated ? empty : entry);
+    }
+    state.SyncCurrentSpell();
+    if (wasDirty) {
+        m_set->MarkDirty();
+    } else {
+        m_set->ClearDirty();
+    }
 }
 
 void ChrAsmCtrl::RequestRebuild() {
@@ -104,8 +180,12 @@ void ChrAsmCtrl::UpdateAfterMotion(const GameFrameRecord& frame) {
     GameCallLog::Add("ChrAsmCtrl", "UpdateAfterMotion", frame.frameTime);
     // The assembly's own frame step: the state's update, then a changed set handed to the state
     // (the parts' files are always ready here).
-    m_equipData.Update();
-    if (m_equipSet.IsDirty()) ApplyEquipSet();
+    if (SharesEquipment()) return;
+    m_data->Update();
+    if (m_set->IsDirty()) {
+        ApplyEquipSet();
+        m_set->ClearDirty();
+    }
 }
 
 void ChrAsmCtrl::UpdateMovement(const GameFrameRecord& frame) { GameCallLog::Add("ChrAsmCtrl", "UpdateMovement", frame.frameTime); }
@@ -130,20 +210,6 @@ void ChrAsmCtrl::EquipmentPass(IDrawContext* context) {
 void ChrAsmCtrl::Notify(zk_int32 value) { GameCallLog::AddValue("ChrAsmCtrl", "Notify", value); }
 
 EquipDataStandIn::~EquipDataStandIn() = default;
-
-const EquipAmmoEntry* EquipDataStandIn::GetAmmunitionEntry(zk_int32 category, zk_int32 row) const {
-    if (row != 0 && row != 1) return nullptr;
-    zk_int32 pair;
-    if (category == 1 || category == 2) {
-        pair = 0;
-    } else if (category == 3) {
-        pair = 1;
-    } else {
-        return nullptr;
-    }
-    const EquipAmmoEntry& entry = ammunition[2 * pair + row];
-    return entry.hasEntry ? &entry : nullptr;
-}
 
 const EquipWeaponParam* EquipDataStandIn::GetWeaponParam(zk_int32 hand) const {
     const zk_int32 index = hand == kWeaponRight ? 0 : hand == kWeaponLeft ? 1 : -1;
@@ -195,24 +261,18 @@ zk_float32 EquipDataStandIn::GetWeaponSecondValue(zk_int32 hand) const {
 
 ChrAsmCopyCtrl::~ChrAsmCopyCtrl() = default;
 
-bool ChrAsmCopyCtrl::Initialize(CharacterCtrlBase* character, const ChrAsmCtrl* from, zk_int32 mode,
-                                zk_int32 valueA, zk_int32 valueB, bool first, bool second) {
+bool ChrAsmCopyCtrl::Initialize(CharacterCtrlBase* character, ChrAsmCtrl* from, zk_int32 mode, zk_int32 valueA,
+                                zk_int32 valueB, bool first, bool second) {
     if (from == nullptr || ChrStandInSetupFails("ChrAsmCopyCtrl")) return false;
     copyCharacter = character;
-    source = from;
     copyMode = mode;
     copyValueA = valueA;
     copyValueB = valueB;
     flagA = first;
     flagB = second;
-    // The copy wears what the source wears: its set's entries and its state, bound to the copy's
-    // own set.
-    EquipSetEntry entries[kEquipSlotCount];
-    for (zk_int32 i = 0; i < kEquipSlotCount; ++i) entries[i] = from->GetEquipSet().GetEntry(i);
+    // The own set, which takes over should the source go first, belongs to the copy's character.
     GetEquipSet().SetOwner(character);
-    GetEquipSet().Assign(entries);
-    GetEquipData().CopyFrom(from->GetEquipData(), nullptr);
-    GetEquipData().SetSet(&GetEquipSet());
+    ShareComponents(*from);
     return true;
 }
 

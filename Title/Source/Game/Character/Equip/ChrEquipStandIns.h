@@ -183,6 +183,9 @@ public:
     // The equipment positions of the ten ids: the six weapon positions, then the four armour ones.
     static constexpr zk_int32 kEquipPositions[10] = {0, 2, 4, 1, 3, 5, 6, 7, 8, 9};
 
+    ChrAsmCtrl() = default;
+    ChrAsmCtrl(const ChrAsmCtrl&) = delete;
+    ChrAsmCtrl& operator=(const ChrAsmCtrl&) = delete;
     virtual ~ChrAsmCtrl();
     // Records the record; false when "ChrAsmCtrl" is listed as failing.
     virtual bool Initialize(const InitRecord& record);
@@ -220,8 +223,9 @@ public:
         return partModel;
     }
     // The object the appearance exposes takes (a, x): the durability x of equipment slot a (below
-    // 52), written into the equipped state without a change event (the wear is the effect's, not
-    // a blow the peers replay); logged "ChrAsmModelObject.SetValue a * 1000 + x".
+    // 52), written through the durability access (EquipDurabilityAccess), so only for the local
+    // player, whose inventory and change events follow; logged "ChrAsmModelObject.SetValue
+    // a * 1000 + x".
     virtual void SetAppearanceValue(zk_int32 a, zk_int32 x);
     // The hollow look the appearance is built with and whether it is locked; a rebuild request is
     // recorded.
@@ -236,12 +240,23 @@ public:
     // character the set's owner; the set is dirty from then on until the first UpdateAfterMotion
     // hands every slot to the state, as the assembled model does once its parts are loaded.
     static constexpr zk_int32 kEquipSlotCount = ::kEquipSlotCount;
-    EquipSet& GetEquipSet() { return m_equipSet; }
-    const EquipSet& GetEquipSet() const { return m_equipSet; }
-    EquipData& GetEquipData() { return m_equipData; }
-    const EquipData& GetEquipData() const { return m_equipData; }
-    // Every slot of the set handed to the state (EquipData::ApplySetEntry), the current spell
-    // synchronised and the set's dirty flag cleared.
+    EquipSet& GetEquipSet() { return *m_set; }
+    const EquipSet& GetEquipSet() const { return *m_set; }
+    EquipData& GetEquipData() { return *m_data; }
+    const EquipData& GetEquipData() const { return *m_data; }
+    // True while the set and state are another assembly's (a copy's); its frame step leaves them
+    // to their owner.
+    bool SharesEquipment() const { return m_shareSource != nullptr; }
+    // The assembly whose set and state these are; null when they are this assembly's own.
+    ChrAsmCtrl* GetShareSource() const { return m_shareSource; }
+    // A sharer takes what the source wears now onto its own set and state (so that it may differ
+    // from the source); nothing for an assembly that shares nothing.
+    void UnshareEquipment() { StopSharing(); }
+    // The set handed to the state (EquipData::ApplySetEntry) as the assembled model takes a
+    // change: weapon slots 0 to 3 and the spells always (a spell repeating the slot before it as an
+    // empty entry), weapons 4 and 5, armour, ammunition and rings only when their id (ammunition:
+    // or quantity) differs from the state's; then the current spell synchronised. The set's dirty
+    // flag is left as it was (UpdateAfterMotion clears it).
     void ApplyEquipSet();
     // Both weapon hands are refreshed.
     virtual void RefreshWeapons() { GameCallLog::Add("ChrAsmCtrl", "RefreshWeapons"); }
@@ -293,9 +308,9 @@ public:
     // ---- The assembly's slot array (the set's mirrored parameter id of each slot; 0 outside it)
     // and the state number of its equipment state record (the hold style).
     zk_int32 GetSlotWord(zk_int32 index) const {
-        return index >= 0 && index < kEquipSlotCount ? m_equipSet.GetMirrorId(index) : 0;
+        return index >= 0 && index < kEquipSlotCount ? m_set->GetMirrorId(index) : 0;
     }
-    zk_int32 GetEquipStateNumber() const { return m_equipData.GetHoldStyle(); }
+    zk_int32 GetEquipStateNumber() const { return m_data->GetHoldStyle(); }
     // ---- The assembly model's visible byte of each hand's weapon model (hand 0 left, hand 1
     // right), the refreshes the assembly was asked for, and each hand's weapon switch test.
     zk_uint8 handVisible[2] = {1, 1};
@@ -338,9 +353,20 @@ public:
     zk_float32 appearanceWeight = 1.0f;
     zk_int32 appearanceWrites = 0;
 
+protected:
+    // The source's set and state answer for this assembly from now on. The source tells its
+    // sharers when it goes: they keep a copy of what it wore then, on their own set and state.
+    void ShareComponents(ChrAsmCtrl& source);
+
 private:
-    EquipSet m_equipSet;
-    EquipData m_equipData{&m_equipSet};
+    void StopSharing();
+
+    EquipSet m_ownSet;
+    EquipData m_ownData{&m_ownSet};
+    EquipSet* m_set = &m_ownSet;
+    EquipData* m_data = &m_ownData;
+    ChrAsmCtrl* m_shareSource = nullptr;
+    std::vector<ChrAsmCtrl*> m_sharers;
 };
 
 // Where what the appearance controllers are told goes: a test's control records it by controller;
@@ -371,15 +397,15 @@ public:
     explicit ChrAsmCopyCtrl(ZKKR::ZKAllocator* allocator) : allocator(allocator) {}
     ~ChrAsmCopyCtrl() override;
 
-    // Takes the source's equipment slots; false (nothing copied) without a source or when
-    // "ChrAsmCopyCtrl" is listed as failing.
+    // Shares the source's equipment set and state (the copy wears what the source wears, also
+    // later); false (nothing shared) without a source or when "ChrAsmCopyCtrl" is listed as
+    // failing.
     using ChrAsmCtrl::Initialize;
-    bool Initialize(CharacterCtrlBase* character, const ChrAsmCtrl* source, zk_int32 copyMode,
+    bool Initialize(CharacterCtrlBase* character, ChrAsmCtrl* source, zk_int32 copyMode,
                     zk_int32 valueA, zk_int32 valueB, bool flagA, bool flagB);
 
     ZKKR::ZKAllocator* allocator;
     CharacterCtrlBase* copyCharacter = nullptr;
-    const ChrAsmCtrl* source = nullptr;
     zk_int32 copyMode = 0;
     zk_int32 copyValueA = -1;
     zk_int32 copyValueB = -1;

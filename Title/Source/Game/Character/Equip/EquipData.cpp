@@ -7,6 +7,7 @@
 #include "ClassLibrary/IO/ZKInputStream.h"
 #include "ClassLibrary/IO/ZKOutputStream.h"
 #include "Title/Source/Game/Character/ChrEffectLinkStandIn.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Core/PlayerGameData.h"
 #include "Title/Source/Game/Character/Equip/EquipQueries.h"
@@ -390,6 +391,16 @@ zk_int32 EquipData::GetRingId(zk_int32 index) const {
     return EquipDataDetail::InRange(index, 0, 3) ? m_rings[index].paramId : -1;
 }
 
+zk_float32 EquipData::GetArmourDefence(zk_int32 index, zk_int32 kind) const {
+    if (GetArmourRow(index) == nullptr || kind < 0 || kind >= 13) return 0.0f;
+    return armourDefences[index][kind];
+}
+
+void EquipData::GetArmourAbsorption(zk_int32 index, zk_float32 (&out)[10]) const {
+    const bool worn = GetArmourRow(index) != nullptr;
+    for (zk_int32 i = 0; i < 10; ++i) out[i] = worn ? armourAbsorptions[index][i] : 0.0f;
+}
+
 const zk_uint8* EquipData::GetRingRow(zk_int32 index) const {
     return EquipDataDetail::InRange(index, 0, 3) ? m_rings[index].ringRow : nullptr;
 }
@@ -650,6 +661,12 @@ void EquipData::ApplySetEntry(zk_int32 slot, const EquipSetEntry& entry) {
         default:
             break;
     }
+}
+
+void EquipData::ReapplySetSlot(zk_int32 slot) {
+    if (m_set == nullptr || !EquipDataDetail::InRange(slot, 0, kSlotCount - 1)) return;
+    ApplySetEntry(slot, m_set->GetEntry(slot));
+    m_set->MarkDirty();
 }
 
 bool EquipData::SetCurrentWeapon(zk_int32 hand, zk_int32 index, bool force) {
@@ -1085,6 +1102,27 @@ void EquipData::SetSlotDurability(zk_int32 slot, zk_float32 value) {
         SetArmourDurabilitySynced(info.indexInGroup, value);
     else if (info.kind == kEquipSlotKindRing)
         SetRingDurabilitySynced(info.indexInGroup, value);
+}
+
+bool EquipDurabilityAccess::IsLocalPlayer() const {
+    const CharacterCtrlBase* local = LocalPlayerCharacter();
+    return character != nullptr && equip != nullptr && local != nullptr && local == character;
+}
+
+void EquipDurabilityAccess::SetSlotDurability(zk_int32 slot, zk_float32 value) const {
+    if (IsLocalPlayer()) equip->SetSlotDurability(slot, value);
+}
+
+void EquipDurabilityAccess::SetWeaponDurability(zk_int32 selector, zk_float32 value) const {
+    if (IsLocalPlayer()) equip->SetWeaponDurabilitySynced(selector, value);
+}
+
+void EquipDurabilityAccess::SetArmourDurability(zk_int32 index, zk_float32 value) const {
+    if (IsLocalPlayer()) equip->SetArmourDurabilitySynced(index, value);
+}
+
+void EquipDurabilityAccess::SetRingDurability(zk_int32 index, zk_float32 value) const {
+    if (IsLocalPlayer()) equip->SetRingDurabilitySynced(index, value);
 }
 
 void EquipData::ReloadDurability() {

@@ -24,6 +24,7 @@ class ZKInputStream;
 class ZKOutputStream;
 }  // namespace ZKIO
 class ChrEffectLink;
+class CharacterCtrlBase;
 class EquipSet;
 struct EquipSetEntry;
 class PlayerGameData;
@@ -197,6 +198,10 @@ public:
     bool GetArmourReinforce(zk_int32 index, zk_uint32& level, const zk_uint8*& reinforceRow) const;
     zk_float32 GetArmourShortfall(zk_int32 index) const;
     zk_float32 GetArmourShortfallTotal() const { return m_armourShortfallTotal; }
+    // The defence of a kind (0..12) and the ten absorption values of a worn piece (one with its
+    // ArmorParam row); 0 for an empty piece or another kind.
+    zk_float32 GetArmourDefence(zk_int32 index, zk_int32 kind) const;
+    void GetArmourAbsorption(zk_int32 index, zk_float32 (&out)[10]) const;
     zk_float32 GetArmourShortfallTotal45() const { return m_armourShortfallTotal45; }
     zk_int32 GetRingId(zk_int32 index) const;
     const zk_uint8* GetRingRow(zk_int32 index) const;
@@ -235,6 +240,10 @@ public:
 
     // ---- Setters (indexes outside their ranges are ignored)
     void ApplySetEntry(zk_int32 slot, const EquipSetEntry& entry);
+    // The set's own entry of the slot handed over again (its rows re-derived) and the set marked
+    // dirty, so the assembly refreshes the slot's appearance; nothing without a set or outside
+    // 0..51.
+    void ReapplySetSlot(zk_int32 slot);
     void SetWeapon(zk_int32 hand, zk_int32 index, zk_int32 paramId);
     void SetArmour(zk_int32 index, zk_int32 paramId);
     void SetRing(zk_int32 index, zk_int32 paramId);
@@ -374,6 +383,21 @@ private:
     DurabilityEventList::Words m_events[2];
     zk_int32 m_publishedEvents = 0;
     DurabilityEventList::Words m_pendingEvents;
+};
+
+// What breaks and repairs equipment writes through: the synced setters (the player's inventory
+// and the change events the peers replay) run only for the local player character; any other
+// character's wear is left to its own peer.
+struct EquipDurabilityAccess {
+    const CharacterCtrlBase* character = nullptr;
+    EquipData* equip = nullptr;
+
+    // The character and the state are set and the character is the local player character.
+    bool IsLocalPlayer() const;
+    void SetSlotDurability(zk_int32 slot, zk_float32 value) const;
+    void SetWeaponDurability(zk_int32 selector, zk_float32 value) const;
+    void SetArmourDurability(zk_int32 index, zk_float32 value) const;
+    void SetRingDurability(zk_int32 index, zk_float32 value) const;
 };
 
 // 0 without equipment data; -2 the left current index * 2, -1 1 + the right's * 2; any other

@@ -37,17 +37,6 @@ struct EquipWeaponParam {
     zk_uint8 restoreByte = 0;
 };
 
-// One entry of the equipment's ammunition table.
-struct EquipAmmoEntry {
-    bool hasEntry = false;
-    zk_int32 itemId = -1;
-    zk_int32 count = 0;
-    // The entry's words the attack reads (effect id, then an attack id and two words further a
-    // damage id per attack style); none until the equipment fills them.
-    const void* words = nullptr;
-    zk_uint32 wordsSize = 0;
-};
-
 class EquipDataStandIn {
 public:
     // The hands of GetWeaponParam and IsHandUsable.
@@ -98,23 +87,15 @@ public:
     zk_uint8 saveFlag = 0;
     zk_uint8 refreshByte = 0;
     // ---- What the player's action control takes over from the equipment: whether it reports a
-    // change, the WeaponParam ids of the left and right hands' current weapons and the ArmorParam
-    // ids of the four armour slots (-1: empty).
+    // change.
     bool reportsChange = false;
-    zk_int32 armourParamIds[4] = {-1, -1, -1, -1};
     // The flag byte of each of the six weapon slots.
     zk_uint8 weaponSlotFlags[6] = {0, 0, 0, 0, 0, 0};
     // The ready byte that comes with a change report.
     bool readyByte = false;
-    // ---- What the attack code reads besides the hands' weapon rows (hand code -2 for hand 0, -1
-    // for hand 1): the ammunition table by weapon category (1 or 2 the first pair, 3 the second)
-    // and row 0 or 1; the remaining casts.
-    static constexpr zk_int32 kHandCode0 = -2;
-    static constexpr zk_int32 kHandCode1 = -1;
-    const EquipAmmoEntry* GetAmmunitionEntry(zk_int32 category, zk_int32 row) const;
+    // ---- What the attack code reads besides the hands' weapon rows and ammunition: the remaining
+    // casts.
     zk_int32 GetRemainingCasts() const { return remainingCasts; }
-    // Bow pair (rows 0, 1), then crossbow pair; an entry with hasEntry false is none.
-    EquipAmmoEntry ammunition[4];
     zk_int32 remainingCasts = 0;
     // ---- What the player's attack values read of a weapon: the reinforcement bonuses and the base
     // damage of its detail block (ten damage slots; the same for every detail here) and the second
@@ -127,21 +108,12 @@ public:
     // Right, then left.
     zk_float32 weaponSecondValues[2] = {0.0f, 0.0f};
     // ---- What the player's calculator reads of the armour and the weapons: the lack amount of
-    // armour piece 0-3; its defence of a kind and its ten absorption values for the piece's id
-    // and upgrade level (0 for an empty piece, whose armourParamIds entry is -1, and for a kind
-    // outside 0-12); the ten resistance values of a kind (the same for every kind here); the two
-    // rate values of a hand's weapon entry and the weapon value of a hand (hand 0 or 1). Anything
-    // outside the tables answers 0.
+    // armour piece 0-3; the defence of a kind and the ten absorption values of each piece (which
+    // EquipData answers only for a worn piece); the ten resistance values of a kind (the same for
+    // every kind here); the two rate values of a hand's weapon entry and the weapon value of a
+    // hand (hand 0 or 1). Anything outside the tables answers 0.
     zk_float32 GetArmourLackAmount(zk_int32 piece) const {
         return piece >= 0 && piece < 4 ? armourLackAmounts[piece] : 0.0f;
-    }
-    zk_float32 GetArmourDefence(zk_int32 piece, zk_int32 kind) const {
-        if (piece < 0 || piece >= 4 || armourParamIds[piece] < 0 || kind < 0 || kind >= 13) return 0.0f;
-        return armourDefences[piece][kind];
-    }
-    void GetArmourAbsorption(zk_int32 piece, zk_float32 (&out)[10]) const {
-        const bool worn = piece >= 0 && piece < 4 && armourParamIds[piece] >= 0;
-        for (zk_int32 i = 0; i < 10; ++i) out[i] = worn ? armourAbsorptions[piece][i] : 0.0f;
     }
     void GetResistanceValues(zk_int32 kind, zk_float32 (&out)[10]) const {
         (void)kind;
@@ -162,7 +134,7 @@ public:
     // ---- What the player's hand-weapon controller asks of the equipment: the hand-switch test of
     // hand 0 or 1; the current action reset, the spell slot advanced, one ammunition of a weapon
     // category and row (0 first, 1 second) consumed or the running attack's ammunition consumed,
-    // the spell charge used and the cast recorded (each counted); the current spell's item id.
+    // the spell charge used and the cast recorded (each counted).
     bool CanSwitchHand(zk_int32 hand) const { return hand >= 0 && hand <= 1 && canSwitchHand[hand]; }
     bool canSwitchHand[2] = {true, true};
     void ResetAction() { ++actionResets; }
@@ -175,13 +147,11 @@ public:
     void ConsumeAmmunition() { ++ammunitionConsumed; }
     void UseSpellCharge() { ++spellChargesUsed; }
     void RecordCast() { ++castsRecorded; }
-    zk_int32 GetCurrentSpellItem() const { return currentSpellItem; }
     zk_int32 actionResets = 0;
     zk_int32 spellSlotAdvances = 0;
     zk_int32 ammunitionConsumed = 0;
     zk_int32 spellChargesUsed = 0;
     zk_int32 castsRecorded = 0;
-    zk_int32 currentSpellItem = 0;
     // ---- What the player's equipment wear plays: the list of break events.
     // One break: kind 0 a weapon, 1 an armour piece, 2 the kind-2 entry; the slot or piece; whether
     // it is new; the item's break effect and dummy polygon, its weight in the armour table and its

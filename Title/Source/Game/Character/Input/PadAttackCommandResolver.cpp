@@ -97,7 +97,7 @@ zk_int32 SpellI32(const void* spellRow, zk_size_t at) {
 }
 
 zk_int32 HandCode(zk_int32 hand) {
-    return hand == 0 ? EquipData::kHandCode0 : EquipData::kHandCode1;
+    return hand == 0 ? EquipData::kSelectorLeft : EquipData::kSelectorRight;
 }
 
 bool Settled(const ChrMotionStateRecord* motion, zk_int32 slot) {
@@ -516,10 +516,10 @@ void PadAttackCommandResolver::Resolve(zk_int32 hand, zk_int32 button) {
         return;
     const zk_uint8 category = rows.weaponType ? D::U8(rows.weaponType, D::kWeaponTypeCategoryAt) : 0;
     const EquipData* equip = m_character->GetEquipData();
-    const EquipAmmoEntry* ammunition =
-        equip ? equip->GetAmmunitionEntry(category, button == 1 || button == 3 ? 0 : 1) : nullptr;
+    const zk_int32 ammoIndex = button == 1 || button == 3 ? 0 : 1;
+    const zk_uint8* ammunition = equip ? equip->GetAmmoRow(category, ammoIndex) : nullptr;
     const zk_int32 needed = kind >= 13 && kind <= 15 ? 2 : 1;
-    if (ammunition && ammunition->count < needed) ammunition = nullptr;
+    if (ammunition && equip->GetAmmoQuantity(category, ammoIndex) < needed) ammunition = nullptr;
 
     AttackCommand& command = m_commands[hand];
     command.hand = static_cast<zk_uint8>(performer);

@@ -20,7 +20,6 @@ class ChrSpEffectCtrl;
 class EquipData;
 class PlayerCtrl;
 class PlayerGameData;
-struct EquipAmmoEntry;
 
 // One hand's attack, rebuilt every frame (hand and ammunition keep their last values).
 struct AttackCommand {
@@ -40,7 +39,8 @@ struct AttackCommand {
     // The WeaponAttackMotionParam row's id word (offset 0), or a replacement for missing
     // ammunition.
     zk_int32 attackMotionId = 0;
-    const EquipAmmoEntry* ammunition = nullptr;
+    // The ArrowParam row of the ammunition the shot takes, or none.
+    const zk_uint8* ammunition = nullptr;
 };
 
 // The spell cast the catalyst hand asks for.

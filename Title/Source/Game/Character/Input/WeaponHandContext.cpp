@@ -161,10 +161,10 @@ bool WeaponHandContext::IsStepWindow() const {
     return WeaponHandContextDetail::Settled(character, kNodeSlotStep);
 }
 
-const EquipAmmoEntry* WeaponHandContext::GetAmmunition(zk_int32 buttonClass) const {
+const zk_uint8* WeaponHandContext::GetAmmunition(zk_int32 buttonClass) const {
     if (!IsRanged() || !IsMainButton(buttonClass) || character == nullptr) return nullptr;
     const EquipData* equip = character->GetEquipData();
     if (equip == nullptr) return nullptr;
     const zk_uint8 category = static_cast<const zk_uint8*>(weaponTypeRow)[kWeaponCategoryAt];
-    return equip->GetAmmunitionEntry(category, IsFirstRowButton(buttonClass) ? 0 : 1);
+    return equip->GetAmmoRow(category, IsFirstRowButton(buttonClass) ? 0 : 1);
 }

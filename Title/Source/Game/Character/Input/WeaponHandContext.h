@@ -10,7 +10,6 @@
 #include "Title/Source/Game/Character/Input/PadAttackCommandResolver.h"
 
 class CharacterCtrl;
-struct EquipAmmoEntry;
 
 struct WeaponHandContext {
     // The holding styles the hand roles depend on (the equipment data's holding style).
@@ -77,5 +76,5 @@ struct WeaponHandContext {
     bool IsFixedStyle() const;
     static bool IsFixedStyle(const CharacterCtrl* chr);
     // The equipment's ammunition entry for a ranged weapon and button class 1 or 2; none otherwise.
-    const EquipAmmoEntry* GetAmmunition(zk_int32 buttonClass) const;
+    const zk_uint8* GetAmmunition(zk_int32 buttonClass) const;
 };

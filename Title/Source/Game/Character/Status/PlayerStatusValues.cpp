@@ -172,8 +172,8 @@ zk_int32 GetShieldClass(const CharacterCtrl* character) {
     const EquipData* equip = character != nullptr ? character->GetEquipData() : nullptr;
     if (equip == nullptr) return 0;
     const ChrStatusRecord* status = character->GetStatusRecord();
-    const zk_int32 first = status != nullptr && status->lastAttackHand != 0 ? EquipData::kHandCode0 : EquipData::kHandCode1;
-    const zk_int32 second = first == EquipData::kHandCode0 ? EquipData::kHandCode1 : EquipData::kHandCode0;
+    const zk_int32 first = status != nullptr && status->lastAttackHand != 0 ? EquipData::kSelectorLeft : EquipData::kSelectorRight;
+    const zk_int32 second = first == EquipData::kSelectorLeft ? EquipData::kSelectorRight : EquipData::kSelectorLeft;
     // A hand code's two-handed holding style is the code + 4 (2 the left weapon, 3 the right).
     const auto twoHanded = [&](zk_int32 code) { return equip->GetHoldStyle() == code + 4; };
     const zk_int32 c1 = PlayerStatusValuesDetail::ShieldClassOf(*equip, first);

@@ -235,9 +235,9 @@ protected:
         chr.SetEquipData(&equipment);
         equipment.SetWeapon(0, 0, 10);
         equipment.SetWeapon(1, 0, 11);
-        equipment.armourParamIds[0] = 20;
-        equipment.armourParamIds[2] = 21;
-        equipment.armourParamIds[3] = 22;
+        equipment.SetArmour(0, 20);
+        equipment.SetArmour(2, 21);
+        equipment.SetArmour(3, 22);
     }
     // The set's ids are the weapon ids the hands' slots hold.
     void Hold(zk_int32 slot, zk_int32 id) { set.SetSlotItemById(slot, id, id > 0 ? 1 : 0); }
@@ -285,7 +285,7 @@ TEST_F(PlayerEquipmentTest, LaterFramesTakeTheEquipmentOnlyOnAChangeTheAssemblyC
     attributes(0);
     chr.Frame();
     EXPECT_EQ(equipment.GetWeaponShortfall(EquipData::kSelectorRight), 1.0f) << "the first synchronisation";
-    equipment.armourParamIds[0] = 21;
+    equipment.SetArmour(0, 21);
     equipment.SetWeapon(1, 0, 10);  // a new weapon starts without shortfalls
     chr.Frame();
     EXPECT_EQ(chr.attribute.armourValues[0], 7) << "no change reported";

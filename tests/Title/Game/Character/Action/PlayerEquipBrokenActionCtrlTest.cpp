@@ -189,12 +189,40 @@ TEST_F(WearTest, AChangeIsClampedToItsItemAndReportsTheBreak) {
     EXPECT_FLOAT_EQ(Weapon(3), 8.0f);
     const std::vector<zk_float32> before = Durabilities();
     EXPECT_FALSE(Ctrl::Wear(&equip, Ctrl::kGroupWeapon, 6, -1.0f));
+    EXPECT_FALSE(Ctrl::Wear(&equip, Ctrl::kGroupWeapon, -3, -1.0f));
+    EXPECT_FALSE(Ctrl::Wear(&equip, Ctrl::kGroupArmour, 4, -1.0f));
     EXPECT_FALSE(Ctrl::Wear(&equip, Ctrl::kGroupRing, 4, -1.0f));
+    EXPECT_FALSE(Ctrl::Wear(&equip, Ctrl::kGroupRing, -1, -1.0f));
     EXPECT_FALSE(Ctrl::Wear(&equip, static_cast<Ctrl::Group>(3), 0, -1.0f));
     EXPECT_FALSE(Ctrl::Wear(nullptr, Ctrl::kGroupRing, 0, -1.0f));
     // A non-number from a bad rate is dropped: it would stay in the durability for good.
     EXPECT_FALSE(Ctrl::Wear(&equip, Ctrl::kGroupWeapon, EquipData::kSelectorLeft, std::nanf("")));
     EXPECT_EQ(Durabilities(), before);
+}
+
+// A hand's code names the weapon it holds: with an override active, the override wears from its
+// own durability and the slot's weapon keeps its own; an override without durability wears nothing.
+TEST_F(WearTest, AHandsCodeWearsTheOverrideItHolds) {
+    EquipData& equip = c->equip;
+    equip.SetOverrideWeapon(1, kWeapon);
+    ASSERT_FLOAT_EQ(equip.GetWeaponDurability(EquipData::kSelectorRight), 100.0f);
+    EXPECT_FALSE(Ctrl::Wear(&equip, Ctrl::kGroupWeapon, EquipData::kSelectorRight, -10.0f));
+    EXPECT_FLOAT_EQ(equip.GetWeaponDurability(EquipData::kSelectorRight), 90.0f);
+    EXPECT_FLOAT_EQ(Weapon(1), 50.0f);
+    EXPECT_TRUE(Ctrl::Wear(&equip, Ctrl::kGroupWeapon, EquipData::kSelectorRight, -200.0f));
+    EXPECT_FLOAT_EQ(equip.GetWeaponDurability(EquipData::kSelectorRight), 0.0f);
+    // A slot of the hand reads and writes the same override; the other hand's slots their own.
+    EXPECT_FALSE(Ctrl::Wear(&equip, Ctrl::kGroupWeapon, 3, 5.0f));
+    EXPECT_FLOAT_EQ(equip.GetWeaponDurability(EquipData::kSelectorRight), 5.0f);
+    EXPECT_FLOAT_EQ(Weapon(3), 50.0f);
+    Ctrl::Wear(&equip, Ctrl::kGroupWeapon, 2, -5.0f);
+    EXPECT_FLOAT_EQ(Weapon(2), 45.0f);
+
+    equip.SetOverrideWeapon(0, kLastingWeapon);
+    const std::vector<zk_float32> before = Durabilities();
+    EXPECT_FALSE(Ctrl::Wear(&equip, Ctrl::kGroupWeapon, EquipData::kSelectorLeft, -10.0f));
+    EXPECT_EQ(Durabilities(), before);
+    EXPECT_FLOAT_EQ(equip.GetWeaponDurability(EquipData::kSelectorLeft), 0.0f);
 }
 
 TEST_F(WearTest, TheDurabilityRingIsFoundInAnyRingSlotAndOnlyWithAnAssembly) {

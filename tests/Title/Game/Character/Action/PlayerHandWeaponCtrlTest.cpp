@@ -226,17 +226,14 @@ TEST_F(HandWeaponTest, ARangedAttackContinuesOnTheOtherButtonsOfTheSameHand) {
 }
 
 TEST_F(HandWeaponTest, ARangedAttackRegistersItsAmmunitionsStepAndEffect) {
-    // The ammunition entry's words: effect 31; for style 4 attack 600 (word 9) and damage 601
+    // The ammunition's ArrowParam row: effect 31; for style 4 attack 600 (word 9) and damage 601
     // (word 11).
-    zk_int32 words[16] = {};
-    words[0] = 31;
-    words[9] = 600;
-    words[11] = 601;
-    EquipAmmoEntry entry;
-    entry.hasEntry = true;
-    entry.count = 5;
-    entry.words = words;
-    entry.wordsSize = sizeof words;
+    ZKTest::ChrParamRow arrowRow(2000, GetChrParamRequiredRowSize(ChrParamSlot::ArrowParam));
+    arrowRow.I32(0, 31).I32(36, 600).I32(44, 601);
+    ASSERT_TRUE(tables->Install(ChrParamSlot::ArrowParam, ZKTest::WriteChrParamTable({arrowRow})));
+    const zk_uint8* arrow =
+        static_cast<const zk_uint8*>(characters->GetParamTable(ChrParamSlot::ArrowParam).FindRow(2000));
+    ASSERT_NE(arrow, nullptr);
     struct Case {
         const char* name;
         zk_int32 hand;
@@ -259,7 +256,7 @@ TEST_F(HandWeaponTest, ARangedAttackRegistersItsAmmunitionsStepAndEffect) {
         command.kind = c.kind;
         command.style = 4;
         command.attackMotionId = kMotion;
-        command.ammunition = &entry;
+        command.ammunition = arrow;
         hub.ctrl.HandCommand(c.hand);
         EXPECT_EQ(body.status.attackRequestKind, c.hand == 0 ? 41 : 42);
         EXPECT_EQ(hub.ctrl.GetPendingAmmunitionId(), 600);
@@ -276,10 +273,17 @@ TEST_F(HandWeaponTest, ARangedAttackRegistersItsAmmunitionsStepAndEffect) {
 TEST_F(HandWeaponTest, CastsWriteFailurePendingAndCastCodes) {
     Body body;
     Hub hub(body);
+    // The current spell is the third: a cast records its id, a failed one none.
+    body.equip.SetSpell(2, 900);
+    EquipStateRecord state;
+    state.currentSpell = 2;
+    ASSERT_TRUE(body.equip.ApplyState(state));
     hub.cast.castKind = 1;
     hub.cast.spellId = 38115030;
+    body.status.spellItemId = -7;
     hub.Run(0, 1, 12);
     EXPECT_EQ(body.status.attackRequestKind, 45) << "a failed cast on hand 0";
+    EXPECT_EQ(body.status.spellItemId, 0);
     EXPECT_EQ(body.motion.attackIds[1], 38115030);
     hub.Run(1, 2, 12);
     EXPECT_EQ(body.status.attackRequestKind, 46) << "a failed cast on hand 1";
@@ -299,6 +303,7 @@ TEST_F(HandWeaponTest, CastsWriteFailurePendingAndCastCodes) {
     hub.Run(0, 2, 12);
     EXPECT_EQ(body.status.attackRequestKind, 45) << "an active cast";
     EXPECT_EQ(hub.ctrl.GetPendingCastId(), 9);
+    EXPECT_EQ(body.status.spellItemId, 900);
 }
 
 TEST_F(HandWeaponTest, TwoWeaponKindsRegisterTheOtherHandsRequestToo) {

@@ -132,10 +132,13 @@ TEST_F(RecordTest, ShotsWithoutAmmunitionAndCastsAreNotStored) {
     EXPECT_FALSE(record.TestBit(0, 9));
     // A ranged weapon's second button chooses as the first does.
     EXPECT_EQ(record.ChooseKind(1, 1), 1);
-    equip.ammunition[0] = EquipAmmoEntry{true, 2000, 5};
+    ASSERT_TRUE(Install(ChrParamSlot::ArrowParam,
+                        {ChrParamRow(2000, GetChrParamRequiredRowSize(ChrParamSlot::ArrowParam)).U8(86, 1)}));
+    equip.SetAmmunition(0, 2000, 5);
+    ASSERT_NE(equip.GetAmmoRow(1, 0), nullptr);
     record.Attack(1, 0);
     EXPECT_EQ(record.GetAttackCommand(1).subType, 8);
-    EXPECT_EQ(record.GetAttackCommand(1).ammunition, &equip.ammunition[0]);
+    EXPECT_EQ(record.GetAttackCommand(1).ammunition, equip.GetAmmoRow(1, 0));
     EXPECT_TRUE(record.TestBit(0, 9));
 
     // A sub-type 12 (cast) row: Attack leaves it to Cast.

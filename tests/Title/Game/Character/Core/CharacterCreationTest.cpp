@@ -857,6 +857,24 @@ TEST_F(CreationTest, TheGenerateRowGivesTheAssemblyItsSourceAndItsTenEquipmentId
     EXPECT_EQ(make(2000, 0), nullptr);
 }
 
+// The generate row's ids are written before the character has its type; once it has it, a
+// player-bodied character's empty armour is its bare armour and its weapons stay.
+TEST_F(CreationTest, AGeneratedPlayerBodiedNpcWearsTheBareArmourOfItsType) {
+    Install({Row(11, 100, 4)}, {});
+    ChrParamRow generate(11, 68);
+    for (zk_int32 i = 0; i < 10; ++i) generate.I32(28 + 4 * i, i == 0 ? 101 : -1);
+    ASSERT_TRUE(tables->Install(ChrParamSlot::NPCGenerateParam, ZKTest::WriteChrParamTable({generate})));
+    CharacterCreateRequest request;
+    request.characterId = 11;
+    CharacterCtrl* npc = Create(request);
+    ASSERT_NE(npc, nullptr);
+    ASSERT_NE(npc->GetAppearance(), nullptr);
+    const EquipSet& set = npc->GetAppearance()->GetEquipSet();
+    EXPECT_EQ(set.GetSlotParamId(0), 101);
+    for (zk_int32 i = 0; i < 4; ++i) EXPECT_EQ(set.GetSlotParamId(kEquipSlotArmour + i), kEquipBareArmourBaseId + i) << i;
+    Delete(npc);
+}
+
 TEST(CharacterTeamTypeTest, TeamTypesFollowTheRoleThePhantomRowAndTheFlag) {
     GetChrPhantomTypeTable().Clear();
     zk_uint8 row[ChrPhantomTypeTable::kRowSize] = {};

@@ -194,7 +194,7 @@ TEST_F(PreviewTest, EachPurposeWearsItsAssemblyUnderItsNameOnTheFaceGenHeap) {
             c.from == kPlayer ? player
                               : (c.from == kShown ? shown : characters->GetCachedHandle(2).GetCharacter());
         ASSERT_NE(source, nullptr);
-        EXPECT_EQ(copy->source, source->GetAppearance());
+        EXPECT_EQ(copy->GetShareSource(), source->GetAppearance());
         EXPECT_EQ(copy->copyCharacter, preview);
         EXPECT_EQ(copy->copyMode, c.from == kPlayer ? 0 : 1);
         EXPECT_EQ(copy->copyValueA, 3);
@@ -337,6 +337,7 @@ TEST_F(PreviewTest, CutSceneCharactersAreNamedAndDressedByTheirSourceOrRowKind) 
     EXPECT_EQ(keyed->GetGroundGroupKey(), 9);
     ASSERT_NE(keyed->GetAppearance(), nullptr);
     EXPECT_EQ(keyed->GetAppearance()->GetEquipSet().GetEntry(6).ref.paramId, 0);
+    EXPECT_EQ(source->GetAppearance()->GetEquipSet().GetMirrorId(6), 777) << "the source keeps its head";
 
     // No row, no entry or a failed initialisation: nothing is left.
     const zk_uint8 registered = characters->GetRegisteredCount();

@@ -13,6 +13,10 @@
 #include "Fixtures/PlayerTestCharacter.h"
 #include "Title/Source/Game/Character/Action/PlayerActionCtrl.h"
 #include "Title/Game/Character/PlayerActionCtrlTestAccess.h"
+#include "Fixtures/ChrParamWriter.h"
+#include "Title/Game/Character/ChrParamTableTestSupport.h"
+#include "Title/Game/World/EntityHandleTestSupport.h"
+#include "Title/Source/Game/Character/Core/ChrParamTables.h"
 #include "Title/Source/Game/Character/Core/PlayerCtrl.h"
 #include "Title/Source/Game/Character/Equip/EquipSlot.h"
 #include "Fixtures/ChrPacketWriter.h"
@@ -174,8 +178,14 @@ TEST(PlayerSaveTest, TheRestoreFlagsChooseRefillOrReloadAndRederiveOrTorch) {
         EXPECT_EQ(player.GetVitalValue(), c.refilled ? 80 : 10);
         EXPECT_EQ(player.appearance.appearanceReapplies, c.refilled ? 1 : 0);
         EXPECT_EQ(action.IsReloadOnFirstSync(), c.refilled);
-        // Re-derived: the first weapons of both hands emptied.
-        EXPECT_EQ(player.appearance.GetEquipSet().GetMirrorId(1), c.rederived ? -1 : 7);
+        // Re-derived: the first weapons of both hands take their rows from the set's own entries
+        // (the set keeps them and is marked for the assembly).
+        EXPECT_EQ(player.appearance.GetEquipSet().GetMirrorId(1), 7);
+        const EquipWeaponState* right = player.equip.GetWeaponEntry(1, 0);
+        ASSERT_NE(right, nullptr);
+        // (Without a row the state holds the bare hand; untouched it holds nothing.)
+        EXPECT_EQ(right->paramId != -1, c.rederived);
+        EXPECT_EQ(player.appearance.GetEquipSet().IsDirty(), c.rederived);
         EXPECT_EQ(player.status.pendingTorchChange, c.torch ? 1 : 0);
         EXPECT_EQ(player.status.pendingTorchId, c.torch ? 1 : 0);
     }
@@ -284,22 +294,74 @@ TEST(PlayerEquipChangeTest, EachKindSendsItsEightBytePacketAndTheGhostEntryByTyp
     }
 }
 
+// The equipment data re-applies the slot only when the set holds the changed item (its item id,
+// not its parameter id); without equipment data or a set the change is still sent.
 TEST(PlayerEquipChangeTest, TheSlotIsReappliedFromTheSetsOwnIds) {
+    constexpr zk_int32 kItem = 900;
+    constexpr zk_int32 kWeapon = 90000;
     PacketRecorder recorder;
     PlayerTestCharacter player;
     EquipSet& set = player.appearance.GetEquipSet();
-    set.SetSlotItemById(3, 900, 1);
+    EquipSetEntry entry;
+    entry.ref = EquipSlotRef::Init(kEquipItemTypeWeapon, kWeapon);
+    entry.ref.itemId = kItem;
+    entry.quantity = 1;
+    set.SetSlotItem(3, entry);
+    set.ClearDirty();
+    const auto held = [&] { return player.equip.GetWeaponEntry(1, 1)->paramId; };
     PlayerEquipChange change;
     change.slot = 3;
-    change.itemId = 901;
+    for (zk_int32 other : {kItem + 1, kWeapon}) {
+        change.itemId = other;
+        player.OnEquipSlotChanged(0, change);
+        EXPECT_EQ(held(), -1) << other;
+        EXPECT_FALSE(set.IsDirty()) << other;
+    }
+    change.itemId = kItem;
     player.OnEquipSlotChanged(0, change);
-    change.itemId = 900;
-    player.OnEquipSlotChanged(0, change);
-    // The re-apply writes the set's own ids back: the slot keeps its item.
-    EXPECT_EQ(set.GetMirrorId(3), 900);
+    // Re-applied (without a weapon row the state holds the bare hand).
+    EXPECT_NE(held(), -1);
+    EXPECT_TRUE(set.IsDirty());
+    EXPECT_EQ(set.GetMirrorId(3), kWeapon);
     // A kind outside 0-2 does nothing.
     player.OnEquipSlotChanged(3, change);
-    EXPECT_EQ(recorder.session.sent.size(), 2u);
+    EXPECT_EQ(recorder.session.sent.size(), 3u);
+
+    player.equip.SetSet(nullptr);
+    player.OnEquipSlotChanged(0, change);
+    player.SetEquipData(nullptr);
+    player.OnEquipSlotChanged(0, change);
+    EXPECT_EQ(recorder.session.sent.size(), 5u);
+}
+
+// A player-type owner's restore that re-derives its first weapons keeps them (an emptied slot
+// would have become the bare hand).
+class PlayerOwnedSaveTest : public EntityHandleTestSupport::HandleWorldTest {};
+
+TEST_F(PlayerOwnedSaveTest, ReDerivingTheFirstWeaponsKeepsThem) {
+    constexpr zk_int32 kLeft = 1234567;
+    constexpr zk_int32 kRight = 7;
+    ZKTest::Bytes record = ZKTest::WritePlayerSaveRecord({});
+    ZKUT::StoreLittleEndian32(record.data() + PlayerCtrl::kSaveAppearanceOffset, static_cast<zk_uint32>(kLeft));
+    ZKUT::StoreLittleEndian32(record.data() + PlayerCtrl::kSaveAppearanceOffset + 4, static_cast<zk_uint32>(kRight));
+    ChrParamTableTestSupport::ChrParamTableInstaller tables(characters);
+    const zk_uint32 rowSize = GetChrParamRequiredRowSize(ChrParamSlot::WeaponParam);
+    ASSERT_TRUE(tables.Install(ChrParamSlot::WeaponParam,
+                               ZKTest::WriteChrParamTable({ZKTest::ChrParamRow(kLeft, rowSize),
+                                                           ZKTest::ChrParamRow(kRight, rowSize),
+                                                           ZKTest::ChrParamRow(kEquipBareHandWeaponId, rowSize)})));
+    PlayerTestCharacter player;
+    player.appearance.GetEquipSet().SetOwner(&player);
+    game->TakePlayer(&player);
+    ASSERT_TRUE(player.appearance.GetEquipSet().IsOwnerPlayerType());
+    const bool restored = player.ReadSaveData(record.data(), static_cast<zk_uint32>(record.size()), 0,
+                                              PlayerCtrl::kRestoreRederiveWeapons);
+    game->TakePlayer(nullptr);
+    ASSERT_TRUE(restored);
+    EXPECT_EQ(player.appearance.GetEquipSet().GetMirrorId(0), kLeft);
+    EXPECT_EQ(player.appearance.GetEquipSet().GetMirrorId(1), kRight);
+    EXPECT_EQ(player.equip.GetWeaponEntry(0, 0)->paramId, kLeft);
+    EXPECT_EQ(player.equip.GetWeaponEntry(1, 0)->paramId, kRight);
 }
 
 TEST(PlayerCtrlOperationsTest, TheHooksReachTheActionControlAndTheGameData) {

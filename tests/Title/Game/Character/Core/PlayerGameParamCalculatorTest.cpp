@@ -268,7 +268,8 @@ TEST_F(PlayerCalculatorTest, LackOfStatsRatesAddBothAmountsAndClampToOne) {
 }
 
 TEST_F(PlayerCalculatorTest, AbsorptionNeedsBothLackRowsAndMapsItsTenValuesOntoTheDamageTypes) {
-    equipment.armourParamIds[0] = 1;
+    Install(ChrParamSlot::ArmorParam, {ChrParamRow(1, 76)});
+    equipment.SetArmour(0, 1);
     for (zk_int32 i = 0; i < 10; ++i) equipment.armourAbsorptions[0][i] = static_cast<zk_float32>(i + 1);
     equipment.armourAbsorptions[0][8] = 500.0f;
     equipment.armourLackAmounts[0] = 1.0f;
@@ -303,14 +304,14 @@ TEST_F(PlayerCalculatorTest, AbsorptionNeedsBothLackRowsAndMapsItsTenValuesOntoT
 
 TEST_F(PlayerCalculatorTest, DefenceSumsTheArmourScaledByItsLackAndTheWeightTimesTheGameData) {
     zk_float32 out[kChrDamageTypeCount];
-    equipment.armourParamIds[0] = 1;
-    equipment.armourParamIds[1] = 2;
+    Install(ChrParamSlot::ArmorParam, {ChrParamRow(1, 76).F32(28, 3.0f).F32(64, 10.0f),
+                                       ChrParamRow(2, 76).F32(28, 4.0f).F32(64, 20.0f)});
+    equipment.SetArmour(0, 1);
+    equipment.SetArmour(1, 2);
     equipment.armourDefences[0][2] = 100.0f;
     equipment.armourDefences[1][2] = 50.0f;
     equipment.armourDefences[2][2] = 1000.0f;  // an empty piece: its defence never counts
     equipment.armourLackAmounts[0] = 1.0f;
-    Install(ChrParamSlot::ArmorParam, {ChrParamRow(1, 76).F32(28, 3.0f).F32(64, 10.0f),
-                                       ChrParamRow(2, 76).F32(28, 4.0f).F32(64, 20.0f)});
     calculator->GetDefenceBlock(out, 2);
     for (zk_float32 v : out) EXPECT_EQ(v, 0.0f);
 

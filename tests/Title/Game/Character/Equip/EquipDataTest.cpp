@@ -541,9 +541,8 @@ TEST(NvdFixedVectorTest, AppendingToAFullVectorStopsWithItsReport) {
 }
 
 // The assembly keeps the character's set and the state bound to it: its frame step hands a
-// changed set to the state, its exposed object writes a slot's durability, and a copy wears what
-// its source wears on a set of its own.
-TEST_F(EquipDataTest, TheAssemblyHandsItsChangedSetToItsStateAndACopyWearsWhatItsSourceWears) {
+// changed set to the state, and its exposed object wears only the local player's slots.
+TEST_F(EquipDataTest, TheAssemblyHandsItsChangedSetToItsStateAndWearsOnlyTheLocalPlayer) {
     ZKTest::ChrRecordsTestCharacter owner(2, characters->GetNextSerial());
     ChrAsmCtrl assembly;
     ChrAsmCtrl::InitRecord record;
@@ -571,18 +570,110 @@ TEST_F(EquipDataTest, TheAssemblyHandsItsChangedSetToItsStateAndACopyWearsWhatIt
     state.SetHoldStyle(3);
     EXPECT_EQ(assembly.GetEquipStateNumber(), 3);
 
+    // Another player's wear is its own peer's: nothing changes, no event.
     assembly.SetAppearanceValue(1, 40);
-    EXPECT_FLOAT_EQ(state.GetSlotDurability(1), 40.0f);
+    EXPECT_FLOAT_EQ(state.GetSlotDurability(1), 150.0f);
+    EXPECT_TRUE(state.GetFillingEvents().empty());
+    game->TakePlayer(&owner);
+    assembly.SetAppearanceValue(1, 40);
     assembly.SetAppearanceValue(52, 0);  // outside the slots: nothing
+    game->TakePlayer(nullptr);
+    EXPECT_FLOAT_EQ(state.GetSlotDurability(1), 40.0f);
+}
+
+// A change of the set hands over the weapons of slots 0 to 3 and the spells; armour, rings and
+// the third weapons only when their id changed, so a weapon switch keeps what they have worn.
+TEST_F(EquipDataTest, AChangedSetKeepsTheWearOfUnchangedArmourRingsAndThirdWeapons) {
+    ZKTest::ChrRecordsTestCharacter owner(2, characters->GetNextSerial());
+    ChrAsmCtrl assembly;
+    ChrAsmCtrl::InitRecord record;
+    record.character = &owner;
+    ASSERT_TRUE(assembly.Initialize(record));
+    EquipSet& set = assembly.GetEquipSet();
+    EquipData& state = assembly.GetEquipData();
+    set.SetSlotItem(1, Entry(kEquipItemTypeWeapon, kSword, 1, 150.0f));
+    set.SetSlotItem(5, Entry(kEquipItemTypeWeapon, kHeavy, 1, 150.0f));
+    set.SetSlotItem(6, Entry(kEquipItemTypeProtector, kHelm, 1, 30.0f));
+    set.SetSlotItem(16, Entry(kEquipItemTypeRing, kRing, 1, 20.0f));
+    set.SetSlotItem(30, Entry(kEquipItemTypeSpell, kSpell));
+    set.SetSlotItem(31, Entry(kEquipItemTypeSpell, kSpell));
+    const GameFrameRecord frame{};
+    assembly.UpdateAfterMotion(frame);
+    EXPECT_EQ(state.GetWeaponEntry(1, 2)->paramId, kHeavy);
+    EXPECT_EQ(state.GetArmourId(0), kHelm);
+    EXPECT_EQ(state.GetRingId(0), kRing);
+    EXPECT_EQ(state.GetEquipItemId(30), kSpell);
+    EXPECT_EQ(state.GetEquipItemId(31), 0) << "a spell repeating the slot before it is learned once";
+
+    state.SetWeaponDurability(1, 2, 100.0f);
+    state.SetArmourDurability(0, 10.0f);
+    state.SetRingDurability(0, 5.0f);
+    state.SetWeaponDurability(1, 0, 90.0f);
+    ASSERT_FALSE(set.IsDirty());
+    state.SetCurrentWeapon(1, 2, true);
+    ASSERT_TRUE(set.IsDirty()) << "a weapon switch marks the set";
+    assembly.UpdateAfterMotion(frame);
+    EXPECT_FALSE(set.IsDirty());
+    EXPECT_FLOAT_EQ(state.GetArmourDurability(0), 10.0f);
+    EXPECT_FLOAT_EQ(state.GetRingDurability(0), 5.0f);
+    EXPECT_FLOAT_EQ(state.GetSlotDurability(5), 100.0f);
+    // Slots 0 to 3 take the set's entries again.
+    EXPECT_FLOAT_EQ(state.GetSlotDurability(1), 150.0f);
+
+    // Another id reaches the state with its own durability.
+    set.SetSlotItem(16, Entry(kEquipItemTypeRing, kRing + 1, 1, 0.0f));
+    set.SetSlotItem(5, Entry(kEquipItemTypeWeapon, kSword, 1, 70.0f));
+    assembly.UpdateAfterMotion(frame);
+    EXPECT_EQ(state.GetRingId(0), kRing + 1);
+    EXPECT_EQ(state.GetWeaponEntry(1, 2)->paramId, kSword);
+    EXPECT_FLOAT_EQ(state.GetSlotDurability(5), 70.0f);
+    EXPECT_FLOAT_EQ(state.GetArmourDurability(0), 10.0f);
+}
+
+// A copy shares its source's set and state: a later change on the source shows in the copy, the
+// copy's frame step leaves them to the source, and a copy that outlives its source keeps what it
+// wore then.
+TEST_F(EquipDataTest, ACopySharesItsSourcesSetAndStateAndOutlivesIt) {
+    ZKTest::ChrRecordsTestCharacter owner(2, characters->GetNextSerial());
+    ZKTest::ChrRecordsTestCharacter double_(3, characters->GetNextSerial());
+    auto source = std::make_unique<ChrAsmCtrl>();
+    ChrAsmCtrl::InitRecord record;
+    record.character = &owner;
+    ASSERT_TRUE(source->Initialize(record));
+    const GameFrameRecord frame{};
+    source->GetEquipSet().SetSlotItem(1, Entry(kEquipItemTypeWeapon, kSword));
+    source->UpdateAfterMotion(frame);
 
     ChrAsmCopyCtrl copy(nullptr);
-    ASSERT_TRUE(copy.Initialize(&owner, &assembly, 1, -1, -1, false, false));
-    EXPECT_EQ(copy.GetEquipSet().GetMirrorId(1), kSword);
-    EXPECT_EQ(copy.GetEquipData().GetEquipItemId(1), kSword);
+    EXPECT_FALSE(copy.Initialize(&double_, nullptr, 1, -1, -1, false, false));
+    ASSERT_TRUE(copy.Initialize(&double_, source.get(), 1, -1, -1, false, false));
+    EXPECT_EQ(copy.GetShareSource(), source.get());
+    EXPECT_EQ(&copy.GetEquipSet(), &source->GetEquipSet());
+    EXPECT_EQ(&copy.GetEquipData(), &source->GetEquipData());
+
+    source->GetEquipSet().SetSlotItem(3, Entry(kEquipItemTypeWeapon, kBow));
+    copy.UpdateAfterMotion(frame);
+    EXPECT_TRUE(source->GetEquipSet().IsDirty()) << "the copy does not step its source's state";
+    EXPECT_EQ(copy.GetEquipData().GetWeaponEntry(1, 1)->paramId, kEquipBareHandWeaponId);
+    source->UpdateAfterMotion(frame);
+    EXPECT_EQ(copy.GetEquipData().GetWeaponEntry(1, 1)->paramId, kBow);
+    source->GetEquipData().SetHoldStyle(3);
     EXPECT_EQ(copy.GetEquipData().GetHoldStyle(), 3);
+
+    // A copy of a copy shares the first source.
+    ChrAsmCopyCtrl second(nullptr);
+    ASSERT_TRUE(second.Initialize(&double_, &copy, 1, -1, -1, false, false));
+    EXPECT_EQ(second.GetShareSource(), source.get());
+
+    source.reset();
+    EXPECT_EQ(copy.GetShareSource(), nullptr);
     EXPECT_EQ(copy.GetEquipData().GetSet(), &copy.GetEquipSet());
-    copy.GetEquipSet().SetSlotItem(1, EquipSetEntry::MakeEmpty());
-    EXPECT_EQ(set.GetMirrorId(1), kSword) << "the source's set is its own";
+    EXPECT_EQ(copy.GetEquipSet().GetMirrorId(3), kBow);
+    EXPECT_EQ(copy.GetEquipSet().GetOwner(), &double_);
+    EXPECT_EQ(copy.GetEquipData().GetWeaponEntry(1, 1)->paramId, kBow);
+    EXPECT_EQ(copy.GetEquipData().GetHoldStyle(), 3);
+    EXPECT_EQ(second.GetEquipSet().GetMirrorId(1), kSword);
+    copy.UpdateAfterMotion(frame);  // its own now
 }
 
 }  // namespace EquipDataTestDetail

@@ -216,10 +216,13 @@ TEST_F(ResolverTest, RangedCommandsWithoutAmmunitionTakeTheCategorysMotion) {
     }
     // With ammunition the row's id stands; a count of 1 is too few for a two-weapon kind.
     ArmBoth(11, 21, 21);
-    equip.ammunition[0] = EquipAmmoEntry{true, 2000, 1};
+    ASSERT_TRUE(Install(ChrParamSlot::ArrowParam,
+                        {ChrParamRow(2000, GetChrParamRequiredRowSize(ChrParamSlot::ArrowParam)).U8(86, 1)}));
+    equip.SetAmmunition(0, 2000, 1);
+    ASSERT_NE(equip.GetAmmoRow(1, 0), nullptr);
     Frame(Input(Bit(0)));
     EXPECT_EQ(Command(1).attackMotionId, 601);
-    EXPECT_EQ(Command(1).ammunition, &equip.ammunition[0]);
+    EXPECT_EQ(Command(1).ammunition, equip.GetAmmoRow(1, 0));
     equip.SetHoldStyle(5);
     Frame(Input(Bit(1)));
     EXPECT_EQ(Command(0).kind, 13) << "hand 0 of a pair";

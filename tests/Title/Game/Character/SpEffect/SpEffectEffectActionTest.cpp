@@ -423,6 +423,9 @@ TEST_F(EffectActionTest, EquipmentDestructionZeroesTheSlotOnceForEachOnceBitAndA
     static int modelObject = 0;
     ChrAsmCtrl& appearance = player->parts.appearance;
     appearance.modelObject = &modelObject;
+    // Only the local player's equipment takes the wear.
+    appearance.GetEquipSet().SetOwner(player);
+    game->TakePlayer(player);
     // State type -5 names the first ring slot.
     EquipData& equipment = appearance.GetEquipData();
     constexpr zk_int32 kRingSlot = 16;
@@ -463,6 +466,10 @@ TEST_F(EffectActionTest, EquipmentDestructionZeroesTheSlotOnceForEachOnceBitAndA
     Step();
     EXPECT_EQ(worn(), 0);
     EXPECT_FALSE(status->GetStatusFlag(ChrStatusFlag::BuildUpBlocked));
+
+    // Another player's ring keeps its durability: its own peer wears it.
+    game->TakePlayer(nullptr);
+    EXPECT_EQ(destroy(0), 100);
 }
 
 TEST_F(EffectActionTest, TheFlaskAndTheMultiplayerActionsReachTheirServices) {

@@ -124,6 +124,9 @@ protected:
         static int modelObject = 0;
         appearance = &player->parts.appearance;
         appearance->modelObject = &modelObject;
+        // The wear reaches only the local player's equipment.
+        appearance->GetEquipSet().SetOwner(player);
+        game->TakePlayer(player);
         tables = std::make_unique<ChrParamTableTestSupport::ChrParamTableInstaller>(characters);
         std::vector<ZKTest::ChrParamRow> weapons;
         for (zk_int32 id : {kEquipBareHandWeaponId, 5000, 5001, 5002}) {
@@ -138,6 +141,7 @@ protected:
         emitters = game->GetBulletEmitterManager();
     }
     void TearDown() override {
+        game->TakePlayer(nullptr);
         bulletTables.Shutdown();
         tables.reset();
         ActionClassTest::TearDown();
