@@ -722,10 +722,9 @@ struct alignas(16) ChrStatusRecord {
     zk_int32 enchantDummyPoly = 0;
     zk_int32 soundValue = 0;
     // What the character-side tracks write for the other components besides counters,
-    // flags and the fade values: the weapon hand the parry window follows (non-zero: the right),
-    // the two gimmick bytes, the kind of character a generate event asks for, the item effect
-    // selector with the three item effect ids, the model event value and the state number.
-    zk_uint8 weaponHandSelector = 0;
+    // flags and the fade values: the two gimmick bytes, the kind of character a generate event
+    // asks for, the item effect selector with the three item effect ids, the model event value
+    // and the state number.
     zk_uint8 gimmickBytes[2] = {0, 0};
     zk_uint8 generateKind = 0;
     zk_int32 itemEffectSelector = 0;

@@ -567,7 +567,7 @@ TEST_F(TimeActParryTest, WithAnAssemblyTheWindowOpensOnceTheEventsProgressReache
         float opensAt;
     } hands[] = {{1, 0.75f}, {0, 0.5f}};
     for (const auto& hand : hands) {
-        character->status.weaponHandSelector = hand.selector;
+        character->status.handByte = hand.selector;
         MorphemeTimeActTrack* parry = Make(1220);
         for (float from = 0.0f; from < 0.95f; from += 0.125f) {
             Ev e{1220, {}, from == 0.0f, false, from == 0.0f};
@@ -581,7 +581,7 @@ TEST_F(TimeActParryTest, WithAnAssemblyTheWindowOpensOnceTheEventsProgressReache
     }
     // Without a weapon row the share reads 0: the window opens only once the event is over.
     character->equip.SetWeapon(1, 0, 99);
-    character->status.weaponHandSelector = 1;
+    character->status.handByte = 1;
     MorphemeTimeActTrack* parry = Make(1220);
     Ev late{1220, {}, false, false, false};
     late.from = 0.9f;
