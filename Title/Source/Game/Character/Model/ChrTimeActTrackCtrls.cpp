@@ -8,6 +8,7 @@
 #include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
 #include "Title/Source/Game/Character/Core/ChrEffectRoutines.h"
 #include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
+#include "Title/Source/Game/Character/Core/ChrParamTables.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
 #include "Title/Source/Game/Character/Damage/ChrDeadActionCtrl.h"
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
@@ -44,8 +45,11 @@ constexpr zk_uint32 kFlagGimmickItem = 0x40;
 constexpr zk_uint32 kSurfaceCheckedControl = 1u << 10;
 // The weapon rows and the common row hold at least these bytes (their tables check at load).
 constexpr zk_uint32 kWeaponRowBytes = ChrMorphemeTimeActTrackParryCtrl::kWindowShareAt + 4;
-constexpr zk_uint32 kCommonRowBytes = ChrDamageRowReads::kCommonRowBytes;
-constexpr zk_int32 kSoundLevelCount = 5;
+constexpr zk_uint32 kCommonRowBytes =
+    ChrMorphemeTimeActTrackAiCtrl::kSoundLevelTableAt + ChrMorphemeTimeActTrackAiCtrl::kSoundLevelCount;
+static_assert(kCommonRowBytes <= GetChrParamRequiredRowSize(ChrParamSlot::ChrCommonParam) &&
+                  kCommonRowBytes <= GetChrParamRequiredRowSize(ChrParamSlot::EnemyCommonParam),
+              "the common tables keep only rows that hold the AI sound levels");
 
 constexpr zk_int32 kParryCounter = 32;
 constexpr zk_int32 kGuardCounter = 18;
@@ -132,7 +136,7 @@ void ChrMorphemeTimeActTrackAiCtrl::OnEvent(const MorphemeTimeActEventInfo& info
         if (!MayEmitAiSound(m_character, params.U8(1) != 0)) return;
         const zk_int32 index = params.I8(0);
         zk_int32 level = attribute->aiSoundBaseLevel;
-        if (index >= 0 && index < kSoundLevelCount)
+        if (index >= 0 && index < static_cast<zk_int32>(kSoundLevelCount))
             level += common.U8(kSoundLevelTableAt + static_cast<zk_uint32>(index));
         Emit(level, attribute->aiSoundRadius);
     } else if (info.type == 301) {

@@ -40,8 +40,11 @@ protected:
 // Track 300: AI noises, on an event's first step.
 class ChrMorphemeTimeActTrackAiCtrl : public ChrTimeActTrackCtrlBase {
 public:
-    // Where the common parameter row keeps its five AI sound levels.
-    static constexpr zk_uint32 kSoundLevelTableAt = 848;
+    // Where the common parameter row keeps its five AI sound levels. No layout gives this offset:
+    // it is a guess, placed after every field other readers take from the row (the remote damage
+    // rates end at 860, the water effect byte at 885), so it can be moved without disturbing them.
+    static constexpr zk_uint32 kSoundLevelTableAt = 888;
+    static constexpr zk_uint32 kSoundLevelCount = 5;
     using ChrTimeActTrackCtrlBase::ChrTimeActTrackCtrlBase;
     void OnEvent(const MorphemeTimeActEventInfo& info) override;
     // True without the surface check or off a surface-checked state (control flag bit 10 clear);

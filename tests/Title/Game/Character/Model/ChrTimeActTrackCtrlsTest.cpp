@@ -495,6 +495,8 @@ TEST_F(TimeActCtrlWorldTest, AiNoisesTakeTheirLevelFromTheRowOrTheirArgumentsAnd
     character->attributes.aiSoundBaseLevel = 3;
     character->attributes.aiSoundRadius = 4.0f;
     character->common.U8(ChrMorphemeTimeActTrackAiCtrl::kSoundLevelTableAt + 2, 4);
+    // The remote damage rates other readers take from 844 to 860 stay apart from the table.
+    for (zk_uint32 at = 844; at < 860; at += 4) character->common.F32(at, 0.5f);
     MorphemeTimeActTrack* track = Make(300);
     auto newest = [&] { return ai->GetSoundBoard().GetAllEvents(); };
     Send(track, {300, Block().U8(0, 2).U8(1, 0).bytes, true, false, true});
