@@ -572,10 +572,16 @@ void ChrMorphemeTimeActTrackSpEffectCtrl::OnEvent(const MorphemeTimeActEventInfo
     const ChrTimeActParams params(info);
     ChrSpEffectSlotWatcher* watcher = m_character != nullptr ? m_character->GetSpEffectSlotWatcher() : nullptr;
     if (!params.Has(7) || watcher == nullptr) return;
-    if (m_request == nullptr)
-        m_request = watcher->Watch(0, params.U16(4), params.I32(0), 0, 1, params.U8(6) != 0);
-    else
-        watcher->Touch(m_request);
+    const zk_uint16 key = params.U16(4);
+    const zk_int32 effectId = params.I32(0);
+    // A kept entry that ended, or that the watcher handed to another event since, is no longer
+    // this event's: touching it would keep someone else's effect alive, so the event asks anew.
+    const bool kept = m_request != nullptr && m_request->trackKind == 0 && m_request->key == key &&
+                      m_request->effectId == effectId && watcher->Touch(m_request);
+    if (!kept) m_request = watcher->Watch(0, key, effectId, 0, 1, params.U8(6) != 0);
+    // Without a free entry the watcher answers its dummy: the handle stays empty and the next step
+    // asks again.
+    if (watcher->IsNull(m_request)) m_request = nullptr;
     // The watcher lets an entry nobody touches lapse, so the end only forgets it.
     if (info.left) m_request = nullptr;
 }

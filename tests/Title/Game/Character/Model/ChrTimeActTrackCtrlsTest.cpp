@@ -8,6 +8,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
 #include "Fixtures/ChrTimeActCtrlTestCharacter.h"
 #include "Fixtures/TimeActWriter.h"
 #include "Title/Game/Character/Model/ChrTimeActServicesRecorder.h"
@@ -151,6 +152,59 @@ TEST_F(TimeActCtrlTest, OverlappingEventsOnOneTrackAreNewAndActOnEveryStep) {
         EXPECT_EQ(Status().generateKind, 5) << step;
         EXPECT_EQ(Counter(15), 2 * step) << step;
     }
+}
+
+// Hands out blocks from the default heap until told to refuse.
+class RefusingHeap : public ZKKR::ZKForwardingAllocatorTo<ZKKR::ZKAllocator> {
+public:
+    RefusingHeap() : ZKForwardingAllocatorTo(ZKKR::GetDefaultHeap()) {}
+    void* Allocate(zk_size_t size) override { return refuse ? nullptr : ZKForwardingAllocatorTo::Allocate(size); }
+    bool refuse = false;
+};
+
+TEST_F(TimeActCtrlTest, TheSpEffectRequestAsksAgainWhenTheWatcherHadNoEntryOrGaveItsEntryToAnotherEvent) {
+    RefusingHeap heap;
+    ChrSpEffectSlotWatcher& watcher = character->watcher;
+    // The character's watcher takes its entries from the heap for this test only.
+    struct Rebound {
+        ChrSpEffectSlotWatcher& watcher;
+        ~Rebound() {
+            watcher.Shutdown();
+            watcher.Bind(ZKKR::GetDefaultHeap(), nullptr);
+        }
+    } rebound{watcher};
+    watcher.Shutdown();
+    ASSERT_TRUE(watcher.Bind(&heap, nullptr));
+    auto* effects = dynamic_cast<ChrMorphemeTimeActTrackSpEffectCtrl*>(Make(310000));
+    ASSERT_NE(effects, nullptr);
+    const ZKTest::Bytes args = Block().I32(0, 4100).U16(4, 7).U8(6, 1).bytes;
+    // Both entries busy and no memory: the watcher's dummy is no request.
+    watcher.Watch(5, 1, 1, 0, 1, false);
+    watcher.Watch(5, 2, 2, 0, 1, false);
+    heap.refuse = true;
+    Send(effects, {310000, args, true, false, true});
+    EXPECT_EQ(effects->GetRequest(), nullptr);
+    heap.refuse = false;
+    for (int pass = 0; pass < 3; ++pass) watcher.Update();  // the two untouched entries lapse
+    Send(effects, {310000, args, false, false});
+    const SpEffectWatchEntry* kept = effects->GetRequest();
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->effectId, 4100);
+    EXPECT_EQ(watcher.CountEntries(), ChrSpEffectSlotWatcher::kPooledCount);
+
+    // The kept entry is replaced and handed to another event: the next step leaves that event's
+    // entry alone and asks for its own again.
+    watcher.Watch(0, 7, 4200, 0, 1, true);
+    watcher.Update();
+    const SpEffectWatchEntry* other = watcher.Watch(3, 9, 5000, 0, 1, false);
+    ASSERT_EQ(other, kept);
+    watcher.Update();
+    Send(effects, {310000, args, false, false});
+    EXPECT_FALSE(other->Has(SpEffectWatchEntry::kTouched));
+    ASSERT_NE(effects->GetRequest(), nullptr);
+    EXPECT_NE(effects->GetRequest(), other);
+    EXPECT_EQ(effects->GetRequest()->effectId, 4100);
+    Destroy(effects);
 }
 
 TEST_F(TimeActCtrlTest, ALoopClearsTheEventFlagAndTheSpEffectRequestSoTheNextPassRequestsAgain) {
