@@ -375,13 +375,12 @@ void ChrMorphemeTimeActTrackChrModelCtrl::Fade(const MorphemeTimeActEventInfo& i
     using namespace ChrTimeActTrackCtrlsDetail;
     CharacterModelCtrl* model = m_character->GetModelCtrl();
     if (model == nullptr) return;
-    Vector4& colour = model->GetModel().colour;
-    if (info.newEvent || info.entered) m_startAlpha = colour.w;
+    if (info.newEvent || info.entered) m_startAlpha = model->GetModel().colour.w;
     const zk_float32 span = info.end - info.start;
     zk_float32 t = span > 0.0f ? (info.to - info.start) / span : 1.0f;
     if (t > 1.0f) t = 1.0f;
     const zk_float32 target = direction == 0 ? kFadeInTarget : direction == 1 ? kFadeOutTarget : 0.0f;
-    colour.w = m_startAlpha + (target - m_startAlpha) * t;
+    model->SetOpacity(m_startAlpha + (target - m_startAlpha) * t);
 }
 
 void ChrMorphemeTimeActTrackChrModelCtrl::OnEvent(const MorphemeTimeActEventInfo& info) {

@@ -399,6 +399,8 @@ TEST_F(TimeActCtrlTest, ModelEventsRestoreTheModelFadeItAndPickTheirTableEntry) 
     Send(model, fade);
     EXPECT_FLOAT_EQ(model->GetFadeStartAlpha(), 0.2f);
     EXPECT_FLOAT_EQ(Alpha(), 0.7f);
+    EXPECT_FLOAT_EQ(static_cast<CharacterModelCtrl&>(character->model).GetModel().GetDrawParams().colourMultiplier.w,
+                    0.7f);
     fade.begins = fade.isNew = false;
     fade.from = 0.5f;
     fade.to = 1.5f;
