@@ -62,10 +62,6 @@ constexpr zk_int32 kGenerateCutFlag = 11;
 constexpr zk_int32 kObjGenerateFlag = 17;
 constexpr zk_int32 kLockOnEvent = 2600;
 constexpr zk_uint8 kRumbleMode = 2;
-// The full-body effect key the character's own effect is set up under.
-constexpr zk_uint8 kRestoreFullBodyKey = 0;
-constexpr zk_int32 kPhantomModeFirst = 1;
-constexpr zk_int32 kPhantomModeLast = 17;
 // The model event values 260003 may pick.
 constexpr zk_int32 kModelEventValues[1] = {19};
 constexpr zk_float32 kFadeInTarget = 1.2f;
@@ -355,20 +351,10 @@ void ChrMorphemeTimeActTrackChrModelCtrl::Restore() const {
     ChrFullBodySfxCtrl* fullBody = m_character->GetFullBodySfxCtrl();
     const void* row = m_character->GetMainRow();
     if (row == nullptr || fullBody == nullptr) return;
-    const zk_int32 mode = attribute != nullptr ? attribute->mode : 0;
-    zk_int32 effect = 0;
-    zk_int32 fullBodyRow = 0;
-    if (mode >= kPhantomModeFirst && mode <= kPhantomModeLast) {
-        const void* modeRow = GetChrStandInTables().FindModeRow(mode);
-        if (modeRow != nullptr) {
-            effect = ReadRow(modeRow, ChrModeParamRow::kSecondEffect);
-            fullBodyRow = ReadRow(modeRow, ChrModeParamRow::kFullBodyEffect);
-        }
-    } else {
-        fullBodyRow = ReadRow(row, ChrParamRow::kFullBodyEffect);
-    }
-    fullBody->ApplyParamRow(kRestoreFullBodyKey, fullBodyRow);
-    if (effect != 0) SpawnSfxAtDummyPoly(nullptr, effect, m_character, kRestoreEffectDummyPoly, 0);
+    const CharacterCtrl::FullBodyRows rows =
+        CharacterCtrl::ChooseFullBodyRows(attribute != nullptr ? attribute->mode : 0, row);
+    fullBody->ApplyParamRow(CharacterCtrl::kSetupFullBodyKey, rows.fullBody);
+    if (rows.second != 0) SpawnSfxAtDummyPoly(nullptr, rows.second, m_character, kRestoreEffectDummyPoly, 0);
 }
 
 void ChrMorphemeTimeActTrackChrModelCtrl::Fade(const MorphemeTimeActEventInfo& info, zk_uint8 direction) {
