@@ -261,7 +261,7 @@ void ChrMorphemeTimeActTrackChrItemCtrl::OnEvent(const MorphemeTimeActEventInfo&
     switch (info.type) {
         case 220000:
             if (!info.newEvent) return;
-            if (ChrStatusRecord* status = Status()) status->itemHoldByte = 1;
+            if (ChrStatusRecord* status = Status()) status->itemUseRequest = 1;
             return;
         case 220100:
             if (Latch(&m_counter)) Raise(kItemCounter);

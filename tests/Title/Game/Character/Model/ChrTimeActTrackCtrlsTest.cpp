@@ -375,9 +375,12 @@ TEST_F(TimeActCtrlTest, EveryStepEventsRaiseTheirActionFlagsAndWriteTheirValues)
     EXPECT_FALSE(Status().GetStatusFlag(17));
     MorphemeTimeActTrack* items = Make(220000);
     Send(items, {220000});
-    EXPECT_EQ(Status().itemHoldByte, 0);
+    EXPECT_EQ(Status().itemUseRequest, 0);
     Send(items, {220000, {}, true, false, true});
-    EXPECT_EQ(Status().itemHoldByte, 1);
+    EXPECT_EQ(Status().itemUseRequest, 1);
+    // The request outlives the frame's clearing until the item control takes it.
+    Status().ClearFrameRequests();
+    EXPECT_EQ(Status().itemUseRequest, 1);
     for (MorphemeTimeActTrack* t : {collid, gimmick, move, model, events, objects, items}) Destroy(t);
 }
 
