@@ -37,7 +37,7 @@ namespace ChrTimeActTrackCtrlsDetail {
 // The action flags the tracks raise for the frame.
 constexpr zk_uint32 kFlagCollidA = 0x01;
 constexpr zk_uint32 kFlagCollidB = 0x02;
-constexpr zk_uint32 kFlagSecondaryBody = 0x04;
+constexpr zk_uint32 kFlagSecondaryBody = ChrMotionStateRecord::kFrameFlagFixedBody;
 constexpr zk_uint32 kFlagModelFade = 0x10;
 constexpr zk_uint32 kFlagGimmickItem = 0x40;
 
@@ -456,7 +456,7 @@ void ChrMorphemeTimeActTrackChrMoveCtrl::Release() {
     m_holding = false;
     if (m_keep) return;
     if (ChrPhysicalProxy* proxy = m_character != nullptr ? m_character->GetPhysicalProxy() : nullptr)
-        proxy->LowerHold();
+        proxy->LowerPinCounter();
 }
 
 void ChrMorphemeTimeActTrackChrMoveCtrl::OnEvent(const MorphemeTimeActEventInfo& info) {
@@ -464,7 +464,7 @@ void ChrMorphemeTimeActTrackChrMoveCtrl::OnEvent(const MorphemeTimeActEventInfo&
     if (info.type == 280000) {
         if (!params.Has(1) || m_character == nullptr) return;
         if (ChrTimeActTrackCtrlsDetail::Latch(&m_holding)) {
-            if (ChrPhysicalProxy* proxy = m_character->GetPhysicalProxy()) proxy->RaiseHold();
+            if (ChrPhysicalProxy* proxy = m_character->GetPhysicalProxy()) proxy->RaisePinCounter();
             if (params.U8(0) != 0) m_keep = true;
         }
         if (info.left) Release();

@@ -162,7 +162,8 @@ private:
     zk_int32 m_groupIndex = 0;
 };
 
-// Track 280000: the physical proxy's hold and the turn speed override.
+// Track 280000: the physical proxy's pin counter (the character held in place, its fixed body in the
+// world) and the turn speed override.
 class ChrMorphemeTimeActTrackChrMoveCtrl : public ChrTimeActTrackCtrlBase {
 public:
     using ChrTimeActTrackCtrlBase::ChrTimeActTrackCtrlBase;

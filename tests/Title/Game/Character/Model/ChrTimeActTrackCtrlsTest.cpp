@@ -260,7 +260,7 @@ TEST_F(TimeActCtrlTest, AnAnimationCutShortLeavesNoHoldBehindAndMarksACutGenerat
     player->SetTimeFromLocalTime(0.5f);
     for (zk_int32 n : {27, 32, 18, 84, 91}) EXPECT_EQ(Counter(n), 1) << n;
     EXPECT_TRUE(Status().GetStatusFlag(100));
-    EXPECT_EQ(character->proxy.GetHoldCount(), 1);
+    EXPECT_EQ(character->proxy.GetPinCounter(), 1);
     EXPECT_EQ(character->dead.deathKind, 2);
     ASSERT_EQ(services.createdSlots.size(), 1u);
     EXPECT_EQ(services.createdSlots[0].slotId, 12000);
@@ -271,7 +271,7 @@ TEST_F(TimeActCtrlTest, AnAnimationCutShortLeavesNoHoldBehindAndMarksACutGenerat
     ASSERT_TRUE(player->Start(11));
     for (zk_int32 n = 0; n < ChrStatusRecord::kRequestCounterCount; ++n) EXPECT_EQ(Counter(n), 0) << n;
     EXPECT_FALSE(Status().GetStatusFlag(100));
-    EXPECT_EQ(character->proxy.GetHoldCount(), 0);
+    EXPECT_EQ(character->proxy.GetPinCounter(), 0);
     EXPECT_EQ(character->dead.deathKind, 1);
     EXPECT_TRUE(Status().GetStatusFlag(11));
     EXPECT_FALSE(character->slots.IsSlotLive(12000));
@@ -282,7 +282,7 @@ TEST_F(TimeActCtrlTest, AnAnimationCutShortLeavesNoHoldBehindAndMarksACutGenerat
     player->SetTimeFromLocalTime(0.5f);
     player->SetTimeFromLocalTime(1.9f);
     for (zk_int32 n = 0; n < ChrStatusRecord::kRequestCounterCount; ++n) EXPECT_EQ(Counter(n), 0) << n;
-    EXPECT_EQ(character->proxy.GetHoldCount(), 0);
+    EXPECT_EQ(character->proxy.GetPinCounter(), 0);
     player->Stop();
     EXPECT_FALSE(Status().GetStatusFlag(11));
 }
@@ -312,19 +312,19 @@ TEST_F(TimeActCtrlTest, AKeepingMoveEventHoldsTheProxyForGood) {
     ASSERT_NE(move, nullptr);
     // Without keep the hold lasts the event.
     Send(move, {280000, Block().U8(0, 0).bytes, true, false, true});
-    EXPECT_EQ(character->proxy.GetHoldCount(), 1);
+    EXPECT_EQ(character->proxy.GetPinCounter(), 1);
     Send(move, {280000, Block().U8(0, 0).bytes, false, true});
-    EXPECT_EQ(character->proxy.GetHoldCount(), 0);
+    EXPECT_EQ(character->proxy.GetPinCounter(), 0);
     // With keep it stays, and a later plain event on the same controller no longer lowers its own.
     Send(move, {280000, Block().U8(0, 1).bytes, true, false, true});
     Send(move, {280000, Block().U8(0, 1).bytes, false, true});
-    EXPECT_EQ(character->proxy.GetHoldCount(), 1);
+    EXPECT_EQ(character->proxy.GetPinCounter(), 1);
     Send(move, {280000, Block().U8(0, 0).bytes, true, false, true});
     Send(move, {280000, Block().U8(0, 0).bytes, false, true});
-    EXPECT_EQ(character->proxy.GetHoldCount(), 2);
+    EXPECT_EQ(character->proxy.GetPinCounter(), 2);
     Send(move, {280000, Block().U8(0, 0).bytes, true, false, true});
     Destroy(move);
-    EXPECT_EQ(character->proxy.GetHoldCount(), 3);
+    EXPECT_EQ(character->proxy.GetPinCounter(), 3);
 }
 
 TEST_F(TimeActCtrlTest, EveryStepEventsRaiseTheirActionFlagsAndWriteTheirValues) {
@@ -475,7 +475,7 @@ TEST_F(TimeActCtrlTest, ThePartsValueEventFillsOnlyTheFourSlotsAndShortBlocksDoN
         Send(track, {c.event, {}, true, false, true});
         EXPECT_EQ(std::memcmp(&before, &Status(), sizeof before), 0) << c.event;
         EXPECT_EQ(character->motionState.frameFlags, frameFlags) << c.event;
-        EXPECT_EQ(character->proxy.GetHoldCount(), 0) << c.event;
+        EXPECT_EQ(character->proxy.GetPinCounter(), 0) << c.event;
         Destroy(track);
     }
     EXPECT_EQ(services.createdSlots.size(), 0u);
