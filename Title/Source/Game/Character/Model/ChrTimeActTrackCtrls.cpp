@@ -16,6 +16,7 @@
 #include "Title/Source/Game/Character/Model/CharacterModelCtrl.h"
 #include "Title/Source/Game/Character/Model/CharacterSfxSlotCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrFullBodySfxCtrl.h"
+#include "Title/Source/Game/Character/Model/ChrKeyGuideStandIn.h"
 #include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
 #include "Title/Source/Game/Character/Model/ChrTimeActServices.h"
 #include "Title/Source/Game/Character/Model/ChrTimeActTrackParams.h"
@@ -489,6 +490,28 @@ void ChrMorphemeTimeActTrackChrCollidCtrl::OnEvent(const MorphemeTimeActEventInf
 
 ChrMorphemeTimeActTrackEventCtrl::~ChrMorphemeTimeActTrackEventCtrl() {
     if (m_holding) Release();
+    FreeKeyGuide();
+}
+
+void ChrMorphemeTimeActTrackEventCtrl::StartKeyGuide(const MorphemeTimeActEventInfo& info) {
+    const ChrTimeActParams params(info);
+    if (m_keyGuide != nullptr || m_character == nullptr || !params.Has(1)) return;
+    m_keyGuide = NewGameObject<EventKeyGuideCtrl>(m_character->GetAllocator(), "EventKeyGuideCtrl");
+    if (m_keyGuide == nullptr) return;
+    EventKeyGuideRequest request;
+    if (params.U8(0) == 0) {
+        request.guideId = kKeyGuideId;
+        request.value = kKeyGuideValue;
+        request.style = EventKeyGuideStyle::Default();
+    }
+    // A guide that does not set up is kept until the event ends, so the event asks only once.
+    if (m_keyGuide->Setup(request)) m_keyGuide->Start(m_character);
+}
+
+void ChrMorphemeTimeActTrackEventCtrl::FreeKeyGuide() {
+    if (m_keyGuide == nullptr) return;
+    m_keyGuide->Stop();
+    DeleteGameObject(m_character->GetAllocator(), m_keyGuide);
 }
 
 void ChrMorphemeTimeActTrackEventCtrl::BeginFrame() {
@@ -523,6 +546,10 @@ void ChrMorphemeTimeActTrackEventCtrl::OnEvent(const MorphemeTimeActEventInfo& i
             return;
         case 300100:
             if (info.newEvent) StartRumble(info);
+            return;
+        case 300200:
+            if (info.newEvent) StartKeyGuide(info);
+            if (info.left) FreeKeyGuide();
             return;
         case 300300: {
             const ChrTimeActParams params(info);

@@ -21,6 +21,7 @@
 struct ChrMotionStateRecord;
 struct ChrAttributeRecord;
 struct SpEffectWatchEntry;
+class EventKeyGuideCtrl;
 
 // The shared helpers of this file's controllers.
 class ChrTimeActTrackCtrlBase : public ChrMorphemeTimeActTrackBase {
@@ -186,20 +187,28 @@ public:
     void OnEvent(const MorphemeTimeActEventInfo& info) override;
 };
 
-// Track 300000: status flag 100, rumble at a dummy polygon and the state number.
+// Track 300000: status flag 100, rumble at a dummy polygon, the key guide while 300200 runs and
+// the state number.
 class ChrMorphemeTimeActTrackEventCtrl : public ChrTimeActTrackCtrlBase {
 public:
     static constexpr zk_int32 kEventFlag = 100;
+    // The key guide of kind 0.
+    static constexpr zk_int32 kKeyGuideId = 750;
+    static constexpr zk_int32 kKeyGuideValue = 36;
     using ChrTimeActTrackCtrlBase::ChrTimeActTrackCtrlBase;
     ~ChrMorphemeTimeActTrackEventCtrl() override;
     void BeginFrame() override;
     void OnEvent(const MorphemeTimeActEventInfo& info) override;
     bool IsHolding() const { return m_holding; }
+    const EventKeyGuideCtrl* GetKeyGuide() const { return m_keyGuide; }
 
 private:
     void Release();
     void StartRumble(const MorphemeTimeActEventInfo& info) const;
+    void StartKeyGuide(const MorphemeTimeActEventInfo& info);
+    void FreeKeyGuide();
     bool m_holding = false;
+    EventKeyGuideCtrl* m_keyGuide = nullptr;
 };
 
 // Track 2400 (event 2600): counter 84 (the character cannot be locked on) while the event runs.

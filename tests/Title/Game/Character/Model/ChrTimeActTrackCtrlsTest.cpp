@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
@@ -20,7 +21,9 @@
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
 #include "Title/Source/Game/Character/Equip/EquipData.h"
 #include "Title/Source/Game/Ai/AiManager.h"
+#include "Title/Source/Game/Character/Model/ChrKeyGuideStandIn.h"
 #include "Title/Source/Game/Character/Model/ChrTimeActTrackCtrls.h"
+#include "Title/Source/Game/World/GameCallLog.h"
 #include "Title/Source/Game/Character/Model/EnemyPartsModelCtrl.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
 #include "Title/Source/Game/World/RumbleManager.h"
@@ -205,6 +208,32 @@ TEST_F(TimeActCtrlTest, TheSpEffectRequestAsksAgainWhenTheWatcherHadNoEntryOrGav
     EXPECT_NE(effects->GetRequest(), other);
     EXPECT_EQ(effects->GetRequest()->effectId, 4100);
     Destroy(effects);
+}
+
+TEST_F(TimeActCtrlTest, TheKeyGuideEventShowsTheGuideOfKindZeroUntilItsEndAndFreesAnyGuideItMade) {
+    GameCallLog::Clear();
+    GameCallLog::SetEnabled(true);
+    auto* events = dynamic_cast<ChrMorphemeTimeActTrackEventCtrl*>(Make(300000));
+    ASSERT_NE(events, nullptr);
+    Send(events, {300200, Block().U8(0, 0).bytes, true, false, true});
+    ASSERT_NE(events->GetKeyGuide(), nullptr);
+    EXPECT_EQ(events->GetKeyGuide()->GetRequest().value, 36);
+    EXPECT_EQ(events->GetKeyGuide()->GetCharacter(), character.get());
+    const EventKeyGuideCtrl* first = events->GetKeyGuide();
+    Send(events, {300200, Block().U8(0, 0).bytes, false, false, true});  // one guide at a time
+    EXPECT_EQ(events->GetKeyGuide(), first);
+    Send(events, {300200, Block().U8(0, 0).bytes, false, true});
+    EXPECT_EQ(events->GetKeyGuide(), nullptr);
+    // Another kind fails the set-up: nothing is started, and the destructor still frees it.
+    Send(events, {300200, Block().U8(0, 1).bytes, true, false, true});
+    EXPECT_NE(events->GetKeyGuide(), nullptr);
+    Destroy(events);
+    GameCallLog::SetEnabled(false);
+    const std::vector<std::string> expected = {
+        "EventKeyGuideCtrl.Setup 750", "EventKeyGuideCtrl.Start", "EventKeyGuideCtrl.Stop",
+        "EventKeyGuideCtrl.Setup 0", "EventKeyGuideCtrl.Stop"};
+    EXPECT_EQ(GameCallLog::Lines(), expected);
+    GameCallLog::Clear();
 }
 
 TEST_F(TimeActCtrlTest, ALoopClearsTheEventFlagAndTheSpEffectRequestSoTheNextPassRequestsAgain) {
