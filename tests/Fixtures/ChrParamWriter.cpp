@@ -114,9 +114,9 @@ std::vector<std::pair<std::string, Bytes>> ChrRowReadsSeedImages() {
     };
     seeds.push_back({"value-rows.param", WriteChrParamTable({full(1), full(5), full(1000)})});
     // Rows at and one byte short of each size a table requires (16 fall percentages, 20 load
-    // curve, 28 AI-player row, 355 and 868 character rows, 344 damage adjustment, 764 move, 888
+    // curve, 28 AI-player row, 355 and 868 character rows, 344 damage adjustment, 764 move, 896
     // common).
-    for (zk_uint32 need : {16u, 20u, 28u, 344u, 355u, 764u, 868u, 888u}) {
+    for (zk_uint32 need : {16u, 20u, 28u, 344u, 355u, 764u, 868u, 896u}) {
         for (zk_uint32 size : {need - 1, need}) {
             ChrParamRow row(1, size);
             row.F32(0, 1.0f).I32(8, 0).I32(12, 0);

@@ -16,7 +16,7 @@ namespace ZKTest {
 
 // Row sizes the character manager requires.
 constexpr zk_uint32 kChrMainRowSize = 868;
-constexpr zk_uint32 kChrCommonRowSize = 888;
+constexpr zk_uint32 kChrCommonRowSize = 896;
 constexpr zk_uint32 kChrMoveRowSize = 764;
 constexpr zk_uint32 kChrModeRowSize = 12;
 constexpr zk_uint32 kPlayerCommonRowSize = 340;

@@ -128,7 +128,7 @@ public:
     ChrPhysicsCtrl physics{this};
     ChrPhysicalProxy proxy{this};
     ZKTest::ChrParamRow main{0, 355};
-    ZKTest::ChrParamRow common{0, 888};
+    ZKTest::ChrParamRow common{0, ZKTest::kChrCommonRowSize};
     ZKTest::ChrParamRow move{0, 764};
 };
 

@@ -233,8 +233,8 @@ void ChrItemCtrl::ApplyItemEffect() {
     using namespace ChrItemCtrlDetail;
     if (m_owner == nullptr) return;
     ChrStatusRecord* status = m_owner->GetStatusRecord();
-    if (status == nullptr || status->itemDoneByte == 0) return;
-    status->itemDoneByte = 0;
+    if (status == nullptr || status->itemUseRequest == 0) return;
+    status->itemUseRequest = 0;
     m_chained = 1;
     if (m_useKind != kKindQuickItem && m_useKind != kKindTargetRecord) return;
     zk_int32 quantity = 1;

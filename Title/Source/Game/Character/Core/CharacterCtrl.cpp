@@ -632,18 +632,23 @@ void CharacterCtrl::ApplyModelFlags(const ChrInitInfo& info) {
     if (info.fadeTime > 0.0f) m_modelCtrl->StartFade(info.fadeTime, 0, 0);
 }
 
+CharacterCtrl::FullBodyRows CharacterCtrl::ChooseFullBodyRows(zk_int32 mode, const void* mainRow) {
+    FullBodyRows rows;
+    if (mode >= 1 && mode <= 17) {
+        const void* modeRow = GetChrStandInTables().FindModeRow(mode);
+        rows.fullBody = CharacterCtrlSetup::RowOrZero(modeRow, ChrModeParamRow::kFullBodyEffect);
+        rows.second = CharacterCtrlSetup::RowOrZero(modeRow, ChrModeParamRow::kSecondEffect);
+    } else {
+        rows.fullBody = CharacterCtrlSetup::RowOrZero(mainRow, ChrParamRow::kFullBodyEffect);
+    }
+    return rows;
+}
+
 void CharacterCtrl::SetupFullBodyEffect(const ChrInitInfo& info) {
     if (!ChrType::HasBodyEffects(GetChrType()) || info.modelFlag || !m_fullBodySfxCtrl) return;
-    if (info.mode >= 1 && info.mode <= 17) {
-        const void* modeRow = GetChrStandInTables().FindModeRow(info.mode);
-        const zk_int32 first = CharacterCtrlSetup::RowOrZero(modeRow, ChrModeParamRow::kFullBodyEffect);
-        if (first > 0) m_fullBodySfxCtrl->ApplyParamRow(kSetupFullBodyKey, first);
-        const zk_int32 second = CharacterCtrlSetup::RowOrZero(modeRow, ChrModeParamRow::kSecondEffect);
-        if (second > 0) m_fullBodySfxCtrl->ApplyParamRow(kSecondFullBodyKey, second);
-    } else {
-        const zk_int32 id = CharacterCtrlSetup::RowOrZero(GetMainRow(), ChrParamRow::kFullBodyEffect);
-        if (id > 0) m_fullBodySfxCtrl->ApplyParamRow(kSetupFullBodyKey, id);
-    }
+    const FullBodyRows rows = ChooseFullBodyRows(info.mode, GetMainRow());
+    if (rows.fullBody > 0) m_fullBodySfxCtrl->ApplyParamRow(kSetupFullBodyKey, rows.fullBody);
+    if (rows.second > 0) m_fullBodySfxCtrl->ApplyParamRow(kSecondFullBodyKey, rows.second);
 }
 
 // ---- Pre-destruction and finalisation

@@ -467,6 +467,17 @@ public:
     GameEntity* GetCachedMapEntity() const { return m_mapCacheEntity; }
     const GameEntityHandle& GetGroundHandle() const { return m_groundHandle; }
 
+    // The full-body effect key the character's own effect is set up (and restored) under.
+    static constexpr zk_uint8 kSetupFullBodyKey = 0;
+    // The full-body effect rows of a character in that mode with that main row: a network phantom
+    // (modes 1 to 17) takes its effect row and second effect from its mode's row, another
+    // character its main row's effect row and no second effect; 0 where a row is missing.
+    struct FullBodyRows {
+        zk_int32 fullBody = 0;
+        zk_int32 second = 0;
+    };
+    static FullBodyRows ChooseFullBodyRows(zk_int32 mode, const void* mainRow);
+
 protected:
     // The frame time components receive: frame time x time scale x (timed factor while it runs).
     GameFrameRecord ScaleFrame(const GameFrameRecord& frame) const;
@@ -492,8 +503,7 @@ protected:
     bool SetupEffectComponents();
     bool SetupVitals(const ChrInitInfo& info);
     void ApplyModelFlags(const ChrInitInfo& info);
-    // The full-body effect keys of the set-up's effects: the row's own and the mode's second one.
-    static constexpr zk_uint8 kSetupFullBodyKey = 0;
+    // The full-body effect key of the mode's second effect at set-up.
     static constexpr zk_uint8 kSecondFullBodyKey = 9;
     void SetupFullBodyEffect(const ChrInitInfo& info);
     // The release half of Finalize.

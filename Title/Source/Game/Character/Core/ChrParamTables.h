@@ -134,11 +134,11 @@ constexpr zk_uint32 GetChrParamRequiredRowSize(ChrParamSlot slot) {
         case ChrParamSlot::LockTargetParam:
             return 8;
         // The physical proxy reads the capsule offsets at 868 and 872, the foot effects the water
-        // depths at 876 and 880 and the water effect offset byte at 884 (rows are kept to whole
-        // words).
+        // depths at 876 and 880 and the water effect offset byte at 884, the AI noises their five
+        // sound levels at 888 (rows are kept to whole words).
         case ChrParamSlot::ChrCommonParam:
         case ChrParamSlot::EnemyCommonParam:
-            return 888;
+            return 896;
         case ChrParamSlot::ChrMoveParam:
         case ChrParamSlot::EnemyMoveParam:
             return 764;

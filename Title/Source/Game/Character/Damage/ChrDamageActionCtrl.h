@@ -9,7 +9,7 @@
 // block effects go through ChrHitEffects with the game's effect system, sound and bullet managers.
 //
 // Contract: main thread only (the character update). Every parameter row is read at fixed offsets
-// inside the sizes its table guarantees (damage rows 124 bytes, control rows 192, common rows 888,
+// inside the sizes its table guarantees (damage rows 124 bytes, control rows 192, common rows 896,
 // character rows 355, weight rows 8); a missing row refuses the hit or keeps the level as the
 // reaction type, never stops the processing. One hit costs O(1) row searches.
 #pragma once

@@ -174,6 +174,11 @@ void CharacterModelCtrl::SetColour(const Vector4& colour) {
     m_maxOpacity = colour.w;
 }
 
+void CharacterModelCtrl::SetOpacity(zk_float32 opacity) {
+    m_model.colour.w = opacity;
+    m_model.GetDrawParams().colourMultiplier.w = opacity;
+}
+
 void CharacterModelCtrl::SetColourSet(zk_int32 index) {
     if (index < 0 || index >= kColourSetCount) return;
     GameManager* game = GetGameManager();
@@ -214,8 +219,7 @@ void CharacterModelCtrl::StepFade(zk_float32 dt) {
     const zk_float32 share = m_fadeDuration != 0.0f ? m_fadeRemaining / m_fadeDuration : 0.0f;
     const zk_float32 e = share * m_maxOpacity;
     const zk_float32 opacity = m_fadeOut != 0 ? e : m_maxOpacity - e;
-    m_model.colour.w = opacity;
-    m_model.GetDrawParams().colourMultiplier.w = opacity;
+    SetOpacity(opacity);
     m_model.drawEnabled = (m_hideWhenFaded == 0 || (m_fadeRemaining == 0.0f && m_fadeOut != 1)) ? 1 : 0;
 
     const zk_uint8 hidden = opacity <= kHiddenOpacity ? 1 : 0;

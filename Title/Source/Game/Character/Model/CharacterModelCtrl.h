@@ -64,6 +64,9 @@ public:
     bool IsFading() const { return m_fadeRemaining != 0.0f; }
     bool IsInvisible() const;
     void SetColour(const Vector4& colour);
+    // The opacity the model is drawn with now: the colour's and the draw colour multiplier's
+    // alpha together, as a fade step sets them (the opacity a fade runs to stays).
+    void SetOpacity(zk_float32 opacity);
     // Entry index (0-15) of the owner's "EnemyColorParam" row; nothing for another index or
     // without the row.
     void SetColourSet(zk_int32 index);

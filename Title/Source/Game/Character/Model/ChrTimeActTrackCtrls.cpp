@@ -8,6 +8,7 @@
 #include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
 #include "Title/Source/Game/Character/Core/ChrEffectRoutines.h"
 #include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
+#include "Title/Source/Game/Character/Core/ChrParamTables.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
 #include "Title/Source/Game/Character/Damage/ChrDeadActionCtrl.h"
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
@@ -15,6 +16,7 @@
 #include "Title/Source/Game/Character/Model/CharacterModelCtrl.h"
 #include "Title/Source/Game/Character/Model/CharacterSfxSlotCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrFullBodySfxCtrl.h"
+#include "Title/Source/Game/Character/Model/ChrKeyGuideStandIn.h"
 #include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
 #include "Title/Source/Game/Character/Model/ChrTimeActServices.h"
 #include "Title/Source/Game/Character/Model/ChrTimeActTrackParams.h"
@@ -36,7 +38,7 @@ namespace ChrTimeActTrackCtrlsDetail {
 // The action flags the tracks raise for the frame.
 constexpr zk_uint32 kFlagCollidA = 0x01;
 constexpr zk_uint32 kFlagCollidB = 0x02;
-constexpr zk_uint32 kFlagSecondaryBody = 0x04;
+constexpr zk_uint32 kFlagSecondaryBody = ChrMotionStateRecord::kFrameFlagFixedBody;
 constexpr zk_uint32 kFlagModelFade = 0x10;
 constexpr zk_uint32 kFlagGimmickItem = 0x40;
 
@@ -44,8 +46,11 @@ constexpr zk_uint32 kFlagGimmickItem = 0x40;
 constexpr zk_uint32 kSurfaceCheckedControl = 1u << 10;
 // The weapon rows and the common row hold at least these bytes (their tables check at load).
 constexpr zk_uint32 kWeaponRowBytes = ChrMorphemeTimeActTrackParryCtrl::kWindowShareAt + 4;
-constexpr zk_uint32 kCommonRowBytes = ChrDamageRowReads::kCommonRowBytes;
-constexpr zk_int32 kSoundLevelCount = 5;
+constexpr zk_uint32 kCommonRowBytes =
+    ChrMorphemeTimeActTrackAiCtrl::kSoundLevelTableAt + ChrMorphemeTimeActTrackAiCtrl::kSoundLevelCount;
+static_assert(kCommonRowBytes <= GetChrParamRequiredRowSize(ChrParamSlot::ChrCommonParam) &&
+                  kCommonRowBytes <= GetChrParamRequiredRowSize(ChrParamSlot::EnemyCommonParam),
+              "the common tables keep only rows that hold the AI sound levels");
 
 constexpr zk_int32 kParryCounter = 32;
 constexpr zk_int32 kGuardCounter = 18;
@@ -58,10 +63,6 @@ constexpr zk_int32 kGenerateCutFlag = 11;
 constexpr zk_int32 kObjGenerateFlag = 17;
 constexpr zk_int32 kLockOnEvent = 2600;
 constexpr zk_uint8 kRumbleMode = 2;
-// The full-body effect key the character's own effect is set up under.
-constexpr zk_uint8 kRestoreFullBodyKey = 0;
-constexpr zk_int32 kPhantomModeFirst = 1;
-constexpr zk_int32 kPhantomModeLast = 17;
 // The model event values 260003 may pick.
 constexpr zk_int32 kModelEventValues[1] = {19};
 constexpr zk_float32 kFadeInTarget = 1.2f;
@@ -132,7 +133,7 @@ void ChrMorphemeTimeActTrackAiCtrl::OnEvent(const MorphemeTimeActEventInfo& info
         if (!MayEmitAiSound(m_character, params.U8(1) != 0)) return;
         const zk_int32 index = params.I8(0);
         zk_int32 level = attribute->aiSoundBaseLevel;
-        if (index >= 0 && index < kSoundLevelCount)
+        if (index >= 0 && index < static_cast<zk_int32>(kSoundLevelCount))
             level += common.U8(kSoundLevelTableAt + static_cast<zk_uint32>(index));
         Emit(level, attribute->aiSoundRadius);
     } else if (info.type == 301) {
@@ -155,7 +156,7 @@ bool ChrMorphemeTimeActTrackParryCtrl::WindowOpen(const MorphemeTimeActEventInfo
     const ChrStatusRecord* status = Status();
     const EquipData* equip = m_character->GetEquipData();
     if (status == nullptr || equip == nullptr) return false;
-    const zk_int32 hand = status->weaponHandSelector != 0 ? EquipData::kWeaponRight : EquipData::kWeaponLeft;
+    const zk_int32 hand = status->handByte != 0 ? EquipData::kWeaponRight : EquipData::kWeaponLeft;
     const zk_float32 share =
         ChrRowBytes(equip->GetWeaponRow(hand), ChrTimeActTrackCtrlsDetail::kWeaponRowBytes).F32(kWindowShareAt);
     zk_float32 progress = 0.0f;
@@ -261,7 +262,7 @@ void ChrMorphemeTimeActTrackChrItemCtrl::OnEvent(const MorphemeTimeActEventInfo&
     switch (info.type) {
         case 220000:
             if (!info.newEvent) return;
-            if (ChrStatusRecord* status = Status()) status->itemHoldByte = 1;
+            if (ChrStatusRecord* status = Status()) status->itemUseRequest = 1;
             return;
         case 220100:
             if (Latch(&m_counter)) Raise(kItemCounter);
@@ -351,33 +352,22 @@ void ChrMorphemeTimeActTrackChrModelCtrl::Restore() const {
     ChrFullBodySfxCtrl* fullBody = m_character->GetFullBodySfxCtrl();
     const void* row = m_character->GetMainRow();
     if (row == nullptr || fullBody == nullptr) return;
-    const zk_int32 mode = attribute != nullptr ? attribute->mode : 0;
-    zk_int32 effect = 0;
-    zk_int32 fullBodyRow = 0;
-    if (mode >= kPhantomModeFirst && mode <= kPhantomModeLast) {
-        const void* modeRow = GetChrStandInTables().FindModeRow(mode);
-        if (modeRow != nullptr) {
-            effect = ReadRow(modeRow, ChrModeParamRow::kSecondEffect);
-            fullBodyRow = ReadRow(modeRow, ChrModeParamRow::kFullBodyEffect);
-        }
-    } else {
-        fullBodyRow = ReadRow(row, ChrParamRow::kFullBodyEffect);
-    }
-    fullBody->ApplyParamRow(kRestoreFullBodyKey, fullBodyRow);
-    if (effect != 0) SpawnSfxAtDummyPoly(nullptr, effect, m_character, kRestoreEffectDummyPoly, 0);
+    const CharacterCtrl::FullBodyRows rows =
+        CharacterCtrl::ChooseFullBodyRows(attribute != nullptr ? attribute->mode : 0, row);
+    fullBody->ApplyParamRow(CharacterCtrl::kSetupFullBodyKey, rows.fullBody);
+    if (rows.second != 0) SpawnSfxAtDummyPoly(nullptr, rows.second, m_character, kRestoreEffectDummyPoly, 0);
 }
 
 void ChrMorphemeTimeActTrackChrModelCtrl::Fade(const MorphemeTimeActEventInfo& info, zk_uint8 direction) {
     using namespace ChrTimeActTrackCtrlsDetail;
     CharacterModelCtrl* model = m_character->GetModelCtrl();
     if (model == nullptr) return;
-    Vector4& colour = model->GetModel().colour;
-    if (info.newEvent || info.entered) m_startAlpha = colour.w;
+    if (info.newEvent || info.entered) m_startAlpha = model->GetModel().colour.w;
     const zk_float32 span = info.end - info.start;
     zk_float32 t = span > 0.0f ? (info.to - info.start) / span : 1.0f;
     if (t > 1.0f) t = 1.0f;
     const zk_float32 target = direction == 0 ? kFadeInTarget : direction == 1 ? kFadeOutTarget : 0.0f;
-    colour.w = m_startAlpha + (target - m_startAlpha) * t;
+    model->SetOpacity(m_startAlpha + (target - m_startAlpha) * t);
 }
 
 void ChrMorphemeTimeActTrackChrModelCtrl::OnEvent(const MorphemeTimeActEventInfo& info) {
@@ -467,7 +457,7 @@ void ChrMorphemeTimeActTrackChrMoveCtrl::Release() {
     m_holding = false;
     if (m_keep) return;
     if (ChrPhysicalProxy* proxy = m_character != nullptr ? m_character->GetPhysicalProxy() : nullptr)
-        proxy->LowerHold();
+        proxy->LowerPinCounter();
 }
 
 void ChrMorphemeTimeActTrackChrMoveCtrl::OnEvent(const MorphemeTimeActEventInfo& info) {
@@ -475,7 +465,7 @@ void ChrMorphemeTimeActTrackChrMoveCtrl::OnEvent(const MorphemeTimeActEventInfo&
     if (info.type == 280000) {
         if (!params.Has(1) || m_character == nullptr) return;
         if (ChrTimeActTrackCtrlsDetail::Latch(&m_holding)) {
-            if (ChrPhysicalProxy* proxy = m_character->GetPhysicalProxy()) proxy->RaiseHold();
+            if (ChrPhysicalProxy* proxy = m_character->GetPhysicalProxy()) proxy->RaisePinCounter();
             if (params.U8(0) != 0) m_keep = true;
         }
         if (info.left) Release();
@@ -500,6 +490,28 @@ void ChrMorphemeTimeActTrackChrCollidCtrl::OnEvent(const MorphemeTimeActEventInf
 
 ChrMorphemeTimeActTrackEventCtrl::~ChrMorphemeTimeActTrackEventCtrl() {
     if (m_holding) Release();
+    FreeKeyGuide();
+}
+
+void ChrMorphemeTimeActTrackEventCtrl::StartKeyGuide(const MorphemeTimeActEventInfo& info) {
+    const ChrTimeActParams params(info);
+    if (m_keyGuide != nullptr || m_character == nullptr || !params.Has(1)) return;
+    m_keyGuide = NewGameObject<EventKeyGuideCtrl>(m_character->GetAllocator(), "EventKeyGuideCtrl");
+    if (m_keyGuide == nullptr) return;
+    EventKeyGuideRequest request;
+    if (params.U8(0) == 0) {
+        request.guideId = kKeyGuideId;
+        request.value = kKeyGuideValue;
+        request.style = EventKeyGuideStyle::Default();
+    }
+    // A guide that does not set up is kept until the event ends, so the event asks only once.
+    if (m_keyGuide->Setup(request)) m_keyGuide->Start(m_character);
+}
+
+void ChrMorphemeTimeActTrackEventCtrl::FreeKeyGuide() {
+    if (m_keyGuide == nullptr) return;
+    m_keyGuide->Stop();
+    DeleteGameObject(m_character->GetAllocator(), m_keyGuide);
 }
 
 void ChrMorphemeTimeActTrackEventCtrl::BeginFrame() {
@@ -535,6 +547,10 @@ void ChrMorphemeTimeActTrackEventCtrl::OnEvent(const MorphemeTimeActEventInfo& i
         case 300100:
             if (info.newEvent) StartRumble(info);
             return;
+        case 300200:
+            if (info.newEvent) StartKeyGuide(info);
+            if (info.left) FreeKeyGuide();
+            return;
         case 300300: {
             const ChrTimeActParams params(info);
             ChrStatusRecord* status = Status();
@@ -568,10 +584,16 @@ void ChrMorphemeTimeActTrackSpEffectCtrl::OnEvent(const MorphemeTimeActEventInfo
     const ChrTimeActParams params(info);
     ChrSpEffectSlotWatcher* watcher = m_character != nullptr ? m_character->GetSpEffectSlotWatcher() : nullptr;
     if (!params.Has(7) || watcher == nullptr) return;
-    if (m_request == nullptr)
-        m_request = watcher->Watch(0, params.U16(4), params.I32(0), 0, 1, params.U8(6) != 0);
-    else
-        watcher->Touch(m_request);
+    const zk_uint16 key = params.U16(4);
+    const zk_int32 effectId = params.I32(0);
+    // A kept entry that ended, or that the watcher handed to another event since, is no longer
+    // this event's: touching it would keep someone else's effect alive, so the event asks anew.
+    const bool kept = m_request != nullptr && m_request->trackKind == 0 && m_request->key == key &&
+                      m_request->effectId == effectId && watcher->Touch(m_request);
+    if (!kept) m_request = watcher->Watch(0, key, effectId, 0, 1, params.U8(6) != 0);
+    // Without a free entry the watcher answers its dummy: the handle stays empty and the next step
+    // asks again.
+    if (watcher->IsNull(m_request)) m_request = nullptr;
     // The watcher lets an entry nobody touches lapse, so the end only forgets it.
     if (info.left) m_request = nullptr;
 }

@@ -21,6 +21,7 @@
 struct ChrMotionStateRecord;
 struct ChrAttributeRecord;
 struct SpEffectWatchEntry;
+class EventKeyGuideCtrl;
 
 // The shared helpers of this file's controllers.
 class ChrTimeActTrackCtrlBase : public ChrMorphemeTimeActTrackBase {
@@ -40,8 +41,11 @@ protected:
 // Track 300: AI noises, on an event's first step.
 class ChrMorphemeTimeActTrackAiCtrl : public ChrTimeActTrackCtrlBase {
 public:
-    // Where the common parameter row keeps its five AI sound levels.
-    static constexpr zk_uint32 kSoundLevelTableAt = 848;
+    // Where the common parameter row keeps its five AI sound levels. No layout gives this offset:
+    // it is a guess, placed after every field other readers take from the row (the remote damage
+    // rates end at 860, the water effect byte at 885), so it can be moved without disturbing them.
+    static constexpr zk_uint32 kSoundLevelTableAt = 888;
+    static constexpr zk_uint32 kSoundLevelCount = 5;
     using ChrTimeActTrackCtrlBase::ChrTimeActTrackCtrlBase;
     void OnEvent(const MorphemeTimeActEventInfo& info) override;
     // True without the surface check or off a surface-checked state (control flag bit 10 clear);
@@ -159,7 +163,8 @@ private:
     zk_int32 m_groupIndex = 0;
 };
 
-// Track 280000: the physical proxy's hold and the turn speed override.
+// Track 280000: the physical proxy's pin counter (the character held in place, its fixed body in the
+// world) and the turn speed override.
 class ChrMorphemeTimeActTrackChrMoveCtrl : public ChrTimeActTrackCtrlBase {
 public:
     using ChrTimeActTrackCtrlBase::ChrTimeActTrackCtrlBase;
@@ -182,20 +187,28 @@ public:
     void OnEvent(const MorphemeTimeActEventInfo& info) override;
 };
 
-// Track 300000: status flag 100, rumble at a dummy polygon and the state number.
+// Track 300000: status flag 100, rumble at a dummy polygon, the key guide while 300200 runs and
+// the state number.
 class ChrMorphemeTimeActTrackEventCtrl : public ChrTimeActTrackCtrlBase {
 public:
     static constexpr zk_int32 kEventFlag = 100;
+    // The key guide of kind 0.
+    static constexpr zk_int32 kKeyGuideId = 750;
+    static constexpr zk_int32 kKeyGuideValue = 36;
     using ChrTimeActTrackCtrlBase::ChrTimeActTrackCtrlBase;
     ~ChrMorphemeTimeActTrackEventCtrl() override;
     void BeginFrame() override;
     void OnEvent(const MorphemeTimeActEventInfo& info) override;
     bool IsHolding() const { return m_holding; }
+    const EventKeyGuideCtrl* GetKeyGuide() const { return m_keyGuide; }
 
 private:
     void Release();
     void StartRumble(const MorphemeTimeActEventInfo& info) const;
+    void StartKeyGuide(const MorphemeTimeActEventInfo& info);
+    void FreeKeyGuide();
     bool m_holding = false;
+    EventKeyGuideCtrl* m_keyGuide = nullptr;
 };
 
 // Track 2400 (event 2600): counter 84 (the character cannot be locked on) while the event runs.

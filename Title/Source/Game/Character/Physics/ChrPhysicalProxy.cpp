@@ -315,17 +315,20 @@ void ChrPhysicalProxy::PreStep(zk_float32 stepTime) {
         if (m_fixedBody != nullptr) m_fixedBody->SetCollisionFilterInfo(filter);
     }
 
+    const ChrStatusRecord* status = m_character->GetStatusRecord();
+    const ChrMotionStateRecord* motion = m_character->GetMotionStateRecord();
     const bool pinned = IsPinned();
-    if (pinned != m_fixedBodyInWorld) {
-        m_fixedBodyInWorld = pinned;
-        if (pinned)
+    // An animation event can keep the fixed body in the world without pinning the character.
+    const bool fixedBody =
+        pinned || (motion != nullptr && (motion->frameFlags & ChrMotionStateRecord::kFrameFlagFixedBody) != 0);
+    if (fixedBody != m_fixedBodyInWorld) {
+        m_fixedBodyInWorld = fixedBody;
+        if (fixedBody)
             AddFixedBody(s);
         else
             RemoveFixedBody();
     }
 
-    const ChrStatusRecord* status = m_character->GetStatusRecord();
-    const ChrMotionStateRecord* motion = m_character->GetMotionStateRecord();
     const void* row = m_character->GetCommonRow();
     zk_float32 speed = row != nullptr ? ReadRow(row, ChrCommonParamRow::kMaxSpeed) : kDefaultMaxSpeed;
     if (status != nullptr && status->GetStatusFlag(ChrStatusFlag::HighSpeed)) speed = kHighSpeed;

@@ -121,12 +121,6 @@ public:
     // A placement the next PreStep applies by warping the body: the teleport counter is raised or
     // the target record asks for a position.
     bool IsPlacementPending() const;
-    // While the hold count is non-zero the proxy keeps its secondary collision body.
-    void RaiseHold() { ++m_holdCounter; }
-    void LowerHold() {
-        if (m_holdCounter > 0) --m_holdCounter;
-    }
-    zk_int32 GetHoldCount() const { return m_holdCounter; }
     zk_int32 GetSuspendCounter() const { return m_suspendCounter; }
     zk_int32 GetPinCounter() const { return m_pinCounter; }
     // True while the pin counter is nonzero or the motion state record's pinned bit is set.
@@ -225,7 +219,6 @@ private:
     zk_int32 m_teleportCounter = 0;
     zk_int32 m_suspendCounter = 0;
     zk_int32 m_pinCounter = 0;
-    zk_int32 m_holdCounter = 0;
     // The maximum speed last given to the body (a changed value is handed on).
     zk_float32 m_bodyMaxSpeed = kDefaultMaxSpeed;
 };

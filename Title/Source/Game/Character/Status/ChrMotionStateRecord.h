@@ -125,6 +125,8 @@ struct ChrMotionStateRecord {
     static constexpr zk_uint32 kFrameFlagHold = 0x200;
     // Raised while the status record's fixed turn speed replaces the turn rate.
     static constexpr zk_uint32 kFrameFlagFixedTurn = 0x08;
+    // Raised to keep the physical proxy's fixed body in the world for the frame.
+    static constexpr zk_uint32 kFrameFlagFixedBody = 0x04;
     zk_uint32 frameFlags = 0;
     // Raised by animation events: bit value 2 lets certain action kinds switch the move IK's
     // uneven-terrain weight off.

@@ -74,9 +74,10 @@ SpEffectWatchEntry* ChrSpEffectSlotWatcher::Watch(zk_uint8 trackKind, zk_uint16 
     return entry;
 }
 
-void ChrSpEffectSlotWatcher::Touch(SpEffectWatchEntry* entry) {
-    if (entry == nullptr || entry->Has(SpEffectWatchEntry::kEnding) || !Contains(entry)) return;
+bool ChrSpEffectSlotWatcher::Touch(SpEffectWatchEntry* entry) {
+    if (entry == nullptr || entry->Has(SpEffectWatchEntry::kEnding) || !Contains(entry)) return false;
     entry->flags |= SpEffectWatchEntry::kTouched;
+    return true;
 }
 
 void ChrSpEffectSlotWatcher::Update() {

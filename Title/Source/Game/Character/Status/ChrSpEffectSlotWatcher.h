@@ -61,8 +61,10 @@ public:
     // ending).
     SpEffectWatchEntry* Watch(zk_uint8 trackKind, zk_uint16 key, zk_int32 effectId, zk_int8 stateType,
                               zk_uint8 sourceKind, bool persistent);
-    // Marks the entry touched when it is in the list and not ending.
-    void Touch(SpEffectWatchEntry* entry);
+    // Marks the entry touched when it is in the list and not ending; false when it was not.
+    bool Touch(SpEffectWatchEntry* entry);
+    // Whether the entry is no request: null, or the dummy Watch answers when no entry can be had.
+    bool IsNull(const SpEffectWatchEntry* entry) const { return entry == nullptr || entry == &m_dummy; }
     // The frame's pass: removals of ending entries, ends of untouched ones, additions of new ones.
     void Update();
     // Removes every added effect and frees every entry (what the destructor does); the watcher is

@@ -327,7 +327,7 @@ struct alignas(16) ChrStatusRecord {
     zk_uint8 byteF = 0;
     zk_int32 wordG = 0;
     zk_uint8 byteG = 0;
-    // A per-frame item request.
+    // A per-frame item request the network data reports to the peers (cleared every frame).
     zk_uint8 itemHoldByte = 0;
     zk_uint8 byteH = 0;
     zk_int32 wordH = 0;
@@ -722,10 +722,9 @@ struct alignas(16) ChrStatusRecord {
     zk_int32 enchantDummyPoly = 0;
     zk_int32 soundValue = 0;
     // What the character-side tracks write for the other components besides counters,
-    // flags and the fade values: the weapon hand the parry window follows (non-zero: the right),
-    // the two gimmick bytes, the kind of character a generate event asks for, the item effect
-    // selector with the three item effect ids, the model event value and the state number.
-    zk_uint8 weaponHandSelector = 0;
+    // flags and the fade values: the two gimmick bytes, the kind of character a generate event
+    // asks for, the item effect selector with the three item effect ids, the model event value
+    // and the state number.
     zk_uint8 gimmickBytes[2] = {0, 0};
     zk_uint8 generateKind = 0;
     zk_int32 itemEffectSelector = 0;
@@ -738,8 +737,9 @@ struct alignas(16) ChrStatusRecord {
     zk_float32 jumpRateValue = 0.0f;
     // The item use: its use-speed word, three animation words, use-motion and hand words, the
     // usage row's category and the use category the player's animation reads (1, 3, 0 or 2), the
-    // item-use byte the animation clears, the item-done byte it sets when the use is done, the
-    // held count of the item and the item-use speed factor (1.0 unless an effect slows the use).
+    // item-use byte the animation clears, the use request the animation's item event sets when the
+    // use is done (the item control applies the item and clears it), the held count of the item
+    // and the item-use speed factor (1.0 unless an effect slows the use).
     zk_float32 itemUseSpeed = 1.0f;
     zk_int32 itemAnimationWords[3] = {0, 0, 0};
     zk_int32 itemUseMotion = 0;
@@ -749,7 +749,7 @@ struct alignas(16) ChrStatusRecord {
     zk_uint8 itemUseByte = 0;
     // The item controller's use state (0 idle to 4 ending), published for the animation.
     zk_int32 itemUsePhase = 0;
-    zk_uint8 itemDoneByte = 0;
+    zk_uint8 itemUseRequest = 0;
     zk_int32 itemCountWord = 0;
     zk_float32 itemUseSpeedFactor = 1.0f;
 

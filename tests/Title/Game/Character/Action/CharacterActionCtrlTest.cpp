@@ -311,7 +311,7 @@ protected:
     std::unique_ptr<ChrParamTableTestSupport::ChrParamTableInstaller> tables;
     ZKKR::ZKAllocator* heap = nullptr;
     Row main{kParamId, GetChrParamRequiredRowSize(ChrParamSlot::ChrParam)};
-    Row common{kParamId, 888};
+    Row common{kParamId, GetChrParamRequiredRowSize(ChrParamSlot::ChrCommonParam)};
     Row move{kParamId, 764};
     Row ground{kGroundMaterial, 52};
     Row landing{kLandingTable, 128};

@@ -315,9 +315,9 @@ TEST(ChrItemCtrl, AFinishedUseAddsTheItemsEffectOrTheInventorysReplacement) {
     chr.item.SetInventory(&chr.inventory);
     chr.inventory.selectedQuantity = 3;
     ASSERT_TRUE(chr.item.StartItemUse(Item::kKindTargetRecord, 5, 3));
-    chr.status.itemDoneByte = 1;
+    chr.status.itemUseRequest = 1;
     chr.item.ApplyItemEffect();
-    EXPECT_EQ(chr.status.itemDoneByte, 0);
+    EXPECT_EQ(chr.status.itemUseRequest, 0);
     EXPECT_TRUE(chr.item.IsChained());
     ASSERT_EQ(chr.effects.addedRequests.size(), 1u);
     const SpEffectRequest& own = chr.effects.addedRequests[0];
@@ -331,7 +331,7 @@ TEST(ChrItemCtrl, AFinishedUseAddsTheItemsEffectOrTheInventorysReplacement) {
 
     chr.inventory.hasReplacement = true;
     chr.inventory.replacementEffect = 5200;
-    chr.status.itemDoneByte = 1;
+    chr.status.itemUseRequest = 1;
     chr.item.ApplyItemEffect();
     ASSERT_EQ(chr.effects.addedRequests.size(), 2u);
     const SpEffectRequest& replaced = chr.effects.addedRequests[1];
@@ -343,22 +343,22 @@ TEST(ChrItemCtrl, AFinishedUseAddsTheItemsEffectOrTheInventorysReplacement) {
 
     // None for a quantity under 1, for kind 3, or for a type with column 3 set.
     chr.inventory.selectedQuantity = 0;
-    chr.status.itemDoneByte = 1;
+    chr.status.itemUseRequest = 1;
     chr.item.ApplyItemEffect();
     ItemCharacter plain(0);
     plain.item.StartItemUse(Item::kKindPlain, -1, 0);
-    plain.status.itemDoneByte = 1;
+    plain.status.itemUseRequest = 1;
     plain.item.ApplyItemEffect();
     ItemCharacter player(1);
     player.item.StartItemUse(Item::kKindTargetRecord, 5, 1);
-    player.status.itemDoneByte = 1;
+    player.status.itemUseRequest = 1;
     player.item.ApplyItemEffect();
     EXPECT_EQ(chr.effects.addedRequests.size(), 2u);
     EXPECT_TRUE(plain.effects.addedRequests.empty());
     EXPECT_TRUE(player.effects.addedRequests.empty()) << "without an inventory only column-3-free types";
     ItemCharacter enemy(0);
     enemy.item.StartItemUse(Item::kKindTargetRecord, 5, 1);
-    enemy.status.itemDoneByte = 1;
+    enemy.status.itemUseRequest = 1;
     enemy.item.ApplyItemEffect();
     ASSERT_EQ(enemy.effects.addedRequests.size(), 1u);
     EXPECT_EQ(enemy.effects.addedRequests[0].count, 1);

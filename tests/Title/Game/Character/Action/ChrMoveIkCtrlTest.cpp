@@ -78,7 +78,7 @@ public:
     ScriptedLock lock;
     ChrPhysicsCtrl physics;
     ChrPhysicalProxy proxy;
-    ChrParamRow common{0, 888};
+    ChrParamRow common{0, ZKTest::kChrCommonRowSize};
     ChrParamRow move{0, 764};
 };
 

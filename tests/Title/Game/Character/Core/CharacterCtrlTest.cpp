@@ -700,8 +700,8 @@ TEST_F(CharacterTest, TablesWithRowsShorterThanTheOffsetsReadAreRefused) {
     const Case cases[] = {
         {ChrParamSlot::ChrParam, 868},
         {ChrParamSlot::EnemyParam, 868},
-        {ChrParamSlot::ChrCommonParam, 888},
-        {ChrParamSlot::EnemyCommonParam, 888},
+        {ChrParamSlot::ChrCommonParam, 896},
+        {ChrParamSlot::EnemyCommonParam, 896},
         {ChrParamSlot::ChrMoveParam, 764},
         {ChrParamSlot::EnemyMoveParam, 764},
         {ChrParamSlot::GroundMaterialParam, 52},

@@ -708,7 +708,7 @@ TEST(ChrDamageAmounts, TheDefenderGivesItsRowsHitPointsAndStatus) {
         ~Defender() override { m_statusRecord = nullptr; }
         ChrStatusRecord status;
         ChrParamRow main{0, 320};
-        ChrParamRow common{0, 888};
+        ChrParamRow common{0, ZKTest::kChrCommonRowSize};
     };
     Defender defender;
     defender.common.F32(624, 0.25f);

@@ -88,7 +88,7 @@ public:
     FootModel model;
     ChrPhysicsCtrl physics;
     ChrPhysicalProxy proxy;
-    ChrParamRow common{0, 888};
+    ChrParamRow common{0, ZKTest::kChrCommonRowSize};
     ChrParamRow move{0, 764};
 };
 

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
 #include "Fixtures/ChrTimeActCtrlTestCharacter.h"
 #include "Fixtures/TimeActWriter.h"
 #include "Title/Game/Character/Model/ChrTimeActServicesRecorder.h"
@@ -19,7 +21,9 @@
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
 #include "Title/Source/Game/Character/Equip/EquipData.h"
 #include "Title/Source/Game/Ai/AiManager.h"
+#include "Title/Source/Game/Character/Model/ChrKeyGuideStandIn.h"
 #include "Title/Source/Game/Character/Model/ChrTimeActTrackCtrls.h"
+#include "Title/Source/Game/World/GameCallLog.h"
 #include "Title/Source/Game/Character/Model/EnemyPartsModelCtrl.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
 #include "Title/Source/Game/World/RumbleManager.h"
@@ -153,6 +157,85 @@ TEST_F(TimeActCtrlTest, OverlappingEventsOnOneTrackAreNewAndActOnEveryStep) {
     }
 }
 
+// Hands out blocks from the default heap until told to refuse.
+class RefusingHeap : public ZKKR::ZKForwardingAllocatorTo<ZKKR::ZKAllocator> {
+public:
+    RefusingHeap() : ZKForwardingAllocatorTo(ZKKR::GetDefaultHeap()) {}
+    void* Allocate(zk_size_t size) override { return refuse ? nullptr : ZKForwardingAllocatorTo::Allocate(size); }
+    bool refuse = false;
+};
+
+TEST_F(TimeActCtrlTest, TheSpEffectRequestAsksAgainWhenTheWatcherHadNoEntryOrGaveItsEntryToAnotherEvent) {
+    RefusingHeap heap;
+    ChrSpEffectSlotWatcher& watcher = character->watcher;
+    // The character's watcher takes its entries from the heap for this test only.
+    struct Rebound {
+        ChrSpEffectSlotWatcher& watcher;
+        ~Rebound() {
+            watcher.Shutdown();
+            watcher.Bind(ZKKR::GetDefaultHeap(), nullptr);
+        }
+    } rebound{watcher};
+    watcher.Shutdown();
+    ASSERT_TRUE(watcher.Bind(&heap, nullptr));
+    auto* effects = dynamic_cast<ChrMorphemeTimeActTrackSpEffectCtrl*>(Make(310000));
+    ASSERT_NE(effects, nullptr);
+    const ZKTest::Bytes args = Block().I32(0, 4100).U16(4, 7).U8(6, 1).bytes;
+    // Both entries busy and no memory: the watcher's dummy is no request.
+    watcher.Watch(5, 1, 1, 0, 1, false);
+    watcher.Watch(5, 2, 2, 0, 1, false);
+    heap.refuse = true;
+    Send(effects, {310000, args, true, false, true});
+    EXPECT_EQ(effects->GetRequest(), nullptr);
+    heap.refuse = false;
+    for (int pass = 0; pass < 3; ++pass) watcher.Update();  // the two untouched entries lapse
+    Send(effects, {310000, args, false, false});
+    const SpEffectWatchEntry* kept = effects->GetRequest();
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->effectId, 4100);
+    EXPECT_EQ(watcher.CountEntries(), ChrSpEffectSlotWatcher::kPooledCount);
+
+    // The kept entry is replaced and handed to another event: the next step leaves that event's
+    // entry alone and asks for its own again.
+    watcher.Watch(0, 7, 4200, 0, 1, true);
+    watcher.Update();
+    const SpEffectWatchEntry* other = watcher.Watch(3, 9, 5000, 0, 1, false);
+    ASSERT_EQ(other, kept);
+    watcher.Update();
+    Send(effects, {310000, args, false, false});
+    EXPECT_FALSE(other->Has(SpEffectWatchEntry::kTouched));
+    ASSERT_NE(effects->GetRequest(), nullptr);
+    EXPECT_NE(effects->GetRequest(), other);
+    EXPECT_EQ(effects->GetRequest()->effectId, 4100);
+    Destroy(effects);
+}
+
+TEST_F(TimeActCtrlTest, TheKeyGuideEventShowsTheGuideOfKindZeroUntilItsEndAndFreesAnyGuideItMade) {
+    GameCallLog::Clear();
+    GameCallLog::SetEnabled(true);
+    auto* events = dynamic_cast<ChrMorphemeTimeActTrackEventCtrl*>(Make(300000));
+    ASSERT_NE(events, nullptr);
+    Send(events, {300200, Block().U8(0, 0).bytes, true, false, true});
+    ASSERT_NE(events->GetKeyGuide(), nullptr);
+    EXPECT_EQ(events->GetKeyGuide()->GetRequest().value, 36);
+    EXPECT_EQ(events->GetKeyGuide()->GetCharacter(), character.get());
+    const EventKeyGuideCtrl* first = events->GetKeyGuide();
+    Send(events, {300200, Block().U8(0, 0).bytes, false, false, true});  // one guide at a time
+    EXPECT_EQ(events->GetKeyGuide(), first);
+    Send(events, {300200, Block().U8(0, 0).bytes, false, true});
+    EXPECT_EQ(events->GetKeyGuide(), nullptr);
+    // Another kind fails the set-up: nothing is started, and the destructor still frees it.
+    Send(events, {300200, Block().U8(0, 1).bytes, true, false, true});
+    EXPECT_NE(events->GetKeyGuide(), nullptr);
+    Destroy(events);
+    GameCallLog::SetEnabled(false);
+    const std::vector<std::string> expected = {
+        "EventKeyGuideCtrl.Setup 750", "EventKeyGuideCtrl.Start", "EventKeyGuideCtrl.Stop",
+        "EventKeyGuideCtrl.Setup 0", "EventKeyGuideCtrl.Stop"};
+    EXPECT_EQ(GameCallLog::Lines(), expected);
+    GameCallLog::Clear();
+}
+
 TEST_F(TimeActCtrlTest, ALoopClearsTheEventFlagAndTheSpEffectRequestSoTheNextPassRequestsAgain) {
     MorphemeTimeActTrack* events = Make(300000);
     auto* effects = dynamic_cast<ChrMorphemeTimeActTrackSpEffectCtrl*>(Make(310000));
@@ -206,7 +289,7 @@ TEST_F(TimeActCtrlTest, AnAnimationCutShortLeavesNoHoldBehindAndMarksACutGenerat
     player->SetTimeFromLocalTime(0.5f);
     for (zk_int32 n : {27, 32, 18, 84, 91}) EXPECT_EQ(Counter(n), 1) << n;
     EXPECT_TRUE(Status().GetStatusFlag(100));
-    EXPECT_EQ(character->proxy.GetHoldCount(), 1);
+    EXPECT_EQ(character->proxy.GetPinCounter(), 1);
     EXPECT_EQ(character->dead.deathKind, 2);
     ASSERT_EQ(services.createdSlots.size(), 1u);
     EXPECT_EQ(services.createdSlots[0].slotId, 12000);
@@ -217,7 +300,7 @@ TEST_F(TimeActCtrlTest, AnAnimationCutShortLeavesNoHoldBehindAndMarksACutGenerat
     ASSERT_TRUE(player->Start(11));
     for (zk_int32 n = 0; n < ChrStatusRecord::kRequestCounterCount; ++n) EXPECT_EQ(Counter(n), 0) << n;
     EXPECT_FALSE(Status().GetStatusFlag(100));
-    EXPECT_EQ(character->proxy.GetHoldCount(), 0);
+    EXPECT_EQ(character->proxy.GetPinCounter(), 0);
     EXPECT_EQ(character->dead.deathKind, 1);
     EXPECT_TRUE(Status().GetStatusFlag(11));
     EXPECT_FALSE(character->slots.IsSlotLive(12000));
@@ -228,7 +311,7 @@ TEST_F(TimeActCtrlTest, AnAnimationCutShortLeavesNoHoldBehindAndMarksACutGenerat
     player->SetTimeFromLocalTime(0.5f);
     player->SetTimeFromLocalTime(1.9f);
     for (zk_int32 n = 0; n < ChrStatusRecord::kRequestCounterCount; ++n) EXPECT_EQ(Counter(n), 0) << n;
-    EXPECT_EQ(character->proxy.GetHoldCount(), 0);
+    EXPECT_EQ(character->proxy.GetPinCounter(), 0);
     player->Stop();
     EXPECT_FALSE(Status().GetStatusFlag(11));
 }
@@ -258,19 +341,19 @@ TEST_F(TimeActCtrlTest, AKeepingMoveEventHoldsTheProxyForGood) {
     ASSERT_NE(move, nullptr);
     // Without keep the hold lasts the event.
     Send(move, {280000, Block().U8(0, 0).bytes, true, false, true});
-    EXPECT_EQ(character->proxy.GetHoldCount(), 1);
+    EXPECT_EQ(character->proxy.GetPinCounter(), 1);
     Send(move, {280000, Block().U8(0, 0).bytes, false, true});
-    EXPECT_EQ(character->proxy.GetHoldCount(), 0);
+    EXPECT_EQ(character->proxy.GetPinCounter(), 0);
     // With keep it stays, and a later plain event on the same controller no longer lowers its own.
     Send(move, {280000, Block().U8(0, 1).bytes, true, false, true});
     Send(move, {280000, Block().U8(0, 1).bytes, false, true});
-    EXPECT_EQ(character->proxy.GetHoldCount(), 1);
+    EXPECT_EQ(character->proxy.GetPinCounter(), 1);
     Send(move, {280000, Block().U8(0, 0).bytes, true, false, true});
     Send(move, {280000, Block().U8(0, 0).bytes, false, true});
-    EXPECT_EQ(character->proxy.GetHoldCount(), 2);
+    EXPECT_EQ(character->proxy.GetPinCounter(), 2);
     Send(move, {280000, Block().U8(0, 0).bytes, true, false, true});
     Destroy(move);
-    EXPECT_EQ(character->proxy.GetHoldCount(), 3);
+    EXPECT_EQ(character->proxy.GetPinCounter(), 3);
 }
 
 TEST_F(TimeActCtrlTest, EveryStepEventsRaiseTheirActionFlagsAndWriteTheirValues) {
@@ -321,9 +404,12 @@ TEST_F(TimeActCtrlTest, EveryStepEventsRaiseTheirActionFlagsAndWriteTheirValues)
     EXPECT_FALSE(Status().GetStatusFlag(17));
     MorphemeTimeActTrack* items = Make(220000);
     Send(items, {220000});
-    EXPECT_EQ(Status().itemHoldByte, 0);
+    EXPECT_EQ(Status().itemUseRequest, 0);
     Send(items, {220000, {}, true, false, true});
-    EXPECT_EQ(Status().itemHoldByte, 1);
+    EXPECT_EQ(Status().itemUseRequest, 1);
+    // The request outlives the frame's clearing until the item control takes it.
+    Status().ClearFrameRequests();
+    EXPECT_EQ(Status().itemUseRequest, 1);
     for (MorphemeTimeActTrack* t : {collid, gimmick, move, model, events, objects, items}) Destroy(t);
 }
 
@@ -345,6 +431,8 @@ TEST_F(TimeActCtrlTest, ModelEventsRestoreTheModelFadeItAndPickTheirTableEntry) 
     Send(model, fade);
     EXPECT_FLOAT_EQ(model->GetFadeStartAlpha(), 0.2f);
     EXPECT_FLOAT_EQ(Alpha(), 0.7f);
+    EXPECT_FLOAT_EQ(static_cast<CharacterModelCtrl&>(character->model).GetModel().GetDrawParams().colourMultiplier.w,
+                    0.7f);
     fade.begins = fade.isNew = false;
     fade.from = 0.5f;
     fade.to = 1.5f;
@@ -416,7 +504,7 @@ TEST_F(TimeActCtrlTest, ThePartsValueEventFillsOnlyTheFourSlotsAndShortBlocksDoN
         Send(track, {c.event, {}, true, false, true});
         EXPECT_EQ(std::memcmp(&before, &Status(), sizeof before), 0) << c.event;
         EXPECT_EQ(character->motionState.frameFlags, frameFlags) << c.event;
-        EXPECT_EQ(character->proxy.GetHoldCount(), 0) << c.event;
+        EXPECT_EQ(character->proxy.GetPinCounter(), 0) << c.event;
         Destroy(track);
     }
     EXPECT_EQ(services.createdSlots.size(), 0u);
@@ -495,6 +583,8 @@ TEST_F(TimeActCtrlWorldTest, AiNoisesTakeTheirLevelFromTheRowOrTheirArgumentsAnd
     character->attributes.aiSoundBaseLevel = 3;
     character->attributes.aiSoundRadius = 4.0f;
     character->common.U8(ChrMorphemeTimeActTrackAiCtrl::kSoundLevelTableAt + 2, 4);
+    // The remote damage rates other readers take from 844 to 860 stay apart from the table.
+    for (zk_uint32 at = 844; at < 860; at += 4) character->common.F32(at, 0.5f);
     MorphemeTimeActTrack* track = Make(300);
     auto newest = [&] { return ai->GetSoundBoard().GetAllEvents(); };
     Send(track, {300, Block().U8(0, 2).U8(1, 0).bytes, true, false, true});
@@ -567,7 +657,7 @@ TEST_F(TimeActParryTest, WithAnAssemblyTheWindowOpensOnceTheEventsProgressReache
         float opensAt;
     } hands[] = {{1, 0.75f}, {0, 0.5f}};
     for (const auto& hand : hands) {
-        character->status.weaponHandSelector = hand.selector;
+        character->status.handByte = hand.selector;
         MorphemeTimeActTrack* parry = Make(1220);
         for (float from = 0.0f; from < 0.95f; from += 0.125f) {
             Ev e{1220, {}, from == 0.0f, false, from == 0.0f};
@@ -581,7 +671,7 @@ TEST_F(TimeActParryTest, WithAnAssemblyTheWindowOpensOnceTheEventsProgressReache
     }
     // Without a weapon row the share reads 0: the window opens only once the event is over.
     character->equip.SetWeapon(1, 0, 99);
-    character->status.weaponHandSelector = 1;
+    character->status.handByte = 1;
     MorphemeTimeActTrack* parry = Make(1220);
     Ev late{1220, {}, false, false, false};
     late.from = 0.9f;

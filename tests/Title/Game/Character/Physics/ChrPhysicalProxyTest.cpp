@@ -298,6 +298,24 @@ TEST_F(ProxyTest, SnappingLowersThePointOntoTheGroundBelowIt) {
     EXPECT_NEAR(character->proxy.SnapToGround(above).y, -0.1f, 1e-3f);
 }
 
+TEST_F(ProxyTest, TheFixedBodyFlagKeepsTheFixedBodyInTheWorldWithoutPinning) {
+    ProxyCharacter* character = Make(14);
+    character->SetRow(140, 1.7f);
+    character->SetRow(144, 0.5f);
+    character->SetRow(160, 8.0f);
+    character->UseCommonRow();
+    ASSERT_TRUE(character->proxy.Initialise());
+    character->proxy.EnterWorld();
+    character->motion.frameFlags = ChrMotionStateRecord::kFrameFlagFixedBody;
+    character->proxy.PreStep(kDt);
+    EXPECT_TRUE(character->proxy.IsFixedBodyInWorld());
+    EXPECT_NE(character->proxy.GetFixedBody()->GetWorld(), nullptr);
+    EXPECT_FLOAT_EQ(character->proxy.GetMaxSpeed(), 8.0f);
+    character->motion.frameFlags = 0;
+    character->proxy.PreStep(kDt);
+    EXPECT_EQ(character->proxy.GetFixedBody()->GetWorld(), nullptr);
+}
+
 TEST_F(ProxyTest, PinnedCharactersStopStandAsObstaclesAndCountAsGrounded) {
     ProxyCharacter* character = Make(14);
     character->SetRow(140, 1.7f);

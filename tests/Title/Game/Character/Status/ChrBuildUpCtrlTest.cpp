@@ -32,7 +32,7 @@ public:
     zk_float32 Value(zk_int32 kind) { return GetGaugeRecord()->buildUps[kind].value; }
     ChrBuildUpCtrl& BuildUp() { return *GetBuildUpCtrl(); }
 
-    ZKTest::ChrParamRow common{0, 888};
+    ZKTest::ChrParamRow common{0, ZKTest::kChrCommonRowSize};
     ChrSpEffectCtrlFake effects;
 };
 
