@@ -66,7 +66,7 @@ public:
             player->SetParamRows(m_main.data.data(), m_common.data.data(), m_move.data.data());
             auto equipment = std::make_unique<EquipData>();
             for (zk_int32 piece = 0; piece < 4; ++piece) {
-                equipment->armourParamIds[piece] = 1 + piece % 2;
+                equipment->SetArmour(piece, 1 + piece % 2);
                 equipment->armourLackAmounts[piece] = 0.25f * static_cast<zk_float32>(piece);
                 for (zk_int32 k = 0; k < 10; ++k) equipment->armourAbsorptions[piece][k] = 3.0f + static_cast<zk_float32>(k);
                 equipment->armourDefences[piece][0] = 40.0f;
