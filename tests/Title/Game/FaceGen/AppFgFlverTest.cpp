@@ -8,6 +8,7 @@
 #include "ClassLibrary/Core/Kernel/ZKReferenceCountObject.h"
 #include "ClassLibrary/Graphics/ZKBuffer.h"
 #include "ClassLibrary/Graphics/ZKDrawDevice.h"
+#include "ClassLibrary/Graphics/GraphicsTestSupport.h"
 #include "Fixtures/FaceGenResourceWriters.h"
 #include "Fixtures/FlverWriter.h"
 #include "Fixtures/HeadlessDrawDevice.h"
@@ -25,11 +26,53 @@
 #include "Title/Source/Graphics/AppModel/AppFlverModelData.h"
 #include "Title/Source/Graphics/AppModel/AppFlverResourceFactory.h"
 #include "Title/Source/Graphics/AppModel/AppFlverShaderSystem.h"
+#include "Title/Source/Graphics/Model/FlverMaterial.h"
+#include "Title/Source/Graphics/Model/FlverModelDC.h"
+#include "Title/Source/Graphics/Model/FlverModelData.h"
+#include "Framework/Source/Draw/Context/IDrawContext.h"
+#include "Framework/Source/Resource/Texture.h"
 
 namespace AppFgFlverTest {
 
 using GameTestSupport::GameTest;
 using Entries = std::vector<std::pair<std::string, ZKTest::Bytes>>;
+
+// The draw-time hooks on the headless device: what they bind in place of the model's own.
+class FacePartDrawTest : public GraphicsTestSupport::GraphicsDeviceTest {
+public:
+    // Records the textures and streams the hooks bind.
+    class RecordingContext : public IDrawContext {
+    public:
+        bool SetTexture(zk_int32 sampler, ZKGR::ZKTextureBase* texture) override {
+            textures.push_back({sampler, texture});
+            return true;
+        }
+        bool SetStreamSource(zk_int32 stream, ZKGR::ZKVertexBuffer* buffer, zk_uint32 offset,
+                             zk_uint32 stride) override {
+            streams.push_back({stream, buffer, offset, stride});
+            return true;
+        }
+        struct Stream {
+            zk_int32 stream;
+            ZKGR::ZKVertexBuffer* buffer;
+            zk_uint32 offset;
+            zk_uint32 stride;
+        };
+        std::vector<std::pair<zk_int32, ZKGR::ZKTextureBase*>> textures;
+        std::vector<Stream> streams;
+    };
+    class DrawParameters : public FlverModelDC {
+    public:
+        explicit DrawParameters(IDrawContext* context) : FlverModelDC(context) {}
+        void SetBoneMatrices(zk_int32, zk_int32, const Matrix34*) override {}
+        void* GetParameterState() override { return nullptr; }
+    };
+    static Texture2D* MakeTexture() {
+        auto* texture = new Texture2D(nullptr);
+        EXPECT_TRUE(texture->Create(4, 4, 0, 1));
+        return texture;
+    }
+};
 
 // Face binders loaded through the running game's resource manager, and parts built on them.
 class FacePartTest : public GameTest {
@@ -253,6 +296,22 @@ TEST_F(FacePartTest, TheVertexCopyHoldsTheModelsVerticesAndIsTheMorphTarget) {
     EXPECT_EQ(part.GetSecondTarget(0), part.GetSecondCopy()->GetBuffer(0));
     EXPECT_EQ(part.GetMorphTarget(99, 0), nullptr);
 
+    // While drawing, stream 0 of a mesh of the model binds the copy; other streams and meshes of
+    // another model are left to the renderer.
+    const Flver::FlverModelData& flver = *part.GetModelData()->GetFlver(0);
+    const Flver::MdlPrim2Entry& mesh = flver.GetMeshes().entries[0];
+    const Flver::MdlVtxBufEntry& buffer = flver.GetVertexBuffers().Get(mesh.vertexBufferIndices[0]);
+    FacePartDrawTest::RecordingContext context;
+    FacePartDrawTest::DrawParameters parameters(&context);
+    EXPECT_TRUE(copy->Apply(&parameters, 0, 0, &buffer, &mesh, nullptr));
+    EXPECT_FALSE(copy->Apply(&parameters, 1, 0, &buffer, &mesh, nullptr));
+    const Flver::MdlPrim2Entry foreign = mesh;
+    EXPECT_FALSE(copy->Apply(&parameters, 0, 0, &buffer, &foreign, nullptr));
+    ASSERT_EQ(context.streams.size(), 1u);
+    EXPECT_EQ(context.streams[0].buffer, own);
+    EXPECT_EQ(context.streams[0].offset, 0u);
+    EXPECT_EQ(context.streams[0].stride, buffer.vertexSize);
+
     part.SelectVariant(1);
     EXPECT_EQ(part.GetModelCtrl()->vertexStreamPatches[0], part.GetSecondCopy());
 
@@ -314,6 +373,34 @@ TEST(AppFgFlverMaterialPatchTest, EntriesAreWrittenOnlyWhereTheyChangeATexture) 
     EXPECT_TRUE(patch.SetEntry(2, 1, a, b));
     EXPECT_EQ(patch.GetReplacement(2), b);
     EXPECT_EQ(patch.GetSampler(2), 1);
+}
+
+TEST_F(FacePartDrawTest, AMaterialShowingTheSourceHasTheReplacementBoundForTheDrawOnly) {
+    Texture2D* source = MakeTexture();
+    Texture2D* replacement = MakeTexture();
+    Texture2D* other = MakeTexture();
+    FlverMaterial* material = FlverMaterial::Create(ZKKR::GetFallbackHeap(), ZKTX::ZKWString(u"face"));
+    ASSERT_NE(material, nullptr);
+    material->GetTextureSlots()->SetTexture(2, 0, new FlverTexture(u"src", source), nullptr, nullptr);
+    material->GetTextureSlots()->SetTexture(0, 0, new FlverTexture(u"oth", other), nullptr, nullptr);
+
+    AppFgFlverMaterialPatch patch;
+    patch.SetEntry(0, 0, source, replacement);  // sampler 0 shows another texture: kept
+    patch.SetEntry(1, 2, source, replacement);
+    patch.SetEntry(2, 1, source, nullptr);      // half an entry is never applied
+    RecordingContext context;
+    DrawParameters parameters(&context);
+    patch.Begin(&parameters);
+    patch.Apply(0, material);
+    ASSERT_EQ(context.textures.size(), 1u);
+    EXPECT_EQ(context.textures[0].first, 2);
+    EXPECT_EQ(context.textures[0].second, replacement->GetGraphicsTexture());
+    EXPECT_NE(context.textures[0].second, nullptr);
+    // The shared material keeps its own texture.
+    EXPECT_EQ(material->GetTextureSlots()->GetSlot(0).texture->GetTextureObject(), source);
+
+    material->Destroy();
+    for (Texture2D* texture : {source, replacement, other}) texture->Release();
 }
 
 }  // namespace AppFgFlverTest
