@@ -19,6 +19,7 @@ namespace ZKKR {
 class ZKAllocator;
 }
 namespace Flver {
+class FlverModelMaterialPatch;
 class FlverModelVertexStreamPatch;
 }
 class AppFlverModelData;
@@ -184,6 +185,8 @@ public:
     // Per-model vertex-stream patches (cloth, face generation), two renderer objects and a
     // colour-mask record, handed to the renderer untouched.
     Flver::FlverModelVertexStreamPatch* vertexStreamPatches[2] = {nullptr, nullptr};
+    // The owner's material patch (a face part's texture switch), run after the draw's own extras.
+    Flver::FlverModelMaterialPatch* materialPatch = nullptr;
     void* rendererObjects[2] = {nullptr, nullptr};
     void* colourMask = nullptr;
     // What the owner sets on the model's look: the colour (w is the opacity), four packed colours

@@ -174,21 +174,26 @@ struct DrawDataScope {
 // Lives on the stack of the draw that points the draw data at it.
 class InstanceExtrasPatch final : public Flver::FlverModelMaterialPatch {
 public:
-    InstanceExtrasPatch(AppFlverModelDC& dc, AppFlverModelInstanceParam* param, ModelDrawHook* hook)
-        : m_dc(dc), m_param(param), m_hook(hook) {}
-    bool HasWork() const { return m_param != nullptr || m_hook != nullptr; }
-    void Begin(FlverModelDC* /*parameters*/) override {
+    InstanceExtrasPatch(AppFlverModelDC& dc, AppFlverModelInstanceParam* param, ModelDrawHook* hook,
+                        Flver::FlverModelMaterialPatch* owner)
+        : m_dc(dc), m_param(param), m_hook(hook), m_owner(owner) {}
+    bool HasWork() const { return m_param != nullptr || m_hook != nullptr || m_owner != nullptr; }
+    void Begin(FlverModelDC* parameters) override {
         if (m_param != nullptr) m_param->ApplyPerDraw(&m_dc);
         if (m_hook != nullptr) m_hook->Run(m_dc.context);
+        if (m_owner != nullptr) m_owner->Begin(parameters);
     }
-    void Apply(zk_int32 materialIndex, MdlMaterial* /*material*/) override {
+    void Apply(zk_int32 materialIndex, MdlMaterial* material) override {
         if (m_param != nullptr) m_param->ApplyPerMaterial(&m_dc, materialIndex);
+        if (m_owner != nullptr) m_owner->Apply(materialIndex, material);
     }
 
 private:
     AppFlverModelDC& m_dc;
     AppFlverModelInstanceParam* m_param;
     ModelDrawHook* m_hook;
+    // The control's own material patch.
+    Flver::FlverModelMaterialPatch* m_owner;
 };
 
 // Lets the renderer run the draw data's own instance parameter and hook.
@@ -649,7 +654,7 @@ void AppFlverModelCtrl::DrawRequest(IDrawContext* context, RaveloDrawRunnerConte
     AppFlverModelDC dc(context, &request.params);
     FillDrawData(dc, *this, request.head, request.params, request.distance, request.modelIndex);
     dc.instanceParam = m_instanceParams[request.modelIndex & 1];
-    InstanceExtrasPatch extras(dc, dc.instanceParam, dc.perDrawHook);
+    InstanceExtrasPatch extras(dc, dc.instanceParam, dc.perDrawHook, materialPatch);
     AttachExtras(dc, extras);
     dc.level = static_cast<zk_int32>((request.head.levelOfDetail & 0x80u)
                                          ? SelectLod(request.modelIndex, request.distance, request.settings)
@@ -744,8 +749,8 @@ void AppFlverModelCtrl::DrawInstanceBatch(GXDrawExecContext* context, const void
         out.auxiliary1 = r.control->GetRigidInverses();
         out.auxiliary2 = r.control->GetRigidMatrices();
         out.materialPatch = dc.materialPatch;
-        if (r.instanceParam != nullptr)
-            out.materialPatch = &extras.emplace_back(dc, r.instanceParam, nullptr);
+        if (r.instanceParam != nullptr || r.control->materialPatch != nullptr)
+            out.materialPatch = &extras.emplace_back(dc, r.instanceParam, nullptr, r.control->materialPatch);
         for (int w = 0; w < 4; ++w) out.typeWords[w] = dc.typeWords[w];
         out.vertexStreamPatch = r.vertexStreamPatch;
         out.instanceMask = dc.instanceMask;
@@ -796,7 +801,7 @@ void AppFlverModelCtrl::DrawImmediate(IDrawContext* context, zk_uint8 passMask) 
     AppFlverModelDC dc(context, &request.params);
     FillDrawData(dc, *this, request.head, request.params, 0.0f, 0);
     dc.instanceParam = m_instanceParams[0];
-    InstanceExtrasPatch extras(dc, dc.instanceParam, dc.perDrawHook);
+    InstanceExtrasPatch extras(dc, dc.instanceParam, dc.perDrawHook, materialPatch);
     AttachExtras(dc, extras);
     dc.level = static_cast<zk_int32>(SelectLod(0, 0.0f, request.settings));
     SetupModelDrawConstants(context, nullptr, request.passKind, request.passSubKind, flver, &dc, request,
