@@ -111,9 +111,6 @@ Matrix44 TurnFromZ(const Vector4& unit) {
     return turn;
 }
 
-bool Finite(const Vector4& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
 }  // namespace ChrGrabActionCtrlDetail
 
 const void* ChrGrabActionCtrl::FindGrabParam(zk_int32 id) {
@@ -129,8 +126,11 @@ bool ChrGrabActionCtrl::QueryThrowBox(const Vector4& position, const Vector4& di
     PXWorld* world = game != nullptr ? game->GetPhysicsWorld() : nullptr;
     if (world == nullptr || layer < 0 || layer >= PXGroupFilter::kLayerCount) return false;
     // A box the row or the placement cannot describe is not asked about.
-    if (!Finite(position) || !Finite(direction) || !Finite(extents)) return false;
+    if (!IsFinite(position) || !IsFinite(direction) || !IsFinite(extents)) return false;
+    if (!(extents.x > 0.0f && extents.y > 0.0f && extents.z > 0.0f)) return false;
     const zk_float32 length = std::sqrt(direction.x * direction.x + direction.y * direction.y + direction.z * direction.z);
+    // A direction too long to square has no unit direction to turn the box to.
+    if (!std::isfinite(length)) return false;
     const Vector4 unit = length > 0.0f ? Vector4{direction.x / length, direction.y / length, direction.z / length, 0.0f}
                                        : Vector4{0.0f, 0.0f, 1.0f, 0.0f};
     Matrix44 placement = TurnFromZ(unit);

@@ -197,6 +197,10 @@ TEST_F(GrabTest, TheBoxQueryRefusesWhatItCannotPlaceAndKeepsPlusZForAZeroDirecti
     EXPECT_TRUE(hit);
     EXPECT_FALSE(G::QueryThrowBox({nan, 0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 1.0f, 0.0f}, deep, G::kObstructionLayer, &hit));
     EXPECT_FALSE(G::QueryThrowBox(at, {0.0f, 0.0f, 1.0f, 0.0f}, {nan, 0.1f, 0.1f, 0.0f}, G::kObstructionLayer, &hit));
+    // A direction too long to square, or a box with no size in one axis, is not asked about.
+    EXPECT_FALSE(G::QueryThrowBox(at, {3.0e19f, 0.0f, 0.0f, 0.0f}, deep, G::kObstructionLayer, &hit));
+    EXPECT_FALSE(G::QueryThrowBox(at, {0.0f, 0.0f, 1.0f, 0.0f}, {0.1f, 0.0f, 0.1f, 0.0f}, G::kObstructionLayer, &hit));
+    EXPECT_FALSE(G::QueryThrowBox(at, {0.0f, 0.0f, 1.0f, 0.0f}, {0.1f, 0.1f, -0.1f, 0.0f}, G::kObstructionLayer, &hit));
     EXPECT_FALSE(G::QueryThrowBox(at, {0.0f, 0.0f, 1.0f, 0.0f}, deep, 64, &hit));
     EXPECT_FALSE(G::QueryThrowBox(at, {0.0f, 0.0f, 1.0f, 0.0f}, deep, -1, &hit));
 }
