@@ -553,11 +553,20 @@ void FaceGenManager::ReleaseTextureJob(FaceGenTexture* job) {
 }
 
 zk_size_t FaceGenManager::GetLiveGeometryJobCount() const {
-    return m_geometry.pending == nullptr ? 0 : m_geometry.pending->size() + m_geometry.active->size();
+    return CountJobs(m_geometry);
 }
 
 zk_size_t FaceGenManager::GetLiveTextureJobCount() const {
-    return m_texture.pending == nullptr ? 0 : m_texture.pending->size() + m_texture.active->size();
+    return CountJobs(m_texture);
+}
+
+zk_size_t FaceGenManager::CountJobs(const JobLists& lists) const {
+    if (lists.pending == nullptr) return 0;
+    // The thread changes the active list only while it also holds the request lock (moving the
+    // pending jobs in); every other change is made by the main thread itself. Under the request
+    // lock both lists are therefore still, even while the thread steps the active jobs.
+    FaceGenManagerDetail::ScopedLock lock(m_requestLock);
+    return lists.pending->size() + lists.active->size();
 }
 
 bool FaceGenManager::AppendPending(JobLists& lists, void* job, ZKKR::ZKAllocator* allocator) {

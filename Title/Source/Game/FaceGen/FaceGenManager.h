@@ -148,6 +148,7 @@ public:
     void ReleaseTextureJob(FaceGenTexture* job);
     // Set by a texture job that needs its bake pass (from the face generation thread).
     void RequestBake() { m_bakeRequest.store(true, std::memory_order_release); }
+    // Jobs made and not yet destroyed (main thread; safe while the thread runs).
     zk_size_t GetLiveGeometryJobCount() const;
     zk_size_t GetLiveTextureJobCount() const;
 
@@ -198,6 +199,7 @@ private:
     void ReleaseJob(JobLists& lists, void* job);
     void ReapJobs(JobLists& lists);
     void DestroyAllJobs(JobLists& lists);
+    zk_size_t CountJobs(const JobLists& lists) const;
     // Thread side: pending jobs join the active list, then every active job takes a step.
     void RunJobs(JobLists& lists, bool texture);
     void PostMessageId(zk_int32 id);
@@ -208,7 +210,7 @@ private:
     bool m_controlHeapRegistered;
     ZKKR::ZKThread* m_thread;
     bool m_quitPosted;
-    ZKKR::ZKPlainLightMutex m_requestLock;
+    mutable ZKKR::ZKPlainLightMutex m_requestLock;
     ZKKR::ZKPlainLightMutex m_geometryLock;
     ZKKR::ZKPlainLightMutex m_textureLock;
     JobLists m_geometry;
