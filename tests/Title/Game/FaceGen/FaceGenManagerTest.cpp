@@ -28,6 +28,8 @@ struct FaceGenManagerTestAccess {
     // The thread's geometry step, run on the calling thread.
     static void RunGeometryJobs(FaceGenManager& manager) { manager.RunJobs(manager.m_geometry, false); }
     static ZKKR::ZKPlainLightMutex& GeometryLock(FaceGenManager& manager) { return manager.m_geometryLock; }
+    static ZKKR::ZKPlainLightMutex& TextureLock(FaceGenManager& manager) { return manager.m_textureLock; }
+    static bool IsBakeRequested(const FaceGenManager& manager) { return manager.m_bakeRequest.load(); }
 };
 
 namespace FaceGenManagerTest {
@@ -80,8 +82,9 @@ TEST_F(FaceGenManagerTest, StartRunsTheNamedThreadOnTheControlHeapAndFinalizeJoi
         // The run report shows the thread while it runs and after it was joined.
         RunReport::Clear();
         RunReport::Sample(RunReport::Phase::AfterLastFrame);
-        EXPECT_NE(RunReport::ToJson().find("\"faceGenThread\": \"running\""), std::string::npos)
+        EXPECT_NE(RunReport::ToJson().find("\"faceGenThreadAfterLastFrame\": \"running\""), std::string::npos)
             << RunReport::ToJson();
+        EXPECT_EQ(RunReport::ToJson().find("\"faceGenThread\":"), std::string::npos) << RunReport::ToJson();
         manager.RequestStop();
         manager.RequestStop();
         manager.Finalize();
@@ -91,6 +94,8 @@ TEST_F(FaceGenManagerTest, StartRunsTheNamedThreadOnTheControlHeapAndFinalizeJoi
         RunReport::Sample(RunReport::Phase::AfterShutdown);
         EXPECT_NE(RunReport::ToJson().find("\"faceGenThread\": \"stopped\""), std::string::npos)
             << RunReport::ToJson();
+        EXPECT_NE(RunReport::ToJson().find("\"faceGenThreadAfterLastFrame\": \"running\""), std::string::npos)
+            << "the after-last-frame sample stays" << RunReport::ToJson();
         RunReport::Clear();
         const zk_int8 limits[FaceGenManager::kCoefficientLimitCount] = {-50, 50, 0, 0, -125, 125};
         for (zk_uint32 i = 0; i < FaceGenManager::kCoefficientLimitCount; ++i)
@@ -424,6 +429,32 @@ TEST_F(GameTest, CachedBindersAreSharedInAnyCaseAndTheModesSwapTheirNames) {
     ASSERT_TRUE(UpdateUntilReady(*manager));
     EXPECT_EQ(manager->GetModelCacheSize(), 0u);
     EXPECT_EQ(manager->GetFaceGenCacheSize(), 0u);
+}
+
+TEST_F(FaceGenManagerTest, DrawClearsABakeRequestAndDefersItWhileTheThreadHoldsTheTextureLock) {
+    FaceGenManager manager(faceGenHeap.GetAllocator());
+    ASSERT_TRUE(manager.Start());
+    ASSERT_NE(manager.CreateTextureJob(FaceGenTextureSetup{}), nullptr);
+    manager.Draw(nullptr);
+    EXPECT_FALSE(FaceGenManagerTestAccess::IsBakeRequested(manager)) << "nothing asked";
+
+    manager.RequestBake();
+    std::promise<void> locked;
+    std::promise<void> unlock;
+    std::thread holder([&] {
+        FaceGenManagerTestAccess::TextureLock(manager).Lock(ZKKR::kSyncInfinite);
+        locked.set_value();
+        unlock.get_future().wait();
+        FaceGenManagerTestAccess::TextureLock(manager).Unlock();
+    });
+    locked.get_future().wait();
+    manager.Draw(nullptr);
+    EXPECT_TRUE(FaceGenManagerTestAccess::IsBakeRequested(manager)) << "kept for a later frame";
+    unlock.set_value();
+    holder.join();
+    manager.Draw(nullptr);
+    EXPECT_FALSE(FaceGenManagerTestAccess::IsBakeRequested(manager)) << "baked and cleared";
+    manager.Finalize();
 }
 
 }  // namespace FaceGenManagerTest
