@@ -270,7 +270,7 @@ void FaceGenManager::Update() {
                 break;
             }
             m_mode = m_requestedMode;
-            SetFaceGenAllocatorForMode(m_mode);
+            SetFaceGenAllocatorForNewMode(m_mode);
             m_state = kStatePreload;
             break;
         case kStatePreload:
@@ -483,9 +483,15 @@ const zk_wchar* FaceGenManager::GetFaceGenCacheName(zk_size_t index) const {
 }
 
 void FaceGenManager::SetFaceGenAllocatorForMode(zk_int32 mode) {
+    SetFaceGenAllocator(FaceGenManagerDetail::IsFullDetail(mode) ? FaceGenManagerDetail::GlobalHeap()
+                                                                  : m_faceGenHeap);
+}
+
+void FaceGenManager::SetFaceGenAllocatorForNewMode(zk_int32 mode) {
+    // Unlike Begin, a mode taken from a request that names no known mode keeps the allocator.
     if (FaceGenManagerDetail::IsFullDetail(mode)) {
         SetFaceGenAllocator(FaceGenManagerDetail::GlobalHeap());
-    } else if (mode == kModeLow || mode == kModeNone) {
+    } else if (mode == kModeLow) {
         SetFaceGenAllocator(m_faceGenHeap);
     }
 }

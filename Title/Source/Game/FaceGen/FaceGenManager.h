@@ -192,7 +192,10 @@ private:
     AppFgResource* Lookup(Cache* cache, const zk_wchar* name, bool faceGenCache);
     void EmptyCache(Cache* cache);
     bool AreCachesLoaded() const;
+    // Modes 0 and 2: "GlobalHeap"; any other: the FaceGen heap.
     void SetFaceGenAllocatorForMode(zk_int32 mode);
+    // Modes 0 and 2: "GlobalHeap"; mode 1: the FaceGen heap; any other leaves it.
+    void SetFaceGenAllocatorForNewMode(zk_int32 mode);
     void PreloadResidentNames();
 
     bool AppendPending(JobLists& lists, void* job, ZKKR::ZKAllocator* allocator);

@@ -19,6 +19,7 @@
 #include "Title/Source/App/RunReport.h"
 #include "Title/App/GameTestSupport.h"
 #include "Title/Source/Game/FaceGen/AppFgResource.h"
+#include "Title/Source/Game/FaceGen/FaceGenData.h"
 #include "Title/Source/Game/FaceGen/FaceGenGeometry.h"
 #include "Title/Source/Game/FaceGen/FaceGenTexture.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
@@ -455,6 +456,25 @@ TEST_F(FaceGenManagerTest, DrawClearsABakeRequestAndDefersItWhileTheThreadHoldsT
     manager.Draw(nullptr);
     EXPECT_FALSE(FaceGenManagerTestAccess::IsBakeRequested(manager)) << "baked and cleared";
     manager.Finalize();
+}
+
+TEST_F(FaceGenManagerTest, AnUnknownModeTakesTheFaceGenHeapAtBeginButLeavesTheAllocatorWhenTaken) {
+    ZKKR::ZKAllocator* const before = GetFaceGenAllocator();
+    ZKKR::ZKAllocator* const marker = ZKKR::GetFallbackHeap();
+    FaceGenManager manager(faceGenHeap.GetAllocator());
+    ASSERT_TRUE(manager.Start());
+    manager.RequestMode(7);
+    SetFaceGenAllocator(marker);
+    manager.Begin();
+    EXPECT_EQ(GetFaceGenAllocator(), faceGenHeap.GetAllocator()) << "no mode yet: the FaceGen heap";
+    SetFaceGenAllocator(marker);
+    manager.Update();
+    ASSERT_EQ(manager.GetMode(), 7);
+    EXPECT_EQ(GetFaceGenAllocator(), marker) << "taking an unknown mode changes nothing";
+    manager.Begin();
+    EXPECT_EQ(GetFaceGenAllocator(), faceGenHeap.GetAllocator()) << "Begin: any other mode, the FaceGen heap";
+    manager.Finalize();
+    SetFaceGenAllocator(before);
 }
 
 }  // namespace FaceGenManagerTest
