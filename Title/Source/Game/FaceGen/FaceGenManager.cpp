@@ -638,7 +638,9 @@ void FaceGenManager::DestroyAllJobs(JobLists& lists) {
 // ---- The thread -----------------------------------------------------------------------------
 
 void FaceGenManager::PostMessageId(zk_int32 id) {
-    if (m_thread == nullptr) return;
+    // The thread may already have ended at the quit: a later message would never be answered,
+    // and its block would stay on the message heap.
+    if (m_thread == nullptr || m_quitPosted) return;
     void* block = ZKKR::GetThreadMessageAllocator()->Allocate(sizeof(ZKKR::ZKThreadMessage));
     if (block == nullptr) return;
     ZKKR::ZKThreadMessage* message = new (block) ZKKR::ZKThreadMessage(id);

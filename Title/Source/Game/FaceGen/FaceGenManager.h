@@ -91,7 +91,7 @@ public:
     void Update();
     // The bake pass of the active texture jobs while one asked for it.
     void Draw(IDrawContext* context);
-    // Posts the quit message (once).
+    // Posts the quit message (once); nothing is posted to the thread after it.
     void RequestStop();
     // Joins the thread (posting the quit message if not yet done) and lets go of the tables and
     // presets.

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Kernel/ZKThreadMessage.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Resource/BinderResourceObject.h"
@@ -475,6 +476,26 @@ TEST_F(FaceGenManagerTest, AnUnknownModeTakesTheFaceGenHeapAtBeginButLeavesTheAl
     EXPECT_EQ(GetFaceGenAllocator(), faceGenHeap.GetAllocator()) << "Begin: any other mode, the FaceGen heap";
     manager.Finalize();
     SetFaceGenAllocator(before);
+}
+
+TEST_F(FaceGenManagerTest, NothingIsPostedAfterTheQuitSoNoMessageIsLeft) {
+    ZKKR::ZKAllocator* const messages = ZKKR::GetThreadMessageAllocator();
+    const zk_uint32 baseline = messages->GetAllocatedBlockCount();
+    {
+        FaceGenManager manager(faceGenHeap.GetAllocator());
+        ASSERT_TRUE(manager.Start());
+        FaceGenGeometry* job = manager.CreateGeometryJob(nullptr, nullptr, 0, 0);
+        ASSERT_NE(job, nullptr);
+        manager.RequestStop();
+        // The thread has ended at the quit and answered what it found queued: a message posted
+        // now would never be answered nor freed.
+        const_cast<ZKKR::ZKThread*>(manager.GetThread())->Wait(ZKKR::kSyncInfinite);
+        manager.PostGeometryJob(job);
+        manager.WakeTextureThread();
+        manager.Finalize();
+        EXPECT_EQ(job->GetState(), FaceGenGeometry::kIdle) << "not run after the quit";
+    }
+    EXPECT_EQ(messages->GetAllocatedBlockCount(), baseline);
 }
 
 }  // namespace FaceGenManagerTest
