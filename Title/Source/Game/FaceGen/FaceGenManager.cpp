@@ -143,7 +143,8 @@ FaceGenManager::FaceGenManager(ZKKR::ZKAllocator* faceGenHeap)
     for (zk_uint32 i = 0; i < kCoefficientLimitCount; ++i)
         m_coefficientLimits[i] = detail::kCoefficientLimits[i];
     for (zk_int32 i = 0; i < kFaceEditTableCount; ++i)
-        m_faceEditTables[i].Describe("FaceGenManager", detail::kTableNames[i], 0);
+        m_faceEditTables[i].Describe("FaceGenManager", detail::kTableNames[i],
+                                     i == kTableMontageCamera ? kMontageCameraRowSize : 0);
     m_geometry.lock = &m_geometryLock;
     m_geometry.destroy = &detail::DestroyGeometry;
     m_texture.lock = &m_textureLock;
@@ -383,6 +384,10 @@ const void* FaceGenManager::FindRacePreset(zk_uint32 rowId) const {
 
 const void* FaceGenManager::FindMontageCamera(zk_uint32 rowId) const {
     return m_faceEditTables[kTableMontageCamera].FindRow(rowId);
+}
+
+zk_size_t FaceGenManager::GetFaceEditParamRowBytes(const void* row) const {
+    return m_faceEditTables[kTableFaceEditParam].View().GetRowBytes(row);
 }
 
 zk_size_t FaceGenManager::GetRacePresetRowBytes(const void* row) const {

@@ -44,6 +44,9 @@ public:
     static constexpr zk_int32 kPresetCount = 9;
     // The face record a preset file holds; a shorter file is not handed out.
     static constexpr zk_size_t kPresetMinimumSize = 162;
+    // A montage camera row: the field of view, the eye offset and the target offset (seven
+    // 32-bit floats), read by the preview camera. A table of shorter rows is refused.
+    static constexpr zk_size_t kMontageCameraRowSize = 28;
     // Longest resident name the caches keep.
     static constexpr zk_size_t kCacheNameCapacity = 31;
     // GS lower, GS upper, GA lower, GA upper, TS lower, TS upper.
@@ -119,7 +122,9 @@ public:
     const void* FindFaceEditParam(zk_uint32 rowId) const;
     const void* FindRacePreset(zk_uint32 rowId) const;
     const void* FindMontageCamera(zk_uint32 rowId) const;
-    // The bytes a row of the race preset table owns (0 for a row not inside it).
+    // The bytes a row of the face-edit parameter table or of the race preset table owns (0 for a
+    // row not inside it): their readers check the fields they read against it.
+    zk_size_t GetFaceEditParamRowBytes(const void* row) const;
     zk_size_t GetRacePresetRowBytes(const void* row) const;
     // The control set of the loaded resident binder, or null.
     const FaceGenCtlData* GetResidentCtlData() const;

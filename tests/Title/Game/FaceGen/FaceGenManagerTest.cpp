@@ -17,6 +17,8 @@
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Resource/BinderResourceObject.h"
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
+#include "Framework/Source/Resource/ParamFileResourceObject.h"
+#include "Fixtures/ParamTableWriter.h"
 #include "Title/Source/App/RunReport.h"
 #include "Title/App/GameTestSupport.h"
 #include "Title/Source/Game/FaceGen/AppFgResource.h"
@@ -496,6 +498,38 @@ TEST_F(FaceGenManagerTest, NothingIsPostedAfterTheQuitSoNoMessageIsLeft) {
         EXPECT_EQ(job->GetState(), FaceGenGeometry::kIdle) << "not run after the quit";
     }
     EXPECT_EQ(messages->GetAllocatedBlockCount(), baseline);
+}
+
+TEST_F(FaceGenManagerTest, MontageCameraRowsOwnTheirSevenValuesAndFaceEditRowsTellTheirSize) {
+    ZKRF::RegisterReflectionModule();
+    RegisterFrameworkResourceModule();
+    AppResourceManager resources(ZKKR::GetFallbackHeap(), ZKKR::GetFallbackHeap());
+    FaceGenManager manager(faceGenHeap.GetAllocator());
+    manager.LoadFaceEditData(&resources);
+    auto load = [&](const zk_wchar* path, zk_size_t rowSize, ZKTest::ParamTableFile& file) {
+        ZKTest::ParamTableDescription table;
+        table.rows.push_back({3, ZKTest::Bytes(rowSize, 1), "", {}, {}});
+        table.namedRows = false;
+        file = ZKTest::WriteParamTable(table);
+        ParamFileResourceObject* resource = resources.GetParamFileResourceObject(path, nullptr, 0);
+        ASSERT_NE(resource, nullptr);
+        resource->SetCopy(false);
+        ASSERT_TRUE(resource->OnFileRead(file.bytes.data(), static_cast<zk_uint32>(file.bytes.size())));
+        resource->SetLoadState(kResourceLoadLoaded);
+    };
+    ZKTest::ParamTableFile camera;
+    load(u"param:/FaceEditParamMontageCamera.param", FaceGenManager::kMontageCameraRowSize - 4, camera);
+    EXPECT_EQ(manager.FindMontageCamera(3), nullptr) << "a row shorter than its seven values";
+    load(u"param:/FaceEditParamMontageCamera.param", FaceGenManager::kMontageCameraRowSize, camera);
+    EXPECT_NE(manager.FindMontageCamera(3), nullptr);
+
+    ZKTest::ParamTableFile edit;
+    load(u"param:/FaceEditParam.param", 12, edit);
+    const void* row = manager.FindFaceEditParam(3);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(manager.GetFaceEditParamRowBytes(row), 12u);
+    EXPECT_EQ(manager.GetFaceEditParamRowBytes(camera.bytes.data()), 0u) << "not a row of the table";
+    manager.Finalize();
 }
 
 }  // namespace FaceGenManagerTest
