@@ -28,13 +28,6 @@ constexpr zk_int8 kCoefficientLimits[FaceGenManager::kCoefficientLimitCount] = {
 
 constexpr zk_int32 kRegulationHeapId = 28;
 
-// The names the refusal line of a face-edit table gives.
-constexpr const char* kTableNames[FaceGenManager::kFaceEditTableCount] = {
-    "FaceEditParam",           "FaceEditParamRacePreset",
-    "FaceEditParamHairColor",  "FaceEditParamEyeBrowColor",
-    "FaceEditParamEyeColor",   "FaceEditParamWhiskerColor",
-    "FaceEditParamTatooColor", "FaceEditParamMontageCamera"};
-
 constexpr const zk_wchar* kModelNamesFull[] = {u"FG_3001_A"};
 constexpr const zk_wchar* kModelNamesLow[] = {
     u"FG_1001_M_L", u"FG_1001_M_1_L", u"FG_1001_F_1_L", u"FG_1001_F_L", u"FG_2001_M_L", u"FG_2001_F_L",
@@ -77,19 +70,6 @@ bool IsFullDetail(zk_int32 mode) {
 ZKKR::ZKAllocator* GlobalHeap() {
     return GetHeapAllocator(kAppHeapGlobal);
 }
-
-class ScopedLock {
-public:
-    explicit ScopedLock(ZKKR::ZKPlainLightMutex& mutex) : m_mutex(mutex) {
-        m_mutex.Lock(ZKKR::kSyncInfinite);
-    }
-    ~ScopedLock() { m_mutex.Unlock(); }
-    ScopedLock(const ScopedLock&) = delete;
-    ScopedLock& operator=(const ScopedLock&) = delete;
-
-private:
-    ZKKR::ZKPlainLightMutex& m_mutex;
-};
 
 void DestroyGeometry(void* job) {
     FaceGenGeometry* geometry = static_cast<FaceGenGeometry*>(job);
@@ -143,7 +123,7 @@ FaceGenManager::FaceGenManager(ZKKR::ZKAllocator* faceGenHeap)
     for (zk_uint32 i = 0; i < kCoefficientLimitCount; ++i)
         m_coefficientLimits[i] = detail::kCoefficientLimits[i];
     for (zk_int32 i = 0; i < kFaceEditTableCount; ++i)
-        m_faceEditTables[i].Describe("FaceGenManager", detail::kTableNames[i],
+        m_faceEditTables[i].Describe("FaceGenManager", GameDataPath::FaceEditParamName(i),
                                      i == kTableMontageCamera ? kMontageCameraRowSize : 0);
     m_geometry.lock = &m_geometryLock;
     m_geometry.destroy = &detail::DestroyGeometry;
@@ -576,12 +556,12 @@ zk_size_t FaceGenManager::CountJobs(const JobLists& lists) const {
     // The thread changes the active list only while it also holds the request lock (moving the
     // pending jobs in); every other change is made by the main thread itself. Under the request
     // lock both lists are therefore still, even while the thread steps the active jobs.
-    FaceGenManagerDetail::ScopedLock lock(m_requestLock);
+    ZKKR::ScopedLock lock(m_requestLock);
     return lists.pending->size() + lists.active->size();
 }
 
 bool FaceGenManager::AppendPending(JobLists& lists, void* job, ZKKR::ZKAllocator* allocator) {
-    FaceGenManagerDetail::ScopedLock lock(m_requestLock);
+    ZKKR::ScopedLock lock(m_requestLock);
     return lists.pending->TryPushBack(JobEntry{job, allocator});
 }
 
@@ -590,7 +570,7 @@ void FaceGenManager::ReleaseJob(JobLists& lists, void* job) {
     if (job == nullptr || lists.pending == nullptr) return;
     JobEntry found = {nullptr, nullptr};
     {
-        detail::ScopedLock lock(m_requestLock);
+        ZKKR::ScopedLock lock(m_requestLock);
         if (JobEntry* entry = detail::FindJob(lists.pending, job)) {
             found = *entry;
             lists.pending->erase(entry);
@@ -672,9 +652,9 @@ void FaceGenManager::RunJobs(JobLists& lists, bool texture) {
     if (lists.pending == nullptr) return;
     // The active list is taken before the pending jobs move into it, so that the main thread,
     // which searches it under the same lock, never sees a job between the two lists.
-    FaceGenManagerDetail::ScopedLock active(*lists.lock);
+    ZKKR::ScopedLock active(*lists.lock);
     {
-        FaceGenManagerDetail::ScopedLock request(m_requestLock);
+        ZKKR::ScopedLock request(m_requestLock);
         if (!lists.pending->empty()) {
             if (lists.active->TryInsert(lists.active->end(), lists.pending->begin(), lists.pending->end()) !=
                 nullptr)
