@@ -34,6 +34,8 @@ struct FaceGenManagerTestAccess {
     static ZKKR::ZKPlainLightMutex& GeometryLock(FaceGenManager& manager) { return manager.m_geometryLock; }
     static ZKKR::ZKPlainLightMutex& TextureLock(FaceGenManager& manager) { return manager.m_textureLock; }
     static bool IsBakeRequested(const FaceGenManager& manager) { return manager.m_bakeRequest.load(); }
+    // The flag the thread raises while it runs a job message.
+    static void SetThreadBusy(FaceGenManager& manager, bool busy) { manager.m_threadBusy.store(busy); }
 };
 
 namespace FaceGenManagerTest {
@@ -530,6 +532,56 @@ TEST_F(FaceGenManagerTest, MontageCameraRowsOwnTheirSevenValuesAndFaceEditRowsTe
     EXPECT_EQ(manager.GetFaceEditParamRowBytes(row), 12u);
     EXPECT_EQ(manager.GetFaceEditParamRowBytes(camera.bytes.data()), 0u) << "not a row of the table";
     manager.Finalize();
+}
+
+TEST_F(FaceGenManagerTest, AReleasedHoldWaitsWhileTheThreadIsBusy) {
+    // The thread gets no message here, so the busy flag is the test's alone.
+    FaceGenManager manager(faceGenHeap.GetAllocator());
+    ASSERT_TRUE(manager.Start());
+    manager.Begin();
+    ASSERT_TRUE(UpdateUntil(manager, FaceGenManager::kStateReady));
+    manager.SetHold(true);
+    FaceGenManagerTestAccess::SetThreadBusy(manager, true);
+    manager.SetHold(false);
+    manager.Update();
+    manager.Update();
+    EXPECT_EQ(manager.GetState(), FaceGenManager::kStateHeld) << "the thread still works";
+    FaceGenManagerTestAccess::SetThreadBusy(manager, false);
+    manager.Update();
+    EXPECT_EQ(manager.GetState(), FaceGenManager::kStateReady);
+    manager.Finalize();
+}
+
+TEST_F(GameTest, APlainReloadEmptiesOnlyTheFaceGenCacheAndModeOneKeepsItAfterAHold) {
+    GameManagerImp* game = Start(0xFFC01FF7);
+    ASSERT_NE(game, nullptr);
+    FaceGenManager* manager = game->GetFaceGenManager();
+    ASSERT_NE(manager, nullptr);
+    manager->Begin();
+    for (int i = 0; i < 3; ++i) manager->Update();
+    SetCachedLoadStates(*manager, kResourceLoadLoaded);
+    ASSERT_TRUE(UpdateUntilReady(*manager));
+    ASSERT_EQ(manager->GetModelCacheSize(), 1u);
+    ASSERT_EQ(manager->GetFaceGenCacheSize(), 3u);
+
+    manager->RequestReload(false);
+    manager->Update();
+    EXPECT_EQ(manager->GetModelCacheSize(), 1u) << "the models stay";
+    EXPECT_EQ(manager->GetFaceGenCacheSize(), 0u);
+    ASSERT_TRUE(UpdateUntilReady(*manager));
+    EXPECT_EQ(manager->GetFaceGenCacheSize(), 0u) << "not filled again";
+
+    manager->RequestMode(FaceGenManager::kModeLow);
+    for (int i = 0; i < 3; ++i) manager->Update();
+    ASSERT_EQ(manager->GetMode(), FaceGenManager::kModeLow);
+    SetCachedLoadStates(*manager, kResourceLoadLoaded);
+    ASSERT_TRUE(UpdateUntilReady(*manager));
+    ASSERT_EQ(manager->GetFaceGenCacheSize(), 20u);
+    manager->SetHold(true);
+    manager->SetHold(false);
+    manager->Update();
+    EXPECT_EQ(manager->GetState(), FaceGenManager::kStateReady);
+    EXPECT_EQ(manager->GetFaceGenCacheSize(), 20u) << "only mode 0 drops its FaceGen data";
 }
 
 }  // namespace FaceGenManagerTest
