@@ -4,12 +4,20 @@
 // the eight face-edit parameter tables and the nine preset faces.
 //
 // Contract: every public operation runs on the main thread; the thread only runs Run and the job
-// steps it calls. The main thread never waits for the thread: releasing a job, reaping released
+// steps it calls. The main thread never waits for a job step: releasing a job, reaping released
 // jobs and the bake pass only try the job locks and otherwise defer to a later frame. A controller
 // that generates a face waits until IsBusy is false in its mode, holds the manager for the whole
 // generation and polls its jobs each frame. The manager's bookkeeping lives on its own
 // "FaceGenControl" heap (0x48000 bytes, carved from the "FaceGen Heap"); a lookup costs one
 // binary search of its cache, a cache miss one resource request.
+//
+// Locks: the request lock guards the pending lists, each kind's job lock its active list. The
+// thread takes a job lock and then, inside it, the request lock while it moves the pending jobs
+// into the active list; holding both for the move means the main thread, which looks for a job
+// in the pending list and then in the active one, never misses one between the two. This cannot
+// deadlock: the main thread takes the request lock alone and only ever tries a job lock (never
+// waiting), and never holds the request lock while it tries one. The thread changes an active
+// list only under both locks, so the request lock alone keeps both lists still for a count.
 #pragma once
 
 #include <atomic>
