@@ -140,6 +140,8 @@ done
 [ "$(report wordFilterWords)" -gt 0 ] || fail "the word filter has no words"
 [ "$(report modelMaterials)" = 1 ] || fail "the model factory holds $(report modelMaterials) material definitions"
 # The face generation thread ran the whole session and was joined at shutdown.
+[ "$(report faceGenThreadAfterLastFrame)" = '"running"' ] \
+  || fail "the face generation thread is $(report faceGenThreadAfterLastFrame) after the last frame"
 [ "$(report faceGenThread)" = '"stopped"' ] || fail "the face generation thread is $(report faceGenThread) after shutdown"
 if grep -E "refused|failed to load|no (save-data|regulation|word-filter) key configured" "$work/out.txt" >&2; then
   fail "the sample folder run refused or missed something"

@@ -28,13 +28,6 @@ constexpr zk_int8 kCoefficientLimits[FaceGenManager::kCoefficientLimitCount] = {
 
 constexpr zk_int32 kRegulationHeapId = 28;
 
-// The names the refusal line of a face-edit table gives.
-constexpr const char* kTableNames[FaceGenManager::kFaceEditTableCount] = {
-    "FaceEditParam",           "FaceEditParamRacePreset",
-    "FaceEditParamHairColor",  "FaceEditParamEyeBrowColor",
-    "FaceEditParamEyeColor",   "FaceEditParamWhiskerColor",
-    "FaceEditParamTatooColor", "FaceEditParamMontageCamera"};
-
 constexpr const zk_wchar* kModelNamesFull[] = {u"FG_3001_A"};
 constexpr const zk_wchar* kModelNamesLow[] = {
     u"FG_1001_M_L", u"FG_1001_M_1_L", u"FG_1001_F_1_L", u"FG_1001_F_L", u"FG_2001_M_L", u"FG_2001_F_L",
@@ -77,19 +70,6 @@ bool IsFullDetail(zk_int32 mode) {
 ZKKR::ZKAllocator* GlobalHeap() {
     return GetHeapAllocator(kAppHeapGlobal);
 }
-
-class ScopedLock {
-public:
-    explicit ScopedLock(ZKKR::ZKPlainLightMutex& mutex) : m_mutex(mutex) {
-        m_mutex.Lock(ZKKR::kSyncInfinite);
-    }
-    ~ScopedLock() { m_mutex.Unlock(); }
-    ScopedLock(const ScopedLock&) = delete;
-    ScopedLock& operator=(const ScopedLock&) = delete;
-
-private:
-    ZKKR::ZKPlainLightMutex& m_mutex;
-};
 
 void DestroyGeometry(void* job) {
     FaceGenGeometry* geometry = static_cast<FaceGenGeometry*>(job);
@@ -143,7 +123,8 @@ FaceGenManager::FaceGenManager(ZKKR::ZKAllocator* faceGenHeap)
     for (zk_uint32 i = 0; i < kCoefficientLimitCount; ++i)
         m_coefficientLimits[i] = detail::kCoefficientLimits[i];
     for (zk_int32 i = 0; i < kFaceEditTableCount; ++i)
-        m_faceEditTables[i].Describe("FaceGenManager", detail::kTableNames[i], 0);
+        m_faceEditTables[i].Describe("FaceGenManager", GameDataPath::FaceEditParamName(i),
+                                     i == kTableMontageCamera ? kMontageCameraRowSize : 0);
     m_geometry.lock = &m_geometryLock;
     m_geometry.destroy = &detail::DestroyGeometry;
     m_texture.lock = &m_textureLock;
@@ -270,7 +251,7 @@ void FaceGenManager::Update() {
                 break;
             }
             m_mode = m_requestedMode;
-            SetFaceGenAllocatorForMode(m_mode);
+            SetFaceGenAllocatorForNewMode(m_mode);
             m_state = kStatePreload;
             break;
         case kStatePreload:
@@ -385,6 +366,10 @@ const void* FaceGenManager::FindMontageCamera(zk_uint32 rowId) const {
     return m_faceEditTables[kTableMontageCamera].FindRow(rowId);
 }
 
+zk_size_t FaceGenManager::GetFaceEditParamRowBytes(const void* row) const {
+    return m_faceEditTables[kTableFaceEditParam].View().GetRowBytes(row);
+}
+
 zk_size_t FaceGenManager::GetRacePresetRowBytes(const void* row) const {
     return m_faceEditTables[kTableRacePreset].View().GetRowBytes(row);
 }
@@ -483,9 +468,15 @@ const zk_wchar* FaceGenManager::GetFaceGenCacheName(zk_size_t index) const {
 }
 
 void FaceGenManager::SetFaceGenAllocatorForMode(zk_int32 mode) {
+    SetFaceGenAllocator(FaceGenManagerDetail::IsFullDetail(mode) ? FaceGenManagerDetail::GlobalHeap()
+                                                                  : m_faceGenHeap);
+}
+
+void FaceGenManager::SetFaceGenAllocatorForNewMode(zk_int32 mode) {
+    // Unlike Begin, a mode taken from a request that names no known mode keeps the allocator.
     if (FaceGenManagerDetail::IsFullDetail(mode)) {
         SetFaceGenAllocator(FaceGenManagerDetail::GlobalHeap());
-    } else if (mode == kModeLow || mode == kModeNone) {
+    } else if (mode == kModeLow) {
         SetFaceGenAllocator(m_faceGenHeap);
     }
 }
@@ -553,15 +544,24 @@ void FaceGenManager::ReleaseTextureJob(FaceGenTexture* job) {
 }
 
 zk_size_t FaceGenManager::GetLiveGeometryJobCount() const {
-    return m_geometry.pending == nullptr ? 0 : m_geometry.pending->size() + m_geometry.active->size();
+    return CountJobs(m_geometry);
 }
 
 zk_size_t FaceGenManager::GetLiveTextureJobCount() const {
-    return m_texture.pending == nullptr ? 0 : m_texture.pending->size() + m_texture.active->size();
+    return CountJobs(m_texture);
+}
+
+zk_size_t FaceGenManager::CountJobs(const JobLists& lists) const {
+    if (lists.pending == nullptr) return 0;
+    // The thread changes the active list only while it also holds the request lock (moving the
+    // pending jobs in); every other change is made by the main thread itself. Under the request
+    // lock both lists are therefore still, even while the thread steps the active jobs.
+    ZKKR::ScopedLock lock(m_requestLock);
+    return lists.pending->size() + lists.active->size();
 }
 
 bool FaceGenManager::AppendPending(JobLists& lists, void* job, ZKKR::ZKAllocator* allocator) {
-    FaceGenManagerDetail::ScopedLock lock(m_requestLock);
+    ZKKR::ScopedLock lock(m_requestLock);
     return lists.pending->TryPushBack(JobEntry{job, allocator});
 }
 
@@ -570,7 +570,7 @@ void FaceGenManager::ReleaseJob(JobLists& lists, void* job) {
     if (job == nullptr || lists.pending == nullptr) return;
     JobEntry found = {nullptr, nullptr};
     {
-        detail::ScopedLock lock(m_requestLock);
+        ZKKR::ScopedLock lock(m_requestLock);
         if (JobEntry* entry = detail::FindJob(lists.pending, job)) {
             found = *entry;
             lists.pending->erase(entry);
@@ -623,7 +623,9 @@ void FaceGenManager::DestroyAllJobs(JobLists& lists) {
 // ---- The thread -----------------------------------------------------------------------------
 
 void FaceGenManager::PostMessageId(zk_int32 id) {
-    if (m_thread == nullptr) return;
+    // The thread may already have ended at the quit: a later message would never be answered,
+    // and its block would stay on the message heap.
+    if (m_thread == nullptr || m_quitPosted) return;
     void* block = ZKKR::GetThreadMessageAllocator()->Allocate(sizeof(ZKKR::ZKThreadMessage));
     if (block == nullptr) return;
     ZKKR::ZKThreadMessage* message = new (block) ZKKR::ZKThreadMessage(id);
@@ -650,9 +652,9 @@ void FaceGenManager::RunJobs(JobLists& lists, bool texture) {
     if (lists.pending == nullptr) return;
     // The active list is taken before the pending jobs move into it, so that the main thread,
     // which searches it under the same lock, never sees a job between the two lists.
-    FaceGenManagerDetail::ScopedLock active(*lists.lock);
+    ZKKR::ScopedLock active(*lists.lock);
     {
-        FaceGenManagerDetail::ScopedLock request(m_requestLock);
+        ZKKR::ScopedLock request(m_requestLock);
         if (!lists.pending->empty()) {
             if (lists.active->TryInsert(lists.active->end(), lists.pending->begin(), lists.pending->end()) !=
                 nullptr)

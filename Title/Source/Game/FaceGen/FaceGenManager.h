@@ -4,12 +4,20 @@
 // the eight face-edit parameter tables and the nine preset faces.
 //
 // Contract: every public operation runs on the main thread; the thread only runs Run and the job
-// steps it calls. The main thread never waits for the thread: releasing a job, reaping released
+// steps it calls. The main thread never waits for a job step: releasing a job, reaping released
 // jobs and the bake pass only try the job locks and otherwise defer to a later frame. A controller
 // that generates a face waits until IsBusy is false in its mode, holds the manager for the whole
 // generation and polls its jobs each frame. The manager's bookkeeping lives on its own
 // "FaceGenControl" heap (0x48000 bytes, carved from the "FaceGen Heap"); a lookup costs one
 // binary search of its cache, a cache miss one resource request.
+//
+// Locks: the request lock guards the pending lists, each kind's job lock its active list. The
+// thread takes a job lock and then, inside it, the request lock while it moves the pending jobs
+// into the active list; holding both for the move means the main thread, which looks for a job
+// in the pending list and then in the active one, never misses one between the two. This cannot
+// deadlock: the main thread takes the request lock alone and only ever tries a job lock (never
+// waiting), and never holds the request lock while it tries one. The thread changes an active
+// list only under both locks, so the request lock alone keeps both lists still for a count.
 #pragma once
 
 #include <atomic>
@@ -44,6 +52,9 @@ public:
     static constexpr zk_int32 kPresetCount = 9;
     // The face record a preset file holds; a shorter file is not handed out.
     static constexpr zk_size_t kPresetMinimumSize = 162;
+    // A montage camera row: the field of view, the eye offset and the target offset (seven
+    // 32-bit floats), read by the preview camera. A table of shorter rows is refused.
+    static constexpr zk_size_t kMontageCameraRowSize = 28;
     // Longest resident name the caches keep.
     static constexpr zk_size_t kCacheNameCapacity = 31;
     // GS lower, GS upper, GA lower, GA upper, TS lower, TS upper.
@@ -91,7 +102,7 @@ public:
     void Update();
     // The bake pass of the active texture jobs while one asked for it.
     void Draw(IDrawContext* context);
-    // Posts the quit message (once).
+    // Posts the quit message (once); nothing is posted to the thread after it.
     void RequestStop();
     // Joins the thread (posting the quit message if not yet done) and lets go of the tables and
     // presets.
@@ -119,7 +130,9 @@ public:
     const void* FindFaceEditParam(zk_uint32 rowId) const;
     const void* FindRacePreset(zk_uint32 rowId) const;
     const void* FindMontageCamera(zk_uint32 rowId) const;
-    // The bytes a row of the race preset table owns (0 for a row not inside it).
+    // The bytes a row of the face-edit parameter table or of the race preset table owns (0 for a
+    // row not inside it): their readers check the fields they read against it.
+    zk_size_t GetFaceEditParamRowBytes(const void* row) const;
     zk_size_t GetRacePresetRowBytes(const void* row) const;
     // The control set of the loaded resident binder, or null.
     const FaceGenCtlData* GetResidentCtlData() const;
@@ -148,6 +161,7 @@ public:
     void ReleaseTextureJob(FaceGenTexture* job);
     // Set by a texture job that needs its bake pass (from the face generation thread).
     void RequestBake() { m_bakeRequest.store(true, std::memory_order_release); }
+    // Jobs made and not yet destroyed (main thread; safe while the thread runs).
     zk_size_t GetLiveGeometryJobCount() const;
     zk_size_t GetLiveTextureJobCount() const;
 
@@ -191,13 +205,17 @@ private:
     AppFgResource* Lookup(Cache* cache, const zk_wchar* name, bool faceGenCache);
     void EmptyCache(Cache* cache);
     bool AreCachesLoaded() const;
+    // Modes 0 and 2: "GlobalHeap"; any other: the FaceGen heap.
     void SetFaceGenAllocatorForMode(zk_int32 mode);
+    // Modes 0 and 2: "GlobalHeap"; mode 1: the FaceGen heap; any other leaves it.
+    void SetFaceGenAllocatorForNewMode(zk_int32 mode);
     void PreloadResidentNames();
 
     bool AppendPending(JobLists& lists, void* job, ZKKR::ZKAllocator* allocator);
     void ReleaseJob(JobLists& lists, void* job);
     void ReapJobs(JobLists& lists);
     void DestroyAllJobs(JobLists& lists);
+    zk_size_t CountJobs(const JobLists& lists) const;
     // Thread side: pending jobs join the active list, then every active job takes a step.
     void RunJobs(JobLists& lists, bool texture);
     void PostMessageId(zk_int32 id);
@@ -208,7 +226,7 @@ private:
     bool m_controlHeapRegistered;
     ZKKR::ZKThread* m_thread;
     bool m_quitPosted;
-    ZKKR::ZKPlainLightMutex m_requestLock;
+    mutable ZKKR::ZKPlainLightMutex m_requestLock;
     ZKKR::ZKPlainLightMutex m_geometryLock;
     ZKKR::ZKPlainLightMutex m_textureLock;
     JobLists m_geometry;

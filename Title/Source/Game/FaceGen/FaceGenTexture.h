@@ -1,3 +1,7 @@
+// Stand-in for: face texture synthesis
+// It makes no texture: a step only takes the request and a bake draws nothing, so a face keeps
+// its mean image until the synthesis is built.
+//
 // The texture job of one face as the face generation manager schedules it: created with its setup
 // record, requested by a post, stepped on the face generation thread while the manager is held and
 // given its bake pass on the main thread while a frame is recorded.

@@ -12,10 +12,11 @@ const zk_wchar* const kCameraParams[] = {
 
 const zk_wchar* const kLogicParams[] = {u"LogicOrvaneSharedParam", u"LogicComParam"};
 
-const zk_wchar* const kFaceEditParams[] = {u"FaceEditParam",           u"FaceEditParamRacePreset",
-                                           u"FaceEditParamHairColor",  u"FaceEditParamEyeBrowColor",
-                                           u"FaceEditParamEyeColor",   u"FaceEditParamWhiskerColor",
-                                           u"FaceEditParamTatooColor", u"FaceEditParamMontageCamera"};
+// Narrow, as the face generation manager also names them in its log lines.
+const char* const kFaceEditParams[] = {"FaceEditParam",           "FaceEditParamRacePreset",
+                                       "FaceEditParamHairColor",  "FaceEditParamEyeBrowColor",
+                                       "FaceEditParamEyeColor",   "FaceEditParamWhiskerColor",
+                                       "FaceEditParamTatooColor", "FaceEditParamMontageCamera"};
 
 // The character manager loads these by index: the order is part of the contract.
 const zk_wchar* const kCharacterParams[GameDataPath::kCharacterParamCount] = {
@@ -159,8 +160,8 @@ const zk_wchar* const kMenuTexts[GameDataPath::kMenuTextCount] = {u"common",
 const zk_wchar* const kArmorParts[] = {u"FC", u"HD", u"BD", u"AM", u"LG", u"AS"};
 const zk_wchar* const kSexes[] = {u"M", u"F"};
 
-template <zk_size_t N>
-constexpr zk_int32 CountOf(const zk_wchar* const (&)[N]) {
+template <typename Char, zk_size_t N>
+constexpr zk_int32 CountOf(const Char* const (&)[N]) {
     return static_cast<zk_int32>(N);
 }
 
@@ -404,8 +405,18 @@ bool CameraParam(zk_int32 index, ZKTX::ZKWString& out) {
 bool LogicParam(zk_int32 index, ZKTX::ZKWString& out) {
     return GameDataPathDetail::TableParamOrFirst(GameDataPathDetail::kLogicParams, index, out);
 }
+const char* FaceEditParamName(zk_int32 index) {
+    const bool inRange = index >= 0 && index < GameDataPathDetail::CountOf(GameDataPathDetail::kFaceEditParams);
+    return GameDataPathDetail::kFaceEditParams[inRange ? index : 0];
+}
 bool FaceEditParam(zk_int32 index, ZKTX::ZKWString& out) {
-    return GameDataPathDetail::TableParamOrFirst(GameDataPathDetail::kFaceEditParams, index, out);
+    // The names are ASCII: each character widens as it stands.
+    const char* name = FaceEditParamName(index);
+    zk_wchar wide[32] = {};
+    for (zk_size_t i = 0; name[i] != '\0' && i + 1 < sizeof wide / sizeof wide[0]; ++i)
+        wide[i] = static_cast<zk_wchar>(name[i]);
+    out.format(u"param:/%s.param", wide);
+    return index >= 0 && index < GameDataPathDetail::CountOf(GameDataPathDetail::kFaceEditParams);
 }
 bool CharacterParam(zk_int32 index, ZKTX::ZKWString& out) {
     return GameDataPathDetail::TableParamOrFirst(GameDataPathDetail::kCharacterParams, index, out);

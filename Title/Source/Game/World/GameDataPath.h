@@ -173,6 +173,8 @@ bool IsGiTextureName(const zk_wchar* path);
 bool CameraParam(zk_int32 index, ZKTX::ZKWString& out);
 bool LogicParam(zk_int32 index, ZKTX::ZKWString& out);
 bool FaceEditParam(zk_int32 index, ZKTX::ZKWString& out);
+// The table's name alone ("FaceEditParam" out of range).
+const char* FaceEditParamName(zk_int32 index);
 inline constexpr zk_int32 kCharacterParamCount = 82;
 bool CharacterParam(zk_int32 index, ZKTX::ZKWString& out);
 // Out of range: the string is untouched, answering false.

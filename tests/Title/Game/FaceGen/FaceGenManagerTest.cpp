@@ -12,13 +12,17 @@
 #include <thread>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Kernel/ZKThreadMessage.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Resource/BinderResourceObject.h"
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
+#include "Framework/Source/Resource/ParamFileResourceObject.h"
+#include "Fixtures/ParamTableWriter.h"
 #include "Title/Source/App/RunReport.h"
 #include "Title/App/GameTestSupport.h"
 #include "Title/Source/Game/FaceGen/AppFgResource.h"
+#include "Title/Source/Game/FaceGen/FaceGenData.h"
 #include "Title/Source/Game/FaceGen/FaceGenGeometry.h"
 #include "Title/Source/Game/FaceGen/FaceGenTexture.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
@@ -28,6 +32,10 @@ struct FaceGenManagerTestAccess {
     // The thread's geometry step, run on the calling thread.
     static void RunGeometryJobs(FaceGenManager& manager) { manager.RunJobs(manager.m_geometry, false); }
     static ZKKR::ZKPlainLightMutex& GeometryLock(FaceGenManager& manager) { return manager.m_geometryLock; }
+    static ZKKR::ZKPlainLightMutex& TextureLock(FaceGenManager& manager) { return manager.m_textureLock; }
+    static bool IsBakeRequested(const FaceGenManager& manager) { return manager.m_bakeRequest.load(); }
+    // The flag the thread raises while it runs a job message.
+    static void SetThreadBusy(FaceGenManager& manager, bool busy) { manager.m_threadBusy.store(busy); }
 };
 
 namespace FaceGenManagerTest {
@@ -80,8 +88,9 @@ TEST_F(FaceGenManagerTest, StartRunsTheNamedThreadOnTheControlHeapAndFinalizeJoi
         // The run report shows the thread while it runs and after it was joined.
         RunReport::Clear();
         RunReport::Sample(RunReport::Phase::AfterLastFrame);
-        EXPECT_NE(RunReport::ToJson().find("\"faceGenThread\": \"running\""), std::string::npos)
+        EXPECT_NE(RunReport::ToJson().find("\"faceGenThreadAfterLastFrame\": \"running\""), std::string::npos)
             << RunReport::ToJson();
+        EXPECT_EQ(RunReport::ToJson().find("\"faceGenThread\":"), std::string::npos) << RunReport::ToJson();
         manager.RequestStop();
         manager.RequestStop();
         manager.Finalize();
@@ -91,6 +100,8 @@ TEST_F(FaceGenManagerTest, StartRunsTheNamedThreadOnTheControlHeapAndFinalizeJoi
         RunReport::Sample(RunReport::Phase::AfterShutdown);
         EXPECT_NE(RunReport::ToJson().find("\"faceGenThread\": \"stopped\""), std::string::npos)
             << RunReport::ToJson();
+        EXPECT_NE(RunReport::ToJson().find("\"faceGenThreadAfterLastFrame\": \"running\""), std::string::npos)
+            << "the after-last-frame sample stays" << RunReport::ToJson();
         RunReport::Clear();
         const zk_int8 limits[FaceGenManager::kCoefficientLimitCount] = {-50, 50, 0, 0, -125, 125};
         for (zk_uint32 i = 0; i < FaceGenManager::kCoefficientLimitCount; ++i)
@@ -424,6 +435,153 @@ TEST_F(GameTest, CachedBindersAreSharedInAnyCaseAndTheModesSwapTheirNames) {
     ASSERT_TRUE(UpdateUntilReady(*manager));
     EXPECT_EQ(manager->GetModelCacheSize(), 0u);
     EXPECT_EQ(manager->GetFaceGenCacheSize(), 0u);
+}
+
+TEST_F(FaceGenManagerTest, DrawClearsABakeRequestAndDefersItWhileTheThreadHoldsTheTextureLock) {
+    FaceGenManager manager(faceGenHeap.GetAllocator());
+    ASSERT_TRUE(manager.Start());
+    ASSERT_NE(manager.CreateTextureJob(FaceGenTextureSetup{}), nullptr);
+    manager.Draw(nullptr);
+    EXPECT_FALSE(FaceGenManagerTestAccess::IsBakeRequested(manager)) << "nothing asked";
+
+    manager.RequestBake();
+    std::promise<void> locked;
+    std::promise<void> unlock;
+    std::thread holder([&] {
+        FaceGenManagerTestAccess::TextureLock(manager).Lock(ZKKR::kSyncInfinite);
+        locked.set_value();
+        unlock.get_future().wait();
+        FaceGenManagerTestAccess::TextureLock(manager).Unlock();
+    });
+    locked.get_future().wait();
+    manager.Draw(nullptr);
+    EXPECT_TRUE(FaceGenManagerTestAccess::IsBakeRequested(manager)) << "kept for a later frame";
+    unlock.set_value();
+    holder.join();
+    manager.Draw(nullptr);
+    EXPECT_FALSE(FaceGenManagerTestAccess::IsBakeRequested(manager)) << "baked and cleared";
+    manager.Finalize();
+}
+
+TEST_F(FaceGenManagerTest, AnUnknownModeTakesTheFaceGenHeapAtBeginButLeavesTheAllocatorWhenTaken) {
+    ZKKR::ZKAllocator* const before = GetFaceGenAllocator();
+    ZKKR::ZKAllocator* const marker = ZKKR::GetFallbackHeap();
+    FaceGenManager manager(faceGenHeap.GetAllocator());
+    ASSERT_TRUE(manager.Start());
+    manager.RequestMode(7);
+    SetFaceGenAllocator(marker);
+    manager.Begin();
+    EXPECT_EQ(GetFaceGenAllocator(), faceGenHeap.GetAllocator()) << "no mode yet: the FaceGen heap";
+    SetFaceGenAllocator(marker);
+    manager.Update();
+    ASSERT_EQ(manager.GetMode(), 7);
+    EXPECT_EQ(GetFaceGenAllocator(), marker) << "taking an unknown mode changes nothing";
+    manager.Begin();
+    EXPECT_EQ(GetFaceGenAllocator(), faceGenHeap.GetAllocator()) << "Begin: any other mode, the FaceGen heap";
+    manager.Finalize();
+    SetFaceGenAllocator(before);
+}
+
+TEST_F(FaceGenManagerTest, NothingIsPostedAfterTheQuitSoNoMessageIsLeft) {
+    ZKKR::ZKAllocator* const messages = ZKKR::GetThreadMessageAllocator();
+    const zk_uint32 baseline = messages->GetAllocatedBlockCount();
+    {
+        FaceGenManager manager(faceGenHeap.GetAllocator());
+        ASSERT_TRUE(manager.Start());
+        FaceGenGeometry* job = manager.CreateGeometryJob(nullptr, nullptr, 0, 0);
+        ASSERT_NE(job, nullptr);
+        manager.RequestStop();
+        // The thread has ended at the quit and answered what it found queued: a message posted
+        // now would never be answered nor freed.
+        const_cast<ZKKR::ZKThread*>(manager.GetThread())->Wait(ZKKR::kSyncInfinite);
+        manager.PostGeometryJob(job);
+        manager.WakeTextureThread();
+        manager.Finalize();
+        EXPECT_EQ(job->GetState(), FaceGenGeometry::kIdle) << "not run after the quit";
+    }
+    EXPECT_EQ(messages->GetAllocatedBlockCount(), baseline);
+}
+
+TEST_F(FaceGenManagerTest, MontageCameraRowsOwnTheirSevenValuesAndFaceEditRowsTellTheirSize) {
+    ZKRF::RegisterReflectionModule();
+    RegisterFrameworkResourceModule();
+    AppResourceManager resources(ZKKR::GetFallbackHeap(), ZKKR::GetFallbackHeap());
+    FaceGenManager manager(faceGenHeap.GetAllocator());
+    manager.LoadFaceEditData(&resources);
+    auto load = [&](const zk_wchar* path, zk_size_t rowSize, ZKTest::ParamTableFile& file) {
+        ZKTest::ParamTableDescription table;
+        table.rows.push_back({3, ZKTest::Bytes(rowSize, 1), "", {}, {}});
+        table.namedRows = false;
+        file = ZKTest::WriteParamTable(table);
+        ParamFileResourceObject* resource = resources.GetParamFileResourceObject(path, nullptr, 0);
+        ASSERT_NE(resource, nullptr);
+        resource->SetCopy(false);
+        ASSERT_TRUE(resource->OnFileRead(file.bytes.data(), static_cast<zk_uint32>(file.bytes.size())));
+        resource->SetLoadState(kResourceLoadLoaded);
+    };
+    ZKTest::ParamTableFile camera;
+    load(u"param:/FaceEditParamMontageCamera.param", FaceGenManager::kMontageCameraRowSize - 4, camera);
+    EXPECT_EQ(manager.FindMontageCamera(3), nullptr) << "a row shorter than its seven values";
+    load(u"param:/FaceEditParamMontageCamera.param", FaceGenManager::kMontageCameraRowSize, camera);
+    EXPECT_NE(manager.FindMontageCamera(3), nullptr);
+
+    ZKTest::ParamTableFile edit;
+    load(u"param:/FaceEditParam.param", 12, edit);
+    const void* row = manager.FindFaceEditParam(3);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(manager.GetFaceEditParamRowBytes(row), 12u);
+    EXPECT_EQ(manager.GetFaceEditParamRowBytes(camera.bytes.data()), 0u) << "not a row of the table";
+    manager.Finalize();
+}
+
+TEST_F(FaceGenManagerTest, AReleasedHoldWaitsWhileTheThreadIsBusy) {
+    // The thread gets no message here, so the busy flag is the test's alone.
+    FaceGenManager manager(faceGenHeap.GetAllocator());
+    ASSERT_TRUE(manager.Start());
+    manager.Begin();
+    ASSERT_TRUE(UpdateUntil(manager, FaceGenManager::kStateReady));
+    manager.SetHold(true);
+    FaceGenManagerTestAccess::SetThreadBusy(manager, true);
+    manager.SetHold(false);
+    manager.Update();
+    manager.Update();
+    EXPECT_EQ(manager.GetState(), FaceGenManager::kStateHeld) << "the thread still works";
+    FaceGenManagerTestAccess::SetThreadBusy(manager, false);
+    manager.Update();
+    EXPECT_EQ(manager.GetState(), FaceGenManager::kStateReady);
+    manager.Finalize();
+}
+
+TEST_F(GameTest, APlainReloadEmptiesOnlyTheFaceGenCacheAndModeOneKeepsItAfterAHold) {
+    GameManagerImp* game = Start(0xFFC01FF7);
+    ASSERT_NE(game, nullptr);
+    FaceGenManager* manager = game->GetFaceGenManager();
+    ASSERT_NE(manager, nullptr);
+    manager->Begin();
+    for (int i = 0; i < 3; ++i) manager->Update();
+    SetCachedLoadStates(*manager, kResourceLoadLoaded);
+    ASSERT_TRUE(UpdateUntilReady(*manager));
+    ASSERT_EQ(manager->GetModelCacheSize(), 1u);
+    ASSERT_EQ(manager->GetFaceGenCacheSize(), 3u);
+
+    manager->RequestReload(false);
+    manager->Update();
+    EXPECT_EQ(manager->GetModelCacheSize(), 1u) << "the models stay";
+    EXPECT_EQ(manager->GetFaceGenCacheSize(), 0u);
+    ASSERT_TRUE(UpdateUntilReady(*manager));
+    EXPECT_EQ(manager->GetFaceGenCacheSize(), 0u) << "not filled again";
+
+    manager->RequestMode(FaceGenManager::kModeLow);
+    for (int i = 0; i < 3; ++i) manager->Update();
+    ASSERT_EQ(manager->GetMode(), FaceGenManager::kModeLow);
+    SetCachedLoadStates(*manager, kResourceLoadLoaded);
+    ASSERT_TRUE(UpdateUntilReady(*manager));
+    ASSERT_EQ(manager->GetFaceGenCacheSize(), 20u);
+    manager->SetHold(true);
+    manager->SetHold(false);
+    manager->Update();
+    EXPECT_EQ(manager->GetState(), FaceGenManager::kStateReady);
+    EXPECT_EQ(manager->GetFaceGenCacheSize(), 20u) << "only mode 0 drops its FaceGen data";
 }
 
 }  // namespace FaceGenManagerTest

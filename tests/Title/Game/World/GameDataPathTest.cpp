@@ -130,6 +130,7 @@ TEST_F(GameDataPathTest, IndexedTablesFallBackToTheirFirstNameOrWriteNothing) {
         {"logic 2", [](auto& s) { return LogicParam(2, s); }, false, u"param:/LogicOrvaneSharedParam.param"},
         {"face edit 7", [](auto& s) { return FaceEditParam(7, s); }, true,
          u"param:/FaceEditParamMontageCamera.param"},
+        {"face edit 8", [](auto& s) { return FaceEditParam(8, s); }, false, u"param:/FaceEditParam.param"},
         {"bullet 3", [](auto& s) { return BulletParam(3, s); }, true, u"param:/BulletAttachParam.param"},
         {"bullet 4", [](auto& s) { return BulletParam(4, s); }, false, nullptr},
         {"damage 22", [](auto& s) { return DamageParam(22, s); }, true,
@@ -138,6 +139,8 @@ TEST_F(GameDataPathTest, IndexedTablesFallBackToTheirFirstNameOrWriteNothing) {
         {"damage -1", [](auto& s) { return DamageParam(-1, s); }, false, nullptr},
     };
     for (const Case& c : cases) Check(c);
+    EXPECT_STREQ(FaceEditParamName(7), "FaceEditParamMontageCamera");
+    EXPECT_STREQ(FaceEditParamName(-1), "FaceEditParam");
 }
 
 TEST_F(GameDataPathTest, NumberedBuildersFormatTheirIds) {
