@@ -1,7 +1,8 @@
 // Builds face-model files in memory for tests, fuzz corpora and benchmarks: EGM shape modes, EGT
 // texture modes, TRI meshes with labels and morphs, and CTL controls with their statistics, laid
-// out field by field as their readers expect. The header counts come from the specs' contents;
-// tests that need a lying header patch it with PatchU32, and truncations cut it with Truncated.
+// out field by field as their readers expect. The header counts come from the lists each
+// description holds; tests that need a lying header patch it with PatchU32, and truncations cut
+// it with Truncated.
 #pragma once
 
 #include <array>
@@ -135,7 +136,8 @@ Bytes WriteFaceGenCtl(const FaceGenCtlSpec& spec);
 // A small valid control set: two geometry-symmetric controls, one asymmetric and one texture
 // control over 2, 1 and 2 coefficients, with statistics over 2 and 2 (section 4 included).
 FaceGenCtlSpec MakeSmallFaceGenCtl();
-// The offset where statistics section 4 starts in the file the spec writes.
+// Where statistics section 4 starts in the control set WriteFaceGenCtl makes of the same
+// description, so tests can cut or patch the file there.
 zk_size_t FaceGenCtlSection4Offset(const FaceGenCtlSpec& spec);
 
 // A small valid file of each kind and damaged variants (truncated, wrong magic, lying counts),
