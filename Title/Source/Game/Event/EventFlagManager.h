@@ -142,6 +142,8 @@ public:
 
     // Online play is set up and the game manager reports guest mode.
     static bool IsOnlineGuest();
+    // The flag manager of the game manager's event manager, or null without either.
+    static EventFlagManager* GetCurrent();
 
 private:
     EventFlagBlock* Find(zk_uint32 blockId) const;

@@ -89,6 +89,8 @@ private:
     // The cache when it holds the owner, else the first timer of the list with that owner (now
     // cached); the global timer for owner 0 also outside the list; null when none.
     EventAreaTimer* Find(zk_int32 owner);
+    // False (the list as it was) when the list cannot grow.
+    bool TryAppend(EventAreaTimer* timer);
 
     ZKKR::ZKAllocator* m_allocator;
     EventAreaTimer* m_cache = nullptr;
