@@ -102,6 +102,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     EnemyPartsModelCtrl::Durabilities received;
     if (EnemyPartsModelCtrl::ReadPartDurabilities(image.data(), static_cast<zk_uint32>(image.size()), &received))
         EnemyPartsModelCtrl::ApplyPartDurabilities(&chr, received);
-    EventFlagManager::Reset();
+    EventFlagStandIn::Reset();
     return 0;
 }

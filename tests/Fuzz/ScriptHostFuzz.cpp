@@ -137,7 +137,7 @@ void CheckAnswer(zk_int32 id, const OrvaneValue& answer, bool player) {
 
 void Start() {
     FuzzOrvaneCells::StartGameManager();
-    EventFlagManager::SetFlag(1, true);
+    EventFlagStandIn::SetFlag(1, true);
 }
 
 void Run(const std::uint8_t* data, std::size_t size) {

@@ -281,7 +281,7 @@ void EnemyGeneratorChrRecord::MarkDead(bool remote, zk_uint8 kind, bool quiet) {
     const void* param = m_generator->GetParam();
     if (param != nullptr) {
         const zk_int32 blockFlag = ReadRow(param, EnemyGeneratorParamRow::kBlockFlag);
-        if (blockFlag != 0) EventFlagManager::SetFlag(blockFlag, true);
+        if (blockFlag != 0) EventFlagStandIn::SetFlag(blockFlag, true);
     }
     if (!NetGetGameManagerFlag()) {
         EventManager* events = EnemyGeneratorChrRecordDetail::Events();

@@ -477,7 +477,7 @@ bool EnemyGeneratorCtrl::MaySpawn() const {
     if (record->holdByte != 0) return false;
     if (param == nullptr) return false;
     const zk_int32 blockFlag = ReadRow(param, EnemyGeneratorParamRow::kBlockFlag);
-    if (blockFlag != 0 && EventFlagManager::GetFlag(blockFlag)) return false;
+    if (blockFlag != 0 && EventFlagStandIn::GetFlag(blockFlag)) return false;
     if (!record->IsStatic() && !record->IsVisible()) return false;
     const zk_int32 activation = ReadRow(param, EnemyGeneratorParamRow::kActivationEvent);
     EventManager* events = EnemyGeneratorCtrlDetail::Events();
@@ -574,9 +574,9 @@ bool EnemyGeneratorCtrl::EvaluatePredicate(zk_int32 predicate, zk_int32 a) const
             return a >= n;
         }
         case 7:
-            return EventFlagManager::GetFlag(a);
+            return EventFlagStandIn::GetFlag(a);
         case 8:
-            return !EventFlagManager::GetFlag(a);
+            return !EventFlagStandIn::GetFlag(a);
         case 9: {
             const EnemyGeneratorCtrl* other = area != nullptr ? area->FindGenerator(a) : nullptr;
             return other != nullptr &&
@@ -710,7 +710,7 @@ zk_int32 EnemyGeneratorCtrl::CountSiblings(zk_uint32 position, zk_int32 value, b
 
 void EnemyGeneratorCtrl::SetScriptFlag(zk_int32 n, bool value) const {
     if (n < 1 || n > 4 || param == nullptr) return;
-    EventFlagManager::SetFlag(ReadRow(param, EnemyGeneratorParamRow::kScriptFlag1.At(static_cast<zk_uint32>(n - 1))),
+    EventFlagStandIn::SetFlag(ReadRow(param, EnemyGeneratorParamRow::kScriptFlag1.At(static_cast<zk_uint32>(n - 1))),
                               value);
 }
 

@@ -143,23 +143,23 @@ EventDamageListener* GetEventDamageListener() {
 }
 
 
-std::set<zk_int32>& EventFlagManager::Flags() {
+std::set<zk_int32>& EventFlagStandIn::Flags() {
     static std::set<zk_int32> flags;
     return flags;
 }
 
-bool EventFlagManager::GetFlag(zk_int32 flagId) {
+bool EventFlagStandIn::GetFlag(zk_int32 flagId) {
     return Flags().count(flagId) != 0;
 }
 
-void EventFlagManager::SetFlag(zk_int32 flagId, bool on) {
+void EventFlagStandIn::SetFlag(zk_int32 flagId, bool on) {
     if (on)
         Flags().insert(flagId);
     else
         Flags().erase(flagId);
 }
 
-void EventFlagManager::Reset() {
+void EventFlagStandIn::Reset() {
     Flags().clear();
 }
 

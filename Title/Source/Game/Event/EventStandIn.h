@@ -23,6 +23,9 @@
 #include "Title/Source/Game/World/GameStandIn.h"
 
 class CharacterCtrlBase;
+class EventFlagManager;
+class EventTimerManager;
+class EventValueManager;
 class GameEntity;
 struct HitDamageInfo;
 struct HitDamageResult;
@@ -54,6 +57,18 @@ public:
     zk_uint8 GetEventStateFlag() const { return eventStateFlag; }
     zk_int32 GetEventCounter() const { return eventCounter; }
     GameEntity* GetCurrentEventCharacter() const { return currentEventCharacter; }
+    // The flag, value and timer managers (not owned; null until a test sets them), and the rest
+    // level of a bonfire (0: the bonfire table is not built here).
+    EventFlagManager* flagManager = nullptr;
+    EventValueManager* valueManager = nullptr;
+    EventTimerManager* timerManager = nullptr;
+    EventFlagManager* GetFlagManager() const { return flagManager; }
+    EventValueManager* GetValueManager() const { return valueManager; }
+    EventTimerManager* GetTimerManager() const { return timerManager; }
+    zk_int32 GetBonfireRestLevel(zk_int32 bonfireId) const {
+        (void)bonfireId;
+        return 0;
+    }
     void BeginLoad() { Log("BeginLoad"); }
     // The talk the events run: its state (0 none, 3 ending) and the entity talked to; the talk
     // target query yields the entity in every other state.
@@ -230,7 +245,7 @@ void SetEventStandInAnswers(EventStandInAnswers* answers);
 
 
 // The event system's flags (delete when the event system lands): the ids tests switch on.
-class EventFlagManager {
+class EventFlagStandIn {
 public:
     static bool GetFlag(zk_int32 flagId);
     static void SetFlag(zk_int32 flagId, bool on);

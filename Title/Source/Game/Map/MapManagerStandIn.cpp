@@ -111,7 +111,12 @@ void MapManager::RequestAreas(zk_int32 mapId) {
     SetAreaCtrl(0, &m_requestedArea);
 }
 
-zk_int32 MapManager::FindAreaIndex(zk_int32 mapId) const { return IsAreaLoaded(mapId) ? 0 : -1; }
+zk_int32 MapManager::FindAreaIndex(zk_int32 mapId) const {
+    if (mapTable.empty()) return IsAreaLoaded(mapId) ? 0 : -1;
+    for (zk_size_t index = 0; index < mapTable.size(); ++index)
+        if (mapTable[index] == mapId) return static_cast<zk_int32>(index);
+    return -1;
+}
 const MapAreaData* MapManager::GetAreaData(zk_int32 index) const {
     const MapManagerStandInAnswers* answers = MapManagerStandIn::Answers();
     return index == 0 && (answers == nullptr || answers->HasArea()) ? &GetMapAreaData() : nullptr;

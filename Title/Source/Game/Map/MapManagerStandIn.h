@@ -212,7 +212,22 @@ public:
     void SetEntered() { Log("SetEntered"); }
     // The area index of the map id (-1 when not loaded) and its data (null for none). The
     // stand-in has one area, the one tests script in GetMapAreaData.
+    // With a map table set, the map index of a map it lists (-1 for others).
     zk_int32 FindAreaIndex(zk_int32 mapId) const;
+    // The map table: the map id of each map index 0-41 (tests fill it; empty: the one area above).
+    std::vector<zk_int32> mapTable;
+    // The map id of the map index, -1 outside the table.
+    zk_int32 GetAreaMapId(zk_int32 index) const {
+        return index >= 0 && index < static_cast<zk_int32>(mapTable.size()) ? mapTable[index] : -1;
+    }
+    // The loaded-map records: the map ids of at most three loaded maps (tests set them).
+    static constexpr zk_int32 kLoadedMapCount = 3;
+    std::vector<zk_int32> loadedMapIds;
+    // The map id of loaded-map record k, -1 where there is none.
+    zk_int32 GetLoadedMapId(zk_int32 k) const {
+        return k >= 0 && k < kLoadedMapCount && k < static_cast<zk_int32>(loadedMapIds.size()) ? loadedMapIds[k]
+                                                                                              : -1;
+    }
     zk_int32 GetAreaCount() const { return 1; }
     void OnBroadcast(zk_int32 context, zk_int32 mapId) {
         LogValue("Broadcast", static_cast<zk_int64>(context) * 1000000000 + mapId);

@@ -82,6 +82,9 @@ public:
     // Whether the local player is in an online state (tests set it).
     bool localPlayerOnline = false;
     bool IsLocalPlayerOnline() const { return localPlayerOnline; }
+    // The map-match mark: the session plays in one map only (tests set it).
+    bool mapMatchMark = false;
+    bool GetMapMatchMark() const { return mapMatchMark; }
     // The network context, when the online layer holds one (not owned; null by default).
     NetContext* netContext = nullptr;
     NetContext* GetNetContext() const { return netContext; }

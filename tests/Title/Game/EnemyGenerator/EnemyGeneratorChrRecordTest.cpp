@@ -58,19 +58,19 @@ TEST_F(ChrRecordTest, OnlyTheFirstLoudDeathCountsAndSetsTheBlockFlag) {
     EnemyGeneratorDeadCounter* counter = generators->GetDeadCounter();
     ASSERT_NE(counter, nullptr);
     EventManager* events = game->GetEventManager();
-    EventFlagManager::Reset();
+    EventFlagStandIn::Reset();
 
     record->MarkDead(true, 2, true);
     EXPECT_EQ(record->GetDeathKind(), 2);
     EXPECT_EQ(record->hitPoints, 0);
     EXPECT_TRUE(record->stateFlags & EnemyGeneratorChrRecord::kRemoteDeath);
-    EXPECT_FALSE(EventFlagManager::GetFlag(4242));
+    EXPECT_FALSE(EventFlagStandIn::GetFlag(4242));
     EXPECT_EQ(counter->GetCount(kSlot, 6), 0);
 
     record->Reset();
     record->MarkDead(false, 1, false);
     record->MarkDead(false, 1, false);
-    EXPECT_TRUE(EventFlagManager::GetFlag(4242));
+    EXPECT_TRUE(EventFlagStandIn::GetFlag(4242));
     EXPECT_EQ(counter->GetCount(kSlot, 6), 1);
 
     record->Reset();
@@ -88,7 +88,7 @@ TEST_F(ChrRecordTest, OnlyTheFirstLoudDeathCountsAndSetsTheBlockFlag) {
     EXPECT_EQ(events->deferredDeaths.size(), 1u);
     SetNetManagerRegistry(nullptr);
     EXPECT_EQ(counter->GetCount(kSlot, 6), 1);
-    EventFlagManager::Reset();
+    EventFlagStandIn::Reset();
 }
 
 // The deaths the records count exhaust the generator at its limit: the generator row's first-cycle

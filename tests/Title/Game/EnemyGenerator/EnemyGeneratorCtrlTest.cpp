@@ -228,11 +228,11 @@ TEST_F(GeneratorTest, DistancePredicatesCompareSquaredDistancesWithTheArgumentSq
 TEST_F(GeneratorTest, FlagEventRegionAndDeferredDeathPredicates) {
     EnemyGeneratorCtrl* generator = BlockGenerator(GeneratorRow(1));
     ASSERT_NE(generator, nullptr);
-    EventFlagManager::SetFlag(5000, true);
+    EventFlagStandIn::SetFlag(5000, true);
     EXPECT_TRUE(generator->EvaluatePredicate(7, 5000));
     EXPECT_FALSE(generator->EvaluatePredicate(8, 5000));
     EXPECT_TRUE(generator->EvaluatePredicate(8, 5001));
-    EventFlagManager::Reset();
+    EventFlagStandIn::Reset();
 
     events->runningEvents = {{area.mapId, 40}};
     EXPECT_TRUE(generator->EvaluatePredicate(13, 40));
@@ -425,8 +425,8 @@ TEST_F(GeneratorTest, MaySpawnWeighsConditionsFloorPartFlagsAndTheRecord) {
         const char* name;
         void (*apply)(EnemyGeneratorChrRecord*, EventManager*);
     } refusals[] = {
-        {"suppressed", [](EnemyGeneratorChrRecord*, EventManager*) { EventFlagManager::SetFlag(6000, true); }},
-        {"blocked", [](EnemyGeneratorChrRecord*, EventManager*) { EventFlagManager::SetFlag(6001, true); }},
+        {"suppressed", [](EnemyGeneratorChrRecord*, EventManager*) { EventFlagStandIn::SetFlag(6000, true); }},
+        {"blocked", [](EnemyGeneratorChrRecord*, EventManager*) { EventFlagStandIn::SetFlag(6001, true); }},
         {"held", [](EnemyGeneratorChrRecord* r, EventManager*) { r->holdByte = 1; }},
         {"neither static nor visible", [](EnemyGeneratorChrRecord* r, EventManager*) { r->stateFlags = 0; }},
         {"its event not running", [](EnemyGeneratorChrRecord*, EventManager* e) { e->runningEvents.clear(); }},
@@ -438,7 +438,7 @@ TEST_F(GeneratorTest, MaySpawnWeighsConditionsFloorPartFlagsAndTheRecord) {
     for (const auto& refusal : refusals) {
         refusal.apply(record, events);
         EXPECT_FALSE(generator->MaySpawn()) << refusal.name;
-        EventFlagManager::Reset();
+        EventFlagStandIn::Reset();
         record->holdByte = 0;
         record->deathState = 0;
         record->stateFlags = EnemyGeneratorChrRecord::kVisible;
@@ -449,9 +449,9 @@ TEST_F(GeneratorTest, MaySpawnWeighsConditionsFloorPartFlagsAndTheRecord) {
     record->stateFlags = EnemyGeneratorChrRecord::kVisible | EnemyGeneratorChrRecord::kHasState;
     generator->floorPart = GameEntityHandle();
     EXPECT_TRUE(generator->MaySpawn());
-    EventFlagManager::SetFlag(6000, true);
+    EventFlagStandIn::SetFlag(6000, true);
     EXPECT_FALSE(generator->MaySpawn());
-    EventFlagManager::Reset();
+    EventFlagStandIn::Reset();
 }
 
 TEST_F(GeneratorTest, TheCreationRecordCarriesTheRowsTheRecordAndThePackedOrigin) {
@@ -611,11 +611,11 @@ TEST_F(GeneratorTest, ScriptFlagsValuesZonesAndResourcesGoWhereTheRowsSay) {
     ASSERT_NE(generator, nullptr);
     generator->SetScriptFlag(3, true);
     generator->SetScriptFlag(5, true);
-    EXPECT_TRUE(EventFlagManager::GetFlag(9003));
-    EXPECT_FALSE(EventFlagManager::GetFlag(9001));
+    EXPECT_TRUE(EventFlagStandIn::GetFlag(9003));
+    EXPECT_FALSE(EventFlagStandIn::GetFlag(9001));
     generator->SetScriptFlag(3, false);
-    EXPECT_FALSE(EventFlagManager::GetFlag(9003));
-    EventFlagManager::Reset();
+    EXPECT_FALSE(EventFlagStandIn::GetFlag(9003));
+    EventFlagStandIn::Reset();
 
     events->globalValues = {70, 71, 72};
     events->areaValues[kSlot] = {80, 81, 82, 83};

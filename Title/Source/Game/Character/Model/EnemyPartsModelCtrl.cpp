@@ -189,7 +189,7 @@ void EnemyPartsModelCtrl::ReportPartChange() {
         const zk_int32 eventFlag = boss != nullptr ? ReadRow(boss, PartEventFlag(i)) : 0;
         if (entry[0] > 0 && destroyed) {
             m_destroyedParts &= ~(1u << i);
-            if (eventFlag != 0) EventFlagManager::SetFlag(eventFlag, false);
+            if (eventFlag != 0) EventFlagStandIn::SetFlag(eventFlag, false);
             SetModelState(static_cast<zk_int32>(i) + 1, false);
             return;
         }
@@ -200,7 +200,7 @@ void EnemyPartsModelCtrl::ReportPartChange() {
                 status->destroyedPartNumber = boss != nullptr ? ReadRow(boss, PartDestroyedNumber(i)) : 0;
             }
             if (boss != nullptr) PlacePartMapObject(boss, i);
-            if (eventFlag != 0) EventFlagManager::SetFlag(eventFlag, true);
+            if (eventFlag != 0) EventFlagStandIn::SetFlag(eventFlag, true);
             SetModelState(static_cast<zk_int32>(i) + 1, true);
             return;
         }

@@ -424,7 +424,7 @@ bool ChrOrvaneCtrl::EvaluateNavigationQuery(const Orvane::OrvaneEnvironmentQuery
         case 5903: {
             zk_int32 kind = ArgumentInt(query, 1);
             if (kind < 0 || kind >= kPlacementSlotCount) kind = 0;
-            truth(EventFlagManager::GetFlag(placement != nullptr ? placement->eventFlagIds[kind] : 0));
+            truth(EventFlagStandIn::GetFlag(placement != nullptr ? placement->eventFlagIds[kind] : 0));
             return true;
         }
         case 5904: {

@@ -186,7 +186,7 @@ bool CommonOrvaneCtrl::EvaluateCommonQuery(const Orvane::OrvaneEnvironmentQuery&
             result.SetInt(0);
             return true;
         case kQueryIsEventFlagOn:
-            result.SetInt(EventFlagManager::GetFlag(ArgumentInt(query, 1)) ? 1 : 0);
+            result.SetInt(EventFlagStandIn::GetFlag(ArgumentInt(query, 1)) ? 1 : 0);
             return true;
         default:
             return false;

@@ -66,13 +66,13 @@ protected:
         if (HasFatalFailure()) return;
         chrParams = std::make_unique<ChrParamTableTestSupport::ChrParamTableInstaller>(characters);
         InstallBossTables();
-        EventFlagManager::Reset();
+        EventFlagStandIn::Reset();
         NetSetSessionManager(&session);
     }
     void TearDown() override {
         NetSetSessionManager(nullptr);
         SetNetManagerRegistry(nullptr);
-        EventFlagManager::Reset();
+        EventFlagStandIn::Reset();
         generatorWorld.reset();
         chrParams.reset();
         HandleWorldTest::TearDown();
@@ -108,7 +108,7 @@ TEST_F(PartsModelTest, PartsTakeTheirBoundsAndChangesAreReportedOnePerUpdateLowe
     EXPECT_EQ(parts.GetDestroyedParts(), 0x1u);
     EXPECT_TRUE(chr.status.GetStatusFlag(43));
     EXPECT_EQ(chr.status.destroyedPartNumber, 10);
-    EXPECT_TRUE(EventFlagManager::GetFlag(7000));
+    EXPECT_TRUE(EventFlagStandIn::GetFlag(7000));
     EXPECT_TRUE(parts.IsModelStateOn(1));
     EXPECT_EQ(chr.status.partBitWord, 0x1u);
     EXPECT_EQ(chr.culling.GetMask(5), (1ull << 3) | (1ull << 6));
@@ -120,7 +120,7 @@ TEST_F(PartsModelTest, PartsTakeTheirBoundsAndChangesAreReportedOnePerUpdateLowe
     parts.Update();
     EXPECT_EQ(parts.GetDestroyedParts(), 0x5u);
     EXPECT_EQ(chr.status.destroyedPartNumber, 12);
-    EXPECT_TRUE(EventFlagManager::GetFlag(7002));
+    EXPECT_TRUE(EventFlagStandIn::GetFlag(7002));
     EXPECT_TRUE(parts.IsModelStateOn(3));  // part i's model state is i + 1
     EXPECT_EQ(chr.status.partBitWord, 0x5u);
     chr.status.SetStatusFlag(43, false);
@@ -132,7 +132,7 @@ TEST_F(PartsModelTest, PartsTakeTheirBoundsAndChangesAreReportedOnePerUpdateLowe
     Part(0)[0] = 100;
     parts.Update();
     EXPECT_EQ(parts.GetDestroyedParts(), 0x4u);
-    EXPECT_FALSE(EventFlagManager::GetFlag(7000));
+    EXPECT_FALSE(EventFlagStandIn::GetFlag(7000));
     EXPECT_FALSE(parts.IsModelStateOn(1));
     EXPECT_EQ(chr.status.partBitWord, 0x4u);
     EXPECT_FALSE(chr.GetKeyCountSet()->Contains(0, 21));

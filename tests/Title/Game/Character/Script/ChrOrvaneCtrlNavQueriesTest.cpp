@@ -74,14 +74,14 @@ protected:
         ASSERT_NE(game->GetTargetManager(), nullptr);
         ASSERT_NE(game->GetCameraManager(), nullptr);
         ASSERT_NE(game->GetEventManager(), nullptr);
-        EventFlagManager::Reset();
+        EventFlagStandIn::Reset();
         host.Bind(nullptr, &self.ai, &search);
     }
     void TearDown() override {
         for (auto& target : owned) ZKTest::UnregisterTarget(game->GetTargetManager(), target.get());
         // The AI's hosts live on a heap that goes with the game.
         self.ai.DestroyScriptHosts();
-        EventFlagManager::Reset();
+        EventFlagStandIn::Reset();
         GameTest::TearDown();
     }
     OrvaneValue Ask(zk_int32 id, const Cells& arguments = {}) {
@@ -361,9 +361,9 @@ TEST_F(NavQueryTest, PlacementAndEventQueriesReadTheLayoutTheFlagsAndTheEventMan
     EXPECT_EQ(AskInt(5907, {I(0)}), 0);
     EXPECT_EQ(AskInt(5909, {I(0)}), 0);
     EXPECT_EQ(AskInt(5913, {I(0)}), 0);
-    EventFlagManager::SetFlag(0, true);
+    EventFlagStandIn::SetFlag(0, true);
     EXPECT_EQ(AskInt(5903, {I(2)}), 1) << "without placement flag 0 is asked";
-    EventFlagManager::Reset();
+    EventFlagStandIn::Reset();
 
     ChrAiPlacedEntity own;
     own.group = 4;
@@ -401,7 +401,7 @@ TEST_F(NavQueryTest, PlacementAndEventQueriesReadTheLayoutTheFlagsAndTheEventMan
     EXPECT_EQ(AskInt(5909, {I(3)}), 1);
     EXPECT_EQ(AskInt(5909, {I(1)}), 0);
     EXPECT_EQ(AskInt(5909, {I(4)}), 0);
-    EventFlagManager::SetFlag(11000, true);
+    EventFlagStandIn::SetFlag(11000, true);
     EXPECT_EQ(AskInt(5903, {I(0)}), 1);
     EXPECT_EQ(AskInt(5903, {I(9)}), 1) << "an unknown kind reads kind 0";
     EXPECT_EQ(AskInt(5903, {I(3)}), 0);

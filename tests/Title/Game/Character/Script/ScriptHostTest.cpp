@@ -92,10 +92,10 @@ protected:
         HostTest::SetUp();
         GetChrAiStandInControl();
         if (HasFatalFailure()) return;
-        EventFlagManager::Reset();
+        EventFlagStandIn::Reset();
     }
     void TearDown() override {
-        EventFlagManager::Reset();
+        EventFlagStandIn::Reset();
         EXPECT_EQ(nodes->GetAllocatedBlockCount(), 0u) << "every node went back to the node allocator";
         HostTest::TearDown();
     }
@@ -163,7 +163,7 @@ TEST_F(ScriptHostTest, CommonQueriesAnswerTheSlotsTheStateAndTheEventFlags) {
     }
     EXPECT_EQ(Ask(host, 3).GetFloat(), 1.5f);
     EXPECT_EQ(Ask(host, 5).GetInt(), 0);
-    EventFlagManager::SetFlag(11000, true);
+    EventFlagStandIn::SetFlag(11000, true);
     EXPECT_EQ(Ask(host, 6, {I(11000)}).GetInt(), 1);
     EXPECT_EQ(Ask(host, 6, {I(11001)}).GetInt(), 0);
     // An unknown query answers the integer -1.

@@ -1,0 +1,68 @@
+// Who watches which event flag. A listener watches one flag id and is told each change of it; the
+// action control keeps the listeners in 31 buckets by (id * 137) % 31 (the product wraps in
+// unsigned 32-bit arithmetic), newest first within a bucket. Registering and removing are O(1) and
+// O(bucket); Notify walks one bucket, NotifyAll all of them. Main thread only.
+#pragma once
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+
+class EventFlagActionCtrl;
+class EventFlagManager;
+
+// The base of every object that watches one flag. It registers through the game manager's event
+// manager, so it can outlive both: without an event manager every operation does nothing.
+class EventFlagActionListener {
+public:
+    EventFlagActionListener() = default;
+    EventFlagActionListener(const EventFlagActionListener&) = delete;
+    EventFlagActionListener& operator=(const EventFlagActionListener&) = delete;
+    // Unlisten.
+    virtual ~EventFlagActionListener();
+    // The watched flag has the new value (0 or 1).
+    virtual void OnFlagChanged(zk_uint8 value) = 0;
+
+    // With an id other than 0 and an event manager: watches that flag (a listener already
+    // registered is moved to the new id).
+    void Listen(zk_uint32 flagId);
+    // When registered and the event manager exists: unregisters, id back to 0.
+    void Unlisten();
+    // The watched flag; false without an event manager.
+    bool IsSet() const;
+    // 0 when not registered.
+    zk_uint32 GetFlagId() const { return m_flagId; }
+
+private:
+    friend class EventFlagActionCtrl;
+    EventFlagActionListener* m_next = nullptr;
+    zk_uint32 m_flagId = 0;
+};
+
+class EventFlagActionCtrl {
+public:
+    static constexpr zk_uint32 kBucketCount = 31;
+
+    explicit EventFlagActionCtrl(EventFlagManager* flags);
+    virtual ~EventFlagActionCtrl();
+    EventFlagActionCtrl(const EventFlagActionCtrl&) = delete;
+    EventFlagActionCtrl& operator=(const EventFlagActionCtrl&) = delete;
+
+    // The bucket of a flag id.
+    static zk_uint32 BucketOf(zk_uint32 flagId) { return (flagId * 137u) % kBucketCount; }
+
+    // At the head of the listener's bucket (by its id).
+    void AddListener(EventFlagActionListener* listener);
+    // Unlinks it; its next link becomes null. Nothing when it is not in its bucket.
+    void RemoveListener(EventFlagActionListener* listener);
+    // OnFlagChanged(value) on every listener of the id, most recently registered first.
+    void Notify(zk_uint32 flagId, zk_uint8 value);
+    // OnFlagChanged(current value) on every listener, buckets 0 to 30 in order.
+    void NotifyAll();
+
+    EventFlagActionListener* GetBucketHead(zk_uint32 bucket) const {
+        return bucket < kBucketCount ? m_buckets[bucket] : nullptr;
+    }
+
+private:
+    EventFlagActionListener* m_buckets[kBucketCount] = {};
+    EventFlagManager* m_flags;
+};
