@@ -513,4 +513,61 @@ TEST_F(HeadMorphTest, EachMeshTakesItsPositionsInOneFrameAndItsSecondCopyInTheNe
     EXPECT_EQ(manager->GetLiveTextureJobCount(), 0u);
 }
 
+TEST_F(HeadMorphTest, WithoutAVertexCopyTheModelsSharedBufferIsMorphedAtEachMeshsOwnVertices) {
+    // Buffer 1 holds mesh 1's two vertices inside buffer 0's data, after mesh 0's three.
+    ZKTest::FlverDescription d = HeadModel();
+    d.layouts.resize(1);
+    d.vertexBuffers.resize(2);
+    d.vertexBuffers[0].vertexCount = 3;
+    d.vertexBuffers[1] = ZKTest::FlverVertexBufferDesc();
+    d.vertexBuffers[1].vertexSize = kShortSize;
+    d.vertexBuffers[1].vertexCount = 2;
+    d.vertexBuffers[1].sharedSource = 0;
+    d.vertexBuffers[1].sharedFirstVertex = 3;
+    d.meshes.resize(2);
+    AppFgResource* model = Loaded(u"FG_2001_M", {{"FG_2001_M.flv", ZKTest::WriteFlver(d)}});
+    Entries files = PartFaceGenFiles();
+    ZKTest::F2trSpec map;
+    map.meshes = {{{0, 1, 0xFFFF}}, {{1, 0}}};
+    files[2] = {"FG_2001_M_FG.flver2tri", ZKTest::WriteF2tr(map)};
+    AppFgResource* faceGen = Loaded(u"FG_2001_M_FG", files);
+    ASSERT_TRUE(model != nullptr && faceGen != nullptr);
+    AppFgFlver part(GetGlobalHeapAllocator());
+    AppFgFlverSetup setup;
+    setup.modelResource = model;
+    setup.partName = u"FG_2001_M";
+    part.Init(setup);
+    part.Update(0.0f);
+    ASSERT_TRUE(part.IsReady());
+    ZKGR::ZKVertexBuffer* shared = part.GetMorphTarget(0, 0);
+    ASSERT_EQ(part.GetMorphTarget(1, 0), shared);
+    const Bytes before = Read(shared);
+    ASSERT_EQ(before.size(), 5 * kShortSize);
+
+    AppFgFlverTransformer transformer(manager->GetJobAllocator());
+    ASSERT_TRUE(transformer.Bind(faceGen, nullptr, nullptr, face, &part, false));
+    transformer.Update(0.016f);
+    ASSERT_NE(transformer.GetGeometryJob(), nullptr);
+    EXPECT_EQ(transformer.GetTextureJob(), nullptr) << "only with a face-wide model set";
+    FaceGenGeometry* geometry = transformer.GetGeometryJob();
+    geometry->Request();
+    geometry->Run();  // the thread's step; nothing was posted to the thread
+    transformer.Update(0.016f);
+    const Bytes written = Read(shared);
+    EXPECT_EQ(ShortAt(written.data()), 1024) << "mesh 0's vertex 0 takes FaceGen vertex 0";
+    EXPECT_EQ(ShortAt(written.data() + kShortSize), 32767);
+    EXPECT_EQ(std::memcmp(written.data() + 2 * kShortSize, before.data() + 2 * kShortSize, kShortSize), 0);
+    EXPECT_EQ(ShortAt(written.data() + 3 * kShortSize), 32767) << "mesh 1's vertex 0, after mesh 0's";
+    EXPECT_EQ(ShortAt(written.data() + 4 * kShortSize), 1024);
+    EXPECT_EQ(std::memcmp(written.data() + 8, before.data() + 8, 4), 0) << "only the head takes normals";
+
+    // No second copy: each mesh's second step is done in the next frame without a write.
+    transformer.Update(0.016f);
+    EXPECT_TRUE(transformer.IsCopyDone(0) && transformer.IsCopyDone(1));
+    EXPECT_EQ(Read(shared), written);
+    transformer.Update(0.016f);
+    EXPECT_EQ(geometry->GetState(), FaceGenGeometry::kIdle);
+    EXPECT_TRUE(transformer.IsDone());
+}
+
 }  // namespace AppFgFlverTransformerTest
