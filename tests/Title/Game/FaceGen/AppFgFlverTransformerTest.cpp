@@ -112,7 +112,7 @@ TEST(AppFgFlverTransformerMath, ALayoutNeedsPositionNormalAndColourInsideTheVert
 }
 
 // Five vertices of 16 bytes: short position at 0, normal at 8, colour at 12.
-class VertexWriteTest : public ::testing::Test {
+class MorphVertexWriteTest : public ::testing::Test {
 protected:
     static constexpr zk_uint32 kSize = 16;
     void SetUp() override {
@@ -143,7 +143,7 @@ protected:
     const zk_uint8 normals[12] = {1, 2, 3, 0, 4, 5, 6, 0, 7, 8, 9, 0};
 };
 
-TEST_F(VertexWriteTest, EachVertexTakesItsMappedPositionUnlessItHasNoneOrBelongsToTheSecondSet) {
+TEST_F(MorphVertexWriteTest, EachVertexTakesItsMappedPositionUnlessItHasNoneOrBelongsToTheSecondSet) {
     layout.secondUv = true;
     layout.head = true;
     AppFgFlverTransformer::WriteMeshVertices(bytes.data(), bytes.size(), layout, *map, positions, normals, 3);
@@ -160,7 +160,7 @@ TEST_F(VertexWriteTest, EachVertexTakesItsMappedPositionUnlessItHasNoneOrBelongs
     for (zk_uint32 v = 0; v < 5; ++v) EXPECT_EQ(Vertex(v)[15], v == 2 ? 0xFF : 0x80) << "colours stay";
 }
 
-TEST_F(VertexWriteTest, WithoutASecondSetEveryMappedVertexMovesAndOnlyTheHeadTakesNormals) {
+TEST_F(MorphVertexWriteTest, WithoutASecondSetEveryMappedVertexMovesAndOnlyTheHeadTakesNormals) {
     AppFgFlverTransformer::WriteMeshVertices(bytes.data(), bytes.size(), layout, *map, positions, normals, 3);
     EXPECT_EQ(ShortAt(Vertex(2)), 32767) << "4.5 is held at the top of the range";
     EXPECT_EQ(ShortAt(Vertex(2) + 2), -32768);
@@ -179,7 +179,7 @@ TEST_F(VertexWriteTest, WithoutASecondSetEveryMappedVertexMovesAndOnlyTheHeadTak
     EXPECT_TRUE(Untouched(4, 0, 16));
 }
 
-TEST_F(VertexWriteTest, TheSecondCopyGivesEveryVertexAlpha0xFFWithinItsBytes) {
+TEST_F(MorphVertexWriteTest, TheSecondCopyGivesEveryVertexAlpha0xFFWithinItsBytes) {
     AppFgFlverTransformer::SetSecondCopyAlpha(bytes.data(), 3 * kSize, layout);
     for (zk_uint32 v = 0; v < 5; ++v) EXPECT_EQ(Vertex(v)[15], v < 3 ? 0xFF : 0x80) << v;
     EXPECT_TRUE(Untouched(0, 0, 15));
@@ -224,9 +224,9 @@ TEST(AppFgVertexMoveInfoTest, MovesAreRecordedPerSetAndSetsFiveAndAboveAreIgnore
 }
 
 // Two textures of the same size and format on the headless device.
-class TextureCopyTest : public GraphicsTestSupport::GraphicsDeviceTest {};
+class MorphTextureCopyTest : public GraphicsTestSupport::GraphicsDeviceTest {};
 
-TEST_F(TextureCopyTest, LevelZeroOfTheCompressedTextureBecomesTheGeneratedOnes) {
+TEST_F(MorphTextureCopyTest, LevelZeroOfTheCompressedTextureBecomesTheGeneratedOnes) {
     Texture2D compressed(nullptr);
     Texture2D generated(nullptr);
     ASSERT_TRUE(compressed.Create(8, 8, 0, 1));
