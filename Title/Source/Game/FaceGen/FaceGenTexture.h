@@ -22,6 +22,7 @@ class ZKAllocator;
 class FaceGenParameter;
 class FaceGenSam;
 class IDrawContext;
+class Texture2D;
 
 // What a controller hands over for one face texture.
 struct FaceGenTextureSetup {
@@ -47,6 +48,14 @@ public:
     void Request() { m_requested.store(1, std::memory_order_release); }
     bool IsRequested() const { return m_requested.load(std::memory_order_acquire) != 0; }
     zk_int32 GetState() const { return m_state.load(std::memory_order_acquire); }
+    // Main thread, by the morph transfer that takes the finished texture: 7 while it copies, 0
+    // once it has.
+    void SetState(zk_int32 state) { m_state.store(state, std::memory_order_release); }
+    // Frames still to wait after the bake; the morph transfer counts them down.
+    zk_int32 GetCountdown() const { return m_countdown.load(std::memory_order_acquire); }
+    void DecreaseCountdown() { m_countdown.fetch_sub(1, std::memory_order_acq_rel); }
+    // The finished block-compressed texture, or null.
+    Texture2D* GetCompressedTexture() const { return m_compressedTexture; }
     zk_uint32 GetStepCount() const { return m_steps.load(std::memory_order_acquire); }
     const FaceGenTextureSetup& GetSetup() const { return m_setup; }
 
@@ -56,4 +65,6 @@ private:
     std::atomic<zk_int32> m_state;
     std::atomic<zk_uint8> m_requested;
     std::atomic<zk_uint32> m_steps;
+    std::atomic<zk_int32> m_countdown{0};
+    Texture2D* m_compressedTexture = nullptr;
 };
