@@ -14,6 +14,8 @@
 #include "Title/Source/Game/FaceGen/FaceGenCtl.h"
 #include "Title/Source/Game/FaceGen/FaceGenData.h"
 #include "Title/Source/Game/FaceGen/FaceGenGeometry.h"
+#include "Title/Source/Game/FaceGen/FaceGenImage.h"
+#include "Title/Source/Game/FaceGen/FaceGenSam.h"
 #include "Title/Source/Game/FaceGen/FaceGenTexture.h"
 #include "Title/Source/Game/World/GameDataPath.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
@@ -295,9 +297,10 @@ void FaceGenManager::Draw(IDrawContext* context) {
 }
 
 void FaceGenManager::RequestStop() {
-    if (m_thread == nullptr || m_quitPosted) return;
-    PostMessageId(kMessageQuit);
-    m_quitPosted = true;
+    if (m_thread == nullptr || m_quitPosted.load(std::memory_order_acquire)) return;
+    // Marked first, so that a texture job waking the thread from now on posts nothing.
+    m_quitPosted.store(true, std::memory_order_release);
+    PostMessageBlock(kMessageQuit);
 }
 
 void FaceGenManager::Finalize() {
@@ -378,6 +381,15 @@ const FaceGenCtlData* FaceGenManager::GetResidentCtlData() const {
     const auto* binder = static_cast<const AppFgResourceObject*>(m_residentBinder.Get());
     if (binder == nullptr || !binder->IsLoaded() || binder->GetControlSet() == nullptr) return nullptr;
     return binder->GetControlSet()->GetData();
+}
+
+const FaceGenImageRGB* FaceGenManager::GetBlendMask() const {
+    const auto* binder = static_cast<const AppFgResourceObject*>(m_residentBinder.Get());
+    if (binder == nullptr || !binder->IsLoaded() || binder->GetFaceModelSet() == nullptr) return nullptr;
+    const FaceGenSam* set = binder->GetFaceModelSet();
+    if (set->GetMeanImageCount() == 0 || set->GetMeanImage(0) == nullptr) return nullptr;
+    const FaceGenImageRGB* mask = set->GetMeanImage(0)->GetImage();
+    return mask != nullptr && mask->GetPixels() != nullptr ? mask : nullptr;
 }
 
 bool FaceGenManager::IsThreadRunning() const {
@@ -521,7 +533,7 @@ FaceGenTexture* FaceGenManager::CreateTextureJob(const FaceGenTextureSetup& setu
     if (m_texture.pending == nullptr || allocator == nullptr) return nullptr;
     void* block = allocator->AllocateAligned(sizeof(FaceGenTexture), 16);
     if (block == nullptr) return nullptr;
-    FaceGenTexture* job = new (block) FaceGenTexture(allocator, setup);
+    FaceGenTexture* job = new (block) FaceGenTexture(allocator, setup, this);
     if (!AppendPending(m_texture, job, allocator)) {
         ZKKR::DeleteObject(job, allocator);
         return nullptr;
@@ -624,8 +636,12 @@ void FaceGenManager::DestroyAllJobs(JobLists& lists) {
 
 void FaceGenManager::PostMessageId(zk_int32 id) {
     // The thread may already have ended at the quit: a later message would never be answered,
-    // and its block would stay on the message heap.
-    if (m_thread == nullptr || m_quitPosted) return;
+    // and its block would stay on the message heap. Texture jobs call this on the thread too.
+    if (m_thread == nullptr || m_quitPosted.load(std::memory_order_acquire)) return;
+    PostMessageBlock(id);
+}
+
+void FaceGenManager::PostMessageBlock(zk_int32 id) {
     void* block = ZKKR::GetThreadMessageAllocator()->Allocate(sizeof(ZKKR::ZKThreadMessage));
     if (block == nullptr) return;
     ZKKR::ZKThreadMessage* message = new (block) ZKKR::ZKThreadMessage(id);
@@ -644,8 +660,11 @@ void FaceGenManager::Run(ZKKR::ZKThreadMessagePort& port) {
         }
         m_threadBusy.store(false, std::memory_order_release);
         ZKKR::ReplyThreadMessage(message);
-        if (id == kMessageQuit) return;
+        if (id == kMessageQuit) break;
     }
+    // A texture job that woke the thread just before the quit was marked may have queued its
+    // message behind the quit: answered here, so none is left unanswered on the message heap.
+    while (ZKKR::ZKThreadMessage* rest = port.Receive(false)) ZKKR::ReplyThreadMessage(rest);
 }
 
 void FaceGenManager::RunJobs(JobLists& lists, bool texture) {
