@@ -8,6 +8,7 @@
 #include <squish.h>
 
 #include <cmath>
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -22,8 +23,8 @@
 #include "Fixtures/FaceGenResourceWriters.h"
 #include "Fixtures/FaceGenWriters.h"
 #include "Fixtures/HeadlessDrawDevice.h"
+#include "Fixtures/DdsWriter.h"
 #include "Fixtures/TpfWriter.h"
-#include "Framework/Resource/TextureTestSupport.h"
 #include "Framework/Source/Draw/Context/DrawContext.h"
 #include "Framework/Source/Draw/Filter/GXFilterServices.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
@@ -220,8 +221,36 @@ TEST(FaceGenTextureSynthesis, AnUpsampledDeltaInterpolatesUpToItsLastColumnAndTh
 
 // ---- The job on the headless device -----------------------------------------------------------
 
+// A model set of texture modes of scale 0.02 whose red plane is -100 everywhere (the others 0),
+// 2 x 2 texels each, over a mean image of (blue, green, red) = (10, 20, 30).
+struct TinyModelSet {
+    FaceGenSam* Load(zk_uint32 modes, zk_int32 meanWidth = 4, zk_int32 meanHeight = 4) {
+        ZKTest::FaceGenEgtSpec egt;
+        egt.rows = 2;
+        egt.columns = 2;
+        for (zk_uint32 i = 0; i < modes; ++i) {
+            std::vector<zk_int8> planes(12, 0);
+            for (int t = 0; t < 4; ++t) planes[t] = -100;
+            egt.symmetric.push_back({0.02f, planes});
+        }
+        Bytes pixels;
+        for (zk_int32 i = 0; i < meanWidth * meanHeight; ++i) pixels.insert(pixels.end(), {10, 20, 30});
+        image = ZKTest::WriteFaceBinder({{"face.egt", ZKTest::WriteFaceGenEgt(egt)},
+                                         {"face_1_d.bmp", ZKTest::WriteFaceGenBmp(meanWidth, meanHeight, pixels)}});
+        EXPECT_TRUE(binder.Open(image.data(), static_cast<zk_uint32>(image.size())));
+        set = std::make_unique<FaceGenSam>(ZKKR::GetFallbackHeap());
+        EXPECT_TRUE(set->Load(binder));
+        EXPECT_EQ(set->GetMeanImageCount(), 1u);
+        return set.get();
+    }
+
+    Bytes image;
+    BinderMemoryReader binder{nullptr};
+    std::unique_ptr<FaceGenSam> set;
+};
+
 // A "FaceGen Heap" for a manager without a thread (face parameters have coefficients only while
-// one exists), and a model set of 50 symmetric 2 x 2 texture modes over a 4 x 4 mean image.
+// one exists), and the tiny model set.
 class FaceGenTextureJobTest : public GraphicsTestSupport::GraphicsDeviceTest {
 protected:
     static constexpr zk_size_t kHeapSize = 0x100000;
@@ -238,7 +267,7 @@ protected:
         parameters->AddRef();
     }
     void TearDown() override {
-        sam.reset();
+        model.set.reset();
         if (parameters != nullptr) parameters->Unref();
         manager.reset();
         AppMemoryManager::UnregisterHeap(&faceGenHeap);
@@ -246,31 +275,14 @@ protected:
         GraphicsDeviceTest::TearDown();
     }
 
-    // Loads the model set: modes of scale 0.02 whose red plane is -100 everywhere, the others 0,
-    // over a mean image of (blue, green, red) = (10, 20, 30) of meanWidth x meanHeight.
     void LoadModelSet(zk_uint32 modes, zk_int32 meanWidth = 4, zk_int32 meanHeight = 4) {
-        ZKTest::FaceGenEgtSpec egt;
-        egt.rows = 2;
-        egt.columns = 2;
-        for (zk_uint32 i = 0; i < modes; ++i) {
-            std::vector<zk_int8> planes(12, 0);
-            for (int t = 0; t < 4; ++t) planes[t] = -100;
-            egt.symmetric.push_back({0.02f, planes});
-        }
-        Bytes pixels;
-        for (zk_int32 i = 0; i < meanWidth * meanHeight; ++i) pixels.insert(pixels.end(), {10, 20, 30});
-        image = ZKTest::WriteFaceBinder(
-            {{"face.egt", ZKTest::WriteFaceGenEgt(egt)}, {"face_1_d.bmp", ZKTest::WriteFaceGenBmp(meanWidth, meanHeight, pixels)}});
-        ASSERT_TRUE(binder.Open(image.data(), static_cast<zk_uint32>(image.size())));
-        sam = std::make_unique<FaceGenSam>(ZKKR::GetFallbackHeap());
-        ASSERT_TRUE(sam->Load(binder));
-        ASSERT_EQ(sam->GetMeanImageCount(), 1u);
+        sam = model.Load(modes, meanWidth, meanHeight);
     }
     FaceGenTextureSetup Setup(zk_uint32 size = 8) const {
         FaceGenTextureSetup setup;
         setup.parameters = parameters;
         setup.meanImage = sam != nullptr ? sam->GetMeanImage(0) : nullptr;
-        setup.modelSet = sam.get();
+        setup.modelSet = sam;
         setup.width = size;
         setup.height = size;
         return setup;
@@ -293,9 +305,8 @@ protected:
     RegularHeapMemory faceGenHeap{FaceGenManager::kFaceGenHeapId};
     std::unique_ptr<FaceGenManager> manager;
     FaceGenParameter* parameters = nullptr;
-    Bytes image;
-    BinderMemoryReader binder{nullptr};
-    std::unique_ptr<FaceGenSam> sam;
+    TinyModelSet model;
+    FaceGenSam* sam = nullptr;
 };
 
 TEST_F(FaceGenTextureJobTest, WithoutATattooTheFaceGoesFromSynthesisStraightToItsCompressedTexture) {
@@ -442,7 +453,10 @@ public:
 // draws (recorded).
 class QuadDrawer : public GXFilterServices {
 public:
-    ZKGR::ZKShader* FindShader(const zk_wchar*) const override { return nullptr; }
+    ZKGR::ZKShader* FindShader(const zk_wchar* name) const override {
+        asked.push_back(std::string(name, name + std::char_traits<zk_wchar>::length(name)));
+        return nullptr;
+    }
     ZKGR::ZKShader* GetQuadVertexShader() const override { return nullptr; }
     void DrawFullScreenQuad(IDrawContext* context, zk_float32 tu0, zk_float32 tv0, zk_float32 tu1,
                             zk_float32 tv1) const override {
@@ -453,6 +467,8 @@ public:
                                    zk_float32) const override {}
     void CopyScreenToTexture(IDrawContext*) const override {}
     ZKGR::ZKTexture2D* GetScreenTexture() const override { return nullptr; }
+
+    mutable std::vector<std::string> asked;
 };
 
 // Fills the render-target texture's level 0 with one colour through the device.
@@ -496,6 +512,7 @@ TEST_F(FaceGenTextureJobTest, ATattooedFaceIsUploadedForTheBakeWhichCopiesItsTar
     EXPECT_EQ(context.textures[0], job.GetBakeSource()->GetTexture2D());
     EXPECT_EQ(context.constants[48], std::vector<float>(4, 0.0f));
     EXPECT_EQ(context.constants[49], std::vector<float>(4, 1.0f));
+    EXPECT_EQ(drawer.asked, std::vector<std::string>{"SampleColor1.fpo"});
     // The target's pixels reached the face texture.
     const std::vector<zk_uint8> face = Level0(job.GetFaceTexture(), 4);
     EXPECT_EQ(face, (std::vector<zk_uint8>{0x30, 0x20, 0x10, 0xFF}));
@@ -511,6 +528,116 @@ TEST_F(FaceGenTextureJobTest, ATattooedFaceIsUploadedForTheBakeWhichCopiesItsTar
     EXPECT_EQ(job.GetState(), FaceGenTexture::kStateCompressPending);
     job.Step();
     EXPECT_EQ(job.GetState(), FaceGenTexture::kStateFinished);
+}
+
+// With the game: the tattoo comes from the resident binder the manager caches.
+class FaceGenTattooTest : public GameTestSupport::GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        game = Start(0xFFC01FF7);
+        ASSERT_NE(game, nullptr);
+        ZKTest::UseGraphicsAllocator(&graphicsHeap);
+        device = ZKTest::MakeDrawDevice(&graphicsHeap, ZKTest::SmallWindowedParams());
+        ASSERT_NE(device, nullptr);
+        ZKGR::SetCurrentDrawDevice(device);
+        SetDrawSystem(&draw);
+    }
+    void TearDown() override {
+        model.set.reset();
+        SetDrawSystem(nullptr);
+        ZKGR::SetCurrentDrawDevice(nullptr);
+        ZKTest::DropDrawDevice(device);
+        ZKTest::UseGraphicsAllocator(nullptr);
+        GameTest::TearDown();
+    }
+
+    // Textures of the binders built on the device.
+    class DeviceTextures : public DrawSystemBase {
+    public:
+        Texture2D* CreateTexture(ZKKR::ZKAllocator*) override { return new Texture2D(nullptr); }
+    };
+
+    ZKTest::CountingAllocator graphicsHeap;
+    DeviceTextures draw;
+    ZKGR::ZKDrawDevice* device = nullptr;
+    TinyModelSet model;
+    GameManagerImp* game = nullptr;
+};
+
+TEST_F(FaceGenTattooTest, TheBakeDrawsTheTattooOfTheLowDetailBinderTurnedAndPlacedWithItsColour) {
+    FaceGenManager* manager = game->GetFaceGenManager();
+    ASSERT_NE(manager, nullptr);
+    // The binder of the texture's width (8: not the full-detail 256) holds tattoo 3.
+    AppFgResource* binder = manager->GetResidentFaceGen(u"FG_6001_M_L");
+    ASSERT_NE(binder, nullptr);
+    ASSERT_NE(binder->GetResourceObject(), nullptr);
+    ZKTest::TpfEntrySpec entry;
+    entry.name = "FG_6003_M_L";
+    entry.format = 9;  // A8R8G8B8
+    entry.image = ZKTest::WriteDds(ZKTest::DdsSpec{});
+    const Bytes bytes = ZKTest::WriteFaceBinder({{"FG_6001_M_L.tpf", ZKTest::WriteTpf({entry})}});
+    ASSERT_TRUE(binder->GetResourceObject()->Interpret(bytes.data(), static_cast<zk_uint32>(bytes.size())));
+    Texture* tattoo = binder->GetResourceObject()->GetTextureContainer()->FindTexture(u"FG_6003_M_L");
+    ASSERT_NE(tattoo, nullptr);
+    ASSERT_NE(tattoo->GetGraphicsTexture(), nullptr);
+    binder->Unref();
+
+    FaceGenParameter* parameters = FaceGenParameter::Create(ZKKR::GetFallbackHeap());
+    ASSERT_NE(parameters, nullptr);
+    parameters->AddRef();
+    FaceGenFaceRecord record;
+    record.tattooSelection = 2;
+    record.tattooX = 0.25f;
+    record.tattooY = -0.5f;
+    record.tattooRotation = 0.5f;  // a quarter turn
+    record.tattooScale = 0.3f;
+    const float colour[4] = {255.0f, 51.0f, 0.0f, 127.5f};
+    for (int i = 0; i < 4; ++i) record.colours[4][i] = colour[i];
+    ASSERT_TRUE(parameters->LoadFaceRecord(record));
+    FaceGenTextureSetup setup;
+    setup.parameters = parameters;
+    setup.modelSet = model.Load(50);
+    setup.meanImage = setup.modelSet->GetMeanImage(0);
+    setup.width = 8;
+    setup.height = 8;
+    FaceGenTexture* job = manager->CreateTextureJob(setup);
+    ASSERT_NE(job, nullptr);
+    job->Request();
+    job->Step();
+    job->Step();
+    ASSERT_EQ(job->GetState(), FaceGenTexture::kStateUploaded);
+
+    QuadDrawer drawer;
+    const GXFilterServices* saved = ModelDrawServices::Current().filterPrograms;
+    ModelDrawServices::Current().filterPrograms = &drawer;
+    BakeContext context(device);
+    job->Bake(&context);
+    ModelDrawServices::Current().filterPrograms = saved;
+    EXPECT_EQ(job->GetState(), FaceGenTexture::kStateBaked);
+    EXPECT_EQ(drawer.asked, (std::vector<std::string>{"SampleColor1.fpo", "FaceGen_BakeTatoo.fpo", "FaceGen.vpo"}));
+    const auto quad = std::find(context.log.begin(), context.log.end(), "quad 0.000000 2.000000");
+    ASSERT_GE(context.log.end() - quad, 18);
+    const std::vector<std::string> tattooPass(quad + 1, quad + 18);
+    const std::vector<std::string> expected = {
+        "rs 3=1", "rs 5=7", "rs 25=1", "rs 26=0", "rs 27=0", "rs 29=4", "rs 30=5", "texture 0", "ss 0/5=2",
+        "ss 0/4=2", "ss 0/6=2", "ss 0/0=2", "ss 0/1=2", "declaration", "draw 4 4 24", "copy", "pop rt 0"};
+    EXPECT_EQ(tattooPass, expected);
+    ASSERT_EQ(context.textures.size(), 2u);
+    EXPECT_EQ(context.textures[1], tattoo->GetGraphicsTexture());
+    const std::vector<float> tint = {1.0f, 0.2f, 0.0f, 0.5f};
+    ASSERT_EQ(context.constants[32].size(), 4u);
+    for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(context.constants[32][i], tint[i]) << i;
+    // Corner (-s, s) turned a quarter: (-s, -s), moved by (0.5, -1); texture coordinate (0, 0).
+    ASSERT_EQ(context.vertices.size(), 24u);
+    const float first[6] = {0.2f, -1.3f, 1.0f, 1.0f, 0.0f, 0.0f};
+    for (int i = 0; i < 6; ++i) EXPECT_NEAR(context.vertices[i], first[i], 1e-5f) << i;
+    // The last corner (s, -s) with (1, 1) goes to (s, s) + offset.
+    const float last[6] = {0.8f, -0.7f, 1.0f, 1.0f, 1.0f, 1.0f};
+    for (int i = 0; i < 6; ++i) EXPECT_NEAR(context.vertices[18 + i], last[i], 1e-5f) << i;
+
+    manager->ReleaseTextureJob(job);
+    parameters->Unref();
 }
 
 TEST(FaceGenTextureNames, TattoosAreNamedFromTheIndexAndTheWidthsBinder) {
