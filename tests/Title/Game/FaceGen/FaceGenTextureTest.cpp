@@ -221,16 +221,17 @@ TEST(FaceGenTextureSynthesis, AnUpsampledDeltaInterpolatesUpToItsLastColumnAndTh
 
 // ---- The job on the headless device -----------------------------------------------------------
 
-// A model set of texture modes of scale 0.02 whose red plane is -100 everywhere (the others 0),
-// 2 x 2 texels each, over a mean image of (blue, green, red) = (10, 20, 30).
+// A model set of texture modes of scale 0.02 whose red plane is -100 everywhere (with flatRight,
+// only in the left column; the others 0), 2 x 2 texels each, over a mean image of (blue, green,
+// red) = (10, 20, 30).
 struct TinyModelSet {
-    FaceGenSam* Load(zk_uint32 modes, zk_int32 meanWidth = 4, zk_int32 meanHeight = 4) {
+    FaceGenSam* Load(zk_uint32 modes, zk_int32 meanWidth = 4, zk_int32 meanHeight = 4, bool flatRight = false) {
         ZKTest::FaceGenEgtSpec egt;
         egt.rows = 2;
         egt.columns = 2;
         for (zk_uint32 i = 0; i < modes; ++i) {
             std::vector<zk_int8> planes(12, 0);
-            for (int t = 0; t < 4; ++t) planes[t] = -100;
+            for (int t = 0; t < 4; ++t) planes[t] = flatRight && t % 2 == 1 ? 0 : -100;
             egt.symmetric.push_back({0.02f, planes});
         }
         Bytes pixels;
@@ -638,6 +639,46 @@ TEST_F(FaceGenTattooTest, TheBakeDrawsTheTattooOfTheLowDetailBinderTurnedAndPlac
 
     manager->ReleaseTextureJob(job);
     parameters->Unref();
+}
+
+TEST_F(FaceGenTattooTest, TheResidentBindersFirstMeanImageIsTheBlendMask) {
+    FaceGenManager* manager = game->GetFaceGenManager();
+    ASSERT_NE(manager, nullptr);
+    auto* resident = static_cast<AppFgResourceObject*>(manager->GetResidentBinder());
+    ASSERT_NE(resident, nullptr);
+    EXPECT_EQ(manager->GetBlendMask(), nullptr) << "not loaded";
+    const Bytes first = ZKTest::WriteFaceGenBmp(2, 1, {0, 0, 255, 0, 0, 0});
+    const Bytes second = ZKTest::WriteFaceGenBmp(1, 1, {1, 2, 3});
+    const Bytes bytes = ZKTest::WriteFaceBinder({{"FaceGen_mask.bmp", first}, {"other.bmp", second}});
+    ASSERT_TRUE(resident->Interpret(bytes.data(), static_cast<zk_uint32>(bytes.size())));
+    const FaceGenImageRGB* mask = manager->GetBlendMask();
+    ASSERT_NE(mask, nullptr);
+    EXPECT_EQ(mask->GetWidth(), 2u);
+    EXPECT_EQ(mask->GetPixels()[2], 255);
+
+    // A face synthesised now blends only where the mask says: red is pulled to the corner delta
+    // on the left half, the right half keeps its own (none).
+    FaceGenParameter* parameters = FaceGenParameter::Create(ZKKR::GetFallbackHeap());
+    ASSERT_NE(parameters, nullptr);
+    parameters->AddRef();
+    parameters->GetCoefficients()->coefficients[kFaceGenTextureSymmetric].values[0] = 0.5f;
+    FaceGenTextureSetup setup;
+    setup.parameters = parameters;
+    setup.modelSet = model.Load(50, 4, 4, true);
+    setup.meanImage = setup.modelSet->GetMeanImage(0);
+    setup.width = 8;
+    setup.height = 8;
+    FaceGenTexture* job = manager->CreateTextureJob(setup);
+    ASSERT_NE(job, nullptr);
+    job->Request();
+    job->Step();
+    ASSERT_EQ(job->GetState(), FaceGenTexture::kStateSynthesised);
+    EXPECT_EQ(job->GetImage().GetPixels()[2], 29);
+    EXPECT_EQ(job->GetImage().GetPixels()[7 * 4 + 2], 30) << "without the mask it would take the corner's 29";
+    manager->ReleaseTextureJob(job);
+    parameters->Unref();
+    resident->Unload();
+    EXPECT_EQ(manager->GetBlendMask(), nullptr);
 }
 
 TEST(FaceGenTextureNames, TattoosAreNamedFromTheIndexAndTheWidthsBinder) {
