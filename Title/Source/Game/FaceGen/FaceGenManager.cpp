@@ -298,9 +298,8 @@ void FaceGenManager::Draw(IDrawContext* context) {
 
 void FaceGenManager::RequestStop() {
     if (m_thread == nullptr || m_quitPosted.load(std::memory_order_acquire)) return;
-    // Marked first, so that a texture job waking the thread from now on posts nothing.
+    PostMessageId(kMessageQuit);
     m_quitPosted.store(true, std::memory_order_release);
-    PostMessageBlock(kMessageQuit);
 }
 
 void FaceGenManager::Finalize() {
@@ -636,12 +635,9 @@ void FaceGenManager::DestroyAllJobs(JobLists& lists) {
 
 void FaceGenManager::PostMessageId(zk_int32 id) {
     // The thread may already have ended at the quit: a later message would never be answered,
-    // and its block would stay on the message heap. Texture jobs call this on the thread too.
+    // and its block would stay on the message heap. Texture jobs wake the thread from the thread
+    // itself, whose own messages behind the quit are answered as it ends.
     if (m_thread == nullptr || m_quitPosted.load(std::memory_order_acquire)) return;
-    PostMessageBlock(id);
-}
-
-void FaceGenManager::PostMessageBlock(zk_int32 id) {
     void* block = ZKKR::GetThreadMessageAllocator()->Allocate(sizeof(ZKKR::ZKThreadMessage));
     if (block == nullptr) return;
     ZKKR::ZKThreadMessage* message = new (block) ZKKR::ZKThreadMessage(id);
@@ -660,11 +656,8 @@ void FaceGenManager::Run(ZKKR::ZKThreadMessagePort& port) {
         }
         m_threadBusy.store(false, std::memory_order_release);
         ZKKR::ReplyThreadMessage(message);
-        if (id == kMessageQuit) break;
+        if (id == kMessageQuit) return;
     }
-    // A texture job that woke the thread just before the quit was marked may have queued its
-    // message behind the quit: answered here, so none is left unanswered on the message heap.
-    while (ZKKR::ZKThreadMessage* rest = port.Receive(false)) ZKKR::ReplyThreadMessage(rest);
 }
 
 void FaceGenManager::RunJobs(JobLists& lists, bool texture) {

@@ -224,7 +224,6 @@ private:
     void RunJobs(JobLists& lists, bool texture);
     // Posts unless the quit was (main thread and texture steps alike).
     void PostMessageId(zk_int32 id);
-    void PostMessageBlock(zk_int32 id);
     void StopThread();
 
     ZKKR::ZKAllocator* m_faceGenHeap;
