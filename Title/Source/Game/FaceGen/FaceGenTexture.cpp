@@ -256,6 +256,8 @@ bool FaceGenTexture::IsReady() const {
     if (mean == nullptr || mean->GetPixels() == nullptr) return false;
     const FaceGenEgtMode& first = egt->GetData()->symmetricModes[0];
     if (GetFaceGenTextureRatio(mean->GetWidth(), mean->GetHeight(), first.columns, first.rows) == 0) return false;
+    // The compressor takes whole 4 x 4 blocks only: another size would fail its step forever.
+    if (m_width % 4 != 0 || m_height % 4 != 0) return false;
     // The picture too: a size the heap could not hold leaves it empty.
     return HasTexture(m_faceTexture) && HasTexture(m_compressedTexture) && m_image.GetPixels() != nullptr &&
            m_image.GetWidth() == m_width && m_image.GetHeight() == m_height;

@@ -378,17 +378,20 @@ TEST_F(FaceGenTextureJobTest, ARequestThatCannotBeSynthesisedIsDroppedInStateZer
         EXPECT_FALSE(job.IsRequested()) << c.what;
         EXPECT_EQ(job.GetCompressedTexture() != nullptr, c.meanImage) << c.what;
     }
-    // Without parameters, or with a texture size the device cannot make, nothing is made either.
+    // Without parameters, or at a size that cannot be made or compressed, nothing is synthesised.
     FaceGenTextureSetup setup = Setup();
     setup.parameters = nullptr;
     FaceGenTexture orphan(ZKKR::GetFallbackHeap(), setup, manager.get());
     orphan.Request();
     orphan.Step();
     EXPECT_EQ(orphan.GetState(), FaceGenTexture::kStateIdle);
-    FaceGenTexture empty(ZKKR::GetFallbackHeap(), Setup(0), manager.get());
-    empty.Request();
-    empty.Step();
-    EXPECT_EQ(empty.GetState(), FaceGenTexture::kStateIdle);
+    for (zk_uint32 size : {0u, 6u}) {
+        // 6: not whole DXT blocks, which the compression would refuse on every try.
+        FaceGenTexture odd(ZKKR::GetFallbackHeap(), Setup(size), manager.get());
+        odd.Request();
+        odd.Step();
+        EXPECT_EQ(odd.GetState(), FaceGenTexture::kStateIdle) << size;
+    }
 }
 
 // A context that records what the bake sets and draws, over the immediate context of the device
