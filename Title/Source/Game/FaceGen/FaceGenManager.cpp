@@ -14,6 +14,8 @@
 #include "Title/Source/Game/FaceGen/FaceGenCtl.h"
 #include "Title/Source/Game/FaceGen/FaceGenData.h"
 #include "Title/Source/Game/FaceGen/FaceGenGeometry.h"
+#include "Title/Source/Game/FaceGen/FaceGenImage.h"
+#include "Title/Source/Game/FaceGen/FaceGenSam.h"
 #include "Title/Source/Game/FaceGen/FaceGenTexture.h"
 #include "Title/Source/Game/World/GameDataPath.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
@@ -295,9 +297,9 @@ void FaceGenManager::Draw(IDrawContext* context) {
 }
 
 void FaceGenManager::RequestStop() {
-    if (m_thread == nullptr || m_quitPosted) return;
+    if (m_thread == nullptr || m_quitPosted.load(std::memory_order_acquire)) return;
     PostMessageId(kMessageQuit);
-    m_quitPosted = true;
+    m_quitPosted.store(true, std::memory_order_release);
 }
 
 void FaceGenManager::Finalize() {
@@ -378,6 +380,15 @@ const FaceGenCtlData* FaceGenManager::GetResidentCtlData() const {
     const auto* binder = static_cast<const AppFgResourceObject*>(m_residentBinder.Get());
     if (binder == nullptr || !binder->IsLoaded() || binder->GetControlSet() == nullptr) return nullptr;
     return binder->GetControlSet()->GetData();
+}
+
+const FaceGenImageRGB* FaceGenManager::GetBlendMask() const {
+    const auto* binder = static_cast<const AppFgResourceObject*>(m_residentBinder.Get());
+    if (binder == nullptr || !binder->IsLoaded() || binder->GetFaceModelSet() == nullptr) return nullptr;
+    const FaceGenSam* set = binder->GetFaceModelSet();
+    if (set->GetMeanImageCount() == 0 || set->GetMeanImage(0) == nullptr) return nullptr;
+    const FaceGenImageRGB* mask = set->GetMeanImage(0)->GetImage();
+    return mask != nullptr && mask->GetPixels() != nullptr ? mask : nullptr;
 }
 
 bool FaceGenManager::IsThreadRunning() const {
@@ -521,7 +532,7 @@ FaceGenTexture* FaceGenManager::CreateTextureJob(const FaceGenTextureSetup& setu
     if (m_texture.pending == nullptr || allocator == nullptr) return nullptr;
     void* block = allocator->AllocateAligned(sizeof(FaceGenTexture), 16);
     if (block == nullptr) return nullptr;
-    FaceGenTexture* job = new (block) FaceGenTexture(allocator, setup);
+    FaceGenTexture* job = new (block) FaceGenTexture(allocator, setup, this);
     if (!AppendPending(m_texture, job, allocator)) {
         ZKKR::DeleteObject(job, allocator);
         return nullptr;
@@ -624,8 +635,9 @@ void FaceGenManager::DestroyAllJobs(JobLists& lists) {
 
 void FaceGenManager::PostMessageId(zk_int32 id) {
     // The thread may already have ended at the quit: a later message would never be answered,
-    // and its block would stay on the message heap.
-    if (m_thread == nullptr || m_quitPosted) return;
+    // and its block would stay on the message heap. Texture jobs wake the thread from the thread
+    // itself, whose own messages behind the quit are answered as it ends.
+    if (m_thread == nullptr || m_quitPosted.load(std::memory_order_acquire)) return;
     void* block = ZKKR::GetThreadMessageAllocator()->Allocate(sizeof(ZKKR::ZKThreadMessage));
     if (block == nullptr) return;
     ZKKR::ZKThreadMessage* message = new (block) ZKKR::ZKThreadMessage(id);

@@ -32,6 +32,7 @@
 class AppFgResource;
 class AppResourceManager;
 class FaceGenGeometry;
+class FaceGenImageRGB;
 class FaceGenParameter;
 class FaceGenSam;
 class FaceGenTexture;
@@ -136,6 +137,9 @@ public:
     zk_size_t GetRacePresetRowBytes(const void* row) const;
     // The control set of the loaded resident binder, or null.
     const FaceGenCtlData* GetResidentCtlData() const;
+    // The blend mask of the face textures: the first mean image of the loaded resident binder's
+    // face model set, or null (then every texel takes its channel's corner delta).
+    const FaceGenImageRGB* GetBlendMask() const;
     ResourceObject* GetResidentBinder() const { return m_residentBinder.Get(); }
 
     // Cached resident binders. The answer carries one reference for the caller (Unref it); null
@@ -218,6 +222,7 @@ private:
     zk_size_t CountJobs(const JobLists& lists) const;
     // Thread side: pending jobs join the active list, then every active job takes a step.
     void RunJobs(JobLists& lists, bool texture);
+    // Posts unless the quit was (main thread and texture steps alike).
     void PostMessageId(zk_int32 id);
     void StopThread();
 
@@ -225,7 +230,7 @@ private:
     RegularHeapMemory m_controlHeap;
     bool m_controlHeapRegistered;
     ZKKR::ZKThread* m_thread;
-    bool m_quitPosted;
+    std::atomic<bool> m_quitPosted;
     mutable ZKKR::ZKPlainLightMutex m_requestLock;
     ZKKR::ZKPlainLightMutex m_geometryLock;
     ZKKR::ZKPlainLightMutex m_textureLock;

@@ -337,6 +337,9 @@ protected:
         for (AppFgResource*& resource : resources) ZKUT::DropRef(resource);
         AppFlverResourceFactory::Install(nullptr);
         factory.reset();
+        // The texture jobs' textures wait in the draw system's deferred list; they hold device
+        // textures, so they go before the device does.
+        draw.EndFrame();
         SetDrawSystem(nullptr);
         ZKGR::SetCurrentDrawDevice(nullptr);
         ZKTest::DropDrawDevice(device);
@@ -431,10 +434,10 @@ TEST_F(HeadMorphTest, EachMeshTakesItsPositionsInOneFrameAndItsSecondCopyInTheNe
     ASSERT_NE(geometry, nullptr);
     ASSERT_NE(texture, nullptr);
     const FaceGenSam* partSet = faceGen->GetResourceObject()->GetFaceModelSet();
-    EXPECT_EQ(texture->GetSetup().meanImage, partSet->FindMeanImage(u"FG_1001_M_1_d.bmp"));
-    EXPECT_NE(texture->GetSetup().meanImage, nullptr);
-    EXPECT_EQ(texture->GetSetup().modelSet, faceWide->GetResourceObject()->GetFaceModelSet());
-    EXPECT_EQ(texture->GetSetup().width, 256u);
+    EXPECT_EQ(texture->GetMeanImage(), partSet->FindMeanImage(u"FG_1001_M_1_d.bmp"));
+    EXPECT_NE(texture->GetMeanImage(), nullptr);
+    EXPECT_EQ(texture->GetModelSet(), faceWide->GetResourceObject()->GetFaceModelSet());
+    EXPECT_EQ(texture->GetWidth(), 256u);
     EXPECT_TRUE(transformer.IsDone()) << "nothing posted yet";
 
     // The controller posts the geometry job; Finalize joins the thread after it ran.

@@ -275,9 +275,8 @@ TEST_F(FaceGenManagerTest, AReleaseWhileTheThreadHoldsTheActiveListIsReapedByALa
 TEST_F(FaceGenManagerTest, TextureJobsStepOnlyWhileTheManagerIsHeld) {
     struct Case {
         bool held;
-        zk_uint32 steps;
     };
-    for (const Case& c : {Case{false, 0}, Case{true, 2}}) {
+    for (const Case& c : {Case{false}, Case{true}}) {
         FaceGenManager manager(faceGenHeap.GetAllocator());
         ASSERT_TRUE(manager.Start());
         FaceGenTextureSetup setup;
@@ -290,8 +289,9 @@ TEST_F(FaceGenManagerTest, TextureJobsStepOnlyWhileTheManagerIsHeld) {
         manager.PostTextureJob(job);
         manager.WakeTextureThread();
         manager.Finalize();
-        EXPECT_EQ(job->GetStepCount(), c.steps) << c.held;
-        EXPECT_EQ(job->IsRequested(), !c.held);
+        // A held step takes the request (a job without a model set drops it, not ready).
+        EXPECT_EQ(job->IsRequested(), !c.held) << c.held;
+        EXPECT_EQ(job->GetState(), FaceGenTexture::kStateIdle);
         manager.ReleaseTextureJob(job);
         EXPECT_EQ(manager.GetLiveTextureJobCount(), 0u);
     }
