@@ -18,7 +18,7 @@
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 #include "Title/Source/Game/World/Hit/DamageRowFields.h"
-#include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
+#include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 
 // The tables refuse rows shorter than these reads, so every row found holds them.
 static_assert(GetChrParamRequiredRowSize(ChrParamSlot::ChrParam) >=

@@ -33,7 +33,7 @@
 #include "Title/Game/Character/ChrPhysicalProxyTestAccess.h"
 #include "Title/StandIns/NetSessionStandInControl.h"
 #include "Fixtures/ChrStandInControl.h"
-#include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
+#include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 
 namespace ChrGameParamCalculatorTest {
 

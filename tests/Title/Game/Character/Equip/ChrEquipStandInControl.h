@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
-#include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
+#include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 
 struct ChrAsmCtrlStandInRecord {
     ChrAsmCtrl::InitRecord initRecord;

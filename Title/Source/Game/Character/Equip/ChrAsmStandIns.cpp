@@ -1,4 +1,4 @@
-#include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
+#include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 #include "Title/Source/Game/World/GameCallLog.h"
 
 #include <algorithm>
@@ -33,19 +33,19 @@
 
 // ---- Appearance, sounds
 
-namespace ChrEquipStandInsDetail {
+namespace ChrAsmStandInsDetail {
 ChrAsmCtrlStandInRecorder*& AsmRecorder() {
     static ChrAsmCtrlStandInRecorder* recorder = nullptr;
     return recorder;
 }
-}  // namespace ChrEquipStandInsDetail
+}  // namespace ChrAsmStandInsDetail
 
 void SetChrAsmCtrlStandInRecorder(ChrAsmCtrlStandInRecorder* recorder) {
-    ChrEquipStandInsDetail::AsmRecorder() = recorder;
+    ChrAsmStandInsDetail::AsmRecorder() = recorder;
 }
 
 ChrAsmCtrl::~ChrAsmCtrl() {
-    if (ChrAsmCtrlStandInRecorder* recorder = ChrEquipStandInsDetail::AsmRecorder()) recorder->OnDestroyed(this);
+    if (ChrAsmCtrlStandInRecorder* recorder = ChrAsmStandInsDetail::AsmRecorder()) recorder->OnDestroyed(this);
     // A copy may outlive its source (a double whose player left): it keeps what it was wearing.
     while (!m_sharers.empty()) m_sharers.back()->StopSharing();
     StopSharing();
@@ -83,7 +83,7 @@ void ChrAsmCtrl::StopSharing() {
 }
 
 bool ChrAsmCtrl::Initialize(const InitRecord& record) {
-    if (ChrAsmCtrlStandInRecorder* recorder = ChrEquipStandInsDetail::AsmRecorder()) recorder->OnInitialize(this, record);
+    if (ChrAsmCtrlStandInRecorder* recorder = ChrAsmStandInsDetail::AsmRecorder()) recorder->OnInitialize(this, record);
     if (ChrStandInSetupFails("ChrAsmCtrl")) return false;
     // The source kind is the appearance type (3: the appearance value names the head part model).
     m_set->SetOwner(record.character);
@@ -147,28 +147,28 @@ void ChrAsmCtrl::ApplyEquipSet() {
 }
 
 void ChrAsmCtrl::RequestRebuild() {
-    if (ChrAsmCtrlStandInRecorder* recorder = ChrEquipStandInsDetail::AsmRecorder()) recorder->OnRebuildRequest(this);
+    if (ChrAsmCtrlStandInRecorder* recorder = ChrAsmStandInsDetail::AsmRecorder()) recorder->OnRebuildRequest(this);
 }
 
 void ChrAsmCtrl::SetNetworkByte(zk_uint8 value) {
-    if (ChrAsmCtrlStandInRecorder* recorder = ChrEquipStandInsDetail::AsmRecorder()) recorder->OnNetworkByte(this, value);
+    if (ChrAsmCtrlStandInRecorder* recorder = ChrAsmStandInsDetail::AsmRecorder()) recorder->OnNetworkByte(this, value);
 }
 
 void ChrAsmCtrl::SetDrawn(zk_int32 drawn) {
-    if (ChrAsmCtrlStandInRecorder* recorder = ChrEquipStandInsDetail::AsmRecorder()) recorder->OnDrawn(this, drawn);
+    if (ChrAsmCtrlStandInRecorder* recorder = ChrAsmStandInsDetail::AsmRecorder()) recorder->OnDrawn(this, drawn);
 }
 
 void ChrAsmCtrl::SetWeaponDisplay(zk_int32 side, zk_int32 shown) {
-    if (ChrAsmCtrlStandInRecorder* recorder = ChrEquipStandInsDetail::AsmRecorder())
+    if (ChrAsmCtrlStandInRecorder* recorder = ChrAsmStandInsDetail::AsmRecorder())
         recorder->OnWeaponDisplay(this, side, shown);
 }
 
 void ChrAsmCtrl::SetCameraValue(zk_int32 value) {
-    if (ChrAsmCtrlStandInRecorder* recorder = ChrEquipStandInsDetail::AsmRecorder()) recorder->OnCameraValue(this, value);
+    if (ChrAsmCtrlStandInRecorder* recorder = ChrAsmStandInsDetail::AsmRecorder()) recorder->OnCameraValue(this, value);
 }
 
 void ChrAsmCtrl::SetProxyValues(zk_uint16 first, zk_uint16 second) {
-    if (ChrAsmCtrlStandInRecorder* recorder = ChrEquipStandInsDetail::AsmRecorder())
+    if (ChrAsmCtrlStandInRecorder* recorder = ChrAsmStandInsDetail::AsmRecorder())
         recorder->OnProxyValues(this, first, second);
 }
 
@@ -276,32 +276,9 @@ bool ChrAsmCopyCtrl::Initialize(CharacterCtrlBase* character, ChrAsmCtrl* from, 
     return true;
 }
 
-bool ChrEquipWeaponCtrl::Initialize(CharacterCtrlBase* owner) {
-    character = owner;
-    return !ChrStandInSetupFails("ChrEquipWeaponCtrl");
-}
-
-bool ChrEquipIsSlot10Broken(const CharacterCtrl*) {
-    return false;
-}
-
-ChrEquipDamageRecord* ChrEquipDamageRecordOf(CharacterCtrl*) {
-    return nullptr;
-}
-
 bool ChrEquipIsDummyPolyPartHidden(CharacterCtrl*, zk_int32) {
     return false;
 }
-
-namespace ChrEquipEffectCache {
-zk_int32 Acquire(CharacterCtrl*, zk_int32, zk_int32, zk_int32) {
-    return 0;
-}
-bool IsValid(zk_int32) {
-    return false;
-}
-void Refresh(zk_int32) {}
-}  // namespace ChrEquipEffectCache
 
 namespace ChrEquipAssembly {
 namespace Detail {
@@ -390,10 +367,6 @@ void WriteSwitch(CharacterCtrl* character, zk_int32 hand, zk_int32 word, bool fl
 }  // namespace ChrAsmStandInDetail
 
 namespace ChrAsm {
-EquipData* GetEquipDataOf(const CharacterCtrl* character) {
-    if (character == nullptr || character->GetAppearance() == nullptr) return nullptr;
-    return character->GetEquipData();
-}
 
 void HideHandWeapon(CharacterCtrl* character, zk_int32 hand) {
     if (character == nullptr || !ChrAsmStandInDetail::ValidHand(hand)) return;
