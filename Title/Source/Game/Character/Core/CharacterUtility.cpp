@@ -69,7 +69,7 @@ zk_float32 CharacterStaminaCost(const CharacterCtrl* character, ParamRowField<zk
     const EquipData* equipment = character->GetEquipData();
     return StaminaCost(character->GetCommonRow(), character->GetMotionStateRecord(),
                        character->GetGameParamCalculator(),
-                       equipment != nullptr ? equipment->GetStaminaCostValue() : 0.0f, multiplier);
+                       equipment != nullptr ? equipment->staminaCostValue : 0.0f, multiplier);
 }
 
 zk_float32 DrainRate(const void* characterRow, const void* common, const ChrGameParamCalculator* calculator,

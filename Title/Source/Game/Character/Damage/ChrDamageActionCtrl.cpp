@@ -1202,7 +1202,7 @@ void ChrDamageActionCtrl::ComputeAttackPower(ChrAttackPower* power, const Damage
         from.actionFactor = services.GetActionFactor(root, m_character);
         if (context.attackerBullet == nullptr)
             from.attackerPoiseFactor = services.GetPoiseFactor(
-                root, m_character, hit.handByte != 0 ? EquipData::kWeaponRight : EquipData::kWeaponLeft);
+                root, m_character, hit.handByte != 0 ? EquipData::kSelectorRight : EquipData::kSelectorLeft);
         from.chanceSuccess = services.GetChanceSuccess(root);
     }
     from.rootIsMapEntity = context.rootOwner != nullptr && root == nullptr &&

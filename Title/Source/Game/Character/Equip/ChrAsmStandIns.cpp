@@ -209,56 +209,6 @@ void ChrAsmCtrl::EquipmentPass(IDrawContext* context) {
 
 void ChrAsmCtrl::Notify(zk_int32 value) { GameCallLog::AddValue("ChrAsmCtrl", "Notify", value); }
 
-EquipDataStandIn::~EquipDataStandIn() = default;
-
-const EquipWeaponParam* EquipDataStandIn::GetWeaponParam(zk_int32 hand) const {
-    const zk_int32 index = hand == kWeaponRight ? 0 : hand == kWeaponLeft ? 1 : -1;
-    return index >= 0 && hasWeapon[index] ? &weapons[index] : nullptr;
-}
-
-bool EquipDataStandIn::IsHandUsable(zk_int32 hand) const {
-    return hand == kWeaponRight ? handUsable[0] : hand == kWeaponLeft ? handUsable[1] : false;
-}
-
-bool EquipDataStandIn::TakeWeaponModelChange() {
-    ++weaponModelReports;
-    const bool changed = weaponModelsChanged;
-    weaponModelsChanged = false;
-    return changed;
-}
-
-bool EquipDataStandIn::TakeStanceChange() {
-    ++stanceReports;
-    const bool changed = stanceChanged;
-    stanceChanged = false;
-    return changed;
-}
-
-zk_float32 EquipDataStandIn::GetHandValue(zk_int32 selector, zk_int32 kind) const {
-    const zk_int32 index = selector == kValueSelectorLeft ? 0 : selector == kValueSelectorRight ? 1 : -1;
-    return index >= 0 && kind >= 0 && kind < 3 ? handValues[index][kind] : 0.0f;
-}
-
-zk_float32 EquipDataStandIn::GetWeaponValue(zk_int32 index) const {
-    return index == 0 || index == 1 ? weaponValues[index] : 0.0f;
-}
-
-void EquipDataStandIn::GetReinforceBonuses(const PlayerWeaponDetail& detail, zk_float32 (&out)[10]) const {
-    (void)detail;
-    for (zk_int32 i = 0; i < 10; ++i) out[i] = reinforceBonuses[i];
-}
-
-void EquipDataStandIn::GetBaseDamage(const PlayerWeaponDetail& detail, zk_float32 (&out)[10]) const {
-    (void)detail;
-    for (zk_int32 i = 0; i < 10; ++i) out[i] = baseDamage[i];
-}
-
-zk_float32 EquipDataStandIn::GetWeaponSecondValue(zk_int32 hand) const {
-    if (hand == kWeaponRight) return weaponSecondValues[0];
-    if (hand == kWeaponLeft) return weaponSecondValues[1];
-    return 0.0f;
-}
-
 ChrAsmCopyCtrl::~ChrAsmCopyCtrl() = default;
 
 bool ChrAsmCopyCtrl::Initialize(CharacterCtrlBase* character, ChrAsmCtrl* from, zk_int32 mode, zk_int32 valueA,
@@ -353,7 +303,7 @@ bool ValidHand(zk_int32 hand) {
 }
 // The equipment code of a hand: -2 for hand 0 (left), -1 for hand 1 (right).
 zk_int32 EquipCode(zk_int32 hand) {
-    return hand == 0 ? EquipData::kWeaponLeft : EquipData::kWeaponRight;
+    return hand == 0 ? EquipData::kSelectorLeft : EquipData::kSelectorRight;
 }
 ChrStatusFlag SwitchFlag(zk_int32 hand) {
     return hand == 0 ? ChrStatusFlag::StanceChangeLeft : ChrStatusFlag::StanceChangeRight;
@@ -388,7 +338,7 @@ void RequestHandRestore(CharacterCtrl* character, zk_int32 hand) {
     if (character == nullptr || !ValidHand(hand)) return;
     const EquipData* equipment = GetEquipDataOf(character);
     if (equipment == nullptr || equipment->IsHandUsable(EquipCode(hand))) return;
-    const EquipWeaponParam* weapon = equipment->GetWeaponParam(EquipCode(hand));
+    const EquipWeaponMotionValues* weapon = equipment->GetWeaponParam(EquipCode(hand));
     if (weapon == nullptr || weapon->restoreByte == 0) return;
     WriteSwitch(character, hand, 9, true);
 }

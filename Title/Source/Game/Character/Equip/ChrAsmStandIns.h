@@ -148,6 +148,13 @@ private:
     }
 };
 
+// The equipment identifier an equipment change applies: its kind (0 weapons, 1 and 2 the other
+// slot families) and item id (-1: none).
+struct ChrEquipId {
+    zk_int32 kind = 0;
+    zk_int32 itemId = -1;
+};
+
 // The appearance controller (not owned by the character).
 class ChrAsmCtrl {
 public:

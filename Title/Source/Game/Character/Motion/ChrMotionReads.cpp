@@ -27,7 +27,7 @@ zk_int32 GetEffectiveStance(const CharacterCtrl* character) {
     const EquipData* equipment = character != nullptr ? character->GetEquipData() : nullptr;
     if (equipment == nullptr) return 1;
     const bool bothUsable =
-        equipment->IsHandUsable(EquipData::kWeaponRight) && equipment->IsHandUsable(EquipData::kWeaponLeft);
+        equipment->IsHandUsable(EquipData::kSelectorRight) && equipment->IsHandUsable(EquipData::kSelectorLeft);
     return bothUsable ? equipment->GetHoldStyle() : 1;
 }
 

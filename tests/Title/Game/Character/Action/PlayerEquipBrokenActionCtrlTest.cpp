@@ -407,23 +407,33 @@ TEST_F(WearTest, NewBreakEventsPlayOnceTheHeaviestChoosesTheSoundAndTheListGoesO
     c->SetType(1);  // the local player: only its list goes out
     ctrl.Update(0.0f);
     EXPECT_TRUE(session.sent.empty()) << "no list, nothing sent";
-    EquipData::BreakEvent weapon;
-    weapon.kind = 0;
-    weapon.index = 1;
-    weapon.soundClass = 4;
-    EquipData::BreakEvent armour;
-    armour.kind = 1;
-    armour.index = 2;
-    armour.tableWeight = 0;
-    armour.soundClass = 2;
-    EquipData::BreakEvent other;
-    other.kind = 2;
-    other.soundClass = 3;
-    c->equip.breakEvents = {weapon, armour, other};
-    // The equipment publishes a weapon break this frame.
+    // The equipment publishes a break of the left hand's second weapon (slot 2), of armour piece
+    // 2 and of ring 0 this frame; the break list follows the published words with each slot's
+    // break effect.
+    c->equip.breakEffects[2].soundClass = 4;
+    c->equip.breakEffects[2].effectId = 70;
+    c->equip.breakEffects[6 + 2].tableWeight = 0;
+    c->equip.breakEffects[6 + 2].soundClass = 2;
+    c->equip.breakEffects[10].soundClass = 3;
     const zk_uint32 broken = DurabilityEventList::MakeWeaponWord(0, 1, DurabilityEventList::kEventBroken);
+    const zk_uint32 low = DurabilityEventList::MakeIndexWord(DurabilityEventList::kKindArmour, 1,
+                                                             DurabilityEventList::kEventLow);
     c->equip.GetPendingEvents().push_back(broken);
+    c->equip.GetPendingEvents().push_back(low);
+    c->equip.GetPendingEvents().push_back(
+        DurabilityEventList::MakeIndexWord(DurabilityEventList::kKindArmour, 2, DurabilityEventList::kEventBroken));
+    c->equip.GetPendingEvents().push_back(
+        DurabilityEventList::MakeIndexWord(DurabilityEventList::kKindRing, 0, DurabilityEventList::kEventBroken));
     c->equip.Update();
+    ASSERT_EQ(c->equip.breakEvents.size(), 3u) << "a low durability is no break";
+    EXPECT_EQ(c->equip.breakEvents[0].kind, 0);
+    EXPECT_EQ(c->equip.breakEvents[0].index, 2);
+    EXPECT_EQ(c->equip.breakEvents[0].effectId, 70);
+    EXPECT_EQ(c->equip.breakEvents[1].kind, 1);
+    EXPECT_EQ(c->equip.breakEvents[1].index, 2);
+    EXPECT_EQ(c->equip.breakEvents[2].kind, 2);
+    EXPECT_EQ(c->equip.breakEvents[2].index, 0);
+    EXPECT_TRUE(c->equip.breakEvents[2].isNew);
     ctrl.Update(0.0f);
     NetSetSessionManager(nullptr);
     EXPECT_EQ(ctrl.GetLastBreakSound(), 1) << "armour (20) outweighs a weapon (10): class 2 -> index 1";
@@ -431,9 +441,13 @@ TEST_F(WearTest, NewBreakEventsPlayOnceTheHeaviestChoosesTheSoundAndTheListGoesO
     ASSERT_EQ(session.sent.size(), 1u);
     EXPECT_EQ(session.sent[0].type, ChrEquipPacketReceiver::kTypeExtendedRecord);
     const std::vector<zk_uint8>& body = session.sent[0].body;
-    ASSERT_EQ(body.size(), 9u) << "id, count 1, one word";
-    EXPECT_EQ(body[4], 1u);
+    ASSERT_EQ(body.size(), 21u) << "id, count 4, four words";
+    EXPECT_EQ(body[4], 4u);
     EXPECT_EQ(ChrPacketWriter::I32At(body, 5), static_cast<zk_int32>(broken));
+    EXPECT_EQ(ChrPacketWriter::I32At(body, 9), static_cast<zk_int32>(low));
+    // Played once: the next update rebuilds the list from a list with nothing published.
+    c->equip.Update();
+    EXPECT_TRUE(c->equip.breakEvents.empty());
 }
 
 // The list that goes out is the equipment's published durability events, once for the frame that
@@ -451,8 +465,7 @@ TEST_F(WearTest, OnlyAFrameThatPublishedDurabilityEventsSendsThem) {
     ASSERT_EQ(session.sent.size(), 1u) << "no break effect to play, the events still go out";
     EXPECT_EQ(session.sent[0].body[4], 1u);
     EXPECT_EQ(ChrPacketWriter::I32At(session.sent[0].body, 5), static_cast<zk_int32>(low));
-    // The next frames publish nothing: a break list that is still there sends nothing more.
-    c->equip.breakEvents.push_back(EquipData::BreakEvent{});
+    // The next frames publish nothing, so nothing more goes out.
     for (int frame = 0; frame < 3; ++frame) {
         c->equip.Update();
         ctrl.Update(0.0f);
