@@ -72,7 +72,7 @@
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 #include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
 #include "Title/Game/Character/Model/ChrModelCtrlStandInControl.h"
-#include "Title/Game/Character/Equip/ChrEquipStandInControl.h"
+#include "Title/Game/Character/Equip/ChrAsmStandInControl.h"
 
 namespace CharacterActionCtrlTest {
 
@@ -1351,7 +1351,7 @@ TEST_F(ActionWorldTest, ServicesAnswerFromTheCharacterAndItsComponents) {
 }
 
 TEST_F(ActionWorldTest, TheWeaponDisplayFollowsTheStatusFlagsAndTheModelObject) {
-    GetChrEquipStandInControl();
+    GetChrAsmStandInControl();
     // The appearance outlives the character, as the creation record's does.
     ChrAsmCtrl& appearance = m_appearance;
     int modelObject = 0;

@@ -2,6 +2,8 @@
 // play with the PlayerCommonParam row and the damage container's single row installed: the clamp
 // of a change, wear by hits, guards and damage, what blocks it, pending repairs, the durability
 // ring and the playing of break events.
+#include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
+#include "Title/Source/Game/Character/Damage/ChrDamageServices.h"
 #include "Title/Source/Game/Character/Action/PlayerEquipBrokenActionCtrl.h"
 
 #include <cmath>
@@ -54,12 +56,25 @@ public:
     }
     ~WearCharacter() override {
         m_appearance = nullptr;
+        m_actionCtrl = nullptr;
         SetEquipData(nullptr);
     }
     void DropAssembly() { m_appearance = nullptr; }
+    void SetAction(CharacterActionCtrl* action) { m_actionCtrl = action; }
     ChrAsmCtrl assembly;
     EquipData equip;
     ArmourCalculator armour;
+};
+
+// An action controller whose equipment-broken controller is the test's.
+class BrokenAction : public CharacterActionCtrl {
+public:
+    BrokenAction(CharacterCtrl* character, ChrEquipBrokenActionCtrl* broken)
+        : CharacterActionCtrl(character), m_broken(broken) {}
+    ChrEquipBrokenActionCtrl* GetEquipBrokenActionCtrl() const override { return m_broken; }
+
+private:
+    ChrEquipBrokenActionCtrl* m_broken;
 };
 
 // ---- In play, with the rows: weapon 100, armour 1000-1003 and rings 300 and the durability ring
@@ -228,12 +243,20 @@ TEST_F(WearTest, AHandsCodeWearsTheOverrideItHolds) {
 TEST_F(WearTest, TheDurabilityRingIsFoundInAnyRingSlotAndOnlyWithAnAssembly) {
     EXPECT_FALSE(ctrl.HasDurabilityRing());
     EXPECT_EQ(ctrl.FindDurabilityRing(), -1);
+    // The damage reaction's back-shield test is this slot-10 query of the action controller's
+    // equipment-broken controller.
+    BrokenAction action(c.get(), &ctrl);
+    EXPECT_FALSE(GetChrDamageServices().IsEquipmentSlot10Broken(c.get())) << "no action controller";
+    c->SetAction(&action);
+    EXPECT_FALSE(GetChrDamageServices().IsEquipmentSlot10Broken(c.get()));
     for (zk_int32 slot = 0; slot < 4; ++slot) {
         for (zk_int32 ring = 0; ring < 4; ++ring)
             Wear(kEquipSlotRings + ring, ring == slot ? Ctrl::kDurabilityRingId : kRing, 50.0f);
         EXPECT_EQ(ctrl.FindDurabilityRing(), slot);
         EXPECT_TRUE(ctrl.QueryA());
+        EXPECT_TRUE(GetChrDamageServices().IsEquipmentSlot10Broken(c.get()));
     }
+    c->SetAction(nullptr);
     c->DropAssembly();
     EXPECT_EQ(ctrl.FindDurabilityRing(), -1);
 }
