@@ -337,7 +337,8 @@ public:
     // The breaks of the published list (event 1 words) as the equipment-broken controller plays
     // them: kind 0 a weapon (index = its slot), 1 an armour piece, 2 a ring (index 0..3), new until
     // played, with the item's break effect, dummy polygon, table weight and sound class (0..4)
-    // from breakEffects. Rebuilt by every update.
+    // from breakEffects, which the controllers keep (no rule of the state gives them). Rebuilt by
+    // every update.
     struct BreakEvent {
         zk_int32 kind = 0;
         zk_int32 index = 0;
