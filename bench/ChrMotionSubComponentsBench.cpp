@@ -40,11 +40,12 @@ void BM_MotionSubComponentsFrame(benchmark::State& state) {
     character.action.hasLookTarget = true;
     character.action.lookTarget.point = {1.0f, 1.5f, 4.0f, 1.0f};
     ChrPhysicalProxyTestAccess::SetMeasuredVelocity(character.proxy, {0.0f, 0.5f, 2.0f, 0.0f});
-    character.equipment.stanceChanged = true;
+    // The hold style's change stays reported until the equipped state's next update: every frame
+    // sets the stances.
+    character.equipment.Update();
     members.Update(1.0f / 30.0f);
     ZKBench::Require(!NetworkReader(network.get()).Pending().empty(), "the members send their requests");
     for (auto _ : state) {
-        character.equipment.stanceChanged = true;
         members.Update(1.0f / 30.0f);
         benchmark::ClobberMemory();
     }

@@ -17,7 +17,7 @@
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Core/PlayerCtrl.h"
 #include "Title/Source/Game/Character/Core/PlayerGameParamCalculator.h"
-#include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
+#include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 #include "Title/Source/Game/Character/Operator/ChrKindOperatorStandIns.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
 
@@ -49,8 +49,14 @@ public:
         m_ok = m_ok && m_tables.Install(ChrParamSlot::PlayerLackOfStatsParam, ZKTest::WriteChrParamTable(lack));
         m_ok = m_ok && m_tables.Install(ChrParamSlot::PlayerCommonParam,
                                         ZKTest::WriteChrParamTable({Filled(0, ZKTest::kPlayerCommonRowSize, 152, 172, 1.0f)}));
+        // The armour's floats make requirements the players fall short of; each piece names a
+        // reinforce row (byte 24) with its defences and absorptions.
         m_ok = m_ok && m_tables.Install(ChrParamSlot::ArmorParam,
-                                        ZKTest::WriteChrParamTable({Filled(1, 76, 0, 76, 1.0f), Filled(2, 76, 0, 76, 2.0f)}));
+                                        ZKTest::WriteChrParamTable({Filled(1, 76, 0, 76, 1.0f).I32(24, 11),
+                                                                    Filled(2, 76, 0, 76, 2.0f).I32(24, 12)}));
+        m_ok = m_ok && m_tables.Install(ChrParamSlot::ArmorReinforceParam,
+                                        ZKTest::WriteChrParamTable({Filled(11, 97, 0, 96, 40.0f),
+                                                                    Filled(12, 97, 0, 96, 3.0f)}));
         m_common = Filled(1, ZKTest::kChrCommonRowSize, 0, ZKTest::kChrCommonRowSize, 0.0f);
         m_move = Filled(1, ZKTest::kChrMoveRowSize, 0, ZKTest::kChrMoveRowSize, 0.0f);
         m_main = ChrParamRow(1, ZKTest::kChrMainRowSize);
@@ -65,12 +71,8 @@ public:
             m_ok = m_ok && player->Initialize(info);
             player->SetParamRows(m_main.data.data(), m_common.data.data(), m_move.data.data());
             auto equipment = std::make_unique<EquipData>();
-            for (zk_int32 piece = 0; piece < 4; ++piece) {
-                equipment->SetArmour(piece, 1 + piece % 2);
-                equipment->armourLackAmounts[piece] = 0.25f * static_cast<zk_float32>(piece);
-                for (zk_int32 k = 0; k < 10; ++k) equipment->armourAbsorptions[piece][k] = 3.0f + static_cast<zk_float32>(k);
-                equipment->armourDefences[piece][0] = 40.0f;
-            }
+            for (zk_int32 piece = 0; piece < 4; ++piece) equipment->SetArmour(piece, 1 + piece % 2);
+            equipment->UpdateArmourShortfalls(player->GetGameData());
             player->SetEquipData(equipment.get());
             player->GetGaugeRecord()->stamina.maximum = 100.0f;
             player->GetGaugeRecord()->stamina.value = 40.0f;

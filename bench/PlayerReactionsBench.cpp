@@ -26,7 +26,7 @@
 #include "Title/Source/Game/Character/Core/ChrParamTables.h"
 #include "Title/Source/Game/Character/Core/PlayerGameParamCalculator.h"
 #include "Title/Source/Game/Character/Damage/PlayerDamageActionCtrl.h"
-#include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
+#include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 #include "Title/Source/Game/Character/Equip/EquipSlot.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
@@ -83,10 +83,7 @@ public:
         SetEquipData(&equip);
         move = Filled(0, ZKTest::kChrMoveRowSize, 0, ZKTest::kChrMoveRowSize, 0.0f);
         SetParamRows(main.data.data(), common.data.data(), move.data.data());
-        for (zk_int32 piece = 0; piece < 4; ++piece) {
-            equip.SetArmour(piece, 1 + piece % 2);
-            equip.armourLackAmounts[piece] = 0.25f * static_cast<zk_float32>(piece);
-        }
+        for (zk_int32 piece = 0; piece < 4; ++piece) equip.SetArmour(piece, 1 + piece % 2);
         Refill();
         status.slopeTiltRequest = 1;
     }

@@ -18,7 +18,7 @@
 #include "Title/Source/Game/Camera/CameraManagerStandIn.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
-#include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
+#include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 #include "Title/Source/Game/Character/Input/ChrLogicalInput.h"
 #include "Title/Source/Game/Character/Input/PadAttackCommandResolver.h"
 #include "Title/Source/Game/Character/Operator/ChrKindOperatorStandIns.h"
@@ -134,7 +134,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     world.equip.SetWeapon(0, 0, kWeaponId);
     world.equip.SetWeapon(1, 0, kWeaponId);
     world.equip.SetSpell(0, kSpellId);  // the current spell
-    world.equip.remainingCasts = 2;
     // Arrows of category 1 in the first arrow slot: a bow's shots find them.
     world.Install(ChrParamSlot::ArrowParam,
                   {ZKTest::ChrParamRow(kArrowId, GetChrParamRequiredRowSize(ChrParamSlot::ArrowParam)).U8(86, 1)});

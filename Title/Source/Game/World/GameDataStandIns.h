@@ -417,6 +417,44 @@ struct ItemInventory {
     zk_int32 tableValues[2] = {0, 0};
     zk_int32 FindItemTableRow(zk_int32 key) const;
     void SetTableValue(zk_int32 row, zk_int32 value);
+    // ---- What the equipment's game-data wrappers forward: the use of an ammunition slot (0..3)
+    // and the clearing of the ammunition state; a per-slot query; the reset of the current action
+    // state; the counter (the current spell's remaining casts); a value recorded; a flag query.
+    // Each is counted with the last value it was given; the answers are the fields below.
+    zk_int32 UseAmmunition(zk_int32 slot) {
+        ++ammunitionUses;
+        lastAmmunitionSlot = slot;
+        return ammunitionUseAnswer;
+    }
+    void ClearAmmunitionState() { ++ammunitionStateClears; }
+    zk_int32 QuerySlot(zk_int32 value) {
+        ++slotQueries;
+        lastSlotQuery = value;
+        return slotQueryAnswer;
+    }
+    void ResetState() { ++stateResets; }
+    zk_int32 GetCounter() const { return counter; }
+    void SetValue(zk_int32 value) {
+        ++valuesSet;
+        lastValue = value;
+    }
+    zk_int32 QueryFlag() {
+        ++flagQueries;
+        return flagAnswer;
+    }
+    zk_int32 ammunitionUses = 0;
+    zk_int32 lastAmmunitionSlot = -1;
+    zk_int32 ammunitionUseAnswer = 0;
+    zk_int32 ammunitionStateClears = 0;
+    zk_int32 slotQueries = 0;
+    zk_int32 lastSlotQuery = 0;
+    zk_int32 slotQueryAnswer = 0;
+    zk_int32 stateResets = 0;
+    zk_int32 counter = 0;
+    zk_int32 valuesSet = 0;
+    zk_int32 lastValue = 0;
+    zk_int32 flagQueries = 0;
+    zk_int32 flagAnswer = 0;
 };
 
 // The player's item inventory the game data manager holds (the stand-in's one process-wide

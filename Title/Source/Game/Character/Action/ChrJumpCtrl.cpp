@@ -16,7 +16,7 @@
 #include "Title/Source/Game/Character/Action/ChrStaminaCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
-#include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
+#include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 #include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
 
 namespace ChrJumpCtrlDetail {
@@ -96,7 +96,7 @@ zk_float32 ChrJumpCtrl::JumpStaminaCost(bool standing) const {
     // Only players' equipment changes the cost.
     const EquipData* equipment =
         ChrType::IsPlayerClass(ChrType::FromCharacter(m_owner)) ? m_owner->GetEquipData() : nullptr;
-    const zk_float32 e = equipment != nullptr ? equipment->GetStaminaCostValue() : 0.0f;
+    const zk_float32 e = equipment != nullptr ? equipment->staminaCostValue : 0.0f;
     return standing ? GetStandingJumpStaminaCost(m_owner->GetCommonRow(), m_owner->GetMotionStateRecord(),
                                                  m_owner->GetGameParamCalculator(), e)
                     : GetJumpStaminaCost(m_owner->GetCommonRow(), m_owner->GetMotionStateRecord(),

@@ -54,3 +54,7 @@ zk_int32 ChrLandingEffectLookup(zk_int32 rowId, zk_int32 groundKind) {
                                  static_cast<zk_uint32>(bytes[2]) << 16 |
                                  static_cast<zk_uint32>(bytes[3]) << 24);
 }
+
+ChrEquipDamageRecord* ChrEquipDamageRecordOf(CharacterCtrl*) {
+    return nullptr;
+}

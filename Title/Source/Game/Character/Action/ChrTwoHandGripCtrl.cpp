@@ -4,7 +4,7 @@
 
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
+#include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/World/ParamRowField.h"
 #include "Title/Source/Graphics/Animation/BoneTransform.h"
@@ -83,7 +83,7 @@ bool ChrTwoHandGripCtrl::BuildSpec(zk_int32 handState, const void* weaponRow, Gr
     if (weaponRow == nullptr || (handState != kStateLeftTwoHanded && handState != kStateRightTwoHanded)) return false;
     const bool left = handState == kStateLeftTwoHanded;
     const zk_uint32 at = left ? kLeftGripAt : kRightGripAt;
-    out->weaponSlot = left ? EquipData::kWeaponLeft : EquipData::kWeaponRight;
+    out->weaponSlot = left ? EquipData::kSelectorLeft : EquipData::kSelectorRight;
     out->characterDummyPoly = ReadRow(weaponRow, ParamRowField<zk_uint8>{at});
     out->weaponDummyPolyA = ReadRow(weaponRow, ParamRowField<zk_uint8>{at + 1});
     out->characterDummyPolyB = ReadRow(weaponRow, ParamRowField<zk_uint8>{at + 2});

@@ -29,7 +29,7 @@
 #include "Title/Source/Game/Character/Core/PlayerDeathStandIns.h"
 #include "Title/Source/Game/Character/Damage/ChrDamageActionCtrl.h"
 #include "Title/Source/Game/Character/Damage/PlayerDamageActionCtrl.h"
-#include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
+#include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 #include "Title/Source/Game/Character/Equip/EquipData.h"
 #include "Title/Source/Game/Character/Equip/EquipQueries.h"
 #include "Title/Source/Game/Character/Model/PlayerLookAtCtrl.h"
@@ -297,11 +297,11 @@ void PlayerActionCtrl::SynchroniseEquipment() {
     const EquipData* equip = character->GetEquipData();
     if (!equip || !character->GetAttributeRecord()) return;
     const ChrAsmCtrl* assembly = character->GetAppearance();
-    const bool changed = equip->reportsChange || m_firstSync;
+    const bool changed = equip->IsBusy() || m_firstSync;
     const bool assemblyChanged = assembly && (assembly->changeWord & 1u) != 0;
     if (changed || assemblyChanged) TakeArmourValues(*equip);
     if (changed) TakeWeapons(*equip);
-    if ((equip->reportsChange && equip->readyByte) || m_firstSync)
+    if ((equip->IsBusy() && equip->readyByte) || m_firstSync)
         PlayerActionCtrlParts::ReevaluateHoldStyle(character, *equip);
     if (changed) character->GetEquipData()->UpdateShortfalls(PlayerActionCtrlParts::GameData(character));
     if (changed || assemblyChanged) TakeHandsUpPose(*equip);

@@ -14,7 +14,7 @@
 #include "Title/Source/Game/Character/Core/PlayerGameData.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
-#include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
+#include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 #include "Title/Source/Game/World/Bullet/BulletManager.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
@@ -400,7 +400,7 @@ PlayerGuardValues ComputeGuardValues(const PlayerAttackEnv& env, const PlayerAtt
                      D::Evaluate(env, 3, 9, request.hand, 0, shortfall);
     }
     zk_uint8 level = request.weaponType.U8(D::kGuardLevelAt);
-    const zk_int32 equipHand = request.hand == 0 ? EquipData::kWeaponLeft : EquipData::kWeaponRight;
+    const zk_int32 equipHand = request.hand == 0 ? EquipData::kSelectorLeft : EquipData::kSelectorRight;
     if (env.equipment != nullptr && env.equipment->GetWeaponSecondValue(equipHand) > 0.0f) {
         if (level == 10) {
             level = 20;

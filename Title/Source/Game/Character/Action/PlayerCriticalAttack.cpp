@@ -16,7 +16,7 @@
 #include "Title/Source/Game/Character/Damage/ChrAttackDamageCtrl.h"
 #include "Title/Source/Game/Character/Damage/ChrAttackOwner.h"
 #include "Title/Source/Game/Character/Damage/ChrAttackRequests.h"
-#include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
+#include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 #include "Title/Source/Game/Character/Input/PadAttackCommandResolver.h"
 #include "Title/Source/Game/Character/Operator/ChrManipulator.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
@@ -347,7 +347,7 @@ void PlayerHandWeaponCtrl::RunCritical() {
     status->criticalDamageParamId = damageId;
     AttackRequest step;
     step.damageParamId = damageId;
-    step.sourceIndex = EquipData::kWeaponRight;
+    step.sourceIndex = EquipData::kSelectorRight;
     AddDamageParamValues(&step.modifiers, damageId);
     if (ChrAttackDamageCtrl* damage = m_character->GetAttackDamageCtrl()) damage->SetAttackSlot(0, step, damageId);
 
@@ -365,7 +365,7 @@ void PlayerHandWeaponCtrl::RunCritical() {
         PlayerAttack::FillDamageValues(env, request, id, false, block);
         AttackRequest slot;
         slot.damageParamId = id;
-        slot.sourceIndex = EquipData::kWeaponRight;
+        slot.sourceIndex = EquipData::kSelectorRight;
         slot.modifiers = block.modifiers;
         grab->SetAttackSlot(static_cast<zk_int32>(i), slot);
     }

@@ -12,7 +12,7 @@
 #include "Title/Source/Game/Character/Core/PlayerCtrl.h"
 #include "Title/Source/Game/Character/Damage/ChrAttackDamageCtrl.h"
 #include "Title/Source/Game/Character/Damage/ChrAttackRequests.h"
-#include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
+#include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 #include "Title/Source/Game/Character/Equip/EquipQueries.h"
 #include "Title/Source/Game/Character/Input/PadAttackCommandResolver.h"
 #include "Title/Source/Game/Character/Input/WeaponHandContext.h"
@@ -131,7 +131,7 @@ private:
         if (damage == nullptr) return;
         AttackRequest request;
         request.damageParamId = damageId;
-        request.sourceIndex = hand == 1 ? EquipData::kWeaponRight : EquipData::kWeaponLeft;
+        request.sourceIndex = hand == 1 ? EquipData::kSelectorRight : EquipData::kSelectorLeft;
         request.modifiers = block.modifiers;
         damage->SetAttackSlot(index, request, block.attackId);
     }
@@ -285,7 +285,7 @@ void PlayerHandWeaponCtrl::UpdateRequestWords() {
     if (manipulator->TestBit2(D::kSet2Hand1Request)) hand1Request();
     if (manipulator->TestBit0(D::kSet0ClearAttacks)) {
         ClearRegisteredAttacks();
-        equip->ResetAction();
+        equip->ResetInventoryState();
         status->SetStatusFlag(D::kFlagAttacksCleared, true);
     }
     if (manipulator->TestBit2(D::kSet2Hand0Hold)) {
@@ -540,7 +540,7 @@ void PlayerHandWeaponCtrl::HandCommand(zk_int32 hand) {
             const zk_int32 row = WeaponHandContext::IsFirstRowButton(request.button) ? 0 : 1;
             status->ammunitionCategory = category;
             status->ammunitionCount = equip != nullptr ? equip->GetAmmoQuantity(category, row) : 0;
-            if (equip != nullptr) equip->ConsumeAmmunitionOf(category, row);
+            if (equip != nullptr) equip->UseAmmo(category, row);
         } else if (LastAttackContinues(request)) {
             WriteAttack(request, kCodeContinue, kCodeContinue + 1);
             WriteValues(PlayerAttack::ComputeAttackValues(env, request), true, true, true, true);
@@ -649,7 +649,8 @@ void PlayerHandWeaponCtrl::CastSpell(PlayerAttackRequest& request, const zk_uint
         m_pendingHitPointChange = type >= 0 && type < 5 ? env.status->hitPointChanges[type] : 0.0f;
     }
     status->castStrength = PlayerAttack::ComputeCastStrength(env, request, PlayerParamRow(castEntry, kCastEntrySize).F32(0));
-    if (equip != nullptr) equip->RecordCast();
+    // The cast is recorded with the inventory by the spell it cast.
+    if (equip != nullptr) equip->SetInventoryValue(equip->GetEquipItemId(GetSpellSlot(equip, -1)));
 }
 
 void PlayerHandWeaponCtrl::WriteAttack(const PlayerAttackRequest& request, zk_int32 codeHand0, zk_int32 codeHand1) {
@@ -871,9 +872,10 @@ void PlayerHandWeaponCtrl::OnAttackEvent(const PlayerAttackEvent& event) {
     if (event.attackId == m_pendingIdA) {
         // A melee attack: nothing to settle.
     } else if (event.attackId == m_pendingAmmunitionId) {
-        if (equip != nullptr) equip->ConsumeAmmunition();
+        // The hand's ammunition is spent with the inventory.
+        if (equip != nullptr) equip->QueryInventorySlot(hand);
     } else if (event.attackId == m_pendingSpellId && m_attackRegistered[hand] != 0) {
-        if (equip != nullptr) equip->UseSpellCharge();
+        if (equip != nullptr) equip->QueryInventoryFlag();
         if (m_pendingHitPointChange != 0.0f) {
             m_character->SetVitalValue(m_character->GetVitalValue() - static_cast<zk_int32>(m_pendingHitPointChange));
             m_pendingHitPointChange = 0.0f;

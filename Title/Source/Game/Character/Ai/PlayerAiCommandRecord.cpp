@@ -7,7 +7,7 @@
 #include "Title/Source/Game/Character/Core/ChrUtilityRoutines.h"
 #include "Title/Source/Game/Character/Core/PlayerCtrl.h"
 #include "Title/Source/Game/Character/Core/PlayerGameData.h"
-#include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
+#include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 #include "Title/Source/Game/Character/Input/PadEvasionInput.h"
 #include "Title/Source/Game/Character/Input/WeaponHandContext.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
@@ -244,7 +244,7 @@ bool PlayerAiCommandRecord::MayUseSpell(const void* spell, zk_int32 multiplicity
     EquipData* equip = player != nullptr ? player->GetEquipData() : nullptr;
     PlayerGameData* data = player != nullptr ? player->GetGameData() : nullptr;
     if (spell == nullptr || equip == nullptr || data == nullptr) return false;
-    if (equip->GetRemainingCasts() < multiplicity) return false;
+    if (equip->GetInventoryCounter() < multiplicity) return false;
     const zk_int32 itemId = GetSetItemId(equip, GetSpellSlot(equip, -1));
     if (!PadAttackCommandResolver::MeetsSpellRequirements(spell, data, itemId)) return false;
     const void* catalyst = equip->GetWeaponTypeRow(hand != 0 ? EquipData::kSelectorRight : EquipData::kSelectorLeft);

@@ -11,7 +11,7 @@
 #include "Title/Source/Game/Character/Core/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Core/ChrParamTables.h"
-#include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
+#include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 #include "Title/Source/Game/Character/Equip/EquipSlot.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelCtrl.h"
 #include "Title/Source/Graphics/Animation/BoneDriverSet.h"
@@ -69,7 +69,7 @@ zk_float32 CharacterStaminaCost(const CharacterCtrl* character, ParamRowField<zk
     const EquipData* equipment = character->GetEquipData();
     return StaminaCost(character->GetCommonRow(), character->GetMotionStateRecord(),
                        character->GetGameParamCalculator(),
-                       equipment != nullptr ? equipment->GetStaminaCostValue() : 0.0f, multiplier);
+                       equipment != nullptr ? equipment->staminaCostValue : 0.0f, multiplier);
 }
 
 zk_float32 DrainRate(const void* characterRow, const void* common, const ChrGameParamCalculator* calculator,

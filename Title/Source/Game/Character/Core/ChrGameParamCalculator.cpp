@@ -18,7 +18,7 @@
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 #include "Title/Source/Game/World/Hit/DamageRowFields.h"
-#include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
+#include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 
 // The tables refuse rows shorter than these reads, so every row found holds them.
 static_assert(GetChrParamRequiredRowSize(ChrParamSlot::ChrParam) >=
@@ -791,7 +791,10 @@ zk_float32 AiPlayerGameParamCalculator::GetDodgeRateB(zk_float32 x) const {
 void ChrLackOfStats::FillFromEquipment(ChrLackOfStatsRequest& request, const CharacterCtrl* character,
                                        zk_int32 selector, zk_int32 kind, zk_float32 staminaShortfall) {
     if (const EquipData* equipment = character ? character->GetEquipData() : nullptr) {
-        if (kind >= 0 && kind <= 2) request.a = equipment->GetHandValue(selector, kind);
+        const zk_int32 held = selector == kSelectorLeft    ? EquipData::kSelectorLeft
+                              : selector == kSelectorRight ? EquipData::kSelectorRight
+                                                           : 0;
+        if (kind >= 0 && kind <= 2) request.a = held != 0 ? equipment->GetWeaponShortfallOfKind(held, kind) : 0.0f;
     }
     request.b = staminaShortfall;
 }
@@ -799,15 +802,15 @@ void ChrLackOfStats::FillFromEquipment(ChrLackOfStatsRequest& request, const Cha
 void ChrLackOfStats::FillFromEquipmentByHand(ChrLackOfStatsRequest& request, const CharacterCtrl* character,
                                              zk_int32 leftHand, zk_int32 kind, zk_float32 staminaShortfall) {
     FillFromEquipment(request, character,
-                      leftHand != 0 ? EquipData::kValueSelectorLeft : EquipData::kValueSelectorRight, kind,
+                      leftHand != 0 ? kSelectorLeft : kSelectorRight, kind,
                       staminaShortfall);
 }
 
 void ChrLackOfStats::FillFromWeapon(ChrLackOfStatsRequest& request, const CharacterCtrl* character,
                                     zk_int32 kind, zk_float32 staminaShortfall) {
     if (const EquipData* equipment = character ? character->GetEquipData() : nullptr) {
-        if (kind == 2) request.a = equipment->GetWeaponValue(0);
-        if (kind == 0) request.a = equipment->GetWeaponValue(1);
+        if (kind == 2) request.a = equipment->GetArmourShortfallTotal();
+        if (kind == 0) request.a = equipment->GetArmourShortfallTotal45();
     }
     request.b = staminaShortfall;
 }

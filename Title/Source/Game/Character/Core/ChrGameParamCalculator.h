@@ -236,14 +236,19 @@ private:
 
 // The lack-of-stats request fillers.
 namespace ChrLackOfStats {
+// The selectors of the per-hand values (the equipped state names the hands the other way round).
+inline constexpr zk_int32 kSelectorLeft = -1;
+inline constexpr zk_int32 kSelectorRight = -2;
 // With the character's equipment data: a = its per-hand value of kind 0, 1 or 2 for the selector
-// (-1 left, -2 right; other kinds leave a). b is always staminaShortfall.
+// (-1 left, -2 right; other kinds leave a), the held weapon's requirement shortfall of all
+// attributes, attributes 4 and 5, attributes 6 and 7. b is always staminaShortfall.
 void FillFromEquipment(ChrLackOfStatsRequest& request, const CharacterCtrl* character, zk_int32 selector,
                        zk_int32 kind, zk_float32 staminaShortfall);
 // FillFromEquipment with selector -1 when leftHand is non-zero, else -2.
 void FillFromEquipmentByHand(ChrLackOfStatsRequest& request, const CharacterCtrl* character,
                              zk_int32 leftHand, zk_int32 kind, zk_float32 staminaShortfall);
-// With the equipment data: a = its first per-weapon value for kind 2, its second for kind 0.
+// With the equipment data: a = its first stat amount (the armour's shortfall of all attributes)
+// for kind 2, its second (the armour's shortfall of attributes 4 and 5) for kind 0.
 void FillFromWeapon(ChrLackOfStatsRequest& request, const CharacterCtrl* character, zk_int32 kind,
                     zk_float32 staminaShortfall);
 // b = the stamina shortfall of the cost: 0 without a character, for cost <= 0 or enough stamina;

@@ -10,9 +10,10 @@
 #include "Title/Source/Game/Character/Core/ChrEffectRoutines.h"
 #include "Title/Source/Game/Character/Core/ChrParamTables.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
+#include "Title/Source/Game/Character/Equip/EquipQueries.h"
 #include "Title/Source/Game/Character/Core/PlayerCtrl.h"
 #include "Title/Source/Game/Character/Core/PlayerGameData.h"
-#include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
+#include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 #include "Title/Source/Game/Character/Operator/CharacterLockTargetCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
@@ -167,7 +168,7 @@ zk_float32 PlayerGameParamCalculator::GetPieceLackFactor(zk_int32 piece, const v
     const CharacterCtrl* owner = GetOwner();
     const EquipData* equipment = owner != nullptr ? owner->GetEquipData() : nullptr;
     if (piece < 0 || piece >= kArmourPieceCount || equipment == nullptr || lackRow == nullptr) return 1.0f;
-    const zk_float32 amount = equipment->GetArmourLackAmount(piece);
+    const zk_float32 amount = equipment->GetArmourShortfall(piece);
     if (amount == 0.0f) return 1.0f;
     return 1.0f - D::Lerp(D::F(lackRow, 0), D::F(lackRow, 4), amount) * 0.01f;
 }
@@ -195,7 +196,7 @@ zk_float32 FactorOfSecondAmount(const PlayerGameParamCalculator& calculator, zk_
 // The first of the equipment's two stat amounts (0 without equipment).
 zk_float32 FirstStatAmount(const CharacterCtrl* owner) {
     const EquipData* equipment = owner != nullptr ? owner->GetEquipData() : nullptr;
-    return equipment != nullptr ? equipment->GetWeaponValue(0) : 0.0f;
+    return equipment != nullptr ? equipment->GetArmourShortfallTotal() : 0.0f;
 }
 
 }  // namespace PlayerGameParamCalculatorDetail
@@ -459,7 +460,7 @@ zk_float32 PlayerGameParamCalculator::GetEquipTypeRate(GameEntity* other, zk_int
     const CharacterCtrl* owner = GetOwner();
     const EquipData* equipment = owner != nullptr ? owner->GetEquipData() : nullptr;
     if (character == nullptr || equipment == nullptr || (hand != 0 && hand != 1)) return 1.0f;
-    if (equipment->GetWeaponParam(hand == 0 ? EquipData::kWeaponLeft : EquipData::kWeaponRight) == nullptr)
+    if (equipment->GetWeaponParam(hand == 0 ? EquipData::kSelectorLeft : EquipData::kSelectorRight) == nullptr)
         return 1.0f;
     const bool column3 = ChrType::GetTraits(character->GetChrType()).column3 != 0;
     return equipment->GetWeaponRate(hand, column3 ? 0 : 1);
@@ -552,7 +553,10 @@ zk_float32 PlayerGameParamCalculator::GetPlayerCommonRate() const {
 zk_float32 PlayerGameParamCalculator::GetCharacterRate(zk_int32 hand) const {
     const CharacterCtrl* owner = GetOwner();
     const EquipData* equipment = owner != nullptr ? owner->GetEquipData() : nullptr;
-    return equipment != nullptr ? equipment->GetHandWeaponValue(hand) * 0.01f : 0.0f;
+    return hand == 0 || hand == 1
+               ? EquipQueries::GetWeaponRatingValue(
+                     equipment, hand == 0 ? EquipData::kSelectorLeft : EquipData::kSelectorRight) * 0.01f
+               : 0.0f;
 }
 
 zk_float32 PlayerGameParamCalculator::GetEquipmentPoise() const {
@@ -564,7 +568,7 @@ zk_float32 PlayerGameParamCalculator::GetEquipmentPoise() const {
         const void* armour = D::ArmourRow(equipment, piece);
         if (armour == nullptr) continue;
         sum += D::F(armour, 64) *
-               D::FactorOfSecondAmount(*this, D::kArmourPoiseKind, equipment->GetArmourLackAmount(piece));
+               D::FactorOfSecondAmount(*this, D::kArmourPoiseKind, equipment->GetArmourShortfall(piece));
     }
     const PlayerGameData* data = D::GameData(GetPlayer());
     return sum + (data != nullptr ? data->GetDerivedValues().g10 : 0.0f);

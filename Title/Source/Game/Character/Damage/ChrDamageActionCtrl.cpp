@@ -12,7 +12,7 @@
 #include "Title/Source/Game/Character/Damage/ChrHitEffectPlayer.h"
 #include "Title/Source/Game/Character/Damage/ChrDamageServices.h"
 #include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
-#include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
+#include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 #include "Title/Source/Game/World/Bullet/BulletManager.h"
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
@@ -1202,7 +1202,7 @@ void ChrDamageActionCtrl::ComputeAttackPower(ChrAttackPower* power, const Damage
         from.actionFactor = services.GetActionFactor(root, m_character);
         if (context.attackerBullet == nullptr)
             from.attackerPoiseFactor = services.GetPoiseFactor(
-                root, m_character, hit.handByte != 0 ? EquipData::kWeaponRight : EquipData::kWeaponLeft);
+                root, m_character, hit.handByte != 0 ? EquipData::kSelectorRight : EquipData::kSelectorLeft);
         from.chanceSuccess = services.GetChanceSuccess(root);
     }
     from.rootIsMapEntity = context.rootOwner != nullptr && root == nullptr &&

@@ -2,7 +2,10 @@
 
 #include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
 #include "Title/Source/Game/Character/Core/ChrKindParamStandIns.h"
-#include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
+#include "Title/Source/Game/Character/Action/ChrEquipBrokenActionCtrl.h"
+#include "Title/Source/Game/Character/Action/ChrRoutineStandIns.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Character/Network/ChrDamagePacketReceiver.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
@@ -21,8 +24,11 @@ public:
     bool IsLineBlockedByMap(const Vector4& from, const Vector4& to) const override {
         return MapIsLineBlocked(from, to);
     }
+    // Slot 10 of the action controller's equipment-broken controller (players only).
     bool IsEquipmentSlot10Broken(const CharacterCtrl* character) const override {
-        return ChrEquipIsSlot10Broken(character);
+        const CharacterActionCtrl* action = character != nullptr ? character->GetActionCtrl() : nullptr;
+        const ChrEquipBrokenActionCtrl* broken = action != nullptr ? action->GetEquipBrokenActionCtrl() : nullptr;
+        return broken != nullptr && broken->QueryA();
     }
     void RollChance(CharacterCtrl* attacker) override { ChrChanceRoll(attacker); }
     void ClearChanceSuccess(CharacterCtrl* attacker) override { ChrChanceClearSuccess(attacker); }

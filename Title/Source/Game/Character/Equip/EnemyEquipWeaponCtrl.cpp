@@ -1,4 +1,5 @@
 #include "Title/Source/Game/Character/Equip/EnemyEquipWeaponCtrl.h"
+#include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 
 #include "Title/Source/Game/Character/Action/ChrActionServices.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"

@@ -17,7 +17,7 @@
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
-#include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
+#include "Title/Source/Game/Character/Equip/ChrEquipWeaponCtrlStandIn.h"
 #include "Title/Source/Game/World/ParamRowField.h"
 
 class CharacterCtrl;

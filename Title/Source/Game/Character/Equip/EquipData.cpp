@@ -391,14 +391,16 @@ zk_int32 EquipData::GetRingId(zk_int32 index) const {
     return EquipDataDetail::InRange(index, 0, 3) ? m_rings[index].paramId : -1;
 }
 
+// A piece's defence and absorption follow its reinforcement row at its level.
 zk_float32 EquipData::GetArmourDefence(zk_int32 index, zk_int32 kind) const {
-    if (GetArmourRow(index) == nullptr || kind < 0 || kind >= 13) return 0.0f;
-    return armourDefences[index][kind];
+    if (GetArmourRow(index) == nullptr) return 0.0f;
+    return EquipQueries::InterpolateReinforceValue(m_armour[index].reinforceRow, m_armour[index].level, kind);
 }
 
 void EquipData::GetArmourAbsorption(zk_int32 index, zk_float32 (&out)[10]) const {
-    const bool worn = GetArmourRow(index) != nullptr;
-    for (zk_int32 i = 0; i < 10; ++i) out[i] = worn ? armourAbsorptions[index][i] : 0.0f;
+    for (zk_int32 i = 0; i < 10; ++i) out[i] = 0.0f;
+    if (GetArmourRow(index) == nullptr) return;
+    EquipQueries::InterpolateArmourReinforce(m_armour[index].reinforceRow, m_armour[index].level, out);
 }
 
 const zk_uint8* EquipData::GetRingRow(zk_int32 index) const {
@@ -607,13 +609,61 @@ void EquipData::SetSpell(zk_int32 index, zk_int32 paramId) {
 }
 
 void EquipData::SyncCurrentSpell() {
-    const ItemInventory* inventory = IsPlayerOwned() ? EquipDataDetail::Inventory() : nullptr;
+    const ItemInventory* inventory = PlayerInventory();
     const zk_int32 slot = inventory != nullptr ? inventory->currentSpellSlot : -1;
     m_currentSpell = EquipDataDetail::InRange(slot, 0, kSpellCount - 1) ? slot : 0;
 }
 
 void EquipData::SyncCurrentSpellAfterRefresh() {
     SyncCurrentSpell();
+}
+
+// ---- Game-data wrappers
+
+ItemInventory* EquipData::PlayerInventory() const {
+    return IsPlayerOwned() ? EquipDataDetail::Inventory() : nullptr;
+}
+
+zk_int32 EquipData::UseAmmo(zk_int32 kind, zk_int32 index) {
+    ItemInventory* inventory = PlayerInventory();
+    if (inventory == nullptr) return 0;
+    const zk_int32 slot = ResolveAmmoSlot(kind, index);
+    if (!EquipDataDetail::InRange(slot, 0, 3)) {
+        inventory->ClearAmmunitionState();
+        return 0;
+    }
+    return inventory->UseAmmunition(slot);
+}
+
+zk_int32 EquipData::QueryInventorySlot(zk_int32 value) {
+    ItemInventory* inventory = PlayerInventory();
+    return inventory != nullptr ? inventory->QuerySlot(value) : 0;
+}
+
+void EquipData::ResetInventoryState() {
+    if (ItemInventory* inventory = PlayerInventory()) inventory->ResetState();
+}
+
+zk_int32 EquipData::GetInventoryCounter() const {
+    const ItemInventory* inventory = PlayerInventory();
+    return inventory != nullptr ? inventory->GetCounter() : 0;
+}
+
+void EquipData::SetInventoryValue(zk_int32 value) {
+    if (ItemInventory* inventory = PlayerInventory()) inventory->SetValue(value);
+}
+
+zk_int32 EquipData::QueryInventoryFlag() {
+    ItemInventory* inventory = PlayerInventory();
+    return inventory != nullptr ? inventory->QueryFlag() : 0;
+}
+
+void EquipData::AdvanceSpellSlot() {
+    ItemInventory* inventory = PlayerInventory();
+    if (inventory == nullptr) return;
+    const zk_int32 next = FindNextSpell(m_currentSpell + 1, m_currentSpell);
+    if (next >= 0) inventory->currentSpellSlot = next;
+    SyncCurrentSpellAfterRefresh();
 }
 
 void EquipData::RequestInventoryReload() {
@@ -953,6 +1003,30 @@ void EquipData::Update() {
         m_flags.durabilityReload = 0;
     }
     ApplyDurabilityEvents();
+    CollectBreakEvents();
+}
+
+void EquipData::CollectBreakEvents() {
+    breakEvents.clear();
+    for (const zk_uint32 word : GetPublishedEvents()) {
+        if (!DurabilityEventList::IsValidWord(word) || DurabilityEventList::EventOf(word) != DurabilityEventList::kEventBroken)
+            continue;
+        BreakEvent event;
+        event.kind = DurabilityEventList::KindOf(word);
+        zk_int32 effect = 0;
+        if (event.kind == DurabilityEventList::kKindWeapon) {
+            event.index = DurabilityEventList::HandOf(word) + DurabilityEventList::HandIndexOf(word) * 2;
+            effect = event.index;
+        } else {
+            event.index = DurabilityEventList::IndexOf(word);
+            effect = (event.kind == DurabilityEventList::kKindArmour ? 6 : 10) + event.index;
+        }
+        event.effectId = breakEffects[effect].effectId;
+        event.dummyPoly = breakEffects[effect].dummyPoly;
+        event.tableWeight = breakEffects[effect].tableWeight;
+        event.soundClass = breakEffects[effect].soundClass;
+        breakEvents.push_back(event);
+    }
 }
 
 // ---- Durability
@@ -1323,4 +1397,55 @@ zk_int32 EquipSlotOfEffectTarget(const EquipData* equip, zk_int32 code) {
         default:
             return -1;
     }
+}
+
+// ---- Controller queries and values
+
+zk_float32 EquipData::GetWeaponShortfallOfKind(zk_int32 selector, zk_int32 kind) const {
+    switch (kind) {
+        case 0:
+            return GetWeaponShortfall(selector);
+        case 1:
+            return GetWeaponShortfall45(selector);
+        case 2:
+            return GetWeaponShortfall67(selector);
+        default:
+            return 0.0f;
+    }
+}
+
+namespace EquipDataDetail {
+// Right (-1) is entry 0 of the per-hand values, left (-2) entry 1; -1 for anything else.
+zk_int32 HandValueIndex(zk_int32 selector) {
+    return selector == EquipData::kSelectorRight ? 0 : selector == EquipData::kSelectorLeft ? 1 : -1;
+}
+}  // namespace EquipDataDetail
+
+const EquipWeaponMotionValues* EquipData::GetWeaponParam(zk_int32 selector) const {
+    const zk_int32 index = EquipDataDetail::HandValueIndex(selector);
+    return index >= 0 && hasWeapon[index] ? &weaponMotionValues[index] : nullptr;
+}
+
+bool EquipData::IsHandUsable(zk_int32 selector) const {
+    const zk_int32 index = EquipDataDetail::HandValueIndex(selector);
+    return index >= 0 && handUsable[index];
+}
+
+bool EquipData::CanSwitchHand(zk_int32 hand) const {
+    return (hand == 0 || hand == 1) && handSwitchCounts[hand] <= 0 && handSwitchBlocks[hand] == 0;
+}
+
+void EquipData::GetReinforceBonuses(const PlayerWeaponDetail& detail, zk_float32 (&out)[10]) const {
+    (void)detail;
+    for (zk_int32 i = 0; i < 10; ++i) out[i] = reinforceBonuses[i];
+}
+
+void EquipData::GetBaseDamage(const PlayerWeaponDetail& detail, zk_float32 (&out)[10]) const {
+    (void)detail;
+    for (zk_int32 i = 0; i < 10; ++i) out[i] = baseDamage[i];
+}
+
+zk_float32 EquipData::GetWeaponSecondValue(zk_int32 hand) const {
+    const zk_int32 index = EquipDataDetail::HandValueIndex(hand);
+    return index >= 0 ? weaponSecondValues[index] : 0.0f;
 }

@@ -15,9 +15,10 @@
 // index * 2 + hand. Selectors -2 and -1 name the left and right hand's current weapon.
 #pragma once
 
+#include <vector>
+
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Title/Source/Game/Character/Equip/DurabilityEventList.h"
-#include "Title/Source/Game/Character/Equip/EquipDataStandIn.h"
 
 namespace ZKIO {
 class ZKInputStream;
@@ -28,6 +29,8 @@ class CharacterCtrlBase;
 class EquipSet;
 struct EquipSetEntry;
 class PlayerGameData;
+struct ItemInventory;
+struct PlayerWeaponDetail;
 
 // One weapon in a hand, or one override weapon.
 struct EquipWeaponState {
@@ -112,7 +115,17 @@ enum EquipAmmoResolve : zk_int32 {
     kEquipAmmoIndexTooLarge = -5,
 };
 
-class EquipData : public EquipDataStandIn {
+// The animation values of the weapon a hand holds: its one-handed, two-handed and paired stances,
+// how it is stowed (0: not) and whether a hand its equipment does not enable takes it back out.
+struct EquipWeaponMotionValues {
+    zk_int32 oneHandStanceId = 0;
+    zk_int32 twoHandStanceId = 0;
+    zk_int32 pairedStanceId = 0;
+    zk_uint8 storageKind = 0;
+    zk_uint8 restoreByte = 0;
+};
+
+class EquipData {
 public:
     static constexpr zk_int32 kSlotCount = 52;
     static constexpr zk_int32 kSelectorLeft = -2;
@@ -321,6 +334,96 @@ public:
     // shorter than its count byte asks for (the received list then empty).
     zk_int32 ApplyExtendedRecord(const zk_uint8* record, zk_size_t size);
     void ApplyDurabilityEvents();
+    // The breaks of the published list (event 1 words) as the equipment-broken controller plays
+    // them: kind 0 a weapon (index = its slot), 1 an armour piece, 2 a ring (index 0..3), new until
+    // played, with the item's break effect, dummy polygon, table weight and sound class (0..4)
+    // from breakEffects, which the controllers keep (no rule of the state gives them). Rebuilt by
+    // every update.
+    struct BreakEvent {
+        zk_int32 kind = 0;
+        zk_int32 index = 0;
+        bool isNew = true;
+        zk_int32 effectId = -1;
+        zk_int32 dummyPoly = -1;
+        zk_int32 tableWeight = 0;
+        zk_int32 soundClass = 0;
+    };
+    std::vector<BreakEvent> breakEvents;
+    struct BreakEffect {
+        zk_int32 effectId = -1;
+        zk_int32 dummyPoly = -1;
+        zk_int32 tableWeight = 0;
+        zk_int32 soundClass = 0;
+    };
+    // By slot: weapons 0..5, armour 6..9, then rings 16..19 at 10..13.
+    BreakEffect breakEffects[kDurabilityCount];
+
+    // ---- Game-data wrappers: each does nothing and answers 0 unless the owner is of the player
+    // type and the player's inventory exists.
+    // The resolved ammunition slot (ResolveAmmoSlot) is used; an unresolved one clears the
+    // inventory's ammunition state. Answers the inventory's answer.
+    zk_int32 UseAmmo(zk_int32 kind, zk_int32 index);
+    zk_int32 QueryInventorySlot(zk_int32 value);
+    void ResetInventoryState();
+    zk_int32 GetInventoryCounter() const;
+    void SetInventoryValue(zk_int32 value);
+    zk_int32 QueryInventoryFlag();
+    // The inventory's current spell slot moves on to the next equipped spell after the current one
+    // (FindNextSpell), which the state then takes (SyncCurrentSpellAfterRefresh).
+    void AdvanceSpellSlot();
+
+    // The requirement shortfall of a held weapon (selector) by kind: 0 all attributes, 1 attributes
+    // 4 and 5, 2 attributes 6 and 7; 0 for another kind.
+    zk_float32 GetWeaponShortfallOfKind(zk_int32 selector, zk_int32 kind) const;
+
+    // ---- Values the character's controllers keep with the equipped state; no rule of the state
+    // derives or reads them.
+    // A hand's (-1 right, -2 left) animation values while it holds a weapon; null otherwise.
+    const EquipWeaponMotionValues* GetWeaponParam(zk_int32 selector) const;
+    bool IsHandUsable(zk_int32 selector) const;
+    // Hand 0 or 1: its switch count is at most 0 and its block byte clear; false for another hand.
+    bool CanSwitchHand(zk_int32 hand) const;
+    // Right, then left.
+    bool hasWeapon[2] = {false, false};
+    bool handUsable[2] = {true, true};
+    EquipWeaponMotionValues weaponMotionValues[2];
+    zk_int32 handSwitchCounts[2] = {0, 0};
+    zk_uint8 handSwitchBlocks[2] = {0, 0};
+    // The value the lack-of-stats factor of dodge, step and jump stamina costs is asked with.
+    zk_float32 staminaCostValue = 0.0f;
+    // Byte 37 of the equipment record (signed; above 0 marks the wearer as the row flag does).
+    zk_int8 recordByte37 = 0;
+    // The flag the save record's byte carries (true when it changed) and the refresh byte.
+    bool SetSaveFlag(zk_uint8 value) {
+        const bool changed = saveFlag != value;
+        saveFlag = value;
+        return changed;
+    }
+    zk_uint8 saveFlag = 0;
+    zk_uint8 refreshByte = 0;
+    // The ready byte the holding style is re-evaluated with, and each weapon slot's flag byte.
+    bool readyByte = false;
+    zk_uint8 weaponSlotFlags[6] = {0, 0, 0, 0, 0, 0};
+    // The player's attack values: the reinforcement bonuses and base damage of a weapon's detail
+    // block (the same for every block) and the second value of a hand's weapon (-1 right, -2 left;
+    // 0 for another value).
+    void GetReinforceBonuses(const PlayerWeaponDetail& detail, zk_float32 (&out)[10]) const;
+    void GetBaseDamage(const PlayerWeaponDetail& detail, zk_float32 (&out)[10]) const;
+    zk_float32 GetWeaponSecondValue(zk_int32 hand) const;
+    zk_float32 reinforceBonuses[10] = {};
+    zk_float32 baseDamage[10] = {};
+    zk_float32 weaponSecondValues[2] = {0.0f, 0.0f};
+    // The player's calculator: the ten resistance values of a kind (the same for every kind) and
+    // the two rate values of a hand's weapon entry (hand 0 or 1); 0 outside the tables.
+    void GetResistanceValues(zk_int32 kind, zk_float32 (&out)[10]) const {
+        (void)kind;
+        for (zk_int32 i = 0; i < 10; ++i) out[i] = resistanceValues[i];
+    }
+    zk_float32 GetWeaponRate(zk_int32 hand, zk_int32 index) const {
+        return hand >= 0 && hand < 2 && index >= 0 && index < 2 ? weaponRates[hand][index] : 0.0f;
+    }
+    zk_float32 resistanceValues[10] = {};
+    zk_float32 weaponRates[2][2] = {};
 
 private:
     struct Flags {
@@ -347,8 +450,11 @@ private:
     void RefreshDerivedRows(EquipWeaponState& entry);
     void RecomputeStatsRow(EquipWeaponState& entry) const;
     void SelectAmmunition();
+    void CollectBreakEvents();
     void MarkSetDirty();
     bool IsPlayerOwned() const;
+    // The player's inventory for a player-type owner; null otherwise.
+    ItemInventory* PlayerInventory() const;
     zk_int32 GetBareHandWeaponId() const;
     void ApplyOverrideId(zk_int32 hand, zk_int32 paramId);
     void SetEffectItem(zk_int32 slot, zk_int32 itemId);

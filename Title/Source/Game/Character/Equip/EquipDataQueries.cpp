@@ -3,7 +3,7 @@
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
-#include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
+#include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 #include "Title/Source/Game/Character/Equip/EquipData.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Network/ChrEquipPacketReceiver.h"
@@ -71,6 +71,11 @@ void EquipData::SetHoldStyle(zk_int32 style) {
 }
 
 namespace ChrAsm {
+EquipData* GetEquipDataOf(const CharacterCtrl* character) {
+    if (character == nullptr || character->GetAppearance() == nullptr) return nullptr;
+    return character->GetEquipData();
+}
+
 EquipSet* GetEquipSetOf(const CharacterCtrl* character) {
     const EquipData* equip = GetEquipDataOf(character);
     return equip != nullptr ? equip->GetSet() : nullptr;

@@ -96,7 +96,6 @@ void UpdateRightHandEffectState(CharacterCtrl* character);
 void MarkHiddenHandEffectLeft(CharacterCtrl* character);
 void MarkHiddenHandEffectRight(CharacterCtrl* character);
 bool IsTwoHandedWeaponSlot(const EquipData* equip, zk_int32 holdStyle, zk_int32 slot);
-bool CanUseHandAction(const CharacterCtrl* character, zk_int32 hand);
 
 // ---- Weapon values
 // max(0, 1 - stat / requirement), a requirement of 0 counted as 1.

@@ -11,7 +11,7 @@
 #include "Title/Source/Game/Character/Core/ChrType.h"
 #include "Title/Source/Game/Character/Core/PlayerCtrl.h"
 #include "Title/Source/Game/Character/Core/PlayerGameData.h"
-#include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
+#include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 #include "Title/Source/Game/Character/Input/ChrLogicalInput.h"
 #include "Title/Source/Game/Character/Input/WeaponHandContext.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
@@ -716,7 +716,7 @@ bool PadAttackCommandResolver::CanCast(const void* spellRow, zk_int32 multiplici
     EquipData* equip = player->GetEquipData();
     if (!equip) return false;
     if (IsItemUseBlocked(player->GetSpEffectCtrl())) return false;
-    if (equip->GetRemainingCasts() < multiplicity) return false;
+    if (equip->GetInventoryCounter() < multiplicity) return false;
     const zk_int32 itemId = GetSetItemId(equip, GetSpellSlot(equip, -1));
     if (!MeetsSpellRequirements(spellRow, player->GetGameData(), itemId)) return false;
     const void* usable = equip->GetWeaponTypeRow(hand != 0 ? EquipData::kSelectorRight : EquipData::kSelectorLeft);

@@ -2,7 +2,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Title/Source/Game/Character/Core/ChrResourceStandIns.h"
-#include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
+#include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 #include "Title/Source/Game/Character/Model/ChrTimeActTrackCtrls.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 

@@ -11,7 +11,7 @@
 #include "Title/Source/Game/Character/Core/ChrParamTables.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
 #include "Title/Source/Game/Character/Damage/ChrDeadActionCtrl.h"
-#include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
+#include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 #include "Title/Source/Game/Character/Equip/EquipData.h"
 #include "Title/Source/Game/Character/Model/CharacterModelCtrl.h"
 #include "Title/Source/Game/Character/Model/CharacterSfxSlotCtrl.h"
@@ -156,7 +156,7 @@ bool ChrMorphemeTimeActTrackParryCtrl::WindowOpen(const MorphemeTimeActEventInfo
     const ChrStatusRecord* status = Status();
     const EquipData* equip = m_character->GetEquipData();
     if (status == nullptr || equip == nullptr) return false;
-    const zk_int32 hand = status->handByte != 0 ? EquipData::kWeaponRight : EquipData::kWeaponLeft;
+    const zk_int32 hand = status->handByte != 0 ? EquipData::kSelectorRight : EquipData::kSelectorLeft;
     const zk_float32 share =
         ChrRowBytes(equip->GetWeaponRow(hand), ChrTimeActTrackCtrlsDetail::kWeaponRowBytes).F32(kWindowShareAt);
     zk_float32 progress = 0.0f;

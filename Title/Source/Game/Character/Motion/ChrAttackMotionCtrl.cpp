@@ -5,7 +5,7 @@
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrGameParamCalculator.h"
-#include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
+#include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 #include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
 
 namespace ChrAttackMotionCtrlDetail {
@@ -144,13 +144,13 @@ void ChrAttackMotionCtrl::UpdateWeapons() {
     if (calculator != nullptr) m_params.SetFloat(kWeaponChangeSpeed, calculator->GetPlayerRateA());
     EquipData* equipment = m_character->GetEquipData();
     if (equipment == nullptr) return;
-    if (equipment->TakeWeaponModelChange()) {
-        const EquipWeaponParam* right = equipment->GetWeaponParam(EquipData::kWeaponRight);
-        const EquipWeaponParam* left = equipment->GetWeaponParam(EquipData::kWeaponLeft);
+    // The equipped state's weapons-changed flag of its last update covers both the weapons held
+    // and the hold style, so a change sets the storage kinds and the stances once.
+    if (equipment->HadWeaponsChanged()) {
+        const EquipWeaponMotionValues* right = equipment->GetWeaponParam(EquipData::kSelectorRight);
+        const EquipWeaponMotionValues* left = equipment->GetWeaponParam(EquipData::kSelectorLeft);
         if (right != nullptr) m_params.SetFloat(kWeaponStorageR, static_cast<zk_float32>(right->storageKind));
         if (left != nullptr) m_params.SetFloat(kWeaponStorageL, static_cast<zk_float32>(left->storageKind));
-        UpdateStances();
-    } else if (equipment->TakeStanceChange()) {
         UpdateStances();
     }
 }
@@ -158,13 +158,13 @@ void ChrAttackMotionCtrl::UpdateWeapons() {
 void ChrAttackMotionCtrl::UpdateStances() {
     const EquipData* equipment = m_character->GetEquipData();
     const zk_int32 stance = ChrMotionReads::GetEffectiveStance(m_character);
-    const EquipWeaponParam* right = equipment->GetWeaponParam(EquipData::kWeaponRight);
-    const EquipWeaponParam* left = equipment->GetWeaponParam(EquipData::kWeaponLeft);
+    const EquipWeaponMotionValues* right = equipment->GetWeaponParam(EquipData::kSelectorRight);
+    const EquipWeaponMotionValues* left = equipment->GetWeaponParam(EquipData::kSelectorLeft);
     zk_float32 twoHand = 0.0f;
     zk_float32 twoWeapon = 0.0f;
-    const EquipWeaponParam* bothHands = nullptr;
-    const EquipWeaponParam* pairedLeft = nullptr;
-    const EquipWeaponParam* pairedRight = nullptr;
+    const EquipWeaponMotionValues* bothHands = nullptr;
+    const EquipWeaponMotionValues* pairedLeft = nullptr;
+    const EquipWeaponMotionValues* pairedRight = nullptr;
     switch (stance) {
         case 2:
             bothHands = left;
@@ -186,12 +186,12 @@ void ChrAttackMotionCtrl::UpdateStances() {
             break;
     }
     if (left != nullptr) {
-        const bool usable = equipment->IsHandUsable(EquipData::kWeaponLeft) && stance != 3;
+        const bool usable = equipment->IsHandUsable(EquipData::kSelectorLeft) && stance != 3;
         m_params.SetFloat(kAttackStanceL,
                           static_cast<zk_float32>(usable ? left->oneHandStanceId : kNoWeaponStance));
     }
     if (right != nullptr) {
-        const bool usable = equipment->IsHandUsable(EquipData::kWeaponRight) && stance != 2;
+        const bool usable = equipment->IsHandUsable(EquipData::kSelectorRight) && stance != 2;
         m_params.SetFloat(kAttackStanceR,
                           static_cast<zk_float32>(usable ? right->oneHandStanceId : kNoWeaponStance));
     }

@@ -4,7 +4,7 @@
 #include "Title/Source/Game/Character/Operator/CharacterLockTargetCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Core/ChrParamTables.h"
-#include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
+#include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 
 namespace ChrMotionReads {
 
@@ -27,7 +27,7 @@ zk_int32 GetEffectiveStance(const CharacterCtrl* character) {
     const EquipData* equipment = character != nullptr ? character->GetEquipData() : nullptr;
     if (equipment == nullptr) return 1;
     const bool bothUsable =
-        equipment->IsHandUsable(EquipData::kWeaponRight) && equipment->IsHandUsable(EquipData::kWeaponLeft);
+        equipment->IsHandUsable(EquipData::kSelectorRight) && equipment->IsHandUsable(EquipData::kSelectorLeft);
     return bothUsable ? equipment->GetHoldStyle() : 1;
 }
 

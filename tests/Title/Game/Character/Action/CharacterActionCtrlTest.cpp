@@ -69,10 +69,10 @@
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Ai/AiManager.h"
 #include "Title/Source/Game/Camera/CameraManagerStandIn.h"
-#include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
+#include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 #include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
 #include "Title/Game/Character/Model/ChrModelCtrlStandInControl.h"
-#include "Title/Game/Character/Equip/ChrEquipStandInControl.h"
+#include "Title/Game/Character/Equip/ChrAsmStandInControl.h"
 
 namespace CharacterActionCtrlTest {
 
@@ -1351,7 +1351,7 @@ TEST_F(ActionWorldTest, ServicesAnswerFromTheCharacterAndItsComponents) {
 }
 
 TEST_F(ActionWorldTest, TheWeaponDisplayFollowsTheStatusFlagsAndTheModelObject) {
-    GetChrEquipStandInControl();
+    GetChrAsmStandInControl();
     // The appearance outlives the character, as the creation record's does.
     ChrAsmCtrl& appearance = m_appearance;
     int modelObject = 0;

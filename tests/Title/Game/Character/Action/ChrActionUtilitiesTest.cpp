@@ -267,7 +267,7 @@ TEST_F(UtilityTest, LocalStanceRulesFollowTargetRequestsAndTheMotion) {
     // The left hand is not enabled but its weapon comes back out after an action.
     chr.equipment.handUsable[1] = false;
     chr.equipment.hasWeapon[1] = true;
-    chr.equipment.weapons[1].restoreByte = 1;
+    chr.equipment.weaponMotionValues[1].restoreByte = 1;
     PlayerStanceCtrl stance;
     ASSERT_TRUE(stance.Initialise(&chr));
     chr.Place({0.0f, 0.0f, 0.0f, 1.0f}, {1.0f, 0.0f, 0.0f, 0.0f});

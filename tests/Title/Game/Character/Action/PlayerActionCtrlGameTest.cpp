@@ -15,7 +15,7 @@
 #include "Title/Source/Game/Character/Action/PlayerActionCtrl.h"
 #include "Title/Source/Game/Character/Core/PlayerDeathStandIns.h"
 #include "Title/Source/Game/Character/Core/PlayerGameData.h"
-#include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
+#include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 #include "Title/Source/Game/Character/Equip/EquipData.h"
 #include "Title/Source/Game/Character/Operator/CharacterLockTargetCtrl.h"
 #include "Title/Source/Game/Character/Physics/PlayerMovementCtrl.h"
@@ -241,6 +241,18 @@ protected:
     }
     // The set's ids are the weapon ids the hands' slots hold.
     void Hold(zk_int32 slot, zk_int32 id) { set.SetSlotItemById(slot, id, id > 0 ? 1 : 0); }
+    // The equipped state reports a change (its busy flag) for one update after a change, and
+    // none after an update without one.
+    void ReportChange() {
+        equipment.SetHoldStyle(equipment.GetHoldStyle());
+        equipment.Update();
+        ASSERT_TRUE(equipment.IsBusy());
+    }
+    void ReportNoChange() {
+        equipment.Update();
+        equipment.Update();
+        ASSERT_FALSE(equipment.IsBusy());
+    }
     EquipSet set;
     EquipData equipment{&set};
 };
@@ -295,11 +307,11 @@ TEST_F(PlayerEquipmentTest, LaterFramesTakeTheEquipmentOnlyOnAChangeTheAssemblyC
     EXPECT_FLOAT_EQ(chr.attribute.handReachFactors[1], 0.8f) << "the reach waits for the equipment's report";
     EXPECT_EQ(equipment.GetWeaponShortfall(EquipData::kSelectorRight), 0.0f) << "so do the shortfalls";
     chr.assembly.changeWord = 0;
-    equipment.reportsChange = true;
+    ReportChange();
     chr.Frame();
     EXPECT_FLOAT_EQ(chr.attribute.handReachFactors[1], 1.5f);
     EXPECT_EQ(equipment.GetWeaponShortfall(EquipData::kSelectorRight), 1.0f);
-    equipment.reportsChange = false;
+    ReportNoChange();
     attributes(1);
     chr.action.RefreshEquipmentValues();
     EXPECT_EQ(equipment.GetWeaponShortfall(EquipData::kSelectorRight), 0.0f) << "a refresh forces the shortfalls";
@@ -315,7 +327,7 @@ TEST_F(PlayerEquipmentTest, TheWeaponStepTakesTheAttributesByStyleAndMarksAHandW
         equipment.weaponSlotFlags[slot] = static_cast<zk_uint8>(slot + 1);
     }
     equipment.SetCurrentWeapon(0, 1, true);
-    equipment.reportsChange = true;
+    ReportChange();
     struct Case {
         zk_int32 style;
         zk_uint8 left;
@@ -384,13 +396,13 @@ TEST_F(PlayerEquipmentTest, TheHoldingStyleIsChosenAgainOnTheFirstSynchronisatio
     EXPECT_EQ(session.sent.back().type, ChrEquipPacketReceiver::kTypeHoldStyle);
     EXPECT_EQ(session.sent.back().body.at(4), 2u) << "the style goes out to the other players";
     equipment.SetHoldStyle(4);
-    equipment.reportsChange = true;
+    ReportChange();
     chr.Frame();
     EXPECT_EQ(equipment.GetHoldStyle(), 4) << "a change without the ready byte";
     equipment.readyByte = true;
     chr.Frame();
     EXPECT_EQ(equipment.GetHoldStyle(), 1);
-    equipment.reportsChange = false;
+    ReportNoChange();
     equipment.SetHoldStyle(4);
     chr.Frame();
     EXPECT_EQ(equipment.GetHoldStyle(), 4);

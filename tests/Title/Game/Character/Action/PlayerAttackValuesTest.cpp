@@ -11,7 +11,7 @@
 #include "Title/Game/Character/Input/PadAttackTestSupport.h"
 #include "Title/Source/Game/Character/Action/PlayerAttackValues.h"
 #include "Title/Game/Character/PlayerCalculatorFake.h"
-#include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
+#include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 
 namespace PlayerAttackValuesTest {
 

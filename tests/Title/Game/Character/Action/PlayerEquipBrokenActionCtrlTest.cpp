@@ -2,6 +2,8 @@
 // play with the PlayerCommonParam row and the damage container's single row installed: the clamp
 // of a change, wear by hits, guards and damage, what blocks it, pending repairs, the durability
 // ring and the playing of break events.
+#include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
+#include "Title/Source/Game/Character/Damage/ChrDamageServices.h"
 #include "Title/Source/Game/Character/Action/PlayerEquipBrokenActionCtrl.h"
 
 #include <cmath>
@@ -18,7 +20,7 @@
 #include "Title/Game/Character/ChrDamageActionTestSupport.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
 #include "Title/Source/Game/Character/Core/CharacterModule.h"
-#include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
+#include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 #include "Fixtures/ChrPacketWriter.h"
 #include "Title/Source/Game/Character/Network/ChrEquipPacketReceiver.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
@@ -54,12 +56,25 @@ public:
     }
     ~WearCharacter() override {
         m_appearance = nullptr;
+        m_actionCtrl = nullptr;
         SetEquipData(nullptr);
     }
     void DropAssembly() { m_appearance = nullptr; }
+    void SetAction(CharacterActionCtrl* action) { m_actionCtrl = action; }
     ChrAsmCtrl assembly;
     EquipData equip;
     ArmourCalculator armour;
+};
+
+// An action controller whose equipment-broken controller is the test's.
+class BrokenAction : public CharacterActionCtrl {
+public:
+    BrokenAction(CharacterCtrl* character, ChrEquipBrokenActionCtrl* broken)
+        : CharacterActionCtrl(character), m_broken(broken) {}
+    ChrEquipBrokenActionCtrl* GetEquipBrokenActionCtrl() const override { return m_broken; }
+
+private:
+    ChrEquipBrokenActionCtrl* m_broken;
 };
 
 // ---- In play, with the rows: weapon 100, armour 1000-1003 and rings 300 and the durability ring
@@ -228,12 +243,20 @@ TEST_F(WearTest, AHandsCodeWearsTheOverrideItHolds) {
 TEST_F(WearTest, TheDurabilityRingIsFoundInAnyRingSlotAndOnlyWithAnAssembly) {
     EXPECT_FALSE(ctrl.HasDurabilityRing());
     EXPECT_EQ(ctrl.FindDurabilityRing(), -1);
+    // The damage reaction's back-shield test is this slot-10 query of the action controller's
+    // equipment-broken controller.
+    BrokenAction action(c.get(), &ctrl);
+    EXPECT_FALSE(GetChrDamageServices().IsEquipmentSlot10Broken(c.get())) << "no action controller";
+    c->SetAction(&action);
+    EXPECT_FALSE(GetChrDamageServices().IsEquipmentSlot10Broken(c.get()));
     for (zk_int32 slot = 0; slot < 4; ++slot) {
         for (zk_int32 ring = 0; ring < 4; ++ring)
             Wear(kEquipSlotRings + ring, ring == slot ? Ctrl::kDurabilityRingId : kRing, 50.0f);
         EXPECT_EQ(ctrl.FindDurabilityRing(), slot);
         EXPECT_TRUE(ctrl.QueryA());
+        EXPECT_TRUE(GetChrDamageServices().IsEquipmentSlot10Broken(c.get()));
     }
+    c->SetAction(nullptr);
     c->DropAssembly();
     EXPECT_EQ(ctrl.FindDurabilityRing(), -1);
 }
@@ -407,23 +430,33 @@ TEST_F(WearTest, NewBreakEventsPlayOnceTheHeaviestChoosesTheSoundAndTheListGoesO
     c->SetType(1);  // the local player: only its list goes out
     ctrl.Update(0.0f);
     EXPECT_TRUE(session.sent.empty()) << "no list, nothing sent";
-    EquipData::BreakEvent weapon;
-    weapon.kind = 0;
-    weapon.index = 1;
-    weapon.soundClass = 4;
-    EquipData::BreakEvent armour;
-    armour.kind = 1;
-    armour.index = 2;
-    armour.tableWeight = 0;
-    armour.soundClass = 2;
-    EquipData::BreakEvent other;
-    other.kind = 2;
-    other.soundClass = 3;
-    c->equip.breakEvents = {weapon, armour, other};
-    // The equipment publishes a weapon break this frame.
+    // The equipment publishes a break of the left hand's second weapon (slot 2), of armour piece
+    // 2 and of ring 0 this frame; the break list follows the published words with each slot's
+    // break effect.
+    c->equip.breakEffects[2].soundClass = 4;
+    c->equip.breakEffects[2].effectId = 70;
+    c->equip.breakEffects[6 + 2].tableWeight = 0;
+    c->equip.breakEffects[6 + 2].soundClass = 2;
+    c->equip.breakEffects[10].soundClass = 3;
     const zk_uint32 broken = DurabilityEventList::MakeWeaponWord(0, 1, DurabilityEventList::kEventBroken);
+    const zk_uint32 low = DurabilityEventList::MakeIndexWord(DurabilityEventList::kKindArmour, 1,
+                                                             DurabilityEventList::kEventLow);
     c->equip.GetPendingEvents().push_back(broken);
+    c->equip.GetPendingEvents().push_back(low);
+    c->equip.GetPendingEvents().push_back(
+        DurabilityEventList::MakeIndexWord(DurabilityEventList::kKindArmour, 2, DurabilityEventList::kEventBroken));
+    c->equip.GetPendingEvents().push_back(
+        DurabilityEventList::MakeIndexWord(DurabilityEventList::kKindRing, 0, DurabilityEventList::kEventBroken));
     c->equip.Update();
+    ASSERT_EQ(c->equip.breakEvents.size(), 3u) << "a low durability is no break";
+    EXPECT_EQ(c->equip.breakEvents[0].kind, 0);
+    EXPECT_EQ(c->equip.breakEvents[0].index, 2);
+    EXPECT_EQ(c->equip.breakEvents[0].effectId, 70);
+    EXPECT_EQ(c->equip.breakEvents[1].kind, 1);
+    EXPECT_EQ(c->equip.breakEvents[1].index, 2);
+    EXPECT_EQ(c->equip.breakEvents[2].kind, 2);
+    EXPECT_EQ(c->equip.breakEvents[2].index, 0);
+    EXPECT_TRUE(c->equip.breakEvents[2].isNew);
     ctrl.Update(0.0f);
     NetSetSessionManager(nullptr);
     EXPECT_EQ(ctrl.GetLastBreakSound(), 1) << "armour (20) outweighs a weapon (10): class 2 -> index 1";
@@ -431,9 +464,13 @@ TEST_F(WearTest, NewBreakEventsPlayOnceTheHeaviestChoosesTheSoundAndTheListGoesO
     ASSERT_EQ(session.sent.size(), 1u);
     EXPECT_EQ(session.sent[0].type, ChrEquipPacketReceiver::kTypeExtendedRecord);
     const std::vector<zk_uint8>& body = session.sent[0].body;
-    ASSERT_EQ(body.size(), 9u) << "id, count 1, one word";
-    EXPECT_EQ(body[4], 1u);
+    ASSERT_EQ(body.size(), 21u) << "id, count 4, four words";
+    EXPECT_EQ(body[4], 4u);
     EXPECT_EQ(ChrPacketWriter::I32At(body, 5), static_cast<zk_int32>(broken));
+    EXPECT_EQ(ChrPacketWriter::I32At(body, 9), static_cast<zk_int32>(low));
+    // Played once: the next update rebuilds the list from a list with nothing published.
+    c->equip.Update();
+    EXPECT_TRUE(c->equip.breakEvents.empty());
 }
 
 // The list that goes out is the equipment's published durability events, once for the frame that
@@ -451,8 +488,7 @@ TEST_F(WearTest, OnlyAFrameThatPublishedDurabilityEventsSendsThem) {
     ASSERT_EQ(session.sent.size(), 1u) << "no break effect to play, the events still go out";
     EXPECT_EQ(session.sent[0].body[4], 1u);
     EXPECT_EQ(ChrPacketWriter::I32At(session.sent[0].body, 5), static_cast<zk_int32>(low));
-    // The next frames publish nothing: a break list that is still there sends nothing more.
-    c->equip.breakEvents.push_back(EquipData::BreakEvent{});
+    // The next frames publish nothing, so nothing more goes out.
     for (int frame = 0; frame < 3; ++frame) {
         c->equip.Update();
         ctrl.Update(0.0f);

@@ -14,10 +14,11 @@
 #include "Title/Game/Character/PlayerActionTestCharacter.h"
 #include "Title/Game/Character/PlayerGameDataTestAccess.h"
 #include "Title/Game/Character/SpEffect/SpEffectTestSupport.h"
+#include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/Character/Action/PlayerHandWeaponCtrl.h"
 #include "Title/Source/Game/Character/Action/WeaponEffectSlots.h"
 #include "Title/Source/Game/Character/Core/ChrParamTables.h"
-#include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
+#include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 #include "Title/Source/Game/Character/Equip/WeaponEffectHostStandIn.h"
 #include "Title/Source/Game/Character/Input/PadAttackCommandResolver.h"
 #include "Title/Source/Game/Character/Input/WeaponHandContext.h"
@@ -121,6 +122,24 @@ protected:
         SpEffectTest::TearDown();
     }
     std::unique_ptr<ChrParamTableTestSupport::ChrParamTableInstaller> tables;
+};
+
+// Makes the body the local player, its equipment data owned through its assembly's set, so the
+// equipment's game-data wrappers reach the inventory (whose counters start at 0); undone at the end
+// of the scope.
+struct LocalPlayer {
+    LocalPlayer(GameManager* manager, Body& body) : game(manager) {
+        body.assembly.GetEquipSet().SetOwner(&body);
+        body.equip.SetSet(&body.assembly.GetEquipSet());
+        game->TakePlayer(&body);
+        *GetItemInventory() = ItemInventory();
+    }
+    ~LocalPlayer() {
+        game->TakePlayer(nullptr);
+        *GetItemInventory() = ItemInventory();
+    }
+    ItemInventory& inventory() const { return *GetItemInventory(); }
+    GameManager* game;
 };
 
 // A controller bound to the body with both hands' commands and the cast under the test's control.
@@ -416,6 +435,7 @@ TEST_F(HandWeaponTest, AnActiveCastWithAnEntryWaitsForItsEventOnTheCastingHand) 
     spell.I32(12, 1234).I32(16, 5678).F32(100, 2.0f).F32(116, 0.5f).I32(188 + 4, 31).U8(188 + 8, 1);
     ASSERT_TRUE(tables->Install(ChrParamSlot::SpellParam, ZKTest::WriteChrParamTable({spell})));
     Body body;
+    LocalPlayer local(game, body);
     Hub hub(body);
     hub.cast.active = 1;
     hub.cast.spellRow = characters->GetParamTable(ChrParamSlot::SpellParam).FindRow(900);
@@ -433,12 +453,12 @@ TEST_F(HandWeaponTest, AnActiveCastWithAnEntryWaitsForItsEventOnTheCastingHand) 
     EXPECT_TRUE(hub.ctrl.IsAttackRegistered(0)) << "the spell's step";
     EXPECT_EQ(hub.ctrl.GetEffectSlots()->GetSlot(0).effectId, 31);
     EXPECT_EQ(hub.ctrl.GetEffectSlots()->GetSlot(0).owner, 1234);
-    EXPECT_EQ(body.equip.castsRecorded, 1);
+    EXPECT_EQ(local.inventory().valuesSet, 1) << "the cast is recorded";
 
     hub.ctrl.OnAttackEvent({1234, -1});
-    EXPECT_EQ(body.equip.spellChargesUsed, 0) << "hand 1's event";
+    EXPECT_EQ(local.inventory().flagQueries, 0) << "hand 1's event";
     hub.ctrl.OnAttackEvent({1234, 2});
-    EXPECT_EQ(body.equip.spellChargesUsed, 1) << "hand code 2 is hand 0";
+    EXPECT_EQ(local.inventory().flagQueries, 1) << "hand code 2 is hand 0 (the charge is used)";
     EXPECT_FALSE(hub.ctrl.IsAttackRegistered(0));
 
     hub.cast.spellRow = nullptr;
@@ -491,6 +511,7 @@ TEST_F(HandWeaponTest, ACastChargesItsEntrysShareOfTheCostAndPaysFromThePlayersC
 
 TEST_F(HandWeaponTest, ASpellEventChargesOnlyTheHandThatRegisteredIt) {
     Body body;
+    LocalPlayer local(game, body);
     Hub hub(body);
     body.data.AddCurrency(1000);
     hub.ctrl.SetPendingSpell(500, 0.0f, 300);
@@ -498,13 +519,13 @@ TEST_F(HandWeaponTest, ASpellEventChargesOnlyTheHandThatRegisteredIt) {
 
     hub.ctrl.OnAttackEvent({500, -1});
     EXPECT_EQ(body.data.GetCurrency(), 1000u) << "the event fired on the other hand";
-    EXPECT_EQ(body.equip.spellChargesUsed, 0);
+    EXPECT_EQ(local.inventory().flagQueries, 0);
     EXPECT_EQ(hub.ctrl.GetPendingCurrencyCost(), 300u);
     EXPECT_TRUE(hub.ctrl.IsAttackRegistered(0));
 
     hub.ctrl.OnAttackEvent({500, -2});
     EXPECT_EQ(body.data.GetCurrency(), 700u);
-    EXPECT_EQ(body.equip.spellChargesUsed, 1);
+    EXPECT_EQ(local.inventory().flagQueries, 1);
     EXPECT_EQ(hub.ctrl.GetPendingCurrencyCost(), 0u);
     EXPECT_FALSE(hub.ctrl.IsAttackRegistered(0)) << "the event was handed on";
     hub.ctrl.OnAttackEvent({500, 0});
@@ -513,10 +534,11 @@ TEST_F(HandWeaponTest, ASpellEventChargesOnlyTheHandThatRegisteredIt) {
 
 TEST_F(HandWeaponTest, UnknownEventIdsChangeNothingAndTheMeleeIdHandsTheEventOn) {
     Body body;
+    LocalPlayer local(game, body);
     Hub hub(body);
     hub.ctrl.SetAttackRegistered(1, true);
     hub.ctrl.OnAttackEvent({4242, 1});
-    EXPECT_EQ(body.equip.ammunitionConsumed, 0);
+    EXPECT_EQ(local.inventory().slotQueries + local.inventory().ammunitionUses, 0);
     EXPECT_TRUE(hub.ctrl.IsAttackRegistered(1)) << "an unknown id hands nothing on";
     hub.ctrl.OnAttackEvent({0, 1});
     EXPECT_FALSE(hub.ctrl.IsAttackRegistered(1)) << "the melee id (pending id A) hands the event on";
@@ -526,6 +548,7 @@ TEST_F(HandWeaponTest, UnknownEventIdsChangeNothingAndTheMeleeIdHandsTheEventOn)
 
 TEST_F(HandWeaponTest, RequestWordsFollowTheHandButtonsAndHoldingStyle) {
     Body body;
+    LocalPlayer local(game, body);
     Hub hub(body);
     body.equip.SetHoldStyle(2);
     hub.ctrl.UpdateRequestWords();
@@ -543,7 +566,7 @@ TEST_F(HandWeaponTest, RequestWordsFollowTheHandButtonsAndHoldingStyle) {
     body.manipulator.SetBit3(9, false);
     body.manipulator.SetBit0(5, true);
     hub.ctrl.UpdateRequestWords();
-    EXPECT_EQ(body.equip.actionResets, 1);
+    EXPECT_EQ(local.inventory().stateResets, 1) << "the inventory's current action is reset";
     EXPECT_TRUE(body.status.GetStatusFlag(23));
 }
 
@@ -567,7 +590,7 @@ TEST_F(HandWeaponTest, HoldStyleRequestsChooseTheStyleFromTheHeldWeapons) {
         Body body;
         Hub hub(body);
         body.equip.SetHoldStyle(c.from);
-        body.equip.canSwitchHand[1] = c.maySwitch;
+        body.equip.handSwitchBlocks[1] = c.maySwitch ? 0 : 1;
         body.manipulator.SetBit2(c.bit, true);
         hub.ctrl.UpdateRequestWords();
         EXPECT_EQ(body.equip.GetHoldStyle(), c.to);

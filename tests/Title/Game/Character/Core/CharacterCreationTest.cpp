@@ -37,7 +37,7 @@
 #include "Title/Source/Game/Character/Core/PlayerCtrl.h"
 #include "Title/Source/Game/Character/Core/PlayerGameData.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
-#include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
+#include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 #include "Title/Source/Game/Character/Equip/EquipSet.h"
 #include "Title/Source/Game/Character/Operator/BossOperator.h"
 #include "Title/Source/Game/Character/Operator/ChrKindOperatorStandIns.h"
@@ -55,7 +55,7 @@
 #include "Title/Source/Game/Character/Operator/NetworkPlayerLockTargetCtrl.h"
 #include "Title/Source/Game/Character/Operator/PlayerLockTargetCtrl.h"
 #include "Title/StandIns/GameObjectCreationControl.h"
-#include "Title/Game/Character/Equip/ChrEquipStandInControl.h"
+#include "Title/Game/Character/Equip/ChrAsmStandInControl.h"
 
 namespace CharacterCreationTest {
 
@@ -802,7 +802,7 @@ TEST_F(CreationTest, AffiliationProgressIsTheVowRowsValueOfTheLevel) {
 }
 
 TEST_F(CreationTest, TheGenerateRowGivesTheAssemblyItsSourceAndItsTenEquipmentIds) {
-    GetChrEquipStandInControl();
+    GetChrAsmStandInControl();
     ChrParamRow generated(2000, 68), noGenerate(2001, 68), forcedOnly(2002, 68);
     generated.U8(0, 9).Put(4, "\xFF\xFF", 2).I32(16, 31).I32(20, 32).I32(24, 33);
     for (zk_int32 i = 0; i < 10; ++i) generated.I32(28 + 4 * i, 101 + i);

@@ -45,11 +45,11 @@
 #include "Title/Source/Game/Character/Model/ChrSfxCtrlStandIns.h"
 #include "Title/Source/Game/Physics/PXClothWorld.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
-#include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
+#include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 #include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
 #include "Title/Source/Game/Character/Model/ChrModelStandIns.h"
 #include "Title/Source/Game/Sfx/SfxStandIn.h"
-#include "Title/Game/Character/Equip/ChrEquipStandInControl.h"
+#include "Title/Game/Character/Equip/ChrAsmStandInControl.h"
 
 namespace CharacterCtrlFrameTest {
 
@@ -580,7 +580,7 @@ TEST_F(CharacterFrameTest, VitalsStayInRangeAndRecoveryStopsAtTheEffectiveMaximu
 }
 
 TEST_F(CharacterFrameTest, VisibilityBitsHideTheModelUntilBothAreClear) {
-    GetChrEquipStandInControl();
+    GetChrAsmStandInControl();
     int object = 0;
     parts->appearance.modelObject = &object;
     struct Step {

@@ -29,9 +29,9 @@
 #include "Title/Source/Game/Character/Core/DemoCharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/PlayerCtrl.h"
 #include "Title/Source/Game/Character/Core/PlayerGameData.h"
-#include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
+#include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 #include "Title/StandIns/GameObjectCreationControl.h"
-#include "Title/Game/Character/Equip/ChrEquipStandInControl.h"
+#include "Title/Game/Character/Equip/ChrAsmStandInControl.h"
 
 namespace CharacterPreviewTest {
 
@@ -119,7 +119,7 @@ protected:
 };
 
 TEST_F(PreviewTest, EachPurposeWearsItsAssemblyUnderItsNameOnTheFaceGenHeap) {
-    GetChrEquipStandInControl();
+    GetChrAsmStandInControl();
     InstallResident();
     // The local player's game data holds item 555 (sub-kind 3) at position 6: what a copy mask
     // takes.
@@ -274,7 +274,7 @@ TEST_F(PreviewTest, WithoutWhatAPurposeNeedsThereIsNoPreviewAndNothingIsLeft) {
 }
 
 TEST_F(PreviewTest, CutSceneCharactersAreNamedAndDressedByTheirSourceOrRowKind) {
-    GetChrEquipStandInControl();
+    GetChrAsmStandInControl();
     ChrParamRow generate(2004, 68);
     generate.U8(8, 1);
     ASSERT_TRUE(tables->Install(ChrParamSlot::NPCGenerateParam, ZKTest::WriteChrParamTable({generate})));
@@ -351,7 +351,7 @@ TEST_F(PreviewTest, CutSceneCharactersAreNamedAndDressedByTheirSourceOrRowKind) 
 }
 
 TEST_F(PreviewTest, CreatorsGiveTheirCharactersAnAssemblyAndAFailedOneStillInitialises) {
-    GetChrEquipStandInControl();
+    GetChrAsmStandInControl();
     ChrParamRow status(3, GetChrParamRequiredRowSize(ChrParamSlot::NpcPlayerStatusParam));
     status.U8(3, 1);
     ASSERT_TRUE(tables->Install(ChrParamSlot::NpcPlayerStatusParam, ZKTest::WriteChrParamTable({status})));

@@ -33,7 +33,7 @@
 #include "Title/Game/Character/ChrPhysicalProxyTestAccess.h"
 #include "Title/StandIns/NetSessionStandInControl.h"
 #include "Fixtures/ChrStandInControl.h"
-#include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
+#include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 
 namespace ChrGameParamCalculatorTest {
 
@@ -518,12 +518,35 @@ TEST_F(CalculatorTest, LackOfStatsFactorsAskThePenaltyOfTheirRequest) {
 }
 
 TEST_F(CalculatorTest, RequestFillersTakeTheEquipmentValuesAndTheStaminaShortfall) {
+    // The per-hand values are the held weapons' requirement shortfalls (all attributes, 4 and 5,
+    // 6 and 7), the weapon values the armour's totals: requirements of 10 against attributes of 5
+    // (or 10) fall short by a half each.
+    using ZKTest::ChrParamRow;
+    const auto requirements = [](ChrParamRow row, zk_uint32 at, const zk_uint16 (&r)[4]) {
+        for (zk_uint32 i = 0; i < 4; ++i) row.Put(at + 2 * i, &r[i], sizeof(r[i]));
+        return row;
+    };
+    const zk_uint32 weaponSize = GetChrParamRequiredRowSize(ChrParamSlot::WeaponParam);
+    ASSERT_TRUE(tables->Install(ChrParamSlot::WeaponParam,
+                                ZKTest::WriteChrParamTable({requirements(ChrParamRow(1, weaponSize), 24, {10, 0, 0, 10}),
+                                                            requirements(ChrParamRow(2, weaponSize), 24, {0, 10, 10, 0})})));
+    ASSERT_TRUE(tables->Install(ChrParamSlot::ArmorParam,
+                                ZKTest::WriteChrParamTable({requirements(
+                                    ChrParamRow(3, GetChrParamRequiredRowSize(ChrParamSlot::ArmorParam)), 44,
+                                    {10, 10, 0, 10})})));
+    PlayerGameData data;
+    zk_int16 values[PlayerGameData::kAttributeCount] = {};
+    values[4] = 5;
+    values[5] = 10;
+    values[6] = 5;
+    values[7] = 5;
+    data.CopyAttributes(values);
     EquipData equipment;
-    equipment.handValues[0][0] = 1.0f;
-    equipment.handValues[0][2] = 3.0f;
-    equipment.handValues[1][1] = 12.0f;
-    equipment.weaponValues[0] = 21.0f;
-    equipment.weaponValues[1] = 22.0f;
+    equipment.SetWeapon(0, 0, 1);  // left: 4 and 7 short by 0.5
+    equipment.SetWeapon(1, 0, 2);  // right: 6 short by 0.5
+    equipment.SetArmour(0, 3);     // 4 and 7 short by 0.5
+    equipment.UpdateShortfalls(&data);
+    equipment.UpdateArmourShortfalls(&data);
     ChrLackOfStatsRequest request;
     request.a = -5.0f;
     // Without equipment data a stays, b is set.
@@ -532,21 +555,24 @@ TEST_F(CalculatorTest, RequestFillersTakeTheEquipmentValuesAndTheStaminaShortfal
     EXPECT_EQ(request.a, -5.0f);
     EXPECT_EQ(request.b, 0.5f);
     character->SetEquipData(&equipment);
+    // Selector -1 is the left hand here.
     ChrLackOfStats::FillFromEquipment(request, character, -1, 2, 0.0f);
-    EXPECT_EQ(request.a, 3.0f);
+    EXPECT_EQ(request.a, 0.5f);
     ChrLackOfStats::FillFromEquipmentByHand(request, character, 0, 1, 0.0f);
-    EXPECT_EQ(request.a, 12.0f);
+    EXPECT_EQ(request.a, 0.0f) << "the right weapon's attributes 4 and 5";
+    ChrLackOfStats::FillFromEquipmentByHand(request, character, 0, 2, 0.0f);
+    EXPECT_EQ(request.a, 0.5f) << "the right weapon's attributes 6 and 7";
     ChrLackOfStats::FillFromEquipmentByHand(request, character, 1, 0, 0.0f);
-    EXPECT_EQ(request.a, 1.0f);
+    EXPECT_EQ(request.a, 1.0f) << "the left weapon's four, clamped";
     ChrLackOfStats::FillFromEquipment(request, character, -1, 3, 0.25f);
     EXPECT_EQ(request.a, 1.0f);
     EXPECT_EQ(request.b, 0.25f);
     ChrLackOfStats::FillFromWeapon(request, character, 2, 0.0f);
-    EXPECT_EQ(request.a, 21.0f);
+    EXPECT_EQ(request.a, 1.0f) << "the armour's shortfall of all attributes";
     ChrLackOfStats::FillFromWeapon(request, character, 0, 0.0f);
-    EXPECT_EQ(request.a, 22.0f);
+    EXPECT_EQ(request.a, 0.5f) << "the armour's shortfall of attributes 4 and 5";
     ChrLackOfStats::FillFromWeapon(request, character, 1, 0.0f);
-    EXPECT_EQ(request.a, 22.0f);
+    EXPECT_EQ(request.a, 0.5f);
     character->SetEquipData(nullptr);
 
     struct Case {

@@ -7,7 +7,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
+#include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 #include "Title/Source/Game/Character/Equip/EquipSlot.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
@@ -72,7 +72,7 @@ TEST(ChrHandRoutines, TheRestoreShowsTheHandsOrAsksForEachHandsWeapon) {
     HandCharacter chr;
     chr.equipment.handUsable[0] = false;  // the right hand is not enabled
     chr.equipment.hasWeapon[0] = true;
-    chr.equipment.weapons[0].restoreByte = 1;
+    chr.equipment.weaponMotionValues[0].restoreByte = 1;
     chr.assembly.handVisible[0] = chr.assembly.handVisible[1] = 0;
     // Byte 36 raised, 44 and 45 not: each hand's restore (only the right qualifies).
     chr.SetByte(36, 0x02);

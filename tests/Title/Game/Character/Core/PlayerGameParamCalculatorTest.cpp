@@ -18,7 +18,7 @@
 #include "Title/Source/Game/Character/Core/ChrType.h"
 #include "Title/Source/Game/Character/Core/PlayerCtrl.h"
 #include "Title/Source/Game/Character/Core/PlayerGameData.h"
-#include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
+#include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 #include "Title/Source/Game/Character/Operator/ChrKindOperatorStandIns.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
@@ -267,12 +267,27 @@ TEST_F(PlayerCalculatorTest, LackOfStatsRatesAddBothAmountsAndClampToOne) {
     EXPECT_EQ(calculator->GetWeaponStatFactor(3, 10.0f), 1.0f);
 }
 
+// An armour row naming its reinforce row (byte 24); all four requirements at their greatest, so
+// any player falls short by the whole (the shortfall sum is clamped to 1).
+ChrParamRow ArmourRow(zk_int32 id, zk_int32 reinforceId, bool demanding) {
+    ChrParamRow row(id, GetChrParamRequiredRowSize(ChrParamSlot::ArmorParam));
+    row.I32(24, reinforceId);
+    const zk_uint16 most = 0xFFFF;
+    for (zk_uint32 at = 44; demanding && at <= 50; at += 2) row.Put(at, &most, sizeof(most));
+    return row;
+}
+
 TEST_F(PlayerCalculatorTest, AbsorptionNeedsBothLackRowsAndMapsItsTenValuesOntoTheDamageTypes) {
-    Install(ChrParamSlot::ArmorParam, {ChrParamRow(1, 76)});
+    // The piece's absorption is its reinforce row's nine level-0 values at 12 (level 0), widened
+    // to ten with the eighth 0; its lack is its requirement shortfall.
+    Install(ChrParamSlot::ArmorParam, {ArmourRow(1, 70, true)});
+    ChrParamRow reinforce(70, GetChrParamRequiredRowSize(ChrParamSlot::ArmorReinforceParam));
+    const zk_float32 nine[9] = {1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f, 500.0f, 10.0f};
+    for (zk_uint32 k = 0; k < 9; ++k) reinforce.F32(12 + 4 * k, nine[k]);
+    Install(ChrParamSlot::ArmorReinforceParam, {reinforce});
     equipment.SetArmour(0, 1);
-    for (zk_int32 i = 0; i < 10; ++i) equipment.armourAbsorptions[0][i] = static_cast<zk_float32>(i + 1);
-    equipment.armourAbsorptions[0][8] = 500.0f;
-    equipment.armourLackAmounts[0] = 1.0f;
+    equipment.UpdateArmourShortfalls(player->GetGameData());
+    ASSERT_EQ(equipment.GetArmourShortfall(0), 1.0f);
     zk_float32 out[kChrDamageTypeCount];
     Install(ChrParamSlot::PlayerLackOfStatsParam, {LackRow(16, 50.0f, 50.0f, 0.0f, 0.0f)});
     calculator->GetCutRateBlock(out);
@@ -285,7 +300,7 @@ TEST_F(PlayerCalculatorTest, AbsorptionNeedsBothLackRowsAndMapsItsTenValuesOntoT
     const zk_float32(&r)[15] = Derived().r;
     const zk_float32 value[10] = {
         0.5f * 0.01f,         0.5f * 0.02f + r[5], 0.5f * 0.03f + r[7], 0.5f * 0.04f + r[6], 0.5f * 0.05f + r[8],
-        0.06f + r[2],         0.07f + r[1],        0.08f + r[0],        1.0f,                0.10f + r[4],
+        0.06f + r[2],         0.07f + r[1],        r[0],                1.0f,                0.10f + r[4],
     };
     EXPECT_FLOAT_EQ(out[0], value[0]);
     EXPECT_FLOAT_EQ(out[1], value[1]);
@@ -304,14 +319,18 @@ TEST_F(PlayerCalculatorTest, AbsorptionNeedsBothLackRowsAndMapsItsTenValuesOntoT
 
 TEST_F(PlayerCalculatorTest, DefenceSumsTheArmourScaledByItsLackAndTheWeightTimesTheGameData) {
     zk_float32 out[kChrDamageTypeCount];
-    Install(ChrParamSlot::ArmorParam, {ChrParamRow(1, 76).F32(28, 3.0f).F32(64, 10.0f),
-                                       ChrParamRow(2, 76).F32(28, 4.0f).F32(64, 20.0f)});
+    // Each piece's defence of kind 2 is its reinforce row's value at 8 (level 0).
+    Install(ChrParamSlot::ArmorParam, {ArmourRow(1, 71, true).F32(28, 3.0f).F32(64, 10.0f),
+                                       ArmourRow(2, 72, false).F32(28, 4.0f).F32(64, 20.0f)});
+    const zk_uint32 reinforceSize = GetChrParamRequiredRowSize(ChrParamSlot::ArmorReinforceParam);
+    Install(ChrParamSlot::ArmorReinforceParam,
+            {ChrParamRow(71, reinforceSize).F32(8, 100.0f), ChrParamRow(72, reinforceSize).F32(8, 50.0f)});
     equipment.SetArmour(0, 1);
     equipment.SetArmour(1, 2);
-    equipment.armourDefences[0][2] = 100.0f;
-    equipment.armourDefences[1][2] = 50.0f;
-    equipment.armourDefences[2][2] = 1000.0f;  // an empty piece: its defence never counts
-    equipment.armourLackAmounts[0] = 1.0f;
+    equipment.UpdateArmourShortfalls(player->GetGameData());
+    ASSERT_EQ(equipment.GetArmourShortfall(0), 1.0f);
+    ASSERT_EQ(equipment.GetArmourShortfall(1), 0.0f);
+    EXPECT_EQ(equipment.GetArmourDefence(2, 2), 0.0f) << "an empty piece";
     calculator->GetDefenceBlock(out, 2);
     for (zk_float32 v : out) EXPECT_EQ(v, 0.0f);
 

@@ -20,7 +20,7 @@
 #include "Title/Source/Game/Character/Damage/ChrHitReactionRecord.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
-#include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
+#include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 #include "ClassLibrary/Core/Math/ZKQuaternion.h"
 
 namespace ChrGuardActionCtrlTestDetail {

@@ -21,7 +21,7 @@
 #include "Title/Game/World/EntityHandleTestSupport.h"
 #include "Title/Source/Game/Character/Core/ChrParamTables.h"
 #include "Title/Source/Game/Character/Core/PlayerGameData.h"
-#include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
+#include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 #include "Title/Source/Game/Character/Equip/EquipSlot.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
 
@@ -674,6 +674,91 @@ TEST_F(EquipDataTest, ACopySharesItsSourcesSetAndStateAndOutlivesIt) {
     EXPECT_EQ(copy.GetEquipData().GetHoldStyle(), 3);
     EXPECT_EQ(second.GetEquipSet().GetMirrorId(1), kSword);
     copy.UpdateAfterMotion(frame);  // its own now
+}
+
+TEST_F(EquipDataTest, GameDataWrappersReachTheInventoryOnlyForTheLocalPlayersOwnEquipment) {
+    ItemInventory& inventory = *GetItemInventory();
+    inventory = ItemInventory();
+    inventory.ammunitionUseAnswer = 5;
+    inventory.slotQueryAnswer = 6;
+    inventory.counter = 7;
+    inventory.flagAnswer = 8;
+    ZKTest::ChrRecordsTestCharacter owner(2, characters->GetNextSerial());
+    owner.SetChrType(1);
+    EquipSet set;
+    set.SetOwner(&owner);
+    EquipData state(&set);
+    state.SetAmmunition(0, kArrow, 10);  // category 1 in the first arrow slot
+    state.SetSpell(0, kSpell);
+    state.SetSpell(2, kSpell + 1);
+    const auto every = [&state]() {
+        return state.UseAmmo(1, 0) + state.QueryInventorySlot(3) + state.GetInventoryCounter() +
+               state.QueryInventoryFlag();
+    };
+    // No local player yet, and a state without a set: nothing reaches the inventory, all answer 0.
+    EquipData free;
+    free.SetSpell(0, kSpell);
+    for (EquipData* s : {&free, &state}) {
+        EXPECT_EQ(s->UseAmmo(1, 0) + s->QueryInventorySlot(3) + s->GetInventoryCounter() + s->QueryInventoryFlag(), 0);
+        s->ResetInventoryState();
+        s->SetInventoryValue(9);
+        s->AdvanceSpellSlot();
+    }
+    EXPECT_EQ(inventory.ammunitionUses + inventory.slotQueries + inventory.stateResets + inventory.valuesSet +
+                  inventory.flagQueries + inventory.ammunitionStateClears,
+              0);
+    EXPECT_EQ(state.GetCurrentSpellIndex(), 0);
+
+    game->TakePlayer(&owner);
+    EXPECT_EQ(every(), 5 + 6 + 7 + 8);
+    EXPECT_EQ(inventory.lastAmmunitionSlot, 0);
+    EXPECT_EQ(inventory.lastSlotQuery, 3);
+    // Bolts asked of an empty bolt slot, or an unknown kind: the ammunition state is cleared.
+    EXPECT_EQ(state.UseAmmo(3, 0), 0);
+    EXPECT_EQ(state.UseAmmo(2, 1), 0);
+    EXPECT_EQ(inventory.ammunitionUses, 1);
+    EXPECT_EQ(inventory.ammunitionStateClears, 2);
+    state.ResetInventoryState();
+    state.SetInventoryValue(kSpell);
+    EXPECT_EQ(inventory.stateResets, 1);
+    EXPECT_EQ(inventory.lastValue, kSpell);
+    // The spell slot moves on to the next equipped spell, wrapping round, and the state takes it.
+    state.AdvanceSpellSlot();
+    EXPECT_EQ(inventory.currentSpellSlot, 2);
+    EXPECT_EQ(state.GetCurrentSpellIndex(), 2);
+    state.AdvanceSpellSlot();
+    EXPECT_EQ(state.GetCurrentSpellIndex(), 0);
+    owner.SetChrType(2);  // a phantom's equipment is not the player's
+    EXPECT_EQ(every(), 0);
+    game->TakePlayer(nullptr);
+    inventory = ItemInventory();
+}
+
+TEST_F(EquipDataTest, AnArmourPiecesDefenceAndAbsorptionFollowItsReinforceRowAtItsLevel) {
+    // ArmorParam byte 24 names the reinforce row; defence kind k reads the pair at 4k (48 + 4k at
+    // the maximum level, byte 96), absorption the nine pairs at 12 and 60, widened to ten.
+    const zk_uint32 armourSize = GetChrParamRequiredRowSize(ChrParamSlot::ArmorParam);
+    ASSERT_TRUE(tables->Install(ChrParamSlot::ArmorParam,
+                                ZKTest::WriteChrParamTable({ChrParamRow(kHelm, armourSize).I32(24, 90)})));
+    ChrParamRow reinforce(90, GetChrParamRequiredRowSize(ChrParamSlot::ArmorReinforceParam));
+    reinforce.F32(8, 10.0f).F32(56, 30.0f).U8(96, 4);
+    for (zk_uint32 k = 0; k < 9; ++k) reinforce.F32(12 + 4 * k, static_cast<zk_float32>(k)).F32(60 + 4 * k, 100.0f);
+    ASSERT_TRUE(tables->Install(ChrParamSlot::ArmorReinforceParam, ZKTest::WriteChrParamTable({reinforce})));
+    EquipSetEntry helm = Entry(kEquipItemTypeProtector, kHelm);
+    helm.level = 2;
+    equip->ApplySetEntry(kEquipSlotArmour + 1, helm);
+    EXPECT_FLOAT_EQ(equip->GetArmourDefence(1, 2), 20.0f) << "halfway to the maximum level";
+    EXPECT_EQ(equip->GetArmourDefence(1, 4), 0.0f) << "no such kind";
+    EXPECT_EQ(equip->GetArmourDefence(0, 2), 0.0f) << "an empty piece";
+    zk_float32 out[10];
+    equip->GetArmourAbsorption(1, out);
+    EXPECT_FLOAT_EQ(out[0], 50.0f);
+    EXPECT_FLOAT_EQ(out[6], 53.0f);
+    EXPECT_EQ(out[7], 0.0f);
+    EXPECT_FLOAT_EQ(out[8], 53.5f);
+    EXPECT_FLOAT_EQ(out[9], 54.0f);
+    equip->GetArmourAbsorption(0, out);
+    for (zk_float32 v : out) EXPECT_EQ(v, 0.0f);
 }
 
 }  // namespace EquipDataTestDetail

@@ -3,6 +3,7 @@
 // casts and the cast timer.
 #include <gtest/gtest.h>
 
+#include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/Character/Core/PlayerGameData.h"
 #include "Title/Game/Character/Input/PadAttackTestSupport.h"
 #include "Title/Source/Game/Character/Input/PadAttackCommandResolver.h"
@@ -461,7 +462,14 @@ TEST_F(CastTest, APlayerWhoMayCastGetsTheEntrysSpellAndPaysThroughThePlayerData)
     Tables({left, right}, {MotionRow(801, 12)}, {type});
     ArmBoth();
     equip.SetHoldStyle(5);
-    equip.remainingCasts = 2;
+    // The remaining casts are the player's inventory's counter, which only the local player's own
+    // equipment reaches.
+    player->SetChrType(1);
+    set.SetOwner(player);
+    game->TakePlayer(player);
+    ASSERT_TRUE(set.IsOwnerPlayerType());
+    ItemInventory& inventory = *GetItemInventory();
+    inventory.counter = 2;
     ChrLogicalInput press = Input(Bit(3));
     resolver.Update(1.0f / 60.0f, &press);
     ASSERT_EQ(Command(0).kind, 15);
@@ -477,12 +485,15 @@ TEST_F(CastTest, APlayerWhoMayCastGetsTheEntrysSpellAndPaysThroughThePlayerData)
     ASSERT_EQ(data.spellUses.size(), 1u);
     EXPECT_EQ(data.spellUses[0].argument, 0) << "the hand";
     // One cast left is too few for a doubled cast: the cast fails.
-    equip.remainingCasts = 1;
+    inventory.counter = 1;
     resolver.Update(1.0f / 60.0f, &press);
     resolver.SetCastCommand(0, 0, 2);
     EXPECT_EQ(resolver.GetCastCommand().castKind, 1);
     EXPECT_EQ(resolver.GetCastCommand().spellId, PadAttackCommandResolver::kCastFailureId);
     EXPECT_EQ(data.spellUses.size(), 1u);
+    inventory = ItemInventory();
+    game->TakePlayer(nullptr);
+    set.SetOwner(nullptr);
 }
 
 TEST_F(CastTest, TheCastEntryDependsOnTheStyleAndTheButtonClass) {

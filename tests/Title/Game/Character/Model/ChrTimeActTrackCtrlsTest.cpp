@@ -18,7 +18,7 @@
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
 #include "Fixtures/ChrParamWriter.h"
 #include "Title/Source/Game/Character/Core/ChrParamTables.h"
-#include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
+#include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 #include "Title/Source/Game/Character/Equip/EquipData.h"
 #include "Title/Source/Game/Ai/AiManager.h"
 #include "Title/Source/Game/Character/Model/ChrKeyGuideStandIn.h"

@@ -139,14 +139,15 @@ TEST_F(AttackTest, WhileAttackingTheSwingSpeedBlendsStaggersAndTiltFollowTheReco
 TEST_F(AttackTest, StancesFollowTheEquipmentsReportsAndAnUnusableHandGetsTheEmptyStance) {
     EquipData& equip = chr.equipment;
     equip.hasWeapon[0] = equip.hasWeapon[1] = true;
-    equip.weapons[0] = {1000, 2000, 3000, 2};  // right
-    equip.weapons[1] = {1100, 2100, 3100, 0};  // left
+    equip.weaponMotionValues[0] = {1000, 2000, 3000, 2};  // right
+    equip.weaponMotionValues[1] = {1100, 2100, 3100, 0};  // left
     struct Case {
         zk_int32 stance;
         bool leftUsable;
         float right, left, bothHands, pairedRight, pairedLeft, twoHand, twoWeapon;
     };
     // A stance is taken only while both hands are usable; the ids not chosen keep their values.
+    // Each new hold style is a weapons change the equipped state reports for one update.
     const Case cases[] = {
         {1, true, 1000, 1100, 0, 0, 0, 0, 0},           {3, true, 1000, 204110, 2000, 0, 0, 1, 0},
         {2, true, 204110, 1100, 2100, 0, 0, -1, 0},     {6, true, 1000, 1100, 2100, 3000, 0, 0, 2},
@@ -156,7 +157,7 @@ TEST_F(AttackTest, StancesFollowTheEquipmentsReportsAndAnUnusableHandGetsTheEmpt
         SCOPED_TRACE(c.stance);
         equip.SetHoldStyle(c.stance);
         equip.handUsable[1] = c.leftUsable;
-        equip.stanceChanged = true;
+        equip.Update();
         Frame();
         EXPECT_EQ(net->Param("AttackStance_R"), c.right);
         EXPECT_EQ(net->Param("AttackStance_L"), c.left);
@@ -166,20 +167,25 @@ TEST_F(AttackTest, StancesFollowTheEquipmentsReportsAndAnUnusableHandGetsTheEmpt
         EXPECT_EQ(net->Param("TwoHandStance"), c.twoHand);
         EXPECT_EQ(net->Param("IsTwoHand"), c.twoHand != 0 ? 1.0f : 0.0f);
         EXPECT_EQ(net->Param("TwoWeaponStance"), c.twoWeapon);
+        EXPECT_EQ(net->Param("WeaponStorage_R"), 2.0f) << "a change sets the storage kinds too";
     }
-    // Without a report nothing is written; changed models also set the storage kinds.
+    // Without a report nothing is written: a style set since the last update, or an update
+    // without a change.
     equip.handUsable[1] = true;
     equip.SetHoldStyle(3);
+    equip.Update();
+    equip.Update();
     Frame();
     EXPECT_EQ(net->Param("TwoHandStance"), 0.0f);
-    equip.weaponModelsChanged = true;
-    equip.weapons[1].storageKind = 4;
+    equip.weaponMotionValues[1].storageKind = 4;
     equip.SetHoldStyle(1);
+    Frame();
+    EXPECT_EQ(net->Param("WeaponStorage_L"), 0.0f);
+    equip.Update();
     Frame();
     EXPECT_EQ(net->Param("WeaponStorage_R"), 2.0f);
     EXPECT_EQ(net->Param("WeaponStorage_L"), 4.0f);
     EXPECT_EQ(net->Param("IsAttackChangeHide"), 1.0f);
-    EXPECT_EQ(equip.stanceReports, static_cast<zk_int32>(std::size(cases)) + 1);
     // The weapon change speed is the calculator's, every frame.
     chr.calculator.playerRateA = 1.5f;
     Frame();

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Title/Game/Character/Motion/MotionSubTestSupport.h"
-#include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
+#include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 #include "Title/Source/Game/Character/Motion/ChrHitBackMotionCtrl.h"
 #include "Title/Source/Game/Character/Motion/ChrItemMotionCtrl.h"
 

@@ -30,7 +30,7 @@
 #include "Title/Source/Game/Character/Action/ChrFallCtrl.h"
 #include "Title/Source/Game/Character/Physics/ChrPositionFixCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrRopeCtrl.h"
-#include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
+#include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 #include "Title/Game/Character/PlayerCalculatorFake.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeAllocator.h"
 #include "Fixtures/SharedBufferHeap.h"

@@ -9,7 +9,7 @@
 
 #include "Title/Game/Character/Network/ChrPacketTestWorld.h"
 #include "Title/Source/Game/Character/Action/EnemyActionCtrlBase.h"
-#include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
+#include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 #include "Title/Source/Game/Character/Equip/EnemyEquipWeaponCtrl.h"
 #include "Title/Source/Game/Character/Equip/EquipQueries.h"
 #include "Title/Source/Game/Character/Equip/EquipSlot.h"

@@ -18,7 +18,7 @@
 #include "Title/Source/Game/Character/Damage/ChrDamageActionCtrl.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameManager.h"
-#include "Title/Game/Character/Equip/ChrEquipStandInControl.h"
+#include "Title/Game/Character/Equip/ChrAsmStandInControl.h"
 
 namespace ChrNetworkDataCtrlTest {
 
@@ -749,7 +749,7 @@ TEST_F(NetworkDataTest, AReceivedStatusGoesToAListedPlayersGameData) {
 }
 
 TEST_F(NetworkDataTest, EquipmentNoticesNeedTheirWholeBodyAndHandAndIdInRange) {
-    GetChrEquipStandInControl();
+    GetChrAsmStandInControl();
     Build(kRemotePlayer, 0);
     ChrAsmCtrl appearance;
     character->SetEquipData(&appearance.GetEquipData());

@@ -29,7 +29,7 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Game/Character/Action/ChrRoutineStandInControl.h"
 #include "Title/Source/Game/Character/Action/ChrRoutineStandIns.h"
-#include "Title/Game/Character/Equip/ChrEquipStandInControl.h"
+#include "Title/Game/Character/Equip/ChrAsmStandInControl.h"
 
 namespace ChrGameRulesTest {
 
@@ -281,7 +281,7 @@ TEST_F(RulesTest, VowPointsStopAtTheTopOfTheirSixteenBitsInsteadOfWrapping) {
 }
 
 TEST_F(RulesTest, TheHollowLookFollowsTheLevelUnlessTheAppearanceIsLocked) {
-    GetChrEquipStandInControl();
+    GetChrAsmStandInControl();
     player->GetGaugeRecord()->baseMaxHitPoints = 100;
     SetHollowLevel(player, 25);
     EXPECT_EQ(player->parts.appearance.hollowLook, 2);

@@ -1,12 +1,12 @@
-// Stand-in for: equipment
-// Recording stand-ins for the character's equipment as the character's own code reads and drives
-// it: the appearance (equipment assembly) controller, which holds the character's real equipment
-// set and equipped state but builds no parts from them, and the copy of another character's
-// assembly (menu previews and cut-scene characters wear what a player wears); and the weapon
-// control of a cut-scene character. Tests script
-// them through their public fields; what the appearance controller is told goes to the recorder a
-// test installs (ChrAsmCtrlStandInRecorder), and it logs "ChrAsmCtrl.<Hook>" and its model object
-// "ChrAsmModelObject.<Hook>" in the shared GameCallLog.
+// Stand-in for: character assembly
+// Recording stand-ins for the character assembly as the character's own code reads and drives it:
+// the appearance (equipment assembly) controller, which owns the character's real equipment set
+// and equipped state and hands a changed set to the state but builds no parts from them; its
+// model, record and resident resources; the copy of another character's assembly (menu previews
+// and cut-scene characters wear what a player wears); its answers to the event tracks and its
+// hand operations. Tests script them through their public fields; what the appearance controller
+// is told goes to the recorder a test installs (ChrAsmCtrlStandInRecorder), and it logs
+// "ChrAsmCtrl.<Hook>" and its model object "ChrAsmModelObject.<Hook>" in the shared GameCallLog.
 //
 // Delete each when the real one lands. Main thread only; the equipment data is also read on the
 // worker that runs the character's animation, never on both at once.
@@ -21,17 +21,9 @@
 
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Character/Equip/EquipData.h"
+#include "Title/Source/Game/Character/Equip/EquipQueries.h"
 #include "Title/Source/Game/Character/Equip/EquipSet.h"
 #include "Title/Source/Game/Character/Equip/EquipSlot.h"
-
-
-
-
-
-
-
-
-
 
 #include "Title/Source/Game/World/GameCallLog.h"
 #include "Title/Source/Game/World/GameEntity.h"
@@ -154,6 +146,13 @@ private:
         partFlags |= 1u;
         ++partMaskRefreshes;
     }
+};
+
+// The equipment identifier an equipment change applies: its kind (0 weapons, 1 and 2 the other
+// slot families) and item id (-1: none).
+struct ChrEquipId {
+    zk_int32 kind = 0;
+    zk_int32 itemId = -1;
 };
 
 // The appearance controller (not owned by the character).
@@ -390,8 +389,6 @@ protected:
 // Installs the recorder (not owned; null: none).
 void SetChrAsmCtrlStandInRecorder(ChrAsmCtrlStandInRecorder* recorder);
 
-
-
 class ChrAsmCopyCtrl : public ChrAsmCtrl {
 public:
     explicit ChrAsmCopyCtrl(ZKKR::ZKAllocator* allocator) : allocator(allocator) {}
@@ -413,71 +410,9 @@ public:
     bool flagB = false;
 };
 
-// The character's appearance request record: a weapon-change request with the slot asked for, and
-// a model refresh with the hand positions (masks 1, 2, 4, 8) to attach with their effects.
-struct ChrAppearanceRequest {
-    bool weaponChange = false;
-    zk_int32 requestedSlot = 0;
-    bool modelRefresh = false;
-    zk_uint8 handMask = 0;
-};
-
-// The character's equipment-weapon control as the cut-scene character and the enemy's weapon
-// slots drive it: initialised for the character (false when "ChrEquipWeaponCtrl" is listed among
-// the character stand-ins' failing set-ups), stepped with the frame time, and given the draw-group
-// pair (which the real control writes into the culling group control); the four hand positions'
-// weapon models attached with their effects or plainly, and marked for re-attaching. Records what
-// it was given. Until the appearance lands the control holds the character's appearance request
-// record, which tests set.
-class ChrEquipWeaponCtrl {
-public:
-    static constexpr zk_int32 kHandPositionCount = 4;
-    virtual ~ChrEquipWeaponCtrl() = default;
-    bool Initialize(CharacterCtrlBase* character);
-    virtual void Update(zk_float32 dt) {
-        ++updates;
-        lastDt = dt;
-    }
-    void SetDrawGroups(zk_uint32 low, zk_uint32 high) {
-        drawGroups = static_cast<zk_uint64>(high) << 32 | low;
-    }
-    // Positions 0 to 3; others are ignored.
-    void AttachHandModel(zk_int32 position, bool withEffects) {
-        if (position < 0 || position >= kHandPositionCount) return;
-        ++(withEffects ? attachedWithEffects : attachedPlainly)[position];
-    }
-    void MarkHandModel(zk_int32 position) {
-        if (position >= 0 && position < kHandPositionCount) ++marked[position];
-    }
-    ChrAppearanceRequest* GetAppearanceRequest() { return &appearanceRequest; }
-
-    CharacterCtrlBase* character = nullptr;
-    zk_int32 updates = 0;
-    zk_float32 lastDt = 0.0f;
-    zk_uint64 drawGroups = 0;
-    ChrAppearanceRequest appearanceRequest;
-    zk_int32 attachedWithEffects[kHandPositionCount] = {};
-    zk_int32 attachedPlainly[kHandPositionCount] = {};
-    zk_int32 marked[kHandPositionCount] = {};
-};
-
-// ---- What the damage reaction controller reads of the equipment, until it lands: whether the
-// equipment of slot 10 is broken (never) and the action controller's equipment record of a player
-// (none).
-class CharacterCtrl;
-class ChrEquipDamageRecord;
-bool ChrEquipIsSlot10Broken(const CharacterCtrl* character);
-ChrEquipDamageRecord* ChrEquipDamageRecordOf(CharacterCtrl* character);
-
-// ---- What a character's TimeAct tracks ask of the equipment, until it lands: whether the part of
-// a dummy polygon is hidden (none is), and the equipment-effect cache, which accepts no effect (a
-// handle of 0), holds no valid handle and refreshes nothing.
+// ---- What a character's TimeAct tracks ask of the assembled model, until it lands: whether the
+// part of a dummy polygon is hidden (none is).
 bool ChrEquipIsDummyPolyPartHidden(CharacterCtrl* character, zk_int32 dummyPoly);
-namespace ChrEquipEffectCache {
-zk_int32 Acquire(CharacterCtrl* character, zk_int32 slotId, zk_int32 effectId, zk_int32 dummyPoly);
-bool IsValid(zk_int32 handle);
-void Refresh(zk_int32 handle);
-}  // namespace ChrEquipEffectCache
 
 // ---- The equipment assembly as the character's event-track actions reach it, until it lands: a
 // character with an appearance has one; the weapon slots of hands 0 and 1 are the current weapon
@@ -509,8 +444,6 @@ void MarkAppearanceForRebuild(CharacterCtrl* character);
 // the assembly lands. Hand 0 is the left hand (equipment code -2), hand 1 the right (-1); each does
 // nothing without an assembly (the character's appearance controller) or for another hand.
 namespace ChrAsm {
-// The character's equipment data through its assembly; null without one.
-EquipData* GetEquipDataOf(const CharacterCtrl* character);
 // Hides the hand's weapon model unless the hold style keeps that hand (style 2 keeps hand 1,
 // style 3 hand 0).
 void HideHandWeapon(CharacterCtrl* character, zk_int32 hand);

@@ -1,7 +1,7 @@
 // What the appearance controller stand-ins were told, by controller: the record each was
 // initialised with, the rebuilds asked for, the network byte a peer's notice set (and that it
 // changed), what the model object was told (drawn, each weapon display, the camera value, the two
-// proxy values). The first GetChrEquipStandInControl installs the control as the stand-ins'
+// proxy values). The first GetChrAsmStandInControl installs the control as the stand-ins'
 // recorder (a test calls it before the controller is used); a controller's record goes with it.
 #pragma once
 
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
-#include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
+#include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 
 struct ChrAsmCtrlStandInRecord {
     ChrAsmCtrl::InitRecord initRecord;
@@ -23,7 +23,7 @@ struct ChrAsmCtrlStandInRecord {
     zk_uint16 proxyValues[2] = {0, 0};
 };
 
-struct ChrEquipStandInControl final : ChrAsmCtrlStandInRecorder {
+struct ChrAsmStandInControl final : ChrAsmCtrlStandInRecorder {
     std::map<const ChrAsmCtrl*, ChrAsmCtrlStandInRecord> records;
 
     void OnInitialize(const ChrAsmCtrl* a, const ChrAsmCtrl::InitRecord& record) override {
@@ -46,8 +46,8 @@ struct ChrEquipStandInControl final : ChrAsmCtrlStandInRecorder {
     void OnDestroyed(const ChrAsmCtrl* a) override { records.erase(a); }
 };
 
-inline ChrEquipStandInControl& GetChrEquipStandInControl() {
-    static ChrEquipStandInControl control;
+inline ChrAsmStandInControl& GetChrAsmStandInControl() {
+    static ChrAsmStandInControl control;
     static const bool registered = (SetChrAsmCtrlStandInRecorder(&control), true);
     (void)registered;
     return control;
@@ -55,5 +55,5 @@ inline ChrEquipStandInControl& GetChrEquipStandInControl() {
 
 // The record of the appearance controller (empty until it is told something).
 inline ChrAsmCtrlStandInRecord& ChrAsmCtrlStandInRecordOf(const ChrAsmCtrl* appearance) {
-    return GetChrEquipStandInControl().records[appearance];
+    return GetChrAsmStandInControl().records[appearance];
 }

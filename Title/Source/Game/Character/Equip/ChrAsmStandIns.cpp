@@ -1,4 +1,4 @@
-#include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
+#include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 #include "Title/Source/Game/World/GameCallLog.h"
 
 #include <algorithm>
@@ -33,19 +33,19 @@
 
 // ---- Appearance, sounds
 
-namespace ChrEquipStandInsDetail {
+namespace ChrAsmStandInsDetail {
 ChrAsmCtrlStandInRecorder*& AsmRecorder() {
     static ChrAsmCtrlStandInRecorder* recorder = nullptr;
     return recorder;
 }
-}  // namespace ChrEquipStandInsDetail
+}  // namespace ChrAsmStandInsDetail
 
 void SetChrAsmCtrlStandInRecorder(ChrAsmCtrlStandInRecorder* recorder) {
-    ChrEquipStandInsDetail::AsmRecorder() = recorder;
+    ChrAsmStandInsDetail::AsmRecorder() = recorder;
 }
 
 ChrAsmCtrl::~ChrAsmCtrl() {
-    if (ChrAsmCtrlStandInRecorder* recorder = ChrEquipStandInsDetail::AsmRecorder()) recorder->OnDestroyed(this);
+    if (ChrAsmCtrlStandInRecorder* recorder = ChrAsmStandInsDetail::AsmRecorder()) recorder->OnDestroyed(this);
     // A copy may outlive its source (a double whose player left): it keeps what it was wearing.
     while (!m_sharers.empty()) m_sharers.back()->StopSharing();
     StopSharing();
@@ -83,7 +83,7 @@ void ChrAsmCtrl::StopSharing() {
 }
 
 bool ChrAsmCtrl::Initialize(const InitRecord& record) {
-    if (ChrAsmCtrlStandInRecorder* recorder = ChrEquipStandInsDetail::AsmRecorder()) recorder->OnInitialize(this, record);
+    if (ChrAsmCtrlStandInRecorder* recorder = ChrAsmStandInsDetail::AsmRecorder()) recorder->OnInitialize(this, record);
     if (ChrStandInSetupFails("ChrAsmCtrl")) return false;
     // The source kind is the appearance type (3: the appearance value names the head part model).
     m_set->SetOwner(record.character);
@@ -147,28 +147,28 @@ void ChrAsmCtrl::ApplyEquipSet() {
 }
 
 void ChrAsmCtrl::RequestRebuild() {
-    if (ChrAsmCtrlStandInRecorder* recorder = ChrEquipStandInsDetail::AsmRecorder()) recorder->OnRebuildRequest(this);
+    if (ChrAsmCtrlStandInRecorder* recorder = ChrAsmStandInsDetail::AsmRecorder()) recorder->OnRebuildRequest(this);
 }
 
 void ChrAsmCtrl::SetNetworkByte(zk_uint8 value) {
-    if (ChrAsmCtrlStandInRecorder* recorder = ChrEquipStandInsDetail::AsmRecorder()) recorder->OnNetworkByte(this, value);
+    if (ChrAsmCtrlStandInRecorder* recorder = ChrAsmStandInsDetail::AsmRecorder()) recorder->OnNetworkByte(this, value);
 }
 
 void ChrAsmCtrl::SetDrawn(zk_int32 drawn) {
-    if (ChrAsmCtrlStandInRecorder* recorder = ChrEquipStandInsDetail::AsmRecorder()) recorder->OnDrawn(this, drawn);
+    if (ChrAsmCtrlStandInRecorder* recorder = ChrAsmStandInsDetail::AsmRecorder()) recorder->OnDrawn(this, drawn);
 }
 
 void ChrAsmCtrl::SetWeaponDisplay(zk_int32 side, zk_int32 shown) {
-    if (ChrAsmCtrlStandInRecorder* recorder = ChrEquipStandInsDetail::AsmRecorder())
+    if (ChrAsmCtrlStandInRecorder* recorder = ChrAsmStandInsDetail::AsmRecorder())
         recorder->OnWeaponDisplay(this, side, shown);
 }
 
 void ChrAsmCtrl::SetCameraValue(zk_int32 value) {
-    if (ChrAsmCtrlStandInRecorder* recorder = ChrEquipStandInsDetail::AsmRecorder()) recorder->OnCameraValue(this, value);
+    if (ChrAsmCtrlStandInRecorder* recorder = ChrAsmStandInsDetail::AsmRecorder()) recorder->OnCameraValue(this, value);
 }
 
 void ChrAsmCtrl::SetProxyValues(zk_uint16 first, zk_uint16 second) {
-    if (ChrAsmCtrlStandInRecorder* recorder = ChrEquipStandInsDetail::AsmRecorder())
+    if (ChrAsmCtrlStandInRecorder* recorder = ChrAsmStandInsDetail::AsmRecorder())
         recorder->OnProxyValues(this, first, second);
 }
 
@@ -209,56 +209,6 @@ void ChrAsmCtrl::EquipmentPass(IDrawContext* context) {
 
 void ChrAsmCtrl::Notify(zk_int32 value) { GameCallLog::AddValue("ChrAsmCtrl", "Notify", value); }
 
-EquipDataStandIn::~EquipDataStandIn() = default;
-
-const EquipWeaponParam* EquipDataStandIn::GetWeaponParam(zk_int32 hand) const {
-    const zk_int32 index = hand == kWeaponRight ? 0 : hand == kWeaponLeft ? 1 : -1;
-    return index >= 0 && hasWeapon[index] ? &weapons[index] : nullptr;
-}
-
-bool EquipDataStandIn::IsHandUsable(zk_int32 hand) const {
-    return hand == kWeaponRight ? handUsable[0] : hand == kWeaponLeft ? handUsable[1] : false;
-}
-
-bool EquipDataStandIn::TakeWeaponModelChange() {
-    ++weaponModelReports;
-    const bool changed = weaponModelsChanged;
-    weaponModelsChanged = false;
-    return changed;
-}
-
-bool EquipDataStandIn::TakeStanceChange() {
-    ++stanceReports;
-    const bool changed = stanceChanged;
-    stanceChanged = false;
-    return changed;
-}
-
-zk_float32 EquipDataStandIn::GetHandValue(zk_int32 selector, zk_int32 kind) const {
-    const zk_int32 index = selector == kValueSelectorLeft ? 0 : selector == kValueSelectorRight ? 1 : -1;
-    return index >= 0 && kind >= 0 && kind < 3 ? handValues[index][kind] : 0.0f;
-}
-
-zk_float32 EquipDataStandIn::GetWeaponValue(zk_int32 index) const {
-    return index == 0 || index == 1 ? weaponValues[index] : 0.0f;
-}
-
-void EquipDataStandIn::GetReinforceBonuses(const PlayerWeaponDetail& detail, zk_float32 (&out)[10]) const {
-    (void)detail;
-    for (zk_int32 i = 0; i < 10; ++i) out[i] = reinforceBonuses[i];
-}
-
-void EquipDataStandIn::GetBaseDamage(const PlayerWeaponDetail& detail, zk_float32 (&out)[10]) const {
-    (void)detail;
-    for (zk_int32 i = 0; i < 10; ++i) out[i] = baseDamage[i];
-}
-
-zk_float32 EquipDataStandIn::GetWeaponSecondValue(zk_int32 hand) const {
-    if (hand == kWeaponRight) return weaponSecondValues[0];
-    if (hand == kWeaponLeft) return weaponSecondValues[1];
-    return 0.0f;
-}
-
 ChrAsmCopyCtrl::~ChrAsmCopyCtrl() = default;
 
 bool ChrAsmCopyCtrl::Initialize(CharacterCtrlBase* character, ChrAsmCtrl* from, zk_int32 mode, zk_int32 valueA,
@@ -276,32 +226,9 @@ bool ChrAsmCopyCtrl::Initialize(CharacterCtrlBase* character, ChrAsmCtrl* from, 
     return true;
 }
 
-bool ChrEquipWeaponCtrl::Initialize(CharacterCtrlBase* owner) {
-    character = owner;
-    return !ChrStandInSetupFails("ChrEquipWeaponCtrl");
-}
-
-bool ChrEquipIsSlot10Broken(const CharacterCtrl*) {
-    return false;
-}
-
-ChrEquipDamageRecord* ChrEquipDamageRecordOf(CharacterCtrl*) {
-    return nullptr;
-}
-
 bool ChrEquipIsDummyPolyPartHidden(CharacterCtrl*, zk_int32) {
     return false;
 }
-
-namespace ChrEquipEffectCache {
-zk_int32 Acquire(CharacterCtrl*, zk_int32, zk_int32, zk_int32) {
-    return 0;
-}
-bool IsValid(zk_int32) {
-    return false;
-}
-void Refresh(zk_int32) {}
-}  // namespace ChrEquipEffectCache
 
 namespace ChrEquipAssembly {
 namespace Detail {
@@ -376,7 +303,7 @@ bool ValidHand(zk_int32 hand) {
 }
 // The equipment code of a hand: -2 for hand 0 (left), -1 for hand 1 (right).
 zk_int32 EquipCode(zk_int32 hand) {
-    return hand == 0 ? EquipData::kWeaponLeft : EquipData::kWeaponRight;
+    return hand == 0 ? EquipData::kSelectorLeft : EquipData::kSelectorRight;
 }
 ChrStatusFlag SwitchFlag(zk_int32 hand) {
     return hand == 0 ? ChrStatusFlag::StanceChangeLeft : ChrStatusFlag::StanceChangeRight;
@@ -390,10 +317,6 @@ void WriteSwitch(CharacterCtrl* character, zk_int32 hand, zk_int32 word, bool fl
 }  // namespace ChrAsmStandInDetail
 
 namespace ChrAsm {
-EquipData* GetEquipDataOf(const CharacterCtrl* character) {
-    if (character == nullptr || character->GetAppearance() == nullptr) return nullptr;
-    return character->GetEquipData();
-}
 
 void HideHandWeapon(CharacterCtrl* character, zk_int32 hand) {
     if (character == nullptr || !ChrAsmStandInDetail::ValidHand(hand)) return;
@@ -415,7 +338,7 @@ void RequestHandRestore(CharacterCtrl* character, zk_int32 hand) {
     if (character == nullptr || !ValidHand(hand)) return;
     const EquipData* equipment = GetEquipDataOf(character);
     if (equipment == nullptr || equipment->IsHandUsable(EquipCode(hand))) return;
-    const EquipWeaponParam* weapon = equipment->GetWeaponParam(EquipCode(hand));
+    const EquipWeaponMotionValues* weapon = equipment->GetWeaponParam(EquipCode(hand));
     if (weapon == nullptr || weapon->restoreByte == 0) return;
     WriteSwitch(character, hand, 9, true);
 }
