@@ -549,11 +549,12 @@ protected:
     }
     void TearDown() override {
         model.set.reset();
+        // The manager's caches hold device textures: the game goes before the device.
+        GameTest::TearDown();
         SetDrawSystem(nullptr);
         ZKGR::SetCurrentDrawDevice(nullptr);
         ZKTest::DropDrawDevice(device);
         ZKTest::UseGraphicsAllocator(nullptr);
-        GameTest::TearDown();
     }
 
     // Textures of the binders built on the device.
