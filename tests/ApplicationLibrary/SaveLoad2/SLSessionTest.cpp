@@ -3,7 +3,11 @@
 // session run directly on the test's thread.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,6 +19,8 @@
 #include "ApplicationLibrary/SaveLoad2/Source/SaveLoad2.h"
 #include "ApplicationLibrary/SaveLoad2/Source/win32/Operation/SLContainerOperations.h"
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
+#include "ClassLibrary/Core/Kernel/ZKTrace.h"
+#include "Fixtures/TraceCapture.h"
 #include "SaveLoadTestSupport.h"
 
 namespace SLSessionTest {
@@ -240,6 +246,37 @@ TEST_F(SessionTest, ASaveWhoseEntriesFitRewritesThemInPlace) {
     const ZKTest::SaveContainerView whole = ZKTest::ReadSaveContainer(ZKTest::ReadFileBytes(SavePath()), key);
     ASSERT_EQ(whole.records.size(), 4u);
     EXPECT_EQ(whole.records[3].data, ninth);
+}
+
+TEST_F(SessionTest, AFailureAfterTheFirstRewriteInPlaceSaysWhichEntriesHoldTheNewData) {
+    SLSaveContent first(Format());
+    Fill(first, 1);
+    ASSERT_EQ(Save(first, true), SaveLoad2::kResultSuccess);
+    // While the second entry is rewritten, a folder takes the file's place: its write fails.
+    static std::string s_path;
+    static int s_calls = 0;
+    s_path = SavePath();
+    s_calls = 0;
+    SaveLoad2::detail::SetSizeCheckHook([](SaveLoad2::detail::SLSizeCheck check, zk_uint64&) {
+        if (check != SaveLoad2::detail::SLSizeCheck::kUpdateEncryptedSize || ++s_calls != 2) return;
+        std::rename(s_path.c_str(), (s_path + ".moved").c_str());
+        mkdir(s_path.c_str(), 0700);
+    });
+    ZKTest::TraceCapture trace;
+    ZKKR::TraceSetEnabled(true);
+    SLSaveContent second(Format());
+    Fill(second, 50);
+    EXPECT_EQ(ResultWhenGone(SaveLoad2::StartSave(user, 0, second, SaveLoad2::kModeQuiet)), SaveLoad2::kResultFailed);
+    ZKKR::TraceSetEnabled(false);
+    SaveLoad2::detail::SetSizeCheckHook(nullptr);
+    EXPECT_NE(trace.Text().find("rewriting entry 7 in place failed (6); rewritten before it: 6"), std::string::npos)
+        << trace.Text();
+    rmdir(s_path.c_str());
+    // The entry rewritten before the failure holds the new data, the others the old.
+    const ZKTest::SaveContainerView view = ZKTest::ReadSaveContainer(ZKTest::ReadFileBytes(s_path + ".moved"), key);
+    ASSERT_EQ(view.records.size(), 3u);
+    EXPECT_EQ(view.records[0].data, Pattern(80, 56));
+    EXPECT_EQ(view.records[1].data, Pattern(90, 8));
 }
 
 TEST_F(SessionTest, GivingUpTheFolderEndsWithNoStorageFirstAndDeclinedLater) {
