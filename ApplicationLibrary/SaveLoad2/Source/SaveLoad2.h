@@ -1,6 +1,6 @@
 // The save-load library: every save and load of the game runs as a session on the library's own
 // thread, so the main thread never waits for the disk. The game starts sessions, polls their
-// handles once a frame and answers their questions (Part of the game's save system).
+// handles once a frame and answers their questions.
 #pragma once
 
 #include "ApplicationLibrary/SaveLoad2/Source/SLSessionHandle.h"
