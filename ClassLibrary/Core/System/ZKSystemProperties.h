@@ -3,7 +3,8 @@
 // The list below is the only place a "Core." key is written down: the runtime and the services it
 // starts read and write their properties through the constants made from it, so a key and its
 // default are spelled once, and the property test checks the list (unique, well-formed keys) and
-// that no source of the class library or the game names a "Core." key the list does not hold.
+// that no source of the class library or the game names a "Core." key the list does not hold. The
+// title keys the save-load library reads ("Windows.Title.*", "SaveLoad2.Title.*") are listed too.
 //
 // Types: Bool and Int are read with SettingsTable's parsing; Text is read or written as it stands;
 // Prefix is a family of keys "<key>.<name>..." that the runtime walks in key order (its default
@@ -89,7 +90,15 @@ namespace ZKSY {
     X(GraphicsFontTextDisabledStrictMeasure, u"Core.Graphics.Font.ZKTextProcessor.BackwardCompatibility.DisabledStrictMeasure", Bool, false, \
       "text measuring takes the bounds of a laid-out glyph vector") \
     X(OrvaneUnboundedStepBudget, u"Core.Orvane.UnboundedStepBudget", Int, 10000, \
-      "steps an unbounded update of a script machine runs before it stops with a log line; below 1 takes the default")
+      "steps an unbounded update of a script machine runs before it stops with a log line; below 1 takes the default") \
+    X(WindowsTitleVersion, u"Windows.Title.Version", Text, u"", "the title's version text, read by the save-load library") \
+    X(WindowsTitleId, u"Windows.Title.ID", Text, u"", \
+      "the title id: the save container's title checksum and descriptions; the game's defaults hook sets it") \
+    X(WindowsTitleName, u"Windows.Title.Name", Text, u"", \
+      "the title's name; empty or \"Undefied Title Name\" takes Windows.Title.Name.Default") \
+    X(WindowsTitleNameDefault, u"Windows.Title.Name.Default", Text, u"", "the title's name when it sets none") \
+    X(SaveLoad2TitleEncryptionKey, u"SaveLoad2.Title.EncryptionKey", Text, u"", \
+      "the save-data key, 32 hexadecimal digits, set from the user's configuration; secret: never listed or logged")
 
 enum class ZKSystemPropertyType : zk_uint8 { Bool, Int, Text, Prefix };
 

@@ -22,7 +22,8 @@ std::string Narrow(std::u16string_view text) {
     return std::string(text.begin(), text.end());
 }
 
-// "Core" and at least two more pieces, each of letters, digits and underscores, one dot apart.
+// "Core" (or one of the title areas "Windows" and "SaveLoad2") and at least two more pieces, each of
+// letters, digits and underscores, one dot apart.
 bool IsWellFormedKey(std::u16string_view key) {
     std::vector<std::u16string_view> pieces;
     zk_size_t start = 0;
@@ -38,7 +39,7 @@ bool IsWellFormedKey(std::u16string_view key) {
         pieces.push_back(key.substr(start, i - start));
         start = i + 1;
     }
-    return pieces.size() >= 3 && pieces[0] == u"Core";
+    return pieces.size() >= 3 && (pieces[0] == u"Core" || pieces[0] == u"Windows" || pieces[0] == u"SaveLoad2");
 }
 
 // True when the key is listed, or names a member "<prefix>.<name>..." of a listed prefix.

@@ -1,0 +1,224 @@
+#include "ApplicationLibrary/SaveLoad2/Source/SLSystemImpl.h"
+
+#include <new>
+
+#include "ApplicationLibrary/SaveLoad2/Source/SLAllocator.h"
+#include "ApplicationLibrary/SaveLoad2/Source/SLContent.h"
+#include "ApplicationLibrary/SaveLoad2/Source/SLSaveSession.h"
+#include "ApplicationLibrary/SaveLoad2/Source/SLStorage.h"
+#include "ApplicationLibrary/SaveLoad2/Source/SLTitleSettings.h"
+#include "ApplicationLibrary/SaveLoad2/Source/SaveLoad2.h"
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Kernel/ZKNew.h"
+#include "ClassLibrary/Core/Kernel/ZKSingleton.h"
+#include "ClassLibrary/Core/System/ZKRegistry.h"
+#include "ClassLibrary/Core/System/ZKUserPreferenceService.h"
+
+namespace SaveLoad2 {
+
+namespace SLSystemImplDetail {
+
+ZKUP::ZKUserPreferenceNotifyService* NotifyService() {
+    ZKUP::ZKUserPreferenceService* service = ZKUP::ZKUserPreferenceService::GetInstance();
+    return service != nullptr ? service->GetNotifyService() : nullptr;
+}
+
+template <class T>
+void Destroy(T*& object) {
+    if (object == nullptr) return;
+    ZKKR::DeleteObject(object, ZKKR::GetAllocatorOf(object));
+    object = nullptr;
+}
+
+}  // namespace SLSystemImplDetail
+
+SLSystemImpl* SLSystemImpl::GetInstance() {
+    alignas(SLSystemImpl) static unsigned char s_storage[sizeof(SLSystemImpl)];
+    static SLSystemImpl* s_instance = nullptr;
+    ZKKR::ScopedLock lock(ZKKR::GetStaticInitMutex());
+    if (s_instance == nullptr) s_instance = new (s_storage) SLSystemImpl();
+    return s_instance;
+}
+
+bool SLSystemImpl::Initialize(ZKKR::ZKAllocator* allocator) {
+    using SLSystemImplDetail::Destroy;
+    if (m_initialized) return true;
+    if (allocator == nullptr || m_settings != nullptr) return false;
+    SetAllocator(allocator);
+    m_settings = new (allocator) SLTitleSettings();
+    bool ok = m_settings != nullptr;
+    if (ok) ReadTitleSettings(*m_settings);
+    for (zk_int32 i = 0; ok && i < kUserCount; ++i) {
+        m_storage[i] = new (allocator) StorageList(ZKStdAllocator<StorageEntry>(allocator));
+        ok = m_storage[i] != nullptr;
+    }
+    if (ok) {
+        m_defaultFormat = new (allocator) SLContentFormat();
+        ok = m_defaultFormat != nullptr;
+    }
+    ok = ok && m_manager.Start();
+    ok = ok && m_cipher.SetUp(m_settings->keyValid ? m_settings->key : nullptr, allocator);
+    ZKUP::ZKUserPreferenceNotifyService* notify = ok ? SLSystemImplDetail::NotifyService() : nullptr;
+    ok = ok && notify != nullptr && notify->AddListener(this);
+    m_listening = ok;
+    if (!ok) {
+        m_manager.Shutdown();
+        m_cipher.TearDown();
+        ClearAllStorage();
+        for (StorageList*& list : m_storage) Destroy(list);
+        Destroy(m_defaultFormat);
+        Destroy(m_settings);
+        SetAllocator(nullptr);
+        return false;
+    }
+    m_refusing = false;
+    m_initialized = true;
+    return true;
+}
+
+void SLSystemImpl::Finalize() {
+    using SLSystemImplDetail::Destroy;
+    if (!m_initialized) return;
+    if (m_listening) {
+        if (ZKUP::ZKUserPreferenceNotifyService* notify = SLSystemImplDetail::NotifyService())
+            notify->RemoveListener(this);
+        m_listening = false;
+    }
+    m_manager.Shutdown();
+    m_cipher.TearDown();
+    {
+        ZKKR::ScopedLock lock(m_mutex);
+        ClearAllStorage();
+        for (StorageList*& list : m_storage) Destroy(list);
+    }
+    Destroy(m_defaultFormat);
+    Destroy(m_settings);
+    m_initialized = false;
+    SetAllocator(nullptr);
+}
+
+bool SLSystemImpl::CancelAndPoll(bool cancelRunning) { return m_manager.CancelAndPoll(cancelRunning); }
+
+void SLSystemImpl::Resume(bool clearStorage) {
+    ZKKR::ScopedLock lock(m_mutex);
+    if (clearStorage) ClearAllStorage();
+    m_refusing = false;
+}
+
+bool SLSystemImpl::ReadUser(ZKUP::UserHandle user, zk_int32& index, bool& signedIn) const {
+    index = -1;
+    signedIn = false;
+    ZKUP::ZKUserPreferenceService* service = ZKUP::ZKUserPreferenceService::GetInstance();
+    if (service == nullptr || !service->IsActive(user)) return false;
+    ZKUP::ZKRegistry* registry = service->GetRegistry(user);
+    if (registry == nullptr) return true;
+    zk_uint32 size = sizeof index;
+    if (!registry->Get("User.UserIndex", ZKUP::kPreferenceInt32, &index, &size)) index = -1;
+    zk_int32 status = 0;
+    size = sizeof status;
+    signedIn = registry->Get("User.SigninStatus", ZKUP::kPreferenceInt32, &status, &size) && status != 0;
+    return true;
+}
+
+SLStorage* SLSystemImpl::AcquireStorage(zk_int32 index, bool signedIn, const SLContentFormat& format) {
+    if (index < 0 || index >= kUserCount || !signedIn || m_storage[index] == nullptr) {
+        // No storage slot: the session keeps a record of its own, so its storage questions can
+        // still be answered with a folder.
+        return SLStorage::Create();
+    }
+    // The first record of an equal description serves, whatever its folder's state.
+    StorageList& list = *m_storage[index];
+    for (StorageEntry& entry : list) {
+        if (entry.format != format) continue;
+        entry.storage->AddRef();
+        return entry.storage;
+    }
+    SLStorage* storage = SLStorage::Create();
+    if (storage == nullptr) return nullptr;
+    const bool listed = ZKKR::TransactionPoint([&] { list.push_back(StorageEntry{format, storage}); });
+    if (!listed) return storage;  // unlisted, the session's own
+    storage->AddRef();
+    return storage;
+}
+
+void SLSystemImpl::ClearStorage(zk_int32 index) {
+    if (index < 0 || index >= kUserCount || m_storage[index] == nullptr) return;
+    for (StorageEntry& entry : *m_storage[index]) entry.storage->Unref();
+    m_storage[index]->clear();
+}
+
+void SLSystemImpl::ClearAllStorage() {
+    for (zk_int32 i = 0; i < kUserCount; ++i) ClearStorage(i);
+}
+
+zk_uint32 SLSystemImpl::GetStorageCount(zk_int32 userIndex) const {
+    if (userIndex < 0 || userIndex >= kUserCount || m_storage[userIndex] == nullptr) return 0;
+    return static_cast<zk_uint32>(m_storage[userIndex]->size());
+}
+
+template <class MakeSession>
+SLSessionHandle SLSystemImpl::Start(ZKUP::UserHandle user, const SLContentFormat& format, MakeSession makeSession) {
+    ZKKR::ScopedLock lock(m_mutex);
+    if (!m_initialized || m_refusing) return SLSessionHandle();
+    zk_int32 index = -1;
+    bool signedIn = false;
+    // A user outside the sign-in list gets no session: nobody could answer its questions.
+    if (!ReadUser(user, index, signedIn)) return SLSessionHandle();
+    SLStorage* storage = AcquireStorage(index, signedIn, format);
+    if (storage == nullptr) return SLSessionHandle();
+    detail::SLSessionResultInfo* result = detail::SLSessionResultInfo::Create();
+    SLSession* session = result != nullptr ? makeSession(storage, result) : nullptr;
+    // The session holds its own references now.
+    storage->Unref();
+    if (result != nullptr) result->Unref();
+    return m_manager.Add(session);
+}
+
+SLSessionHandle SLSystemImpl::StartSave(ZKUP::UserHandle user, zk_int32 saveNumber, SLSaveContent& content,
+                                        zk_int32 mode) {
+    return Start(user, content.GetFormat(), [&](SLStorage* storage, detail::SLSessionResultInfo* result) -> SLSession* {
+        return new (GetAllocator()) SLSaveSession(storage, saveNumber, content, mode, &m_cipher, result);
+    });
+}
+
+SLSessionHandle SLSystemImpl::StartLoad(ZKUP::UserHandle user, zk_int32 saveNumber, SLLoadContent& content,
+                                        zk_int32 mode) {
+    return Start(user, content.GetFormat(), [&](SLStorage* storage, detail::SLSessionResultInfo* result) -> SLSession* {
+        return new (GetAllocator()) SLLoadSession(storage, saveNumber, content, mode, &m_cipher, result);
+    });
+}
+
+void SLSystemImpl::OnUserStateChanged(ZKUP::UserHandle user, zk_int32 state) {
+    if (state != ZKUP::kSignedOut) return;
+    ZKUP::ZKUserPreferenceService* service = ZKUP::ZKUserPreferenceService::GetInstance();
+    ZKUP::ZKRegistry* registry = service != nullptr ? service->GetRegistry(user) : nullptr;
+    zk_int32 index = -1;
+    zk_uint32 size = sizeof index;
+    if (registry == nullptr || !registry->Get("User.UserIndex", ZKUP::kPreferenceInt32, &index, &size)) return;
+    ZKKR::ScopedLock lock(m_mutex);
+    ClearStorage(index);
+}
+
+void SLSystemImpl::OnSignInChanged(zk_int32, zk_int32) {
+    ZKKR::ScopedLock lock(m_mutex);
+    m_manager.CancelAndPoll(true);
+    m_refusing = true;
+}
+
+bool Initialize(ZKKR::ZKAllocator* allocator) { return SLSystemImpl::GetInstance()->Initialize(allocator); }
+
+void Finalize() { SLSystemImpl::GetInstance()->Finalize(); }
+
+bool CancelAndPoll(bool cancelRunning) { return SLSystemImpl::GetInstance()->CancelAndPoll(cancelRunning); }
+
+SLSessionHandle StartSave(ZKUP::UserHandle user, zk_int32 saveNumber, SLSaveContent& content, zk_int32 mode) {
+    return SLSystemImpl::GetInstance()->StartSave(user, saveNumber, content, mode);
+}
+
+SLSessionHandle StartLoad(ZKUP::UserHandle user, zk_int32 saveNumber, SLLoadContent& content, zk_int32 mode) {
+    return SLSystemImpl::GetInstance()->StartLoad(user, saveNumber, content, mode);
+}
+
+void Resume(bool clearStorage) { SLSystemImpl::GetInstance()->Resume(clearStorage); }
+
+}  // namespace SaveLoad2
