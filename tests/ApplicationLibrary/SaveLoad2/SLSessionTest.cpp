@@ -20,6 +20,7 @@
 #include "ApplicationLibrary/SaveLoad2/Source/win32/Operation/SLContainerOperations.h"
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
 #include "ClassLibrary/Core/Kernel/ZKTrace.h"
+#include "ClassLibrary/IO/Disk/DiskModule.h"
 #include "Fixtures/TraceCapture.h"
 #include "SaveLoadTestSupport.h"
 
@@ -49,7 +50,12 @@ private:
 
 class ClockScope {
 public:
-    ClockScope() { ZKKR::SetClock(&clock); }
+    // The storage checks reach the process's disk device, which exists only when the disk module
+    // was registered before the device manager was first built.
+    ClockScope() {
+        ZKIOD::RegisterDiskModule();
+        ZKKR::SetClock(&clock);
+    }
     ~ClockScope() { ZKKR::SetClock(nullptr); }
     ZKKR::ZKManualClock clock;
 };
