@@ -95,8 +95,12 @@ bool AppFgFlverTransformer::Bind(AppFgResource* faceGen, AppFgResource* faceMode
 
 bool AppFgFlverTransformer::IsDone() const {
     if (!m_started) return false;
-    if (m_geometryJob != nullptr && (m_geometryJob->IsRequested() || m_geometryJob->GetState() != 0)) return false;
-    if (m_textureJob != nullptr && (m_textureJob->IsRequested() || m_textureJob->GetState() != 0)) return false;
+    const FaceGenGeometry* geometry = m_geometryJob;
+    if (geometry != nullptr && (geometry->IsRequested() || geometry->GetState() != FaceGenGeometry::kIdle))
+        return false;
+    const FaceGenTexture* texture = m_textureJob;
+    if (texture != nullptr && (texture->IsRequested() || texture->GetState() != FaceGenTexture::kStateIdle))
+        return false;
     return true;
 }
 
@@ -172,9 +176,10 @@ void AppFgFlverTransformer::Update(zk_float32 /*frameTime*/) {
         applied = true;
     }
     if (m_textureJob == nullptr) return;
-    if (m_textureJob->GetState() == kTextureBaked) m_textureJob->DecreaseCountdown();
+    if (m_textureJob->GetState() == FaceGenTexture::kStateBaked) m_textureJob->DecreaseCountdown();
     // The texture waits for a frame without vertex writes.
-    if (!applied && (m_textureJob->GetState() == kTextureFinished || m_textureCopyPending)) CopyTexture();
+    if (!applied && (m_textureJob->GetState() == FaceGenTexture::kStateFinished || m_textureCopyPending))
+        CopyTexture();
 }
 
 bool AppFgFlverTransformer::ResetMeshBits(zk_uint32 meshes) {
@@ -203,7 +208,7 @@ bool AppFgFlverTransformer::ApplyGeometry() {
     if (!m_applying) {
         // Without room for the bits the job stays computed and the next frame tries again.
         if (!ResetMeshBits(model != nullptr ? model->GetMeshes().count : 0)) return false;
-        m_geometryJob->SetState(kGeometryBeingApplied);
+        m_geometryJob->SetState(FaceGenGeometry::kBeingApplied);
         m_applying = true;
     }
     bool done = true;
@@ -272,12 +277,12 @@ bool AppFgFlverTransformer::FillSecondCopy(const MeshLayout& layout) {
 }
 
 bool AppFgFlverTransformer::CopyTexture() {
-    m_textureJob->SetState(kTextureCopying);
+    m_textureJob->SetState(FaceGenTexture::kStateCopying);
     m_textureCopyPending = true;
     if (CopyTextureLevel(m_textureJob->GetCompressedTexture(), m_part->GetTexture()) == CopyResult::kLockFailed)
         return false;
     m_textureCopyPending = false;
-    m_textureJob->SetState(0);
+    m_textureJob->SetState(FaceGenTexture::kStateIdle);
     return true;
 }
 

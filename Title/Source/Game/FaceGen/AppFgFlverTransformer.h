@@ -41,10 +41,6 @@ public:
     static constexpr zk_uint32 kSemanticColour = 10;
     // A short position holds the coordinate times 8192.
     static constexpr double kShortPositionScale = 8192.0;
-    static constexpr zk_int32 kGeometryBeingApplied = 3;
-    static constexpr zk_int32 kTextureCopying = 7;
-    static constexpr zk_int32 kTextureFinished = 6;
-    static constexpr zk_int32 kTextureBaked = 3;
 
     // Where one mesh's vertices take the morph (worked out per mesh, never kept).
     struct MeshLayout {

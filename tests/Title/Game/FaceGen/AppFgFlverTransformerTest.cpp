@@ -314,6 +314,53 @@ Entries PartFaceGenFiles() {
             {"FG_1001_M_1_d.bmp", bmp}};
 }
 
+// Put over a buffer's own device buffer: its next `failures` locks fail; it counts the locks
+// still held. The headless device's buffer locks nest and never fail on their own.
+class FailingLockBuffer final : public IDirect3DVertexBuffer9 {
+public:
+    // Over buffer's device buffer; buffer holds the only reference to it.
+    static FailingLockBuffer* Over(ZKGR::ZKVertexBuffer* buffer) {
+        if (buffer == nullptr || buffer->GetNative() == nullptr) return nullptr;
+        auto* over = new FailingLockBuffer(buffer->GetNative());
+        buffer->Attach(over);
+        over->Release();
+        return over;
+    }
+    ULONG AddRef() override { return ++m_references; }
+    ULONG Release() override {
+        const ULONG left = --m_references;
+        if (left == 0) delete this;
+        return left;
+    }
+    HRESULT GetDevice(IDirect3DDevice9** device) override { return m_inner->GetDevice(device); }
+    D3DRESOURCETYPE GetType() override { return m_inner->GetType(); }
+    HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags) override {
+        if (failures > 0) {
+            --failures;
+            if (data != nullptr) *data = nullptr;
+            return D3DERR_INVALIDCALL;
+        }
+        const HRESULT result = m_inner->Lock(offset, size, data, flags);
+        if (result >= 0) ++held;
+        return result;
+    }
+    HRESULT Unlock() override {
+        --held;
+        return m_inner->Unlock();
+    }
+    HRESULT GetDesc(D3DVERTEXBUFFER_DESC* desc) override { return m_inner->GetDesc(desc); }
+
+    int failures = 0;
+    int held = 0;
+
+private:
+    explicit FailingLockBuffer(IDirect3DVertexBuffer9* inner) : m_inner(inner) { m_inner->AddRef(); }
+    ~FailingLockBuffer() override { m_inner->Release(); }
+
+    IDirect3DVertexBuffer9* m_inner;
+    ULONG m_references = 1;
+};
+
 class HeadMorphTest : public GameTest {
 protected:
     void SetUp() override {
@@ -388,6 +435,21 @@ protected:
         part.Update(0.0f);
         return part.IsReady();
     }
+    // Level 0 of a DXT1 texture, every block row.
+    static Bytes Level0(Texture2D* texture) {
+        IDirect3DTexture9* native = texture != nullptr && texture->GetTexture2D() != nullptr
+                                        ? texture->GetTexture2D()->GetNativeTexture()
+                                        : nullptr;
+        D3DSURFACE_DESC desc{};
+        D3DLOCKED_RECT locked{};
+        if (native == nullptr || native->GetLevelDesc(0, &desc) < 0 ||
+            native->LockRect(0, &locked, nullptr, D3DLOCK_READONLY) < 0)
+            return {};
+        const auto* bits = static_cast<const zk_uint8*>(locked.pBits);
+        Bytes bytes(bits, bits + static_cast<zk_size_t>(locked.Pitch) * ((desc.Height + 3) / 4));
+        native->UnlockRect(0);
+        return bytes;
+    }
     static Bytes Read(ZKGR::ZKVertexBuffer* buffer) {
         Bytes bytes(buffer != nullptr ? buffer->GetByteSize() : 0);
         void* locked = nullptr;
@@ -411,10 +473,11 @@ TEST_F(HeadMorphTest, EachMeshTakesItsPositionsInOneFrameAndItsSecondCopyInTheNe
     AppFgFlver part(GetGlobalHeapAllocator());
     ASSERT_TRUE(MakeHead(part));
     AppFgResource* faceGen = Loaded(u"FG_1001_M_FG", PartFaceGenFiles());
+    // One texture mode per TS coefficient of the face.
     ZKTest::FaceGenEgtSpec egt;
     egt.rows = 1;
     egt.columns = 1;
-    egt.symmetric.push_back({1.0f, {1, 2, 3}});
+    egt.symmetric.assign(50, {1.0f, {1, 2, 3}});
     AppFgResource* faceWide = Request(u"FaceGen_FG");
     AppFgResource* tattoo = Loaded(u"FG_6001_M", {});
     ASSERT_TRUE(faceGen != nullptr && faceWide != nullptr && tattoo != nullptr);
@@ -440,12 +503,21 @@ TEST_F(HeadMorphTest, EachMeshTakesItsPositionsInOneFrameAndItsSecondCopyInTheNe
     EXPECT_EQ(texture->GetWidth(), 256u);
     EXPECT_TRUE(transformer.IsDone()) << "nothing posted yet";
 
-    // The controller posts the geometry job; Finalize joins the thread after it ran.
+    // The controller posts both jobs; Finalize joins the thread after it ran the geometry. The
+    // thread steps texture jobs only while the manager is held, so the texture's steps are taken
+    // here, as the thread would take them, once the thread has gone.
     manager->PostGeometryJob(geometry);
+    manager->PostTextureJob(texture);
     EXPECT_FALSE(transformer.IsDone());
     manager->Finalize();
     ASSERT_EQ(geometry->GetState(), FaceGenGeometry::kComputed);
-    texture->SetState(AppFgFlverTransformer::kTextureFinished);
+    for (int step = 0; step < 8 && texture->GetState() != FaceGenTexture::kStateFinished; ++step) texture->Step();
+    ASSERT_EQ(texture->GetState(), FaceGenTexture::kStateFinished);
+    const Bytes result = Level0(texture->GetCompressedTexture());
+    const Bytes generatedBefore = Level0(part.GetTexture());
+    ASSERT_EQ(result.size(), generatedBefore.size());
+    ASSERT_FALSE(result.empty());
+    ASSERT_NE(result, generatedBefore);
 
     ZKGR::ZKVertexBuffer* head = part.GetMorphTarget(0, 0);
     ZKGR::ZKVertexBuffer* floats = part.GetMorphTarget(1, 0);
@@ -455,7 +527,7 @@ TEST_F(HeadMorphTest, EachMeshTakesItsPositionsInOneFrameAndItsSecondCopyInTheNe
 
     // Frame 1: the positions of every morphed mesh; the unmorphed mesh is done at once.
     transformer.Update(0.016f);
-    EXPECT_EQ(geometry->GetState(), AppFgFlverTransformer::kGeometryBeingApplied);
+    EXPECT_EQ(geometry->GetState(), FaceGenGeometry::kBeingApplied);
     EXPECT_TRUE(transformer.IsApplying());
     EXPECT_TRUE(transformer.IsPositionWritten(0) && transformer.IsPositionWritten(1));
     EXPECT_FALSE(transformer.IsCopyDone(0) || transformer.IsCopyDone(1));
@@ -476,7 +548,7 @@ TEST_F(HeadMorphTest, EachMeshTakesItsPositionsInOneFrameAndItsSecondCopyInTheNe
     EXPECT_EQ(FloatAt(moved.data() + 2 * kFloatSize + 4), -1.5f);
     EXPECT_EQ(Read(part.GetMorphTarget(2, 0)), unmorphed);
     EXPECT_EQ(Read(part.GetSecondTarget(0)), before) << "the second copy waits for the next frame";
-    EXPECT_EQ(texture->GetState(), AppFgFlverTransformer::kTextureFinished) << "no texture in a frame of vertex writes";
+    EXPECT_EQ(texture->GetState(), FaceGenTexture::kStateFinished) << "no texture in a frame of vertex writes";
 
     // Frame 2: the second copies, every vertex with alpha 0xFF.
     transformer.Update(0.016f);
@@ -488,19 +560,40 @@ TEST_F(HeadMorphTest, EachMeshTakesItsPositionsInOneFrameAndItsSecondCopyInTheNe
     }
     EXPECT_EQ(second, written);
 
-    // Frame 3 finds every mesh done; frame 4 takes the texture.
+    // Frame 3 finds every mesh done; the texture waits for a frame of its own.
     transformer.Update(0.016f);
     EXPECT_EQ(geometry->GetState(), FaceGenGeometry::kIdle);
     EXPECT_FALSE(transformer.IsApplying());
-    EXPECT_EQ(texture->GetState(), AppFgFlverTransformer::kTextureFinished);
-    texture->SetState(AppFgFlverTransformer::kTextureBaked);
+    EXPECT_EQ(texture->GetState(), FaceGenTexture::kStateFinished);
+    texture->SetState(FaceGenTexture::kStateBaked);
     transformer.Update(0.016f);
     EXPECT_EQ(texture->GetCountdown(), -1) << "a baked texture counts its frames down";
-    texture->SetState(AppFgFlverTransformer::kTextureFinished);
+    texture->SetState(FaceGenTexture::kStateFinished);
+
+    // The generated texture is locked elsewhere: the copy stays pending in state 7.
+    IDirect3DTexture9* generated = part.GetTexture()->GetTexture2D()->GetNativeTexture();
+    IDirect3DTexture9* compressed = texture->GetCompressedTexture()->GetTexture2D()->GetNativeTexture();
+    D3DLOCKED_RECT held{};
+    ASSERT_EQ(generated->LockRect(0, &held, nullptr, 0), D3D_OK);
     transformer.Update(0.016f);
-    EXPECT_EQ(texture->GetState(), 0);
+    generated->UnlockRect(0);
+    EXPECT_EQ(texture->GetState(), FaceGenTexture::kStateCopying);
+    EXPECT_TRUE(transformer.IsTextureCopyPending());
+    EXPECT_FALSE(transformer.IsDone());
+    EXPECT_EQ(Level0(part.GetTexture()), generatedBefore);
+    // Next frame the result is locked elsewhere: tried again, and the generated texture let go.
+    ASSERT_EQ(compressed->LockRect(0, &held, nullptr, D3DLOCK_READONLY), D3D_OK);
+    transformer.Update(0.016f);
+    compressed->UnlockRect(0);
+    EXPECT_EQ(texture->GetState(), FaceGenTexture::kStateCopying);
+    EXPECT_TRUE(transformer.IsTextureCopyPending());
+    EXPECT_EQ(Level0(part.GetTexture()), generatedBefore);
+    // Then level 0 of the generated texture takes the job's compressed result.
+    transformer.Update(0.016f);
+    EXPECT_EQ(texture->GetState(), FaceGenTexture::kStateIdle);
     EXPECT_FALSE(transformer.IsTextureCopyPending());
     EXPECT_TRUE(transformer.IsDone());
+    EXPECT_EQ(Level0(part.GetTexture()), result);
 
     // The controller records the moves, then lets the jobs go.
     AppFgVertexMoveInfo moves(GetGlobalHeapAllocator());
@@ -514,6 +607,60 @@ TEST_F(HeadMorphTest, EachMeshTakesItsPositionsInOneFrameAndItsSecondCopyInTheNe
     EXPECT_EQ(transformer.GetGeometryJob(), nullptr);
     EXPECT_EQ(manager->GetLiveGeometryJobCount(), 0u);
     EXPECT_EQ(manager->GetLiveTextureJobCount(), 0u);
+}
+
+TEST_F(HeadMorphTest, AMeshWhoseBufferCannotBeLockedIsTriedAgainNextFrame) {
+    AppFgFlver part(GetGlobalHeapAllocator());
+    ASSERT_TRUE(MakeHead(part));
+    AppFgResource* faceGen = Loaded(u"FG_1001_M_FG", PartFaceGenFiles());
+    ASSERT_NE(faceGen, nullptr);
+    AppFgFlverTransformer transformer(manager->GetJobAllocator());
+    ASSERT_TRUE(transformer.Bind(faceGen, nullptr, nullptr, face, &part, true));
+    transformer.Update(0.016f);
+    FaceGenGeometry* geometry = transformer.GetGeometryJob();
+    ASSERT_NE(geometry, nullptr);
+    geometry->Request();
+    geometry->Run();  // the thread's step; nothing was posted to the thread
+    FailingLockBuffer* morph = FailingLockBuffer::Over(part.GetMorphTarget(0, 0));
+    FailingLockBuffer* second = FailingLockBuffer::Over(part.GetSecondTarget(0));
+    ASSERT_TRUE(morph != nullptr && second != nullptr);
+    const Bytes before = Read(part.GetMorphTarget(0, 0));
+    auto frame = [&](int morphFailures, int secondFailures) {
+        morph->failures = morphFailures;
+        second->failures = secondFailures;
+        transformer.Update(0.016f);
+        EXPECT_EQ(morph->failures, 0);
+        EXPECT_EQ(second->failures, 0);
+        EXPECT_EQ(morph->held, 0) << "every lock taken was let go";
+        EXPECT_EQ(second->held, 0);
+    };
+
+    // Mesh 0's buffer cannot be locked: its bit stays clear; mesh 1 takes its positions.
+    frame(1, 0);
+    EXPECT_FALSE(transformer.IsPositionWritten(0));
+    EXPECT_TRUE(transformer.IsPositionWritten(1));
+    EXPECT_EQ(Read(part.GetMorphTarget(0, 0)), before);
+    // The next frame writes mesh 0; its second copy cannot lock the second buffer, then the
+    // morphed one (after the second buffer was locked), and is done in the frame after.
+    frame(0, 0);
+    EXPECT_TRUE(transformer.IsPositionWritten(0));
+    EXPECT_TRUE(transformer.IsCopyDone(1));
+    const Bytes written = Read(part.GetMorphTarget(0, 0));
+    EXPECT_EQ(ShortAt(written.data()), 1024);
+    frame(0, 1);
+    EXPECT_FALSE(transformer.IsCopyDone(0));
+    frame(1, 0);
+    EXPECT_FALSE(transformer.IsCopyDone(0));
+    EXPECT_EQ(Read(part.GetSecondTarget(0)), before);
+    frame(0, 0);
+    EXPECT_TRUE(transformer.IsCopyDone(0));
+    const Bytes copied = Read(part.GetSecondTarget(0));
+    ASSERT_EQ(copied.size(), written.size());
+    EXPECT_EQ(std::memcmp(copied.data(), written.data(), 12), 0) << "vertex 0's position and normal";
+    EXPECT_EQ(geometry->GetState(), FaceGenGeometry::kBeingApplied);
+    frame(0, 0);
+    EXPECT_EQ(geometry->GetState(), FaceGenGeometry::kIdle);
+    EXPECT_TRUE(transformer.IsDone());
 }
 
 TEST_F(HeadMorphTest, WithoutAVertexCopyTheModelsSharedBufferIsMorphedAtEachMeshsOwnVertices) {
