@@ -273,7 +273,18 @@ void EventFlagManager::BeginNextPlaythrough() {
     std::vector<zk_uint32> kept;
     for (zk_uint32 id : listed)
         if (GetFlag(id)) kept.push_back(id);
-    if (m_buffer != nullptr) m_buffer->ResetOwn();
+    if (m_buffer != nullptr) {
+        zk_int32 held[EventFlagBuffer::kSlotCount];
+        std::memcpy(held, m_buffer->ownSlotMapIds, sizeof(held));
+        m_buffer->ResetOwn();
+        // A slot whose blocks are still listed stays with its map: the kept flags go back into its
+        // bytes, so the save must find them under that map and no other map may take the slot.
+        for (zk_int32 slot = 0; slot < EventFlagBuffer::kSlotCount; ++slot) {
+            if (held[slot] == EventFlagBuffer::kFreeSlot) continue;
+            const EventFlagBlock* block = Find(AreaBlockOf(held[slot]) + 1);
+            if (block != nullptr && block->data == m_buffer->ownAreaBlocks1[slot]) m_buffer->ownSlotMapIds[slot] = held[slot];
+        }
+    }
     // The kept flags come back quietly: only their listeners hear of them, the peers keep theirs.
     for (zk_uint32 id : kept) SetFlagRaw(id, true);
     const bool guest = IsOnlineGuest();

@@ -212,7 +212,18 @@ void EventValueManager::BeginNextPlaythrough(const EventFlagManager& flags) {
     flags.CollectListedIds(listed, kKeptValueRowsLow, kKeptValueRowsHigh);
     std::vector<zk_int32> kept(listed.size(), 0);
     for (zk_size_t k = 0; k < listed.size(); ++k) kept[k] = GetGlobalValue(static_cast<zk_int32>(listed[k]));
-    if (m_buffer != nullptr) m_buffer->ResetOwn();
+    if (m_buffer != nullptr) {
+        zk_int32 held[EventValueBuffer::kSlotCount];
+        std::memcpy(held, m_buffer->ownSlotMapIds, sizeof(held));
+        m_buffer->ResetOwn();
+        // A slot still bound stays with its map, so no other map loading later shares its values.
+        for (zk_int32 slot = 0; slot < EventValueBuffer::kSlotCount && m_areaCtrl != nullptr; ++slot) {
+            const zk_int32 index = EventAreaSlots::MapIndexOf(held[slot]);
+            if (held[slot] != EventValueBuffer::kFreeSlot && index >= 0 &&
+                m_areaCtrl->GetBoundValues(index) == m_buffer->ownAreaValues[slot])
+                m_buffer->ownSlotMapIds[slot] = held[slot];
+        }
+    }
     for (zk_size_t k = 0; k < listed.size(); ++k) {
         const zk_int32 index = static_cast<zk_int32>(listed[k]);
         if (SetGlobalValueQuiet(index, kept[k])) SendGlobal(index, kept[k]);

@@ -231,6 +231,32 @@ TEST_F(FlagTest, ANewPlaythroughKeepsTheListedSetFlagsAndMarksItself) {
     EXPECT_EQ(marked.heard, (std::vector<zk_uint8>{1, 1}));
 }
 
+TEST_F(FlagTest, ANewPlaythroughLeavesKeptAreaFlagsWithTheirMap) {
+    flags->OnAreaLoaded(kMap10_02);
+    HoldFlagList({{10000000, 102010001}});
+    ASSERT_TRUE(flags->SetFlagRaw(102010001, true));
+    flags->BeginNextPlaythrough();
+    EXPECT_EQ(flags->GetBuffer()->ownSlotMapIds[0], kMap10_02);
+    std::vector<zk_uint8> block(8648, 0xEE);
+    const zk_int32 mapIds[3] = {kMap10_02, -1, -1};
+    ASSERT_TRUE(flags->SaveFlags(block.data(), block.size(), mapIds));
+    EXPECT_EQ(block[4580 + 4], 0x40);  // 102010001, b+1 of m10_02
+    // Another map loaded into the next world does not share the kept bytes.
+    flags->OnMapLeave();
+    flags->OnMapEnter();
+    maps->loadedMapIds = {kMap20_21, kMap10_18, kMap10_02};
+    flags->OnAreaLoaded(kMap20_21);
+    EXPECT_FALSE(flags->GetFlag(221010001));
+    EXPECT_EQ(flags->GetBuffer()->ownSlotMapIds[1], kMap20_21);
+    flags->OnAreaLoaded(kMap10_02);
+    EXPECT_TRUE(flags->GetFlag(102010001));
+    // A slot without listed blocks is freed as before.
+    flags->OnMapUnloaded(kMap20_21);
+    flags->BeginNextPlaythrough();
+    EXPECT_EQ(flags->GetBuffer()->ownSlotMapIds[0], kMap10_02);
+    EXPECT_EQ(flags->GetBuffer()->ownSlotMapIds[1], -1);
+}
+
 TEST_F(FlagTest, ANewPlaythroughAsAGuestSetsNoMark) {
     BecomeGuest();
     flags->BeginNextPlaythrough();

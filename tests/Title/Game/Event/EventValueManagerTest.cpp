@@ -134,6 +134,23 @@ TEST_F(ValueTest, ANewPlaythroughKeepsTheListedGlobalValues) {
     EXPECT_EQ(Sent(EventValueManager::kGlobalValuePacketType).size(), 2u);
 }
 
+TEST_F(ValueTest, ANewPlaythroughLeavesBoundSlotsWithTheirMap) {
+    values->OnAreaLoaded(kMap10_02);
+    values->BeginNextPlaythrough(*flags);
+    EXPECT_EQ(values->GetBuffer()->ownSlotMapIds[0], kMap10_02);
+    EXPECT_EQ(values->GetBuffer()->ownSlotMapIds[1], -1);
+    // A map loading later takes a slot of its own, not the bound one.
+    values->OnAreaLoaded(kMap10_18);
+    ASSERT_TRUE(values->SetAreaValue(0, 5, 7));
+    EXPECT_EQ(values->GetAreaValue(1, 5), 0);
+    EXPECT_EQ(values->GetBuffer()->ownSlotMapIds[1], kMap10_18);
+    std::vector<zk_uint8> block(8648, 0xEE);
+    const zk_int32 mapIds[3] = {kMap10_02, kMap10_18, -1};
+    ASSERT_TRUE(values->SaveValues(block.data(), block.size(), mapIds));
+    EXPECT_EQ(ZKUT::LoadLittleEndian32(&block[4640 + 4 * 5]), 7u);
+    EXPECT_EQ(ZKUT::LoadLittleEndian32(&block[4640 + 316 + 4 * 5]), 0u);
+}
+
 TEST_F(ValueTest, TheSavePartPlacesTheValuesAndReadsOnlyKnownMaps) {
     values->OnAreaLoaded(kMap10_02);
     values->OnAreaLoaded(kMap10_18);
