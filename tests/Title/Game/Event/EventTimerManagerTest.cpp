@@ -92,10 +92,20 @@ TEST_F(TimerTest, AMapChangeResetsTheGlobalTimerAndDropsTheOthers) {
     EXPECT_FLOAT_EQ(timers.GetTimer(0, 8), 0.0f);
     EXPECT_TRUE(timers.IsTimerStopped(0, 8));
     EXPECT_FALSE(timers.IsTimerStopped(kMapA, 3));
+    // Out of the list the global timer only reads: a start, resume or stop there does nothing.
+    timers.StartTimer(0, 1);
+    timers.ResumeTimer(0, 2);
+    timers.Update(1.0f);
+    EXPECT_TRUE(timers.IsTimerStopped(0, 1));
+    EXPECT_TRUE(timers.IsTimerStopped(0, 2));
+    timers.StopTimer(0, 1);
+    timers.ResetTimer(0, 1);
     // The next entry advances the global timer once a frame, not once per entry.
     timers.OnMapEnter();
     timers.OnMapEnter();
     EXPECT_EQ(timers.GetTimerCount(), 1u);
+    EXPECT_TRUE(timers.IsTimerStopped(0, 1));
+    EXPECT_TRUE(timers.IsTimerStopped(0, 2));
     timers.StartTimer(0, 0);
     timers.Update(1.0f);
     EXPECT_FLOAT_EQ(timers.GetTimer(0, 0), 1.0f);
