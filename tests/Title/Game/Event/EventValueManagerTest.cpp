@@ -156,13 +156,34 @@ TEST_F(ValueTest, TheSavePartPlacesTheValuesAndReadsOnlyKnownMaps) {
     values->OnAreaLoaded(kMap10_18);
     ASSERT_TRUE(values->SetGlobalValue(1, -7));
     ASSERT_TRUE(values->SetAreaValue(1, 63, 0x01020304));
-    std::vector<zk_uint8> block(8648, 0);
-    const zk_int32 mapIds[3] = {kMap10_18, -1, kMap10_02};
+    values->OnAreaLoaded(kMap10_10);
+    ASSERT_TRUE(values->SetAreaValue(2, 1, 9));
+    std::vector<zk_uint8> block(8648, 0xEE);
+    const zk_int32 mapIds[3] = {kMap10_18, -1, kMap20_21};
     EXPECT_FALSE(values->SaveValues(block.data(), EventValueManager::kSaveBytes - 1, mapIds));
     ASSERT_TRUE(values->SaveValues(block.data(), block.size(), mapIds));
+    EXPECT_EQ(ZKUT::LoadLittleEndian32(&block[3556]), 0u);
     EXPECT_EQ(ZKUT::LoadLittleEndian32(&block[3556 + 4]), static_cast<zk_uint32>(-7));
     EXPECT_EQ(ZKUT::LoadLittleEndian32(&block[4640 + 4 * 63]), 0x01020304u);
+    // An entry of -1 or of a map no slot holds is written as zeros; the map ids are the caller's.
+    for (zk_int32 k : {1, 2})
+        for (zk_int32 i = 0; i < 64; ++i) EXPECT_EQ(ZKUT::LoadLittleEndian32(&block[4640 + 316 * k + 4 * i]), 0u);
+    EXPECT_EQ(block[4580], 0xEE);
+    EXPECT_EQ(block[3555], 0xEE);
+
+    // A reader over the block gets the entries back, and a second save gives the same bytes.
     for (zk_int32 k = 0; k < 3; ++k) ZKUT::StoreLittleEndian32(&block[4580 + 316 * k], static_cast<zk_uint32>(mapIds[k]));
+    {
+        EventValueManager again(GetGlobalHeapAllocator());
+        again.Create();
+        ASSERT_TRUE(again.LoadValues(block.data(), block.size(), false));
+        std::vector<zk_uint8> copy(block);
+        ASSERT_TRUE(again.SaveValues(copy.data(), copy.size(), mapIds));
+        EXPECT_EQ(copy, block);
+    }
+    const zk_int32 known[3] = {kMap10_18, -1, kMap10_02};
+    ASSERT_TRUE(values->SaveValues(block.data(), block.size(), known));
+    for (zk_int32 k = 0; k < 3; ++k) ZKUT::StoreLittleEndian32(&block[4580 + 316 * k], static_cast<zk_uint32>(known[k]));
 
     // A map id without a map index (-1 here, or a map the map manager does not know) takes no slot.
     ZKUT::StoreLittleEndian32(&block[4580 + 316], static_cast<zk_uint32>(kUnknownMap));
