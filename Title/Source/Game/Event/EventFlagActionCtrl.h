@@ -58,7 +58,7 @@ public:
     void RemoveListener(EventFlagActionListener* listener);
     // OnFlagChanged(value) on every listener of the id, most recently registered first. A listener
     // may unregister or destroy itself or any other listener while it is told; one registered
-    // during the walk may be missed.
+    // or moved during the walk may be missed or told twice.
     void Notify(zk_uint32 flagId, zk_uint8 value);
     // OnFlagChanged(current value) on every listener, buckets 0 to 30 in order; likewise.
     void NotifyAll();
