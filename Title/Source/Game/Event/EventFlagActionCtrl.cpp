@@ -18,16 +18,16 @@ void EventFlagActionListener::Listen(zk_uint32 flagId) {
     EventFlagActionCtrl* ctrl = EventFlagActionCtrlDetail::CurrentCtrl();
     if (ctrl == nullptr) return;
     // Listed twice, a listener would link its bucket into a loop.
-    if (m_flagId != 0) ctrl->RemoveListener(this);
+    if (m_ctrl != nullptr) m_ctrl->RemoveListener(this);
     m_flagId = flagId;
     ctrl->AddListener(this);
 }
 
 void EventFlagActionListener::Unlisten() {
-    if (m_flagId == 0) return;
-    EventFlagActionCtrl* ctrl = EventFlagActionCtrlDetail::CurrentCtrl();
-    if (ctrl == nullptr) return;
-    ctrl->RemoveListener(this);
+    // The control joined, not the current one: the event manager may be gone from the game
+    // manager while its control, and this listener's link in it, still live.
+    if (m_ctrl == nullptr) return;
+    m_ctrl->RemoveListener(this);
     m_flagId = 0;
 }
 
@@ -38,12 +38,24 @@ bool EventFlagActionListener::IsSet() const {
 
 EventFlagActionCtrl::EventFlagActionCtrl(EventFlagManager* flags) : m_flags(flags) {}
 
-EventFlagActionCtrl::~EventFlagActionCtrl() = default;
+EventFlagActionCtrl::~EventFlagActionCtrl() {
+    // Listeners that outlive the control must not reach back into it.
+    for (EventFlagActionListener*& head : m_buckets) {
+        while (head != nullptr) {
+            EventFlagActionListener* listener = head;
+            head = listener->m_next;
+            listener->m_next = nullptr;
+            listener->m_ctrl = nullptr;
+            listener->m_flagId = 0;
+        }
+    }
+}
 
 void EventFlagActionCtrl::AddListener(EventFlagActionListener* listener) {
     if (listener == nullptr) return;
     EventFlagActionListener*& head = m_buckets[BucketOf(listener->m_flagId)];
     listener->m_next = head;
+    listener->m_ctrl = this;
     head = listener;
 }
 
@@ -53,27 +65,39 @@ void EventFlagActionCtrl::RemoveListener(EventFlagActionListener* listener) {
          link = &(*link)->m_next) {
         if (*link != listener) continue;
         *link = listener->m_next;
+        // A walk about to tell this listener goes on with the one after it.
+        for (Walk* walk = m_walks; walk != nullptr; walk = walk->outer)
+            if (walk->next == listener) walk->next = listener->m_next;
         listener->m_next = nullptr;
+        listener->m_ctrl = nullptr;
         return;
     }
 }
 
-void EventFlagActionCtrl::Notify(zk_uint32 flagId, zk_uint8 value) {
-    // The next link is taken first: a listener may stop listening while it is told.
-    EventFlagActionListener* next = nullptr;
-    for (EventFlagActionListener* listener = m_buckets[BucketOf(flagId)]; listener != nullptr; listener = next) {
-        next = listener->m_next;
-        if (listener->m_flagId == flagId) listener->OnFlagChanged(value);
+void EventFlagActionCtrl::Tell(Walk& walk, EventFlagActionListener* first, zk_uint32 flagId, zk_uint8 value, bool all) {
+    for (EventFlagActionListener* listener = first; listener != nullptr; listener = walk.next) {
+        walk.next = listener->m_next;
+        if (all) {
+            const bool set = m_flags != nullptr && m_flags->GetFlag(listener->m_flagId);
+            listener->OnFlagChanged(set ? 1 : 0);
+        } else if (listener->m_flagId == flagId) {
+            listener->OnFlagChanged(value);
+        }
     }
 }
 
+void EventFlagActionCtrl::Notify(zk_uint32 flagId, zk_uint8 value) {
+    Walk walk;
+    walk.outer = m_walks;
+    m_walks = &walk;
+    Tell(walk, m_buckets[BucketOf(flagId)], flagId, value, false);
+    m_walks = walk.outer;
+}
+
 void EventFlagActionCtrl::NotifyAll() {
-    for (EventFlagActionListener* head : m_buckets) {
-        EventFlagActionListener* next = nullptr;
-        for (EventFlagActionListener* listener = head; listener != nullptr; listener = next) {
-            next = listener->m_next;
-            const bool set = m_flags != nullptr && m_flags->GetFlag(listener->m_flagId);
-            listener->OnFlagChanged(set ? 1 : 0);
-        }
-    }
+    Walk walk;
+    walk.outer = m_walks;
+    m_walks = &walk;
+    for (EventFlagActionListener* head : m_buckets) Tell(walk, head, 0, 0, true);
+    m_walks = walk.outer;
 }

@@ -10,7 +10,8 @@ class EventFlagActionCtrl;
 class EventFlagManager;
 
 // The base of every object that watches one flag. It registers through the game manager's event
-// manager, so it can outlive both: without an event manager every operation does nothing.
+// manager and remembers the control it joined, so it can outlive both: it leaves that control
+// however the event manager stands, and a control that goes first lets its listeners go.
 class EventFlagActionListener {
 public:
     EventFlagActionListener() = default;
@@ -24,7 +25,7 @@ public:
     // With an id other than 0 and an event manager: watches that flag (a listener already
     // registered is moved to the new id).
     void Listen(zk_uint32 flagId);
-    // When registered and the event manager exists: unregisters, id back to 0.
+    // When registered: unregisters from the control it joined, id back to 0.
     void Unlisten();
     // The watched flag; false without an event manager.
     bool IsSet() const;
@@ -34,6 +35,7 @@ public:
 private:
     friend class EventFlagActionCtrl;
     EventFlagActionListener* m_next = nullptr;
+    EventFlagActionCtrl* m_ctrl = nullptr;
     zk_uint32 m_flagId = 0;
 };
 
@@ -42,6 +44,7 @@ public:
     static constexpr zk_uint32 kBucketCount = 31;
 
     explicit EventFlagActionCtrl(EventFlagManager* flags);
+    // Its listeners are let go: unregistered, ids 0.
     virtual ~EventFlagActionCtrl();
     EventFlagActionCtrl(const EventFlagActionCtrl&) = delete;
     EventFlagActionCtrl& operator=(const EventFlagActionCtrl&) = delete;
@@ -53,9 +56,11 @@ public:
     void AddListener(EventFlagActionListener* listener);
     // Unlinks it; its next link becomes null. Nothing when it is not in its bucket.
     void RemoveListener(EventFlagActionListener* listener);
-    // OnFlagChanged(value) on every listener of the id, most recently registered first.
+    // OnFlagChanged(value) on every listener of the id, most recently registered first. A listener
+    // may unregister or destroy itself or any other listener while it is told; one registered
+    // or moved during the walk may be missed or told twice.
     void Notify(zk_uint32 flagId, zk_uint8 value);
-    // OnFlagChanged(current value) on every listener, buckets 0 to 30 in order.
+    // OnFlagChanged(current value) on every listener, buckets 0 to 30 in order; likewise.
     void NotifyAll();
 
     EventFlagActionListener* GetBucketHead(zk_uint32 bucket) const {
@@ -63,6 +68,15 @@ public:
     }
 
 private:
+    // The listener a walk tells next; removing that listener moves it on. Walks nest when a
+    // listener changes a flag, so each keeps its own on the stack.
+    struct Walk {
+        EventFlagActionListener* next = nullptr;
+        Walk* outer = nullptr;
+    };
+    void Tell(Walk& walk, EventFlagActionListener* first, zk_uint32 flagId, zk_uint8 value, bool all);
+
     EventFlagActionListener* m_buckets[kBucketCount] = {};
     EventFlagManager* m_flags;
+    Walk* m_walks = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "Title/Source/Game/Character/Core/PlayerGameData.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorDeadCounter.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
+#include "Title/Source/Game/Event/EventAreaSlots.h"
 #include "Title/Source/Game/Event/EventFlagActionCtrl.h"
 #include "Title/Source/Game/Event/EventFlagBuffer.h"
 #include "Title/Source/Game/Event/EventStandIn.h"
@@ -14,6 +15,9 @@
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/World/GameManager.h"
+
+static_assert(EventFlagBuffer::kSlotCount == EventAreaSlots::kSlotCount && EventFlagBuffer::kFreeSlot == EventAreaSlots::kFreeSlot,
+              "the slot ids follow the shared slot rules");
 
 namespace EventFlagManagerDetail {
 
@@ -25,26 +29,6 @@ constexpr zk_int32 kRestLevelMapId = 0x0A0A0000;  // m10_10_00_00
 constexpr zk_uint32 kRestLevelFlag = 110000086;
 constexpr zk_int32 kRestLevelValue = 28;
 constexpr zk_int32 kRestLevelBonfire = 10655;
-
-MapManager* Maps() {
-    GameManager* game = GetGameManager();
-    return game != nullptr ? game->GetMapManager() : nullptr;
-}
-
-// The map index 0-41 of the map, -1 when the map manager does not know it (or does not exist).
-zk_int32 MapIndexOf(zk_int32 mapId) {
-    const MapManager* maps = Maps();
-    const zk_int32 index = maps != nullptr ? maps->FindAreaIndex(mapId) : -1;
-    return index >= 0 && index < EventFlagManager::kMapIndexCount ? index : -1;
-}
-
-bool IsLoadedMap(zk_int32 mapId) {
-    const MapManager* maps = Maps();
-    if (maps == nullptr) return false;
-    for (zk_int32 k = 0; k < MapManager::kLoadedMapCount; ++k)
-        if (maps->GetLoadedMapId(k) == mapId) return true;
-    return false;
-}
 
 void SetBit(zk_uint8& byte, zk_uint32 bit, bool value) {
     const zk_uint8 mask = static_cast<zk_uint8>(0x80u >> (bit % 8));
@@ -179,34 +163,24 @@ void EventFlagManager::OnMapLeave() {
 }
 
 zk_int32 EventFlagManager::AcquireSlot(zk_int32 mapId) {
-    zk_int32* ids = IsGuest() ? m_buffer->guestSlotMapIds : m_buffer->ownSlotMapIds;
-    for (zk_int32 slot = 0; slot < EventFlagBuffer::kSlotCount; ++slot)
-        if (ids[slot] == mapId) return slot;
-    for (zk_int32 pass = 0; pass < 2; ++pass) {
-        for (zk_int32 slot = 0; slot < EventFlagBuffer::kSlotCount; ++slot)
-            if (ids[slot] == EventFlagBuffer::kFreeSlot) return slot;
-        if (pass == 1) break;
-        // The slots of maps no longer loaded are released. Their blocks may still be listed (the
-        // map left without OnMapUnloaded), and they point into the bytes the new map takes, so
-        // they go with the slot.
-        for (zk_int32 slot = 0; slot < EventFlagBuffer::kSlotCount; ++slot) {
-            if (EventFlagManagerDetail::IsLoadedMap(ids[slot])) continue;
-            const zk_uint32 b = AreaBlockOf(ids[slot]);
-            RemoveBlock(b + 2);
-            RemoveBlock(b + 1);
-            if (IsGuest()) {
-                RemoveBlock(b);
-                std::memset(m_buffer->guestAreaBlocks[slot], 0, EventFlagBuffer::kAreaBlockSize);
-                std::memset(m_buffer->guestAreaBlocks1[slot], 0, EventFlagBuffer::kAreaBlockSize);
-                std::memset(m_buffer->guestAreaBlocks2[slot], 0, EventFlagBuffer::kAreaBlockSize);
-            } else {
-                std::memset(m_buffer->ownAreaBlocks1[slot], 0, EventFlagBuffer::kAreaBlockSize);
-                std::memset(m_buffer->ownAreaBlocks2[slot], 0, EventFlagBuffer::kAreaBlockSize);
-            }
-            ids[slot] = EventFlagBuffer::kFreeSlot;
+    zk_int32 (&ids)[EventFlagBuffer::kSlotCount] = IsGuest() ? m_buffer->guestSlotMapIds : m_buffer->ownSlotMapIds;
+    // The slots of maps no longer loaded are released. Their blocks may still be listed (the map
+    // left without OnMapUnloaded), and they point into the bytes the new map takes, so they go
+    // with the slot.
+    return EventAreaSlots::Acquire(ids, mapId, [this, &ids](zk_int32 slot) {
+        const zk_uint32 b = AreaBlockOf(ids[slot]);
+        RemoveBlock(b + 2);
+        RemoveBlock(b + 1);
+        if (IsGuest()) {
+            RemoveBlock(b);
+            std::memset(m_buffer->guestAreaBlocks[slot], 0, EventFlagBuffer::kAreaBlockSize);
+            std::memset(m_buffer->guestAreaBlocks1[slot], 0, EventFlagBuffer::kAreaBlockSize);
+            std::memset(m_buffer->guestAreaBlocks2[slot], 0, EventFlagBuffer::kAreaBlockSize);
+        } else {
+            std::memset(m_buffer->ownAreaBlocks1[slot], 0, EventFlagBuffer::kAreaBlockSize);
+            std::memset(m_buffer->ownAreaBlocks2[slot], 0, EventFlagBuffer::kAreaBlockSize);
         }
-    }
-    return -1;
+    });
 }
 
 void EventFlagManager::OnAreaLoaded(zk_int32 mapId) {
@@ -223,7 +197,7 @@ void EventFlagManager::OnAreaLoaded(zk_int32 mapId) {
         return;
     }
     m_buffer->ownSlotMapIds[slot] = mapId;
-    const zk_int32 index = EventFlagManagerDetail::MapIndexOf(mapId);
+    const zk_int32 index = EventAreaSlots::MapIndexOf(mapId);
     if (index >= 0) AddBlock(b, m_buffer->ownAreaBlocks[index], EventFlagBuffer::kAreaBlockSize);
     AddBlock(b + 1, m_buffer->ownAreaBlocks1[slot], EventFlagBuffer::kAreaBlockSize);
     AddBlock(b + 2, m_buffer->ownAreaBlocks2[slot], EventFlagBuffer::kAreaBlockSize);
@@ -299,7 +273,18 @@ void EventFlagManager::BeginNextPlaythrough() {
     std::vector<zk_uint32> kept;
     for (zk_uint32 id : listed)
         if (GetFlag(id)) kept.push_back(id);
-    if (m_buffer != nullptr) m_buffer->ResetOwn();
+    if (m_buffer != nullptr) {
+        zk_int32 held[EventFlagBuffer::kSlotCount];
+        std::memcpy(held, m_buffer->ownSlotMapIds, sizeof(held));
+        m_buffer->ResetOwn();
+        // A slot whose blocks are still listed stays with its map: the kept flags go back into its
+        // bytes, so the save must find them under that map and no other map may take the slot.
+        for (zk_int32 slot = 0; slot < EventFlagBuffer::kSlotCount; ++slot) {
+            if (held[slot] == EventFlagBuffer::kFreeSlot) continue;
+            const EventFlagBlock* block = Find(AreaBlockOf(held[slot]) + 1);
+            if (block != nullptr && block->data == m_buffer->ownAreaBlocks1[slot]) m_buffer->ownSlotMapIds[slot] = held[slot];
+        }
+    }
     // The kept flags come back quietly: only their listeners hear of them, the peers keep theirs.
     for (zk_uint32 id : kept) SetFlagRaw(id, true);
     const bool guest = IsOnlineGuest();
@@ -363,7 +348,7 @@ bool EventFlagManager::LoadFlags(const zk_uint8* block, zk_size_t size, bool kee
     for (zk_int32 k = 0; k < kSaveMapEntryCount; ++k) {
         const zk_uint8* entry = block + kSaveMapEntriesOffset + k * kSaveMapEntrySize;
         const zk_int32 mapId = static_cast<zk_int32>(ZKUT::LoadLittleEndian32(entry));
-        if (EventFlagManagerDetail::MapIndexOf(mapId) < 0) continue;
+        if (EventAreaSlots::MapIndexOf(mapId) < 0) continue;
         m_buffer->ownSlotMapIds[k] = mapId;
         std::memcpy(m_buffer->ownAreaBlocks1[k], entry + kSaveMapEntryBlock1, EventFlagBuffer::kAreaBlockSize);
         std::memcpy(m_buffer->ownAreaBlocks2[k], entry + kSaveMapEntryBlock2, EventFlagBuffer::kAreaBlockSize);
@@ -373,7 +358,7 @@ bool EventFlagManager::LoadFlags(const zk_uint8* block, zk_size_t size, bool kee
 
 bool EventFlagManager::GetAreaImage(zk_uint8 (&image)[kAreaImageSize], zk_int32 mapId) const {
     if (m_buffer == nullptr) return false;
-    const zk_int32 index = EventFlagManagerDetail::MapIndexOf(mapId);
+    const zk_int32 index = EventAreaSlots::MapIndexOf(mapId);
     if (index < 0) return false;
     for (zk_int32 slot = 0; slot < EventFlagBuffer::kSlotCount; ++slot) {
         if (m_buffer->ownSlotMapIds[slot] != mapId) continue;
@@ -389,11 +374,7 @@ bool EventFlagManager::GetAreaImage(zk_uint8 (&image)[kAreaImageSize], zk_int32 
 
 bool EventFlagManager::ApplyAreaImage(const zk_uint8 (&image)[kAreaImageSize], zk_int32 mapId) {
     if (m_buffer == nullptr) return false;
-    zk_int32 chosen = -1;
-    for (zk_int32 slot = 0; slot < EventFlagBuffer::kSlotCount && chosen < 0; ++slot)
-        if (m_buffer->guestSlotMapIds[slot] == mapId) chosen = slot;
-    for (zk_int32 slot = 0; slot < EventFlagBuffer::kSlotCount && chosen < 0; ++slot)
-        if (m_buffer->guestSlotMapIds[slot] == EventFlagBuffer::kFreeSlot) chosen = slot;
+    const zk_int32 chosen = EventAreaSlots::ChooseImageSlot(m_buffer->guestSlotMapIds, mapId);
     if (chosen < 0) return false;
     std::memcpy(m_buffer->guestBlock10, image, EventFlagBuffer::kGlobalBlockSize);
     std::memcpy(m_buffer->guestBlock20, image + 1250, EventFlagBuffer::kGlobalBlockSize);

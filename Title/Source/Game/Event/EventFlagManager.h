@@ -106,7 +106,8 @@ public:
     void OnMapUnloaded(zk_int32 mapId);
     // Every block of an id ending in 02 zeroed (the third area blocks), then NotifyAll.
     void ClearRestFlags();
-    // Keeps only the set flags the flag list names, then marks the new playthrough.
+    // Keeps only the set flags the flag list names, then marks the new playthrough. Own slots whose
+    // blocks are listed keep their maps.
     void BeginNextPlaythrough();
 
     // Appends the first word of every row of the flag list table with an id in [low, high], in

@@ -124,17 +124,23 @@ EventAreaTimer* EventTimerManager::Find(zk_int32 owner) {
         m_cache = timer;
         return timer;
     }
-    // The global timer lives as long as the manager, also while it is out of the list.
-    return owner == kGlobalOwner ? m_globalTimer : nullptr;
+    return nullptr;
+}
+
+const EventAreaTimer* EventTimerManager::FindForRead(zk_int32 owner) {
+    const EventAreaTimer* timer = Find(owner);
+    // The global timer lives as long as the manager, so it answers also while it is out of the
+    // list (its values reset, all stopped); only the list's timers can be changed.
+    return timer == nullptr && owner == kGlobalOwner ? m_globalTimer : timer;
 }
 
 zk_float32 EventTimerManager::GetTimer(zk_int32 owner, zk_int32 index) {
-    const EventAreaTimer* timer = Find(owner);
+    const EventAreaTimer* timer = FindForRead(owner);
     return timer != nullptr ? timer->GetValue(index) : 0.0f;
 }
 
 bool EventTimerManager::IsTimerStopped(zk_int32 owner, zk_int32 index) {
-    const EventAreaTimer* timer = Find(owner);
+    const EventAreaTimer* timer = FindForRead(owner);
     return timer != nullptr && timer->IsStopped(index);
 }
 

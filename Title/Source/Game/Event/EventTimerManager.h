@@ -71,6 +71,8 @@ public:
     zk_float32 GetTimer(zk_int32 owner, zk_int32 index);
     // False without such a timer; true for an index above 7 when it exists.
     bool IsTimerStopped(zk_int32 owner, zk_int32 index);
+    // The global timer reads also between OnMapLeave and OnMapEnter (all 0, stopped); these four
+    // change only the timers of the list.
     void StartTimer(zk_int32 owner, zk_int32 index);
     void StopTimer(zk_int32 owner, zk_int32 index);
     void ResumeTimer(zk_int32 owner, zk_int32 index);
@@ -87,8 +89,10 @@ public:
 
 private:
     // The cache when it holds the owner, else the first timer of the list with that owner (now
-    // cached); the global timer for owner 0 also outside the list; null when none.
+    // cached); null when none.
     EventAreaTimer* Find(zk_int32 owner);
+    // Find, or for owner 0 the global timer also while it is out of the list.
+    const EventAreaTimer* FindForRead(zk_int32 owner);
     // False (the list as it was) when the list cannot grow.
     bool TryAppend(EventAreaTimer* timer);
 

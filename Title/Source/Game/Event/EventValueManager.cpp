@@ -5,34 +5,14 @@
 
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
+#include "Title/Source/Game/Event/EventAreaSlots.h"
 #include "Title/Source/Game/Event/EventFlagManager.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/World/GameManager.h"
 
-namespace EventValueManagerDetail {
-
-MapManager* Maps() {
-    GameManager* game = GetGameManager();
-    return game != nullptr ? game->GetMapManager() : nullptr;
-}
-
-// The map index 0-41 of the map, -1 when the map manager does not know it (or does not exist).
-zk_int32 MapIndexOf(zk_int32 mapId) {
-    const MapManager* maps = Maps();
-    const zk_int32 index = maps != nullptr ? maps->FindAreaIndex(mapId) : -1;
-    return index >= 0 && index < EventAreaValueCtrl::kMapIndexCount ? index : -1;
-}
-
-bool IsLoadedMap(zk_int32 mapId) {
-    const MapManager* maps = Maps();
-    if (maps == nullptr) return false;
-    for (zk_int32 k = 0; k < MapManager::kLoadedMapCount; ++k)
-        if (maps->GetLoadedMapId(k) == mapId) return true;
-    return false;
-}
-
-}  // namespace EventValueManagerDetail
+static_assert(EventValueBuffer::kSlotCount == EventAreaSlots::kSlotCount && EventValueBuffer::kFreeSlot == EventAreaSlots::kFreeSlot,
+              "the slot ids follow the shared slot rules");
 
 EventValueBuffer::EventValueBuffer() {
     ResetOwn();
@@ -123,25 +103,15 @@ void EventValueManager::OnMapLeave() {
 }
 
 zk_int32 EventValueManager::AcquireSlot(zk_int32 mapId) {
-    zk_int32* ids = IsGuest() ? m_buffer->guestSlotMapIds : m_buffer->ownSlotMapIds;
+    zk_int32 (&ids)[EventValueBuffer::kSlotCount] = IsGuest() ? m_buffer->guestSlotMapIds : m_buffer->ownSlotMapIds;
     zk_int32 (*values)[EventValueBuffer::kAreaCount] = IsGuest() ? m_buffer->guestAreaValues : m_buffer->ownAreaValues;
-    for (zk_int32 slot = 0; slot < EventValueBuffer::kSlotCount; ++slot)
-        if (ids[slot] == mapId) return slot;
-    for (zk_int32 pass = 0; pass < 2; ++pass) {
-        for (zk_int32 slot = 0; slot < EventValueBuffer::kSlotCount; ++slot)
-            if (ids[slot] == EventValueBuffer::kFreeSlot) return slot;
-        if (pass == 1) break;
-        // A released map may still be bound (it left without OnMapUnloaded); its binding points
-        // into the values the new map takes, so it goes with the slot.
-        for (zk_int32 slot = 0; slot < EventValueBuffer::kSlotCount; ++slot) {
-            if (EventValueManagerDetail::IsLoadedMap(ids[slot])) continue;
-            const zk_int32 index = EventValueManagerDetail::MapIndexOf(ids[slot]);
-            if (index >= 0) m_areaCtrl->Unbind(index);
-            std::memset(values[slot], 0, sizeof(values[slot]));
-            ids[slot] = EventValueBuffer::kFreeSlot;
-        }
-    }
-    return -1;
+    // A released map may still be bound (it left without OnMapUnloaded); its binding points into
+    // the values the new map takes, so it goes with the slot.
+    return EventAreaSlots::Acquire(ids, mapId, [this, &ids, values](zk_int32 slot) {
+        const zk_int32 index = EventAreaSlots::MapIndexOf(ids[slot]);
+        if (index >= 0) m_areaCtrl->Unbind(index);
+        std::memset(values[slot], 0, sizeof(values[slot]));
+    });
 }
 
 void EventValueManager::OnAreaLoaded(zk_int32 mapId) {
@@ -152,13 +122,13 @@ void EventValueManager::OnAreaLoaded(zk_int32 mapId) {
     zk_int32* ids = IsGuest() ? m_buffer->guestSlotMapIds : m_buffer->ownSlotMapIds;
     zk_int32 (*values)[EventValueBuffer::kAreaCount] = IsGuest() ? m_buffer->guestAreaValues : m_buffer->ownAreaValues;
     ids[slot] = mapId;
-    const zk_int32 index = EventValueManagerDetail::MapIndexOf(mapId);
+    const zk_int32 index = EventAreaSlots::MapIndexOf(mapId);
     if (index >= 0) m_areaCtrl->Bind(index, values[slot], EventValueBuffer::kAreaCount);
 }
 
 void EventValueManager::OnMapUnloaded(zk_int32 mapId) {
     if (m_areaCtrl == nullptr || m_buffer == nullptr) return;
-    const zk_int32 index = EventValueManagerDetail::MapIndexOf(mapId);
+    const zk_int32 index = EventAreaSlots::MapIndexOf(mapId);
     if (index >= 0) m_areaCtrl->Unbind(index);
     zk_int32* ids = IsGuest() ? m_buffer->guestSlotMapIds : m_buffer->ownSlotMapIds;
     zk_int32 (*values)[EventValueBuffer::kAreaCount] = IsGuest() ? m_buffer->guestAreaValues : m_buffer->ownAreaValues;
@@ -218,7 +188,7 @@ void EventValueManager::SendGlobal(zk_int32 index, zk_int32 value) const {
 }
 
 void EventValueManager::SendArea(zk_int32 mapIndex, zk_int32 slot, zk_int32 value) const {
-    const MapManager* maps = EventValueManagerDetail::Maps();
+    const MapManager* maps = EventAreaSlots::Maps();
     if (!NetIsOnlineSetUp() || maps == nullptr) return;
     const GameManager* game = GetGameManager();
     const NetBasicManager* online = game != nullptr ? game->GetNetBasicManager() : nullptr;
@@ -242,7 +212,18 @@ void EventValueManager::BeginNextPlaythrough(const EventFlagManager& flags) {
     flags.CollectListedIds(listed, kKeptValueRowsLow, kKeptValueRowsHigh);
     std::vector<zk_int32> kept(listed.size(), 0);
     for (zk_size_t k = 0; k < listed.size(); ++k) kept[k] = GetGlobalValue(static_cast<zk_int32>(listed[k]));
-    if (m_buffer != nullptr) m_buffer->ResetOwn();
+    if (m_buffer != nullptr) {
+        zk_int32 held[EventValueBuffer::kSlotCount];
+        std::memcpy(held, m_buffer->ownSlotMapIds, sizeof(held));
+        m_buffer->ResetOwn();
+        // A slot still bound stays with its map, so no other map loading later shares its values.
+        for (zk_int32 slot = 0; slot < EventValueBuffer::kSlotCount && m_areaCtrl != nullptr; ++slot) {
+            const zk_int32 index = EventAreaSlots::MapIndexOf(held[slot]);
+            if (held[slot] != EventValueBuffer::kFreeSlot && index >= 0 &&
+                m_areaCtrl->GetBoundValues(index) == m_buffer->ownAreaValues[slot])
+                m_buffer->ownSlotMapIds[slot] = held[slot];
+        }
+    }
     for (zk_size_t k = 0; k < listed.size(); ++k) {
         const zk_int32 index = static_cast<zk_int32>(listed[k]);
         if (SetGlobalValueQuiet(index, kept[k])) SendGlobal(index, kept[k]);
@@ -278,7 +259,7 @@ bool EventValueManager::LoadValues(const zk_uint8* block, zk_size_t size, bool k
         const zk_uint8* entry = block + kSaveMapEntriesOffset + k * kSaveMapEntrySize;
         const zk_int32 mapId = static_cast<zk_int32>(ZKUT::LoadLittleEndian32(entry));
         // A map the map manager does not know (index -1) has no place here, as with the flags.
-        if (EventValueManagerDetail::MapIndexOf(mapId) < 0) continue;
+        if (EventAreaSlots::MapIndexOf(mapId) < 0) continue;
         m_buffer->ownSlotMapIds[k] = mapId;
         for (zk_int32 i = 0; i < EventValueBuffer::kAreaCount; ++i)
             m_buffer->ownAreaValues[k][i] =
@@ -288,7 +269,7 @@ bool EventValueManager::LoadValues(const zk_uint8* block, zk_size_t size, bool k
 }
 
 bool EventValueManager::GetAreaImage(zk_uint8 (&image)[kAreaImageSize], zk_int32 mapId) const {
-    if (m_buffer == nullptr || EventValueManagerDetail::MapIndexOf(mapId) < 0) return false;
+    if (m_buffer == nullptr || EventAreaSlots::MapIndexOf(mapId) < 0) return false;
     for (zk_int32 slot = 0; slot < EventValueBuffer::kSlotCount; ++slot) {
         if (m_buffer->ownSlotMapIds[slot] != mapId) continue;
         for (zk_int32 i = 0; i < EventValueBuffer::kGlobalCount; ++i)
@@ -302,11 +283,7 @@ bool EventValueManager::GetAreaImage(zk_uint8 (&image)[kAreaImageSize], zk_int32
 
 bool EventValueManager::ApplyAreaImage(const zk_uint8 (&image)[kAreaImageSize], zk_int32 mapId) {
     if (m_buffer == nullptr) return false;
-    zk_int32 chosen = -1;
-    for (zk_int32 slot = 0; slot < EventValueBuffer::kSlotCount && chosen < 0; ++slot)
-        if (m_buffer->guestSlotMapIds[slot] == mapId) chosen = slot;
-    for (zk_int32 slot = 0; slot < EventValueBuffer::kSlotCount && chosen < 0; ++slot)
-        if (m_buffer->guestSlotMapIds[slot] == EventValueBuffer::kFreeSlot) chosen = slot;
+    const zk_int32 chosen = EventAreaSlots::ChooseImageSlot(m_buffer->guestSlotMapIds, mapId);
     if (chosen < 0) return false;
     for (zk_int32 i = 0; i < EventValueBuffer::kGlobalCount; ++i)
         m_buffer->guestGlobalValues[i] = static_cast<zk_int32>(ZKUT::LoadLittleEndian32(image + 4 * i));

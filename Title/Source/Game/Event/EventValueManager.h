@@ -63,6 +63,8 @@ public:
     void Bind(zk_int32 mapIndex, zk_int32* values, zk_int32 count);
     void Unbind(zk_int32 mapIndex) { Bind(mapIndex, nullptr, 0); }
     bool IsBound(zk_int32 mapIndex) const;
+    // The values bound to the map index, or null.
+    const zk_int32* GetBoundValues(zk_int32 mapIndex) const { return IsBound(mapIndex) ? m_entries[mapIndex].values : nullptr; }
     bool IsValid(zk_int32 mapIndex, zk_int32 slot) const;
     zk_int32 Get(zk_int32 mapIndex, zk_int32 slot) const;
     // Answers whether the value changed.
@@ -131,7 +133,8 @@ public:
     bool SetAreaValue(zk_int32 mapIndex, zk_int32 slot, zk_int32 value);
     bool SetAreaValueQuiet(zk_int32 mapIndex, zk_int32 slot, zk_int32 value);
 
-    // Keeps only the global values the flag list names (its rows 10010000-10019999).
+    // Keeps only the global values the flag list names (its rows 10010000-10019999). Own slots still
+    // bound keep their maps.
     void BeginNextPlaythrough(const EventFlagManager& flags);
 
     // The value part of the event save block (at least kSaveBytes; false otherwise, nothing

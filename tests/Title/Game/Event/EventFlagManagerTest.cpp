@@ -126,7 +126,9 @@ TEST_F(FlagTest, ListenersOutliveTheEventManagerQuietly) {
     ASSERT_EQ(listener->GetFlagId(), 100000u);
     events->flagManager = nullptr;
     EXPECT_FALSE(listener->IsSet());
-    listener.reset();  // nothing to unregister from: no crash, nothing touched
+    // Gone while its control lives on out of the game manager's reach: it still leaves its bucket.
+    listener.reset();
+    EXPECT_EQ(flags->GetActionCtrl()->GetBucketHead(EventFlagActionCtrl::BucketOf(100000)), nullptr);
     RecordingListener late;
     late.Listen(100000);
     EXPECT_EQ(late.GetFlagId(), 0u);
@@ -137,6 +139,50 @@ TEST_F(FlagTest, ListenersOutliveTheEventManagerQuietly) {
         gone.Listen(100001);
     }
     EXPECT_EQ(flags->GetActionCtrl()->GetBucketHead(EventFlagActionCtrl::BucketOf(100001)), nullptr);
+    // A control that goes first lets its listeners go; they touch nothing afterwards.
+    auto survivor = std::make_unique<RecordingListener>();
+    survivor->Listen(100002);
+    flags->Destroy();
+    EXPECT_EQ(survivor->GetFlagId(), 0u);
+    survivor->Unlisten();
+    survivor.reset();
+}
+
+// Removes listeners while it is told: itself, another, or both.
+class RemovingListener : public RecordingListener {
+public:
+    void OnFlagChanged(zk_uint8 value) override {
+        RecordingListener::OnFlagChanged(value);
+        if (victim != nullptr) victim->reset();
+        if (leave) Unlisten();
+    }
+    std::unique_ptr<RecordingListener>* victim = nullptr;
+    bool leave = false;
+};
+
+TEST_F(FlagTest, AListenerMayRemoveItselfOrOthersWhileTold) {
+    ASSERT_TRUE(flags->SetFlagRaw(100000, true));
+    for (bool all : {false, true}) {
+        SCOPED_TRACE(all);
+        // Newest first: first, then next, then last.
+        auto last = std::make_unique<RecordingListener>();
+        last->Listen(100000);
+        auto next = std::make_unique<RecordingListener>();
+        next->Listen(100000);
+        RemovingListener first;
+        first.Listen(100000);
+        first.victim = &next;
+        first.leave = true;
+        if (all)
+            flags->GetActionCtrl()->NotifyAll();
+        else
+            flags->GetActionCtrl()->Notify(100000, 1);
+        EXPECT_EQ(first.heard, std::vector<zk_uint8>{1});
+        EXPECT_EQ(next, nullptr);
+        EXPECT_EQ(last->heard, std::vector<zk_uint8>{1});
+        EXPECT_EQ(first.GetFlagId(), 0u);
+        EXPECT_EQ(flags->GetActionCtrl()->GetBucketHead(EventFlagActionCtrl::BucketOf(100000)), last.get());
+    }
 }
 
 TEST_F(FlagTest, AGuestChangesOnlyAreaFlagsInTheGuestCopyAndTellsThePeers) {
@@ -229,6 +275,32 @@ TEST_F(FlagTest, ANewPlaythroughKeepsTheListedSetFlagsAndMarksItself) {
     // Each kept bit came back with value 1 (twice: one per playthrough); the mark once.
     EXPECT_EQ(kept.heard, (std::vector<zk_uint8>{1, 1}));
     EXPECT_EQ(marked.heard, (std::vector<zk_uint8>{1, 1}));
+}
+
+TEST_F(FlagTest, ANewPlaythroughLeavesKeptAreaFlagsWithTheirMap) {
+    flags->OnAreaLoaded(kMap10_02);
+    HoldFlagList({{10000000, 102010001}});
+    ASSERT_TRUE(flags->SetFlagRaw(102010001, true));
+    flags->BeginNextPlaythrough();
+    EXPECT_EQ(flags->GetBuffer()->ownSlotMapIds[0], kMap10_02);
+    std::vector<zk_uint8> block(8648, 0xEE);
+    const zk_int32 mapIds[3] = {kMap10_02, -1, -1};
+    ASSERT_TRUE(flags->SaveFlags(block.data(), block.size(), mapIds));
+    EXPECT_EQ(block[4580 + 4], 0x40);  // 102010001, b+1 of m10_02
+    // Another map loaded into the next world does not share the kept bytes.
+    flags->OnMapLeave();
+    flags->OnMapEnter();
+    maps->loadedMapIds = {kMap20_21, kMap10_18, kMap10_02};
+    flags->OnAreaLoaded(kMap20_21);
+    EXPECT_FALSE(flags->GetFlag(221010001));
+    EXPECT_EQ(flags->GetBuffer()->ownSlotMapIds[1], kMap20_21);
+    flags->OnAreaLoaded(kMap10_02);
+    EXPECT_TRUE(flags->GetFlag(102010001));
+    // A slot without listed blocks is freed as before.
+    flags->OnMapUnloaded(kMap20_21);
+    flags->BeginNextPlaythrough();
+    EXPECT_EQ(flags->GetBuffer()->ownSlotMapIds[0], kMap10_02);
+    EXPECT_EQ(flags->GetBuffer()->ownSlotMapIds[1], -1);
 }
 
 TEST_F(FlagTest, ANewPlaythroughAsAGuestSetsNoMark) {

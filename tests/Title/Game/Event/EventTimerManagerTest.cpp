@@ -92,10 +92,20 @@ TEST_F(TimerTest, AMapChangeResetsTheGlobalTimerAndDropsTheOthers) {
     EXPECT_FLOAT_EQ(timers.GetTimer(0, 8), 0.0f);
     EXPECT_TRUE(timers.IsTimerStopped(0, 8));
     EXPECT_FALSE(timers.IsTimerStopped(kMapA, 3));
+    // Out of the list the global timer only reads: a start, resume or stop there does nothing.
+    timers.StartTimer(0, 1);
+    timers.ResumeTimer(0, 2);
+    timers.Update(1.0f);
+    EXPECT_TRUE(timers.IsTimerStopped(0, 1));
+    EXPECT_TRUE(timers.IsTimerStopped(0, 2));
+    timers.StopTimer(0, 1);
+    timers.ResetTimer(0, 1);
     // The next entry advances the global timer once a frame, not once per entry.
     timers.OnMapEnter();
     timers.OnMapEnter();
     EXPECT_EQ(timers.GetTimerCount(), 1u);
+    EXPECT_TRUE(timers.IsTimerStopped(0, 1));
+    EXPECT_TRUE(timers.IsTimerStopped(0, 2));
     timers.StartTimer(0, 0);
     timers.Update(1.0f);
     EXPECT_FLOAT_EQ(timers.GetTimer(0, 0), 1.0f);
@@ -116,7 +126,7 @@ TEST_F(TimerTest, TheGlobalTimersValuesAreSavedWithoutTheirStopBits) {
     timers.StartTimer(0, 0);
     timers.StartTimer(0, 7);
     timers.Update(1.25f);
-    std::vector<zk_uint8> block(8648, 0);
+    std::vector<zk_uint8> block(8648, 0xEE);
     EXPECT_FALSE(timers.SaveTimers(block.data(), EventTimerManager::kSaveBytes - 1));
     ASSERT_TRUE(timers.SaveTimers(block.data(), block.size()));
     EXPECT_EQ(ZKUT::LoadLittleEndian32(&block[8616]), 0x3FA00000u);  // 1.25f
@@ -127,6 +137,10 @@ TEST_F(TimerTest, TheGlobalTimersValuesAreSavedWithoutTheirStopBits) {
     ASSERT_TRUE(loaded.LoadTimers(block.data(), block.size()));
     EXPECT_FLOAT_EQ(loaded.GetTimer(0, 7), 1.25f);
     EXPECT_TRUE(loaded.IsTimerStopped(0, 7));
+    EXPECT_EQ(block[8615], 0xEE);  // only the eight values are written
+    std::vector<zk_uint8> again(block);
+    ASSERT_TRUE(loaded.SaveTimers(again.data(), again.size()));
+    EXPECT_EQ(again, block);
 }
 
 }  // namespace EventTimerManagerTest

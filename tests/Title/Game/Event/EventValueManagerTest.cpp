@@ -134,18 +134,56 @@ TEST_F(ValueTest, ANewPlaythroughKeepsTheListedGlobalValues) {
     EXPECT_EQ(Sent(EventValueManager::kGlobalValuePacketType).size(), 2u);
 }
 
+TEST_F(ValueTest, ANewPlaythroughLeavesBoundSlotsWithTheirMap) {
+    values->OnAreaLoaded(kMap10_02);
+    values->BeginNextPlaythrough(*flags);
+    EXPECT_EQ(values->GetBuffer()->ownSlotMapIds[0], kMap10_02);
+    EXPECT_EQ(values->GetBuffer()->ownSlotMapIds[1], -1);
+    // A map loading later takes a slot of its own, not the bound one.
+    values->OnAreaLoaded(kMap10_18);
+    ASSERT_TRUE(values->SetAreaValue(0, 5, 7));
+    EXPECT_EQ(values->GetAreaValue(1, 5), 0);
+    EXPECT_EQ(values->GetBuffer()->ownSlotMapIds[1], kMap10_18);
+    std::vector<zk_uint8> block(8648, 0xEE);
+    const zk_int32 mapIds[3] = {kMap10_02, kMap10_18, -1};
+    ASSERT_TRUE(values->SaveValues(block.data(), block.size(), mapIds));
+    EXPECT_EQ(ZKUT::LoadLittleEndian32(&block[4640 + 4 * 5]), 7u);
+    EXPECT_EQ(ZKUT::LoadLittleEndian32(&block[4640 + 316 + 4 * 5]), 0u);
+}
+
 TEST_F(ValueTest, TheSavePartPlacesTheValuesAndReadsOnlyKnownMaps) {
     values->OnAreaLoaded(kMap10_02);
     values->OnAreaLoaded(kMap10_18);
     ASSERT_TRUE(values->SetGlobalValue(1, -7));
     ASSERT_TRUE(values->SetAreaValue(1, 63, 0x01020304));
-    std::vector<zk_uint8> block(8648, 0);
-    const zk_int32 mapIds[3] = {kMap10_18, -1, kMap10_02};
+    values->OnAreaLoaded(kMap10_10);
+    ASSERT_TRUE(values->SetAreaValue(2, 1, 9));
+    std::vector<zk_uint8> block(8648, 0xEE);
+    const zk_int32 mapIds[3] = {kMap10_18, -1, kMap20_21};
     EXPECT_FALSE(values->SaveValues(block.data(), EventValueManager::kSaveBytes - 1, mapIds));
     ASSERT_TRUE(values->SaveValues(block.data(), block.size(), mapIds));
+    EXPECT_EQ(ZKUT::LoadLittleEndian32(&block[3556]), 0u);
     EXPECT_EQ(ZKUT::LoadLittleEndian32(&block[3556 + 4]), static_cast<zk_uint32>(-7));
     EXPECT_EQ(ZKUT::LoadLittleEndian32(&block[4640 + 4 * 63]), 0x01020304u);
+    // An entry of -1 or of a map no slot holds is written as zeros; the map ids are the caller's.
+    for (zk_int32 k : {1, 2})
+        for (zk_int32 i = 0; i < 64; ++i) EXPECT_EQ(ZKUT::LoadLittleEndian32(&block[4640 + 316 * k + 4 * i]), 0u);
+    EXPECT_EQ(block[4580], 0xEE);
+    EXPECT_EQ(block[3555], 0xEE);
+
+    // A reader over the block gets the entries back, and a second save gives the same bytes.
     for (zk_int32 k = 0; k < 3; ++k) ZKUT::StoreLittleEndian32(&block[4580 + 316 * k], static_cast<zk_uint32>(mapIds[k]));
+    {
+        EventValueManager again(GetGlobalHeapAllocator());
+        again.Create();
+        ASSERT_TRUE(again.LoadValues(block.data(), block.size(), false));
+        std::vector<zk_uint8> copy(block);
+        ASSERT_TRUE(again.SaveValues(copy.data(), copy.size(), mapIds));
+        EXPECT_EQ(copy, block);
+    }
+    const zk_int32 known[3] = {kMap10_18, -1, kMap10_02};
+    ASSERT_TRUE(values->SaveValues(block.data(), block.size(), known));
+    for (zk_int32 k = 0; k < 3; ++k) ZKUT::StoreLittleEndian32(&block[4580 + 316 * k], static_cast<zk_uint32>(known[k]));
 
     // A map id without a map index (-1 here, or a map the map manager does not know) takes no slot.
     ZKUT::StoreLittleEndian32(&block[4580 + 316], static_cast<zk_uint32>(kUnknownMap));
