@@ -121,22 +121,25 @@ TEST_F(FlagTest, ListenersHashByTheWrappedProductAndHearNewestFirst) {
 }
 
 TEST_F(FlagTest, ListenersOutliveTheEventManagerQuietly) {
-    auto listener = std::make_unique<RecordingListener>();
-    listener->Listen(100000);
-    ASSERT_EQ(listener->GetFlagId(), 100000u);
-    events->flagManager = nullptr;
-    EXPECT_FALSE(listener->IsSet());
-    listener.reset();  // nothing to unregister from: no crash, nothing touched
-    RecordingListener late;
-    late.Listen(100000);
-    EXPECT_EQ(late.GetFlagId(), 0u);
-    events->flagManager = flags.get();
     // A listener destroyed while registered leaves its bucket.
     {
         RecordingListener gone;
         gone.Listen(100001);
     }
     EXPECT_EQ(flags->GetActionCtrl()->GetBucketHead(EventFlagActionCtrl::BucketOf(100001)), nullptr);
+    auto listener = std::make_unique<RecordingListener>();
+    listener->Listen(100000);
+    ASSERT_EQ(listener->GetFlagId(), 100000u);
+    flags->ReleaseTable();
+    DestroyGameManager(GetGlobalHeapAllocator());
+    flags = nullptr;
+    values = nullptr;
+    events = nullptr;
+    EXPECT_FALSE(listener->IsSet());
+    listener.reset();  // nothing to unregister from: no crash, nothing touched
+    RecordingListener late;
+    late.Listen(100000);
+    EXPECT_EQ(late.GetFlagId(), 0u);
 }
 
 TEST_F(FlagTest, AGuestChangesOnlyAreaFlagsInTheGuestCopyAndTellsThePeers) {
