@@ -10,6 +10,7 @@
 
 #include "ClassLibrary/Core/Util/XorShiftRandom.h"
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
+#include "Fixtures/ChrDamageTestCharacter.h"
 #include "Fixtures/EventFlagsInPlay.h"
 #include "Fixtures/GameInPlay.h"
 #include "Fixtures/ParamTableWriter.h"
@@ -219,6 +220,28 @@ TEST_F(EventServiceTest, WarpsGoToTheWarpRequestWithReasonFive) {
     warp->SetWarp(EventWarpRecord::MakeDefault());
     EXPECT_EQ(warp->GetRecord().request.mapId, kEventDefaultMapId);
     EXPECT_EQ(warp->GetRecord().request.transitionType, -1);
+}
+
+TEST_F(EventServiceTest, EntityKindsFollowTheModeByteAndTheTypesRole) {
+    ZKTest::ChrRecordsTestCharacter character(3, 1);
+    EXPECT_EQ(GetEntityEventKind(nullptr), 0);
+    const struct {
+        zk_uint8 mode;
+        zk_int8 type;
+        zk_uint8 kind;
+    } cases[] = {{1, 14, 2}, {5, 14, 2}, {6, 14, 4}, {17, 14, 4}, {18, 14, 32}, {19, 14, 32}};
+    for (const auto& c : cases) {
+        character.attributes.mode = c.mode;
+        character.SetChrType(c.type);
+        EXPECT_EQ(GetEntityEventKind(&character), c.kind) << int(c.mode);
+    }
+    // Outside the modes, types of role 3 to 5 (npc, plain, boss) are 16.
+    character.attributes.mode = 0;
+    for (zk_int8 type = 0; type < ChrType::kCount; ++type) {
+        character.SetChrType(type);
+        const zk_uint8 role = ChrType::GetRole(type);
+        EXPECT_EQ(GetEntityEventKind(&character), role >= 3 && role <= 5 ? 16 : 0) << int(type);
+    }
 }
 
 }  // namespace EventServicesTest
