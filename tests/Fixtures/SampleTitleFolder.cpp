@@ -53,6 +53,7 @@
 #include "Title/Source/Game/World/Bullet/BulletManager.h"
 #include "Title/Source/Game/World/GameDataPath.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
+#include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/World/RumbleManager.h"
 #include "Title/Source/Graphics/AppModel/AppChrAppearanceParams.h"
 #include "Title/Source/Graphics/AppModel/AppFlverResourceFactory.h"
@@ -426,6 +427,13 @@ std::vector<SampleParamTable> SampleParamTables() {
         add(Narrow(path), shared ? AiManager::kSharedParamRowSize : AiManager::kLogicComParamRowSize,
             shared ? WriteAiSharedParamTable(SampleAiSharedRows()) : WriteAiComParamTable({AiComParamRowData{}}));
     }
+    // The event manager's eight tables and the flag manager's flag list, one zero row each.
+    for (zk_int32 i = 0; i < EventManager::kTableCount; ++i) {
+        const auto table = static_cast<EventManager::Table>(i);
+        add(Narrow(EventManager::GetTablePath(table)), EventManager::GetTableRowSize(table),
+            PlainTable(EventManager::GetTableRowSize(table)));
+    }
+    add(Narrow(EventManager::kFlagListPath), EventManager::kFlagListRowSize, PlainTable(EventManager::kFlagListRowSize));
     return tables;
 }
 

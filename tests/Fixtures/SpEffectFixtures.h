@@ -31,7 +31,6 @@
 #include "Title/Source/Game/Sfx/SfxStandIn.h"
 #include "Title/Source/Game/Demo/DemoStandIn.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
-#include "Title/Source/Game/Event/EventStandIn.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Map/MapWindStandIn.h"

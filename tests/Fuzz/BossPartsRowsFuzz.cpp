@@ -21,7 +21,7 @@
 #include "Title/Source/Game/Character/Model/EnemyPartsModelCtrl.h"
 #include "Title/Source/Game/Character/Motion/BossDamageMotionCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrGaugeRecord.h"
-#include "Title/Source/Game/Event/EventStandIn.h"
+#include "Title/Source/Game/Event/EventServices.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
 
 namespace BossPartsRowsFuzzDetail {
@@ -102,6 +102,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     EnemyPartsModelCtrl::Durabilities received;
     if (EnemyPartsModelCtrl::ReadPartDurabilities(image.data(), static_cast<zk_uint32>(image.size()), &received))
         EnemyPartsModelCtrl::ApplyPartDurabilities(&chr, received);
-    EventFlagStandIn::Reset();
     return 0;
 }

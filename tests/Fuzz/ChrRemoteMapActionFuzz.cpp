@@ -51,8 +51,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The fake keeps every notice; only this input's are of interest.
     w.services.ropeNotices.clear();
     w.services.eventNotices.clear();
-    w.services.endedActions.clear();
-    w.services.rawInteractions.clear();
     w.services.gimmickReactions.clear();
     for (std::size_t at = 0; at + 8 <= size; at += 8) {
         const std::uint8_t* f = data + at;

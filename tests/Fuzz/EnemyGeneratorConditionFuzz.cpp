@@ -19,7 +19,8 @@
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorChrRecord.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorSpawning.h"
-#include "Title/Source/Game/Event/EventStandIn.h"
+#include "Title/Source/Game/Event/EventManager.h"
+#include "Title/Source/Game/Event/EventServices.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
@@ -74,8 +75,11 @@ World& Get() {
             events->generatorRegions.push_back(region);
         }
         events->runningEvents = {{w->area.mapId, 1}, {w->area.mapId, 1000}};
-        events->globalValues = {0, 5, -7, 1 << 30};
-        events->areaValues[kSlot] = {0, 3, 9};
+        events->Initialize();
+        events->OnMapEnter();
+        SetEventValue(1, 5);
+        SetEventValue(2, -7);
+        SetEventValue(3, 1 << 30);
         events->gaugeEntries = {0, 3, 6};
         CharacterManager* characters = w->game->GetCharacterManager();
         ZKKR::ZKAllocator* heap = GetGlobalHeapAllocator();

@@ -35,7 +35,7 @@
 #include "Fuzz/FuzzOrvaneCells.h"
 #include "Title/Source/Game/Target/TargetManager.h"
 #include "Fixtures/FakeTargets.h"
-#include "Title/Source/Game/Event/EventStandIn.h"
+#include "Title/Source/Game/Event/EventServices.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 
 namespace ScriptHostFuzzDetail {
@@ -137,7 +137,6 @@ void CheckAnswer(zk_int32 id, const OrvaneValue& answer, bool player) {
 
 void Start() {
     FuzzOrvaneCells::StartGameManager();
-    EventFlagStandIn::SetFlag(1, true);
 }
 
 void Run(const std::uint8_t* data, std::size_t size) {

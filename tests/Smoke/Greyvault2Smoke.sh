@@ -139,6 +139,9 @@ done
 [ "$(report regulationVersion)" = '"30.45"' ] || fail "the regulation version is $(report regulationVersion)"
 [ "$(report wordFilterWords)" -gt 0 ] || fail "the word filter has no words"
 [ "$(report modelMaterials)" = 1 ] || fail "the model factory holds $(report modelMaterials) material definitions"
+# The event manager made its 25 sub-managers and its tasks ran while the game ran.
+[ "$(report eventSubManagers)" = 25 ] || fail "the event manager holds $(report eventSubManagers) sub-managers"
+[ "$(report eventTasksRunning)" = true ] || fail "the event tasks were not running after the last frame"
 # The face generation thread ran the whole session and was joined at shutdown.
 [ "$(report faceGenThreadAfterLastFrame)" = '"running"' ] \
   || fail "the face generation thread is $(report faceGenThreadAfterLastFrame) after the last frame"

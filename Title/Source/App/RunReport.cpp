@@ -106,6 +106,7 @@ const Sampler kSamplers[] = {
     &RunReportSamplers::SampleAi,
     &RunReportSamplers::SampleCharacters,
     &RunReportSamplers::SampleFaceGen,
+    &RunReportSamplers::SampleEvents,
 };
 
 std::string& Path() {

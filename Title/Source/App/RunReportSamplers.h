@@ -21,5 +21,7 @@ void SampleAi(RunReport::Phase phase);
 void SampleCharacters(RunReport::Phase phase);
 // Whether the face generation thread runs (RunReportFaceGen.cpp).
 void SampleFaceGen(RunReport::Phase phase);
+// The event manager's sub-managers and whether its tasks run (RunReportEvents.cpp).
+void SampleEvents(RunReport::Phase phase);
 
 }  // namespace RunReportSamplers

@@ -9,7 +9,7 @@
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorPacketCtrl.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorPacketCtrl.h"
-#include "Title/Source/Game/Event/EventStandIn.h"
+#include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/World/CheckedParamTable.h"

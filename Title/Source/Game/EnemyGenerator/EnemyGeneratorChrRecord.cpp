@@ -16,7 +16,8 @@
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorDeadCounter.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorPacketCtrl.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
-#include "Title/Source/Game/Event/EventStandIn.h"
+#include "Title/Source/Game/Event/EventManager.h"
+#include "Title/Source/Game/Event/EventServices.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
@@ -281,7 +282,7 @@ void EnemyGeneratorChrRecord::MarkDead(bool remote, zk_uint8 kind, bool quiet) {
     const void* param = m_generator->GetParam();
     if (param != nullptr) {
         const zk_int32 blockFlag = ReadRow(param, EnemyGeneratorParamRow::kBlockFlag);
-        if (blockFlag != 0) EventFlagStandIn::SetFlag(blockFlag, true);
+        if (blockFlag != 0) SetEventFlag(blockFlag, true);
     }
     if (!NetGetGameManagerFlag()) {
         EventManager* events = EnemyGeneratorChrRecordDetail::Events();

@@ -14,7 +14,9 @@
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorDeadCounter.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorSpawning.h"
-#include "Title/Source/Game/Event/EventStandIn.h"
+#include "Title/Source/Game/Event/EventManager.h"
+#include "Title/Source/Game/Event/EventServices.h"
+#include "Title/Source/Game/Event/EventValueManager.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
@@ -477,7 +479,7 @@ bool EnemyGeneratorCtrl::MaySpawn() const {
     if (record->holdByte != 0) return false;
     if (param == nullptr) return false;
     const zk_int32 blockFlag = ReadRow(param, EnemyGeneratorParamRow::kBlockFlag);
-    if (blockFlag != 0 && EventFlagStandIn::GetFlag(blockFlag)) return false;
+    if (blockFlag != 0 && GetEventFlag(blockFlag)) return false;
     if (!record->IsStatic() && !record->IsVisible()) return false;
     const zk_int32 activation = ReadRow(param, EnemyGeneratorParamRow::kActivationEvent);
     EventManager* events = EnemyGeneratorCtrlDetail::Events();
@@ -574,9 +576,9 @@ bool EnemyGeneratorCtrl::EvaluatePredicate(zk_int32 predicate, zk_int32 a) const
             return a >= n;
         }
         case 7:
-            return EventFlagStandIn::GetFlag(a);
+            return GetEventFlag(a);
         case 8:
-            return !EventFlagStandIn::GetFlag(a);
+            return !GetEventFlag(a);
         case 9: {
             const EnemyGeneratorCtrl* other = area != nullptr ? area->FindGenerator(a) : nullptr;
             return other != nullptr &&
@@ -710,24 +712,23 @@ zk_int32 EnemyGeneratorCtrl::CountSiblings(zk_uint32 position, zk_int32 value, b
 
 void EnemyGeneratorCtrl::SetScriptFlag(zk_int32 n, bool value) const {
     if (n < 1 || n > 4 || param == nullptr) return;
-    EventFlagStandIn::SetFlag(ReadRow(param, EnemyGeneratorParamRow::kScriptFlag1.At(static_cast<zk_uint32>(n - 1))),
+    SetEventFlag(ReadRow(param, EnemyGeneratorParamRow::kScriptFlag1.At(static_cast<zk_uint32>(n - 1))),
                               value);
 }
 
 zk_int32 EnemyGeneratorCtrl::GetGlobalValue(zk_int32 n) const {
     EventManager* events = EnemyGeneratorCtrlDetail::Events();
     if ((n != 1 && n != 2) || param == nullptr || events == nullptr) return 0;
-    return events->GetGlobalValue(
-        ReadRow(param, EnemyGeneratorParamRow::kGlobalValueIndex1.At(static_cast<zk_uint32>(n - 1))));
+    return GetEventValue(ReadRow(param, EnemyGeneratorParamRow::kGlobalValueIndex1.At(static_cast<zk_uint32>(n - 1))));
 }
 
 zk_int32 EnemyGeneratorCtrl::GetAreaValue(zk_int32 n) const {
     EventManager* events = EnemyGeneratorCtrlDetail::Events();
     if ((n != 1 && n != 2) || param == nullptr || events == nullptr) return 0;
     if (m_blockSlot < 0 || m_blockSlot >= EventManager::kMapBlockCount) return 0;
-    const std::vector<zk_int32>& values = events->areaValues[m_blockSlot];
+    const EventValueManager* values = events->GetValueManager();
     const zk_uint8 at = ReadRow(param, EnemyGeneratorParamRow::kAreaValueIndex1.At(static_cast<zk_uint32>(n - 1)));
-    return at > 0 && at < values.size() ? values[at] : 0;
+    return values != nullptr ? values->GetAreaValue(m_blockSlot, at) : 0;
 }
 
 void EnemyGeneratorCtrl::AddAreaWeight(zk_float32 factor) const {

@@ -13,7 +13,7 @@
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorChrRecord.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
-#include "Title/Source/Game/Event/EventStandIn.h"
+#include "Title/Source/Game/Event/EventServices.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Physics/PXUserData.h"
 #include "Title/Source/Game/Physics/PXWorld.h"
@@ -25,31 +25,20 @@ constexpr zk_int32 kSpawnAlertEffect = 91320030;
 constexpr zk_uint8 kSpawnAlertSourceKind = 2;
 constexpr zk_uint8 kArmourKind = 5;
 constexpr zk_uint8 kTeamFlagKind = 6;
-// The armour slots (head, body, arms, legs) and the global event values that dress them, and the
-// default items of the slots when only some values are set.
-constexpr zk_int32 kFirstArmourSlot = 6;
-constexpr zk_int32 kFirstArmourValue = 240;
-constexpr zk_int32 kDefaultArmourItem = 11001100;
 constexpr zk_uint8 kStateBitsShift = 6;
 
-// The four armour slots of the equipment table from global event values 240..243: a value above
-// 0 is the slot's item; when at least one is, the others take their default item; when none is,
-// the table stays as it is.
+// The armour a generator of the armour kind dresses its character in: the event equipment of
+// global event values 240..243 over the set's own entries.
 void ApplyGlobalValueArmour(EquipData* equipment) {
-    GameManager* game = GetGameManager();
-    EventManager* events = game != nullptr ? game->GetEventManager() : nullptr;
-    if (equipment == nullptr || events == nullptr) return;
-    zk_int32 values[4];
-    bool any = false;
-    for (zk_int32 n = 0; n < 4; ++n) {
-        values[n] = events->GetGlobalValue(kFirstArmourValue + n);
-        any = any || values[n] > 0;
-    }
-    if (!any) return;
-    EquipSet* set = equipment->GetSet();
-    if (set == nullptr) return;
-    for (zk_int32 n = 0; n < 4; ++n)
-        set->SetSlotItemById(kFirstArmourSlot + n, values[n] > 0 ? values[n] : kDefaultArmourItem + n, 1);
+    EquipSet* set = equipment != nullptr ? equipment->GetSet() : nullptr;
+    if (set == nullptr || GetEventManagerOfGame() == nullptr) return;
+    EquipSetEntry current[kEquipSlotCount];
+    for (zk_int32 slot = 0; slot < kEquipSlotCount; ++slot) current[slot] = set->GetEntry(slot);
+    EquipSetEntry dressed[kEquipSlotCount];
+    ApplyEventEquipment(dressed, current);
+    for (zk_int32 slot = 0; slot < kEquipSlotCount; ++slot)
+        if (dressed[slot].ref.paramId != current[slot].ref.paramId || dressed[slot].ref.itemType != current[slot].ref.itemType)
+            set->SetSlotItem(slot, dressed[slot]);
 }
 
 }  // namespace EnemyGeneratorSpawningDetail

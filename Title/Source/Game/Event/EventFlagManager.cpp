@@ -10,7 +10,7 @@
 #include "Title/Source/Game/Event/EventAreaSlots.h"
 #include "Title/Source/Game/Event/EventFlagActionCtrl.h"
 #include "Title/Source/Game/Event/EventFlagBuffer.h"
-#include "Title/Source/Game/Event/EventStandIn.h"
+#include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Event/EventValueManager.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"

@@ -1,4 +1,4 @@
-// Stand-in for: events
+// Stand-in for: event scripts
 // The event script controller as the character requests of event scripts read it: the arguments of
 // the command being run, the controller's target handle, the map its script belongs to, and its
 // acted flag. The event system's script controller implements it when it lands; until then only

@@ -48,6 +48,13 @@ public:
         LogValue("OpenCommonSelectWindow", text.id);
     }
     void Start() { Log("Start"); }
+    // Whether the frontend operator's item-get scene shows (tests set it), and its closing.
+    bool itemGetSceneShowing = false;
+    bool IsItemGetSceneShowing() const { return itemGetSceneShowing; }
+    void CloseItemGetScene() {
+        Log("CloseItemGetScene");
+        itemGetSceneShowing = false;
+    }
     // Mode 1 builds the title flow again, which may ask for a play once more.
     void SetTitleMode(zk_int32 mode);
     void StartNowLoadingDisplay() { Log("StartNowLoadingDisplay"); }

@@ -1,8 +1,10 @@
 // Stand-in for: general map locations
 // A general map location as its target reads it: position, axis, id word and shape record (shape
-// code, category byte and the word after it, and the dimensions of the shape). Delete when the
-// map's general locations land.
+// code, category byte and the word after it, and the dimensions of the shape), and as the event
+// points read it: its world matrix and inside test. Delete when the map's general locations land.
 #pragma once
+
+#include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
@@ -22,9 +24,20 @@ struct MapGeneralLocationShape {
     Vector4 halfExtent{0.0f, 0.0f, 0.0f, 0.0f};
 };
 
+class GameEntity;
+
 struct MapGeneralLocation {
     Vector4 position{0.0f, 0.0f, 0.0f, 1.0f};
     Vector4 axis{0.0f, 0.0f, 1.0f, 0.0f};
     zk_int32 id = -1;
     MapGeneralLocationShape shape;
+    // As the event points read a location: its world matrix, and its inside test of an entity
+    // (the entities tests list are inside).
+    Matrix44 worldMatrix = Matrix44::Identity();
+    std::vector<const GameEntity*> inside;
+    bool IsInside(const GameEntity* entity) const {
+        for (const GameEntity* member : inside)
+            if (member == entity && entity != nullptr) return true;
+        return false;
+    }
 };

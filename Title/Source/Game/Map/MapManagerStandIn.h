@@ -103,6 +103,13 @@ public:
     }
     void RequestDrop(const MapItemDropRequest& request) { dropRequests.push_back(request); }
     std::vector<MapItemDropRequest> dropRequests;
+    // A character takes the pack (an event action): answers takeResult and keeps the pack.
+    bool TakePack(MapItemPackEntity* pack) {
+        takenPacks.push_back(pack);
+        return takeResult;
+    }
+    bool takeResult = true;
+    std::vector<MapItemPackEntity*> takenPacks;
 
 private:
     MapItemPackEntity* m_slots[kSlotCount] = {};
@@ -228,6 +235,24 @@ public:
         return k >= 0 && k < kLoadedMapCount && k < static_cast<zk_int32>(loadedMapIds.size()) ? loadedMapIds[k]
                                                                                               : -1;
     }
+    // The environment parameter set of the loaded maps: a named parameter applied with an id over a
+    // time, and reverted over a time (the stand-in keeps each request in order).
+    struct EnvironmentRequest {
+        std::u16string name;
+        zk_int32 id = 0;
+        zk_float32 time = 0.0f;
+        bool revert = false;
+    };
+    std::vector<EnvironmentRequest> environmentRequests;
+    void ApplyEnvironmentParam(const zk_wchar* name, zk_int32 id, zk_float32 time) {
+        environmentRequests.push_back({name, id, time, false});
+    }
+    void RevertEnvironmentParam(const zk_wchar* name, zk_float32 time) {
+        environmentRequests.push_back({name, 0, time, true});
+    }
+    // Whether the player's present area permits multiplayer (tests clear it).
+    bool multiplayArea = true;
+    bool IsMultiplayArea() const { return multiplayArea; }
     zk_int32 GetAreaCount() const { return 1; }
     void OnBroadcast(zk_int32 context, zk_int32 mapId) {
         LogValue("Broadcast", static_cast<zk_int64>(context) * 1000000000 + mapId);

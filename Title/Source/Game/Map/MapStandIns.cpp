@@ -120,10 +120,6 @@ ZKRF::ZKRuntimeClass* MapBulletSlotComponent::GetRuntimeClass() const {
 }
 
 
-namespace MapObjectStandInCharacterEventDetail {
-MapObjEventServices* g_services = nullptr;
-}  // namespace MapObjectStandInCharacterEventDetail
-
 ZKRF::ZKRuntimeClass* MapObjDoorComponent::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<MapObjDoorComponent>();
 }
@@ -132,37 +128,16 @@ ZKRF::ZKRuntimeClass* MapObjWhiteDoorComponent::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<MapObjWhiteDoorComponent>();
 }
 
-MapObjEventServices::~MapObjEventServices() = default;
-
-void SetMapObjEventServices(MapObjEventServices* services) {
-    MapObjectStandInCharacterEventDetail::g_services = services;
+ZKRF::ZKRuntimeClass* MapObjBonfireComponent::GetRuntimeClass() const {
+    return ZKRF::GetRuntimeClassOf<MapObjBonfireComponent>();
 }
 
-MapObjEventServices* GetMapObjEventServices() {
-    return MapObjectStandInCharacterEventDetail::g_services;
+ZKRF::ZKRuntimeClass* MapObjTorchComponent::GetRuntimeClass() const {
+    return ZKRF::GetRuntimeClassOf<MapObjTorchComponent>();
 }
 
-bool RecordingMapObjEventServices::StartMapObjEvent(zk_int32 requestId, GameEntity* target,
-                                                    CharacterCtrl* character) {
-    calls.push_back({kStart, requestId, target, character});
-    return startResult;
-}
-
-bool RecordingMapObjEventServices::EndMapObjEvent(zk_int32 requestId, GameEntity* target,
-                                                  CharacterCtrl* character) {
-    calls.push_back({kEnd, requestId, target, character});
-    return endResult;
-}
-
-void RecordingMapObjEventServices::FinishMapObjEvent(zk_int32 requestId, GameEntity* target,
-                                                     CharacterCtrl* character) {
-    calls.push_back({kFinish, requestId, target, character});
-}
-
-zk_int32 RecordingMapObjEventServices::Count(CallKind kind) const {
-    zk_int32 n = 0;
-    for (const Call& call : calls) n += call.kind == kind ? 1 : 0;
-    return n;
+ZKRF::ZKRuntimeClass* MapObjChrOwnershipComponent::GetRuntimeClass() const {
+    return ZKRF::GetRuntimeClassOf<MapObjChrOwnershipComponent>();
 }
 
 void RegisterChrEventSubActionStandIns() {
@@ -170,6 +145,12 @@ void RegisterChrEventSubActionStandIns() {
     ZKRF::LinkBaseClass<MapObjDoorComponent, MapEntityComponent>();
     ZKRF::NameClass<MapObjWhiteDoorComponent>(ZKRF_NAMES("MapObjWhiteDoorComponent"));
     ZKRF::LinkBaseClass<MapObjWhiteDoorComponent, MapEntityComponent>();
+    ZKRF::NameClass<MapObjBonfireComponent>(ZKRF_NAMES("MapObjBonfireComponent"));
+    ZKRF::LinkBaseClass<MapObjBonfireComponent, MapEntityComponent>();
+    ZKRF::NameClass<MapObjTorchComponent>(ZKRF_NAMES("MapObjTorchComponent"));
+    ZKRF::LinkBaseClass<MapObjTorchComponent, MapEntityComponent>();
+    ZKRF::NameClass<MapObjChrOwnershipComponent>(ZKRF_NAMES("MapObjChrOwnershipComponent"));
+    ZKRF::LinkBaseClass<MapObjChrOwnershipComponent, MapEntityComponent>();
 }
 
 MapDmyPolyAnimPlayer::~MapDmyPolyAnimPlayer() {
@@ -352,10 +333,6 @@ bool ChrMapActionServices::GetBoneModelPosition(const CharacterCtrl*, zk_int32, 
     return false;
 }
 
-void ChrMapActionServices::StartRawInteraction(CharacterCtrl*, zk_int32, const GameEntityHandle&) {}
-
-void ChrMapActionServices::EndEventAction(CharacterCtrl*, zk_int32, const GameEntityHandle&) {}
-
 void ChrMapActionServices::NotifyRope(CharacterCtrl*, const GameEntityHandle&, zk_int32, zk_int32) {}
 
 void ChrMapActionServices::NotifyEventAction(CharacterCtrl*, const GameEntityHandle&, zk_int32, zk_int32,
@@ -436,16 +413,6 @@ void ChrMapActionServicesFake::RestoreAfterAction(CharacterCtrl*) {
 
 void ChrMapActionServicesFake::ClearWeaponHoldRequests(CharacterCtrl*) {
     ++holdClearCount;
-}
-
-void ChrMapActionServicesFake::StartRawInteraction(CharacterCtrl*, zk_int32 kind,
-                                                   const GameEntityHandle& target) {
-    rawInteractions.push_back({target, kind});
-}
-
-void ChrMapActionServicesFake::EndEventAction(CharacterCtrl*, zk_int32 eventId,
-                                              const GameEntityHandle& target) {
-    endedActions.push_back({target, eventId});
 }
 
 void ChrMapActionServicesFake::NotifyRope(CharacterCtrl*, const GameEntityHandle& rope, zk_int32 state,

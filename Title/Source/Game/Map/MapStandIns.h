@@ -11,12 +11,12 @@
 //     installs a test's fake and null restores the default, which answers "none" and "no"
 //     everywhere): the map object's rope, state-act and gimmick components and the floor material
 //     under it, its target points, the action- and interaction-start tests, the weapon stow and
-//     restore of both hands, the event kind of a request, the event system's interaction calls and
+//     restore of both hands, the event kind of a request and
 //     the network notices of rope and event-action changes; ChrMapActionServicesFake answers from
 //     public fields and keeps what it was handed;
-//   - the door and white-door components of a map object and the event calls that start, end and
-//     finish an interaction on a map object with the event manager's lock (MapObjEventServices;
-//     the recording services answer what the test sets and log every call);
+//   - the door, white-door, bonfire, torch and ownership components of a map object and what the
+//     event actions ask of them and of its state-act and gimmick components (the answers tests
+//     set, and what they were told);
 //   - the ladder map object's gimmick component (its model, dummy polygons, parameter word, gimmick
 //     state and the floor material under it);
 //   - the map's dummy-polygon animation player that carries a character attached to an animated
@@ -279,6 +279,24 @@ public:
     // The state-act record: byte 16 the approach dummy polygon, 17 use its position, 18 the
     // gimmick variant, 19 the facing choice.
     zk_uint8 record[20] = {};
+
+    // ---- What the event actions ask of the object's state-act entity: whether it accepts an
+    // actor and whether it refuses the local player (stand-in answers), and the entities it is
+    // told of (kept in order).
+    bool AcceptsActor(const GameEntity* actor) const {
+        (void)actor;
+        ++acceptQuestions;
+        return acceptsActor;
+    }
+    bool IsBlockedFor(const GameEntity* player) const {
+        (void)player;
+        return blocksPlayer;
+    }
+    void OnActorNotice(GameEntity* actor) { actorNotices.push_back(actor); }
+    bool acceptsActor = true;
+    bool blocksPlayer = false;
+    mutable zk_int32 acceptQuestions = 0;
+    std::vector<GameEntity*> actorNotices;
 };
 
 // The request a prefab action hands to a map object's reaction.
@@ -345,52 +363,62 @@ public:
     zk_int32 reactionKind = 0;
 };
 
-// A white door's (fog wall's) component: whether a character may pass it now. Delete when the
-// map-object components land.
+// A white door's (fog wall's) component: whether a character may pass it now, and what the event
+// actions ask of it (stand-in answers): whether it accepts a character as its actor, its actor
+// test, and the owner it records. Delete when the map-object components land.
 class MapObjWhiteDoorComponent : public MapEntityComponent {
 public:
     ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
     bool CanPass() const { return passable; }
+    bool AcceptsActor(const GameEntity* actor) const {
+        (void)actor;
+        ++acceptQuestions;
+        return acceptsActor;
+    }
+    bool TestActor(const GameEntity* actor) const {
+        (void)actor;
+        return actorTest;
+    }
+    void SetOwner(GameEntity* actor) { owner = actor; }
 
     bool passable = false;
+    bool acceptsActor = true;
+    mutable zk_int32 acceptQuestions = 0;
+    bool actorTest = false;
+    GameEntity* owner = nullptr;
 };
 
-// The event calls on a map object. Delete when the event layer lands.
-class MapObjEventServices {
+// A bonfire's component as the event actions ask it: its two acceptance tests of an actor (stand-in
+// answers). Delete when the map-object components land.
+class MapObjBonfireComponent : public MapEntityComponent {
 public:
-    virtual ~MapObjEventServices();
-    // Start and end answer whether the object took the call.
-    virtual bool StartMapObjEvent(zk_int32 requestId, GameEntity* target, CharacterCtrl* character) = 0;
-    virtual bool EndMapObjEvent(zk_int32 requestId, GameEntity* target, CharacterCtrl* character) = 0;
-    virtual void FinishMapObjEvent(zk_int32 requestId, GameEntity* target, CharacterCtrl* character) = 0;
-    // While the event manager holds its lock no interaction may be broken off.
-    virtual bool IsEventManagerLocked() const = 0;
+    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
+    // Test 0 or 1; false for any other.
+    bool Accepts(zk_int32 test, const GameEntity* actor) const {
+        (void)actor;
+        return test >= 0 && test < 2 && acceptanceTests[test];
+    }
+    bool acceptanceTests[2] = {true, true};
 };
 
-// The installed services (null: every start and end fails and there is no lock).
-void SetMapObjEventServices(MapObjEventServices* services);
-
-MapObjEventServices* GetMapObjEventServices();
-
-class RecordingMapObjEventServices : public MapObjEventServices {
+// A torch's component as the event actions ask it (stand-in answer). Delete when the map-object
+// components land.
+class MapObjTorchComponent : public MapEntityComponent {
 public:
-    enum CallKind : zk_int32 { kStart = 0, kEnd = 1, kFinish = 2 };
-    struct Call {
-        CallKind kind;
-        zk_int32 requestId;
-        GameEntity* target;
-        CharacterCtrl* character;
-    };
-    bool StartMapObjEvent(zk_int32 requestId, GameEntity* target, CharacterCtrl* character) override;
-    bool EndMapObjEvent(zk_int32 requestId, GameEntity* target, CharacterCtrl* character) override;
-    void FinishMapObjEvent(zk_int32 requestId, GameEntity* target, CharacterCtrl* character) override;
-    bool IsEventManagerLocked() const override { return locked; }
-    zk_int32 Count(CallKind kind) const;
+    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
+    bool AcceptsActor(const GameEntity* actor) const {
+        (void)actor;
+        return acceptsActor;
+    }
+    bool acceptsActor = true;
+};
 
-    bool startResult = true;
-    bool endResult = true;
-    bool locked = false;
-    std::vector<Call> calls;
+// The character a map object last took as its actor. Delete when the map-object components land.
+class MapObjChrOwnershipComponent : public MapEntityComponent {
+public:
+    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
+    void RecordActor(GameEntity* actor) { owner = actor; }
+    GameEntity* owner = nullptr;
 };
 
 // Names the stand-in components' runtime classes.
@@ -512,6 +540,12 @@ public:
     }
     // Starts the gimmick with the value (recorded).
     void Activate(zk_int32 value) { activations.push_back(value); }
+    // The event actions' three acceptance tests of another entity (0 to 2; false for others).
+    bool Accepts(zk_int32 test, const GameEntity* other) const {
+        (void)other;
+        return test >= 0 && test < 3 && acceptanceTests[test];
+    }
+    bool acceptanceTests[3] = {true, true, true};
     bool acceptsApproach = false;
     std::vector<Approach> approaches;
     std::vector<zk_int32> activations;
@@ -562,9 +596,6 @@ public:
     // position (false for an index the model does not have).
     virtual zk_int32 FindBone(const CharacterCtrl* character, const char* name) const;
     virtual bool GetBoneModelPosition(const CharacterCtrl* character, zk_int32 bone, Vector4* out) const;
-    // ---- The event system.
-    virtual void StartRawInteraction(CharacterCtrl* character, zk_int32 kind, const GameEntityHandle& target);
-    virtual void EndEventAction(CharacterCtrl* character, zk_int32 eventId, const GameEntityHandle& target);
     // ---- The character's network data controller.
     virtual void NotifyRope(CharacterCtrl* character, const GameEntityHandle& rope, zk_int32 state,
                             zk_int32 subState);
@@ -611,9 +642,6 @@ public:
     void ClearWeaponHoldRequests(CharacterCtrl* character) override;
     zk_int32 FindBone(const CharacterCtrl* character, const char* name) const override;
     bool GetBoneModelPosition(const CharacterCtrl* character, zk_int32 bone, Vector4* out) const override;
-    void StartRawInteraction(CharacterCtrl* character, zk_int32 kind,
-                             const GameEntityHandle& target) override;
-    void EndEventAction(CharacterCtrl* character, zk_int32 eventId, const GameEntityHandle& target) override;
     void NotifyRope(CharacterCtrl* character, const GameEntityHandle& rope, zk_int32 state,
                     zk_int32 subState) override;
     void NotifyEventAction(CharacterCtrl* character, const GameEntityHandle& target, zk_int32 eventId,
@@ -633,8 +661,6 @@ public:
     zk_int32 afterActionRestoreCount = 0;
     zk_int32 holdClearCount = 0;
     std::vector<Notice> gimmickReactions;
-    std::vector<Notice> rawInteractions;
-    std::vector<Notice> endedActions;
     std::vector<Notice> ropeNotices;
     std::vector<Notice> eventNotices;
 };

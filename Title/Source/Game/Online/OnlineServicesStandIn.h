@@ -276,6 +276,20 @@ public:
     NetPeerId GetWatchedMapOwner() const { return watchedMapOwner; }
     zk_int32 watchedMapId = -1;
     NetPeerId watchedMapOwner = -1;
+    // The two 8-bit hold counters (raising stops at 255, lowering at 0).
+    void IncrementByteCounterAt4() { Raise(holdCounters[0]); }
+    void IncrementByteCounterAt5() { Raise(holdCounters[1]); }
+    void DecrementByteCounterAt4() { Lower(holdCounters[0]); }
+    void DecrementByteCounterAt5() { Lower(holdCounters[1]); }
+    zk_uint8 holdCounters[2] = {0, 0};
+
+private:
+    static void Raise(zk_uint8& counter) {
+        if (counter < 255) ++counter;
+    }
+    static void Lower(zk_uint8& counter) {
+        if (counter > 0) --counter;
+    }
 };
 
 // The online layer's enemy manager: per synchronised enemy (16-bit id) its flag bits (bit 0

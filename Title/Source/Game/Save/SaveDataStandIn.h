@@ -21,6 +21,10 @@ public:
     void RequestSave(zk_int32 kind) { LogValue("RequestSave", kind); }
     bool HasRequestPending() const;
     bool AreBothEnabled() const;
+    // The allow mark: saving happens only while it is set (set at construction).
+    void SetAllowMark(bool allowed) { allowMark = allowed; }
+    bool IsAllowMarkSet() const { return allowMark; }
+    bool allowMark = true;
 };
 
 // The save system's write of the regulation slot: Request answers false when it refuses; Poll

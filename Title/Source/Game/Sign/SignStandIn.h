@@ -43,6 +43,14 @@ public:
             }
     }
     std::vector<std::pair<zk_uint32, GameEntity*>> generatorSigns;
+    // The sign manager's test of a sign by its table index, as the event actions ask it: the
+    // indices tests list pass.
+    bool IsSignUsable(zk_uint32 tableIndex) const {
+        for (zk_uint32 index : usableSigns)
+            if (index == tableIndex) return true;
+        return false;
+    }
+    std::vector<zk_uint32> usableSigns;
 
 private:
     std::vector<SignKeyGuideEntity*> m_signEntities;

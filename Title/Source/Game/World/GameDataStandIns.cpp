@@ -1,6 +1,8 @@
 #include "Title/Source/Game/World/GameDataStandIns.h"
 
+#include <cmath>
 #include <cstring>
+#include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "Title/Source/Game/World/GameCallLog.h"
 #include "Title/Source/Game/World/GameManager.h"
@@ -150,6 +152,17 @@ GameDataPlayerTempData::~GameDataPlayerTempData() {
 
 
 // ---- The player's inventory data
+
+void PlayerInventoryData::SetReturnPositions(zk_int32 mapId, const Matrix44& place) {
+    for (ReturnPosition& entry : returnPositions) {
+        entry.mapId = mapId;
+        entry.position[0] = place.row[3].x;
+        entry.position[1] = place.row[3].y;
+        entry.position[2] = place.row[3].z;
+        entry.position[3] = 1.0f;
+    }
+    returnAngle = std::atan2(place.row[2].x, place.row[2].z);
+}
 
 void PlayerInventoryData::SetEquipSlot(zk_int32 slot, const EquipEntry& entry) {
     if (slot < 0 || slot >= kEquipSlotCount || entry.count < 1 || entry.id < 1) return;

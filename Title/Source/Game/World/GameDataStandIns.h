@@ -335,6 +335,16 @@ public:
     void AddInventoryItem(zk_int32 itemId, zk_int32 count) { inventoryAdds.emplace_back(itemId, count); }
     void FinalizeInventory() { ++inventoryFinalizations; }
     zk_int32 GetCurrentRound() const { return currentRound; }
+    // The five saved return positions (a map id and a position each) and the return angle.
+    static constexpr zk_int32 kReturnPositionCount = 5;
+    struct ReturnPosition {
+        zk_int32 mapId = -1;
+        zk_float32 position[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    };
+    ReturnPosition returnPositions[kReturnPositionCount];
+    zk_float32 returnAngle = 0.0f;
+    // All five at the map and the position, the angle the heading of the matrix's forward row.
+    void SetReturnPositions(zk_int32 mapId, const struct Matrix44& place);
     // The values the game data last handed the item inventory (the byte and float of the
     // special-effect view), and how often.
     zk_uint8 handedInventoryByte = 0;

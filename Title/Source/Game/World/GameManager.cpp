@@ -10,7 +10,7 @@
 #include "Title/Source/Graphics/AppModel/MaterialSystem.h"
 #include "Framework/Source/Draw/SG/SGWorld.h"
 #include "Title/Source/Game/Camera/CameraManagerStandIn.h"
-#include "Title/Source/Game/Event/EventStandIn.h"
+#include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Sign/SignStandIn.h"
 
 GameManager::GameManager(ZKKR::ZKAllocator* allocator)
@@ -68,7 +68,10 @@ zk_int32 GameManager::Broadcast(zk_int32 context, zk_int32 mapId) {
     }
     if (m_signManager) m_signManager->OnBroadcast(context, mapId);
     if (m_mapManager) m_mapManager->OnBroadcast(context, mapId);
-    if (m_eventManager) m_eventManager->OnBroadcast(context, mapId);
+    if (m_eventManager) {
+        m_eventManager->OnBroadcast(context, mapId);
+        GameCallLog::AddValue("EventManager", "Broadcast", static_cast<zk_int64>(context) * 1000000000 + mapId);
+    }
     if (m_cameraManager) m_cameraManager->OnBroadcast(context, mapId);
     zk_uint16 entry = 0;
     if (m_mapManager) {

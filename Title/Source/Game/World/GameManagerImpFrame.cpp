@@ -31,7 +31,7 @@
 #include "Framework/Source/Draw/SG/SGVisbTest.h"
 #include "Title/Source/Game/Camera/CameraManagerStandIn.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
-#include "Title/Source/Game/Event/EventStandIn.h"
+#include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Map/StateActStandIn.h"
 #include "Title/Source/Game/Save/SaveDataStandIn.h"
 #include "Title/Source/Game/Sign/SignStandIn.h"
@@ -128,7 +128,10 @@ void GameManagerImp::UpdateInGame(const GameFrameRecord& frame) {
     // A load that timed out goes again to the event manager's start point.
     if (m_optionFlags & kGameOptionLoadTimeOut) {
         MapEntryRequest record = MakeUnplacedStartRecord();
-        if (m_eventManager) m_eventManager->FillStartPoint(record);
+        if (m_eventManager) {
+            m_eventManager->GetMapEntryRequest(record);
+            GameCallLog::Add("EventManager", "GetMapEntryRequest");
+        }
         RequestReload(record, false);
     }
     if (m_requestFlags & kGameRequestLeaving) {
@@ -152,7 +155,6 @@ void GameManagerImp::LeaveInGame(const GameFrameRecord&) {
     m_leaveTimer = 1.0f;
     PlayerStatusRecord* status = m_gameDataManager ? m_gameDataManager->GetPlayerStatus() : nullptr;
     if (status && HasPlayer()) status->RecordLeave(LeaveReasonForTransition(m_startRecord.transitionType));
-    if (!IsCloseRequested() && m_eventManager) m_eventManager->NotifyLeavingWorld();
     if (m_saveLoadSystem) {
         if ((m_requestFlags & kGameRequestReturnToTitle) && !(m_optionFlags & kGameOptionTitleArgument))
             m_saveLoadSystem->RequestSave(1);
@@ -234,7 +236,10 @@ void GameManagerImp::RunFullFrame(const GameFrameRecord& frame) {
     }
     if (m_cameraManager) m_cameraManager->Update(frame);
     if (m_mapManager) m_mapManager->UpdateFourth(frame);
-    if (m_eventManager) m_eventManager->Update(frame);
+    if (m_eventManager) {
+        m_eventManager->Update(frame.frameTime);
+        GameCallLog::Add("EventManager", "Update", frame.frameTime);
+    }
     if (groups) groups->RunSerial(&frame, GameUpdateGroup::AfterEvents);
     if (m_stateActManager) m_stateActManager->CopyShownValue();
     if (m_aiManager) {
@@ -290,7 +295,6 @@ void GameManagerImp::RunHeldFrame(const GameFrameRecord& frame) {
         m_mapManager->UpdateThird(still);
         m_mapManager->UpdateFourth(still);
     }
-    if (m_eventManager) m_eventManager->HeldFrame();
     if (m_nvNavigationSystem) {
         GameCallLog::Add("NvNavigationSystem", "Update", 0.0f);
         m_nvNavigationSystem->Update(0.0f);
@@ -359,7 +363,10 @@ void GameManagerImp::RunSettleFrame(const GameFrameRecord& frame) {
         m_enemyGeneratorManager->Update(frame);
         GameCallLog::Add("EnemyGeneratorManager", "Update", frame.frameTime);
     }
-    if (m_eventManager) m_eventManager->Update(frame);
+    if (m_eventManager) {
+        m_eventManager->Update(frame.frameTime);
+        GameCallLog::Add("EventManager", "Update", frame.frameTime);
+    }
     if (m_entityUpdateGroups) m_entityUpdateGroups->RunSerial(&frame, GameUpdateGroup::AfterEvents);
     if (m_stateActManager) m_stateActManager->CopyShownValue();
     if (m_characterManager) RunCharacterPostPhysics(frame);
@@ -508,7 +515,10 @@ void GameManagerImp::RunEnterFrame(const GameFrameRecord& frame) {
         GameCallLog::Add("TargetManager", "Update", frame.frameTime);
     }
     if (m_mapManager) m_mapManager->UpdateThird(frame);
-    if (m_eventManager) m_eventManager->Update(frame);
+    if (m_eventManager) {
+        m_eventManager->Update(frame.frameTime);
+        GameCallLog::Add("EventManager", "Update", frame.frameTime);
+    }
     if (m_entityUpdateGroups) m_entityUpdateGroups->RunSerial(&frame, GameUpdateGroup::AfterEvents);
     if (m_stateActManager) m_stateActManager->CopyShownValue();
     if (m_faceGenManager) UpdateFaceGen(dt);
@@ -562,7 +572,10 @@ void GameManagerImp::EnterWorldReady() {
         GameCallLog::Add("CharacterManager", "LateFrameStep");
         m_characterManager->LateFrameStep();
     }
-    if (m_eventManager) m_eventManager->EnteredWorld();
+    if (m_eventManager) {
+        m_eventManager->ActivateTalkAndActions();
+        GameCallLog::Add("EventManager", "ActivateTalkAndActions");
+    }
     if (m_netBasicManager) m_netBasicManager->EnteredWorld();
     if (m_feManager) m_feManager->EnteredWorld();
     if (m_mapManager) m_mapManager->SetEntered();

@@ -29,7 +29,7 @@
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 #include "Title/Source/Game/Camera/CameraManagerStandIn.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
-#include "Title/Source/Game/Event/EventStandIn.h"
+#include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Map/StateActStandIn.h"
 #include "Title/Source/Game/Save/SaveDataStandIn.h"
 #include "Title/Source/Game/Sign/SignStandIn.h"
@@ -352,7 +352,13 @@ void GameManagerImp::BeginPlayLoad(const GameFrameRecord&) {
         GameCallLog::Add("CharacterManager", "UpdateQualityFlags");
         m_characterManager->UpdateQualityFlags();
     }
-    if (m_eventManager) m_eventManager->BeginLoad();
+    if (m_eventManager) {
+        m_eventManager->Initialize();
+        GameCallLog::Add("EventManager", "Initialize");
+        // The event tables come from the game's resource manager, as the damage tables do.
+        m_eventManager->AcquireParams(m_appResourceManager);
+        GameCallLog::Add("EventManager", "AcquireParams");
+    }
     if (m_aiManager) {
         m_aiManager->LoadParams();
         GameCallLog::Add("AiManager", "LoadParams");
@@ -397,7 +403,12 @@ void GameManagerImp::EndPlay(const GameFrameRecord&) {
         m_aiManager->ReleaseParams();
         GameCallLog::Add("AiManager", "ReleaseParams");
     }
-    if (m_eventManager) m_eventManager->End();
+    if (m_eventManager) {
+        m_eventManager->Clear();
+        GameCallLog::Add("EventManager", "Clear");
+        m_eventManager->ReleaseParams();
+        GameCallLog::Add("EventManager", "ReleaseParams");
+    }
     if (m_characterManager) {
         GameCallLog::Add("CharacterManager", "ReleaseResidentEquipmentCopies");
         m_characterManager->ReleaseResidentEquipmentCopies();
@@ -429,7 +440,6 @@ void GameManagerImp::PlayLoaded(const GameFrameRecord&) {
         m_enemyGeneratorManager->SetHoldFlags(EnemyGeneratorManager::kSpawningEnabled);
         GameCallLog::AddValue("EnemyGeneratorManager", "SetHoldFlags", EnemyGeneratorManager::kSpawningEnabled);
     }
-    if (m_eventManager) m_eventManager->Loaded();
     if (m_aiManager) {
         m_aiManager->CacheSharedValues();
         GameCallLog::Add("AiManager", "CacheSharedValues");
@@ -455,7 +465,6 @@ void GameManagerImp::BeginEndPlay(const GameFrameRecord&) {
         m_enemyGeneratorManager->ClearHoldFlags(EnemyGeneratorManager::kSpawningEnabled);
         GameCallLog::AddValue("EnemyGeneratorManager", "ClearHoldFlags", EnemyGeneratorManager::kSpawningEnabled);
     }
-    if (m_eventManager) m_eventManager->BeginEnd();
     if (m_chrAppearanceParams) {
         GameCallLog::Add("AppChrAppearanceParams", "Unpublish");
         UnpublishChrAppearanceParams(m_chrAppearanceParams);
@@ -473,13 +482,19 @@ void GameManagerImp::ChooseStartRecord() {
     if (!m_saveLoadSystem) return;
     m_saveLoadSystem->ApplyLoadedData();
     PlayerStatusRecord* status = m_gameDataManager ? m_gameDataManager->GetPlayerStatus() : nullptr;
-    if (status && status->TakeEventStartFlag() && m_eventManager)
-        m_eventManager->FillStartRecord(m_startRecord);
+    if (status && status->TakeEventStartFlag() && m_eventManager) {
+        m_eventManager->GetMapEntryRequest(m_startRecord);
+        GameCallLog::Add("EventManager", "GetMapEntryRequest");
+    }
     if (m_startRecord.IsValid(m_mapManager)) {
         const SaveSlotSummaryTable* slots = m_gameDataManager ? m_gameDataManager->GetSaveSlotSummaries() : nullptr;
         if (m_startRecord.transitionType == 0 && slots && (slots->GetCurrentFlags() & 0x10)) {
             MapEntryRequest point = MakeUnplacedStartRecord();
-            if (m_eventManager && m_eventManager->FillStartPoint(point))
+            if (m_eventManager) {
+                m_eventManager->GetMapEntryRequest(point);
+                GameCallLog::Add("EventManager", "GetMapEntryRequest");
+            }
+            if (point.IsValid(m_mapManager))
                 SetStartRecord(point);
             else
                 SetStartRecord(MakeDefaultStartRecord());
@@ -500,7 +515,10 @@ void GameManagerImp::PlaceStart(const GameFrameRecord&) {
         m_enemyGeneratorManager->ResetForNewMap();
         GameCallLog::Add("EnemyGeneratorManager", "ResetForNewMap");
     }
-    if (m_eventManager) m_eventManager->PlaceStart();
+    if (m_eventManager) {
+        m_eventManager->OnMapEnter();
+        GameCallLog::Add("EventManager", "OnMapEnter");
+    }
     if (m_mapManager) m_mapManager->RequestAreas(m_currentMapId);
     if (m_netBasicManager) m_netBasicManager->PlaceStart();
     if (m_appResourceManager) {
@@ -542,13 +560,19 @@ void GameManagerImp::UnloadArea(const GameFrameRecord&) {
     }
     if (m_demoManager) m_demoManager->Unload();
     if (m_mapManager) m_mapManager->Unload();
-    if (m_eventManager) m_eventManager->Unload();
+    if (m_eventManager) {
+        m_eventManager->OnMapLeave();
+        GameCallLog::Add("EventManager", "OnMapLeave");
+    }
     if (m_enemyGeneratorManager) {
         m_enemyGeneratorManager->DestroyAllBlocks();
         GameCallLog::Add("EnemyGeneratorManager", "DestroyAllBlocks");
     }
     if (m_signRecordList) m_signRecordList->Unload();
-    if (m_eventManager) m_eventManager->Unload();
+    if (m_eventManager) {
+        m_eventManager->SuspendGuidesAndPoints();
+        GameCallLog::Add("EventManager", "SuspendGuidesAndPoints");
+    }
     if (m_stateActManager) m_stateActManager->SyncCounter();
     PurgeResources();
     m_state = kGameStateWaitUnload;
@@ -584,7 +608,10 @@ void GameManagerImp::WaitUnload(const GameFrameRecord& frame) {
 
 void GameManagerImp::AreaLoaded(const GameFrameRecord& frame) {
     if (m_stateActManager) m_stateActManager->Update(frame);
-    if (m_eventManager) m_eventManager->AreaLoaded();
+    if (m_eventManager) {
+        m_eventManager->OnMapReady();
+        GameCallLog::Add("EventManager", "OnMapReady");
+    }
     if ((m_managerFlags & kGameFlagCubeCaptureB) && m_cubeEnvRecordManager)
         m_cubeEnvRecordManager->Prepare(m_currentMapId);
     if (m_netBasicManager) m_netBasicManager->AreaLoaded();
@@ -593,7 +620,10 @@ void GameManagerImp::AreaLoaded(const GameFrameRecord& frame) {
 
 void GameManagerImp::BeginUnload(const GameFrameRecord&) {
     FinishFrame();
-    if (m_eventManager) m_eventManager->BeginUnload();
+    if (m_eventManager) {
+        m_eventManager->OnMapClosing();
+        GameCallLog::Add("EventManager", "OnMapClosing");
+    }
     if (m_stateActManager) m_stateActManager->BeginUnload();
     if (m_bulletManager) {
         m_bulletManager->BeginUnload();
@@ -613,7 +643,10 @@ void GameManagerImp::WaitLoaderInWorld(const GameFrameRecord& frame) {
             m_enemyGeneratorManager->Update(frame);
             GameCallLog::Add("EnemyGeneratorManager", "Update", frame.frameTime);
         }
-        if (m_eventManager) m_eventManager->LoadTick(frame);
+        if (m_eventManager) {
+            m_eventManager->Update(frame.frameTime);
+            GameCallLog::Add("EventManager", "Update", frame.frameTime);
+        }
         if (m_mapManager) m_mapManager->LoadTick(frame);
         if (m_netBasicManager) {
             m_netBasicManager->Update(frame.frameTime);
@@ -633,7 +666,10 @@ void GameManagerImp::PurgeBeforeUnload(const GameFrameRecord&) {
 void GameManagerImp::PrepareEnter(const GameFrameRecord&) {
     if (m_signRecordList) m_signRecordList->Check();
     if (m_stateActManager) m_stateActManager->Prepare();
-    if (m_eventManager) m_eventManager->Prepare();
+    if (m_eventManager) {
+        m_eventManager->Start();
+        GameCallLog::Add("EventManager", "Start");
+    }
     if (m_feManager) m_feManager->Prepare();
     if (m_netBasicManager) m_netBasicManager->Prepare();
     if (m_saveLoadSystem) m_saveLoadSystem->Prepare();
@@ -645,7 +681,10 @@ void GameManagerImp::PrepareEnter(const GameFrameRecord&) {
 void GameManagerImp::LeaveWorld(const GameFrameRecord&) {
     if (m_worldLeftCallback) m_worldLeftCallback->Invoke();
     FinishFrame();
-    if (m_eventManager) m_eventManager->Leave();
+    if (m_eventManager) {
+        m_eventManager->Stop();
+        GameCallLog::Add("EventManager", "Stop");
+    }
     if (m_stateActManager) m_stateActManager->Leave();
     if (m_signRecordList) m_signRecordList->Leave();
     if (m_signManager) m_signManager->Leave();
@@ -959,9 +998,8 @@ void GameManagerImp::BroadcastMap(zk_int32 value, const GameMapEvent& event) {
     GameManager::BroadcastMap(value, event);
 }
 
-void GameManagerImp::ForwardEventValue(zk_int32 value) {
-    if (m_eventManager) m_eventManager->ForwardValue(value);
-}
+// The event manager takes no forwarded value.
+void GameManagerImp::ForwardEventValue(zk_int32 value) { (void)value; }
 
 void GameManagerImp::BeginNextCycle() {
     PlayerStatusRecord* status = m_gameDataManager ? m_gameDataManager->GetPlayerStatus() : nullptr;
@@ -972,7 +1010,10 @@ void GameManagerImp::BeginNextCycle() {
     }
     if (SaveSlotSummaryTable* slots = m_gameDataManager ? m_gameDataManager->GetSaveSlotSummaries() : nullptr)
         slots->BeginNextCycle();
-    if (m_eventManager) m_eventManager->ResetCycle();
+    if (m_eventManager) {
+        m_eventManager->BeginNextPlaythrough();
+        GameCallLog::Add("EventManager", "BeginNextPlaythrough");
+    }
     if (m_mapManager) {
         m_mapManager->ResetCycle();
         m_mapManager->ResetCycleSecond();

@@ -14,7 +14,7 @@
 #include "Title/Source/Game/Camera/CameraManagerStandIn.h"
 #include "Title/Source/Game/Character/LocalPlayerStandIn.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
-#include "Title/Source/Game/Event/EventStandIn.h"
+#include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Map/StateActStandIn.h"
 #include "Title/Source/Game/Save/SaveDataStandIn.h"
 #include "Title/Source/Game/Sign/SignStandIn.h"
@@ -617,8 +617,10 @@ void GameManagerImp::CreatePlayManagers() {
             GameCallLog::Add("BulletEmitterManager", "Start");
         }
     }
-    if ((flags & kGameFlagEvents) && !m_eventManager)
+    if ((flags & kGameFlagEvents) && !m_eventManager) {
         m_eventManager = NewGameObject<EventManager>(global, "EventManager", GetSeamlessAllocator(kSeamlessEventControl));
+        if (m_eventManager) GameCallLog::Add("EventManager", "Create");
+    }
     if ((flags & kGameFlagDemo) && !m_demoManager) {
         m_demoManager = NewGameObject<DemoManager>(global, "DemoManager", global);
         if (m_demoManager) m_demoManager->Start();
@@ -685,6 +687,7 @@ void GameManagerImp::DestroyPlayManagers() {
         GameCallLog::Add("BulletEmitterManager", "Destroy");
     }
     DeleteGameObject(global, m_demoManager);
+    if (m_eventManager) GameCallLog::Add("EventManager", "Destroy");
     DeleteGameObject(global, m_eventManager);
     if (m_attackHitManager) {
         m_attackHitManager->CleanUp();

@@ -5,7 +5,7 @@
 #include "Title/Source/Game/Character/Core/ChrRespawnTableStandIn.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorDeadCounter.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorPacketCtrl.h"
-#include "Title/Source/Game/Event/EventStandIn.h"
+#include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 
 using namespace EnemyGeneratorBlockTestSupport;

@@ -10,7 +10,10 @@
 #include "Title/Game/EnemyGenerator/EnemyGeneratorBlockTestSupport.h"
 #include "Title/Source/Game/Character/Status/ChrStatusAbnormalities.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorDeadCounter.h"
-#include "Title/Source/Game/Event/EventStandIn.h"
+#include "Title/Source/Game/Event/EventManager.h"
+#include "Title/Source/Game/Event/EventServices.h"
+#include "Fixtures/EventFlagsInPlay.h"
+#include "Title/Source/Game/Event/EventServices.h"
 #include "Title/Source/Game/World/GameCallLog.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 
@@ -53,24 +56,24 @@ TEST_F(ChrRecordTest, ResetTakesTheGeneratorsSpawnPointAndTheCharacterRows) {
 // neither; in the deferred-death mode the id waits in the event manager's list instead; a guest
 // does not count.
 TEST_F(ChrRecordTest, OnlyTheFirstLoudDeathCountsAndSetsTheBlockFlag) {
-    MakeBlock({GeneratorRow(6).I32(4, 4242)});
+    MakeBlock({GeneratorRow(6).I32(4, static_cast<zk_int32>(ZKTest::EventTestFlag(4242)))});
     EnemyGeneratorChrRecord* record = Record(6);
     EnemyGeneratorDeadCounter* counter = generators->GetDeadCounter();
     ASSERT_NE(counter, nullptr);
-    EventManager* events = game->GetEventManager();
-    EventFlagStandIn::Reset();
+    EventManager* events = ZKTest::OpenEventFlags();
+    ASSERT_NE(events, nullptr);
 
     record->MarkDead(true, 2, true);
     EXPECT_EQ(record->GetDeathKind(), 2);
     EXPECT_EQ(record->hitPoints, 0);
     EXPECT_TRUE(record->stateFlags & EnemyGeneratorChrRecord::kRemoteDeath);
-    EXPECT_FALSE(EventFlagStandIn::GetFlag(4242));
+    EXPECT_FALSE(GetEventFlag(ZKTest::EventTestFlag(4242)));
     EXPECT_EQ(counter->GetCount(kSlot, 6), 0);
 
     record->Reset();
     record->MarkDead(false, 1, false);
     record->MarkDead(false, 1, false);
-    EXPECT_TRUE(EventFlagStandIn::GetFlag(4242));
+    EXPECT_TRUE(GetEventFlag(ZKTest::EventTestFlag(4242)));
     EXPECT_EQ(counter->GetCount(kSlot, 6), 1);
 
     record->Reset();
@@ -88,7 +91,6 @@ TEST_F(ChrRecordTest, OnlyTheFirstLoudDeathCountsAndSetsTheBlockFlag) {
     EXPECT_EQ(events->deferredDeaths.size(), 1u);
     SetNetManagerRegistry(nullptr);
     EXPECT_EQ(counter->GetCount(kSlot, 6), 1);
-    EventFlagStandIn::Reset();
 }
 
 // The deaths the records count exhaust the generator at its limit: the generator row's first-cycle

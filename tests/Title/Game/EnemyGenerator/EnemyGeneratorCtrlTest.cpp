@@ -13,7 +13,11 @@
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorDeadCounter.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorSpawning.h"
 #include "Title/Source/Game/Ai/AiManager.h"
-#include "Title/Source/Game/Event/EventStandIn.h"
+#include "Title/Source/Game/Event/EventManager.h"
+#include "Title/Source/Game/Event/EventServices.h"
+#include "Title/Source/Game/Event/EventValueManager.h"
+#include "Fixtures/EventFlagsInPlay.h"
+#include "Title/Source/Game/Event/EventServices.h"
 #include "Title/Source/Game/Sign/SignStandIn.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/World/GameDataManager.h"
@@ -120,7 +124,7 @@ protected:
     void SetUp() override {
         BlockTest::SetUp();
         if (HasFatalFailure()) return;
-        events = game->GetEventManager();
+        events = ZKTest::OpenEventFlags();
         ASSERT_NE(events, nullptr);
         area.entityTable = &entities;
     }
@@ -228,11 +232,11 @@ TEST_F(GeneratorTest, DistancePredicatesCompareSquaredDistancesWithTheArgumentSq
 TEST_F(GeneratorTest, FlagEventRegionAndDeferredDeathPredicates) {
     EnemyGeneratorCtrl* generator = BlockGenerator(GeneratorRow(1));
     ASSERT_NE(generator, nullptr);
-    EventFlagStandIn::SetFlag(5000, true);
-    EXPECT_TRUE(generator->EvaluatePredicate(7, 5000));
-    EXPECT_FALSE(generator->EvaluatePredicate(8, 5000));
-    EXPECT_TRUE(generator->EvaluatePredicate(8, 5001));
-    EventFlagStandIn::Reset();
+    SetEventFlag(105000, true);
+    EXPECT_TRUE(generator->EvaluatePredicate(7, 105000));
+    EXPECT_FALSE(generator->EvaluatePredicate(8, 105000));
+    EXPECT_TRUE(generator->EvaluatePredicate(8, 105001));
+    SetEventFlag(105000, false);
 
     events->runningEvents = {{area.mapId, 40}};
     EXPECT_TRUE(generator->EvaluatePredicate(13, 40));
@@ -407,10 +411,10 @@ TEST_F(GeneratorTest, ALimitCountsDeathsAndNoLimitNeverExhausts) {
 }
 
 TEST_F(GeneratorTest, MaySpawnWeighsConditionsFloorPartFlagsAndTheRecord) {
-    // Spawn condition: predicate 1; suppress condition: predicate 7 on flag 6000; block flag 6001;
+    // Spawn condition: predicate 1; suppress condition: predicate 7 on flag 106000; block flag 106001;
     // activation event 40.
     EnemyGeneratorCtrl* generator =
-        BlockGenerator(GeneratorRow(1).I32(4, 6001).U8(13, 1).U8(29, 7).I32(32, 6000).I32(144, 40));
+        BlockGenerator(GeneratorRow(1).I32(4, 106001).U8(13, 1).U8(29, 7).I32(32, 106000).I32(144, 40));
     ASSERT_NE(generator, nullptr);
     EnemyGeneratorChrRecord* record = generator->record;
     ASSERT_NE(record, nullptr);
@@ -425,8 +429,8 @@ TEST_F(GeneratorTest, MaySpawnWeighsConditionsFloorPartFlagsAndTheRecord) {
         const char* name;
         void (*apply)(EnemyGeneratorChrRecord*, EventManager*);
     } refusals[] = {
-        {"suppressed", [](EnemyGeneratorChrRecord*, EventManager*) { EventFlagStandIn::SetFlag(6000, true); }},
-        {"blocked", [](EnemyGeneratorChrRecord*, EventManager*) { EventFlagStandIn::SetFlag(6001, true); }},
+        {"suppressed", [](EnemyGeneratorChrRecord*, EventManager*) { SetEventFlag(106000, true); }},
+        {"blocked", [](EnemyGeneratorChrRecord*, EventManager*) { SetEventFlag(106001, true); }},
         {"held", [](EnemyGeneratorChrRecord* r, EventManager*) { r->holdByte = 1; }},
         {"neither static nor visible", [](EnemyGeneratorChrRecord* r, EventManager*) { r->stateFlags = 0; }},
         {"its event not running", [](EnemyGeneratorChrRecord*, EventManager* e) { e->runningEvents.clear(); }},
@@ -438,7 +442,8 @@ TEST_F(GeneratorTest, MaySpawnWeighsConditionsFloorPartFlagsAndTheRecord) {
     for (const auto& refusal : refusals) {
         refusal.apply(record, events);
         EXPECT_FALSE(generator->MaySpawn()) << refusal.name;
-        EventFlagStandIn::Reset();
+        SetEventFlag(106000, false);
+        SetEventFlag(106001, false);
         record->holdByte = 0;
         record->deathState = 0;
         record->stateFlags = EnemyGeneratorChrRecord::kVisible;
@@ -449,9 +454,8 @@ TEST_F(GeneratorTest, MaySpawnWeighsConditionsFloorPartFlagsAndTheRecord) {
     record->stateFlags = EnemyGeneratorChrRecord::kVisible | EnemyGeneratorChrRecord::kHasState;
     generator->floorPart = GameEntityHandle();
     EXPECT_TRUE(generator->MaySpawn());
-    EventFlagStandIn::SetFlag(6000, true);
+    SetEventFlag(106000, true);
     EXPECT_FALSE(generator->MaySpawn());
-    EventFlagStandIn::Reset();
 }
 
 TEST_F(GeneratorTest, TheCreationRecordCarriesTheRowsTheRecordAndThePackedOrigin) {
@@ -592,7 +596,7 @@ TEST_F(GeneratorTest, TheAliveLimitIsByteTwoOfTheObservedPartsBrightnessData) {
 }
 
 TEST_F(GeneratorTest, ScriptFlagsValuesZonesAndResourcesGoWhereTheRowsSay) {
-    // Script flags 9001..9004, area value indexes 2 and 5, global value indexes 1 and 0, zones 1
+    // Script flags 109001..109004, area value indexes 2 and 5, global value indexes 1 and 0, zones 1
     // and 16, AI ids 31 and 0.
     characterRows = {ZKTest::ChrParamRow(EnemyGeneratorBlockTestSupport::kChrRowId, EnemyGeneratorChrRow::kRowSize)
                          .I32(0, kEnemyParamId)
@@ -600,10 +604,10 @@ TEST_F(GeneratorTest, ScriptFlagsValuesZonesAndResourcesGoWhereTheRowsSay) {
                          .U8(14, 0x01)
                          .U8(15, 0x80)};
     EnemyGeneratorCtrl* generator = BlockGenerator(GeneratorRow(1)
-                                                       .I32(92, 9001)
-                                                       .I32(96, 9002)
-                                                       .I32(100, 9003)
-                                                       .I32(104, 9004)
+                                                       .I32(92, 109001)
+                                                       .I32(96, 109002)
+                                                       .I32(100, 109003)
+                                                       .I32(104, 109004)
                                                        .U8(124, 2)
                                                        .U8(125, 5)
                                                        .U8(126, 1)
@@ -611,19 +615,24 @@ TEST_F(GeneratorTest, ScriptFlagsValuesZonesAndResourcesGoWhereTheRowsSay) {
     ASSERT_NE(generator, nullptr);
     generator->SetScriptFlag(3, true);
     generator->SetScriptFlag(5, true);
-    EXPECT_TRUE(EventFlagStandIn::GetFlag(9003));
-    EXPECT_FALSE(EventFlagStandIn::GetFlag(9001));
+    EXPECT_TRUE(GetEventFlag(109003));
+    EXPECT_FALSE(GetEventFlag(109001));
     generator->SetScriptFlag(3, false);
-    EXPECT_FALSE(EventFlagStandIn::GetFlag(9003));
-    EventFlagStandIn::Reset();
+    EXPECT_FALSE(GetEventFlag(109003));
 
-    events->globalValues = {70, 71, 72};
-    events->areaValues[kSlot] = {80, 81, 82, 83};
+    SetEventValue(1, 71);
+    SetEventValue(2, 72);
+    // The area values of the generator's map: its slot in the map table, its values bound there.
+    maps->mapTable.assign(EventManager::kMapBlockCount, -1);
+    maps->mapTable[kSlot] = area.mapId;
+    maps->loadedMapIds = {area.mapId};
+    events->OnAreaLoaded(area.mapId);
+    for (zk_int32 slot = 1; slot < 4; ++slot) events->GetValueManager()->SetAreaValue(kSlot, slot, 80 + slot);
     EXPECT_EQ(generator->GetGlobalValue(1), 71);
     EXPECT_EQ(generator->GetGlobalValue(2), 0);  // index 0 names none
     EXPECT_EQ(generator->GetGlobalValue(3), 0);
     EXPECT_EQ(generator->GetAreaValue(1), 82);
-    EXPECT_EQ(generator->GetAreaValue(2), 0);  // past the slot's values
+    EXPECT_EQ(generator->GetAreaValue(2), 0);  // a slot never set
     EXPECT_EQ(generator->GetAreaValue(0), 0);
 
     const bool zones[] = {false, true, false, false, false, false, false, false, false,

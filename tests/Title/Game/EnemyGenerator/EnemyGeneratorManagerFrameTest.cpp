@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "Fixtures/GameInPlay.h"
+#include "Title/Source/Game/Event/EventManager.h"
 #include "Title/App/GameTestSupport.h"
 #include "Title/Game/EnemyGenerator/EnemyGeneratorTestWorld.h"
 

@@ -121,25 +121,30 @@ TEST_F(FlagTest, ListenersHashByTheWrappedProductAndHearNewestFirst) {
 }
 
 TEST_F(FlagTest, ListenersOutliveTheEventManagerQuietly) {
-    auto listener = std::make_unique<RecordingListener>();
-    listener->Listen(100000);
-    ASSERT_EQ(listener->GetFlagId(), 100000u);
-    events->flagManager = nullptr;
-    EXPECT_FALSE(listener->IsSet());
-    // Gone while its control lives on out of the game manager's reach: it still leaves its bucket.
-    listener.reset();
-    EXPECT_EQ(flags->GetActionCtrl()->GetBucketHead(EventFlagActionCtrl::BucketOf(100000)), nullptr);
-    RecordingListener late;
-    late.Listen(100000);
-    EXPECT_EQ(late.GetFlagId(), 0u);
-    events->flagManager = flags.get();
     // A listener destroyed while registered leaves its bucket.
     {
         RecordingListener gone;
         gone.Listen(100001);
     }
     EXPECT_EQ(flags->GetActionCtrl()->GetBucketHead(EventFlagActionCtrl::BucketOf(100001)), nullptr);
-    // A control that goes first lets its listeners go; they touch nothing afterwards.
+    // The game goes first: its control lets the listener go, so destroying it later touches nothing.
+    auto listener = std::make_unique<RecordingListener>();
+    listener->Listen(100000);
+    ASSERT_EQ(listener->GetFlagId(), 100000u);
+    flags->ReleaseTable();
+    DestroyGameManager(GetGlobalHeapAllocator());
+    flags = nullptr;
+    values = nullptr;
+    events = nullptr;
+    EXPECT_FALSE(listener->IsSet());
+    EXPECT_EQ(listener->GetFlagId(), 0u);
+    listener.reset();
+    RecordingListener late;
+    late.Listen(100000);
+    EXPECT_EQ(late.GetFlagId(), 0u);
+}
+
+TEST_F(FlagTest, AControlThatGoesFirstLetsItsListenersGo) {
     auto survivor = std::make_unique<RecordingListener>();
     survivor->Listen(100002);
     flags->Destroy();

@@ -1,7 +1,7 @@
 // What the flag, value and timer tests share: a game in play whose map manager holds a map table
 // of 42 maps (index 0 "m10_02_00_00", 1 "m10_18_00_00", 2 "m10_10_00_00", 3 "m20_21_00_00", then
-// m10_24_00_00 ...) with the first three loaded; a flag and a value manager made and entered into
-// the map as the event manager does, which the event manager stand-in answers; an online set-up
+// m10_24_00_00 ...) with the first three loaded; the event manager's flag and value managers made
+// anew and entered into the map as the event manager does; an online set-up
 // (the registry, a session whose sends are kept) and guest mode (a reload with the guest mark)
 // on demand; and the flag list table through a resource manager, as the game loads it.
 #pragma once
@@ -21,7 +21,7 @@
 #include "Title/Source/Game/Event/EventFlagActionCtrl.h"
 #include "Title/Source/Game/Event/EventFlagBuffer.h"
 #include "Title/Source/Game/Event/EventFlagManager.h"
-#include "Title/Source/Game/Event/EventStandIn.h"
+#include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Event/EventValueManager.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
@@ -69,12 +69,8 @@ protected:
         BindWorld();
     }
     void TearDown() override {
-        if (events != nullptr) {
-            events->flagManager = nullptr;
-            events->valueManager = nullptr;
-        }
-        values.reset();
-        flags.reset();
+        // The flag list table goes back to its resource manager before that goes.
+        if (flags != nullptr) flags->ReleaseTable();
         resources.reset();
         NetSetSessionManager(nullptr);
         SetNetManagerRegistry(nullptr);
@@ -95,16 +91,15 @@ protected:
         maps->mapTable.clear();
         for (zk_int32 i = 0; i < EventFlagManager::kMapIndexCount; ++i) maps->mapTable.push_back(MapOfIndex(i));
         maps->loadedMapIds = {kMap10_02, kMap10_18, kMap10_10};
-        events->flagManager = nullptr;
-        events->valueManager = nullptr;
-        values.reset();
-        flags.reset();
-        flags = std::make_unique<EventFlagManager>(GetGlobalHeapAllocator());
-        values = std::make_unique<EventValueManager>(GetGlobalHeapAllocator());
+        flags = events->GetFlagManager();
+        values = events->GetValueManager();
+        ASSERT_TRUE(flags != nullptr && values != nullptr);
+        flags->OnMapLeave();
+        values->OnMapLeave();
+        flags->Destroy();
+        values->Destroy();
         flags->Create();
         values->Create();
-        events->flagManager = flags.get();
-        events->valueManager = values.get();
         flags->OnMapEnter();
         values->OnMapEnter();
     }
@@ -162,8 +157,9 @@ protected:
     GameManagerImp* game = nullptr;
     MapManager* maps = nullptr;
     EventManager* events = nullptr;
-    std::unique_ptr<EventFlagManager> flags;
-    std::unique_ptr<EventValueManager> values;
+    // The event manager's own.
+    EventFlagManager* flags = nullptr;
+    EventValueManager* values = nullptr;
     NetManagerRegistry registry;
     NetSessionManager session;
     std::unique_ptr<AppResourceManager> resources;

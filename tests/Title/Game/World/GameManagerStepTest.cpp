@@ -567,7 +567,7 @@ TEST_F(GameStepTest, AHeldFrameRunsAtTimeZeroExceptTheFrontEndAndClearsTheReques
               (Lines{"AppResourceManager.Tick", "CameraManager.Update 0", "RaveloSfxSystem.BeginFrame",
                      "MapManager.UpdateFirst 0", "EntityGroup.Update 0", "EntityGroup.Update 1",
                      "MapManager.UpdateSecond 0", "MapManager.UpdateThird 0", "MapManager.UpdateFourth 0",
-                     "EventManager.HeldFrame", "NvNavigationSystem.Update 0", "RaveloSfxSystem.Frame 0",
+                     "NvNavigationSystem.Update 0", "RaveloSfxSystem.Frame 0",
                      "NetBasicManager.Update 0",
                      "FeManager.UpdateHeld 0.5"}));
     EXPECT_FALSE(Manager()->IsHoldFrameRequested());
@@ -606,7 +606,6 @@ TEST_F(GameStepTest, LeavingRecordsTheReasonOfTheStartRecordsTransitionType) {
     ASSERT_TRUE(Manager()->RequestReturnToTitle(false));
     ASSERT_TRUE(StepUntil(kGameStateLeaving));
     EXPECT_TRUE(Logged("PlayerStatusRecord.RecordLeave 4"));
-    EXPECT_TRUE(Logged("EventManager.NotifyLeavingWorld"));
 }
 
 TEST_F(GameCloseTest, ACloseRequestInGameReturnsToTheTitle) {
@@ -616,8 +615,6 @@ TEST_F(GameCloseTest, ACloseRequestInGameReturnsToTheTitle) {
     EXPECT_TRUE(Manager()->IsLeaving());
     EXPECT_NE(Manager()->GetRequestFlags() & kGameRequestReturnToTitle, 0);
     ASSERT_TRUE(StepUntil(Manager(), kGameStateLeaving));
-    // The event manager is not told of leaving while the application closes.
-    EXPECT_FALSE(Logged("EventManager.NotifyLeavingWorld"));
 }
 
 TEST_F(GameStepTest, AnAreaWaitWithoutAReadyPlayerGivesUpAfter30SecondsAndTheGameReloads) {
@@ -643,8 +640,10 @@ TEST_F(GameStepTest, AnAreaWaitWithoutAReadyPlayerGivesUpAfter30SecondsAndTheGam
     EXPECT_EQ(Manager()->GetState(), kGameStateLeaving);
     EXPECT_FALSE(sawInGame);
     EXPECT_NE(Manager()->GetRequestFlags() & kGameRequestReload, 0);
-    EXPECT_TRUE(Logged("EventManager.FillStartPoint"));
-    EXPECT_TRUE(Logged("PlayerStatusRecord.RecordLeave 1"));
+    // The reload goes where the event manager's map entry says: the default map's default place
+    // (reason 1, which the leave records as 2).
+    EXPECT_TRUE(Logged("EventManager.GetMapEntryRequest"));
+    EXPECT_TRUE(Logged("PlayerStatusRecord.RecordLeave 2"));
 }
 
 TEST_F(GameStepTest, AReadyPlayerEndsTheAreaWaitBeforeTheTimeOut) {
@@ -709,10 +708,8 @@ TEST_F(GameStepTest, ThePlayerIsPlacedByTheStartRecordsPlacementKind) {
     const zk_float32 half = std::sqrt(0.5f);
     GetMapAreaData().origin[0] = 100.0f;
     GetMapAreaData().origin[2] = 200.0f;
-    EventStandInControl& events = GetEventStandInControl();
-    events.eventPointPosition[1] = 7.0f;
-    events.phantomPosition[0] = -3.0f;
-    events.phantomAngles[1] = 90.0f;
+    // The event manager knows no event point and no phantom location yet: kinds 3 and 4 keep the
+    // placement the start had.
     struct Case {
         zk_int32 kind;
         bool startPoints;
@@ -726,8 +723,8 @@ TEST_F(GameStepTest, ThePlayerIsPlacedByTheStartRecordsPlacementKind) {
         {2, true, true, {5.0f, 6.0f, 7.0f}, {0.0f, 0.6f, 0.0f, 0.8f}},
         {2, false, true, {100.0f, 0.0f, 200.0f}, {0.0f, 0.0f, 0.0f, 1.0f}},
         {2, false, false, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 1.0f}},
-        {3, false, true, {0.0f, 7.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 1.0f}},
-        {4, false, true, {-3.0f, 0.0f, 0.0f}, {0.0f, half, 0.0f, half}},
+        {3, false, true, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 1.0f}},
+        {4, false, true, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 1.0f}},
         {9, false, true, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 1.0f}},
     };
     for (const Case& c : cases) {

@@ -519,7 +519,7 @@ TEST_F(GameTest, DestroyingTheGameInPlayRunsTheUnloadPathAndLeavesNothingBehind)
     EXPECT_EQ(finalize[1], "Callback.WorldLeft");
     std::ptrdiff_t previous = -1;
     for (const char* marker :
-         {"Callback.WorldLeft", "EventManager.BeginUnload", "LocalPlayer.Forget",
+         {"Callback.WorldLeft", "EventManager.OnMapClosing", "LocalPlayer.Forget",
           "ChrHeapSet.ReleaseAllEquipHeaps", "NetBasicManager.BeginEnd",
           "SaveLoadSystem.ResetRequestValue", "WordCheckerHolder.BeginRelease", "WordCheckerHolder.Release",
           "WordCheckerHolder.Destroy", "MapManager.Finalize", "AppResourceManager.Destroy",

@@ -5,7 +5,7 @@
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameManager.h"
-#include "Title/Source/Game/Event/EventStandIn.h"
+#include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 
@@ -48,7 +48,9 @@ public:
             generators->ResetRecordToSpawn(GameEntityHandle::GetGeneratorRecordFromPacked(add->generatorOrigin));
     }
     void NotifyCharacterLeaves(CharacterCtrlBase* character) override {
-        EventNotifyCharacterLeaves(character);
+        GameManager* game = GetGameManager();
+        if (EventManager* events = game != nullptr ? game->GetEventManager() : nullptr)
+            events->OnCharacterRemoved(character);
     }
     bool IsGameOnline() const override { return NetBossAdds::IsGameOnline(); }
     bool IsBossAddSessionActive() const override { return NetBossAdds::IsSessionActive(); }

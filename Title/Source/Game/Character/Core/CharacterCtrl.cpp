@@ -45,7 +45,7 @@
 #include "Title/Source/Game/World/GameObjectCreation.h"
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 #include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
-#include "Title/Source/Game/Event/EventStandIn.h"
+#include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Character/Model/ChrCullingGroupCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrModelStandIns.h"
@@ -299,7 +299,10 @@ bool CharacterCtrl::Initialize(const ChrInitInfo& info) {
     ApplyModelFlags(info);
     SetupFullBodyEffect(info);
     // 27.
-    if (game && game->GetEventManager()) game->GetEventManager()->AddCharacter(this);
+    if (game && game->GetEventManager()) {
+        game->GetEventManager()->OnCharacterCreated(this);
+        GameCallLog::Add("EventManager", "OnCharacterCreated");
+    }
     if (m_actionCtrl) m_actionCtrl->SetDeathMode(info.kindMode);
     if (info.extraCounter) {
         m_flagBytes[0] = 1;
@@ -655,7 +658,10 @@ void CharacterCtrl::SetupFullBodyEffect(const ChrInitInfo& info) {
 
 void CharacterCtrl::PreDestroy() {
     GameManager* game = CharacterCtrlSetup::Game();
-    if (game && game->GetEventManager()) game->GetEventManager()->RemoveCharacter(this);
+    if (game && game->GetEventManager()) {
+        game->GetEventManager()->OnCharacterRemoved(this);
+        GameCallLog::Add("EventManager", "OnCharacterRemoved");
+    }
     for (TargetCharacterCtrl* target : m_targets) {
         // The table keeps a released target until its next update; the last holder frees it.
         TargetManager::ReleaseTarget(target);

@@ -17,6 +17,7 @@
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Event/EventStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Sfx/SfxStandIn.h"
@@ -69,7 +70,9 @@ public:
             character->RequestDelete();
     }
     void NotifyEventDeath(CharacterCtrl* character, const GameEntityHandle& killer) override {
-        EventDeaths::NotifyDeath(character, killer);
+        GameManager* game = GetGameManager();
+        if (EventManager* events = game != nullptr ? game->GetEventManager() : nullptr)
+            events->OnCharacterKilled(character, killer.GetCharacter());
     }
     GameEntity* FindNearestEventPoint(const Vector4& position) override {
         return EventDeaths::FindNearestEventPoint(position);

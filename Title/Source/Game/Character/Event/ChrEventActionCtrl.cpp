@@ -12,6 +12,7 @@
 #include "Title/Source/Game/Character/Action/ChrActionServices.h"
 #include "Title/Source/Game/Character/Event/ChrEventSubActions.h"
 #include "Title/Source/Game/Character/Operator/ChrManipulator.h"
+#include "Title/Source/Game/Event/EventServices.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Physics/ChrPositionFixCtrl.h"
@@ -317,7 +318,7 @@ void ChrEventActionCtrl::EnterPhase(zk_int32 phase) {
             services->RestoreAfterAction(m_owner);
             if (m_busyRaised != 0) Lower(kCounterBusy);
             m_busyRaised = 0;
-            services->EndEventAction(m_owner, m_eventId, m_target);
+            DoEventAction(m_eventId, m_target.GetEntity(), m_owner);
             if (m_current != nullptr) m_current->Reset();
             Clear();
             if (status != nullptr) {
@@ -393,7 +394,7 @@ void ChrEventActionCtrl::LocalStep() {
             if (info.value == -1 || !MayStartAction(m_owner)) break;
             const zk_int32 sub = SubActionOfKind(info.value);
             if (sub == kSubNone) {
-                services->StartRawInteraction(m_owner, info.value, info.target);
+                CanDoEventAction(info.value, info.target.GetEntity(), m_owner);
                 break;
             }
             ChrEventRequest request;

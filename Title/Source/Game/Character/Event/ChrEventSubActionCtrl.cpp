@@ -11,6 +11,7 @@
 #include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/PrefabComponents.h"
+#include "Title/Source/Game/Event/EventServices.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
@@ -146,17 +147,14 @@ zk_int32 ChrEventSubActionCtrl::SetEventMotion(CharacterCtrl* character, zk_int3
 bool ChrEventSubActionCtrl::StartTargetEvent(const ChrEventContext& context) {
     using namespace ChrEventSubActionCtrlDetail;
     if (IsSpecial(context.character)) return true;
-    MapObjEventServices* events = GetMapObjEventServices();
-    if (events != nullptr && events->StartMapObjEvent(context.requestId, context.target, context.character))
-        return true;
+    if (CanDoEventAction(context.requestId, context.target, context.character)) return true;
     return context.character == nullptr || !context.character->GetOperatorModeFlag();
 }
 
 bool ChrEventSubActionCtrl::EndTargetEvent(const ChrEventContext& context) {
     using namespace ChrEventSubActionCtrlDetail;
     if (IsSpecial(context.character)) return true;
-    MapObjEventServices* events = GetMapObjEventServices();
-    return events != nullptr && events->EndMapObjEvent(context.requestId, context.target, context.character);
+    return DoEventAction(context.requestId, context.target, context.character);
 }
 
 bool ChrEventSubActionCtrl::IsEventMotionDone(CharacterCtrl* character) {

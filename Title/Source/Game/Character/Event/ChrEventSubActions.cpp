@@ -10,6 +10,8 @@
 #include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
+#include "Title/Source/Game/Event/EventManager.h"
+#include "Title/Source/Game/Event/EventServices.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 
 namespace ChrEventSubActionsDetail {
@@ -127,8 +129,9 @@ void ChrEventGimmickActionCtrl::EnterPhase2(const ChrEventContext& context) {
 
 zk_int32 ChrEventGimmickActionCtrl::UpdatePhase2(const ChrEventContext& context) {
     if (IsCancelRequested()) return 0;
-    const MapObjEventServices* events = GetMapObjEventServices();
-    const bool locked = events != nullptr && events->IsEventManagerLocked();
+    // While an event script holds the event manager no interaction may be broken off.
+    const EventManager* events = GetEventManagerOfGame();
+    const bool locked = events != nullptr && events->IsScriptHeld();
     if (TestManipulatorBit(context.character, kBitBreakOff) &&
         GetKindRow(context.kind).breakOffAllowed == 1 && !locked)
         return 5;
@@ -576,8 +579,7 @@ void ChrEventBallistaActionCtrl::ExitPhase2(const ChrEventContext&) {
 
 void ChrEventBallistaActionCtrl::EnterPhase4(const ChrEventContext& context) {
     RaiseCounter10(context.character);
-    if (MapObjEventServices* events = GetMapObjEventServices())
-        events->FinishMapObjEvent(context.requestId, context.target, context.character);
+    AttachActorToObject(context.requestId, context.target, context.character);
 }
 zk_int32 ChrEventBallistaActionCtrl::UpdatePhase4(const ChrEventContext& context) {
     return WaitForMotion(context, 4);

@@ -1,7 +1,7 @@
 #include "Title/Source/Game/Character/Input/ChrPadRoutines.h"
 
 #include "Title/Source/Game/Character/Input/ChrLogicalInput.h"
-#include "Title/Source/Game/Event/EventStandIn.h"
+#include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/World/GameManager.h"
 
 void PadTalkTarget::Refresh() {

@@ -17,7 +17,7 @@
 #include "Title/Source/Game/Character/Status/ChrMapLocationState.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorChrRecord.h"
-#include "Title/Source/Game/Event/EventStandIn.h"
+#include "Title/Source/Game/Event/EventServices.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
@@ -189,7 +189,7 @@ void EnemyPartsModelCtrl::ReportPartChange() {
         const zk_int32 eventFlag = boss != nullptr ? ReadRow(boss, PartEventFlag(i)) : 0;
         if (entry[0] > 0 && destroyed) {
             m_destroyedParts &= ~(1u << i);
-            if (eventFlag != 0) EventFlagStandIn::SetFlag(eventFlag, false);
+            if (eventFlag != 0) SetEventFlag(eventFlag, false);
             SetModelState(static_cast<zk_int32>(i) + 1, false);
             return;
         }
@@ -200,7 +200,7 @@ void EnemyPartsModelCtrl::ReportPartChange() {
                 status->destroyedPartNumber = boss != nullptr ? ReadRow(boss, PartDestroyedNumber(i)) : 0;
             }
             if (boss != nullptr) PlacePartMapObject(boss, i);
-            if (eventFlag != 0) EventFlagStandIn::SetFlag(eventFlag, true);
+            if (eventFlag != 0) SetEventFlag(eventFlag, true);
             SetModelState(static_cast<zk_int32>(i) + 1, true);
             return;
         }

@@ -26,7 +26,8 @@
 #include "Title/Source/Game/Target/TargetManager.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/Camera/CameraManagerStandIn.h"
-#include "Title/Source/Game/Event/EventStandIn.h"
+#include "Title/Source/Game/Event/EventManager.h"
+#include "Title/Source/Game/Event/EventServices.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 
 namespace ChrOrvaneCtrlNavQueriesDetail {
@@ -424,7 +425,7 @@ bool ChrOrvaneCtrl::EvaluateNavigationQuery(const Orvane::OrvaneEnvironmentQuery
         case 5903: {
             zk_int32 kind = ArgumentInt(query, 1);
             if (kind < 0 || kind >= kPlacementSlotCount) kind = 0;
-            truth(EventFlagStandIn::GetFlag(placement != nullptr ? placement->eventFlagIds[kind] : 0));
+            truth(GetEventFlag(placement != nullptr ? placement->eventFlagIds[kind] : 0));
             return true;
         }
         case 5904: {

@@ -6,7 +6,7 @@
 #include "ClassLibrary/Core/Util/XorShiftRandom.h"
 #include "Orvane/Source/Interface/OrvaneEnvironment.h"
 #include "Orvane/Source/Interface/OrvaneEventListener.h"
-#include "Title/Source/Game/Event/EventStandIn.h"
+#include "Title/Source/Game/Event/EventServices.h"
 #include "Title/Source/Game/World/GameManager.h"
 
 zk_int32 OrvaneCommandNode::GetSlot() const {
@@ -186,7 +186,7 @@ bool CommonOrvaneCtrl::EvaluateCommonQuery(const Orvane::OrvaneEnvironmentQuery&
             result.SetInt(0);
             return true;
         case kQueryIsEventFlagOn:
-            result.SetInt(EventFlagStandIn::GetFlag(ArgumentInt(query, 1)) ? 1 : 0);
+            result.SetInt(GetEventFlag(ArgumentInt(query, 1)) ? 1 : 0);
             return true;
         default:
             return false;

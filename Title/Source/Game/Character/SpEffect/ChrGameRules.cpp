@@ -33,7 +33,7 @@
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
-#include "Title/Source/Game/Event/EventStandIn.h"
+#include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 
 namespace ChrGameRulesDetail {

@@ -28,7 +28,7 @@
 #include "Title/Source/Game/World/Hit/HitDamageModifiers.h"
 #include "Title/Source/Game/World/Hit/HitReactions.h"
 #include "Title/Source/Game/Target/TargetManager.h"
-#include "Title/Source/Game/Event/EventStandIn.h"
+#include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 
 namespace SpEffectBulletActionsDetail {

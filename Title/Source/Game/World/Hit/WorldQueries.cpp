@@ -1,6 +1,6 @@
 #include "Title/Source/Game/World/Hit/WorldQueries.h"
 
-#include "Title/Source/Game/Event/EventStandIn.h"
+#include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/World/GameManager.h"
 
 zk_int32 EventEntryValue(zk_uint16 id) {

@@ -359,7 +359,7 @@ TEST_F(CharacterTest, SetUpRunsTheStepsInOrder) {
                                    "ChrBodySubRecord.Bind",
                                    "ChrSetupRecord.Setup",
                                    "CharacterModelCtrlStandIn.StartFade 0",
-                                   "EventManager.AddCharacter",
+                                   "EventManager.OnCharacterCreated",
                                }));
     // What the steps leave behind.
     EXPECT_EQ(character->GetParamKey(), 8u);
@@ -621,7 +621,7 @@ TEST_F(CharacterTest, FinalizeRunsPreDestroyOnceAndTheDestructorDoesNotRepeatIt)
     character->Finalize();
     Lines log = Log();
     EXPECT_EQ(Count(log, "CharacterModelCtrlStandIn.ReleaseRenderItem"), 1);
-    EXPECT_TRUE(InOrder(log, {"EventManager.RemoveCharacter", "CharacterModelCtrlStandIn.ReleaseRenderItem",
+    EXPECT_TRUE(InOrder(log, {"EventManager.OnCharacterRemoved", "CharacterModelCtrlStandIn.ReleaseRenderItem",
                               "CharacterModelCtrlStandIn.Release"}));
     EXPECT_FALSE(character->IsPreDestroyed());
     EXPECT_EQ(game->GetPadOwnershipManager()->GetOwner(), nullptr);

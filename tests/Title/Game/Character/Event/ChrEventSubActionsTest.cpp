@@ -65,16 +65,19 @@ private:
 // door or white-door one when asked) and dummy polygons 190-200.
 class MapObjectFake : public MapEntity {
 public:
-    explicit MapObjectFake(bool door = false, bool whiteDoor = false) {
+    // A gimmick makes it an object the gimmick event actions take.
+    explicit MapObjectFake(bool door = false, bool whiteDoor = false, bool withGimmick = false) {
         AddComponent(&stateAct);
         if (door) AddComponent(&doorComponent);
         if (whiteDoor) AddComponent(&wall);
+        if (withGimmick) AddComponent(&gimmick);
     }
     // The components are the fake's own, not the entity's to free.
     ~MapObjectFake() override {
         RemoveComponent(&stateAct, false);
         RemoveComponent(&doorComponent, false);
         RemoveComponent(&wall, false);
+        RemoveComponent(&gimmick, false);
     }
     void CollectDummyPolys(zk_int32 id, ModelDummyPolyCollector* collector) override {
         table.Collect(id, collector);
@@ -96,6 +99,7 @@ public:
     MapObjStateActComponent stateAct;
     MapObjDoorComponent doorComponent;
     MapObjWhiteDoorComponent wall;
+    MapObjGimmickComponent gimmick;
     DummyTable table;
 };
 
@@ -152,10 +156,8 @@ class SubActionTest : public ::testing::Test {
 protected:
     void SetUp() override {
         RegisterTitleCharacterModule();
-        SetMapObjEventServices(&events);
         character.PlaceAt({0.0f, 0.0f, 0.0f, 1.0f});
     }
-    void TearDown() override { SetMapObjEventServices(nullptr); }
     ChrEventContext Context(GameEntity* target, zk_int32 kind, zk_int32 requestId = 0) {
         ChrEventContext context;
         context.character = &character;
@@ -169,7 +171,6 @@ protected:
         character.motion.nodeStates[kNodeSlotEventAction] = active ? kNodeStateActive : 0;
     }
 
-    RecordingMapObjEventServices events;
     EventCharacter<CharacterCtrl> character;
 };
 
@@ -199,21 +200,22 @@ TEST_F(SubActionTest, MotionIdsFollowTheKindTableAndStartOnlyOutsideTheEventNode
 }
 
 TEST_F(SubActionTest, TargetStartSucceedsInSpecialModeOrForARemoteCharacterAndEndNeedsTheObject) {
-    MapObjectFake lever;
+    // Request 11 acts on a map object with a gimmick whose state-act entity accepts the character.
+    MapObjectFake lever(false, false, true);
     const ChrEventContext context = Context(&lever, 3, 11);
-    events.startResult = false;
-    events.endResult = false;
+    lever.stateAct.acceptsActor = false;
     EXPECT_FALSE(ChrEventSubActionCtrl::StartTargetEvent(context));
-    EXPECT_FALSE(ChrEventSubActionCtrl::EndTargetEvent(context));
-    ASSERT_EQ(events.calls.size(), 2u);
-    EXPECT_EQ(events.calls[0].requestId, 11);
-    EXPECT_EQ(events.calls[0].target, &lever);
+    EXPECT_EQ(lever.stateAct.acceptQuestions, 1);
+    EXPECT_TRUE(ChrEventSubActionCtrl::EndTargetEvent(context));
+    EXPECT_EQ(lever.stateAct.actorNotices, std::vector<GameEntity*>{&character});
+    // Without a gimmick the object ends nothing.
+    MapObjectFake plain;
+    EXPECT_FALSE(ChrEventSubActionCtrl::EndTargetEvent(Context(&plain, 3, 11)));
     // A character its operator does not drive takes the object's answer as given.
     character.op.SetModeFlags(false, false);
     EXPECT_TRUE(ChrEventSubActionCtrl::StartTargetEvent(context));
-    EXPECT_FALSE(ChrEventSubActionCtrl::EndTargetEvent(context));
     character.op.SetModeFlags(true, true);
-    events.startResult = true;
+    lever.stateAct.acceptsActor = true;
     EXPECT_TRUE(ChrEventSubActionCtrl::StartTargetEvent(context));
 }
 
@@ -343,10 +345,10 @@ TEST_F(SubActionTest, DoorHandsReachTheHandlesUntilTheDoorIsOpen) {
 }
 
 TEST_F(SubActionTest, ADoorCancelsWhenItRefusesToStartAndEndsWhenReleasedFromTheMotion) {
-    MapObjectFake door(true);
+    MapObjectFake door(true, false, true);
     ChrEventDoorActionCtrl doorAction;
-    const ChrEventContext context = Context(&door, 17, 5);
-    events.startResult = false;
+    const ChrEventContext context = Context(&door, 17, 17);
+    door.stateAct.acceptsActor = false;
     doorAction.EnterPhase2(context);
     EXPECT_TRUE(doorAction.IsCancelRequested());
     EXPECT_EQ(character.status.requestCounters[5], 0);
@@ -354,7 +356,7 @@ TEST_F(SubActionTest, ADoorCancelsWhenItRefusesToStartAndEndsWhenReleasedFromThe
     doorAction.Reset();
     EXPECT_FALSE(doorAction.IsCancelRequested());
 
-    events.startResult = true;
+    door.stateAct.acceptsActor = true;
     doorAction.EnterPhase2(context);
     EXPECT_EQ(character.status.eventActionCategory, 120);
     SetEventNode(true);
@@ -365,12 +367,12 @@ TEST_F(SubActionTest, ADoorCancelsWhenItRefusesToStartAndEndsWhenReleasedFromThe
     // Breaking off while the door is still moving ends nothing; once it is idle the exit does.
     character.manipulator.SetBit2(ChrEventSubActionCtrl::kBitBreakOff, true);
     EXPECT_EQ(doorAction.UpdatePhase2(context), 2);
-    EXPECT_EQ(events.Count(RecordingMapObjEventServices::kEnd), 0);
+    EXPECT_TRUE(door.stateAct.actorNotices.empty());
     SetEventNode(false);
     EXPECT_EQ(doorAction.UpdatePhase2(context), 0);
     door.stateAct.currentState = MapObjStateActComponent::kStateIdle;
     doorAction.ExitPhase2(context);
-    EXPECT_EQ(events.Count(RecordingMapObjEventServices::kEnd), 1);
+    EXPECT_EQ(door.stateAct.actorNotices.size(), 1u);
     EXPECT_EQ(character.status.requestCounters[6], 1);
 }
 
@@ -408,7 +410,7 @@ TEST_F(SubActionTest, AFogWallStartsOnTheSignalOnceAndPassesWhenTheWallOpens) {
     character.status.SetStatusFlag(ChrStatusFlag::EventSignal, true);
     EXPECT_EQ(action.UpdatePhase2(context), 2);
     EXPECT_EQ(action.UpdatePhase2(context), 2);
-    EXPECT_EQ(events.Count(RecordingMapObjEventServices::kStart), 1);
+    EXPECT_EQ(wall.wall.acceptQuestions, 1);
     wall.wall.passable = true;
     EXPECT_EQ(action.UpdatePhase2(context), 4);
     action.Reset();
@@ -470,7 +472,7 @@ TEST_F(SubActionTest, GimmickPhasesFollowTheTargetAndTheTargetRecordJumps) {
     SetEventNode(false);
     EXPECT_EQ(gimmick.UpdatePhase5(context), 0);
     gimmick.EnterPhase5(context);
-    EXPECT_EQ(events.Count(RecordingMapObjEventServices::kEnd), 1);
+    EXPECT_EQ(lever.stateAct.actorNotices.size(), 1u);
     EXPECT_EQ(character.status.requestCounters[6], 1);
 }
 
@@ -493,7 +495,6 @@ TEST_F(SubActionTest, KickAndBonfireStartTheObjectOnTheAnimationSignal) {
     EXPECT_EQ(bonfire.UpdatePhase2(context), 2);
     EXPECT_TRUE(bonfire.IsReleased());
     EXPECT_EQ(kick.UpdatePhase2(Context(&ladder, 5, 26)), 2);
-    EXPECT_EQ(events.Count(RecordingMapObjEventServices::kStart), 2);
     // The motion is done once the basic-movement node has both bits 0x6.
     character.motion.nodeStates[kNodeSlotBasicMovement] = 0x6;
     EXPECT_EQ(kick.UpdatePhase2(Context(&ladder, 5, 26)), 0);
@@ -556,7 +557,7 @@ TEST_F(SubActionTest, LevelUpMovesThroughItsMenuPhaseByTheTargetRecordBits) {
     levelUp.EnterPhase5(context);
     EXPECT_EQ(character.status.requestCounters[10], 1);
     EXPECT_EQ(character.status.requestCounters[6], 1);
-    EXPECT_TRUE(events.calls.empty());
+    EXPECT_TRUE(bonfire.stateAct.actorNotices.empty()) << "a level-up tells the object nothing";
 }
 
 // ---- Ballistas
@@ -581,7 +582,7 @@ TEST_F(SubActionTest, TheBallistaStopsTurningOnceBusyForCharactersNotOnThePlayer
 }
 
 TEST_F(SubActionTest, BallistaControlsChoosePhasesAndTheFinishCallRuns) {
-    MapObjectFake ballista;
+    MapObjectFake ballista(false, false, true);
     ChrEventBallistaActionCtrl action;
     const ChrEventContext context = Context(&ballista, 7, 17);
     struct Case {
@@ -602,8 +603,8 @@ TEST_F(SubActionTest, BallistaControlsChoosePhasesAndTheFinishCallRuns) {
     ballista.stateAct.gimmickState = 2;
     EXPECT_EQ(action.UpdatePhase2(context), 5);
     action.EnterPhase4(context);
-    EXPECT_EQ(events.Count(RecordingMapObjEventServices::kFinish), 1);
-    events.startResult = false;
+    EXPECT_EQ(ballista.stateAct.actorNotices, std::vector<GameEntity*>{&character});
+    ballista.stateAct.acceptsActor = false;
     action.EnterPhase2(context);
     EXPECT_TRUE(action.IsCancelRequested());
     EXPECT_EQ(action.UpdatePhase2(context), 0);

@@ -6,7 +6,7 @@
 
 #include "Title/App/GameTestSupport.h"
 #include "Title/Source/Game/Character/Input/ChrLogicalInput.h"
-#include "Title/Source/Game/Event/EventStandIn.h"
+#include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
 
 namespace ChrPadRoutinesTest {

@@ -19,7 +19,8 @@
 #include "Title/Source/Game/Character/Model/EnemyPartsModelCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrGaugeRecord.h"
 #include "Title/Source/Game/Character/Status/ChrMapLocationState.h"
-#include "Title/Source/Game/Event/EventStandIn.h"
+#include "Fixtures/EventFlagsInPlay.h"
+#include "Title/Source/Game/Event/EventServices.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
@@ -35,7 +36,7 @@ public:
 };
 
 // Boss row 0 (the test character has no model, so model number 0): parts 0 to 2 of durability 100,
-// 50 and 30 (destroyed numbers 10, 11, 12; event flags 7000 + i; map objects 600 + i at dummy
+// 50 and 30 (destroyed numbers 10, 11, 12; event flags 107000 + i; map objects 600 + i at dummy
 // polygons 0, 5 and 6), part 3 absent.
 ZKTest::ChrParamRow BossRow() {
     ZKTest::ChrParamRow row(0, 68);
@@ -43,7 +44,7 @@ ZKTest::ChrParamRow BossRow() {
     const zk_uint8 dummy[4] = {0, 5, 6, 0};
     for (zk_uint32 i = 0; i < 4; ++i) {
         const zk_uint32 at = 4 + 16 * i;
-        row.I32(at, durability[i]).U8(at + 4, static_cast<zk_uint8>(10 + i)).I32(at + 12, i < 3 ? 7000 + i : 0);
+        row.I32(at, durability[i]).U8(at + 4, static_cast<zk_uint8>(10 + i)).I32(at + 12, i < 3 ? static_cast<zk_int32>(ZKTest::EventTestFlag(7000 + i)) : 0);
         row.U8(at + 5, dummy[i]).I32(at + 8, i < 3 ? 600 + static_cast<zk_int32>(i) : 0);
     }
     return row;
@@ -66,13 +67,12 @@ protected:
         if (HasFatalFailure()) return;
         chrParams = std::make_unique<ChrParamTableTestSupport::ChrParamTableInstaller>(characters);
         InstallBossTables();
-        EventFlagStandIn::Reset();
+        ASSERT_NE(ZKTest::OpenEventFlags(), nullptr);
         NetSetSessionManager(&session);
     }
     void TearDown() override {
         NetSetSessionManager(nullptr);
         SetNetManagerRegistry(nullptr);
-        EventFlagStandIn::Reset();
         generatorWorld.reset();
         chrParams.reset();
         HandleWorldTest::TearDown();
@@ -108,7 +108,7 @@ TEST_F(PartsModelTest, PartsTakeTheirBoundsAndChangesAreReportedOnePerUpdateLowe
     EXPECT_EQ(parts.GetDestroyedParts(), 0x1u);
     EXPECT_TRUE(chr.status.GetStatusFlag(43));
     EXPECT_EQ(chr.status.destroyedPartNumber, 10);
-    EXPECT_TRUE(EventFlagStandIn::GetFlag(7000));
+    EXPECT_TRUE(GetEventFlag(ZKTest::EventTestFlag(7000)));
     EXPECT_TRUE(parts.IsModelStateOn(1));
     EXPECT_EQ(chr.status.partBitWord, 0x1u);
     EXPECT_EQ(chr.culling.GetMask(5), (1ull << 3) | (1ull << 6));
@@ -120,7 +120,7 @@ TEST_F(PartsModelTest, PartsTakeTheirBoundsAndChangesAreReportedOnePerUpdateLowe
     parts.Update();
     EXPECT_EQ(parts.GetDestroyedParts(), 0x5u);
     EXPECT_EQ(chr.status.destroyedPartNumber, 12);
-    EXPECT_TRUE(EventFlagStandIn::GetFlag(7002));
+    EXPECT_TRUE(GetEventFlag(ZKTest::EventTestFlag(7002)));
     EXPECT_TRUE(parts.IsModelStateOn(3));  // part i's model state is i + 1
     EXPECT_EQ(chr.status.partBitWord, 0x5u);
     chr.status.SetStatusFlag(43, false);
@@ -132,7 +132,7 @@ TEST_F(PartsModelTest, PartsTakeTheirBoundsAndChangesAreReportedOnePerUpdateLowe
     Part(0)[0] = 100;
     parts.Update();
     EXPECT_EQ(parts.GetDestroyedParts(), 0x4u);
-    EXPECT_FALSE(EventFlagStandIn::GetFlag(7000));
+    EXPECT_FALSE(GetEventFlag(ZKTest::EventTestFlag(7000)));
     EXPECT_FALSE(parts.IsModelStateOn(1));
     EXPECT_EQ(chr.status.partBitWord, 0x4u);
     EXPECT_FALSE(chr.GetKeyCountSet()->Contains(0, 21));

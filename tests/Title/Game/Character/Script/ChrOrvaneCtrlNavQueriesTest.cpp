@@ -13,6 +13,8 @@
 #include "Fixtures/BufferHeap.h"
 #include "Orvane/Source/Interface/OrvaneEnvironment.h"
 #include "Title/App/GameTestSupport.h"
+#include "Fixtures/EventFlagsInPlay.h"
+#include "Title/Source/Game/Event/EventServices.h"
 #include "Title/Game/Character/Script/OrvaneHostTestSupport.h"
 #include "Title/Game/Character/Script/OrvaneQueryTestSupport.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
@@ -73,15 +75,13 @@ protected:
         ASSERT_NE(game, nullptr);
         ASSERT_NE(game->GetTargetManager(), nullptr);
         ASSERT_NE(game->GetCameraManager(), nullptr);
-        ASSERT_NE(game->GetEventManager(), nullptr);
-        EventFlagStandIn::Reset();
+        ASSERT_NE(ZKTest::OpenEventFlags(), nullptr);
         host.Bind(nullptr, &self.ai, &search);
     }
     void TearDown() override {
         for (auto& target : owned) ZKTest::UnregisterTarget(game->GetTargetManager(), target.get());
         // The AI's hosts live on a heap that goes with the game.
         self.ai.DestroyScriptHosts();
-        EventFlagStandIn::Reset();
         GameTest::TearDown();
     }
     OrvaneValue Ask(zk_int32 id, const Cells& arguments = {}) {
@@ -361,9 +361,7 @@ TEST_F(NavQueryTest, PlacementAndEventQueriesReadTheLayoutTheFlagsAndTheEventMan
     EXPECT_EQ(AskInt(5907, {I(0)}), 0);
     EXPECT_EQ(AskInt(5909, {I(0)}), 0);
     EXPECT_EQ(AskInt(5913, {I(0)}), 0);
-    EventFlagStandIn::SetFlag(0, true);
-    EXPECT_EQ(AskInt(5903, {I(2)}), 1) << "without placement flag 0 is asked";
-    EventFlagStandIn::Reset();
+    EXPECT_EQ(AskInt(5903, {I(2)}), 0) << "without placement flag 0 is asked, which is never set";
 
     ChrAiPlacedEntity own;
     own.group = 4;
@@ -381,8 +379,8 @@ TEST_F(NavQueryTest, PlacementAndEventQueriesReadTheLayoutTheFlagsAndTheEventMan
     placement.floatValue = 1.5f;
     placement.byteValue = 200;
     placement.secondFloat = -2.5f;
-    placement.eventFlagIds[0] = 11000;
-    placement.eventFlagIds[3] = 11003;
+    placement.eventFlagIds[0] = 201000;
+    placement.eventFlagIds[3] = 201003;
     placement.eventValueRefs[1] = 77;
     placement.eventEntityRefs[0] = 88;
     placement.mapBlock = 41;
@@ -401,7 +399,7 @@ TEST_F(NavQueryTest, PlacementAndEventQueriesReadTheLayoutTheFlagsAndTheEventMan
     EXPECT_EQ(AskInt(5909, {I(3)}), 1);
     EXPECT_EQ(AskInt(5909, {I(1)}), 0);
     EXPECT_EQ(AskInt(5909, {I(4)}), 0);
-    EventFlagStandIn::SetFlag(11000, true);
+    SetEventFlag(201000, true);
     EXPECT_EQ(AskInt(5903, {I(0)}), 1);
     EXPECT_EQ(AskInt(5903, {I(9)}), 1) << "an unknown kind reads kind 0";
     EXPECT_EQ(AskInt(5903, {I(3)}), 0);

@@ -18,6 +18,8 @@
 #include "Orvane/Source/Interface/OrvaneEnvironment.h"
 #include "Orvane/Source/Interface/OrvaneEventListener.h"
 #include "Title/App/GameTestSupport.h"
+#include "Fixtures/EventFlagsInPlay.h"
+#include "Title/Source/Game/Event/EventServices.h"
 #include "Title/Game/Character/Script/OrvaneHostTestSupport.h"
 #include "Title/Game/Character/Script/OrvaneQueryTestSupport.h"
 #include "Title/Source/Game/Character/Ai/PlayerAi.h"
@@ -92,10 +94,8 @@ protected:
         HostTest::SetUp();
         GetChrAiStandInControl();
         if (HasFatalFailure()) return;
-        EventFlagStandIn::Reset();
     }
     void TearDown() override {
-        EventFlagStandIn::Reset();
         EXPECT_EQ(nodes->GetAllocatedBlockCount(), 0u) << "every node went back to the node allocator";
         HostTest::TearDown();
     }
@@ -163,9 +163,13 @@ TEST_F(ScriptHostTest, CommonQueriesAnswerTheSlotsTheStateAndTheEventFlags) {
     }
     EXPECT_EQ(Ask(host, 3).GetFloat(), 1.5f);
     EXPECT_EQ(Ask(host, 5).GetInt(), 0);
-    EventFlagStandIn::SetFlag(11000, true);
-    EXPECT_EQ(Ask(host, 6, {I(11000)}).GetInt(), 1);
-    EXPECT_EQ(Ask(host, 6, {I(11001)}).GetInt(), 0);
+    // The flag query reads the event flags, which a play's event manager keeps.
+    DestroyGameManager(GetGlobalHeapAllocator());
+    game = StartInPlay();
+    ASSERT_NE(ZKTest::OpenEventFlags(), nullptr);
+    SetEventFlag(201000, true);
+    EXPECT_EQ(Ask(host, 6, {I(201000)}).GetInt(), 1);
+    EXPECT_EQ(Ask(host, 6, {I(201001)}).GetInt(), 0);
     // An unknown query answers the integer -1.
     for (zk_int32 id : {0, 7, 90, 5000, 7000}) {
         const OrvaneValue answer = Ask(host, id);

@@ -272,7 +272,8 @@ TEST_F(EffectActionTest, TheStoneTakesItsColourFromTheNextRandomWordModSeven) {
         ASSERT_FALSE(drops.empty());
         EXPECT_EQ(drops.back().colour, expected.Next() % 7);
         EXPECT_EQ(drops.back().kind, 3);
-        EXPECT_EQ(drops.back().hasPosition, point >= 0);
+        // No event point is known yet, so no drop has a position.
+        EXPECT_FALSE(drops.back().hasPosition);
         EXPECT_FLOAT_EQ(drops.back().values[1], 2.5f);
         EXPECT_FLOAT_EQ(drops.back().values[2], 0.5f);
     }

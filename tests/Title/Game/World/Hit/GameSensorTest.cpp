@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Title/App/GameTestSupport.h"
-#include "Title/Source/Game/Event/EventStandIn.h"
+#include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Target/TargetManager.h"
 #include "Fixtures/FakeTargets.h"
 #include "Title/Source/Game/Map/MapStandIns.h"

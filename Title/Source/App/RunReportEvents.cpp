@@ -1,0 +1,21 @@
+// The run report's event fields: how many of the event manager's sub-managers exist, and whether
+// its tasks run while the game runs (taken after the last frame only: play stops before shutdown,
+// so a later sample would always say no); read while the play's managers stand.
+#include "Title/Source/App/RunReportSamplers.h"
+#include "Title/Source/Game/Event/EventManager.h"
+#include "Title/Source/Game/Event/EventTaskManager.h"
+#include "Title/Source/Game/World/GameManager.h"
+
+namespace RunReportSamplers {
+
+void SampleEvents(RunReport::Phase phase) {
+    GameManager* game = GetGameManager();
+    const EventManager* events = game != nullptr ? game->GetEventManager() : nullptr;
+    if (events == nullptr) return;
+    RunReport::SetInt("eventSubManagers", events->CountSubManagers());
+    if (phase != RunReport::Phase::AfterLastFrame) return;
+    const EventTaskManager* tasks = events->GetTaskManager();
+    RunReport::SetBool("eventTasksRunning", tasks != nullptr && tasks->IsRunning());
+}
+
+}  // namespace RunReportSamplers

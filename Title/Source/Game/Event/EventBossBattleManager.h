@@ -1,0 +1,30 @@
+// The boss battle manager: runs one boss battle at a time for event scripts. Until battles are
+// built it keeps its active mark (set at play start, cleared at play stop) and the id of the
+// battle under way, which stays 0: no battle starts, so a death it is told of changes nothing.
+//
+// Contract: main thread only.
+#pragma once
+
+#include "Title/Source/Game/Event/EventSubManager.h"
+
+class CharacterCtrlBase;
+
+class EventBossBattleManager : public EventSubManager {
+public:
+    void Start() override { SetActive(true); }
+    void Stop() override {
+        SetActive(false);
+        Reset();
+    }
+    // No battle under way.
+    void Reset() { m_battleId = 0; }
+    void OnCharacterKilled(CharacterCtrlBase* victim, CharacterCtrlBase* killer) {
+        (void)victim;
+        (void)killer;
+    }
+    // 0 while no battle runs.
+    zk_int32 GetBattleId() const { return m_battleId; }
+
+private:
+    zk_int32 m_battleId = 0;
+};

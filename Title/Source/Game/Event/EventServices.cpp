@@ -1,0 +1,569 @@
+#include "Title/Source/Game/Event/EventServices.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "ClassLibrary/Core/Math/ZKMatrix44.h"
+#include "ClassLibrary/Core/Util/PODVector.h"
+#include "ClassLibrary/Core/Util/ZKByteOrder.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Core/ChrType.h"
+#include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorSpawning.h"
+#include "Title/Source/Game/Event/EventBonfireManager.h"
+#include "Title/Source/Game/Event/EventFlagManager.h"
+#include "Title/Source/Game/Event/EventKeyGuideManager.h"
+#include "Title/Source/Game/Event/EventManager.h"
+#include "Title/Source/Game/Event/EventNotifyManager.h"
+#include "Title/Source/Game/Event/EventPointManager.h"
+#include "Title/Source/Game/Event/EventTalkManager.h"
+#include "Title/Source/Game/Event/EventTaskManager.h"
+#include "Title/Source/Game/Event/EventValueManager.h"
+#include "Title/Source/Game/Event/EventWarpRequest.h"
+#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
+#include "Title/Source/Game/Map/MapGeneralLocationStandIn.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Game/Sign/SignStandIn.h"
+#include "Title/Source/Game/World/GameEntity.h"
+#include "Title/Source/Game/World/GameEntityHandle.h"
+#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/Hit/AttackHitManager.h"
+#include "Title/Source/Game/World/PrefabComponents.h"
+
+namespace EventServicesDetail {
+
+constexpr zk_int32 kWarpReason = 5;
+// The keep marks of the attack-hit registrations, and the kind byte's offset from the map index.
+constexpr zk_uint8 kKeepPersistent = 1;
+constexpr zk_uint8 kKeepArea = 0;
+constexpr zk_int32 kHitKindOffset = 2;
+// The ground below an appearance point: probed from 0.6 above over 5.0 down.
+constexpr zk_float32 kSpawnProbeUp = 0.6f;
+constexpr zk_float32 kSpawnProbeLength = 5.0f;
+// The host's member id in the session's player table.
+constexpr zk_int32 kHostPlayerId = 0x7F00;
+// The status flag that locks a character out of event actions (bit 0x20000 of flag word 0).
+constexpr zk_int32 kEventLockFlag = 17;
+
+constexpr EventEquipmentSlot kEventEquipmentSlots[kEventEquipmentSlotCount] = {
+    {240, EquipSlotOfGroup6(0), kEquipBareArmourBaseId},
+    {241, EquipSlotOfGroup6(1), kEquipBareArmourBaseId + 1},
+    {242, EquipSlotOfGroup6(2), kEquipBareArmourBaseId + 2},
+    {243, EquipSlotOfGroup6(3), kEquipBareArmourBaseId + 3},
+};
+
+EventFlagManager* Flags() {
+    EventManager* events = GetEventManagerOfGame();
+    return events != nullptr ? events->GetFlagManager() : nullptr;
+}
+
+EventValueManager* Values() {
+    EventManager* events = GetEventManagerOfGame();
+    return events != nullptr ? events->GetValueManager() : nullptr;
+}
+
+const MapGeneralLocation* FindLocation(zk_int32 mapId, zk_int32 locationId) {
+    EventManager* events = GetEventManagerOfGame();
+    const EventPointManager* points = events != nullptr ? events->GetPointManager() : nullptr;
+    return points != nullptr ? points->Evaluate(mapId, locationId) : nullptr;
+}
+
+EventTaskCtrl* FindTask(zk_int32 mapIndex, zk_int32 taskId) {
+    GameManager* game = GetGameManager();
+    EventManager* events = game != nullptr ? game->GetEventManager() : nullptr;
+    const EventTaskManager* tasks = events != nullptr ? events->GetTaskManager() : nullptr;
+    const MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
+    if (tasks == nullptr || maps == nullptr) return nullptr;
+    const zk_int32 mapId = maps->GetAreaMapId(mapIndex);
+    return mapId != -1 ? tasks->FindTask(mapId, taskId) : nullptr;
+}
+
+bool SetWarp(const EventWarpRecord& record) {
+    EventManager* events = GetEventManagerOfGame();
+    EventWarpRequest* warp = events != nullptr ? events->GetWarpRequest() : nullptr;
+    if (warp == nullptr) return false;
+    warp->SetWarp(record);
+    return true;
+}
+
+bool AddHitRegistration(zk_int32 mapIndex, zk_int32 value, zk_int32 id, zk_uint8 keep) {
+    if (GetEventManagerOfGame() == nullptr) return false;
+    AttackHitManager* hits = GetGameManager()->GetAttackHitManager();
+    if (hits == nullptr) return false;
+    const zk_int32 before = hits->GetDamageExclusionSize();
+    hits->AddDamageExclusion(id, static_cast<zk_uint8>(mapIndex + kHitKindOffset), keep, value);
+    return hits->GetDamageExclusionSize() != before;
+}
+
+CharacterCtrl* LocalPlayer() {
+    GameManager* game = GetGameManager();
+    return game != nullptr ? game->GetLocalPlayerCharacter() : nullptr;
+}
+
+// The map entity's gimmick and state-act entity: an entity that is a map entity with a gimmick.
+bool HasGimmick(GameEntity* entity) {
+    return MapEntity::CastFrom(entity) != nullptr && GetMapObjGimmickComponent(entity) != nullptr;
+}
+
+bool StateActAccepts(GameEntity* entity, const GameEntity* other) {
+    const MapObjStateActComponent* stateAct = GetMapObjStateActComponent(entity);
+    return stateAct != nullptr && stateAct->AcceptsActor(other);
+}
+
+bool GimmickAccepts(GameEntity* entity, zk_int32 test, const GameEntity* other) {
+    const MapObjGimmickComponent* gimmick = GetMapObjGimmickComponent(entity);
+    return gimmick != nullptr && gimmick->Accepts(test, other);
+}
+
+// The sign manager's test of a sign entity's id.
+bool SignAccepts(GameEntity* object) {
+    GameManager* game = GetGameManager();
+    const SignKeyGuideEntity* sign = SignKeyGuideEntity::CastFrom(object);
+    const SignManager* signs = game != nullptr ? game->GetSignManager() : nullptr;
+    return sign != nullptr && signs != nullptr && signs->IsSignUsable(sign->tableIndex);
+}
+
+bool MapObjectAcceptsActor(GameEntity* object, GameEntity* actor) {
+    return HasGimmick(object) && StateActAccepts(object, actor);
+}
+
+bool BonfireAccepts(GameEntity* object, zk_int32 test, const GameEntity* actor) {
+    const MapObjBonfireComponent* bonfire = object != nullptr ? object->FindComponent<MapObjBonfireComponent>() : nullptr;
+    return bonfire != nullptr && bonfire->Accepts(test, actor);
+}
+
+MapObjWhiteDoorComponent* WhiteDoor(GameEntity* entity) {
+    return entity != nullptr ? entity->FindComponent<MapObjWhiteDoorComponent>() : nullptr;
+}
+
+bool TakeItemPack(GameEntity* object, GameEntity* actor) {
+    const CharacterCtrlBase* character = CharacterCtrl::CastFrom(actor);
+    MapItemPackEntity* pack = MapItemPackEntity::CastFrom(object);
+    GameManager* game = GetGameManager();
+    MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
+    if (character == nullptr || pack == nullptr || maps == nullptr) return false;
+    if (ChrType::GetRole(character->GetChrType()) != kChrTypeRoleLocalPlayer) return false;
+    return maps->GetItemPackSystem()->TakePack(pack);
+}
+
+}  // namespace EventServicesDetail
+
+EventManager* GetEventManagerOfGame() {
+    GameManager* game = GetGameManager();
+    return game != nullptr ? game->GetEventManager() : nullptr;
+}
+
+bool IsEventGuest() { return EventFlagManager::IsOnlineGuest(); }
+
+// ---- Flags, values and points
+
+bool GetEventFlag(zk_uint32 flagId) {
+    if (flagId == 0) return false;
+    const EventFlagManager* flags = EventServicesDetail::Flags();
+    return flags != nullptr && flags->GetFlag(flagId);
+}
+
+bool SetEventFlag(zk_uint32 flagId, bool value) {
+    if (flagId == 0) return false;
+    EventFlagManager* flags = EventServicesDetail::Flags();
+    return flags != nullptr && flags->SetEventFlag(flagId, value);
+}
+
+zk_int32 GetEventValue(zk_int32 index) {
+    const EventValueManager* values = EventServicesDetail::Values();
+    return values != nullptr ? values->GetGlobalValue(index) : 0;
+}
+
+bool SetEventValue(zk_int32 index, zk_int32 value) {
+    EventValueManager* values = EventServicesDetail::Values();
+    return values != nullptr && values->SetGlobalValue(index, value);
+}
+
+bool AddEventValue(zk_int32 index, zk_int32 delta) {
+    EventValueManager* values = EventServicesDetail::Values();
+    return values != nullptr && values->AddGlobalValue(index, delta);
+}
+
+bool GetEventPointTransform(Matrix44* out, zk_int32 mapId, zk_int32 locationId) {
+    const MapGeneralLocation* location = EventServicesDetail::FindLocation(mapId, locationId);
+    if (location == nullptr || out == nullptr) return false;
+    *out = location->worldMatrix;
+    return true;
+}
+
+bool IsInEventPoint(GameEntity* entity, zk_int32 mapId, zk_int32 locationId) {
+    const MapGeneralLocation* location = EventServicesDetail::FindLocation(mapId, locationId);
+    return location != nullptr && location->IsInside(entity);
+}
+
+bool GetEventPointSpawn(Matrix44* out, zk_int32 mapId, zk_int32 setId, zk_int32 sessionKind) {
+    using namespace EventServicesDetail;
+    EventManager* events = GetEventManagerOfGame();
+    const EventPointManager* points = events != nullptr ? events->GetPointManager() : nullptr;
+    const MapGeneralLocation* location = points != nullptr ? points->ChooseSpawnPoint(mapId, setId, sessionKind) : nullptr;
+    if (location == nullptr || out == nullptr) return false;
+    *out = location->worldMatrix;
+    Vector4 ground = out->row[3];
+    if (EnemyGeneratorSpawning::DropToFloor(&ground, out->row[3], kSpawnProbeUp, kSpawnProbeLength))
+        out->row[3] = Vector4{ground.x, ground.y, ground.z, out->row[3].w};
+    return true;
+}
+
+zk_int32 SwapNpcName(zk_int32 nameId) {
+    const EventManager* events = GetEventManagerOfGame();
+    if (events == nullptr) return 0;
+    const zk_int32 number = nameId / 100;
+    const auto* row = static_cast<const zk_uint8*>(events->FindNpcNameSwapRow(number));
+    if (row == nullptr) return number;
+    const zk_uint32 flagId = ZKUT::LoadLittleEndian32(row);
+    if (flagId != 0 && !GetEventFlag(flagId)) return static_cast<zk_int32>(ZKUT::LoadLittleEndian32(row + 4));
+    return number;
+}
+
+// ---- Tasks, guides, warps and notifications
+
+bool IsTaskEndedState(const EventTaskCtrl* task) {
+    return task != nullptr && (task->GetState() == 1 || task->GetState() == 5);
+}
+
+bool IsTaskEnded(zk_int32 mapIndex, zk_int32 taskId) {
+    return IsTaskEndedState(EventServicesDetail::FindTask(mapIndex, taskId));
+}
+
+bool RestartTask(zk_int32 mapIndex, zk_int32 taskId) {
+    EventTaskCtrl* task = EventServicesDetail::FindTask(mapIndex, taskId);
+    if (task == nullptr) return false;
+    task->Restart();
+    return true;
+}
+
+bool IsKeyGuideHeld() {
+    const EventManager* events = GetEventManagerOfGame();
+    const EventKeyGuideManager* guides = events != nullptr ? events->GetKeyGuideManager() : nullptr;
+    return guides != nullptr && guides->GetHoldCount() > 0;
+}
+
+bool RequestBonfireWarp(zk_int32 bonfireId) {
+    using namespace EventServicesDetail;
+    const EventManager* events = GetEventManagerOfGame();
+    const EventBonfireManager* bonfires = events != nullptr ? events->GetBonfireManager() : nullptr;
+    if (bonfires == nullptr || !bonfires->Exists(bonfireId)) return false;
+    return SetWarp(EventWarpRecord::MakeBonfireWarp(*bonfires, bonfireId, kWarpReason));
+}
+
+bool RequestPointWarp(zk_int32 mapId, zk_int32 pointId) {
+    return EventServicesDetail::SetWarp(EventWarpRecord::MakePointWarp(mapId, pointId, EventServicesDetail::kWarpReason));
+}
+
+bool RequestReturnWarp() {
+    const EventManager* events = GetEventManagerOfGame();
+    if (events == nullptr) return false;
+    const EventMapEntry& entry = events->GetMapEntry();
+    return EventServicesDetail::SetWarp(
+        EventWarpRecord::MakeReturnWarp(events->GetBonfireManager(), entry.mapId, entry.mode, entry.value));
+}
+
+bool SetTalkPartner(GameEntity* entity) {
+    const EventManager* events = GetEventManagerOfGame();
+    EventTalkManager* talk = events != nullptr ? events->GetTalkManager() : nullptr;
+    const GameEntityHandle handle = GameEntityHandle::FromEntity(entity);
+    if (talk == nullptr || handle.IsEmpty()) return false;
+    talk->SetPartner(handle);
+    return true;
+}
+
+bool NotifyPlayerAction(GameEntity* object, GameEntity* actor) {
+    const EventManager* events = GetEventManagerOfGame();
+    EventNotifyManager* notices = events != nullptr ? events->GetNotifyManager() : nullptr;
+    CharacterCtrl* player = EventServicesDetail::LocalPlayer();
+    if (notices == nullptr || player == nullptr || actor != player) return false;
+    const MapObjStateActComponent* stateAct = GetMapObjStateActComponent(object);
+    if (stateAct != nullptr && stateAct->IsBlockedFor(player)) return false;
+    notices->AddSearch(GameEntityHandle::FromEntity(player), GameEntityHandle::FromEntity(object));
+    return true;
+}
+
+// ---- Attack-hit registrations
+
+bool AddPersistentHitRegistration(zk_int32 mapIndex, zk_int32 value, zk_int32 id) {
+    return EventServicesDetail::AddHitRegistration(mapIndex, value, id, EventServicesDetail::kKeepPersistent);
+}
+
+bool AddAreaHitRegistration(zk_int32 mapIndex, zk_int32 value, zk_int32 id) {
+    return EventServicesDetail::AddHitRegistration(mapIndex, value, id, EventServicesDetail::kKeepArea);
+}
+
+void RemoveAreaHitRegistrations(zk_int32 mapIndex) {
+    using namespace EventServicesDetail;
+    if (GetEventManagerOfGame() == nullptr) return;
+    GameManager* game = GetGameManager();
+    AttackHitManager* hits = game->GetAttackHitManager();
+    if (hits == nullptr || game->GetEnemyGeneratorManager() == nullptr) return;
+    hits->RemoveDamageExclusions(static_cast<zk_uint8>(mapIndex + kHitKindOffset), kKeepArea);
+}
+
+// ---- Entity classification
+
+zk_uint8 GetEntityEventKind(GameEntity* entity) {
+    using namespace EventServicesDetail;
+    CharacterCtrl* character = CharacterCtrl::CastFrom(entity);
+    if (character == nullptr || character->GetAttributeRecord() == nullptr) return 0;
+    const zk_uint8 mode = character->GetMode();
+    zk_uint8 kind = 0;
+    if (mode >= 1 && mode <= 5) {
+        kind = 2;
+    } else if (mode >= 6 && mode <= 17) {
+        kind = 4;
+    } else if (mode == 18 || mode == 19) {
+        kind = 32;
+    } else {
+        const zk_uint8 role = ChrType::GetRole(character->GetChrType());
+        if (role == kChrTypeRoleNpc || role == kChrTypeRolePlain || role == kChrTypeRoleBoss) kind = 16;
+    }
+    const bool online = NetIsOnlineSetUp();
+    if (character == LocalPlayer()) {
+        GameManager* game = GetGameManager();
+        const NetBasicManager* net = game->GetNetBasicManager();
+        const bool mapMatch = net != nullptr && net->GetMapMatchMark();
+        kind = static_cast<zk_uint8>(kind + (online && !mapMatch ? 9 : 1));
+    }
+    if (online) {
+        const NetPlayerManager* players = NetGetPlayerManager();
+        if (players != nullptr && players->FindCharacterById(kHostPlayerId) == character)
+            kind = static_cast<zk_uint8>(kind + 8);
+    }
+    return kind;
+}
+
+// ---- Event actions
+
+bool CanDoEventAction(zk_int32 type, GameEntity* object, GameEntity* actor) {
+    using namespace EventServicesDetail;
+    switch (type) {
+        case 0:
+        case 12:
+        case 15:
+        case 16:
+        case 43:
+        case 44:
+        case 45:
+        case 46:
+            return SignAccepts(object);
+        case 5:
+        case 6:
+            return GimmickAccepts(actor, type - 5, object) && StateActAccepts(actor, object);
+        case 9:
+            return SetTalkPartner(object);
+        case 11:
+        case 17:
+        case 18:
+        case 19:
+        case 20:
+        case 21:
+        case 22:
+        case 38:
+        case 40:
+        case 41:
+        case 42:
+            return MapObjectAcceptsActor(object, actor);
+        case 13:
+        case 14:
+            return BonfireAccepts(object, type - 13, actor);
+        case 23:
+        case 24:
+        case 37: {
+            const MapObjWhiteDoorComponent* door = WhiteDoor(object);
+            return door != nullptr && CharacterCtrl::CastFrom(actor) != nullptr && door->AcceptsActor(actor);
+        }
+        case 26:
+        case 33:
+        case 34:
+            return NotifyPlayerAction(object, actor);
+        case 27:
+        case 30:
+        case 31:
+            return TakeItemPack(object, actor);
+        case 36: {
+            GameManager* game = GetGameManager();
+            return CharacterCtrl::CastFrom(object) != nullptr && game != nullptr &&
+                   game->GetEnemyGeneratorManager() != nullptr;
+        }
+        case 39: {
+            const MapObjTorchComponent* torch =
+                MapEntity::CastFrom(object) != nullptr ? object->FindComponent<MapObjTorchComponent>() : nullptr;
+            return torch != nullptr ? torch->AcceptsActor(actor) : MapObjectAcceptsActor(object, actor);
+        }
+        default:
+            return false;
+    }
+}
+
+bool DoEventAction(zk_int32 type, GameEntity* object, GameEntity* actor) {
+    using namespace EventServicesDetail;
+    if (type == -1) return false;
+    bool done = false;
+    switch (type) {
+        case 5:
+        case 6:
+            if (GimmickAccepts(actor, 2, object)) {
+                if (MapObjStateActComponent* stateAct = GetMapObjStateActComponent(actor)) stateAct->OnActorNotice(object);
+                done = true;
+            }
+            break;
+        case 11:
+        case 13:
+        case 14:
+        case 17:
+        case 18:
+        case 19:
+        case 20:
+        case 21:
+        case 22:
+        case 26:
+        case 33:
+        case 38:
+        case 39:
+        case 40:
+        case 41:
+        case 42:
+            done = HasGimmick(object);
+            break;
+        case 23:
+        case 24:
+        case 37:
+            if (MapObjWhiteDoorComponent* door = WhiteDoor(object)) {
+                door->SetOwner(actor);
+                done = true;
+            }
+            break;
+        case 36:
+            done = true;
+            break;
+        case 46:
+            done = SignAccepts(object);
+            break;
+        default:
+            break;
+    }
+    if (MapObjStateActComponent* stateAct = GetMapObjStateActComponent(object)) stateAct->OnActorNotice(actor);
+    return done;
+}
+
+void AttachActorToObject(zk_int32 type, GameEntity* object, GameEntity* actor) {
+    if (object == nullptr || actor == nullptr || type == -1) return;
+    if (MapObjChrOwnershipComponent* ownership = object->FindComponent<MapObjChrOwnershipComponent>())
+        ownership->RecordActor(actor);
+    if (MapObjStateActComponent* stateAct = GetMapObjStateActComponent(object)) stateAct->OnActorNotice(actor);
+}
+
+bool IsWhiteDoorPassable(GameEntity* entity) {
+    const MapObjWhiteDoorComponent* door = EventServicesDetail::WhiteDoor(entity);
+    return door != nullptr && door->CanPass();
+}
+
+bool IsWhiteDoorOwnerTest(GameEntity* door, GameEntity* actor) {
+    const MapObjWhiteDoorComponent* component = EventServicesDetail::WhiteDoor(door);
+    return component != nullptr && component->TestActor(actor);
+}
+
+void SetWhiteDoorOwner(GameEntity* door, GameEntity* actor) {
+    if (MapObjWhiteDoorComponent* component = EventServicesDetail::WhiteDoor(door)) component->SetOwner(actor);
+}
+
+bool IsBonfireActorTest(GameEntity* object, GameEntity* actor) {
+    return EventServicesDetail::BonfireAccepts(object, 0, actor);
+}
+
+bool IsBonfireActorTest2(GameEntity* object, GameEntity* actor) {
+    return EventServicesDetail::BonfireAccepts(object, 1, actor);
+}
+
+bool HasEventLock(GameEntity* entity) {
+    const CharacterCtrl* character = CharacterCtrl::CastFrom(entity);
+    const ChrStatusRecord* status = character != nullptr ? character->GetStatusRecord() : nullptr;
+    return status != nullptr && status->GetStatusFlag(EventServicesDetail::kEventLockFlag);
+}
+
+bool IsGimmickKind30or72(GameEntity* entity) {
+    if (!EventServicesDetail::HasGimmick(entity)) return false;
+    const MapObjStateActComponent* stateAct = GetMapObjStateActComponent(entity);
+    return stateAct != nullptr && (stateAct->currentState == 30 || stateAct->currentState == 72);
+}
+
+// ---- Shared routines
+
+void SortEntitiesByDistance(std::vector<GameEntity*>& entities, const Vector4& point) {
+    std::vector<std::pair<GameEntity*, zk_float32>> keyed;
+    keyed.reserve(entities.size());
+    for (GameEntity* entity : entities) {
+        Matrix44 matrix;
+        const Vector4& at = GetEntityWorldMatrix(&matrix, entity)->row[3];
+        const zk_float32 dx = at.x - point.x;
+        const zk_float32 dy = at.y - point.y;
+        const zk_float32 dz = at.z - point.z;
+        keyed.emplace_back(entity, dx * dx + dy * dy + dz * dz);
+    }
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const std::pair<GameEntity*, zk_float32>& a, const std::pair<GameEntity*, zk_float32>& b) {
+                         return a.second < b.second;
+                     });
+    for (zk_size_t i = 0; i < keyed.size(); ++i) entities[i] = keyed[i].first;
+}
+
+void ProbabilityRecordInit(ProbabilityRecord* record) {
+    if (record != nullptr) *record = ProbabilityRecord{0, 1, 0};
+}
+
+bool ProbabilityRoll(ProbabilityRecord* record) {
+    GameManager* game = GetGameManager();
+    if (record == nullptr || game == nullptr) return false;
+    const zk_uint32 draw = game->GetRandom().Next();
+    const zk_uint32 chance = static_cast<zk_uint32>(record->chance);
+    const bool below = record->range == -1 ? draw < chance
+                                           : draw % (static_cast<zk_uint32>(record->range) + 1u) < chance;
+    record->result = below ? 1 : 0;
+    return below;
+}
+
+void PodVectorEraseOne(ZKUT::PODVectorBase& vector, zk_uint32 index) {
+    const zk_size_t at = static_cast<zk_size_t>(index) * sizeof(zk_uint32);
+    if (at >= vector.GetByteSize() || vector.GetByteSize() - at < sizeof(zk_uint32)) return;
+    vector.EraseBytes(vector.GetBegin() + at, vector.GetBegin() + at + sizeof(zk_uint32));
+}
+
+const EventEquipmentSlot& GetEventEquipmentSlot(zk_int32 index) {
+    return EventServicesDetail::kEventEquipmentSlots[index >= 0 && index < kEventEquipmentSlotCount ? index : 0];
+}
+
+void ApplyEventEquipment(EquipSetEntry (&out)[kEquipSlotCount], const EquipSetEntry (&in)[kEquipSlotCount]) {
+    for (zk_int32 slot = 0; slot < kEquipSlotCount; ++slot) out[slot] = in[slot];
+    zk_int32 values[kEventEquipmentSlotCount];
+    bool any = false;
+    for (zk_int32 k = 0; k < kEventEquipmentSlotCount; ++k) {
+        values[k] = GetEventValue(GetEventEquipmentSlot(k).valueIndex);
+        any = any || values[k] > 0;
+    }
+    if (!any) return;
+    for (zk_int32 k = 0; k < kEventEquipmentSlotCount; ++k) {
+        const EventEquipmentSlot& entry = GetEventEquipmentSlot(k);
+        if (entry.slot >= kEquipSlotCount) continue;
+        EquipSetEntry& target = out[entry.slot];
+        target = EquipSetEntry();
+        target.ref = EquipSlotRef::Init(GetEquipSlotInfo(entry.slot).itemType, values[k] > 0 ? values[k] : entry.defaultItem);
+        target.quantity = 1;
+        target.durability = -1.0f;
+    }
+}
+
+bool IsItemWindowClosed() {
+    GameManager* game = GetGameManager();
+    const FeManager* frontEnd = game != nullptr ? game->GetFeManager() : nullptr;
+    return frontEnd == nullptr || !frontEnd->IsItemGetSceneShowing();
+}
+
+void CloseItemWindow() {
+    GameManager* game = GetGameManager();
+    FeManager* frontEnd = game != nullptr ? game->GetFeManager() : nullptr;
+    if (frontEnd != nullptr && frontEnd->IsItemGetSceneShowing()) frontEnd->CloseItemGetScene();
+}

@@ -1,0 +1,14 @@
+// The event window manager: the questions, messages, menus and item windows event scripts open
+// through the front end. Until those windows are built it keeps only its active mark (set at play
+// start, cleared at play stop) and opens nothing.
+//
+// Contract: main thread only.
+#pragma once
+
+#include "Title/Source/Game/Event/EventSubManager.h"
+
+class EventWindowManager : public EventSubManager {
+public:
+    void Start() override { SetActive(true); }
+    void Stop() override { SetActive(false); }
+};

@@ -1,0 +1,372 @@
+// The event manager: the creation and fan-out orders of its sub-managers (through recording
+// sub-managers), the map entry and its map change request, the fog stack, the locks, the event
+// save block's layout and round trip, and the game's event manager in the running game's states.
+#include "Title/Source/Game/Event/EventManager.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Util/ZKByteOrder.h"
+#include "Fixtures/GameInPlay.h"
+#include "Title/App/GameTestSupport.h"
+#include "Title/Source/Game/Event/EventBonfireManager.h"
+#include "Title/Source/Game/Event/EventBossBattleManager.h"
+#include "Title/Source/Game/Event/EventCameraManager.h"
+#include "Title/Source/Game/Event/EventClatteryItemDrop.h"
+#include "Title/Source/Game/Event/EventDeathSpotList.h"
+#include "Title/Source/Game/Event/EventDrawCtrl.h"
+#include "Title/Source/Game/Event/EventFlagManager.h"
+#include "Title/Source/Game/Event/EventGraveCtrl.h"
+#include "Title/Source/Game/Event/EventKeyGuideManager.h"
+#include "Title/Source/Game/Event/EventNotifyManager.h"
+#include "Title/Source/Game/Event/EventPacketCtrls.h"
+#include "Title/Source/Game/Event/EventPointManager.h"
+#include "Title/Source/Game/Event/EventPositionSaveEstimator.h"
+#include "Title/Source/Game/Event/EventResidentActionSet.h"
+#include "Title/Source/Game/Event/EventResultManager.h"
+#include "Title/Source/Game/Event/EventServices.h"
+#include "Title/Source/Game/Event/EventSoundManager.h"
+#include "Title/Source/Game/Event/EventTalkManager.h"
+#include "Title/Source/Game/Event/EventTaskManager.h"
+#include "Title/Source/Game/Event/EventTimerManager.h"
+#include "Title/Source/Game/Event/EventValueManager.h"
+#include "Title/Source/Game/Event/EventWarpRequest.h"
+#include "Title/Source/Game/Event/EventWindowManager.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Save/SaveDataStandIn.h"
+#include "Title/Source/Game/World/GameManagerImp.h"
+#include "Title/Source/Game/World/GameObjectCreation.h"
+#include "Title/StandIns/GameObjectCreationControl.h"
+
+namespace EventManagerTest {
+
+constexpr zk_int32 kMap10_02 = 0x0A020000;
+constexpr zk_int32 kMap10_18 = 0x0A120000;
+constexpr zk_int32 kMap20_21 = 0x14150000;
+
+// What the recording sub-managers were told, "<class>.<step>", in order.
+std::vector<std::string>& Log() {
+    static std::vector<std::string> log;
+    return log;
+}
+
+// A sub-manager of the shell's class that tells the log of each fan-out step and is active from
+// its creation.
+template <class Shell>
+class Recording : public Shell {
+public:
+    explicit Recording(const char* name) : m_name(name) {
+        Log().push_back(m_name + ".Create");
+        this->SetActive(true);
+    }
+    void Start() override {
+        Log().push_back(m_name + ".Start");
+        Shell::Start();
+    }
+    void Stop() override {
+        Log().push_back(m_name + ".Stop");
+        Shell::Stop();
+    }
+    void Update(zk_float32 frameTime) override {
+        Log().push_back(m_name + ".Update");
+        Shell::Update(frameTime);
+    }
+    void OnAreaDeactivated(zk_int32 mapId) override {
+        Log().push_back(m_name + ".OnAreaDeactivated");
+        Shell::OnAreaDeactivated(mapId);
+    }
+
+private:
+    std::string m_name;
+};
+
+class RecordingFactory : public EventSubManagerFactory {
+public:
+    EventSubManager* Create(EventSubManagerKind kind, ZKKR::ZKAllocator* allocator) const override {
+        const char* name = GetEventSubManagerName(kind);
+        switch (kind) {
+#define ZK_TEST_RECORDING(kind, type, getter) \
+    case EventSubManagerKind::kind:           \
+        return NewGameObject<Recording<type>>(allocator, name, name);
+            ZK_EVENT_SUB_MANAGERS(ZK_TEST_RECORDING)
+#undef ZK_TEST_RECORDING
+            default:
+                return nullptr;
+        }
+    }
+};
+
+// The log's lines that end with the step, without it.
+std::vector<std::string> Step(const std::string& step) {
+    std::vector<std::string> names;
+    for (const std::string& line : Log())
+        if (line.size() > step.size() && line.compare(line.size() - step.size(), step.size(), step) == 0)
+            names.push_back(line.substr(0, line.size() - step.size() - 1));
+    return names;
+}
+
+TEST(EventManagerOrderTest, SubManagersAreMadeAndSteppedInTheirFixedOrders) {
+    Log().clear();
+    const RecordingFactory factory;
+    EventManager events(ZKKR::GetFallbackHeap(), &factory);
+    EXPECT_EQ(events.CountSubManagers(), 25);
+    EXPECT_EQ(Step("Create"),
+              (std::vector<std::string>{"EventSoundManager", "EventKeyGuideManager", "EventTalkManager",
+                                        "EventTaskManager", "EventPointManager", "EventWindowManager",
+                                        "EventBonfireManager", "EventCameraManager", "EventNotifyManager",
+                                        "EventWarpRequest", "EventResultManager", "EventDrawCtrl",
+                                        "EventBossBattleManager", "EventPositionSaveEstimator",
+                                        "EventClatteryItemDrop", "EventDeathSpotList", "EventGraveCtrl",
+                                        "EventResidentActionSet", "EventPacketConditionCtrl",
+                                        "EventPacketResultCtrl", "EventPacketBossBattleCtrl", "EventPacketFlagCtrl"}));
+    Log().clear();
+    events.Start();
+    EXPECT_EQ(Step("Start"), (std::vector<std::string>{"EventTaskManager", "EventSoundManager", "EventWindowManager",
+                                                       "EventBonfireManager", "EventCameraManager",
+                                                       "EventNotifyManager", "EventWarpRequest", "EventResultManager",
+                                                       "EventDrawCtrl", "EventBossBattleManager",
+                                                       "EventResidentActionSet"}));
+    EXPECT_TRUE(events.GetTaskManager()->IsRunning());
+
+    // Every sub-manager active but the resident actions (play start leaves them for the first frame)
+    // and one more taken out: the update skips them.
+    events.GetCameraManager()->SetActive(false);
+    Log().clear();
+    events.Update(0.25f);
+    EXPECT_EQ(Step("Update"),
+              (std::vector<std::string>{"EventBossBattleManager", "EventWindowManager", "EventPointManager",
+                                        "EventResultManager", "EventTaskManager", "EventKeyGuideManager",
+                                        "EventTalkManager", "EventSoundManager", "EventWarpRequest",
+                                        "EventBonfireManager", "EventNotifyManager"}));
+    EXPECT_FLOAT_EQ(events.GetElapsedTime(), 0.25f);
+    events.ActivateTalkAndActions();
+    Log().clear();
+    events.Update(0.25f);
+    EXPECT_EQ(Step("Update")[9], "EventResidentActionSet");
+
+    Log().clear();
+    events.OnAreaDeactivated(kMap10_02);
+    EXPECT_EQ(Step("OnAreaDeactivated"),
+              (std::vector<std::string>{"EventDeathSpotList", "EventTalkManager", "EventTaskManager",
+                                        "EventPointManager"}));
+    Log().clear();
+    events.Stop();
+    EXPECT_EQ(Step("Stop"),
+              (std::vector<std::string>{"EventResidentActionSet", "EventBossBattleManager", "EventDrawCtrl",
+                                        "EventResultManager", "EventNotifyManager", "EventCameraManager",
+                                        "EventBonfireManager", "EventWindowManager", "EventSoundManager",
+                                        "EventTaskManager"}));
+    EXPECT_FALSE(events.GetTaskManager()->IsRunning());
+}
+
+// A sub-manager whose allocation fails stays null; the others work and the destructor skips it.
+TEST(EventManagerOrderTest, ASubManagerWithoutMemoryIsLeftOut) {
+    ResetGameObjectCreationControl();
+    GetGameObjectCreationControl().failCreation = {"EventTalkManager"};
+    {
+        EventManager events(ZKKR::GetFallbackHeap());
+        EXPECT_EQ(events.GetTalkManager(), nullptr);
+        EXPECT_EQ(events.CountSubManagers(), 24);
+        events.Initialize();
+        events.OnMapEnter();
+        events.Start();
+        events.ActivateTalkAndActions();
+        events.Update(0.5f);
+        events.OnAreaDeactivated(kMap10_02);
+        events.OnMapLeave();
+        events.Clear();
+    }
+    ResetGameObjectCreationControl();
+}
+
+// ---- In the game: the map manager, the save system and the data the manager reaches.
+
+class EventManagerGameTest : public GameTestSupport::GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        ZKTest::RegisterGameModules();
+        game = StartInPlay();
+        ASSERT_NE(game, nullptr);
+        events = game->GetEventManager();
+        maps = game->GetMapManager();
+        ASSERT_TRUE(events != nullptr && maps != nullptr);
+        events->Initialize();
+        events->OnMapEnter();
+    }
+
+    // A request as the game manager's default leaves it.
+    static MapEntryRequest Unplaced() {
+        MapEntryRequest request;
+        request.placementKind = -1;
+        request.transitionType = -1;
+        request.mapId = -1;
+        request.cameraMode = -1;
+        return request;
+    }
+
+    GameManagerImp* game = nullptr;
+    EventManager* events = nullptr;
+    MapManager* maps = nullptr;
+};
+
+TEST_F(EventManagerGameTest, TheMapEntryFillsTheMapChangeRequestByItsMode) {
+    MapEntryRequest request = Unplaced();
+    events->GetMapEntryRequest(request);
+    EXPECT_EQ(request.placementKind, 2);
+    EXPECT_EQ(request.transitionType, 1);
+    EXPECT_EQ(request.mapId, kMap10_02);
+    EXPECT_EQ(request.areaByte, 3);
+    EXPECT_EQ(request.GetPointId(), 0) << "no target";
+
+    struct Case {
+        zk_int32 mode;
+        zk_int32 kind;
+    } cases[] = {{0, 3}, {1, 4}};
+    for (const Case& c : cases) {
+        events->SetMapEntry(kMap10_18, c.mode, 1234);
+        request = Unplaced();
+        events->GetMapEntryRequest(request);
+        EXPECT_EQ(request.placementKind, c.kind) << c.mode;
+        EXPECT_EQ(request.transitionType, 1);
+        EXPECT_EQ(request.mapId, kMap10_18);
+        EXPECT_EQ(request.areaByte, 3);
+        EXPECT_EQ(request.GetPointId(), 1234);
+    }
+    // A map the map manager does not know, or a mode of no meaning, leaves the request alone.
+    maps->mapTable = {kMap10_02};
+    events->SetMapEntry(kMap10_18, 1, 5);
+    request = Unplaced();
+    events->GetMapEntryRequest(request);
+    EXPECT_EQ(request.placementKind, -1);
+    events->SetMapEntry(kMap10_02, 7, 5);
+    events->GetMapEntryRequest(request);
+    EXPECT_EQ(request.placementKind, -1);
+}
+
+TEST_F(EventManagerGameTest, TheReturnPointEntryMovesTheReturnPositionsOnlyWhenItsPointIsKnown) {
+    PlayerGameData* player = GetLocalPlayerGameData();
+    events->SetMapEntry(kMap20_21, 1, 1700000);
+    EXPECT_EQ(events->GetMapEntry().mapId, kMap20_21);
+    EXPECT_EQ(events->GetMapEntry().mode, 1);
+    EXPECT_EQ(events->GetMapEntry().value, 1700000);
+    // No event point is known yet, so no return position moved.
+    if (player != nullptr)
+        for (const auto& entry : player->returnPositions) EXPECT_EQ(entry.mapId, -1);
+}
+
+TEST_F(EventManagerGameTest, FogOverridesStackFourDeepAndRevertTopmostFirst) {
+    for (zk_int32 fog = 1; fog <= 5; ++fog) events->PushFog(fog * 10, 1.0f);
+    EXPECT_EQ(events->GetFogSlot(3), 40);
+    ASSERT_EQ(maps->environmentRequests.size(), 4u) << "a fifth push does nothing";
+    EXPECT_EQ(maps->environmentRequests[0].name, std::u16string(u"フォグ"));
+    EXPECT_EQ(maps->environmentRequests[3].id, 40);
+    events->PopFog(2.0f);
+    EXPECT_EQ(events->GetFogSlot(3), EventManager::kFreeFogSlot);
+    EXPECT_TRUE(maps->environmentRequests.back().revert);
+    EXPECT_FLOAT_EQ(maps->environmentRequests.back().time, 2.0f);
+    // Leaving the map reverts the rest over time 0, topmost first.
+    maps->environmentRequests.clear();
+    events->OnMapClosing();
+    EXPECT_EQ(maps->environmentRequests.size(), 3u);
+    for (const auto& request : maps->environmentRequests) {
+        EXPECT_TRUE(request.revert);
+        EXPECT_FLOAT_EQ(request.time, 0.0f);
+    }
+    maps->environmentRequests.clear();
+    events->PopFog(1.0f);
+    EXPECT_TRUE(maps->environmentRequests.empty()) << "an empty stack pops nothing";
+    // A new map forgets overrides without reverting them.
+    events->PushFog(7, 0.0f);
+    maps->environmentRequests.clear();
+    events->OnMapReady();
+    EXPECT_EQ(events->GetFogSlot(0), EventManager::kFreeFogSlot);
+    EXPECT_TRUE(maps->environmentRequests.empty());
+}
+
+TEST_F(EventManagerGameTest, SaveLocksCountAndThePositionSaveBlockStaysWithinItsByte) {
+    SaveLoadSystem* saves = game->GetSaveLoadSystem();
+    ASSERT_NE(saves, nullptr);
+    events->UnlockSave();
+    EXPECT_TRUE(saves->IsAllowMarkSet()) << "unlocking at 0 changes nothing";
+    events->LockSave();
+    events->LockSave();
+    EXPECT_FALSE(saves->IsAllowMarkSet());
+    events->UnlockSave();
+    EXPECT_FALSE(saves->IsAllowMarkSet());
+    events->UnlockSave();
+    EXPECT_TRUE(saves->IsAllowMarkSet());
+    events->LockSave();
+    events->ResetSaveLock();
+    EXPECT_TRUE(saves->IsAllowMarkSet());
+    EXPECT_EQ(events->GetSaveLockCount(), 0);
+    events->LockSave();
+    events->OnMapLeave();
+    EXPECT_TRUE(saves->IsAllowMarkSet()) << "leaving the map allows saving again";
+
+    events->RaisePositionSaveBlock(1);
+    EXPECT_FALSE(events->IsPositionSaveBlocked());
+    for (zk_int32 i = 0; i < 300; ++i) events->RaisePositionSaveBlock(0);
+    EXPECT_EQ(events->GetPositionSaveEstimator()->GetCounter(), 255);
+    for (zk_int32 i = 0; i < 254; ++i) events->LowerPositionSaveBlock(0);
+    EXPECT_TRUE(events->IsPositionSaveBlocked());
+    events->LowerPositionSaveBlock(0);
+    events->LowerPositionSaveBlock(0);
+    EXPECT_FALSE(events->IsPositionSaveBlocked());
+    EXPECT_EQ(events->GetPositionSaveEstimator()->GetCounter(), 0);
+}
+
+zk_int32 Word(const zk_uint8* block, zk_size_t at) { return static_cast<zk_int32>(ZKUT::LoadLittleEndian32(block + at)); }
+
+TEST_F(EventManagerGameTest, TheSaveBlockCarriesTheLoadedMapsAndTheMapEntryAndReadsBackTheSame) {
+    maps->mapTable = {kMap10_02, kMap10_18};
+    maps->loadedMapIds = {kMap10_18};
+    events->OnAreaLoaded(kMap10_18);
+    ASSERT_TRUE(SetEventFlag(100100, true));
+    ASSERT_TRUE(SetEventFlag(118000081, true));
+    ASSERT_TRUE(SetEventValue(5, -9));
+    events->SetMapEntry(kMap10_18, 0, 4321);
+
+    static zk_uint8 block[EventManager::kSaveBlockSize];
+    events->SaveEvents(block);
+    EXPECT_EQ(Word(block, 4580), kMap10_18);
+    EXPECT_EQ(Word(block, 4580 + 316), -1) << "fewer than three loaded maps";
+    EXPECT_EQ(Word(block, 4580 + 632), -1);
+    for (zk_int32 k = 1; k < 3; ++k)
+        for (zk_size_t at = 4580 + 316 * k + 4; at < 4580 + 316 * (k + 1); ++at) ASSERT_EQ(block[at], 0) << at;
+    EXPECT_EQ(block[12], 0x08) << "flag 100100";
+    EXPECT_EQ(Word(block, 3556 + 4 * 5), -9);
+    EXPECT_EQ(Word(block, 8600), kMap10_18);
+    EXPECT_EQ(Word(block, 8604), 4321);
+    EXPECT_EQ(Word(block, 8608), 0);
+
+    static zk_uint8 again[EventManager::kSaveBlockSize];
+    EXPECT_EQ(events->LoadEvents(block, sizeof block, false), EventLoadResult::kLoaded);
+    events->SaveEvents(again);
+    EXPECT_EQ(std::vector<zk_uint8>(block, block + sizeof block), std::vector<zk_uint8>(again, again + sizeof again));
+
+    // A short block is refused whole: the map entry stays.
+    events->SetMapEntry(kMap10_02, 2, 0);
+    EXPECT_EQ(events->LoadEvents(block, sizeof block - 1, false), EventLoadResult::kShortBlock);
+    EXPECT_EQ(events->GetMapEntry().mapId, kMap10_02);
+    EXPECT_EQ(events->LoadEvents(nullptr, sizeof block, false), EventLoadResult::kShortBlock);
+    // A load takes the map entry, also with the keep-areas mark.
+    EXPECT_EQ(events->LoadEvents(block, sizeof block, true), EventLoadResult::kLoaded);
+    EXPECT_EQ(events->GetMapEntry().value, 4321);
+}
+
+TEST_F(EventManagerGameTest, TheServicesReachTheGamesEventManager) {
+    EXPECT_EQ(events->CountSubManagers(), EventManager::kSubManagerCount);
+    EXPECT_EQ(GetEventManagerOfGame(), events);
+    EXPECT_FALSE(GetEventFlag(0));
+    EXPECT_FALSE(SetEventFlag(0, true));
+    EXPECT_TRUE(SetEventFlag(100001, true));
+    EXPECT_TRUE(GetEventFlag(100001));
+    EXPECT_TRUE(SetEventValue(3, 7));
+    EXPECT_EQ(GetEventValue(3), 7);
+}
+
+}  // namespace EventManagerTest

@@ -1,0 +1,247 @@
+// The event service functions: the name swap through its table, the attack-hit registrations, the
+// probability roll, the event equipment of generated characters, the event actions' dispatch on
+// map objects, and the warp requests.
+#include "Title/Source/Game/Event/EventServices.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "ClassLibrary/Core/Util/XorShiftRandom.h"
+#include "ClassLibrary/Core/Util/ZKByteOrder.h"
+#include "Fixtures/ChrDamageTestCharacter.h"
+#include "Fixtures/EventFlagsInPlay.h"
+#include "Fixtures/GameInPlay.h"
+#include "Fixtures/ParamTableWriter.h"
+#include "Framework/Source/Memory/AppMemoryManager.h"
+#include "Framework/Source/Resource/FrameworkResourceModule.h"
+#include "Framework/Source/Resource/ParamFileResourceObject.h"
+#include "Title/App/GameTestSupport.h"
+#include "Title/Source/Game/Event/EventManager.h"
+#include "Title/Source/Game/Event/EventWarpRequest.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/World/GameManagerImp.h"
+#include "Title/Source/Game/World/Hit/AttackHitManager.h"
+#include "Title/Source/Graphics/AppModel/AppResourceManager.h"
+
+namespace EventServicesTest {
+
+class EventServiceTest : public GameTestSupport::GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        ZKTest::RegisterGameModules();
+        RegisterFrameworkResourceModule();
+        game = StartInPlay();
+        ASSERT_NE(game, nullptr);
+        events = ZKTest::OpenEventFlags();
+        ASSERT_NE(events, nullptr);
+        resources = std::make_unique<AppResourceManager>(ZKKR::GetFallbackHeap(), ZKKR::GetFallbackHeap());
+        events->AcquireParams(resources.get());
+    }
+    void TearDown() override {
+        if (events != nullptr) events->ReleaseParams();
+        resources.reset();
+        GameTest::TearDown();
+    }
+    // Hands the table's image to the resource the manager holds, as the loader would.
+    void Deliver(EventManager::Table table, const std::vector<ZKTest::ParamTableRow>& rows) {
+        ZKTest::ParamTableDescription description;
+        description.rows = rows;
+        images.push_back(ZKTest::WriteParamTable(description).bytes);
+        ParamFileResourceObject* file = resources->GetParamFileResourceObject(EventManager::GetTablePath(table), nullptr, 0);
+        ASSERT_NE(file, nullptr);
+        ASSERT_TRUE(file->OnFileRead(images.back().data(), static_cast<zk_uint32>(images.back().size())));
+        file->SetLoadState(kResourceLoadLoaded);
+    }
+    static ZKTest::ParamTableRow Words(zk_uint32 id, std::vector<zk_uint32> words) {
+        ZKTest::ParamTableRow row;
+        row.id = id;
+        row.data.resize(4 * words.size());
+        for (zk_size_t i = 0; i < words.size(); ++i) ZKUT::StoreLittleEndian32(row.data.data() + 4 * i, words[i]);
+        return row;
+    }
+
+    GameManagerImp* game = nullptr;
+    EventManager* events = nullptr;
+    std::unique_ptr<AppResourceManager> resources;
+    std::vector<ZKTest::Bytes> images;
+};
+
+TEST_F(EventServiceTest, TheNameSwapAnswersTheRowsSecondWordWhileItsFlagIsUnset) {
+    Deliver(EventManager::kNpcNameSwapParam, {Words(12, {0, 555}), Words(13, {100200, 777})});
+    EXPECT_EQ(SwapNpcName(1234), 12) << "a row without a flag swaps nothing";
+    EXPECT_EQ(SwapNpcName(1399), 777);
+    ASSERT_TRUE(SetEventFlag(100200, true));
+    EXPECT_EQ(SwapNpcName(1399), 13);
+    EXPECT_EQ(SwapNpcName(4200), 42) << "no row";
+    EXPECT_EQ(SwapNpcName(-1250), -12) << "signed division";
+    EXPECT_EQ(events->GetEventCommonInt(0), 0) << "a table that is not loaded";
+}
+
+TEST_F(EventServiceTest, TheCommonAndNpcTablesAnswerByPositionAndById) {
+    Deliver(EventManager::kEventCommonParam, {Words(900, {11}), Words(5, {22})});
+    Deliver(EventManager::kNpcInfoParam, {Words(3, {1, 2, 3, 4, 5, 6, 60, 61, 62, 63, 64, 65})});
+    // By position: the table is sorted by id, so row 5 comes first.
+    EXPECT_EQ(events->GetEventCommonInt(0), 22);
+    EXPECT_EQ(events->GetEventCommonInt(1), 11);
+    EXPECT_EQ(events->GetEventCommonInt(2), 0);
+    EXPECT_EQ(events->GetNpcInfoField(3, 0), 60);
+    EXPECT_EQ(events->GetNpcInfoField(3, 5), 65);
+    EXPECT_EQ(events->GetNpcInfoField(3, 6), 0);
+    EXPECT_EQ(events->GetNpcInfoField(4, 0), 0);
+}
+
+TEST_F(EventServiceTest, AreaHitRegistrationsTakeNoEqualRecordAndNoThirtyThird) {
+    AttackHitManager* hits = game->GetAttackHitManager();
+    ASSERT_NE(hits, nullptr);
+    EXPECT_TRUE(AddAreaHitRegistration(3, 7, 100));
+    EXPECT_FALSE(AddAreaHitRegistration(3, 7, 100)) << "an equal record";
+    EXPECT_TRUE(AddPersistentHitRegistration(3, 7, 100)) << "the keep mark tells them apart";
+    for (zk_int32 id = 1; hits->GetDamageExclusionSize() < AttackHitManager::kDamageExclusionCapacity; ++id)
+        ASSERT_TRUE(AddAreaHitRegistration(4, 0, id));
+    EXPECT_FALSE(AddAreaHitRegistration(5, 0, 999)) << "a full table";
+    EXPECT_EQ(hits->GetDamageExclusionSize(), AttackHitManager::kDamageExclusionCapacity);
+    // The map's registrations that do not persist go; the persistent one stays.
+    RemoveAreaHitRegistrations(3);
+    EXPECT_EQ(hits->GetDamageExclusionSize(), AttackHitManager::kDamageExclusionCapacity - 1);
+    RemoveAreaHitRegistrations(4);
+    EXPECT_EQ(hits->GetDamageExclusionSize(), 1);
+}
+
+TEST_F(EventServiceTest, TheRollDrawsOnceFromTheGamesGenerator) {
+    XorShiftRandom copy = game->GetRandom();
+    const zk_uint32 first = copy.Next();
+    const zk_uint32 second = copy.Next();
+    ProbabilityRecord record;
+    ProbabilityRecordInit(&record);
+    EXPECT_EQ(record.chance, 0);
+    EXPECT_EQ(record.range, 1);
+    record.range = -1;
+    record.chance = static_cast<zk_int32>(first);
+    EXPECT_FALSE(ProbabilityRoll(&record)) << "the raw draw against the chance";
+    EXPECT_EQ(record.result, 0);
+    record.range = 9;
+    record.chance = static_cast<zk_int32>(second % 10 + 1);
+    EXPECT_TRUE(ProbabilityRoll(&record));
+    EXPECT_EQ(record.result, 1);
+}
+
+TEST_F(EventServiceTest, EventEquipmentDressesTheArmourSlotsOnlyWhenAValueIsSet) {
+    EquipSetEntry in[kEquipSlotCount];
+    in[7].ref = EquipSlotRef::Init(kEquipItemTypeProtector, 42);
+    in[7].quantity = 3;
+    EquipSetEntry out[kEquipSlotCount];
+    ApplyEventEquipment(out, in);
+    for (zk_int32 slot = 0; slot < kEquipSlotCount; ++slot) EXPECT_EQ(out[slot].ref.paramId, in[slot].ref.paramId);
+    EXPECT_EQ(out[7].quantity, 3);
+
+    ASSERT_TRUE(SetEventValue(241, 5000));
+    ApplyEventEquipment(out, in);
+    const zk_int32 expected[4] = {11001100, 5000, 11001102, 11001103};
+    for (zk_int32 k = 0; k < 4; ++k) {
+        EXPECT_EQ(out[6 + k].ref.paramId, expected[k]) << k;
+        EXPECT_EQ(out[6 + k].ref.itemType, GetEquipSlotInfo(6 + k).itemType);
+        EXPECT_EQ(out[6 + k].quantity, 1);
+        EXPECT_FLOAT_EQ(out[6 + k].durability, -1.0f);
+    }
+    EXPECT_EQ(GetEventEquipmentSlot(3).valueIndex, 243);
+}
+
+// A map object with the components the event actions ask.
+class ActionObject : public MapEntity {
+public:
+    ActionObject() {
+        AddComponent(&stateAct);
+        AddComponent(&gimmick);
+        AddComponent(&wall);
+        AddComponent(&ownership);
+    }
+    ~ActionObject() override {
+        RemoveComponent(&stateAct, false);
+        RemoveComponent(&gimmick, false);
+        RemoveComponent(&wall, false);
+        RemoveComponent(&ownership, false);
+    }
+    MapObjStateActComponent stateAct;
+    MapObjGimmickComponent gimmick;
+    MapObjWhiteDoorComponent wall;
+    MapObjChrOwnershipComponent ownership;
+};
+
+TEST_F(EventServiceTest, EventActionsDispatchByTypeAndTellTheObjectsStateActEntity) {
+    ActionObject object;
+    ActionObject actor;
+    EXPECT_FALSE(CanDoEventAction(-1, &object, &actor));
+    EXPECT_FALSE(DoEventAction(-1, &object, &actor));
+    EXPECT_TRUE(object.stateAct.actorNotices.empty()) << "type -1 tells nothing";
+    EXPECT_FALSE(CanDoEventAction(99, &object, &actor));
+
+    // A gimmick object takes the actor its state-act entity accepts.
+    EXPECT_TRUE(CanDoEventAction(17, &object, &actor));
+    object.stateAct.acceptsActor = false;
+    EXPECT_FALSE(CanDoEventAction(17, &object, &actor));
+    EXPECT_TRUE(DoEventAction(17, &object, &actor));
+    EXPECT_EQ(object.stateAct.actorNotices, std::vector<GameEntity*>{&actor});
+    // A white door takes only characters.
+    EXPECT_FALSE(CanDoEventAction(23, &object, &actor));
+    EXPECT_TRUE(DoEventAction(24, &object, &actor));
+    EXPECT_EQ(object.wall.owner, &actor);
+    // Attaching records the actor with the object's ownership.
+    AttachActorToObject(5, &object, &actor);
+    EXPECT_EQ(object.ownership.owner, &actor);
+    AttachActorToObject(-1, &object, nullptr);
+    EXPECT_EQ(object.ownership.owner, &actor);
+    // A player action of anything but the local player is no notice.
+    EXPECT_FALSE(NotifyPlayerAction(&object, &actor));
+}
+
+TEST_F(EventServiceTest, WarpsGoToTheWarpRequestWithReasonFive) {
+    EventWarpRequest* warp = events->GetWarpRequest();
+    ASSERT_NE(warp, nullptr);
+    EXPECT_FALSE(RequestBonfireWarp(4650)) << "an empty bonfire table knows no bonfire";
+    EXPECT_TRUE(RequestPointWarp(0x0A040000, 300020));
+    EXPECT_EQ(warp->GetRecord().request.placementKind, 4);
+    EXPECT_EQ(warp->GetRecord().request.transitionType, 5);
+    EXPECT_EQ(warp->GetRecord().request.GetPointId(), 300020);
+    EXPECT_EQ(warp->GetRecord().request.areaByte, 3);
+    EXPECT_EQ(warp->GetRecord().specialEntryMark, 1);
+    // Without a lit return bonfire the return goes to the default map; the special entry always to
+    // its point.
+    EXPECT_TRUE(RequestReturnWarp());
+    EXPECT_EQ(warp->GetRecord().request.placementKind, 2);
+    EXPECT_EQ(warp->GetRecord().request.mapId, kEventDefaultMapId);
+    events->SetMapEntry(0x14150000, 1, 1700000);
+    EXPECT_TRUE(RequestReturnWarp());
+    EXPECT_EQ(warp->GetRecord().request.placementKind, 4);
+    EXPECT_EQ(warp->GetRecord().request.GetPointId(), 1700000);
+    // An invalid record becomes the map-default warp with reason -1.
+    warp->SetWarp(EventWarpRecord::MakeDefault());
+    EXPECT_EQ(warp->GetRecord().request.mapId, kEventDefaultMapId);
+    EXPECT_EQ(warp->GetRecord().request.transitionType, -1);
+}
+
+TEST_F(EventServiceTest, EntityKindsFollowTheModeByteAndTheTypesRole) {
+    ZKTest::ChrRecordsTestCharacter character(3, 1);
+    EXPECT_EQ(GetEntityEventKind(nullptr), 0);
+    const struct {
+        zk_uint8 mode;
+        zk_int8 type;
+        zk_uint8 kind;
+    } cases[] = {{1, 14, 2}, {5, 14, 2}, {6, 14, 4}, {17, 14, 4}, {18, 14, 32}, {19, 14, 32}};
+    for (const auto& c : cases) {
+        character.attributes.mode = c.mode;
+        character.SetChrType(c.type);
+        EXPECT_EQ(GetEntityEventKind(&character), c.kind) << int(c.mode);
+    }
+    // Outside the modes, types of role 3 to 5 (npc, plain, boss) are 16.
+    character.attributes.mode = 0;
+    for (zk_int8 type = 0; type < ChrType::kCount; ++type) {
+        character.SetChrType(type);
+        const zk_uint8 role = ChrType::GetRole(type);
+        EXPECT_EQ(GetEntityEventKind(&character), role >= 3 && role <= 5 ? 16 : 0) << int(type);
+    }
+}
+
+}  // namespace EventServicesTest
