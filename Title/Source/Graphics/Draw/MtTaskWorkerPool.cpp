@@ -257,6 +257,11 @@ bool MtTaskWorkerPool::Configure(const MtTaskWorkerSettings& settings) {
 
 bool MtTaskWorkerPool::Execute(MtTaskList* list, MtTaskWorkerThreadEventHandler* handler, zk_int32 wanted,
                                bool callerTakesPart) {
+    return Execute(list, handler, wanted, callerTakesPart, m_settings.callerKeepsMicroseconds);
+}
+
+bool MtTaskWorkerPool::Execute(MtTaskList* list, MtTaskWorkerThreadEventHandler* handler, zk_int32 wanted,
+                               bool callerTakesPart, zk_uint32 callerKeepsMicroseconds) {
     if (wanted <= 0 || list == nullptr) return false;
     const bool callerRuns = m_settings.callerTakesPart && callerTakesPart;
     if (callerRuns) --wanted;
@@ -284,7 +289,7 @@ bool MtTaskWorkerPool::Execute(MtTaskList* list, MtTaskWorkerThreadEventHandler*
     m_runState.store(m_runSequence << 32, std::memory_order_release);
     // A caller that takes part starts alone and wakes the workers once its own pace says that
     // what is left is worth their wake-ups.
-    const zk_uint32 keepMicroseconds = callerRuns ? m_settings.callerKeepsMicroseconds : 0;
+    const zk_uint32 keepMicroseconds = callerRuns ? callerKeepsMicroseconds : 0;
     if (keepMicroseconds == 0) WakePair(0);
 
     if (callerRuns) {

@@ -176,6 +176,10 @@ public:
     // of one item runs on the calling thread alone. False when nothing ran (wanted 0, or no
     // worker and no calling thread).
     bool Execute(MtTaskList* list, MtTaskWorkerThreadEventHandler* handler, zk_int32 wanted, bool callerTakesPart);
+    // The same with the caller's keep time of this run in place of the settings' (0: the workers
+    // are woken as the run starts), for a run whose items the caller knows to be large.
+    bool Execute(MtTaskList* list, MtTaskWorkerThreadEventHandler* handler, zk_int32 wanted, bool callerTakesPart,
+                 zk_uint32 callerKeepsMicroseconds);
     // Runs the callback once on each of min(count, workers) workers, never on the calling thread;
     // false for a count of 0 or when a worker could not be reached.
     bool Broadcast(MtTaskWorkerThreadCallback* callback, zk_int32 count);

@@ -53,7 +53,7 @@ using GXDrawCommand::StageOf;
 // The another-world target's marker: recorded so the frame's key layout holds.
 void ReplayNothing(GXDrawExecContext*, zk_uintptr) {}
 
-// The merge's sorts of the frame's layers and stages as tasks, on the workers when the passes
+// The merge's per-part jobs (gather, sort, markers) as tasks, on the workers when the passes
 // ran there.
 class MergeJobRunner : public GXDrawSceneManager::JobRunner {
 public:
@@ -63,8 +63,8 @@ public:
         zk_uint32 index;
     };
 
-    MergeJobRunner(MtTaskWorkerPool* pool, ZKKR::ZKAllocator* temporary, bool onWorkers)
-        : m_pool(pool), m_temporary(temporary), m_onWorkers(onWorkers) {}
+    MergeJobRunner(MtTaskWorkerPool* pool, ZKKR::ZKAllocator* temporary, bool onWorkers, bool wakeAtOnce)
+        : m_pool(pool), m_temporary(temporary), m_onWorkers(onWorkers), m_wakeAtOnce(wakeAtOnce) {}
 
     void Run(zk_uint32 count, void (*job)(void* context, zk_uint32 index), void* context) override {
         MtTaskList list;
@@ -82,7 +82,9 @@ public:
                 job(context, i);
             }
         }
-        if (!m_pool->Execute(&list, nullptr, INT_MAX, true))
+        const bool ran = m_wakeAtOnce ? m_pool->Execute(&list, nullptr, INT_MAX, true, 0)
+                                      : m_pool->Execute(&list, nullptr, INT_MAX, true);
+        if (!ran)
             MtTaskWorkerPool::ExecuteOnCallingThread(&list, nullptr);
         list.Release();
     }
@@ -95,6 +97,7 @@ private:
     MtTaskWorkerPool* m_pool;
     ZKKR::ZKAllocator* m_temporary;
     bool m_onWorkers;
+    bool m_wakeAtOnce;
 };
 
 }  // namespace RaveloDrawSystemDetail
@@ -630,6 +633,11 @@ void RaveloDrawSystem::DrawAnotherWorldPass(MtTaskContext* context, ANOTHERWORLD
 
 void RaveloDrawSystem::RunFilter(MtTaskContext* context, FILTER_PASS_INFO* info) { DrawFilterPass(context, info); }
 
+void RaveloDrawSystem::RunSceneStage(MtTaskContext* context, SCENE_STAGE_PASS_INFO* info) {
+    RecordScene(context, info->scene, info->drawState, static_cast<zk_uint32>(info->layer),
+                static_cast<zk_uint32>(info->stage), 0, 0xFFFFFFFFu);
+}
+
 // The post-effect chain in two contexts: stage 34 (lens, tone map, fogs), stage 35 (anti-aliasing,
 // palette view, lens flare, vignetting, black-out). Each filter copies what its replay reads.
 void RaveloDrawSystem::DrawFilterPass(MtTaskContext* context, FILTER_PASS_INFO* info) {
@@ -767,7 +775,12 @@ void RaveloDrawSystem::RecordMainStage(RaveloDrawPassContext* pass, RaveloDrawSc
 
 void RaveloDrawSystem::RunList(MtTaskList* list, MtTaskWorkerThreadEventHandler* handler, bool onWorkers) {
     MtTaskWorkerPool* pool = m_services.workerPool;
-    if (onWorkers && pool != nullptr && pool->Execute(list, handler, INT_MAX, true)) return;
+    if (onWorkers && pool != nullptr) {
+        // A large frame's lists are worth the workers from their first item.
+        const bool ran = m_largeFrame ? pool->Execute(list, handler, INT_MAX, true, 0)
+                                      : pool->Execute(list, handler, INT_MAX, true);
+        if (ran) return;
+    }
     if (pool != nullptr) {
         pool->ExecuteOnCallingThread(list, handler);
         return;
@@ -831,6 +844,9 @@ zk_int32 RaveloDrawSystem::DrawView(IDrawContext* context, const ViewParam& view
     ZKKR::ZKAllocator* temporary = m_services.temporaryAllocator;
     GXDrawSceneManager* manager = m_services.drawSceneManager;
     if (temporary == nullptr || manager == nullptr) return 0;
+    // Frames are alike from one to the next: the last one's size says whether this one's lists
+    // are worth waking the workers for at once.
+    m_largeFrame = m_lastMergedCount >= kLargeFrameEntries;
 
     // 1. The frame's view.
     m_drawing = drawState;
@@ -986,22 +1002,28 @@ zk_int32 RaveloDrawSystem::DrawView(IDrawContext* context, const ViewParam& view
         }
     }
 
-    // 13. The scene's own two draw calls, then the main thread's keys go to the manager.
-    MtTaskContext mainContext{0, 0};
+    // 13. The scene's own two draw calls, as tasks beside the other passes (each records only
+    // into its own stage, as every pass does); one the list cannot hold is recorded here. Then
+    // the main thread's keys go to the manager.
     for (zk_uint32 stage : {kStageSceneFirst, kStageSceneSecond}) {
+        auto* item = listReady ? list.NewItem<TMtTaskItem1<RaveloDrawSystem, SCENE_STAGE_PASS_INFO>>(
+                                     this, &RaveloDrawSystem::RunSceneStage,
+                                     SCENE_STAGE_PASS_INFO{layer, static_cast<zk_int32>(stage), scene, drawState})
+                               : nullptr;
+        if (item != nullptr && list.Append(item, 0)) continue;
         RaveloDrawPassContext* pass = OpenPass(&mainBuffer, layer, stage, drawState, 0);
         if (pass == nullptr) continue;
         if (scene != nullptr) scene->Draw(pass, 0xFFFFFFFFu);
         pass->Finish();
     }
-    (void)mainContext;
     mainBuffer.FlushKeys();
 
     // 14. The pass tasks, then the merge.
     m_report.passesOnWorkers = parallelPasses != 0 && m_services.deferredPath && m_services.workerPool != nullptr;
     if (listReady) RunList(&list, &handler, m_report.passesOnWorkers);
-    MergeJobRunner mergeJobs(m_services.workerPool, temporary, m_report.passesOnWorkers);
+    MergeJobRunner mergeJobs(m_services.workerPool, temporary, m_report.passesOnWorkers, m_largeFrame);
     manager->Merge(&mergeJobs);
+    m_lastMergedCount = manager->GetMergedCount();
 
     // 15 and 16. Replay and reflection feedback.
     Replay(context, drawState);

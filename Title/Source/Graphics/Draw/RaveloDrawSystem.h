@@ -124,6 +124,9 @@ public:
     // Each recording thread's own memory, kept from frame to frame (see GXDrawThreadArena).
     static constexpr zk_uint32 kThreadArenaBytes = 0x40000;
     static constexpr zk_uint32 kTaskListBytes = 0x20000;
+    // A frame of at least this many key entries records, merges and replays for longer than the
+    // pool's keep time on the calling thread: the next frame wakes the workers as each list starts.
+    static constexpr zk_uint32 kLargeFrameEntries = 4096;
 
     // Stages of the frame, in replay order.
     static constexpr zk_uint32 kStageSceneSecond = 1;
@@ -214,6 +217,13 @@ public:
         RaveloDrawScene* drawState;
         const ViewParam* view;
         Vector4 lightDirection;
+    };
+    // The scene's own call for one of its two stages (kStageSceneFirst, kStageSceneSecond).
+    struct SCENE_STAGE_PASS_INFO {
+        zk_int32 layer;
+        zk_int32 stage;
+        const IDrawScene* scene;
+        RaveloDrawScene* drawState;
     };
     struct DRAW_EXEC_INFO {
         DrawDeferredContext* context;
@@ -414,6 +424,7 @@ private:
     void RunReflect(MtTaskContext* context, REFLECT_PASS_INFO* info);
     void RunAnotherWorld(MtTaskContext* context, ANOTHERWORLD_PASS_INFO* info);
     void RunFilter(MtTaskContext* context, FILTER_PASS_INFO* info);
+    void RunSceneStage(MtTaskContext* context, SCENE_STAGE_PASS_INFO* info);
     void RunDrawExec(MtTaskContext* context, DRAW_EXEC_INFO* info);
     void RunClaimedDrawExec(MtTaskContext* context, REPLAY_CLAIM_INFO* info);
     // The bodies of the shadow, reflection, another-world and post-effect tasks.
@@ -488,6 +499,8 @@ private:
     zk_float32 m_accumulatedTime = 0.0f;
     zk_float32 m_lastFrameTime = 1.0f / 60.0f;
     zk_uint64 m_environmentLatches = 0;
+    zk_uint32 m_lastMergedCount = 0;
+    bool m_largeFrame = false;
     bool m_initialized = false;
     AppFlverShaderSystem* m_shaderListenedTo = nullptr;
     AppSystemMessageSource* m_applicationListenedTo = nullptr;

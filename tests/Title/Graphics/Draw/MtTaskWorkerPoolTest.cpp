@@ -305,6 +305,32 @@ TEST_F(PoolFixture, ARunStaysOnTheCallerForOneItemOrWhenTheCallerKeepsItAll) {
     }
 }
 
+// A run's own keep time stands in for the settings' either way: 0 wakes the workers for a run
+// the settings would keep on the caller, the largest keeps on the caller a run they would share.
+TEST_F(PoolFixture, ARunsOwnKeepTimeReplacesTheSettings) {
+    const struct {
+        const char* name;
+        uint32_t settingsKeep;
+        uint32_t runKeep;
+        std::multiset<uint32_t> threads;
+    } cases[] = {
+        {"the run wakes the workers at once", 0xFFFFFFFFu, 0, {0, 1, 2}},
+        {"the run stays on the caller", 0, 0xFFFFFFFFu, {0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MtTaskWorkerPool pool(&heap);
+        ASSERT_TRUE(pool.Configure(Settings(4, true, c.settingsKeep)));
+        for (auto& hit : counter.hits) hit = 0;
+        Fill(1000);
+        IndexRecorder recorder(static_cast<int32_t>(c.threads.size()));
+        EXPECT_TRUE(pool.Execute(&list, &recorder, 3, true, c.runKeep));
+        EXPECT_EQ(recorder.Indices(), c.threads);
+        EXPECT_EQ(TotalHits(), 1000);
+        EXPECT_TRUE(list.IsEmpty());
+    }
+}
+
 // Checks a run from inside: every item runs between its thread's begin and end, once, and what
 // the items wrote is complete when Execute returns (plain writes, so the thread sanitizer sees
 // any missing ordering).
