@@ -89,7 +89,7 @@ bool GXDrawCommandBuffer::AddKeyEntry(zk_uint32 key, GXDrawCommand::Header* comm
 
 void GXDrawCommandBuffer::FlushKeys() {
     CloseBatch();
-    if (m_owner != nullptr && m_firstClosed != nullptr) m_owner->SubmitBatches(m_firstClosed);
+    if (m_owner != nullptr && m_firstClosed != nullptr) m_owner->SubmitBatches(m_firstClosed, m_recorder);
     m_firstClosed = m_lastClosed = nullptr;
     m_batchLink = nullptr;
     if (m_owner != nullptr) m_owner->AddDroppedCommands(m_dropped - m_reported);

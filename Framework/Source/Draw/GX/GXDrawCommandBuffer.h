@@ -41,6 +41,8 @@ public:
     // Where the chunks and batches come from: what else the recording thread writes with every
     // command belongs there too, away from the other threads' lines.
     ZKKR::ZKAllocator* GetSourceAllocator() const { return m_linearAllocator; }
+    // The recording thread's index the batches are handed over with (see GXDrawSceneManager).
+    void SetRecorder(zk_uint8 recorder) { m_recorder = recorder; }
 
 private:
     // Sorts the current batch and puts it at the end of the batches to hand over.
@@ -58,4 +60,5 @@ private:
     zk_uint32 m_count = 0;
     zk_uint32 m_dropped = 0;
     zk_uint32 m_reported = 0;
+    zk_uint8 m_recorder = 0;  // the calling thread's own buffer counts as 0, the index it runs tasks under
 };

@@ -20,6 +20,7 @@ struct PartJob {
     zk_uint32 firstRun;
     zk_uint32 endRun;
     zk_uint32 markers;
+    zk_uint32 largestRun;  // entries of the part's largest run, whose recorder the job prefers
 };
 
 struct MergeParts {
@@ -70,27 +71,28 @@ void GXDrawSceneManager::BeginFrame(ZKKR::ZKAllocator* frameAllocator) {
     m_frameOpen = 1;
 }
 
-void GXDrawSceneManager::AddRuns(GXDrawKeyEntry* entries, zk_uint32 count) {
+void GXDrawSceneManager::AddRuns(GXDrawKeyEntry* entries, zk_uint32 count, zk_uint8 recorder) {
     using GXDrawSceneManagerMerge::kPartShift;
     zk_uint32 first = 0;
     for (zk_uint32 i = 1; i <= count; ++i) {
         if (i < count && entries[i].key >> kPartShift == entries[first].key >> kPartShift) continue;
-        m_runs.push_back(PartRun{entries + first, i - first, entries[first].key >> kPartShift});
+        m_runs.push_back(
+            PartRun{entries + first, i - first, static_cast<zk_uint16>(entries[first].key >> kPartShift), recorder});
         first = i;
     }
 }
 
-void GXDrawSceneManager::SubmitBatch(GXDrawKeyEntry* entries, zk_uint32 count) {
+void GXDrawSceneManager::SubmitBatch(GXDrawKeyEntry* entries, zk_uint32 count, zk_uint8 recorder) {
     if (entries == nullptr || count == 0) return;
     m_lock.Lock(ZKKR::kSyncInfinite);
-    AddRuns(entries, count);
+    AddRuns(entries, count, recorder);
     m_lock.Unlock();
 }
 
-void GXDrawSceneManager::SubmitBatches(const GXDrawKeyBatchLink* first) {
+void GXDrawSceneManager::SubmitBatches(const GXDrawKeyBatchLink* first, zk_uint8 recorder) {
     m_lock.Lock(ZKKR::kSyncInfinite);
     for (const GXDrawKeyBatchLink* link = first; link != nullptr; link = link->next) {
-        if (link->batch.entries != nullptr && link->batch.count != 0) AddRuns(link->batch.entries, link->batch.count);
+        if (link->batch.entries != nullptr && link->batch.count != 0) AddRuns(link->batch.entries, link->batch.count, recorder);
     }
     m_lock.Unlock();
 }
@@ -129,7 +131,8 @@ bool GXDrawSceneManager::Merge(JobRunner* runner) {
         }
         auto* jobs = runOrder != nullptr ? static_cast<PartJob*>(heap->AllocateAligned(partCount * sizeof(PartJob), 8))
                                          : nullptr;
-        if (jobs == nullptr) {
+        auto* recorders = jobs != nullptr ? static_cast<zk_uint8*>(heap->Allocate(partCount)) : nullptr;
+        if (recorders == nullptr) {
             m_droppedEntries += static_cast<zk_uint32>(total);
             merged = false;
         } else {
@@ -140,15 +143,24 @@ bool GXDrawSceneManager::Merge(JobRunner* runner) {
             for (zk_uint32 p = 0; p < kParts; ++p) {
                 if (entries[p] == 0) continue;
                 jobOf[p] = jobCount;
-                jobs[jobCount++] = PartJob{at, entries[p], runAt, runAt, 0};
+                recorders[jobCount] = kNoRecorder;
+                jobs[jobCount++] = PartJob{at, entries[p], runAt, runAt, 0, 0};
                 at += entries[p];
                 runAt += runsOf[p];
             }
-            for (zk_uint32 r = 0; r < runCount; ++r) runOrder[jobs[jobOf[m_runs[r].part]].endRun++] = r;
+            for (zk_uint32 r = 0; r < runCount; ++r) {
+                const PartRun& run = m_runs[r];
+                const zk_uint32 j = jobOf[run.part];
+                runOrder[jobs[j].endRun++] = r;
+                if (run.count > jobs[j].largestRun) {
+                    jobs[j].largestRun = run.count;
+                    recorders[j] = run.recorder;
+                }
+            }
 
             MergeParts merge{array, scratch, m_runs.data(), runOrder, jobs};
             if (runner != nullptr && jobCount > 1) {
-                runner->Run(jobCount, &MergePart, &merge);
+                runner->Run(jobCount, &MergePart, &merge, recorders);
             } else {
                 for (zk_uint32 j = 0; j < jobCount; ++j) MergePart(&merge, j);
             }
@@ -172,6 +184,7 @@ bool GXDrawSceneManager::Merge(JobRunner* runner) {
             }
             m_groups.push_back(GXDrawKeyBatch{array + first, at - first});
         }
+        if (recorders != nullptr) heap->Free(recorders);
         if (jobs != nullptr) heap->Free(jobs);
         if (runOrder != nullptr) heap->Free(runOrder);
         if (scratch != nullptr) heap->Free(scratch);

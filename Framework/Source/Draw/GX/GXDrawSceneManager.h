@@ -26,17 +26,21 @@ public:
 
     // frameAllocator holds the merged array until its frame's recording is over.
     void BeginFrame(ZKKR::ZKAllocator* frameAllocator);
-    void SubmitBatch(GXDrawKeyEntry* entries, zk_uint32 count);
+    static constexpr zk_uint8 kNoRecorder = 0xFF;
+    void SubmitBatch(GXDrawKeyEntry* entries, zk_uint32 count, zk_uint8 recorder = kNoRecorder);
     // Submits a recording thread's batches in their chain's order, under one lock.
-    void SubmitBatches(const GXDrawKeyBatchLink* first);
+    void SubmitBatches(const GXDrawKeyBatchLink* first, zk_uint8 recorder = kNoRecorder);
     // A recording thread's count of commands it could not record for want of frame memory; the
     // merge reports the frame's total once.
     void AddDroppedCommands(zk_uint32 count);
     // Runs job(context, i) once for every i below count, on whatever threads it has, and returns
-    // once every one has returned. The jobs touch disjoint memory.
+    // once every one has returned. The jobs touch disjoint memory. recorders[i] is the recording
+    // thread whose entries job i reads (kNoRecorder when none submitted them): a runner may run
+    // the job there, where they are in cache.
     class JobRunner {
     public:
-        virtual void Run(zk_uint32 count, void (*job)(void* context, zk_uint32 index), void* context) = 0;
+        virtual void Run(zk_uint32 count, void (*job)(void* context, zk_uint32 index), void* context,
+                         const zk_uint8* recorders) = 0;
 
     protected:
         ~JobRunner() = default;
@@ -59,12 +63,13 @@ public:
     struct PartRun {
         GXDrawKeyEntry* entries;
         zk_uint32 count;
-        zk_uint32 part;
+        zk_uint16 part;
+        zk_uint8 recorder;
     };
 
 private:
     // Appends the batch's runs of one part each, in order; the lock is held.
-    void AddRuns(GXDrawKeyEntry* entries, zk_uint32 count);
+    void AddRuns(GXDrawKeyEntry* entries, zk_uint32 count, zk_uint8 recorder);
 
     std::vector<PartRun, ZKStdAllocator<PartRun>> m_runs;
     std::vector<GXDrawKeyBatch, ZKStdAllocator<GXDrawKeyBatch>> m_groups;

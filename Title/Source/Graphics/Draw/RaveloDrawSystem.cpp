@@ -54,42 +54,76 @@ using GXDrawCommand::StageOf;
 void ReplayNothing(GXDrawExecContext*, zk_uintptr) {}
 
 // The merge's per-part jobs (gather, sort, markers) as tasks, on the workers when the passes
-// ran there.
+// ran there. Each task takes one job not yet taken, first one whose entries its own thread
+// recorded (they are still in that core's cache, and the replay of that part prefers the same
+// thread), else the first left; a job no task took runs on the calling thread afterwards.
 class MergeJobRunner : public GXDrawSceneManager::JobRunner {
 public:
-    struct JOB_INFO {
+    struct Claims {
         void (*job)(void* context, zk_uint32 index);
         void* context;
-        zk_uint32 index;
+        const zk_uint8* recorders;
+        std::atomic<zk_uint8>* taken;
+        zk_uint32 count;
+    };
+    struct JOB_INFO {
+        Claims* claims;
     };
 
     MergeJobRunner(MtTaskWorkerPool* pool, ZKKR::ZKAllocator* temporary, bool onWorkers, bool wakeAtOnce)
         : m_pool(pool), m_temporary(temporary), m_onWorkers(onWorkers), m_wakeAtOnce(wakeAtOnce) {}
 
-    void Run(zk_uint32 count, void (*job)(void* context, zk_uint32 index), void* context) override {
+    void Run(zk_uint32 count, void (*job)(void* context, zk_uint32 index), void* context,
+             const zk_uint8* recorders) override {
         MtTaskList list;
         if (m_pool == nullptr || !m_onWorkers || count < 2 ||
             !list.Init(m_temporary, count * kBytesPerJob < kMinimumListBytes ? kMinimumListBytes : count * kBytesPerJob)) {
             for (zk_uint32 i = 0; i < count; ++i) job(context, i);
             return;
         }
+        std::vector<std::atomic<zk_uint8>> taken(count);
+        Claims claims{job, context, recorders, taken.data(), count};
         for (zk_uint32 i = 0; i < count; ++i) {
             auto* item = list.NewItem<TMtTaskItem1<MergeJobRunner, JOB_INFO>>(this, &MergeJobRunner::RunJob,
-                                                                              JOB_INFO{job, context, i});
-            // The jobs are independent: one that cannot be listed runs now.
-            if (item == nullptr || !list.Append(item, 0)) {
-                if (item != nullptr) item->~TMtTaskItem1();
-                job(context, i);
+                                                                              JOB_INFO{&claims});
+            if (item == nullptr) break;
+            if (!list.Append(item, 0)) {
+                item->~TMtTaskItem1();
+                break;
             }
         }
         const bool ran = m_wakeAtOnce ? m_pool->Execute(&list, nullptr, INT_MAX, true, 0)
                                       : m_pool->Execute(&list, nullptr, INT_MAX, true);
-        if (!ran)
-            MtTaskWorkerPool::ExecuteOnCallingThread(&list, nullptr);
+        if (!ran) MtTaskWorkerPool::ExecuteOnCallingThread(&list, nullptr);
         list.Release();
+        for (zk_uint32 i = 0; i < count; ++i) {
+            if (Take(claims, i)) job(context, i);
+        }
     }
 
-    void RunJob(MtTaskContext*, JOB_INFO* info) { info->job(info->context, info->index); }
+    static bool Take(Claims& claims, zk_uint32 i) {
+        return claims.taken[i].load(std::memory_order_relaxed) == 0 &&
+               claims.taken[i].exchange(1, std::memory_order_acq_rel) == 0;
+    }
+
+    void RunJob(MtTaskContext* context, JOB_INFO* info) {
+        Claims& claims = *info->claims;
+        const zk_uint32 self = context != nullptr ? context->workerIndex : 0;
+        if (claims.recorders != nullptr) {
+            for (zk_uint32 i = 0; i < claims.count; ++i) {
+                if (claims.recorders[i] == self && Take(claims, i)) {
+                    claims.job(claims.context, i);
+                    return;
+                }
+            }
+        }
+        for (zk_uint32 i = 0; i < claims.count; ++i) {
+            if (Take(claims, i)) {
+                claims.job(claims.context, i);
+                return;
+            }
+        }
+    }
 
 private:
     static constexpr zk_uint32 kBytesPerJob = 128;
@@ -126,6 +160,7 @@ void DrawTaskWorkerThreadEventHandler::OnThreadBegin(MtTaskContext* context) {
         source = &arena;
     }
     m_buffers[index] = new (m_storage[index].bytes) GXDrawCommandBuffer(m_manager, source);
+    m_buffers[index]->SetRecorder(static_cast<zk_uint8>(index));
 }
 
 void DrawTaskWorkerThreadEventHandler::OnThreadEnd(MtTaskContext* context) {
