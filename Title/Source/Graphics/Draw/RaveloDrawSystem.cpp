@@ -838,15 +838,38 @@ void RaveloDrawSystem::RunDrawExec(MtTaskContext*, DRAW_EXEC_INFO* info) {
     runner.Run(info->runner);
 }
 
+// What a group's replay found for the reflection feedback, kept past its runner context.
+struct RaveloDrawSystem::ReplayFindings {
+    zk_uint8 reflectionFound;
+    zk_uint8 sceneCopyRequest;
+    zk_uint32 reflectionMask;
+    zk_float32 nearestReflectiveDistance;
+    Vector4 nearestReflectionPlane;
+    static ReplayFindings Of(const RaveloDrawRunnerContext& runner) {
+        return ReplayFindings{runner.reflectionFound, runner.sceneCopyRequest, runner.reflectionMask,
+                              runner.nearestReflectiveDistance, runner.nearestReflectionPlane};
+    }
+};
+
 struct RaveloDrawSystem::ReplayClaims {
     struct Group {
         DRAW_EXEC_INFO* info;
         MtTaskTimingRing* timing;
         zk_uint32 recorder;
         std::atomic<zk_uint8> taken{0};
+        // Written by the task that replayed the group, read by the calling thread once the run
+        // is over: whether its contexts could be made, what its runner found, its ended list.
+        zk_uint8 made = 0;
+        ReplayFindings result{};
+        DrawCommandList* list = nullptr;
     };
     Group* groups;
     zk_uint32 count;
+    // Each group's deferred context starts from the calling context's state; nothing changes
+    // that state until the run is over.
+    IDrawContext* parent;
+    DrawCommandSystem* commands;
+    ZKKR::ZKAllocator* temporary;
 };
 
 // Each task takes one group not yet taken: first one its own thread recorded (its commands are
@@ -867,8 +890,27 @@ void RaveloDrawSystem::RunClaimedDrawExec(MtTaskContext* context, REPLAY_CLAIM_I
         if (take(claims->groups[g])) chosen = &claims->groups[g];
     }
     if (chosen == nullptr) return;
+    // The group's contexts are made, written and ended on the thread that replays it, so its
+    // list's memory is written by one core until the calling context executes it.
+    DRAW_EXEC_INFO* exec = chosen->info;
+    ZKKR::ZKAllocator* temporary = claims->temporary;
+    auto* deferred = new (temporary) DrawDeferredContext(claims->commands, claims->parent);
+    auto* runner = deferred != nullptr ? new (temporary) RaveloDrawRunnerContext(deferred, exec->frameAllocator) : nullptr;
+    if (runner == nullptr) {
+        if (deferred != nullptr) ZKKR::DeleteObject(deferred, temporary);
+        return;
+    }
+    exec->context = deferred;
+    exec->runner = runner;
     // The group's own ring is charged, as the pool charges a timed item.
-    RunCharged(chosen->timing, [&] { RunDrawExec(context, chosen->info); });
+    RunCharged(chosen->timing, [&] { RunDrawExec(context, exec); });
+    chosen->result = ReplayFindings::Of(*runner);
+    chosen->list = deferred->EndRecording();
+    chosen->made = 1;
+    exec->context = nullptr;
+    exec->runner = nullptr;
+    ZKKR::DeleteObject(runner, temporary);
+    ZKKR::DeleteObject(deferred, temporary);
 }
 
 zk_int32 RaveloDrawSystem::DrawView(IDrawContext* context, const ViewParam& view, const IDrawScene* scene,
@@ -1099,7 +1141,7 @@ void RaveloDrawSystem::Replay(IDrawContext* context, RaveloDrawScene* drawState)
     zk_uint32 mask = 0;
     zk_float32 nearest = 3.4028235e38f;
     Vector4 plane = drawState->reflectionPlane;
-    auto gather = [&](const RaveloDrawRunnerContext& runner) {
+    auto gather = [&](const ReplayFindings& runner) {
         copyRequest |= runner.sceneCopyRequest;
         if (runner.reflectionFound == 0) return;
         found = 1;
@@ -1116,16 +1158,16 @@ void RaveloDrawSystem::Replay(IDrawContext* context, RaveloDrawScene* drawState)
     if (m_report.parallelReplay) {
         struct Slot {
             zk_uint64 cost;
-            zk_uint32 group;
             DRAW_EXEC_INFO info;
+            ReplayClaims::Group* claim;
         };
         std::vector<Slot> slots(groupCount);
         for (zk_uint32 g = 0; g < groupCount; ++g) {
             const GXDrawKeyBatch& batch = groups[g];
             const zk_uint32 key = batch.count != 0 ? batch.entries[0].key : 0;
             slots[g].cost = drawState->GetGroupSortValue(StageOf(key), PassOf(key));
-            slots[g].group = g;
             slots[g].info = DRAW_EXEC_INFO{nullptr, nullptr, &m_frame->linear, &batch, 0};
+            slots[g].claim = nullptr;
         }
         std::vector<zk_uint64> costs(groupCount);
         for (zk_uint32 g = 0; g < groupCount; ++g) costs[g] = slots[g].cost;
@@ -1135,54 +1177,43 @@ void RaveloDrawSystem::Replay(IDrawContext* context, RaveloDrawScene* drawState)
         MtTaskList list;
         const bool listReady = list.Init(temporary, kTaskListBytes);
         std::vector<ReplayClaims::Group> claimGroups(groupCount);
-        ReplayClaims claims{claimGroups.data(), 0};
+        ReplayClaims claims{claimGroups.data(), 0, context, commands, temporary};
         for (zk_uint32 g : order) {
             Slot& slot = slots[g];
             const zk_uint32 key = groups[g].count != 0 ? groups[g].entries[0].key : 0;
-            auto* deferred = listReady ? new (temporary) DrawDeferredContext(commands, context) : nullptr;
-            auto* runner = deferred != nullptr
-                               ? new (temporary) RaveloDrawRunnerContext(deferred, &m_frame->linear)
-                               : nullptr;
-            slot.info.context = deferred;
-            slot.info.runner = runner;
-            auto* item = runner != nullptr ? list.NewItem<TMtTaskItem1<RaveloDrawSystem, REPLAY_CLAIM_INFO>>(
-                                                 this, &RaveloDrawSystem::RunClaimedDrawExec, REPLAY_CLAIM_INFO{&claims})
-                                           : nullptr;
-            MtTaskTimingRing* timing = drawState->GetGroupStatistics(StageOf(key), PassOf(key));
+            auto* item = listReady ? list.NewItem<TMtTaskItem1<RaveloDrawSystem, REPLAY_CLAIM_INFO>>(
+                                         this, &RaveloDrawSystem::RunClaimedDrawExec, REPLAY_CLAIM_INFO{&claims})
+                                   : nullptr;
             if (item == nullptr || !list.Append(item, static_cast<zk_uint32>(slot.cost))) {
                 // Left out of the replay; nothing of it was recorded.
-                if (runner != nullptr) ZKKR::DeleteObject(runner, temporary);
-                if (deferred != nullptr) ZKKR::DeleteObject(deferred, temporary);
-                slot.info.context = nullptr;
-                slot.info.runner = nullptr;
                 ++m_report.droppedGroups;
                 continue;
             }
             ReplayClaims::Group& claim = claimGroups[claims.count++];
             claim.info = &slot.info;
-            claim.timing = timing;
+            claim.timing = drawState->GetGroupStatistics(StageOf(key), PassOf(key));
             claim.recorder = m_frame->stageRecorder[StageOf(key)].load(std::memory_order_relaxed);
+            slot.claim = &claim;
             m_report.execTaskOrder.push_back(g);
         }
         if (listReady) RunList(&list, nullptr, parallelPasses != 0);
         list.Release();
         // The lists execute in key order, so the frame's stage order holds whatever ran first.
         for (zk_uint32 g = 0; g < groupCount; ++g) {
-            Slot& slot = slots[g];
-            if (slot.info.runner != nullptr) {
-                gather(*slot.info.runner);
-                ZKKR::DeleteObject(slot.info.runner, temporary);
+            const ReplayClaims::Group* claim = slots[g].claim;
+            if (claim == nullptr) continue;
+            if (claim->made == 0) {
+                ++m_report.droppedGroups;
+                continue;
             }
-            if (slot.info.context != nullptr) {
-                context->ExecuteCommandList(slot.info.context->EndRecording());
-                ZKKR::DeleteObject(slot.info.context, temporary);
-            }
+            gather(claim->result);
+            if (claim->list != nullptr) context->ExecuteCommandList(claim->list);
         }
     } else {
         RaveloDrawRunnerContext runner(context, &m_frame->linear);
         RaveloDrawCommandRunner replay(manager->GetMergedEntries(), manager->GetMergedCount());
         replay.Run(&runner);
-        gather(runner);
+        gather(ReplayFindings::Of(runner));
     }
 
     drawState->reflectionFound = found;

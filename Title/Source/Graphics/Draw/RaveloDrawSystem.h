@@ -234,6 +234,7 @@ public:
     };
     // The replay's groups, each taken by exactly one of as many tasks (see RunClaimedDrawExec).
     struct ReplayClaims;
+    struct ReplayFindings;
     struct REPLAY_CLAIM_INFO {
         ReplayClaims* claims;
     };
