@@ -177,23 +177,12 @@ GXDrawCommandBuffer* DrawTaskWorkerThreadEventHandler::GetBuffer(const MtTaskCon
     return m_buffers[context->workerIndex];
 }
 
-zk_uint32 DrawTaskWorkerThreadEventHandler::IndexOf(const GXDrawCommandBuffer* buffer) const {
-    for (zk_uint32 i = 0; i < kMaxThreads; ++i) {
-        if (static_cast<const void*>(buffer) == static_cast<const void*>(m_storage[i].bytes)) return i;
-    }
-    return kMaxThreads;
-}
-
 // ---- RaveloDrawSystem ----------------------------------------------------------------------
 
 struct RaveloDrawSystem::Frame {
     explicit Frame(GXLinearAllocator& memory) : linear(memory) {}
     GXLinearAllocator& linear;
     DrawTaskWorkerThreadEventHandler* handler = nullptr;
-    // The worker index that recorded each stage (the calling thread's own buffer counts as 0,
-    // the index the caller runs tasks under): the replay prefers to read a stage's commands on
-    // the core that wrote them.
-    std::atomic<zk_uint8> stageRecorder[64] = {};
     std::mutex passLock;
     std::vector<RaveloDrawPassContext*> passes;
 };
@@ -471,10 +460,6 @@ RaveloDrawPassContext* RaveloDrawSystem::OpenViewPass(GXDrawCommandBuffer* buffe
         m_frame->passes.push_back(pass);
     }
     pass->passKind = static_cast<zk_int32>(stage);
-    // A buffer of no worker is the calling thread's own.
-    zk_uint32 recorder = m_frame->handler != nullptr ? m_frame->handler->IndexOf(buffer) : 0;
-    if (recorder >= DrawTaskWorkerThreadEventHandler::kMaxThreads) recorder = 0;
-    m_frame->stageRecorder[stage & 63u].store(static_cast<zk_uint8>(recorder), std::memory_order_relaxed);
     return pass;
 }
 
@@ -826,6 +811,20 @@ void RaveloDrawSystem::RunList(MtTaskList* list, MtTaskWorkerThreadEventHandler*
     list->Reset();
 }
 
+// The worker index whose memory holds the group's first command (the calling thread's own
+// buffer, in the frame's shared block, counts as 0, the index the caller runs tasks under): the
+// replay prefers to read a group's commands on the core that wrote them.
+zk_uint32 RaveloDrawSystem::RecorderOf(const GXDrawKeyBatch& group) {
+    for (zk_uint32 i = 0; i < group.count; ++i) {
+        void* command = group.entries[i].command;
+        if (command == nullptr) continue;
+        for (zk_uint32 t = 0; t < DrawTaskWorkerThreadEventHandler::kMaxThreads; ++t)
+            if (m_threadArenas[t].GetBlock() != nullptr && m_threadArenas[t].IsAllocatedBlock(command)) return t;
+        return 0;
+    }
+    return 0;
+}
+
 // Largest cost first so the longest groups start early; equal costs keep key order.
 void RaveloDrawSystem::OrderGroupsByCost(const zk_uint64* costs, zk_uint32 count, zk_uint32* order) {
     for (zk_uint32 g = 0; g < count; ++g) order[g] = g;
@@ -924,6 +923,9 @@ zk_int32 RaveloDrawSystem::DrawView(IDrawContext* context, const ViewParam& view
     // Frames are alike from one to the next: the last one's size says whether this one's lists
     // are worth waking the workers for at once.
     m_largeFrame = m_lastMergedCount >= kLargeFrameEntries;
+    // The view's set-up below takes the workers' wake-up time: they are awake when the passes start.
+    if (m_largeFrame && parallelPasses != 0 && m_services.deferredPath && m_services.workerPool != nullptr)
+        m_services.workerPool->WakeAhead(INT_MAX);
 
     // 1. The frame's view.
     m_drawing = drawState;
@@ -1192,7 +1194,7 @@ void RaveloDrawSystem::Replay(IDrawContext* context, RaveloDrawScene* drawState)
             ReplayClaims::Group& claim = claimGroups[claims.count++];
             claim.info = &slot.info;
             claim.timing = drawState->GetGroupStatistics(StageOf(key), PassOf(key));
-            claim.recorder = m_frame->stageRecorder[StageOf(key)].load(std::memory_order_relaxed);
+            claim.recorder = RecorderOf(groups[g]);
             slot.claim = &claim;
             m_report.execTaskOrder.push_back(g);
         }

@@ -95,9 +95,6 @@ public:
     void OnThreadEnd(MtTaskContext* context) override;
     // The running thread's buffer, or null when it has none (index out of range).
     GXDrawCommandBuffer* GetBuffer(const MtTaskContext* context) const;
-    // The worker index whose buffer this is (each index's buffer has a fixed place), or
-    // kMaxThreads for a buffer of no worker.
-    zk_uint32 IndexOf(const GXDrawCommandBuffer* buffer) const;
 
 private:
     GXDrawSceneManager* m_manager;
@@ -428,6 +425,7 @@ private:
     void RunSceneStage(MtTaskContext* context, SCENE_STAGE_PASS_INFO* info);
     void RunDrawExec(MtTaskContext* context, DRAW_EXEC_INFO* info);
     void RunClaimedDrawExec(MtTaskContext* context, REPLAY_CLAIM_INFO* info);
+    zk_uint32 RecorderOf(const GXDrawKeyBatch& group);
     // The bodies of the shadow, reflection, another-world and post-effect tasks.
     void DrawShadowCascadePass(MtTaskContext* context, SHADOW_PASS_INFO* info);
     void DrawDynamicShadowPass(MtTaskContext* context, DYNAMIC_SHADOW_PASS_INFO* info);

@@ -388,6 +388,9 @@ TEST(MtTaskWorkerPool, ManyRunsOfEverySizeRunEachItemOnceBetweenItsThreadsBeginA
             const int32_t items = sizes[(seed >> 16) % std::size(sizes)];
             const int32_t wanted = 1 + static_cast<int32_t>((seed >> 8) % 7);
             const bool callerAsks = (seed & 0x10) != 0;
+            // Workers woken ahead (some of them, or more than there are) join the next run or
+            // sleep again; the run is the same either way.
+            if ((seed & 0x20) != 0) pool.WakeAhead(static_cast<int32_t>((seed >> 12) % 8));
             RunChecker checker;
             for (int32_t i = 0; i < items; ++i)
                 ASSERT_TRUE(list.Append(list.NewItem<TMtTaskItem1<RunChecker, int32_t>>(&checker, &RunChecker::Item, i), 0));
