@@ -1,8 +1,9 @@
 // One DrawView of a scene: the light pre-pass scene pass, eight dynamic shadow views and the
-// scene's own two calls, each drawing 64 keyed commands (a render state and a draw), or 512 for
-// a view with enough work for the workers, recorded by the pass tasks on a worker pool of 1 or 4
-// threads (the calling thread takes part), merged and replayed into parallel deferred contexts
-// whose lists the calling context releases. Items per second are frames.
+// scene's own two calls, each drawing 64 keyed commands (a render state and a draw), or 512 or
+// 1,024 for views with a game frame's work for the workers, recorded by the pass tasks on a
+// worker pool of 1 or 4 threads (the calling thread takes part), merged and replayed into
+// parallel deferred contexts whose lists the calling context releases. Items per second are
+// frames.
 #include <benchmark/benchmark.h>
 
 #include "BenchCheck.h"
@@ -110,6 +111,6 @@ void BM_DrawView(benchmark::State& state) {
     ZKTest::DropDrawDevice(device);
     ZKTest::UseGraphicsAllocator(nullptr);
 }
-BENCHMARK(BM_DrawView)->ArgsProduct({{1, 4}, {kCommandsPerPass, 512}})->UseRealTime();
+BENCHMARK(BM_DrawView)->ArgsProduct({{1, 4}, {kCommandsPerPass, 512, 1024}})->UseRealTime();
 
 }  // namespace RaveloDrawSystemBench

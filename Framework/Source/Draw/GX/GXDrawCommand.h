@@ -82,6 +82,12 @@ struct GXDrawKeyBatch {
     zk_uint32 count;
 };
 
+// A recording thread's batches in the order it filled them, handed to the scene manager at once.
+struct GXDrawKeyBatchLink {
+    GXDrawKeyBatch batch;
+    GXDrawKeyBatchLink* next;
+};
+
 // Stable ascending sort by key: runs of 32 by insertion, then merges through scratch (count/2+1
 // entries at least, or count when merging needs it). The scratch must hold count entries.
 void GXSortKeyEntries(GXDrawKeyEntry* entries, zk_uint32 count, GXDrawKeyEntry* scratch);

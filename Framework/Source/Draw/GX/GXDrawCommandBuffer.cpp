@@ -49,18 +49,33 @@ void* GXDrawCommandBuffer::AllocateData(zk_uint32 size, zk_uint32 alignment) {
     return data;
 }
 
-void GXDrawCommandBuffer::HandOverBatch() {
+void GXDrawCommandBuffer::CloseBatch() {
     if (m_batch == nullptr || m_count == 0) return;
     GXDrawKeyEntry scratch[kBatchEntries];
     GXSortKeyEntries(m_batch, m_count, scratch);
-    if (m_owner != nullptr) m_owner->SubmitBatch(m_batch, m_count);
+    m_batchLink->batch = GXDrawKeyBatch{m_batch, m_count};
+    m_batchLink->next = nullptr;
+    if (m_lastClosed != nullptr) {
+        m_lastClosed->next = m_batchLink;
+    } else {
+        m_firstClosed = m_batchLink;
+    }
+    m_lastClosed = m_batchLink;
 }
+
+namespace GXDrawCommandBufferBlock {
+// A batch's link sits in front of its entries, in the same allocation.
+constexpr zk_size_t kEntriesOffset = (sizeof(GXDrawKeyBatchLink) + 7u) & ~zk_size_t(7u);
+}  // namespace GXDrawCommandBufferBlock
 
 bool GXDrawCommandBuffer::AddKeyEntry(zk_uint32 key, GXDrawCommand::Header* command) {
     if (m_count >= m_capacity) {
-        HandOverBatch();
-        m_batch = static_cast<GXDrawKeyEntry*>(
-            m_linearAllocator->AllocateAligned(kBatchEntries * sizeof(GXDrawKeyEntry), 8));
+        CloseBatch();
+        using GXDrawCommandBufferBlock::kEntriesOffset;
+        auto* block = static_cast<zk_uint8*>(
+            m_linearAllocator->AllocateAligned(kEntriesOffset + kBatchEntries * sizeof(GXDrawKeyEntry), 8));
+        m_batchLink = reinterpret_cast<GXDrawKeyBatchLink*>(block);
+        m_batch = block != nullptr ? reinterpret_cast<GXDrawKeyEntry*>(block + kEntriesOffset) : nullptr;
         m_count = 0;
         m_capacity = m_batch != nullptr ? kBatchEntries : 0;
         if (m_batch == nullptr) {
@@ -73,7 +88,10 @@ bool GXDrawCommandBuffer::AddKeyEntry(zk_uint32 key, GXDrawCommand::Header* comm
 }
 
 void GXDrawCommandBuffer::FlushKeys() {
-    HandOverBatch();
+    CloseBatch();
+    if (m_owner != nullptr && m_firstClosed != nullptr) m_owner->SubmitBatches(m_firstClosed, m_recorder);
+    m_firstClosed = m_lastClosed = nullptr;
+    m_batchLink = nullptr;
     if (m_owner != nullptr) m_owner->AddDroppedCommands(m_dropped - m_reported);
     m_reported = m_dropped;
     m_batch = nullptr;

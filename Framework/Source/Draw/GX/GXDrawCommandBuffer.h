@@ -1,6 +1,7 @@
 // One recording thread's share of a frame: commands and their data bump-allocated in chunks from
 // the frame's linear allocator, and the key entries collected in sorted batches of 64 that go to
-// the draw scene manager. Owned and touched by one thread only; AppendCommand is O(1).
+// the draw scene manager together when the keys are flushed (one lock for the thread's whole
+// share, not one per batch). Owned and touched by one thread only; AppendCommand is O(1).
 #pragma once
 
 #include "Framework/Source/Draw/GX/GXDrawChunkAllocator.h"
@@ -27,7 +28,8 @@ public:
     void* AllocateData(zk_uint32 size, zk_uint32 alignment);
     // False when no batch could be had: the entry is dropped and counted.
     bool AddKeyEntry(zk_uint32 key, GXDrawCommand::Header* command);
-    // Hands over the partial batch and reports the drops not yet reported to the owner.
+    // Hands every batch not yet handed over (the partial one last) to the owner and reports the
+    // drops not yet reported.
     void FlushKeys();
 
     // Commands and entries dropped for want of memory since construction; the recorder of the
@@ -39,17 +41,24 @@ public:
     // Where the chunks and batches come from: what else the recording thread writes with every
     // command belongs there too, away from the other threads' lines.
     ZKKR::ZKAllocator* GetSourceAllocator() const { return m_linearAllocator; }
+    // The recording thread's index the batches are handed over with (see GXDrawSceneManager).
+    void SetRecorder(zk_uint8 recorder) { m_recorder = recorder; }
 
 private:
-    void HandOverBatch();
+    // Sorts the current batch and puts it at the end of the batches to hand over.
+    void CloseBatch();
 
     GXDrawSceneManager* m_owner;
     GXDrawChunkAllocator m_commands;
     GXDrawChunkAllocator m_data;
     ZKKR::ZKAllocator* m_linearAllocator;
     GXDrawKeyEntry* m_batch = nullptr;
+    GXDrawKeyBatchLink* m_batchLink = nullptr;  // the current batch's place in the chain
+    GXDrawKeyBatchLink* m_firstClosed = nullptr;
+    GXDrawKeyBatchLink* m_lastClosed = nullptr;
     zk_uint32 m_capacity = 0;
     zk_uint32 m_count = 0;
     zk_uint32 m_dropped = 0;
     zk_uint32 m_reported = 0;
+    zk_uint8 m_recorder = 0;  // the calling thread's own buffer counts as 0, the index it runs tasks under
 };

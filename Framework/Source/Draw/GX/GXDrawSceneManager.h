@@ -1,8 +1,10 @@
 // Collects the sorted key batches that a frame's passes submit from any thread and merges them,
-// once every pass is done, into one key-ordered array cut into stage groups. SubmitBatch takes a
-// spin lock for the append only. Merge is a stable sort: one counting pass deals the entries out
-// by layer and stage, O(n), then each layer and stage is sorted on its own over its presorted
-// runs, O(n log n) in all, those sorts on several threads when a job runner is given.
+// once every pass is done, into one key-ordered array cut into stage groups. Submitting takes a
+// lock once per call (a recording thread hands over all its batches in one call) and cuts each
+// batch into runs of one layer and stage on the submitting thread, where its keys are in cache.
+// Merge is a stable sort: the runs are dealt out by layer and stage, O(runs), then each layer
+// and stage gathers its runs, is sorted on its own over them and finds its markers, O(n log n) in
+// all; those per-part jobs run on several threads when a job runner is given.
 #pragma once
 
 #include <vector>
@@ -24,15 +26,21 @@ public:
 
     // frameAllocator holds the merged array until its frame's recording is over.
     void BeginFrame(ZKKR::ZKAllocator* frameAllocator);
-    void SubmitBatch(GXDrawKeyEntry* entries, zk_uint32 count);
+    static constexpr zk_uint8 kNoRecorder = 0xFF;
+    void SubmitBatch(GXDrawKeyEntry* entries, zk_uint32 count, zk_uint8 recorder = kNoRecorder);
+    // Submits a recording thread's batches in their chain's order, under one lock.
+    void SubmitBatches(const GXDrawKeyBatchLink* first, zk_uint8 recorder = kNoRecorder);
     // A recording thread's count of commands it could not record for want of frame memory; the
     // merge reports the frame's total once.
     void AddDroppedCommands(zk_uint32 count);
     // Runs job(context, i) once for every i below count, on whatever threads it has, and returns
-    // once every one has returned. The jobs touch disjoint memory.
+    // once every one has returned. The jobs touch disjoint memory. recorders[i] is the recording
+    // thread whose entries job i reads (kNoRecorder when none submitted them): a runner may run
+    // the job there, where they are in cache.
     class JobRunner {
     public:
-        virtual void Run(zk_uint32 count, void (*job)(void* context, zk_uint32 index), void* context) = 0;
+        virtual void Run(zk_uint32 count, void (*job)(void* context, zk_uint32 index), void* context,
+                         const zk_uint8* recorders) = 0;
 
     protected:
         ~JobRunner() = default;
@@ -40,7 +48,7 @@ public:
 
     // False when the frame allocator could not hold the merged array: the frame's entries are
     // dropped (counted in GetDroppedEntryCount) rather than replayed from a partial array. With a
-    // runner the layers and stages are sorted as its jobs; the result is the same either way.
+    // runner the layers and stages are merged as its jobs; the result is the same either way.
     bool Merge(JobRunner* runner = nullptr);
 
     const GXDrawKeyEntry* GetMergedEntries() const { return m_merged; }
@@ -51,8 +59,19 @@ public:
     // The dropped commands the last merge reported.
     zk_uint32 GetLastDroppedCommandCount() const { return m_lastDroppedCommands; }
 
+    // A run of submitted entries that share their layer and stage (the key's top ten bits).
+    struct PartRun {
+        GXDrawKeyEntry* entries;
+        zk_uint32 count;
+        zk_uint16 part;
+        zk_uint8 recorder;
+    };
+
 private:
-    std::vector<GXDrawKeyBatch, ZKStdAllocator<GXDrawKeyBatch>> m_batches;
+    // Appends the batch's runs of one part each, in order; the lock is held.
+    void AddRuns(GXDrawKeyEntry* entries, zk_uint32 count, zk_uint8 recorder);
+
+    std::vector<PartRun, ZKStdAllocator<PartRun>> m_runs;
     std::vector<GXDrawKeyBatch, ZKStdAllocator<GXDrawKeyBatch>> m_groups;
     ZKKR::ZKAllocator* m_frameAllocator = nullptr;
     ZKUT::ZKLifecycleAdapter<ZKKR::ZKPlainSpinLock> m_lock{4000u};

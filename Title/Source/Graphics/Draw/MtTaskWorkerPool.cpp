@@ -160,6 +160,7 @@ void MtTaskWorkerThread::Run(ZKKR::ZKThreadMessagePort& port) {
     ZKKR::ZKThreadMessage* quit = nullptr;
     zk_uint32 received = 0;
     zk_uint64 lastRun = 0;
+    zk_uint32 lastAhead = 0;
     while (quit == nullptr) {
         // Read before looking for work: a wake after this read makes the sleep below return.
         const zk_uint32 wake = m_wake.load(std::memory_order_seq_cst);
@@ -187,6 +188,7 @@ void MtTaskWorkerThread::Run(ZKKR::ZKThreadMessagePort& port) {
             continue;
         }
         if (m_pool->TakePart(this, &lastRun)) continue;
+        m_pool->PassWakeAhead(this, &lastAhead);
         if (MtTaskWorkerPoolDetail::LookFor([&] { return m_wake.load(std::memory_order_relaxed) != wake; })) continue;
         m_sleeping.store(1, std::memory_order_seq_cst);
         if (m_wake.load(std::memory_order_seq_cst) == wake) MtTaskWorkerPoolDetail::FutexWait(&m_wake, wake);
@@ -257,6 +259,11 @@ bool MtTaskWorkerPool::Configure(const MtTaskWorkerSettings& settings) {
 
 bool MtTaskWorkerPool::Execute(MtTaskList* list, MtTaskWorkerThreadEventHandler* handler, zk_int32 wanted,
                                bool callerTakesPart) {
+    return Execute(list, handler, wanted, callerTakesPart, m_settings.callerKeepsMicroseconds);
+}
+
+bool MtTaskWorkerPool::Execute(MtTaskList* list, MtTaskWorkerThreadEventHandler* handler, zk_int32 wanted,
+                               bool callerTakesPart, zk_uint32 callerKeepsMicroseconds) {
     if (wanted <= 0 || list == nullptr) return false;
     const bool callerRuns = m_settings.callerTakesPart && callerTakesPart;
     if (callerRuns) --wanted;
@@ -284,7 +291,7 @@ bool MtTaskWorkerPool::Execute(MtTaskList* list, MtTaskWorkerThreadEventHandler*
     m_runState.store(m_runSequence << 32, std::memory_order_release);
     // A caller that takes part starts alone and wakes the workers once its own pace says that
     // what is left is worth their wake-ups.
-    const zk_uint32 keepMicroseconds = callerRuns ? m_settings.callerKeepsMicroseconds : 0;
+    const zk_uint32 keepMicroseconds = callerRuns ? callerKeepsMicroseconds : 0;
     if (keepMicroseconds == 0) WakePair(0);
 
     if (callerRuns) {
@@ -321,6 +328,22 @@ bool MtTaskWorkerPool::Execute(MtTaskList* list, MtTaskWorkerThreadEventHandler*
     if (announced) m_callerWaiting.store(0, std::memory_order_relaxed);
     list->Reset();
     return true;
+}
+
+void MtTaskWorkerPool::WakeAhead(zk_int32 count) {
+    if (count <= 0 || m_runningCount == 0) return;
+    m_aheadCount.store(count < m_runningCount ? count : m_runningCount, std::memory_order_relaxed);
+    m_aheadSequence.fetch_add(1, std::memory_order_release);
+    m_workers[0].Wake();
+}
+
+void MtTaskWorkerPool::PassWakeAhead(MtTaskWorkerThread* worker, zk_uint32* lastAhead) {
+    const zk_uint32 ahead = m_aheadSequence.load(std::memory_order_acquire);
+    if (ahead == *lastAhead) return;
+    *lastAhead = ahead;
+    const zk_int32 count = m_aheadCount.load(std::memory_order_relaxed);
+    const zk_int32 position = static_cast<zk_int32>(worker - m_workers);
+    for (zk_int32 i = 2 * position + 1; i <= 2 * position + 2 && i < count; ++i) m_workers[i].Wake();
 }
 
 bool MtTaskWorkerPool::Broadcast(MtTaskWorkerThreadCallback* callback, zk_int32 count) {

@@ -176,6 +176,15 @@ public:
     // of one item runs on the calling thread alone. False when nothing ran (wanted 0, or no
     // worker and no calling thread).
     bool Execute(MtTaskList* list, MtTaskWorkerThreadEventHandler* handler, zk_int32 wanted, bool callerTakesPart);
+    // The same with the caller's keep time of this run in place of the settings' (0: the workers
+    // are woken as the run starts), for a run whose items the caller knows to be large.
+    bool Execute(MtTaskList* list, MtTaskWorkerThreadEventHandler* handler, zk_int32 wanted, bool callerTakesPart,
+                 zk_uint32 callerKeepsMicroseconds);
+    // Wakes up to count workers ahead of a run the caller is about to start, so they are looking
+    // for it rather than asleep when it opens; each sleeps again after the pool's look time. The
+    // caller wakes the first worker only (at most one system call); each woken worker wakes two
+    // more, as in a run.
+    void WakeAhead(zk_int32 count);
     // Runs the callback once on each of min(count, workers) workers, never on the calling thread;
     // false for a count of 0 or when a worker could not be reached.
     bool Broadcast(MtTaskWorkerThreadCallback* callback, zk_int32 count);
@@ -215,6 +224,9 @@ private:
                                      zk_uint32 keepMicroseconds);
     // Wakes the workers at positions first and first + 1 when they are in the run.
     void WakePair(zk_int32 first);
+    // A worker's share of a wake-ahead new to it (the last one it passed on in *lastAhead): wakes
+    // the two workers after it in the wake order.
+    void PassWakeAhead(MtTaskWorkerThread* worker, zk_uint32* lastAhead);
     // Leaves the run; the last to leave a closed run tells the caller.
     void LeaveRun();
 
@@ -239,4 +251,7 @@ private:
     // The futex word Execute waits on for the last worker to leave a closed run.
     std::atomic<zk_uint32> m_finished{0};
     std::atomic<zk_uint32> m_callerWaiting{0};
+    // The latest wake-ahead: its sequence number and how many workers it wakes.
+    std::atomic<zk_uint32> m_aheadSequence{0};
+    std::atomic<zk_int32> m_aheadCount{0};
 };

@@ -53,41 +53,77 @@ using GXDrawCommand::StageOf;
 // The another-world target's marker: recorded so the frame's key layout holds.
 void ReplayNothing(GXDrawExecContext*, zk_uintptr) {}
 
-// The merge's sorts of the frame's layers and stages as tasks, on the workers when the passes
-// ran there.
+// The merge's per-part jobs (gather, sort, markers) as tasks, on the workers when the passes
+// ran there. Each task takes one job not yet taken, first one whose entries its own thread
+// recorded (they are still in that core's cache, and the replay of that part prefers the same
+// thread), else the first left; a job no task took runs on the calling thread afterwards.
 class MergeJobRunner : public GXDrawSceneManager::JobRunner {
 public:
-    struct JOB_INFO {
+    struct Claims {
         void (*job)(void* context, zk_uint32 index);
         void* context;
-        zk_uint32 index;
+        const zk_uint8* recorders;
+        std::atomic<zk_uint8>* taken;
+        zk_uint32 count;
+    };
+    struct JOB_INFO {
+        Claims* claims;
     };
 
-    MergeJobRunner(MtTaskWorkerPool* pool, ZKKR::ZKAllocator* temporary, bool onWorkers)
-        : m_pool(pool), m_temporary(temporary), m_onWorkers(onWorkers) {}
+    MergeJobRunner(MtTaskWorkerPool* pool, ZKKR::ZKAllocator* temporary, bool onWorkers, bool wakeAtOnce)
+        : m_pool(pool), m_temporary(temporary), m_onWorkers(onWorkers), m_wakeAtOnce(wakeAtOnce) {}
 
-    void Run(zk_uint32 count, void (*job)(void* context, zk_uint32 index), void* context) override {
+    void Run(zk_uint32 count, void (*job)(void* context, zk_uint32 index), void* context,
+             const zk_uint8* recorders) override {
         MtTaskList list;
         if (m_pool == nullptr || !m_onWorkers || count < 2 ||
             !list.Init(m_temporary, count * kBytesPerJob < kMinimumListBytes ? kMinimumListBytes : count * kBytesPerJob)) {
             for (zk_uint32 i = 0; i < count; ++i) job(context, i);
             return;
         }
+        std::vector<std::atomic<zk_uint8>> taken(count);
+        Claims claims{job, context, recorders, taken.data(), count};
         for (zk_uint32 i = 0; i < count; ++i) {
             auto* item = list.NewItem<TMtTaskItem1<MergeJobRunner, JOB_INFO>>(this, &MergeJobRunner::RunJob,
-                                                                              JOB_INFO{job, context, i});
-            // The jobs are independent: one that cannot be listed runs now.
-            if (item == nullptr || !list.Append(item, 0)) {
-                if (item != nullptr) item->~TMtTaskItem1();
-                job(context, i);
+                                                                              JOB_INFO{&claims});
+            if (item == nullptr) break;
+            if (!list.Append(item, 0)) {
+                item->~TMtTaskItem1();
+                break;
             }
         }
-        if (!m_pool->Execute(&list, nullptr, INT_MAX, true))
-            MtTaskWorkerPool::ExecuteOnCallingThread(&list, nullptr);
+        const bool ran = m_wakeAtOnce ? m_pool->Execute(&list, nullptr, INT_MAX, true, 0)
+                                      : m_pool->Execute(&list, nullptr, INT_MAX, true);
+        if (!ran) MtTaskWorkerPool::ExecuteOnCallingThread(&list, nullptr);
         list.Release();
+        for (zk_uint32 i = 0; i < count; ++i) {
+            if (Take(claims, i)) job(context, i);
+        }
     }
 
-    void RunJob(MtTaskContext*, JOB_INFO* info) { info->job(info->context, info->index); }
+    static bool Take(Claims& claims, zk_uint32 i) {
+        return claims.taken[i].load(std::memory_order_relaxed) == 0 &&
+               claims.taken[i].exchange(1, std::memory_order_acq_rel) == 0;
+    }
+
+    void RunJob(MtTaskContext* context, JOB_INFO* info) {
+        Claims& claims = *info->claims;
+        const zk_uint32 self = context != nullptr ? context->workerIndex : 0;
+        if (claims.recorders != nullptr) {
+            for (zk_uint32 i = 0; i < claims.count; ++i) {
+                if (claims.recorders[i] == self && Take(claims, i)) {
+                    claims.job(claims.context, i);
+                    return;
+                }
+            }
+        }
+        for (zk_uint32 i = 0; i < claims.count; ++i) {
+            if (Take(claims, i)) {
+                claims.job(claims.context, i);
+                return;
+            }
+        }
+    }
 
 private:
     static constexpr zk_uint32 kBytesPerJob = 128;
@@ -95,6 +131,7 @@ private:
     MtTaskWorkerPool* m_pool;
     ZKKR::ZKAllocator* m_temporary;
     bool m_onWorkers;
+    bool m_wakeAtOnce;
 };
 
 }  // namespace RaveloDrawSystemDetail
@@ -123,6 +160,7 @@ void DrawTaskWorkerThreadEventHandler::OnThreadBegin(MtTaskContext* context) {
         source = &arena;
     }
     m_buffers[index] = new (m_storage[index].bytes) GXDrawCommandBuffer(m_manager, source);
+    m_buffers[index]->SetRecorder(static_cast<zk_uint8>(index));
 }
 
 void DrawTaskWorkerThreadEventHandler::OnThreadEnd(MtTaskContext* context) {
@@ -139,23 +177,12 @@ GXDrawCommandBuffer* DrawTaskWorkerThreadEventHandler::GetBuffer(const MtTaskCon
     return m_buffers[context->workerIndex];
 }
 
-zk_uint32 DrawTaskWorkerThreadEventHandler::IndexOf(const GXDrawCommandBuffer* buffer) const {
-    for (zk_uint32 i = 0; i < kMaxThreads; ++i) {
-        if (static_cast<const void*>(buffer) == static_cast<const void*>(m_storage[i].bytes)) return i;
-    }
-    return kMaxThreads;
-}
-
 // ---- RaveloDrawSystem ----------------------------------------------------------------------
 
 struct RaveloDrawSystem::Frame {
     explicit Frame(GXLinearAllocator& memory) : linear(memory) {}
     GXLinearAllocator& linear;
     DrawTaskWorkerThreadEventHandler* handler = nullptr;
-    // The worker index that recorded each stage (the calling thread's own buffer counts as 0,
-    // the index the caller runs tasks under): the replay prefers to read a stage's commands on
-    // the core that wrote them.
-    std::atomic<zk_uint8> stageRecorder[64] = {};
     std::mutex passLock;
     std::vector<RaveloDrawPassContext*> passes;
 };
@@ -433,10 +460,6 @@ RaveloDrawPassContext* RaveloDrawSystem::OpenViewPass(GXDrawCommandBuffer* buffe
         m_frame->passes.push_back(pass);
     }
     pass->passKind = static_cast<zk_int32>(stage);
-    // A buffer of no worker is the calling thread's own.
-    zk_uint32 recorder = m_frame->handler != nullptr ? m_frame->handler->IndexOf(buffer) : 0;
-    if (recorder >= DrawTaskWorkerThreadEventHandler::kMaxThreads) recorder = 0;
-    m_frame->stageRecorder[stage & 63u].store(static_cast<zk_uint8>(recorder), std::memory_order_relaxed);
     return pass;
 }
 
@@ -630,6 +653,11 @@ void RaveloDrawSystem::DrawAnotherWorldPass(MtTaskContext* context, ANOTHERWORLD
 
 void RaveloDrawSystem::RunFilter(MtTaskContext* context, FILTER_PASS_INFO* info) { DrawFilterPass(context, info); }
 
+void RaveloDrawSystem::RunSceneStage(MtTaskContext* context, SCENE_STAGE_PASS_INFO* info) {
+    RecordScene(context, info->scene, info->drawState, static_cast<zk_uint32>(info->layer),
+                static_cast<zk_uint32>(info->stage), 0, 0xFFFFFFFFu);
+}
+
 // The post-effect chain in two contexts: stage 34 (lens, tone map, fogs), stage 35 (anti-aliasing,
 // palette view, lens flare, vignetting, black-out). Each filter copies what its replay reads.
 void RaveloDrawSystem::DrawFilterPass(MtTaskContext* context, FILTER_PASS_INFO* info) {
@@ -767,7 +795,12 @@ void RaveloDrawSystem::RecordMainStage(RaveloDrawPassContext* pass, RaveloDrawSc
 
 void RaveloDrawSystem::RunList(MtTaskList* list, MtTaskWorkerThreadEventHandler* handler, bool onWorkers) {
     MtTaskWorkerPool* pool = m_services.workerPool;
-    if (onWorkers && pool != nullptr && pool->Execute(list, handler, INT_MAX, true)) return;
+    if (onWorkers && pool != nullptr) {
+        // A large frame's lists are worth the workers from their first item.
+        const bool ran = m_largeFrame ? pool->Execute(list, handler, INT_MAX, true, 0)
+                                      : pool->Execute(list, handler, INT_MAX, true);
+        if (ran) return;
+    }
     if (pool != nullptr) {
         pool->ExecuteOnCallingThread(list, handler);
         return;
@@ -776,6 +809,20 @@ void RaveloDrawSystem::RunList(MtTaskList* list, MtTaskWorkerThreadEventHandler*
     local.SetList(list);
     MtTaskWorkerPool::RunQueue(&local, handler, 0);
     list->Reset();
+}
+
+// The worker index whose memory holds the group's first command (the calling thread's own
+// buffer, in the frame's shared block, counts as 0, the index the caller runs tasks under): the
+// replay prefers to read a group's commands on the core that wrote them.
+zk_uint32 RaveloDrawSystem::RecorderOf(const GXDrawKeyBatch& group) {
+    for (zk_uint32 i = 0; i < group.count; ++i) {
+        void* command = group.entries[i].command;
+        if (command == nullptr) continue;
+        for (zk_uint32 t = 0; t < DrawTaskWorkerThreadEventHandler::kMaxThreads; ++t)
+            if (m_threadArenas[t].GetBlock() != nullptr && m_threadArenas[t].IsAllocatedBlock(command)) return t;
+        return 0;
+    }
+    return 0;
 }
 
 // Largest cost first so the longest groups start early; equal costs keep key order.
@@ -790,15 +837,38 @@ void RaveloDrawSystem::RunDrawExec(MtTaskContext*, DRAW_EXEC_INFO* info) {
     runner.Run(info->runner);
 }
 
+// What a group's replay found for the reflection feedback, kept past its runner context.
+struct RaveloDrawSystem::ReplayFindings {
+    zk_uint8 reflectionFound;
+    zk_uint8 sceneCopyRequest;
+    zk_uint32 reflectionMask;
+    zk_float32 nearestReflectiveDistance;
+    Vector4 nearestReflectionPlane;
+    static ReplayFindings Of(const RaveloDrawRunnerContext& runner) {
+        return ReplayFindings{runner.reflectionFound, runner.sceneCopyRequest, runner.reflectionMask,
+                              runner.nearestReflectiveDistance, runner.nearestReflectionPlane};
+    }
+};
+
 struct RaveloDrawSystem::ReplayClaims {
     struct Group {
         DRAW_EXEC_INFO* info;
         MtTaskTimingRing* timing;
         zk_uint32 recorder;
         std::atomic<zk_uint8> taken{0};
+        // Written by the task that replayed the group, read by the calling thread once the run
+        // is over: whether its contexts could be made, what its runner found, its ended list.
+        zk_uint8 made = 0;
+        ReplayFindings result{};
+        DrawCommandList* list = nullptr;
     };
     Group* groups;
     zk_uint32 count;
+    // Each group's deferred context starts from the calling context's state; nothing changes
+    // that state until the run is over.
+    IDrawContext* parent;
+    DrawCommandSystem* commands;
+    ZKKR::ZKAllocator* temporary;
 };
 
 // Each task takes one group not yet taken: first one its own thread recorded (its commands are
@@ -819,8 +889,27 @@ void RaveloDrawSystem::RunClaimedDrawExec(MtTaskContext* context, REPLAY_CLAIM_I
         if (take(claims->groups[g])) chosen = &claims->groups[g];
     }
     if (chosen == nullptr) return;
+    // The group's contexts are made, written and ended on the thread that replays it, so its
+    // list's memory is written by one core until the calling context executes it.
+    DRAW_EXEC_INFO* exec = chosen->info;
+    ZKKR::ZKAllocator* temporary = claims->temporary;
+    auto* deferred = new (temporary) DrawDeferredContext(claims->commands, claims->parent);
+    auto* runner = deferred != nullptr ? new (temporary) RaveloDrawRunnerContext(deferred, exec->frameAllocator) : nullptr;
+    if (runner == nullptr) {
+        if (deferred != nullptr) ZKKR::DeleteObject(deferred, temporary);
+        return;
+    }
+    exec->context = deferred;
+    exec->runner = runner;
     // The group's own ring is charged, as the pool charges a timed item.
-    RunCharged(chosen->timing, [&] { RunDrawExec(context, chosen->info); });
+    RunCharged(chosen->timing, [&] { RunDrawExec(context, exec); });
+    chosen->result = ReplayFindings::Of(*runner);
+    chosen->list = deferred->EndRecording();
+    chosen->made = 1;
+    exec->context = nullptr;
+    exec->runner = nullptr;
+    ZKKR::DeleteObject(runner, temporary);
+    ZKKR::DeleteObject(deferred, temporary);
 }
 
 zk_int32 RaveloDrawSystem::DrawView(IDrawContext* context, const ViewParam& view, const IDrawScene* scene,
@@ -831,6 +920,12 @@ zk_int32 RaveloDrawSystem::DrawView(IDrawContext* context, const ViewParam& view
     ZKKR::ZKAllocator* temporary = m_services.temporaryAllocator;
     GXDrawSceneManager* manager = m_services.drawSceneManager;
     if (temporary == nullptr || manager == nullptr) return 0;
+    // Frames are alike from one to the next: the last one's size says whether this one's lists
+    // are worth waking the workers for at once.
+    m_largeFrame = m_lastMergedCount >= kLargeFrameEntries;
+    // The view's set-up below takes the workers' wake-up time: they are awake when the passes start.
+    if (m_largeFrame && parallelPasses != 0 && m_services.deferredPath && m_services.workerPool != nullptr)
+        m_services.workerPool->WakeAhead(INT_MAX);
 
     // 1. The frame's view.
     m_drawing = drawState;
@@ -986,22 +1081,28 @@ zk_int32 RaveloDrawSystem::DrawView(IDrawContext* context, const ViewParam& view
         }
     }
 
-    // 13. The scene's own two draw calls, then the main thread's keys go to the manager.
-    MtTaskContext mainContext{0, 0};
+    // 13. The scene's own two draw calls, as tasks beside the other passes (each records only
+    // into its own stage, as every pass does); one the list cannot hold is recorded here. Then
+    // the main thread's keys go to the manager.
     for (zk_uint32 stage : {kStageSceneFirst, kStageSceneSecond}) {
+        auto* item = listReady ? list.NewItem<TMtTaskItem1<RaveloDrawSystem, SCENE_STAGE_PASS_INFO>>(
+                                     this, &RaveloDrawSystem::RunSceneStage,
+                                     SCENE_STAGE_PASS_INFO{layer, static_cast<zk_int32>(stage), scene, drawState})
+                               : nullptr;
+        if (item != nullptr && list.Append(item, 0)) continue;
         RaveloDrawPassContext* pass = OpenPass(&mainBuffer, layer, stage, drawState, 0);
         if (pass == nullptr) continue;
         if (scene != nullptr) scene->Draw(pass, 0xFFFFFFFFu);
         pass->Finish();
     }
-    (void)mainContext;
     mainBuffer.FlushKeys();
 
     // 14. The pass tasks, then the merge.
     m_report.passesOnWorkers = parallelPasses != 0 && m_services.deferredPath && m_services.workerPool != nullptr;
     if (listReady) RunList(&list, &handler, m_report.passesOnWorkers);
-    MergeJobRunner mergeJobs(m_services.workerPool, temporary, m_report.passesOnWorkers);
+    MergeJobRunner mergeJobs(m_services.workerPool, temporary, m_report.passesOnWorkers, m_largeFrame);
     manager->Merge(&mergeJobs);
+    m_lastMergedCount = manager->GetMergedCount();
 
     // 15 and 16. Replay and reflection feedback.
     Replay(context, drawState);
@@ -1042,7 +1143,7 @@ void RaveloDrawSystem::Replay(IDrawContext* context, RaveloDrawScene* drawState)
     zk_uint32 mask = 0;
     zk_float32 nearest = 3.4028235e38f;
     Vector4 plane = drawState->reflectionPlane;
-    auto gather = [&](const RaveloDrawRunnerContext& runner) {
+    auto gather = [&](const ReplayFindings& runner) {
         copyRequest |= runner.sceneCopyRequest;
         if (runner.reflectionFound == 0) return;
         found = 1;
@@ -1059,16 +1160,16 @@ void RaveloDrawSystem::Replay(IDrawContext* context, RaveloDrawScene* drawState)
     if (m_report.parallelReplay) {
         struct Slot {
             zk_uint64 cost;
-            zk_uint32 group;
             DRAW_EXEC_INFO info;
+            ReplayClaims::Group* claim;
         };
         std::vector<Slot> slots(groupCount);
         for (zk_uint32 g = 0; g < groupCount; ++g) {
             const GXDrawKeyBatch& batch = groups[g];
             const zk_uint32 key = batch.count != 0 ? batch.entries[0].key : 0;
             slots[g].cost = drawState->GetGroupSortValue(StageOf(key), PassOf(key));
-            slots[g].group = g;
             slots[g].info = DRAW_EXEC_INFO{nullptr, nullptr, &m_frame->linear, &batch, 0};
+            slots[g].claim = nullptr;
         }
         std::vector<zk_uint64> costs(groupCount);
         for (zk_uint32 g = 0; g < groupCount; ++g) costs[g] = slots[g].cost;
@@ -1078,54 +1179,43 @@ void RaveloDrawSystem::Replay(IDrawContext* context, RaveloDrawScene* drawState)
         MtTaskList list;
         const bool listReady = list.Init(temporary, kTaskListBytes);
         std::vector<ReplayClaims::Group> claimGroups(groupCount);
-        ReplayClaims claims{claimGroups.data(), 0};
+        ReplayClaims claims{claimGroups.data(), 0, context, commands, temporary};
         for (zk_uint32 g : order) {
             Slot& slot = slots[g];
             const zk_uint32 key = groups[g].count != 0 ? groups[g].entries[0].key : 0;
-            auto* deferred = listReady ? new (temporary) DrawDeferredContext(commands, context) : nullptr;
-            auto* runner = deferred != nullptr
-                               ? new (temporary) RaveloDrawRunnerContext(deferred, &m_frame->linear)
-                               : nullptr;
-            slot.info.context = deferred;
-            slot.info.runner = runner;
-            auto* item = runner != nullptr ? list.NewItem<TMtTaskItem1<RaveloDrawSystem, REPLAY_CLAIM_INFO>>(
-                                                 this, &RaveloDrawSystem::RunClaimedDrawExec, REPLAY_CLAIM_INFO{&claims})
-                                           : nullptr;
-            MtTaskTimingRing* timing = drawState->GetGroupStatistics(StageOf(key), PassOf(key));
+            auto* item = listReady ? list.NewItem<TMtTaskItem1<RaveloDrawSystem, REPLAY_CLAIM_INFO>>(
+                                         this, &RaveloDrawSystem::RunClaimedDrawExec, REPLAY_CLAIM_INFO{&claims})
+                                   : nullptr;
             if (item == nullptr || !list.Append(item, static_cast<zk_uint32>(slot.cost))) {
                 // Left out of the replay; nothing of it was recorded.
-                if (runner != nullptr) ZKKR::DeleteObject(runner, temporary);
-                if (deferred != nullptr) ZKKR::DeleteObject(deferred, temporary);
-                slot.info.context = nullptr;
-                slot.info.runner = nullptr;
                 ++m_report.droppedGroups;
                 continue;
             }
             ReplayClaims::Group& claim = claimGroups[claims.count++];
             claim.info = &slot.info;
-            claim.timing = timing;
-            claim.recorder = m_frame->stageRecorder[StageOf(key)].load(std::memory_order_relaxed);
+            claim.timing = drawState->GetGroupStatistics(StageOf(key), PassOf(key));
+            claim.recorder = RecorderOf(groups[g]);
+            slot.claim = &claim;
             m_report.execTaskOrder.push_back(g);
         }
         if (listReady) RunList(&list, nullptr, parallelPasses != 0);
         list.Release();
         // The lists execute in key order, so the frame's stage order holds whatever ran first.
         for (zk_uint32 g = 0; g < groupCount; ++g) {
-            Slot& slot = slots[g];
-            if (slot.info.runner != nullptr) {
-                gather(*slot.info.runner);
-                ZKKR::DeleteObject(slot.info.runner, temporary);
+            const ReplayClaims::Group* claim = slots[g].claim;
+            if (claim == nullptr) continue;
+            if (claim->made == 0) {
+                ++m_report.droppedGroups;
+                continue;
             }
-            if (slot.info.context != nullptr) {
-                context->ExecuteCommandList(slot.info.context->EndRecording());
-                ZKKR::DeleteObject(slot.info.context, temporary);
-            }
+            gather(claim->result);
+            if (claim->list != nullptr) context->ExecuteCommandList(claim->list);
         }
     } else {
         RaveloDrawRunnerContext runner(context, &m_frame->linear);
         RaveloDrawCommandRunner replay(manager->GetMergedEntries(), manager->GetMergedCount());
         replay.Run(&runner);
-        gather(runner);
+        gather(ReplayFindings::Of(runner));
     }
 
     drawState->reflectionFound = found;

@@ -95,9 +95,6 @@ public:
     void OnThreadEnd(MtTaskContext* context) override;
     // The running thread's buffer, or null when it has none (index out of range).
     GXDrawCommandBuffer* GetBuffer(const MtTaskContext* context) const;
-    // The worker index whose buffer this is (each index's buffer has a fixed place), or
-    // kMaxThreads for a buffer of no worker.
-    zk_uint32 IndexOf(const GXDrawCommandBuffer* buffer) const;
 
 private:
     GXDrawSceneManager* m_manager;
@@ -124,6 +121,9 @@ public:
     // Each recording thread's own memory, kept from frame to frame (see GXDrawThreadArena).
     static constexpr zk_uint32 kThreadArenaBytes = 0x40000;
     static constexpr zk_uint32 kTaskListBytes = 0x20000;
+    // A frame of at least this many key entries records, merges and replays for longer than the
+    // pool's keep time on the calling thread: the next frame wakes the workers as each list starts.
+    static constexpr zk_uint32 kLargeFrameEntries = 4096;
 
     // Stages of the frame, in replay order.
     static constexpr zk_uint32 kStageSceneSecond = 1;
@@ -215,6 +215,13 @@ public:
         const ViewParam* view;
         Vector4 lightDirection;
     };
+    // The scene's own call for one of its two stages (kStageSceneFirst, kStageSceneSecond).
+    struct SCENE_STAGE_PASS_INFO {
+        zk_int32 layer;
+        zk_int32 stage;
+        const IDrawScene* scene;
+        RaveloDrawScene* drawState;
+    };
     struct DRAW_EXEC_INFO {
         DrawDeferredContext* context;
         RaveloDrawRunnerContext* runner;
@@ -224,6 +231,7 @@ public:
     };
     // The replay's groups, each taken by exactly one of as many tasks (see RunClaimedDrawExec).
     struct ReplayClaims;
+    struct ReplayFindings;
     struct REPLAY_CLAIM_INFO {
         ReplayClaims* claims;
     };
@@ -414,8 +422,10 @@ private:
     void RunReflect(MtTaskContext* context, REFLECT_PASS_INFO* info);
     void RunAnotherWorld(MtTaskContext* context, ANOTHERWORLD_PASS_INFO* info);
     void RunFilter(MtTaskContext* context, FILTER_PASS_INFO* info);
+    void RunSceneStage(MtTaskContext* context, SCENE_STAGE_PASS_INFO* info);
     void RunDrawExec(MtTaskContext* context, DRAW_EXEC_INFO* info);
     void RunClaimedDrawExec(MtTaskContext* context, REPLAY_CLAIM_INFO* info);
+    zk_uint32 RecorderOf(const GXDrawKeyBatch& group);
     // The bodies of the shadow, reflection, another-world and post-effect tasks.
     void DrawShadowCascadePass(MtTaskContext* context, SHADOW_PASS_INFO* info);
     void DrawDynamicShadowPass(MtTaskContext* context, DYNAMIC_SHADOW_PASS_INFO* info);
@@ -488,6 +498,8 @@ private:
     zk_float32 m_accumulatedTime = 0.0f;
     zk_float32 m_lastFrameTime = 1.0f / 60.0f;
     zk_uint64 m_environmentLatches = 0;
+    zk_uint32 m_lastMergedCount = 0;
+    bool m_largeFrame = false;
     bool m_initialized = false;
     AppFlverShaderSystem* m_shaderListenedTo = nullptr;
     AppSystemMessageSource* m_applicationListenedTo = nullptr;

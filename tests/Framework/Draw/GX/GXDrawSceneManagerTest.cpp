@@ -61,9 +61,10 @@ TEST(GXDrawSceneManager, EqualKeysKeepSubmissionOrderThroughRunMerges) {
 class TestJobRunner : public GXDrawSceneManager::JobRunner {
 public:
     explicit TestJobRunner(bool threads) : m_threads(threads) {}
-    void Run(zk_uint32 count, void (*job)(void*, zk_uint32), void* context) override {
+    void Run(zk_uint32 count, void (*job)(void*, zk_uint32), void* context, const zk_uint8* recorders) override {
         runs += 1;
         jobs += count;
+        lastRecorders.assign(recorders, recorders + count);
         if (!m_threads) {
             for (zk_uint32 i = count; i-- > 0;) job(context, i);
             return;
@@ -79,10 +80,31 @@ public:
     }
     zk_uint32 runs = 0;
     zk_uint32 jobs = 0;
+    std::vector<zk_uint8> lastRecorders;
 
 private:
     bool m_threads;
 };
+
+// Each layer and stage is one job, offered to the thread that submitted most of its entries.
+TEST(GXDrawSceneManager, EachPartsJobNamesTheRecorderOfItsLargestRun) {
+    using GXDrawCommand::MakeKey;
+    Frame frame;
+    GXDrawKeyEntry fromOne[3] = {{MakeKey(0, 2, 0, 1), FakeCommand(0)},
+                                 {MakeKey(0, 3, 0, 1), FakeCommand(1)},
+                                 {MakeKey(0, 3, 0, 2), FakeCommand(2)}};
+    GXDrawKeyEntry fromTwo[2] = {{MakeKey(0, 2, 0, 0), FakeCommand(3)}, {MakeKey(0, 2, 0, 3), FakeCommand(4)}};
+    GXDrawKeyEntry unknown[1] = {{MakeKey(1, 0, 0, 0), FakeCommand(5)}};
+    frame.manager.SubmitBatch(fromOne, 3, 1);
+    frame.manager.SubmitBatch(fromTwo, 2, 2);
+    frame.manager.SubmitBatch(unknown, 1);
+    TestJobRunner runner(true);
+    ASSERT_TRUE(frame.manager.Merge(&runner));
+    EXPECT_EQ(runner.lastRecorders, (std::vector<zk_uint8>{2, 1, GXDrawSceneManager::kNoRecorder}));
+    const zk_uint32 order[6] = {3, 0, 4, 1, 2, 5};
+    ASSERT_EQ(frame.manager.GetMergedCount(), 6u);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(frame.manager.GetMergedEntries()[i].command, FakeCommand(order[i])) << i;
+}
 
 // The merge deals entries out by layer and stage and sorts each on its own, inline or as jobs
 // in any order on any thread: the result must be the stable sort of the batches in submission

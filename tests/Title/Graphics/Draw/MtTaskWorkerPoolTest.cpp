@@ -305,6 +305,32 @@ TEST_F(PoolFixture, ARunStaysOnTheCallerForOneItemOrWhenTheCallerKeepsItAll) {
     }
 }
 
+// A run's own keep time stands in for the settings' either way: 0 wakes the workers for a run
+// the settings would keep on the caller, the largest keeps on the caller a run they would share.
+TEST_F(PoolFixture, ARunsOwnKeepTimeReplacesTheSettings) {
+    const struct {
+        const char* name;
+        uint32_t settingsKeep;
+        uint32_t runKeep;
+        std::multiset<uint32_t> threads;
+    } cases[] = {
+        {"the run wakes the workers at once", 0xFFFFFFFFu, 0, {0, 1, 2}},
+        {"the run stays on the caller", 0, 0xFFFFFFFFu, {0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MtTaskWorkerPool pool(&heap);
+        ASSERT_TRUE(pool.Configure(Settings(4, true, c.settingsKeep)));
+        for (auto& hit : counter.hits) hit = 0;
+        Fill(1000);
+        IndexRecorder recorder(static_cast<int32_t>(c.threads.size()));
+        EXPECT_TRUE(pool.Execute(&list, &recorder, 3, true, c.runKeep));
+        EXPECT_EQ(recorder.Indices(), c.threads);
+        EXPECT_EQ(TotalHits(), 1000);
+        EXPECT_TRUE(list.IsEmpty());
+    }
+}
+
 // Checks a run from inside: every item runs between its thread's begin and end, once, and what
 // the items wrote is complete when Execute returns (plain writes, so the thread sanitizer sees
 // any missing ordering).
@@ -362,6 +388,9 @@ TEST(MtTaskWorkerPool, ManyRunsOfEverySizeRunEachItemOnceBetweenItsThreadsBeginA
             const int32_t items = sizes[(seed >> 16) % std::size(sizes)];
             const int32_t wanted = 1 + static_cast<int32_t>((seed >> 8) % 7);
             const bool callerAsks = (seed & 0x10) != 0;
+            // Workers woken ahead (some of them, or more than there are) join the next run or
+            // sleep again; the run is the same either way.
+            if ((seed & 0x20) != 0) pool.WakeAhead(static_cast<int32_t>((seed >> 12) % 8));
             RunChecker checker;
             for (int32_t i = 0; i < items; ++i)
                 ASSERT_TRUE(list.Append(list.NewItem<TMtTaskItem1<RunChecker, int32_t>>(&checker, &RunChecker::Item, i), 0));

@@ -394,6 +394,42 @@ TEST_F(DrawSystemFixture, ThreadMemoryReusedOverManyFramesRecordsWhatTheCallingT
     }
 }
 
+// A frame as large as a game's (more key entries than kLargeFrameEntries) makes the next frames
+// wake the workers as each list starts, for the passes, the merge's parts and the replay: their
+// commands and order stay those of the calling thread.
+TEST_F(DrawSystemFixture, LargeFramesOnWorkersWokenAtOnceRecordWhatTheCallingThreadDoes) {
+    struct ManyCommandsScene {
+        void Draw(RaveloDrawPassContext* pass) const {
+            const zk_uint32 stage = (pass->CurrentKey() >> 22) & 63u;
+            for (zk_uint32 i = 0; i < 600; ++i) {
+                // Eight passes interleaved, as a scene's materials are.
+                pass->SetCommandKey(5 + (i & 7u), i);
+                pass->Callback(&FakeScene::Tag, stage * 1000 + i);
+                pass->CloseCommand();
+            }
+        }
+    };
+    UsePool(4);
+    UseParallelReplay();
+    SetShadowedSpotLights(m_system, 6);
+    ManyCommandsScene many;
+    RaveloDrawSystem::TDrawScene<ManyCommandsScene> scene(&many, 0xFFFFFFFFu);
+    RaveloDrawScene* state = &m_system.GetMainDrawState();
+
+    m_system.parallelPasses = 0;
+    m_system.DrawView(&m_context, m_view, &scene, state);
+    const std::vector<zk_uint32> reference = m_context.tags;
+    ASSERT_GE(m_manager.GetMergedCount(), RaveloDrawSystem::kLargeFrameEntries);
+    m_system.parallelPasses = 1;
+    for (int frame = 0; frame < 5; ++frame) {
+        m_context.tags.clear();
+        m_system.DrawView(&m_context, m_view, &scene, state);
+        ASSERT_TRUE(m_system.GetLastFrameReport().passesOnWorkers);
+        ASSERT_EQ(m_context.tags, reference) << "frame " << frame;
+        ASSERT_EQ(m_manager.GetLastDroppedCommandCount(), 0u) << "frame " << frame;
+    }
+}
+
 TEST_F(DrawSystemFixture, TheSceneMaskIsAndedIntoThePassContextsDrawMask) {
     RaveloDrawSystem::TDrawScene<FakeScene> scene(&m_scene, 0xF0u);
     RaveloDrawPassContext pass;
