@@ -21,14 +21,13 @@ namespace SLSpaceCheckDetail {
 namespace F = SLContainerFile;
 
 // The room of the named entry in the open container (stored size plus padding); false when the
-// container has no such entry.
+// container has no such entry, or its room is larger than an in-place rewrite writes.
 bool RoomOf(const SLContainerReader& reader, zk_int32 entry, zk_uint64& room) {
+    room = 0;
     ZKTX::ZKWString name(GetAllocator());
     if (!GetEntryName(entry, name)) return false;
     const zk_uint8* record = reader.FindRecord(name);
-    if (record == nullptr) return false;
-    room = ZKUT::LoadLittleEndian64(record + F::kRecordStoredSize) + ZKUT::LoadLittleEndian32(record + F::kRecordPadding);
-    return true;
+    return record != nullptr && F::RoomOfRecord(record, room);
 }
 
 bool StatvfsFreeSpace(const ZKTX::ZKWString& folder, zk_uint64* freeBytes) {
