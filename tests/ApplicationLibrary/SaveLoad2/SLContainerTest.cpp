@@ -458,7 +458,7 @@ bool Query(const ZKTX::ZKWString&, zk_uint64* freeBytes) {
 }
 }  // namespace FreeSpace
 
-TEST_F(SaveContainerTest, FreeSpaceCheckComparesTheVolumeWithWhatTheFileWouldAdd) {
+TEST_F(SaveContainerTest, FreeSpaceCheckComparesTheVolumeWithTheWholeNewFile) {
     SLSaveContent content(MakeFormat({{7, 0}}));
     const Bytes data = Pattern(100, 21);
     ASSERT_TRUE(content.SetEntryData(7, data.data(), 100));
@@ -477,12 +477,14 @@ TEST_F(SaveContainerTest, FreeSpaceCheckComparesTheVolumeWithWhatTheFileWouldAdd
     EXPECT_EQ(SaveLoad2::FreeSpaceCheck(content, storage, path.c_str(), cipher), 2);
     FreeSpace::g_free = needed;
     EXPECT_EQ(SaveLoad2::FreeSpaceCheck(content, storage, path.c_str(), cipher), 0);
-    // An old file's bytes count as free: only what the new one adds must fit.
+    // An old file's bytes are not free: the new file is written whole beside it before the rename.
     Write("save.sl2", Bytes(50, 0));
     FreeSpace::g_free = needed - 50;
-    EXPECT_EQ(SaveLoad2::FreeSpaceCheck(content, storage, path.c_str(), cipher), 0);
-    FreeSpace::g_free = needed - 51;
     EXPECT_EQ(SaveLoad2::FreeSpaceCheck(content, storage, path.c_str(), cipher), 2);
+    FreeSpace::g_free = needed - 1;
+    EXPECT_EQ(SaveLoad2::FreeSpaceCheck(content, storage, path.c_str(), cipher), 2);
+    FreeSpace::g_free = needed;
+    EXPECT_EQ(SaveLoad2::FreeSpaceCheck(content, storage, path.c_str(), cipher), 0);
     SaveLoad2::SetFreeSpaceQuery(previous);
     storage->Unref();
 }

@@ -116,8 +116,9 @@ bool EntriesFit(const SLSaveContent& content, const zk_wchar* path, const SLCiph
 // to carry entries over from: the header, a record per written entry, the names and the entries.
 zk_uint64 NeededSize(const SLContainerReader& reader, const SLSaveContent& content, const SLCipherContext& cipher);
 
-// 0 enough space; 2 not enough; the storage state (1 or 3) when it is not 0. The old file's size
-// counts as free.
+// 0 enough space for a whole write of the content; 2 not enough; the storage state (1 or 3) when
+// it is not 0. The old file's size does not count as free: the new file is written in full beside
+// it before it replaces it.
 zk_int32 FreeSpaceCheck(const SLSaveContent& content, const SLStorage* storage, const zk_wchar* path,
                         const SLCipherContext& cipher);
 
