@@ -170,6 +170,16 @@ Bytes WriteSaveContainer(const std::vector<SaveContainerEntry>& entries, const S
         case SaveContainerFault::kRecordPastFile:
             if (count > 0) ZKUT::StoreLittleEndian64(file.data() + 0x40 + 32 * (count - 1) + 8, size + 16);
             break;
+        case SaveContainerFault::kHiddenRecord:
+            if (count > 0) file[0x40] = 0x00;
+            break;
+        case SaveContainerFault::kHiddenRecordFar:
+            if (count > 0) {
+                file[0x40] = 0x00;
+                ZKUT::StoreLittleEndian32(file.data() + 0x40 + 0x10, 16u << 20);
+                ZKUT::StoreLittleEndian32(file.data() + 0x40 + 0x18, 0x1000);
+            }
+            break;
         default: break;
     }
     return file;

@@ -39,6 +39,8 @@ enum class SaveContainerFault {
     kFlippedDigest,     // one byte of the first entry's digest flipped
     kRecordPastFile,    // the last record's stored size reaches past the file
     kDigestOnlyEntry,   // the first entry holds its digest and nothing else
+    kHiddenRecord,      // the first record's flags 0x00 (not present), its entry where it was
+    kHiddenRecordFar,   // the first record's flags 0x00, data offset 16 MiB, padding 0x1000
 };
 
 struct SaveContainerOptions {

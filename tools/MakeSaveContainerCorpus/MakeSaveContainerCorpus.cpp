@@ -56,6 +56,7 @@ ZKTest::CorpusFileList Files() {
         {"truncated_table.bin", SaveContainerFault::kTruncatedTable}, {"data_start_low.bin", SaveContainerFault::kDataStartLow},
         {"oversized_length.bin", SaveContainerFault::kOversizedLength}, {"flipped_digest.bin", SaveContainerFault::kFlippedDigest},
         {"record_past_file.bin", SaveContainerFault::kRecordPastFile}, {"digest_only.bin", SaveContainerFault::kDigestOnlyEntry},
+        {"hidden_record.bin", SaveContainerFault::kHiddenRecord},     {"hidden_record_far.bin", SaveContainerFault::kHiddenRecordFar},
     };
     for (const auto& f : faults) files.emplace_back(f.name, Seed(3, key, ZKTest::WriteSaveContainer(two, keyed, f.fault)));
     return files;

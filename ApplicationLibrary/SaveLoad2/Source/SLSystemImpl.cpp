@@ -120,25 +120,25 @@ bool SLSystemImpl::ReadUser(ZKUP::UserHandle user, zk_int32& index, bool& signed
     return true;
 }
 
-SLStorage* SLSystemImpl::AcquireStorage(zk_int32 index, bool signedIn, const SLContentFormat& format) {
-    if (index < 0 || index >= kUserCount || !signedIn || m_storage[index] == nullptr) {
-        // No storage slot: the session keeps a record of its own, so its storage questions can
-        // still be answered with a folder.
-        return SLStorage::Create();
-    }
+bool SLSystemImpl::AcquireStorage(zk_int32 index, bool signedIn, const SLContentFormat& format, SLStorage*& storage) {
+    storage = nullptr;
+    // No storage slot (an index outside 0 to 3, or a signed-out status): the null handle, whose
+    // state is 3. The session still runs and asks its storage question; a folder given to it has
+    // no record to go into, so it ends with "no storage".
+    if (index < 0 || index >= kUserCount || !signedIn || m_storage[index] == nullptr) return true;
     // The first record of an equal description serves, whatever its folder's state.
     StorageList& list = *m_storage[index];
     for (StorageEntry& entry : list) {
         if (entry.format != format) continue;
         entry.storage->AddRef();
-        return entry.storage;
+        storage = entry.storage;
+        return true;
     }
-    SLStorage* storage = SLStorage::Create();
-    if (storage == nullptr) return nullptr;
+    storage = SLStorage::Create();
+    if (storage == nullptr) return false;
     const bool listed = ZKKR::TransactionPoint([&] { list.push_back(StorageEntry{format, storage}); });
-    if (!listed) return storage;  // unlisted, the session's own
-    storage->AddRef();
-    return storage;
+    if (listed) storage->AddRef();  // else unlisted, the session's own
+    return true;
 }
 
 void SLSystemImpl::ClearStorage(zk_int32 index) {
@@ -164,12 +164,12 @@ SLSessionHandle SLSystemImpl::Start(ZKUP::UserHandle user, const SLContentFormat
     bool signedIn = false;
     // A user outside the sign-in list gets no session: nobody could answer its questions.
     if (!ReadUser(user, index, signedIn)) return SLSessionHandle();
-    SLStorage* storage = AcquireStorage(index, signedIn, format);
-    if (storage == nullptr) return SLSessionHandle();
+    SLStorage* storage = nullptr;
+    if (!AcquireStorage(index, signedIn, format, storage)) return SLSessionHandle();
     detail::SLSessionResultInfo* result = detail::SLSessionResultInfo::Create();
     SLSession* session = result != nullptr ? makeSession(storage, result) : nullptr;
     // The session holds its own references now.
-    storage->Unref();
+    if (storage != nullptr) storage->Unref();
     if (result != nullptr) result->Unref();
     return m_manager.Add(session);
 }

@@ -63,9 +63,9 @@ private:
     // in its sign-in list.
     bool ReadUser(ZKUP::UserHandle user, zk_int32& index, bool& signedIn) const;
     // The signed-in user's record for the description (a counted reference for the caller), found
-    // or made; a record of the session's own when the user has no storage slot. Null only when
-    // the allocator is exhausted. Under the system's mutex.
-    SLStorage* AcquireStorage(zk_int32 index, bool signedIn, const SLContentFormat& format);
+    // or made; null when the user has no storage slot (an index outside 0 to 3 or a signed-out
+    // status). False only when the allocator is exhausted. Under the system's mutex.
+    bool AcquireStorage(zk_int32 index, bool signedIn, const SLContentFormat& format, SLStorage*& storage);
     void ClearStorage(zk_int32 index);
     void ClearAllStorage();
     // The common part of both starts; makeSession builds the session around the storage record.

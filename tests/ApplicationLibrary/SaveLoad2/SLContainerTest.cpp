@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -303,6 +304,67 @@ TEST_F(SaveContainerTest, UpdateEntryRewritesTheEntryAndOnlyTheRecordOfAChangedS
     EXPECT_EQ(Read("save.sl2"), third);
 }
 
+TEST_F(SaveContainerTest, ARecordWithoutThePresentBitIsNoEntryAndNoRecordReachesPastTheFile) {
+    ZKTest::SaveContainerOptions options;
+    options.key = key;
+    const std::vector<ZKTest::SaveContainerEntry> entries = {{7, Pattern(40, 30)}, {8, Pattern(9, 31)}};
+    const Bytes small = Pattern(8, 32);
+    SLSaveContent seven(MakeFormat({{7, 0}, {8, 0}}));
+    ASSERT_TRUE(seven.SetEntryData(7, small.data(), 8));
+    SLSaveContent eight(MakeFormat({{7, 0}, {8, 0}}));
+    ASSERT_TRUE(eight.SetEntryData(8, small.data(), 8));
+
+    // Inside the file, but not present: neither the reader nor the mounted device knows it.
+    const Bytes hidden = ZKTest::WriteSaveContainer(entries, options, SaveContainerFault::kHiddenRecord);
+    Write("hidden", hidden);
+    std::vector<Bytes> data;
+    EXPECT_EQ(ReadThroughLibrary("hidden", {7, 8}, cipher, data), (std::vector<zk_int32>{5, 0}));
+    {
+        SLContainerReader reader;
+        ASSERT_EQ(reader.OpenContainer(Path("hidden").c_str(), seven.GetFormat(), false), 0);
+        EXPECT_EQ(reader.FindRecord(ZKTX::ZKWString(u"USER_DATA000")), nullptr);
+        EXPECT_NE(reader.FindRecord(ZKTX::ZKWString(u"USER_DATA001")), nullptr);
+        EXPECT_EQ(SaveLoad2::UpdateEntry(Path("hidden").c_str(), *seven.GetEntry(7), reader, cipher), 7);
+    }
+    EXPECT_EQ(Read("hidden"), hidden);
+    EXPECT_FALSE(SaveLoad2::EntriesFit(seven, Path("hidden").c_str(), cipher));
+    EXPECT_TRUE(SaveLoad2::EntriesFit(eight, Path("hidden").c_str(), cipher));
+
+    // A hidden record whose room lies 16 MiB out: the file is no container, so a save writes a
+    // whole new one of its own size instead of writing at the record's offset.
+    Write("far", ZKTest::WriteSaveContainer(entries, options, SaveContainerFault::kHiddenRecordFar));
+    for (bool mount : {false, true}) {
+        SLContainerReader reader;
+        EXPECT_EQ(reader.OpenContainer(Path("far").c_str(), seven.GetFormat(), mount), 4);
+    }
+    EXPECT_FALSE(SaveLoad2::EntriesFit(seven, Path("far").c_str(), cipher));
+    ASSERT_EQ(SaveLoad2::WriteContainer(seven, Path("far").c_str(), cipher), 0);
+    const ZKTest::SaveContainerView view = ZKTest::ReadSaveContainer(Read("far"), key);
+    ASSERT_TRUE(view.parsed) << view.error;
+    EXPECT_TRUE(view.tight);
+    EXPECT_EQ(Read("far").size(), 0x40u + 32 + 32 + 48);  // entry 8 left out: declared 0, nothing to carry
+
+    // A room larger than one write (stored 2^31 - 16, padding 4 KiB) inside a sparse 3 GiB file:
+    // refused before anything is allocated or written, and never cut to 32 bits.
+    Bytes huge = ZKTest::WriteSaveContainer(entries, options);
+    ZKUT::StoreLittleEndian64(&huge[0x40 + 8], 0x7FFFFFF0u);
+    ZKUT::StoreLittleEndian32(&huge[0x40 + 0x18], 0x1000);
+    Write("huge", huge);
+    std::filesystem::resize_file(folder.Native("huge"), 3ull << 30);
+    SLContainerReader reader;
+    ASSERT_EQ(reader.OpenContainer(Path("huge").c_str(), seven.GetFormat(), false), 0);
+    EXPECT_EQ(SaveLoad2::UpdateEntry(Path("huge").c_str(), *seven.GetEntry(7), reader, cipher), 6);
+    EXPECT_FALSE(SaveLoad2::EntriesFit(seven, Path("huge").c_str(), cipher));
+    // Nor is it counted as room to carry over: 7 is sized by its declared 0 and left out.
+    EXPECT_EQ(SaveLoad2::NeededSize(reader, eight, cipher), 0x40u + 32 + 64 + 48);
+    reader.CloseContainer();
+    EXPECT_EQ(std::filesystem::file_size(folder.Native("huge")), 3ull << 30);
+    Bytes head(huge.size());
+    std::ifstream in(folder.Native("huge"), std::ios::binary);
+    ASSERT_TRUE(in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size())));
+    EXPECT_EQ(head, huge);
+}
+
 TEST_F(SaveContainerTest, AWholeWriteCarriesOldEntriesOverAndFillsOrLeavesOutTheRest) {
     const Bytes old7 = Pattern(30, 14), old8 = Pattern(50, 15);
     const Bytes oldFile = WriteThroughLibrary({{7, old7}, {8, old8}}, cipher);
@@ -396,7 +458,7 @@ bool Query(const ZKTX::ZKWString&, zk_uint64* freeBytes) {
 }
 }  // namespace FreeSpace
 
-TEST_F(SaveContainerTest, FreeSpaceCheckComparesTheVolumeWithWhatTheFileWouldAdd) {
+TEST_F(SaveContainerTest, FreeSpaceCheckComparesTheVolumeWithTheWholeNewFile) {
     SLSaveContent content(MakeFormat({{7, 0}}));
     const Bytes data = Pattern(100, 21);
     ASSERT_TRUE(content.SetEntryData(7, data.data(), 100));
@@ -415,12 +477,14 @@ TEST_F(SaveContainerTest, FreeSpaceCheckComparesTheVolumeWithWhatTheFileWouldAdd
     EXPECT_EQ(SaveLoad2::FreeSpaceCheck(content, storage, path.c_str(), cipher), 2);
     FreeSpace::g_free = needed;
     EXPECT_EQ(SaveLoad2::FreeSpaceCheck(content, storage, path.c_str(), cipher), 0);
-    // An old file's bytes count as free: only what the new one adds must fit.
+    // An old file's bytes are not free: the new file is written whole beside it before the rename.
     Write("save.sl2", Bytes(50, 0));
     FreeSpace::g_free = needed - 50;
-    EXPECT_EQ(SaveLoad2::FreeSpaceCheck(content, storage, path.c_str(), cipher), 0);
-    FreeSpace::g_free = needed - 51;
     EXPECT_EQ(SaveLoad2::FreeSpaceCheck(content, storage, path.c_str(), cipher), 2);
+    FreeSpace::g_free = needed - 1;
+    EXPECT_EQ(SaveLoad2::FreeSpaceCheck(content, storage, path.c_str(), cipher), 2);
+    FreeSpace::g_free = needed;
+    EXPECT_EQ(SaveLoad2::FreeSpaceCheck(content, storage, path.c_str(), cipher), 0);
     SaveLoad2::SetFreeSpaceQuery(previous);
     storage->Unref();
 }

@@ -8,6 +8,7 @@
 #include "ApplicationLibrary/SaveLoad2/Source/SLCipherContext.h"
 #include "ApplicationLibrary/SaveLoad2/Source/SLContentFormat.h"
 #include "ApplicationLibrary/SaveLoad2/Source/SLTitleSettings.h"
+#include "ApplicationLibrary/SaveLoad2/Source/win32/Operation/SLContainerOperations.h"
 #include "SaveLoadTestSupport.h"
 
 namespace SLContentFormatTest {
@@ -72,6 +73,33 @@ TEST(SLContentFormat, RegisteringEntriesGrowsTheTables) {
     EXPECT_EQ(format.GetEntrySize(300), 0);
     EXPECT_TRUE(format.RegisterEntry(2, 16));  // entries 0 to 5 are described but never written
     EXPECT_TRUE(format.HasEntry(2));
+}
+
+TEST(SLContentFormat, APositionPassedOverIsNoEntryToAnyReaderOfTheDescription) {
+    // 8 is passed over when 9 grows the tables: it stays absent (a word of 0 would read as a
+    // present entry of size 0) until it is registered itself.
+    const SLContentFormat gap = SaveLoadTestSupport::MakeFormat({{7, 4}, {9, 0}});
+    ASSERT_EQ(gap.GetEntryCount(), 10);
+    EXPECT_FALSE(gap.HasEntry(8));
+    const zk_uint8 data[4] = {1, 2, 3, 4};
+    SaveLoad2::SLSaveContent save(gap);
+    EXPECT_FALSE(save.SetEntryData(8, data, 4));
+    SaveLoad2::SLLoadContent load(gap);
+    EXPECT_FALSE(load.RequestEntry(8));
+    EXPECT_TRUE(load.RequestEntry(9));
+    // A new file's size counts the names of 7 and 9 alone (2 * 26 bytes, padded to 64), the record
+    // and the declared bytes of 7, and nothing for 9 (declared 0).
+    SaveLoad2::SLCipherContext plain;
+    ASSERT_TRUE(plain.SetUp(nullptr, ZKKR::GetDefaultHeap()));
+    const SaveLoad2::SLContainerReader none;
+    EXPECT_EQ(SaveLoad2::NeededSize(none, save, plain), 0x40u + 32 + 64 + 4 + 16);
+    // Equal to the same registrations; registering 8 later makes another description.
+    SLContentFormat filled = gap;
+    EXPECT_TRUE(filled == gap);
+    EXPECT_TRUE(filled.RegisterEntry(8, 0));
+    EXPECT_TRUE(filled.HasEntry(8));
+    EXPECT_FALSE(filled == gap);
+    EXPECT_TRUE(filled == SaveLoadTestSupport::MakeFormat({{7, 4}, {8, 0}, {9, 0}}));
 }
 
 TEST(SLContentFormat, EqualityComparesTheSwitchesThatActAndTheTables) {

@@ -441,6 +441,37 @@ TEST_F(SessionTest, HandlesAnswerWithoutAManagerAndAfterTheSessionIsGone) {
     EXPECT_EQ(SaveLoad2::StartSave(user, 0, content, SaveLoad2::kModeQuiet).GetKind(), SaveLoad2::kSessionNone);
 }
 
+TEST_F(SessionTest, ASignedInUserWithoutAStorageSlotGetsTheNullStorage) {
+    SLSaveContent content(Format());
+    Fill(content, 1);
+    const ZKUP::UserHandle signedOut = users.Add(false);  // index 1, its status signed out
+    users.Add(false);
+    users.Add(false);
+    const ZKUP::UserHandle fifth = users.Add();  // in the sign-in list, no index left
+    ASSERT_EQ(users.IndexOf(signedOut), 1);
+    ASSERT_EQ(users.IndexOf(fifth), -1);
+    SaveLoad2::SLSystemImpl* system = SaveLoad2::SLSystemImpl::GetInstance();
+    for (ZKUP::UserHandle who : {signedOut, fifth}) {
+        // The session runs and asks its storage question (state 3), but a folder given has no
+        // record to go into: it ends with "no storage", and nothing is written or remembered.
+        const SLSessionHandle handle = SaveLoad2::StartSave(who, 0, content, SaveLoad2::kModeQuiet);
+        ASSERT_EQ(handle.GetKind(), SaveLoad2::kSessionSave);
+        GiveFolder(handle);
+        EXPECT_EQ(ResultWhenGone(handle), SaveLoad2::kResultNoStorage);
+        EXPECT_FALSE(folder.Exists("saves/GREYVII0000.sl2"));
+    }
+    for (zk_int32 index = 0; index < SaveLoad2::SLSystemImpl::kUserCount; ++index) EXPECT_EQ(system->GetStorageCount(index), 0u);
+    SLLoadContent load(Format());
+    ASSERT_TRUE(load.RequestEntry(7));
+    const SLSessionHandle loading = SaveLoad2::StartLoad(fifth, 0, load, SaveLoad2::kModeQuiet);
+    ASSERT_TRUE(WaitForState(loading, 11));
+    loading.Answer(SaveLoad2::kAnswerNo);
+    EXPECT_EQ(ResultWhenGone(loading), SaveLoad2::kResultNoStorage);
+    // The user with a slot is served as before, and the queue was never blocked.
+    EXPECT_EQ(Save(content, true), SaveLoad2::kResultSuccess);
+    EXPECT_EQ(system->GetStorageCount(users.IndexOf(user)), 1u);
+}
+
 TEST_F(SessionTest, ASignInChangeRefusesStartsUntilResumeAndASignOutForgetsTheFolders) {
     SLSaveContent content(Format());
     Fill(content, 1);

@@ -19,6 +19,12 @@ namespace SaveLoad2 {
 
 namespace SLContainerFile {
 
+bool RoomOfRecord(const zk_uint8* record, zk_uint64& room) {
+    room = ZKUT::LoadLittleEndian64(record + kRecordStoredSize) + ZKUT::LoadLittleEndian32(record + kRecordPadding);
+    // The stored size is a 64-bit field: a sum that wrapped is refused as well.
+    return room <= kMaxEntryRoom && room >= ZKUT::LoadLittleEndian64(record + kRecordStoredSize);
+}
+
 bool ReadExactly(ZKIO::ZKInputStream& stream, void* buffer, zk_uint32 size) {
     zk_uint8* out = static_cast<zk_uint8*>(buffer);
     zk_uint32 done = 0;

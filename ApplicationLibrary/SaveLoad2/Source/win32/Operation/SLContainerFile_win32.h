@@ -41,9 +41,17 @@ constexpr zk_uint32 kRecordDataOffset = 0x10;
 constexpr zk_uint32 kRecordNameOffset = 0x14;
 constexpr zk_uint32 kRecordPadding = 0x18;
 
+// The largest room an entry may have: one allocation and one write of the whole room, sized in
+// 32 bits with the sign bit clear as every other size of the container is.
+constexpr zk_uint64 kMaxEntryRoom = 0x7FFFFFFFu;
+
 // The source file names the invariant stops report.
 inline constexpr const char* kBindSourceFile = "..\\..\\Source\\win32\\Operation\\SLBindOperation_win32.cpp";
 inline constexpr const char* kSaveSourceFile = "..\\..\\Source\\win32\\Operation\\SLSaveOperation_win32.cpp";
+
+// The entry's room (stored size plus padding, in 64 bits); false when it is larger than
+// kMaxEntryRoom.
+bool RoomOfRecord(const zk_uint8* record, zk_uint64& room);
 
 // Reads exactly size bytes; false when the stream delivers fewer.
 bool ReadExactly(ZKIO::ZKInputStream& stream, void* buffer, zk_uint32 size);

@@ -59,7 +59,8 @@ public:
     SLContainerReader& operator=(const SLContainerReader&) = delete;
 
     // 0; 5 no such file; 4 not a container (magic, bytes 0x04 and 0x05, a title checksum made from
-    // another title id, a record layout other than this format's, a record reaching past the file);
+    // another title id, a record layout other than this format's, a record, present or not, whose
+    // entry and padding reach past the file);
     // 6 the table cannot be read (a data start below the records' end or past the file), or the
     // file cannot be mounted. A checksum of eight zero bytes opens under any title id. Closes a
     // container this reader held first.
@@ -70,7 +71,8 @@ public:
     bool IsOpen() const { return m_buffer != nullptr; }
     bool IsMounted() const { return m_mounted; }
     zk_uint64 GetFileSize() const { return m_fileSize; }
-    // The entry's 32-byte record inside the reader's buffer; null when the container has none.
+    // The entry's 32-byte record inside the reader's buffer; null when the container has none, or
+    // only a record without the present bit (which the mounted device does not present either).
     const zk_uint8* FindRecord(const ZKTX::ZKWString& name) const;
     // The record's offset in the file.
     zk_uint32 GetRecordOffset(const zk_uint8* record) const {
@@ -102,7 +104,7 @@ zk_int32 WriteContainer(const SLSaveContent& content, const zk_wchar* path, cons
 // Rewrites one entry of the open container in place (source win32/Operation/SLSaveOperation_win32):
 // the entry's room, then its record when the stored size changed; every other byte of the file
 // stays. Entries 0 to 5 answer 0 at once. 0; 7 the container has no such entry; 6 a stored size of
-// 2^31 or more, room too small for the new data, or a failed write.
+// 2^31 or more, a room of 2^31 or more or too small for the new data, or a failed write.
 zk_int32 UpdateEntry(const zk_wchar* path, const SLSaveSlot& slot, const SLContainerReader& reader,
                      const SLCipherContext& cipher);
 
@@ -114,8 +116,9 @@ bool EntriesFit(const SLSaveContent& content, const zk_wchar* path, const SLCiph
 // to carry entries over from: the header, a record per written entry, the names and the entries.
 zk_uint64 NeededSize(const SLContainerReader& reader, const SLSaveContent& content, const SLCipherContext& cipher);
 
-// 0 enough space; 2 not enough; the storage state (1 or 3) when it is not 0. The old file's size
-// counts as free.
+// 0 enough space for a whole write of the content; 2 not enough; the storage state (1 or 3) when
+// it is not 0. The old file's size does not count as free: the new file is written in full beside
+// it before it replaces it.
 zk_int32 FreeSpaceCheck(const SLSaveContent& content, const SLStorage* storage, const zk_wchar* path,
                         const SLCipherContext& cipher);
 

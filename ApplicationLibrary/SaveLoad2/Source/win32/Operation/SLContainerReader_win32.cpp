@@ -121,10 +121,10 @@ zk_int32 SLContainerReader::OpenContainer(const zk_wchar* path, const SLContentF
     m_bufferSize = dataStart;
     m_fileSize = fileSize;
     m_header = header;
-    // Every present entry, with its room, lies inside the file.
+    // Every record's entry, with its room, lies inside the file, present or not: a record is
+    // trusted nowhere else, and an in-place rewrite writes its whole room at its offset.
     for (zk_uint64 i = 0; i < count; ++i) {
         const zk_uint8* record = buffer + F::kHeaderSize + F::kRecordSize * i;
-        if ((record[0] & ZKIO::ZKBinder4Layout::kEntryPresent) == 0) continue;
         const zk_uint64 offset = ZKUT::LoadLittleEndian32(record + F::kRecordDataOffset);
         const zk_uint64 stored = ZKUT::LoadLittleEndian64(record + F::kRecordStoredSize);
         const zk_uint64 padding = ZKUT::LoadLittleEndian32(record + F::kRecordPadding);
@@ -149,6 +149,8 @@ const zk_uint8* SLContainerReader::FindRecord(const ZKTX::ZKWString& name) const
     if (m_header == nullptr || name.empty()) return nullptr;
     ZKIO::ZKBinder4Entry entry;
     if (m_header->GetEntryByName(name.c_str(), &entry) != ZKIO::ZKBinder4Header::kSuccess) return nullptr;
+    // The mounted device presents only present entries; a record without the bit is no entry.
+    if (!entry.IsPresent()) return nullptr;
     return entry.GetRecord();
 }
 

@@ -27,10 +27,11 @@ zk_int32 UpdateEntry(const zk_wchar* path, const SLSaveSlot& slot, const SLConta
     const zk_uint64 oldStored = ZKUT::LoadLittleEndian64(record + F::kRecordStoredSize);
     if (oldStored >= 0x80000000u) return kContainerFailed;
     const zk_uint64 stored = cipher.StoredSizeOf(slot.size);
-    const zk_uint64 room = oldStored + ZKUT::LoadLittleEndian32(record + F::kRecordPadding);
-    // The room comes from the file: one that cannot hold the new bytes is a failed rewrite (the
-    // sessions ask EntriesFit first), never a write past the entry.
-    if (room < stored) return kContainerFailed;
+    // The room comes from the file: one larger than a single write, or one that cannot hold the
+    // new bytes, is a failed rewrite (the sessions ask EntriesFit first), never a write past the
+    // entry or a short one.
+    zk_uint64 room = 0;
+    if (!F::RoomOfRecord(record, room) || room < stored) return kContainerFailed;
     zk_uint64 checkedRoom = room;
     detail::ApplySizeCheckHook(detail::SLSizeCheck::kUpdateRoom, checkedRoom);
     if (checkedRoom < stored)

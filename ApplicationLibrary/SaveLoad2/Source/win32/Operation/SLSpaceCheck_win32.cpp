@@ -12,7 +12,6 @@
 #include "ApplicationLibrary/SaveLoad2/Source/win32/Operation/SLContainerFile_win32.h"
 #include "ApplicationLibrary/SaveLoad2/Source/win32/Operation/SLContainerOperations.h"
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
-#include "ClassLibrary/IO/FileHandle.h"
 
 namespace SaveLoad2 {
 
@@ -21,14 +20,13 @@ namespace SLSpaceCheckDetail {
 namespace F = SLContainerFile;
 
 // The room of the named entry in the open container (stored size plus padding); false when the
-// container has no such entry.
+// container has no such entry, or its room is larger than an in-place rewrite writes.
 bool RoomOf(const SLContainerReader& reader, zk_int32 entry, zk_uint64& room) {
+    room = 0;
     ZKTX::ZKWString name(GetAllocator());
     if (!GetEntryName(entry, name)) return false;
     const zk_uint8* record = reader.FindRecord(name);
-    if (record == nullptr) return false;
-    room = ZKUT::LoadLittleEndian64(record + F::kRecordStoredSize) + ZKUT::LoadLittleEndian32(record + F::kRecordPadding);
-    return true;
+    return record != nullptr && F::RoomOfRecord(record, room);
 }
 
 bool StatvfsFreeSpace(const ZKTX::ZKWString& folder, zk_uint64* freeBytes) {
@@ -88,15 +86,10 @@ zk_int32 FreeSpaceCheck(const SLSaveContent& content, const SLStorage* storage, 
                         const SLCipherContext& cipher) {
     SLContainerReader reader;
     reader.OpenContainer(path, content.GetFormat(), false);
-    zk_uint64 needed = NeededSize(reader, content, cipher);
+    // The whole new file is written beside the old one and renamed over it only once it is
+    // complete, so the old file's space is not free while it is written: all of it is needed.
+    const zk_uint64 needed = NeededSize(reader, content, cipher);
     reader.CloseContainer();
-    if (path != nullptr) {
-        FileHandle handle(path, GetAllocator());
-        if (handle.IsOpen() && !handle.IsDirectory()) {
-            const zk_uint64 old = handle.GetSize();
-            needed = needed > old ? needed - old : 0;
-        }
-    }
     const zk_int32 state = GetStorageState(storage);
     if (state != kStorageReady) return state;
     zk_uint64 freeBytes = 0;
