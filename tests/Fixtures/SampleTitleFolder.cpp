@@ -55,6 +55,7 @@
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/World/RumbleManager.h"
+#include "Title/Source/Game/Item2/Item2ParamContainer.h"
 #include "Title/Source/Graphics/AppModel/AppChrAppearanceParams.h"
 #include "Title/Source/Graphics/AppModel/AppFlverResourceFactory.h"
 #include "Title/Source/Graphics/AppModel/AppFlverShaderSystem.h"
@@ -412,6 +413,10 @@ std::vector<SampleParamTable> SampleParamTables() {
         add(Narrow(AppChrAppearanceParams::kPaths[i]), rowSize, PlainTable(rowSize));
     }
     add(Narrow(GameDataPath::ModelLinkLodTypeParam()), ModelLinkLodTable::kRowSize, LodTable());
+    for (zk_int32 i = 0; i < Item2ParamContainer::kTableCount; ++i) {
+        const zk_size_t rowSize = Item2ParamContainer::GetRowSize(i);
+        add(Narrow(Item2ParamContainer::GetTablePath(i)), rowSize, PlainTable(rowSize));
+    }
     // The face generation's eight face-edit tables; a race preset row holds a face's value block.
     for (zk_int32 i = 0; i < FaceGenManager::kFaceEditTableCount; ++i) {
         ZKTX::ZKWString path;

@@ -16,6 +16,8 @@
 #include "Title/Source/Game/World/Bullet/BulletManager.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/RumbleManager.h"
+#include "Title/Source/Game/World/GameDataManager.h"
+#include "Framework/Source/Resource/ResourceObject.h"
 #include "Title/Source/Graphics/AppModel/AppChrAppearanceParams.h"
 #include "Title/Source/Graphics/AppModel/AppFlverResourceFactory.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
@@ -74,6 +76,8 @@ void SampleResources(RunReport::Phase phase) {
     if (const WordCheckerHolder* words = WordCheckerHolder::Get())
         RunReport::SetInt("wordFilterWords", static_cast<long long>(words->GetWordCount()));
     if (game->IsInGame()) RunReportResources::SampleTables(*game);
+    if (const GameDataManager* data = game->GetGameDataManager())
+        RunReport::SetInt("inventory.itemTables", data->GetItemParamLoadCount().loaded);
 }
 
 }  // namespace RunReportSamplers

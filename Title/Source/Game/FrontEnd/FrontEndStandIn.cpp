@@ -77,3 +77,19 @@ void DestroyWordCheckerHolder(WordCheckerHolder* holder, ZKKR::ZKAllocator* allo
     WordCheckerHolder::Destroy(allocator);
     GameCallLog::Add("WordCheckerHolder", "Destroy");
 }
+
+namespace FrontEndStandIn {
+const FeTextAnswers*& TextAnswers() {
+    static const FeTextAnswers* answers = nullptr;
+    return answers;
+}
+}  // namespace FrontEndStandIn
+
+void SetFeTextAnswers(const FeTextAnswers* answers) {
+    FrontEndStandIn::TextAnswers() = answers;
+}
+
+const zk_wchar* FeTextId::GetText() const {
+    const FeTextAnswers* answers = FrontEndStandIn::TextAnswers();
+    return answers != nullptr ? answers->GetText(category, id) : nullptr;
+}

@@ -26,7 +26,17 @@ class IDrawContext;
 struct FeTextId {
     zk_int32 category = 0;
     zk_int32 id = 0;
+    // The message's text: the answers' text, null without answers (no message file is read yet).
+    const zk_wchar* GetText() const;
 };
+// The texts a test gives in the front end's messages' place.
+class FeTextAnswers {
+public:
+    virtual ~FeTextAnswers() = default;
+    virtual const zk_wchar* GetText(zk_int32 category, zk_int32 id) const = 0;
+};
+// Not owned; null: no texts.
+void SetFeTextAnswers(const FeTextAnswers* answers);
 
 class FeManager : public GameStandIn {
 public:

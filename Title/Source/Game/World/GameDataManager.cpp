@@ -4,6 +4,7 @@
 #include <new>
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
+#include "Title/Source/Game/Item2/Item2ParamContainer.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/World/GameManager.h"
 
@@ -40,11 +41,11 @@ GameDataManager::~GameDataManager() {
     ReleaseInventory();
     // A play that never reached its end leaves its temporary data behind: it goes with the manager.
     DeleteRecord(m_tempData);
+    m_itemParams->ReleaseTables();
 }
 
 bool GameDataManager::Setup() {
     using GameDataManagerDetail::kRecordAlignment;
-    m_itemParams->Setup();
     DeleteRecord(m_playerStatus);
     m_playerStatus = GameDataManagerDetail::NewRecord<PlayerStatusRecord>(m_allocator, kRecordAlignment);
     DeleteRecord(m_options);
@@ -55,12 +56,12 @@ bool GameDataManager::Setup() {
     return true;
 }
 
-void GameDataManager::LoadItemParams() {
-    m_itemParams->RequestFiles();
+void GameDataManager::LoadItemParams(AppResourceManagerBase* resources) {
+    m_itemParams->LoadTables(resources);
 }
 
-zk_int32 GameDataManager::StepItemParams(const GameFrameRecord& context) {
-    return m_itemParams->StepLoad(context);
+ResourceLoadCount GameDataManager::GetItemParamLoadCount() const {
+    return m_itemParams->GetTableCount();
 }
 
 zk_int32 GameDataManager::CreateInventory() {

@@ -17,6 +17,8 @@ class ZKAllocator;
 }
 struct GameFrameRecord;
 class Item2ParamContainer;
+class AppResourceManagerBase;
+struct ResourceLoadCount;
 class ItemInventoryHolder;
 class PlayerStatusRecord;
 class GameOptionsRecord;
@@ -34,9 +36,10 @@ public:
     // record and the save-slot summary table with their defaults (a record already there is
     // replaced). A failed allocation leaves that record absent. Answers true.
     bool Setup();
-    void LoadItemParams();
-    // One loading step of the item parameter container; answers its loading state.
-    zk_int32 StepItemParams(const GameFrameRecord& context);
+    // Asks the game's resource manager for the ten item tables (none without one).
+    void LoadItemParams(AppResourceManagerBase* resources);
+    // How many item tables are held and how many of those loaded.
+    ResourceLoadCount GetItemParamLoadCount() const;
     // Creates the inventory holder (replacing one already there) and answers its initialisation's
     // result; 0 when its allocation failed.
     zk_int32 CreateInventory();
@@ -53,6 +56,7 @@ public:
     ZKKR::ZKAllocator* GetAllocator() const { return m_allocator; }
     ItemInventoryHolder* GetInventory() const { return m_inventory; }
     Item2ParamContainer& GetItemParams() { return *m_itemParams; }
+    const Item2ParamContainer& GetItemParams() const { return *m_itemParams; }
     PlayerStatusRecord* GetPlayerStatus() const { return m_playerStatus; }
     GameOptionsRecord* GetOptions() const { return m_options; }
     GameDataPlayerTempData* GetTempData() const { return m_tempData; }
@@ -66,7 +70,7 @@ private:
 
     ZKKR::ZKAllocator* m_allocator;
     ItemInventoryHolder* m_inventory = nullptr;
-    // Made with the manager and kept for its whole life.
+    // Made with the manager and kept for its whole life; its tables go with the manager.
     std::unique_ptr<Item2ParamContainer> m_itemParams;
     PlayerStatusRecord* m_playerStatus = nullptr;
     GameOptionsRecord* m_options = nullptr;

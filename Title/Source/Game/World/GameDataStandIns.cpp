@@ -18,31 +18,19 @@ const PlayerDataStandInAnswers*& Answers() {
 
 void SetPlayerDataStandInAnswers(const PlayerDataStandInAnswers* answers) { GameDataStandIns::Answers() = answers; }
 
-Item2ParamContainer::Item2ParamContainer() {
-    GameCallLog::Add("Item2ParamContainer", "Create");
+namespace GameDataStandIns {
+const void*& TierRow() {
+    static const void* row = nullptr;
+    return row;
 }
-Item2ParamContainer::~Item2ParamContainer() {
-    GameCallLog::Add("Item2ParamContainer", "Destroy");
-}
-bool Item2ParamContainer::SetItemTable(const void* data, zk_size_t size) {
-    if (data == nullptr || !ParamTable::CheckRowSize(data, size, kItemRowSize)) {
-        m_itemTable.SetData(nullptr, 0);
-        return false;
-    }
-    m_itemTable.SetData(data, size);
-    return true;
-}
+}  // namespace GameDataStandIns
 
-bool Item2ParamContainer::Setup() {
-    return true;
+bool DamageStepTierRow::Set(const void* row, zk_size_t size) {
+    GameDataStandIns::TierRow() = row != nullptr && size >= kTierRowSize ? row : nullptr;
+    return GameDataStandIns::TierRow() != nullptr;
 }
-void Item2ParamContainer::RequestFiles() {
-    m_requested = true;
-    GameCallLog::Add("Item2ParamContainer", "RequestFiles");
-}
-zk_int32 Item2ParamContainer::StepLoad(const GameFrameRecord& context) {
-    GameCallLog::Add("Item2ParamContainer", "StepLoad", context.frameTime);
-    return m_requested ? kLoaded : kNotRequested;
+const void* DamageStepTierRow::Get() {
+    return GameDataStandIns::TierRow();
 }
 
 ItemInventoryHolder::ItemInventoryHolder() {

@@ -1,6 +1,6 @@
 // Stand-in for: player data
-// Stand-ins of the player's game-data records that the game data manager owns: the item parameter
-// container, the item inventory holder, the player status record, the game-options record, the
+// Stand-ins of the player's game-data records that the game data manager owns: the item inventory
+// holder, the player status record, the game-options record, the
 // save-slot summary table and the temporary player data. Their contents and their saving belong to
 // the player-data subsystem; these carry only the operations and fields the game manager and the
 // game data manager use. Each hook, construction and destruction appends "<Class>.<Hook>" to the
@@ -22,52 +22,22 @@
 #include <utility>
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
-#include "Framework/Source/Resource/ParamTable.h"
 
 namespace ZKKR {
 class ZKAllocator;
 }
 struct GameFrameRecord;
 struct EquipSetEntry;
+class Item2ParamContainer;
 
-// The item parameter tables. Delete when the real one lands.
-class Item2ParamContainer {
-public:
-    // Loading states StepLoad answers.
-    static constexpr zk_int32 kNotRequested = 0;
-    static constexpr zk_int32 kLoaded = 1;
-
-    Item2ParamContainer();
-    ~Item2ParamContainer();
-    Item2ParamContainer(const Item2ParamContainer&) = delete;
-    Item2ParamContainer& operator=(const Item2ParamContainer&) = delete;
-
-    // Always succeeds.
-    bool Setup();
-    void RequestFiles();
-    // One loading step: kLoaded once the files were requested (a stand-in has none to wait for).
-    zk_int32 StepLoad(const GameFrameRecord& context);
-    bool AreFilesRequested() const { return m_requested; }
-
-    // The item parameter table: rows carry a special-effect id at byte 4 and a byte at byte 78.
-    // A table is kept only when its image checks and every row holds at least kItemRowSize bytes;
-    // otherwise the container holds none. The bytes stay the caller's.
-    static constexpr zk_size_t kItemRowSize = 80;
-    bool SetItemTable(const void* data, zk_size_t size);
-    const ParamTable& GetItemTable() const { return m_itemTable; }
-    // The tier row (five thresholds, then five values, floats): kept only when it holds
-    // kTierRowSize bytes (else none). The bytes stay the caller's.
+// The damage-step tier row (five thresholds, then five values, floats) that the player's
+// game-parameter calculator reads: kept only when it holds kTierRowSize bytes (else none). No
+// table of the item parameters holds it; the bytes stay the caller's. Delete when the player data
+// that owns it lands.
+struct DamageStepTierRow {
     static constexpr zk_size_t kTierRowSize = 40;
-    bool SetTierRow(const void* row, zk_size_t size) {
-        m_tierRow = row != nullptr && size >= kTierRowSize ? row : nullptr;
-        return m_tierRow != nullptr;
-    }
-    const void* GetTierRow() const { return m_tierRow; }
-
-private:
-    bool m_requested = false;
-    const void* m_tierRow = nullptr;
-    ParamTable m_itemTable;
+    static bool Set(const void* row, zk_size_t size);
+    static const void* Get();
 };
 
 // The player's item inventory. Delete when the real one lands.

@@ -211,7 +211,7 @@ void GameManagerImp::WorldBuilt(const GameFrameRecord&) {
         GameCallLog::Add("FaceGenManager", "LoadFaceEditData");
         m_faceGenManager->LoadFaceEditData(m_appResourceManager);
     }
-    if (m_gameDataManager) m_gameDataManager->LoadItemParams();
+    if (m_gameDataManager) m_gameDataManager->LoadItemParams(m_appResourceManager);
     SoundManagerGameHooks::WorldLoaded();
     if (m_wordCheckerHolder) {
         GameCallLog::Add("WordCheckerHolder", "Load");
@@ -230,7 +230,6 @@ void GameManagerImp::WaitWorldLoad(const GameFrameRecord& frame) {
         RunCharacterPostPhysics(frame);
     }
     if (m_feManager) m_feManager->Update(frame.frameTime);
-    if (m_gameDataManager) m_gameDataManager->StepItemParams(frame);
     if (IsLoaderBusy()) return;
     if (m_characterManager && !AreCharacterResourcesReady()) return;
     if (m_feManager) m_feManager->CloseNowLoading();

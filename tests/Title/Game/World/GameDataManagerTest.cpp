@@ -10,6 +10,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
+#include "Framework/Source/Resource/ResourceObject.h"
 #include "Title/App/GameTestSupport.h"
 #include "Title/Source/Game/World/GameCallLog.h"
 #include "Title/Source/Game/World/GameManager.h"
@@ -76,9 +77,9 @@ TEST_F(GameDataManagerTest, TheRecordsFollowTheLifecycleOnTheManagersAllocator) 
         data.GetOptions()->keyAssignOption = 1;
         EXPECT_EQ(data.GetOptionByte(), 1);
 
-        EXPECT_EQ(data.StepItemParams(Frame(0.5f)), Item2ParamContainer::kNotRequested);
-        data.LoadItemParams();
-        EXPECT_EQ(data.StepItemParams(Frame(0.5f)), Item2ParamContainer::kLoaded);
+        // Without a resource manager no item table is asked for.
+        data.LoadItemParams(nullptr);
+        EXPECT_EQ(data.GetItemParamLoadCount().asked, 0);
 
         TakeLog();
         EXPECT_EQ(data.CreateInventory(), 1);
@@ -102,7 +103,7 @@ TEST_F(GameDataManagerTest, TheRecordsFollowTheLifecycleOnTheManagersAllocator) 
         EXPECT_EQ(heap.live.size(), 3u);
     }
     EXPECT_EQ(TakeLog(), (Lines{"SaveSlotSummaryTable.Destroy", "GameOptionsRecord.Destroy",
-                                "PlayerStatusRecord.Destroy", "Item2ParamContainer.Destroy"}));
+                                "PlayerStatusRecord.Destroy"}));
     EXPECT_TRUE(heap.live.empty());
 }
 
@@ -119,8 +120,7 @@ TEST_F(GameDataManagerTest, TheDestructorFreesWhatTheStatesLeftBehind) {
     }
     EXPECT_EQ(TakeLog(), (Lines{"SaveSlotSummaryTable.Destroy", "GameOptionsRecord.Destroy",
                                 "PlayerStatusRecord.Destroy", "ItemInventoryHolder.Finalize",
-                                "ItemInventoryHolder.Destroy", "GameDataPlayerTempData.Destroy",
-                                "Item2ParamContainer.Destroy"}));
+                                "ItemInventoryHolder.Destroy", "GameDataPlayerTempData.Destroy"}));
     EXPECT_TRUE(heap.live.empty());
 }
 
@@ -210,7 +210,7 @@ TEST_F(GameDataStatesTest, TheGameManagersStatesDriveTheRecords) {
     auto dataLines = [] {
         Lines lines;
         for (const std::string& line : GameCallLog::Lines())
-            for (const char* who : {"Item2ParamContainer.", "ItemInventoryHolder.", "PlayerStatusRecord.",
+            for (const char* who : {"ItemInventoryHolder.", "PlayerStatusRecord.",
                                     "GameOptionsRecord.", "SaveSlotSummaryTable.", "GameDataPlayerTempData."})
                 if (line.rfind(who, 0) == 0 && line.find(".Update ") == std::string::npos &&
                     line.find(".StepLoad ") == std::string::npos)
@@ -222,11 +222,11 @@ TEST_F(GameDataStatesTest, TheGameManagersStatesDriveTheRecords) {
     GameDataManager* data = manager->GetGameDataManager();
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(data->GetAllocator(), GetGlobalHeapAllocator());
-    EXPECT_TRUE(data->GetItemParams().AreFilesRequested());
-    EXPECT_EQ(dataLines(),
-              (Lines{"Item2ParamContainer.Create", "PlayerStatusRecord.Create", "GameOptionsRecord.Create",
-                     "SaveSlotSummaryTable.Create", "Item2ParamContainer.RequestFiles",
-                     "ItemInventoryHolder.Create", "ItemInventoryHolder.Initialize"}));
+    // The world build asks the game's resource manager for the ten item tables.
+    EXPECT_EQ(data->GetItemParamLoadCount().asked, manager->GetResourceManager() != nullptr ? 10 : 0);
+    EXPECT_EQ(dataLines(), (Lines{"PlayerStatusRecord.Create", "GameOptionsRecord.Create",
+                                  "SaveSlotSummaryTable.Create", "ItemInventoryHolder.Create",
+                                  "ItemInventoryHolder.Initialize"}));
 
     manager->RequestStart(GameManagerImp::MakeDefaultStartRecord(), 7);
     ASSERT_TRUE(step(kGameStateInGame));
@@ -244,8 +244,7 @@ TEST_F(GameDataStatesTest, TheGameManagersStatesDriveTheRecords) {
     DestroyGameManager(GetGlobalHeapAllocator());
     EXPECT_EQ(dataLines(), (Lines{"ItemInventoryHolder.ReloadContents", "ItemInventoryHolder.Finalize",
                                   "ItemInventoryHolder.Destroy", "SaveSlotSummaryTable.Destroy",
-                                  "GameOptionsRecord.Destroy", "PlayerStatusRecord.Destroy",
-                                  "Item2ParamContainer.Destroy"}));
+                                  "GameOptionsRecord.Destroy", "PlayerStatusRecord.Destroy"}));
 }
 
 }  // namespace GameDataManagerTest

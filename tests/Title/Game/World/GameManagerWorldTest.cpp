@@ -150,8 +150,7 @@ TEST_F(GameWorldBuildTest, BuildAndTeardownRunInTheirFixedOrders) {
                    "NvNavigationSystem.Init",
                    "SoundManager.WorldBuilt",
                    "MapManager.WorldBuilt"};
-    for (const char* line : {"Item2ParamContainer.Create",
-                             "PlayerStatusRecord.Create",
+    for (const char* line : {"PlayerStatusRecord.Create",
                              "GameOptionsRecord.Create",
                              "SaveSlotSummaryTable.Create",
                              "PlayerStatusRecord.Refresh 0",
@@ -240,7 +239,6 @@ TEST_F(GameWorldBuildTest, BuildAndTeardownRunInTheirFixedOrders) {
                       "SaveSlotSummaryTable.Destroy",
                       "GameOptionsRecord.Destroy",
                       "PlayerStatusRecord.Destroy",
-                      "Item2ParamContainer.Destroy",
                       "NvNavigationSystem.Destroy",
                       "AppPrefabSystem.Destroy",
                       "MapManager.WorldDestroyed"};

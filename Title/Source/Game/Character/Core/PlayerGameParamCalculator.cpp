@@ -40,7 +40,7 @@ static_assert(GetChrParamRequiredRowSize(ChrParamSlot::PhysicalStatsPerLevelStat
 static_assert(GetChrParamRequiredRowSize(ChrParamSlot::ChrEquipLoadParam) >=
               ChrGameParamCalculator::kEquipLoadRowBytesRead);
 static_assert(DamageParamContainer::kDamageAdjustRowSize >= PlayerGameParamCalculator::kDamageAdjustRowBytesRead);
-static_assert(Item2ParamContainer::kTierRowSize >= PlayerGameParamCalculator::kTierRowBytesRead);
+static_assert(DamageStepTierRow::kTierRowSize >= PlayerGameParamCalculator::kTierRowBytesRead);
 
 namespace PlayerGameParamCalculatorDetail {
 
@@ -115,9 +115,7 @@ const void* ArmourRow(const EquipData* equipment, zk_int32 piece) {
 }
 
 const void* TierRow() {
-    GameManager* game = GetGameManager();
-    GameDataManager* data = game != nullptr ? game->GetGameDataManager() : nullptr;
-    return data != nullptr ? data->GetItemParams().GetTierRow() : nullptr;
+    return DamageStepTierRow::Get();
 }
 
 // The lack-of-stats rate of a row for two amounts (0 without the row or amounts).

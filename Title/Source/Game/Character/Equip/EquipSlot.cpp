@@ -3,6 +3,7 @@
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
+#include "Title/Source/Game/Item2/Item2ParamContainer.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/ParamRowField.h"
 
@@ -128,7 +129,7 @@ zk_int32 GetItemEquipParamId(zk_uint8 type, zk_int32 itemId) {
     GameDataManager* data = game != nullptr ? game->GetGameDataManager() : nullptr;
     if (data == nullptr || type > kEquipItemTypeGesture) return 0;
     // The container keeps only tables whose rows reach the last of these fields.
-    const void* row = data->GetItemParams().GetItemTable().FindRow(static_cast<zk_uint32>(itemId));
+    const void* row = data->GetItemParams().GetTable(Item2ParamContainer::kItemParam).FindRow(static_cast<zk_uint32>(itemId));
     if (row == nullptr) return 0;
     const zk_int32 at = EquipSlotTable::kItemParamIdAt[type];
     if (at < 0) return itemId;

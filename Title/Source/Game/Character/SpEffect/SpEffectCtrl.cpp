@@ -10,6 +10,7 @@
 #include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Game/Character/Core/PlayerGameData.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
+#include "Title/Source/Game/Item2/Item2ParamContainer.h"
 #include "Title/Source/Game/World/GameManager.h"
 
 namespace SpEffectCtrlDetail {
@@ -24,7 +25,7 @@ zk_uint8 ItemCarriedByte(zk_int32 effectId) {
     GameDataManager* data = game != nullptr ? game->GetGameDataManager() : nullptr;
     if (data == nullptr) return 0;
     // The container keeps only a table whose rows all hold the bytes read here.
-    const ParamTable& table = data->GetItemParams().GetItemTable();
+    const ParamTable table = data->GetItemParams().GetItemParam();
     const zk_int32 rows = table.GetRowCount();
     for (zk_int32 i = 0; i < rows; ++i) {
         const ParamRowView row = table.GetRow(i);

@@ -75,7 +75,7 @@ protected:
             player->Finalize();
             DeleteGameObject(heap, player);
         }
-        game->GetGameDataManager()->GetItemParams().SetTierRow(nullptr, 0);
+        DamageStepTierRow::Set(nullptr, 0);
         tables.reset();
         damageTables.Shutdown();
         ResetNetSessionStandInControl();
@@ -203,9 +203,8 @@ TEST_F(PlayerCalculatorTest, TierValueTakesTheHighestTierReached) {
     ChrParamRow tier(0, 40);
     const zk_float32 thresholds[5] = {0.0f, 10.0f, 20.0f, 30.0f, 40.0f};
     for (zk_uint32 i = 0; i < 5; ++i) tier.F32(4 * i, thresholds[i]).F32(20 + 4 * i, static_cast<zk_float32>(i + 1));
-    Item2ParamContainer& items = game->GetGameDataManager()->GetItemParams();
-    EXPECT_FALSE(items.SetTierRow(tier.data.data(), 39));
-    ASSERT_TRUE(items.SetTierRow(tier.data.data(), tier.data.size()));
+    EXPECT_FALSE(DamageStepTierRow::Set(tier.data.data(), 39));
+    ASSERT_TRUE(DamageStepTierRow::Set(tier.data.data(), tier.data.size()));
     const std::pair<zk_float32, zk_float32> cases[] = {{-0.5f, 0.0f}, {0.0f, 1.0f}, {5.0f, 1.0f}, {10.0f, 2.0f},
                                                        {29.0f, 3.0f}, {40.0f, 5.0f}, {1000.0f, 5.0f}};
     for (const auto& [x, value] : cases) EXPECT_EQ(calculator->GetDamageStepValue(x), value) << x;

@@ -15,6 +15,7 @@
 #include "Fixtures/ChrDamageTestCharacter.h"
 #include "Fixtures/ChrParamWriter.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
+#include "Title/Game/Item2/ItemTableTestSupport.h"
 #include "Title/Game/World/EntityHandleTestSupport.h"
 #include "Title/Source/Game/Character/Core/ChrParamTables.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
@@ -81,11 +82,12 @@ protected:
         std::vector<ChrParamRow> items;
         const zk_uint32 at[] = {20, 24, 32, 28, 0, 36, 40};
         for (zk_uint32 type = 0; type < 7; ++type) {
-            items.emplace_back(1 + type, Item2ParamContainer::kItemRowSize);
+            items.emplace_back(1 + type, Item2ParamContainer::GetRowSize(Item2ParamContainer::kItemParam));
             if (type != 4) items.back().I32(at[type], 1000 + static_cast<zk_int32>(type));
         }
-        itemTable = ZKTest::WriteChrParamTable(items);
-        ASSERT_TRUE(game->GetGameDataManager()->GetItemParams().SetItemTable(itemTable.data(), itemTable.size()));
+        itemTables = std::make_unique<ItemTableTestSupport::ItemTableInstaller>(
+            &game->GetGameDataManager()->GetItemParams());
+        ASSERT_TRUE(itemTables->Install(Item2ParamContainer::kItemParam, ZKTest::WriteChrParamTable(items)));
         registry.server = &server;
         SetNetManagerRegistry(&registry);
         inventory = GetItemInventory();
@@ -94,7 +96,7 @@ protected:
     void TearDown() override {
         *inventory = ItemInventory();
         SetNetManagerRegistry(nullptr);
-        game->GetGameDataManager()->GetItemParams().SetItemTable(nullptr, 0);
+        itemTables.reset();
         tables.reset();
         HandleWorldTest::TearDown();
     }
@@ -108,7 +110,7 @@ protected:
     }
 
     std::unique_ptr<ChrParamTableTestSupport::ChrParamTableInstaller> tables;
-    ZKTest::Bytes itemTable;
+    std::unique_ptr<ItemTableTestSupport::ItemTableInstaller> itemTables;
     NetManagerRegistry registry;
     NetSvrManager server;
     ItemInventory* inventory = nullptr;

@@ -14,6 +14,8 @@
 #include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Game/Character/Core/PlayerGameData.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
+#include "Title/Game/Item2/ItemTableTestSupport.h"
+#include "Title/Source/Game/World/AppLog.h"
 
 namespace SpEffectNetTest {
 
@@ -151,15 +153,16 @@ TEST_F(NetTest, AReceivedApplicationIsPermanentTakesTheKeysTimeAndCarriesTheItem
                 : nullptr;
         return sfx != nullptr ? static_cast<zk_int32>(sfx->GetPriority()) : -1;
     };
+    const zk_size_t rowSize = Item2ParamContainer::GetRowSize(Item2ParamContainer::kItemParam);
     std::vector<ZKTest::ChrParamRow> rows;
-    rows.emplace_back(1, 80);
+    rows.emplace_back(1, rowSize);
     rows.back().I32(4, kB).U8(78, 0x33);
-    rows.emplace_back(2, 80);
+    rows.emplace_back(2, rowSize);
     rows.back().I32(4, kA).U8(78, 0x5A);
-    rows.emplace_back(3, 80);
+    rows.emplace_back(3, rowSize);
     rows.back().I32(4, kA).U8(78, 0x11);
-    const ZKTest::Bytes table = ZKTest::WriteChrParamTable(rows);
-    ASSERT_TRUE(game->GetGameDataManager()->GetItemParams().SetItemTable(table.data(), table.size()));
+    ItemTableTestSupport::ItemTableInstaller items(&game->GetGameDataManager()->GetItemParams());
+    ASSERT_TRUE(items.Install(Item2ParamContainer::kItemParam, ZKTest::WriteChrParamTable(rows)));
     GoOnline();
     Enemy* enemy = AddEnemy();
     PlaceOnGenerator(enemy, false);
@@ -175,12 +178,14 @@ TEST_F(NetTest, AReceivedApplicationIsPermanentTakesTheKeysTimeAndCarriesTheItem
     EXPECT_TRUE(ctrl->RemoveFromNetwork(kA, 30));
     EXPECT_FALSE(ctrl->RemoveFromNetwork(kA, 30));
 
-    // A table whose rows are too short to hold byte 78 is not kept.
+    // A table whose rows are too short to hold byte 78 is refused.
     std::vector<ZKTest::ChrParamRow> shortRows;
     shortRows.emplace_back(1, 60);
-    const ZKTest::Bytes shortTable = ZKTest::WriteChrParamTable(shortRows);
-    EXPECT_FALSE(
-        game->GetGameDataManager()->GetItemParams().SetItemTable(shortTable.data(), shortTable.size()));
+    shortRows.back().I32(4, kA).U8(59, 0x11);
+    AppLog::SetEnabled(false);
+    items.Install(Item2ParamContainer::kItemParam, ZKTest::WriteChrParamTable(shortRows));
+    EXPECT_FALSE(game->GetGameDataManager()->GetItemParams().GetItemParam().IsLoaded());
+    AppLog::SetEnabled(true);
     ASSERT_NE(ctrl->ApplyFromNetwork(kA, 31, key), 0);
     EXPECT_EQ(carried(ctrl), 0);
 }
