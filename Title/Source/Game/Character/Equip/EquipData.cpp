@@ -1423,7 +1423,7 @@ zk_int32 HandValueIndex(zk_int32 selector) {
 
 const EquipWeaponMotionValues* EquipData::GetWeaponParam(zk_int32 selector) const {
     const zk_int32 index = EquipDataDetail::HandValueIndex(selector);
-    return index >= 0 && hasWeapon[index] ? &weaponMotionValues[index] : nullptr;
+    return index >= 0 && GetWeaponRow(selector) != nullptr ? &weaponMotionValues[index] : nullptr;
 }
 
 bool EquipData::IsHandUsable(zk_int32 selector) const {

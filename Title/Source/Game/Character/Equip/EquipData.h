@@ -378,13 +378,13 @@ public:
 
     // ---- Values the character's controllers keep with the equipped state; no rule of the state
     // derives or reads them.
-    // A hand's (-1 right, -2 left) animation values while it holds a weapon; null otherwise.
+    // A hand's (-1 right, -2 left) animation values while it holds a weapon row (GetWeaponRow: the
+    // override's when set); null otherwise.
     const EquipWeaponMotionValues* GetWeaponParam(zk_int32 selector) const;
     bool IsHandUsable(zk_int32 selector) const;
     // Hand 0 or 1: its switch count is at most 0 and its block byte clear; false for another hand.
     bool CanSwitchHand(zk_int32 hand) const;
     // Right, then left.
-    bool hasWeapon[2] = {false, false};
     bool handUsable[2] = {true, true};
     EquipWeaponMotionValues weaponMotionValues[2];
     zk_int32 handSwitchCounts[2] = {0, 0};
@@ -426,6 +426,7 @@ public:
     zk_float32 weaponRates[2][2] = {};
 
 private:
+    friend struct EquipDataTestAccess;
     struct Flags {
         zk_uint8 initial = 1;
         zk_uint8 weaponsChanged = 0;

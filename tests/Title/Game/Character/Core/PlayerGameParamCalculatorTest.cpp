@@ -28,6 +28,7 @@
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 #include "Title/Source/Game/World/WorldModule.h"
 #include "Title/StandIns/NetSessionStandInControl.h"
+#include "Title/Game/Character/Equip/EquipDataTestAccess.h"
 
 namespace PlayerGameParamCalculatorTest {
 
@@ -377,7 +378,7 @@ TEST_F(PlayerCalculatorTest, OpponentAndAffiliationRatesLookAtTheOtherCharacter)
     equipment.weaponRates[1][0] = 2.0f;
     equipment.weaponRates[1][1] = 3.0f;
     EXPECT_EQ(calculator->GetEquipTypeRate(enemy, 1), 1.0f);  // no weapon in the hand
-    equipment.hasWeapon[0] = true;  // the right hand
+    EquipDataTestAccess::HoldWeaponRow(equipment, EquipData::kSelectorRight, EquipDataTestAccess::AnyRow());
     EXPECT_EQ(calculator->GetEquipTypeRate(enemy, 1), 3.0f);
     EXPECT_EQ(calculator->GetEquipTypeRate(phantom, 1), 2.0f);
     EXPECT_EQ(calculator->GetEquipTypeRate(phantom, 0), 1.0f);

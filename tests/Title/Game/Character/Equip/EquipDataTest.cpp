@@ -186,6 +186,18 @@ TEST_F(EquipDataTest, AnOverrideReplacesTheHeldWeaponWhateverTheIndex) {
     EXPECT_EQ(GetSlotEquipItemId(nullptr, EquipData::kSelectorLeft), -1);
 }
 
+TEST_F(EquipDataTest, AHandsMotionValuesAreThereWhileItHoldsAWeaponRowTheOverridesFirst) {
+    EXPECT_EQ(equip->GetWeaponParam(EquipData::kSelectorRight), nullptr) << "nothing set";
+    EXPECT_EQ(equip->GetWeaponParam(EquipData::kSelectorLeft), nullptr);
+    Wield(1, kSword);
+    EXPECT_EQ(equip->GetWeaponParam(EquipData::kSelectorRight), &equip->weaponMotionValues[0]);
+    EXPECT_EQ(equip->GetWeaponParam(EquipData::kSelectorLeft), nullptr) << "the left hand still holds nothing";
+    equip->SetOverrideWeapon(0, kEquipLanternWeaponId);
+    EXPECT_EQ(equip->GetWeaponParam(EquipData::kSelectorLeft), &equip->weaponMotionValues[1]);
+    EXPECT_EQ(equip->GetWeaponParam(0), nullptr) << "a weapon slot is no hand";
+    EXPECT_EQ(equip->GetWeaponParam(2), nullptr);
+}
+
 TEST_F(EquipDataTest, TheDurabilityVariantTakesTheBrokenRowsAtZeroAndKeepsItsId) {
     Wield(1, kEquipDurabilityVariantId, 0.0f);
     EXPECT_EQ(Mark(equip->GetWeaponRow(EquipData::kSelectorRight)), 6);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "Title/Game/Character/Motion/MotionSubTestSupport.h"
+#include "Title/Game/Character/Equip/EquipDataTestAccess.h"
 
 namespace ChrAttackMotionCtrlTest {
 
@@ -138,7 +139,8 @@ TEST_F(AttackTest, WhileAttackingTheSwingSpeedBlendsStaggersAndTiltFollowTheReco
 
 TEST_F(AttackTest, StancesFollowTheEquipmentsReportsAndAnUnusableHandGetsTheEmptyStance) {
     EquipData& equip = chr.equipment;
-    equip.hasWeapon[0] = equip.hasWeapon[1] = true;
+    EquipDataTestAccess::HoldWeaponRow(equip, EquipData::kSelectorRight, EquipDataTestAccess::AnyRow());
+    EquipDataTestAccess::HoldWeaponRow(equip, EquipData::kSelectorLeft, EquipDataTestAccess::AnyRow());
     equip.weaponMotionValues[0] = {1000, 2000, 3000, 2};  // right
     equip.weaponMotionValues[1] = {1100, 2100, 3100, 0};  // left
     struct Case {
