@@ -194,6 +194,36 @@ TEST_F(AttackTest, StancesFollowTheEquipmentsReportsAndAnUnusableHandGetsTheEmpt
     EXPECT_EQ(net->Param("WeaponChangeSpeed"), 1.5f);
 }
 
+TEST_F(AttackTest, AStateRecordsHoldStyleIsAStanceChangeThatLeavesTheStorageKinds) {
+    EquipData& equip = chr.equipment;
+    EquipDataTestAccess::HoldWeaponRow(equip, EquipData::kSelectorRight, EquipDataTestAccess::AnyRow());
+    EquipDataTestAccess::HoldWeaponRow(equip, EquipData::kSelectorLeft, EquipDataTestAccess::AnyRow());
+    equip.weaponMotionValues[0] = {1000, 2000, 3000, 2};  // right
+    equip.weaponMotionValues[1] = {1100, 2100, 3100, 0};  // left
+    equip.Update();
+    equip.Update();
+    Frame();
+    ASSERT_EQ(net->Param("TwoHandStance"), 0.0f) << "no report yet";
+    equip.weaponMotionValues[0].storageKind = 5;
+    EquipStateRecord record;
+    record.holdStyle = 3;
+    ASSERT_TRUE(equip.ApplyState(record));
+    equip.Update();
+    ASSERT_FALSE(equip.HadWeaponsChanged());
+    Frame();
+    EXPECT_EQ(net->Param("TwoHandStance"), 1.0f);
+    EXPECT_EQ(net->Param("AttackStance_LR"), 2000.0f);
+    EXPECT_EQ(net->Param("AttackStance_L"), 204110.0f);
+    EXPECT_EQ(net->Param("WeaponStorage_R"), 0.0f) << "only a weapons change sets the storage kinds";
+    // The report lasts one update.
+    record.holdStyle = 1;
+    equip.ApplyState(record);
+    equip.Update();
+    equip.Update();
+    Frame();
+    EXPECT_EQ(net->Param("TwoHandStance"), 1.0f);
+}
+
 TEST_F(AttackTest, GuardParametersChangeWithTheSideAndTheGuardIdFollowsEveryFrame) {
     chr.status.guardSide = 2;
     chr.status.guardSpeed = 1.25f;
