@@ -125,6 +125,8 @@ void EquipData::CopyFrom(const EquipData& source, ChrEffectLink* effectLink) {
         m_effectLink = effectLink;
         return;
     }
+    static_cast<EquipKeptValues&>(*this) = source;
+    breakEvents = source.breakEvents;
     m_set = source.m_set;
     m_effectLink = effectLink;
     m_holdStyle = source.m_holdStyle;
