@@ -8,6 +8,7 @@
 #include "BenchCheck.h"
 #include "Title/Game/Character/Motion/MotionSubWorld.h"
 #include "Title/Game/Character/ChrPhysicalProxyTestAccess.h"
+#include "Title/Game/Character/Equip/EquipDataTestAccess.h"
 
 namespace ChrMotionSubComponentsBench {
 
@@ -34,7 +35,8 @@ void BM_MotionSubComponentsFrame(benchmark::State& state) {
     character.status.dodgeKind = 1;
     character.status.movementMode = 2;
     character.equipment.SetHoldStyle(3);
-    character.equipment.hasWeapon[0] = character.equipment.hasWeapon[1] = true;
+    EquipDataTestAccess::HoldWeaponRow(character.equipment, EquipData::kSelectorRight, EquipDataTestAccess::AnyRow());
+    EquipDataTestAccess::HoldWeaponRow(character.equipment, EquipData::kSelectorLeft, EquipDataTestAccess::AnyRow());
     character.action.moveVelocity = {0.5f, 0.0f, 2.0f, 0.0f};
     character.action.turnRate = 1.5f;
     character.action.hasLookTarget = true;

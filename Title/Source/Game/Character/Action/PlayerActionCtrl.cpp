@@ -303,7 +303,11 @@ void PlayerActionCtrl::SynchroniseEquipment() {
     if (changed) TakeWeapons(*equip);
     if ((equip->IsBusy() && equip->readyByte) || m_firstSync)
         PlayerActionCtrlParts::ReevaluateHoldStyle(character, *equip);
-    if (changed) character->GetEquipData()->UpdateShortfalls(PlayerActionCtrlParts::GameData(character));
+    if (changed) {
+        EquipData* mutableEquip = character->GetEquipData();
+        mutableEquip->UpdateShortfalls(PlayerActionCtrlParts::GameData(character));
+        mutableEquip->UpdateArmourShortfalls(PlayerActionCtrlParts::GameData(character));
+    }
     if (changed || assemblyChanged) TakeHandsUpPose(*equip);
     if (changed) TakeWeaponReach(*equip);
 }
@@ -314,6 +318,7 @@ void PlayerActionCtrl::RefreshEquipmentValues() {
     if (EquipData* equip = character ? character->GetEquipData() : nullptr) {
         PlayerActionCtrlParts::ReevaluateHoldStyle(character, *equip);
         equip->UpdateShortfalls(PlayerActionCtrlParts::GameData(character));
+        equip->UpdateArmourShortfalls(PlayerActionCtrlParts::GameData(character));
     }
 }
 

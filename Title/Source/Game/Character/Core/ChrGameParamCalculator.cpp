@@ -791,9 +791,9 @@ zk_float32 AiPlayerGameParamCalculator::GetDodgeRateB(zk_float32 x) const {
 void ChrLackOfStats::FillFromEquipment(ChrLackOfStatsRequest& request, const CharacterCtrl* character,
                                        zk_int32 selector, zk_int32 kind, zk_float32 staminaShortfall) {
     if (const EquipData* equipment = character ? character->GetEquipData() : nullptr) {
-        const zk_int32 held = selector == kSelectorLeft    ? EquipData::kSelectorLeft
-                              : selector == kSelectorRight ? EquipData::kSelectorRight
-                                                           : 0;
+        const zk_int32 held = selector == kFillerLeft    ? EquipData::kSelectorLeft
+                              : selector == kFillerRight ? EquipData::kSelectorRight
+                                                         : 0;
         if (kind >= 0 && kind <= 2) request.a = held != 0 ? equipment->GetWeaponShortfallOfKind(held, kind) : 0.0f;
     }
     request.b = staminaShortfall;
@@ -802,7 +802,7 @@ void ChrLackOfStats::FillFromEquipment(ChrLackOfStatsRequest& request, const Cha
 void ChrLackOfStats::FillFromEquipmentByHand(ChrLackOfStatsRequest& request, const CharacterCtrl* character,
                                              zk_int32 leftHand, zk_int32 kind, zk_float32 staminaShortfall) {
     FillFromEquipment(request, character,
-                      leftHand != 0 ? kSelectorLeft : kSelectorRight, kind,
+                      leftHand != 0 ? kFillerLeft : kFillerRight, kind,
                       staminaShortfall);
 }
 

@@ -236,9 +236,11 @@ private:
 
 // The lack-of-stats request fillers.
 namespace ChrLackOfStats {
-// The selectors of the per-hand values (the equipped state names the hands the other way round).
-inline constexpr zk_int32 kSelectorLeft = -1;
-inline constexpr zk_int32 kSelectorRight = -2;
+// The selectors these fillers take, by their own labels for the hands: -1 left, -2 right. The
+// equipped state numbers its hand selectors the other way round (EquipData::kSelectorLeft is -2),
+// so the fillers' selectors have names of their own and are translated to the state's.
+inline constexpr zk_int32 kFillerLeft = -1;
+inline constexpr zk_int32 kFillerRight = -2;
 // With the character's equipment data: a = its per-hand value of kind 0, 1 or 2 for the selector
 // (-1 left, -2 right; other kinds leave a), the held weapon's requirement shortfall of all
 // attributes, attributes 4 and 5, attributes 6 and 7. b is always staminaShortfall.

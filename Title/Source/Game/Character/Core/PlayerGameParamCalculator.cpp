@@ -458,7 +458,7 @@ zk_float32 PlayerGameParamCalculator::GetEquipTypeRate(GameEntity* other, zk_int
     const CharacterCtrl* owner = GetOwner();
     const EquipData* equipment = owner != nullptr ? owner->GetEquipData() : nullptr;
     if (character == nullptr || equipment == nullptr || (hand != 0 && hand != 1)) return 1.0f;
-    if (equipment->GetWeaponParam(hand == 0 ? EquipData::kSelectorLeft : EquipData::kSelectorRight) == nullptr)
+    if (equipment->GetWeaponRow(hand == 0 ? EquipData::kSelectorLeft : EquipData::kSelectorRight) == nullptr)
         return 1.0f;
     const bool column3 = ChrType::GetTraits(character->GetChrType()).column3 != 0;
     return equipment->GetWeaponRate(hand, column3 ? 0 : 1);

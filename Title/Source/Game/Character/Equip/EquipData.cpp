@@ -125,6 +125,8 @@ void EquipData::CopyFrom(const EquipData& source, ChrEffectLink* effectLink) {
         m_effectLink = effectLink;
         return;
     }
+    static_cast<EquipKeptValues&>(*this) = source;
+    breakEvents = source.breakEvents;
     m_set = source.m_set;
     m_effectLink = effectLink;
     m_holdStyle = source.m_holdStyle;
@@ -1423,7 +1425,7 @@ zk_int32 HandValueIndex(zk_int32 selector) {
 
 const EquipWeaponMotionValues* EquipData::GetWeaponParam(zk_int32 selector) const {
     const zk_int32 index = EquipDataDetail::HandValueIndex(selector);
-    return index >= 0 && hasWeapon[index] ? &weaponMotionValues[index] : nullptr;
+    return index >= 0 && GetWeaponRow(selector) != nullptr ? &weaponMotionValues[index] : nullptr;
 }
 
 bool EquipData::IsHandUsable(zk_int32 selector) const {

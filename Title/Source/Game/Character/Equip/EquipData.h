@@ -125,7 +125,44 @@ struct EquipWeaponMotionValues {
     zk_uint8 restoreByte = 0;
 };
 
-class EquipData {
+// The values the character's controllers keep with the equipped state (no rule of the state
+// derives them); a copy of the state takes them all. Per hand: right, then left.
+struct EquipKeptValues {
+    static constexpr zk_int32 kDurabilityCount = 14;
+
+    bool handUsable[2] = {true, true};
+    EquipWeaponMotionValues weaponMotionValues[2];
+    zk_int32 handSwitchCounts[2] = {0, 0};
+    zk_uint8 handSwitchBlocks[2] = {0, 0};
+    // The value the lack-of-stats factor of dodge, step and jump stamina costs is asked with.
+    zk_float32 staminaCostValue = 0.0f;
+    // Byte 37 of the equipment record (signed; above 0 marks the wearer as the row flag does).
+    zk_int8 recordByte37 = 0;
+    // The flag the save record's byte carries and the refresh byte.
+    zk_uint8 saveFlag = 0;
+    zk_uint8 refreshByte = 0;
+    // The ready byte the holding style is re-evaluated with, and each weapon slot's flag byte.
+    bool readyByte = false;
+    zk_uint8 weaponSlotFlags[6] = {0, 0, 0, 0, 0, 0};
+    // The player's attack values: reinforcement bonuses, base damage, each hand's second value.
+    zk_float32 reinforceBonuses[10] = {};
+    zk_float32 baseDamage[10] = {};
+    zk_float32 weaponSecondValues[2] = {0.0f, 0.0f};
+    // The player's calculator: the resistance values and each hand's two weapon rates.
+    zk_float32 resistanceValues[10] = {};
+    zk_float32 weaponRates[2][2] = {};
+    // The break effects of the items, by slot: weapons 0..5, armour 6..9, then rings 16..19 at
+    // 10..13.
+    struct BreakEffect {
+        zk_int32 effectId = -1;
+        zk_int32 dummyPoly = -1;
+        zk_int32 tableWeight = 0;
+        zk_int32 soundClass = 0;
+    };
+    BreakEffect breakEffects[kDurabilityCount];
+};
+
+class EquipData : public EquipKeptValues {
 public:
     static constexpr zk_int32 kSlotCount = 52;
     static constexpr zk_int32 kSelectorLeft = -2;
@@ -303,7 +340,6 @@ public:
     zk_float32 GetArmourDurability(zk_int32 index) const;
     zk_float32 GetRingDurability(zk_int32 index) const;
     zk_float32 GetSlotMaxDurability(zk_int32 slot) const;
-    static constexpr zk_int32 kDurabilityCount = 14;
     // Weapon slots 0..5, armour slots 6..9, ring slots 16..19.
     void GetDurabilityArray(zk_float32 (&out)[kDurabilityCount]) const;
     void SetWeaponDurability(zk_int32 hand, zk_int32 index, zk_float32 value);
@@ -349,14 +385,6 @@ public:
         zk_int32 soundClass = 0;
     };
     std::vector<BreakEvent> breakEvents;
-    struct BreakEffect {
-        zk_int32 effectId = -1;
-        zk_int32 dummyPoly = -1;
-        zk_int32 tableWeight = 0;
-        zk_int32 soundClass = 0;
-    };
-    // By slot: weapons 0..5, armour 6..9, then rings 16..19 at 10..13.
-    BreakEffect breakEffects[kDurabilityCount];
 
     // ---- Game-data wrappers: each does nothing and answers 0 unless the owner is of the player
     // type and the player's inventory exists.
@@ -378,41 +406,24 @@ public:
 
     // ---- Values the character's controllers keep with the equipped state; no rule of the state
     // derives or reads them.
-    // A hand's (-1 right, -2 left) animation values while it holds a weapon; null otherwise.
+    // A hand's (-1 right, -2 left) animation values while it holds a weapon row (GetWeaponRow: the
+    // override's when set); null otherwise.
     const EquipWeaponMotionValues* GetWeaponParam(zk_int32 selector) const;
     bool IsHandUsable(zk_int32 selector) const;
     // Hand 0 or 1: its switch count is at most 0 and its block byte clear; false for another hand.
     bool CanSwitchHand(zk_int32 hand) const;
-    // Right, then left.
-    bool hasWeapon[2] = {false, false};
-    bool handUsable[2] = {true, true};
-    EquipWeaponMotionValues weaponMotionValues[2];
-    zk_int32 handSwitchCounts[2] = {0, 0};
-    zk_uint8 handSwitchBlocks[2] = {0, 0};
-    // The value the lack-of-stats factor of dodge, step and jump stamina costs is asked with.
-    zk_float32 staminaCostValue = 0.0f;
-    // Byte 37 of the equipment record (signed; above 0 marks the wearer as the row flag does).
-    zk_int8 recordByte37 = 0;
-    // The flag the save record's byte carries (true when it changed) and the refresh byte.
+    // The save record's flag byte; true when it changed.
     bool SetSaveFlag(zk_uint8 value) {
         const bool changed = saveFlag != value;
         saveFlag = value;
         return changed;
     }
-    zk_uint8 saveFlag = 0;
-    zk_uint8 refreshByte = 0;
-    // The ready byte the holding style is re-evaluated with, and each weapon slot's flag byte.
-    bool readyByte = false;
-    zk_uint8 weaponSlotFlags[6] = {0, 0, 0, 0, 0, 0};
     // The player's attack values: the reinforcement bonuses and base damage of a weapon's detail
     // block (the same for every block) and the second value of a hand's weapon (-1 right, -2 left;
     // 0 for another value).
     void GetReinforceBonuses(const PlayerWeaponDetail& detail, zk_float32 (&out)[10]) const;
     void GetBaseDamage(const PlayerWeaponDetail& detail, zk_float32 (&out)[10]) const;
     zk_float32 GetWeaponSecondValue(zk_int32 hand) const;
-    zk_float32 reinforceBonuses[10] = {};
-    zk_float32 baseDamage[10] = {};
-    zk_float32 weaponSecondValues[2] = {0.0f, 0.0f};
     // The player's calculator: the ten resistance values of a kind (the same for every kind) and
     // the two rate values of a hand's weapon entry (hand 0 or 1); 0 outside the tables.
     void GetResistanceValues(zk_int32 kind, zk_float32 (&out)[10]) const {
@@ -422,10 +433,9 @@ public:
     zk_float32 GetWeaponRate(zk_int32 hand, zk_int32 index) const {
         return hand >= 0 && hand < 2 && index >= 0 && index < 2 ? weaponRates[hand][index] : 0.0f;
     }
-    zk_float32 resistanceValues[10] = {};
-    zk_float32 weaponRates[2][2] = {};
 
 private:
+    friend struct EquipDataTestAccess;
     struct Flags {
         zk_uint8 initial = 1;
         zk_uint8 weaponsChanged = 0;

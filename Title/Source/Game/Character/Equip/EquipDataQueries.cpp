@@ -215,6 +215,10 @@ bool IsTwoHandedWeaponSlot(const EquipData* equip, zk_int32 holdStyle, zk_int32 
     return slot / 2 == equip->GetCurrentWeaponIndex(hand);
 }
 
+bool CanUseHandAction(const CharacterCtrl* character, zk_int32 hand) {
+    return character != nullptr && (hand == 0 || hand == 1);
+}
+
 zk_float32 GetWeaponRatingValue(const EquipData* equip, zk_int32 selector) {
     if (equip == nullptr) return 0.0f;
     EquipWeaponReinforce reinforce;

@@ -96,6 +96,10 @@ void UpdateRightHandEffectState(CharacterCtrl* character);
 void MarkHiddenHandEffectLeft(CharacterCtrl* character);
 void MarkHiddenHandEffectRight(CharacterCtrl* character);
 bool IsTwoHandedWeaponSlot(const EquipData* equip, zk_int32 holdStyle, zk_int32 slot);
+// Whether a hand (0 left, 1 right) is free for a hand action: false without a character or for
+// another hand. The request values, flags and node-state bytes the test is made of are not kept by
+// the character's records yet, so any hand of a character passes.
+bool CanUseHandAction(const CharacterCtrl* character, zk_int32 hand);
 
 // ---- Weapon values
 // max(0, 1 - stat / requirement), a requirement of 0 counted as 1.

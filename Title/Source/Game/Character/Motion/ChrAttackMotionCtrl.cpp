@@ -145,12 +145,16 @@ void ChrAttackMotionCtrl::UpdateWeapons() {
     EquipData* equipment = m_character->GetEquipData();
     if (equipment == nullptr) return;
     // The equipped state's weapons-changed flag of its last update covers both the weapons held
-    // and the hold style, so a change sets the storage kinds and the stances once.
+    // and the hold style, so a change sets the storage kinds and the stances once. A state record
+    // taken from save data or a peer changes the hold style and the hands' current weapons but
+    // reports only an equipment change: that is the stance change, which sets the stances alone.
     if (equipment->HadWeaponsChanged()) {
         const EquipWeaponMotionValues* right = equipment->GetWeaponParam(EquipData::kSelectorRight);
         const EquipWeaponMotionValues* left = equipment->GetWeaponParam(EquipData::kSelectorLeft);
         if (right != nullptr) m_params.SetFloat(kWeaponStorageR, static_cast<zk_float32>(right->storageKind));
         if (left != nullptr) m_params.SetFloat(kWeaponStorageL, static_cast<zk_float32>(left->storageKind));
+        UpdateStances();
+    } else if (equipment->HadEquipmentChanged()) {
         UpdateStances();
     }
 }

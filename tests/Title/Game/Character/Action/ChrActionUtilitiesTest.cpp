@@ -20,6 +20,7 @@
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Sfx/SfxStandIn.h"
 #include "ClassLibrary/Core/Math/ZKQuaternion.h"
+#include "Title/Game/Character/Equip/EquipDataTestAccess.h"
 
 namespace ChrActionUtilitiesTestDetail {
 
@@ -266,7 +267,7 @@ TEST_F(UtilityTest, LocalStanceRulesFollowTargetRequestsAndTheMotion) {
     chr.UseAssembly();
     // The left hand is not enabled but its weapon comes back out after an action.
     chr.equipment.handUsable[1] = false;
-    chr.equipment.hasWeapon[1] = true;
+    EquipDataTestAccess::HoldWeaponRow(chr.equipment, EquipData::kSelectorLeft, EquipDataTestAccess::AnyRow());
     chr.equipment.weaponMotionValues[1].restoreByte = 1;
     PlayerStanceCtrl stance;
     ASSERT_TRUE(stance.Initialise(&chr));

@@ -297,6 +297,10 @@ TEST_F(PlayerEquipmentTest, LaterFramesTakeTheEquipmentOnlyOnAChangeTheAssemblyC
     attributes(0);
     chr.Frame();
     EXPECT_EQ(equipment.GetWeaponShortfall(EquipData::kSelectorRight), 1.0f) << "the first synchronisation";
+    // Armour 21's requirements are 0 as well.
+    EXPECT_EQ(equipment.GetArmourShortfall(2), 1.0f) << "the first synchronisation";
+    EXPECT_EQ(equipment.GetArmourShortfallTotal(), 1.0f);
+    EXPECT_EQ(equipment.GetArmourShortfallTotal45(), 1.0f);
     equipment.SetArmour(0, 21);
     equipment.SetWeapon(1, 0, 10);  // a new weapon starts without shortfalls
     chr.Frame();
@@ -306,15 +310,22 @@ TEST_F(PlayerEquipmentTest, LaterFramesTakeTheEquipmentOnlyOnAChangeTheAssemblyC
     EXPECT_EQ(chr.attribute.armourValues[0], 9) << "the assembly's change word";
     EXPECT_FLOAT_EQ(chr.attribute.handReachFactors[1], 0.8f) << "the reach waits for the equipment's report";
     EXPECT_EQ(equipment.GetWeaponShortfall(EquipData::kSelectorRight), 0.0f) << "so do the shortfalls";
+    EXPECT_EQ(equipment.GetArmourShortfall(0), 0.0f) << "a changed piece waits as well";
+    EXPECT_EQ(equipment.GetArmourShortfallTotal(), 0.0f);
     chr.assembly.changeWord = 0;
     ReportChange();
     chr.Frame();
     EXPECT_FLOAT_EQ(chr.attribute.handReachFactors[1], 1.5f);
     EXPECT_EQ(equipment.GetWeaponShortfall(EquipData::kSelectorRight), 1.0f);
+    EXPECT_EQ(equipment.GetArmourShortfall(0), 1.0f) << "the changed piece's shortfall";
+    EXPECT_EQ(equipment.GetArmourShortfallTotal(), 1.0f);
+    EXPECT_EQ(equipment.GetArmourShortfallTotal45(), 1.0f);
     ReportNoChange();
     attributes(1);
     chr.action.RefreshEquipmentValues();
     EXPECT_EQ(equipment.GetWeaponShortfall(EquipData::kSelectorRight), 0.0f) << "a refresh forces the shortfalls";
+    EXPECT_EQ(equipment.GetArmourShortfall(0), 0.0f);
+    EXPECT_EQ(equipment.GetArmourShortfallTotal(), 0.0f);
     chr.SetEquipData(nullptr);
 }
 

@@ -11,6 +11,7 @@
 #include "Title/Source/Game/Character/Equip/EquipSlot.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
+#include "Title/Game/Character/Equip/EquipDataTestAccess.h"
 
 namespace ChrHandRoutinesTest {
 
@@ -71,7 +72,7 @@ TEST(ChrHandRoutines, DisplayTypesAndTheHoldStyleThatKeepsAHand) {
 TEST(ChrHandRoutines, TheRestoreShowsTheHandsOrAsksForEachHandsWeapon) {
     HandCharacter chr;
     chr.equipment.handUsable[0] = false;  // the right hand is not enabled
-    chr.equipment.hasWeapon[0] = true;
+    EquipDataTestAccess::HoldWeaponRow(chr.equipment, EquipData::kSelectorRight, EquipDataTestAccess::AnyRow());
     chr.equipment.weaponMotionValues[0].restoreByte = 1;
     chr.assembly.handVisible[0] = chr.assembly.handVisible[1] = 0;
     // Byte 36 raised, 44 and 45 not: each hand's restore (only the right qualifies).

@@ -28,6 +28,7 @@
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 #include "Title/Source/Game/World/WorldModule.h"
 #include "Title/StandIns/NetSessionStandInControl.h"
+#include "Title/Game/Character/Equip/EquipDataTestAccess.h"
 
 namespace PlayerGameParamCalculatorTest {
 
@@ -276,6 +277,49 @@ ChrParamRow ArmourRow(zk_int32 id, zk_int32 reinforceId, bool demanding) {
     return row;
 }
 
+TEST_F(PlayerCalculatorTest, TheCharacterRateIsTheHeldWeaponsRatingAndTheArmourShortfallIsTheFirstStatAmount) {
+    // Weapons 10 (left) and 11 (right) of types 30 and 31 (one-handed bonuses 20 and 50) share
+    // reinforce row 40 (level 0 bonus 5); both hands' durability is above 0.
+    Install(ChrParamSlot::WeaponParam,
+            {ChrParamRow(10, GetChrParamRequiredRowSize(ChrParamSlot::WeaponParam)).I32(16, 30).I32(8, 40),
+             ChrParamRow(11, GetChrParamRequiredRowSize(ChrParamSlot::WeaponParam)).I32(16, 31).I32(8, 40)});
+    const zk_uint32 typeSize = GetChrParamRequiredRowSize(ChrParamSlot::WeaponTypeParam);
+    Install(ChrParamSlot::WeaponTypeParam,
+            {ChrParamRow(30, typeSize).F32(208, 20.0f), ChrParamRow(31, typeSize).F32(208, 50.0f)});
+    Install(ChrParamSlot::WeaponReinforceParam,
+            {ChrParamRow(40, GetChrParamRequiredRowSize(ChrParamSlot::WeaponReinforceParam)).F32(116, 5.0f)});
+    equipment.SetWeapon(0, 0, 10);
+    equipment.SetWeapon(1, 0, 11);
+    equipment.SetWeaponDurability(0, 0, 100.0f);
+    equipment.SetWeaponDurability(1, 0, 100.0f);
+    // A demanding piece: the armour shortfall total is 1.
+    Install(ChrParamSlot::ArmorParam, {ArmourRow(1, 70, true)});
+    equipment.SetArmour(0, 1);
+    equipment.UpdateArmourShortfalls(player->GetGameData());
+    ASSERT_EQ(equipment.GetArmourShortfallTotal(), 1.0f);
+    Install(ChrParamSlot::PlayerLackOfStatsParam,
+            {LackRow(7, 10.0f, 30.0f, 0.0f, 100.0f), LackRow(26, 0.0f, 0.0f, 20.0f, 60.0f)});
+    player->GetGaugeRecord()->stamina.maximum = 100.0f;
+    player->GetGaugeRecord()->stamina.value = 5.0f;
+    struct Case {
+        const char* name;
+        zk_float32 value;
+        zk_float32 expected;
+    };
+    const Case cases[] = {
+        {"hand 0 is the left weapon", calculator->GetCharacterRate(0), 0.25f},
+        {"hand 1 is the right weapon", calculator->GetCharacterRate(1), 0.55f},
+        {"another hand", calculator->GetCharacterRate(2), 0.0f},
+        {"a negative hand", calculator->GetCharacterRate(-1), 0.0f},
+        // Row 7: the first amount 1 gives 30 percent, a stamina shortfall of 0.5 another 50.
+        {"the stat factor without a cost", calculator->GetStatFactor(7, 0.0f), 0.7f},
+        {"the stat factor with half the cost missing", calculator->GetStatFactor(7, 10.0f), 0.2f},
+        // Row 26 takes the armour total as its second amount: 60 percent.
+        {"the equip factor", calculator->GetEquipFactor(), 0.4f},
+    };
+    for (const Case& c : cases) EXPECT_FLOAT_EQ(c.value, c.expected) << c.name;
+}
+
 TEST_F(PlayerCalculatorTest, AbsorptionNeedsBothLackRowsAndMapsItsTenValuesOntoTheDamageTypes) {
     // The piece's absorption is its reinforce row's nine level-0 values at 12 (level 0), widened
     // to ten with the eighth 0; its lack is its requirement shortfall.
@@ -376,7 +420,7 @@ TEST_F(PlayerCalculatorTest, OpponentAndAffiliationRatesLookAtTheOtherCharacter)
     equipment.weaponRates[1][0] = 2.0f;
     equipment.weaponRates[1][1] = 3.0f;
     EXPECT_EQ(calculator->GetEquipTypeRate(enemy, 1), 1.0f);  // no weapon in the hand
-    equipment.hasWeapon[0] = true;  // the right hand
+    EquipDataTestAccess::HoldWeaponRow(equipment, EquipData::kSelectorRight, EquipDataTestAccess::AnyRow());
     EXPECT_EQ(calculator->GetEquipTypeRate(enemy, 1), 3.0f);
     EXPECT_EQ(calculator->GetEquipTypeRate(phantom, 1), 2.0f);
     EXPECT_EQ(calculator->GetEquipTypeRate(phantom, 0), 1.0f);

@@ -186,6 +186,18 @@ TEST_F(EquipDataTest, AnOverrideReplacesTheHeldWeaponWhateverTheIndex) {
     EXPECT_EQ(GetSlotEquipItemId(nullptr, EquipData::kSelectorLeft), -1);
 }
 
+TEST_F(EquipDataTest, AHandsMotionValuesAreThereWhileItHoldsAWeaponRowTheOverridesFirst) {
+    EXPECT_EQ(equip->GetWeaponParam(EquipData::kSelectorRight), nullptr) << "nothing set";
+    EXPECT_EQ(equip->GetWeaponParam(EquipData::kSelectorLeft), nullptr);
+    Wield(1, kSword);
+    EXPECT_EQ(equip->GetWeaponParam(EquipData::kSelectorRight), &equip->weaponMotionValues[0]);
+    EXPECT_EQ(equip->GetWeaponParam(EquipData::kSelectorLeft), nullptr) << "the left hand still holds nothing";
+    equip->SetOverrideWeapon(0, kEquipLanternWeaponId);
+    EXPECT_EQ(equip->GetWeaponParam(EquipData::kSelectorLeft), &equip->weaponMotionValues[1]);
+    EXPECT_EQ(equip->GetWeaponParam(0), nullptr) << "a weapon slot is no hand";
+    EXPECT_EQ(equip->GetWeaponParam(2), nullptr);
+}
+
 TEST_F(EquipDataTest, TheDurabilityVariantTakesTheBrokenRowsAtZeroAndKeepsItsId) {
     Wield(1, kEquipDurabilityVariantId, 0.0f);
     EXPECT_EQ(Mark(equip->GetWeaponRow(EquipData::kSelectorRight)), 6);
@@ -633,6 +645,47 @@ TEST_F(EquipDataTest, AChangedSetKeepsTheWearOfUnchangedArmourRingsAndThirdWeapo
 // A copy shares its source's set and state: a later change on the source shows in the copy, the
 // copy's frame step leaves them to the source, and a copy that outlives its source keeps what it
 // wore then.
+TEST_F(EquipDataTest, ACopyTakesTheValuesTheControllersKeep) {
+    EquipData source;
+    source.handUsable[1] = false;
+    source.weaponMotionValues[0] = {1000, 2000, 3000, 2, 1};
+    source.handSwitchCounts[1] = 3;
+    source.handSwitchBlocks[0] = 1;
+    source.staminaCostValue = 0.5f;
+    source.recordByte37 = -2;
+    source.SetSaveFlag(4);
+    source.refreshByte = 6;
+    source.readyByte = true;
+    source.weaponSlotFlags[5] = 9;
+    source.reinforceBonuses[9] = 1.5f;
+    source.baseDamage[0] = 2.5f;
+    source.weaponSecondValues[1] = 3.5f;
+    source.resistanceValues[4] = 4.5f;
+    source.weaponRates[1][0] = 5.5f;
+    source.breakEffects[13].soundClass = 4;
+    source.breakEvents.push_back({});
+    equip->CopyFrom(source, &link);
+    EXPECT_FALSE(equip->handUsable[1]);
+    EXPECT_EQ(equip->weaponMotionValues[0].pairedStanceId, 3000);
+    EXPECT_EQ(equip->weaponMotionValues[0].restoreByte, 1);
+    EXPECT_FALSE(equip->CanSwitchHand(1));
+    EXPECT_FALSE(equip->CanSwitchHand(0));
+    EXPECT_EQ(equip->staminaCostValue, 0.5f);
+    EXPECT_EQ(equip->recordByte37, -2);
+    EXPECT_EQ(equip->saveFlag, 4);
+    EXPECT_EQ(equip->refreshByte, 6);
+    EXPECT_TRUE(equip->readyByte);
+    EXPECT_EQ(equip->weaponSlotFlags[5], 9);
+    EXPECT_EQ(equip->reinforceBonuses[9], 1.5f);
+    EXPECT_EQ(equip->baseDamage[0], 2.5f);
+    EXPECT_EQ(equip->GetWeaponSecondValue(EquipData::kSelectorLeft), 3.5f);
+    EXPECT_EQ(equip->resistanceValues[4], 4.5f);
+    EXPECT_EQ(equip->GetWeaponRate(1, 0), 5.5f);
+    EXPECT_EQ(equip->breakEffects[13].soundClass, 4);
+    EXPECT_EQ(equip->breakEvents.size(), 1u);
+    EXPECT_EQ(equip->GetEffectLink(), &link) << "the link given, not the source's";
+}
+
 TEST_F(EquipDataTest, ACopySharesItsSourcesSetAndStateAndOutlivesIt) {
     ZKTest::ChrRecordsTestCharacter owner(2, characters->GetNextSerial());
     ZKTest::ChrRecordsTestCharacter double_(3, characters->GetNextSerial());

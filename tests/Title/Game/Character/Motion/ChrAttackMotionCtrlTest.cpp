@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "Title/Game/Character/Motion/MotionSubTestSupport.h"
+#include "Title/Game/Character/Equip/EquipDataTestAccess.h"
 
 namespace ChrAttackMotionCtrlTest {
 
@@ -138,7 +139,8 @@ TEST_F(AttackTest, WhileAttackingTheSwingSpeedBlendsStaggersAndTiltFollowTheReco
 
 TEST_F(AttackTest, StancesFollowTheEquipmentsReportsAndAnUnusableHandGetsTheEmptyStance) {
     EquipData& equip = chr.equipment;
-    equip.hasWeapon[0] = equip.hasWeapon[1] = true;
+    EquipDataTestAccess::HoldWeaponRow(equip, EquipData::kSelectorRight, EquipDataTestAccess::AnyRow());
+    EquipDataTestAccess::HoldWeaponRow(equip, EquipData::kSelectorLeft, EquipDataTestAccess::AnyRow());
     equip.weaponMotionValues[0] = {1000, 2000, 3000, 2};  // right
     equip.weaponMotionValues[1] = {1100, 2100, 3100, 0};  // left
     struct Case {
@@ -190,6 +192,36 @@ TEST_F(AttackTest, StancesFollowTheEquipmentsReportsAndAnUnusableHandGetsTheEmpt
     chr.calculator.playerRateA = 1.5f;
     Frame();
     EXPECT_EQ(net->Param("WeaponChangeSpeed"), 1.5f);
+}
+
+TEST_F(AttackTest, AStateRecordsHoldStyleIsAStanceChangeThatLeavesTheStorageKinds) {
+    EquipData& equip = chr.equipment;
+    EquipDataTestAccess::HoldWeaponRow(equip, EquipData::kSelectorRight, EquipDataTestAccess::AnyRow());
+    EquipDataTestAccess::HoldWeaponRow(equip, EquipData::kSelectorLeft, EquipDataTestAccess::AnyRow());
+    equip.weaponMotionValues[0] = {1000, 2000, 3000, 2};  // right
+    equip.weaponMotionValues[1] = {1100, 2100, 3100, 0};  // left
+    equip.Update();
+    equip.Update();
+    Frame();
+    ASSERT_EQ(net->Param("TwoHandStance"), 0.0f) << "no report yet";
+    equip.weaponMotionValues[0].storageKind = 5;
+    EquipStateRecord record;
+    record.holdStyle = 3;
+    ASSERT_TRUE(equip.ApplyState(record));
+    equip.Update();
+    ASSERT_FALSE(equip.HadWeaponsChanged());
+    Frame();
+    EXPECT_EQ(net->Param("TwoHandStance"), 1.0f);
+    EXPECT_EQ(net->Param("AttackStance_LR"), 2000.0f);
+    EXPECT_EQ(net->Param("AttackStance_L"), 204110.0f);
+    EXPECT_EQ(net->Param("WeaponStorage_R"), 0.0f) << "only a weapons change sets the storage kinds";
+    // The report lasts one update.
+    record.holdStyle = 1;
+    equip.ApplyState(record);
+    equip.Update();
+    equip.Update();
+    Frame();
+    EXPECT_EQ(net->Param("TwoHandStance"), 1.0f);
 }
 
 TEST_F(AttackTest, GuardParametersChangeWithTheSideAndTheGuardIdFollowsEveryFrame) {

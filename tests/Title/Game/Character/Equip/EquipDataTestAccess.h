@@ -1,0 +1,18 @@
+// Gives a hand's current weapon entry a weapon row without the character manager's tables, for
+// tests of the controllers that read the held weapon (the row's bytes are not read through it).
+#pragma once
+
+#include "Title/Source/Game/Character/Equip/EquipData.h"
+
+struct EquipDataTestAccess {
+    // Selector -2 the left hand, -1 the right; the hand's current weapon entry takes the row.
+    static void HoldWeaponRow(EquipData& equip, zk_int32 selector, const zk_uint8* row) {
+        const zk_int32 hand = selector == EquipData::kSelectorLeft ? 0 : 1;
+        equip.Weapon(hand, equip.m_currentIndex[hand]).weaponRow = row;
+    }
+    // A row for hands whose weapon is only asked to be present.
+    static const zk_uint8* AnyRow() {
+        static const zk_uint8 row[4] = {0, 0, 0, 0};
+        return row;
+    }
+};
