@@ -106,7 +106,14 @@ bool LYMessageRingBuffer::Post(const void* message) {
 
 zk_uint32 LYMessageRingBuffer::PeekMessageSize() {
     LYMessageHeader header;
-    if (!Read(&header, sizeof(header)) || header.tag != kLYMessageTag) {
+    lock.Lock(-1);
+    // Fewer bytes than a header can only be the tail of something that was not a message; left
+    // in place they would sit before every later message.
+    zk_uint32 held = used;
+    bool read = held >= sizeof(header) && Take(&header, sizeof(header));
+    if (!read && held != 0) Take(nullptr, held);
+    lock.Unlock();
+    if (!read || header.tag != kLYMessageTag) {
         pendingHeader = LYMessageHeader{0, 0, 0, 0};
         return 0;
     }

@@ -111,6 +111,12 @@ TEST(LYMessageRingBufferTest, MessagesReadBackWholeAndBadHeadersDropTheirBytes) 
         EXPECT_EQ(ring.PeekMessageSize(), 0u) << size;
         EXPECT_EQ(ring.GetUsedSize(), 0u) << size;
     }
+
+    // Fewer bytes than a header are dropped too.
+    zk_uint8 tail[3] = {'S', 'L', 'Y'};
+    ASSERT_TRUE(ring.Push(tail, 3));
+    EXPECT_EQ(ring.PeekMessageSize(), 0u);
+    EXPECT_EQ(ring.GetUsedSize(), 0u);
 }
 
 }  // namespace LYMessageRingBufferTest

@@ -58,7 +58,8 @@ public:
     bool Post(const void* message);
     // Reads the next header. Answers its size, or 0 when nothing could be read or the header is
     // not a message (its 8 bytes are then gone). A size below 8 or beyond what the ring still
-    // holds cannot be a message: every unread byte is dropped with it and 0 answered.
+    // holds, or fewer than 8 bytes left, cannot be a message: every unread byte is dropped with
+    // it and 0 answered.
     zk_uint32 PeekMessageSize();
     // Needs a pending header whose size fits outCapacity; copies the whole message.
     bool ReadMessage(void* buffer, zk_uint32 outCapacity);
