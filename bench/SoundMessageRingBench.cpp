@@ -47,6 +47,8 @@ void BM_MessageRing(benchmark::State& state) {
         zk_uint8 buffer[ZKLY::kLYMaxMessageSize];
         int drained = 0;
         while (drained < kMessages) {
+            // The sound thread reads the used size without the lock, as its cycle does.
+            if (ring.GetUsedSize() == 0) continue;
             zk_uint32 size = ring.PeekMessageSize();
             if (size == 0) continue;
             ring.ReadMessage(buffer, sizeof(buffer));
