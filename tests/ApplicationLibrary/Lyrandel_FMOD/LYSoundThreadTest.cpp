@@ -5,6 +5,8 @@
 #include <atomic>
 #include <future>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ApplicationLibrary/Lyrandel_FMOD/Include/Lyrandel_FMOD/LYLibrary.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Include/Lyrandel_FMOD/LYLibraryContext.h"
@@ -144,11 +146,13 @@ struct StopProbe {
 
 TEST_F(LYSoundThreadTest, CyclesGoOnAfterTheStopUntilTheLastCueIsGone) {
     TestManager manager(record, parts);
+    // Installed before the thread starts; the probe reads its cue only once the stop is asked.
+    StopProbe probe{&manager, 0};
+    manager.SetPostUpdateCallback(&StopProbe::AfterUpdate, &probe);
     ASSERT_TRUE(manager.Start());
     SoundTestDoubles::RecordingCue cue(record);
-    StopProbe probe{&manager, manager.GetCues().Add(&cue)};
+    probe.cue = manager.GetCues().Add(&cue);
     ASSERT_NE(probe.cue, 0u);
-    manager.SetPostUpdateCallback(&StopProbe::AfterUpdate, &probe);
     manager.RequestStop();
     EXPECT_EQ(probe.cyclesAfterStop.load(), 3);
     EXPECT_EQ(manager.teardowns, 1);
@@ -190,6 +194,52 @@ TEST_F(LYSoundThreadTest, LibraryLifecycleFailsCleanlyAndGivesThePoolsBackOnce) 
     EXPECT_EQ(ZKLY::GetLibraryContext().settings->GetCount(), 0u);
     // The manager was destroyed: without a library allocator none can be made again.
     EXPECT_EQ(ZKLY::GetLibrarySoundManager(), nullptr);
+    taken->release();
+}
+
+// With the set-up failing the thread has ended, so what Initialize posted stays in the ring.
+TEST_F(LYSoundThreadTest, InitializePostsTheDataFilesItCouldRead) {
+    ZKTest::DiskTestFolder folder;
+    folder.Write("mixer.bin", "MIX");
+    folder.Write("multi.bin", "MULTI");
+    FMOD::EventSystem* taken = nullptr;
+    ASSERT_EQ(FMOD_EventSystem_Create(&taken), FMOD::kResultOk);
+    struct Case {
+        const char* settings;
+        std::vector<std::pair<int, int>> posted;  // class, operation
+    };
+    const Case cases[] = {
+        // An empty RPC path leaves the mixer and multichannel files unread.
+        {"FmodMixerDataPath = title:/mixer.bin\nFmodMultiChannnelDataPath = title:/multi.bin\n", {}},
+        // An unreadable RPC file still posts its message, with no block.
+        {"FmodRPCSettingPath = title:/none.rpc\nFmodMixerDataPath = title:/mixer.bin\n"
+         "FmodMultiChannnelDataPath = title:/multi.bin\n",
+         {{1, 12}, {2, 36}, {1, 11}, {1, 21}}},
+        {"FmodRPCSettingPath = title:/none.rpc\nFmodMixerDataPath = title:/none.mix\n", {{1, 12}}},
+    };
+    for (const Case& c : cases) {
+        ZKLY::GetLibraryContext().allocators[ZKLY::kLYLibraryAllocator] = ZKKR::GetDefaultHeap();
+        std::string text = c.settings;
+        ZKIO::ZKMemoryInputStream settings(text.data(), static_cast<zk_uint32>(text.size()));
+        EXPECT_FALSE(ZKLY::Initialize(&settings)) << c.settings;
+        ZKLY::LYMessageRingBuffer& ring = ZKLY::GetLibrarySoundManager()->GetMessages();
+        std::vector<std::pair<int, int>> posted;
+        zk_uint8 buffer[ZKLY::kLYMaxMessageSize];
+        while (ring.PeekMessageSize() != 0 && ring.ReadMessage(buffer, sizeof(buffer))) {
+            posted.emplace_back(buffer[6], buffer[7]);
+            if (buffer[6] == 1 && buffer[7] == 12) {
+                EXPECT_EQ(ZKLY::LYReadField<const void*>(buffer, 8), nullptr);
+            }
+            // The blocks handed over belong to the receiver that never came.
+            if (buffer[6] == 1 && (buffer[7] == 11 || buffer[7] == 21)) {
+                void* block = ZKLY::LYReadField<void*>(buffer, 8);
+                EXPECT_NE(block, nullptr);
+                ZKKR::GetAllocatorOf(block)->Free(block);
+            }
+        }
+        EXPECT_EQ(posted, c.posted) << c.settings;
+        ZKLY::Finalize();
+    }
     taken->release();
 }
 
