@@ -107,6 +107,8 @@ bool ILYSoundManager::ReadSettings() {
 }
 
 bool ILYSoundManager::Start() {
+    // The thread runs once: a second start would wait for a handshake nobody gives.
+    if (IsStarted()) return IsInitialised();
     __atomic_store_n(&running, zk_uint8(1), __ATOMIC_RELEASE);
     ReadSettings();
     initEvent.Set(false);

@@ -223,6 +223,9 @@ TEST_F(LYFmodSoundManagerTest, ManagerHandlersReachTheLayerAndTheSubManagers) {
     EXPECT_EQ(FMOD::testing::GetObserved().speakerMode, 5);
     EXPECT_EQ(manager->SetSpeakerMode(false, 6), FMOD::kResultOk);
     EXPECT_EQ(FMOD::testing::GetObserved().speakerMode, 7);
+    void* handle = nullptr;
+    EXPECT_TRUE(manager->GetOutputHandle(&handle));
+    EXPECT_EQ(handle, nullptr);  // the null output has no frame store
     EXPECT_NE(manager->SetSpeakerMode(false, 3), FMOD::kResultOk);
     EXPECT_EQ(manager->GetSpeakerMode(), 2u);
     EXPECT_EQ(FMOD::testing::GetObserved().speakerMode, 7);
@@ -309,6 +312,23 @@ TEST_F(LYFmodSoundManagerTest, NameListsKeepTheirRules) {
     EXPECT_TRUE(manager->HasStreamName("voice"));
     EXPECT_TRUE(manager->RemoveStreamName("voice"));
     EXPECT_FALSE(manager->RemoveStreamName("voice"));
+
+    // Project requests travel as bank messages with the name and 60 retries.
+    std::string longName(300, 'p');
+    ASSERT_TRUE(manager->UnloadProjectByName(longName.c_str()));
+    ASSERT_TRUE(manager->ReleaseProjectByName("proj"));
+    zk_uint8 buffer[ZKLY::kLYMaxMessageSize];
+    ZKLY::LYMessageRingBuffer& ring = manager->GetMessages();
+    ASSERT_EQ(ring.PeekMessageSize(), 268u);
+    ASSERT_TRUE(ring.ReadMessage(buffer, sizeof(buffer)));
+    EXPECT_EQ(buffer[6], 5);
+    EXPECT_EQ(buffer[7], 7);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer + 8)), std::string(255, 'p'));
+    EXPECT_EQ(ZKLY::LYReadField<zk_uint32>(buffer, 264), 60u);
+    ASSERT_EQ(ring.PeekMessageSize(), 268u);
+    ASSERT_TRUE(ring.ReadMessage(buffer, sizeof(buffer)));
+    EXPECT_EQ(buffer[7], 8);
+    EXPECT_STREQ(reinterpret_cast<char*>(buffer + 8), "proj");
 
     char* joined = manager->ConcatNames("ab", nullptr);
     EXPECT_STREQ(joined, "ab");

@@ -127,6 +127,7 @@ TEST_F(LYSoundThreadTest, AFailedSetupEndsTheThreadAndStartAnswersFalse) {
     EXPECT_FALSE(manager.IsInitialised());
     EXPECT_TRUE(manager.IsRunning());
     EXPECT_EQ(manager.teardowns, 1);
+    EXPECT_FALSE(manager.Start());  // the thread runs once
     manager.RequestStop();
     EXPECT_EQ(manager.teardowns, 1);
     EXPECT_FLOAT_EQ(manager.GetSonicVelocity(), 0.0f);
