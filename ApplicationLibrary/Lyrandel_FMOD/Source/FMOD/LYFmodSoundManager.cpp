@@ -1,0 +1,1306 @@
+#include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYFmodSoundManager.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "ApplicationLibrary/Lyrandel_FMOD/Include/Lyrandel_FMOD/LYLibraryContext.h"
+#include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYBankManager.h"
+#include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYCueManager.h"
+#include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYFmodPanner.h"
+#include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYMixerData.h"
+#include "ClassLibrary/Core/Kernel/ZKAllocator.h"
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/System/SettingsTable.h"
+#include "ClassLibrary/IO/ZKInputStream.h"
+#include "Platform/Fmod/FmodEvent.h"
+
+namespace ZKLY {
+
+namespace LYFmodSoundManagerDetail {
+
+zk_int32 ReadInt(const zk_wchar* key, zk_int32 defaultValue) {
+    ZKSY::SettingsTable* settings = GetLibraryContext().settings;
+    return settings != nullptr ? settings->GetInt(key, defaultValue) : defaultValue;
+}
+
+bool ReadBool(const zk_wchar* key, bool defaultValue) {
+    ZKSY::SettingsTable* settings = GetLibraryContext().settings;
+    return settings != nullptr ? settings->GetBool(key, defaultValue) : defaultValue;
+}
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool SameTextNoCase(const char* a, zk_uint32 aLength, const char* b, zk_uint32 bLength) {
+    if (aLength != bLength) return false;
+    for (zk_uint32 i = 0; i < aLength; ++i) {
+        if (Lower(a[i]) != Lower(b[i])) return false;
+    }
+    return true;
+}
+
+float DbToGain(float db) { return std::pow(10.0f, db / 20.0f); }
+float GainToDb(float gain) { return gain == 0.0f ? -60.0f : 20.0f * std::log10(gain); }
+
+// The fixed reverb block of manager operation 17: the layer's "reverb off" values.
+FMOD::ReverbProperties ReverbOff() {
+    FMOD::ReverbProperties block{0,      -1,     1.0f,   -10000, -10000, 0,    1.0f, 1.0f, 1.0f, -2602,
+                                 0.007f, 200,    0.011f, 0.25f,  0.0f,   5000.0f, 250.0f, 0.0f, 0.0f, 0x33F};
+    return block;
+}
+
+// Strict bounds for fields read out of a received message.
+bool Has(zk_uint32 size, zk_uint32 offset, zk_uint32 width) { return static_cast<zk_uint64>(offset) + width <= size; }
+
+template <class T>
+T* Own(T* given) {
+    return given != nullptr ? given : new T();
+}
+
+}  // namespace LYFmodSoundManagerDetail
+
+LYFmodSoundManager::LYFmodSoundManager(const LYSoundParts& parts)
+    : ILYSoundManager(static_cast<zk_uint32>(LYFmodSoundManagerDetail::ReadInt(u"FmodThreadCoreID", 0)), parts.cues,
+                      parts.banks),
+      panner(LYFmodSoundManagerDetail::Own(parts.panner)),
+      masterVolume(1.0f),
+      updatePeriod(16666),
+      rpcCategories(LYFmodSoundManagerDetail::Own(parts.rpcCategories)),
+      mixer(LYFmodSoundManagerDetail::Own(parts.mixer)),
+      multiChannel(LYFmodSoundManagerDetail::Own(parts.multiChannel)),
+      eventSystem(nullptr),
+      system(nullptr),
+      masterCategory(nullptr),
+      masterGroup(nullptr),
+      eventData(nullptr),
+      eventDataSize(0),
+      speakerMode(2),
+      speakerFlag(0),
+      ownLoader(1),
+      skipEventCheck(1),
+      projectCallback(nullptr),
+      projectUserValue(nullptr),
+      fileOpenHook(nullptr),
+      auxCallback2(nullptr),
+      auxUserValue(nullptr),
+      postUpdateCallback(nullptr),
+      postUpdateUserValue(nullptr),
+      postSleepCallback(nullptr),
+      postSleepUserValue(nullptr),
+      streamBufferSize(0),
+      streamChannels(LYFmodSoundManagerDetail::Own(parts.streamChannels)),
+      hdrTop(-60.0f),
+      hdrMinTop(-60.0f),
+      hdrCullingMark(-60.0f),
+      hdrEnabled(0),
+      hdrSpare(0.0f),
+      attackValue(0.0f),
+      releaseValue(0.0f),
+      peakLevels{0, 0, 0, 0, 0, 0},
+      peakMetering(0),
+      driverCount(0) {
+    zk_int32 period = LYFmodSoundManagerDetail::ReadInt(u"MainThreadUpdateTime", 16666);
+    updatePeriod = period > 0 ? static_cast<zk_uint32>(period) : 0;
+    ownLoader = LYFmodSoundManagerDetail::ReadBool(u"UseFmodLoader", true) ? 1 : 0;
+    openFilesLock.Create();
+    userCategoryLock.Create();
+    asyncReadLock.Create();
+    streamChannelLock.Create();
+}
+
+LYFmodSoundManager::~LYFmodSoundManager() {
+    FreeAllUserCategories();
+    ClearLoadedNames();
+    for (char* name : soundFileNames) FreeName(name);
+    for (char* name : streamNames) FreeName(name);
+    for (char* name : loadingProjects) FreeName(name);
+    for (NameCount& entry : nameCounts) FreeName(entry.name);
+    for (Category& category : categories) FreeName(category.name);
+    asyncReads.clear();
+    if (eventData != nullptr) {
+        ZKKR::ZKAllocator* allocator = GetLibraryAllocator();
+        if (allocator != nullptr) allocator->Free(eventData);
+    }
+    delete streamChannels;
+    delete multiChannel;
+    delete mixer;
+    delete rpcCategories;
+    delete panner;
+    streamChannelLock.Destroy();
+    asyncReadLock.Destroy();
+    userCategoryLock.Destroy();
+    openFilesLock.Destroy();
+}
+
+void LYFmodSoundManager::SetEventFileData(void* data, zk_uint32 size) {
+    if (eventData != nullptr && eventData != data) {
+        ZKKR::ZKAllocator* allocator = GetLibraryAllocator();
+        if (allocator != nullptr) allocator->Free(eventData);
+    }
+    eventData = data;
+    eventDataSize = size;
+}
+
+// The minimum set-up until the full one lands: the event system, its master category and group.
+bool LYFmodSoundManager::Setup() {
+    if (FMOD_EventSystem_Create(&eventSystem) != FMOD::kResultOk || eventSystem == nullptr) {
+        eventSystem = nullptr;
+        return false;
+    }
+    eventSystem->getSystemObject(&system);
+    zk_int32 channels = LYFmodSoundManagerDetail::ReadInt(u"CueMaxNum", 10);
+    // A failed init does not stop the set-up.
+    eventSystem->init(channels, 0, nullptr);
+    eventSystem->getCategory("master", &masterCategory);
+    if (system != nullptr) system->getMasterChannelGroup(&masterGroup);
+    return true;
+}
+
+void LYFmodSoundManager::Teardown() {
+    if (eventSystem != nullptr) eventSystem->release();
+    eventSystem = nullptr;
+    system = nullptr;
+    masterCategory = nullptr;
+    masterGroup = nullptr;
+}
+
+void LYFmodSoundManager::RunLockedCycle(float dt) {
+    if (eventSystem != nullptr) eventSystem->update();
+    ProcessMessages();
+    if (IsHdrEnabled()) UpdateHdrTop();
+    if (peakMetering != 0) UpdatePeakLevels();
+    mixer->Update(dt);
+    multiChannel->Update(dt);
+    banks->Update(dt);
+    double t1 = Now();
+    panner->Update(dt);
+    SetPannerTime(static_cast<float>(Now() - t1));
+    cues->Update(dt);
+    if (system != nullptr) {
+        int drivers = 0;
+        system->getNumDrivers(&drivers);
+        __atomic_store_n(&driverCount, static_cast<zk_uint32>(drivers < 0 ? 0 : drivers), __ATOMIC_RELEASE);
+    }
+    rpcCategories->ClearChanged();
+}
+
+void LYFmodSoundManager::RunUnlockedCycle() {
+    ServeAsyncReads();
+    if (postUpdateCallback != nullptr) postUpdateCallback(postUpdateUserValue);
+}
+
+void LYFmodSoundManager::RunAfterSleep() {
+    if (postSleepCallback != nullptr) postSleepCallback(postSleepUserValue);
+}
+
+void LYFmodSoundManager::ProcessMessages() {
+    zk_uint32 budget = messages.GetUsedSize();
+    zk_uint32 consumed = 0;
+    alignas(8) zk_uint8 buffer[kLYMaxMessageSize];
+    while (consumed < budget) {
+        zk_uint32 size = messages.PeekMessageSize();
+        if (size == 0) return;
+        if (size > kLYMaxMessageSize) {
+            messages.SkipMessage();
+        } else if (messages.ReadMessage(buffer, sizeof(buffer))) {
+            switch (buffer[6]) {
+                case kLYClassManager: HandleManagerMessage(buffer, size); break;
+                case kLYClassCue: cues->HandleMessage(buffer); break;
+                case kLYClassEmitter: panner->HandleEmitterMessage(buffer); break;
+                case kLYClassListener: panner->HandleListenerMessage(buffer); break;
+                case kLYClassBank: banks->HandleMessage(buffer); break;
+                case kLYClassStreamChannels: HandleStreamMessage(buffer, size); break;
+                default: break;
+            }
+        } else {
+            return;
+        }
+        consumed += size;
+    }
+}
+
+void LYFmodSoundManager::HandleManagerMessage(const zk_uint8* message, zk_uint32 size) {
+    using LYFmodSoundManagerDetail::Has;
+    const zk_uint8 operation = message[7];
+    switch (operation) {
+        case 0:
+        case 1: BindCueEvent(message, size, operation == 1); break;
+        case 2:
+            if (Has(size, 12, 4)) {
+                zk_uint16 id = LYReadField<zk_uint16>(message, 8);
+                float volume = LYReadField<float>(message, 12);
+                if (id < kFirstUserCategoryId) {
+                    rpcCategories->SetValue(id, volume);
+                } else {
+                    SetUserCategoryData(id, volume);
+                }
+            }
+            break;
+        case 3:
+            if (Has(size, 8, 2)) RemoveUserCategoryById(LYReadField<zk_uint16>(message, 8));
+            break;
+        case 4:
+            if (Has(size, 12, 8)) {
+                const char* name = LYReadField<const char*>(message, 12);
+                if (name != nullptr) RemoveUserCategoryByName(name);
+            }
+            break;
+        case 5: ClearUserCategories(); break;
+        case 6:
+            if (Has(size, 12, 4) && eventSystem != nullptr) {
+                zk_uint16 id = LYReadField<zk_uint16>(message, 8);
+                float volume = LYReadField<float>(message, 12);
+                const char* name = GetCategoryName(id);
+                FMOD::EventCategory* category = nullptr;
+                if (name != nullptr && eventSystem->getCategory(name, &category) == FMOD::kResultOk && category != nullptr) {
+                    category->setVolume(volume);
+                    if (SetCategoryVolumeById(id, volume)) cues->MarkCategoryVolumesChanged();
+                }
+            }
+            break;
+        case 7:
+        case 8:
+        case 9:
+            if (Has(size, 8, 2) && eventSystem != nullptr) {
+                const char* name = GetCategoryName(LYReadField<zk_uint16>(message, 8));
+                FMOD::EventCategory* category = nullptr;
+                if (name != nullptr && eventSystem->getCategory(name, &category) == FMOD::kResultOk && category != nullptr) {
+                    if (operation == 7) {
+                        category->stopAllEvents();
+                    } else {
+                        category->setPaused(operation == 8);
+                    }
+                }
+            }
+            break;
+        case 10:
+            if (Has(size, 8, 4)) {
+                masterVolume = LYReadField<float>(message, 8);
+                if (masterCategory != nullptr) masterCategory->setVolume(masterVolume);
+                if (masterGroup != nullptr) masterGroup->setVolume(masterVolume);
+            }
+            break;
+        case 11:
+            if (Has(size, 8, 8)) ApplyMixerData(LYReadField<const void*>(message, 8));
+            break;
+        case 12:
+            if (Has(size, 8, 8)) {
+                const void* block = LYReadField<const void*>(message, 8);
+                if (block != nullptr) rpcCategories->Load(block);
+            }
+            break;
+        case 14:
+            if (Has(size, 24, 4)) {
+                panner->Translate(LYReadField<float>(message, 12), LYReadField<float>(message, 16),
+                                  LYReadField<float>(message, 20), LYReadField<float>(message, 24));
+            }
+            break;
+        case 15:
+        case 16:
+            if (eventSystem != nullptr && Has(size, 12, operation == 15 ? 8 : 4)) {
+                FMOD::ReverbProperties block{};
+                if (operation == 15) {
+                    const char* name = LYReadField<const char*>(message, 12);
+                    if (name != nullptr) eventSystem->getReverbPreset(name, &block, nullptr);
+                } else {
+                    eventSystem->getReverbPresetByIndex(LYReadField<zk_int32>(message, 12), &block, nullptr);
+                }
+                eventSystem->setReverbProperties(&block);
+            }
+            break;
+        case 17:
+            if (eventSystem != nullptr) {
+                FMOD::ReverbProperties block = LYFmodSoundManagerDetail::ReverbOff();
+                eventSystem->setReverbProperties(&block);
+            }
+            break;
+        case 18: mixer->Unload(); break;
+        case 20:
+            if (Has(size, 12, 8)) {
+                const char* name = LYReadField<const char*>(message, 12);
+                if (name != nullptr) ApplyCategoryVolumeByName(name, LYReadField<float>(message, 8));
+            }
+            break;
+        case 21:
+            if (Has(size, 8, 8)) {
+                const void* block = LYReadField<const void*>(message, 8);
+                if (!multiChannel->Load(block)) PostPointer(kLYClassManager, 21, block);
+            }
+            break;
+        case 22: multiChannel->Unload(); break;
+        default: break;  // 13, 19 and unknown operations
+    }
+}
+
+void LYFmodSoundManager::HandleStreamMessage(const zk_uint8* message, zk_uint32 size) {
+    using LYFmodSoundManagerDetail::Has;
+    const zk_uint8 operation = message[7];
+    streamChannelLock.Lock(-1);
+    switch (operation) {
+        case 0:
+            if (Has(size, 12, 8)) {
+                streamChannels->Open(LYReadField<zk_uint32>(message, 8), LYReadField<LYStreamCompletion>(message, 12));
+            }
+            break;
+        case 1:
+            if (Has(size, 12, 8)) {
+                LYStreamCompletion completion = LYReadField<LYStreamCompletion>(message, 12);
+                if (!streamChannels->Close(completion)) {
+                    streamChannelLock.Unlock();
+                    ReleaseStreamChannels(completion);
+                    return;
+                }
+            }
+            break;
+        case 2:
+            if (Has(size, 8, 4)) streamChannels->SetVolume(LYReadField<float>(message, 8));
+            break;
+        default: break;
+    }
+    streamChannelLock.Unlock();
+}
+
+void LYFmodSoundManager::BindCueEvent(const zk_uint8* message, zk_uint32 size, bool forSound) {
+    using LYFmodSoundManagerDetail::Has;
+    if (!Has(size, 24, 1)) return;
+    LYHandle handle = LYReadField<zk_uint32>(message, 8);
+    zk_uint32 nameLength = LYReadField<zk_uint32>(message, 16);
+    zk_uint32 startPosition = LYReadField<zk_uint32>(message, 20);
+    ILYCue* cue = cues->Get(handle);
+    if (cue == nullptr) return;
+    // The name as sent, cut to 255 characters and to what the message holds.
+    char name[256];
+    zk_uint32 available = size - 24;
+    zk_uint32 length = nameLength < available ? nameLength : available;
+    if (length > 255) length = 255;
+    std::memcpy(name, message + 24, length);
+    name[length] = 0;
+    zk_int32 answer = ILYBankPack::kNotHeld;
+    banks->GetLock().Lock(-1);
+    for (LYHandle packHandle : banks->GetLiveHandles()) {
+        ILYBankPack* pack = banks->Get(packHandle);
+        if (pack == nullptr) continue;
+        answer = pack->BindCue(cue, name, forSound);
+        if (answer != ILYBankPack::kNotHeld) break;
+    }
+    banks->GetLock().Unlock();
+    if (answer == ILYBankPack::kBound) {
+        cue->Prepare(startPosition);
+    } else {
+        cues->Release(handle);
+        cue->Destroy();
+    }
+}
+
+void LYFmodSoundManager::ApplyMixerData(const void* block) { mixer->Apply(block); }
+
+void LYFmodSoundManager::UnloadMixerDataOrRetry() {
+    if (!mixer->Unload()) {
+        LYMessageBuffer<12> retry(kLYClassManager, 18, 12);
+        PostBytes(retry.Data());
+    }
+}
+
+void LYFmodSoundManager::ApplyCategoryVolumeByName(const char* name, float volume) {
+    zk_uint16 id = rpcCategories->FindId(name);
+    if (id != LYRpcTable::kAbsent) rpcCategories->SetValue(id, volume);
+    mixer->SetEventParameter(name, volume);
+}
+
+bool LYFmodSoundManager::PostBytes(const void* message) { return messages.Post(message); }
+
+bool LYFmodSoundManager::PostPointer(zk_uint8 messageClass, zk_uint8 operation, const void* pointer) {
+    LYMessageBuffer<16> message(messageClass, operation, 16);
+    message.Put(8, pointer);
+    return PostBytes(message.Data());
+}
+
+bool LYFmodSoundManager::SetMasterVolume(float volume) {
+    LYMessageBuffer<12> message(kLYClassManager, 10, 12);
+    message.Put(8, volume);
+    return PostBytes(message.Data());
+}
+
+bool LYFmodSoundManager::SetCategoryVolume(zk_uint16 id, float volume) {
+    LYMessageBuffer<16> message(kLYClassManager, 6, 16);
+    message.Put(8, id);
+    message.Put(12, volume);
+    return PostBytes(message.Data());
+}
+
+bool LYFmodSoundManager::SetRpcCategoryVolume(zk_uint16 id, float volume) {
+    LYMessageBuffer<16> message(kLYClassManager, 2, 16);
+    message.Put(8, id);
+    message.Put(12, volume);
+    return PostBytes(message.Data());
+}
+
+bool LYFmodSoundManager::LoadRpcSettings(const void* block) { return PostPointer(kLYClassManager, 12, block); }
+
+bool LYFmodSoundManager::LoadMixerData(const void* block) {
+    LYMessageBuffer<12> quiet(kLYClassCue, 36, 12);
+    PostBytes(quiet.Data());
+    return PostPointer(kLYClassManager, 11, block);
+}
+
+bool LYFmodSoundManager::UnloadMixerData() {
+    LYMessageBuffer<12> quiet(kLYClassCue, 36, 12);
+    PostBytes(quiet.Data());
+    LYMessageBuffer<12> message(kLYClassManager, 18, 12);
+    return PostBytes(message.Data());
+}
+
+bool LYFmodSoundManager::LoadMultiChannelData(const void* block) { return PostPointer(kLYClassManager, 21, block); }
+
+bool LYFmodSoundManager::UnloadMultiChannelData() {
+    LYMessageBuffer<12> message(kLYClassManager, 22, 12);
+    return PostBytes(message.Data());
+}
+
+bool LYFmodSoundManager::UnloadProjectByName(const char* name) {
+    if (name == nullptr) return false;
+    LYMessageBuffer<268> message(kLYClassBank, 7, 268);
+    std::strncpy(reinterpret_cast<char*>(message.bytes + 8), name, 255);
+    message.Put(264, zk_uint32(60));
+    return PostBytes(message.Data());
+}
+
+bool LYFmodSoundManager::ReleaseProjectByName(const char* name) {
+    if (name == nullptr) return false;
+    LYMessageBuffer<268> message(kLYClassBank, 8, 268);
+    std::strncpy(reinterpret_cast<char*>(message.bytes + 8), name, 255);
+    message.Put(264, zk_uint32(60));
+    return PostBytes(message.Data());
+}
+
+bool LYFmodSoundManager::CreateStreamChannels(zk_uint32 count, LYStreamCompletion completion) {
+    LYMessageBuffer<20> message(kLYClassStreamChannels, 0, 20);
+    message.Put(8, count);
+    message.Put(12, completion);
+    return PostBytes(message.Data());
+}
+
+bool LYFmodSoundManager::ReleaseStreamChannels(LYStreamCompletion completion) {
+    LYMessageBuffer<20> message(kLYClassStreamChannels, 1, 20);
+    message.Put(12, completion);
+    return PostBytes(message.Data());
+}
+
+bool LYFmodSoundManager::SetStreamChannelVolume(float volume) {
+    LYMessageBuffer<16> message(kLYClassStreamChannels, 2, 16);
+    message.Put(8, volume);
+    return PostBytes(message.Data());
+}
+
+bool LYFmodSoundManager::WriteStreamChannel(zk_uint32 index, const void* data, zk_uint32 size) {
+    streamChannelLock.Lock(-1);
+    bool ok = streamChannels != nullptr && streamChannels->Write(index, data, size);
+    streamChannelLock.Unlock();
+    return ok;
+}
+
+void LYFmodSoundManager::SetStreamBufferSize(zk_uint32 size) {
+    streamBufferSize = size;
+    if (system != nullptr) system->setStreamBufferSize(size, 8);
+}
+
+zk_int32 LYFmodSoundManager::SetSpeakerMode(bool flag, zk_uint32 channels) {
+    speakerFlag = flag ? 1 : 0;
+    int mode;
+    switch (channels) {
+        case 1: mode = 1; break;
+        case 2: mode = 2; break;
+        case 4: mode = 3; break;
+        case 6: mode = flag ? 5 : 7; break;
+        case 8: mode = 6; break;
+        default: speakerMode = 2; return FMOD::kResultBadParameter;
+    }
+    speakerMode = channels;
+    if (system == nullptr) return FMOD::kResultNotInitialized;
+    return system->setSpeakerMode(mode);
+}
+
+bool LYFmodSoundManager::GetOutputHandle(void** handle) {
+    if (handle == nullptr) return false;
+    *handle = nullptr;
+    if (system == nullptr) return false;
+    return system->getOutputHandle(handle) == FMOD::kResultOk;
+}
+
+char* LYFmodSoundManager::CopyName(const char* name) {
+    ZKKR::ZKAllocator* allocator = GetLibraryAllocator();
+    if (allocator == nullptr) allocator = ZKKR::GetDefaultHeap();
+    size_t length = std::strlen(name);
+    char* copy = static_cast<char*>(allocator->Allocate(length + 1));
+    if (copy != nullptr) std::memcpy(copy, name, length + 1);
+    return copy;
+}
+
+void LYFmodSoundManager::FreeName(char* name) {
+    if (name != nullptr) ZKKR::GetAllocatorOf(name)->Free(name);
+}
+
+char* LYFmodSoundManager::ConcatNames(const char* first, const char* second) {
+    if (first == nullptr) return nullptr;
+    ZKKR::ZKAllocator* allocator = GetLibraryAllocator();
+    if (allocator == nullptr) return nullptr;
+    size_t a = std::strlen(first);
+    size_t b = second != nullptr ? std::strlen(second) : 0;
+    char* joined = static_cast<char*>(allocator->Allocate(a + b + 1));
+    if (joined == nullptr) return nullptr;
+    std::memcpy(joined, first, a);
+    if (b != 0) std::memcpy(joined + a, second, b);
+    joined[a + b] = 0;
+    return joined;
+}
+
+namespace LYFmodSoundManagerDetail {
+
+// Removes the first equal name: the last entry takes its place. Answers the removed name.
+char* TakeName(std::vector<char*>& names, const char* name) {
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (std::strcmp(names[i], name) == 0) {
+            char* found = names[i];
+            names[i] = names.back();
+            names.pop_back();
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+bool Holds(const std::vector<char*>& names, const char* name) {
+    for (const char* entry : names) {
+        if (std::strcmp(entry, name) == 0) return true;
+    }
+    return false;
+}
+
+}  // namespace LYFmodSoundManagerDetail
+
+bool LYFmodSoundManager::AddLoadedName(const char* name) {
+    if (name == nullptr) return false;
+    char* copy = CopyName(name);
+    if (copy == nullptr) return false;
+    settingsLock.Lock(-1);
+    loadedNames.push_back(copy);
+    settingsLock.Unlock();
+    return true;
+}
+
+bool LYFmodSoundManager::RemoveLoadedName(const char* name) {
+    if (name == nullptr) return false;
+    settingsLock.Lock(-1);
+    char* found = LYFmodSoundManagerDetail::TakeName(loadedNames, name);
+    settingsLock.Unlock();
+    FreeName(found);
+    return found != nullptr;
+}
+
+void LYFmodSoundManager::ClearLoadedNames() {
+    settingsLock.Lock(-1);
+    for (char* name : loadedNames) FreeName(name);
+    loadedNames.clear();
+    settingsLock.Unlock();
+}
+
+const char* LYFmodSoundManager::GetLoadedName(zk_uint32 index) const {
+    return index < loadedNames.size() ? loadedNames[index] : nullptr;
+}
+
+bool LYFmodSoundManager::HasSoundFile(const char* name) {
+    if (name == nullptr) return false;
+    settingsLock.Lock(-1);
+    bool found = LYFmodSoundManagerDetail::Holds(soundFileNames, name);
+    settingsLock.Unlock();
+    return found;
+}
+
+bool LYFmodSoundManager::AddSoundFile(const char* path) {
+    if (path == nullptr) return false;
+    const char* cut = std::strrchr(path, '\\');
+    if (cut == nullptr) cut = std::strrchr(path, '/');
+    const char* base = cut != nullptr ? cut + 1 : path;
+    char* name = ConcatNames(base, ".fsb");
+    if (name == nullptr) return false;
+    settingsLock.Lock(-1);
+    soundFileNames.push_back(name);
+    settingsLock.Unlock();
+    return true;
+}
+
+bool LYFmodSoundManager::AddStreamName(const char* name) {
+    if (name == nullptr) return false;
+    char* copy = CopyName(name);
+    if (copy == nullptr) return false;
+    settingsLock.Lock(-1);
+    streamNames.push_back(copy);
+    settingsLock.Unlock();
+    return true;
+}
+
+bool LYFmodSoundManager::RemoveStreamName(const char* name) {
+    if (name == nullptr) return false;
+    settingsLock.Lock(-1);
+    char* found = LYFmodSoundManagerDetail::TakeName(streamNames, name);
+    settingsLock.Unlock();
+    FreeName(found);
+    return found != nullptr;
+}
+
+bool LYFmodSoundManager::HasStreamName(const char* name) {
+    if (name == nullptr) return false;
+    settingsLock.Lock(-1);
+    bool found = LYFmodSoundManagerDetail::Holds(streamNames, name);
+    settingsLock.Unlock();
+    return found;
+}
+
+bool LYFmodSoundManager::IsProjectLoading(const char* name) {
+    if (name == nullptr) return false;
+    bankNameLock.Lock(-1);
+    bool found = LYFmodSoundManagerDetail::Holds(loadingProjects, name);
+    bankNameLock.Unlock();
+    return found;
+}
+
+void LYFmodSoundManager::FinishProjectLoading(const char* name) {
+    if (name == nullptr) return;
+    bankNameLock.Lock(-1);
+    char* found = LYFmodSoundManagerDetail::TakeName(loadingProjects, name);
+    bankNameLock.Unlock();
+    FreeName(found);
+}
+
+bool LYFmodSoundManager::IsNameFree(const char* name) {
+    if (name == nullptr) return false;
+    for (const NameCount& entry : nameCounts) {
+        if (std::strcmp(entry.name, name) == 0) return entry.count == 0;
+    }
+    return false;
+}
+
+bool LYFmodSoundManager::ReleaseNameUse(const char* name) {
+    if (name == nullptr) return false;
+    for (NameCount& entry : nameCounts) {
+        if (std::strcmp(entry.name, name) == 0) {
+            if (entry.count == 0) return false;
+            --entry.count;
+            return true;
+        }
+    }
+    return false;
+}
+
+void LYFmodSoundManager::SetProjectCallback(ProjectCallback callback, void* userValue) {
+    projectCallback = callback;
+    projectUserValue = userValue;
+}
+
+bool LYFmodSoundManager::InvokeFileOpenHook(const char* name, void* userData) {
+    return fileOpenHook != nullptr && fileOpenHook(name, userData);
+}
+
+void LYFmodSoundManager::SetAuxCallback2(AuxCallback callback, void* userValue) {
+    auxCallback2 = callback;
+    auxUserValue = userValue;
+}
+
+void LYFmodSoundManager::ClearAuxCallback2() {
+    auxCallback2 = nullptr;
+    auxUserValue = nullptr;
+}
+
+void LYFmodSoundManager::SetPostUpdateCallback(CycleCallback callback, void* userValue) {
+    postUpdateCallback = callback;
+    postUpdateUserValue = userValue;
+}
+
+void LYFmodSoundManager::SetPostSleepCallback(CycleCallback callback, void* userValue) {
+    postSleepCallback = callback;
+    postSleepUserValue = userValue;
+}
+
+void LYFmodSoundManager::NotifyBankReleased(const char* name) {
+    if (projectCallback != nullptr) projectCallback(name, projectUserValue, 0, 1);
+}
+
+zk_uint32 LYFmodSoundManager::GetListenerCount() { return panner->GetListenerCount(); }
+
+zk_uint16 LYFmodSoundManager::FindUserCategoryId(const char* name) {
+    if (name == nullptr) return kAbsentId;
+    zk_uint32 length = static_cast<zk_uint32>(std::strlen(name));
+    userCategoryLock.Lock(-1);
+    for (const UserCategory* record : userCategories) {
+        if (record->nameLength == length && std::memcmp(record->name, name, length) == 0) {
+            zk_uint16 id = static_cast<zk_uint16>(record->id);
+            userCategoryLock.Unlock();
+            return id;
+        }
+    }
+    userCategoryLock.Unlock();
+    return rpcCategories->FindId(name);
+}
+
+float LYFmodSoundManager::GetUserCategoryValue(zk_uint16 id) {
+    userCategoryLock.Lock(-1);
+    float value = 0.0f;
+    for (const UserCategory* record : userCategories) {
+        if (static_cast<zk_uint16>(record->id) == id) {
+            value = record->value;
+            break;
+        }
+    }
+    userCategoryLock.Unlock();
+    return value;
+}
+
+bool LYFmodSoundManager::AddUserCategory(zk_uint16 id, const char* name) {
+    if (name == nullptr) return false;
+    ZKKR::ZKAllocator* allocator = GetLibraryAllocator();
+    if (allocator == nullptr) return false;
+    UserCategory* record = static_cast<UserCategory*>(allocator->Allocate(sizeof(UserCategory)));
+    if (record == nullptr) return false;
+    char* copy = CopyName(name);
+    if (copy == nullptr) {
+        allocator->Free(record);
+        return false;
+    }
+    record->id = static_cast<zk_int16>(id);
+    record->nameLength = static_cast<zk_uint32>(std::strlen(name));
+    record->name = copy;
+    record->value = 0.0f;
+    userCategoryLock.Lock(-1);
+    userCategories.push_back(record);
+    userCategoryLock.Unlock();
+    LYMessageBuffer<16> changed(kLYClassCue, 27, 16);
+    PostBytes(changed.Data());  // the record is added whatever the ring says
+    return true;
+}
+
+bool LYFmodSoundManager::RemoveUserCategoryByName(const char* name) {
+    if (name == nullptr) return false;
+    zk_uint32 length = static_cast<zk_uint32>(std::strlen(name));
+    UserCategory* found = nullptr;
+    userCategoryLock.Lock(-1);
+    for (auto it = userCategories.begin(); it != userCategories.end(); ++it) {
+        if ((*it)->nameLength == length && std::memcmp((*it)->name, name, length) == 0) {
+            found = *it;
+            userCategories.erase(it);
+            break;
+        }
+    }
+    userCategoryLock.Unlock();
+    if (found == nullptr) return false;
+    FreeName(found->name);
+    ZKKR::GetAllocatorOf(found)->Free(found);
+    LYMessageBuffer<16> changed(kLYClassCue, 27, 16);
+    PostBytes(changed.Data());
+    return true;
+}
+
+bool LYFmodSoundManager::RemoveUserCategoryById(zk_uint16 id) {
+    UserCategory* found = nullptr;
+    userCategoryLock.Lock(-1);
+    for (auto it = userCategories.begin(); it != userCategories.end(); ++it) {
+        if (static_cast<zk_uint16>((*it)->id) == id) {
+            found = *it;
+            userCategories.erase(it);
+            break;
+        }
+    }
+    userCategoryLock.Unlock();
+    if (found == nullptr) return false;
+    FreeName(found->name);
+    ZKKR::GetAllocatorOf(found)->Free(found);
+    LYMessageBuffer<16> changed(kLYClassCue, 27, 16);
+    PostBytes(changed.Data());
+    return true;
+}
+
+bool LYFmodSoundManager::SetUserCategoryData(zk_uint16 id, float value) {
+    bool found = false;
+    userCategoryLock.Lock(-1);
+    for (UserCategory* record : userCategories) {
+        if (static_cast<zk_uint16>(record->id) == id) {
+            record->value = value;
+            found = true;
+            break;
+        }
+    }
+    userCategoryLock.Unlock();
+    if (!found) return false;
+    LYMessageBuffer<16> changed(kLYClassCue, 26, 16);
+    PostBytes(changed.Data());
+    return true;
+}
+
+void LYFmodSoundManager::FreeAllUserCategories() {
+    userCategoryLock.Lock(-1);
+    while (!userCategories.empty()) {
+        UserCategory* record = userCategories.back();
+        userCategories.pop_back();
+        FreeName(record->name);
+        ZKKR::GetAllocatorOf(record)->Free(record);
+    }
+    userCategoryLock.Unlock();
+}
+
+bool LYFmodSoundManager::ClearUserCategories() {
+    FreeAllUserCategories();
+    LYMessageBuffer<16> changed(kLYClassCue, 27, 16);
+    return PostBytes(changed.Data());
+}
+
+const LYFmodSoundManager::UserCategory* LYFmodSoundManager::FindUserCategory(const char* name) {
+    if (name == nullptr) return nullptr;
+    zk_uint32 length = static_cast<zk_uint32>(std::strlen(name));
+    userCategoryLock.Lock(-1);
+    const UserCategory* found = nullptr;
+    for (const UserCategory* record : userCategories) {
+        if (record->nameLength == length && std::memcmp(record->name, name, length) == 0) {
+            found = record;
+            break;
+        }
+    }
+    userCategoryLock.Unlock();
+    return found;
+}
+
+bool LYFmodSoundManager::AppendCategory(zk_int16 id, const char* name) {
+    if (name == nullptr) return false;
+    char* copy = CopyName(name);
+    if (copy == nullptr) return false;
+    settingsLock.Lock(-1);
+    categories.push_back(Category{id, copy, static_cast<zk_uint32>(std::strlen(name)), 1.0f, 1});
+    settingsLock.Unlock();
+    return true;
+}
+
+zk_uint32 LYFmodSoundManager::GetCategoryCount() {
+    settingsLock.Lock(-1);
+    zk_uint32 count = static_cast<zk_uint32>(categories.size());
+    settingsLock.Unlock();
+    return count;
+}
+
+zk_int32 LYFmodSoundManager::FindCategoryIndex(const char* name) const {
+    using LYFmodSoundManagerDetail::SameTextNoCase;
+    zk_uint32 length = static_cast<zk_uint32>(std::strlen(name));
+    bool isPath = std::strchr(name, '/') != nullptr;
+    for (size_t i = 0; i < categories.size(); ++i) {
+        const Category& entry = categories[i];
+        if (isPath) {
+            if (SameTextNoCase(entry.name, entry.nameLength, name, length)) return static_cast<zk_int32>(i);
+            continue;
+        }
+        const char* slash = static_cast<const char*>(std::memchr(entry.name, '/', entry.nameLength));
+        if (slash == nullptr) {
+            if (SameTextNoCase(entry.name, entry.nameLength, name, length)) return static_cast<zk_int32>(i);
+            continue;
+        }
+        const char* last = std::strrchr(entry.name, '/') + 1;
+        zk_uint32 lastLength = entry.nameLength - static_cast<zk_uint32>(last - entry.name);
+        if (SameTextNoCase(last, lastLength, name, length)) return static_cast<zk_int32>(i);
+    }
+    return -1;
+}
+
+zk_int32 LYFmodSoundManager::FindCategoryIndexById(zk_uint16 id) const {
+    for (size_t i = 0; i < categories.size(); ++i) {
+        if (static_cast<zk_uint16>(categories[i].id) == id) return static_cast<zk_int32>(i);
+    }
+    return -1;
+}
+
+zk_int32 LYFmodSoundManager::FindCategoryIndexByPath(const char* path, zk_uint32 length) const {
+    for (size_t i = 0; i < categories.size(); ++i) {
+        if (LYFmodSoundManagerDetail::SameTextNoCase(categories[i].name, categories[i].nameLength, path, length)) {
+            return static_cast<zk_int32>(i);
+        }
+    }
+    return -1;
+}
+
+zk_uint16 LYFmodSoundManager::FindCategoryId(const char* name) {
+    if (name == nullptr) return kAbsentId;
+    settingsLock.Lock(-1);
+    zk_int32 index = FindCategoryIndex(name);
+    zk_uint16 id = index < 0 ? kAbsentId : static_cast<zk_uint16>(categories[index].id);
+    settingsLock.Unlock();
+    return id;
+}
+
+float LYFmodSoundManager::GetCategoryVolumeByName(const char* name) {
+    if (name == nullptr) return 0.0f;
+    settingsLock.Lock(-1);
+    zk_int32 index = FindCategoryIndex(name);
+    float volume = index < 0 ? 0.0f : GetCategoryVolumeAlongPath(categories[index].name, categories[index].nameLength);
+    settingsLock.Unlock();
+    return volume;
+}
+
+float LYFmodSoundManager::GetCategoryVolumeById(zk_uint16 id) {
+    settingsLock.Lock(-1);
+    zk_int32 index = FindCategoryIndexById(id);
+    float volume = index < 0 ? 0.0f : GetCategoryVolumeAlongPath(categories[index].name, categories[index].nameLength);
+    settingsLock.Unlock();
+    return volume;
+}
+
+bool LYFmodSoundManager::SetCategoryVolumeByName(const char* name, float volume) {
+    if (name == nullptr) return false;
+    settingsLock.Lock(-1);
+    zk_int32 index = FindCategoryIndex(name);
+    bool changed = index >= 0 && categories[index].volume != volume;
+    if (changed) categories[index].volume = volume;
+    settingsLock.Unlock();
+    return changed;
+}
+
+bool LYFmodSoundManager::SetCategoryVolumeById(zk_uint16 id, float volume) {
+    settingsLock.Lock(-1);
+    zk_int32 index = FindCategoryIndexById(id);
+    bool changed = index >= 0 && categories[index].volume != volume;
+    if (changed) categories[index].volume = volume;
+    settingsLock.Unlock();
+    return changed;
+}
+
+const char* LYFmodSoundManager::GetCategoryName(zk_uint16 id) {
+    settingsLock.Lock(-1);
+    zk_int32 index = FindCategoryIndexById(id);
+    const char* name = index < 0 ? nullptr : categories[index].name;
+    settingsLock.Unlock();
+    return name;
+}
+
+bool LYFmodSoundManager::IsCategoryEnabledByName(const char* name) {
+    if (name == nullptr) return false;
+    settingsLock.Lock(-1);
+    zk_int32 index = FindCategoryIndex(name);
+    bool enabled = index >= 0 && categories[index].enabled != 0 &&
+                   IsCategoryPathEnabled(categories[index].name, categories[index].nameLength);
+    settingsLock.Unlock();
+    return enabled;
+}
+
+bool LYFmodSoundManager::IsCategoryEnabledById(zk_uint16 id) {
+    settingsLock.Lock(-1);
+    zk_int32 index = FindCategoryIndexById(id);
+    bool enabled = index >= 0 && categories[index].enabled != 0 &&
+                   IsCategoryPathEnabled(categories[index].name, categories[index].nameLength);
+    settingsLock.Unlock();
+    return enabled;
+}
+
+bool LYFmodSoundManager::SetCategoryEnabledByName(const char* name, bool enabled) {
+    if (name == nullptr) return false;
+    settingsLock.Lock(-1);
+    zk_int32 index = FindCategoryIndex(name);
+    if (index >= 0) categories[index].enabled = enabled ? 1 : 0;
+    settingsLock.Unlock();
+    return index >= 0;
+}
+
+bool LYFmodSoundManager::SetCategoryEnabledById(zk_uint16 id, bool enabled) {
+    settingsLock.Lock(-1);
+    zk_int32 index = FindCategoryIndexById(id);
+    if (index >= 0) categories[index].enabled = enabled ? 1 : 0;
+    settingsLock.Unlock();
+    return index >= 0;
+}
+
+// Walks up the path one component at a time (no recursion, so a long path cannot exhaust the
+// stack). settingsLock may be held by the caller; it is recursive.
+bool LYFmodSoundManager::IsCategoryPathEnabled(const char* path, zk_uint32 length) {
+    if (path == nullptr) return true;
+    settingsLock.Lock(-1);
+    bool enabled = true;
+    while (length != 0) {
+        zk_int32 index = FindCategoryIndexByPath(path, length);
+        if (index < 0) break;  // a path no entry has answers true from here up
+        if (categories[index].enabled == 0) {
+            enabled = false;
+            break;
+        }
+        zk_uint32 parent = length;
+        while (parent != 0 && path[parent - 1] != '/') --parent;
+        if (parent == 0) break;
+        length = parent - 1;
+    }
+    settingsLock.Unlock();
+    return enabled;
+}
+
+float LYFmodSoundManager::GetCategoryVolumeAlongPath(const char* path, zk_uint32 length) {
+    if (path == nullptr) return 0.0f;
+    settingsLock.Lock(-1);
+    float volume = 1.0f;
+    while (true) {
+        zk_int32 index = FindCategoryIndexByPath(path, length);
+        if (index < 0) {
+            // A path no entry has answers 0, and so does every path below it.
+            volume = 0.0f;
+            break;
+        }
+        volume *= categories[index].volume;
+        zk_uint32 parent = length;
+        while (parent != 0 && path[parent - 1] != '/') --parent;
+        if (parent == 0) break;
+        length = parent - 1;
+    }
+    settingsLock.Unlock();
+    return volume;
+}
+
+void LYFmodSoundManager::CopyCategorySettings(const std::vector<Category>& saved) {
+    settingsLock.Lock(-1);
+    for (Category& entry : categories) {
+        for (const Category& old : saved) {
+            if (LYFmodSoundManagerDetail::SameTextNoCase(entry.name, entry.nameLength, old.name, old.nameLength)) {
+                entry.volume = old.volume;
+                entry.enabled = old.enabled;
+                break;
+            }
+        }
+    }
+    settingsLock.Unlock();
+}
+
+float LYFmodSoundManager::GetHdrTop() {
+    settingsLock.Lock(-1);
+    float value = LYFmodSoundManagerDetail::DbToGain(hdrTop);
+    settingsLock.Unlock();
+    return value;
+}
+
+float LYFmodSoundManager::GetHdrCullingMark() {
+    settingsLock.Lock(-1);
+    float value = LYFmodSoundManagerDetail::DbToGain(hdrCullingMark);
+    settingsLock.Unlock();
+    return value;
+}
+
+float LYFmodSoundManager::GetHdrMinTop() {
+    settingsLock.Lock(-1);
+    float value = LYFmodSoundManagerDetail::DbToGain(hdrMinTop);
+    settingsLock.Unlock();
+    return value;
+}
+
+void LYFmodSoundManager::SetHdrCullingMark(float gain) {
+    settingsLock.Lock(-1);
+    hdrCullingMark = LYFmodSoundManagerDetail::GainToDb(gain);
+    settingsLock.Unlock();
+}
+
+void LYFmodSoundManager::SetHdrMinTop(float gain) {
+    settingsLock.Lock(-1);
+    hdrMinTop = LYFmodSoundManagerDetail::GainToDb(gain);
+    settingsLock.Unlock();
+}
+
+float LYFmodSoundManager::GetHdrTopDb() {
+    settingsLock.Lock(-1);
+    float value = hdrTop;
+    settingsLock.Unlock();
+    return value;
+}
+
+float LYFmodSoundManager::GetHdrCullingMarkDb() {
+    settingsLock.Lock(-1);
+    float value = hdrCullingMark;
+    settingsLock.Unlock();
+    return value;
+}
+
+float LYFmodSoundManager::GetHdrMinTopDb() {
+    settingsLock.Lock(-1);
+    float value = hdrMinTop;
+    settingsLock.Unlock();
+    return value;
+}
+
+void LYFmodSoundManager::SetHdrCullingMarkDb(float db) {
+    settingsLock.Lock(-1);
+    hdrCullingMark = db;
+    settingsLock.Unlock();
+}
+
+void LYFmodSoundManager::SetHdrMinTopDb(float db) {
+    settingsLock.Lock(-1);
+    hdrMinTop = db;
+    settingsLock.Unlock();
+}
+
+void LYFmodSoundManager::SetHdrEnabled(bool enabled) {
+    settingsLock.Lock(-1);
+    hdrEnabled = enabled ? 1 : 0;
+    settingsLock.Unlock();
+}
+
+bool LYFmodSoundManager::IsHdrEnabled() {
+    settingsLock.Lock(-1);
+    bool value = hdrEnabled != 0;
+    settingsLock.Unlock();
+    return value;
+}
+
+float LYFmodSoundManager::GetHdrSpare() {
+    settingsLock.Lock(-1);
+    float value = hdrSpare;
+    settingsLock.Unlock();
+    return value;
+}
+
+void LYFmodSoundManager::SetHdrSpare(float value) {
+    settingsLock.Lock(-1);
+    hdrSpare = value;
+    settingsLock.Unlock();
+}
+
+float LYFmodSoundManager::GetAttackValue() {
+    settingsLock.Lock(-1);
+    float value = attackValue;
+    settingsLock.Unlock();
+    return value;
+}
+
+float LYFmodSoundManager::GetReleaseValue() {
+    settingsLock.Lock(-1);
+    float value = releaseValue;
+    settingsLock.Unlock();
+    return value;
+}
+
+void LYFmodSoundManager::SetAttackValue(float value) {
+    settingsLock.Lock(-1);
+    attackValue = value;
+    settingsLock.Unlock();
+}
+
+void LYFmodSoundManager::SetReleaseValue(float value) {
+    settingsLock.Lock(-1);
+    releaseValue = value;
+    settingsLock.Unlock();
+}
+
+void LYFmodSoundManager::SetCueManagerMode(zk_uint32 mode) { cues->SetPeakMode(mode); }
+
+void LYFmodSoundManager::UpdateHdrTop() {
+    float loudness = cues->MeasureLoudness();
+    settingsLock.Lock(-1);
+    hdrTop = loudness < hdrMinTop ? hdrMinTop : loudness;
+    settingsLock.Unlock();
+}
+
+void LYFmodSoundManager::UpdatePeakLevels() { cues->CollectDuckLevels(peakLevels); }
+
+void LYFmodSoundManager::GetPeakLevel(zk_uint32 channel, float* level) {
+    if (level == nullptr) return;
+    *level = 0.0f;
+    if (channel > 5 || peakMetering == 0) return;
+    for (zk_uint32 i = channel + 1; i <= 5; ++i) {
+        if (peakLevels[i] > *level) *level = peakLevels[i];
+    }
+}
+
+bool LYFmodSoundManager::AddAsyncRead(LYAsyncReadInfo* info, LYFileObject* file) {
+    if (info == nullptr || file == nullptr) return false;
+    asyncReadLock.Lock(-1);
+    asyncReads.push_back(AsyncRead{info, file});
+    asyncReadLock.Unlock();
+    return true;
+}
+
+bool LYFmodSoundManager::CancelAsyncRead(LYFileObject* file) {
+    asyncReadLock.Lock(-1);
+    bool found = false;
+    for (size_t i = 0; i < asyncReads.size(); ++i) {
+        if (asyncReads[i].file == file) {
+            asyncReads[i] = asyncReads.back();
+            asyncReads.pop_back();
+            found = true;
+            break;
+        }
+    }
+    asyncReadLock.Unlock();
+    return found;
+}
+
+void LYFmodSoundManager::ServeAsyncRead(AsyncRead& read) {
+    LYAsyncReadInfo& info = *read.info;
+    LYFileObject& file = *read.file;
+    info.bytesRead = 0;
+    info.result = FMOD::kResultOk;
+    zk_uint8* destination = static_cast<zk_uint8*>(info.buffer);
+    if (destination == nullptr) {
+        info.result = FMOD::kResultErrorLoadingFile;
+        return;
+    }
+    if (file.memory != nullptr) {
+        // Bounded by the block: a read past its end takes what is there and reports the end.
+        zk_uint32 available = info.offset < file.memorySize ? file.memorySize - info.offset : 0;
+        zk_uint32 count = info.sizeBytes < available ? info.sizeBytes : available;
+        if (count != 0) std::memcpy(destination, file.memory + info.offset, count);
+        file.cursor = info.offset + count;
+        info.bytesRead = count;
+        if (count < info.sizeBytes) info.result = FMOD::kResultEndOfFile;
+        return;
+    }
+    ZKIO::ZKSeekableInputStream* stream = file.stream;
+    if (stream == nullptr || !stream->Seek(info.offset, 0)) {
+        info.result = FMOD::kResultErrorLoadingFile;
+        return;
+    }
+    while (info.bytesRead < info.sizeBytes) {
+        zk_int32 got = stream->Read(destination + info.bytesRead, info.sizeBytes - info.bytesRead);
+        if (got <= 0) {
+            if (stream->IsAtEnd()) {
+                info.result = FMOD::kResultEndOfFile;
+            } else if (stream->GetError() == -21) {
+                info.result = FMOD::kResultMediaEjected;
+            } else {
+                info.result = FMOD::kResultErrorLoadingFile;
+            }
+            return;
+        }
+        info.bytesRead += static_cast<zk_uint32>(got);
+    }
+}
+
+void LYFmodSoundManager::ServeAsyncReads() {
+    asyncReadLock.Lock(-1);
+    for (AsyncRead& read : asyncReads) ServeAsyncRead(read);
+    asyncReads.clear();
+    asyncReadLock.Unlock();
+}
+
+void LYFmodSoundManager::AddOpenFile(LYFileObject* file) {
+    openFilesLock.Lock(-1);
+    openFiles.push_back(file);
+    openFilesLock.Unlock();
+}
+
+void LYFmodSoundManager::RemoveOpenFile(LYFileObject* file) {
+    openFilesLock.Lock(-1);
+    for (size_t i = 0; i < openFiles.size(); ++i) {
+        if (openFiles[i] == file) {
+            openFiles[i] = openFiles.back();
+            openFiles.pop_back();
+            break;
+        }
+    }
+    openFilesLock.Unlock();
+}
+
+zk_uint32 LYFmodSoundManager::GetOpenFileCount() {
+    openFilesLock.Lock(-1);
+    zk_uint32 count = static_cast<zk_uint32>(openFiles.size());
+    openFilesLock.Unlock();
+    return count;
+}
+
+bool LYFmodSoundManager::AnyCueBusy() { return cues->IsAnyLoading(); }
+
+}  // namespace ZKLY

@@ -1,0 +1,283 @@
+// The sound manager over our event-system layer: the class 1 and class 6 handlers, the category
+// table and its name rules, user categories, the dynamic-range (HDR) values, the name lists, the
+// callbacks and the asynchronous file reads.
+#pragma once
+
+#include <vector>
+
+#include "ApplicationLibrary/Lyrandel_FMOD/Include/Lyrandel_FMOD/ILYSoundManager.h"
+#include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYFileObject.h"
+#include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYStreamPlayerSet.h"
+
+namespace FMOD {
+class ChannelGroup;
+class EventCategory;
+class EventSystem;
+class System;
+}  // namespace FMOD
+
+namespace ZKLY {
+
+class LYFmodPanner;
+class LYMixerList;
+class LYMultiChannelData;
+class LYRpcTable;
+
+// The sub-managers the manager drives; each is owned by the manager from construction. A null
+// entry gets the library's own.
+struct LYSoundParts {
+    LYCueManager* cues = nullptr;
+    LYBankManager* banks = nullptr;
+    LYFmodPanner* panner = nullptr;
+    LYMixerList* mixer = nullptr;
+    LYMultiChannelData* multiChannel = nullptr;
+    LYRpcTable* rpcCategories = nullptr;
+    LYStreamPlayerSet* streamChannels = nullptr;
+};
+
+class LYFmodSoundManager : public ILYSoundManager {
+public:
+    typedef void (*CycleCallback)(void* userValue);
+    typedef zk_uint32 (*ProjectCallback)(const char* name, void* userValue, zk_uint32 code, zk_uint32 kind);
+    typedef bool (*FileOpenHook)(const char* name, void* userData);
+    typedef bool (*AuxCallback)(void* userValue);
+
+    static constexpr zk_uint16 kAbsentId = 0xFFFF;
+    static constexpr zk_uint16 kFirstUserCategoryId = 1000;
+
+    struct Category {
+        zk_int16 id;
+        char* name;
+        zk_uint32 nameLength;
+        float volume;
+        zk_uint8 enabled;
+    };
+    struct UserCategory {
+        zk_int16 id;
+        zk_uint32 nameLength;
+        char* name;
+        float value;
+    };
+
+    explicit LYFmodSoundManager(const LYSoundParts& parts = LYSoundParts());
+    ~LYFmodSoundManager() override;
+
+    // Event data handed over before start-up (owned by the manager from here on).
+    void SetEventFileData(void* data, zk_uint32 size);
+
+    // Drains the ring up to what it held at entry and hands each message to its class.
+    virtual void ProcessMessages();
+    virtual void HandleManagerMessage(const zk_uint8* message, zk_uint32 size);
+    virtual void HandleStreamMessage(const zk_uint8* message, zk_uint32 size);
+    void BindCueEvent(const zk_uint8* message, zk_uint32 size, bool forSound);
+    void ApplyMixerData(const void* block);
+    void UnloadMixerDataOrRetry();
+    void ApplyCategoryVolumeByName(const char* name, float volume);
+
+    // Posted operations: false when the ring refused the message.
+    bool SetMasterVolume(float volume);
+    bool SetCategoryVolume(zk_uint16 id, float volume);
+    bool SetRpcCategoryVolume(zk_uint16 id, float volume);
+    bool LoadRpcSettings(const void* block);
+    bool LoadMixerData(const void* block);
+    bool UnloadMixerData();
+    bool LoadMultiChannelData(const void* block);
+    bool UnloadMultiChannelData();
+    bool UnloadProjectByName(const char* name);
+    bool ReleaseProjectByName(const char* name);
+    bool CreateStreamChannels(zk_uint32 count, LYStreamCompletion completion);
+    bool ReleaseStreamChannels(LYStreamCompletion completion);
+    bool SetStreamChannelVolume(float volume);
+    bool WriteStreamChannel(zk_uint32 index, const void* data, zk_uint32 size);
+
+    // Stream buffer and speaker mode.
+    void SetStreamBufferSize(zk_uint32 size);
+    zk_uint32 GetStreamBufferSize() const { return streamBufferSize; }
+    zk_int32 SetSpeakerMode(bool flag, zk_uint32 channels);
+    zk_uint32 GetSpeakerMode() const { return speakerMode; }
+    bool GetOutputHandle(void** handle);
+
+    // Name lists, under settingsLock.
+    bool AddLoadedName(const char* name);
+    bool RemoveLoadedName(const char* name);
+    void ClearLoadedNames();
+    zk_uint32 GetLoadedNameCount() const { return static_cast<zk_uint32>(loadedNames.size()); }
+    const char* GetLoadedName(zk_uint32 index) const;
+    bool HasSoundFile(const char* name);
+    bool AddSoundFile(const char* path);
+    bool AddStreamName(const char* name);
+    bool RemoveStreamName(const char* name);
+    bool HasStreamName(const char* name);
+    bool UsesOwnLoader() const { return ownLoader == 0; }
+    bool IsProjectLoading(const char* name);
+    void FinishProjectLoading(const char* name);
+    bool IsNameFree(const char* name);
+    bool ReleaseNameUse(const char* name);
+    // A new block holding both texts (second may be null); null when it cannot be had.
+    char* ConcatNames(const char* first, const char* second);
+
+    // Callbacks.
+    void SetProjectCallback(ProjectCallback callback, void* userValue);
+    void SetFileOpenHook(FileOpenHook hook) { fileOpenHook = hook; }
+    bool InvokeFileOpenHook(const char* name, void* userData);
+    void SetAuxCallback2(AuxCallback callback, void* userValue);
+    void ClearAuxCallback2();
+    void SetPostUpdateCallback(CycleCallback callback, void* userValue);
+    void SetPostSleepCallback(CycleCallback callback, void* userValue);
+    void NotifyBankReleased(const char* name);
+
+    zk_uint32 GetListenerCount();
+
+    // User categories, under their own lock.
+    zk_uint16 FindUserCategoryId(const char* name);
+    float GetUserCategoryValue(zk_uint16 id);
+    bool AddUserCategory(zk_uint16 id, const char* name);
+    bool RemoveUserCategoryByName(const char* name);
+    bool RemoveUserCategoryById(zk_uint16 id);
+    bool SetUserCategoryData(zk_uint16 id, float value);
+    bool ClearUserCategories();
+    const UserCategory* FindUserCategory(const char* name);
+
+    // The category table, under settingsLock. AppendCategory is how the table is filled from the
+    // event system's category tree.
+    bool AppendCategory(zk_int16 id, const char* name);
+    zk_uint32 GetCategoryCount();
+    zk_uint16 FindCategoryId(const char* name);
+    float GetCategoryVolumeByName(const char* name);
+    float GetCategoryVolumeById(zk_uint16 id);
+    bool SetCategoryVolumeByName(const char* name, float volume);
+    bool SetCategoryVolumeById(zk_uint16 id, float volume);
+    const char* GetCategoryName(zk_uint16 id);
+    bool IsCategoryEnabledByName(const char* name);
+    bool IsCategoryEnabledById(zk_uint16 id);
+    bool SetCategoryEnabledByName(const char* name, bool enabled);
+    bool SetCategoryEnabledById(zk_uint16 id, bool enabled);
+    bool IsCategoryPathEnabled(const char* path, zk_uint32 length);
+    float GetCategoryVolumeAlongPath(const char* path, zk_uint32 length);
+    void CopyCategorySettings(const std::vector<Category>& saved);
+
+    // Dynamic range.
+    float GetHdrTop();
+    float GetHdrCullingMark();
+    float GetHdrMinTop();
+    void SetHdrCullingMark(float gain);
+    void SetHdrMinTop(float gain);
+    float GetHdrTopDb();
+    float GetHdrCullingMarkDb();
+    float GetHdrMinTopDb();
+    void SetHdrCullingMarkDb(float db);
+    void SetHdrMinTopDb(float db);
+    void SetHdrEnabled(bool enabled);
+    bool IsHdrEnabled();
+    float GetHdrSpare();
+    void SetHdrSpare(float value);
+    float GetAttackValue();
+    float GetReleaseValue();
+    void SetAttackValue(float value);
+    void SetReleaseValue(float value);
+    void SetCueManagerMode(zk_uint32 mode);
+    void SetPeakMetering(bool on) { peakMetering = on ? 1 : 0; }
+    bool IsPeakMetering() const { return peakMetering != 0; }
+    void UpdateHdrTop();
+    void UpdatePeakLevels();
+    void GetPeakLevel(zk_uint32 channel, float* level);
+    zk_uint32 GetUpdatePeriod() override { return updatePeriod; }
+    float GetMasterVolume() const { return masterVolume; }
+
+    // Asynchronous reads: the record is the manager's until served or cancelled.
+    bool AddAsyncRead(LYAsyncReadInfo* info, LYFileObject* file);
+    bool CancelAsyncRead(LYFileObject* file);
+    void ServeAsyncReads();
+
+    // The file callbacks' open files, under their own lock.
+    void AddOpenFile(LYFileObject* file);
+    void RemoveOpenFile(LYFileObject* file);
+    zk_uint32 GetOpenFileCount();
+
+    bool AnyCueBusy();
+    void SetSkipEventCheck(bool skip) { skipEventCheck = skip ? 1 : 0; }
+    zk_uint32 GetDriverCount() const { return __atomic_load_n(&driverCount, __ATOMIC_ACQUIRE); }
+    LYFmodPanner& GetPanner() { return *panner; }
+    FMOD::EventSystem* GetEventSystem() const { return eventSystem; }
+
+protected:
+    bool Setup() override;
+    void Teardown() override;
+    void RunLockedCycle(float dt) override;
+    void RunUnlockedCycle() override;
+    void RunAfterSleep() override;
+
+private:
+    struct AsyncRead {
+        LYAsyncReadInfo* info;
+        LYFileObject* file;
+    };
+    struct NameCount {
+        char* name;
+        zk_uint32 count;
+    };
+
+    // Finds an entry by the name rules; -1 when none matches. settingsLock is held.
+    zk_int32 FindCategoryIndex(const char* name) const;
+    zk_int32 FindCategoryIndexById(zk_uint16 id) const;
+    zk_int32 FindCategoryIndexByPath(const char* path, zk_uint32 length) const;
+    char* CopyName(const char* name);
+    void FreeName(char* name);
+    bool PostBytes(const void* message);
+    bool PostPointer(zk_uint8 messageClass, zk_uint8 operation, const void* pointer);
+    void ServeAsyncRead(AsyncRead& read);
+    void FreeAllUserCategories();
+
+    LYFmodPanner* panner;
+    float masterVolume;
+    zk_uint32 updatePeriod;
+    LYRpcTable* rpcCategories;
+    LYMixerList* mixer;
+    LYMultiChannelData* multiChannel;
+    FMOD::EventSystem* eventSystem;
+    FMOD::System* system;
+    FMOD::EventCategory* masterCategory;
+    FMOD::ChannelGroup* masterGroup;
+    void* eventData;
+    zk_uint32 eventDataSize;
+    zk_uint32 speakerMode;
+    zk_uint8 speakerFlag;
+    zk_uint8 ownLoader;
+    std::vector<LYFileObject*> openFiles;
+    ZKKR::ZKPlainLightMutex openFilesLock;
+    std::vector<UserCategory*> userCategories;
+    ZKKR::ZKPlainLightMutex userCategoryLock;
+    std::vector<char*> loadedNames;
+    std::vector<char*> soundFileNames;
+    std::vector<char*> streamNames;
+    std::vector<Category> categories;
+    zk_uint8 skipEventCheck;
+    ProjectCallback projectCallback;
+    void* projectUserValue;
+    FileOpenHook fileOpenHook;
+    AuxCallback auxCallback2;
+    void* auxUserValue;
+    CycleCallback postUpdateCallback;
+    void* postUpdateUserValue;
+    CycleCallback postSleepCallback;
+    void* postSleepUserValue;
+    std::vector<NameCount> nameCounts;
+    std::vector<char*> loadingProjects;
+    zk_uint32 streamBufferSize;
+    ZKKR::ZKPlainLightMutex asyncReadLock;
+    std::vector<AsyncRead> asyncReads;
+    LYStreamPlayerSet* streamChannels;
+    ZKKR::ZKPlainLightMutex streamChannelLock;
+    float hdrTop;
+    float hdrMinTop;
+    float hdrCullingMark;
+    zk_uint8 hdrEnabled;
+    float hdrSpare;
+    float attackValue;
+    float releaseValue;
+    float peakLevels[6];
+    zk_uint8 peakMetering;
+    zk_uint32 driverCount;
+};
+
+}  // namespace ZKLY

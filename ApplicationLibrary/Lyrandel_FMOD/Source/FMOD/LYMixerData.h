@@ -1,0 +1,42 @@
+// Stand-in for: mixers, multichannel levels and the RPC settings table
+// The mixer list, the multichannel level sets and the RPC table, with their file formats, arrive
+// with the mixer issue; until then they hold nothing and every load is taken and dropped.
+#pragma once
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+
+namespace ZKLY {
+
+class LYMixerList {
+public:
+    virtual ~LYMixerList() {}
+    // Takes a mixer data block (owned by the list from here on).
+    virtual void Apply(const void* /*block*/) {}
+    // True once unloaded; false while a mixer is still in use.
+    virtual bool Unload() { return true; }
+    virtual void Update(float /*dt*/) {}
+    // Every mixer whose event has a parameter of the name sets it to the value.
+    virtual void SetEventParameter(const char* /*name*/, float /*value*/) {}
+};
+
+class LYMultiChannelData {
+public:
+    virtual ~LYMultiChannelData() {}
+    // False while it cannot load yet (the caller re-posts).
+    virtual bool Load(const void* /*block*/) { return true; }
+    virtual void Unload() {}
+    virtual void Update(float /*dt*/) {}
+};
+
+class LYRpcTable {
+public:
+    static constexpr zk_uint16 kAbsent = 0xFFFF;
+    virtual ~LYRpcTable() {}
+    // Takes the RPC settings block; answers the number of parameter records it holds.
+    virtual zk_uint32 Load(const void* /*block*/) { return 0; }
+    virtual void SetValue(zk_uint16 /*id*/, float /*value*/) {}
+    virtual zk_uint16 FindId(const char* /*name*/) { return kAbsent; }
+    virtual void ClearChanged() {}
+};
+
+}  // namespace ZKLY

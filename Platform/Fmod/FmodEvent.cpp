@@ -1,0 +1,597 @@
+#include "Platform/Fmod/FmodEvent.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "ClassLibrary/Core/Kernel/ZKClock.h"
+#include "Platform/Fmod/FmodTesting.h"
+
+namespace FMOD {
+
+// The layer's process-wide state: the one event system, the scripted answers and what was done.
+// One mutex guards it, since the sound thread and the test thread both reach it.
+struct FmodEventAccess {
+    struct Preset {
+        std::string name;
+        ReverbProperties properties;
+    };
+    struct CategoryEntry {
+        EventCategory* category = nullptr;
+        int32_t stopAllCount = 0;
+    };
+
+    std::mutex mutex;
+    MemoryAllocCallback alloc = nullptr;
+    MemoryReallocCallback realloc = nullptr;
+    MemoryFreeCallback free = nullptr;
+    unsigned int memoryTypes = 0;
+    uint32_t debugLevel = 0;
+    std::map<unsigned int, int32_t> allocations;
+    int32_t held = 0;
+    int32_t live = 0;
+    std::vector<std::string> log;
+    std::vector<std::string> injectedCategories;
+    std::vector<Preset> presets;
+    int32_t driverCount = 1;
+    FMOD_RESULT nextInitResult = kResultOk;
+    testing::Output output = testing::Output::Null;
+    int32_t rate = 48000;
+    int32_t channels = 2;
+    // Bounded: a long run keeps the most recent samples only.
+    static constexpr size_t kMaxSamples = 1u << 20;
+    std::vector<float> samples;
+    uint64_t frames = 0;
+    uint64_t framesSinceInit = 0;
+    uint64_t lastCounter = 0;  // the counter at init
+
+    EventSystem* eventSystem = nullptr;
+    System* system = nullptr;
+    bool initialised = false;
+    std::map<std::string, CategoryEntry> categories;
+    ReverbProperties reverb{};
+    bool reverbSet = false;
+
+    static FmodEventAccess& Get() {
+        static FmodEventAccess state;
+        return state;
+    }
+
+    void Log(const std::string& text) { log.push_back(text); }
+
+    void* Allocate(size_t size, unsigned int type) {
+        void* block = alloc != nullptr && (memoryTypes & type) != 0
+                          ? alloc(static_cast<unsigned int>(size), type, "FmodEvent")
+                          : std::malloc(size);
+        if (block == nullptr) return nullptr;
+        ++allocations[type];
+        ++held;
+        return block;
+    }
+    void Free(void* block, unsigned int type) {
+        if (block == nullptr) return;
+        if (free != nullptr && (memoryTypes & type) != 0) {
+            free(block, type, "FmodEvent");
+        } else {
+            std::free(block);
+        }
+        --held;
+    }
+    template <class T>
+    T* Make(unsigned int type) {
+        void* block = Allocate(sizeof(T), type);
+        if (block == nullptr) return nullptr;
+        ++live;
+        return new (block) T();
+    }
+    template <class T>
+    void Destroy(T* object, unsigned int type) {
+        if (object == nullptr) return;
+        object->~T();
+        Free(object, type);
+        --live;
+    }
+
+    ChannelGroup* MakeGroup() { return Make<ChannelGroup>(kMemoryChannelGroup); }
+    void DestroyGroup(ChannelGroup* group) { Destroy(group, kMemoryChannelGroup); }
+
+    void AddCategoryPath(const std::string& path) {
+        size_t from = 0;
+        while (true) {
+            size_t slash = path.find('/', from);
+            std::string prefix = slash == std::string::npos ? path : path.substr(0, slash);
+            if (!prefix.empty() && categories.find(prefix) == categories.end()) {
+                EventCategory* category = Make<EventCategory>(kMemoryCategory);
+                if (category == nullptr) return;
+                category->m_group = MakeGroup();
+                categories[prefix].category = category;
+            }
+            if (slash == std::string::npos) return;
+            from = slash + 1;
+        }
+    }
+
+    void ReleaseAll() {
+        for (auto& entry : categories) {
+            DestroyGroup(entry.second.category->m_group);
+            Destroy(entry.second.category, kMemoryCategory);
+        }
+        categories.clear();
+        if (system != nullptr) {
+            DestroyGroup(system->m_master);
+            Destroy(system, kMemorySystem);
+            system = nullptr;
+        }
+        initialised = false;
+    }
+
+    // Moves the mixer on by what the process clock moved since the last step.
+    void AdvanceOutput() {
+        ZKKR::ZKClock& clock = ZKKR::GetClock();
+        uint64_t now = clock.GetCounter();
+        uint64_t frequency = clock.GetFrequency();
+        // Whole frames of the time since init, in integers, so no rounding error piles up.
+        uint64_t ticks = now >= lastCounter ? now - lastCounter : 0;
+        unsigned __int128 due = static_cast<unsigned __int128>(ticks) * static_cast<uint64_t>(rate) / frequency;
+        uint64_t produced = static_cast<uint64_t>(due) - framesSinceInit;
+        framesSinceInit += produced;
+        frames += produced;
+        if (output == testing::Output::Buffer) {
+            // Nothing plays yet, so the mix of what plays is silence.
+            uint64_t count = produced * static_cast<uint64_t>(channels);
+            if (count > kMaxSamples) count = kMaxSamples;
+            if (samples.size() + count > kMaxSamples) samples.erase(samples.begin(), samples.begin() + (samples.size() + count - kMaxSamples));
+            samples.insert(samples.end(), count, 0.0f);
+        }
+    }
+
+    static FMOD_RESULT Create(EventSystem** eventSystem) {
+        if (eventSystem == nullptr) return kResultBadParameter;
+        FmodEventAccess& state = Get();
+        std::lock_guard<std::mutex> guard(state.mutex);
+        state.Log("EventSystem_Create");
+        *eventSystem = nullptr;
+        if (state.eventSystem != nullptr) return kResultUnsupported;  // one event system a process
+        EventSystem* created = state.Make<EventSystem>(kMemoryEventSystem);
+        if (created == nullptr) return kResultUnsupported;
+        System* system = state.Make<System>(kMemorySystem);
+        if (system == nullptr) {
+            state.Destroy(created, kMemoryEventSystem);
+            return kResultUnsupported;
+        }
+        system->m_master = state.MakeGroup();
+        state.eventSystem = created;
+        state.system = system;
+        *eventSystem = created;
+        return kResultOk;
+    }
+
+    // The mutex is held.
+    testing::Observed Observe() const {
+        testing::Observed observed;
+        if (system != nullptr) {
+            observed.masterGroupVolume = system->m_master != nullptr ? system->m_master->m_volume : 1.0f;
+            observed.speakerMode = system->m_speakerMode;
+            observed.streamBufferSize = system->m_streamBufferSize;
+            observed.streamBufferUnit = system->m_streamBufferUnit;
+        }
+        observed.reverb = reverb;
+        observed.reverbSet = reverbSet;
+        return observed;
+    }
+    static void ReadCategory(const CategoryEntry& entry, float* volume, bool* paused, int32_t* stopAllCount) {
+        if (volume != nullptr) *volume = entry.category->m_volume;
+        if (paused != nullptr) *paused = entry.category->m_paused;
+        if (stopAllCount != nullptr) *stopAllCount = entry.stopAllCount;
+    }
+};
+
+namespace FmodEventDetail {
+std::string FormatFloat(float value) {
+    char text[32];
+    std::snprintf(text, sizeof(text), "%g", static_cast<double>(value));
+    return text;
+}
+}  // namespace FmodEventDetail
+
+FMOD_RESULT ChannelGroup::setVolume(float volume) {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    m_volume = volume;
+    state.Log("ChannelGroup::setVolume " + FmodEventDetail::FormatFloat(volume));
+    return kResultOk;
+}
+
+FMOD_RESULT ChannelGroup::getVolume(float* volume) {
+    if (volume == nullptr) return kResultBadParameter;
+    std::lock_guard<std::mutex> guard(FmodEventAccess::Get().mutex);
+    *volume = m_volume;
+    return kResultOk;
+}
+
+FMOD_RESULT ChannelGroup::release() {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.Log("ChannelGroup::release");
+    if (!m_owned) return kResultOk;
+    state.DestroyGroup(this);
+    return kResultOk;
+}
+
+FMOD_RESULT EventCategory::setVolume(float volume) {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    m_volume = volume;
+    std::string name;
+    for (auto& entry : state.categories) {
+        if (entry.second.category == this) name = entry.first;
+    }
+    state.Log("EventCategory::setVolume " + name + " " + FmodEventDetail::FormatFloat(volume));
+    return kResultOk;
+}
+
+FMOD_RESULT EventCategory::getVolume(float* volume) {
+    if (volume == nullptr) return kResultBadParameter;
+    std::lock_guard<std::mutex> guard(FmodEventAccess::Get().mutex);
+    *volume = m_volume;
+    return kResultOk;
+}
+
+FMOD_RESULT EventCategory::setPaused(bool paused) {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    m_paused = paused;
+    state.Log(std::string("EventCategory::setPaused ") + (paused ? "1" : "0"));
+    return kResultOk;
+}
+
+FMOD_RESULT EventCategory::getPaused(bool* paused) {
+    if (paused == nullptr) return kResultBadParameter;
+    std::lock_guard<std::mutex> guard(FmodEventAccess::Get().mutex);
+    *paused = m_paused;
+    return kResultOk;
+}
+
+FMOD_RESULT EventCategory::stopAllEvents() {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    for (auto& entry : state.categories) {
+        if (entry.second.category == this) ++entry.second.stopAllCount;
+    }
+    state.Log("EventCategory::stopAllEvents");
+    return kResultOk;
+}
+
+FMOD_RESULT EventCategory::getChannelGroup(ChannelGroup** group) {
+    if (group == nullptr) return kResultBadParameter;
+    *group = m_group;
+    return m_group != nullptr ? kResultOk : kResultInvalidHandle;
+}
+
+FMOD_RESULT System::setSpeakerMode(int speakerMode) {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.Log("System::setSpeakerMode " + std::to_string(speakerMode));
+    if (speakerMode < 0 || speakerMode > 7) return kResultBadParameter;
+    m_speakerMode = speakerMode;
+    return kResultOk;
+}
+
+FMOD_RESULT System::getSpeakerMode(int* speakerMode) {
+    if (speakerMode == nullptr) return kResultBadParameter;
+    std::lock_guard<std::mutex> guard(FmodEventAccess::Get().mutex);
+    *speakerMode = m_speakerMode;
+    return kResultOk;
+}
+
+FMOD_RESULT System::setStreamBufferSize(unsigned int fileBufferSize, unsigned int fileBufferSizeType) {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.Log("System::setStreamBufferSize " + std::to_string(fileBufferSize) + " " + std::to_string(fileBufferSizeType));
+    if (fileBufferSize == 0) return kResultBadParameter;
+    m_streamBufferSize = fileBufferSize;
+    m_streamBufferUnit = fileBufferSizeType;
+    return kResultOk;
+}
+
+FMOD_RESULT System::getStreamBufferSize(unsigned int* fileBufferSize, unsigned int* fileBufferSizeType) {
+    std::lock_guard<std::mutex> guard(FmodEventAccess::Get().mutex);
+    if (fileBufferSize != nullptr) *fileBufferSize = m_streamBufferSize;
+    if (fileBufferSizeType != nullptr) *fileBufferSizeType = m_streamBufferUnit;
+    return kResultOk;
+}
+
+FMOD_RESULT System::getNumDrivers(int* numDrivers) {
+    if (numDrivers == nullptr) return kResultBadParameter;
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    *numDrivers = state.driverCount;
+    return kResultOk;
+}
+
+FMOD_RESULT System::getOutputHandle(void** handle) {
+    if (handle == nullptr) return kResultBadParameter;
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    *handle = state.output == testing::Output::Buffer ? static_cast<void*>(&state.samples) : nullptr;
+    return kResultOk;
+}
+
+FMOD_RESULT System::getMasterChannelGroup(ChannelGroup** group) {
+    if (group == nullptr) return kResultBadParameter;
+    *group = m_master;
+    return m_master != nullptr ? kResultOk : kResultNotInitialized;
+}
+
+FMOD_RESULT EventSystem_Create(EventSystem** eventSystem) { return FmodEventAccess::Create(eventSystem); }
+
+FMOD_RESULT EventSystem::init(int maxChannels, unsigned int flags, void* /*extraDriverData*/) {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.Log("EventSystem::init " + std::to_string(maxChannels) + " " + std::to_string(flags));
+    if (state.nextInitResult != kResultOk) {
+        FMOD_RESULT result = state.nextInitResult;
+        state.nextInitResult = kResultOk;
+        return result;
+    }
+    if (state.initialised) return kResultOk;
+    state.AddCategoryPath("master");
+    for (const std::string& path : state.injectedCategories) state.AddCategoryPath(path);
+    state.lastCounter = ZKKR::GetClock().GetCounter();
+    state.framesSinceInit = 0;
+    state.initialised = true;
+    return kResultOk;
+}
+
+FMOD_RESULT EventSystem::release() {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.Log("EventSystem::release");
+    state.ReleaseAll();
+    state.eventSystem = nullptr;
+    state.Destroy(this, kMemoryEventSystem);
+    return kResultOk;
+}
+
+FMOD_RESULT EventSystem::update() {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.Log("EventSystem::update");
+    if (!state.initialised) return kResultNotInitialized;
+    state.AdvanceOutput();
+    return kResultOk;
+}
+
+FMOD_RESULT EventSystem::getSystemObject(System** system) {
+    if (system == nullptr) return kResultBadParameter;
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    *system = state.system;
+    return state.system != nullptr ? kResultOk : kResultInvalidHandle;
+}
+
+FMOD_RESULT EventSystem::getCategory(const char* name, EventCategory** category) {
+    if (name == nullptr || category == nullptr) return kResultBadParameter;
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.Log(std::string("EventSystem::getCategory ") + name);
+    *category = nullptr;
+    if (!state.initialised) return kResultNotInitialized;
+    auto found = state.categories.find(name);
+    if (found == state.categories.end()) return kResultNotFound;
+    *category = found->second.category;
+    return kResultOk;
+}
+
+FMOD_RESULT EventSystem::getReverbPreset(const char* name, ReverbProperties* properties, int* index) {
+    if (name == nullptr) return kResultBadParameter;
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.Log(std::string("EventSystem::getReverbPreset ") + name);
+    for (size_t i = 0; i < state.presets.size(); ++i) {
+        if (state.presets[i].name == name) {
+            if (properties != nullptr) *properties = state.presets[i].properties;
+            if (index != nullptr) *index = static_cast<int>(i);
+            return kResultOk;
+        }
+    }
+    return kResultNotFound;
+}
+
+FMOD_RESULT EventSystem::getReverbPresetByIndex(int index, ReverbProperties* properties, char** name) {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.Log("EventSystem::getReverbPresetByIndex " + std::to_string(index));
+    if (index < 0 || static_cast<size_t>(index) >= state.presets.size()) return kResultNotFound;
+    if (properties != nullptr) *properties = state.presets[index].properties;
+    if (name != nullptr) *name = state.presets[index].name.data();
+    return kResultOk;
+}
+
+FMOD_RESULT EventSystem::setReverbProperties(const ReverbProperties* properties) {
+    if (properties == nullptr) return kResultBadParameter;
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.Log("EventSystem::setReverbProperties");
+    state.reverb = *properties;
+    state.reverbSet = true;
+    return kResultOk;
+}
+
+FMOD_RESULT EventSystem::getReverbProperties(ReverbProperties* properties) {
+    if (properties == nullptr) return kResultBadParameter;
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    *properties = state.reverb;
+    return kResultOk;
+}
+
+namespace testing {
+
+void Reset() {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.alloc = nullptr;
+    state.realloc = nullptr;
+    state.free = nullptr;
+    state.memoryTypes = 0;
+    state.debugLevel = 0;
+    state.allocations.clear();
+    state.held = 0;
+    state.live = 0;
+    state.log.clear();
+    state.injectedCategories.clear();
+    state.presets.clear();
+    state.driverCount = 1;
+    state.nextInitResult = kResultOk;
+    state.output = Output::Null;
+    state.rate = 48000;
+    state.channels = 2;
+    state.samples.clear();
+    state.frames = 0;
+    state.framesSinceInit = 0;
+    state.eventSystem = nullptr;
+    state.system = nullptr;
+    state.initialised = false;
+    state.categories.clear();
+    state.reverb = ReverbProperties{};
+    state.reverbSet = false;
+}
+
+std::vector<std::string> CallLog() {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    return state.log;
+}
+
+int32_t CountCalls(const std::string& prefix) {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    int32_t count = 0;
+    for (const std::string& line : state.log) {
+        if (line.compare(0, prefix.size(), prefix) == 0) ++count;
+    }
+    return count;
+}
+
+int32_t LiveObjects() {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    return state.live;
+}
+
+int32_t Allocations(unsigned int type) {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    auto found = state.allocations.find(type);
+    return found == state.allocations.end() ? 0 : found->second;
+}
+
+int32_t HeldAllocations() {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    return state.held;
+}
+
+uint32_t DebugLevel() {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    return state.debugLevel;
+}
+
+void AddCategory(const std::string& path) {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.injectedCategories.push_back(path);
+}
+
+void AddReverbPreset(const std::string& name, const ReverbProperties& properties) {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.presets.push_back(FmodEventAccess::Preset{name, properties});
+}
+
+void SetDriverCount(int32_t count) {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.driverCount = count;
+}
+
+void FailNextInit(FMOD_RESULT result) {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.nextInitResult = result;
+}
+
+void SetOutput(Output output, int32_t rate, int32_t channels) {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.output = output;
+    state.rate = rate > 0 ? rate : 48000;
+    state.channels = channels > 0 ? channels : 2;
+}
+
+uint64_t OutputFrames() {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    return state.frames;
+}
+
+std::vector<float> OutputSamples() {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    return state.samples;
+}
+
+Observed GetObserved() {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    return state.Observe();
+}
+
+bool GetCategoryState(const std::string& path, float* volume, bool* paused, int32_t* stopAllCount) {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    auto found = state.categories.find(path);
+    if (found == state.categories.end()) return false;
+    FmodEventAccess::ReadCategory(found->second, volume, paused, stopAllCount);
+    return true;
+}
+
+}  // namespace testing
+
+}  // namespace FMOD
+
+FMOD::FMOD_RESULT FMOD_Memory_Initialize(void* pool, int poolLength, FMOD::MemoryAllocCallback alloc,
+                                         FMOD::MemoryReallocCallback realloc, FMOD::MemoryFreeCallback free,
+                                         unsigned int memoryTypeFlags) {
+    FMOD::FmodEventAccess& state = FMOD::FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.Log("FMOD_Memory_Initialize");
+    // A fixed pool is not offered: the library always passes callbacks.
+    if (pool != nullptr || poolLength != 0) return FMOD::kResultUnsupported;
+    if (alloc == nullptr || free == nullptr) return FMOD::kResultBadParameter;
+    // Callbacks cannot change under live objects: their blocks would go to the wrong heap.
+    if (state.live != 0) return FMOD::kResultUnsupported;
+    state.alloc = alloc;
+    state.realloc = realloc;
+    state.free = free;
+    state.memoryTypes = memoryTypeFlags;
+    return FMOD::kResultOk;
+}
+
+FMOD::FMOD_RESULT FMOD_Debug_SetLevel(unsigned int level) {
+    FMOD::FmodEventAccess& state = FMOD::FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.Log("FMOD_Debug_SetLevel " + std::to_string(level));
+    state.debugLevel = level;
+    return FMOD::kResultOk;
+}
+
+FMOD::FMOD_RESULT FMOD_EventSystem_Create(FMOD::EventSystem** eventSystem) {
+    return FMOD::EventSystem_Create(eventSystem);
+}

@@ -1,0 +1,160 @@
+// Our own event system and low-level mixer in place of the sound platform the sound library is
+// written against: an event system with a category tree and reverb, a low-level system with
+// channel groups, speaker mode and stream-buffer settings, and a null or buffer output that runs
+// on the process clock. Result codes keep the numbers the sound library relies on.
+#pragma once
+
+#include <cstddef>
+
+namespace FMOD {
+
+typedef int FMOD_RESULT;
+
+// Result codes. The numbered ones are those the sound library tests for; the others are ours.
+constexpr FMOD_RESULT kResultOk = 0;
+constexpr FMOD_RESULT kResultUnsupported = 1;       // a call this layer does not offer
+constexpr FMOD_RESULT kResultInitFailed = 2;        // init refused (tests inject it)
+constexpr FMOD_RESULT kResultNotInitialized = 3;    // a call that needs init before it
+constexpr FMOD_RESULT kResultBadParameter = 4;
+constexpr FMOD_RESULT kResultErrorLoadingFile = 19;
+constexpr FMOD_RESULT kResultMediaEjected = 21;
+constexpr FMOD_RESULT kResultEndOfFile = 22;
+constexpr FMOD_RESULT kResultFileNotFound = 23;
+constexpr FMOD_RESULT kResultInvalidHandle = 36;
+constexpr FMOD_RESULT kResultNotReady = 54;
+constexpr FMOD_RESULT kResultNotFound = 80;         // a look-up by name or index that finds nothing
+constexpr FMOD_RESULT kResultEventFailed = 83;
+
+// Memory callbacks: once installed, every allocation of the layer goes through them. The type
+// word tells what the block is for (a bit of kMemory*).
+typedef void* (*MemoryAllocCallback)(unsigned int size, unsigned int type, const char* sourceString);
+typedef void* (*MemoryReallocCallback)(void* block, unsigned int size, unsigned int type, const char* sourceString);
+typedef void (*MemoryFreeCallback)(void* block, unsigned int type, const char* sourceString);
+
+constexpr unsigned int kMemoryEventSystem = 0x1;
+constexpr unsigned int kMemorySystem = 0x2;
+constexpr unsigned int kMemoryCategory = 0x4;
+constexpr unsigned int kMemoryChannelGroup = 0x8;
+constexpr unsigned int kMemoryAllTypes = 0xFFFFFFFFu;
+
+// The 20 fields of the reverb block, in this order.
+struct ReverbProperties {
+    int Instance;
+    int Environment;
+    float EnvDiffusion;
+    int Room;
+    int RoomHF;
+    int RoomLF;
+    float DecayTime;
+    float DecayHFRatio;
+    float DecayLFRatio;
+    int Reflections;
+    float ReflectionsDelay;
+    int Reverb;
+    float ReverbDelay;
+    float ModulationTime;
+    float ModulationDepth;
+    float HFReference;
+    float LFReference;
+    float Diffusion;
+    float Density;
+    unsigned int Flags;
+};
+
+struct FmodEventAccess;
+class ChannelGroup;
+class EventCategory;
+class EventSystem;
+class System;
+
+// A node of the mixing graph: its volume scales whatever is routed into it.
+class ChannelGroup {
+public:
+    FMOD_RESULT setVolume(float volume);
+    FMOD_RESULT getVolume(float* volume);
+    // Frees a group the caller created; the system's master group stays until the system goes.
+    FMOD_RESULT release();
+
+private:
+    friend struct FmodEventAccess;
+    ChannelGroup() = default;
+    ~ChannelGroup() = default;
+    float m_volume = 1.0f;
+    bool m_owned = false;
+};
+
+// A category of the event system's tree, named by its "/"-joined path.
+class EventCategory {
+public:
+    FMOD_RESULT setVolume(float volume);
+    FMOD_RESULT getVolume(float* volume);
+    FMOD_RESULT setPaused(bool paused);
+    FMOD_RESULT getPaused(bool* paused);
+    FMOD_RESULT stopAllEvents();
+    FMOD_RESULT getChannelGroup(ChannelGroup** group);
+
+private:
+    friend struct FmodEventAccess;
+    EventCategory() = default;
+    ~EventCategory() = default;
+    float m_volume = 1.0f;
+    bool m_paused = false;
+    ChannelGroup* m_group = nullptr;
+};
+
+// The low-level system: output, speaker mode, stream buffers and the master channel group.
+class System {
+public:
+    // Mode numbers as the sound library passes them (1 mono, 2 stereo, 3 quad, 5 five-one,
+    // 6 seven-one, 7 five-one with the prologic flag).
+    FMOD_RESULT setSpeakerMode(int speakerMode);
+    FMOD_RESULT getSpeakerMode(int* speakerMode);
+    FMOD_RESULT setStreamBufferSize(unsigned int fileBufferSize, unsigned int fileBufferSizeType);
+    FMOD_RESULT getStreamBufferSize(unsigned int* fileBufferSize, unsigned int* fileBufferSizeType);
+    FMOD_RESULT getNumDrivers(int* numDrivers);
+    // The output's own handle: the buffer output's frame store, null for the null output.
+    FMOD_RESULT getOutputHandle(void** handle);
+    FMOD_RESULT getMasterChannelGroup(ChannelGroup** group);
+
+private:
+    friend struct FmodEventAccess;
+    System() = default;
+    ~System() = default;
+    int m_speakerMode = 2;
+    unsigned int m_streamBufferSize = 16384;
+    unsigned int m_streamBufferUnit = 8;
+    ChannelGroup* m_master = nullptr;
+};
+
+// The event system. update advances the mixer by the time the process clock moved since the last
+// update (or since init), feeding the output that many frames.
+class EventSystem {
+public:
+    FMOD_RESULT init(int maxChannels, unsigned int flags, void* extraDriverData);
+    FMOD_RESULT release();
+    FMOD_RESULT update();
+    FMOD_RESULT getSystemObject(System** system);
+    // By "/"-joined path, exactly as the tree spells it; "master" is the root.
+    FMOD_RESULT getCategory(const char* name, EventCategory** category);
+    FMOD_RESULT getReverbPreset(const char* name, ReverbProperties* properties, int* index);
+    FMOD_RESULT getReverbPresetByIndex(int index, ReverbProperties* properties, char** name);
+    FMOD_RESULT setReverbProperties(const ReverbProperties* properties);
+    FMOD_RESULT getReverbProperties(ReverbProperties* properties);
+
+private:
+    friend struct FmodEventAccess;
+    EventSystem() = default;
+    ~EventSystem() = default;
+};
+
+FMOD_RESULT EventSystem_Create(EventSystem** eventSystem);
+
+}  // namespace FMOD
+
+// The plain entry points, as the sound library calls them.
+FMOD::FMOD_RESULT FMOD_Memory_Initialize(void* pool, int poolLength, FMOD::MemoryAllocCallback alloc,
+                                         FMOD::MemoryReallocCallback realloc, FMOD::MemoryFreeCallback free,
+                                         unsigned int memoryTypeFlags);
+// Levels 0, 1, 2, 4, 8 or 0xFF; recorded.
+FMOD::FMOD_RESULT FMOD_Debug_SetLevel(unsigned int level);
+FMOD::FMOD_RESULT FMOD_EventSystem_Create(FMOD::EventSystem** eventSystem);

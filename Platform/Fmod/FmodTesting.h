@@ -1,0 +1,55 @@
+// Test control of our event-system layer: what was called, what lives, what the output produced,
+// and the categories, presets, driver count and init failure a test wants. Game code never
+// includes this header.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Platform/Fmod/FmodEvent.h"
+
+namespace FMOD::testing {
+
+// Drops every injected category and preset, the call log and the counters; one driver, the null
+// output at 48000 Hz stereo, no memory callbacks. Objects still alive are forgotten, not freed.
+void Reset();
+
+// Every layer call in order, as "EventSystem::update", "EventCategory::setVolume env/Ambient 0.5".
+std::vector<std::string> CallLog();
+int32_t CountCalls(const std::string& prefix);
+// Event systems, systems, categories and channel groups alive.
+int32_t LiveObjects();
+// Blocks taken through the memory callbacks for a type bit, and those still held.
+int32_t Allocations(unsigned int type);
+int32_t HeldAllocations();
+uint32_t DebugLevel();
+
+// A category path ("env/Ambient") the next init creates, with its parents.
+void AddCategory(const std::string& path);
+// A reverb preset the event system answers by name and index (in the order added).
+void AddReverbPreset(const std::string& name, const ReverbProperties& properties);
+void SetDriverCount(int32_t count);
+// The next init answers this code instead of success.
+void FailNextInit(FMOD_RESULT result);
+
+enum class Output { Null, Buffer };
+void SetOutput(Output output, int32_t rate, int32_t channels);
+// Frames the output took since init, and (buffer output) the interleaved float samples.
+uint64_t OutputFrames();
+std::vector<float> OutputSamples();
+
+// What the layer was told.
+struct Observed {
+    float masterGroupVolume = 1.0f;
+    int32_t speakerMode = 2;
+    uint32_t streamBufferSize = 0;
+    uint32_t streamBufferUnit = 0;
+    ReverbProperties reverb{};
+    bool reverbSet = false;
+};
+Observed GetObserved();
+// A category's state; false when the system has no category of that path.
+bool GetCategoryState(const std::string& path, float* volume, bool* paused, int32_t* stopAllCount);
+
+}  // namespace FMOD::testing

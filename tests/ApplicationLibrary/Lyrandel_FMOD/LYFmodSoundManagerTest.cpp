@@ -1,0 +1,400 @@
+#include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYFmodSoundManager.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "ApplicationLibrary/Lyrandel_FMOD/Include/Lyrandel_FMOD/LYLibraryContext.h"
+#include "ApplicationLibrary/Lyrandel_FMOD/SoundTestDoubles.h"
+#include "ClassLibrary/Core/Kernel/ZKClock.h"
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/System/SettingsTable.h"
+#include "ClassLibrary/IO/ZKMemoryInputStream.h"
+#include "Platform/Fmod/FmodTesting.h"
+
+namespace LYFmodSoundManagerTest {
+
+using SoundTestDoubles::Record;
+
+// A stream that stops short of its end, with the error code the test gives it.
+class ShortStream : public ZKIO::ZKMemoryInputStream {
+public:
+    ShortStream(const void* bytes, zk_uint32 size, zk_int32 error) : ZKIO::ZKMemoryInputStream(bytes, size) {
+        SetError(error);
+    }
+    zk_int32 Read(void*, zk_uint32) override { return 0; }
+    bool IsAtEnd() override { return false; }
+};
+using SoundTestDoubles::TestManager;
+
+// A manager over doubles, set up on the test's thread (no sound thread), on the manual clock.
+class LYFmodSoundManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FMOD::testing::Reset();
+        ZKKR::SetClock(&clock);
+        ZKLY::GetLibraryContext().allocators[ZKLY::kLYLibraryAllocator] = ZKKR::GetDefaultHeap();
+        ZKLY::GetLibraryContext().settings->Clear();
+        manager = new TestManager(record, parts);
+        manager->ReadSettings();
+    }
+    void TearDown() override {
+        manager->Teardown();
+        delete manager;
+        ZKLY::GetLibraryContext().allocators[ZKLY::kLYLibraryAllocator] = nullptr;
+        ZKKR::SetClock(nullptr);
+        FMOD::testing::Reset();
+    }
+    void Cycle() { manager->RunLockedCycle(0.0f); }
+    void Post(const void* message) { ASSERT_TRUE(manager->GetMessages().Post(message)); }
+
+    ZKKR::ZKManualClock clock{1000000};
+    Record record;
+    TestManager::Parts parts{};
+    TestManager* manager = nullptr;
+};
+
+TEST_F(LYFmodSoundManagerTest, CategoryNamesMatchByLastComponentOrWholePath) {
+    ASSERT_TRUE(manager->AppendCategory(0, "master"));
+    manager->AppendCategory(1, "env");
+    manager->AppendCategory(2, "env/Ambient");
+    manager->AppendCategory(3, "env/ambient/wind");
+    manager->AppendCategory(4, "other/ambient");
+    EXPECT_EQ(manager->FindCategoryId("AMBIENT"), 2);  // the first match in table order
+    EXPECT_EQ(manager->FindCategoryId("env/ambient"), 2);
+    EXPECT_EQ(manager->FindCategoryId("wind"), 3);
+    EXPECT_EQ(manager->FindCategoryId("env/ambient/win"), 0xFFFF);
+    EXPECT_EQ(manager->FindCategoryId("Env"), 1);
+    EXPECT_EQ(manager->FindCategoryId("nothing"), 0xFFFF);
+
+    // The volume along a path is the product with its parents.
+    EXPECT_TRUE(manager->SetCategoryVolumeById(1, 0.5f));
+    EXPECT_FALSE(manager->SetCategoryVolumeById(1, 0.5f));
+    EXPECT_TRUE(manager->SetCategoryVolumeByName("env/ambient", 0.5f));
+    EXPECT_FLOAT_EQ(manager->GetCategoryVolumeByName("env/ambient/wind"), 0.25f);
+    EXPECT_FLOAT_EQ(manager->GetCategoryVolumeById(2), 0.25f);
+    EXPECT_FLOAT_EQ(manager->GetCategoryVolumeByName("nothing"), 0.0f);
+    // A parent the table lacks gives 0 along the path.
+    EXPECT_FLOAT_EQ(manager->GetCategoryVolumeById(4), 0.0f);
+
+    EXPECT_TRUE(manager->IsCategoryPathEnabled("no/such/path", 12));
+    EXPECT_TRUE(manager->IsCategoryEnabledById(3));
+    EXPECT_TRUE(manager->SetCategoryEnabledByName("env", false));
+    EXPECT_FALSE(manager->IsCategoryEnabledById(3));
+    EXPECT_FALSE(manager->IsCategoryPathEnabled("env/ambient/wind", 16));
+    EXPECT_FALSE(manager->SetCategoryEnabledById(99, true));
+    EXPECT_FALSE(manager->IsCategoryEnabledByName("nothing"));
+    EXPECT_STREQ(manager->GetCategoryName(2), "env/Ambient");
+    EXPECT_EQ(manager->GetCategoryName(99), nullptr);
+}
+
+TEST_F(LYFmodSoundManagerTest, UserCategoriesFallBackToTheRpcTableAndPostTheirChanges) {
+    EXPECT_EQ(manager->FindUserCategoryId("rpcOne"), 7);
+    EXPECT_EQ(manager->FindUserCategoryId("none"), 0xFFFF);
+    ASSERT_TRUE(manager->AddUserCategory(1001, "crowd"));
+    EXPECT_EQ(manager->FindUserCategoryId("crowd"), 1001);
+    EXPECT_EQ(manager->FindUserCategoryId("crow"), 0xFFFF);
+    EXPECT_TRUE(manager->SetUserCategoryData(1001, 0.75f));
+    EXPECT_FLOAT_EQ(manager->GetUserCategoryValue(1001), 0.75f);
+    EXPECT_FALSE(manager->SetUserCategoryData(1002, 0.1f));
+    EXPECT_FLOAT_EQ(manager->GetUserCategoryValue(1002), 0.0f);
+
+    // A full ring does not stop the record from being added; clearing answers the post.
+    ZKLY::LYMessageRingBuffer& ring = manager->GetMessages();
+    ring.Initialize(16, ZKKR::GetDefaultHeap());
+    ZKLY::LYMessageBuffer<16> filler(2, 30, 16);
+    ASSERT_TRUE(ring.Post(filler.Data()));
+    EXPECT_TRUE(manager->AddUserCategory(1002, "wind"));
+    EXPECT_NE(manager->FindUserCategory("wind"), nullptr);
+    EXPECT_TRUE(manager->RemoveUserCategoryByName("wind"));
+    EXPECT_FALSE(manager->RemoveUserCategoryByName("wind"));
+    EXPECT_FALSE(manager->ClearUserCategories());
+    EXPECT_EQ(manager->FindUserCategoryId("crowd"), 0xFFFF);
+    ring.Skip(16);
+    EXPECT_TRUE(manager->ClearUserCategories());
+}
+
+TEST_F(LYFmodSoundManagerTest, HdrValuesConvertBetweenGainAndDecibels) {
+    manager->SetHdrCullingMark(0.1f);
+    EXPECT_NEAR(manager->GetHdrCullingMarkDb(), -20.0f, 1e-4);
+    EXPECT_NEAR(manager->GetHdrCullingMark(), 0.1f, 1e-6);
+    manager->SetHdrMinTop(0.0f);
+    EXPECT_FLOAT_EQ(manager->GetHdrMinTopDb(), -60.0f);
+    EXPECT_NEAR(manager->GetHdrMinTop(), 0.001f, 1e-7);
+
+    manager->SetHdrMinTopDb(-30.0f);
+    parts.cues->loudness = -45.0f;
+    manager->UpdateHdrTop();
+    EXPECT_FLOAT_EQ(manager->GetHdrTopDb(), -30.0f);
+    parts.cues->loudness = -10.0f;
+    manager->UpdateHdrTop();
+    EXPECT_FLOAT_EQ(manager->GetHdrTopDb(), -10.0f);
+
+    float levels[6] = {90, 10, 20, 70, 40, 30};
+    std::memcpy(parts.cues->duckLevels, levels, sizeof(levels));
+    manager->UpdatePeakLevels();
+    float level = -1.0f;
+    manager->GetPeakLevel(0, &level);
+    EXPECT_FLOAT_EQ(level, 0.0f);  // metering off
+    manager->SetPeakMetering(true);
+    struct Case {
+        zk_uint32 channel;
+        float expected;
+    };
+    for (Case c : {Case{0, 70.0f}, Case{2, 70.0f}, Case{3, 40.0f}, Case{5, 0.0f}, Case{6, 0.0f}}) {
+        manager->GetPeakLevel(c.channel, &level);
+        EXPECT_FLOAT_EQ(level, c.expected) << c.channel;
+    }
+}
+
+TEST_F(LYFmodSoundManagerTest, ManagerHandlersReachTheLayerAndTheSubManagers) {
+    FMOD::testing::AddCategory("env/Ambient");
+    ASSERT_TRUE(manager->Setup());
+    manager->AppendCategory(0, "master");
+    manager->AppendCategory(4, "env");
+    manager->AppendCategory(5, "env/Ambient");
+    manager->AppendCategory(6, "missing/InLayer");
+
+    ASSERT_TRUE(manager->SetMasterVolume(0.5f));
+    ASSERT_TRUE(manager->SetCategoryVolume(5, 0.25f));
+    ASSERT_TRUE(manager->SetCategoryVolume(6, 0.25f));
+    ZKLY::LYMessageBuffer<12> reverbOff(1, 17, 12);
+    Post(reverbOff.Data());
+    const char* unknownPreset = "nope";
+    ZKLY::LYMessageBuffer<20> preset(1, 15, 20);
+    preset.Put(12, unknownPreset);
+    ZKLY::LYMessageBuffer<12> op13(1, 13, 12);
+    ZKLY::LYMessageBuffer<12> op19(1, 19, 12);
+    ZKLY::LYMessageBuffer<12> class7(7, 0, 12);
+    Post(op13.Data());
+    Post(op19.Data());
+    Post(class7.Data());
+    ZKLY::LYMessageBuffer<28> translate(1, 14, 28);
+    translate.Put(12, 1.0f);
+    translate.Put(16, 2.0f);
+    translate.Put(20, 3.0f);
+    Post(translate.Data());
+    ZKLY::LYMessageBuffer<12> cueMessage(2, 4, 12);
+    ZKLY::LYMessageBuffer<12> bankMessage(5, 2, 12);
+    ZKLY::LYMessageBuffer<12> emitterMessage(3, 6, 12);
+    ZKLY::LYMessageBuffer<12> listenerMessage(4, 0, 12);
+    Post(cueMessage.Data());
+    Post(bankMessage.Data());
+    Post(emitterMessage.Data());
+    Post(listenerMessage.Data());
+    ASSERT_TRUE(manager->SetRpcCategoryVolume(3, 0.5f));
+    Cycle();
+
+    FMOD::testing::Observed observed = FMOD::testing::GetObserved();
+    EXPECT_FLOAT_EQ(manager->GetMasterVolume(), 0.5f);
+    EXPECT_FLOAT_EQ(observed.masterGroupVolume, 0.5f);
+    float volume = 0.0f;
+    ASSERT_TRUE(FMOD::testing::GetCategoryState("master", &volume, nullptr, nullptr));
+    EXPECT_FLOAT_EQ(volume, 0.5f);
+    ASSERT_TRUE(FMOD::testing::GetCategoryState("env/Ambient", &volume, nullptr, nullptr));
+    EXPECT_FLOAT_EQ(volume, 0.25f);
+    EXPECT_FLOAT_EQ(manager->GetCategoryVolumeById(5), 0.25f);
+    // The layer lacks the category: nothing changes.
+    EXPECT_FLOAT_EQ(manager->GetCategoryVolumeById(6), 0.0f);
+    EXPECT_EQ(record.Count("cues.MarkCategoryVolumesChanged"), 1);
+    EXPECT_EQ(observed.reverb.Room, -10000);
+    EXPECT_EQ(observed.reverb.Reflections, -2602);
+    EXPECT_FLOAT_EQ(observed.reverb.HFReference, 5000.0f);
+    EXPECT_EQ(observed.reverb.Flags, 0x33Fu);
+    EXPECT_EQ(record.Count("panner.Translate 1 2 3 0"), 1);
+    EXPECT_EQ(record.Count("cues.message 4"), 1);
+    EXPECT_EQ(record.Count("banks.message 2"), 1);
+    EXPECT_EQ(record.Count("emitter.message 6"), 1);
+    EXPECT_EQ(record.Count("listener.message 0"), 1);
+    EXPECT_EQ(record.Count("rpc.SetValue 3"), 1);
+    EXPECT_EQ(manager->GetMessages().GetUsedSize(), 0u);
+
+    // An unknown preset sets a zeroed block.
+    Post(preset.Data());
+    Cycle();
+    observed = FMOD::testing::GetObserved();
+    EXPECT_EQ(observed.reverb.Room, 0);
+    EXPECT_EQ(observed.reverb.Flags, 0u);
+
+    EXPECT_EQ(manager->SetSpeakerMode(false, 4), FMOD::kResultOk);
+    EXPECT_EQ(FMOD::testing::GetObserved().speakerMode, 3);
+    EXPECT_EQ(manager->SetSpeakerMode(true, 6), FMOD::kResultOk);
+    EXPECT_EQ(FMOD::testing::GetObserved().speakerMode, 5);
+    EXPECT_EQ(manager->SetSpeakerMode(false, 6), FMOD::kResultOk);
+    EXPECT_EQ(FMOD::testing::GetObserved().speakerMode, 7);
+    void* handle = nullptr;
+    EXPECT_TRUE(manager->GetOutputHandle(&handle));
+    EXPECT_EQ(handle, nullptr);  // the null output has no frame store
+    EXPECT_NE(manager->SetSpeakerMode(false, 3), FMOD::kResultOk);
+    EXPECT_EQ(manager->GetSpeakerMode(), 2u);
+    EXPECT_EQ(FMOD::testing::GetObserved().speakerMode, 7);
+}
+
+TEST_F(LYFmodSoundManagerTest, BindingAskEachPackAndReleasesCuesNoPackHolds) {
+    manager->Setup();
+    SoundTestDoubles::RecordingPack other(record, "x", 0);
+    SoundTestDoubles::RecordingPack holder(record, "sfx/hit", 0);
+    SoundTestDoubles::RecordingPack after(record, "sfx/hit", 5);
+    manager->GetBanks().Add(&other);
+    manager->GetBanks().Add(&holder);
+    manager->GetBanks().Add(&after);
+    SoundTestDoubles::RecordingCue bound(record);
+    SoundTestDoubles::RecordingCue orphan(record);
+    ZKLY::LYHandle boundHandle = manager->GetCues().Add(&bound);
+    ZKLY::LYHandle orphanHandle = manager->GetCues().Add(&orphan);
+    auto bind = [&](ZKLY::LYHandle handle, const char* name, zk_uint8 operation) {
+        zk_uint32 length = static_cast<zk_uint32>(std::strlen(name));
+        ZKLY::LYMessageBuffer<64> message(1, operation, static_cast<zk_uint16>(25 + length));
+        message.Put(8, handle);
+        message.Put(16, length);
+        message.Put(20, zk_uint32(250));
+        std::memcpy(message.bytes + 24, name, length);
+        Post(message.Data());
+    };
+    bind(boundHandle, "sfx/hit", 0);
+    bind(orphanHandle, "sfx/none", 1);
+    Cycle();
+    EXPECT_EQ(record.Count("cue.Prepare 250"), 1);
+    // The first answer other than "not held" ends the search.
+    EXPECT_EQ(record.Count("pack.BindEvent sfx/hit"), 2);
+    EXPECT_EQ(record.Count("pack.BindSound sfx/none"), 3);
+    EXPECT_TRUE(orphan.destroyed);
+    EXPECT_EQ(manager->GetCues().Get(orphanHandle), nullptr);
+    EXPECT_EQ(manager->GetCues().Get(boundHandle), &bound);
+}
+
+TEST_F(LYFmodSoundManagerTest, RetriesAndStreamChannelsGoRoundAgainNextCycle) {
+    manager->Setup();
+    parts.multiChannel->loadsLeft = 2;
+    int block = 0;
+    ASSERT_TRUE(manager->LoadMultiChannelData(&block));
+    parts.streams->closesLeft = 2;
+    ASSERT_TRUE(manager->ReleaseStreamChannels(nullptr));
+    ASSERT_TRUE(manager->CreateStreamChannels(3, nullptr));
+    Cycle();
+    EXPECT_EQ(record.Count("multi.Load"), 1);
+    EXPECT_EQ(record.Count("streams.Close"), 1);
+    EXPECT_EQ(record.Count("streams.Open 3"), 1);
+    Cycle();
+    EXPECT_EQ(record.Count("multi.Load"), 2);
+    EXPECT_EQ(record.Count("streams.Close"), 2);
+    Cycle();
+    EXPECT_EQ(record.Count("multi.Load"), 2);
+    EXPECT_EQ(record.Count("streams.Close"), 2);
+
+    // A null RPC block is ignored; the layer's driver count is taken each cycle.
+    ASSERT_TRUE(manager->LoadRpcSettings(nullptr));
+    FMOD::testing::SetDriverCount(3);
+    Cycle();
+    EXPECT_EQ(record.Count("rpc.Load null"), 0);
+    EXPECT_EQ(manager->GetDriverCount(), 3u);
+}
+
+TEST_F(LYFmodSoundManagerTest, NameListsKeepTheirRules) {
+    ASSERT_TRUE(manager->AddSoundFile("data\\sfx/wave"));
+    EXPECT_TRUE(manager->HasSoundFile("sfx/wave.fsb"));
+    ASSERT_TRUE(manager->AddSoundFile("dir/sub/wave2"));
+    EXPECT_TRUE(manager->HasSoundFile("wave2.fsb"));
+    ASSERT_TRUE(manager->AddSoundFile("plain"));
+    EXPECT_TRUE(manager->HasSoundFile("plain.fsb"));
+
+    manager->AddLoadedName("a");
+    manager->AddLoadedName("b");
+    manager->AddLoadedName("c");
+    EXPECT_TRUE(manager->RemoveLoadedName("a"));
+    ASSERT_EQ(manager->GetLoadedNameCount(), 2u);
+    EXPECT_STREQ(manager->GetLoadedName(0), "c");
+    EXPECT_STREQ(manager->GetLoadedName(1), "b");
+    EXPECT_FALSE(manager->RemoveLoadedName("a"));
+
+    EXPECT_TRUE(manager->AddStreamName("voice"));
+    EXPECT_TRUE(manager->HasStreamName("voice"));
+    EXPECT_TRUE(manager->RemoveStreamName("voice"));
+    EXPECT_FALSE(manager->RemoveStreamName("voice"));
+
+    // Project requests travel as bank messages with the name and 60 retries.
+    std::string longName(300, 'p');
+    ASSERT_TRUE(manager->UnloadProjectByName(longName.c_str()));
+    ASSERT_TRUE(manager->ReleaseProjectByName("proj"));
+    zk_uint8 buffer[ZKLY::kLYMaxMessageSize];
+    ZKLY::LYMessageRingBuffer& ring = manager->GetMessages();
+    ASSERT_EQ(ring.PeekMessageSize(), 268u);
+    ASSERT_TRUE(ring.ReadMessage(buffer, sizeof(buffer)));
+    EXPECT_EQ(buffer[6], 5);
+    EXPECT_EQ(buffer[7], 7);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer + 8)), std::string(255, 'p'));
+    EXPECT_EQ(ZKLY::LYReadField<zk_uint32>(buffer, 264), 60u);
+    ASSERT_EQ(ring.PeekMessageSize(), 268u);
+    ASSERT_TRUE(ring.ReadMessage(buffer, sizeof(buffer)));
+    EXPECT_EQ(buffer[7], 8);
+    EXPECT_STREQ(reinterpret_cast<char*>(buffer + 8), "proj");
+
+    char* joined = manager->ConcatNames("ab", nullptr);
+    EXPECT_STREQ(joined, "ab");
+    ZKKR::GetDefaultHeap()->Free(joined);
+}
+
+TEST_F(LYFmodSoundManagerTest, AsynchronousReadsReportEndErrorsAndMemoryCursors) {
+    const char bytes[] = "0123456789";
+    ZKLY::LYFileObject memory;
+    memory.memory = reinterpret_cast<const zk_uint8*>(bytes);
+    memory.memorySize = 10;
+    char out[16] = {};
+    ZKLY::LYAsyncReadInfo fromMemory;
+    fromMemory.offset = 2;
+    fromMemory.sizeBytes = 4;
+    fromMemory.buffer = out;
+
+    ZKIO::ZKMemoryInputStream atEnd(bytes, 10);
+    ZKLY::LYFileObject endFile;
+    endFile.stream = &atEnd;
+    char endOut[8];
+    ZKLY::LYAsyncReadInfo endRead;
+    endRead.offset = 10;
+    endRead.sizeBytes = 4;
+    endRead.buffer = endOut;
+
+    ShortStream ejected(bytes, 10, -21);
+    ZKLY::LYFileObject ejectedFile;
+    ejectedFile.stream = &ejected;
+    ZKLY::LYAsyncReadInfo ejectedRead = endRead;
+    ejectedRead.offset = 0;
+    ShortStream failing(bytes, 10, -4);
+    ZKLY::LYFileObject failingFile;
+    failingFile.stream = &failing;
+    ZKLY::LYAsyncReadInfo failingRead = ejectedRead;
+
+    ZKLY::LYAsyncReadInfo cancelled = fromMemory;
+    ZKLY::LYFileObject cancelledFile = memory;
+
+    ASSERT_TRUE(manager->AddAsyncRead(&fromMemory, &memory));
+    ASSERT_TRUE(manager->AddAsyncRead(&endRead, &endFile));
+    ASSERT_TRUE(manager->AddAsyncRead(&ejectedRead, &ejectedFile));
+    ASSERT_TRUE(manager->AddAsyncRead(&failingRead, &failingFile));
+    ASSERT_TRUE(manager->AddAsyncRead(&cancelled, &cancelledFile));
+    EXPECT_TRUE(manager->CancelAsyncRead(&cancelledFile));
+    manager->RunUnlockedCycle();
+
+    EXPECT_EQ(fromMemory.result, 0);
+    EXPECT_EQ(fromMemory.bytesRead, 4u);
+    EXPECT_EQ(std::string(out, 4), "2345");
+    EXPECT_EQ(memory.cursor, 6u);
+    EXPECT_EQ(endRead.result, 22);
+    EXPECT_EQ(cancelled.bytesRead, 0u);
+    EXPECT_FALSE(manager->CancelAsyncRead(&memory));  // served requests are gone
+    EXPECT_EQ(ejectedRead.result, 21);
+    EXPECT_EQ(failingRead.result, 19);
+
+    // A memory read past the block takes what is there and reports the end.
+    ZKLY::LYAsyncReadInfo pastEnd;
+    pastEnd.offset = 8;
+    pastEnd.sizeBytes = 6;
+    pastEnd.buffer = out;
+    manager->AddAsyncRead(&pastEnd, &memory);
+    manager->RunUnlockedCycle();
+    EXPECT_EQ(pastEnd.bytesRead, 2u);
+    EXPECT_EQ(pastEnd.result, 22);
+}
+
+}  // namespace LYFmodSoundManagerTest

@@ -1,0 +1,194 @@
+// Recording doubles of the sound sub-managers that arrive later, and a manager whose set-up,
+// cycle and handlers a test can call directly.
+#pragma once
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYBankManager.h"
+#include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYCueManager.h"
+#include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYFmodPanner.h"
+#include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYFmodSoundManager.h"
+#include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYMixerData.h"
+#include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYStreamPlayerSet.h"
+
+namespace SoundTestDoubles {
+
+// What the doubles saw, shared by all of them in one test.
+struct Record {
+    std::mutex mutex;
+    std::vector<std::string> calls;
+    std::vector<float> cueDts;
+    void Add(const std::string& call) {
+        std::lock_guard<std::mutex> guard(mutex);
+        calls.push_back(call);
+    }
+    int Count(const std::string& call) {
+        std::lock_guard<std::mutex> guard(mutex);
+        int count = 0;
+        for (const std::string& entry : calls) count += entry == call ? 1 : 0;
+        return count;
+    }
+};
+
+class RecordingCue : public ZKLY::ILYCue {
+public:
+    explicit RecordingCue(Record& record) : record(record) {}
+    void Prepare(zk_uint32 startPosition) override { record.Add("cue.Prepare " + std::to_string(startPosition)); }
+    void Destroy() override {
+        record.Add("cue.Destroy");
+        destroyed = true;
+    }
+    Record& record;
+    bool destroyed = false;
+};
+
+class RecordingCueManager : public ZKLY::LYCueManager {
+public:
+    explicit RecordingCueManager(Record& record) : record(record) {}
+    void Update(float dt) override {
+        std::lock_guard<std::mutex> guard(record.mutex);
+        record.cueDts.push_back(dt);
+    }
+    void HandleMessage(const zk_uint8* message) override { record.Add("cues.message " + std::to_string(message[7])); }
+    float MeasureLoudness() override { return loudness; }
+    void CollectDuckLevels(float levels[6]) override {
+        for (int i = 0; i < 6; ++i) levels[i] = duckLevels[i];
+    }
+    void MarkCategoryVolumesChanged() override { record.Add("cues.MarkCategoryVolumesChanged"); }
+    Record& record;
+    float loudness = -60.0f;
+    float duckLevels[6] = {0, 0, 0, 0, 0, 0};
+};
+
+class RecordingBankManager : public ZKLY::LYBankManager {
+public:
+    explicit RecordingBankManager(Record& record) : record(record) {}
+    void Update(float) override { record.Add("banks.Update"); }
+    void HandleMessage(const zk_uint8* message) override { record.Add("banks.message " + std::to_string(message[7])); }
+    Record& record;
+};
+
+class RecordingPack : public ZKLY::ILYBankPack {
+public:
+    RecordingPack(Record& record, std::string holds, zk_int32 answer) : record(record), holds(holds), answer(answer) {}
+    zk_int32 BindCue(ZKLY::ILYCue*, const char* name, bool forSound) override {
+        record.Add(std::string(forSound ? "pack.BindSound " : "pack.BindEvent ") + name);
+        return name == holds ? answer : kNotHeld;
+    }
+    Record& record;
+    std::string holds;
+    zk_int32 answer;
+};
+
+class RecordingPanner : public ZKLY::LYFmodPanner {
+public:
+    explicit RecordingPanner(Record& record) : record(record) {}
+    void HandleEmitterMessage(const zk_uint8* message) override { record.Add("emitter.message " + std::to_string(message[7])); }
+    void HandleListenerMessage(const zk_uint8* message) override {
+        record.Add("listener.message " + std::to_string(message[7]));
+    }
+    void Translate(float x, float y, float z, float w) override {
+        record.Add("panner.Translate " + std::to_string(int(x)) + " " + std::to_string(int(y)) + " " +
+                   std::to_string(int(z)) + " " + std::to_string(int(w)));
+    }
+    Record& record;
+};
+
+class RecordingMixer : public ZKLY::LYMixerList {
+public:
+    explicit RecordingMixer(Record& record) : record(record) {}
+    void Apply(const void*) override { record.Add("mixer.Apply"); }
+    bool Unload() override {
+        record.Add("mixer.Unload");
+        return true;
+    }
+    void SetEventParameter(const char* name, float) override { record.Add(std::string("mixer.SetEventParameter ") + name); }
+    Record& record;
+};
+
+class RecordingMultiChannel : public ZKLY::LYMultiChannelData {
+public:
+    explicit RecordingMultiChannel(Record& record) : record(record) {}
+    bool Load(const void*) override {
+        record.Add("multi.Load");
+        return loadsLeft-- <= 1;
+    }
+    void Unload() override { record.Add("multi.Unload"); }
+    Record& record;
+    int loadsLeft = 1;  // Load answers false until this reaches 1
+};
+
+class RecordingRpcTable : public ZKLY::LYRpcTable {
+public:
+    explicit RecordingRpcTable(Record& record) : record(record) {}
+    zk_uint32 Load(const void* block) override {
+        record.Add(block == nullptr ? "rpc.Load null" : "rpc.Load");
+        return 0;
+    }
+    void SetValue(zk_uint16 id, float) override { record.Add("rpc.SetValue " + std::to_string(id)); }
+    zk_uint16 FindId(const char* name) override { return std::string(name) == "rpcOne" ? 7 : kAbsent; }
+    void ClearChanged() override {}
+    Record& record;
+};
+
+class RecordingStreams : public ZKLY::LYStreamPlayerSet {
+public:
+    explicit RecordingStreams(Record& record) : record(record) {}
+    void Open(zk_uint32 count, ZKLY::LYStreamCompletion completion) override {
+        record.Add("streams.Open " + std::to_string(count));
+        if (completion != nullptr) completion(true);
+    }
+    bool Close(ZKLY::LYStreamCompletion) override {
+        record.Add("streams.Close");
+        return closesLeft-- <= 1;
+    }
+    void SetVolume(float) override { record.Add("streams.SetVolume"); }
+    Record& record;
+    int closesLeft = 1;
+};
+
+// A manager over recording doubles; set-up, cycle and handlers are reachable.
+class TestManager : public ZKLY::LYFmodSoundManager {
+public:
+    struct Parts {
+        RecordingCueManager* cues;
+        RecordingBankManager* banks;
+        RecordingPanner* panner;
+        RecordingMixer* mixer;
+        RecordingMultiChannel* multiChannel;
+        RecordingRpcTable* rpc;
+        RecordingStreams* streams;
+    };
+    static ZKLY::LYSoundParts Make(Record& record, Parts& made) {
+        made = Parts{new RecordingCueManager(record), new RecordingBankManager(record), new RecordingPanner(record),
+                     new RecordingMixer(record),      new RecordingMultiChannel(record), new RecordingRpcTable(record),
+                     new RecordingStreams(record)};
+        ZKLY::LYSoundParts parts;
+        parts.cues = made.cues;
+        parts.banks = made.banks;
+        parts.panner = made.panner;
+        parts.mixer = made.mixer;
+        parts.multiChannel = made.multiChannel;
+        parts.rpcCategories = made.rpc;
+        parts.streamChannels = made.streams;
+        return parts;
+    }
+    TestManager(Record& record, Parts& made) : ZKLY::LYFmodSoundManager(Make(record, made)) {}
+
+    using ZKLY::LYFmodSoundManager::RunLockedCycle;
+    using ZKLY::LYFmodSoundManager::RunUnlockedCycle;
+
+    // A set-up that fails, for the lifecycle tests.
+    bool failSetup = false;
+    int teardowns = 0;
+
+    bool Setup() override { return failSetup ? false : ZKLY::LYFmodSoundManager::Setup(); }
+    void Teardown() override {
+        ++teardowns;
+        ZKLY::LYFmodSoundManager::Teardown();
+    }
+};
+
+}  // namespace SoundTestDoubles

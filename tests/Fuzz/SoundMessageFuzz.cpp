@@ -1,0 +1,66 @@
+// Pushes arbitrary bytes raw into the sound message ring, as a broken sender could, then runs
+// cycles whose manager handlers only record: every cycle must end, every message handed on must
+// carry the tag and a size between the header and the 1024-byte limit, and the ring must never
+// hold more than its capacity.
+//
+// Input: the bytes, pushed in pieces of at most what the ring has room for.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "ApplicationLibrary/Lyrandel_FMOD/Include/Lyrandel_FMOD/LYLibraryContext.h"
+#include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYFmodSoundManager.h"
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+
+namespace SoundMessageFuzz {
+
+class RecordingManager : public ZKLY::LYFmodSoundManager {
+public:
+    void HandleManagerMessage(const zk_uint8* message, zk_uint32 size) override { Check(message, size); }
+    void HandleStreamMessage(const zk_uint8* message, zk_uint32 size) override { Check(message, size); }
+    static void Check(const zk_uint8* message, zk_uint32 size) {
+        ZKLY::LYMessageHeader header;
+        std::memcpy(&header, message, sizeof(header));
+        if (header.tag != ZKLY::kLYMessageTag || header.size != size || size < 8 || size > ZKLY::kLYMaxMessageSize) {
+            std::abort();
+        }
+    }
+};
+
+RecordingManager& Manager() {
+    static RecordingManager* manager = [] {
+        ZKLY::GetLibraryContext().allocators[ZKLY::kLYLibraryAllocator] = ZKKR::GetDefaultHeap();
+        return new RecordingManager();
+    }();
+    return *manager;
+}
+
+}  // namespace SoundMessageFuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    SoundMessageFuzz::RecordingManager& manager = SoundMessageFuzz::Manager();
+    ZKLY::LYMessageRingBuffer& ring = manager.GetMessages();
+    ring.Initialize(4096, ZKKR::GetDefaultHeap());
+    ring.Skip(ring.GetUsedSize());
+    // Start the pieces away from offset 0 now and then, so they wrap.
+    if (size != 0) {
+        zk_uint8 pad[64] = {};
+        zk_uint32 shift = data[0] % 64;
+        ring.Push(pad, shift);
+        ring.Skip(shift);
+    }
+    std::size_t at = 0;
+    int idleCycles = 0;
+    while (at < size || ring.GetUsedSize() != 0) {
+        zk_uint32 room = ring.GetCapacity() - ring.GetUsedSize();
+        zk_uint32 piece = static_cast<zk_uint32>(size - at < room ? size - at : room);
+        if (piece != 0 && ring.Push(data + at, piece)) at += piece;
+        zk_uint32 before = ring.GetUsedSize();
+        manager.ProcessMessages();
+        if (ring.GetUsedSize() > ring.GetCapacity()) std::abort();
+        // Every cycle with bytes to read takes some, so the loop ends.
+        idleCycles = ring.GetUsedSize() == before && before != 0 ? idleCycles + 1 : 0;
+        if (idleCycles > 1) std::abort();
+    }
+    return 0;
+}

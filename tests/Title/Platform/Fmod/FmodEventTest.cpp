@@ -1,0 +1,101 @@
+#include "Platform/Fmod/FmodEvent.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "ClassLibrary/Core/Kernel/ZKClock.h"
+#include "Platform/Fmod/FmodTesting.h"
+
+namespace FmodEventTest {
+
+int g_allocs = 0;
+int g_frees = 0;
+void* CountingAlloc(unsigned int size, unsigned int, const char*) {
+    ++g_allocs;
+    return std::malloc(size);
+}
+void* CountingRealloc(void* block, unsigned int size, unsigned int, const char*) { return std::realloc(block, size); }
+void CountingFree(void* block, unsigned int, const char*) {
+    ++g_frees;
+    std::free(block);
+}
+
+class FmodEventTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FMOD::testing::Reset();
+        ZKKR::SetClock(&clock);
+    }
+    void TearDown() override {
+        ZKKR::SetClock(nullptr);
+        FMOD::testing::Reset();
+    }
+    ZKKR::ZKManualClock clock{1000000};
+};
+
+TEST_F(FmodEventTest, ReleaseLeavesNothingAliveAndEveryBlockWentThroughTheCallbacks) {
+    g_allocs = 0;
+    g_frees = 0;
+    ASSERT_EQ(FMOD_Memory_Initialize(nullptr, 0, &CountingAlloc, &CountingRealloc, &CountingFree, FMOD::kMemoryAllTypes),
+              FMOD::kResultOk);
+    FMOD::testing::AddCategory("env/Ambient");
+    FMOD::EventSystem* eventSystem = nullptr;
+    ASSERT_EQ(FMOD_EventSystem_Create(&eventSystem), FMOD::kResultOk);
+    ASSERT_EQ(eventSystem->init(64, 0, nullptr), FMOD::kResultOk);
+    FMOD::EventCategory* category = nullptr;
+    ASSERT_EQ(eventSystem->getCategory("env/Ambient", &category), FMOD::kResultOk);
+    EXPECT_EQ(eventSystem->getCategory("env", &category), FMOD::kResultOk);
+    EXPECT_EQ(eventSystem->getCategory("env/ambient", &category), FMOD::kResultNotFound);
+    EXPECT_EQ(category, nullptr);
+    EXPECT_GT(FMOD::testing::LiveObjects(), 0);
+    EXPECT_EQ(FMOD::testing::Allocations(FMOD::kMemoryCategory), 3);  // master, env, env/Ambient
+    // Callbacks cannot change under live objects.
+    EXPECT_NE(FMOD_Memory_Initialize(nullptr, 0, &CountingAlloc, &CountingRealloc, &CountingFree, 0), FMOD::kResultOk);
+    ASSERT_EQ(eventSystem->release(), FMOD::kResultOk);
+    EXPECT_EQ(FMOD::testing::LiveObjects(), 0);
+    EXPECT_EQ(FMOD::testing::HeldAllocations(), 0);
+    EXPECT_GT(g_allocs, 0);
+    EXPECT_EQ(g_allocs, g_frees);
+}
+
+TEST_F(FmodEventTest, DriversInitFailureAndOutputFollowTheScript) {
+    FMOD::testing::SetDriverCount(0);
+    FMOD::testing::FailNextInit(FMOD::kResultInitFailed);
+    FMOD::testing::SetOutput(FMOD::testing::Output::Buffer, 48000, 2);
+    FMOD::EventSystem* eventSystem = nullptr;
+    ASSERT_EQ(FMOD_EventSystem_Create(&eventSystem), FMOD::kResultOk);
+    EXPECT_EQ(eventSystem->init(64, 0, nullptr), FMOD::kResultInitFailed);
+    EXPECT_EQ(eventSystem->update(), FMOD::kResultNotInitialized);
+    ASSERT_EQ(eventSystem->init(64, 0, nullptr), FMOD::kResultOk);
+    FMOD::System* system = nullptr;
+    ASSERT_EQ(eventSystem->getSystemObject(&system), FMOD::kResultOk);
+    int drivers = -1;
+    system->getNumDrivers(&drivers);
+    EXPECT_EQ(drivers, 0);
+
+    clock.Advance(10000);  // 10 ms: 480 frames
+    ASSERT_EQ(eventSystem->update(), FMOD::kResultOk);
+    EXPECT_EQ(FMOD::testing::OutputFrames(), 480u);
+    clock.Advance(16666);  // parts of a frame carry over to the next update
+    eventSystem->update();
+    clock.Advance(16667);
+    eventSystem->update();
+    EXPECT_EQ(FMOD::testing::OutputFrames(), 2079u);  // 48000 x 43.333 ms
+    EXPECT_EQ(FMOD::testing::OutputSamples().size(), 2u * 2079u);
+    void* handle = nullptr;
+    system->getOutputHandle(&handle);
+    EXPECT_NE(handle, nullptr);
+
+    FMOD::ReverbProperties block{};
+    block.Room = -1000;
+    FMOD::testing::AddReverbPreset("hall", block);
+    FMOD::ReverbProperties read{};
+    EXPECT_EQ(eventSystem->getReverbPreset("hall", &read, nullptr), FMOD::kResultOk);
+    EXPECT_EQ(read.Room, -1000);
+    EXPECT_EQ(eventSystem->getReverbPresetByIndex(1, &read, nullptr), FMOD::kResultNotFound);
+    eventSystem->release();
+    EXPECT_EQ(FMOD::testing::LiveObjects(), 0);
+}
+
+}  // namespace FmodEventTest
