@@ -4,8 +4,8 @@
 
 #include <cstring>
 
+#include "Belko/common/src/Security/ClientRuntime.h"
 #include "Belko/common/src/Security/CwcCore.h"
-#include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Logging/ZKLogCalls.h"
@@ -16,11 +16,6 @@ namespace Security {
 namespace CWCObjectDetail {
 
 ZKLG::ZKCategoryHandle g_securityLog = {u"Belko.Security", nullptr, 0, 0};
-
-// The online client's object heap (its allocator 0); the system heap until that heap exists.
-ZKKR::ZKAllocator* OnlineClientAllocator() {
-    return GetSystemHeapAllocator();
-}
 
 }  // namespace CWCObjectDetail
 
@@ -47,7 +42,7 @@ bool CWCObject::HasContext() {
 
 bool CWCObject::SetKey(const zk_uint8* key, zk_uint32 length) {
     if (m_context != nullptr) return false;
-    void* block = ZKKR::HeapNew(sizeof(Cypher::CwcContext), 8, CWCObjectDetail::OnlineClientAllocator());
+    void* block = ZKKR::HeapNew(sizeof(Cypher::CwcContext), 8, System::GetClientAllocator());
     if (block == nullptr) {
         ZKLG::LogError(CWCObjectDetail::g_securityLog, u"CWCコンテキスト領域のアロケートに失敗しました");
         return false;

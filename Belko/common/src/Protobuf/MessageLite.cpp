@@ -1,0 +1,103 @@
+#include "Belko/common/src/Protobuf/MessageLite.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace google_custom_ns {
+namespace protobuf {
+
+FatalException::FatalException(const char* file, int line, const char* message) : m_file(file), m_line(line) {
+    std::snprintf(m_message, sizeof(m_message), "%s", message);
+}
+
+namespace MessageLiteDetail {
+
+bool Parse(MessageLite* message, const void* data, int size, bool requireInitialized) {
+    message->Clear();
+    if (size < 0 || (data == nullptr && size != 0)) return false;
+    io::CodedInputStream input(static_cast<const zk_uint8*>(data), size);
+    if (!message->MergePartialFromCodedStream(&input)) return false;
+    if (!input.ConsumedEntireMessage() || !input.ExpectAtEnd()) return false;
+    return !requireInitialized || message->IsInitialized();
+}
+
+}  // namespace MessageLiteDetail
+
+bool MessageLite::ParseFromArray(const void* data, int size) {
+    return MessageLiteDetail::Parse(this, data, size, true);
+}
+
+bool MessageLite::ParsePartialFromArray(const void* data, int size) {
+    return MessageLiteDetail::Parse(this, data, size, false);
+}
+
+bool MessageLite::SerializeToArray(void* data, int size) const {
+    const int needed = ByteSize();
+    if (size < needed || (data == nullptr && needed != 0)) return false;
+    io::CodedOutputStream output(static_cast<zk_uint8*>(data), needed);
+    SerializeWithCachedSizes(&output);
+    return !output.HadError() && output.ByteCount() == needed;
+}
+
+namespace internal {
+
+bool WireFormatLite::SkipField(io::CodedInputStream* input, zk_uint32 tag) {
+    switch (GetTagWireType(tag)) {
+        case WIRETYPE_VARINT: {
+            zk_uint64 ignored = 0;
+            return input->ReadVarint64(&ignored);
+        }
+        case WIRETYPE_FIXED64: return input->Skip(8);
+        case WIRETYPE_LENGTH_DELIMITED: {
+            zk_uint32 length = 0;
+            if (!input->ReadVarint32(&length) || length > 0x7FFFFFFFu) return false;
+            return input->Skip(static_cast<int>(length));
+        }
+        case WIRETYPE_START_GROUP: {
+            if (!input->IncrementRecursionDepth()) return false;
+            for (;;) {
+                const zk_uint32 inner = input->ReadTag();
+                if (inner == 0) return false;  // the group never ends
+                if (GetTagWireType(inner) == WIRETYPE_END_GROUP) {
+                    input->DecrementRecursionDepth();
+                    return GetTagFieldNumber(inner) == GetTagFieldNumber(tag);
+                }
+                if (!SkipField(input, inner)) return false;
+            }
+        }
+        case WIRETYPE_END_GROUP: return false;
+        case WIRETYPE_FIXED32: return input->Skip(4);
+        default: return false;
+    }
+}
+
+bool WireFormatLite::ReadMessage(io::CodedInputStream* input, MessageLite* message) {
+    zk_uint32 length = 0;
+    if (!input->ReadVarint32(&length) || length > 0x7FFFFFFFu) return false;
+    if (static_cast<int>(length) > input->BytesUntilLimit()) return false;
+    if (!input->IncrementRecursionDepth()) return false;
+    const io::CodedInputStream::Limit limit = input->PushLimit(static_cast<int>(length));
+    const bool ok = message->MergePartialFromCodedStream(input) && input->ConsumedEntireMessage();
+    input->PopLimit(limit);
+    input->DecrementRecursionDepth();
+    return ok;
+}
+
+bool WireFormatLite::ReadGroup(int fieldNumber, io::CodedInputStream* input, MessageLite* message) {
+    if (!input->IncrementRecursionDepth()) return false;
+    const bool ok = message->MergePartialFromCodedStream(input) &&
+                    input->LastTagWas(MakeTag(fieldNumber, WIRETYPE_END_GROUP));
+    input->DecrementRecursionDepth();
+    return ok;
+}
+
+void CheckOrRaise(bool condition, const char* text, const char* file, int line) {
+    if (condition) return;
+    char message[256];
+    std::snprintf(message, sizeof(message), "CHECK failed: %s: ", text);
+    throw FatalException(file, line, message);
+}
+
+}  // namespace internal
+}  // namespace protobuf
+}  // namespace google_custom_ns

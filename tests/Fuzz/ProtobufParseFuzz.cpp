@@ -1,0 +1,34 @@
+// Parses arbitrary bytes as the test message with every field kind, whole and partial. The
+// findings sought are reads past the input, unbounded nesting, and a message that parses but
+// does not parse back from its own serialisation to the same bytes.
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "Belko/common/src/Protobuf/TestMessages.h"
+
+namespace ProtobufParseFuzz {
+
+void Check(bool condition) {
+    if (!condition) std::abort();
+}
+
+}  // namespace ProtobufParseFuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using ProtobufParseFuzz::Check;
+    if (size > (1u << 20)) return 0;
+    ProtobufTestMessages::Every message;
+    const bool whole = message.ParseFromArray(data, static_cast<int>(size));
+    ProtobufTestMessages::Every partial;
+    const bool some = partial.ParsePartialFromArray(data, static_cast<int>(size));
+    if (whole) Check(some);
+    if (!some) return 0;
+    const std::vector<zk_uint8> once = partial.Serialize();
+    ProtobufTestMessages::Every again;
+    Check(again.ParsePartialFromArray(once.data(), static_cast<int>(once.size())));
+    Check(again.Serialize() == once);
+    ProtobufTestMessages::Empty empty;
+    empty.ParseFromArray(data, static_cast<int>(size));
+    return 0;
+}
