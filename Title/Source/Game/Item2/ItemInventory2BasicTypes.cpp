@@ -112,9 +112,9 @@ constexpr PropertyRange InventoryEntry(zk_int32 code) {
 
 constexpr PropertyGroupEntry kMenuTabs[kMenuTabCount] = {
     {InventoryEntry(700), 700},  {Part(kWeapons, 0, 12), 10}, {InventoryEntry(130), 130},
-    {InventoryEntry(140), 140},  {InventoryEntry(150), 150},  {Part(kArmour, 0, 1), 400},
-    {Part(kArmour, 1, 1), 410},  {Part(kArmour, 2, 1), 420},  {Part(kArmour, 3, 1), 430},
-    {Whole(kRing), 1500},        {Whole(kSpell), 800},        {InventoryEntry(600), 600},
+    {InventoryEntry(140), 140},  {InventoryEntry(150), 150},  {InventoryEntry(400), 400},
+    {InventoryEntry(410), 410},  {InventoryEntry(420), 420},  {InventoryEntry(430), 430},
+    {InventoryEntry(500), 1500}, {InventoryEntry(800), 800},  {InventoryEntry(600), 600},
     {InventoryEntry(720), 720},  {InventoryEntry(710), 710},
 };
 
