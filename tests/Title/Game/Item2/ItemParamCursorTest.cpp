@@ -167,21 +167,62 @@ TEST_F(ItemParamCursorTest, MenuCategoryAndShopLineupKeepTheirOwnCaches) {
     EXPECT_EQ(cursor.GetFlags() & ItemParamCursor::kItemById, 0);
 }
 
-TEST_F(ItemParamCursorTest, IdsCompareUnsignedAndAnUnloadedTableKeepsTheRows) {
+TEST_F(ItemParamCursorTest, IdsCompareUnsignedAndAnUnloadedTableDropsItsRows) {
     ASSERT_TRUE(tables.Install(T::kItemParam,
                                WriteItemTable({Item(1, 0, 0), Item(5, 0, 0), Item(0x80000000u, 0, 0)})));
     cursor.SelectItem(static_cast<zk_int32>(0x80000000u));
     EXPECT_EQ(cursor.ItemRow(), ItemAt(2));
     EXPECT_NE(cursor.GetFlags() & ItemParamCursor::kItemById, 0);
 
+    // The unloaded table's bytes may be freed: its row reads as null before any selection, and
+    // selections find nothing.
     cursor.SelectItem(5);
-    const void* kept = cursor.ItemRow();
     tables.Clear(T::kItemParam);
     EXPECT_FALSE(container.GetItemParam().IsLoaded());
+    EXPECT_EQ(cursor.ItemRow(), nullptr);
     cursor.SelectItemByIndex(0);
     cursor.SelectItem(1);
-    EXPECT_EQ(cursor.ItemRow(), kept);
+    EXPECT_EQ(cursor.ItemRow(), nullptr);
     EXPECT_EQ(cursor.GetItemRow(1), nullptr);
+}
+
+TEST_F(ItemParamCursorTest, AReloadedTableIsSearchedAgainForTheCachedIds) {
+    InstallCatalogue();
+    ASSERT_TRUE(tables.Install(T::kMenuCategoryIconParam, WriteItemTable({Row(T::kMenuCategoryIconParam, 1),
+                                                                          Row(T::kMenuCategoryIconParam, 4)})));
+    ASSERT_TRUE(tables.Install(T::kShopLineupParam,
+                               WriteItemTable({Row(T::kShopLineupParam, 1), Row(T::kShopLineupParam, 10)})));
+    cursor.SelectItem(3250000);
+    cursor.SelectMenuCategory(4);
+    cursor.SelectShopLineup(10);
+    EXPECT_EQ(cursor.GetCachedSearchCount(), 3);
+
+    // New bytes for each table, the cached ids at other positions.
+    ASSERT_TRUE(tables.Install(T::kItemParam, WriteItemTable({Item(100, 0, 0), Item(200, 0, 0), Item(3250000, 7, 9)})));
+    ASSERT_TRUE(tables.Install(T::kMenuCategoryIconParam,
+                               WriteItemTable({Row(T::kMenuCategoryIconParam, 1), Row(T::kMenuCategoryIconParam, 2),
+                                               Row(T::kMenuCategoryIconParam, 4)})));
+    ASSERT_TRUE(tables.Install(T::kShopLineupParam, WriteItemTable({Row(T::kShopLineupParam, 1),
+                                                                    Row(T::kShopLineupParam, 5),
+                                                                    Row(T::kShopLineupParam, 10)})));
+    EXPECT_EQ(cursor.ItemRow(), nullptr);
+    EXPECT_EQ(cursor.MenuCategoryRow(), nullptr);
+    EXPECT_EQ(cursor.ShopLineupRow(), nullptr);
+    EXPECT_EQ(cursor.GetFlags() & ItemParamCursor::kItemById, 0);
+    EXPECT_EQ(cursor.GetItemRow(3250000), ItemAt(2));
+    EXPECT_EQ(cursor.TypeRow(), TypeAt(1));
+    cursor.SelectMenuCategory(4);
+    EXPECT_EQ(cursor.MenuCategoryRow(), container.GetMenuCategoryIconParam().GetRow(2).data);
+    cursor.SelectShopLineup(10);
+    EXPECT_EQ(cursor.ShopLineupRow(), container.GetShopLineupParam().GetRow(2).data);
+    EXPECT_EQ(cursor.GetCachedSearchCount(), 6);
+
+    // A new type table alone makes the cached item select its type row again.
+    ASSERT_TRUE(tables.Install(T::kItemTypeParam, WriteItemTable({Row(T::kItemTypeParam, 0), Row(T::kItemTypeParam, 3),
+                                                                  Row(T::kItemTypeParam, 7)})));
+    EXPECT_EQ(cursor.TypeRow(), nullptr);
+    EXPECT_EQ(cursor.GetItemTypeRow(3250000), TypeAt(2));
+    EXPECT_EQ(cursor.GetCachedSearchCount(), 7);
 }
 
 TEST_F(ItemParamCursorTest, ATableWithOneRowAnswersNoItemForEveryId) {
