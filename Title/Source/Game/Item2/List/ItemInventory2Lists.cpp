@@ -354,6 +354,8 @@ ItemListResult ItemInventory2SpellList::Add(InventoryEntry* entry, ItemAddReques
     zk_size_t bytes = 0;
     if (const zk_uint8* row = IIL::SpellRow(spell, bytes)) {
         const zk_int32 uses = GetMaxSpellUses(spell);
+        // An unknown maximum (-1: no player, no status column) gives no casts: its byte, 255, would
+        // give the most there are.
         entry->UsesLeft() = static_cast<zk_uint8>(uses < 0 ? 0 : uses > 255 ? 255 : uses);
         entry->SlotCost() = bytes > IIL::kSpellSlotCost ? row[IIL::kSpellSlotCost] : 0;
         WriteUses(entry);
