@@ -1,9 +1,9 @@
 // ItemParamCursor: the inventory's selection over seven of the item tables: one item's ItemParam
 // row with the ItemTypeParam and ItemUsageParam rows it names, the flask's two rows, one
 // MenuCategoryIconParam row and one ShopLineupParam row. Selections by id are cached, so
-// re-selecting the current item costs a comparison; any other selection is one binary search.
+// re-selecting the current item costs a few comparisons; any other selection is one binary search.
 // Missing ids select the table's first row (which stands for "none"); a table that is not loaded
-// selects nothing and the rows stay as they were.
+// selects nothing, and its rows read as null (below).
 //
 // The views are taken from the container at each selection, so a cursor made before the tables
 // load sees them once they do. The rows point into the tables' data, so each is kept with the
