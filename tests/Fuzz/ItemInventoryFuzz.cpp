@@ -66,6 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     zk_uint8 records[16 * 16] = {};
     InventoryEntry entries[16];
     for (zk_int16 i = 0; i < 16; ++i) entries[i].recordIndex = i;
+    // Restored entries stay linked into their list until it goes, so they live as long as it.
+    InventoryEntry restored[4];
     ItemInventory2EquipList equipment;
     ItemInventory2NormalList normal;
     ItemInventory2SpellList spells;
@@ -127,9 +129,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     normal.RefillFlask();
     spells.RestoreUsesPercent(50, 1);
     for (zk_int32 i = 0; i < 4; ++i) {
-        InventoryEntry restored;
-        restored.recordIndex = static_cast<zk_int16>(i);
-        normal.Restore(&restored, records + 16 * i);
+        restored[i].recordIndex = static_cast<zk_int16>(i);
+        normal.Restore(&restored[i], records + 16 * i);
+    }
+    for (const InventoryEntry& entry : restored) {
+        ItemSearchRequest search;
+        search.itemId = entry.itemId;
+        InventoryEntry* out = nullptr;
+        normal.Find(&out, search);
+        zk_int32 total = 0, found = 0;
+        normal.CountInList(total, found, entry.itemId);
     }
     container.ReleaseTables();
     return 0;

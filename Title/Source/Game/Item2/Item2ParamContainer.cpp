@@ -60,6 +60,11 @@ void Item2ParamContainer::ReleaseTables() {
     for (CheckedParamTable& table : m_tables) table.Release();
 }
 
+zk_uint64 Item2ParamContainer::GetTableStamp(Table table) const {
+    const ParamFileResourceObject* file = m_tables[table].GetResource();
+    return file != nullptr ? file->GetGeneration() : 0;
+}
+
 const void* Item2ParamContainer::FindItemLotOtherRow(zk_int32 id) const {
     return m_tables[kItemLotParam2Other].FindRow(static_cast<zk_uint32>(id));
 }

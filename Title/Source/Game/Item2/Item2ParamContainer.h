@@ -99,6 +99,9 @@ public:
     ParamTable GetMenuCategoryIconParam() const { return m_tables[kMenuCategoryIconParam].View(); }
     ParamTable GetShopLineupParam() const { return m_tables[kShopLineupParam].View(); }
     const CheckedParamTable& GetTable(Table table) const { return m_tables[table]; }
+    // A stamp of the table's bytes, new whenever they may have changed (a load, an unload, another
+    // file held; 0 without a file), so a reader that keeps rows knows when they are gone.
+    zk_uint64 GetTableStamp(Table table) const;
 
     // The row of the id, or null.
     const void* FindItemLotOtherRow(zk_int32 id) const;

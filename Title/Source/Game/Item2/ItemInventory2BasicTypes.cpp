@@ -100,21 +100,21 @@ template <zk_size_t N>
 constexpr PropertyRange Whole(const zk_uint8 (&group)[N]) {
     return {group, group + N};
 }
-constexpr PropertyRange Part(const zk_uint8* group, zk_int32 first, zk_int32 count) {
+constexpr PropertyRange Slice(const zk_uint8* group, zk_int32 first, zk_int32 count) {
     return {group + first, group + first + count};
 }
 // The one-element range of the inventory group that holds the code (empty at the group's end).
 constexpr PropertyRange InventoryEntry(zk_int32 code) {
     for (zk_int32 i = 0; i < static_cast<zk_int32>(sizeof(kInventory)); ++i)
-        if (kProperties[kInventory[i]].code == code) return Part(kInventory, i, 1);
-    return Part(kInventory, sizeof(kInventory), 0);
+        if (kProperties[kInventory[i]].code == code) return Slice(kInventory, i, 1);
+    return Slice(kInventory, sizeof(kInventory), 0);
 }
 
 constexpr PropertyGroupEntry kMenuTabs[kMenuTabCount] = {
-    {InventoryEntry(700), 700},  {Part(kWeapons, 0, 12), 10}, {InventoryEntry(130), 130},
-    {InventoryEntry(140), 140},  {InventoryEntry(150), 150},  {Part(kArmour, 0, 1), 400},
-    {Part(kArmour, 1, 1), 410},  {Part(kArmour, 2, 1), 420},  {Part(kArmour, 3, 1), 430},
-    {Whole(kRing), 1500},        {Whole(kSpell), 800},        {InventoryEntry(600), 600},
+    {InventoryEntry(700), 700},  {Slice(kWeapons, 0, 12), 10}, {InventoryEntry(130), 130},
+    {InventoryEntry(140), 140},  {InventoryEntry(150), 150},  {InventoryEntry(400), 400},
+    {InventoryEntry(410), 410},  {InventoryEntry(420), 420},  {InventoryEntry(430), 430},
+    {InventoryEntry(500), 1500}, {InventoryEntry(800), 800},  {InventoryEntry(600), 600},
     {InventoryEntry(720), 720},  {InventoryEntry(710), 710},
 };
 
@@ -240,12 +240,12 @@ zk_uint8 GetItemTypeFlags(zk_int32 typeIndex) {
 
 PropertyRange GetFlaskGroup() { return IIBT::Whole(IIBT::kFlaskGroup); }
 PropertyRange GetWeaponsGroup() { return IIBT::Whole(IIBT::kWeapons); }
-PropertyRange GetWeaponsTo120Group() { return IIBT::Part(IIBT::kWeapons, 0, 12); }
+PropertyRange GetWeaponsTo120Group() { return IIBT::Slice(IIBT::kWeapons, 0, 12); }
 PropertyRange GetArmourGroup() { return IIBT::Whole(IIBT::kArmour); }
-PropertyRange GetHelmGroup() { return IIBT::Part(IIBT::kArmour, 0, 1); }
-PropertyRange GetChestGroup() { return IIBT::Part(IIBT::kArmour, 1, 1); }
-PropertyRange GetGauntletsGroup() { return IIBT::Part(IIBT::kArmour, 2, 1); }
-PropertyRange GetLeggingsGroup() { return IIBT::Part(IIBT::kArmour, 3, 1); }
+PropertyRange GetHelmGroup() { return IIBT::Slice(IIBT::kArmour, 0, 1); }
+PropertyRange GetChestGroup() { return IIBT::Slice(IIBT::kArmour, 1, 1); }
+PropertyRange GetGauntletsGroup() { return IIBT::Slice(IIBT::kArmour, 2, 1); }
+PropertyRange GetLeggingsGroup() { return IIBT::Slice(IIBT::kArmour, 3, 1); }
 PropertyRange GetRingGroup() { return IIBT::Whole(IIBT::kRing); }
 PropertyRange GetSpellGroup() { return IIBT::Whole(IIBT::kSpell); }
 PropertyRange GetInventoryGroup() { return IIBT::Whole(IIBT::kInventory); }

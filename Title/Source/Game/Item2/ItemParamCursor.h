@@ -1,13 +1,15 @@
 // ItemParamCursor: the inventory's selection over seven of the item tables: one item's ItemParam
 // row with the ItemTypeParam and ItemUsageParam rows it names, the flask's two rows, one
 // MenuCategoryIconParam row and one ShopLineupParam row. Selections by id are cached, so
-// re-selecting the current item costs a comparison; any other selection is one binary search.
+// re-selecting the current item costs a few comparisons; any other selection is one binary search.
 // Missing ids select the table's first row (which stands for "none"); a table that is not loaded
-// selects nothing and the rows stay as they were.
+// selects nothing, and its rows read as null (below).
 //
 // The views are taken from the container at each selection, so a cursor made before the tables
-// load sees them once they do. The rows point into the tables' data: the container must stay
-// loaded while the cursor is used. Main thread only.
+// load sees them once they do. The rows point into the tables' data, so each is kept with the
+// stamp of its table's bytes: once a table is unloaded, reloaded or replaced, its rows read as
+// null and its id cache is dropped, and the next selection searches the new bytes. Main thread
+// only.
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
@@ -50,15 +52,17 @@ public:
     const void* GetItemTypeRow(zk_int32 itemId);
     const void* GetItemUsageRow(zk_int32 itemId);
 
-    // The selected rows (null: none); each may be read below its table's row size.
-    const void* ItemRow() const { return m_itemRow; }
-    const void* TypeRow() const { return m_typeRow; }
-    const void* UsageRow() const { return m_usageRow; }
-    const void* FlaskMaxReinforceRow() const { return m_flaskMaxRow; }
-    const void* FlaskLvDataRow() const { return m_flaskLevelRow; }
-    const void* MenuCategoryRow() const { return m_menuCategoryRow; }
-    const void* ShopLineupRow() const { return m_shopLineupRow; }
-    zk_uint8 GetFlags() const { return m_flags; }
+    // The selected rows (null: none, or their table's bytes changed since); each may be read below
+    // its table's row size.
+    const void* ItemRow() const { return Kept(kItemRow); }
+    const void* TypeRow() const { return Kept(kTypeRow); }
+    const void* UsageRow() const { return Kept(kUsageRow); }
+    const void* FlaskMaxReinforceRow() const { return Kept(kFlaskMaxRow); }
+    const void* FlaskLvDataRow() const { return Kept(kFlaskLevelRow); }
+    const void* MenuCategoryRow() const { return Kept(kMenuCategoryRow); }
+    const void* ShopLineupRow() const { return Kept(kShopLineupRow); }
+    // The validity flags, without those of tables whose bytes changed since.
+    zk_uint8 GetFlags() const;
     zk_int32 GetSelectedItemId() const { return m_itemId; }
     zk_int32 GetSelectedItemIndex() const { return m_itemIndex; }
     zk_int32 GetSelectedMenuCategoryIndex() const { return m_menuCategoryIndex; }
@@ -69,6 +73,26 @@ public:
     zk_int32 GetCachedSearchCount() const { return m_cachedSearches; }
 
 private:
+    // The selected rows, one per table the cursor reads.
+    enum RowSlot : zk_int32 {
+        kItemRow,
+        kTypeRow,
+        kUsageRow,
+        kFlaskMaxRow,
+        kFlaskLevelRow,
+        kMenuCategoryRow,
+        kShopLineupRow,
+        kRowSlotCount
+    };
+    static zk_int32 TableOf(RowSlot slot);
+    zk_uint64 CurrentStamp(RowSlot slot) const;
+    // The slot's row while its table holds the bytes it was taken from, else null.
+    const void* Kept(RowSlot slot) const;
+    // Drops the slot's row (and the id cache bit over it) when its table's bytes changed.
+    void Refresh(RowSlot slot);
+    // Refresh of the item's three rows.
+    void RefreshItem();
+
     // The row of the id, or null (without a table too).
     static const void* Find(const ParamTable& table, zk_int32 id);
     // The row at the position, or the first row when there is none there; null without rows.
@@ -76,13 +100,9 @@ private:
     static bool IsFirstRow(const ParamTable& table, const void* row);
 
     const Item2ParamContainer* m_container;
-    const void* m_itemRow = nullptr;
-    const void* m_typeRow = nullptr;
-    const void* m_usageRow = nullptr;
-    const void* m_flaskMaxRow = nullptr;
-    const void* m_flaskLevelRow = nullptr;
-    const void* m_menuCategoryRow = nullptr;
-    const void* m_shopLineupRow = nullptr;
+    const void* m_rows[kRowSlotCount] = {};
+    // The stamps of the tables' bytes the rows were taken from.
+    zk_uint64 m_stamps[kRowSlotCount] = {};
     zk_int32 m_itemId = -1;
     zk_int32 m_itemIndex = -1;
     zk_int32 m_menuCategoryId = -1;

@@ -141,9 +141,17 @@ TEST(ItemInventory2BasicTypes, GroupsAndMenuTabs) {
     const zk_int32 codes[kMenuTabCount] = {700, 10, 130, 140, 150, 400, 410, 420, 430, 1500, 800, 600, 720, 710};
     for (zk_int32 i = 0; i < kMenuTabCount; ++i) EXPECT_EQ(GetMenuTab(i).code, codes[i]) << i;
     EXPECT_EQ(Codes(GetMenuTab(9).range), (std::vector<zk_int32>{500}));  // shop rings show the ring row
-    EXPECT_EQ(GetMenuTab(9).range.begin, GetRingGroup().begin);
+    // Every one-element tab points into the inventory group, the shop ring tab at the ring row.
+    const struct {
+        zk_int32 tab;
+        zk_int32 code;
+    } entries[] = {{0, 700}, {2, 130}, {3, 140}, {4, 150}, {5, 400}, {6, 410}, {7, 420},
+                   {8, 430}, {9, 500}, {10, 800}, {11, 600}, {12, 720}, {13, 710}};
+    for (const auto& e : entries) {
+        EXPECT_EQ(GetMenuTab(e.tab).range.begin, GetInventoryGroupEntry(e.code).begin) << e.tab;
+        EXPECT_EQ(GetMenuTab(e.tab).range.end, GetInventoryGroupEntry(e.code).end) << e.tab;
+    }
     EXPECT_EQ(GetMenuTab(1).range.Size(), 12);
-    EXPECT_EQ(GetMenuTab(0).range.begin, GetInventoryGroupEntry(700).begin);
 }
 
 TEST(ItemInventory2BasicTypes, TheEquipmentMenuGroupOfASlot) {

@@ -22,6 +22,12 @@ using T = Item2ParamContainer;
 constexpr zk_int32 kSword = 1000;
 constexpr zk_int32 kArrow = 1100;
 
+// A list whose count the test drops as the containers do.
+class CountingList : public ItemInventory2EachList {
+public:
+    using ItemInventory2EachList::DropCount;
+};
+
 class EachListTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -63,7 +69,7 @@ protected:
     zk_uint8 records[4 * 16];
     InventoryEntry* slots[2] = {nullptr, nullptr};
     InventoryEntry entries[4];
-    ItemInventory2EachList list;
+    CountingList list;
 };
 
 TEST_F(EachListTest, AddFillsTheEntryAndItsRecordInAcquisitionOrder) {
@@ -169,18 +175,25 @@ TEST_F(EachListTest, CountsPiecesInTheListAndInTheSlots) {
     EXPECT_EQ(ZKUT::LoadLittleEndian16(records + 16 + 8), 99);
 }
 
-TEST_F(EachListTest, UnlinkingTheOnlyEntryEmptiesTheList) {
+TEST_F(EachListTest, UnlinkingTheOnlyEntryEmptiesTheListAndTheCountDropsApart) {
     Add(0, kSword);
     list.UnlinkFirst(&entries[0]);
     list.UnlinkLast(&entries[0]);
     EXPECT_EQ(list.GetFirst(), nullptr);
     EXPECT_EQ(list.GetLast(), nullptr);
+    // Unlinking leaves the count: the container drops it for an entry that held an item.
+    EXPECT_EQ(list.GetCount(), 1);
+    list.DropCount();
+    EXPECT_EQ(list.GetCount(), 0);
+    list.DropCount();
+    EXPECT_EQ(list.GetCount(), 0);
     Add(1, kSword);
     Add(2, kSword);
     list.UnlinkLast(&entries[2]);
     EXPECT_EQ(list.GetLast(), &entries[1]);
     list.UnlinkFirst(&entries[2]);
     EXPECT_EQ(list.GetFirst(), &entries[1]);
+    EXPECT_EQ(list.GetCount(), 2);
 }
 
 TEST_F(EachListTest, ShopLinesTakeTheirItemAndAFlooredPrice) {

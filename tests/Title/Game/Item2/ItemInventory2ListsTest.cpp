@@ -317,6 +317,15 @@ TEST_F(ItemListsTest, SpellUsesFollowTheMultiplierAndTheStatusColumn) {
     spells.RestoreUsesPercent(50, 1);
     EXPECT_EQ(entries[0].UsesLeft(), 3);
     EXPECT_EQ(Record(0)[8], 3);
+
+    // Without a known maximum a new spell gets no casts, not the byte of -1.
+    player.present = false;
+    entries[1].UsesLeft() = 7;
+    Record(1)[8] = 7;
+    ItemAddRequest unknown = Request(kSpell);
+    spells.Add(&entries[1], unknown);
+    EXPECT_EQ(entries[1].UsesLeft(), 0);
+    EXPECT_EQ(Record(1)[8], 0);
 }
 
 TEST_F(ItemListsTest, TheWarehouseAdoptsByItemKind) {

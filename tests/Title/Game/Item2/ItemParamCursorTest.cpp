@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Title/Game/Item2/ItemTableTestSupport.h"
 #include "Title/Source/Game/Item2/Item2ParamContainer.h"
@@ -19,6 +21,26 @@ using T = Item2ParamContainer;
 ChrParamRow Item(zk_uint32 id, zk_int32 type, zk_int32 usage) {
     return Row(T::kItemParam, id).Set(ItemParamRow::kItemTypeId, type).Set(ItemParamRow::kItemUsageId, usage);
 }
+
+// A table's file that records when it is asked for (its load is requested) and when its last use
+// goes (its raised priority is restored).
+class RecordingTable : public ParamFileResourceObject {
+public:
+    RecordingTable(const zk_wchar* path, zk_int32 index, std::vector<zk_int32>* asked, std::vector<zk_int32>* released)
+        : ParamFileResourceObject(path, path, ZKKR::GetFallbackHeap()),
+          m_index(index),
+          m_asked(asked),
+          m_released(released) {}
+    void DoLoad() override { m_asked->push_back(m_index); }
+    void ApplyPriority() override {
+        if (GetCurrentPriority() == GetBasePriority()) m_released->push_back(m_index);
+    }
+
+private:
+    zk_int32 m_index;
+    std::vector<zk_int32>* m_asked;
+    std::vector<zk_int32>* m_released;
+};
 
 class ItemParamCursorTest : public ::testing::Test {
 protected:
@@ -54,6 +76,7 @@ TEST_F(ItemParamCursorTest, TheContainerAsksTheTenTablesOnTheRegulationHeapAndLe
         ASSERT_NE(file, nullptr) << i;
         EXPECT_EQ(file->GetUseCount(), 1u) << i;
         EXPECT_EQ(file->GetFileDataAllocator(), GetHeapAllocator(T::kRegulationHeapId)) << i;
+        EXPECT_EQ(file->GetReadFlags(), 0u) << i;
         EXPECT_EQ(std::u16string(T::GetTablePath(i)),
                   u"param:/" + std::u16string(names[i], names[i] + std::strlen(names[i])) + u".param");
     }
@@ -81,6 +104,36 @@ TEST_F(ItemParamCursorTest, TheContainerAsksTheTenTablesOnTheRegulationHeapAndLe
     Item2ParamContainer bare;
     bare.LoadTables(nullptr);
     EXPECT_EQ(bare.GetTableCount().asked, 0);
+}
+
+TEST(Item2ParamContainer, TablesAreAskedAndReleasedInTableOrderAndDestroyedInReverse) {
+    std::vector<zk_int32> asked, released;
+    ItemTableTestSupport::ItemTableInstaller registry(nullptr);
+    RecordingTable* files[T::kTableCount];
+    for (zk_int32 i = 0; i < T::kTableCount; ++i) {
+        files[i] = new (ZKKR::GetFallbackHeap()) RecordingTable(T::GetTablePath(i), i, &asked, &released);
+        registry.GetResources().Register(files[i]);
+    }
+    const auto raise = [&files] {
+        for (RecordingTable* file : files) file->SetCurrentPriority(1);
+    };
+    std::vector<zk_int32> inOrder(T::kTableCount);
+    for (zk_int32 i = 0; i < T::kTableCount; ++i) inOrder[i] = i;
+    {
+        Item2ParamContainer container;
+        container.LoadTables(&registry.GetResources());
+        EXPECT_EQ(asked, inOrder);
+        for (zk_int32 i = 0; i < T::kTableCount; ++i)
+            EXPECT_EQ(container.GetTable(static_cast<T::Table>(i)).GetResource(), files[i]) << i;
+        raise();
+        container.ReleaseTables();
+        EXPECT_EQ(released, inOrder);
+
+        released.clear();
+        container.LoadTables(&registry.GetResources());
+        raise();
+    }
+    EXPECT_EQ(released, std::vector<zk_int32>(inOrder.rbegin(), inOrder.rend()));
 }
 
 TEST_F(ItemParamCursorTest, ATableWithRowsShorterThanTheFieldsReadIsRefusedWhole) {
@@ -167,21 +220,62 @@ TEST_F(ItemParamCursorTest, MenuCategoryAndShopLineupKeepTheirOwnCaches) {
     EXPECT_EQ(cursor.GetFlags() & ItemParamCursor::kItemById, 0);
 }
 
-TEST_F(ItemParamCursorTest, IdsCompareUnsignedAndAnUnloadedTableKeepsTheRows) {
+TEST_F(ItemParamCursorTest, IdsCompareUnsignedAndAnUnloadedTableDropsItsRows) {
     ASSERT_TRUE(tables.Install(T::kItemParam,
                                WriteItemTable({Item(1, 0, 0), Item(5, 0, 0), Item(0x80000000u, 0, 0)})));
     cursor.SelectItem(static_cast<zk_int32>(0x80000000u));
     EXPECT_EQ(cursor.ItemRow(), ItemAt(2));
     EXPECT_NE(cursor.GetFlags() & ItemParamCursor::kItemById, 0);
 
+    // The unloaded table's bytes may be freed: its row reads as null before any selection, and
+    // selections find nothing.
     cursor.SelectItem(5);
-    const void* kept = cursor.ItemRow();
     tables.Clear(T::kItemParam);
     EXPECT_FALSE(container.GetItemParam().IsLoaded());
+    EXPECT_EQ(cursor.ItemRow(), nullptr);
     cursor.SelectItemByIndex(0);
     cursor.SelectItem(1);
-    EXPECT_EQ(cursor.ItemRow(), kept);
+    EXPECT_EQ(cursor.ItemRow(), nullptr);
     EXPECT_EQ(cursor.GetItemRow(1), nullptr);
+}
+
+TEST_F(ItemParamCursorTest, AReloadedTableIsSearchedAgainForTheCachedIds) {
+    InstallCatalogue();
+    ASSERT_TRUE(tables.Install(T::kMenuCategoryIconParam, WriteItemTable({Row(T::kMenuCategoryIconParam, 1),
+                                                                          Row(T::kMenuCategoryIconParam, 4)})));
+    ASSERT_TRUE(tables.Install(T::kShopLineupParam,
+                               WriteItemTable({Row(T::kShopLineupParam, 1), Row(T::kShopLineupParam, 10)})));
+    cursor.SelectItem(3250000);
+    cursor.SelectMenuCategory(4);
+    cursor.SelectShopLineup(10);
+    EXPECT_EQ(cursor.GetCachedSearchCount(), 3);
+
+    // New bytes for each table, the cached ids at other positions.
+    ASSERT_TRUE(tables.Install(T::kItemParam, WriteItemTable({Item(100, 0, 0), Item(200, 0, 0), Item(3250000, 7, 9)})));
+    ASSERT_TRUE(tables.Install(T::kMenuCategoryIconParam,
+                               WriteItemTable({Row(T::kMenuCategoryIconParam, 1), Row(T::kMenuCategoryIconParam, 2),
+                                               Row(T::kMenuCategoryIconParam, 4)})));
+    ASSERT_TRUE(tables.Install(T::kShopLineupParam, WriteItemTable({Row(T::kShopLineupParam, 1),
+                                                                    Row(T::kShopLineupParam, 5),
+                                                                    Row(T::kShopLineupParam, 10)})));
+    EXPECT_EQ(cursor.ItemRow(), nullptr);
+    EXPECT_EQ(cursor.MenuCategoryRow(), nullptr);
+    EXPECT_EQ(cursor.ShopLineupRow(), nullptr);
+    EXPECT_EQ(cursor.GetFlags() & ItemParamCursor::kItemById, 0);
+    EXPECT_EQ(cursor.GetItemRow(3250000), ItemAt(2));
+    EXPECT_EQ(cursor.TypeRow(), TypeAt(1));
+    cursor.SelectMenuCategory(4);
+    EXPECT_EQ(cursor.MenuCategoryRow(), container.GetMenuCategoryIconParam().GetRow(2).data);
+    cursor.SelectShopLineup(10);
+    EXPECT_EQ(cursor.ShopLineupRow(), container.GetShopLineupParam().GetRow(2).data);
+    EXPECT_EQ(cursor.GetCachedSearchCount(), 6);
+
+    // A new type table alone makes the cached item select its type row again.
+    ASSERT_TRUE(tables.Install(T::kItemTypeParam, WriteItemTable({Row(T::kItemTypeParam, 0), Row(T::kItemTypeParam, 3),
+                                                                  Row(T::kItemTypeParam, 7)})));
+    EXPECT_EQ(cursor.TypeRow(), nullptr);
+    EXPECT_EQ(cursor.GetItemTypeRow(3250000), TypeAt(2));
+    EXPECT_EQ(cursor.GetCachedSearchCount(), 7);
 }
 
 TEST_F(ItemParamCursorTest, ATableWithOneRowAnswersNoItemForEveryId) {

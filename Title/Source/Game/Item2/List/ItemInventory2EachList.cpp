@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "Title/Source/Game/Item2/Item2ParamContainer.h"
 #include "Title/Source/Game/Item2/ItemInventory2BasicTypes.h"
@@ -244,12 +245,8 @@ void ShopLineList::Initialize(ItemParamCursor* cursor) {
 }
 
 zk_int32 ShopLineList::Price(zk_int32 basePrice, zk_float32 rate) {
-    const zk_float32 price = std::floor(static_cast<zk_float32>(basePrice) * rate);
     // A rate from a foreign table may be NaN or huge: saturate instead of converting out of range.
-    if (!(price == price)) return 0;
-    if (price >= 2147483520.0f) return 0x7FFFFFFF;
-    if (price <= -2147483648.0f) return static_cast<zk_int32>(0x80000000u);
-    return static_cast<zk_int32>(price);
+    return SaturateToInt32(std::floor(static_cast<zk_float32>(basePrice) * rate));
 }
 
 void ShopLineList::AppendLine(ShopLine* line, zk_int32 shopLineupId, zk_uint8 value) {

@@ -129,6 +129,14 @@ public:
     void WriteUses(const InventoryEntry* entry) const;
 
 protected:
+    // The containers unlink entries themselves (UnlinkFirst, UnlinkLast, then the neighbours) and
+    // count one entry less only when it held an item, so the unlink operations leave the count
+    // alone and the containers' base drops it here. Never below 0.
+    friend class ItemInventory2ListBase;
+    void DropCount() {
+        if (m_count > 0) --m_count;
+    }
+
     // The selected item's maximum count (0 without a row).
     zk_uint16 MaxCount(zk_int32 itemId) const;
     void Append(InventoryEntry* entry);

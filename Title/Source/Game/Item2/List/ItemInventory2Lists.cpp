@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Item2/Item2ParamContainer.h"
@@ -36,14 +37,6 @@ const zk_uint8* SpellRow(zk_int32 id, zk_size_t& bytes) {
     return static_cast<const zk_uint8*>(row);
 }
 
-// A float result as an integer, saturated (0 for a NaN).
-zk_int32 Saturate(zk_float32 value) {
-    if (!(value == value)) return 0;
-    if (value >= 2147483520.0f) return 0x7FFFFFFF;
-    if (value <= -2147483648.0f) return static_cast<zk_int32>(0x80000000u);
-    return static_cast<zk_int32>(value);
-}
-
 // The item's row in the shared cursor (null without one).
 const void* ItemRow(ItemParamCursor* cursor, zk_int32 itemId) {
     if (cursor == nullptr) return nullptr;
@@ -59,13 +52,13 @@ zk_uint8 DurabilityGauge(zk_float32 durability, zk_float32 maximum) {
     if (std::fabs(durability) <= IIL::kEpsilon) return 0;
     if (std::fabs(durability - maximum) <= IIL::kEpsilon) return 255;
     const zk_float32 scaled = std::ceil(durability / maximum * 254.0f);
-    return static_cast<zk_uint8>(static_cast<zk_uint32>(IIL::Saturate(scaled)) & 0xFFu);
+    return static_cast<zk_uint8>(static_cast<zk_uint32>(SaturateToInt32(scaled)) & 0xFFu);
 }
 
 zk_int32 PercentOf(zk_int32 value, zk_int32 percent, zk_int32 ceilingFlag) {
     const zk_float32 part = static_cast<zk_float32>(value) * static_cast<zk_float32>(percent) * 0.01f;
     const zk_float32 rounded = ceilingFlag == 1 ? std::ceil(part) : std::floor(part);
-    return IIL::Saturate(rounded + 0.1f);
+    return SaturateToInt32(rounded + 0.1f);
 }
 
 zk_int32 GetMaxSpellUses(zk_int32 spellParamId) {
@@ -77,7 +70,7 @@ zk_int32 GetMaxSpellUses(zk_int32 spellParamId) {
     const zk_uint8* row = IIL::SpellRow(spellParamId, bytes);
     const zk_int32 at = static_cast<zk_int32>(IIL::kSpellSlotCost) + column;
     if (row == nullptr || at < 0 || static_cast<zk_size_t>(at) >= bytes) return -1;
-    return IIL::Saturate(std::ceil(multiplier * static_cast<zk_float32>(row[at])));
+    return SaturateToInt32(std::ceil(multiplier * static_cast<zk_float32>(row[at])));
 }
 
 // ---- Equipment
@@ -354,6 +347,8 @@ ItemListResult ItemInventory2SpellList::Add(InventoryEntry* entry, ItemAddReques
     zk_size_t bytes = 0;
     if (const zk_uint8* row = IIL::SpellRow(spell, bytes)) {
         const zk_int32 uses = GetMaxSpellUses(spell);
+        // An unknown maximum (-1: no player, no status column) gives no casts: its byte, 255, would
+        // give the most there are.
         entry->UsesLeft() = static_cast<zk_uint8>(uses < 0 ? 0 : uses > 255 ? 255 : uses);
         entry->SlotCost() = bytes > IIL::kSpellSlotCost ? row[IIL::kSpellSlotCost] : 0;
         WriteUses(entry);
