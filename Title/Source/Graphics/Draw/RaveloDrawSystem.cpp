@@ -653,11 +653,6 @@ void RaveloDrawSystem::DrawAnotherWorldPass(MtTaskContext* context, ANOTHERWORLD
 
 void RaveloDrawSystem::RunFilter(MtTaskContext* context, FILTER_PASS_INFO* info) { DrawFilterPass(context, info); }
 
-void RaveloDrawSystem::RunSceneStage(MtTaskContext* context, SCENE_STAGE_PASS_INFO* info) {
-    RecordScene(context, info->scene, info->drawState, static_cast<zk_uint32>(info->layer),
-                static_cast<zk_uint32>(info->stage), 0, 0xFFFFFFFFu);
-}
-
 // The post-effect chain in two contexts: stage 34 (lens, tone map, fogs), stage 35 (anti-aliasing,
 // palette view, lens flare, vignetting, black-out). Each filter copies what its replay reads.
 void RaveloDrawSystem::DrawFilterPass(MtTaskContext* context, FILTER_PASS_INFO* info) {
@@ -1081,15 +1076,10 @@ zk_int32 RaveloDrawSystem::DrawView(IDrawContext* context, const ViewParam& view
         }
     }
 
-    // 13. The scene's own two draw calls, as tasks beside the other passes (each records only
-    // into its own stage, as every pass does); one the list cannot hold is recorded here. Then
-    // the main thread's keys go to the manager.
+    // 13. The scene's own two draw calls on the main thread, before any pass task runs: the
+    // scene's own draw is not made to run beside the passes. Then the main thread's keys go to
+    // the manager.
     for (zk_uint32 stage : {kStageSceneFirst, kStageSceneSecond}) {
-        auto* item = listReady ? list.NewItem<TMtTaskItem1<RaveloDrawSystem, SCENE_STAGE_PASS_INFO>>(
-                                     this, &RaveloDrawSystem::RunSceneStage,
-                                     SCENE_STAGE_PASS_INFO{layer, static_cast<zk_int32>(stage), scene, drawState})
-                               : nullptr;
-        if (item != nullptr && list.Append(item, 0)) continue;
         RaveloDrawPassContext* pass = OpenPass(&mainBuffer, layer, stage, drawState, 0);
         if (pass == nullptr) continue;
         if (scene != nullptr) scene->Draw(pass, 0xFFFFFFFFu);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -107,10 +108,12 @@ struct FakeScene {
         pass->CloseCommand();
         std::lock_guard<std::mutex> lock(mutex);
         draws.push_back({stage, pass->drawMask});
+        threads.push_back(std::this_thread::get_id());
     }
     std::vector<Reflection> reflections;
     mutable std::mutex mutex;
     mutable std::vector<std::pair<zk_uint32, zk_uint32>> draws;
+    mutable std::vector<std::thread::id> threads;  // the thread of each draw
 };
 
 // Replaces the light manager's lights with n shadow-casting spot lights in front of the default
@@ -365,6 +368,24 @@ TEST_F(DrawSystemFixture, PassesOnTheCallingThreadRecordTheSameCommandsInTheSame
     EXPECT_EQ(m_context.tags, parallel);
     // Stage 1 first, the dynamic shadows, the main stage, the scene's first call last.
     EXPECT_EQ(parallel, (std::vector<zk_uint32>{105, 605, 705, 805, 905, 1005, 1105, 3405, 3605}));
+}
+
+// The scene's own two calls (stage 36, then stage 1) are recorded on the calling thread before
+// any pass task runs, even when the passes run on workers.
+TEST_F(DrawSystemFixture, TheScenesOwnTwoCallsAreRecordedOnTheCallingThreadFirstAndInOrder) {
+    UsePool(4);
+    SetShadowedSpotLights(m_system, 6);
+    for (int frame = 0; frame < 20; ++frame) {
+        m_scene.draws.clear();
+        m_scene.threads.clear();
+        DrawFrame();
+        ASSERT_TRUE(m_system.GetLastFrameReport().passesOnWorkers);
+        ASSERT_GE(m_scene.draws.size(), 3u);
+        EXPECT_EQ(m_scene.draws[0].first, RaveloDrawSystem::kStageSceneFirst) << "frame " << frame;
+        EXPECT_EQ(m_scene.draws[1].first, RaveloDrawSystem::kStageSceneSecond) << "frame " << frame;
+        EXPECT_EQ(m_scene.threads[0], std::this_thread::get_id());
+        EXPECT_EQ(m_scene.threads[1], std::this_thread::get_id());
+    }
 }
 
 // Each recording thread reuses its own memory from frame to frame: frame after frame on workers
