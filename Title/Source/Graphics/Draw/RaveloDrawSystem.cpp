@@ -852,18 +852,12 @@ struct RaveloDrawSystem::ReplayClaims {
         zk_uint32 recorder;
         std::atomic<zk_uint8> taken{0};
         // Written by the task that replayed the group, read by the calling thread once the run
-        // is over: whether its contexts could be made, what its runner found, its ended list.
+        // is over: whether it ran and its ended list.
         zk_uint8 made = 0;
-        ReplayFindings result{};
         DrawCommandList* list = nullptr;
     };
     Group* groups;
     zk_uint32 count;
-    // Each group's deferred context starts from the calling context's state; nothing changes
-    // that state until the run is over.
-    IDrawContext* parent;
-    DrawCommandSystem* commands;
-    ZKKR::ZKAllocator* temporary;
 };
 
 // Each task takes one group not yet taken: first one its own thread recorded (its commands are
@@ -884,27 +878,14 @@ void RaveloDrawSystem::RunClaimedDrawExec(MtTaskContext* context, REPLAY_CLAIM_I
         if (take(claims->groups[g])) chosen = &claims->groups[g];
     }
     if (chosen == nullptr) return;
-    // The group's contexts are made, written and ended on the thread that replays it, so its
-    // list's memory is written by one core until the calling context executes it.
+    // The group's contexts were made on the calling thread before the run; the calling thread
+    // destroys them too, the deferred one once its list has executed: the list does not hold the
+    // targets the context counted.
     DRAW_EXEC_INFO* exec = chosen->info;
-    ZKKR::ZKAllocator* temporary = claims->temporary;
-    auto* deferred = new (temporary) DrawDeferredContext(claims->commands, claims->parent);
-    auto* runner = deferred != nullptr ? new (temporary) RaveloDrawRunnerContext(deferred, exec->frameAllocator) : nullptr;
-    if (runner == nullptr) {
-        if (deferred != nullptr) ZKKR::DeleteObject(deferred, temporary);
-        return;
-    }
-    exec->context = deferred;
-    exec->runner = runner;
     // The group's own ring is charged, as the pool charges a timed item.
     RunCharged(chosen->timing, [&] { RunDrawExec(context, exec); });
-    chosen->result = ReplayFindings::Of(*runner);
-    chosen->list = deferred->EndRecording();
+    chosen->list = exec->context->EndRecording();
     chosen->made = 1;
-    exec->context = nullptr;
-    exec->runner = nullptr;
-    ZKKR::DeleteObject(runner, temporary);
-    ZKKR::DeleteObject(deferred, temporary);
 }
 
 zk_int32 RaveloDrawSystem::DrawView(IDrawContext* context, const ViewParam& view, const IDrawScene* scene,
@@ -1169,15 +1150,28 @@ void RaveloDrawSystem::Replay(IDrawContext* context, RaveloDrawScene* drawState)
         MtTaskList list;
         const bool listReady = list.Init(temporary, kTaskListBytes);
         std::vector<ReplayClaims::Group> claimGroups(groupCount);
-        ReplayClaims claims{claimGroups.data(), 0, context, commands, temporary};
+        ReplayClaims claims{claimGroups.data(), 0};
+        auto destroy = [temporary](DRAW_EXEC_INFO& info) {
+            if (info.runner != nullptr) ZKKR::DeleteObject(info.runner, temporary);
+            if (info.context != nullptr) ZKKR::DeleteObject(info.context, temporary);
+            info.runner = nullptr;
+            info.context = nullptr;
+        };
         for (zk_uint32 g : order) {
             Slot& slot = slots[g];
             const zk_uint32 key = groups[g].count != 0 ? groups[g].entries[0].key : 0;
-            auto* item = listReady ? list.NewItem<TMtTaskItem1<RaveloDrawSystem, REPLAY_CLAIM_INFO>>(
-                                         this, &RaveloDrawSystem::RunClaimedDrawExec, REPLAY_CLAIM_INFO{&claims})
-                                   : nullptr;
+            auto* deferred = listReady ? new (temporary) DrawDeferredContext(commands, context) : nullptr;
+            slot.info.context = deferred;
+            slot.info.runner =
+                deferred != nullptr ? new (temporary) RaveloDrawRunnerContext(deferred, &m_frame->linear) : nullptr;
+            auto* item = slot.info.runner != nullptr
+                             ? list.NewItem<TMtTaskItem1<RaveloDrawSystem, REPLAY_CLAIM_INFO>>(
+                                   this, &RaveloDrawSystem::RunClaimedDrawExec, REPLAY_CLAIM_INFO{&claims})
+                             : nullptr;
             if (item == nullptr || !list.Append(item, static_cast<zk_uint32>(slot.cost))) {
                 // Left out of the replay; nothing of it was recorded.
+                if (item != nullptr) item->~TMtTaskItem1();
+                destroy(slot.info);
                 ++m_report.droppedGroups;
                 continue;
             }
@@ -1192,14 +1186,16 @@ void RaveloDrawSystem::Replay(IDrawContext* context, RaveloDrawScene* drawState)
         list.Release();
         // The lists execute in key order, so the frame's stage order holds whatever ran first.
         for (zk_uint32 g = 0; g < groupCount; ++g) {
-            const ReplayClaims::Group* claim = slots[g].claim;
+            Slot& slot = slots[g];
+            const ReplayClaims::Group* claim = slot.claim;
             if (claim == nullptr) continue;
             if (claim->made == 0) {
                 ++m_report.droppedGroups;
-                continue;
+            } else {
+                gather(ReplayFindings::Of(*slot.info.runner));
+                if (claim->list != nullptr) context->ExecuteCommandList(claim->list);
             }
-            gather(claim->result);
-            if (claim->list != nullptr) context->ExecuteCommandList(claim->list);
+            destroy(slot.info);
         }
     } else {
         RaveloDrawRunnerContext runner(context, &m_frame->linear);

@@ -5,6 +5,7 @@
 #include "Title/Graphics/Draw/DrawSystemTestSupport.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -49,6 +50,7 @@ public:
     void ExecuteCommandList(DrawCommandList* list) override {
         if (list == nullptr) return;
         ++executedLists;
+        if (watched != nullptr) watchedCounts.push_back(watched->GetRefCount());
         for (const auto& command : DrawCommandTestSupport::Body(list))
             if (command.opcode == DrawCommandFormat::kOpSetRenderState && command.argument == kTagState)
                 tags.push_back(command.Read<zk_uint32>());
@@ -77,6 +79,9 @@ public:
     std::vector<std::pair<zk_uint32, std::vector<zk_float32>>> pixel;
     std::vector<zk_uint32> tags;
     zk_int32 executedLists = 0;
+    // A surface whose reference count each executed list notes.
+    ZKGR::ZKSurface* watched = nullptr;
+    std::vector<zk_int32> watchedCounts;
     zk_int32 deviceCalls = 0;
     std::vector<std::pair<char, ZKGR::ZKQuery*>> queries;
     alignas(16) unsigned char scratch[512];
@@ -502,6 +507,43 @@ TEST_F(DrawSystemFixture, ParallelReplayExecutesTheGroupsListsInKeyOrder) {
     EXPECT_EQ(report.droppedGroups, 0u);
     EXPECT_EQ(m_context.executedLists, static_cast<zk_int32>(report.groupCount));
     EXPECT_EQ(m_context.tags, (std::vector<zk_uint32>{105, 605, 705, 805, 905, 3405, 3605}));
+}
+
+// A group's deferred context counts the targets its replay sets, while its ended list does not:
+// the context lives until its list has executed, so a target only it holds is still there.
+TEST_F(DrawSystemFixture, TheReplaysContextsHoldTheirTargetsUntilTheirListsExecuted) {
+    struct TargetScene {
+        static void SetTarget(GXDrawExecContext* context, zk_uintptr payload) {
+            context->drawContext->SetRenderTarget(1, reinterpret_cast<ZKGR::ZKSurface*>(payload));
+        }
+        void Draw(RaveloDrawPassContext* pass) const {
+            pass->SetCommandKey(5, 0);
+            pass->Callback(&SetTarget, reinterpret_cast<zk_uintptr>(surface));
+            pass->CloseCommand();
+            ++draws;
+        }
+        ZKGR::ZKSurface* surface;
+        mutable std::atomic<zk_int32> draws{0};
+    };
+    UsePool(4);
+    UseParallelReplay();
+    GXRenderToTexture target(GetSystemHeapAllocator());
+    ASSERT_TRUE(target.Create(16, 16, kGXFormatA8R8G8B8, kGXFormatNone));
+    ZKGR::ZKSurface* surface = target.GetColorSurface();
+    ASSERT_NE(surface, nullptr);
+    const zk_int32 before = surface->GetRefCount();
+    TargetScene targetScene{surface};
+    RaveloDrawSystem::TDrawScene<TargetScene> scene(&targetScene, 0xFFFFFFFFu);
+    m_context.watched = surface;
+    m_system.DrawView(&m_context, m_view, &scene, &m_system.GetMainDrawState());
+    ASSERT_TRUE(m_system.GetLastFrameReport().parallelReplay);
+    // The contexts that set it still hold it when the first list executes (were they gone, it
+    // would be back to its own count), and let go once the lists have executed.
+    ASSERT_GT(targetScene.draws.load(), 0);
+    ASSERT_FALSE(m_context.watchedCounts.empty());
+    EXPECT_GT(m_context.watchedCounts.front(), before);
+    EXPECT_EQ(surface->GetRefCount(), before);
+    m_context.watched = nullptr;
 }
 
 TEST_F(DrawSystemFixture, CostliestGroupsAreQueuedFirstButExecutedInKeyOrder) {
