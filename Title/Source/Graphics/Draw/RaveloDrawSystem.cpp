@@ -29,6 +29,7 @@
 #include "Title/Source/Graphics/Filter/AppVignettingFilter.h"
 #include "Title/Source/Graphics/Filter/AppVolumeFogFilter.h"
 #include "Title/Source/Graphics/Draw/DrawContextView.h"
+#include "Title/Source/Graphics/Draw/MtTaskClaims.h"
 #include "Title/Source/Graphics/Light/GXDeferredLightRenderer.h"
 #include "Title/Source/Graphics/Light/GXViewVolumeLightCollector.h"
 #include "Title/Source/Graphics/Draw/RaveloSceneLighting.h"
@@ -62,9 +63,7 @@ public:
     struct Claims {
         void (*job)(void* context, zk_uint32 index);
         void* context;
-        const zk_uint8* recorders;
-        std::atomic<zk_uint8>* taken;
-        zk_uint32 count;
+        MtTaskClaims* jobs;
     };
     struct JOB_INFO {
         Claims* claims;
@@ -81,8 +80,8 @@ public:
             for (zk_uint32 i = 0; i < count; ++i) job(context, i);
             return;
         }
-        std::vector<std::atomic<zk_uint8>> taken(count);
-        Claims claims{job, context, recorders, taken.data(), count};
+        MtTaskClaims jobs(count, recorders);
+        Claims claims{job, context, &jobs};
         for (zk_uint32 i = 0; i < count; ++i) {
             auto* item = list.NewItem<TMtTaskItem1<MergeJobRunner, JOB_INFO>>(this, &MergeJobRunner::RunJob,
                                                                               JOB_INFO{&claims});
@@ -97,32 +96,14 @@ public:
         if (!ran) MtTaskWorkerPool::ExecuteOnCallingThread(&list, nullptr);
         list.Release();
         for (zk_uint32 i = 0; i < count; ++i) {
-            if (Take(claims, i)) job(context, i);
+            if (jobs.TakeJob(i)) job(context, i);
         }
-    }
-
-    static bool Take(Claims& claims, zk_uint32 i) {
-        return claims.taken[i].load(std::memory_order_relaxed) == 0 &&
-               claims.taken[i].exchange(1, std::memory_order_acq_rel) == 0;
     }
 
     void RunJob(MtTaskContext* context, JOB_INFO* info) {
         Claims& claims = *info->claims;
-        const zk_uint32 self = context != nullptr ? context->workerIndex : 0;
-        if (claims.recorders != nullptr) {
-            for (zk_uint32 i = 0; i < claims.count; ++i) {
-                if (claims.recorders[i] == self && Take(claims, i)) {
-                    claims.job(claims.context, i);
-                    return;
-                }
-            }
-        }
-        for (zk_uint32 i = 0; i < claims.count; ++i) {
-            if (Take(claims, i)) {
-                claims.job(claims.context, i);
-                return;
-            }
-        }
+        const zk_uint32 i = claims.jobs->Take(context != nullptr ? context->workerIndex : 0);
+        if (i != MtTaskClaims::kNone) claims.job(claims.context, i);
     }
 
 private:
@@ -850,14 +831,14 @@ struct RaveloDrawSystem::ReplayClaims {
         DRAW_EXEC_INFO* info;
         MtTaskTimingRing* timing;
         zk_uint32 recorder;
-        std::atomic<zk_uint8> taken{0};
-        // Written by the task that replayed the group, read by the calling thread once the run
+            // Written by the task that replayed the group, read by the calling thread once the run
         // is over: whether it ran and its ended list.
         zk_uint8 made = 0;
         DrawCommandList* list = nullptr;
     };
     Group* groups;
     zk_uint32 count;
+    MtTaskClaims* taken;  // over groups[0, count), the order they were listed in
 };
 
 // Each task takes one group not yet taken: first one its own thread recorded (its commands are
@@ -865,18 +846,8 @@ struct RaveloDrawSystem::ReplayClaims {
 // each group replays exactly once, into its own deferred context, whichever thread takes it.
 void RaveloDrawSystem::RunClaimedDrawExec(MtTaskContext* context, REPLAY_CLAIM_INFO* info) {
     ReplayClaims* claims = info->claims;
-    const zk_uint32 self = context != nullptr ? context->workerIndex : 0;
-    auto take = [](ReplayClaims::Group& group) {
-        return group.taken.load(std::memory_order_relaxed) == 0 &&
-               group.taken.exchange(1, std::memory_order_acq_rel) == 0;
-    };
-    ReplayClaims::Group* chosen = nullptr;
-    for (zk_uint32 g = 0; g < claims->count && chosen == nullptr; ++g) {
-        if (claims->groups[g].recorder == self && take(claims->groups[g])) chosen = &claims->groups[g];
-    }
-    for (zk_uint32 g = 0; g < claims->count && chosen == nullptr; ++g) {
-        if (take(claims->groups[g])) chosen = &claims->groups[g];
-    }
+    const zk_uint32 g = claims->taken->Take(context != nullptr ? context->workerIndex : 0);
+    ReplayClaims::Group* chosen = g != MtTaskClaims::kNone ? &claims->groups[g] : nullptr;
     if (chosen == nullptr) return;
     // The group's contexts were made on the calling thread before the run; the calling thread
     // destroys them too, the deferred one once its list has executed: the list does not hold the
@@ -1150,7 +1121,7 @@ void RaveloDrawSystem::Replay(IDrawContext* context, RaveloDrawScene* drawState)
         MtTaskList list;
         const bool listReady = list.Init(temporary, kTaskListBytes);
         std::vector<ReplayClaims::Group> claimGroups(groupCount);
-        ReplayClaims claims{claimGroups.data(), 0};
+        ReplayClaims claims{claimGroups.data(), 0, nullptr};
         auto destroy = [temporary](DRAW_EXEC_INFO& info) {
             if (info.runner != nullptr) ZKKR::DeleteObject(info.runner, temporary);
             if (info.context != nullptr) ZKKR::DeleteObject(info.context, temporary);
@@ -1182,6 +1153,10 @@ void RaveloDrawSystem::Replay(IDrawContext* context, RaveloDrawScene* drawState)
             slot.claim = &claim;
             m_report.execTaskOrder.push_back(g);
         }
+        std::vector<zk_uint8> recorders(claims.count);
+        for (zk_uint32 c = 0; c < claims.count; ++c) recorders[c] = static_cast<zk_uint8>(claimGroups[c].recorder);
+        MtTaskClaims taken(claims.count, recorders.data());
+        claims.taken = &taken;
         if (listReady) RunList(&list, nullptr, parallelPasses != 0);
         list.Release();
         // The lists execute in key order, so the frame's stage order holds whatever ran first.
