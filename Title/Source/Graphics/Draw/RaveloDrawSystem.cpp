@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
@@ -932,9 +933,14 @@ zk_int32 RaveloDrawSystem::DrawView(IDrawContext* context, const ViewParam& view
     frame.handler = &handler;
     GXDrawCommandBuffer mainBuffer(manager, &frame.linear);
 
+    // An item the list cannot link is destroyed, as every list's unlinked item is, and its pass
+    // is skipped and not counted as listed.
     auto append = [&](auto* item) {
-        if (item == nullptr || !list.Append(item, 0)) ++m_report.skippedTasks;
-        return item != nullptr;
+        if (item != nullptr && list.Append(item, 0)) return true;
+        using Item = std::remove_pointer_t<decltype(item)>;
+        if (item != nullptr) item->~Item();
+        ++m_report.skippedTasks;
+        return false;
     };
     const zk_int32 layer = 0;
 
