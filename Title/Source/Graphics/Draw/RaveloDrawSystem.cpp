@@ -871,6 +871,7 @@ zk_int32 RaveloDrawSystem::DrawView(IDrawContext* context, const ViewParam& view
     // Frames are alike from one to the next: the last one's size says whether this one's lists
     // are worth waking the workers for at once.
     m_largeFrame = m_lastMergedCount >= kLargeFrameEntries;
+    m_report.largeFrame = m_largeFrame;
     // The view's set-up below takes the workers' wake-up time: they are awake when the passes start.
     if (m_largeFrame && parallelPasses != 0 && m_services.deferredPath && m_services.workerPool != nullptr)
         m_services.workerPool->WakeAhead(INT_MAX);

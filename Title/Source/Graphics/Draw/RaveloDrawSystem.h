@@ -253,6 +253,9 @@ public:
         zk_int32 skippedTasks = 0;  // items that did not fit in the task list
         bool passesOnWorkers = false;
         bool parallelReplay = false;
+        // The last frame had at least kLargeFrameEntries: this one's lists woke the workers as
+        // each started.
+        bool largeFrame = false;
         zk_uint32 groupCount = 0;
         // Each replayed group's (stage << 8 | pass), in key order.
         std::vector<zk_uint32> groupMarkers;

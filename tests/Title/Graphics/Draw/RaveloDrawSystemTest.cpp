@@ -415,6 +415,7 @@ TEST_F(DrawSystemFixture, ThreadMemoryReusedOverManyFramesRecordsWhatTheCallingT
         m_context.tags.clear();
         DrawFrame();
         ASSERT_TRUE(m_system.GetLastFrameReport().passesOnWorkers);
+        ASSERT_FALSE(m_system.GetLastFrameReport().largeFrame);  // a small frame
         ASSERT_EQ(m_context.tags, reference) << "frame " << frame;
         ASSERT_EQ(m_manager.GetLastDroppedCommandCount(), 0u) << "frame " << frame;
     }
@@ -444,12 +445,16 @@ TEST_F(DrawSystemFixture, LargeFramesOnWorkersWokenAtOnceRecordWhatTheCallingThr
 
     m_system.parallelPasses = 0;
     m_system.DrawView(&m_context, m_view, &scene, state);
+    // The first frame has no last frame to go by.
+    EXPECT_FALSE(m_system.GetLastFrameReport().largeFrame);
     const std::vector<zk_uint32> reference = m_context.tags;
     ASSERT_GE(m_manager.GetMergedCount(), RaveloDrawSystem::kLargeFrameEntries);
     m_system.parallelPasses = 1;
     for (int frame = 0; frame < 5; ++frame) {
         m_context.tags.clear();
         m_system.DrawView(&m_context, m_view, &scene, state);
+        ASSERT_TRUE(m_system.GetLastFrameReport().largeFrame) << "frame " << frame;
+        ASSERT_TRUE(m_system.GetLastFrameReport().parallelReplay);
         ASSERT_TRUE(m_system.GetLastFrameReport().passesOnWorkers);
         ASSERT_EQ(m_context.tags, reference) << "frame " << frame;
         ASSERT_EQ(m_manager.GetLastDroppedCommandCount(), 0u) << "frame " << frame;
