@@ -832,7 +832,7 @@ struct RaveloDrawSystem::ReplayClaims {
         DRAW_EXEC_INFO* info;
         MtTaskTimingRing* timing;
         zk_uint32 recorder;
-            // Written by the task that replayed the group, read by the calling thread once the run
+        // Written by the task that replayed the group, read by the calling thread once the run
         // is over: whether it ran and its ended list.
         zk_uint8 made = 0;
         DrawCommandList* list = nullptr;
