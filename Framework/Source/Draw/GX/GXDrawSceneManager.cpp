@@ -71,29 +71,40 @@ void GXDrawSceneManager::BeginFrame(ZKKR::ZKAllocator* frameAllocator) {
     m_frameOpen = 1;
 }
 
-void GXDrawSceneManager::AddRuns(GXDrawKeyEntry* entries, zk_uint32 count, zk_uint8 recorder) {
-    using GXDrawSceneManagerMerge::kPartShift;
-    zk_uint32 first = 0;
-    for (zk_uint32 i = 1; i <= count; ++i) {
-        if (i < count && entries[i].key >> kPartShift == entries[first].key >> kPartShift) continue;
-        m_runs.push_back(
-            PartRun{entries + first, i - first, static_cast<zk_uint16>(entries[first].key >> kPartShift), recorder});
-        first = i;
-    }
-}
-
 void GXDrawSceneManager::SubmitBatch(GXDrawKeyEntry* entries, zk_uint32 count, zk_uint8 recorder) {
-    if (entries == nullptr || count == 0) return;
-    m_lock.Lock(ZKKR::kSyncInfinite);
-    AddRuns(entries, count, recorder);
-    m_lock.Unlock();
+    const GXDrawKeyBatchLink link{GXDrawKeyBatch{entries, count}, nullptr};
+    SubmitBatches(&link, recorder);
 }
 
+// The runs are cut on the submitting thread, outside the lock, into room on its own stack; the
+// lock is held only to append them. A thread with more runs than that room appends them in
+// several pieces, in their order.
 void GXDrawSceneManager::SubmitBatches(const GXDrawKeyBatchLink* first, zk_uint8 recorder) {
-    m_lock.Lock(ZKKR::kSyncInfinite);
+    using GXDrawSceneManagerMerge::kPartShift;
+    PartRun cut[kRunsPerAppend];
+    zk_uint32 used = 0;
     for (const GXDrawKeyBatchLink* link = first; link != nullptr; link = link->next) {
-        if (link->batch.entries != nullptr && link->batch.count != 0) AddRuns(link->batch.entries, link->batch.count, recorder);
+        GXDrawKeyEntry* entries = link->batch.entries;
+        const zk_uint32 count = entries != nullptr ? link->batch.count : 0;
+        zk_uint32 start = 0;
+        for (zk_uint32 i = 1; i <= count; ++i) {
+            if (i < count && entries[i].key >> kPartShift == entries[start].key >> kPartShift) continue;
+            if (used == kRunsPerAppend) {
+                AppendRuns(cut, used);
+                used = 0;
+            }
+            cut[used++] =
+                PartRun{entries + start, i - start, static_cast<zk_uint16>(entries[start].key >> kPartShift), recorder};
+            start = i;
+        }
     }
+    AppendRuns(cut, used);
+}
+
+void GXDrawSceneManager::AppendRuns(const PartRun* runs, zk_uint32 count) {
+    if (count == 0) return;
+    m_lock.Lock(ZKKR::kSyncInfinite);
+    m_runs.insert(m_runs.end(), runs, runs + count);
     m_lock.Unlock();
 }
 
@@ -199,7 +210,8 @@ bool GXDrawSceneManager::Merge(JobRunner* runner) {
         ZKKR::TraceWithCategory("GXDraw", "GXDrawSceneManager: frame of %llu entries not merged (frame memory exhausted)",
                                 static_cast<unsigned long long>(total));
     }
-    // The runs' room is kept: frames submit about as many runs as the last one did.
+    // The runs' room is memory kept from frame to frame, as the recording threads' arenas are:
+    // frames submit about as many runs as the last one did.
     m_runs.clear();
     m_frameOpen = 0;
     m_frameAllocator = nullptr;

@@ -1,7 +1,8 @@
 // Collects the sorted key batches that a frame's passes submit from any thread and merges them,
 // once every pass is done, into one key-ordered array cut into stage groups. Submitting takes a
-// lock once per call (a recording thread hands over all its batches in one call) and cuts each
-// batch into runs of one layer and stage on the submitting thread, where its keys are in cache.
+// lock only to append (a recording thread hands over all its batches in one call): each batch is
+// cut into runs of one layer and stage on the submitting thread, outside the lock, where its keys
+// are in cache.
 // Merge is a stable sort: the runs are dealt out by layer and stage, O(runs), then each layer
 // and stage gathers its runs, is sorted on its own over them and finds its markers, O(n log n) in
 // all; those per-part jobs run on several threads when a job runner is given.
@@ -68,9 +69,13 @@ public:
     };
 
 private:
-    // Appends the batch's runs of one part each, in order; the lock is held.
-    void AddRuns(GXDrawKeyEntry* entries, zk_uint32 count, zk_uint8 recorder);
+    // Runs a submitting thread cuts before it takes the lock to append them.
+    static constexpr zk_uint32 kRunsPerAppend = 128;
+    // Appends runs already cut, in order, under the lock.
+    void AppendRuns(const PartRun* runs, zk_uint32 count);
 
+    // The frame's runs; its room is kept between frames (memory of the manager's, like the
+    // recording threads' arenas), cleared by each merge.
     std::vector<PartRun, ZKStdAllocator<PartRun>> m_runs;
     std::vector<GXDrawKeyBatch, ZKStdAllocator<GXDrawKeyBatch>> m_groups;
     ZKKR::ZKAllocator* m_frameAllocator = nullptr;

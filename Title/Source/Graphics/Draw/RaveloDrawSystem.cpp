@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
@@ -29,6 +30,7 @@
 #include "Title/Source/Graphics/Filter/AppVignettingFilter.h"
 #include "Title/Source/Graphics/Filter/AppVolumeFogFilter.h"
 #include "Title/Source/Graphics/Draw/DrawContextView.h"
+#include "Title/Source/Graphics/Draw/MtTaskClaims.h"
 #include "Title/Source/Graphics/Light/GXDeferredLightRenderer.h"
 #include "Title/Source/Graphics/Light/GXViewVolumeLightCollector.h"
 #include "Title/Source/Graphics/Draw/RaveloSceneLighting.h"
@@ -62,9 +64,7 @@ public:
     struct Claims {
         void (*job)(void* context, zk_uint32 index);
         void* context;
-        const zk_uint8* recorders;
-        std::atomic<zk_uint8>* taken;
-        zk_uint32 count;
+        MtTaskClaims* jobs;
     };
     struct JOB_INFO {
         Claims* claims;
@@ -81,8 +81,8 @@ public:
             for (zk_uint32 i = 0; i < count; ++i) job(context, i);
             return;
         }
-        std::vector<std::atomic<zk_uint8>> taken(count);
-        Claims claims{job, context, recorders, taken.data(), count};
+        MtTaskClaims jobs(count, recorders);
+        Claims claims{job, context, &jobs};
         for (zk_uint32 i = 0; i < count; ++i) {
             auto* item = list.NewItem<TMtTaskItem1<MergeJobRunner, JOB_INFO>>(this, &MergeJobRunner::RunJob,
                                                                               JOB_INFO{&claims});
@@ -97,32 +97,14 @@ public:
         if (!ran) MtTaskWorkerPool::ExecuteOnCallingThread(&list, nullptr);
         list.Release();
         for (zk_uint32 i = 0; i < count; ++i) {
-            if (Take(claims, i)) job(context, i);
+            if (jobs.TakeJob(i)) job(context, i);
         }
-    }
-
-    static bool Take(Claims& claims, zk_uint32 i) {
-        return claims.taken[i].load(std::memory_order_relaxed) == 0 &&
-               claims.taken[i].exchange(1, std::memory_order_acq_rel) == 0;
     }
 
     void RunJob(MtTaskContext* context, JOB_INFO* info) {
         Claims& claims = *info->claims;
-        const zk_uint32 self = context != nullptr ? context->workerIndex : 0;
-        if (claims.recorders != nullptr) {
-            for (zk_uint32 i = 0; i < claims.count; ++i) {
-                if (claims.recorders[i] == self && Take(claims, i)) {
-                    claims.job(claims.context, i);
-                    return;
-                }
-            }
-        }
-        for (zk_uint32 i = 0; i < claims.count; ++i) {
-            if (Take(claims, i)) {
-                claims.job(claims.context, i);
-                return;
-            }
-        }
+        const zk_uint32 i = claims.jobs->Take(context != nullptr ? context->workerIndex : 0);
+        if (i != MtTaskClaims::kNone) claims.job(claims.context, i);
     }
 
 private:
@@ -653,11 +635,6 @@ void RaveloDrawSystem::DrawAnotherWorldPass(MtTaskContext* context, ANOTHERWORLD
 
 void RaveloDrawSystem::RunFilter(MtTaskContext* context, FILTER_PASS_INFO* info) { DrawFilterPass(context, info); }
 
-void RaveloDrawSystem::RunSceneStage(MtTaskContext* context, SCENE_STAGE_PASS_INFO* info) {
-    RecordScene(context, info->scene, info->drawState, static_cast<zk_uint32>(info->layer),
-                static_cast<zk_uint32>(info->stage), 0, 0xFFFFFFFFu);
-}
-
 // The post-effect chain in two contexts: stage 34 (lens, tone map, fogs), stage 35 (anti-aliasing,
 // palette view, lens flare, vignetting, black-out). Each filter copies what its replay reads.
 void RaveloDrawSystem::DrawFilterPass(MtTaskContext* context, FILTER_PASS_INFO* info) {
@@ -855,20 +832,14 @@ struct RaveloDrawSystem::ReplayClaims {
         DRAW_EXEC_INFO* info;
         MtTaskTimingRing* timing;
         zk_uint32 recorder;
-        std::atomic<zk_uint8> taken{0};
         // Written by the task that replayed the group, read by the calling thread once the run
-        // is over: whether its contexts could be made, what its runner found, its ended list.
+        // is over: whether it ran and its ended list.
         zk_uint8 made = 0;
-        ReplayFindings result{};
         DrawCommandList* list = nullptr;
     };
     Group* groups;
     zk_uint32 count;
-    // Each group's deferred context starts from the calling context's state; nothing changes
-    // that state until the run is over.
-    IDrawContext* parent;
-    DrawCommandSystem* commands;
-    ZKKR::ZKAllocator* temporary;
+    MtTaskClaims* taken;  // over groups[0, count), the order they were listed in
 };
 
 // Each task takes one group not yet taken: first one its own thread recorded (its commands are
@@ -876,40 +847,17 @@ struct RaveloDrawSystem::ReplayClaims {
 // each group replays exactly once, into its own deferred context, whichever thread takes it.
 void RaveloDrawSystem::RunClaimedDrawExec(MtTaskContext* context, REPLAY_CLAIM_INFO* info) {
     ReplayClaims* claims = info->claims;
-    const zk_uint32 self = context != nullptr ? context->workerIndex : 0;
-    auto take = [](ReplayClaims::Group& group) {
-        return group.taken.load(std::memory_order_relaxed) == 0 &&
-               group.taken.exchange(1, std::memory_order_acq_rel) == 0;
-    };
-    ReplayClaims::Group* chosen = nullptr;
-    for (zk_uint32 g = 0; g < claims->count && chosen == nullptr; ++g) {
-        if (claims->groups[g].recorder == self && take(claims->groups[g])) chosen = &claims->groups[g];
-    }
-    for (zk_uint32 g = 0; g < claims->count && chosen == nullptr; ++g) {
-        if (take(claims->groups[g])) chosen = &claims->groups[g];
-    }
+    const zk_uint32 g = claims->taken->Take(context != nullptr ? context->workerIndex : 0);
+    ReplayClaims::Group* chosen = g != MtTaskClaims::kNone ? &claims->groups[g] : nullptr;
     if (chosen == nullptr) return;
-    // The group's contexts are made, written and ended on the thread that replays it, so its
-    // list's memory is written by one core until the calling context executes it.
+    // The group's contexts were made on the calling thread before the run; the calling thread
+    // destroys them too, the deferred one once its list has executed: the list does not hold the
+    // targets the context counted.
     DRAW_EXEC_INFO* exec = chosen->info;
-    ZKKR::ZKAllocator* temporary = claims->temporary;
-    auto* deferred = new (temporary) DrawDeferredContext(claims->commands, claims->parent);
-    auto* runner = deferred != nullptr ? new (temporary) RaveloDrawRunnerContext(deferred, exec->frameAllocator) : nullptr;
-    if (runner == nullptr) {
-        if (deferred != nullptr) ZKKR::DeleteObject(deferred, temporary);
-        return;
-    }
-    exec->context = deferred;
-    exec->runner = runner;
     // The group's own ring is charged, as the pool charges a timed item.
     RunCharged(chosen->timing, [&] { RunDrawExec(context, exec); });
-    chosen->result = ReplayFindings::Of(*runner);
-    chosen->list = deferred->EndRecording();
+    chosen->list = exec->context->EndRecording();
     chosen->made = 1;
-    exec->context = nullptr;
-    exec->runner = nullptr;
-    ZKKR::DeleteObject(runner, temporary);
-    ZKKR::DeleteObject(deferred, temporary);
 }
 
 zk_int32 RaveloDrawSystem::DrawView(IDrawContext* context, const ViewParam& view, const IDrawScene* scene,
@@ -923,6 +871,7 @@ zk_int32 RaveloDrawSystem::DrawView(IDrawContext* context, const ViewParam& view
     // Frames are alike from one to the next: the last one's size says whether this one's lists
     // are worth waking the workers for at once.
     m_largeFrame = m_lastMergedCount >= kLargeFrameEntries;
+    m_report.largeFrame = m_largeFrame;
     // The view's set-up below takes the workers' wake-up time: they are awake when the passes start.
     if (m_largeFrame && parallelPasses != 0 && m_services.deferredPath && m_services.workerPool != nullptr)
         m_services.workerPool->WakeAhead(INT_MAX);
@@ -985,9 +934,14 @@ zk_int32 RaveloDrawSystem::DrawView(IDrawContext* context, const ViewParam& view
     frame.handler = &handler;
     GXDrawCommandBuffer mainBuffer(manager, &frame.linear);
 
+    // An item the list cannot link is destroyed, as every list's unlinked item is, and its pass
+    // is skipped and not counted as listed.
     auto append = [&](auto* item) {
-        if (item == nullptr || !list.Append(item, 0)) ++m_report.skippedTasks;
-        return item != nullptr;
+        if (item != nullptr && list.Append(item, 0)) return true;
+        using Item = std::remove_pointer_t<decltype(item)>;
+        if (item != nullptr) item->~Item();
+        ++m_report.skippedTasks;
+        return false;
     };
     const zk_int32 layer = 0;
 
@@ -1081,15 +1035,10 @@ zk_int32 RaveloDrawSystem::DrawView(IDrawContext* context, const ViewParam& view
         }
     }
 
-    // 13. The scene's own two draw calls, as tasks beside the other passes (each records only
-    // into its own stage, as every pass does); one the list cannot hold is recorded here. Then
-    // the main thread's keys go to the manager.
+    // 13. The scene's own two draw calls on the main thread, before any pass task runs: the
+    // scene's own draw is not made to run beside the passes. Then the main thread's keys go to
+    // the manager.
     for (zk_uint32 stage : {kStageSceneFirst, kStageSceneSecond}) {
-        auto* item = listReady ? list.NewItem<TMtTaskItem1<RaveloDrawSystem, SCENE_STAGE_PASS_INFO>>(
-                                     this, &RaveloDrawSystem::RunSceneStage,
-                                     SCENE_STAGE_PASS_INFO{layer, static_cast<zk_int32>(stage), scene, drawState})
-                               : nullptr;
-        if (item != nullptr && list.Append(item, 0)) continue;
         RaveloDrawPassContext* pass = OpenPass(&mainBuffer, layer, stage, drawState, 0);
         if (pass == nullptr) continue;
         if (scene != nullptr) scene->Draw(pass, 0xFFFFFFFFu);
@@ -1179,15 +1128,28 @@ void RaveloDrawSystem::Replay(IDrawContext* context, RaveloDrawScene* drawState)
         MtTaskList list;
         const bool listReady = list.Init(temporary, kTaskListBytes);
         std::vector<ReplayClaims::Group> claimGroups(groupCount);
-        ReplayClaims claims{claimGroups.data(), 0, context, commands, temporary};
+        ReplayClaims claims{claimGroups.data(), 0, nullptr};
+        auto destroy = [temporary](DRAW_EXEC_INFO& info) {
+            if (info.runner != nullptr) ZKKR::DeleteObject(info.runner, temporary);
+            if (info.context != nullptr) ZKKR::DeleteObject(info.context, temporary);
+            info.runner = nullptr;
+            info.context = nullptr;
+        };
         for (zk_uint32 g : order) {
             Slot& slot = slots[g];
             const zk_uint32 key = groups[g].count != 0 ? groups[g].entries[0].key : 0;
-            auto* item = listReady ? list.NewItem<TMtTaskItem1<RaveloDrawSystem, REPLAY_CLAIM_INFO>>(
-                                         this, &RaveloDrawSystem::RunClaimedDrawExec, REPLAY_CLAIM_INFO{&claims})
-                                   : nullptr;
+            auto* deferred = listReady ? new (temporary) DrawDeferredContext(commands, context) : nullptr;
+            slot.info.context = deferred;
+            slot.info.runner =
+                deferred != nullptr ? new (temporary) RaveloDrawRunnerContext(deferred, &m_frame->linear) : nullptr;
+            auto* item = slot.info.runner != nullptr
+                             ? list.NewItem<TMtTaskItem1<RaveloDrawSystem, REPLAY_CLAIM_INFO>>(
+                                   this, &RaveloDrawSystem::RunClaimedDrawExec, REPLAY_CLAIM_INFO{&claims})
+                             : nullptr;
             if (item == nullptr || !list.Append(item, static_cast<zk_uint32>(slot.cost))) {
                 // Left out of the replay; nothing of it was recorded.
+                if (item != nullptr) item->~TMtTaskItem1();
+                destroy(slot.info);
                 ++m_report.droppedGroups;
                 continue;
             }
@@ -1198,18 +1160,24 @@ void RaveloDrawSystem::Replay(IDrawContext* context, RaveloDrawScene* drawState)
             slot.claim = &claim;
             m_report.execTaskOrder.push_back(g);
         }
+        std::vector<zk_uint8> recorders(claims.count);
+        for (zk_uint32 c = 0; c < claims.count; ++c) recorders[c] = static_cast<zk_uint8>(claimGroups[c].recorder);
+        MtTaskClaims taken(claims.count, recorders.data());
+        claims.taken = &taken;
         if (listReady) RunList(&list, nullptr, parallelPasses != 0);
         list.Release();
         // The lists execute in key order, so the frame's stage order holds whatever ran first.
         for (zk_uint32 g = 0; g < groupCount; ++g) {
-            const ReplayClaims::Group* claim = slots[g].claim;
+            Slot& slot = slots[g];
+            const ReplayClaims::Group* claim = slot.claim;
             if (claim == nullptr) continue;
             if (claim->made == 0) {
                 ++m_report.droppedGroups;
-                continue;
+            } else {
+                gather(ReplayFindings::Of(*slot.info.runner));
+                if (claim->list != nullptr) context->ExecuteCommandList(claim->list);
             }
-            gather(claim->result);
-            if (claim->list != nullptr) context->ExecuteCommandList(claim->list);
+            destroy(slot.info);
         }
     } else {
         RaveloDrawRunnerContext runner(context, &m_frame->linear);

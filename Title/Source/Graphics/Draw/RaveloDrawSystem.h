@@ -215,13 +215,6 @@ public:
         const ViewParam* view;
         Vector4 lightDirection;
     };
-    // The scene's own call for one of its two stages (kStageSceneFirst, kStageSceneSecond).
-    struct SCENE_STAGE_PASS_INFO {
-        zk_int32 layer;
-        zk_int32 stage;
-        const IDrawScene* scene;
-        RaveloDrawScene* drawState;
-    };
     struct DRAW_EXEC_INFO {
         DrawDeferredContext* context;
         RaveloDrawRunnerContext* runner;
@@ -260,6 +253,9 @@ public:
         zk_int32 skippedTasks = 0;  // items that did not fit in the task list
         bool passesOnWorkers = false;
         bool parallelReplay = false;
+        // The last frame had at least kLargeFrameEntries: this one's lists woke the workers as
+        // each started.
+        bool largeFrame = false;
         zk_uint32 groupCount = 0;
         // Each replayed group's (stage << 8 | pass), in key order.
         std::vector<zk_uint32> groupMarkers;
@@ -422,7 +418,6 @@ private:
     void RunReflect(MtTaskContext* context, REFLECT_PASS_INFO* info);
     void RunAnotherWorld(MtTaskContext* context, ANOTHERWORLD_PASS_INFO* info);
     void RunFilter(MtTaskContext* context, FILTER_PASS_INFO* info);
-    void RunSceneStage(MtTaskContext* context, SCENE_STAGE_PASS_INFO* info);
     void RunDrawExec(MtTaskContext* context, DRAW_EXEC_INFO* info);
     void RunClaimedDrawExec(MtTaskContext* context, REPLAY_CLAIM_INFO* info);
     zk_uint32 RecorderOf(const GXDrawKeyBatch& group);

@@ -222,6 +222,47 @@ TEST(GXDrawSceneManager, BatchesFromSeveralThreadsMergeIntoOneKeyOrder) {
     for (zk_uint32 i = 0; i < tags.size(); ++i) EXPECT_EQ(tags[i], i);
 }
 
+// A thread hands over more runs than it cuts before each append (every entry a part of its own,
+// in two linked batches, from four threads at once): the merge is still the stable key order,
+// a thread's second batch after its first on equal keys.
+TEST(GXDrawSceneManager, ChainsOfManyRunsFromSeveralThreadsMergeStably) {
+    Frame frame;
+    constexpr zk_uint32 kThreads = 4;
+    constexpr zk_uint32 kPerBatch = 600;
+    std::vector<std::vector<GXDrawKeyEntry>> entries(kThreads * 2, std::vector<GXDrawKeyEntry>(kPerBatch));
+    for (zk_uint32 b = 0; b < kThreads * 2; ++b)
+        for (zk_uint32 i = 0; i < kPerBatch; ++i)
+            entries[b][i] = GXDrawKeyEntry{((i * 7) % 1024) << 22, FakeCommand(b * kPerBatch + i)};
+    std::vector<std::thread> pool;
+    for (zk_uint32 t = 0; t < kThreads; ++t) {
+        pool.emplace_back([&frame, &entries, t] {
+            GXDrawKeyBatchLink second{GXDrawKeyBatch{entries[2 * t + 1].data(), kPerBatch}, nullptr};
+            GXDrawKeyBatchLink first{GXDrawKeyBatch{entries[2 * t].data(), kPerBatch}, &second};
+            frame.manager.SubmitBatches(&first, static_cast<zk_uint8>(t));
+        });
+    }
+    for (std::thread& thread : pool) thread.join();
+    ASSERT_TRUE(frame.manager.Merge());
+    ASSERT_EQ(frame.manager.GetMergedCount(), kThreads * 2 * kPerBatch);
+    const GXDrawKeyEntry* merged = frame.manager.GetMergedEntries();
+    std::vector<zk_uint32> seen(kThreads * 2 * kPerBatch, 0);
+    zk_uint32 lastIndexOfThread[kThreads];
+    zk_uint32 lastKey = 0;
+    for (zk_uint32 i = 0; i < frame.manager.GetMergedCount(); ++i) {
+        const zk_uint32 index = static_cast<zk_uint32>((reinterpret_cast<zk_uintptr>(merged[i].command) - 0x1000) / 16);
+        ASSERT_LT(index, seen.size());
+        ++seen[index];
+        ASSERT_GE(merged[i].key, lastKey) << i;
+        if (merged[i].key != lastKey || i == 0) std::fill(lastIndexOfThread, lastIndexOfThread + kThreads, 0u);
+        lastKey = merged[i].key;
+        // Within one key, a thread's entries come in its own order: first batch, then second.
+        const zk_uint32 thread = index / (2 * kPerBatch);
+        EXPECT_GT(index + 1, lastIndexOfThread[thread]) << i;
+        lastIndexOfThread[thread] = index + 1;
+    }
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), 1u), static_cast<std::ptrdiff_t>(seen.size()));
+}
+
 TEST(GXDrawSceneManager, MergeThatCannotGetItsArrayDropsTheFrame) {
     GXLinearAllocator tiny;
     ASSERT_TRUE(tiny.Create(GetSystemHeapAllocator(), 64));

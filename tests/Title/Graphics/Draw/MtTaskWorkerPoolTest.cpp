@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <iterator>
 #include <mutex>
 #include <set>
@@ -26,12 +28,14 @@ public:
     explicit IndexRecorder(int32_t meeting = 0) : meeting(meeting) {}
     void OnThreadBegin(MtTaskContext* context) override {
         Record(context);
-        int32_t now = ++begun;
-        begun.notify_all();
-        while (now < meeting) {
-            begun.wait(now);
-            now = begun.load();
-        }
+        std::unique_lock<std::mutex> lock(meetingMutex);
+        ++begun;
+        met.notify_all();
+        // A run that never gathers the meeting (a pool that woke fewer threads than it should)
+        // would hold its threads here for good: after a wait no working pool comes near, they
+        // give up and the test fails on the threads it saw instead of hanging.
+        if (!met.wait_for(lock, std::chrono::seconds(kGiveUpSeconds), [this] { return begun >= meeting; }))
+            gaveUp = true;
     }
     void OnThreadEnd(MtTaskContext*) override { ++ends; }
     void Run(MtTaskContext* context) override { Record(context); }
@@ -46,7 +50,7 @@ public:
     std::atomic<int32_t> onCaller{0};
     std::atomic<int32_t> flushingThreads{0};
     const int32_t meeting;
-    std::atomic<int32_t> begun{0};
+    std::atomic<bool> gaveUp{false};
 
     std::vector<unsigned int> ControlWords() {
         std::lock_guard<std::mutex> lock(mutex);
@@ -63,6 +67,10 @@ private:
         _controlfp_s(&word, 0, 0);
         controlWords.push_back(word);
     }
+    static constexpr int kGiveUpSeconds = 60;
+    std::mutex meetingMutex;
+    std::condition_variable met;
+    int32_t begun = 0;
     std::mutex mutex;
     std::multiset<uint32_t> indices;
     std::vector<unsigned int> controlWords;
@@ -135,6 +143,7 @@ TEST_F(PoolFixture, ARunUsesTheWantedThreadsUpToTheRunningWorkersAndEveryItemRun
         Fill(1000);
         IndexRecorder recorder(static_cast<int32_t>(c.threads.size()));
         EXPECT_EQ(pool.Execute(&list, &recorder, c.wanted, c.callerAsks), c.answer);
+        EXPECT_FALSE(recorder.gaveUp);
         EXPECT_EQ(recorder.Indices(), c.threads);
         EXPECT_EQ(recorder.ends, static_cast<int32_t>(c.threads.size()));
         EXPECT_EQ(recorder.onCaller, c.threads.count(0) != 0 && c.settingsAllowCaller ? 1 : 0);
@@ -325,6 +334,7 @@ TEST_F(PoolFixture, ARunsOwnKeepTimeReplacesTheSettings) {
         Fill(1000);
         IndexRecorder recorder(static_cast<int32_t>(c.threads.size()));
         EXPECT_TRUE(pool.Execute(&list, &recorder, 3, true, c.runKeep));
+        EXPECT_FALSE(recorder.gaveUp);
         EXPECT_EQ(recorder.Indices(), c.threads);
         EXPECT_EQ(TotalHits(), 1000);
         EXPECT_TRUE(list.IsEmpty());

@@ -5,9 +5,11 @@
 #include "Title/Graphics/Draw/DrawSystemTestSupport.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -48,6 +50,7 @@ public:
     void ExecuteCommandList(DrawCommandList* list) override {
         if (list == nullptr) return;
         ++executedLists;
+        if (watched != nullptr) watchedCounts.push_back(watched->GetRefCount());
         for (const auto& command : DrawCommandTestSupport::Body(list))
             if (command.opcode == DrawCommandFormat::kOpSetRenderState && command.argument == kTagState)
                 tags.push_back(command.Read<zk_uint32>());
@@ -76,6 +79,9 @@ public:
     std::vector<std::pair<zk_uint32, std::vector<zk_float32>>> pixel;
     std::vector<zk_uint32> tags;
     zk_int32 executedLists = 0;
+    // A surface whose reference count each executed list notes.
+    ZKGR::ZKSurface* watched = nullptr;
+    std::vector<zk_int32> watchedCounts;
     zk_int32 deviceCalls = 0;
     std::vector<std::pair<char, ZKGR::ZKQuery*>> queries;
     alignas(16) unsigned char scratch[512];
@@ -107,10 +113,12 @@ struct FakeScene {
         pass->CloseCommand();
         std::lock_guard<std::mutex> lock(mutex);
         draws.push_back({stage, pass->drawMask});
+        threads.push_back(std::this_thread::get_id());
     }
     std::vector<Reflection> reflections;
     mutable std::mutex mutex;
     mutable std::vector<std::pair<zk_uint32, zk_uint32>> draws;
+    mutable std::vector<std::thread::id> threads;  // the thread of each draw
 };
 
 // Replaces the light manager's lights with n shadow-casting spot lights in front of the default
@@ -367,6 +375,24 @@ TEST_F(DrawSystemFixture, PassesOnTheCallingThreadRecordTheSameCommandsInTheSame
     EXPECT_EQ(parallel, (std::vector<zk_uint32>{105, 605, 705, 805, 905, 1005, 1105, 3405, 3605}));
 }
 
+// The scene's own two calls (stage 36, then stage 1) are recorded on the calling thread before
+// any pass task runs, even when the passes run on workers.
+TEST_F(DrawSystemFixture, TheScenesOwnTwoCallsAreRecordedOnTheCallingThreadFirstAndInOrder) {
+    UsePool(4);
+    SetShadowedSpotLights(m_system, 6);
+    for (int frame = 0; frame < 20; ++frame) {
+        m_scene.draws.clear();
+        m_scene.threads.clear();
+        DrawFrame();
+        ASSERT_TRUE(m_system.GetLastFrameReport().passesOnWorkers);
+        ASSERT_GE(m_scene.draws.size(), 3u);
+        EXPECT_EQ(m_scene.draws[0].first, RaveloDrawSystem::kStageSceneFirst) << "frame " << frame;
+        EXPECT_EQ(m_scene.draws[1].first, RaveloDrawSystem::kStageSceneSecond) << "frame " << frame;
+        EXPECT_EQ(m_scene.threads[0], std::this_thread::get_id());
+        EXPECT_EQ(m_scene.threads[1], std::this_thread::get_id());
+    }
+}
+
 // Each recording thread reuses its own memory from frame to frame: frame after frame on workers
 // woken at once, with the replay on them too, the commands and their order stay those of the
 // calling thread and nothing runs out.
@@ -389,6 +415,7 @@ TEST_F(DrawSystemFixture, ThreadMemoryReusedOverManyFramesRecordsWhatTheCallingT
         m_context.tags.clear();
         DrawFrame();
         ASSERT_TRUE(m_system.GetLastFrameReport().passesOnWorkers);
+        ASSERT_FALSE(m_system.GetLastFrameReport().largeFrame);  // a small frame
         ASSERT_EQ(m_context.tags, reference) << "frame " << frame;
         ASSERT_EQ(m_manager.GetLastDroppedCommandCount(), 0u) << "frame " << frame;
     }
@@ -418,12 +445,16 @@ TEST_F(DrawSystemFixture, LargeFramesOnWorkersWokenAtOnceRecordWhatTheCallingThr
 
     m_system.parallelPasses = 0;
     m_system.DrawView(&m_context, m_view, &scene, state);
+    // The first frame has no last frame to go by.
+    EXPECT_FALSE(m_system.GetLastFrameReport().largeFrame);
     const std::vector<zk_uint32> reference = m_context.tags;
     ASSERT_GE(m_manager.GetMergedCount(), RaveloDrawSystem::kLargeFrameEntries);
     m_system.parallelPasses = 1;
     for (int frame = 0; frame < 5; ++frame) {
         m_context.tags.clear();
         m_system.DrawView(&m_context, m_view, &scene, state);
+        ASSERT_TRUE(m_system.GetLastFrameReport().largeFrame) << "frame " << frame;
+        ASSERT_TRUE(m_system.GetLastFrameReport().parallelReplay);
         ASSERT_TRUE(m_system.GetLastFrameReport().passesOnWorkers);
         ASSERT_EQ(m_context.tags, reference) << "frame " << frame;
         ASSERT_EQ(m_manager.GetLastDroppedCommandCount(), 0u) << "frame " << frame;
@@ -481,6 +512,43 @@ TEST_F(DrawSystemFixture, ParallelReplayExecutesTheGroupsListsInKeyOrder) {
     EXPECT_EQ(report.droppedGroups, 0u);
     EXPECT_EQ(m_context.executedLists, static_cast<zk_int32>(report.groupCount));
     EXPECT_EQ(m_context.tags, (std::vector<zk_uint32>{105, 605, 705, 805, 905, 3405, 3605}));
+}
+
+// A group's deferred context counts the targets its replay sets, while its ended list does not:
+// the context lives until its list has executed, so a target only it holds is still there.
+TEST_F(DrawSystemFixture, TheReplaysContextsHoldTheirTargetsUntilTheirListsExecuted) {
+    struct TargetScene {
+        static void SetTarget(GXDrawExecContext* context, zk_uintptr payload) {
+            context->drawContext->SetRenderTarget(1, reinterpret_cast<ZKGR::ZKSurface*>(payload));
+        }
+        void Draw(RaveloDrawPassContext* pass) const {
+            pass->SetCommandKey(5, 0);
+            pass->Callback(&SetTarget, reinterpret_cast<zk_uintptr>(surface));
+            pass->CloseCommand();
+            ++draws;
+        }
+        ZKGR::ZKSurface* surface;
+        mutable std::atomic<zk_int32> draws{0};
+    };
+    UsePool(4);
+    UseParallelReplay();
+    GXRenderToTexture target(GetSystemHeapAllocator());
+    ASSERT_TRUE(target.Create(16, 16, kGXFormatA8R8G8B8, kGXFormatNone));
+    ZKGR::ZKSurface* surface = target.GetColorSurface();
+    ASSERT_NE(surface, nullptr);
+    const zk_int32 before = surface->GetRefCount();
+    TargetScene targetScene{surface};
+    RaveloDrawSystem::TDrawScene<TargetScene> scene(&targetScene, 0xFFFFFFFFu);
+    m_context.watched = surface;
+    m_system.DrawView(&m_context, m_view, &scene, &m_system.GetMainDrawState());
+    ASSERT_TRUE(m_system.GetLastFrameReport().parallelReplay);
+    // The contexts that set it still hold it when the first list executes (were they gone, it
+    // would be back to its own count), and let go once the lists have executed.
+    ASSERT_GT(targetScene.draws.load(), 0);
+    ASSERT_FALSE(m_context.watchedCounts.empty());
+    EXPECT_GT(m_context.watchedCounts.front(), before);
+    EXPECT_EQ(surface->GetRefCount(), before);
+    m_context.watched = nullptr;
 }
 
 TEST_F(DrawSystemFixture, CostliestGroupsAreQueuedFirstButExecutedInKeyOrder) {
