@@ -9,6 +9,7 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorSpawning.h"
 #include "Title/Source/Game/Event/EventBonfireManager.h"
 #include "Title/Source/Game/Event/EventFlagManager.h"
@@ -385,9 +386,13 @@ bool CanDoEventAction(zk_int32 type, GameEntity* object, GameEntity* actor) {
         case 31:
             return TakeItemPack(object, actor);
         case 36: {
+            // The character's generator entry finishes it as reported dead and tells the peers.
             GameManager* game = GetGameManager();
-            return CharacterCtrl::CastFrom(object) != nullptr && game != nullptr &&
-                   game->GetEnemyGeneratorManager() != nullptr;
+            CharacterCtrl* character = CharacterCtrl::CastFrom(object);
+            EnemyGeneratorManager* generators = game != nullptr ? game->GetEnemyGeneratorManager() : nullptr;
+            if (character == nullptr || generators == nullptr) return false;
+            generators->OnDeathActionFinished(character, true, true);
+            return true;
         }
         case 39: {
             const MapObjTorchComponent* torch =
