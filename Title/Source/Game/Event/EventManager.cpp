@@ -526,7 +526,10 @@ void EventManager::GetMapEntryRequest(MapEntryRequest& request) const {
             request.SetPointId(m_mapEntry.value);
             break;
         case 2:
+            // The default place has no target: a point id left by an earlier entry must not
+            // follow the request into the map.
             request.placementKind = kEntryKindDefault;
+            request.SetPointId(0);
             break;
         default:
             return;

@@ -214,7 +214,9 @@ protected:
 };
 
 TEST_F(EventManagerGameTest, TheMapEntryFillsTheMapChangeRequestByItsMode) {
+    // The request still holds the point of an earlier entry: the default place clears it.
     MapEntryRequest request = Unplaced();
+    request.SetPointId(1700000);
     events->GetMapEntryRequest(request);
     EXPECT_EQ(request.placementKind, 2);
     EXPECT_EQ(request.transitionType, 1);
