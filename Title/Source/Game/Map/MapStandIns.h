@@ -205,6 +205,11 @@ public:
     };
     bool hasPhysics = false;
     std::vector<PhysicsReset> physicsResets;
+    // The object's collision box in its own space, as corner points (the stand-in has one only
+    // when a test gives it).
+    bool hasCollisionBox = false;
+    Vector4 collisionBoxMin = {0.0f, 0.0f, 0.0f, 1.0f};
+    Vector4 collisionBoxMax = {0.0f, 0.0f, 0.0f, 1.0f};
     void ResetPhysics(const PhysicsReset& record) { physicsResets.push_back(record); }
 
 private:
