@@ -127,7 +127,7 @@ constexpr zk_uint8 kEntryLoadMode = 3;
 constexpr const zk_wchar* kFogParameter = u"フォグ";
 
 // Entering this map at this event point moves the player's return positions there.
-constexpr zk_int32 kReturnPointMapId = EventMapId(20, 21, 0, 0);
+constexpr zk_int32 kReturnPointMapId = MapWorldHooks::MakeMapId(20, 21, 0, 0);
 constexpr zk_int32 kReturnPointId = 1700000;
 
 MapManager* Maps() {
@@ -173,7 +173,7 @@ EventManager::EventManager(ZKKR::ZKAllocator* allocator, const EventSubManagerFa
                 break;
         }
     }
-    m_mapEntry.mapId = kEventDefaultMapId;
+    m_mapEntry.mapId = kDefaultEntryMapId;
     m_mapEntry.mode = kDefaultEntryMode;
     m_mapEntry.value = 0;
     for (zk_int32& slot : m_fogSlots) slot = kFreeFogSlot;

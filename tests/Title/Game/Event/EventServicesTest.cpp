@@ -298,14 +298,14 @@ TEST_F(EventServiceTest, WarpsGoToTheWarpRequestWithReasonFive) {
     // its point.
     EXPECT_TRUE(RequestReturnWarp());
     EXPECT_EQ(warp->GetRecord().request.placementKind, 2);
-    EXPECT_EQ(warp->GetRecord().request.mapId, kEventDefaultMapId);
+    EXPECT_EQ(warp->GetRecord().request.mapId, kDefaultEntryMapId);
     events->SetMapEntry(0x14150000, 1, 1700000);
     EXPECT_TRUE(RequestReturnWarp());
     EXPECT_EQ(warp->GetRecord().request.placementKind, 4);
     EXPECT_EQ(warp->GetRecord().request.GetPointId(), 1700000);
     // An invalid record becomes the map-default warp with reason -1.
     warp->SetWarp(EventWarpRecord::MakeDefault());
-    EXPECT_EQ(warp->GetRecord().request.mapId, kEventDefaultMapId);
+    EXPECT_EQ(warp->GetRecord().request.mapId, kDefaultEntryMapId);
     EXPECT_EQ(warp->GetRecord().request.transitionType, -1);
 }
 
