@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "Fixtures/GameInPlay.h"
 #include "Title/App/GameTestSupport.h"
@@ -160,6 +163,53 @@ TEST(EventManagerOrderTest, SubManagersAreMadeAndSteppedInTheirFixedOrders) {
                                         "EventBonfireManager", "EventWindowManager", "EventSoundManager",
                                         "EventTaskManager"}));
     EXPECT_FALSE(events.GetTaskManager()->IsRunning());
+}
+
+// The heap the manager frees its members to, in order.
+class FreeRecordingHeap : public ZKKR::ZKForwardingAllocatorTo<ZKKR::ZKAllocator> {
+public:
+    FreeRecordingHeap() : ZKForwardingAllocatorTo(ZKKR::GetFallbackHeap()) {}
+    void Free(void* block) override {
+        frees.push_back(block);
+        ZKForwardingAllocatorTo::Free(block);
+    }
+    std::vector<void*> frees;
+};
+
+// The flag, value and timer managers, made by the manager itself, fall between the shells: all 25
+// are made in one order and freed in its reverse.
+TEST(EventManagerOrderTest, TheFlagValueAndTimerManagersTakeTheirPlacesInBothOrders) {
+    const std::vector<std::string> order = {
+        "EventSoundManager", "EventKeyGuideManager", "EventFlagManager", "EventValueManager", "EventTalkManager",
+        "EventTaskManager", "EventPointManager", "EventTimerManager", "EventWindowManager", "EventBonfireManager",
+        "EventCameraManager", "EventNotifyManager", "EventWarpRequest", "EventResultManager", "EventDrawCtrl",
+        "EventBossBattleManager", "EventPositionSaveEstimator", "EventClatteryItemDrop", "EventDeathSpotList",
+        "EventGraveCtrl", "EventResidentActionSet", "EventPacketConditionCtrl", "EventPacketResultCtrl",
+        "EventPacketBossBattleCtrl", "EventPacketFlagCtrl"};
+    ResetGameObjectCreationControl();
+    GetGameObjectCreationControl().recordCreations = true;
+    FreeRecordingHeap heap;
+    std::vector<std::pair<void*, std::string>> members;
+    {
+        EventManager events(&heap);
+        GetGameObjectCreationControl().recordCreations = false;
+        std::vector<std::string> made;
+        for (const std::string& name : GetGameObjectCreationControl().askedCreations)
+            if (std::find(order.begin(), order.end(), name) != order.end()) made.push_back(name);
+        EXPECT_EQ(made, order);
+        members = {{events.GetFlagManager(), "EventFlagManager"},
+                   {events.GetValueManager(), "EventValueManager"},
+                   {events.GetTimerManager(), "EventTimerManager"}};
+        for (zk_int32 kind = 0; kind < kEventSubManagerKindCount; ++kind)
+            members.emplace_back(events.GetSubManager(static_cast<EventSubManagerKind>(kind)),
+                                 GetEventSubManagerName(static_cast<EventSubManagerKind>(kind)));
+    }
+    std::vector<std::string> freed;
+    for (void* block : heap.frees)
+        for (const auto& member : members)
+            if (member.first == block) freed.push_back(member.second);
+    EXPECT_EQ(freed, std::vector<std::string>(order.rbegin(), order.rend()));
+    ResetGameObjectCreationControl();
 }
 
 // A sub-manager whose allocation fails stays null; the others work and the destructor skips it.
