@@ -14,6 +14,7 @@
 #include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "Fixtures/GameInPlay.h"
+#include "Fixtures/PlayerTestCharacter.h"
 #include "Title/App/GameTestSupport.h"
 #include "Title/Source/Game/Event/EventBonfireManager.h"
 #include "Title/Source/Game/Event/EventBossBattleManager.h"
@@ -38,7 +39,9 @@
 #include "Title/Source/Game/Event/EventValueManager.h"
 #include "Title/Source/Game/Event/EventWarpRequest.h"
 #include "Title/Source/Game/Event/EventWindowManager.h"
+#include "Title/Source/Game/Map/MapGeneralLocationStandIn.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Save/SaveDataStandIn.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
 #include "Title/Source/Game/World/GameObjectCreation.h"
@@ -299,15 +302,71 @@ TEST_F(EventManagerGameTest, TheMapEntryFillsTheMapChangeRequestByItsMode) {
     EXPECT_EQ(request.placementKind, -1);
 }
 
-TEST_F(EventManagerGameTest, TheReturnPointEntryMovesTheReturnPositionsOnlyWhenItsPointIsKnown) {
+// The game's event manager with a point manager that knows the locations the test gives it.
+class PointManagerFake : public EventPointManager {
+public:
+    const MapGeneralLocation* Evaluate(zk_int32 mapId, zk_int32 locationId) const override {
+        for (const auto& point : points)
+            if (point.first == mapId && point.second.id == locationId) return &point.second;
+        return nullptr;
+    }
+    std::vector<std::pair<zk_int32, MapGeneralLocation>> points;
+};
+
+class FakePointsFactory : public EventSubManagerFactory {
+public:
+    EventSubManager* Create(EventSubManagerKind kind, ZKKR::ZKAllocator* allocator) const override {
+        if (kind == EventSubManagerKind::Point) return NewGameObject<PointManagerFake>(allocator, "EventPointManager");
+        return EventSubManagerFactory::Create(kind, allocator);
+    }
+};
+
+class EventManagerPointsTest : public EventManagerGameTest {
+protected:
+    void SetUp() override {
+        SetGameEventSubManagerFactory(&factory);
+        EventManagerGameTest::SetUp();
+        points = static_cast<PointManagerFake*>(events->GetPointManager());
+        ASSERT_NE(points, nullptr);
+        // The local player whose game data keeps the return positions; the test holds a reference
+        // so that the character manager never frees it.
+        player.AddReference();
+        ASSERT_TRUE(game->GetCharacterManager()->RegisterPlayerSlot(&player, 0));
+    }
+    void TearDown() override {
+        if (game != nullptr) game->GetCharacterManager()->ClearLists();
+        EventManagerGameTest::TearDown();
+        SetGameEventSubManagerFactory(nullptr);
+    }
+    FakePointsFactory factory;
+    PointManagerFake* points = nullptr;
+    ZKTest::PlayerTestCharacter player;
+};
+
+TEST_F(EventManagerPointsTest, TheReturnPointEntryMovesTheReturnPositionsOnlyWhenItsPointIsKnown) {
     PlayerGameData* player = GetLocalPlayerGameData();
+    ASSERT_NE(player, nullptr);
     events->SetMapEntry(kMap20_21, 1, 1700000);
     EXPECT_EQ(events->GetMapEntry().mapId, kMap20_21);
     EXPECT_EQ(events->GetMapEntry().mode, 1);
     EXPECT_EQ(events->GetMapEntry().value, 1700000);
     // No event point is known yet, so no return position moved.
-    if (player != nullptr)
-        for (const auto& entry : player->returnPositions) EXPECT_EQ(entry.mapId, -1);
+    for (const auto& entry : player->returnPositions) EXPECT_EQ(entry.mapId, -1);
+
+    MapGeneralLocation point;
+    point.id = 1700000;
+    point.worldMatrix.row[3] = {4.0f, 5.0f, 6.0f, 1.0f};
+    points->points.emplace_back(kMap20_21, point);
+    // Another point, or the point under another mode, moves nothing either.
+    events->SetMapEntry(kMap20_21, 1, 1700001);
+    events->SetMapEntry(kMap20_21, 0, 1700000);
+    for (const auto& entry : player->returnPositions) EXPECT_EQ(entry.mapId, -1);
+    events->SetMapEntry(kMap20_21, 1, 1700000);
+    for (const auto& entry : player->returnPositions) {
+        EXPECT_EQ(entry.mapId, kMap20_21);
+        EXPECT_FLOAT_EQ(entry.position[0], 4.0f);
+        EXPECT_FLOAT_EQ(entry.position[2], 6.0f);
+    }
 }
 
 TEST_F(EventManagerGameTest, FogOverridesStackFourDeepAndRevertTopmostFirst) {
