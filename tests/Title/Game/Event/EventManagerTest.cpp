@@ -45,6 +45,7 @@
 #include "Title/Source/Game/Save/SaveDataStandIn.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
 #include "Title/Source/Game/World/GameObjectCreation.h"
+#include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/StandIns/GameObjectCreationControl.h"
 
 namespace EventManagerTest {
@@ -367,6 +368,41 @@ TEST_F(EventManagerPointsTest, TheReturnPointEntryMovesTheReturnPositionsOnlyWhe
         EXPECT_FLOAT_EQ(entry.position[0], 4.0f);
         EXPECT_FLOAT_EQ(entry.position[2], 6.0f);
     }
+}
+
+// An unloaded area's registrations that do not persist go; those of other maps and the persistent
+// ones stay.
+TEST_F(EventManagerGameTest, AnUnloadedAreaDropsOnlyItsOwnPassingHitRegistrations) {
+    AttackHitManager* hits = game->GetAttackHitManager();
+    ASSERT_NE(hits, nullptr);
+    maps->mapTable = {kMap10_02, kMap10_18};
+    ASSERT_TRUE(AddAreaHitRegistration(1, 7, 100));
+    ASSERT_TRUE(AddAreaHitRegistration(1, 7, 101));
+    ASSERT_TRUE(AddPersistentHitRegistration(1, 7, 100));
+    ASSERT_TRUE(AddAreaHitRegistration(0, 7, 100));
+    events->OnAreaUnloaded(0x0B000000);
+    EXPECT_EQ(hits->GetDamageExclusionSize(), 4) << "a map the map manager does not know";
+    events->OnAreaUnloaded(kMap10_18);
+    EXPECT_EQ(hits->GetDamageExclusionSize(), 2);
+    EXPECT_FALSE(AddPersistentHitRegistration(1, 7, 100)) << "the persistent one is still there";
+    EXPECT_FALSE(AddAreaHitRegistration(0, 7, 100)) << "so is the other map's";
+}
+
+// Reset empties the counters and marks of a play without touching the map entry.
+TEST_F(EventManagerGameTest, ResetClearsThePlaysCountersAndMarks) {
+    events->Update(0.5f);
+    events->LockSave();
+    events->RaiseScriptHold();
+    events->SetPendingSpecialEntry();
+    events->OnMapEnter();
+    ASSERT_TRUE(events->IsSpecialEntry());
+    events->SetMapEntry(kMap10_18, 1, 5);
+    events->Reset();
+    EXPECT_FLOAT_EQ(events->GetElapsedTime(), 0.0f);
+    EXPECT_EQ(events->GetSaveLockCount(), 0);
+    EXPECT_EQ(events->GetScriptHoldCount(), 0);
+    EXPECT_FALSE(events->IsSpecialEntry());
+    EXPECT_EQ(events->GetMapEntry().mapId, kMap10_18);
 }
 
 TEST_F(EventManagerGameTest, FogOverridesStackFourDeepAndRevertTopmostFirst) {

@@ -122,6 +122,7 @@ TEST_F(EventServiceTest, TheRollDrawsOnceFromTheGamesGenerator) {
     XorShiftRandom copy = game->GetRandom();
     const zk_uint32 first = copy.Next();
     const zk_uint32 second = copy.Next();
+    const zk_uint32 third = copy.Next();
     ProbabilityRecord record;
     ProbabilityRecordInit(&record);
     EXPECT_EQ(record.chance, 0);
@@ -130,8 +131,11 @@ TEST_F(EventServiceTest, TheRollDrawsOnceFromTheGamesGenerator) {
     record.chance = static_cast<zk_int32>(first);
     EXPECT_FALSE(ProbabilityRoll(&record)) << "the raw draw against the chance";
     EXPECT_EQ(record.result, 0);
+    // A chance one above the raw draw (both compared unsigned) passes.
+    record.chance = static_cast<zk_int32>(second + 1u);
+    EXPECT_EQ(ProbabilityRoll(&record), second != 0xFFFFFFFFu);
     record.range = 9;
-    record.chance = static_cast<zk_int32>(second % 10 + 1);
+    record.chance = static_cast<zk_int32>(third % 10 + 1);
     EXPECT_TRUE(ProbabilityRoll(&record));
     EXPECT_EQ(record.result, 1);
 }
