@@ -317,6 +317,35 @@ TEST_F(GameStepTest, TheAiManagerFollowsThePlaysLoadAndItsLeavingStepByStep) {
     EXPECT_EQ(Manager()->GetAiManager(), nullptr);
 }
 
+// The event manager's life-cycle calls of the log, in order.
+Lines EventLifeCycle() {
+    static const char* const kCalls[] = {"Initialize", "AcquireParams", "OnMapEnter", "OnMapReady",
+                                         "Start", "ActivateTalkAndActions", "Stop", "OnMapClosing",
+                                         "OnMapLeave", "SuspendGuidesAndPoints", "Clear", "ReleaseParams"};
+    Lines calls;
+    for (const std::string& line : GameCallLog::Lines())
+        for (const char* call : kCalls)
+            if (line == std::string("EventManager.") + call) calls.push_back(call);
+    return calls;
+}
+
+TEST_F(GameStepTest, TheEventManagerFollowsTheLoadTheReloadAndTheReturnToTitle) {
+    ASSERT_TRUE(EnterPlay());
+    EXPECT_EQ(EventLifeCycle(), (Lines{"Initialize", "AcquireParams", "OnMapEnter", "OnMapReady", "Start",
+                                       "ActivateTalkAndActions"}));
+    GameCallLog::Clear();
+    ASSERT_TRUE(Manager()->RequestReload(GameManagerImp::MakeDefaultStartRecord(), false));
+    ASSERT_TRUE(StepUntil(kGameStateLeaving));
+    ASSERT_TRUE(StepUntil(kGameStateInGame));
+    EXPECT_EQ(EventLifeCycle(), (Lines{"Stop", "OnMapClosing", "OnMapLeave", "SuspendGuidesAndPoints", "OnMapEnter",
+                                       "OnMapReady", "Start", "ActivateTalkAndActions"}));
+    GameCallLog::Clear();
+    ASSERT_TRUE(Manager()->RequestReturnToTitle(false));
+    ASSERT_TRUE(StepUntil(kGameStateIdle));
+    EXPECT_EQ(EventLifeCycle(), (Lines{"Stop", "OnMapClosing", "OnMapLeave", "SuspendGuidesAndPoints", "Clear",
+                                       "ReleaseParams"}));
+}
+
 TEST_F(GameStepTest, APlayStartsAtTheSecondStepAfterTheRequestOnlyWhenIdle) {
     ASSERT_EQ(Manager()->GetState(), kGameStateWaitWorldLoad);
     Manager()->RequestStart(GameManagerImp::MakeDefaultStartRecord(), 3);
