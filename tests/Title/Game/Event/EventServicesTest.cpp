@@ -24,6 +24,7 @@
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Event/EventWarpRequest.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Navigation/Graph/NvNaviGraphData.h"
 #include "Title/Source/Game/Navigation/Graph/NvNaviGraphIds.h"
 #include "Title/Source/Game/Navigation/Graph/NvNaviGraphParts.h"
@@ -333,6 +334,33 @@ TEST_F(EventServiceTest, EntityKindsFollowTheModeByteAndTheTypesRole) {
         const zk_uint8 role = ChrType::GetRole(type);
         EXPECT_EQ(GetEntityEventKind(&character), role >= 3 && role <= 5 ? 16 : 0) << int(type);
     }
+
+    // The local player adds 1 offline, 9 online while its map-match mark is clear; online, the
+    // character the player table holds under 0x7F00 adds 8.
+    character.attributes.mode = 1;
+    character.SetChrType(14);
+    ZKTest::ChrRecordsTestCharacter host(4, 1);
+    host.attributes.mode = 1;
+    host.SetChrType(14);
+    game->TakePlayer(&character);
+    EXPECT_EQ(GetEntityEventKind(&character), 2 + 1);
+    NetPlayerManager players;
+    players.players.push_back({0x7F00, &host});
+    NetManagerRegistry registry;
+    registry.players = &players;
+    NetBasicManager* net = game->GetNetBasicManager();
+    ASSERT_NE(net, nullptr);
+    SetNetManagerRegistry(&registry);
+    net->mapMatchMark = false;
+    EXPECT_EQ(GetEntityEventKind(&character), 2 + 9);
+    net->mapMatchMark = true;
+    EXPECT_EQ(GetEntityEventKind(&character), 2 + 1);
+    net->mapMatchMark = false;
+    EXPECT_EQ(GetEntityEventKind(&host), 2 + 8);
+    registry.onlineSetUp = false;
+    EXPECT_EQ(GetEntityEventKind(&host), 2) << "offline the table is not asked";
+    SetNetManagerRegistry(nullptr);
+    game->TakePlayer(nullptr);
 }
 
 }  // namespace EventServicesTest
