@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -503,6 +504,21 @@ TEST_F(EventManagerGameTest, TheSaveBlockCarriesTheLoadedMapsAndTheMapEntryAndRe
     // A load takes the map entry, also with the keep-areas mark.
     EXPECT_EQ(events->LoadEvents(block, sizeof block, true), EventLoadResult::kLoaded);
     EXPECT_EQ(events->GetMapEntry().value, 4321);
+
+    // The keep-areas mark skips the three map entries: the loaded map's flags and values stay
+    // as they are; without it they come from the block.
+    static zk_uint8 changed[EventManager::kSaveBlockSize];
+    std::memcpy(changed, block, sizeof changed);
+    changed[4580 + 4] ^= 0x01;
+    changed[4580 + 60] ^= 0x01;
+    EXPECT_EQ(events->LoadEvents(changed, sizeof changed, true), EventLoadResult::kLoaded);
+    events->SaveEvents(again);
+    EXPECT_EQ(again[4580 + 4], block[4580 + 4]);
+    EXPECT_EQ(again[4580 + 60], block[4580 + 60]);
+    EXPECT_EQ(events->LoadEvents(changed, sizeof changed, false), EventLoadResult::kLoaded);
+    events->SaveEvents(again);
+    EXPECT_EQ(again[4580 + 4], changed[4580 + 4]);
+    EXPECT_EQ(again[4580 + 60], changed[4580 + 60]);
 }
 
 TEST_F(EventManagerGameTest, TheServicesReachTheGamesEventManager) {
