@@ -346,6 +346,34 @@ TEST_F(GameStepTest, TheEventManagerFollowsTheLoadTheReloadAndTheReturnToTitle) 
                                        "ReleaseParams"}));
 }
 
+// Online, the event manager holds the summon manager's two counters once while the player's area
+// does not permit multiplayer, and lets them go when it does or when the world is torn down.
+TEST_F(GameStepTest, TheSummonLockIsHeldOnceOutsideMultiplayAreasAndReleasedByTheTeardown) {
+    ASSERT_TRUE(EnterPlay());
+    NetSummonPendingStore summons;
+    NetManagerRegistry registry;
+    registry.summons = &summons;
+    SetNetManagerRegistry(&registry);
+    MapManager* maps = Manager()->GetMapManager();
+    maps->multiplayArea = false;
+    StepOnce(0.5f);
+    StepOnce(0.5f);
+    EXPECT_EQ(summons.holdCounters[0], 1);
+    EXPECT_EQ(summons.holdCounters[1], 1);
+    maps->multiplayArea = true;
+    StepOnce(0.5f);
+    EXPECT_EQ(summons.holdCounters[0], 0);
+    maps->multiplayArea = false;
+    StepOnce(0.5f);
+    EXPECT_EQ(summons.holdCounters[1], 1);
+    EXPECT_TRUE(Manager()->RequestReturnToTitle(false));
+    const bool idle = StepUntil(kGameStateIdle);
+    EXPECT_EQ(summons.holdCounters[0], 0);
+    EXPECT_EQ(summons.holdCounters[1], 0);
+    SetNetManagerRegistry(nullptr);
+    EXPECT_TRUE(idle);
+}
+
 TEST_F(GameStepTest, APlayStartsAtTheSecondStepAfterTheRequestOnlyWhenIdle) {
     ASSERT_EQ(Manager()->GetState(), kGameStateWaitWorldLoad);
     Manager()->RequestStart(GameManagerImp::MakeDefaultStartRecord(), 3);
