@@ -28,6 +28,9 @@
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/ScreenQuad.h"
+#include "Title/Source/Game/Event/EventManager.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 
 namespace GameManagerStepTest {
 
@@ -372,6 +375,22 @@ TEST_F(GameStepTest, TheSummonLockIsHeldOnceOutsideMultiplayAreasAndReleasedByTh
     EXPECT_EQ(summons.holdCounters[1], 0);
     SetNetManagerRegistry(nullptr);
     EXPECT_TRUE(idle);
+}
+
+// The event manager's map entry becomes the game's reload: an event point of the loaded map, reason 1.
+TEST_F(GameStepTest, TheEventManagersMapEntryRequestReloadsTheGameThere) {
+    ASSERT_TRUE(EnterPlay());
+    EventManager* events = Manager()->GetEventManager();
+    ASSERT_NE(events, nullptr);
+    const zk_int32 map = Manager()->GetStartRecord().mapId;
+    events->SetMapEntry(map, 1, 1234);
+    ASSERT_TRUE(events->RequestMapEntry());
+    EXPECT_TRUE(Manager()->IsLeaving());
+    EXPECT_EQ(Manager()->GetStartRecord().mapId, map);
+    EXPECT_EQ(Manager()->GetStartRecord().placementKind, 4);
+    EXPECT_EQ(Manager()->GetStartRecord().transitionType, 1);
+    EXPECT_EQ(Manager()->GetStartRecord().GetPointId(), 1234);
+    EXPECT_FALSE(events->RequestMapEntry()) << "already leaving";
 }
 
 TEST_F(GameStepTest, APlayStartsAtTheSecondStepAfterTheRequestOnlyWhenIdle) {
