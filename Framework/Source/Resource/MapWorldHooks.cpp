@@ -9,15 +9,15 @@ inline bool IsDecimalDigit(zk_wchar c) { return c >= u'0' && c <= u'9'; }
 
 zk_int32 ParseMapName(const zk_wchar* name) {
     if (name == nullptr || name[0] != u'm') return kNoMap;
-    zk_uint32 id = 0;
+    zk_int32 numbers[4] = {};
     const zk_wchar* at = name + 1;
     for (int part = 0; part < 4; ++part) {
         if (part != 0 && *at++ != u'_') return kNoMap;
         if (!IsDecimalDigit(at[0]) || !IsDecimalDigit(at[1])) return kNoMap;
-        id = (id << 8) | static_cast<zk_uint32>((at[0] - u'0') * 10 + (at[1] - u'0'));
+        numbers[part] = (at[0] - u'0') * 10 + (at[1] - u'0');
         at += 2;
     }
-    return *at == 0 ? static_cast<zk_int32>(id) : kNoMap;
+    return *at == 0 ? MakeMapId(numbers[0], numbers[1], numbers[2], numbers[3]) : kNoMap;
 }
 
 void FormatMapName(zk_int32 mapId, zk_wchar* buffer) {

@@ -11,6 +11,12 @@ namespace MapWorldHooks {
 // No map: what a failed parse and a player off every map give.
 constexpr zk_int32 kNoMap = -1;
 
+// The id of "mAA_BB_CC_DD" from its four numbers: AA<<24 | BB<<16 | CC<<8 | DD.
+constexpr zk_int32 MakeMapId(zk_int32 aa, zk_int32 bb, zk_int32 cc, zk_int32 dd) {
+    return static_cast<zk_int32>(static_cast<zk_uint32>(aa) << 24 | static_cast<zk_uint32>(bb) << 16 |
+                                 static_cast<zk_uint32>(cc) << 8 | static_cast<zk_uint32>(dd));
+}
+
 // "mAA_BB_CC_DD" (four two-digit decimal numbers) gives the id with AA as its most significant
 // byte and DD as its least; anything else (null, another shape, trailing text) gives kNoMap.
 zk_int32 ParseMapName(const zk_wchar* name);

@@ -132,6 +132,8 @@ TEST(ResourceCategory, ModelDirectoryByPrefixIgnoringCase) {
 TEST(MapWorldHooks, MapNamesParseToBytesMostSignificantFirst) {
     EXPECT_EQ(MapWorldHooks::ParseMapName(u"m10_15_00_00"), 0x0A0F0000);
     EXPECT_EQ(MapWorldHooks::ParseMapName(u"m40_03_01_02"), 0x28030102);
+    EXPECT_EQ(MapWorldHooks::MakeMapId(40, 3, 1, 2), 0x28030102);
+    static_assert(MapWorldHooks::MakeMapId(10, 2, 0, 0) == 0x0A020000, "the numbers are packed at compile time");
     for (const zk_wchar* bad : {u"m10_15_00", u"m10_15_00_00x", u"n10_15_00_00", u"m1a_15_00_00", u"m10-15-00-00", u""})
         EXPECT_EQ(MapWorldHooks::ParseMapName(bad), MapWorldHooks::kNoMap) << Wide(bad).size();
     EXPECT_EQ(MapWorldHooks::ParseMapName(nullptr), MapWorldHooks::kNoMap);

@@ -127,7 +127,7 @@ constexpr zk_uint8 kEntryLoadMode = 3;
 constexpr const zk_wchar* kFogParameter = u"フォグ";
 
 // Entering this map at this event point moves the player's return positions there.
-constexpr zk_int32 kReturnPointMapId = EventMapId(20, 21, 0, 0);
+constexpr zk_int32 kReturnPointMapId = MapWorldHooks::MakeMapId(20, 21, 0, 0);
 constexpr zk_int32 kReturnPointId = 1700000;
 
 MapManager* Maps() {
@@ -173,7 +173,7 @@ EventManager::EventManager(ZKKR::ZKAllocator* allocator, const EventSubManagerFa
                 break;
         }
     }
-    m_mapEntry.mapId = kEventDefaultMapId;
+    m_mapEntry.mapId = kDefaultEntryMapId;
     m_mapEntry.mode = kDefaultEntryMode;
     m_mapEntry.value = 0;
     for (zk_int32& slot : m_fogSlots) slot = kFreeFogSlot;
@@ -526,7 +526,10 @@ void EventManager::GetMapEntryRequest(MapEntryRequest& request) const {
             request.SetPointId(m_mapEntry.value);
             break;
         case 2:
+            // The default place has no target: a point id left by an earlier entry must not
+            // follow the request into the map.
             request.placementKind = kEntryKindDefault;
+            request.SetPointId(0);
             break;
         default:
             return;

@@ -31,7 +31,7 @@ public:
     void DropInsideChecks() {}
 
     // The location of the id in the map's point area, or null.
-    const MapGeneralLocation* Evaluate(zk_int32 mapId, zk_int32 locationId) const {
+    virtual const MapGeneralLocation* Evaluate(zk_int32 mapId, zk_int32 locationId) const {
         (void)mapId;
         (void)locationId;
         return nullptr;

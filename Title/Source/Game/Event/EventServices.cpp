@@ -1,6 +1,8 @@
 #include "Title/Source/Game/Event/EventServices.h"
 
 #include <algorithm>
+#include <cmath>
+#include <new>
 #include <utility>
 
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
@@ -9,6 +11,7 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorSpawning.h"
 #include "Title/Source/Game/Event/EventBonfireManager.h"
 #include "Title/Source/Game/Event/EventFlagManager.h"
@@ -23,6 +26,11 @@
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
 #include "Title/Source/Game/Map/MapGeneralLocationStandIn.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Navigation/Graph/NvNaviGraphData.h"
+#include "Title/Source/Game/Navigation/Graph/NvNaviGraphIds.h"
+#include "Title/Source/Game/Navigation/Graph/NvNaviGraphSpatial.h"
+#include "Title/Source/Game/Navigation/NvNaviGraphWorld.h"
+#include "Title/Source/Game/Navigation/NvNavigationSystem.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Sign/SignStandIn.h"
 #include "Title/Source/Game/World/GameEntity.h"
@@ -303,6 +311,52 @@ void RemoveAreaHitRegistrations(zk_int32 mapIndex) {
     hits->RemoveDamageExclusions(static_cast<zk_uint8>(mapIndex + kHitKindOffset), kKeepArea);
 }
 
+
+// ---- Navigation marks
+
+namespace EventServicesDetail {
+
+// The navigation graph of the map's area (the area number is the map id's first part).
+NvNaviGraphData* NavGraphOfMap(zk_int32 mapId) {
+    GameManager* game = GetGameManager();
+    NvNavigationSystem* navigation = game != nullptr ? game->GetNavigationSystem() : nullptr;
+    const NvNaviGraphWorld* world = navigation != nullptr ? navigation->GetGraphWorld() : nullptr;
+    if (world == nullptr || mapId == -1) return nullptr;
+    return world->FindGraphData(NvAreaKey(static_cast<zk_int32>(static_cast<zk_uint32>(mapId) >> 24)));
+}
+
+}  // namespace EventServicesDetail
+
+void SetNavNodeMarks(const zk_int32* ids, zk_int32 count, zk_uint32 mask, zk_int32 mapId) {
+    if (ids == nullptr || count <= 0 || mask == 0) return;
+    if (NvNaviGraphData* graph = EventServicesDetail::NavGraphOfMap(mapId)) graph->SetTriangleFlags(ids, count, mask);
+}
+
+void ClearNavNodeMarks(const zk_int32* ids, zk_int32 count, zk_uint32 mask, zk_int32 mapId) {
+    if (ids == nullptr || count <= 0 || mask == 0) return;
+    if (NvNaviGraphData* graph = EventServicesDetail::NavGraphOfMap(mapId)) graph->ClearTriangleFlags(ids, count, mask);
+}
+
+bool QueryNavAroundEntity(ZKUT::PODVector<zk_int32>& result, GameEntity* entity, zk_int32 mode) {
+    const MapEntity* object = MapEntity::CastFrom(entity);
+    if (object == nullptr || !object->hasCollisionBox) return false;
+    zk_int32 mapId = -1;
+    object->GetMapId(&mapId);
+    const NvNaviGraphData* graph = EventServicesDetail::NavGraphOfMap(mapId);
+    if (graph == nullptr) return false;
+    const Vector4& low = object->collisionBoxMin;
+    const Vector4& high = object->collisionBoxMax;
+    const Vector4 half = {(high.x - low.x) * 0.5f, std::fabs(high.y - low.y) * 0.5f, (high.z - low.z) * 0.5f, 0.0f};
+    Matrix44 world;
+    GetEntityWorldMatrix(&world, entity);
+    const Vector4& at = world.row[3];
+    Aabb box;
+    box.min = {at.x - std::fabs(half.x), at.y - half.y, at.z - std::fabs(half.z), 1.0f};
+    box.max = {at.x + std::fabs(half.x), at.y + half.y, at.z + std::fabs(half.z), 1.0f};
+    NvCollectTrianglesInBox(graph, box, mode, result);
+    return true;
+}
+
 // ---- Entity classification
 
 zk_uint8 GetEntityEventKind(GameEntity* entity) {
@@ -385,9 +439,13 @@ bool CanDoEventAction(zk_int32 type, GameEntity* object, GameEntity* actor) {
         case 31:
             return TakeItemPack(object, actor);
         case 36: {
+            // The character's generator entry finishes it as reported dead and tells the peers.
             GameManager* game = GetGameManager();
-            return CharacterCtrl::CastFrom(object) != nullptr && game != nullptr &&
-                   game->GetEnemyGeneratorManager() != nullptr;
+            CharacterCtrl* character = CharacterCtrl::CastFrom(object);
+            EnemyGeneratorManager* generators = game != nullptr ? game->GetEnemyGeneratorManager() : nullptr;
+            if (character == nullptr || generators == nullptr) return false;
+            generators->OnDeathActionFinished(character, true, true);
+            return true;
         }
         case 39: {
             const MapObjTorchComponent* torch =
@@ -509,6 +567,18 @@ void SortEntitiesByDistance(std::vector<GameEntity*>& entities, const Vector4& p
                          return a.second < b.second;
                      });
     for (zk_size_t i = 0; i < keyed.size(); ++i) entities[i] = keyed[i].first;
+}
+
+void EventBuildContextInit(EventBuildContext* context, ZKKR::ZKAllocator* allocator, zk_int32 value) {
+    if (context == nullptr) return;
+    context->entries.~PODVector();
+    new (&context->entries) ZKUT::PODVector<zk_uint32>(allocator);
+    context->counters[0] = 0;
+    context->counters[1] = 0;
+    EventManager* events = GetEventManagerOfGame();
+    context->bonfires = events != nullptr ? events->GetBonfireManager() : nullptr;
+    context->value = value;
+    context->guest = IsEventGuest();
 }
 
 void ProbabilityRecordInit(ProbabilityRecord* record) {

@@ -11,12 +11,14 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "ClassLibrary/Core/Util/PODVector.h"
 #include "Title/Source/Game/Character/Equip/EquipSlot.h"
 
-namespace ZKUT {
-class PODVectorBase;
+namespace ZKKR {
+class ZKAllocator;
 }
 class CharacterCtrl;
+class EventBonfireManager;
 class EventManager;
 class EventTaskCtrl;
 class GameEntity;
@@ -72,6 +74,17 @@ bool AddAreaHitRegistration(zk_int32 mapIndex, zk_int32 value, zk_int32 id);
 // generator manager exist.
 void RemoveAreaHitRegistrations(zk_int32 mapIndex);
 
+// ---- Navigation marks for the event commands: the navigation graph of the map's area sets or
+// clears the mask on the listed nodes; nothing for an empty list, a mask of 0 or a map without a
+// graph.
+void SetNavNodeMarks(const zk_int32* ids, zk_int32 count, zk_uint32 mask, zk_int32 mapId);
+void ClearNavNodeMarks(const zk_int32* ids, zk_int32 count, zk_uint32 mask, zk_int32 mapId);
+// The graph's box query of the mode (a triangle kind, -1 any) around a map object: the half
+// extent of its collision box (the vertical part made non-negative) about the object's position.
+// The found ids are appended; true when the query ran (the object has a collision box and its
+// map a graph).
+bool QueryNavAroundEntity(ZKUT::PODVector<zk_int32>& result, GameEntity* entity, zk_int32 mode);
+
 // ---- Entity classification: 2 ordinary modes 1-5, 4 modes 6-17, 32 modes 18-19, 16 an npc,
 // plain or boss type otherwise; +1 the local player (+9 online while its map-match mark is clear);
 // +8 online for the host's character. 0 without a character.
@@ -108,6 +121,20 @@ void ProbabilityRecordInit(ProbabilityRecord* record);
 bool ProbabilityRoll(ProbabilityRecord* record);
 // Removes the 32-bit element at the index; nothing for an index outside the vector.
 void PodVectorEraseOne(ZKUT::PODVectorBase& vector, zk_uint32 index);
+
+// What event tasks and map objects are built with: their entries (32-bit words: nothing asks
+// more of them yet), two counters, the bonfire manager, the caller's value and whether the world
+// was entered as a guest.
+struct EventBuildContext {
+    ZKUT::PODVector<zk_uint32> entries;
+    zk_uint16 counters[2] = {0, 0};
+    EventBonfireManager* bonfires = nullptr;
+    zk_int32 value = 0;
+    bool guest = false;
+};
+// Empties the entries onto the allocator (storage held before is freed), counters 0, the game's
+// bonfire manager (null without an event manager).
+void EventBuildContextInit(EventBuildContext* context, ZKKR::ZKAllocator* allocator, zk_int32 value);
 
 // The event-system slot table: global event values 240-243 dress equipment slots 6-9, each with
 // its default item where its value is not above 0.

@@ -52,3 +52,13 @@ EventSubManager* EventSubManagerFactory::Create(EventSubManagerKind kind, ZKKR::
 void EventSubManagerFactory::Destroy(EventSubManager* manager, ZKKR::ZKAllocator* allocator) const {
     DeleteGameObject(allocator, manager);
 }
+
+namespace EventSubManagerDetail {
+const EventSubManagerFactory* g_gameFactory = nullptr;
+}  // namespace EventSubManagerDetail
+
+void SetGameEventSubManagerFactory(const EventSubManagerFactory* factory) {
+    EventSubManagerDetail::g_gameFactory = factory;
+}
+
+const EventSubManagerFactory* GetGameEventSubManagerFactory() { return EventSubManagerDetail::g_gameFactory; }

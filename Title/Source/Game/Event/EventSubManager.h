@@ -83,3 +83,8 @@ public:
     virtual EventSubManager* Create(EventSubManagerKind kind, ZKKR::ZKAllocator* allocator) const;
     virtual void Destroy(EventSubManager* manager, ZKKR::ZKAllocator* allocator) const;
 };
+
+// The factory the game manager makes its event manager with when it builds the world: the plain
+// one while none is set (null sets it back). Tests put a factory of fakes here first.
+void SetGameEventSubManagerFactory(const EventSubManagerFactory* factory);
+const EventSubManagerFactory* GetGameEventSubManagerFactory();

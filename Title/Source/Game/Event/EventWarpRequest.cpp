@@ -5,11 +5,11 @@
 namespace EventWarpRequestDetail {
 
 // The one warp that enters a map specially: event point 300020 of "m10_04_00_00".
-constexpr zk_int32 kSpecialEntryMapId = EventMapId(10, 4, 0, 0);
+constexpr zk_int32 kSpecialEntryMapId = MapWorldHooks::MakeMapId(10, 4, 0, 0);
 constexpr zk_int32 kSpecialEntryPointId = 300020;
 // The map entry that always returns to its event point, and the two bonfires without which a
 // return goes to the default map.
-constexpr zk_int32 kReturnPointMapId = EventMapId(20, 21, 0, 0);
+constexpr zk_int32 kReturnPointMapId = MapWorldHooks::MakeMapId(20, 21, 0, 0);
 constexpr zk_int32 kReturnPointId = 1700000;
 constexpr zk_int32 kReturnBonfireA = 4650;
 constexpr zk_int32 kReturnBonfireB = 2650;
@@ -68,7 +68,7 @@ EventWarpRecord EventWarpRecord::MakeReturnWarp(const EventBonfireManager* bonfi
     if (mapId == kReturnPointMapId && mode == 1 && value == kReturnPointId)
         return MakePointWarp(mapId, value, kReturnReason);
     if (!bonfires->IsLit(kReturnBonfireA) && !bonfires->IsLit(kReturnBonfireB))
-        return MakeMapDefault(kEventDefaultMapId, kReturnReason);
+        return MakeMapDefault(kDefaultEntryMapId, kReturnReason);
     switch (mode) {
         case 0:
             return MakeBonfireWarp(*bonfires, value, kReturnReason);

@@ -11,13 +11,6 @@
 
 class EventBonfireManager;
 
-// A packed map id AA<<24 | BB<<16 | CC<<8 | DD from the four numbers of "mAA_BB_CC_DD".
-constexpr zk_int32 EventMapId(zk_int32 aa, zk_int32 bb, zk_int32 cc, zk_int32 dd) {
-    return static_cast<zk_int32>(static_cast<zk_uint32>(aa) << 24 | static_cast<zk_uint32>(bb) << 16 |
-                                 static_cast<zk_uint32>(cc) << 8 | static_cast<zk_uint32>(dd));
-}
-inline constexpr zk_int32 kEventDefaultMapId = EventMapId(10, 2, 0, 0);
-
 // A map change: the game manager's request (kind in placementKind, reason in transitionType, the
 // second map word in cameraMode, the extra argument in cutSceneId, the load mode in areaByte, the
 // target as its point id), the cut-scene to play first (0 none), and the marks handed on when the
@@ -61,7 +54,7 @@ public:
     // Keeps the record; an invalid one becomes the map-default warp to "m10_02_00_00" with
     // reason -1.
     void SetWarp(const EventWarpRecord& record) {
-        m_record = record.IsValid() ? record : EventWarpRecord::MakeMapDefault(kEventDefaultMapId, -1);
+        m_record = record.IsValid() ? record : EventWarpRecord::MakeMapDefault(kDefaultEntryMapId, -1);
     }
     const EventWarpRecord& GetRecord() const { return m_record; }
     // 0 idle, 1 requested, 2 cut-scene starting, 3 cut-scene playing, 4 warped.

@@ -9,4 +9,6 @@ class MapEntityComponent : public GameEntityComponent {
 public:
     explicit MapEntityComponent(zk_int32 updateGroup = -1) : GameEntityComponent(updateGroup) {}
     ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
+    // The world matrix of the component's entity (the identity without one).
+    void GetWorldMatrix(Matrix44* out) const { GetEntityWorldMatrix(out, GetOwner()); }
 };

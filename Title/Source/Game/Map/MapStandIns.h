@@ -205,6 +205,11 @@ public:
     };
     bool hasPhysics = false;
     std::vector<PhysicsReset> physicsResets;
+    // The object's collision box in its own space, as corner points (the stand-in has one only
+    // when a test gives it).
+    bool hasCollisionBox = false;
+    Vector4 collisionBoxMin = {0.0f, 0.0f, 0.0f, 1.0f};
+    Vector4 collisionBoxMax = {0.0f, 0.0f, 0.0f, 1.0f};
     void ResetPhysics(const PhysicsReset& record) { physicsResets.push_back(record); }
 
 private:
@@ -396,9 +401,12 @@ public:
     // Test 0 or 1; false for any other.
     bool Accepts(zk_int32 test, const GameEntity* actor) const {
         (void)actor;
+        ++acceptQuestions;
         return test >= 0 && test < 2 && acceptanceTests[test];
     }
     bool acceptanceTests[2] = {true, true};
+    // How often a test was asked.
+    mutable zk_int32 acceptQuestions = 0;
 };
 
 // A torch's component as the event actions ask it (stand-in answer). Delete when the map-object

@@ -618,7 +618,8 @@ void GameManagerImp::CreatePlayManagers() {
         }
     }
     if ((flags & kGameFlagEvents) && !m_eventManager) {
-        m_eventManager = NewGameObject<EventManager>(global, "EventManager", GetSeamlessAllocator(kSeamlessEventControl));
+        m_eventManager = NewGameObject<EventManager>(global, "EventManager", GetSeamlessAllocator(kSeamlessEventControl),
+                                                     GetGameEventSubManagerFactory());
         if (m_eventManager) GameCallLog::Add("EventManager", "Create");
     }
     if ((flags & kGameFlagDemo) && !m_demoManager) {

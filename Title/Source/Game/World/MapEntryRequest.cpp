@@ -9,7 +9,7 @@
 void MapEntryRequest::SetDefault() {
     placementKind = 2;
     transitionType = 0;
-    mapId = MapWorldHooks::ParseMapName(u"m10_02_00_00");
+    mapId = kDefaultEntryMapId;
     cameraMode = -1;
     cutSceneId = 0;
     areaByte = 3;

@@ -7,8 +7,12 @@
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Framework/Source/Resource/MapWorldHooks.h"
 
 class MapManager;
+
+// The map of the game's default entry, "m10_02_00_00".
+inline constexpr zk_int32 kDefaultEntryMapId = MapWorldHooks::MakeMapId(10, 2, 0, 0);
 
 struct MapEntryRequest {
     // 0 given position and rotation; 1 the same relative to the area's origin; 2 the area's
@@ -23,7 +27,7 @@ struct MapEntryRequest {
     zk_float32 position[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     zk_float32 rotation[4] = {0.0f, 0.0f, 0.0f, 0.0f};
 
-    // The game's default entry: (2, 0, the id of "m10_02_00_00", -1, 0, 3); the position and
+    // The game's default entry: (2, 0, kDefaultEntryMapId, -1, 0, 3); the position and
     // rotation are left as they are.
     void SetDefault();
     // True when the map id is not -1 and the map manager has a loaded area with that id: the

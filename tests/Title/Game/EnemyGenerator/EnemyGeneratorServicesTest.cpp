@@ -20,6 +20,7 @@
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorAreaChrStatus.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorDeadCounter.h"
+#include "Title/Source/Game/Event/EventServices.h"
 #include "Title/Source/Game/Event/EventStandIn.h"
 #include "Title/Source/Game/Navigation/NavigationStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
@@ -371,6 +372,21 @@ TEST_F(ServicesTest, ABossCallsItsAddsThroughTheGeneratorsAndReleasesThem) {
     EXPECT_TRUE(Generator(1)->GetRecord()->IsDead());
     adds.ReleaseGeneratorEntry(add, 1, 1);
     EXPECT_EQ(Sent(81, 1), 1);
+    world->Characters()->ProcessPendingDeletes();
+}
+
+TEST_F(ServicesTest, TheEventActionOnAGeneratedCharacterFinishesItThroughItsGenerator) {
+    Block(Row(2));
+    ASSERT_GE(Spawn(1), 0);
+    CharacterCtrl* enemy = CharacterOf(1);
+    ASSERT_NE(enemy, nullptr);
+    EXPECT_FALSE(CanDoEventAction(36, nullptr, player));
+    EXPECT_TRUE(CanDoEventAction(36, enemy, player));
+    // Finished as reported dead: removed, the record dead by report, the peers told.
+    EXPECT_EQ(CharacterOf(1), nullptr);
+    EXPECT_TRUE(Generator(1)->GetRecord()->IsDead());
+    EXPECT_NE(Generator(1)->GetRecord()->stateFlags & EnemyGeneratorChrRecord::kRemoteDeath, 0);
+    EXPECT_EQ(Sent(80, 1), 1);
     world->Characters()->ProcessPendingDeletes();
 }
 

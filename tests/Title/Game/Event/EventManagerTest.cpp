@@ -5,12 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "Fixtures/GameInPlay.h"
+#include "Fixtures/PlayerTestCharacter.h"
 #include "Title/App/GameTestSupport.h"
 #include "Title/Source/Game/Event/EventBonfireManager.h"
 #include "Title/Source/Game/Event/EventBossBattleManager.h"
@@ -35,10 +40,13 @@
 #include "Title/Source/Game/Event/EventValueManager.h"
 #include "Title/Source/Game/Event/EventWarpRequest.h"
 #include "Title/Source/Game/Event/EventWindowManager.h"
+#include "Title/Source/Game/Map/MapGeneralLocationStandIn.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Save/SaveDataStandIn.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
 #include "Title/Source/Game/World/GameObjectCreation.h"
+#include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/StandIns/GameObjectCreationControl.h"
 
 namespace EventManagerTest {
@@ -162,6 +170,53 @@ TEST(EventManagerOrderTest, SubManagersAreMadeAndSteppedInTheirFixedOrders) {
     EXPECT_FALSE(events.GetTaskManager()->IsRunning());
 }
 
+// The heap the manager frees its members to, in order.
+class FreeRecordingHeap : public ZKKR::ZKForwardingAllocatorTo<ZKKR::ZKAllocator> {
+public:
+    FreeRecordingHeap() : ZKForwardingAllocatorTo(ZKKR::GetFallbackHeap()) {}
+    void Free(void* block) override {
+        frees.push_back(block);
+        ZKForwardingAllocatorTo::Free(block);
+    }
+    std::vector<void*> frees;
+};
+
+// The flag, value and timer managers, made by the manager itself, fall between the shells: all 25
+// are made in one order and freed in its reverse.
+TEST(EventManagerOrderTest, TheFlagValueAndTimerManagersTakeTheirPlacesInBothOrders) {
+    const std::vector<std::string> order = {
+        "EventSoundManager", "EventKeyGuideManager", "EventFlagManager", "EventValueManager", "EventTalkManager",
+        "EventTaskManager", "EventPointManager", "EventTimerManager", "EventWindowManager", "EventBonfireManager",
+        "EventCameraManager", "EventNotifyManager", "EventWarpRequest", "EventResultManager", "EventDrawCtrl",
+        "EventBossBattleManager", "EventPositionSaveEstimator", "EventClatteryItemDrop", "EventDeathSpotList",
+        "EventGraveCtrl", "EventResidentActionSet", "EventPacketConditionCtrl", "EventPacketResultCtrl",
+        "EventPacketBossBattleCtrl", "EventPacketFlagCtrl"};
+    ResetGameObjectCreationControl();
+    GetGameObjectCreationControl().recordCreations = true;
+    FreeRecordingHeap heap;
+    std::vector<std::pair<void*, std::string>> members;
+    {
+        EventManager events(&heap);
+        GetGameObjectCreationControl().recordCreations = false;
+        std::vector<std::string> made;
+        for (const std::string& name : GetGameObjectCreationControl().askedCreations)
+            if (std::find(order.begin(), order.end(), name) != order.end()) made.push_back(name);
+        EXPECT_EQ(made, order);
+        members = {{events.GetFlagManager(), "EventFlagManager"},
+                   {events.GetValueManager(), "EventValueManager"},
+                   {events.GetTimerManager(), "EventTimerManager"}};
+        for (zk_int32 kind = 0; kind < kEventSubManagerKindCount; ++kind)
+            members.emplace_back(events.GetSubManager(static_cast<EventSubManagerKind>(kind)),
+                                 GetEventSubManagerName(static_cast<EventSubManagerKind>(kind)));
+    }
+    std::vector<std::string> freed;
+    for (void* block : heap.frees)
+        for (const auto& member : members)
+            if (member.first == block) freed.push_back(member.second);
+    EXPECT_EQ(freed, std::vector<std::string>(order.rbegin(), order.rend()));
+    ResetGameObjectCreationControl();
+}
+
 // A sub-manager whose allocation fails stays null; the others work and the destructor skips it.
 TEST(EventManagerOrderTest, ASubManagerWithoutMemoryIsLeftOut) {
     ResetGameObjectCreationControl();
@@ -214,7 +269,9 @@ protected:
 };
 
 TEST_F(EventManagerGameTest, TheMapEntryFillsTheMapChangeRequestByItsMode) {
+    // The request still holds the point of an earlier entry: the default place clears it.
     MapEntryRequest request = Unplaced();
+    request.SetPointId(1700000);
     events->GetMapEntryRequest(request);
     EXPECT_EQ(request.placementKind, 2);
     EXPECT_EQ(request.transitionType, 1);
@@ -247,15 +304,106 @@ TEST_F(EventManagerGameTest, TheMapEntryFillsTheMapChangeRequestByItsMode) {
     EXPECT_EQ(request.placementKind, -1);
 }
 
-TEST_F(EventManagerGameTest, TheReturnPointEntryMovesTheReturnPositionsOnlyWhenItsPointIsKnown) {
+// The game's event manager with a point manager that knows the locations the test gives it.
+class PointManagerFake : public EventPointManager {
+public:
+    const MapGeneralLocation* Evaluate(zk_int32 mapId, zk_int32 locationId) const override {
+        for (const auto& point : points)
+            if (point.first == mapId && point.second.id == locationId) return &point.second;
+        return nullptr;
+    }
+    std::vector<std::pair<zk_int32, MapGeneralLocation>> points;
+};
+
+class FakePointsFactory : public EventSubManagerFactory {
+public:
+    EventSubManager* Create(EventSubManagerKind kind, ZKKR::ZKAllocator* allocator) const override {
+        if (kind == EventSubManagerKind::Point) return NewGameObject<PointManagerFake>(allocator, "EventPointManager");
+        return EventSubManagerFactory::Create(kind, allocator);
+    }
+};
+
+class EventManagerPointsTest : public EventManagerGameTest {
+protected:
+    void SetUp() override {
+        SetGameEventSubManagerFactory(&factory);
+        EventManagerGameTest::SetUp();
+        points = static_cast<PointManagerFake*>(events->GetPointManager());
+        ASSERT_NE(points, nullptr);
+        // The local player whose game data keeps the return positions; the test holds a reference
+        // so that the character manager never frees it.
+        player.AddReference();
+        ASSERT_TRUE(game->GetCharacterManager()->RegisterPlayerSlot(&player, 0));
+    }
+    void TearDown() override {
+        if (game != nullptr) game->GetCharacterManager()->ClearLists();
+        EventManagerGameTest::TearDown();
+        SetGameEventSubManagerFactory(nullptr);
+    }
+    FakePointsFactory factory;
+    PointManagerFake* points = nullptr;
+    ZKTest::PlayerTestCharacter player;
+};
+
+TEST_F(EventManagerPointsTest, TheReturnPointEntryMovesTheReturnPositionsOnlyWhenItsPointIsKnown) {
     PlayerGameData* player = GetLocalPlayerGameData();
+    ASSERT_NE(player, nullptr);
     events->SetMapEntry(kMap20_21, 1, 1700000);
     EXPECT_EQ(events->GetMapEntry().mapId, kMap20_21);
     EXPECT_EQ(events->GetMapEntry().mode, 1);
     EXPECT_EQ(events->GetMapEntry().value, 1700000);
     // No event point is known yet, so no return position moved.
-    if (player != nullptr)
-        for (const auto& entry : player->returnPositions) EXPECT_EQ(entry.mapId, -1);
+    for (const auto& entry : player->returnPositions) EXPECT_EQ(entry.mapId, -1);
+
+    MapGeneralLocation point;
+    point.id = 1700000;
+    point.worldMatrix.row[3] = {4.0f, 5.0f, 6.0f, 1.0f};
+    points->points.emplace_back(kMap20_21, point);
+    // Another point, or the point under another mode, moves nothing either.
+    events->SetMapEntry(kMap20_21, 1, 1700001);
+    events->SetMapEntry(kMap20_21, 0, 1700000);
+    for (const auto& entry : player->returnPositions) EXPECT_EQ(entry.mapId, -1);
+    events->SetMapEntry(kMap20_21, 1, 1700000);
+    for (const auto& entry : player->returnPositions) {
+        EXPECT_EQ(entry.mapId, kMap20_21);
+        EXPECT_FLOAT_EQ(entry.position[0], 4.0f);
+        EXPECT_FLOAT_EQ(entry.position[2], 6.0f);
+    }
+}
+
+// An unloaded area's registrations that do not persist go; those of other maps and the persistent
+// ones stay.
+TEST_F(EventManagerGameTest, AnUnloadedAreaDropsOnlyItsOwnPassingHitRegistrations) {
+    AttackHitManager* hits = game->GetAttackHitManager();
+    ASSERT_NE(hits, nullptr);
+    maps->mapTable = {kMap10_02, kMap10_18};
+    ASSERT_TRUE(AddAreaHitRegistration(1, 7, 100));
+    ASSERT_TRUE(AddAreaHitRegistration(1, 7, 101));
+    ASSERT_TRUE(AddPersistentHitRegistration(1, 7, 100));
+    ASSERT_TRUE(AddAreaHitRegistration(0, 7, 100));
+    events->OnAreaUnloaded(0x0B000000);
+    EXPECT_EQ(hits->GetDamageExclusionSize(), 4) << "a map the map manager does not know";
+    events->OnAreaUnloaded(kMap10_18);
+    EXPECT_EQ(hits->GetDamageExclusionSize(), 2);
+    EXPECT_FALSE(AddPersistentHitRegistration(1, 7, 100)) << "the persistent one is still there";
+    EXPECT_FALSE(AddAreaHitRegistration(0, 7, 100)) << "so is the other map's";
+}
+
+// Reset empties the counters and marks of a play without touching the map entry.
+TEST_F(EventManagerGameTest, ResetClearsThePlaysCountersAndMarks) {
+    events->Update(0.5f);
+    events->LockSave();
+    events->RaiseScriptHold();
+    events->SetPendingSpecialEntry();
+    events->OnMapEnter();
+    ASSERT_TRUE(events->IsSpecialEntry());
+    events->SetMapEntry(kMap10_18, 1, 5);
+    events->Reset();
+    EXPECT_FLOAT_EQ(events->GetElapsedTime(), 0.0f);
+    EXPECT_EQ(events->GetSaveLockCount(), 0);
+    EXPECT_EQ(events->GetScriptHoldCount(), 0);
+    EXPECT_FALSE(events->IsSpecialEntry());
+    EXPECT_EQ(events->GetMapEntry().mapId, kMap10_18);
 }
 
 TEST_F(EventManagerGameTest, FogOverridesStackFourDeepAndRevertTopmostFirst) {
@@ -356,6 +504,21 @@ TEST_F(EventManagerGameTest, TheSaveBlockCarriesTheLoadedMapsAndTheMapEntryAndRe
     // A load takes the map entry, also with the keep-areas mark.
     EXPECT_EQ(events->LoadEvents(block, sizeof block, true), EventLoadResult::kLoaded);
     EXPECT_EQ(events->GetMapEntry().value, 4321);
+
+    // The keep-areas mark skips the three map entries: the loaded map's flags and values stay
+    // as they are; without it they come from the block.
+    static zk_uint8 changed[EventManager::kSaveBlockSize];
+    std::memcpy(changed, block, sizeof changed);
+    changed[4580 + 4] ^= 0x01;
+    changed[4580 + 60] ^= 0x01;
+    EXPECT_EQ(events->LoadEvents(changed, sizeof changed, true), EventLoadResult::kLoaded);
+    events->SaveEvents(again);
+    EXPECT_EQ(again[4580 + 4], block[4580 + 4]);
+    EXPECT_EQ(again[4580 + 60], block[4580 + 60]);
+    EXPECT_EQ(events->LoadEvents(changed, sizeof changed, false), EventLoadResult::kLoaded);
+    events->SaveEvents(again);
+    EXPECT_EQ(again[4580 + 4], changed[4580 + 4]);
+    EXPECT_EQ(again[4580 + 60], changed[4580 + 60]);
 }
 
 TEST_F(EventManagerGameTest, TheServicesReachTheGamesEventManager) {

@@ -5,14 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
+#include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/Core/Util/XorShiftRandom.h"
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "Fixtures/ChrDamageTestCharacter.h"
 #include "Fixtures/EventFlagsInPlay.h"
 #include "Fixtures/GameInPlay.h"
+#include "Fixtures/NgpWriter.h"
 #include "Fixtures/ParamTableWriter.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
@@ -21,6 +24,12 @@
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Event/EventWarpRequest.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Game/Navigation/Graph/NvNaviGraphData.h"
+#include "Title/Source/Game/Navigation/Graph/NvNaviGraphIds.h"
+#include "Title/Source/Game/Navigation/Graph/NvNaviGraphParts.h"
+#include "Title/Source/Game/Navigation/NvNaviGraphWorld.h"
+#include "Title/Source/Game/Navigation/NvNavigationSystem.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
@@ -114,6 +123,7 @@ TEST_F(EventServiceTest, TheRollDrawsOnceFromTheGamesGenerator) {
     XorShiftRandom copy = game->GetRandom();
     const zk_uint32 first = copy.Next();
     const zk_uint32 second = copy.Next();
+    const zk_uint32 third = copy.Next();
     ProbabilityRecord record;
     ProbabilityRecordInit(&record);
     EXPECT_EQ(record.chance, 0);
@@ -122,8 +132,11 @@ TEST_F(EventServiceTest, TheRollDrawsOnceFromTheGamesGenerator) {
     record.chance = static_cast<zk_int32>(first);
     EXPECT_FALSE(ProbabilityRoll(&record)) << "the raw draw against the chance";
     EXPECT_EQ(record.result, 0);
+    // A chance one above the raw draw (both compared unsigned) passes.
+    record.chance = static_cast<zk_int32>(second + 1u);
+    EXPECT_EQ(ProbabilityRoll(&record), second != 0xFFFFFFFFu);
     record.range = 9;
-    record.chance = static_cast<zk_int32>(second % 10 + 1);
+    record.chance = static_cast<zk_int32>(third % 10 + 1);
     EXPECT_TRUE(ProbabilityRoll(&record));
     EXPECT_EQ(record.result, 1);
 }
@@ -197,6 +210,85 @@ TEST_F(EventServiceTest, EventActionsDispatchByTypeAndTellTheObjectsStateActEnti
     EXPECT_FALSE(NotifyPlayerAction(&object, &actor));
 }
 
+// A 4 x 4-cell graph of area 10 (the maps m10_*) in the game's navigation system.
+TEST_F(EventServiceTest, NavigationMarksAndTheBoxQueryGoToTheGraphOfTheMapsArea) {
+    ZKTest::NgpGridOptions options;
+    options.area = 10;
+    options.cellsX = 4;
+    options.cellsZ = 4;
+    const ZKTest::Bytes bytes = ZKTest::WriteNgp(ZKTest::MakeNgpGrid(options));
+    NvNaviGraphData* graph = NvNaviGraphData::Create(GetSystemHeapAllocator());
+    graph->AddRef();
+    ASSERT_TRUE(graph->Load(bytes.data(), static_cast<zk_int64>(bytes.size())));
+    ASSERT_NE(game->GetNavigationSystem(), nullptr);
+    NvNaviGraphWorld* world = game->GetNavigationSystem()->GetGraphWorld();
+    ASSERT_TRUE(world->AddGraphData(graph));
+    const NvNaviGraphParts& part = *graph->GetPart(0);
+    const zk_uint32 plain = part.GetTriangleFlags(3);
+
+    const zk_int32 nodes[2] = {NvMakeNodeId(NvPartKey(10, 0), 3), NvMakeNodeId(NvPartKey(10, 0), 5)};
+    SetNavNodeMarks(nodes, 2, 0x100, 0x0A010000);
+    EXPECT_EQ(part.GetTriangleFlags(3), plain | 0x100);
+    EXPECT_EQ(part.GetTriangleFlags(5), plain | 0x100);
+    ClearNavNodeMarks(nodes, 1, 0x100, 0x0A010000);
+    EXPECT_EQ(part.GetTriangleFlags(3), plain);
+    EXPECT_EQ(part.GetTriangleFlags(5), plain | 0x100);
+    // An empty list, a zero mask or a map of an area without a graph marks nothing.
+    SetNavNodeMarks(nodes, 0, 0x200, 0x0A010000);
+    SetNavNodeMarks(nodes, 2, 0, 0x0A010000);
+    SetNavNodeMarks(nodes, 2, 0x200, 0x0B010000);
+    EXPECT_EQ(part.GetTriangleFlags(3), plain);
+
+    // The box, given with its corners upside down, is 0.5 x 2 x 0.5 about the object's position
+    // (2.5, 0, 0.5): it meets the two triangles of cell (2, 0) only.
+    MapEntity object;
+    object.SetMapId(0x0A010000);
+    Matrix44 at = Matrix44::Identity();
+    at.row[3] = {2.5f, 0.0f, 0.5f, 1.0f};
+    object.SetMatrix(at);
+    ZKUT::PODVector<zk_int32> found(GetSystemHeapAllocator());
+    EXPECT_FALSE(QueryNavAroundEntity(found, &object, -1)) << "no collision box";
+    object.hasCollisionBox = true;
+    object.collisionBoxMin = {-0.25f, 1.0f, -0.25f, 1.0f};
+    object.collisionBoxMax = {0.25f, -1.0f, 0.25f, 1.0f};
+    ASSERT_TRUE(QueryNavAroundEntity(found, &object, -1));
+    std::vector<zk_int32> cells(found.begin(), found.end());
+    std::sort(cells.begin(), cells.end());
+    EXPECT_EQ(cells, (std::vector<zk_int32>{NvMakeTriangleId(NvPartKey(10, 0), 4),
+                                            NvMakeTriangleId(NvPartKey(10, 0), 5)}));
+    object.SetMapId(0x0B010000);
+    EXPECT_FALSE(QueryNavAroundEntity(found, &object, -1)) << "no graph for the map";
+
+    world->RemoveGraphData(graph);
+    graph->Unref();
+}
+
+TEST_F(EventServiceTest, TheBuildContextStartsEmptyWithTheBonfireManagerAndTheValue) {
+    EventBuildContext context;
+    context.entries.Resize(3);
+    context.counters[1] = 7;
+    EventBuildContextInit(&context, GetSystemHeapAllocator(), 44);
+    EXPECT_EQ(context.entries.size(), 0u);
+    EXPECT_EQ(context.entries.GetAllocator(), GetSystemHeapAllocator());
+    EXPECT_EQ(context.counters[0], 0);
+    EXPECT_EQ(context.counters[1], 0);
+    EXPECT_EQ(context.bonfires, events->GetBonfireManager());
+    EXPECT_NE(context.bonfires, nullptr);
+    EXPECT_EQ(context.value, 44);
+    EXPECT_FALSE(context.guest) << "offline";
+}
+
+TEST_F(EventServiceTest, AMapComponentCopiesItsEntitysWorldMatrix) {
+    ActionObject object;
+    Matrix44 at = Matrix44::Identity();
+    at.row[3] = {1.0f, 2.0f, 3.0f, 1.0f};
+    object.SetMatrix(at);
+    Matrix44 out{};
+    object.gimmick.GetWorldMatrix(&out);
+    EXPECT_FLOAT_EQ(out.row[3].y, 2.0f);
+    EXPECT_FLOAT_EQ(out.row[0].x, 1.0f);
+}
+
 TEST_F(EventServiceTest, WarpsGoToTheWarpRequestWithReasonFive) {
     EventWarpRequest* warp = events->GetWarpRequest();
     ASSERT_NE(warp, nullptr);
@@ -211,14 +303,14 @@ TEST_F(EventServiceTest, WarpsGoToTheWarpRequestWithReasonFive) {
     // its point.
     EXPECT_TRUE(RequestReturnWarp());
     EXPECT_EQ(warp->GetRecord().request.placementKind, 2);
-    EXPECT_EQ(warp->GetRecord().request.mapId, kEventDefaultMapId);
+    EXPECT_EQ(warp->GetRecord().request.mapId, kDefaultEntryMapId);
     events->SetMapEntry(0x14150000, 1, 1700000);
     EXPECT_TRUE(RequestReturnWarp());
     EXPECT_EQ(warp->GetRecord().request.placementKind, 4);
     EXPECT_EQ(warp->GetRecord().request.GetPointId(), 1700000);
     // An invalid record becomes the map-default warp with reason -1.
     warp->SetWarp(EventWarpRecord::MakeDefault());
-    EXPECT_EQ(warp->GetRecord().request.mapId, kEventDefaultMapId);
+    EXPECT_EQ(warp->GetRecord().request.mapId, kDefaultEntryMapId);
     EXPECT_EQ(warp->GetRecord().request.transitionType, -1);
 }
 
@@ -242,6 +334,33 @@ TEST_F(EventServiceTest, EntityKindsFollowTheModeByteAndTheTypesRole) {
         const zk_uint8 role = ChrType::GetRole(type);
         EXPECT_EQ(GetEntityEventKind(&character), role >= 3 && role <= 5 ? 16 : 0) << int(type);
     }
+
+    // The local player adds 1 offline, 9 online while its map-match mark is clear; online, the
+    // character the player table holds under 0x7F00 adds 8.
+    character.attributes.mode = 1;
+    character.SetChrType(14);
+    ZKTest::ChrRecordsTestCharacter host(4, 1);
+    host.attributes.mode = 1;
+    host.SetChrType(14);
+    game->TakePlayer(&character);
+    EXPECT_EQ(GetEntityEventKind(&character), 2 + 1);
+    NetPlayerManager players;
+    players.players.push_back({0x7F00, &host});
+    NetManagerRegistry registry;
+    registry.players = &players;
+    NetBasicManager* net = game->GetNetBasicManager();
+    ASSERT_NE(net, nullptr);
+    SetNetManagerRegistry(&registry);
+    net->mapMatchMark = false;
+    EXPECT_EQ(GetEntityEventKind(&character), 2 + 9);
+    net->mapMatchMark = true;
+    EXPECT_EQ(GetEntityEventKind(&character), 2 + 1);
+    net->mapMatchMark = false;
+    EXPECT_EQ(GetEntityEventKind(&host), 2 + 8);
+    registry.onlineSetUp = false;
+    EXPECT_EQ(GetEntityEventKind(&host), 2) << "offline the table is not asked";
+    SetNetManagerRegistry(nullptr);
+    game->TakePlayer(nullptr);
 }
 
 }  // namespace EventServicesTest

@@ -28,6 +28,9 @@
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/ScreenQuad.h"
+#include "Title/Source/Game/Event/EventManager.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 
 namespace GameManagerStepTest {
 
@@ -315,6 +318,79 @@ TEST_F(GameStepTest, TheAiManagerFollowsThePlaysLoadAndItsLeavingStepByStep) {
         EXPECT_LT(at(left, line), at(left, "AiManager.Destroy")) << line;
     EXPECT_LT(at(left, "AiManager.Destroy"), at(left, "TargetManager.Destroy"));
     EXPECT_EQ(Manager()->GetAiManager(), nullptr);
+}
+
+// The event manager's life-cycle calls of the log, in order.
+Lines EventLifeCycle() {
+    static const char* const kCalls[] = {"Initialize", "AcquireParams", "OnMapEnter", "OnMapReady",
+                                         "Start", "ActivateTalkAndActions", "Stop", "OnMapClosing",
+                                         "OnMapLeave", "SuspendGuidesAndPoints", "Clear", "ReleaseParams"};
+    Lines calls;
+    for (const std::string& line : GameCallLog::Lines())
+        for (const char* call : kCalls)
+            if (line == std::string("EventManager.") + call) calls.push_back(call);
+    return calls;
+}
+
+TEST_F(GameStepTest, TheEventManagerFollowsTheLoadTheReloadAndTheReturnToTitle) {
+    ASSERT_TRUE(EnterPlay());
+    EXPECT_EQ(EventLifeCycle(), (Lines{"Initialize", "AcquireParams", "OnMapEnter", "OnMapReady", "Start",
+                                       "ActivateTalkAndActions"}));
+    GameCallLog::Clear();
+    ASSERT_TRUE(Manager()->RequestReload(GameManagerImp::MakeDefaultStartRecord(), false));
+    ASSERT_TRUE(StepUntil(kGameStateLeaving));
+    ASSERT_TRUE(StepUntil(kGameStateInGame));
+    EXPECT_EQ(EventLifeCycle(), (Lines{"Stop", "OnMapClosing", "OnMapLeave", "SuspendGuidesAndPoints", "OnMapEnter",
+                                       "OnMapReady", "Start", "ActivateTalkAndActions"}));
+    GameCallLog::Clear();
+    ASSERT_TRUE(Manager()->RequestReturnToTitle(false));
+    ASSERT_TRUE(StepUntil(kGameStateIdle));
+    EXPECT_EQ(EventLifeCycle(), (Lines{"Stop", "OnMapClosing", "OnMapLeave", "SuspendGuidesAndPoints", "Clear",
+                                       "ReleaseParams"}));
+}
+
+// Online, the event manager holds the summon manager's two counters once while the player's area
+// does not permit multiplayer, and lets them go when it does or when the world is torn down.
+TEST_F(GameStepTest, TheSummonLockIsHeldOnceOutsideMultiplayAreasAndReleasedByTheTeardown) {
+    ASSERT_TRUE(EnterPlay());
+    NetSummonPendingStore summons;
+    NetManagerRegistry registry;
+    registry.summons = &summons;
+    SetNetManagerRegistry(&registry);
+    MapManager* maps = Manager()->GetMapManager();
+    maps->multiplayArea = false;
+    StepOnce(0.5f);
+    StepOnce(0.5f);
+    EXPECT_EQ(summons.holdCounters[0], 1);
+    EXPECT_EQ(summons.holdCounters[1], 1);
+    maps->multiplayArea = true;
+    StepOnce(0.5f);
+    EXPECT_EQ(summons.holdCounters[0], 0);
+    maps->multiplayArea = false;
+    StepOnce(0.5f);
+    EXPECT_EQ(summons.holdCounters[1], 1);
+    EXPECT_TRUE(Manager()->RequestReturnToTitle(false));
+    const bool idle = StepUntil(kGameStateIdle);
+    EXPECT_EQ(summons.holdCounters[0], 0);
+    EXPECT_EQ(summons.holdCounters[1], 0);
+    SetNetManagerRegistry(nullptr);
+    EXPECT_TRUE(idle);
+}
+
+// The event manager's map entry becomes the game's reload: an event point of the loaded map, reason 1.
+TEST_F(GameStepTest, TheEventManagersMapEntryRequestReloadsTheGameThere) {
+    ASSERT_TRUE(EnterPlay());
+    EventManager* events = Manager()->GetEventManager();
+    ASSERT_NE(events, nullptr);
+    const zk_int32 map = Manager()->GetStartRecord().mapId;
+    events->SetMapEntry(map, 1, 1234);
+    ASSERT_TRUE(events->RequestMapEntry());
+    EXPECT_TRUE(Manager()->IsLeaving());
+    EXPECT_EQ(Manager()->GetStartRecord().mapId, map);
+    EXPECT_EQ(Manager()->GetStartRecord().placementKind, 4);
+    EXPECT_EQ(Manager()->GetStartRecord().transitionType, 1);
+    EXPECT_EQ(Manager()->GetStartRecord().GetPointId(), 1234);
+    EXPECT_FALSE(events->RequestMapEntry()) << "already leaving";
 }
 
 TEST_F(GameStepTest, APlayStartsAtTheSecondStepAfterTheRequestOnlyWhenIdle) {

@@ -394,7 +394,9 @@ void ChrEventActionCtrl::LocalStep() {
             if (info.value == -1 || !MayStartAction(m_owner)) break;
             const zk_int32 sub = SubActionOfKind(info.value);
             if (sub == kSubNone) {
-                CanDoEventAction(info.value, info.target.GetEntity(), m_owner);
+                // The event system both checks and runs an interaction no sub-action takes.
+                GameEntity* object = info.target.GetEntity();
+                if (CanDoEventAction(info.value, object, m_owner)) DoEventAction(info.value, object, m_owner);
                 break;
             }
             ChrEventRequest request;

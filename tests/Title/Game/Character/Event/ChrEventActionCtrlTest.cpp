@@ -11,7 +11,11 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Util/XorShiftRandom.h"
+#include "Fixtures/GameInPlay.h"
+#include "Title/App/GameTestSupport.h"
 #include "Title/Game/Character/ChrMapActionTestSupport.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/World/GameManagerImp.h"
 #include "Title/Source/Game/Character/Event/ChrEventSubActions.h"
 #include "Title/Source/Game/Character/Action/EnemyActionCtrl.h"
 #include "Title/Game/Character/EnemyActionTestCharacter.h"
@@ -134,11 +138,77 @@ TEST(EventActionMembers, InitializeMakesTheNineSubActionsInSlotOrder) {
     EXPECT_EQ(ctrl.GetSubAction(0), nullptr);
 }
 
-TEST_F(EventActionTest, Kind14HasNoSubActionAndGoesToTheEventSystem) {
+// A bonfire object of the map in play under the door's handle (area slot 2, index 2), with the
+// components the event system's action check and run ask.
+class EventActionInPlayTest : public GameTestSupport::GameTest {
+protected:
+    class Bonfire : public MapEntity {
+    public:
+        Bonfire() {
+            SetPartType(1);
+            AddComponent(&bonfire);
+            AddComponent(&gimmick);
+            AddComponent(&stateAct);
+            SetKeptStateActComponent(&stateAct);
+        }
+        ~Bonfire() override {
+            RemoveComponent(&bonfire, false);
+            RemoveComponent(&gimmick, false);
+            RemoveComponent(&stateAct, false);
+        }
+        MapObjBonfireComponent bonfire;
+        MapObjGimmickComponent gimmick;
+        MapObjStateActComponent stateAct;
+    };
+
+    void SetUp() override {
+        GameTest::SetUp();
+        ZKTest::RegisterGameModules();
+        game = StartInPlay();
+        ASSERT_NE(game, nullptr);
+        maps = game->GetMapManager();
+        ASSERT_NE(maps, nullptr);
+        entities.entries = {nullptr, nullptr, &object};
+        area.loadState = GameEntityHandle::kAreaLoadedState;
+        area.entityTable = &entities;
+        maps->SetAreaCtrl(2, &area);
+        ASSERT_EQ(kDoor.GetEntity(), &object);
+        SetChrMapActionServices(&services);
+        ASSERT_TRUE(ctrl.Initialize(&chr));
+    }
+    void TearDown() override {
+        ctrl.Finalize();
+        SetChrMapActionServices(nullptr);
+        if (maps != nullptr) maps->SetAreaCtrl(2, nullptr);
+        GameTest::TearDown();
+    }
+    void Interact(zk_int32 kind) {
+        chr.manipulator.SetBit2(Ctrl::kBitInteract, true);
+        chr.manipulator.info.value = kind;
+        chr.manipulator.info.target = kDoor;
+        chr.motion.nodeStates[Ctrl::kNodeBasicMove] = kNodeStateActive;
+        ctrl.Update(0.1f);
+    }
+
+    GameManagerImp* game = nullptr;
+    MapManager* maps = nullptr;
+    Bonfire object;
+    MapEntityTable entities;
+    MapAreaCtrl area;
+    ChrMapActionServicesFake services;
+    MapActionCharacter chr;
+    ChrEventActionCtrl ctrl;
+};
+
+TEST_F(EventActionInPlayTest, Kind14HasNoSubActionAndIsCheckedAndRunByTheEventSystem) {
+    // The bonfire's second test refuses: the action is checked and not run.
+    object.bonfire.acceptanceTests[1] = false;
     Interact(14);
-    SetNode(Ctrl::kNodeBasicMove, kNodeStateActive);
-    ctrl.Update(0.1f);
-    // The event system's action check takes it; no sub-action starts.
+    EXPECT_TRUE(object.stateAct.actorNotices.empty());
+    // It accepts: the run tells the object's state-act entity the actor; no sub-action starts.
+    object.bonfire.acceptanceTests[1] = true;
+    Interact(14);
+    EXPECT_EQ(object.stateAct.actorNotices, std::vector<GameEntity*>{&chr});
     EXPECT_EQ(ctrl.GetPhase(), Ctrl::kPhaseIdle);
     EXPECT_EQ(ctrl.GetCurrent(), nullptr);
 }
