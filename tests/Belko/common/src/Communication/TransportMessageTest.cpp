@@ -202,6 +202,30 @@ TEST(TransportMessage, CompressedMessageHasA16ByteFirstHeaderAndInflatesOnReceip
     EXPECT_TRUE(f.Errors().empty());
 }
 
+// The receive buffer holds exactly the announced inflated size: when the last packet carries only
+// the stream's end, the data already fills it and those bytes must still be taken.
+TEST(TransportMessage, LastPacketWithOnlyTheStreamsEndCompletesTheMessage) {
+    Fixture f;
+    for (const Bytes& payload : {Bytes(10000, 'z'), Noise(900, 3)}) {
+        const Bytes stream = Deflate(payload);
+        const zk_uint32 wire = zk_uint32(stream.size());
+        for (size_t tail = 1; tail <= 10; ++tail) {
+            SCOPED_TRACE(testing::Message() << "size " << payload.size() << " tail " << tail);
+            const Bytes head(stream.begin(), stream.end() - tail), end(stream.end() - tail, stream.end());
+            ASSERT_LE(head.size(), 1008u);
+            const Bytes first = Packet(9, 1, wire, 0, head, true, zk_uint32(payload.size()));
+            const Bytes last = Packet(9, 1, wire, 1, end);
+            TransportMessage* r = CreateReceiveMessage(first.data(), zk_uint32(first.size()));
+            ASSERT_NE(r, nullptr);
+            EXPECT_TRUE(AppendPacket(r, last.data(), zk_uint32(last.size())));
+            EXPECT_TRUE(IsComplete(r));
+            EXPECT_EQ(Contents(r), payload);
+            DestroyMessage(r);
+            EXPECT_TRUE(f.Errors().empty());
+        }
+    }
+}
+
 TEST(TransportMessage, SinglePacketCompressedMessageAndAnyReservedByte) {
     Fixture f;
     const Bytes payload(500, 'a');
