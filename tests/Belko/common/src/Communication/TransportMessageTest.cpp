@@ -226,6 +226,51 @@ TEST(TransportMessage, LastPacketWithOnlyTheStreamsEndCompletesTheMessage) {
     }
 }
 
+// Incompressible data grows on the wire: a sender may seal only what every receiver takes.
+TEST(TransportMessage, CompressedWireTotalStaysWithinTheReceiversCap) {
+    Fixture f;
+    const Bytes noise = Noise(kMaxMessageSize, 11);
+    {
+        // The whole cap of noise: the stream cannot fit, in one append or at the seal.
+        TransportMessage* m = CreateSendMessage(1024, true);
+        const bool appended = AppendData(m, noise.data(), kMaxMessageSize);
+        EXPECT_FALSE(appended && FinishCompression(m));
+        EXPECT_EQ(f.Errors().back(),
+                  appended ? u"圧縮処理の終了に失敗しました" : u"ストリームバッファへの圧縮書き込みに失敗しました");
+        DestroyMessage(m);
+    }
+    {
+        // Appended in pieces, the append that carries the stream past the cap fails.
+        TransportMessage* m = CreateSendMessage(1024, true);
+        bool failed = false;
+        for (zk_uint32 at = 0; at < kMaxMessageSize && !failed; at += 65536) {
+            failed = !AppendData(m, noise.data() + at, 65536);
+            if (!failed) EXPECT_LE(m->totalSize, kMaxMessageSize);
+        }
+        if (!failed) failed = !FinishCompression(m);
+        EXPECT_TRUE(failed);
+        EXPECT_EQ(f.Errors().size(), 1u);
+        DestroyMessage(m);
+    }
+    // Just under the cap on the wire: sealed, sent and taken whole by a receiver.
+    const zk_uint32 size = kMaxMessageSize - 4096;
+    TransportMessage* m = CreateSendMessage(1024, true);
+    ASSERT_TRUE(AppendData(m, noise.data(), size));
+    ASSERT_TRUE(FinishCompression(m));
+    EXPECT_GT(m->totalSize, size);
+    EXPECT_LE(m->totalSize, kMaxMessageSize);
+    const std::vector<Bytes> packets = SendAll(m);
+    TransportMessage* r = CreateReceiveMessage(packets[0].data(), zk_uint32(packets[0].size()));
+    ASSERT_NE(r, nullptr);
+    for (size_t i = 1; i < packets.size(); ++i)
+        ASSERT_TRUE(AppendPacket(r, packets[i].data(), zk_uint32(packets[i].size())));
+    EXPECT_TRUE(IsComplete(r));
+    EXPECT_EQ(Contents(r), Bytes(noise.begin(), noise.begin() + size));
+    DestroyMessage(r);
+    DestroyMessage(m);
+    EXPECT_TRUE(f.Errors().empty());
+}
+
 TEST(TransportMessage, SinglePacketCompressedMessageAndAnyReservedByte) {
     Fixture f;
     const Bytes payload(500, 'a');
