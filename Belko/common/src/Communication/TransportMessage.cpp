@@ -209,6 +209,11 @@ bool AppendData(TransportMessage* message, const void* bytes, zk_uint32 length) 
     }
     message->dataSize += length;
     message->totalSize = message->buffer.GetUnreadSize();
+    // Data that does not shrink grows on the wire; the receiver refuses a total past the cap.
+    if (message->totalSize > kMaxMessageSize) {
+        ZKLG::LogError(g_communicationLog, u"ストリームバッファへの圧縮書き込みに失敗しました");
+        return false;
+    }
     return true;
 }
 
@@ -226,6 +231,10 @@ bool FinishCompression(TransportMessage* message) {
     }
     message->totalSize = message->buffer.GetUnreadSize();
     TransportMessageDetail::DestroyCompressor(message);
+    if (message->totalSize > kMaxMessageSize) {
+        ZKLG::LogError(g_communicationLog, u"圧縮処理の終了に失敗しました");
+        return false;
+    }
     return true;
 }
 

@@ -53,9 +53,11 @@ void SetTransferIdCounter(zk_uint16 value);
 // A message with the next transfer id and a buffer of that initial capacity; null when the client
 // heap refuses.
 TransportMessage* CreateSendMessage(zk_uint32 capacity, bool compressed);
-// Appends (deflates, when compressed) the bytes. Fails past kMaxMessageSize bytes in all.
+// Appends (deflates, when compressed) the bytes. Fails past kMaxMessageSize bytes in all, and for
+// a compressed message also once its wire bytes pass kMaxMessageSize: no receiver takes more.
 bool AppendData(TransportMessage* message, const void* bytes, zk_uint32 length);
-// Seals a compressed message: flush, finish, the total fixed. Succeeds at once otherwise.
+// Seals a compressed message: flush, finish, the total fixed. Fails when the sealed stream is
+// longer than kMaxMessageSize. Succeeds at once otherwise.
 bool FinishCompression(TransportMessage* message);
 // Writes the next packet into out; capacity holds the room on entry and the packet's length on
 // return. Consumes nothing.

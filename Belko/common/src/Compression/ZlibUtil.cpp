@@ -49,11 +49,14 @@ const char* Message(const z_stream* stream) {
     return stream->msg != nullptr ? stream->msg : "";
 }
 
-// Points the stream's output at free space of the buffer: its free space, or kGrowthStep once
-// the space was used up. False (logged) when the buffer can make no room.
+// Points the stream's output at free space of the buffer: its free space, even none, or
+// kGrowthStep once the space was used up (or before a buffer of no set size has a block). No free
+// space is still worth a call: the end of a zlib stream (flush marker, final block, checksum)
+// inflates to nothing, and a buffer sized exactly for the data has no room left when it arrives.
+// False (logged) when the buffer can make no room: output past a full buffer that cannot grow.
 bool ReserveOutput(ZKIO::ZKStreamBuffer* output, z_stream* stream, bool spaceUsedUp) {
     zk_uint32 size = output->GetCapacity() - output->GetWritePosition();
-    if (spaceUsedUp || size == 0) size = kGrowthStep;
+    if (spaceUsedUp || (size == 0 && output->GetBlock() == nullptr)) size = kGrowthStep;
     zk_uint8* room = output->Reserve(size);
     if (room == nullptr) {
         ZKLG::LogError(g_compressionLog, u"書き込みバッファの確保に失敗しました. size=%d", static_cast<int>(size));

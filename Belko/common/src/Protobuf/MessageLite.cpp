@@ -2,6 +2,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+
+#include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 
 namespace google_custom_ns {
 namespace protobuf {
@@ -39,7 +42,85 @@ bool MessageLite::SerializeToArray(void* data, int size) const {
     return !output.HadError() && output.ByteCount() == needed;
 }
 
+ZKTX::ZKString MessageLite::InitializationErrorString() const {
+    static const char kText[] = "(cannot determine missing fields for lite message)";
+    return ZKTX::ZKString(sizeof(kText) - 1, kText, 0, GetSystemHeapAllocator());
+}
+
+zk_uint8* MessageLite::SerializeWithCachedSizesToArray(zk_uint8* target) const {
+    const int size = GetCachedSize();
+    io::CodedOutputStream output(target, size < 0 ? 0 : size);
+    SerializeWithCachedSizes(&output);
+    return target + output.ByteCount();
+}
+
+bool MessageLite::SerializeToString(ZKTX::ZKString* output) const {
+    if (output == nullptr) return false;
+    const int size = ByteSize();
+    output->clear();
+    if (size < 0) return false;
+    output->resize(static_cast<zk_size_t>(size));
+    if (size == 0) return true;
+    if (SerializeToArray(&(*output)[0], size)) return true;
+    output->clear();
+    return false;
+}
+
+namespace MessageLiteDetail {
+
+// One lock for every guard: a run may pass another guard (one package's defaults make the
+// other's), so the lock is taken again by the thread that holds it.
+std::recursive_mutex& OnceLock() {
+    static std::recursive_mutex lock;
+    return lock;
+}
+
+}  // namespace MessageLiteDetail
+
+void GoogleOnceInit(ProtobufOnceType* once, Closure* closure) {
+    if (once->state.load(std::memory_order_acquire) == 2) return;
+    std::lock_guard<std::recursive_mutex> guard(MessageLiteDetail::OnceLock());
+    if (once->state.load(std::memory_order_relaxed) != 0) return;  // done, or running on this thread
+    once->state.store(1, std::memory_order_relaxed);
+    try {
+        closure->Run();
+    } catch (...) {
+        once->state.store(0, std::memory_order_relaxed);
+        throw;
+    }
+    once->state.store(2, std::memory_order_release);
+}
+
+void GoogleOnceInit(ProtobufOnceType* once, void (*function)()) {
+    internal::FunctionClosure0 closure(function, false);
+    GoogleOnceInit(once, &closure);
+}
+
 namespace internal {
+
+void FunctionClosure0::Run() {
+    const bool selfDeleting = m_selfDeleting;
+    const FunctionType function = m_function;
+    if (selfDeleting) delete this;
+    function();
+}
+
+void VerifyVersion(int headerVersion, int minLibraryVersion, const char* filename) {
+    char message[256];
+    if (kProtobufVersion < minLibraryVersion) {
+        std::snprintf(message, sizeof(message),
+                      "This program needs version %d of the protocol-message runtime, but this runtime is version %d.",
+                      minLibraryVersion, kProtobufVersion);
+        throw FatalException(filename, 0, message);
+    }
+    if (headerVersion < kMinHeaderVersionForLibrary) {
+        std::snprintf(message, sizeof(message),
+                      "This program was built for version %d of the protocol-message runtime, which this runtime "
+                      "(version %d) no longer serves.",
+                      headerVersion, kProtobufVersion);
+        throw FatalException(filename, 0, message);
+    }
+}
 
 bool WireFormatLite::SkipField(io::CodedInputStream* input, zk_uint32 tag) {
     switch (GetTagWireType(tag)) {

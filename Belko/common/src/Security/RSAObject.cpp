@@ -50,16 +50,16 @@ bool RSAObject::LoadPublicKey(const char* text, zk_uint32 length) {
         ZKLG::LogError(RSAObjectDetail::g_rsaLog, u"メモリBIOの作成に失敗しました");
         return false;
     }
-    RSA* key = PEM_read_bio_RSAPublicKey(bio, nullptr, nullptr, nullptr);
-    if (key == nullptr) {
-        // The text is not kept around for a second attempt: the object stays keyless.
+    // The source stays attached even when no key comes of it: one object loads once, and a
+    // failed load leaves it keyless for good. The BIO only refers to the caller's text and is
+    // never read again; the destructor frees it.
+    m_bio = bio;
+    m_key = PEM_read_bio_RSAPublicKey(bio, nullptr, nullptr, nullptr);
+    if (m_key == nullptr) {
         ERR_clear_error();
-        BIO_free(bio);
         ZKLG::LogError(RSAObjectDetail::g_rsaLog, u"RSA公開鍵のメモリBIOからの読み込みに失敗しました");
         return false;
     }
-    m_bio = bio;
-    m_key = key;
     return true;
 }
 

@@ -19,8 +19,9 @@ public:
 
     void DeleteSelf() override;
 
-    // False when a key is already loaded (the first stays), when the memory source cannot be made,
-    // or when the text is not a PEM PKCS #1 RSA public key (the object then stays keyless).
+    // False when a key source is already attached (by any earlier call that made one, even one
+    // whose text held no key: the first outcome stays), when the memory source cannot be made, or
+    // when the text is not a PEM PKCS #1 RSA public key (the object then stays keyless for good).
     bool LoadPublicKey(const char* text, zk_uint32 length);
     bool HasKey() const { return m_key != nullptr; }
     // The key's size in bytes (k); 0 without a key.

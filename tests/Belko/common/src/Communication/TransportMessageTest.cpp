@@ -202,6 +202,75 @@ TEST(TransportMessage, CompressedMessageHasA16ByteFirstHeaderAndInflatesOnReceip
     EXPECT_TRUE(f.Errors().empty());
 }
 
+// The receive buffer holds exactly the announced inflated size: when the last packet carries only
+// the stream's end, the data already fills it and those bytes must still be taken.
+TEST(TransportMessage, LastPacketWithOnlyTheStreamsEndCompletesTheMessage) {
+    Fixture f;
+    for (const Bytes& payload : {Bytes(10000, 'z'), Noise(900, 3)}) {
+        const Bytes stream = Deflate(payload);
+        const zk_uint32 wire = zk_uint32(stream.size());
+        for (size_t tail = 1; tail <= 10; ++tail) {
+            SCOPED_TRACE(testing::Message() << "size " << payload.size() << " tail " << tail);
+            const Bytes head(stream.begin(), stream.end() - tail), end(stream.end() - tail, stream.end());
+            ASSERT_LE(head.size(), 1008u);
+            const Bytes first = Packet(9, 1, wire, 0, head, true, zk_uint32(payload.size()));
+            const Bytes last = Packet(9, 1, wire, 1, end);
+            TransportMessage* r = CreateReceiveMessage(first.data(), zk_uint32(first.size()));
+            ASSERT_NE(r, nullptr);
+            EXPECT_TRUE(AppendPacket(r, last.data(), zk_uint32(last.size())));
+            EXPECT_TRUE(IsComplete(r));
+            EXPECT_EQ(Contents(r), payload);
+            DestroyMessage(r);
+            EXPECT_TRUE(f.Errors().empty());
+        }
+    }
+}
+
+// Incompressible data grows on the wire: a sender may seal only what every receiver takes.
+TEST(TransportMessage, CompressedWireTotalStaysWithinTheReceiversCap) {
+    Fixture f;
+    const Bytes noise = Noise(kMaxMessageSize, 11);
+    {
+        // The whole cap of noise: the stream cannot fit, in one append or at the seal.
+        TransportMessage* m = CreateSendMessage(1024, true);
+        const bool appended = AppendData(m, noise.data(), kMaxMessageSize);
+        EXPECT_FALSE(appended && FinishCompression(m));
+        EXPECT_EQ(f.Errors().back(),
+                  appended ? u"圧縮処理の終了に失敗しました" : u"ストリームバッファへの圧縮書き込みに失敗しました");
+        DestroyMessage(m);
+    }
+    {
+        // Appended in pieces, the append that carries the stream past the cap fails.
+        TransportMessage* m = CreateSendMessage(1024, true);
+        bool failed = false;
+        for (zk_uint32 at = 0; at < kMaxMessageSize && !failed; at += 65536) {
+            failed = !AppendData(m, noise.data() + at, 65536);
+            if (!failed) EXPECT_LE(m->totalSize, kMaxMessageSize);
+        }
+        if (!failed) failed = !FinishCompression(m);
+        EXPECT_TRUE(failed);
+        EXPECT_EQ(f.Errors().size(), 1u);
+        DestroyMessage(m);
+    }
+    // Just under the cap on the wire: sealed, sent and taken whole by a receiver.
+    const zk_uint32 size = kMaxMessageSize - 4096;
+    TransportMessage* m = CreateSendMessage(1024, true);
+    ASSERT_TRUE(AppendData(m, noise.data(), size));
+    ASSERT_TRUE(FinishCompression(m));
+    EXPECT_GT(m->totalSize, size);
+    EXPECT_LE(m->totalSize, kMaxMessageSize);
+    const std::vector<Bytes> packets = SendAll(m);
+    TransportMessage* r = CreateReceiveMessage(packets[0].data(), zk_uint32(packets[0].size()));
+    ASSERT_NE(r, nullptr);
+    for (size_t i = 1; i < packets.size(); ++i)
+        ASSERT_TRUE(AppendPacket(r, packets[i].data(), zk_uint32(packets[i].size())));
+    EXPECT_TRUE(IsComplete(r));
+    EXPECT_EQ(Contents(r), Bytes(noise.begin(), noise.begin() + size));
+    DestroyMessage(r);
+    DestroyMessage(m);
+    EXPECT_TRUE(f.Errors().empty());
+}
+
 TEST(TransportMessage, SinglePacketCompressedMessageAndAnyReservedByte) {
     Fixture f;
     const Bytes payload(500, 'a');

@@ -168,4 +168,26 @@ TEST(ZlibUtil, InflatingPastWhatABufferThatCannotGrowHoldsOrPastTheEndFails) {
     EXPECT_EQ(f.Messages().size(), 1u);
 }
 
+// A buffer sized exactly for the inflated data is full before the stream's last bytes arrive;
+// those bytes inflate to nothing and must still be read.
+TEST(ZlibUtil, TheStreamsTailInflatesIntoAFullBufferThatCannotGrow) {
+    Fixture f;
+    for (const Bytes& plain : {Bytes(10000, 'z'), Noise(3000, 7)}) {
+        const Bytes stream = Deflate(plain, 64, true);
+        for (size_t tail = 1; tail <= 10; ++tail) {
+            SCOPED_TRACE(testing::Message() << "size " << plain.size() << " tail " << tail);
+            ZKIO::ZKStreamBuffer buffer;
+            buffer.AttachAllocator(GetSystemHeapAllocator(), static_cast<zk_uint32>(plain.size()), false, 0);
+            ZlibDecompressor decompressor(&buffer, GetSystemHeapAllocator());
+            ASSERT_TRUE(decompressor.Initialize());
+            const zk_uint32 head = static_cast<zk_uint32>(stream.size() - tail);
+            EXPECT_TRUE(decompressor.Decompress(stream.data(), head));
+            EXPECT_TRUE(decompressor.Decompress(stream.data() + head, static_cast<zk_uint32>(tail)));
+            EXPECT_TRUE(decompressor.Finish());
+            EXPECT_EQ(Contents(buffer), plain);
+            EXPECT_TRUE(f.Messages().empty());
+        }
+    }
+}
+
 }  // namespace ZlibUtilTest

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "Belko/common/src/Protobuf/TestMessages.h"
@@ -10,6 +12,7 @@ namespace MessageLiteTest {
 
 using ProtobufTestMessages::Empty;
 using ProtobufTestMessages::Every;
+using google_custom_ns::protobuf::MessageLite;
 typedef std::vector<zk_uint8> Bytes;
 
 // Appends a varint length.
@@ -140,6 +143,85 @@ TEST(MessageLite, MergeIntoItselfRaisesTheFatalCheck) {
     } catch (const google_custom_ns::protobuf::FatalException& e) {
         EXPECT_STREQ(e.what(), "CHECK failed: (&from) != (this): ");
     }
+}
+
+// The entry points and the runtime's own operations reached through the base's table.
+TEST(MessageLite, StringAndArraySerialisationAgreeAndTheRuntimesOwnOperationsWork) {
+    Every m;
+    m.has = 1 | 2 | 32;
+    m.i32 = -1;
+    m.u32 = 300;
+    m.text = std::string("a\0b", 3);
+    const Bytes expected = m.Serialize();
+    const MessageLite& base = m;
+
+    ZKTX::ZKString text(0, nullptr, 0, GetSystemHeapAllocator());
+    text = "old contents";
+    ASSERT_TRUE(base.SerializeToString(&text));
+    EXPECT_EQ(Bytes(text.begin(), text.end()), expected);
+    EXPECT_EQ(text.GetEncoding(), 0);
+
+    Bytes array(expected.size() + 4, 0xEE);
+    EXPECT_EQ(base.ByteSize(), int(expected.size()));
+    EXPECT_EQ(base.SerializeWithCachedSizesToArray(array.data()), array.data() + expected.size());
+    EXPECT_EQ(Bytes(array.begin(), array.begin() + expected.size()), expected);
+    EXPECT_EQ(array[expected.size()], 0xEE);
+
+    Empty e;
+    EXPECT_TRUE(static_cast<const MessageLite&>(e).SerializeToString(&text));
+    EXPECT_TRUE(text.empty());
+    EXPECT_EQ(std::string(base.InitializationErrorString().c_str()),
+              "(cannot determine missing fields for lite message)");
+    EXPECT_EQ(std::string(base.GetTypeName().c_str()), "ProtobufTestMessages.Every");
+
+    MessageLite* copy = base.New();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->ByteSize(), 0);
+    copy->CheckTypeAndMergeFrom(base);
+    EXPECT_EQ(static_cast<Every*>(copy)->u32, 300u);
+    delete copy;
+}
+
+TEST(MessageLite, VersionCheckStopsOnlyForAMismatchNamingTheSource) {
+    using google_custom_ns::protobuf::internal::VerifyVersion;
+    EXPECT_NO_THROW(VerifyVersion(2005000, 2005000, "a.pb"));
+    const int cases[][2] = {{2005000, 2006000}, {2004000, 2004000}};
+    for (const auto& c : cases) {
+        try {
+            VerifyVersion(c[0], c[1], "a.pb");
+            ADD_FAILURE() << c[0] << " " << c[1];
+        } catch (const google_custom_ns::protobuf::FatalException& e) {
+            EXPECT_STREQ(e.GetFilename(), "a.pb");
+            EXPECT_NE(std::string(e.what()).find("2005000"), std::string::npos);
+        }
+    }
+}
+
+namespace OnceTest {
+int g_runs = 0;
+google_custom_ns::protobuf::ProtobufOnceType g_once;
+google_custom_ns::protobuf::ProtobufOnceType g_throwing;
+void Count() {
+    ++g_runs;
+    google_custom_ns::protobuf::GoogleOnceInit(&g_once, &Count);  // passed again by its own run
+}
+void Throw() {
+    ++g_runs;
+    throw std::runtime_error("failed");
+}
+}  // namespace OnceTest
+
+TEST(MessageLite, OnceGuardRunsItsFunctionOnceForEveryThread) {
+    using google_custom_ns::protobuf::GoogleOnceInit;
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 4; ++i) threads.emplace_back([] { GoogleOnceInit(&OnceTest::g_once, &OnceTest::Count); });
+    for (std::thread& t : threads) t.join();
+    GoogleOnceInit(&OnceTest::g_once, &OnceTest::Count);
+    EXPECT_EQ(OnceTest::g_runs, 1);
+    // A run that throws leaves the guard to run again.
+    EXPECT_THROW(GoogleOnceInit(&OnceTest::g_throwing, &OnceTest::Throw), std::runtime_error);
+    EXPECT_THROW(GoogleOnceInit(&OnceTest::g_throwing, &OnceTest::Throw), std::runtime_error);
+    EXPECT_EQ(OnceTest::g_runs, 3);
 }
 
 }  // namespace MessageLiteTest

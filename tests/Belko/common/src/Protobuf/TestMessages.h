@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Belko/common/src/Protobuf/MessageLite.h"
+#include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 
 namespace ProtobufTestMessages {
 
@@ -17,8 +18,16 @@ using google_custom_ns::protobuf::MessageLite;
 using google_custom_ns::protobuf::internal::WireFormatLite;
 namespace io = google_custom_ns::protobuf::io;
 
+// Test messages have no allocator of their own: their names and copies use the system heap.
+inline ZKTX::ZKString TypeName(const char* name) {
+    return ZKTX::ZKString(std::strlen(name), name, 0, GetSystemHeapAllocator());
+}
+
 class Empty : public MessageLite {
 public:
+    ZKTX::ZKString GetTypeName() const override { return TypeName("ProtobufTestMessages.Empty"); }
+    MessageLite* New() const override { return new Empty(); }
+    void CheckTypeAndMergeFrom(const MessageLite&) override {}
     void Clear() override {}
     bool IsInitialized() const override { return true; }
     bool MergePartialFromCodedStream(io::CodedInputStream* input) override {
@@ -41,6 +50,10 @@ class Every : public MessageLite {
 public:
     Every() { Clear(); }
     Every(const Every&) = delete;
+
+    ZKTX::ZKString GetTypeName() const override { return TypeName("ProtobufTestMessages.Every"); }
+    MessageLite* New() const override { return new Every(); }
+    void CheckTypeAndMergeFrom(const MessageLite& other) override { MergeFrom(static_cast<const Every&>(other)); }
 
     void Clear() override {
         i32 = 0;

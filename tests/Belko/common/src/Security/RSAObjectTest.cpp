@@ -93,13 +93,17 @@ TEST(RSAObject, SecondLoadFailsAndKeepsTheFirstKey) {
     EXPECT_TRUE(f.Messages().empty());
 }
 
-TEST(RSAObject, TextThatIsNoPkcs1PublicKeyFailsTheLoad) {
-    Fixture f(false);
+// A failed load keeps its source attached: the object loads no key after it, not even a good one.
+TEST(RSAObject, TextThatIsNoPkcs1PublicKeyFailsTheLoadAndEveryLoadAfterIt) {
     const std::string texts[] = {"not a key", Pair().pem.substr(0, 100), ""};
     for (const std::string& text : texts) {
+        Fixture f(false);
         EXPECT_FALSE(f.object->LoadPublicKey(text.data(), static_cast<zk_uint32>(text.size())));
         EXPECT_FALSE(f.object->HasKey());
         EXPECT_EQ(f.Messages(), std::vector<std::u16string>{u"RSA公開鍵のメモリBIOからの読み込みに失敗しました"});
+        EXPECT_FALSE(f.object->LoadPublicKey(Pair().pem.data(), static_cast<zk_uint32>(Pair().pem.size())));
+        EXPECT_FALSE(f.object->HasKey());
+        EXPECT_TRUE(f.Messages().empty());
     }
 }
 
