@@ -112,6 +112,20 @@ TEST(LYMessageRingBufferTest, MessagesReadBackWholeAndBadHeadersDropTheirBytes) 
         EXPECT_EQ(ring.GetUsedSize(), 0u) << size;
     }
 
+    // A lying size drops what the ring held when the header was taken, several good messages
+    // with it, and no more: the next post reads back whole.
+    std::vector<zk_uint8> liar = MakeMessage(8, 1, 10, 0);
+    zk_uint16 lie = 100;
+    std::memcpy(liar.data() + 4, &lie, 2);
+    ASSERT_TRUE(ring.Push(liar.data(), 8));
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(ring.Post(next.data()));
+    EXPECT_EQ(ring.PeekMessageSize(), 0u);
+    EXPECT_EQ(ring.GetUsedSize(), 0u);
+    ASSERT_TRUE(ring.Post(next.data()));
+    ASSERT_EQ(ring.PeekMessageSize(), 16u);
+    ASSERT_TRUE(ring.ReadMessage(buffer, sizeof(buffer)));
+    EXPECT_EQ(std::memcmp(buffer, next.data(), 16), 0);
+
     // Fewer bytes than a header are dropped too.
     zk_uint8 tail[3] = {'S', 'L', 'Y'};
     ASSERT_TRUE(ring.Push(tail, 3));
