@@ -170,8 +170,8 @@ TEST_F(LYSoundThreadTest, CyclesGoOnAfterTheStopUntilTheLastCueIsGone) {
     EXPECT_EQ(probe.cyclesAfterStop.load(), 3);
     EXPECT_EQ(manager.teardowns, 1);
     // The stop request reached the cue and bank managers while the cue kept the thread going.
-    EXPECT_EQ(record.Count("cues.message 20"), 1);
-    EXPECT_EQ(record.Count("banks.message 5"), 1);
+    EXPECT_EQ(record.Count("cues.message 20 size 12"), 1);
+    EXPECT_EQ(record.Count("banks.message 5 size 12"), 1);
     EXPECT_EQ(FMOD::testing::LiveObjects(), 0);
 }
 

@@ -24,8 +24,8 @@ class LYBankManager : public ILYDataManager<ILYBankPack*> {
 public:
     ~LYBankManager() override {}
     virtual void Update(float /*dt*/) {}
-    // A class 5 message, header included.
-    virtual void HandleMessage(const zk_uint8* /*message*/) {}
+    // A class 5 message, header included; size bytes of it are the message.
+    virtual void HandleMessage(const zk_uint8* /*message*/, zk_uint32 /*size*/) {}
 };
 
 }  // namespace ZKLY

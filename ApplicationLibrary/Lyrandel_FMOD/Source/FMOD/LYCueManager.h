@@ -21,8 +21,8 @@ class LYCueManager : public ILYDataManager<ILYCue*> {
 public:
     ~LYCueManager() override {}
     virtual void Update(float /*dt*/) {}
-    // A class 2 message, header included.
-    virtual void HandleMessage(const zk_uint8* /*message*/) {}
+    // A class 2 message, header included; size bytes of it are the message.
+    virtual void HandleMessage(const zk_uint8* /*message*/, zk_uint32 /*size*/) {}
     // Whether the event of any live cue is still loading.
     virtual bool IsAnyLoading() { return false; }
     // The loudness the dynamic-range top follows, in dB.

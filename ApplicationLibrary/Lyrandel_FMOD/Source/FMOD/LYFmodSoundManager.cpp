@@ -204,10 +204,10 @@ void LYFmodSoundManager::ProcessMessages() {
         } else if (messages.ReadMessage(buffer, sizeof(buffer))) {
             switch (buffer[6]) {
                 case kLYClassManager: HandleManagerMessage(buffer, size); break;
-                case kLYClassCue: cues->HandleMessage(buffer); break;
-                case kLYClassEmitter: panner->HandleEmitterMessage(buffer); break;
-                case kLYClassListener: panner->HandleListenerMessage(buffer); break;
-                case kLYClassBank: banks->HandleMessage(buffer); break;
+                case kLYClassCue: cues->HandleMessage(buffer, size); break;
+                case kLYClassEmitter: panner->HandleEmitterMessage(buffer, size); break;
+                case kLYClassListener: panner->HandleListenerMessage(buffer, size); break;
+                case kLYClassBank: banks->HandleMessage(buffer, size); break;
                 case kLYClassStreamChannels: HandleStreamMessage(buffer, size); break;
                 default: break;
             }
