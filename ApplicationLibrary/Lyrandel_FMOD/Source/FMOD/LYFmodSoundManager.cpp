@@ -249,9 +249,8 @@ void LYFmodSoundManager::HandleManagerMessage(const zk_uint8* message, zk_uint32
             if (Has(size, 12, 4) && eventSystem != nullptr) {
                 zk_uint16 id = LYReadField<zk_uint16>(message, 8);
                 float volume = LYReadField<float>(message, 12);
-                const char* name = GetCategoryName(id);
-                FMOD::EventCategory* category = nullptr;
-                if (name != nullptr && eventSystem->getCategory(name, &category) == FMOD::kResultOk && category != nullptr) {
+                FMOD::EventCategory* category = FindEventCategory(id);
+                if (category != nullptr) {
                     category->setVolume(volume);
                     if (SetCategoryVolumeById(id, volume)) cues->MarkCategoryVolumesChanged();
                 }
@@ -261,9 +260,8 @@ void LYFmodSoundManager::HandleManagerMessage(const zk_uint8* message, zk_uint32
         case 8:
         case 9:
             if (Has(size, 8, 2) && eventSystem != nullptr) {
-                const char* name = GetCategoryName(LYReadField<zk_uint16>(message, 8));
-                FMOD::EventCategory* category = nullptr;
-                if (name != nullptr && eventSystem->getCategory(name, &category) == FMOD::kResultOk && category != nullptr) {
+                FMOD::EventCategory* category = FindEventCategory(LYReadField<zk_uint16>(message, 8));
+                if (category != nullptr) {
                     if (operation == 7) {
                         category->stopAllEvents();
                     } else {
@@ -972,6 +970,19 @@ const char* LYFmodSoundManager::GetCategoryName(zk_uint16 id) {
     const char* name = index < 0 ? nullptr : categories[index].name;
     settingsLock.Unlock();
     return name;
+}
+
+FMOD::EventCategory* LYFmodSoundManager::FindEventCategory(zk_uint16 id) {
+    // The name belongs to the table: the lock stays held until the layer has looked it up.
+    settingsLock.Lock(-1);
+    zk_int32 index = FindCategoryIndexById(id);
+    FMOD::EventCategory* category = nullptr;
+    if (index < 0 || eventSystem == nullptr ||
+        eventSystem->getCategory(categories[index].name, &category) != FMOD::kResultOk) {
+        category = nullptr;
+    }
+    settingsLock.Unlock();
+    return category;
 }
 
 bool LYFmodSoundManager::IsCategoryEnabledByName(const char* name) {

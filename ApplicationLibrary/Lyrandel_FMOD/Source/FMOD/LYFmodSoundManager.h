@@ -147,6 +147,7 @@ public:
     float GetCategoryVolumeById(zk_uint16 id);
     bool SetCategoryVolumeByName(const char* name, float volume);
     bool SetCategoryVolumeById(zk_uint16 id, float volume);
+    // The name is the table's: it stays valid only while the table is left as it is.
     const char* GetCategoryName(zk_uint16 id);
     bool IsCategoryEnabledByName(const char* name);
     bool IsCategoryEnabledById(zk_uint16 id);
@@ -221,6 +222,8 @@ private:
     zk_int32 FindCategoryIndex(const char* name) const;
     zk_int32 FindCategoryIndexById(zk_uint16 id) const;
     zk_int32 FindCategoryIndexByPath(const char* path, zk_uint32 length) const;
+    // The layer's category of the table entry with the id; null when either lacks it.
+    FMOD::EventCategory* FindEventCategory(zk_uint16 id);
     char* CopyName(const char* name);
     void FreeName(char* name);
     bool PostBytes(const void* message);
