@@ -133,4 +133,20 @@ TEST(LYMessageRingBufferTest, MessagesReadBackWholeAndBadHeadersDropTheirBytes) 
     EXPECT_EQ(ring.GetUsedSize(), 0u);
 }
 
+
+// A buffer told a size beyond itself is refused at the post instead of read past its end.
+TEST(LYMessageRingBufferTest, MessageBuffersNeverReachPastTheirEnd) {
+    ZKLY::LYMessageRingBuffer ring;
+    ASSERT_TRUE(ring.Initialize(4096, ZKKR::GetDefaultHeap()));
+    ZKLY::LYMessageBuffer<12> tooLong(1, 2, 40);
+    tooLong.Put(12, 1.0f);  // past the end: not written
+    tooLong.Put(8, 2.0f);
+    EXPECT_FALSE(ring.Post(tooLong.Data()));
+    EXPECT_EQ(ring.GetUsedSize(), 0u);
+    ZKLY::LYMessageBuffer<12> exact(1, 2, 12);
+    exact.Put(8, 2.0f);
+    ASSERT_TRUE(ring.Post(exact.Data()));
+    EXPECT_EQ(ring.GetUsedSize(), 12u);
+}
+
 }  // namespace LYMessageRingBufferTest
