@@ -168,7 +168,7 @@ void ILYSoundManager::Run(ZKKR::ZKThreadMessagePort& /*port*/) {
         updateLock.Unlock();
         RunUnlockedCycle();
         double end = Now();
-        lastCycleTime = static_cast<float>(end - start);
+        lastCycleTime.store(static_cast<float>(end - start), std::memory_order_relaxed);
         double elapsedMicroseconds = (end - start) * 1000000.0;
         double period = static_cast<double>(GetUpdatePeriod());
         if (period > elapsedMicroseconds) ZKKR::SleepMicroseconds(static_cast<zk_int32>(period - elapsedMicroseconds));

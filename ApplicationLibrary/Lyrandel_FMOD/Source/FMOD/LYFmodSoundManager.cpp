@@ -272,9 +272,10 @@ void LYFmodSoundManager::HandleManagerMessage(const zk_uint8* message, zk_uint32
             break;
         case 10:
             if (Has(size, 8, 4)) {
-                masterVolume = LYReadField<float>(message, 8);
-                if (masterCategory != nullptr) masterCategory->setVolume(masterVolume);
-                if (masterGroup != nullptr) masterGroup->setVolume(masterVolume);
+                float volume = LYReadField<float>(message, 8);
+                masterVolume.store(volume, std::memory_order_relaxed);
+                if (masterCategory != nullptr) masterCategory->setVolume(volume);
+                if (masterGroup != nullptr) masterGroup->setVolume(volume);
             }
             break;
         case 11:
@@ -1205,14 +1206,19 @@ void LYFmodSoundManager::UpdateHdrTop() {
     settingsLock.Unlock();
 }
 
-void LYFmodSoundManager::UpdatePeakLevels() { cues->CollectDuckLevels(peakLevels); }
+void LYFmodSoundManager::UpdatePeakLevels() {
+    float levels[6];
+    cues->CollectDuckLevels(levels);
+    for (int i = 0; i < 6; ++i) peakLevels[i].store(levels[i], std::memory_order_relaxed);
+}
 
 void LYFmodSoundManager::GetPeakLevel(zk_uint32 channel, float* level) {
     if (level == nullptr) return;
     *level = 0.0f;
     if (channel > 5 || peakMetering == 0) return;
     for (zk_uint32 i = channel + 1; i <= 5; ++i) {
-        if (peakLevels[i] > *level) *level = peakLevels[i];
+        float peak = peakLevels[i].load(std::memory_order_relaxed);
+        if (peak > *level) *level = peak;
     }
 }
 

@@ -3,6 +3,8 @@
 // callbacks and the asynchronous file reads.
 #pragma once
 
+#include <atomic>
+
 #include <vector>
 
 #include "ApplicationLibrary/Lyrandel_FMOD/Include/Lyrandel_FMOD/ILYSoundManager.h"
@@ -183,7 +185,7 @@ public:
     void UpdatePeakLevels();
     void GetPeakLevel(zk_uint32 channel, float* level);
     zk_uint32 GetUpdatePeriod() override { return updatePeriod; }
-    float GetMasterVolume() const { return masterVolume; }
+    float GetMasterVolume() const { return masterVolume.load(std::memory_order_relaxed); }
 
     // Asynchronous reads: the record is the manager's until served or cancelled.
     bool AddAsyncRead(LYAsyncReadInfo* info, LYFileObject* file);
@@ -232,7 +234,8 @@ private:
     void FreeAllUserCategories();
 
     LYFmodPanner* panner;
-    float masterVolume;
+    // Written by the sound thread, read by game threads.
+    std::atomic<float> masterVolume;
     zk_uint32 updatePeriod;
     LYRpcTable* rpcCategories;
     LYMixerList* mixer;
@@ -278,7 +281,7 @@ private:
     float hdrSpare;
     float attackValue;
     float releaseValue;
-    float peakLevels[6];
+    std::atomic<float> peakLevels[6];
     zk_uint8 peakMetering;
     zk_uint32 driverCount;
 };
