@@ -284,6 +284,8 @@ void LYFmodSoundManager::HandleManagerMessage(const zk_uint8* message, zk_uint32
         case 12:
             if (Has(size, 8, 8)) {
                 const void* block = LYReadField<const void*>(message, 8);
+                // The RPC parameter array is filled from the table's records once the table is
+                // real; the stand-in holds none.
                 if (block != nullptr) rpcCategories->Load(block);
             }
             break;

@@ -37,7 +37,9 @@ class LYRpcTable {
 public:
     static constexpr zk_uint16 kAbsent = 0xFFFF;
     virtual ~LYRpcTable() {}
-    // Takes the RPC settings block; answers the number of parameter records it holds.
+    // Takes the RPC settings block; answers the number of parameter records it holds. The sound
+    // manager's RPC parameter array is filled from those records; it comes with the real table,
+    // since until then no record exists to fill it (the count is always 0).
     virtual zk_uint32 Load(const void* block);
     virtual void SetValue(zk_uint16 /*id*/, float /*value*/) {}
     virtual zk_uint16 FindId(const char* /*name*/) { return kAbsent; }
