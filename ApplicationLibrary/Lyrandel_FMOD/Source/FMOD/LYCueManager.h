@@ -1,6 +1,6 @@
 // Stand-in for: cues and the cue manager's steps
 // The cue registry is real (handles, generations, capacity); what a cue does and what the cue
-// manager does with its cues each cycle arrive with the cue issue. Until then the steps do
+// manager does with its cues each cycle come with the cues themselves. Until then the steps do
 // nothing and a cue is an object that can be prepared and destroyed.
 #pragma once
 

@@ -1,6 +1,6 @@
 // Stand-in for: the panner, emitters and listeners
-// The emitter registry, the emitter and listener commands and the panner's step arrive with the
-// emitter issue; until then one listener exists and nothing moves.
+// The emitter registry, the emitter and listener commands and the panner's step come with the
+// emitters themselves; until then one listener exists and nothing moves.
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
