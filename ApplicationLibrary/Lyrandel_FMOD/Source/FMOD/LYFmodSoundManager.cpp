@@ -222,8 +222,8 @@ void LYFmodSoundManager::HandleManagerMessage(const zk_uint8* message, zk_uint32
     using LYFmodSoundManagerDetail::Has;
     const zk_uint8 operation = message[7];
     switch (operation) {
-        case 0:
-        case 1: BindCueEvent(message, size, operation == 1); break;
+        case 0: BindCueEvent(message, size); break;
+        case 1: BindCueSound(message, size); break;
         case 2:
             if (Has(size, 12, 4)) {
                 zk_uint16 id = LYReadField<zk_uint16>(message, 8);
@@ -360,7 +360,11 @@ void LYFmodSoundManager::HandleStreamMessage(const zk_uint8* message, zk_uint32 
     streamChannelLock.Unlock();
 }
 
-void LYFmodSoundManager::BindCueEvent(const zk_uint8* message, zk_uint32 size, bool forSound) {
+void LYFmodSoundManager::BindCueEvent(const zk_uint8* message, zk_uint32 size) { BindCue(message, size, false); }
+
+void LYFmodSoundManager::BindCueSound(const zk_uint8* message, zk_uint32 size) { BindCue(message, size, true); }
+
+void LYFmodSoundManager::BindCue(const zk_uint8* message, zk_uint32 size, bool forSound) {
     using LYFmodSoundManagerDetail::Has;
     if (!Has(size, 24, 1)) return;
     LYHandle handle = LYReadField<zk_uint32>(message, 8);

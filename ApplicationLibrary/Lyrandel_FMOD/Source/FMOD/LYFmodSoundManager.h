@@ -71,7 +71,9 @@ public:
     virtual void ProcessMessages();
     virtual void HandleManagerMessage(const zk_uint8* message, zk_uint32 size);
     virtual void HandleStreamMessage(const zk_uint8* message, zk_uint32 size);
-    void BindCueEvent(const zk_uint8* message, zk_uint32 size, bool forSound);
+    // Class 1 operations 0 and 1: bind the cue to an event, or to a sound of a loaded sound bank.
+    void BindCueEvent(const zk_uint8* message, zk_uint32 size);
+    void BindCueSound(const zk_uint8* message, zk_uint32 size);
     void ApplyMixerData(const void* block);
     void UnloadMixerDataOrRetry();
     void ApplyCategoryVolumeByName(const char* name, float volume);
@@ -226,6 +228,8 @@ private:
     zk_int32 FindCategoryIndexByPath(const char* path, zk_uint32 length) const;
     // The layer's category of the table entry with the id; null when either lacks it.
     FMOD::EventCategory* FindEventCategory(zk_uint16 id);
+    // Asks each live pack to bind the message's cue by name; the cue is prepared or released.
+    void BindCue(const zk_uint8* message, zk_uint32 size, bool forSound);
     char* CopyName(const char* name);
     void FreeName(char* name);
     bool PostBytes(const void* message);
