@@ -68,6 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     std::size_t at = 0;
     int idleCycles = 0;
+    std::size_t cycles = 0;
+    const std::size_t cycleLimit = 2 * (size / 8) + 64;
     while (at < size || ring.GetUsedSize() != 0) {
         zk_uint32 room = ring.GetCapacity() - ring.GetUsedSize();
         zk_uint32 piece = static_cast<zk_uint32>(size - at < room ? size - at : room);
@@ -75,6 +77,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         zk_uint32 before = ring.GetUsedSize();
         manager.ProcessMessages();
         if (ring.GetUsedSize() > ring.GetCapacity()) std::abort();
+        if (manager.realHandler) {
+            // The real handlers post follow-ups (a class 2 message that posts nothing more), so the
+            // used size may stand still; each cycle still takes a message or a bad header, so the
+            // cycles are bounded by the input's 8-byte units, counted twice for the follow-ups.
+            if (++cycles > cycleLimit) std::abort();
+            continue;
+        }
         // Every cycle with bytes to read takes some, so the loop ends.
         idleCycles = ring.GetUsedSize() == before && before != 0 ? idleCycles + 1 : 0;
         if (idleCycles > 1) std::abort();
