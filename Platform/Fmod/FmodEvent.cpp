@@ -1,5 +1,6 @@
 #include "Platform/Fmod/FmodEvent.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -34,6 +35,8 @@ struct FmodEventAccess {
     std::map<unsigned int, int32_t> allocations;
     int32_t held = 0;
     int32_t live = 0;
+    // Off until a test asks: a running game would otherwise grow the log by a line every update.
+    bool recordCalls = false;
     std::vector<std::string> log;
     std::vector<std::string> injectedCategories;
     std::vector<Preset> presets;
@@ -42,9 +45,13 @@ struct FmodEventAccess {
     testing::Output output = testing::Output::Null;
     int32_t rate = 48000;
     int32_t channels = 2;
-    // Bounded: a long run keeps the most recent samples only.
+    // Bounded: a long run keeps the most recent samples only. Once full the store is a ring whose
+    // oldest sample is at sampleStart, so an update overwrites in place instead of moving it all.
     static constexpr size_t kMaxSamples = 1u << 20;
     std::vector<float> samples;
+    size_t sampleStart = 0;
+    // What the buffer output's handle points to: a token, since the samples change under the lock.
+    int outputToken = 0;
     uint64_t frames = 0;
     uint64_t framesSinceInit = 0;
     uint64_t lastCounter = 0;  // the counter at init
@@ -61,7 +68,32 @@ struct FmodEventAccess {
         return state;
     }
 
-    void Log(const std::string& text) { log.push_back(text); }
+    void Log(const std::string& text) {
+        if (recordCalls) log.push_back(text);
+    }
+
+    void AppendSilence(uint64_t count) {
+        if (count >= kMaxSamples) {
+            samples.assign(kMaxSamples, 0.0f);
+            sampleStart = 0;
+            return;
+        }
+        size_t grow = static_cast<size_t>(std::min<uint64_t>(count, kMaxSamples - samples.size()));
+        samples.insert(samples.end(), grow, 0.0f);
+        count -= grow;
+        while (count > 0) {
+            size_t n = static_cast<size_t>(std::min<uint64_t>(count, kMaxSamples - sampleStart));
+            std::fill(samples.begin() + sampleStart, samples.begin() + sampleStart + n, 0.0f);
+            sampleStart = (sampleStart + n) % kMaxSamples;
+            count -= n;
+        }
+    }
+
+    std::vector<float> OrderedSamples() const {
+        std::vector<float> ordered(samples.begin() + sampleStart, samples.end());
+        ordered.insert(ordered.end(), samples.begin(), samples.begin() + sampleStart);
+        return ordered;
+    }
 
     void* Allocate(size_t size, unsigned int type) {
         void* block = alloc != nullptr && (memoryTypes & type) != 0
@@ -142,10 +174,7 @@ struct FmodEventAccess {
         frames += produced;
         if (output == testing::Output::Buffer) {
             // Nothing plays yet, so the mix of what plays is silence.
-            uint64_t count = produced * static_cast<uint64_t>(channels);
-            if (count > kMaxSamples) count = kMaxSamples;
-            if (samples.size() + count > kMaxSamples) samples.erase(samples.begin(), samples.begin() + (samples.size() + count - kMaxSamples));
-            samples.insert(samples.end(), count, 0.0f);
+            AppendSilence(produced * static_cast<uint64_t>(channels));
         }
     }
 
@@ -317,7 +346,7 @@ FMOD_RESULT System::getOutputHandle(void** handle) {
     if (handle == nullptr) return kResultBadParameter;
     FmodEventAccess& state = FmodEventAccess::Get();
     std::lock_guard<std::mutex> guard(state.mutex);
-    *handle = state.output == testing::Output::Buffer ? static_cast<void*>(&state.samples) : nullptr;
+    *handle = state.output == testing::Output::Buffer ? static_cast<void*>(&state.outputToken) : nullptr;
     return kResultOk;
 }
 
@@ -443,6 +472,7 @@ void Reset() {
     state.allocations.clear();
     state.held = 0;
     state.live = 0;
+    state.recordCalls = true;
     state.log.clear();
     state.injectedCategories.clear();
     state.presets.clear();
@@ -452,6 +482,7 @@ void Reset() {
     state.rate = 48000;
     state.channels = 2;
     state.samples.clear();
+    state.sampleStart = 0;
     state.frames = 0;
     state.framesSinceInit = 0;
     state.eventSystem = nullptr;
@@ -460,6 +491,12 @@ void Reset() {
     state.categories.clear();
     state.reverb = ReverbProperties{};
     state.reverbSet = false;
+}
+
+void RecordCalls(bool on) {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.recordCalls = on;
 }
 
 std::vector<std::string> CallLog() {
@@ -544,7 +581,7 @@ uint64_t OutputFrames() {
 std::vector<float> OutputSamples() {
     FmodEventAccess& state = FmodEventAccess::Get();
     std::lock_guard<std::mutex> guard(state.mutex);
-    return state.samples;
+    return state.OrderedSamples();
 }
 
 Observed GetObserved() {

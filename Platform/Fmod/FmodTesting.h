@@ -12,9 +12,12 @@
 namespace FMOD::testing {
 
 // Drops every injected category and preset, the call log and the counters; one driver, the null
-// output at 48000 Hz stereo, no memory callbacks. Objects still alive are forgotten, not freed.
+// output at 48000 Hz stereo, no memory callbacks, calls recorded. Objects still alive are
+// forgotten, not freed.
 void Reset();
 
+// Whether layer calls are recorded; off until a test resets the layer or turns it on.
+void RecordCalls(bool on);
 // Every layer call in order, as "EventSystem::update", "EventCategory::setVolume env/Ambient 0.5".
 std::vector<std::string> CallLog();
 int32_t CountCalls(const std::string& prefix);
@@ -35,7 +38,8 @@ void FailNextInit(FMOD_RESULT result);
 
 enum class Output { Null, Buffer };
 void SetOutput(Output output, int32_t rate, int32_t channels);
-// Frames the output took since init, and (buffer output) the interleaved float samples.
+// Frames the output took since init, and (buffer output) the interleaved float samples, oldest
+// first. The buffer output's handle is a token only: the samples are read here, under the lock.
 uint64_t OutputFrames();
 std::vector<float> OutputSamples();
 

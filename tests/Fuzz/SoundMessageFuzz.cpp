@@ -3,7 +3,11 @@
 // carry the tag and a size between the header and the 1024-byte limit, and the ring must never
 // hold more than its capacity.
 //
-// Input: the bytes, pushed in pieces of at most what the ring has room for.
+// With the first byte's top bit set, class 1 messages go on to the real manager handler, unless
+// their operation carries a pointer (4, 11, 12, 15, 20, 21), which only a trusted sender supplies.
+//
+// Input: the bytes (after that first byte, in the real-handler mode), pushed in pieces of at
+// most what the ring has room for.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -16,7 +20,14 @@ namespace SoundMessageFuzz {
 
 class RecordingManager : public ZKLY::LYFmodSoundManager {
 public:
-    void HandleManagerMessage(const zk_uint8* message, zk_uint32 size) override { Check(message, size); }
+    void HandleManagerMessage(const zk_uint8* message, zk_uint32 size) override {
+        Check(message, size);
+        if (realHandler && !CarriesPointer(message[7])) ZKLY::LYFmodSoundManager::HandleManagerMessage(message, size);
+    }
+    static bool CarriesPointer(zk_uint8 operation) {
+        return operation == 4 || operation == 11 || operation == 12 || operation == 15 || operation == 20 ||
+               operation == 21;
+    }
     void HandleStreamMessage(const zk_uint8* message, zk_uint32 size) override { Check(message, size); }
     static void Check(const zk_uint8* message, zk_uint32 size) {
         ZKLY::LYMessageHeader header;
@@ -25,6 +36,7 @@ public:
             std::abort();
         }
     }
+    bool realHandler = false;
 };
 
 RecordingManager& Manager() {
@@ -39,6 +51,11 @@ RecordingManager& Manager() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     SoundMessageFuzz::RecordingManager& manager = SoundMessageFuzz::Manager();
+    manager.realHandler = size != 0 && (data[0] & 0x80) != 0;
+    if (manager.realHandler) {
+        ++data;
+        --size;
+    }
     ZKLY::LYMessageRingBuffer& ring = manager.GetMessages();
     ring.Initialize(4096, ZKKR::GetDefaultHeap());
     ring.Skip(ring.GetUsedSize());
@@ -51,6 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     std::size_t at = 0;
     int idleCycles = 0;
+    std::size_t cycles = 0;
+    const std::size_t cycleLimit = 2 * (size / 8) + 64;
     while (at < size || ring.GetUsedSize() != 0) {
         zk_uint32 room = ring.GetCapacity() - ring.GetUsedSize();
         zk_uint32 piece = static_cast<zk_uint32>(size - at < room ? size - at : room);
@@ -58,6 +77,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         zk_uint32 before = ring.GetUsedSize();
         manager.ProcessMessages();
         if (ring.GetUsedSize() > ring.GetCapacity()) std::abort();
+        if (manager.realHandler) {
+            // The real handlers post follow-ups (a class 2 message that posts nothing more), so the
+            // used size may stand still; each cycle still takes a message or a bad header, so the
+            // cycles are bounded by the input's 8-byte units, counted twice for the follow-ups.
+            if (++cycles > cycleLimit) std::abort();
+            continue;
+        }
         // Every cycle with bytes to read takes some, so the loop ends.
         idleCycles = ring.GetUsedSize() == before && before != 0 ? idleCycles + 1 : 0;
         if (idleCycles > 1) std::abort();

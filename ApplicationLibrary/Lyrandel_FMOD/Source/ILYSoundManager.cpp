@@ -4,6 +4,7 @@
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYBankManager.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYCueManager.h"
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
+#include "ClassLibrary/Core/Kernel/ZKTrace.h"
 #include "ClassLibrary/Core/System/SettingsTable.h"
 
 namespace ZKLY {
@@ -87,8 +88,15 @@ bool ILYSoundManager::ReadSettings() {
     zk_int32 ringSize = ILYSoundManagerSettings::ReadInt(u"MessageBuffSize", 0xA0000);
     zk_int32 bankCount = ILYSoundManagerSettings::ReadInt(u"BankSetMaxNum", 10);
     zk_int32 cueCount = ILYSoundManagerSettings::ReadInt(u"CueMaxNum", 10);
-    cues->Reserve(cueCount > 0 ? static_cast<zk_uint32>(cueCount) : 0);
-    banks->Reserve(bankCount > 0 ? static_cast<zk_uint32>(bankCount) : 0);
+    // A handle names at most 0xFFFF slots: a larger count from the settings is cut down, not obeyed.
+    if (!cues->Reserve(cueCount > 0 ? static_cast<zk_uint32>(cueCount) : 0)) {
+        ZKKR::Trace("Sound: CueMaxNum %d exceeds the handle range; %u cues are kept\n", cueCount,
+                    cues->GetCapacity());
+    }
+    if (!banks->Reserve(bankCount > 0 ? static_cast<zk_uint32>(bankCount) : 0)) {
+        ZKKR::Trace("Sound: BankSetMaxNum %d exceeds the handle range; %u bank sets are kept\n", bankCount,
+                    banks->GetCapacity());
+    }
     // A ring that cannot be had refuses every post; the set-up goes on without it.
     messages.Initialize(ringSize > 0 ? static_cast<zk_uint32>(ringSize) : 0, GetLibraryAllocator());
     ZKSY::SettingsTable* settings = GetLibraryContext().settings;
@@ -160,7 +168,7 @@ void ILYSoundManager::Run(ZKKR::ZKThreadMessagePort& /*port*/) {
         updateLock.Unlock();
         RunUnlockedCycle();
         double end = Now();
-        lastCycleTime = static_cast<float>(end - start);
+        lastCycleTime.store(static_cast<float>(end - start), std::memory_order_relaxed);
         double elapsedMicroseconds = (end - start) * 1000000.0;
         double period = static_cast<double>(GetUpdatePeriod());
         if (period > elapsedMicroseconds) ZKKR::SleepMicroseconds(static_cast<zk_int32>(period - elapsedMicroseconds));

@@ -106,22 +106,23 @@ bool LYMessageRingBuffer::Post(const void* message) {
 
 zk_uint32 LYMessageRingBuffer::PeekMessageSize() {
     LYMessageHeader header;
+    // The header is judged against what the ring holds at the moment it is taken, in one locked
+    // section: a post landing in between would otherwise make room for a lying size, and a drop
+    // taken later would throw away messages posted after the bad header.
     lock.Lock(-1);
     // Fewer bytes than a header can only be the tail of something that was not a message; left
     // in place they would sit before every later message.
     zk_uint32 held = used;
     bool read = held >= sizeof(header) && Take(&header, sizeof(header));
+    bool good = read && header.tag == kLYMessageTag;
     if (!read && held != 0) Take(nullptr, held);
-    lock.Unlock();
-    if (!read || header.tag != kLYMessageTag) {
-        pendingHeader = LYMessageHeader{0, 0, 0, 0};
-        return 0;
-    }
-    if (header.size < kLYMessageHeaderSize || header.size - kLYMessageHeaderSize > GetUsedSize()) {
+    if (good && (header.size < kLYMessageHeaderSize || header.size - kLYMessageHeaderSize > used)) {
         // The header lies about its length: nothing behind it can be trusted to start a message.
-        lock.Lock(-1);
         Take(nullptr, used);
-        lock.Unlock();
+        good = false;
+    }
+    lock.Unlock();
+    if (!good) {
         pendingHeader = LYMessageHeader{0, 0, 0, 0};
         return 0;
     }

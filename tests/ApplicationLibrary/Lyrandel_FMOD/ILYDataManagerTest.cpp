@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 namespace ILYDataManagerTest {
 
 struct Item {
@@ -103,6 +106,49 @@ TEST(ILYDataManagerTest, FindHandleAnswersTheFirstLiveHandleOfTheObject) {
     EXPECT_EQ(registry.FindHandle(&a), second);
     Item absent{3};
     EXPECT_EQ(registry.FindHandle(&absent), 0u);
+}
+
+
+TEST(ILYDataManagerTest, FullCapacityFillsWithoutSpillingIntoTheGeneration) {
+    ZKLY::ILYDataManager<Item*> registry;
+    EXPECT_FALSE(registry.Reserve(70000));
+    EXPECT_EQ(registry.GetCapacity(), 0xFFFFu);
+    Item item{0};
+    ZKLY::LYHandle last = 0;
+    for (zk_uint32 i = 0; i < 0xFFFFu; ++i) last = registry.Add(&item);
+    EXPECT_EQ(last & 0xFFFFu, 0xFFFEu);
+    EXPECT_EQ(registry.Get(last), &item);
+    EXPECT_EQ(registry.Add(&item), 0u);
+    EXPECT_TRUE(registry.Reserve(0xFFFFu));
+}
+
+// One thread adds and releases while another resolves handles without the lock: every answer is
+// the added object or nothing.
+TEST(ILYDataManagerTest, GetRacingAddAnswersTheObjectOrNothing) {
+    ZKLY::ILYDataManager<Item*> registry;
+    registry.Reserve(256);
+    Item item{7};
+    std::atomic<ZKLY::LYHandle> latest{0};
+    std::atomic<bool> done{false};
+    std::atomic<int> wrong{0};
+    std::thread getter([&] {
+        while (!done.load(std::memory_order_acquire)) {
+            Item* got = registry.Get(latest.load(std::memory_order_relaxed));
+            if (got != nullptr && got != &item) wrong.fetch_add(1);
+        }
+    });
+    for (int round = 0; round < 200; ++round) {
+        std::vector<ZKLY::LYHandle> handles;
+        for (int i = 0; i < 256; ++i) {
+            ZKLY::LYHandle handle = registry.Add(&item);
+            handles.push_back(handle);
+            latest.store(handle, std::memory_order_relaxed);
+        }
+        for (ZKLY::LYHandle handle : handles) registry.Release(handle);
+    }
+    done.store(true, std::memory_order_release);
+    getter.join();
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 }  // namespace ILYDataManagerTest

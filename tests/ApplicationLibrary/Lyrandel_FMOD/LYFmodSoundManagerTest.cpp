@@ -175,10 +175,11 @@ TEST_F(LYFmodSoundManagerTest, ManagerHandlersReachTheLayerAndTheSubManagers) {
     translate.Put(16, 2.0f);
     translate.Put(20, 3.0f);
     Post(translate.Data());
+    // Each handler is told its own message's length.
     ZKLY::LYMessageBuffer<12> cueMessage(2, 4, 12);
-    ZKLY::LYMessageBuffer<12> bankMessage(5, 2, 12);
-    ZKLY::LYMessageBuffer<12> emitterMessage(3, 6, 12);
-    ZKLY::LYMessageBuffer<12> listenerMessage(4, 0, 12);
+    ZKLY::LYMessageBuffer<16> bankMessage(5, 2, 16);
+    ZKLY::LYMessageBuffer<20> emitterMessage(3, 6, 20);
+    ZKLY::LYMessageBuffer<24> listenerMessage(4, 0, 24);
     Post(cueMessage.Data());
     Post(bankMessage.Data());
     Post(emitterMessage.Data());
@@ -203,10 +204,10 @@ TEST_F(LYFmodSoundManagerTest, ManagerHandlersReachTheLayerAndTheSubManagers) {
     EXPECT_FLOAT_EQ(observed.reverb.HFReference, 5000.0f);
     EXPECT_EQ(observed.reverb.Flags, 0x33Fu);
     EXPECT_EQ(record.Count("panner.Translate 1 2 3 0"), 1);
-    EXPECT_EQ(record.Count("cues.message 4"), 1);
-    EXPECT_EQ(record.Count("banks.message 2"), 1);
-    EXPECT_EQ(record.Count("emitter.message 6"), 1);
-    EXPECT_EQ(record.Count("listener.message 0"), 1);
+    EXPECT_EQ(record.Count("cues.message 4 size 12"), 1);
+    EXPECT_EQ(record.Count("banks.message 2 size 16"), 1);
+    EXPECT_EQ(record.Count("emitter.message 6 size 20"), 1);
+    EXPECT_EQ(record.Count("listener.message 0 size 24"), 1);
     EXPECT_EQ(record.Count("rpc.SetValue 3"), 1);
     EXPECT_EQ(manager->GetMessages().GetUsedSize(), 0u);
 

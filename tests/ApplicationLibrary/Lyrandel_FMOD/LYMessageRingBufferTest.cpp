@@ -112,11 +112,41 @@ TEST(LYMessageRingBufferTest, MessagesReadBackWholeAndBadHeadersDropTheirBytes) 
         EXPECT_EQ(ring.GetUsedSize(), 0u) << size;
     }
 
+    // A lying size drops what the ring held when the header was taken, several good messages
+    // with it, and no more: the next post reads back whole.
+    std::vector<zk_uint8> liar = MakeMessage(8, 1, 10, 0);
+    zk_uint16 lie = 100;
+    std::memcpy(liar.data() + 4, &lie, 2);
+    ASSERT_TRUE(ring.Push(liar.data(), 8));
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(ring.Post(next.data()));
+    EXPECT_EQ(ring.PeekMessageSize(), 0u);
+    EXPECT_EQ(ring.GetUsedSize(), 0u);
+    ASSERT_TRUE(ring.Post(next.data()));
+    ASSERT_EQ(ring.PeekMessageSize(), 16u);
+    ASSERT_TRUE(ring.ReadMessage(buffer, sizeof(buffer)));
+    EXPECT_EQ(std::memcmp(buffer, next.data(), 16), 0);
+
     // Fewer bytes than a header are dropped too.
     zk_uint8 tail[3] = {'S', 'L', 'Y'};
     ASSERT_TRUE(ring.Push(tail, 3));
     EXPECT_EQ(ring.PeekMessageSize(), 0u);
     EXPECT_EQ(ring.GetUsedSize(), 0u);
+}
+
+
+// A buffer told a size beyond itself is refused at the post instead of read past its end.
+TEST(LYMessageRingBufferTest, MessageBuffersNeverReachPastTheirEnd) {
+    ZKLY::LYMessageRingBuffer ring;
+    ASSERT_TRUE(ring.Initialize(4096, ZKKR::GetDefaultHeap()));
+    ZKLY::LYMessageBuffer<12> tooLong(1, 2, 40);
+    tooLong.Put(12, 1.0f);  // past the end: not written
+    tooLong.Put(8, 2.0f);
+    EXPECT_FALSE(ring.Post(tooLong.Data()));
+    EXPECT_EQ(ring.GetUsedSize(), 0u);
+    ZKLY::LYMessageBuffer<12> exact(1, 2, 12);
+    exact.Put(8, 2.0f);
+    ASSERT_TRUE(ring.Post(exact.Data()));
+    EXPECT_EQ(ring.GetUsedSize(), 12u);
 }
 
 }  // namespace LYMessageRingBufferTest

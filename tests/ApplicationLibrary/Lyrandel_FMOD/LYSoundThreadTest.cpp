@@ -72,6 +72,18 @@ TEST_F(LYSoundThreadTest, SettingsGiveTheirDefaultsAndPriorityLevels) {
     EXPECT_EQ(configured.GetStackSize(), 262144u);
 }
 
+// A handle has 16 bits of slot index: counts past 0xFFFF from the settings are cut to 0xFFFF.
+TEST_F(LYSoundThreadTest, RegistryCountsBeyondTheHandleRangeAreClamped) {
+    for (const char16_t* count : {u"70000", u"2147483647"}) {
+        ZKLY::GetLibraryContext().settings->Set(u"CueMaxNum", count);
+        ZKLY::GetLibraryContext().settings->Set(u"BankSetMaxNum", count);
+        TestManager manager(record, parts);
+        manager.ReadSettings();
+        EXPECT_EQ(manager.GetCues().GetCapacity(), 0xFFFFu);
+        EXPECT_EQ(manager.GetBanks().GetCapacity(), 0xFFFFu);
+    }
+}
+
 // Cycle 1 takes 5 ms, cycle 2 takes 20 ms; the test learns what was slept after each.
 struct TimingProbe {
     ZKKR::ZKManualClock* clock;
@@ -158,8 +170,8 @@ TEST_F(LYSoundThreadTest, CyclesGoOnAfterTheStopUntilTheLastCueIsGone) {
     EXPECT_EQ(probe.cyclesAfterStop.load(), 3);
     EXPECT_EQ(manager.teardowns, 1);
     // The stop request reached the cue and bank managers while the cue kept the thread going.
-    EXPECT_EQ(record.Count("cues.message 20"), 1);
-    EXPECT_EQ(record.Count("banks.message 5"), 1);
+    EXPECT_EQ(record.Count("cues.message 20 size 12"), 1);
+    EXPECT_EQ(record.Count("banks.message 5 size 12"), 1);
     EXPECT_EQ(FMOD::testing::LiveObjects(), 0);
 }
 

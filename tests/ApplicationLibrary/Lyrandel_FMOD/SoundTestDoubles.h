@@ -51,7 +51,9 @@ public:
         std::lock_guard<std::mutex> guard(record.mutex);
         record.cueDts.push_back(dt);
     }
-    void HandleMessage(const zk_uint8* message) override { record.Add("cues.message " + std::to_string(message[7])); }
+    void HandleMessage(const zk_uint8* message, zk_uint32 size) override {
+        record.Add("cues.message " + std::to_string(message[7]) + " size " + std::to_string(size));
+    }
     float MeasureLoudness() override { return loudness; }
     void CollectDuckLevels(float levels[6]) override {
         for (int i = 0; i < 6; ++i) levels[i] = duckLevels[i];
@@ -66,7 +68,9 @@ class RecordingBankManager : public ZKLY::LYBankManager {
 public:
     explicit RecordingBankManager(Record& record) : record(record) {}
     void Update(float) override { record.Add("banks.Update"); }
-    void HandleMessage(const zk_uint8* message) override { record.Add("banks.message " + std::to_string(message[7])); }
+    void HandleMessage(const zk_uint8* message, zk_uint32 size) override {
+        record.Add("banks.message " + std::to_string(message[7]) + " size " + std::to_string(size));
+    }
     Record& record;
 };
 
@@ -85,9 +89,11 @@ public:
 class RecordingPanner : public ZKLY::LYFmodPanner {
 public:
     explicit RecordingPanner(Record& record) : record(record) {}
-    void HandleEmitterMessage(const zk_uint8* message) override { record.Add("emitter.message " + std::to_string(message[7])); }
-    void HandleListenerMessage(const zk_uint8* message) override {
-        record.Add("listener.message " + std::to_string(message[7]));
+    void HandleEmitterMessage(const zk_uint8* message, zk_uint32 size) override {
+        record.Add("emitter.message " + std::to_string(message[7]) + " size " + std::to_string(size));
+    }
+    void HandleListenerMessage(const zk_uint8* message, zk_uint32 size) override {
+        record.Add("listener.message " + std::to_string(message[7]) + " size " + std::to_string(size));
     }
     void Translate(float x, float y, float z, float w) override {
         record.Add("panner.Translate " + std::to_string(int(x)) + " " + std::to_string(int(y)) + " " +

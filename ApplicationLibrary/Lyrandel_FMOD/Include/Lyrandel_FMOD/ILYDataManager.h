@@ -36,53 +36,57 @@ private:
 };
 
 // Add, FindHandle and Release are O(live objects) at worst and take the registry's lock; Get is
-// O(1) and lock-free. The tables never grow after Reserve, so a full registry refuses new entries
-// instead of moving memory another thread may be reading.
+// O(1) and lock-free. The tables are sized to the full capacity in Reserve and never move, so a
+// Get racing an Add reads a slot that exists; a slot's generation is published after its object,
+// so a Get that sees the generation sees the object.
 template <class T>
 class ILYDataManager {
 public:
     static constexpr LYHandle kEmptyHandle = 0;
+    // A handle has 16 bits of slot index and 0xFFFF is never a handle's slot, so slots 0..0xFFFE.
+    static constexpr zk_uint32 kMaxCapacity = 0xFFFFu;
 
     ILYDataManager() { lock.Create(); }
     virtual ~ILYDataManager() { lock.Destroy(); }
     ILYDataManager(const ILYDataManager&) = delete;
     ILYDataManager& operator=(const ILYDataManager&) = delete;
 
-    // Sets the capacity and empties the slot tables; the live-handle list keeps what it holds.
-    virtual void Reserve(zk_uint32 newCapacity) {
+    // Sets the capacity (at most kMaxCapacity; a larger request is clamped and answers false) and
+    // empties the slot tables; the live-handle list keeps what it holds. Set-up only: no Get may
+    // run while the tables are replaced.
+    virtual bool Reserve(zk_uint32 newCapacity) {
+        bool accepted = newCapacity <= kMaxCapacity;
+        if (!accepted) newCapacity = kMaxCapacity;
         lock.Lock(-1);
         liveHandles.reserve(newCapacity);
-        objects.clear();
-        objects.reserve(newCapacity);
-        generations.clear();
-        generations.reserve(newCapacity);
+        objects = std::vector<std::atomic<T>>(newCapacity);
+        generations = std::vector<std::atomic<zk_uint32>>(newCapacity);
         freeSlots.clear();
         freeSlots.reserve(newCapacity);
+        used.store(0, std::memory_order_relaxed);
         capacity = newCapacity;
         lock.Unlock();
+        return accepted;
     }
 
     // The empty handle when the registry is full.
     LYHandle Add(T object) {
         lock.Lock(-1);
         zk_uint32 index;
-        zk_uint32 generation;
         if (freeSlots.empty()) {
-            if (objects.size() >= capacity) {
+            index = used.load(std::memory_order_relaxed);
+            if (index >= capacity) {
                 lock.Unlock();
                 return kEmptyHandle;
             }
-            index = static_cast<zk_uint32>(objects.size());
-            generation = LYGenerationCounter<T>::Next();
-            objects.push_back(T());
-            generations.push_back(generation);
+            used.store(index + 1, std::memory_order_release);
         } else {
             index = freeSlots.back();
             freeSlots.pop_back();
-            generation = LYGenerationCounter<T>::Next();
-            generations[index] = generation;
         }
-        objects[index] = object;
+        zk_uint32 generation = LYGenerationCounter<T>::Next();
+        objects[index].store(object, std::memory_order_relaxed);
+        generations[index].store(generation, std::memory_order_release);
         LYHandle handle = index | (generation << 16);
         liveHandles.push_back(handle);
         lock.Unlock();
@@ -91,16 +95,15 @@ public:
 
     // Null for the empty handle, 0xFFFF, an index past the table or a stale generation.
     T Get(LYHandle handle) const {
-        zk_uint32 index = handle & 0xFFFFu;
         if (!IsValid(handle)) return T();
-        return objects[index];
+        return objects[handle & 0xFFFFu].load(std::memory_order_relaxed);
     }
 
     LYHandle FindHandle(T object) {
         lock.Lock(-1);
         LYHandle found = kEmptyHandle;
         for (LYHandle handle : liveHandles) {
-            if (IsValid(handle) && objects[handle & 0xFFFFu] == object) {
+            if (IsValid(handle) && objects[handle & 0xFFFFu].load(std::memory_order_relaxed) == object) {
                 found = handle;
                 break;
             }
@@ -114,8 +117,8 @@ public:
         lock.Lock(-1);
         if (IsValid(handle)) {
             zk_uint32 index = handle & 0xFFFFu;
-            generations[index] = 0;
-            objects[index] = T();
+            generations[index].store(0, std::memory_order_release);
+            objects[index].store(T(), std::memory_order_relaxed);
             freeSlots.push_back(index);
             for (auto it = liveHandles.begin(); it != liveHandles.end(); ++it) {
                 if (*it == handle) {
@@ -142,15 +145,17 @@ protected:
     bool IsValid(LYHandle handle) const {
         if (handle == 0 || handle == 0xFFFFu) return false;
         zk_uint32 index = handle & 0xFFFFu;
-        if (index >= generations.size()) return false;
+        if (index >= used.load(std::memory_order_acquire)) return false;
         zk_uint32 generation = handle >> 16;
-        return generation != 0 && generations[index] == generation;
+        return generation != 0 && generations[index].load(std::memory_order_acquire) == generation;
     }
 
     std::vector<LYHandle> liveHandles;
-    std::vector<T> objects;
-    std::vector<zk_uint32> generations;
+    std::vector<std::atomic<T>> objects;
+    std::vector<std::atomic<zk_uint32>> generations;
     std::vector<zk_uint32> freeSlots;
+    // Slots handed out so far; the tables themselves hold capacity entries from Reserve on.
+    std::atomic<zk_uint32> used{0};
     mutable ZKKR::ZKPlainLightMutex lock;
     zk_uint32 capacity = 0;
 };

@@ -3,6 +3,8 @@
 // locks that let game threads read shared state.
 #pragma once
 
+#include <atomic>
+
 #include "ApplicationLibrary/Lyrandel_FMOD/Include/Lyrandel_FMOD/LYRingBuffer.h"
 #include "ClassLibrary/Core/Kernel/ZKSyncObjects.h"
 #include "ClassLibrary/Core/Kernel/ZKThread.h"
@@ -43,8 +45,8 @@ public:
     zk_int32 GetPriorityLevel() const { return priorityLevel; }
     zk_uint32 GetStackSize() const { return stackSize; }
     zk_uint32 GetProcessorArgument() const { return processorArgument; }
-    float GetLastCycleTime() const { return lastCycleTime; }
-    float GetPannerTime() const { return pannerTime; }
+    float GetLastCycleTime() const { return lastCycleTime.load(std::memory_order_relaxed); }
+    float GetPannerTime() const { return pannerTime.load(std::memory_order_relaxed); }
     // The priority level a "MainThreadPriority" text gives.
     static zk_int32 PriorityLevelOf(const zk_wchar* text);
     // Seconds on the process clock.
@@ -63,7 +65,7 @@ protected:
     virtual void RunAfterSleep() = 0;
     virtual zk_uint32 GetUpdatePeriod() = 0;
     // Sets pannerTime (seconds), for the implementation's panner step.
-    void SetPannerTime(float seconds) { pannerTime = seconds; }
+    void SetPannerTime(float seconds) { pannerTime.store(seconds, std::memory_order_relaxed); }
 
     LYMessageRingBuffer messages;
     LYCueManager* cues;
@@ -71,8 +73,9 @@ protected:
     ZKKR::ZKPlainLightMutex updateLock;
     zk_uint8 cycleDone;
     zk_uint8 running;
-    float lastCycleTime;
-    float pannerTime;
+    // Written by the sound thread, read by game threads.
+    std::atomic<float> lastCycleTime;
+    std::atomic<float> pannerTime;
     float sonicVelocity;
     zk_uint8 soundDelayEnabled;
     ZKKR::ZKPlainLightMutex settingsLock;

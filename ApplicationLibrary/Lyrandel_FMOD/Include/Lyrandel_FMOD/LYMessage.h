@@ -34,18 +34,22 @@ struct LYMessageHeader {
 static_assert(sizeof(LYMessageHeader) == 8, "the header is 8 bytes");
 
 // A message built on the sender's stack: header plus payload words. Fields are written and read
-// through byte offsets so the layout is the table's, not the compiler's.
+// through byte offsets so the layout is the table's, not the compiler's. A size beyond the buffer
+// is recorded as 0, which every post refuses, so the ring never copies past the buffer's end; a
+// field that would end past the buffer is not written.
 template <zk_uint32 kCapacity>
 struct LYMessageBuffer {
+    static_assert(kCapacity >= kLYMessageHeaderSize, "a message holds at least its header");
     alignas(8) zk_uint8 bytes[kCapacity];
 
     LYMessageBuffer(zk_uint8 messageClass, zk_uint8 operation, zk_uint16 size) {
         std::memset(bytes, 0, sizeof(bytes));
-        LYMessageHeader header{kLYMessageTag, size, messageClass, operation};
+        LYMessageHeader header{kLYMessageTag, size <= kCapacity ? size : zk_uint16(0), messageClass, operation};
         std::memcpy(bytes, &header, sizeof(header));
     }
     template <class V>
     void Put(zk_uint32 offset, V value) {
+        if (offset > kCapacity || kCapacity - offset < sizeof(V)) return;
         std::memcpy(bytes + offset, &value, sizeof(V));
     }
     const void* Data() const { return bytes; }

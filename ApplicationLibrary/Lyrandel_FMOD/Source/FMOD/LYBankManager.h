@@ -1,6 +1,6 @@
 // Stand-in for: bank packs and the bank manager's steps
 // The bank-pack registry is real; the packs, their events and the bank manager's messages and
-// steps arrive with the bank issues. Until then no pack exists to hold an event.
+// steps come with the bank packs themselves. Until then no pack exists to hold an event.
 #pragma once
 
 #include "ApplicationLibrary/Lyrandel_FMOD/Include/Lyrandel_FMOD/ILYDataManager.h"
@@ -24,8 +24,8 @@ class LYBankManager : public ILYDataManager<ILYBankPack*> {
 public:
     ~LYBankManager() override {}
     virtual void Update(float /*dt*/) {}
-    // A class 5 message, header included.
-    virtual void HandleMessage(const zk_uint8* /*message*/) {}
+    // A class 5 message, header included; size bytes of it are the message.
+    virtual void HandleMessage(const zk_uint8* /*message*/, zk_uint32 /*size*/) {}
 };
 
 }  // namespace ZKLY

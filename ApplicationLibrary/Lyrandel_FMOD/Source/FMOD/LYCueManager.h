@@ -1,6 +1,6 @@
 // Stand-in for: cues and the cue manager's steps
 // The cue registry is real (handles, generations, capacity); what a cue does and what the cue
-// manager does with its cues each cycle arrive with the cue issue. Until then the steps do
+// manager does with its cues each cycle come with the cues themselves. Until then the steps do
 // nothing and a cue is an object that can be prepared and destroyed.
 #pragma once
 
@@ -21,8 +21,8 @@ class LYCueManager : public ILYDataManager<ILYCue*> {
 public:
     ~LYCueManager() override {}
     virtual void Update(float /*dt*/) {}
-    // A class 2 message, header included.
-    virtual void HandleMessage(const zk_uint8* /*message*/) {}
+    // A class 2 message, header included; size bytes of it are the message.
+    virtual void HandleMessage(const zk_uint8* /*message*/, zk_uint32 /*size*/) {}
     // Whether the event of any live cue is still loading.
     virtual bool IsAnyLoading() { return false; }
     // The loudness the dynamic-range top follows, in dB.

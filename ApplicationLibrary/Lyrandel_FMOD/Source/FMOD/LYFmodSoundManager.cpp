@@ -204,10 +204,10 @@ void LYFmodSoundManager::ProcessMessages() {
         } else if (messages.ReadMessage(buffer, sizeof(buffer))) {
             switch (buffer[6]) {
                 case kLYClassManager: HandleManagerMessage(buffer, size); break;
-                case kLYClassCue: cues->HandleMessage(buffer); break;
-                case kLYClassEmitter: panner->HandleEmitterMessage(buffer); break;
-                case kLYClassListener: panner->HandleListenerMessage(buffer); break;
-                case kLYClassBank: banks->HandleMessage(buffer); break;
+                case kLYClassCue: cues->HandleMessage(buffer, size); break;
+                case kLYClassEmitter: panner->HandleEmitterMessage(buffer, size); break;
+                case kLYClassListener: panner->HandleListenerMessage(buffer, size); break;
+                case kLYClassBank: banks->HandleMessage(buffer, size); break;
                 case kLYClassStreamChannels: HandleStreamMessage(buffer, size); break;
                 default: break;
             }
@@ -222,8 +222,8 @@ void LYFmodSoundManager::HandleManagerMessage(const zk_uint8* message, zk_uint32
     using LYFmodSoundManagerDetail::Has;
     const zk_uint8 operation = message[7];
     switch (operation) {
-        case 0:
-        case 1: BindCueEvent(message, size, operation == 1); break;
+        case 0: BindCueEvent(message, size); break;
+        case 1: BindCueSound(message, size); break;
         case 2:
             if (Has(size, 12, 4)) {
                 zk_uint16 id = LYReadField<zk_uint16>(message, 8);
@@ -249,9 +249,8 @@ void LYFmodSoundManager::HandleManagerMessage(const zk_uint8* message, zk_uint32
             if (Has(size, 12, 4) && eventSystem != nullptr) {
                 zk_uint16 id = LYReadField<zk_uint16>(message, 8);
                 float volume = LYReadField<float>(message, 12);
-                const char* name = GetCategoryName(id);
-                FMOD::EventCategory* category = nullptr;
-                if (name != nullptr && eventSystem->getCategory(name, &category) == FMOD::kResultOk && category != nullptr) {
+                FMOD::EventCategory* category = FindEventCategory(id);
+                if (category != nullptr) {
                     category->setVolume(volume);
                     if (SetCategoryVolumeById(id, volume)) cues->MarkCategoryVolumesChanged();
                 }
@@ -261,9 +260,8 @@ void LYFmodSoundManager::HandleManagerMessage(const zk_uint8* message, zk_uint32
         case 8:
         case 9:
             if (Has(size, 8, 2) && eventSystem != nullptr) {
-                const char* name = GetCategoryName(LYReadField<zk_uint16>(message, 8));
-                FMOD::EventCategory* category = nullptr;
-                if (name != nullptr && eventSystem->getCategory(name, &category) == FMOD::kResultOk && category != nullptr) {
+                FMOD::EventCategory* category = FindEventCategory(LYReadField<zk_uint16>(message, 8));
+                if (category != nullptr) {
                     if (operation == 7) {
                         category->stopAllEvents();
                     } else {
@@ -274,9 +272,10 @@ void LYFmodSoundManager::HandleManagerMessage(const zk_uint8* message, zk_uint32
             break;
         case 10:
             if (Has(size, 8, 4)) {
-                masterVolume = LYReadField<float>(message, 8);
-                if (masterCategory != nullptr) masterCategory->setVolume(masterVolume);
-                if (masterGroup != nullptr) masterGroup->setVolume(masterVolume);
+                float volume = LYReadField<float>(message, 8);
+                masterVolume.store(volume, std::memory_order_relaxed);
+                if (masterCategory != nullptr) masterCategory->setVolume(volume);
+                if (masterGroup != nullptr) masterGroup->setVolume(volume);
             }
             break;
         case 11:
@@ -285,6 +284,8 @@ void LYFmodSoundManager::HandleManagerMessage(const zk_uint8* message, zk_uint32
         case 12:
             if (Has(size, 8, 8)) {
                 const void* block = LYReadField<const void*>(message, 8);
+                // The RPC parameter array is filled from the table's records once the table is
+                // real; the stand-in holds none.
                 if (block != nullptr) rpcCategories->Load(block);
             }
             break;
@@ -359,7 +360,11 @@ void LYFmodSoundManager::HandleStreamMessage(const zk_uint8* message, zk_uint32 
     streamChannelLock.Unlock();
 }
 
-void LYFmodSoundManager::BindCueEvent(const zk_uint8* message, zk_uint32 size, bool forSound) {
+void LYFmodSoundManager::BindCueEvent(const zk_uint8* message, zk_uint32 size) { BindCue(message, size, false); }
+
+void LYFmodSoundManager::BindCueSound(const zk_uint8* message, zk_uint32 size) { BindCue(message, size, true); }
+
+void LYFmodSoundManager::BindCue(const zk_uint8* message, zk_uint32 size, bool forSound) {
     using LYFmodSoundManagerDetail::Has;
     if (!Has(size, 24, 1)) return;
     LYHandle handle = LYReadField<zk_uint32>(message, 8);
@@ -974,6 +979,19 @@ const char* LYFmodSoundManager::GetCategoryName(zk_uint16 id) {
     return name;
 }
 
+FMOD::EventCategory* LYFmodSoundManager::FindEventCategory(zk_uint16 id) {
+    // The name belongs to the table: the lock stays held until the layer has looked it up.
+    settingsLock.Lock(-1);
+    zk_int32 index = FindCategoryIndexById(id);
+    FMOD::EventCategory* category = nullptr;
+    if (index < 0 || eventSystem == nullptr ||
+        eventSystem->getCategory(categories[index].name, &category) != FMOD::kResultOk) {
+        category = nullptr;
+    }
+    settingsLock.Unlock();
+    return category;
+}
+
 bool LYFmodSoundManager::IsCategoryEnabledByName(const char* name) {
     if (name == nullptr) return false;
     settingsLock.Lock(-1);
@@ -1194,14 +1212,19 @@ void LYFmodSoundManager::UpdateHdrTop() {
     settingsLock.Unlock();
 }
 
-void LYFmodSoundManager::UpdatePeakLevels() { cues->CollectDuckLevels(peakLevels); }
+void LYFmodSoundManager::UpdatePeakLevels() {
+    float levels[6];
+    cues->CollectDuckLevels(levels);
+    for (int i = 0; i < 6; ++i) peakLevels[i].store(levels[i], std::memory_order_relaxed);
+}
 
 void LYFmodSoundManager::GetPeakLevel(zk_uint32 channel, float* level) {
     if (level == nullptr) return;
     *level = 0.0f;
     if (channel > 5 || peakMetering == 0) return;
     for (zk_uint32 i = channel + 1; i <= 5; ++i) {
-        if (peakLevels[i] > *level) *level = peakLevels[i];
+        float peak = peakLevels[i].load(std::memory_order_relaxed);
+        if (peak > *level) *level = peak;
     }
 }
 

@@ -3,6 +3,8 @@
 // callbacks and the asynchronous file reads.
 #pragma once
 
+#include <atomic>
+
 #include <vector>
 
 #include "ApplicationLibrary/Lyrandel_FMOD/Include/Lyrandel_FMOD/ILYSoundManager.h"
@@ -69,7 +71,9 @@ public:
     virtual void ProcessMessages();
     virtual void HandleManagerMessage(const zk_uint8* message, zk_uint32 size);
     virtual void HandleStreamMessage(const zk_uint8* message, zk_uint32 size);
-    void BindCueEvent(const zk_uint8* message, zk_uint32 size, bool forSound);
+    // Class 1 operations 0 and 1: bind the cue to an event, or to a sound of a loaded sound bank.
+    void BindCueEvent(const zk_uint8* message, zk_uint32 size);
+    void BindCueSound(const zk_uint8* message, zk_uint32 size);
     void ApplyMixerData(const void* block);
     void UnloadMixerDataOrRetry();
     void ApplyCategoryVolumeByName(const char* name, float volume);
@@ -147,6 +151,7 @@ public:
     float GetCategoryVolumeById(zk_uint16 id);
     bool SetCategoryVolumeByName(const char* name, float volume);
     bool SetCategoryVolumeById(zk_uint16 id, float volume);
+    // The name is the table's: it stays valid only while the table is left as it is.
     const char* GetCategoryName(zk_uint16 id);
     bool IsCategoryEnabledByName(const char* name);
     bool IsCategoryEnabledById(zk_uint16 id);
@@ -182,7 +187,7 @@ public:
     void UpdatePeakLevels();
     void GetPeakLevel(zk_uint32 channel, float* level);
     zk_uint32 GetUpdatePeriod() override { return updatePeriod; }
-    float GetMasterVolume() const { return masterVolume; }
+    float GetMasterVolume() const { return masterVolume.load(std::memory_order_relaxed); }
 
     // Asynchronous reads: the record is the manager's until served or cancelled.
     bool AddAsyncRead(LYAsyncReadInfo* info, LYFileObject* file);
@@ -221,6 +226,10 @@ private:
     zk_int32 FindCategoryIndex(const char* name) const;
     zk_int32 FindCategoryIndexById(zk_uint16 id) const;
     zk_int32 FindCategoryIndexByPath(const char* path, zk_uint32 length) const;
+    // The layer's category of the table entry with the id; null when either lacks it.
+    FMOD::EventCategory* FindEventCategory(zk_uint16 id);
+    // Asks each live pack to bind the message's cue by name; the cue is prepared or released.
+    void BindCue(const zk_uint8* message, zk_uint32 size, bool forSound);
     char* CopyName(const char* name);
     void FreeName(char* name);
     bool PostBytes(const void* message);
@@ -229,7 +238,8 @@ private:
     void FreeAllUserCategories();
 
     LYFmodPanner* panner;
-    float masterVolume;
+    // Written by the sound thread, read by game threads.
+    std::atomic<float> masterVolume;
     zk_uint32 updatePeriod;
     LYRpcTable* rpcCategories;
     LYMixerList* mixer;
@@ -275,7 +285,7 @@ private:
     float hdrSpare;
     float attackValue;
     float releaseValue;
-    float peakLevels[6];
+    std::atomic<float> peakLevels[6];
     zk_uint8 peakMetering;
     zk_uint32 driverCount;
 };

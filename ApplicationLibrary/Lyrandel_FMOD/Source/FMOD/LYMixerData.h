@@ -1,17 +1,21 @@
 // Stand-in for: mixers, multichannel levels and the RPC settings table
 // The mixer list, the multichannel level sets and the RPC table, with their file formats, arrive
-// with the mixer issue; until then they hold nothing and every load is taken and dropped.
+// with the mixers themselves; until then they hold nothing, and every block handed over is theirs:
+// it is freed to the heap that owns it.
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 
 namespace ZKLY {
 
+// Frees a block handed over to one of these parts to the heap that owns it; null does nothing.
+void LYFreeHandedBlock(const void* block);
+
 class LYMixerList {
 public:
     virtual ~LYMixerList() {}
     // Takes a mixer data block (owned by the list from here on).
-    virtual void Apply(const void* /*block*/) {}
+    virtual void Apply(const void* block);
     // True once unloaded; false while a mixer is still in use.
     virtual bool Unload() { return true; }
     virtual void Update(float /*dt*/) {}
@@ -22,8 +26,9 @@ public:
 class LYMultiChannelData {
 public:
     virtual ~LYMultiChannelData() {}
-    // False while it cannot load yet (the caller re-posts).
-    virtual bool Load(const void* /*block*/) { return true; }
+    // False while it cannot load yet (the caller re-posts and keeps the block); true once the
+    // block is taken.
+    virtual bool Load(const void* block);
     virtual void Unload() {}
     virtual void Update(float /*dt*/) {}
 };
@@ -32,8 +37,10 @@ class LYRpcTable {
 public:
     static constexpr zk_uint16 kAbsent = 0xFFFF;
     virtual ~LYRpcTable() {}
-    // Takes the RPC settings block; answers the number of parameter records it holds.
-    virtual zk_uint32 Load(const void* /*block*/) { return 0; }
+    // Takes the RPC settings block; answers the number of parameter records it holds. The sound
+    // manager's RPC parameter array is filled from those records; it comes with the real table,
+    // since until then no record exists to fill it (the count is always 0).
+    virtual zk_uint32 Load(const void* block);
     virtual void SetValue(zk_uint16 /*id*/, float /*value*/) {}
     virtual zk_uint16 FindId(const char* /*name*/) { return kAbsent; }
     virtual void ClearChanged() {}

@@ -1,5 +1,5 @@
 // Stand-in for: the PCM stream-player set
-// The players fed by voice data arrive with the stream-player issue; until then the set opens
+// The players fed by voice data come with the stream players themselves; until then the set opens
 // nothing and answers every completion with false.
 #pragma once
 

@@ -98,4 +98,31 @@ TEST_F(FmodEventTest, DriversInitFailureAndOutputFollowTheScript) {
     EXPECT_EQ(FMOD::testing::LiveObjects(), 0);
 }
 
+
+// A game never asks for the call log, so updates leave it empty; the sample store stays at its
+// bound however long the output runs.
+TEST_F(FmodEventTest, UnrecordedCallsLeaveNoLogAndTheSampleStoreStaysBounded) {
+    FMOD::testing::RecordCalls(false);
+    FMOD::testing::SetOutput(FMOD::testing::Output::Buffer, 48000, 2);
+    FMOD::EventSystem* eventSystem = nullptr;
+    ASSERT_EQ(FMOD_EventSystem_Create(&eventSystem), FMOD::kResultOk);
+    ASSERT_EQ(eventSystem->init(64, 0, nullptr), FMOD::kResultOk);
+    const size_t bound = size_t(1) << 20;
+    for (int i = 0; i < 30; ++i) {
+        clock.Advance(i == 0 ? 5000 : 500000);  // then half a second: the store wraps repeatedly
+        ASSERT_EQ(eventSystem->update(), FMOD::kResultOk);
+    }
+    EXPECT_TRUE(FMOD::testing::CallLog().empty());
+    EXPECT_EQ(FMOD::testing::OutputFrames(), 240u + 29u * 24000u);
+    EXPECT_EQ(FMOD::testing::OutputSamples().size(), bound);
+    clock.Advance(30000000);  // more than the whole store at once
+    eventSystem->update();
+    EXPECT_EQ(FMOD::testing::OutputSamples().size(), bound);
+
+    FMOD::testing::RecordCalls(true);
+    eventSystem->update();
+    EXPECT_EQ(FMOD::testing::CountCalls("EventSystem::update"), 1);
+    eventSystem->release();
+}
+
 }  // namespace FmodEventTest
