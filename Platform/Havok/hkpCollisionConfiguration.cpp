@@ -158,17 +158,34 @@ bool TriangleOverlapsBox(const V& centre, const V& half, const V& t0, const V& t
 }
 
 // What the per-triangle test answered for one triangle in a closest-point query: whether it ran,
-// and the one point it reported (more than one, or none, and the answer is not used again).
+// and the one point it reported (more than one, or none, and the answer is not used again). Plain
+// floats (the point's vectors with all four of their words, so they come back bit for bit) keep an
+// answer to 88 bytes: a step reads a query's answers long after the query wrote them.
 struct TriangleAnswer {
     int partId = -1;
     int index = -1;
-    btVector3 vertices[3];
-    bool ran = false;
+    float vertices[9] = {};
     int points = 0;
-    btVector3 normal{0, 0, 0};
-    btVector3 point{0, 0, 0};
+    bool ran = false;
+    float normal[4] = {};
+    float point[4] = {};
     btScalar depth = 0;
+
+    void setVertices(const btVector3* triangle) {
+        for (int i = 0; i < 3; ++i) std::memcpy(vertices + 3 * i, triangle[i].m_floats, 3 * sizeof(float));
+    }
+    bool sameVertices(const btVector3* triangle) const {
+        for (int i = 0; i < 3; ++i)
+            if (std::memcmp(vertices + 3 * i, triangle[i].m_floats, 3 * sizeof(float)) != 0) return false;
+        return true;
+    }
+    static btVector3 Restore(const float* words) {
+        btVector3 v;
+        std::memcpy(v.m_floats, words, 4 * sizeof(float));
+        return v;
+    }
 };
+static_assert(sizeof(TriangleAnswer) == 88, "an answer keeps to 88 bytes");
 
 inline bool SameBits(const btVector3& a, const btVector3& b) { return std::memcmp(a.m_floats, b.m_floats, 3 * sizeof(btScalar)) == 0; }
 inline bool SameBits(const btTransform& a, const btTransform& b) {
@@ -227,36 +244,47 @@ struct AnswerKey {
     }
 };
 
-// A leaf of a mesh's tree that a walk met: its box in the tree's units and its triangle as the
-// walk hands it on.
+// A leaf of a mesh's tree that a walk met: its box in the tree's units, and apart from it its
+// triangle as the walk hands it on (a replay reads every box but only the triangles in its box).
+struct LeafBox {
+    unsigned short boxMin[3] = {0, 0, 0};
+    unsigned short boxMax[3] = {0, 0, 0};
+};
 struct MeshLeaf {
     int partId = -1;
     int index = -1;
-    unsigned short boxMin[3] = {0, 0, 0};
-    unsigned short boxMax[3] = {0, 0, 0};
     float vertices[9] = {};
 };
 
-// The leaves a walk of one tree met within a box (in the tree's units), in the walk's order.
+// The leaves a walk of one tree met within a box (in the tree's units), in the walk's order:
+// boxes[i] is the box of leaves[i].
 struct LeafWalk {
     const btQuantizedBvh* tree = nullptr;
     const btQuantizedBvhNode* nodes = nullptr;
     unsigned short boxMin[3] = {0, 0, 0};
     unsigned short boxMax[3] = {0, 0, 0};
+    std::vector<LeafBox> boxes;
     std::vector<MeshLeaf> leaves;
 
     // Whether the walk was of this tree and its box holds the given one.
-    bool covers(const btQuantizedBvh* t, const btQuantizedBvhNode* n, const unsigned short* lo, const unsigned short* hi) const {
-        return tree != nullptr && tree == t && nodes == n && boxMin[0] <= lo[0] && boxMin[1] <= lo[1] && boxMin[2] <= lo[2] &&
-               hi[0] <= boxMax[0] && hi[1] <= boxMax[1] && hi[2] <= boxMax[2];
-    }
+    bool covers(const btQuantizedBvh* t, const btQuantizedBvhNode* n, const unsigned short* lo, const unsigned short* hi) const;
 };
 
 // A query's answers for one shape against one mesh, in the order the query met the triangles.
+// When the query went over the leaves of a mesh tree, it also keeps the tree, its own box in the
+// tree's units, how it bounded the triangles and the leaf box of each answered triangle
+// (boxes[i] is that of triangles[i]): what a step needs to go over the answers alone.
 struct MeshAnswers {
     AnswerKey key;
     btScalar closestDistance = 0;
     std::vector<TriangleAnswer> triangles;
+    std::vector<LeafBox> boxes;
+    const btQuantizedBvh* tree = nullptr;
+    const btQuantizedBvhNode* nodes = nullptr;
+    unsigned short boxMin[3] = {0, 0, 0};
+    unsigned short boxMax[3] = {0, 0, 0};
+    int bound = 0;
+    double limit = 0.0;
 };
 
 // The triangle walk of a plain mesh shape over its quantized tree, done here as the shape does it
@@ -290,6 +318,7 @@ public:
     // Writes down every leaf whose box overlaps the box, with its triangle.
     static void Walk(const btConcaveShape* shape, const btQuantizedBvh* tree, const btVector3& aabbMin, const btVector3& aabbMax,
                      LeafWalk& out) {
+        out.boxes.clear();
         out.leaves.clear();
         out.tree = tree;
         out.nodes = NodesOf(tree);
@@ -302,13 +331,14 @@ public:
             const bool overlap = testQuantizedAabbAgainstQuantizedAabb(out.boxMin, out.boxMax, node.m_quantizedAabbMin, node.m_quantizedAabbMax);
             const bool leaf = node.isLeafNode();
             if (leaf && overlap) {
+                LeafBox& box = out.boxes.emplace_back();
+                for (int k = 0; k < 3; ++k) {
+                    box.boxMin[k] = node.m_quantizedAabbMin[k];
+                    box.boxMax[k] = node.m_quantizedAabbMax[k];
+                }
                 MeshLeaf& met = out.leaves.emplace_back();
                 met.partId = node.getPartId();
                 met.index = node.getTriangleIndex();
-                for (int k = 0; k < 3; ++k) {
-                    met.boxMin[k] = node.m_quantizedAabbMin[k];
-                    met.boxMax[k] = node.m_quantizedAabbMax[k];
-                }
                 Fetch(meshInterface, met.partId, met.index, met.vertices);
             }
             i += (overlap || leaf) ? 1 : node.getEscapeIndex();
@@ -316,13 +346,19 @@ public:
     }
 
     // Hands the callback the written-down leaves whose boxes overlap the box, in their order.
-    static void Replay(const unsigned short* lo, const unsigned short* hi, const std::vector<MeshLeaf>& leaves, btTriangleCallback* callback) {
-        for (const MeshLeaf& met : leaves) {
-            if (!testQuantizedAabbAgainstQuantizedAabb(lo, hi, met.boxMin, met.boxMax)) continue;
+    template <class Callback>
+    static void Replay(const unsigned short* lo, const unsigned short* hi, const LeafWalk& walk, Callback& callback) {
+        for (size_t i = 0; i < walk.boxes.size(); ++i) {
+            if (!testQuantizedAabbAgainstQuantizedAabb(lo, hi, walk.boxes[i].boxMin, walk.boxes[i].boxMax)) continue;
+            const MeshLeaf& met = walk.leaves[i];
             const float* v = met.vertices;
             btVector3 triangle[3] = {btVector3(v[0], v[1], v[2]), btVector3(v[3], v[4], v[5]), btVector3(v[6], v[7], v[8])};
-            callback->processTriangle(triangle, met.partId, met.index);
+            callback.handle(triangle, met.partId, met.index, &walk.boxes[i], Callback::kNoAnswer);
         }
+    }
+    static bool Holds(const unsigned short* outerMin, const unsigned short* outerMax, const unsigned short* lo, const unsigned short* hi) {
+        return outerMin[0] <= lo[0] && outerMin[1] <= lo[1] && outerMin[2] <= lo[2] && hi[0] <= outerMax[0] && hi[1] <= outerMax[1] &&
+               hi[2] <= outerMax[2];
     }
 
 private:
@@ -362,6 +398,10 @@ private:
     }
 };
 
+bool LeafWalk::covers(const btQuantizedBvh* t, const btQuantizedBvhNode* n, const unsigned short* lo, const unsigned short* hi) const {
+    return tree != nullptr && tree == t && nodes == n && MeshTreeWalk::Holds(boxMin, boxMax, lo, hi);
+}
+
 // Armed by the mesh agent around one triangle's per-triangle test; read by that test's algorithm.
 struct AnswerSlot {
     TriangleAnswer* record = nullptr;        // a query: write the answer here
@@ -382,7 +422,8 @@ public:
                           const btCollisionObjectWrapper* body1Wrap, bool isSwapped)
         : btConvexTriangleCallback(dispatcher, body0Wrap, body1Wrap, isSwapped) {}
 
-    enum class Bound { None, Segment, Box };
+    enum class Bound : uint8_t { None, Segment, Box };
+    static constexpr uint32_t kNoAnswer = ~0u;
 
     // The bound for this step: the convex shape's placement in the mesh's space and its reach.
     void prepare(const btCollisionObjectWrapper* convexWrap, const btCollisionObjectWrapper* meshWrap, btScalar triangleMargin,
@@ -441,12 +482,22 @@ public:
         m_record = record;
         m_replay = replay;
         m_replayCursor = 0;
-        if (record != nullptr) record->triangles.clear();
+        if (record != nullptr) {
+            record->triangles.clear();
+            record->boxes.clear();
+            record->bound = static_cast<int>(m_bound);
+            record->limit = m_limit;
+        }
         const MeshAnswers* answers = record != nullptr ? record : replay;
         m_answerSize = answers != nullptr ? answers->key.size() : 0.0;
     }
 
     void processTriangle(btVector3* triangle, int partId, int triangleIndex) override {
+        handle(triangle, partId, triangleIndex, nullptr, kNoAnswer);
+    }
+
+    // A triangle of a leaf (with its box) or of a query's answer (with its number) or neither.
+    void handle(btVector3* triangle, int partId, int triangleIndex, const LeafBox* box, uint32_t answer) {
         if (m_bound != Bound::None && beyondReach(triangle)) {
             ++m_passedOver;
             return;
@@ -454,14 +505,14 @@ public:
         ++m_handedOn;
         AnswerSlot slot;
         if (m_record != nullptr) {
-            TriangleAnswer answer;
-            answer.partId = partId;
-            answer.index = triangleIndex;
-            for (int i = 0; i < 3; ++i) answer.vertices[i] = triangle[i];
-            m_record->triangles.push_back(answer);
-            slot.record = &m_record->triangles.back();
+            TriangleAnswer& written = m_record->triangles.emplace_back();
+            written.partId = partId;
+            written.index = triangleIndex;
+            written.setVertices(triangle);
+            m_record->boxes.push_back(box != nullptr ? *box : LeafBox{});
+            slot.record = &written;
         } else if (m_replay != nullptr) {
-            slot.replay = findAnswer(triangle, partId, triangleIndex);
+            slot.replay = answer != kNoAnswer ? &m_replay->triangles[answer] : findAnswer(triangle, partId, triangleIndex);
             slot.closestDistance = m_replay->closestDistance;
         }
         if (slot.record == nullptr && slot.replay == nullptr) {
@@ -481,6 +532,30 @@ public:
         if (m_handedOn != 0) g_handedOn.fetch_add(m_handedOn, std::memory_order_relaxed);
     }
 
+    // Whether this step's reach test passes over every triangle the query of `replay` passed
+    // over: the query tested nothing away, or both bound the same segment (the same shape at the
+    // same pose) and the query's limit is at least this one's. Rounding keeps the order of the
+    // limits, whose sums differ only in the reach.
+    bool passesOverWhatTheQueryDid(const MeshAnswers& replay) const {
+        if (replay.bound == static_cast<int>(Bound::None)) return true;
+        return replay.bound == static_cast<int>(Bound::Segment) && m_bound == Bound::Segment && replay.limit >= m_limit;
+    }
+
+    // A step at its query's pose: the query's answered triangles whose leaf boxes overlap the
+    // step's box, in their order. Those are the leaves the step's own walk would hand on: its box
+    // lies within the query's, and each leaf the query's reach test passed over this one's would
+    // pass over too.
+    void replayAnswers(const unsigned short* lo, const unsigned short* hi) {
+        const MeshAnswers& replay = *m_replay;
+        for (uint32_t i = 0; i < replay.triangles.size(); ++i) {
+            if (!testQuantizedAabbAgainstQuantizedAabb(lo, hi, replay.boxes[i].boxMin, replay.boxes[i].boxMax)) continue;
+            const TriangleAnswer& a = replay.triangles[i];
+            const float* v = a.vertices;
+            btVector3 triangle[3] = {btVector3(v[0], v[1], v[2]), btVector3(v[3], v[4], v[5]), btVector3(v[6], v[7], v[8])};
+            handle(triangle, a.partId, a.index, nullptr, i);
+        }
+    }
+
 private:
     // The query's answer for this triangle: a step meets the triangles in the query's order, fewer
     // of them (its reach is shorter), so the search goes on from the last one found.
@@ -490,8 +565,7 @@ private:
             const size_t i = (m_replayCursor + n) % answers.size();
             const TriangleAnswer& a = answers[i];
             if (a.partId != partId || a.index != triangleIndex) continue;
-            if (!SameBits(a.vertices[0], triangle[0]) || !SameBits(a.vertices[1], triangle[1]) || !SameBits(a.vertices[2], triangle[2]))
-                return nullptr;
+            if (!a.sameVertices(triangle)) return nullptr;
             m_replayCursor = i + 1;
             return &a;
         }
@@ -511,17 +585,17 @@ private:
         return SegmentTriangleDistance(m_a, m_b, t0, t1, t2) > m_limit;
     }
 
-    Bound m_bound = Bound::None;
     // A segment's ends, or a box's centre and half extents.
     V m_a{}, m_b{};
     double m_radius = 0.0;
     double m_limit = 0.0;
-    int64_t m_passedOver = 0;
-    int64_t m_handedOn = 0;
     MeshAnswers* m_record = nullptr;
     const MeshAnswers* m_replay = nullptr;
-    size_t m_replayCursor = 0;
     double m_answerSize = 0.0;
+    int32_t m_passedOver = 0;
+    int32_t m_handedOn = 0;
+    uint32_t m_replayCursor = 0;
+    Bound m_bound = Bound::None;
 };
 
 // The answers of the last closest-point query of each two-sphere shape against each mesh, good
@@ -537,7 +611,9 @@ public:
         std::lock_guard<std::mutex> guard(m_lock);
         Entry& entry = m_answers[{convex, mesh}];
         std::swap(entry.answers.triangles, answers.triangles);
+        std::swap(entry.answers.boxes, answers.boxes);
         answers.triangles.clear();
+        answers.boxes.clear();
         entry.lastWritten = m_step;
         return &entry;
     }
@@ -562,6 +638,7 @@ public:
     void giveBack(Entry* entry, MeshAnswers& used) {
         std::lock_guard<std::mutex> guard(m_lock);
         if (entry->answers.triangles.capacity() == 0) std::swap(entry->answers.triangles, used.triangles);
+        if (entry->answers.boxes.capacity() == 0) std::swap(entry->answers.boxes, used.boxes);
     }
     // A step has found its contacts: what the queries before it answered is old now.
     void endStep() {
@@ -632,19 +709,35 @@ public:
             }
         }
         m_callback.useAnswers(record, replay);
-        // A query or step goes over the leaves of the pair's last walk of the tree while its box
-        // lies within that walk's; a query walks the tree again, over a larger box, when it does not.
+        // A query goes over the leaves of the pair's last walk of the tree while its box lies
+        // within that walk's, and walks the tree again, over a larger box, when it does not. A
+        // step at the pose of a query that went over leaves goes over the query's answers alone;
+        // other steps go over the walk's leaves when it covers their box.
         const btQuantizedBvh* tree = entry != nullptr ? MeshTreeWalk::TreeOf(mesh) : nullptr;
+        const btQuantizedBvhNode* nodes = tree != nullptr ? MeshTreeWalk::NodesOf(tree) : nullptr;
         unsigned short lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
         if (tree != nullptr) MeshTreeWalk::Quantize(tree, m_callback.getAabbMin(), m_callback.getAabbMax(), lo, hi);
-        const bool covered = tree != nullptr && entry->walk.covers(tree, MeshTreeWalk::NodesOf(tree), lo, hi);
+        const bool answersAlone = tree != nullptr && replay != nullptr && replay->tree == tree && replay->nodes == nodes &&
+                                  replay->boxes.size() == replay->triangles.size() &&
+                                  MeshTreeWalk::Holds(replay->boxMin, replay->boxMax, lo, hi) &&
+                                  m_callback.passesOverWhatTheQueryDid(*replay);
+        const bool covered = tree != nullptr && !answersAlone && entry->walk.covers(tree, nodes, lo, hi);
         if (tree != nullptr && record != nullptr && !covered) {
             const btVector3 grow(kWalkMargin, kWalkMargin, kWalkMargin);
             MeshTreeWalk::Walk(mesh, tree, m_callback.getAabbMin() - grow, m_callback.getAabbMax() + grow, entry->walk);
         }
-        if (tree != nullptr && (record != nullptr || covered)) {
-            MeshTreeWalk::Replay(lo, hi, entry->walk.leaves, &m_callback);
+        if (answersAlone) {
+            m_callback.replayAnswers(lo, hi);
+            g_walksSpared.fetch_add(1, std::memory_order_relaxed);
+        } else if (tree != nullptr && (record != nullptr || covered)) {
+            MeshTreeWalk::Replay(lo, hi, entry->walk, m_callback);
             if (covered) g_walksSpared.fetch_add(1, std::memory_order_relaxed);
+            if (record != nullptr) {
+                record->tree = tree;
+                record->nodes = nodes;
+                std::copy(lo, lo + 3, record->boxMin);
+                std::copy(hi, hi + 3, record->boxMax);
+            }
         } else {
             mesh->processAllTriangles(&m_callback, m_callback.getAabbMin(), m_callback.getAabbMax());
         }
@@ -692,8 +785,8 @@ public:
     }
     void addContactPoint(const btVector3& normalOnBInWorld, const btVector3& pointInWorld, btScalar depth) override {
         if (m_answer->points++ == 0) {
-            m_answer->normal = normalOnBInWorld;
-            m_answer->point = pointInWorld;
+            std::memcpy(m_answer->normal, normalOnBInWorld.m_floats, sizeof(m_answer->normal));
+            std::memcpy(m_answer->point, pointInWorld.m_floats, sizeof(m_answer->point));
             m_answer->depth = depth;
         }
         m_out->setPersistentManifold(getPersistentManifold());
@@ -734,7 +827,7 @@ public:
                 const double breaking = manifold->getContactBreakingThreshold();
                 if (slot->closestDistance >= breaking) {
                     if (a.depth <= breaking - slot->allowance) {
-                        resultOut->addContactPoint(a.normal, a.point, a.depth);
+                        resultOut->addContactPoint(TriangleAnswer::Restore(a.normal), TriangleAnswer::Restore(a.point), a.depth);
                         g_reused.fetch_add(1, std::memory_order_relaxed);
                         return;
                     }
@@ -780,8 +873,7 @@ private:
         const TriangleAnswer* a = slot.record != nullptr ? slot.record : slot.replay;
         if (triangleWrap->getCollisionShape()->getShapeType() != TRIANGLE_SHAPE_PROXYTYPE) return false;
         const btTriangleShape* t = static_cast<const btTriangleShape*>(triangleWrap->getCollisionShape());
-        return triangleWrap->m_partId == a->partId && triangleWrap->m_index == a->index && SameBits(t->m_vertices1[0], a->vertices[0]) &&
-               SameBits(t->m_vertices1[1], a->vertices[1]) && SameBits(t->m_vertices1[2], a->vertices[2]);
+        return triangleWrap->m_partId == a->partId && triangleWrap->m_index == a->index && a->sameVertices(t->m_vertices1);
     }
     // The library's own algorithm for the pair, made when first needed (in the room of this one).
     btConvexConvexAlgorithm* library(const btCollisionObjectWrapper* body0Wrap, const btCollisionObjectWrapper* body1Wrap) {
