@@ -28,13 +28,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <new>
 #include <typeinfo>
-#include <unordered_map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -187,12 +188,6 @@ struct TriangleAnswer {
 };
 static_assert(sizeof(TriangleAnswer) == 88, "an answer keeps to 88 bytes");
 
-inline bool SameBits(const btVector3& a, const btVector3& b) { return std::memcmp(a.m_floats, b.m_floats, 3 * sizeof(btScalar)) == 0; }
-inline bool SameBits(const btTransform& a, const btTransform& b) {
-    return SameBits(a.getBasis()[0], b.getBasis()[0]) && SameBits(a.getBasis()[1], b.getBasis()[1]) &&
-           SameBits(a.getBasis()[2], b.getBasis()[2]) && SameBits(a.getOrigin(), b.getOrigin());
-}
-inline bool SameBits(btScalar a, btScalar b) { return std::memcmp(&a, &b, sizeof(btScalar)) == 0; }
 inline double LargestCoordinate(const btVector3& v) { return std::max({std::fabs(v.x()), std::fabs(v.y()), std::fabs(v.z())}); }
 inline double LargestCoordinate(const V& v) { return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}); }
 // The library works in single precision: a millimetre and ten single-precision steps of the
@@ -200,17 +195,14 @@ inline double LargestCoordinate(const V& v) { return std::max({std::fabs(v.x), s
 inline double Allowance(double size) { return 1e-3 + 1e-5 * size; }
 
 // Everything a two-sphere shape's test against a mesh triangle depends on besides the triangle:
-// the shape (its kind, spheres, margin and scaling), the two poses and the triangle margin.
+// the shape (its kind, spheres, margin and scaling), the two poses and the triangle margin. The
+// numbers are kept as the words they are compared by (the x, y and z of each vector, the rows and
+// origin of each pose), in one block a step compares at once.
 struct AnswerKey {
+    enum Word { kCentres = 0, kRadii = 6, kMargin = 8, kScaling = 9, kConvexPose = 12, kMeshPose = 24, kTriangleMargin = 36, kWords = 37 };
     const std::type_info* kind = nullptr;
-    btVector3 centres[2];
-    btScalar radii[2] = {0, 0};
-    btScalar margin = 0;
-    btVector3 scaling{1, 1, 1};
-    btTransform convexPose;
-    btTransform meshPose;
     const btCollisionShape* meshShape = nullptr;
-    btScalar triangleMargin = 0;
+    float words[kWords] = {};
 
     // The key of a two-sphere shape against a mesh; false for any other shape.
     bool make(const btCollisionObjectWrapper* convexWrap, const btCollisionObjectWrapper* meshWrap, btScalar meshMargin) {
@@ -220,28 +212,33 @@ struct AnswerKey {
         if (spheres->getSphereCount() != 2) return false;
         kind = &typeid(*spheres);
         for (int i = 0; i < 2; ++i) {
-            centres[i] = spheres->getSpherePosition(i);
-            radii[i] = spheres->getSphereRadius(i);
+            Put(kCentres + 3 * i, spheres->getSpherePosition(i));
+            words[kRadii + i] = spheres->getSphereRadius(i);
         }
-        margin = spheres->getMargin();
-        scaling = spheres->getLocalScaling();
-        convexPose = convexWrap->getWorldTransform();
-        meshPose = meshWrap->getWorldTransform();
+        words[kMargin] = spheres->getMargin();
+        Put(kScaling, spheres->getLocalScaling());
+        Put(kConvexPose, convexWrap->getWorldTransform());
+        Put(kMeshPose, meshWrap->getWorldTransform());
         meshShape = meshWrap->getCollisionShape();
-        triangleMargin = meshMargin;
+        words[kTriangleMargin] = meshMargin;
         return true;
     }
     bool operator==(const AnswerKey& o) const {
-        return kind == o.kind && SameBits(centres[0], o.centres[0]) && SameBits(centres[1], o.centres[1]) &&
-               SameBits(radii[0], o.radii[0]) && SameBits(radii[1], o.radii[1]) && SameBits(margin, o.margin) &&
-               SameBits(scaling, o.scaling) && SameBits(convexPose, o.convexPose) && SameBits(meshPose, o.meshPose) &&
-               meshShape == o.meshShape && SameBits(triangleMargin, o.triangleMargin);
+        return kind == o.kind && meshShape == o.meshShape && std::memcmp(words, o.words, sizeof(words)) == 0;
     }
     // The largest coordinate the test works with, before the triangle's own.
     double size() const {
-        return std::max(LargestCoordinate(convexPose.getOrigin()), LargestCoordinate(meshPose.getOrigin())) +
-               std::max(LargestCoordinate(centres[0]), LargestCoordinate(centres[1])) + std::max(radii[0], radii[1]);
+        return std::max(Largest(kConvexPose + 9), Largest(kMeshPose + 9)) + std::max(Largest(kCentres), Largest(kCentres + 3)) +
+               std::max(words[kRadii], words[kRadii + 1]);
     }
+
+private:
+    void Put(int at, const btVector3& v) { std::memcpy(words + at, v.m_floats, 3 * sizeof(float)); }
+    void Put(int at, const btTransform& t) {
+        for (int row = 0; row < 3; ++row) Put(at + 3 * row, t.getBasis()[row]);
+        Put(at + 9, t.getOrigin());
+    }
+    double Largest(int at) const { return std::max({std::fabs(words[at]), std::fabs(words[at + 1]), std::fabs(words[at + 2])}); }
 };
 
 // A leaf of a mesh's tree that a walk met: its box in the tree's units, and apart from it its
@@ -277,14 +274,14 @@ struct LeafWalk {
 struct MeshAnswers {
     AnswerKey key;
     btScalar closestDistance = 0;
-    std::vector<TriangleAnswer> triangles;
-    std::vector<LeafBox> boxes;
-    const btQuantizedBvh* tree = nullptr;
-    const btQuantizedBvhNode* nodes = nullptr;
+    int bound = 0;
     unsigned short boxMin[3] = {0, 0, 0};
     unsigned short boxMax[3] = {0, 0, 0};
-    int bound = 0;
     double limit = 0.0;
+    const btQuantizedBvh* tree = nullptr;
+    const btQuantizedBvhNode* nodes = nullptr;
+    std::vector<TriangleAnswer> triangles;
+    std::vector<LeafBox> boxes;
 };
 
 // The triangle walk of a plain mesh shape over its quantized tree, done here as the shape does it
@@ -601,75 +598,103 @@ private:
 // The answers of the last closest-point query of each two-sphere shape against each mesh, good
 // for the world's next step only. Entries stay (with their room) from step to step, so a frame
 // allocates nothing; those no query wrote for a while are dropped now and then. A query finds its
-// entry once (lend, then keep the same entry), a step likewise (take, then give back): an entry
-// lent or taken counts as written in this step, so no drop removes it in between.
+// entry once and writes its answers there (lend, then keep), a step likewise reads them there
+// (take): the entry is the holder's alone until it is done (a query and a step of one world do
+// not run at once), and an entry lent counts as written in this step, so no drop removes it in
+// between. The pairs are found through an open-addressed table of the entries' addresses.
 class AnswerStore {
 public:
-    struct Entry;
-    // Lends the pair's answers room to a query about to write them; the entry to keep them in.
-    Entry* lend(const btCollisionShape* convex, const btCollisionObject* mesh, MeshAnswers& answers) {
+    struct Entry {
+        const btCollisionShape* convex = nullptr;
+        const btCollisionObject* mesh = nullptr;
+        uint64_t written = 0;      // the step whose queries wrote it (0: none, being written, or used)
+        uint64_t lastWritten = 0;  // the last step any query wrote it
+        MeshAnswers answers;
+        // The pair's last walk of the mesh's tree, over a box a little larger than its query's, so
+        // that the queries and steps of the next frames mostly need not walk the tree.
+        LeafWalk walk;
+    };
+
+    // The pair's entry for a query about to write its answers into it (made on first use).
+    Entry* lend(const btCollisionShape* convex, const btCollisionObject* mesh) {
         std::lock_guard<std::mutex> guard(m_lock);
-        Entry& entry = m_answers[{convex, mesh}];
-        std::swap(entry.answers.triangles, answers.triangles);
-        std::swap(entry.answers.boxes, answers.boxes);
-        answers.triangles.clear();
-        answers.boxes.clear();
-        entry.lastWritten = m_step;
-        return &entry;
+        Entry* entry = find(convex, mesh);
+        if (entry == nullptr) entry = add(convex, mesh);
+        entry->written = 0;
+        entry->lastWritten = m_step;
+        return entry;
     }
     // Keeps a query's answers for the next step.
-    void keep(Entry* entry, MeshAnswers& answers) {
+    void keep(Entry* entry) {
         std::lock_guard<std::mutex> guard(m_lock);
-        std::swap(entry->answers, answers);
         entry->written = m_step;
         entry->lastWritten = m_step;
     }
-    // Takes the answers a query left since the last step for this pair at exactly this pose; null
-    // when there are none. They go back (used) with giveBack.
-    Entry* take(const btCollisionShape* convex, const btCollisionObject* mesh, const AnswerKey& key, MeshAnswers& out) {
+    // The entry whose answers a query left since the last step for this pair at exactly this
+    // pose; null when there are none. They are used once.
+    Entry* take(const btCollisionShape* convex, const btCollisionObject* mesh, const AnswerKey& key) {
         std::lock_guard<std::mutex> guard(m_lock);
-        auto it = m_answers.find({convex, mesh});
-        if (it == m_answers.end() || it->second.written != m_step) return nullptr;
-        it->second.written = 0;
-        if (!(it->second.answers.key == key)) return nullptr;
-        std::swap(it->second.answers, out);
-        return &it->second;
-    }
-    void giveBack(Entry* entry, MeshAnswers& used) {
-        std::lock_guard<std::mutex> guard(m_lock);
-        if (entry->answers.triangles.capacity() == 0) std::swap(entry->answers.triangles, used.triangles);
-        if (entry->answers.boxes.capacity() == 0) std::swap(entry->answers.boxes, used.boxes);
+        Entry* entry = find(convex, mesh);
+        if (entry == nullptr || entry->written != m_step) return nullptr;
+        entry->written = 0;
+        return entry->answers.key == key ? entry : nullptr;
     }
     // A step has found its contacts: what the queries before it answered is old now.
     void endStep() {
         std::lock_guard<std::mutex> guard(m_lock);
         ++m_step;
         if (m_step % 256 != 0) return;
-        for (auto it = m_answers.begin(); it != m_answers.end();) {
-            if (it->second.lastWritten + 256 < m_step) it = m_answers.erase(it);
-            else ++it;
-        }
+        const size_t before = m_entries.size();
+        m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(),
+                                       [this](const std::unique_ptr<Entry>& e) { return e->lastWritten + 256 < m_step; }),
+                        m_entries.end());
+        if (m_entries.size() != before) rebuild(m_slots.size());
     }
 
-    struct Entry {
-        MeshAnswers answers;
-        // The pair's last walk of the mesh's tree, over a box a little larger than its query's, so
-        // that the queries and steps of the next frames mostly need not walk the tree (only the
-        // query or step holding the entry uses it).
-        LeafWalk walk;
-        uint64_t written = 0;      // the step whose queries wrote it (0: none or used)
-        uint64_t lastWritten = 0;  // the last step any query wrote it
-    };
-
 private:
-    struct PairHash {
-        size_t operator()(const std::pair<const btCollisionShape*, const btCollisionObject*>& p) const {
-            return std::hash<const void*>()(p.first) * 31u ^ std::hash<const void*>()(p.second);
-        }
+    struct Slot {
+        const btCollisionShape* convex = nullptr;
+        const btCollisionObject* mesh = nullptr;
+        Entry* entry = nullptr;
     };
+    size_t home(const btCollisionShape* convex, const btCollisionObject* mesh) const {
+        const uint64_t h = (reinterpret_cast<uintptr_t>(convex) * 0x9E3779B97F4A7C15ull) ^ (reinterpret_cast<uintptr_t>(mesh) * 0xC2B2AE3D27D4EB4Full);
+        return static_cast<size_t>(h >> 32) & (m_slots.size() - 1);
+    }
+    Entry* find(const btCollisionShape* convex, const btCollisionObject* mesh) const {
+        if (m_slots.empty()) return nullptr;
+        for (size_t i = home(convex, mesh);; i = (i + 1) & (m_slots.size() - 1)) {
+            const Slot& slot = m_slots[i];
+            if (slot.entry == nullptr) return nullptr;
+            if (slot.convex == convex && slot.mesh == mesh) return slot.entry;
+        }
+    }
+    void place(Entry* entry) {
+        for (size_t i = home(entry->convex, entry->mesh);; i = (i + 1) & (m_slots.size() - 1))
+            if (m_slots[i].entry == nullptr) {
+                m_slots[i] = Slot{entry->convex, entry->mesh, entry};
+                return;
+            }
+    }
+    // At most half the slots are taken, so every search ends at an empty one.
+    void rebuild(size_t slots) {
+        m_slots.assign(slots, Slot{});
+        for (const std::unique_ptr<Entry>& e : m_entries) place(e.get());
+    }
+    Entry* add(const btCollisionShape* convex, const btCollisionObject* mesh) {
+        m_entries.push_back(std::make_unique<Entry>());
+        Entry* entry = m_entries.back().get();
+        entry->convex = convex;
+        entry->mesh = mesh;
+        if (2 * m_entries.size() > m_slots.size()) rebuild(std::bit_ceil(std::max<size_t>(64, 4 * m_entries.size())));
+        else place(entry);
+        return entry;
+    }
+
     std::mutex m_lock;
     uint64_t m_step = 1;
-    std::unordered_map<std::pair<const btCollisionShape*, const btCollisionObject*>, Entry, PairHash> m_answers;
+    std::vector<std::unique_ptr<Entry>> m_entries;
+    std::vector<Slot> m_slots;  // a power of two of them
 };
 
 class ConvexMeshAlgorithm : public btActivatingCollisionAlgorithm {
@@ -696,16 +721,19 @@ public:
         MeshAnswers* record = nullptr;
         const MeshAnswers* replay = nullptr;
         AnswerStore::Entry* entry = nullptr;
-        MeshAnswers answers;
+        AnswerKey key;
         if (m_answers != nullptr && g_reuse.load(std::memory_order_relaxed) && !dispatchInfo.m_useConvexConservativeDistanceUtil &&
-            answers.key.make(convexWrap, meshWrap, triangleMargin)) {
+            key.make(convexWrap, meshWrap, triangleMargin)) {
             if (resultOut->m_closestPointDistanceThreshold > 0) {
-                entry = m_answers->lend(convexWrap->getCollisionShape(), meshWrap->getCollisionObject(), answers);
-                answers.closestDistance = resultOut->m_closestPointDistanceThreshold;
-                record = &answers;
-            } else if ((entry = m_answers->take(convexWrap->getCollisionShape(), meshWrap->getCollisionObject(), answers.key, answers)) !=
-                       nullptr) {
-                replay = &answers;
+                entry = m_answers->lend(convexWrap->getCollisionShape(), meshWrap->getCollisionObject());
+                MeshAnswers& written = entry->answers;
+                written.key = key;
+                written.closestDistance = resultOut->m_closestPointDistanceThreshold;
+                written.tree = nullptr;
+                written.nodes = nullptr;
+                record = &written;
+            } else if ((entry = m_answers->take(convexWrap->getCollisionShape(), meshWrap->getCollisionObject(), key)) != nullptr) {
+                replay = &entry->answers;
             }
         }
         m_callback.useAnswers(record, replay);
@@ -742,8 +770,7 @@ public:
             mesh->processAllTriangles(&m_callback, m_callback.getAabbMin(), m_callback.getAabbMax());
         }
         m_callback.useAnswers(nullptr, nullptr);
-        if (record != nullptr) m_answers->keep(entry, answers);
-        if (replay != nullptr) m_answers->giveBack(entry, answers);
+        if (record != nullptr) m_answers->keep(entry);
         resultOut->refreshContactPoints();
         m_callback.clearWrapperData();
         m_callback.finish();

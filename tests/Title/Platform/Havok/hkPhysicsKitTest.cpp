@@ -733,6 +733,68 @@ std::vector<float> SlideCapsulesWhileOthersQuery(int queryThreads) {
     return record;
 }
 
+// 40 capsules walking over a grid for 540 frames, each queried after every step but the first ten
+// only for the first 20 frames (their answers age out and are dropped after 512 steps while the
+// others' stay); the capsules' positions after every step.
+std::vector<float> WalkManyCapsules(plat::havok::testing::MeshTriangleCounts* counts) {
+    namespace kit = plat::havok::testing;
+    constexpr int kCells = 16;
+    std::vector<float> vertices;
+    std::vector<int32_t> indices;
+    for (int z = 0; z <= kCells; ++z)
+        for (int x = 0; x <= kCells; ++x) {
+            const float fx = static_cast<float>(x - kCells / 2), fz = static_cast<float>(z - kCells / 2);
+            vertices.insert(vertices.end(), {fx, 0.2f * std::sin(fx * 0.7f + fz * 0.3f), fz});
+        }
+    for (int z = 0; z < kCells; ++z)
+        for (int x = 0; x < kCells; ++x) {
+            const int32_t a = z * (kCells + 1) + x, b = a + 1, c = a + kCells + 1, d = c + 1;
+            indices.insert(indices.end(), {a, c, b, b, c, d});
+        }
+    Scene scene(200.0f, hkpWorldCinfo::BROADPHASE_BORDER_DO_NOTHING, -9.80665f);
+    hkpStorageExtendedMeshShape* mesh = new hkpStorageExtendedMeshShape();
+    mesh->addTrianglesSubpart(Subpart(vertices.data(), (kCells + 1) * (kCells + 1), indices.data(), kCells * kCells * 2));
+    scene.Add(new hkpMoppBvTreeShape(mesh), {0, 0, 0, 0});
+    mesh->removeReference();
+    std::vector<hkpRigidBody*> capsules;
+    for (int i = 0; i < 40; ++i) {
+        const float x = -6.0f + 1.5f * static_cast<float>(i % 8), z = -6.0f + 2.5f * static_cast<float>(i / 8);
+        capsules.push_back(scene.Add(new hkpCapsuleShape({0, 0.3f, 0, 0}, {0, 1.0f, 0, 0}, 0.3f), {x, 0.3f, z, 0}, hkpMotion::MOTION_DYNAMIC));
+        capsules.back()->setLinearVelocity({0.3f * std::cos(static_cast<float>(i)), 0, 0.3f * std::sin(static_cast<float>(i)), 0});
+    }
+    hkpCollisionInput near;
+    near.m_tolerance = 0.1f;
+    kit::ResetMeshTriangleCounts();
+    std::vector<float> record;
+    for (int frame = 0; frame < 540; ++frame) {
+        scene.world->stepDeltaTime(1.0f / 30.0f);
+        for (size_t i = 0; i < capsules.size(); ++i) {
+            const hkVector4 p = capsules[i]->getPosition();
+            record.insert(record.end(), {p.x, p.y, p.z});
+            if (i < 10 && frame >= 20) continue;
+            hkpAllCdPointCollector points;
+            scene.world->getClosestPoints(capsules[i]->getCollidable(), near, points);
+        }
+    }
+    *counts = kit::GetMeshTriangleCounts();
+    return record;
+}
+
+TEST(hkPhysicsKit, ManyShapesKeepTheirOwnAnswersWhileOthersAreDropped) {
+    namespace kit = plat::havok::testing;
+    kit::MeshTriangleCounts computed, reused;
+    kit::SetMeshAnswerReuse(false);
+    const std::vector<float> alone = WalkManyCapsules(&computed);
+    kit::SetMeshAnswerReuse(true);
+    const std::vector<float> answered = WalkManyCapsules(&reused);
+    EXPECT_EQ(computed.reused, 0);
+    // Most steps of the 30 capsules still queried take their query's answers.
+    EXPECT_GT(reused.reused, 30 * 400);
+    EXPECT_EQ(reused.tested, computed.tested);
+    ASSERT_EQ(answered.size(), alone.size());
+    EXPECT_EQ(std::memcmp(answered.data(), alone.data(), alone.size() * sizeof(float)), 0);
+}
+
 TEST(hkPhysicsKit, QueriesOnOtherThreadsBetweenStepsLeaveTheStepsAsTheyWere) {
     const std::vector<float> alone = SlideCapsulesWhileOthersQuery(0);
     const std::vector<float> queried = SlideCapsulesWhileOthersQuery(4);
