@@ -194,6 +194,7 @@ struct hkpWorld::Impl {
     }
 
     void attachBody(hkpRigidBody* body) {
+        if (body->getMotionType() == hkpMotion::MOTION_KEYFRAMED) keyframed.push_back(body);
         btRigidBody* b = body->getBulletBody();
         // Every body sees every other in the broad phase; the pair test decides (fixed and
         // keyframed bodies meet only through a reporting quality).
@@ -202,7 +203,10 @@ struct hkpWorld::Impl {
         if (!body->isFixed()) b->setGravity(world.getGravity() * body->getGravityFactor());
         b->activate(true);
     }
-    void detachBody(hkpRigidBody* body) { world.removeRigidBody(body->getBulletBody()); }
+    void detachBody(hkpRigidBody* body) {
+        keyframed.erase(std::remove(keyframed.begin(), keyframed.end(), body), keyframed.end());
+        world.removeRigidBody(body->getBulletBody());
+    }
     void attachPhantom(hkpPhantom* phantom) {
         world.addCollisionObject(phantom->getBulletObject(), btBroadphaseProxy::SensorTrigger,
                                  btBroadphaseProxy::AllFilter & ~btBroadphaseProxy::SensorTrigger);
@@ -225,6 +229,8 @@ struct hkpWorld::Impl {
     // The number of bodies that have entered the world: each body's entry number orders its
     // contact pairs, so callbacks come in the same order whatever the bodies' addresses.
     uint32_t entries = 0;
+    // The keyframed bodies in the library's world (a step places each before the library steps).
+    std::vector<hkpRigidBody*> keyframed;
     hkpWorldDetail::FilterCallback filterCallback;
     btGhostPairCallback ghostCallback;
 };
@@ -372,9 +378,7 @@ void hkpWorld::stepNow(float dt) {
     for (hkpWorldPreSimulationListener* l : pre) l->preSimulationCallback(this);
     // Keyframed bodies move by the velocities they were given: the layer places them at the end
     // of the step, the library derives their velocities from the move and lets them push.
-    for (hkpEntity* entity : m_entities) {
-        hkpRigidBody* body = dynamic_cast<hkpRigidBody*>(entity);
-        if (body == nullptr || body->getMotionType() != hkpMotion::MOTION_KEYFRAMED) continue;
+    for (hkpRigidBody* body : m_impl->keyframed) {
         btRigidBody* b = body->getBulletBody();
         b->setInterpolationWorldTransform(b->getWorldTransform());
         b->setWorldTransform(hkpWorldDetail::Integrate(b->getWorldTransform(), b->getLinearVelocity(), b->getAngularVelocity(), dt));
@@ -385,20 +389,22 @@ void hkpWorld::stepNow(float dt) {
     std::vector<std::function<void()>> postponed;
     postponed.swap(m_postponed);
     for (std::function<void()>& operation : postponed) operation();
-    for (hkpEntity* entity : m_entities)
-        if (hkpRigidBody* body = dynamic_cast<hkpRigidBody*>(entity)) body->syncFromBullet();
+    // Every body takes its pose from the library (the world's entities are all bodies) and, with
+    // a border, each moving body whose bounds left the broad-phase cube is noted while its library
+    // body is at hand.
+    const hkAabb& cube = m_info.m_broadPhaseWorldAabb;
+    std::vector<hkpEntity*> leaving;
+    for (hkpEntity* entity : m_entities) {
+        hkpRigidBody* body = static_cast<hkpRigidBody*>(entity);
+        body->syncFromBullet();
+        if (m_border == nullptr || body->isFixed()) continue;
+        const hkAabb box = body->getAabb();
+        if (box.m_min.x < cube.m_min.x || box.m_min.y < cube.m_min.y || box.m_min.z < cube.m_min.z || box.m_max.x > cube.m_max.x ||
+            box.m_max.y > cube.m_max.y || box.m_max.z > cube.m_max.z)
+            leaving.push_back(entity);
+    }
     // The border: every moving body whose bounds left the broad-phase cube.
     if (m_border != nullptr) {
-        const hkAabb& cube = m_info.m_broadPhaseWorldAabb;
-        std::vector<hkpEntity*> leaving;
-        for (hkpEntity* entity : m_entities) {
-            hkpRigidBody* body = dynamic_cast<hkpRigidBody*>(entity);
-            if (body == nullptr || body->isFixed()) continue;
-            const hkAabb box = body->getAabb();
-            if (box.m_min.x < cube.m_min.x || box.m_min.y < cube.m_min.y || box.m_min.z < cube.m_min.z ||
-                box.m_max.x > cube.m_max.x || box.m_max.y > cube.m_max.y || box.m_max.z > cube.m_max.z)
-                leaving.push_back(entity);
-        }
         hkpBroadPhaseBorder* border = m_border;
         border->addReference();
         for (hkpEntity* entity : leaving) {
