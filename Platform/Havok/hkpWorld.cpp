@@ -65,8 +65,9 @@ struct LastMesh {
 // Whether a query should stop: the collector's early-out went to zero or below (sign bit set).
 inline bool EarlyOutStops(const hkpCdPointCollector& collector) { return std::signbit(collector.m_earlyOutDistance); }
 
-// The narrow phase's pieces: after the library has found the contacts of a step, points on a mesh
-// piece that the filter's one-key test refuses are dropped before the solver sees them.
+// The narrow phase: after the library has found the contacts of a step, the contact bookkeeping
+// reads every manifold once (points on a mesh piece that the filter's one-key test refuses are
+// dropped there, before the solver sees them).
 class FilteringDispatcher : public btCollisionDispatcher {
 public:
     FilteringDispatcher(btCollisionConfiguration* configuration, const hkpWorld* world)
@@ -84,28 +85,7 @@ public:
         btCollisionDispatcher::dispatchAllCollisionPairs(pairCache, dispatchInfo, dispatcher);
         // What the queries since the last step answered was for this step's poses only.
         static_cast<hkpCollisionConfiguration*>(getCollisionConfiguration())->dropMeshAnswers();
-        const hkpCollisionFilter* filter = m_world->getCollisionFilter();
-        if (filter == nullptr) return;
-        LastMesh last0, last1;
-        for (int m = 0; m < getNumManifolds(); ++m) {
-            btPersistentManifold* manifold = getManifoldByIndexInternal(m);
-            const hkpCollidable* c0 = CollidableOf(manifold->getBody0());
-            const hkpCollidable* c1 = CollidableOf(manifold->getBody1());
-            const hkpTriangleMeshShape* mesh0 = last0.of(c0);
-            const hkpTriangleMeshShape* mesh1 = last1.of(c1);
-            if (c0 == nullptr || c1 == nullptr || (mesh0 == nullptr && mesh1 == nullptr)) continue;
-            for (int i = manifold->getNumContacts() - 1; i >= 0; --i) {
-                const btManifoldPoint& point = manifold->getContactPoint(i);
-                bool allowed = true;
-                if (mesh1 != nullptr && point.m_partId1 >= 0 && point.m_index1 >= 0)
-                    allowed = filter->isCollisionEnabled(hkpCollisionInput(), *c0, *c1, *mesh1,
-                                                         mesh1->makeShapeKey(point.m_partId1, point.m_index1));
-                if (allowed && mesh0 != nullptr && point.m_partId0 >= 0 && point.m_index0 >= 0)
-                    allowed = filter->isCollisionEnabled(hkpCollisionInput(), *c1, *c0, *mesh0,
-                                                         mesh0->makeShapeKey(point.m_partId0, point.m_index0));
-                if (!allowed) manifold->removeContactPoint(i);
-            }
-        }
+        contacts->gather(this, m_world->getCollisionFilter());
     }
 
 private:
@@ -151,7 +131,7 @@ public:
 
 protected:
     void calculateSimulationIslands() override {
-        if (contacts != nullptr) contacts->dispatch(getDispatcher());
+        if (contacts != nullptr) contacts->dispatch();
         btDiscreteDynamicsWorld::calculateSimulationIslands();
     }
 };
