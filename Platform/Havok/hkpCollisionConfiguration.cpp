@@ -602,8 +602,18 @@ private:
 // (take): the entry is the holder's alone until it is done (a query and a step of one world do
 // not run at once), and an entry lent counts as written in this step, so no drop removes it in
 // between. The pairs are found through an open-addressed table of the entries' addresses.
+//
+// Queries and steps mostly meet the pairs in the same order frame after frame, one pair's memory
+// far from the next's: each entry notes where the memory of the entry met after it lay (its slot,
+// its header and its arrays), and meeting it fetches those lines ahead, so they are on their way
+// while this pair is worked on. Only addresses are noted; fetching ahead never reads through them.
 class AnswerStore {
 public:
+    // Lines to fetch ahead: up to four ranges.
+    struct Ahead {
+        const void* at[4] = {};
+        size_t bytes[4] = {};
+    };
     struct Entry {
         const btCollisionShape* convex = nullptr;
         const btCollisionObject* mesh = nullptr;
@@ -613,6 +623,8 @@ public:
         // The pair's last walk of the mesh's tree, over a box a little larger than its query's, so
         // that the queries and steps of the next frames mostly need not walk the tree.
         LeafWalk walk;
+        size_t slot = 0;  // where the table holds it
+        Ahead afterQuery, afterStep;
     };
 
     // The pair's entry for a query about to write its answers into it (made on first use).
@@ -622,6 +634,7 @@ public:
         if (entry == nullptr) entry = add(convex, mesh);
         entry->written = 0;
         entry->lastWritten = m_step;
+        FetchAhead(entry->afterQuery);
         return entry;
     }
     // Keeps a query's answers for the next step.
@@ -629,6 +642,10 @@ public:
         std::lock_guard<std::mutex> guard(m_lock);
         entry->written = m_step;
         entry->lastWritten = m_step;
+        // What this query met (its walk included) is what the next frame's query of this pair
+        // meets first.
+        if (m_lastKept != nullptr && m_lastKept != entry) m_lastKept->afterQuery = linesOf(*entry, true);
+        m_lastKept = entry;
     }
     // The entry whose answers a query left since the last step for this pair at exactly this
     // pose; null when there are none. They are used once.
@@ -637,12 +654,18 @@ public:
         Entry* entry = find(convex, mesh);
         if (entry == nullptr || entry->written != m_step) return nullptr;
         entry->written = 0;
-        return entry->answers.key == key ? entry : nullptr;
+        if (!(entry->answers.key == key)) return nullptr;
+        if (m_lastTaken != nullptr && m_lastTaken != entry) m_lastTaken->afterStep = linesOf(*entry, false);
+        m_lastTaken = entry;
+        FetchAhead(entry->afterStep);
+        return entry;
     }
     // A step has found its contacts: what the queries before it answered is old now.
     void endStep() {
         std::lock_guard<std::mutex> guard(m_lock);
         ++m_step;
+        m_lastKept = nullptr;
+        m_lastTaken = nullptr;
         if (m_step % 256 != 0) return;
         const size_t before = m_entries.size();
         m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(),
@@ -652,6 +675,35 @@ public:
     }
 
 private:
+    static void FetchAhead(const Ahead& ahead) {
+        for (int r = 0; r < 4; ++r) {
+            const char* at = static_cast<const char*>(ahead.at[r]);
+            if (at == nullptr) continue;
+            for (size_t offset = 0; offset < ahead.bytes[r]; offset += 64) __builtin_prefetch(at + offset);
+        }
+    }
+    // The lines a query (its walk's leaves too) or a step of the entry goes through, each range
+    // held to 2 KiB.
+    Ahead linesOf(const Entry& e, bool query) const {
+        constexpr size_t kMost = 2048;
+        Ahead ahead;
+        ahead.at[0] = &m_slots[e.slot];
+        ahead.bytes[0] = sizeof(Slot);
+        ahead.at[1] = &e;
+        ahead.bytes[1] = query ? sizeof(Entry)
+                               : static_cast<size_t>(reinterpret_cast<const char*>(&e.walk) - reinterpret_cast<const char*>(&e));
+        ahead.at[2] = e.answers.triangles.data();
+        ahead.bytes[2] = std::min(kMost, e.answers.triangles.size() * sizeof(TriangleAnswer));
+        if (query) {
+            ahead.at[3] = e.walk.leaves.data();
+            ahead.bytes[3] = std::min(kMost, e.walk.leaves.size() * sizeof(MeshLeaf));
+        } else {
+            ahead.at[3] = e.answers.boxes.data();
+            ahead.bytes[3] = std::min(kMost, e.answers.boxes.size() * sizeof(LeafBox));
+        }
+        return ahead;
+    }
+
     struct Slot {
         const btCollisionShape* convex = nullptr;
         const btCollisionObject* mesh = nullptr;
@@ -673,13 +725,21 @@ private:
         for (size_t i = home(entry->convex, entry->mesh);; i = (i + 1) & (m_slots.size() - 1))
             if (m_slots[i].entry == nullptr) {
                 m_slots[i] = Slot{entry->convex, entry->mesh, entry};
+                entry->slot = i;
                 return;
             }
     }
-    // At most half the slots are taken, so every search ends at an empty one.
+    // At most half the slots are taken, so every search ends at an empty one. The noted lines
+    // ahead name old places now: they are forgotten.
     void rebuild(size_t slots) {
         m_slots.assign(slots, Slot{});
-        for (const std::unique_ptr<Entry>& e : m_entries) place(e.get());
+        for (const std::unique_ptr<Entry>& e : m_entries) {
+            place(e.get());
+            e->afterQuery = Ahead{};
+            e->afterStep = Ahead{};
+        }
+        m_lastKept = nullptr;
+        m_lastTaken = nullptr;
     }
     Entry* add(const btCollisionShape* convex, const btCollisionObject* mesh) {
         m_entries.push_back(std::make_unique<Entry>());
@@ -695,6 +755,8 @@ private:
     uint64_t m_step = 1;
     std::vector<std::unique_ptr<Entry>> m_entries;
     std::vector<Slot> m_slots;  // a power of two of them
+    Entry* m_lastKept = nullptr;   // this step's last query's entry
+    Entry* m_lastTaken = nullptr;  // and last step pair's
 };
 
 class ConvexMeshAlgorithm : public btActivatingCollisionAlgorithm {
