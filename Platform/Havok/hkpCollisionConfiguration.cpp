@@ -40,6 +40,7 @@
 #include <vector>
 
 #include "Platform/Havok/HavokTesting.h"
+#include "Platform/Havok/hkBase.h"
 
 namespace hkpCollisionConfigurationDetail {
 
@@ -604,15 +605,17 @@ private:
 // between. The pairs are found through an open-addressed table of the entries' addresses.
 //
 // Queries and steps mostly meet the pairs in the same order frame after frame, one pair's memory
-// far from the next's: each entry notes where the memory of the entry met after it lay (its slot,
-// its header and its arrays), and meeting it fetches those lines ahead, so they are on their way
-// while this pair is worked on. Only addresses are noted; fetching ahead never reads through them.
+// far from the next's: the store notes, in the order they came, where the memory of each entry a
+// query or step met lay (its slot, its header and its arrays), and the next frame's k-th query or
+// step fetches ahead the lines of the (k+1)-th, so they are on their way while this pair is worked
+// on. Only addresses are noted; fetching ahead never reads through them, so a pair met in another
+// order or an entry dropped since costs nothing but the fetch.
 class AnswerStore {
 public:
-    // Lines to fetch ahead: up to four ranges.
+    // Lines to fetch ahead: up to five ranges.
     struct Ahead {
-        const void* at[4] = {};
-        size_t bytes[4] = {};
+        const void* at[5] = {};
+        uint32_t bytes[5] = {};
     };
     struct Entry {
         const btCollisionShape* convex = nullptr;
@@ -624,7 +627,6 @@ public:
         // that the queries and steps of the next frames mostly need not walk the tree.
         LeafWalk walk;
         size_t slot = 0;  // where the table holds it
-        Ahead afterQuery, afterStep;
     };
 
     // The pair's entry for a query about to write its answers into it (made on first use).
@@ -634,7 +636,7 @@ public:
         if (entry == nullptr) entry = add(convex, mesh);
         entry->written = 0;
         entry->lastWritten = m_step;
-        FetchAhead(entry->afterQuery);
+        Note(m_queryLines, m_queries++, *entry, true);
         return entry;
     }
     // Keeps a query's answers for the next step.
@@ -642,10 +644,6 @@ public:
         std::lock_guard<std::mutex> guard(m_lock);
         entry->written = m_step;
         entry->lastWritten = m_step;
-        // What this query met (its walk included) is what the next frame's query of this pair
-        // meets first.
-        if (m_lastKept != nullptr && m_lastKept != entry) m_lastKept->afterQuery = linesOf(*entry, true);
-        m_lastKept = entry;
     }
     // The entry whose answers a query left since the last step for this pair at exactly this
     // pose; null when there are none. They are used once.
@@ -655,17 +653,15 @@ public:
         if (entry == nullptr || entry->written != m_step) return nullptr;
         entry->written = 0;
         if (!(entry->answers.key == key)) return nullptr;
-        if (m_lastTaken != nullptr && m_lastTaken != entry) m_lastTaken->afterStep = linesOf(*entry, false);
-        m_lastTaken = entry;
-        FetchAhead(entry->afterStep);
+        Note(m_stepLines, m_steps++, *entry, false);
         return entry;
     }
     // A step has found its contacts: what the queries before it answered is old now.
     void endStep() {
         std::lock_guard<std::mutex> guard(m_lock);
         ++m_step;
-        m_lastKept = nullptr;
-        m_lastTaken = nullptr;
+        m_queries = 0;
+        m_steps = 0;
         if (m_step % 256 != 0) return;
         const size_t before = m_entries.size();
         m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(),
@@ -675,31 +671,37 @@ public:
     }
 
 private:
-    static void FetchAhead(const Ahead& ahead) {
-        for (int r = 0; r < 4; ++r) {
-            const char* at = static_cast<const char*>(ahead.at[r]);
-            if (at == nullptr) continue;
-            for (size_t offset = 0; offset < ahead.bytes[r]; offset += 64) __builtin_prefetch(at + offset);
+    // The k-th query or step of this frame: fetches what the (k+1)-th of the last frame met, and
+    // notes what this one meets.
+    void Note(std::vector<Ahead>& lines, size_t k, const Entry& e, bool query) {
+        if (k + 1 < lines.size()) {
+            const Ahead& ahead = lines[k + 1];
+            for (int r = 0; r < 5; ++r) hkPrefetch(ahead.at[r], ahead.bytes[r]);
         }
+        if (k + 3 < lines.size()) __builtin_prefetch(&lines[k + 3]);
+        if (k >= lines.size()) lines.resize(k + 1);
+        lines[k] = linesOf(e, query);
     }
-    // The lines a query (its walk's leaves too) or a step of the entry goes through, each range
-    // held to 2 KiB.
+    // The lines a query or a step of the entry goes through: its slot and header, its answers'
+    // (and a step's) boxes, a query's walk boxes and the first leaves it replays.
     Ahead linesOf(const Entry& e, bool query) const {
-        constexpr size_t kMost = 2048;
+        auto bytes = [](size_t n, size_t most) { return static_cast<uint32_t>(std::min(n, most)); };
         Ahead ahead;
         ahead.at[0] = &m_slots[e.slot];
         ahead.bytes[0] = sizeof(Slot);
         ahead.at[1] = &e;
         ahead.bytes[1] = query ? sizeof(Entry)
-                               : static_cast<size_t>(reinterpret_cast<const char*>(&e.walk) - reinterpret_cast<const char*>(&e));
+                               : static_cast<uint32_t>(reinterpret_cast<const char*>(&e.walk) - reinterpret_cast<const char*>(&e));
         ahead.at[2] = e.answers.triangles.data();
-        ahead.bytes[2] = std::min(kMost, e.answers.triangles.size() * sizeof(TriangleAnswer));
+        ahead.bytes[2] = bytes(e.answers.triangles.size() * sizeof(TriangleAnswer), 1024);
         if (query) {
-            ahead.at[3] = e.walk.leaves.data();
-            ahead.bytes[3] = std::min(kMost, e.walk.leaves.size() * sizeof(MeshLeaf));
+            ahead.at[3] = e.walk.boxes.data();
+            ahead.bytes[3] = bytes(e.walk.boxes.size() * sizeof(LeafBox), 1024);
+            ahead.at[4] = e.walk.leaves.data();
+            ahead.bytes[4] = bytes(e.walk.leaves.size() * sizeof(MeshLeaf), 256);
         } else {
             ahead.at[3] = e.answers.boxes.data();
-            ahead.bytes[3] = std::min(kMost, e.answers.boxes.size() * sizeof(LeafBox));
+            ahead.bytes[3] = bytes(e.answers.boxes.size() * sizeof(LeafBox), 1024);
         }
         return ahead;
     }
@@ -729,17 +731,10 @@ private:
                 return;
             }
     }
-    // At most half the slots are taken, so every search ends at an empty one. The noted lines
-    // ahead name old places now: they are forgotten.
+    // At most half the slots are taken, so every search ends at an empty one.
     void rebuild(size_t slots) {
         m_slots.assign(slots, Slot{});
-        for (const std::unique_ptr<Entry>& e : m_entries) {
-            place(e.get());
-            e->afterQuery = Ahead{};
-            e->afterStep = Ahead{};
-        }
-        m_lastKept = nullptr;
-        m_lastTaken = nullptr;
+        for (const std::unique_ptr<Entry>& e : m_entries) place(e.get());
     }
     Entry* add(const btCollisionShape* convex, const btCollisionObject* mesh) {
         m_entries.push_back(std::make_unique<Entry>());
@@ -755,8 +750,11 @@ private:
     uint64_t m_step = 1;
     std::vector<std::unique_ptr<Entry>> m_entries;
     std::vector<Slot> m_slots;  // a power of two of them
-    Entry* m_lastKept = nullptr;   // this step's last query's entry
-    Entry* m_lastTaken = nullptr;  // and last step pair's
+    // This frame's queries and steps so far, and the lines each met (from the last frame beyond).
+    size_t m_queries = 0;
+    size_t m_steps = 0;
+    std::vector<Ahead> m_queryLines;
+    std::vector<Ahead> m_stepLines;
 };
 
 class ConvexMeshAlgorithm : public btActivatingCollisionAlgorithm {
