@@ -612,10 +612,20 @@ private:
 // order or an entry dropped since costs nothing but the fetch.
 class AnswerStore {
 public:
-    // Lines to fetch ahead: up to five ranges.
+    // Lines to fetch ahead: up to nine ranges.
+    static constexpr int kRanges = 9;
     struct Ahead {
-        const void* at[5] = {};
-        uint32_t bytes[5] = {};
+        const void* at[kRanges] = {};
+        uint32_t bytes[kRanges] = {};
+    };
+    // What a step of the pair goes through in the library besides the entry: the agent, the
+    // manifold's first point and its end (where its count and thresholds lie), the convex body.
+    struct StepObjects {
+        const void* agent = nullptr;
+        uint32_t agentBytes = 0;
+        const btPersistentManifold* manifold = nullptr;
+        const void* body = nullptr;
+        uint32_t bodyBytes = 0;
     };
     struct Entry {
         const btCollisionShape* convex = nullptr;
@@ -647,13 +657,13 @@ public:
     }
     // The entry whose answers a query left since the last step for this pair at exactly this
     // pose; null when there are none. They are used once.
-    Entry* take(const btCollisionShape* convex, const btCollisionObject* mesh, const AnswerKey& key) {
+    Entry* take(const btCollisionShape* convex, const btCollisionObject* mesh, const AnswerKey& key, const StepObjects& objects) {
         std::lock_guard<std::mutex> guard(m_lock);
         Entry* entry = find(convex, mesh);
         if (entry == nullptr || entry->written != m_step) return nullptr;
         entry->written = 0;
         if (!(entry->answers.key == key)) return nullptr;
-        Note(m_stepLines, m_steps++, *entry, false);
+        Note(m_stepLines, m_steps++, *entry, false, &objects);
         return entry;
     }
     // A step has found its contacts: what the queries before it answered is old now.
@@ -673,14 +683,25 @@ public:
 private:
     // The k-th query or step of this frame: fetches what the (k+1)-th of the last frame met, and
     // notes what this one meets.
-    void Note(std::vector<Ahead>& lines, size_t k, const Entry& e, bool query) {
+    void Note(std::vector<Ahead>& lines, size_t k, const Entry& e, bool query, const StepObjects* objects = nullptr) {
         if (k + 1 < lines.size()) {
             const Ahead& ahead = lines[k + 1];
-            for (int r = 0; r < 5; ++r) hkPrefetch(ahead.at[r], ahead.bytes[r]);
+            for (int r = 0; r < kRanges; ++r) hkPrefetch(ahead.at[r], ahead.bytes[r]);
         }
         if (k + 3 < lines.size()) __builtin_prefetch(&lines[k + 3]);
         if (k >= lines.size()) lines.resize(k + 1);
         lines[k] = linesOf(e, query);
+        if (objects != nullptr) {
+            Ahead& ahead = lines[k];
+            ahead.at[5] = objects->agent;
+            ahead.bytes[5] = objects->agentBytes;
+            ahead.at[6] = objects->manifold;
+            ahead.bytes[6] = objects->manifold != nullptr ? 256 : 0;
+            ahead.at[7] = objects->manifold != nullptr ? reinterpret_cast<const char*>(objects->manifold + 1) - 64 : nullptr;
+            ahead.bytes[7] = 64;
+            ahead.at[8] = objects->body;
+            ahead.bytes[8] = objects->bodyBytes;
+        }
     }
     // The lines a query or a step of the entry goes through: its slot and header, its answers'
     // (and a step's) boxes, a query's walk boxes and the first leaves it replays.
@@ -792,7 +813,16 @@ public:
                 written.tree = nullptr;
                 written.nodes = nullptr;
                 record = &written;
-            } else if ((entry = m_answers->take(convexWrap->getCollisionShape(), meshWrap->getCollisionObject(), key)) != nullptr) {
+            } else {
+                AnswerStore::StepObjects objects;
+                objects.agent = this;
+                objects.agentBytes = sizeof(*this);
+                objects.manifold = m_callback.m_manifoldPtr;
+                objects.body = convexWrap->getCollisionObject();
+                objects.bodyBytes = sizeof(btCollisionObject);
+                entry = m_answers->take(convexWrap->getCollisionShape(), meshWrap->getCollisionObject(), key, objects);
+            }
+            if (entry != nullptr && record == nullptr) {
                 replay = &entry->answers;
             }
         }
