@@ -227,6 +227,7 @@ void hkpContactDispatch::dispatch() {
     std::vector<TrackedPoint>& points = m_points;
     size_t next = 0;
     for (size_t g = 0; g < gathered.size(); ++next) {
+        fetchAhead(next);
         const PairKey key = gathered[g].key;
         points.clear();
         for (; g < gathered.size() && gathered[g].key == key; ++g) {
@@ -295,6 +296,31 @@ void hkpContactDispatch::dispatch() {
     // Nothing of this step's is kept past it (bodies may leave the world before the next one).
     gathered.clear();
     m_gatheredPoints.clear();
+}
+
+void hkpContactDispatch::fetchAhead(size_t pair) const {
+    // The pairs' memory lies far apart and is met once a step: a pair three ahead has its points
+    // and bodies fetched, two ahead its bodies' listener lists and library bodies, one ahead its
+    // listeners, each step reading only what the one before brought in.
+    if (pair + 3 < m_pairs.size()) {
+        const Pair& ahead = m_pairs[pair + 3].pair;
+        hkPrefetch(ahead.points.data(), ahead.points.size() * sizeof(TrackedPoint));
+        for (const hkpRigidBody* body : ahead.bodies)
+            if (body != nullptr) {
+                __builtin_prefetch(body);
+                __builtin_prefetch(&body->getContactListeners());
+            }
+    }
+    if (pair + 2 < m_pairs.size())
+        for (const hkpRigidBody* body : m_pairs[pair + 2].pair.bodies)
+            if (body != nullptr) {
+                __builtin_prefetch(body->getContactListeners().data());
+                body->prefetch(true);
+            }
+    if (pair + 1 < m_pairs.size())
+        for (const hkpRigidBody* body : m_pairs[pair + 1].pair.bodies)
+            if (body != nullptr)
+                for (const hkpContactListener* listener : body->getContactListeners()) hkPrefetch(listener, 128);
 }
 
 bool hkpContactDispatch::isDisabled(const btCollisionObject* a, const btCollisionObject* b) const {

@@ -63,6 +63,8 @@ public:
     };
 
 private:
+    // Starts fetching the memory of the pairs after the given one (in this step's order).
+    void fetchAhead(size_t pair) const;
     void firePoint(Pair& pair, TrackedPoint& point, hkpContactPointEvent::Type type);
     void fireCollision(const Pair& pair, bool added);
     // Point-removed callbacks for the pair's points, then collision-removed.
