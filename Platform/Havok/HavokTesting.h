@@ -52,13 +52,15 @@ int32_t GetLiveWorlds();
 
 // Convex shapes against triangle meshes: whether the worlds pass over the triangles a shape cannot
 // reach (on unless a test turns it off; the contacts are the same either way), and how many
-// triangles were passed over and how many went to the per-triangle test since the last reset.
+// triangles were passed over and how many went to the per-triangle test since the last reset. A
+// step that goes over the answers of a query at its pose does not look at the triangles that
+// query passed over, so they count once.
 void SetMeshTriangleCulling(bool on);
 struct MeshTriangleCounts {
     int64_t passedOver = 0;
     int64_t tested = 0;
     int64_t reused = 0;  // tests of a step answered from a query at the same pose
-    int64_t walksSpared = 0;  // tree walks of a step that went over the leaves a query at the same pose met
+    int64_t walksSpared = 0;  // tree walks a query or step did without (a kept walk's leaves or a query's answers instead)
 };
 // Whether a step reuses the per-triangle answers of a closest-point query at the same pose (on
 // unless a test turns it off; the contacts are the same either way).

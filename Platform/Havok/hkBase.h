@@ -1,7 +1,15 @@
 // The kit's base types: vectors, rotations, transforms, results and reference-counted objects.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+
+// Starts fetching [at, at + bytes) into the cache: a hint that never reads the memory and never
+// faults, whatever the address.
+inline void hkPrefetch(const void* at, size_t bytes) {
+    const char* p = static_cast<const char*>(at);
+    for (size_t offset = 0; offset < bytes; offset += 64) __builtin_prefetch(p + offset);
+}
 
 struct hkVector4 {
     float x, y, z, w;

@@ -95,6 +95,14 @@ void hkpCharacterRigidBody::setLinearVelocity(const hkVector4& velocity, float t
 }
 
 hkVector4 hkpCharacterRigidBody::getLinearVelocity() const { return m_character->getLinearVelocity(); }
+
+void hkpCharacterRigidBody::prefetch(bool support) const {
+    if (support) {
+        hkPrefetch(m_lastSupport.data(), m_lastSupport.size() * sizeof(hkpCharacterRigidBodySupportPoint));
+        hkPrefetch(m_found.data(), m_found.size() * sizeof(hkpCharacterRigidBodySupportPoint));
+    }
+    m_character->prefetch(!support);
+}
 hkVector4 hkpCharacterRigidBody::getPosition() const { return m_character->getPosition(); }
 
 void hkpCharacterRigidBody::collectSupport(std::vector<hkpCharacterRigidBodySupportPoint>& out) {

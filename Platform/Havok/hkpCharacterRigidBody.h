@@ -98,6 +98,11 @@ public:
     float getMaxSpeedForSimplexSolver() const { return m_maxSpeedForSimplexSolver; }
     const hkVector4& getUp() const { return m_up; }
 
+    // Starts fetching what a support check (its lists and its body's shape) or a velocity change
+    // (the library body's state) reads beyond this object and its body (a hint for a pass over
+    // many characters, once those two are at hand).
+    void prefetch(bool support) const;
+
 private:
     void collectSupport(std::vector<hkpCharacterRigidBodySupportPoint>& out);
     hkpRigidBody* m_character = nullptr;

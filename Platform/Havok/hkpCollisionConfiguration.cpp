@@ -28,17 +28,19 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <new>
 #include <typeinfo>
-#include <unordered_map>
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include "Platform/Havok/HavokTesting.h"
+#include "Platform/Havok/hkBase.h"
 
 namespace hkpCollisionConfigurationDetail {
 
@@ -158,24 +160,35 @@ bool TriangleOverlapsBox(const V& centre, const V& half, const V& t0, const V& t
 }
 
 // What the per-triangle test answered for one triangle in a closest-point query: whether it ran,
-// and the one point it reported (more than one, or none, and the answer is not used again).
+// and the one point it reported (more than one, or none, and the answer is not used again). Plain
+// floats (the point's vectors with all four of their words, so they come back bit for bit) keep an
+// answer to 88 bytes: a step reads a query's answers long after the query wrote them.
 struct TriangleAnswer {
     int partId = -1;
     int index = -1;
-    btVector3 vertices[3];
-    bool ran = false;
+    float vertices[9] = {};
     int points = 0;
-    btVector3 normal{0, 0, 0};
-    btVector3 point{0, 0, 0};
+    bool ran = false;
+    float normal[4] = {};
+    float point[4] = {};
     btScalar depth = 0;
-};
 
-inline bool SameBits(const btVector3& a, const btVector3& b) { return std::memcmp(a.m_floats, b.m_floats, 3 * sizeof(btScalar)) == 0; }
-inline bool SameBits(const btTransform& a, const btTransform& b) {
-    return SameBits(a.getBasis()[0], b.getBasis()[0]) && SameBits(a.getBasis()[1], b.getBasis()[1]) &&
-           SameBits(a.getBasis()[2], b.getBasis()[2]) && SameBits(a.getOrigin(), b.getOrigin());
-}
-inline bool SameBits(btScalar a, btScalar b) { return std::memcmp(&a, &b, sizeof(btScalar)) == 0; }
+    void setVertices(const btVector3* triangle) {
+        for (int i = 0; i < 3; ++i) std::memcpy(vertices + 3 * i, triangle[i].m_floats, 3 * sizeof(float));
+    }
+    bool sameVertices(const btVector3* triangle) const {
+        for (int i = 0; i < 3; ++i)
+            if (std::memcmp(vertices + 3 * i, triangle[i].m_floats, 3 * sizeof(float)) != 0) return false;
+        return true;
+    }
+    static btVector3 Restore(const float* words) {
+        btVector3 v;
+        std::memcpy(v.m_floats, words, 4 * sizeof(float));
+        return v;
+    }
+};
+static_assert(sizeof(TriangleAnswer) == 88, "an answer keeps to 88 bytes");
+
 inline double LargestCoordinate(const btVector3& v) { return std::max({std::fabs(v.x()), std::fabs(v.y()), std::fabs(v.z())}); }
 inline double LargestCoordinate(const V& v) { return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}); }
 // The library works in single precision: a millimetre and ten single-precision steps of the
@@ -183,17 +196,14 @@ inline double LargestCoordinate(const V& v) { return std::max({std::fabs(v.x), s
 inline double Allowance(double size) { return 1e-3 + 1e-5 * size; }
 
 // Everything a two-sphere shape's test against a mesh triangle depends on besides the triangle:
-// the shape (its kind, spheres, margin and scaling), the two poses and the triangle margin.
+// the shape (its kind, spheres, margin and scaling), the two poses and the triangle margin. The
+// numbers are kept as the words they are compared by (the x, y and z of each vector, the rows and
+// origin of each pose), in one block a step compares at once.
 struct AnswerKey {
+    enum Word { kCentres = 0, kRadii = 6, kMargin = 8, kScaling = 9, kConvexPose = 12, kMeshPose = 24, kTriangleMargin = 36, kWords = 37 };
     const std::type_info* kind = nullptr;
-    btVector3 centres[2];
-    btScalar radii[2] = {0, 0};
-    btScalar margin = 0;
-    btVector3 scaling{1, 1, 1};
-    btTransform convexPose;
-    btTransform meshPose;
     const btCollisionShape* meshShape = nullptr;
-    btScalar triangleMargin = 0;
+    float words[kWords] = {};
 
     // The key of a two-sphere shape against a mesh; false for any other shape.
     bool make(const btCollisionObjectWrapper* convexWrap, const btCollisionObjectWrapper* meshWrap, btScalar meshMargin) {
@@ -203,60 +213,76 @@ struct AnswerKey {
         if (spheres->getSphereCount() != 2) return false;
         kind = &typeid(*spheres);
         for (int i = 0; i < 2; ++i) {
-            centres[i] = spheres->getSpherePosition(i);
-            radii[i] = spheres->getSphereRadius(i);
+            Put(kCentres + 3 * i, spheres->getSpherePosition(i));
+            words[kRadii + i] = spheres->getSphereRadius(i);
         }
-        margin = spheres->getMargin();
-        scaling = spheres->getLocalScaling();
-        convexPose = convexWrap->getWorldTransform();
-        meshPose = meshWrap->getWorldTransform();
+        words[kMargin] = spheres->getMargin();
+        Put(kScaling, spheres->getLocalScaling());
+        Put(kConvexPose, convexWrap->getWorldTransform());
+        Put(kMeshPose, meshWrap->getWorldTransform());
         meshShape = meshWrap->getCollisionShape();
-        triangleMargin = meshMargin;
+        words[kTriangleMargin] = meshMargin;
         return true;
     }
     bool operator==(const AnswerKey& o) const {
-        return kind == o.kind && SameBits(centres[0], o.centres[0]) && SameBits(centres[1], o.centres[1]) &&
-               SameBits(radii[0], o.radii[0]) && SameBits(radii[1], o.radii[1]) && SameBits(margin, o.margin) &&
-               SameBits(scaling, o.scaling) && SameBits(convexPose, o.convexPose) && SameBits(meshPose, o.meshPose) &&
-               meshShape == o.meshShape && SameBits(triangleMargin, o.triangleMargin);
+        return kind == o.kind && meshShape == o.meshShape && std::memcmp(words, o.words, sizeof(words)) == 0;
     }
     // The largest coordinate the test works with, before the triangle's own.
     double size() const {
-        return std::max(LargestCoordinate(convexPose.getOrigin()), LargestCoordinate(meshPose.getOrigin())) +
-               std::max(LargestCoordinate(centres[0]), LargestCoordinate(centres[1])) + std::max(radii[0], radii[1]);
+        return std::max(Largest(kConvexPose + 9), Largest(kMeshPose + 9)) + std::max(Largest(kCentres), Largest(kCentres + 3)) +
+               std::max(words[kRadii], words[kRadii + 1]);
     }
+
+private:
+    void Put(int at, const btVector3& v) { std::memcpy(words + at, v.m_floats, 3 * sizeof(float)); }
+    void Put(int at, const btTransform& t) {
+        for (int row = 0; row < 3; ++row) Put(at + 3 * row, t.getBasis()[row]);
+        Put(at + 9, t.getOrigin());
+    }
+    double Largest(int at) const { return std::max({std::fabs(words[at]), std::fabs(words[at + 1]), std::fabs(words[at + 2])}); }
 };
 
-// A leaf of a mesh's tree that a walk met: its box in the tree's units and its triangle as the
-// walk hands it on.
+// A leaf of a mesh's tree that a walk met: its box in the tree's units, and apart from it its
+// triangle as the walk hands it on (a replay reads every box but only the triangles in its box).
+struct LeafBox {
+    unsigned short boxMin[3] = {0, 0, 0};
+    unsigned short boxMax[3] = {0, 0, 0};
+};
 struct MeshLeaf {
     int partId = -1;
     int index = -1;
-    unsigned short boxMin[3] = {0, 0, 0};
-    unsigned short boxMax[3] = {0, 0, 0};
     float vertices[9] = {};
 };
 
-// The leaves a walk of one tree met within a box (in the tree's units), in the walk's order.
+// The leaves a walk of one tree met within a box (in the tree's units), in the walk's order:
+// boxes[i] is the box of leaves[i].
 struct LeafWalk {
     const btQuantizedBvh* tree = nullptr;
     const btQuantizedBvhNode* nodes = nullptr;
     unsigned short boxMin[3] = {0, 0, 0};
     unsigned short boxMax[3] = {0, 0, 0};
+    std::vector<LeafBox> boxes;
     std::vector<MeshLeaf> leaves;
 
     // Whether the walk was of this tree and its box holds the given one.
-    bool covers(const btQuantizedBvh* t, const btQuantizedBvhNode* n, const unsigned short* lo, const unsigned short* hi) const {
-        return tree != nullptr && tree == t && nodes == n && boxMin[0] <= lo[0] && boxMin[1] <= lo[1] && boxMin[2] <= lo[2] &&
-               hi[0] <= boxMax[0] && hi[1] <= boxMax[1] && hi[2] <= boxMax[2];
-    }
+    bool covers(const btQuantizedBvh* t, const btQuantizedBvhNode* n, const unsigned short* lo, const unsigned short* hi) const;
 };
 
 // A query's answers for one shape against one mesh, in the order the query met the triangles.
+// When the query went over the leaves of a mesh tree, it also keeps the tree, its own box in the
+// tree's units, how it bounded the triangles and the leaf box of each answered triangle
+// (boxes[i] is that of triangles[i]): what a step needs to go over the answers alone.
 struct MeshAnswers {
     AnswerKey key;
     btScalar closestDistance = 0;
+    int bound = 0;
+    unsigned short boxMin[3] = {0, 0, 0};
+    unsigned short boxMax[3] = {0, 0, 0};
+    double limit = 0.0;
+    const btQuantizedBvh* tree = nullptr;
+    const btQuantizedBvhNode* nodes = nullptr;
     std::vector<TriangleAnswer> triangles;
+    std::vector<LeafBox> boxes;
 };
 
 // The triangle walk of a plain mesh shape over its quantized tree, done here as the shape does it
@@ -290,6 +316,7 @@ public:
     // Writes down every leaf whose box overlaps the box, with its triangle.
     static void Walk(const btConcaveShape* shape, const btQuantizedBvh* tree, const btVector3& aabbMin, const btVector3& aabbMax,
                      LeafWalk& out) {
+        out.boxes.clear();
         out.leaves.clear();
         out.tree = tree;
         out.nodes = NodesOf(tree);
@@ -302,13 +329,14 @@ public:
             const bool overlap = testQuantizedAabbAgainstQuantizedAabb(out.boxMin, out.boxMax, node.m_quantizedAabbMin, node.m_quantizedAabbMax);
             const bool leaf = node.isLeafNode();
             if (leaf && overlap) {
+                LeafBox& box = out.boxes.emplace_back();
+                for (int k = 0; k < 3; ++k) {
+                    box.boxMin[k] = node.m_quantizedAabbMin[k];
+                    box.boxMax[k] = node.m_quantizedAabbMax[k];
+                }
                 MeshLeaf& met = out.leaves.emplace_back();
                 met.partId = node.getPartId();
                 met.index = node.getTriangleIndex();
-                for (int k = 0; k < 3; ++k) {
-                    met.boxMin[k] = node.m_quantizedAabbMin[k];
-                    met.boxMax[k] = node.m_quantizedAabbMax[k];
-                }
                 Fetch(meshInterface, met.partId, met.index, met.vertices);
             }
             i += (overlap || leaf) ? 1 : node.getEscapeIndex();
@@ -316,13 +344,19 @@ public:
     }
 
     // Hands the callback the written-down leaves whose boxes overlap the box, in their order.
-    static void Replay(const unsigned short* lo, const unsigned short* hi, const std::vector<MeshLeaf>& leaves, btTriangleCallback* callback) {
-        for (const MeshLeaf& met : leaves) {
-            if (!testQuantizedAabbAgainstQuantizedAabb(lo, hi, met.boxMin, met.boxMax)) continue;
+    template <class Callback>
+    static void Replay(const unsigned short* lo, const unsigned short* hi, const LeafWalk& walk, Callback& callback) {
+        for (size_t i = 0; i < walk.boxes.size(); ++i) {
+            if (!testQuantizedAabbAgainstQuantizedAabb(lo, hi, walk.boxes[i].boxMin, walk.boxes[i].boxMax)) continue;
+            const MeshLeaf& met = walk.leaves[i];
             const float* v = met.vertices;
             btVector3 triangle[3] = {btVector3(v[0], v[1], v[2]), btVector3(v[3], v[4], v[5]), btVector3(v[6], v[7], v[8])};
-            callback->processTriangle(triangle, met.partId, met.index);
+            callback.handle(triangle, met.partId, met.index, &walk.boxes[i], Callback::kNoAnswer);
         }
+    }
+    static bool Holds(const unsigned short* outerMin, const unsigned short* outerMax, const unsigned short* lo, const unsigned short* hi) {
+        return outerMin[0] <= lo[0] && outerMin[1] <= lo[1] && outerMin[2] <= lo[2] && hi[0] <= outerMax[0] && hi[1] <= outerMax[1] &&
+               hi[2] <= outerMax[2];
     }
 
 private:
@@ -362,6 +396,10 @@ private:
     }
 };
 
+bool LeafWalk::covers(const btQuantizedBvh* t, const btQuantizedBvhNode* n, const unsigned short* lo, const unsigned short* hi) const {
+    return tree != nullptr && tree == t && nodes == n && MeshTreeWalk::Holds(boxMin, boxMax, lo, hi);
+}
+
 // Armed by the mesh agent around one triangle's per-triangle test; read by that test's algorithm.
 struct AnswerSlot {
     TriangleAnswer* record = nullptr;        // a query: write the answer here
@@ -382,7 +420,8 @@ public:
                           const btCollisionObjectWrapper* body1Wrap, bool isSwapped)
         : btConvexTriangleCallback(dispatcher, body0Wrap, body1Wrap, isSwapped) {}
 
-    enum class Bound { None, Segment, Box };
+    enum class Bound : uint8_t { None, Segment, Box };
+    static constexpr uint32_t kNoAnswer = ~0u;
 
     // The bound for this step: the convex shape's placement in the mesh's space and its reach.
     void prepare(const btCollisionObjectWrapper* convexWrap, const btCollisionObjectWrapper* meshWrap, btScalar triangleMargin,
@@ -441,12 +480,22 @@ public:
         m_record = record;
         m_replay = replay;
         m_replayCursor = 0;
-        if (record != nullptr) record->triangles.clear();
+        if (record != nullptr) {
+            record->triangles.clear();
+            record->boxes.clear();
+            record->bound = static_cast<int>(m_bound);
+            record->limit = m_limit;
+        }
         const MeshAnswers* answers = record != nullptr ? record : replay;
         m_answerSize = answers != nullptr ? answers->key.size() : 0.0;
     }
 
     void processTriangle(btVector3* triangle, int partId, int triangleIndex) override {
+        handle(triangle, partId, triangleIndex, nullptr, kNoAnswer);
+    }
+
+    // A triangle of a leaf (with its box) or of a query's answer (with its number) or neither.
+    void handle(btVector3* triangle, int partId, int triangleIndex, const LeafBox* box, uint32_t answer) {
         if (m_bound != Bound::None && beyondReach(triangle)) {
             ++m_passedOver;
             return;
@@ -454,14 +503,14 @@ public:
         ++m_handedOn;
         AnswerSlot slot;
         if (m_record != nullptr) {
-            TriangleAnswer answer;
-            answer.partId = partId;
-            answer.index = triangleIndex;
-            for (int i = 0; i < 3; ++i) answer.vertices[i] = triangle[i];
-            m_record->triangles.push_back(answer);
-            slot.record = &m_record->triangles.back();
+            TriangleAnswer& written = m_record->triangles.emplace_back();
+            written.partId = partId;
+            written.index = triangleIndex;
+            written.setVertices(triangle);
+            m_record->boxes.push_back(box != nullptr ? *box : LeafBox{});
+            slot.record = &written;
         } else if (m_replay != nullptr) {
-            slot.replay = findAnswer(triangle, partId, triangleIndex);
+            slot.replay = answer != kNoAnswer ? &m_replay->triangles[answer] : findAnswer(triangle, partId, triangleIndex);
             slot.closestDistance = m_replay->closestDistance;
         }
         if (slot.record == nullptr && slot.replay == nullptr) {
@@ -481,6 +530,30 @@ public:
         if (m_handedOn != 0) g_handedOn.fetch_add(m_handedOn, std::memory_order_relaxed);
     }
 
+    // Whether this step's reach test passes over every triangle the query of `replay` passed
+    // over: the query tested nothing away, or both bound the same segment (the same shape at the
+    // same pose) and the query's limit is at least this one's. Rounding keeps the order of the
+    // limits, whose sums differ only in the reach.
+    bool passesOverWhatTheQueryDid(const MeshAnswers& replay) const {
+        if (replay.bound == static_cast<int>(Bound::None)) return true;
+        return replay.bound == static_cast<int>(Bound::Segment) && m_bound == Bound::Segment && replay.limit >= m_limit;
+    }
+
+    // A step at its query's pose: the query's answered triangles whose leaf boxes overlap the
+    // step's box, in their order. Those are the leaves the step's own walk would hand on: its box
+    // lies within the query's, and each leaf the query's reach test passed over this one's would
+    // pass over too.
+    void replayAnswers(const unsigned short* lo, const unsigned short* hi) {
+        const MeshAnswers& replay = *m_replay;
+        for (uint32_t i = 0; i < replay.triangles.size(); ++i) {
+            if (!testQuantizedAabbAgainstQuantizedAabb(lo, hi, replay.boxes[i].boxMin, replay.boxes[i].boxMax)) continue;
+            const TriangleAnswer& a = replay.triangles[i];
+            const float* v = a.vertices;
+            btVector3 triangle[3] = {btVector3(v[0], v[1], v[2]), btVector3(v[3], v[4], v[5]), btVector3(v[6], v[7], v[8])};
+            handle(triangle, a.partId, a.index, nullptr, i);
+        }
+    }
+
 private:
     // The query's answer for this triangle: a step meets the triangles in the query's order, fewer
     // of them (its reach is shorter), so the search goes on from the last one found.
@@ -490,8 +563,7 @@ private:
             const size_t i = (m_replayCursor + n) % answers.size();
             const TriangleAnswer& a = answers[i];
             if (a.partId != partId || a.index != triangleIndex) continue;
-            if (!SameBits(a.vertices[0], triangle[0]) || !SameBits(a.vertices[1], triangle[1]) || !SameBits(a.vertices[2], triangle[2]))
-                return nullptr;
+            if (!a.sameVertices(triangle)) return nullptr;
             m_replayCursor = i + 1;
             return &a;
         }
@@ -511,88 +583,199 @@ private:
         return SegmentTriangleDistance(m_a, m_b, t0, t1, t2) > m_limit;
     }
 
-    Bound m_bound = Bound::None;
     // A segment's ends, or a box's centre and half extents.
     V m_a{}, m_b{};
     double m_radius = 0.0;
     double m_limit = 0.0;
-    int64_t m_passedOver = 0;
-    int64_t m_handedOn = 0;
     MeshAnswers* m_record = nullptr;
     const MeshAnswers* m_replay = nullptr;
-    size_t m_replayCursor = 0;
     double m_answerSize = 0.0;
+    int32_t m_passedOver = 0;
+    int32_t m_handedOn = 0;
+    uint32_t m_replayCursor = 0;
+    Bound m_bound = Bound::None;
 };
 
 // The answers of the last closest-point query of each two-sphere shape against each mesh, good
 // for the world's next step only. Entries stay (with their room) from step to step, so a frame
 // allocates nothing; those no query wrote for a while are dropped now and then. A query finds its
-// entry once (lend, then keep the same entry), a step likewise (take, then give back): an entry
-// lent or taken counts as written in this step, so no drop removes it in between.
+// entry once and writes its answers there (lend, then keep), a step likewise reads them there
+// (take): the entry is the holder's alone until it is done (a query and a step of one world do
+// not run at once), and an entry lent counts as written in this step, so no drop removes it in
+// between. The pairs are found through an open-addressed table of the entries' addresses.
+//
+// Queries and steps mostly meet the pairs in the same order frame after frame, one pair's memory
+// far from the next's: the store notes, in the order they came, where the memory of each entry a
+// query or step met lay (its slot, its header and its arrays), and the next frame's k-th query or
+// step fetches ahead the lines of the (k+1)-th, so they are on their way while this pair is worked
+// on. Only addresses are noted; fetching ahead never reads through them, so a pair met in another
+// order or an entry dropped since costs nothing but the fetch.
 class AnswerStore {
 public:
-    struct Entry;
-    // Lends the pair's answers room to a query about to write them; the entry to keep them in.
-    Entry* lend(const btCollisionShape* convex, const btCollisionObject* mesh, MeshAnswers& answers) {
+    // Lines to fetch ahead: up to nine ranges.
+    static constexpr int kRanges = 9;
+    struct Ahead {
+        const void* at[kRanges] = {};
+        uint32_t bytes[kRanges] = {};
+    };
+    // What a step of the pair goes through in the library besides the entry: the agent, the
+    // manifold's first point and its end (where its count and thresholds lie), the convex body.
+    struct StepObjects {
+        const void* agent = nullptr;
+        uint32_t agentBytes = 0;
+        const btPersistentManifold* manifold = nullptr;
+        const void* body = nullptr;
+        uint32_t bodyBytes = 0;
+    };
+    struct Entry {
+        const btCollisionShape* convex = nullptr;
+        const btCollisionObject* mesh = nullptr;
+        uint64_t written = 0;      // the step whose queries wrote it (0: none, being written, or used)
+        uint64_t lastWritten = 0;  // the last step any query wrote it
+        MeshAnswers answers;
+        // The pair's last walk of the mesh's tree, over a box a little larger than its query's, so
+        // that the queries and steps of the next frames mostly need not walk the tree.
+        LeafWalk walk;
+        size_t slot = 0;  // where the table holds it
+    };
+
+    // The pair's entry for a query about to write its answers into it (made on first use).
+    Entry* lend(const btCollisionShape* convex, const btCollisionObject* mesh) {
         std::lock_guard<std::mutex> guard(m_lock);
-        Entry& entry = m_answers[{convex, mesh}];
-        std::swap(entry.answers.triangles, answers.triangles);
-        answers.triangles.clear();
-        entry.lastWritten = m_step;
-        return &entry;
+        Entry* entry = find(convex, mesh);
+        if (entry == nullptr) entry = add(convex, mesh);
+        entry->written = 0;
+        entry->lastWritten = m_step;
+        Note(m_queryLines, m_queries++, *entry, true);
+        return entry;
     }
     // Keeps a query's answers for the next step.
-    void keep(Entry* entry, MeshAnswers& answers) {
+    void keep(Entry* entry) {
         std::lock_guard<std::mutex> guard(m_lock);
-        std::swap(entry->answers, answers);
         entry->written = m_step;
         entry->lastWritten = m_step;
     }
-    // Takes the answers a query left since the last step for this pair at exactly this pose; null
-    // when there are none. They go back (used) with giveBack.
-    Entry* take(const btCollisionShape* convex, const btCollisionObject* mesh, const AnswerKey& key, MeshAnswers& out) {
+    // The entry whose answers a query left since the last step for this pair at exactly this
+    // pose; null when there are none. They are used once.
+    Entry* take(const btCollisionShape* convex, const btCollisionObject* mesh, const AnswerKey& key, const StepObjects& objects) {
         std::lock_guard<std::mutex> guard(m_lock);
-        auto it = m_answers.find({convex, mesh});
-        if (it == m_answers.end() || it->second.written != m_step) return nullptr;
-        it->second.written = 0;
-        if (!(it->second.answers.key == key)) return nullptr;
-        std::swap(it->second.answers, out);
-        return &it->second;
-    }
-    void giveBack(Entry* entry, MeshAnswers& used) {
-        std::lock_guard<std::mutex> guard(m_lock);
-        if (entry->answers.triangles.capacity() == 0) std::swap(entry->answers.triangles, used.triangles);
+        Entry* entry = find(convex, mesh);
+        if (entry == nullptr || entry->written != m_step) return nullptr;
+        entry->written = 0;
+        if (!(entry->answers.key == key)) return nullptr;
+        Note(m_stepLines, m_steps++, *entry, false, &objects);
+        return entry;
     }
     // A step has found its contacts: what the queries before it answered is old now.
     void endStep() {
         std::lock_guard<std::mutex> guard(m_lock);
         ++m_step;
+        m_queries = 0;
+        m_steps = 0;
         if (m_step % 256 != 0) return;
-        for (auto it = m_answers.begin(); it != m_answers.end();) {
-            if (it->second.lastWritten + 256 < m_step) it = m_answers.erase(it);
-            else ++it;
-        }
+        const size_t before = m_entries.size();
+        m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(),
+                                       [this](const std::unique_ptr<Entry>& e) { return e->lastWritten + 256 < m_step; }),
+                        m_entries.end());
+        if (m_entries.size() != before) rebuild(m_slots.size());
     }
 
-    struct Entry {
-        MeshAnswers answers;
-        // The pair's last walk of the mesh's tree, over a box a little larger than its query's, so
-        // that the queries and steps of the next frames mostly need not walk the tree (only the
-        // query or step holding the entry uses it).
-        LeafWalk walk;
-        uint64_t written = 0;      // the step whose queries wrote it (0: none or used)
-        uint64_t lastWritten = 0;  // the last step any query wrote it
-    };
-
 private:
-    struct PairHash {
-        size_t operator()(const std::pair<const btCollisionShape*, const btCollisionObject*>& p) const {
-            return std::hash<const void*>()(p.first) * 31u ^ std::hash<const void*>()(p.second);
+    // The k-th query or step of this frame: fetches what the (k+1)-th of the last frame met, and
+    // notes what this one meets.
+    void Note(std::vector<Ahead>& lines, size_t k, const Entry& e, bool query, const StepObjects* objects = nullptr) {
+        if (k + 1 < lines.size()) {
+            const Ahead& ahead = lines[k + 1];
+            for (int r = 0; r < kRanges; ++r) hkPrefetch(ahead.at[r], ahead.bytes[r]);
         }
+        if (k + 3 < lines.size()) __builtin_prefetch(&lines[k + 3]);
+        if (k >= lines.size()) lines.resize(k + 1);
+        lines[k] = linesOf(e, query);
+        if (objects != nullptr) {
+            Ahead& ahead = lines[k];
+            ahead.at[5] = objects->agent;
+            ahead.bytes[5] = objects->agentBytes;
+            ahead.at[6] = objects->manifold;
+            ahead.bytes[6] = objects->manifold != nullptr ? 256 : 0;
+            ahead.at[7] = objects->manifold != nullptr ? reinterpret_cast<const char*>(objects->manifold + 1) - 64 : nullptr;
+            ahead.bytes[7] = 64;
+            ahead.at[8] = objects->body;
+            ahead.bytes[8] = objects->bodyBytes;
+        }
+    }
+    // The lines a query or a step of the entry goes through: its slot and header, its answers'
+    // (and a step's) boxes, a query's walk boxes and the first leaves it replays.
+    Ahead linesOf(const Entry& e, bool query) const {
+        auto bytes = [](size_t n, size_t most) { return static_cast<uint32_t>(std::min(n, most)); };
+        Ahead ahead;
+        ahead.at[0] = &m_slots[e.slot];
+        ahead.bytes[0] = sizeof(Slot);
+        ahead.at[1] = &e;
+        ahead.bytes[1] = query ? sizeof(Entry)
+                               : static_cast<uint32_t>(reinterpret_cast<const char*>(&e.walk) - reinterpret_cast<const char*>(&e));
+        ahead.at[2] = e.answers.triangles.data();
+        ahead.bytes[2] = bytes(e.answers.triangles.size() * sizeof(TriangleAnswer), 1024);
+        if (query) {
+            ahead.at[3] = e.walk.boxes.data();
+            ahead.bytes[3] = bytes(e.walk.boxes.size() * sizeof(LeafBox), 1024);
+            ahead.at[4] = e.walk.leaves.data();
+            ahead.bytes[4] = bytes(e.walk.leaves.size() * sizeof(MeshLeaf), 256);
+        } else {
+            ahead.at[3] = e.answers.boxes.data();
+            ahead.bytes[3] = bytes(e.answers.boxes.size() * sizeof(LeafBox), 1024);
+        }
+        return ahead;
+    }
+
+    struct Slot {
+        const btCollisionShape* convex = nullptr;
+        const btCollisionObject* mesh = nullptr;
+        Entry* entry = nullptr;
     };
+    size_t home(const btCollisionShape* convex, const btCollisionObject* mesh) const {
+        const uint64_t h = (reinterpret_cast<uintptr_t>(convex) * 0x9E3779B97F4A7C15ull) ^ (reinterpret_cast<uintptr_t>(mesh) * 0xC2B2AE3D27D4EB4Full);
+        return static_cast<size_t>(h >> 32) & (m_slots.size() - 1);
+    }
+    Entry* find(const btCollisionShape* convex, const btCollisionObject* mesh) const {
+        if (m_slots.empty()) return nullptr;
+        for (size_t i = home(convex, mesh);; i = (i + 1) & (m_slots.size() - 1)) {
+            const Slot& slot = m_slots[i];
+            if (slot.entry == nullptr) return nullptr;
+            if (slot.convex == convex && slot.mesh == mesh) return slot.entry;
+        }
+    }
+    void place(Entry* entry) {
+        for (size_t i = home(entry->convex, entry->mesh);; i = (i + 1) & (m_slots.size() - 1))
+            if (m_slots[i].entry == nullptr) {
+                m_slots[i] = Slot{entry->convex, entry->mesh, entry};
+                entry->slot = i;
+                return;
+            }
+    }
+    // At most half the slots are taken, so every search ends at an empty one.
+    void rebuild(size_t slots) {
+        m_slots.assign(slots, Slot{});
+        for (const std::unique_ptr<Entry>& e : m_entries) place(e.get());
+    }
+    Entry* add(const btCollisionShape* convex, const btCollisionObject* mesh) {
+        m_entries.push_back(std::make_unique<Entry>());
+        Entry* entry = m_entries.back().get();
+        entry->convex = convex;
+        entry->mesh = mesh;
+        if (2 * m_entries.size() > m_slots.size()) rebuild(std::bit_ceil(std::max<size_t>(64, 4 * m_entries.size())));
+        else place(entry);
+        return entry;
+    }
+
     std::mutex m_lock;
     uint64_t m_step = 1;
-    std::unordered_map<std::pair<const btCollisionShape*, const btCollisionObject*>, Entry, PairHash> m_answers;
+    std::vector<std::unique_ptr<Entry>> m_entries;
+    std::vector<Slot> m_slots;  // a power of two of them
+    // This frame's queries and steps so far, and the lines each met (from the last frame beyond).
+    size_t m_queries = 0;
+    size_t m_steps = 0;
+    std::vector<Ahead> m_queryLines;
+    std::vector<Ahead> m_stepLines;
 };
 
 class ConvexMeshAlgorithm : public btActivatingCollisionAlgorithm {
@@ -619,38 +802,65 @@ public:
         MeshAnswers* record = nullptr;
         const MeshAnswers* replay = nullptr;
         AnswerStore::Entry* entry = nullptr;
-        MeshAnswers answers;
+        AnswerKey key;
         if (m_answers != nullptr && g_reuse.load(std::memory_order_relaxed) && !dispatchInfo.m_useConvexConservativeDistanceUtil &&
-            answers.key.make(convexWrap, meshWrap, triangleMargin)) {
+            key.make(convexWrap, meshWrap, triangleMargin)) {
             if (resultOut->m_closestPointDistanceThreshold > 0) {
-                entry = m_answers->lend(convexWrap->getCollisionShape(), meshWrap->getCollisionObject(), answers);
-                answers.closestDistance = resultOut->m_closestPointDistanceThreshold;
-                record = &answers;
-            } else if ((entry = m_answers->take(convexWrap->getCollisionShape(), meshWrap->getCollisionObject(), answers.key, answers)) !=
-                       nullptr) {
-                replay = &answers;
+                entry = m_answers->lend(convexWrap->getCollisionShape(), meshWrap->getCollisionObject());
+                MeshAnswers& written = entry->answers;
+                written.key = key;
+                written.closestDistance = resultOut->m_closestPointDistanceThreshold;
+                written.tree = nullptr;
+                written.nodes = nullptr;
+                record = &written;
+            } else {
+                AnswerStore::StepObjects objects;
+                objects.agent = this;
+                objects.agentBytes = sizeof(*this);
+                objects.manifold = m_callback.m_manifoldPtr;
+                objects.body = convexWrap->getCollisionObject();
+                objects.bodyBytes = sizeof(btCollisionObject);
+                entry = m_answers->take(convexWrap->getCollisionShape(), meshWrap->getCollisionObject(), key, objects);
+            }
+            if (entry != nullptr && record == nullptr) {
+                replay = &entry->answers;
             }
         }
         m_callback.useAnswers(record, replay);
-        // A query or step goes over the leaves of the pair's last walk of the tree while its box
-        // lies within that walk's; a query walks the tree again, over a larger box, when it does not.
+        // A query goes over the leaves of the pair's last walk of the tree while its box lies
+        // within that walk's, and walks the tree again, over a larger box, when it does not. A
+        // step at the pose of a query that went over leaves goes over the query's answers alone;
+        // other steps go over the walk's leaves when it covers their box.
         const btQuantizedBvh* tree = entry != nullptr ? MeshTreeWalk::TreeOf(mesh) : nullptr;
+        const btQuantizedBvhNode* nodes = tree != nullptr ? MeshTreeWalk::NodesOf(tree) : nullptr;
         unsigned short lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
         if (tree != nullptr) MeshTreeWalk::Quantize(tree, m_callback.getAabbMin(), m_callback.getAabbMax(), lo, hi);
-        const bool covered = tree != nullptr && entry->walk.covers(tree, MeshTreeWalk::NodesOf(tree), lo, hi);
+        const bool answersAlone = tree != nullptr && replay != nullptr && replay->tree == tree && replay->nodes == nodes &&
+                                  replay->boxes.size() == replay->triangles.size() &&
+                                  MeshTreeWalk::Holds(replay->boxMin, replay->boxMax, lo, hi) &&
+                                  m_callback.passesOverWhatTheQueryDid(*replay);
+        const bool covered = tree != nullptr && !answersAlone && entry->walk.covers(tree, nodes, lo, hi);
         if (tree != nullptr && record != nullptr && !covered) {
             const btVector3 grow(kWalkMargin, kWalkMargin, kWalkMargin);
             MeshTreeWalk::Walk(mesh, tree, m_callback.getAabbMin() - grow, m_callback.getAabbMax() + grow, entry->walk);
         }
-        if (tree != nullptr && (record != nullptr || covered)) {
-            MeshTreeWalk::Replay(lo, hi, entry->walk.leaves, &m_callback);
+        if (answersAlone) {
+            m_callback.replayAnswers(lo, hi);
+            g_walksSpared.fetch_add(1, std::memory_order_relaxed);
+        } else if (tree != nullptr && (record != nullptr || covered)) {
+            MeshTreeWalk::Replay(lo, hi, entry->walk, m_callback);
             if (covered) g_walksSpared.fetch_add(1, std::memory_order_relaxed);
+            if (record != nullptr) {
+                record->tree = tree;
+                record->nodes = nodes;
+                std::copy(lo, lo + 3, record->boxMin);
+                std::copy(hi, hi + 3, record->boxMax);
+            }
         } else {
             mesh->processAllTriangles(&m_callback, m_callback.getAabbMin(), m_callback.getAabbMax());
         }
         m_callback.useAnswers(nullptr, nullptr);
-        if (record != nullptr) m_answers->keep(entry, answers);
-        if (replay != nullptr) m_answers->giveBack(entry, answers);
+        if (record != nullptr) m_answers->keep(entry);
         resultOut->refreshContactPoints();
         m_callback.clearWrapperData();
         m_callback.finish();
@@ -692,8 +902,8 @@ public:
     }
     void addContactPoint(const btVector3& normalOnBInWorld, const btVector3& pointInWorld, btScalar depth) override {
         if (m_answer->points++ == 0) {
-            m_answer->normal = normalOnBInWorld;
-            m_answer->point = pointInWorld;
+            std::memcpy(m_answer->normal, normalOnBInWorld.m_floats, sizeof(m_answer->normal));
+            std::memcpy(m_answer->point, pointInWorld.m_floats, sizeof(m_answer->point));
             m_answer->depth = depth;
         }
         m_out->setPersistentManifold(getPersistentManifold());
@@ -734,7 +944,7 @@ public:
                 const double breaking = manifold->getContactBreakingThreshold();
                 if (slot->closestDistance >= breaking) {
                     if (a.depth <= breaking - slot->allowance) {
-                        resultOut->addContactPoint(a.normal, a.point, a.depth);
+                        resultOut->addContactPoint(TriangleAnswer::Restore(a.normal), TriangleAnswer::Restore(a.point), a.depth);
                         g_reused.fetch_add(1, std::memory_order_relaxed);
                         return;
                     }
@@ -780,8 +990,7 @@ private:
         const TriangleAnswer* a = slot.record != nullptr ? slot.record : slot.replay;
         if (triangleWrap->getCollisionShape()->getShapeType() != TRIANGLE_SHAPE_PROXYTYPE) return false;
         const btTriangleShape* t = static_cast<const btTriangleShape*>(triangleWrap->getCollisionShape());
-        return triangleWrap->m_partId == a->partId && triangleWrap->m_index == a->index && SameBits(t->m_vertices1[0], a->vertices[0]) &&
-               SameBits(t->m_vertices1[1], a->vertices[1]) && SameBits(t->m_vertices1[2], a->vertices[2]);
+        return triangleWrap->m_partId == a->partId && triangleWrap->m_index == a->index && a->sameVertices(t->m_vertices1);
     }
     // The library's own algorithm for the pair, made when first needed (in the room of this one).
     btConvexConvexAlgorithm* library(const btCollisionObjectWrapper* body0Wrap, const btCollisionObjectWrapper* body1Wrap) {

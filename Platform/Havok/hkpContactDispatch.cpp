@@ -21,21 +21,47 @@ namespace hkpContactDispatchDetail {
 using hkBulletConversion::FromBt;
 using hkBulletConversion::ToBt;
 
-hkpRigidBody* BodyOf(const btCollisionObject* object) {
-    return hkpRigidBody::ownerOf(object != nullptr ? static_cast<const hkpCollidable*>(object->getUserPointer()) : nullptr);
+inline const hkpCollidable* CollidableOf(const btCollisionObject* object) {
+    return object != nullptr ? static_cast<const hkpCollidable*>(object->getUserPointer()) : nullptr;
 }
 
-// The key of the leaf a point lies on: a mesh piece as its part and triangle, a list child as its
-// index; none for other shapes.
-hkpShapeKey KeyOf(const hkpRigidBody* body, int partId, int index) {
-    const hkpShape* shape = body->getShape();
-    if (shape == nullptr || index < 0) return HK_INVALID_SHAPE_KEY;
-    if (const hkpBvTreeShape* tree = dynamic_cast<const hkpBvTreeShape*>(shape)) shape = tree->getShapeCollection();
-    if (const hkpTriangleMeshShape* mesh = dynamic_cast<const hkpTriangleMeshShape*>(shape))
-        return partId >= 0 ? mesh->makeShapeKey(partId, index) : HK_INVALID_SHAPE_KEY;
-    if (shape->getType() == hkcdShapeType::LIST) return static_cast<hkpShapeKey>(index);
-    return HK_INVALID_SHAPE_KEY;
-}
+// How the shape of one side of the manifolds names the piece a point lies on (a mesh piece by its
+// part and triangle, a list child by its index, nothing for other shapes), worked out once per run
+// of manifolds with the same collidable on that side.
+class PieceKeys {
+public:
+    // The mesh under the collidable's shape (directly or under a tree), or null.
+    const hkpTriangleMeshShape* meshOf(const hkpCollidable* c) {
+        look(c);
+        return m_mesh;
+    }
+    hkpShapeKey keyOf(const hkpCollidable* c, int partId, int index) {
+        if (index < 0) return HK_INVALID_SHAPE_KEY;
+        look(c);
+        if (m_mesh != nullptr) return partId >= 0 ? m_mesh->makeShapeKey(partId, index) : HK_INVALID_SHAPE_KEY;
+        return m_list ? static_cast<hkpShapeKey>(index) : HK_INVALID_SHAPE_KEY;
+    }
+
+private:
+    void look(const hkpCollidable* c) {
+        const hkpShape* shape = c != nullptr ? c->getShape() : nullptr;
+        if (m_known && c == m_collidable && shape == m_shape) return;
+        m_known = true;
+        m_collidable = c;
+        m_shape = shape;
+        m_mesh = nullptr;
+        m_list = false;
+        if (shape == nullptr) return;
+        if (const hkpBvTreeShape* tree = dynamic_cast<const hkpBvTreeShape*>(shape)) shape = tree->getShapeCollection();
+        m_mesh = dynamic_cast<const hkpTriangleMeshShape*>(shape);
+        m_list = m_mesh == nullptr && shape != nullptr && shape->getType() == hkcdShapeType::LIST;
+    }
+    bool m_known = false;
+    const hkpCollidable* m_collidable = nullptr;
+    const hkpShape* m_shape = nullptr;
+    const hkpTriangleMeshShape* m_mesh = nullptr;
+    bool m_list = false;
+};
 
 btVector3 PointVelocity(const btCollisionObject* object, const btVector3& point) {
     const btRigidBody* body = btRigidBody::upcast(object);
@@ -122,22 +148,61 @@ void hkpContactDispatch::endPair(const Pair& ended) {
     fireCollision(ended, false);
 }
 
-void hkpContactDispatch::dispatch(btDispatcher* dispatcher) {
+void hkpContactDispatch::gather(btDispatcher* dispatcher, const hkpCollisionFilter* filter) {
     using namespace hkpContactDispatchDetail;
-    m_disabled.clear();
-    // Gather this step's manifolds per pair, in the pairs' order (a pair may have several
-    // manifolds, one per mesh piece or compound child: their points follow in the library's order).
-    std::vector<Gathered>& gathered = m_gathered;
-    gathered.clear();
+    // Each manifold is read here once, while its lines are at hand: its points on refused mesh
+    // pieces go, the rest are written down with their pair for dispatch.
+    m_gathered.clear();
+    m_gatheredPoints.clear();
+    PieceKeys side0, side1;
+    const hkpCollisionInput input;
     for (int m = 0; m < dispatcher->getNumManifolds(); ++m) {
         btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(m);
         const btCollisionObject* o0 = manifold->getBody0();
         const btCollisionObject* o1 = manifold->getBody1();
-        hkpRigidBody* b0 = BodyOf(o0);
-        hkpRigidBody* b1 = BodyOf(o1);
+        const hkpCollidable* c0 = CollidableOf(o0);
+        const hkpCollidable* c1 = CollidableOf(o1);
+        if (filter != nullptr && c0 != nullptr && c1 != nullptr) {
+            const hkpTriangleMeshShape* mesh0 = side0.meshOf(c0);
+            const hkpTriangleMeshShape* mesh1 = side1.meshOf(c1);
+            if (mesh0 != nullptr || mesh1 != nullptr)
+                for (int i = manifold->getNumContacts() - 1; i >= 0; --i) {
+                    const btManifoldPoint& point = manifold->getContactPoint(i);
+                    bool allowed = true;
+                    if (mesh1 != nullptr && point.m_partId1 >= 0 && point.m_index1 >= 0)
+                        allowed = filter->isCollisionEnabled(input, *c0, *c1, *mesh1, mesh1->makeShapeKey(point.m_partId1, point.m_index1));
+                    if (allowed && mesh0 != nullptr && point.m_partId0 >= 0 && point.m_index0 >= 0)
+                        allowed = filter->isCollisionEnabled(input, *c1, *c0, *mesh0, mesh0->makeShapeKey(point.m_partId0, point.m_index0));
+                    if (!allowed) manifold->removeContactPoint(i);
+                }
+        }
+        hkpRigidBody* b0 = hkpRigidBody::ownerOf(c0);
+        hkpRigidBody* b1 = hkpRigidBody::ownerOf(c1);
         if (b0 == nullptr || b1 == nullptr) continue;
-        gathered.push_back(Gathered{PairKey::Of(o0, o1), manifold, b0, b1});
+        Gathered g{PairKey::Of(o0, o1), {b0, b1}, static_cast<uint32_t>(m_gatheredPoints.size()),
+                   static_cast<uint32_t>(manifold->getNumContacts())};
+        for (int i = 0; i < manifold->getNumContacts(); ++i) {
+            const btManifoldPoint& pt = manifold->getContactPoint(i);
+            TrackedPoint& t = m_gatheredPoints.emplace_back();
+            t = TrackedPoint{};
+            t.localA[0] = pt.m_localPointA.x();
+            t.localA[1] = pt.m_localPointA.y();
+            t.localA[2] = pt.m_localPointA.z();
+            t.contact.m_position = FromBt(pt.m_positionWorldOnB);
+            t.contact.m_separatingNormal = FromBt(pt.m_normalWorldOnB, pt.getDistance());
+            t.keys[0] = side0.keyOf(c0, pt.m_partId0, pt.m_index0);
+            t.keys[1] = side1.keyOf(c1, pt.m_partId1, pt.m_index1);
+        }
+        m_gathered.push_back(g);
     }
+}
+
+void hkpContactDispatch::dispatch() {
+    using namespace hkpContactDispatchDetail;
+    m_disabled.clear();
+    // This step's manifolds per pair, in the pairs' order (a pair may have several manifolds, one
+    // per mesh piece or compound child: their points follow in the library's order).
+    std::vector<Gathered>& gathered = m_gathered;
     std::stable_sort(gathered.begin(), gathered.end(), [](const Gathered& a, const Gathered& b) { return a.key < b.key; });
 
     // Merge the pairs held from the last step with this step's, both in key order: a held pair
@@ -162,24 +227,12 @@ void hkpContactDispatch::dispatch(btDispatcher* dispatcher) {
     std::vector<TrackedPoint>& points = m_points;
     size_t next = 0;
     for (size_t g = 0; g < gathered.size(); ++next) {
+        fetchAhead(next);
         const PairKey key = gathered[g].key;
-        hkpRigidBody* const b0 = gathered[g].bodies[0];
-        hkpRigidBody* const b1 = gathered[g].bodies[1];
         points.clear();
         for (; g < gathered.size() && gathered[g].key == key; ++g) {
-            const btPersistentManifold* manifold = gathered[g].manifold;
-            for (int i = 0; i < manifold->getNumContacts(); ++i) {
-                const btManifoldPoint& pt = manifold->getContactPoint(i);
-                TrackedPoint t{};
-                t.localA[0] = pt.m_localPointA.x();
-                t.localA[1] = pt.m_localPointA.y();
-                t.localA[2] = pt.m_localPointA.z();
-                t.contact.m_position = FromBt(pt.m_positionWorldOnB);
-                t.contact.m_separatingNormal = FromBt(pt.m_normalWorldOnB, pt.getDistance());
-                t.keys[0] = KeyOf(b0, pt.m_partId0, pt.m_index0);
-                t.keys[1] = KeyOf(b1, pt.m_partId1, pt.m_index1);
-                points.push_back(t);
-            }
+            const TrackedPoint* first = m_gatheredPoints.data() + gathered[g].firstPoint;
+            points.insert(points.end(), first, first + gathered[g].pointCount);
         }
         Pair& pair = m_pairs[next].pair;
         if (m_fresh[next]) {
@@ -240,6 +293,34 @@ void hkpContactDispatch::dispatch(btDispatcher* dispatcher) {
         for (const TrackedPoint& t : pair.points)
             if (t.properties.isDisabled()) m_disabled.insert(key);
     }
+    // Nothing of this step's is kept past it (bodies may leave the world before the next one).
+    gathered.clear();
+    m_gatheredPoints.clear();
+}
+
+void hkpContactDispatch::fetchAhead(size_t pair) const {
+    // The pairs' memory lies far apart and is met once a step: a pair three ahead has its points
+    // and bodies fetched, two ahead its bodies' listener lists and library bodies, one ahead its
+    // listeners, each step reading only what the one before brought in.
+    if (pair + 3 < m_pairs.size()) {
+        const Pair& ahead = m_pairs[pair + 3].pair;
+        hkPrefetch(ahead.points.data(), ahead.points.size() * sizeof(TrackedPoint));
+        for (const hkpRigidBody* body : ahead.bodies)
+            if (body != nullptr) {
+                __builtin_prefetch(body);
+                __builtin_prefetch(&body->getContactListeners());
+            }
+    }
+    if (pair + 2 < m_pairs.size())
+        for (const hkpRigidBody* body : m_pairs[pair + 2].pair.bodies)
+            if (body != nullptr) {
+                __builtin_prefetch(body->getContactListeners().data());
+                body->prefetch(true);
+            }
+    if (pair + 1 < m_pairs.size())
+        for (const hkpRigidBody* body : m_pairs[pair + 1].pair.bodies)
+            if (body != nullptr)
+                for (const hkpContactListener* listener : body->getContactListeners()) hkPrefetch(listener, 128);
 }
 
 bool hkpContactDispatch::isDisabled(const btCollisionObject* a, const btCollisionObject* b) const {

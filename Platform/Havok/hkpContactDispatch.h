@@ -1,6 +1,7 @@
-// The world's contact bookkeeping (internal to the world): reads the library's manifolds after the
-// narrow phase, follows each pair's points from step to step, calls the contact listeners and
-// remembers which pairs a listener disabled, so the solver can leave them out.
+// The world's contact bookkeeping (internal to the world): reads the library's manifolds once, right
+// after the narrow phase (dropping the points on mesh pieces the collision filter refuses), follows
+// each pair's points from step to step, calls the contact listeners and remembers which pairs a
+// listener disabled, so the solver can leave them out.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,7 @@
 class btCollisionObject;
 class btDispatcher;
 class btPersistentManifold;
+class hkpCollisionFilter;
 class hkpRigidBody;
 class hkpWorld;
 
@@ -21,8 +23,11 @@ class hkpContactDispatch {
 public:
     explicit hkpContactDispatch(hkpWorld* world) : m_world(world) {}
 
-    // Runs once per step between the narrow phase and the solver.
-    void dispatch(btDispatcher* dispatcher);
+    // Runs right after the library's narrow phase of a step: drops the points on mesh pieces the
+    // filter refuses (with a filter) and writes down each manifold's pair and points.
+    void gather(btDispatcher* dispatcher, const hkpCollisionFilter* filter);
+    // Runs once per step after gather, before the solver.
+    void dispatch();
     // Whether a listener disabled a point of the pair in this step (or a lasting point it
     // disabled earlier is still there).
     bool isDisabled(const btCollisionObject* a, const btCollisionObject* b) const;
@@ -58,6 +63,8 @@ public:
     };
 
 private:
+    // Starts fetching the memory of the pairs after the given one (in this step's order).
+    void fetchAhead(size_t pair) const;
     void firePoint(Pair& pair, TrackedPoint& point, hkpContactPointEvent::Type type);
     void fireCollision(const Pair& pair, bool added);
     // Point-removed callbacks for the pair's points, then collision-removed.
@@ -65,16 +72,18 @@ private:
     template <class Event, class Call>
     void tellListeners(const Pair& pair, Event& event, Call call);
 
-    // A manifold of this step with its pair.
+    // A manifold of this step with its pair and where its points lie in m_gatheredPoints.
     struct Gathered {
         PairKey key;
-        const btPersistentManifold* manifold;
         hkpRigidBody* bodies[2];
+        uint32_t firstPoint;
+        uint32_t pointCount;
     };
 
     hkpWorld* m_world;
-    std::vector<Gathered> m_gathered;   // scratch of dispatch, kept for its room
-    std::vector<TrackedPoint> m_points;  // likewise
+    std::vector<Gathered> m_gathered;           // this step's, kept for its room
+    std::vector<TrackedPoint> m_gatheredPoints;  // likewise
+    std::vector<TrackedPoint> m_points;          // scratch of dispatch, kept for its room
     std::vector<bool> m_lasting;         // likewise
     // The pairs that had points in the last step, in key order (a step merges its own list into
     // them in one pass).

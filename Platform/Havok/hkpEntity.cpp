@@ -181,6 +181,15 @@ hkAabb hkpRigidBody::getAabb() const {
     return {hkpEntityDetail::FromBt(mn), hkpEntityDetail::FromBt(mx)};
 }
 
+void hkpRigidBody::prefetch(bool libraryBody) const {
+    if (m_shape != nullptr) __builtin_prefetch(m_shape);
+    if (!libraryBody) return;
+    const btRigidBody* body = m_body.get();
+    hkPrefetch(&body->getWorldTransform(), sizeof(btTransform));
+    __builtin_prefetch(&body->getLinearVelocity());
+    __builtin_prefetch(&body->getAngularVelocity());
+}
+
 void hkpRigidBody::syncFromBullet() {
     m_transform = hkpEntityDetail::FromBt(m_body->getWorldTransform());
     if (isFixed()) return;

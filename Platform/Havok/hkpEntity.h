@@ -260,6 +260,9 @@ public:
     btRigidBody* getBulletBody() const { return m_body.get(); }
     // Copies the library body's transform into the collidable's.
     void syncFromBullet();
+    // Starts fetching the shape's object and, with `libraryBody`, the library body's pose and
+    // velocities (a hint; reads only this object).
+    void prefetch(bool libraryBody) const;
 
 private:
     void applyMotionType();

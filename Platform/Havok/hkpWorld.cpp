@@ -65,8 +65,9 @@ struct LastMesh {
 // Whether a query should stop: the collector's early-out went to zero or below (sign bit set).
 inline bool EarlyOutStops(const hkpCdPointCollector& collector) { return std::signbit(collector.m_earlyOutDistance); }
 
-// The narrow phase's pieces: after the library has found the contacts of a step, points on a mesh
-// piece that the filter's one-key test refuses are dropped before the solver sees them.
+// The narrow phase: after the library has found the contacts of a step, the contact bookkeeping
+// reads every manifold once (points on a mesh piece that the filter's one-key test refuses are
+// dropped there, before the solver sees them).
 class FilteringDispatcher : public btCollisionDispatcher {
 public:
     FilteringDispatcher(btCollisionConfiguration* configuration, const hkpWorld* world)
@@ -84,28 +85,7 @@ public:
         btCollisionDispatcher::dispatchAllCollisionPairs(pairCache, dispatchInfo, dispatcher);
         // What the queries since the last step answered was for this step's poses only.
         static_cast<hkpCollisionConfiguration*>(getCollisionConfiguration())->dropMeshAnswers();
-        const hkpCollisionFilter* filter = m_world->getCollisionFilter();
-        if (filter == nullptr) return;
-        LastMesh last0, last1;
-        for (int m = 0; m < getNumManifolds(); ++m) {
-            btPersistentManifold* manifold = getManifoldByIndexInternal(m);
-            const hkpCollidable* c0 = CollidableOf(manifold->getBody0());
-            const hkpCollidable* c1 = CollidableOf(manifold->getBody1());
-            const hkpTriangleMeshShape* mesh0 = last0.of(c0);
-            const hkpTriangleMeshShape* mesh1 = last1.of(c1);
-            if (c0 == nullptr || c1 == nullptr || (mesh0 == nullptr && mesh1 == nullptr)) continue;
-            for (int i = manifold->getNumContacts() - 1; i >= 0; --i) {
-                const btManifoldPoint& point = manifold->getContactPoint(i);
-                bool allowed = true;
-                if (mesh1 != nullptr && point.m_partId1 >= 0 && point.m_index1 >= 0)
-                    allowed = filter->isCollisionEnabled(hkpCollisionInput(), *c0, *c1, *mesh1,
-                                                         mesh1->makeShapeKey(point.m_partId1, point.m_index1));
-                if (allowed && mesh0 != nullptr && point.m_partId0 >= 0 && point.m_index0 >= 0)
-                    allowed = filter->isCollisionEnabled(hkpCollisionInput(), *c1, *c0, *mesh0,
-                                                         mesh0->makeShapeKey(point.m_partId0, point.m_index0));
-                if (!allowed) manifold->removeContactPoint(i);
-            }
-        }
+        contacts->gather(this, m_world->getCollisionFilter());
     }
 
 private:
@@ -151,7 +131,7 @@ public:
 
 protected:
     void calculateSimulationIslands() override {
-        if (contacts != nullptr) contacts->dispatch(getDispatcher());
+        if (contacts != nullptr) contacts->dispatch();
         btDiscreteDynamicsWorld::calculateSimulationIslands();
     }
 };
@@ -194,6 +174,7 @@ struct hkpWorld::Impl {
     }
 
     void attachBody(hkpRigidBody* body) {
+        if (body->getMotionType() == hkpMotion::MOTION_KEYFRAMED) keyframed.push_back(body);
         btRigidBody* b = body->getBulletBody();
         // Every body sees every other in the broad phase; the pair test decides (fixed and
         // keyframed bodies meet only through a reporting quality).
@@ -202,7 +183,10 @@ struct hkpWorld::Impl {
         if (!body->isFixed()) b->setGravity(world.getGravity() * body->getGravityFactor());
         b->activate(true);
     }
-    void detachBody(hkpRigidBody* body) { world.removeRigidBody(body->getBulletBody()); }
+    void detachBody(hkpRigidBody* body) {
+        keyframed.erase(std::remove(keyframed.begin(), keyframed.end(), body), keyframed.end());
+        world.removeRigidBody(body->getBulletBody());
+    }
     void attachPhantom(hkpPhantom* phantom) {
         world.addCollisionObject(phantom->getBulletObject(), btBroadphaseProxy::SensorTrigger,
                                  btBroadphaseProxy::AllFilter & ~btBroadphaseProxy::SensorTrigger);
@@ -225,6 +209,8 @@ struct hkpWorld::Impl {
     // The number of bodies that have entered the world: each body's entry number orders its
     // contact pairs, so callbacks come in the same order whatever the bodies' addresses.
     uint32_t entries = 0;
+    // The keyframed bodies in the library's world (a step places each before the library steps).
+    std::vector<hkpRigidBody*> keyframed;
     hkpWorldDetail::FilterCallback filterCallback;
     btGhostPairCallback ghostCallback;
 };
@@ -372,9 +358,7 @@ void hkpWorld::stepNow(float dt) {
     for (hkpWorldPreSimulationListener* l : pre) l->preSimulationCallback(this);
     // Keyframed bodies move by the velocities they were given: the layer places them at the end
     // of the step, the library derives their velocities from the move and lets them push.
-    for (hkpEntity* entity : m_entities) {
-        hkpRigidBody* body = dynamic_cast<hkpRigidBody*>(entity);
-        if (body == nullptr || body->getMotionType() != hkpMotion::MOTION_KEYFRAMED) continue;
+    for (hkpRigidBody* body : m_impl->keyframed) {
         btRigidBody* b = body->getBulletBody();
         b->setInterpolationWorldTransform(b->getWorldTransform());
         b->setWorldTransform(hkpWorldDetail::Integrate(b->getWorldTransform(), b->getLinearVelocity(), b->getAngularVelocity(), dt));
@@ -385,20 +369,22 @@ void hkpWorld::stepNow(float dt) {
     std::vector<std::function<void()>> postponed;
     postponed.swap(m_postponed);
     for (std::function<void()>& operation : postponed) operation();
-    for (hkpEntity* entity : m_entities)
-        if (hkpRigidBody* body = dynamic_cast<hkpRigidBody*>(entity)) body->syncFromBullet();
+    // Every body takes its pose from the library (the world's entities are all bodies) and, with
+    // a border, each moving body whose bounds left the broad-phase cube is noted while its library
+    // body is at hand.
+    const hkAabb& cube = m_info.m_broadPhaseWorldAabb;
+    std::vector<hkpEntity*> leaving;
+    for (hkpEntity* entity : m_entities) {
+        hkpRigidBody* body = static_cast<hkpRigidBody*>(entity);
+        body->syncFromBullet();
+        if (m_border == nullptr || body->isFixed()) continue;
+        const hkAabb box = body->getAabb();
+        if (box.m_min.x < cube.m_min.x || box.m_min.y < cube.m_min.y || box.m_min.z < cube.m_min.z || box.m_max.x > cube.m_max.x ||
+            box.m_max.y > cube.m_max.y || box.m_max.z > cube.m_max.z)
+            leaving.push_back(entity);
+    }
     // The border: every moving body whose bounds left the broad-phase cube.
     if (m_border != nullptr) {
-        const hkAabb& cube = m_info.m_broadPhaseWorldAabb;
-        std::vector<hkpEntity*> leaving;
-        for (hkpEntity* entity : m_entities) {
-            hkpRigidBody* body = dynamic_cast<hkpRigidBody*>(entity);
-            if (body == nullptr || body->isFixed()) continue;
-            const hkAabb box = body->getAabb();
-            if (box.m_min.x < cube.m_min.x || box.m_min.y < cube.m_min.y || box.m_min.z < cube.m_min.z ||
-                box.m_max.x > cube.m_max.x || box.m_max.y > cube.m_max.y || box.m_max.z > cube.m_max.z)
-                leaving.push_back(entity);
-        }
         hkpBroadPhaseBorder* border = m_border;
         border->addReference();
         for (hkpEntity* entity : leaving) {

@@ -257,6 +257,7 @@ bool PXCharacterRigidBody::CreateBody(const PXCharacterSetup& setup) {
         m_character = nullptr;
         return false;
     }
+    m_body = m_character->getRigidBody();
     hkpCharacterRigidBodyListener* kitListener = new hkpCharacterRigidBodyListener();
     m_character->setListener(kitListener);
     kitListener->removeReference();
@@ -277,6 +278,7 @@ void PXCharacterRigidBody::DestroyBody() {
         m_character->removeListener();
         m_character->removeReference();
         m_character = nullptr;
+        m_body = nullptr;
     }
     HoldBody(m_platformBody, nullptr);
     HoldBody(m_groundBody, nullptr);
@@ -310,6 +312,34 @@ void PXCharacterRigidBody::OnRemovedFromWorld(PXWorld* world) {
 }
 
 void PXCharacterRigidBody::OnPreStep(PXWorld*, zk_float32, zk_float32) { m_listener.m_points.clear(); }
+
+void PXCharacterRigidBody::PrefetchPreSimulation(int ahead) const {
+    using namespace PXCharacterRigidBodyDetail;
+    if (ahead == 3) {
+        hkPrefetch(this, sizeof(*this));
+    } else if (ahead == 2) {
+        hkPrefetch(m_listener.m_touching.data(), m_listener.m_touching.size() * sizeof(PXCharacterContact));
+        hkPrefetch(m_character, sizeof(hkpCharacterRigidBody));
+        hkPrefetch(m_body, sizeof(hkpRigidBody));
+    } else if (m_character != nullptr) {
+        m_character->prefetch(false);
+    }
+}
+
+void PXCharacterRigidBody::PrefetchPostSimulation(int ahead) const {
+    using namespace PXCharacterRigidBodyDetail;
+    if (ahead == 3) {
+        hkPrefetch(this, sizeof(*this));
+    } else if (ahead == 2) {
+        hkPrefetch(m_listener.m_points.data(), m_listener.m_points.size() * sizeof(PXCharacterContact));
+        hkPrefetch(m_supports.data(), m_supports.size() * sizeof(hkpCharacterRigidBodySupportPoint));
+        hkPrefetch(m_walkable.data(), m_walkable.size() * sizeof(PXCharacterContact));
+        hkPrefetch(m_character, sizeof(hkpCharacterRigidBody));
+        hkPrefetch(m_body, sizeof(hkpRigidBody));
+    } else if (m_character != nullptr) {
+        m_character->prefetch(true);
+    }
+}
 
 Vector4 PXCharacterRigidBody::GetPosition() const {
     using namespace PXCharacterRigidBodyDetail;

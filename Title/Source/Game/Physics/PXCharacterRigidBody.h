@@ -136,6 +136,9 @@ public:
     void OnRemovedFromWorld(PXWorld* world) override;
     void OnPreStep(PXWorld* world, zk_float32 dt, zk_float32 invDt) override;
     void OnPostStep(PXWorld* world, zk_float32 dt, zk_float32 invDt) override;
+    // Three places ahead: this object; two: its lists and the kit objects; one: theirs.
+    void PrefetchPreSimulation(int ahead) const override;
+    void PrefetchPostSimulation(int ahead) const override;
     Vector4 GetPosition() const override;
     Vector4 GetRotation() const override;
     void SetPosition(const Vector4& position) override;
@@ -156,6 +159,7 @@ public:
 private:
     ZKKR::ZKAllocator* m_allocator;
     hkpCharacterRigidBody* m_character = nullptr;
+    hkpRigidBody* m_body = nullptr;  // m_character's, kept here so that fetching ahead can name it
     PXEntityLink m_link;
     PXCharacterRigidBodyContactListener m_listener;
     // The post-step's scratch: the support points and the walkable ones among them.

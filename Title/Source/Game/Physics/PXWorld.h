@@ -35,6 +35,11 @@ struct hkpWorldRayCastOutput;
 class PXWorldPreSimulationListener {
 public:
     virtual void OnPreSimulation(PXWorld* world, zk_float32 dt, zk_float32 invDt) = 0;
+    // Asked while the listeners `ahead` places before this one are told (3, 2, then 1): starts
+    // fetching what OnPreSimulation will read, each call reading only what the call before
+    // brought in, so a pass over many listeners waits less on memory. A hint: the default does
+    // nothing.
+    virtual void PrefetchPreSimulation(int ahead) const { (void)ahead; }
 
 protected:
     ~PXWorldPreSimulationListener() = default;
@@ -44,6 +49,8 @@ protected:
 class PXWorldPostSimulationListener {
 public:
     virtual void OnPostSimulation(PXWorld* world, zk_float32 dt, zk_float32 invDt) = 0;
+    // As PrefetchPreSimulation, for OnPostSimulation.
+    virtual void PrefetchPostSimulation(int ahead) const { (void)ahead; }
 
 protected:
     ~PXWorldPostSimulationListener() = default;

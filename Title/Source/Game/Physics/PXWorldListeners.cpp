@@ -32,11 +32,16 @@ void DropBlanks(ZKUT::PODVector<T*>& list) {
 }
 
 // Calls the entries present when the pass began, reading each by index because a callback may
-// append (moving the storage) or blank entries.
-template <class T, class Call>
-void Notify(ZKUT::PODVector<T*>& list, Call call) {
+// append (moving the storage) or blank entries. The listeners up to three places ahead are asked
+// to start fetching their memory (the one four ahead has only its first line fetched, so that the
+// next asking finds it), each before any callback of this step could take it out.
+template <class T, class Call, class Ahead>
+void Notify(ZKUT::PODVector<T*>& list, Call call, Ahead ahead) {
     const zk_size_t count = list.size();
     for (zk_size_t i = 0; i < count; ++i) {
+        if (i + 4 < count) __builtin_prefetch(list[i + 4]);
+        for (zk_size_t k = 3; k > 0; --k)
+            if (i + k < count && list[i + k] != nullptr) ahead(list[i + k], static_cast<int>(k));
         T* listener = list[i];
         if (listener != nullptr) call(listener);
     }
@@ -61,15 +66,17 @@ void PXWorld::RemovePostSimulationListener(PXWorldPostSimulationListener* listen
 
 void PXWorld::NotifyPreSimulation(zk_float32 dt, zk_float32 invDt) {
     ++m_listenerPasses;
-    PXWorldListeners::Notify(m_preListeners,
-                             [&](PXWorldPreSimulationListener* listener) { listener->OnPreSimulation(this, dt, invDt); });
+    PXWorldListeners::Notify(
+        m_preListeners, [&](PXWorldPreSimulationListener* listener) { listener->OnPreSimulation(this, dt, invDt); },
+        [](PXWorldPreSimulationListener* listener, int ahead) { listener->PrefetchPreSimulation(ahead); });
     EndListenerPass();
 }
 
 void PXWorld::NotifyPostSimulation(zk_float32 dt, zk_float32 invDt) {
     ++m_listenerPasses;
-    PXWorldListeners::Notify(m_postListeners,
-                             [&](PXWorldPostSimulationListener* listener) { listener->OnPostSimulation(this, dt, invDt); });
+    PXWorldListeners::Notify(
+        m_postListeners, [&](PXWorldPostSimulationListener* listener) { listener->OnPostSimulation(this, dt, invDt); },
+        [](PXWorldPostSimulationListener* listener, int ahead) { listener->PrefetchPostSimulation(ahead); });
     EndListenerPass();
 }
 

@@ -248,6 +248,46 @@ TEST_F(PXWorldTest, AListenerMayAddOrRemoveListenersFromItsCallback) {
     }
 }
 
+// Listeners up to three places ahead are asked to start fetching their memory (three, two, then
+// one place ahead), each only before any callback of the pass could have taken it out.
+TEST_F(PXWorldTest, ListenersAheadAreAskedToFetchTheirMemoryBeforeACallbackMayRemoveThem) {
+    class Hinted : public PXWorldPreSimulationListener, public PXWorldPostSimulationListener {
+    public:
+        Hinted(const char* name, std::vector<std::string>* events, std::function<void()> call = {})
+            : m_name(name), m_events(events), m_call(std::move(call)) {}
+        void OnPreSimulation(PXWorld*, zk_float32, zk_float32) override { Run(); }
+        void OnPostSimulation(PXWorld*, zk_float32, zk_float32) override { Run(); }
+        void PrefetchPreSimulation(int ahead) const override { m_events->push_back(m_name + std::to_string(ahead)); }
+        void PrefetchPostSimulation(int ahead) const override { m_events->push_back(m_name + std::to_string(ahead)); }
+
+    private:
+        void Run() {
+            m_events->push_back(m_name);
+            if (m_call) m_call();
+        }
+        std::string m_name;
+        std::vector<std::string>* m_events;
+        std::function<void()> m_call;
+    };
+    for (const bool post : {false, true}) {
+        SCOPED_TRACE(post);
+        PXWorld hinted(ZKKR::GetDefaultHeap());
+        PXWorld::Params params;
+        params.system = &system;
+        ASSERT_TRUE(hinted.Initialize(params));
+        std::vector<std::string> events;
+        Hinted b("b", &events), c("c", &events), d("d", &events), e("e", &events);
+        Hinted a("a", &events, [&] { post ? hinted.RemovePostSimulationListener(&c) : hinted.RemovePreSimulationListener(&c); });
+        for (Hinted* l : {&a, &b, &c, &d, &e}) post ? hinted.AddPostSimulationListener(l) : hinted.AddPreSimulationListener(l);
+        hinted.StartStep(0.5f);
+        const std::vector<std::string> prePass = events;
+        events.clear();
+        hinted.FinishStep();
+        // c, taken out by a's callback, is asked nothing after it.
+        EXPECT_EQ(post ? events : prePass, (std::vector<std::string>{"d3", "c2", "b1", "a", "e3", "d2", "b", "e2", "d1", "e1", "d", "e"}));
+    }
+}
+
 TEST_F(PXWorldTest, ANonPositiveStepIsStoredButSkipsTheStepAndTheListeners) {
     using namespace PXWorldTestSupport;
     std::vector<Call> calls;

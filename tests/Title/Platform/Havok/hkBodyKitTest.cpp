@@ -465,6 +465,30 @@ TEST(hkBodyKit, AChangeOfMotionTypeKeepsThePairsAndTheirPoints) {
     (void)ball;
 }
 
+// A body made keyframed in a world moves by its velocity from the next step on, also after it
+// leaves and comes back; made dynamic again, it falls.
+TEST(hkBodyKit, BodiesMadeKeyframedInAWorldMoveByTheirVelocity) {
+    World w(-10.0f);
+    hkpRigidBody* box = w.Add(new hkpBoxShape({0.5f, 0.5f, 0.5f, 0}, 0.0f), {0, 0, 0, 0}, hkpMotion::MOTION_DYNAMIC);
+    box->setMotionType(hkpMotion::MOTION_KEYFRAMED);
+    box->setLinearVelocity({6.0f, 0, 0, 0});
+    w.world->stepDeltaTime(0.5f);
+    EXPECT_FLOAT_EQ(box->getPosition().x, 3.0f);
+    EXPECT_EQ(box->getPosition().y, 0.0f);
+    box->addReference();
+    EXPECT_EQ(w.world->removeEntity(box), HK_SUCCESS);
+    w.world->addEntity(box);
+    box->removeReference();
+    box->setLinearVelocity({6.0f, 0, 0, 0});
+    w.world->stepDeltaTime(0.5f);
+    EXPECT_FLOAT_EQ(box->getPosition().x, 6.0f);
+    box->setMotionType(hkpMotion::MOTION_DYNAMIC);
+    box->setLinearVelocity({0, 0, 0, 0});
+    w.world->stepDeltaTime(0.5f);
+    EXPECT_LT(box->getPosition().y, 0.0f);
+    EXPECT_FLOAT_EQ(box->getPosition().x, 6.0f);
+}
+
 // A listener that changes the world from its callback: the changes wait for the library's step.
 TEST(hkBodyKit, WorldChangesFromContactCallbacksRunAfterTheLibrarysStep) {
     World w;

@@ -557,6 +557,9 @@ std::vector<float> DropOntoRollingMesh() {
 
 TEST(hkPhysicsKit, MeshContactsStayTheSameWhenTrianglesOutOfReachArePassedOver) {
     namespace testing = plat::havok::testing;
+    // The reach test alone: a step that reuses its query's answers never looks at the triangles
+    // the query passed over.
+    testing::SetMeshAnswerReuse(false);
     testing::ResetMeshTriangleCounts();
     testing::SetMeshTriangleCulling(false);
     const std::vector<float> everyTriangle = DropOntoRollingMesh();
@@ -566,6 +569,7 @@ TEST(hkPhysicsKit, MeshContactsStayTheSameWhenTrianglesOutOfReachArePassedOver) 
     const std::vector<float> reachable = DropOntoRollingMesh();
     const testing::MeshTriangleCounts culled = testing::GetMeshTriangleCounts();
     testing::ResetMeshTriangleCounts();
+    testing::SetMeshAnswerReuse(true);
     EXPECT_EQ(unculled.passedOver, 0);
     // Triangles under the bodies' bounds but out of their reach were passed over, the rest tested.
     EXPECT_GT(culled.passedOver, 0);
@@ -591,11 +595,12 @@ TEST(hkPhysicsKit, StepsReuseTheTriangleAnswersOfAQueryAtTheSamePoseAndKeepTheir
     const std::vector<float> reused = DropOntoRollingMesh();
     const testing::MeshTriangleCounts spared = testing::GetMeshTriangleCounts();
     EXPECT_GT(spared.reused, 0);
-    // Steps that went over a query's leaves instead of the tree met exactly the triangles the
-    // tree would have given them.
+    // Steps that went over a query's leaves or answers instead of the tree handed their
+    // per-triangle test exactly the triangles the tree would have given it, and did not look at
+    // those their query had passed over.
     EXPECT_GT(spared.walksSpared, 0);
-    EXPECT_EQ(spared.passedOver, walked.passedOver);
     EXPECT_EQ(spared.tested, walked.tested);
+    EXPECT_LT(spared.passedOver, walked.passedOver);
     ASSERT_EQ(reused.size(), computed.size());
     EXPECT_EQ(std::memcmp(reused.data(), computed.data(), reused.size() * sizeof(float)), 0);
 
@@ -621,6 +626,60 @@ TEST(hkPhysicsKit, StepsReuseTheTriangleAnswersOfAQueryAtTheSamePoseAndKeepTheir
         testing::ResetMeshTriangleCounts();
         scene.world->stepDeltaTime(1.0f / 60.0f);
         EXPECT_EQ(testing::GetMeshTriangleCounts().reused > 0, !moved);
+    }
+
+    // A capsule on a fine grid, its query passing over the triangles in the corners of its box: a
+    // step at the query's pose hands its per-triangle test what the tree would, and so does a step
+    // whose own reach test would keep what its query passed over (the test turned off in between);
+    // both as without the query's answers.
+    struct Stepped {
+        testing::MeshTriangleCounts query, step;
+        hkVector4 position;
+    };
+    auto stepAfterQuery = [](bool reuse, bool cullStep) {
+        constexpr int kCells = 12;
+        std::vector<float> vertices;
+        std::vector<int32_t> indices;
+        for (int z = 0; z <= kCells; ++z)
+            for (int x = 0; x <= kCells; ++x)
+                vertices.insert(vertices.end(), {0.2f * static_cast<float>(x - kCells / 2), 0.0f, 0.2f * static_cast<float>(z - kCells / 2)});
+        for (int z = 0; z < kCells; ++z)
+            for (int x = 0; x < kCells; ++x) {
+                const int32_t a = z * (kCells + 1) + x, b = a + 1, c = a + kCells + 1, d = c + 1;
+                indices.insert(indices.end(), {a, c, b, b, c, d});
+            }
+        testing::SetMeshAnswerReuse(reuse);
+        Scene grid;
+        hkpStorageExtendedMeshShape* fine = new hkpStorageExtendedMeshShape();
+        fine->addTrianglesSubpart(Subpart(vertices.data(), (kCells + 1) * (kCells + 1), indices.data(), kCells * kCells * 2));
+        grid.Add(new hkpMoppBvTreeShape(fine), {0, 0, 0, 0});
+        fine->removeReference();
+        hkpRigidBody* body =
+            grid.Add(new hkpCapsuleShape({0, 0.4f, 0, 0}, {0, 1.2f, 0, 0}, 0.4f), {0.05f, 0, 0.03f, 0}, hkpMotion::MOTION_DYNAMIC);
+        hkpCollisionInput tolerance;
+        tolerance.m_tolerance = 0.1f;
+        Stepped out;
+        testing::ResetMeshTriangleCounts();
+        hkpAllCdPointCollector points;
+        grid.world->getClosestPoints(body->getCollidable(), tolerance, points);
+        out.query = testing::GetMeshTriangleCounts();
+        testing::SetMeshTriangleCulling(cullStep);
+        testing::ResetMeshTriangleCounts();
+        grid.world->stepDeltaTime(1.0f / 60.0f);
+        out.step = testing::GetMeshTriangleCounts();
+        out.position = body->getPosition();
+        testing::SetMeshTriangleCulling(true);
+        testing::SetMeshAnswerReuse(true);
+        return out;
+    };
+    for (const bool cullStep : {true, false}) {
+        SCOPED_TRACE(cullStep);
+        const Stepped reusing = stepAfterQuery(true, cullStep);
+        const Stepped alone = stepAfterQuery(false, cullStep);
+        EXPECT_GT(reusing.query.passedOver, 0);
+        EXPECT_GT(reusing.step.reused, 0);
+        EXPECT_EQ(reusing.step.tested, alone.step.tested);
+        EXPECT_EQ(std::memcmp(&reusing.position, &alone.position, sizeof(hkVector4)), 0);
     }
 }
 
@@ -672,6 +731,68 @@ std::vector<float> SlideCapsulesWhileOthersQuery(int queryThreads) {
     done = true;
     for (std::thread& th : threads) th.join();
     return record;
+}
+
+// 40 capsules walking over a grid for 540 frames, each queried after every step but the first ten
+// only for the first 20 frames (their answers age out and are dropped after 512 steps while the
+// others' stay); the capsules' positions after every step.
+std::vector<float> WalkManyCapsules(plat::havok::testing::MeshTriangleCounts* counts) {
+    namespace kit = plat::havok::testing;
+    constexpr int kCells = 16;
+    std::vector<float> vertices;
+    std::vector<int32_t> indices;
+    for (int z = 0; z <= kCells; ++z)
+        for (int x = 0; x <= kCells; ++x) {
+            const float fx = static_cast<float>(x - kCells / 2), fz = static_cast<float>(z - kCells / 2);
+            vertices.insert(vertices.end(), {fx, 0.2f * std::sin(fx * 0.7f + fz * 0.3f), fz});
+        }
+    for (int z = 0; z < kCells; ++z)
+        for (int x = 0; x < kCells; ++x) {
+            const int32_t a = z * (kCells + 1) + x, b = a + 1, c = a + kCells + 1, d = c + 1;
+            indices.insert(indices.end(), {a, c, b, b, c, d});
+        }
+    Scene scene(200.0f, hkpWorldCinfo::BROADPHASE_BORDER_DO_NOTHING, -9.80665f);
+    hkpStorageExtendedMeshShape* mesh = new hkpStorageExtendedMeshShape();
+    mesh->addTrianglesSubpart(Subpart(vertices.data(), (kCells + 1) * (kCells + 1), indices.data(), kCells * kCells * 2));
+    scene.Add(new hkpMoppBvTreeShape(mesh), {0, 0, 0, 0});
+    mesh->removeReference();
+    std::vector<hkpRigidBody*> capsules;
+    for (int i = 0; i < 40; ++i) {
+        const float x = -6.0f + 1.5f * static_cast<float>(i % 8), z = -6.0f + 2.5f * static_cast<float>(i / 8);
+        capsules.push_back(scene.Add(new hkpCapsuleShape({0, 0.3f, 0, 0}, {0, 1.0f, 0, 0}, 0.3f), {x, 0.3f, z, 0}, hkpMotion::MOTION_DYNAMIC));
+        capsules.back()->setLinearVelocity({0.3f * std::cos(static_cast<float>(i)), 0, 0.3f * std::sin(static_cast<float>(i)), 0});
+    }
+    hkpCollisionInput near;
+    near.m_tolerance = 0.1f;
+    kit::ResetMeshTriangleCounts();
+    std::vector<float> record;
+    for (int frame = 0; frame < 540; ++frame) {
+        scene.world->stepDeltaTime(1.0f / 30.0f);
+        for (size_t i = 0; i < capsules.size(); ++i) {
+            const hkVector4 p = capsules[i]->getPosition();
+            record.insert(record.end(), {p.x, p.y, p.z});
+            if (i < 10 && frame >= 20) continue;
+            hkpAllCdPointCollector points;
+            scene.world->getClosestPoints(capsules[i]->getCollidable(), near, points);
+        }
+    }
+    *counts = kit::GetMeshTriangleCounts();
+    return record;
+}
+
+TEST(hkPhysicsKit, ManyShapesKeepTheirOwnAnswersWhileOthersAreDropped) {
+    namespace kit = plat::havok::testing;
+    kit::MeshTriangleCounts computed, reused;
+    kit::SetMeshAnswerReuse(false);
+    const std::vector<float> alone = WalkManyCapsules(&computed);
+    kit::SetMeshAnswerReuse(true);
+    const std::vector<float> answered = WalkManyCapsules(&reused);
+    EXPECT_EQ(computed.reused, 0);
+    // Most steps of the 30 capsules still queried take their query's answers.
+    EXPECT_GT(reused.reused, 30 * 400);
+    EXPECT_EQ(reused.tested, computed.tested);
+    ASSERT_EQ(answered.size(), alone.size());
+    EXPECT_EQ(std::memcmp(answered.data(), alone.data(), alone.size() * sizeof(float)), 0);
 }
 
 TEST(hkPhysicsKit, QueriesOnOtherThreadsBetweenStepsLeaveTheStepsAsTheyWere) {
