@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
-#include "ClassLibrary/Core/Kernel/ZKPanic.h"
+#include "ClassLibrary/IO/Compression/ZlibStreamUtil.h"
 #include "ClassLibrary/IO/ZKStreamBuffer.h"
 #include "ClassLibrary/Logging/ZKLogCalls.h"
 
@@ -75,21 +75,7 @@ void TakeOutput(ZKIO::ZKStreamBuffer* output, const z_stream* stream) {
 
 }  // namespace ZlibUtilDetail
 
-const zk_wchar* ErrorName(int code) {
-    switch (code) {
-        case Z_OK: return u"Z_OK";
-        case Z_STREAM_END: return u"Z_STREAM_END";
-        case Z_NEED_DICT: return u"Z_NEED_DICT";
-        case Z_ERRNO: return u"Z_ERRNO";
-        case Z_STREAM_ERROR: return u"Z_STREAM_ERROR";
-        case Z_DATA_ERROR: return u"Z_DATA_ERROR";
-        case Z_MEM_ERROR: return u"Z_MEM_ERROR";
-        case Z_BUF_ERROR: return u"Z_BUF_ERROR";
-        case Z_VERSION_ERROR: return u"Z_VERSION_ERROR";
-        default: break;
-    }
-    ZK_PANIC("zlib logical error: can't reach here!");
-}
+const zk_wchar* ErrorName(int code) { return ZKCM::Zlib::ZlibStreamUtil::GetResultName(code); }
 
 // ---- Compressor ------------------------------------------------------------------------------
 
