@@ -31,6 +31,25 @@ void Release(voidpf opaque, voidpf block) {
     if (block != Z_NULL) static_cast<ZKKR::ZKAllocator*>(opaque)->Free(block);
 }
 
+// Both kinds of stream refuse a second set-up and one without an allocator or output.
+bool MaySetUp(const z_stream* stream, const ZKKR::ZKAllocator* allocator, const ZKIO::ZKStreamBuffer* output) {
+    if (stream != nullptr) {
+        ZKLG::LogError(g_compressionLog, u"このデコンプレッサーは既に初期化済みです");
+        return false;
+    }
+    if (allocator == nullptr || output == nullptr) {
+        ZKLG::LogError(g_compressionLog, u"コンストラクタで正しくアロケータが設定されていません");
+        return false;
+    }
+    return true;
+}
+
+void FreeStream(ZKKR::ZKAllocator* allocator, z_stream*& stream) {
+    if (stream == nullptr) return;
+    allocator->Free(stream);
+    stream = nullptr;
+}
+
 z_stream* NewStream(ZKKR::ZKAllocator* allocator) {
     void* block = allocator->AllocateAligned(sizeof(z_stream), 8);
     if (block == nullptr) {
@@ -84,21 +103,10 @@ ZlibCompressor::~ZlibCompressor() {
     FreeStream();
 }
 
-void ZlibCompressor::FreeStream() {
-    if (m_stream == nullptr) return;
-    m_allocator->Free(m_stream);
-    m_stream = nullptr;
-}
+void ZlibCompressor::FreeStream() { ZlibUtilDetail::FreeStream(m_allocator, m_stream); }
 
 bool ZlibCompressor::Initialize() {
-    if (m_stream != nullptr) {
-        ZKLG::LogError(ZlibUtilDetail::g_compressionLog, u"このデコンプレッサーは既に初期化済みです");
-        return false;
-    }
-    if (m_allocator == nullptr || m_output == nullptr) {
-        ZKLG::LogError(ZlibUtilDetail::g_compressionLog, u"コンストラクタで正しくアロケータが設定されていません");
-        return false;
-    }
+    if (!ZlibUtilDetail::MaySetUp(m_stream, m_allocator, m_output)) return false;
     m_stream = ZlibUtilDetail::NewStream(m_allocator);
     if (m_stream == nullptr) return false;
     const int result = deflateInit2(m_stream, m_level, Z_DEFLATED, ZlibUtilDetail::kWindowBits,
@@ -180,21 +188,10 @@ ZlibDecompressor::~ZlibDecompressor() {
     FreeStream();
 }
 
-void ZlibDecompressor::FreeStream() {
-    if (m_stream == nullptr) return;
-    m_allocator->Free(m_stream);
-    m_stream = nullptr;
-}
+void ZlibDecompressor::FreeStream() { ZlibUtilDetail::FreeStream(m_allocator, m_stream); }
 
 bool ZlibDecompressor::Initialize() {
-    if (m_stream != nullptr) {
-        ZKLG::LogError(ZlibUtilDetail::g_compressionLog, u"このデコンプレッサーは既に初期化済みです");
-        return false;
-    }
-    if (m_allocator == nullptr || m_output == nullptr) {
-        ZKLG::LogError(ZlibUtilDetail::g_compressionLog, u"コンストラクタで正しくアロケータが設定されていません");
-        return false;
-    }
+    if (!ZlibUtilDetail::MaySetUp(m_stream, m_allocator, m_output)) return false;
     m_stream = ZlibUtilDetail::NewStream(m_allocator);
     if (m_stream == nullptr) return false;
     const int result = inflateInit2(m_stream, ZlibUtilDetail::kWindowBits);
