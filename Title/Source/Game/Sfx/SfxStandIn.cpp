@@ -178,79 +178,77 @@ const SfxSlotCtrlRecord::LiveSfx* SfxSlotCtrlRecord::FindLive(zk_int32 slotId, z
 
 // ---- Effect handles
 
-namespace FFX {
+namespace FX4CG {
 
-void FXSfxCtrl::Link(FXSfxInstance* instance) {
+void FXCGSfxCtrl::Link(FFX::FXSfxInstance* instance) {
     if (instance == m_instance) return;
     Unlink();
     m_instance = instance;
     if (m_instance) ++m_instance->linkCount;
 }
 
-void FXSfxCtrl::Unlink() {
+void FXCGSfxCtrl::Unlink() {
     if (m_instance) --m_instance->linkCount;
     m_instance = nullptr;
 }
 
-void FXSfxCtrl::SetPosQuat(const Vector4& position, const Vector4& rotation) {
+void FXCGSfxCtrl::SetPosQuat(const Vector4& position, const Vector4& rotation) {
     if (!m_instance) return;
     m_instance->transform.row[3] = Vector4{position.x, position.y, position.z, 1.0f};
     m_instance->rotation = rotation;
     ++m_instance->positionUpdates;
 }
 
-void FXSfxCtrl::SetTransform(const Matrix44& transform) {
+void FXCGSfxCtrl::SetTransform(const Matrix44& transform) {
     if (m_instance) m_instance->transform = transform;
 }
 
-void FXSfxCtrl::SetScale(const Vector4& scale) {
+void FXCGSfxCtrl::SetScale(const Vector4& scale) {
     if (m_instance) m_instance->scale = scale;
 }
 
-void FXSfxCtrl::SetDirection(const Vector4& direction) {
+void FXCGSfxCtrl::SetDirection(const Vector4& direction) {
     if (m_instance) m_instance->direction = direction;
 }
 
-void FXSfxCtrl::SetTrailPoints(const Vector4* points, zk_int32 count) {
+void FXCGSfxCtrl::SetTrailPoints(const Vector4* points, zk_int32 count) {
     if (!m_instance || count < 2 || count > 4) return;
     for (zk_int32 i = 0; i < count; ++i) m_instance->trailPoints[i] = points[i];
     m_instance->trailPointCount = count;
     ++m_instance->trailUpdates;
 }
 
-void FXSfxCtrl::Stop(zk_int32 a, zk_int32 b) {
+void FXCGSfxCtrl::Stop(zk_int32 a, zk_int32 b) {
     if (!m_instance) return;
     m_instance->stopValues[0] = a;
     m_instance->stopValues[1] = b;
 }
 
-void FXSfxCtrl::FinishWithFade(zk_int32 a, zk_float32 time) {
+void FXCGSfxCtrl::FinishWithFade(zk_int32 a, zk_float32 time) {
     if (!m_instance) return;
     m_instance->stopValues[0] = a;
     m_instance->fadeTime = time;
 }
 
-void FXSfxCtrl::Detach() {
+void FXCGSfxCtrl::Detach() {
     if (m_instance) m_instance->detached = 1;
 }
 
-void FXSfxCtrl::ClearStatusFlag(zk_uint32 flag) {
+void FXCGSfxCtrl::ClearStatusFlag(zk_uint32 flag) {
     if (m_instance) m_instance->statusFlags &= ~flag;
 }
 
-void FXSfxCtrl::DeleteRootInstance() {
+void FXCGSfxCtrl::DeleteRootInstance() {
     if (m_instance) m_instance->rootDeleted = 1;
     Unlink();
 }
 
-void FXSfxCtrl::DeleteAllInstances() {
+void FXCGSfxCtrl::DeleteAllInstances() {
     if (m_instance) m_instance->allDeleted = 1;
     Unlink();
 }
 
-}  // namespace FFX
 
-namespace FX4CG {
 
 void FXCGSfxCtrl::ScheduleEnd(zk_float32 delay, zk_int32 value) {
     (void)value;
