@@ -1,5 +1,9 @@
 #include "Title/Source/Game/Sfx/SfxStandIn.h"
 
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXAdapterStandIn.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEnvironment.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXManager.h"
+
 #include <cmath>
 #include <string>
 #include <unordered_map>
@@ -34,6 +38,53 @@ std::unordered_map<const SfxSlotCtrl*, SfxSlotCtrlRecord>& SlotRecords() {
 SfxSlotCtrlRecord& GetSfxSlotCtrlRecord(const SfxSlotCtrl* slots) { return SfxStandIn::SlotRecords()[slots]; }
 
 void SetSfxStandInAnswers(const SfxStandInAnswers* answers) { SfxStandIn::Answers() = answers; }
+
+RaveloSfxSystem::~RaveloSfxSystem() { StopEffectLibrary(); }
+
+void RaveloSfxSystem::Start(const SfxSystemStartRecord& record) {
+    m_record = record;
+    Log("Start");
+    if (m_effectManager != nullptr || m_sfxHeap == nullptr) return;
+    FFX::FXSystemStartup(m_sfxHeap, 10240, nullptr, nullptr);
+    m_effectAdapter = new FFX::FXAdapterStandIn();
+    m_effectManager = new FFX::FXManager();
+    m_effectManager->Initialize(m_effectAdapter, m_sfxHeap, 3, 1000, 10, 3);
+}
+
+void RaveloSfxSystem::Stop() {
+    Log("Stop");
+    StopEffectLibrary();
+}
+
+void RaveloSfxSystem::StopEffectLibrary() {
+    if (m_effectManager == nullptr) return;
+    m_effectManager->DeleteAll();
+    m_effectManager->Finalize();
+    delete m_effectManager;
+    delete m_effectAdapter;
+    m_effectManager = nullptr;
+    m_effectAdapter = nullptr;
+    FFX::FXSystemShutdown();
+}
+
+bool RaveloSfxSystem::IsEffectLibraryStarted() const { return m_effectManager != nullptr && FFX::IsSystemStarted(); }
+
+zk_int32 RaveloSfxSystem::GetEffectCount() const {
+    return m_effectManager != nullptr ? m_effectManager->GetInstanceCount() : 0;
+}
+
+void RaveloSfxSystem::BeginFrame() {
+    Log("BeginFrame");
+    if (m_effectManager != nullptr) m_effectManager->EndUpdate();
+}
+
+void RaveloSfxSystem::Frame(zk_float32 dt, MtTaskWorkerPool* pool) {
+    (void)pool;
+    Log("Frame", dt);
+    if (m_effectManager == nullptr) return;
+    m_effectAdapter->SetTimeStep(dt);
+    m_effectManager->Update(0);
+}
 
 bool RaveloSfxSystem::IsReady() const {
     const SfxStandInAnswers* answers = SfxStandIn::Answers();
