@@ -222,13 +222,19 @@ TEST_F(FXManagerBasics, DeleteAllOfKeyDeletesTheTreesOfTheKeyOnly) {
     FXEffectInstance* one = CreateRoot(1);
     FXEffectInstance* two = CreateRoot(2);
     FXEffectInstance* childOfTwo = CreateChild(1, two);
+    FXEffectInstance* three = CreateRoot(3);
     manager->DeleteAllOfKey(77);
-    EXPECT_EQ(manager->GetInstanceCount(), 3);
+    EXPECT_EQ(manager->GetInstanceCount(), 4);
     EXPECT_NE(manager->IsAlive(one), nullptr);
     manager->DeleteAllOfKey(1);
     EXPECT_EQ(manager->IsAlive(one), nullptr);
     EXPECT_EQ(manager->IsAlive(childOfTwo), nullptr);
     EXPECT_NE(manager->IsAlive(two), nullptr);
+    // The root list, newest first, closes over the deleted tree.
+    ASSERT_EQ(manager->GetFirstRoot(), three->root);
+    EXPECT_EQ(three->root->next, two->root);
+    EXPECT_EQ(two->root->next, nullptr);
+    EXPECT_EQ(two->root->previous, three->root);
     EXPECT_EQ(manager->GetUseCount(1), 0);
     manager->DeleteAll();
     EXPECT_EQ(manager->GetFirstRoot(), nullptr);

@@ -212,6 +212,8 @@ public:
 
     void* derivedWords[3] = {nullptr, nullptr, nullptr};
     FXObjectRoot* next = nullptr;
+    // The root before it in the manager's list, so that unlinking is O(1).
+    FXObjectRoot* previous = nullptr;
     FXEffectInstance* firstInstance = nullptr;
     FXEffectInstance* lastInstance = nullptr;
     FXParamList* rootParams = nullptr;

@@ -389,26 +389,28 @@ void FXManager::ReleaseEffectRoot(FXObjectRoot* root) {
 }
 
 void FXManager::LinkEffectRoot(FXObjectRoot* root) {
+    root->previous = nullptr;
     root->next = m_firstRoot;
+    if (m_firstRoot != nullptr) m_firstRoot->previous = root;
     m_firstRoot = root;
     if (m_lastRoot == nullptr) m_lastRoot = root;
 }
 
 void FXManager::UnlinkEffectRoot(FXObjectRoot* root) {
-    FXObjectRoot* before = nullptr;
-    FXObjectRoot* at = m_firstRoot;
-    while (at != nullptr && at != root) {
-        before = at;
-        at = at->next;
-    }
-    if (at == nullptr) return;
-    if (before == nullptr) {
-        m_firstRoot = root->next;
+    const bool linked = root->previous != nullptr || m_firstRoot == root;
+    if (!linked) return;
+    if (root->previous != nullptr) {
+        root->previous->next = root->next;
     } else {
-        before->next = root->next;
+        m_firstRoot = root->next;
     }
-    if (m_lastRoot == root) m_lastRoot = before;
+    if (root->next != nullptr) {
+        root->next->previous = root->previous;
+    } else {
+        m_lastRoot = root->previous;
+    }
     root->next = nullptr;
+    root->previous = nullptr;
 }
 
 bool FXManager::SetRootValue(FXObjectRoot* root, zk_int32 key, zk_int32 value) {

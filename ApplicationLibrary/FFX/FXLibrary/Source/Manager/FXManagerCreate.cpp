@@ -113,8 +113,8 @@ FXEffectInstance* FXManager::CreateInstance(zk_int32 key, FXParamList* params, c
     if (parent != nullptr) {
         parent->AppendChild(instance);
     } else {
+        // A root creation always has a new effect root, not yet in the list.
         root->AppendRootInstance(instance);
-        UnlinkEffectRoot(root);
         LinkEffectRoot(root);
     }
     if (!initialised) {
