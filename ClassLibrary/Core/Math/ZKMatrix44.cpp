@@ -1,5 +1,7 @@
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 
+#include "ClassLibrary/Core/Math/ZKQuaternion.h"
+
 #include <cmath>
 
 #include "ClassLibrary/Core/Math/ZKSimdInline.h"
@@ -155,6 +157,40 @@ Matrix34* Matrix34::FromTranslation(Matrix34* out, const Vector4* v) {
     out->row[1] = {0.0f, 1.0f, 0.0f, v->y};
     out->row[2] = {0.0f, 0.0f, 1.0f, v->z};
     return out;
+}
+
+Matrix34* Matrix34::FromMatrix44(Matrix34* out, const Matrix44* m) {
+    __m128 r0 = Load(&m->row[0]);
+    __m128 r1 = Load(&m->row[1]);
+    __m128 r2 = Load(&m->row[2]);
+    __m128 r3 = Load(&m->row[3]);
+    _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+    Store(&out->row[0], r0);
+    Store(&out->row[1], r1);
+    Store(&out->row[2], r2);
+    return out;
+}
+
+Matrix44* Matrix44::FromPosQuat(Matrix44* out, const PosQuat* placement) {
+    const Vector4 position = placement->position;
+    Quaternion::SetRotationRows(placement->rotation, out);
+    out->row[3] = {position.x, position.y, position.z, 1.0f};
+    return out;
+}
+
+Matrix34* Matrix34::FromPosQuat(Matrix34* out, const PosQuat* placement) {
+    Matrix44 m;
+    Matrix44::FromPosQuat(&m, placement);
+    return FromMatrix44(out, &m);
+}
+
+Matrix34* Matrix34::Multiply(Matrix34* out, const Matrix34* a, const Matrix34* b) {
+    Matrix44 ma;
+    Matrix44 mb;
+    Matrix44::FromMatrix34(&ma, a);
+    Matrix44::FromMatrix34(&mb, b);
+    ma.Multiply(&ma, &mb);
+    return FromMatrix44(out, &ma);
 }
 
 PosQuat* PosQuat::Copy(PosQuat* destination, const PosQuat* source) {

@@ -4,6 +4,7 @@
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 
 struct Matrix34;
+struct PosQuat;
 
 // Four Vector4 rows, row-major, used with row vectors: p' = p·M, so a product A·B applies A first.
 // Rows 0-2 hold the rotation (and scale), row 3 the translation with m33 = 1 for an affine
@@ -72,6 +73,9 @@ struct alignas(16) Matrix44 {
     // Inverse of a rigid transform (rows 0-2 orthonormal axes, row 3 a position): the transposed
     // rotation (w lanes 0) and the position rotated back and negated as row 3 (w 1). out may be m.
     static Matrix44* InverseRigid(Matrix44* out, const Matrix44* m);
+    // The rotation rows of the placement's quaternion (taken as unit) and its position as row 3
+    // (w 1).
+    static Matrix44* FromPosQuat(Matrix44* out, const PosQuat* placement);
     // out = this·b: row i is row i of this times b (x·b0 + y·b1 + z·b2 + w·b3), so this transform
     // applies first. out may be this or b.
     Matrix44* Multiply(Matrix44* out, const Matrix44* b) const;
@@ -86,6 +90,13 @@ struct alignas(16) Matrix34 {
     static Matrix34* Copy(Matrix34* destination, const Matrix34* source);
     // A pure translation: rows (1, 0, 0, v.x), (0, 1, 0, v.y), (0, 0, 1, v.z).
     static Matrix34* FromTranslation(Matrix34* out, const Vector4* v);
+    // The transpose of rows 0-2 of m with row 3 as the fourth column (the inverse of
+    // Matrix44::FromMatrix34 for an affine m).
+    static Matrix34* FromMatrix44(Matrix34* out, const Matrix44* m);
+    // The transform of a placement (the Matrix34 form of Matrix44::FromPosQuat).
+    static Matrix34* FromPosQuat(Matrix34* out, const PosQuat* placement);
+    // The transform a followed by b; out may be a or b.
+    static Matrix34* Multiply(Matrix34* out, const Matrix34* a, const Matrix34* b);
 };
 
 // A position followed by a rotation quaternion (x, y, z, w).

@@ -33,6 +33,19 @@ void SetRotationRows(const Vector4& q, Matrix44* out) {
     out->row[2] = {2.0f * (x * z + w * y), 2.0f * (y * z - w * x), 1.0f - 2.0f * (x * x + y * y), 0.0f};
 }
 
+Vector4 Multiply(const Vector4& q, const Vector4& r) {
+    return Vector4{r.w * q.x + r.x * q.w + r.y * q.z - r.z * q.y, r.w * q.y - r.x * q.z + r.y * q.w + r.z * q.x,
+                   r.w * q.z + r.x * q.y - r.y * q.x + r.z * q.w, r.w * q.w - r.x * q.x - r.y * q.y - r.z * q.z};
+}
+
+Vector4 FromEuler(zk_float32 ax, zk_float32 ay, zk_float32 az) {
+    Vector4 s;
+    Vector4 c;
+    VectorSinCos(Vector4{ax * 0.5f, ay * 0.5f, az * 0.5f, 0.0f}, &s, &c);
+    return Vector4{s.x * c.y * c.z + c.x * s.y * s.z, c.x * s.y * c.z - s.x * c.y * s.z,
+                   c.x * c.y * s.z - s.x * s.y * c.z, c.x * c.y * c.z + s.x * s.y * s.z};
+}
+
 }  // namespace Quaternion
 
 namespace Transform {

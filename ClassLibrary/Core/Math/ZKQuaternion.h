@@ -20,6 +20,11 @@ Vector4 Rotate(const Vector4& v, const Vector4& q);
 // written into rows 0-2 of out, each with w = 0; row 3 is left alone. The inverse of
 // Matrix44::ToQuaternion for a unit quaternion.
 void SetRotationRows(const Vector4& rotation, Matrix44* out);
+// The rotation a followed by b: the Hamilton product b × a.
+Vector4 Multiply(const Vector4& a, const Vector4& b);
+// The rotation about Z by z, then about X by x, then about Y by y (radians): qy × qx × qz, each
+// the half-angle quaternion about its axis.
+Vector4 FromEuler(zk_float32 x, zk_float32 y, zk_float32 z);
 
 }  // namespace Quaternion
 

@@ -107,6 +107,7 @@ const Sampler kSamplers[] = {
     &RunReportSamplers::SampleCharacters,
     &RunReportSamplers::SampleFaceGen,
     &RunReportSamplers::SampleEvents,
+    &RunReportSamplers::SampleEffects,
 };
 
 std::string& Path() {

@@ -23,5 +23,7 @@ void SampleCharacters(RunReport::Phase phase);
 void SampleFaceGen(RunReport::Phase phase);
 // The event manager's sub-managers and whether its tasks run (RunReportEvents.cpp).
 void SampleEvents(RunReport::Phase phase);
+// Whether the effect library runs and its instance count (RunReportEffects.cpp).
+void SampleEffects(RunReport::Phase phase);
 
 }  // namespace RunReportSamplers

@@ -113,9 +113,9 @@ Vector4 RowPosition(const void* placementRow) {
 Vector4 RowRotation(const void* placementRow) {
     using namespace EnemyGeneratorPlacementRow;
     // The half-angle quaternion of the three angles (degrees in the row).
-    return QuaternionFromEulerAngles(ReadRow(placementRow, kAngles) * kDegreesToRadians,
-                                     ReadRow(placementRow, kAngles.At(1)) * kDegreesToRadians,
-                                     ReadRow(placementRow, kAngles.At(2)) * kDegreesToRadians);
+    return Quaternion::FromEuler(ReadRow(placementRow, kAngles) * kDegreesToRadians,
+                                 ReadRow(placementRow, kAngles.At(1)) * kDegreesToRadians,
+                                 ReadRow(placementRow, kAngles.At(2)) * kDegreesToRadians);
 }
 
 // A map part a generator stands on or is placed at counts only once its level is loaded.

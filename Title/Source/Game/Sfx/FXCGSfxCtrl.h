@@ -1,9 +1,8 @@
-// The effect handle by which game code owns a live effect: the effect library's handle and the
-// effect framework's, which adds the framework's operations. A handle is empty or linked to one
-// live effect instance; copying links the copy to the same instance and destroying a handle
-// unlinks it. What a handle does to its effect does nothing while it is empty. Every operation is
-// O(1). The handle's operations are stood in for with the effect system (SfxStandIn.cpp) until
-// the effect library and its framework land. Main thread only.
+// The effect framework's handle by which game code owns a live effect. A handle is empty or
+// linked to one live effect instance; copying links the copy to the same instance and destroying
+// a handle unlinks it. What a handle does to its effect does nothing while it is empty. Every
+// operation is O(1). Its operations are stood in for with the effect system (SfxStandIn.cpp),
+// whole, until the framework's handle lands on the library's FFX::FXSfxCtrl. Main thread only.
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
@@ -11,25 +10,28 @@
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 
 namespace FFX {
-
 struct FXSfxInstance;
+}  // namespace FFX
 
-class FXSfxCtrl {
+namespace FX4CG {
+
+// The effect framework's handle.
+class FXCGSfxCtrl {
 public:
-    FXSfxCtrl() = default;
+    FXCGSfxCtrl() = default;
     // The copy is linked to the source's instance.
-    FXSfxCtrl(const FXSfxCtrl& other) { Link(other.m_instance); }
+    FXCGSfxCtrl(const FXCGSfxCtrl& other) { Link(other.m_instance); }
     // Unlinks from the current instance, then links to the source's.
-    FXSfxCtrl& operator=(const FXSfxCtrl& other) {
+    FXCGSfxCtrl& operator=(const FXCGSfxCtrl& other) {
         if (this != &other) Link(other.m_instance);
         return *this;
     }
-    ~FXSfxCtrl() { Unlink(); }
+    ~FXCGSfxCtrl() { Unlink(); }
 
     bool IsEmpty() const { return m_instance == nullptr; }
-    FXSfxInstance* GetInstance() const { return m_instance; }
+    FFX::FXSfxInstance* GetInstance() const { return m_instance; }
     // Links the handle to the instance (null: empty), unlinking it from the one before.
-    void Link(FXSfxInstance* instance);
+    void Link(FFX::FXSfxInstance* instance);
     void Unlink();
 
     // ---- What game code does to the effect through the handle.
@@ -50,17 +52,7 @@ public:
     // Every instance of the effect goes at once; the handle is empty after it.
     void DeleteAllInstances();
 
-private:
-    FXSfxInstance* m_instance = nullptr;
-};
-
-}  // namespace FFX
-
-namespace FX4CG {
-
-// The effect framework's handle: the library's handle with the framework's operations.
-class FXCGSfxCtrl : public FFX::FXSfxCtrl {
-public:
+    // ---- The framework's operations.
     // The effect ends by itself after the delay.
     void ScheduleEnd(zk_float32 delay, zk_int32 value);
     // The effect follows the matrix (null: none).
@@ -68,6 +60,9 @@ public:
     // Stops the effect: it follows no matrix, stops emitting (status flag 1 clear) and its root
     // goes, so what it spawned plays out. The effect slot controllers and bullets use it.
     void StopEffect();
+
+private:
+    FFX::FXSfxInstance* m_instance = nullptr;
 };
 
 }  // namespace FX4CG

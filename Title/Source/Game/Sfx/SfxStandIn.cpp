@@ -1,5 +1,9 @@
 #include "Title/Source/Game/Sfx/SfxStandIn.h"
 
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXAdapterStandIn.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEnvironment.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXManager.h"
+
 #include <cmath>
 #include <string>
 #include <unordered_map>
@@ -34,6 +38,53 @@ std::unordered_map<const SfxSlotCtrl*, SfxSlotCtrlRecord>& SlotRecords() {
 SfxSlotCtrlRecord& GetSfxSlotCtrlRecord(const SfxSlotCtrl* slots) { return SfxStandIn::SlotRecords()[slots]; }
 
 void SetSfxStandInAnswers(const SfxStandInAnswers* answers) { SfxStandIn::Answers() = answers; }
+
+RaveloSfxSystem::~RaveloSfxSystem() { StopEffectLibrary(); }
+
+void RaveloSfxSystem::Start(const SfxSystemStartRecord& record) {
+    m_record = record;
+    Log("Start");
+    if (m_effectManager != nullptr || m_sfxHeap == nullptr) return;
+    FFX::FXSystemStartup(m_sfxHeap, 10240, nullptr, nullptr);
+    m_effectAdapter = new FFX::FXAdapterStandIn();
+    m_effectManager = new FFX::FXManager();
+    m_effectManager->Initialize(m_effectAdapter, m_sfxHeap, 3, 1000, 10, 3);
+}
+
+void RaveloSfxSystem::Stop() {
+    Log("Stop");
+    StopEffectLibrary();
+}
+
+void RaveloSfxSystem::StopEffectLibrary() {
+    if (m_effectManager == nullptr) return;
+    m_effectManager->DeleteAll();
+    m_effectManager->Finalize();
+    delete m_effectManager;
+    delete m_effectAdapter;
+    m_effectManager = nullptr;
+    m_effectAdapter = nullptr;
+    FFX::FXSystemShutdown();
+}
+
+bool RaveloSfxSystem::IsEffectLibraryStarted() const { return m_effectManager != nullptr && FFX::IsSystemStarted(); }
+
+zk_int32 RaveloSfxSystem::GetEffectCount() const {
+    return m_effectManager != nullptr ? m_effectManager->GetInstanceCount() : 0;
+}
+
+void RaveloSfxSystem::BeginFrame() {
+    Log("BeginFrame");
+    if (m_effectManager != nullptr) m_effectManager->EndUpdate();
+}
+
+void RaveloSfxSystem::Frame(zk_float32 dt, MtTaskWorkerPool* pool) {
+    (void)pool;
+    Log("Frame", dt);
+    if (m_effectManager == nullptr) return;
+    m_effectAdapter->SetTimeStep(dt);
+    m_effectManager->Update(0);
+}
 
 bool RaveloSfxSystem::IsReady() const {
     const SfxStandInAnswers* answers = SfxStandIn::Answers();
@@ -178,79 +229,77 @@ const SfxSlotCtrlRecord::LiveSfx* SfxSlotCtrlRecord::FindLive(zk_int32 slotId, z
 
 // ---- Effect handles
 
-namespace FFX {
+namespace FX4CG {
 
-void FXSfxCtrl::Link(FXSfxInstance* instance) {
+void FXCGSfxCtrl::Link(FFX::FXSfxInstance* instance) {
     if (instance == m_instance) return;
     Unlink();
     m_instance = instance;
     if (m_instance) ++m_instance->linkCount;
 }
 
-void FXSfxCtrl::Unlink() {
+void FXCGSfxCtrl::Unlink() {
     if (m_instance) --m_instance->linkCount;
     m_instance = nullptr;
 }
 
-void FXSfxCtrl::SetPosQuat(const Vector4& position, const Vector4& rotation) {
+void FXCGSfxCtrl::SetPosQuat(const Vector4& position, const Vector4& rotation) {
     if (!m_instance) return;
     m_instance->transform.row[3] = Vector4{position.x, position.y, position.z, 1.0f};
     m_instance->rotation = rotation;
     ++m_instance->positionUpdates;
 }
 
-void FXSfxCtrl::SetTransform(const Matrix44& transform) {
+void FXCGSfxCtrl::SetTransform(const Matrix44& transform) {
     if (m_instance) m_instance->transform = transform;
 }
 
-void FXSfxCtrl::SetScale(const Vector4& scale) {
+void FXCGSfxCtrl::SetScale(const Vector4& scale) {
     if (m_instance) m_instance->scale = scale;
 }
 
-void FXSfxCtrl::SetDirection(const Vector4& direction) {
+void FXCGSfxCtrl::SetDirection(const Vector4& direction) {
     if (m_instance) m_instance->direction = direction;
 }
 
-void FXSfxCtrl::SetTrailPoints(const Vector4* points, zk_int32 count) {
+void FXCGSfxCtrl::SetTrailPoints(const Vector4* points, zk_int32 count) {
     if (!m_instance || count < 2 || count > 4) return;
     for (zk_int32 i = 0; i < count; ++i) m_instance->trailPoints[i] = points[i];
     m_instance->trailPointCount = count;
     ++m_instance->trailUpdates;
 }
 
-void FXSfxCtrl::Stop(zk_int32 a, zk_int32 b) {
+void FXCGSfxCtrl::Stop(zk_int32 a, zk_int32 b) {
     if (!m_instance) return;
     m_instance->stopValues[0] = a;
     m_instance->stopValues[1] = b;
 }
 
-void FXSfxCtrl::FinishWithFade(zk_int32 a, zk_float32 time) {
+void FXCGSfxCtrl::FinishWithFade(zk_int32 a, zk_float32 time) {
     if (!m_instance) return;
     m_instance->stopValues[0] = a;
     m_instance->fadeTime = time;
 }
 
-void FXSfxCtrl::Detach() {
+void FXCGSfxCtrl::Detach() {
     if (m_instance) m_instance->detached = 1;
 }
 
-void FXSfxCtrl::ClearStatusFlag(zk_uint32 flag) {
+void FXCGSfxCtrl::ClearStatusFlag(zk_uint32 flag) {
     if (m_instance) m_instance->statusFlags &= ~flag;
 }
 
-void FXSfxCtrl::DeleteRootInstance() {
+void FXCGSfxCtrl::DeleteRootInstance() {
     if (m_instance) m_instance->rootDeleted = 1;
     Unlink();
 }
 
-void FXSfxCtrl::DeleteAllInstances() {
+void FXCGSfxCtrl::DeleteAllInstances() {
     if (m_instance) m_instance->allDeleted = 1;
     Unlink();
 }
 
-}  // namespace FFX
 
-namespace FX4CG {
 
 void FXCGSfxCtrl::ScheduleEnd(zk_float32 delay, zk_int32 value) {
     (void)value;

@@ -81,8 +81,10 @@ struct FXSfxInstance {
     zk_int32 trailUpdates = 0;
 };
 
-}  // namespace FFX
+class FXAdapterStandIn;
+class FXManager;
 
+}  // namespace FFX
 
 class MtTaskWorkerPool;
 class RaveloDrawPassContext;
@@ -120,25 +122,28 @@ struct SfxSystemStartRecord {
     zk_int32 size = 0x100000;
 };
 
+// The effect system. It runs the effect library as the framework will: Start starts the
+// library's environment on the effect heap and initialises its manager (on a stand-in adapter),
+// BeginFrame closes the manager's update window, Frame runs its update, Stop deletes every effect,
+// finalises the manager and shuts the environment down. The rest still records.
 class RaveloSfxSystem : public GameStandIn {
 public:
-    explicit RaveloSfxSystem(ZKKR::ZKAllocator* sfxHeap) : GameStandIn("RaveloSfxSystem") { (void)sfxHeap; }
-    void Start(const SfxSystemStartRecord& record) {
-        m_record = record;
-        Log("Start");
-    }
-    void Stop() { Log("Stop"); }
+    explicit RaveloSfxSystem(ZKKR::ZKAllocator* sfxHeap) : GameStandIn("RaveloSfxSystem"), m_sfxHeap(sfxHeap) {}
+    ~RaveloSfxSystem() override;
+    void Start(const SfxSystemStartRecord& record);
+    void Stop();
+    // The library's environment is up and this system's manager runs on it.
+    bool IsEffectLibraryStarted() const;
+    // The manager's live instance blocks (0 while it does not run).
+    zk_int32 GetEffectCount() const;
     void CleanUp() { Log("CleanUp"); }
     void BeginLoad() { Log("BeginLoad"); }
     bool IsReady() const;
     void Tick() { Log("Tick"); }
     void End() { Log("End"); }
     void Leave() { Log("Leave"); }
-    void BeginFrame() { Log("BeginFrame"); }
-    void Frame(zk_float32 dt, MtTaskWorkerPool* pool) {
-        (void)pool;
-        Log("Frame", dt);
-    }
+    void BeginFrame();
+    void Frame(zk_float32 dt, MtTaskWorkerPool* pool);
     void Shift(const zk_float32* vector) {
         (void)vector;
         Log("Shift");
@@ -193,6 +198,11 @@ public:
 private:
     FFX::FXSfxInstance* MakeEffect(FX4CG::FXCGSfxCtrl* handle, zk_int32 effectId, const Matrix44& transform,
                                    zk_int32 creation, zk_int32 a, zk_int32 b, zk_int32 c);
+    void StopEffectLibrary();
+
+    ZKKR::ZKAllocator* m_sfxHeap;
+    FFX::FXAdapterStandIn* m_effectAdapter = nullptr;
+    FFX::FXManager* m_effectManager = nullptr;
     SfxSystemStartRecord m_record{};
     Matrix44 m_cameraMatrix = Matrix44::Identity();
     zk_uint8 m_switchByte = 1;

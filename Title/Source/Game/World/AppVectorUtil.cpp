@@ -28,19 +28,6 @@ Vector4 AcosVec4(const Vector4& v) {
 
 Vector4 MergeAlternateLanes(const Vector4& a, const Vector4& b) { return Vector4{a.x, b.y, a.z, b.w}; }
 
-Vector4 QuaternionMultiply(const Vector4& q, const Vector4& r) {
-    return Vector4{r.w * q.x + r.x * q.w + r.y * q.z - r.z * q.y, r.w * q.y - r.x * q.z + r.y * q.w + r.z * q.x,
-                   r.w * q.z + r.x * q.y - r.y * q.x + r.z * q.w, r.w * q.w - r.x * q.x - r.y * q.y - r.z * q.z};
-}
-
-Vector4 QuaternionFromEulerAngles(zk_float32 ax, zk_float32 ay, zk_float32 az) {
-    Vector4 s;
-    Vector4 c;
-    VectorSinCos(Vector4{ax * 0.5f, ay * 0.5f, az * 0.5f, 0.0f}, &s, &c);
-    return Vector4{s.x * c.y * c.z + c.x * s.y * s.z, c.x * s.y * c.z - s.x * c.y * s.z,
-                   c.x * c.y * s.z - s.x * s.y * c.z, c.x * c.y * c.z + s.x * s.y * s.z};
-}
-
 Matrix44* GetAxisLengths(const Matrix44& m, Vector4* lengths, Matrix44* out) {
     using AppVectorUtilDetail::Length3;
     const Vector4 l{Length3(m.row[0]), Length3(m.row[1]), Length3(m.row[2]), 0.0f};

@@ -1,6 +1,5 @@
-// Small shared helpers: four-lane vector operations (arc cosine, lane merge, quaternion product,
-// quaternion from three angles), the axis lengths of a matrix and an oriented box built from a box
-// and a matrix, an in-place 16-bit byte swap for big-endian data, and a heap-backed bit set.
+// Small shared helpers: four-lane vector operations (arc cosine, lane merge), the axis lengths of
+// a matrix and an oriented box built from a box and a matrix, an in-place 16-bit byte swap for big-endian data, and a heap-backed bit set.
 // Quaternions are (x, y, z, w) with w the scalar part; matrices are row-vector Matrix44s.
 #pragma once
 
@@ -19,12 +18,6 @@ Vector4 AcosVec4(const Vector4& v);
 
 // (a.x, b.y, a.z, b.w).
 Vector4 MergeAlternateLanes(const Vector4& a, const Vector4& b);
-
-// The rotation q followed by r: the Hamilton product r × q.
-Vector4 QuaternionMultiply(const Vector4& q, const Vector4& r);
-
-// The rotation about Z by az, then about X by ax, then about Y by ay (radians).
-Vector4 QuaternionFromEulerAngles(zk_float32 ax, zk_float32 ay, zk_float32 az);
 
 // lengths = (|row 0|, |row 1|, |row 2|, 0) over x, y, z. With out, out receives m with rows 0 to 2
 // (all four lanes) divided by their lengths and row 3 copied; answers out (null without one). A

@@ -7,6 +7,7 @@
 #include "Title/Source/Game/Sfx/SfxStandIn.h"
 #include "Platform/Havok/hkMemorySystem.h"
 #include "Title/Source/Game/Input/InputServices.h"
+#include "ClassLibrary/Core/Math/ZKQuaternion.h"
 #include "Title/Source/Game/World/AppVectorUtil.h"
 #include "Title/Source/Graphics/Draw/AppDecalManager.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
@@ -422,9 +423,9 @@ void GameManagerImp::ComputeStartPlacement() {
                 zk_float32 angles[3];
                 if (m_eventManager->GetPhantomLocation(m_currentMapId, record.GetPointId(), position, angles)) {
                     Copy4(m_startPosition, position);
-                    const Vector4 q = QuaternionFromEulerAngles(angles[0] * GameManagerImpFrame::kDegreesToRadians,
-                                                                angles[1] * GameManagerImpFrame::kDegreesToRadians,
-                                                                angles[2] * GameManagerImpFrame::kDegreesToRadians);
+                    const Vector4 q = Quaternion::FromEuler(angles[0] * GameManagerImpFrame::kDegreesToRadians,
+                                                            angles[1] * GameManagerImpFrame::kDegreesToRadians,
+                                                            angles[2] * GameManagerImpFrame::kDegreesToRadians);
                     m_startRotation[0] = q.x;
                     m_startRotation[1] = q.y;
                     m_startRotation[2] = q.z;
@@ -475,7 +476,7 @@ zk_float32 GameManagerImp::StartYawOfRotation(const zk_float32 (&rotation)[4]) {
     const Vector4 q{rotation[0], rotation[1], rotation[2], rotation[3]};
     const Vector4 conjugate{-rotation[0], -rotation[1], -rotation[2], rotation[3]};
     const Vector4 forwardZ{0.0f, 0.0f, 1.0f, 0.0f};
-    const Vector4 turned = QuaternionMultiply(conjugate, QuaternionMultiply(forwardZ, q));
+    const Vector4 turned = Quaternion::Multiply(conjugate, Quaternion::Multiply(forwardZ, q));
     zk_float32 fx = turned.x;
     zk_float32 fz = turned.z;
     const zk_float32 length = std::sqrt(fx * fx + fz * fz);

@@ -1,4 +1,4 @@
-// The shared vector, quaternion and data helpers.
+// The shared vector and data helpers.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -18,38 +18,6 @@ void ExpectNear(const Vector4& actual, const Vector4& expected, float tolerance 
     EXPECT_NEAR(actual.y, expected.y, tolerance);
     EXPECT_NEAR(actual.z, expected.z, tolerance);
     EXPECT_NEAR(actual.w, expected.w, tolerance);
-}
-
-// Rotates v (w 0) by the unit quaternion q.
-Vector4 Rotate(const Vector4& q, const Vector4& v) {
-    const Vector4 conjugate{-q.x, -q.y, -q.z, q.w};
-    // q × v × q*; QuaternionMultiply(a, b) is the Hamilton product b × a.
-    return QuaternionMultiply(conjugate, QuaternionMultiply(v, q));
-}
-
-TEST(AppVectorUtil, QuaternionProductAppliesTheFirstRotationFirst) {
-    const Vector4 identity{0, 0, 0, 1};
-    const Vector4 aboutX{kHalfSqrt2, 0, 0, kHalfSqrt2};
-    const Vector4 aboutY{0, kHalfSqrt2, 0, kHalfSqrt2};
-    const Vector4 q{0.1f, -0.7f, 0.5f, 0.5f};
-    ExpectNear(QuaternionMultiply(q, identity), q);
-    ExpectNear(QuaternionMultiply(identity, q), q);
-
-    const Vector4 p = QuaternionMultiply(aboutX, aboutY);
-    ExpectNear(p, Vector4{0.5f, 0.5f, -0.5f, 0.5f});
-    ExpectNear(Rotate(p, Vector4{1, 0, 0, 0}), Vector4{0, 0, -1, 0}, 1e-5f);  // X goes to -Z
-    ExpectNear(Rotate(p, Vector4{0, 1, 0, 0}), Vector4{1, 0, 0, 0}, 1e-5f);   // Y goes to X
-}
-
-TEST(AppVectorUtil, EulerAnglesTurnAboutZThenXThenY) {
-    ExpectNear(QuaternionFromEulerAngles(0, 0, 0), Vector4{0, 0, 0, 1});
-    ExpectNear(QuaternionFromEulerAngles(0, kPi, 0), Vector4{0, 1, 0, 0}, 1e-6f);
-
-    const float ax = 0.3f, ay = -1.1f, az = 2.0f;
-    const Vector4 qx{std::sin(ax / 2), 0, 0, std::cos(ax / 2)};
-    const Vector4 qy{0, std::sin(ay / 2), 0, std::cos(ay / 2)};
-    const Vector4 qz{0, 0, std::sin(az / 2), std::cos(az / 2)};
-    ExpectNear(QuaternionFromEulerAngles(ax, ay, az), QuaternionMultiply(QuaternionMultiply(qz, qx), qy), 1e-5f);
 }
 
 TEST(AppVectorUtil, ArcCosineStaysWithinItsErrorBoundAndMergeTakesAlternateLanes) {

@@ -1,0 +1,64 @@
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXObjectType.h"
+
+#include <new>
+
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEffectInstance.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEnvironment.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamStandIns.h"
+#include "ClassLibrary/Core/Kernel/ZKAllocator.h"
+
+namespace FFX {
+
+FXObjectType::~FXObjectType() { ReleaseCache(); }
+
+void FXObjectType::ReleaseCache() {
+    if (cachedBlock != nullptr && cachedBlockHeap != nullptr) cachedBlockHeap->Free(cachedBlock);
+    cachedBlock = nullptr;
+    cachedBlockHeap = nullptr;
+}
+
+void FXObjectType::SetCachedBlock(void* block, ZKKR::ZKAllocator* heap) {
+    ReleaseCache();
+    cachedBlock = block;
+    cachedBlockHeap = heap;
+}
+
+void FXObjectType::EnterState(FXManager* manager, FXEffectInstance* instance, FXState* state) {
+    if (state != nullptr) state->RunActions(manager, instance);
+}
+
+FXState* FXObjectType::NextState(FXManager* manager, FXEffectInstance* instance, FXState* state) {
+    return state != nullptr ? state->EvaluateTransitions(manager, instance) : nullptr;
+}
+
+bool FXObjectType::SetupInstance(FXEnvironmentAllocator* allocator, FXEffectInstance* instance) {
+    (void)allocator;
+    const zk_int32 n = localTemplates.count;
+    instance->slotCount = n;
+    if (n <= 0) {
+        instance->slotCount = 0;
+        return true;
+    }
+    FXIntParamReal* slots = nullptr;
+    if (n > 2) {
+        void* memory = GetInstanceAllocator()->Allocate(sizeof(FXIntParamReal) * static_cast<zk_size_t>(n),
+                                                        alignof(FXIntParamReal));
+        if (memory == nullptr) {
+            // Nothing to free at release.
+            instance->slotCount = 0;
+            return false;
+        }
+        slots = static_cast<FXIntParamReal*>(memory);
+        instance->heapSlots = slots;
+    } else {
+        slots = reinterpret_cast<FXIntParamReal*>(instance->inlineSlots);
+    }
+    for (zk_int32 i = 0; i < n; ++i) {
+        new (&slots[i]) FXIntParamReal();
+        const FXParam* source = localTemplates.Get(i);
+        slots[i].SetValue(source != nullptr ? source->GetIntValue(nullptr) : 0);
+    }
+    return true;
+}
+
+}  // namespace FFX

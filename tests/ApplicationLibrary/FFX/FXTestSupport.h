@@ -1,0 +1,152 @@
+// What the effect library's tests share: the environment started on the default heap, a manager
+// on the stand-in adapter initialised as the framework does, a definition builder (states, test
+// triggers, actions) and a recording action handler.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXActionHandler.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXAdapterStandIn.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEffectInstance.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEntityStandIn.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEnvironment.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXManager.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXObjectType.h"
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+
+namespace FXTestSupport {
+
+// Fires while the instance's state tick is at least the tick (or always / never).
+class TickTrigger : public FFX::FXTrigger {
+public:
+    explicit TickTrigger(zk_float32 tick) : m_tick(tick) {}
+    zk_int32 Evaluate(FFX::FXEffectInstance* instance, FFX::FXManager*) override {
+        return instance->stateTick >= m_tick ? 1 : 0;
+    }
+
+private:
+    zk_float32 m_tick;
+};
+
+// One state of a definition: its action ids and its transitions (target state index, tick).
+struct StateSpec {
+    std::vector<zk_uint32> actions;
+    std::vector<std::pair<zk_int32, zk_float32>> transitions;
+};
+
+// Builds a definition with the states; owned by the caller.
+inline std::unique_ptr<FFX::FXObjectType> MakeDefinition(zk_int32 key, const std::vector<StateSpec>& states,
+                                                         zk_int32 groupIndex = 0) {
+    auto definition = std::make_unique<FFX::FXObjectType>(key);
+    definition->groupIndex = groupIndex;
+    FFX::FXStateTable& table = definition->GetStates();
+    EXPECT_TRUE(table.Create(nullptr, static_cast<zk_int32>(states.size())));
+    for (zk_size_t i = 0; i < states.size(); ++i) {
+        FFX::FXState* state = table.GetState(static_cast<zk_int32>(i));
+        EXPECT_TRUE(state->Create(nullptr, static_cast<zk_int32>(states[i].actions.size()),
+                                  static_cast<zk_int32>(states[i].transitions.size())));
+        for (zk_size_t a = 0; a < states[i].actions.size(); ++a) state->actions[a].id = states[i].actions[a];
+        for (zk_size_t t = 0; t < states[i].transitions.size(); ++t) {
+            state->transitions[t].target = table.GetState(states[i].transitions[t].first);
+            state->transitions[t].trigger = new TickTrigger(states[i].transitions[t].second);
+        }
+    }
+    return definition;
+}
+
+// One state, no actions.
+inline std::unique_ptr<FFX::FXObjectType> MakeSimpleDefinition(zk_int32 key, zk_int32 groupIndex = 0) {
+    return MakeDefinition(key, {StateSpec{}}, groupIndex);
+}
+
+// Records every action offered; takes the ids it is given.
+class RecordingHandler : public FFX::FXActionHandler {
+public:
+    RecordingHandler(FFX::FXManager* manager, std::vector<zk_uint32> taken)
+        : FFX::FXActionHandler(manager, nullptr), m_taken(std::move(taken)) {}
+    bool HandleAction(const zk_uint32* actionId, FFX::FXEffectInstance* instance, FFX::FXParamList*) override {
+        offered.emplace_back(*actionId, instance);
+        for (zk_uint32 id : m_taken)
+            if (id == *actionId) return true;
+        return false;
+    }
+    std::vector<std::pair<zk_uint32, FFX::FXEffectInstance*>> offered;
+
+private:
+    std::vector<zk_uint32> m_taken;
+};
+
+// The environment started on the default heap for the test's length.
+class EnvironmentTest : public ::testing::Test {
+protected:
+    void SetUp() override { FFX::FXSystemStartup(ZKKR::GetDefaultHeap(), 10240, nullptr, nullptr); }
+    void TearDown() override { FFX::FXSystemShutdown(); }
+};
+
+// A manager initialised as the framework does, with one simple definition per key 1 ... 4.
+class ManagerTest : public EnvironmentTest {
+protected:
+    void SetUp() override {
+        EnvironmentTest::SetUp();
+        for (zk_int32 key = 1; key <= 4; ++key) {
+            definitions.push_back(MakeSimpleDefinition(key));
+            adapter.AddDefinition(definitions.back().get());
+        }
+        manager = std::make_unique<FFX::FXManager>();
+        manager->Initialize(&adapter, ZKKR::GetDefaultHeap(), 3, 1000, 10, 3);
+    }
+    void TearDown() override {
+        manager->Finalize();
+        manager.reset();
+        definitions.clear();
+        EnvironmentTest::TearDown();
+    }
+    FFX::FXObjectType* AddDefinition(std::unique_ptr<FFX::FXObjectType> definition) {
+        definitions.push_back(std::move(definition));
+        adapter.AddDefinition(definitions.back().get());
+        return definitions.back().get();
+    }
+    // A root instance of the key at the placement (null: the default).
+    FFX::FXEffectInstance* CreateRoot(zk_int32 key, bool listed = false, const PosQuat* placement = nullptr) {
+        return manager->CreateInstance(key, &emptyParams, placement, 0, nullptr, listed, 0, 0, false, false, false,
+                                       nullptr, nullptr);
+    }
+    // A child as the action handlers create them (attached, position relative as given).
+    FFX::FXEffectInstance* CreateChild(zk_int32 key, FFX::FXEffectInstance* parent, const PosQuat* placement = nullptr,
+                                       bool positionRelative = true, bool rotationRelative = true, bool attached = true) {
+        return manager->CreateInstance(key, &emptyParams, placement, 0, parent, false, 0, 0, positionRelative,
+                                       rotationRelative, attached, nullptr, nullptr);
+    }
+    static FFX::FXStandInEntity* Entity(FFX::FXEffectInstance* instance) {
+        return static_cast<FFX::FXStandInEntity*>(instance->GetEntity());
+    }
+
+    FFX::FXAdapterStandIn adapter;
+    FFX::FXParamList emptyParams;
+    std::vector<std::unique_ptr<FFX::FXObjectType>> definitions;
+    std::unique_ptr<FFX::FXManager> manager;
+};
+
+inline PosQuat MakePlacement(const Vector4& position, const Vector4& rotation) {
+    PosQuat p;
+    p.position = position;
+    p.rotation = rotation;
+    return p;
+}
+
+inline void ExpectNear(const Vector4& actual, const Vector4& expected, zk_float32 tolerance = 1e-5f) {
+    EXPECT_NEAR(actual.x, expected.x, tolerance);
+    EXPECT_NEAR(actual.y, expected.y, tolerance);
+    EXPECT_NEAR(actual.z, expected.z, tolerance);
+    EXPECT_NEAR(actual.w, expected.w, tolerance);
+}
+
+inline void ExpectNear(const Matrix34& actual, const Matrix34& expected, zk_float32 tolerance = 1e-5f) {
+    for (int i = 0; i < 3; ++i) ExpectNear(actual.row[i], expected.row[i], tolerance);
+}
+
+}  // namespace FXTestSupport
