@@ -62,6 +62,8 @@ struct FmodEventAccess {
     std::map<std::string, CategoryEntry> categories;
     ReverbProperties reverb{};
     bool reverbSet = false;
+    int32_t listenerCount = 1;
+    testing::ListenerState listeners[4];
 
     static FmodEventAccess& Get() {
         static FmodEventAccess state;
@@ -459,7 +461,51 @@ FMOD_RESULT EventSystem::getReverbProperties(ReverbProperties* properties) {
     return kResultOk;
 }
 
+FMOD_RESULT EventSystem::set3DNumListeners(int numListeners) {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.Log("EventSystem::set3DNumListeners " + std::to_string(numListeners));
+    if (numListeners < 1 || numListeners > 4) return kResultBadParameter;
+    state.listenerCount = numListeners;
+    return kResultOk;
+}
+
+FMOD_RESULT EventSystem::get3DNumListeners(int* numListeners) {
+    if (numListeners == nullptr) return kResultBadParameter;
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    *numListeners = state.listenerCount;
+    return kResultOk;
+}
+
+FMOD_RESULT EventSystem::set3DListenerAttributes(int listener, const FMOD_VECTOR* position, const FMOD_VECTOR* velocity,
+                                                 const FMOD_VECTOR* forward, const FMOD_VECTOR* up) {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.Log("EventSystem::set3DListenerAttributes " + std::to_string(listener));
+    if (listener < 0 || listener >= 4) return kResultBadParameter;
+    testing::ListenerState& record = state.listeners[listener];
+    if (position != nullptr) record.position = *position;
+    if (velocity != nullptr) record.velocity = *velocity;
+    if (forward != nullptr) record.forward = *forward;
+    if (up != nullptr) record.up = *up;
+    ++record.setCount;
+    return kResultOk;
+}
+
 namespace testing {
+
+ListenerState GetListenerState(int32_t listener) {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    return listener >= 0 && listener < 4 ? state.listeners[listener] : ListenerState();
+}
+
+int32_t GetListenerCount() {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    return state.listenerCount;
+}
 
 void Reset() {
     FmodEventAccess& state = FmodEventAccess::Get();
@@ -491,6 +537,8 @@ void Reset() {
     state.categories.clear();
     state.reverb = ReverbProperties{};
     state.reverbSet = false;
+    state.listenerCount = 1;
+    for (testing::ListenerState& listener : state.listeners) listener = testing::ListenerState();
 }
 
 void RecordCalls(bool on) {

@@ -61,6 +61,13 @@ struct ReverbProperties {
     unsigned int Flags;
 };
 
+// A 3D vector as the event system takes it.
+struct FMOD_VECTOR {
+    float x;
+    float y;
+    float z;
+};
+
 struct FmodEventAccess;
 class ChannelGroup;
 class EventCategory;
@@ -140,6 +147,12 @@ public:
     FMOD_RESULT getReverbPresetByIndex(int index, ReverbProperties* properties, char** name);
     FMOD_RESULT setReverbProperties(const ReverbProperties* properties);
     FMOD_RESULT getReverbProperties(ReverbProperties* properties);
+    // 1 to 4 listeners; other counts are refused.
+    FMOD_RESULT set3DNumListeners(int numListeners);
+    FMOD_RESULT get3DNumListeners(int* numListeners);
+    // Listener 0 to 3; null vectors leave that part as it was.
+    FMOD_RESULT set3DListenerAttributes(int listener, const FMOD_VECTOR* position, const FMOD_VECTOR* velocity,
+                                        const FMOD_VECTOR* forward, const FMOD_VECTOR* up);
 
 private:
     friend struct FmodEventAccess;

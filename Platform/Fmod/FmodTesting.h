@@ -53,6 +53,17 @@ struct Observed {
     bool reverbSet = false;
 };
 Observed GetObserved();
+// What the event system holds for a listener (0 to 3), and how often its attributes were set.
+struct ListenerState {
+    FMOD_VECTOR position{0, 0, 0};
+    FMOD_VECTOR velocity{0, 0, 0};
+    FMOD_VECTOR forward{0, 0, 1};
+    FMOD_VECTOR up{0, 1, 0};
+    int32_t setCount = 0;
+};
+ListenerState GetListenerState(int32_t listener);
+int32_t GetListenerCount();
+
 // A category's state; false when the system has no category of that path.
 bool GetCategoryState(const std::string& path, float* volume, bool* paused, int32_t* stopAllCount);
 

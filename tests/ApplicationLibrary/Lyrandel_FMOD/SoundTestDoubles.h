@@ -86,22 +86,6 @@ public:
     zk_int32 answer;
 };
 
-class RecordingPanner : public ZKLY::LYFmodPanner {
-public:
-    explicit RecordingPanner(Record& record) : record(record) {}
-    void HandleEmitterMessage(const zk_uint8* message, zk_uint32 size) override {
-        record.Add("emitter.message " + std::to_string(message[7]) + " size " + std::to_string(size));
-    }
-    void HandleListenerMessage(const zk_uint8* message, zk_uint32 size) override {
-        record.Add("listener.message " + std::to_string(message[7]) + " size " + std::to_string(size));
-    }
-    void Translate(float x, float y, float z, float w) override {
-        record.Add("panner.Translate " + std::to_string(int(x)) + " " + std::to_string(int(y)) + " " +
-                   std::to_string(int(z)) + " " + std::to_string(int(w)));
-    }
-    Record& record;
-};
-
 class RecordingMixer : public ZKLY::LYMixerList {
 public:
     explicit RecordingMixer(Record& record) : record(record) {}
@@ -161,20 +145,18 @@ public:
     struct Parts {
         RecordingCueManager* cues;
         RecordingBankManager* banks;
-        RecordingPanner* panner;
         RecordingMixer* mixer;
         RecordingMultiChannel* multiChannel;
         RecordingRpcTable* rpc;
         RecordingStreams* streams;
     };
     static ZKLY::LYSoundParts Make(Record& record, Parts& made) {
-        made = Parts{new RecordingCueManager(record), new RecordingBankManager(record), new RecordingPanner(record),
-                     new RecordingMixer(record),      new RecordingMultiChannel(record), new RecordingRpcTable(record),
-                     new RecordingStreams(record)};
+        made = Parts{new RecordingCueManager(record),    new RecordingBankManager(record),
+                     new RecordingMixer(record),         new RecordingMultiChannel(record),
+                     new RecordingRpcTable(record),      new RecordingStreams(record)};
         ZKLY::LYSoundParts parts;
         parts.cues = made.cues;
         parts.banks = made.banks;
-        parts.panner = made.panner;
         parts.mixer = made.mixer;
         parts.multiChannel = made.multiChannel;
         parts.rpcCategories = made.rpc;

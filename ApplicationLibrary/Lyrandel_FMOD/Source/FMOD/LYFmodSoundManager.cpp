@@ -152,10 +152,12 @@ bool LYFmodSoundManager::Setup() {
     eventSystem->init(channels, 0, nullptr);
     eventSystem->getCategory("master", &masterCategory);
     if (system != nullptr) system->getMasterChannelGroup(&masterGroup);
+    panner->SetEventSystem(eventSystem);
     return true;
 }
 
 void LYFmodSoundManager::Teardown() {
+    panner->SetEventSystem(nullptr);
     if (eventSystem != nullptr) eventSystem->release();
     eventSystem = nullptr;
     system = nullptr;
@@ -205,8 +207,8 @@ void LYFmodSoundManager::ProcessMessages() {
             switch (buffer[6]) {
                 case kLYClassManager: HandleManagerMessage(buffer, size); break;
                 case kLYClassCue: cues->HandleMessage(buffer, size); break;
-                case kLYClassEmitter: panner->HandleEmitterMessage(buffer, size); break;
-                case kLYClassListener: panner->HandleListenerMessage(buffer, size); break;
+                case kLYClassEmitter: panner->ExecuteEmitterCommand(buffer, size); break;
+                case kLYClassListener: panner->ExecuteListenerCommand(buffer, size); break;
                 case kLYClassBank: banks->HandleMessage(buffer, size); break;
                 case kLYClassStreamChannels: HandleStreamMessage(buffer, size); break;
                 default: break;
@@ -291,8 +293,8 @@ void LYFmodSoundManager::HandleManagerMessage(const zk_uint8* message, zk_uint32
             break;
         case 14:
             if (Has(size, 24, 4)) {
-                panner->Translate(LYReadField<float>(message, 12), LYReadField<float>(message, 16),
-                                  LYReadField<float>(message, 20), LYReadField<float>(message, 24));
+                panner->TranslateAll(LYReadField<float>(message, 12), LYReadField<float>(message, 16),
+                                     LYReadField<float>(message, 20), LYReadField<float>(message, 24));
             }
             break;
         case 15:
