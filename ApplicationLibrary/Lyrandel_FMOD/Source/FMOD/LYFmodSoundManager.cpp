@@ -6,8 +6,10 @@
 #include "ApplicationLibrary/Lyrandel_FMOD/Include/Lyrandel_FMOD/LYLibraryContext.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYBankManager.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYCueManager.h"
+#include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYDynamicObjOctree.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYFmodPanner.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYMixerData.h"
+#include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYStaticObjOctree.h"
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/System/SettingsTable.h"
@@ -97,7 +99,9 @@ LYFmodSoundManager::LYFmodSoundManager(const LYSoundParts& parts)
       releaseValue(0.0f),
       peakLevels{0, 0, 0, 0, 0, 0},
       peakMetering(0),
-      driverCount(0) {
+      driverCount(0),
+      dynamicOctree(new LYDynamicObjOctree()),
+      staticOctree(new LYStaticObjOctree(cues)) {
     zk_int32 period = LYFmodSoundManagerDetail::ReadInt(u"MainThreadUpdateTime", 16666);
     updatePeriod = period > 0 ? static_cast<zk_uint32>(period) : 0;
     ownLoader = LYFmodSoundManagerDetail::ReadBool(u"UseFmodLoader", true) ? 1 : 0;
@@ -120,6 +124,8 @@ LYFmodSoundManager::~LYFmodSoundManager() {
         ZKKR::ZKAllocator* allocator = GetLibraryAllocator();
         if (allocator != nullptr) allocator->Free(eventData);
     }
+    delete staticOctree;
+    delete dynamicOctree;
     delete streamChannels;
     delete multiChannel;
     delete mixer;
