@@ -13,17 +13,14 @@ TEST(LYMixerDataTest, HandedBlocksAreFreedToTheirHeap) {
     zk_uint32 before = ZKKR::GetSystemHeapAllocatedBlockCount();
     void* mixerBlock = heap->Allocate(64);
     void* multiBlock = heap->Allocate(64);
-    void* rpcBlock = heap->Allocate(64);
     ASSERT_NE(mixerBlock, nullptr);
     ASSERT_EQ(ZKKR::GetAllocatorOf(mixerBlock), heap);
-    EXPECT_EQ(ZKKR::GetSystemHeapAllocatedBlockCount(), before + 3);
+    EXPECT_EQ(ZKKR::GetSystemHeapAllocatedBlockCount(), before + 2);
 
     ZKLY::LYMixerList mixer;
     ZKLY::LYMultiChannelData multiChannel;
-    ZKLY::LYRpcTable rpc;
     mixer.Apply(mixerBlock);
     EXPECT_TRUE(multiChannel.Load(multiBlock));
-    EXPECT_EQ(rpc.Load(rpcBlock), 0u);
     mixer.Apply(nullptr);
     EXPECT_EQ(ZKKR::GetSystemHeapAllocatedBlockCount(), before);
 }

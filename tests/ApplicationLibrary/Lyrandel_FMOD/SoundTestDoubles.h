@@ -11,6 +11,7 @@
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYFmodPanner.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYFmodSoundManager.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYMixerData.h"
+#include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYRpcTable.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYStreamPlayerSet.h"
 
 namespace SoundTestDoubles {
@@ -113,7 +114,7 @@ public:
 class RecordingRpcTable : public ZKLY::LYRpcTable {
 public:
     explicit RecordingRpcTable(Record& record) : record(record) {}
-    zk_uint32 Load(const void* block) override {
+    zk_uint32 Load(void* block) override {
         record.Add(block == nullptr ? "rpc.Load null" : "rpc.Load");
         return 0;
     }

@@ -9,6 +9,7 @@
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYDynamicObjOctree.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYFmodPanner.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYMixerData.h"
+#include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYRpcTable.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYStaticObjOctree.h"
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
@@ -291,9 +292,7 @@ void LYFmodSoundManager::HandleManagerMessage(const zk_uint8* message, zk_uint32
             break;
         case 12:
             if (Has(size, 8, 8)) {
-                const void* block = LYReadField<const void*>(message, 8);
-                // The RPC parameter array is filled from the table's records once the table is
-                // real; the stand-in holds none.
+                void* block = LYReadField<void*>(message, 8);
                 if (block != nullptr) rpcCategories->Load(block);
             }
             break;

@@ -1,4 +1,4 @@
-// Stand-in for: mixers, multichannel levels and the RPC settings table
+// Stand-in for: mixers and multichannel levels
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYMixerData.h"
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
@@ -15,11 +15,6 @@ void LYMixerList::Apply(const void* block) { LYFreeHandedBlock(block); }
 bool LYMultiChannelData::Load(const void* block) {
     LYFreeHandedBlock(block);
     return true;
-}
-
-zk_uint32 LYRpcTable::Load(const void* block) {
-    LYFreeHandedBlock(block);
-    return 0;
 }
 
 }  // namespace ZKLY

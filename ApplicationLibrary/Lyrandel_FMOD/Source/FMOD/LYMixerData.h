@@ -1,5 +1,5 @@
-// Stand-in for: mixers, multichannel levels and the RPC settings table
-// The mixer list, the multichannel level sets and the RPC table, with their file formats, arrive
+// Stand-in for: mixers and multichannel levels
+// The mixer list and the multichannel level sets arrive
 // with the mixers themselves; until then they hold nothing, and every block handed over is theirs:
 // it is freed to the heap that owns it.
 #pragma once
@@ -33,17 +33,5 @@ public:
     virtual void Update(float /*dt*/) {}
 };
 
-class LYRpcTable {
-public:
-    static constexpr zk_uint16 kAbsent = 0xFFFF;
-    virtual ~LYRpcTable() {}
-    // Takes the RPC settings block; answers the number of parameter records it holds. The sound
-    // manager's RPC parameter array is filled from those records; it comes with the real table,
-    // since until then no record exists to fill it (the count is always 0).
-    virtual zk_uint32 Load(const void* block);
-    virtual void SetValue(zk_uint16 /*id*/, float /*value*/) {}
-    virtual zk_uint16 FindId(const char* /*name*/) { return kAbsent; }
-    virtual void ClearChanged() {}
-};
 
 }  // namespace ZKLY
