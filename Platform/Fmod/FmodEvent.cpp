@@ -64,6 +64,13 @@ struct FmodEventAccess {
     bool reverbSet = false;
     int32_t listenerCount = 1;
     testing::ListenerState listeners[4];
+    std::vector<DSP*> dsps;
+    std::vector<Channel*> playing;
+    FMOD_RESULT nextDspRelease = kResultOk;
+    FMOD_RESULT nextCreateDsp = kResultOk;
+    FMOD_RESULT nextPlayDsp = kResultOk;
+    uint64_t samplesPulled = 0;
+    std::vector<float> pullBuffer;
 
     static FmodEventAccess& Get() {
         static FmodEventAccess state;
@@ -150,6 +157,7 @@ struct FmodEventAccess {
     }
 
     void ReleaseAll() {
+        ReleaseDsps();
         for (auto& entry : categories) {
             DestroyGroup(entry.second.category->m_group);
             Destroy(entry.second.category, kMemoryCategory);
@@ -174,10 +182,64 @@ struct FmodEventAccess {
         uint64_t produced = static_cast<uint64_t>(due) - framesSinceInit;
         framesSinceInit += produced;
         frames += produced;
-        if (output == testing::Output::Buffer) {
-            // Nothing plays yet, so the mix of what plays is silence.
-            AppendSilence(produced * static_cast<uint64_t>(channels));
+        const uint64_t firstFrame = framesSinceInit - produced;
+        if (output == testing::Output::Buffer) AppendSilence(produced * static_cast<uint64_t>(channels));
+        PullChannels(firstFrame, produced);
+    }
+
+    // Pulls every playing user DSP up to the samples its frequency owes for the frames output so
+    // far, and (buffer output) adds its mono samples, times the channel volume, to every speaker
+    // of the frames they fall in.
+    void PullChannels(uint64_t firstFrame, uint64_t produced) {
+        for (Channel* channel : playing) {
+            DSP* dsp = channel->m_dsp;
+            if (dsp == nullptr || dsp->m_description.read == nullptr || channel->m_frequency <= 0.0f) continue;
+            const double perFrame = static_cast<double>(channel->m_frequency) / rate;
+            const uint64_t due = static_cast<uint64_t>((framesSinceInit - channel->m_startFrame) * perFrame);
+            if (due <= channel->m_pulled) continue;
+            const uint64_t first = channel->m_pulled;
+            const uint32_t count = static_cast<uint32_t>(due - first);
+            const int outChannels = dsp->m_description.channels > 0 ? dsp->m_description.channels : 1;
+            pullBuffer.assign(static_cast<size_t>(count) * outChannels, 0.0f);
+            std::vector<float> in(pullBuffer.size(), 0.0f);
+            DSP_STATE dspState{dsp, dsp->m_description.userdata};
+            dsp->m_description.read(&dspState, in.data(), pullBuffer.data(), count, outChannels, outChannels);
+            channel->m_pulled = due;
+            samplesPulled += count;
+            if (output == testing::Output::Buffer) MixInto(firstFrame, produced, channel, first, count, outChannels, perFrame);
         }
+    }
+
+    void MixInto(uint64_t firstFrame, uint64_t produced, Channel* channel, uint64_t first, uint32_t count,
+                 int outChannels, double perFrame) {
+        // The newest frames are the last produced * channels samples of the ordered store.
+        const uint64_t stored = static_cast<uint64_t>(samples.size()) / static_cast<uint64_t>(channels);
+        const uint64_t mixed = std::min<uint64_t>(produced, stored);
+        for (uint64_t k = produced - mixed; k < produced; ++k) {
+            const uint64_t frame = firstFrame + k;
+            const uint64_t source = static_cast<uint64_t>((frame - channel->m_startFrame) * perFrame);
+            if (frame < channel->m_startFrame || source < first || source >= first + count) continue;
+            const float value = pullBuffer[static_cast<size_t>(source - first) * outChannels] * channel->m_volume;
+            const uint64_t back = produced - k;  // frames from the newest
+            for (int32_t c = 0; c < channels; ++c) {
+                size_t logical = samples.size() - static_cast<size_t>(back * channels) + static_cast<size_t>(c);
+                samples[(sampleStart + logical) % samples.size()] += value;
+            }
+        }
+    }
+
+    void StopChannel(Channel* channel) {
+        if (channel == nullptr) return;
+        playing.erase(std::remove(playing.begin(), playing.end(), channel), playing.end());
+        if (channel->m_dsp != nullptr) channel->m_dsp->m_channel = nullptr;
+        Destroy(channel, kMemorySystem);
+    }
+    void ReleaseDsps() {
+        for (DSP* dsp : dsps) {
+            StopChannel(dsp->m_channel);
+            Destroy(dsp, kMemorySystem);
+        }
+        dsps.clear();
     }
 
     static FMOD_RESULT Create(EventSystem** eventSystem) {
@@ -461,6 +523,104 @@ FMOD_RESULT EventSystem::getReverbProperties(ReverbProperties* properties) {
     return kResultOk;
 }
 
+FMOD_RESULT System::createDSP(const DSP_DESCRIPTION* description, DSP** dsp) {
+    if (description == nullptr || dsp == nullptr) return kResultBadParameter;
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.Log("System::createDSP " + std::to_string(description->channels));
+    *dsp = nullptr;
+    if (state.nextCreateDsp != kResultOk) {
+        FMOD_RESULT result = state.nextCreateDsp;
+        state.nextCreateDsp = kResultOk;
+        return result;
+    }
+    DSP* made = state.Make<DSP>(kMemorySystem);
+    if (made == nullptr) return kResultUnsupported;
+    made->m_description = *description;
+    state.dsps.push_back(made);
+    *dsp = made;
+    return kResultOk;
+}
+
+FMOD_RESULT System::playDSP(int channelIndex, DSP* dsp, bool paused, Channel** channel) {
+    if (dsp == nullptr) return kResultBadParameter;
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.Log("System::playDSP " + std::to_string(channelIndex) + (paused ? " paused" : ""));
+    if (channel != nullptr) *channel = nullptr;
+    if (state.nextPlayDsp != kResultOk) {
+        FMOD_RESULT result = state.nextPlayDsp;
+        state.nextPlayDsp = kResultOk;
+        return result;
+    }
+    if (std::find(state.dsps.begin(), state.dsps.end(), dsp) == state.dsps.end()) return kResultInvalidHandle;
+    if (dsp->m_channel != nullptr) state.StopChannel(dsp->m_channel);
+    Channel* made = state.Make<Channel>(kMemorySystem);
+    if (made == nullptr) return kResultUnsupported;
+    made->m_dsp = dsp;
+    made->m_startFrame = state.framesSinceInit;
+    dsp->m_channel = made;
+    if (!paused) state.playing.push_back(made);
+    if (channel != nullptr) *channel = made;
+    return kResultOk;
+}
+
+FMOD_RESULT DSP::release() {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.Log("DSP::release");
+    if (state.nextDspRelease != kResultOk) {
+        FMOD_RESULT result = state.nextDspRelease;
+        state.nextDspRelease = kResultOk;
+        return result;
+    }
+    auto found = std::find(state.dsps.begin(), state.dsps.end(), this);
+    if (found == state.dsps.end()) return kResultInvalidHandle;
+    state.dsps.erase(found);
+    state.StopChannel(m_channel);
+    state.Destroy(this, kMemorySystem);
+    return kResultOk;
+}
+
+FMOD_RESULT DSP::getUserData(void** userdata) {
+    if (userdata == nullptr) return kResultBadParameter;
+    *userdata = m_description.userdata;
+    return kResultOk;
+}
+
+FMOD_RESULT Channel::setFrequency(float frequency) {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.Log("Channel::setFrequency " + FmodEventDetail::FormatFloat(frequency));
+    if (!(frequency > 0.0f)) return kResultBadParameter;
+    m_frequency = frequency;
+    return kResultOk;
+}
+
+FMOD_RESULT Channel::getFrequency(float* frequency) {
+    if (frequency == nullptr) return kResultBadParameter;
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    *frequency = m_frequency;
+    return kResultOk;
+}
+
+FMOD_RESULT Channel::setVolume(float volume) {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.Log("Channel::setVolume " + FmodEventDetail::FormatFloat(volume));
+    m_volume = volume;
+    return kResultOk;
+}
+
+FMOD_RESULT Channel::getVolume(float* volume) {
+    if (volume == nullptr) return kResultBadParameter;
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    *volume = m_volume;
+    return kResultOk;
+}
+
 FMOD_RESULT EventSystem::set3DNumListeners(int numListeners) {
     FmodEventAccess& state = FmodEventAccess::Get();
     std::lock_guard<std::mutex> guard(state.mutex);
@@ -494,6 +654,42 @@ FMOD_RESULT EventSystem::set3DListenerAttributes(int listener, const FMOD_VECTOR
 }
 
 namespace testing {
+
+void FailNextDspRelease(FMOD_RESULT result) {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.nextDspRelease = result;
+}
+
+void FailNextCreateDsp(FMOD_RESULT result) {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.nextCreateDsp = result;
+}
+
+void FailNextPlayDsp(FMOD_RESULT result) {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.nextPlayDsp = result;
+}
+
+int32_t LiveDsps() {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    return static_cast<int32_t>(state.dsps.size());
+}
+
+int32_t LiveChannels() {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    return static_cast<int32_t>(state.playing.size());
+}
+
+uint64_t SamplesPulled() {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    return state.samplesPulled;
+}
 
 ListenerState GetListenerState(int32_t listener) {
     FmodEventAccess& state = FmodEventAccess::Get();
@@ -539,6 +735,12 @@ void Reset() {
     state.reverbSet = false;
     state.listenerCount = 1;
     for (testing::ListenerState& listener : state.listeners) listener = testing::ListenerState();
+    state.dsps.clear();
+    state.playing.clear();
+    state.nextDspRelease = kResultOk;
+    state.nextCreateDsp = kResultOk;
+    state.nextPlayDsp = kResultOk;
+    state.samplesPulled = 0;
 }
 
 void RecordCalls(bool on) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace FMOD {
 
@@ -69,10 +70,67 @@ struct FMOD_VECTOR {
 };
 
 struct FmodEventAccess;
+class Channel;
 class ChannelGroup;
+class DSP;
 class EventCategory;
 class EventSystem;
 class System;
+
+// What a user DSP's read callback is handed: the DSP and the description's user data.
+struct DSP_STATE {
+    DSP* instance;
+    void* plugindata;
+};
+// Fills outbuffer with length frames of outchannels samples. Called by the mixer as the clock
+// advances, under the layer's lock: a callback must not call the layer.
+typedef FMOD_RESULT (*DSP_READCALLBACK)(DSP_STATE* state, float* inbuffer, float* outbuffer, unsigned int length,
+                                        int inchannels, int outchannels);
+struct DSP_DESCRIPTION {
+    char name[32];
+    int channels;
+    DSP_READCALLBACK read;
+    void* userdata;
+};
+
+// A user DSP: pulled through its read callback while it plays on a channel.
+class DSP {
+public:
+    // Stops the channel it plays on and frees it.
+    FMOD_RESULT release();
+    FMOD_RESULT getUserData(void** userdata);
+
+private:
+    friend struct FmodEventAccess;
+    friend class System;
+    DSP() = default;
+    ~DSP() = default;
+    DSP_DESCRIPTION m_description{};
+    Channel* m_channel = nullptr;
+};
+
+// A channel playing a user DSP: pulled at its frequency, its mono output scaled by the volume.
+class Channel {
+public:
+    FMOD_RESULT setFrequency(float frequency);
+    FMOD_RESULT getFrequency(float* frequency);
+    FMOD_RESULT setVolume(float volume);
+    FMOD_RESULT getVolume(float* volume);
+
+private:
+    friend struct FmodEventAccess;
+    friend class System;
+    Channel() = default;
+    ~Channel() = default;
+    DSP* m_dsp = nullptr;
+    float m_frequency = 48000.0f;
+    float m_volume = 1.0f;
+    uint64_t m_startFrame = 0;
+    uint64_t m_pulled = 0;
+};
+
+// Channel index that playDSP reads as "any free channel".
+constexpr int kChannelFree = -1;
 
 // A node of the mixing graph: its volume scales whatever is routed into it.
 class ChannelGroup {
@@ -122,6 +180,9 @@ public:
     // The output's own handle: the buffer output's frame store, null for the null output.
     FMOD_RESULT getOutputHandle(void** handle);
     FMOD_RESULT getMasterChannelGroup(ChannelGroup** group);
+    FMOD_RESULT createDSP(const DSP_DESCRIPTION* description, DSP** dsp);
+    // channelIndex kChannelFree takes a free channel.
+    FMOD_RESULT playDSP(int channelIndex, DSP* dsp, bool paused, Channel** channel);
 
 private:
     friend struct FmodEventAccess;

@@ -64,6 +64,15 @@ struct ListenerState {
 ListenerState GetListenerState(int32_t listener);
 int32_t GetListenerCount();
 
+// The next DSP::release answers this code and frees nothing; createDSP or playDSP likewise.
+void FailNextDspRelease(FMOD_RESULT result);
+void FailNextCreateDsp(FMOD_RESULT result);
+void FailNextPlayDsp(FMOD_RESULT result);
+// User DSPs and channels alive, and the samples the mixer pulled from all DSPs since reset.
+int32_t LiveDsps();
+int32_t LiveChannels();
+uint64_t SamplesPulled();
+
 // A category's state; false when the system has no category of that path.
 bool GetCategoryState(const std::string& path, float* volume, bool* paused, int32_t* stopAllCount);
 

@@ -135,7 +135,10 @@ public:
         record.Add("streams.Close");
         return closesLeft-- <= 1;
     }
-    void SetVolume(float) override { record.Add("streams.SetVolume"); }
+    bool SetVolume(float) override {
+        record.Add("streams.SetVolume");
+        return true;
+    }
     Record& record;
     int closesLeft = 1;
 };

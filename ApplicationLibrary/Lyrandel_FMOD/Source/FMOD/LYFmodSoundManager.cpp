@@ -160,11 +160,19 @@ bool LYFmodSoundManager::Setup() {
     eventSystem->getCategory("master", &masterCategory);
     if (system != nullptr) system->getMasterChannelGroup(&masterGroup);
     panner->SetEventSystem(eventSystem);
+    streamChannelLock.Lock(-1);
+    streamChannels->SetSystem(system);
+    streamChannelLock.Unlock();
     return true;
 }
 
 void LYFmodSoundManager::Teardown() {
     panner->SetEventSystem(nullptr);
+    // The players' DSPs go with the event system: they are released first.
+    streamChannelLock.Lock(-1);
+    streamChannels->Close(nullptr);
+    streamChannels->SetSystem(nullptr);
+    streamChannelLock.Unlock();
     if (eventSystem != nullptr) eventSystem->release();
     eventSystem = nullptr;
     system = nullptr;
