@@ -73,6 +73,16 @@ int32_t LiveDsps();
 int32_t LiveChannels();
 uint64_t SamplesPulled();
 
+// An event that getEvent answers by name: its channel group has this many sub-groups (the
+// first one's head is reached through a chain of effect DSPs), and the named parameters.
+void AddEvent(const std::string& name, int32_t subGroups, const std::vector<std::string>& parameters);
+// Events started and alive; an event's parameter value (false when it has no such parameter).
+int32_t LiveEvents();
+int32_t StartedEvents();
+bool GetEventParameter(Event* event, const std::string& name, float* value);
+// Adds a channel to the group, as a cue's event would; the channel is the layer's.
+Channel* AddChannel(ChannelGroup* group);
+
 // A category's state; false when the system has no category of that path.
 bool GetCategoryState(const std::string& path, float* volume, bool* paused, int32_t* stopAllCount);
 

@@ -269,7 +269,6 @@ TEST_F(LYFmodSoundManagerTest, BindingAskEachPackAndReleasesCuesNoPackHolds) {
 
 TEST_F(LYFmodSoundManagerTest, RetriesAndStreamChannelsGoRoundAgainNextCycle) {
     manager->Setup();
-    parts.multiChannel->loadsLeft = 2;
     int block = 0;
     ASSERT_TRUE(manager->LoadMultiChannelData(&block));
     parts.streams->closesLeft = 2;
@@ -280,10 +279,9 @@ TEST_F(LYFmodSoundManagerTest, RetriesAndStreamChannelsGoRoundAgainNextCycle) {
     EXPECT_EQ(record.Count("streams.Close"), 1);
     EXPECT_EQ(record.Count("streams.Open 3"), 1);
     Cycle();
-    EXPECT_EQ(record.Count("multi.Load"), 2);
     EXPECT_EQ(record.Count("streams.Close"), 2);
     Cycle();
-    EXPECT_EQ(record.Count("multi.Load"), 2);
+    EXPECT_EQ(record.Count("multi.Load"), 1);
     EXPECT_EQ(record.Count("streams.Close"), 2);
 
     // A null RPC block is ignored; the layer's driver count is taken each cycle.

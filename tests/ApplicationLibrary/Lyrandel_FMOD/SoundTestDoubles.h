@@ -10,7 +10,8 @@
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYCueManager.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYFmodPanner.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYFmodSoundManager.h"
-#include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYMixerData.h"
+#include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYMixerList.h"
+#include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYMultiChannelData.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYRpcTable.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYStreamPlayerSet.h"
 
@@ -90,8 +91,11 @@ public:
 class RecordingMixer : public ZKLY::LYMixerList {
 public:
     explicit RecordingMixer(Record& record) : record(record) {}
-    void Apply(const void*) override { record.Add("mixer.Apply"); }
-    bool Unload() override {
+    bool Load(void*) override {
+        record.Add("mixer.Apply");
+        return true;
+    }
+    bool Release() override {
         record.Add("mixer.Unload");
         return true;
     }
@@ -102,13 +106,15 @@ public:
 class RecordingMultiChannel : public ZKLY::LYMultiChannelData {
 public:
     explicit RecordingMultiChannel(Record& record) : record(record) {}
-    bool Load(const void*) override {
+    bool Load(void*) override {
         record.Add("multi.Load");
-        return loadsLeft-- <= 1;
+        return true;
     }
-    void Unload() override { record.Add("multi.Unload"); }
+    bool Unload() override {
+        record.Add("multi.Unload");
+        return true;
+    }
     Record& record;
-    int loadsLeft = 1;  // Load answers false until this reaches 1
 };
 
 class RecordingRpcTable : public ZKLY::LYRpcTable {

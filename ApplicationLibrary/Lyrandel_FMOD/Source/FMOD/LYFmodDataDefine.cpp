@@ -88,12 +88,13 @@ public:
         Span(0, headerSize);
         return ok && U32(0) == tag && U32(4) == kVersion;
     }
-    bool Finish() {
+    bool Finish(bool apply) {
         if (!ok) return false;
         std::sort(spans.begin(), spans.end());
         for (size_t i = 1; i < spans.size(); ++i) {
             if (spans[i].first < spans[i - 1].second) return false;
         }
+        if (!apply) return true;
         for (const auto& rewrite : rewrites) {
             zk_uint8* p = base + rewrite.first;
             p[0] = zk_uint8(rewrite.second);
@@ -113,7 +114,7 @@ private:
     std::vector<std::pair<zk_uint32, zk_uint32>> rewrites;
 };
 
-bool RebaseRpcSettings(zk_uint8* file, zk_uint32 size) {
+bool RebaseRpcSettings(zk_uint8* file, zk_uint32 size, bool apply) {
     if (file == nullptr) return false;
     Walker walk(file, size);
     if (!walk.Header(kTagRpc, 20)) return false;
@@ -149,10 +150,10 @@ bool RebaseRpcSettings(zk_uint8* file, zk_uint32 size) {
         walk.Span(extra, 8);
         walk.Array(extra, 0, extra + 4, 0);
     }
-    return walk.Finish();
+    return walk.Finish(apply);
 }
 
-bool RebaseMixerData(zk_uint8* file, zk_uint32 size) {
+bool RebaseMixerData(zk_uint8* file, zk_uint32 size, bool apply) {
     if (file == nullptr) return false;
     Walker walk(file, size);
     if (!walk.Header(kTagMixer, 28)) return false;
@@ -165,10 +166,10 @@ bool RebaseMixerData(zk_uint8* file, zk_uint32 size) {
         zk_uint32 record = records + i * 8;
         walk.Outputs(record, walk.U8(record + 2));
     }
-    return walk.Finish();
+    return walk.Finish(apply);
 }
 
-bool RebaseMultiChannelData(zk_uint8* file, zk_uint32 size) {
+bool RebaseMultiChannelData(zk_uint8* file, zk_uint32 size, bool apply) {
     if (file == nullptr) return false;
     Walker walk(file, size);
     if (!walk.Header(kTagMulti, 16)) return false;
@@ -178,7 +179,7 @@ bool RebaseMultiChannelData(zk_uint8* file, zk_uint32 size) {
         zk_uint32 record = sets + i * 8;
         walk.Outputs(record, walk.U8(record + 2));
     }
-    return walk.Finish();
+    return walk.Finish(apply);
 }
 
 }  // namespace LYFmodDataDefine

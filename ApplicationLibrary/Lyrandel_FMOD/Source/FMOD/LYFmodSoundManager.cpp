@@ -8,7 +8,8 @@
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYCueManager.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYDynamicObjOctree.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYFmodPanner.h"
-#include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYMixerData.h"
+#include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYMixerList.h"
+#include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYMultiChannelData.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYRpcTable.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYStaticObjOctree.h"
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
@@ -107,6 +108,8 @@ LYFmodSoundManager::LYFmodSoundManager(const LYSoundParts& parts)
     updatePeriod = period > 0 ? static_cast<zk_uint32>(period) : 0;
     ownLoader = LYFmodSoundManagerDetail::ReadBool(u"UseFmodLoader", true) ? 1 : 0;
     openFilesLock.Create();
+    mixer->SetContext(rpcCategories, &messages);
+    multiChannel->SetContext(rpcCategories, &messages);
     userCategoryLock.Create();
     asyncReadLock.Create();
     streamChannelLock.Create();
@@ -160,6 +163,7 @@ bool LYFmodSoundManager::Setup() {
     eventSystem->getCategory("master", &masterCategory);
     if (system != nullptr) system->getMasterChannelGroup(&masterGroup);
     panner->SetEventSystem(eventSystem);
+    mixer->SetEventSystem(eventSystem);
     streamChannelLock.Lock(-1);
     streamChannels->SetSystem(system);
     streamChannelLock.Unlock();
@@ -168,6 +172,9 @@ bool LYFmodSoundManager::Setup() {
 
 void LYFmodSoundManager::Teardown() {
     panner->SetEventSystem(nullptr);
+    // The mixers' events go with the event system; mixers still used by cues stay as they are.
+    mixer->Release();
+    mixer->SetEventSystem(nullptr);
     // The players' DSPs go with the event system: they are released first.
     streamChannelLock.Lock(-1);
     streamChannels->Close(nullptr);
@@ -296,7 +303,7 @@ void LYFmodSoundManager::HandleManagerMessage(const zk_uint8* message, zk_uint32
             }
             break;
         case 11:
-            if (Has(size, 8, 8)) ApplyMixerData(LYReadField<const void*>(message, 8));
+            if (Has(size, 8, 8)) ApplyMixerData(LYReadField<void*>(message, 8));
             break;
         case 12:
             if (Has(size, 8, 8)) {
@@ -329,7 +336,7 @@ void LYFmodSoundManager::HandleManagerMessage(const zk_uint8* message, zk_uint32
                 eventSystem->setReverbProperties(&block);
             }
             break;
-        case 18: mixer->Unload(); break;
+        case 18: mixer->Release(); break;
         case 20:
             if (Has(size, 12, 8)) {
                 const char* name = LYReadField<const char*>(message, 12);
@@ -338,8 +345,8 @@ void LYFmodSoundManager::HandleManagerMessage(const zk_uint8* message, zk_uint32
             break;
         case 21:
             if (Has(size, 8, 8)) {
-                const void* block = LYReadField<const void*>(message, 8);
-                if (!multiChannel->Load(block)) PostPointer(kLYClassManager, 21, block);
+                // The sets re-post the load themselves while one is still used.
+                multiChannel->Load(LYReadField<void*>(message, 8));
             }
             break;
         case 22: multiChannel->Unload(); break;
@@ -411,10 +418,10 @@ void LYFmodSoundManager::BindCue(const zk_uint8* message, zk_uint32 size, bool f
     }
 }
 
-void LYFmodSoundManager::ApplyMixerData(const void* block) { mixer->Apply(block); }
+void LYFmodSoundManager::ApplyMixerData(void* block) { mixer->Load(block); }
 
 void LYFmodSoundManager::UnloadMixerDataOrRetry() {
-    if (!mixer->Unload()) {
+    if (!mixer->Release()) {
         LYMessageBuffer<12> retry(kLYClassManager, 18, 12);
         PostBytes(retry.Data());
     }

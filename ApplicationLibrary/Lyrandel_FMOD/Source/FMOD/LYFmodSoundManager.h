@@ -76,7 +76,7 @@ public:
     // Class 1 operations 0 and 1: bind the cue to an event, or to a sound of a loaded sound bank.
     void BindCueEvent(const zk_uint8* message, zk_uint32 size);
     void BindCueSound(const zk_uint8* message, zk_uint32 size);
-    void ApplyMixerData(const void* block);
+    void ApplyMixerData(void* block);
     void UnloadMixerDataOrRetry();
     void ApplyCategoryVolumeByName(const char* name, float volume);
 

@@ -55,10 +55,11 @@ inline const char* Name(const zk_uint8* holder, zk_uint32 offset) {
     return offset == 0 ? nullptr : reinterpret_cast<const char*>(holder + offset);
 }
 
-// Check the tag, the version and every array and name, then rebase; false changes nothing.
-bool RebaseRpcSettings(zk_uint8* file, zk_uint32 size);
-bool RebaseMixerData(zk_uint8* file, zk_uint32 size);
-bool RebaseMultiChannelData(zk_uint8* file, zk_uint32 size);
+// Check the tag, the version and every array and name, then (apply) rebase; false changes
+// nothing. A check without apply leaves an accepted file as it was, for a load that is retried.
+bool RebaseRpcSettings(zk_uint8* file, zk_uint32 size, bool apply = true);
+bool RebaseMixerData(zk_uint8* file, zk_uint32 size, bool apply = true);
+bool RebaseMultiChannelData(zk_uint8* file, zk_uint32 size, bool apply = true);
 
 }  // namespace LYFmodDataDefine
 
