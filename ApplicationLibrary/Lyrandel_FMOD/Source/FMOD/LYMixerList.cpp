@@ -13,9 +13,8 @@
 
 namespace ZKLY {
 
-using namespace LYFmodDataDefine;
-
 void LYLevelList::Build(const zk_uint8* output, LYRpcTable* rpcTable) {
+    using namespace LYFmodDataDefine;
     const zk_uint32 count = output[2];
     for (zk_uint32 i = 0; i < count; ++i) {
         const zk_uint8* entry = Element(output, ReadU32(output + 4), count, i, 8, kLineLevels);
@@ -37,6 +36,7 @@ void LYLevelList::Build(const zk_uint8* output, LYRpcTable* rpcTable) {
 }
 
 void LYLevelList::Clear() {
+    using namespace LYFmodDataDefine;
     for (LYParameter* parameter : parameters) delete parameter;
     parameters.clear();
     entries.clear();
@@ -44,12 +44,14 @@ void LYLevelList::Clear() {
 }
 
 bool LYLevelList::Update() {
+    using namespace LYFmodDataDefine;
     bool changed = false;
     for (LYParameter* parameter : parameters) changed = parameter->Update(0.0f) || changed;
     return changed;
 }
 
 void LYLevelList::Fill(zk_float32 matrix[8][8]) const {
+    using namespace LYFmodDataDefine;
     std::memset(matrix, 0, sizeof(zk_float32) * 64);
     for (size_t i = 0; i < parameters.size(); ++i) {
         const zk_uint8 input = entries[i][0];
@@ -64,14 +66,16 @@ LYMixer::~LYMixer() {
     if (event != nullptr) event->release();
 }
 
-zk_uint16 LYMixer::GetId() const { return ReadU16(record); }
+zk_uint16 LYMixer::GetId() const { return LYFmodDataDefine::ReadU16(record); }
 
 void LYMixer::DropOutputs() {
+    using namespace LYFmodDataDefine;
     for (Output& output : outputs) output.levels.Clear();
     outputs.clear();
 }
 
 void LYMixer::Build(LYRpcTable* rpcTable, FMOD::EventSystem* eventSystem) {
+    using namespace LYFmodDataDefine;
     DropOutputs();
     OpenEvent(eventSystem);
     const zk_uint32 count = record[2];
@@ -83,6 +87,7 @@ void LYMixer::Build(LYRpcTable* rpcTable, FMOD::EventSystem* eventSystem) {
 }
 
 void LYMixer::OpenEvent(FMOD::EventSystem* eventSystem) {
+    using namespace LYFmodDataDefine;
     if (nameEntry[3] == 0 || eventSystem == nullptr) return;
     const char* name = Name(nameEntry, ReadU32(nameEntry + 4));
     if (name == nullptr || eventSystem->getEvent(name, FMOD::kEventModeUserDsp, &event) != FMOD::kResultOk) {
@@ -118,6 +123,7 @@ void LYMixer::OpenEvent(FMOD::EventSystem* eventSystem) {
 }
 
 void LYMixer::ConnectOutputs(LYMixerList& list) {
+    using namespace LYFmodDataDefine;
     for (Output& output : outputs) {
         FMOD::DSP* target = list.FindDsp(ReadU16(output.record));
         if (target == nullptr || head == nullptr) continue;
@@ -131,6 +137,7 @@ void LYMixer::ConnectOutputs(LYMixerList& list) {
 }
 
 void LYMixer::SetLevels(Output& output) {
+    using namespace LYFmodDataDefine;
     if (output.connection == nullptr) return;
     zk_float32 matrix[8][8];
     output.levels.Fill(matrix);
@@ -138,6 +145,7 @@ void LYMixer::SetLevels(Output& output) {
 }
 
 void LYMixer::Recompute() {
+    using namespace LYFmodDataDefine;
     bool changed = false;
     for (Output& output : outputs) changed = output.levels.Update() || changed;
     if (!changed) return;
@@ -145,6 +153,7 @@ void LYMixer::Recompute() {
 }
 
 bool LYMixer::Release() {
+    using namespace LYFmodDataDefine;
     if (useCount != 0) return false;
     DropOutputs();
     if (event != nullptr) {
@@ -165,11 +174,13 @@ LYMixerList::~LYMixerList() {
 }
 
 void LYMixerList::SetContext(LYRpcTable* table, LYMessageRingBuffer* messages) {
+    using namespace LYFmodDataDefine;
     rpc = table;
     ring = messages;
 }
 
 bool LYMixerList::Load(void* file) {
+    using namespace LYFmodDataDefine;
     if (file == nullptr) return false;
     zk_uint8* bytes = static_cast<zk_uint8*>(file);
     const zk_uint32 size = ZKKR::GetAllocatorOf(file)->GetBlockSize(file);
@@ -205,6 +216,7 @@ bool LYMixerList::Load(void* file) {
 }
 
 bool LYMixerList::Release() {
+    using namespace LYFmodDataDefine;
     while (!mixers.empty()) {
         if (!mixers.back()->Release()) return false;
         delete mixers.back();
@@ -216,12 +228,14 @@ bool LYMixerList::Release() {
 }
 
 void LYMixerList::Update(zk_float32) {
+    using namespace LYFmodDataDefine;
     for (LYMixer* mixer : mixers) {
         if (mixer->IsDynamic()) mixer->Recompute();
     }
 }
 
 void LYMixerList::SetEventParameter(const char* name, zk_float32 value) {
+    using namespace LYFmodDataDefine;
     if (name == nullptr) return;
     for (LYMixer* mixer : mixers) {
         FMOD::EventParameter* parameter = nullptr;
@@ -233,6 +247,7 @@ void LYMixerList::SetEventParameter(const char* name, zk_float32 value) {
 }
 
 FMOD::DSP* LYMixerList::FindDsp(zk_uint16 id) {
+    using namespace LYFmodDataDefine;
     if (id == 0) {
         FMOD::System* system = nullptr;
         FMOD::ChannelGroup* master = nullptr;
@@ -248,6 +263,7 @@ FMOD::DSP* LYMixerList::FindDsp(zk_uint16 id) {
 }
 
 LYMixer* LYMixerList::Find(zk_uint16 id) {
+    using namespace LYFmodDataDefine;
     for (LYMixer* mixer : mixers) {
         if (mixer->GetId() == id) return mixer;
     }
