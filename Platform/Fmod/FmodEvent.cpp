@@ -62,6 +62,104 @@ struct FmodEventAccess {
     std::map<std::string, CategoryEntry> categories;
     ReverbProperties reverb{};
     bool reverbSet = false;
+    int32_t listenerCount = 1;
+    testing::ListenerState listeners[4];
+    std::vector<DSP*> dsps;
+    std::vector<Channel*> playing;
+    FMOD_RESULT nextDspRelease = kResultOk;
+    FMOD_RESULT nextCreateDsp = kResultOk;
+    FMOD_RESULT nextPlayDsp = kResultOk;
+    uint64_t samplesPulled = 0;
+    std::vector<float> pullBuffer;
+    struct EventSpec {
+        int32_t subGroups = 0;
+        std::vector<std::string> parameters;
+    };
+    std::map<std::string, EventSpec> eventSpecs;
+    std::vector<Event*> events;
+    std::vector<DSP*> graphDsps;
+    std::vector<DSPConnection*> connections;
+    std::vector<ChannelGroup*> eventGroups;
+    std::vector<Channel*> groupChannels;
+    int32_t startedEvents = 0;
+
+    DSP* MakeNode(const char* name) {
+        DSP* dsp = Make<DSP>(kMemorySystem);
+        if (dsp == nullptr) return nullptr;
+        std::snprintf(dsp->m_description.name, sizeof(dsp->m_description.name), "%s", name);
+        graphDsps.push_back(dsp);
+        return dsp;
+    }
+    DSPConnection* Connect(DSP* output, DSP* input) {
+        DSPConnection* connection = Make<DSPConnection>(kMemorySystem);
+        if (connection == nullptr) return nullptr;
+        connection->m_input = input;
+        connection->m_output = output;
+        // A new connection passes every input channel to its own speaker.
+        for (int i = 0; i < DSPConnection::kMaxLevels; ++i) connection->m_levels[i][i] = 1.0f;
+        output->m_inputs.push_back(connection);
+        input->m_outputs.push_back(connection);
+        connections.push_back(connection);
+        return connection;
+    }
+    void Disconnect(DSPConnection* connection) {
+        auto drop = [connection](std::vector<DSPConnection*>& list) {
+            list.erase(std::remove(list.begin(), list.end(), connection), list.end());
+        };
+        drop(connection->m_input->m_outputs);
+        drop(connection->m_output->m_inputs);
+        drop(connections);
+        Destroy(connection, kMemorySystem);
+    }
+    Event* MakeEvent(const EventSpec& spec) {
+        Event* event = Make<Event>(kMemoryEventSystem);
+        if (event == nullptr) return nullptr;
+        ChannelGroup* group = MakeGroup();
+        eventGroups.push_back(group);
+        event->m_group = group;
+        if (spec.subGroups == 0) {
+            group->m_head = MakeNode("ChannelGroup");
+        } else {
+            group->m_head = MakeNode("EventGroup");
+            DSP* effect = MakeNode("Effect");
+            Connect(group->m_head, effect);
+            for (int32_t i = 0; i < spec.subGroups; ++i) {
+                ChannelGroup* sub = MakeGroup();
+                eventGroups.push_back(sub);
+                sub->m_head = MakeNode("ChannelGroup");
+                Connect(i == 0 ? effect : group->m_head, sub->m_head);
+                group->m_groups.push_back(sub);
+            }
+        }
+        for (const std::string& name : spec.parameters) {
+            EventParameter* parameter = Make<EventParameter>(kMemoryEventSystem);
+            if (parameter != nullptr) event->m_parameters.emplace_back(name.c_str(), parameter);
+        }
+        events.push_back(event);
+        return event;
+    }
+    void DestroyEvent(Event* event) {
+        for (auto& entry : event->m_parameters) Destroy(entry.second, kMemoryEventSystem);
+        events.erase(std::remove(events.begin(), events.end(), event), events.end());
+        Destroy(event, kMemoryEventSystem);
+    }
+    Channel* AddGroupChannel(ChannelGroup* group) {
+        Channel* channel = Make<Channel>(kMemorySystem);
+        if (channel == nullptr) return nullptr;
+        groupChannels.push_back(channel);
+        group->m_channels.push_back(channel);
+        return channel;
+    }
+    void ReleaseGraph() {
+        while (!events.empty()) DestroyEvent(events.back());
+        while (!connections.empty()) Disconnect(connections.back());
+        for (DSP* dsp : graphDsps) Destroy(dsp, kMemorySystem);
+        graphDsps.clear();
+        for (ChannelGroup* group : eventGroups) DestroyGroup(group);
+        eventGroups.clear();
+        for (Channel* channel : groupChannels) Destroy(channel, kMemorySystem);
+        groupChannels.clear();
+    }
 
     static FmodEventAccess& Get() {
         static FmodEventAccess state;
@@ -148,6 +246,8 @@ struct FmodEventAccess {
     }
 
     void ReleaseAll() {
+        ReleaseGraph();
+        ReleaseDsps();
         for (auto& entry : categories) {
             DestroyGroup(entry.second.category->m_group);
             Destroy(entry.second.category, kMemoryCategory);
@@ -172,10 +272,64 @@ struct FmodEventAccess {
         uint64_t produced = static_cast<uint64_t>(due) - framesSinceInit;
         framesSinceInit += produced;
         frames += produced;
-        if (output == testing::Output::Buffer) {
-            // Nothing plays yet, so the mix of what plays is silence.
-            AppendSilence(produced * static_cast<uint64_t>(channels));
+        const uint64_t firstFrame = framesSinceInit - produced;
+        if (output == testing::Output::Buffer) AppendSilence(produced * static_cast<uint64_t>(channels));
+        PullChannels(firstFrame, produced);
+    }
+
+    // Pulls every playing user DSP up to the samples its frequency owes for the frames output so
+    // far, and (buffer output) adds its mono samples, times the channel volume, to every speaker
+    // of the frames they fall in.
+    void PullChannels(uint64_t firstFrame, uint64_t produced) {
+        for (Channel* channel : playing) {
+            DSP* dsp = channel->m_dsp;
+            if (dsp == nullptr || dsp->m_description.read == nullptr || channel->m_frequency <= 0.0f) continue;
+            const double perFrame = static_cast<double>(channel->m_frequency) / rate;
+            const uint64_t due = static_cast<uint64_t>((framesSinceInit - channel->m_startFrame) * perFrame);
+            if (due <= channel->m_pulled) continue;
+            const uint64_t first = channel->m_pulled;
+            const uint32_t count = static_cast<uint32_t>(due - first);
+            const int outChannels = dsp->m_description.channels > 0 ? dsp->m_description.channels : 1;
+            pullBuffer.assign(static_cast<size_t>(count) * outChannels, 0.0f);
+            std::vector<float> in(pullBuffer.size(), 0.0f);
+            DSP_STATE dspState{dsp, dsp->m_description.userdata};
+            dsp->m_description.read(&dspState, in.data(), pullBuffer.data(), count, outChannels, outChannels);
+            channel->m_pulled = due;
+            samplesPulled += count;
+            if (output == testing::Output::Buffer) MixInto(firstFrame, produced, channel, first, count, outChannels, perFrame);
         }
+    }
+
+    void MixInto(uint64_t firstFrame, uint64_t produced, Channel* channel, uint64_t first, uint32_t count,
+                 int outChannels, double perFrame) {
+        // The newest frames are the last produced * channels samples of the ordered store.
+        const uint64_t stored = static_cast<uint64_t>(samples.size()) / static_cast<uint64_t>(channels);
+        const uint64_t mixed = std::min<uint64_t>(produced, stored);
+        for (uint64_t k = produced - mixed; k < produced; ++k) {
+            const uint64_t frame = firstFrame + k;
+            const uint64_t source = static_cast<uint64_t>((frame - channel->m_startFrame) * perFrame);
+            if (frame < channel->m_startFrame || source < first || source >= first + count) continue;
+            const float value = pullBuffer[static_cast<size_t>(source - first) * outChannels] * channel->m_volume;
+            const uint64_t back = produced - k;  // frames from the newest
+            for (int32_t c = 0; c < channels; ++c) {
+                size_t logical = samples.size() - static_cast<size_t>(back * channels) + static_cast<size_t>(c);
+                samples[(sampleStart + logical) % samples.size()] += value;
+            }
+        }
+    }
+
+    void StopChannel(Channel* channel) {
+        if (channel == nullptr) return;
+        playing.erase(std::remove(playing.begin(), playing.end(), channel), playing.end());
+        if (channel->m_dsp != nullptr) channel->m_dsp->m_channel = nullptr;
+        Destroy(channel, kMemorySystem);
+    }
+    void ReleaseDsps() {
+        for (DSP* dsp : dsps) {
+            StopChannel(dsp->m_channel);
+            Destroy(dsp, kMemorySystem);
+        }
+        dsps.clear();
     }
 
     static FMOD_RESULT Create(EventSystem** eventSystem) {
@@ -459,7 +613,475 @@ FMOD_RESULT EventSystem::getReverbProperties(ReverbProperties* properties) {
     return kResultOk;
 }
 
+FMOD_RESULT System::createDSP(const DSP_DESCRIPTION* description, DSP** dsp) {
+    if (description == nullptr || dsp == nullptr) return kResultBadParameter;
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.Log("System::createDSP " + std::to_string(description->channels));
+    *dsp = nullptr;
+    if (state.nextCreateDsp != kResultOk) {
+        FMOD_RESULT result = state.nextCreateDsp;
+        state.nextCreateDsp = kResultOk;
+        return result;
+    }
+    DSP* made = state.Make<DSP>(kMemorySystem);
+    if (made == nullptr) return kResultUnsupported;
+    made->m_description = *description;
+    state.dsps.push_back(made);
+    *dsp = made;
+    return kResultOk;
+}
+
+FMOD_RESULT System::playDSP(int channelIndex, DSP* dsp, bool paused, Channel** channel) {
+    if (dsp == nullptr) return kResultBadParameter;
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.Log("System::playDSP " + std::to_string(channelIndex) + (paused ? " paused" : ""));
+    if (channel != nullptr) *channel = nullptr;
+    if (state.nextPlayDsp != kResultOk) {
+        FMOD_RESULT result = state.nextPlayDsp;
+        state.nextPlayDsp = kResultOk;
+        return result;
+    }
+    if (std::find(state.dsps.begin(), state.dsps.end(), dsp) == state.dsps.end()) return kResultInvalidHandle;
+    if (dsp->m_channel != nullptr) state.StopChannel(dsp->m_channel);
+    Channel* made = state.Make<Channel>(kMemorySystem);
+    if (made == nullptr) return kResultUnsupported;
+    made->m_dsp = dsp;
+    made->m_startFrame = state.framesSinceInit;
+    dsp->m_channel = made;
+    if (!paused) state.playing.push_back(made);
+    if (channel != nullptr) *channel = made;
+    return kResultOk;
+}
+
+FMOD_RESULT DSP::release() {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.Log("DSP::release");
+    if (state.nextDspRelease != kResultOk) {
+        FMOD_RESULT result = state.nextDspRelease;
+        state.nextDspRelease = kResultOk;
+        return result;
+    }
+    auto found = std::find(state.dsps.begin(), state.dsps.end(), this);
+    if (found == state.dsps.end()) return kResultInvalidHandle;
+    state.dsps.erase(found);
+    while (!m_inputs.empty()) state.Disconnect(m_inputs.back());
+    while (!m_outputs.empty()) state.Disconnect(m_outputs.back());
+    state.StopChannel(m_channel);
+    state.Destroy(this, kMemorySystem);
+    return kResultOk;
+}
+
+FMOD_RESULT DSP::getUserData(void** userdata) {
+    if (userdata == nullptr) return kResultBadParameter;
+    *userdata = m_description.userdata;
+    return kResultOk;
+}
+
+FMOD_RESULT Channel::setFrequency(float frequency) {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.Log("Channel::setFrequency " + FmodEventDetail::FormatFloat(frequency));
+    if (!(frequency > 0.0f)) return kResultBadParameter;
+    m_frequency = frequency;
+    return kResultOk;
+}
+
+FMOD_RESULT Channel::getFrequency(float* frequency) {
+    if (frequency == nullptr) return kResultBadParameter;
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    *frequency = m_frequency;
+    return kResultOk;
+}
+
+FMOD_RESULT Channel::setVolume(float volume) {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.Log("Channel::setVolume " + FmodEventDetail::FormatFloat(volume));
+    m_volume = volume;
+    return kResultOk;
+}
+
+FMOD_RESULT Channel::getVolume(float* volume) {
+    if (volume == nullptr) return kResultBadParameter;
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    *volume = m_volume;
+    return kResultOk;
+}
+
+FMOD_RESULT DSP::getInfo(char* name, unsigned int* version, int* channels, int* configWidth, int* configHeight) {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    if (name != nullptr) std::snprintf(name, sizeof(m_description.name), "%s", m_description.name);
+    if (version != nullptr) *version = 0;
+    if (channels != nullptr) *channels = m_description.channels;
+    if (configWidth != nullptr) *configWidth = 0;
+    if (configHeight != nullptr) *configHeight = 0;
+    return kResultOk;
+}
+
+FMOD_RESULT DSP::addInput(DSP* input, DSPConnection** connection) {
+    if (input == nullptr || input == this) return kResultBadParameter;
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.Log(std::string("DSP::addInput ") + m_description.name + " <- " + input->m_description.name);
+    DSPConnection* made = state.Connect(this, input);
+    if (connection != nullptr) *connection = made;
+    return made != nullptr ? kResultOk : kResultUnsupported;
+}
+
+FMOD_RESULT DSP::disconnectAll(bool inputs, bool outputs) {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.Log(std::string("DSP::disconnectAll ") + m_description.name);
+    while (inputs && !m_inputs.empty()) state.Disconnect(m_inputs.back());
+    while (outputs && !m_outputs.empty()) state.Disconnect(m_outputs.back());
+    return kResultOk;
+}
+
+FMOD_RESULT DSP::getNumInputs(int* count) {
+    if (count == nullptr) return kResultBadParameter;
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    *count = static_cast<int>(m_inputs.size());
+    return kResultOk;
+}
+
+FMOD_RESULT DSP::getInput(int index, DSP** input, DSPConnection** connection) {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    if (index < 0 || static_cast<size_t>(index) >= m_inputs.size()) return kResultBadParameter;
+    if (input != nullptr) *input = m_inputs[index]->m_input;
+    if (connection != nullptr) *connection = m_inputs[index];
+    return kResultOk;
+}
+
+FMOD_RESULT DSP::getNumOutputs(int* count) {
+    if (count == nullptr) return kResultBadParameter;
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    *count = static_cast<int>(m_outputs.size());
+    return kResultOk;
+}
+
+FMOD_RESULT DSP::getOutput(int index, DSP** output, DSPConnection** connection) {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    if (index < 0 || static_cast<size_t>(index) >= m_outputs.size()) return kResultBadParameter;
+    if (output != nullptr) *output = m_outputs[index]->m_output;
+    if (connection != nullptr) *connection = m_outputs[index];
+    return kResultOk;
+}
+
+FMOD_RESULT DSPConnection::setLevels(int speaker, const float* levels, int numLevels) {
+    if (speaker < 0 || speaker >= kMaxLevels || levels == nullptr || numLevels < 0 || numLevels > kMaxLevels) {
+        return kResultBadParameter;
+    }
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.Log("DSPConnection::setLevels " + std::to_string(speaker));
+    for (int i = 0; i < numLevels; ++i) m_levels[speaker][i] = levels[i];
+    return kResultOk;
+}
+
+FMOD_RESULT DSPConnection::getLevels(int speaker, float* levels, int numLevels) {
+    if (speaker < 0 || speaker >= kMaxLevels || levels == nullptr || numLevels < 0 || numLevels > kMaxLevels) {
+        return kResultBadParameter;
+    }
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    for (int i = 0; i < numLevels; ++i) levels[i] = m_levels[speaker][i];
+    return kResultOk;
+}
+
+FMOD_RESULT DSPConnection::setMix(float volume) {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    m_mix = volume;
+    return kResultOk;
+}
+
+FMOD_RESULT DSPConnection::getMix(float* volume) {
+    if (volume == nullptr) return kResultBadParameter;
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    *volume = m_mix;
+    return kResultOk;
+}
+
+FMOD_RESULT Channel::KW_setSpeakerLevels(int speaker, const float* levels, int count) {
+    if (speaker < 0 || speaker >= 8 || levels == nullptr || count < 0 || count > 8) return kResultBadParameter;
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.Log("Channel::KW_setSpeakerLevels " + std::to_string(speaker) + " " + std::to_string(count));
+    for (int i = 0; i < count; ++i) m_speakerLevels[speaker][i] = levels[i];
+    return kResultOk;
+}
+
+FMOD_RESULT Channel::KW_getSpeakerLevels(int speaker, float* levels, int count) {
+    if (speaker < 0 || speaker >= 8 || levels == nullptr || count < 0 || count > 8) return kResultBadParameter;
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    for (int i = 0; i < count; ++i) levels[i] = m_speakerLevels[speaker][i];
+    return kResultOk;
+}
+
+FMOD_RESULT System::getSoftwareFormat(int* sampleRate, int* format, int* numOutputChannels, int* maxInputChannels,
+                                      int* resampleMethod, int* bits) {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    if (sampleRate != nullptr) *sampleRate = state.rate;
+    if (format != nullptr) *format = 5;  // 32-bit float
+    if (numOutputChannels != nullptr) *numOutputChannels = state.channels;
+    if (maxInputChannels != nullptr) *maxInputChannels = KW_SPEAKER_LEVEL_NUM_MAX;
+    if (resampleMethod != nullptr) *resampleMethod = 0;
+    if (bits != nullptr) *bits = 32;
+    return kResultOk;
+}
+
+FMOD_RESULT System::KW_convertMultiChannelLevelToSpeakerLevel(float* speakerLevels, const float* matrix, int count) {
+    if (speakerLevels == nullptr || matrix == nullptr || count < 0 || count > KW_SPEAKER_LEVEL_NUM_MAX) {
+        return kResultBadParameter;
+    }
+    for (int r = 0; r < count; ++r) {
+        for (int c = 0; c < count; ++c) speakerLevels[r * count + c] = matrix[r * count + c];
+    }
+    return kResultOk;
+}
+
+FMOD_RESULT ChannelGroup::getDSPHead(DSP** dsp) {
+    if (dsp == nullptr) return kResultBadParameter;
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    if (m_head == nullptr) m_head = state.MakeNode("ChannelGroup");
+    *dsp = m_head;
+    return m_head != nullptr ? kResultOk : kResultUnsupported;
+}
+
+FMOD_RESULT ChannelGroup::getNumGroups(int* count) {
+    if (count == nullptr) return kResultBadParameter;
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    *count = static_cast<int>(m_groups.size());
+    return kResultOk;
+}
+
+FMOD_RESULT ChannelGroup::getGroup(int index, ChannelGroup** group) {
+    if (group == nullptr) return kResultBadParameter;
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    if (index < 0 || static_cast<size_t>(index) >= m_groups.size()) return kResultBadParameter;
+    *group = m_groups[index];
+    return kResultOk;
+}
+
+FMOD_RESULT ChannelGroup::getNumChannels(int* count) {
+    if (count == nullptr) return kResultBadParameter;
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    *count = static_cast<int>(m_channels.size());
+    return kResultOk;
+}
+
+FMOD_RESULT ChannelGroup::getChannel(int index, Channel** channel) {
+    if (channel == nullptr) return kResultBadParameter;
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    if (index < 0 || static_cast<size_t>(index) >= m_channels.size()) return kResultBadParameter;
+    *channel = m_channels[index];
+    return kResultOk;
+}
+
+FMOD_RESULT EventParameter::setValue(float value) {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    m_value = value;
+    return kResultOk;
+}
+
+FMOD_RESULT EventParameter::getValue(float* value) {
+    if (value == nullptr) return kResultBadParameter;
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    *value = m_value;
+    return kResultOk;
+}
+
+FMOD_RESULT Event::start() {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.Log("Event::start");
+    if (!m_started) ++state.startedEvents;
+    m_started = true;
+    return kResultOk;
+}
+
+FMOD_RESULT Event::stop(bool) {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.Log("Event::stop");
+    if (m_started) --state.startedEvents;
+    m_started = false;
+    return kResultOk;
+}
+
+FMOD_RESULT Event::release() {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.Log("Event::release");
+    if (std::find(state.events.begin(), state.events.end(), this) == state.events.end()) return kResultInvalidHandle;
+    if (m_started) --state.startedEvents;
+    state.DestroyEvent(this);
+    return kResultOk;
+}
+
+FMOD_RESULT Event::getChannelGroup(ChannelGroup** group) {
+    if (group == nullptr) return kResultBadParameter;
+    *group = m_group;
+    return m_group != nullptr ? kResultOk : kResultInvalidHandle;
+}
+
+FMOD_RESULT Event::getParameter(const char* name, EventParameter** parameter) {
+    if (name == nullptr || parameter == nullptr) return kResultBadParameter;
+    *parameter = nullptr;
+    for (auto& entry : m_parameters) {
+        if (std::string(entry.first) == name) {
+            *parameter = entry.second;
+            return kResultOk;
+        }
+    }
+    return kResultNotFound;
+}
+
+FMOD_RESULT EventSystem::getEvent(const char* name, unsigned int mode, Event** event) {
+    if (name == nullptr || event == nullptr) return kResultBadParameter;
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.Log(std::string("EventSystem::getEvent ") + name + " " + std::to_string(mode));
+    *event = nullptr;
+    auto found = state.eventSpecs.find(name);
+    if (found == state.eventSpecs.end()) return kResultNotFound;
+    *event = state.MakeEvent(found->second);
+    return *event != nullptr ? kResultOk : kResultUnsupported;
+}
+
+FMOD_RESULT EventSystem::set3DNumListeners(int numListeners) {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.Log("EventSystem::set3DNumListeners " + std::to_string(numListeners));
+    if (numListeners < 1 || numListeners > 4) return kResultBadParameter;
+    state.listenerCount = numListeners;
+    return kResultOk;
+}
+
+FMOD_RESULT EventSystem::get3DNumListeners(int* numListeners) {
+    if (numListeners == nullptr) return kResultBadParameter;
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    *numListeners = state.listenerCount;
+    return kResultOk;
+}
+
+FMOD_RESULT EventSystem::set3DListenerAttributes(int listener, const FMOD_VECTOR* position, const FMOD_VECTOR* velocity,
+                                                 const FMOD_VECTOR* forward, const FMOD_VECTOR* up) {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.Log("EventSystem::set3DListenerAttributes " + std::to_string(listener));
+    if (listener < 0 || listener >= 4) return kResultBadParameter;
+    testing::ListenerState& record = state.listeners[listener];
+    if (position != nullptr) record.position = *position;
+    if (velocity != nullptr) record.velocity = *velocity;
+    if (forward != nullptr) record.forward = *forward;
+    if (up != nullptr) record.up = *up;
+    ++record.setCount;
+    return kResultOk;
+}
+
 namespace testing {
+
+void AddEvent(const std::string& name, int32_t subGroups, const std::vector<std::string>& parameters) {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    FmodEventAccess::EventSpec& spec = state.eventSpecs[name];
+    spec.subGroups = subGroups;
+    spec.parameters = parameters;
+}
+
+int32_t LiveEvents() {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    return static_cast<int32_t>(state.events.size());
+}
+
+int32_t StartedEvents() {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    return state.startedEvents;
+}
+
+bool GetEventParameter(Event* event, const std::string& name, float* value) {
+    EventParameter* parameter = nullptr;
+    if (event == nullptr || event->getParameter(name.c_str(), &parameter) != kResultOk) return false;
+    return parameter->getValue(value) == kResultOk;
+}
+
+Channel* AddChannel(ChannelGroup* group) {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    return state.AddGroupChannel(group);
+}
+
+void FailNextDspRelease(FMOD_RESULT result) {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.nextDspRelease = result;
+}
+
+void FailNextCreateDsp(FMOD_RESULT result) {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.nextCreateDsp = result;
+}
+
+void FailNextPlayDsp(FMOD_RESULT result) {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.nextPlayDsp = result;
+}
+
+int32_t LiveDsps() {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    return static_cast<int32_t>(state.dsps.size());
+}
+
+int32_t LiveChannels() {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    return static_cast<int32_t>(state.playing.size());
+}
+
+uint64_t SamplesPulled() {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    return state.samplesPulled;
+}
+
+ListenerState GetListenerState(int32_t listener) {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    return listener >= 0 && listener < 4 ? state.listeners[listener] : ListenerState();
+}
+
+int32_t GetListenerCount() {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    return state.listenerCount;
+}
 
 void Reset() {
     FmodEventAccess& state = FmodEventAccess::Get();
@@ -491,6 +1113,21 @@ void Reset() {
     state.categories.clear();
     state.reverb = ReverbProperties{};
     state.reverbSet = false;
+    state.listenerCount = 1;
+    for (testing::ListenerState& listener : state.listeners) listener = testing::ListenerState();
+    state.dsps.clear();
+    state.playing.clear();
+    state.nextDspRelease = kResultOk;
+    state.nextCreateDsp = kResultOk;
+    state.nextPlayDsp = kResultOk;
+    state.samplesPulled = 0;
+    state.eventSpecs.clear();
+    state.events.clear();
+    state.graphDsps.clear();
+    state.connections.clear();
+    state.eventGroups.clear();
+    state.groupChannels.clear();
+    state.startedEvents = 0;
 }
 
 void RecordCalls(bool on) {

@@ -5,6 +5,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace FMOD {
 
@@ -61,11 +64,113 @@ struct ReverbProperties {
     unsigned int Flags;
 };
 
+// A 3D vector as the event system takes it.
+struct FMOD_VECTOR {
+    float x;
+    float y;
+    float z;
+};
+
 struct FmodEventAccess;
+class Channel;
 class ChannelGroup;
+class DSP;
+class DSPConnection;
+class Event;
+class EventParameter;
 class EventCategory;
 class EventSystem;
 class System;
+
+// What a user DSP's read callback is handed: the DSP and the description's user data.
+struct DSP_STATE {
+    DSP* instance;
+    void* plugindata;
+};
+// Fills outbuffer with length frames of outchannels samples. Called by the mixer as the clock
+// advances, under the layer's lock: a callback must not call the layer.
+typedef FMOD_RESULT (*DSP_READCALLBACK)(DSP_STATE* state, float* inbuffer, float* outbuffer, unsigned int length,
+                                        int inchannels, int outchannels);
+struct DSP_DESCRIPTION {
+    char name[32];
+    int channels;
+    DSP_READCALLBACK read;
+    void* userdata;
+};
+
+// A user DSP: pulled through its read callback while it plays on a channel.
+class DSP {
+public:
+    // Stops the channel it plays on and frees it.
+    FMOD_RESULT release();
+    FMOD_RESULT getUserData(void** userdata);
+    // The name of the node (a channel group's head is "ChannelGroup").
+    FMOD_RESULT getInfo(char* name, unsigned int* version, int* channels, int* configWidth, int* configHeight);
+    // Feeds input into this DSP through a new connection.
+    FMOD_RESULT addInput(DSP* input, DSPConnection** connection);
+    FMOD_RESULT disconnectAll(bool inputs, bool outputs);
+    FMOD_RESULT getNumInputs(int* count);
+    FMOD_RESULT getInput(int index, DSP** input, DSPConnection** connection);
+    FMOD_RESULT getNumOutputs(int* count);
+    FMOD_RESULT getOutput(int index, DSP** output, DSPConnection** connection);
+
+private:
+    friend struct FmodEventAccess;
+    friend class System;
+    DSP() = default;
+    ~DSP() = default;
+    DSP_DESCRIPTION m_description{};
+    Channel* m_channel = nullptr;
+    std::vector<DSPConnection*> m_inputs;
+    std::vector<DSPConnection*> m_outputs;
+};
+
+// A connection from an input DSP into an output DSP with an 8 x 8 level matrix (speaker rows).
+class DSPConnection {
+public:
+    static constexpr int kMaxLevels = 8;
+    FMOD_RESULT setLevels(int speaker, const float* levels, int numLevels);
+    FMOD_RESULT getLevels(int speaker, float* levels, int numLevels);
+    FMOD_RESULT setMix(float volume);
+    FMOD_RESULT getMix(float* volume);
+
+private:
+    friend struct FmodEventAccess;
+    friend class DSP;
+    DSPConnection() = default;
+    ~DSPConnection() = default;
+    DSP* m_input = nullptr;
+    DSP* m_output = nullptr;
+    float m_mix = 1.0f;
+    float m_levels[kMaxLevels][kMaxLevels] = {};
+};
+
+// A channel playing a user DSP: pulled at its frequency, its mono output scaled by the volume.
+class Channel {
+public:
+    FMOD_RESULT setFrequency(float frequency);
+    FMOD_RESULT getFrequency(float* frequency);
+    FMOD_RESULT setVolume(float volume);
+    FMOD_RESULT getVolume(float* volume);
+    // The levels the channel's input channels reach speaker with (count at most 8).
+    FMOD_RESULT KW_setSpeakerLevels(int speaker, const float* levels, int count);
+    FMOD_RESULT KW_getSpeakerLevels(int speaker, float* levels, int count);
+
+private:
+    friend struct FmodEventAccess;
+    friend class System;
+    Channel() = default;
+    ~Channel() = default;
+    DSP* m_dsp = nullptr;
+    float m_frequency = 48000.0f;
+    float m_volume = 1.0f;
+    uint64_t m_startFrame = 0;
+    uint64_t m_pulled = 0;
+    float m_speakerLevels[8][8] = {};
+};
+
+// Channel index that playDSP reads as "any free channel".
+constexpr int kChannelFree = -1;
 
 // A node of the mixing graph: its volume scales whatever is routed into it.
 class ChannelGroup {
@@ -74,6 +179,12 @@ public:
     FMOD_RESULT getVolume(float* volume);
     // Frees a group the caller created; the system's master group stays until the system goes.
     FMOD_RESULT release();
+    // The node everything routed into the group meets in (named "ChannelGroup").
+    FMOD_RESULT getDSPHead(DSP** dsp);
+    FMOD_RESULT getNumGroups(int* count);
+    FMOD_RESULT getGroup(int index, ChannelGroup** group);
+    FMOD_RESULT getNumChannels(int* count);
+    FMOD_RESULT getChannel(int index, Channel** channel);
 
 private:
     friend struct FmodEventAccess;
@@ -81,7 +192,43 @@ private:
     ~ChannelGroup() = default;
     float m_volume = 1.0f;
     bool m_owned = false;
+    DSP* m_head = nullptr;
+    std::vector<ChannelGroup*> m_groups;
+    std::vector<Channel*> m_channels;
 };
+
+class EventParameter {
+public:
+    FMOD_RESULT setValue(float value);
+    FMOD_RESULT getValue(float* value);
+
+private:
+    friend struct FmodEventAccess;
+    EventParameter() = default;
+    ~EventParameter() = default;
+    float m_value = 0.0f;
+};
+
+// An event instance: its channel group holds its sub-groups' heads behind its own.
+class Event {
+public:
+    FMOD_RESULT start();
+    FMOD_RESULT stop(bool immediate);
+    FMOD_RESULT release();
+    FMOD_RESULT getChannelGroup(ChannelGroup** group);
+    FMOD_RESULT getParameter(const char* name, EventParameter** parameter);
+
+private:
+    friend struct FmodEventAccess;
+    Event() = default;
+    ~Event() = default;
+    ChannelGroup* m_group = nullptr;
+    std::vector<std::pair<const char*, EventParameter*>> m_parameters;
+    bool m_started = false;
+};
+
+// Event modes of getEvent.
+constexpr unsigned int kEventModeUserDsp = 8;
 
 // A category of the event system's tree, named by its "/"-joined path.
 class EventCategory {
@@ -115,6 +262,17 @@ public:
     // The output's own handle: the buffer output's frame store, null for the null output.
     FMOD_RESULT getOutputHandle(void** handle);
     FMOD_RESULT getMasterChannelGroup(ChannelGroup** group);
+    FMOD_RESULT createDSP(const DSP_DESCRIPTION* description, DSP** dsp);
+    // maxInputChannels: at least KW_SPEAKER_LEVEL_NUM_MAX. Null outputs are skipped.
+    FMOD_RESULT getSoftwareFormat(int* sampleRate, int* format, int* numOutputChannels, int* maxInputChannels,
+                                  int* resampleMethod, int* bits);
+    static constexpr int KW_SPEAKER_LEVEL_NUM_MAX = 8;
+    // Our definition: speaker r's levels are row r of the input-to-speaker matrix (count x count,
+    // count at most 8).
+    static FMOD_RESULT KW_convertMultiChannelLevelToSpeakerLevel(float* speakerLevels, const float* matrix,
+                                                                 int count);
+    // channelIndex kChannelFree takes a free channel.
+    FMOD_RESULT playDSP(int channelIndex, DSP* dsp, bool paused, Channel** channel);
 
 private:
     friend struct FmodEventAccess;
@@ -140,6 +298,14 @@ public:
     FMOD_RESULT getReverbPresetByIndex(int index, ReverbProperties* properties, char** name);
     FMOD_RESULT setReverbProperties(const ReverbProperties* properties);
     FMOD_RESULT getReverbProperties(ReverbProperties* properties);
+    // 1 to 4 listeners; other counts are refused.
+    // An instance of the event registered under the name (mode kEventModeUserDsp for mixers).
+    FMOD_RESULT getEvent(const char* name, unsigned int mode, Event** event);
+    FMOD_RESULT set3DNumListeners(int numListeners);
+    FMOD_RESULT get3DNumListeners(int* numListeners);
+    // Listener 0 to 3; null vectors leave that part as it was.
+    FMOD_RESULT set3DListenerAttributes(int listener, const FMOD_VECTOR* position, const FMOD_VECTOR* velocity,
+                                        const FMOD_VECTOR* forward, const FMOD_VECTOR* up);
 
 private:
     friend struct FmodEventAccess;

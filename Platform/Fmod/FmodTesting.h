@@ -53,6 +53,36 @@ struct Observed {
     bool reverbSet = false;
 };
 Observed GetObserved();
+// What the event system holds for a listener (0 to 3), and how often its attributes were set.
+struct ListenerState {
+    FMOD_VECTOR position{0, 0, 0};
+    FMOD_VECTOR velocity{0, 0, 0};
+    FMOD_VECTOR forward{0, 0, 1};
+    FMOD_VECTOR up{0, 1, 0};
+    int32_t setCount = 0;
+};
+ListenerState GetListenerState(int32_t listener);
+int32_t GetListenerCount();
+
+// The next DSP::release answers this code and frees nothing; createDSP or playDSP likewise.
+void FailNextDspRelease(FMOD_RESULT result);
+void FailNextCreateDsp(FMOD_RESULT result);
+void FailNextPlayDsp(FMOD_RESULT result);
+// User DSPs and channels alive, and the samples the mixer pulled from all DSPs since reset.
+int32_t LiveDsps();
+int32_t LiveChannels();
+uint64_t SamplesPulled();
+
+// An event that getEvent answers by name: its channel group has this many sub-groups (the
+// first one's head is reached through a chain of effect DSPs), and the named parameters.
+void AddEvent(const std::string& name, int32_t subGroups, const std::vector<std::string>& parameters);
+// Events started and alive; an event's parameter value (false when it has no such parameter).
+int32_t LiveEvents();
+int32_t StartedEvents();
+bool GetEventParameter(Event* event, const std::string& name, float* value);
+// Adds a channel to the group, as a cue's event would; the channel is the layer's.
+Channel* AddChannel(ChannelGroup* group);
+
 // A category's state; false when the system has no category of that path.
 bool GetCategoryState(const std::string& path, float* volume, bool* paused, int32_t* stopAllCount);
 

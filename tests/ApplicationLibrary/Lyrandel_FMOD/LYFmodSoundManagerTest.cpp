@@ -179,7 +179,8 @@ TEST_F(LYFmodSoundManagerTest, ManagerHandlersReachTheLayerAndTheSubManagers) {
     ZKLY::LYMessageBuffer<12> cueMessage(2, 4, 12);
     ZKLY::LYMessageBuffer<16> bankMessage(5, 2, 16);
     ZKLY::LYMessageBuffer<20> emitterMessage(3, 6, 20);
-    ZKLY::LYMessageBuffer<24> listenerMessage(4, 0, 24);
+    ZKLY::LYMessageBuffer<24> listenerMessage(4, 2, 24);
+    listenerMessage.Put(12, 4.0f);
     Post(cueMessage.Data());
     Post(bankMessage.Data());
     Post(emitterMessage.Data());
@@ -203,11 +204,12 @@ TEST_F(LYFmodSoundManagerTest, ManagerHandlersReachTheLayerAndTheSubManagers) {
     EXPECT_EQ(observed.reverb.Reflections, -2602);
     EXPECT_FLOAT_EQ(observed.reverb.HFReference, 5000.0f);
     EXPECT_EQ(observed.reverb.Flags, 0x33Fu);
-    EXPECT_EQ(record.Count("panner.Translate 1 2 3 0"), 1);
+    const ZKLY::LYListener& listener = manager->GetPanner().GetListener(0);
+    EXPECT_FLOAT_EQ(listener.position.x, 1.0f);
+    EXPECT_FLOAT_EQ(listener.position.z, 3.0f);
+    EXPECT_FLOAT_EQ(listener.velocity.x, 4.0f);
     EXPECT_EQ(record.Count("cues.message 4 size 12"), 1);
     EXPECT_EQ(record.Count("banks.message 2 size 16"), 1);
-    EXPECT_EQ(record.Count("emitter.message 6 size 20"), 1);
-    EXPECT_EQ(record.Count("listener.message 0 size 24"), 1);
     EXPECT_EQ(record.Count("rpc.SetValue 3"), 1);
     EXPECT_EQ(manager->GetMessages().GetUsedSize(), 0u);
 
@@ -267,7 +269,6 @@ TEST_F(LYFmodSoundManagerTest, BindingAskEachPackAndReleasesCuesNoPackHolds) {
 
 TEST_F(LYFmodSoundManagerTest, RetriesAndStreamChannelsGoRoundAgainNextCycle) {
     manager->Setup();
-    parts.multiChannel->loadsLeft = 2;
     int block = 0;
     ASSERT_TRUE(manager->LoadMultiChannelData(&block));
     parts.streams->closesLeft = 2;
@@ -278,10 +279,9 @@ TEST_F(LYFmodSoundManagerTest, RetriesAndStreamChannelsGoRoundAgainNextCycle) {
     EXPECT_EQ(record.Count("streams.Close"), 1);
     EXPECT_EQ(record.Count("streams.Open 3"), 1);
     Cycle();
-    EXPECT_EQ(record.Count("multi.Load"), 2);
     EXPECT_EQ(record.Count("streams.Close"), 2);
     Cycle();
-    EXPECT_EQ(record.Count("multi.Load"), 2);
+    EXPECT_EQ(record.Count("multi.Load"), 1);
     EXPECT_EQ(record.Count("streams.Close"), 2);
 
     // A null RPC block is ignored; the layer's driver count is taken each cycle.

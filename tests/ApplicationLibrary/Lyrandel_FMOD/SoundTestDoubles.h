@@ -10,7 +10,9 @@
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYCueManager.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYFmodPanner.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYFmodSoundManager.h"
-#include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYMixerData.h"
+#include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYMixerList.h"
+#include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYMultiChannelData.h"
+#include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYRpcTable.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYStreamPlayerSet.h"
 
 namespace SoundTestDoubles {
@@ -86,27 +88,14 @@ public:
     zk_int32 answer;
 };
 
-class RecordingPanner : public ZKLY::LYFmodPanner {
-public:
-    explicit RecordingPanner(Record& record) : record(record) {}
-    void HandleEmitterMessage(const zk_uint8* message, zk_uint32 size) override {
-        record.Add("emitter.message " + std::to_string(message[7]) + " size " + std::to_string(size));
-    }
-    void HandleListenerMessage(const zk_uint8* message, zk_uint32 size) override {
-        record.Add("listener.message " + std::to_string(message[7]) + " size " + std::to_string(size));
-    }
-    void Translate(float x, float y, float z, float w) override {
-        record.Add("panner.Translate " + std::to_string(int(x)) + " " + std::to_string(int(y)) + " " +
-                   std::to_string(int(z)) + " " + std::to_string(int(w)));
-    }
-    Record& record;
-};
-
 class RecordingMixer : public ZKLY::LYMixerList {
 public:
     explicit RecordingMixer(Record& record) : record(record) {}
-    void Apply(const void*) override { record.Add("mixer.Apply"); }
-    bool Unload() override {
+    bool Load(void*) override {
+        record.Add("mixer.Apply");
+        return true;
+    }
+    bool Release() override {
         record.Add("mixer.Unload");
         return true;
     }
@@ -117,19 +106,21 @@ public:
 class RecordingMultiChannel : public ZKLY::LYMultiChannelData {
 public:
     explicit RecordingMultiChannel(Record& record) : record(record) {}
-    bool Load(const void*) override {
+    bool Load(void*) override {
         record.Add("multi.Load");
-        return loadsLeft-- <= 1;
+        return true;
     }
-    void Unload() override { record.Add("multi.Unload"); }
+    bool Unload() override {
+        record.Add("multi.Unload");
+        return true;
+    }
     Record& record;
-    int loadsLeft = 1;  // Load answers false until this reaches 1
 };
 
 class RecordingRpcTable : public ZKLY::LYRpcTable {
 public:
     explicit RecordingRpcTable(Record& record) : record(record) {}
-    zk_uint32 Load(const void* block) override {
+    zk_uint32 Load(void* block) override {
         record.Add(block == nullptr ? "rpc.Load null" : "rpc.Load");
         return 0;
     }
@@ -150,7 +141,10 @@ public:
         record.Add("streams.Close");
         return closesLeft-- <= 1;
     }
-    void SetVolume(float) override { record.Add("streams.SetVolume"); }
+    bool SetVolume(float) override {
+        record.Add("streams.SetVolume");
+        return true;
+    }
     Record& record;
     int closesLeft = 1;
 };
@@ -161,20 +155,18 @@ public:
     struct Parts {
         RecordingCueManager* cues;
         RecordingBankManager* banks;
-        RecordingPanner* panner;
         RecordingMixer* mixer;
         RecordingMultiChannel* multiChannel;
         RecordingRpcTable* rpc;
         RecordingStreams* streams;
     };
     static ZKLY::LYSoundParts Make(Record& record, Parts& made) {
-        made = Parts{new RecordingCueManager(record), new RecordingBankManager(record), new RecordingPanner(record),
-                     new RecordingMixer(record),      new RecordingMultiChannel(record), new RecordingRpcTable(record),
-                     new RecordingStreams(record)};
+        made = Parts{new RecordingCueManager(record),    new RecordingBankManager(record),
+                     new RecordingMixer(record),         new RecordingMultiChannel(record),
+                     new RecordingRpcTable(record),      new RecordingStreams(record)};
         ZKLY::LYSoundParts parts;
         parts.cues = made.cues;
         parts.banks = made.banks;
-        parts.panner = made.panner;
         parts.mixer = made.mixer;
         parts.multiChannel = made.multiChannel;
         parts.rpcCategories = made.rpc;

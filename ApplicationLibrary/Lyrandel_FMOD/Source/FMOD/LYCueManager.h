@@ -8,6 +8,8 @@
 
 namespace ZKLY {
 
+class ILYEmitter;
+
 class ILYCue {
 public:
     virtual ~ILYCue() {}
@@ -33,6 +35,9 @@ public:
     }
     // Every live cue re-reads its category volume.
     virtual void MarkCategoryVolumesChanged() {}
+    // The octree margin of the live cue that plays on the emitter; false when no cue can bound it
+    // (the static octree then leaves the emitter out).
+    virtual bool FindByEmitter(ILYEmitter* /*emitter*/, zk_float32* /*margin*/) { return false; }
     virtual void SetPeakMode(zk_uint32 mode) { peakMode = mode; }
     zk_uint32 GetPeakMode() const { return peakMode; }
 

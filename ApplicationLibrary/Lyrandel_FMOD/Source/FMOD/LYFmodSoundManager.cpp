@@ -6,8 +6,12 @@
 #include "ApplicationLibrary/Lyrandel_FMOD/Include/Lyrandel_FMOD/LYLibraryContext.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYBankManager.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYCueManager.h"
+#include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYDynamicObjOctree.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYFmodPanner.h"
-#include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYMixerData.h"
+#include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYMixerList.h"
+#include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYMultiChannelData.h"
+#include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYRpcTable.h"
+#include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYStaticObjOctree.h"
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/System/SettingsTable.h"
@@ -97,11 +101,15 @@ LYFmodSoundManager::LYFmodSoundManager(const LYSoundParts& parts)
       releaseValue(0.0f),
       peakLevels{0, 0, 0, 0, 0, 0},
       peakMetering(0),
-      driverCount(0) {
+      driverCount(0),
+      dynamicOctree(new LYDynamicObjOctree()),
+      staticOctree(new LYStaticObjOctree(cues)) {
     zk_int32 period = LYFmodSoundManagerDetail::ReadInt(u"MainThreadUpdateTime", 16666);
     updatePeriod = period > 0 ? static_cast<zk_uint32>(period) : 0;
     ownLoader = LYFmodSoundManagerDetail::ReadBool(u"UseFmodLoader", true) ? 1 : 0;
     openFilesLock.Create();
+    mixer->SetContext(rpcCategories, &messages);
+    multiChannel->SetContext(rpcCategories, &messages);
     userCategoryLock.Create();
     asyncReadLock.Create();
     streamChannelLock.Create();
@@ -120,6 +128,8 @@ LYFmodSoundManager::~LYFmodSoundManager() {
         ZKKR::ZKAllocator* allocator = GetLibraryAllocator();
         if (allocator != nullptr) allocator->Free(eventData);
     }
+    delete staticOctree;
+    delete dynamicOctree;
     delete streamChannels;
     delete multiChannel;
     delete mixer;
@@ -152,10 +162,24 @@ bool LYFmodSoundManager::Setup() {
     eventSystem->init(channels, 0, nullptr);
     eventSystem->getCategory("master", &masterCategory);
     if (system != nullptr) system->getMasterChannelGroup(&masterGroup);
+    panner->SetEventSystem(eventSystem);
+    mixer->SetEventSystem(eventSystem);
+    streamChannelLock.Lock(-1);
+    streamChannels->SetSystem(system);
+    streamChannelLock.Unlock();
     return true;
 }
 
 void LYFmodSoundManager::Teardown() {
+    panner->SetEventSystem(nullptr);
+    // The mixers' events go with the event system; mixers still used by cues stay as they are.
+    mixer->Release();
+    mixer->SetEventSystem(nullptr);
+    // The players' DSPs go with the event system: they are released first.
+    streamChannelLock.Lock(-1);
+    streamChannels->Close(nullptr);
+    streamChannels->SetSystem(nullptr);
+    streamChannelLock.Unlock();
     if (eventSystem != nullptr) eventSystem->release();
     eventSystem = nullptr;
     system = nullptr;
@@ -205,8 +229,8 @@ void LYFmodSoundManager::ProcessMessages() {
             switch (buffer[6]) {
                 case kLYClassManager: HandleManagerMessage(buffer, size); break;
                 case kLYClassCue: cues->HandleMessage(buffer, size); break;
-                case kLYClassEmitter: panner->HandleEmitterMessage(buffer, size); break;
-                case kLYClassListener: panner->HandleListenerMessage(buffer, size); break;
+                case kLYClassEmitter: panner->ExecuteEmitterCommand(buffer, size); break;
+                case kLYClassListener: panner->ExecuteListenerCommand(buffer, size); break;
                 case kLYClassBank: banks->HandleMessage(buffer, size); break;
                 case kLYClassStreamChannels: HandleStreamMessage(buffer, size); break;
                 default: break;
@@ -279,20 +303,18 @@ void LYFmodSoundManager::HandleManagerMessage(const zk_uint8* message, zk_uint32
             }
             break;
         case 11:
-            if (Has(size, 8, 8)) ApplyMixerData(LYReadField<const void*>(message, 8));
+            if (Has(size, 8, 8)) ApplyMixerData(LYReadField<void*>(message, 8));
             break;
         case 12:
             if (Has(size, 8, 8)) {
-                const void* block = LYReadField<const void*>(message, 8);
-                // The RPC parameter array is filled from the table's records once the table is
-                // real; the stand-in holds none.
+                void* block = LYReadField<void*>(message, 8);
                 if (block != nullptr) rpcCategories->Load(block);
             }
             break;
         case 14:
             if (Has(size, 24, 4)) {
-                panner->Translate(LYReadField<float>(message, 12), LYReadField<float>(message, 16),
-                                  LYReadField<float>(message, 20), LYReadField<float>(message, 24));
+                panner->TranslateAll(LYReadField<float>(message, 12), LYReadField<float>(message, 16),
+                                     LYReadField<float>(message, 20), LYReadField<float>(message, 24));
             }
             break;
         case 15:
@@ -314,7 +336,7 @@ void LYFmodSoundManager::HandleManagerMessage(const zk_uint8* message, zk_uint32
                 eventSystem->setReverbProperties(&block);
             }
             break;
-        case 18: mixer->Unload(); break;
+        case 18: mixer->Release(); break;
         case 20:
             if (Has(size, 12, 8)) {
                 const char* name = LYReadField<const char*>(message, 12);
@@ -323,8 +345,8 @@ void LYFmodSoundManager::HandleManagerMessage(const zk_uint8* message, zk_uint32
             break;
         case 21:
             if (Has(size, 8, 8)) {
-                const void* block = LYReadField<const void*>(message, 8);
-                if (!multiChannel->Load(block)) PostPointer(kLYClassManager, 21, block);
+                // The sets re-post the load themselves while one is still used.
+                multiChannel->Load(LYReadField<void*>(message, 8));
             }
             break;
         case 22: multiChannel->Unload(); break;
@@ -396,10 +418,10 @@ void LYFmodSoundManager::BindCue(const zk_uint8* message, zk_uint32 size, bool f
     }
 }
 
-void LYFmodSoundManager::ApplyMixerData(const void* block) { mixer->Apply(block); }
+void LYFmodSoundManager::ApplyMixerData(void* block) { mixer->Load(block); }
 
 void LYFmodSoundManager::UnloadMixerDataOrRetry() {
-    if (!mixer->Unload()) {
+    if (!mixer->Release()) {
         LYMessageBuffer<12> retry(kLYClassManager, 18, 12);
         PostBytes(retry.Data());
     }

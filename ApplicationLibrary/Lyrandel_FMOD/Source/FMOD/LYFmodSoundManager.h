@@ -20,7 +20,9 @@ class System;
 
 namespace ZKLY {
 
+class LYDynamicObjOctree;
 class LYFmodPanner;
+class LYStaticObjOctree;
 class LYMixerList;
 class LYMultiChannelData;
 class LYRpcTable;
@@ -74,7 +76,7 @@ public:
     // Class 1 operations 0 and 1: bind the cue to an event, or to a sound of a loaded sound bank.
     void BindCueEvent(const zk_uint8* message, zk_uint32 size);
     void BindCueSound(const zk_uint8* message, zk_uint32 size);
-    void ApplyMixerData(const void* block);
+    void ApplyMixerData(void* block);
     void UnloadMixerDataOrRetry();
     void ApplyCategoryVolumeByName(const char* name, float volume);
 
@@ -203,6 +205,9 @@ public:
     void SetSkipEventCheck(bool skip) { skipEventCheck = skip ? 1 : 0; }
     zk_uint32 GetDriverCount() const { return __atomic_load_n(&driverCount, __ATOMIC_ACQUIRE); }
     LYFmodPanner& GetPanner() { return *panner; }
+    // The emitters that move, and those that stay put.
+    LYDynamicObjOctree& GetDynamicOctree() { return *dynamicOctree; }
+    LYStaticObjOctree& GetStaticOctree() { return *staticOctree; }
     FMOD::EventSystem* GetEventSystem() const { return eventSystem; }
 
 protected:
@@ -288,6 +293,8 @@ private:
     std::atomic<float> peakLevels[6];
     zk_uint8 peakMetering;
     zk_uint32 driverCount;
+    LYDynamicObjOctree* dynamicOctree;
+    LYStaticObjOctree* staticOctree;
 };
 
 }  // namespace ZKLY
