@@ -323,6 +323,80 @@ TEST_F(BagTest, SpellsAreTrimmedToTheAttunementAndMoveDown) {
     EXPECT_EQ(bag->GetSlot(29), nullptr);
 }
 
+TEST_F(BagTest, SpellsOfOneItemStandTogetherAndTheSelectionFollows) {
+    bag->SetAttunementSlots(14);
+    InventoryEntry* a = Add(kSpellA);
+    InventoryEntry* b = Add(kSpellB);
+    InventoryEntry* again = Add(kSpellA);
+    bag->EquipEntry(28, kSpellA, a->recordIndex);
+    bag->EquipEntry(29, kSpellB, b->recordIndex);
+    bag->EquipEntry(31, kSpellA, again->recordIndex);
+    EXPECT_EQ(bag->GetSlot(28), a);
+    EXPECT_EQ(bag->GetSlot(29), again);
+    EXPECT_EQ(bag->GetSlot(30), b);
+    EXPECT_EQ(SlotRecord(29), again->recordIndex);
+    EXPECT_EQ(SlotRecord(30), b->recordIndex);
+    EXPECT_EQ(SlotRecord(31), 0xFFFF);
+
+    // The next spell skips the copies of the selected one; with only one item it stays.
+    EXPECT_EQ(bag->GetSelectedSpell(), 0);
+    bag->SelectNextSpell();
+    EXPECT_EQ(bag->GetSelectedSpell(), 2);
+    EXPECT_EQ(block[61441], 2);
+    bag->SetSelectedSpell(1);  // the search starts from A at 0 and passes its copy at 1
+    EXPECT_EQ(bag->GetSelectedSpell(), 2);
+    EXPECT_EQ(bag->GetSpellStackUses(), 5);
+    bag->SetSelectedSpell(0);
+    EXPECT_EQ(bag->GetSelectedSpell(), 0);
+    EXPECT_EQ(bag->GetSpellStackUses(), 10);
+    bag->SetSelectedSpell(40);
+    EXPECT_EQ(bag->GetSelectedSpell(), 40);
+    EXPECT_EQ(block[61441], 0);  // stored without a write
+
+    // Refilling: the equipped copies share their item's budget, the last slot first.
+    a->UsesLeft() = 0;
+    again->UsesLeft() = 0;
+    b->UsesLeft() = 0;
+    bag->SetAttunementSlots(14);
+    bag->RestoreEquippedSpellUses(60, 1);
+    EXPECT_EQ(again->UsesLeft(), 5);
+    EXPECT_EQ(a->UsesLeft(), 1);
+    EXPECT_EQ(b->UsesLeft(), 3);
+}
+
+TEST_F(BagTest, EntryChangesGoThroughTheirListAndAskForARefresh) {
+    InventoryEntry* sword = Add(kSword);
+    InventoryEntry* herb = Add(kHerb, 3);
+    bag->SetDurabilityOf(sword->recordIndex, 40.0f);
+    EXPECT_FLOAT_EQ(sword->GetDurability(), 40.0f);
+    EXPECT_TRUE(equipment.refreshes.empty());
+    bag->EquipEntry(0, kSword, sword->recordIndex);
+    bag->SetUpgradeOf(sword->recordIndex, 3);
+    bag->SetAttributeOf(sword->recordIndex, 2);
+    bag->SetWeaponSlotDurability(0, 0, 20.0f);  // position 0 is inventory slot 1: empty
+    bag->SetWeaponSlotDurability(0, 1, 30.0f);  // position 1 is inventory slot 0
+    EXPECT_FLOAT_EQ(sword->GetDurability(), 30.0f);
+    zk_uint8 level = 99, attribute = 99;
+    bag->GetWeaponSlotUpgrade(0, 1, level, attribute);
+    EXPECT_EQ(level, 3);
+    EXPECT_EQ(attribute, 2);
+    EXPECT_EQ(equipment.refreshes, (std::vector<PlayerEquipData::RefreshReason>{PlayerEquipData::kWeaponUpgrade,
+                                                                                PlayerEquipData::kWeaponAttribute}));
+    bag->SetEntryDurability(herb, 7.0f);
+    EXPECT_EQ(herb->GetQuantity(), 3);
+
+    // An entry of origin 2 leaves the bag when it is unequipped, with every piece of its item.
+    InventoryEntry* lent = Add(kSword, 1, 2);
+    const zk_int16 lentIndex = lent->recordIndex;
+    bag->EquipEntry(4, kSword, lentIndex);
+    bag->UnequipSlot(4);
+    EXPECT_EQ(bag->GetOwnEntry(lentIndex)->itemId, 0);
+    EXPECT_EQ(bag->GetOrigin2Counter().used, 0);
+    EXPECT_EQ(sword->itemId, 0);
+    EXPECT_EQ(bag->GetSlot(0), nullptr);
+    EXPECT_EQ(SlotRecord(0), 0xFFFF);
+}
+
 TEST_F(BagTest, QuickItemsAreListedAndSelectedInTurn) {
     InventoryEntry* herbs[3] = {Add(kHerb, 1), nullptr, nullptr};
     herbs[1] = Add(kGrass, 1);

@@ -428,7 +428,9 @@ void ItemInventory2BagList::SetSelectedSpell(zk_int32 position) {
         m_selectedSpell = static_cast<zk_uint8>(position - 1);
         SelectNextSpell();
     } else if (position == 0) {
-        m_selectedSpell = 0;
+        // From the last attunement slot, so that the search tries position 0 first, as the
+        // quick items do.
+        m_selectedSpell = static_cast<zk_uint8>(m_attunementSlots > 0 ? m_attunementSlots - 1 : 0);
         SelectNextSpell();
     } else {
         m_selectedSpell = static_cast<zk_uint8>(position);
