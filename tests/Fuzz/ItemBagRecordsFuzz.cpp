@@ -38,10 +38,12 @@ struct Catalogue {
         types.push_back(Row(T::kItemTypeParam, 1130).Set(ItemTypeParamRow::kKind, zk_uint8{9}));
         types.push_back(Row(T::kItemTypeParam, 3000).Set(ItemTypeParamRow::kKind, zk_uint8{1}));
         items.push_back(Row(T::kItemParam, 11).Set(ItemParamRow::kItemTypeId, 3000).Set(ItemParamRow::kItemClass, zk_uint8{10}));
-        for (const zk_uint32 code : {0u, 400u, 500u, 600u, 700u, 710u, 720u, 800u, 900u, 2000u})
+        for (const zk_uint32 code : {0u, 400u, 500u, 600u, 700u, 710u, 720u, 800u, 900u, 2000u}) {
+            const bool coffer = code == 710 || code == 900;
             menu.push_back(Row(T::kMenuCategoryIconParam, code)
-                               .Set(MenuCategoryIconRow::kBagList, zk_uint8{code == 710 || code == 900 ? 255 : 0})
-                               .Set(MenuCategoryIconRow::kCofferList, zk_uint8{code == 710 || code == 900 ? 0 : 255}));
+                               .Set(MenuCategoryIconRow::kBagList, static_cast<zk_uint8>(coffer ? 255 : 0))
+                               .Set(MenuCategoryIconRow::kCofferList, static_cast<zk_uint8>(coffer ? 0 : 255)));
+        }
         if (!installer.Install(T::kItemTypeParam, WriteItemTable(types)) ||
             !installer.Install(T::kItemParam, WriteItemTable(items)) ||
             !installer.Install(T::kMenuCategoryIconParam, WriteItemTable(menu)))

@@ -92,6 +92,8 @@ TEST_F(CofferTest, RestoresOnlyKindOneRecords) {
     EXPECT_EQ(coffer->GetOwnEntry(3901)->itemId, 0);
     EXPECT_EQ(coffer->GetFreeCount(), 255);
     coffer->RestoreEntry(record, 100);  // not the coffer's index
+    ZKUT::StoreLittleEndian32(record, 0);  // no item, whatever the first type row says
+    coffer->RestoreEntry(record, 3902);
     EXPECT_EQ(coffer->GetFreeCount(), 255);
     EXPECT_EQ(Add(kTalisman)->recordIndex, 3840);
 

@@ -292,6 +292,8 @@ void ItemInventory2BagList::AddItem(const ItemAddRequest& request) {
 }
 
 void ItemInventory2BagList::AddNew(ItemAddRequest& request) {
+    // Item id 0 is no item: an entry holding it could not be told from a free one.
+    if (request.itemId == 0) return;
     while (request.count > 0) {
         Counter& counter = request.origin == 2 ? m_origin2 : m_ordinary;
         if (m_freeFirst == nullptr || counter.used >= counter.limit) return;
@@ -554,6 +556,10 @@ void ItemInventory2BagList::RestoreEntry(const zk_uint8* record, zk_int32 record
     if (kind < 2 || kind > 9) {
         ReleaseTo(entry, counter);
         m_lastAdded = entry;
+        return;
+    }
+    if (itemId == 0) {
+        ReleaseTo(entry, counter);
         return;
     }
     ItemInventory2EachList* list = RouteList(itemId);

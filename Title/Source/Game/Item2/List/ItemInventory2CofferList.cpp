@@ -148,6 +148,8 @@ void ItemInventory2CofferList::AddItem(const ItemAddRequest& request) {
 }
 
 void ItemInventory2CofferList::AddNew(ItemAddRequest& request) {
+    // Item id 0 is no item: an entry holding it could not be told from a free one.
+    if (request.itemId == 0) return;
     while (request.count > 0) {
         if (m_freeFirst == nullptr) return;
         InventoryEntry* entry = TakeEntry();
@@ -287,7 +289,7 @@ void ItemInventory2CofferList::RestoreEntry(const zk_uint8* record, zk_int32 rec
     if (record == nullptr || entry == nullptr || entry->itemId != 0 || m_freeCount == 0) return;
     UnlinkFree(entry);
     const zk_int32 itemId = static_cast<zk_int32>(ZKUT::LoadLittleEndian32(record));
-    ItemInventory2NormalList* list = RouteList(itemId);
+    ItemInventory2NormalList* list = itemId != 0 ? RouteList(itemId) : nullptr;
     if (list == nullptr || list->Restore(entry, record).entry == nullptr) {
         ReleaseEntry(entry);
         return;
