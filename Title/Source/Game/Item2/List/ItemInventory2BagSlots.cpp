@@ -189,6 +189,8 @@ void ItemInventory2BagList::EquipEntry(zk_int32 slot, zk_int32 itemId, zk_int32 
                 break;
             }
         }
+        // Unequipping an entry of origin 2 takes its item out of the bag: nothing is left to equip.
+        if (entry->itemId != itemId) return;
     }
     const zk_int32 filledBefore = CountFilledSpellSlots();
     if (InventoryEntry* previous = m_slots[slot])
@@ -283,9 +285,23 @@ void ItemInventory2BagList::UnequipSlot(zk_int32 slot) {
         m_slots[slot] = nullptr;
         if (origin == 2) RemoveByItemId(itemId, 999);
         if (IsSpellSlot(slot)) {
-            for (zk_int32 s = slot; s < kBagSlotCount - 1; ++s) m_slots[s] = m_slots[s + 1];
-            m_slots[kBagSlotCount - 1] = nullptr;
-            for (zk_int32 s = slot; s < kBagSlotCount; ++s) {
+            // The later spells move down. Removing an item of origin 2 may already have emptied
+            // and closed other spell slots, so every gap is closed and the rewrite starts at the
+            // first slot that changed.
+            InventoryEntry* before[kMaxAttunementSlots];
+            for (zk_int32 p = 0; p < kMaxAttunementSlots; ++p) before[p] = Spell(p);
+            zk_int32 filled = 0;
+            for (zk_int32 p = 0; p < kMaxAttunementSlots; ++p)
+                if (before[p] != nullptr) m_slots[kFirstSpellSlot + filled++] = before[p];
+            for (zk_int32 p = filled; p < kMaxAttunementSlots; ++p) m_slots[kFirstSpellSlot + p] = nullptr;
+            zk_int32 first = slot;
+            for (zk_int32 p = 0; p < kMaxAttunementSlots; ++p) {
+                if (Spell(p) != before[p]) {
+                    if (kFirstSpellSlot + p < first) first = kFirstSpellSlot + p;
+                    break;
+                }
+            }
+            for (zk_int32 s = first; s < kBagSlotCount; ++s) {
                 const InventoryEntry* moved = m_slots[s];
                 SetSlotRecordIndex(s, moved != nullptr ? moved->recordIndex : -1);
                 NotifySlotChange(s, moved != nullptr ? moved->itemId : 0);
