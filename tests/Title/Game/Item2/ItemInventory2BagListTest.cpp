@@ -6,6 +6,7 @@
 #include <random>
 
 #include "Title/Game/Item2/BagTestCatalogue.h"
+#include "Title/Source/Game/Item2/ItemInventory2BasicTypes.h"
 
 namespace ItemInventory2BagListTest {
 
@@ -156,6 +157,8 @@ TEST_F(BagTest, TheWarehouseMovesEntriesBetweenCounters) {
     zk_int32 pieces = 0, entries = 0;
     bag->CountPieces(pieces, entries, kArrow, 4);
     EXPECT_EQ(pieces, 99);
+    EXPECT_EQ(bag->CountListEntries(GetItemKindIndex(2000)), 1);
+    EXPECT_EQ(bag->GetFirstEntry(GetItemKindIndex(600)), arrows);
 
     // With no arrows stored and a full warehouse nothing moves.
     ASSERT_TRUE(bag->Reset(block.data()));

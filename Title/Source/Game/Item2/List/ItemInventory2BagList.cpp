@@ -175,6 +175,15 @@ ItemInventory2EachList* ItemInventory2BagList::ListOfCode(zk_int32 code) {
     return GetList(group.group, number);
 }
 
+ItemInventory2EachList* ItemInventory2BagList::WarehouseOfCode(zk_int32 code) {
+    if (m_cursor == nullptr || !IsWarehouseCode(code)) return nullptr;
+    m_cursor->SelectMenuCategory(code);
+    const void* row = m_cursor->MenuCategoryRow();
+    if (row == nullptr || (m_cursor->GetFlags() & ItemParamCursor::kMenuCategoryById) == 0) return nullptr;
+    const zk_uint8 number = ReadRow(row, MenuCategoryIconRow::kBagList);
+    return number == 0 && m_initialised[kWarehouseGroup][0] ? &m_warehouseList[0] : nullptr;
+}
+
 ItemInventory2EachList* ItemInventory2BagList::RouteList(zk_int32 itemId) {
     const zk_int32 kind = KindOf(itemId);
     if (kind < 2 || kind > 9) return nullptr;
@@ -189,14 +198,14 @@ ItemInventory2NormalList* ItemInventory2BagList::ItemListOfRow700() {
 zk_int32 ItemInventory2BagList::CountListEntries(zk_int32 propertyIndex) {
     if (propertyIndex < 0 || propertyIndex >= kItemPropertyCount) return 0;
     const zk_int32 code = GetItemPropertyRow(propertyIndex).code;
-    ItemInventory2EachList* list = IsWarehouseCode(code) ? &m_warehouseList[0] : ListOfCode(code);
+    ItemInventory2EachList* list = IsWarehouseCode(code) ? WarehouseOfCode(code) : ListOfCode(code);
     return list != nullptr ? list->GetCount() : 0;
 }
 
 InventoryEntry* ItemInventory2BagList::GetFirstEntry(zk_int32 propertyIndex) {
     if (propertyIndex < 0 || propertyIndex >= kItemPropertyCount) return nullptr;
     const zk_int32 code = GetItemPropertyRow(propertyIndex).code;
-    ItemInventory2EachList* list = IsWarehouseCode(code) ? &m_warehouseList[0] : ListOfCode(code);
+    ItemInventory2EachList* list = IsWarehouseCode(code) ? WarehouseOfCode(code) : ListOfCode(code);
     return list != nullptr ? list->GetFirst() : nullptr;
 }
 

@@ -180,6 +180,8 @@ public:
     InventoryEntry* GetFreeFirst() const { return m_freeFirst; }
     // The list that MenuCategoryIconParam row `code` names in its group, or null.
     ItemInventory2EachList* ListOfCode(zk_int32 code);
+    // The warehouse list when the MenuCategoryIconParam row of the warehouse code names it.
+    ItemInventory2EachList* WarehouseOfCode(zk_int32 code);
 
 private:
     struct GroupOfCode {
