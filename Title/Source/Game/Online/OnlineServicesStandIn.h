@@ -336,6 +336,9 @@ public:
     // The player's data may have changed, so the next upload sends it (counted).
     void MarkPlayerDataChanged() { ++playerDataChanges; }
     zk_int32 playerDataChanges = 0;
+    // The status value the next player-status upload sends (the values handed over, in order).
+    void SetMultiplayMode(zk_int32 value) { multiplayModes.push_back(value); }
+    std::vector<zk_int32> multiplayModes;
 };
 
 // The current network parameter block's field the event-item window compares with.
