@@ -8,23 +8,9 @@
 #pragma once
 
 #include "Title/Source/Game/Event/EventSubManager.h"
+#include "Title/Source/Game/Event/EventTaskCtrl.h"
 
 class CharacterCtrlBase;
-
-// One task: its state byte (0 unusable, 1 stopped, 2 ready, 3 held, 4 running, 5 stop requested,
-// 6 restart requested).
-class EventTaskCtrl {
-public:
-    zk_uint8 GetState() const { return m_state; }
-    void SetState(zk_uint8 state) { m_state = state; }
-    // States 1, 2, 5 and 6 become 6; the others stay.
-    void Restart() {
-        if (m_state == 1 || m_state == 2 || m_state == 5 || m_state == 6) m_state = 6;
-    }
-
-private:
-    zk_uint8 m_state = 0;
-};
 
 class EventTaskManager : public EventSubManager {
 public:
