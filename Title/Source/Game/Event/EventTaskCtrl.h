@@ -9,6 +9,8 @@
 
 class EventConditionHolder;
 class EventOrvaneCtrl;
+class EventTaskAreaCtrl;
+class OrvaneData;
 
 // What a task knows of its row and its map.
 struct EventTaskDefinition {
@@ -50,7 +52,7 @@ public:
     using Definition = EventTaskDefinition;
 
     // The holder is created on the default heap; without memory the task has none.
-    explicit EventTaskCtrl(const Definition& definition = Definition());
+    explicit EventTaskCtrl(const Definition& definition = Definition(), EventTaskAreaCtrl* area = nullptr);
     virtual ~EventTaskCtrl();
     EventTaskCtrl(const EventTaskCtrl&) = delete;
     EventTaskCtrl& operator=(const EventTaskCtrl&) = delete;
@@ -63,6 +65,26 @@ public:
     void Finish();
     // Finish, then Restart: 1, 2, 4, 5 and 6 end as 6; 0 and 3 stay.
     void FinishAndRestart();
+    // Stops the script; the task waits ready (state 2).
+    void StopTask();
+    // Ends, stops and destroys a running script; the holder forgets its groups.
+    void StopScript();
+    // A new script (none: false) with the next run sequence.
+    bool Start();
+    // One frame by state: 2 starts (unless restart kind 3 or 4), 4 steps the script while its
+    // conditions let it and finishes once its machine stops, 5 stops, 6 starts anew.
+    void Tick(zk_float32 dt);
+
+    // Character and point tasks start only while their owner is present.
+    virtual bool CanStart() const;
+    // The script of the owner's kind on the row's script resource, begun at the row's script
+    // start; null when any step fails. Only unowned tasks have a controller yet.
+    virtual EventOrvaneCtrl* CreateScript();
+    void SetPresent(bool present) { m_present = present ? 1 : 0; }
+    bool IsPresent() const { return m_present != 0; }
+    EventTaskAreaCtrl* GetArea() const { return m_area; }
+    // The script resource of the row's source: B for 0, A for 1, none otherwise.
+    OrvaneData* GetScriptResource() const;
 
     const Definition& GetDefinition() const { return m_definition; }
     zk_int32 GetMapId() const { return m_definition.mapId; }
@@ -79,9 +101,11 @@ public:
 
 private:
     Definition m_definition;
+    EventTaskAreaCtrl* m_area;
     EventConditionHolder* m_conditions = nullptr;
     EventOrvaneCtrl* m_script = nullptr;
     zk_uint8 m_state = kStateUnusable;
     zk_uint8 m_sequence = kNoSequence;
     zk_uint8 m_synchronised = 0;
+    zk_uint8 m_present = 0;
 };
