@@ -7,8 +7,10 @@
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "Framework/Source/Resource/OrvaneData.h"
 #include "Title/Source/Game/Event/EventConditionHolder.h"
+#include "Title/Source/Game/Event/EventFlagManager.h"
 #include "Title/Source/Game/Event/EventOrvaneCtrl.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/World/GameManager.h"
 
 EventTaskAreaCtrl::EventTaskAreaCtrl(ZKKR::ZKAllocator* allocator, zk_int32 mapKey,
@@ -157,10 +159,16 @@ void EventTaskManager::Update(zk_float32 frameTime) {
     }
     if (m_running == 0) return;
     const EventTaskAreaCtrl::Blocking blocking;
+    // A guest steps only the area of the map its online group is bound to.
+    const NetSummonPendingStore* summons =
+        NetIsOnlineSetUp() && EventFlagManager::IsOnlineGuest() ? NetGetSummonManager() : nullptr;
+    zk_int32 watchedMapId = -1;
+    if (summons != nullptr) summons->GetWatchedId(&watchedMapId);
     for (EventTaskAreaCtrl* area : m_active) {
         const zk_int32 mapIndex = area->GetMapIndex();
         if (mapIndex < 0 || mapIndex >= EventTaskAreaCtrl::kMapIndexCount || !maps->IsMapReady(area->GetMapKey()))
             continue;
+        if (summons != nullptr && watchedMapId != area->GetMapKey()) continue;
         area->Update(frameTime, blocking);
     }
 }

@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "Framework/Source/Resource/OrvaneData.h"
 #include "Fixtures/ParamTableWriter.h"
+#include "Title/Game/Character/Script/OrvaneQueryTestSupport.h"
+#include "Title/Game/Event/EventFlagsTestSupport.h"
+#include "Title/Source/Game/Character/Core/PlayerCtrl.h"
 #include "Title/Source/Game/Event/EventConditionHolder.h"
 #include "Title/Source/Game/Event/EventOrvaneCtrl.h"
 #include "Title/Source/Game/Event/EventTaskManager.h"
@@ -206,6 +210,73 @@ TEST(EventTaskManager, AnAreaWithoutATableIsDroppedAndAreasLeaveWithTheirMap) {
     tasks.RemoveArea(kMap);
     EXPECT_EQ(tasks.GetPendingAreaCount(), 0);
     EXPECT_EQ(tasks.FindTask(kMap, 1), nullptr);
+}
+
+class TaskManagerTest : public EventFlagsTestSupport::EventFlagsTest {
+protected:
+    void SetUp() override {
+        EventFlagsTest::SetUp();
+        tasks = events->GetTaskManager();
+        ASSERT_NE(tasks, nullptr);
+        player = std::make_unique<PlayerCtrl>(ZKKR::GetDefaultHeap(), 7, 1);
+        game->TakePlayer(player.get());
+    }
+    void TearDown() override {
+        tasks->Clear();
+        game->TakePlayer(nullptr);
+        player.reset();
+        EventFlagsTest::TearDown();
+    }
+    EventTaskManager* tasks = nullptr;
+    std::unique_ptr<PlayerCtrl> player;
+};
+
+TEST_F(TaskManagerTest, AnAreaBuildsOnceItsMapLoadsAndScriptsReachItsTasksById) {
+    const ZKTest::Bytes image = TaskTable({{10, 3, 0, 0}, {20, 3, 0, 0}});
+    EventTaskAreaResources resources;
+    resources.table = ParamTable(image.data(), image.size());
+    tasks->AddArea(EventFlagsTestSupport::kMap10_18, resources);
+    tasks->AddArea(EventFlagsTestSupport::kUnknownMap, resources);  // never in the map table
+    tasks->AddArea(EventFlagsTestSupport::kMap10_10);                 // no table: dropped
+    tasks->Update(0.1f);
+    EXPECT_EQ(tasks->GetActiveAreaCount(), 1);
+    EXPECT_EQ(tasks->GetPendingAreaCount(), 1);
+    EventTaskAreaCtrl* area = tasks->FindArea(EventFlagsTestSupport::kMap10_18);
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->GetMapIndex(), 1);
+    EventTaskCtrl* first = tasks->FindTask(EventFlagsTestSupport::kMap10_18, 10);
+    EventTaskCtrl* second = tasks->FindTask(EventFlagsTestSupport::kMap10_18, 20);
+    ASSERT_TRUE(first != nullptr && second != nullptr);
+    EXPECT_EQ(tasks->FindTask(EventFlagsTestSupport::kMap10_02, 10), nullptr);
+
+    // A script of the first task finishes it and restarts the second (130004).
+    OrvaneData* data = OrvaneData::Create(ZKKR::GetDefaultHeap());
+    data->AddRef();
+    {
+        EventOrvaneCtrl script(ZKKR::GetDefaultHeap());
+        ASSERT_TRUE(script.Init(data, first));
+        first->SetState(EventTaskCtrl::kStateRunning);
+        OrvaneQueryTestSupport::FakeEvent restart(130004, {OrvaneQueryTestSupport::I(20)});
+        script.ExecuteCommand(restart, nullptr);
+        EXPECT_EQ(first->GetState(), EventTaskCtrl::kStateStopRequested);
+        EXPECT_EQ(second->GetState(), EventTaskCtrl::kStateRestartRequested);
+        // The own id: finished, then restarted.
+        first->SetState(EventTaskCtrl::kStateRunning);
+        OrvaneQueryTestSupport::FakeEvent own(130004, {OrvaneQueryTestSupport::I(10)});
+        script.ExecuteCommand(own, nullptr);
+        EXPECT_EQ(first->GetState(), EventTaskCtrl::kStateRestartRequested);
+    }
+    data->Unref();
+    // Not running: the tasks are not ticked.
+    tasks->Stop();
+    tasks->Update(0.1f);
+    EXPECT_EQ(second->GetState(), EventTaskCtrl::kStateRestartRequested);
+    // Running: a restart without script resource leaves the task unusable.
+    tasks->Start();
+    tasks->Update(0.1f);
+    EXPECT_EQ(second->GetState(), EventTaskCtrl::kStateUnusable);
+    tasks->RemoveArea(EventFlagsTestSupport::kMap10_18);
+    EXPECT_EQ(tasks->FindArea(EventFlagsTestSupport::kMap10_18), nullptr);
 }
 
 }  // namespace EventTaskManagerTest
