@@ -2,6 +2,7 @@
 // the command handlers, and the dispatch of the core commands (tasks, flags, values, registers,
 // timers and holds).
 #include <cstring>
+#include <limits>
 #include <map>
 #include <memory>
 
@@ -16,7 +17,10 @@
 #include "Title/Source/Game/Event/EventTaskCtrl.h"
 #include "Title/Source/Game/Event/EventTimerManager.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
+#include "Fixtures/RumbleParamWriter.h"
+#include "Framework/Source/Resource/ParamFileResourceObject.h"
 #include "Title/Source/Game/World/RumbleManager.h"
+#include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 
 namespace EventOrvaneCtrlTest {
 
@@ -74,6 +78,8 @@ protected:
     }
 
     NetSummonPendingStore summons;
+    // Kept while the game's resource manager holds the table.
+    ZKTest::Bytes rumbleTable;
     OrvaneData* data = nullptr;
     std::unique_ptr<EventTaskCtrl> task;
     PathCtrl ctrl;
@@ -178,12 +184,34 @@ TEST_F(EventScriptTest, ThePlayerInputHoldSetsAndClearsBitZeroOfItsFlagWord) {
     game->TakePlayer(nullptr);
 }
 
-TEST_F(EventScriptTest, ARefusedRumbleRequestLeavesNoHandle) {
-    ASSERT_NE(game->GetRumbleManager(), nullptr);
+TEST_F(EventScriptTest, EachRumbleRequestReleasesThePreviousOneAndARefusalLeavesNoHandle) {
+    RumbleManager* rumble = game->GetRumbleManager();
+    AppResourceManager* resources = game->GetResourceManager();
+    ASSERT_TRUE(rumble != nullptr && resources != nullptr);
     ctrl.RequestCameraNoise(5, 1.0f);
-    ctrl.RequestPadRumble(5, 1.0f);
+    EXPECT_EQ(ctrl.GetCameraNoiseHandle(), 0u) << "no table yet";
+    ASSERT_TRUE(rumble->Setup(resources));
+    ZKTest::CameraNoiseRowData row;
+    row.id = 5;
+    rumbleTable = ZKTest::WriteCameraNoiseParamTable({row});
+    ParamFileResourceObject* table = resources->GetParamFileResourceObject(RumbleManager::kCameraNoisePath, nullptr, 0);
+    ASSERT_NE(table, nullptr);
+    ASSERT_TRUE(table->OnFileRead(rumbleTable.data(), static_cast<zk_uint32>(rumbleTable.size())));
+    table->SetLoadState(kResourceLoadLoaded);
+    // More requests than the 64 slots: each frees the slot of the one before.
+    zk_uint32 last = 0;
+    for (zk_int32 i = 0; i < RumbleManager::kSlotCount + 6; ++i) {
+        ctrl.RequestCameraNoise(5, 1.0f);
+        ASSERT_NE(ctrl.GetCameraNoiseHandle(), 0u) << i;
+        EXPECT_NE(ctrl.GetCameraNoiseHandle(), last);
+        last = ctrl.GetCameraNoiseHandle();
+    }
+    const zk_float32 nan = std::numeric_limits<zk_float32>::quiet_NaN();
+    ctrl.RequestCameraNoise(5, 1.0f, Vector4{nan, 0.0f, 0.0f, 0.0f}, 1.0f, 2.0f);
     EXPECT_EQ(ctrl.GetCameraNoiseHandle(), 0u);
-    EXPECT_EQ(ctrl.GetPadRumbleHandle(), 0u);
+    ctrl.RequestCameraNoise(5, 1.0f);
+    ctrl.End();
+    EXPECT_EQ(ctrl.GetCameraNoiseHandle(), 0u);
 }
 
 TEST(EventOrvaneCtrlTables, PartStateNaviAndEquipTables) {
