@@ -282,3 +282,18 @@ zk_uint8 EventOrvaneCtrl::GetSpEffectStateType(zk_int32 position) {
 zk_int32 EventOrvaneCtrl::GetEquipSlotOfIndex(zk_int32 index) {
     return index >= 0 && index < 11 ? EventOrvaneCtrlTables::kEquipSlots[index] : -1;
 }
+
+void EventOrvaneCtrl::SetEventRequestFlags(CharacterCtrl* character, bool low, bool high) {
+    if (character == nullptr) return;
+    zk_uint32* words = character->flagWordRecord.words;
+    words[0] |= 0x2u;
+    words[0] = low ? (words[0] | 0x6u) : (words[0] & ~0x4u);
+    words[0] = high ? (words[0] | 0x8u) : (words[0] & ~0x8u);
+    words[1] |= 0x1u;
+}
+
+void EventOrvaneCtrl::MakeScaleRecord(zk_float32 (&record)[7]) {
+    for (zk_float32& word : record) word = 0.0f;
+    record[2] = 1.0f;
+    record[3] = 1.0f;
+}

@@ -94,6 +94,11 @@ public:
     void RequestPadRumble(zk_int32 paramId, zk_float32 value);
     zk_uint32 GetCameraNoiseHandle() const { return m_cameraNoiseHandle; }
     zk_uint32 GetPadRumbleHandle() const { return m_padRumbleHandle; }
+    // On a character's flag word record: word 0 bit 1 set; low: bits 1 and 2 set, else bit 2
+    // cleared; high: bit 3 set, else cleared; word 1 bit 0 set.
+    static void SetEventRequestFlags(CharacterCtrl* character, bool low, bool high);
+    // The default request record of a scale command: words 2 and 3 are 1.0, the others 0.
+    static void MakeScaleRecord(zk_float32 (&record)[7]);
     // Saturating add to an area value; a change goes to the peers.
     bool AddAreaValue(zk_int32 mapIndex, zk_int32 slot, zk_int32 delta);
 

@@ -116,6 +116,44 @@ void EventTaskAreaCtrl::OnBonfireUsed(zk_int32 bonfireId) {
     m_kindlingReset = 1;
 }
 
+void EventTaskAreaCtrl::OnPointEntered(zk_int32 pointId) {
+    for (EventTaskCtrl* task : m_tasks) {
+        if (task->GetDefinition().kind != EventTaskCtrl::kKindPoint || task->GetDefinition().targetId != pointId) continue;
+        const zk_uint8 state = task->GetState();
+        if (state != EventTaskCtrl::kStateUnusable && state != EventTaskCtrl::kStateRunning &&
+            state != EventTaskCtrl::kStateRestartRequested)
+            task->Restart();
+        task->SetPresent(true);
+    }
+}
+
+void EventTaskAreaCtrl::OnPointLeft(zk_int32 pointId) {
+    for (EventTaskCtrl* task : m_tasks)
+        if (task->GetDefinition().kind == EventTaskCtrl::kKindPoint && task->GetDefinition().targetId == pointId)
+            task->SetPresent(false);
+}
+
+void EventTaskAreaCtrl::CollectSynchronised(std::vector<EventConditionHolder::Payload>& out) const {
+    for (const EventTaskCtrl* task : m_tasks) {
+        const EventConditionHolder* holder = task->GetConditions();
+        if (!task->IsSynchronised() || holder == nullptr) continue;
+        zk_size_t count = 0;
+        for (const EventConditionHolder::Record* record = holder->GetRecords(); record != nullptr; record = record->next)
+            ++count;
+        const zk_size_t first = out.size();
+        out.resize(first + count);
+        out.resize(first + holder->CollectResults(out.data() + first, count, task->GetIndex()));
+    }
+}
+
+void EventTaskAreaCtrl::ApplyConditionList(const std::vector<EventConditionHolder::Payload>& list) {
+    for (const EventConditionHolder::Payload& entry : list) {
+        zk_uint8 bytes[EventConditionHolder::kPayloadSize];
+        entry.Write(bytes);
+        OnConditionPacket(EventConditionHolder::kPacketResync, bytes, sizeof(bytes));
+    }
+}
+
 void EventTaskAreaCtrl::StopAll() {
     for (EventTaskCtrl* task : m_tasks) task->StopTask();
 }
@@ -175,6 +213,14 @@ void EventTaskManager::Update(zk_float32 frameTime) {
 
 void EventTaskManager::OnBonfireUsed(zk_int32 bonfireId) {
     for (EventTaskAreaCtrl* area : m_active) area->OnBonfireUsed(bonfireId);
+}
+
+void EventTaskManager::OnPointEntered(zk_int32 mapKey, zk_int32 pointId) {
+    if (EventTaskAreaCtrl* area = FindArea(mapKey)) area->OnPointEntered(pointId);
+}
+
+void EventTaskManager::OnPointLeft(zk_int32 mapKey, zk_int32 pointId) {
+    if (EventTaskAreaCtrl* area = FindArea(mapKey)) area->OnPointLeft(pointId);
 }
 
 void EventTaskManager::StopAll() {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Framework/Source/Resource/ParamTable.h"
+#include "Title/Source/Game/Event/EventConditionHolder.h"
 #include "Title/Source/Game/Event/EventSubManager.h"
 #include "Title/Source/Game/Event/EventTaskCtrl.h"
 
@@ -63,6 +64,14 @@ public:
     void OnConditionPacket(zk_uint8 kind, const zk_uint8* payload, zk_size_t size);
     void OnBonfireUsed(zk_int32 bonfireId);
     void StopAll();
+    // Kind-3 tasks of the point: entering restarts them (unless unusable, running or already
+    // restarting) and marks the point present; leaving marks it absent.
+    void OnPointEntered(zk_int32 pointId);
+    void OnPointLeft(zk_int32 pointId);
+    // Appends, for every synchronised task, its holder's results stamped with the task index.
+    void CollectSynchronised(std::vector<EventConditionHolder::Payload>& out) const;
+    // Each entry goes to the holder of the task it names, as packet 70 does.
+    void ApplyConditionList(const std::vector<EventConditionHolder::Payload>& list);
 
     zk_int32 GetMapKey() const { return m_mapKey; }
     zk_int32 GetMapIndex() const { return m_mapIndex; }
@@ -106,6 +115,9 @@ public:
     void OnCharacterCreated(CharacterCtrlBase* character) { (void)character; }
     void OnCharacterRemoved(CharacterCtrlBase* character) { (void)character; }
     void OnBonfireUsed(zk_int32 bonfireId);
+    // From the event-trigger locations: the first active area of the map key.
+    void OnPointEntered(zk_int32 mapKey, zk_int32 pointId);
+    void OnPointLeft(zk_int32 mapKey, zk_int32 pointId);
     // Every task stops and waits ready again.
     void StopAll();
     // Deletes every area of both lists; the manager is disabled.

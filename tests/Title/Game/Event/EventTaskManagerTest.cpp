@@ -9,6 +9,7 @@
 #include "Fixtures/ParamTableWriter.h"
 #include "Title/Game/Character/Script/OrvaneQueryTestSupport.h"
 #include "Title/Game/Event/EventFlagsTestSupport.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/PlayerCtrl.h"
 #include "Title/Source/Game/Event/EventConditionHolder.h"
 #include "Title/Source/Game/Event/EventOrvaneCtrl.h"
@@ -135,6 +136,55 @@ TEST(EventTaskArea, ConditionPacketsForATaskBeyondTheRowsChangeNothing) {
     area->OnConditionPacket(68, payload, sizeof(payload));
     ASSERT_NE(area->GetTask(1)->GetConditions()->GetRecords(), nullptr);
     EXPECT_EQ(area->GetTask(1)->GetConditions()->GetRecords()->kind, 1);
+}
+
+TEST(EventTaskArea, PointTasksFollowTheirPointAndSynchronisedResultsTravelAsAList) {
+    const ZKTest::Bytes image = TaskTable({{5, 0, 3, 0}, {6, 0, 0, 1}, {7, 0, 0, 0}});
+    auto area = Area(image);
+    ASSERT_TRUE(area->Build());
+    EventTaskCtrl* point = area->GetTask(0);
+    area->OnPointEntered(4);  // another point
+    EXPECT_FALSE(point->IsPresent());
+    area->OnPointEntered(5);
+    EXPECT_TRUE(point->IsPresent());
+    EXPECT_EQ(point->GetState(), EventTaskCtrl::kStateRestartRequested);
+    area->OnPointLeft(5);
+    EXPECT_FALSE(point->IsPresent());
+
+    EventConditionHolder::Path path;
+    path.bytes[0] = 3;
+    area->GetTask(1)->GetConditions()->RecordResult(1, 9, path, 0x10, 0x22);
+    area->GetTask(2)->GetConditions()->RecordResult(1, 9, path, 0x10, 0x22);  // not synchronised
+    std::vector<EventConditionHolder::Payload> list;
+    area->CollectSynchronised(list);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].taskIndex, 1);
+    EXPECT_EQ(list[0].generation, 9);
+    EXPECT_EQ(list[0].mask, 0x10);
+
+    auto joined = Area(image);
+    ASSERT_TRUE(joined->Build());
+    joined->ApplyConditionList(list);
+    const EventConditionHolder::Record* record = joined->GetTask(1)->GetConditions()->GetRecords();
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->kind, 3);
+    EXPECT_EQ(record->path, path);
+    EXPECT_EQ(record->sender, 0x22);
+}
+
+TEST(EventOrvaneCtrlRecords, EventRequestFlagsAndTheScaleRecord) {
+    CharacterCtrl character(ZKKR::GetDefaultHeap(), 0, 1);
+    character.flagWordRecord.words[0] = 0x4;
+    EventOrvaneCtrl::SetEventRequestFlags(&character, false, true);
+    EXPECT_EQ(character.flagWordRecord.words[0], 0xAu);
+    EXPECT_EQ(character.flagWordRecord.words[1], 1u);
+    EventOrvaneCtrl::SetEventRequestFlags(&character, true, false);
+    EXPECT_EQ(character.flagWordRecord.words[0], 0x6u);
+    EventOrvaneCtrl::SetEventRequestFlags(nullptr, true, true);
+    zk_float32 record[7] = {9, 9, 9, 9, 9, 9, 9};
+    EventOrvaneCtrl::MakeScaleRecord(record);
+    const zk_float32 expected[7] = {0, 0, 1, 1, 0, 0, 0};
+    for (zk_int32 i = 0; i < 7; ++i) EXPECT_EQ(record[i], expected[i]) << i;
 }
 
 TEST(EventTask, TicksStartStepFinishAndRestartByState) {
