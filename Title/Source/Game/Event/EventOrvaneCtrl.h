@@ -107,7 +107,7 @@ public:
     static zk_int32 GetNaviMarkOfKind(zk_int32 kind);
     // Kind 0..8 to 0, 16, 32, 48, 56, 64, 72, 80, 88; another kind unchanged.
     static zk_int32 GetNaviCostOfKind(zk_int32 kind);
-    // Part 0..6 to 5, 0, 6, 1, 2, 3, 4; out of range 0.
+    // The effect part index 0..6 to the bytes 5, 0, 6, 1, 2, 3, 4; out of range 0.
     static zk_uint8 GetSpEffectPartByte(zk_int32 part);
     // The state type of state position 0..31; out of range 254.
     static zk_uint8 GetSpEffectStateType(zk_int32 position);
