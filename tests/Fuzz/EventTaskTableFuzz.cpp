@@ -1,7 +1,7 @@
 // Builds an event task area from an arbitrary task table image, then runs frames under every
 // blocking, kindlings and condition packets of any task index over it. A table the build refuses
-// leaves no task; a built area has one task per row, in row order, each in one of the seven states
-// and found by its id.
+// leaves no task; a built area has one task per row, in row order, each in one of the seven states,
+// and the search by id answers only tasks of that id (an index out of order may hide one).
 //
 // Input: a control byte (frame count and packet count), then the table image.
 #include <cstdint>
@@ -45,7 +45,9 @@ void Run(const std::uint8_t* data, std::size_t size) {
         EventTaskCtrl* task = area.GetTask(i);
         if (task == nullptr || task->GetIndex() != static_cast<zk_uint8>(i)) std::abort();
         if (task->GetState() > EventTaskCtrl::kStateRestartRequested) std::abort();
-        if (area.FindTask(task->GetTaskId()) == nullptr) std::abort();
+        // An index out of order may hide a task from the search, never give another id's.
+        const EventTaskCtrl* found = area.FindTask(task->GetTaskId());
+        if (found != nullptr && found->GetTaskId() != task->GetTaskId()) std::abort();
     }
     area.StopAll();
 }
