@@ -6,6 +6,8 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "Framework/Source/Resource/OrvaneData.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Core/ChrType.h"
 #include "Title/Source/Game/Event/EventConditionHolder.h"
 #include "Title/Source/Game/Event/EventFlagManager.h"
 #include "Title/Source/Game/Event/EventOrvaneCtrl.h"
@@ -133,6 +135,29 @@ void EventTaskAreaCtrl::OnPointLeft(zk_int32 pointId) {
             task->SetPresent(false);
 }
 
+void EventTaskAreaCtrl::OnCharacterAppeared(zk_int32 generatorId) {
+    for (EventTaskCtrl* task : m_tasks) {
+        if (task->GetDefinition().kind != EventTaskCtrl::kKindCharacter || task->GetDefinition().targetId != generatorId)
+            continue;
+        if (EventOrvaneCtrl* script = task->GetScript()) script->RefreshKeyGuide();
+        task->SetPresent(true);
+        const zk_uint8 state = task->GetState();
+        if (state == EventTaskCtrl::kStateStopped || state == EventTaskCtrl::kStateRunning ||
+            state == EventTaskCtrl::kStateStopRequested)
+            task->StopTask();
+    }
+}
+
+void EventTaskAreaCtrl::OnCharacterGone(zk_int32 generatorId) {
+    for (EventTaskCtrl* task : m_tasks) {
+        if (task->GetDefinition().kind != EventTaskCtrl::kKindCharacter || task->GetDefinition().targetId != generatorId)
+            continue;
+        task->Finish();
+        task->SetPresent(false);
+        if (EventOrvaneCtrl* script = task->GetScript()) script->SuspendKeyGuide();
+    }
+}
+
 void EventTaskAreaCtrl::CollectSynchronised(std::vector<EventConditionHolder::Payload>& out) const {
     for (const EventTaskCtrl* task : m_tasks) {
         const EventConditionHolder* holder = task->GetConditions();
@@ -221,6 +246,20 @@ void EventTaskManager::OnPointEntered(zk_int32 mapKey, zk_int32 pointId) {
 
 void EventTaskManager::OnPointLeft(zk_int32 mapKey, zk_int32 pointId) {
     if (EventTaskAreaCtrl* area = FindArea(mapKey)) area->OnPointLeft(pointId);
+}
+
+void EventTaskManager::NotifyCharacter(CharacterCtrlBase* character, bool appeared) {
+    const CharacterCtrl* generated = dynamic_cast<const CharacterCtrl*>(character);
+    if (generated == nullptr || ChrType::GetRole(generated->GetChrType()) == kChrTypeRoleGhost) return;
+    // The generator's origin word: map index in bits 0-7, generator id in bits 8-21.
+    const zk_uint32 origin = static_cast<zk_uint32>(generated->generatorOrigin);
+    const zk_int32 mapIndex = static_cast<zk_int32>(origin & 0xFFu);
+    const zk_int32 generatorId = static_cast<zk_int32>((origin >> 8) & 0x3FFFu);
+    for (EventTaskAreaCtrl* area : m_active) {
+        if (area->GetMapIndex() != mapIndex) continue;
+        appeared ? area->OnCharacterAppeared(generatorId) : area->OnCharacterGone(generatorId);
+        return;
+    }
 }
 
 void EventTaskManager::StopAll() {

@@ -68,6 +68,10 @@ public:
     // restarting) and marks the point present; leaving marks it absent.
     void OnPointEntered(zk_int32 pointId);
     void OnPointLeft(zk_int32 pointId);
+    // Character tasks of the generator id: appeared marks the owner present and sends a running,
+    // stopping or stopped task back to ready; gone finishes the task and marks it absent.
+    void OnCharacterAppeared(zk_int32 generatorId);
+    void OnCharacterGone(zk_int32 generatorId);
     // Appends, for every synchronised task, its holder's results stamped with the task index.
     void CollectSynchronised(std::vector<EventConditionHolder::Payload>& out) const;
     // Each entry goes to the holder of the task it names, as packet 70 does.
@@ -112,8 +116,10 @@ public:
     // Builds the pending areas whose block has loaded, then, while running, steps the areas of
     // the maps the map manager reports ready. Nothing without a local player or map manager.
     void Update(zk_float32 frameTime) override;
-    void OnCharacterCreated(CharacterCtrlBase* character) { (void)character; }
-    void OnCharacterRemoved(CharacterCtrlBase* character) { (void)character; }
+    // A generated character (not a ghost) of a map index: the character tasks of that area whose
+    // target is its generator hear that it appeared or went.
+    void OnCharacterCreated(CharacterCtrlBase* character) { NotifyCharacter(character, true); }
+    void OnCharacterRemoved(CharacterCtrlBase* character) { NotifyCharacter(character, false); }
     void OnBonfireUsed(zk_int32 bonfireId);
     // From the event-trigger locations: the first active area of the map key.
     void OnPointEntered(zk_int32 mapKey, zk_int32 pointId);
@@ -129,6 +135,8 @@ public:
     zk_int32 GetPendingAreaCount() const { return static_cast<zk_int32>(m_pending.size()); }
 
 private:
+    void NotifyCharacter(CharacterCtrlBase* character, bool appeared);
+
     ZKKR::ZKAllocator* m_allocator;
     std::vector<EventTaskAreaCtrl*> m_active;
     std::vector<EventTaskAreaCtrl*> m_pending;

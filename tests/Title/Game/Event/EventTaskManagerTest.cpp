@@ -329,4 +329,32 @@ TEST_F(TaskManagerTest, AnAreaBuildsOnceItsMapLoadsAndScriptsReachItsTasksById) 
     EXPECT_EQ(tasks->FindArea(EventFlagsTestSupport::kMap10_18), nullptr);
 }
 
+TEST_F(TaskManagerTest, CharacterTasksHearTheirGeneratorsCharacterComeAndGo) {
+    const ZKTest::Bytes image = TaskTable({{5, 0, 2, 0}, {6, 0, 2, 0}});
+    EventTaskAreaResources resources;
+    resources.table = ParamTable(image.data(), image.size());
+    tasks->AddArea(EventFlagsTestSupport::kMap10_18, resources);
+    tasks->Update(0.1f);
+    EventTaskAreaCtrl* area = tasks->FindArea(EventFlagsTestSupport::kMap10_18);
+    ASSERT_NE(area, nullptr);
+    EventTaskCtrl* task = area->GetTask(0);  // target id 5
+    CharacterCtrl character(ZKKR::GetDefaultHeap(), 0, 1);
+    character.generatorOrigin = (5 << 8) | 1;  // generator 5 of map index 1
+    task->SetState(EventTaskCtrl::kStateRunning);
+    tasks->OnCharacterRemoved(&character);
+    EXPECT_EQ(task->GetState(), EventTaskCtrl::kStateStopRequested);
+    EXPECT_FALSE(task->IsPresent());
+    task->SetState(EventTaskCtrl::kStateStopped);
+    tasks->OnCharacterCreated(&character);
+    EXPECT_TRUE(task->IsPresent());
+    EXPECT_EQ(task->GetState(), EventTaskCtrl::kStateReady);
+    EXPECT_FALSE(area->GetTask(1)->IsPresent());
+    // Another map index, or no character, reaches nobody.
+    task->SetPresent(false);
+    character.generatorOrigin = (5 << 8) | 2;
+    tasks->OnCharacterCreated(&character);
+    tasks->OnCharacterCreated(nullptr);
+    EXPECT_FALSE(task->IsPresent());
+}
+
 }  // namespace EventTaskManagerTest
