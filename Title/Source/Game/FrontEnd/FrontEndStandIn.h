@@ -58,6 +58,16 @@ public:
         LogValue("OpenCommonSelectWindow", text.id);
     }
     void Start() { Log("Start"); }
+    // The menu-open lock count: while above 0, input cannot open the in-game menu.
+    void AddMenuOpenLock() {
+        Log("AddMenuOpenLock");
+        ++menuOpenLockCount;
+    }
+    void ReleaseMenuOpenLock() {
+        Log("ReleaseMenuOpenLock");
+        if (menuOpenLockCount > 0) --menuOpenLockCount;
+    }
+    zk_int32 menuOpenLockCount = 0;
     // Whether the frontend operator's item-get scene shows (tests set it), and its closing.
     bool itemGetSceneShowing = false;
     bool IsItemGetSceneShowing() const { return itemGetSceneShowing; }

@@ -291,6 +291,21 @@ bool NetSessionManager::SendPacket(zk_uint8 type, const void* body, zk_size_t si
     return sendResult;
 }
 
+bool NetSessionManager::SendPacketToHost(zk_uint8 type, const void* body, zk_size_t size) {
+    SentPacket packet;
+    packet.type = type;
+    packet.toHost = true;
+    const zk_uint8* bytes = static_cast<const zk_uint8*>(body);
+    if (bytes) packet.body.assign(bytes, bytes + size);
+    sent.push_back(packet);
+    NetSessionManager* host = peer != nullptr && peer->IsHost(peer->localPeer) ? peer : nullptr;
+    if (host == nullptr && IsHost(localPeer)) host = this;
+    if (host)
+        if (NetPacketReceiver* receiver = host->FindReceiver(type))
+            receiver->OnReceivePacket(type, packet.body.data(), packet.body.size(), localPeer);
+    return sendResult;
+}
+
 NetPacketReceiver* NetSessionManager::FindReceiver(zk_uint8 type) const {
     const auto found = receivers.find(type);
     return found != receivers.end() ? found->second : nullptr;

@@ -234,7 +234,10 @@ public:
     // False when the character has no player index.
     bool GetPlayerIndex(const CharacterCtrl* character, zk_uint16* index) const;
     CharacterCtrl* FindCharacterById(zk_int32 index) const;
+    // The local player's network id (the host's, 0x7F00, until a test sets another).
+    zk_uint16 GetLocalNetworkId() const { return localNetworkId; }
     std::vector<Player> players;
+    zk_uint16 localNetworkId = 0x7F00;
 };
 
 // A packet held back for a character that is not there yet.
@@ -509,6 +512,8 @@ public:
     struct SentPacket {
         zk_uint8 type = 0;
         std::vector<zk_uint8> body;
+        // Sent to the session's host member only.
+        bool toHost = false;
     };
 
     // False for a type listed in refusedTypes or one that already has a receiver.
@@ -517,6 +522,8 @@ public:
     // Kept in sent; with a peer, its receiver of the type gets the body from localPeer. Answers
     // sendResult.
     bool SendPacket(zk_uint8 type, const void* body, zk_size_t size);
+    // As SendPacket, to the host member only (a host sending to itself reaches its own receiver).
+    bool SendPacketToHost(zk_uint8 type, const void* body, zk_size_t size);
     NetPacketReceiver* FindReceiver(zk_uint8 type) const;
 
     bool IsHost(NetPeerId peer) const { return peer == hostPeer; }

@@ -4,7 +4,8 @@
 
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
-#include "Title/Source/Game/Event/EventOrvaneCtrlStandIn.h"
+#include "Orvane/Source/Interface/OrvaneEventListener.h"
+#include "Title/Source/Game/Event/EventOrvaneCtrl.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameManager.h"
@@ -12,12 +13,12 @@
 namespace ChrEventTargetRequest {
 // Argument n as an int: an int as it is, a float truncated (a value a script cannot hold as an
 // int gives 0), any other kind 0.
-zk_int32 ArgumentAsInt(const EventOrvaneCtrl* script, zk_int32 n) {
-    if (script == nullptr) return 0;
-    const EventOrvaneCtrl::Argument argument = script->GetArgument(n);
-    if (argument.kind == EventOrvaneCtrl::kArgumentInt) return argument.intValue;
-    if (argument.kind != EventOrvaneCtrl::kArgumentFloat) return 0;
-    const zk_float32 f = argument.floatValue;
+zk_int32 ArgumentAsInt(const Orvane::OrvaneEvent& command, zk_int32 n) {
+    if (n >= command.GetCellCount()) return 0;
+    const Orvane::OrvaneValue argument = command.GetCell(n);
+    if (argument.IsInt()) return argument.GetInt();
+    if (!argument.IsFloat()) return 0;
+    const zk_float32 f = argument.GetFloat();
     if (!std::isfinite(f) || f <= -2147483648.0f || f >= 2147483648.0f) return 0;
     return static_cast<zk_int32>(f);
 }
@@ -36,21 +37,23 @@ zk_int32 MapObjectHandle(const EventOrvaneCtrl* script, zk_int32 id) {
 }
 }  // namespace ChrEventTargetRequest
 
-void BuildEventTargetRequest(EventTargetRequest* out, const EventOrvaneCtrl* script, zk_int32 command) {
+void BuildEventTargetRequest(EventTargetRequest* out, const EventOrvaneCtrl* script,
+                             const Orvane::OrvaneEvent& event) {
     using namespace ChrEventTargetRequest;
     if (out == nullptr) return;
     *out = EventTargetRequest();
+    const zk_int32 command = event.GetId();
     switch (command) {
         case EventTargetRequest::kCommandTargetEntity:
         case EventTargetRequest::kCommandTargetEntityAlt:
             out->target[0] = script != nullptr ? script->GetTargetHandle() : 0;
             out->target[1] = command == EventTargetRequest::kCommandTargetEntity ? -1 : EventTargetRequest::kAltTargetExtra;
-            SetValue(out, ArgumentAsInt(script, 1));
+            SetValue(out, ArgumentAsInt(event, 1));
             break;
         case EventTargetRequest::kCommandTargetMapObject:
-            out->target[0] = MapObjectHandle(script, ArgumentAsInt(script, 1));
-            out->target[1] = ArgumentAsInt(script, 2);
-            SetValue(out, ArgumentAsInt(script, 3));
+            out->target[0] = MapObjectHandle(script, ArgumentAsInt(event, 1));
+            out->target[1] = ArgumentAsInt(event, 2);
+            SetValue(out, ArgumentAsInt(event, 3));
             break;
         case EventTargetRequest::kCommandRequestType1:
             out->type = 1;

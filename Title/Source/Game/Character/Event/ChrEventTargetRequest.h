@@ -7,6 +7,9 @@
 
 class CharacterCtrl;
 class EventOrvaneCtrl;
+namespace Orvane {
+class OrvaneEvent;
+}
 
 struct EventTargetRequest {
     // The script commands.
@@ -28,9 +31,10 @@ struct EventTargetRequest {
     CharacterCtrl* character = nullptr;
 };
 
-// The request of the script command: the five commands go to the game manager's local player;
-// any other command gives a request without character.
-void BuildEventTargetRequest(EventTargetRequest* out, const EventOrvaneCtrl* script, zk_int32 command);
+// The request of the script command (its id and arguments) run by the script: the five commands go
+// to the game manager's local player; any other command gives a request without character.
+void BuildEventTargetRequest(EventTargetRequest* out, const EventOrvaneCtrl* script,
+                             const Orvane::OrvaneEvent& command);
 // Type 0 stores the event target (request flag bit 22); types 1, 2 and 3 set bits 24, 25 and 23.
 // False for a request without character, a character without request record, or another type.
 bool ApplyEventTargetRequest(const EventTargetRequest& request);

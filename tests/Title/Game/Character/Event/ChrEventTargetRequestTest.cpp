@@ -8,27 +8,37 @@
 #include "Title/Source/Game/Character/Core/PlayerCtrl.h"
 #include "Title/Source/Game/Character/Event/ChrEventTargetRequest.h"
 #include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
-#include "Title/Source/Game/Event/EventOrvaneCtrlStandIn.h"
+#include "Framework/Source/Resource/OrvaneData.h"
+#include "Title/Game/Character/Script/OrvaneQueryTestSupport.h"
+#include "Title/Source/Game/Event/EventOrvaneCtrl.h"
+#include "Title/Source/Game/Event/EventTaskCtrl.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 
 namespace ChrEventTargetRequestTest {
 
-// A script controller running a command with the arguments the test gives.
+using OrvaneQueryTestSupport::F;
+using OrvaneQueryTestSupport::I;
+
+// An event script controller whose target the test names, and the arguments of the command it runs.
 class FakeScript : public EventOrvaneCtrl {
 public:
-    Argument GetArgument(zk_int32 n) const override {
-        const auto found = arguments.find(n);
-        return found != arguments.end() ? found->second : Argument{};
+    FakeScript() : EventOrvaneCtrl(ZKKR::GetDefaultHeap()) {}
+    GameEntity* GetTargetEntity() const override { return target; }
+    void SetInt(zk_int32 n, zk_int32 value) { Set(n, I(value)); }
+    void SetFloat(zk_int32 n, zk_float32 value) { Set(n, F(value)); }
+    void Set(zk_int32 n, const Orvane::OrvaneValue& value) {
+        if (static_cast<zk_int32>(arguments.size()) < n) arguments.resize(n);
+        arguments[n - 1] = value;
     }
-    zk_int32 GetTargetHandle() const override { return targetHandle; }
-    zk_int32 GetMapId() const override { return mapId; }
-    void SetInt(zk_int32 n, zk_int32 value) { arguments[n] = Argument{kArgumentInt, value, 0.0f}; }
-    void SetFloat(zk_int32 n, zk_float32 value) { arguments[n] = Argument{kArgumentFloat, 0, value}; }
-    std::map<zk_int32, Argument> arguments;
-    zk_int32 targetHandle = 0x1234;
+    OrvaneQueryTestSupport::Cells arguments;
+    GameEntity* target = nullptr;
     zk_int32 mapId = 0x0A020000;
 };
+
+zk_int32 Handle(const GameEntity* entity) {
+    return static_cast<zk_int32>(GameEntityHandle::FromEntity(entity).GetWord());
+}
 
 // The local player with a request record of its own.
 class RequestPlayer : public PlayerCtrl {
@@ -47,24 +57,39 @@ protected:
         ASSERT_NE(game, nullptr);
         player = std::make_unique<RequestPlayer>();
         game->TakePlayer(player.get());
+        data = OrvaneData::Create(ZKKR::GetDefaultHeap());
+        ASSERT_NE(data, nullptr);
+        data->AddRef();
+        EventTaskCtrl::Definition definition;
+        definition.mapId = script.mapId;
+        task = std::make_unique<EventTaskCtrl>(definition);
+        script.target = &targetA;
+        ASSERT_TRUE(script.Init(data, task.get()));
     }
     void TearDown() override {
+        script.Stop();
+        if (data != nullptr) data->Unref();
         if (game) game->TakePlayer(nullptr);
         player.reset();
         GameTest::TearDown();
     }
     EventTargetRequest Build(zk_int32 command) const {
         EventTargetRequest request;
-        BuildEventTargetRequest(&request, &script, command);
+        BuildEventTargetRequest(&request, &script, OrvaneQueryTestSupport::FakeEvent(command, script.arguments));
         return request;
     }
     GameManagerImp* game = nullptr;
     std::unique_ptr<RequestPlayer> player;
+    MapEntity targetA;
+    MapEntity targetB;
+    OrvaneData* data = nullptr;
+    std::unique_ptr<EventTaskCtrl> task;
     FakeScript script;
 };
 
 TEST_F(EventTargetRequestTest, EachCommandBuildsItsTargetValueAndType) {
     script.SetInt(1, 77);
+    const zk_int32 target = Handle(&targetA);
     struct Case {
         zk_int32 command;
         zk_int32 target[2];
@@ -73,8 +98,8 @@ TEST_F(EventTargetRequestTest, EachCommandBuildsItsTargetValueAndType) {
         bool toPlayer;
     };
     const Case cases[] = {
-        {132301, {0x1234, -1}, {-1, 77}, 0, true},
-        {132302, {0x1234, 38}, {-1, 77}, 0, true},
+        {132301, {target, -1}, {-1, 77}, 0, true},
+        {132302, {target, 38}, {-1, 77}, 0, true},
         {132303, {0, -1}, {-1, 0}, 1, true},
         {132306, {0, -1}, {-1, 0}, 2, true},
         {132304, {0, -1}, {-1, 0}, 0, false},
@@ -94,7 +119,7 @@ TEST_F(EventTargetRequestTest, EachCommandBuildsItsTargetValueAndType) {
     EXPECT_EQ(Build(132301).value[1], -5);
     script.SetFloat(1, 1.0e20f);
     EXPECT_EQ(Build(132301).value[1], 0);
-    script.arguments[1] = EventOrvaneCtrl::Argument{7, 99, 3.0f};
+    script.Set(1, Orvane::OrvaneValue::FromString(Orvane::OrvaneValue::OrvaneSharedString::Create(nullptr, u"7", 1)));
     EXPECT_EQ(Build(132302).value[1], 0);
     // Without a local player the commands build requests nobody receives.
     game->TakePlayer(nullptr);
@@ -129,7 +154,7 @@ TEST_F(EventTargetRequestTest, ApplyingSetsTheTypesBitAndOnlyType0StoresTheTarge
     script.SetInt(1, 42);
     ASSERT_TRUE(ApplyEventTargetRequest(Build(132301)));
     EXPECT_EQ(record.requestFlags, 1u << 22);
-    EXPECT_EQ(record.eventPairA[0], 0x1234);
+    EXPECT_EQ(record.eventPairA[0], Handle(&targetA));
     EXPECT_EQ(record.eventPairA[1], -1);
     EXPECT_EQ(record.eventPairB[0], -1);
     EXPECT_EQ(record.eventPairB[1], 42);
@@ -137,7 +162,7 @@ TEST_F(EventTargetRequestTest, ApplyingSetsTheTypesBitAndOnlyType0StoresTheTarge
     // -9999 asks for type 3: bit 23, the event target as it was.
     record = ChrTargetRecord();
     script.SetInt(1, -9999);
-    script.targetHandle = 0x5678;
+    script.target = &targetB;
     ASSERT_TRUE(ApplyEventTargetRequest(Build(132301)));
     EXPECT_EQ(record.requestFlags, 1u << 23);
     EXPECT_EQ(record.eventPairA[0], 0);

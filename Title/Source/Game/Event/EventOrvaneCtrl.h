@@ -1,0 +1,148 @@
+// The event script controller: hosts one state machine of a map's event script for an event task,
+// turns the script's commands into calls on the event managers and the world, keeps the path of
+// the machine's current states (one byte per nesting level) that names the script state to peers,
+// hands the state's conditions to the task's holder, and holds, until it stops or ends, the
+// effects its script switched on (key guide, camera noise, pad rumble, hold counters). Each held
+// effect is released exactly once.
+//
+// Contract: main thread only. A command is O(1) apart from the look-ups it names.
+#pragma once
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Title/Source/Game/Character/Script/CommonOrvaneCtrl.h"
+#include "Title/Source/Game/Event/EventConditionHolder.h"
+
+class CharacterCtrl;
+class GameEntity;
+class EventTaskCtrl;
+struct Vector4;
+
+class EventOrvaneCtrl : public CommonOrvaneCtrl {
+public:
+    static constexpr zk_int32 kChainLength = 6;
+    static constexpr zk_uint8 kNoState = 0xFF;
+    // The hold bits.
+    enum Hold : zk_int32 {
+        kHoldSummonFirst = 0,
+        kHoldSummonSecond = 1,
+        kHoldScript = 2,
+        kHoldPlayerInput = 3,
+        kHoldSave = 4,
+        kHoldMenuOpen = 5,
+        kHoldInputSwitch = 6,
+        kHoldCount = 7,
+    };
+    // The pad manipulator's input switch that hold bit 6 drives.
+    static constexpr zk_int32 kInputSwitch = 19;
+    static constexpr zk_int32 kRegisterCount = 4;
+
+    explicit EventOrvaneCtrl(ZKKR::ZKAllocator* allocator);
+    ~EventOrvaneCtrl() override;
+
+    // ---- Life cycle
+    // Fails without task or map manager, or when the script data is refused; else the chain is
+    // empty (depth -1, path 0xFF) and the task kept.
+    virtual bool Init(OrvaneData* data, EventTaskCtrl* task);
+    // The machine of the id; on success the step request word and the byte registers are cleared.
+    virtual bool Begin(zk_int32 machineId);
+    // One step: the step request word is cleared, then the machine, timers and state time advance.
+    virtual void Update(zk_float32 elapsed);
+    // Deletes the key guide, releases every hold, then stops the machine.
+    bool Stop() override;
+    // Hides the key guide, releases the rumble handles and every hold.
+    virtual void End();
+    // A state entry of the machine or one of its children (the state path follows it).
+    void OnHook(Orvane::OrvaneMachine* machine) override;
+
+    // ---- Commands and queries
+    void OnEvent(Orvane::OrvaneEvent& event, Orvane::OrvaneMachine* machine) override;
+    Orvane::OrvaneValue Query(const Orvane::OrvaneEnvironmentQuery& query, Orvane::OrvaneMachine* machine) override;
+    // Every command id of the event system; others go to CommonOrvaneCtrl::OnEvent.
+    virtual void ExecuteCommand(Orvane::OrvaneEvent& event, Orvane::OrvaneMachine* machine);
+    // Until the event queries land every id goes to CommonOrvaneCtrl::Query.
+    virtual void EvaluateQuery(Orvane::OrvaneValue& out, const Orvane::OrvaneEnvironmentQuery& query,
+                               Orvane::OrvaneMachine* machine);
+    // Whether the id is one ExecuteCommand takes (the others reach the fallback).
+    static bool IsHandledCommand(zk_int32 id);
+
+    // ---- Target (the unowned controller has none)
+    virtual bool IsTargetActive() const { return true; }
+    virtual void RefreshKeyGuide() {}
+    virtual void SuspendKeyGuide() {}
+    virtual GameEntity* GetTargetEntity() const { return nullptr; }
+    // The handle word of the target, 0 without one.
+    zk_int32 GetTargetHandle() const;
+
+    // ---- Operations of the command handlers
+    zk_int32 GetMapId() const;
+    zk_int32 GetMapIndex() const;
+    EventTaskCtrl* GetTask() const { return m_task; }
+    void AddCondition(zk_int32 group, EventConditionBase* condition);
+    // Switches one held effect; switching to the current value does nothing. Answers the bit's
+    // previous state or the service's answer (false without the service).
+    bool SetHold(zk_int32 bit, bool on);
+    bool IsHeld(zk_int32 bit) const;
+    zk_uint8 GetHoldBits() const { return m_holdBits; }
+    void SetKeyGuideHold(bool on);
+    bool HasKeyGuideHold() const { return m_keyGuideHold != 0; }
+    // Positional (kind 2) and global (kind 1) requests; each releases the previous handle first.
+    void RequestCameraNoise(zk_int32 paramId, zk_float32 value, const Vector4& position, zk_float32 nearRadius,
+                            zk_float32 farRadius);
+    void RequestCameraNoise(zk_int32 paramId, zk_float32 value);
+    void RequestPadRumble(zk_int32 paramId, zk_float32 value, const Vector4& position, zk_float32 nearRadius,
+                          zk_float32 farRadius);
+    void RequestPadRumble(zk_int32 paramId, zk_float32 value);
+    zk_uint32 GetCameraNoiseHandle() const { return m_cameraNoiseHandle; }
+    zk_uint32 GetPadRumbleHandle() const { return m_padRumbleHandle; }
+    // On a character's flag word record: word 0 bit 1 set; low: bits 1 and 2 set, else bit 2
+    // cleared; high: bit 3 set, else cleared; word 1 bit 0 set.
+    static void SetEventRequestFlags(CharacterCtrl* character, bool low, bool high);
+    // The default request record of a scale command: words 2 and 3 are 1.0, the others 0.
+    static void MakeScaleRecord(zk_float32 (&record)[7]);
+    // Saturating add to an area value; a change goes to the peers.
+    bool AddAreaValue(zk_int32 mapIndex, zk_int32 slot, zk_int32 delta);
+
+    // ---- Tables of the command handlers
+    // Kind 0..4 to 0, 128, 256, 512, 1024; another kind unchanged.
+    static zk_int32 GetNaviMarkOfKind(zk_int32 kind);
+    // Kind 0..8 to 0, 16, 32, 48, 56, 64, 72, 80, 88; another kind unchanged.
+    static zk_int32 GetNaviCostOfKind(zk_int32 kind);
+    // The effect part index 0..6 to the bytes 5, 0, 6, 1, 2, 3, 4; out of range 0.
+    static zk_uint8 GetSpEffectPartByte(zk_int32 part);
+    // The state type of state position 0..31; out of range 254.
+    static zk_uint8 GetSpEffectStateType(zk_int32 position);
+    // Index 0..10 to the slots 0, 1, 2, 4, 5, 6, 7, 8, 9, 10, 3; -1 out of range.
+    static zk_int32 GetEquipSlotOfIndex(zk_int32 index);
+
+    // ---- State
+    zk_int32 GetDepth() const { return m_depth; }
+    const EventConditionHolder::Path& GetStatePath() const { return m_path; }
+    Orvane::OrvaneMachine* GetChainMachine(zk_int32 level) const;
+    zk_uint8 GetRegister(zk_int32 index) const;
+    zk_uint32 GetStepRequests() const { return m_stepRequests; }
+    void AddStepRequest(zk_uint32 bits) { m_stepRequests |= bits; }
+
+protected:
+    // Releases bits 4, 3, 5, 6, 0, 1, 2, then the key-guide hold.
+    void ReleaseHolds();
+    // The index of the machine's current state in its list, 0xFF when it has none.
+    virtual zk_uint8 StateIndexOf(Orvane::OrvaneMachine* machine) const;
+
+private:
+    void ReleaseRumble();
+    bool ExecuteCoreCommand(zk_int32 id, const Orvane::OrvaneEvent& event);
+    bool ExecuteTaskCommand(zk_int32 id, const Orvane::OrvaneEvent& event);
+    bool ExecuteHoldCommand(zk_int32 id, const Orvane::OrvaneEvent& event);
+    bool ExecuteTimerCommand(zk_int32 id, const Orvane::OrvaneEvent& event);
+
+    EventTaskCtrl* m_task = nullptr;
+    Orvane::OrvaneMachine* m_chain[kChainLength] = {};
+    EventConditionHolder::Path m_path;
+    zk_int8 m_depth = -1;
+    zk_uint32 m_stepRequests = 0;
+    zk_uint8 m_registers[kRegisterCount] = {0, 0, 0, 0};
+    zk_uint32 m_cameraNoiseHandle = 0;
+    zk_uint32 m_padRumbleHandle = 0;
+    zk_uint8 m_holdBits = 0;
+    zk_uint8 m_keyGuideHold = 0;
+};

@@ -1,0 +1,125 @@
+#include "Title/Source/Game/Event/EventTaskCtrl.h"
+
+#include <new>
+
+#include "Title/Source/Game/Event/EventConditionHolder.h"
+#include "Title/Source/Game/Event/EventOrvaneCtrl.h"
+#include "Title/Source/Game/Event/EventTaskManager.h"
+
+EventTaskCtrl::EventTaskCtrl(const Definition& definition, EventTaskAreaCtrl* area)
+    : m_definition(definition), m_area(area) {
+    const bool ownKind = definition.kind != kKindCharacter && definition.kind != kKindPoint;
+    m_synchronised = ownKind && (definition.flags & kFlagSynchronised) != 0 ? 1 : 0;
+    m_conditions = new (std::nothrow) EventConditionHolder(this);
+}
+
+EventTaskCtrl::~EventTaskCtrl() {
+    StopScript();
+    delete m_conditions;
+}
+
+void EventTaskCtrl::Restart() {
+    if (m_state == kStateStopped || m_state == kStateReady || m_state == kStateStopRequested ||
+        m_state == kStateRestartRequested)
+        m_state = kStateRestartRequested;
+}
+
+void EventTaskCtrl::Finish() {
+    if (m_state == kStateReady || m_state == kStateRunning || m_state == kStateStopRequested ||
+        m_state == kStateRestartRequested)
+        m_state = kStateStopRequested;
+}
+
+void EventTaskCtrl::FinishAndRestart() {
+    Finish();
+    Restart();
+}
+
+void EventTaskCtrl::StopTask() {
+    StopScript();
+    m_state = kStateReady;
+}
+
+void EventTaskCtrl::StopScript() {
+    EventOrvaneCtrl* script = m_script;
+    if (script == nullptr) return;
+    m_script = nullptr;
+    script->End();
+    script->Stop();
+    delete script;
+    if (m_conditions != nullptr) m_conditions->Reset();
+}
+
+bool EventTaskCtrl::CanStart() const {
+    if (m_definition.kind == kKindCharacter || m_definition.kind == kKindPoint) return m_present != 0;
+    return true;
+}
+
+OrvaneData* EventTaskCtrl::GetScriptResource() const {
+    if (m_area == nullptr) return nullptr;
+    if (m_definition.source == 0) return m_area->GetScriptB();
+    if (m_definition.source == 1) return m_area->GetScriptA();
+    return nullptr;
+}
+
+EventOrvaneCtrl* EventTaskCtrl::CreateScript() {
+    OrvaneData* resource = GetScriptResource();
+    if (resource == nullptr || m_definition.kind != kKindNoOwner) return nullptr;
+    EventOrvaneCtrl* script = new (std::nothrow) EventOrvaneCtrl(m_area != nullptr ? m_area->GetAllocator() : nullptr);
+    if (script == nullptr) return nullptr;
+    if (!script->Init(resource, this)) {
+        script->Stop();
+        delete script;
+        return nullptr;
+    }
+    if (!script->Begin(m_definition.scriptStart)) {
+        script->End();
+        script->Stop();
+        delete script;
+        return nullptr;
+    }
+    return script;
+}
+
+bool EventTaskCtrl::Start() {
+    StopScript();
+    m_script = CreateScript();
+    if (m_script == nullptr) return false;
+    const zk_uint8 s = m_sequence;
+    zk_uint8 n = m_conditions != nullptr ? m_conditions->FindLatestGeneration(s) : kNoSequence;
+    const bool notBehind = s != kNoSequence && ((s >= n && s - n < 128) || (s < n && n - s >= 128));
+    if (s != kNoSequence && (n == kNoSequence || notBehind))
+        n = s >= 254 ? 0 : static_cast<zk_uint8>(s + 1);
+    else if (n == kNoSequence)
+        n = 0;
+    m_sequence = n;
+    if (m_conditions != nullptr) m_conditions->ResetSender();
+    return true;
+}
+
+void EventTaskCtrl::Tick(zk_float32 dt) {
+    switch (m_state) {
+        case kStateReady:
+            if (m_definition.restartKind == 3 || m_definition.restartKind == 4) return;
+            if (CanStart()) m_state = Start() ? kStateRunning : kStateUnusable;
+            return;
+        case kStateRunning: {
+            if (m_script == nullptr) return;
+            EventConditionHolder* holder = m_conditions;
+            const bool run = holder == nullptr || holder->EvaluateGroups() || holder->HasNews() || holder->IsDecisionSent();
+            if (run) m_script->Update(dt);
+            if (m_state == kStateRunning && m_script != nullptr && !m_script->IsRunning()) Finish();
+            return;
+        }
+        case kStateStopRequested:
+            StopScript();
+            m_state = kStateStopped;
+            return;
+        case kStateRestartRequested:
+            StopScript();
+            if (CanStart()) m_state = Start() ? kStateRunning : kStateUnusable;
+            return;
+        default:
+            return;
+    }
+}
