@@ -123,7 +123,9 @@ std::string DumpMqb(const MqbReader& reader) {
             for (zk_int32 i = 0; i < track->ParamCount(); ++i) Param(out, reader, reader.GetTrackParam(track, i));
             Block(out, reader, reader.GetKeyBlock(track));
         }
-        for (zk_int32 g = -1; g <= cut->GroupCount(); ++g) {
+        // The group count means nothing before version 130.
+        const zk_int32 groups = reader.GetVersion() >= 130 ? cut->GroupCount() : 0;
+        for (zk_int32 g = -1; g <= groups; ++g) {
             const MqbTrackGroup* group = reader.GetTrackGroup(cut, g);
             if (group == nullptr) {
                 out += "group null\n";
