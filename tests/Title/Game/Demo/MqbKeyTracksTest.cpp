@@ -129,6 +129,12 @@ TEST(MqbKeyTracks, NoiseChannels) {
     MqbTrackSpec single;
     single.flags = MqbKeyBlock::kNoiseKind0;
     single.channels[0] = {a};
+    // A frequency that puts the noise look-up beyond any integer: the channel is silent.
+    ZKTest::MqbNoiseChannelSpec wild = a;
+    wild.frequency = 1e38f;
+    wild.end = 1e6f;
+    single.channels[1] = {wild};
+    single.flags |= MqbKeyBlock::kNoiseKind1;
     File file(148, {multi, single});
     const MqbKeyBlock* block = file.Block(0);
     Vector4 amp;
@@ -162,6 +168,8 @@ TEST(MqbKeyTracks, NoiseChannels) {
     ASSERT_TRUE(file.keys.EvaluateTargetNoise(file.Block(1), frame, &sum, &sum3));
     EXPECT_EQ(sum.x, 0.0f);
     EXPECT_FALSE(file.keys.EvaluateTransformNoise(nullptr, frame, &pos, &rot));
+    ASSERT_TRUE(file.keys.EvaluateNoise(file.Block(1), 500, 1, 0, &first));
+    EXPECT_EQ(first.x, 0.0f);
 }
 
 TEST(MqbKeyTracks, AngleConventions) {
