@@ -16,18 +16,6 @@ Vector4 TransformPoint(const Vector4& p, const Matrix44& m) {
             p.x * m.row[0].z + p.y * m.row[1].z + p.z * m.row[2].z + m.row[3].z, 0};
 }
 
-Vector4 Cross(const Vector4& a, const Vector4& b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x, 0};
-}
-
-Vector4 Normalise(const Vector4& v) {
-    const float len = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-    if (len == 0.0f) return {0, 0, 0, 0};
-    return {v.x / len, v.y / len, v.z / len, 0};
-}
-
-float Dot(const Vector4& a, const Vector4& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-
 // Rows 0 to 2 without their fourth column and no translation: the rotation part of a transform.
 Matrix44 RotationOnly(const Matrix44& m) {
     Matrix44 r = m;
@@ -359,22 +347,11 @@ bool MqbCutEvaluator::SampleResourceMatrix(const MqbTrack* track, float f, MqbMa
     return true;
 }
 
-Matrix44 MqbCutEvaluator::LookAtView(const Vector4& eye, const Vector4& target, const Vector4& up) {
-    using namespace MqbCutEvaluatorDetail;
-    const Vector4 f = Normalise({target.x - eye.x, target.y - eye.y, target.z - eye.z, 0});
-    const Vector4 r = Normalise(Cross(up, f));
-    const Vector4 u = Cross(f, r);
-    Matrix44 v;
-    v.row[0] = {r.x, u.x, f.x, 0};
-    v.row[1] = {r.y, u.y, f.y, 0};
-    v.row[2] = {r.z, u.z, f.z, 0};
-    v.row[3] = {-Dot(eye, r), -Dot(eye, u), -Dot(eye, f), 1};
-    return v;
-}
-
 Matrix44 MqbCutEvaluator::BuildRolledLookAt(const Vector4& eye, const Vector4& target, float roll) {
-    using namespace MqbCutEvaluatorDetail;
-    const Matrix44 v = LookAtView(eye, target, {0, 1, 0, 0});
+    const Vector4 direction = {target.x - eye.x, target.y - eye.y, target.z - eye.z, 0};
+    const Vector4 up = {0, 1, 0, 0};
+    Matrix44 v;
+    Matrix44::LookAt(&v, &eye, &direction, &up);
     // The inverse of a view: its columns as rows, the eye as row 3.
     Matrix44 w;
     w.row[0] = {v.row[0].x, v.row[1].x, v.row[2].x, 0};
@@ -385,7 +362,10 @@ Matrix44 MqbCutEvaluator::BuildRolledLookAt(const Vector4& eye, const Vector4& t
 }
 
 void MqbCutEvaluator::ComputeAxisMatrix() {
-    MqbCutEvaluatorDetail::g_axisMatrix = LookAtView({0, 0, 0, 0}, {0, -1, 0, 0}, {0, 0, 1, 0});
+    const Vector4 eye = {0, 0, 0, 1};
+    const Vector4 direction = {0, -1, 0, 0};
+    const Vector4 up = {0, 0, 1, 1};
+    Matrix44::LookAt(&MqbCutEvaluatorDetail::g_axisMatrix, &eye, &direction, &up);
 }
 
 const Matrix44& MqbCutEvaluator::GetAxisMatrix() { return MqbCutEvaluatorDetail::g_axisMatrix; }

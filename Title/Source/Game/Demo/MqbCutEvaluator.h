@@ -57,8 +57,6 @@ public:
 
     // Rz(roll) times the inverse of the left-handed look-at view from eye towards target, up (0, 1, 0).
     static Matrix44 BuildRolledLookAt(const Vector4& eye, const Vector4& target, float roll);
-    // The left-handed look-at view matrix (columns right, up, forward; row 3 the eye moved back).
-    static Matrix44 LookAtView(const Vector4& eye, const Vector4& target, const Vector4& up);
     // The constant turning the camera's look-at frame into the cut-scene camera's axes, computed
     // once at module registration (RegisterTitleDemoModule).
     static const Matrix44& GetAxisMatrix();
