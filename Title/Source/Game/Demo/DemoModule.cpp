@@ -1,5 +1,11 @@
 #include "Title/Source/Game/Demo/DemoModule.h"
 
+#include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+#include "Title/Source/Game/Demo/DemoResourceObject.h"
 #include "Title/Source/Game/Demo/MqbCutEvaluator.h"
 
-void RegisterTitleDemoModule() { MqbCutEvaluator::ComputeAxisMatrix(); }
+void RegisterTitleDemoModule() {
+    ZKRF::NameClass<DemoResourceObject>(ZKRF_NAMES("DemoResourceObject"));
+    ZKRF::LinkBaseClass<DemoResourceObject, FileResourceObject>();
+    MqbCutEvaluator::ComputeAxisMatrix();
+}
