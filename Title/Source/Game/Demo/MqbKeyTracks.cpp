@@ -113,10 +113,12 @@ bool MqbKeyTracks::EvaluateTransformKeysMatrix(const MqbKeyBlock* block, float f
 bool MqbKeyTracks::EvaluateFloatKeys(const MqbKeyBlock* block, float frame, float* value) const {
     using namespace MqbKeyTracksDetail;
     if (block == nullptr || block->FloatKeyCount() <= 0) return false;
-    const Segment seg =
-        Find(block->FloatKeyCount(), frame, [&](zk_int32 i) { return m_reader.GetFloatKey(block, i)->Time(); });
-    const MqbFloatKey* a = m_reader.GetFloatKey(block, seg.previous);
-    const MqbFloatKey* b = m_reader.GetFloatKey(block, seg.next);
+    // The records are views of no size of their own: step over the file's 16 bytes a key.
+    const zk_uint8* keys = MqbField::Bytes(m_reader.GetFloatKey(block, 0));
+    auto key = [keys](zk_int32 i) { return reinterpret_cast<const MqbFloatKey*>(keys + 16 * static_cast<zk_size_t>(i)); };
+    const Segment seg = Find(block->FloatKeyCount(), frame, [&](zk_int32 i) { return key(i)->Time(); });
+    const MqbFloatKey* a = key(seg.previous);
+    const MqbFloatKey* b = key(seg.next);
     // Float keys use their tangents as stored.
     *value = seg.where != Segment::kBetween
                  ? a->Value()
@@ -134,15 +136,18 @@ bool MqbKeyTracks::EvaluateNoiseAmplitude(const MqbKeyBlock* block, float frame,
     if (ch == nullptr) return false;
     const zk_int32 count = m_reader.GetNoiseKeyCount(block, kind, channel);
     if ((ch->Flags() & 1) == 0) return true;
-    const Segment seg =
-        Find(count, frame, [&](zk_int32 i) { return m_reader.GetNoiseKey(block, kind, channel, i)->Time(); });
+    const zk_uint8* keys = count > 0 ? MqbField::Bytes(m_reader.GetNoiseKey(block, kind, channel, 0)) : nullptr;
+    auto key = [keys](zk_int32 i) {
+        return reinterpret_cast<const MqbNoiseKey*>(keys + MqbNoiseKey::kSize * static_cast<zk_size_t>(i));
+    };
+    const Segment seg = Find(count, frame, [&](zk_int32 i) { return key(i)->Time(); });
     float* out = &amplitude->x;
     if (count == 0 || seg.where == Segment::kBefore) {
         for (int c = 0; c < 3; ++c) out[c] = ch->DefaultAmplitude(c);
         return true;
     }
-    const MqbNoiseKey* a = m_reader.GetNoiseKey(block, kind, channel, seg.previous);
-    const MqbNoiseKey* b = m_reader.GetNoiseKey(block, kind, channel, seg.next);
+    const MqbNoiseKey* a = key(seg.previous);
+    const MqbNoiseKey* b = key(seg.next);
     for (int c = 0; c < 3; ++c)
         out[c] = seg.where == Segment::kAfter ? a->Amplitude(c)
                                                : HermiteInterpolate(a->Amplitude(c), b->Amplitude(c),

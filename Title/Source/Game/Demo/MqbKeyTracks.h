@@ -25,30 +25,50 @@ protected:
 
 class TransformKeyProvider : public MovieSequencer::IMQBTransformKey {
 public:
+    // The key array is found once; keys are then indexed directly.
     TransformKeyProvider(const MqbReader& reader, const MqbKeyBlock* block)
-        : m_reader(reader), m_count(block != nullptr ? block->TransformKeyCount() : 0) {}
+        : m_reader(reader),
+          m_block(block),
+          m_count(block != nullptr ? block->TransformKeyCount() : 0),
+          m_first(m_count > 0 ? reinterpret_cast<const zk_uint8*>(reader.GetTransformKey(block, 0)) : nullptr),
+          m_size(reader.GetTransformKeySize()) {}
     zk_int32 GetKeyCount() const override { return m_count; }
     const MqbTransformKey* GetKey(const MqbKeyBlock* block, zk_int32 index) const override {
-        return m_reader.GetTransformKey(block, index);
+        if (block != m_block) return m_reader.GetTransformKey(block, index);
+        if (index < 0 || index >= m_count) return nullptr;
+        return reinterpret_cast<const MqbTransformKey*>(m_first + static_cast<zk_size_t>(index) * m_size);
     }
 
 private:
     const MqbReader& m_reader;
+    const MqbKeyBlock* m_block;
     zk_int32 m_count;
+    const zk_uint8* m_first;
+    zk_uint32 m_size;
 };
 
 class TargetTransformKeyProvider : public MovieSequencer::IMQBTransformKey {
 public:
+    // The key array is found once; keys are then indexed directly.
     TargetTransformKeyProvider(const MqbReader& reader, const MqbKeyBlock* block)
-        : m_reader(reader), m_count(block != nullptr ? block->TargetKeyCount() : 0) {}
+        : m_reader(reader),
+          m_block(block),
+          m_count(block != nullptr ? block->TargetKeyCount() : 0),
+          m_first(m_count > 0 ? reinterpret_cast<const zk_uint8*>(reader.GetTargetKey(block, 0)) : nullptr),
+          m_size(reader.GetTransformKeySize()) {}
     zk_int32 GetKeyCount() const override { return m_count; }
     const MqbTransformKey* GetKey(const MqbKeyBlock* block, zk_int32 index) const override {
-        return m_reader.GetTargetKey(block, index);
+        if (block != m_block) return m_reader.GetTargetKey(block, index);
+        if (index < 0 || index >= m_count) return nullptr;
+        return reinterpret_cast<const MqbTransformKey*>(m_first + static_cast<zk_size_t>(index) * m_size);
     }
 
 private:
     const MqbReader& m_reader;
+    const MqbKeyBlock* m_block;
     zk_int32 m_count;
+    const zk_uint8* m_first;
+    zk_uint32 m_size;
 };
 
 // What the cut evaluator's samplers fill. The camera samplers use floatValue; the resource
