@@ -26,6 +26,7 @@
 #include "ClassLibrary/Serialize/Archive/SerializeModule.h"
 #include "Framework/Source/Draw/GX/FrameworkDrawGXModule.h"
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
+#include "Title/Source/Game/Demo/DemoModule.h"
 #include "Title/Source/Game/FaceGen/FaceGenModule.h"
 #include "Title/Source/Game/Regulation/RegulationModule.h"
 #include "Title/Source/Graphics/Animation/AnimationModule.h"
@@ -377,6 +378,7 @@ int GreyvaultMain(int argc, char** argv) {
     RegisterTitlePhysicsModule();
     RegisterTitleWorldModule();
     RegisterTitleCharacterModule();
+    RegisterTitleDemoModule();
     ZKSY::SetApplicationDefaultsHook(&AppEntry::ApplicationDefaults);
     ZKSY::ZKWin32DialogAssertHandler::SetAnswerProvider(&AppEntry::AnswerAssertion, nullptr);
     ZKSY::InitializeRuntimeUtf8(argc, argv);

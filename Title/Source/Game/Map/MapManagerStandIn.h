@@ -306,8 +306,28 @@ public:
     zk_int32 currentAreaNumber = 0;
     zk_int32 GetCurrentAreaNumber() const { return currentAreaNumber; }
 
+    // The map blocks as ToWorld reads them: a map id's block index (-1 without a block) and a
+    // block's world origin (x, y, z, 0; null outside the table). Tests place blocks.
+    zk_int32 GetBlockIndex(zk_int32 mapId) const {
+        for (zk_size_t i = 0; i < m_blockOrigins.size(); ++i)
+            if (m_blockOrigins[i].first == mapId) return static_cast<zk_int32>(i);
+        return -1;
+    }
+    const Vector4* GetBlockWorldOrigin(zk_int32 blockIndex) const {
+        if (blockIndex < 0 || blockIndex >= static_cast<zk_int32>(m_blockOrigins.size())) return nullptr;
+        return &m_blockOrigins[static_cast<zk_size_t>(blockIndex)].second;
+    }
+    void SetBlockWorldOrigin(zk_int32 mapId, const Vector4& origin) {
+        const zk_int32 index = GetBlockIndex(mapId);
+        if (index >= 0) {
+            m_blockOrigins[static_cast<zk_size_t>(index)].second = origin;
+        } else {
+            m_blockOrigins.emplace_back(mapId, origin);
+        }
+    }
 private:
     std::vector<MapAreaCtrl*> m_areas;
+    std::vector<std::pair<zk_int32, Vector4>> m_blockOrigins;
     MapAreaCtrl m_requestedArea;
     MapItemPackSystem m_itemPacks;
     MapChameleonManager m_chameleon;

@@ -88,6 +88,16 @@ ZKRF::ZKRuntimeClass* MapObjReactionComponent::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<MapObjReactionComponent>();
 }
 
+ZKRF::ZKRuntimeClass* MapObjExtraComponent::GetRuntimeClass() const {
+    return ZKRF::GetRuntimeClassOf<MapObjExtraComponent>();
+}
+
+ZKRF::ZKRuntimeClass* MapSfxSlotComponent::GetRuntimeClass() const {
+    return ZKRF::GetRuntimeClassOf<MapSfxSlotComponent>();
+}
+
+ZKRF::ZKRuntimeClass* MapDemoComponent::GetRuntimeClass() const { return ZKRF::GetRuntimeClassOf<MapDemoComponent>(); }
+
 bool MapObjStateActComponent::RequestEnterState(zk_int32 stateId) {
     requestedStates.push_back(stateId);
     if (!accepts) return false;
@@ -113,6 +123,12 @@ void RegisterMapComponentStandIns() {
     ZKRF::LinkBaseClass<MapObjStateActComponent, MapEntityComponent>();
     ZKRF::NameClass<MapObjReactionComponent>(ZKRF_NAMES("MapObjReactionComponent"));
     ZKRF::LinkBaseClass<MapObjReactionComponent, MapEntityComponent>();
+    ZKRF::NameClass<MapObjExtraComponent>(ZKRF_NAMES("MapObjExtraComponent"));
+    ZKRF::LinkBaseClass<MapObjExtraComponent, MapEntityComponent>();
+    ZKRF::NameClass<MapSfxSlotComponent>(ZKRF_NAMES("MapSfxSlotComponent"));
+    ZKRF::LinkBaseClass<MapSfxSlotComponent, MapEntityComponent>();
+    ZKRF::NameClass<MapDemoComponent>(ZKRF_NAMES("MapDemoComponent"));
+    ZKRF::LinkBaseClass<MapDemoComponent, MapEntityComponent>();
 }
 
 ZKRF::ZKRuntimeClass* MapBulletSlotComponent::GetRuntimeClass() const {

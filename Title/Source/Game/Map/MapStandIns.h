@@ -2,7 +2,8 @@
 // The map layer's entities as the wind reactor helpers, the world's core, the bullets and the
 // characters read them: a map entity with its layout part record, part type, area slot, table
 // index and world matrix, its part object, the physics user data that names it, and the map
-// components (the base, the target, state-act, reaction and bullet-slot components). Delete when
+// components (the base, the target, state-act, reaction, bullet-slot, object-extra, sound-effect
+// slot and cut-scene link components). Delete when
 // the map layer's entities land.
 //
 // Recording stand-ins for the map objects as the characters use them, until the map-object and
@@ -347,6 +348,21 @@ public:
     ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
     zk_uint16 collisionGroup = 0;
     ModelCtrl* model = nullptr;
+};
+
+// The object-extra, sound-effect slot and cut-scene link components of a map object, as the
+// entity finders look for them: their runtime classes and nothing else yet.
+class MapObjExtraComponent : public MapEntityComponent {
+public:
+    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
+};
+class MapSfxSlotComponent : public MapEntityComponent {
+public:
+    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
+};
+class MapDemoComponent : public MapEntityComponent {
+public:
+    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
 };
 
 // Names the map components' runtime classes and links their bases; called by the world

@@ -28,6 +28,11 @@ bool AppSoundObject::IsReady() {
     return service == nullptr || service->IsCueReady(cue);
 }
 
+bool AppSoundObject::IsPlaying() {
+    AppSoundCueService* service = AppSoundCuesDetail::Running();
+    return service != nullptr && cue != 0 && service->IsCuePlaying(cue);
+}
+
 bool MakeSoundId(zk_int32 category, zk_int32 number, char* out, zk_size_t outSize) {
     static constexpr char kCategories[] = "smacpoz";
     if (out == nullptr || outSize < 11 || category < 0 || category > 6 || number < 0 || number > 999999999)

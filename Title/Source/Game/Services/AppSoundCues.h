@@ -13,6 +13,11 @@ public:
     virtual bool Play(zk_uint32 cue) = 0;
     virtual void Stop(zk_uint32 cue) = 0;
     virtual bool IsCueReady(zk_uint32 cue) = 0;
+    // Whether the cue still sounds; a service that cannot tell answers false.
+    virtual bool IsCuePlaying(zk_uint32 cue) {
+        (void)cue;
+        return false;
+    }
 
 protected:
     ~AppSoundCueService() = default;
@@ -29,6 +34,8 @@ struct AppSoundObject {
     void Stop();
     // True without a running sound manager.
     bool IsReady();
+    // False without a running sound manager or a cue.
+    bool IsPlaying();
 };
 
 // "%c%09d" with the category letter of "smacpoz" at category (0 to 6); false for another category
