@@ -58,6 +58,7 @@ void ChrAsmCtrl::ShareComponents(ChrAsmCtrl& source) {
     if (&owner == this) return;
     m_shareSource = &owner;
     owner.m_sharers.push_back(this);
+    m_bodyScale = owner.m_bodyScale;
     m_set = owner.m_set;
     m_data = owner.m_data;
 }
@@ -77,6 +78,8 @@ void ChrAsmCtrl::StopSharing() {
     // The source's effect link is its character's, which may be going too.
     m_ownData.CopyFrom(*m_data, nullptr);
     m_ownData.SetSet(&m_ownSet);
+    m_ownBodyScale = *m_bodyScale;
+    m_bodyScale = &m_ownBodyScale;
     m_set = &m_ownSet;
     m_data = &m_ownData;
     m_shareSource = nullptr;
@@ -86,6 +89,7 @@ bool ChrAsmCtrl::Initialize(const InitRecord& record) {
     if (ChrAsmCtrlStandInRecorder* recorder = ChrAsmStandInsDetail::AsmRecorder()) recorder->OnInitialize(this, record);
     if (ChrStandInSetupFails("ChrAsmCtrl")) return false;
     // The source kind is the appearance type (3: the appearance value names the head part model).
+    m_bodyScale->Init(record.bodyScaleId);
     m_set->SetOwner(record.character);
     m_data->Init(record.sourceKind, 0, 0, record.appearanceValue);
     return true;

@@ -24,6 +24,7 @@
 #include "Title/Source/Game/Character/Equip/EquipQueries.h"
 #include "Title/Source/Game/Character/Equip/EquipSet.h"
 #include "Title/Source/Game/Character/Equip/EquipSlot.h"
+#include "Title/Source/Game/Character/Model/ChrBodyScale.h"
 
 #include "Title/Source/Game/World/GameCallLog.h"
 #include "Title/Source/Game/World/GameEntity.h"
@@ -178,6 +179,8 @@ public:
         zk_uint8 appearanceIndex = 255;
         zk_int16 appearanceValue = 0;
         zk_int32 equipIds[10] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+        // The ChrEditParamBodyScale row of the body scale.
+        zk_int32 bodyScaleId = 0;
     };
     // The equipment positions of the ten ids: the six weapon positions, then the four armour ones.
     static constexpr zk_int32 kEquipPositions[10] = {0, 2, 4, 1, 3, 5, 6, 7, 8, 9};
@@ -272,14 +275,13 @@ public:
     zk_uint8 networkPair[2] = {0, 0};
     zk_int32 networkPairWrites = 0;
     // The display flag a network player's creation request carries, or the local player's from
-    // the player appearance row; the body scale the appearance row selects.
+    // the player appearance row.
     zk_uint8 displayFlag = 0;
-    static constexpr zk_int32 kBodyScaleCount = 5;
-    zk_float32 bodyScale[kBodyScaleCount] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
     void SetDisplayFlag(zk_uint8 flag) { displayFlag = flag; }
-    void SetBodyScale(const zk_float32 (&scale)[kBodyScaleCount]) {
-        for (zk_int32 i = 0; i < kBodyScaleCount; ++i) bodyScale[i] = scale[i];
-    }
+    // The character's body scale: Initialize takes the record's type id; the appearance row
+    // selects another.
+    ChrBodyScale& GetBodyScale() { return *m_bodyScale; }
+    const ChrBodyScale& GetBodyScale() const { return *m_bodyScale; }
     void* modelObject = nullptr;
     CharacterModelCtrlStandIn* partModel = nullptr;
     // The kind of the current weapon hand (0: none).
@@ -360,6 +362,8 @@ protected:
 private:
     void StopSharing();
 
+    ChrBodyScale m_ownBodyScale;
+    ChrBodyScale* m_bodyScale = &m_ownBodyScale;
     EquipSet m_ownSet;
     EquipData m_ownData{&m_ownSet};
     EquipSet* m_set = &m_ownSet;
