@@ -49,29 +49,6 @@ class CharacterCtrlBase;
 class ChrEquipHeapInterface;
 class IDrawContext;
 
-// The equipment assembly's resident resources: its own resource file, the resident equipment
-// taken into use once that file is loaded, and a second list of resident copies.
-class ChrAsmResidentResManager : public GameStandIn {
-public:
-    ChrAsmResidentResManager() : GameStandIn("ChrAsmResidentResManager") {}
-    // Asks for its resource file through the application's mount device.
-    void RequestResourceFile() { Log("RequestResourceFile"); }
-    void ReleaseResourceFile() { Log("ReleaseResourceFile"); }
-    void ActivateResidentEquipment() { Log("ActivateResidentEquipment"); }
-    void ReleaseResidentEquipment() { Log("ReleaseResidentEquipment"); }
-    void ReleaseResidentCopies() { Log("ReleaseResidentCopies"); }
-    // The character manager's quality flags changed.
-    void RefreshQuality(bool highQuality, bool mediumQuality) {
-        LogValue("RefreshQuality", (highQuality ? 2 : 0) + (mediumQuality ? 1 : 0));
-    }
-    void Update(zk_float32 frameTime) {
-        ++updateCount;
-        lastFrameTime = frameTime;
-    }
-    zk_int32 updateCount = 0;
-    zk_float32 lastFrameTime = 0.0f;
-};
-
 // The assembly record of an assembly controller: it writes and reads its own block of a player's
 // save record (kBlockSize bytes, kept as they were read) and answers a yes/no flag. Tests set the
 // failure switches.
