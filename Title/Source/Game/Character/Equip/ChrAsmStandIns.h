@@ -170,7 +170,32 @@ public:
     virtual bool Initialize(const InitRecord& record);
     virtual void PreDestroy();
     virtual void Finalize();
+    // The assembly's frame step (Update with the frame's time).
     virtual void UpdateAfterMotion(const GameFrameRecord& frame);
+    // The per-frame step: the pulses count down, the equipped state updates (a weapon or override
+    // change of its last update, or a busy state, raises the state pulse), then a dirty set is
+    // handed to the state, which the model takes (raising the set and the assembled pulses). A
+    // controller that shares another's components leaves them to their owner.
+    void Update(zk_float32 frameTime);
+    // The one-frame pulses: raised during an update, true until the next update starts.
+    bool IsModelAssembledPulse() const { return (m_pulses & kPulseAssembledMask) != 0; }
+    bool IsEquipStatePulse() const { return (m_pulses & kPulseStateMask) != 0; }
+    bool IsEquipSetPulse() const { return (m_pulses & kPulseSetMask) != 0; }
+    // ---- The character's equipment as it leaves and enters the process: a stream (save data)
+    // and the fixed summary record (save data and peers).
+    static constexpr zk_uint32 kEquipSummarySize = 304;
+    static constexpr zk_uint32 kEquipSummaryStateAt = 224;
+    static constexpr zk_uint32 kEquipSummaryDurabilityAt = 248;
+    // Bytes 0-223 the set's summary, 224-247 the state record, 248-303 the fourteen durability
+    // values of weapon slots 0-5, armour slots 6-9 and rings 16-19.
+    void MakeEquipSummary(zk_uint8 (&out)[kEquipSummarySize]) const;
+    // The reverse. The record comes from save data or peers: false, with nothing applied, for a
+    // record shorter than the summary, a state record outside its ranges or a durability value
+    // that is no finite number.
+    bool ApplyEquipSummary(const zk_uint8* record, zk_size_t size);
+    // Both blocks of the set, then the state record; true only when every transfer was complete.
+    bool WriteEquipment(ZKIO::ZKOutputStream& stream) const;
+    bool ReadEquipment(ZKIO::ZKInputStream& stream);
     virtual void UpdateMovement(const GameFrameRecord& frame);
     virtual void UpdateEffects(const GameFrameRecord& frame);
     virtual void UpdateTransform(const GameFrameRecord& frame);
@@ -338,6 +363,12 @@ protected:
 
 private:
     void StopSharing();
+
+    static constexpr zk_uint8 kPulseAssembledMask = 0x03;
+    static constexpr zk_uint8 kPulseStateMask = 0x0C;
+    static constexpr zk_uint8 kPulseSetMask = 0x30;
+    // Three 2-bit counters (bits 0-1 assembled, 2-3 state, 4-5 set); bits 6-7 are not ours.
+    zk_uint8 m_pulses = 0;
 
     ChrBodyScale m_ownBodyScale;
     ChrBodyScale* m_bodyScale = &m_ownBodyScale;
