@@ -95,7 +95,26 @@ bool ChrAsmCtrl::Initialize(const InitRecord& record) {
     m_bodyScale->Init(record.bodyScaleId);
     m_set->SetOwner(record.character);
     m_data->Init(record.sourceKind, 0, 0, record.appearanceValue);
+    m_appearance.SetDefaults(m_data->GetSex(), m_data->GetBodyTextureMode());
     return true;
+}
+
+void ChrAsmCtrl::SetAppearance(const zk_uint8 (*record)[ChrAsmAppearanceBlock::kSize]) {
+    if (record == nullptr) return;
+    m_appearance.CopyFrom(*record);
+    m_bodyScale->SetType(m_appearance.block[ChrAsmAppearanceBlock::kBodyScaleAt]);
+    const zk_int32 variant = m_appearance.GetSkinVariant();
+    if (variant != m_skinVariant) {
+        m_skinVariant = variant;
+        m_set->MarkDirty();
+    }
+}
+
+void ChrAsmCtrl::GetAppearance(zk_uint8 (&out)[ChrAsmAppearanceBlock::kSize]) {
+    m_appearance.block[ChrAsmAppearanceBlock::kBodyScaleAt] = static_cast<zk_uint8>(m_bodyScale->GetType());
+    m_appearance.SetSkinVariant(m_skinVariant);
+    m_appearance.block[ChrAsmAppearanceBlock::kSexAt] = m_data->GetSex();
+    m_appearance.CopyTo(out);
 }
 
 void ChrAsmCtrl::SetAppearanceValue(zk_int32 a, zk_int32 x) {

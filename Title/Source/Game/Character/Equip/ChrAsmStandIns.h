@@ -24,6 +24,7 @@
 #include "Title/Source/Game/Character/Equip/EquipQueries.h"
 #include "Title/Source/Game/Character/Equip/EquipSet.h"
 #include "Title/Source/Game/Character/Equip/EquipSlot.h"
+#include "Title/Source/Game/Character/Model/ChrAsmAppearanceBlock.h"
 #include "Title/Source/Game/Character/Model/ChrBodyScale.h"
 
 #include "Title/Source/Game/World/GameCallLog.h"
@@ -280,6 +281,15 @@ public:
     // the player appearance row.
     zk_uint8 displayFlag = 0;
     void SetDisplayFlag(zk_uint8 flag) { displayFlag = flag; }
+    // The model's appearance block: Initialize gives it the starting look for the state's sex
+    // and body texture mode. Taking a block (null: none) sets the body scale type from its byte
+    // 153 and the skin variant from byte 149, a changed variant marking the set dirty; giving it
+    // writes those and the sex back first.
+    void SetAppearance(const zk_uint8 (*record)[ChrAsmAppearanceBlock::kSize]);
+    void GetAppearance(zk_uint8 (&out)[ChrAsmAppearanceBlock::kSize]);
+    const ChrAsmAppearanceBlock& GetAppearanceBlock() const { return m_appearance; }
+    // The skin variant of the skin textures (the equipped state keeps none yet).
+    zk_int32 GetSkinVariant() const { return m_skinVariant; }
     // The character's body scale: Initialize takes the record's type id; the appearance row
     // selects another.
     ChrBodyScale& GetBodyScale() { return *m_bodyScale; }
@@ -370,6 +380,8 @@ private:
     // Three 2-bit counters (bits 0-1 assembled, 2-3 state, 4-5 set); bits 6-7 are not ours.
     zk_uint8 m_pulses = 0;
 
+    ChrAsmAppearanceBlock m_appearance;
+    zk_int32 m_skinVariant = 0;
     ChrBodyScale m_ownBodyScale;
     ChrBodyScale* m_bodyScale = &m_ownBodyScale;
     EquipSet m_ownSet;

@@ -112,3 +112,57 @@ TEST_F(ChrAsmCtrlFixture, AShortOrMalformedSummaryChangesNothing) {
 }
 
 }  // namespace ChrAsmCtrlTest
+
+namespace ChrAsmCtrlTest {
+
+TEST(ChrAsmAppearance, TheStartingLookAndTheSkinVariantBits) {
+    ChrAsmAppearanceBlock look;
+    look.SetDefaults(1, 2);
+    const zk_uint8 first[16] = {0x4C, 0x65, 0x80, 0x80, 0x6A, 0x55, 0x80, 0x6A,
+                                0x55, 0x80, 0x6A, 0x55, 0x80, 0x4B, 0x64, 0x80};
+    EXPECT_EQ(std::memcmp(look.block, first, sizeof(first)), 0);
+    EXPECT_EQ(look.block[146], 1);
+    EXPECT_EQ(look.block[147], 2);
+    EXPECT_EQ(look.block[148], 0x7F);
+    EXPECT_EQ(look.block[149], 0x1F);
+    EXPECT_EQ(look.block[150], 0x01);
+    EXPECT_EQ(look.block[152], 0xFF);
+    EXPECT_EQ(look.value, 30);
+    zk_uint8 record[ChrAsmAppearanceBlock::kSize];
+    look.CopyTo(record);
+    EXPECT_EQ(record[160], 30);
+    EXPECT_EQ(record[161], 0);
+    // Bits 4-6 of byte 149, read signed.
+    EXPECT_EQ(ChrAsmAppearanceBlock::SkinVariantOf(0x1F), 1);
+    EXPECT_EQ(ChrAsmAppearanceBlock::SkinVariantOf(0x30), 3);
+    EXPECT_EQ(ChrAsmAppearanceBlock::SkinVariantOf(0x40), -4);
+    EXPECT_EQ(ChrAsmAppearanceBlock::SkinVariantOf(0xF0), -1);
+    look.SetSkinVariant(-2);
+    EXPECT_EQ(look.block[149], 0x6F);
+    EXPECT_EQ(look.GetSkinVariant(), -2);
+    EXPECT_FALSE(look.ClearsFacePreset());
+}
+
+TEST_F(ChrAsmCtrlFixture, TakingABlockWithAnotherSkinVariantMarksTheSetAndGivingItWritesTheStateBack) {
+    zk_uint8 record[ChrAsmAppearanceBlock::kSize];
+    target.GetAppearance(record);
+    EXPECT_EQ(record[149], 0x0F);  // the controller's variant 0 written over the starting 0x1F
+    EXPECT_FALSE(target.GetEquipSet().IsDirty());
+    record[149] = 0x2F;
+    record[153] = 7;
+    target.SetAppearance(&record);
+    EXPECT_EQ(target.GetSkinVariant(), 2);
+    EXPECT_TRUE(target.GetEquipSet().IsDirty());
+    target.Update(0.0f);
+    // The same variant again changes nothing; no block changes nothing.
+    target.SetAppearance(&record);
+    EXPECT_FALSE(target.GetEquipSet().IsDirty());
+    target.SetAppearance(nullptr);
+    zk_uint8 back[ChrAsmAppearanceBlock::kSize];
+    target.GetAppearance(back);
+    EXPECT_EQ(back[149], 0x2F);
+    // Without a character manager the body scale keeps its type.
+    EXPECT_EQ(back[153], 0);
+}
+
+}  // namespace ChrAsmCtrlTest
