@@ -8,6 +8,7 @@
 #include "Framework/Source/Resource/LiveResourceManager.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Core/ChrHeapSet.h"
+#include "Title/Source/Game/Character/Model/ChrAsmResidentResManager.h"
 #include "Title/Source/Game/World/GameDataPath.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelResourceObject.h"
@@ -199,6 +200,12 @@ bool ChrAsmResource::Request(zk_int32 id, zk_uint8 variant) {
     other.heapProvider = borrowed ? m_owner.heapProvider : nullptr;
     other.allocator = resource->GetHeap();
     other.subKind = borrowed ? m_subKind : -1;
+    if (m_kind == kKindWeapon) {
+        // A weapon many characters show at once is also kept resident: its data comes from there.
+        const CharacterManager* characters = Characters();
+        ChrAsmResidentResManager* residents = characters != nullptr ? characters->GetResidentResources() : nullptr;
+        other.residentData = residents != nullptr ? residents->GetResidentWeapon(id) : nullptr;
+    }
     return true;
 }
 

@@ -19,6 +19,7 @@
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Core/CharacterModule.h"
 #include "Title/Source/Game/Character/Core/ChrHeapSet.h"
+#include "Title/Source/Game/Character/Model/ChrAsmResidentResManager.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Physics/PXUserData.h"
 #include "Title/Source/Game/World/WorldModule.h"
@@ -228,6 +229,32 @@ TEST_F(ChrAsmResourceSlotTest, NoModelIdsNeverReachTheManagerAndAnExhaustedProvi
     EXPECT_FALSE(slot->HasPending());
     EXPECT_TRUE(slot->IsInFlight());
     EXPECT_EQ(heaps.acquired, 2);
+}
+
+TEST_F(ChrAsmResourceSlotTest, AWeaponWithAResidentModelWaitsForItToo) {
+    ChrParamRow shared = WeaponRow(500, 0, 500);
+    shared.I32(16, 5);
+    ASSERT_TRUE(tables->Install(ChrParamSlot::WeaponParam, ZKTest::WriteChrParamTable({shared})));
+    ASSERT_TRUE(tables->Install(ChrParamSlot::WeaponTypeParam,
+                                ZKTest::WriteChrParamTable({ChrParamRow(5, GetChrParamRequiredRowSize(
+                                                                               ChrParamSlot::WeaponTypeParam))
+                                                                .U8(54, 24)})));
+    ASSERT_TRUE(slot->Request(500, 0));
+    ChrAsmResidentResManager* residents = game->GetCharacterManager()->GetResidentResources();
+    ASSERT_NE(residents, nullptr);
+    ChrAsmResidentResource* resident = residents->FindResident(500);
+    ASSERT_NE(resident, nullptr);
+    ResourceObject* own = tables->GetResources().Find(u"WP_0500_M", ZKRF::GetRuntimeClassOf<AppFlverModelResourceObject>());
+    ASSERT_NE(own, nullptr);
+    own->SetLoadState(kResourceLoadLoaded);
+    // The resident copy ("WP_0500_M_A") has not loaded yet.
+    ASSERT_NE(resident->GetCurrentResource(), nullptr);
+    EXPECT_EQ(std::u16string(resident->GetCurrentResource()->GetName()), u"WP_0500_M_A");
+    EXPECT_FALSE(slot->IsRequestReady());
+    resident->GetCurrentResource()->SetLoadState(kResourceLoadLoaded);
+    EXPECT_TRUE(slot->IsRequestReady());
+    slot->Swap();
+    EXPECT_EQ(slot->GetResidentData(), resident);
 }
 
 TEST_F(ChrAsmResourceSlotTest, AWeaponWithoutARowReturnsItsHeapAndShowsNoModel) {
