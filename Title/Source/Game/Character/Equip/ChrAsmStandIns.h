@@ -1,8 +1,9 @@
 // Stand-in for: character assembly
 // Recording stand-ins for the character assembly as the character's own code reads and drives it:
-// the appearance (equipment assembly) controller, which owns the character's real equipment set
-// and equipped state and hands a changed set to the state but builds no parts from them; its
-// model, record and resident resources; the copy of another character's assembly (menu previews
+// the appearance (equipment assembly) controller, which owns the character's real equipment set,
+// equipped state, body scale and appearance block, counts its pulses and moves its equipment in
+// and out (summary and stream), and hands a changed set to the state but builds no parts from
+// them; its model and record; the copy of another character's assembly (menu previews
 // and cut-scene characters wear what a player wears); its answers to the event tracks and its
 // hand operations. Tests script them through their public fields; what the appearance controller
 // is told goes to the recorder a test installs (ChrAsmCtrlStandInRecorder), and it logs
