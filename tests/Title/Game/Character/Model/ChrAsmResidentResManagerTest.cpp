@@ -14,6 +14,7 @@
 #include "Fixtures/ChrParamWriter.h"
 #include "Fixtures/ChrStandInControl.h"
 #include "Fixtures/HavokPackfileWriter.h"
+#include "Title/App/AppTestSupport.h"
 #include "Title/App/GameTestSupport.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
@@ -22,7 +23,9 @@
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Physics/HavokPhysicsData.h"
 #include "Title/Source/Game/Physics/PXUserData.h"
+#include "Framework/Source/Resource/FileLoadingService.h"
 #include "Title/Source/Game/World/WorldModule.h"
+#include "Title/StandIns/LocalPlayerStandInControl.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 
 namespace ChrAsmResidentResManagerTest {
@@ -204,6 +207,45 @@ TEST_F(ResidentGameTest, TheCommonClothIsRequestedWithTheParametersAndTriedOnceA
     EXPECT_NE(residents->FindClothData(4, 1234), nullptr);
     characters->ReleaseResidentEquipment();
     EXPECT_EQ(residents->FindClothData(4, 1234), nullptr);
+}
+
+// The first scene's game manager stepped from its start: the character manager's resident manager
+// asks for the common cloth binder as the parameters load and tries its cloth as the world becomes
+// ready, before the game idles.
+class ResidentStepTest : public GameTestSupport::GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        GetLocalPlayerStandInControl().playerExists = false;
+        manager = Start(0xFFC01FF7u);
+        ASSERT_NE(manager, nullptr);
+    }
+    bool StepUntil(zk_int32 state) {
+        for (int i = 0; i < 200 && manager->GetState() != state; ++i) {
+            GameFrameRecord frame;
+            frame.frameTime = 0.5f;
+            manager->Step(frame);
+            if (!AppTestSupport::DrainLoader(GetFileLoadingService())) return false;
+        }
+        return manager->GetState() == state;
+    }
+    GameManagerImp* manager = nullptr;
+};
+
+TEST_F(ResidentStepTest, TheClothIsRequestedWithTheParametersAndTriedAsTheWorldBecomesReady) {
+    CharacterManager* characters = manager->GetCharacterManager();
+    ASSERT_NE(characters, nullptr);
+    ChrAsmResidentResManager* residents = characters->GetResidentResources();
+    ASSERT_NE(residents, nullptr);
+    ASSERT_TRUE(StepUntil(kGameStateWorldReady));
+    ASSERT_NE(residents->GetCommonResource(), nullptr);
+    EXPECT_EQ(std::u16string(residents->GetCommonResource()->GetName()),
+              std::u16string(AppResourceManager::kCommonClothPath));
+    EXPECT_FALSE(residents->HasTriedCommonCloth());
+    EXPECT_TRUE(residents->GetCreated().empty());
+    ASSERT_TRUE(StepUntil(kGameStateIdle));
+    EXPECT_TRUE(residents->HasTriedCommonCloth());
+    EXPECT_EQ(residents->GetCreated().size(), 15u);
 }
 
 }  // namespace ChrAsmResidentResManagerTest
