@@ -8,6 +8,7 @@
 #include <map>
 
 #include "Fixtures/Binder4Writer.h"
+#include "Fixtures/FlverWriter.h"
 #include "Fixtures/AiParamWriter.h"
 #include "Fixtures/ChrParamWriter.h"
 #include "Fixtures/DcxWriter.h"
@@ -57,7 +58,9 @@
 #include "Title/Source/Game/World/RumbleManager.h"
 #include "Title/Source/Game/Item2/Item2ParamContainer.h"
 #include "Title/Source/Graphics/AppModel/AppChrAppearanceParams.h"
+#include "Title/Source/Game/Character/Model/ChrAsmResidentResManager.h"
 #include "Title/Source/Graphics/AppModel/AppFlverResourceFactory.h"
+#include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 #include "Title/Source/Graphics/AppModel/AppFlverShaderSystem.h"
 #include "Title/Source/Graphics/AppModel/ModelDrawSettings.h"
 
@@ -209,6 +212,30 @@ Bytes CommonPartsBinder(const std::string& texture) {
     Binder4Writer writer;
     writer.AddEntry(texture + ".tpf", TextureContainerOf(texture, 0xFF808080u), kBinder4EntryPresent, 0);
     return WriteDcx(writer.Build().bytes).bytes;
+}
+
+// A part model binder: its main model, one small mesh.
+Bytes PartModelBinder(const std::string& name) {
+    Binder4Writer writer;
+    writer.AddEntry(name + ".flv", WriteFlver(MakeSimpleFlver()), kBinder4EntryPresent, 0);
+    return writer.Build().bytes;
+}
+
+// The models every character may wear at once, kept loaded by the character manager: the arrow
+// and bolt accessories (the lantern has no weapon row here, so it asks for no file).
+bool PlaceResidentParts(TitleFolderOptions& options) {
+    bool placed = true;
+    for (zk_int32 first : {ChrAsmResidentResManager::kArrowFirst, ChrAsmResidentResManager::kBoltFirst}) {
+        const zk_int32 last = first == ChrAsmResidentResManager::kArrowFirst ? ChrAsmResidentResManager::kArrowLast
+                                                                             : ChrAsmResidentResManager::kBoltLast;
+        for (zk_int32 id = first; id <= last; id += ChrAsmResidentResManager::kResidentStep) {
+            char name[16];
+            std::snprintf(name, sizeof(name), "AS_%04d_M", static_cast<int>(id));
+            placed &= Place(options, "parts:/model/parts/accessories/" + std::string(name) + ".bnd",
+                            PartModelBinder(name));
+        }
+    }
+    return placed;
 }
 
 // The material binder: the fallback material on the fallback shader group.
@@ -474,6 +501,8 @@ bool AddSampleTitleData(TitleFolderOptions& options, const SampleTitleKeys& keys
     // textures and the default environment.
     placed &= Place(options, AppResourceManagerBase::kCommonPartsPath, CommonPartsBinder("parts_common"));
     placed &= Place(options, AppResourceManagerBase::kHighQualityCommonPartsPath, CommonPartsBinder("parts_common_hq"));
+    placed &= Place(options, AppResourceManager::kCommonClothPath, CommonPartsBinder("parts_cloth"));
+    placed &= PlaceResidentParts(options);
     char decalEntry[32];
     std::snprintf(decalEntry, sizeof decalEntry, "d%04d.tpf", kDecalTextureId);
     placed &= Place(options, AppDecalManager::kArchivePath,

@@ -15,8 +15,9 @@
 
 class TextureContainer;
 
-// What a loaded shared parts binder holds.
+// What a loaded shared parts binder holds; the loader's own data derives from it.
 struct CommonPartsData {
+    virtual ~CommonPartsData() = default;
     TextureContainer* textureContainer = nullptr;  // the binder's textures, or null
 };
 

@@ -19,6 +19,7 @@
 #include "Framework/Source/Memory/Memory.h"
 #include "Framework/Source/Resource/FileLoadingService.h"
 #include "Title/App/AppTestSupport.h"
+#include "Title/Source/Game/World/GameManagerImp.h"
 #include "Title/Source/Graphics/Draw/GraphicsConfig.h"
 #include "Title/Source/Graphics/Draw/MtTaskWorkerPool.h"
 #include "Orvane/Source/Interface/OrvaneManager.h"
@@ -119,8 +120,21 @@ TEST_F(AppTest, AMissingArchiveFailsInitialisation) {
 
 TEST_F(AppTest, IdleFramesAreCountedAndTheUserPropertiesWrittenAtTerminate) {
     ASSERT_TRUE(Start());
+    // The world's loads end first, the resident equipment models it asks for once it is ready
+    // among them (the resource manager issues them over the next frames): frames run, each after
+    // the loader has gone idle, until the game is idle and ten frames in a row found no load.
+    FileLoadingService* service = app->GetFileLoadingServiceObject();
+    auto* game = static_cast<GameManagerImp*>(GetGameManager());
+    ASSERT_NE(game, nullptr);
+    for (int i = 0; i < 400 && !(game->GetState() == kGameStateIdle && service->GetIdleFrameCount() >= 10u); ++i) {
+        service->WaitUntilIdle();
+        app->Idle();
+    }
+    ASSERT_EQ(game->GetState(), kGameStateIdle);
+    const zk_uint32 settled = service->GetIdleFrameCount();
+    ASSERT_GE(settled, 10u);
     for (int i = 0; i < 3; ++i) app->Idle();
-    EXPECT_EQ(app->GetFileLoadingServiceObject()->GetIdleFrameCount(), 3u);
+    EXPECT_EQ(service->GetIdleFrameCount(), settled + 3u);
 
     app->SetIntProperty(u"App.Window.X", 42);
     Stop();

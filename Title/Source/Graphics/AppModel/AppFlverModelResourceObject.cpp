@@ -1,5 +1,7 @@
 #include "Title/Source/Graphics/AppModel/AppFlverModelResourceObject.h"
 
+#include "Framework/Source/Resource/DrawSystem.h"
+
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Framework/Source/Resource/AppResourceManager.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelData.h"
@@ -39,7 +41,13 @@ bool AppFlverModelResourceObject::OnFileRead(void* data, zk_uint32 size) {
     AppFlverResourceFactory* factory = manager->GetFlverResourceFactory();
     MdlTextureFactory* lent = factory != nullptr ? m_extraTextureSource : nullptr;
     if (lent != nullptr) factory->AddTextureFactory(lent);
-    const bool built = m_modelData->Load(GetName(), factory, data, size);
+    bool built = false;
+    {
+        // The file arrives on a loader thread, and the build makes the model's buffers on the
+        // device, which a frame being drawn may hold.
+        InstalledDrawSystemLock lock;
+        built = m_modelData->Load(GetName(), factory, data, size);
+    }
     if (lent != nullptr) factory->RemoveTextureFactory(lent);
     if (!built) return false;
     m_mainSize = static_cast<zk_int32>(m_modelData->GetMemorySize());

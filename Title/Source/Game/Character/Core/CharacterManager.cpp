@@ -32,6 +32,7 @@
 #include "Title/Source/Game/World/GameObjectCreation.h"
 #include "Title/Source/Game/Character/Core/CharacterPairTable.h"
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
+#include "Title/Source/Game/Character/Model/ChrAsmResidentResManager.h"
 
 namespace CharacterManagerDetail {
 
@@ -259,7 +260,13 @@ bool CharacterManager::Initialize() {
         m_resourceList->SetResidentId(m_residentCharacterId);
         if (!m_resourceList->Init()) CharacterManagerDetail::Destroy(m_allocator, m_resourceList);
     }
-    m_residentResources = NewGameObject<ChrAsmResidentResManager>(heap, "ChrAsmResidentResManager");
+    {
+        // The resident models live on the players' resident equipment heap.
+        GameManager* game = GetGameManager();
+        ChrHeapSet* heaps = game != nullptr ? game->GetPlayerHeapSet() : nullptr;
+        m_residentResources = NewGameObject<ChrAsmResidentResManager>(
+            heap, "ChrAsmResidentResManager", heap, heaps != nullptr ? heaps->GetResidentEquipAllocator() : nullptr);
+    }
     m_pairTable = NewGameObject<CharacterPairTable>(heap, "CharacterPairTable", heap);
     if (m_pairTable != nullptr) m_pairTable->Reserve(CharacterManagerDetail::kPairTableReserve);
     m_grabSync = NewGameObject<ChrGrabSync>(heap, "ChrGrabSync");
@@ -342,8 +349,6 @@ void CharacterManager::UpdateQualityFlags() {
     const zk_int32 level = current != nullptr ? current->textureQuality : GraphicsConfig().textureQuality;
     m_highQuality = level >= 3 ? 1 : 0;
     m_mediumQuality = level >= 2 ? 1 : 0;
-    if (m_residentResources != nullptr)
-        m_residentResources->RefreshQuality(m_highQuality != 0, m_mediumQuality != 0);
 }
 
 bool CharacterManager::HasRequestedResources() const {
@@ -351,15 +356,18 @@ bool CharacterManager::HasRequestedResources() const {
 }
 
 void CharacterManager::ActivateResidentEquipment() {
-    if (m_residentResources != nullptr) m_residentResources->ActivateResidentEquipment();
+    // Once the common binder has loaded: its cloth entries (tried once) and the resident models.
+    if (m_residentResources == nullptr) return;
+    m_residentResources->InsertCommonCloth();
+    m_residentResources->CreateResidentResources();
 }
 
 void CharacterManager::ReleaseResidentEquipment() {
-    if (m_residentResources != nullptr) m_residentResources->ReleaseResidentEquipment();
+    if (m_residentResources != nullptr) m_residentResources->Unload();
 }
 
 void CharacterManager::ReleaseResidentEquipmentCopies() {
-    if (m_residentResources != nullptr) m_residentResources->ReleaseResidentCopies();
+    if (m_residentResources != nullptr) m_residentResources->DestroyResidents();
 }
 
 // ---- Frame phases
@@ -393,7 +401,6 @@ void CharacterManager::Update(const GameFrameRecord& frame) {
 
     ProcessPendingDeletes();
     if (m_grabSync != nullptr) m_grabSync->Update(frame.frameTime);
-    if (m_residentResources != nullptr) m_residentResources->Update(frame.frameTime);
 }
 
 void CharacterManager::RunMorphemeTasks(const GameFrameRecord& frame) {

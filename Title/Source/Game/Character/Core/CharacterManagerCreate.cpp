@@ -383,11 +383,7 @@ void CharacterManager::ApplyPlayerAppearance(CharacterCtrl* character) const {
     if (row == nullptr) return;
     if (ChrAsmCtrl* assembly = character->GetAppearance()) {
         assembly->SetDisplayFlag(RowByte(row, kAppearanceDisplayByte) != 0 ? 1 : 0);
-        if (const void* scale = GetChrEditParamBodyScale(RowByte(row, kAppearanceBodyScaleByte))) {
-            zk_float32 bodyScale[ChrAsmCtrl::kBodyScaleCount];
-            std::memcpy(bodyScale, scale, sizeof(bodyScale));
-            assembly->SetBodyScale(bodyScale);
-        }
+        assembly->GetBodyScale().SetType(RowByte(row, kAppearanceBodyScaleByte), this);
     }
     if (PlayerGameData* data = GameDataOf(character)) {
         data->classValue = RowI32(row, kAppearanceClassAt);

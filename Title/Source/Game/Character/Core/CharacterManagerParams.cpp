@@ -5,6 +5,7 @@
 #include "Framework/Source/Resource/AppResourceManager.h"
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
+#include "Title/Source/Game/Character/Model/ChrAsmResidentResManager.h"
 #include "Title/Source/Game/Character/Core/CharacterResourceList.h"
 #include "Title/Source/Game/World/GameDataPath.h"
 #include "Title/Source/Game/World/GameManager.h"
@@ -47,11 +48,11 @@ void CharacterManager::LoadParams() {
                                  m_residentCharacterId, m_allocator, 0, 1, false);
         m_resourceList->LoaderStep();
     }
-    if (m_residentResources != nullptr) m_residentResources->RequestResourceFile();
+    if (m_residentResources != nullptr) m_residentResources->RequestCommonCloth();
 }
 
 void CharacterManager::ReleaseParams() {
-    if (m_residentResources != nullptr) m_residentResources->ReleaseResourceFile();
+    if (m_residentResources != nullptr) m_residentResources->ReleaseCommonResource();
     if (m_resourceList != nullptr) {
         m_resourceList->ReleaseEntry(m_residentCharacterId);
         m_resourceList->LoaderStep();

@@ -1,5 +1,8 @@
 #include "Title/Source/Game/Character/Core/CharacterModule.h"
 
+#include "Framework/Source/Resource/CommonbndFileCap.h"
+#include "Title/Source/Game/Character/Model/ChrAsmCommonResData.h"
+
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
@@ -18,6 +21,8 @@ void RegisterTitleCharacterModule() {
     static bool s_registered = false;
     if (s_registered) return;
     s_registered = true;
+    // Common binders are read into the assembly's data: textures and the parts' cloth.
+    CommonbndFileCap::SetLoader(&ChrAsmCommonResLoader::Get());
     ZKRF::NameClass<CharacterCtrlBase>(ZKRF_NAMES("CharacterCtrlBase"));
     ZKRF::LinkBaseClass<CharacterCtrlBase, GameEntity>();
     ZKRF::NameClass<CharacterCtrl>(ZKRF_NAMES("CharacterCtrl"));

@@ -34,6 +34,9 @@
 // ---- Appearance, sounds
 
 namespace ChrAsmStandInsDetail {
+// The slots whose durability travels with the equipment summary.
+constexpr zk_int32 kSummaryDurabilitySlots[EquipSetSummary::kDurabilityCount] = {0, 1, 2,  3,  4,  5,  6,
+                                                                                7, 8, 9, 16, 17, 18, 19};
 ChrAsmCtrlStandInRecorder*& AsmRecorder() {
     static ChrAsmCtrlStandInRecorder* recorder = nullptr;
     return recorder;
@@ -58,6 +61,7 @@ void ChrAsmCtrl::ShareComponents(ChrAsmCtrl& source) {
     if (&owner == this) return;
     m_shareSource = &owner;
     owner.m_sharers.push_back(this);
+    m_bodyScale = owner.m_bodyScale;
     m_set = owner.m_set;
     m_data = owner.m_data;
 }
@@ -77,6 +81,8 @@ void ChrAsmCtrl::StopSharing() {
     // The source's effect link is its character's, which may be going too.
     m_ownData.CopyFrom(*m_data, nullptr);
     m_ownData.SetSet(&m_ownSet);
+    m_ownBodyScale = *m_bodyScale;
+    m_bodyScale = &m_ownBodyScale;
     m_set = &m_ownSet;
     m_data = &m_ownData;
     m_shareSource = nullptr;
@@ -86,9 +92,29 @@ bool ChrAsmCtrl::Initialize(const InitRecord& record) {
     if (ChrAsmCtrlStandInRecorder* recorder = ChrAsmStandInsDetail::AsmRecorder()) recorder->OnInitialize(this, record);
     if (ChrStandInSetupFails("ChrAsmCtrl")) return false;
     // The source kind is the appearance type (3: the appearance value names the head part model).
+    m_bodyScale->Init(record.bodyScaleId);
     m_set->SetOwner(record.character);
     m_data->Init(record.sourceKind, 0, 0, record.appearanceValue);
+    m_appearance.SetDefaults(m_data->GetSex(), m_data->GetBodyTextureMode());
     return true;
+}
+
+void ChrAsmCtrl::SetAppearance(const zk_uint8 (*record)[ChrAsmAppearanceBlock::kSize]) {
+    if (record == nullptr) return;
+    m_appearance.CopyFrom(*record);
+    m_bodyScale->SetType(m_appearance.block[ChrAsmAppearanceBlock::kBodyScaleAt]);
+    const zk_int32 variant = m_appearance.GetSkinVariant();
+    if (variant != m_skinVariant) {
+        m_skinVariant = variant;
+        m_set->MarkDirty();
+    }
+}
+
+void ChrAsmCtrl::GetAppearance(zk_uint8 (&out)[ChrAsmAppearanceBlock::kSize]) {
+    m_appearance.block[ChrAsmAppearanceBlock::kBodyScaleAt] = static_cast<zk_uint8>(m_bodyScale->GetType());
+    m_appearance.SetSkinVariant(m_skinVariant);
+    m_appearance.block[ChrAsmAppearanceBlock::kSexAt] = m_data->GetSex();
+    m_appearance.CopyTo(out);
 }
 
 void ChrAsmCtrl::SetAppearanceValue(zk_int32 a, zk_int32 x) {
@@ -178,14 +204,75 @@ void ChrAsmCtrl::Finalize() { ChrStandInLog("ChrAsmCtrl", "Finalize"); }
 
 void ChrAsmCtrl::UpdateAfterMotion(const GameFrameRecord& frame) {
     GameCallLog::Add("ChrAsmCtrl", "UpdateAfterMotion", frame.frameTime);
-    // The assembly's own frame step: the state's update, then a changed set handed to the state
-    // (the parts' files are always ready here).
+    Update(frame.frameTime);
+}
+
+void ChrAsmCtrl::Update(zk_float32 frameTime) {
+    (void)frameTime;
+    // Each counter that is set counts down once, so a pulse raised below reads true until the
+    // next update starts.
+    zk_uint8 pulses = m_pulses;
+    for (zk_uint8 mask : {kPulseAssembledMask, kPulseStateMask, kPulseSetMask}) {
+        const zk_uint8 shift = mask == kPulseAssembledMask ? 0 : mask == kPulseStateMask ? 2 : 4;
+        const zk_uint8 counter = static_cast<zk_uint8>((pulses & mask) >> shift);
+        if (counter != 0)
+            pulses = static_cast<zk_uint8>((pulses & ~mask) | (static_cast<zk_uint8>(counter - 1) << shift));
+    }
+    m_pulses = pulses;
     if (SharesEquipment()) return;
     m_data->Update();
+    if (m_data->HadWeaponsChanged() || m_data->HadOverridesChanged() || m_data->IsBusy())
+        m_pulses = static_cast<zk_uint8>((m_pulses & ~kPulseStateMask) | (1u << 2));
     if (m_set->IsDirty()) {
+        // The parts' files are always ready here: the model takes the change at once.
         ApplyEquipSet();
         m_set->ClearDirty();
+        m_pulses = static_cast<zk_uint8>((m_pulses & ~(kPulseSetMask | kPulseAssembledMask)) | (1u << 4) | 1u);
     }
+}
+
+void ChrAsmCtrl::MakeEquipSummary(zk_uint8 (&out)[kEquipSummarySize]) const {
+    EquipSetSummary summary;
+    m_set->MakeSummary(summary);
+    std::memcpy(out, summary.bytes, EquipSetSummary::kSize);
+    EquipStateRecord state;
+    m_data->MakeState(state);
+    zk_uint8 encoded[EquipStateRecord::kSize];
+    state.Encode(encoded);
+    std::memcpy(out + kEquipSummaryStateAt, encoded, EquipStateRecord::kSize);
+    zk_int32 at = kEquipSummaryDurabilityAt;
+    for (zk_int32 slot : ChrAsmStandInsDetail::kSummaryDurabilitySlots) {
+        const zk_float32 value = m_data->GetSlotDurability(slot);
+        std::memcpy(out + at, &value, sizeof(value));
+        at += 4;
+    }
+}
+
+bool ChrAsmCtrl::ApplyEquipSummary(const zk_uint8* record, zk_size_t size) {
+    if (record == nullptr || size < kEquipSummarySize) return false;
+    zk_uint8 encoded[EquipStateRecord::kSize];
+    std::memcpy(encoded, record + kEquipSummaryStateAt, EquipStateRecord::kSize);
+    EquipStateRecord state = EquipStateRecord::Decode(encoded);
+    if (!state.IsValid()) return false;
+    zk_float32 durability[EquipSetSummary::kDurabilityCount];
+    for (zk_int32 i = 0; i < EquipSetSummary::kDurabilityCount; ++i) {
+        std::memcpy(&durability[i], record + kEquipSummaryDurabilityAt + 4 * i, sizeof(zk_float32));
+        if (!std::isfinite(durability[i])) return false;
+    }
+    EquipSetSummary summary;
+    std::memcpy(summary.bytes, record, EquipSetSummary::kSize);
+    m_set->ApplySummary(summary, durability);
+    return m_data->ApplyState(state);
+}
+
+bool ChrAsmCtrl::WriteEquipment(ZKIO::ZKOutputStream& stream) const {
+    const bool set = m_set->Write(stream, EquipSet::kFlagIdBlock | EquipSet::kFlagAmmunitionBlock);
+    return set && m_data->WriteState(stream);
+}
+
+bool ChrAsmCtrl::ReadEquipment(ZKIO::ZKInputStream& stream) {
+    const bool set = m_set->Read(stream, EquipSet::kFlagIdBlock | EquipSet::kFlagAmmunitionBlock, nullptr);
+    return set && m_data->ReadState(stream);
 }
 
 void ChrAsmCtrl::UpdateMovement(const GameFrameRecord& frame) { GameCallLog::Add("ChrAsmCtrl", "UpdateMovement", frame.frameTime); }

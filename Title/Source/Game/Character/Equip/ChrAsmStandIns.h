@@ -1,8 +1,9 @@
 // Stand-in for: character assembly
 // Recording stand-ins for the character assembly as the character's own code reads and drives it:
-// the appearance (equipment assembly) controller, which owns the character's real equipment set
-// and equipped state and hands a changed set to the state but builds no parts from them; its
-// model, record and resident resources; the copy of another character's assembly (menu previews
+// the appearance (equipment assembly) controller, which owns the character's real equipment set,
+// equipped state, body scale and appearance block, counts its pulses and moves its equipment in
+// and out (summary and stream), and hands a changed set to the state but builds no parts from
+// them; its model and record; the copy of another character's assembly (menu previews
 // and cut-scene characters wear what a player wears); its answers to the event tracks and its
 // hand operations. Tests script them through their public fields; what the appearance controller
 // is told goes to the recorder a test installs (ChrAsmCtrlStandInRecorder), and it logs
@@ -24,6 +25,8 @@
 #include "Title/Source/Game/Character/Equip/EquipQueries.h"
 #include "Title/Source/Game/Character/Equip/EquipSet.h"
 #include "Title/Source/Game/Character/Equip/EquipSlot.h"
+#include "Title/Source/Game/Character/Model/ChrAsmAppearanceBlock.h"
+#include "Title/Source/Game/Character/Model/ChrBodyScale.h"
 
 #include "Title/Source/Game/World/GameCallLog.h"
 #include "Title/Source/Game/World/GameEntity.h"
@@ -47,29 +50,6 @@ class AppFlverModelCtrl;
 class CharacterCtrlBase;
 class ChrEquipHeapInterface;
 class IDrawContext;
-
-// The equipment assembly's resident resources: its own resource file, the resident equipment
-// taken into use once that file is loaded, and a second list of resident copies.
-class ChrAsmResidentResManager : public GameStandIn {
-public:
-    ChrAsmResidentResManager() : GameStandIn("ChrAsmResidentResManager") {}
-    // Asks for its resource file through the application's mount device.
-    void RequestResourceFile() { Log("RequestResourceFile"); }
-    void ReleaseResourceFile() { Log("ReleaseResourceFile"); }
-    void ActivateResidentEquipment() { Log("ActivateResidentEquipment"); }
-    void ReleaseResidentEquipment() { Log("ReleaseResidentEquipment"); }
-    void ReleaseResidentCopies() { Log("ReleaseResidentCopies"); }
-    // The character manager's quality flags changed.
-    void RefreshQuality(bool highQuality, bool mediumQuality) {
-        LogValue("RefreshQuality", (highQuality ? 2 : 0) + (mediumQuality ? 1 : 0));
-    }
-    void Update(zk_float32 frameTime) {
-        ++updateCount;
-        lastFrameTime = frameTime;
-    }
-    zk_int32 updateCount = 0;
-    zk_float32 lastFrameTime = 0.0f;
-};
 
 // The assembly record of an assembly controller: it writes and reads its own block of a player's
 // save record (kBlockSize bytes, kept as they were read) and answers a yes/no flag. Tests set the
@@ -178,6 +158,8 @@ public:
         zk_uint8 appearanceIndex = 255;
         zk_int16 appearanceValue = 0;
         zk_int32 equipIds[10] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+        // The ChrEditParamBodyScale row of the body scale.
+        zk_int32 bodyScaleId = 0;
     };
     // The equipment positions of the ten ids: the six weapon positions, then the four armour ones.
     static constexpr zk_int32 kEquipPositions[10] = {0, 2, 4, 1, 3, 5, 6, 7, 8, 9};
@@ -190,7 +172,32 @@ public:
     virtual bool Initialize(const InitRecord& record);
     virtual void PreDestroy();
     virtual void Finalize();
+    // The assembly's frame step (Update with the frame's time).
     virtual void UpdateAfterMotion(const GameFrameRecord& frame);
+    // The per-frame step: the pulses count down, the equipped state updates (a weapon or override
+    // change of its last update, or a busy state, raises the state pulse), then a dirty set is
+    // handed to the state, which the model takes (raising the set and the assembled pulses). A
+    // controller that shares another's components leaves them to their owner.
+    void Update(zk_float32 frameTime);
+    // The one-frame pulses: raised during an update, true until the next update starts.
+    bool IsModelAssembledPulse() const { return (m_pulses & kPulseAssembledMask) != 0; }
+    bool IsEquipStatePulse() const { return (m_pulses & kPulseStateMask) != 0; }
+    bool IsEquipSetPulse() const { return (m_pulses & kPulseSetMask) != 0; }
+    // ---- The character's equipment as it leaves and enters the process: a stream (save data)
+    // and the fixed summary record (save data and peers).
+    static constexpr zk_uint32 kEquipSummarySize = 304;
+    static constexpr zk_uint32 kEquipSummaryStateAt = 224;
+    static constexpr zk_uint32 kEquipSummaryDurabilityAt = 248;
+    // Bytes 0-223 the set's summary, 224-247 the state record, 248-303 the fourteen durability
+    // values of weapon slots 0-5, armour slots 6-9 and rings 16-19.
+    void MakeEquipSummary(zk_uint8 (&out)[kEquipSummarySize]) const;
+    // The reverse. The record comes from save data or peers: false, with nothing applied, for a
+    // record shorter than the summary, a state record outside its ranges or a durability value
+    // that is no finite number.
+    bool ApplyEquipSummary(const zk_uint8* record, zk_size_t size);
+    // Both blocks of the set, then the state record; true only when every transfer was complete.
+    bool WriteEquipment(ZKIO::ZKOutputStream& stream) const;
+    bool ReadEquipment(ZKIO::ZKInputStream& stream);
     virtual void UpdateMovement(const GameFrameRecord& frame);
     virtual void UpdateEffects(const GameFrameRecord& frame);
     virtual void UpdateTransform(const GameFrameRecord& frame);
@@ -272,14 +279,22 @@ public:
     zk_uint8 networkPair[2] = {0, 0};
     zk_int32 networkPairWrites = 0;
     // The display flag a network player's creation request carries, or the local player's from
-    // the player appearance row; the body scale the appearance row selects.
+    // the player appearance row.
     zk_uint8 displayFlag = 0;
-    static constexpr zk_int32 kBodyScaleCount = 5;
-    zk_float32 bodyScale[kBodyScaleCount] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
     void SetDisplayFlag(zk_uint8 flag) { displayFlag = flag; }
-    void SetBodyScale(const zk_float32 (&scale)[kBodyScaleCount]) {
-        for (zk_int32 i = 0; i < kBodyScaleCount; ++i) bodyScale[i] = scale[i];
-    }
+    // The model's appearance block: Initialize gives it the starting look for the state's sex
+    // and body texture mode. Taking a block (null: none) sets the body scale type from its byte
+    // 153 and the skin variant from byte 149, a changed variant marking the set dirty; giving it
+    // writes those and the sex back first.
+    void SetAppearance(const zk_uint8 (*record)[ChrAsmAppearanceBlock::kSize]);
+    void GetAppearance(zk_uint8 (&out)[ChrAsmAppearanceBlock::kSize]);
+    const ChrAsmAppearanceBlock& GetAppearanceBlock() const { return m_appearance; }
+    // The skin variant of the skin textures (the equipped state keeps none yet).
+    zk_int32 GetSkinVariant() const { return m_skinVariant; }
+    // The character's body scale: Initialize takes the record's type id; the appearance row
+    // selects another.
+    ChrBodyScale& GetBodyScale() { return *m_bodyScale; }
+    const ChrBodyScale& GetBodyScale() const { return *m_bodyScale; }
     void* modelObject = nullptr;
     CharacterModelCtrlStandIn* partModel = nullptr;
     // The kind of the current weapon hand (0: none).
@@ -360,6 +375,16 @@ protected:
 private:
     void StopSharing();
 
+    static constexpr zk_uint8 kPulseAssembledMask = 0x03;
+    static constexpr zk_uint8 kPulseStateMask = 0x0C;
+    static constexpr zk_uint8 kPulseSetMask = 0x30;
+    // Three 2-bit counters (bits 0-1 assembled, 2-3 state, 4-5 set); bits 6-7 are not ours.
+    zk_uint8 m_pulses = 0;
+
+    ChrAsmAppearanceBlock m_appearance;
+    zk_int32 m_skinVariant = 0;
+    ChrBodyScale m_ownBodyScale;
+    ChrBodyScale* m_bodyScale = &m_ownBodyScale;
     EquipSet m_ownSet;
     EquipData m_ownData{&m_ownSet};
     EquipSet* m_set = &m_ownSet;

@@ -725,9 +725,10 @@ TEST_F(CreationTest, TheAppearanceRowGivesThePlayerItsStatusAndItsItemSets) {
     local.chrType = 1;
 
     const zk_uint8 states[] = {0, 1, 12, 0};
-    // Without its body-scale row the assembly keeps scale 1.
-    const zk_float32 firstScales[] = {0.5f, 1.0f, 2.0f, 1.0f};
-    const zk_float32 lastScales[] = {4.5f, 1.0f, 6.0f, 1.0f};
+    // Without its body-scale row the assembly keeps the values it had (none: 0, no scaling), but
+    // takes the id.
+    const zk_float32 firstScales[] = {0.5f, 0.0f, 2.0f, 0.0f};
+    const zk_float32 lastScales[] = {4.5f, 0.0f, 6.0f, 0.0f};
     for (zk_int32 code = 0; code < 4; ++code) {
         SCOPED_TRACE(code);
         characters->SetPlayerAppearanceId(1 + code);
@@ -746,8 +747,9 @@ TEST_F(CreationTest, TheAppearanceRowGivesThePlayerItsStatusAndItsItemSets) {
         const ChrAsmCtrl* assembly = player->GetAppearance();
         ASSERT_NE(assembly, nullptr);
         EXPECT_EQ(assembly->displayFlag, code % 2 == 0 ? 1 : 0);
-        EXPECT_EQ(assembly->bodyScale[0], firstScales[code]);
-        EXPECT_EQ(assembly->bodyScale[4], lastScales[code]);
+        EXPECT_EQ(assembly->GetBodyScale().GetValue(0), firstScales[code]);
+        EXPECT_EQ(assembly->GetBodyScale().GetValue(4), lastScales[code]);
+        EXPECT_EQ(assembly->GetBodyScale().GetType(), 5 + code);
         // The local player's inventory: its own game data's.
         const std::vector<std::pair<zk_int32, zk_int32>> added = {{1, 2}, {3, 4}, {5, 6}, {7, 1}, {9, -1}};
         EXPECT_EQ(own->inventoryAdds, added);

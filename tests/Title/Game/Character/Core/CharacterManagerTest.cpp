@@ -9,6 +9,7 @@
 #include "Title/Source/Game/Character/Action/ChrGrabSync.h"
 #include "Title/Source/Game/Character/Action/ChrLadderOccupancy.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
+#include "Title/Source/Game/Character/Model/ChrAsmResidentResManager.h"
 #include "Title/Source/Game/Character/Network/ChrPacketReceiver.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 
@@ -484,7 +485,6 @@ TEST_F(ManagerTest, ThePhasesRunInTheirOrderWithAnimationLargestNetworkMemoryFir
     EXPECT_FLOAT_EQ(manager.GetResourceList()->GetLoader()->steps.back().time, 0.25f);
     EXPECT_EQ(manager.GetResourceList()->GetLoader()->steps.back().flag, 1);
     EXPECT_FALSE(manager.GetGrabSync()->Contains(5));
-    EXPECT_EQ(manager.GetResidentResources()->updateCount, 1);
     // Each motion runs its continue step at least once, until done, then applies once.
     EXPECT_EQ(a->stepCalls, 1);
     EXPECT_EQ(b->stepCalls, 3);
@@ -564,7 +564,8 @@ TEST_F(ManagerTest, InitializeCreatesTheStandInsInOrderAndClearAllDestroysThemIn
     manager.Initialize();
     ASSERT_NE(manager.GetResourceList(), nullptr);
     ASSERT_NE(manager.GetResourceList()->GetLoader(), nullptr);
-    EXPECT_EQ(GameCallLog::Lines(), (Lines{"ChrAsmResidentResManager.Create"}));
+    EXPECT_TRUE(GameCallLog::Lines().empty());
+    ASSERT_NE(manager.GetResidentResources(), nullptr);
     ASSERT_NE(manager.GetPairTable(), nullptr);
     EXPECT_EQ(manager.GetPairTable()->GetCapacity(), 64u);
     EXPECT_EQ(manager.GetPairTable()->GetCount(), 0u);
@@ -587,9 +588,7 @@ TEST_F(ManagerTest, InitializeCreatesTheStandInsInOrderAndClearAllDestroysThemIn
     RecordingCharacter* character = Add(20, "x");
     GameCallLog::Clear();
     manager.ClearAll();
-    const Lines& lines = GameCallLog::Lines();
-    ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.back(), "ChrAsmResidentResManager.Destroy");
+    EXPECT_EQ(manager.GetResidentResources(), nullptr);
     EXPECT_TRUE(session.receivers.empty());
     NetSetSessionManager(nullptr);
     EXPECT_EQ(manager.GetResourceList(), nullptr);
@@ -629,12 +628,21 @@ TEST_F(ManagerTest, SharedValuesAndForwardersWithAndWithoutTheirObjects) {
     EXPECT_FALSE(manager.HasRequestedResources());
     manager.Initialize();
     GameCallLog::Clear();
+    // Activation tries the common cloth once and makes the fifteen resident models; the release
+    // takes them away and lets the cloth be tried again.
+    ChrAsmResidentResManager* residents = manager.GetResidentResources();
+    ASSERT_NE(residents, nullptr);
     manager.ActivateResidentEquipment();
+    EXPECT_TRUE(residents->HasTriedCommonCloth());
+    EXPECT_EQ(residents->GetCreated().size(), 15u);
+    manager.ActivateResidentEquipment();
+    EXPECT_EQ(residents->GetCreated().size(), 15u);
     manager.ReleaseResidentEquipment();
+    EXPECT_FALSE(residents->HasTriedCommonCloth());
+    EXPECT_TRUE(residents->GetCreated().empty());
+    manager.ActivateResidentEquipment();
     manager.ReleaseResidentEquipmentCopies();
-    EXPECT_EQ(GameCallLog::Lines(), (Lines{"ChrAsmResidentResManager.ActivateResidentEquipment",
-                                           "ChrAsmResidentResManager.ReleaseResidentEquipment",
-                                           "ChrAsmResidentResManager.ReleaseResidentCopies"}));
+    EXPECT_TRUE(residents->GetCreated().empty());
     manager.GetResourceList()->AddEntry(100, 1, 1, 100, nullptr, 0, 1, false);
     EXPECT_FALSE(manager.HasRequestedResources());
     manager.GetResourceList()->AddEntry(5, 1, 1, 5, nullptr, 0, 1, false);
