@@ -45,17 +45,22 @@ void BM_FXManager_CreateDeleteFrame(benchmark::State& state) {
         FFX::FXParamList params;
         std::vector<FFX::FXEffectInstance*> made(kPerFrame);
         for (auto _ : state) {
-            for (int i = 0; i < kPerFrame; ++i) {
-                made[i] = manager.CreateInstance(1, &params, nullptr, 0, nullptr, false, 0, 0, false, false, false,
-                                                 nullptr, nullptr);
-                if (made[i] == nullptr) {
-                    state.SkipWithError("creation failed");
-                    break;
-                }
+            // Only this frame's instances are deleted: a slot left from an earlier frame names a
+            // freed block.
+            int created = 0;
+            while (created < kPerFrame) {
+                made[created] = manager.CreateInstance(1, &params, nullptr, 0, nullptr, false, 0, 0, false, false,
+                                                       false, nullptr, nullptr);
+                if (made[created] == nullptr) break;
+                ++created;
             }
-            for (int i = 0; i < kPerFrame; ++i) manager.DeleteInstance(made[i]);
+            for (int i = 0; i < created; ++i) manager.DeleteInstance(made[i]);
             manager.Update(0);
             manager.EndUpdate();
+            if (created < kPerFrame) {
+                state.SkipWithError("creation failed");
+                break;
+            }
         }
         state.SetItemsProcessed(state.iterations() * kPerFrame);
         manager.Finalize();

@@ -219,6 +219,22 @@ TEST_F(FXBudget, TheOldestEnabledRootsGoFirstAndTheLongestDisabledComeBackFirst)
     EXPECT_EQ(Group()->GetEnabledCount(), 2u);
 }
 
+TEST_F(FXBudget, OnlyRootCreationsAreListed) {
+    FXEffectInstance* top = CreateRoot(1, true);
+    FXEffectInstance* child = manager->CreateInstance(2, &emptyParams, nullptr, 0, top, true, 0, 0, true, true, true,
+                                                      nullptr, nullptr);
+    ASSERT_NE(child, nullptr);
+    EXPECT_FALSE(child->IsListed());
+    // Deleting the child leaves its root's entry in the group list.
+    manager->DeleteInstance(child);
+    EXPECT_EQ(Group()->GetListedCount(), 1u);
+    EXPECT_EQ(Group()->GetEnabledCount(), 1u);
+    Group()->GetRatioCurve()->SetKeyValue(0.0f);
+    Step();
+    EXPECT_FALSE(top->IsActive());
+    EXPECT_EQ(Group()->GetEnabledCount(), 0u);
+}
+
 TEST_F(FXBudget, ThreeHundredIdleFramesEmptyTheStatistics) {
     for (int i = 0; i < 5; ++i) CreateRoot(1);
     for (int frame = 0; frame < 299; ++frame) Step();

@@ -44,6 +44,9 @@ FXEffectInstance* FXManager::CreateInstance(zk_int32 key, FXParamList* params, c
     if (definition == nullptr) return nullptr;
     if (parent != nullptr && IsAlive(parent) == nullptr) return nullptr;
     if (parent == nullptr) attached = false;
+    // Only root instances enter a group list: a listed child would take its root's entry with it
+    // when deleted.
+    if (parent != nullptr) listed = false;
     const PosQuat& p = placement != nullptr ? *placement : m_defaultPlacement;
     FXEffectGroup* group = GetGroup(definition->GetGroupIndex());
     // A group index outside the manager's groups comes from bad effect data: nothing to budget it in.
