@@ -125,6 +125,8 @@ TEST_F(FXInstanceGeometry, AnInstanceWithExtensionBCarriesTheNullFollower) {
     adapter.SetParentMatrix(instance->GetEntity(), false, true, nullptr);
     EXPECT_NE(dynamic_cast<FFX::FXParentMatrixFollower*>(instance->GetEntity()->GetExtensionB()), nullptr);
     ExpectNear(instance->local.position, {5.0f, 0.0f, 0.0f, 1.0f});
+    // The instance reads its creation list for as long as it lives: end it while the list exists.
+    manager->DeleteInstance(instance);
 }
 
 // ---- States
