@@ -9,6 +9,7 @@
 #include "Title/Source/Game/Ai/AiManager.h"
 #include "Title/Source/Game/Character/Ai/ChrAiRequestFlags.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
+#include "Title/Source/Game/Character/Ai/SearchOrvaneCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
 #include "Title/Source/Game/Character/Core/ChrHandle.h"
@@ -760,3 +761,45 @@ zk_int32 ChrAi::GetHpPercent() const {
 }
 
 zk_int32 ChrAi::QueryProxyState() const { return character != nullptr ? character->QueryProxyState() : 0; }
+
+// ---- The search target: the search controller's current target.
+
+GameEntity* ChrAi::GetSearchTargetEntity() const {
+    const TargetCtrl* target = GetSearchTarget();
+    return target != nullptr ? target->GetEntity() : nullptr;
+}
+
+Vector4 ChrAi::GetSearchTargetPosition() const {
+    Vector4 position = {0.0f, 0.0f, 0.0f, 1.0f};
+    if (searchCtrl != nullptr && searchCtrl->fixedMode != 0) return searchCtrl->fixedPosition;
+    if (const TargetCtrl* target = GetSearchTarget()) {
+        target->GetPosition(&position);
+        return position;
+    }
+    if (character != nullptr) character->GetPosition(&position);
+    return position;
+}
+
+Vector4 ChrAi::GetSearchTargetFacing() const {
+    if (searchCtrl != nullptr) return searchCtrl->GetTargetDirection();
+    return {0.0f, 0.0f, 1.0f, 0.0f};
+}
+
+TargetCtrl* ChrAi::GetSearchTarget() const {
+    return searchCtrl != nullptr ? searchCtrl->currentTarget.GetTarget() : nullptr;
+}
+
+Vector4 ChrAi::GetSearchPointAtRadius(zk_float32 radius) const {
+    Vector4 own = {0.0f, 0.0f, 0.0f, 1.0f};
+    if (character != nullptr) character->GetPosition(&own);
+    if (GetSearchTarget() == nullptr) return own;
+    Vector4 point = GetSearchTargetPosition();
+    const zk_float32 x = own.x - point.x;
+    const zk_float32 z = own.z - point.z;
+    const zk_float32 length = std::sqrt(x * x + z * z);
+    if (length <= 0.0f) return point;
+    const zk_float32 scale = radius * searchPointReach / length;
+    point.x += x * scale;
+    point.z += z * scale;
+    return point;
+}

@@ -349,12 +349,10 @@ public:
         return target != nullptr && kind >= 0 && kind < 4 && ((weaponKindAnswers >> kind) & 1u) != 0;
     }
     zk_uint32 weaponKindAnswers = 0;
-    // The search target's entity (null without a target) and position: the override point when
-    // one is set, else the target's position, else the character's own.
+    // The search target's entity (null without a target) and position: the search controller's
+    // fixed point in fixed mode, else the target's position, else the character's own.
     GameEntity* GetSearchTargetEntity() const;
     Vector4 GetSearchTargetPosition() const;
-    bool hasOverridePoint = false;
-    Vector4 overridePoint = {0.0f, 0.0f, 0.0f, 1.0f};
     // The character's eye point: its position plus this offset.
     Vector4 eyeOffset = {0.0f, 0.0f, 0.0f, 0.0f};
     // ---- End of the query block.
@@ -513,13 +511,12 @@ public:
     // ---- Targets and searches the map-object controller uses (stand-in answers).
     // The AI's search target (its search controller's), the target of its sub-controller and
     // the sub-controller's test; the search parameters by index (0-3; null when the AI has none).
-    virtual TargetCtrl* GetSearchTarget() const { return searchTarget; }
+    virtual TargetCtrl* GetSearchTarget() const;
     virtual TargetCtrl* GetSubControllerTarget() const { return subControllerTarget; }
     virtual bool TestSubController() const { return subControllerTest; }
     const ChrAiSearchParam* GetSearchParam(zk_int32 index) const {
         return index >= 0 && index < 4 ? searchParams[index] : nullptr;
     }
-    TargetCtrl* searchTarget = nullptr;
     TargetCtrl* subControllerTarget = nullptr;
     bool subControllerTest = false;
     const ChrAiSearchParam* searchParams[4] = {nullptr, nullptr, nullptr, nullptr};
@@ -600,7 +597,6 @@ public:
     zk_float32 searchPointReach = 1.0f;
     bool IsStepUnderWay() const { return stepUnderWay; }
     Vector4 GetSearchPointAtRadius(zk_float32 radius) const;
-    // The search controller's target facing (the field; a test sets it with the target).
-    Vector4 GetSearchTargetFacing() const { return searchTargetFacing; }
-    Vector4 searchTargetFacing = {0.0f, 0.0f, 1.0f, 0.0f};
+    // The search controller's target direction.
+    Vector4 GetSearchTargetFacing() const;
 };

@@ -1,9 +1,10 @@
 // Stand-in for: AI parts
 // Recording stand-ins for the parts of the character AI that come later and what its script
 // hosts, records and the noise board ask of the AI side:
-//   - the AI's search controller (its life, notices and target references), its generator link
-//     (a link without entry initialises, enabled, at its first update) and the calls the AI makes
-//     on its groups, target attention, sense and navigation steps (ChrAiPartCall);
+//   - the AI's generator link (a link without entry initialises, enabled, at its first update),
+//     the calls the AI makes on its groups, target attention, sense and navigation steps and what
+//     its search controller hands on to the target searches and the candidate and watch upkeep
+//     (ChrAiPartCall, SearchOrvaneStandIns);
 //   - the AI's navigation controller, its formation record, its placement in the map layout and the
 //     small registry record its character keeps, as the AI script's queries read them;
 //   - what the AI script's queries about the AI itself read: the AI's party, memory (with the
@@ -46,6 +47,7 @@ class OrvaneEnvironmentQuery;
 class ChrOrvaneCtrl;
 class OrvaneData;
 class SearchOrvaneCtrl;
+class TargetRef;
 class TargetCtrl;
 class TargetBulletCtrl;
 class BulletObject;
@@ -290,6 +292,8 @@ struct ChrAiCharacterFacts {
     zk_uint32 teamHoldA = 0;
     zk_uint32 teamHoldB = 0;
     zk_uint32 mapObjectFrames = 0;
+    // The sense part's cached sight test finds the character hidden from the AI.
+    bool hiddenFromAi = false;
 
     // The facts of a character (null: none); Set copies them, Clear forgets them all.
     static const ChrAiCharacterFacts* Find(const CharacterCtrl* character);
@@ -338,20 +342,23 @@ enum class ChrAiPartCall {
     kNavigationStep,
     kNavigationEnd,
     kNavigationReset,
-    kSearchStop,
-    kSearchUpdate,
-    kSearchInitialize,
-    kSearchResume,
-    kSearchFinalize,
-    kSearchBulletTarget,
-    kSearchNotify,
-    kSearchLastAttacker,
+    kSearchTarget,
+    kSearchMapTarget,
+    kSearchLocationRange,
+    kSearchLocationAround,
+    kSearchLinkLocation,
+    kSearchLinkLocation2,
+    kSearchWatches,
+    kSearchCandidates,
 };
 
 // The AI's link to the generator that made its character: a link without entry initialises,
 // enabled, at its first update.
 struct ChrAiGeneratorLink {
     void Update() { initialised = true; }
+    // A link without entry has no settings and registered no target.
+    bool IsReady() const { return false; }
+    TargetCtrl* GetRegisteredTarget() const { return nullptr; }
     bool IsInitialised() const { return initialised; }
     bool IsEnabled() const { return enabled; }
     bool initialised = false;
@@ -402,32 +409,26 @@ bool IsMapEntity(const GameEntity* entity);
 // The heap AIs live on.
 ZKKR::ZKAllocator* GetAiHeapAllocator();
 
-// The AI's search controller as the hosts see it: it owns every command and query id from 7000
-// to 7999, which the hosts hand it before looking at an id themselves (delete when the AI lands).
-class SearchOrvaneCtrl {
-public:
-    static constexpr zk_int32 kFirstOwnedId = 7000;
-    static constexpr zk_int32 kLastOwnedId = 7999;
-
-    virtual ~SearchOrvaneCtrl();
-    // The AI's life and notices, recorded: Stop clears the nine target references.
-    bool Initialize(ChrAi* ai);
-    void Stop();
-    void Update(zk_float32 dt);
-    void Resume();
-    void Finalize();
-    void OnBulletTarget(TargetBulletCtrl* bullet);
-    void OnNotify(TargetBulletCtrl* bullet);
-    void SetLastAttacker(CharacterCtrl* attacker);
-    virtual bool OwnsCommand(zk_int32 id) const { return id >= kFirstOwnedId && id <= kLastOwnedId; }
-    virtual bool OwnsQuery(zk_int32 id) const { return id >= kFirstOwnedId && id <= kLastOwnedId; }
-    // Records the id.
-    virtual void ExecuteCommand(const Orvane::OrvaneEvent& command);
-    // Records the id and answers queryAnswer.
-    virtual Orvane::OrvaneValue EvaluateQuery(const Orvane::OrvaneEnvironmentQuery& query);
-
-    Orvane::OrvaneValue queryAnswer = Orvane::OrvaneValue::FromInt(7000);
-};
+// What the AI's target memory hands on to the target searches, the candidate and watch upkeep,
+// the sense part's cached sight test, its group and the event system, none of which has landed:
+// each search and upkeep call is recorded (ChrAiPartCall, by search controller) and does nothing;
+// the sight test answers the target character's facts (hiddenFromAi); the group target and the
+// event system's AI target are what a test installs (none by default).
+namespace SearchOrvaneStandIns {
+void SearchTarget(SearchOrvaneCtrl* search, const Orvane::OrvaneEvent& event);
+void SearchMapTarget(SearchOrvaneCtrl* search, const Orvane::OrvaneEvent& event);
+void SearchLocationRange(SearchOrvaneCtrl* search, const Orvane::OrvaneEvent& event);
+void SearchLocationAround(SearchOrvaneCtrl* search, const Orvane::OrvaneEvent& event);
+void TargetLinkLocation(SearchOrvaneCtrl* search, const Orvane::OrvaneEvent& event);
+void TargetLinkLocation2(SearchOrvaneCtrl* search, const Orvane::OrvaneEvent& event);
+void UpdateWatches(SearchOrvaneCtrl* search, zk_float32 dt);
+void UpdateCandidates(SearchOrvaneCtrl* search, zk_float32 dt);
+bool IsTargetHiddenCached(const ChrAi* ai, const TargetRef& target);
+TargetCtrl* GroupTarget(const ChrAi* ai);
+TargetCtrl* EventAiTarget();
+void SetGroupTarget(const ChrAi* ai, TargetCtrl* target);
+void SetEventAiTarget(TargetCtrl* target);
+}  // namespace SearchOrvaneStandIns
 
 // Where what the AI's records, party, navigation and search controllers are asked goes: a test's
 // control records it by part; without one it goes nowhere. A part reports its destruction, so a
@@ -445,8 +446,6 @@ public:
                             zk_float32 length, bool fallback) = 0;
     virtual void OnSightTest(const ChrAiMemory* memory, const Vector4& from, const CharacterCtrl* target) = 0;
     virtual void OnOrbitNotice(const ChrAiParty* party, ChrAi* member, zk_int32 direction) = 0;
-    virtual void OnSearchCommand(const SearchOrvaneCtrl* search, zk_int32 id) = 0;
-    virtual void OnSearchQuery(const SearchOrvaneCtrl* search, zk_int32 id) = 0;
     virtual void OnDestroyed(const void* part) = 0;
 
 protected:

@@ -14,6 +14,7 @@
 
 #include "Title/Game/Character/Input/ChrInputTestSupport.h"
 #include "Title/Source/Game/Character/Ai/PlayerAi.h"
+#include "Title/Source/Game/Character/Ai/SearchOrvaneCtrl.h"
 #include "Title/Source/Game/Character/Script/PlayerOrvaneCtrl.h"
 #include "Title/Source/Game/Target/TargetManager.h"
 #include "Fixtures/FakeTargets.h"
@@ -369,7 +370,7 @@ protected:
     static void SetUpTestSuite() { RegisterTitleWorldModule(); }
     void SetUp() override {
         object.AddComponent(&reaction);
-        ai.searchTarget = &target;
+        ai.searchCtrl->currentTarget.Set(&target);
         reaction.data.reactionType = 1;  // kind 4: nothing blocks it
     }
     void TearDown() override { object.RemoveComponent(&reaction, false); }
