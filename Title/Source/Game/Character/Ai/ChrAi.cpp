@@ -7,6 +7,7 @@
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "Framework/Source/Resource/OrvaneResourceObject.h"
 #include "Title/Source/Game/Ai/AiManager.h"
+#include "Title/Source/Game/Character/Ai/ChrAiGroupMember.h"
 #include "Title/Source/Game/Character/Ai/ChrAiRequestFlags.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/Ai/SearchOrvaneCtrl.h"
@@ -158,6 +159,7 @@ ChrAi::ChrAi(const ChrAiInitRecord* initRecord)
       navimeshCtrl(std::make_unique<ChrAiNavimeshCtrl>()),
       formation(std::make_unique<ChrAiFormation>()),
       generatorLink(std::make_unique<ChrAiGeneratorLink>()),
+      groupMember(std::make_unique<ChrAiGroupMember>(this)),
       ownSearchCtrl(std::make_unique<SearchOrvaneCtrl>()) {
     if (initRecord) init = *initRecord;
     searchCtrl = ownSearchCtrl.get();
@@ -168,6 +170,8 @@ ChrAi::ChrAi(const ChrAiInitRecord* initRecord)
 
 ChrAi::~ChrAi() {
     ChrAiStandInCalls::OnDestroyed(this);
+    // An AI that goes without Finalize must not stay linked in its group's member list.
+    if (groupMember->group != nullptr) groupMember->Leave();
     DestroyScriptHosts();
     GameCallLog::Add("ChrAi", "Destroy");
 }
@@ -201,7 +205,7 @@ void ChrAi::Stop() {
 void ChrAi::Finalize() {
     GameCallLog::Add("ChrAi", "Finalize");
     ChrAiStandInCalls::Part(this, ChrAiPartCall::kAttentionEnd);
-    ChrAiStandInCalls::Part(this, ChrAiPartCall::kGroupLeave);
+    groupMember->Leave();
     mapObjectCtrl.ClearTarget();
     ChrAiStandInCalls::Part(this, ChrAiPartCall::kNavigationEnd);
     // The extra machines go first, then the search controller, then machine 2 and machine 1.
@@ -214,7 +218,7 @@ void ChrAi::Finalize() {
 
 void ChrAi::Deactivate() {
     flags = static_cast<zk_uint16>(flags | kFlagDeactivated);
-    ChrAiStandInCalls::Part(this, ChrAiPartCall::kGroupLeave);
+    groupMember->LeaveOnDeactivate();
     ChrAiStandInCalls::Part(this, ChrAiPartCall::kAttentionLeave);
     if (searchCtrl != nullptr) searchCtrl->Stop();
 }
@@ -327,7 +331,7 @@ void ChrAi::Think(const GameFrameRecord& frame) {
     if (ChrAiStandInCalls::ReleasesActionLock(character))
         stateFlags = static_cast<zk_uint8>(stateFlags & ~kStateActionLock);
 
-    ChrAiStandInCalls::Part(this, ChrAiPartCall::kGroupStep);
+    groupMember->Update(frame.frameTime);
     mapObjectCtrl.Update(frame.frameTime);
     control.flagWord = mapObjectCtrl.IsMirrored() ? (control.flagWord | ChrAiDetail::kControlMapObject)
                                                   : (control.flagWord & ~ChrAiDetail::kControlMapObject);
@@ -611,7 +615,7 @@ void ChrAi::OnDamaged(const ChrAiHit& hit) {
         if (hit.category >= 0 && hit.category < 4) record.typeTotals[hit.category] += hit.amount;
         if ((record.hitFlags & ChrAiDamageRecord::kBitLastAttackerKind2) != 0) {
             if (searchCtrl != nullptr) searchCtrl->SetLastAttacker(attacker);
-            ChrAiStandInCalls::Part(this, ChrAiPartCall::kGroupTarget);
+            groupMember->SetGroupTarget(attacker);
         }
         if (kind != kSourceKindNone && kind >= 0 && kind < 5) ++record.hitCounters[kind];
     }

@@ -26,6 +26,7 @@ class TargetCtrl;
 class ChrAiNavimeshCtrl;
 struct ChrAiDamageRecord;
 struct ChrAiGeneratorLink;
+class ChrAiGroupMember;
 struct ChrAiFormation;
 struct ChrAiMemory;
 struct ChrAiParty;
@@ -289,6 +290,10 @@ public:
     // The generator link (minimal until the generator link lands) and the AI's own search
     // controller, which searchCtrl names unless a test puts another in its place.
     std::unique_ptr<ChrAiGeneratorLink> generatorLink;
+    // The AI's membership in its group (joined at its first think step, left at Finalize).
+    std::unique_ptr<ChrAiGroupMember> groupMember;
+    ChrAiGroupMember& GetGroupMember() { return *groupMember; }
+    const ChrAiGroupMember& GetGroupMember() const { return *groupMember; }
     std::unique_ptr<SearchOrvaneCtrl> ownSearchCtrl;
     // The extra machines up to the row's count; false when one cannot be made.
     bool MakeExtraMachines();

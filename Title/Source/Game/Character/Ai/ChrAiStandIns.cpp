@@ -330,11 +330,6 @@ ZKKR::ZKAllocator* GetAiHeapAllocator() {
 
 namespace SearchOrvaneStandInsDetail {
 
-std::map<const ChrAi*, TargetCtrl*>& GroupTargets() {
-    static std::map<const ChrAi*, TargetCtrl*> targets;
-    return targets;
-}
-
 TargetCtrl*& EventTarget() {
     static TargetCtrl* target = nullptr;
     return target;
@@ -372,18 +367,6 @@ bool SearchOrvaneStandIns::IsTargetHiddenCached(const ChrAi*, const TargetRef& t
     return facts != nullptr && facts->hiddenFromAi;
 }
 
-TargetCtrl* SearchOrvaneStandIns::GroupTarget(const ChrAi* ai) {
-    auto& targets = SearchOrvaneStandInsDetail::GroupTargets();
-    auto found = targets.find(ai);
-    return found != targets.end() ? found->second : nullptr;
-}
-
 TargetCtrl* SearchOrvaneStandIns::EventAiTarget() { return SearchOrvaneStandInsDetail::EventTarget(); }
-
-void SearchOrvaneStandIns::SetGroupTarget(const ChrAi* ai, TargetCtrl* target) {
-    auto& targets = SearchOrvaneStandInsDetail::GroupTargets();
-    if (target == nullptr) targets.erase(ai);
-    else targets[ai] = target;
-}
 
 void SearchOrvaneStandIns::SetEventAiTarget(TargetCtrl* target) { SearchOrvaneStandInsDetail::EventTarget() = target; }

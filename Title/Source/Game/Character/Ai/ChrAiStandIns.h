@@ -2,7 +2,7 @@
 // Recording stand-ins for the parts of the character AI that come later and what its script
 // hosts, records and the noise board ask of the AI side:
 //   - the AI's generator link (a link without entry initialises, enabled, at its first update),
-//     the calls the AI makes on its groups, target attention, sense and navigation steps and what
+//     the calls the AI makes on its target attention, sense and navigation steps and what
 //     its search controller hands on to the target searches and the candidate and watch upkeep
 //     (ChrAiPartCall, SearchOrvaneStandIns);
 //   - the AI's navigation controller, its formation record, its placement in the map layout and the
@@ -329,9 +329,6 @@ bool PassesRelation(const GameEntity* source, const GameEntity* listener);
 // The calls the AI makes on its parts that come later (groups, target attention, sense,
 // navigation steps) and on its search controller.
 enum class ChrAiPartCall {
-    kGroupStep,
-    kGroupLeave,
-    kGroupTarget,
     kAttentionStep,
     kAttentionLeave,
     kAttentionStop,
@@ -358,6 +355,7 @@ struct ChrAiGeneratorLink {
     void Update() { initialised = true; }
     // A link without entry has no settings and registered no target.
     bool IsReady() const { return false; }
+    zk_int32 GetGroupId() const { return 0; }
     TargetCtrl* GetRegisteredTarget() const { return nullptr; }
     bool IsInitialised() const { return initialised; }
     bool IsEnabled() const { return enabled; }
@@ -410,10 +408,10 @@ bool IsMapEntity(const GameEntity* entity);
 ZKKR::ZKAllocator* GetAiHeapAllocator();
 
 // What the AI's target memory hands on to the target searches, the candidate and watch upkeep,
-// the sense part's cached sight test, its group and the event system, none of which has landed:
+// the sense part's cached sight test and the event system, none of which has landed:
 // each search and upkeep call is recorded (ChrAiPartCall, by search controller) and does nothing;
-// the sight test answers the target character's facts (hiddenFromAi); the group target and the
-// event system's AI target are what a test installs (none by default).
+// the sight test answers the target character's facts (hiddenFromAi); the event system's AI
+// target is what a test installs (none by default).
 namespace SearchOrvaneStandIns {
 void SearchTarget(SearchOrvaneCtrl* search, const Orvane::OrvaneEvent& event);
 void SearchMapTarget(SearchOrvaneCtrl* search, const Orvane::OrvaneEvent& event);
@@ -424,9 +422,7 @@ void TargetLinkLocation2(SearchOrvaneCtrl* search, const Orvane::OrvaneEvent& ev
 void UpdateWatches(SearchOrvaneCtrl* search, zk_float32 dt);
 void UpdateCandidates(SearchOrvaneCtrl* search, zk_float32 dt);
 bool IsTargetHiddenCached(const ChrAi* ai, const TargetRef& target);
-TargetCtrl* GroupTarget(const ChrAi* ai);
 TargetCtrl* EventAiTarget();
-void SetGroupTarget(const ChrAi* ai, TargetCtrl* target);
 void SetEventAiTarget(TargetCtrl* target);
 }  // namespace SearchOrvaneStandIns
 

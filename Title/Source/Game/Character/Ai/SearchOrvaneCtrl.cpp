@@ -7,6 +7,7 @@
 #include "Orvane/Source/Interface/OrvaneEnvironment.h"
 #include "Orvane/Source/Interface/OrvaneEventListener.h"
 #include "Title/Source/Game/Character/Ai/ChrAi.h"
+#include "Title/Source/Game/Character/Ai/ChrAiGroupMember.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrHandle.h"
@@ -278,7 +279,7 @@ void SearchOrvaneCtrl::HandleEvent(const Orvane::OrvaneEvent& event, void* conte
             break;
         case 7008: {
             TargetRef group;
-            group.Set(SearchOrvaneStandIns::GroupTarget(owner));
+            group.Set(owner != nullptr ? owner->GetGroupMember().GetGroupTarget() : nullptr);
             TakeIfWithin(group, ArgFloat(event, 1));
             break;
         }

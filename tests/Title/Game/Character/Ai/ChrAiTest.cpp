@@ -578,8 +578,7 @@ TEST_F(ChrAiTest, FinalizeEndsAttentionGroupAndNavigationThenDropsTheScripts) {
     ai->scriptId1 = ai->scriptId2 = 4;
     Ready(false);
     ai->Finalize();
-    const std::vector<ChrAiPartCall> expected = {ChrAiPartCall::kAttentionEnd, ChrAiPartCall::kGroupLeave,
-                                                 ChrAiPartCall::kNavigationEnd};
+    const std::vector<ChrAiPartCall> expected = {ChrAiPartCall::kAttentionEnd, ChrAiPartCall::kNavigationEnd};
     EXPECT_EQ(PartCalls().partCalls, expected);
     EXPECT_EQ(SearchCalls().Count(ZKTest::RecordingSearchOrvaneCtrl::kFinalize), 1);
     EXPECT_EQ(ai->GetScriptHost(0), nullptr);
