@@ -9,6 +9,7 @@
 #include "Title/Source/Game/Ai/AiManager.h"
 #include "Title/Source/Game/Character/Ai/ChrAiGroupMember.h"
 #include "Title/Source/Game/Character/Ai/ChrAiRequestFlags.h"
+#include "Title/Source/Game/Character/Ai/ChrAiTargetAttention.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/Ai/SearchOrvaneCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
@@ -160,6 +161,7 @@ ChrAi::ChrAi(const ChrAiInitRecord* initRecord)
       formation(std::make_unique<ChrAiFormation>()),
       generatorLink(std::make_unique<ChrAiGeneratorLink>()),
       groupMember(std::make_unique<ChrAiGroupMember>(this)),
+      targetAttention(std::make_unique<ChrAiTargetAttention>()),
       ownSearchCtrl(std::make_unique<SearchOrvaneCtrl>()) {
     if (initRecord) init = *initRecord;
     searchCtrl = ownSearchCtrl.get();
@@ -172,6 +174,7 @@ ChrAi::~ChrAi() {
     ChrAiStandInCalls::OnDestroyed(this);
     // An AI that goes without Finalize must not stay linked in its group's member list.
     if (groupMember->group != nullptr) groupMember->Leave();
+    targetAttention->Stop();
     DestroyScriptHosts();
     GameCallLog::Add("ChrAi", "Destroy");
 }
@@ -190,13 +193,14 @@ bool ChrAi::Initialize(CharacterCtrl* owner, zk_int32 id1, zk_int32 id2, zk_int3
             if (rank >= comParam[kRowFirstLevel + i]) level = static_cast<zk_uint8>(i + 1);
     }
     CreateMachines();
+    targetAttention->Initialize(this);
     attackRecord.Setup();
     if (owner != nullptr && comParam != nullptr && comParam[kRowControlFlag6] != 0) control.flagWord |= kControlFlag6;
     return true;
 }
 
 void ChrAi::Stop() {
-    ChrAiStandInCalls::Part(this, ChrAiPartCall::kAttentionStop);
+    targetAttention->Stop();
     mapObjectCtrl.ClearTarget();
     if (searchCtrl != nullptr) searchCtrl->Stop();
     ChrAiBase::Stop();
@@ -204,7 +208,7 @@ void ChrAi::Stop() {
 
 void ChrAi::Finalize() {
     GameCallLog::Add("ChrAi", "Finalize");
-    ChrAiStandInCalls::Part(this, ChrAiPartCall::kAttentionEnd);
+    targetAttention->Stop();
     groupMember->Leave();
     mapObjectCtrl.ClearTarget();
     ChrAiStandInCalls::Part(this, ChrAiPartCall::kNavigationEnd);
@@ -219,7 +223,7 @@ void ChrAi::Finalize() {
 void ChrAi::Deactivate() {
     flags = static_cast<zk_uint16>(flags | kFlagDeactivated);
     groupMember->LeaveOnDeactivate();
-    ChrAiStandInCalls::Part(this, ChrAiPartCall::kAttentionLeave);
+    targetAttention->IdleStep();
     if (searchCtrl != nullptr) searchCtrl->Stop();
 }
 
@@ -312,7 +316,7 @@ void ChrAi::Think(const GameFrameRecord& frame) {
     if (!IsDeactivated() && !ChrAiDetail::IsAlive(character)) Deactivate();
     if (!generatorLink->IsEnabled() || IsDeactivated()) {
         if (searchCtrl != nullptr) searchCtrl->Stop();
-        ChrAiStandInCalls::Part(this, ChrAiPartCall::kAttentionLeave);
+        targetAttention->IdleStep();
         if (IsDeactivated()) return;
     }
     generatorLink->Update();
@@ -337,7 +341,7 @@ void ChrAi::Think(const GameFrameRecord& frame) {
                                                   : (control.flagWord & ~ChrAiDetail::kControlMapObject);
     if (searchCtrl != nullptr) searchCtrl->Update(frame.frameTime);
     attackRecord.Update(frame.frameTime);
-    ChrAiStandInCalls::Part(this, ChrAiPartCall::kAttentionStep);
+    targetAttention->Update(frame.frameTime);
     for (zk_int32 i = 0; i < extraCount; ++i)
         if (extraMachines[i] != nullptr) extraMachines[i]->AddTime(frame.frameTime);
     for (ChrOrvaneCtrl* host : {machine1, machine2})
@@ -630,7 +634,7 @@ void ChrAi::OnDamaged(const ChrAiHit& hit) {
     if (hit.damageType == 2 || hit.damageType == 3) record.hitFlags |= ChrAiDamageRecord::kBitLastHitHeavy;
     if (hit.damageType == 1 || hit.damageType == 4) record.hitFlags &= ~ChrAiDamageRecord::kBitLastHitHeavy;
     if (hit.damageType == 4) record.hitFlags |= ChrAiDamageRecord::kBitLastHitKind4;
-    ChrAiStandInCalls::Part(this, ChrAiPartCall::kAttentionAttacker);
+    targetAttention->OnDamaged(attacker);
     if (!ChrAiDetail::IsAlive(character)) Deactivate();
 }
 
@@ -663,7 +667,7 @@ void ChrAi::Reset() {
     for (zk_int32 i = 0; i < extraCount; ++i)
         if (extraMachines[i] != nullptr) extraMachines[i]->Start(11 + i);
     if (searchCtrl != nullptr) searchCtrl->Resume();
-    ChrAiStandInCalls::Part(this, ChrAiPartCall::kAttentionReset);
+    targetAttention->Reset();
     stateFlags = static_cast<zk_uint8>(stateFlags & 0xE0);
     stateFlags = static_cast<zk_uint8>((stateFlags & ~(kStateLatchFlag1 | kStateLatchFlag2)) |
                                        ((control.flagWord & 0x2) != 0 ? kStateLatchFlag1 : 0) |

@@ -27,6 +27,7 @@ class ChrAiNavimeshCtrl;
 struct ChrAiDamageRecord;
 struct ChrAiGeneratorLink;
 class ChrAiGroupMember;
+class ChrAiTargetAttention;
 struct ChrAiFormation;
 struct ChrAiMemory;
 struct ChrAiParty;
@@ -294,6 +295,10 @@ public:
     std::unique_ptr<ChrAiGroupMember> groupMember;
     ChrAiGroupMember& GetGroupMember() { return *groupMember; }
     const ChrAiGroupMember& GetGroupMember() const { return *groupMember; }
+    // The AI's member record in the coordination of its search target.
+    std::unique_ptr<ChrAiTargetAttention> targetAttention;
+    ChrAiTargetAttention& GetTargetAttention() { return *targetAttention; }
+    const ChrAiTargetAttention& GetTargetAttention() const { return *targetAttention; }
     std::unique_ptr<SearchOrvaneCtrl> ownSearchCtrl;
     // The extra machines up to the row's count; false when one cannot be made.
     bool MakeExtraMachines();

@@ -2,7 +2,7 @@
 // Recording stand-ins for the parts of the character AI that come later and what its script
 // hosts, records and the noise board ask of the AI side:
 //   - the AI's generator link (a link without entry initialises, enabled, at its first update),
-//     the calls the AI makes on its target attention, sense and navigation steps and what
+//     the calls the AI makes on its sense and navigation steps and what
 //     its search controller hands on to the target searches and the candidate and watch upkeep
 //     (ChrAiPartCall, SearchOrvaneStandIns);
 //   - the AI's navigation controller, its formation record, its placement in the map layout and the
@@ -329,12 +329,6 @@ bool PassesRelation(const GameEntity* source, const GameEntity* listener);
 // The calls the AI makes on its parts that come later (groups, target attention, sense,
 // navigation steps) and on its search controller.
 enum class ChrAiPartCall {
-    kAttentionStep,
-    kAttentionLeave,
-    kAttentionStop,
-    kAttentionAttacker,
-    kAttentionReset,
-    kAttentionEnd,
     kSenseStep,
     kNavigationStep,
     kNavigationEnd,
@@ -356,6 +350,10 @@ struct ChrAiGeneratorLink {
     // A link without entry has no settings and registered no target.
     bool IsReady() const { return false; }
     zk_int32 GetGroupId() const { return 0; }
+    // The home: the default radius, and the position a test sets.
+    zk_float32 GetHomeRadius() const { return 60.0f; }
+    Vector4 GetHomePosition() const { return homePosition; }
+    Vector4 homePosition = {0.0f, 0.0f, 0.0f, 1.0f};
     TargetCtrl* GetRegisteredTarget() const { return nullptr; }
     bool IsInitialised() const { return initialised; }
     bool IsEnabled() const { return enabled; }

@@ -19,6 +19,7 @@
 #include "Title/Source/Game/Character/Ai/ChrAi.h"
 #include "Title/Source/Game/Character/Ai/ChrAiDamageRecord.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
+#include "Title/Source/Game/Character/Ai/ChrAiTargetAttention.h"
 #include "Title/Source/Game/Character/Core/ChrHandle.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
 #include "Title/Source/Game/Character/Script/ChrOrvaneCtrl.h"
@@ -385,7 +386,7 @@ TEST_F(ChrAiTest, ADisabledGeneratorLinkDropsTargetsEveryThinkStepAndStopsThinki
         ai->Output(0.1f);
     }
     EXPECT_EQ(SearchCalls().Count(ZKTest::RecordingSearchOrvaneCtrl::kStop), 3);
-    EXPECT_EQ(PartCalls().Count(ChrAiPartCall::kAttentionLeave), 3);
+    EXPECT_EQ(ai->GetTargetAttention().joined, 0);
     EXPECT_EQ(SearchCalls().Count(ZKTest::RecordingSearchOrvaneCtrl::kUpdate), updates);
     EXPECT_FALSE(ai->orders.TestBit(7)) << "cleared, then nothing written";
     ai->RequestAction(57);
@@ -578,7 +579,7 @@ TEST_F(ChrAiTest, FinalizeEndsAttentionGroupAndNavigationThenDropsTheScripts) {
     ai->scriptId1 = ai->scriptId2 = 4;
     Ready(false);
     ai->Finalize();
-    const std::vector<ChrAiPartCall> expected = {ChrAiPartCall::kAttentionEnd, ChrAiPartCall::kNavigationEnd};
+    const std::vector<ChrAiPartCall> expected = {ChrAiPartCall::kNavigationEnd};
     EXPECT_EQ(PartCalls().partCalls, expected);
     EXPECT_EQ(SearchCalls().Count(ZKTest::RecordingSearchOrvaneCtrl::kFinalize), 1);
     EXPECT_EQ(ai->GetScriptHost(0), nullptr);
