@@ -7,6 +7,7 @@
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "Framework/Source/Resource/OrvaneResourceObject.h"
 #include "Title/Source/Game/Ai/AiManager.h"
+#include "Title/Source/Game/Character/Ai/ChrAiGeneratorLink.h"
 #include "Title/Source/Game/Character/Ai/ChrAiGroupMember.h"
 #include "Title/Source/Game/Character/Ai/ChrAiRequestFlags.h"
 #include "Title/Source/Game/Character/Ai/ChrAiTargetAttention.h"
@@ -193,6 +194,7 @@ bool ChrAi::Initialize(CharacterCtrl* owner, zk_int32 id1, zk_int32 id2, zk_int3
             if (rank >= comParam[kRowFirstLevel + i]) level = static_cast<zk_uint8>(i + 1);
     }
     CreateMachines();
+    generatorLink->Initialize(this);
     targetAttention->Initialize(this);
     attackRecord.Setup();
     if (owner != nullptr && comParam != nullptr && comParam[kRowControlFlag6] != 0) control.flagWord |= kControlFlag6;
@@ -698,6 +700,12 @@ void ChrAi::Resume() {
 void ChrAi::RequestAction(zk_int32 actionId) {
     requestFlags |= ChrAiRequestFlags::kFirstAction;
     requestedAction = actionId;
+}
+
+void ChrAi::SetScriptFlag(zk_int32 index, zk_uint8 value, bool sync) {
+    if (index < 0 || index >= kScriptFlagCount || scriptFlags[index] == value) return;
+    scriptFlags[index] = value;
+    if (sync) generatorLink->PublishScriptFlags();
 }
 
 void ChrAi::SetLockRequest(bool on) {

@@ -25,7 +25,7 @@ class TargetBulletCtrl;
 class TargetCtrl;
 class ChrAiNavimeshCtrl;
 struct ChrAiDamageRecord;
-struct ChrAiGeneratorLink;
+class ChrAiGeneratorLink;
 class ChrAiGroupMember;
 class ChrAiTargetAttention;
 struct ChrAiFormation;
@@ -288,7 +288,7 @@ public:
         zk_float32 moveAmount = 0.0f;
     };
     MoveRecord move;
-    // The generator link (minimal until the generator link lands) and the AI's own search
+    // The generator link (without entry: the character's own home) and the AI's own search
     // controller, which searchCtrl names unless a test puts another in its place.
     std::unique_ptr<ChrAiGeneratorLink> generatorLink;
     // The AI's membership in its group (joined at its first think step, left at Finalize).
@@ -409,8 +409,13 @@ public:
     void SetPartyByte(zk_int32 index, zk_uint8 value) { partyBytes[index] = value; }
     zk_float32 GetPartyValue() const { return partyValue; }
     void SetPartyValue(zk_float32 value) { partyValue = value; }
-    zk_uint8 GetAiByte(zk_int32 index) const { return aiBytes[index]; }
-    void SetAiByte(zk_int32 index, zk_uint8 value) { aiBytes[index] = value; }
+    // Script flag i (0-7); -1 for other indices.
+    zk_int32 GetScriptFlag(zk_int32 index) const {
+        return index >= 0 && index < kScriptFlagCount ? scriptFlags[index] : -1;
+    }
+    // A changed flag (0-7) is kept and, with sync, published through the generator link; other
+    // indices change nothing.
+    void SetScriptFlag(zk_int32 index, zk_uint8 value, bool sync);
     const Vector4& GetPointC() const { return pointC; }
     void SetPointC(const Vector4& direction) { pointC = direction; }
     const Vector4& GetPointB() const { return pointB; }
@@ -462,12 +467,12 @@ public:
     // script value and the two values other
     // parts of the game set.
     static constexpr zk_uint32 kRequestTurn = 0x1000000;
-    static constexpr zk_int32 kAiByteCount = 8;
+    static constexpr zk_int32 kScriptFlagCount = 8;
     std::unique_ptr<ChrAiNavimeshCtrl> navimeshCtrl;
     std::unique_ptr<ChrAiFormation> formation;
     ChrAiPlacement* placement = nullptr;
     ChrRegistryRecord* registryRecord = nullptr;
-    zk_uint8 aiBytes[kAiByteCount] = {};
+    zk_uint8 scriptFlags[kScriptFlagCount] = {};
     zk_int32 scriptValue = 0;
     zk_int32 externalValue1 = -1;
     zk_int32 externalValue2 = 0;

@@ -54,6 +54,16 @@ void SetChrAiPartsStandInRecorder(ChrAiPartsStandInRecorder* recorder) { ChrAiSt
 
 ChrAiNavimeshCtrl::~ChrAiNavimeshCtrl() { ChrAiStandInsNavDetail::RecordDestroyed(this); }
 
+zk_int32 ChrAiNavimeshCtrl::FindTriangleUnder(const Vector4&, const Vector4&) {
+    ChrAiStandInsNavDetail::Record(this, ChrAiPartsStandInRecorder::NavigationTest::kTriangleSearch);
+    return -1;
+}
+
+zk_int32 ChrAiNavimeshCtrl::FindNearestTriangle(const Vector4&, zk_float32, zk_uint32, zk_int32) {
+    ChrAiStandInsNavDetail::Record(this, ChrAiPartsStandInRecorder::NavigationTest::kTriangleSearch);
+    return -1;
+}
+
 bool ChrAiNavimeshCtrl::CanContinueRoute() {
     ChrAiStandInsNavDetail::Record(this, ChrAiPartsStandInRecorder::NavigationTest::kContinue);
     return canContinue;

@@ -1,8 +1,7 @@
 // Stand-in for: AI parts
 // Recording stand-ins for the parts of the character AI that come later and what its script
 // hosts, records and the noise board ask of the AI side:
-//   - the AI's generator link (a link without entry initialises, enabled, at its first update),
-//     the calls the AI makes on its sense and navigation steps and what
+//   - the calls the AI makes on its sense and navigation steps and what
 //     its search controller hands on to the target searches and the candidate and watch upkeep
 //     (ChrAiPartCall, SearchOrvaneStandIns);
 //   - the AI's navigation controller, its formation record, its placement in the map layout and the
@@ -79,6 +78,10 @@ public:
     // before (the first check only records).
     virtual bool CheckAreaExit();
     virtual bool TestFinalGoal();
+    // The triangle under a segment and the nearest one to a point; -1 (none) until navigation
+    // lands, each search counted.
+    virtual zk_int32 FindTriangleUnder(const Vector4& from, const Vector4& vector);
+    virtual zk_int32 FindNearestTriangle(const Vector4& point, zk_float32 radius, zk_uint32 bits, zk_int32 mode);
 
     // ---- Route state
     bool stopped = false;
@@ -343,24 +346,6 @@ enum class ChrAiPartCall {
     kSearchCandidates,
 };
 
-// The AI's link to the generator that made its character: a link without entry initialises,
-// enabled, at its first update.
-struct ChrAiGeneratorLink {
-    void Update() { initialised = true; }
-    // A link without entry has no settings and registered no target.
-    bool IsReady() const { return false; }
-    zk_int32 GetGroupId() const { return 0; }
-    // The home: the default radius, and the position a test sets.
-    zk_float32 GetHomeRadius() const { return 60.0f; }
-    Vector4 GetHomePosition() const { return homePosition; }
-    Vector4 homePosition = {0.0f, 0.0f, 0.0f, 1.0f};
-    TargetCtrl* GetRegisteredTarget() const { return nullptr; }
-    bool IsInitialised() const { return initialised; }
-    bool IsEnabled() const { return enabled; }
-    bool initialised = false;
-    bool enabled = true;
-};
-
 // Where the character AI's calls that have no real work yet go: a test's control records them by
 // AI; without one they go nowhere. An AI reports its destruction, so a later one at its address
 // starts afresh.
@@ -430,7 +415,7 @@ void SetEventAiTarget(TargetCtrl* target);
 class ChrAiPartsStandInRecorder {
 public:
     // The navigation controller's counted tests.
-    enum class NavigationTest { kContinue, kGoalHeight, kAreaExit, kFinalGoal, kReach, kAreaCostRefresh };
+    enum class NavigationTest { kContinue, kGoalHeight, kAreaExit, kFinalGoal, kReach, kAreaCostRefresh, kTriangleSearch };
     virtual void OnNavigationTest(const ChrAiNavimeshCtrl* navigation, NavigationTest test) = 0;
     // The route plan as kept (with the gimmick option at the time).
     virtual void OnRoutePlan(const ChrAiNavimeshCtrl* navigation, const ChrAiNavimeshCtrl::RoutePlan& plan) = 0;

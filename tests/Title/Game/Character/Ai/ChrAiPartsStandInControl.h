@@ -20,6 +20,7 @@ struct ChrAiNavigationRecord {
     zk_int32 finalGoalTests = 0;
     zk_int32 reachTests = 0;
     zk_int32 areaCostRefreshes = 0;
+    zk_int32 triangleSearches = 0;
     std::vector<ChrAiNavimeshCtrl::RoutePlan> routePlans;
 };
 
@@ -61,6 +62,7 @@ struct ChrAiPartsStandInControl final : ChrAiPartsStandInRecorder {
             case NavigationTest::kFinalGoal: ++record.finalGoalTests; break;
             case NavigationTest::kReach: ++record.reachTests; break;
             case NavigationTest::kAreaCostRefresh: ++record.areaCostRefreshes; break;
+            case NavigationTest::kTriangleSearch: ++record.triangleSearches; break;
         }
     }
     void OnRoutePlan(const ChrAiNavimeshCtrl* nav, const ChrAiNavimeshCtrl::RoutePlan& plan) override {

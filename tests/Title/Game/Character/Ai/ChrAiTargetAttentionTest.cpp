@@ -10,6 +10,7 @@
 #include "Title/App/GameTestSupport.h"
 #include "Title/Source/Game/Ai/AiManager.h"
 #include "Title/Source/Game/Character/Ai/ChrAi.h"
+#include "Title/Source/Game/Character/Ai/ChrAiGeneratorLink.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/Ai/ChrAiTargetAttention.h"
 #include "Title/Source/Game/World/GameManagerImp.h"

@@ -17,6 +17,7 @@
 #include "Title/Game/Character/Ai/RecordingSearchOrvaneCtrl.h"
 #include "Title/Source/Game/Ai/AiManager.h"
 #include "Title/Source/Game/Character/Ai/ChrAi.h"
+#include "Title/Source/Game/Character/Ai/ChrAiGeneratorLink.h"
 #include "Title/Source/Game/Character/Ai/ChrAiDamageRecord.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/Ai/ChrAiTargetAttention.h"

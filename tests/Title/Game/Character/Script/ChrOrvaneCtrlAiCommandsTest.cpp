@@ -417,7 +417,7 @@ TEST_F(AiCommandTest, IndexedSettingsIgnoreIndexesOutsideTheirTables) {
     ChrAiPlacement placement;
     Ai().placement = &placement;
     Command(5300, {I(3), I(0x1AB)});
-    EXPECT_EQ(Ai().aiBytes[3], 0xAB);
+    EXPECT_EQ(Ai().scriptFlags[3], 0xAB);
     EXPECT_EQ(placement.notices, 1);
     Command(5300, {I(3), I(0xAB)});
     EXPECT_EQ(placement.notices, 1) << "the same value sends no notice";
@@ -429,7 +429,7 @@ TEST_F(AiCommandTest, IndexedSettingsIgnoreIndexesOutsideTheirTables) {
     EXPECT_EQ(Ai().partyBytes[7], 12);
 
     zk_uint8 aiBytes[8], partyBytes[8], flagRequests[4];
-    std::memcpy(aiBytes, Ai().aiBytes, 8);
+    std::memcpy(aiBytes, Ai().scriptFlags, 8);
     std::memcpy(partyBytes, Ai().partyBytes, 8);
     std::memcpy(flagRequests, Ai().controlBits, 4);
     for (zk_int32 index : {-1, 8, 1 << 20}) {
@@ -439,7 +439,7 @@ TEST_F(AiCommandTest, IndexedSettingsIgnoreIndexesOutsideTheirTables) {
     }
     Command(5265, {I(4), I(1)});
     for (int i = 0; i < 8; ++i) {
-        EXPECT_EQ(Ai().aiBytes[i], aiBytes[i]) << i;
+        EXPECT_EQ(Ai().scriptFlags[i], aiBytes[i]) << i;
         EXPECT_EQ(Ai().partyBytes[i], partyBytes[i]) << i;
     }
     for (int i = 0; i < 4; ++i) EXPECT_EQ(Ai().controlBits[i], flagRequests[i]) << i;

@@ -443,7 +443,7 @@ TEST_F(NavQueryTest, TheAiValuesAndTheCharacterTests) {
     EXPECT_EQ(AskInt(5902), 5);
     EXPECT_EQ(AskInt(5911), 6);
     EXPECT_EQ(AskInt(5906), 7);
-    self.ai.aiBytes[7] = 99;
+    self.ai.scriptFlags[7] = 99;
     EXPECT_EQ(AskInt(5900, {I(7)}), 99);
     EXPECT_EQ(AskInt(5900, {I(8)}), -1);
     EXPECT_EQ(AskInt(5900, {I(-1)}), -1);
