@@ -10,6 +10,7 @@
 #include "Title/Source/Game/Character/Ai/ChrAiGeneratorLink.h"
 #include "Title/Source/Game/Character/Ai/ChrAiGroupMember.h"
 #include "Title/Source/Game/Character/Ai/ChrAiRequestFlags.h"
+#include "Title/Source/Game/Character/Ai/ChrAiStateTests.h"
 #include "Title/Source/Game/Character/Ai/ChrAiTargetAttention.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/Ai/SearchOrvaneCtrl.h"
@@ -700,6 +701,14 @@ void ChrAi::Resume() {
 void ChrAi::RequestAction(zk_int32 actionId) {
     requestFlags |= ChrAiRequestFlags::kFirstAction;
     requestedAction = actionId;
+}
+
+bool ChrAi::QuerySelf(zk_int32 type) const {
+    return type != 18 && ChrAiStateTests::TestState(character, type);
+}
+
+bool ChrAi::QueryTarget(zk_int32 type) const {
+    return type != 18 && ChrAiStateTests::TestState(CharacterCtrl::CastFrom(GetSearchTargetEntity()), type);
 }
 
 void ChrAi::SetScriptFlag(zk_int32 index, zk_uint8 value, bool sync) {

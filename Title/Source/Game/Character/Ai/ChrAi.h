@@ -497,10 +497,10 @@ public:
     // script resources' data unless scriptResources names other data), each with this AI and
     // its search controller; true when all took.
     virtual bool LoadMachines();
-    // characterStateAnswers[question] (0 outside 0 to kQuestionCount - 1, and for question 18,
-    // which answers nothing); every question is recorded.
-    static constexpr zk_int32 kQuestionCount = 32;
-    virtual zk_int32 QueryCharacterState(zk_int32 question);
+    // The character state test of type 0-20 (ChrAiStateTests::TestState) on the AI's own
+    // character and on the search target's character (false without one; type 18 always false).
+    bool QuerySelf(zk_int32 type) const;
+    bool QueryTarget(zk_int32 type) const;
     // Both ids -1, the word and the flag 0.
     virtual void ClearIdRecord(IdRecord& record);
     // The heap the AI and its hosts live on (GetAiHeapAllocator when null).
@@ -521,7 +521,6 @@ public:
     OrvaneData* scriptResources[2] = {nullptr, nullptr};
     SearchOrvaneCtrl* searchCtrl = nullptr;
     bool inStateTwo = false;
-    zk_int32 characterStateAnswers[kQuestionCount] = {};
 
     // ---- Targets and searches the map-object controller uses (stand-in answers).
     // The AI's search target (its search controller's), the target of its sub-controller and

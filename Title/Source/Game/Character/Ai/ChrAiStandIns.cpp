@@ -303,12 +303,6 @@ void ChrAi::NotifyPlacementLink() {
     if (placement != nullptr) ++placement->notices;
 }
 
-zk_int32 ChrAi::QueryCharacterState(zk_int32 question) {
-    if (ChrAiStandInRecorder* recorder = ChrAiStandInsDetail::Recorder())
-        recorder->OnCharacterStateQuestion(this, question);
-    if (question < 0 || question >= kQuestionCount || question == 18) return 0;
-    return characterStateAnswers[question];
-}
 
 void ChrAi::ClearIdRecord(IdRecord& record) {
     record.ids[0] = -1;

@@ -352,7 +352,6 @@ enum class ChrAiPartCall {
 class ChrAiStandInRecorder {
 public:
     virtual void OnStateRandomDraw(const ChrAi* ai) = 0;
-    virtual void OnCharacterStateQuestion(const ChrAi* ai, zk_int32 question) = 0;
     // ai is the AI, or for the search calls its search controller.
     virtual void OnPartCall(const void* ai, ChrAiPartCall call) = 0;
     virtual void OnDestroyed(const ChrAi* ai) = 0;
