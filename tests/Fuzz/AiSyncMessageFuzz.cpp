@@ -51,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     NetPacketReceiver* receiver = world.session.FindReceiver(type);
     if (receiver != nullptr) {
         receiver->OnReceivePacket(type, body, bodySize, 2);
-    } else if (ChrAiSyncReceiver::Apply(type, body, bodySize) != ChrAiSyncResult::kUnknownType) {
+    } else if (ChrAiSyncReceiver::Apply(type, body, bodySize) == ChrAiSyncResult::kApplied) {
+        // Another type never reaches a block.
         std::abort();
     }
     const ChrAiSyncResult result = world.receiver.lastResult;

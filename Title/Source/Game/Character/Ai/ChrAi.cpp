@@ -7,6 +7,7 @@
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "Framework/Source/Resource/OrvaneResourceObject.h"
 #include "Title/Source/Game/Ai/AiManager.h"
+#include "Title/Source/Game/Character/Ai/ChrAiBulletWatch.h"
 #include "Title/Source/Game/Character/Ai/ChrAiGeneratorLink.h"
 #include "Title/Source/Game/Character/Ai/ChrAiGroupMember.h"
 #include "Title/Source/Game/Character/Ai/ChrAiRequestFlags.h"
@@ -15,6 +16,7 @@
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/Ai/SearchOrvaneCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Physics/CharacterMovementCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
 #include "Title/Source/Game/Character/Core/ChrHandle.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
@@ -164,6 +166,7 @@ ChrAi::ChrAi(const ChrAiInitRecord* initRecord)
       generatorLink(std::make_unique<ChrAiGeneratorLink>()),
       groupMember(std::make_unique<ChrAiGroupMember>(this)),
       targetAttention(std::make_unique<ChrAiTargetAttention>()),
+      bulletWatch(std::make_unique<ChrAiBulletWatch>()),
       ownSearchCtrl(std::make_unique<SearchOrvaneCtrl>()) {
     if (initRecord) init = *initRecord;
     searchCtrl = ownSearchCtrl.get();
@@ -196,6 +199,7 @@ bool ChrAi::Initialize(CharacterCtrl* owner, zk_int32 id1, zk_int32 id2, zk_int3
     }
     CreateMachines();
     generatorLink->Initialize(this);
+    bulletWatch->character = owner;
     targetAttention->Initialize(this);
     attackRecord.Setup();
     if (owner != nullptr && comParam != nullptr && comParam[kRowControlFlag6] != 0) control.flagWord |= kControlFlag6;
@@ -344,6 +348,7 @@ void ChrAi::Think(const GameFrameRecord& frame) {
                                                   : (control.flagWord & ~ChrAiDetail::kControlMapObject);
     if (searchCtrl != nullptr) searchCtrl->Update(frame.frameTime);
     attackRecord.Update(frame.frameTime);
+    bulletWatch->Step(frame.frameTime);
     targetAttention->Update(frame.frameTime);
     for (zk_int32 i = 0; i < extraCount; ++i)
         if (extraMachines[i] != nullptr) extraMachines[i]->AddTime(frame.frameTime);
@@ -709,6 +714,22 @@ bool ChrAi::QuerySelf(zk_int32 type) const {
 
 bool ChrAi::QueryTarget(zk_int32 type) const {
     return type != 18 && ChrAiStateTests::TestState(CharacterCtrl::CastFrom(GetSearchTargetEntity()), type);
+}
+
+void ChrAi::ClassifyMovement(zk_float32* length, zk_int32* outA, zk_int32* outB) const {
+    const CharacterMovementCtrl* movement = ChrAiStateTests::GetMovementCtrl(character);
+    const Vector4 move = movement != nullptr ? movement->GetMoveVector() : Vector4{0.0f, 0.0f, 0.0f, 0.0f};
+    const zk_float32 l = std::sqrt(move.x * move.x + move.y * move.y + move.z * move.z);
+    zk_int32 a = 0, b = 0;
+    if (l >= kMovingLength) {
+        const ChrStatusRecord* status = character != nullptr ? character->GetStatusRecord() : nullptr;
+        const bool state45 = status != nullptr && status->IsState4Or5();
+        a = state45 ? 1 : 0;
+        b = state45 ? 0 : 1;
+    }
+    if (length != nullptr) *length = l;
+    if (outA != nullptr) *outA = a;
+    if (outB != nullptr) *outB = b;
 }
 
 void ChrAi::SetScriptFlag(zk_int32 index, zk_uint8 value, bool sync) {

@@ -26,6 +26,7 @@ class TargetCtrl;
 class ChrAiNavimeshCtrl;
 struct ChrAiDamageRecord;
 class ChrAiGeneratorLink;
+class ChrAiBulletWatch;
 class ChrAiGroupMember;
 class ChrAiTargetAttention;
 struct ChrAiFormation;
@@ -295,6 +296,9 @@ public:
     std::unique_ptr<ChrAiGroupMember> groupMember;
     ChrAiGroupMember& GetGroupMember() { return *groupMember; }
     const ChrAiGroupMember& GetGroupMember() const { return *groupMember; }
+    // The live bullets of the search target, as the scripts' bullet queries read them.
+    std::unique_ptr<ChrAiBulletWatch> bulletWatch;
+    ChrAiBulletWatch& GetBulletWatch() { return *bulletWatch; }
     // The AI's member record in the coordination of its search target.
     std::unique_ptr<ChrAiTargetAttention> targetAttention;
     ChrAiTargetAttention& GetTargetAttention() { return *targetAttention; }
@@ -501,6 +505,10 @@ public:
     // character and on the search target's character (false without one; type 18 always false).
     bool QuerySelf(zk_int32 type) const;
     bool QueryTarget(zk_int32 type) const;
+    // The character's movement length into length; below 0.3 standing (a = b = 0), else in status
+    // state 4 or 5 (a = 1, b = 0) or not (a = 0, b = 1).
+    static constexpr zk_float32 kMovingLength = 0.3f;
+    void ClassifyMovement(zk_float32* length, zk_int32* outA, zk_int32* outB) const;
     // Both ids -1, the word and the flag 0.
     virtual void ClearIdRecord(IdRecord& record);
     // The heap the AI and its hosts live on (GetAiHeapAllocator when null).

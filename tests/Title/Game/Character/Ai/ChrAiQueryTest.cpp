@@ -193,6 +193,25 @@ TEST_F(AiQueryTest, TheStateTableReportsEachKindFromItsOwnFieldAndKindsOutsideIt
     EXPECT_FALSE(ChrAiStateTests::TestState(nullptr, 0));
 }
 
+TEST_F(AiQueryTest, AMovementOfLengthPointThreeCountsAsMovingAndStates4And5AsTheFirstKind) {
+    struct Case {
+        zk_float32 length;
+        zk_uint8 movementKind;
+        zk_int32 a;
+        zk_int32 b;
+    };
+    for (const Case& c : {Case{0.29f, 4, 0, 0}, Case{0.3f, 0, 0, 1}, Case{0.3f, 4, 1, 0}, Case{2.0f, 5, 1, 0}}) {
+        self.SetMove({0.0f, 0.0f, c.length, 0.0f});
+        self.status.movementKind = c.movementKind;
+        zk_float32 length = -1.0f;
+        zk_int32 a = -1, b = -1;
+        ai.ClassifyMovement(&length, &a, &b);
+        EXPECT_EQ(length, c.length);
+        EXPECT_EQ(a, c.a) << c.length << " kind " << int(c.movementKind);
+        EXPECT_EQ(b, c.b) << c.length << " kind " << int(c.movementKind);
+    }
+}
+
 TEST_F(AiQueryTest, SelfAndTargetStateQueriesAskTheTableOfTheirCharacter) {
     self.status.throwHeld = 1;
     EXPECT_EQ(AskInt(5054, {I(13)}), 1);
