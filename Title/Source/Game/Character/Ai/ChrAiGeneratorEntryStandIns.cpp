@@ -20,3 +20,5 @@ ChrAiGeneratorEntry* ChrAiGeneratorEntries::Find(zk_uint32 id) {
         if (entry->id == id) return entry;
     return nullptr;
 }
+
+const std::vector<ChrAiGeneratorEntry*>& ChrAiGeneratorEntries::All() { return ChrAiGeneratorEntriesDetail::Table(); }

@@ -43,6 +43,9 @@ struct ChrAiGeneratorBlock {
 
 struct ChrAiGeneratorEntry {
     zk_uint16 id = 0;
+    // The generator that keeps the entry, and the four AI bytes of its generator record.
+    const void* generator = nullptr;
+    zk_uint8 generatorBytes[4] = {};
     Vector4 position = {0.0f, 0.0f, 0.0f, 1.0f};
     // (x, y, z, w)
     Vector4 rotation = {0.0f, 0.0f, 0.0f, 1.0f};
@@ -57,4 +60,6 @@ void Register(ChrAiGeneratorEntry* entry);
 void Clear();
 // Null for an id no registered entry has.
 ChrAiGeneratorEntry* Find(zk_uint32 id);
+// The registered entries, in order.
+const std::vector<ChrAiGeneratorEntry*>& All();
 }  // namespace ChrAiGeneratorEntries

@@ -224,3 +224,20 @@ bool ChrAiGeneratorLink::IsBlockFlagSet() const { return HasBlock() && (entry->b
 void ChrAiGeneratorLink::ClearBlockFlag() {
     if (HasBlock()) entry->block->flagByte = static_cast<zk_uint8>(entry->block->flagByte & ~0x4);
 }
+
+zk_uint8 ChrAiGeneratorLink::GetGeneratorByte(zk_int32 index) const {
+    return entry != nullptr && index >= 0 && index < 4 ? entry->generatorBytes[index] : 0;
+}
+
+zk_int32 ChrAiGeneratorLink::CountEntriesWithScriptFlag(zk_int32 index, zk_uint8 value, bool includeSelf) const {
+    if (entry == nullptr || index < 0 || index >= kScriptFlagCount) return 0;
+    const zk_int32 group = entry->settings != nullptr ? entry->settings->groupId : 0;
+    zk_int32 count = 0;
+    for (const ChrAiGeneratorEntry* other : ChrAiGeneratorEntries::All()) {
+        if (other->generator != entry->generator || other->block == nullptr) continue;
+        if ((other->settings != nullptr ? other->settings->groupId : 0) != group) continue;
+        if ((other->block->flagByte & 0x3) != 0 || (other == entry && !includeSelf)) continue;
+        if (other->block->flags[index] == value) ++count;
+    }
+    return count;
+}

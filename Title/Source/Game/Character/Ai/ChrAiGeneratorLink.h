@@ -52,6 +52,11 @@ public:
     zk_int32 GetExtraId(zk_int32 index) const;
     zk_int32 GetWatchId(zk_int32 index) const;
     TargetCtrl* GetRegisteredTarget() const;
+    // Byte i (0-3) of the generator record's AI bytes; 0 otherwise or without an entry.
+    zk_uint8 GetGeneratorByte(zk_int32 index) const;
+    // Among the generator's entries of the same group id whose block takes part (flag byte bits
+    // 0-1 clear), this one only with includeSelf: those whose script flag i equals value.
+    zk_int32 CountEntriesWithScriptFlag(zk_int32 index, zk_uint8 value, bool includeSelf) const;
     // Bit 2 of the block's flag byte.
     bool IsBlockFlagSet() const;
     void ClearBlockFlag();

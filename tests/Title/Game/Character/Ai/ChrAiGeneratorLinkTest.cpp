@@ -183,4 +183,36 @@ TEST_F(GeneratorLinkTest, ScriptFlagsPublishPackedAndTheReceiverTakesWhatThePeer
     EXPECT_EQ(peerBlock.packedFlags[0], 0xC0);
 }
 
+TEST_F(GeneratorLinkTest, FlagCountsTakeTheGeneratorsEntriesOfTheGroupThatTakePart) {
+    settings.groupId = 2;
+    ChrAiGeneratorSettings otherGroup;
+    otherGroup.groupId = 3;
+    struct Other {
+        ChrAiGeneratorBlock block;
+        ChrAiGeneratorEntry entry;
+    };
+    Other others[4];
+    const void* generator = &settings;
+    entry.generator = generator;
+    block.flags[1] = 7;
+    ChrAiGeneratorEntries::Register(&entry);
+    for (Other& o : others) {
+        o.entry.generator = generator;
+        o.entry.settings = &settings;
+        o.entry.block = &o.block;
+        o.block.flags[1] = 7;
+        ChrAiGeneratorEntries::Register(&o.entry);
+    }
+    others[1].block.flagByte = 0x2;         // left out of counts
+    others[2].entry.settings = &otherGroup;  // another group
+    others[3].entry.generator = &otherGroup; // another generator
+    EXPECT_EQ(link.CountEntriesWithScriptFlag(1, 7, false), 1);
+    EXPECT_EQ(link.CountEntriesWithScriptFlag(1, 7, true), 2);
+    EXPECT_EQ(link.CountEntriesWithScriptFlag(1, 6, true), 0);
+    EXPECT_EQ(link.CountEntriesWithScriptFlag(8, 0, true), 0);
+    entry.generatorBytes[3] = 9;
+    EXPECT_EQ(link.GetGeneratorByte(3), 9);
+    EXPECT_EQ(link.GetGeneratorByte(4), 0);
+}
+
 }  // namespace ChrAiGeneratorLinkTest
