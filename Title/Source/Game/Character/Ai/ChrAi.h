@@ -1,8 +1,9 @@
 // The AI of a character: the base that the AI manager lists and the character AI that thinks with
 // its script machines and, once a frame, writes its decisions to the character (control, lock,
 // move) and to its order record, which the manipulator turns into input. The player AI derives
-// from it. Parts that come later (sense, navigation, groups, attention, bullet watch) are the
-// minimal ones in ChrAiStandIns.h, held here by pointer.
+// from it. Its parts (search controller, generator link, group member, target attention, bullet
+// watch) are held here by pointer; those that come later (sense, navigation, the target searches)
+// are the minimal ones in ChrAiStandIns.h.
 #pragma once
 
 #include <memory>
@@ -530,7 +531,8 @@ public:
     SearchOrvaneCtrl* searchCtrl = nullptr;
     bool inStateTwo = false;
 
-    // ---- Targets and searches the map-object controller uses (stand-in answers).
+    // ---- Targets and searches the map-object controller uses (the sub-controller's are stand-in
+    // answers).
     // The AI's search target (its search controller's), the target of its sub-controller and
     // the sub-controller's test; the search parameters by index (0-3; null when the AI has none).
     virtual TargetCtrl* GetSearchTarget() const;
