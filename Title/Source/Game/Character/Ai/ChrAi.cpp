@@ -732,6 +732,13 @@ void ChrAi::ClassifyMovement(zk_float32* length, zk_int32* outA, zk_int32* outB)
     if (outB != nullptr) *outB = b;
 }
 
+bool ChrAi::GetMotionState() const {
+    const bool sideState = ChrAiStandInCalls::SideRequestState(character) != 0;
+    const zk_int32 counter = (stateFlags & kStateCounterMask) >> 1;
+    const bool counted = counter >= 2 && ChrAiStandInCalls::AdvancesStateCounter(character);
+    return (sideState && !counted) || (stateFlags & kStateSideRequest) != 0 || (requestFlags & (1u << 17)) != 0;
+}
+
 void ChrAi::SetScriptFlag(zk_int32 index, zk_uint8 value, bool sync) {
     if (index < 0 || index >= kScriptFlagCount || scriptFlags[index] == value) return;
     scriptFlags[index] = value;

@@ -510,6 +510,9 @@ public:
     // state 4 or 5 (a = 1, b = 0) or not (a = 0, b = 1).
     static constexpr zk_float32 kMovingLength = 0.3f;
     void ClassifyMovement(zk_float32* length, zk_int32* outA, zk_int32* outB) const;
+    // The character's side-request state while the side counter (stateFlags bits 1-3) is below 2
+    // or its counter word is 0; or the pending side request (stateFlags bit 0, request bit 17).
+    bool GetMotionState() const;
     // Both ids -1, the word and the flag 0.
     virtual void ClearIdRecord(IdRecord& record);
     // The heap the AI and its hosts live on (GetAiHeapAllocator when null).

@@ -728,4 +728,34 @@ TEST_F(ChrAiTest, HitPointsAnswerInPointsAndAsAPercentageOfTheMaximum) {
     EXPECT_EQ(alone.GetHp() + alone.GetHpPercent() + alone.QueryProxyState(), 0);
 }
 
+TEST_F(ChrAiTest, TheMotionStateIsTheSideStateUnlessCountedOnOrTheSideRequestPending) {
+    struct Case {
+        zk_uint8 sideState;
+        zk_uint32 counterWord;
+        zk_uint8 stateFlags;
+        zk_uint32 requestFlags;
+        bool expected;
+    };
+    const Case cases[] = {
+        {0, 0, 0x00, 0, false},
+        {1, 0, 0x00, 0, true},
+        {1, 5, 0x02, 0, true},   // counter 1
+        {1, 5, 0x04, 0, false},  // counter 2 with the counter word
+        {1, 0, 0x04, 0, true},   // counter 2, word 0
+        {0, 0, 0x01, 0, true},   // side request pending
+        {0, 0, 0x00, 1u << 17, true},
+    };
+    for (const Case& c : cases) {
+        ChrAiCharacterFacts facts;
+        facts.sideRequestState = c.sideState;
+        facts.counterWord = c.counterWord;
+        ChrAiCharacterFacts::Set(&character, facts);
+        ai->stateFlags = c.stateFlags;
+        ai->requestFlags = c.requestFlags;
+        EXPECT_EQ(ai->GetMotionState(), c.expected)
+            << int(c.sideState) << " " << c.counterWord << " " << int(c.stateFlags) << " " << c.requestFlags;
+    }
+    ChrAiCharacterFacts::Clear();
+}
+
 }  // namespace ChrAiTest
