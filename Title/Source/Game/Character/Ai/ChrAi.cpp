@@ -1,6 +1,7 @@
 #include "Title/Source/Game/Character/Ai/ChrAi.h"
 
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
 #include <new>
 
@@ -737,6 +738,39 @@ bool ChrAi::GetMotionState() const {
     const zk_int32 counter = (stateFlags & kStateCounterMask) >> 1;
     const bool counted = counter >= 2 && ChrAiStandInCalls::AdvancesStateCounter(character);
     return (sideState && !counted) || (stateFlags & kStateSideRequest) != 0 || (requestFlags & (1u << 17)) != 0;
+}
+
+bool ChrAi::FindHeardSound() {
+    AiManager* ais = ChrAiDetail::Ais();
+    if (comParam == nullptr || ais == nullptr || character == nullptr) return false;
+    zk_float32 scale = 0.0f;
+    zk_int32 level = 0;
+    std::memcpy(&scale, comParam + kRowHearingScale, sizeof scale);
+    std::memcpy(&level, comParam + kRowHearingLevel, sizeof level);
+    // A character without its own target yet hears every team.
+    const TargetCtrl* own = character->GetTargetCount() > 0 ? character->GetTarget(0) : nullptr;
+    const zk_uint32 mask = own != nullptr ? ~own->GetTeamMask() : 0xFFFFFFFFu;
+    Vector4 position = {0.0f, 0.0f, 0.0f, 1.0f};
+    character->GetPosition(&position);
+    const AiSoundEventBoard::Entry* heard = ais->FindSound(character, position, scale, level, mask);
+    if (heard == nullptr) return false;
+    heardSoundPoint = heard->position;
+    return true;
+}
+
+zk_float32 ChrAi::GetHeardSoundAngle() const {
+    Vector4 position = {0.0f, 0.0f, 0.0f, 1.0f};
+    Vector4 forward = {0.0f, 0.0f, 1.0f, 0.0f};
+    if (character != nullptr) {
+        character->GetPosition(&position);
+        character->GetForward(&forward);
+    }
+    zk_float32 fx = forward.x, fz = forward.z;
+    zk_float32 dx = heardSoundPoint.x - position.x, dz = heardSoundPoint.z - position.z;
+    const zk_float32 fl = std::sqrt(fx * fx + fz * fz), dl = std::sqrt(dx * dx + dz * dz);
+    if (fl > 0.0f) fx /= fl, fz /= fl;
+    if (dl > 0.0f) dx /= dl, dz /= dl;
+    return std::atan2(std::fabs(fx * dz - fz * dx), fx * dx + fz * dz) * 57.29578f;
 }
 
 void ChrAi::SetScriptFlag(zk_int32 index, zk_uint8 value, bool sync) {

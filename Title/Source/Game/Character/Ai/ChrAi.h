@@ -513,6 +513,15 @@ public:
     // The character's side-request state while the side counter (stateFlags bits 1-3) is below 2
     // or its counter word is 0; or the pending side request (stateFlags bit 0, request bit 17).
     bool GetMotionState() const;
+    // With a logic row: the sound the character hears best at its position (the row's range scale
+    // at byte 32 and minimum level at byte 36, every team but its target's own); its point is
+    // kept in heardSoundPoint. The angle in degrees (0-180) between the forward axis and the
+    // direction to that point, both horizontal.
+    static constexpr zk_size_t kRowHearingScale = 32;
+    static constexpr zk_size_t kRowHearingLevel = 36;
+    bool FindHeardSound();
+    zk_float32 GetHeardSoundAngle() const;
+    Vector4 heardSoundPoint = {0.0f, 0.0f, 0.0f, 0.0f};
     // Both ids -1, the word and the flag 0.
     virtual void ClearIdRecord(IdRecord& record);
     // The heap the AI and its hosts live on (GetAiHeapAllocator when null).

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "Fixtures/ChrAiTestCharacter.h"
@@ -152,6 +153,26 @@ TEST_F(AttentionTest, WithoutARecordOnlyTheMemberItselfCountsAndOnlyWhenAsked) {
     attention.role = 3;
     attention.Update(1.0f);
     EXPECT_EQ(attention.activeRole, 0) << "no record: no role step";
+}
+
+// The AI's hearing, in the same world: the row's scale and level, the point kept, the angle.
+TEST_F(AttentionTest, AHeardSoundKeepsItsPointAndItsAngleFromTheForwardAxis) {
+    EXPECT_FALSE(ai.FindHeardSound()) << "no row";
+    std::vector<zk_uint8> row(AiManager::kLogicComParamRowSize, 0);
+    const zk_float32 scale = 1.0f;
+    const zk_int32 level = 1;
+    std::memcpy(row.data() + ChrAi::kRowHearingScale, &scale, sizeof scale);
+    std::memcpy(row.data() + ChrAi::kRowHearingLevel, &level, sizeof level);
+    ai.comParam = row.data();
+    EXPECT_FALSE(ai.FindHeardSound()) << "nothing to hear";
+    game->GetAiManager()->AddSound(&other, {3.0f, 1.0f, 3.0f, 1.0f}, 10, 10.0f);
+    ASSERT_TRUE(ai.FindHeardSound());
+    EXPECT_EQ(ai.heardSoundPoint.x, 3.0f);
+    EXPECT_EQ(ai.heardSoundPoint.z, 3.0f);
+    EXPECT_NEAR(ai.GetHeardSoundAngle(), 45.0f, 1e-3f);
+    ai.heardSoundPoint = {0.0f, 0.0f, -2.0f, 1.0f};
+    EXPECT_NEAR(ai.GetHeardSoundAngle(), 180.0f, 1e-3f);
+    ai.comParam = nullptr;
 }
 
 }  // namespace ChrAiTargetAttentionTest
