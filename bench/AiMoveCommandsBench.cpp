@@ -10,6 +10,7 @@
 #include "Fixtures/OrvaneScriptWriter.h"
 #include "Framework/Source/Resource/OrvaneData.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
+#include "Title/Source/Game/Character/Ai/SearchOrvaneCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Script/ChrOrvaneCtrl.h"
 #include "Title/Source/Game/Target/TargetManager.h"
@@ -51,7 +52,7 @@ struct BenchAi {
             const std::vector<zk_float32>& arguments)
         : character(position), ai(nullptr), nodes(1 << 14), scripts(1 << 16), host(nodes.get()) {
         ai.character = &character;
-        ai.searchTarget = target;
+        ai.searchCtrl->currentTarget.Set(target);
         data = OrvaneData::Create(scripts.get());
         data->AddRef();
         const ZKTest::Bytes script = CommandScript(command, arguments);

@@ -12,6 +12,7 @@
 #include "Fixtures/OrvaneScriptWriter.h"
 #include "Framework/Source/Resource/OrvaneData.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
+#include "Title/Source/Game/Character/Ai/SearchOrvaneCtrl.h"
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Script/ChrOrvaneCtrl.h"
@@ -100,7 +101,7 @@ void StepAskingTwentyQueries(benchmark::State& state) {
     ai.GetMemory().entries = {&other};
     ZKTest::FakeCharacterTarget target(&other);
     target.position = {0.0f, 0.0f, 5.0f, 1.0f};
-    ai.searchTarget = &target;
+    ai.searchCtrl->currentTarget.Set(&target);
     self.GetGaugeRecord()->hitPoints = 300;
     self.GetGaugeRecord()->baseMaxHitPoints = 400;
     SearchOrvaneCtrl search;

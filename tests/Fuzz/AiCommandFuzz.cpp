@@ -36,6 +36,7 @@
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Ai/AiManager.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
+#include "Title/Source/Game/Character/Ai/SearchOrvaneCtrl.h"
 
 namespace AiCommandFuzzDetail {
 
@@ -108,7 +109,7 @@ void Run(const std::uint8_t* data, std::size_t size) {
         ZKTest::FakeLocationTarget pointTarget;
         pointTarget.position = {static_cast<zk_float32>(seed & 0xFF), 0.0f, 3.0f, 1.0f};
         TargetCtrl* targets[] = {nullptr, &characterTarget, &pointTarget, nullptr};
-        ai.searchTarget = targets[(shape >> 3) & 3];
+        ai.searchCtrl->currentTarget.Set(targets[(shape >> 3) & 3]);
         ai.GetNavimeshCtrl().stepClearDefault = (shape & 0x20) != 0;
         ai.GetNavimeshCtrl().canReachSearchTarget = (shape & 0x40) != 0;
         std::vector<zk_uint8> comParam(AiManager::kLogicComParamRowSize, static_cast<zk_uint8>(seed >> 16));

@@ -36,6 +36,7 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Ai/AiManager.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
+#include "Title/Source/Game/Character/Ai/SearchOrvaneCtrl.h"
 
 namespace AiQueryFuzzDetail {
 
@@ -112,8 +113,8 @@ void FillAi(ChrAi& ai, Reader& in, std::vector<zk_uint8>& comParam) {
     ai.requestFlags = in.U32();
     ai.acceptedRequest = in.U8() & 1;
     ai.weaponKindAnswers = in.U8();
-    ai.hasOverridePoint = (in.U8() & 1) != 0;
-    ai.overridePoint = {in.F32(), in.F32(), in.F32(), 1.0f};
+    ai.searchCtrl->fixedMode = (in.U8() & 1) != 0 ? 1 : 0;
+    ai.searchCtrl->fixedPosition = {in.F32(), in.F32(), in.F32(), 1.0f};
     ai.eyeOffset = {0.0f, in.F32(), 0.0f, 0.0f};
     if ((in.U8() & 1) != 0) {
         comParam.resize(AiManager::kLogicComParamRowSize);
@@ -159,7 +160,7 @@ void Run(const std::uint8_t* data, std::size_t size) {
         ZKTest::FakeCharacterTarget entityTarget(&plainEntity);
         ZKTest::FakeCharacterTarget emptyTarget;
         TargetCtrl* targets[] = {nullptr, &characterTarget, &entityTarget, &emptyTarget};
-        ai.searchTarget = targets[(shape >> 4) & 3];
+        ai.searchCtrl->currentTarget.Set(targets[(shape >> 4) & 3]);
 
         SearchOrvaneCtrl search;
         PlayerOrvaneCtrl host(nodes.get());

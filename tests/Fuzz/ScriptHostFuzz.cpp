@@ -37,6 +37,7 @@
 #include "Fixtures/FakeTargets.h"
 #include "Title/Source/Game/Event/EventServices.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
+#include "Title/Source/Game/Character/Ai/SearchOrvaneCtrl.h"
 
 namespace ScriptHostFuzzDetail {
 
@@ -151,7 +152,7 @@ void Run(const std::uint8_t* data, std::size_t size) {
         if ((seed & 8) != 0) ai.character = &body;
         // The route check's answers.
         ZKTest::FakeLocationTarget target;
-        if ((seed & 2) != 0) ai.searchTarget = &target;
+        if ((seed & 2) != 0) ai.searchCtrl->currentTarget.Set(&target);
         ai.GetNavimeshCtrl().stepClearDefault = (seed & 4) != 0;
         ai.GetNavimeshCtrl().canReachSearchTarget = (seed & 16) != 0;
         SearchOrvaneCtrl search;

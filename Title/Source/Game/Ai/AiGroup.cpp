@@ -1,12 +1,16 @@
 #include "Title/Source/Game/Ai/AiGroup.h"
 
+#include "Title/Source/Game/Character/Ai/ChrAi.h"
+#include "Title/Source/Game/Character/Ai/ChrAiGeneratorLink.h"
+
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 
 void AiGroup::SetSharedValue(zk_int32 index, zk_uint8 value, bool notify) {
     if (index >= 0 && index < kSharedValueCount && value < kSharedValueLimit) sharedValues[index] = value;
-    // The members' generator links keep the values across respawns; they take them when they
-    // are made (notify has no link to write to until then).
-    (void)notify;
+    // The members' generator links keep the values across respawns.
+    if (!notify) return;
+    for (AiGroupMember* member = members; member != nullptr; member = member->next)
+        if (member->ai != nullptr && member->ai->generatorLink != nullptr) member->ai->generatorLink->PublishGroupValues();
 }
 
 zk_int32 AiGroup::GetSharedValue(zk_int32 index) const {

@@ -1,15 +1,23 @@
 #include "Title/Source/Game/Character/Ai/ChrAi.h"
 
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
 #include <new>
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "Framework/Source/Resource/OrvaneResourceObject.h"
 #include "Title/Source/Game/Ai/AiManager.h"
+#include "Title/Source/Game/Character/Ai/ChrAiBulletWatch.h"
+#include "Title/Source/Game/Character/Ai/ChrAiGeneratorLink.h"
+#include "Title/Source/Game/Character/Ai/ChrAiGroupMember.h"
 #include "Title/Source/Game/Character/Ai/ChrAiRequestFlags.h"
+#include "Title/Source/Game/Character/Ai/ChrAiStateTests.h"
+#include "Title/Source/Game/Character/Ai/ChrAiTargetAttention.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
+#include "Title/Source/Game/Character/Ai/SearchOrvaneCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Physics/CharacterMovementCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
 #include "Title/Source/Game/Character/Core/ChrHandle.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
@@ -157,6 +165,9 @@ ChrAi::ChrAi(const ChrAiInitRecord* initRecord)
       navimeshCtrl(std::make_unique<ChrAiNavimeshCtrl>()),
       formation(std::make_unique<ChrAiFormation>()),
       generatorLink(std::make_unique<ChrAiGeneratorLink>()),
+      groupMember(std::make_unique<ChrAiGroupMember>(this)),
+      targetAttention(std::make_unique<ChrAiTargetAttention>()),
+      bulletWatch(std::make_unique<ChrAiBulletWatch>()),
       ownSearchCtrl(std::make_unique<SearchOrvaneCtrl>()) {
     if (initRecord) init = *initRecord;
     searchCtrl = ownSearchCtrl.get();
@@ -167,6 +178,9 @@ ChrAi::ChrAi(const ChrAiInitRecord* initRecord)
 
 ChrAi::~ChrAi() {
     ChrAiStandInCalls::OnDestroyed(this);
+    // An AI that goes without Finalize must not stay linked in its group's member list.
+    if (groupMember->group != nullptr) groupMember->Leave();
+    targetAttention->Stop();
     DestroyScriptHosts();
     GameCallLog::Add("ChrAi", "Destroy");
 }
@@ -185,13 +199,16 @@ bool ChrAi::Initialize(CharacterCtrl* owner, zk_int32 id1, zk_int32 id2, zk_int3
             if (rank >= comParam[kRowFirstLevel + i]) level = static_cast<zk_uint8>(i + 1);
     }
     CreateMachines();
+    generatorLink->Initialize(this);
+    bulletWatch->character = owner;
+    targetAttention->Initialize(this);
     attackRecord.Setup();
     if (owner != nullptr && comParam != nullptr && comParam[kRowControlFlag6] != 0) control.flagWord |= kControlFlag6;
     return true;
 }
 
 void ChrAi::Stop() {
-    ChrAiStandInCalls::Part(this, ChrAiPartCall::kAttentionStop);
+    targetAttention->Stop();
     mapObjectCtrl.ClearTarget();
     if (searchCtrl != nullptr) searchCtrl->Stop();
     ChrAiBase::Stop();
@@ -199,8 +216,8 @@ void ChrAi::Stop() {
 
 void ChrAi::Finalize() {
     GameCallLog::Add("ChrAi", "Finalize");
-    ChrAiStandInCalls::Part(this, ChrAiPartCall::kAttentionEnd);
-    ChrAiStandInCalls::Part(this, ChrAiPartCall::kGroupLeave);
+    targetAttention->Stop();
+    groupMember->Leave();
     mapObjectCtrl.ClearTarget();
     ChrAiStandInCalls::Part(this, ChrAiPartCall::kNavigationEnd);
     // The extra machines go first, then the search controller, then machine 2 and machine 1.
@@ -213,8 +230,8 @@ void ChrAi::Finalize() {
 
 void ChrAi::Deactivate() {
     flags = static_cast<zk_uint16>(flags | kFlagDeactivated);
-    ChrAiStandInCalls::Part(this, ChrAiPartCall::kGroupLeave);
-    ChrAiStandInCalls::Part(this, ChrAiPartCall::kAttentionLeave);
+    groupMember->LeaveOnDeactivate();
+    targetAttention->IdleStep();
     if (searchCtrl != nullptr) searchCtrl->Stop();
 }
 
@@ -307,7 +324,7 @@ void ChrAi::Think(const GameFrameRecord& frame) {
     if (!IsDeactivated() && !ChrAiDetail::IsAlive(character)) Deactivate();
     if (!generatorLink->IsEnabled() || IsDeactivated()) {
         if (searchCtrl != nullptr) searchCtrl->Stop();
-        ChrAiStandInCalls::Part(this, ChrAiPartCall::kAttentionLeave);
+        targetAttention->IdleStep();
         if (IsDeactivated()) return;
     }
     generatorLink->Update();
@@ -326,13 +343,14 @@ void ChrAi::Think(const GameFrameRecord& frame) {
     if (ChrAiStandInCalls::ReleasesActionLock(character))
         stateFlags = static_cast<zk_uint8>(stateFlags & ~kStateActionLock);
 
-    ChrAiStandInCalls::Part(this, ChrAiPartCall::kGroupStep);
+    groupMember->Update(frame.frameTime);
     mapObjectCtrl.Update(frame.frameTime);
     control.flagWord = mapObjectCtrl.IsMirrored() ? (control.flagWord | ChrAiDetail::kControlMapObject)
                                                   : (control.flagWord & ~ChrAiDetail::kControlMapObject);
     if (searchCtrl != nullptr) searchCtrl->Update(frame.frameTime);
     attackRecord.Update(frame.frameTime);
-    ChrAiStandInCalls::Part(this, ChrAiPartCall::kAttentionStep);
+    bulletWatch->Step(frame.frameTime);
+    targetAttention->Update(frame.frameTime);
     for (zk_int32 i = 0; i < extraCount; ++i)
         if (extraMachines[i] != nullptr) extraMachines[i]->AddTime(frame.frameTime);
     for (ChrOrvaneCtrl* host : {machine1, machine2})
@@ -610,7 +628,7 @@ void ChrAi::OnDamaged(const ChrAiHit& hit) {
         if (hit.category >= 0 && hit.category < 4) record.typeTotals[hit.category] += hit.amount;
         if ((record.hitFlags & ChrAiDamageRecord::kBitLastAttackerKind2) != 0) {
             if (searchCtrl != nullptr) searchCtrl->SetLastAttacker(attacker);
-            ChrAiStandInCalls::Part(this, ChrAiPartCall::kGroupTarget);
+            groupMember->SetGroupTarget(attacker);
         }
         if (kind != kSourceKindNone && kind >= 0 && kind < 5) ++record.hitCounters[kind];
     }
@@ -625,7 +643,7 @@ void ChrAi::OnDamaged(const ChrAiHit& hit) {
     if (hit.damageType == 2 || hit.damageType == 3) record.hitFlags |= ChrAiDamageRecord::kBitLastHitHeavy;
     if (hit.damageType == 1 || hit.damageType == 4) record.hitFlags &= ~ChrAiDamageRecord::kBitLastHitHeavy;
     if (hit.damageType == 4) record.hitFlags |= ChrAiDamageRecord::kBitLastHitKind4;
-    ChrAiStandInCalls::Part(this, ChrAiPartCall::kAttentionAttacker);
+    targetAttention->OnDamaged(attacker);
     if (!ChrAiDetail::IsAlive(character)) Deactivate();
 }
 
@@ -658,7 +676,7 @@ void ChrAi::Reset() {
     for (zk_int32 i = 0; i < extraCount; ++i)
         if (extraMachines[i] != nullptr) extraMachines[i]->Start(11 + i);
     if (searchCtrl != nullptr) searchCtrl->Resume();
-    ChrAiStandInCalls::Part(this, ChrAiPartCall::kAttentionReset);
+    targetAttention->Reset();
     stateFlags = static_cast<zk_uint8>(stateFlags & 0xE0);
     stateFlags = static_cast<zk_uint8>((stateFlags & ~(kStateLatchFlag1 | kStateLatchFlag2)) |
                                        ((control.flagWord & 0x2) != 0 ? kStateLatchFlag1 : 0) |
@@ -689,6 +707,76 @@ void ChrAi::Resume() {
 void ChrAi::RequestAction(zk_int32 actionId) {
     requestFlags |= ChrAiRequestFlags::kFirstAction;
     requestedAction = actionId;
+}
+
+bool ChrAi::QuerySelf(zk_int32 type) const {
+    return type != 18 && ChrAiStateTests::TestState(character, type);
+}
+
+bool ChrAi::QueryTarget(zk_int32 type) const {
+    return type != 18 && ChrAiStateTests::TestState(CharacterCtrl::CastFrom(GetSearchTargetEntity()), type);
+}
+
+void ChrAi::ClassifyMovement(zk_float32* length, zk_int32* outA, zk_int32* outB) const {
+    const CharacterMovementCtrl* movement = ChrAiStateTests::GetMovementCtrl(character);
+    const Vector4 move = movement != nullptr ? movement->GetMoveVector() : Vector4{0.0f, 0.0f, 0.0f, 0.0f};
+    const zk_float32 l = std::sqrt(move.x * move.x + move.y * move.y + move.z * move.z);
+    zk_int32 a = 0, b = 0;
+    if (l >= kMovingLength) {
+        const ChrStatusRecord* status = character != nullptr ? character->GetStatusRecord() : nullptr;
+        const bool state45 = status != nullptr && status->IsState4Or5();
+        a = state45 ? 1 : 0;
+        b = state45 ? 0 : 1;
+    }
+    if (length != nullptr) *length = l;
+    if (outA != nullptr) *outA = a;
+    if (outB != nullptr) *outB = b;
+}
+
+bool ChrAi::GetMotionState() const {
+    const bool sideState = ChrAiStandInCalls::SideRequestState(character) != 0;
+    const zk_int32 counter = (stateFlags & kStateCounterMask) >> 1;
+    const bool counted = counter >= 2 && ChrAiStandInCalls::AdvancesStateCounter(character);
+    return (sideState && !counted) || (stateFlags & kStateSideRequest) != 0 || (requestFlags & (1u << 17)) != 0;
+}
+
+bool ChrAi::FindHeardSound() {
+    AiManager* ais = ChrAiDetail::Ais();
+    if (comParam == nullptr || ais == nullptr || character == nullptr) return false;
+    zk_float32 scale = 0.0f;
+    zk_int32 level = 0;
+    std::memcpy(&scale, comParam + kRowHearingScale, sizeof scale);
+    std::memcpy(&level, comParam + kRowHearingLevel, sizeof level);
+    // A character without its own target yet hears every team.
+    const TargetCtrl* own = character->GetTargetCount() > 0 ? character->GetTarget(0) : nullptr;
+    const zk_uint32 mask = own != nullptr ? ~own->GetTeamMask() : 0xFFFFFFFFu;
+    Vector4 position = {0.0f, 0.0f, 0.0f, 1.0f};
+    character->GetPosition(&position);
+    const AiSoundEventBoard::Entry* heard = ais->FindSound(character, position, scale, level, mask);
+    if (heard == nullptr) return false;
+    heardSoundPoint = heard->position;
+    return true;
+}
+
+zk_float32 ChrAi::GetHeardSoundAngle() const {
+    Vector4 position = {0.0f, 0.0f, 0.0f, 1.0f};
+    Vector4 forward = {0.0f, 0.0f, 1.0f, 0.0f};
+    if (character != nullptr) {
+        character->GetPosition(&position);
+        character->GetForward(&forward);
+    }
+    zk_float32 fx = forward.x, fz = forward.z;
+    zk_float32 dx = heardSoundPoint.x - position.x, dz = heardSoundPoint.z - position.z;
+    const zk_float32 fl = std::sqrt(fx * fx + fz * fz), dl = std::sqrt(dx * dx + dz * dz);
+    if (fl > 0.0f) fx /= fl, fz /= fl;
+    if (dl > 0.0f) dx /= dl, dz /= dl;
+    return std::atan2(std::fabs(fx * dz - fz * dx), fx * dx + fz * dz) * 57.29578f;
+}
+
+void ChrAi::SetScriptFlag(zk_int32 index, zk_uint8 value, bool sync) {
+    if (index < 0 || index >= kScriptFlagCount || scriptFlags[index] == value) return;
+    scriptFlags[index] = value;
+    if (sync) generatorLink->PublishScriptFlags();
 }
 
 void ChrAi::SetLockRequest(bool on) {
@@ -760,3 +848,45 @@ zk_int32 ChrAi::GetHpPercent() const {
 }
 
 zk_int32 ChrAi::QueryProxyState() const { return character != nullptr ? character->QueryProxyState() : 0; }
+
+// ---- The search target: the search controller's current target.
+
+GameEntity* ChrAi::GetSearchTargetEntity() const {
+    const TargetCtrl* target = GetSearchTarget();
+    return target != nullptr ? target->GetEntity() : nullptr;
+}
+
+Vector4 ChrAi::GetSearchTargetPosition() const {
+    Vector4 position = {0.0f, 0.0f, 0.0f, 1.0f};
+    if (searchCtrl != nullptr && searchCtrl->fixedMode != 0) return searchCtrl->fixedPosition;
+    if (const TargetCtrl* target = GetSearchTarget()) {
+        target->GetPosition(&position);
+        return position;
+    }
+    if (character != nullptr) character->GetPosition(&position);
+    return position;
+}
+
+Vector4 ChrAi::GetSearchTargetFacing() const {
+    if (searchCtrl != nullptr) return searchCtrl->GetTargetDirection();
+    return {0.0f, 0.0f, 1.0f, 0.0f};
+}
+
+TargetCtrl* ChrAi::GetSearchTarget() const {
+    return searchCtrl != nullptr ? searchCtrl->currentTarget.GetTarget() : nullptr;
+}
+
+Vector4 ChrAi::GetSearchPointAtRadius(zk_float32 radius) const {
+    Vector4 own = {0.0f, 0.0f, 0.0f, 1.0f};
+    if (character != nullptr) character->GetPosition(&own);
+    if (GetSearchTarget() == nullptr) return own;
+    Vector4 point = GetSearchTargetPosition();
+    const zk_float32 x = own.x - point.x;
+    const zk_float32 z = own.z - point.z;
+    const zk_float32 length = std::sqrt(x * x + z * z);
+    if (length <= 0.0f) return point;
+    const zk_float32 scale = radius * searchPointReach / length;
+    point.x += x * scale;
+    point.z += z * scale;
+    return point;
+}

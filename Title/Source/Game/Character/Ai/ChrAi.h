@@ -1,8 +1,9 @@
 // The AI of a character: the base that the AI manager lists and the character AI that thinks with
 // its script machines and, once a frame, writes its decisions to the character (control, lock,
 // move) and to its order record, which the manipulator turns into input. The player AI derives
-// from it. Parts that come later (sense, navigation, groups, attention, bullet watch) are the
-// minimal ones in ChrAiStandIns.h, held here by pointer.
+// from it. Its parts (search controller, generator link, group member, target attention, bullet
+// watch) are held here by pointer; those that come later (sense, navigation, the target searches)
+// are the minimal ones in ChrAiStandIns.h.
 #pragma once
 
 #include <memory>
@@ -25,7 +26,10 @@ class TargetBulletCtrl;
 class TargetCtrl;
 class ChrAiNavimeshCtrl;
 struct ChrAiDamageRecord;
-struct ChrAiGeneratorLink;
+class ChrAiGeneratorLink;
+class ChrAiBulletWatch;
+class ChrAiGroupMember;
+class ChrAiTargetAttention;
 struct ChrAiFormation;
 struct ChrAiMemory;
 struct ChrAiParty;
@@ -286,9 +290,20 @@ public:
         zk_float32 moveAmount = 0.0f;
     };
     MoveRecord move;
-    // The generator link (minimal until the generator link lands) and the AI's own search
+    // The generator link (without entry: the character's own home) and the AI's own search
     // controller, which searchCtrl names unless a test puts another in its place.
     std::unique_ptr<ChrAiGeneratorLink> generatorLink;
+    // The AI's membership in its group (joined at its first think step, left at Finalize).
+    std::unique_ptr<ChrAiGroupMember> groupMember;
+    ChrAiGroupMember& GetGroupMember() { return *groupMember; }
+    const ChrAiGroupMember& GetGroupMember() const { return *groupMember; }
+    // The live bullets of the search target, as the scripts' bullet queries read them.
+    std::unique_ptr<ChrAiBulletWatch> bulletWatch;
+    ChrAiBulletWatch& GetBulletWatch() { return *bulletWatch; }
+    // The AI's member record in the coordination of its search target.
+    std::unique_ptr<ChrAiTargetAttention> targetAttention;
+    ChrAiTargetAttention& GetTargetAttention() { return *targetAttention; }
+    const ChrAiTargetAttention& GetTargetAttention() const { return *targetAttention; }
     std::unique_ptr<SearchOrvaneCtrl> ownSearchCtrl;
     // The extra machines up to the row's count; false when one cannot be made.
     bool MakeExtraMachines();
@@ -349,12 +364,10 @@ public:
         return target != nullptr && kind >= 0 && kind < 4 && ((weaponKindAnswers >> kind) & 1u) != 0;
     }
     zk_uint32 weaponKindAnswers = 0;
-    // The search target's entity (null without a target) and position: the override point when
-    // one is set, else the target's position, else the character's own.
+    // The search target's entity (null without a target) and position: the search controller's
+    // fixed point in fixed mode, else the target's position, else the character's own.
     GameEntity* GetSearchTargetEntity() const;
     Vector4 GetSearchTargetPosition() const;
-    bool hasOverridePoint = false;
-    Vector4 overridePoint = {0.0f, 0.0f, 0.0f, 1.0f};
     // The character's eye point: its position plus this offset.
     Vector4 eyeOffset = {0.0f, 0.0f, 0.0f, 0.0f};
     // ---- End of the query block.
@@ -401,8 +414,13 @@ public:
     void SetPartyByte(zk_int32 index, zk_uint8 value) { partyBytes[index] = value; }
     zk_float32 GetPartyValue() const { return partyValue; }
     void SetPartyValue(zk_float32 value) { partyValue = value; }
-    zk_uint8 GetAiByte(zk_int32 index) const { return aiBytes[index]; }
-    void SetAiByte(zk_int32 index, zk_uint8 value) { aiBytes[index] = value; }
+    // Script flag i (0-7); -1 for other indices.
+    zk_int32 GetScriptFlag(zk_int32 index) const {
+        return index >= 0 && index < kScriptFlagCount ? scriptFlags[index] : -1;
+    }
+    // A changed flag (0-7) is kept and, with sync, published through the generator link; other
+    // indices change nothing.
+    void SetScriptFlag(zk_int32 index, zk_uint8 value, bool sync);
     const Vector4& GetPointC() const { return pointC; }
     void SetPointC(const Vector4& direction) { pointC = direction; }
     const Vector4& GetPointB() const { return pointB; }
@@ -454,12 +472,12 @@ public:
     // script value and the two values other
     // parts of the game set.
     static constexpr zk_uint32 kRequestTurn = 0x1000000;
-    static constexpr zk_int32 kAiByteCount = 8;
+    static constexpr zk_int32 kScriptFlagCount = 8;
     std::unique_ptr<ChrAiNavimeshCtrl> navimeshCtrl;
     std::unique_ptr<ChrAiFormation> formation;
     ChrAiPlacement* placement = nullptr;
     ChrRegistryRecord* registryRecord = nullptr;
-    zk_uint8 aiBytes[kAiByteCount] = {};
+    zk_uint8 scriptFlags[kScriptFlagCount] = {};
     zk_int32 scriptValue = 0;
     zk_int32 externalValue1 = -1;
     zk_int32 externalValue2 = 0;
@@ -484,10 +502,26 @@ public:
     // script resources' data unless scriptResources names other data), each with this AI and
     // its search controller; true when all took.
     virtual bool LoadMachines();
-    // characterStateAnswers[question] (0 outside 0 to kQuestionCount - 1, and for question 18,
-    // which answers nothing); every question is recorded.
-    static constexpr zk_int32 kQuestionCount = 32;
-    virtual zk_int32 QueryCharacterState(zk_int32 question);
+    // The character state test of type 0-20 (ChrAiStateTests::TestState) on the AI's own
+    // character and on the search target's character (false without one; type 18 always false).
+    bool QuerySelf(zk_int32 type) const;
+    bool QueryTarget(zk_int32 type) const;
+    // The character's movement length into length; below 0.3 standing (a = b = 0), else in status
+    // state 4 or 5 (a = 1, b = 0) or not (a = 0, b = 1).
+    static constexpr zk_float32 kMovingLength = 0.3f;
+    void ClassifyMovement(zk_float32* length, zk_int32* outA, zk_int32* outB) const;
+    // The character's side-request state while the side counter (stateFlags bits 1-3) is below 2
+    // or its counter word is 0; or the pending side request (stateFlags bit 0, request bit 17).
+    bool GetMotionState() const;
+    // With a logic row: the sound the character hears best at its position (the row's range scale
+    // at byte 32 and minimum level at byte 36, every team but its target's own); its point is
+    // kept in heardSoundPoint. The angle in degrees (0-180) between the forward axis and the
+    // direction to that point, both horizontal.
+    static constexpr zk_size_t kRowHearingScale = 32;
+    static constexpr zk_size_t kRowHearingLevel = 36;
+    bool FindHeardSound();
+    zk_float32 GetHeardSoundAngle() const;
+    Vector4 heardSoundPoint = {0.0f, 0.0f, 0.0f, 0.0f};
     // Both ids -1, the word and the flag 0.
     virtual void ClearIdRecord(IdRecord& record);
     // The heap the AI and its hosts live on (GetAiHeapAllocator when null).
@@ -508,18 +542,17 @@ public:
     OrvaneData* scriptResources[2] = {nullptr, nullptr};
     SearchOrvaneCtrl* searchCtrl = nullptr;
     bool inStateTwo = false;
-    zk_int32 characterStateAnswers[kQuestionCount] = {};
 
-    // ---- Targets and searches the map-object controller uses (stand-in answers).
+    // ---- Targets and searches the map-object controller uses (the sub-controller's are stand-in
+    // answers).
     // The AI's search target (its search controller's), the target of its sub-controller and
     // the sub-controller's test; the search parameters by index (0-3; null when the AI has none).
-    virtual TargetCtrl* GetSearchTarget() const { return searchTarget; }
+    virtual TargetCtrl* GetSearchTarget() const;
     virtual TargetCtrl* GetSubControllerTarget() const { return subControllerTarget; }
     virtual bool TestSubController() const { return subControllerTest; }
     const ChrAiSearchParam* GetSearchParam(zk_int32 index) const {
         return index >= 0 && index < 4 ? searchParams[index] : nullptr;
     }
-    TargetCtrl* searchTarget = nullptr;
     TargetCtrl* subControllerTarget = nullptr;
     bool subControllerTest = false;
     const ChrAiSearchParam* searchParams[4] = {nullptr, nullptr, nullptr, nullptr};
@@ -600,7 +633,6 @@ public:
     zk_float32 searchPointReach = 1.0f;
     bool IsStepUnderWay() const { return stepUnderWay; }
     Vector4 GetSearchPointAtRadius(zk_float32 radius) const;
-    // The search controller's target facing (the field; a test sets it with the target).
-    Vector4 GetSearchTargetFacing() const { return searchTargetFacing; }
-    Vector4 searchTargetFacing = {0.0f, 0.0f, 1.0f, 0.0f};
+    // The search controller's target direction.
+    Vector4 GetSearchTargetFacing() const;
 };

@@ -54,6 +54,16 @@ void SetChrAiPartsStandInRecorder(ChrAiPartsStandInRecorder* recorder) { ChrAiSt
 
 ChrAiNavimeshCtrl::~ChrAiNavimeshCtrl() { ChrAiStandInsNavDetail::RecordDestroyed(this); }
 
+zk_int32 ChrAiNavimeshCtrl::FindTriangleUnder(const Vector4&, const Vector4&) {
+    ChrAiStandInsNavDetail::Record(this, ChrAiPartsStandInRecorder::NavigationTest::kTriangleSearch);
+    return -1;
+}
+
+zk_int32 ChrAiNavimeshCtrl::FindNearestTriangle(const Vector4&, zk_float32, zk_uint32, zk_int32) {
+    ChrAiStandInsNavDetail::Record(this, ChrAiPartsStandInRecorder::NavigationTest::kTriangleSearch);
+    return -1;
+}
+
 bool ChrAiNavimeshCtrl::CanContinueRoute() {
     ChrAiStandInsNavDetail::Record(this, ChrAiPartsStandInRecorder::NavigationTest::kContinue);
     return canContinue;
@@ -93,7 +103,6 @@ void ChrAiParty::NoticeOrbitDirection(ChrAi* member, zk_int32 direction) {
 
 ChrAiMemory::~ChrAiMemory() { ChrAiStandInsNavDetail::RecordDestroyed(this); }
 
-SearchOrvaneCtrl::~SearchOrvaneCtrl() { ChrAiStandInsNavDetail::RecordDestroyed(this); }
 
 zk_int32 ChrAiNavimeshCtrl::GetAreaOf(const GameEntity* entity) const {
     for (const EntityArea& known : entityAreas)
@@ -294,12 +303,6 @@ void ChrAi::NotifyPlacementLink() {
     if (placement != nullptr) ++placement->notices;
 }
 
-zk_int32 ChrAi::QueryCharacterState(zk_int32 question) {
-    if (ChrAiStandInRecorder* recorder = ChrAiStandInsDetail::Recorder())
-        recorder->OnCharacterStateQuestion(this, question);
-    if (question < 0 || question >= kQuestionCount || question == 18) return 0;
-    return characterStateAnswers[question];
-}
 
 void ChrAi::ClearIdRecord(IdRecord& record) {
     record.ids[0] = -1;
@@ -327,80 +330,47 @@ ZKKR::ZKAllocator* GetAiHeapAllocator() {
     return heap ? heap : GetSeamlessAllocator(kSeamlessAiControl);
 }
 
-// ---- Search controller
+// ---- What the search controller hands on
 
-bool SearchOrvaneCtrl::Initialize(ChrAi* ai) {
-    (void)ai;
-    ChrAiStandInCalls::Part(this, ChrAiPartCall::kSearchInitialize);
-    return true;
+namespace SearchOrvaneStandInsDetail {
+
+TargetCtrl*& EventTarget() {
+    static TargetCtrl* target = nullptr;
+    return target;
 }
 
-void SearchOrvaneCtrl::Stop() { ChrAiStandInCalls::Part(this, ChrAiPartCall::kSearchStop); }
+}  // namespace SearchOrvaneStandInsDetail
 
-void SearchOrvaneCtrl::Update(zk_float32 dt) {
-    (void)dt;
-    ChrAiStandInCalls::Part(this, ChrAiPartCall::kSearchUpdate);
+void SearchOrvaneStandIns::SearchTarget(SearchOrvaneCtrl* search, const Orvane::OrvaneEvent&) {
+    ChrAiStandInCalls::Part(search, ChrAiPartCall::kSearchTarget);
+}
+void SearchOrvaneStandIns::SearchMapTarget(SearchOrvaneCtrl* search, const Orvane::OrvaneEvent&) {
+    ChrAiStandInCalls::Part(search, ChrAiPartCall::kSearchMapTarget);
+}
+void SearchOrvaneStandIns::SearchLocationRange(SearchOrvaneCtrl* search, const Orvane::OrvaneEvent&) {
+    ChrAiStandInCalls::Part(search, ChrAiPartCall::kSearchLocationRange);
+}
+void SearchOrvaneStandIns::SearchLocationAround(SearchOrvaneCtrl* search, const Orvane::OrvaneEvent&) {
+    ChrAiStandInCalls::Part(search, ChrAiPartCall::kSearchLocationAround);
+}
+void SearchOrvaneStandIns::TargetLinkLocation(SearchOrvaneCtrl* search, const Orvane::OrvaneEvent&) {
+    ChrAiStandInCalls::Part(search, ChrAiPartCall::kSearchLinkLocation);
+}
+void SearchOrvaneStandIns::TargetLinkLocation2(SearchOrvaneCtrl* search, const Orvane::OrvaneEvent&) {
+    ChrAiStandInCalls::Part(search, ChrAiPartCall::kSearchLinkLocation2);
+}
+void SearchOrvaneStandIns::UpdateWatches(SearchOrvaneCtrl* search, zk_float32) {
+    ChrAiStandInCalls::Part(search, ChrAiPartCall::kSearchWatches);
+}
+void SearchOrvaneStandIns::UpdateCandidates(SearchOrvaneCtrl* search, zk_float32) {
+    ChrAiStandInCalls::Part(search, ChrAiPartCall::kSearchCandidates);
 }
 
-void SearchOrvaneCtrl::Resume() { ChrAiStandInCalls::Part(this, ChrAiPartCall::kSearchResume); }
-
-void SearchOrvaneCtrl::Finalize() { ChrAiStandInCalls::Part(this, ChrAiPartCall::kSearchFinalize); }
-
-void SearchOrvaneCtrl::OnBulletTarget(TargetBulletCtrl* bullet) {
-    (void)bullet;
-    ChrAiStandInCalls::Part(this, ChrAiPartCall::kSearchBulletTarget);
+bool SearchOrvaneStandIns::IsTargetHiddenCached(const ChrAi*, const TargetRef& target) {
+    const ChrAiCharacterFacts* facts = ChrAiCharacterFacts::Find(target.GetCharacter());
+    return facts != nullptr && facts->hiddenFromAi;
 }
 
-void SearchOrvaneCtrl::OnNotify(TargetBulletCtrl* bullet) {
-    (void)bullet;
-    ChrAiStandInCalls::Part(this, ChrAiPartCall::kSearchNotify);
-}
+TargetCtrl* SearchOrvaneStandIns::EventAiTarget() { return SearchOrvaneStandInsDetail::EventTarget(); }
 
-void SearchOrvaneCtrl::SetLastAttacker(CharacterCtrl* attacker) {
-    (void)attacker;
-    ChrAiStandInCalls::Part(this, ChrAiPartCall::kSearchLastAttacker);
-}
-
-void SearchOrvaneCtrl::ExecuteCommand(const Orvane::OrvaneEvent& command) {
-    if (ChrAiPartsStandInRecorder* recorder = ChrAiStandInsNavDetail::Recorder())
-        recorder->OnSearchCommand(this, command.GetId());
-}
-
-Orvane::OrvaneValue SearchOrvaneCtrl::EvaluateQuery(const Orvane::OrvaneEnvironmentQuery& query) {
-    if (ChrAiPartsStandInRecorder* recorder = ChrAiStandInsNavDetail::Recorder())
-        recorder->OnSearchQuery(this, query.GetId());
-    return queryAnswer;
-}
-
-// ---- The search target the AI queries read.
-
-GameEntity* ChrAi::GetSearchTargetEntity() const {
-    const TargetCtrl* target = GetSearchTarget();
-    return target != nullptr ? target->GetEntity() : nullptr;
-}
-
-Vector4 ChrAi::GetSearchTargetPosition() const {
-    Vector4 position = {0.0f, 0.0f, 0.0f, 1.0f};
-    if (hasOverridePoint) return overridePoint;
-    if (const TargetCtrl* target = GetSearchTarget()) {
-        target->GetPosition(&position);
-        return position;
-    }
-    if (character != nullptr) character->GetPosition(&position);
-    return position;
-}
-
-Vector4 ChrAi::GetSearchPointAtRadius(zk_float32 radius) const {
-    Vector4 own = {0.0f, 0.0f, 0.0f, 1.0f};
-    if (character != nullptr) character->GetPosition(&own);
-    if (GetSearchTarget() == nullptr) return own;
-    Vector4 point = GetSearchTargetPosition();
-    const zk_float32 x = own.x - point.x;
-    const zk_float32 z = own.z - point.z;
-    const zk_float32 length = std::sqrt(x * x + z * z);
-    if (length <= 0.0f) return point;
-    const zk_float32 scale = radius * searchPointReach / length;
-    point.x += x * scale;
-    point.z += z * scale;
-    return point;
-}
+void SearchOrvaneStandIns::SetEventAiTarget(TargetCtrl* target) { SearchOrvaneStandInsDetail::EventTarget() = target; }

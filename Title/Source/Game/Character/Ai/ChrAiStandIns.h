@@ -1,9 +1,9 @@
 // Stand-in for: AI parts
 // Recording stand-ins for the parts of the character AI that come later and what its script
 // hosts, records and the noise board ask of the AI side:
-//   - the AI's search controller (its life, notices and target references), its generator link
-//     (a link without entry initialises, enabled, at its first update) and the calls the AI makes
-//     on its groups, target attention, sense and navigation steps (ChrAiPartCall);
+//   - the calls the AI makes on its sense and navigation steps and what
+//     its search controller hands on to the target searches and the candidate and watch upkeep
+//     (ChrAiPartCall, SearchOrvaneStandIns);
 //   - the AI's navigation controller, its formation record, its placement in the map layout and the
 //     small registry record its character keeps, as the AI script's queries read them;
 //   - what the AI script's queries about the AI itself read: the AI's party, memory (with the
@@ -46,6 +46,7 @@ class OrvaneEnvironmentQuery;
 class ChrOrvaneCtrl;
 class OrvaneData;
 class SearchOrvaneCtrl;
+class TargetRef;
 class TargetCtrl;
 class TargetBulletCtrl;
 class BulletObject;
@@ -77,6 +78,10 @@ public:
     // before (the first check only records).
     virtual bool CheckAreaExit();
     virtual bool TestFinalGoal();
+    // The triangle under a segment and the nearest one to a point; -1 (none) until navigation
+    // lands, each search counted.
+    virtual zk_int32 FindTriangleUnder(const Vector4& from, const Vector4& vector);
+    virtual zk_int32 FindNearestTriangle(const Vector4& point, zk_float32 radius, zk_uint32 bits, zk_int32 mode);
 
     // ---- Route state
     bool stopped = false;
@@ -290,6 +295,8 @@ struct ChrAiCharacterFacts {
     zk_uint32 teamHoldA = 0;
     zk_uint32 teamHoldB = 0;
     zk_uint32 mapObjectFrames = 0;
+    // The sense part's cached sight test finds the character hidden from the AI.
+    bool hiddenFromAi = false;
 
     // The facts of a character (null: none); Set copies them, Clear forgets them all.
     static const ChrAiCharacterFacts* Find(const CharacterCtrl* character);
@@ -325,37 +332,18 @@ bool PassesRelation(const GameEntity* source, const GameEntity* listener);
 // The calls the AI makes on its parts that come later (groups, target attention, sense,
 // navigation steps) and on its search controller.
 enum class ChrAiPartCall {
-    kGroupStep,
-    kGroupLeave,
-    kGroupTarget,
-    kAttentionStep,
-    kAttentionLeave,
-    kAttentionStop,
-    kAttentionAttacker,
-    kAttentionReset,
-    kAttentionEnd,
     kSenseStep,
     kNavigationStep,
     kNavigationEnd,
     kNavigationReset,
-    kSearchStop,
-    kSearchUpdate,
-    kSearchInitialize,
-    kSearchResume,
-    kSearchFinalize,
-    kSearchBulletTarget,
-    kSearchNotify,
-    kSearchLastAttacker,
-};
-
-// The AI's link to the generator that made its character: a link without entry initialises,
-// enabled, at its first update.
-struct ChrAiGeneratorLink {
-    void Update() { initialised = true; }
-    bool IsInitialised() const { return initialised; }
-    bool IsEnabled() const { return enabled; }
-    bool initialised = false;
-    bool enabled = true;
+    kSearchTarget,
+    kSearchMapTarget,
+    kSearchLocationRange,
+    kSearchLocationAround,
+    kSearchLinkLocation,
+    kSearchLinkLocation2,
+    kSearchWatches,
+    kSearchCandidates,
 };
 
 // Where the character AI's calls that have no real work yet go: a test's control records them by
@@ -364,7 +352,6 @@ struct ChrAiGeneratorLink {
 class ChrAiStandInRecorder {
 public:
     virtual void OnStateRandomDraw(const ChrAi* ai) = 0;
-    virtual void OnCharacterStateQuestion(const ChrAi* ai, zk_int32 question) = 0;
     // ai is the AI, or for the search calls its search controller.
     virtual void OnPartCall(const void* ai, ChrAiPartCall call) = 0;
     virtual void OnDestroyed(const ChrAi* ai) = 0;
@@ -402,32 +389,24 @@ bool IsMapEntity(const GameEntity* entity);
 // The heap AIs live on.
 ZKKR::ZKAllocator* GetAiHeapAllocator();
 
-// The AI's search controller as the hosts see it: it owns every command and query id from 7000
-// to 7999, which the hosts hand it before looking at an id themselves (delete when the AI lands).
-class SearchOrvaneCtrl {
-public:
-    static constexpr zk_int32 kFirstOwnedId = 7000;
-    static constexpr zk_int32 kLastOwnedId = 7999;
-
-    virtual ~SearchOrvaneCtrl();
-    // The AI's life and notices, recorded: Stop clears the nine target references.
-    bool Initialize(ChrAi* ai);
-    void Stop();
-    void Update(zk_float32 dt);
-    void Resume();
-    void Finalize();
-    void OnBulletTarget(TargetBulletCtrl* bullet);
-    void OnNotify(TargetBulletCtrl* bullet);
-    void SetLastAttacker(CharacterCtrl* attacker);
-    virtual bool OwnsCommand(zk_int32 id) const { return id >= kFirstOwnedId && id <= kLastOwnedId; }
-    virtual bool OwnsQuery(zk_int32 id) const { return id >= kFirstOwnedId && id <= kLastOwnedId; }
-    // Records the id.
-    virtual void ExecuteCommand(const Orvane::OrvaneEvent& command);
-    // Records the id and answers queryAnswer.
-    virtual Orvane::OrvaneValue EvaluateQuery(const Orvane::OrvaneEnvironmentQuery& query);
-
-    Orvane::OrvaneValue queryAnswer = Orvane::OrvaneValue::FromInt(7000);
-};
+// What the AI's target memory hands on to the target searches, the candidate and watch upkeep,
+// the sense part's cached sight test and the event system, none of which has landed:
+// each search and upkeep call is recorded (ChrAiPartCall, by search controller) and does nothing;
+// the sight test answers the target character's facts (hiddenFromAi); the event system's AI
+// target is what a test installs (none by default).
+namespace SearchOrvaneStandIns {
+void SearchTarget(SearchOrvaneCtrl* search, const Orvane::OrvaneEvent& event);
+void SearchMapTarget(SearchOrvaneCtrl* search, const Orvane::OrvaneEvent& event);
+void SearchLocationRange(SearchOrvaneCtrl* search, const Orvane::OrvaneEvent& event);
+void SearchLocationAround(SearchOrvaneCtrl* search, const Orvane::OrvaneEvent& event);
+void TargetLinkLocation(SearchOrvaneCtrl* search, const Orvane::OrvaneEvent& event);
+void TargetLinkLocation2(SearchOrvaneCtrl* search, const Orvane::OrvaneEvent& event);
+void UpdateWatches(SearchOrvaneCtrl* search, zk_float32 dt);
+void UpdateCandidates(SearchOrvaneCtrl* search, zk_float32 dt);
+bool IsTargetHiddenCached(const ChrAi* ai, const TargetRef& target);
+TargetCtrl* EventAiTarget();
+void SetEventAiTarget(TargetCtrl* target);
+}  // namespace SearchOrvaneStandIns
 
 // Where what the AI's records, party, navigation and search controllers are asked goes: a test's
 // control records it by part; without one it goes nowhere. A part reports its destruction, so a
@@ -435,7 +414,7 @@ public:
 class ChrAiPartsStandInRecorder {
 public:
     // The navigation controller's counted tests.
-    enum class NavigationTest { kContinue, kGoalHeight, kAreaExit, kFinalGoal, kReach, kAreaCostRefresh };
+    enum class NavigationTest { kContinue, kGoalHeight, kAreaExit, kFinalGoal, kReach, kAreaCostRefresh, kTriangleSearch };
     virtual void OnNavigationTest(const ChrAiNavimeshCtrl* navigation, NavigationTest test) = 0;
     // The route plan as kept (with the gimmick option at the time).
     virtual void OnRoutePlan(const ChrAiNavimeshCtrl* navigation, const ChrAiNavimeshCtrl::RoutePlan& plan) = 0;
@@ -445,8 +424,6 @@ public:
                             zk_float32 length, bool fallback) = 0;
     virtual void OnSightTest(const ChrAiMemory* memory, const Vector4& from, const CharacterCtrl* target) = 0;
     virtual void OnOrbitNotice(const ChrAiParty* party, ChrAi* member, zk_int32 direction) = 0;
-    virtual void OnSearchCommand(const SearchOrvaneCtrl* search, zk_int32 id) = 0;
-    virtual void OnSearchQuery(const SearchOrvaneCtrl* search, zk_int32 id) = 0;
     virtual void OnDestroyed(const void* part) = 0;
 
 protected:

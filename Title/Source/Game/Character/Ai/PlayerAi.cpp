@@ -274,7 +274,7 @@ bool PlayerAi::StateMatches(zk_int32 hand, bool flag) {
 }
 
 bool PlayerAi::QueryAiValue15() {
-    return QueryCharacterState(15) != 0;
+    return QuerySelf(15);
 }
 
 bool PlayerAi::IsGestureActive() {

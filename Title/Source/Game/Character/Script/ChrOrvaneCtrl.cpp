@@ -4,13 +4,14 @@
 #include "Orvane/Source/Interface/OrvaneEnvironment.h"
 #include "Orvane/Source/Interface/OrvaneEventListener.h"
 #include "Title/Source/Game/World/GameManager.h"
-#include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
+#include "Title/Source/Game/Character/Ai/ChrAi.h"
+#include "Title/Source/Game/Character/Ai/SearchOrvaneCtrl.h"
 
 ChrOrvaneCtrl::ChrOrvaneCtrl(ZKKR::ZKAllocator* nodeAllocator) : CommonOrvaneCtrl(nodeAllocator) {}
 
 void ChrOrvaneCtrl::OnEvent(Orvane::OrvaneEvent& event, Orvane::OrvaneMachine* machine) {
-    if (m_interceptor != nullptr && m_interceptor->OwnsCommand(event.GetId())) {
-        m_interceptor->ExecuteCommand(event);
+    if (m_interceptor != nullptr && m_interceptor->HandlesEvent(event)) {
+        m_interceptor->HandleEvent(event, machine);
         return;
     }
     if (m_ai != nullptr &&
@@ -26,9 +27,11 @@ void ChrOrvaneCtrl::ContinueCommand(zk_float32 dt, OrvaneCommandNode* node) {
 
 Orvane::OrvaneValue ChrOrvaneCtrl::Query(const Orvane::OrvaneEnvironmentQuery& query,
                                          Orvane::OrvaneMachine* machine) {
-    if (m_interceptor != nullptr && m_interceptor->OwnsQuery(query.GetId()))
-        return m_interceptor->EvaluateQuery(query);
     Orvane::OrvaneValue result;
+    if (m_interceptor != nullptr && m_interceptor->HandlesQuery(query)) {
+        m_interceptor->EvaluateQuery(result, query, machine);
+        return result;
+    }
     if (m_ai != nullptr && (EvaluateAiQuery(query, result) || EvaluateNavigationQuery(query, result)))
         return result;
     return CommonOrvaneCtrl::Query(query, machine);

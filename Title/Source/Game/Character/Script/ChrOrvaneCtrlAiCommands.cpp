@@ -284,10 +284,10 @@ bool ChrOrvaneCtrl::ExecuteRequestCommand(const Orvane::OrvaneEvent& event) {
             return true;
         case 5300: {
             const zk_int32 index = ArgumentInt(event, 1);
-            if (index < 0 || index >= ChrAi::kAiByteCount) return true;
+            if (index < 0 || index >= ChrAi::kScriptFlagCount) return true;
             const zk_uint8 value = static_cast<zk_uint8>(ArgumentInt(event, 2));
-            if (ai.GetAiByte(index) == value) return true;
-            ai.SetAiByte(index, value);
+            if (ai.GetScriptFlag(index) == value) return true;
+            ai.SetScriptFlag(index, value, true);
             ai.NotifyPlacementLink();
             return true;
         }

@@ -66,7 +66,7 @@ bool ChrOrvaneCtrl::EvaluateSelfQuery(const Orvane::OrvaneEnvironmentQuery& quer
             result = Flag(motion != nullptr && motion->wordsA[2] != 0);
             return true;
         case 5007:
-            result = Flag(ChrAiStateTests::TestState(character, 13));
+            result = Flag(ai.QuerySelf(13));
             return true;
         case 5008:
             result = OrvaneValue::FromInt(status != nullptr ? status->word16MinusOne + 1 : 0);
@@ -116,8 +116,7 @@ bool ChrOrvaneCtrl::EvaluateSelfQuery(const Orvane::OrvaneEnvironmentQuery& quer
                           (motion->GetNodeState(kNodeSlotDamage) & kDamageNodeLeaving) != kDamageNodeLeaving);
             return true;
         case 5050: {
-            result = Flag(ChrAiStateTests::TestState(CharacterCtrl::CastFrom(ai.GetSearchTargetEntity()),
-                                                     ArgumentInt(query, 1)));
+            result = Flag(ai.QueryTarget(ArgumentInt(query, 1)));
             return true;
         }
         case 5051: {
@@ -134,7 +133,7 @@ bool ChrOrvaneCtrl::EvaluateSelfQuery(const Orvane::OrvaneEnvironmentQuery& quer
             return true;
         }
         case 5054:
-            result = Flag(ChrAiStateTests::TestState(character, ArgumentInt(query, 1)));
+            result = Flag(ai.QuerySelf(ArgumentInt(query, 1)));
             return true;
         case 5060:
             result = Flag(ai.GetMapObjectCtrl().IsBusy());

@@ -410,7 +410,7 @@ bool ChrOrvaneCtrl::EvaluateNavigationQuery(const Orvane::OrvaneEnvironmentQuery
             return true;
         case 5900: {
             const zk_int32 index = ArgumentInt(query, 1);
-            result.SetInt(index >= 0 && index < ChrAi::kAiByteCount ? ai.GetAiByte(index) : -1);
+            result.SetInt(ai.GetScriptFlag(index));
             return true;
         }
         case 5901:

@@ -8,6 +8,7 @@
 
 #include "Title/Game/Character/ChrMapActionTestSupport.h"
 #include "Title/Source/Game/Character/Ai/ChrAiMapObjectStandIns.h"
+#include "Title/Source/Game/Character/Ai/SearchOrvaneCtrl.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
@@ -40,7 +41,7 @@ protected:
         ResetAiSensorStandIns();
         object.AddComponent(&reaction);
         ai.character = &chr;
-        ai.searchTarget = &target;
+        ai.searchCtrl->currentTarget.Set(&target);
     }
     void TearDown() override {
         object.RemoveComponent(&reaction, false);
@@ -135,7 +136,7 @@ TEST_F(MapObjectTest, ABeginPicksTheKindsActionAndMotionRequest) {
         SCOPED_TRACE(int(c.type));
         ChrAi fresh(nullptr);
         fresh.character = &chr;
-        fresh.searchTarget = &target;
+        fresh.searchCtrl->currentTarget.Set(&target);
         fresh.subControllerTest = c.subControllerTest;
         SetReaction(c.type, c.subType, c.approach);
         fresh.mapObjectCtrl.Begin(Ctrl::kSourceSearchTarget);
@@ -172,9 +173,9 @@ TEST_F(MapObjectTest, ABeginOnACharacterOrAKindZeroTargetEndsTheUseAsRequested) 
     for (TargetCtrl* wrong :
          {static_cast<TargetCtrl*>(&character), static_cast<TargetCtrl*>(&withoutReaction),
           static_cast<TargetCtrl*>(nullptr)}) {
-        ai.searchTarget = &target;
+        ai.searchCtrl->currentTarget.Set(&target);
         BeginPlainUse();
-        ai.searchTarget = wrong;
+        ai.searchCtrl->currentTarget.Set(wrong);
         ctrl().Begin(Ctrl::kSourceSearchTarget);
         EXPECT_EQ(ctrl().GetFlags(), Ctrl::kFlagEnded | Ctrl::kFlagEndRequested);
         EXPECT_TRUE(ctrl().WasEndRequested());
@@ -185,7 +186,7 @@ TEST_F(MapObjectTest, ABeginOnACharacterOrAKindZeroTargetEndsTheUseAsRequested) 
     // While idle there is nothing to end.
     Ctrl idle;
     idle.Bind(&ai);
-    ai.searchTarget = &character;
+    ai.searchCtrl->currentTarget.Set(&character);
     idle.Begin(Ctrl::kSourceSearchTarget);
     EXPECT_EQ(idle.GetFlags(), 0);
     EXPECT_EQ(idle.GetMotionRequest(), 0);
@@ -378,7 +379,7 @@ TEST_F(MapObjectTest, AnAlignedUseWalksTheCharacterToTheApproachMatrix) {
     ASSERT_EQ(fix.GetState(), ChrPositionFixCtrl::kStateIdle);
     SetReaction(1);
     ctrl().BeginAndApproach();
-    ai.searchTarget = nullptr;
+    ai.searchCtrl->currentTarget.Set(nullptr);
     ctrl().BeginAndApproach();
     EXPECT_EQ(fix.GetState(), ChrPositionFixCtrl::kStateIdle);
 }
@@ -386,11 +387,11 @@ TEST_F(MapObjectTest, AnAlignedUseWalksTheCharacterToTheApproachMatrix) {
 TEST_F(MapObjectTest, TheSearchTargetTests) {
     AiCharacter other;
     ZKTest::FakeCharacterTarget self(&chr), stranger(&other);
-    ai.searchTarget = &self;
+    ai.searchCtrl->currentTarget.Set(&self);
     EXPECT_FALSE(ctrl().TargetIsOtherCharacter());
-    ai.searchTarget = &stranger;
+    ai.searchCtrl->currentTarget.Set(&stranger);
     EXPECT_TRUE(ctrl().TargetIsOtherCharacter());
-    ai.searchTarget = &target;
+    ai.searchCtrl->currentTarget.Set(&target);
     EXPECT_FALSE(ctrl().TargetIsOtherCharacter());
 
     SetReaction(0, 6);
@@ -399,7 +400,7 @@ TEST_F(MapObjectTest, TheSearchTargetTests) {
     EXPECT_TRUE(ctrl().TargetStandsOnLift());
     reaction.data.subType = 5;
     EXPECT_FALSE(ctrl().TargetStandsOnLift());
-    ai.searchTarget = nullptr;
+    ai.searchCtrl->currentTarget.Set(nullptr);
     EXPECT_FALSE(ctrl().TargetStandsOnLift());
 }
 

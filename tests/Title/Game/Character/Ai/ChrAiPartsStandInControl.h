@@ -1,6 +1,6 @@
 // What the character AI's stood-in parts were asked, by part: the navigation controller's counted
 // tests, step tests (with the answers a test scripts for them) and planned routes, the memory's
-// sight tests, the party's orbit notices and the search controller's command and query ids, in
+// sight tests, the party's orbit notices, in
 // order. The first GetChrAiPartsStandInControl installs the control as the parts' recorder (a test
 // calls it before the parts are asked); a part's record goes with it.
 #pragma once
@@ -20,6 +20,7 @@ struct ChrAiNavigationRecord {
     zk_int32 finalGoalTests = 0;
     zk_int32 reachTests = 0;
     zk_int32 areaCostRefreshes = 0;
+    zk_int32 triangleSearches = 0;
     std::vector<ChrAiNavimeshCtrl::RoutePlan> routePlans;
 };
 
@@ -46,17 +47,11 @@ struct ChrAiOrbitNotice {
     zk_int32 direction = 0;
 };
 
-struct ChrAiSearchRecord {
-    std::vector<zk_int32> commands;
-    std::vector<zk_int32> queries;
-};
-
 struct ChrAiPartsStandInControl final : ChrAiPartsStandInRecorder {
     std::map<const void*, ChrAiNavigationRecord> navigation;
     std::map<const void*, ChrAiStepRecord> steps;
     std::map<const void*, std::vector<ChrAiSightTest>> sightTests;
     std::map<const void*, std::vector<ChrAiOrbitNotice>> orbitNotices;
-    std::map<const void*, ChrAiSearchRecord> searches;
 
     void OnNavigationTest(const ChrAiNavimeshCtrl* nav, NavigationTest test) override {
         ChrAiNavigationRecord& record = navigation[nav];
@@ -67,6 +62,7 @@ struct ChrAiPartsStandInControl final : ChrAiPartsStandInRecorder {
             case NavigationTest::kFinalGoal: ++record.finalGoalTests; break;
             case NavigationTest::kReach: ++record.reachTests; break;
             case NavigationTest::kAreaCostRefresh: ++record.areaCostRefreshes; break;
+            case NavigationTest::kTriangleSearch: ++record.triangleSearches; break;
         }
     }
     void OnRoutePlan(const ChrAiNavimeshCtrl* nav, const ChrAiNavimeshCtrl::RoutePlan& plan) override {
@@ -87,14 +83,11 @@ struct ChrAiPartsStandInControl final : ChrAiPartsStandInRecorder {
     void OnOrbitNotice(const ChrAiParty* party, ChrAi* member, zk_int32 direction) override {
         orbitNotices[party].push_back({member, direction});
     }
-    void OnSearchCommand(const SearchOrvaneCtrl* search, zk_int32 id) override { searches[search].commands.push_back(id); }
-    void OnSearchQuery(const SearchOrvaneCtrl* search, zk_int32 id) override { searches[search].queries.push_back(id); }
     void OnDestroyed(const void* part) override {
         navigation.erase(part);
         steps.erase(part);
         sightTests.erase(part);
         orbitNotices.erase(part);
-        searches.erase(part);
     }
 };
 
@@ -114,7 +107,4 @@ inline std::vector<ChrAiSightTest>& ChrAiSightTestsOf(const ChrAiMemory* memory)
 }
 inline std::vector<ChrAiOrbitNotice>& ChrAiOrbitNoticesOf(const ChrAiParty* party) {
     return GetChrAiPartsStandInControl().orbitNotices[party];
-}
-inline ChrAiSearchRecord& ChrAiSearchRecordOf(const SearchOrvaneCtrl* search) {
-    return GetChrAiPartsStandInControl().searches[search];
 }

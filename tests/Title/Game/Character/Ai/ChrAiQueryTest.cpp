@@ -16,6 +16,7 @@
 #include "Title/App/GameTestSupport.h"
 #include "Title/Game/Character/Script/OrvaneQueryTestSupport.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
+#include "Title/Source/Game/Character/Ai/SearchOrvaneCtrl.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStateTests.h"
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
@@ -192,6 +193,25 @@ TEST_F(AiQueryTest, TheStateTableReportsEachKindFromItsOwnFieldAndKindsOutsideIt
     EXPECT_FALSE(ChrAiStateTests::TestState(nullptr, 0));
 }
 
+TEST_F(AiQueryTest, AMovementOfLengthPointThreeCountsAsMovingAndStates4And5AsTheFirstKind) {
+    struct Case {
+        zk_float32 length;
+        zk_uint8 movementKind;
+        zk_int32 a;
+        zk_int32 b;
+    };
+    for (const Case& c : {Case{0.29f, 4, 0, 0}, Case{0.3f, 0, 0, 1}, Case{0.3f, 4, 1, 0}, Case{2.0f, 5, 1, 0}}) {
+        self.SetMove({0.0f, 0.0f, c.length, 0.0f});
+        self.status.movementKind = c.movementKind;
+        zk_float32 length = -1.0f;
+        zk_int32 a = -1, b = -1;
+        ai.ClassifyMovement(&length, &a, &b);
+        EXPECT_EQ(length, c.length);
+        EXPECT_EQ(a, c.a) << c.length << " kind " << int(c.movementKind);
+        EXPECT_EQ(b, c.b) << c.length << " kind " << int(c.movementKind);
+    }
+}
+
 TEST_F(AiQueryTest, SelfAndTargetStateQueriesAskTheTableOfTheirCharacter) {
     self.status.throwHeld = 1;
     EXPECT_EQ(AskInt(5054, {I(13)}), 1);
@@ -201,11 +221,11 @@ TEST_F(AiQueryTest, SelfAndTargetStateQueriesAskTheTableOfTheirCharacter) {
     EXPECT_EQ(AskInt(5050, {I(3)}), 0);
     QueryCharacter other;
     other.status.damageLatchByte = 1;
-    ai.searchTarget = Target(&other);
+    ai.searchCtrl->currentTarget.Set(Target(&other));
     EXPECT_EQ(AskInt(5050, {I(3)}), 1);
     EXPECT_EQ(AskInt(5050, {F(3.7f)}), 1) << "a float kind is truncated";
     GameEntity notACharacter;
-    ai.searchTarget = Target(&notACharacter);
+    ai.searchCtrl->currentTarget.Set(Target(&notACharacter));
     EXPECT_EQ(AskInt(5050, {I(3)}), 0);
 }
 
@@ -401,7 +421,7 @@ TEST_F(AiQueryTest, ARangeBandMatchesAboveItsLowerBoundWithTheLimitNotAboveItsUp
     QueryCharacter other;
     ChrAiRangeBands& bands = ai.GetRangeBands();
     EXPECT_EQ(AskInt(5052, {F(5.0f), I(-1), F(1.0f)}), 0) << "no target";
-    ai.searchTarget = Target(&other);
+    ai.searchCtrl->currentTarget.Set(Target(&other));
     EXPECT_EQ(AskInt(5052, {F(5.0f), I(-1), F(1.0f)}), 0) << "no bands";
     bands.Add(2.0f, 3.0f);
     bands.Add(6.0f, 10.0f);
@@ -457,7 +477,7 @@ TEST_F(AiQueryTest, PartyQueriesReadTheMembersAndTheirBytes) {
     EXPECT_EQ(AskInt(5075, {I(2), I(4), I(1)}), 2);
     EXPECT_EQ(AskInt(5075, {I(9), I(0), I(1)}), 0);
     EXPECT_EQ(AskInt(5076), 0);
-    ai.searchTarget = Target(&headCharacter);
+    ai.searchCtrl->currentTarget.Set(Target(&headCharacter));
     EXPECT_EQ(AskInt(5076), 1);
 }
 
@@ -465,10 +485,10 @@ TEST_F(AiQueryTest, TargetQueriesReadTheDistanceMemoryRelationAndWeapons) {
     EXPECT_EQ(Ask(5051).GetFloat(), 0.0f) << "no target";
     QueryCharacter other(14);
     other.Place(3.0f, 0.0f, 4.0f);
-    ai.searchTarget = Target(&other);
+    ai.searchCtrl->currentTarget.Set(Target(&other));
     EXPECT_FLOAT_EQ(Ask(5051).GetFloat(), 5.0f);
-    ai.hasOverridePoint = true;
-    ai.overridePoint = {0.0f, 0.0f, 2.0f, 1.0f};
+    ai.searchCtrl->fixedMode = 1;
+    ai.searchCtrl->fixedPosition = {0.0f, 0.0f, 2.0f, 1.0f};
     EXPECT_FLOAT_EQ(Ask(5051).GetFloat(), 2.0f);
 
     EXPECT_EQ(AskInt(5092), 0);
@@ -494,12 +514,12 @@ TEST_F(AiQueryTest, TargetQueriesReadTheDistanceMemoryRelationAndWeapons) {
     ASSERT_TRUE(ChrType::IsPlayerClass(1));
     ASSERT_FALSE(ChrType::IsPlayerClass(14));
     GameEntity notACharacter;
-    ai.searchTarget = Target(&notACharacter);
+    ai.searchCtrl->currentTarget.Set(Target(&notACharacter));
     EXPECT_EQ(AskInt(5093), 0);
 
     // 5103 the AI's weapon-kind test of a character target; 5104 the character's enemy weapons.
     EXPECT_EQ(AskInt(5103, {I(1)}), 0);
-    ai.searchTarget = Target(&other);
+    ai.searchCtrl->currentTarget.Set(Target(&other));
     ai.weaponKindAnswers = 0x2;
     EXPECT_EQ(AskInt(5103, {I(1)}), 1);
     EXPECT_EQ(AskInt(5103, {I(0)}), 0);
@@ -611,7 +631,7 @@ TEST_F(AiQueryTest, TheCrowdAnswerHoldsForASecondUnlessTheCharacterIsInView) {
 TEST_F(AiQueryTest, MapObjectQueriesAskTheAisMapObjectController) {
     for (zk_int32 id : {5060, 5061, 5062, 5063, 5068}) EXPECT_EQ(AskInt(id), 0) << id;
     QueryCharacter other;
-    ai.searchTarget = Target(&other);
+    ai.searchCtrl->currentTarget.Set(Target(&other));
     EXPECT_EQ(AskInt(5062), 1) << "a character other than the AI's own";
     EXPECT_EQ(AskInt(5068), 0) << "a character is no map object";
 }

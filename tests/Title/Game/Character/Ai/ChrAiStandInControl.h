@@ -12,7 +12,6 @@
 
 struct ChrAiStandInRecord {
     zk_int32 stateRandomDraws = 0;
-    std::vector<zk_int32> characterStateQuestions;
     std::vector<ChrAiPartCall> partCalls;
     zk_int32 Count(ChrAiPartCall call) const {
         zk_int32 n = 0;
@@ -25,9 +24,6 @@ struct ChrAiStandInControl final : ChrAiStandInRecorder {
     std::map<const void*, ChrAiStandInRecord> records;
 
     void OnStateRandomDraw(const ChrAi* ai) override { ++records[ai].stateRandomDraws; }
-    void OnCharacterStateQuestion(const ChrAi* ai, zk_int32 question) override {
-        records[ai].characterStateQuestions.push_back(question);
-    }
     void OnPartCall(const void* ai, ChrAiPartCall call) override { records[ai].partCalls.push_back(call); }
     void OnDestroyed(const ChrAi* ai) override {
         records.erase(ai);

@@ -14,10 +14,13 @@
 #include "Title/App/GameTestSupport.h"
 #include "Title/Game/Character/Script/OrvaneQueryTestSupport.h"
 #include "Title/Game/Character/Ai/ChrAiStandInControl.h"
+#include "Title/Game/Character/Ai/RecordingSearchOrvaneCtrl.h"
 #include "Title/Source/Game/Ai/AiManager.h"
 #include "Title/Source/Game/Character/Ai/ChrAi.h"
+#include "Title/Source/Game/Character/Ai/ChrAiGeneratorLink.h"
 #include "Title/Source/Game/Character/Ai/ChrAiDamageRecord.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
+#include "Title/Source/Game/Character/Ai/ChrAiTargetAttention.h"
 #include "Title/Source/Game/Character/Core/ChrHandle.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
 #include "Title/Source/Game/Character/Script/ChrOrvaneCtrl.h"
@@ -57,6 +60,7 @@ protected:
         ASSERT_NE(game, nullptr);
         GetChrAiStandInControl();
         ai = std::make_unique<ChrAi>(nullptr);
+        ai->searchCtrl = &search;
         ASSERT_TRUE(ai->Initialize(&character, -1, -1, 0));
         character.attributes.attributeByte = 2;
     }
@@ -78,11 +82,12 @@ protected:
         if (action >= 0) ai->RequestAction(action);
         ai->Output(dt);
     }
-    const ChrAiStandInRecord& SearchCalls() { return ChrAiStandInRecordOf(ai->searchCtrl); }
+    const ZKTest::RecordingSearchOrvaneCtrl& SearchCalls() { return search; }
     const ChrAiStandInRecord& PartCalls() { return ChrAiStandInRecordOf(ai.get()); }
 
     GameManager* game = nullptr;
     ZKTest::ChrAiTestCharacter character;
+    ZKTest::RecordingSearchOrvaneCtrl search;
     std::unique_ptr<ChrAi> ai;
 };
 
@@ -98,7 +103,7 @@ TEST_F(ChrAiTest, WithoutScriptsTheAiIsKeptButNeverReadyAndNeitherThinksNorOutpu
     EXPECT_FALSE(ai->IsReady());
     EXPECT_EQ(ai->GetStartDelay(), ChrAi::kStartDelay);
     EXPECT_TRUE(ai->orders.TestBit(3)) << "no output step cleared the record";
-    EXPECT_EQ(SearchCalls().Count(ChrAiPartCall::kSearchUpdate), 0);
+    EXPECT_EQ(SearchCalls().Count(ZKTest::RecordingSearchOrvaneCtrl::kUpdate), 0);
 }
 
 TEST_F(ChrAiTest, ScriptsThatLoadMakeTheAiReadyOnceItsTargetIsRegisteredAndAFailedOneNever) {
@@ -137,7 +142,7 @@ TEST_F(ChrAiTest, ScriptsThatLoadMakeTheAiReadyOnceItsTargetIsRegisteredAndAFail
     EXPECT_FALSE(ai->IsReady());
     EXPECT_EQ(ai->GetScriptId1(), -1);
     EXPECT_EQ(ai->script1, nullptr) << "the references were dropped";
-    EXPECT_EQ(SearchCalls().Count(ChrAiPartCall::kSearchFinalize), 1);
+    EXPECT_EQ(SearchCalls().Count(ZKTest::RecordingSearchOrvaneCtrl::kFinalize), 1);
 }
 
 TEST_F(ChrAiTest, TheFirstTwoThinkStepsAfterBecomingReadyOnlyCountTheStartDelayDown) {
@@ -149,10 +154,10 @@ TEST_F(ChrAiTest, TheFirstTwoThinkStepsAfterBecomingReadyOnlyCountTheStartDelayD
     Think();
     EXPECT_EQ(ai->GetStartDelay(), 0);
     EXPECT_EQ(ai->requestFlags, 0x2u) << "no request was cleared";
-    EXPECT_EQ(SearchCalls().Count(ChrAiPartCall::kSearchUpdate), 0);
+    EXPECT_EQ(SearchCalls().Count(ZKTest::RecordingSearchOrvaneCtrl::kUpdate), 0);
     Think();
     EXPECT_EQ(ai->requestFlags, 0u);
-    EXPECT_EQ(SearchCalls().Count(ChrAiPartCall::kSearchUpdate), 1);
+    EXPECT_EQ(SearchCalls().Count(ZKTest::RecordingSearchOrvaneCtrl::kUpdate), 1);
 }
 
 TEST_F(ChrAiTest, RequestedActionsBecomeSubActionsOrActionsWithTheirBits) {
@@ -303,7 +308,7 @@ TEST_F(ChrAiTest, TheLockRequestTakesTheSearchTargetUnlessItIsALocationOrAGenera
     Ready();
     ZKTest::ChrAiTestCharacter other;
     TargetCharacterCtrl target(&other);
-    ai->searchTarget = &target;
+    ai->searchCtrl->currentTarget.Set(&target);
     ai->SetLockRequest(true);
     EXPECT_TRUE(ai->IsLockedOn());
     ai->Output(0.1f);
@@ -316,7 +321,7 @@ TEST_F(ChrAiTest, TheLockRequestTakesTheSearchTargetUnlessItIsALocationOrAGenera
     EXPECT_TRUE(ai->IsLockedOn()) << "the lock byte after the frame";
 
     TargetMapGeneralLocationCtrl location;
-    ai->searchTarget = &location;
+    ai->searchCtrl->currentTarget.Set(&location);
     ai->SetLockRequest(true);
     ai->Output(0.1f);
     EXPECT_EQ(character.target.lockOnTarget.GetWord(), ChrHandle().GetWord());
@@ -367,23 +372,23 @@ TEST_F(ChrAiTest, AHitOfTypeZeroInterruptsUnlessItsReactionIsQuietAndCountsNothi
     character.status.SetStatusFlag(ChrStatusFlag::Dead, true);
     ai->OnDamaged(hit);
     EXPECT_TRUE(ai->IsDeactivated());
-    const zk_int32 updates = SearchCalls().Count(ChrAiPartCall::kSearchUpdate);
+    const zk_int32 updates = SearchCalls().Count(ZKTest::RecordingSearchOrvaneCtrl::kUpdate);
     Think();
-    EXPECT_EQ(SearchCalls().Count(ChrAiPartCall::kSearchUpdate), updates) << "a deactivated AI thinks no more";
+    EXPECT_EQ(SearchCalls().Count(ZKTest::RecordingSearchOrvaneCtrl::kUpdate), updates) << "a deactivated AI thinks no more";
 }
 
 TEST_F(ChrAiTest, ADisabledGeneratorLinkDropsTargetsEveryThinkStepAndStopsThinkingAndOutput) {
     Ready();
-    const zk_int32 updates = SearchCalls().Count(ChrAiPartCall::kSearchUpdate);
+    const zk_int32 updates = SearchCalls().Count(ZKTest::RecordingSearchOrvaneCtrl::kUpdate);
     ai->generatorLink->enabled = false;
     ai->orders.SetBit(7);
     for (int frame = 0; frame < 3; ++frame) {
         Think();
         ai->Output(0.1f);
     }
-    EXPECT_EQ(SearchCalls().Count(ChrAiPartCall::kSearchStop), 3);
-    EXPECT_EQ(PartCalls().Count(ChrAiPartCall::kAttentionLeave), 3);
-    EXPECT_EQ(SearchCalls().Count(ChrAiPartCall::kSearchUpdate), updates);
+    EXPECT_EQ(SearchCalls().Count(ZKTest::RecordingSearchOrvaneCtrl::kStop), 3);
+    EXPECT_EQ(ai->GetTargetAttention().joined, 0);
+    EXPECT_EQ(SearchCalls().Count(ZKTest::RecordingSearchOrvaneCtrl::kUpdate), updates);
     EXPECT_FALSE(ai->orders.TestBit(7)) << "cleared, then nothing written";
     ai->RequestAction(57);
     ai->Output(0.1f);
@@ -401,6 +406,7 @@ TEST_F(ChrAiTest, ResetRestoresTheCountersTotalsAndReactionsAndTakesTheCharacter
     ai->SetReactFlags(false, 6);
     ai->stateFlags = 0xFF;
     ai->control.flagWord = 0x4;
+    search.candidateTimer = 5.0f;
     ai->Reset();
     EXPECT_EQ(ai->GetTeamType(), 2);
     EXPECT_EQ(ai->GetRepeatCount(), 0);
@@ -410,7 +416,7 @@ TEST_F(ChrAiTest, ResetRestoresTheCountersTotalsAndReactionsAndTakesTheCharacter
     EXPECT_TRUE(ai->reactHostile && ai->reactNeutral && ai->reactClass2);
     EXPECT_EQ(ai->stateFlags, 0xC0) << "bits 5 and 6 from the control word's bits 1 and 2";
     EXPECT_EQ(ai->requestFlags, 0u);
-    EXPECT_EQ(SearchCalls().Count(ChrAiPartCall::kSearchResume), 1);
+    EXPECT_EQ(search.candidateTimer, 0.0f) << "the search controller resumed: its next update scans";
 }
 
 TEST_F(ChrAiTest, StateTableBytesBeyondTheTableAnswerZero) {
@@ -574,10 +580,9 @@ TEST_F(ChrAiTest, FinalizeEndsAttentionGroupAndNavigationThenDropsTheScripts) {
     ai->scriptId1 = ai->scriptId2 = 4;
     Ready(false);
     ai->Finalize();
-    const std::vector<ChrAiPartCall> expected = {ChrAiPartCall::kAttentionEnd, ChrAiPartCall::kGroupLeave,
-                                                 ChrAiPartCall::kNavigationEnd};
+    const std::vector<ChrAiPartCall> expected = {ChrAiPartCall::kNavigationEnd};
     EXPECT_EQ(PartCalls().partCalls, expected);
-    EXPECT_EQ(SearchCalls().Count(ChrAiPartCall::kSearchFinalize), 1);
+    EXPECT_EQ(SearchCalls().Count(ZKTest::RecordingSearchOrvaneCtrl::kFinalize), 1);
     EXPECT_EQ(ai->GetScriptHost(0), nullptr);
     EXPECT_EQ(ai->GetScriptHost(1), nullptr);
     EXPECT_EQ(ai->script1, nullptr);
@@ -636,26 +641,26 @@ TEST_F(ChrAiTest, BulletNoticesReachTheSearchControllerAsTheRowAsks) {
     TargetBulletCtrl built(1);
     ai->OnBulletCreated(&bullet);
     ai->OnBulletRemoved(&bullet);
-    EXPECT_EQ(SearchCalls().partCalls.size(), 0u) << "not ready";
+    EXPECT_EQ(SearchCalls().calls.size(), 0u) << "not ready";
     Ready();
     // A bullet target whose construction word is 0 is forwarded only with byte 103, one whose
     // word is set only with byte 102.
     row[102] = 1;
     ai->OnBulletCreated(&bullet);
-    EXPECT_EQ(SearchCalls().Count(ChrAiPartCall::kSearchBulletTarget), 0);
+    EXPECT_EQ(SearchCalls().Count(ZKTest::RecordingSearchOrvaneCtrl::kBulletTarget), 0);
     ai->OnBulletCreated(&built);
-    EXPECT_EQ(SearchCalls().Count(ChrAiPartCall::kSearchBulletTarget), 1);
+    EXPECT_EQ(SearchCalls().Count(ZKTest::RecordingSearchOrvaneCtrl::kBulletTarget), 1);
     row[102] = 0;
     row[103] = 1;
     ai->OnBulletCreated(&built);
-    EXPECT_EQ(SearchCalls().Count(ChrAiPartCall::kSearchBulletTarget), 1);
+    EXPECT_EQ(SearchCalls().Count(ZKTest::RecordingSearchOrvaneCtrl::kBulletTarget), 1);
     ai->OnBulletCreated(&bullet);
-    EXPECT_EQ(SearchCalls().Count(ChrAiPartCall::kSearchBulletTarget), 2);
+    EXPECT_EQ(SearchCalls().Count(ZKTest::RecordingSearchOrvaneCtrl::kBulletTarget), 2);
     ai->comParam = nullptr;
     ai->OnBulletCreated(&bullet);
-    EXPECT_EQ(SearchCalls().Count(ChrAiPartCall::kSearchBulletTarget), 2) << "no row, no notice";
+    EXPECT_EQ(SearchCalls().Count(ZKTest::RecordingSearchOrvaneCtrl::kBulletTarget), 2) << "no row, no notice";
     ai->OnBulletRemoved(&bullet);
-    EXPECT_EQ(SearchCalls().Count(ChrAiPartCall::kSearchNotify), 1);
+    EXPECT_EQ(SearchCalls().Count(ZKTest::RecordingSearchOrvaneCtrl::kNotify), 1);
 }
 
 TEST_F(ChrAiTest, TheRowsExtraMachinesAreMadeUpToEight) {
@@ -721,6 +726,36 @@ TEST_F(ChrAiTest, HitPointsAnswerInPointsAndAsAPercentageOfTheMaximum) {
     EXPECT_EQ(ai->GetHpPercent(), 25);
     ChrAi alone(nullptr);
     EXPECT_EQ(alone.GetHp() + alone.GetHpPercent() + alone.QueryProxyState(), 0);
+}
+
+TEST_F(ChrAiTest, TheMotionStateIsTheSideStateUnlessCountedOnOrTheSideRequestPending) {
+    struct Case {
+        zk_uint8 sideState;
+        zk_uint32 counterWord;
+        zk_uint8 stateFlags;
+        zk_uint32 requestFlags;
+        bool expected;
+    };
+    const Case cases[] = {
+        {0, 0, 0x00, 0, false},
+        {1, 0, 0x00, 0, true},
+        {1, 5, 0x02, 0, true},   // counter 1
+        {1, 5, 0x04, 0, false},  // counter 2 with the counter word
+        {1, 0, 0x04, 0, true},   // counter 2, word 0
+        {0, 0, 0x01, 0, true},   // side request pending
+        {0, 0, 0x00, 1u << 17, true},
+    };
+    for (const Case& c : cases) {
+        ChrAiCharacterFacts facts;
+        facts.sideRequestState = c.sideState;
+        facts.counterWord = c.counterWord;
+        ChrAiCharacterFacts::Set(&character, facts);
+        ai->stateFlags = c.stateFlags;
+        ai->requestFlags = c.requestFlags;
+        EXPECT_EQ(ai->GetMotionState(), c.expected)
+            << int(c.sideState) << " " << c.counterWord << " " << int(c.stateFlags) << " " << c.requestFlags;
+    }
+    ChrAiCharacterFacts::Clear();
 }
 
 }  // namespace ChrAiTest

@@ -14,6 +14,8 @@
 
 #include "Title/Game/Character/Input/ChrInputTestSupport.h"
 #include "Title/Source/Game/Character/Ai/PlayerAi.h"
+#include "Title/Source/Game/Character/Ai/SearchOrvaneCtrl.h"
+#include "Title/Source/Game/Character/Ai/ChrAiStateTests.h"
 #include "Title/Source/Game/Character/Script/PlayerOrvaneCtrl.h"
 #include "Title/Source/Game/Target/TargetManager.h"
 #include "Fixtures/FakeTargets.h"
@@ -267,9 +269,9 @@ TEST_F(PlayerAiTest, AssemblyStateSlotWordsItemsGestureStateTwoAndQuestionFiftee
     Status().playerSyncState = 3;
     EXPECT_FALSE(ai.IsInStateTwo());
 
-    ai.characterStateAnswers[15] = 1;
-    EXPECT_TRUE(ai.QueryAiValue15());
-    EXPECT_EQ(ChrAiStandInRecordOf(&ai).characterStateQuestions, std::vector<zk_int32>{15});
+    // Question 15 is the state test of type 15, which needs records this character lacks.
+    Status().requestCounters[ChrAiStateTests::kCounterKind15] = 1;
+    EXPECT_FALSE(ai.QueryAiValue15());
 
     body.WithoutEquipment();
     EXPECT_FALSE(ai.StateMatches(0, false)) << "state 0 without an assembly";
@@ -369,7 +371,7 @@ protected:
     static void SetUpTestSuite() { RegisterTitleWorldModule(); }
     void SetUp() override {
         object.AddComponent(&reaction);
-        ai.searchTarget = &target;
+        ai.searchCtrl->currentTarget.Set(&target);
         reaction.data.reactionType = 1;  // kind 4: nothing blocks it
     }
     void TearDown() override { object.RemoveComponent(&reaction, false); }

@@ -11,6 +11,7 @@
 #include "Title/Game/Character/Ai/ChrAiStandInControl.h"
 #include "Title/Game/Character/ChrNetworkTestSupport.h"
 #include "Title/Game/Character/Input/ChrInputTestSupport.h"
+#include "Title/Source/Game/Character/Ai/ChrAiTargetAttention.h"
 #include "Title/Source/Game/Character/Ai/PlayerAi.h"
 #include "Title/Source/Game/Character/Ai/PlayerAiManipulator.h"
 #include "Title/Source/Game/Character/Ai/PlayerAiCommandRecord.h"
@@ -171,12 +172,9 @@ TEST_F(PlayerOperatorsTest, WithoutASetupRecordTheAiDrivesAndKeepsTheNetworkOnSt
         // Shutting down takes the AI out of the manager; the release frees everything.
         op->ShutdownManipulators();
         EXPECT_TRUE(ZKTest::RegisteredAis(ais).empty());
-        // The AI stopped (its attention let go) before it was finalised.
-        const std::vector<ChrAiPartCall>& calls = ChrAiStandInRecordOf(playerAi).partCalls;
-        const auto stop = std::find(calls.begin(), calls.end(), ChrAiPartCall::kAttentionStop);
-        const auto end = std::find(calls.begin(), calls.end(), ChrAiPartCall::kAttentionEnd);
-        ASSERT_NE(stop, calls.end());
-        EXPECT_LT(stop - calls.begin(), end - calls.begin());
+        // The AI stopped: its attention let go of its target.
+        EXPECT_EQ(playerAi->GetTargetAttention().target.GetTarget(), nullptr);
+        EXPECT_EQ(playerAi->GetTargetAttention().joined, 0);
         EXPECT_FALSE(playerAi->IsActive());
         EXPECT_EQ(op->GetManipulator(), nullptr);
         character.DropOperator();

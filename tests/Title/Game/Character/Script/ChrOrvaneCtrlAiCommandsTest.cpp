@@ -27,6 +27,7 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Ai/AiManager.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
+#include "Title/Source/Game/Character/Ai/SearchOrvaneCtrl.h"
 #include "Title/Game/Character/Ai/ChrAiStandInControl.h"
 #include "Title/Game/Character/Ai/ChrAiPartsStandInControl.h"
 
@@ -231,7 +232,7 @@ TEST_F(AiCommandTest, TheRouteCheckBlocksOnAFailedStepTestsReachAtMostEveryHalfS
     ChrAiNavimeshCtrl& nav = Ai().GetNavimeshCtrl();
     ZKTest::FakeLocationTarget target;
     target.position = {0.0f, 3.0f, 4.0f, 1.0f};
-    Ai().searchTarget = &target;
+    Ai().searchCtrl->currentTarget.Set(&target);
 
     nav.stepClearDefault = false;
     Command(5204, {I(5), I(1)});
@@ -243,14 +244,14 @@ TEST_F(AiCommandTest, TheRouteCheckBlocksOnAFailedStepTestsReachAtMostEveryHalfS
     EXPECT_EQ(ChrAiNavigationRecordOf(&nav).reachTests, 0);
 
     // No target: nothing is tested and the earlier failure still blocks.
-    Ai().searchTarget = nullptr;
+    Ai().searchCtrl->currentTarget.Set(nullptr);
     nav.stepClearDefault = true;
     Command(5204, {I(5), I(1)});
     EXPECT_EQ(Ai().requestFlags, 0u);
     EXPECT_EQ(ChrAiStepRecordOf(&nav).stepClearTests.size(), 1u);
 
     // A clear step and reach: the block lifts, the cooldown starts.
-    Ai().searchTarget = &target;
+    Ai().searchCtrl->currentTarget.Set(&target);
     Command(5204, {I(5), I(1)});
     EXPECT_FALSE(host.IsRouteBlocked());
     EXPECT_EQ(Ai().requestedAction, 5);
@@ -273,7 +274,7 @@ TEST_F(AiCommandTest, TheRouteCheckBlocksOnAFailedStepTestsReachAtMostEveryHalfS
     Command(5232);
     EXPECT_FALSE(host.IsRouteBlocked());
     EXPECT_FLOAT_EQ(host.GetRouteCheckCooldown(), -0.1f);
-    Ai().searchTarget = nullptr;
+    Ai().searchCtrl->currentTarget.Set(nullptr);
     Command(5204, {I(7), I(1)});
     EXPECT_EQ(Ai().requestedAction, 7);
 }
@@ -416,7 +417,7 @@ TEST_F(AiCommandTest, IndexedSettingsIgnoreIndexesOutsideTheirTables) {
     ChrAiPlacement placement;
     Ai().placement = &placement;
     Command(5300, {I(3), I(0x1AB)});
-    EXPECT_EQ(Ai().aiBytes[3], 0xAB);
+    EXPECT_EQ(Ai().scriptFlags[3], 0xAB);
     EXPECT_EQ(placement.notices, 1);
     Command(5300, {I(3), I(0xAB)});
     EXPECT_EQ(placement.notices, 1) << "the same value sends no notice";
@@ -428,7 +429,7 @@ TEST_F(AiCommandTest, IndexedSettingsIgnoreIndexesOutsideTheirTables) {
     EXPECT_EQ(Ai().partyBytes[7], 12);
 
     zk_uint8 aiBytes[8], partyBytes[8], flagRequests[4];
-    std::memcpy(aiBytes, Ai().aiBytes, 8);
+    std::memcpy(aiBytes, Ai().scriptFlags, 8);
     std::memcpy(partyBytes, Ai().partyBytes, 8);
     std::memcpy(flagRequests, Ai().controlBits, 4);
     for (zk_int32 index : {-1, 8, 1 << 20}) {
@@ -438,7 +439,7 @@ TEST_F(AiCommandTest, IndexedSettingsIgnoreIndexesOutsideTheirTables) {
     }
     Command(5265, {I(4), I(1)});
     for (int i = 0; i < 8; ++i) {
-        EXPECT_EQ(Ai().aiBytes[i], aiBytes[i]) << i;
+        EXPECT_EQ(Ai().scriptFlags[i], aiBytes[i]) << i;
         EXPECT_EQ(Ai().partyBytes[i], partyBytes[i]) << i;
     }
     for (int i = 0; i < 4; ++i) EXPECT_EQ(Ai().controlBits[i], flagRequests[i]) << i;
@@ -513,8 +514,8 @@ TEST_F(AiCommandTest, PositionRequestsTakeTheStandPointTheHomeOrTheTarget) {
     other.Place(0.0f, 0.0f, 20.0f);
     ZKTest::FakeCharacterTarget target(&other);
     other.GetPosition(&target.position);
-    Ai().searchTarget = &target;
-    Ai().searchTargetFacing = {-1.0f, 0.0f, 0.0f, 0.0f};
+    Ai().searchCtrl->currentTarget.Set(&target);
+    target.direction = {-1.0f, 0.0f, 0.0f, 0.0f};
     auto point = std::make_unique<ZKTest::FakeLocationTarget>();
     point->position = {0.0f, 0.0f, 10.0f, 1.0f};
     point->category = 1;
@@ -545,7 +546,7 @@ TEST_F(AiCommandTest, PositionRequestsTakeTheStandPointTheHomeOrTheTarget) {
     Command(5602);
     EXPECT_EQ(Ai().positionRequestPoint.z, 20.0f);
     EXPECT_FLOAT_EQ(Ai().positionRequestDirection.x, -1.0f) << "the target's facing";
-    Ai().searchTarget = nullptr;
+    Ai().searchCtrl->currentTarget.Set(nullptr);
     Ai().positionRequestPoint = {};
     Command(5602);
     EXPECT_EQ(Ai().positionRequestPoint.z, 0.0f);
@@ -621,7 +622,7 @@ TEST_F(AiCommandTest, RouteOrdersMakeTheirPlanningRequests) {
 
     ZKTest::FakeLocationTarget target;
     target.position = {1.0f, 0.0f, 9.0f, 1.0f};
-    Ai().searchTarget = &target;
+    Ai().searchCtrl->currentTarget.Set(&target);
     ChrAiPlacement placement;
     placement.routeNodes[0] = 11;
     placement.routeNodes[1] = 12;

@@ -34,6 +34,7 @@
 #include "Title/Source/Game/Ai/AiManager.h"
 #include "Title/Source/Game/Camera/CameraManagerStandIn.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
+#include "Title/Source/Game/Character/Ai/SearchOrvaneCtrl.h"
 #include "Title/Game/Character/Ai/ChrAiPartsStandInControl.h"
 
 namespace ChrOrvaneCtrlNavQueriesTest {
@@ -170,7 +171,7 @@ TEST_F(NavQueryTest, RouteQueriesReadTheNavigationControllerAndItsTestsRunOnlyWh
     QueryCharacter target;
     route.goalArea = 7;
     EXPECT_EQ(AskInt(5605), 0) << "no AI target";
-    self.ai.searchTarget = SearchTarget(target);
+    self.ai.searchCtrl->currentTarget.Set(SearchTarget(target));
     EXPECT_EQ(AskInt(5605), 1) << "unknown area";
     route.entityAreas.push_back({&target, 8});
     EXPECT_EQ(AskInt(5605), 0);
@@ -217,7 +218,7 @@ TEST_F(NavQueryTest, TheStandPointIsTheFirstFreePointAndTheAnswerIsKeptForThreeT
     target.Place({0.0f, 0.0f, 20.0f, 1.0f});
     EXPECT_EQ(AskInt(5650, {I(1), I(2)}), 0) << "no AI target";
     EXPECT_EQ(host.GetStandPointCountdown(), 0.0f) << "nothing searched";
-    self.ai.searchTarget = SearchTarget(target);
+    self.ai.searchCtrl->currentTarget.Set(SearchTarget(target));
 
     Point(0.0f, 45.0f);  // beyond the character's distance
     ZKTest::FakeLocationTarget* crowded = Point(0.0f, 17.0f);
@@ -252,7 +253,7 @@ TEST_F(NavQueryTest, VisibleOnlyWantsAPointOnScreenFarEnoughAndFallsBackToTheFir
     CameraManagerStandInControl& camera = ResetCameraManagerStandInControl();
     QueryCharacter target;
     target.Place({0.0f, 0.0f, 30.0f, 1.0f});
-    self.ai.searchTarget = SearchTarget(target);
+    self.ai.searchCtrl->currentTarget.Set(SearchTarget(target));
     Point(0.0f, 10.0f);
     Point(0.0f, 20.0f);
     Point(0.0f, 28.0f);
@@ -442,7 +443,7 @@ TEST_F(NavQueryTest, TheAiValuesAndTheCharacterTests) {
     EXPECT_EQ(AskInt(5902), 5);
     EXPECT_EQ(AskInt(5911), 6);
     EXPECT_EQ(AskInt(5906), 7);
-    self.ai.aiBytes[7] = 99;
+    self.ai.scriptFlags[7] = 99;
     EXPECT_EQ(AskInt(5900, {I(7)}), 99);
     EXPECT_EQ(AskInt(5900, {I(8)}), -1);
     EXPECT_EQ(AskInt(5900, {I(-1)}), -1);

@@ -22,6 +22,7 @@
 #include "Fixtures/FakeTargets.h"
 #include "Title/Source/Game/Ai/AiManager.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
+#include "Title/Source/Game/Character/Ai/SearchOrvaneCtrl.h"
 #include "Title/Game/Character/Ai/ChrAiPartsStandInControl.h"
 
 namespace ChrOrvaneFamilyCommandsTest {
@@ -140,7 +141,7 @@ protected:
         ChrAiCharacterFacts::Clear();
         HostTest::TearDown();
     }
-    void WithTarget() { ai.searchTarget = &target; }
+    void WithTarget() { ai.searchCtrl->currentTarget.Set(&target); }
     void Moving(const Vector4& moveVector) {
         self.SetMove(moveVector);
     }
@@ -488,7 +489,7 @@ TEST_F(FamilyTest, EachOrbitCommandHeadsForItsOrbitPointWithItsFaceFlagsAndParty
     // 1 is the point 5 m north of the target (the world axis) or 5 m south (the target's facing).
     self.Place({-5.0f, 0.0f, 10.0f, 1.0f});
     WithTarget();
-    ai.searchTargetFacing = {0.0f, 0.0f, -1.0f, 0.0f};
+    target.direction = {0.0f, 0.0f, -1.0f, 0.0f};
     ChrAiParty party;
     ai.party = &party;
     const Vector4 northEast = Direction(45.0f);
@@ -532,12 +533,12 @@ TEST_F(FamilyTest, EachOrbitCommandHeadsForItsOrbitPointWithItsFaceFlagsAndParty
 TEST_F(FamilyTest, OrbitPointFromTheTargetsFacingStaysFixedWhenTheTargetTurns) {
     self.Place({10.0f, 0.0f, 10.0f, 1.0f});
     WithTarget();
-    ai.searchTargetFacing = {1.0f, 0.0f, 0.0f, 0.0f};
+    target.direction = {1.0f, 0.0f, 0.0f, 0.0f};
     Orbit orbit;
     orbit.directions = 1u << 1;
     Frame(5508, orbit.Arguments());
     ExpectVector(host.GetOffsetVector(), {5.0f, 0.0f, 0.0f, 0.0f}, "in front of the target as it faced");
-    ai.searchTargetFacing = {0.0f, 0.0f, 1.0f, 0.0f};
+    target.direction = {0.0f, 0.0f, 1.0f, 0.0f};
     Frame(5508, orbit.Arguments());
     ExpectVector(host.GetOffsetVector(), {5.0f, 0.0f, 0.0f, 0.0f}, "kept in world terms");
     ExpectVector(ai.moveVector, {-0.6f, 0.0f, 0.0f, 0.0f}, "from (10, 10) toward (5, 10)");

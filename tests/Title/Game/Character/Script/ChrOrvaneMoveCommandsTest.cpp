@@ -22,6 +22,7 @@
 #include "Title/Source/Game/Target/TargetManager.h"
 #include "Fixtures/FakeTargets.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
+#include "Title/Source/Game/Character/Ai/SearchOrvaneCtrl.h"
 #include "Title/Game/Character/Ai/ChrAiPartsStandInControl.h"
 
 namespace ChrOrvaneMoveCommandsTest {
@@ -71,8 +72,8 @@ protected:
     void TargetAt(const Vector4& position, const Vector4& facing = {0.0f, 0.0f, 1.0f, 0.0f}) {
         target = std::make_unique<ZKTest::FakeCharacterTarget>();
         target->position = position;
-        self.ai.searchTarget = target.get();
-        self.ai.searchTargetFacing = facing;
+        self.ai.searchCtrl->currentTarget.Set(target.get());
+        target->direction = facing;
     }
     void MoveAt(const Vector4& move) {
         self.character.SetMove(move);
@@ -166,7 +167,7 @@ TEST_F(MoveCommandTest, TheApproachRadiusFollowsTheBehaviourModeAndTheTargetsRea
     }
     // Behind the target its reach is the character's own speed.
     self.ai.behaviourMode = 0;
-    self.ai.searchTargetFacing = {0.0f, 0.0f, 1.0f, 0.0f};
+    target->direction = {0.0f, 0.0f, 1.0f, 0.0f};
     EXPECT_EQ(Move::ApproachRadius(host), 0.0f) << "a standing character has no reach";
     MoveAt({0.0f, 0.0f, 4.0f, 0.0f});
     EXPECT_NEAR(Move::ApproachRadius(host), 1.0f, kTolerance);
@@ -240,7 +241,7 @@ TEST_F(MoveCommandTest, TurningCommandsSendTheirTargetAngleAndTrackingBitOnTheFi
         host.OnHook(nullptr);
         EXPECT_EQ(host.GetCommandNodeCount(), 0) << c.id << ": the node ends at the state entry";
     }
-    self.ai.searchTarget = nullptr;
+    self.ai.searchCtrl->currentTarget.Set(nullptr);
     Frame(5900, {F(90.0f), I(1)});
     EXPECT_NEAR(self.ai.aimValue, 1.5707963f, 1e-5f) << "without a target a quarter turn from the facing";
 }
@@ -334,7 +335,7 @@ TEST_F(MoveCommandTest, FacingCommandsBackOffAndFaceThePointOnlyBeyondTheirToler
         }
         host.OnHook(nullptr);
     }
-    self.ai.searchTarget = nullptr;
+    self.ai.searchCtrl->currentTarget.Set(nullptr);
     self.ai.requestFlags = 0;
     Frame(5901);
     EXPECT_EQ(self.ai.requestFlags, 0u) << "no target, nothing to face";
@@ -595,7 +596,7 @@ TEST_F(FormationTest, FacingTheTargetNeedsATargetEntityAndAFailedCheckBlocksUnti
     host.OnHook(nullptr);
     ZKTest::FakeCharacterTarget targetOnCharacter(&leader.character);
     targetOnCharacter.position = {20.0f, 0.0f, -13.0f, 1.0f};
-    self.ai.searchTarget = &targetOnCharacter;
+    self.ai.searchCtrl->currentTarget.Set(&targetOnCharacter);
     Frame(5701, Formation(true, false));
     EXPECT_EQ(self.ai.requestFlags, 0x108000u);
     ExpectVector(self.ai.pointB, 1.0f, 0.0f, 0.0f, "faces the target");

@@ -32,6 +32,7 @@
 #include "Title/Source/Game/Target/TargetManager.h"
 #include "Fixtures/FakeTargets.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
+#include "Title/Source/Game/Character/Ai/SearchOrvaneCtrl.h"
 #include "Title/Game/Character/Ai/ChrAiStandInControl.h"
 #include "Title/Game/Character/Ai/ChrAiPartsStandInControl.h"
 
@@ -298,21 +299,26 @@ TEST_F(ScriptHostTest, NegativeSlotsAlwaysMakeNewNodesAndAFullAllocatorSkipsTheC
 }
 
 TEST_F(ScriptHostTest, TheAiHostHandsIds7000To7999ToTheSearchControllerFirst) {
-    GetChrAiPartsStandInControl();
     ChrOrvaneCtrl host(nodes.get());
     SearchOrvaneCtrl search;
     ChrAi ai(nullptr);
     EXPECT_FALSE(host.Bind(nullptr, &ai, &search)) << "no data, no character";
-    for (zk_int32 id : {6999, 7000, 7999, 8000}) Command(host, id);
-    Command(host, 7002, {I(3)});
+    TargetBulletCtrl target(0);
+    search.currentTarget.Set(&target);
+    Command(host, 6999);
+    Command(host, 8000);
+    EXPECT_EQ(search.currentTarget.GetTarget(), &target) << "ids outside the range are the host's";
+    Command(host, 7010);
+    Command(host, 7009);
+    EXPECT_EQ(search.currentTarget.GetTarget(), nullptr);
+    EXPECT_EQ(search.savedTarget.GetTarget(), &target);
     Command(host, 4, {I(0)});  // still a common command
-    EXPECT_EQ(ChrAiSearchRecordOf(&search).commands, (std::vector<zk_int32>{7000, 7999, 7002}));
     EXPECT_FALSE(host.IsTimerRunning(0));
-    search.queryAnswer = F(2.5f);
-    EXPECT_EQ(Ask(host, 7500).GetFloat(), 2.5f);
+    search.searchIssued = 1;
+    EXPECT_EQ(Ask(host, 7303).GetInt(), 1);
+    EXPECT_EQ(Ask(host, 7500).GetInt(), 0) << "an id in the range without an answer";
     EXPECT_EQ(Ask(host, 8000).GetInt(), -1);
     EXPECT_EQ(Ask(host, 1, {I(0)}).GetInt(), 0);
-    EXPECT_EQ(ChrAiSearchRecordOf(&search).queries, std::vector<zk_int32>{7500});
     // Without a search controller every id is the host's own.
     ChrOrvaneCtrl alone(nodes.get());
     EXPECT_EQ(Ask(alone, 7500).GetInt(), -1);
@@ -449,7 +455,7 @@ TEST_F(ScriptMachineTest, AddTimeStepsTheMachineWhoseCommandsQueriesAndEntriesRe
     // The other machine asks query 3 and hands the answer to the search controller's command.
     ASSERT_TRUE(host.Start(11));
     host.AddTime(0.5f);
-    EXPECT_EQ(ChrAiSearchRecordOf(&search).commands, std::vector<zk_int32>{7000});
+    EXPECT_EQ(search.searchIssued, 1) << "command 7000 ran its search";
     host.Stop();
     EXPECT_EQ(host.GetMachine(), nullptr);
     EXPECT_EQ(host.GetData(), nullptr);
@@ -537,7 +543,7 @@ TEST_F(ScriptHostTest, APlayerHostPostsThePlayerRequestsAndAsksThePlayerAiOnlyWh
     EXPECT_FALSE(player.IsHandPending(0));
     EXPECT_TRUE(player.IsHandPending(1));
     EXPECT_EQ(player.GetHandValue(1), 9);
-    EXPECT_EQ(ChrAiSearchRecordOf(&search).commands, std::vector<zk_int32>{7001});
+    EXPECT_EQ(search.mapSearchCooldown, SearchOrvaneCtrl::kSearchCooldown) << "command 7001 ran";
     EXPECT_TRUE(ChrAiStepRecordOf(&player.GetNavimeshCtrl()).stepClearTests.empty()) << "no route check without its argument";
 
     typedef RecordingPlayerAi::Call Call;
@@ -582,7 +588,7 @@ TEST_F(ScriptHostTest, APlayerRequestWithTheRouteCheckWaitsForAClearRouteAndAnEa
     host.BindPlayer(nullptr, &player, nullptr);
     ZKTest::FakeLocationTarget target;
     target.position = {0.0f, 0.0f, 6.0f, 1.0f};
-    player.searchTarget = &target;
+    player.searchCtrl->currentTarget.Set(&target);
     ChrAiNavimeshCtrl& nav = player.GetNavimeshCtrl();
 
     nav.stepClearDefault = false;
@@ -590,13 +596,13 @@ TEST_F(ScriptHostTest, APlayerRequestWithTheRouteCheckWaitsForAClearRouteAndAnEa
     EXPECT_TRUE(host.IsRouteBlocked());
     EXPECT_FALSE(player.GetRequest(1).pending);
     // No search target: nothing is tested and the earlier failure blocks.
-    player.searchTarget = nullptr;
+    player.searchCtrl->currentTarget.Set(nullptr);
     nav.stepClearDefault = true;
     Command(host, 6000, {I(1), I(2), I(1)});
     EXPECT_FALSE(player.GetRequest(1).pending);
     EXPECT_EQ(ChrAiStepRecordOf(&nav).stepClearTests.size(), 1u);
     // A passing check clears the block and the request goes out.
-    player.searchTarget = &target;
+    player.searchCtrl->currentTarget.Set(&target);
     Command(host, 6000, {I(3), I(4), I(1)});
     EXPECT_FALSE(host.IsRouteBlocked());
     EXPECT_TRUE(player.GetRequest(1).pending);

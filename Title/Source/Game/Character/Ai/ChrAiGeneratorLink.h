@@ -1,0 +1,90 @@
+// The AI's link to the generator entry of its character: the home (placement or first position),
+// its navigation triangle and radius, the settings values its scripts read, and the entry's shared
+// state block, which the link keeps in step with the AI's script flags, home and group values and,
+// online, sends to the peers. Its enabled flag gates the AI's thinking. Every operation is O(1).
+// Main thread only.
+#pragma once
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "ClassLibrary/Core/Math/ZKVector4.h"
+
+class ChrAi;
+class TargetCtrl;
+struct ChrAiGeneratorEntry;
+struct ChrAiGeneratorSettings;
+
+class ChrAiGeneratorLink {
+public:
+    // The sync messages' packet types and size (8 data bytes, then the entry id).
+    static constexpr zk_uint8 kPacketAiFlag = 41;
+    static constexpr zk_uint8 kPacketAiData = 42;
+    static constexpr zk_size_t kMessageSize = 12;
+    static constexpr zk_float32 kDefaultHomeRadius = 60.0f;
+    static constexpr zk_uint8 kInitialAssistCount = 10;
+    static constexpr zk_int32 kScriptFlagCount = 8;
+    static constexpr zk_int32 kGroupValueCount = 4;
+
+    explicit ChrAiGeneratorLink(ChrAiGeneratorEntry* generatorEntry = nullptr) : entry(generatorEntry) {}
+
+    // Binds the AI and takes the home; whether settings are known.
+    bool Initialize(ChrAi* owner);
+    // First call: the settings, initialised, flags and home loaded; then the block's active bit
+    // switches the link off and on (on reloads and resets the AI).
+    void Update();
+    bool IsReady() const { return entry != nullptr && settings != nullptr; }
+    bool IsInitialised() const { return initialised != 0; }
+    bool IsEnabled() const { return enabled != 0; }
+
+    void SetHomePosition(const Vector4& position, bool publish);
+    const Vector4& GetHomePosition() const { return homePosition; }
+    // Computed once per home position (navigation answers -1 until it lands).
+    zk_int32 GetHomeTriangle();
+    zk_float32 GetHomeRadius() const;
+    zk_float32 GetExtraValue() const;
+    zk_uint8 GetAssistCount() const { return assistCount; }
+    // Nothing once the count is 0.
+    void SetAssistCount(zk_uint8 value);
+
+    zk_int32 GetGroupId() const;
+    // An index outside an accessor's range gives the first id.
+    zk_int32 GetLinkLocationId(zk_int32 index) const;
+    zk_int32 GetLinkLocationId2(zk_int32 index) const;
+    zk_int32 GetExtraId(zk_int32 index) const;
+    zk_int32 GetWatchId(zk_int32 index) const;
+    TargetCtrl* GetRegisteredTarget() const;
+    // Byte i (0-3) of the generator record's AI bytes; 0 otherwise or without an entry.
+    zk_uint8 GetGeneratorByte(zk_int32 index) const;
+    // Among the generator's entries of the same group id whose block takes part (flag byte bits
+    // 0-1 clear), this one only with includeSelf: those whose script flag i equals value.
+    zk_int32 CountEntriesWithScriptFlag(zk_int32 index, zk_uint8 value, bool includeSelf) const;
+    // Bit 2 of the block's flag byte.
+    bool IsBlockFlagSet() const;
+    void ClearBlockFlag();
+
+    void PublishScriptFlags();
+    void PublishGroupValues();
+
+    // The six packed bytes of eight 6-bit values and back.
+    static void PackFlags(const zk_uint8 (&flags)[8], zk_uint8 (&packed)[6]);
+    static void UnpackFlags(const zk_uint8 (&packed)[6], zk_uint8 (&flags)[8]);
+
+    ChrAiGeneratorEntry* entry = nullptr;
+    ChrAi* ai = nullptr;
+    const ChrAiGeneratorSettings* settings = nullptr;
+    zk_uint8 initialised = 0;
+    zk_int32 homeTriangle = -1;
+    zk_uint8 homeValid = 0;
+    Vector4 homePosition = {0.0f, 0.0f, 0.0f, 0.0f};
+    Vector4 homeDirection = {0.0f, 0.0f, 1.0f, 0.0f};
+    zk_uint8 enabled = 1;
+    zk_uint8 homeTriangleKnown = 0;
+    zk_uint8 assistCount = kInitialAssistCount;
+
+private:
+    bool HasBlock() const;
+    void LoadScriptFlags();
+    void LoadHome();
+    void LoadGroupValues();
+    void PublishHome();
+    void Send(zk_uint8 type, const zk_uint8 (&data)[8]) const;
+};

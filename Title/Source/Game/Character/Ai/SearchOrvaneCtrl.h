@@ -1,0 +1,132 @@
+// The AI's script environment extension: what the AI aims at (current, saved and spare targets,
+// the last attacker, the location cache, four candidates and three watched locations), the
+// per-frame upkeep of that memory and the AI script commands 7000-7999 that choose targets. The
+// script hosts offer it every event and query in that range before their own tables. Every
+// operation is O(1) apart from the searches it hands on. Main thread only.
+#pragma once
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "ClassLibrary/Core/Math/ZKVector4.h"
+#include "Orvane/Source/Interface/OrvaneValue.h"
+#include "Title/Source/Game/Target/TargetRef.h"
+
+class ChrAi;
+class CharacterCtrl;
+class TargetBulletCtrl;
+namespace Orvane {
+class OrvaneEvent;
+class OrvaneEnvironmentQuery;
+}
+namespace ZKKR {
+class ZKAllocator;
+}
+
+// One entry of the candidate list: the candidate's target, the time to its next flag refresh, the
+// byte before the team type in its team record, and its flags.
+struct SearchCandidate {
+    // flags: 0 local player, 2 perceived, 3 in sight, 4 carries light, 5 relation 0 or 1,
+    // 6 relation 1, 7 kept on reuse.
+    static constexpr zk_uint8 kFlagLocalPlayer = 0x01;
+    static constexpr zk_uint8 kFlagPerceived = 0x04;
+    static constexpr zk_uint8 kFlagInSight = 0x08;
+    static constexpr zk_uint8 kFlagLight = 0x10;
+    static constexpr zk_uint8 kFlagRelation01 = 0x20;
+    static constexpr zk_uint8 kFlagRelation1 = 0x40;
+    static constexpr zk_uint8 kFlagKept = 0x80;
+
+    bool IsPerceived() const { return (flags & kFlagPerceived) != 0; }
+    bool IsInSight() const { return (flags & kFlagInSight) != 0; }
+
+    TargetRef target;
+    zk_float32 refreshTimer = -1.0f;
+    zk_uint8 teamSubByte = 0;
+    zk_uint8 flags = 0;
+};
+
+class SearchOrvaneCtrl {
+public:
+    static constexpr zk_int32 kFirstOwnedId = 7000;
+    static constexpr zk_int32 kLastOwnedId = 7999;
+    static constexpr zk_int32 kCandidateCount = 4;
+    static constexpr zk_int32 kWatchCount = 3;
+    // The gated commands' cooldown, the lost-target count's step and floor, and the answer of
+    // the target distance without a target.
+    static constexpr zk_float32 kSearchCooldown = 1.0f;
+    static constexpr zk_float32 kKeepStep = 1.0f;
+    static constexpr zk_float32 kKeepFloor = -0.0001f;
+    static constexpr zk_float32 kNoTargetDistance = 9999.0f;
+    // The comParam row's byte offset of the lost-target count.
+    static constexpr zk_size_t kRowKeepCount = 80;
+
+    explicit SearchOrvaneCtrl(ZKKR::ZKAllocator* heap = nullptr) : allocator(heap) {}
+    // Stop.
+    virtual ~SearchOrvaneCtrl();
+    // Binds the owner and takes the row's lost-target count; always true.
+    virtual bool Initialize(ChrAi* owner);
+    // Clears the nine references (current, saved, location cache, spare, last attacker, the four
+    // candidates); the watched locations stay.
+    virtual void Stop();
+    virtual void Finalize();
+    virtual void Update(zk_float32 dt);
+    // Whether the id lies in 7000-7999.
+    virtual bool HandlesEvent(const Orvane::OrvaneEvent& event) const;
+    virtual void HandleEvent(const Orvane::OrvaneEvent& event, void* context);
+    virtual bool HandlesQuery(const Orvane::OrvaneEnvironmentQuery& query) const;
+    virtual void EvaluateQuery(Orvane::OrvaneValue& result, const Orvane::OrvaneEnvironmentQuery& query,
+                               void* context);
+    // A bullet's target came into play: a bullet fired by the current target becomes the target
+    // (and the lock target while the character has a lock).
+    virtual void OnBulletTarget(TargetBulletCtrl* bullet);
+    virtual void OnNotify(TargetBulletCtrl* bullet);
+
+    // Stop, then the next Update scans for candidates at once.
+    void Resume();
+    void SetLastAttacker(CharacterCtrl* attacker);
+    // In fixed mode the captured point and direction; with a target its point (x and z of the
+    // target point, y and w of the position) and direction; else the own character's.
+    Vector4 GetTargetPosition() const;
+    Vector4 GetTargetDirection() const;
+    Vector4 GetTargetPredictedPosition(zk_float32 seconds) const;
+    // 9999 without a target.
+    zk_float32 GetTargetDistance() const;
+    bool IsTargetLost() const;
+    // Candidate index (0-3) passes the candidate filter of kind with relation set (-1: the kind
+    // alone decides).
+    bool PassesFilter(zk_int32 kind, zk_int32 index, zk_int32 set) const;
+
+    // Argument n (1 from the first after the id) read as the scripts' integer, float and bool:
+    // a mismatched type reads 0; a float truncates toward zero.
+    static zk_int32 ArgInt(const Orvane::OrvaneEvent& event, zk_int32 n);
+    static zk_float32 ArgFloat(const Orvane::OrvaneEvent& event, zk_int32 n);
+    static bool ArgBool(const Orvane::OrvaneEvent& event, zk_int32 n) { return ArgInt(event, n) != 0; }
+
+    ZKKR::ZKAllocator* allocator = nullptr;
+    ChrAi* owner = nullptr;
+    TargetRef currentTarget;
+    TargetRef savedTarget;
+    zk_float32 searchRadius = 0.0f;
+    TargetRef locationCache;
+    TargetRef spareTarget;
+    TargetRef lastAttacker;
+    zk_float32 mapSearchCooldown = 0.0f;
+    zk_float32 locationSearchCooldown = 0.0f;
+    zk_uint8 searchIssued = 0;
+    zk_uint8 fixedMode = 0;
+    Vector4 fixedPosition = {0.0f, 0.0f, 0.0f, 0.0f};
+    Vector4 fixedDirection = {0.0f, 0.0f, 0.0f, 0.0f};
+    zk_float32 candidateTimer = 0.0f;
+    SearchCandidate candidates[kCandidateCount];
+    zk_int32 candidateCount = 0;
+    zk_float32 watchTimer = 0.0f;
+    TargetRef watchTargets[kWatchCount];
+    zk_float32 keepTimer = 0.0f;
+    zk_float32 keepCount = 0.0f;
+    zk_float32 keepCountInit = 0.0f;
+
+private:
+    // A gated command's cooldown: false (searchIssued 0) while it runs, else it restarts.
+    bool PassGate(zk_float32& cooldown);
+    void PickCandidate(zk_int32 n, bool perceivedOnly);
+    void TakeIfWithin(const TargetRef& target, zk_float32 distance);
+    Vector4 OwnPosition() const;
+};
