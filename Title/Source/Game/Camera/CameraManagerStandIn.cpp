@@ -1,5 +1,6 @@
 #include "Title/Source/Game/Camera/CameraManagerStandIn.h"
 
+#include "Title/Source/Game/Camera/ActionCameraOperator.h"
 #include "Title/Source/Game/World/AppScene.h"
 
 void GameCameraOperator::OnSceneEvent(const AppMouseEvent& event) {
@@ -109,3 +110,9 @@ zk_int32 CameraStartTimeActRequest(zk_int32, zk_int32, zk_int32, CharacterCtrl*)
 }
 
 void CameraEndTimeActRequest(zk_int32) {}
+
+const void* CameraManager::FindActionParam(zk_int32 id) const {
+    const void* row = m_actionParams.FindRow(static_cast<zk_uint32>(id));
+    if (row == nullptr || m_actionParams.GetRowBytes(row) < CameraActionParamRow::kSize) return nullptr;
+    return row;
+}

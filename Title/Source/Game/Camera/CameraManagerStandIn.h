@@ -10,6 +10,7 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "Framework/Source/Draw/GX/GXViewVolume.h"
+#include "Framework/Source/Resource/ParamTable.h"
 #include "Title/Source/Graphics/Camera/ViewParam.h"
 #include "Title/Source/Game/World/GameStandIn.h"
 
@@ -89,6 +90,12 @@ public:
         const GameCameraOperator* active = GetActiveOperator();
         return active ? &active->view.world : nullptr;
     }
+    // ---- The "CameraActionParam" table the action and default cameras read (none until set).
+    void SetActionParamTable(const ParamTable& table) { m_actionParams = table; }
+    // The row of id, or null: no table, no such row, or a row that owns fewer bytes than the
+    // cameras read from it.
+    const void* FindActionParam(zk_int32 id) const;
+
     struct CharacterCameraCall {
         bool release = false;
         zk_uint32 operatorId = 0;
@@ -99,6 +106,7 @@ public:
     };
 
 private:
+    ParamTable m_actionParams;
     zk_uint32 m_nextCharacterOperator = 1;
     GameCameraOperator m_operators[kOperatorCapacity];
     zk_int32 m_operatorCount = 0;
