@@ -80,7 +80,7 @@ void WithPad(benchmark::State& state, Body body) {
         character->GetGaugeRecord()->stamina.value = 100.0f;
         character->GetStatusRecord()->requestCounters[2] = 1;
         manager->GetPadOwnershipManager()->SetOwner(character);
-        CameraManager* cameras = manager->GetCameraManager();
+        CameraManagerStandIn* cameras = manager->GetCameraManager();
         cameras->SetActiveOperator(cameras->CreateOperator(0));
         cameras->GetActiveOperator()->view.world = Matrix44::Identity();
 

@@ -28,7 +28,7 @@ void LockOnGrading(benchmark::State& state) {
     const zk_int32 count = static_cast<zk_int32>(state.range(0));
     const bool onPool = state.range(1) != 0;
     GameInPlayBench::RunInPlay(state, [&](GameManagerImp* game, GameFrameRecord& frame) {
-        CameraManager* camera = game->GetCameraManager();
+        CameraManagerStandIn* camera = game->GetCameraManager();
         TargetManager* targets = game->GetTargetManager();
         camera->SetActiveOperator(camera->CreateOperator(0));
         camera->GetActiveOperator()->view.InitDefault();

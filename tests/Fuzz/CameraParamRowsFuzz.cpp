@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A copy of exactly the input's size, so reading past it is caught.
     const std::vector<std::uint8_t> image(data, data + size);
     const ParamTable table(image.empty() ? nullptr : image.data(), image.size());
-    CameraManager cameras;
+    CameraManagerStandIn cameras;
     cameras.SetActionParamTable(table);
     std::vector<zk_int32> ids = {0, 10, -1, 0x7FFFFFFF};
     const zk_int32 rows = table.GetRowCount();

@@ -51,7 +51,7 @@ struct World {
         equip.SetWeapon(0, 0, kWeaponId);
         equip.SetWeapon(1, 0, kWeaponId);
         character->SetEquipData(&equip);
-        CameraManager* cameras = game->GetCameraManager();
+        CameraManagerStandIn* cameras = game->GetCameraManager();
         cameras->SetActiveOperator(cameras->CreateOperator(0));
         cameras->GetActiveOperator()->view.world = Matrix44::Identity();
         // The flick detector's values: a short window and rest, so pushes can flick.

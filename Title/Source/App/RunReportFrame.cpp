@@ -46,7 +46,7 @@ void SampleFrame(RunReport::Phase phase) {
         RunReport::SetInt("textQueueDraws", static_cast<long long>(fonts->GetQueueDrawCount()));
     if (const GameManager* game = GetGameManager()) {
         if (const ScreenFade* fade = game->GetFade()) RunReport::SetInt("fadeShaderBinds", fade->shaderBinds);
-        if (CameraManager* cameras = game->GetCameraManager())
+        if (CameraManagerStandIn* cameras = game->GetCameraManager())
             if (const GameCameraOperator* active = cameras->GetActiveOperator())
                 RunReport::SetStrings("activeCameraPosition",
                                       RunReportFrame::Position(active->position[0], active->position[1],

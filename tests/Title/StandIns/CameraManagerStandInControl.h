@@ -10,18 +10,18 @@
 
 struct CameraManagerStandInState {
     // Each on-screen test; a point is on screen when it lies within 0.001 of one of pointsOnScreen.
-    std::vector<CameraManager::ScreenRectCall> screenRectCalls;
+    std::vector<CameraManagerStandIn::ScreenRectCall> screenRectCalls;
     std::vector<Vector4> pointsOnScreen;
     // The last turn (pitch, yaw in radians) and the last shift.
     zk_float32 turnPitch = 0.0f;
     zk_float32 turnYaw = 0.0f;
     Vector4 lastShift{0.0f, 0.0f, 0.0f, 0.0f};
     std::vector<zk_int32> fallEventFlags;
-    std::vector<CameraManager::CharacterCameraCall> characterCameraCalls;
+    std::vector<CameraManagerStandIn::CharacterCameraCall> characterCameraCalls;
 };
 
 struct CameraManagerStandInControl final : CameraManagerStandInRecord, CameraManagerStandInState {
-    bool IsInScreenRect(const CameraManager::ScreenRectCall& call) override {
+    bool IsInScreenRect(const CameraManagerStandIn::ScreenRectCall& call) override {
         screenRectCalls.push_back(call);
         for (const Vector4& shown : pointsOnScreen) {
             const zk_float32 x = shown.x - call.point.x;
@@ -37,7 +37,7 @@ struct CameraManagerStandInControl final : CameraManagerStandInRecord, CameraMan
     }
     void RecordShift(const Vector4& shift) override { lastShift = shift; }
     void RecordFallEvent(zk_int32 flag) override { fallEventFlags.push_back(flag); }
-    void RecordCharacterCamera(const CameraManager::CharacterCameraCall& call) override {
+    void RecordCharacterCamera(const CameraManagerStandIn::CharacterCameraCall& call) override {
         characterCameraCalls.push_back(call);
     }
 };

@@ -45,7 +45,7 @@ CameraActionParamRow CameraActionParamRow::Read(const void* data) {
 
 bool CameraActionParamRow::Find(zk_int32 id, CameraActionParamRow* out) {
     GameManager* game = GetGameManager();
-    const CameraManager* cameras = game != nullptr ? game->GetCameraManager() : nullptr;
+    const CameraManagerStandIn* cameras = game != nullptr ? game->GetCameraManager() : nullptr;
     const void* data = cameras != nullptr ? cameras->FindActionParam(id) : nullptr;
     if (data == nullptr) return false;
     *out = Read(data);

@@ -7,7 +7,7 @@ void GameCameraOperator::OnSceneEvent(const AppMouseEvent& event) {
     GameCallLog::AddValue("CameraOperator", "SceneEvent", event.kind);
 }
 
-zk_int32 CameraManager::CreateOperator(zk_int32 kind) {
+zk_int32 CameraManagerStandIn::CreateOperator(zk_int32 kind) {
     LogValue("CreateOperator", kind);
     if (m_operatorCount >= kOperatorCapacity) return -1;
     GameCameraOperator& entry = m_operators[m_operatorCount];
@@ -17,12 +17,12 @@ zk_int32 CameraManager::CreateOperator(zk_int32 kind) {
     return m_operatorCount++;
 }
 
-void CameraManager::SetActiveOperator(zk_int32 index) {
+void CameraManagerStandIn::SetActiveOperator(zk_int32 index) {
     LogValue("SetActiveOperator", index);
     m_active = index;
 }
 
-GameCameraOperator* CameraManager::GetActiveOperator() {
+GameCameraOperator* CameraManagerStandIn::GetActiveOperator() {
     return m_active >= 0 && m_active < m_operatorCount ? &m_operators[m_active] : nullptr;
 }
 
@@ -37,25 +37,25 @@ void SetCameraManagerStandInRecord(CameraManagerStandInRecord* record) {
     CameraManagerStandInDetail::Record() = record;
 }
 
-void CameraManager::RequestTurn(zk_float32 pitch, zk_float32 yaw) {
+void CameraManagerStandIn::RequestTurn(zk_float32 pitch, zk_float32 yaw) {
     if (CameraManagerStandInRecord* record = CameraManagerStandInDetail::Record())
         record->RecordTurn(pitch, yaw);
     LogValue("Request", 1);
 }
 
-void CameraManager::RequestShift(const zk_float32* vector) {
+void CameraManagerStandIn::RequestShift(const zk_float32* vector) {
     CameraManagerStandInRecord* record = CameraManagerStandInDetail::Record();
     if (vector != nullptr && record != nullptr) record->RecordShift({vector[0], vector[1], vector[2], 0.0f});
     LogValue("Request", 8);
 }
 
-void CameraManager::RequestFallEvent(zk_int32 flag) {
+void CameraManagerStandIn::RequestFallEvent(zk_int32 flag) {
     if (CameraManagerStandInRecord* record = CameraManagerStandInDetail::Record())
         record->RecordFallEvent(flag);
     LogValue("Request", 7);
 }
 
-bool CameraManager::IsInScreenRect(const Vector4& point, zk_float32 a, zk_float32 b, zk_float32 c,
+bool CameraManagerStandIn::IsInScreenRect(const Vector4& point, zk_float32 a, zk_float32 b, zk_float32 c,
                                    zk_float32 d) {
     ScreenRectCall call;
     call.point = point;
@@ -68,7 +68,7 @@ bool CameraManager::IsInScreenRect(const Vector4& point, zk_float32 a, zk_float3
 }
 
 // ---- Character camera requests
-zk_uint32 CameraManager::RequestCharacterCamera(zk_int32 kind, zk_uint32 value) {
+zk_uint32 CameraManagerStandIn::RequestCharacterCamera(zk_int32 kind, zk_uint32 value) {
     LogValue("RequestCharacterCamera", kind);
     CharacterCameraCall call;
     call.operatorId = m_nextCharacterOperator++;
@@ -79,7 +79,7 @@ zk_uint32 CameraManager::RequestCharacterCamera(zk_int32 kind, zk_uint32 value) 
     return call.operatorId;
 }
 
-void CameraManager::ReleaseCharacterCamera(zk_uint32 operatorId, zk_int32 kind, zk_float32 yaw, zk_float32 pitch) {
+void CameraManagerStandIn::ReleaseCharacterCamera(zk_uint32 operatorId, zk_int32 kind, zk_float32 yaw, zk_float32 pitch) {
     LogValue("ReleaseCharacterCamera", kind);
     CharacterCameraCall call;
     call.release = true;
@@ -91,12 +91,12 @@ void CameraManager::ReleaseCharacterCamera(zk_uint32 operatorId, zk_int32 kind, 
         record->RecordCharacterCamera(call);
 }
 
-Vector4 CameraManager::GetCurrentForward() {
+Vector4 CameraManagerStandIn::GetCurrentForward() {
     const GameCameraOperator* active = GetActiveOperator();
     return active ? active->view.world.row[2] : Vector4{0.0f, 0.0f, 1.0f, 0.0f};
 }
 
-bool CameraManager::IsFollowMode() {
+bool CameraManagerStandIn::IsFollowMode() {
     CameraManagerStandInRecord* record = CameraManagerStandInDetail::Record();
     return record != nullptr && record->IsFollowMode();
 }
@@ -111,7 +111,7 @@ zk_int32 CameraStartTimeActRequest(zk_int32, zk_int32, zk_int32, CharacterCtrl*)
 
 void CameraEndTimeActRequest(zk_int32) {}
 
-const void* CameraManager::FindActionParam(zk_int32 id) const {
+const void* CameraManagerStandIn::FindActionParam(zk_int32 id) const {
     const void* row = m_actionParams.FindRow(static_cast<zk_uint32>(id));
     if (row == nullptr || m_actionParams.GetRowBytes(row) < CameraActionParamRow::kSize) return nullptr;
     return row;

@@ -27,10 +27,10 @@ public:
     void OnSceneEvent(const AppMouseEvent& event);
 };
 
-class CameraManager : public GameStandIn {
+class CameraManagerStandIn : public GameStandIn {
 public:
     static constexpr zk_int32 kOperatorCapacity = 8;
-    CameraManager() : GameStandIn("CameraManager") {}
+    CameraManagerStandIn() : GameStandIn("CameraManager") {}
     // Kind 0 is the free camera. Answers the operator's index, -1 when the table is full.
     zk_int32 CreateOperator(zk_int32 kind);
     void SetActiveOperator(zk_int32 index);
@@ -127,11 +127,11 @@ void CameraEndTimeActRequest(zk_int32 request);
 class CameraManagerStandInRecord {
 public:
     virtual ~CameraManagerStandInRecord() = default;
-    virtual bool IsInScreenRect(const CameraManager::ScreenRectCall& call) = 0;
+    virtual bool IsInScreenRect(const CameraManagerStandIn::ScreenRectCall& call) = 0;
     virtual void RecordTurn(zk_float32 pitch, zk_float32 yaw) = 0;
     virtual void RecordShift(const Vector4& shift) = 0;
     virtual void RecordFallEvent(zk_int32 flag) = 0;
-    virtual void RecordCharacterCamera(const CameraManager::CharacterCameraCall& call) = 0;
+    virtual void RecordCharacterCamera(const CameraManagerStandIn::CharacterCameraCall& call) = 0;
     virtual bool IsFollowMode() { return false; }
 };
 // Not owned; null: none.

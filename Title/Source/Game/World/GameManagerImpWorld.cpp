@@ -387,7 +387,7 @@ void GameManagerImp::BuildWorldSystems() {
         }
     }
     if ((flags & kGameFlagCameras) && !m_cameraManager)
-        m_cameraManager = NewGameObject<CameraManager>(global, "CameraManager");
+        m_cameraManager = NewGameObject<CameraManagerStandIn>(global, "CameraManager");
     if ((flags & kGameFlagCharacters) && !m_padOwnershipManager) {
         m_padOwnershipManager = NewGameObject<PadOwnershipManager>(global, "PadOwnershipManager", global);
         if (m_padOwnershipManager) GameCallLog::Add("PadOwnershipManager", "Create");

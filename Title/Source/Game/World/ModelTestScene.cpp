@@ -138,7 +138,7 @@ bool ModelTestSceneImpl::Start(const ModelTestStartRecord& record) {
 bool ModelTestSceneImpl::Update(zk_float32 frameTime) {
     GameManager* game = GetGameManager();
     if (game == nullptr) return false;
-    if (CameraManager* cameras = game->GetCameraManager()) {
+    if (CameraManagerStandIn* cameras = game->GetCameraManager()) {
         if (GameCameraOperator* active = cameras->GetActiveOperator()) {
             m_view = active->view;
             game->SetCameraPosition(active->position);
@@ -169,7 +169,7 @@ bool ModelTestSceneImpl::CanClose() const {
 
 void ModelTestSceneImpl::CreateCameraOperators() {
     GameManager* game = GetGameManager();
-    CameraManager* cameras = game != nullptr ? game->GetCameraManager() : nullptr;
+    CameraManagerStandIn* cameras = game != nullptr ? game->GetCameraManager() : nullptr;
     if (cameras == nullptr) return;
     for (zk_int32 kind = 0; kind < ModelTestSceneDetail::kCameraOperatorCount; ++kind) cameras->CreateOperator(kind);
     cameras->SetActiveOperator(0);
@@ -331,7 +331,7 @@ void ModelTestScene::Draw(AppDrawContext* context) {
         game->DrawFrontEndAndFade(context);
         return;
     }
-    CameraManager* cameras = game->GetCameraManager();
+    CameraManagerStandIn* cameras = game->GetCameraManager();
     GraphicsServices* subsystems = GetGraphicsServices();
     if (cameras != nullptr && cameras->GetActiveOperator() != nullptr && subsystems != nullptr) {
         RaveloDrawSystem* drawSystem = detail::FrameworkDrawSystem();

@@ -62,7 +62,7 @@ protected:
         character->SetWorldMatrix(world);
     }
 
-    CameraManager* cameras = nullptr;
+    CameraManagerStandIn* cameras = nullptr;
     ZKTest::DamageTestCharacter* character = nullptr;
     ZKTest::Bytes table;
 };

@@ -25,7 +25,7 @@ using ZKTest::ChrParamRow;
 // Pure, so the grading tasks may call it on any thread.
 class ScriptedScreen : public CameraManagerStandInRecord {
 public:
-    bool IsInScreenRect(const CameraManager::ScreenRectCall& call) override {
+    bool IsInScreenRect(const CameraManagerStandIn::ScreenRectCall& call) override {
         const Vector4& p = call.point;
         if (p.z <= 0.0f) return false;
         return std::fabs(p.x / p.z) < std::min(call.margins[0], call.margins[2]) &&
@@ -34,7 +34,7 @@ public:
     void RecordTurn(zk_float32, zk_float32) override {}
     void RecordShift(const Vector4&) override {}
     void RecordFallEvent(zk_int32) override {}
-    void RecordCharacterCamera(const CameraManager::CharacterCameraCall&) override {}
+    void RecordCharacterCamera(const CameraManagerStandIn::CharacterCameraCall&) override {}
 };
 
 // The pad: the lock toggle (request bit 2:13) and the camera stick.

@@ -158,7 +158,7 @@ protected:
         GameTest::SetUp();
         game = Start(0xFFC01FF7);
         ASSERT_NE(game, nullptr);
-        CameraManager* cameras = game->GetCameraManager();
+        CameraManagerStandIn* cameras = game->GetCameraManager();
         ASSERT_NE(cameras, nullptr);
         cameras->SetActiveOperator(cameras->CreateOperator(0));
         cameras->GetActiveOperator()->view.world = Identity();
@@ -216,7 +216,7 @@ TEST_F(ScreenFog, ScrollsFollowTheCamerasTurnPitchAndMovement) {
 TEST_F(ScreenFog, TheCameraFollowedIsTheGameManagersActiveOne) {
     ASSERT_EQ(AppFogFilter::GetFollowedCamera(), &Camera());
     // Another operator made active: the fog follows it instead.
-    CameraManager* cameras = game->GetCameraManager();
+    CameraManagerStandIn* cameras = game->GetCameraManager();
     cameras->SetActiveOperator(cameras->CreateOperator(0));
     EXPECT_EQ(AppFogFilter::GetFollowedCamera(), &cameras->GetActiveOperator()->view.world);
 }

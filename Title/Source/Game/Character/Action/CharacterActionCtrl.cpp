@@ -625,7 +625,7 @@ void CharacterActionCtrl::StepSubControllers(const GameFrameRecord& frame) {
 
 void CharacterActionCtrl::UpdateCameraRequest() {
     GameManager* game = CharacterActionCtrlParts::Game();
-    CameraManager* cameras = game ? game->GetCameraManager() : nullptr;
+    CameraManagerStandIn* cameras = game ? game->GetCameraManager() : nullptr;
     ChrAsmCtrl* appearance = m_character->GetAppearance();
     ChrAsmCtrl* modelObject = appearance && appearance->GetModelObject() ? appearance : nullptr;
     if (m_camera.wanted && !m_camera.active && cameras) {

@@ -367,7 +367,7 @@ void ChrPadManipulator::Update(const GameFrameRecord& frame) {
 void ChrPadManipulator::ComputeMove() {
     using namespace ChrPadManipulatorDetail;
     GameManager* game = Game();
-    CameraManager* cameras = game ? game->GetCameraManager() : nullptr;
+    CameraManagerStandIn* cameras = game ? game->GetCameraManager() : nullptr;
     const Matrix44* camera = cameras ? cameras->GetActiveCameraMatrix() : nullptr;
     if (!camera) {
         m_moveVector = Vector4{0.0f, 0.0f, 0.0f, 0.0f};

@@ -441,7 +441,7 @@ void PadAttackCommandResolver::StepFlickDetector(zk_float32 frameTime, const Chr
 
     // The push as a world direction on the ground, against the character's facing.
     GameManager* game = GetGameManager();
-    CameraManager* cameras = game ? game->GetCameraManager() : nullptr;
+    CameraManagerStandIn* cameras = game ? game->GetCameraManager() : nullptr;
     const Matrix44* camera = cameras ? cameras->GetActiveCameraMatrix() : nullptr;
     const ChrGameParamCalculator* calculator = m_character->GetGameParamCalculator();
     if (!camera || !calculator) return;

@@ -201,7 +201,7 @@ Vector4 PlayerLookAtCtrl::GetDefaultTarget(const Vector4& eye) const {
     const ChrStatusRecord* status = m_owner->GetStatusRecord();
     if (!IsAnimationDriven() && (status == nullptr || status->lookFollowWord == 0)) return ahead;
     GameManager* game = GetGameManager();
-    CameraManager* camera = game != nullptr ? game->GetCameraManager() : nullptr;
+    CameraManagerStandIn* camera = game != nullptr ? game->GetCameraManager() : nullptr;
     if (camera == nullptr) return ahead;
     const zk_float32 cy = camera->GetCurrentForward().y;
     const zk_float32 level = 1.0f - cy * cy;

@@ -148,7 +148,7 @@ void PlayerLockTargetCtrl::Update(const GameFrameRecord& frame) {
             m_engageRequest = 1;
     }
     // The locked target dies.
-    CameraManager* camera = game->GetCameraManager();
+    CameraManagerStandIn* camera = game->GetCameraManager();
     if (camera == nullptr || camera->lockOnDeathReleaseBlock == 0) {
         const CharacterCtrl* locked = PlayerLockTargetCtrlDetail::CharacterOfTarget(GetLockedTarget());
         if (locked != nullptr && PlayerLockTargetCtrlDetail::Counter(locked, kCounterDying) != 0)
@@ -288,7 +288,7 @@ void PlayerLockTargetCtrl::RunTargetDataTasks(zk_float32 frameTime) {
     m_ranOnPool = false;
     if (m_owner == nullptr) return;
     GameManager* game = GetGameManager();
-    CameraManager* camera = game != nullptr ? game->GetCameraManager() : nullptr;
+    CameraManagerStandIn* camera = game != nullptr ? game->GetCameraManager() : nullptr;
 
     MtTaskList list;
     // The temporary heap (14) holds the items only for this call.
@@ -375,7 +375,7 @@ void PlayerLockTargetCtrl::UpdateTargetData(MtTaskContext* context, UPDATE_TARGE
     if (info->verticalLimit > std::fabs(verticalAngle) && info->horizontalLimit > std::fabs(horizontalAngle) &&
         m_lockOnParams[2] * rangeFactor >= distance) {
         GameManager* game = GetGameManager();
-        CameraManager* camera = game != nullptr ? game->GetCameraManager() : nullptr;
+        CameraManagerStandIn* camera = game != nullptr ? game->GetCameraManager() : nullptr;
         zk_int32 tier = 0;
         if (camera != nullptr && camera->IsInScreenRect(t, 1.0f, 1.0f, 1.0f, 1.0f)) {
             tier = 3;
@@ -473,7 +473,7 @@ void PlayerLockTargetCtrl::SwitchTargetByDirection(zk_float32 frameTime, zk_floa
     while (current != nullptr && (current->flags & LockTargetEntry::kFlagLocked) == 0) current = current->next;
     if (current == nullptr) return;
     GameManager* game = GetGameManager();
-    CameraManager* camera = game != nullptr ? game->GetCameraManager() : nullptr;
+    CameraManagerStandIn* camera = game != nullptr ? game->GetCameraManager() : nullptr;
     const GameCameraOperator* active = camera != nullptr ? camera->GetActiveOperator() : nullptr;
     if (active == nullptr) return;
     const ViewParam& view = active->view;

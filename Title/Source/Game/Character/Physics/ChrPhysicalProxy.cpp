@@ -89,7 +89,7 @@ inline GameEntity* EntityOfBody(const hkpRigidBody* body) {
     return link != nullptr ? PXUserData::ToGameEntity(link->owner) : nullptr;
 }
 
-inline CameraManager* Camera() {
+inline CameraManagerStandIn* Camera() {
     GameManager* game = GetGameManager();
     return game != nullptr ? game->GetCameraManager() : nullptr;
 }
@@ -414,7 +414,7 @@ void ChrPhysicalProxy::PostStep(zk_float32 stepTime) {
         GameEntity* support = D::ResolveMapKind(m_supportEntity);
         if (support == nullptr) support = m_supportEntity.GetEntity();
         if (support != nullptr && GetChrProxyMapParts().ReportsMovement(support)) {
-            if (CameraManager* camera = D::Camera()) {
+            if (CameraManagerStandIn* camera = D::Camera()) {
                 const Vector4 shift = D::Sub(r, m_lastSampledPosition);
                 const zk_float32 vector[3] = {shift.x, shift.y, shift.z};
                 camera->RequestShift(vector);
@@ -538,7 +538,7 @@ void ChrPhysicalProxy::HandleMapHit(GameEntity* entity, const Vector4& point) {
         if (status != nullptr) status->SetStatusFlag(flag, true);
     };
     auto event = [] {
-        if (CameraManager* camera = D::Camera()) camera->RequestFallEvent(D::kFallEventFlag);
+        if (CameraManagerStandIn* camera = D::Camera()) camera->RequestFallEvent(D::kFallEventFlag);
     };
     switch (GetChrProxyMapParts().GetParamType(entity)) {
         case 1:

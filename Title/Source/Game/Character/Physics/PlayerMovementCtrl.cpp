@@ -83,7 +83,7 @@ bool IsActiveState(const ChrMotionStateRecord* motion, zk_int32 slot) {
 zk_float32 ReadRowOr(const void* row, ParamRowField<zk_float32> field, zk_float32 absent) {
     return row != nullptr ? ReadRow(row, field) : absent;
 }
-CameraManager* GetCamera() {
+CameraManagerStandIn* GetCamera() {
     GameManager* game = GetGameManager();
     return game != nullptr ? game->GetCameraManager() : nullptr;
 }
@@ -271,7 +271,7 @@ void PlayerMovementCtrl::UpdateInputState(const Vector4& input) {
     if (IsMovementLocked()) {
         // No stick while locked (so no dash starts); a following camera steers instead.
         m_inputMagnitude = 0.0f;
-        CameraManager* camera = GetCamera();
+        CameraManagerStandIn* camera = GetCamera();
         if (camera != nullptr && camera->IsFollowMode()) {
             const Vector4 view = camera->GetCurrentForward();
             // Along the ground: a pitched camera must not tilt the character.
@@ -616,11 +616,11 @@ void PlayerMovementCtrl::StepTurn(zk_float32 frameTime, const Vector4& input) {
         TurnAnimationDriven(frameTime, m_inputDirection);
         return;
     } else if (eventMove) {
-        CameraManager* camera = GetCamera();
+        CameraManagerStandIn* camera = GetCamera();
         const Vector4 view = camera != nullptr ? camera->GetCurrentForward() : Vector4{0.0f, 0.0f, 1.0f, 0.0f};
         goal = Normalize({view.x, 0.0f, view.z, 0.0f});
     } else if (IsMovementLocked()) {
-        CameraManager* camera = GetCamera();
+        CameraManagerStandIn* camera = GetCamera();
         if (camera != nullptr && camera->IsFollowMode()) goal = Normalize(m_smoothedInputDirection);
     } else if (m_movementState == 1) {
         Vector4 toTarget = none;

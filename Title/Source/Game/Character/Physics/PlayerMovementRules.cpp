@@ -624,7 +624,7 @@ void PlayerMovementCtrl::TurnAnimationDriven(zk_float32 frameTime, const Vector4
         // No turn.
     } else if (m_owner->GetActionCtrl() != nullptr && m_owner->GetActionCtrl()->GetModeFlag() != 0) {
         const GameManager* game = GetGameManager();
-        CameraManager* cameras = game != nullptr ? game->GetCameraManager() : nullptr;
+        CameraManagerStandIn* cameras = game != nullptr ? game->GetCameraManager() : nullptr;
         if (cameras != nullptr) goal = D::HorizontalDirection(cameras->GetCurrentForward());
     } else if (state == 13 || ((state == 9 || state == 15) && locked)) {
         GetLockTargetFacingDirection(&goal);

@@ -143,7 +143,7 @@ bool ChrOrvaneCtrl::FindStandPoint(const StandPointSearch& search, bool paced) {
 
         GameSensorQuery crowd = MakeCharacterSearch(kStandPointCrowdKind, kStandPointCrowdFlags,
                                                     kNoViewConeRadius, character, Vector4{});
-        CameraManager* camera = GetGameManager() != nullptr ? GetGameManager()->GetCameraManager() : nullptr;
+        CameraManagerStandIn* camera = GetGameManager() != nullptr ? GetGameManager()->GetCameraManager() : nullptr;
         const TargetCtrl* fallback = nullptr;
         for (const TargetCtrl* point : found) {
             Vector4 position;

@@ -881,7 +881,7 @@ TEST_F(ActionWorldTest, ACameraRequestFadesTheModelAndHandsTheViewBack) {
     CharacterCtrl* character = Spawn(1);
     CharacterActionCtrl* action = character->GetActionCtrl();
     CharacterModelCtrlStandIn* model = character->GetModelCtrl();
-    CameraManager* cameras = game->GetCameraManager();
+    CameraManagerStandIn* cameras = game->GetCameraManager();
     CameraManagerStandInControl& cameraRecord = ResetCameraManagerStandInControl();
     ChrStatusRecord* status = character->GetStatusRecord();
     game->GetGameDataManager()->GetOptions()->localPlayerMarker = 1;
@@ -912,7 +912,7 @@ TEST_F(ActionWorldTest, ACameraRequestFadesTheModelAndHandsTheViewBack) {
     Step(action, 0.1f);
     EXPECT_FALSE(action->IsCameraRequestActive());
     ASSERT_EQ(cameraRecord.characterCameraCalls.size(), 2u);
-    const CameraManager::CharacterCameraCall& release = cameraRecord.characterCameraCalls[1];
+    const CameraManagerStandIn::CharacterCameraCall& release = cameraRecord.characterCameraCalls[1];
     EXPECT_TRUE(release.release);
     EXPECT_EQ(release.kind, 1);
     EXPECT_NEAR(release.yaw, 1.5707964f, 1e-5f);

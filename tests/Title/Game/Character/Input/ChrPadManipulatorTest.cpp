@@ -78,7 +78,7 @@ protected:
         character->GetGaugeRecord()->stamina.value = 50.0f;
         game->GetPadOwnershipManager()->SetOwner(character);
         // A camera looking along +z with +x to its right.
-        CameraManager* cameras = game->GetCameraManager();
+        CameraManagerStandIn* cameras = game->GetCameraManager();
         cameras->SetActiveOperator(cameras->CreateOperator(0));
         cameras->GetActiveOperator()->view.world = Matrix44::Identity();
         manipulator.SetPadStateSource(&pads);
@@ -219,7 +219,7 @@ TEST_F(PadTest, TheMoveVectorFollowsTheCameraAndReachesFullLengthAtTheOuterRadiu
         EXPECT_NEAR(MoveLength(), c.length, 1e-5f) << c.x << ", " << c.y;
     }
     // The stick's right is the camera's right and forward its forward on the ground.
-    CameraManager* cameras = game->GetCameraManager();
+    CameraManagerStandIn* cameras = game->GetCameraManager();
     Matrix44& world = cameras->GetActiveOperator()->view.world;
     // Turned 90 degrees about y and pitched down: right (0, 0, -1), forward (1, -1, 0).
     world.row[0] = Vector4{0.0f, 0.0f, -1.0f, 0.0f};

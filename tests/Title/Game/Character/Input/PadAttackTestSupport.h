@@ -86,7 +86,7 @@ protected:
         character = MakeCharacter(14);
         ASSERT_NE(character, nullptr);
         // A camera looking along +z with +x to its right.
-        CameraManager* cameras = game->GetCameraManager();
+        CameraManagerStandIn* cameras = game->GetCameraManager();
         cameras->SetActiveOperator(cameras->CreateOperator(0));
         cameras->GetActiveOperator()->view.world = Matrix44::Identity();
     }

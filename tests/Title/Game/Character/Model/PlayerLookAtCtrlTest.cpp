@@ -204,7 +204,7 @@ protected:
 
     GameManagerImp* game = nullptr;
     TargetManager* targets = nullptr;
-    CameraManager* camera = nullptr;
+    CameraManagerStandIn* camera = nullptr;
     std::unique_ptr<ChrParamTableTestSupport::ChrParamTableInstaller> tables;
     std::unique_ptr<LookCharacter> player;
     std::unique_ptr<ZKTest::ChrRecordsTestCharacter> other;

@@ -136,7 +136,7 @@ protected:
 
     GameManagerImp* game = nullptr;
     TargetManager* targets = nullptr;
-    CameraManager* camera = nullptr;
+    CameraManagerStandIn* camera = nullptr;
     ScriptedScreen screen;
     std::unique_ptr<ChrParamTableTestSupport::ChrParamTableInstaller> tables;
     MapBodyTestSupport::MapBodies bodies;

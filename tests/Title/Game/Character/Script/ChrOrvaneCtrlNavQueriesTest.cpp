@@ -261,7 +261,7 @@ TEST_F(NavQueryTest, VisibleOnlyWantsAPointOnScreenFarEnoughAndFallsBackToTheFir
     EXPECT_EQ(AskInt(5650, {I(1), I(2), I(1), F(0.25f), F(0.5f)}), 1);
     EXPECT_EQ(host.GetStandPoint().z, 28.0f) << "the sensor hands the nearest to the target first";
     ASSERT_EQ(camera.screenRectCalls.size(), 3u);
-    const CameraManager::ScreenRectCall& call = camera.screenRectCalls[0];
+    const CameraManagerStandIn::ScreenRectCall& call = camera.screenRectCalls[0];
     EXPECT_EQ(call.margins[0], 0.5f);
     EXPECT_EQ(call.margins[1], 0.25f);
     EXPECT_EQ(call.margins[2], 0.5f);
