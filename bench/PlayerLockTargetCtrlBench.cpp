@@ -28,12 +28,8 @@ void LockOnGrading(benchmark::State& state) {
     const zk_int32 count = static_cast<zk_int32>(state.range(0));
     const bool onPool = state.range(1) != 0;
     GameInPlayBench::RunInPlay(state, [&](GameManagerImp* game, GameFrameRecord& frame) {
-        CameraManagerStandIn* camera = game->GetCameraManager();
         TargetManager* targets = game->GetTargetManager();
-        camera->SetActiveOperator(camera->CreateOperator(0));
-        camera->GetActiveOperator()->view.InitDefault();
-        LockOnTestCharacters::ScriptedScreen screen;
-        SetCameraManagerStandInRecord(&screen);
+        ZKTest::UseTestCamera(game->GetCameraManager());
         std::unique_ptr<MtTaskWorkerPool> pool;
         if (onPool) {
             MtTaskWorkerSettings settings;
@@ -81,7 +77,6 @@ void LockOnGrading(benchmark::State& state) {
         }
         GameManagerImp::SetTaskWorkerPoolForTesting(nullptr);
         pool.reset();
-        SetCameraManagerStandInRecord(nullptr);
     });
 }
 BENCHMARK(LockOnGrading)

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "Title/Source/Game/Camera/CameraManagerStandIn.h"
+#include "Title/Source/Game/Camera/CameraManager.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
 #include "Title/Source/Game/World/GameManager.h"
@@ -45,7 +45,7 @@ CameraActionParamRow CameraActionParamRow::Read(const void* data) {
 
 bool CameraActionParamRow::Find(zk_int32 id, CameraActionParamRow* out) {
     GameManager* game = GetGameManager();
-    const CameraManagerStandIn* cameras = game != nullptr ? game->GetCameraManager() : nullptr;
+    const CameraManager* cameras = game != nullptr ? game->GetCameraManager() : nullptr;
     const void* data = cameras != nullptr ? cameras->FindActionParam(id) : nullptr;
     if (data == nullptr) return false;
     *out = Read(data);

@@ -252,6 +252,10 @@ void CameraManager::RestoreMapCamera() {
     if (m_mapCameraParamId >= 0) HandleRequest(CameraMessage::FollowParam(m_mapCameraParamId));
 }
 
+zk_size_t CameraManager::GetRequiredRowSize(zk_int32 index) {
+    return index >= 0 && index < kTableCount ? CameraManagerDetail::kRowSizes[index] : 0;
+}
+
 ParamTable CameraManager::GetParamTable(zk_int32 index) const {
     if (index < 0 || index >= kTableCount) return ParamTable();
     const auto* table = dynamic_cast<const ParamFileResourceObject*>(m_tables[index].Get());
@@ -266,7 +270,7 @@ const void* CameraManager::FindParam(zk_int32 index, zk_int32 id) const {
     const void* row = table.HasRowNames() ? table.FindRowData(key, table.GetEntries())
                                           : table.FindRowDataCompact(key, table.GetEntries());
     // Rows are read at fixed offsets: one that owns fewer bytes than its camera reads is absent.
-    if (row == nullptr || table.GetRowBytes(row) < CameraManagerDetail::kRowSizes[index]) return nullptr;
+    if (row == nullptr || table.GetRowBytes(row) < GetRequiredRowSize(index)) return nullptr;
     return row;
 }
 

@@ -23,6 +23,11 @@ class ParamTable;
 struct AppMouseEvent;
 struct GameFrameRecord;
 
+// The forward axis of a view record (the third row of its world matrix); +z without one.
+inline Vector4 CameraForwardOf(const ViewParam* view) {
+    return view != nullptr ? view->world.row[2] : Vector4{0.0f, 0.0f, 1.0f, 0.0f};
+}
+
 class CameraManager {
 public:
     static constexpr zk_int32 kSlotCount = 6;
@@ -75,6 +80,9 @@ public:
     const void* FindGrapplerParam(zk_int32 id) const { return FindParam(6, id); }
     const void* FindEventParam(zk_int32 id) const { return FindParam(7, id); }
     const void* FindExFollowImpactParam(zk_int32 id) const { return FindParam(8, id); }
+    // The bytes a row of the table must own for its camera's reads (0 for a table whose camera
+    // reads no fixed offsets here, and outside the nine).
+    static zk_size_t GetRequiredRowSize(zk_int32 index);
     // The table at the index (no data while not held or not loaded).
     ParamTable GetParamTable(zk_int32 index) const;
 
@@ -89,6 +97,9 @@ public:
     // The view record of the slot (-1: the active one); null outside the slots or without an
     // active slot.
     const ViewParam* GetView(zk_int32 index) const;
+    ViewParam* GetView(zk_int32 index) {
+        return const_cast<ViewParam*>(static_cast<const CameraManager*>(this)->GetView(index));
+    }
     CameraOperator* GetOperator(zk_int32 slot) const;
     IngameCameraOperator* GetIngameCamera() const;
     zk_int32 GetActiveSlot() const { return m_activeSlot; }

@@ -45,7 +45,7 @@ class GameDataManager;
 class SaveLoadSystem;
 class NetBasicManager;
 class CharacterManager;
-class CameraManagerStandIn;
+class CameraManager;
 struct ViewParam;
 struct Matrix44;
 class PadOwnershipManager;
@@ -228,7 +228,7 @@ public:
     // The local player and the boot scene's character settings (made with the character manager).
     ChrWorldStandIn* GetChrWorldStandIn() const { return m_chrWorldStandIn; }
     TargetManager* GetTargetManager() const { return m_targetManager; }
-    CameraManagerStandIn* GetCameraManager() const { return m_cameraManager; }
+    CameraManager* GetCameraManager() const { return m_cameraManager; }
     FeManager* GetFeManager() const { return m_feManager; }
     CubeEnvRecordManager* GetCubeEnvRecordManager() const { return m_cubeEnvRecordManager; }
     AppTrophyManager* GetAppTrophyManager() const { return m_appTrophyManager; }
@@ -290,7 +290,7 @@ protected:
     NetBasicManager* m_netBasicManager = nullptr;
     CharacterManager* m_characterManager = nullptr;
     ChrWorldStandIn* m_chrWorldStandIn = nullptr;
-    CameraManagerStandIn* m_cameraManager = nullptr;
+    CameraManager* m_cameraManager = nullptr;
     PadOwnershipManager* m_padOwnershipManager = nullptr;
     PadKeyAssignTable* m_padKeyAssignTable = nullptr;
     FaceGenManager* m_faceGenManager = nullptr;

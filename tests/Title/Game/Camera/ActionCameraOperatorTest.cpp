@@ -6,11 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 #include "Fixtures/CameraParamWriter.h"
 #include "Fixtures/ChrDamageTestCharacter.h"
 #include "Title/Game/World/EntityHandleTestSupport.h"
-#include "Title/Source/Game/Camera/CameraManagerStandIn.h"
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+#include "Framework/Source/Resource/FrameworkResourceModule.h"
+#include "Framework/Source/Resource/ParamFileResourceObject.h"
+#include "Title/Source/Game/Camera/CameraManager.h"
+#include "Title/Source/Game/World/GameDataPath.h"
+#include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
 #include "Title/Source/Graphics/Camera/ViewParam.h"
 
@@ -48,10 +55,21 @@ protected:
         table = ZKTest::CameraParamTable({ZKTest::CameraActionRow(0, values), ZKTest::CameraActionRow(1, raisedHalf),
                                           ZKTest::CameraActionRow(2, raisedFull), ZKTest::CameraActionRow(3, origin),
                                           ZKTest::CameraActionRow(4, values, 31)});
-        cameras->SetActionParamTable(ParamTable(table.data(), table.size()));
+        // The game's camera manager takes the table as its resource manager loads it.
+        ZKRF::RegisterReflectionModule();
+        RegisterFrameworkResourceModule();
+        resources = std::make_unique<AppResourceManager>(ZKKR::GetFallbackHeap(), ZKKR::GetFallbackHeap());
+        cameras->LoadParams(resources.get());
+        ZKTX::ZKWString path;
+        GameDataPath::CameraParam(CameraManager::kActionTable, path);
+        ParamFileResourceObject* held = resources->GetParamFileResourceObject(path.c_str(), nullptr, 0);
+        ASSERT_NE(held, nullptr);
+        ASSERT_TRUE(held->OnFileRead(table.data(), static_cast<zk_uint32>(table.size())));
+        held->SetLoadState(kResourceLoadLoaded);
     }
     void TearDown() override {
-        if (cameras) cameras->SetActionParamTable(ParamTable());
+        if (cameras) cameras->ReleaseParams();
+        resources.reset();
         characters->ClearLists();
         delete character;
         HandleWorldTest::TearDown();
@@ -62,7 +80,9 @@ protected:
         character->SetWorldMatrix(world);
     }
 
-    CameraManagerStandIn* cameras = nullptr;
+    // Made in SetUp and gone before the game's heaps, which hold its tables.
+    std::unique_ptr<AppResourceManager> resources;
+    CameraManager* cameras = nullptr;
     ZKTest::DamageTestCharacter* character = nullptr;
     ZKTest::Bytes table;
 };

@@ -22,7 +22,7 @@
 #include "Title/App/GameTestSupport.h"
 #include "Title/Source/Graphics/Filter/AppFogFilter.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
-#include "Title/Source/Game/Camera/CameraManagerStandIn.h"
+#include "Fixtures/TestCamera.h"
 
 namespace AppFogFilterTest {
 
@@ -158,14 +158,13 @@ protected:
         GameTest::SetUp();
         game = Start(0xFFC01FF7);
         ASSERT_NE(game, nullptr);
-        CameraManagerStandIn* cameras = game->GetCameraManager();
+        CameraManager* cameras = game->GetCameraManager();
         ASSERT_NE(cameras, nullptr);
-        cameras->SetActiveOperator(cameras->CreateOperator(0));
-        cameras->GetActiveOperator()->view.world = Identity();
+        ASSERT_NE(ZKTest::UseTestCamera(cameras, Identity()), nullptr);
         filter.drawScreenFog = true;
         filter.screenAlpha = 0.5f;
     }
-    Matrix44& Camera() { return game->GetCameraManager()->GetActiveOperator()->view.world; }
+    Matrix44& Camera() { return game->GetCameraManager()->GetView(-1)->world; }
 
     GameManagerImp* game = nullptr;
     AppFogFilter filter;
@@ -216,9 +215,10 @@ TEST_F(ScreenFog, ScrollsFollowTheCamerasTurnPitchAndMovement) {
 TEST_F(ScreenFog, TheCameraFollowedIsTheGameManagersActiveOne) {
     ASSERT_EQ(AppFogFilter::GetFollowedCamera(), &Camera());
     // Another operator made active: the fog follows it instead.
-    CameraManagerStandIn* cameras = game->GetCameraManager();
-    cameras->SetActiveOperator(cameras->CreateOperator(0));
-    EXPECT_EQ(AppFogFilter::GetFollowedCamera(), &cameras->GetActiveOperator()->view.world);
+    CameraManager* cameras = game->GetCameraManager();
+    ASSERT_TRUE(cameras->CreateOperator(CameraManager::kIngameSlot));
+    cameras->SetActiveOperator(CameraManager::kIngameSlot);
+    EXPECT_EQ(AppFogFilter::GetFollowedCamera(), &cameras->GetView(CameraManager::kIngameSlot)->world);
 }
 
 TEST_F(ScreenFog, WithoutACameraOrWhileHiddenNothingScrolls) {

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "ClassLibrary/Core/Math/ZKQuaternion.h"
-#include "Title/Source/Game/Camera/CameraManagerStandIn.h"
+#include "Title/Source/Game/Camera/CameraManager.h"
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrGameParamCalculator.h"
@@ -83,7 +83,7 @@ bool IsActiveState(const ChrMotionStateRecord* motion, zk_int32 slot) {
 zk_float32 ReadRowOr(const void* row, ParamRowField<zk_float32> field, zk_float32 absent) {
     return row != nullptr ? ReadRow(row, field) : absent;
 }
-CameraManagerStandIn* GetCamera() {
+CameraManager* GetCamera() {
     GameManager* game = GetGameManager();
     return game != nullptr ? game->GetCameraManager() : nullptr;
 }
@@ -271,9 +271,9 @@ void PlayerMovementCtrl::UpdateInputState(const Vector4& input) {
     if (IsMovementLocked()) {
         // No stick while locked (so no dash starts); a following camera steers instead.
         m_inputMagnitude = 0.0f;
-        CameraManagerStandIn* camera = GetCamera();
-        if (camera != nullptr && camera->IsFollowMode()) {
-            const Vector4 view = camera->GetCurrentForward();
+        CameraManager* camera = GetCamera();
+        if (camera != nullptr && camera->IsSubjectiveView()) {
+            const Vector4 view = CameraForwardOf(camera->GetView(-1));
             // Along the ground: a pitched camera must not tilt the character.
             m_inputDirection = Normalize({view.x, 0.0f, view.z, 0.0f});
         }
@@ -616,12 +616,12 @@ void PlayerMovementCtrl::StepTurn(zk_float32 frameTime, const Vector4& input) {
         TurnAnimationDriven(frameTime, m_inputDirection);
         return;
     } else if (eventMove) {
-        CameraManagerStandIn* camera = GetCamera();
-        const Vector4 view = camera != nullptr ? camera->GetCurrentForward() : Vector4{0.0f, 0.0f, 1.0f, 0.0f};
+        CameraManager* camera = GetCamera();
+        const Vector4 view = CameraForwardOf(camera != nullptr ? camera->GetView(-1) : nullptr);
         goal = Normalize({view.x, 0.0f, view.z, 0.0f});
     } else if (IsMovementLocked()) {
-        CameraManagerStandIn* camera = GetCamera();
-        if (camera != nullptr && camera->IsFollowMode()) goal = Normalize(m_smoothedInputDirection);
+        CameraManager* camera = GetCamera();
+        if (camera != nullptr && camera->IsSubjectiveView()) goal = Normalize(m_smoothedInputDirection);
     } else if (m_movementState == 1) {
         Vector4 toTarget = none;
         if (IsLockedOn() && GetLockTargetDirection(m_owner, m_facingDirection, &toTarget))
