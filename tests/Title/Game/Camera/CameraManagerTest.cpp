@@ -10,6 +10,7 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "Fixtures/CameraParamWriter.h"
+#include "Fixtures/ChrDamageTestCharacter.h"
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
 #include "Title/Source/Game/World/GameDataPath.h"
@@ -21,6 +22,8 @@
 #include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
+#include "Title/Source/Graphics/Model/ModelCtrl.h"
+#include "Title/Source/Graphics/Model/ModelDataBase.h"
 
 namespace CameraManagerTest {
 
@@ -292,6 +295,59 @@ TEST_F(CameraManagerTables, LoadsTheNineTablesInOrderAndLooksRowsUp) {
     EXPECT_EQ(manager.FindSubjectiveParam(5), nullptr);
     manager.ReleaseParams();
     EXPECT_EQ(manager.FindActionParam(1), nullptr);
+}
+
+// A model part whose box the test sets; the control that holds it does not own it.
+struct BoxModelData : ModelDataBase {
+    void DeleteSelf() override {}
+    bool HasModel() const override { return true; }
+    void GetBoundingBox(ModelBox& result, const Matrix34&, const BoneTransform*) const override { result = box; }
+    void GetDummyPoly(DummyPolyMatrixQuery&, zk_uint32, const Matrix34&, const BoneTransform*) const override {}
+    ModelBox box{{-1.0f, 0.0f, -1.0f, 1.0f}, {1.0f, 2.0f, 1.0f, 1.0f}};
+};
+
+struct ViewedCharacter : ZKTest::ChrRecordsTestCharacter {
+    ViewedCharacter() : ZKTest::ChrRecordsTestCharacter(1, 2) {}
+    ModelCtrl* GetModel() const override { return model; }
+    ModelCtrl* model = nullptr;
+};
+
+TEST_F(CameraManagerInGame, AnEntityIsInViewOfTheIngameCameraByItsBoxOrItsPosition) {
+    ASSERT_NE(StartInPlay(), nullptr);
+    Cameras cameras;
+    CameraManager& manager = cameras.manager;
+    // The in-game camera at the origin looking along +z, whichever camera is active.
+    manager.SetActiveOperator(CameraManager::kFreeSlot);
+    ViewedCharacter character;
+    EXPECT_FALSE(manager.IsEntityInView(&character)) << "no model";
+    ModelCtrl model(ZKKR::GetFallbackHeap());
+    character.model = &model;
+    struct Case {
+        Vector4 at;
+        bool inView;
+    };
+    // Without a part that gives bounds, the model's position decides.
+    const Case points[] = {{{0.0f, 0.0f, 10.0f, 1.0f}, true}, {{0.0f, 0.0f, -10.0f, 1.0f}, false},
+                           {{30.0f, 0.0f, 10.0f, 1.0f}, false}};
+    for (const Case& c : points) {
+        Matrix44 world = Matrix44::Identity();
+        world.row[3] = c.at;
+        model.SetWorldMatrix(world);
+        EXPECT_EQ(manager.IsEntityInView(&character), c.inView) << c.at.x << " " << c.at.z;
+    }
+    // With one, its box: a box reaching into the view from beside it counts (crossing).
+    BoxModelData part;
+    ModelDataBase* const parts[ModelCtrl::kPartCount] = {&part, nullptr, nullptr, nullptr};
+    ASSERT_TRUE(model.SetModelData(parts));
+    ASSERT_TRUE(model.PartProvidesBounds());
+    part.box = {{8.0f, 0.0f, 9.0f, 1.0f}, {30.0f, 2.0f, 11.0f, 1.0f}};
+    EXPECT_TRUE(manager.IsEntityInView(&character));
+    part.box = {{-3.0f, 0.0f, -11.0f, 1.0f}, {3.0f, 2.0f, -9.0f, 1.0f}};
+    EXPECT_FALSE(manager.IsEntityInView(&character));
+    model.ReleaseModelData();
+    // Without an in-game camera nothing is in view.
+    EXPECT_TRUE(manager.DestroyOperator(CameraManager::kIngameSlot));
+    EXPECT_FALSE(manager.IsEntityInView(&character));
 }
 
 TEST_F(CameraManagerInGame, TheMapAndTheCharacterNameTheFollowCamera) {
