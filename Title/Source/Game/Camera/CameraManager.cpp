@@ -69,6 +69,12 @@ CameraManager::CameraManager(ZKKR::ZKAllocator* allocator) : m_allocator(allocat
 }
 
 CameraManager::~CameraManager() {
+    // The game manager must not keep looking through a record that goes with this manager.
+    if (GameManager* game = GetGameManager()) {
+        const ViewParam* current = game->GetCurrentView();
+        for (const ViewParam& view : m_views)
+            if (current == &view) game->SetCurrentView(nullptr);
+    }
     for (zk_int32 slot = 0; slot < kSlotCount; ++slot) DestroyOperator(slot);
     for (zk_int32 i = kTableCount - 1; i >= 0; --i) DropTable(i);
 }

@@ -25,7 +25,9 @@ struct GameFrameRecord;
 
 // The forward axis of a view record (the third row of its world matrix); +z without one.
 inline Vector4 CameraForwardOf(const ViewParam* view) {
-    return view != nullptr ? view->world.row[2] : Vector4{0.0f, 0.0f, 1.0f, 0.0f};
+    Vector4 forward{0.0f, 0.0f, 1.0f, 0.0f};
+    if (view != nullptr) view->GetForward(&forward);
+    return forward;
 }
 
 class CameraManager {

@@ -450,11 +450,7 @@ void GameManagerImp::DestroyWorldSystems() {
         FinishFrame();
         FinishFrame();
     }
-    if (m_cameraManager) {
-        GameCallLog::Add("CameraManager", "Destroy");
-        // The current view is one of the manager's records.
-        SetCurrentView(nullptr);
-    }
+    if (m_cameraManager) GameCallLog::Add("CameraManager", "Destroy");
     DeleteGameObject(global, m_cameraManager);
     if (m_padOwnershipManager) GameCallLog::Add("PadOwnershipManager", "Destroy");
     DeleteGameObject(global, m_padOwnershipManager);

@@ -195,7 +195,18 @@ TEST_F(CameraManagerInGame, ReactivatingTheActiveSlotLeavesTheCurrentViewAlone) 
     cameras.manager.SetActiveOperator(4);
     EXPECT_EQ(game->GetCurrentView(), cameras.manager.GetView(4));
     cameras.manager.Update(Frame(0.016f));
-    game->SetCurrentView(nullptr);
+}
+
+TEST_F(CameraManagerInGame, AManagerThatGoesTakesTheCurrentViewWithIt) {
+    GameManagerImp* game = StartInPlay();
+    ASSERT_NE(game, nullptr);
+    {
+        Cameras cameras;
+        cameras.manager.SetActiveOperator(CameraManager::kIngameSlot);
+        EXPECT_NE(game->GetCurrentView(), nullptr);
+    }
+    EXPECT_EQ(game->GetCurrentView(), nullptr);
+    EXPECT_EQ(game->GetCurrentCameraMatrix(), nullptr);
 }
 
 TEST(CameraManagerUpdate, BehindADebugCameraTheIngameRecordStillFollows) {
