@@ -1,6 +1,6 @@
 // One lock-on update of the local player with 5, 20 and 60 hostile characters in range, the
 // grading tasks on a pool of two workers or on the calling thread: the gathering, the merge into
-// the record list, one grading task per record (screen tiers from a scripted projection, a
+// the record list, one grading task per record (screen tiers from the test camera, a
 // line-of-sight ray into the play's physics world), the selection and the stick switch. The lock
 // is held, so the selected record survives the merges as it does in play. The "graded" counter
 // says how many records found room in the task buffer.

@@ -165,8 +165,8 @@ public:
     // The active camera's position, written every frame by the scene.
     const zk_float32* GetCameraPosition() const { return m_cameraPosition; }
     void SetCameraPosition(const zk_float32 (&position)[4]);
-    // The current camera's 4 x 4 matrix (rows side, up, forward, position): the camera manager's
-    // active operator's; null without a camera manager or an active operator.
+    // The current camera's 4 x 4 matrix (rows side, up, forward, position): the current view's
+    // world matrix; null while there is no current view.
     const Matrix44* GetCurrentCameraMatrix() const;
     // The view record the game looks through: the camera manager's active slot's (null before a
     // slot is made active). The record stays the camera manager's.

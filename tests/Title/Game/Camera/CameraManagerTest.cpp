@@ -214,7 +214,7 @@ TEST(CameraManagerUpdate, BehindADebugCameraTheIngameRecordStillFollows) {
     CameraManager& manager = cameras.manager;
     manager.SetActiveOperator(CameraManager::kFreeSlot);
     IngameCameraOperator* ingame = cameras.Ingame();
-    // The stand-in's action camera has no row; move it directly to show the step.
+    // The action camera has no row here; it is moved directly to show the step.
     ingame->action.m_world.row[3] = {7.0f, 8.0f, 9.0f, 1.0f};
     manager.Update(Frame(0.016f));
     EXPECT_EQ(manager.GetView(2)->world.row[3].x, 7.0f);
