@@ -28,7 +28,7 @@
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Fixtures/SpEffectStandInControl.h"
 #include "Title/Source/Game/World/GameManager.h"
-#include "Title/Source/Game/Camera/CameraManagerStandIn.h"
+#include "Fixtures/TestCamera.h"
 
 namespace ChrPadManipulatorBench {
 
@@ -80,9 +80,7 @@ void WithPad(benchmark::State& state, Body body) {
         character->GetGaugeRecord()->stamina.value = 100.0f;
         character->GetStatusRecord()->requestCounters[2] = 1;
         manager->GetPadOwnershipManager()->SetOwner(character);
-        CameraManager* cameras = manager->GetCameraManager();
-        cameras->SetActiveOperator(cameras->CreateOperator(0));
-        cameras->GetActiveOperator()->view.world = Matrix44::Identity();
+        ZKTest::UseTestCamera(manager->GetCameraManager());
 
         PadKeyAssignSet keys;
         for (zk_int32 i = 0; i < PadKeyAssignSet::kButtonCount; ++i) keys.buttons[i] = i;

@@ -1,6 +1,6 @@
 // One lock-on update of the local player with 5, 20 and 60 hostile characters in range, the
 // grading tasks on a pool of two workers or on the calling thread: the gathering, the merge into
-// the record list, one grading task per record (screen tiers from a scripted projection, a
+// the record list, one grading task per record (screen tiers from the test camera, a
 // line-of-sight ray into the play's physics world), the selection and the stick switch. The lock
 // is held, so the selected record survives the merges as it does in play. The "graded" counter
 // says how many records found room in the task buffer.
@@ -28,12 +28,8 @@ void LockOnGrading(benchmark::State& state) {
     const zk_int32 count = static_cast<zk_int32>(state.range(0));
     const bool onPool = state.range(1) != 0;
     GameInPlayBench::RunInPlay(state, [&](GameManagerImp* game, GameFrameRecord& frame) {
-        CameraManager* camera = game->GetCameraManager();
         TargetManager* targets = game->GetTargetManager();
-        camera->SetActiveOperator(camera->CreateOperator(0));
-        camera->GetActiveOperator()->view.InitDefault();
-        LockOnTestCharacters::ScriptedScreen screen;
-        SetCameraManagerStandInRecord(&screen);
+        ZKTest::UseTestCamera(game->GetCameraManager());
         std::unique_ptr<MtTaskWorkerPool> pool;
         if (onPool) {
             MtTaskWorkerSettings settings;
@@ -81,7 +77,6 @@ void LockOnGrading(benchmark::State& state) {
         }
         GameManagerImp::SetTaskWorkerPoolForTesting(nullptr);
         pool.reset();
-        SetCameraManagerStandInRecord(nullptr);
     });
 }
 BENCHMARK(LockOnGrading)

@@ -47,6 +47,7 @@
 #include "Title/Source/Game/Regulation/WordCheckerHolder.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Ai/AiManager.h"
+#include "Title/Source/Game/Camera/CameraManager.h"
 #include "Title/Source/Game/Character/Core/ChrParamTables.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectScriptStore.h"
 #include "Title/Source/Game/FaceGen/FaceGenManager.h"
@@ -458,6 +459,13 @@ std::vector<SampleParamTable> SampleParamTables() {
         const bool shared = index == 0;
         add(Narrow(path), shared ? AiManager::kSharedParamRowSize : AiManager::kLogicComParamRowSize,
             shared ? WriteAiSharedParamTable(SampleAiSharedRows()) : WriteAiComParamTable({AiComParamRowData{}}));
+    }
+    // The camera manager's nine tables, one zero row each.
+    for (zk_int32 i = 0; i < CameraManager::kTableCount; ++i) {
+        ZKTX::ZKWString path;
+        GameDataPath::CameraParam(i, path);
+        const zk_size_t rowSize = std::max<zk_size_t>(CameraManager::GetRequiredRowSize(i), 4);
+        add(Narrow(path), rowSize, PlainTable(rowSize));
     }
     // The event manager's eight tables and the flag manager's flag list, one zero row each.
     for (zk_int32 i = 0; i < EventManager::kTableCount; ++i) {

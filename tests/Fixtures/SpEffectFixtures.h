@@ -26,7 +26,7 @@
 #include "Title/Source/Game/Input/GuiStandIn.h"
 #include "Title/Source/Game/Regulation/WordCheckerHolder.h"
 #include "Title/Source/Game/Ai/AiManager.h"
-#include "Title/Source/Game/Camera/CameraManagerStandIn.h"
+#include "Title/Source/Game/Camera/CameraManager.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Sfx/SfxStandIn.h"
 #include "Title/Source/Game/Demo/DemoStandIn.h"

@@ -15,7 +15,7 @@
 #include "Fixtures/PadAttackResolverInput.h"
 #include "Fuzz/FuzzGameInPlay.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
-#include "Title/Source/Game/Camera/CameraManagerStandIn.h"
+#include "Fixtures/TestCamera.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
@@ -51,9 +51,7 @@ struct World {
         equip.SetWeapon(0, 0, kWeaponId);
         equip.SetWeapon(1, 0, kWeaponId);
         character->SetEquipData(&equip);
-        CameraManager* cameras = game->GetCameraManager();
-        cameras->SetActiveOperator(cameras->CreateOperator(0));
-        cameras->GetActiveOperator()->view.world = Matrix44::Identity();
+        ZKTest::UseTestCamera(game->GetCameraManager());
         // The flick detector's values: a short window and rest, so pushes can flick.
         const zk_uint32 window = 4;
         ZKTest::ChrParamRow common(0, ZKTest::kPlayerCommonRowSize);

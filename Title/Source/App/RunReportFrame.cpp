@@ -13,7 +13,7 @@
 #include "Title/Source/Graphics/Draw/RaveloDrawSystem.h"
 #include "Title/Source/App/RunReportSamplers.h"
 #include "Title/Source/Game/World/GameManager.h"
-#include "Title/Source/Game/Camera/CameraManagerStandIn.h"
+#include "Title/Source/Game/Camera/CameraManager.h"
 
 namespace RunReportFrame {
 
@@ -46,11 +46,14 @@ void SampleFrame(RunReport::Phase phase) {
         RunReport::SetInt("textQueueDraws", static_cast<long long>(fonts->GetQueueDrawCount()));
     if (const GameManager* game = GetGameManager()) {
         if (const ScreenFade* fade = game->GetFade()) RunReport::SetInt("fadeShaderBinds", fade->shaderBinds);
-        if (CameraManager* cameras = game->GetCameraManager())
-            if (const GameCameraOperator* active = cameras->GetActiveOperator())
+        if (const CameraManager* cameras = game->GetCameraManager()) {
+            RunReport::SetInt("cameraSlot", cameras->GetActiveSlot());
+            RunReport::SetInt("cameraOperators", cameras->GetOperatorCount());
+            if (const ViewParam* active = cameras->GetOperator(cameras->GetActiveSlot()) ? cameras->GetView(-1) : nullptr)
                 RunReport::SetStrings("activeCameraPosition",
-                                      RunReportFrame::Position(active->position[0], active->position[1],
-                                                               active->position[2]));
+                                      RunReportFrame::Position(active->world.row[3].x, active->world.row[3].y,
+                                                               active->world.row[3].z));
+        }
     }
     RunReport::SetBool("stateScriptsShutDown", Orvane::IsManagerShutDown());
 }

@@ -155,6 +155,8 @@ struct MapParamRow {
     zk_uint8 flag16 = 0;
     zk_float32 value32 = 0.0f;
     zk_int32 word36 = 0;
+    // The follow-camera parameter id the map names.
+    zk_int32 cameraParamId = -1;
 };
 class MapParamContainer {
 public:

@@ -173,6 +173,9 @@ public:
     // Byte 15: 0 keeps the pad's default buttons, anything else swaps the two the input locks
     // follow (read when a character's input filter is built).
     zk_uint8 buttonSwapOption = 0;
+    // The two camera option words the camera settings are read from (bytes counted from the least
+    // significant): speed 5, keep pitch on reset off, wall avoidance and impact shake on.
+    zk_uint32 cameraWords[2] = {0x05010000u, 0x00010100u};
 };
 
 // The ten save-slot summary entries and the index of the current one. Delete when the real one

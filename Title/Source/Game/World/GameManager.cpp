@@ -9,7 +9,7 @@
 #include "Title/Source/Game/World/CubeMapCaptureQueue.h"
 #include "Title/Source/Graphics/AppModel/MaterialSystem.h"
 #include "Framework/Source/Draw/SG/SGWorld.h"
-#include "Title/Source/Game/Camera/CameraManagerStandIn.h"
+#include "Title/Source/Game/Camera/CameraManager.h"
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Sign/SignStandIn.h"
 
@@ -55,7 +55,7 @@ void GameManager::Finalize() {
 }
 
 const Matrix44* GameManager::GetCurrentCameraMatrix() const {
-    return m_cameraManager != nullptr ? m_cameraManager->GetActiveCameraMatrix() : nullptr;
+    return m_currentView != nullptr ? &m_currentView->world : nullptr;
 }
 
 void GameManager::SetCameraPosition(const zk_float32 (&position)[4]) {
@@ -72,7 +72,10 @@ zk_int32 GameManager::Broadcast(zk_int32 context, zk_int32 mapId) {
         m_eventManager->OnBroadcast(context, mapId);
         GameCallLog::AddValue("EventManager", "Broadcast", static_cast<zk_int64>(context) * 1000000000 + mapId);
     }
-    if (m_cameraManager) m_cameraManager->OnBroadcast(context, mapId);
+    if (m_cameraManager) {
+        GameCallLog::AddValue("CameraManager", "OnMapEntered", mapId);
+        m_cameraManager->OnMapEntered(mapId);
+    }
     zk_uint16 entry = 0;
     if (m_mapManager) {
         const zk_int32 index = m_mapManager->FindAreaIndex(mapId);
@@ -86,7 +89,11 @@ zk_int32 GameManager::Broadcast(zk_int32 context, zk_int32 mapId) {
 
 void GameManager::BroadcastMap(zk_int32 value, const GameMapEvent& event) {
     if (m_mapManager) m_mapManager->OnBroadcastMap(value, event);
-    if (m_cameraManager) m_cameraManager->OnBroadcastMap(value, event);
+    // The event names a map, not a character: the camera hears of none.
+    if (m_cameraManager) {
+        GameCallLog::Add("CameraManager", "OnCharacterNotice");
+        m_cameraManager->OnCharacterNotice(nullptr);
+    }
 }
 
 void GameManager::ForEachCharacter(void* unused) {

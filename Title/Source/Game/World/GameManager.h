@@ -46,6 +46,7 @@ class SaveLoadSystem;
 class NetBasicManager;
 class CharacterManager;
 class CameraManager;
+struct ViewParam;
 struct Matrix44;
 class PadOwnershipManager;
 class PadKeyAssignTable;
@@ -164,9 +165,15 @@ public:
     // The active camera's position, written every frame by the scene.
     const zk_float32* GetCameraPosition() const { return m_cameraPosition; }
     void SetCameraPosition(const zk_float32 (&position)[4]);
-    // The current camera's 4 x 4 matrix (rows side, up, forward, position): the camera manager's
-    // active operator's; null without a camera manager or an active operator.
+    // The current camera's 4 x 4 matrix (rows side, up, forward, position): the current view's
+    // world matrix; null while there is no current view.
     const Matrix44* GetCurrentCameraMatrix() const;
+    // The view record the game looks through: the camera manager's active slot's (null before a
+    // slot is made active). The record stays the camera manager's.
+    const ViewParam* GetCurrentView() const { return m_currentView; }
+    void SetCurrentView(const ViewParam* view) { m_currentView = view; }
+    // The camera moved (its world matrix): the listeners of the camera position follow it.
+    virtual void OnCameraUpdate(const Matrix44& camera) { (void)camera; }
     // The position answered for the player while there is none: (0, 0, 0, 1) at construction.
     const zk_float32* GetLastPlayerPosition() const { return m_lastPlayerPosition; }
     // 1: render passes go through the scene graph; 0: the characters draw themselves.
@@ -322,6 +329,7 @@ protected:
     XorShiftRandom m_random{XorShiftRandom::kDefaultSeed};
     zk_float32 m_lastPlayerPosition[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     zk_float32 m_cameraPosition[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    const ViewParam* m_currentView = nullptr;
 
     // The eight sub-heaps (carved from the global heap while created), constructed in this
     // order (heap ids 20, 21, 22, 24, 23, 25, 26, 28) and destroyed in the reverse one.

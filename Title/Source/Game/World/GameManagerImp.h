@@ -224,7 +224,7 @@ public:
     // The navigation system's graph world, or null.
     NvNaviGraphWorld* GetNaviGraphWorld() const;
     // The camera moved: the effects and the sound listener follow it.
-    void OnCameraUpdate(const Matrix44& camera);
+    void OnCameraUpdate(const Matrix44& camera) override;
 
     // The game's 56 collision layers on the physics world (nothing without one); once, by the
     // world build, before the first step.

@@ -17,7 +17,7 @@
 #include "Title/Source/Game/FaceGen/FaceGenManager.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
 #include "Title/Source/Game/Sfx/SfxStandIn.h"
-#include "Title/Source/Game/Camera/CameraManagerStandIn.h"
+#include "Title/Source/Game/Camera/CameraManager.h"
 #include "Title/Source/Game/World/GameManager.h"
 
 namespace GameManagerImpDraw {
@@ -120,7 +120,6 @@ void GameManagerImp::DrawPass(RaveloDrawPassContext* context) const {
 }
 
 void GameManagerImp::DispatchSceneEvent(const AppMouseEvent& event) {
-    if (m_cameraManager)
-        if (GameCameraOperator* active = m_cameraManager->GetActiveOperator()) active->OnSceneEvent(event);
+    if (m_cameraManager) m_cameraManager->ForwardDebugInput(event);
     if (m_feManager) m_feManager->OnSceneEvent(event);
 }

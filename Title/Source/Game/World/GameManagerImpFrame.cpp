@@ -30,7 +30,7 @@
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 #include "Framework/Source/Draw/GX/GXViewVolume.h"
 #include "Framework/Source/Draw/SG/SGVisbTest.h"
-#include "Title/Source/Game/Camera/CameraManagerStandIn.h"
+#include "Title/Source/Game/Camera/CameraManager.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Map/StateActStandIn.h"
@@ -235,7 +235,10 @@ void GameManagerImp::RunFullFrame(const GameFrameRecord& frame) {
         m_rumbleManager->Update(frame);
         GameCallLog::Add("RumbleManager", "Update", frame.frameTime);
     }
-    if (m_cameraManager) m_cameraManager->Update(frame);
+    if (m_cameraManager) {
+        GameCallLog::Add("CameraManager", "Update", frame.frameTime);
+        m_cameraManager->Update(frame);
+    }
     if (m_mapManager) m_mapManager->UpdateFourth(frame);
     if (m_eventManager) {
         m_eventManager->Update(frame.frameTime);
@@ -286,7 +289,10 @@ void GameManagerImp::RunHeldFrame(const GameFrameRecord& frame) {
     // The world stands still: every manager sees a frame time of 0, only the front end runs on.
     const GameFrameRecord still{};
     m_holdFrameRequest = false;
-    if (m_cameraManager) m_cameraManager->Update(still);
+    if (m_cameraManager) {
+        GameCallLog::Add("CameraManager", "Update", still.frameTime);
+        m_cameraManager->Update(still);
+    }
     if (m_raveloSfxSystem) m_raveloSfxSystem->BeginFrame();
     if (m_mapManager) m_mapManager->UpdateFirst(still);
     if (m_entityUpdateGroups)
@@ -310,8 +316,8 @@ void GameManagerImp::RunHeldFrame(const GameFrameRecord& frame) {
 void GameManagerImp::RunVisibility(bool counterRule) {
     SGVisbTester* tester = m_sgVisbTester;
     if (!tester || !tester->enabled || !m_cameraManager) return;
+    // The visibility tester's volume stays its default until the renderer's view volumes come.
     GXViewVolume volume;
-    m_cameraManager->GetCurrentView(volume);
     if (counterRule) {
         // Views the player takes in a few special modes need a few frames of settling.
         const ChrControlData* control = GetPlayerControl();
@@ -336,7 +342,11 @@ void GameManagerImp::ApplyOriginShift() {
         m_rumbleManager->ShiftOrigin(m_originShift);
         GameCallLog::Add("RumbleManager", "ShiftOrigin");
     }
-    if (m_cameraManager) m_cameraManager->RequestShift(m_originShift);
+    if (m_cameraManager) {
+        GameCallLog::AddValue("CameraManager", "HandleRequest", 8);
+        m_cameraManager->HandleRequest(
+            CameraMessage::Shift({m_originShift[0], m_originShift[1], m_originShift[2], 0.0f}));
+    }
     for (int i = 0; i < 4; ++i) m_originShift[i] = 0.0f;
     m_originShiftPending = false;
 }
@@ -526,7 +536,10 @@ void GameManagerImp::RunEnterFrame(const GameFrameRecord& frame) {
     StepPhysicsWorld(dt);
     ResetPhysicsTimers();
     if (m_characterManager) RunCharacterPostPhysics(frame);
-    if (m_cameraManager) m_cameraManager->Update(frame);
+    if (m_cameraManager) {
+        GameCallLog::Add("CameraManager", "Update", frame.frameTime);
+        m_cameraManager->Update(frame);
+    }
     if (m_mapManager) m_mapManager->UpdateFourth(frame);
     if (m_nvNavigationSystem) {
         GameCallLog::Add("NvNavigationSystem", "Update", dt);
@@ -559,11 +572,14 @@ void GameManagerImp::EnterWorld(const GameFrameRecord& frame) {
 
 void GameManagerImp::EnterWorldReady() {
     if (m_cameraManager) {
-        const void* followed = m_player;
-        if (followed == nullptr) followed = GetPlayerCharacter();
-        m_cameraManager->RequestFollow(followed);
-        m_cameraManager->RequestTurn(0.0f, StartYawOfRotation(m_startRotation));
-        m_cameraManager->SetMode(m_startRecord.cameraMode == -1 ? 2 : m_startRecord.cameraMode);
+        // The stand-in player is no character the cameras can follow.
+        GameCallLog::AddValue("CameraManager", "HandleRequest", 3);
+        m_cameraManager->HandleRequest(CameraMessage::Target(m_player));
+        GameCallLog::AddValue("CameraManager", "HandleRequest", 1);
+        m_cameraManager->HandleRequest(CameraMessage::Turn(0.0f, StartYawOfRotation(m_startRotation)));
+        const zk_int32 slot = m_startRecord.cameraMode == -1 ? CameraManager::kIngameSlot : m_startRecord.cameraMode;
+        GameCallLog::AddValue("CameraManager", "SetActiveOperator", slot);
+        m_cameraManager->SetActiveOperator(slot);
     }
     if (!m_sequencer.IsVisible() && m_startRecord.cutSceneId == 0) {
         StartFadeToOne(0.0f, 1);

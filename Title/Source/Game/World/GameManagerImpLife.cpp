@@ -7,6 +7,7 @@
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Resource/FileLoadingService.h"
 #include "Framework/Source/Resource/MapWorldHooks.h"
+#include "Title/Source/Game/Camera/ContentItemList.h"
 #include "Title/Source/Game/World/AppLog.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
 #include "Title/Source/Game/World/GameApplication.h"
@@ -126,6 +127,7 @@ bool GameManagerImp::Initialize(const GameManagerConfig& config) {
     m_playCreatedCallback = config.playCreated;
     m_worldLeftCallback = config.worldLeft;
     if (!GameManager::Initialize(config)) return false;
+    ContentItemList::Fill();
     ZKKR::ZKAllocator* global = GetGlobalHeapAllocator();
     if (!CreateSeamlessAllocatorTable()) {
         AppLog::Line("Game manager: no memory for the map allocator table");

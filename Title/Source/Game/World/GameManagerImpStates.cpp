@@ -27,7 +27,7 @@
 #include "Title/Source/Graphics/AppModel/AppChrAppearanceParams.h"
 #include "Title/Source/Graphics/AppModel/AppFlverShaderSystem.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
-#include "Title/Source/Game/Camera/CameraManagerStandIn.h"
+#include "Title/Source/Game/Camera/CameraManager.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Map/StateActStandIn.h"
@@ -206,7 +206,10 @@ void GameManagerImp::WorldBuilt(const GameFrameRecord&) {
         GameCallLog::Add("CharacterManager", "LoadParams");
         m_characterManager->LoadParams();
     }
-    if (m_cameraManager) m_cameraManager->WorldBuilt();
+    if (m_cameraManager) {
+        GameCallLog::Add("CameraManager", "LoadParams");
+        m_cameraManager->LoadParams(m_appResourceManager);
+    }
     if (m_faceGenManager) {
         GameCallLog::Add("FaceGenManager", "LoadFaceEditData");
         m_faceGenManager->LoadFaceEditData(m_appResourceManager);
@@ -246,7 +249,10 @@ void GameManagerImp::ReleaseWorld(const GameFrameRecord&) {
         GameCallLog::Add("FaceGenManager", "Finalize");
         m_faceGenManager->Finalize();
     }
-    if (m_cameraManager) m_cameraManager->ReleaseHook();
+    if (m_cameraManager) {
+        GameCallLog::Add("CameraManager", "ReleaseParams");
+        m_cameraManager->ReleaseParams();
+    }
     if (m_characterManager) {
         GameCallLog::Add("CharacterManager", "ReleaseParams");
         m_characterManager->ReleaseParams();
@@ -263,7 +269,10 @@ void GameManagerImp::WorldReady(const GameFrameRecord&) {
         GameCallLog::Add("CharacterManager", "ActivateResidentEquipment");
         m_characterManager->ActivateResidentEquipment();
     }
-    if (m_cameraManager) m_cameraManager->WorldReady();
+    if (m_cameraManager) {
+        GameCallLog::Add("CameraManager", "Initialize");
+        m_cameraManager->Initialize();
+    }
     if (m_faceGenManager) {
         GameCallLog::Add("FaceGenManager", "Begin");
         m_faceGenManager->Begin();
@@ -286,7 +295,10 @@ void GameManagerImp::BeginReleaseWorld(const GameFrameRecord&) {
         GameCallLog::Add("FaceGenManager", "RequestStop");
         m_faceGenManager->RequestStop();
     }
-    if (m_cameraManager) m_cameraManager->BeginRelease();
+    if (m_cameraManager) {
+        GameCallLog::Add("CameraManager", "Finalize");
+        m_cameraManager->Finalize();
+    }
     if (m_characterManager) {
         GameCallLog::Add("CharacterManager", "ReleaseResidentEquipment");
         m_characterManager->ReleaseResidentEquipment();
@@ -317,7 +329,10 @@ void GameManagerImp::Idle(const GameFrameRecord& frame) {
         GameCallLog::Add("PXClothWorld", "Update", dt);
     }
     ResetPhysicsTimers();
-    if (m_cameraManager) m_cameraManager->Update(frame);
+    if (m_cameraManager) {
+        GameCallLog::Add("CameraManager", "Update", frame.frameTime);
+        m_cameraManager->Update(frame);
+    }
     if (m_faceGenManager) UpdateFaceGen(dt);
     if (m_characterManager) RunCharacterEndFrame(frame);
     if (m_saveLoadSystem) m_saveLoadSystem->Update(dt);
@@ -540,7 +555,10 @@ void GameManagerImp::UnloadArea(const GameFrameRecord&) {
         m_aiManager->ResetWorld();
         GameCallLog::Add("AiManager", "ResetWorld");
     }
-    if (m_cameraManager) m_cameraManager->Unload();
+    if (m_cameraManager) {
+        GameCallLog::Add("CameraManager", "RestoreMapCamera");
+        m_cameraManager->RestoreMapCamera();
+    }
     if (m_targetManager) {
         m_targetManager->Clear();
         GameCallLog::Add("TargetManager", "Unload");

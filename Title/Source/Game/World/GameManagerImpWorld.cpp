@@ -11,7 +11,7 @@
 #include "Title/Source/Game/Character/SpEffect/SpEffectScriptStore.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Core/ChrHeapSet.h"
-#include "Title/Source/Game/Camera/CameraManagerStandIn.h"
+#include "Title/Source/Game/Camera/CameraManager.h"
 #include "Title/Source/Game/Character/LocalPlayerStandIn.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
 #include "Title/Source/Game/Event/EventManager.h"
@@ -386,8 +386,10 @@ void GameManagerImp::BuildWorldSystems() {
                 GameCallLog::Add("AppResourceManager", "RegisterAssembly");
         }
     }
-    if ((flags & kGameFlagCameras) && !m_cameraManager)
-        m_cameraManager = NewGameObject<CameraManager>(global, "CameraManager");
+    if ((flags & kGameFlagCameras) && !m_cameraManager) {
+        m_cameraManager = NewGameObject<CameraManager>(global, "CameraManager", global);
+        if (m_cameraManager) GameCallLog::Add("CameraManager", "Create");
+    }
     if ((flags & kGameFlagCharacters) && !m_padOwnershipManager) {
         m_padOwnershipManager = NewGameObject<PadOwnershipManager>(global, "PadOwnershipManager", global);
         if (m_padOwnershipManager) GameCallLog::Add("PadOwnershipManager", "Create");
@@ -448,6 +450,7 @@ void GameManagerImp::DestroyWorldSystems() {
         FinishFrame();
         FinishFrame();
     }
+    if (m_cameraManager) GameCallLog::Add("CameraManager", "Destroy");
     DeleteGameObject(global, m_cameraManager);
     if (m_padOwnershipManager) GameCallLog::Add("PadOwnershipManager", "Destroy");
     DeleteGameObject(global, m_padOwnershipManager);

@@ -19,7 +19,7 @@
 #include "Title/Source/Graphics/Draw/RaveloDrawSystem.h"
 #include "Title/Source/Graphics/AppModel/MaterialSystem.h"
 #include "Title/Source/Graphics/AppModel/RaveloDrawPassContext.h"
-#include "Title/Source/Game/Camera/CameraManagerStandIn.h"
+#include "Title/Source/Game/Camera/CameraManager.h"
 #include "Title/Source/Game/World/DebugSettingsStandIn.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/ScreenQuad.h"
@@ -138,11 +138,10 @@ bool ModelTestSceneImpl::Start(const ModelTestStartRecord& record) {
 bool ModelTestSceneImpl::Update(zk_float32 frameTime) {
     GameManager* game = GetGameManager();
     if (game == nullptr) return false;
-    if (CameraManager* cameras = game->GetCameraManager()) {
-        if (GameCameraOperator* active = cameras->GetActiveOperator()) {
-            m_view = active->view;
-            game->SetCameraPosition(active->position);
-        }
+    if (const ViewParam* view = game->GetCurrentView()) {
+        m_view = *view;
+        const zk_float32 position[4] = {view->world.row[3].x, view->world.row[3].y, view->world.row[3].z, 1.0f};
+        game->SetCameraPosition(position);
     }
     GameFrameRecord frame;
     frame.frameTime = frameTime;
@@ -171,7 +170,11 @@ void ModelTestSceneImpl::CreateCameraOperators() {
     GameManager* game = GetGameManager();
     CameraManager* cameras = game != nullptr ? game->GetCameraManager() : nullptr;
     if (cameras == nullptr) return;
-    for (zk_int32 kind = 0; kind < ModelTestSceneDetail::kCameraOperatorCount; ++kind) cameras->CreateOperator(kind);
+    for (zk_int32 slot = 0; slot < ModelTestSceneDetail::kCameraOperatorCount; ++slot) {
+        GameCallLog::AddValue("CameraManager", "CreateOperator", slot);
+        cameras->CreateOperator(slot);
+    }
+    GameCallLog::AddValue("CameraManager", "SetActiveOperator", 0);
     cameras->SetActiveOperator(0);
 }
 
@@ -331,9 +334,9 @@ void ModelTestScene::Draw(AppDrawContext* context) {
         game->DrawFrontEndAndFade(context);
         return;
     }
-    CameraManager* cameras = game->GetCameraManager();
+    const CameraManager* cameras = game->GetCameraManager();
     GraphicsServices* subsystems = GetGraphicsServices();
-    if (cameras != nullptr && cameras->GetActiveOperator() != nullptr && subsystems != nullptr) {
+    if (cameras != nullptr && cameras->GetOperator(cameras->GetActiveSlot()) != nullptr && subsystems != nullptr) {
         RaveloDrawSystem* drawSystem = detail::FrameworkDrawSystem();
         // The draw system's shadow switches clear bits 3, 2 and 1 of the full mask.
         const zk_uint32 mask = drawSystem != nullptr ? drawSystem->GetGameSceneMask() : 0xFFu;

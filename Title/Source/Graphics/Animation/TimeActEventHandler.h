@@ -22,4 +22,8 @@ public:
     }
     // Told once per animation when its playback stops; nothing by default.
     virtual void OnEvent(const TimeActAnimationRecord* animation) { (void)animation; }
+
+    // Destroys a track made on any heap and frees it to the heap that owns its address; nothing
+    // for null.
+    static void ReleaseEventObject(TimeActTrack* object);
 };

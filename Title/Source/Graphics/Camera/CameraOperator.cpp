@@ -40,6 +40,16 @@ void CameraOperator::GetDefaultState(CameraDefaultState* state) const {
     state->values[0] = state->values[1] = 0.0f;
 }
 
+Matrix44* PerspectiveCameraOperator::BuildProjectionMatrix(Matrix44* out) const {
+    const zk_float32 f = std::cos(m_fieldOfView * 0.5f) / std::sin(m_fieldOfView * 0.5f);
+    const zk_float32 q = m_far / (m_far - m_near);
+    out->row[0] = {f / m_aspect, 0.0f, 0.0f, 0.0f};
+    out->row[1] = {0.0f, f, 0.0f, 0.0f};
+    out->row[2] = {0.0f, 0.0f, q, 1.0f};
+    out->row[3] = {0.0f, 0.0f, -m_near * q, 0.0f};
+    return out;
+}
+
 void PerspectiveCameraOperator::GetFrustumPlanes(Vector4* planes) const {
     const zk_float32 c = std::cos(m_fieldOfView * 0.5f) / std::sin(m_fieldOfView * 0.5f);
     const zk_float32 a = m_aspect;

@@ -9,6 +9,10 @@
 #include "ClassLibrary/Core/Kernel/ZKStdAllocator.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 
+struct AppMouseEvent;
+
+// How a camera wants to be blended: flags are the in- and out-modes (0 none, 1 cut, 2 linear,
+// 3 ease-out, as TransitionCameraOperator::Mode), values the in- and out-durations in seconds.
 struct CameraDefaultState {
     zk_uint8 flags[2];
     zk_float32 values[2];
@@ -27,8 +31,19 @@ public:
     virtual Vector4 GetTargetPoint() const;
     virtual void GetDefaultState(CameraDefaultState* state) const;
     virtual void Deactivate() {}
+    // The camera manager's life-cycle hooks: Finalize on every operator when the cameras end,
+    // Terminate before an operator is destroyed.
+    virtual void Finalize() {}
+    virtual void Terminate() { Finalize(); }
+    // Runs right after Update with the frame record's third time value.
+    virtual void PostUpdate(zk_float32 time) { (void)time; }
+    // The game manager's debug input, handed to the active operator only.
+    virtual void HandleDebugInput(const AppMouseEvent& event) { (void)event; }
+    // The projection matrix (m_second).
+    void GetProjectionMatrix(Matrix44* out) const { *out = m_second; }
 
     Matrix44 m_world;
+    // The projection matrix.
     Matrix44 m_second;
 };
 
@@ -39,6 +54,18 @@ public:
     // Planes (x, y, z, w; a point is outside where the value is positive) in world space, in the
     // order left, right, bottom, top, near, far.
     void GetFrustumPlanes(Vector4* planes) const;
+    // Called on the target camera when a blend towards it starts, with the camera it leaves.
+    virtual void BeginTransitionFrom(CameraOperator* previous) { (void)previous; }
+    virtual void Reset() {}
+
+    void SetWorldMatrix(const Matrix44& matrix) { m_world = matrix; }
+    // The left-handed perspective of field of view, aspect, near and far (row vectors): rows
+    // (f / aspect, 0, 0, 0), (0, f, 0, 0), (0, 0, q, 1), (0, 0, -near q, 0) with f = cot(fov / 2)
+    // and q = far / (far - near).
+    Matrix44* BuildProjectionMatrix(Matrix44* out) const;
+    // Rebuilds the projection matrix after the camera's values changed.
+    void UpdateProjection() { BuildProjectionMatrix(&m_second); }
+
     zk_float32* GetProjectionValues() { return &m_fieldOfView; }
     const zk_float32* GetProjectionValues() const { return &m_fieldOfView; }
 
@@ -47,6 +74,7 @@ public:
     zk_float32 m_aspect = 0.0f;
     zk_float32 m_near = 0.0f;
     zk_float32 m_far = 0.0f;
+    // The view scale.
     zk_float32 m_fifth = 1.0f;
 };
 

@@ -54,6 +54,11 @@ struct ViewParam {
     // 5 -Z); another face number gives a zero rotation.
     void SetCubeFace(zk_int32 face, const Vector4& position);
     zk_float32 GetEffectiveAspect() const;
+    // The forward (third) axis of the world matrix.
+    Vector4* GetForward(Vector4* out) const {
+        *out = world.row[2];
+        return out;
+    }
     Matrix44 GetViewMatrix() const;
     Matrix44 GetProjectionMatrix() const;
     Matrix44 GetViewProjectionMatrix() const;

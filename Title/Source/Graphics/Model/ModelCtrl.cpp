@@ -143,6 +143,8 @@ bool ModelCtrl::PartHasMeshes(zk_uint32 part) const {
     return part < kPartCount && m_parts[part] != nullptr && m_parts[part]->HasMeshes();
 }
 
+bool ModelCtrl::PartProvidesBounds() const { return m_parts[0] != nullptr && m_parts[0]->HasModel(); }
+
 void ModelCtrl::CollectDummyPolys(zk_int32 id, ModelDummyPolyCollector* collector) {
     CollectDummyPolys(id, collector, m_world);
 }

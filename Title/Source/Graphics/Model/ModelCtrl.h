@@ -41,6 +41,8 @@ public:
     MdlMirroredSkeleton* GetMirroredSkeleton() const;
     zk_uint32 GetPartLevelCount(zk_uint32 part) const;
     bool PartHasMeshes(zk_uint32 part) const;
+    // Whether part 0 holds a model, so GetBoundingBox gives its box.
+    bool PartProvidesBounds() const;
 
     void CollectDummyPolys(zk_int32 id, ModelDummyPolyCollector* collector);
     void CollectDummyPolys(zk_int32 id, ModelDummyPolyCollector* collector, const Matrix44& world);

@@ -10,7 +10,7 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Fixtures/ChrDamageTestCharacter.h"
 #include "Fixtures/ChrParamWriter.h"
-#include "Title/Source/Game/Camera/CameraManagerStandIn.h"
+#include "Fixtures/TestCamera.h"
 #include "Title/Source/Game/Character/Operator/CharacterOperator.h"
 #include "Title/Source/Game/Character/Operator/ChrManipulator.h"
 #include "Title/Source/Game/Character/Operator/PlayerLockTargetCtrl.h"
@@ -20,22 +20,6 @@
 namespace LockOnTestCharacters {
 
 using ZKTest::ChrParamRow;
-
-// The scripted projection: on screen when in front and |x / z| < min(a, c), |y / z| < min(b, d).
-// Pure, so the grading tasks may call it on any thread.
-class ScriptedScreen : public CameraManagerStandInRecord {
-public:
-    bool IsInScreenRect(const CameraManager::ScreenRectCall& call) override {
-        const Vector4& p = call.point;
-        if (p.z <= 0.0f) return false;
-        return std::fabs(p.x / p.z) < std::min(call.margins[0], call.margins[2]) &&
-               std::fabs(p.y / p.z) < std::min(call.margins[1], call.margins[3]);
-    }
-    void RecordTurn(zk_float32, zk_float32) override {}
-    void RecordShift(const Vector4&) override {}
-    void RecordFallEvent(zk_int32) override {}
-    void RecordCharacterCamera(const CameraManager::CharacterCameraCall&) override {}
-};
 
 // The pad: the lock toggle (request bit 2:13) and the camera stick.
 class StickManipulator : public ChrManipulator {

@@ -7,7 +7,6 @@
 
 #include "Title/Source/Game/Ai/AiManager.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
-#include "Title/StandIns/CameraManagerStandInControl.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Kernel/ZKThread.h"
 #include "Framework/Source/Resource/FileLoadingService.h"
@@ -24,7 +23,8 @@
 #include "Title/Source/Game/Physics/PXClothWorld.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Framework/Source/Draw/SG/SGVisbTest.h"
-#include "Title/Source/Game/Camera/CameraManagerStandIn.h"
+#include "Title/Source/Game/Camera/CameraManager.h"
+#include "Title/Source/Game/Camera/IngameCameraOperatorStandIn.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/ScreenQuad.h"
@@ -654,7 +654,7 @@ TEST_F(GameStepTest, AHeldFrameRunsAtTimeZeroExceptTheFrontEndAndClearsTheReques
     ASSERT_GE(next.size(), 6u);
     EXPECT_EQ(Lines(next.begin() + 1, next.begin() + 6),
               (Lines{"RaveloSfxSystem.Shift", "SoundManager.Shift", "PlayerCharacter.SetPhysicsPosition",
-                     "RumbleManager.ShiftOrigin", "CameraManager.Request 8"}));
+                     "RumbleManager.ShiftOrigin", "CameraManager.HandleRequest 8"}));
     EXPECT_FALSE(Manager()->IsOriginShiftPending());
     EXPECT_FLOAT_EQ(Manager()->GetChrWorldStandIn()->GetPlayer()->position[0], 1.0f);
 }
@@ -827,6 +827,10 @@ TEST_F(GameStepTest, ThePlayerIsPlacedByTheStartRecordsPlacementKind) {
         record.rotation[3] = half;
         if (c.kind == 3 || c.kind == 4) record.SetPointId(12);
         record.cameraMode = -1;
+        // The in-game camera hears the turn.
+        ASSERT_TRUE(StepUntil(kGameStateIdle));
+        CameraManager* cameras = Manager()->GetCameraManager();
+        ASSERT_TRUE(cameras != nullptr && cameras->CreateOperator(CameraManager::kIngameSlot));
         ASSERT_TRUE(EnterPlay(record));
         EnemyGeneratorManager* generators = Manager()->GetEnemyGeneratorManager();
         // The tables hold no player row: the stand-in player takes the created player's place.
@@ -841,9 +845,15 @@ TEST_F(GameStepTest, ThePlayerIsPlacedByTheStartRecordsPlacementKind) {
         EXPECT_FLOAT_EQ(position[3], 1.0f);
         for (int i = 0; i < 4; ++i) EXPECT_NEAR(rotation[i], c.rotation[i], 1e-4f) << i;
         // Entering turns the camera to the start rotation's yaw and takes the record's mode.
-        EXPECT_NEAR(GetCameraManagerStandInControl().turnYaw, GameManagerImp::StartYawOfRotation(c.rotation),
-                    1e-4f);
-        EXPECT_TRUE(Logged("CameraManager.SetMode 2"));
+        const IngameCameraOperator* ingame = cameras->GetIngameCamera();
+        ASSERT_NE(ingame, nullptr);
+        const CameraMessage* turn = nullptr;
+        for (const CameraMessage& message : ingame->messages)
+            if (message.kind == 1) turn = &message;
+        ASSERT_NE(turn, nullptr);
+        EXPECT_NEAR(turn->values[1], GameManagerImp::StartYawOfRotation(c.rotation), 1e-4f);
+        EXPECT_TRUE(Logged("CameraManager.SetActiveOperator 2"));
+        EXPECT_EQ(cameras->GetActiveSlot(), CameraManager::kIngameSlot);
     }
 }
 
@@ -854,7 +864,7 @@ TEST_F(GameStepTest, EnteringWithACutSceneStartsItInsteadOfFadingIn) {
     GetDemoStandInControl().cutScenePlaying = true;
     ASSERT_TRUE(EnterPlay(record));
     EXPECT_TRUE(Logged("DemoManager.Play 300"));
-    EXPECT_TRUE(Logged("CameraManager.SetMode 5"));
+    EXPECT_TRUE(Logged("CameraManager.SetActiveOperator 5"));
     EXPECT_FLOAT_EQ(Manager()->GetFade()->target, 1.0f);
 }
 

@@ -173,7 +173,7 @@ TEST_F(GameTest, BroadcastsReachThePlayerTheManagersAndTheAreasEnvironmentValue)
     EXPECT_EQ(GameCallLog::Lines(),
               (Lines{"PlayerCharacter.MapChanged " + std::to_string(0x0A020000), "SignManager.Broadcast " + both,
                      "MapManager.Broadcast " + both, "EventManager.Broadcast " + both,
-                     "CameraManager.Broadcast " + both}));
+                     "CameraManager.OnMapEntered " + std::to_string(0x0A020000)}));
     // No entry, or no loaded area: the value 0, which the material system keeps as 50.
     GetMapAreaData().entryList.clear();
     EXPECT_EQ(manager->Broadcast(0, 0x0A020000), 50);
@@ -187,7 +187,7 @@ TEST_F(GameTest, BroadcastsReachThePlayerTheManagersAndTheAreasEnvironmentValue)
     manager->BroadcastMap(4, GameMapEvent{});
     manager->ForEachCharacter(nullptr);
     EXPECT_EQ(GameCallLog::Lines(),
-              (Lines{"MapManager.BroadcastMap 4", "CameraManager.BroadcastMap 4"}));
+              (Lines{"MapManager.BroadcastMap 4", "CameraManager.OnCharacterNotice"}));
 }
 
 }  // namespace GameManagerTest

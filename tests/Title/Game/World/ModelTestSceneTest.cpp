@@ -22,7 +22,8 @@
 #include "Title/Source/Game/World/ModelTestScene.h"
 #include "Title/Source/Game/Character/LocalPlayerStandIn.h"
 #include "Title/Source/Graphics/AppModel/RaveloDrawPassContext.h"
-#include "Title/Source/Game/Camera/CameraManagerStandIn.h"
+#include "Title/Source/Game/Camera/CameraManager.h"
+#include "Title/Source/Game/Camera/DebugCameraStandIns.h"
 
 namespace ModelTestSceneTest {
 
@@ -189,19 +190,26 @@ TEST_F(SceneTest, TheCallbacksMakeTheCamerasAndHandOverTheCharacterSettings) {
     EXPECT_TRUE(Contains(GameCallLog::Lines(), "ChrWorldStandIn.SetSettings"));
     EXPECT_EQ(Game()->GetChrWorldStandIn()->GetSettings().bytes[0], 0xFF);
 
-    // Each update takes the active camera's view and position.
-    GameCameraOperator* active = Game()->GetCameraManager()->GetActiveOperator();
+    // Each update takes the active camera's view and position (the in-game camera's after the
+    // map load).
+    EXPECT_EQ(Game()->GetCameraManager()->GetActiveSlot(), CameraManager::kIngameSlot);
+    ViewParam* active = Game()->GetCameraManager()->GetView(-1);
     ASSERT_NE(active, nullptr);
-    active->view.farDistance = 1234.0f;
-    active->position[0] = 4.0f;
+    active->farDistance = 1234.0f;
+    active->world.row[3].x = 4.0f;
     scene->Update(0.5f);
     EXPECT_FLOAT_EQ(scene->GetImpl()->GetView().farDistance, 1234.0f);
     EXPECT_FLOAT_EQ(Game()->GetCameraPosition()[0], 4.0f);
 
-    // Scene events reach the active camera, then the front end.
+    // Scene events reach the active camera (the free camera, made active here), then the front end.
+    CameraManager* manager = Game()->GetCameraManager();
+    manager->SetActiveOperator(CameraManager::kFreeSlot);
+    const auto* free = dynamic_cast<const FreeCameraOperator*>(manager->GetOperator(CameraManager::kFreeSlot));
+    ASSERT_NE(free, nullptr);
     GameCallLog::Clear();
     scene->OnMouseEvent(AppMouseEvent{3, 0, 10, 20, 0});
-    EXPECT_EQ(GameCallLog::Lines(), (Lines{"CameraOperator.SceneEvent 3", "FeManager.SceneEvent 3"}));
+    EXPECT_EQ(free->debugInputs, 1);
+    EXPECT_EQ(GameCallLog::Lines(), (Lines{"FeManager.SceneEvent 3"}));
 }
 
 TEST_F(SceneTest, OutOfTheGameTheFrameIsCharactersClearFaceGenerationFrontEndAndFade) {

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "Fixtures/TimeActWriter.h"
@@ -354,6 +356,21 @@ TEST_F(TimeActPlayerTest, ResetDestroysAnOwnedHandler) {
     EXPECT_FALSE(player.IsPlaying());
     EXPECT_FLOAT_EQ(player.GetTime(), 0.0f);
     EXPECT_FALSE(player.Start(5));
+}
+
+TEST(TimeActEventHandlerTest, ReleasingAnEventObjectDestroysItAndFreesItToItsHeap) {
+    struct CountedTrack : TimeActTrack {
+        explicit CountedTrack(zk_int32* destroyed) : TimeActTrack(nullptr), destroyed(destroyed) {}
+        ~CountedTrack() override { ++*destroyed; }
+        zk_int32* destroyed;
+    };
+    zk_int32 destroyed = 0;
+    TimeActEventHandler::ReleaseEventObject(nullptr);
+    ZKKR::ZKAllocator* heap = ZKKR::GetFallbackHeap();
+    void* block = heap->AllocateAligned(sizeof(CountedTrack), alignof(CountedTrack));
+    ASSERT_NE(block, nullptr);
+    TimeActEventHandler::ReleaseEventObject(::new (block) CountedTrack(&destroyed));
+    EXPECT_EQ(destroyed, 1);
 }
 
 }  // namespace TimeActTests

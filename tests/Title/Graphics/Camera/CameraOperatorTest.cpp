@@ -197,3 +197,26 @@ TEST(TransitionCameraOperator, SlerpIsLinearForNearlyEqualRotationsAndTakesTheSh
 }
 
 }  // namespace CameraOperatorTest
+
+namespace CameraOperatorProjectionTest {
+
+TEST(PerspectiveCameraOperator, ProjectionOfTheDefaultLens) {
+    PerspectiveCameraOperator camera;
+    camera.m_fieldOfView = 0.9599311f;
+    camera.m_aspect = 16.0f / 9.0f;
+    camera.m_near = 0.1f;
+    camera.m_far = 5000.0f;
+    camera.UpdateProjection();
+    Matrix44 m;
+    camera.GetProjectionMatrix(&m);
+    EXPECT_NEAR(m.row[0].x, 1.0805524f, 1e-6f);
+    EXPECT_NEAR(m.row[1].y, 1.9209821f, 1e-6f);
+    EXPECT_NEAR(m.row[2].z, 1.0000200f, 1e-6f);
+    EXPECT_EQ(m.row[2].w, 1.0f);
+    EXPECT_NEAR(m.row[3].z, -0.1000020f, 1e-6f);
+    EXPECT_EQ(m.row[3].w, 0.0f);
+    EXPECT_EQ(m.row[0].y, 0.0f);
+    EXPECT_EQ(m.row[1].x, 0.0f);
+}
+
+}  // namespace CameraOperatorProjectionTest

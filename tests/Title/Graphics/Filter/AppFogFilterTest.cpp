@@ -22,7 +22,7 @@
 #include "Title/App/GameTestSupport.h"
 #include "Title/Source/Graphics/Filter/AppFogFilter.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
-#include "Title/Source/Game/Camera/CameraManagerStandIn.h"
+#include "Fixtures/TestCamera.h"
 
 namespace AppFogFilterTest {
 
@@ -160,12 +160,11 @@ protected:
         ASSERT_NE(game, nullptr);
         CameraManager* cameras = game->GetCameraManager();
         ASSERT_NE(cameras, nullptr);
-        cameras->SetActiveOperator(cameras->CreateOperator(0));
-        cameras->GetActiveOperator()->view.world = Identity();
+        ASSERT_NE(ZKTest::UseTestCamera(cameras, Identity()), nullptr);
         filter.drawScreenFog = true;
         filter.screenAlpha = 0.5f;
     }
-    Matrix44& Camera() { return game->GetCameraManager()->GetActiveOperator()->view.world; }
+    Matrix44& Camera() { return game->GetCameraManager()->GetView(-1)->world; }
 
     GameManagerImp* game = nullptr;
     AppFogFilter filter;
@@ -217,8 +216,9 @@ TEST_F(ScreenFog, TheCameraFollowedIsTheGameManagersActiveOne) {
     ASSERT_EQ(AppFogFilter::GetFollowedCamera(), &Camera());
     // Another operator made active: the fog follows it instead.
     CameraManager* cameras = game->GetCameraManager();
-    cameras->SetActiveOperator(cameras->CreateOperator(0));
-    EXPECT_EQ(AppFogFilter::GetFollowedCamera(), &cameras->GetActiveOperator()->view.world);
+    ASSERT_TRUE(cameras->CreateOperator(CameraManager::kIngameSlot));
+    cameras->SetActiveOperator(CameraManager::kIngameSlot);
+    EXPECT_EQ(AppFogFilter::GetFollowedCamera(), &cameras->GetView(CameraManager::kIngameSlot)->world);
 }
 
 TEST_F(ScreenFog, WithoutACameraOrWhileHiddenNothingScrolls) {

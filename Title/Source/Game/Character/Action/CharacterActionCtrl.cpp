@@ -49,7 +49,7 @@
 #include "Title/Source/Game/World/GameObjectCreation.h"
 #include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
 #include "Title/Source/Game/Ai/AiManager.h"
-#include "Title/Source/Game/Camera/CameraManagerStandIn.h"
+#include "Title/Source/Game/Camera/CameraManager.h"
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 #include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
@@ -629,18 +629,22 @@ void CharacterActionCtrl::UpdateCameraRequest() {
     ChrAsmCtrl* appearance = m_character->GetAppearance();
     ChrAsmCtrl* modelObject = appearance && appearance->GetModelObject() ? appearance : nullptr;
     if (m_camera.wanted && !m_camera.active && cameras) {
-        m_cameraOperator = cameras->RequestCharacterCamera(2, m_character->GetHandleWord());
+        CameraRequest request;
+        request.kind = 2;
+        request.second = m_character->GetHandleWord();
+        m_cameraOperator = static_cast<zk_uint32>(cameras->AddRequest(request));
         m_camera.active = 1;
         if (modelObject) modelObject->SetCameraValue(1);
     }
     if (m_camera.releaseWanted && m_camera.active) {
         if (cameras) {
             // Hand the view back looking where the character's camera looked.
-            const Vector4 forward = cameras->GetCurrentForward();
+            const Vector4 forward = CameraForwardOf(cameras->GetView(-1));
             const zk_float32 yaw = std::atan2(forward.x, forward.z);
             const zk_float32 pitch =
                 std::atan2(forward.y, std::sqrt(forward.x * forward.x + forward.z * forward.z));
-            cameras->ReleaseCharacterCamera(m_cameraOperator, 1, yaw, pitch);
+            cameras->RemoveRequest(static_cast<zk_int32>(m_cameraOperator));
+            cameras->HandleRequest(CameraMessage::Turn(pitch, yaw));
         }
         m_cameraOperator = 0;
         m_camera.active = 0;

@@ -276,8 +276,6 @@ struct ChrAiRangeBands {
 // entry answers as one not hostile to all and out of view.
 struct ChrAiCharacterFacts {
     zk_uint8 hostileToAll = 0;
-    // The camera has the character's bounds inside the view.
-    bool inView = false;
     // The character's rank byte, its current attack, whether it is in an action and its state
     // table.
     zk_uint8 rank = 0;

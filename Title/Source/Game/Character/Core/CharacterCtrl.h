@@ -411,6 +411,7 @@ public:
     // ---- Field access (the components and the frame operations read these)
     CharacterResourceEntry* GetResourceEntry() const { return m_resourceEntry; }
     ChrAttributeRecord* GetAttributeRecord() const { return m_attributeRecord; }
+    ChrSetupRecord* GetSetupRecord() const { return m_setupRecord; }
     ChrStatusRecord* GetStatusRecord() const { return m_statusRecord; }
     ChrMotionStateRecord* GetMotionStateRecord() const { return m_motionStateRecord; }
     ChrTargetRecord* GetTargetRecord() const { return m_targetRecord; }

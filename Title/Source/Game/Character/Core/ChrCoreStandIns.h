@@ -159,6 +159,8 @@ private:
 class ChrSetupRecord : public ChrActionSubRecord {
 public:
     ChrSetupRecord() : ChrActionSubRecord("ChrSetupRecord") {}
+    // The follow-camera parameter id the character's parameter row names; 0: none.
+    zk_int32 followCameraParamId = 0;
 };
 
 // The vitals record: bound to the character with the vitals level, reads and changes the vitals.

@@ -23,7 +23,7 @@
 #include "Title/Source/Game/World/PadKeyAssignTable.h"
 #include "Title/Source/Game/World/PadOwnershipManager.h"
 #include "Title/Source/Game/World/GameObjectCreation.h"
-#include "Title/Source/Game/Camera/CameraManagerStandIn.h"
+#include "Title/Source/Game/Camera/CameraManager.h"
 
 namespace ChrPadManipulatorDetail {
 
@@ -367,8 +367,7 @@ void ChrPadManipulator::Update(const GameFrameRecord& frame) {
 void ChrPadManipulator::ComputeMove() {
     using namespace ChrPadManipulatorDetail;
     GameManager* game = Game();
-    CameraManager* cameras = game ? game->GetCameraManager() : nullptr;
-    const Matrix44* camera = cameras ? cameras->GetActiveCameraMatrix() : nullptr;
+    const Matrix44* camera = game && game->GetCameraManager() ? game->GetCurrentCameraMatrix() : nullptr;
     if (!camera) {
         m_moveVector = Vector4{0.0f, 0.0f, 0.0f, 0.0f};
         return;

@@ -5,7 +5,7 @@
 
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
-#include "Title/Source/Game/Camera/CameraManagerStandIn.h"
+#include "Title/Source/Game/Camera/CameraManager.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Core/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
@@ -441,8 +441,7 @@ void PadAttackCommandResolver::StepFlickDetector(zk_float32 frameTime, const Chr
 
     // The push as a world direction on the ground, against the character's facing.
     GameManager* game = GetGameManager();
-    CameraManager* cameras = game ? game->GetCameraManager() : nullptr;
-    const Matrix44* camera = cameras ? cameras->GetActiveCameraMatrix() : nullptr;
+    const Matrix44* camera = game && game->GetCameraManager() ? game->GetCurrentCameraMatrix() : nullptr;
     const ChrGameParamCalculator* calculator = m_character->GetGameParamCalculator();
     if (!camera || !calculator) return;
     auto flat = [](const Vector4& axis) {

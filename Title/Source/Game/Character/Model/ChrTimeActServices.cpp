@@ -1,6 +1,6 @@
 #include "Title/Source/Game/Character/Model/ChrTimeActServices.h"
 
-#include "Title/Source/Game/Camera/CameraManagerStandIn.h"
+#include "Title/Source/Game/Camera/CameraManager.h"
 #include "Title/Source/Game/Character/Action/ChrGrabSync.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
@@ -42,12 +42,21 @@ bool ChrTimeActServices::PrepareBulletEmission(CharacterCtrl* character, zk_int3
 
 zk_int32 ChrTimeActServices::StartCameraRequest(zk_int32 kind, zk_int32 value, zk_int32 argument,
                                                 CharacterCtrl* character) {
-    return CameraStartTimeActRequest(kind, value, argument, character);
+    GameManager* game = GetGameManager();
+    CameraManager* cameras = game != nullptr ? game->GetCameraManager() : nullptr;
+    if (cameras == nullptr) return 0;
+    CameraRequest request;
+    request.kind = kind;
+    request.parameterId = value;
+    request.first = static_cast<zk_uint32>(argument);
+    request.second = character != nullptr ? character->GetHandleWord() : 0;
+    return cameras->AddRequest(request);
 }
 
 void ChrTimeActServices::EndCameraRequest(zk_int32 request) {
     if (request == 0) return;
-    CameraEndTimeActRequest(request);
+    GameManager* game = GetGameManager();
+    if (CameraManager* cameras = game != nullptr ? game->GetCameraManager() : nullptr) cameras->RemoveRequest(request);
 }
 
 bool ChrTimeActServices::FindThrowPairGrabValue(CharacterCtrl* character, CharacterCtrl** second,

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
-#include "Title/Source/Game/Camera/CameraManagerStandIn.h"
+#include "Title/Source/Game/Camera/CameraManager.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
@@ -201,9 +201,9 @@ Vector4 PlayerLookAtCtrl::GetDefaultTarget(const Vector4& eye) const {
     const ChrStatusRecord* status = m_owner->GetStatusRecord();
     if (!IsAnimationDriven() && (status == nullptr || status->lookFollowWord == 0)) return ahead;
     GameManager* game = GetGameManager();
-    CameraManager* camera = game != nullptr ? game->GetCameraManager() : nullptr;
+    const CameraManager* camera = game != nullptr ? game->GetCameraManager() : nullptr;
     if (camera == nullptr) return ahead;
-    const zk_float32 cy = camera->GetCurrentForward().y;
+    const zk_float32 cy = CameraForwardOf(camera->GetView(-1)).y;
     const zk_float32 level = 1.0f - cy * cy;
     const zk_float32 z = level > 0.0f ? std::sqrt(level) : 0.0f;
     zk_float32 y = cy;

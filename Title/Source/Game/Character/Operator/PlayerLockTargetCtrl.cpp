@@ -8,7 +8,7 @@
 #include "ClassLibrary/Core/Kernel/ZKFloatMath.h"
 #include "Framework/Source/Draw/System/MtTaskList.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
-#include "Title/Source/Game/Camera/CameraManagerStandIn.h"
+#include "Title/Source/Game/Camera/CameraManager.h"
 #include "Title/Source/Game/Character/Action/ChrActionServices.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
@@ -148,8 +148,8 @@ void PlayerLockTargetCtrl::Update(const GameFrameRecord& frame) {
             m_engageRequest = 1;
     }
     // The locked target dies.
-    CameraManager* camera = game->GetCameraManager();
-    if (camera == nullptr || camera->lockOnDeathReleaseBlock == 0) {
+    const CameraManager* camera = game->GetCameraManager();
+    if (camera == nullptr || !camera->GetSettings().lockOnOption) {
         const CharacterCtrl* locked = PlayerLockTargetCtrlDetail::CharacterOfTarget(GetLockedTarget());
         if (locked != nullptr && PlayerLockTargetCtrlDetail::Counter(locked, kCounterDying) != 0)
             m_releaseRequest = 1;
@@ -288,7 +288,7 @@ void PlayerLockTargetCtrl::RunTargetDataTasks(zk_float32 frameTime) {
     m_ranOnPool = false;
     if (m_owner == nullptr) return;
     GameManager* game = GetGameManager();
-    CameraManager* camera = game != nullptr ? game->GetCameraManager() : nullptr;
+    const CameraManager* camera = game != nullptr ? game->GetCameraManager() : nullptr;
 
     MtTaskList list;
     // The temporary heap (14) holds the items only for this call.
@@ -296,8 +296,8 @@ void PlayerLockTargetCtrl::RunTargetDataTasks(zk_float32 frameTime) {
     UPDATE_TARGET_DATA_TASK_INFO info{};
     m_owner->GetForward(&info.playerForward);
     m_owner->GetPosition(&info.playerPosition);
-    info.cameraForward = camera != nullptr ? camera->GetCurrentForward() : Vector4{0.0f, 0.0f, 1.0f, 0.0f};
-    const Matrix44* cameraMatrix = camera != nullptr ? camera->GetActiveCameraMatrix() : nullptr;
+    info.cameraForward = CameraForwardOf(camera != nullptr ? camera->GetView(-1) : nullptr);
+    const Matrix44* cameraMatrix = camera != nullptr ? game->GetCurrentCameraMatrix() : nullptr;
     info.cameraPosition = cameraMatrix != nullptr ? cameraMatrix->row[3] : Vector4{0.0f, 0.0f, 0.0f, 1.0f};
     info.verticalWindow = m_lockOnParams[3] * 0.01f;
     info.horizontalWindow = m_lockOnParams[4] * 0.01f;
@@ -375,13 +375,13 @@ void PlayerLockTargetCtrl::UpdateTargetData(MtTaskContext* context, UPDATE_TARGE
     if (info->verticalLimit > std::fabs(verticalAngle) && info->horizontalLimit > std::fabs(horizontalAngle) &&
         m_lockOnParams[2] * rangeFactor >= distance) {
         GameManager* game = GetGameManager();
-        CameraManager* camera = game != nullptr ? game->GetCameraManager() : nullptr;
+        const CameraManager* camera = game != nullptr ? game->GetCameraManager() : nullptr;
         zk_int32 tier = 0;
-        if (camera != nullptr && camera->IsInScreenRect(t, 1.0f, 1.0f, 1.0f, 1.0f)) {
+        if (camera != nullptr && camera->IsPointOnScreen(t, 1.0f, 1.0f, 1.0f, 1.0f)) {
             tier = 3;
-            if (camera->IsInScreenRect(t, 1.0f, info->verticalWindow, 1.0f, 1.0f)) {
+            if (camera->IsPointOnScreen(t, 1.0f, info->verticalWindow, 1.0f, 1.0f)) {
                 tier = 2;
-                if (camera->IsInScreenRect(t, info->horizontalWindow, info->verticalWindow, 1.0f, 1.0f)) tier = 1;
+                if (camera->IsPointOnScreen(t, info->horizontalWindow, info->verticalWindow, 1.0f, 1.0f)) tier = 1;
             }
         }
         record->scoreWord = tier;
@@ -473,10 +473,12 @@ void PlayerLockTargetCtrl::SwitchTargetByDirection(zk_float32 frameTime, zk_floa
     while (current != nullptr && (current->flags & LockTargetEntry::kFlagLocked) == 0) current = current->next;
     if (current == nullptr) return;
     GameManager* game = GetGameManager();
-    CameraManager* camera = game != nullptr ? game->GetCameraManager() : nullptr;
-    const GameCameraOperator* active = camera != nullptr ? camera->GetActiveOperator() : nullptr;
+    const CameraManager* camera = game != nullptr ? game->GetCameraManager() : nullptr;
+    const ViewParam* active = camera != nullptr && camera->GetOperator(camera->GetActiveSlot()) != nullptr
+                                  ? camera->GetView(-1)
+                                  : nullptr;
     if (active == nullptr) return;
-    const ViewParam& view = active->view;
+    const ViewParam& view = *active;
     zk_float32 aspect = view.aspect;
     if (aspect == 0.0f)
         aspect = view.height != 0 ? static_cast<zk_float32>(view.width) / static_cast<zk_float32>(view.height) : 1.0f;

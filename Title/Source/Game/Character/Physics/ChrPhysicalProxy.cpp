@@ -22,7 +22,7 @@
 #include "Title/Source/Game/Physics/PXUserData.h"
 #include "Title/Source/Game/Physics/PXWorld.h"
 #include "Title/Source/Game/World/GameManager.h"
-#include "Title/Source/Game/Camera/CameraManagerStandIn.h"
+#include "Title/Source/Game/Camera/CameraManager.h"
 #include "Title/Source/Game/World/GameObjectCreation.h"
 
 namespace ChrPhysicalProxyDetail {
@@ -416,8 +416,7 @@ void ChrPhysicalProxy::PostStep(zk_float32 stepTime) {
         if (support != nullptr && GetChrProxyMapParts().ReportsMovement(support)) {
             if (CameraManager* camera = D::Camera()) {
                 const Vector4 shift = D::Sub(r, m_lastSampledPosition);
-                const zk_float32 vector[3] = {shift.x, shift.y, shift.z};
-                camera->RequestShift(vector);
+                camera->HandleRequest(CameraMessage::Shift({shift.x, shift.y, shift.z, 0.0f}));
             }
         }
     }
@@ -538,7 +537,7 @@ void ChrPhysicalProxy::HandleMapHit(GameEntity* entity, const Vector4& point) {
         if (status != nullptr) status->SetStatusFlag(flag, true);
     };
     auto event = [] {
-        if (CameraManager* camera = D::Camera()) camera->RequestFallEvent(D::kFallEventFlag);
+        if (CameraManager* camera = D::Camera()) camera->HandleRequest(CameraMessage::FallDead(true));
     };
     switch (GetChrProxyMapParts().GetParamType(entity)) {
         case 1:

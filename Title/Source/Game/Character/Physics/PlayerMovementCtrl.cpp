@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "ClassLibrary/Core/Math/ZKQuaternion.h"
-#include "Title/Source/Game/Camera/CameraManagerStandIn.h"
+#include "Title/Source/Game/Camera/CameraManager.h"
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrGameParamCalculator.h"
@@ -272,8 +272,8 @@ void PlayerMovementCtrl::UpdateInputState(const Vector4& input) {
         // No stick while locked (so no dash starts); a following camera steers instead.
         m_inputMagnitude = 0.0f;
         CameraManager* camera = GetCamera();
-        if (camera != nullptr && camera->IsFollowMode()) {
-            const Vector4 view = camera->GetCurrentForward();
+        if (camera != nullptr && camera->IsSubjectiveView()) {
+            const Vector4 view = CameraForwardOf(camera->GetView(-1));
             // Along the ground: a pitched camera must not tilt the character.
             m_inputDirection = Normalize({view.x, 0.0f, view.z, 0.0f});
         }
@@ -617,11 +617,11 @@ void PlayerMovementCtrl::StepTurn(zk_float32 frameTime, const Vector4& input) {
         return;
     } else if (eventMove) {
         CameraManager* camera = GetCamera();
-        const Vector4 view = camera != nullptr ? camera->GetCurrentForward() : Vector4{0.0f, 0.0f, 1.0f, 0.0f};
+        const Vector4 view = CameraForwardOf(camera != nullptr ? camera->GetView(-1) : nullptr);
         goal = Normalize({view.x, 0.0f, view.z, 0.0f});
     } else if (IsMovementLocked()) {
         CameraManager* camera = GetCamera();
-        if (camera != nullptr && camera->IsFollowMode()) goal = Normalize(m_smoothedInputDirection);
+        if (camera != nullptr && camera->IsSubjectiveView()) goal = Normalize(m_smoothedInputDirection);
     } else if (m_movementState == 1) {
         Vector4 toTarget = none;
         if (IsLockedOn() && GetLockTargetDirection(m_owner, m_facingDirection, &toTarget))

@@ -8,7 +8,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
-#include "Title/Source/Game/Camera/CameraManagerStandIn.h"
+#include "Title/Source/Game/Camera/CameraManager.h"
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
@@ -624,8 +624,8 @@ void PlayerMovementCtrl::TurnAnimationDriven(zk_float32 frameTime, const Vector4
         // No turn.
     } else if (m_owner->GetActionCtrl() != nullptr && m_owner->GetActionCtrl()->GetModeFlag() != 0) {
         const GameManager* game = GetGameManager();
-        CameraManager* cameras = game != nullptr ? game->GetCameraManager() : nullptr;
-        if (cameras != nullptr) goal = D::HorizontalDirection(cameras->GetCurrentForward());
+        const CameraManager* cameras = game != nullptr ? game->GetCameraManager() : nullptr;
+        if (cameras != nullptr) goal = D::HorizontalDirection(CameraForwardOf(cameras->GetView(-1)));
     } else if (state == 13 || ((state == 9 || state == 15) && locked)) {
         GetLockTargetFacingDirection(&goal);
     } else if (state == 7 && locked) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Orvane/Source/Interface/OrvaneEnvironment.h"
+#include "Title/Source/Game/Camera/CameraManager.h"
 #include "Title/Source/Game/Character/Action/EnemyActionCtrl.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/Equip/EnemyEquipWeaponCtrl.h"
@@ -340,8 +341,9 @@ bool ChrOrvaneCtrl::EvaluateRecordQuery(const Orvane::OrvaneEnvironmentQuery& qu
 bool ChrOrvaneCtrl::IsWatchedOrCrowded(zk_float32 radius) {
     using namespace ChrOrvaneCtrlAiRecordQueriesDetail;
     const CharacterCtrl* character = m_ai->GetCharacter();
-    const ChrAiCharacterFacts* facts = ChrAiCharacterFacts::Find(character);
-    if (facts != nullptr && facts->inView) return true;
+    GameManager* game = GetGameManager();
+    const CameraManager* cameras = game != nullptr ? game->GetCameraManager() : nullptr;
+    if (cameras != nullptr && cameras->IsEntityInView(character)) return true;
     if (m_crowdCountdown > 0.0f) return m_crowdAnswer != 0;
     m_crowdCountdown = kCrowdAnswerTime;
     m_crowdAnswer = IsCrowded(radius) ? 1 : 0;

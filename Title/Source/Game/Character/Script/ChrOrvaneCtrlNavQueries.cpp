@@ -25,7 +25,7 @@
 #include "Title/Source/Game/World/Hit/GameSensor.h"
 #include "Title/Source/Game/Target/TargetManager.h"
 #include "Title/Source/Game/World/GameEntity.h"
-#include "Title/Source/Game/Camera/CameraManagerStandIn.h"
+#include "Title/Source/Game/Camera/CameraManager.h"
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Event/EventServices.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
@@ -143,7 +143,7 @@ bool ChrOrvaneCtrl::FindStandPoint(const StandPointSearch& search, bool paced) {
 
         GameSensorQuery crowd = MakeCharacterSearch(kStandPointCrowdKind, kStandPointCrowdFlags,
                                                     kNoViewConeRadius, character, Vector4{});
-        CameraManager* camera = GetGameManager() != nullptr ? GetGameManager()->GetCameraManager() : nullptr;
+        const CameraManager* camera = GetGameManager() != nullptr ? GetGameManager()->GetCameraManager() : nullptr;
         const TargetCtrl* fallback = nullptr;
         for (const TargetCtrl* point : found) {
             Vector4 position;
@@ -157,7 +157,7 @@ bool ChrOrvaneCtrl::FindStandPoint(const StandPointSearch& search, bool paced) {
                 break;
             }
             if (camera != nullptr &&
-                camera->IsInScreenRect(position, search.marginY, search.marginX, search.marginY,
+                camera->IsPointOnScreen(position, search.marginY, search.marginX, search.marginY,
                                        search.marginX) &&
                 ChrOrvaneMoveHelpers::Distance(position, targetPosition) >= search.minimumDistance) {
                 taken = point;

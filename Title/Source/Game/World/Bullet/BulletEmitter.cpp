@@ -20,7 +20,7 @@
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/Hit/HitReactions.h"
-#include "Title/Source/Game/Camera/CameraManagerStandIn.h"
+#include "Title/Source/Game/Camera/CameraManager.h"
 #include "Title/Source/Game/World/ModelDummyPolyMatrix.h"
 #include "Title/Source/Game/Target/TargetManager.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
@@ -198,7 +198,7 @@ void BulletEmitterCtrl::ApplyAimKind(zk_uint8 aimKind, Matrix44* transform) cons
                 const CharacterActionCtrl* action = character->GetActionCtrl();
                 GameManager* game = GetGameManager();
                 if (action && action->GetCameraState().active && game && game->GetCameraManager()) {
-                    const Vector4 cameraForward = Normalize3(game->GetCameraManager()->GetCurrentForward());
+                    const Vector4 cameraForward = Normalize3(CameraForwardOf(game->GetCameraManager()->GetView(-1)));
                     const zk_float32* camera = game->GetCameraPosition();
                     const Vector4 from{camera[0] + cameraForward.x * kCameraRayStart,
                                        camera[1] + cameraForward.y * kCameraRayStart,

@@ -27,7 +27,6 @@
 
 #include <gtest/gtest.h>
 
-#include "Title/StandIns/CameraManagerStandInControl.h"
 
 #include "ClassLibrary/Core/Kernel/ZKReferenceCountObject.h"
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
@@ -68,7 +67,8 @@
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Ai/AiManager.h"
-#include "Title/Source/Game/Camera/CameraManagerStandIn.h"
+#include "Fixtures/TestCamera.h"
+#include "Title/Source/Game/Camera/IngameCameraOperatorStandIn.h"
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 #include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
 #include "Title/Game/Character/Model/ChrModelCtrlStandInControl.h"
@@ -882,7 +882,8 @@ TEST_F(ActionWorldTest, ACameraRequestFadesTheModelAndHandsTheViewBack) {
     CharacterActionCtrl* action = character->GetActionCtrl();
     CharacterModelCtrlStandIn* model = character->GetModelCtrl();
     CameraManager* cameras = game->GetCameraManager();
-    CameraManagerStandInControl& cameraRecord = ResetCameraManagerStandInControl();
+    ASSERT_TRUE(cameras->CreateOperator(CameraManager::kIngameSlot));
+    const IngameCameraOperator* ingame = cameras->GetIngameCamera();
     ChrStatusRecord* status = character->GetStatusRecord();
     game->GetGameDataManager()->GetOptions()->localPlayerMarker = 1;
     Step(action, 0.1f);
@@ -891,10 +892,11 @@ TEST_F(ActionWorldTest, ACameraRequestFadesTheModelAndHandsTheViewBack) {
     action->RequestCamera();
     Step(action, 0.1f);
     EXPECT_TRUE(action->IsCameraRequestActive());
-    ASSERT_EQ(cameraRecord.characterCameraCalls.size(), 1u);
-    EXPECT_EQ(cameraRecord.characterCameraCalls[0].kind, 2);
-    EXPECT_EQ(cameraRecord.characterCameraCalls[0].value, character->GetHandleWord());
-    EXPECT_EQ(action->GetCameraOperator(), cameraRecord.characterCameraCalls[0].operatorId);
+    ASSERT_EQ(ingame->requests.size(), 1u);
+    EXPECT_EQ(ingame->requests[0].kind, 2);
+    EXPECT_EQ(ingame->requests[0].second, character->GetHandleWord());
+    EXPECT_EQ(action->GetCameraOperator(), static_cast<zk_uint32>(ingame->requests[0].id));
+    EXPECT_TRUE(cameras->IsSubjectiveView());
     EXPECT_EQ(ChrModelCtrlStandInRecordOf(model).fadeOut, 1);
     EXPECT_FLOAT_EQ(ChrModelCtrlStandInRecordOf(model).fadeDuration, 0.5f);
     EXPECT_TRUE(status->GetStatusFlag(ChrStatusFlag::CameraRequest));
@@ -902,21 +904,22 @@ TEST_F(ActionWorldTest, ACameraRequestFadesTheModelAndHandsTheViewBack) {
     // Asking again while active makes no second request.
     action->RequestCamera();
     Step(action, 0.1f);
-    EXPECT_EQ(cameraRecord.characterCameraCalls.size(), 1u);
+    EXPECT_EQ(ingame->requests.size(), 1u);
 
-    // The view looks along (1, 1, 0) when it is handed back.
-    const zk_int32 operatorIndex = cameras->CreateOperator(0);
-    cameras->SetActiveOperator(operatorIndex);
-    cameras->GetActiveOperator()->view.world.row[2] = {std::sqrt(0.5f), std::sqrt(0.5f), 0.0f, 0.0f};
+    // The view looks along (1, 1, 0) when it is handed back: the request ends and the in-game
+    // camera turns to that view.
+    Matrix44 view = Matrix44::Identity();
+    view.row[2] = {std::sqrt(0.5f), std::sqrt(0.5f), 0.0f, 0.0f};
+    ZKTest::UseTestCamera(cameras, view);
     action->ReleaseCamera();
     Step(action, 0.1f);
     EXPECT_FALSE(action->IsCameraRequestActive());
-    ASSERT_EQ(cameraRecord.characterCameraCalls.size(), 2u);
-    const CameraManager::CharacterCameraCall& release = cameraRecord.characterCameraCalls[1];
-    EXPECT_TRUE(release.release);
-    EXPECT_EQ(release.kind, 1);
-    EXPECT_NEAR(release.yaw, 1.5707964f, 1e-5f);
-    EXPECT_NEAR(release.pitch, 0.7853982f, 1e-5f);
+    EXPECT_TRUE(ingame->requests.empty());
+    ASSERT_FALSE(ingame->messages.empty());
+    const CameraMessage& turn = ingame->messages.back();
+    EXPECT_EQ(turn.kind, 1);
+    EXPECT_NEAR(turn.values[1], 1.5707964f, 1e-5f);
+    EXPECT_NEAR(turn.values[0], 0.7853982f, 1e-5f);
     EXPECT_EQ(ChrModelCtrlStandInRecordOf(model).fadeOut, 0);
     EXPECT_FLOAT_EQ(ChrModelCtrlStandInRecordOf(model).fadeDuration, 0.1f);
     EXPECT_FALSE(status->GetStatusFlag(ChrStatusFlag::CameraRequest));

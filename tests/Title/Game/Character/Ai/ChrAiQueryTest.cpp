@@ -30,6 +30,10 @@
 #include "Fixtures/FakeTargets.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/Ai/AiManager.h"
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "Title/Source/Game/Camera/CameraManager.h"
+#include "Title/Source/Graphics/Camera/CameraOperator.h"
+#include "Title/Source/Graphics/Model/ModelCtrl.h"
 #include "Title/Game/Character/Ai/ChrAiPartsStandInControl.h"
 
 namespace ChrAiQueryTest {
@@ -43,12 +47,18 @@ using OrvaneQueryTestSupport::I;
 // A movement control whose move vector the test sets.
 typedef EnemyMovementTestSupport::WithEnemyMovement<ZKTest::ChrAiTestCharacter> QueryCharacter;
 
+// The character the AI runs for, with a model the camera can see (none until a test gives one).
+struct ModelledCharacter : QueryCharacter {
+    ModelCtrl* GetModel() const override { return model; }
+    ModelCtrl* model = nullptr;
+};
+
 class AiQueryTest : public GameTestSupport::GameTest {
 protected:
     AiQueryTest() : nodes(1 << 16), host(nodes.get()), ai(nullptr) {}
     void SetUp() override {
         GameTest::SetUp();
-        game = Start(kGameFlagCharacters | kGameFlagTargets);
+        game = Start(kGameFlagCharacters | kGameFlagTargets | kGameFlagCameras);
         ASSERT_NE(game, nullptr);
         game->CreatePlay(GameTestSupport::Frame(0.0f));
         ASSERT_NE(game->GetAiManager(), nullptr);
@@ -109,7 +119,7 @@ protected:
     ChrOrvaneCtrl host;
     SearchOrvaneCtrl search;
     ChrAi ai;
-    QueryCharacter self;
+    ModelledCharacter self;
     ZKTest::Bytes sharedImage;
     ZKTest::AiTableLoader aiTables;
     std::vector<std::unique_ptr<ZKTest::FakeCharacterTarget>> targets;
@@ -609,12 +619,19 @@ TEST_F(AiQueryTest, TheCrowdAnswerHoldsForASecondUnlessTheCharacterIsInView) {
     host.AddTime(0.5f);
     EXPECT_EQ(AskInt(5081, {F(3.0f)}), 0);
     EXPECT_EQ(ChrAiSightTestsOf(&ai.GetMemory()).size(), 2u) << "no new search";
-    // In view answers 1 at once.
-    ChrAiCharacterFacts facts;
-    facts.inView = true;
-    ChrAiCharacterFacts::Set(&self, facts);
+    // In the in-game camera's view answers 1 at once: a camera 10 behind the character's model,
+    // looking at it.
+    CameraManager* cameras = game->GetCameraManager();
+    ASSERT_TRUE(cameras != nullptr && cameras->CreateOperator(CameraManager::kIngameSlot));
+    cameras->Initialize();
+    cameras->GetOperator(CameraManager::kIngameSlot)->m_world.row[3] = {0.0f, 0.0f, -10.0f, 1.0f};
+    ModelCtrl model(ZKKR::GetFallbackHeap());
+    self.model = &model;
     EXPECT_EQ(AskInt(5081, {F(3.0f)}), 1);
-    ChrAiCharacterFacts::Clear();
+    // From in front of it, looking away, it is out of view.
+    cameras->GetOperator(CameraManager::kIngameSlot)->m_world.row[3] = {0.0f, 0.0f, 10.0f, 1.0f};
+    EXPECT_FALSE(cameras->IsEntityInView(&self));
+    self.model = nullptr;
     host.AddTime(0.5f);
     EXPECT_EQ(AskInt(5081, {F(3.0f)}), 1) << "a second later: worked out again, the hidden one counts";
 

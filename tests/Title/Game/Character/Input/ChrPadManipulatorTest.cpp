@@ -32,7 +32,7 @@
 #include "Title/Source/Game/Physics/PXClothWorld.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/GameManager.h"
-#include "Title/Source/Game/Camera/CameraManagerStandIn.h"
+#include "Fixtures/TestCamera.h"
 
 namespace ChrPadManipulatorTest {
 
@@ -78,9 +78,7 @@ protected:
         character->GetGaugeRecord()->stamina.value = 50.0f;
         game->GetPadOwnershipManager()->SetOwner(character);
         // A camera looking along +z with +x to its right.
-        CameraManager* cameras = game->GetCameraManager();
-        cameras->SetActiveOperator(cameras->CreateOperator(0));
-        cameras->GetActiveOperator()->view.world = Matrix44::Identity();
+        ZKTest::UseTestCamera(game->GetCameraManager());
         manipulator.SetPadStateSource(&pads);
         ChrPadAttachRecord record;
         record.character = character;
@@ -219,11 +217,11 @@ TEST_F(PadTest, TheMoveVectorFollowsTheCameraAndReachesFullLengthAtTheOuterRadiu
         EXPECT_NEAR(MoveLength(), c.length, 1e-5f) << c.x << ", " << c.y;
     }
     // The stick's right is the camera's right and forward its forward on the ground.
-    CameraManager* cameras = game->GetCameraManager();
-    Matrix44& world = cameras->GetActiveOperator()->view.world;
+    Matrix44 world = Matrix44::Identity();
     // Turned 90 degrees about y and pitched down: right (0, 0, -1), forward (1, -1, 0).
     world.row[0] = Vector4{0.0f, 0.0f, -1.0f, 0.0f};
     world.row[2] = Vector4{0.7071f, -0.7071f, 0.0f, 0.0f};
+    ZKTest::PlaceTestCamera(game->GetCameraManager(), world);
     pads.pads[0].Analog(0, 0.0f).Analog(1, 0.8f);
     Step();
     Vector4 v = manipulator.GetVector(0);
@@ -234,7 +232,7 @@ TEST_F(PadTest, TheMoveVectorFollowsTheCameraAndReachesFullLengthAtTheOuterRadiu
     v = manipulator.GetVector(0);
     EXPECT_NEAR(v.z, -1.0f, 1e-5f);
     // Without an active camera there is no move vector.
-    cameras->SetActiveOperator(-1);
+    game->GetCameraManager()->SetActiveOperator(-1);
     Step();
     EXPECT_EQ(MoveLength(), 0.0f);
 }

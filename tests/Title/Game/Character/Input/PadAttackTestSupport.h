@@ -22,7 +22,7 @@
 #include "Title/Source/Game/Character/Operator/ChrKindOperatorStandIns.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
-#include "Title/Source/Game/Camera/CameraManagerStandIn.h"
+#include "Fixtures/TestCamera.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Physics/PXUserData.h"
 #include "Title/Source/Game/World/GameCallLog.h"
@@ -86,9 +86,7 @@ protected:
         character = MakeCharacter(14);
         ASSERT_NE(character, nullptr);
         // A camera looking along +z with +x to its right.
-        CameraManager* cameras = game->GetCameraManager();
-        cameras->SetActiveOperator(cameras->CreateOperator(0));
-        cameras->GetActiveOperator()->view.world = Matrix44::Identity();
+        ZKTest::UseTestCamera(game->GetCameraManager());
     }
     void TearDown() override {
         for (CharacterCtrl*& made : characters) {

@@ -18,7 +18,7 @@
 #include "Fixtures/ScriptedAnimation.h"
 #include "Title/App/GameTestSupport.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
-#include "Title/Source/Game/Camera/CameraManagerStandIn.h"
+#include "Fixtures/TestCamera.h"
 #include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
 #include "Title/Source/Game/Character/Core/ChrParamTables.h"
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
@@ -144,10 +144,7 @@ protected:
         targets = game->GetTargetManager();
         camera = game->GetCameraManager();
         ASSERT_TRUE(targets != nullptr && camera != nullptr && game->GetCharacterManager() != nullptr);
-        const zk_int32 index = camera->CreateOperator(0);
-        ASSERT_GE(index, 0);
-        camera->SetActiveOperator(index);
-        camera->GetActiveOperator()->view.InitDefault();
+        ASSERT_NE(ZKTest::UseTestCamera(camera), nullptr);
         tables = std::make_unique<ChrParamTableTestSupport::ChrParamTableInstaller>(game->GetCharacterManager());
         player = std::make_unique<LookCharacter>();
         other = std::make_unique<ZKTest::ChrRecordsTestCharacter>(1, 2);
@@ -199,7 +196,7 @@ protected:
         ASSERT_NE(player->lock.GetLockedTarget(), nullptr);
     }
     void SetCameraPitch(zk_float32 cy) {
-        camera->GetActiveOperator()->view.world.row[2] = {0.0f, cy, std::sqrt(1.0f - cy * cy), 0.0f};
+        camera->GetView(-1)->world.row[2] = {0.0f, cy, std::sqrt(1.0f - cy * cy), 0.0f};
     }
 
     GameManagerImp* game = nullptr;

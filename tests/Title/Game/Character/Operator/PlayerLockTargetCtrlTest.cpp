@@ -1,8 +1,9 @@
 // The local player's lock-on over a running game: which targets become candidates and how they
 // score, engaging, passing on and ending the lock, occlusion through the physics world, the
 // camera-stick switch, the task buffer's capacity and the pool against the calling thread; and the
-// network player's mirror. The screen tiers come from a scripted projection: the camera sits at
-// the origin looking along +z and a point's screen position is (x / z, y / z).
+// network player's mirror. The screen tiers come from the test camera: it sits at the origin
+// looking along +z with a right angle of view over a square screen, so a point's screen position
+// is (x / z, y / z).
 #include "Title/Source/Game/Character/Operator/PlayerLockTargetCtrl.h"
 
 #include <gtest/gtest.h>
@@ -23,8 +24,9 @@
 #include "Title/Game/Character/ChrNetworkTestSupport.h"
 #include "Title/Game/Character/LockOnTestCharacters.h"
 #include "Title/Game/World/MapBodyTestSupport.h"
-#include "Title/StandIns/CameraManagerStandInControl.h"
-#include "Title/Source/Game/Camera/CameraManagerStandIn.h"
+#include "Fixtures/TestCamera.h"
+#include "Title/Source/Game/World/GameDataManager.h"
+#include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/Character/Core/ChrParamTables.h"
 #include "Title/Source/Game/Character/Operator/ChrManipulator.h"
 #include "Title/Source/Game/Character/Operator/NetworkPlayerLockTargetCtrl.h"
@@ -51,7 +53,6 @@ constexpr zk_float32 kDefaultRow[8] = {30, -1, 15, 70, 30, 30, 30, 5};
 
 using LockOnTestCharacters::Character;
 using LockOnTestCharacters::Player;
-using LockOnTestCharacters::ScriptedScreen;
 
 class LockOnTest : public GameTestSupport::GameTest {
 protected:
@@ -63,11 +64,7 @@ protected:
         targets = game->GetTargetManager();
         camera = game->GetCameraManager();
         ASSERT_TRUE(targets != nullptr && camera != nullptr && game->GetCharacterManager() != nullptr);
-        const zk_int32 index = camera->CreateOperator(0);
-        ASSERT_GE(index, 0);
-        camera->SetActiveOperator(index);
-        camera->GetActiveOperator()->view.InitDefault();
-        SetCameraManagerStandInRecord(&screen);
+        ASSERT_NE(ZKTest::UseTestCamera(camera), nullptr);
         tables = std::make_unique<ChrParamTableTestSupport::ChrParamTableInstaller>(game->GetCharacterManager());
         auto row = [](zk_int32 id, std::vector<zk_float32> v) {
             ChrParamRow r(static_cast<zk_uint32>(id), 32);
@@ -98,10 +95,18 @@ protected:
         player.reset();
         bodies.Clear();
         tables.reset();
-        // The shared control hears the camera manager again, as every other test expects.
-        SetCameraManagerStandInRecord(&GetCameraManagerStandInControl());
         GameManagerImp::SetTaskWorkerPoolForTesting(nullptr);
         GameTest::TearDown();
+    }
+    // The player's lock-on camera option (byte 3 of the second camera word), as the camera
+    // manager's step reads it; the view record keeps its default lens.
+    void SetLockOnOption(bool on) {
+        zk_uint32& word = game->GetGameDataManager()->GetOptions()->cameraWords[1];
+        word = on ? (word | 0xFF000000u) : (word & 0x00FFFFFFu);
+        camera->Initialize();
+        camera->Update(GameFrameRecord{});
+        camera->GetView(-1)->fieldOfView = ViewParam::s_defaultFieldOfView;
+        ASSERT_EQ(camera->GetSettings().lockOnOption, on);
     }
     Character& AddEnemy(const Vector4& at) {
         enemies.push_back(std::make_unique<Character>(static_cast<zk_uint32>(enemies.size() + 1),
@@ -137,7 +142,6 @@ protected:
     GameManagerImp* game = nullptr;
     TargetManager* targets = nullptr;
     CameraManager* camera = nullptr;
-    ScriptedScreen screen;
     std::unique_ptr<ChrParamTableTestSupport::ChrParamTableInstaller> tables;
     MapBodyTestSupport::MapBodies bodies;
     zk_int32 own = -1;
@@ -282,11 +286,11 @@ TEST_F(LockOnTest, ALockPassesOnWhenItsTargetLeavesTheSearchRadiusAndEndsWithout
     ASSERT_EQ(Selected(), &second.targetCtrl);
     // While the camera manager's flag holds the death release back, a dying target only leaves
     // the candidates and the lock passes on; otherwise its death ends the lock outright.
-    camera->lockOnDeathReleaseBlock = 1;
+    SetLockOnOption(true);
     second.status.requestCounters[45] = 1;
     Frame();
     EXPECT_EQ(Selected(), &first.targetCtrl);
-    camera->lockOnDeathReleaseBlock = 0;
+    SetLockOnOption(false);
     second.status.requestCounters[45] = 0;
     first.status.requestCounters[45] = 1;
     Frame();

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "Title/StandIns/CameraManagerStandInControl.h"
 
 #include <cmath>
 #include <cstring>
@@ -34,7 +33,8 @@
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameManager.h"
-#include "Title/Source/Game/Camera/CameraManagerStandIn.h"
+#include "Title/Source/Game/Camera/CameraManager.h"
+#include "Title/Source/Game/Camera/IngameCameraOperatorStandIn.h"
 #include "Title/Source/Game/Navigation/NavigationStandIn.h"
 
 namespace ChrPhysicalProxyTest {
@@ -445,7 +445,8 @@ TEST_F(ProxyTest, MapHitsKillThrowOrMarkTheCharacterByTheirType) {
         {8, 14, false, false, 0}, {10, 1, false, false, 1}, {10, 14, false, false, 0},
     };
     ASSERT_NE(game->GetCameraManager(), nullptr);
-    CameraManagerStandInControl& camera = GetCameraManagerStandInControl();
+    ASSERT_TRUE(game->GetCameraManager()->CreateOperator(CameraManager::kIngameSlot));
+    IngameCameraOperator* camera = game->GetCameraManager()->GetIngameCamera();
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.paramType << " " << int(c.characterType));
         Hit& hit = AddHit(c.paramType);
@@ -453,13 +454,17 @@ TEST_F(ProxyTest, MapHitsKillThrowOrMarkTheCharacterByTheirType) {
             AddBox({0.5f, 0.5f, 0.5f, 0.0f}, {20.0f, 0.0f, 0.0f, 0.0f}, 0.0f, hit.userData.get());
         ProxyCharacter* character = Make(c.characterType);
         ASSERT_TRUE(character->proxy.Initialise());
-        camera.fallEventFlags.clear();
+        camera->messages.clear();
         Touch(character->proxy, body, {0.0f, 0.5f, 0.3f, 1.0f});
         character->proxy.PostStep(kDt);
         EXPECT_EQ(character->status.GetStatusFlag(ChrStatusFlag::FallKill), c.fallKill);
         EXPECT_EQ(character->status.GetStatusFlag(ChrStatusFlag::LethalLanding), c.lethalLanding);
-        EXPECT_EQ(static_cast<zk_int32>(camera.fallEventFlags.size()), c.events);
-        if (c.events > 0) EXPECT_EQ(camera.fallEventFlags[0], 1);
+        // A fall event asks the camera for its fall-dead view.
+        EXPECT_EQ(static_cast<zk_int32>(camera->messages.size()), c.events);
+        if (c.events > 0) {
+            EXPECT_EQ(camera->messages[0].kind, 7);
+            EXPECT_TRUE(camera->messages[0].flags[0]);
+        }
     }
 
     // Type 40 gives the hit position.
@@ -518,7 +523,8 @@ TEST_F(ProxyTest, AMovingSupportCarriesTheCharacterAndShiftsTheCamera) {
     ProxyCharacter* character = Make(1);
     ASSERT_TRUE(character->proxy.Initialise());
     character->proxy.EnterWorld();
-    CameraManagerStandInControl& camera = ResetCameraManagerStandInControl();
+    ASSERT_TRUE(game->GetCameraManager()->CreateOperator(CameraManager::kIngameSlot));
+    const IngameCameraOperator* camera = game->GetCameraManager()->GetIngameCamera();
 
     Touch(character->proxy, platformBody, {0.0f, 0.0f, 0.0f, 1.0f});
     character->proxy.PostStep(kDt);
@@ -534,7 +540,9 @@ TEST_F(ProxyTest, AMovingSupportCarriesTheCharacterAndShiftsTheCamera) {
     character->proxy.PostStep(kDt);
     EXPECT_NEAR(character->proxy.GetSupportDisplacement().y, -0.2f, 1e-6f);
     // The snap leaves the feet the vertical offset below the ground (the body adds it back).
-    EXPECT_NEAR(camera.lastShift.y, -1.05f, 1e-4f);
+    ASSERT_FALSE(camera->messages.empty());
+    EXPECT_EQ(camera->messages.back().kind, 8);
+    EXPECT_NEAR(camera->messages.back().vectors[0].y, -1.05f, 1e-4f);
     character->proxy.PreStep(kDt);
     EXPECT_NEAR(character->proxy.GetCharacterBody()->m_targetPosition.y, -0.05f + 0.05f - 0.2f, 1e-5f);
 

@@ -3,7 +3,6 @@
 // tests lay out; the stand-point search runs the game sensor over registered targets.
 #include <gtest/gtest.h>
 
-#include "Title/StandIns/CameraManagerStandInControl.h"
 
 #include <cmath>
 #include <cstring>
@@ -32,7 +31,7 @@
 #include "Title/Source/Game/Target/TargetManager.h"
 #include "Fixtures/FakeTargets.h"
 #include "Title/Source/Game/Ai/AiManager.h"
-#include "Title/Source/Game/Camera/CameraManagerStandIn.h"
+#include "Fixtures/TestCamera.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/Ai/SearchOrvaneCtrl.h"
 #include "Title/Game/Character/Ai/ChrAiPartsStandInControl.h"
@@ -250,38 +249,37 @@ TEST_F(NavQueryTest, TheStandPointIsTheFirstFreePointAndTheAnswerIsKeptForThreeT
 }
 
 TEST_F(NavQueryTest, VisibleOnlyWantsAPointOnScreenFarEnoughAndFallsBackToTheFirstFreeOne) {
-    CameraManagerStandInControl& camera = ResetCameraManagerStandInControl();
+    // A camera at the origin looking away from the points: none is on screen.
+    Matrix44 away = Matrix44::Identity();
+    away.row[0] = {-1.0f, 0.0f, 0.0f, 0.0f};
+    away.row[2] = {0.0f, 0.0f, -1.0f, 0.0f};
+    CameraManager* camera = game->GetCameraManager();
+    ASSERT_NE(ZKTest::UseTestCamera(camera, away), nullptr);
     QueryCharacter target;
     target.Place({0.0f, 0.0f, 30.0f, 1.0f});
     self.ai.searchCtrl->currentTarget.Set(SearchTarget(target));
     Point(0.0f, 10.0f);
-    Point(0.0f, 20.0f);
+    Point(5.0f, 20.0f);
     Point(0.0f, 28.0f);
 
-    // None on screen: the first free point, answered 1; margins Y, X, Y, X.
+    // None on screen: the first free point, answered 1.
     EXPECT_EQ(AskInt(5650, {I(1), I(2), I(1), F(0.25f), F(0.5f)}), 1);
     EXPECT_EQ(host.GetStandPoint().z, 28.0f) << "the sensor hands the nearest to the target first";
-    ASSERT_EQ(camera.screenRectCalls.size(), 3u);
-    const CameraManager::ScreenRectCall& call = camera.screenRectCalls[0];
-    EXPECT_EQ(call.margins[0], 0.5f);
-    EXPECT_EQ(call.margins[1], 0.25f);
-    EXPECT_EQ(call.margins[2], 0.5f);
-    EXPECT_EQ(call.margins[3], 0.25f);
 
-    // On screen, but nearer the target than the minimum distance: the next one on screen.
-    camera.screenRectCalls.clear();
-    camera.pointsOnScreen = {{0.0f, 0.0f, 28.0f, 1.0f}, {0.0f, 0.0f, 10.0f, 1.0f}};
+    // Looking at them: the one at 28 is nearer the target than the minimum distance and the one
+    // at 20 lies outside the margins (x / z = 0.25), so the one at 10 is taken.
+    ZKTest::PlaceTestCamera(camera, Matrix44::Identity());
     host.AddTime(0.5f);
-    EXPECT_EQ(AskInt(5650, {I(1), I(2), I(1), F(2.0f), F(3.0f), F(5.0f)}), 1);
+    EXPECT_EQ(AskInt(5650, {I(1), I(2), I(1), F(0.2f), F(0.2f), F(5.0f)}), 1);
     EXPECT_EQ(host.GetStandPoint().z, 10.0f);
+    // Wider margins let the one at 20 in.
+    host.AddTime(0.5f);
+    EXPECT_EQ(AskInt(5650, {I(1), I(2), I(1), F(0.3f), F(0.3f), F(5.0f)}), 1);
+    EXPECT_EQ(host.GetStandPoint().z, 20.0f);
     // The default margins are 1.0 and the default minimum distance 0.
-    camera.screenRectCalls.clear();
     host.AddTime(0.5f);
     EXPECT_EQ(AskInt(5650, {I(1), I(2), I(1)}), 1);
     EXPECT_EQ(host.GetStandPoint().z, 28.0f);
-    ASSERT_EQ(camera.screenRectCalls.size(), 1u);
-    EXPECT_EQ(camera.screenRectCalls[0].margins[0], 1.0f);
-    EXPECT_EQ(camera.screenRectCalls[0].margins[1], 1.0f);
 }
 
 TEST_F(NavQueryTest, FormationQueriesMeasureTheGroupAroundTheCharacter) {
