@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 #include "Belko/common/src/Protobuf/ToStringSettings.h"
@@ -36,8 +37,6 @@ TEST(ProtobufGlue, MutexLocksAndUnlocks) {
     mutex.Unlock();
 }
 
-// Both singletons stay dead once destroyed (until a returning panic makes them again), so this
-// test comes last in the file and checks the destruction at its end.
 TEST(ProtobufGlue, HolderAnswersTheSystemHeapUntilSetAndBothSingletonsReportDeadReferences) {
     AllocatorHolder* holder = AllocatorHolder::GetInstance();
     EXPECT_EQ(GetProtobufAllocator(), GetSystemHeapAllocator());
@@ -54,10 +53,17 @@ TEST(ProtobufGlue, HolderAnswersTheSystemHeapUntilSetAndBothSingletonsReportDead
     own.useGlobal = 0;
     EXPECT_EQ(&KWProtobufExtension::EffectiveSettings(own), &own);
 
-    AllocatorHolder::Destroy();
-    ToStringGlobalSettings::Destroy();
-    EXPECT_EQ(PanicText([] { AllocatorHolder::GetInstance(); }), "Dead Reference Detected.");
-    EXPECT_EQ(PanicText([] { ToStringGlobalSettings::GetInstance(); }), "Dead Reference Detected.");
+    // Destroyed in a child process: a thrown panic never returns to make them again, and the
+    // other tests of the process still use them.
+    EXPECT_EXIT(
+        {
+            AllocatorHolder::Destroy();
+            ToStringGlobalSettings::Destroy();
+            const bool dead = PanicText([] { AllocatorHolder::GetInstance(); }) == "Dead Reference Detected." &&
+                              PanicText([] { ToStringGlobalSettings::GetInstance(); }) == "Dead Reference Detected.";
+            std::_Exit(dead ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace ProtobufGlueTest
