@@ -4,6 +4,7 @@
 
 #include "Belko/common/src/Protobuf/ProtobufGlue.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
+#include "ClassLibrary/Core/Kernel/ZKSyncObjects.h"
 
 namespace google_custom_ns {
 namespace protobuf {
@@ -86,10 +87,13 @@ void ReleaseFatalCheckMessage(FatalCheckRecord* record) {
 
 void MergeCheck(bool notSelf, const char* file, int line) {
     if (notSelf) return;
+    ZKKR::ZKPlainLightMutex* mutex = GetCheckMutex();
+    if (mutex != nullptr) mutex->Lock(ZKKR::kSyncInfinite);
     FatalCheckRecord record;
     record.message = "CHECK failed: (&from) != (this): ";
     FatalException failure(file, line, record.message.c_str());
     ReleaseFatalCheckMessage(&record);
+    if (mutex != nullptr) mutex->Unlock();
     throw failure;
 }
 

@@ -8,6 +8,7 @@
 #include "Belko/common/src/Protobuf/ToStringSettings.h"
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Kernel/ZKSyncObjects.h"
 #include "Fixtures/PanicText.h"
 
 namespace ProtobufGlueTest {
@@ -35,6 +36,11 @@ TEST(ProtobufGlue, MutexLocksAndUnlocks) {
     ASSERT_TRUE(mutex.IsCreated());
     mutex.Lock();
     mutex.Unlock();
+    // The fatal checks' mutex exists from start-up on.
+    ZKKR::ZKPlainLightMutex* check = google_custom_ns::protobuf::internal::GetCheckMutex();
+    ASSERT_NE(check, nullptr);
+    EXPECT_EQ(check->Lock(ZKKR::kSyncInfinite), 0);
+    EXPECT_EQ(check->Unlock(), 0);
 }
 
 TEST(ProtobufGlue, HolderAnswersTheSystemHeapUntilSetAndBothSingletonsReportDeadReferences) {
