@@ -25,6 +25,7 @@ struct Field {
     std::string defaultValue;  // scalar default, "" for zero
     std::string className;     // the C++ class of a message or group field
     std::string groupName;     // a group's type name; the field is named after it in lower case
+    int line = 0;              // where the schema declares it
 };
 
 struct Message {
@@ -63,6 +64,7 @@ public:
             }
         }
         if (schema->package.empty()) return Fail("no package");
+        if (schema->messages.empty()) return Fail("no message");
         return Resolve(schema);
     }
 
@@ -89,6 +91,7 @@ private:
             }
             Field field;
             field.label = word;
+            field.line = m_line;
             if (word != "required" && word != "optional" && word != "repeated") return Fail("label expected");
             field.typeName = Next();
             if (field.typeName == "group") {
@@ -128,6 +131,7 @@ private:
             {"float", Kind::Float}, {"string", Kind::String}, {"bytes", Kind::Bytes}};
         for (Message& message : schema->messages) {
             for (Field& field : message.fields) {
+                m_line = field.line;
                 if (field.kind == Kind::Group) {
                     if (field.label == "repeated") return Fail("repeated group " + field.name + " is not supported");
                     continue;
@@ -318,7 +322,11 @@ public:
           << "namespace " << m_schema.package << " {\n\n";
         for (const Message& m : m_schema.messages) h << "class " << m.name << ";\n";
         h << "\n// Makes the default instances of every class of the package, once.\n"
-          << "void " << Ensure() << "();\n\n";
+          << "void " << Ensure() << "();\n\n"
+          << "namespace " << m_schema.package << "Detail {\n"
+          << "void CreateDefaults();\n"
+          << "void ShutdownDefaults();\n"
+          << "}  // namespace " << m_schema.package << "Detail\n\n";
         for (const Message& m : m_schema.messages) ClassDecl(h, m);
         h << "}  // namespace " << m_schema.package << "\n";
         return h.str();
@@ -391,16 +399,20 @@ private:
               << "    KWProtobufExtension::ToStringSettings& GetToStringSettings() { return m_toStringSettings; }\n";
         h << "\n";
         for (const Field& f : m.fields) Accessors(h, m, f);
-        h << "    // Points the sub-message fields of a default instance at their classes' default instances.\n"
-          << "    void InitAsDefaultInstance();\n\n"
-          << "private:\n";
+        h << "private:\n"
+          << "    friend void " << m_schema.package << "Detail::CreateDefaults();\n"
+          << "    friend void " << m_schema.package << "Detail::ShutdownDefaults();\n";
+        // Read accessors of sub-messages fall back on the field class's default instance.
+        for (const Message& other : m_schema.messages)
+            if (other.name != m.name) h << "    friend class " << other.name << ";\n";
+        h
+          << "    // Points the sub-message fields of a default instance at their classes' default instances.\n"
+          << "    void InitAsDefaultInstance();\n\n";
         h << "    ZKKR::ZKAllocator* m_allocator;\n"
           << "    KWProtobufExtension::ToStringSettings m_toStringSettings;\n";
         for (const Field* f : Layout(m)) h << "    " << MemberType(*f) << " " << Member(*f) << ";\n";
         h << "    mutable zk_int32 m_cachedSize;\n"
-          << "    zk_uint32 m_hasBits[" << (m.fields.empty() ? 1 : (m.fields.size() + 31) / 32) << "];\n\n"
-          << "public:\n"
-          << "    // The package's default instances are made and linked together; only they set this.\n"
+          << "    zk_uint32 m_hasBits[" << (m.fields.empty() ? 1 : (m.fields.size() + 31) / 32) << "];\n"
           << "    static " << m.name << "* s_defaultInstance;\n"
           << "};\n\n";
     }
