@@ -238,6 +238,18 @@ TEST(MessageLite, AbsentSubMessagesReadAsTheDefaultInstancesWhichOwnersNeverFree
     EXPECT_EQ(Every::default_instance().ByteSize(), 0);
     EXPECT_EQ(Every::default_instance().GetAllocator(), GetProtobufAllocator());
     EXPECT_EQ(Text(defaults.group().GetTypeName()), "ProtobufTestSchema.Every.Group");
+    // The imported package's defaults were made first and are what an absent field of it reads.
+    ASSERT_NE(ProtobufTestRecords::Record::internal_default_instance(), nullptr);
+    EXPECT_EQ(&defaults.record(), ProtobufTestRecords::Record::internal_default_instance());
+    Every other(Heap());
+    EXPECT_EQ(&other.record(), &ProtobufTestRecords::Record::default_instance());
+    other.set_i32(0);
+    other.mutable_record()->set_label("far");
+    const Bytes b = Serialize(other);
+    Every back(Heap());
+    ASSERT_TRUE(Parse(back, b));
+    EXPECT_EQ(Text(back.record().label()), "far");
+    EXPECT_EQ(Text(back.record().GetTypeName()), "ProtobufTestRecords.Record");
 }
 
 TEST(MessageLite, LayoutIsEightAlignedOnlyWithASingularUint64) {
