@@ -179,8 +179,16 @@ private:
                                                     field.kind == Kind::Message || field.label == "repeated"))
                     return Fail("default of " + field.name);
                 if (message.textForm && field.kind != Kind::Uint32 && field.kind != Kind::String &&
-                    field.kind != Kind::Bytes)
-                    return Fail("text form of " + field.name + ": only uint32, string and bytes");
+                    field.kind != Kind::Bytes && field.kind != Kind::Message)
+                    return Fail("text form of " + field.name + ": only uint32, string, bytes and messages");
+                if (message.textForm && field.label == "repeated")
+                    return Fail("text form of " + field.name + ": no repeated fields");
+                if (message.textForm && field.kind == Kind::Message) {
+                    bool textual = false;
+                    for (const Message& other : schema->messages)
+                        textual = textual || (other.name == field.className && other.textForm);
+                    if (!textual) return Fail("text form of " + field.name + ": " + field.typeName + " has none");
+                }
                 if (field.kind == Kind::Uint64 && field.label != "repeated") message.hasUint64 = true;
             }
         }
@@ -804,6 +812,17 @@ private:
           << "    const bool tags = KWProtobufExtension::EffectiveSettings(m_toStringSettings).showTypeTags != 0;\n"
           << "    std::string text;\n";
         for (const Field& f : m.fields) {
+            if (f.kind == Kind::Message) {
+                // An embedded message: its own text form between braces, the braces also when absent.
+                s << "    google_custom_ns::protobuf::internal::AppendTextEntry(&text, \"" << f.name << "\", \"<"
+                  << m_schema.package << "." << f.typeName << ">\", tags);\n"
+                  << "    text.push_back('{');\n"
+                  << "    if (has_" << f.name << "()) {\n"
+                  << "        const ZKTX::ZKString inner = " << f.name << "().ToString();\n"
+                  << "        text.append(inner.data(), inner.size());\n    }\n"
+                  << "    text.push_back('}');\n";
+                continue;
+            }
             const char* tag = f.kind == Kind::Uint32 ? "<uint32>" : f.kind == Kind::String ? "<string>" : "<bytes>";
             const char* append = f.kind == Kind::Uint32 ? "AppendTextUint32" : f.kind == Kind::String ? "AppendTextString" : "AppendTextBytes";
             s << "    google_custom_ns::protobuf::internal::AppendTextEntry(&text, \"" << f.name << "\", \"" << tag << "\", tags);\n"

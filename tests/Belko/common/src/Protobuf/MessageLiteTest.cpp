@@ -323,11 +323,13 @@ TEST(MessageLite, TextFormListsTheFieldsUnderTheEffectiveSettings) {
     Notice n(Heap());
     n.set_id(12);
     n.set_name("who");
-    EXPECT_EQ(Text(n.ToString()), "id:12,name:\"who\",data:");
+    EXPECT_EQ(Text(n.ToString()), "id:12,name:\"who\",data:,mark:{}");
     n.set_data("ab\0", 3);
+    n.mutable_mark()->set_id(5);
     n.GetToStringSettings().useGlobal = 0;
     n.GetToStringSettings().showTypeTags = 1;
-    EXPECT_EQ(Text(n.ToString()), "id<uint32>:12,name<string>:\"who\",data<bytes>:3");
+    // The embedded message goes by its own settings: the global ones.
+    EXPECT_EQ(Text(n.ToString()), "id<uint32>:12,name<string>:\"who\",data<bytes>:3,mark<ProtobufTestSchema.Mark>:{id:5}");
 }
 
 // The entry points and the runtime's own operations reached through the base's table.
