@@ -156,10 +156,7 @@ private:
         for (Message& message : schema->messages) {
             for (Field& field : message.fields) {
                 m_line = field.line;
-                if (field.kind == Kind::Group) {
-                    if (field.label == "repeated") return Fail("repeated group " + field.name + " is not supported");
-                    continue;
-                }
+                if (field.kind == Kind::Group) continue;
                 const auto scalar = scalars.find(field.typeName);
                 if (scalar != scalars.end()) {
                     field.kind = scalar->second;
@@ -721,7 +718,9 @@ private:
             const std::string t = std::to_string(TagSize(f));
             if (IsRepeated(f)) {
                 s << "    for (int i = 0; i < " << Member(f) << ".size(); ++i) {\n";
-                if (IsSubMessage(f))
+                if (f.kind == Kind::Group)
+                    s << "        total += 2 * " << t << " + " << Member(f) << ".Get(i).ByteSize();\n";
+                else if (IsSubMessage(f))
                     s << "        const int size = " << Member(f) << ".Get(i).ByteSize();\n        total += " << t
                       << " + google_custom_ns::protobuf::io::CodedOutputStream::VarintSize32(static_cast<zk_uint32>(size)) + size;\n";
                 else s << "        total += " << t << " + " << ValueSize(f, Member(f) + ".Get(i)") << ";\n";

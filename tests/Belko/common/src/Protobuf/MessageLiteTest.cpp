@@ -102,6 +102,7 @@ TEST(MessageLite, NegativeInt32TakesTenBytesAndEveryKindRoundTrips) {
         m.mutable_group()->mutable_inner()->set_i32(2);
         m.add_children()->set_i32(9);
         m.set_preset(4);
+        for (const zk_uint32 id : {21u, 22u}) m.add_entry()->set_id(id);
         b = Serialize(m);
         ASSERT_TRUE(Parse(back, b));
         EXPECT_EQ(Serialize(back), b);
@@ -112,6 +113,9 @@ TEST(MessageLite, NegativeInt32TakesTenBytesAndEveryKindRoundTrips) {
         EXPECT_EQ(back.numbers_size(), 3);
         EXPECT_EQ(back.children(0).i32(), 9);
         EXPECT_EQ(back.preset(), 4);
+        ASSERT_EQ(back.entry_size(), 2);
+        EXPECT_EQ(back.entry(1).id(), 22u);
+        EXPECT_EQ(Text(back.entry(0).GetTypeName()), "ProtobufTestSchema.Every.Entry");
         Bytes short_(b.begin(), b.end() - 1);
         EXPECT_FALSE(Parse(back, short_));
         Bytes small(b.size() - 1);
