@@ -1,5 +1,8 @@
 #include "Belko/common/src/Protobuf/ProtobufGlue.h"
 
+#include <cstdlib>
+#include <new>
+
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
@@ -40,9 +43,32 @@ LightMutex& ShutdownMutex() {
     return mutex;
 }
 
+alignas(LightMutex) unsigned char g_checkMutexStorage[sizeof(LightMutex)];
+LightMutex* g_checkMutex = nullptr;
+
+void DestroyCheckMutex() {
+    LightMutex* mutex = g_checkMutex;
+    g_checkMutex = nullptr;
+    if (mutex != nullptr) mutex->~LightMutex();
+}
+
+// Runs at start-up, before any fatal check can.
+struct CheckMutexInitializer {
+    CheckMutexInitializer() {
+        g_checkMutex = ::new (static_cast<void*>(g_checkMutexStorage)) LightMutex();
+        std::atexit(&DestroyCheckMutex);
+    }
+};
+
+CheckMutexInitializer g_checkMutexInitializer;
+
 }  // namespace ProtobufGlueDetail
 
 namespace internal {
+
+ZKKR::ZKPlainLightMutex* GetCheckMutex() {
+    return ProtobufGlueDetail::g_checkMutex;
+}
 
 AllocatorHolder* AllocatorHolder::GetInstance() {
     return &ProtobufGlueDetail::HolderSingleton::GetInstance()->holder;

@@ -49,6 +49,11 @@ private:
     ZKKR::ZKPlainLightMutex* m_mutex;
 };
 
+// The mutex the runtime's fatal checks hold while they build and release their record. A start-up
+// initialiser makes it (in static storage: no heap is set up that early) and registers its
+// destruction at exit; null after that.
+ZKKR::ZKPlainLightMutex* GetCheckMutex();
+
 }  // namespace internal
 
 // Registers a function that ShutdownProtobufLibrary runs; false when the list can not grow.

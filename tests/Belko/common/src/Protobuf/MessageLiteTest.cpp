@@ -3,17 +3,56 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "Belko/common/src/Protobuf/ProtobufGlue.h"
 #include "Belko/common/src/Protobuf/TestMessages.h"
+#include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
+#include "ClassLibrary/Core/Kernel/ZKNew.h"
 
 namespace MessageLiteTest {
 
 using ProtobufTestMessages::Empty;
 using ProtobufTestMessages::Every;
+using ProtobufTestMessages::Notice;
+using ProtobufTestMessages::Serialize;
+using ProtobufTestMessages::Small;
 using google_custom_ns::protobuf::MessageLite;
 typedef std::vector<zk_uint8> Bytes;
+
+// Counts the blocks it hands out and still holds; refuses every request once its budget is spent.
+class CountingHeap : public ZKKR::ZKForwardingAllocatorTo<ZKKR::ZKAllocator> {
+public:
+    CountingHeap() : ZKForwardingAllocatorTo(GetSystemHeapAllocator()) {}
+    void* Allocate(zk_size_t size) override { return Count(ZKForwardingAllocatorTo::Allocate(size)); }
+    void* AllocateAligned(zk_size_t size, zk_size_t alignment) override {
+        return Count(ZKForwardingAllocatorTo::AllocateAligned(size, alignment));
+    }
+    void Free(void* block) override {
+        if (block != nullptr) --live;
+        ZKForwardingAllocatorTo::Free(block);
+    }
+    int live = 0;
+    int budget = 1 << 30;
+
+private:
+    void* Count(void* block) {
+        if (block == nullptr) return nullptr;
+        if (budget <= 0) {
+            ZKForwardingAllocatorTo::Free(block);
+            return nullptr;
+        }
+        --budget;
+        ++live;
+        return block;
+    }
+};
+
+ZKKR::ZKAllocator* Heap() {
+    return GetSystemHeapAllocator();
+}
 
 // Appends a varint length.
 void AppendLength(Bytes& b, size_t n) {
@@ -28,46 +67,81 @@ bool Parse(Every& m, const Bytes& b) {
     return m.ParseFromArray(b.data(), int(b.size()));
 }
 
+std::string Text(const ZKTX::ZKString& s) {
+    return std::string(s.data(), s.size());
+}
+
 TEST(MessageLite, FieldlessMessageIsZeroBytesAndParsesFromNothing) {
-    Empty e;
+    Empty e(Heap());
     EXPECT_EQ(e.ByteSize(), 0);
     EXPECT_TRUE(e.ParseFromArray(nullptr, 0));
     EXPECT_TRUE(e.SerializeToArray(nullptr, 0));
+    EXPECT_EQ(Text(e.GetTypeName()), "ProtobufTestSchema.Empty");
 }
 
 TEST(MessageLite, NegativeInt32TakesTenBytesAndEveryKindRoundTrips) {
-    Every m;
-    m.i32 = -5;
-    m.has = 1;
-    Bytes b = m.Serialize();
-    EXPECT_EQ(b.size(), 11u);
-    Every back;
-    ASSERT_TRUE(Parse(back, b));
-    EXPECT_EQ(back.i32, -5);
+    CountingHeap heap;
+    {
+        Every m(&heap);
+        m.set_i32(-5);
+        Bytes b = Serialize(m);
+        EXPECT_EQ(b.size(), 11u);
+        Every back(&heap);
+        ASSERT_TRUE(Parse(back, b));
+        EXPECT_EQ(back.i32(), -5);
 
-    m.u32 = 0xFFFFFFFFu;
-    m.u64 = 0xFFFFFFFFFFFFFFFFull;
-    m.flag = true;
-    m.f32 = 1.5f;
-    m.text = "text";
-    m.blob = std::string("a\0b", 3);
-    m.child.reset(new Every());
-    m.child->has = 1;
-    m.child->i32 = 7;
-    m.numbers = {1, 300, 70000};
-    m.group.reset(new Every());
-    m.group->has = 1 | 32;
-    m.group->text = "in group";
-    m.has = 0x1FF;
-    b = m.Serialize();
-    ASSERT_TRUE(Parse(back, b));
-    EXPECT_EQ(back.Serialize(), b);
-    EXPECT_EQ(back.blob.size(), 3u);
-    EXPECT_EQ(back.group->text, "in group");
-    Bytes short_(b.begin(), b.end() - 1);
-    EXPECT_FALSE(Parse(back, short_));
-    Bytes small(b.size() - 1);
-    EXPECT_FALSE(m.SerializeToArray(small.data(), int(small.size())));
+        m.set_u32(0xFFFFFFFFu);
+        m.set_u64(0xFFFFFFFFFFFFFFFFull);
+        m.set_flag(true);
+        m.set_f32(1.5f);
+        m.set_text("text");
+        m.set_blob("a\0b", 3);
+        m.mutable_child()->set_i32(7);
+        for (const zk_uint32 v : {1u, 300u, 70000u}) ASSERT_TRUE(m.add_numbers(v));
+        m.mutable_group()->set_note("in group");
+        m.mutable_group()->mutable_inner()->set_i32(2);
+        m.add_children()->set_i32(9);
+        m.set_preset(4);
+        for (const zk_uint32 id : {21u, 22u}) m.add_entry()->set_id(id);
+        b = Serialize(m);
+        ASSERT_TRUE(Parse(back, b));
+        EXPECT_EQ(Serialize(back), b);
+        EXPECT_EQ(Text(back.blob()), std::string("a\0b", 3));
+        EXPECT_EQ(Text(back.group().note()), "in group");
+        EXPECT_EQ(back.u64(), 0xFFFFFFFFFFFFFFFFull);
+        EXPECT_EQ(back.f32(), 1.5f);
+        EXPECT_EQ(back.numbers_size(), 3);
+        EXPECT_EQ(back.children(0).i32(), 9);
+        EXPECT_EQ(back.preset(), 4);
+        ASSERT_EQ(back.entry_size(), 2);
+        EXPECT_EQ(back.entry(1).id(), 22u);
+        EXPECT_EQ(Text(back.entry(0).GetTypeName()), "ProtobufTestSchema.Every.Entry");
+        Bytes short_(b.begin(), b.end() - 1);
+        EXPECT_FALSE(Parse(back, short_));
+        Bytes small(b.size() - 1);
+        EXPECT_FALSE(m.SerializeToArray(small.data(), int(small.size())));
+        // Everything the messages own is on their allocator.
+        EXPECT_GT(heap.live, 0);
+    }
+    EXPECT_EQ(heap.live, 0);
+}
+
+TEST(MessageLite, ConstructionAndClearGiveTheDeclaredDefaults) {
+    Every m(Heap());
+    EXPECT_EQ(m.preset(), -1);
+    EXPECT_FALSE(m.has_preset());
+    EXPECT_EQ(&m.text(), google_custom_ns::protobuf::internal::GetEmptyString());
+    m.set_preset(5);
+    m.set_text("a text longer than fifteen characters");
+    const char* storage = m.text().data();
+    m.Clear();
+    EXPECT_EQ(m.preset(), -1);
+    EXPECT_TRUE(m.text().empty());
+    EXPECT_EQ(m.ByteSize(), 0);
+    // The cleared string keeps its storage for the next value.
+    m.set_text("another long text, reusing it");
+    EXPECT_EQ(m.text().data(), storage);
+    EXPECT_TRUE(google_custom_ns::protobuf::internal::GetEmptyString()->empty());
 }
 
 TEST(MessageLite, UnknownFieldsAndForeignWireTypesAreSkippedAndNotWrittenAgain) {
@@ -75,15 +149,19 @@ TEST(MessageLite, UnknownFieldsAndForeignWireTypesAreSkippedAndNotWrittenAgain) 
     // varint; field 24 fixed32; field 2 with the length-delimited wire type.
     const Bytes b = {0x08, 3, 0xA0, 0x01, 0x7F, 0xA9, 0x01, 1, 2, 3, 4, 5, 6, 7, 8, 0xB2, 0x01, 2, 9, 9,
                      0xBB, 0x01, 0x08, 1, 0xBC, 0x01, 0xC5, 0x01, 1, 2, 3, 4, 0x12, 1, 0x55};
-    Every m;
+    Every m(Heap());
     ASSERT_TRUE(Parse(m, b));
-    EXPECT_EQ(m.i32, 3);
-    EXPECT_EQ(m.has, 1u);
-    EXPECT_EQ(m.Serialize(), (Bytes{0x08, 3}));
+    EXPECT_EQ(m.i32(), 3);
+    EXPECT_FALSE(m.has_u32());
+    EXPECT_EQ(Serialize(m), (Bytes{0x08, 3}));
+    // Fields out of declaration order are all read.
+    ASSERT_TRUE(Parse(m, {0x10, 4, 0x08, 3}));
+    EXPECT_EQ(m.u32(), 4u);
+    EXPECT_EQ(Serialize(m), (Bytes{0x08, 3, 0x10, 4}));
 }
 
 TEST(MessageLite, ZeroOrEndGroupTagMidBodyAndMissingRequiredFail) {
-    Every m;
+    Every m(Heap());
     EXPECT_FALSE(Parse(m, {0x08, 1, 0x00, 0x10, 2}));
     EXPECT_TRUE(m.ParsePartialFromArray(Bytes{0x08, 1}.data(), 2));
     EXPECT_FALSE(Parse(m, {0x08, 1, 0x54, 0x10, 2}));  // end of group 10 at the top level
@@ -91,68 +169,180 @@ TEST(MessageLite, ZeroOrEndGroupTagMidBodyAndMissingRequiredFail) {
     const Bytes missing = {0x10, 2};
     EXPECT_FALSE(Parse(m, missing));
     EXPECT_TRUE(m.ParsePartialFromArray(missing.data(), int(missing.size())));
-    EXPECT_EQ(m.u32, 2u);
+    EXPECT_EQ(m.u32(), 2u);
     // A sub-message lacking its required field fails the whole parse.
     EXPECT_FALSE(Parse(m, {0x08, 1, 0x42, 2, 0x10, 1}));
+    // A group that never ends.
+    EXPECT_FALSE(Parse(m, {0x08, 1, 0x53, 0x08, 1}));
 }
 
 TEST(MessageLite, PackedRepeatedUint32IsAccepted) {
-    Every m;
+    Every m(Heap());
     ASSERT_TRUE(Parse(m, {0x08, 0, 0x48, 5, 0x4A, 4, 1, 0xAC, 0x02, 3}));
-    EXPECT_EQ(m.numbers, (std::vector<zk_uint32>{5, 1, 300, 3}));
+    ASSERT_EQ(m.numbers_size(), 4);
+    const zk_uint32 expected[] = {5, 1, 300, 3};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(m.numbers(i), expected[i]);
+    // Written again one tagged entry per element.
+    EXPECT_EQ(Serialize(m), (Bytes{0x08, 0, 0x48, 5, 0x48, 1, 0x48, 0xAC, 0x02, 0x48, 3}));
     EXPECT_FALSE(Parse(m, {0x08, 0, 0x4A, 3, 1, 0xAC}));  // block ends inside a varint
+    EXPECT_FALSE(Parse(m, {0x08, 0, 0x4A, 9, 1}));        // block longer than the body
 }
 
 TEST(MessageLite, NestingDeeperThanTheRecursionLimitFails) {
-    for (const bool group : {false, true}) {
-        for (const int depth : {100, 101}) {
-            // depth nested sub-messages (field 8) or groups (field 10), innermost holding field 1.
-            Bytes b = {0x08, 1};
-            for (int i = 0; i < depth; ++i) {
-                if (group) {
-                    b.insert(b.begin(), 0x53);
-                    b.push_back(0x54);
-                } else {
-                    const Bytes inner = b;
-                    b = {0x42};
-                    AppendLength(b, inner.size());
-                    b.insert(b.end(), inner.begin(), inner.end());
-                }
-                const Bytes body = b;
-                b = {0x08, 1};
-                b.insert(b.end(), body.begin(), body.end());
-            }
-            Every m;
-            EXPECT_EQ(Parse(m, b), depth == 100) << group << " " << depth;
+    for (const int depth : {100, 101}) {
+        // depth nested sub-messages (field 8), each holding field 1.
+        Bytes b = {0x08, 1};
+        for (int i = 0; i < depth; ++i) {
+            const Bytes inner = b;
+            b = {0x08, 1, 0x42};
+            AppendLength(b, inner.size());
+            b.insert(b.end(), inner.begin(), inner.end());
         }
+        Every m(Heap());
+        EXPECT_EQ(Parse(m, b), depth == 100) << depth;
+    }
+    // A group and the message inside it count one level each.
+    for (const int depth : {50, 51}) {
+        Bytes b = {0x08, 1};
+        for (int i = 0; i < depth; ++i) {
+            const Bytes inner = b;
+            b = {0x08, 1, 0x53, 0x1A};
+            AppendLength(b, inner.size());
+            b.insert(b.end(), inner.begin(), inner.end());
+            b.push_back(0x54);
+        }
+        Every m(Heap());
+        EXPECT_EQ(Parse(m, b), depth == 50) << depth;
     }
     // Skipped groups count too.
     Bytes skipped;
     for (int i = 0; i < 101; ++i) skipped.push_back(0xAB), skipped.push_back(0x01);  // start group 21
     for (int i = 0; i < 101; ++i) skipped.push_back(0xAC), skipped.push_back(0x01);
     skipped.insert(skipped.begin(), {0x08, 1});
-    Every m;
+    Every m(Heap());
     EXPECT_FALSE(Parse(m, skipped));
 }
 
-TEST(MessageLite, MergeIntoItselfRaisesTheFatalCheck) {
-    Every m;
+TEST(MessageLite, AbsentSubMessagesReadAsTheDefaultInstancesWhichOwnersNeverFree) {
+    const Every& defaults = Every::default_instance();
+    EXPECT_EQ(&defaults.child(), &defaults);
+    EXPECT_EQ(&Every::Group::default_instance().inner(), &defaults);
+    CountingHeap heap;
+    {
+        Every m(&heap);
+        EXPECT_EQ(&m.child(), &defaults);
+        EXPECT_EQ(&m.group(), &Every::Group::default_instance());
+        EXPECT_EQ(m.group().inner().preset(), -1);
+        EXPECT_EQ(heap.live, 0);
+        ASSERT_TRUE(m.ParseFromArray(Bytes{0x08, 1, 0x42, 2, 0x08, 2}.data(), 6));
+        EXPECT_NE(&m.child(), &defaults);
+        EXPECT_EQ(m.child().i32(), 2);
+    }
+    EXPECT_EQ(heap.live, 0);
+    EXPECT_EQ(Every::default_instance().ByteSize(), 0);
+    EXPECT_EQ(Every::default_instance().GetAllocator(), GetProtobufAllocator());
+    EXPECT_EQ(Text(defaults.group().GetTypeName()), "ProtobufTestSchema.Every.Group");
+    // The imported package's defaults were made first and are what an absent field of it reads.
+    ASSERT_NE(ProtobufTestRecords::Record::internal_default_instance(), nullptr);
+    EXPECT_EQ(&defaults.record(), ProtobufTestRecords::Record::internal_default_instance());
+    Every other(Heap());
+    EXPECT_EQ(&other.record(), &ProtobufTestRecords::Record::default_instance());
+    other.set_i32(0);
+    other.mutable_record()->set_label("far");
+    const Bytes b = Serialize(other);
+    Every back(Heap());
+    ASSERT_TRUE(Parse(back, b));
+    EXPECT_EQ(Text(back.record().label()), "far");
+    EXPECT_EQ(Text(back.record().GetTypeName()), "ProtobufTestRecords.Record");
+}
+
+TEST(MessageLite, LayoutIsEightAlignedOnlyWithASingularUint64) {
+    EXPECT_EQ(alignof(Every), 8u);
+    EXPECT_EQ(alignof(Small), alignof(void*));  // a table pointer makes every class 8-aligned here
+    CountingHeap heap;
+    MessageLite* made = Every(&heap).New();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(reinterpret_cast<zk_uintptr>(made) % 8, 0u);
+    EXPECT_EQ(static_cast<Every*>(made)->GetAllocator(), &heap);
+    ZKKR::DeleteObject(made, &heap);
+    EXPECT_EQ(heap.live, 0);
+}
+
+TEST(MessageLite, FailedAllocationsLeaveTheFieldAbsent) {
+    CountingHeap heap;
+    {
+        Every m(&heap);
+        heap.budget = 0;
+        EXPECT_EQ(m.New(), nullptr);
+        EXPECT_EQ(m.mutable_child(), nullptr);
+        EXPECT_FALSE(m.has_child());
+        EXPECT_EQ(m.mutable_text(), nullptr);
+        m.set_text("lost");
+        EXPECT_TRUE(m.text().empty());
+        EXPECT_FALSE(m.add_numbers(1));
+        EXPECT_EQ(m.add_children(), nullptr);
+        EXPECT_FALSE(m.ParseFromArray(Bytes{0x08, 1, 0x32, 1, 'x'}.data(), 5));
+        EXPECT_TRUE(google_custom_ns::protobuf::internal::GetEmptyString()->empty());
+    }
+    EXPECT_EQ(heap.live, 0);
+}
+
+TEST(MessageLite, MergeCopiesPresentFieldsAndAppendsRepeatedOnesButNeverItself) {
+    Every from(Heap());
+    from.set_i32(1);
+    from.set_text("copied");
+    from.mutable_child()->set_u32(3);
+    from.add_numbers(7);
+    from.add_children()->set_i32(4);
+    Every to(Heap());
+    to.set_u32(9);
+    to.add_numbers(6);
+    to.MergeFrom(from);
+    EXPECT_EQ(to.i32(), 1);
+    EXPECT_EQ(to.u32(), 9u);
+    EXPECT_EQ(Text(to.text()), "copied");
+    EXPECT_NE(&to.text(), &from.text());
+    EXPECT_EQ(to.child().u32(), 3u);
+    ASSERT_EQ(to.numbers_size(), 2);
+    EXPECT_EQ(to.numbers(1), 7u);
+    EXPECT_EQ(to.children(0).i32(), 4);
     try {
-        m.MergeFrom(m);
+        to.MergeFrom(to);
         FAIL() << "no fatal check";
     } catch (const google_custom_ns::protobuf::FatalException& e) {
         EXPECT_STREQ(e.what(), "CHECK failed: (&from) != (this): ");
+        EXPECT_STREQ(e.GetFilename(), "tests/Belko/common/src/Protobuf/TestSchema.pb");
     }
+}
+
+TEST(MessageLite, FatalCheckRecordReleasesItsTextBuffer) {
+    google_custom_ns::protobuf::internal::FatalCheckRecord record;
+    record.message = "a text longer than the fifteen inline characters";
+    google_custom_ns::protobuf::internal::ReleaseFatalCheckMessage(&record);
+    EXPECT_EQ(record.message.size(), 0u);
+    EXPECT_EQ(record.message.capacity(), 15u);
+}
+
+TEST(MessageLite, TextFormListsTheFieldsUnderTheEffectiveSettings) {
+    Notice n(Heap());
+    n.set_id(12);
+    n.set_name("who");
+    EXPECT_EQ(Text(n.ToString()), "id:12,name:\"who\",data:,mark:{}");
+    n.set_data("ab\0", 3);
+    n.mutable_mark()->set_id(5);
+    n.GetToStringSettings().useGlobal = 0;
+    n.GetToStringSettings().showTypeTags = 1;
+    // The embedded message goes by its own settings: the global ones.
+    EXPECT_EQ(Text(n.ToString()), "id<uint32>:12,name<string>:\"who\",data<bytes>:3,mark<ProtobufTestSchema.Mark>:{id:5}");
 }
 
 // The entry points and the runtime's own operations reached through the base's table.
 TEST(MessageLite, StringAndArraySerialisationAgreeAndTheRuntimesOwnOperationsWork) {
-    Every m;
-    m.has = 1 | 2 | 32;
-    m.i32 = -1;
-    m.u32 = 300;
-    m.text = std::string("a\0b", 3);
-    const Bytes expected = m.Serialize();
+    Every m(Heap());
+    m.set_i32(-1);
+    m.set_u32(300);
+    m.set_text(std::string("a\0b", 3).data(), 3);
+    const Bytes expected = Serialize(m);
     const MessageLite& base = m;
 
     ZKTX::ZKString text(0, nullptr, 0, GetSystemHeapAllocator());
@@ -167,19 +357,19 @@ TEST(MessageLite, StringAndArraySerialisationAgreeAndTheRuntimesOwnOperationsWor
     EXPECT_EQ(Bytes(array.begin(), array.begin() + expected.size()), expected);
     EXPECT_EQ(array[expected.size()], 0xEE);
 
-    Empty e;
+    Empty e(Heap());
     EXPECT_TRUE(static_cast<const MessageLite&>(e).SerializeToString(&text));
     EXPECT_TRUE(text.empty());
     EXPECT_EQ(std::string(base.InitializationErrorString().c_str()),
               "(cannot determine missing fields for lite message)");
-    EXPECT_EQ(std::string(base.GetTypeName().c_str()), "ProtobufTestMessages.Every");
+    EXPECT_EQ(Text(base.GetTypeName()), "ProtobufTestSchema.Every");
 
     MessageLite* copy = base.New();
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->ByteSize(), 0);
     copy->CheckTypeAndMergeFrom(base);
-    EXPECT_EQ(static_cast<Every*>(copy)->u32, 300u);
-    delete copy;
+    EXPECT_EQ(static_cast<Every*>(copy)->u32(), 300u);
+    ZKKR::DeleteObject(copy, Heap());
 }
 
 TEST(MessageLite, VersionCheckStopsOnlyForAMismatchNamingTheSource) {

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 #include "Belko/common/src/Protobuf/ToStringSettings.h"
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Kernel/ZKSyncObjects.h"
 #include "Fixtures/PanicText.h"
 
 namespace ProtobufGlueTest {
@@ -34,10 +36,13 @@ TEST(ProtobufGlue, MutexLocksAndUnlocks) {
     ASSERT_TRUE(mutex.IsCreated());
     mutex.Lock();
     mutex.Unlock();
+    // The fatal checks' mutex exists from start-up on.
+    ZKKR::ZKPlainLightMutex* check = google_custom_ns::protobuf::internal::GetCheckMutex();
+    ASSERT_NE(check, nullptr);
+    EXPECT_EQ(check->Lock(ZKKR::kSyncInfinite), 0);
+    EXPECT_EQ(check->Unlock(), 0);
 }
 
-// Both singletons stay dead once destroyed (until a returning panic makes them again), so this
-// test comes last in the file and checks the destruction at its end.
 TEST(ProtobufGlue, HolderAnswersTheSystemHeapUntilSetAndBothSingletonsReportDeadReferences) {
     AllocatorHolder* holder = AllocatorHolder::GetInstance();
     EXPECT_EQ(GetProtobufAllocator(), GetSystemHeapAllocator());
@@ -54,10 +59,17 @@ TEST(ProtobufGlue, HolderAnswersTheSystemHeapUntilSetAndBothSingletonsReportDead
     own.useGlobal = 0;
     EXPECT_EQ(&KWProtobufExtension::EffectiveSettings(own), &own);
 
-    AllocatorHolder::Destroy();
-    ToStringGlobalSettings::Destroy();
-    EXPECT_EQ(PanicText([] { AllocatorHolder::GetInstance(); }), "Dead Reference Detected.");
-    EXPECT_EQ(PanicText([] { ToStringGlobalSettings::GetInstance(); }), "Dead Reference Detected.");
+    // Destroyed in a child process: a thrown panic never returns to make them again, and the
+    // other tests of the process still use them.
+    EXPECT_EXIT(
+        {
+            AllocatorHolder::Destroy();
+            ToStringGlobalSettings::Destroy();
+            const bool dead = PanicText([] { AllocatorHolder::GetInstance(); }) == "Dead Reference Detected." &&
+                              PanicText([] { ToStringGlobalSettings::GetInstance(); }) == "Dead Reference Detected.";
+            std::_Exit(dead ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace ProtobufGlueTest
