@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <new>
+#include <thread>
+#include <vector>
 
 #include "ApplicationLibrary/Lyrandel_FMOD/Include/Lyrandel_FMOD/LYLibraryContext.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Include/Lyrandel_FMOD/LYMessage.h"
@@ -188,6 +191,27 @@ TEST_F(LYFmodPannerTest, UpdateHandsListenersToTheEventSystemAndPlacesEmitters) 
     EXPECT_FLOAT_EQ(panner.GetListener(0).position.x, 13.0f);
     ZKLY::LYFmodEmitter::Destroy(point);
     ZKLY::LYFmodEmitter::Destroy(box);
+}
+
+// Emitters are registered on game threads while the sound thread places them: the walks over the
+// live list must not race the registration (the thread sanitizer sees it when they do).
+TEST_F(LYFmodPannerTest, EmittersRegisteredDuringUpdatesArePlaced) {
+    panner.Reserve(64);
+    std::vector<ZKLY::LYFmodPointEmitter*> emitters;
+    for (int i = 0; i < 64; ++i) emitters.push_back(MakePoint());
+    std::atomic<bool> done{false};
+    std::thread game([&] {
+        for (ZKLY::LYFmodPointEmitter* emitter : emitters) panner.Add(emitter);
+        done.store(true);
+    });
+    while (!done.load()) {
+        panner.Update(0.016f);
+        panner.TranslateAll(0, 0, 0, 0);
+    }
+    game.join();
+    panner.Update(0.016f);
+    for (size_t i = 0; i < emitters.size(); ++i) EXPECT_EQ(emitters[i]->GetIndex(), static_cast<zk_int16>(i));
+    for (ZKLY::LYFmodPointEmitter* emitter : emitters) ZKLY::LYFmodEmitter::Destroy(emitter);
 }
 
 }  // namespace LYFmodPannerTest

@@ -218,6 +218,14 @@ TEST_F(LYMixerListTest, LevelSetsSpreadTheChannelsOfAGroup) {
     EXPECT_TRUE(sets.Load(next));
     EXPECT_EQ(sets.GetSetCount(), 1u);
     EXPECT_EQ(sets.Find(1), nullptr);
+
+    // A set without outputs (a file may hold one) is never applied, and does not stop the game.
+    ZKLY::LYMultiChannelSet* empty = sets.Find(7);
+    ASSERT_NE(empty, nullptr);
+    left->KW_setSpeakerLevels(0, cleared, 8);
+    empty->Apply(&connection, group, true, system);
+    left->KW_getSpeakerLevels(0, row, 8);
+    EXPECT_FLOAT_EQ(row[0], 0.0f);
 }
 
 }  // namespace LYMixerListTest

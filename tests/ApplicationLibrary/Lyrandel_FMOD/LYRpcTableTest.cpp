@@ -108,6 +108,9 @@ TEST(LYRpcTableTest, CorruptFilesAreRefusedAndFreed) {
         patch(curves + 4, ReadU32(good.data() + section + 8)),  // curve groups over the settings
         patch(ReadU32(good.data() + section + 8) + 16, 0x7FFFFFF0u),  // a name past the end
         std::vector<uint8_t>(good.begin(), good.begin() + 12),        // cut inside the header
+        // Names over offset words, which rebasing would rewrite under them.
+        patch(ReadU32(good.data() + section + 8) + 16, ReadU32(good.data() + section + 8) + 16),
+        patch(ReadU32(good.data() + section + 8) + 36, curves + 4),
     };
     zk_uint32 before = ZKKR::GetDefaultHeap()->GetAllocatedBlockCount();
     for (size_t i = 0; i < corrupt.size(); ++i) {

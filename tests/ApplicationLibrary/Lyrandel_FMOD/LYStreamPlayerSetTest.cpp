@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <thread>
 
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
 #include "Platform/Fmod/FmodEvent.h"
@@ -51,6 +52,41 @@ TEST(LYStreamRingTest, WritesFitWholeAndShortReadsGiveSilence) {
     EXPECT_FLOAT_EQ(out[0], 100 / 30000.0f);
     EXPECT_FLOAT_EQ(out[1], -200 / 30000.0f);
     EXPECT_FLOAT_EQ(out[2], 300 / 30000.0f);
+}
+
+// One writer and one reader on their own threads, as the data thread and the mixer are: every
+// sample arrives once and in order across many wraps of an odd-sized ring.
+TEST(LYStreamRingTest, AWriterAndAReaderOnTwoThreadsPassEverySampleInOrder) {
+    ZKLY::LYStreamRing ring;
+    ASSERT_TRUE(ring.Allocate(14));
+    constexpr int kSamples = 20000;
+    std::thread writer([&ring] {
+        for (int next = 0; next < kSamples;) {
+            const int count = next + 3 <= kSamples ? 3 : kSamples - next;
+            std::vector<zk_uint8> bytes;
+            for (int i = 0; i < count; ++i) {
+                const zk_int16 value = static_cast<zk_int16>((next + i) % 30000);
+                bytes.push_back(zk_uint8(value & 0xFF));
+                bytes.push_back(zk_uint8((value >> 8) & 0xFF));
+            }
+            if (ring.Write(bytes.data(), static_cast<zk_uint32>(bytes.size()))) next += count;
+        }
+    });
+    int received = 0;
+    bool inOrder = true;
+    while (received < kSamples) {
+        float out[2] = {0, 0};
+        const zk_uint32 frames = kSamples - received >= 2 ? 2 : 1;
+        if (ring.GetStored() < frames * 2) continue;
+        ring.Read(out, frames, 1);
+        for (zk_uint32 i = 0; i < frames; ++i) {
+            inOrder = inOrder && out[i] == static_cast<float>((received % 30000) / 30000.0);
+            ++received;
+        }
+    }
+    writer.join();
+    EXPECT_TRUE(inOrder);
+    EXPECT_EQ(ring.GetStored(), 0u);
 }
 
 class LYStreamPlayerSetTest : public ::testing::Test {

@@ -70,10 +70,12 @@ public:
     void Name(zk_uint32 holder, zk_uint32 offsetAt) {
         zk_uint32 offset = U32(offsetAt);
         if (!ok || offset == 0) return;
-        if (offset < holder || offset >= size || std::memchr(base + offset, 0, size - offset) == nullptr) {
+        const void* end = offset < holder || offset >= size ? nullptr : std::memchr(base + offset, 0, size - offset);
+        if (end == nullptr) {
             ok = false;
             return;
         }
+        names.emplace_back(offset, static_cast<zk_uint32>(static_cast<const zk_uint8*>(end) - base) + 1);
         rewrites.emplace_back(offsetAt, offset - holder);
     }
     // An 8-byte output record list (target, level count byte, offset of 8-byte level entries).
@@ -94,6 +96,16 @@ public:
         for (size_t i = 1; i < spans.size(); ++i) {
             if (spans[i].first < spans[i - 1].second) return false;
         }
+        // A name that shares bytes with an offset word would read differently once the word is
+        // rebased, and could lose the terminator it was checked with.
+        std::vector<zk_uint32> words;
+        words.reserve(rewrites.size());
+        for (const auto& rewrite : rewrites) words.push_back(rewrite.first);
+        std::sort(words.begin(), words.end());
+        for (const auto& name : names) {
+            auto word = std::lower_bound(words.begin(), words.end(), name.first < 3 ? 0 : name.first - 3);
+            if (word != words.end() && *word < name.second) return false;
+        }
         if (!apply) return true;
         for (const auto& rewrite : rewrites) {
             zk_uint8* p = base + rewrite.first;
@@ -112,6 +124,7 @@ private:
     zk_uint32 size;
     std::vector<std::pair<zk_uint32, zk_uint32>> spans;
     std::vector<std::pair<zk_uint32, zk_uint32>> rewrites;
+    std::vector<std::pair<zk_uint32, zk_uint32>> names;  // [first byte, past the terminator)
 };
 
 bool RebaseRpcSettings(zk_uint8* file, zk_uint32 size, bool apply) {

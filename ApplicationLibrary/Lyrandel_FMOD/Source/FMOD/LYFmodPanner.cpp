@@ -79,6 +79,9 @@ void LYFmodPanner::Update(zk_float32 dt) {
             eventSystem->set3DListenerAttributes(static_cast<int>(i), &position, &velocity, &forward, &up);
         }
         const LYVector3 at{listener.position.x, listener.position.y, listener.position.z};
+        // Game threads register emitters while this runs: the live list is walked under the
+        // registry's lock, which only registration and deletion take.
+        lock.Lock(-1);
         const std::vector<LYHandle>& live = GetLiveHandles();
         for (size_t j = 0; j < live.size(); ++j) {
             ILYEmitter* emitter = Get(live[j]);
@@ -86,6 +89,7 @@ void LYFmodPanner::Update(zk_float32 dt) {
             emitter->SetIndex(static_cast<zk_int16>(j));
             emitter->UpdateForListener(dt, at, 0);
         }
+        lock.Unlock();
     }
 }
 
@@ -189,10 +193,12 @@ void LYFmodPanner::ExecuteListenerCommand(const zk_uint8* message, zk_uint32 siz
 
 void LYFmodPanner::TranslateAll(zk_float32 x, zk_float32 y, zk_float32 z, zk_float32 w) {
     const LYVector3 by{x, y, z};
+    lock.Lock(-1);
     for (LYHandle handle : GetLiveHandles()) {
         ILYEmitter* emitter = Get(handle);
         if (emitter != nullptr) emitter->Translate(by);
     }
+    lock.Unlock();
     for (zk_uint32 i = 0; i < listenerCount && i < kListenerSlots; ++i) MoveListener(i, Vector4{x, y, z, w});
 }
 

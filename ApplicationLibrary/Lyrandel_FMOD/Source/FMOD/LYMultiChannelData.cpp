@@ -27,6 +27,9 @@ void LYMultiChannelSet::Update() {
 void LYMultiChannelSet::Apply(const void* connection, FMOD::ChannelGroup* group, bool force, FMOD::System* system) {
     using namespace LYFmodDataDefine;
     if (connection == nullptr || (!force && !changed)) return;
+    // The levels come from the first output; a file's set without one is not applied rather
+    // than stopping the game over a data file.
+    if (record[2] == 0) return;
     const zk_uint8* first = Element(record, ReadU32(record + 4), record[2], 0, 8, kLineOutputs);
     if (levels.parameters.size() != first[2]) return;
     zk_float32 matrix[8][8];

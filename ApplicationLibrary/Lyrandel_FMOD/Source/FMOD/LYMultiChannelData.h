@@ -23,8 +23,8 @@ public:
     void Build(LYRpcTable* rpc);
     void Update();
     // Sets every channel's speaker levels from the first output. Nothing without a connection,
-    // or when not forced and unchanged, or when the parameter count differs from the first
-    // output's level count.
+    // or when not forced and unchanged, when the set has no output, or when the parameter count
+    // differs from the first output's level count.
     void Apply(const void* connection, FMOD::ChannelGroup* group, bool force, FMOD::System* system);
 
     zk_uint16 GetId() const;

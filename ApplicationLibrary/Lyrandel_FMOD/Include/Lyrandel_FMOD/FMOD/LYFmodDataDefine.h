@@ -5,7 +5,8 @@
 //
 // Files come from outside: the checks below accept a file only when every array lies inside the
 // block, no two arrays (or an array and a header) share bytes, every array follows its header
-// and every name ends inside the block. A refused file is left as it was.
+// and every name ends inside the block without sharing bytes with an offset word. A refused file
+// is left as it was.
 #pragma once
 
 #include <cstring>
