@@ -99,9 +99,10 @@ EventTaskCtrl* EventTaskAreaCtrl::FindTask(zk_int32 id) const {
 
 void EventTaskAreaCtrl::OnConditionPacket(zk_uint8 kind, const zk_uint8* payload, zk_size_t size) {
     if (payload == nullptr || size < EventConditionHolder::kPayloadSize) return;
-    // The index is the sender's word: only a task of this table may take it.
+    // The index is the sender's word: only a task of this table may take it, and only one whose
+    // results are shared; any other runs for this machine alone and no peer may steer it.
     EventTaskCtrl* task = payload[0] < m_table.GetRowCount() ? GetTask(payload[0]) : nullptr;
-    if (task == nullptr || task->GetConditions() == nullptr) return;
+    if (task == nullptr || !task->IsSynchronised() || task->GetConditions() == nullptr) return;
     task->GetConditions()->OnConditionPacket(kind, payload, size);
 }
 

@@ -60,7 +60,8 @@ public:
     // with bit 2; with a kindling reset only restart-kind-4 tasks.
     void Update(zk_float32 dt, const Blocking& blocking);
     EventTaskCtrl* FindTask(zk_int32 id) const;
-    // Packets 68-70: payload byte 0 names the task; an index at or beyond the row count is ignored.
+    // Packets 68-70: payload byte 0 names the task; an index at or beyond the row count, or a task
+    // that is not synchronised, is ignored.
     void OnConditionPacket(zk_uint8 kind, const zk_uint8* payload, zk_size_t size);
     void OnBonfireUsed(zk_int32 bonfireId);
     void StopAll();

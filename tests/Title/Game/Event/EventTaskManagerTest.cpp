@@ -138,6 +138,25 @@ TEST(EventTaskArea, ConditionPacketsForATaskBeyondTheRowsChangeNothing) {
     EXPECT_EQ(area->GetTask(1)->GetConditions()->GetRecords()->kind, 1);
 }
 
+TEST(EventTaskArea, OnlySynchronisedTasksTakeTheirPeersResults) {
+    const ZKTest::Bytes image = TaskTable({{1, 0, 0, 0}, {2, 0, 2, 1}, {3, 0, 0, 1}});
+    auto area = Area(image);
+    ASSERT_TRUE(area->Build());
+    zk_uint8 payload[12] = {0, 5, 1, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 1, 0, 0, 0x7F};
+    // A task without the flag, and a character task (never synchronised), keep their own results.
+    for (zk_uint8 index : {0, 1, 2}) {
+        payload[0] = index;
+        for (zk_uint8 kind : {68, 69, 70}) area->OnConditionPacket(kind, payload, sizeof(payload));
+    }
+    std::vector<EventConditionHolder::Payload> list(1);
+    list[0].taskIndex = 0;
+    list[0].generation = 5;
+    area->ApplyConditionList(list);
+    EXPECT_EQ(area->GetTask(0)->GetConditions()->GetRecords(), nullptr);
+    EXPECT_EQ(area->GetTask(1)->GetConditions()->GetRecords(), nullptr);
+    EXPECT_NE(area->GetTask(2)->GetConditions()->GetRecords(), nullptr);
+}
+
 TEST(EventTaskArea, PointTasksFollowTheirPointAndSynchronisedResultsTravelAsAList) {
     const ZKTest::Bytes image = TaskTable({{5, 0, 3, 0}, {6, 0, 0, 1}, {7, 0, 0, 0}});
     auto area = Area(image);
