@@ -56,6 +56,9 @@ bool EventTaskAreaCtrl::Build() {
         definition.restartKind = bytes[kRowRestartKind];
         definition.kind = bytes[kRowKind];
         definition.flags = bytes[kRowFlags];
+        // A condition packet names its task by one byte: a task past index 255 would be taken
+        // for another by every peer, so it keeps its results to itself.
+        if (i > 0xFF) definition.flags &= static_cast<zk_uint8>(~EventTaskCtrl::kFlagSynchronised);
         EventTaskCtrl* task = new (std::nothrow) EventTaskCtrl(definition, this);
         if (task == nullptr || task->GetConditions() == nullptr) {
             delete task;

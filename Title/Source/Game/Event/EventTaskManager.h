@@ -52,7 +52,8 @@ public:
     EventTaskAreaCtrl& operator=(const EventTaskAreaCtrl&) = delete;
 
     // One task per row, each stopped (ready); false for a table without rows, a row that is
-    // missing, shorter than a task row or of an unknown kind, or a task without memory.
+    // missing, shorter than a task row or of an unknown kind, or a task without memory. Tasks past
+    // index 255 (beyond a packet's task byte) are never synchronised.
     bool Build();
     // Destroys every task.
     void Clear();

@@ -96,6 +96,17 @@ TEST(EventTaskArea, OneReadyTaskPerRowFoundByIdAndBadTablesFailTheBuild) {
     EXPECT_FALSE(Area(ZKTest::Bytes())->Build());
 }
 
+TEST(EventTaskArea, TasksPastTheIndexAPacketCanNameAreNotSynchronised) {
+    std::vector<Row> rows;
+    for (zk_uint32 id = 1; id <= 258; ++id) rows.push_back({id, 0, 0, EventTaskCtrl::kFlagSynchronised});
+    const ZKTest::Bytes image = TaskTable(rows);
+    auto area = Area(image);
+    ASSERT_TRUE(area->Build());
+    EXPECT_TRUE(area->GetTask(255)->IsSynchronised());
+    EXPECT_FALSE(area->GetTask(256)->IsSynchronised());
+    EXPECT_FALSE(area->GetTask(257)->IsSynchronised());
+}
+
 TEST(EventTaskArea, AFrameTicksOnlyTheTasksItsBlockingLets) {
     // Tasks in state 5 show whether they ticked: 5 becomes 1.
     const ZKTest::Bytes image = TaskTable({{1, 0, 0, 0}, {2, 0, 0, 2}, {3, 0, 0, 4}, {4, 0, 0, 6}});
