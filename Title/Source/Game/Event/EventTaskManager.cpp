@@ -114,12 +114,21 @@ void EventTaskAreaCtrl::OnBonfireUsed(zk_int32 bonfireId) {
         const zk_uint8 kind = task->GetDefinition().restartKind;
         if (kind >= 1 && kind <= 3) {
             task->StopTask();
-        } else if (kind == 4 && task->GetDefinition().linkedId == bonfireId) {
+        } else if (kind == 4 && IsLinkedBonfire(task->GetDefinition().linkedId, bonfireId)) {
             task->StopScript();
+            // A task that was running has no script left: it waits ready instead of showing
+            // "running" for ever (which would hold the area in its kindling reset), and restarts.
+            if (task->GetState() == EventTaskCtrl::kStateRunning) task->SetState(EventTaskCtrl::kStateReady);
             if (task->CanStart()) task->Restart();
         }
     }
     m_kindlingReset = 1;
+}
+
+bool EventTaskAreaCtrl::IsLinkedBonfire(zk_int32 linkedId, zk_int32 bonfireId) {
+    // Bonfire ids have 16 bits; the row's upper bytes of the linked id are its source and
+    // restart kind, so only the low half names the bonfire.
+    return (static_cast<zk_uint32>(linkedId) & 0xFFFFu) == (static_cast<zk_uint32>(bonfireId) & 0xFFFFu);
 }
 
 void EventTaskAreaCtrl::OnPointEntered(zk_int32 pointId) {

@@ -64,7 +64,11 @@ public:
     // Packets 68-70: payload byte 0 names the task; an index at or beyond the row count, or a task
     // that is not synchronised, is ignored.
     void OnConditionPacket(zk_uint8 kind, const zk_uint8* payload, zk_size_t size);
+    // Kindling: restart kinds 1-3 stop and wait ready; kind 4 linked to the bonfire (the low 16
+    // bits of its linked id) stops and restarts, also when it was running. The next frames tick
+    // only restart-kind-4 tasks until none of them runs.
     void OnBonfireUsed(zk_int32 bonfireId);
+    static bool IsLinkedBonfire(zk_int32 linkedId, zk_int32 bonfireId);
     void StopAll();
     // Kind-3 tasks of the point: entering restarts them (unless unusable, running or already
     // restarting) and marks the point present; leaving marks it absent.

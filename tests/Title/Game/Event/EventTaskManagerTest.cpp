@@ -25,6 +25,7 @@ struct Row {
     zk_uint8 kind;
     zk_uint8 flags;
     zk_size_t size = EventTaskAreaCtrl::kRowSize;
+    zk_uint16 linkedId = 0;
 };
 
 ZKTest::Bytes TaskTable(const std::vector<Row>& rows) {
@@ -36,6 +37,8 @@ ZKTest::Bytes TaskTable(const std::vector<Row>& rows) {
         if (r.size >= EventTaskAreaCtrl::kRowSize) {
             row.data[0] = 7;  // script start
             row.data[4] = static_cast<zk_uint8>(r.id);
+            row.data[EventTaskAreaCtrl::kRowLinkedId] = static_cast<zk_uint8>(r.linkedId);
+            row.data[EventTaskAreaCtrl::kRowLinkedId + 1] = static_cast<zk_uint8>(r.linkedId >> 8);
             row.data[EventTaskAreaCtrl::kRowRestartKind] = r.restartKind;
             row.data[EventTaskAreaCtrl::kRowKind] = r.kind;
             row.data[EventTaskAreaCtrl::kRowFlags] = r.flags;
@@ -130,6 +133,39 @@ TEST(EventTaskArea, AFrameTicksOnlyTheTasksItsBlockingLets) {
             EXPECT_EQ(area->GetTask(i)->GetState(), c.ticked[i] ? EventTaskCtrl::kStateStopped : EventTaskCtrl::kStateStopRequested)
                 << c.blocked << c.cut << i;
     }
+}
+
+TEST(EventTaskArea, AKindlingRestartsTheLinkedTasksAndTicksOnlyThemWhileOneRuns) {
+    const zk_size_t size = EventTaskAreaCtrl::kRowSize;
+    // Restart kinds 0, 1, 4 linked to bonfire 900 and 4 linked to another bonfire.
+    const ZKTest::Bytes image = TaskTable({{1, 0, 0, 0}, {2, 1, 0, 0}, {3, 4, 0, 0, size, 900}, {4, 4, 0, 0, size, 901}});
+    auto area = Area(image);
+    ASSERT_TRUE(area->Build());
+    EventTaskCtrl* plain = area->GetTask(0);
+    EventTaskCtrl* resets = area->GetTask(1);
+    EventTaskCtrl* linked = area->GetTask(2);
+    EventTaskCtrl* other = area->GetTask(3);
+    plain->SetState(EventTaskCtrl::kStateStopRequested);
+    resets->SetState(EventTaskCtrl::kStateStopped);
+    // The linked task runs from an earlier kindling (its linked id's upper bytes hold its source
+    // and restart kind).
+    linked->SetState(EventTaskCtrl::kStateRunning);
+    other->SetState(EventTaskCtrl::kStateRunning);
+    area->OnBonfireUsed(900);
+    EXPECT_TRUE(area->IsKindlingReset());
+    EXPECT_EQ(resets->GetState(), EventTaskCtrl::kStateReady);
+    EXPECT_EQ(linked->GetState(), EventTaskCtrl::kStateRestartRequested);
+    EXPECT_EQ(other->GetState(), EventTaskCtrl::kStateRunning);
+    // While a restart-kind-4 task runs only they tick (a running one without script stays).
+    area->Update(0.1f, EventTaskAreaCtrl::Blocking());
+    EXPECT_EQ(plain->GetState(), EventTaskCtrl::kStateStopRequested);
+    EXPECT_EQ(linked->GetState(), EventTaskCtrl::kStateUnusable) << "no script resource";
+    EXPECT_TRUE(area->IsKindlingReset());
+    other->SetState(EventTaskCtrl::kStateStopped);
+    area->Update(0.1f, EventTaskAreaCtrl::Blocking());
+    EXPECT_FALSE(area->IsKindlingReset());
+    area->Update(0.1f, EventTaskAreaCtrl::Blocking());
+    EXPECT_EQ(plain->GetState(), EventTaskCtrl::kStateStopped);
 }
 
 TEST(EventTaskArea, ConditionPacketsForATaskBeyondTheRowsChangeNothing) {
