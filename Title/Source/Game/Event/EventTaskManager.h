@@ -68,7 +68,6 @@ public:
     // bits of its linked id) stops and restarts, also when it was running. The next frames tick
     // only restart-kind-4 tasks until none of them runs.
     void OnBonfireUsed(zk_int32 bonfireId);
-    static bool IsLinkedBonfire(zk_int32 linkedId, zk_int32 bonfireId);
     void StopAll();
     // Kind-3 tasks of the point: entering restarts them (unless unusable, running or already
     // restarting) and marks the point present; leaving marks it absent.
@@ -94,6 +93,8 @@ public:
     bool IsKindlingReset() const { return m_kindlingReset != 0; }
 
 private:
+    static bool IsLinkedBonfire(zk_int32 linkedId, zk_int32 bonfireId);
+
     ZKKR::ZKAllocator* m_allocator;
     zk_int32 m_mapKey;
     zk_int32 m_mapIndex = -1;
