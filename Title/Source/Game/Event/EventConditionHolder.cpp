@@ -66,6 +66,7 @@ EventConditionHolder::~EventConditionHolder() {
         m_records = record->next;
         delete record;
     }
+    m_recordCount = 0;
 }
 
 zk_uint16 EventConditionHolder::LocalNetworkId() {
@@ -178,10 +179,13 @@ void EventConditionHolder::RecordResult(zk_uint8 kind, zk_uint8 generation, cons
     Record* record = FindRecord(path);
     bool accepted = false;
     if (record == nullptr) {
+        // A peer naming ever new paths must not grow the list (and every look-up) without end.
+        if (kind != kKindLocal && m_recordCount >= kMaxRecords) return;
         record = new (std::nothrow) Record();
         if (record != nullptr) {
             record->next = m_records;
             m_records = record;
+            ++m_recordCount;
         }
         accepted = true;
     } else {

@@ -39,6 +39,9 @@ public:
     static constexpr zk_uint8 kNoGeneration = 0xFF;
     static constexpr zk_uint16 kHostNetworkId = 0x7F00;
     static constexpr zk_size_t kPayloadSize = 12;
+    // The most records a holder keeps before results received for further state paths are
+    // refused: a script reaches far fewer paths, while a peer could name any of 2^48.
+    static constexpr zk_int32 kMaxRecords = 1024;
     // The condition packets of the event peer sync: result, decision (to the host), resync.
     static constexpr zk_uint8 kPacketResult = 68;
     static constexpr zk_uint8 kPacketDecision = 69;
@@ -96,6 +99,7 @@ public:
     // Evaluates group n unless it was at this serial; only adds its mask bit.
     void EvaluateGroup(zk_int32 n);
     zk_int32 GetGroupResult(zk_int32 n) const;
+    zk_int32 GetRecordCount() const { return m_recordCount; }
     bool HasNews();
     zk_uint8 FindLatestGeneration(zk_uint8 t) const;
     void RecordResult(zk_uint8 kind, zk_uint8 generation, const Path& path, zk_uint16 mask, zk_uint16 sender);
@@ -135,6 +139,7 @@ private:
     EventTaskCtrl* m_task;
     EventConditionGroup* m_groups = nullptr;
     Record* m_records = nullptr;
+    zk_int32 m_recordCount = 0;
     zk_int32 m_serial = 0;
     Path m_path;
     zk_uint16 m_mask = 0;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Title/Source/Game/Character/Event/ChrEventTargetRequestScript.h"
 #include "Title/Source/Game/Character/Script/CommonOrvaneCtrl.h"
 #include "Title/Source/Game/Event/EventConditionHolder.h"
 
@@ -17,7 +18,7 @@ class GameEntity;
 class EventTaskCtrl;
 struct Vector4;
 
-class EventOrvaneCtrl : public CommonOrvaneCtrl {
+class EventOrvaneCtrl : public CommonOrvaneCtrl, public EventTargetRequestScript {
 public:
     static constexpr zk_int32 kChainLength = 6;
     static constexpr zk_uint8 kNoState = 0xFF;
@@ -71,10 +72,10 @@ public:
     virtual void SuspendKeyGuide() {}
     virtual GameEntity* GetTargetEntity() const { return nullptr; }
     // The handle word of the target, 0 without one.
-    zk_int32 GetTargetHandle() const;
+    zk_int32 GetTargetHandle() const override;
 
     // ---- Operations of the command handlers
-    zk_int32 GetMapId() const;
+    zk_int32 GetMapId() const override;
     zk_int32 GetMapIndex() const;
     EventTaskCtrl* GetTask() const { return m_task; }
     void AddCondition(zk_int32 group, EventConditionBase* condition);

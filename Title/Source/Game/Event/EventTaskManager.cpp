@@ -56,6 +56,9 @@ bool EventTaskAreaCtrl::Build() {
         definition.restartKind = bytes[kRowRestartKind];
         definition.kind = bytes[kRowKind];
         definition.flags = bytes[kRowFlags];
+        // A condition packet names its task by one byte: a task past index 255 would be taken
+        // for another by every peer, so it keeps its results to itself.
+        if (i > 0xFF) definition.flags &= static_cast<zk_uint8>(~EventTaskCtrl::kFlagSynchronised);
         EventTaskCtrl* task = new (std::nothrow) EventTaskCtrl(definition, this);
         if (task == nullptr || task->GetConditions() == nullptr) {
             delete task;
@@ -99,9 +102,10 @@ EventTaskCtrl* EventTaskAreaCtrl::FindTask(zk_int32 id) const {
 
 void EventTaskAreaCtrl::OnConditionPacket(zk_uint8 kind, const zk_uint8* payload, zk_size_t size) {
     if (payload == nullptr || size < EventConditionHolder::kPayloadSize) return;
-    // The index is the sender's word: only a task of this table may take it.
+    // The index is the sender's word: only a task of this table may take it, and only one whose
+    // results are shared; any other runs for this machine alone and no peer may steer it.
     EventTaskCtrl* task = payload[0] < m_table.GetRowCount() ? GetTask(payload[0]) : nullptr;
-    if (task == nullptr || task->GetConditions() == nullptr) return;
+    if (task == nullptr || !task->IsSynchronised() || task->GetConditions() == nullptr) return;
     task->GetConditions()->OnConditionPacket(kind, payload, size);
 }
 
@@ -110,12 +114,21 @@ void EventTaskAreaCtrl::OnBonfireUsed(zk_int32 bonfireId) {
         const zk_uint8 kind = task->GetDefinition().restartKind;
         if (kind >= 1 && kind <= 3) {
             task->StopTask();
-        } else if (kind == 4 && task->GetDefinition().linkedId == bonfireId) {
+        } else if (kind == 4 && IsLinkedBonfire(task->GetDefinition().linkedId, bonfireId)) {
             task->StopScript();
+            // A task that was running has no script left: it waits ready instead of showing
+            // "running" for ever (which would hold the area in its kindling reset), and restarts.
+            if (task->GetState() == EventTaskCtrl::kStateRunning) task->SetState(EventTaskCtrl::kStateReady);
             if (task->CanStart()) task->Restart();
         }
     }
     m_kindlingReset = 1;
+}
+
+bool EventTaskAreaCtrl::IsLinkedBonfire(zk_int32 linkedId, zk_int32 bonfireId) {
+    // Bonfire ids have 16 bits; the row's upper bytes of the linked id are its source and
+    // restart kind, so only the low half names the bonfire.
+    return (static_cast<zk_uint32>(linkedId) & 0xFFFFu) == (static_cast<zk_uint32>(bonfireId) & 0xFFFFu);
 }
 
 void EventTaskAreaCtrl::OnPointEntered(zk_int32 pointId) {

@@ -52,7 +52,8 @@ public:
     EventTaskAreaCtrl& operator=(const EventTaskAreaCtrl&) = delete;
 
     // One task per row, each stopped (ready); false for a table without rows, a row that is
-    // missing, shorter than a task row or of an unknown kind, or a task without memory.
+    // missing, shorter than a task row or of an unknown kind, or a task without memory. Tasks past
+    // index 255 (beyond a packet's task byte) are never synchronised.
     bool Build();
     // Destroys every task.
     void Clear();
@@ -60,8 +61,12 @@ public:
     // with bit 2; with a kindling reset only restart-kind-4 tasks.
     void Update(zk_float32 dt, const Blocking& blocking);
     EventTaskCtrl* FindTask(zk_int32 id) const;
-    // Packets 68-70: payload byte 0 names the task; an index at or beyond the row count is ignored.
+    // Packets 68-70: payload byte 0 names the task; an index at or beyond the row count, or a task
+    // that is not synchronised, is ignored.
     void OnConditionPacket(zk_uint8 kind, const zk_uint8* payload, zk_size_t size);
+    // Kindling: restart kinds 1-3 stop and wait ready; kind 4 linked to the bonfire (the low 16
+    // bits of its linked id) stops and restarts, also when it was running. The next frames tick
+    // only restart-kind-4 tasks until none of them runs.
     void OnBonfireUsed(zk_int32 bonfireId);
     void StopAll();
     // Kind-3 tasks of the point: entering restarts them (unless unusable, running or already
@@ -88,6 +93,8 @@ public:
     bool IsKindlingReset() const { return m_kindlingReset != 0; }
 
 private:
+    static bool IsLinkedBonfire(zk_int32 linkedId, zk_int32 bonfireId);
+
     ZKKR::ZKAllocator* m_allocator;
     zk_int32 m_mapKey;
     zk_int32 m_mapIndex = -1;

@@ -159,6 +159,33 @@ TEST(EventConditionHolder, ShortOrForeignPacketsChangeNothing) {
     EXPECT_EQ(holder->GetSender(), 0x1234);
 }
 
+TEST(EventConditionHolder, PeersCannotGrowTheRecordsWithoutEnd) {
+    EventTaskCtrl task;
+    Holder* holder = task.GetConditions();
+    zk_uint8 bytes[12] = {3, 9, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0x01, 0x00, 0x34, 0x12};
+    // Each packet names a new state path.
+    for (zk_int32 n = 0; n < Holder::kMaxRecords + 50; ++n) {
+        bytes[2] = static_cast<zk_uint8>(n);
+        bytes[3] = static_cast<zk_uint8>(n >> 8);
+        holder->OnConditionPacket(68, bytes, sizeof(bytes));
+    }
+    EXPECT_EQ(holder->GetRecordCount(), Holder::kMaxRecords);
+    // A path already kept still takes newer results, and this machine's own results are kept.
+    bytes[1] = 10;
+    bytes[2] = 0;
+    bytes[3] = 0;
+    bytes[8] = 0x02;
+    holder->OnConditionPacket(70, bytes, sizeof(bytes));
+    holder->RecordResult(Holder::kKindLocal, 9, MakePath(0xF0, 0xF0), 0x4, Holder::kHostNetworkId);
+    EXPECT_EQ(holder->GetRecordCount(), Holder::kMaxRecords + 1);
+    zk_int32 updated = 0;
+    for (const Holder::Record* record = holder->GetRecords(); record != nullptr; record = record->next) {
+        if (record->path == MakePath(0, 0)) updated += record->generation == 10 && record->mask == 2 ? 1 : 100;
+        if (record->path == MakePath(0xF0, 0xF0)) updated += record->kind == Holder::kKindLocal ? 1 : 100;
+    }
+    EXPECT_EQ(updated, 2);
+}
+
 class SynchronisedGroupTest : public EventFlagsTestSupport::EventFlagsTest {
 protected:
     void SetUp() override {

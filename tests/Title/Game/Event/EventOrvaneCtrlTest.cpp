@@ -2,6 +2,7 @@
 // the command handlers, and the dispatch of the core commands (tasks, flags, values, registers,
 // timers and holds).
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <map>
 #include <memory>
@@ -12,12 +13,15 @@
 #include "Title/Game/Character/Script/OrvaneQueryTestSupport.h"
 #include "Title/Game/Event/EventFlagsTestSupport.h"
 #include "Title/Source/Game/Character/Core/PlayerCtrl.h"
+#include "Title/Source/Game/Character/Operator/CharacterOperator.h"
 #include "Title/Source/Game/Event/EventKeyGuideManager.h"
 #include "Title/Source/Game/Event/EventOrvaneCtrl.h"
 #include "Title/Source/Game/Event/EventTaskCtrl.h"
 #include "Title/Source/Game/Event/EventTimerManager.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
 #include "Fixtures/RumbleParamWriter.h"
+#include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+#include "Framework/Source/Resource/FrameworkResourceModule.h"
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
 #include "Title/Source/Game/World/RumbleManager.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
@@ -161,6 +165,53 @@ TEST_F(EventScriptTest, HoldsChangeTheirServiceOnceAndAreReleasedInOrderOnce) {
     EXPECT_FALSE(ctrl.HasKeyGuideHold());
 }
 
+// A local player whose operator notes, when the input switch is let go, which holds are still on.
+class ReleaseOrderPlayer : public PlayerCtrl {
+public:
+    class Operator : public CharacterOperator {
+    public:
+        void SetInputSwitch(zk_int32 id, bool on) override {
+            if (!on && onRelease) onRelease();
+            CharacterOperator::SetInputSwitch(id, on);
+        }
+        std::function<void()> onRelease;
+    };
+    ReleaseOrderPlayer() : PlayerCtrl(ZKKR::GetDefaultHeap(), 7, 1) { m_operator = &op; }
+    ~ReleaseOrderPlayer() override { m_operator = nullptr; }
+    Operator op;
+};
+
+TEST_F(EventScriptTest, StopAndEndLetGoOfTheSaveInputAndMenuHoldsBeforeTheSwitchAndTheCountsAfterIt) {
+    GoOnline();
+    ReleaseOrderPlayer player;
+    game->TakePlayer(&player);
+    for (const bool end : {true, false}) {
+        for (const zk_int32 id : {130611, 130612, 130613, 130303, 132242, 130432, 132243}) Run(id, {I(1)});
+        ctrl.SetKeyGuideHold(true);
+        ASSERT_EQ(ctrl.GetHoldBits(), 0x7F);
+        bool released = false;
+        player.op.onRelease = [&] {
+            released = true;
+            // Bits 4, 3 and 5 are already let go of; 0, 1, 2 and the key-guide hold still held.
+            EXPECT_EQ(events->GetSaveLockCount(), 0);
+            EXPECT_EQ(player.flagWordRecord.words[0] & 1u, 0u);
+            EXPECT_EQ(game->GetFeManager()->menuOpenLockCount, 0);
+            EXPECT_EQ(summons.holdCounters[0], 1);
+            EXPECT_EQ(summons.holdCounters[1], 1);
+            EXPECT_EQ(events->GetScriptHoldCount(), 1);
+            EXPECT_EQ(events->GetKeyGuideManager()->GetHoldCount(), 1);
+        };
+        end ? ctrl.End() : static_cast<void>(ctrl.Stop());
+        EXPECT_TRUE(released) << (end ? "End" : "Stop");
+        player.op.onRelease = nullptr;
+        EXPECT_EQ(ctrl.GetHoldBits(), 0);
+        EXPECT_EQ(summons.holdCounters[0], 0);
+        EXPECT_EQ(events->GetScriptHoldCount(), 0);
+        EXPECT_EQ(events->GetKeyGuideManager()->GetHoldCount(), 0);
+    }
+    game->TakePlayer(nullptr);
+}
+
 TEST_F(EventScriptTest, WithoutOnlinePlayTheSummonHoldsStayAsTheyAre) {
     Run(130611, {I(1)});
     Run(130612, {I(1)});
@@ -188,6 +239,9 @@ TEST_F(EventScriptTest, EachRumbleRequestReleasesThePreviousOneAndARefusalLeaves
     RumbleManager* rumble = game->GetRumbleManager();
     AppResourceManager* resources = game->GetResourceManager();
     ASSERT_TRUE(rumble != nullptr && resources != nullptr);
+    // The table's resource class must be known before the resource manager can type it.
+    ZKRF::RegisterReflectionModule();
+    RegisterFrameworkResourceModule();
     ctrl.RequestCameraNoise(5, 1.0f);
     EXPECT_EQ(ctrl.GetCameraNoiseHandle(), 0u) << "no table yet";
     ASSERT_TRUE(rumble->Setup(resources));

@@ -25,6 +25,7 @@ struct Row {
     zk_uint8 kind;
     zk_uint8 flags;
     zk_size_t size = EventTaskAreaCtrl::kRowSize;
+    zk_uint16 linkedId = 0;
 };
 
 ZKTest::Bytes TaskTable(const std::vector<Row>& rows) {
@@ -36,6 +37,8 @@ ZKTest::Bytes TaskTable(const std::vector<Row>& rows) {
         if (r.size >= EventTaskAreaCtrl::kRowSize) {
             row.data[0] = 7;  // script start
             row.data[4] = static_cast<zk_uint8>(r.id);
+            row.data[EventTaskAreaCtrl::kRowLinkedId] = static_cast<zk_uint8>(r.linkedId);
+            row.data[EventTaskAreaCtrl::kRowLinkedId + 1] = static_cast<zk_uint8>(r.linkedId >> 8);
             row.data[EventTaskAreaCtrl::kRowRestartKind] = r.restartKind;
             row.data[EventTaskAreaCtrl::kRowKind] = r.kind;
             row.data[EventTaskAreaCtrl::kRowFlags] = r.flags;
@@ -96,6 +99,17 @@ TEST(EventTaskArea, OneReadyTaskPerRowFoundByIdAndBadTablesFailTheBuild) {
     EXPECT_FALSE(Area(ZKTest::Bytes())->Build());
 }
 
+TEST(EventTaskArea, TasksPastTheIndexAPacketCanNameAreNotSynchronised) {
+    std::vector<Row> rows;
+    for (zk_uint32 id = 1; id <= 258; ++id) rows.push_back({id, 0, 0, EventTaskCtrl::kFlagSynchronised});
+    const ZKTest::Bytes image = TaskTable(rows);
+    auto area = Area(image);
+    ASSERT_TRUE(area->Build());
+    EXPECT_TRUE(area->GetTask(255)->IsSynchronised());
+    EXPECT_FALSE(area->GetTask(256)->IsSynchronised());
+    EXPECT_FALSE(area->GetTask(257)->IsSynchronised());
+}
+
 TEST(EventTaskArea, AFrameTicksOnlyTheTasksItsBlockingLets) {
     // Tasks in state 5 show whether they ticked: 5 becomes 1.
     const ZKTest::Bytes image = TaskTable({{1, 0, 0, 0}, {2, 0, 0, 2}, {3, 0, 0, 4}, {4, 0, 0, 6}});
@@ -121,6 +135,39 @@ TEST(EventTaskArea, AFrameTicksOnlyTheTasksItsBlockingLets) {
     }
 }
 
+TEST(EventTaskArea, AKindlingRestartsTheLinkedTasksAndTicksOnlyThemWhileOneRuns) {
+    const zk_size_t size = EventTaskAreaCtrl::kRowSize;
+    // Restart kinds 0, 1, 4 linked to bonfire 900 and 4 linked to another bonfire.
+    const ZKTest::Bytes image = TaskTable({{1, 0, 0, 0}, {2, 1, 0, 0}, {3, 4, 0, 0, size, 900}, {4, 4, 0, 0, size, 901}});
+    auto area = Area(image);
+    ASSERT_TRUE(area->Build());
+    EventTaskCtrl* plain = area->GetTask(0);
+    EventTaskCtrl* resets = area->GetTask(1);
+    EventTaskCtrl* linked = area->GetTask(2);
+    EventTaskCtrl* other = area->GetTask(3);
+    plain->SetState(EventTaskCtrl::kStateStopRequested);
+    resets->SetState(EventTaskCtrl::kStateStopped);
+    // The linked task runs from an earlier kindling (its linked id's upper bytes hold its source
+    // and restart kind).
+    linked->SetState(EventTaskCtrl::kStateRunning);
+    other->SetState(EventTaskCtrl::kStateRunning);
+    area->OnBonfireUsed(900);
+    EXPECT_TRUE(area->IsKindlingReset());
+    EXPECT_EQ(resets->GetState(), EventTaskCtrl::kStateReady);
+    EXPECT_EQ(linked->GetState(), EventTaskCtrl::kStateRestartRequested);
+    EXPECT_EQ(other->GetState(), EventTaskCtrl::kStateRunning);
+    // While a restart-kind-4 task runs only they tick (a running one without script stays).
+    area->Update(0.1f, EventTaskAreaCtrl::Blocking());
+    EXPECT_EQ(plain->GetState(), EventTaskCtrl::kStateStopRequested);
+    EXPECT_EQ(linked->GetState(), EventTaskCtrl::kStateUnusable) << "no script resource";
+    EXPECT_TRUE(area->IsKindlingReset());
+    other->SetState(EventTaskCtrl::kStateStopped);
+    area->Update(0.1f, EventTaskAreaCtrl::Blocking());
+    EXPECT_FALSE(area->IsKindlingReset());
+    area->Update(0.1f, EventTaskAreaCtrl::Blocking());
+    EXPECT_EQ(plain->GetState(), EventTaskCtrl::kStateStopped);
+}
+
 TEST(EventTaskArea, ConditionPacketsForATaskBeyondTheRowsChangeNothing) {
     const ZKTest::Bytes image = TaskTable({{1, 0, 0, 1}, {2, 0, 0, 1}});
     auto area = Area(image);
@@ -136,6 +183,25 @@ TEST(EventTaskArea, ConditionPacketsForATaskBeyondTheRowsChangeNothing) {
     area->OnConditionPacket(68, payload, sizeof(payload));
     ASSERT_NE(area->GetTask(1)->GetConditions()->GetRecords(), nullptr);
     EXPECT_EQ(area->GetTask(1)->GetConditions()->GetRecords()->kind, 1);
+}
+
+TEST(EventTaskArea, OnlySynchronisedTasksTakeTheirPeersResults) {
+    const ZKTest::Bytes image = TaskTable({{1, 0, 0, 0}, {2, 0, 2, 1}, {3, 0, 0, 1}});
+    auto area = Area(image);
+    ASSERT_TRUE(area->Build());
+    zk_uint8 payload[12] = {0, 5, 1, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 1, 0, 0, 0x7F};
+    // A task without the flag, and a character task (never synchronised), keep their own results.
+    for (zk_uint8 index : {0, 1, 2}) {
+        payload[0] = index;
+        for (zk_uint8 kind : {68, 69, 70}) area->OnConditionPacket(kind, payload, sizeof(payload));
+    }
+    std::vector<EventConditionHolder::Payload> list(1);
+    list[0].taskIndex = 0;
+    list[0].generation = 5;
+    area->ApplyConditionList(list);
+    EXPECT_EQ(area->GetTask(0)->GetConditions()->GetRecords(), nullptr);
+    EXPECT_EQ(area->GetTask(1)->GetConditions()->GetRecords(), nullptr);
+    EXPECT_NE(area->GetTask(2)->GetConditions()->GetRecords(), nullptr);
 }
 
 TEST(EventTaskArea, PointTasksFollowTheirPointAndSynchronisedResultsTravelAsAList) {

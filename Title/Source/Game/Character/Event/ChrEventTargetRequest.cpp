@@ -5,7 +5,6 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
 #include "Orvane/Source/Interface/OrvaneEventListener.h"
-#include "Title/Source/Game/Event/EventOrvaneCtrl.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameManager.h"
@@ -29,7 +28,7 @@ void SetValue(EventTargetRequest* out, zk_int32 value) {
     out->type = value == EventTargetRequest::kValueType3 ? 3 : 0;
 }
 
-zk_int32 MapObjectHandle(const EventOrvaneCtrl* script, zk_int32 id) {
+zk_int32 MapObjectHandle(const EventTargetRequestScript* script, zk_int32 id) {
     GameManager* game = GetGameManager();
     MapManager* map = game != nullptr ? game->GetMapManager() : nullptr;
     if (map == nullptr || script == nullptr) return 0;
@@ -37,7 +36,7 @@ zk_int32 MapObjectHandle(const EventOrvaneCtrl* script, zk_int32 id) {
 }
 }  // namespace ChrEventTargetRequest
 
-void BuildEventTargetRequest(EventTargetRequest* out, const EventOrvaneCtrl* script,
+void BuildEventTargetRequest(EventTargetRequest* out, const EventTargetRequestScript* script,
                              const Orvane::OrvaneEvent& event) {
     using namespace ChrEventTargetRequest;
     if (out == nullptr) return;

@@ -4,9 +4,9 @@
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Title/Source/Game/Character/Event/ChrEventTargetRequestScript.h"
 
 class CharacterCtrl;
-class EventOrvaneCtrl;
 namespace Orvane {
 class OrvaneEvent;
 }
@@ -33,7 +33,7 @@ struct EventTargetRequest {
 
 // The request of the script command (its id and arguments) run by the script: the five commands go
 // to the game manager's local player; any other command gives a request without character.
-void BuildEventTargetRequest(EventTargetRequest* out, const EventOrvaneCtrl* script,
+void BuildEventTargetRequest(EventTargetRequest* out, const EventTargetRequestScript* script,
                              const Orvane::OrvaneEvent& command);
 // Type 0 stores the event target (request flag bit 22); types 1, 2 and 3 set bits 24, 25 and 23.
 // False for a request without character, a character without request record, or another type.
