@@ -126,6 +126,56 @@ TEST(CameraManagerRequests, IdsCountUpAndRemovalAnswersWhileAnyIsHeld) {
     EXPECT_FALSE(manager.RemoveRequest(1));
 }
 
+TEST(CameraManagerRequests, TheWinningRequestDecidesTheViewByKindNotByAge) {
+    Cameras cameras;
+    CameraManager& manager = cameras.manager;
+    auto add = [&](zk_int32 kind) {
+        CameraRequest request;
+        request.kind = kind;
+        return manager.AddRequest(request);
+    };
+    // A menu request does not beat a subjective one, whichever came first.
+    add(7);
+    add(2);
+    add(7);
+    EXPECT_TRUE(manager.IsSubjectiveView());
+    // The fall-dead camera beats them all, also when a subjective request comes after it.
+    const zk_int32 fallDead = add(5);
+    add(2);
+    EXPECT_TRUE(manager.IsFallDeadView());
+    EXPECT_FALSE(manager.IsSubjectiveView());
+    // A cut-scene beats the subjective camera; the grappler does not beat a cut-scene.
+    manager.RemoveRequest(fallDead);
+    EXPECT_TRUE(manager.IsSubjectiveView());
+    const zk_int32 cutScene = add(4);
+    add(6);
+    EXPECT_EQ(cameras.Ingame()->GetCurrentIndex(), IngameCameraOperator::kDemoIndex);
+    EXPECT_EQ(IngameCameraOperator::kDemoIndex, 5);
+    manager.RemoveRequest(cutScene);
+    EXPECT_FALSE(manager.IsSubjectiveView()) << "the grappler beats the subjective camera";
+}
+
+TEST(CameraManagerMessages, TurnsLeaveTheCutSceneCameraAndOnlyTheLatestMessagesAreKept) {
+    Cameras cameras;
+    CameraManager& manager = cameras.manager;
+    CameraMessage frame;
+    frame.kind = 6;
+    frame.vectors[1] = {0.3f, 0.4f, 0.5f, 0.0f};
+    frame.values[0] = 10.0f;
+    frame.values[1] = 0.7f;
+    frame.values[2] = 1.0f;
+    manager.HandleRequest(frame);
+    manager.HandleRequest(CameraMessage::Turn(1.0f, 2.0f));
+    const zk_float32* angles = cameras.Ingame()->demo.GetAngles();
+    EXPECT_EQ(angles[0], 0.3f);
+    EXPECT_EQ(angles[1], 0.4f);
+    EXPECT_EQ(angles[2], 0.5f);
+    // A sender that sends every frame does not grow the record without end.
+    for (zk_int32 i = 0; i < 1000; ++i) manager.HandleRequest(CameraMessage::FollowParam(i));
+    EXPECT_EQ(cameras.Ingame()->messages.size(), IngameCameraOperator::kRecordedMessages);
+    EXPECT_EQ(cameras.Ingame()->messages.back().id, 999);
+}
+
 TEST(CameraManagerRequests, FallDeadMessageHoldsOneRequestUntilCleared) {
     Cameras cameras;
     CameraManager& manager = cameras.manager;
