@@ -17,6 +17,7 @@
 #include "Title/App/GameTestSupport.h"
 #include "Title/Source/Game/Camera/DebugCameraStandIns.h"
 #include "Title/Source/Game/Camera/IngameCameraOperatorStandIn.h"
+#include "Title/Source/Game/Character/Model/ChrTimeActServices.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
@@ -409,6 +410,32 @@ TEST_F(CameraManagerInGame, AnEntityIsInViewOfTheIngameCameraByItsBoxOrItsPositi
     // Without an in-game camera nothing is in view.
     EXPECT_TRUE(manager.DestroyOperator(CameraManager::kIngameSlot));
     EXPECT_FALSE(manager.IsEntityInView(&character));
+}
+
+TEST_F(CameraManagerInGame, TimeActCameraRequestsCarryTheArgumentAndCharacterOnlyForTheGrappler) {
+    GameManagerImp* game = StartInPlay();
+    ASSERT_NE(game, nullptr);
+    CameraManager* manager = game->GetCameraManager();
+    ASSERT_NE(manager, nullptr);
+    if (manager->GetIngameCamera() == nullptr) ASSERT_TRUE(manager->CreateOperator(CameraManager::kIngameSlot));
+    IngameCameraOperator* ingame = manager->GetIngameCamera();
+    ingame->requests.clear();
+    ViewedCharacter character;
+    ChrTimeActServices services;
+    const zk_int32 grappler = services.StartCameraRequest(6, 4100, 3, &character);
+    const zk_int32 override = services.StartCameraRequest(9, 77, 3, &character);
+    ASSERT_EQ(ingame->requests.size(), 2u);
+    EXPECT_EQ(ingame->requests[0].parameterId, 4100);
+    EXPECT_EQ(ingame->requests[0].first, 3u);
+    EXPECT_EQ(ingame->requests[0].second, character.GetHandleWord());
+    // The follow-camera override's two words are its blend times: none given, 0.0 each.
+    EXPECT_EQ(ingame->requests[1].kind, 9);
+    EXPECT_EQ(ingame->requests[1].parameterId, 77);
+    EXPECT_EQ(ingame->requests[1].first, 0u);
+    EXPECT_EQ(ingame->requests[1].second, 0u);
+    services.EndCameraRequest(override);
+    services.EndCameraRequest(grappler);
+    EXPECT_TRUE(ingame->requests.empty());
 }
 
 TEST_F(CameraManagerInGame, TheMapAndTheCharacterNameTheFollowCamera) {
