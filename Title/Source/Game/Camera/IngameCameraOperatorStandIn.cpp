@@ -40,12 +40,14 @@ void IngameCameraOperator::Update(zk_float32 frameTime) {
 Vector4 IngameCameraOperator::GetTargetPoint() const { return Current().GetTargetPoint(); }
 
 void IngameCameraOperator::HandleMessage(const CameraMessage& message) {
+    // Only the latest messages are kept: some senders send one every frame.
+    if (messages.size() >= kRecordedMessages) messages.erase(messages.begin());
     messages.push_back(message);
     switch (message.kind) {
         case 1:
+            // The cut-scene camera is not turned: it shows only the frames it is given.
             action.SetAngles(message.values[0], message.values[1]);
             defaultCamera.SetAngles(message.values[0], message.values[1]);
-            demo.SetAngles(message.values[0], message.values[1]);
             break;
         case 3:
             target = message.character;
@@ -95,8 +97,34 @@ void IngameCameraOperator::Reset() {
 }
 
 zk_int32 IngameCameraOperator::GetCurrentIndex() const {
-    if (requests.empty()) return kActionIndex;
-    switch (requests.back().kind) {
+    // Fall-dead over cut-scene over grappler over subjective over menu over event; among requests
+    // of one kind the newest.
+    zk_int32 best = 0;
+    for (const CameraRequest& request : requests) {
+        switch (request.kind) {
+            case 5:
+                best = 5;
+                break;
+            case 4:
+                if (best != 5) best = 4;
+                break;
+            case 6:
+                if (best != 5 && best != 4) best = 6;
+                break;
+            case 2:
+                if (best != 5 && best != 4 && best != 6) best = 2;
+                break;
+            case 7:
+                if (best != 5 && best != 4 && best != 6 && best != 2) best = 7;
+                break;
+            case 8:
+                if (best != 5 && best != 4 && best != 6 && best != 2 && best != 7) best = 8;
+                break;
+            default:
+                break;
+        }
+    }
+    switch (best) {
         case 2:
             return kSubjectiveIndex;
         case 4:

@@ -1,7 +1,7 @@
 // Stand-in for: in-game camera
 // The game's camera as the camera manager drives it: it holds the action, default and cut-scene
-// sub-cameras, shows the action camera (the cut-scene camera while a cut-scene request is held),
-// keeps the requests it is given and records every message. Main thread only.
+// sub-cameras, shows the action camera (the cut-scene camera while a cut-scene request wins),
+// keeps the requests it is given and records the latest messages. Main thread only.
 #pragma once
 
 #include <vector>
@@ -20,7 +20,9 @@ public:
     static constexpr zk_int32 kActionIndex = 0;
     static constexpr zk_int32 kSubjectiveIndex = 2;
     static constexpr zk_int32 kFallDeadIndex = 6;
-    static constexpr zk_int32 kDemoIndex = 8;
+    // How many of the latest messages are recorded.
+    static constexpr zk_size_t kRecordedMessages = 64;
+    static constexpr zk_int32 kDemoIndex = 5;
 
     // The allocator is the real camera's; the stand-in holds its sub-cameras in itself.
     explicit IngameCameraOperator(ZKKR::ZKAllocator* allocator) { (void)allocator; }
@@ -30,8 +32,8 @@ public:
     void Update(zk_float32 frameTime) override;
     Vector4 GetTargetPoint() const override;
 
-    // Turns (1), targets (3), follow ids (5), cut-scene frames (6) reach the sub-cameras; every
-    // message is recorded.
+    // Turns (1, not the cut-scene camera's), targets (3), follow ids (5), cut-scene frames (6)
+    // reach the sub-cameras; the latest messages are recorded.
     void HandleMessage(const CameraMessage& message);
     // Ids count up from 1 over the camera's life.
     zk_int32 AddRequest(const CameraRequest& request);
@@ -39,8 +41,9 @@ public:
     bool RemoveRequest(zk_int32 id);
     // Drops every request.
     void Reset();
-    // Subjective while a kind-2 request is held, fall-dead while a kind-5 one is, the cut-scene
-    // camera while a kind-4 one is, else the action camera (the latest request decides).
+    // The camera of the winning request (fall-dead 5 over cut-scene 4 over grappler 6 over
+    // subjective 2 over menu 7 over event 8): subjective, fall-dead or cut-scene; the action
+    // camera for the others and without a request.
     zk_int32 GetCurrentIndex() const;
 
     ActionCameraOperator action;

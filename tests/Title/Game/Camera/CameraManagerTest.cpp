@@ -17,6 +17,7 @@
 #include "Title/App/GameTestSupport.h"
 #include "Title/Source/Game/Camera/DebugCameraStandIns.h"
 #include "Title/Source/Game/Camera/IngameCameraOperatorStandIn.h"
+#include "Title/Source/Game/Character/Model/ChrTimeActServices.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
@@ -124,6 +125,56 @@ TEST(CameraManagerRequests, IdsCountUpAndRemovalAnswersWhileAnyIsHeld) {
     EXPECT_TRUE(manager.RemoveRequest(1));
     EXPECT_FALSE(manager.IsSubjectiveView());
     EXPECT_FALSE(manager.RemoveRequest(1));
+}
+
+TEST(CameraManagerRequests, TheWinningRequestDecidesTheViewByKindNotByAge) {
+    Cameras cameras;
+    CameraManager& manager = cameras.manager;
+    auto add = [&](zk_int32 kind) {
+        CameraRequest request;
+        request.kind = kind;
+        return manager.AddRequest(request);
+    };
+    // A menu request does not beat a subjective one, whichever came first.
+    add(7);
+    add(2);
+    add(7);
+    EXPECT_TRUE(manager.IsSubjectiveView());
+    // The fall-dead camera beats them all, also when a subjective request comes after it.
+    const zk_int32 fallDead = add(5);
+    add(2);
+    EXPECT_TRUE(manager.IsFallDeadView());
+    EXPECT_FALSE(manager.IsSubjectiveView());
+    // A cut-scene beats the subjective camera; the grappler does not beat a cut-scene.
+    manager.RemoveRequest(fallDead);
+    EXPECT_TRUE(manager.IsSubjectiveView());
+    const zk_int32 cutScene = add(4);
+    add(6);
+    EXPECT_EQ(cameras.Ingame()->GetCurrentIndex(), IngameCameraOperator::kDemoIndex);
+    EXPECT_EQ(IngameCameraOperator::kDemoIndex, 5);
+    manager.RemoveRequest(cutScene);
+    EXPECT_FALSE(manager.IsSubjectiveView()) << "the grappler beats the subjective camera";
+}
+
+TEST(CameraManagerMessages, TurnsLeaveTheCutSceneCameraAndOnlyTheLatestMessagesAreKept) {
+    Cameras cameras;
+    CameraManager& manager = cameras.manager;
+    CameraMessage frame;
+    frame.kind = 6;
+    frame.vectors[1] = {0.3f, 0.4f, 0.5f, 0.0f};
+    frame.values[0] = 10.0f;
+    frame.values[1] = 0.7f;
+    frame.values[2] = 1.0f;
+    manager.HandleRequest(frame);
+    manager.HandleRequest(CameraMessage::Turn(1.0f, 2.0f));
+    const zk_float32* angles = cameras.Ingame()->demo.GetAngles();
+    EXPECT_EQ(angles[0], 0.3f);
+    EXPECT_EQ(angles[1], 0.4f);
+    EXPECT_EQ(angles[2], 0.5f);
+    // A sender that sends every frame does not grow the record without end.
+    for (zk_int32 i = 0; i < 1000; ++i) manager.HandleRequest(CameraMessage::FollowParam(i));
+    EXPECT_EQ(cameras.Ingame()->messages.size(), IngameCameraOperator::kRecordedMessages);
+    EXPECT_EQ(cameras.Ingame()->messages.back().id, 999);
 }
 
 TEST(CameraManagerRequests, FallDeadMessageHoldsOneRequestUntilCleared) {
@@ -359,6 +410,32 @@ TEST_F(CameraManagerInGame, AnEntityIsInViewOfTheIngameCameraByItsBoxOrItsPositi
     // Without an in-game camera nothing is in view.
     EXPECT_TRUE(manager.DestroyOperator(CameraManager::kIngameSlot));
     EXPECT_FALSE(manager.IsEntityInView(&character));
+}
+
+TEST_F(CameraManagerInGame, TimeActCameraRequestsCarryTheArgumentAndCharacterOnlyForTheGrappler) {
+    GameManagerImp* game = StartInPlay();
+    ASSERT_NE(game, nullptr);
+    CameraManager* manager = game->GetCameraManager();
+    ASSERT_NE(manager, nullptr);
+    if (manager->GetIngameCamera() == nullptr) ASSERT_TRUE(manager->CreateOperator(CameraManager::kIngameSlot));
+    IngameCameraOperator* ingame = manager->GetIngameCamera();
+    ingame->requests.clear();
+    ViewedCharacter character;
+    ChrTimeActServices services;
+    const zk_int32 grappler = services.StartCameraRequest(6, 4100, 3, &character);
+    const zk_int32 override = services.StartCameraRequest(9, 77, 3, &character);
+    ASSERT_EQ(ingame->requests.size(), 2u);
+    EXPECT_EQ(ingame->requests[0].parameterId, 4100);
+    EXPECT_EQ(ingame->requests[0].first, 3u);
+    EXPECT_EQ(ingame->requests[0].second, character.GetHandleWord());
+    // The follow-camera override's two words are its blend times: none given, 0.0 each.
+    EXPECT_EQ(ingame->requests[1].kind, 9);
+    EXPECT_EQ(ingame->requests[1].parameterId, 77);
+    EXPECT_EQ(ingame->requests[1].first, 0u);
+    EXPECT_EQ(ingame->requests[1].second, 0u);
+    services.EndCameraRequest(override);
+    services.EndCameraRequest(grappler);
+    EXPECT_TRUE(ingame->requests.empty());
 }
 
 TEST_F(CameraManagerInGame, TheMapAndTheCharacterNameTheFollowCamera) {

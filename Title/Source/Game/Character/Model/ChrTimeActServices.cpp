@@ -48,8 +48,12 @@ zk_int32 ChrTimeActServices::StartCameraRequest(zk_int32 kind, zk_int32 value, z
     CameraRequest request;
     request.kind = kind;
     request.parameterId = value;
-    request.first = static_cast<zk_uint32>(argument);
-    request.second = character != nullptr ? character->GetHandleWord() : 0;
+    // Only the grappler camera takes the argument and the character; a follow-camera override
+    // reads these two words as its blend times, which its track does not give (0.0 each).
+    if (kind == kGrapplerCameraRequest) {
+        request.first = static_cast<zk_uint32>(argument);
+        request.second = character != nullptr ? character->GetHandleWord() : 0;
+    }
     return cameras->AddRequest(request);
 }
 

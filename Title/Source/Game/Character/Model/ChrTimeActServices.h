@@ -43,7 +43,10 @@ public:
     virtual bool PrepareBulletEmission(CharacterCtrl* character, zk_int32 bulletId, ChrBulletRequest* request,
                                        zk_int32* emissionCount);
 
-    // ---- Camera requests: the request's handle (0 for none); ending 0 does nothing.
+    // ---- Camera requests: the request's handle (0 for none); ending 0 does nothing. The value is
+    // the request's parameter id; the argument and the character go with the grappler camera's
+    // requests (kind 6) only.
+    static constexpr zk_int32 kGrapplerCameraRequest = 6;
     virtual zk_int32 StartCameraRequest(zk_int32 kind, zk_int32 value, zk_int32 argument,
                                         CharacterCtrl* character);
     virtual void EndCameraRequest(zk_int32 request);
