@@ -86,6 +86,9 @@ public:
                     const zk_int32 n = static_cast<zk_int32>(read(countWordOffset[k] + 4 * i));
                     if (n < 0) return false;
                     keyTotal[k] += static_cast<zk_uint64>(n);
+                    // Enough count words could carry the total past what the sizes below can
+                    // multiply without wrapping; keys that many cannot lie in the block anyway.
+                    if (keyTotal[k] > limit / MqbNoiseKey::kSize) return false;
                 }
             }
         }
@@ -474,7 +477,10 @@ void MqbReader::NegateTargetModeRotations() {
         const MqbCut* cut = WalkCut(c);
         for (zk_int32 t = 0; t < cut->TrackCount(); ++t) {
             const MqbKeyBlock* block = GetKeyBlock(WalkTrack(cut, t));
-            if ((block->Flags() & MqbKeyBlock::kTargetMode) == 0) continue;
+            const zk_uint32 flags = block->Flags();
+            if ((flags & MqbKeyBlock::kTargetMode) == 0 || (flags & MqbKeyBlock::kRotationsNegated) != 0) continue;
+            ZKUT::StoreLittleEndian32(const_cast<zk_uint8*>(MqbField::Bytes(block)),
+                                      flags | MqbKeyBlock::kRotationsNegated);
             Layout layout;
             layout.ComputeAt(*this, block);
             zk_uint8* keys = const_cast<zk_uint8*>(MqbField::Bytes(block)) + layout.transformOffset;

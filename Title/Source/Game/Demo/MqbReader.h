@@ -32,7 +32,8 @@ public:
     MqbReader& operator=(const MqbReader&) = delete;
 
     // The block must stay alive, and no other reader may open it at the same time (it is converted
-    // in place). A second Open first releases the tables of the first.
+    // in place). A second Open first releases the tables of the first and leaves the block as the
+    // first one made it.
     OpenResult Open(void* file, zk_uint32 size, ZKKR::ZKAllocator* allocator);
     bool IsValid() const;
     void ReleaseTables();
