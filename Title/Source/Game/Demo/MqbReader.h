@@ -106,6 +106,7 @@ private:
         const void* entries[1];
     };
     static Table* NewTable(ZKKR::ZKAllocator* allocator, zk_uint64 count);
+    void SetRecords(const Walker& walk);
     void BuildTables();
     void NegateTargetModeRotations();
     const MqbTrack* WalkTrack(const MqbCut* cut, zk_int32 trackIndex) const;
