@@ -129,8 +129,11 @@ void GradientNoise::Initialize() {
 
 float GradientNoise::Noise1(float x) const {
     const float y = x + 4096.0f;
-    // Truncation of an out-of-range float is undefined; go through a wide integer.
-    const long long i = static_cast<long long>(y);
+    // From 2^23 on a float holds no fraction, so the noise there is 0 at every lattice point;
+    // answering 0 at once also keeps the truncation below in range, and infinities and NaN
+    // (which no integer holds) sample the same silence.
+    if (!(std::fabs(y) < 8388608.0f)) return 0.0f;
+    const int i = static_cast<int>(y);
     const float f = y - static_cast<float>(i);
     const float a = m_gradient1[m_permutation[i & 255]] * f;
     const float b = m_gradient1[m_permutation[(i + 1) & 255]] * (f - 1.0f);

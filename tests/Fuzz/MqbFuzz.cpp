@@ -32,7 +32,8 @@ void Evaluate(const MqbReader& reader) {
         for (zk_int32 t = 0; t < record->TrackCount() && t < 16; ++t) {
             const MqbTrack* track = reader.GetTrack(record, c, t);
             const MqbKeyBlock* block = reader.GetKeyBlock(track);
-            const float start = static_cast<float>(track->StartFrame() - record->StartFrame());
+            // In floats, as the evaluator counts frames: the difference of two words may not fit one.
+            const float start = static_cast<float>(track->StartFrame()) - static_cast<float>(record->StartFrame());
             for (float f : {start - 1.0f, start, start + 0.5f * static_cast<float>(track->Length()),
                             start + static_cast<float>(track->Length())}) {
                 Vector4 a, b, s;

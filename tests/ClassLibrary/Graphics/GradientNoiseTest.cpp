@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -67,6 +68,12 @@ TEST(GradientNoiseTest, OneDimensionalNoiseIsZeroAtIntegersAndTheTableIsAPermuta
     }
     for (bool s : seen) EXPECT_TRUE(s);
     for (int x = -5000; x <= 5000; x += 37) EXPECT_EQ(table.Noise1(float(x)), 0.0f) << x;
+    // Past the floats that hold a fraction every point is a lattice point; infinities and NaN,
+    // which no integer holds, are silent too.
+    for (float x : {1.0e7f, -1.0e7f, 3.0e9f, -3.0e9f, 1.0e30f, -1.0e30f, std::numeric_limits<float>::infinity(),
+                    -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()})
+        EXPECT_EQ(table.Noise1(x), 0.0f) << x;
+    EXPECT_EQ(table.FractalNoise1(std::numeric_limits<float>::quiet_NaN(), 0.5f), 0.0f);
     // Seeded, so two tables agree.
     ZKGR::GradientNoise other;
     other.Initialize();

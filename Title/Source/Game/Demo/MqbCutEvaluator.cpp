@@ -17,6 +17,8 @@ Vector4 TransformPoint(const Vector4& p, const Matrix44& m) {
 }
 
 // Rows 0 to 2 without their fourth column and no translation: the rotation part of a transform.
+// Row 3 stays (0, 0, 0, 1): the callers compose the result with a translation, which a zero w
+// would drop.
 Matrix44 RotationOnly(const Matrix44& m) {
     Matrix44 r = m;
     for (int i = 0; i < 3; ++i) r.row[i].w = 0;

@@ -166,14 +166,6 @@ bool MqbKeyTracks::EvaluateNoise(const MqbKeyBlock* block, float frame, zk_int32
     const float addHalf[3] = {(flags & 0x04) ? 1.0f : 0.0f, (flags & 0x08) ? 1.0f : 0.0f,
                               (flags & 0x10) ? 1.0f : 0.0f};
     const float amp[3] = {amplitude.x, amplitude.y, amplitude.z};
-    // The sampler clamps the frame to the channel's range and reads its noise at that frame times
-    // 0.005 times the frequency (up to 32 times more in the fractal octaves). A file's values can
-    // put that beyond what the noise can index, or make it NaN: such a channel is silent.
-    float t = frame;
-    if (t < ch->StartFrame()) t = ch->StartFrame();
-    if (t > ch->EndFrame()) t = ch->EndFrame();
-    const float u = t * 0.005f * ch->Frequency();
-    if (!std::isfinite(u) || std::fabs(u) > 1.0e15f) return true;
     float out[3];
     ZKGR::GradientNoise::Get().SampleShake(out, frame, ch->StartFrame(), ch->EndFrame(),
                                            MqbKeyTracksDetail::TruncateSeed(ch->Seed()), (flags & 0x02) ? 1 : 0,

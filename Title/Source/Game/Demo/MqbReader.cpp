@@ -86,6 +86,9 @@ public:
                     const zk_int32 n = static_cast<zk_int32>(read(countWordOffset[k] + 4 * i));
                     if (n < 0) return false;
                     keyTotal[k] += static_cast<zk_uint64>(n);
+                    // Enough count words could carry the total past what the sizes below can
+                    // multiply without wrapping; keys that many cannot lie in the block anyway.
+                    if (keyTotal[k] > limit / MqbNoiseKey::kSize) return false;
                 }
             }
         }
@@ -375,16 +378,22 @@ MqbReader::OpenResult MqbReader::Open(void* file, zk_uint32 size, ZKKR::ZKAlloca
     }
     m_file = bytes;
     m_size = size;
-    // Regions the format places freely (group tables, lists, strings) could overlap records, so a
-    // conversion may have changed what the first walk checked: check the block as it now is.
+    // Regions the format places freely (group tables, lists, strings) could overlap records, the
+    // header included, so a conversion may have changed what the first walk checked: check the
+    // block as it now is, and take the records from the walk that checked what is there.
     Walker converted(bytes, size, false, false);
-    bool ok = !big || converted.Run();
-    if (ok && check.Version() < 143) {
-        m_sequence = reinterpret_cast<const MqbSequence*>(bytes + check.SequenceOffset());
-        m_firstResource = reinterpret_cast<const MqbResource*>(bytes + check.FirstResourceOffset());
-        m_firstCut = reinterpret_cast<const MqbCut*>(bytes + check.FirstCutOffset());
+    const Walker* valid = &check;
+    bool ok = true;
+    if (big) {
+        ok = converted.Run();
+        valid = &converted;
+    }
+    Walker negated(bytes, size, false, false);
+    if (ok && valid->Version() < 143) {
+        SetRecords(*valid);
         NegateTargetModeRotations();
-        ok = Walker(bytes, size, false, false).Run();
+        ok = negated.Run();
+        valid = &negated;
     }
     if (!ok) {
         m_file = nullptr;
@@ -394,11 +403,15 @@ MqbReader::OpenResult MqbReader::Open(void* file, zk_uint32 size, ZKKR::ZKAlloca
         m_firstCut = nullptr;
         return OpenResult::kMalformed;
     }
-    m_sequence = reinterpret_cast<const MqbSequence*>(bytes + check.SequenceOffset());
-    m_firstResource = reinterpret_cast<const MqbResource*>(bytes + check.FirstResourceOffset());
-    m_firstCut = reinterpret_cast<const MqbCut*>(bytes + check.FirstCutOffset());
-    if (check.Version() >= 142) BuildTables();
+    SetRecords(*valid);
+    if (valid->Version() >= 142) BuildTables();
     return OpenResult::kOk;
+}
+
+void MqbReader::SetRecords(const Walker& walk) {
+    m_sequence = reinterpret_cast<const MqbSequence*>(m_file + walk.SequenceOffset());
+    m_firstResource = reinterpret_cast<const MqbResource*>(m_file + walk.FirstResourceOffset());
+    m_firstCut = reinterpret_cast<const MqbCut*>(m_file + walk.FirstCutOffset());
 }
 
 bool MqbReader::IsValid() const {
@@ -474,7 +487,10 @@ void MqbReader::NegateTargetModeRotations() {
         const MqbCut* cut = WalkCut(c);
         for (zk_int32 t = 0; t < cut->TrackCount(); ++t) {
             const MqbKeyBlock* block = GetKeyBlock(WalkTrack(cut, t));
-            if ((block->Flags() & MqbKeyBlock::kTargetMode) == 0) continue;
+            const zk_uint32 flags = block->Flags();
+            if ((flags & MqbKeyBlock::kTargetMode) == 0 || (flags & MqbKeyBlock::kRotationsNegated) != 0) continue;
+            ZKUT::StoreLittleEndian32(const_cast<zk_uint8*>(MqbField::Bytes(block)),
+                                      flags | MqbKeyBlock::kRotationsNegated);
             Layout layout;
             layout.ComputeAt(*this, block);
             zk_uint8* keys = const_cast<zk_uint8*>(MqbField::Bytes(block)) + layout.transformOffset;

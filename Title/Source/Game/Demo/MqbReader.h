@@ -32,7 +32,8 @@ public:
     MqbReader& operator=(const MqbReader&) = delete;
 
     // The block must stay alive, and no other reader may open it at the same time (it is converted
-    // in place). A second Open first releases the tables of the first.
+    // in place). A second Open first releases the tables of the first and leaves the block as the
+    // first one made it.
     OpenResult Open(void* file, zk_uint32 size, ZKKR::ZKAllocator* allocator);
     bool IsValid() const;
     void ReleaseTables();
@@ -105,6 +106,7 @@ private:
         const void* entries[1];
     };
     static Table* NewTable(ZKKR::ZKAllocator* allocator, zk_uint64 count);
+    void SetRecords(const Walker& walk);
     void BuildTables();
     void NegateTargetModeRotations();
     const MqbTrack* WalkTrack(const MqbCut* cut, zk_int32 trackIndex) const;

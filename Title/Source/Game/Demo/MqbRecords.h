@@ -100,6 +100,9 @@ struct MqbKeyBlock {
     static constexpr zk_uint32 kNoiseKind23 = 0x08;
     static constexpr zk_uint32 kMultiChannel = 0x20;
     static constexpr zk_uint32 kQuaternion = 0x40;
+    // Set by MqbReader::Open on a target-mode block of a file before version 143 once it has
+    // negated the block's rotations x, so that opening the same block again does not undo them.
+    static constexpr zk_uint32 kRotationsNegated = 0x80000000u;
     zk_uint32 Flags() const { return MqbField::U32(this, 0); }
     zk_int32 TransformKeyCount() const { return MqbField::S32(this, 4); }
     zk_int32 FloatKeyCount() const { return MqbField::S32(this, 8); }

@@ -38,9 +38,7 @@ TEST(MqbReader, BigEndianOpensToTheLittleEndianBytesAndAnswers) {
         big.reader.ReleaseTables();
         ASSERT_EQ(big.reader.Open(big.bytes.data(), static_cast<zk_uint32>(big.bytes.size()), big.heap.get()),
                   MqbReader::OpenResult::kOk);
-        if (version >= 143) {
-            EXPECT_EQ(big.bytes, converted);
-        }
+        EXPECT_EQ(big.bytes, converted);
         EXPECT_EQ(big.reader.GetTrack(big.reader.GetCut(0), 0, -1), nullptr);
     }
 }
@@ -107,6 +105,14 @@ TEST(MqbReader, TargetModeRotationXIsNegatedBeforeVersion143) {
         EXPECT_FLOAT_EQ(r.GetTransformKey(camera, 1)->At(44), 0.75f);
         EXPECT_FLOAT_EQ(r.GetTargetKey(camera, 0)->At(12), 10.0f);
         EXPECT_FLOAT_EQ(r.GetTransformKey(prop, 0)->At(40), -0.25f);
+        // Opening the same block again leaves the rotations as the first Open made them.
+        file.reader.ReleaseTables();
+        ASSERT_EQ(file.reader.Open(file.bytes.data(), static_cast<zk_uint32>(file.bytes.size()), file.heap.get()),
+                  MqbReader::OpenResult::kOk);
+        camera = r.GetKeyBlock(r.GetTrack(nullptr, 0, 0));
+        EXPECT_FLOAT_EQ(r.GetTransformKey(camera, 0)->At(40), sign * 0.25f);
+        EXPECT_FLOAT_EQ(r.GetTransformKey(camera, 0)->At(52), sign * 0.5f);
+        EXPECT_FLOAT_EQ(r.GetTransformKey(camera, 1)->At(40), sign * -0.25f);
     }
 }
 
