@@ -23,52 +23,44 @@ protected:
 };
 }  // namespace MovieSequencer
 
+// A block's position, rotation and scale keys (or its target keys): the key array is found once,
+// keys are then indexed directly; another block's keys are asked of the reader.
 class TransformKeyProvider : public MovieSequencer::IMQBTransformKey {
 public:
-    // The key array is found once; keys are then indexed directly.
     TransformKeyProvider(const MqbReader& reader, const MqbKeyBlock* block)
-        : m_reader(reader),
-          m_block(block),
-          m_count(block != nullptr ? block->TransformKeyCount() : 0),
-          m_first(m_count > 0 ? reinterpret_cast<const zk_uint8*>(reader.GetTransformKey(block, 0)) : nullptr),
-          m_size(reader.GetTransformKeySize()) {}
+        : TransformKeyProvider(reader, block, &MqbReader::GetTransformKey,
+                               block != nullptr ? block->TransformKeyCount() : 0) {}
     zk_int32 GetKeyCount() const override { return m_count; }
     const MqbTransformKey* GetKey(const MqbKeyBlock* block, zk_int32 index) const override {
-        if (block != m_block) return m_reader.GetTransformKey(block, index);
+        if (block != m_block) return (m_reader.*m_getKey)(block, index);
         if (index < 0 || index >= m_count) return nullptr;
         return reinterpret_cast<const MqbTransformKey*>(m_first + static_cast<zk_size_t>(index) * m_size);
     }
 
+protected:
+    using KeyGetter = const MqbTransformKey* (MqbReader::*)(const MqbKeyBlock*, zk_int32) const;
+    TransformKeyProvider(const MqbReader& reader, const MqbKeyBlock* block, KeyGetter getKey, zk_int32 count)
+        : m_reader(reader),
+          m_block(block),
+          m_getKey(getKey),
+          m_count(count),
+          m_first(count > 0 ? reinterpret_cast<const zk_uint8*>((reader.*getKey)(block, 0)) : nullptr),
+          m_size(reader.GetTransformKeySize()) {}
+
 private:
     const MqbReader& m_reader;
     const MqbKeyBlock* m_block;
+    KeyGetter m_getKey;
     zk_int32 m_count;
     const zk_uint8* m_first;
     zk_uint32 m_size;
 };
 
-class TargetTransformKeyProvider : public MovieSequencer::IMQBTransformKey {
+class TargetTransformKeyProvider : public TransformKeyProvider {
 public:
-    // The key array is found once; keys are then indexed directly.
     TargetTransformKeyProvider(const MqbReader& reader, const MqbKeyBlock* block)
-        : m_reader(reader),
-          m_block(block),
-          m_count(block != nullptr ? block->TargetKeyCount() : 0),
-          m_first(m_count > 0 ? reinterpret_cast<const zk_uint8*>(reader.GetTargetKey(block, 0)) : nullptr),
-          m_size(reader.GetTransformKeySize()) {}
-    zk_int32 GetKeyCount() const override { return m_count; }
-    const MqbTransformKey* GetKey(const MqbKeyBlock* block, zk_int32 index) const override {
-        if (block != m_block) return m_reader.GetTargetKey(block, index);
-        if (index < 0 || index >= m_count) return nullptr;
-        return reinterpret_cast<const MqbTransformKey*>(m_first + static_cast<zk_size_t>(index) * m_size);
-    }
-
-private:
-    const MqbReader& m_reader;
-    const MqbKeyBlock* m_block;
-    zk_int32 m_count;
-    const zk_uint8* m_first;
-    zk_uint32 m_size;
+        : TransformKeyProvider(reader, block, &MqbReader::GetTargetKey,
+                               block != nullptr ? block->TargetKeyCount() : 0) {}
 };
 
 // What the cut evaluator's samplers fill. The camera samplers use floatValue; the resource
