@@ -1,6 +1,63 @@
 #include "Title/Source/Game/Character/Model/ChrAsmModelParts.h"
 
+#include <cstdio>
+#include <cstring>
+
 #include "Title/Source/Game/Character/Model/ChrAsmResource.h"
+
+namespace ChrAsmModelPartsDetail {
+constexpr const char* kBodyTexture = "BD_1001";
+constexpr const char* kSuffixes[ChrAsmModelMaterialPatch::kPairCount] = {"_d.tga", "_n.tga", "_s.pxt"};
+// The material texture slot of each pair: diffuse, normal, specular.
+constexpr zk_int32 kSlots[ChrAsmModelMaterialPatch::kPairCount] = {0, 2, 1};
+using Name = char[ChrAsmModelMaterialPatch::kNameSize];
+void Source(Name& out, const char* tag, const char* suffix) {
+    std::snprintf(out, sizeof(out), "%s%s%d%s", kBodyTexture, tag, 1, suffix);
+}
+void Replacement(Name& out, const char* tag, zk_uint8 mode, zk_int32 variant, const char* suffix) {
+    if (mode == 0)
+        std::snprintf(out, sizeof(out), "%s%s%d%s", kBodyTexture, tag, static_cast<int>(variant), suffix);
+    else if (mode == 2)
+        std::snprintf(out, sizeof(out), "BD_1001%sZ2%s", tag, suffix);
+    else
+        std::snprintf(out, sizeof(out), "%s%sZ%s", kBodyTexture, tag, suffix);
+}
+}  // namespace ChrAsmModelPartsDetail
+
+bool ChrAsmModelMaterialPatch::SetPair(zk_int32 index, const char* source, const char* replacement, zk_int32 slot) {
+    if (std::strcmp(source, replacement) == 0) return true;
+    Pair& pair = m_pairs[index];
+    std::snprintf(pair.source, sizeof(pair.source), "%s", source);
+    std::snprintf(pair.replacement, sizeof(pair.replacement), "%s", replacement);
+    pair.slot = slot;
+    pair.set = true;
+    return true;
+}
+
+void ChrAsmModelParts::SetBodyTexture(zk_uint8 sex, zk_uint8 mode, zk_int32 skinVariant) {
+    using namespace ChrAsmModelPartsDetail;
+    const char* tag = sex == 1 ? "_F_" : "_M_";
+    Name source;
+    Name replacement;
+    Source(source, tag, kSuffixes[0]);
+    // The first test compares with the plain skin name for every mode but 0.
+    Replacement(replacement, tag, mode == 0 ? 0 : 1, skinVariant, kSuffixes[0]);
+    if (std::strcmp(source, replacement) == 0) {
+        m_state.materialPatch = nullptr;
+        return;
+    }
+    if (m_state.materialPatch == nullptr) m_state.materialPatch = &m_patch;
+    for (zk_int32 i = 0; i < ChrAsmModelMaterialPatch::kPairCount; ++i) {
+        Source(source, tag, kSuffixes[i]);
+        Replacement(replacement, tag, mode, skinVariant, kSuffixes[i]);
+        if (i == 0)
+            m_patch.SetDiffuse(source, replacement, kSlots[i]);
+        else if (i == 1)
+            m_patch.SetNormal(source, replacement, kSlots[i]);
+        else
+            m_patch.SetSpecular(source, replacement, kSlots[i]);
+    }
+}
 
 bool ChrAsmModelParts::Build(const ChrAsmResource& resource) { return resource.IsCurrentLoaded(); }
 

@@ -11,6 +11,35 @@
 
 class ChrAsmResource;
 
+// The body skin textures a part's materials swap: three pairs (source, replacement) of texture
+// names, each for one material texture slot (diffuse 0, normal 2, specular 1).
+class ChrAsmModelMaterialPatch {
+public:
+    static constexpr zk_int32 kNameSize = 48;
+    static constexpr zk_int32 kPairCount = 3;
+    struct Pair {
+        char source[kNameSize] = {};
+        char replacement[kNameSize] = {};
+        zk_int32 slot = -1;
+        bool set = false;
+    };
+    // Equal names set nothing (true).
+    bool SetDiffuse(const char* source, const char* replacement, zk_int32 slot) {
+        return SetPair(0, source, replacement, slot);
+    }
+    bool SetNormal(const char* source, const char* replacement, zk_int32 slot) {
+        return SetPair(1, source, replacement, slot);
+    }
+    bool SetSpecular(const char* source, const char* replacement, zk_int32 slot) {
+        return SetPair(2, source, replacement, slot);
+    }
+    const Pair& GetPair(zk_int32 index) const { return m_pairs[index < 0 || index >= kPairCount ? 0 : index]; }
+
+private:
+    bool SetPair(zk_int32 index, const char* source, const char* replacement, zk_int32 slot);
+    Pair m_pairs[kPairCount];
+};
+
 class ChrAsmModelBase {
 public:
     ChrAsmModelBase() = default;
@@ -75,6 +104,8 @@ public:
         zk_uint8 wetness[4] = {0, 0, 0, 0};
         bool clothEnabled = true;
         bool hidden = false;
+        // The skin texture switch of the part's materials (null: none).
+        const ChrAsmModelMaterialPatch* materialPatch = nullptr;
     };
 
     // False when the resource's current file did not load.
@@ -85,6 +116,9 @@ public:
     void SetBlendVector(const Vector4& blend) override { m_state.blendVector = blend; }
     void SetGroupMask(zk_uint64 mask) override { m_state.groupMask = mask; }
     void SetWetness(zk_float32 a, zk_float32 b, zk_float32 c, zk_uint8 liquid) override;
+    // Sex 0 or 1, body texture mode 0 (the skin variant's textures), 1 or 2 (the Z and Z2 ones).
+    void SetBodyTexture(zk_uint8 sex, zk_uint8 mode, zk_int32 skinVariant) override;
+    const ChrAsmModelMaterialPatch& GetMaterialPatch() const { return m_patch; }
     void SetEffectType(zk_int32 type) override;
     void SetEffectType2(zk_int32 type, zk_float32 intensity) override;
     zk_int32 GetEffectType2() const override { return m_state.effectType2; }
@@ -103,5 +137,6 @@ private:
     void SetEffectMode(zk_int32 type);
 
     ModelState m_state;
+    ChrAsmModelMaterialPatch m_patch;
     bool m_hasDummy10 = false;
 };

@@ -188,3 +188,47 @@ TEST_F(ChrAsmModelAssembly, AHandShowsItsWeaponOnlyWithBothFlags) {
 }
 
 }  // namespace ChrAsmModelTest
+
+namespace ChrAsmModelPartsTest {
+
+TEST(ChrAsmModelParts, TheBodyTextureSwitchNamesEachPairOrClearsThePatch) {
+    ChrAsmModelParts part;
+    part.SetBodyTexture(0, 0, 1);
+    EXPECT_EQ(part.GetModelState().materialPatch, nullptr);
+    part.SetBodyTexture(0, 0, 2);
+    ASSERT_EQ(part.GetModelState().materialPatch, &part.GetMaterialPatch());
+    const char* expected[3][2] = {{"BD_1001_M_1_d.tga", "BD_1001_M_2_d.tga"},
+                                  {"BD_1001_M_1_n.tga", "BD_1001_M_2_n.tga"},
+                                  {"BD_1001_M_1_s.pxt", "BD_1001_M_2_s.pxt"}};
+    const zk_int32 slots[3] = {0, 2, 1};
+    for (zk_int32 i = 0; i < 3; ++i) {
+        const ChrAsmModelMaterialPatch::Pair& pair = part.GetMaterialPatch().GetPair(i);
+        EXPECT_STREQ(pair.source, expected[i][0]);
+        EXPECT_STREQ(pair.replacement, expected[i][1]);
+        EXPECT_EQ(pair.slot, slots[i]);
+    }
+    part.SetBodyTexture(1, 2, 7);
+    EXPECT_STREQ(part.GetMaterialPatch().GetPair(0).source, "BD_1001_F_1_d.tga");
+    EXPECT_STREQ(part.GetMaterialPatch().GetPair(0).replacement, "BD_1001_F_Z2_d.tga");
+    part.SetBodyTexture(0, 1, 0);
+    EXPECT_STREQ(part.GetMaterialPatch().GetPair(1).replacement, "BD_1001_M_Z_n.tga");
+}
+
+TEST(ChrAsmModelParts, EffectTypesSetTheBlendModeAndIntensity) {
+    ChrAsmModelParts part;
+    part.SetEffectType(209);
+    EXPECT_EQ(part.GetModelState().effectBlendMode, 4);
+    EXPECT_TRUE(part.GetModelState().effectPass);
+    EXPECT_EQ(part.GetModelState().effectIntensity, 255);
+    part.SetEffectType(0);
+    EXPECT_EQ(part.GetModelState().effectIntensity, 0);
+    EXPECT_EQ(part.GetModelState().effectBlendMode, 255);
+    EXPECT_FALSE(part.GetModelState().effectPass);
+    part.SetEffectType2(17, 0.5f);
+    EXPECT_EQ(part.GetModelState().effectIntensity2, 128);
+    EXPECT_EQ(part.GetModelState().effectBlendMode, 4);
+    part.SetEffectType2(3, 2.0f);
+    EXPECT_EQ(part.GetModelState().effectIntensity2, 255);  // clamped
+}
+
+}  // namespace ChrAsmModelPartsTest
