@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Title/Game/Character/Equip/EquipDataTestAccess.h"
+#include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 #include "Title/Source/Game/Character/Equip/EquipData.h"
 #include "Title/Source/Game/Character/Equip/EquipSet.h"
 
@@ -185,6 +186,21 @@ TEST_F(ChrAsmModelAssembly, AHandShowsItsWeaponOnlyWithBothFlags) {
     model.SetHandShownAlt(1, false);
     EXPECT_EQ(model.Part(6)->mask, 0u);
     EXPECT_EQ(model.GetFlags() & 1u, 1u);
+}
+
+TEST(ChrAsmModelOfController, TheControllerBindsItsModelToItsStateAndFinalisesIt) {
+    ChrAsmCtrl controller;
+    ChrAsmCtrl::InitRecord record;
+    record.sourceKind = 1;
+    ASSERT_TRUE(controller.Initialize(record));
+    ChrAsmModel* model = controller.GetAsmModel();
+    ASSERT_NE(model, nullptr);
+    ASSERT_NE(model->GetStatus(), nullptr);
+    EXPECT_FALSE(model->GetStatus()->progressive);
+    controller.Update(0.0f);
+    EXPECT_EQ(model->GetVisibilityMask(1), ~0ull);  // no armour rows: everything shown
+    controller.Finalize();
+    EXPECT_EQ(model->GetStatus(), nullptr);
 }
 
 }  // namespace ChrAsmModelTest
