@@ -188,6 +188,26 @@ TEST_F(ChrAsmModelAssembly, AHandShowsItsWeaponOnlyWithBothFlags) {
     EXPECT_EQ(model.GetFlags() & 1u, 1u);
 }
 
+TEST_F(ChrAsmModelAssembly, ARefreshThatCannotRunNowIsRetriedAndTheModelIsCompleteOnceDrawn) {
+    model.GetStatus()->busyCounter = 1;
+    EXPECT_FALSE(model.OnEquipmentChanged());
+    EXPECT_TRUE(model.GetStatus()->refreshRetry);
+    model.Update(0.0f);
+    EXPECT_TRUE(model.GetStatus()->refreshRetry);
+    // What the refresh asks for (the no-weapon overrides among it) is ready at once.
+    for (ScriptedResource& resource : model.scripted) resource.ready = true;
+    model.GetStatus()->busyCounter = 0;
+    model.Update(0.0f);
+    EXPECT_FALSE(model.GetStatus()->refreshRetry);
+    EXPECT_FALSE(model.IsComplete());  // never drawn yet
+    model.ReleaseDrawing();
+    model.Update(0.0f);
+    EXPECT_TRUE(model.IsComplete());
+    model.SetHidden(true);
+    EXPECT_TRUE(model.IsHidden());
+    EXPECT_FALSE(model.OnEquipmentChanged());  // hidden: waits
+}
+
 TEST(ChrAsmModelOfController, TheControllerBindsItsModelToItsStateAndFinalisesIt) {
     ChrAsmCtrl controller;
     ChrAsmCtrl::InitRecord record;
