@@ -46,6 +46,12 @@ public:
     CommonPartsData* GetData() const { return m_data; }
     // The texture container of the parts data, or null.
     TextureContainer* GetTextureContainer() const { return m_data != nullptr ? m_data->textureContainer : nullptr; }
+    // The accessor of one kind of the binder's content: kind 2, its texture container; null for
+    // any other kind.
+    static constexpr zk_int32 kTextureAccessKind = 2;
+    TextureContainer* GetTextureAccess(zk_int32 kind) const {
+        return kind == kTextureAccessKind ? GetTextureContainer() : nullptr;
+    }
 
     // Installs the loader every binder uses; null goes back to the default.
     static void SetLoader(CommonPartsLoader* loader);

@@ -167,6 +167,12 @@ constexpr zk_uint32 GetChrParamRequiredRowSize(ChrParamSlot slot) {
             return 224;
         case ChrParamSlot::ArmorParam:
             return 76;
+        // The assembled model's masks: both sexes' 72-byte interfere blocks (from 4 and 76, the
+        // cloth types at 11 and 83) and the 64 mask targets of a culling-target row.
+        case ChrParamSlot::EquipInterfereParam:
+            return 148;
+        case ChrParamSlot::EquipCullingTargetParam:
+            return 64;
         // The equipment's maximum durability of a ring.
         case ChrParamSlot::RingParam:
             return 8;

@@ -96,7 +96,10 @@ bool ChrAsmCtrl::Initialize(const InitRecord& record) {
     m_set->SetOwner(record.character);
     m_data->Init(record.sourceKind, 0, 0, record.appearanceValue);
     m_appearance.SetDefaults(m_data->GetSex(), m_data->GetBodyTextureMode());
-    return true;
+    ChrAsmModel::InitParams model;
+    model.data = m_data;
+    model.owner.heapProvider = record.equipHeap;
+    return asmModel.Initialize(model);
 }
 
 void ChrAsmCtrl::SetAppearance(const zk_uint8 (*record)[ChrAsmAppearanceBlock::kSize]) {
@@ -106,6 +109,7 @@ void ChrAsmCtrl::SetAppearance(const zk_uint8 (*record)[ChrAsmAppearanceBlock::k
     const zk_int32 variant = m_appearance.GetSkinVariant();
     if (variant != m_skinVariant) {
         m_skinVariant = variant;
+        asmModel.SetSkinVariant(variant);
         m_set->MarkDirty();
     }
 }
@@ -200,7 +204,10 @@ void ChrAsmCtrl::SetProxyValues(zk_uint16 first, zk_uint16 second) {
 
 void ChrAsmCtrl::PreDestroy() { ChrStandInLog("ChrAsmCtrl", "PreDestroy"); }
 
-void ChrAsmCtrl::Finalize() { ChrStandInLog("ChrAsmCtrl", "Finalize"); }
+void ChrAsmCtrl::Finalize() {
+    ChrStandInLog("ChrAsmCtrl", "Finalize");
+    asmModel.Finalize();
+}
 
 void ChrAsmCtrl::UpdateAfterMotion(const GameFrameRecord& frame) {
     GameCallLog::Add("ChrAsmCtrl", "UpdateAfterMotion", frame.frameTime);
@@ -229,6 +236,9 @@ void ChrAsmCtrl::Update(zk_float32 frameTime) {
         m_set->ClearDirty();
         m_pulses = static_cast<zk_uint8>((m_pulses & ~(kPulseSetMask | kPulseAssembledMask)) | (1u << 4) | 1u);
     }
+    // The model computes its masks from what the state now wears; it requests no part files
+    // until the sample folder carries them.
+    asmModel.Update(frameTime);
 }
 
 void ChrAsmCtrl::MakeEquipSummary(zk_uint8 (&out)[kEquipSummarySize]) const {

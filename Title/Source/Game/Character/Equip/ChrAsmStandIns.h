@@ -3,7 +3,7 @@
 // the appearance (equipment assembly) controller, which owns the character's real equipment set,
 // equipped state, body scale and appearance block, counts its pulses and moves its equipment in
 // and out (summary and stream), and hands a changed set to the state but builds no parts from
-// them; its model and record; the copy of another character's assembly (menu previews
+// them; its record (the assembled model is the real ChrAsmModel); the copy of another character's assembly (menu previews
 // and cut-scene characters wear what a player wears); its answers to the event tracks and its
 // hand operations. Tests script them through their public fields; what the appearance controller
 // is told goes to the recorder a test installs (ChrAsmCtrlStandInRecorder), and it logs
@@ -26,6 +26,7 @@
 #include "Title/Source/Game/Character/Equip/EquipSet.h"
 #include "Title/Source/Game/Character/Equip/EquipSlot.h"
 #include "Title/Source/Game/Character/Model/ChrAsmAppearanceBlock.h"
+#include "Title/Source/Game/Character/Model/ChrAsmModel.h"
 #include "Title/Source/Game/Character/Model/ChrBodyScale.h"
 
 #include "Title/Source/Game/World/GameCallLog.h"
@@ -64,68 +65,6 @@ public:
     bool flag = false;
     bool failWrite = false;
     bool failRead = false;
-};
-
-// The assembly's model as the wetness and the phantom appearance drive it: the wetness of every
-// part model (two amounts, a base value and the liquid id), each hand's weapon model (side 0 left,
-// 1 right) with the blend it was last handed, and the colour multiplier. A hand without a weapon
-// model takes no blend and shows id 0.
-class ChrAsmModel {
-public:
-    struct HandAppearance {
-        bool hasWeaponModel = true;
-        zk_int32 fromId = 0;
-        zk_int32 toId = 0;
-        zk_float32 weight = 1.0f;
-        zk_int32 blends = 0;
-        zk_int32 lastBlend = 0;
-    };
-    void SetWetness(zk_float32 amountA, zk_float32 amountB, zk_float32 base, zk_uint8 liquid) {
-        wetness[0] = amountA;
-        wetness[1] = amountB;
-        wetness[2] = base;
-        wetnessLiquid = liquid;
-    }
-    // Blends the side's weapon model between two ids (weight of the first).
-    void BlendHandAppearance(zk_int32 side, zk_int32 fromId, zk_int32 toId, zk_float32 weight) {
-        if (side < 0 || side > 1 || !hands[side].hasWeaponModel) return;
-        HandAppearance& hand = hands[side];
-        hand.fromId = fromId;
-        hand.toId = toId;
-        hand.weight = weight;
-        ++hand.blends;
-        hand.lastBlend = ++blendCount;
-    }
-    // The id the side's weapon model shows: the second id last handed to it.
-    zk_int32 GetHandAppearance(zk_int32 side) const {
-        return side >= 0 && side <= 1 && hands[side].hasWeaponModel ? hands[side].toId : 0;
-    }
-    void SetColourMultiplier(const Vector4& colour) { colourMultiplier = colour; }
-
-    zk_float32 wetness[3] = {0.0f, 0.0f, 0.0f};
-    zk_uint8 wetnessLiquid = 0;
-    HandAppearance hands[2];
-    // Blends of either hand so far; each hand keeps the number of its last one (so the order of
-    // two hands' blends shows).
-    zk_int32 blendCount = 0;
-    Vector4 colourMultiplier = {1.0f, 1.0f, 1.0f, 1.0f};
-    // Each hand's weapon part shown flags, the first and the alternative (hand 0 left, 1 right;
-    // another hand is ignored); a change sets bit 0 of partFlags and counts a part mask refresh.
-    void SetHandShown(zk_int32 hand, bool value) { SetShownFlag(handShown, hand, value); }
-    void SetHandShownAlt(zk_int32 hand, bool value) { SetShownFlag(handShownAlt, hand, value); }
-    bool IsHandShown(zk_int32 hand) const { return hand >= 0 && hand <= 1 && handShown[hand]; }
-    bool handShown[2] = {true, true};
-    bool handShownAlt[2] = {true, true};
-    zk_uint32 partFlags = 0;
-    zk_int32 partMaskRefreshes = 0;
-
-private:
-    void SetShownFlag(bool (&flags)[2], zk_int32 hand, bool value) {
-        if (hand < 0 || hand > 1 || flags[hand] == value) return;
-        flags[hand] = value;
-        partFlags |= 1u;
-        ++partMaskRefreshes;
-    }
 };
 
 // The equipment identifier an equipment change applies: its kind (0 weapons, 1 and 2 the other

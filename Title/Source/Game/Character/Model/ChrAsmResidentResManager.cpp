@@ -242,6 +242,20 @@ void ChrAsmResidentResManager::Unload() {
 
 void ChrAsmResidentResManager::ReleaseCommonResource() { m_common.Assign(nullptr); }
 
+void ChrAsmResidentResManager::AddReference() {
+    if (m_common.Get() != nullptr && m_references >= 0) ++m_references;
+}
+
+void ChrAsmResidentResManager::Release() {
+    if (m_common.Get() == nullptr || m_references < 0) return;
+    // A release with no reference taken is the last one too: the handle must not stay held with
+    // every later release refused.
+    if (--m_references <= 0) {
+        m_common.Assign(nullptr);
+        m_references = -1;
+    }
+}
+
 zk_int32 ChrAsmResidentResManager::ResidentModelIdOf(zk_int32 weaponId, const CharacterManager* characters) {
     using namespace ChrAsmResidentResManagerDetail;
     const CharacterManager* manager = CharactersOr(characters);

@@ -83,6 +83,12 @@ public:
     // flag cleared.
     void Unload();
     void ReleaseCommonResource();
+    // The users' references on the common data handle: each user that takes one raises the
+    // count; the release that takes the last one drops the handle, and the manager counts as
+    // released for good (-1). Both do nothing without the handle or once released.
+    void AddReference();
+    void Release();
+    zk_int32 GetReferenceCount() const { return m_references; }
 
     const ZKUT::PODVector<ChrAsmResidentResource*>& GetCreated() const { return m_created; }
     const ZKUT::PODVector<ChrAsmResidentResource*>& GetOnDemand() const { return m_onDemand; }
@@ -106,6 +112,7 @@ private:
     ClothNode* m_buckets[5] = {};
     ResourceObjectRef m_common;
     bool m_clothInserted = false;
+    zk_int32 m_references = 0;
     ZKUT::PODVector<ChrAsmResidentResource*> m_onDemand;
     ZKUT::PODVector<ChrAsmResidentResource*> m_created;
 };

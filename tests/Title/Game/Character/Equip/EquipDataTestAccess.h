@@ -5,6 +5,12 @@
 #include "Title/Source/Game/Character/Equip/EquipData.h"
 
 struct EquipDataTestAccess {
+    // Armour piece index (0 head .. 3 legs) takes the two rows (null: none).
+    static void WearArmourRows(EquipData& equip, zk_int32 index, const zk_uint8* armourRow,
+                               const zk_uint8* interfereRow) {
+        equip.m_armour[index].armourRow = armourRow;
+        equip.m_armour[index].interfereRow = interfereRow;
+    }
     // Selector -2 the left hand, -1 the right; the hand's current weapon entry takes the row.
     static void HoldWeaponRow(EquipData& equip, zk_int32 selector, const zk_uint8* row) {
         const zk_int32 hand = selector == EquipData::kSelectorLeft ? 0 : 1;

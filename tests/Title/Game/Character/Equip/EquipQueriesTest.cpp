@@ -422,16 +422,15 @@ TEST_F(EquipQueriesGameTest, ClearHandShownAltLeavesTheHandHangingAtDummyPolygon
     equipment.SetHoldStyle(2);
     ChrAsmModel& model = appearance.asmModel;
     EXPECT_EQ(ClearHandShownAlt(player, 1), 2);
-    EXPECT_TRUE(model.handShownAlt[1]);
-    EXPECT_EQ(model.partMaskRefreshes, 0);
+    EXPECT_TRUE(model.IsHandShownAlt(1));
+    EXPECT_EQ(model.GetFlags() & 1u, 0u);
     EXPECT_EQ(ClearHandShownAlt(player, 0), 2);
-    EXPECT_FALSE(model.handShownAlt[0]);
-    EXPECT_EQ(model.partFlags & 1u, 1u);
+    EXPECT_FALSE(model.IsHandShownAlt(0));
+    EXPECT_EQ(model.GetFlags() & 1u, 1u);
     equipment.SetHoldStyle(3);
     EXPECT_EQ(ClearHandShownAlt(player, 0), 3);
     EXPECT_EQ(ClearHandShownAlt(player, 1), 3);
-    EXPECT_FALSE(model.handShownAlt[1]);
-    EXPECT_EQ(model.partMaskRefreshes, 2);
+    EXPECT_FALSE(model.IsHandShownAlt(1));
     player->SetEquipData(nullptr);
 }
 

@@ -198,6 +198,10 @@ TEST_F(ResidentGameTest, TheCommonClothIsRequestedWithTheParametersAndTriedOnceA
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(data->GetEntryCount(), 1u);
     common->SetLoadState(kResourceLoadLoaded);
+    auto* cap = static_cast<CommonbndFileCap*>(common);
+    EXPECT_EQ(cap->GetTextureAccess(2), cap->GetTextureContainer());
+    EXPECT_NE(cap->GetTextureAccess(2), nullptr);
+    EXPECT_EQ(cap->GetTextureAccess(1), nullptr);
     residents->InsertCommonCloth();
     EXPECT_EQ(residents->FindClothData(4, 1234), nullptr);
     // After a release the next world tries again.
@@ -207,6 +211,23 @@ TEST_F(ResidentGameTest, TheCommonClothIsRequestedWithTheParametersAndTriedOnceA
     EXPECT_NE(residents->FindClothData(4, 1234), nullptr);
     characters->ReleaseResidentEquipment();
     EXPECT_EQ(residents->FindClothData(4, 1234), nullptr);
+}
+
+TEST_F(ResidentGameTest, TheLastReleaseDropsTheCommonHandleForGood) {
+    ChrAsmResidentResManager* residents = characters->GetResidentResources();
+    ASSERT_NE(residents, nullptr);
+    ASSERT_NE(residents->GetCommonResource(), nullptr);
+    residents->AddReference();
+    residents->AddReference();
+    EXPECT_EQ(residents->GetReferenceCount(), 2);
+    residents->Release();
+    EXPECT_NE(residents->GetCommonResource(), nullptr);
+    residents->Release();
+    EXPECT_EQ(residents->GetCommonResource(), nullptr);
+    EXPECT_EQ(residents->GetReferenceCount(), -1);
+    residents->AddReference();  // released for good
+    residents->Release();
+    EXPECT_EQ(residents->GetReferenceCount(), -1);
 }
 
 // The first scene's game manager stepped from its start: the character manager's resident manager

@@ -134,7 +134,7 @@ TEST_F(PhantomTest, PresetsGiveTheColourAndTheRenderersKind) {
     EXPECT_EQ(chr.model.presetKind, 4);
     EXPECT_EQ(chr.model.presetEnabled, 1);
     EXPECT_FLOAT_EQ(chr.model.colourMultiplier.w, 0.4f);
-    EXPECT_FLOAT_EQ(chr.assembly.asmModel.colourMultiplier.w, 0.4f);
+    EXPECT_FLOAT_EQ(chr.assembly.asmModel.GetTint().w, 0.4f);
     for (zk_int32 id : {31, 32}) {  // kind 0, and no preset at all
         phantom.Apply(id, true);
         EXPECT_EQ(chr.model.presetKind, 255) << id;

@@ -1,0 +1,630 @@
+#include "Title/Source/Game/Character/Model/ChrAsmModel.h"
+
+#include "Title/Source/Game/Character/Core/CharacterManager.h"
+#include "Title/Source/Game/Character/Equip/EquipData.h"
+#include "Title/Source/Game/Character/Equip/EquipSet.h"
+#include "Title/Source/Game/Character/Equip/EquipSlot.h"
+#include "Title/Source/Game/World/GameManager.h"
+
+namespace ChrAsmModelDetail {
+// The EquipInterfereParam block of a sex: 72 bytes from offset 4 (sex 0) or 76 (sex 1); its bytes
+// 8 to 71 mark each mesh-group bit hidden (1) or shown (2).
+constexpr zk_uint32 kInterfereBlockAt[2] = {4, 76};
+constexpr zk_uint32 kInterfereMarksAt = 8;
+constexpr zk_uint32 kBodyClothTypeAt = 11;
+constexpr zk_uint32 kBodyClothTypeFemaleAt = 83;
+constexpr zk_uint32 kArmourFemaleAt = 12;
+// The EquipCullingTargetParam row of each armour piece (head, body, arms, legs).
+constexpr zk_int32 kRoutingRow[ChrAsmModel::kArmourCount] = {1, 0, 2, 3};
+// The visibility mask and blend area of part slots 1 to 4.
+constexpr zk_int32 kArmourMask[ChrAsmModel::kArmourCount] = {2, 1, 3, 4};
+constexpr zk_int32 kArmourBlend[ChrAsmModel::kArmourCount] = {ChrAsmModel::kBlendHead, ChrAsmModel::kBlendBody,
+                                                             ChrAsmModel::kBlendArm, ChrAsmModel::kBlendLeg};
+constexpr zk_uint64 Bit(zk_int32 i) { return 1ull << i; }
+}  // namespace ChrAsmModelDetail
+
+const ChrAsmModel::ResourceRow ChrAsmModel::kResourceTable[kResourceCount] = {
+    {ChrAsmResource::kKindFacePart, -1, false},  {ChrAsmResource::kKindArmour, 0, false},
+    {ChrAsmResource::kKindArmour, 1, false},     {ChrAsmResource::kKindArmour, 2, false},
+    {ChrAsmResource::kKindArmour, 3, false},     {ChrAsmResource::kKindWeapon, 5, false},
+    {ChrAsmResource::kKindWeapon, 5, false},     {ChrAsmResource::kKindWeapon, 5, false},
+    {ChrAsmResource::kKindWeapon, 5, false},     {ChrAsmResource::kKindWeapon, 5, false},
+    {ChrAsmResource::kKindWeapon, 5, false},     {ChrAsmResource::kKindAccessory, -1, false},
+    {ChrAsmResource::kKindAccessory, -1, false}, {ChrAsmResource::kKindAccessory, -1, false},
+    {ChrAsmResource::kKindAccessory, -1, false}, {ChrAsmResource::kKindWeapon, 5, true},
+    {ChrAsmResource::kKindWeapon, 5, true},
+};
+
+void ChrAsmModelStatus::Update(zk_int32 faceMode, bool generatedFaceReady) {
+    equipmentBusy = m_data != nullptr && m_data->IsBusy();
+    faceReady = faceMode == 1 ? generatedFaceReady : true;
+    if (holdRequest != 0) hold = 0;
+}
+
+ChrAsmModel::ChrAsmModel() {
+    for (Vector4& blend : m_blend) blend = {1.0f, 1.0f, 1.0f, 0.0f};
+}
+
+ChrAsmModel::~ChrAsmModel() { Finalize(); }
+
+zk_int32 ChrAsmModel::EquipSlotToPartSlot(zk_int32 equipSlot) {
+    switch (equipSlot) {
+        case 0:
+        case 2:
+        case 4:
+            return kLeftHandSlot;
+        case 1:
+        case 3:
+        case 5:
+            return kRightHandSlot;
+        case 6:
+        case 7:
+        case 8:
+        case 9:
+            return equipSlot - 5;
+        case 10:
+        case 11:
+        case 12:
+        case 13:
+            return equipSlot - 1;
+        // Slots 14 and 15 would name part slots 13 and 14, past the model's 13.
+        default:
+            return -1;
+    }
+}
+
+zk_int32 ChrAsmModel::ResourceToEquipSlot(zk_int32 resource) {
+    if (resource >= 1 && resource <= 4) return resource + 5;
+    if (resource >= 5 && resource <= 7) return (resource - 5) * 2;
+    if (resource >= 8 && resource <= 10) return (resource - 8) * 2 + 1;
+    if (resource >= 11 && resource <= 14) return resource - 1;
+    return kNoEquipSlot;
+}
+
+zk_uint64 ChrAsmModel::AmmoGroupMask(zk_int32 quantity) {
+    if (quantity <= 0) return 0;
+    if (quantity < 10) return 0x3;
+    if (quantity < 50) return 0x7;
+    return ~0ull;
+}
+
+bool ChrAsmModel::IsLegsClothEnabled(zk_uint8 body, zk_uint8 legs) {
+    if (body == 1 && (legs == 66 || legs == 67)) return false;
+    if (body == 2 && legs == 66) return false;
+    if (body == 3 && legs >= 65 && legs <= 67) return false;
+    return true;
+}
+
+zk_int32 ChrAsmModel::BuiltIndex(zk_int32 partSlot) {
+    switch (partSlot) {
+        case 5:
+            return 0;
+        case 6:
+            return 1;
+        case 9:
+        case 10:
+        case 11:
+        case 12:
+            return partSlot - 7;
+        default:
+            return -1;
+    }
+}
+
+zk_int32 ChrAsmModel::GetBuiltId(zk_int32 partSlot) const {
+    const zk_int32 index = BuiltIndex(partSlot);
+    return index >= 0 ? m_builtIds[index] : -1;
+}
+
+bool ChrAsmModel::Initialize(const InitParams& params) {
+    m_data = params.data;
+    m_modelVariant = params.modelVariant;
+    m_clothEnabled = params.clothEnabled;
+    m_status = std::make_unique<ChrAsmModelStatus>();
+    m_status->Bind(m_data);
+    m_facePreset = params.facePreset;
+    if (params.ownRender) m_flags |= kFlagOwnRender;
+    const zk_int32 appearanceType = m_data != nullptr ? m_data->GetAppearanceType() : 0;
+    zk_int32 faceMode = 0;
+    if (appearanceType == 3) faceMode = 2;
+    if (appearanceType == 4 || appearanceType == 5) faceMode = 1;
+    m_flags = static_cast<zk_uint8>((m_flags & ~kFlagFaceModeMask) | (faceMode << kFlagFaceModeShift));
+    for (zk_int32 i = 0; i < kResourceCount; ++i) {
+        const ResourceRow& row = kResourceTable[i];
+        Resource(i).Init(params.owner, row.kind, row.subKind, row.fixedVariant);
+    }
+    const CharacterManager* characters = params.owner.characters;
+    if (characters == nullptr) {
+        GameManager* game = GetGameManager();
+        characters = game != nullptr ? game->GetCharacterManager() : nullptr;
+    }
+    for (zk_int32 p = 0; p < kArmourCount; ++p) {
+        m_routing[p] = params.routing[p];
+        if (m_routing[p] == nullptr && characters != nullptr)
+            m_routing[p] = static_cast<const zk_uint8*>(
+                characters->GetEquipCullingTargetParam(ChrAsmModelDetail::kRoutingRow[p]));
+    }
+    return true;
+}
+
+void ChrAsmModel::ReleaseDrawing() {
+    for (auto& part : m_parts)
+        if (part) part->ReleaseDrawing();
+    if (m_status) m_status->SetProgressive(true);
+}
+
+void ChrAsmModel::Finalize() {
+    ReleaseDrawing();
+    m_status.reset();
+    for (zk_int32 slot = 0; slot < kPartSlotCount; ++slot) RemovePart(slot);
+    for (zk_int32 i = 0; i < kResourceCount; ++i) Resource(i).ReleaseAll();
+    m_builtIds[0] = m_builtIds[1] = -1;
+    m_flags = static_cast<zk_uint8>(m_flags & ~(kFlagPartBuilt | kFlagFinalised));
+    for (auto& hand : m_handShown) hand[0] = hand[1] = true;
+    m_handHidden[0] = m_handHidden[1] = 0;
+    m_data = nullptr;
+}
+
+void ChrAsmModel::Update(zk_float32 frameTime) {
+    (void)frameTime;
+    if (m_status && m_status->refreshRetry && RefreshFromEquipment()) m_status->refreshRetry = false;
+    m_flags = static_cast<zk_uint8>(m_flags & ~kFlagPartBuilt);
+    if (UpdateResources()) {
+        UpdateHandWeapons();
+        UpdateColours();
+        UpdateAccessoryParts();
+        for (zk_int32 slot = 0; slot < kPartSlotCount; ++slot) {
+            if (!m_parts[slot]) continue;
+            m_parts[slot]->Update();
+            m_parts[slot]->SetTint(m_tint);
+            ApplyPartMask(slot);
+        }
+    }
+    // Face mode 1's generated face is not built here: it counts as ready.
+    if (m_status) m_status->Update(FaceMode(), true);
+}
+
+bool ChrAsmModel::UpdateResources() {
+    for (zk_int32 i = 0; i < kResourceCount; ++i) Resource(i).Tick();
+    bool loading = false;
+    bool pending = false;
+    bool swappable = false;
+    if (m_status == nullptr || m_status->resourcesRequested || m_status->resourcesChanged) {
+        if (m_status) m_status->resourcesRequested = false;
+        for (zk_int32 i = 0; i < kResourceCount; ++i) {
+            ChrAsmResource& resource = Resource(i);
+            resource.RetryPending();
+            if (resource.IsInFlight()) {
+                if (resource.IsRequestReady()) {
+                    if (IsProgressive()) swappable = true;
+                } else {
+                    loading = true;
+                }
+            }
+            if (resource.HasPending()) pending = true;
+        }
+    }
+    if (!IsProgressive()) {
+        if (loading) return false;
+        SwapWeapons();
+        SwapArmourAndFace();
+        SwapAccessories();
+    } else if (swappable) {
+        SwapWeapons();
+        SwapArmourAndFace();
+        SwapAccessories();
+    }
+    if (m_status && !loading && !pending) m_status->resourcesChanged = false;
+    return true;
+}
+
+bool ChrAsmModel::OnEquipmentChanged() {
+    const bool done = RefreshFromEquipment();
+    if (!done && m_status) m_status->refreshRetry = true;
+    return done;
+}
+
+bool ChrAsmModel::RefreshFromEquipment() {
+    if (m_status && !m_status->CanRefresh()) return false;
+    if (m_data == nullptr || m_data->GetAppearanceType() == 0) return true;
+    EquipSet* set = m_data->GetSet();
+    if (set != nullptr) {
+        const bool wasDirty = set->IsDirty();
+        for (zk_int32 slot = 0; slot < 4; ++slot) m_data->ApplySetEntry(slot, set->GetEntry(slot));
+        for (zk_int32 i = 0; i < 4; ++i) {
+            const EquipSetEntry& entry = set->GetEntry(kEquipSlotRings + i);
+            if (entry.ref.paramId != m_data->GetRingId(i)) m_data->ApplySetEntry(kEquipSlotRings + i, entry);
+        }
+        EquipSetEntry empty;
+        empty.ref.itemType = kEquipItemTypeSpell;
+        empty.quantity = 1;
+        empty.durability = -1.0f;
+        for (zk_int32 i = 0; i < EquipData::kSpellCount; ++i) {
+            const zk_int32 slot = kEquipSlotSpells + i;
+            const EquipSetEntry& entry = set->GetEntry(slot);
+            const bool repeated = i > 0 && entry.ref.paramId > 0 && entry.ref.paramId == set->GetSlotParamId(slot - 1);
+            m_data->ApplySetEntry(slot, repeated ? empty : entry);
+        }
+        m_data->SyncCurrentSpell();
+        if (wasDirty)
+            set->MarkDirty();
+        else
+            set->ClearDirty();
+    }
+    if (FaceMode() == 2) {
+        const zk_int32 faceId = m_data->GetEquipOption();
+        if (Resource(0).GetCurrentId() != faceId) {
+            Resource(0).Request(faceId, m_data->GetSex());
+            if (m_status) m_status->resourcesChanged = true;
+        }
+    }
+    const zk_int32 type = m_data->GetAppearanceType();
+    if (type >= 1 && type <= 4) {
+        RequestEquipment();
+        RequestAccessories();
+    }
+    return true;
+}
+
+void ChrAsmModel::RequestEquipment() {
+    if (m_data == nullptr) return;
+    if (m_status) m_status->resourcesRequested = true;
+    const EquipSet* set = m_data->GetSet();
+    const zk_uint8 sex = m_data->GetSex();
+    for (zk_int32 i = 1; i <= 10; ++i) {
+        ChrAsmResource& resource = Resource(i);
+        const zk_int32 id = set != nullptr ? set->GetSlotParamId(ResourceToEquipSlot(i)) : -1;
+        const bool changed = id != resource.GetCurrentId() ||
+                             (resource.IsInFlight() && resource.GetRequestedId() != id) || resource.HasPending();
+        if ((changed && id > 0) || sex != m_requestSex) {
+            resource.Request(id, sex);
+            if (m_status) m_status->resourcesChanged = true;
+        }
+    }
+    m_requestSex = sex;
+}
+
+void ChrAsmModel::RequestAccessories() {
+    if (m_data == nullptr) return;
+    auto request = [this](zk_int32 index, zk_int32 id) {
+        Resource(index).Request(id, 0);
+        if (m_status) m_status->resourcesChanged = true;
+    };
+    const bool arrows = m_data->UsesArrows();
+    const bool bolts = m_data->UsesBolts();
+    if (arrows && Resource(11).GetCurrentId() != kArrowQuiverId) request(11, kArrowQuiverId);
+    if (bolts && Resource(12).GetCurrentId() != kBoltQuiverId) request(12, kBoltQuiverId);
+    if (arrows && Resource(13).GetCurrentId() != m_data->GetSelectedAmmoModelId(0))
+        request(13, m_data->GetSelectedAmmoModelId(0));
+    if (bolts && Resource(14).GetCurrentId() != m_data->GetSelectedAmmoModelId(1))
+        request(14, m_data->GetSelectedAmmoModelId(1));
+    for (zk_int32 hand = 0; hand < 2; ++hand) {
+        const zk_int32 id = m_data->GetOverrideWeaponId(hand);
+        if (Resource(15 + hand).GetCurrentId() != id) request(15 + hand, id);
+    }
+}
+
+void ChrAsmModel::SwapWeapons() {
+    for (zk_int32 i = 5; i <= 10; ++i) {
+        ChrAsmResource& resource = Resource(i);
+        if (!resource.IsInFlight() || !resource.IsRequestReady()) continue;
+        const zk_int32 equipSlot = ResourceToEquipSlot(i);
+        RemovePart(EquipSlotToPartSlot(equipSlot));
+        resource.Swap();
+        if (m_data && m_data->GetSet()) m_data->ApplySetEntry(equipSlot, m_data->GetSet()->GetEntry(equipSlot));
+    }
+}
+
+void ChrAsmModel::SwapArmourAndFace() {
+    // The equipment's initial flag, which would let armour swap in a drawn model too, stays set
+    // for the life of the equipment data, so the armour always swaps here.
+    for (zk_int32 i = 1; i <= 4; ++i) {
+        ChrAsmResource& resource = Resource(i);
+        if (!resource.IsInFlight() || !resource.IsRequestReady()) continue;
+        RemovePart(i);
+        resource.Swap();
+        const zk_int32 equipSlot = kEquipSlotArmour + (i - 1);
+        if (m_data && m_data->GetSet()) m_data->ApplySetEntry(equipSlot, m_data->GetSet()->GetEntry(equipSlot));
+        BuildPart(i, i);
+    }
+    ChrAsmResource& face = Resource(0);
+    if (face.IsInFlight() && face.IsRequestReady()) {
+        RemovePart(0);
+        face.Swap();
+        BuildPart(0, 0);
+    }
+}
+
+void ChrAsmModel::SwapAccessories() {
+    for (zk_int32 i = 11; i <= 16; ++i) {
+        ChrAsmResource& resource = Resource(i);
+        if (!resource.IsInFlight() || !resource.IsRequestReady()) continue;
+        if (i <= 14) RemovePart(EquipSlotToPartSlot(ResourceToEquipSlot(i)));
+        resource.Swap();
+    }
+}
+
+void ChrAsmModel::UpdateHandWeapons() {
+    if (m_data == nullptr) return;
+    for (zk_int32 hand = 0; hand < 2; ++hand) {
+        const zk_int32 slot = hand == 0 ? kLeftHandSlot : kRightHandSlot;
+        ChrAsmResource& over = Resource(15 + hand);
+        if (m_data->HasOverrideWeapon(hand) && m_data->GetOverrideWeaponId(hand) != -1 && !over.IsInFlight() &&
+            over.GetCurrentId() != GetBuiltId(slot)) {
+            m_builtIds[hand] = BuildPart(slot, 15 + hand) ? over.GetCurrentId() : -1;
+        }
+    }
+    for (zk_int32 i = 5; i <= 10; ++i) {
+        const zk_int32 hand = i >= 8 ? 1 : 0;
+        const zk_int32 slot = hand == 0 ? kLeftHandSlot : kRightHandSlot;
+        const zk_int32 equipSlot = ResourceToEquipSlot(i);
+        if (equipSlot != m_data->GetCurrentWeaponIndex(hand) * 2 + hand) continue;
+        ChrAsmResource& resource = Resource(i);
+        const bool attached10 = m_data->IsHandAttachedAt10(hand);
+        const bool own0 = m_data->GetPartAttachValue(slot) == 0;
+        if (!m_data->HasOverrideWeapon(hand) && resource.GetCurrentId() != GetBuiltId(slot)) {
+            RemovePart(slot);
+            if (!(own0 && attached10)) {
+                BuildPart(slot, i);
+                m_builtIds[hand] = resource.GetCurrentId();
+            } else {
+                m_builtIds[hand] = -1;
+            }
+        }
+        if (m_parts[slot] && own0 && attached10) {
+            RemovePart(slot);
+            m_builtIds[hand] = -1;
+        }
+    }
+}
+
+void ChrAsmModel::UpdateColours() {
+    if (!IsProgressive() || m_data == nullptr) return;
+    const Vector4 colour = m_skinColour;
+    const zk_uint8 variant = static_cast<zk_uint8>(m_skinVariant);
+    const zk_uint8 mode = m_data->GetBodyTextureMode();
+    const zk_uint8 sex = m_data->GetSex();
+    if (m_coloursGiven && colour.x == m_lastSkinColour.x && colour.y == m_lastSkinColour.y &&
+        colour.z == m_lastSkinColour.z && colour.w == m_lastSkinColour.w && variant == m_lastSkinVariant &&
+        mode == m_lastBodyTextureMode && sex == m_lastSex)
+        return;
+    for (zk_int32 slot = 0; slot <= 4; ++slot) {
+        if (!m_parts[slot]) continue;
+        m_parts[slot]->SetSkinColour(colour);
+        m_parts[slot]->SetBodyTexture(sex, mode, m_skinVariant);
+    }
+    m_lastSkinColour = colour;
+    m_lastSkinVariant = variant;
+    m_lastBodyTextureMode = mode;
+    m_lastSex = sex;
+    m_coloursGiven = true;
+}
+
+void ChrAsmModel::UpdateAccessoryParts() {
+    if (m_data == nullptr) return;
+    static constexpr zk_int32 kOrder[4] = {11, 12, 9, 10};
+    for (const zk_int32 slot : kOrder) {
+        const zk_int32 index = slot + 2;
+        ChrAsmResource& resource = Resource(index);
+        if (resource.IsInFlight()) continue;
+        const bool usesKind = (slot == 9 || slot == 11) ? m_data->UsesArrows() : m_data->UsesBolts();
+        const zk_int32 id = resource.GetCurrentId();
+        const zk_int32 built = BuiltIndex(slot);
+        if (id != -1 && usesKind && (m_masks[0] & ChrAsmModelDetail::Bit(kAmmoShownBit)) != 0) {
+            if (id >= 0 && id != m_builtIds[built]) {
+                BuildPart(slot, index);
+                m_builtIds[built] = id;
+            }
+        } else if (m_builtIds[built] != -1) {
+            RemovePart(slot);
+            m_builtIds[built] = -1;
+        }
+    }
+    if (m_parts[11]) m_parts[11]->SetGroupMask(AmmoGroupMask(m_data->GetSelectedAmmoQuantity(0)));
+    if (m_parts[12]) m_parts[12]->SetGroupMask(AmmoGroupMask(m_data->GetSelectedAmmoQuantity(1)));
+}
+
+std::unique_ptr<ChrAsmModelBase> ChrAsmModel::CreatePart(zk_int32 partSlot) {
+    (void)partSlot;
+    return std::make_unique<ChrAsmModelParts>();
+}
+
+bool ChrAsmModel::BuildPart(zk_int32 partSlot, zk_int32 resourceIndex) {
+    if (partSlot < 0 || partSlot >= kPartSlotCount || resourceIndex < 0 || resourceIndex >= kResourceCount)
+        return false;
+    RemovePart(partSlot);
+    if (m_data != nullptr && m_data->GetPartAttachValue(partSlot) == 0 &&
+        (partSlot == kLeftHandSlot || partSlot == kRightHandSlot) &&
+        m_data->IsHandAttachedAt10(partSlot - kLeftHandSlot))
+        return false;
+    m_flags |= kFlagPartBuilt;
+    ChrAsmResource& resource = Resource(resourceIndex);
+    if (ChrAsmResource::IsNoModelId(resource.GetCurrentId()) || !resource.IsCurrentLoaded()) {
+        ComputeMasks();
+        return true;
+    }
+    std::unique_ptr<ChrAsmModelBase> part = CreatePart(partSlot);
+    if (!part || !part->Build(resource)) {
+        ComputeMasks();
+        return false;
+    }
+    m_parts[partSlot] = std::move(part);
+    ChrAsmModelBase& made = *m_parts[partSlot];
+    if (partSlot <= 4 && m_data != nullptr) {
+        made.SetSkinColour(m_skinColour);
+        made.SetBodyTexture(m_data->GetSex(), m_data->GetBodyTextureMode(), m_skinVariant);
+    }
+    made.SetEffectType(m_effectType);
+    made.SetEffectType2(m_effectType2, m_effectIntensity);
+    ComputeMasks();
+    if (m_parts[4]) m_parts[4]->SetClothEnabled(m_clothEnabled && IsLegsClothEnabled(m_bodyClothType, m_legsClothType));
+    return true;
+}
+
+bool ChrAsmModel::RemovePart(zk_int32 partSlot) {
+    if (partSlot < 0 || partSlot >= kPartSlotCount) return false;
+    m_parts[partSlot].reset();
+    const zk_int32 built = BuiltIndex(partSlot);
+    if (built >= 0) m_builtIds[built] = -1;
+    return true;
+}
+
+void ChrAsmModel::CombineMasks(const zk_uint64 (&hide)[kArmourCount], const zk_uint64 (&show)[kArmourCount]) {
+    using ChrAsmModelDetail::Bit;
+    for (zk_uint64& mask : m_masks) mask = ~0ull;
+    for (zk_int32 p = 0; p < kArmourCount; ++p) {
+        const zk_uint8* routing = m_routing[p];
+        for (zk_int32 i = 0; i < 64; ++i) {
+            // Without a routing row every bit addresses all masks.
+            const zk_int32 target = routing != nullptr ? routing[i] : 0;
+            if (target > 5) continue;
+            const zk_int32 first = target == 0 ? 0 : target;
+            const zk_int32 last = target == 0 ? kMaskCount - 1 : target;
+            for (zk_int32 m = first; m <= last; ++m) {
+                if ((hide[p] & Bit(i)) != 0) m_masks[m] &= ~Bit(i);
+                if ((show[p] & Bit(i)) != 0) m_masks[m] |= Bit(i);
+            }
+        }
+    }
+    const zk_uint64 both = Bit(55) | Bit(58);
+    if ((m_masks[5] & both) == 0 && (hide[0] & both) != both && (hide[1] & both) != both)
+        m_masks[5] |= (hide[0] & Bit(55)) != 0 ? Bit(58) : Bit(55);
+}
+
+void ChrAsmModel::ComputeMasks() {
+    using namespace ChrAsmModelDetail;
+    zk_uint64 hide[kArmourCount] = {0, 0, 0, 0};
+    zk_uint64 show[kArmourCount] = {0, 0, 0, 0};
+    const zk_uint8* blocks[kArmourCount] = {nullptr, nullptr, nullptr, nullptr};
+    const zk_uint8 sex = m_data != nullptr && m_data->GetSex() == 1 ? 1 : 0;
+    for (zk_int32 p = 0; p < kArmourCount; ++p) {
+        if (m_data == nullptr || (p == 0 && (m_flags & kFlagHeadMasks) == 0)) continue;
+        const zk_uint8* armour = m_data->GetArmourRow(p);
+        const zk_uint8* interfere = m_data->GetArmourInterfereRow(p);
+        if (armour == nullptr || interfere == nullptr) continue;
+        blocks[p] = interfere + kInterfereBlockAt[sex];
+        for (zk_int32 i = 0; i < 64; ++i) {
+            const zk_uint8 mark = blocks[p][kInterfereMarksAt + i];
+            if (mark == 1) hide[p] |= Bit(i);
+            if (mark == 2) show[p] |= Bit(i);
+        }
+    }
+    CombineMasks(hide, show);
+    for (Vector4& blend : m_blend) blend = {255.0f, 255.0f, 255.0f, 0.0f};
+    const zk_uint8* body = blocks[1];
+    const zk_uint8* arms = blocks[2];
+    const zk_uint8* legs = blocks[3];
+    if (body != nullptr) {
+        if (arms != nullptr) {
+            if (body[1] >= arms[1])
+                m_blend[kBlendArm].x = body[2];
+            else
+                m_blend[kBlendBody].x = arms[2];
+            if (body[3] >= arms[3])
+                m_blend[kBlendArm].z = body[4];
+            else
+                m_blend[kBlendBody].z = arms[4];
+        }
+        if (legs != nullptr) {
+            if (body[5] >= legs[5])
+                m_blend[kBlendLeg].y = body[6];
+            else
+                m_blend[kBlendBody].y = legs[6];
+        }
+    }
+    if (body != nullptr && legs != nullptr) {
+        auto clothType = [sex](const zk_uint8* armourRow, const zk_uint8* interfereRow) {
+            return sex == 1 && armourRow[kArmourFemaleAt] == 1 ? interfereRow[kBodyClothTypeFemaleAt]
+                                                               : interfereRow[kBodyClothTypeAt];
+        };
+        m_bodyClothType = clothType(m_data->GetArmourRow(1), m_data->GetArmourInterfereRow(1));
+        m_legsClothType = clothType(m_data->GetArmourRow(3), m_data->GetArmourInterfereRow(3));
+    } else {
+        m_bodyClothType = 0;
+        m_legsClothType = 64;
+    }
+    for (Vector4& blend : m_blend) {
+        blend.x /= 255.0f;
+        blend.y /= 255.0f;
+        blend.z /= 255.0f;
+        blend.w /= 255.0f;
+    }
+}
+
+zk_uint64 ChrAsmModel::GetHandMask(zk_int32 hand) const {
+    if (hand < 0 || hand > 1 || !m_handShown[hand][0] || !m_handShown[hand][1]) return 0;
+    const zk_int32 selector = hand == 0 ? EquipData::kSelectorLeft : EquipData::kSelectorRight;
+    zk_uint64 mask = ~m_handHidden[hand];
+    if (m_data != nullptr && m_data->IsWeapon3250000(selector))
+        mask ^= m_data->GetWeaponDurability(selector) <= 0.0f ? ChrAsmModelDetail::Bit(1) : ChrAsmModelDetail::Bit(2);
+    return mask;
+}
+
+void ChrAsmModel::ApplyPartMask(zk_int32 partSlot) {
+    ChrAsmModelBase* part = GetPart(partSlot);
+    if (part == nullptr) return;
+    if (partSlot == 0) {
+        part->SetGroupMask(m_masks[5]);
+    } else if (partSlot <= 4) {
+        part->SetBlendVector(m_blend[ChrAsmModelDetail::kArmourBlend[partSlot - 1]]);
+        part->SetGroupMask(m_masks[ChrAsmModelDetail::kArmourMask[partSlot - 1]]);
+    } else if (partSlot == kLeftHandSlot || partSlot == kRightHandSlot) {
+        part->SetGroupMask(GetHandMask(partSlot - kLeftHandSlot));
+    }
+}
+
+bool ChrAsmModel::IsComplete() const {
+    if (m_status == nullptr) return true;
+    return m_status->progressive && !m_status->equipmentBusy && !m_status->resourcesChanged && m_status->faceReady;
+}
+
+void ChrAsmModel::SetHidden(bool hidden) {
+    m_flags = static_cast<zk_uint8>(hidden ? (m_flags | kFlagHidden) : (m_flags & ~kFlagHidden));
+    if (m_status) m_status->hidden = hidden;
+    for (auto& part : m_parts)
+        if (part) part->SetHidden(hidden);
+}
+
+void ChrAsmModel::SetMaterialEffect(zk_int32 type, zk_int32 secondType, zk_float32 intensity) {
+    m_effectType = type;
+    m_effectType2 = secondType;
+    m_effectIntensity = intensity;
+    for (auto& part : m_parts) {
+        if (!part) continue;
+        part->SetEffectType(type);
+        part->SetEffectType2(secondType, intensity);
+    }
+}
+
+void ChrAsmModel::SetMaterialEffectType(zk_int32 type) {
+    m_effectType = type;
+    m_effectIntensity = type != 0 ? 1.0f : 0.0f;
+    for (auto& part : m_parts)
+        if (part) part->SetEffectType(type);
+}
+
+void ChrAsmModel::SetWetness(zk_float32 amountA, zk_float32 amountB, zk_float32 base, zk_uint8 liquid) {
+    wetness[0] = amountA;
+    wetness[1] = amountB;
+    wetness[2] = base;
+    wetnessLiquid = liquid;
+    for (auto& part : m_parts)
+        if (part) part->SetWetness(amountA, amountB, base, liquid);
+}
+
+void ChrAsmModel::SetShownFlag(zk_int32 hand, zk_int32 which, bool value) {
+    if (hand < 0 || hand > 1 || m_handShown[hand][which] == value) return;
+    m_handShown[hand][which] = value;
+    m_flags |= kFlagPartBuilt;
+    ApplyPartMask(kLeftHandSlot + hand);
+}
+
+void ChrAsmModel::BlendHandAppearance(zk_int32 side, zk_int32 fromId, zk_int32 toId, zk_float32 weight) {
+    if (side < 0 || side > 1 || !hands[side].hasWeaponModel) return;
+    HandAppearance& hand = hands[side];
+    hand.fromId = fromId;
+    hand.toId = toId;
+    hand.weight = weight;
+    ++hand.blends;
+    hand.lastBlend = ++blendCount;
+}

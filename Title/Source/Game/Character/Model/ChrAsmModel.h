@@ -1,0 +1,255 @@
+// The assembled model of a character that wears equipment: up to 13 part models (face, four
+// armour pieces, the weapons in hand, quivers and ammunition), each loaded through one of 17
+// double-buffered loading slots chosen by the character's equipment. While the model has never
+// been drawn it swaps nothing until every requested file is ready (the character shows no
+// half-built body); from the first ReleaseDrawing on each slot swaps as soon as its own file is.
+// It also works out which mesh groups of each part are shown (one armour piece can hide groups of
+// another), the armour's blend vectors and cloth types, and each hand's weapon mask.
+//
+// Contract: main thread only. The part files load on the resource system's threads; the model
+// only polls their load states.
+#pragma once
+
+#include <memory>
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "ClassLibrary/Core/Math/ZKVector4.h"
+
+#include "Title/Source/Game/Character/Model/ChrAsmModelParts.h"
+#include "Title/Source/Game/Character/Model/ChrAsmResource.h"
+
+class EquipData;
+
+// The progress flags of an assembly. Other users of the status raise the face busy byte and the
+// busy counter; equipment refreshes wait while the busy counter, the hidden flag or the hold is
+// non-zero.
+class ChrAsmModelStatus {
+public:
+    virtual ~ChrAsmModelStatus() = default;
+    virtual void Bind(const EquipData* data) { m_data = data; }
+    virtual void SetProgressive(bool on) { progressive = on; }
+    virtual void Reserved() {}
+    // Copies the equipment's busy flag, takes the face's readiness (faceReady: the generated
+    // face's, for face mode 1; other modes are always ready) and clears the hold once it was
+    // asked for.
+    virtual void Update(zk_int32 faceMode, bool generatedFaceReady);
+    bool CanRefresh() const { return busyCounter == 0 && !hidden && hold == 0; }
+
+    bool progressive = false;
+    bool faceReady = false;
+    bool resourcesRequested = false;
+    bool resourcesChanged = false;
+    bool equipmentBusy = false;
+    bool hidden = false;
+    bool refreshRetry = false;
+    zk_uint8 faceBusy = 0;
+    zk_uint8 holdRequest = 0;
+    zk_uint8 hold = 0;
+    zk_int32 busyCounter = 0;
+
+private:
+    const EquipData* m_data = nullptr;
+};
+
+class ChrAsmModel {
+public:
+    static constexpr zk_int32 kResourceCount = 17;
+    static constexpr zk_int32 kPartSlotCount = 13;
+    static constexpr zk_int32 kMaskCount = 6;
+    static constexpr zk_int32 kArmourCount = 4;
+    // The equipment slot of a resource that shows none.
+    static constexpr zk_int32 kNoEquipSlot = 16;
+    // The part slots of the hands' weapons.
+    static constexpr zk_int32 kLeftHandSlot = 5;
+    static constexpr zk_int32 kRightHandSlot = 6;
+    static constexpr zk_int32 kArrowQuiverId = 1000;
+    static constexpr zk_int32 kBoltQuiverId = 3000;
+    // Mask 0's bit that lets the quivers and ammunition show.
+    static constexpr zk_int32 kAmmoShownBit = 27;
+    // The blend vectors of the armour's areas.
+    enum BlendArea : zk_int32 { kBlendHead = 0, kBlendBody = 1, kBlendArm = 2, kBlendLeg = 3 };
+
+    struct ResourceRow {
+        zk_int32 kind;
+        zk_int32 subKind;
+        bool fixedVariant;
+    };
+    static const ResourceRow kResourceTable[kResourceCount];
+
+    // What the model is built with.
+    struct InitParams {
+        ChrAsmResourceOwner owner;
+        EquipData* data = nullptr;
+        // 0 enables cloth collision sets.
+        zk_int32 modelVariant = 0;
+        bool ownRender = false;
+        zk_uint8 facePreset = 255;
+        bool clothEnabled = true;
+        // The EquipCullingTargetParam rows of the head, body, arms and legs (bytes 0 to 63: the
+        // mask each bit addresses); null: the character manager's rows 1, 0, 2 and 3.
+        const zk_uint8* routing[kArmourCount] = {nullptr, nullptr, nullptr, nullptr};
+    };
+
+    ChrAsmModel();
+    ChrAsmModel(const ChrAsmModel&) = delete;
+    ChrAsmModel& operator=(const ChrAsmModel&) = delete;
+    virtual ~ChrAsmModel();
+
+    // ---- The slot tables. Equipment slots 14 and 15 have no part slot: -1, like any slot
+    // outside the table.
+    static zk_int32 EquipSlotToPartSlot(zk_int32 equipSlot);
+    static zk_int32 ResourceToEquipSlot(zk_int32 resource);
+    // The groups of the ammunition shown for a quantity: none, 0-1, 0-2 or all.
+    static zk_uint64 AmmoGroupMask(zk_int32 quantity);
+    // Whether the legs keep their cloth under a body of the given cloth type.
+    static bool IsLegsClothEnabled(zk_uint8 bodyClothType, zk_uint8 legsClothType);
+
+    // ---- Life cycle
+    virtual bool Initialize(const InitParams& params);
+    // The first call lets every slot swap as soon as its own file is ready.
+    virtual void ReleaseDrawing();
+    virtual void Finalize();
+    // The per-frame assembly step.
+    virtual void Update(zk_float32 frameTime);
+    // The equipment set changed: the refresh runs now, or is retried every update until it can.
+    bool OnEquipmentChanged();
+    bool RefreshFromEquipment();
+    // False while waiting for a complete set.
+    bool UpdateResources();
+    void RequestEquipment();
+    void RequestAccessories();
+    bool IsComplete() const;
+    void SetHidden(bool hidden);
+    bool IsHidden() const { return (m_flags & kFlagHidden) != 0; }
+
+    // ---- Masks
+    // From the worn armour's EquipInterfereParam rows: the six visibility masks, the four blend
+    // vectors and the two cloth types.
+    void ComputeMasks();
+    // hide and show are each piece's hide and show masks (head, body, arms, legs).
+    void CombineMasks(const zk_uint64 (&hide)[kArmourCount], const zk_uint64 (&show)[kArmourCount]);
+    zk_uint64 GetVisibilityMask(zk_int32 index) const {
+        return index >= 0 && index < kMaskCount ? m_masks[index] : 0;
+    }
+    const Vector4& GetBlendVector(zk_int32 area) const { return m_blend[area & 3]; }
+    zk_uint8 GetBodyClothType() const { return m_bodyClothType; }
+    zk_uint8 GetLegsClothType() const { return m_legsClothType; }
+    // Gives the part of the slot its mesh-group mask (and the armour its blend vector).
+    void ApplyPartMask(zk_int32 partSlot);
+    // The mask ApplyPartMask gives a hand's weapon (hand 0 left, 1 right).
+    zk_uint64 GetHandMask(zk_int32 hand) const;
+
+    // ---- Parts
+    ChrAsmModelBase* GetPart(zk_int32 partSlot) const {
+        return partSlot >= 0 && partSlot < kPartSlotCount ? m_parts[partSlot].get() : nullptr;
+    }
+    // The part that shows an equipment slot.
+    ChrAsmModelBase* GetPartModel(zk_int32 equipSlot) const { return GetPart(EquipSlotToPartSlot(equipSlot)); }
+    // The resource id built into part slots 5, 6, 9, 10, 11 and 12 (-1: none; other slots -1).
+    zk_int32 GetBuiltId(zk_int32 partSlot) const;
+    bool BuildPart(zk_int32 partSlot, zk_int32 resource);
+    bool RemovePart(zk_int32 partSlot);
+    ChrAsmResource& GetResource(zk_int32 index) { return Resource(index); }
+    ChrAsmModelStatus* GetStatus() const { return m_status.get(); }
+    // The skin variant of the skin textures, which the controller keeps.
+    void SetSkinVariant(zk_int32 variant) { m_skinVariant = variant; }
+
+    // ---- What every part is given
+    void SetMaterialEffect(zk_int32 type, zk_int32 secondType, zk_float32 intensity);
+    void SetMaterialEffectType(zk_int32 type);
+    void SetWetness(zk_float32 amountA, zk_float32 amountB, zk_float32 base, zk_uint8 liquid);
+    // The tint multiplied into every part; alpha 0 suppresses drawing.
+    void SetTint(const Vector4& tint) { m_tint = tint; }
+    const Vector4& GetTint() const { return m_tint; }
+    void SetColourMultiplier(const Vector4& colour) { SetTint(colour); }
+    zk_float32 wetness[3] = {0.0f, 0.0f, 0.0f};
+    zk_uint8 wetnessLiquid = 0;
+
+    // ---- Hands: a hand's weapon meshes show only while both its shown flags are set (hand 0
+    // left, 1 right; another hand is ignored). A change sets flag bit 0 and gives the hand's part
+    // its mask again.
+    void SetHandShown(zk_int32 hand, bool value) { SetShownFlag(hand, 0, value); }
+    void SetHandShownAlt(zk_int32 hand, bool value) { SetShownFlag(hand, 1, value); }
+    bool IsHandShown(zk_int32 hand) const { return hand >= 0 && hand <= 1 && m_handShown[hand][0]; }
+    bool IsHandShownAlt(zk_int32 hand) const { return hand >= 0 && hand <= 1 && m_handShown[hand][1]; }
+    void SetHandHiddenGroups(zk_int32 hand, zk_uint64 groups) {
+        if (hand >= 0 && hand <= 1) m_handHidden[hand] = groups;
+    }
+    zk_uint8 GetFlags() const { return m_flags; }
+    void SetSexSwap() { m_flags |= kFlagSexSwap; }
+    bool IsSexSwapped() const { return (m_flags & kFlagSexSwap) != 0; }
+
+    // Stand-in for: weapon controllers
+    // Each hand's weapon appearance as the phantom appearance blends it (side 0 left, 1 right):
+    // the ids and weight last handed; a hand without a weapon model takes no blend and shows 0.
+    struct HandAppearance {
+        bool hasWeaponModel = true;
+        zk_int32 fromId = 0;
+        zk_int32 toId = 0;
+        zk_float32 weight = 1.0f;
+        zk_int32 blends = 0;
+        zk_int32 lastBlend = 0;
+    };
+    void BlendHandAppearance(zk_int32 side, zk_int32 fromId, zk_int32 toId, zk_float32 weight);
+    zk_int32 GetHandAppearance(zk_int32 side) const {
+        return side >= 0 && side <= 1 && hands[side].hasWeaponModel ? hands[side].toId : 0;
+    }
+    HandAppearance hands[2];
+    zk_int32 blendCount = 0;
+
+protected:
+    // The loading slot of a resource index (tests put their own in place).
+    virtual ChrAsmResource& Resource(zk_int32 index) { return m_resources[index]; }
+    // A new part for the slot; null when none can be made.
+    virtual std::unique_ptr<ChrAsmModelBase> CreatePart(zk_int32 partSlot);
+
+private:
+    static constexpr zk_uint8 kFlagPartBuilt = 0x01;
+    static constexpr zk_uint8 kFlagOwnRender = 0x02;
+    static constexpr zk_uint8 kFlagHeadMasks = 0x04;
+    static constexpr zk_uint8 kFlagFaceModeShift = 3;
+    static constexpr zk_uint8 kFlagFaceModeMask = 0x18;
+    static constexpr zk_uint8 kFlagFinalised = 0x20;
+    static constexpr zk_uint8 kFlagSexSwap = 0x40;
+    static constexpr zk_uint8 kFlagHidden = 0x80;
+
+    zk_int32 FaceMode() const { return (m_flags & kFlagFaceModeMask) >> kFlagFaceModeShift; }
+    bool IsProgressive() const { return m_status == nullptr || m_status->progressive; }
+    void SetShownFlag(zk_int32 hand, zk_int32 which, bool value);
+    void SwapWeapons();
+    void SwapArmourAndFace();
+    void SwapAccessories();
+    void UpdateHandWeapons();
+    void UpdateColours();
+    void UpdateAccessoryParts();
+    static zk_int32 BuiltIndex(zk_int32 partSlot);
+
+    EquipData* m_data = nullptr;
+    std::unique_ptr<ChrAsmModelStatus> m_status;
+    zk_int32 m_modelVariant = 0;
+    zk_uint8 m_facePreset = 255;
+    ChrAsmResource m_resources[kResourceCount];
+    std::unique_ptr<ChrAsmModelBase> m_parts[kPartSlotCount];
+    zk_int32 m_builtIds[6] = {-1, -1, -1, -1, -1, -1};
+    zk_uint8 m_flags = kFlagHeadMasks;
+    bool m_handShown[2][2] = {{true, true}, {true, true}};
+    zk_uint64 m_handHidden[2] = {0, 0};
+    zk_int32 m_effectType = 0;
+    zk_int32 m_effectType2 = 0;
+    zk_float32 m_effectIntensity = 0.0f;
+    Vector4 m_lastSkinColour = {0.0f, 0.0f, 0.0f, 0.0f};
+    zk_uint8 m_lastSkinVariant = 255;
+    zk_uint8 m_lastBodyTextureMode = 255;
+    zk_uint8 m_lastSex = 0;
+    bool m_coloursGiven = false;
+    Vector4 m_skinColour = {0.0f, 0.0f, 0.0f, 1.0f};
+    Vector4 m_tint = {1.0f, 1.0f, 1.0f, 1.0f};
+    bool m_clothEnabled = true;
+    zk_uint8 m_bodyClothType = 0;
+    zk_uint8 m_legsClothType = 64;
+    zk_uint64 m_masks[kMaskCount] = {~0ull, ~0ull, ~0ull, ~0ull, ~0ull, ~0ull};
+    Vector4 m_blend[kArmourCount] = {};
+    const zk_uint8* m_routing[kArmourCount] = {nullptr, nullptr, nullptr, nullptr};
+    zk_uint8 m_requestSex = 0;
+    zk_int32 m_skinVariant = 0;
+};

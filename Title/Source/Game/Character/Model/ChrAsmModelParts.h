@@ -1,0 +1,142 @@
+// One part model of an assembled character (a face, an armour piece, a weapon in hand, a quiver
+// or ammunition). ChrAsmModelBase answers every operation with nothing; ChrAsmModelParts keeps
+// what the assembled model gives it for its model: colours, the mesh-group mask, cloth, effect
+// and draw values.
+//
+// Contract: main thread only.
+#pragma once
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "ClassLibrary/Core/Math/ZKVector4.h"
+
+class ChrAsmResource;
+
+// The body skin textures a part's materials swap: three pairs (source, replacement) of texture
+// names, each for one material texture slot (diffuse 0, normal 2, specular 1).
+class ChrAsmModelMaterialPatch {
+public:
+    static constexpr zk_int32 kNameSize = 48;
+    static constexpr zk_int32 kPairCount = 3;
+    struct Pair {
+        char source[kNameSize] = {};
+        char replacement[kNameSize] = {};
+        zk_int32 slot = -1;
+        bool set = false;
+    };
+    // Equal names set nothing (true).
+    bool SetDiffuse(const char* source, const char* replacement, zk_int32 slot) {
+        return SetPair(0, source, replacement, slot);
+    }
+    bool SetNormal(const char* source, const char* replacement, zk_int32 slot) {
+        return SetPair(1, source, replacement, slot);
+    }
+    bool SetSpecular(const char* source, const char* replacement, zk_int32 slot) {
+        return SetPair(2, source, replacement, slot);
+    }
+    const Pair& GetPair(zk_int32 index) const { return m_pairs[index < 0 || index >= kPairCount ? 0 : index]; }
+
+private:
+    bool SetPair(zk_int32 index, const char* source, const char* replacement, zk_int32 slot);
+    Pair m_pairs[kPairCount];
+};
+
+class ChrAsmModelBase {
+public:
+    ChrAsmModelBase() = default;
+    ChrAsmModelBase(const ChrAsmModelBase&) = delete;
+    ChrAsmModelBase& operator=(const ChrAsmModelBase&) = delete;
+    virtual ~ChrAsmModelBase() = default;
+
+    // Sets the part up from the resource's current file; false when it cannot be.
+    virtual bool Build(const ChrAsmResource& resource) {
+        (void)resource;
+        return true;
+    }
+    virtual void Update() {}
+    virtual void UpdatePose() {}
+    virtual void PrepareDraw() {}
+    virtual void ReleaseDrawing() {}
+    virtual void SetSkinColour(const Vector4& colour) { (void)colour; }
+    virtual void SetTint(const Vector4& tint) { (void)tint; }
+    virtual void SetBlendVector(const Vector4& blend) { (void)blend; }
+    virtual void SetGroupMask(zk_uint64 mask) { (void)mask; }
+    virtual void SetBodyTexture(zk_uint8 sex, zk_uint8 mode, zk_int32 skinVariant) {
+        (void)sex;
+        (void)mode;
+        (void)skinVariant;
+    }
+    virtual void SetWetness(zk_float32 a, zk_float32 b, zk_float32 c, zk_uint8 liquid) {
+        (void)a;
+        (void)b;
+        (void)c;
+        (void)liquid;
+    }
+    virtual void SetEffectType(zk_int32 type) { (void)type; }
+    virtual void SetEffectType2(zk_int32 type, zk_float32 intensity) {
+        (void)type;
+        (void)intensity;
+    }
+    virtual zk_int32 GetEffectType2() const { return 0; }
+    virtual void SetClothEnabled(bool on) { (void)on; }
+    virtual void SetHasDummy10(bool has) { (void)has; }
+    virtual bool HasDummy10() const { return false; }
+    virtual void SetHidden(bool hidden) { (void)hidden; }
+};
+
+class ChrAsmModelParts : public ChrAsmModelBase {
+public:
+    // The effect blend mode of the types that switch a part's effect mode, and of the others.
+    static constexpr zk_uint8 kEffectBlendMode = 4;
+    static constexpr zk_uint8 kNoEffectBlendMode = 255;
+
+    // What the part's model is given.
+    struct ModelState {
+        Vector4 skinColour = {0.0f, 0.0f, 0.0f, 1.0f};
+        Vector4 tint = {1.0f, 1.0f, 1.0f, 1.0f};
+        Vector4 blendVector = {1.0f, 1.0f, 1.0f, 0.0f};
+        zk_uint64 groupMask = ~0ull;
+        zk_int32 effectType = 0;
+        zk_int32 effectType2 = 0;
+        zk_uint8 effectIntensity = 0;
+        zk_uint8 effectIntensity2 = 0;
+        zk_uint8 effectBlendMode = kNoEffectBlendMode;
+        bool effectPass = false;
+        zk_uint8 wetness[4] = {0, 0, 0, 0};
+        bool clothEnabled = true;
+        bool hidden = false;
+        // The skin texture switch of the part's materials (null: none).
+        const ChrAsmModelMaterialPatch* materialPatch = nullptr;
+    };
+
+    // False when the resource's current file did not load.
+    bool Build(const ChrAsmResource& resource) override;
+
+    void SetSkinColour(const Vector4& colour) override { m_state.skinColour = colour; }
+    void SetTint(const Vector4& tint) override { m_state.tint = tint; }
+    void SetBlendVector(const Vector4& blend) override { m_state.blendVector = blend; }
+    void SetGroupMask(zk_uint64 mask) override { m_state.groupMask = mask; }
+    void SetWetness(zk_float32 a, zk_float32 b, zk_float32 c, zk_uint8 liquid) override;
+    // Sex 0 or 1, body texture mode 0 (the skin variant's textures), 1 or 2 (the Z and Z2 ones).
+    void SetBodyTexture(zk_uint8 sex, zk_uint8 mode, zk_int32 skinVariant) override;
+    const ChrAsmModelMaterialPatch& GetMaterialPatch() const { return m_patch; }
+    void SetEffectType(zk_int32 type) override;
+    void SetEffectType2(zk_int32 type, zk_float32 intensity) override;
+    zk_int32 GetEffectType2() const override { return m_state.effectType2; }
+    void SetClothEnabled(bool on) override { m_state.clothEnabled = on; }
+    void SetHasDummy10(bool has) override { m_hasDummy10 = has; }
+    bool HasDummy10() const override { return m_hasDummy10; }
+    void SetHidden(bool hidden) override { m_state.hidden = hidden; }
+
+    const ModelState& GetModelState() const { return m_state; }
+    // Types 15, 17 and 209 switch the effect mode.
+    static bool IsEffectModeType(zk_int32 type) { return type == 15 || type == 17 || type == 209; }
+    // value * 255 + 0.5, truncated (clamped to 0..255).
+    static zk_uint8 ToByte(zk_float32 value);
+
+private:
+    void SetEffectMode(zk_int32 type);
+
+    ModelState m_state;
+    ChrAsmModelMaterialPatch m_patch;
+    bool m_hasDummy10 = false;
+};
