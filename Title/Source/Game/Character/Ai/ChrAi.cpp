@@ -163,7 +163,6 @@ ChrAi::ChrAi(const ChrAiInitRecord* initRecord)
       memory(std::make_unique<ChrAiMemory>()),
       rangeBands(std::make_unique<ChrAiRangeBands>()),
       navimeshCtrl(std::make_unique<ChrAiNavimeshCtrl>()),
-      formation(std::make_unique<ChrAiFormation>()),
       generatorLink(std::make_unique<ChrAiGeneratorLink>()),
       groupMember(std::make_unique<ChrAiGroupMember>(this)),
       targetAttention(std::make_unique<ChrAiTargetAttention>()),

@@ -30,7 +30,6 @@ class ChrAiGeneratorLink;
 class ChrAiBulletWatch;
 class ChrAiGroupMember;
 class ChrAiTargetAttention;
-struct ChrAiFormation;
 struct ChrAiMemory;
 struct ChrAiParty;
 struct ChrAiPlacement;
@@ -344,8 +343,7 @@ public:
     // ---- What the AI script's own queries read of the AI (delete with the stand-in): the damage
     // record, party (null for none) with this AI's eight party bytes and value, memory, range
     // bands, the requested attribute while a change is pending and the path request
-    // (its formation group and placement, whose anchor is its home point, are in the navigation
-    // block below).
+    // (its placement, whose anchor is its home point, is in the navigation block below).
     std::unique_ptr<ChrAiDamageRecord> damageRecord;
     ChrAiParty* party = nullptr;
     zk_uint8 partyBytes[8] = {};
@@ -385,11 +383,9 @@ public:
     zk_uint32 GetSecondRequestFlags() const { return requestFlags2; }
     void SetSecondRequestFlags(zk_uint32 bits) { requestFlags2 = bits; }
     void AddSecondRequestFlags(zk_uint32 bits) { requestFlags2 |= bits; }
-    // The navigation controller, formation record, damage record, memory and range bands.
+    // The navigation controller, damage record, memory and range bands.
     ChrAiNavimeshCtrl& GetNavimeshCtrl() { return *navimeshCtrl; }
     const ChrAiNavimeshCtrl& GetNavimeshCtrl() const { return *navimeshCtrl; }
-    ChrAiFormation& GetFormation() { return *formation; }
-    const ChrAiFormation& GetFormation() const { return *formation; }
     ChrAiDamageRecord& GetDamageRecord() { return *damageRecord; }
     const ChrAiDamageRecord& GetDamageRecord() const { return *damageRecord; }
     ChrAiMemory& GetMemory() { return *memory; }
@@ -466,15 +462,14 @@ public:
     // The output record: initialised with the AI.
     ChrAiOrderRecord orders;
     ChrManipulatorInputRecord inputRecord;
-    // ---- What the AI script's navigation, formation, placement and event queries read (delete
-    // with the stand-in): the navigation controller and formation record, the placement and the
+    // ---- What the AI script's navigation, placement and event queries read (delete
+    // with the stand-in): the navigation controller, the placement and the
     // character's registry record (null for none; not owned), the byte table the script sets, the
     // script value and the two values other
     // parts of the game set.
     static constexpr zk_uint32 kRequestTurn = 0x1000000;
     static constexpr zk_int32 kScriptFlagCount = 8;
     std::unique_ptr<ChrAiNavimeshCtrl> navimeshCtrl;
-    std::unique_ptr<ChrAiFormation> formation;
     ChrAiPlacement* placement = nullptr;
     ChrRegistryRecord* registryRecord = nullptr;
     zk_uint8 scriptFlags[kScriptFlagCount] = {};

@@ -139,20 +139,6 @@ bool ChrAiNavimeshCtrl::IsStepOnMesh(const Vector4& step, zk_float32 length) {
     return answer;
 }
 
-Vector4 ChrAiFormation::GetFormationPoint(const ChrAi& self) const {
-    const CharacterCtrl* leader =
-        group != nullptr && group->leader != nullptr ? group->leader->GetCharacter() : nullptr;
-    if (leader == nullptr) return {0.0f, 0.0f, 0.0f, 1.0f};
-    Vector4 point;
-    leader->GetPosition(&point);
-    if (group->leader != &self && useOffset) {
-        point.x += offset.x;
-        point.y += offset.y;
-        point.z += offset.z;
-    }
-    return point;
-}
-
 namespace ChrAiStandInsQueryDetail {
 
 std::map<const CharacterCtrl*, ChrAiCharacterFacts>& Facts() {

@@ -4,7 +4,7 @@
 //   - the calls the AI makes on its sense and navigation steps and what
 //     its search controller hands on to the target searches and the candidate and watch upkeep
 //     (ChrAiPartCall, SearchOrvaneStandIns);
-//   - the AI's navigation controller, its formation record, its placement in the map layout and the
+//   - the AI's navigation controller, its placement in the map layout and the
 //     small registry record its character keeps, as the AI script's queries read them;
 //   - what the AI script's queries about the AI itself read: the AI's party, memory (with the
 //     sight test), range bands, and the few per-character facts the character does not publish
@@ -171,28 +171,6 @@ public:
     bool barrierTestOn = true;
     bool stepClearDefault = true;
     bool stepOnMeshDefault = true;
-};
-
-// A formation group: its members in order (each an AI with a formation record), four byte values,
-// the leader, the anchor entity and a flags byte.
-struct ChrAiFormationGroup {
-    std::vector<ChrAi*> members;
-    zk_uint8 values[4] = {0, 0, 0, 0};
-    ChrAi* leader = nullptr;
-    GameEntity* anchor = nullptr;
-    zk_uint8 flags = 0;
-};
-
-// The AI's membership in a formation group: its slot number and its offset from the leader.
-struct ChrAiFormation {
-    // The leader's position plus the offset; the leader's own position for the leader or with the
-    // offset flag clear; the origin without group (or without a leader's character).
-    Vector4 GetFormationPoint(const ChrAi& self) const;
-
-    ChrAiFormationGroup* group = nullptr;
-    zk_int16 slot = 0;
-    Vector4 offset = {0.0f, 0.0f, 0.0f, 0.0f};
-    bool useOffset = false;
 };
 
 // An entity of the map layout as the AI sees it: flags (bit 2 asked by the AI), its group byte,

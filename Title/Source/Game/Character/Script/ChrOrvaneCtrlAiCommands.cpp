@@ -6,6 +6,8 @@
 #include <type_traits>
 
 #include "Orvane/Source/Interface/OrvaneEventListener.h"
+#include "Title/Source/Game/Ai/AiGroup.h"
+#include "Title/Source/Game/Character/Ai/ChrAiGroupMember.h"
 #include "Title/Source/Game/Character/Ai/ChrAiRequestFlags.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
@@ -31,10 +33,8 @@ constexpr zk_int32 kSettingCount = 7;
 // The record arrays' own sizes bound the scripts' indices.
 constexpr zk_int32 kHitCounterCount = std::extent_v<decltype(ChrAiDamageRecord::hitCounters)>;
 constexpr zk_int32 kPartyByteCount = std::extent_v<decltype(ChrAi::partyBytes)>;
-constexpr zk_int32 kFormationValueCount = std::extent_v<decltype(ChrAiFormationGroup::values)>;
-constexpr zk_uint8 kFormationValueMask = 0x3F;
-constexpr zk_int32 kFormationLeader = 30;
-constexpr zk_int32 kFormationAll = 40;
+constexpr zk_int32 kFormationValueCount = AiGroup::kSharedValueCount;
+constexpr zk_uint8 kFormationValueMask = AiGroup::kSharedValueLimit - 1;
 constexpr zk_uint32 kPlacedEntityFlag2 = 0x4u;
 constexpr zk_int32 kMapObjectModeBase = 5290;
 constexpr zk_int32 kMapObjectSourceSearchTarget = 0;
@@ -82,11 +82,6 @@ void ClearDamageRecord(ChrAiDamageRecord& record) {
 
 // A member's offset from its leader at the angle (degrees, about the vertical axis from +z toward
 // +x) and the distance.
-void SetMemberOffset(ChrAiFormation& formation, zk_float32 degrees, zk_float32 distance) {
-    const zk_float32 radians = ChrOrvaneMoveHelpers::DegreesToRadians(degrees);
-    formation.offset = {distance * std::sin(radians), 0.0f, distance * std::cos(radians), 0.0f};
-    formation.useOffset = true;
-}
 
 }  // namespace ChrOrvaneCtrlAiCommandsDetail
 
@@ -317,7 +312,7 @@ bool ChrOrvaneCtrl::ExecuteRouteCommand(const Orvane::OrvaneEvent& event) {
     ChrAi& ai = *m_ai;
     ChrAiNavimeshCtrl& nav = ai.GetNavimeshCtrl();
     CharacterCtrl* character = ai.GetCharacter();
-    ChrAiFormationGroup* group = ai.GetFormation().group;
+    ChrAiGroupMember& member = ai.GetGroupMember();
     const auto positionRequest = [&ai](const Vector4& point, const Vector4& direction) {
         ai.SetPositionRequestPoint(point);
         ai.SetPositionRequestDirection(direction);
@@ -352,50 +347,18 @@ bool ChrOrvaneCtrl::ExecuteRouteCommand(const Orvane::OrvaneEvent& event) {
         }
         case 5700: {
             const zk_int32 index = ArgumentInt(event, 1);
-            if (index < 0 || index >= kFormationValueCount || group == nullptr || group->leader == nullptr)
-                return true;
-            group->values[index] = static_cast<zk_uint8>(ArgumentInt(event, 2)) & kFormationValueMask;
-            for (ChrAi* member : group->members)
-                if (member != nullptr) member->NotifyPlacementLink();
+            if (index < 0 || index >= kFormationValueCount) return true;
+            // Only a group in use with members takes it; the group tells every member's generator link of the change.
+            member.SetSharedValue(index, static_cast<zk_uint8>(ArgumentInt(event, 2)) & kFormationValueMask, true);
             return true;
         }
-        case 5702: {
-            if (group == nullptr) return true;
-            const zk_int32 which = ArgumentInt(event, 1);
-            const zk_int32 mode = ArgumentInt(event, 2);
-            const zk_float32 angle = ArgumentFloat(event, 3);
-            const zk_float32 distance = ArgumentFloat(event, 4);
-            for (ChrAi* member : group->members) {
-                if (member == nullptr) continue;
-                ChrAiFormation& formation = member->GetFormation();
-                const bool chosen = which == kFormationAll      ? true
-                                    : which == kFormationLeader ? member == group->leader
-                                                                : formation.slot == which;
-                if (!chosen) continue;
-                if (mode == 0)
-                    SetMemberOffset(formation, angle, distance);
-                else if (mode == 1)
-                    SetMemberOffset(formation, RandomRange(0.0f, angle), distance);
-                else
-                    SetMemberOffset(formation, angle, static_cast<zk_float32>(formation.slot) * distance);
-            }
+        case 5702:
+            member.SetGroupFormation(ArgumentInt(event, 1), ArgumentInt(event, 2), ArgumentFloat(event, 4),
+                                     ArgumentFloat(event, 3));
             return true;
-        }
-        case 5703: {
-            if (group == nullptr) return true;
-            std::vector<ChrAi*>& members = group->members;
-            for (std::size_t i = 0; i < members.size(); ++i) {
-                if (members[i] != &ai) continue;
-                members.erase(members.begin() + static_cast<std::ptrdiff_t>(i));
-                members.insert(members.begin(), &ai);
-                group->leader = &ai;
-                zk_int16 slot = 0;
-                for (ChrAi* member : members)
-                    if (member != nullptr) member->GetFormation().slot = slot++;
-                break;
-            }
+        case 5703:
+            member.BecomeLeader();
             return true;
-        }
         case 5750: {
             const zk_int32 index = ArgumentInt(event, 1);
             if (index >= 0 && index < kPartyByteCount)
@@ -476,7 +439,7 @@ bool ChrOrvaneCtrl::ExecuteRouteCommand(const Orvane::OrvaneEvent& event) {
         case 5810: {
             ChrAiNavimeshCtrl::RoutePlan plan;
             plan.goal = RouteGoal::kFormationPoint;
-            plan.point = ai.GetFormation().GetFormationPoint(ai);
+            plan.point = member.GetFormationPoint();
             nav.PlanRoute(plan);
             return true;
         }

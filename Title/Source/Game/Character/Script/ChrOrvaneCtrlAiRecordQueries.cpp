@@ -6,6 +6,7 @@
 
 #include "Orvane/Source/Interface/OrvaneEnvironment.h"
 #include "Title/Source/Game/Character/Action/EnemyActionCtrl.h"
+#include "Title/Source/Game/Character/Ai/ChrAiGroupMember.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/Equip/EnemyEquipWeaponCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
@@ -211,8 +212,7 @@ bool ChrOrvaneCtrl::EvaluateRecordQuery(const Orvane::OrvaneEnvironmentQuery& qu
         }
         case 5079: {
             const NetSvrManager* server = NetIsOnlineSetUp() ? NetGetSvrManager() : nullptr;
-            const ChrAiFormationGroup* group = ai.GetFormation().group;
-            const zk_size_t groupSize = group != nullptr ? group->members.size() : 0;
+            const zk_int32 groupSize = ai.GetGroupMember().GetMemberCount();
             result = Flag(!(server != nullptr && !server->sessionSecondTest) && groupSize < 3);
             return true;
         }

@@ -7,6 +7,7 @@
 
 #include "Orvane/Source/Interface/OrvaneEventListener.h"
 #include "Title/Source/Game/Character/Ai/ChrAiRequestFlags.h"
+#include "Title/Source/Game/Character/Ai/ChrAiGroupMember.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
@@ -189,13 +190,13 @@ void ContinuePathRequest(ChrAi& ai, ResendClock& clock, bool variant, const Vect
 void KeepFormation(ChrOrvaneCtrl& host, FormationNode& node) {
     if (host.IsMoveBlocked()) return;
     ChrAi& ai = *host.GetAi();
-    const ChrAiFormationGroup* group = ai.GetFormation().group;
+    const ChrAiGroupMember& member = ai.GetGroupMember();
     // The leader, at the head of the member list, keeps no formation.
-    if (ai.GetFormation().slot == 0 || group == nullptr || group->members.size() < 2 || group->leader == nullptr)
-        return;
+    const CharacterCtrl* leader = member.GetLeaderCharacter();
+    if (member.group == nullptr || member.index == 0 || member.GetMemberCount() < 2 || leader == nullptr) return;
     const CharacterCtrl* character = ai.GetCharacter();
     const Vector4 own = Move::PositionOf(character);
-    const Vector4 point = ai.GetFormation().GetFormationPoint(ai);
+    const Vector4 point = member.GetFormationPoint();
     const Vector4 d = Move::HorizontalDirection(own, point);
     const zk_float32 q = SquaredDistance(own, point);
     Vector4 face = d;
@@ -209,7 +210,6 @@ void KeepFormation(ChrOrvaneCtrl& host, FormationNode& node) {
             fixed = true;
         }
     } else {
-        const CharacterCtrl* leader = group->leader->GetCharacter();
         if ((IsInState4Or5(leader) && q > kFormationNear) || q > kFormationFar) {
             flags = kFirstStyle0 | kFirstFaster;
             testLength = kFormationFarTestLength;

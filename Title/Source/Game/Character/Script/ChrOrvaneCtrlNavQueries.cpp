@@ -28,6 +28,7 @@
 #include "Title/Source/Game/Camera/CameraManagerStandIn.h"
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Event/EventServices.h"
+#include "Title/Source/Game/Character/Ai/ChrAiGroupMember.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 
 namespace ChrOrvaneCtrlNavQueriesDetail {
@@ -70,30 +71,10 @@ zk_float32 UnsignedFacingAngle(const Vector4& facing, const Vector4& from, const
     return std::fabs(SignedFacingAngle(facing, from, to));
 }
 
-// The signed angle taken in [0, 360).
-zk_float32 FullTurnAngle(const Vector4& facing, const Vector4& from, const Vector4& to) {
-    const zk_float32 degrees = SignedFacingAngle(facing, from, to);
-    return degrees < 0.0f ? degrees + 360.0f : degrees;
-}
-
 zk_float32 LogicFloat(const zk_uint8* row, zk_size_t offset) {
     zk_float32 value = 0.0f;
     std::memcpy(&value, row + offset, sizeof(value));
     return value;
-}
-
-// The group member with the slot, or null.
-ChrAi* FindMember(const ChrAiFormationGroup* group, zk_int32 slot) {
-    if (group == nullptr) return nullptr;
-    for (ChrAi* member : group->members)
-        if (member != nullptr && member->GetFormation().slot == slot) return member;
-    return nullptr;
-}
-
-// The character of a group member other than the AI itself, or null. The group queries walk the
-// members in place: they run every frame, so they build no list.
-const CharacterCtrl* OtherMemberCharacter(const ChrAi& ai, const ChrAi* member) {
-    return member != nullptr && member != &ai ? member->GetCharacter() : nullptr;
 }
 
 bool InRange(zk_float32 angle, zk_float32 low, zk_float32 high, bool outside) {
@@ -187,7 +168,7 @@ bool ChrOrvaneCtrl::EvaluateNavigationQuery(const Orvane::OrvaneEnvironmentQuery
     ChrAi& ai = *m_ai;
     CharacterCtrl* character = ai.GetCharacter();
     ChrAiNavimeshCtrl& navigation = ai.GetNavimeshCtrl();
-    const ChrAiFormationGroup* group = ai.GetFormation().group;
+    const ChrAiGroupMember& member = ai.GetGroupMember();
     const ChrAiPlacement* placement = ai.GetPlacement();
     const zk_uint8* logic = ai.GetLogicRow();
     const Vector4 self = Move::PositionOf(character);
@@ -314,24 +295,25 @@ bool ChrOrvaneCtrl::EvaluateNavigationQuery(const Orvane::OrvaneEnvironmentQuery
             if (index < 0)
                 result.SetInt(0);
             else
-                result.SetInt(group != nullptr && index < kFormationValueCount ? group->values[index]
-                                                                               : kMissingFormationValue);
+                result.SetInt(member.group != nullptr && index < kFormationValueCount ? member.GetSharedValue(index)
+                                                                                      : kMissingFormationValue);
             return true;
         }
         case 5701:
-            result.SetFloat(ChrOrvaneMoveHelpers::Distance(self, ai.GetFormation().GetFormationPoint(ai)));
+            result.SetFloat(member.GetFormationDistance());
             return true;
         case 5702:
-            result.SetInt(ai.GetFormation().slot);
+            result.SetInt(member.index);
             return true;
         case 5703:
-            result.SetInt(group != nullptr ? static_cast<zk_int32>(group->members.size()) : 0);
+            result.SetInt(member.GetMemberCount());
             return true;
         case 5704:
-            result.SetFloat(std::fabs(self.y - ai.GetFormation().GetFormationPoint(ai).y));
+            result.SetFloat(member.GetFormationHeightGap());
             return true;
         case 5705:
-            truth(group != nullptr && group->anchor != nullptr);
+            // Groups carry no anchor entity.
+            truth(false);
             return true;
         case 5706: {
             const zk_int32 index = ArgumentInt(query, 1);
@@ -350,63 +332,29 @@ bool ChrOrvaneCtrl::EvaluateNavigationQuery(const Orvane::OrvaneEnvironmentQuery
             return true;
         }
         case 5707:
-        case 5708: {
-            const ChrAi* member = FindMember(group, ArgumentInt(query, 1));
-            const CharacterCtrl* other = member != nullptr ? member->GetCharacter() : nullptr;
-            if (other == nullptr)
-                result.SetFloat(0.0f);
-            else if (query.GetId() == 5707)
-                result.SetFloat(ChrOrvaneMoveHelpers::Distance(self, Move::PositionOf(other)));
-            else
-                result.SetFloat(
-                    UnsignedFacingAngle(Move::FacingOf(character), self, Move::PositionOf(other)));
+            result.SetFloat(member.GetMemberDistance(ArgumentInt(query, 1)));
             return true;
-        }
+        case 5708:
+            result.SetFloat(RadiansToDegrees(member.GetMemberAngle(ArgumentInt(query, 1))));
+            return true;
         case 5709:
-        case 5710: {
-            const zk_float32 limit = ArgumentFloat(query, 1);
-            const bool within = ArgumentFlag(query, 2);
-            const Vector4 facing = Move::FacingOf(character);
-            bool any = false;
-            if (group != nullptr)
-                for (const ChrAi* member : group->members) {
-                    const CharacterCtrl* other = OtherMemberCharacter(ai, member);
-                    if (other == nullptr) continue;
-                    const zk_float32 measure =
-                        query.GetId() == 5709 ? ChrOrvaneMoveHelpers::Distance(self, Move::PositionOf(other))
-                                              : UnsignedFacingAngle(facing, self, Move::PositionOf(other));
-                    if (within ? measure <= limit : measure > limit) any = true;
-                }
-            truth(any);
+            truth(member.IsAnyMemberInRange(ArgumentFloat(query, 1), ArgumentFlag(query, 2)));
             return true;
-        }
+        case 5710:
+            truth(member.IsAnyMemberInAngle(Move::DegreesToRadians(ArgumentFloat(query, 1)), ArgumentFlag(query, 2)));
+            return true;
         case 5711: {
-            const ChrAi* member = FindMember(group, ArgumentInt(query, 1));
-            const CharacterCtrl* other = member != nullptr ? member->GetCharacter() : nullptr;
-            const zk_float32 angle =
-                other != nullptr ? FullTurnAngle(Move::FacingOf(character), self, Move::PositionOf(other))
-                                 : 0.0f;
-            truth(InRange(angle, ArgumentFloat(query, 2), ArgumentFloat(query, 3), ArgumentFlag(query, 4)));
+            const zk_float32 bearing = RadiansToDegrees(member.GetMemberBearing(ArgumentInt(query, 1)));
+            truth(InRange(bearing, ArgumentFloat(query, 2), ArgumentFloat(query, 3), ArgumentFlag(query, 4)));
             return true;
         }
-        case 5712: {
-            const zk_float32 low = ArgumentFloat(query, 1);
-            const zk_float32 high = ArgumentFloat(query, 2);
-            const bool outside = ArgumentFlag(query, 3);
-            const Vector4 facing = Move::FacingOf(character);
-            bool any = false;
-            if (group != nullptr)
-                for (const ChrAi* member : group->members) {
-                    const CharacterCtrl* other = OtherMemberCharacter(ai, member);
-                    if (other != nullptr &&
-                        InRange(FullTurnAngle(facing, self, Move::PositionOf(other)), low, high, outside))
-                        any = true;
-                }
-            truth(any);
+        case 5712:
+            truth(member.IsAnyMemberInBearing(Move::DegreesToRadians(ArgumentFloat(query, 1)),
+                                              Move::DegreesToRadians(ArgumentFloat(query, 2)), ArgumentFlag(query, 3)));
             return true;
-        }
         case 5713:
-            result.SetInt(group != nullptr ? group->flags : 0);
+            // Groups carry no flags byte.
+            result.SetInt(0);
             return true;
         case 5900: {
             const zk_int32 index = ArgumentInt(query, 1);

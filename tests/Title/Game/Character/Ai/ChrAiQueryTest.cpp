@@ -15,6 +15,8 @@
 #include "Orvane/Source/Interface/OrvaneEnvironment.h"
 #include "Title/App/GameTestSupport.h"
 #include "Title/Game/Character/Script/OrvaneQueryTestSupport.h"
+#include "Title/Source/Game/Ai/AiGroup.h"
+#include "Title/Source/Game/Character/Ai/ChrAiGroupMember.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/Ai/SearchOrvaneCtrl.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStateTests.h"
@@ -561,9 +563,9 @@ TEST_F(AiQueryTest, SpEffectPendingAttributeAndPlacementQueries) {
 }
 
 TEST_F(AiQueryTest, OnlineQueriesAskTheSessionOnlyWithOnlinePlaySetUp) {
-    ChrAiFormationGroup group;
-    group.members.assign(2, &ai);
-    ai.GetFormation().group = &group;
+    AiGroup group;
+    group.count = 2;
+    ai.GetGroupMember().group = &group;
     EXPECT_EQ(AskInt(5078), 0);
     EXPECT_EQ(AskInt(5079), 1) << "offline";
     NetSvrManager server;
@@ -573,9 +575,9 @@ TEST_F(AiQueryTest, OnlineQueriesAskTheSessionOnlyWithOnlinePlaySetUp) {
     server.sessionActive = true;
     EXPECT_EQ(AskInt(5078), 1);
     EXPECT_EQ(AskInt(5079), 1);
-    group.members.assign(3, &ai);
+    group.count = 3;
     EXPECT_EQ(AskInt(5079), 0) << "three in the group";
-    ai.GetFormation().group = nullptr;
+    ai.GetGroupMember().group = nullptr;
     server.sessionSecondTest = false;
     EXPECT_EQ(AskInt(5079), 0);
     registry.onlineSetUp = false;

@@ -10,6 +10,7 @@
 #include "Fixtures/BufferHeap.h"
 #include "Fixtures/ChrAiTestCharacter.h"
 #include "Title/App/GameTestSupport.h"
+#include "Fixtures/ChrAiTestGroup.h"
 #include "Title/Game/Character/Script/OrvaneHostTestSupport.h"
 #include "Title/Game/Character/Script/OrvaneQueryTestSupport.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
@@ -552,62 +553,58 @@ TEST_F(AiCommandTest, PositionRequestsTakeTheStandPointTheHomeOrTheTarget) {
     EXPECT_EQ(Ai().positionRequestPoint.z, 0.0f);
 }
 
-// A formation group of four AIs (slots 0-3, the first the leader), each with a placement.
+// A group of four AIs (indices 0-3, the first the leader), each with a placement.
 struct Formation {
     Formation() {
         for (int i = 0; i < 4; ++i) {
             members[i] = std::make_unique<ChrAi>(nullptr);
-            members[i]->GetFormation().group = &group;
-            members[i]->GetFormation().slot = static_cast<zk_int16>(i);
             members[i]->placement = &placements[i];
-            group.members.push_back(members[i].get());
+            group.Add(*members[i]);
         }
-        group.leader = members[0].get();
     }
+    ChrAiGroupMember& Member(int i) { return members[i]->GetGroupMember(); }
     std::unique_ptr<ChrAi> members[4];
     ChrAiPlacement placements[4];
-    ChrAiFormationGroup group;
+    ZKTest::ChrAiTestGroup group;
 };
 
-TEST_F(AiCommandTest, FormationCommandsSetValuesOffsetsAndTheLeader) {
+TEST_F(AiCommandTest, FormationCommandsSetSharedValuesSlotsAndTheLeader) {
     Formation formation;
     ChrAi& self = *formation.members[2];
     host.Bind(nullptr, &self, &search);
 
     Command(5700, {I(1), I(33)});
-    EXPECT_EQ(formation.group.values[1], 33);
-    for (const ChrAiPlacement& placement : formation.placements) EXPECT_EQ(placement.notices, 1);
+    EXPECT_EQ(formation.group.group.sharedValues[1], 33);
+    Command(5700, {I(1), I(100)});
+    EXPECT_EQ(formation.group.group.sharedValues[1], 36) << "values keep their low six bits";
     Command(5700, {I(-1), I(5)});
     Command(5700, {I(4), I(5)});
-    EXPECT_EQ(formation.placements[0].notices, 1) << "indexes outside 0-3 do nothing";
+    for (int i : {0, 2, 3}) EXPECT_EQ(formation.group.group.sharedValues[i], 0) << i;
 
-    // Member 40, mode 2: each member at slot x distance (slot 0 at 0).
+    // Every member, mode 2: each member at index x distance (index 0 at 0); the angle in radians.
     Command(5702, {I(40), I(2), F(90.0f), F(2.0f)});
     for (int i = 0; i < 4; ++i) {
-        const ChrAiFormation& member = formation.members[i]->GetFormation();
-        EXPECT_TRUE(member.useOffset) << i;
-        EXPECT_NEAR(member.offset.x, 2.0f * i, 1e-4f) << i;
-        EXPECT_NEAR(member.offset.z, 0.0f, 1e-4f) << i;
+        EXPECT_EQ(formation.Member(i).formationActive, 1) << i;
+        EXPECT_NEAR(formation.Member(i).distance, 2.0f * i, 1e-4f) << i;
+        EXPECT_NEAR(formation.Member(i).angle, 1.5707964f, 1e-4f) << i;
     }
-    // The leader alone, mode 0; one slot, mode 1 (a random angle below the given one).
+    // 30 is the AI itself, mode 0; a member index alone.
     Command(5702, {I(30), I(0), F(0.0f), F(3.0f)});
-    EXPECT_NEAR(formation.members[0]->GetFormation().offset.z, 3.0f, 1e-4f);
-    EXPECT_NEAR(formation.members[1]->GetFormation().offset.x, 2.0f, 1e-4f);
-    Command(5702, {I(3), I(1), F(90.0f), F(1.0f)});
-    const Vector4& random = formation.members[3]->GetFormation().offset;
-    EXPECT_NEAR(random.x * random.x + random.z * random.z, 1.0f, 1e-4f);
-    EXPECT_GE(random.x, -1e-4f);
-    EXPECT_GE(random.z, -1e-4f);
+    EXPECT_NEAR(formation.Member(2).distance, 3.0f, 1e-4f);
+    EXPECT_NEAR(formation.Member(0).distance, 0.0f, 1e-4f);
+    Command(5702, {I(3), I(0), F(45.0f), F(1.0f)});
+    EXPECT_NEAR(formation.Member(3).distance, 1.0f, 1e-4f);
+    EXPECT_NEAR(formation.Member(1).distance, 2.0f, 1e-4f);
 
     Command(5703);
-    ASSERT_EQ(formation.group.members.size(), 4u);
-    EXPECT_EQ(formation.group.members[0], &self);
-    EXPECT_EQ(formation.group.leader, &self);
+    EXPECT_EQ(formation.group.group.members, &formation.Member(2));
     const ChrAi* order[4] = {&self, formation.members[0].get(), formation.members[1].get(),
                              formation.members[3].get()};
-    for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(formation.group.members[i], order[i]) << i;
-        EXPECT_EQ(formation.group.members[i]->GetFormation().slot, i) << i;
+    int i = 0;
+    for (const AiGroupMember* member = formation.group.group.members; member != nullptr; member = member->next, ++i) {
+        ASSERT_LT(i, 4);
+        EXPECT_EQ(member->ai, order[i]) << i;
+        EXPECT_EQ(member->index, i) << i;
     }
 }
 

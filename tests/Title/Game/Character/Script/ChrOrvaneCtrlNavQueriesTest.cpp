@@ -15,6 +15,7 @@
 #include "Title/App/GameTestSupport.h"
 #include "Fixtures/EventFlagsInPlay.h"
 #include "Title/Source/Game/Event/EventServices.h"
+#include "Fixtures/ChrAiTestGroup.h"
 #include "Title/Game/Character/Script/OrvaneHostTestSupport.h"
 #include "Title/Game/Character/Script/OrvaneQueryTestSupport.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
@@ -294,15 +295,9 @@ TEST_F(NavQueryTest, FormationQueriesMeasureTheGroupAroundTheCharacter) {
 
     QueryAi leader;
     QueryAi behind;
-    ChrAiFormationGroup group;
-    group.members = {&leader.ai, &self.ai, &behind.ai};
-    group.leader = &leader.ai;
-    group.values[2] = 42;
-    group.flags = 0x81;
-    for (QueryAi* member : {&leader, &self, &behind}) member->ai.GetFormation().group = &group;
-    leader.ai.GetFormation().slot = 0;
-    self.ai.GetFormation().slot = 1;
-    behind.ai.GetFormation().slot = 2;
+    ZKTest::ChrAiTestGroup group;
+    for (QueryAi* member : {&leader, &self, &behind}) group.Add(member->ai);
+    group.group.sharedValues[2] = 42;
     leader.character.Place({0.0f, 2.0f, 4.0f, 1.0f});
     behind.character.Place({0.0f, 0.0f, -3.0f, 1.0f});
 
@@ -315,11 +310,11 @@ TEST_F(NavQueryTest, FormationQueriesMeasureTheGroupAroundTheCharacter) {
         EXPECT_EQ(AskInt(5700, {I(c.index)}), c.answer) << c.index;
     EXPECT_EQ(AskInt(5702), 1);
     EXPECT_EQ(AskInt(5703), 3);
-    EXPECT_EQ(AskInt(5713), 0x81);
-    EXPECT_EQ(AskInt(5705), 0);
-    ExpectNear(AskFloat(5701), std::sqrt(4.0f + 16.0f), "the leader's place with the flag clear");
-    self.ai.GetFormation().useOffset = true;
-    self.ai.GetFormation().offset = {0.0f, 0.0f, -4.0f, 0.0f};
+    EXPECT_EQ(AskInt(5713), 0) << "groups carry no flags";
+    EXPECT_EQ(AskInt(5705), 0) << "nor an anchor";
+    ExpectNear(AskFloat(5701), std::sqrt(4.0f + 16.0f), "the leader's place without a slot");
+    self.ai.GetGroupMember().formationActive = 1;
+    self.ai.GetGroupMember().offset = {0.0f, 0.0f, -4.0f, 0.0f};
     ExpectNear(AskFloat(5701), 2.0f, "leader plus offset");
     ExpectNear(AskFloat(5704), 2.0f, "height, unsigned");
 
@@ -350,8 +345,8 @@ TEST_F(NavQueryTest, FormationQueriesMeasureTheGroupAroundTheCharacter) {
     EXPECT_EQ(AskInt(5712, {F(90.0f), F(270.0f), I(0)}), 1);
     EXPECT_EQ(AskInt(5712, {F(350.0f), F(10.0f), I(0)}), 0);
     // The AI itself is not another member, wherever it stands.
-    behind.ai.GetFormation().group = nullptr;
-    group.members = {&self.ai};
+    group.Remove(leader.ai);
+    group.Remove(behind.ai);
     EXPECT_EQ(AskInt(5709, {F(100.0f), I(1)}), 0);
 }
 
