@@ -1,7 +1,7 @@
 // Hands an AI script host the AI's own commands (91-95, 5000-5999) with arbitrary ids near those
 // ranges and arbitrary argument cells (integers of any size for the indexes and counts, floats of
 // any bits, shared strings, missing arguments), between frames and state entries, over an AI whose
-// character, search target, group, party, placement and navigation answers come from
+// character, search target, group, attention record, placement and navigation answers come from
 // the input. Each frame the AI clears its frame requests and runs its output step. The host is a
 // plain AI host or, for an odd seed, a player host bound to a player AI. Nothing may write outside
 // the AI's tables: the character-flag requests stay 0, 1 or 2, the group keeps its members
@@ -36,7 +36,9 @@
 #include "Fixtures/FakeTargets.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Ai/AiManager.h"
+#include "Title/Source/Game/Ai/AiCoordination.h"
 #include "Title/Source/Game/Ai/AiGroup.h"
+#include "Title/Source/Game/Character/Ai/ChrAiTargetAttention.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/Ai/SearchOrvaneCtrl.h"
 
@@ -102,9 +104,9 @@ void Run(const std::uint8_t* data, std::size_t size) {
         placements[1].routeNodes[0] = static_cast<zk_int32>(seed);
         if ((shape & 2) != 0)
             for (zk_int32 i = 0; i < 3; ++i) members[i]->placement = &placements[i];
-        ChrAiParty party;
-        party.members = {&partners[0], &ai};
-        if ((shape & 4) != 0) ai.party = &party;
+        // The attention member's coordination record, whose slots the orbit commands claim.
+        AiCoordinationRecord record;
+        if ((shape & 4) != 0) ai.GetTargetAttention().owner = &record;
 
         ZKTest::FakeCharacterTarget characterTarget(other.get());
         ZKTest::FakeLocationTarget pointTarget;

@@ -31,7 +31,6 @@ class ChrAiBulletWatch;
 class ChrAiGroupMember;
 class ChrAiTargetAttention;
 struct ChrAiMemory;
-struct ChrAiParty;
 struct ChrAiPlacement;
 struct ChrAiRangeBands;
 struct ChrAiSearchParam;
@@ -341,13 +340,10 @@ public:
     zk_uint8 level = 0;
     bool canActNow = true;
     // ---- What the AI script's own queries read of the AI (delete with the stand-in): the damage
-    // record, party (null for none) with this AI's eight party bytes and value, memory, range
-    // bands, the requested attribute while a change is pending and the path request
+    // record, memory, range bands, the requested attribute while a change is pending and the path
+    // request
     // (its placement, whose anchor is its home point, is in the navigation block below).
     std::unique_ptr<ChrAiDamageRecord> damageRecord;
-    ChrAiParty* party = nullptr;
-    zk_uint8 partyBytes[8] = {};
-    zk_float32 partyValue = 0.0f;
     std::unique_ptr<ChrAiMemory> memory;
     std::unique_ptr<ChrAiRangeBands> rangeBands;
     bool attributeChangePending = false;
@@ -392,9 +388,8 @@ public:
     const ChrAiMemory& GetMemory() const { return *memory; }
     ChrAiRangeBands& GetRangeBands() { return *rangeBands; }
     const ChrAiRangeBands& GetRangeBands() const { return *rangeBands; }
-    // The placement, party and registry record (null for none; not owned).
+    // The placement and registry record (null for none; not owned).
     ChrAiPlacement* GetPlacement() const { return placement; }
-    ChrAiParty* GetParty() const { return party; }
     ChrRegistryRecord* GetRegistryRecord() const { return registryRecord; }
     // The script hosts (null until made).
     ChrOrvaneCtrl* GetScriptHost(zk_int32 index) const { return index == 0 ? machine1 : index == 1 ? machine2 : nullptr; }
@@ -406,10 +401,6 @@ public:
     void SetTurnPending(bool pending) {
         stateFlags = static_cast<zk_uint8>(pending ? (stateFlags | kStateActionLock) : (stateFlags & ~kStateActionLock));
     }
-    zk_uint8 GetPartyByte(zk_int32 index) const { return partyBytes[index]; }
-    void SetPartyByte(zk_int32 index, zk_uint8 value) { partyBytes[index] = value; }
-    zk_float32 GetPartyValue() const { return partyValue; }
-    void SetPartyValue(zk_float32 value) { partyValue = value; }
     // Script flag i (0-7); -1 for other indices.
     zk_int32 GetScriptFlag(zk_int32 index) const {
         return index >= 0 && index < kScriptFlagCount ? scriptFlags[index] : -1;

@@ -94,12 +94,6 @@ void ChrAiNavimeshCtrl::RefreshAreaCosts() {
     ChrAiStandInsNavDetail::Record(this, ChrAiPartsStandInRecorder::NavigationTest::kAreaCostRefresh);
 }
 
-ChrAiParty::~ChrAiParty() { ChrAiStandInsNavDetail::RecordDestroyed(this); }
-
-void ChrAiParty::NoticeOrbitDirection(ChrAi* member, zk_int32 direction) {
-    if (ChrAiPartsStandInRecorder* recorder = ChrAiStandInsNavDetail::Recorder())
-        recorder->OnOrbitNotice(this, member, direction);
-}
 
 ChrAiMemory::~ChrAiMemory() { ChrAiStandInsNavDetail::RecordDestroyed(this); }
 

@@ -6,7 +6,7 @@
 //     (ChrAiPartCall, SearchOrvaneStandIns);
 //   - the AI's navigation controller, its placement in the map layout and the
 //     small registry record its character keeps, as the AI script's queries read them;
-//   - what the AI script's queries about the AI itself read: the AI's party, memory (with the
+//   - what the AI script's queries about the AI itself read: the AI's memory (with the
 //     sight test), range bands, and the few per-character facts the character does not publish
 //     (its hostile-to-all byte, whether the camera has its bounds in view, its rank, current
 //     attack, action state and state table);
@@ -211,20 +211,6 @@ struct ChrRegistryRecord {
     zk_uint8 counters[2] = {0, 0};
 };
 
-// A party of AIs: its id (0 for none) and its members in order. Each member keeps its own eight
-// party bytes and party value (ChrAi::partyBytes, partyValue).
-struct ChrAiParty {
-    // The member at slot, null outside the list.
-    ChrAi* GetMember(zk_int32 slot) const {
-        return slot >= 0 && slot < static_cast<zk_int32>(members.size()) ? members[slot] : nullptr;
-    }
-    zk_int32 id = 0;
-    std::vector<ChrAi*> members;
-    ~ChrAiParty();
-    // Told which direction number a member's orbit took around the target; recorded.
-    void NoticeOrbitDirection(ChrAi* member, zk_int32 direction);
-};
-
 // The characters the AI remembers, and its sight test: whether the character can be seen from a
 // point (every call is recorded; the characters in hidden fail it).
 struct ChrAiMemory {
@@ -386,7 +372,7 @@ TargetCtrl* EventAiTarget();
 void SetEventAiTarget(TargetCtrl* target);
 }  // namespace SearchOrvaneStandIns
 
-// Where what the AI's records, party, navigation and search controllers are asked goes: a test's
+// Where what the AI's records, navigation and search controllers are asked goes: a test's
 // control records it by part; without one it goes nowhere. A part reports its destruction, so a
 // later one at its address starts afresh.
 class ChrAiPartsStandInRecorder {
@@ -401,7 +387,6 @@ public:
     virtual bool OnStepTest(const ChrAiNavimeshCtrl* navigation, bool onMesh, const Vector4& step,
                             zk_float32 length, bool fallback) = 0;
     virtual void OnSightTest(const ChrAiMemory* memory, const Vector4& from, const CharacterCtrl* target) = 0;
-    virtual void OnOrbitNotice(const ChrAiParty* party, ChrAi* member, zk_int32 direction) = 0;
     virtual void OnDestroyed(const void* part) = 0;
 
 protected:

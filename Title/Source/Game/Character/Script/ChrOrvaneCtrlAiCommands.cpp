@@ -10,6 +10,7 @@
 #include "Title/Source/Game/Character/Ai/ChrAiGroupMember.h"
 #include "Title/Source/Game/Character/Ai/ChrAiRequestFlags.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
+#include "Title/Source/Game/Character/Ai/ChrAiTargetAttention.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
@@ -32,7 +33,6 @@ constexpr zk_int32 kActionSecondAttackChoice = 61;
 constexpr zk_int32 kSettingCount = 7;
 // The record arrays' own sizes bound the scripts' indices.
 constexpr zk_int32 kHitCounterCount = std::extent_v<decltype(ChrAiDamageRecord::hitCounters)>;
-constexpr zk_int32 kPartyByteCount = std::extent_v<decltype(ChrAi::partyBytes)>;
 constexpr zk_int32 kFormationValueCount = AiGroup::kSharedValueCount;
 constexpr zk_uint8 kFormationValueMask = AiGroup::kSharedValueLimit - 1;
 constexpr zk_uint32 kPlacedEntityFlag2 = 0x4u;
@@ -361,12 +361,11 @@ bool ChrOrvaneCtrl::ExecuteRouteCommand(const Orvane::OrvaneEvent& event) {
             return true;
         case 5750: {
             const zk_int32 index = ArgumentInt(event, 1);
-            if (index >= 0 && index < kPartyByteCount)
-                ai.SetPartyByte(index, static_cast<zk_uint8>(ArgumentInt(event, 2)));
+            ai.GetTargetAttention().SetMemberByte(index, static_cast<zk_uint8>(ArgumentInt(event, 2)));
             return true;
         }
         case 5751:
-            ai.SetPartyValue(ArgumentFloat(event, 1));
+            ai.GetTargetAttention().SetWidthScale(ArgumentFloat(event, 1));
             return true;
         case 5800: {
             const TargetCtrl* target = ai.GetSearchTarget();

@@ -8,6 +8,8 @@
 #include "Title/Source/Game/Character/Action/EnemyActionCtrl.h"
 #include "Title/Source/Game/Character/Ai/ChrAiGroupMember.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
+#include "Title/Source/Game/Character/Ai/ChrAiTargetAttention.h"
+#include "Title/Source/Game/Ai/AiCoordination.h"
 #include "Title/Source/Game/Character/Equip/EnemyEquipWeaponCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
@@ -105,6 +107,16 @@ zk_int32 Relation(const CharacterCtrl& character, const CharacterCtrl& target) {
     return a && b ? 0 : a ? 1 : b ? 2 : 3;
 }
 
+// The number of the coordination record the AI's attention member is in (1-10), 0 outside one.
+zk_int32 CoordinationId(const ChrAiTargetAttention& attention) {
+    AiManager* ais = Ais();
+    if (attention.owner == nullptr || ais == nullptr) return 0;
+    const AiCoordination& coordination = ais->GetCoordination();
+    for (zk_int32 i = 0; i < AiCoordination::kRecordCount; ++i)
+        if (&coordination.GetRecord(i) == attention.owner) return i + 1;
+    return 0;
+}
+
 }  // namespace ChrOrvaneCtrlAiRecordQueriesDetail
 
 bool ChrOrvaneCtrl::EvaluateRecordQuery(const Orvane::OrvaneEnvironmentQuery& query,
@@ -115,7 +127,7 @@ bool ChrOrvaneCtrl::EvaluateRecordQuery(const Orvane::OrvaneEnvironmentQuery& qu
     CharacterCtrl* character = ai.GetCharacter();
     const ChrStatusRecord* status = character != nullptr ? character->GetStatusRecord() : nullptr;
     const ChrAiDamageRecord& damage = ai.GetDamageRecord();
-    const ChrAiParty* party = ai.GetParty();
+    const ChrAiTargetAttention& attention = ai.GetTargetAttention();
     GameEntity* targetEntity = ai.GetSearchTargetEntity();
     const CharacterCtrl* target = CharacterCtrl::CastFrom(targetEntity);
     switch (query.GetId()) {
@@ -152,12 +164,11 @@ bool ChrOrvaneCtrl::EvaluateRecordQuery(const Orvane::OrvaneEnvironmentQuery& qu
             return true;
         }
         case 5053: {
-            const ChrAi* member = party != nullptr ? party->GetMember(ArgumentInt(query, 1)) : nullptr;
-            result = Flag(member != nullptr && member != &ai);
+            result = Flag(attention.IsMemberSlotTakenByOther(ArgumentInt(query, 1)));
             return true;
         }
         case 5070:
-            result = Flag(party != nullptr && party->id != 0);
+            result = Flag(attention.owner != nullptr);
             return true;
         case 5071: {
             const ChrAiPlacedEntity* placed = ai.GetPlacement() != nullptr ? ai.GetPlacement()->entity : nullptr;
@@ -172,34 +183,26 @@ bool ChrOrvaneCtrl::EvaluateRecordQuery(const Orvane::OrvaneEnvironmentQuery& qu
             return true;
         }
         case 5073:
-            result = OrvaneValue::FromInt(party != nullptr ? party->id : 0);
+            result = OrvaneValue::FromInt(CoordinationId(attention));
             return true;
         case 5074: {
             const zk_int32 slot = ArgumentInt(query, 1);
-            result = OrvaneValue::FromInt(slot >= 0 && slot < 8 ? ai.GetPartyByte(slot) : 0);
+            result = OrvaneValue::FromInt(attention.GetMemberByte(slot));
             return true;
         }
         case 5075: {
             const zk_int32 slot = ArgumentInt(query, 1);
             const zk_int32 value = ArgumentInt(query, 2);
             const bool withSelf = ArgumentFlag(query, 3);
-            zk_int32 count = 0;
-            if (slot >= 0 && slot < 8) {
-                if (party == nullptr) {
-                    count = withSelf && ai.GetPartyByte(slot) == value ? 1 : 0;
-                } else {
-                    for (const ChrAi* member : party->members)
-                        if (member != nullptr && (member != &ai || withSelf) &&
-                            member->GetPartyByte(slot) == value)
-                            ++count;
-                }
-            }
+            // A byte never equals a value outside 0-255.
+            const bool byteValue = value >= 0 && value <= 0xFF;
+            const zk_int32 count =
+                byteValue ? attention.CountMembersWith(slot, static_cast<zk_uint8>(value), withSelf) : 0;
             result = OrvaneValue::FromInt(count);
             return true;
         }
         case 5076: {
-            const ChrAi* head = party != nullptr ? party->GetMember(0) : nullptr;
-            result = Flag(target != nullptr && head != nullptr && head->GetCharacter() == target);
+            result = Flag(attention.IsScriptTargetCoordinated());
             return true;
         }
         case 5077:

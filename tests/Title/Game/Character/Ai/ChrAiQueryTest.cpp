@@ -18,6 +18,8 @@
 #include "Title/Source/Game/Ai/AiGroup.h"
 #include "Title/Source/Game/Character/Ai/ChrAiGroupMember.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
+#include "Title/Source/Game/Character/Ai/ChrAiTargetAttention.h"
+#include "Title/Source/Game/Ai/AiCoordination.h"
 #include "Title/Source/Game/Character/Ai/SearchOrvaneCtrl.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStateTests.h"
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
@@ -449,38 +451,52 @@ TEST_F(AiQueryTest, ARangeBandMatchesAboveItsLowerBoundWithTheLimitNotAboveItsUp
     EXPECT_EQ(AskInt(5052, {F(2.5f), I(-1), F(3.0f)}), 0);
 }
 
-TEST_F(AiQueryTest, PartyQueriesReadTheMembersAndTheirBytes) {
+TEST_F(AiQueryTest, MemberQueriesReadTheAttentionRecordItsSlotsAndTheMembersBytes) {
+    ChrAiTargetAttention& attention = ai.GetTargetAttention();
+    ASSERT_TRUE(attention.Initialize(&ai));
     EXPECT_EQ(AskInt(5070), 0);
     EXPECT_EQ(AskInt(5073), 0);
     EXPECT_EQ(AskInt(5053, {I(0)}), 0);
-    // Without a party only the AI's own byte counts, and only with include-self.
-    ai.partyBytes[2] = 4;
+    // Outside a coordination record only the AI's own byte counts, and only with include-self.
+    attention.SetMemberByte(2, 4);
     EXPECT_EQ(AskInt(5075, {I(2), I(4), I(1)}), 1);
     EXPECT_EQ(AskInt(5075, {I(2), I(4), I(0)}), 0);
+    EXPECT_EQ(AskInt(5075, {I(2), I(4 + 256), I(1)}), 0) << "no byte holds a value above 255";
 
+    // The third coordination record of the AI manager, on the head character's target, with the
+    // AI and two other members.
     QueryCharacter headCharacter;
-    ChrAi head(nullptr);
-    head.character = &headCharacter;
-    ChrAi third(nullptr);
-    head.partyBytes[2] = 4;
-    third.partyBytes[2] = 5;
-    ChrAiParty party;
-    party.id = 8;
-    party.members = {&head, &ai, &third};
-    ai.party = &party;
+    ZKTest::FakeCharacterTarget headTarget(&headCharacter);
+    AiCoordinationRecord& record = game->GetAiManager()->GetCoordination().GetRecord(2);
+    record.target.Set(&headTarget);
+    AiCoordinationMember head, third;
+    head.memberBytes[2] = 4;
+    third.memberBytes[2] = 5;
+    head.next = &attention;
+    attention.next = &third;
+    record.members = &head;
+    attention.owner = &record;
+    record.memberSlots[0] = &head;
+    record.memberSlots[1] = &attention;
     EXPECT_EQ(AskInt(5070), 1);
-    EXPECT_EQ(AskInt(5073), 8);
+    EXPECT_EQ(AskInt(5073), 3);
     EXPECT_EQ(AskInt(5053, {I(0)}), 1);
     EXPECT_EQ(AskInt(5053, {I(1)}), 0) << "this AI";
     EXPECT_EQ(AskInt(5053, {I(3)}), 0);
+    EXPECT_EQ(AskInt(5053, {I(9)}), 0);
     EXPECT_EQ(AskInt(5074, {I(2)}), 4);
     EXPECT_EQ(AskInt(5074, {I(8)}), 0);
     EXPECT_EQ(AskInt(5075, {I(2), I(4), I(0)}), 1);
     EXPECT_EQ(AskInt(5075, {I(2), I(4), I(1)}), 2);
     EXPECT_EQ(AskInt(5075, {I(9), I(0), I(1)}), 0);
-    EXPECT_EQ(AskInt(5076), 0);
+    EXPECT_EQ(AskInt(5076), 0) << "no script target";
     ai.searchCtrl->currentTarget.Set(Target(&headCharacter));
     EXPECT_EQ(AskInt(5076), 1);
+
+    ai.searchCtrl->currentTarget.Set(nullptr);
+    attention.owner = nullptr;
+    attention.next = nullptr;
+    record.Clear();
 }
 
 TEST_F(AiQueryTest, TargetQueriesReadTheDistanceMemoryRelationAndWeapons) {

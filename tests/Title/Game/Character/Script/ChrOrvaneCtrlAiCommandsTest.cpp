@@ -11,6 +11,7 @@
 #include "Fixtures/ChrAiTestCharacter.h"
 #include "Title/App/GameTestSupport.h"
 #include "Fixtures/ChrAiTestGroup.h"
+#include "Title/Source/Game/Character/Ai/ChrAiTargetAttention.h"
 #include "Title/Game/Character/Script/OrvaneHostTestSupport.h"
 #include "Title/Game/Character/Script/OrvaneQueryTestSupport.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
@@ -427,11 +428,11 @@ TEST_F(AiCommandTest, IndexedSettingsIgnoreIndexesOutsideTheirTables) {
     EXPECT_EQ(Ai().controlBits[3], 1);
     EXPECT_EQ(Ai().controlBits[0], 2);
     Command(5750, {I(7), I(12)});
-    EXPECT_EQ(Ai().partyBytes[7], 12);
+    EXPECT_EQ(Ai().GetTargetAttention().GetMemberByte(7), 12);
 
-    zk_uint8 aiBytes[8], partyBytes[8], flagRequests[4];
+    zk_uint8 aiBytes[8], memberBytes[8], flagRequests[4];
     std::memcpy(aiBytes, Ai().scriptFlags, 8);
-    std::memcpy(partyBytes, Ai().partyBytes, 8);
+    std::memcpy(memberBytes, Ai().GetTargetAttention().memberBytes, 8);
     std::memcpy(flagRequests, Ai().controlBits, 4);
     for (zk_int32 index : {-1, 8, 1 << 20}) {
         Command(5300, {I(index), I(1)});
@@ -441,7 +442,7 @@ TEST_F(AiCommandTest, IndexedSettingsIgnoreIndexesOutsideTheirTables) {
     Command(5265, {I(4), I(1)});
     for (int i = 0; i < 8; ++i) {
         EXPECT_EQ(Ai().scriptFlags[i], aiBytes[i]) << i;
-        EXPECT_EQ(Ai().partyBytes[i], partyBytes[i]) << i;
+        EXPECT_EQ(Ai().GetTargetAttention().GetMemberByte(i), memberBytes[i]) << i;
     }
     for (int i = 0; i < 4; ++i) EXPECT_EQ(Ai().controlBits[i], flagRequests[i]) << i;
     EXPECT_EQ(placement.notices, 1);
@@ -456,7 +457,7 @@ TEST_F(AiCommandTest, ValueSettingsAndHostBytesAreWritten) {
     EXPECT_EQ(Ai().scriptValue, -42);
     EXPECT_EQ(Ai().forcedMachine2State, 12);
     EXPECT_EQ(Ai().behaviourMode, 4);
-    EXPECT_EQ(Ai().partyValue, 2.5f);
+    EXPECT_EQ(Ai().GetTargetAttention().widthScale, 2.5f);
     Ai().pathPending = true;
     Command(5236);
     EXPECT_FALSE(Ai().pathPending);
