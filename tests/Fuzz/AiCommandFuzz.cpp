@@ -1,7 +1,7 @@
 // Hands an AI script host the AI's own commands (91-95, 5000-5999) with arbitrary ids near those
 // ranges and arbitrary argument cells (integers of any size for the indexes and counts, floats of
 // any bits, shared strings, missing arguments), between frames and state entries, over an AI whose
-// character, search target, group, attention record, placement and navigation answers come from
+// character, search target, group, attention record, generator entry and navigation answers come from
 // the input. Each frame the AI clears its frame requests and runs its output step. The host is a
 // plain AI host or, for an odd seed, a player host bound to a player AI. Nothing may write outside
 // the AI's tables: the character-flag requests stay 0, 1 or 2, the group keeps its members
@@ -19,6 +19,7 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Fixtures/BufferHeap.h"
 #include "Fixtures/ChrAiTestCharacter.h"
+#include "Fixtures/ChrAiTestGeneratorEntry.h"
 #include "Fixtures/ChrAiTestGroup.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Fuzz/FuzzOrvaneCells.h"
@@ -97,13 +98,13 @@ void Run(const std::uint8_t* data, std::size_t size) {
         if ((shape & 1) != 0)
             for (ChrAi* member : members) group.Add(*member);
         const zk_int32 groupSize = (shape & 1) != 0 ? 3 : 0;
-        ChrAiPlacedEntity entity;
-        entity.flags = seed;
-        ChrAiPlacement placements[3];
-        placements[1].entity = &entity;
-        placements[1].routeNodes[0] = static_cast<zk_int32>(seed);
-        if ((shape & 2) != 0)
-            for (zk_int32 i = 0; i < 3; ++i) members[i]->placement = &placements[i];
+        // The AI's generator entry (or none): its block's flag byte and a route point.
+        std::unique_ptr<ZKTest::ChrAiTestGeneratorEntry> generated;
+        if ((shape & 2) != 0) {
+            generated = std::make_unique<ZKTest::ChrAiTestGeneratorEntry>(ai);
+            generated->block.flagByte = static_cast<zk_uint8>(seed);
+            generated->settings.linkLocationIds2[0] = static_cast<zk_int32>(seed);
+        }
         // The attention member's coordination record, whose slots the orbit commands claim.
         AiCoordinationRecord record;
         if ((shape & 4) != 0) ai.GetTargetAttention().owner = &record;

@@ -31,7 +31,6 @@ class ChrAiBulletWatch;
 class ChrAiGroupMember;
 class ChrAiTargetAttention;
 struct ChrAiMemory;
-struct ChrAiPlacement;
 struct ChrAiRangeBands;
 struct ChrAiSearchParam;
 struct ChrRegistryRecord;
@@ -342,7 +341,6 @@ public:
     // ---- What the AI script's own queries read of the AI (delete with the stand-in): the damage
     // record, memory, range bands, the requested attribute while a change is pending and the path
     // request
-    // (its placement, whose anchor is its home point, is in the navigation block below).
     std::unique_ptr<ChrAiDamageRecord> damageRecord;
     std::unique_ptr<ChrAiMemory> memory;
     std::unique_ptr<ChrAiRangeBands> rangeBands;
@@ -388,8 +386,7 @@ public:
     const ChrAiMemory& GetMemory() const { return *memory; }
     ChrAiRangeBands& GetRangeBands() { return *rangeBands; }
     const ChrAiRangeBands& GetRangeBands() const { return *rangeBands; }
-    // The placement and registry record (null for none; not owned).
-    ChrAiPlacement* GetPlacement() const { return placement; }
+    // The registry record (null for none; not owned).
     ChrRegistryRecord* GetRegistryRecord() const { return registryRecord; }
     // The script hosts (null until made).
     ChrOrvaneCtrl* GetScriptHost(zk_int32 index) const { return index == 0 ? machine1 : index == 1 ? machine2 : nullptr; }
@@ -453,15 +450,14 @@ public:
     // The output record: initialised with the AI.
     ChrAiOrderRecord orders;
     ChrManipulatorInputRecord inputRecord;
-    // ---- What the AI script's navigation, placement and event queries read (delete
-    // with the stand-in): the navigation controller, the placement and the
+    // ---- What the AI script's navigation and event queries read (delete
+    // with the stand-in): the navigation controller, the
     // character's registry record (null for none; not owned), the byte table the script sets, the
     // script value and the two values other
     // parts of the game set.
     static constexpr zk_uint32 kRequestTurn = 0x1000000;
     static constexpr zk_int32 kScriptFlagCount = 8;
     std::unique_ptr<ChrAiNavimeshCtrl> navimeshCtrl;
-    ChrAiPlacement* placement = nullptr;
     ChrRegistryRecord* registryRecord = nullptr;
     zk_uint8 scriptFlags[kScriptFlagCount] = {};
     zk_int32 scriptValue = 0;
@@ -587,8 +583,6 @@ public:
     static constexpr zk_uint32 kSecondWordSettingMask = 0x7u;
     static constexpr zk_int32 kHitReactionKinds = 3;
     static constexpr zk_int32 kControlBitCount = 4;
-    // A placement-link notice: the placement, when the AI has one, counts it.
-    void NotifyPlacementLink();
     zk_uint32 requestFlags2 = 0;
     // The team-type request: the type reported while a change is pending and the
     // time left on it; teamTypeRequested is the type asked for.

@@ -279,9 +279,6 @@ void ChrAi::DrawStateRandom() {
     if (ChrAiStandInRecorder* recorder = ChrAiStandInsDetail::Recorder()) recorder->OnStateRandomDraw(this);
 }
 
-void ChrAi::NotifyPlacementLink() {
-    if (placement != nullptr) ++placement->notices;
-}
 
 
 void ChrAi::ClearIdRecord(IdRecord& record) {

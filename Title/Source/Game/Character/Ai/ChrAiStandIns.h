@@ -4,8 +4,8 @@
 //   - the calls the AI makes on its sense and navigation steps and what
 //     its search controller hands on to the target searches and the candidate and watch upkeep
 //     (ChrAiPartCall, SearchOrvaneStandIns);
-//   - the AI's navigation controller, its placement in the map layout and the
-//     small registry record its character keeps, as the AI script's queries read them;
+//   - the AI's navigation controller and the small registry record its character keeps, as the
+//     AI script's queries read them;
 //   - what the AI script's queries about the AI itself read: the AI's memory (with the
 //     sight test), range bands, and the few per-character facts the character does not publish
 //     (its hostile-to-all byte, whether the camera has its bounds in view, its rank, current
@@ -171,38 +171,6 @@ public:
     bool barrierTestOn = true;
     bool stepClearDefault = true;
     bool stepOnMeshDefault = true;
-};
-
-// An entity of the map layout as the AI sees it: flags (bit 2 asked by the AI), its group byte,
-// four bytes for scripts and whether its state says removed.
-struct ChrAiPlacedEntity {
-    zk_uint32 flags = 0;
-    zk_uint8 group = 0;
-    zk_uint8 scriptBytes[4] = {0, 0, 0, 0};
-    bool removed = false;
-};
-
-// The AI character's entry in the map layout: the placed entity and the layout's other placed
-// entities, four event-flag ids, a float, a byte, a second float, two event-value references and
-// two event-entity references in the event entity table of its map block; its anchor.
-struct ChrAiPlacement {
-    ChrAiPlacedEntity* entity = nullptr;
-    // Every placed entity of the layout (the AI's own among them), not owned.
-    std::vector<const ChrAiPlacedEntity*> layout;
-    zk_int32 eventFlagIds[4] = {0, 0, 0, 0};
-    zk_float32 floatValue = 0.0f;
-    zk_uint8 byteValue = 0;
-    zk_float32 secondFloat = 0.0f;
-    zk_int32 eventValueRefs[2] = {0, 0};
-    zk_int32 eventEntityRefs[2] = {0, 0};
-    zk_int32 mapBlock = 0;
-    Vector4 anchorPoint = {0.0f, 0.0f, 0.0f, 1.0f};
-    Vector4 anchorDirection = {0.0f, 0.0f, 1.0f, 0.0f};
-    // ---- The AI's placement link as its script commands use it: the two navigation nodes of its
-    // route, the notices it was given and how often it recomputed from a new anchor.
-    zk_int32 routeNodes[2] = {-1, -1};
-    zk_int32 notices = 0;
-    zk_int32 recomputes = 0;
 };
 
 // The small six-entry registry record that a character creates with itself; its second counter

@@ -7,6 +7,7 @@
 
 #include "Orvane/Source/Interface/OrvaneEventListener.h"
 #include "Title/Source/Game/Ai/AiGroup.h"
+#include "Title/Source/Game/Character/Ai/ChrAiGeneratorLink.h"
 #include "Title/Source/Game/Character/Ai/ChrAiGroupMember.h"
 #include "Title/Source/Game/Character/Ai/ChrAiRequestFlags.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
@@ -35,7 +36,6 @@ constexpr zk_int32 kSettingCount = 7;
 constexpr zk_int32 kHitCounterCount = std::extent_v<decltype(ChrAiDamageRecord::hitCounters)>;
 constexpr zk_int32 kFormationValueCount = AiGroup::kSharedValueCount;
 constexpr zk_uint8 kFormationValueMask = AiGroup::kSharedValueLimit - 1;
-constexpr zk_uint32 kPlacedEntityFlag2 = 0x4u;
 constexpr zk_int32 kMapObjectModeBase = 5290;
 constexpr zk_int32 kMapObjectSourceSearchTarget = 0;
 constexpr zk_int32 kMapObjectSourceRoute = 1;
@@ -234,8 +234,7 @@ bool ChrOrvaneCtrl::ExecuteRequestCommand(const Orvane::OrvaneEvent& event) {
             ai.AddRequestFlags(kFirstInput1);
             return true;
         case 5272:
-            if (ai.GetPlacement() != nullptr && ai.GetPlacement()->entity != nullptr)
-                ai.GetPlacement()->entity->flags &= ~kPlacedEntityFlag2;
+            ai.generatorLink->ClearBlockFlag();
             return true;
         case 5280:
             ai.AddRequestFlags(kFirstInput23);
@@ -282,8 +281,8 @@ bool ChrOrvaneCtrl::ExecuteRequestCommand(const Orvane::OrvaneEvent& event) {
             if (index < 0 || index >= ChrAi::kScriptFlagCount) return true;
             const zk_uint8 value = static_cast<zk_uint8>(ArgumentInt(event, 2));
             if (ai.GetScriptFlag(index) == value) return true;
+            // The generator link publishes the changed flag.
             ai.SetScriptFlag(index, value, true);
-            ai.NotifyPlacementLink();
             return true;
         }
         case 5301:
@@ -313,6 +312,7 @@ bool ChrOrvaneCtrl::ExecuteRouteCommand(const Orvane::OrvaneEvent& event) {
     ChrAiNavimeshCtrl& nav = ai.GetNavimeshCtrl();
     CharacterCtrl* character = ai.GetCharacter();
     ChrAiGroupMember& member = ai.GetGroupMember();
+    ChrAiGeneratorLink& link = *ai.generatorLink;
     const auto positionRequest = [&ai](const Vector4& point, const Vector4& direction) {
         ai.SetPositionRequestPoint(point);
         ai.SetPositionRequestDirection(direction);
@@ -334,8 +334,8 @@ bool ChrOrvaneCtrl::ExecuteRouteCommand(const Orvane::OrvaneEvent& event) {
             return true;
         }
         case 5601:
-            if (ai.GetPlacement() != nullptr)
-                positionRequest(ai.GetPlacement()->anchorPoint, ai.GetPlacement()->anchorDirection);
+            // A character no generator made has no home to return to.
+            if (link.entry != nullptr) positionRequest(link.GetHomePosition(), link.homeDirection);
             return true;
         case 5602: {
             const TargetCtrl* target = ai.GetSearchTarget();
@@ -384,10 +384,10 @@ bool ChrOrvaneCtrl::ExecuteRouteCommand(const Orvane::OrvaneEvent& event) {
             return true;
         }
         case 5801: {
-            if (ai.GetPlacement() == nullptr) return true;
+            if (link.entry == nullptr) return true;
             ChrAiNavimeshCtrl::RoutePlan plan;
             plan.goal = RouteGoal::kPlacementArea;
-            plan.point = ai.GetPlacement()->anchorPoint;
+            plan.point = link.GetHomePosition();
             nav.PlanRoute(plan);
             return true;
         }
@@ -395,8 +395,8 @@ bool ChrOrvaneCtrl::ExecuteRouteCommand(const Orvane::OrvaneEvent& event) {
         case 5804: {
             zk_int32 node = ArgumentInt(event, 2);
             if (event.GetId() == 5804) {
-                if (ai.GetPlacement() == nullptr) return true;
-                node = ai.GetPlacement()->routeNodes[node == 1 ? 1 : 0];
+                if (link.entry == nullptr) return true;
+                node = link.GetLinkLocationId2(node == 1 ? 1 : 0);
             }
             ChrAiNavimeshCtrl::RoutePlan plan;
             plan.goal = RouteGoal::kNode;
@@ -407,10 +407,7 @@ bool ChrOrvaneCtrl::ExecuteRouteCommand(const Orvane::OrvaneEvent& event) {
             return true;
         }
         case 5805:
-            if (ai.GetPlacement() != nullptr) {
-                ai.GetPlacement()->anchorPoint = ChrOrvaneMoveHelpers::PositionOf(character);
-                ++ai.GetPlacement()->recomputes;
-            }
+            link.SetHomePosition(ChrOrvaneMoveHelpers::PositionOf(character), true);
             return true;
         case 5806: {
             ChrAiNavimeshCtrl::RoutePlan plan;

@@ -6,6 +6,7 @@
 
 #include "Orvane/Source/Interface/OrvaneEnvironment.h"
 #include "Title/Source/Game/Character/Action/EnemyActionCtrl.h"
+#include "Title/Source/Game/Character/Ai/ChrAiGeneratorLink.h"
 #include "Title/Source/Game/Character/Ai/ChrAiGroupMember.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/Ai/ChrAiTargetAttention.h"
@@ -171,8 +172,7 @@ bool ChrOrvaneCtrl::EvaluateRecordQuery(const Orvane::OrvaneEnvironmentQuery& qu
             result = Flag(attention.owner != nullptr);
             return true;
         case 5071: {
-            const ChrAiPlacedEntity* placed = ai.GetPlacement() != nullptr ? ai.GetPlacement()->entity : nullptr;
-            result = Flag(placed != nullptr && (placed->flags & 0x4u) != 0);
+            result = Flag(ai.generatorLink->IsBlockFlagSet());
             return true;
         }
         case 5072: {
@@ -392,8 +392,9 @@ bool ChrOrvaneCtrl::IsCrowded(zk_float32 radius) const {
         CharacterCtrl* other = hit != nullptr ? CharacterCtrl::CastFrom(hit->GetEntity()) : nullptr;
         if (other != nullptr && other != character) found.push_back(other);
     }
-    // The home point: the placement's anchor (the character's own position without a placement).
-    const Vector4 home = m_ai->GetPlacement() != nullptr ? m_ai->GetPlacement()->anchorPoint : own;
+    // The home point: the generator link's (the character's own position while it has none).
+    const ChrAiGeneratorLink& link = *m_ai->generatorLink;
+    const Vector4 home = link.entry != nullptr || link.homeValid != 0 ? link.GetHomePosition() : own;
     for (CharacterCtrl* other : found) {
         Vector4 position;
         other->GetPosition(&position);

@@ -7,6 +7,7 @@
 
 #include "Orvane/Source/Interface/OrvaneEventListener.h"
 #include "Title/Source/Game/Character/Ai/ChrAiRequestFlags.h"
+#include "Title/Source/Game/Character/Ai/ChrAiGeneratorLink.h"
 #include "Title/Source/Game/Character/Ai/ChrAiGroupMember.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
@@ -158,10 +159,10 @@ zk_float32 TurnAngle(const ChrAi& ai, const Orvane::OrvaneEvent& event, bool* tr
         case kTurnToWaypoint:
             return Move::SignedAngle(facing, Move::HorizontalDirection(own, ai.GetWaypoint()));
         default: {
-            // The home direction is the placement's anchor direction; without placement the
-            // character already faces home.
-            if (ai.GetPlacement() == nullptr) return 0.0f;
-            const Vector4& home = ai.GetPlacement()->anchorDirection;
+            // The home direction is the generator placement's; a character no generator made
+            // already faces home.
+            if (ai.generatorLink->entry == nullptr) return 0.0f;
+            const Vector4& home = ai.generatorLink->homeDirection;
             return Move::SignedAngle(facing, {home.x, 0.0f, home.z, 0.0f});
         }
     }

@@ -28,6 +28,7 @@
 #include "Title/Source/Game/Camera/CameraManagerStandIn.h"
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Event/EventServices.h"
+#include "Title/Source/Game/Character/Ai/ChrAiGeneratorLink.h"
 #include "Title/Source/Game/Character/Ai/ChrAiGroupMember.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 
@@ -42,9 +43,9 @@ constexpr zk_uint32 kStandPointPointKind =
     kGameSensorTargetableOnly | kGameSensorSortByDistance | kGameSensorRangeTest;
 constexpr zk_uint32 kStandPointCrowdKind = kGameSensorTargetableOnly | kGameSensorRangeTest;
 constexpr zk_uint32 kStandPointCrowdFlags = 0x01010100u;
-// The formation and placement values a script may ask for.
+// The group values and the generator settings' extra ids a script may ask for.
 constexpr zk_int32 kFormationValueCount = 4;
-constexpr zk_int32 kPlacementSlotCount = 4;
+constexpr zk_int32 kExtraIdCount = 4;
 constexpr zk_int32 kMissingFormationValue = 255;
 // Node-state slots of turning while standing and while moving.
 constexpr zk_int32 kNodeSlotTurnStanding = 39;
@@ -169,7 +170,7 @@ bool ChrOrvaneCtrl::EvaluateNavigationQuery(const Orvane::OrvaneEnvironmentQuery
     CharacterCtrl* character = ai.GetCharacter();
     ChrAiNavimeshCtrl& navigation = ai.GetNavimeshCtrl();
     const ChrAiGroupMember& member = ai.GetGroupMember();
-    const ChrAiPlacement* placement = ai.GetPlacement();
+    const ChrAiGeneratorLink& link = *ai.generatorLink;
     const zk_uint8* logic = ai.GetLogicRow();
     const Vector4 self = Move::PositionOf(character);
     auto truth = [&result](bool value) { result.SetInt(value ? 1 : 0); };
@@ -272,13 +273,10 @@ bool ChrOrvaneCtrl::EvaluateNavigationQuery(const Orvane::OrvaneEnvironmentQuery
             return true;
         }
         case 5660:
-            if (placement != nullptr)
-                result.SetFloat(placement->floatValue);
-            else
-                result.SetInt(0);
+            result.SetFloat(link.GetHomeRadius());
             return true;
         case 5661:
-            result.SetInt(placement != nullptr ? placement->byteValue : 0);
+            result.SetInt(link.GetGroupId());
             return true;
         case 5662:
         case 5663:
@@ -319,16 +317,10 @@ bool ChrOrvaneCtrl::EvaluateNavigationQuery(const Orvane::OrvaneEnvironmentQuery
             const zk_int32 index = ArgumentInt(query, 1);
             const zk_int32 value = ArgumentInt(query, 2);
             const bool includeSelf = ArgumentFlag(query, 3);
-            zk_int32 count = 0;
-            const ChrAiPlacedEntity* own = placement != nullptr ? placement->entity : nullptr;
-            if (own != nullptr && index >= 0 && index < kPlacementSlotCount) {
-                for (const ChrAiPlacedEntity* entity : placement->layout) {
-                    if (entity == nullptr || entity->removed || entity->group != own->group) continue;
-                    if (entity == own && !includeSelf) continue;
-                    if (entity->scriptBytes[index] == value) ++count;
-                }
-            }
-            result.SetInt(count);
+            // A flag never holds a value outside 0-255.
+            const bool flagValue = value >= 0 && value <= 0xFF;
+            result.SetInt(flagValue ? link.CountEntriesWithScriptFlag(index, static_cast<zk_uint8>(value), includeSelf)
+                                    : 0);
             return true;
         }
         case 5707:
@@ -372,8 +364,8 @@ bool ChrOrvaneCtrl::EvaluateNavigationQuery(const Orvane::OrvaneEnvironmentQuery
             return true;
         case 5903: {
             zk_int32 kind = ArgumentInt(query, 1);
-            if (kind < 0 || kind >= kPlacementSlotCount) kind = 0;
-            truth(GetEventFlag(placement != nullptr ? placement->eventFlagIds[kind] : 0));
+            if (kind < 0 || kind >= kExtraIdCount) kind = 0;
+            truth(GetEventFlag(link.GetExtraId(kind)));
             return true;
         }
         case 5904: {
@@ -396,19 +388,15 @@ bool ChrOrvaneCtrl::EvaluateNavigationQuery(const Orvane::OrvaneEnvironmentQuery
             return true;
         case 5907: {
             const zk_int32 index = ArgumentInt(query, 1);
-            const ChrAiPlacedEntity* entity = placement != nullptr ? placement->entity : nullptr;
-            result.SetInt(entity != nullptr && index >= 0 && index < kPlacementSlotCount
-                              ? entity->scriptBytes[index]
-                              : 0);
+            result.SetInt(link.GetGeneratorByte(index));
             return true;
         }
         case 5908:
-            result.SetFloat(placement != nullptr ? placement->secondFloat : 0.0f);
+            result.SetFloat(link.GetExtraValue());
             return true;
         case 5909: {
             const zk_int32 kind = ArgumentInt(query, 1);
-            truth(placement != nullptr && kind >= 0 && kind < kPlacementSlotCount &&
-                  placement->eventFlagIds[kind] != 0);
+            truth(kind >= 0 && kind < kExtraIdCount && link.GetExtraId(kind) != 0);
             return true;
         }
         case 5910: {
@@ -428,14 +416,10 @@ bool ChrOrvaneCtrl::EvaluateNavigationQuery(const Orvane::OrvaneEnvironmentQuery
             const zk_int32 kind = ArgumentInt(query, 1);
             const EventManager* events = Events();
             zk_int32 answer = 0;
-            if (placement != nullptr && events != nullptr) {
-                if (kind == 0 || kind == 1) {
-                    const zk_int32 reference = placement->eventValueRefs[kind];
-                    if (reference != 0) answer = events->GetEventValue(reference);
-                } else if (kind == 2 || kind == 3) {
-                    const zk_int32 reference = placement->eventEntityRefs[kind - 2];
-                    if (events->HasEventEntity(placement->mapBlock, reference)) answer = reference;
-                }
+            if (events != nullptr) {
+                const zk_int32 reference = link.GetEventObjectIndex(kind);
+                if ((kind == 0 || kind == 1) && reference != 0) answer = events->GetEventValue(reference);
+                if ((kind == 2 || kind == 3) && events->HasEventEntity(link.GetMapBlock(), reference)) answer = reference;
             }
             result.SetInt(answer);
             return true;

@@ -11,6 +11,7 @@
 #include "Fixtures/AiParamWriter.h"
 #include "Fixtures/BufferHeap.h"
 #include "Fixtures/ChrAiTestCharacter.h"
+#include "Fixtures/ChrAiTestGeneratorEntry.h"
 #include "Fixtures/ParamTableWriter.h"
 #include "Orvane/Source/Interface/OrvaneEnvironment.h"
 #include "Title/App/GameTestSupport.h"
@@ -558,15 +559,13 @@ TEST_F(AiQueryTest, SpEffectPendingAttributeAndPlacementQueries) {
     EXPECT_EQ(AskInt(5100), 11);
 
     EXPECT_EQ(AskInt(5071), 0);
-    ChrAiPlacedEntity placed;
-    ChrAiPlacement placement;
-    placement.entity = &placed;
-    ai.placement = &placement;
-    placed.flags = 0x4;
-    EXPECT_EQ(AskInt(5071), 1);
-    placed.flags = 0x3;
-    EXPECT_EQ(AskInt(5071), 0);
-    ai.placement = nullptr;
+    {
+        ZKTest::ChrAiTestGeneratorEntry generated(ai);
+        generated.block.flagByte = 0x4;
+        EXPECT_EQ(AskInt(5071), 1);
+        generated.block.flagByte = 0x3;
+        EXPECT_EQ(AskInt(5071), 0);
+    }
 
     // 5091: enable mask A below id 50, mask B from 50.
     self.status.enableMaskA = 0x2;
@@ -605,9 +604,8 @@ TEST_F(AiQueryTest, OnlineQueriesAskTheSessionOnlyWithOnlinePlaySetUp) {
 TEST_F(AiQueryTest, TheCrowdAnswerHoldsForASecondUnlessTheCharacterIsInView) {
     GetChrAiPartsStandInControl();
     self.Place(0.0f, 0.0f, 0.0f);
-    ChrAiPlacement placement;
-    placement.anchorPoint = {20.0f, 0.0f, 0.0f, 1.0f};
-    ai.placement = &placement;
+    ZKTest::ChrAiTestGeneratorEntry generated(ai);
+    generated.link.homePosition = {20.0f, 0.0f, 0.0f, 1.0f};
     ai.eyeOffset = {0.0f, 1.5f, 0.0f, 0.0f};
     QueryCharacter far;
     far.Place(10.0f, 0.0f, 0.0f);
@@ -643,7 +641,6 @@ TEST_F(AiQueryTest, TheCrowdAnswerHoldsForASecondUnlessTheCharacterIsInView) {
     EXPECT_EQ(AskInt(5081, {F(11.0f)}), 1);
     EXPECT_TRUE(ChrAiSightTestsOf(&ai.GetMemory()).empty());
     EXPECT_TRUE(host.GetCrowdAnswer());
-    ai.placement = nullptr;
 }
 
 TEST_F(AiQueryTest, MapObjectQueriesAskTheAisMapObjectController) {

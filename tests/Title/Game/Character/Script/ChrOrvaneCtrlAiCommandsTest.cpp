@@ -10,6 +10,7 @@
 #include "Fixtures/BufferHeap.h"
 #include "Fixtures/ChrAiTestCharacter.h"
 #include "Title/App/GameTestSupport.h"
+#include "Fixtures/ChrAiTestGeneratorEntry.h"
 #include "Fixtures/ChrAiTestGroup.h"
 #include "Title/Source/Game/Character/Ai/ChrAiTargetAttention.h"
 #include "Title/Game/Character/Script/OrvaneHostTestSupport.h"
@@ -416,13 +417,13 @@ TEST_F(AiCommandTest, TheAttributeRequestHoldsANewValueAndSkipsThePendingOne) {
 }
 
 TEST_F(AiCommandTest, IndexedSettingsIgnoreIndexesOutsideTheirTables) {
-    ChrAiPlacement placement;
-    Ai().placement = &placement;
+    ZKTest::ChrAiTestGeneratorEntry generated(Ai());
     Command(5300, {I(3), I(0x1AB)});
     EXPECT_EQ(Ai().scriptFlags[3], 0xAB);
-    EXPECT_EQ(placement.notices, 1);
+    EXPECT_EQ(generated.block.flags[3], 0x2B) << "published, six bits";
+    generated.block.flags[3] = 0;
     Command(5300, {I(3), I(0xAB)});
-    EXPECT_EQ(placement.notices, 1) << "the same value sends no notice";
+    EXPECT_EQ(generated.block.flags[3], 0) << "the same value publishes nothing";
     Command(5265, {I(3), I(1)});
     Command(5265, {I(0), I(0)});
     EXPECT_EQ(Ai().controlBits[3], 1);
@@ -445,7 +446,7 @@ TEST_F(AiCommandTest, IndexedSettingsIgnoreIndexesOutsideTheirTables) {
         EXPECT_EQ(Ai().GetTargetAttention().GetMemberByte(i), memberBytes[i]) << i;
     }
     for (int i = 0; i < 4; ++i) EXPECT_EQ(Ai().controlBits[i], flagRequests[i]) << i;
-    EXPECT_EQ(placement.notices, 1);
+    EXPECT_EQ(generated.block.flags[3], 0);
 }
 
 TEST_F(AiCommandTest, ValueSettingsAndHostBytesAreWritten) {
@@ -462,18 +463,17 @@ TEST_F(AiCommandTest, ValueSettingsAndHostBytesAreWritten) {
     Command(5236);
     EXPECT_FALSE(Ai().pathPending);
 
-    ChrAiPlacedEntity entity;
-    entity.flags = 0x7;
-    ChrAiPlacement placement;
-    placement.entity = &entity;
+    Command(5272) /* without an entry: nothing */;
+    ZKTest::ChrAiTestGeneratorEntry generated(Ai());
+    generated.block.flagByte = 0x7;
     Command(5272);
-    Ai().placement = &placement;
-    Command(5272);
-    EXPECT_EQ(entity.flags, 0x3u);
+    EXPECT_EQ(generated.block.flagByte, 0x3u);
     self.character.Place(4.0f, 0.0f, 5.0f);
+    generated.link.homeTriangleKnown = 1;
     Command(5805);
-    EXPECT_EQ(placement.anchorPoint.x, 4.0f);
-    EXPECT_EQ(placement.recomputes, 1);
+    EXPECT_EQ(generated.link.GetHomePosition().x, 4.0f);
+    EXPECT_EQ(generated.link.homeValid, 1) << "stored and published";
+    EXPECT_EQ(generated.link.homeTriangleKnown, 0) << "the home triangle is found again";
 
     for (zk_int32 id = 5290; id <= 5297; ++id) {
         Command(id);
@@ -537,10 +537,9 @@ TEST_F(AiCommandTest, PositionRequestsTakeTheStandPointTheHomeOrTheTarget) {
 
     Ai().requestFlags2 = 0;
     Command(5601);
-    EXPECT_EQ(Ai().requestFlags2, 0u) << "no placement, no home";
-    ChrAiPlacement placement;
-    placement.anchorPoint = {7.0f, 0.0f, 0.0f, 1.0f};
-    Ai().placement = &placement;
+    EXPECT_EQ(Ai().requestFlags2, 0u) << "no generator entry, no home";
+    ZKTest::ChrAiTestGeneratorEntry generated(Ai());
+    generated.link.homePosition = {7.0f, 0.0f, 0.0f, 1.0f};
     Command(5601);
     EXPECT_EQ(Ai().positionRequestPoint.x, 7.0f);
     EXPECT_EQ(Ai().positionRequestDirection.z, 1.0f);
@@ -554,18 +553,16 @@ TEST_F(AiCommandTest, PositionRequestsTakeTheStandPointTheHomeOrTheTarget) {
     EXPECT_EQ(Ai().positionRequestPoint.z, 0.0f);
 }
 
-// A group of four AIs (indices 0-3, the first the leader), each with a placement.
+// A group of four AIs (indices 0-3, the first the leader).
 struct Formation {
     Formation() {
         for (int i = 0; i < 4; ++i) {
             members[i] = std::make_unique<ChrAi>(nullptr);
-            members[i]->placement = &placements[i];
             group.Add(*members[i]);
         }
     }
     ChrAiGroupMember& Member(int i) { return members[i]->GetGroupMember(); }
     std::unique_ptr<ChrAi> members[4];
-    ChrAiPlacement placements[4];
     ZKTest::ChrAiTestGroup group;
 };
 
@@ -616,16 +613,15 @@ TEST_F(AiCommandTest, RouteOrdersMakeTheirPlanningRequests) {
     Command(5800);
     Command(5801);
     Command(5804, {I(0), I(1)});
-    EXPECT_TRUE(ChrAiNavigationRecordOf(&nav).routePlans.empty()) << "no target, no placement";
+    EXPECT_TRUE(ChrAiNavigationRecordOf(&nav).routePlans.empty()) << "no target, no generator entry";
 
     ZKTest::FakeLocationTarget target;
     target.position = {1.0f, 0.0f, 9.0f, 1.0f};
     Ai().searchCtrl->currentTarget.Set(&target);
-    ChrAiPlacement placement;
-    placement.routeNodes[0] = 11;
-    placement.routeNodes[1] = 12;
-    placement.anchorPoint = {5.0f, 0.0f, 5.0f, 1.0f};
-    Ai().placement = &placement;
+    ZKTest::ChrAiTestGeneratorEntry generated(Ai());
+    generated.settings.linkLocationIds2[0] = 11;
+    generated.settings.linkLocationIds2[1] = 12;
+    generated.link.homePosition = {5.0f, 0.0f, 5.0f, 1.0f};
     Ai().waypoint = {0.0f, 0.0f, -8.0f, 1.0f};
     nav.currentArea = 4;
 

@@ -10,6 +10,7 @@
 
 #include "Fixtures/BufferHeap.h"
 #include "Title/App/GameTestSupport.h"
+#include "Fixtures/ChrAiTestGeneratorEntry.h"
 #include "Fixtures/ChrAiTestGroup.h"
 #include "Title/Game/Character/Script/OrvaneHostTestSupport.h"
 #include "Title/Game/Character/Script/OrvaneQueryTestSupport.h"
@@ -211,9 +212,8 @@ TEST_F(MoveCommandTest, TurningCommandsSendTheirTargetAngleAndTrackingBitOnTheFi
     TargetAt({5.0f, 0.0f, 0.0f, 1.0f});
     self.ai.GetNavimeshCtrl().nextPathPoint = {0.0f, 0.0f, -3.0f, 1.0f};
     self.ai.waypoint = {-2.0f, 0.0f, 0.0f, 1.0f};
-    ChrAiPlacement placement;
-    placement.anchorDirection = {0.70710678f, 0.0f, 0.70710678f, 0.0f};
-    self.ai.placement = &placement;
+    ZKTest::ChrAiTestGeneratorEntry generated(self.ai);
+    generated.link.homeDirection = {0.70710678f, 0.0f, 0.70710678f, 0.0f};
     struct Case {
         zk_int32 id;
         Cells arguments;
