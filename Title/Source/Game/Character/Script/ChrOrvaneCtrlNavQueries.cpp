@@ -1,5 +1,5 @@
-// The AI script's queries about its route, its stand point, its formation, its placement in the
-// map layout and the events.
+// The AI script's queries about its route, its stand point, its group, its generator entry and
+// the events.
 #include <cmath>
 #include <cstring>
 #include <vector>
