@@ -685,14 +685,9 @@ void ChrAi::Reset() {
     teamTypePrevious = teamTypeRequested = team;
     attributeChangePending = false;
     repeatFlags = static_cast<zk_uint8>(repeatFlags & ~kRepeatCountMask);
-    ChrAiDamageRecord& record = *damageRecord;
-    record.hitFlags &= ~0xFu;
     repeatHoldTime = cooldown = repeatIdleTime = teamChangeTimer = 0.0f;
-    for (zk_int32& total : record.relationTotals) total = 0;
-    record.withoutAttacker = 0;
-    record.special = 0;
-    for (zk_int32& total : record.typeTotals) total = 0;
-    for (zk_int32& counter : record.hitCounters) counter = 0;
+    ResetHitTotals();
+    ResetSourceKindCount(-1);
     reactHostile = reactNeutral = reactClass2 = true;
     ClearRequests();
 }
@@ -770,6 +765,58 @@ zk_float32 ChrAi::GetHeardSoundAngle() const {
     if (fl > 0.0f) fx /= fl, fz /= fl;
     if (dl > 0.0f) dx /= dl, dz /= dl;
     return std::atan2(std::fabs(fx * dz - fz * dx), fx * dx + fz * dz) * 57.29578f;
+}
+
+zk_int32 ChrAi::GetHitTotal(zk_int32 mode) const {
+    const zk_int32* t = damageRecord->relationTotals;
+    const auto sum = [](std::initializer_list<zk_int32> values) {
+        zk_uint32 total = 0;
+        for (zk_int32 value : values) total += static_cast<zk_uint32>(value);
+        return static_cast<zk_int32>(total);
+    };
+    switch (mode) {
+        case 0:
+        case 1:
+        case 2:
+            return t[mode];
+        case 3:
+            return sum({t[0], t[1]});
+        case 4:
+        case 5:
+            return sum({t[0], t[2]});
+        default:
+            return sum({t[0], t[1], t[2]});
+    }
+}
+
+zk_int32 ChrAi::GetSourcelessHitTotal() const { return damageRecord->withoutAttacker; }
+
+zk_int32 ChrAi::GetSpecialHitTotal() const { return damageRecord->special; }
+
+void ChrAi::ResetHitTotals() {
+    ChrAiDamageRecord& record = *damageRecord;
+    record.hitFlags &= ~0xFu;
+    for (zk_int32& total : record.relationTotals) total = 0;
+    record.withoutAttacker = 0;
+    record.special = 0;
+    for (zk_int32& total : record.typeTotals) total = 0;
+}
+
+zk_int32 ChrAi::GetSourceKindCount(zk_int32 kind) const {
+    const zk_int32* c = damageRecord->hitCounters;
+    if (kind >= 0 && kind < 5) return c[kind];
+    zk_uint32 total = 0;
+    for (zk_int32 i = 0; i < 5; ++i) total += static_cast<zk_uint32>(c[i]);
+    return static_cast<zk_int32>(total);
+}
+
+void ChrAi::ResetSourceKindCount(zk_int32 kind) {
+    zk_int32* c = damageRecord->hitCounters;
+    if (kind >= 0 && kind < 5) {
+        c[kind] = 0;
+        return;
+    }
+    for (zk_int32 i = 0; i < 5; ++i) c[i] = 0;
 }
 
 void ChrAi::SetScriptFlag(zk_int32 index, zk_uint8 value, bool sync) {

@@ -398,6 +398,17 @@ public:
     void SetTurnPending(bool pending) {
         stateFlags = static_cast<zk_uint8>(pending ? (stateFlags | kStateActionLock) : (stateFlags & ~kStateActionLock));
     }
+    // The hit totals by mode: 0 hostile, 1 neutral, 2 class 2, 3 hostile + neutral, 4 and 5
+    // hostile + class 2, any other all three (sums wrap as 32-bit words).
+    zk_int32 GetHitTotal(zk_int32 mode) const;
+    zk_int32 GetSourcelessHitTotal() const;
+    zk_int32 GetSpecialHitTotal() const;
+    // The hit record's four bits, the five totals and the four category totals back to 0.
+    void ResetHitTotals();
+    // The hits by source kind k (0-4); any other k: the sum of all five.
+    zk_int32 GetSourceKindCount(zk_int32 kind) const;
+    // Kind k (0-4) back to 0; any other k: all five.
+    void ResetSourceKindCount(zk_int32 kind);
     // Script flag i (0-7); -1 for other indices.
     zk_int32 GetScriptFlag(zk_int32 index) const {
         return index >= 0 && index < kScriptFlagCount ? scriptFlags[index] : -1;

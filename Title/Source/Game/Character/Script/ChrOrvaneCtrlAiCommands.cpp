@@ -33,7 +33,6 @@ constexpr zk_int32 kActionSecondAttackChoice = 61;
 
 constexpr zk_int32 kSettingCount = 7;
 // The record arrays' own sizes bound the scripts' indices.
-constexpr zk_int32 kHitCounterCount = std::extent_v<decltype(ChrAiDamageRecord::hitCounters)>;
 constexpr zk_int32 kFormationValueCount = AiGroup::kSharedValueCount;
 constexpr zk_uint8 kFormationValueMask = AiGroup::kSharedValueLimit - 1;
 constexpr zk_int32 kMapObjectModeBase = 5290;
@@ -72,16 +71,6 @@ zk_uint32 HitReactionKinds(zk_int32 kind) {
     }
 }
 
-void ClearDamageRecord(ChrAiDamageRecord& record) {
-    record.hitFlags = 0;
-    for (zk_int32& total : record.relationTotals) total = 0;
-    record.withoutAttacker = 0;
-    record.special = 0;
-    for (zk_int32& total : record.typeTotals) total = 0;
-}
-
-// A member's offset from its leader at the angle (degrees, about the vertical axis from +z toward
-// +x) and the distance.
 
 }  // namespace ChrOrvaneCtrlAiCommandsDetail
 
@@ -171,7 +160,7 @@ bool ChrOrvaneCtrl::ExecuteRequestCommand(const Orvane::OrvaneEvent& event) {
             return true;
         }
         case 5231:
-            ClearDamageRecord(ai.GetDamageRecord());
+            ai.ResetHitTotals();
             return true;
         case 5232:
             m_routeCheckCooldown = -0.1f;
@@ -179,11 +168,8 @@ bool ChrOrvaneCtrl::ExecuteRequestCommand(const Orvane::OrvaneEvent& event) {
             return true;
         case 5233: {
             const zk_int32 kind = ArgumentInt(event, 1);
-            if (kind >= kHitCounterCount) {
-                for (zk_int32& counter : ai.GetDamageRecord().hitCounters) counter = 0;
-            } else if (kind >= 0) {
-                ai.GetDamageRecord().hitCounters[kind] = 0;
-            }
+            // A negative kind clears nothing.
+            if (kind >= 0) ai.ResetSourceKindCount(kind);
             return true;
         }
         case 5234: {

@@ -1,7 +1,6 @@
 // The AI script's queries about the AI's records and parameters: the shared logic parameters, the
 // damage record, the range bands, the party, the memory, the online session, the gauges and the
 // crowd test.
-#include <initializer_list>
 #include <vector>
 
 #include "Orvane/Source/Interface/OrvaneEnvironment.h"
@@ -77,29 +76,6 @@ zk_int32 Percent(zk_int32 part, zk_int32 whole) {
 }
 
 // Sums of totals wrap as 32-bit words rather than overflow.
-zk_int32 Sum(std::initializer_list<zk_int32> values) {
-    zk_uint32 sum = 0;
-    for (zk_int32 value : values) sum += static_cast<zk_uint32>(value);
-    return static_cast<zk_int32>(sum);
-}
-
-zk_int32 DamageTotal(const ChrAiDamageRecord& damage, zk_int32 kind) {
-    const zk_int32* t = damage.relationTotals;
-    switch (kind) {
-        case 0:
-        case 1:
-        case 2:
-            return t[kind];
-        case 3:
-            return Sum({t[0], t[1]});
-        case 4:
-        case 5:
-            return Sum({t[0], t[2]});
-        default:
-            return Sum({t[0], t[1], t[2]});
-    }
-}
-
 // The ChrType relation of a character and a target character: 0 both player-bodied, 1 only the
 // character, 2 only the target, 3 neither.
 zk_int32 Relation(const CharacterCtrl& character, const CharacterCtrl& target) {
@@ -137,9 +113,7 @@ bool ChrOrvaneCtrl::EvaluateRecordQuery(const Orvane::OrvaneEnvironmentQuery& qu
             return true;
         case 5009: {
             const zk_int32 kind = ArgumentInt(query, 1);
-            const zk_int32* c = damage.hitCounters;
-            result =
-                OrvaneValue::FromInt(kind >= 0 && kind < 5 ? c[kind] : Sum({c[0], c[1], c[2], c[3], c[4]}));
+            result = OrvaneValue::FromInt(ai.GetSourceKindCount(kind));
             return true;
         }
         case 5022:
@@ -282,7 +256,7 @@ bool ChrOrvaneCtrl::EvaluateRecordQuery(const Orvane::OrvaneEnvironmentQuery& qu
         case 5201:
             // A missing kind reads as -1: the sum of the three.
             result = OrvaneValue::FromInt(
-                DamageTotal(damage, query.GetCellCount() > 1 ? ArgumentInt(query, 1) : -1));
+                ai.GetHitTotal(query.GetCellCount() > 1 ? ArgumentInt(query, 1) : -1));
             return true;
         case 5202:
             result = Flag((damage.hitFlags & ChrAiDamageRecord::kBitRestartedByHit) != 0);
@@ -330,10 +304,10 @@ bool ChrOrvaneCtrl::EvaluateRecordQuery(const Orvane::OrvaneEnvironmentQuery& qu
             return true;
         }
         case 5212:
-            result = OrvaneValue::FromInt(damage.withoutAttacker);
+            result = OrvaneValue::FromInt(ai.GetSourcelessHitTotal());
             return true;
         case 5213:
-            result = OrvaneValue::FromInt(damage.special);
+            result = OrvaneValue::FromInt(ai.GetSpecialHitTotal());
             return true;
         default:
             return false;
