@@ -24,6 +24,8 @@
 #include "Title/Source/Game/Character/Script/ChrOrvaneCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/Status/ChrHpHolder.h"
+#include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
+#include "Title/Source/Game/Character/SpEffect/SpEffectTypes.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
 #include "Title/Source/Game/Target/TargetManager.h"
@@ -34,6 +36,10 @@
 #include "Title/Source/Game/World/GameStandIn.h"
 
 namespace ChrAiDetail {
+
+// A special effect the AI applies lasts its own duration, in the default state.
+constexpr zk_float32 kSpEffectOwnDuration = -1.0f;
+constexpr zk_uint8 kSpEffectDefaultState = 127;
 
 using namespace ChrAiRequestFlags;
 
@@ -765,6 +771,24 @@ zk_float32 ChrAi::GetHeardSoundAngle() const {
     if (fl > 0.0f) fx /= fl, fz /= fl;
     if (dl > 0.0f) dx /= dl, dz /= dl;
     return std::atan2(std::fabs(fx * dz - fz * dx), fx * dx + fz * dz) * 57.29578f;
+}
+
+void ChrAi::ApplySpEffect(zk_int32 id, zk_uint8 value) {
+    ChrSpEffectCtrl* effects = character != nullptr ? character->GetSpEffectCtrl() : nullptr;
+    if (effects == nullptr) return;
+    SpEffectRequest request;
+    request.effectId = id;
+    request.count = 1;
+    request.key = ChrAiDetail::kSpEffectOwnDuration;
+    request.stateTypeIndex = ChrAiDetail::kSpEffectDefaultState;
+    request.carriedByte = value;
+    effects->AddSpEffect(request);
+}
+
+zk_uint32 ChrAi::DrawRandom() {
+    GameManager* game = GetGameManager();
+    randomWord = game != nullptr ? game->GetRandom().Next() : 0;
+    return randomWord;
 }
 
 zk_int32 ChrAi::GetHitTotal(zk_int32 mode) const {

@@ -409,6 +409,12 @@ public:
     zk_int32 GetSourceKindCount(zk_int32 kind) const;
     // Kind k (0-4) back to 0; any other k: all five.
     void ResetSourceKindCount(zk_int32 kind);
+    // Hands the character's special-effect control effect id once, for the effect's own duration,
+    // in the default state, carrying value; nothing without a character or control.
+    void ApplySpEffect(zk_int32 id, zk_uint8 value);
+    // The world's next random word, also kept in randomWord (0 without a world).
+    zk_uint32 DrawRandom();
+    zk_uint32 randomWord = 0;
     // Script flag i (0-7); -1 for other indices.
     zk_int32 GetScriptFlag(zk_int32 index) const {
         return index >= 0 && index < kScriptFlagCount ? scriptFlags[index] : -1;

@@ -40,8 +40,6 @@ constexpr zk_int32 kMapObjectSourceSearchTarget = 0;
 constexpr zk_int32 kMapObjectSourceRoute = 1;
 // Special effects the scripts add: one stack, the effect's own duration, the character's default
 // state byte.
-constexpr zk_float32 kSpEffectOwnDuration = -1.0f;
-constexpr zk_uint8 kSpEffectDefaultState = 127;
 // Route plans: kinds, step limits, the waypoint search.
 constexpr zk_int32 kRouteKindPoint = 0;
 constexpr zk_int32 kRouteKindArea = 2;
@@ -225,18 +223,9 @@ bool ChrOrvaneCtrl::ExecuteRequestCommand(const Orvane::OrvaneEvent& event) {
         case 5280:
             ai.AddRequestFlags(kFirstInput23);
             return true;
-        case 5281: {
-            ChrSpEffectCtrl* effects = character != nullptr ? character->GetSpEffectCtrl() : nullptr;
-            if (effects == nullptr) return true;
-            SpEffectRequest request;
-            request.effectId = ArgumentInt(event, 1);
-            request.count = 1;
-            request.key = kSpEffectOwnDuration;
-            request.stateTypeIndex = kSpEffectDefaultState;
-            request.carriedByte = static_cast<zk_uint8>(ArgumentInt(event, 2));
-            effects->AddSpEffect(request);
+        case 5281:
+            ai.ApplySpEffect(ArgumentInt(event, 1), static_cast<zk_uint8>(ArgumentInt(event, 2)));
             return true;
-        }
         case 5282: {
             ChrSpEffectCtrl* effects = character != nullptr ? character->GetSpEffectCtrl() : nullptr;
             if (effects != nullptr) effects->RemoveSpEffect(ArgumentInt(event, 1));

@@ -124,6 +124,26 @@ TEST(ChrAiHitTotals, ModesSumTheirRelationsAndResetsClearTheirTotals) {
     EXPECT_EQ(ai.GetSourceKindCount(-1), 0) << "any other kind clears all five";
 }
 
+TEST(ChrAiRandom, WithoutAWorldDrawRandomIsZero) {
+    ChrAi ai(nullptr);
+    ai.randomWord = 5;
+    EXPECT_EQ(ai.DrawRandom(), 0u);
+    EXPECT_EQ(ai.randomWord, 0u);
+}
+
+TEST_F(ChrAiTest, DrawRandomTakesTheWorldsNextWordAndKeepsIt) {
+    GameManager* game = GetGameManager();
+    ASSERT_NE(game, nullptr);
+    ChrAi ai(nullptr);
+    game->GetRandom().state.Seed(77);
+    const zk_uint32 first = game->GetRandom().Next();
+    const zk_uint32 second = game->GetRandom().Next();
+    game->GetRandom().state.Seed(77);
+    EXPECT_EQ(ai.DrawRandom(), first);
+    EXPECT_EQ(ai.randomWord, first);
+    EXPECT_EQ(ai.DrawRandom(), second);
+}
+
 TEST_F(ChrAiTest, WithoutScriptsTheAiIsKeptButNeverReadyAndNeitherThinksNorOutputs) {
     EXPECT_EQ(ai->GetScriptId1(), -1);
     EXPECT_EQ(ai->script1, nullptr);
