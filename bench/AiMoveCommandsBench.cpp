@@ -7,6 +7,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Fixtures/BufferHeap.h"
+#include "Fixtures/ChrAiTestGroup.h"
 #include "Fixtures/OrvaneScriptWriter.h"
 #include "Framework/Source/Resource/OrvaneData.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
@@ -88,13 +89,11 @@ void FrameOfOrbitWanderAndFormation(benchmark::State& state) {
     // A formation member 3 m behind its leader's point, without face target, slow on turns.
     BenchAi leader({0.0f, 0.0f, 0.0f, 1.0f}, &target, kKeepFormation, {0, 0, 0, 1});
     BenchAi member({0.0f, 0.0f, -5.0f, 1.0f}, &target, kKeepFormation, {0, 0, 0, 1});
-    ChrAiFormationGroup group;
-    group.members = {&leader.ai, &member.ai};
-    group.leader = &leader.ai;
-    member.ai.GetFormation().group = &group;
-    member.ai.GetFormation().slot = 1;
-    member.ai.GetFormation().offset = {0.0f, 0.0f, -2.0f, 0.0f};
-    member.ai.GetFormation().useOffset = true;
+    ZKTest::ChrAiTestGroup group;
+    group.Add(leader.ai);
+    group.Add(member.ai);
+    member.ai.GetGroupMember().formationActive = 1;
+    member.ai.GetGroupMember().offset = {0.0f, 0.0f, -2.0f, 0.0f};
 
     if (!orbit.Start() || !wander.Start() || !member.Start()) {
         state.SkipWithError("script refused");

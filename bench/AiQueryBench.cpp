@@ -1,5 +1,5 @@
 // The AI's own script queries: one step of an AI host whose state asks twenty typical questions
-// about the AI's character, its target, damage record, party and gauges (each the argument of a
+// about the AI's character, its target, damage record, attention member and gauges (each the argument of a
 // command the host ignores), over a character whose records live in the benchmark.
 #include <benchmark/benchmark.h>
 
@@ -11,7 +11,9 @@
 #include "Fixtures/ChrAiTestCharacter.h"
 #include "Fixtures/OrvaneScriptWriter.h"
 #include "Framework/Source/Resource/OrvaneData.h"
+#include "Title/Source/Game/Ai/AiCoordination.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
+#include "Title/Source/Game/Character/Ai/ChrAiTargetAttention.h"
 #include "Title/Source/Game/Character/Ai/SearchOrvaneCtrl.h"
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
@@ -94,10 +96,9 @@ void StepAskingTwentyQueries(benchmark::State& state) {
     ai.character = &self;
     ai.GetDamageRecord().relationTotals[0] = 40;
     ai.GetRangeBands().Add(2.0f, 6.0f);
-    ChrAiParty party;
-    party.id = 3;
-    party.members = {&ai};
-    ai.party = &party;
+    AiCoordinationRecord record;
+    record.members = &ai.GetTargetAttention();
+    ai.GetTargetAttention().owner = &record;
     ai.GetMemory().entries = {&other};
     ZKTest::FakeCharacterTarget target(&other);
     target.position = {0.0f, 0.0f, 5.0f, 1.0f};

@@ -1,11 +1,11 @@
 // Hands an AI script host the AI's own commands (91-95, 5000-5999) with arbitrary ids near those
 // ranges and arbitrary argument cells (integers of any size for the indexes and counts, floats of
 // any bits, shared strings, missing arguments), between frames and state entries, over an AI whose
-// character, search target, formation group, party, placement and navigation answers come from
+// character, search target, group, attention record, generator entry and navigation answers come from
 // the input. Each frame the AI clears its frame requests and runs its output step. The host is a
 // plain AI host or, for an odd seed, a player host bound to a player AI. Nothing may write outside
-// the AI's tables: the character-flag requests stay 0, 1 or 2, the formation keeps its members
-// with slots numbered in list order after a leader change, and every command node is freed.
+// the AI's tables: the character-flag requests stay 0, 1 or 2, the group keeps its members
+// numbered in list order after a leader change, and every command node is freed.
 //
 // Input: a 32-bit seed, a shape byte, then operations: one byte (kind), then for commands a base
 // byte, a 16-bit offset, an argument count and the cells (a type byte and 4 payload bytes each).
@@ -19,6 +19,8 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Fixtures/BufferHeap.h"
 #include "Fixtures/ChrAiTestCharacter.h"
+#include "Fixtures/ChrAiTestGeneratorEntry.h"
+#include "Fixtures/ChrAiTestGroup.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Fuzz/FuzzOrvaneCells.h"
 #include "Orvane/Source/Interface/OrvaneEventListener.h"
@@ -35,6 +37,9 @@
 #include "Fixtures/FakeTargets.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Ai/AiManager.h"
+#include "Title/Source/Game/Ai/AiCoordination.h"
+#include "Title/Source/Game/Ai/AiGroup.h"
+#include "Title/Source/Game/Character/Ai/ChrAiTargetAttention.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/Ai/SearchOrvaneCtrl.h"
 
@@ -57,12 +62,14 @@ OrvaneValue ReadArgument(Reader& in, ZKKR::ZKAllocator* strings) {
     return FuzzOrvaneCells::ReadCell(in, strings);
 }
 
-void CheckAi(const ChrAi& ai, const ChrAiFormationGroup& group, std::size_t members) {
+void CheckAi(const ChrAi& ai, const AiGroup& group, zk_int32 members) {
     for (zk_uint8 request : ai.controlBits)
         if (request > 2) std::abort();
-    if (group.members.size() != members) std::abort();
-    for (const ChrAi* member : group.members)
-        if (member == nullptr || member->GetFormation().group != &group) std::abort();
+    if (group.GetMemberCount() != members) std::abort();
+    zk_int32 index = 0;
+    for (const AiGroupMember* member = group.members; member != nullptr; member = member->next, ++index)
+        if (member->ai == nullptr || member->group != &group || member->index != index) std::abort();
+    if (index != members) std::abort();
 }
 
 void Start() {
@@ -85,25 +92,22 @@ void Run(const std::uint8_t* data, std::size_t size) {
         ChrAi partners[2] = {ChrAi(nullptr), ChrAi(nullptr)};
         partners[0].character = other.get();
 
-        // The formation group: the AI and its partners, the first partner leading.
-        ChrAiFormationGroup group;
+        // The group: the AI and its partners, the first partner leading (or no group).
+        ZKTest::ChrAiTestGroup group;
         ChrAi* members[3] = {&partners[0], &ai, &partners[1]};
-        for (zk_int32 i = 0; i < 3; ++i) {
-            members[i]->GetFormation().group = &group;
-            members[i]->GetFormation().slot = static_cast<zk_int16>(i);
-            group.members.push_back(members[i]);
+        if ((shape & 1) != 0)
+            for (ChrAi* member : members) group.Add(*member);
+        const zk_int32 groupSize = (shape & 1) != 0 ? 3 : 0;
+        // The AI's generator entry (or none): its block's flag byte and a route point.
+        std::unique_ptr<ZKTest::ChrAiTestGeneratorEntry> generated;
+        if ((shape & 2) != 0) {
+            generated = std::make_unique<ZKTest::ChrAiTestGeneratorEntry>(ai);
+            generated->block.flagByte = static_cast<zk_uint8>(seed);
+            generated->settings.linkLocationIds2[0] = static_cast<zk_int32>(seed);
         }
-        if ((shape & 1) != 0) group.leader = &partners[0];
-        ChrAiPlacedEntity entity;
-        entity.flags = seed;
-        ChrAiPlacement placements[3];
-        placements[1].entity = &entity;
-        placements[1].routeNodes[0] = static_cast<zk_int32>(seed);
-        if ((shape & 2) != 0)
-            for (zk_int32 i = 0; i < 3; ++i) members[i]->placement = &placements[i];
-        ChrAiParty party;
-        party.members = {&partners[0], &ai};
-        if ((shape & 4) != 0) ai.party = &party;
+        // The attention member's coordination record, whose slots the orbit commands claim.
+        AiCoordinationRecord record;
+        if ((shape & 4) != 0) ai.GetTargetAttention().owner = &record;
 
         ZKTest::FakeCharacterTarget characterTarget(other.get());
         ZKTest::FakeLocationTarget pointTarget;
@@ -144,7 +148,7 @@ void Run(const std::uint8_t* data, std::size_t size) {
             CellEvent event(cells);
             host.OnEvent(event, host.GetMachine());
             cells.clear();
-            CheckAi(ai, group, 3);
+            CheckAi(ai, group.group, groupSize);
         }
         host.Stop();
     }

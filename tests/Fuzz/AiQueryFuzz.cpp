@@ -1,7 +1,7 @@
 // Asks an AI script host the AI's own queries (5, 5000-5213) and its navigation and player queries
 // (5600-6008) with arbitrary ids near those ranges and arbitrary argument cells (integers, floats
 // of any bits, shared strings, missing arguments), between frames, over a character whose status
-// and motion records, gauges and AI records (damage record, party, range bands, memory, logic row,
+// and motion records, gauges and AI records (damage record, attention member, range bands, memory, logic row,
 // search target) come from the input. The host is a plain AI host or, for an odd seed, a player
 // host bound to a player AI. Answers must be integers or floats, yes-no queries 0 or 1, and nothing
 // may read outside the records.
@@ -35,7 +35,9 @@
 #include "Fuzz/FuzzOrvaneCells.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Ai/AiManager.h"
+#include "Title/Source/Game/Ai/AiCoordination.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
+#include "Title/Source/Game/Character/Ai/ChrAiTargetAttention.h"
 #include "Title/Source/Game/Character/Ai/SearchOrvaneCtrl.h"
 
 namespace AiQueryFuzzDetail {
@@ -103,7 +105,7 @@ void FillAi(ChrAi& ai, Reader& in, std::vector<zk_uint8>& comParam) {
     damage.withoutAttacker = static_cast<zk_int32>(in.U32());
     damage.special = static_cast<zk_int32>(in.U32());
     damage.hitFlags = in.U8();
-    for (zk_uint8& byte : ai.partyBytes) byte = in.U8();
+    for (zk_uint8& byte : ai.GetTargetAttention().memberBytes) byte = in.U8();
     const zk_int32 bands = in.U8() % 40;
     for (zk_int32 i = 0; i < bands; ++i) ai.GetRangeBands().Add(in.F32(), in.F32());
     ai.GetRangeBands().targetValid = (in.U8() & 1) != 0;
@@ -144,19 +146,25 @@ void Run(const std::uint8_t* data, std::size_t size) {
         ai.character = self.get();
         std::vector<zk_uint8> comParam;
         FillAi(ai, in, comParam);
-        for (zk_uint8& byte : partner.partyBytes) byte = in.U8();
-        ChrAiParty party;
-        party.id = static_cast<zk_int32>(in.U32());
+        for (zk_uint8& byte : partner.GetTargetAttention().memberBytes) byte = in.U8();
+        // The coordination record of the AI's attention member: the partner and the AI, the member
+        // slots held by either or none.
+        AiCoordinationRecord record;
+        const std::uint32_t slots = in.U32();
         const std::uint8_t shape = in.U8();
         if ((shape & 1) != 0) {
-            party.members = {&partner, &ai};
-            if ((shape & 2) != 0) party.members.push_back(nullptr);
-            ai.party = &party;
+            record.members = &partner.GetTargetAttention();
+            partner.GetTargetAttention().next = &ai.GetTargetAttention();
+            ai.GetTargetAttention().owner = &record;
+            AiCoordinationMember* holders[] = {nullptr, &partner.GetTargetAttention(), &ai.GetTargetAttention(), nullptr};
+            for (zk_int32 i = 0; i < AiCoordinationRecord::kMemberSlotCount; ++i)
+                record.memberSlots[i] = holders[(slots >> (2 * i)) & 3];
         }
         if ((shape & 4) != 0) ai.GetMemory().entries = {other.get()};
         if ((shape & 8) != 0) ai.GetMemory().hidden = {other.get()};
         GameEntity plainEntity;
         ZKTest::FakeCharacterTarget characterTarget(other.get());
+        if ((shape & 3) == 3) record.target.Set(&characterTarget);
         ZKTest::FakeCharacterTarget entityTarget(&plainEntity);
         ZKTest::FakeCharacterTarget emptyTarget;
         TargetCtrl* targets[] = {nullptr, &characterTarget, &entityTarget, &emptyTarget};

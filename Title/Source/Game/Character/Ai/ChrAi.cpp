@@ -24,6 +24,8 @@
 #include "Title/Source/Game/Character/Script/ChrOrvaneCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/Status/ChrHpHolder.h"
+#include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
+#include "Title/Source/Game/Character/SpEffect/SpEffectTypes.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
 #include "Title/Source/Game/Target/TargetManager.h"
@@ -34,6 +36,10 @@
 #include "Title/Source/Game/World/GameStandIn.h"
 
 namespace ChrAiDetail {
+
+// A special effect the AI applies lasts its own duration, in the default state.
+constexpr zk_float32 kSpEffectOwnDuration = -1.0f;
+constexpr zk_uint8 kSpEffectDefaultState = 127;
 
 using namespace ChrAiRequestFlags;
 
@@ -163,7 +169,6 @@ ChrAi::ChrAi(const ChrAiInitRecord* initRecord)
       memory(std::make_unique<ChrAiMemory>()),
       rangeBands(std::make_unique<ChrAiRangeBands>()),
       navimeshCtrl(std::make_unique<ChrAiNavimeshCtrl>()),
-      formation(std::make_unique<ChrAiFormation>()),
       generatorLink(std::make_unique<ChrAiGeneratorLink>()),
       groupMember(std::make_unique<ChrAiGroupMember>(this)),
       targetAttention(std::make_unique<ChrAiTargetAttention>()),
@@ -686,14 +691,9 @@ void ChrAi::Reset() {
     teamTypePrevious = teamTypeRequested = team;
     attributeChangePending = false;
     repeatFlags = static_cast<zk_uint8>(repeatFlags & ~kRepeatCountMask);
-    ChrAiDamageRecord& record = *damageRecord;
-    record.hitFlags &= ~0xFu;
     repeatHoldTime = cooldown = repeatIdleTime = teamChangeTimer = 0.0f;
-    for (zk_int32& total : record.relationTotals) total = 0;
-    record.withoutAttacker = 0;
-    record.special = 0;
-    for (zk_int32& total : record.typeTotals) total = 0;
-    for (zk_int32& counter : record.hitCounters) counter = 0;
+    ResetHitTotals();
+    ResetSourceKindCount(-1);
     reactHostile = reactNeutral = reactClass2 = true;
     ClearRequests();
 }
@@ -771,6 +771,76 @@ zk_float32 ChrAi::GetHeardSoundAngle() const {
     if (fl > 0.0f) fx /= fl, fz /= fl;
     if (dl > 0.0f) dx /= dl, dz /= dl;
     return std::atan2(std::fabs(fx * dz - fz * dx), fx * dx + fz * dz) * 57.29578f;
+}
+
+void ChrAi::ApplySpEffect(zk_int32 id, zk_uint8 value) {
+    ChrSpEffectCtrl* effects = character != nullptr ? character->GetSpEffectCtrl() : nullptr;
+    if (effects == nullptr) return;
+    SpEffectRequest request;
+    request.effectId = id;
+    request.count = 1;
+    request.key = ChrAiDetail::kSpEffectOwnDuration;
+    request.stateTypeIndex = ChrAiDetail::kSpEffectDefaultState;
+    request.carriedByte = value;
+    effects->AddSpEffect(request);
+}
+
+zk_uint32 ChrAi::DrawRandom() {
+    GameManager* game = GetGameManager();
+    randomWord = game != nullptr ? game->GetRandom().Next() : 0;
+    return randomWord;
+}
+
+zk_int32 ChrAi::GetHitTotal(zk_int32 mode) const {
+    const zk_int32* t = damageRecord->relationTotals;
+    const auto sum = [](std::initializer_list<zk_int32> values) {
+        zk_uint32 total = 0;
+        for (zk_int32 value : values) total += static_cast<zk_uint32>(value);
+        return static_cast<zk_int32>(total);
+    };
+    switch (mode) {
+        case 0:
+        case 1:
+        case 2:
+            return t[mode];
+        case 3:
+            return sum({t[0], t[1]});
+        case 4:
+        case 5:
+            return sum({t[0], t[2]});
+        default:
+            return sum({t[0], t[1], t[2]});
+    }
+}
+
+zk_int32 ChrAi::GetSourcelessHitTotal() const { return damageRecord->withoutAttacker; }
+
+zk_int32 ChrAi::GetSpecialHitTotal() const { return damageRecord->special; }
+
+void ChrAi::ResetHitTotals() {
+    ChrAiDamageRecord& record = *damageRecord;
+    record.hitFlags &= ~0xFu;
+    for (zk_int32& total : record.relationTotals) total = 0;
+    record.withoutAttacker = 0;
+    record.special = 0;
+    for (zk_int32& total : record.typeTotals) total = 0;
+}
+
+zk_int32 ChrAi::GetSourceKindCount(zk_int32 kind) const {
+    const zk_int32* c = damageRecord->hitCounters;
+    if (kind >= 0 && kind < 5) return c[kind];
+    zk_uint32 total = 0;
+    for (zk_int32 i = 0; i < 5; ++i) total += static_cast<zk_uint32>(c[i]);
+    return static_cast<zk_int32>(total);
+}
+
+void ChrAi::ResetSourceKindCount(zk_int32 kind) {
+    zk_int32* c = damageRecord->hitCounters;
+    if (kind >= 0 && kind < 5) {
+        c[kind] = 0;
+        return;
+    }
+    for (zk_int32 i = 0; i < 5; ++i) c[i] = 0;
 }
 
 void ChrAi::SetScriptFlag(zk_int32 index, zk_uint8 value, bool sync) {

@@ -30,10 +30,7 @@ class ChrAiGeneratorLink;
 class ChrAiBulletWatch;
 class ChrAiGroupMember;
 class ChrAiTargetAttention;
-struct ChrAiFormation;
 struct ChrAiMemory;
-struct ChrAiParty;
-struct ChrAiPlacement;
 struct ChrAiRangeBands;
 struct ChrAiSearchParam;
 struct ChrRegistryRecord;
@@ -342,14 +339,9 @@ public:
     zk_uint8 level = 0;
     bool canActNow = true;
     // ---- What the AI script's own queries read of the AI (delete with the stand-in): the damage
-    // record, party (null for none) with this AI's eight party bytes and value, memory, range
-    // bands, the requested attribute while a change is pending and the path request
-    // (its formation group and placement, whose anchor is its home point, are in the navigation
-    // block below).
+    // record, memory, range bands, the requested attribute while a change is pending and the path
+    // request
     std::unique_ptr<ChrAiDamageRecord> damageRecord;
-    ChrAiParty* party = nullptr;
-    zk_uint8 partyBytes[8] = {};
-    zk_float32 partyValue = 0.0f;
     std::unique_ptr<ChrAiMemory> memory;
     std::unique_ptr<ChrAiRangeBands> rangeBands;
     bool attributeChangePending = false;
@@ -385,20 +377,16 @@ public:
     zk_uint32 GetSecondRequestFlags() const { return requestFlags2; }
     void SetSecondRequestFlags(zk_uint32 bits) { requestFlags2 = bits; }
     void AddSecondRequestFlags(zk_uint32 bits) { requestFlags2 |= bits; }
-    // The navigation controller, formation record, damage record, memory and range bands.
+    // The navigation controller, damage record, memory and range bands.
     ChrAiNavimeshCtrl& GetNavimeshCtrl() { return *navimeshCtrl; }
     const ChrAiNavimeshCtrl& GetNavimeshCtrl() const { return *navimeshCtrl; }
-    ChrAiFormation& GetFormation() { return *formation; }
-    const ChrAiFormation& GetFormation() const { return *formation; }
     ChrAiDamageRecord& GetDamageRecord() { return *damageRecord; }
     const ChrAiDamageRecord& GetDamageRecord() const { return *damageRecord; }
     ChrAiMemory& GetMemory() { return *memory; }
     const ChrAiMemory& GetMemory() const { return *memory; }
     ChrAiRangeBands& GetRangeBands() { return *rangeBands; }
     const ChrAiRangeBands& GetRangeBands() const { return *rangeBands; }
-    // The placement, party and registry record (null for none; not owned).
-    ChrAiPlacement* GetPlacement() const { return placement; }
-    ChrAiParty* GetParty() const { return party; }
+    // The registry record (null for none; not owned).
     ChrRegistryRecord* GetRegistryRecord() const { return registryRecord; }
     // The script hosts (null until made).
     ChrOrvaneCtrl* GetScriptHost(zk_int32 index) const { return index == 0 ? machine1 : index == 1 ? machine2 : nullptr; }
@@ -410,10 +398,23 @@ public:
     void SetTurnPending(bool pending) {
         stateFlags = static_cast<zk_uint8>(pending ? (stateFlags | kStateActionLock) : (stateFlags & ~kStateActionLock));
     }
-    zk_uint8 GetPartyByte(zk_int32 index) const { return partyBytes[index]; }
-    void SetPartyByte(zk_int32 index, zk_uint8 value) { partyBytes[index] = value; }
-    zk_float32 GetPartyValue() const { return partyValue; }
-    void SetPartyValue(zk_float32 value) { partyValue = value; }
+    // The hit totals by mode: 0 hostile, 1 neutral, 2 class 2, 3 hostile + neutral, 4 and 5
+    // hostile + class 2, any other all three (sums wrap as 32-bit words).
+    zk_int32 GetHitTotal(zk_int32 mode) const;
+    zk_int32 GetSourcelessHitTotal() const;
+    zk_int32 GetSpecialHitTotal() const;
+    // The hit record's four bits, the five totals and the four category totals back to 0.
+    void ResetHitTotals();
+    // The hits by source kind k (0-4); any other k: the sum of all five.
+    zk_int32 GetSourceKindCount(zk_int32 kind) const;
+    // Kind k (0-4) back to 0; any other k: all five.
+    void ResetSourceKindCount(zk_int32 kind);
+    // Hands the character's special-effect control effect id once, for the effect's own duration,
+    // in the default state, carrying value; nothing without a character or control.
+    void ApplySpEffect(zk_int32 id, zk_uint8 value);
+    // The world's next random word, also kept in randomWord (0 without a world).
+    zk_uint32 DrawRandom();
+    zk_uint32 randomWord = 0;
     // Script flag i (0-7); -1 for other indices.
     zk_int32 GetScriptFlag(zk_int32 index) const {
         return index >= 0 && index < kScriptFlagCount ? scriptFlags[index] : -1;
@@ -466,16 +467,14 @@ public:
     // The output record: initialised with the AI.
     ChrAiOrderRecord orders;
     ChrManipulatorInputRecord inputRecord;
-    // ---- What the AI script's navigation, formation, placement and event queries read (delete
-    // with the stand-in): the navigation controller and formation record, the placement and the
+    // ---- What the AI script's navigation and event queries read (delete
+    // with the stand-in): the navigation controller, the
     // character's registry record (null for none; not owned), the byte table the script sets, the
     // script value and the two values other
     // parts of the game set.
     static constexpr zk_uint32 kRequestTurn = 0x1000000;
     static constexpr zk_int32 kScriptFlagCount = 8;
     std::unique_ptr<ChrAiNavimeshCtrl> navimeshCtrl;
-    std::unique_ptr<ChrAiFormation> formation;
-    ChrAiPlacement* placement = nullptr;
     ChrRegistryRecord* registryRecord = nullptr;
     zk_uint8 scriptFlags[kScriptFlagCount] = {};
     zk_int32 scriptValue = 0;
@@ -601,8 +600,6 @@ public:
     static constexpr zk_uint32 kSecondWordSettingMask = 0x7u;
     static constexpr zk_int32 kHitReactionKinds = 3;
     static constexpr zk_int32 kControlBitCount = 4;
-    // A placement-link notice: the placement, when the AI has one, counts it.
-    void NotifyPlacementLink();
     zk_uint32 requestFlags2 = 0;
     // The team-type request: the type reported while a change is pending and the
     // time left on it; teamTypeRequested is the type asked for.

@@ -22,6 +22,8 @@ struct ChrAiGeneratorSettings {
     zk_int32 watchIds[3] = {};
     zk_float32 homeRadius = 0.0f;
     zk_float32 extraValue = 0.0f;
+    // Bytes 124-127: two event-object indices of the entry's map block, then two global ones.
+    zk_uint8 eventObjects[4] = {};
 };
 
 // The entry's shared state block: eight 6-bit script flags packed into six bytes (flag i in bits
@@ -50,6 +52,8 @@ struct ChrAiGeneratorEntry {
     // (x, y, z, w)
     Vector4 rotation = {0.0f, 0.0f, 0.0f, 1.0f};
     TargetCtrl* registeredTarget = nullptr;
+    // The map block the entry's generator belongs to (-1 none).
+    zk_int32 mapBlock = -1;
     ChrAiGeneratorSettings* settings = nullptr;
     ChrAiGeneratorBlock* block = nullptr;
 };

@@ -225,6 +225,13 @@ void ChrAiGeneratorLink::ClearBlockFlag() {
     if (HasBlock()) entry->block->flagByte = static_cast<zk_uint8>(entry->block->flagByte & ~0x4);
 }
 
+zk_uint8 ChrAiGeneratorLink::GetEventObjectIndex(zk_int32 index) const {
+    if (settings == nullptr || index < 0 || index > 3) return 0;
+    return settings->eventObjects[index < 2 ? index + 2 : index - 2];
+}
+
+zk_int32 ChrAiGeneratorLink::GetMapBlock() const { return entry != nullptr ? entry->mapBlock : -1; }
+
 zk_uint8 ChrAiGeneratorLink::GetGeneratorByte(zk_int32 index) const {
     return entry != nullptr && index >= 0 && index < 4 ? entry->generatorBytes[index] : 0;
 }

@@ -52,6 +52,11 @@ public:
     zk_int32 GetExtraId(zk_int32 index) const;
     zk_int32 GetWatchId(zk_int32 index) const;
     TargetCtrl* GetRegisteredTarget() const;
+    // The settings' event-object index i: 0 and 1 into the global table (bytes 126, 127), 2 and 3
+    // into the entry's map block's (bytes 124, 125); 0 for other i or without settings.
+    zk_uint8 GetEventObjectIndex(zk_int32 index) const;
+    // -1 without an entry.
+    zk_int32 GetMapBlock() const;
     // Byte i (0-3) of the generator record's AI bytes; 0 otherwise or without an entry.
     zk_uint8 GetGeneratorByte(zk_int32 index) const;
     // Among the generator's entries of the same group id whose block takes part (flag byte bits

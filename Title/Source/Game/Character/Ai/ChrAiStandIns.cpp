@@ -94,12 +94,6 @@ void ChrAiNavimeshCtrl::RefreshAreaCosts() {
     ChrAiStandInsNavDetail::Record(this, ChrAiPartsStandInRecorder::NavigationTest::kAreaCostRefresh);
 }
 
-ChrAiParty::~ChrAiParty() { ChrAiStandInsNavDetail::RecordDestroyed(this); }
-
-void ChrAiParty::NoticeOrbitDirection(ChrAi* member, zk_int32 direction) {
-    if (ChrAiPartsStandInRecorder* recorder = ChrAiStandInsNavDetail::Recorder())
-        recorder->OnOrbitNotice(this, member, direction);
-}
 
 ChrAiMemory::~ChrAiMemory() { ChrAiStandInsNavDetail::RecordDestroyed(this); }
 
@@ -137,20 +131,6 @@ bool ChrAiNavimeshCtrl::IsStepOnMesh(const Vector4& step, zk_float32 length) {
     const bool answer = recorder ? recorder->OnStepTest(this, true, step, length, stepOnMeshDefault) : stepOnMeshDefault;
     if (length < kMinStepLength) return true;
     return answer;
-}
-
-Vector4 ChrAiFormation::GetFormationPoint(const ChrAi& self) const {
-    const CharacterCtrl* leader =
-        group != nullptr && group->leader != nullptr ? group->leader->GetCharacter() : nullptr;
-    if (leader == nullptr) return {0.0f, 0.0f, 0.0f, 1.0f};
-    Vector4 point;
-    leader->GetPosition(&point);
-    if (group->leader != &self && useOffset) {
-        point.x += offset.x;
-        point.y += offset.y;
-        point.z += offset.z;
-    }
-    return point;
 }
 
 namespace ChrAiStandInsQueryDetail {
@@ -299,9 +279,6 @@ void ChrAi::DrawStateRandom() {
     if (ChrAiStandInRecorder* recorder = ChrAiStandInsDetail::Recorder()) recorder->OnStateRandomDraw(this);
 }
 
-void ChrAi::NotifyPlacementLink() {
-    if (placement != nullptr) ++placement->notices;
-}
 
 
 void ChrAi::ClearIdRecord(IdRecord& record) {

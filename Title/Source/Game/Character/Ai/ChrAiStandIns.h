@@ -4,9 +4,9 @@
 //   - the calls the AI makes on its sense and navigation steps and what
 //     its search controller hands on to the target searches and the candidate and watch upkeep
 //     (ChrAiPartCall, SearchOrvaneStandIns);
-//   - the AI's navigation controller, its formation record, its placement in the map layout and the
-//     small registry record its character keeps, as the AI script's queries read them;
-//   - what the AI script's queries about the AI itself read: the AI's party, memory (with the
+//   - the AI's navigation controller and the small registry record its character keeps, as the
+//     AI script's queries read them;
+//   - what the AI script's queries about the AI itself read: the AI's memory (with the
 //     sight test), range bands, and the few per-character facts the character does not publish
 //     (its hostile-to-all byte, whether the camera has its bounds in view, its rank, current
 //     attack, action state and state table);
@@ -173,78 +173,10 @@ public:
     bool stepOnMeshDefault = true;
 };
 
-// A formation group: its members in order (each an AI with a formation record), four byte values,
-// the leader, the anchor entity and a flags byte.
-struct ChrAiFormationGroup {
-    std::vector<ChrAi*> members;
-    zk_uint8 values[4] = {0, 0, 0, 0};
-    ChrAi* leader = nullptr;
-    GameEntity* anchor = nullptr;
-    zk_uint8 flags = 0;
-};
-
-// The AI's membership in a formation group: its slot number and its offset from the leader.
-struct ChrAiFormation {
-    // The leader's position plus the offset; the leader's own position for the leader or with the
-    // offset flag clear; the origin without group (or without a leader's character).
-    Vector4 GetFormationPoint(const ChrAi& self) const;
-
-    ChrAiFormationGroup* group = nullptr;
-    zk_int16 slot = 0;
-    Vector4 offset = {0.0f, 0.0f, 0.0f, 0.0f};
-    bool useOffset = false;
-};
-
-// An entity of the map layout as the AI sees it: flags (bit 2 asked by the AI), its group byte,
-// four bytes for scripts and whether its state says removed.
-struct ChrAiPlacedEntity {
-    zk_uint32 flags = 0;
-    zk_uint8 group = 0;
-    zk_uint8 scriptBytes[4] = {0, 0, 0, 0};
-    bool removed = false;
-};
-
-// The AI character's entry in the map layout: the placed entity and the layout's other placed
-// entities, four event-flag ids, a float, a byte, a second float, two event-value references and
-// two event-entity references in the event entity table of its map block; its anchor.
-struct ChrAiPlacement {
-    ChrAiPlacedEntity* entity = nullptr;
-    // Every placed entity of the layout (the AI's own among them), not owned.
-    std::vector<const ChrAiPlacedEntity*> layout;
-    zk_int32 eventFlagIds[4] = {0, 0, 0, 0};
-    zk_float32 floatValue = 0.0f;
-    zk_uint8 byteValue = 0;
-    zk_float32 secondFloat = 0.0f;
-    zk_int32 eventValueRefs[2] = {0, 0};
-    zk_int32 eventEntityRefs[2] = {0, 0};
-    zk_int32 mapBlock = 0;
-    Vector4 anchorPoint = {0.0f, 0.0f, 0.0f, 1.0f};
-    Vector4 anchorDirection = {0.0f, 0.0f, 1.0f, 0.0f};
-    // ---- The AI's placement link as its script commands use it: the two navigation nodes of its
-    // route, the notices it was given and how often it recomputed from a new anchor.
-    zk_int32 routeNodes[2] = {-1, -1};
-    zk_int32 notices = 0;
-    zk_int32 recomputes = 0;
-};
-
 // The small six-entry registry record that a character creates with itself; its second counter
 // byte stays between 0 and 6.
 struct ChrRegistryRecord {
     zk_uint8 counters[2] = {0, 0};
-};
-
-// A party of AIs: its id (0 for none) and its members in order. Each member keeps its own eight
-// party bytes and party value (ChrAi::partyBytes, partyValue).
-struct ChrAiParty {
-    // The member at slot, null outside the list.
-    ChrAi* GetMember(zk_int32 slot) const {
-        return slot >= 0 && slot < static_cast<zk_int32>(members.size()) ? members[slot] : nullptr;
-    }
-    zk_int32 id = 0;
-    std::vector<ChrAi*> members;
-    ~ChrAiParty();
-    // Told which direction number a member's orbit took around the target; recorded.
-    void NoticeOrbitDirection(ChrAi* member, zk_int32 direction);
 };
 
 // The characters the AI remembers, and its sight test: whether the character can be seen from a
@@ -406,7 +338,7 @@ TargetCtrl* EventAiTarget();
 void SetEventAiTarget(TargetCtrl* target);
 }  // namespace SearchOrvaneStandIns
 
-// Where what the AI's records, party, navigation and search controllers are asked goes: a test's
+// Where what the AI's records, navigation and search controllers are asked goes: a test's
 // control records it by part; without one it goes nowhere. A part reports its destruction, so a
 // later one at its address starts afresh.
 class ChrAiPartsStandInRecorder {
@@ -421,7 +353,6 @@ public:
     virtual bool OnStepTest(const ChrAiNavimeshCtrl* navigation, bool onMesh, const Vector4& step,
                             zk_float32 length, bool fallback) = 0;
     virtual void OnSightTest(const ChrAiMemory* memory, const Vector4& from, const CharacterCtrl* target) = 0;
-    virtual void OnOrbitNotice(const ChrAiParty* party, ChrAi* member, zk_int32 direction) = 0;
     virtual void OnDestroyed(const void* part) = 0;
 
 protected:

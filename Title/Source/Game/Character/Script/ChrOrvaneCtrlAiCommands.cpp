@@ -6,8 +6,12 @@
 #include <type_traits>
 
 #include "Orvane/Source/Interface/OrvaneEventListener.h"
+#include "Title/Source/Game/Ai/AiGroup.h"
+#include "Title/Source/Game/Character/Ai/ChrAiGeneratorLink.h"
+#include "Title/Source/Game/Character/Ai/ChrAiGroupMember.h"
 #include "Title/Source/Game/Character/Ai/ChrAiRequestFlags.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
+#include "Title/Source/Game/Character/Ai/ChrAiTargetAttention.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
@@ -29,20 +33,13 @@ constexpr zk_int32 kActionSecondAttackChoice = 61;
 
 constexpr zk_int32 kSettingCount = 7;
 // The record arrays' own sizes bound the scripts' indices.
-constexpr zk_int32 kHitCounterCount = std::extent_v<decltype(ChrAiDamageRecord::hitCounters)>;
-constexpr zk_int32 kPartyByteCount = std::extent_v<decltype(ChrAi::partyBytes)>;
-constexpr zk_int32 kFormationValueCount = std::extent_v<decltype(ChrAiFormationGroup::values)>;
-constexpr zk_uint8 kFormationValueMask = 0x3F;
-constexpr zk_int32 kFormationLeader = 30;
-constexpr zk_int32 kFormationAll = 40;
-constexpr zk_uint32 kPlacedEntityFlag2 = 0x4u;
+constexpr zk_int32 kFormationValueCount = AiGroup::kSharedValueCount;
+constexpr zk_uint8 kFormationValueMask = AiGroup::kSharedValueLimit - 1;
 constexpr zk_int32 kMapObjectModeBase = 5290;
 constexpr zk_int32 kMapObjectSourceSearchTarget = 0;
 constexpr zk_int32 kMapObjectSourceRoute = 1;
 // Special effects the scripts add: one stack, the effect's own duration, the character's default
 // state byte.
-constexpr zk_float32 kSpEffectOwnDuration = -1.0f;
-constexpr zk_uint8 kSpEffectDefaultState = 127;
 // Route plans: kinds, step limits, the waypoint search.
 constexpr zk_int32 kRouteKindPoint = 0;
 constexpr zk_int32 kRouteKindArea = 2;
@@ -72,21 +69,6 @@ zk_uint32 HitReactionKinds(zk_int32 kind) {
     }
 }
 
-void ClearDamageRecord(ChrAiDamageRecord& record) {
-    record.hitFlags = 0;
-    for (zk_int32& total : record.relationTotals) total = 0;
-    record.withoutAttacker = 0;
-    record.special = 0;
-    for (zk_int32& total : record.typeTotals) total = 0;
-}
-
-// A member's offset from its leader at the angle (degrees, about the vertical axis from +z toward
-// +x) and the distance.
-void SetMemberOffset(ChrAiFormation& formation, zk_float32 degrees, zk_float32 distance) {
-    const zk_float32 radians = ChrOrvaneMoveHelpers::DegreesToRadians(degrees);
-    formation.offset = {distance * std::sin(radians), 0.0f, distance * std::cos(radians), 0.0f};
-    formation.useOffset = true;
-}
 
 }  // namespace ChrOrvaneCtrlAiCommandsDetail
 
@@ -176,7 +158,7 @@ bool ChrOrvaneCtrl::ExecuteRequestCommand(const Orvane::OrvaneEvent& event) {
             return true;
         }
         case 5231:
-            ClearDamageRecord(ai.GetDamageRecord());
+            ai.ResetHitTotals();
             return true;
         case 5232:
             m_routeCheckCooldown = -0.1f;
@@ -184,11 +166,8 @@ bool ChrOrvaneCtrl::ExecuteRequestCommand(const Orvane::OrvaneEvent& event) {
             return true;
         case 5233: {
             const zk_int32 kind = ArgumentInt(event, 1);
-            if (kind >= kHitCounterCount) {
-                for (zk_int32& counter : ai.GetDamageRecord().hitCounters) counter = 0;
-            } else if (kind >= 0) {
-                ai.GetDamageRecord().hitCounters[kind] = 0;
-            }
+            // A negative kind clears nothing.
+            if (kind >= 0) ai.ResetSourceKindCount(kind);
             return true;
         }
         case 5234: {
@@ -239,24 +218,14 @@ bool ChrOrvaneCtrl::ExecuteRequestCommand(const Orvane::OrvaneEvent& event) {
             ai.AddRequestFlags(kFirstInput1);
             return true;
         case 5272:
-            if (ai.GetPlacement() != nullptr && ai.GetPlacement()->entity != nullptr)
-                ai.GetPlacement()->entity->flags &= ~kPlacedEntityFlag2;
+            ai.generatorLink->ClearBlockFlag();
             return true;
         case 5280:
             ai.AddRequestFlags(kFirstInput23);
             return true;
-        case 5281: {
-            ChrSpEffectCtrl* effects = character != nullptr ? character->GetSpEffectCtrl() : nullptr;
-            if (effects == nullptr) return true;
-            SpEffectRequest request;
-            request.effectId = ArgumentInt(event, 1);
-            request.count = 1;
-            request.key = kSpEffectOwnDuration;
-            request.stateTypeIndex = kSpEffectDefaultState;
-            request.carriedByte = static_cast<zk_uint8>(ArgumentInt(event, 2));
-            effects->AddSpEffect(request);
+        case 5281:
+            ai.ApplySpEffect(ArgumentInt(event, 1), static_cast<zk_uint8>(ArgumentInt(event, 2)));
             return true;
-        }
         case 5282: {
             ChrSpEffectCtrl* effects = character != nullptr ? character->GetSpEffectCtrl() : nullptr;
             if (effects != nullptr) effects->RemoveSpEffect(ArgumentInt(event, 1));
@@ -287,8 +256,8 @@ bool ChrOrvaneCtrl::ExecuteRequestCommand(const Orvane::OrvaneEvent& event) {
             if (index < 0 || index >= ChrAi::kScriptFlagCount) return true;
             const zk_uint8 value = static_cast<zk_uint8>(ArgumentInt(event, 2));
             if (ai.GetScriptFlag(index) == value) return true;
+            // The generator link publishes the changed flag.
             ai.SetScriptFlag(index, value, true);
-            ai.NotifyPlacementLink();
             return true;
         }
         case 5301:
@@ -317,7 +286,8 @@ bool ChrOrvaneCtrl::ExecuteRouteCommand(const Orvane::OrvaneEvent& event) {
     ChrAi& ai = *m_ai;
     ChrAiNavimeshCtrl& nav = ai.GetNavimeshCtrl();
     CharacterCtrl* character = ai.GetCharacter();
-    ChrAiFormationGroup* group = ai.GetFormation().group;
+    ChrAiGroupMember& member = ai.GetGroupMember();
+    ChrAiGeneratorLink& link = *ai.generatorLink;
     const auto positionRequest = [&ai](const Vector4& point, const Vector4& direction) {
         ai.SetPositionRequestPoint(point);
         ai.SetPositionRequestDirection(direction);
@@ -339,8 +309,8 @@ bool ChrOrvaneCtrl::ExecuteRouteCommand(const Orvane::OrvaneEvent& event) {
             return true;
         }
         case 5601:
-            if (ai.GetPlacement() != nullptr)
-                positionRequest(ai.GetPlacement()->anchorPoint, ai.GetPlacement()->anchorDirection);
+            // A character no generator made has no home to return to.
+            if (link.entry != nullptr) positionRequest(link.GetHomePosition(), link.homeDirection);
             return true;
         case 5602: {
             const TargetCtrl* target = ai.GetSearchTarget();
@@ -352,58 +322,25 @@ bool ChrOrvaneCtrl::ExecuteRouteCommand(const Orvane::OrvaneEvent& event) {
         }
         case 5700: {
             const zk_int32 index = ArgumentInt(event, 1);
-            if (index < 0 || index >= kFormationValueCount || group == nullptr || group->leader == nullptr)
-                return true;
-            group->values[index] = static_cast<zk_uint8>(ArgumentInt(event, 2)) & kFormationValueMask;
-            for (ChrAi* member : group->members)
-                if (member != nullptr) member->NotifyPlacementLink();
+            if (index < 0 || index >= kFormationValueCount) return true;
+            // Only a group in use with members takes it; the group tells every member's generator link of the change.
+            member.SetSharedValue(index, static_cast<zk_uint8>(ArgumentInt(event, 2)) & kFormationValueMask, true);
             return true;
         }
-        case 5702: {
-            if (group == nullptr) return true;
-            const zk_int32 which = ArgumentInt(event, 1);
-            const zk_int32 mode = ArgumentInt(event, 2);
-            const zk_float32 angle = ArgumentFloat(event, 3);
-            const zk_float32 distance = ArgumentFloat(event, 4);
-            for (ChrAi* member : group->members) {
-                if (member == nullptr) continue;
-                ChrAiFormation& formation = member->GetFormation();
-                const bool chosen = which == kFormationAll      ? true
-                                    : which == kFormationLeader ? member == group->leader
-                                                                : formation.slot == which;
-                if (!chosen) continue;
-                if (mode == 0)
-                    SetMemberOffset(formation, angle, distance);
-                else if (mode == 1)
-                    SetMemberOffset(formation, RandomRange(0.0f, angle), distance);
-                else
-                    SetMemberOffset(formation, angle, static_cast<zk_float32>(formation.slot) * distance);
-            }
+        case 5702:
+            member.SetGroupFormation(ArgumentInt(event, 1), ArgumentInt(event, 2), ArgumentFloat(event, 4),
+                                     ArgumentFloat(event, 3));
             return true;
-        }
-        case 5703: {
-            if (group == nullptr) return true;
-            std::vector<ChrAi*>& members = group->members;
-            for (std::size_t i = 0; i < members.size(); ++i) {
-                if (members[i] != &ai) continue;
-                members.erase(members.begin() + static_cast<std::ptrdiff_t>(i));
-                members.insert(members.begin(), &ai);
-                group->leader = &ai;
-                zk_int16 slot = 0;
-                for (ChrAi* member : members)
-                    if (member != nullptr) member->GetFormation().slot = slot++;
-                break;
-            }
+        case 5703:
+            member.BecomeLeader();
             return true;
-        }
         case 5750: {
             const zk_int32 index = ArgumentInt(event, 1);
-            if (index >= 0 && index < kPartyByteCount)
-                ai.SetPartyByte(index, static_cast<zk_uint8>(ArgumentInt(event, 2)));
+            ai.GetTargetAttention().SetMemberByte(index, static_cast<zk_uint8>(ArgumentInt(event, 2)));
             return true;
         }
         case 5751:
-            ai.SetPartyValue(ArgumentFloat(event, 1));
+            ai.GetTargetAttention().SetWidthScale(ArgumentFloat(event, 1));
             return true;
         case 5800: {
             const TargetCtrl* target = ai.GetSearchTarget();
@@ -422,10 +359,10 @@ bool ChrOrvaneCtrl::ExecuteRouteCommand(const Orvane::OrvaneEvent& event) {
             return true;
         }
         case 5801: {
-            if (ai.GetPlacement() == nullptr) return true;
+            if (link.entry == nullptr) return true;
             ChrAiNavimeshCtrl::RoutePlan plan;
             plan.goal = RouteGoal::kPlacementArea;
-            plan.point = ai.GetPlacement()->anchorPoint;
+            plan.point = link.GetHomePosition();
             nav.PlanRoute(plan);
             return true;
         }
@@ -433,8 +370,8 @@ bool ChrOrvaneCtrl::ExecuteRouteCommand(const Orvane::OrvaneEvent& event) {
         case 5804: {
             zk_int32 node = ArgumentInt(event, 2);
             if (event.GetId() == 5804) {
-                if (ai.GetPlacement() == nullptr) return true;
-                node = ai.GetPlacement()->routeNodes[node == 1 ? 1 : 0];
+                if (link.entry == nullptr) return true;
+                node = link.GetLinkLocationId2(node == 1 ? 1 : 0);
             }
             ChrAiNavimeshCtrl::RoutePlan plan;
             plan.goal = RouteGoal::kNode;
@@ -445,10 +382,7 @@ bool ChrOrvaneCtrl::ExecuteRouteCommand(const Orvane::OrvaneEvent& event) {
             return true;
         }
         case 5805:
-            if (ai.GetPlacement() != nullptr) {
-                ai.GetPlacement()->anchorPoint = ChrOrvaneMoveHelpers::PositionOf(character);
-                ++ai.GetPlacement()->recomputes;
-            }
+            link.SetHomePosition(ChrOrvaneMoveHelpers::PositionOf(character), true);
             return true;
         case 5806: {
             ChrAiNavimeshCtrl::RoutePlan plan;
@@ -476,7 +410,7 @@ bool ChrOrvaneCtrl::ExecuteRouteCommand(const Orvane::OrvaneEvent& event) {
         case 5810: {
             ChrAiNavimeshCtrl::RoutePlan plan;
             plan.goal = RouteGoal::kFormationPoint;
-            plan.point = ai.GetFormation().GetFormationPoint(ai);
+            plan.point = member.GetFormationPoint();
             nav.PlanRoute(plan);
             return true;
         }

@@ -1,13 +1,16 @@
 // The AI script's queries about the AI's records and parameters: the shared logic parameters, the
 // damage record, the range bands, the party, the memory, the online session, the gauges and the
 // crowd test.
-#include <initializer_list>
 #include <vector>
 
 #include "Orvane/Source/Interface/OrvaneEnvironment.h"
 #include "Title/Source/Game/Camera/CameraManager.h"
 #include "Title/Source/Game/Character/Action/EnemyActionCtrl.h"
+#include "Title/Source/Game/Character/Ai/ChrAiGeneratorLink.h"
+#include "Title/Source/Game/Character/Ai/ChrAiGroupMember.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
+#include "Title/Source/Game/Character/Ai/ChrAiTargetAttention.h"
+#include "Title/Source/Game/Ai/AiCoordination.h"
 #include "Title/Source/Game/Character/Equip/EnemyEquipWeaponCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
@@ -74,35 +77,22 @@ zk_int32 Percent(zk_int32 part, zk_int32 whole) {
 }
 
 // Sums of totals wrap as 32-bit words rather than overflow.
-zk_int32 Sum(std::initializer_list<zk_int32> values) {
-    zk_uint32 sum = 0;
-    for (zk_int32 value : values) sum += static_cast<zk_uint32>(value);
-    return static_cast<zk_int32>(sum);
-}
-
-zk_int32 DamageTotal(const ChrAiDamageRecord& damage, zk_int32 kind) {
-    const zk_int32* t = damage.relationTotals;
-    switch (kind) {
-        case 0:
-        case 1:
-        case 2:
-            return t[kind];
-        case 3:
-            return Sum({t[0], t[1]});
-        case 4:
-        case 5:
-            return Sum({t[0], t[2]});
-        default:
-            return Sum({t[0], t[1], t[2]});
-    }
-}
-
 // The ChrType relation of a character and a target character: 0 both player-bodied, 1 only the
 // character, 2 only the target, 3 neither.
 zk_int32 Relation(const CharacterCtrl& character, const CharacterCtrl& target) {
     const bool a = ChrType::GetClass(character.GetChrType()) == kChrTypeClassPlayerBody;
     const bool b = ChrType::GetClass(target.GetChrType()) == kChrTypeClassPlayerBody;
     return a && b ? 0 : a ? 1 : b ? 2 : 3;
+}
+
+// The number of the coordination record the AI's attention member is in (1-10), 0 outside one.
+zk_int32 CoordinationId(const ChrAiTargetAttention& attention) {
+    AiManager* ais = Ais();
+    if (attention.owner == nullptr || ais == nullptr) return 0;
+    const AiCoordination& coordination = ais->GetCoordination();
+    for (zk_int32 i = 0; i < AiCoordination::kRecordCount; ++i)
+        if (&coordination.GetRecord(i) == attention.owner) return i + 1;
+    return 0;
 }
 
 }  // namespace ChrOrvaneCtrlAiRecordQueriesDetail
@@ -115,7 +105,7 @@ bool ChrOrvaneCtrl::EvaluateRecordQuery(const Orvane::OrvaneEnvironmentQuery& qu
     CharacterCtrl* character = ai.GetCharacter();
     const ChrStatusRecord* status = character != nullptr ? character->GetStatusRecord() : nullptr;
     const ChrAiDamageRecord& damage = ai.GetDamageRecord();
-    const ChrAiParty* party = ai.GetParty();
+    const ChrAiTargetAttention& attention = ai.GetTargetAttention();
     GameEntity* targetEntity = ai.GetSearchTargetEntity();
     const CharacterCtrl* target = CharacterCtrl::CastFrom(targetEntity);
     switch (query.GetId()) {
@@ -124,9 +114,7 @@ bool ChrOrvaneCtrl::EvaluateRecordQuery(const Orvane::OrvaneEnvironmentQuery& qu
             return true;
         case 5009: {
             const zk_int32 kind = ArgumentInt(query, 1);
-            const zk_int32* c = damage.hitCounters;
-            result =
-                OrvaneValue::FromInt(kind >= 0 && kind < 5 ? c[kind] : Sum({c[0], c[1], c[2], c[3], c[4]}));
+            result = OrvaneValue::FromInt(ai.GetSourceKindCount(kind));
             return true;
         }
         case 5022:
@@ -152,16 +140,14 @@ bool ChrOrvaneCtrl::EvaluateRecordQuery(const Orvane::OrvaneEnvironmentQuery& qu
             return true;
         }
         case 5053: {
-            const ChrAi* member = party != nullptr ? party->GetMember(ArgumentInt(query, 1)) : nullptr;
-            result = Flag(member != nullptr && member != &ai);
+            result = Flag(attention.IsMemberSlotTakenByOther(ArgumentInt(query, 1)));
             return true;
         }
         case 5070:
-            result = Flag(party != nullptr && party->id != 0);
+            result = Flag(attention.owner != nullptr);
             return true;
         case 5071: {
-            const ChrAiPlacedEntity* placed = ai.GetPlacement() != nullptr ? ai.GetPlacement()->entity : nullptr;
-            result = Flag(placed != nullptr && (placed->flags & 0x4u) != 0);
+            result = Flag(ai.generatorLink->IsBlockFlagSet());
             return true;
         }
         case 5072: {
@@ -172,34 +158,26 @@ bool ChrOrvaneCtrl::EvaluateRecordQuery(const Orvane::OrvaneEnvironmentQuery& qu
             return true;
         }
         case 5073:
-            result = OrvaneValue::FromInt(party != nullptr ? party->id : 0);
+            result = OrvaneValue::FromInt(CoordinationId(attention));
             return true;
         case 5074: {
             const zk_int32 slot = ArgumentInt(query, 1);
-            result = OrvaneValue::FromInt(slot >= 0 && slot < 8 ? ai.GetPartyByte(slot) : 0);
+            result = OrvaneValue::FromInt(attention.GetMemberByte(slot));
             return true;
         }
         case 5075: {
             const zk_int32 slot = ArgumentInt(query, 1);
             const zk_int32 value = ArgumentInt(query, 2);
             const bool withSelf = ArgumentFlag(query, 3);
-            zk_int32 count = 0;
-            if (slot >= 0 && slot < 8) {
-                if (party == nullptr) {
-                    count = withSelf && ai.GetPartyByte(slot) == value ? 1 : 0;
-                } else {
-                    for (const ChrAi* member : party->members)
-                        if (member != nullptr && (member != &ai || withSelf) &&
-                            member->GetPartyByte(slot) == value)
-                            ++count;
-                }
-            }
+            // A byte never equals a value outside 0-255.
+            const bool byteValue = value >= 0 && value <= 0xFF;
+            const zk_int32 count =
+                byteValue ? attention.CountMembersWith(slot, static_cast<zk_uint8>(value), withSelf) : 0;
             result = OrvaneValue::FromInt(count);
             return true;
         }
         case 5076: {
-            const ChrAi* head = party != nullptr ? party->GetMember(0) : nullptr;
-            result = Flag(target != nullptr && head != nullptr && head->GetCharacter() == target);
+            result = Flag(attention.IsScriptTargetCoordinated());
             return true;
         }
         case 5077:
@@ -212,8 +190,7 @@ bool ChrOrvaneCtrl::EvaluateRecordQuery(const Orvane::OrvaneEnvironmentQuery& qu
         }
         case 5079: {
             const NetSvrManager* server = NetIsOnlineSetUp() ? NetGetSvrManager() : nullptr;
-            const ChrAiFormationGroup* group = ai.GetFormation().group;
-            const zk_size_t groupSize = group != nullptr ? group->members.size() : 0;
+            const zk_int32 groupSize = ai.GetGroupMember().GetMemberCount();
             result = Flag(!(server != nullptr && !server->sessionSecondTest) && groupSize < 3);
             return true;
         }
@@ -280,7 +257,7 @@ bool ChrOrvaneCtrl::EvaluateRecordQuery(const Orvane::OrvaneEnvironmentQuery& qu
         case 5201:
             // A missing kind reads as -1: the sum of the three.
             result = OrvaneValue::FromInt(
-                DamageTotal(damage, query.GetCellCount() > 1 ? ArgumentInt(query, 1) : -1));
+                ai.GetHitTotal(query.GetCellCount() > 1 ? ArgumentInt(query, 1) : -1));
             return true;
         case 5202:
             result = Flag((damage.hitFlags & ChrAiDamageRecord::kBitRestartedByHit) != 0);
@@ -328,10 +305,10 @@ bool ChrOrvaneCtrl::EvaluateRecordQuery(const Orvane::OrvaneEnvironmentQuery& qu
             return true;
         }
         case 5212:
-            result = OrvaneValue::FromInt(damage.withoutAttacker);
+            result = OrvaneValue::FromInt(ai.GetSourcelessHitTotal());
             return true;
         case 5213:
-            result = OrvaneValue::FromInt(damage.special);
+            result = OrvaneValue::FromInt(ai.GetSpecialHitTotal());
             return true;
         default:
             return false;
@@ -391,8 +368,9 @@ bool ChrOrvaneCtrl::IsCrowded(zk_float32 radius) const {
         CharacterCtrl* other = hit != nullptr ? CharacterCtrl::CastFrom(hit->GetEntity()) : nullptr;
         if (other != nullptr && other != character) found.push_back(other);
     }
-    // The home point: the placement's anchor (the character's own position without a placement).
-    const Vector4 home = m_ai->GetPlacement() != nullptr ? m_ai->GetPlacement()->anchorPoint : own;
+    // The home point: the generator link's (the character's own position while it has none).
+    const ChrAiGeneratorLink& link = *m_ai->generatorLink;
+    const Vector4 home = link.entry != nullptr || link.homeValid != 0 ? link.GetHomePosition() : own;
     for (CharacterCtrl* other : found) {
         Vector4 position;
         other->GetPosition(&position);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Orvane/Source/Interface/OrvaneEventListener.h"
+#include "Title/Source/Game/Character/Ai/ChrAiTargetAttention.h"
 #include "Title/Source/Game/Character/Ai/ChrAiRequestFlags.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/Script/ChrOrvaneCtrl.h"
@@ -348,7 +349,8 @@ bool StartOrbit(ChrOrvaneCtrl& host, ChrOrvaneOrbitNode& node, const Orvane::Orv
         host.RandomRange(ChrOrvaneCtrl::ArgumentFloat(event, 1), ChrOrvaneCtrl::ArgumentFloat(event, 2));
     node.checkLength = ChrOrvaneCtrl::ArgumentFloat(event, 12);
     node.slowOnTurns = ChrOrvaneCtrl::ArgumentFlag(event, 14) ? 1 : 0;
-    if (!kind.fromTargetFacing && ai.GetParty() != nullptr) ai.GetParty()->NoticeOrbitDirection(&ai, k);
+    // The direction taken claims its slot among the members around the target.
+    if (!kind.fromTargetFacing) ai.GetTargetAttention().ClaimMemberSlot(k);
     host.SetMoveCheckCooldown(-1.0f);
     return true;
 }

@@ -7,6 +7,8 @@
 
 #include "Orvane/Source/Interface/OrvaneEventListener.h"
 #include "Title/Source/Game/Character/Ai/ChrAiRequestFlags.h"
+#include "Title/Source/Game/Character/Ai/ChrAiGeneratorLink.h"
+#include "Title/Source/Game/Character/Ai/ChrAiGroupMember.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
@@ -157,10 +159,10 @@ zk_float32 TurnAngle(const ChrAi& ai, const Orvane::OrvaneEvent& event, bool* tr
         case kTurnToWaypoint:
             return Move::SignedAngle(facing, Move::HorizontalDirection(own, ai.GetWaypoint()));
         default: {
-            // The home direction is the placement's anchor direction; without placement the
-            // character already faces home.
-            if (ai.GetPlacement() == nullptr) return 0.0f;
-            const Vector4& home = ai.GetPlacement()->anchorDirection;
+            // The home direction is the generator placement's; a character no generator made
+            // already faces home.
+            if (ai.generatorLink->entry == nullptr) return 0.0f;
+            const Vector4& home = ai.generatorLink->homeDirection;
             return Move::SignedAngle(facing, {home.x, 0.0f, home.z, 0.0f});
         }
     }
@@ -189,13 +191,13 @@ void ContinuePathRequest(ChrAi& ai, ResendClock& clock, bool variant, const Vect
 void KeepFormation(ChrOrvaneCtrl& host, FormationNode& node) {
     if (host.IsMoveBlocked()) return;
     ChrAi& ai = *host.GetAi();
-    const ChrAiFormationGroup* group = ai.GetFormation().group;
+    const ChrAiGroupMember& member = ai.GetGroupMember();
     // The leader, at the head of the member list, keeps no formation.
-    if (ai.GetFormation().slot == 0 || group == nullptr || group->members.size() < 2 || group->leader == nullptr)
-        return;
+    const CharacterCtrl* leader = member.GetLeaderCharacter();
+    if (member.group == nullptr || member.index == 0 || member.GetMemberCount() < 2 || leader == nullptr) return;
     const CharacterCtrl* character = ai.GetCharacter();
     const Vector4 own = Move::PositionOf(character);
-    const Vector4 point = ai.GetFormation().GetFormationPoint(ai);
+    const Vector4 point = member.GetFormationPoint();
     const Vector4 d = Move::HorizontalDirection(own, point);
     const zk_float32 q = SquaredDistance(own, point);
     Vector4 face = d;
@@ -209,7 +211,6 @@ void KeepFormation(ChrOrvaneCtrl& host, FormationNode& node) {
             fixed = true;
         }
     } else {
-        const CharacterCtrl* leader = group->leader->GetCharacter();
         if ((IsInState4Or5(leader) && q > kFormationNear) || q > kFormationFar) {
             flags = kFirstStyle0 | kFirstFaster;
             testLength = kFormationFarTestLength;

@@ -1,5 +1,5 @@
-// The AI script's queries about its route, its stand point, its formation, its placement in the
-// map layout and the events.
+// The AI script's queries about its route, its stand point, its group, its generator entry and
+// the events.
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -28,6 +28,8 @@
 #include "Title/Source/Game/Camera/CameraManager.h"
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Event/EventServices.h"
+#include "Title/Source/Game/Character/Ai/ChrAiGeneratorLink.h"
+#include "Title/Source/Game/Character/Ai/ChrAiGroupMember.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 
 namespace ChrOrvaneCtrlNavQueriesDetail {
@@ -41,9 +43,9 @@ constexpr zk_uint32 kStandPointPointKind =
     kGameSensorTargetableOnly | kGameSensorSortByDistance | kGameSensorRangeTest;
 constexpr zk_uint32 kStandPointCrowdKind = kGameSensorTargetableOnly | kGameSensorRangeTest;
 constexpr zk_uint32 kStandPointCrowdFlags = 0x01010100u;
-// The formation and placement values a script may ask for.
+// The group values and the generator settings' extra ids a script may ask for.
 constexpr zk_int32 kFormationValueCount = 4;
-constexpr zk_int32 kPlacementSlotCount = 4;
+constexpr zk_int32 kExtraIdCount = 4;
 constexpr zk_int32 kMissingFormationValue = 255;
 // Node-state slots of turning while standing and while moving.
 constexpr zk_int32 kNodeSlotTurnStanding = 39;
@@ -70,30 +72,10 @@ zk_float32 UnsignedFacingAngle(const Vector4& facing, const Vector4& from, const
     return std::fabs(SignedFacingAngle(facing, from, to));
 }
 
-// The signed angle taken in [0, 360).
-zk_float32 FullTurnAngle(const Vector4& facing, const Vector4& from, const Vector4& to) {
-    const zk_float32 degrees = SignedFacingAngle(facing, from, to);
-    return degrees < 0.0f ? degrees + 360.0f : degrees;
-}
-
 zk_float32 LogicFloat(const zk_uint8* row, zk_size_t offset) {
     zk_float32 value = 0.0f;
     std::memcpy(&value, row + offset, sizeof(value));
     return value;
-}
-
-// The group member with the slot, or null.
-ChrAi* FindMember(const ChrAiFormationGroup* group, zk_int32 slot) {
-    if (group == nullptr) return nullptr;
-    for (ChrAi* member : group->members)
-        if (member != nullptr && member->GetFormation().slot == slot) return member;
-    return nullptr;
-}
-
-// The character of a group member other than the AI itself, or null. The group queries walk the
-// members in place: they run every frame, so they build no list.
-const CharacterCtrl* OtherMemberCharacter(const ChrAi& ai, const ChrAi* member) {
-    return member != nullptr && member != &ai ? member->GetCharacter() : nullptr;
 }
 
 bool InRange(zk_float32 angle, zk_float32 low, zk_float32 high, bool outside) {
@@ -187,8 +169,8 @@ bool ChrOrvaneCtrl::EvaluateNavigationQuery(const Orvane::OrvaneEnvironmentQuery
     ChrAi& ai = *m_ai;
     CharacterCtrl* character = ai.GetCharacter();
     ChrAiNavimeshCtrl& navigation = ai.GetNavimeshCtrl();
-    const ChrAiFormationGroup* group = ai.GetFormation().group;
-    const ChrAiPlacement* placement = ai.GetPlacement();
+    const ChrAiGroupMember& member = ai.GetGroupMember();
+    const ChrAiGeneratorLink& link = *ai.generatorLink;
     const zk_uint8* logic = ai.GetLogicRow();
     const Vector4 self = Move::PositionOf(character);
     auto truth = [&result](bool value) { result.SetInt(value ? 1 : 0); };
@@ -291,13 +273,10 @@ bool ChrOrvaneCtrl::EvaluateNavigationQuery(const Orvane::OrvaneEnvironmentQuery
             return true;
         }
         case 5660:
-            if (placement != nullptr)
-                result.SetFloat(placement->floatValue);
-            else
-                result.SetInt(0);
+            result.SetFloat(link.GetHomeRadius());
             return true;
         case 5661:
-            result.SetInt(placement != nullptr ? placement->byteValue : 0);
+            result.SetInt(link.GetGroupId());
             return true;
         case 5662:
         case 5663:
@@ -314,99 +293,60 @@ bool ChrOrvaneCtrl::EvaluateNavigationQuery(const Orvane::OrvaneEnvironmentQuery
             if (index < 0)
                 result.SetInt(0);
             else
-                result.SetInt(group != nullptr && index < kFormationValueCount ? group->values[index]
-                                                                               : kMissingFormationValue);
+                result.SetInt(member.group != nullptr && index < kFormationValueCount ? member.GetSharedValue(index)
+                                                                                      : kMissingFormationValue);
             return true;
         }
         case 5701:
-            result.SetFloat(ChrOrvaneMoveHelpers::Distance(self, ai.GetFormation().GetFormationPoint(ai)));
+            result.SetFloat(member.GetFormationDistance());
             return true;
         case 5702:
-            result.SetInt(ai.GetFormation().slot);
+            result.SetInt(member.index);
             return true;
         case 5703:
-            result.SetInt(group != nullptr ? static_cast<zk_int32>(group->members.size()) : 0);
+            result.SetInt(member.GetMemberCount());
             return true;
         case 5704:
-            result.SetFloat(std::fabs(self.y - ai.GetFormation().GetFormationPoint(ai).y));
+            result.SetFloat(member.GetFormationHeightGap());
             return true;
         case 5705:
-            truth(group != nullptr && group->anchor != nullptr);
+            // Groups carry no anchor entity.
+            truth(false);
             return true;
         case 5706: {
             const zk_int32 index = ArgumentInt(query, 1);
             const zk_int32 value = ArgumentInt(query, 2);
             const bool includeSelf = ArgumentFlag(query, 3);
-            zk_int32 count = 0;
-            const ChrAiPlacedEntity* own = placement != nullptr ? placement->entity : nullptr;
-            if (own != nullptr && index >= 0 && index < kPlacementSlotCount) {
-                for (const ChrAiPlacedEntity* entity : placement->layout) {
-                    if (entity == nullptr || entity->removed || entity->group != own->group) continue;
-                    if (entity == own && !includeSelf) continue;
-                    if (entity->scriptBytes[index] == value) ++count;
-                }
-            }
-            result.SetInt(count);
+            // A flag never holds a value outside 0-255.
+            const bool flagValue = value >= 0 && value <= 0xFF;
+            result.SetInt(flagValue ? link.CountEntriesWithScriptFlag(index, static_cast<zk_uint8>(value), includeSelf)
+                                    : 0);
             return true;
         }
         case 5707:
-        case 5708: {
-            const ChrAi* member = FindMember(group, ArgumentInt(query, 1));
-            const CharacterCtrl* other = member != nullptr ? member->GetCharacter() : nullptr;
-            if (other == nullptr)
-                result.SetFloat(0.0f);
-            else if (query.GetId() == 5707)
-                result.SetFloat(ChrOrvaneMoveHelpers::Distance(self, Move::PositionOf(other)));
-            else
-                result.SetFloat(
-                    UnsignedFacingAngle(Move::FacingOf(character), self, Move::PositionOf(other)));
+            result.SetFloat(member.GetMemberDistance(ArgumentInt(query, 1)));
             return true;
-        }
+        case 5708:
+            result.SetFloat(RadiansToDegrees(member.GetMemberAngle(ArgumentInt(query, 1))));
+            return true;
         case 5709:
-        case 5710: {
-            const zk_float32 limit = ArgumentFloat(query, 1);
-            const bool within = ArgumentFlag(query, 2);
-            const Vector4 facing = Move::FacingOf(character);
-            bool any = false;
-            if (group != nullptr)
-                for (const ChrAi* member : group->members) {
-                    const CharacterCtrl* other = OtherMemberCharacter(ai, member);
-                    if (other == nullptr) continue;
-                    const zk_float32 measure =
-                        query.GetId() == 5709 ? ChrOrvaneMoveHelpers::Distance(self, Move::PositionOf(other))
-                                              : UnsignedFacingAngle(facing, self, Move::PositionOf(other));
-                    if (within ? measure <= limit : measure > limit) any = true;
-                }
-            truth(any);
+            truth(member.IsAnyMemberInRange(ArgumentFloat(query, 1), ArgumentFlag(query, 2)));
             return true;
-        }
+        case 5710:
+            truth(member.IsAnyMemberInAngle(Move::DegreesToRadians(ArgumentFloat(query, 1)), ArgumentFlag(query, 2)));
+            return true;
         case 5711: {
-            const ChrAi* member = FindMember(group, ArgumentInt(query, 1));
-            const CharacterCtrl* other = member != nullptr ? member->GetCharacter() : nullptr;
-            const zk_float32 angle =
-                other != nullptr ? FullTurnAngle(Move::FacingOf(character), self, Move::PositionOf(other))
-                                 : 0.0f;
-            truth(InRange(angle, ArgumentFloat(query, 2), ArgumentFloat(query, 3), ArgumentFlag(query, 4)));
+            const zk_float32 bearing = RadiansToDegrees(member.GetMemberBearing(ArgumentInt(query, 1)));
+            truth(InRange(bearing, ArgumentFloat(query, 2), ArgumentFloat(query, 3), ArgumentFlag(query, 4)));
             return true;
         }
-        case 5712: {
-            const zk_float32 low = ArgumentFloat(query, 1);
-            const zk_float32 high = ArgumentFloat(query, 2);
-            const bool outside = ArgumentFlag(query, 3);
-            const Vector4 facing = Move::FacingOf(character);
-            bool any = false;
-            if (group != nullptr)
-                for (const ChrAi* member : group->members) {
-                    const CharacterCtrl* other = OtherMemberCharacter(ai, member);
-                    if (other != nullptr &&
-                        InRange(FullTurnAngle(facing, self, Move::PositionOf(other)), low, high, outside))
-                        any = true;
-                }
-            truth(any);
+        case 5712:
+            truth(member.IsAnyMemberInBearing(Move::DegreesToRadians(ArgumentFloat(query, 1)),
+                                              Move::DegreesToRadians(ArgumentFloat(query, 2)), ArgumentFlag(query, 3)));
             return true;
-        }
         case 5713:
-            result.SetInt(group != nullptr ? group->flags : 0);
+            // Groups carry no flags byte.
+            result.SetInt(0);
             return true;
         case 5900: {
             const zk_int32 index = ArgumentInt(query, 1);
@@ -424,8 +364,8 @@ bool ChrOrvaneCtrl::EvaluateNavigationQuery(const Orvane::OrvaneEnvironmentQuery
             return true;
         case 5903: {
             zk_int32 kind = ArgumentInt(query, 1);
-            if (kind < 0 || kind >= kPlacementSlotCount) kind = 0;
-            truth(GetEventFlag(placement != nullptr ? placement->eventFlagIds[kind] : 0));
+            if (kind < 0 || kind >= kExtraIdCount) kind = 0;
+            truth(GetEventFlag(link.GetExtraId(kind)));
             return true;
         }
         case 5904: {
@@ -448,19 +388,15 @@ bool ChrOrvaneCtrl::EvaluateNavigationQuery(const Orvane::OrvaneEnvironmentQuery
             return true;
         case 5907: {
             const zk_int32 index = ArgumentInt(query, 1);
-            const ChrAiPlacedEntity* entity = placement != nullptr ? placement->entity : nullptr;
-            result.SetInt(entity != nullptr && index >= 0 && index < kPlacementSlotCount
-                              ? entity->scriptBytes[index]
-                              : 0);
+            result.SetInt(link.GetGeneratorByte(index));
             return true;
         }
         case 5908:
-            result.SetFloat(placement != nullptr ? placement->secondFloat : 0.0f);
+            result.SetFloat(link.GetExtraValue());
             return true;
         case 5909: {
             const zk_int32 kind = ArgumentInt(query, 1);
-            truth(placement != nullptr && kind >= 0 && kind < kPlacementSlotCount &&
-                  placement->eventFlagIds[kind] != 0);
+            truth(kind >= 0 && kind < kExtraIdCount && link.GetExtraId(kind) != 0);
             return true;
         }
         case 5910: {
@@ -480,14 +416,10 @@ bool ChrOrvaneCtrl::EvaluateNavigationQuery(const Orvane::OrvaneEnvironmentQuery
             const zk_int32 kind = ArgumentInt(query, 1);
             const EventManager* events = Events();
             zk_int32 answer = 0;
-            if (placement != nullptr && events != nullptr) {
-                if (kind == 0 || kind == 1) {
-                    const zk_int32 reference = placement->eventValueRefs[kind];
-                    if (reference != 0) answer = events->GetEventValue(reference);
-                } else if (kind == 2 || kind == 3) {
-                    const zk_int32 reference = placement->eventEntityRefs[kind - 2];
-                    if (events->HasEventEntity(placement->mapBlock, reference)) answer = reference;
-                }
+            if (events != nullptr) {
+                const zk_int32 reference = link.GetEventObjectIndex(kind);
+                if ((kind == 0 || kind == 1) && reference != 0) answer = events->GetEventValue(reference);
+                if ((kind == 2 || kind == 3) && events->HasEventEntity(link.GetMapBlock(), reference)) answer = reference;
             }
             result.SetInt(answer);
             return true;

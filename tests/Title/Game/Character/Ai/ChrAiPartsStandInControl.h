@@ -1,6 +1,6 @@
 // What the character AI's stood-in parts were asked, by part: the navigation controller's counted
 // tests, step tests (with the answers a test scripts for them) and planned routes, the memory's
-// sight tests, the party's orbit notices, in
+// sight tests, in
 // order. The first GetChrAiPartsStandInControl installs the control as the parts' recorder (a test
 // calls it before the parts are asked); a part's record goes with it.
 #pragma once
@@ -42,16 +42,10 @@ struct ChrAiSightTest {
     const CharacterCtrl* target = nullptr;
 };
 
-struct ChrAiOrbitNotice {
-    ChrAi* member = nullptr;
-    zk_int32 direction = 0;
-};
-
 struct ChrAiPartsStandInControl final : ChrAiPartsStandInRecorder {
     std::map<const void*, ChrAiNavigationRecord> navigation;
     std::map<const void*, ChrAiStepRecord> steps;
     std::map<const void*, std::vector<ChrAiSightTest>> sightTests;
-    std::map<const void*, std::vector<ChrAiOrbitNotice>> orbitNotices;
 
     void OnNavigationTest(const ChrAiNavimeshCtrl* nav, NavigationTest test) override {
         ChrAiNavigationRecord& record = navigation[nav];
@@ -80,14 +74,10 @@ struct ChrAiPartsStandInControl final : ChrAiPartsStandInRecorder {
     void OnSightTest(const ChrAiMemory* memory, const Vector4& from, const CharacterCtrl* target) override {
         sightTests[memory].push_back({from, target});
     }
-    void OnOrbitNotice(const ChrAiParty* party, ChrAi* member, zk_int32 direction) override {
-        orbitNotices[party].push_back({member, direction});
-    }
     void OnDestroyed(const void* part) override {
         navigation.erase(part);
         steps.erase(part);
         sightTests.erase(part);
-        orbitNotices.erase(part);
     }
 };
 
@@ -104,7 +94,4 @@ inline ChrAiNavigationRecord& ChrAiNavigationRecordOf(const ChrAiNavimeshCtrl* n
 inline ChrAiStepRecord& ChrAiStepRecordOf(const ChrAiNavimeshCtrl* nav) { return GetChrAiPartsStandInControl().steps[nav]; }
 inline std::vector<ChrAiSightTest>& ChrAiSightTestsOf(const ChrAiMemory* memory) {
     return GetChrAiPartsStandInControl().sightTests[memory];
-}
-inline std::vector<ChrAiOrbitNotice>& ChrAiOrbitNoticesOf(const ChrAiParty* party) {
-    return GetChrAiPartsStandInControl().orbitNotices[party];
 }

@@ -11,11 +11,16 @@
 #include "Fixtures/AiParamWriter.h"
 #include "Fixtures/BufferHeap.h"
 #include "Fixtures/ChrAiTestCharacter.h"
+#include "Fixtures/ChrAiTestGeneratorEntry.h"
 #include "Fixtures/ParamTableWriter.h"
 #include "Orvane/Source/Interface/OrvaneEnvironment.h"
 #include "Title/App/GameTestSupport.h"
 #include "Title/Game/Character/Script/OrvaneQueryTestSupport.h"
+#include "Title/Source/Game/Ai/AiGroup.h"
+#include "Title/Source/Game/Character/Ai/ChrAiGroupMember.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
+#include "Title/Source/Game/Character/Ai/ChrAiTargetAttention.h"
+#include "Title/Source/Game/Ai/AiCoordination.h"
 #include "Title/Source/Game/Character/Ai/SearchOrvaneCtrl.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStateTests.h"
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
@@ -457,38 +462,52 @@ TEST_F(AiQueryTest, ARangeBandMatchesAboveItsLowerBoundWithTheLimitNotAboveItsUp
     EXPECT_EQ(AskInt(5052, {F(2.5f), I(-1), F(3.0f)}), 0);
 }
 
-TEST_F(AiQueryTest, PartyQueriesReadTheMembersAndTheirBytes) {
+TEST_F(AiQueryTest, MemberQueriesReadTheAttentionRecordItsSlotsAndTheMembersBytes) {
+    ChrAiTargetAttention& attention = ai.GetTargetAttention();
+    ASSERT_TRUE(attention.Initialize(&ai));
     EXPECT_EQ(AskInt(5070), 0);
     EXPECT_EQ(AskInt(5073), 0);
     EXPECT_EQ(AskInt(5053, {I(0)}), 0);
-    // Without a party only the AI's own byte counts, and only with include-self.
-    ai.partyBytes[2] = 4;
+    // Outside a coordination record only the AI's own byte counts, and only with include-self.
+    attention.SetMemberByte(2, 4);
     EXPECT_EQ(AskInt(5075, {I(2), I(4), I(1)}), 1);
     EXPECT_EQ(AskInt(5075, {I(2), I(4), I(0)}), 0);
+    EXPECT_EQ(AskInt(5075, {I(2), I(4 + 256), I(1)}), 0) << "no byte holds a value above 255";
 
+    // The third coordination record of the AI manager, on the head character's target, with the
+    // AI and two other members.
     QueryCharacter headCharacter;
-    ChrAi head(nullptr);
-    head.character = &headCharacter;
-    ChrAi third(nullptr);
-    head.partyBytes[2] = 4;
-    third.partyBytes[2] = 5;
-    ChrAiParty party;
-    party.id = 8;
-    party.members = {&head, &ai, &third};
-    ai.party = &party;
+    ZKTest::FakeCharacterTarget headTarget(&headCharacter);
+    AiCoordinationRecord& record = game->GetAiManager()->GetCoordination().GetRecord(2);
+    record.target.Set(&headTarget);
+    AiCoordinationMember head, third;
+    head.memberBytes[2] = 4;
+    third.memberBytes[2] = 5;
+    head.next = &attention;
+    attention.next = &third;
+    record.members = &head;
+    attention.owner = &record;
+    record.memberSlots[0] = &head;
+    record.memberSlots[1] = &attention;
     EXPECT_EQ(AskInt(5070), 1);
-    EXPECT_EQ(AskInt(5073), 8);
+    EXPECT_EQ(AskInt(5073), 3);
     EXPECT_EQ(AskInt(5053, {I(0)}), 1);
     EXPECT_EQ(AskInt(5053, {I(1)}), 0) << "this AI";
     EXPECT_EQ(AskInt(5053, {I(3)}), 0);
+    EXPECT_EQ(AskInt(5053, {I(9)}), 0);
     EXPECT_EQ(AskInt(5074, {I(2)}), 4);
     EXPECT_EQ(AskInt(5074, {I(8)}), 0);
     EXPECT_EQ(AskInt(5075, {I(2), I(4), I(0)}), 1);
     EXPECT_EQ(AskInt(5075, {I(2), I(4), I(1)}), 2);
     EXPECT_EQ(AskInt(5075, {I(9), I(0), I(1)}), 0);
-    EXPECT_EQ(AskInt(5076), 0);
+    EXPECT_EQ(AskInt(5076), 0) << "no script target";
     ai.searchCtrl->currentTarget.Set(Target(&headCharacter));
     EXPECT_EQ(AskInt(5076), 1);
+
+    ai.searchCtrl->currentTarget.Set(nullptr);
+    attention.owner = nullptr;
+    attention.next = nullptr;
+    record.Clear();
 }
 
 TEST_F(AiQueryTest, TargetQueriesReadTheDistanceMemoryRelationAndWeapons) {
@@ -550,15 +569,13 @@ TEST_F(AiQueryTest, SpEffectPendingAttributeAndPlacementQueries) {
     EXPECT_EQ(AskInt(5100), 11);
 
     EXPECT_EQ(AskInt(5071), 0);
-    ChrAiPlacedEntity placed;
-    ChrAiPlacement placement;
-    placement.entity = &placed;
-    ai.placement = &placement;
-    placed.flags = 0x4;
-    EXPECT_EQ(AskInt(5071), 1);
-    placed.flags = 0x3;
-    EXPECT_EQ(AskInt(5071), 0);
-    ai.placement = nullptr;
+    {
+        ZKTest::ChrAiTestGeneratorEntry generated(ai);
+        generated.block.flagByte = 0x4;
+        EXPECT_EQ(AskInt(5071), 1);
+        generated.block.flagByte = 0x3;
+        EXPECT_EQ(AskInt(5071), 0);
+    }
 
     // 5091: enable mask A below id 50, mask B from 50.
     self.status.enableMaskA = 0x2;
@@ -571,9 +588,9 @@ TEST_F(AiQueryTest, SpEffectPendingAttributeAndPlacementQueries) {
 }
 
 TEST_F(AiQueryTest, OnlineQueriesAskTheSessionOnlyWithOnlinePlaySetUp) {
-    ChrAiFormationGroup group;
-    group.members.assign(2, &ai);
-    ai.GetFormation().group = &group;
+    AiGroup group;
+    group.count = 2;
+    ai.GetGroupMember().group = &group;
     EXPECT_EQ(AskInt(5078), 0);
     EXPECT_EQ(AskInt(5079), 1) << "offline";
     NetSvrManager server;
@@ -583,9 +600,9 @@ TEST_F(AiQueryTest, OnlineQueriesAskTheSessionOnlyWithOnlinePlaySetUp) {
     server.sessionActive = true;
     EXPECT_EQ(AskInt(5078), 1);
     EXPECT_EQ(AskInt(5079), 1);
-    group.members.assign(3, &ai);
+    group.count = 3;
     EXPECT_EQ(AskInt(5079), 0) << "three in the group";
-    ai.GetFormation().group = nullptr;
+    ai.GetGroupMember().group = nullptr;
     server.sessionSecondTest = false;
     EXPECT_EQ(AskInt(5079), 0);
     registry.onlineSetUp = false;
@@ -597,9 +614,8 @@ TEST_F(AiQueryTest, OnlineQueriesAskTheSessionOnlyWithOnlinePlaySetUp) {
 TEST_F(AiQueryTest, TheCrowdAnswerHoldsForASecondUnlessTheCharacterIsInView) {
     GetChrAiPartsStandInControl();
     self.Place(0.0f, 0.0f, 0.0f);
-    ChrAiPlacement placement;
-    placement.anchorPoint = {20.0f, 0.0f, 0.0f, 1.0f};
-    ai.placement = &placement;
+    ZKTest::ChrAiTestGeneratorEntry generated(ai);
+    generated.link.homePosition = {20.0f, 0.0f, 0.0f, 1.0f};
     ai.eyeOffset = {0.0f, 1.5f, 0.0f, 0.0f};
     QueryCharacter far;
     far.Place(10.0f, 0.0f, 0.0f);
@@ -642,7 +658,6 @@ TEST_F(AiQueryTest, TheCrowdAnswerHoldsForASecondUnlessTheCharacterIsInView) {
     EXPECT_EQ(AskInt(5081, {F(11.0f)}), 1);
     EXPECT_TRUE(ChrAiSightTestsOf(&ai.GetMemory()).empty());
     EXPECT_TRUE(host.GetCrowdAnswer());
-    ai.placement = nullptr;
 }
 
 TEST_F(AiQueryTest, MapObjectQueriesAskTheAisMapObjectController) {

@@ -91,6 +91,59 @@ protected:
     std::unique_ptr<ChrAi> ai;
 };
 
+TEST(ChrAiHitTotals, ModesSumTheirRelationsAndResetsClearTheirTotals) {
+    ChrAi ai(nullptr);
+    ChrAiDamageRecord& record = ai.GetDamageRecord();
+    record.relationTotals[0] = 1;
+    record.relationTotals[1] = 10;
+    record.relationTotals[2] = 100;
+    record.withoutAttacker = 7;
+    record.special = 8;
+    record.hitFlags = 0xF;
+    struct Case {
+        zk_int32 mode, total;
+    };
+    for (const Case& c : {Case{0, 1}, Case{1, 10}, Case{2, 100}, Case{3, 11}, Case{4, 101}, Case{5, 101},
+                          Case{6, 111}, Case{-1, 111}})
+        EXPECT_EQ(ai.GetHitTotal(c.mode), c.total) << c.mode;
+    record.relationTotals[1] = 0x7FFFFFFF;
+    EXPECT_EQ(ai.GetHitTotal(3), static_cast<zk_int32>(0x80000000u)) << "sums wrap";
+    EXPECT_EQ(ai.GetSourcelessHitTotal(), 7);
+    EXPECT_EQ(ai.GetSpecialHitTotal(), 8);
+    for (zk_int32 kind = 0; kind < 5; ++kind) record.hitCounters[kind] = kind + 1;
+    ai.ResetHitTotals();
+    EXPECT_EQ(ai.GetHitTotal(6), 0);
+    EXPECT_EQ(ai.GetSourcelessHitTotal() + ai.GetSpecialHitTotal(), 0);
+    EXPECT_EQ(record.hitFlags, 0u);
+    EXPECT_EQ(ai.GetSourceKindCount(9), 15) << "source kinds are kept";
+
+    EXPECT_EQ(ai.GetSourceKindCount(2), 3);
+    ai.ResetSourceKindCount(2);
+    EXPECT_EQ(ai.GetSourceKindCount(-1), 12);
+    ai.ResetSourceKindCount(5);
+    EXPECT_EQ(ai.GetSourceKindCount(-1), 0) << "any other kind clears all five";
+}
+
+TEST(ChrAiRandom, WithoutAWorldDrawRandomIsZero) {
+    ChrAi ai(nullptr);
+    ai.randomWord = 5;
+    EXPECT_EQ(ai.DrawRandom(), 0u);
+    EXPECT_EQ(ai.randomWord, 0u);
+}
+
+TEST_F(ChrAiTest, DrawRandomTakesTheWorldsNextWordAndKeepsIt) {
+    GameManager* game = GetGameManager();
+    ASSERT_NE(game, nullptr);
+    ChrAi ai(nullptr);
+    game->GetRandom().state.Seed(77);
+    const zk_uint32 first = game->GetRandom().Next();
+    const zk_uint32 second = game->GetRandom().Next();
+    game->GetRandom().state.Seed(77);
+    EXPECT_EQ(ai.DrawRandom(), first);
+    EXPECT_EQ(ai.randomWord, first);
+    EXPECT_EQ(ai.DrawRandom(), second);
+}
+
 TEST_F(ChrAiTest, WithoutScriptsTheAiIsKeptButNeverReadyAndNeitherThinksNorOutputs) {
     EXPECT_EQ(ai->GetScriptId1(), -1);
     EXPECT_EQ(ai->script1, nullptr);

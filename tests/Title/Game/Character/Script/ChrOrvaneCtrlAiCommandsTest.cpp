@@ -10,6 +10,9 @@
 #include "Fixtures/BufferHeap.h"
 #include "Fixtures/ChrAiTestCharacter.h"
 #include "Title/App/GameTestSupport.h"
+#include "Fixtures/ChrAiTestGeneratorEntry.h"
+#include "Fixtures/ChrAiTestGroup.h"
+#include "Title/Source/Game/Character/Ai/ChrAiTargetAttention.h"
 #include "Title/Game/Character/Script/OrvaneHostTestSupport.h"
 #include "Title/Game/Character/Script/OrvaneQueryTestSupport.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
@@ -414,23 +417,23 @@ TEST_F(AiCommandTest, TheAttributeRequestHoldsANewValueAndSkipsThePendingOne) {
 }
 
 TEST_F(AiCommandTest, IndexedSettingsIgnoreIndexesOutsideTheirTables) {
-    ChrAiPlacement placement;
-    Ai().placement = &placement;
+    ZKTest::ChrAiTestGeneratorEntry generated(Ai());
     Command(5300, {I(3), I(0x1AB)});
     EXPECT_EQ(Ai().scriptFlags[3], 0xAB);
-    EXPECT_EQ(placement.notices, 1);
+    EXPECT_EQ(generated.block.flags[3], 0x2B) << "published, six bits";
+    generated.block.flags[3] = 0;
     Command(5300, {I(3), I(0xAB)});
-    EXPECT_EQ(placement.notices, 1) << "the same value sends no notice";
+    EXPECT_EQ(generated.block.flags[3], 0) << "the same value publishes nothing";
     Command(5265, {I(3), I(1)});
     Command(5265, {I(0), I(0)});
     EXPECT_EQ(Ai().controlBits[3], 1);
     EXPECT_EQ(Ai().controlBits[0], 2);
     Command(5750, {I(7), I(12)});
-    EXPECT_EQ(Ai().partyBytes[7], 12);
+    EXPECT_EQ(Ai().GetTargetAttention().GetMemberByte(7), 12);
 
-    zk_uint8 aiBytes[8], partyBytes[8], flagRequests[4];
+    zk_uint8 aiBytes[8], memberBytes[8], flagRequests[4];
     std::memcpy(aiBytes, Ai().scriptFlags, 8);
-    std::memcpy(partyBytes, Ai().partyBytes, 8);
+    std::memcpy(memberBytes, Ai().GetTargetAttention().memberBytes, 8);
     std::memcpy(flagRequests, Ai().controlBits, 4);
     for (zk_int32 index : {-1, 8, 1 << 20}) {
         Command(5300, {I(index), I(1)});
@@ -440,10 +443,10 @@ TEST_F(AiCommandTest, IndexedSettingsIgnoreIndexesOutsideTheirTables) {
     Command(5265, {I(4), I(1)});
     for (int i = 0; i < 8; ++i) {
         EXPECT_EQ(Ai().scriptFlags[i], aiBytes[i]) << i;
-        EXPECT_EQ(Ai().partyBytes[i], partyBytes[i]) << i;
+        EXPECT_EQ(Ai().GetTargetAttention().GetMemberByte(i), memberBytes[i]) << i;
     }
     for (int i = 0; i < 4; ++i) EXPECT_EQ(Ai().controlBits[i], flagRequests[i]) << i;
-    EXPECT_EQ(placement.notices, 1);
+    EXPECT_EQ(generated.block.flags[3], 0);
 }
 
 TEST_F(AiCommandTest, ValueSettingsAndHostBytesAreWritten) {
@@ -455,23 +458,22 @@ TEST_F(AiCommandTest, ValueSettingsAndHostBytesAreWritten) {
     EXPECT_EQ(Ai().scriptValue, -42);
     EXPECT_EQ(Ai().forcedMachine2State, 12);
     EXPECT_EQ(Ai().behaviourMode, 4);
-    EXPECT_EQ(Ai().partyValue, 2.5f);
+    EXPECT_EQ(Ai().GetTargetAttention().widthScale, 2.5f);
     Ai().pathPending = true;
     Command(5236);
     EXPECT_FALSE(Ai().pathPending);
 
-    ChrAiPlacedEntity entity;
-    entity.flags = 0x7;
-    ChrAiPlacement placement;
-    placement.entity = &entity;
+    Command(5272) /* without an entry: nothing */;
+    ZKTest::ChrAiTestGeneratorEntry generated(Ai());
+    generated.block.flagByte = 0x7;
     Command(5272);
-    Ai().placement = &placement;
-    Command(5272);
-    EXPECT_EQ(entity.flags, 0x3u);
+    EXPECT_EQ(generated.block.flagByte, 0x3u);
     self.character.Place(4.0f, 0.0f, 5.0f);
+    generated.link.homeTriangleKnown = 1;
     Command(5805);
-    EXPECT_EQ(placement.anchorPoint.x, 4.0f);
-    EXPECT_EQ(placement.recomputes, 1);
+    EXPECT_EQ(generated.link.GetHomePosition().x, 4.0f);
+    EXPECT_EQ(generated.link.homeValid, 1) << "stored and published";
+    EXPECT_EQ(generated.link.homeTriangleKnown, 0) << "the home triangle is found again";
 
     for (zk_int32 id = 5290; id <= 5297; ++id) {
         Command(id);
@@ -535,10 +537,9 @@ TEST_F(AiCommandTest, PositionRequestsTakeTheStandPointTheHomeOrTheTarget) {
 
     Ai().requestFlags2 = 0;
     Command(5601);
-    EXPECT_EQ(Ai().requestFlags2, 0u) << "no placement, no home";
-    ChrAiPlacement placement;
-    placement.anchorPoint = {7.0f, 0.0f, 0.0f, 1.0f};
-    Ai().placement = &placement;
+    EXPECT_EQ(Ai().requestFlags2, 0u) << "no generator entry, no home";
+    ZKTest::ChrAiTestGeneratorEntry generated(Ai());
+    generated.link.homePosition = {7.0f, 0.0f, 0.0f, 1.0f};
     Command(5601);
     EXPECT_EQ(Ai().positionRequestPoint.x, 7.0f);
     EXPECT_EQ(Ai().positionRequestDirection.z, 1.0f);
@@ -552,62 +553,56 @@ TEST_F(AiCommandTest, PositionRequestsTakeTheStandPointTheHomeOrTheTarget) {
     EXPECT_EQ(Ai().positionRequestPoint.z, 0.0f);
 }
 
-// A formation group of four AIs (slots 0-3, the first the leader), each with a placement.
+// A group of four AIs (indices 0-3, the first the leader).
 struct Formation {
     Formation() {
         for (int i = 0; i < 4; ++i) {
             members[i] = std::make_unique<ChrAi>(nullptr);
-            members[i]->GetFormation().group = &group;
-            members[i]->GetFormation().slot = static_cast<zk_int16>(i);
-            members[i]->placement = &placements[i];
-            group.members.push_back(members[i].get());
+            group.Add(*members[i]);
         }
-        group.leader = members[0].get();
     }
+    ChrAiGroupMember& Member(int i) { return members[i]->GetGroupMember(); }
     std::unique_ptr<ChrAi> members[4];
-    ChrAiPlacement placements[4];
-    ChrAiFormationGroup group;
+    ZKTest::ChrAiTestGroup group;
 };
 
-TEST_F(AiCommandTest, FormationCommandsSetValuesOffsetsAndTheLeader) {
+TEST_F(AiCommandTest, FormationCommandsSetSharedValuesSlotsAndTheLeader) {
     Formation formation;
     ChrAi& self = *formation.members[2];
     host.Bind(nullptr, &self, &search);
 
     Command(5700, {I(1), I(33)});
-    EXPECT_EQ(formation.group.values[1], 33);
-    for (const ChrAiPlacement& placement : formation.placements) EXPECT_EQ(placement.notices, 1);
+    EXPECT_EQ(formation.group.group.sharedValues[1], 33);
+    Command(5700, {I(1), I(100)});
+    EXPECT_EQ(formation.group.group.sharedValues[1], 36) << "values keep their low six bits";
     Command(5700, {I(-1), I(5)});
     Command(5700, {I(4), I(5)});
-    EXPECT_EQ(formation.placements[0].notices, 1) << "indexes outside 0-3 do nothing";
+    for (int i : {0, 2, 3}) EXPECT_EQ(formation.group.group.sharedValues[i], 0) << i;
 
-    // Member 40, mode 2: each member at slot x distance (slot 0 at 0).
+    // Every member, mode 2: each member at index x distance (index 0 at 0); the angle in radians.
     Command(5702, {I(40), I(2), F(90.0f), F(2.0f)});
     for (int i = 0; i < 4; ++i) {
-        const ChrAiFormation& member = formation.members[i]->GetFormation();
-        EXPECT_TRUE(member.useOffset) << i;
-        EXPECT_NEAR(member.offset.x, 2.0f * i, 1e-4f) << i;
-        EXPECT_NEAR(member.offset.z, 0.0f, 1e-4f) << i;
+        EXPECT_EQ(formation.Member(i).formationActive, 1) << i;
+        EXPECT_NEAR(formation.Member(i).distance, 2.0f * i, 1e-4f) << i;
+        EXPECT_NEAR(formation.Member(i).angle, 1.5707964f, 1e-4f) << i;
     }
-    // The leader alone, mode 0; one slot, mode 1 (a random angle below the given one).
+    // 30 is the AI itself, mode 0; a member index alone.
     Command(5702, {I(30), I(0), F(0.0f), F(3.0f)});
-    EXPECT_NEAR(formation.members[0]->GetFormation().offset.z, 3.0f, 1e-4f);
-    EXPECT_NEAR(formation.members[1]->GetFormation().offset.x, 2.0f, 1e-4f);
-    Command(5702, {I(3), I(1), F(90.0f), F(1.0f)});
-    const Vector4& random = formation.members[3]->GetFormation().offset;
-    EXPECT_NEAR(random.x * random.x + random.z * random.z, 1.0f, 1e-4f);
-    EXPECT_GE(random.x, -1e-4f);
-    EXPECT_GE(random.z, -1e-4f);
+    EXPECT_NEAR(formation.Member(2).distance, 3.0f, 1e-4f);
+    EXPECT_NEAR(formation.Member(0).distance, 0.0f, 1e-4f);
+    Command(5702, {I(3), I(0), F(45.0f), F(1.0f)});
+    EXPECT_NEAR(formation.Member(3).distance, 1.0f, 1e-4f);
+    EXPECT_NEAR(formation.Member(1).distance, 2.0f, 1e-4f);
 
     Command(5703);
-    ASSERT_EQ(formation.group.members.size(), 4u);
-    EXPECT_EQ(formation.group.members[0], &self);
-    EXPECT_EQ(formation.group.leader, &self);
+    EXPECT_EQ(formation.group.group.members, &formation.Member(2));
     const ChrAi* order[4] = {&self, formation.members[0].get(), formation.members[1].get(),
                              formation.members[3].get()};
-    for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(formation.group.members[i], order[i]) << i;
-        EXPECT_EQ(formation.group.members[i]->GetFormation().slot, i) << i;
+    int i = 0;
+    for (const AiGroupMember* member = formation.group.group.members; member != nullptr; member = member->next, ++i) {
+        ASSERT_LT(i, 4);
+        EXPECT_EQ(member->ai, order[i]) << i;
+        EXPECT_EQ(member->index, i) << i;
     }
 }
 
@@ -618,16 +613,15 @@ TEST_F(AiCommandTest, RouteOrdersMakeTheirPlanningRequests) {
     Command(5800);
     Command(5801);
     Command(5804, {I(0), I(1)});
-    EXPECT_TRUE(ChrAiNavigationRecordOf(&nav).routePlans.empty()) << "no target, no placement";
+    EXPECT_TRUE(ChrAiNavigationRecordOf(&nav).routePlans.empty()) << "no target, no generator entry";
 
     ZKTest::FakeLocationTarget target;
     target.position = {1.0f, 0.0f, 9.0f, 1.0f};
     Ai().searchCtrl->currentTarget.Set(&target);
-    ChrAiPlacement placement;
-    placement.routeNodes[0] = 11;
-    placement.routeNodes[1] = 12;
-    placement.anchorPoint = {5.0f, 0.0f, 5.0f, 1.0f};
-    Ai().placement = &placement;
+    ZKTest::ChrAiTestGeneratorEntry generated(Ai());
+    generated.settings.linkLocationIds2[0] = 11;
+    generated.settings.linkLocationIds2[1] = 12;
+    generated.link.homePosition = {5.0f, 0.0f, 5.0f, 1.0f};
     Ai().waypoint = {0.0f, 0.0f, -8.0f, 1.0f};
     nav.currentArea = 4;
 

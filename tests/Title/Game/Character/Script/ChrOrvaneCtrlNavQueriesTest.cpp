@@ -1,5 +1,5 @@
-// The AI script's route, stand-point, formation, placement, event and AI-value queries, asked of
-// an AI host bound to an AI stand-in whose character, route, formation group and placement the
+// The AI script's route, stand-point, formation, generator, event and AI-value queries, asked of
+// an AI host bound to an AI stand-in whose character, route, group and generator entry the
 // tests lay out; the stand-point search runs the game sensor over registered targets.
 #include <gtest/gtest.h>
 
@@ -14,6 +14,8 @@
 #include "Title/App/GameTestSupport.h"
 #include "Fixtures/EventFlagsInPlay.h"
 #include "Title/Source/Game/Event/EventServices.h"
+#include "Fixtures/ChrAiTestGeneratorEntry.h"
+#include "Fixtures/ChrAiTestGroup.h"
 #include "Title/Game/Character/Script/OrvaneHostTestSupport.h"
 #include "Title/Game/Character/Script/OrvaneQueryTestSupport.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
@@ -292,15 +294,9 @@ TEST_F(NavQueryTest, FormationQueriesMeasureTheGroupAroundTheCharacter) {
 
     QueryAi leader;
     QueryAi behind;
-    ChrAiFormationGroup group;
-    group.members = {&leader.ai, &self.ai, &behind.ai};
-    group.leader = &leader.ai;
-    group.values[2] = 42;
-    group.flags = 0x81;
-    for (QueryAi* member : {&leader, &self, &behind}) member->ai.GetFormation().group = &group;
-    leader.ai.GetFormation().slot = 0;
-    self.ai.GetFormation().slot = 1;
-    behind.ai.GetFormation().slot = 2;
+    ZKTest::ChrAiTestGroup group;
+    for (QueryAi* member : {&leader, &self, &behind}) group.Add(member->ai);
+    group.group.sharedValues[2] = 42;
     leader.character.Place({0.0f, 2.0f, 4.0f, 1.0f});
     behind.character.Place({0.0f, 0.0f, -3.0f, 1.0f});
 
@@ -313,11 +309,11 @@ TEST_F(NavQueryTest, FormationQueriesMeasureTheGroupAroundTheCharacter) {
         EXPECT_EQ(AskInt(5700, {I(c.index)}), c.answer) << c.index;
     EXPECT_EQ(AskInt(5702), 1);
     EXPECT_EQ(AskInt(5703), 3);
-    EXPECT_EQ(AskInt(5713), 0x81);
-    EXPECT_EQ(AskInt(5705), 0);
-    ExpectNear(AskFloat(5701), std::sqrt(4.0f + 16.0f), "the leader's place with the flag clear");
-    self.ai.GetFormation().useOffset = true;
-    self.ai.GetFormation().offset = {0.0f, 0.0f, -4.0f, 0.0f};
+    EXPECT_EQ(AskInt(5713), 0) << "groups carry no flags";
+    EXPECT_EQ(AskInt(5705), 0) << "nor an anchor";
+    ExpectNear(AskFloat(5701), std::sqrt(4.0f + 16.0f), "the leader's place without a slot");
+    self.ai.GetGroupMember().formationActive = 1;
+    self.ai.GetGroupMember().offset = {0.0f, 0.0f, -4.0f, 0.0f};
     ExpectNear(AskFloat(5701), 2.0f, "leader plus offset");
     ExpectNear(AskFloat(5704), 2.0f, "height, unsigned");
 
@@ -348,42 +344,54 @@ TEST_F(NavQueryTest, FormationQueriesMeasureTheGroupAroundTheCharacter) {
     EXPECT_EQ(AskInt(5712, {F(90.0f), F(270.0f), I(0)}), 1);
     EXPECT_EQ(AskInt(5712, {F(350.0f), F(10.0f), I(0)}), 0);
     // The AI itself is not another member, wherever it stands.
-    behind.ai.GetFormation().group = nullptr;
-    group.members = {&self.ai};
+    group.Remove(leader.ai);
+    group.Remove(behind.ai);
     EXPECT_EQ(AskInt(5709, {F(100.0f), I(1)}), 0);
 }
 
-TEST_F(NavQueryTest, PlacementAndEventQueriesReadTheLayoutTheFlagsAndTheEventManager) {
-    EXPECT_TRUE(Ask(5660).IsInt()) << "integer 0 without placement";
+TEST_F(NavQueryTest, GeneratorAndEventQueriesReadTheSettingsTheEntriesTheFlagsAndTheEventManager) {
+    EXPECT_EQ(AskFloat(5660), 60.0f) << "the default home radius without settings";
     EXPECT_EQ(AskInt(5661), 0);
     EXPECT_EQ(AskFloat(5908), 0.0f);
     EXPECT_EQ(AskInt(5907, {I(0)}), 0);
     EXPECT_EQ(AskInt(5909, {I(0)}), 0);
     EXPECT_EQ(AskInt(5913, {I(0)}), 0);
-    EXPECT_EQ(AskInt(5903, {I(2)}), 0) << "without placement flag 0 is asked, which is never set";
+    EXPECT_EQ(AskInt(5903, {I(2)}), 0) << "without settings flag 0 is asked, which is never set";
 
-    ChrAiPlacedEntity own;
-    own.group = 4;
-    own.scriptBytes[1] = 9;
-    ChrAiPlacedEntity mate = own;
-    ChrAiPlacedEntity removed = own;
-    removed.removed = true;
-    ChrAiPlacedEntity stranger = own;
-    stranger.group = 5;
-    ChrAiPlacedEntity other = own;
-    other.scriptBytes[1] = 8;
-    ChrAiPlacement placement;
-    placement.entity = &own;
-    placement.layout = {&own, &mate, &removed, &stranger, &other};
-    placement.floatValue = 1.5f;
-    placement.byteValue = 200;
-    placement.secondFloat = -2.5f;
-    placement.eventFlagIds[0] = 201000;
-    placement.eventFlagIds[3] = 201003;
-    placement.eventValueRefs[1] = 77;
-    placement.eventEntityRefs[0] = 88;
-    placement.mapBlock = 41;
-    self.ai.placement = &placement;
+    // The AI's entry among its generator's: a mate of its group, one whose block is out (flag bit
+    // 0), one of another group, one of another generator and one with another flag value.
+    ZKTest::ChrAiTestGeneratorEntry own(self.ai);
+    const int generator = 0;
+    own.entry.generator = &generator;
+    own.entry.generatorBytes[1] = 9;
+    own.entry.mapBlock = 41;
+    own.settings.groupId = 200;
+    own.settings.homeRadius = 1.5f;
+    own.settings.extraValue = -2.5f;
+    own.settings.extraIds[0] = 201000;
+    own.settings.extraIds[3] = 201003;
+    own.settings.eventObjects[3] = 77;  // the second global index
+    own.settings.eventObjects[0] = 88;  // the first of the map block
+    own.block.flags[1] = 9;
+    struct Other {
+        ChrAiGeneratorSettings settings;
+        ChrAiGeneratorBlock block;
+        ChrAiGeneratorEntry entry;
+    };
+    Other others[5];
+    for (Other& other : others) {
+        other.settings.groupId = 200;
+        other.block.flags[1] = 9;
+        other.entry.generator = &generator;
+        other.entry.settings = &other.settings;
+        other.entry.block = &other.block;
+    }
+    others[1].block.flagByte = 0x1;
+    others[2].settings.groupId = 5;
+    others[3].entry.generator = nullptr;
+    others[4].block.flags[1] = 8;
+    ChrAiGeneratorEntries::Register(&own.entry);
+    for (Other& other : others) ChrAiGeneratorEntries::Register(&other.entry);
 
     EXPECT_EQ(AskFloat(5660), 1.5f);
     EXPECT_EQ(AskInt(5661), 200);
@@ -393,7 +401,8 @@ TEST_F(NavQueryTest, PlacementAndEventQueriesReadTheLayoutTheFlagsAndTheEventMan
     EXPECT_EQ(AskInt(5706, {I(1), I(9), I(0)}), 1) << "the mate only";
     EXPECT_EQ(AskInt(5706, {I(1), I(9), I(1)}), 2) << "with self";
     EXPECT_EQ(AskInt(5706, {I(1), I(8), I(1)}), 1);
-    EXPECT_EQ(AskInt(5706, {I(7), I(0), I(1)}), 0);
+    EXPECT_EQ(AskInt(5706, {I(1), I(9 + 256), I(1)}), 0) << "no flag holds a value above 255";
+    EXPECT_EQ(AskInt(5706, {I(8), I(0), I(1)}), 0);
 
     EXPECT_EQ(AskInt(5909, {I(3)}), 1);
     EXPECT_EQ(AskInt(5909, {I(1)}), 0);
@@ -411,8 +420,9 @@ TEST_F(NavQueryTest, PlacementAndEventQueriesReadTheLayoutTheFlagsAndTheEventMan
     EXPECT_NE(AskInt(5913, {I(2)}), 0);
     EXPECT_EQ(AskInt(5913, {I(3)}), 0);
     EXPECT_EQ(AskInt(5913, {I(4)}), 0);
-    placement.mapBlock = 40;
+    own.entry.mapBlock = 40;
     EXPECT_EQ(AskInt(5913, {I(2)}), 0) << "another block's table";
+    ChrAiGeneratorEntries::Clear();
 
     EXPECT_EQ(AskInt(5905), 0);
     EXPECT_EQ(AskInt(5910), 0);

@@ -13,6 +13,8 @@
 #include "Title/App/GameTestSupport.h"
 #include "Title/Game/Character/Script/OrvaneHostTestSupport.h"
 #include "Title/Game/Character/Script/OrvaneQueryTestSupport.h"
+#include "Title/Source/Game/Ai/AiCoordination.h"
+#include "Title/Source/Game/Character/Ai/ChrAiTargetAttention.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Game/Character/EnemyMovementTestSupport.h"
 #include "Title/Source/Game/Character/Script/ChrOrvaneCtrl.h"
@@ -483,15 +485,17 @@ TEST_F(FamilyTest, OrbitWritesNothingWithoutTargetOrWithoutDirections) {
     EXPECT_TRUE(Written()) << "a new node";
 }
 
-TEST_F(FamilyTest, EachOrbitCommandHeadsForItsOrbitPointWithItsFaceFlagsAndPartyNotice) {
+TEST_F(FamilyTest, EachOrbitCommandHeadsForItsOrbitPointWithItsFaceFlagsAndSlotClaim) {
     GetChrAiPartsStandInControl();
     // The target at (0, 0, 10) faces -z; the character stands 5 m west of it facing +z. Direction
     // 1 is the point 5 m north of the target (the world axis) or 5 m south (the target's facing).
     self.Place({-5.0f, 0.0f, 10.0f, 1.0f});
     WithTarget();
     target.direction = {0.0f, 0.0f, -1.0f, 0.0f};
-    ChrAiParty party;
-    ai.party = &party;
+    // The attention member's coordination record, whose member slot the world-axis orbits claim.
+    AiCoordinationRecord record;
+    ChrAiTargetAttention& attention = ai.GetTargetAttention();
+    attention.owner = &record;
     const Vector4 northEast = Direction(45.0f);
     const Vector4 southEast = Direction(135.0f);
     const Vector4 north = {0.0f, 0.0f, 1.0f, 0.0f};
@@ -516,18 +520,17 @@ TEST_F(FamilyTest, EachOrbitCommandHeadsForItsOrbitPointWithItsFaceFlagsAndParty
     Orbit orbit;
     orbit.directions = 1u << 1;
     for (const Case& c : cases) {
-        ChrAiOrbitNoticesOf(&party).clear();
+        for (AiCoordinationMember*& slot : record.memberSlots) slot = nullptr;
         Frame(c.id, orbit.Arguments());
         EXPECT_EQ(ai.requestFlags, c.flags) << c.id;
         ExpectVector(host.GetOffsetVector(), {0.0f, 0.0f, c.offsetZ, 0.0f}, "orbit point less the target");
         ExpectVector(ai.moveVector, Times(c.move, 0.6f), "toward the point");
         ExpectVector(ai.pointB, c.face, "face");
-        ASSERT_EQ(ChrAiOrbitNoticesOf(&party).size(), c.notice ? 1u : 0u) << c.id;
-        if (c.notice) {
-            EXPECT_EQ(ChrAiOrbitNoticesOf(&party)[0].direction, 1);
-        }
+        for (zk_int32 i = 0; i < AiCoordinationRecord::kMemberSlotCount; ++i)
+            EXPECT_EQ(record.memberSlots[i], c.notice && i == 1 ? &attention : nullptr) << c.id << " slot " << i;
         host.AddTime(0.1f);
     }
+    attention.owner = nullptr;
 }
 
 TEST_F(FamilyTest, OrbitPointFromTheTargetsFacingStaysFixedWhenTheTargetTurns) {

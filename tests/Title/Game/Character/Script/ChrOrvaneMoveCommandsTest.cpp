@@ -10,6 +10,8 @@
 
 #include "Fixtures/BufferHeap.h"
 #include "Title/App/GameTestSupport.h"
+#include "Fixtures/ChrAiTestGeneratorEntry.h"
+#include "Fixtures/ChrAiTestGroup.h"
 #include "Title/Game/Character/Script/OrvaneHostTestSupport.h"
 #include "Title/Game/Character/Script/OrvaneQueryTestSupport.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
@@ -210,9 +212,8 @@ TEST_F(MoveCommandTest, TurningCommandsSendTheirTargetAngleAndTrackingBitOnTheFi
     TargetAt({5.0f, 0.0f, 0.0f, 1.0f});
     self.ai.GetNavimeshCtrl().nextPathPoint = {0.0f, 0.0f, -3.0f, 1.0f};
     self.ai.waypoint = {-2.0f, 0.0f, 0.0f, 1.0f};
-    ChrAiPlacement placement;
-    placement.anchorDirection = {0.70710678f, 0.0f, 0.70710678f, 0.0f};
-    self.ai.placement = &placement;
+    ZKTest::ChrAiTestGeneratorEntry generated(self.ai);
+    generated.link.homeDirection = {0.70710678f, 0.0f, 0.70710678f, 0.0f};
     struct Case {
         zk_int32 id;
         Cells arguments;
@@ -513,19 +514,16 @@ class FormationTest : public MoveCommandTest {
 protected:
     void SetUp() override {
         MoveCommandTest::SetUp();
-        group.members = {&leader.ai, &self.ai};
-        group.leader = &leader.ai;
-        leader.ai.GetFormation().group = &group;
-        self.ai.GetFormation().group = &group;
-        self.ai.GetFormation().slot = 1;
-        self.ai.GetFormation().useOffset = true;
+        group.Add(leader.ai);
+        group.Add(self.ai);
+        self.ai.GetGroupMember().formationActive = 1;
         leader.character.Place({10.0f, 0.0f, 0.0f, 1.0f}, {1.0f, 0.0f, 0.0f, 0.0f});
     }
     // The member's formation point at the leader's position, the member the distance away along -z.
     void MemberAway(zk_float32 distance) { self.character.Place({10.0f, 0.0f, -distance, 1.0f}); }
 
     MoveAi leader;
-    ChrAiFormationGroup group;
+    ZKTest::ChrAiTestGroup group;
 };
 
 // KeepFormation's arguments: two unused numbers, face target, slow on turns.
@@ -541,7 +539,7 @@ TEST_F(FormationTest, TheLeaderAndMembersOfIncompleteGroupsWriteNothing) {
     EXPECT_TRUE(ChrAiStepRecordOf(&leader.ai.GetNavimeshCtrl()).stepClearTests.empty());
     host.OnHook(nullptr);
     host.Bind(nullptr, &self.ai, &search);
-    group.members = {&self.ai};
+    group.Remove(leader.ai);
     MemberAway(2.0f);
     Frame(5701, Formation(false, false));
     EXPECT_EQ(self.ai.requestFlags, 0u) << "a group of one";
