@@ -1,6 +1,7 @@
 #include "Title/Source/Game/Sfx/SfxStandIn.h"
 
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXAdapterStandIn.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEffectInstance.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEntityStandIn.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEnvironment.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXManager.h"
@@ -111,6 +112,7 @@ void SetSfxSystemStandInRecord(SfxSystemStandInRecord* record) {
 FFX::FXEffectInstance* RaveloSfxSystem::MakeEffect(FX4CG::FXCGSfxCtrl* handle, zk_int32 effectId,
                                                    const Matrix44& transform, zk_int32 a, zk_int32 b, zk_int32 c) {
     if (m_switchByte != 1 || m_effectManager == nullptr) return nullptr;
+    TrimUnheldEffects();
     PosQuat placement;
     placement.FromMatrix(&placement, &transform);
     FFX::FXEffectInstance* instance = m_effectManager->CreateInstance(
@@ -127,6 +129,20 @@ FFX::FXEffectInstance* RaveloSfxSystem::MakeEffect(FX4CG::FXCGSfxCtrl* handle, z
     }
     if (handle) *handle = made;
     return instance;
+}
+
+void RaveloSfxSystem::TrimUnheldEffects() {
+    if (m_effectManager->GetInstanceCount() < kKeptEffects) return;
+    FFX::FXObjectRoot* oldest = nullptr;
+    for (FFX::FXObjectRoot* root = m_effectManager->GetFirstRoot(); root != nullptr; root = root->next) oldest = root;
+    for (FFX::FXObjectRoot* root = oldest; root != nullptr; root = root->previous) {
+        FFX::FXEffectInstance* top = m_effectManager->IsAlive(root->firstInstance);
+        if (top == nullptr || top->GetEntity()->handles != nullptr) continue;
+        // The root may go with its last instance: nothing of it is read afterwards.
+        m_effectManager->DeleteDescendants(top);
+        m_effectManager->DeleteInstance(top);
+        return;
+    }
 }
 
 FFX::FXEffectInstance* RaveloSfxSystem::CreateSfx(FX4CG::FXCGSfxCtrl* handle, zk_int32 effectId,

@@ -135,7 +135,9 @@ public:
     // made is told to a test's record (SfxSystemStandInRecord) and linked to the handle when one
     // is given (none: it plays on by itself). CreateSfx takes the further values (0, 255, 0) and
     // CreateSfxAtMatrix (2, 4, 0) from their callers. The handle forms answer the instance, or
-    // null; the free form at a matrix answers handles 1, 2, ... (0 when none was made).
+    // null; the free form at a matrix answers handles 1, 2, ... (0 when none was made). Every id's
+    // stand-in definition runs for ever, where the framework's would end, so once the manager
+    // holds kKeptEffects instances each creation first deletes the oldest effect no handle holds.
     struct CreatedSfx {
         zk_int32 effectId = 0;
         Matrix44 matrix;
@@ -145,6 +147,7 @@ public:
                                 zk_int32 c) {
         return CreateSfxAtMatrix(nullptr, effectId, matrix, a, b, c) ? m_madeCount : 0;
     }
+    static constexpr zk_int32 kKeptEffects = 1024;
     // ---- Point lights (delete with the stand-in): made and kept until the system goes; a
     // released light is marked and its reference dropped. The scene's light factor is there only
     // while hasSceneLightFactor is set.
@@ -166,6 +169,7 @@ private:
     FFX::FXEffectInstance* MakeEffect(FX4CG::FXCGSfxCtrl* handle, zk_int32 effectId, const Matrix44& transform,
                                       zk_int32 a, zk_int32 b, zk_int32 c);
     void StopEffectLibrary();
+    void TrimUnheldEffects();
 
     ZKKR::ZKAllocator* m_sfxHeap;
     FFX::FXAdapterStandIn* m_effectAdapter = nullptr;
