@@ -11,6 +11,7 @@
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
 #include "Framework/Source/Resource/ParamTable.h"
 #include "Fuzz/FuzzGameInPlay.h"
+#include "Title/StandIns/SfxEffectTestSupport.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
 #include "Title/Source/Game/Character/Damage/CharacterDamageCtrl.h"
 #include "Fixtures/PlainAttackOwner.h"
@@ -136,12 +137,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         hits->Update(1.0f / 30.0f);
         hits->Clear();
     }
-    // The effect stand-in keeps the trace effect instances the attacks made (thousands of them
-    // before it trims); with the control gone no handle holds one. Left to pile up, every input would end
-    // holding more memory than it began with, and the fuzzer would run each one again for a leak
-    // check.
-    if (RaveloSfxSystem* effects = world.game->GetSfxSystem()) {
-        effects->GetCreatedEffects().clear();
-    }
+    // The trace effects the attacks made play on by themselves; with the control gone no handle
+    // holds one. Left to pile up, every input would end holding more memory than it began with,
+    // and the fuzzer would run each one again for a leak check.
+    SfxEffectTestSupport::DeleteEveryEffect(world.game->GetSfxSystem());
     return 0;
 }

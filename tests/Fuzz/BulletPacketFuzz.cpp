@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Fixtures/BulletParamWriter.h"
+#include "Title/StandIns/SfxEffectTestSupport.h"
 #include "Title/StandIns/SfxStandInControl.h"
 #include "Fuzz/FuzzGameInPlay.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
@@ -118,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The stand-ins' records would grow over the run.
     if (RaveloSfxSystem* effects = world.game->GetSfxSystem()) {
         GetSfxStandInControl().createdSfx.clear();
-        effects->GetCreatedEffects().clear();
+        SfxEffectTestSupport::DeleteEveryEffect(effects);
     }
     world.game->SetState(kGameStateBeginPlayLoad);
     return 0;

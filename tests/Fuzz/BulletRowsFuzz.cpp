@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Fixtures/BulletParamWriter.h"
+#include "Title/StandIns/SfxEffectTestSupport.h"
 #include "Title/StandIns/SfxStandInControl.h"
 #include "Fuzz/FuzzGameInPlay.h"
 #include "Fixtures/DamageParamWriter.h"
@@ -138,7 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ResetHitStandInRecords();
     if (RaveloSfxSystem* effects = world.game->GetSfxSystem()) {
         GetSfxStandInControl().createdSfx.clear();
-        effects->GetCreatedEffects().clear();
+        SfxEffectTestSupport::DeleteEveryEffect(effects);
     }
     for (zk_int32 table = 0; table < BulletManager::kTableCount; ++table)
         world.bulletTables->DeliverImage(table, {});

@@ -32,6 +32,43 @@ TEST_F(FXCreation, AnUnknownKeyIsCachedInvalidUnlessTheAdapterGivesUp) {
     EXPECT_EQ(adapter.GetLoadRequests(), 4);
 }
 
+class FXEveryKeyDefined : public EnvironmentTest {};
+
+TEST_F(FXEveryKeyDefined, EachUnknownKeyRunsAOneStateDefinitionOfItsOwnAndKnownKeysKeepTheirs) {
+    FFX::FXAdapterStandIn everyKey;
+    everyKey.SetDefinesEveryKey(true);
+    std::unique_ptr<FFX::FXObjectType> known = MakeDefinition(7, {StateSpec{}, StateSpec{}});
+    everyKey.AddDefinition(known.get());
+    FFX::FXParamList params;
+    {
+        FFX::FXManager effects;
+        effects.Initialize(&everyKey, ZKKR::GetDefaultHeap(), 3, 1000, 10, 3);
+        auto create = [&](zk_int32 key) {
+            return effects.CreateInstance(key, &params, nullptr, 0, nullptr, false, 0, 0, false, false, false,
+                                          nullptr, nullptr);
+        };
+        FXEffectInstance* first = create(5000);
+        FXEffectInstance* again = create(5000);
+        FXEffectInstance* other = create(-3);
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(again, nullptr);
+        ASSERT_NE(other, nullptr);
+        EXPECT_EQ(first->definition, again->definition);
+        EXPECT_NE(first->definition, other->definition);
+        EXPECT_EQ(first->definition->GetKey(), 5000);
+        EXPECT_EQ(first->definition->GetStates().stateCount, 1);
+        ASSERT_NE(create(7), nullptr);
+        EXPECT_EQ(effects.FindCreatableEffect(7), known.get());
+        effects.Update(0);
+        effects.Update(0);
+        EXPECT_EQ(first->currentState, first->definition->GetStates().GetState(0));
+        EXPECT_EQ(effects.IsAlive(first), first);
+        EXPECT_EQ(everyKey.GetLoadRequests(), 3);
+        effects.Finalize();
+    }
+    known.reset();
+}
+
 TEST_F(FXCreation, LoadingACachedKeyDeletesItsLiveInstancesFirst) {
     FXEffectInstance* instance = CreateRoot(1);
     EXPECT_EQ(manager->GetUseCount(1), 1);

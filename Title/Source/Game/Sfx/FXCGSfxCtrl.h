@@ -1,44 +1,34 @@
-// The effect framework's handle by which game code owns a live effect. A handle is empty or
-// linked to one live effect instance; copying links the copy to the same instance and destroying
-// a handle unlinks it. What a handle does to its effect does nothing while it is empty. Every
-// operation is O(1). Its operations are stood in for with the effect system (SfxStandIn.cpp),
-// whole, until the framework's handle lands on the library's FFX::FXSfxCtrl. Main thread only.
+// Stand-in for: effect framework handle
+// The effect framework's handle by which game code owns a live effect: the library's handle
+// (empty, or linked to one live instance, cleared when the instance dies; copies link themselves)
+// plus the operations only the framework can carry out, which until it lands are kept in the
+// stand-in entity behind the instance. What the handle does to its effect does nothing while it
+// is empty. Every operation is O(1). Delete when the framework's handle lands. Main thread only.
 #pragma once
 
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXSfxCtrl.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
-#include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 
 namespace FFX {
-struct FXSfxInstance;
+class FXStandInEntity;
 }  // namespace FFX
 
 namespace FX4CG {
 
-// The effect framework's handle.
-class FXCGSfxCtrl {
+class FXCGSfxCtrl : public FFX::FXSfxCtrl {
 public:
+    // The status bit set while the effect emits.
+    static constexpr zk_uint32 kEmittingBit = 1;
+
     FXCGSfxCtrl() = default;
-    // The copy is linked to the source's instance.
-    FXCGSfxCtrl(const FXCGSfxCtrl& other) { Link(other.m_instance); }
-    // Unlinks from the current instance, then links to the source's.
-    FXCGSfxCtrl& operator=(const FXCGSfxCtrl& other) {
-        if (this != &other) Link(other.m_instance);
-        return *this;
-    }
-    ~FXCGSfxCtrl() { Unlink(); }
+    FXCGSfxCtrl(FFX::FXManager* manager, FFX::FXEffectInstance* instance) : FFX::FXSfxCtrl(manager, instance) {}
 
-    bool IsEmpty() const { return m_instance == nullptr; }
-    FFX::FXSfxInstance* GetInstance() const { return m_instance; }
-    // Links the handle to the instance (null: empty), unlinking it from the one before.
-    void Link(FFX::FXSfxInstance* instance);
-    void Unlink();
+    // The live instance's status bit 1 is set (false while empty).
+    bool IsEmitting();
+    // The stand-in entity of the live instance, or null.
+    FFX::FXStandInEntity* GetRecord();
 
-    // ---- What game code does to the effect through the handle.
-    // Places the effect: position and rotation quaternion.
-    void SetPosQuat(const Vector4& position, const Vector4& rotation);
-    void SetTransform(const Matrix44& transform);
-    void SetScale(const Vector4& scale);
     // Effect message 76: a direction (x, y, z).
     void SetDirection(const Vector4& direction);
     // A trail through two to four points (other counts do nothing).
@@ -46,23 +36,13 @@ public:
     void Stop(zk_int32 a, zk_int32 b);
     void FinishWithFade(zk_int32 a, zk_float32 time);
     void Detach();
-    void ClearStatusFlag(zk_uint32 flag);
-    // The effect's root goes (what it spawned plays out); the handle is empty after it.
-    void DeleteRootInstance();
-    // Every instance of the effect goes at once; the handle is empty after it.
-    void DeleteAllInstances();
-
-    // ---- The framework's operations.
     // The effect ends by itself after the delay.
     void ScheduleEnd(zk_float32 delay, zk_int32 value);
     // The effect follows the matrix (null: none).
     void SetParentMatrix(const Matrix44* matrix);
-    // Stops the effect: it follows no matrix, stops emitting (status flag 1 clear) and its root
+    // Stops the effect: it follows no matrix, stops emitting (status bit 1 clear) and its root
     // goes, so what it spawned plays out. The effect slot controllers and bullets use it.
     void StopEffect();
-
-private:
-    FFX::FXSfxInstance* m_instance = nullptr;
 };
 
 }  // namespace FX4CG

@@ -1,8 +1,11 @@
 #include "Title/Source/Game/Sfx/SfxStandIn.h"
 
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXAdapterStandIn.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEffectInstance.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEntityStandIn.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEnvironment.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXManager.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamList.h"
 
 #include <cmath>
 #include <string>
@@ -47,6 +50,8 @@ void RaveloSfxSystem::Start(const SfxSystemStartRecord& record) {
     if (m_effectManager != nullptr || m_sfxHeap == nullptr) return;
     FFX::FXSystemStartup(m_sfxHeap, 10240, nullptr, nullptr);
     m_effectAdapter = new FFX::FXAdapterStandIn();
+    m_effectAdapter->SetDefinesEveryKey(true);
+    m_creationParams = new FFX::FXParamList();
     m_effectManager = new FFX::FXManager();
     m_effectManager->Initialize(m_effectAdapter, m_sfxHeap, 3, 1000, 10, 3);
 }
@@ -61,8 +66,10 @@ void RaveloSfxSystem::StopEffectLibrary() {
     m_effectManager->DeleteAll();
     m_effectManager->Finalize();
     delete m_effectManager;
+    delete m_creationParams;
     delete m_effectAdapter;
     m_effectManager = nullptr;
+    m_creationParams = nullptr;
     m_effectAdapter = nullptr;
     FFX::FXSystemShutdown();
 }
@@ -102,38 +109,51 @@ void SetSfxSystemStandInRecord(SfxSystemStandInRecord* record) {
     SfxStandIn::SystemRecord() = record;
 }
 
-FFX::FXSfxInstance* RaveloSfxSystem::MakeEffect(FX4CG::FXCGSfxCtrl* handle, zk_int32 effectId,
-                                                const Matrix44& transform, zk_int32 creation, zk_int32 a,
-                                                zk_int32 b, zk_int32 c) {
-    if (m_switchByte != 1) return nullptr;
-    // A long run keeps only the latest instances: the oldest go once no handle holds them.
-    while (m_createdEffects.size() >= kKeptEffects && m_createdEffects.front().linkCount == 0)
-        m_createdEffects.pop_front();
+FFX::FXEffectInstance* RaveloSfxSystem::MakeEffect(FX4CG::FXCGSfxCtrl* handle, zk_int32 effectId,
+                                                   const Matrix44& transform, zk_int32 a, zk_int32 b, zk_int32 c) {
+    if (m_switchByte != 1 || m_effectManager == nullptr) return nullptr;
+    TrimUnheldEffects();
+    PosQuat placement;
+    placement.FromMatrix(&placement, &transform);
+    FFX::FXEffectInstance* instance = m_effectManager->CreateInstance(
+        effectId, m_creationParams, &placement, 0, nullptr, false, 0, 0, false, false, false, nullptr, nullptr);
+    if (instance == nullptr) return nullptr;
     ++m_madeCount;
     if (SfxSystemStandInRecord* record = SfxStandIn::SystemRecord())
         record->RecordSfx(CreatedSfx{effectId, transform, {a, b, c}});
-    m_createdEffects.emplace_back();
-    FFX::FXSfxInstance& effect = m_createdEffects.back();
-    effect.effectId = effectId;
-    effect.creation = creation;
-    effect.creationValues[0] = a;
-    effect.creationValues[1] = b;
-    effect.creationValues[2] = c;
-    effect.transform = transform;
-    if (handle) handle->Link(&effect);
-    return &effect;
+    FX4CG::FXCGSfxCtrl made(m_effectManager, instance);
+    if (FFX::FXStandInEntity* entity = made.GetRecord()) {
+        entity->creationValues[0] = a;
+        entity->creationValues[1] = b;
+        entity->creationValues[2] = c;
+    }
+    if (handle) *handle = made;
+    return instance;
 }
 
-FFX::FXSfxInstance* RaveloSfxSystem::CreateSfx(FX4CG::FXCGSfxCtrl* handle, zk_int32 effectId,
-                                               const Matrix44& transform, zk_int32 a, zk_int32 b,
-                                               zk_int32 c) {
-    return MakeEffect(handle, effectId, transform, 0, a, b, c);
+void RaveloSfxSystem::TrimUnheldEffects() {
+    if (m_effectManager->GetInstanceCount() < kKeptEffects) return;
+    FFX::FXObjectRoot* oldest = nullptr;
+    for (FFX::FXObjectRoot* root = m_effectManager->GetFirstRoot(); root != nullptr; root = root->next) oldest = root;
+    for (FFX::FXObjectRoot* root = oldest; root != nullptr; root = root->previous) {
+        FFX::FXEffectInstance* top = m_effectManager->IsAlive(root->firstInstance);
+        if (top == nullptr || top->GetEntity()->handles != nullptr) continue;
+        // The root may go with its last instance: nothing of it is read afterwards.
+        m_effectManager->DeleteDescendants(top);
+        m_effectManager->DeleteInstance(top);
+        return;
+    }
 }
 
-FFX::FXSfxInstance* RaveloSfxSystem::CreateSfxAtMatrix(FX4CG::FXCGSfxCtrl* handle, zk_int32 effectId,
-                                                       const Matrix44& matrix, zk_int32 a, zk_int32 b,
-                                                       zk_int32 c) {
-    return MakeEffect(handle, effectId, matrix, 1, a, b, c);
+FFX::FXEffectInstance* RaveloSfxSystem::CreateSfx(FX4CG::FXCGSfxCtrl* handle, zk_int32 effectId,
+                                                  const Matrix44& transform, zk_int32 a, zk_int32 b, zk_int32 c) {
+    return MakeEffect(handle, effectId, transform, a, b, c);
+}
+
+FFX::FXEffectInstance* RaveloSfxSystem::CreateSfxAtMatrix(FX4CG::FXCGSfxCtrl* handle, zk_int32 effectId,
+                                                          const Matrix44& matrix, zk_int32 a, zk_int32 b,
+                                                          zk_int32 c) {
+    return MakeEffect(handle, effectId, matrix, a, b, c);
 }
 
 
@@ -226,97 +246,6 @@ const SfxSlotCtrlRecord::LiveSfx* SfxSlotCtrlRecord::FindLive(zk_int32 slotId, z
         if (live.slotId == slotId && live.effectId == effectId) return &live;
     return nullptr;
 }
-
-// ---- Effect handles
-
-namespace FX4CG {
-
-void FXCGSfxCtrl::Link(FFX::FXSfxInstance* instance) {
-    if (instance == m_instance) return;
-    Unlink();
-    m_instance = instance;
-    if (m_instance) ++m_instance->linkCount;
-}
-
-void FXCGSfxCtrl::Unlink() {
-    if (m_instance) --m_instance->linkCount;
-    m_instance = nullptr;
-}
-
-void FXCGSfxCtrl::SetPosQuat(const Vector4& position, const Vector4& rotation) {
-    if (!m_instance) return;
-    m_instance->transform.row[3] = Vector4{position.x, position.y, position.z, 1.0f};
-    m_instance->rotation = rotation;
-    ++m_instance->positionUpdates;
-}
-
-void FXCGSfxCtrl::SetTransform(const Matrix44& transform) {
-    if (m_instance) m_instance->transform = transform;
-}
-
-void FXCGSfxCtrl::SetScale(const Vector4& scale) {
-    if (m_instance) m_instance->scale = scale;
-}
-
-void FXCGSfxCtrl::SetDirection(const Vector4& direction) {
-    if (m_instance) m_instance->direction = direction;
-}
-
-void FXCGSfxCtrl::SetTrailPoints(const Vector4* points, zk_int32 count) {
-    if (!m_instance || count < 2 || count > 4) return;
-    for (zk_int32 i = 0; i < count; ++i) m_instance->trailPoints[i] = points[i];
-    m_instance->trailPointCount = count;
-    ++m_instance->trailUpdates;
-}
-
-void FXCGSfxCtrl::Stop(zk_int32 a, zk_int32 b) {
-    if (!m_instance) return;
-    m_instance->stopValues[0] = a;
-    m_instance->stopValues[1] = b;
-}
-
-void FXCGSfxCtrl::FinishWithFade(zk_int32 a, zk_float32 time) {
-    if (!m_instance) return;
-    m_instance->stopValues[0] = a;
-    m_instance->fadeTime = time;
-}
-
-void FXCGSfxCtrl::Detach() {
-    if (m_instance) m_instance->detached = 1;
-}
-
-void FXCGSfxCtrl::ClearStatusFlag(zk_uint32 flag) {
-    if (m_instance) m_instance->statusFlags &= ~flag;
-}
-
-void FXCGSfxCtrl::DeleteRootInstance() {
-    if (m_instance) m_instance->rootDeleted = 1;
-    Unlink();
-}
-
-void FXCGSfxCtrl::DeleteAllInstances() {
-    if (m_instance) m_instance->allDeleted = 1;
-    Unlink();
-}
-
-
-
-void FXCGSfxCtrl::ScheduleEnd(zk_float32 delay, zk_int32 value) {
-    (void)value;
-    if (GetInstance()) GetInstance()->scheduledEnd = delay;
-}
-
-void FXCGSfxCtrl::SetParentMatrix(const Matrix44* matrix) {
-    if (GetInstance()) GetInstance()->hasParentMatrix = matrix != nullptr ? 1 : 0;
-}
-
-void FXCGSfxCtrl::StopEffect() {
-    SetParentMatrix(nullptr);
-    ClearStatusFlag(FFX::FXSfxInstance::kStatusRunning);
-    DeleteRootInstance();
-}
-
-}  // namespace FX4CG
 
 namespace SfxStandIn {
 SfxFootEffectAnswers*& FootEffectAnswers() {

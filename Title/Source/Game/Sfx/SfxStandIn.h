@@ -1,16 +1,15 @@
 // Stand-in for: effects
 // The effect system as the game manager and the characters reach it: its start record, its
-// hooks (logged to the game call log) and the effects it is asked to create, which it keeps as
-// instances for tests to read. Whether it is ready comes from the test's answers when one is
+// hooks (logged to the game call log) and the effects it is asked to create, which it makes as
+// instances of the effect library. Whether it is ready comes from the test's answers when one is
 // set, else ready. Delete when the effect system lands.
 //
-// What the characters use of the effect library and its framework, until they land: the live
-// effect instances behind the effect handles (declared in FXCGSfxCtrl.h, their operations here),
-// which record what was done to them, and the framework's slot controller (slot effects created
-// at every dummy polygon of an id, ended or deleted by slot id, moved each frame to the placement
-// its owner reports), which records its calls in the shared GameCallLog as "<name>.<Hook>".
+// What the characters use of the effect framework, until it lands: the framework's slot
+// controller (slot effects created at every dummy polygon of an id, ended or deleted by slot id,
+// moved each frame to the placement its owner reports), which records its calls in the shared
+// GameCallLog as "<name>.<Hook>".
 //
-// Delete this file when the effect library and its framework land. Main thread only.
+// Delete this file when the effect framework lands. Main thread only.
 
 #pragma once
 
@@ -47,42 +46,10 @@ SfxSlotCtrlRecord& GetSfxSlotCtrlRecord(const SfxSlotCtrl* slots);
 
 namespace FFX {
 
-// A live effect instance: how many handles are linked to it, and what was done to it through
-// them (for tests). Owned by whoever made it, which must outlive the handles linked to it.
-struct FXSfxInstance {
-    // Status flag 1: set while the effect runs.
-    static constexpr zk_uint32 kStatusRunning = 0x1;
-
-    zk_int32 linkCount = 0;
-    zk_int32 effectId = -1;
-    // 0: made with CreateSfx, 1: with CreateSfxAtMatrix; the three further values given.
-    zk_int32 creation = 0;
-    zk_int32 creationValues[3] = {0, 0, 0};
-    Matrix44 transform = Matrix44::Identity();
-    Vector4 rotation{0.0f, 0.0f, 0.0f, 1.0f};
-    Vector4 scale{1.0f, 1.0f, 1.0f, 0.0f};
-    // The last direction handed over (effect message 76).
-    Vector4 direction{0.0f, 0.0f, 0.0f, 0.0f};
-    zk_uint32 statusFlags = kStatusRunning;
-    // Stop(a, b) and FinishWithFade(a, time) as called; -1 while not called.
-    zk_int32 stopValues[2] = {-1, -1};
-    zk_float32 fadeTime = -1.0f;
-    // The delay ScheduleEnd was given; -1 while not called.
-    zk_float32 scheduledEnd = -1.0f;
-    zk_uint8 detached = 0;
-    // Set while the effect follows a parent matrix (SetParentMatrix).
-    zk_uint8 hasParentMatrix = 0;
-    zk_uint8 rootDeleted = 0;
-    zk_uint8 allDeleted = 0;
-    zk_int32 positionUpdates = 0;
-    // The last points of a trail (the framework's two-, three- and four-point operations).
-    Vector4 trailPoints[4] = {};
-    zk_int32 trailPointCount = 0;
-    zk_int32 trailUpdates = 0;
-};
-
 class FXAdapterStandIn;
+class FXEffectInstance;
 class FXManager;
+struct FXParamList;
 
 }  // namespace FFX
 
@@ -123,9 +90,10 @@ struct SfxSystemStartRecord {
 };
 
 // The effect system. It runs the effect library as the framework will: Start starts the
-// library's environment on the effect heap and initialises its manager (on a stand-in adapter),
-// BeginFrame closes the manager's update window, Frame runs its update, Stop deletes every effect,
-// finalises the manager and shuts the environment down. The rest still records.
+// library's environment on the effect heap and initialises its manager (on a stand-in adapter
+// giving every effect id a one-state definition), BeginFrame closes the manager's update window,
+// Frame runs its update, Stop deletes every effect, finalises the manager and shuts the
+// environment down. The rest still records.
 class RaveloSfxSystem : public GameStandIn {
 public:
     explicit RaveloSfxSystem(ZKKR::ZKAllocator* sfxHeap) : GameStandIn("RaveloSfxSystem"), m_sfxHeap(sfxHeap) {}
@@ -161,13 +129,15 @@ public:
         Log("SetCameraMatrix");
     }
     const Matrix44& GetCameraMatrix() const { return m_cameraMatrix; }
-    // ---- Effect creation (delete with the stand-in). Effects are made only while the switch byte
-    // is 1. Each effect made is told to a test's record (SfxSystemStandInRecord) and kept as an
-    // instance (GetCreatedEffects; handles must not outlive it), linked to the handle when one is
-    // given (none: it plays on by itself). CreateSfx takes the further values (0, 255, 0) and
-    // CreateSfxAtMatrix (2, 4, 0) from their callers. The handle forms answer the instance, or null
-    // while the switch is off; the free form at a matrix answers handles 1, 2, ... (0 while the
-    // switch is off). Only the latest kKeptEffects or so instances are kept.
+    // ---- Effect creation. Effects are made only while the switch byte is 1 and the manager runs:
+    // an instance of the effect id (every id runs a one-state definition until the effect data
+    // loads) placed at the matrix, its further values kept in its stand-in entity. Each effect
+    // made is told to a test's record (SfxSystemStandInRecord) and linked to the handle when one
+    // is given (none: it plays on by itself). CreateSfx takes the further values (0, 255, 0) and
+    // CreateSfxAtMatrix (2, 4, 0) from their callers. The handle forms answer the instance, or
+    // null; the free form at a matrix answers handles 1, 2, ... (0 when none was made). Every id's
+    // stand-in definition runs for ever, where the framework's would end, so once the manager
+    // holds kKeptEffects instances each creation first deletes the oldest effect no handle holds.
     struct CreatedSfx {
         zk_int32 effectId = 0;
         Matrix44 matrix;
@@ -177,7 +147,7 @@ public:
                                 zk_int32 c) {
         return CreateSfxAtMatrix(nullptr, effectId, matrix, a, b, c) ? m_madeCount : 0;
     }
-    static constexpr zk_size_t kKeptEffects = 4096;
+    static constexpr zk_int32 kKeptEffects = 1024;
     // ---- Point lights (delete with the stand-in): made and kept until the system goes; a
     // released light is marked and its reference dropped. The scene's light factor is there only
     // while hasSceneLightFactor is set.
@@ -188,26 +158,28 @@ public:
     zk_float32 sceneLightFactor = 1.0f;
     zk_uint8 GetSwitchByte() const { return m_switchByte; }
     void SetSwitchByte(zk_uint8 value) { m_switchByte = value; }
-    FFX::FXSfxInstance* CreateSfx(FX4CG::FXCGSfxCtrl* handle, zk_int32 effectId, const Matrix44& transform,
-                                  zk_int32 a, zk_int32 b, zk_int32 c);
-    FFX::FXSfxInstance* CreateSfxAtMatrix(FX4CG::FXCGSfxCtrl* handle, zk_int32 effectId,
-                                          const Matrix44& matrix, zk_int32 a, zk_int32 b, zk_int32 c);
-    // The instances made and still kept, oldest first.
-    std::deque<FFX::FXSfxInstance>& GetCreatedEffects() { return m_createdEffects; }
+    FFX::FXEffectInstance* CreateSfx(FX4CG::FXCGSfxCtrl* handle, zk_int32 effectId, const Matrix44& transform,
+                                     zk_int32 a, zk_int32 b, zk_int32 c);
+    FFX::FXEffectInstance* CreateSfxAtMatrix(FX4CG::FXCGSfxCtrl* handle, zk_int32 effectId,
+                                             const Matrix44& matrix, zk_int32 a, zk_int32 b, zk_int32 c);
+    // The manager the effects live in (null while it does not run).
+    FFX::FXManager* GetEffectManager() const { return m_effectManager; }
 
 private:
-    FFX::FXSfxInstance* MakeEffect(FX4CG::FXCGSfxCtrl* handle, zk_int32 effectId, const Matrix44& transform,
-                                   zk_int32 creation, zk_int32 a, zk_int32 b, zk_int32 c);
+    FFX::FXEffectInstance* MakeEffect(FX4CG::FXCGSfxCtrl* handle, zk_int32 effectId, const Matrix44& transform,
+                                      zk_int32 a, zk_int32 b, zk_int32 c);
     void StopEffectLibrary();
+    void TrimUnheldEffects();
 
     ZKKR::ZKAllocator* m_sfxHeap;
     FFX::FXAdapterStandIn* m_effectAdapter = nullptr;
     FFX::FXManager* m_effectManager = nullptr;
+    // The creation list every effect is made with (empty).
+    FFX::FXParamList* m_creationParams = nullptr;
     SfxSystemStartRecord m_record{};
     Matrix44 m_cameraMatrix = Matrix44::Identity();
     zk_uint8 m_switchByte = 1;
     zk_uint32 m_madeCount = 0;
-    std::deque<FFX::FXSfxInstance> m_createdEffects;
     std::deque<SfxPointLight> m_pointLights;
 };
 

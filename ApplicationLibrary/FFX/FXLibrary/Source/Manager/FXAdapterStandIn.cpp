@@ -1,6 +1,8 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXAdapterStandIn.h"
 
+#include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEffectInstance.h"
@@ -12,12 +14,23 @@ namespace FFX {
 
 FXAdapterStandIn::FXAdapterStandIn() : parentMatrix(Matrix44::Identity()), secondaryMatrix(Matrix44::Identity()) {}
 
+FXAdapterStandIn::~FXAdapterStandIn() = default;
+
 void FXAdapterStandIn::AddDefinition(FXObjectType* definition) { m_definitions[definition->GetKey()] = definition; }
 
 bool FXAdapterStandIn::LoadCreatableEffect(ZKKR::ZKAllocator*, zk_int32 key, FXCreatableEffect** entryOut,
                                            bool* failOut) {
     ++m_loadRequests;
     auto at = m_definitions.find(key);
+    if (at == m_definitions.end() && m_definesEveryKey) {
+        auto definition = std::make_unique<FXObjectType>(key);
+        FXState* state = nullptr;
+        if (definition->GetStates().Create(nullptr, 1)) state = definition->GetStates().GetState(0);
+        if (state != nullptr && state->Create(nullptr, 0, 0)) {
+            at = m_definitions.emplace(key, definition.get()).first;
+            m_ownDefinitions[key] = std::move(definition);
+        }
+    }
     if (at == m_definitions.end()) {
         *failOut = m_failFlag;
         return false;

@@ -2,11 +2,14 @@
 // The framework's adapter until it lands: a table of definitions by key (LoadCreatableEffect finds
 // them there and otherwise answers the fail flag it is given, clear by default), effect roots
 // from the instance allocator, a load value (0.0 by default), and a per-frame update that steps,
-// by the time step it is given, every instance whose status word is all ones. Everything else does
-// nothing. Delete when the framework's adapter lands.
+// by the time step it is given, every instance whose status word is all ones. Asked to, it gives
+// every key it has no definition for one of its own: one state, no actions, no transitions (the
+// game's effect ids until the effect data loads). Everything else does nothing. Delete when the
+// framework's adapter lands.
 #pragma once
 
 #include <map>
+#include <memory>
 
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXAdapter.h"
 
@@ -17,10 +20,16 @@ class FXObjectType;
 class FXAdapterStandIn : public FXAdapter {
 public:
     FXAdapterStandIn();
+    ~FXAdapterStandIn() override;
+    FXAdapterStandIn(const FXAdapterStandIn&) = delete;
+    FXAdapterStandIn& operator=(const FXAdapterStandIn&) = delete;
 
     // Not owned; the definition must outlive the managers that cache it.
     void AddDefinition(FXObjectType* definition);
     void SetFailFlag(bool fail) { m_failFlag = fail; }
+    // Keys without a definition get a one-state definition of their own (kept until the adapter
+    // goes) instead of failing.
+    void SetDefinesEveryKey(bool defines) { m_definesEveryKey = defines; }
     void SetLoadValue(zk_float32 value) { m_loadValue = value; }
     void SetTimeStep(zk_float32 seconds) { m_timeStep = seconds; }
     zk_int32 GetLoadRequests() const { return m_loadRequests; }
@@ -55,7 +64,9 @@ public:
 
 private:
     std::map<zk_int32, FXObjectType*> m_definitions;
+    std::map<zk_int32, std::unique_ptr<FXObjectType>> m_ownDefinitions;
     bool m_failFlag = false;
+    bool m_definesEveryKey = false;
     bool m_rootCreationFails = false;
     zk_float32 m_loadValue = 0.0f;
     zk_float32 m_timeStep = 1.0f / 30.0f;

@@ -2,7 +2,9 @@
 // The framework's part of an instance's entity until it lands: the construction hook builds one
 // behind every instance; it counts the active-state changes (and keeps the last), the step
 // notifications and the emitted count, holds no draw object and lets every instance go at once.
-// Delete when the framework's entity lands.
+// It also keeps what the framework's handle operations were asked to do to the effect (the creation
+// values, a direction, trail points, stops and fades, a scheduled end, detaching, a followed
+// matrix), which only the framework can carry out. Delete when the framework's entity lands.
 #pragma once
 
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEffectInstance.h"
@@ -35,6 +37,23 @@ public:
     zk_int32 steps = 0;
     zk_uint32 lastStepValue = 0;
     zk_int32 emitCount = 0;
+
+    // ---- The framework's handle operations, as asked.
+    zk_int32 creationValues[3] = {0, 0, 0};
+    // The last direction handed over (effect message 76).
+    Vector4 direction{0.0f, 0.0f, 0.0f, 0.0f};
+    // The last points of a trail (two to four) and how often they were given.
+    Vector4 trailPoints[4] = {};
+    zk_int32 trailPointCount = 0;
+    zk_int32 trailUpdates = 0;
+    // Stop(a, b) and FinishWithFade(a, time) as called; -1 while not called.
+    zk_int32 stopValues[2] = {-1, -1};
+    zk_float32 fadeTime = -1.0f;
+    // The delay the effect ends by itself after; -1 while not asked.
+    zk_float32 scheduledEnd = -1.0f;
+    zk_uint8 detached = 0;
+    // Set while the effect follows a matrix.
+    zk_uint8 followsMatrix = 0;
 };
 
 }  // namespace FFX

@@ -93,7 +93,7 @@ void PutTorchAway(CharacterCtrl* character) {
     ChrPacketSender::SendSlotItem(character, kTorchSlot, -1);
 }
 void StopAtOnce(FX4CG::FXCGSfxCtrl& effect) {
-    if (!effect.IsEmpty()) effect.DeleteAllInstances();
+    if (!effect.IsEmpty()) effect.DeleteAll();
 }
 }  // namespace ChrLanternCtrlDetail
 
@@ -227,7 +227,7 @@ void ChrLanternCtrl::UpdateEffects() {
             if (!m_torchEffect.IsEmpty()) {
                 if (fade > 0.0f) {
                     m_torchEffect.FinishWithFade(0, fade);
-                    m_torchEffect.Unlink();
+                    m_torchEffect = FX4CG::FXCGSfxCtrl();
                 } else {
                     D::StopAtOnce(m_torchEffect);
                 }
@@ -242,8 +242,8 @@ void ChrLanternCtrl::UpdateEffects() {
         }
         Vector4 rotation;
         Matrix44::ToUnitQuaternion(&rotation, &transform);
-        m_torchEffect.SetPosQuat(transform.row[3], rotation);
-        m_offEffect.SetPosQuat(transform.row[3], rotation);
+        m_torchEffect.SetPosQuat(PosQuat{transform.row[3], rotation});
+        m_offEffect.SetPosQuat(PosQuat{transform.row[3], rotation});
         if (!canLight && m_started) {
             StopAll();
             m_started = false;

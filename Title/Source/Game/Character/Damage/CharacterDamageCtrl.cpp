@@ -138,7 +138,7 @@ private:
 CharacterDamageCtrl::CharacterDamageCtrl(ChrAttackOwner* owner) : m_owner(owner) {}
 
 CharacterDamageCtrl::~CharacterDamageCtrl() {
-    for (AttackEffectEntry& entry : m_effects) entry.effect.Unlink();
+    for (AttackEffectEntry& entry : m_effects) entry.effect = FX4CG::FXCGSfxCtrl();
 }
 
 ChrBoneTransform CharacterDamageCtrl::OwnerTransform() const {
@@ -387,8 +387,8 @@ void CharacterDamageCtrl::StartTraceEffect(const zk_uint8* row, zk_int32 serial,
 
 void CharacterDamageCtrl::StopEffect(AttackEffectEntry& entry) {
     // Status flag 1 cleared (the effect stops emitting), then every instance goes.
-    entry.effect.ClearStatusFlag(FFX::FXSfxInstance::kStatusRunning);
-    entry.effect.DeleteAllInstances();
+    entry.effect.SetStatusFlag(false, FX4CG::FXCGSfxCtrl::kEmittingBit);
+    entry.effect.DeleteAll();
 }
 
 void CharacterDamageCtrl::EndAttack(zk_int32 serial, bool letFinish) {
@@ -473,7 +473,7 @@ void CharacterDamageCtrl::Update() {
             const Vector4 position = {placed.row[3].x, placed.row[3].y, placed.row[3].z, 1.0f};
             Vector4 rotation;
             Matrix44::ToUnitQuaternion(&rotation, &placed);
-            entry.effect.SetPosQuat(position, rotation);
+            entry.effect.SetPosQuat(PosQuat{position, rotation});
             entry.effect.SetDirection(DirectionOf(matrix, farEnd));
         }
         ++i;

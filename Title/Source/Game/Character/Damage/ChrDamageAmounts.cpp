@@ -476,21 +476,20 @@ void ChrKeptHitEffects::Add(FX4CG::FXCGSfxCtrl&& handle, const Vector4& localPoi
     m_entries[m_count].handle = handle;
     m_entries[m_count].local = localPoint;
     ++m_count;
-    handle.Unlink();
+    handle = FX4CG::FXCGSfxCtrl();
 }
 
 void ChrKeptHitEffects::RemoveAt(zk_int32 i) {
     for (zk_int32 j = i; j + 1 < m_count; ++j) m_entries[j] = m_entries[j + 1];
     --m_count;
-    m_entries[m_count].handle.Unlink();
+    m_entries[m_count].handle = FX4CG::FXCGSfxCtrl();
     m_entries[m_count].local = {};
 }
 
 void ChrKeptHitEffects::Update(const Matrix44& world) {
     for (zk_int32 i = 0; i < m_count;) {
         FX4CG::FXCGSfxCtrl& handle = m_entries[i].handle;
-        const FFX::FXSfxInstance* instance = handle.GetInstance();
-        if (instance == nullptr || (instance->statusFlags & FFX::FXSfxInstance::kStatusRunning) == 0) {
+        if (!handle.IsEmitting()) {
             RemoveAt(i);
             continue;
         }
@@ -500,7 +499,9 @@ void ChrKeptHitEffects::Update(const Matrix44& world) {
             p.x * world.row[0].x + p.y * world.row[1].x + p.z * world.row[2].x + world.row[3].x,
             p.x * world.row[0].y + p.y * world.row[1].y + p.z * world.row[2].y + world.row[3].y,
             p.x * world.row[0].z + p.y * world.row[1].z + p.z * world.row[2].z + world.row[3].z, 1.0f};
-        handle.SetTransform(placed);
+        Matrix34 m;
+        Matrix34::FromMatrix44(&m, &placed);
+        handle.SetMatrix(m);
         ++i;
     }
 }

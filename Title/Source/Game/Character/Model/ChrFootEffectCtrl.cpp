@@ -90,9 +90,9 @@ void CreateSfx(zk_int32 effectId, const Matrix44& matrix, zk_float32 scale) {
     GameManager* game = GetGameManager();
     RaveloSfxSystem* effects = game != nullptr ? game->GetSfxSystem() : nullptr;
     if (effects == nullptr) return;
-    FFX::FXSfxInstance* instance =
-        effects->CreateSfxAtMatrix(nullptr, effectId, matrix, kSfxValues[0], kSfxValues[1], kSfxValues[2]);
-    if (instance != nullptr) instance->scale = {scale, scale, scale, 0.0f};
+    FX4CG::FXCGSfxCtrl made;
+    effects->CreateSfxAtMatrix(&made, effectId, matrix, kSfxValues[0], kSfxValues[1], kSfxValues[2]);
+    made.SetScaleVector(Vector4{scale, scale, scale, 0.0f});
 }
 
 }  // namespace ChrFootEffectCtrlDetail

@@ -118,7 +118,7 @@ void ChrFullBodySfxCtrl::ApplyRow(zk_uint8 key, const void* row) {
         const zk_uint8 attachMode = ReadRow(row, ChrFullBodySfxParamRow::kAttachMode);
         for (zk_int32 i = 0; i < count && m_entryCount < kCapacity; ++i) {
             FullBodySfxEntry& entry = m_entries[m_entryCount++];
-            entry.effect.Unlink();
+            entry.effect = FX4CG::FXCGSfxCtrl();
             entry.effectId = effectId;
             entry.key = key;
             entry.attachMode = attachMode;
@@ -140,7 +140,7 @@ void ChrFullBodySfxCtrl::ApplyRow(zk_uint8 key, const void* row) {
 void ChrFullBodySfxCtrl::RemoveAt(zk_int32 index) {
     for (zk_int32 i = index; i + 1 < m_entryCount; ++i) m_entries[i] = m_entries[i + 1];
     --m_entryCount;
-    m_entries[m_entryCount].effect.Unlink();
+    m_entries[m_entryCount].effect = FX4CG::FXCGSfxCtrl();
     m_entries[m_entryCount] = FullBodySfxEntry{};
 }
 
@@ -158,7 +158,7 @@ void ChrFullBodySfxCtrl::Stop(zk_uint8 key) {
 void ChrFullBodySfxCtrl::StopAll() {
     for (zk_int32 i = 0; i < m_entryCount; ++i) {
         m_entries[i].effect.StopEffect();
-        m_entries[i].effect.Unlink();
+        m_entries[i].effect = FX4CG::FXCGSfxCtrl();
         m_entries[i] = FullBodySfxEntry{};
     }
     m_entryCount = 0;
@@ -208,8 +208,7 @@ void ChrFullBodySfxCtrl::Update(zk_float32 dt) {
             continue;
         }
         if (entry.alive) {
-            const FFX::FXSfxInstance* instance = entry.effect.GetInstance();
-            if (instance == nullptr || (instance->statusFlags & FFX::FXSfxInstance::kStatusRunning) == 0) {
+            if (!entry.effect.IsEmitting()) {
                 RemoveAt(i);
                 continue;
             }
@@ -217,7 +216,9 @@ void ChrFullBodySfxCtrl::Update(zk_float32 dt) {
         Matrix44 transform;
         if (BoneWorldTransform(entry.bone, entry.attachMode, &transform)) {
             if (entry.alive) {
-                entry.effect.SetTransform(transform);
+                Matrix34 m;
+                Matrix34::FromMatrix44(&m, &transform);
+                entry.effect.SetMatrix(m);
             } else if (entry.clock > 0.0f) {
                 if (effects != nullptr && effects->GetSwitchByte() == 1)
                     effects->CreateSfx(&entry.effect, entry.effectId, transform, 0, 255, 0);

@@ -92,14 +92,14 @@ ModelCtrl* BulletHitEffectManager::ModelOf(GameEntityHandle entity) {
 
 void BulletHitEffectManager::Stop(FX4CG::FXCGSfxCtrl& effect) {
     if (effect.IsEmpty()) return;
-    effect.ClearStatusFlag(FFX::FXSfxInstance::kStatusRunning);
-    effect.DeleteAllInstances();
+    effect.SetStatusFlag(false, FX4CG::FXCGSfxCtrl::kEmittingBit);
+    effect.DeleteAll();
 }
 
 void BulletHitEffectManager::Remove(zk_int32 index) {
     const zk_int32 last = m_count - 1;
     if (index != last) m_slots[index] = m_slots[last];
-    m_slots[last].effect.Unlink();
+    m_slots[last].effect = FX4CG::FXCGSfxCtrl();
     m_slots[last].entity = GameEntityHandle();
     m_count = last;
 }
@@ -232,7 +232,7 @@ void BulletHitEffectManager::Update(zk_float32 frameTime) {
         const Matrix44 world = NormalizeRows(local.Multiply(&base));
         Vector4 rotation;
         Matrix44::ToUnitQuaternion(&rotation, &world);
-        slot.effect.SetPosQuat(world.row[3], rotation);
+        slot.effect.SetPosQuat(PosQuat{world.row[3], rotation});
         ++i;
     }
 }

@@ -149,8 +149,8 @@ void BulletObject::Finalize() {
     UnregisterHit();
     DestroyMotionAndRenderer();
     if (!m_trail.IsEmpty()) {
-        m_trail.ClearStatusFlag(FFX::FXSfxInstance::kStatusRunning);
-        m_trail.DeleteAllInstances();
+        m_trail.SetStatusFlag(false, FX4CG::FXCGSfxCtrl::kEmittingBit);
+        m_trail.DeleteAll();
     }
 }
 
@@ -278,8 +278,8 @@ void BulletObject::Update(zk_float32 frameTime) {
         const Vector4& p = m_motion->GetPosition();
         const Vector4 z = m_motion->GetTransform().row[2];
         const zk_float32 back = Float(damage, kCapsuleLength);
-        m_trail.SetPosQuat(Vector4{p.x - z.x * back, p.y - z.y * back, p.z - z.z * back, 1.0f},
-                           Vector4{0.0f, 0.0f, 0.0f, 1.0f});
+        m_trail.SetPosQuat(PosQuat{Vector4{p.x - z.x * back, p.y - z.y * back, p.z - z.z * back, 1.0f},
+                                   Vector4{0.0f, 0.0f, 0.0f, 1.0f}});
         m_trail.SetDirection(Vector4{z.x, z.y, z.z, 0.0f});
     }
     if (m_lifeTime >= 0.0f && m_elapsed >= m_lifeTime) End();

@@ -5,7 +5,7 @@
 
 BulletRenderer::~BulletRenderer() {
     End();
-    m_effect.Unlink();
+    m_effect = FX4CG::FXCGSfxCtrl();
 }
 
 bool BulletRenderer::Start(zk_int32 effectId, const Matrix44& transform) {
@@ -22,14 +22,16 @@ void BulletRenderer::End() {
         return;
     }
     m_effect.Detach();
-    m_effect.ClearStatusFlag(FFX::FXSfxInstance::kStatusRunning);
-    m_effect.DeleteRootInstance();
+    m_effect.SetStatusFlag(false, FX4CG::FXCGSfxCtrl::kEmittingBit);
+    m_effect.DeleteRoot();
 }
 
 void BulletRenderer::Update(zk_float32, const Matrix44& transform) {
-    m_effect.SetTransform(transform);
+    Matrix34 m;
+    Matrix34::FromMatrix44(&m, &transform);
+    m_effect.SetMatrix(m);
 }
 
 void BulletRenderer::SetScale(const Vector4& scale) {
-    m_effect.SetScale(scale);
+    m_effect.SetScaleVector(scale);
 }

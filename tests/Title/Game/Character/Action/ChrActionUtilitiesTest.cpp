@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "Title/StandIns/SfxEffectTestSupport.h"
 #include "Title/Game/Character/ChrActionUtilityTestSupport.h"
 #include "Title/Source/Game/Character/Action/ChrActionServices.h"
 #include "Title/Source/Game/Character/Equip/EquipData.h"
@@ -410,18 +411,26 @@ TEST_F(UtilityTest, GestureRequestsWriteTheGestureWordAndFlag13OnlyWhenAllowed) 
 }
 
 TEST(ChrEffectStopTest, StopEffectDropsTheParentStopsEmittingAndDeletesTheRoot) {
-    FFX::FXSfxInstance instance;
-    FX4CG::FXCGSfxCtrl handle;
-    handle.Link(&instance);
+    using namespace SfxEffectTestSupport;
+    EffectLibrary library;
+    FX4CG::FXCGSfxCtrl handle = library.Make(10);
+    FFX::FXEffectInstance* instance = handle.GetInstance();
+    ASSERT_NE(instance, nullptr);
+    FFX::FXEffectInstance* spawned = library.manager->CreateInstance(
+        11, library.params.get(), nullptr, 0, instance, false, 0, 0, true, true, true, nullptr, nullptr);
+    ASSERT_NE(spawned, nullptr);
     Matrix44 parent = Matrix44::Identity();
     handle.SetParentMatrix(&parent);
-    ASSERT_EQ(instance.hasParentMatrix, 1);
+    ASSERT_EQ(RecordOf(instance)->followsMatrix, 1);
     handle.StopEffect();
-    EXPECT_EQ(instance.hasParentMatrix, 0);
-    EXPECT_EQ(instance.statusFlags & FFX::FXSfxInstance::kStatusRunning, 0u);
-    EXPECT_EQ(instance.rootDeleted, 1);
-    EXPECT_EQ(instance.allDeleted, 0);
-    EXPECT_TRUE(handle.IsEmpty());
-    EXPECT_EQ(instance.linkCount, 0);
+    EXPECT_EQ(RecordOf(instance)->followsMatrix, 0);
+    EXPECT_FALSE(IsEmitting(instance));
+    EXPECT_EQ(library.manager->IsAlive(instance), nullptr);
+    // What it spawned plays out, and the handle follows it.
+    EXPECT_EQ(library.manager->IsAlive(spawned), spawned);
+    EXPECT_EQ(handle.GetFollowedChild(), spawned);
+    EXPECT_EQ(HandleCount(instance), 0);
+    handle = FX4CG::FXCGSfxCtrl();
     handle.StopEffect();  // empty: nothing
+    EXPECT_TRUE(handle.IsEmpty());
 }

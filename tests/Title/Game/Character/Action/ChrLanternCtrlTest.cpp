@@ -1,5 +1,6 @@
 // The hand torch: when it can light, how a torch change, fuel and the reasons to go out move the
 // torch id, the status flags it keeps, and the burning and "off" effects it plays.
+#include "Title/StandIns/SfxEffectTestSupport.h"
 #include "Title/Source/Game/Character/Action/ChrLanternCtrl.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,8 @@
 #include "Title/Source/Game/Sfx/SfxStandIn.h"
 
 namespace ChrLanternCtrlTest {
+
+using namespace SfxEffectTestSupport;
 
 using ChrLookTestSupport::LookCharacter;
 
@@ -58,8 +61,8 @@ protected:
         chr.assembly.ApplyEquipSet();
     }
     zk_int32 SlotZero() const { return chr.assembly.GetEquipSet().GetSlotParamId(0); }
-    const FFX::FXSfxInstance* Torch() const { return lantern.GetTorchEffect().GetInstance(); }
-    const FFX::FXSfxInstance* Off() const { return lantern.GetOffEffect().GetInstance(); }
+    const FFX::FXEffectInstance* Torch() const { return lantern.GetTorchEffect().GetInstance(); }
+    const FFX::FXEffectInstance* Off() const { return lantern.GetOffEffect().GetInstance(); }
     bool Flag(ChrStatusFlag f) const { return chr.status.GetStatusFlag(f); }
 
     ItemInventoryHolder::TorchRecord* torch = nullptr;
@@ -117,7 +120,7 @@ TEST_F(LanternTest, ALitTorchBurnsFuelFeedsTheLightAndGoesOutWithTheOffEffectOfI
     Light(2);
     Frame();
     ASSERT_NE(Torch(), nullptr);
-    EXPECT_EQ(Torch()->effectId, 800);
+    EXPECT_EQ(EffectIdOf(Torch()), 800);
     // The effect is seen alive on the next effect update, and burns from the state update after.
     Frame();
     EXPECT_TRUE(Flag(ChrStatusFlag::TorchEffectAlive));
@@ -129,16 +132,16 @@ TEST_F(LanternTest, ALitTorchBurnsFuelFeedsTheLightAndGoesOutWithTheOffEffectOfI
     light.UpdateSources();
     EXPECT_EQ(light.GetActiveSource(), ChrLightCtrl::kTorchSource);
 
-    const FFX::FXSfxInstance* burning = Torch();
+    const FFX::FXEffectInstance* burning = Torch();
     chr.status.pendingTorchOff = 1;
     chr.status.pendingTorchOffReason = 3;
     Frame();
     EXPECT_EQ(lantern.GetTorchId(), 0);
     EXPECT_FALSE(Flag(ChrStatusFlag::TorchLit));
-    EXPECT_FLOAT_EQ(burning->fadeTime, 0.75f);
+    EXPECT_FLOAT_EQ(RecordOf(burning)->fadeTime, 0.75f);
     EXPECT_EQ(Torch(), nullptr);
     ASSERT_NE(Off(), nullptr);
-    EXPECT_EQ(Off()->effectId, 902);
+    EXPECT_EQ(EffectIdOf(Off()), 902);
     EXPECT_EQ(chr.status.pendingTorchOff, 0);
     light.Release();
 }
@@ -149,12 +152,12 @@ TEST_F(LanternTest, NoFuelOrNoHeldTorchPutsItOutAtOnce) {
     Frame();
     ASSERT_TRUE(Flag(ChrStatusFlag::TorchEffectAlive));
     torch->remainingTime = 0.0f;
-    const FFX::FXSfxInstance* burning = Torch();
+    const FFX::FXEffectInstance* burning = Torch();
     Frame();
     EXPECT_EQ(lantern.GetTorchId(), 0);
     EXPECT_TRUE(Flag(ChrStatusFlag::TorchOutOfFuel));
     // Reason 0 has no row: no fade and no off effect.
-    EXPECT_EQ(burning->allDeleted, 1);
+    EXPECT_TRUE(IsGone(game->GetSfxSystem(), burning));
     EXPECT_EQ(Off(), nullptr);
     EXPECT_EQ(ChrLanternCtrl::GetOffEffectId(0, 1), -1);
     EXPECT_FLOAT_EQ(ChrLanternCtrl::GetOffFadeTime(-1), 0.0f);

@@ -2,6 +2,7 @@
 // time scaling, the dummy-polygon cache, vitals, visibility, locks, the map entity it stands on,
 // the hit operations and the ground ray of its set-up. The character is given its components
 // directly (plain recording stand-ins the fixture owns), so each operation is seen on its own.
+#include "Title/StandIns/SfxEffectTestSupport.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrFootEffectCtrl.h"
 
@@ -697,30 +698,34 @@ TEST_F(CharacterFrameTest, TheCentreIsHalfTheHeightReferenceAboveTheModelOrigin)
 }
 
 TEST(ChrDamageEffectEntry, CopiesShareTheLiveEffect) {
-    FFX::FXSfxInstance first;
-    FFX::FXSfxInstance second;
+    using SfxEffectTestSupport::HandleCount;
+    SfxEffectTestSupport::EffectLibrary library;
     ChrDamageEffectEntry entry;
     EXPECT_TRUE(entry.effect.IsEmpty());
     entry.id = 5;
     entry.words[2] = 9;
     entry.bytes[1] = 3;
-    entry.effect.Link(&first);
+    entry.effect = library.Make(1);
+    FFX::FXEffectInstance* first = entry.effect.GetInstance();
+    ASSERT_NE(first, nullptr);
     {
         ChrDamageEffectEntry copy(entry);
-        EXPECT_EQ(copy.effect.GetInstance(), &first);
+        EXPECT_EQ(copy.effect.GetInstance(), first);
         EXPECT_EQ(copy.id, 5);
         EXPECT_EQ(copy.words[2], 9);
         EXPECT_EQ(copy.bytes[1], 3);
-        EXPECT_EQ(first.linkCount, 2);
+        EXPECT_EQ(HandleCount(first), 2);
         ChrDamageEffectEntry other;
-        other.effect.Link(&second);
+        other.effect = library.Make(2);
+        FFX::FXEffectInstance* second = other.effect.GetInstance();
         other = entry;  // leaves the second effect for the first
-        EXPECT_EQ(second.linkCount, 0);
-        EXPECT_EQ(first.linkCount, 3);
+        EXPECT_EQ(HandleCount(second), 0);
+        EXPECT_EQ(HandleCount(first), 3);
         other = other;
-        EXPECT_EQ(first.linkCount, 3);
+        EXPECT_EQ(HandleCount(first), 3);
     }
-    EXPECT_EQ(first.linkCount, 1);
+    EXPECT_EQ(HandleCount(first), 1);
+    entry.effect = FX4CG::FXCGSfxCtrl();
 }
 
 // ---- The map entity under the character and the ground ray, in a game with a map and a physics

@@ -2,6 +2,7 @@
 // recording effect system: chain walks, serials, the full list, modifier blocks, registration
 // fields, disabled dummy polygons, trace effects and their trails, colour look-ups, and the bone
 // and part transforms.
+#include "Title/StandIns/SfxEffectTestSupport.h"
 #include "Title/Source/Game/Character/Damage/CharacterDamageCtrl.h"
 #include "Title/StandIns/SfxStandInControl.h"
 
@@ -11,6 +12,8 @@
 #include "Title/Source/Game/World/ChrAttributeTable.h"
 
 namespace CharacterDamageCtrlTest {
+
+using namespace SfxEffectTestSupport;
 
 using namespace ChrAttackTestSupport;
 
@@ -228,16 +231,16 @@ TEST_F(DamageCtrlTest, TraceDummyPolygonsMakeTrailsForTheFirstRowOnly) {
 
     // 160 has two further polygons, 165 none: three points and nothing.
     ctrl->Update();
-    const FFX::FXSfxInstance* trail = ctrl->GetEffects()[0].effect.GetInstance();
-    EXPECT_EQ(trail->trailPointCount, 3);
-    EXPECT_EQ(trail->trailPoints[2].y, 2.0f);
-    EXPECT_EQ(ctrl->GetEffects()[1].effect.GetInstance()->trailUpdates, 0);
+    const FFX::FXEffectInstance* trail = ctrl->GetEffects()[0].effect.GetInstance();
+    EXPECT_EQ(RecordOf(trail)->trailPointCount, 3);
+    EXPECT_EQ(RecordOf(trail)->trailPoints[2].y, 2.0f);
+    EXPECT_EQ(RecordOf(ctrl->GetEffects()[1].effect.GetInstance())->trailUpdates, 0);
 
-    FFX::FXSfxInstance* instance = ctrl->GetEffects()[0].effect.GetInstance();
+    FFX::FXEffectInstance* instance = ctrl->GetEffects()[0].effect.GetInstance();
     ctrl->EndAttack(serial, true);
     EXPECT_TRUE(ctrl->GetEffects().empty());
-    EXPECT_EQ(instance->allDeleted, 1);
-    EXPECT_EQ(instance->statusFlags & FFX::FXSfxInstance::kStatusRunning, 0u);
+    EXPECT_TRUE(IsGone(effects, instance));
+    EXPECT_FALSE(IsEmitting(instance));
 }
 
 TEST_F(DamageCtrlTest, WithoutTraceDummyPolygonsTheEffectSitsOnTheVolumeOrAtItsFarEnd) {
@@ -251,18 +254,18 @@ TEST_F(DamageCtrlTest, WithoutTraceDummyPolygonsTheEffectSitsOnTheVolumeOrAtItsF
     ctrl->StartAttack(Attack(710));
     ctrl->StartAttack(Attack(711));
     ASSERT_EQ(ctrl->GetEffects().size(), 2u);
-    const FFX::FXSfxInstance* near = LastEffectOf(901);
-    const FFX::FXSfxInstance* far = LastEffectOf(902);
-    EXPECT_EQ(near->transform.row[3].x, 1.0f);
-    EXPECT_EQ(near->direction.x, 1.0f);
-    EXPECT_EQ(far->transform.row[3].x, 3.0f);
-    EXPECT_EQ(far->direction.x, -1.0f);
+    const FFX::FXEffectInstance* near = LastEffectOf(901);
+    const FFX::FXEffectInstance* far = LastEffectOf(902);
+    EXPECT_EQ(MatrixOf(near).row[3].x, 1.0f);
+    EXPECT_EQ(RecordOf(near)->direction.x, 1.0f);
+    EXPECT_EQ(MatrixOf(far).row[3].x, 3.0f);
+    EXPECT_EQ(RecordOf(far)->direction.x, -1.0f);
     EXPECT_EQ(ctrl->GetEffects()[1].placement, AttackEffectEntry::kAtFarEnd);
 
     owner->own[1][0].matrix.row[3].x = 5.0f;
     ctrl->Update();
-    EXPECT_EQ(far->transform.row[3].x, 7.0f);
-    EXPECT_EQ(near->positionUpdates, 1);
+    EXPECT_EQ(MatrixOf(far).row[3].x, 7.0f);
+    EXPECT_EQ(MatrixOf(near).row[3].x, 5.0f);
     // Nothing is made while the effect system is switched off.
     effects->SetSwitchByte(0);
     ctrl->StartAttack(Attack(710));

@@ -2,6 +2,7 @@
 // cut rates, the lethal row, overkill margins, the back-shield byte, stamina, break, poise and
 // build-ups and their application, effectiveness, materials and the hit-effect request, and the
 // kept hit effects.
+#include "Title/StandIns/SfxEffectTestSupport.h"
 #include "Title/Source/Game/Character/Damage/ChrDamageAmounts.h"
 
 #include <gtest/gtest.h>
@@ -468,31 +469,34 @@ TEST(ChrDamageAmounts, TurnBlendRisesOverThirtyDegrees) {
 }
 
 TEST(ChrKeptHitEffects, TheEleventhReleasesTheOldestAndEndedOnesDrop) {
-    FFX::FXSfxInstance instances[11];
+    SfxEffectTestSupport::EffectLibrary library;
+    FFX::FXEffectInstance* instances[11];
     ChrKeptHitEffects kept;
     for (zk_int32 i = 0; i < 11; ++i) {
-        FX4CG::FXCGSfxCtrl handle;
-        handle.Link(&instances[i]);
+        FX4CG::FXCGSfxCtrl handle = library.Make(100 + i);
+        instances[i] = handle.GetInstance();
+        ASSERT_NE(instances[i], nullptr);
         kept.Add(std::move(handle), {static_cast<zk_float32>(i), 0.0f, 0.0f, 1.0f});
     }
     EXPECT_EQ(kept.GetCount(), 10);
-    EXPECT_EQ(instances[0].linkCount, 0);
-    EXPECT_EQ(instances[1].linkCount, 1);
-    EXPECT_EQ(kept.GetHandle(0).GetInstance(), &instances[1]);
-    EXPECT_EQ(kept.GetHandle(9).GetInstance(), &instances[10]);
+    EXPECT_EQ(SfxEffectTestSupport::HandleCount(instances[0]), 0);
+    EXPECT_EQ(SfxEffectTestSupport::HandleCount(instances[1]), 1);
+    EXPECT_EQ(kept.GetHandle(0).GetInstance(), instances[1]);
+    EXPECT_EQ(kept.GetHandle(9).GetInstance(), instances[10]);
 
-    instances[3].statusFlags = 0;
+    // An effect that stopped emitting drops; the others follow the world matrix.
+    FX4CG::FXCGSfxCtrl(library.manager.get(), instances[3]).SetStatusFlag(false, FX4CG::FXCGSfxCtrl::kEmittingBit);
     Matrix44 world = Matrix44::Identity();
     world.row[3] = {10.0f, 0.0f, 0.0f, 1.0f};
     kept.Update(world);
     EXPECT_EQ(kept.GetCount(), 9);
-    EXPECT_EQ(instances[3].linkCount, 0);
-    EXPECT_EQ(kept.GetHandle(2).GetInstance(), &instances[4]);
-    EXPECT_EQ(instances[4].transform.row[3].x, 14.0f);
+    EXPECT_EQ(SfxEffectTestSupport::HandleCount(instances[3]), 0);
+    EXPECT_EQ(kept.GetHandle(2).GetInstance(), instances[4]);
+    EXPECT_FLOAT_EQ(SfxEffectTestSupport::MatrixOf(instances[4]).row[3].x, 14.0f);
 
     kept.ReleaseAll();
     EXPECT_EQ(kept.GetCount(), 0);
-    for (const FFX::FXSfxInstance& instance : instances) EXPECT_EQ(instance.linkCount, 0);
+    for (const FFX::FXEffectInstance* instance : instances) EXPECT_EQ(SfxEffectTestSupport::HandleCount(instance), 0);
 }
 
 TEST(ChrDamageAmounts, AttackPowerTakesScalesFactorsAndRates) {

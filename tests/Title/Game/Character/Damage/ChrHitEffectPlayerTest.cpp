@@ -1,6 +1,7 @@
 // Hit effects and sounds through a scripted resolver into the game's effect system and sound
 // manager stand-ins: kept and passing effects, the second pass for a player-class root owner, the
 // block effect, and the follow-up bullet request.
+#include "Title/StandIns/SfxEffectTestSupport.h"
 #include "Title/Source/Game/Character/Damage/ChrHitEffectPlayer.h"
 #include "Title/StandIns/SoundManagerStandInControl.h"
 
@@ -16,6 +17,8 @@
 #include "Title/StandIns/StandInControls.h"
 
 namespace ChrHitEffectPlayerTestDetail {
+
+using namespace SfxEffectTestSupport;
 
 // Answers effect 100 + row (kept) and 200 + row (passing) and one sound; records the requests.
 class HitEffectResolver : public ChrDamageEffectResolver {
@@ -36,6 +39,7 @@ public:
 TEST(ChrHitEffectPlayer, EffectsAreKeptOrPassedAndAPlayerClassRootOwnerGetsASecondPass) {
     ResetStandInControls();
     RaveloSfxSystem effects(ZKKR::GetDefaultHeap());
+    effects.Start(SfxSystemStartRecord{});
     Sound::SoundManager sounds;
     ResetSoundManagerStandInControl();
     HitEffectResolver resolver;
@@ -56,7 +60,7 @@ TEST(ChrHitEffectPlayer, EffectsAreKeptOrPassedAndAPlayerClassRootOwnerGetsASeco
     EXPECT_EQ(GetSfxStandInControl().createdSfx[0].effectId, 104);
     EXPECT_EQ(GetSfxStandInControl().createdSfx[1].effectId, 204);
     ASSERT_EQ(kept.GetCount(), 1);
-    EXPECT_EQ(kept.GetHandle(0).GetInstance()->effectId, 104);
+    EXPECT_EQ(EffectIdOf(kept.GetHandle(0).GetInstance()), 104);
     // The hit point in the character's own space.
     EXPECT_FLOAT_EQ(kept.GetLocalPoint(0).x, 0.0f);
     EXPECT_FLOAT_EQ(kept.GetLocalPoint(0).y, 1.5f);

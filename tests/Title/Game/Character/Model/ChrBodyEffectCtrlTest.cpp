@@ -1,3 +1,4 @@
+#include "Title/StandIns/SfxEffectTestSupport.h"
 #include "Title/Source/Game/Character/Model/ChrCullingGroupCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrFullBodySfxCtrl.h"
 
@@ -18,6 +19,8 @@
 #include "Title/StandIns/SoundManagerStandInControl.h"
 
 namespace ChrBodyEffectCtrlTest {
+
+using namespace SfxEffectTestSupport;
 
 // A character with a skeleton of named bones standing at heights (x 0, y, z), its model, and a
 // world matrix that puts it at (10, 0, 0).
@@ -126,8 +129,9 @@ protected:
     }
     zk_int32 LiveEffects(zk_int32 effectId) {
         zk_int32 count = 0;
-        for (const FFX::FXSfxInstance& made : effects->GetCreatedEffects())
-            if (made.effectId == effectId && made.linkCount > 0) ++count;
+        for (FFX::FXEffectInstance* live : SfxEffectTestSupport::LiveEffects(effects))
+            if (SfxEffectTestSupport::EffectIdOf(live) == effectId && SfxEffectTestSupport::HandleCount(live) > 0)
+                ++count;
         return count;
     }
 
@@ -214,15 +218,17 @@ TEST_F(FullBodyTest, EffectsStartOnTheirClockFollowTheirBoneAndGoWhenEndedOrStop
     const FullBodySfxEntry& head = fullBody.GetEntry(0);
     ASSERT_TRUE(head.alive);
     ASSERT_NE(head.effect.GetInstance(), nullptr);
-    EXPECT_FLOAT_EQ(head.effect.GetInstance()->transform.row[3].x, 10.0f);  // the bone under the world
-    EXPECT_FLOAT_EQ(head.effect.GetInstance()->transform.row[3].y, 0.9f);
+    EXPECT_FLOAT_EQ(MatrixOf(head.effect.GetInstance()).row[3].x, 10.0f);  // the bone under the world
+    EXPECT_FLOAT_EQ(MatrixOf(head.effect.GetInstance()).row[3].y, 0.9f);
     character.pose.SetModel(9, BoneTransform{{0.0f, 2.0f, 0.0f, 1.0f}, {0, 0, 0, 1}, {1, 1, 1, 0}}, false);
     fullBody.Update(0.1f);
     EXPECT_EQ(LiveEffects(900), 2);
-    EXPECT_FLOAT_EQ(fullBody.GetEntry(0).effect.GetInstance()->transform.row[3].y, 2.0f);
+    EXPECT_FLOAT_EQ(MatrixOf(fullBody.GetEntry(0).effect.GetInstance()).row[3].y, 2.0f);
 
     // An effect that ended by itself leaves; a second key runs beside the first.
-    fullBody.GetEntry(0).effect.GetInstance()->statusFlags = 0;
+    FX4CG::FXCGSfxCtrl ended = fullBody.GetEntry(0).effect;
+    ended.SetStatusFlag(false, FX4CG::FXCGSfxCtrl::kEmittingBit);
+    ended = FX4CG::FXCGSfxCtrl();
     fullBody.Update(0.0f);
     EXPECT_EQ(fullBody.GetEntryCount(), 9);
     ZKTest::ChrParamRow other = Row(777, 0, 0.0f);

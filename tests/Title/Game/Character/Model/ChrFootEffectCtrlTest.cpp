@@ -2,6 +2,7 @@
 // sets, over ground in the game's physics world: lift and fall into a step emitted once, the
 // cool-downs by speed, the material's effects, the puddle splash, the water surface, the silences,
 // the forced steps and the sounds.
+#include "Title/StandIns/SfxEffectTestSupport.h"
 #include "Title/Source/Game/Character/Model/ChrFootEffectCtrl.h"
 #include "Title/StandIns/SfxStandInControl.h"
 
@@ -308,8 +309,11 @@ TEST_F(FootEffectTest, MaterialsAddTheirSecondaryEffectsAndWetGroundSplashes) {
         foot.EmitFootEffect(kLeftFoot, kParamId, false, false);
         EXPECT_EQ(SfxIds(), c.sfx);
         if (c.splashScale > 0.0f) {
-            EXPECT_FLOAT_EQ(sfx->GetCreatedEffects().back().scale.x, c.splashScale);
-            EXPECT_FLOAT_EQ(sfx->GetCreatedEffects().back().scale.z, c.splashScale);
+            const FFX::FXEffectInstance* splash =
+                SfxEffectTestSupport::LastLiveEffectOf(sfx, GetSfxStandInControl().createdSfx.back().effectId);
+            ASSERT_NE(splash, nullptr);
+            EXPECT_FLOAT_EQ(SfxEffectTestSupport::ScaleOf(splash).x, c.splashScale);
+            EXPECT_FLOAT_EQ(SfxEffectTestSupport::ScaleOf(splash).z, c.splashScale);
         }
     }
 }

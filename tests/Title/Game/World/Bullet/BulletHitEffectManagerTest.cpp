@@ -18,6 +18,7 @@
 namespace BulletHitEffectManagerTest {
 
 using BulletTestSupport::BulletRow;
+using namespace SfxEffectTestSupport;
 using ZKTest::ChrParamRow;
 
 constexpr zk_int32 kEffect = 8100;
@@ -78,24 +79,24 @@ protected:
 TEST_F(HitEffectTest, AHitAtABodyPointFollowsTheModel) {
     manager->Spawn(Hit());
     ASSERT_EQ(manager->GetCount(), 1);
-    const FFX::FXSfxInstance* effect = LastEffectOf(kEffect);
+    const FFX::FXEffectInstance* effect = LastEffectOf(kEffect);
     ASSERT_NE(effect, nullptr);
     // At the hit pushed 0.5 along the bullet, facing it.
-    EXPECT_NEAR(effect->transform.row[3].z, 0.5f, 1e-5f);
-    EXPECT_NEAR(effect->transform.row[2].z, 1.0f, 1e-5f);
+    EXPECT_NEAR(MatrixOf(effect).row[3].z, 0.5f, 1e-5f);
+    EXPECT_NEAR(MatrixOf(effect).row[2].z, 1.0f, 1e-5f);
     EXPECT_NEAR(manager->GetSlot(0).offset.y, 1.0f, 1e-5f);
     EXPECT_FLOAT_EQ(manager->GetSlot(0).remaining, 3.0f);
     character->MoveModel(Vector4{20, 0, 0, 1});
     manager->Update(1.0f);
-    EXPECT_NEAR(effect->transform.row[3].x, 20.0f, 1e-5f);
-    EXPECT_NEAR(effect->transform.row[3].y, 1.0f, 1e-5f);
-    EXPECT_NEAR(effect->transform.row[3].z, 0.5f, 1e-5f);
+    EXPECT_NEAR(MatrixOf(effect).row[3].x, 20.0f, 1e-5f);
+    EXPECT_NEAR(MatrixOf(effect).row[3].y, 1.0f, 1e-5f);
+    EXPECT_NEAR(MatrixOf(effect).row[3].z, 0.5f, 1e-5f);
     EXPECT_FLOAT_EQ(manager->GetSlot(0).remaining, 2.0f);
     // Its time runs out: the effect stops and the slot goes.
     manager->Update(2.5f);
     EXPECT_EQ(manager->GetCount(), 0);
-    EXPECT_EQ(effect->allDeleted, 1);
-    EXPECT_EQ(effect->statusFlags & FFX::FXSfxInstance::kStatusRunning, 0u);
+    EXPECT_TRUE(IsGone(effects, effect));
+    EXPECT_FALSE(IsEmitting(effect));
 }
 
 TEST_F(HitEffectTest, TheBulletManagersFrameStepsTheHitEffectsUnlessSuspended) {
@@ -136,10 +137,10 @@ TEST_F(HitEffectTest, AHitOnABoneKeepsItsPlaceOnTheBone) {
     pose.SetModel(0, raised, true);
     character->MoveModel(Vector4{20, 0, 0, 1});
     manager->Update(0.1f);
-    const FFX::FXSfxInstance* effect = LastEffectOf(kEffect);
-    EXPECT_NEAR(effect->transform.row[3].x, 20.0f, 1e-5f);
-    EXPECT_NEAR(effect->transform.row[3].y, 2.0f, 1e-5f);
-    EXPECT_NEAR(effect->transform.row[3].z, -0.5f, 1e-5f);
+    const FFX::FXEffectInstance* effect = LastEffectOf(kEffect);
+    EXPECT_NEAR(MatrixOf(effect).row[3].x, 20.0f, 1e-5f);
+    EXPECT_NEAR(MatrixOf(effect).row[3].y, 2.0f, 1e-5f);
+    EXPECT_NEAR(MatrixOf(effect).row[3].z, -0.5f, 1e-5f);
     manager->Clear();
     pose.Release();
     skeleton->Unref();
@@ -154,44 +155,44 @@ TEST_F(HitEffectTest, AVariantWithoutItsDummyPolygonFollowsTheModelAndMirrorsFor
     EXPECT_EQ(front.mode, 5);
     // The push adds to the variant's z; the model's world matrix is the attachment.
     EXPECT_NEAR(front.offset.z, 2.5f, 1e-5f);
-    EXPECT_NEAR(LastEffectOf(kEffect)->transform.row[3].x, 10.0f, 1e-5f);
-    EXPECT_NEAR(LastEffectOf(kEffect)->transform.row[3].z, 2.5f, 1e-5f);
+    EXPECT_NEAR(MatrixOf(LastEffectOf(kEffect)).row[3].x, 10.0f, 1e-5f);
+    EXPECT_NEAR(MatrixOf(LastEffectOf(kEffect)).row[3].z, 2.5f, 1e-5f);
     hit.direction = Vector4{0, 0, -1, 0};
     manager->Spawn(hit);
     const BulletHitEffectManager::Slot& behind = manager->GetSlot(1);
     EXPECT_NEAR(behind.offset.z, -2.5f, 1e-5f);
     EXPECT_NEAR(behind.offset.y, 1.0f, 1e-5f);
     // Turned half round about y.
-    EXPECT_NEAR(LastEffectOf(kEffect)->transform.row[2].z, -1.0f, 1e-5f);
+    EXPECT_NEAR(MatrixOf(LastEffectOf(kEffect)).row[2].z, -1.0f, 1e-5f);
     character->MoveModel(Vector4{0, 0, 0, 1});
     manager->Update(0.1f);
-    EXPECT_NEAR(LastEffectOf(kEffect)->transform.row[3].x, 0.0f, 1e-5f);
-    EXPECT_NEAR(LastEffectOf(kEffect)->transform.row[3].z, -2.5f, 1e-5f);
+    EXPECT_NEAR(MatrixOf(LastEffectOf(kEffect)).row[3].x, 0.0f, 1e-5f);
+    EXPECT_NEAR(MatrixOf(LastEffectOf(kEffect)).row[3].z, -2.5f, 1e-5f);
 }
 
 TEST_F(HitEffectTest, AFullListReplacesTheFirstOfTheLeastTimeLeft) {
     for (zk_int32 i = 0; i < BulletHitEffectManager::kSlotCount; ++i) manager->Spawn(Hit());
     ASSERT_EQ(manager->GetCount(), 64);
-    const FFX::FXSfxInstance* first = manager->GetSlot(0).effect.GetInstance();
-    const FFX::FXSfxInstance* last = manager->GetSlot(63).effect.GetInstance();
+    const FFX::FXEffectInstance* first = manager->GetSlot(0).effect.GetInstance();
+    const FFX::FXEffectInstance* last = manager->GetSlot(63).effect.GetInstance();
     manager->Spawn(Hit());
     EXPECT_EQ(manager->GetCount(), 64);
-    EXPECT_EQ(first->allDeleted, 1);
+    EXPECT_TRUE(IsGone(effects, first));
     // The last slot took the first one's place; the new one is appended.
     EXPECT_EQ(manager->GetSlot(0).effect.GetInstance(), last);
     EXPECT_EQ(manager->GetSlot(63).effect.GetInstance(), LastEffectOf(kEffect));
     // An ended effect's slot is the victim before any time is compared.
-    manager->GetSlot(10).effect.Unlink();
-    const FFX::FXSfxInstance* eleventh = manager->GetSlot(11).effect.GetInstance();
+    manager->GetSlot(10).effect = FX4CG::FXCGSfxCtrl();
+    const FFX::FXEffectInstance* eleventh = manager->GetSlot(11).effect.GetInstance();
     manager->Spawn(Hit());
-    EXPECT_EQ(eleventh->allDeleted, 0);
+    EXPECT_FALSE(IsGone(effects, eleventh));
     EXPECT_EQ(manager->GetCount(), 64);
 }
 
 TEST_F(HitEffectTest, AnEndedEffectsSlotGoesBeforeItsTimeRuns) {
     manager->Spawn(Hit());
     manager->Spawn(Hit());
-    manager->GetSlot(0).effect.Unlink();
+    manager->GetSlot(0).effect = FX4CG::FXCGSfxCtrl();
     manager->Update(1.0f);
     // The second slot moved into the first place and was examined in the same update.
     ASSERT_EQ(manager->GetCount(), 1);
@@ -240,13 +241,13 @@ TEST_F(HitEffectTest, WithoutAModelTheEffectIsMadeOnceAndEndsByItself) {
     hit.direction = Vector4{3, 4, 0, 0};
     manager->Spawn(hit);
     EXPECT_EQ(manager->GetCount(), 0);
-    const FFX::FXSfxInstance* effect = LastEffectOf(kEffect);
+    const FFX::FXEffectInstance* effect = LastEffectOf(kEffect);
     ASSERT_NE(effect, nullptr);
-    EXPECT_FLOAT_EQ(effect->scheduledEnd, 3.0f);
-    EXPECT_EQ(effect->linkCount, 0);
-    EXPECT_NEAR(effect->transform.row[3].x, 1.3f, 1e-5f);
-    EXPECT_NEAR(effect->transform.row[3].y, 2.4f, 1e-5f);
-    EXPECT_NEAR(effect->transform.row[2].y, 0.8f, 1e-5f);
+    EXPECT_FLOAT_EQ(RecordOf(effect)->scheduledEnd, 3.0f);
+    EXPECT_EQ(RecordOf(effect)->handles, nullptr);
+    EXPECT_NEAR(MatrixOf(effect).row[3].x, 1.3f, 1e-5f);
+    EXPECT_NEAR(MatrixOf(effect).row[3].y, 2.4f, 1e-5f);
+    EXPECT_NEAR(MatrixOf(effect).row[2].y, 0.8f, 1e-5f);
 }
 
 }  // namespace BulletHitEffectManagerTest

@@ -27,6 +27,7 @@
 namespace BulletObjectTest {
 
 using BulletTestSupport::BulletRow;
+using namespace SfxEffectTestSupport;
 using BulletTestSupport::DamageRow;
 
 class BulletTest : public BulletTestSupport::BulletWorldTest {
@@ -186,10 +187,10 @@ TEST_F(BulletTest, AGrowingSphereHitWidensWithTimeAndStopsAtItsGrowthTime) {
     const PXBulletPhantom* phantom = static_cast<const PXBulletPhantom*>(hit->volume);
     EXPECT_NEAR(phantom->GetShapeDesc().radius, 0.4f, 1e-6f);
     // The flying effect grows with the hit: twice the start radius.
-    const FFX::FXSfxInstance* flying = LastEffectOf(900);
+    const FFX::FXEffectInstance* flying = LastEffectOf(900);
     ASSERT_NE(flying, nullptr);
-    EXPECT_NEAR(flying->scale.x, 2.0f, 1e-5f);
-    EXPECT_NEAR(flying->scale.z, 2.0f, 1e-5f);
+    EXPECT_NEAR(ScaleOf(flying).x, 2.0f, 1e-5f);
+    EXPECT_NEAR(ScaleOf(flying).z, 2.0f, 1e-5f);
     Step(0.25f, 6);  // elapsed 2 s
     EXPECT_NEAR(bullet->GetHitShape().radius, 1.0f, 1e-6f);
     EXPECT_FALSE(bullet->IsGrowing());
@@ -201,7 +202,7 @@ TEST_F(BulletTest, AGrowingSphereHitWidensWithTimeAndStopsAtItsGrowthTime) {
     BulletObject* fromNothing = Make(Info(10, 6));
     Step(0.25f, 2);
     EXPECT_NEAR(fromNothing->GetHitShape().radius, 0.25f, 1e-6f);
-    EXPECT_EQ(fromNothing->GetRenderer()->GetEffect().GetInstance()->scale.x, 1.0f);
+    EXPECT_EQ(ScaleOf(fromNothing->GetRenderer()->GetEffect().GetInstance()).x, 1.0f);
 }
 
 TEST_F(BulletTest, AGrowingCapsuleLengthensBehindTheBullet) {
@@ -218,9 +219,9 @@ TEST_F(BulletTest, AGrowingCapsuleLengthensBehindTheBullet) {
         EXPECT_NEAR(bullet->GetHitShape().pointB[2], -2.0f, 1e-5f);
         EXPECT_EQ(bullet->GetHitShape().pointA[2], 0.0f);
     }
-    EXPECT_NEAR(scaled->GetRenderer()->GetEffect().GetInstance()->scale.x, 2.0f / 30.0f, 1e-6f);
-    EXPECT_EQ(scaled->GetRenderer()->GetEffect().GetInstance()->scale.y, 1.0f);
-    EXPECT_EQ(kept->GetRenderer()->GetEffect().GetInstance()->scale.x, 1.0f);
+    EXPECT_NEAR(ScaleOf(scaled->GetRenderer()->GetEffect().GetInstance()).x, 2.0f / 30.0f, 1e-6f);
+    EXPECT_EQ(ScaleOf(scaled->GetRenderer()->GetEffect().GetInstance()).y, 1.0f);
+    EXPECT_EQ(ScaleOf(kept->GetRenderer()->GetEffect().GetInstance()).x, 1.0f);
 }
 
 TEST_F(BulletTest, APassingBulletFliesOnThroughWhatItsRowLetsItPass) {
@@ -302,23 +303,23 @@ TEST_F(BulletTest, ImpactEffectsAndTheSecondImpactStandWhereTheRowPlacesThem) {
     HitDamageInfo info = Contact(GameEntityHandle(), contact, normal);
     HitDamageResult result = Result(1);
     first->ApplyHit(&info, &wall, &result);
-    const FFX::FXSfxInstance* impact = LastEffectOf(501);
+    const FFX::FXEffectInstance* impact = LastEffectOf(501);
     ASSERT_NE(impact, nullptr);
-    EXPECT_EQ(impact->transform.row[3].x, 1.0f);
-    EXPECT_EQ(impact->transform.row[3].y, 6.0f);
-    EXPECT_EQ(impact->transform.row[3].z, 3.0f);
+    EXPECT_EQ(MatrixOf(impact).row[3].x, 1.0f);
+    EXPECT_EQ(MatrixOf(impact).row[3].y, 6.0f);
+    EXPECT_EQ(MatrixOf(impact).row[3].z, 3.0f);
     // The bullet's y axis turned onto the contact normal.
-    EXPECT_NEAR(impact->transform.row[1].x, 1.0f, 1e-5f);
+    EXPECT_NEAR(MatrixOf(impact).row[1].x, 1.0f, 1e-5f);
     EXPECT_EQ(EffectsOf(502), 0);
 
     BulletObject* upright = Make(Info(11, 0, Vector4{1, 2, 3, 1}));
     upright->ApplyHit(&info, &wall, &result);
-    const FFX::FXSfxInstance* standing = LastEffectOf(503);
+    const FFX::FXEffectInstance* standing = LastEffectOf(503);
     ASSERT_NE(standing, nullptr);
-    EXPECT_EQ(standing->transform.row[3].x, 5.0f);
-    EXPECT_EQ(standing->transform.row[3].y, 2.0f);
-    EXPECT_EQ(standing->transform.row[3].z, 7.0f);
-    EXPECT_NEAR(standing->transform.row[1].y, 1.0f, 1e-5f);
+    EXPECT_EQ(MatrixOf(standing).row[3].x, 5.0f);
+    EXPECT_EQ(MatrixOf(standing).row[3].y, 2.0f);
+    EXPECT_EQ(MatrixOf(standing).row[3].z, 7.0f);
+    EXPECT_NEAR(MatrixOf(standing).row[1].y, 1.0f, 1e-5f);
 
     // The second impact plays in place of the first, at the contact.
     BulletObject* second = Make(Info(10, 0, Vector4{1, 2, 3, 1}));
@@ -326,7 +327,7 @@ TEST_F(BulletTest, ImpactEffectsAndTheSecondImpactStandWhereTheRowPlacesThem) {
     secondResult.secondImpact = 1;
     second->ApplyHit(&info, &wall, &secondResult);
     ASSERT_EQ(EffectsOf(502), 1);
-    EXPECT_EQ(LastEffectOf(502)->transform.row[3].x, 5.0f);
+    EXPECT_EQ(MatrixOf(LastEffectOf(502)).row[3].x, 5.0f);
     EXPECT_EQ(EffectsOf(501), 1);
 }
 
@@ -543,33 +544,33 @@ TEST_F(BulletTest, TheFlyingEffectFollowsTheBulletAndEndsAsTheRowSays) {
     BulletObject* fading = Make(Info(10, 5));
     BulletObject* atOnce = Make(Info(11));
     Make(Info(12));
-    const FFX::FXSfxInstance* flying = LastEffectOf(900);
-    const FFX::FXSfxInstance* cut = LastEffectOf(901);
-    const FFX::FXSfxInstance* trail = LastEffectOf(950);
+    const FFX::FXEffectInstance* flying = LastEffectOf(900);
+    const FFX::FXEffectInstance* cut = LastEffectOf(901);
+    const FFX::FXEffectInstance* trail = LastEffectOf(950);
     ASSERT_TRUE(flying && cut && trail);
     EXPECT_EQ(EffectsOf(902), 1);  // the launch effect
-    EXPECT_EQ(flying->creationValues[1], 255);
+    EXPECT_EQ(RecordOf(flying)->creationValues[1], 255);
     Step(0.25f);
     // Moved 2.5 units along +z; the trail stands the capsule length behind, facing the flight.
-    EXPECT_NEAR(flying->transform.row[3].z, 2.5f, 1e-5f);
-    EXPECT_NEAR(trail->transform.row[3].z, 0.5f, 1e-5f);
-    EXPECT_NEAR(trail->direction.z, 1.0f, 1e-6f);
+    EXPECT_NEAR(MatrixOf(flying).row[3].z, 2.5f, 1e-5f);
+    EXPECT_NEAR(MatrixOf(trail).row[3].z, 0.5f, 1e-5f);
+    EXPECT_NEAR(RecordOf(trail)->direction.z, 1.0f, 1e-6f);
     EXPECT_EQ(fading->GetRenderer()->GetEndAtOnce(), 0);
     EXPECT_EQ(atOnce->GetRenderer()->GetEndAtOnce(), 1);
     Step(0.25f);  // both end
-    EXPECT_FLOAT_EQ(flying->fadeTime, 0.25f);
-    EXPECT_EQ(flying->rootDeleted, 0);
-    EXPECT_EQ(cut->rootDeleted, 1);
-    EXPECT_EQ(cut->detached, 1);
-    EXPECT_EQ(cut->statusFlags & FFX::FXSfxInstance::kStatusRunning, 0u);
+    EXPECT_FLOAT_EQ(RecordOf(flying)->fadeTime, 0.25f);
+    EXPECT_FALSE(IsGone(effects, flying));
+    EXPECT_TRUE(IsGone(effects, cut));
+    EXPECT_EQ(RecordOf(cut)->detached, 1);
+    EXPECT_FALSE(IsEmitting(cut));
     // The trail is cleared at once when its bullet goes.
-    EXPECT_EQ(trail->allDeleted, 1);
-    EXPECT_EQ(trail->linkCount, 0);
+    EXPECT_TRUE(IsGone(effects, trail));
+    EXPECT_EQ(RecordOf(trail)->handles, nullptr);
     // Without the effect system's switch nothing is made.
     effects->SetSwitchByte(0);
-    const zk_size_t made = effects->GetCreatedEffects().size();
+    const zk_size_t made = GetSfxStandInControl().createdSfx.size();
     Make(Info(10, 5));
-    EXPECT_EQ(effects->GetCreatedEffects().size(), made);
+    EXPECT_EQ(GetSfxStandInControl().createdSfx.size(), made);
 }
 
 TEST_F(BulletTest, ABulletStandsWhereItsMotionIsAndAnAttachedOneFollowsItsEntity) {

@@ -35,6 +35,8 @@
 #include "Title/Source/Game/World/Bullet/BulletManager.h"
 #include "Title/Source/Game/World/Bullet/BulletObject.h"
 #include "Title/StandIns/BulletStandInControl.h"
+#include "Title/StandIns/SfxEffectTestSupport.h"
+#include "Title/StandIns/SfxStandInControl.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 #include "Title/Source/Game/World/WorldModule.h"
@@ -63,6 +65,7 @@ protected:
         GameTest::SetUp();
         GameCallLog::SetEnabled(false);
         ResetBulletStandInControl();
+        ResetSfxStandInControl();
         ResetChrStandInControl();
         ZKTest::RegisterGameModules();
         game = StartInPlay();
@@ -114,15 +117,13 @@ protected:
     // Effects of the id the effect system made so far.
     zk_int32 EffectsOf(zk_int32 effectId) const {
         zk_int32 count = 0;
-        for (const FFX::FXSfxInstance& effect : effects->GetCreatedEffects())
-            count += effect.effectId == effectId;
+        for (const RaveloSfxSystem::CreatedSfx& made : GetSfxStandInControl().createdSfx)
+            count += made.effectId == effectId;
         return count;
     }
-    const FFX::FXSfxInstance* LastEffectOf(zk_int32 effectId) const {
-        const FFX::FXSfxInstance* found = nullptr;
-        for (const FFX::FXSfxInstance& effect : effects->GetCreatedEffects())
-            if (effect.effectId == effectId) found = &effect;
-        return found;
+    // The newest live effect of the id, or null.
+    FFX::FXEffectInstance* LastEffectOf(zk_int32 effectId) const {
+        return SfxEffectTestSupport::LastLiveEffectOf(effects, effectId);
     }
 
     // A character of the type registered in the next slot (no components, no set-up).
