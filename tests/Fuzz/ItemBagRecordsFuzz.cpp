@@ -1,8 +1,9 @@
 // Reads arbitrary bytes as saved inventory records and restores them into the bag and the coffer
 // over a small item catalogue: each 18-byte chunk is a record index (u16, into either record space
-// or beyond) and a 16-byte saved record. Then the chunks' bytes equip, move and remove entries.
-// Whatever the records hold, no entry is restored twice, counters and free counts agree with the
-// entries in use, slots name only entries in use, and removing everything frees every entry.
+// or beyond) and a 16-byte saved record. Then the chunks' bytes equip, move, reserve, use and
+// remove entries. Whatever the records hold, no entry is restored twice, counters and free counts
+// agree with the entries in use, lists walk to their counts, slots name only entries in use, and
+// removing everything frees every entry.
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -71,7 +72,15 @@ void CheckBag(ItemInventory2BagList& bag, const std::vector<zk_uint8>& block) {
           bag.GetWarehouseCounter().used == used[2]);
     zk_int32 listed = 0;
     for (zk_int32 group = 0; group < ItemInventory2BagList::kGroupCount; ++group)
-        for (zk_int32 n = 0; n < ItemInventory2BagList::GetGroupSize(group); ++n) listed += bag.GetList(group, n)->GetCount();
+        for (zk_int32 n = 0; n < ItemInventory2BagList::GetGroupSize(group); ++n) {
+            // Walked, not only counted: a list left holding a freed entry would lead into the
+            // free ring.
+            const ItemInventory2EachList* list = bag.GetList(group, n);
+            zk_int32 walked = 0;
+            for (const InventoryEntry* e = list->GetFirst(); e != nullptr && walked <= inUse; e = e->next) ++walked;
+            Check(walked == list->GetCount());
+            listed += walked;
+        }
     Check(listed == inUse);
     for (zk_int32 slot = 0; slot < 42; ++slot) {
         const InventoryEntry* entry = bag.GetSlot(slot);
@@ -109,10 +118,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const zk_int32 slot = chunk[2] % 50;
         const InventoryEntry* entry = index < ItemInventory2BagList::kEntryCount ? bag->GetOwnEntry(index) : coffer->GetOwnEntry(index);
         const zk_int32 itemId = entry != nullptr ? entry->itemId : 0;
-        switch (chunk[3] % 4) {
+        switch (chunk[3] % 6) {
             case 0: bag->EquipEntry(slot, itemId, index); coffer->EquipGesture(slot, itemId, index); break;
             case 1: bag->ToggleWarehouse(index); break;
             case 2: bag->MoveCount(index, chunk[4]); break;
+            case 3:
+                bag->SetPendingItem(bag->GetOwnEntry(index), chunk[4] % 4);
+                bag->SetPendingArrow(slot % 4);
+                bag->SetSelectedSpell(slot % 14);
+                bag->SetPendingSpell();
+                break;
+            case 4:
+                bag->ConsumePendingItem();
+                bag->ConsumePendingArrow();
+                bag->ConsumePendingSpell();
+                break;
             default: bag->UnequipSlot(slot); coffer->UnequipGestureSlot(slot); break;
         }
         CheckBag(*bag, block);

@@ -485,6 +485,37 @@ TEST_F(BagTest, PendingUsesReserveThenConsume) {
     EXPECT_EQ(bag->GetSpellStackUses(), 4);
 }
 
+// A reservation outlives its entry's place: the entry may go to the warehouse before the use is
+// consumed.
+TEST_F(BagTest, APendingUseNeverTakesFromAListThatDoesNotHoldTheEntry) {
+    InventoryEntry* arrow = Add(kArrow, 1);
+    bag->EquipEntry(14, kArrow, arrow->recordIndex);
+    bag->SetPendingArrow(0);
+    bag->ToggleWarehouse(arrow->recordIndex);
+    ASSERT_NE(arrow->flags & InventoryEntry::kWarehouse, 0);
+    EXPECT_FALSE(bag->ConsumePendingArrow());
+    EXPECT_EQ(arrow->itemId, kArrow);
+    EXPECT_EQ(arrow->GetQuantity(), 1);
+    EXPECT_EQ(bag->GetWarehouseCounter().used, 1);
+    // The warehouse list still begins with the arrow and ends after it (a freed head would lead
+    // the walk into the free ring).
+    const InventoryEntry* first = bag->GetFirstEntry(GetItemKindIndex(2000));
+    ASSERT_EQ(first, arrow);
+    EXPECT_EQ(first->next, nullptr);
+
+    // Removing through a list that does not hold the entry changes nothing.
+    InventoryEntry* herb = Add(kHerb, 3);
+    EXPECT_EQ(bag->RemoveCount(bag->RouteList(kArrow), herb, -1), -1);
+    EXPECT_EQ(herb->itemId, kHerb);
+    EXPECT_EQ(bag->RouteList(kHerb)->GetCount(), 1);
+    InventoryEntry* stored = Add(kSword);
+    bag->ToggleWarehouse(stored->recordIndex);
+    EXPECT_EQ(bag->RemoveCount(bag->RouteList(kSword), stored, 1), 1);
+    EXPECT_EQ(stored->itemId, kSword);
+    EXPECT_EQ(bag->GetWarehouseCounter().used, 2);
+    EXPECT_EQ(bag->CountListEntries(GetItemKindIndex(2000)), 2);
+}
+
 // Checks that the counters, the free count, the list counts, the slot references and the saved
 // records describe the same bag.
 void ExpectConsistent(ItemInventory2BagList& bag, const std::vector<zk_uint8>& block, zk_int32 step) {

@@ -401,6 +401,11 @@ void ItemInventory2BagList::UnlinkFromList(ItemInventory2EachList* list, Invento
 
 zk_int32 ItemInventory2BagList::RemoveCount(ItemInventory2EachList* list, InventoryEntry* entry, zk_int32 count) {
     if (list == nullptr || entry == nullptr || entry->itemId == 0) return count;
+    // Only the list that holds the entry may unlink it: another list would keep its own links to
+    // an entry handed back to the free ring. A reservation can name an entry that has since moved
+    // to the warehouse.
+    const bool inWarehouse = (entry->flags & InventoryEntry::kWarehouse) != 0;
+    if (inWarehouse ? list != &m_warehouseList[0] : list != RouteList(entry->itemId)) return count;
     const zk_uint8 mode = list->GetQuantityMode();
     const bool quantities = mode == 1 || (mode == 0 && IsStackableKind(entry->itemId));
     const zk_uint16 quantity = entry->GetQuantity();

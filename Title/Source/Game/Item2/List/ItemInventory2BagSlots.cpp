@@ -50,6 +50,11 @@ zk_uint8 AttributeOf(const InventoryEntry* entry) {
     return entry != nullptr && ItemClassHasCustomAttribute(entry->itemClass) ? (entry->kind[6] & 0x0Fu) : 0;
 }
 
+// A reserved entry that can still be used: in use and not moved to the warehouse since.
+InventoryEntry* AtHand(InventoryEntry* entry) {
+    return entry != nullptr && entry->itemId != 0 && (entry->flags & InventoryEntry::kWarehouse) == 0 ? entry : nullptr;
+}
+
 }  // namespace ItemInventory2BagSlots
 
 namespace IIBS = ItemInventory2BagSlots;
@@ -518,7 +523,7 @@ void ItemInventory2BagList::SetPendingItem(InventoryEntry* entry, zk_int32 count
 
 zk_int32 ItemInventory2BagList::ConsumePendingItem() {
     zk_int32 result = 0;
-    InventoryEntry* entry = m_pendingItem >= 0 ? GetOwnEntry(m_pendingItem) : nullptr;
+    InventoryEntry* entry = IIBS::AtHand(m_pendingItem >= 0 ? GetOwnEntry(m_pendingItem) : nullptr);
     if (entry != nullptr && entry->itemId != 0 &&
         !(ItemClassKeepsQuantity(entry->itemClass) && entry->GetQuantity() == 0)) {
         const zk_int32 useId = GetUseItemId(entry);
@@ -559,7 +564,7 @@ void ItemInventory2BagList::SetPendingArrow(zk_int32 arrowSlot) {
 }
 
 bool ItemInventory2BagList::ConsumePendingArrow() {
-    InventoryEntry* entry = m_pendingArrow >= 0 ? GetOwnEntry(m_pendingArrow) : nullptr;
+    InventoryEntry* entry = IIBS::AtHand(m_pendingArrow >= 0 ? GetOwnEntry(m_pendingArrow) : nullptr);
     if (entry == nullptr || entry->itemId == 0 || entry->GetQuantity() == 0) {
         m_pendingFlags = static_cast<zk_uint8>(m_pendingFlags & ~kPendingArrowUsed);
         return false;
@@ -587,7 +592,7 @@ void ItemInventory2BagList::SetPendingSpell() {
 }
 
 bool ItemInventory2BagList::ConsumePendingSpell() {
-    InventoryEntry* entry = m_pendingSpell >= 0 ? GetOwnEntry(m_pendingSpell) : nullptr;
+    InventoryEntry* entry = IIBS::AtHand(m_pendingSpell >= 0 ? GetOwnEntry(m_pendingSpell) : nullptr);
     if (entry == nullptr || entry->itemId == 0 || entry->kind[0] == 0) {
         m_pendingFlags = static_cast<zk_uint8>(m_pendingFlags & ~kPendingSpellUsed);
         return false;
