@@ -5,6 +5,7 @@
 
 #include "ApplicationLibrary/Lyrandel_FMOD/Include/Lyrandel_FMOD/LYLibraryContext.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Include/Lyrandel_FMOD/LYMessage.h"
+#include "ApplicationLibrary/Lyrandel_FMOD/Include/Lyrandel_FMOD/LYSoundModule.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYBankManager.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYCueManager.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYFmodCue.h"
@@ -12,6 +13,8 @@
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYFmodPointEmitter.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYFmodSoundManager.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Reflection/ZKRuntimeClassRegistry.h"
+#include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "ClassLibrary/Core/System/SettingsTable.h"
 #include "Platform/Fmod/FmodTesting.h"
 
@@ -199,3 +202,21 @@ TEST_F(LYCueCreationTest, ReservedCuesPostNothingUntilBound) {
 }
 
 }  // namespace LYCueCreationTest
+
+TEST(LYSoundModule, NamesTheCueClassesAndLinksTheirBases) {
+    ZKRF::RegisterReflectionModule();
+    ZKLY::RegisterSoundLayerModule();
+    ZKLY::RegisterSoundLayerModule();
+    ZKRF::ZKRuntimeClass* cue = ZKRF::FindRuntimeClassByName("ILYCue");
+    ZKRF::ZKRuntimeClass* base = ZKRF::FindRuntimeClassByName(u"LYFmodCueBase");
+    ZKRF::ZKRuntimeClass* plain = ZKRF::FindRuntimeClassByName("LYFmodCue");
+    ZKRF::ZKRuntimeClass* divided = ZKRF::FindRuntimeClassByName("LYFmodDivideListenerCue");
+    ASSERT_NE(cue, nullptr);
+    ASSERT_NE(base, nullptr);
+    ASSERT_NE(plain, nullptr);
+    ASSERT_NE(divided, nullptr);
+    EXPECT_EQ(cue->GetBaseClass(), nullptr);
+    EXPECT_EQ(base->GetBaseClass(), cue);
+    EXPECT_EQ(plain->GetBaseClass(), base);
+    EXPECT_EQ(divided->GetBaseClass(), base);
+}
