@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ApplicationLibrary/Lyrandel_FMOD/Include/Lyrandel_FMOD/LYSoundModule.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "ClassLibrary/Core/System/SettingsTable.h"
 #include "ClassLibrary/Core/System/ZKWin32DialogAssertHandler.h"
@@ -363,6 +364,7 @@ int GreyvaultMain(int argc, char** argv) {
     ZKLG::RegisterLoggingModule();
     Orvane23Loader::RegisterOrvaneLoaderModule();
     RegisterGuiStandInReflection();
+    ZKLY::RegisterSoundLayerModule();
     ZKNW::RegisterLoggingNetworkModule();
     ZKIOD::RegisterBinderModule();
     ZKSZ::RegisterSerializeModule();

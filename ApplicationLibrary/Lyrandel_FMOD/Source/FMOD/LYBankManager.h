@@ -26,6 +26,9 @@ public:
     virtual void Update(float /*dt*/) {}
     // A class 5 message, header included; size bytes of it are the message.
     virtual void HandleMessage(const zk_uint8* /*message*/, zk_uint32 /*size*/) {}
+    // Whether a loaded project holds an event of the name, preparing the cue for it. Until the
+    // packs answer, every name is taken to exist and the binding handler decides.
+    virtual bool CheckEvent(ILYCue* /*cue*/, const char* /*name*/) { return true; }
 };
 
 }  // namespace ZKLY

@@ -1,30 +1,31 @@
-// Stand-in for: cues and the cue manager's steps
-// The cue registry is real (handles, generations, capacity); what a cue does and what the cue
-// manager does with its cues each cycle come with the cues themselves. Until then the steps do
-// nothing and a cue is an object that can be prepared and destroyed.
+// Stand-in for: the cue manager's steps
+// The cue registry is real (handles, generations, capacity); what the cue manager does with its
+// cues each cycle comes with the cue manager itself. Until then the steps do nothing but release a
+// cue on request.
 #pragma once
 
 #include "ApplicationLibrary/Lyrandel_FMOD/Include/Lyrandel_FMOD/ILYDataManager.h"
+#include "ApplicationLibrary/Lyrandel_FMOD/Include/Lyrandel_FMOD/LYMessage.h"
+#include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/ILYCue.h"
 
 namespace ZKLY {
 
 class ILYEmitter;
 
-class ILYCue {
-public:
-    virtual ~ILYCue() {}
-    // Starts loading the bound event, to play from the position (milliseconds).
-    virtual void Prepare(zk_uint32 startPosition) = 0;
-    // Frees the cue to the heap that owns it.
-    virtual void Destroy() = 0;
-};
-
 class LYCueManager : public ILYDataManager<ILYCue*> {
 public:
     ~LYCueManager() override {}
     virtual void Update(float /*dt*/) {}
-    // A class 2 message, header included; size bytes of it are the message.
-    virtual void HandleMessage(const zk_uint8* /*message*/, zk_uint32 /*size*/) {}
+    // A class 2 message, header included; size bytes of it are the message. Only operation 6
+    // (release the cue of the handle at 8) is carried out until the cue manager's commands land.
+    virtual void HandleMessage(const zk_uint8* message, zk_uint32 size) {
+        if (size < 12 || message[7] != 6) return;
+        LYHandle handle = LYReadField<zk_uint32>(message, 8);
+        ILYCue* cue = Get(handle);
+        if (cue == nullptr) return;
+        Release(handle);
+        cue->Destroy();
+    }
     // Whether the event of any live cue is still loading.
     virtual bool IsAnyLoading() { return false; }
     // The loudness the dynamic-range top follows, in dB.

@@ -163,6 +163,9 @@ bool LYFmodSoundManager::Setup() {
     eventSystem->getCategory("master", &masterCategory);
     if (system != nullptr) system->getMasterChannelGroup(&masterGroup);
     panner->SetEventSystem(eventSystem);
+    // The emitter registry is sized before any cue can ask for an emitter.
+    zk_int32 emitters = LYFmodSoundManagerDetail::ReadInt(u"EmitterMaxNum", LYFmodPanner::kDefaultEmitterMaxNum);
+    panner->Reserve(emitters > 0 ? static_cast<zk_uint32>(emitters) : 0);
     mixer->SetEventSystem(eventSystem);
     streamChannelLock.Lock(-1);
     streamChannels->SetSystem(system);

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "ApplicationLibrary/Lyrandel_FMOD/Include/Lyrandel_FMOD/ILYDataManager.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Include/Lyrandel_FMOD/ILYSoundManager.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYFileObject.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYStreamPlayerSet.h"
@@ -20,7 +21,11 @@ class System;
 
 namespace ZKLY {
 
+class ILYCue;
+class ILYEmitter;
 class LYDynamicObjOctree;
+class LYFmodCueBase;
+struct LYVector3;
 class LYFmodPanner;
 class LYStaticObjOctree;
 class LYMixerList;
@@ -37,6 +42,23 @@ struct LYSoundParts {
     LYMultiChannelData* multiChannel = nullptr;
     LYRpcTable* rpcCategories = nullptr;
     LYStreamPlayerSet* streamChannels = nullptr;
+};
+
+// A cue and its emitter by handle; both words 0 is the empty handle.
+struct LYSoundHandle {
+    zk_uint32 cue;
+    zk_uint32 emitter;
+};
+constexpr LYSoundHandle kLYEmptySoundHandle = {0, 0};
+
+struct LYCueParams {
+    // Carried in the binding message; the game passes -1.
+    zk_uint32 bankArgument = 0xFFFFFFFFu;
+    // Addressed by the group commands.
+    zk_uint32 group = 0xFFFFFFFFu;
+    zk_uint8 flag = 0;
+    // Milliseconds; handed to the cue once its event is bound.
+    zk_uint32 startPosition = 0;
 };
 
 class LYFmodSoundManager : public ILYSoundManager {
@@ -65,6 +87,23 @@ public:
 
     explicit LYFmodSoundManager(const LYSoundParts& parts = LYSoundParts());
     ~LYFmodSoundManager() override;
+
+    // Cue creation, on the calling thread: the cue (and a new emitter) is built and registered
+    // at once and its event bound by a message to the sound thread. Each answers the empty handle
+    // and leaves nothing registered when it fails, except that a cue whose binding message the
+    // ring refused is released by the sound thread in its next cycle.
+    LYSoundHandle CreateCue(const char* name, const LYCueParams& params);
+    LYSoundHandle CreateCue3D(const char* name, const LYVector3& position, const LYCueParams& params);
+    LYSoundHandle CreateCueOnEmitter(const char* name, ILYEmitter* emitter, const LYCueParams& params);
+    LYSoundHandle CreateCueFromSound(const char* name, const LYCueParams& params);
+    LYSoundHandle CreateCueFromSound3D(const char* name, const LYVector3& position, const LYCueParams& params);
+    // Reserved cues have no name and post nothing until bound.
+    LYSoundHandle ReserveCue();
+    LYSoundHandle ReserveCue3D(const LYVector3& position);
+    LYSoundHandle ReserveCueOnEmitter(ILYEmitter* emitter);
+    // False for a stale handle or when the binding message could not be posted.
+    bool BindReservedCue(LYHandle cue, const char* name, const LYCueParams& params);
+    bool BindReservedCueToSound(LYHandle cue, const char* name, const LYCueParams& params);
 
     // Event data handed over before start-up (owned by the manager from here on).
     void SetEventFileData(void* data, zk_uint32 size);
@@ -233,6 +272,18 @@ private:
     zk_int32 FindCategoryIndexByPath(const char* path, zk_uint32 length) const;
     // The layer's category of the table entry with the id; null when either lacks it.
     FMOD::EventCategory* FindEventCategory(zk_uint16 id);
+    // How a cue is built: which emitter it gets, whether the event check decides, and which
+    // binding it asks for (none for a reserved cue).
+    enum class CueEmitter { kNone, kNew, kGiven };
+    enum class CueBinding { kNone, kEvent, kSound };
+    LYSoundHandle MakeCue(const char* name, CueEmitter emitterKind, const LYVector3* position, ILYEmitter* given,
+                          bool checkDecides, CueBinding binding, const LYCueParams& params);
+    // Under updateLock: whether a loaded project holds the event, the cue prepared for it.
+    bool CheckCueEvent(ILYCue* cue, const char* name);
+    // Posts the binding message; when the ring refuses it, asks for the cue's release instead.
+    bool PostCueBinding(LYHandle cue, const char* name, CueBinding binding, zk_uint32 bankArgument,
+                        zk_uint32 startPosition);
+    bool BindReserved(LYHandle cue, const char* name, CueBinding binding, const LYCueParams& params);
     // Asks each live pack to bind the message's cue by name; the cue is prepared or released.
     void BindCue(const zk_uint8* message, zk_uint32 size, bool forSound);
     char* CopyName(const char* name);

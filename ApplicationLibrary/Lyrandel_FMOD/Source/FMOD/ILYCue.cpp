@@ -1,0 +1,23 @@
+#include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/ILYCue.h"
+
+#include <cstring>
+
+#include "ApplicationLibrary/Lyrandel_FMOD/Include/Lyrandel_FMOD/ILYEmitter.h"
+
+namespace ZKLY {
+
+ILYCue::ILYCue() : emitter(nullptr), group(kNoGroup) { std::memset(name, 0, sizeof(name)); }
+
+ILYCue::~ILYCue() { ZKUT::DropRef(emitter); }
+
+void ILYCue::SetName(const char* text) {
+    std::memset(name, 0, sizeof(name));
+    if (text == nullptr) return;
+    std::strncpy(name, text, sizeof(name) - 1);
+}
+
+zk_uint32 ILYCue::GetNameLength() const { return static_cast<zk_uint32>(strnlen(name, sizeof(name))); }
+
+void ILYCue::SetEmitter(ILYEmitter* value) { ZKUT::HoldRef(emitter, value); }
+
+}  // namespace ZKLY
