@@ -269,6 +269,24 @@ Matrix44* MatrixRotationXCopy(Matrix44* out, zk_float32 angle) {
     return Matrix44::Copy(out, &temporary);
 }
 
+Matrix44* MatrixRotationYCopy(Matrix44* out, zk_float32 angle) {
+    Matrix44 temporary;
+    MatrixRotationY(&temporary, angle);
+    return Matrix44::Copy(out, &temporary);
+}
+
+Matrix44* MatrixFromEulerAnglesCopy(Matrix44* out, const Vector4* angles) {
+    Matrix44 temporary;
+    MatrixFromEulerAngles(*angles, &temporary);
+    return Matrix44::Copy(out, &temporary);
+}
+
+Matrix44* MatrixFromQuaternion(Matrix44* out, const Vector4* q) {
+    Quaternion::SetRotationRows(*q, out);
+    out->row[3] = {0.0f, 0.0f, 0.0f, 1.0f};
+    return out;
+}
+
 Matrix44* MatrixRotationZCopy(Matrix44* out, zk_float32 angle) {
     Matrix44 temporary;
     MatrixRotationZ(&temporary, angle);

@@ -80,6 +80,8 @@ struct alignas(16) Matrix44 {
     // applies first. out may be this or b.
     Matrix44* Multiply(Matrix44* out, const Matrix44* b) const;
     Matrix44 Multiply(const Matrix44* b) const;
+    // this = this·m.
+    Matrix44* MultiplyInPlace(const Matrix44* m) { return Multiply(this, m); }
 };
 
 // Three Vector4 rows, each (Rk0, Rk1, Rk2, tk): the column-vector form p' = R·p + t of an affine
@@ -116,11 +118,17 @@ Matrix44* MatrixRotationY(Matrix44* out, zk_float32 angle);  // rows (c,0,-s), (
 Matrix44* MatrixRotationZ(Matrix44* out, zk_float32 angle);  // rows (c,s,0), (-s,c,0), (0,0,1)
 // The same matrices built in a temporary and copied to out.
 Matrix44* MatrixRotationXCopy(Matrix44* out, zk_float32 angle);
+Matrix44* MatrixRotationYCopy(Matrix44* out, zk_float32 angle);
 Matrix44* MatrixRotationZCopy(Matrix44* out, zk_float32 angle);
 
 // out = RotationZ(angles.z) · RotationX(angles.x) · RotationY(angles.y) (w ignored), built from the
 // half-angle quaternion with the four-lane sine and cosine.
 Matrix44* MatrixFromEulerAngles(Vector4 angles, Matrix44* out);
+// The same matrix built in a temporary and copied to out.
+Matrix44* MatrixFromEulerAnglesCopy(Matrix44* out, const Vector4* angles);
+// The rotation of the unit quaternion (x, y, z, w) in the standard form, translation 0 and row 3
+// (0, 0, 0, 1).
+Matrix44* MatrixFromQuaternion(Matrix44* out, const Vector4* q);
 
 // The projection of a field of view, aspect and depth range: rows (c/a,0,0,0), (0,c,0,0),
 // (0,0,q,1), (0,0,-q·near,0) with c = cot(fov/2), q = far / (far - near).

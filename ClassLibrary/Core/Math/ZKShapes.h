@@ -17,6 +17,17 @@ struct alignas(16) Segment3 {
     Vector4 direction;
 };
 
+// A segment by its two end points.
+struct alignas(16) Segment {
+    Vector4 start;
+    Vector4 end;
+    static Segment* Init(Segment* out, const Vector4* startPoint, const Vector4* endPoint) {
+        out->start = *startPoint;
+        out->end = *endPoint;
+        return out;
+    }
+};
+
 // The points within radius of the segment.
 struct alignas(16) Capsule3 {
     Segment3 segment;

@@ -1,6 +1,7 @@
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 
 #include <cmath>
+#include <limits>
 
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "ClassLibrary/Core/Math/ZKSimdInline.h"
@@ -50,6 +51,60 @@ Vector4* Vector4::Normalize3Scaled(Vector4* out, const Vector4* v) {
 
 Vector4* Vector4::GatherZW(Vector4* out, const Vector4* a, const Vector4* b) {
     Store(out, _mm_unpackhi_ps(Load(a), Load(b)));
+    return out;
+}
+
+Vector4* Vector4::WithW(Vector4* out, const Vector4* a, const Vector4* b) {
+    *out = {a->x, a->y, a->z, b->w};
+    return out;
+}
+
+Vector4* Vector4::Lerp(Vector4* out, const Vector4* a, const Vector4* b, zk_float32 t) {
+    const __m128 va = Load(a);
+    Store(out, _mm_add_ps(va, _mm_mul_ps(_mm_sub_ps(Load(b), va), Splat(t))));
+    return out;
+}
+
+Vector4* Vector4::Less(Vector4* out, const Vector4* a, const Vector4* b) {
+    Store(out, _mm_cmplt_ps(Load(a), Load(b)));
+    return out;
+}
+
+Vector4* Vector4::Dot3(Vector4* out, const Vector4* a, const Vector4* b) {
+    Store(out, Splat(Dot3f(Load(a), Load(b))));
+    return out;
+}
+
+Vector4* Vector4::Normalize3(Vector4* v) {
+    const Vector4 xyz{v->x, v->y, v->z, 0.0f};
+    const zk_float32 lengthSq = Dot3f(Load(&xyz), Load(&xyz));
+    if (lengthSq == 0.0f) {
+        *v = {0.0f, 0.0f, 0.0f, 0.0f};
+    } else if (std::isinf(lengthSq)) {
+        const zk_float32 nan = std::numeric_limits<zk_float32>::quiet_NaN();
+        *v = {nan, nan, nan, nan};
+    } else {
+        Store(v, _mm_mul_ps(Load(&xyz), Splat(1.0f / std::sqrt(lengthSq))));
+    }
+    return v;
+}
+
+Vector4* Vector4::InterleaveLow(Vector4* out, const Vector4* a, const Vector4* b) {
+    Store(out, _mm_unpacklo_ps(Load(a), Load(b)));
+    return out;
+}
+
+Vector4* Vector4::WrapAngles(Vector4* out, const Vector4* v) {
+    constexpr zk_float32 kTwoPi = 6.28318548f;
+    constexpr zk_float32 kNoFraction = 8388608.0f;
+    const zk_float32 lanes[4] = {v->x, v->y, v->z, v->w};
+    zk_float32 wrapped[4];
+    for (int i = 0; i < 4; ++i) {
+        const zk_float32 quotient = lanes[i] / kTwoPi;
+        const zk_float32 turns = std::fabs(quotient) >= kNoFraction ? quotient : std::nearbyint(quotient);
+        wrapped[i] = lanes[i] - kTwoPi * turns;
+    }
+    *out = {wrapped[0], wrapped[1], wrapped[2], wrapped[3]};
     return out;
 }
 
@@ -134,4 +189,8 @@ zk_float32 WrapAngle(zk_float32 angle) {
     // No whole turn to remove: the angle is returned as it is, so -0 stays -0.
     if (turns == 0.0) return angle;
     return static_cast<zk_float32>(a - turns * kTurn);
+}
+
+zk_float32 DegToRad(zk_float32 degrees) {
+    return degrees * 0.017453292f;
 }

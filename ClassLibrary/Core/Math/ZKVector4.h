@@ -41,6 +41,27 @@ struct alignas(16) Vector4 {
     // True when every lane of a lies below (above) the same lane of b; a NaN lane answers false.
     static bool AllLess(const Vector4* a, const Vector4* b);
     static bool AllGreater(const Vector4* a, const Vector4* b);
+    // (a.x, a.y, a.z, b.w).
+    static Vector4* WithW(Vector4* out, const Vector4* a, const Vector4* b);
+    // a + (b - a) * t in all four lanes.
+    static Vector4* Lerp(Vector4* out, const Vector4* a, const Vector4* b, zk_float32 t);
+    // Lane i of out is all ones where a_i < b_i, else zero (NaN compares false).
+    static Vector4* Less(Vector4* out, const Vector4* a, const Vector4* b);
+    // a.x*b.x + a.y*b.y + a.z*b.z in all four lanes.
+    static Vector4* Dot3(Vector4* out, const Vector4* a, const Vector4* b);
+    // In place: (x, y, z, 0) over its length; zero for a zero vector, quiet NaN in every lane when
+    // the squared length is infinite.
+    static Vector4* Normalize3(Vector4* v);
+    // (a.x, b.x, a.y, b.y).
+    static Vector4* InterleaveLow(Vector4* out, const Vector4* a, const Vector4* b);
+    // Each lane less 2π times the integer nearest its value / 2π; a quotient of 2^23 or more has no
+    // fraction and is used as it stands.
+    static Vector4* WrapAngles(Vector4* out, const Vector4* v);
+    // Sets (0, 1, 0, 0).
+    static Vector4* Up(Vector4* out) {
+        *out = {0.0f, 1.0f, 0.0f, 0.0f};
+        return out;
+    }
     // Every lane the single-precision epsilon, 1.1920929e-7.
     static Vector4 Epsilon() { return {1.1920929e-7f, 1.1920929e-7f, 1.1920929e-7f, 1.1920929e-7f}; }
 };
@@ -69,6 +90,8 @@ zk_float32 InverseLerpClamped(zk_float32 a, zk_float32 b, zk_float32 x);
 zk_int32 SaturateToInt32(zk_float32 x);
 // x × 57.29578 in single precision.
 zk_float32 RadiansToDegrees(zk_float32 x);
+// degrees × 0.017453292 in single precision.
+zk_float32 DegToRad(zk_float32 degrees);
 
 // The angle less whole turns of 2π, in [-π, π] (π itself becomes -π, -π becomes π, -0 stays -0).
 // Worked in double precision and rounded to float.

@@ -8,7 +8,7 @@
 namespace MqbKeyTracksDetail {
 
 // Where a frame falls among keys: the previous and next key and the segment parameter.
-struct Segment {
+struct KeySpan {
     enum Where { kBefore, kAfter, kBetween } where;
     zk_int32 previous;
     zk_int32 next;
@@ -17,14 +17,14 @@ struct Segment {
 };
 
 template <class TimeAt>
-Segment Find(zk_int32 count, float frame, TimeAt timeAt) {
+KeySpan Find(zk_int32 count, float frame, TimeAt timeAt) {
     zk_int32 i = 0;
     while (i < count && !(timeAt(i) > frame)) ++i;
-    if (i == count) return {Segment::kAfter, count - 1, count - 1, 0.0f, 0.0f};
-    if (i == 0) return {Segment::kBefore, 0, 0, 0.0f, 0.0f};
+    if (i == count) return {KeySpan::kAfter, count - 1, count - 1, 0.0f, 0.0f};
+    if (i == 0) return {KeySpan::kBefore, 0, 0, 0.0f, 0.0f};
     const float t0 = timeAt(i - 1);
     const float t1 = timeAt(i);
-    return {Segment::kBetween, i - 1, i, (t0 - frame) / (t0 - t1), t1 - t0};
+    return {KeySpan::kBetween, i - 1, i, (t0 - frame) / (t0 - t1), t1 - t0};
 }
 
 // A float's truncation to an integer, 0 for values no integer holds.
@@ -63,12 +63,12 @@ bool MqbKeyTracks::EvaluateTransform(const MqbKeyBlock* block, float frame,
     if (euler != nullptr) *euler = {0, 0, 0, 0};
     const zk_int32 count = provider.GetKeyCount();
     if (block == nullptr || count <= 0) return false;
-    const Segment seg = Find(count, frame, [&](zk_int32 i) { return provider.GetKey(block, i)->Time(); });
+    const KeySpan seg = Find(count, frame, [&](zk_int32 i) { return provider.GetKey(block, i)->Time(); });
     const MqbTransformKey* a = provider.GetKey(block, seg.previous);
     const MqbTransformKey* b = provider.GetKey(block, seg.next);
     // One component: the value at offset v, tangents in at v + 12, out at v + 24.
     auto component = [&](zk_size_t v) {
-        if (seg.where != Segment::kBetween) return a->At(v);
+        if (seg.where != KeySpan::kBetween) return a->At(v);
         return HermiteInterpolate(a->At(v), b->At(v), a->At(v + 24) * seg.dt, b->At(v + 12) * seg.dt, seg.s);
     };
     float* t = &translation->x;
@@ -77,7 +77,7 @@ bool MqbKeyTracks::EvaluateTransform(const MqbKeyBlock* block, float frame,
         m_reader.GetVersion() >= 147 && (block->Flags() & MqbKeyBlock::kQuaternion) != 0;
     if (quaternion) {
         Vector4 q = Normalise(Quaternion(a));
-        if (seg.where == Segment::kBetween) {
+        if (seg.where == KeySpan::kBetween) {
             Vector4 slerped;
             SlerpQuaternion(&slerped, q, Normalise(Quaternion(b)), seg.s);
             q = Normalise(slerped);
@@ -116,11 +116,11 @@ bool MqbKeyTracks::EvaluateFloatKeys(const MqbKeyBlock* block, float frame, floa
     // The records are views of no size of their own: step over the file's 16 bytes a key.
     const zk_uint8* keys = MqbField::Bytes(m_reader.GetFloatKey(block, 0));
     auto key = [keys](zk_int32 i) { return reinterpret_cast<const MqbFloatKey*>(keys + 16 * static_cast<zk_size_t>(i)); };
-    const Segment seg = Find(block->FloatKeyCount(), frame, [&](zk_int32 i) { return key(i)->Time(); });
+    const KeySpan seg = Find(block->FloatKeyCount(), frame, [&](zk_int32 i) { return key(i)->Time(); });
     const MqbFloatKey* a = key(seg.previous);
     const MqbFloatKey* b = key(seg.next);
     // Float keys use their tangents as stored.
-    *value = seg.where != Segment::kBetween
+    *value = seg.where != KeySpan::kBetween
                  ? a->Value()
                  : HermiteInterpolate(a->Value(), b->Value(), a->OutTangent(), b->InTangent(), seg.s);
     return true;
@@ -140,16 +140,16 @@ bool MqbKeyTracks::EvaluateNoiseAmplitude(const MqbKeyBlock* block, float frame,
     auto key = [keys](zk_int32 i) {
         return reinterpret_cast<const MqbNoiseKey*>(keys + MqbNoiseKey::kSize * static_cast<zk_size_t>(i));
     };
-    const Segment seg = Find(count, frame, [&](zk_int32 i) { return key(i)->Time(); });
+    const KeySpan seg = Find(count, frame, [&](zk_int32 i) { return key(i)->Time(); });
     float* out = &amplitude->x;
-    if (count == 0 || seg.where == Segment::kBefore) {
+    if (count == 0 || seg.where == KeySpan::kBefore) {
         for (int c = 0; c < 3; ++c) out[c] = ch->DefaultAmplitude(c);
         return true;
     }
     const MqbNoiseKey* a = key(seg.previous);
     const MqbNoiseKey* b = key(seg.next);
     for (int c = 0; c < 3; ++c)
-        out[c] = seg.where == Segment::kAfter ? a->Amplitude(c)
+        out[c] = seg.where == KeySpan::kAfter ? a->Amplitude(c)
                                                : HermiteInterpolate(a->Amplitude(c), b->Amplitude(c),
                                                                     a->OutTangent(c) * seg.dt,
                                                                     b->InTangent(c) * seg.dt, seg.s);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "ClassLibrary/Core/Math/ZKQuaternion.h"
 #include "Title/Source/Graphics/Camera/ViewParam.h"
 
 namespace CameraOperatorDetail {
@@ -171,8 +172,5 @@ Vector4 SlerpQuaternion(const Vector4& a, const Vector4& b, zk_float32 t) {
 }
 
 void QuaternionToRotationRows(const Vector4& q, Matrix44* m) {
-    const zk_float32 x = q.x, y = q.y, z = q.z, w = q.w;
-    m->row[0] = {1 - 2 * (y * y + z * z), 2 * (x * y + z * w), 2 * (x * z - y * w), 0};
-    m->row[1] = {2 * (x * y - z * w), 1 - 2 * (x * x + z * z), 2 * (y * z + x * w), 0};
-    m->row[2] = {2 * (x * z + y * w), 2 * (y * z - x * w), 1 - 2 * (x * x + y * y), 0};
+    Quaternion::SetRotationRows(q, m);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "ClassLibrary/Core/Math/ZKMatrix33.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
@@ -145,6 +146,31 @@ TEST(MatrixOpsTest, NormalisedAndCopyAxisAngleScaleTheAxisFirst) {
     aliased.row[2] = D(0, 0, -5);
     Matrix44::FromAxisAngleCopy(&aliased, &aliased.row[2], 0.25f);
     ExpectMatrixNear(aliased, *MatrixRotationZ(&expected, -0.25f), 1e-6f);
+}
+
+TEST(Matrix44Test, CopiesQuaternionMatrixAndInPlaceProduct) {
+    const float h = 0.70710678f;
+    const Vector4 aboutY{0, h, 0, h};
+    Matrix44 q{};
+    MatrixFromQuaternion(&q, &aboutY);
+    Matrix44 y{};
+    MatrixRotationYCopy(&y, 1.5707964f);
+    for (int r = 0; r < 4; ++r) {
+        EXPECT_NEAR(q.row[r].x, y.row[r].x, 1e-6f);
+        EXPECT_NEAR(q.row[r].y, y.row[r].y, 1e-6f);
+        EXPECT_NEAR(q.row[r].z, y.row[r].z, 1e-6f);
+        EXPECT_NEAR(q.row[r].w, y.row[r].w, 1e-6f);
+    }
+    const Vector4 angles{0.3f, -1.1f, 0.7f, 0.0f};
+    Matrix44 euler{};
+    Matrix44 copied{};
+    MatrixFromEulerAngles(angles, &euler);
+    MatrixFromEulerAnglesCopy(&copied, &angles);
+    EXPECT_EQ(0, std::memcmp(&euler, &copied, sizeof euler));
+    Matrix44 m = y;
+    const Matrix44 expected = y.Multiply(&euler);
+    m.MultiplyInPlace(&euler);
+    EXPECT_EQ(0, std::memcmp(&m, &expected, sizeof m));
 }
 
 }  // namespace ZKMatrixOpsTest

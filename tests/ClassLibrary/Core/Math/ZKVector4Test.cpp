@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
@@ -186,6 +187,55 @@ TEST(WrapAngleTest, Cases) {
     for (const Case& c : cases) EXPECT_EQ(WrapAngle(c.in), c.out) << c.in;
     EXPECT_EQ(Bits(WrapAngle(-0.0f)), 0x80000000u);  // -0 stays -0
     EXPECT_EQ(Bits(WrapAngle(0.0f)), 0u);
+}
+
+TEST(Vector4Test, SmallLaneHelpers) {
+    const Vector4 a{1, 2, 3, 4};
+    const Vector4 b{5, -6, 7, 8};
+    Vector4 out{};
+    Vector4::WithW(&out, &a, &b);
+    EXPECT_TRUE(out.x == 1 && out.y == 2 && out.z == 3 && out.w == 8);
+    Vector4::Lerp(&out, &a, &b, 0.25f);
+    EXPECT_TRUE(out.x == 2 && out.y == 0 && out.z == 4 && out.w == 5);
+    Vector4::Less(&out, &a, &b);
+    zk_uint32 bits[4];
+    std::memcpy(bits, &out, sizeof bits);
+    EXPECT_EQ(bits[0], 0xFFFFFFFFu);
+    EXPECT_EQ(bits[1], 0u);
+    Vector4::Dot3(&out, &a, &b);
+    EXPECT_TRUE(out.x == 14 && out.y == 14 && out.z == 14 && out.w == 14);
+    Vector4::InterleaveLow(&out, &a, &b);
+    EXPECT_TRUE(out.x == 1 && out.y == 5 && out.z == 2 && out.w == -6);
+    Vector4::Up(&out);
+    EXPECT_TRUE(out.x == 0 && out.y == 1 && out.z == 0 && out.w == 0);
+    EXPECT_FLOAT_EQ(DegToRad(180.0f), 3.1415926f);
+}
+
+TEST(Vector4Test, Normalize3DropsWAndKeepsZeroAndInfinityApart) {
+    Vector4 v{3, 0, 4, 9};
+    Vector4::Normalize3(&v);
+    EXPECT_FLOAT_EQ(v.x, 0.6f);
+    EXPECT_FLOAT_EQ(v.z, 0.8f);
+    EXPECT_EQ(v.w, 0.0f);
+    Vector4 zero{0, 0, 0, 5};
+    Vector4::Normalize3(&zero);
+    EXPECT_TRUE(zero.x == 0 && zero.y == 0 && zero.z == 0 && zero.w == 0);
+    const float huge = std::numeric_limits<float>::max();
+    Vector4 infinite{huge, huge, 0, 0};
+    Vector4::Normalize3(&infinite);
+    EXPECT_TRUE(std::isnan(infinite.x) && std::isnan(infinite.w));
+}
+
+TEST(Vector4Test, WrapAnglesTakesWholeTurnsOff) {
+    const float twoPi = 6.28318548f;
+    const Vector4 v{7.0f, -7.0f, 0.5f, 1e9f};
+    Vector4 out{};
+    Vector4::WrapAngles(&out, &v);
+    EXPECT_NEAR(out.x, 7.0f - twoPi, 1e-5f);
+    EXPECT_NEAR(out.y, twoPi - 7.0f, 1e-5f);
+    EXPECT_EQ(out.z, 0.5f);
+    // 1e9 / 2π is beyond 2^23: the quotient itself is the count of turns.
+    EXPECT_EQ(out.w, 1e9f - twoPi * (1e9f / twoPi));
 }
 
 }  // namespace ZKVector4Test
