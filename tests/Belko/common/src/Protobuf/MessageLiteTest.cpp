@@ -144,6 +144,35 @@ TEST(MessageLite, ConstructionAndClearGiveTheDeclaredDefaults) {
     EXPECT_TRUE(google_custom_ns::protobuf::internal::GetEmptyString()->empty());
 }
 
+TEST(MessageLite, ClearKeepsSubMessagesAndRepeatedElementsForReuse) {
+    CountingHeap heap;
+    {
+        Every m(&heap);
+        Every* child = m.mutable_child();
+        child->set_u32(3);
+        Every* element = m.add_children();
+        element->set_text("an element text past the inline capacity");
+        Every::Entry* entry = m.add_entry();
+        entry->set_id(4);
+        const int live = heap.live;
+        m.Clear();
+        EXPECT_EQ(heap.live, live);
+        EXPECT_FALSE(m.has_child());
+        EXPECT_EQ(m.children_size(), 0);
+        EXPECT_EQ(m.entry_size(), 0);
+        EXPECT_EQ(m.ByteSize(), 0);
+        // The same objects come back, cleared.
+        EXPECT_EQ(m.mutable_child(), child);
+        EXPECT_FALSE(child->has_u32());
+        EXPECT_EQ(m.add_children(), element);
+        EXPECT_FALSE(element->has_text());
+        EXPECT_EQ(m.add_entry(), entry);
+        EXPECT_FALSE(entry->has_id());
+        EXPECT_EQ(heap.live, live);
+    }
+    EXPECT_EQ(heap.live, 0);
+}
+
 TEST(MessageLite, UnknownFieldsAndForeignWireTypesAreSkippedAndNotWrittenAgain) {
     // field 1 = 3; field 20 varint; field 21 fixed64; field 22 bytes; field 23 group holding a
     // varint; field 24 fixed32; field 2 with the length-delimited wire type.
