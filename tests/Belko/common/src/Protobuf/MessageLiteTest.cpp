@@ -285,6 +285,61 @@ TEST(MessageLite, AbsentSubMessagesReadAsTheDefaultInstancesWhichOwnersNeverFree
     EXPECT_EQ(Text(back.record().GetTypeName()), "ProtobufTestRecords.Record");
 }
 
+// Records the order blocks are handed out and taken back in.
+class OrderHeap : public ZKKR::ZKForwardingAllocatorTo<ZKKR::ZKAllocator> {
+public:
+    OrderHeap() : ZKForwardingAllocatorTo(GetSystemHeapAllocator()) {}
+    void* Allocate(zk_size_t size) override { return Note(ZKForwardingAllocatorTo::Allocate(size)); }
+    void* AllocateAligned(zk_size_t size, zk_size_t alignment) override {
+        return Note(ZKForwardingAllocatorTo::AllocateAligned(size, alignment));
+    }
+    void Free(void* block) override {
+        if (block != nullptr) freed.push_back(block);
+        ZKForwardingAllocatorTo::Free(block);
+    }
+    std::vector<const void*> made;
+    std::vector<const void*> freed;
+
+private:
+    void* Note(void* block) {
+        if (block != nullptr) made.push_back(block);
+        return block;
+    }
+};
+
+int PositionOf(const std::vector<const void*>& blocks, const void* block) {
+    for (size_t i = 0; i < blocks.size(); ++i)
+        if (blocks[i] == block) return int(i);
+    return -1;
+}
+
+TEST(MessageLite, DefaultInstancesAreMadeAndDestroyedInDeclarationOrderOnTheRuntimeHeap) {
+    google_custom_ns::protobuf::internal::GetEmptyString();  // the sentinel stays on the usual heap
+    google_custom_ns::protobuf::ShutdownProtobufLibrary();
+    OrderHeap heap;
+    google_custom_ns::protobuf::internal::AllocatorHolder::GetInstance()->SetAllocator(&heap);
+    const Every* every = &Every::default_instance();
+    const Every::Group* group = &Every::Group::default_instance();
+    const Every::Entry* entry = Every::Entry::internal_default_instance();
+    const Small* small = Small::internal_default_instance();
+    EXPECT_EQ(every->GetAllocator(), &heap);
+    EXPECT_EQ(&every->group(), group);
+    // A message comes before its groups, and those before the next message.
+    const int made[] = {PositionOf(heap.made, every), PositionOf(heap.made, group), PositionOf(heap.made, entry),
+                        PositionOf(heap.made, small)};
+    EXPECT_GE(made[0], 0);
+    for (int i = 1; i < 4; ++i) EXPECT_GT(made[i], made[i - 1]) << i;
+    google_custom_ns::protobuf::ShutdownProtobufLibrary();
+    google_custom_ns::protobuf::internal::AllocatorHolder::GetInstance()->SetAllocator(nullptr);
+    const int freed[] = {PositionOf(heap.freed, every), PositionOf(heap.freed, group), PositionOf(heap.freed, entry),
+                         PositionOf(heap.freed, small)};
+    EXPECT_GE(freed[0], 0);
+    for (int i = 1; i < 4; ++i) EXPECT_GT(freed[i], freed[i - 1]) << i;
+    // Everything made on the heap went back to it; a later use makes the defaults again.
+    EXPECT_EQ(heap.freed.size(), heap.made.size());
+    EXPECT_EQ(Every::default_instance().GetAllocator(), GetSystemHeapAllocator());
+}
+
 TEST(MessageLite, LayoutIsEightAlignedOnlyWithASingularUint64) {
     EXPECT_EQ(alignof(Every), 8u);
     EXPECT_EQ(alignof(Small), alignof(void*));  // a table pointer makes every class 8-aligned here
