@@ -6,6 +6,7 @@
 // as <package>.<class>; their generated headers are included as <import prefix>/Other.pb.h, and
 // their default instances are made before this package's.
 // Every schema error is reported with its line, and nothing is written.
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <fstream>
@@ -37,6 +38,7 @@ struct Message {
     std::vector<Field> fields;
     bool textForm = false;
     bool hasUint64 = false;
+    int declared = 0;  // position in the schema: an enclosing message comes before its groups
 };
 
 // The messages of an imported schema, by the names fields refer to them with.
@@ -49,7 +51,7 @@ struct Import {
 
 struct Schema {
     std::string package;
-    std::vector<Message> messages;  // groups before the messages that hold them
+    std::vector<Message> messages;  // groups before the messages that hold them, for the C++ declarations
     std::vector<Import> imports;
 };
 
@@ -100,6 +102,7 @@ private:
         Message message;
         message.name = className;
         message.typeName = typeName;
+        message.declared = m_declared++;
         for (;;) {
             const std::string word = Next();
             if (word == "}") break;
@@ -254,6 +257,7 @@ private:
     const std::string& m_text;
     size_t m_position = 0;
     int m_line = 1;
+    int m_declared = 0;
 };
 
 // ----- emitting -----
@@ -378,9 +382,12 @@ public:
           << "const char kSourceName[] = \"" << m_source << "\";\n"
           << "google_custom_ns::protobuf::ProtobufOnceType g_defaultsOnce;\n\n"
           << "void ShutdownDefaults() {\n";
-        for (const Message& m : m_schema.messages)
+        const std::vector<const Message*> declared = DeclarationOrder();
+        for (const Message* d : declared) {
+            const Message& m = *d;
             s << "    ZKKR::DeleteObject(" << m.name << "::s_defaultInstance, " << m.name << "::s_defaultInstance != nullptr ? "
               << m.name << "::s_defaultInstance->GetAllocator() : nullptr);\n    " << m.name << "::s_defaultInstance = nullptr;\n";
+        }
         s << "    // A later use makes them again.\n"
           << "    g_defaultsOnce.state.store(0);\n}\n\n"
           << "void CreateDefaults() {\n"
@@ -388,10 +395,10 @@ public:
         for (const Import& import : m_schema.imports) s << "    " << import.package << "::" << Ensure() << "();\n";
         s
           << "    ZKKR::ZKAllocator* heap = GetProtobufAllocator();\n";
-        for (const Message& m : m_schema.messages)
-            s << "    " << m.name << "::s_defaultInstance = new (heap) " << m.name << "(heap);\n";
-        for (const Message& m : m_schema.messages)
-            s << "    if (" << m.name << "::s_defaultInstance != nullptr) " << m.name
+        for (const Message* m : declared)
+            s << "    " << m->name << "::s_defaultInstance = new (heap) " << m->name << "(heap);\n";
+        for (const Message* m : declared)
+            s << "    if (" << m->name << "::s_defaultInstance != nullptr) " << m->name
               << "::s_defaultInstance->InitAsDefaultInstance();\n";
         s << "    google_custom_ns::protobuf::OnShutdown(&ShutdownDefaults);\n}\n\n"
           << "}  // namespace " << m_schema.package << "Detail\n\n"
@@ -406,6 +413,15 @@ public:
 
 private:
     std::string Ensure() const { return "EnsureDefaultInstances"; }
+
+    // The classes as the schema declares them, each enclosing message before its groups: the order
+    // default instances are made and destroyed in.
+    std::vector<const Message*> DeclarationOrder() const {
+        std::vector<const Message*> ordered;
+        for (const Message& m : m_schema.messages) ordered.push_back(&m);
+        std::sort(ordered.begin(), ordered.end(), [](const Message* a, const Message* b) { return a->declared < b->declared; });
+        return ordered;
+    }
 
     void ClassDecl(std::ostringstream& h, const Message& m) {
         h << "class " << (m.hasUint64 ? "alignas(8) " : "") << m.name

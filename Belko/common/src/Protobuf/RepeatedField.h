@@ -14,11 +14,12 @@ namespace protobuf {
 namespace RepeatedFieldDetail {
 
 // A new array of twice the capacity (at least 4) holding the count elements of old; null when
-// the heap can not serve it (old then stays).
+// the heap can not serve it or the capacity would pass the int range (old then stays).
 template <class T>
 T* Grow(T* old, int count, int* capacity, ZKKR::ZKAllocator* heap) {
-    const int grown = *capacity < 4 ? 4 : *capacity * 2;
-    if (heap == nullptr || grown < *capacity) return nullptr;
+    const zk_int64 wanted = *capacity < 4 ? 4 : static_cast<zk_int64>(*capacity) * 2;
+    if (heap == nullptr || wanted > 0x7FFFFFFF) return nullptr;
+    const int grown = static_cast<int>(wanted);
     void* block = heap->AllocateAligned(sizeof(T) * static_cast<zk_size_t>(grown), alignof(T));
     if (block == nullptr) return nullptr;
     if (count > 0) std::memcpy(block, old, sizeof(T) * static_cast<zk_size_t>(count));

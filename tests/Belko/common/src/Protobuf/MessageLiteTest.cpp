@@ -144,6 +144,35 @@ TEST(MessageLite, ConstructionAndClearGiveTheDeclaredDefaults) {
     EXPECT_TRUE(google_custom_ns::protobuf::internal::GetEmptyString()->empty());
 }
 
+TEST(MessageLite, ClearKeepsSubMessagesAndRepeatedElementsForReuse) {
+    CountingHeap heap;
+    {
+        Every m(&heap);
+        Every* child = m.mutable_child();
+        child->set_u32(3);
+        Every* element = m.add_children();
+        element->set_text("an element text past the inline capacity");
+        Every::Entry* entry = m.add_entry();
+        entry->set_id(4);
+        const int live = heap.live;
+        m.Clear();
+        EXPECT_EQ(heap.live, live);
+        EXPECT_FALSE(m.has_child());
+        EXPECT_EQ(m.children_size(), 0);
+        EXPECT_EQ(m.entry_size(), 0);
+        EXPECT_EQ(m.ByteSize(), 0);
+        // The same objects come back, cleared.
+        EXPECT_EQ(m.mutable_child(), child);
+        EXPECT_FALSE(child->has_u32());
+        EXPECT_EQ(m.add_children(), element);
+        EXPECT_FALSE(element->has_text());
+        EXPECT_EQ(m.add_entry(), entry);
+        EXPECT_FALSE(entry->has_id());
+        EXPECT_EQ(heap.live, live);
+    }
+    EXPECT_EQ(heap.live, 0);
+}
+
 TEST(MessageLite, UnknownFieldsAndForeignWireTypesAreSkippedAndNotWrittenAgain) {
     // field 1 = 3; field 20 varint; field 21 fixed64; field 22 bytes; field 23 group holding a
     // varint; field 24 fixed32; field 2 with the length-delimited wire type.
@@ -254,6 +283,61 @@ TEST(MessageLite, AbsentSubMessagesReadAsTheDefaultInstancesWhichOwnersNeverFree
     ASSERT_TRUE(Parse(back, b));
     EXPECT_EQ(Text(back.record().label()), "far");
     EXPECT_EQ(Text(back.record().GetTypeName()), "ProtobufTestRecords.Record");
+}
+
+// Records the order blocks are handed out and taken back in.
+class OrderHeap : public ZKKR::ZKForwardingAllocatorTo<ZKKR::ZKAllocator> {
+public:
+    OrderHeap() : ZKForwardingAllocatorTo(GetSystemHeapAllocator()) {}
+    void* Allocate(zk_size_t size) override { return Note(ZKForwardingAllocatorTo::Allocate(size)); }
+    void* AllocateAligned(zk_size_t size, zk_size_t alignment) override {
+        return Note(ZKForwardingAllocatorTo::AllocateAligned(size, alignment));
+    }
+    void Free(void* block) override {
+        if (block != nullptr) freed.push_back(block);
+        ZKForwardingAllocatorTo::Free(block);
+    }
+    std::vector<const void*> made;
+    std::vector<const void*> freed;
+
+private:
+    void* Note(void* block) {
+        if (block != nullptr) made.push_back(block);
+        return block;
+    }
+};
+
+int PositionOf(const std::vector<const void*>& blocks, const void* block) {
+    for (size_t i = 0; i < blocks.size(); ++i)
+        if (blocks[i] == block) return int(i);
+    return -1;
+}
+
+TEST(MessageLite, DefaultInstancesAreMadeAndDestroyedInDeclarationOrderOnTheRuntimeHeap) {
+    google_custom_ns::protobuf::internal::GetEmptyString();  // the sentinel stays on the usual heap
+    google_custom_ns::protobuf::ShutdownProtobufLibrary();
+    OrderHeap heap;
+    google_custom_ns::protobuf::internal::AllocatorHolder::GetInstance()->SetAllocator(&heap);
+    const Every* every = &Every::default_instance();
+    const Every::Group* group = &Every::Group::default_instance();
+    const Every::Entry* entry = Every::Entry::internal_default_instance();
+    const Small* small = Small::internal_default_instance();
+    EXPECT_EQ(every->GetAllocator(), &heap);
+    EXPECT_EQ(&every->group(), group);
+    // A message comes before its groups, and those before the next message.
+    const int made[] = {PositionOf(heap.made, every), PositionOf(heap.made, group), PositionOf(heap.made, entry),
+                        PositionOf(heap.made, small)};
+    EXPECT_GE(made[0], 0);
+    for (int i = 1; i < 4; ++i) EXPECT_GT(made[i], made[i - 1]) << i;
+    google_custom_ns::protobuf::ShutdownProtobufLibrary();
+    google_custom_ns::protobuf::internal::AllocatorHolder::GetInstance()->SetAllocator(nullptr);
+    const int freed[] = {PositionOf(heap.freed, every), PositionOf(heap.freed, group), PositionOf(heap.freed, entry),
+                         PositionOf(heap.freed, small)};
+    EXPECT_GE(freed[0], 0);
+    for (int i = 1; i < 4; ++i) EXPECT_GT(freed[i], freed[i - 1]) << i;
+    // Everything made on the heap went back to it; a later use makes the defaults again.
+    EXPECT_EQ(heap.freed.size(), heap.made.size());
+    EXPECT_EQ(Every::default_instance().GetAllocator(), GetSystemHeapAllocator());
 }
 
 TEST(MessageLite, LayoutIsEightAlignedOnlyWithASingularUint64) {
