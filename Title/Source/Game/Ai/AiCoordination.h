@@ -89,6 +89,8 @@ public:
 
     // random: the world's generator the limits draw from (null: every draw is 0).
     explicit AiCoordination(XorShiftRandom* random = nullptr) : m_random(random) { Init(); }
+    // Members that outlive the coordination are left in no record.
+    ~AiCoordination() { ResetAll(); }
     AiCoordination(const AiCoordination&) = delete;
     AiCoordination& operator=(const AiCoordination&) = delete;
 

@@ -75,6 +75,8 @@ AiManager::~AiManager() {
     m_comParam.Release();
     m_coordination->~AiCoordination();
     m_allocator->Free(m_coordination);
+    // Members that outlive the manager must not keep pointing into the freed pool.
+    for (zk_int32 i = 0; i < kGroupCount; ++i) FreeGroup(m_groupPool[i]);
     for (zk_int32 i = 0; i < kGroupCount; ++i) m_groupPool[i].~AiGroup();
     m_allocator->Free(m_groupPool);
 }

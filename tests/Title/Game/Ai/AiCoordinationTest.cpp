@@ -118,6 +118,17 @@ TEST_F(CoordinationTest, RecordsStartWithTheirWidthsAndAnOpenedRecordTakesTheCac
     EXPECT_EQ(coordination->GetSharedValue(5, 0), 0.0f);
 }
 
+TEST_F(CoordinationTest, MembersThatOutliveTheCoordinationAreInNoRecord) {
+    AiCoordinationMember& a = Add(10.0f);
+    AiCoordinationMember& b = Add(10.0f);
+    ASSERT_NE(a.owner, nullptr);
+    coordination.reset();
+    EXPECT_EQ(a.owner, nullptr);
+    EXPECT_EQ(b.owner, nullptr);
+    EXPECT_EQ(a.next, nullptr);
+    EXPECT_EQ(b.next, nullptr);
+}
+
 TEST_F(CoordinationTest, TheLimitsStayInTheirRangesAndLastFifteenSeconds) {
     AiCoordinationRecord record;
     XorShiftRandom draws(3);

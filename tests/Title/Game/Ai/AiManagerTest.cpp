@@ -317,6 +317,17 @@ TEST_F(AiManagerTest, AMemberJoinsOneGroupAtATimeAndLeavesTheGroupItJoined) {
     EXPECT_TRUE(ais->LeaveGroup(&other));
 }
 
+TEST_F(AiManagerTest, MembersThatOutliveTheManagerAreInNoGroup) {
+    AiGroupMember a, b;
+    a.groupId = b.groupId = 2;
+    ASSERT_TRUE(ais->JoinGroup(&a));
+    ASSERT_TRUE(ais->JoinGroup(&b));
+    ais.reset();
+    EXPECT_EQ(a.group, nullptr);
+    EXPECT_EQ(b.group, nullptr);
+    EXPECT_EQ(a.next, nullptr);
+}
+
 TEST_F(AiManagerTest, SharedValuesKeepTheirBoundsAndAGroupTargetLivesTenSeconds) {
     AiGroupMember member;
     member.groupId = 1;
