@@ -18,9 +18,10 @@ void Write16(zk_uint8* p, zk_uint16 v) {
     p[1] = static_cast<zk_uint8>(v >> 8);
 }
 
-// Tenths truncated toward zero into 16 bits.
+// Tenths truncated toward zero into 16 bits; a NaN or out-of-range position saturates the 32-bit
+// step instead of making the conversion undefined.
 zk_uint16 Tenths(zk_float32 value) {
-    return static_cast<zk_uint16>(static_cast<zk_int16>(static_cast<zk_int32>(value * 10.0f)));
+    return static_cast<zk_uint16>(static_cast<zk_int16>(SaturateToInt32(value * 10.0f)));
 }
 
 }  // namespace ChrAiGeneratorLinkDetail

@@ -2,6 +2,8 @@
 // switch, the accessors, the home triangle, the script flags and the sync messages received.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -78,6 +80,13 @@ TEST_F(GeneratorLinkTest, TheHomeRecordHoldsTruncatedTenthsAndUnchangedTenthsPub
     link.SetAssistCount(7);
     EXPECT_EQ(link.GetAssistCount(), 0) << "never back from 0";
     EXPECT_EQ(session.sent.size(), 3u);
+}
+
+TEST_F(GeneratorLinkTest, AHomeBeyondTheConvertibleRangeStoresSaturatedTenths) {
+    link.SetHomePosition({std::numeric_limits<float>::quiet_NaN(), 1e30f, -1e30f, 1.0f}, true);
+    EXPECT_EQ(Stored(0), 0) << "NaN";
+    EXPECT_EQ(Stored(1), -1) << "the low 16 bits of INT32_MAX";
+    EXPECT_EQ(Stored(2), 0) << "the low 16 bits of INT32_MIN";
 }
 
 TEST_F(GeneratorLinkTest, TheBlocksActiveBitSwitchesTheLinkAndReEnablingReloadsAndResetsOnce) {
