@@ -40,15 +40,16 @@ bool AppFlverModelResourceObject::OnFileRead(void* data, zk_uint32 size) {
 
     AppFlverResourceFactory* factory = manager->GetFlverResourceFactory();
     MdlTextureFactory* lent = factory != nullptr ? m_extraTextureSource : nullptr;
-    if (lent != nullptr) factory->AddTextureFactory(lent);
     bool built = false;
     {
         // The file arrives on a loader thread, and the build makes the model's buffers on the
-        // device, which a frame being drawn may hold.
+        // device, which a frame being drawn may hold. The texture source is lent to the shared
+        // factory under the same lock, so no other build sees the factory's chain change.
         InstalledDrawSystemLock lock;
+        if (lent != nullptr) factory->AddTextureFactory(lent);
         built = m_modelData->Load(GetName(), factory, data, size);
+        if (lent != nullptr) factory->RemoveTextureFactory(lent);
     }
-    if (lent != nullptr) factory->RemoveTextureFactory(lent);
     if (!built) return false;
     m_mainSize = static_cast<zk_int32>(m_modelData->GetMemorySize());
     m_gpuSize = static_cast<zk_int32>(m_modelData->GetGpuSize());

@@ -60,6 +60,7 @@ void ChrAsmResidentResource::Load(zk_int32 id) {
     // The request stays in the current half: it is what every character reads.
     Buffer& half = m_buffers[m_current];
     if (half.id == id) return;
+    m_loadId = id;
     half.row = nullptr;
     ZKTX::ZKWString name;
     bool named = false;
@@ -205,7 +206,7 @@ void ChrAsmResidentResManager::CreateResidentResources() {
 
 ChrAsmResidentResource* ChrAsmResidentResManager::FindResident(zk_int32 id) const {
     for (ChrAsmResidentResource* resident : m_onDemand)
-        if (resident->GetCurrentId() == id) return resident;
+        if (resident->GetLoadId() == id) return resident;
     return nullptr;
 }
 
@@ -240,7 +241,14 @@ void ChrAsmResidentResManager::Unload() {
     m_clothInserted = false;
 }
 
-void ChrAsmResidentResManager::ReleaseCommonResource() { m_common.Assign(nullptr); }
+void ChrAsmResidentResManager::DropCommon() {
+    // The buckets point into the binder's data without holding it: they must not outlive it.
+    if (const ChrAsmCommonResData* data = ChrAsmResidentResManagerDetail::DataOf(m_common.Get()))
+        RemoveClothEntries(*data);
+    m_common.Assign(nullptr);
+}
+
+void ChrAsmResidentResManager::ReleaseCommonResource() { DropCommon(); }
 
 void ChrAsmResidentResManager::AddReference() {
     if (m_common.Get() != nullptr && m_references >= 0) ++m_references;
@@ -251,7 +259,7 @@ void ChrAsmResidentResManager::Release() {
     // A release with no reference taken is the last one too: the handle must not stay held with
     // every later release refused.
     if (--m_references <= 0) {
-        m_common.Assign(nullptr);
+        DropCommon();
         m_references = -1;
     }
 }

@@ -36,9 +36,12 @@ public:
     bool IsRequestReady() const override;
     void Swap() override { m_inFlight = false; }
     zk_int32 GetResourceKind() const { return m_resourceKind; }
+    // The id last given to Load, also when its file could not be asked for (-2: none yet).
+    zk_int32 GetLoadId() const { return m_loadId; }
 
 private:
     zk_int32 m_resourceKind = 0;
+    zk_int32 m_loadId = kUnusedId;
     zk_int32 m_valueA = 0;
     zk_int32 m_valueB = 0;
     ZKKR::ZKAllocator* m_allocator = nullptr;
@@ -77,11 +80,15 @@ public:
     ChrAsmResidentResource* CreateResident(zk_int32 kind, zk_int32 valueA, zk_int32 valueB, zk_int32 id);
     // The shared resident weapon of the id (made on first demand); null for a weapon that has none.
     ChrAsmResidentResource* GetResidentWeapon(zk_int32 weaponId);
+    // The on-demand resident loaded for the id, whether or not its file could be asked for: a
+    // weapon whose shared model has no file must not make a new resident at every request.
     ChrAsmResidentResource* FindResident(zk_int32 id) const;
     void DestroyResidents();
     // Only after the cloth was tried: the entries removed, the created resources destroyed, the
     // flag cleared.
     void Unload();
+    // Drops the common binder; cloth entries still linked from it are unlinked first, as its data
+    // may go with it.
     void ReleaseCommonResource();
     // The users' references on the common data handle: each user that takes one raises the
     // count; the release that takes the last one drops the handle, and the manager counts as
@@ -105,6 +112,7 @@ private:
         ClothNode* next;
     };
     void DestroyList(ZKUT::PODVector<ChrAsmResidentResource*>& list);
+    void DropCommon();
     ChrAsmResidentResource* MakeResident(zk_int32 kind, zk_int32 valueA, zk_int32 valueB, zk_int32 id);
 
     ZKKR::ZKAllocator* m_allocator;

@@ -123,9 +123,25 @@ protected:
         return ChrParamRow(id, GetChrParamRequiredRowSize(ChrParamSlot::WeaponTypeParam)).U8(54, kind);
     }
 
+    // The common binder read with one cloth entry (WP 1234), loaded, and its cloth inserted as the
+    // world becomes ready.
+    ChrAsmResidentResManager* InsertLoadedCloth() {
+        ChrAsmResidentResManager* residents = characters->GetResidentResources();
+        if (residents == nullptr || residents->GetCommonResource() == nullptr) return nullptr;
+        ZKTest::Binder4Writer writer;
+        writer.AddEntry("WPx1234.hkx", ZKTest::MakeClothPackfile());
+        clothBytes = writer.Build().bytes;
+        auto* file = static_cast<FileResourceObject*>(residents->GetCommonResource());
+        if (!file->OnFileRead(clothBytes.data(), static_cast<zk_uint32>(clothBytes.size()))) return nullptr;
+        file->SetLoadState(kResourceLoadLoaded);
+        characters->ActivateResidentEquipment();
+        return residents;
+    }
+
     GameManagerImp* game = nullptr;
     CharacterManager* characters = nullptr;
     std::unique_ptr<ChrParamTableTestSupport::ChrParamTableInstaller> tables;
+    ZKTest::Bytes clothBytes;
 };
 
 TEST_F(ResidentGameTest, AWeaponsResidentModelFollowsItsTypeByteOrItsModelId) {
@@ -149,6 +165,40 @@ TEST_F(ResidentGameTest, AWeaponsResidentModelFollowsItsTypeByteOrItsModelId) {
     ASSERT_NE(shared, nullptr);
     EXPECT_EQ(residents->GetResidentWeapon(20), shared);
     EXPECT_EQ(residents->GetOnDemand().size(), 1u);
+}
+
+TEST_F(ResidentGameTest, AWeaponWhoseSharedModelHasNoFileKeepsOneResident) {
+    // Type byte 5 shares model 3600000, which has no WeaponParam row and so no file.
+    ASSERT_TRUE(tables->Install(ChrParamSlot::WeaponParam, ZKTest::WriteChrParamTable({Weapon(10, 1, 100)})));
+    ASSERT_TRUE(tables->Install(ChrParamSlot::WeaponTypeParam, ZKTest::WriteChrParamTable({Type(1, 5)})));
+    ChrAsmResidentResManager* residents = characters->GetResidentResources();
+    ASSERT_NE(residents, nullptr);
+    ChrAsmResidentResource* shared = residents->GetResidentWeapon(10);
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(shared->GetCurrentId(), ChrAsmResource::kNoModelId);
+    for (zk_int32 i = 0; i < 3; ++i) EXPECT_EQ(residents->GetResidentWeapon(10), shared) << i;
+    EXPECT_EQ(residents->GetOnDemand().size(), 1u);
+    EXPECT_EQ(residents->FindResident(ChrAsmResidentResManager::kSharedModel), shared);
+}
+
+// The buckets point into the binder's data: dropping the binder unlinks them.
+TEST_F(ResidentGameTest, TheLastReleaseOfTheCommonHandleTakesItsClothEntries) {
+    ChrAsmResidentResManager* residents = InsertLoadedCloth();
+    ASSERT_NE(residents, nullptr);
+    ASSERT_NE(residents->FindClothData(4, 1234), nullptr);
+    residents->AddReference();
+    residents->Release();
+    EXPECT_EQ(residents->GetCommonResource(), nullptr);
+    EXPECT_EQ(residents->FindClothData(4, 1234), nullptr);
+}
+
+TEST_F(ResidentGameTest, ReleasingTheCommonBinderTakesItsClothEntries) {
+    ChrAsmResidentResManager* residents = InsertLoadedCloth();
+    ASSERT_NE(residents, nullptr);
+    ASSERT_NE(residents->FindClothData(4, 1234), nullptr);
+    residents->ReleaseCommonResource();
+    EXPECT_EQ(residents->GetCommonResource(), nullptr);
+    EXPECT_EQ(residents->FindClothData(4, 1234), nullptr);
 }
 
 TEST_F(ResidentGameTest, TheResidentSetIsTheLanternAndTheArrowAndBoltAccessories) {
