@@ -41,4 +41,31 @@ TEST(RaveloSfxSystem, EffectsAreLibraryInstancesOfTheirIdAndALongRunKeepsOnlyThe
     EXPECT_EQ(effects.GetEffectCount(), 0);
 }
 
+TEST(RaveloSfxSystem, AnEffectTakesItsMatrixsFirstAxisLengthAsItsUniformScale) {
+    RaveloSfxSystem effects(ZKKR::GetDefaultHeap());
+    effects.Start(SfxSystemStartRecord{});
+    Matrix44 turned = Matrix44::Identity();
+    // Turned 90 degrees about y and twice the size.
+    turned.row[0] = {0.0f, 0.0f, -2.0f, 0.0f};
+    turned.row[1] = {0.0f, 2.0f, 0.0f, 0.0f};
+    turned.row[2] = {2.0f, 0.0f, 0.0f, 0.0f};
+    turned.row[3] = {4.0f, 5.0f, 6.0f, 1.0f};
+    struct Case {
+        Matrix44 matrix;
+        Vector4 scale;
+    };
+    const Case cases[] = {{Matrix44::Identity(), {1.0f, 1.0f, 1.0f, 1.0f}}, {turned, {2.0f, 2.0f, 2.0f, 1.0f}}};
+    for (const Case& c : cases) {
+        FFX::FXEffectInstance* made = effects.CreateSfxAtMatrix(nullptr, 9, c.matrix, 2, 4, 0);
+        ASSERT_NE(made, nullptr);
+        EXPECT_FLOAT_EQ(ScaleOf(made).x, c.scale.x);
+        EXPECT_FLOAT_EQ(ScaleOf(made).y, c.scale.y);
+        EXPECT_FLOAT_EQ(ScaleOf(made).z, c.scale.z);
+        EXPECT_FLOAT_EQ(ScaleOf(made).w, c.scale.w);
+        EXPECT_NEAR(MatrixOf(made).row[0].z, c.matrix.row[0].z / c.scale.x, 1e-5f) << "rotation kept";
+        EXPECT_FLOAT_EQ(MatrixOf(made).row[3].z, c.matrix.row[3].z);
+    }
+    effects.Stop();
+}
+
 }  // namespace RaveloSfxSystemTest
