@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "Fixtures/SharedBufferHeap.h"
 #include "Title/StandIns/SfxEffectTestSupport.h"
 
 namespace RaveloSfxSystemTest {
@@ -8,7 +9,9 @@ namespace RaveloSfxSystemTest {
 using namespace SfxEffectTestSupport;
 
 TEST(RaveloSfxSystem, EffectsAreLibraryInstancesOfTheirIdAndALongRunKeepsOnlyTheLatestUnheldOnes) {
-    RaveloSfxSystem effects(ZKKR::GetDefaultHeap());
+    // The game's effect heap size: the process's default heap is too small for a long run.
+    ZKTest::SharedBufferHeap heap(0x440000);
+    RaveloSfxSystem effects(heap.get());
     EXPECT_EQ(effects.CreateSfx(nullptr, 5, Matrix44::Identity(), 0, 255, 0), nullptr) << "not started";
     effects.Start(SfxSystemStartRecord{});
     ASSERT_TRUE(effects.IsEffectLibraryStarted());
@@ -35,6 +38,16 @@ TEST(RaveloSfxSystem, EffectsAreLibraryInstancesOfTheirIdAndALongRunKeepsOnlyThe
     EXPECT_FALSE(IsGone(&effects, first));
     EXPECT_TRUE(IsGone(&effects, oldestFree));
     EXPECT_FALSE(IsGone(&effects, secondFree));
+    // Frames go by while the creations keep coming: the held effect stays, none is refused.
+    for (zk_int32 i = 0; i < 4 * RaveloSfxSystem::kKeptEffects; ++i) {
+        ASSERT_NE(effects.CreateSfxAtMatrix(nullptr, 8, at, 2, 4, 0), nullptr) << i;
+        if (i % 64 == 0) {
+            effects.GetEffectManager()->EndUpdate();
+            effects.GetEffectManager()->Update(0);
+        }
+    }
+    EXPECT_FALSE(IsGone(&effects, first));
+    EXPECT_LE(effects.GetEffectCount(), RaveloSfxSystem::kKeptEffects + 64 * 3);
     held = FX4CG::FXCGSfxCtrl();
     effects.Stop();
     EXPECT_FALSE(effects.IsEffectLibraryStarted());
