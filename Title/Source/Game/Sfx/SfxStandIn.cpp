@@ -145,8 +145,17 @@ FFX::FXEffectInstance* RaveloSfxSystem::MakeEffect(FX4CG::FXCGSfxCtrl* handle, z
 
 void RaveloSfxSystem::TrimUnheldEffects() {
     if (m_effectManager->GetInstanceCount() < kKeptEffects) return;
+    // Deleted effects count until the release queue frees them; only the live ones take room.
     FFX::FXObjectRoot* oldest = nullptr;
-    for (FFX::FXObjectRoot* root = m_effectManager->GetFirstRoot(); root != nullptr; root = root->next) oldest = root;
+    FFX::FXEffectInstance* first = nullptr;
+    for (FFX::FXObjectRoot* root = m_effectManager->GetFirstRoot(); root != nullptr; root = root->next) {
+        oldest = root;
+        if (first == nullptr) first = root->firstInstance;
+    }
+    zk_int32 live = 0;
+    for (FFX::FXEffectInstance* at = first; at != nullptr; at = at->NextInManager())
+        live += m_effectManager->IsAlive(at) != nullptr ? 1 : 0;
+    if (live < kKeptEffects) return;
     for (FFX::FXObjectRoot* root = oldest; root != nullptr; root = root->previous) {
         FFX::FXEffectInstance* top = m_effectManager->IsAlive(root->firstInstance);
         if (top == nullptr || top->GetEntity()->handles != nullptr) continue;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Fixtures/SharedBufferHeap.h"
 #include "Title/StandIns/SfxEffectTestSupport.h"
@@ -52,6 +54,23 @@ TEST(RaveloSfxSystem, EffectsAreLibraryInstancesOfTheirIdAndALongRunKeepsOnlyThe
     effects.Stop();
     EXPECT_FALSE(effects.IsEffectLibraryStarted());
     EXPECT_EQ(effects.GetEffectCount(), 0);
+}
+
+TEST(RaveloSfxSystem, EffectsDeletedButNotYetFreedDoNotCountTowardsTheKeptOnes) {
+    ZKTest::SharedBufferHeap heap(0x440000);
+    RaveloSfxSystem effects(heap.get());
+    effects.Start(SfxSystemStartRecord{});
+    const Matrix44 at = Matrix44::Identity();
+    FFX::FXEffectInstance* oldestFree = effects.CreateSfxAtMatrix(nullptr, 6, at, 2, 4, 0);
+    std::vector<FX4CG::FXCGSfxCtrl> held(100);
+    while (effects.GetEffectCount() < RaveloSfxSystem::kKeptEffects - 100)
+        ASSERT_NE(effects.CreateSfxAtMatrix(nullptr, 7, at, 2, 4, 0), nullptr);
+    for (FX4CG::FXCGSfxCtrl& handle : held) ASSERT_NE(effects.CreateSfxAtMatrix(&handle, 8, at, 2, 4, 0), nullptr);
+    // A hundred go; their records wait in the release queue for the next updates.
+    for (FX4CG::FXCGSfxCtrl& handle : held) handle.DeleteAll();
+    ASSERT_NE(effects.CreateSfxAtMatrix(nullptr, 9, at, 2, 4, 0), nullptr);
+    EXPECT_FALSE(IsGone(&effects, oldestFree));
+    effects.Stop();
 }
 
 TEST(RaveloSfxSystem, AnEffectTakesItsMatrixsFirstAxisLengthAsItsUniformScale) {
