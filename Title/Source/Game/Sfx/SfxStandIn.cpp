@@ -113,8 +113,19 @@ FFX::FXEffectInstance* RaveloSfxSystem::MakeEffect(FX4CG::FXCGSfxCtrl* handle, z
                                                    const Matrix44& transform, zk_int32 a, zk_int32 b, zk_int32 c) {
     if (m_switchByte != 1 || m_effectManager == nullptr) return nullptr;
     TrimUnheldEffects();
+    // The placement keeps only position and rotation; the matrix's size goes into the effect's
+    // uniform scale, measured along its first axis as the framework does, and leaves the rotation.
+    const Vector4& axis = transform.row[0];
+    const zk_float32 scale = std::sqrt(axis.x * axis.x + axis.y * axis.y + axis.z * axis.z);
+    Matrix44 unscaled = transform;
+    if (scale > 0.0f && std::isfinite(scale)) {
+        for (zk_int32 i = 0; i < 3; ++i) {
+            unscaled.row[i] = Vector4{transform.row[i].x / scale, transform.row[i].y / scale,
+                                      transform.row[i].z / scale, transform.row[i].w};
+        }
+    }
     PosQuat placement;
-    placement.FromMatrix(&placement, &transform);
+    placement.FromMatrix(&placement, &unscaled);
     FFX::FXEffectInstance* instance = m_effectManager->CreateInstance(
         effectId, m_creationParams, &placement, 0, nullptr, false, 0, 0, false, false, false, nullptr, nullptr);
     if (instance == nullptr) return nullptr;
@@ -122,6 +133,7 @@ FFX::FXEffectInstance* RaveloSfxSystem::MakeEffect(FX4CG::FXCGSfxCtrl* handle, z
     if (SfxSystemStandInRecord* record = SfxStandIn::SystemRecord())
         record->RecordSfx(CreatedSfx{effectId, transform, {a, b, c}});
     FX4CG::FXCGSfxCtrl made(m_effectManager, instance);
+    made.SetScale(scale);
     if (FFX::FXStandInEntity* entity = made.GetRecord()) {
         entity->creationValues[0] = a;
         entity->creationValues[1] = b;
@@ -133,8 +145,17 @@ FFX::FXEffectInstance* RaveloSfxSystem::MakeEffect(FX4CG::FXCGSfxCtrl* handle, z
 
 void RaveloSfxSystem::TrimUnheldEffects() {
     if (m_effectManager->GetInstanceCount() < kKeptEffects) return;
+    // Deleted effects count until the release queue frees them; only the live ones take room.
     FFX::FXObjectRoot* oldest = nullptr;
-    for (FFX::FXObjectRoot* root = m_effectManager->GetFirstRoot(); root != nullptr; root = root->next) oldest = root;
+    FFX::FXEffectInstance* first = nullptr;
+    for (FFX::FXObjectRoot* root = m_effectManager->GetFirstRoot(); root != nullptr; root = root->next) {
+        oldest = root;
+        if (first == nullptr) first = root->firstInstance;
+    }
+    zk_int32 live = 0;
+    for (FFX::FXEffectInstance* at = first; at != nullptr; at = at->NextInManager())
+        live += m_effectManager->IsAlive(at) != nullptr ? 1 : 0;
+    if (live < kKeptEffects) return;
     for (FFX::FXObjectRoot* root = oldest; root != nullptr; root = root->previous) {
         FFX::FXEffectInstance* top = m_effectManager->IsAlive(root->firstInstance);
         if (top == nullptr || top->GetEntity()->handles != nullptr) continue;

@@ -131,7 +131,8 @@ public:
     const Matrix44& GetCameraMatrix() const { return m_cameraMatrix; }
     // ---- Effect creation. Effects are made only while the switch byte is 1 and the manager runs:
     // an instance of the effect id (every id runs a one-state definition until the effect data
-    // loads) placed at the matrix, its further values kept in its stand-in entity. Each effect
+    // loads) placed at the matrix, scaled uniformly by the length of the matrix's first axis, its
+    // further values kept in its stand-in entity. Each effect
     // made is told to a test's record (SfxSystemStandInRecord) and linked to the handle when one
     // is given (none: it plays on by itself). CreateSfx takes the further values (0, 255, 0) and
     // CreateSfxAtMatrix (2, 4, 0) from their callers. The handle forms answer the instance, or

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "Fixtures/SharedBufferHeap.h"
 #include "Title/StandIns/SfxEffectTestSupport.h"
 
 namespace RaveloSfxSystemTest {
@@ -8,7 +11,9 @@ namespace RaveloSfxSystemTest {
 using namespace SfxEffectTestSupport;
 
 TEST(RaveloSfxSystem, EffectsAreLibraryInstancesOfTheirIdAndALongRunKeepsOnlyTheLatestUnheldOnes) {
-    RaveloSfxSystem effects(ZKKR::GetDefaultHeap());
+    // The game's effect heap size: the process's default heap is too small for a long run.
+    ZKTest::SharedBufferHeap heap(0x440000);
+    RaveloSfxSystem effects(heap.get());
     EXPECT_EQ(effects.CreateSfx(nullptr, 5, Matrix44::Identity(), 0, 255, 0), nullptr) << "not started";
     effects.Start(SfxSystemStartRecord{});
     ASSERT_TRUE(effects.IsEffectLibraryStarted());
@@ -35,10 +40,64 @@ TEST(RaveloSfxSystem, EffectsAreLibraryInstancesOfTheirIdAndALongRunKeepsOnlyThe
     EXPECT_FALSE(IsGone(&effects, first));
     EXPECT_TRUE(IsGone(&effects, oldestFree));
     EXPECT_FALSE(IsGone(&effects, secondFree));
+    // Frames go by while the creations keep coming: the held effect stays, none is refused.
+    for (zk_int32 i = 0; i < 4 * RaveloSfxSystem::kKeptEffects; ++i) {
+        ASSERT_NE(effects.CreateSfxAtMatrix(nullptr, 8, at, 2, 4, 0), nullptr) << i;
+        if (i % 64 == 0) {
+            effects.GetEffectManager()->EndUpdate();
+            effects.GetEffectManager()->Update(0);
+        }
+    }
+    EXPECT_FALSE(IsGone(&effects, first));
+    EXPECT_LE(effects.GetEffectCount(), RaveloSfxSystem::kKeptEffects + 64 * 3);
     held = FX4CG::FXCGSfxCtrl();
     effects.Stop();
     EXPECT_FALSE(effects.IsEffectLibraryStarted());
     EXPECT_EQ(effects.GetEffectCount(), 0);
+}
+
+TEST(RaveloSfxSystem, EffectsDeletedButNotYetFreedDoNotCountTowardsTheKeptOnes) {
+    ZKTest::SharedBufferHeap heap(0x440000);
+    RaveloSfxSystem effects(heap.get());
+    effects.Start(SfxSystemStartRecord{});
+    const Matrix44 at = Matrix44::Identity();
+    FFX::FXEffectInstance* oldestFree = effects.CreateSfxAtMatrix(nullptr, 6, at, 2, 4, 0);
+    std::vector<FX4CG::FXCGSfxCtrl> held(100);
+    while (effects.GetEffectCount() < RaveloSfxSystem::kKeptEffects - 100)
+        ASSERT_NE(effects.CreateSfxAtMatrix(nullptr, 7, at, 2, 4, 0), nullptr);
+    for (FX4CG::FXCGSfxCtrl& handle : held) ASSERT_NE(effects.CreateSfxAtMatrix(&handle, 8, at, 2, 4, 0), nullptr);
+    // A hundred go; their records wait in the release queue for the next updates.
+    for (FX4CG::FXCGSfxCtrl& handle : held) handle.DeleteAll();
+    ASSERT_NE(effects.CreateSfxAtMatrix(nullptr, 9, at, 2, 4, 0), nullptr);
+    EXPECT_FALSE(IsGone(&effects, oldestFree));
+    effects.Stop();
+}
+
+TEST(RaveloSfxSystem, AnEffectTakesItsMatrixsFirstAxisLengthAsItsUniformScale) {
+    RaveloSfxSystem effects(ZKKR::GetDefaultHeap());
+    effects.Start(SfxSystemStartRecord{});
+    Matrix44 turned = Matrix44::Identity();
+    // Turned 90 degrees about y and twice the size.
+    turned.row[0] = {0.0f, 0.0f, -2.0f, 0.0f};
+    turned.row[1] = {0.0f, 2.0f, 0.0f, 0.0f};
+    turned.row[2] = {2.0f, 0.0f, 0.0f, 0.0f};
+    turned.row[3] = {4.0f, 5.0f, 6.0f, 1.0f};
+    struct Case {
+        Matrix44 matrix;
+        Vector4 scale;
+    };
+    const Case cases[] = {{Matrix44::Identity(), {1.0f, 1.0f, 1.0f, 1.0f}}, {turned, {2.0f, 2.0f, 2.0f, 1.0f}}};
+    for (const Case& c : cases) {
+        FFX::FXEffectInstance* made = effects.CreateSfxAtMatrix(nullptr, 9, c.matrix, 2, 4, 0);
+        ASSERT_NE(made, nullptr);
+        EXPECT_FLOAT_EQ(ScaleOf(made).x, c.scale.x);
+        EXPECT_FLOAT_EQ(ScaleOf(made).y, c.scale.y);
+        EXPECT_FLOAT_EQ(ScaleOf(made).z, c.scale.z);
+        EXPECT_FLOAT_EQ(ScaleOf(made).w, c.scale.w);
+        EXPECT_NEAR(MatrixOf(made).row[0].z, c.matrix.row[0].z / c.scale.x, 1e-5f) << "rotation kept";
+        EXPECT_FLOAT_EQ(MatrixOf(made).row[3].z, c.matrix.row[3].z);
+    }
+    effects.Stop();
 }
 
 }  // namespace RaveloSfxSystemTest

@@ -92,7 +92,7 @@ void CreateSfx(zk_int32 effectId, const Matrix44& matrix, zk_float32 scale) {
     if (effects == nullptr) return;
     FX4CG::FXCGSfxCtrl made;
     effects->CreateSfxAtMatrix(&made, effectId, matrix, kSfxValues[0], kSfxValues[1], kSfxValues[2]);
-    made.SetScaleVector(Vector4{scale, scale, scale, 0.0f});
+    made.SetScale(scale);
 }
 
 }  // namespace ChrFootEffectCtrlDetail

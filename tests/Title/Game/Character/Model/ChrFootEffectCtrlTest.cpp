@@ -314,6 +314,7 @@ TEST_F(FootEffectTest, MaterialsAddTheirSecondaryEffectsAndWetGroundSplashes) {
             ASSERT_NE(splash, nullptr);
             EXPECT_FLOAT_EQ(SfxEffectTestSupport::ScaleOf(splash).x, c.splashScale);
             EXPECT_FLOAT_EQ(SfxEffectTestSupport::ScaleOf(splash).z, c.splashScale);
+            EXPECT_FLOAT_EQ(SfxEffectTestSupport::ScaleOf(splash).w, 1.0f) << "a uniform scale";
         }
     }
 }
