@@ -153,22 +153,7 @@ void ChrAsmCtrl::ApplyEquipSet() {
         if (ammo == nullptr || ammo->paramId != entry.ref.paramId || ammo->quantity != entry.quantity)
             state.ApplySetEntry(kEquipSlotAmmunition + i, entry);
     }
-    for (zk_int32 i = 0; i < 4; ++i) {
-        const EquipSetEntry& entry = m_set->GetEntry(kEquipSlotRings + i);
-        if (entry.ref.paramId != state.GetRingId(i)) state.ApplySetEntry(kEquipSlotRings + i, entry);
-    }
-    // A spell equipped in two slots in a row is learned once: the second slot is empty.
-    EquipSetEntry empty;
-    empty.ref.itemType = kEquipItemTypeSpell;
-    empty.quantity = 1;
-    empty.durability = -1.0f;
-    for (zk_int32 i = 0; i < EquipData::kSpellCount; ++i) {
-        const zk_int32 slot = kEquipSlotSpells + i;
-        const EquipSetEntry& entry = m_set->GetEntry(slot);
-        const bool repeated = i > 0 && entry.ref.paramId > 0 && entry.ref.paramId == m_set->GetSlotParamId(slot - 1);
-        state.ApplySetEntry(slot, repeated ? empty : entry);
-    }
-    state.SyncCurrentSpell();
+    state.ApplyRingsAndSpells(*m_set);
     if (wasDirty) {
         m_set->MarkDirty();
     } else {

@@ -610,6 +610,24 @@ void EquipData::SetSpell(zk_int32 index, zk_int32 paramId) {
     }
 }
 
+void EquipData::ApplyRingsAndSpells(const EquipSet& set) {
+    for (zk_int32 i = 0; i < 4; ++i) {
+        const EquipSetEntry& entry = set.GetEntry(kEquipSlotRings + i);
+        if (entry.ref.paramId != GetRingId(i)) ApplySetEntry(kEquipSlotRings + i, entry);
+    }
+    EquipSetEntry empty;
+    empty.ref.itemType = kEquipItemTypeSpell;
+    empty.quantity = 1;
+    empty.durability = -1.0f;
+    for (zk_int32 i = 0; i < kSpellCount; ++i) {
+        const zk_int32 slot = kEquipSlotSpells + i;
+        const EquipSetEntry& entry = set.GetEntry(slot);
+        const bool repeated = i > 0 && entry.ref.paramId > 0 && entry.ref.paramId == set.GetSlotParamId(slot - 1);
+        ApplySetEntry(slot, repeated ? empty : entry);
+    }
+    SyncCurrentSpell();
+}
+
 void EquipData::SyncCurrentSpell() {
     const ItemInventory* inventory = PlayerInventory();
     const zk_int32 slot = inventory != nullptr ? inventory->currentSpellSlot : -1;

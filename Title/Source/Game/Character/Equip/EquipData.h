@@ -310,6 +310,9 @@ public:
     void UpdateShortfalls(const PlayerGameData* attributes);
     void UpdateArmourShortfalls(const PlayerGameData* attributes);
     void SyncCurrentSpell();
+    // Takes the set's rings that differ from the worn ones and all its spells (a spell equipped in
+    // two slots in a row is learned once: the second slot is empty), then syncs the current spell.
+    void ApplyRingsAndSpells(const EquipSet& set);
     void SyncCurrentSpellAfterRefresh();
     // Raises the reload flags so the next update takes the weapons' bytes, the armour levels and
     // the durability from the player's inventory.

@@ -231,21 +231,7 @@ bool ChrAsmModel::RefreshFromEquipment() {
     if (set != nullptr) {
         const bool wasDirty = set->IsDirty();
         for (zk_int32 slot = 0; slot < 4; ++slot) m_data->ApplySetEntry(slot, set->GetEntry(slot));
-        for (zk_int32 i = 0; i < 4; ++i) {
-            const EquipSetEntry& entry = set->GetEntry(kEquipSlotRings + i);
-            if (entry.ref.paramId != m_data->GetRingId(i)) m_data->ApplySetEntry(kEquipSlotRings + i, entry);
-        }
-        EquipSetEntry empty;
-        empty.ref.itemType = kEquipItemTypeSpell;
-        empty.quantity = 1;
-        empty.durability = -1.0f;
-        for (zk_int32 i = 0; i < EquipData::kSpellCount; ++i) {
-            const zk_int32 slot = kEquipSlotSpells + i;
-            const EquipSetEntry& entry = set->GetEntry(slot);
-            const bool repeated = i > 0 && entry.ref.paramId > 0 && entry.ref.paramId == set->GetSlotParamId(slot - 1);
-            m_data->ApplySetEntry(slot, repeated ? empty : entry);
-        }
-        m_data->SyncCurrentSpell();
+        m_data->ApplyRingsAndSpells(*set);
         if (wasDirty)
             set->MarkDirty();
         else
