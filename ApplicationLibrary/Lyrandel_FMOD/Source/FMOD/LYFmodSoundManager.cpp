@@ -1110,123 +1110,41 @@ void LYFmodSoundManager::CopyCategorySettings(const std::vector<Category>& saved
     settingsLock.Unlock();
 }
 
-float LYFmodSoundManager::GetHdrTop() {
-    settingsLock.Lock(-1);
-    float value = LYFmodSoundManagerDetail::DbToGain(hdrTop);
-    settingsLock.Unlock();
-    return value;
-}
+float LYFmodSoundManager::GetHdrTop() { return LYFmodSoundManagerDetail::DbToGain(ReadSetting(hdrTop)); }
 
-float LYFmodSoundManager::GetHdrCullingMark() {
-    settingsLock.Lock(-1);
-    float value = LYFmodSoundManagerDetail::DbToGain(hdrCullingMark);
-    settingsLock.Unlock();
-    return value;
-}
+float LYFmodSoundManager::GetHdrCullingMark() { return LYFmodSoundManagerDetail::DbToGain(ReadSetting(hdrCullingMark)); }
 
-float LYFmodSoundManager::GetHdrMinTop() {
-    settingsLock.Lock(-1);
-    float value = LYFmodSoundManagerDetail::DbToGain(hdrMinTop);
-    settingsLock.Unlock();
-    return value;
-}
+float LYFmodSoundManager::GetHdrMinTop() { return LYFmodSoundManagerDetail::DbToGain(ReadSetting(hdrMinTop)); }
 
-void LYFmodSoundManager::SetHdrCullingMark(float gain) {
-    settingsLock.Lock(-1);
-    hdrCullingMark = LYFmodSoundManagerDetail::GainToDb(gain);
-    settingsLock.Unlock();
-}
+void LYFmodSoundManager::SetHdrCullingMark(float gain) { WriteSetting(hdrCullingMark, LYFmodSoundManagerDetail::GainToDb(gain)); }
 
-void LYFmodSoundManager::SetHdrMinTop(float gain) {
-    settingsLock.Lock(-1);
-    hdrMinTop = LYFmodSoundManagerDetail::GainToDb(gain);
-    settingsLock.Unlock();
-}
+void LYFmodSoundManager::SetHdrMinTop(float gain) { WriteSetting(hdrMinTop, LYFmodSoundManagerDetail::GainToDb(gain)); }
 
-float LYFmodSoundManager::GetHdrTopDb() {
-    settingsLock.Lock(-1);
-    float value = hdrTop;
-    settingsLock.Unlock();
-    return value;
-}
+float LYFmodSoundManager::GetHdrTopDb() { return ReadSetting(hdrTop); }
 
-float LYFmodSoundManager::GetHdrCullingMarkDb() {
-    settingsLock.Lock(-1);
-    float value = hdrCullingMark;
-    settingsLock.Unlock();
-    return value;
-}
+float LYFmodSoundManager::GetHdrCullingMarkDb() { return ReadSetting(hdrCullingMark); }
 
-float LYFmodSoundManager::GetHdrMinTopDb() {
-    settingsLock.Lock(-1);
-    float value = hdrMinTop;
-    settingsLock.Unlock();
-    return value;
-}
+float LYFmodSoundManager::GetHdrMinTopDb() { return ReadSetting(hdrMinTop); }
 
-void LYFmodSoundManager::SetHdrCullingMarkDb(float db) {
-    settingsLock.Lock(-1);
-    hdrCullingMark = db;
-    settingsLock.Unlock();
-}
+void LYFmodSoundManager::SetHdrCullingMarkDb(float db) { WriteSetting(hdrCullingMark, db); }
 
-void LYFmodSoundManager::SetHdrMinTopDb(float db) {
-    settingsLock.Lock(-1);
-    hdrMinTop = db;
-    settingsLock.Unlock();
-}
+void LYFmodSoundManager::SetHdrMinTopDb(float db) { WriteSetting(hdrMinTop, db); }
 
-void LYFmodSoundManager::SetHdrEnabled(bool enabled) {
-    settingsLock.Lock(-1);
-    hdrEnabled = enabled ? 1 : 0;
-    settingsLock.Unlock();
-}
+void LYFmodSoundManager::SetHdrEnabled(bool enabled) { WriteSetting(hdrEnabled, enabled ? 1 : 0); }
 
-bool LYFmodSoundManager::IsHdrEnabled() {
-    settingsLock.Lock(-1);
-    bool value = hdrEnabled != 0;
-    settingsLock.Unlock();
-    return value;
-}
+bool LYFmodSoundManager::IsHdrEnabled() { return ReadSetting(hdrEnabled) != 0; }
 
-float LYFmodSoundManager::GetHdrSpare() {
-    settingsLock.Lock(-1);
-    float value = hdrSpare;
-    settingsLock.Unlock();
-    return value;
-}
+float LYFmodSoundManager::GetHdrSpare() { return ReadSetting(hdrSpare); }
 
-void LYFmodSoundManager::SetHdrSpare(float value) {
-    settingsLock.Lock(-1);
-    hdrSpare = value;
-    settingsLock.Unlock();
-}
+void LYFmodSoundManager::SetHdrSpare(float value) { WriteSetting(hdrSpare, value); }
 
-float LYFmodSoundManager::GetAttackValue() {
-    settingsLock.Lock(-1);
-    float value = attackValue;
-    settingsLock.Unlock();
-    return value;
-}
+float LYFmodSoundManager::GetAttackValue() { return ReadSetting(attackValue); }
 
-float LYFmodSoundManager::GetReleaseValue() {
-    settingsLock.Lock(-1);
-    float value = releaseValue;
-    settingsLock.Unlock();
-    return value;
-}
+float LYFmodSoundManager::GetReleaseValue() { return ReadSetting(releaseValue); }
 
-void LYFmodSoundManager::SetAttackValue(float value) {
-    settingsLock.Lock(-1);
-    attackValue = value;
-    settingsLock.Unlock();
-}
+void LYFmodSoundManager::SetAttackValue(float value) { WriteSetting(attackValue, value); }
 
-void LYFmodSoundManager::SetReleaseValue(float value) {
-    settingsLock.Lock(-1);
-    releaseValue = value;
-    settingsLock.Unlock();
-}
+void LYFmodSoundManager::SetReleaseValue(float value) { WriteSetting(releaseValue, value); }
 
 void LYFmodSoundManager::SetCueManagerMode(zk_uint32 mode) { cues->SetPeakMode(mode); }
 

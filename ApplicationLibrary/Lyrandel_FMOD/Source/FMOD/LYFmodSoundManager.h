@@ -257,6 +257,21 @@ protected:
     void RunAfterSleep() override;
 
 private:
+    // One settings field read or written under settingsLock.
+    template <class T>
+    T ReadSetting(const T& field) {
+        settingsLock.Lock(-1);
+        const T value = field;
+        settingsLock.Unlock();
+        return value;
+    }
+    template <class T, class V>
+    void WriteSetting(T& field, V value) {
+        settingsLock.Lock(-1);
+        field = value;
+        settingsLock.Unlock();
+    }
+
     struct AsyncRead {
         LYAsyncReadInfo* info;
         LYFileObject* file;
