@@ -114,7 +114,6 @@ void FillAi(ChrAi& ai, Reader& in, std::vector<zk_uint8>& comParam) {
     ai.teamTypeRequested = in.U8();
     ai.requestFlags = in.U32();
     ai.acceptedRequest = in.U8() & 1;
-    ai.weaponKindAnswers = in.U8();
     ai.searchCtrl->fixedMode = (in.U8() & 1) != 0 ? 1 : 0;
     ai.searchCtrl->fixedPosition = {in.F32(), in.F32(), in.F32(), 1.0f};
     ai.eyeOffset = {0.0f, in.F32(), 0.0f, 0.0f};
@@ -147,6 +146,12 @@ void Run(const std::uint8_t* data, std::size_t size) {
         std::vector<zk_uint8> comParam;
         FillAi(ai, in, comParam);
         for (zk_uint8& byte : partner.GetTargetAttention().memberBytes) byte = in.U8();
+        // The facts of the target the AI's state reads take.
+        ChrAiCharacterFacts facts;
+        facts.hostileToAll = in.U8();
+        facts.stateFlagsS9 = in.U32();
+        facts.heldSpecialItems = in.U8();
+        ChrAiCharacterFacts::Set(other.get(), facts);
         // The coordination record of the AI's attention member: the partner and the AI, the member
         // slots held by either or none.
         AiCoordinationRecord record;

@@ -322,6 +322,19 @@ public:
     bool sessionSecondTest = true;
     // The session sub-manager's setting that the AI scripts switch.
     bool sessionSetting = false;
+    // The sign service: the summon-sign switches the AI asks for (each recorded with its
+    // character), answered with signSwitchResult, and the sign-availability test.
+    struct SignSwitch {
+        const CharacterCtrl* character = nullptr;
+        bool on = false;
+    };
+    bool SwitchSummonSign(const CharacterCtrl* character, bool on) {
+        signSwitches.push_back({character, on});
+        return signSwitchResult;
+    }
+    std::vector<SignSwitch> signSwitches;
+    bool signSwitchResult = true;
+    bool signAvailable = false;
     // The notices a character's special effects send: (code, value) pairs, and the flags the
     // server accepted and sent. The stand-in accepts every flag but 0.
     struct Notice {

@@ -350,12 +350,6 @@ public:
     // pending-path bit of the path-request commands.
     virtual bool IsPathRequestActive() const { return pathRequestActive || pathPending; }
     bool pathRequestActive = false;
-    // The AI's test of kind 0-3 on the category of a character's equipped item (or its status bit
-    // without one): bit kind of weaponKindAnswers here.
-    virtual bool TestWeaponKind(const CharacterCtrl* target, zk_int32 kind) const {
-        return target != nullptr && kind >= 0 && kind < 4 && ((weaponKindAnswers >> kind) & 1u) != 0;
-    }
-    zk_uint32 weaponKindAnswers = 0;
     // The search target's entity (null without a target) and position: the search controller's
     // fixed point in fixed mode, else the target's position, else the character's own.
     GameEntity* GetSearchTargetEntity() const;
@@ -521,6 +515,58 @@ public:
     bool FindHeardSound();
     zk_float32 GetHeardSoundAngle() const;
     Vector4 heardSoundPoint = {0.0f, 0.0f, 0.0f, 0.0f};
+
+    // ---- The small reads of the character's state that the scripts ask through the AI. Each
+    // answers false (or 0) for an AI without a character or without the record it reads.
+    // Byte 55 of the logic row when which is 1 and the AI has a row; else 0.
+    zk_int32 GetComParamByte55(zk_int32 which) const;
+    // The character's start-up node is active.
+    bool IsBodyFlagB4() const;
+    // Its idle node is active and not in transition.
+    bool IsBodyFlagB5() const;
+    // Any of its four jump nodes is active.
+    bool IsAnyBodyFlagB6() const;
+    // Status flag 77.
+    bool HasStateFlag2000() const;
+    // The damage latch and status flag 72, while the damage node is not leaving (active, in
+    // transition and the transition's source at once).
+    bool IsStateFlag100Open() const;
+    bool IsStateWordS20Clear() const;
+    // Motion word B9 of the character while the input-23 request (request bit 29) is clear.
+    bool IsBodyWordB8Unmasked() const;
+    // The input-23 request, or motion word B10 of the character.
+    bool IsBodyWordB9OrMasked() const;
+    bool IsBodyWordB10Set() const;
+    // The status record's word that defaults to -1, plus 1 (0 without a status record).
+    zk_int32 GetStateWordS21PlusOne() const;
+    zk_int32 GetStateWordS22() const;
+    bool QuerySelf13() const { return QuerySelf(13); }
+    // The level byte the bright map locations set in the character's brightness record.
+    bool GetBrightnessFlag() const;
+    // Gauge i - 1 of the character's four-slot gauge table has no count left (slots past the
+    // table count as empty); false for i of 0 or less.
+    bool TestGauge(zk_int32 index) const;
+    // The character's special-effect control holds the effect.
+    bool HasSpEffect(zk_int32 id) const;
+    // The character is the one the event manager's talk manager names as the partner of the
+    // current talk (false without an event manager).
+    bool IsTalkPartner() const;
+    // With online play set up and the online service manager there: switches the character's
+    // summon sign through the sign service and answers its result; false offline.
+    bool SetSummonSignEnabled(bool on);
+    // Online as above: the sign service's availability test; false offline.
+    bool CanUseOnlineSign() const;
+    // Online with the service's connection test failing: false; else the AI's group has fewer
+    // than 3 members (an AI outside a group counts 0).
+    bool IsGroupSmall() const;
+    bool IsStuckCooldown() const { return cooldown > 0.0f; }
+    // The search target's entity is a character and either it or the AI's character has body
+    // class 2; with neither, the target's model flag byte.
+    bool IsTargetRelated() const;
+    // On the search target's character: with equipment data, type 0 any, 1 the first, 2 the
+    // second, 3 both of its two held items with a special attribute (other types false); without
+    // equipment data, bit 0x40000 of its state word S9. False without a character target.
+    bool IsTargetSpecial(zk_int32 type) const;
     // Both ids -1, the word and the flag 0.
     virtual void ClearIdRecord(IdRecord& record);
     // The heap the AI and its hosts live on (GetAiHeapAllocator when null).

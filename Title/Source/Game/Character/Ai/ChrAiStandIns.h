@@ -225,6 +225,15 @@ struct ChrAiCharacterFacts {
     zk_uint32 teamHoldA = 0;
     zk_uint32 teamHoldB = 0;
     zk_uint32 mapObjectFrames = 0;
+    // The state and body words the scripts' reads take that no record of the character holds
+    // yet (S20, S22, the flag word S9, B10), and the two-bit set the equipment data is to compute
+    // for the two held items (bit 0 the first, bit 1 the second: the item has a special
+    // attribute).
+    zk_uint32 stateWordS20 = 0;
+    zk_uint32 stateWordS22 = 0;
+    zk_uint32 stateFlagsS9 = 0;
+    zk_uint32 bodyWordB10 = 0;
+    zk_uint8 heldSpecialItems = 0;
     // The sense part's cached sight test finds the character hidden from the AI.
     bool hiddenFromAi = false;
 

@@ -14,18 +14,9 @@ namespace ChrOrvaneCtrlAiQueriesDetail {
 
 // The abnormal state of burning (the fifth of the twelve).
 constexpr zk_int32 kBurningAbnormalKind = 4;
-// The AI's request of input 23.
-constexpr zk_uint32 kInput23Request = 0x20000000u;
-// A damage node that is active, in transition and the transition's source at once.
-constexpr zk_uint8 kDamageNodeLeaving =
-    kNodeStateActive | kNodeStateInTransition | kNodeStateTransitionSource;
 
 Orvane::OrvaneValue Flag(bool on) {
     return Orvane::OrvaneValue::FromInt(on ? 1 : 0);
-}
-
-bool SlotActive(const ChrMotionStateRecord* motion, zk_int32 slot) {
-    return motion != nullptr && ChrMotionStateRecord::IsActive(motion->GetNodeState(slot));
 }
 
 }  // namespace ChrOrvaneCtrlAiQueriesDetail
@@ -66,20 +57,19 @@ bool ChrOrvaneCtrl::EvaluateSelfQuery(const Orvane::OrvaneEnvironmentQuery& quer
             result = Flag(motion != nullptr && motion->wordsA[2] != 0);
             return true;
         case 5007:
-            result = Flag(ai.QuerySelf(13));
+            result = Flag(ai.QuerySelf13());
             return true;
         case 5008:
-            result = OrvaneValue::FromInt(status != nullptr ? status->word16MinusOne + 1 : 0);
+            result = OrvaneValue::FromInt(ai.GetStateWordS21PlusOne());
             return true;
         case 5010:
             result = Flag(m_routeBlocked != 0);
             return true;
         case 5011:
-            result = Flag(motion != nullptr &&
-                          ChrMotionStateRecord::IsSettled(motion->GetNodeState(kNodeSlotIdle)));
+            result = Flag(ai.IsBodyFlagB5());
             return true;
         case 5012:
-            result = Flag(status != nullptr && status->GetStatusFlag(ChrStatusFlag::AiSelfQuery77));
+            result = Flag(ai.HasStateFlag2000());
             return true;
         case 5013:
             result = Flag(motion != nullptr && motion->wordsA[0] != 0);
@@ -111,9 +101,7 @@ bool ChrOrvaneCtrl::EvaluateSelfQuery(const Orvane::OrvaneEnvironmentQuery& quer
             result = Flag(ai.GetAttackRecord().CanStartAttack());
             return true;
         case 5023:
-            result = Flag(status != nullptr && status->damageLatchByte != 0 &&
-                          status->GetStatusFlag(ChrStatusFlag::GuardBreak) && motion != nullptr &&
-                          (motion->GetNodeState(kNodeSlotDamage) & kDamageNodeLeaving) != kDamageNodeLeaving);
+            result = Flag(ai.IsStateFlag100Open());
             return true;
         case 5050: {
             result = Flag(ai.QueryTarget(ArgumentInt(query, 1)));
@@ -154,20 +142,16 @@ bool ChrOrvaneCtrl::EvaluateSelfQuery(const Orvane::OrvaneEnvironmentQuery& quer
             result = Flag(ai.GetMapObjectCtrl().IsAreaClear(ArgumentInt(query, 1)));
             return true;
         case 5064:
-            result = Flag(SlotActive(motion, kNodeSlotJump) || SlotActive(motion, kNodeSlotJumpTakeOff) ||
-                          SlotActive(motion, kNodeSlotJumpLoop) ||
-                          SlotActive(motion, kNodeSlotJumpLoopFirstUpdate));
+            result = Flag(ai.IsAnyBodyFlagB6());
             return true;
         case 5065:
-            result = Flag(SlotActive(motion, kNodeSlotStartUp));
+            result = Flag(ai.IsBodyFlagB4());
             return true;
         case 5066:
-            result =
-                Flag(motion != nullptr && motion->wordsB[8] != 0 && (ai.GetRequestFlags() & kInput23Request) == 0);
+            result = Flag(ai.IsBodyWordB8Unmasked());
             return true;
         case 5067:
-            result = Flag((ai.GetRequestFlags() & kInput23Request) != 0 ||
-                          (motion != nullptr && motion->wordsB[9] != 0));
+            result = Flag(ai.IsBodyWordB9OrMasked());
             return true;
         default:
             return false;

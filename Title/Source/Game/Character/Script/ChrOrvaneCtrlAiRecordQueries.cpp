@@ -31,7 +31,6 @@
 namespace ChrOrvaneCtrlAiRecordQueriesDetail {
 
 // The logic parameter bytes the queries report.
-constexpr zk_size_t kLogicByte55 = 55;
 constexpr zk_size_t kLogicByte95 = 95;
 // The shared rows of the range-band limits (3000 + band set) and of the tiers.
 constexpr zk_int32 kBandLimitRow = 3000;
@@ -74,15 +73,6 @@ zk_int32 LogicByte(const ChrAi& ai, zk_size_t offset) {
 zk_int32 Percent(zk_int32 part, zk_int32 whole) {
     if (whole <= 0) return 0;
     return static_cast<zk_int32>(static_cast<zk_int64>(part) * 100 / whole);
-}
-
-// Sums of totals wrap as 32-bit words rather than overflow.
-// The ChrType relation of a character and a target character: 0 both player-bodied, 1 only the
-// character, 2 only the target, 3 neither.
-zk_int32 Relation(const CharacterCtrl& character, const CharacterCtrl& target) {
-    const bool a = ChrType::GetClass(character.GetChrType()) == kChrTypeClassPlayerBody;
-    const bool b = ChrType::GetClass(target.GetChrType()) == kChrTypeClassPlayerBody;
-    return a && b ? 0 : a ? 1 : b ? 2 : 3;
 }
 
 // The number of the coordination record the AI's attention member is in (1-10), 0 outside one.
@@ -152,9 +142,8 @@ bool ChrOrvaneCtrl::EvaluateRecordQuery(const Orvane::OrvaneEnvironmentQuery& qu
         }
         case 5072: {
             const zk_int32 id = ArgumentInt(query, 1);
-            const ChrSpEffectCtrl* effects = character != nullptr ? character->GetSpEffectCtrl() : nullptr;
             const bool asked = (id >= 1 && id <= kLastLowSpEffect) || id >= kFirstHighSpEffect;
-            result = Flag(asked && effects != nullptr && effects->HasSpEffect(id));
+            result = Flag(asked && ai.HasSpEffect(id));
             return true;
         }
         case 5073:
@@ -189,9 +178,7 @@ bool ChrOrvaneCtrl::EvaluateRecordQuery(const Orvane::OrvaneEnvironmentQuery& qu
             return true;
         }
         case 5079: {
-            const NetSvrManager* server = NetIsOnlineSetUp() ? NetGetSvrManager() : nullptr;
-            const zk_int32 groupSize = ai.GetGroupMember().GetMemberCount();
-            result = Flag(!(server != nullptr && !server->sessionSecondTest) && groupSize < 3);
+            result = Flag(ai.IsGroupSmall());
             return true;
         }
         case 5080:
@@ -201,7 +188,7 @@ bool ChrOrvaneCtrl::EvaluateRecordQuery(const Orvane::OrvaneEnvironmentQuery& qu
             result = Flag(IsWatchedOrCrowded(ArgumentFloat(query, 1)));
             return true;
         case 5090:
-            result = OrvaneValue::FromInt(ArgumentInt(query, 1) == 1 ? LogicByte(ai, kLogicByte55) : 0);
+            result = OrvaneValue::FromInt(ai.GetComParamByte55(ArgumentInt(query, 1)));
             return true;
         case 5091:
             result = Flag(status != nullptr && status->IsScriptIdEnabled(ArgumentInt(query, 1)));
@@ -210,13 +197,7 @@ bool ChrOrvaneCtrl::EvaluateRecordQuery(const Orvane::OrvaneEnvironmentQuery& qu
             result = Flag(target != nullptr && ai.GetMemory().Remembers(target));
             return true;
         case 5093: {
-            if (target == nullptr || character == nullptr) {
-                result = Flag(false);
-                return true;
-            }
-            const zk_int32 relation = Relation(*character, *target);
-            const ChrAiCharacterFacts* facts = ChrAiCharacterFacts::Find(target);
-            result = OrvaneValue::FromInt(relation < 3 ? 1 : facts != nullptr ? facts->hostileToAll : 0);
+            result = Flag(ai.IsTargetRelated());
             return true;
         }
         case 5100: {
@@ -238,7 +219,7 @@ bool ChrOrvaneCtrl::EvaluateRecordQuery(const Orvane::OrvaneEnvironmentQuery& qu
             return true;
         }
         case 5103:
-            result = Flag(ai.TestWeaponKind(target, ArgumentInt(query, 1)));
+            result = Flag(ai.IsTargetSpecial(ArgumentInt(query, 1)));
             return true;
         case 5104: {
             // The enemy's own weapon slots, through its action control (none for other kinds).
@@ -274,12 +255,9 @@ bool ChrOrvaneCtrl::EvaluateRecordQuery(const Orvane::OrvaneEnvironmentQuery& qu
         case 5206:
             result = OrvaneValue::FromInt(status != nullptr ? status->attackCategory : 0);
             return true;
-        case 5207: {
-            const zk_int32 gauge = ArgumentInt(query, 1);
-            const FourSlotTable* slots = character != nullptr ? character->GetGaugeSlots() : nullptr;
-            result = Flag(gauge > 4 || (gauge > 0 && slots != nullptr && slots->IsSlotIdle(gauge - 1)));
+        case 5207:
+            result = Flag(ai.TestGauge(ArgumentInt(query, 1)));
             return true;
-        }
         case 5208:
             result = OrvaneValue::FromInt(ai.GetTier());
             return true;

@@ -27,6 +27,7 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Game/Character/EnemyMovementTestSupport.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
+#include "Title/Source/Game/Character/Equip/EquipData.h"
 #include "Title/Source/Game/Character/Script/ChrOrvaneCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/World/GameManager.h"
@@ -35,6 +36,10 @@
 #include "Fixtures/FakeTargets.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/Ai/AiManager.h"
+#include "Title/Source/Game/World/GameEntityHandle.h"
+#include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Game/Event/EventTalkManager.h"
+#include "Title/Source/Game/Event/EventManager.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Title/Source/Game/Camera/CameraManager.h"
 #include "Title/Source/Graphics/Camera/CameraOperator.h"
@@ -63,7 +68,7 @@ protected:
     AiQueryTest() : nodes(1 << 16), host(nodes.get()), ai(nullptr) {}
     void SetUp() override {
         GameTest::SetUp();
-        game = Start(kGameFlagCharacters | kGameFlagTargets | kGameFlagCameras);
+        game = Start(gameFlags);
         ASSERT_NE(game, nullptr);
         game->CreatePlay(GameTestSupport::Frame(0.0f));
         ASSERT_NE(game->GetAiManager(), nullptr);
@@ -119,6 +124,7 @@ protected:
         ZKTest::RegisterTarget(game->GetTargetManager(), targets.back().get());
     }
 
+    zk_uint32 gameFlags = kGameFlagCharacters | kGameFlagTargets | kGameFlagCameras;
     ZKTest::BufferHeap nodes;
     GameManagerImp* game = nullptr;
     ChrOrvaneCtrl host;
@@ -546,12 +552,29 @@ TEST_F(AiQueryTest, TargetQueriesReadTheDistanceMemoryRelationAndWeapons) {
     ai.searchCtrl->currentTarget.Set(Target(&notACharacter));
     EXPECT_EQ(AskInt(5093), 0);
 
-    // 5103 the AI's weapon-kind test of a character target; 5104 the character's enemy weapons.
-    EXPECT_EQ(AskInt(5103, {I(1)}), 0);
-    ai.searchCtrl->currentTarget.Set(Target(&other));
-    ai.weaponKindAnswers = 0x2;
-    EXPECT_EQ(AskInt(5103, {I(1)}), 1);
+    // 5103 the special-item test of a character target: without equipment data its S9 bit, with
+    // it the held items' two-bit set by type; 5104 the character's enemy weapons.
     EXPECT_EQ(AskInt(5103, {I(0)}), 0);
+    ai.searchCtrl->currentTarget.Set(Target(&other));
+    ChrAiCharacterFacts special;
+    special.stateFlagsS9 = 0x40000u;
+    special.heldSpecialItems = 0x1;
+    ChrAiCharacterFacts::Set(&other, special);
+    for (zk_int32 type : {0, 1, 2, 3, 4}) EXPECT_EQ(AskInt(5103, {I(type)}), 1) << "S9 for type " << type;
+    EquipData equip;
+    other.SetEquipData(&equip);
+    struct Special {
+        zk_uint8 held;
+        zk_int32 answers[5];
+    };
+    for (const Special& c : std::vector<Special>{
+             {0x0, {0, 0, 0, 0, 0}}, {0x1, {1, 1, 0, 0, 0}}, {0x2, {1, 0, 1, 0, 0}}, {0x3, {1, 1, 1, 1, 0}}}) {
+        special.heldSpecialItems = c.held;
+        ChrAiCharacterFacts::Set(&other, special);
+        for (zk_int32 type = 0; type < 5; ++type)
+            EXPECT_EQ(AskInt(5103, {I(type)}), c.answers[type]) << int(c.held) << " type " << type;
+    }
+    other.SetEquipData(nullptr);
     // A character without an enemy action control has no enemy weapons (the slots' rows answer
     // for an enemy: EnemyEquipWeaponCtrlTest).
     EXPECT_EQ(AskInt(5104, {I(1)}), 0);
@@ -609,6 +632,70 @@ TEST_F(AiQueryTest, OnlineQueriesAskTheSessionOnlyWithOnlinePlaySetUp) {
     EXPECT_EQ(AskInt(5078), 0);
     EXPECT_EQ(AskInt(5079), 1);
     SetNetManagerRegistry(nullptr);
+}
+
+// The AI's own reads that no host query asks, with the game's event manager there.
+class AiStateReadTest : public AiQueryTest {
+protected:
+    AiStateReadTest() { gameFlags |= kGameFlagEvents; }
+};
+
+TEST_F(AiStateReadTest, StateWordsCooldownTalkPartnerAndSummonSign) {
+    EXPECT_TRUE(ai.IsStateWordS20Clear());
+    EXPECT_FALSE(ai.IsBodyWordB10Set());
+    ChrAiCharacterFacts facts;
+    facts.stateWordS20 = 1;
+    facts.stateWordS22 = 7;
+    facts.bodyWordB10 = 2;
+    ChrAiCharacterFacts::Set(&self, facts);
+    EXPECT_FALSE(ai.IsStateWordS20Clear());
+    EXPECT_TRUE(ai.IsBodyWordB10Set());
+    EXPECT_EQ(ai.GetStateWordS22(), 7);
+
+    EXPECT_FALSE(ai.IsStuckCooldown());
+    ai.cooldown = 0.5f;
+    EXPECT_TRUE(ai.IsStuckCooldown());
+
+    EventManager* events = game->GetEventManager();
+    ASSERT_NE(events, nullptr);
+    ASSERT_NE(events->GetTalkManager(), nullptr);
+    EXPECT_FALSE(ai.IsTalkPartner()) << "no talk";
+    const GameEntityHandle own = GameEntityHandle::FromCharacter(&self);
+    // Another slot's character.
+    events->GetTalkManager()->SetPartner(GameEntityHandle(own.GetWord() + 0x10u));
+    EXPECT_FALSE(ai.IsTalkPartner());
+    events->GetTalkManager()->SetPartner(own);
+    EXPECT_TRUE(ai.IsTalkPartner());
+
+    // Offline the sign service is never asked.
+    NetSvrManager server;
+    server.signAvailable = true;
+    NetManagerRegistry registry;
+    registry.server = &server;
+    registry.onlineSetUp = false;
+    SetNetManagerRegistry(&registry);
+    EXPECT_FALSE(ai.SetSummonSignEnabled(true));
+    EXPECT_FALSE(ai.CanUseOnlineSign());
+    EXPECT_TRUE(server.signSwitches.empty());
+    registry.onlineSetUp = true;
+    EXPECT_TRUE(ai.CanUseOnlineSign());
+    EXPECT_TRUE(ai.SetSummonSignEnabled(true));
+    server.signSwitchResult = false;
+    EXPECT_FALSE(ai.SetSummonSignEnabled(false)) << "the service's answer";
+    ASSERT_EQ(server.signSwitches.size(), 2u);
+    EXPECT_EQ(server.signSwitches[0].character, &self);
+    EXPECT_TRUE(server.signSwitches[0].on);
+    EXPECT_FALSE(server.signSwitches[1].on);
+    SetNetManagerRegistry(nullptr);
+
+    // The S22 read needs the status record.
+    self.DropStatusRecord();
+    EXPECT_EQ(ai.GetStateWordS22(), 0);
+}
+
+TEST_F(AiQueryTest, TheTalkPartnerIsNobodyWithoutAnEventManager) {
+    EXPECT_EQ(game->GetEventManager(), nullptr);
+    EXPECT_FALSE(ai.IsTalkPartner());
 }
 
 TEST_F(AiQueryTest, TheCrowdAnswerHoldsForASecondUnlessTheCharacterIsInView) {
