@@ -27,6 +27,12 @@ struct FakeTargetAnswers {
     zk_int32 locationComponentId = -1;
     bool flagClear = false;
     bool active = true;
+
+    // Stands the target at the point: its position and its target point.
+    void PlaceAt(const Vector4& point) {
+        position = point;
+        targetPoint = point;
+    }
 };
 
 template <class Kind>

@@ -927,12 +927,8 @@ GameEntity* ChrAi::GetSearchTargetEntity() const {
 }
 
 Vector4 ChrAi::GetSearchTargetPosition() const {
+    if (searchCtrl != nullptr) return searchCtrl->GetTargetPosition();
     Vector4 position = {0.0f, 0.0f, 0.0f, 1.0f};
-    if (searchCtrl != nullptr && searchCtrl->fixedMode != 0) return searchCtrl->fixedPosition;
-    if (const TargetCtrl* target = GetSearchTarget()) {
-        target->GetPosition(&position);
-        return position;
-    }
     if (character != nullptr) character->GetPosition(&position);
     return position;
 }

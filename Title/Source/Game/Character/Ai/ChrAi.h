@@ -351,7 +351,9 @@ public:
     virtual bool IsPathRequestActive() const { return pathRequestActive || pathPending; }
     bool pathRequestActive = false;
     // The search target's entity (null without a target) and position: the search controller's
-    // fixed point in fixed mode, else the target's position, else the character's own.
+    // target position (its fixed point in fixed mode; else x and z of the target's target point
+    // with the height of its position; else the controller's character's position), the
+    // character's own without a search controller.
     GameEntity* GetSearchTargetEntity() const;
     Vector4 GetSearchTargetPosition() const;
     // The character's eye point: its position plus this offset.

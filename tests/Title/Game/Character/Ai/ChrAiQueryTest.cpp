@@ -693,6 +693,24 @@ TEST_F(AiStateReadTest, StateWordsCooldownTalkPartnerAndSummonSign) {
     EXPECT_EQ(ai.GetStateWordS22(), 0);
 }
 
+TEST_F(AiQueryTest, TheSearchTargetPositionTakesXAndZFromTheTargetPointAndTheHeightFromItsPosition) {
+    self.Place(1.0f, 2.0f, 3.0f);
+    ZKTest::FakeCharacterTarget target;
+    target.position = {10.0f, 20.0f, 30.0f, 1.0f};
+    target.targetPoint = {11.0f, 21.0f, 31.0f, 1.0f};
+    ai.searchCtrl->currentTarget.Set(&target);
+    const Vector4 at = ai.GetSearchTargetPosition();
+    EXPECT_EQ(at.x, 11.0f);
+    EXPECT_EQ(at.y, 20.0f);
+    EXPECT_EQ(at.z, 31.0f);
+    ai.searchCtrl->currentTarget.Set(nullptr);
+    // Without a search controller, the character's own position.
+    SearchOrvaneCtrl* search = ai.searchCtrl;
+    ai.searchCtrl = nullptr;
+    EXPECT_EQ(ai.GetSearchTargetPosition().z, 3.0f);
+    ai.searchCtrl = search;
+}
+
 TEST_F(AiQueryTest, TheTalkPartnerIsNobodyWithoutAnEventManager) {
     EXPECT_EQ(game->GetEventManager(), nullptr);
     EXPECT_FALSE(ai.IsTalkPartner());

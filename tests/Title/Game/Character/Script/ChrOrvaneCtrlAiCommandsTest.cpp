@@ -234,7 +234,7 @@ TEST_F(AiCommandTest, TheRouteCheckBlocksOnAFailedStepTestsReachAtMostEveryHalfS
     GetChrAiPartsStandInControl();
     ChrAiNavimeshCtrl& nav = Ai().GetNavimeshCtrl();
     ZKTest::FakeLocationTarget target;
-    target.position = {0.0f, 3.0f, 4.0f, 1.0f};
+    target.PlaceAt({0.0f, 3.0f, 4.0f, 1.0f});
     Ai().searchCtrl->currentTarget.Set(&target);
 
     nav.stepClearDefault = false;
@@ -516,10 +516,11 @@ TEST_F(AiCommandTest, PositionRequestsTakeTheStandPointTheHomeOrTheTarget) {
     other.Place(0.0f, 0.0f, 20.0f);
     ZKTest::FakeCharacterTarget target(&other);
     other.GetPosition(&target.position);
+    target.targetPoint = target.position;
     Ai().searchCtrl->currentTarget.Set(&target);
     target.direction = {-1.0f, 0.0f, 0.0f, 0.0f};
     auto point = std::make_unique<ZKTest::FakeLocationTarget>();
-    point->position = {0.0f, 0.0f, 10.0f, 1.0f};
+    point->PlaceAt({0.0f, 0.0f, 10.0f, 1.0f});
     point->category = 1;
     point->word = 2;
     point->direction = {1.0f, 0.0f, 0.0f, 0.0f};
@@ -616,7 +617,7 @@ TEST_F(AiCommandTest, RouteOrdersMakeTheirPlanningRequests) {
     EXPECT_TRUE(ChrAiNavigationRecordOf(&nav).routePlans.empty()) << "no target, no generator entry";
 
     ZKTest::FakeLocationTarget target;
-    target.position = {1.0f, 0.0f, 9.0f, 1.0f};
+    target.PlaceAt({1.0f, 0.0f, 9.0f, 1.0f});
     Ai().searchCtrl->currentTarget.Set(&target);
     ZKTest::ChrAiTestGeneratorEntry generated(Ai());
     generated.settings.linkLocationIds2[0] = 11;

@@ -137,7 +137,7 @@ protected:
         ai.behaviourMode = 3;
         host.Bind(nullptr, &ai, &search);
         targetCharacter.Place({0.0f, 0.0f, 10.0f, 1.0f}, {0.0f, 0.0f, -1.0f, 0.0f});
-        target.position = {0.0f, 0.0f, 10.0f, 1.0f};
+        target.PlaceAt({0.0f, 0.0f, 10.0f, 1.0f});
     }
     void TearDown() override {
         ChrAiCharacterFacts::Clear();
@@ -382,7 +382,7 @@ TEST_F(FamilyTest, EachPathCommandWalksTowardTheNextPathPointWithItsFaceAndFlags
         host.AddTime(0.1f);
     }
     // With a search target the target-facing path command faces it.
-    target.position = {-3.0f, 0.0f, 0.0f, 1.0f};
+    target.PlaceAt({-3.0f, 0.0f, 0.0f, 1.0f});
     WithTarget();
     Frame(5566, {F(0.4f), F(0.6f)});
     ExpectVector(ai.pointB, {-1.0f, 0.0f, 0.0f, 0.0f}, "toward the target");

@@ -73,7 +73,7 @@ protected:
     // given.
     void TargetAt(const Vector4& position, const Vector4& facing = {0.0f, 0.0f, 1.0f, 0.0f}) {
         target = std::make_unique<ZKTest::FakeCharacterTarget>();
-        target->position = position;
+        target->PlaceAt(position);
         self.ai.searchCtrl->currentTarget.Set(target.get());
         target->direction = facing;
     }
@@ -593,7 +593,7 @@ TEST_F(FormationTest, FacingTheTargetNeedsATargetEntityAndAFailedCheckBlocksUnti
     ExpectVector(self.ai.moveVector, 0.0f, 0.0f, 1.0f, "still moves toward the point");
     host.OnHook(nullptr);
     ZKTest::FakeCharacterTarget targetOnCharacter(&leader.character);
-    targetOnCharacter.position = {20.0f, 0.0f, -13.0f, 1.0f};
+    targetOnCharacter.PlaceAt({20.0f, 0.0f, -13.0f, 1.0f});
     self.ai.searchCtrl->currentTarget.Set(&targetOnCharacter);
     Frame(5701, Formation(true, false));
     EXPECT_EQ(self.ai.requestFlags, 0x108000u);
