@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "ClassLibrary/Core/Math/ZKVector4.h"
@@ -25,12 +26,17 @@ public:
     // False without a world, without a layer the filter sees (or, unseen, one it does not see), or
     // when the sphere cannot be made.
     bool Add(MapEntity* entity, const Vector4& centreAndRadius, zk_int32 filter = 31, bool seen = true) {
+        return AddNamed(std::make_unique<PXUserDataMapEntity>(entity), centreAndRadius, filter, seen);
+    }
+    // As Add, for a sphere whose user data is given (a character's, say).
+    bool AddNamed(std::unique_ptr<PXUserData> userData, const Vector4& centreAndRadius, zk_int32 filter = 31,
+                  bool seen = true) {
         zk_uint32 chosen = 64;
         for (zk_uint32 layer = 0; layer < 56 && chosen == 64; ++layer)
             if (GameManagerImp::GameLayersCollide(filter, static_cast<zk_int32>(layer)) == seen)
                 chosen = layer;
         if (m_world == nullptr || chosen == 64) return false;
-        m_userData.push_back(std::make_unique<PXUserDataMapEntity>(entity));
+        m_userData.push_back(std::move(userData));
         m_bodies.push_back(std::make_unique<FixedBody>());
         PXRigidBody* body = m_bodies.back().get();
         if (!body->CreateSphereAt(centreAndRadius)) return false;
@@ -57,7 +63,7 @@ private:
     };
 
     PXWorld* m_world;
-    std::vector<std::unique_ptr<PXUserDataMapEntity>> m_userData;
+    std::vector<std::unique_ptr<PXUserData>> m_userData;
     std::vector<std::unique_ptr<FixedBody>> m_bodies;
 };
 

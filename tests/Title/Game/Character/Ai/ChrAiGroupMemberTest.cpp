@@ -13,6 +13,7 @@
 #include "Title/Source/Game/Ai/AiManager.h"
 #include "Title/Source/Game/Character/Ai/ChrAi.h"
 #include "Title/Source/Game/Character/Ai/ChrAiGroupMember.h"
+#include "Title/Source/Game/Character/Core/CharacterModule.h"
 #include "Title/Source/Game/Physics/PXUserData.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
 
@@ -34,6 +35,7 @@ protected:
         // Map bodies name their entity through the physics module's user-data classes.
         RegisterTitlePhysicsModule();
         RegisterTitleMapModule();
+        RegisterTitleCharacterModule();
         game = StartInPlay();
         ASSERT_NE(game, nullptr);
         ASSERT_NE(game->GetAiManager(), nullptr);
@@ -152,6 +154,25 @@ TEST_F(GroupMemberTest, TheProbeRunsEveryTwoSecondsFromTheLeaderAndStopsAtAWall)
     EXPECT_GT(self.group().offset.z, 3.0f);
     EXPECT_LT(self.group().offset.z, 3.6f) << "the hit point in front of the wall";
     EXPECT_EQ(self.group().offset.y, 0.0f);
+}
+
+TEST_F(GroupMemberTest, TheProbeIsNeverShortenedByTheMembersOwnBody) {
+    ASSERT_NE(game->GetPhysicsWorld(), nullptr);
+    bodies.SetWorld(game->GetPhysicsWorld());
+    Member& leader = Add(0.0f, 0.0f);
+    Member& self = Add(0.0f, -3.0f);
+    leader.group().SetFormation(0, 6.0f, 0.0f);
+    self.group().SetFormation(0, 6.0f, 0.0f);
+    // The member's own body stands in the probe's way; another character's body further on.
+    ASSERT_TRUE(bodies.AddNamed(std::make_unique<PXUserDataCharacterCtrl>(&self.character), {0.0f, 0.7f, 3.0f, 0.5f}));
+    self.group().Update(0.1f);
+    EXPECT_NEAR(self.group().offset.z, 6.0f, kTolerance) << "its own body does not stop it";
+    ZKTest::ChrAiTestCharacter other;
+    ASSERT_TRUE(bodies.AddNamed(std::make_unique<PXUserDataCharacterCtrl>(&other), {0.0f, 0.7f, 5.0f, 0.5f}));
+    self.group().Update(2.0f);
+    EXPECT_GT(self.group().offset.z, 4.0f);
+    EXPECT_LT(self.group().offset.z, 4.6f) << "the hit point in front of the other character";
+    bodies.Clear();
 }
 
 }  // namespace ChrAiGroupMemberTest
