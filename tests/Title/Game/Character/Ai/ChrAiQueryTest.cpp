@@ -36,6 +36,8 @@
 #include "Fixtures/FakeTargets.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/Ai/AiManager.h"
+#include "Title/Source/Game/Map/MapGameBrightManagerStandIn.h"
+#include "Title/Source/Game/Character/Status/ChrMapLocationState.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Event/EventTalkManager.h"
@@ -691,6 +693,20 @@ TEST_F(AiStateReadTest, StateWordsCooldownTalkPartnerAndSummonSign) {
     // The S22 read needs the status record.
     self.DropStatusRecord();
     EXPECT_EQ(ai.GetStateWordS22(), 0);
+}
+
+// A map whose character-light test answers lit.
+struct LitMap : MapGameBrightManager {
+    bool IsLitByCharacterLight(const Vector4&, zk_int32) const override { return true; }
+};
+
+TEST_F(AiQueryTest, TheBrightnessFlagIsTheLevelTheBrightnessTestSet) {
+    EXPECT_FALSE(ai.GetBrightnessFlag());
+    LitMap map;
+    self.GetBrightnessState()->Bind(&self, &map);
+    self.GetBrightnessState()->Update(0.1f);
+    EXPECT_TRUE(ai.GetBrightnessFlag());
+    self.GetBrightnessState()->Bind(&self, nullptr);
 }
 
 TEST_F(AiQueryTest, TheSearchTargetPositionTakesXAndZFromTheTargetPointAndTheHeightFromItsPosition) {
