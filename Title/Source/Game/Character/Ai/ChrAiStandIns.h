@@ -9,7 +9,8 @@
 //   - what the AI script's queries about the AI itself read: the AI's memory (with the
 //     sight test), range bands, and the few per-character facts the character does not publish
 //     (its hostile-to-all byte, whether the camera has its bounds in view, its rank, current
-//     attack, action state and state table);
+//     attack, action state and state table, the state and body words S9, S20, S22 and B10, and
+//     which of its two held items has a special attribute);
 //   - what the noise board asks: the sound type of a source with the sound-type table's ignore
 //     mark, the group number of a source and the relation test between a source and a listener
 //     (a test installs the answers, AiSoundSourceAnswers).
