@@ -216,13 +216,11 @@ void ChrAsmCtrl::Update(zk_float32 frameTime) {
     if (m_data->HadWeaponsChanged() || m_data->HadOverridesChanged() || m_data->IsBusy())
         m_pulses = static_cast<zk_uint8>((m_pulses & ~kPulseStateMask) | (1u << 2));
     if (m_set->IsDirty()) {
-        // The parts' files are always ready here: the model takes the change at once.
-        ApplyEquipSet();
+        asmModel.OnEquipmentChanged();
         m_set->ClearDirty();
-        m_pulses = static_cast<zk_uint8>((m_pulses & ~(kPulseSetMask | kPulseAssembledMask)) | (1u << 4) | 1u);
+        m_pulses = static_cast<zk_uint8>((m_pulses & ~kPulseSetMask) | (1u << 4));
     }
-    // The model computes its masks from what the state now wears; it requests no part files
-    // until the sample folder carries them.
+    if (asmModel.WasPartBuilt()) m_pulses = static_cast<zk_uint8>((m_pulses & ~kPulseAssembledMask) | 1u);
     asmModel.Update(frameTime);
 }
 

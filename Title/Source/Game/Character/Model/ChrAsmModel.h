@@ -119,6 +119,8 @@ public:
     void RequestEquipment();
     void RequestAccessories();
     bool IsComplete() const;
+    // Whether the last update built a part.
+    bool WasPartBuilt() const { return (m_flags & kFlagPartBuilt) != 0; }
     void SetHidden(bool hidden);
     bool IsHidden() const { return (m_flags & kFlagHidden) != 0; }
 

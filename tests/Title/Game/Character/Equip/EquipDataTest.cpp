@@ -594,7 +594,8 @@ TEST_F(EquipDataTest, TheAssemblyHandsItsChangedSetToItsStateAndWearsOnlyTheLoca
 }
 
 // A change of the set hands over the weapons of slots 0 to 3 and the spells; armour, rings and
-// the third weapons only when their id changed, so a weapon switch keeps what they have worn.
+// the third weapons only when their id changed (armour and weapons as their loading slots swap),
+// so a weapon switch keeps what they have worn.
 TEST_F(EquipDataTest, AChangedSetKeepsTheWearOfUnchangedArmourRingsAndThirdWeapons) {
     ZKTest::ChrRecordsTestCharacter owner(2, characters->GetNextSerial());
     ChrAsmCtrl assembly;
@@ -632,11 +633,14 @@ TEST_F(EquipDataTest, AChangedSetKeepsTheWearOfUnchangedArmourRingsAndThirdWeapo
     // Slots 0 to 3 take the set's entries again.
     EXPECT_FLOAT_EQ(state.GetSlotDurability(1), 150.0f);
 
-    // Another id reaches the state with its own durability.
+    // Another id reaches the state with its own durability: a ring at once, a third weapon once
+    // its loading slot has drained the part it replaced.
     set.SetSlotItem(16, Entry(kEquipItemTypeRing, kRing + 1, 1, 0.0f));
     set.SetSlotItem(5, Entry(kEquipItemTypeWeapon, kSword, 1, 70.0f));
     assembly.UpdateAfterMotion(frame);
     EXPECT_EQ(state.GetRingId(0), kRing + 1);
+    EXPECT_EQ(state.GetWeaponEntry(1, 2)->paramId, kHeavy);
+    for (zk_int32 tick = 0; tick < ChrAsmResource::kDrainTicks; ++tick) assembly.UpdateAfterMotion(frame);
     EXPECT_EQ(state.GetWeaponEntry(1, 2)->paramId, kSword);
     EXPECT_FLOAT_EQ(state.GetSlotDurability(5), 70.0f);
     EXPECT_FLOAT_EQ(state.GetArmourDurability(0), 10.0f);
