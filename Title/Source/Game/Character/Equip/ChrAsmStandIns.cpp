@@ -98,7 +98,11 @@ bool ChrAsmCtrl::Initialize(const InitRecord& record) {
     m_appearance.SetDefaults(m_data->GetSex(), m_data->GetBodyTextureMode());
     ChrAsmModel::InitParams model;
     model.data = m_data;
+    model.character = record.character;
     model.owner.heapProvider = record.equipHeap;
+    // The record's variant is the model variant, which also names the part files.
+    model.modelVariant = record.variant ? 1 : 0;
+    model.owner.fileVariant = model.modelVariant;
     return asmModel.Initialize(model);
 }
 
@@ -194,13 +198,25 @@ void ChrAsmCtrl::Finalize() {
     asmModel.Finalize();
 }
 
-void ChrAsmCtrl::UpdateAfterMotion(const GameFrameRecord& frame) {
-    GameCallLog::Add("ChrAsmCtrl", "UpdateAfterMotion", frame.frameTime);
-    Update(frame.frameTime);
+void ChrAsmCtrl::UpdatePose(zk_float32 frameTime) {
+    GameCallLog::Add("ChrAsmCtrl", "UpdatePose", frameTime);
+    if (!SharesEquipment()) asmModel.UpdatePose(frameTime);
+}
+
+void ChrAsmCtrl::PrepareDraw(zk_float32 frameTime) {
+    GameCallLog::Add("ChrAsmCtrl", "PrepareDraw", frameTime);
+    if (!SharesEquipment()) asmModel.PrepareDraw(frameTime);
+}
+
+void ChrAsmCtrl::ReleaseDrawing() { asmModel.ReleaseDrawing(); }
+
+void ChrAsmCtrl::DrawPasses(IDrawContext* context) {
+    GameCallLog::Add("ChrAsmCtrl", "DrawPasses");
+    asmModel.DrawPasses(context);
 }
 
 void ChrAsmCtrl::Update(zk_float32 frameTime) {
-    (void)frameTime;
+    GameCallLog::Add("ChrAsmCtrl", "Update", frameTime);
     // Each counter that is set counts down once, so a pulse raised below reads true until the
     // next update starts.
     zk_uint8 pulses = m_pulses;
@@ -268,24 +284,8 @@ bool ChrAsmCtrl::ReadEquipment(ZKIO::ZKInputStream& stream) {
     return set && m_data->ReadState(stream);
 }
 
-void ChrAsmCtrl::UpdateMovement(const GameFrameRecord& frame) { GameCallLog::Add("ChrAsmCtrl", "UpdateMovement", frame.frameTime); }
-
 void ChrAsmCtrl::UpdateEffects(const GameFrameRecord& frame) { GameCallLog::Add("ChrAsmCtrl", "UpdateEffects", frame.frameTime); }
 
-void ChrAsmCtrl::UpdateTransform(const GameFrameRecord& frame) { GameCallLog::Add("ChrAsmCtrl", "UpdateTransform", frame.frameTime); }
-
-void ChrAsmCtrl::LateUpdate(const GameFrameRecord& frame) {
-    GameCallLog::Add("ChrAsmCtrl", "LateUpdate", frame.frameTime);
-}
-
-void ChrAsmCtrl::EndFrameUpdate(const GameFrameRecord& frame) {
-    GameCallLog::Add("ChrAsmCtrl", "EndFrameUpdate", frame.frameTime);
-}
-
-void ChrAsmCtrl::EquipmentPass(IDrawContext* context) {
-    (void)context;
-    GameCallLog::Add("ChrAsmCtrl", "EquipmentPass");
-}
 
 void ChrAsmCtrl::Notify(zk_int32 value) { GameCallLog::AddValue("ChrAsmCtrl", "Notify", value); }
 

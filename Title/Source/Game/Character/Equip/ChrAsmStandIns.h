@@ -111,13 +111,24 @@ public:
     virtual bool Initialize(const InitRecord& record);
     virtual void PreDestroy();
     virtual void Finalize();
-    // The assembly's frame step (Update with the frame's time).
-    virtual void UpdateAfterMotion(const GameFrameRecord& frame);
     // The per-frame step: the pulses count down, the equipped state updates (a weapon or override
-    // change of its last update, or a busy state, raises the state pulse), then a dirty set is
-    // handed to the state, which the model takes (raising the set and the assembled pulses). A
-    // controller that shares another's components leaves them to their owner.
-    void Update(zk_float32 frameTime);
+    // change of its last update, or a busy state, raises the state pulse), a dirty set is told to
+    // the model (raising the set pulse), a part the model built in its last update raises the
+    // assembled pulse, then the model updates. A controller that shares another's components
+    // leaves them to their owner. Logged "ChrAsmCtrl.Update <frame time>".
+    virtual void Update(zk_float32 frameTime);
+    // After the character's animation and physics: the model's parts follow their poses.
+    virtual void UpdatePose(zk_float32 frameTime);
+    // Before drawing: the model prepares its parts, broken looks and bounds.
+    virtual void PrepareDraw(zk_float32 frameTime);
+    // The model drops its parts' drawing state; from now on each part swaps as soon as its file
+    // is in.
+    virtual void ReleaseDrawing();
+    // The model's draw passes (the manager's equipment pass).
+    virtual void DrawPasses(IDrawContext* context);
+    bool IsModelComplete() const { return asmModel.IsComplete(); }
+    ChrAsmModel& GetModel() { return asmModel; }
+    const ChrAsmModel& GetModel() const { return asmModel; }
     // The one-frame pulses: raised during an update, true until the next update starts.
     bool IsModelAssembledPulse() const { return (m_pulses & kPulseAssembledMask) != 0; }
     bool IsEquipStatePulse() const { return (m_pulses & kPulseStateMask) != 0; }
@@ -137,13 +148,9 @@ public:
     // Both blocks of the set, then the state record; true only when every transfer was complete.
     bool WriteEquipment(ZKIO::ZKOutputStream& stream) const;
     bool ReadEquipment(ZKIO::ZKInputStream& stream);
-    virtual void UpdateMovement(const GameFrameRecord& frame);
+    // Stand-in for: effect slots
+    // The effect slots' frame step (logged).
     virtual void UpdateEffects(const GameFrameRecord& frame);
-    virtual void UpdateTransform(const GameFrameRecord& frame);
-    // The cut-scene character's late and end-of-frame steps and the manager's equipment pass.
-    virtual void LateUpdate(const GameFrameRecord& frame);
-    virtual void EndFrameUpdate(const GameFrameRecord& frame);
-    virtual void EquipmentPass(IDrawContext* context);
     virtual void Notify(zk_int32 value);
     // The model's status record; its visibility byte follows the character's shown state.
     struct ModelStatus {
@@ -182,7 +189,7 @@ public:
     bool hollowLookLocked = false;
     // The character's equipment set and the equipped state built on it, one each per assembly
     // (the character reads the state through CharacterCtrl::GetEquipData). Initialize makes the
-    // character the set's owner; the set is dirty from then on until the first UpdateAfterMotion
+    // character the set's owner; the set is dirty from then on until the first Update
     // hands every slot to the state, as the assembled model does once its parts are loaded.
     static constexpr zk_int32 kEquipSlotCount = ::kEquipSlotCount;
     EquipSet& GetEquipSet() { return *m_set; }
@@ -201,7 +208,7 @@ public:
     // change: weapon slots 0 to 3 and the spells always (a spell repeating the slot before it as an
     // empty entry), weapons 4 and 5, armour, ammunition and rings only when their id (ammunition:
     // or quantity) differs from the state's; then the current spell synchronised. The set's dirty
-    // flag is left as it was (UpdateAfterMotion clears it).
+    // flag is left as it was (Update clears it).
     void ApplyEquipSet();
     // Both weapon hands are refreshed.
     virtual void RefreshWeapons() { GameCallLog::Add("ChrAsmCtrl", "RefreshWeapons"); }

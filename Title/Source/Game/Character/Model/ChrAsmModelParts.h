@@ -7,9 +7,11 @@
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 
 class ChrAsmResource;
+class IDrawContext;
 
 // The body skin textures a part's materials swap: three pairs (source, replacement) of texture
 // names, each for one material texture slot (diffuse 0, normal 2, specular 1).
@@ -53,9 +55,33 @@ public:
         return true;
     }
     virtual void Update() {}
-    virtual void UpdatePose() {}
-    virtual void PrepareDraw() {}
+    virtual void UpdatePose(zk_float32 frameTime) { (void)frameTime; }
+    virtual void PrepareDraw(zk_float32 frameTime) { (void)frameTime; }
+    virtual void Draw(IDrawContext* context) { (void)context; }
+    virtual void DrawPass(IDrawContext* context, zk_int32 pass) {
+        (void)context;
+        (void)pass;
+    }
     virtual void ReleaseDrawing() {}
+    // The part's model-space box (false: it reports none).
+    virtual bool GetBounds(Vector4& minimum, Vector4& maximum) const {
+        (void)minimum;
+        (void)maximum;
+        return false;
+    }
+    // The dummy polygon query of the part's model into out; false when the part has no model.
+    virtual bool QueryDummyPoly(zk_int32 id, Matrix44& out) const {
+        (void)id;
+        (void)out;
+        return false;
+    }
+    // The character's draw parameter and the broken look (0 or 255) of the part's model.
+    virtual void SetDrawParam(const Vector4& value) { (void)value; }
+    virtual void SetBrokenValue(zk_uint8 value) { (void)value; }
+    virtual void SetAttachDummyPolys(zk_int32 attach, zk_int32 own) {
+        (void)attach;
+        (void)own;
+    }
     virtual void SetSkinColour(const Vector4& colour) { (void)colour; }
     virtual void SetTint(const Vector4& tint) { (void)tint; }
     virtual void SetBlendVector(const Vector4& blend) { (void)blend; }
@@ -104,6 +130,9 @@ public:
         zk_uint8 wetness[4] = {0, 0, 0, 0};
         bool clothEnabled = true;
         bool hidden = false;
+        zk_uint8 brokenValue = 0;
+        Vector4 drawParam = {0.0f, 0.0f, 0.0f, 0.0f};
+        bool drawParamSet = false;
         // The skin texture switch of the part's materials (null: none).
         const ChrAsmModelMaterialPatch* materialPatch = nullptr;
     };
@@ -126,6 +155,11 @@ public:
     void SetHasDummy10(bool has) override { m_hasDummy10 = has; }
     bool HasDummy10() const override { return m_hasDummy10; }
     void SetHidden(bool hidden) override { m_state.hidden = hidden; }
+    void SetBrokenValue(zk_uint8 value) override { m_state.brokenValue = value; }
+    void SetDrawParam(const Vector4& value) override {
+        m_state.drawParam = value;
+        m_state.drawParamSet = true;
+    }
 
     const ModelState& GetModelState() const { return m_state; }
     // Types 15, 17 and 209 switch the effect mode.

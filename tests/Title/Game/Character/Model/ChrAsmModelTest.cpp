@@ -5,9 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "Fixtures/ChrDamageTestCharacter.h"
+#include "Title/Source/Game/Character/Core/ChrHeapSet.h"
 #include "Title/Game/Character/Equip/EquipDataTestAccess.h"
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 #include "Title/Source/Game/Character/Equip/EquipData.h"
@@ -48,12 +53,50 @@ public:
     zk_int32 swaps = 0;
 };
 
+// What the parts are told in the order they are told it, across parts (id: the part slot).
+struct PartCalls {
+    std::vector<std::pair<zk_int32, zk_int32>> draws;  // (slot, pass; -1 the plain draw)
+    std::vector<zk_int32> prepared;
+    std::vector<zk_int32> posed;
+};
+
 class RecordingPart : public ChrAsmModelBase {
 public:
     void SetGroupMask(zk_uint64 value) override { mask = value; }
     void SetClothEnabled(bool on) override { cloth = on; }
+    void UpdatePose(zk_float32) override {
+        if (calls) calls->posed.push_back(slot);
+    }
+    void PrepareDraw(zk_float32) override {
+        if (calls) calls->prepared.push_back(slot);
+    }
+    void Draw(IDrawContext*) override {
+        if (calls) calls->draws.emplace_back(slot, -1);
+    }
+    void DrawPass(IDrawContext*, zk_int32 pass) override {
+        if (calls) calls->draws.emplace_back(slot, pass);
+    }
+    bool GetBounds(Vector4& minimum, Vector4& maximum) const override {
+        minimum = boxMin;
+        maximum = boxMax;
+        return hasBounds;
+    }
+    bool QueryDummyPoly(zk_int32 id, Matrix44& out) const override {
+        out = Matrix44::Identity();
+        out.row[3] = {static_cast<zk_float32>(id), static_cast<zk_float32>(slot), 0.0f, 1.0f};
+        return true;
+    }
+    void SetDrawParam(const Vector4& value) override { drawParam = value; }
+    void SetBrokenValue(zk_uint8 value) override { broken = value; }
     zk_uint64 mask = 0;
     bool cloth = true;
+    zk_int32 slot = -1;
+    PartCalls* calls = nullptr;
+    bool hasBounds = false;
+    Vector4 boxMin = {0.0f, 0.0f, 0.0f, 1.0f};
+    Vector4 boxMax = {0.0f, 0.0f, 0.0f, 1.0f};
+    Vector4 drawParam = {0.0f, 0.0f, 0.0f, 0.0f};
+    zk_int32 broken = -1;
 };
 
 class ScriptedModel : public ChrAsmModel {
@@ -64,7 +107,15 @@ public:
 
 protected:
     ChrAsmResource& Resource(zk_int32 index) override { return scripted[index]; }
-    std::unique_ptr<ChrAsmModelBase> CreatePart(zk_int32) override { return std::make_unique<RecordingPart>(); }
+    std::unique_ptr<ChrAsmModelBase> CreatePart(zk_int32 slot) override {
+        auto part = std::make_unique<RecordingPart>();
+        part->slot = slot;
+        part->calls = &calls;
+        return part;
+    }
+
+public:
+    PartCalls calls;
 };
 
 TEST(ChrAsmModelTables, SlotsAmmunitionAndLegsCloth) {
@@ -206,6 +257,164 @@ TEST_F(ChrAsmModelAssembly, ARefreshThatCannotRunNowIsRetriedAndTheModelIsComple
     model.SetHidden(true);
     EXPECT_TRUE(model.IsHidden());
     EXPECT_FALSE(model.OnEquipmentChanged());  // hidden: waits
+}
+
+TEST_F(ChrAsmModelAssembly, PreparingGivesTheDrawParameterAndBrokenLooksAndMergesOnlySoundBoxes) {
+    for (zk_int32 slot : {2, 3, 4, 6}) {
+        model.scripted[slot == 6 ? 8 : slot].current = 700 + slot;
+        ASSERT_TRUE(model.BuildPart(slot, slot == 6 ? 8 : slot)) << slot;
+    }
+    model.Part(2)->hasBounds = true;
+    model.Part(2)->boxMin = {-1.0f, 0.0f, -1.0f, 1.0f};
+    model.Part(2)->boxMax = {1.0f, 2.0f, 1.0f, 1.0f};
+    model.Part(3)->hasBounds = true;  // turned inside out
+    model.Part(3)->boxMin = {5.0f, 5.0f, 5.0f, 1.0f};
+    model.Part(3)->boxMax = {4.0f, 9.0f, 9.0f, 1.0f};
+    model.Part(4)->hasBounds = true;  // a corner that is no number
+    model.Part(4)->boxMin = {-9.0f, -9.0f, -9.0f, 1.0f};
+    model.Part(4)->boxMax = {std::nanf(""), 9.0f, 9.0f, 1.0f};
+    data.SetArmourDurability(1, 0.0f);
+    data.SetArmourDurability(2, 0.5f);
+    EXPECT_FALSE(model.HasValidBounds());
+    model.SetDrawParam({1.0f, 2.0f, 3.0f, 4.0f});
+    model.PrepareDraw(0.0f);
+    EXPECT_EQ(model.calls.prepared, (std::vector<zk_int32>{2, 3, 4, 6}));
+    EXPECT_EQ(model.Part(4)->drawParam.w, 4.0f);
+    EXPECT_EQ(model.Part(2)->broken, 255);  // durability exactly 0
+    EXPECT_EQ(model.Part(3)->broken, 0);
+    ASSERT_TRUE(model.HasValidBounds());
+    EXPECT_EQ(model.GetBoundsMin().x, -1.0f);
+    EXPECT_EQ(model.GetBoundsMax().y, 2.0f);
+    EXPECT_EQ(model.GetBoundsMax().z, 1.0f);
+
+    model.UpdatePose(0.0f);
+    EXPECT_EQ(model.calls.posed, (std::vector<zk_int32>{2, 3, 4, 6}));
+    model.SetDrawable(false);
+    model.PrepareDraw(0.0f);
+    EXPECT_EQ(model.calls.prepared.size(), 4u);
+}
+
+TEST_F(ChrAsmModelAssembly, DrawingGoesPassByPassAndNotWhileFadedOutOrUndrawable) {
+    for (zk_int32 slot : {1, 2}) {
+        model.scripted[slot].current = 700 + slot;
+        ASSERT_TRUE(model.BuildPart(slot, slot));
+    }
+    using Calls = std::vector<std::pair<zk_int32, zk_int32>>;
+    model.DrawPasses(nullptr);
+    EXPECT_EQ(model.calls.draws, (Calls{{1, 9}, {2, 9}, {1, 4}, {2, 4}, {1, 18}, {2, 18}}));
+    model.calls.draws.clear();
+    model.Draw(nullptr);
+    EXPECT_EQ(model.calls.draws, (Calls{{1, -1}, {2, -1}}));
+    model.calls.draws.clear();
+    model.SetTint({1.0f, 1.0f, 1.0f, 0.0f});
+    model.Draw(nullptr);
+    EXPECT_TRUE(model.calls.draws.empty());
+    model.SetDrawable(false);
+    model.DrawPasses(nullptr);
+    EXPECT_TRUE(model.calls.draws.empty());
+}
+
+TEST_F(ChrAsmModelAssembly, ADummyPolygonIsAskedOfThePartThatShowsTheSlotOrTheActiveHand) {
+    model.scripted[2].current = 702;
+    ASSERT_TRUE(model.BuildPart(2, 2));
+    model.scripted[8].current = 100;
+    ASSERT_TRUE(model.BuildPart(6, 8));
+    Matrix44 out;
+    ASSERT_TRUE(model.GetDummyPolyMatrix(7, 191, out));
+    EXPECT_EQ(out.row[3].x, 191.0f);
+    EXPECT_EQ(out.row[3].y, 2.0f);
+    EXPECT_FALSE(model.GetDummyPolyMatrix(6, 191, out));   // no head part
+    EXPECT_FALSE(model.GetDummyPolyMatrix(14, 191, out));  // no part slot
+    EXPECT_FALSE(model.GetDummyPolyMatrix(-7, 191, out));
+    ASSERT_TRUE(model.GetHandDummyPolyMatrix(EquipData::kSelectorRight, 10, out));
+    EXPECT_EQ(out.row[3].y, 6.0f);
+    EXPECT_FALSE(model.GetHandDummyPolyMatrix(EquipData::kSelectorLeft, 10, out));
+}
+
+TEST_F(ChrAsmModelAssembly, ACopyTakesTheLookButNotTheParts) {
+    ScriptedModel other;
+    ChrAsmModel::InitParams params;
+    params.data = &data;
+    params.owner.fileVariant = 2;
+    other.Initialize(params);
+    other.scripted[8].current = 100;
+    other.SetTint({0.5f, 0.5f, 0.5f, 0.25f});
+    other.SetSkinColour({0.1f, 0.2f, 0.3f, 1.0f});
+    other.SetHandShownAlt(1, false);
+    other.SetHandHiddenGroups(0, 0xF);
+    other.SetMaterialEffect(209, 3, 0.5f);
+    model.SetDrawable(false);
+    model.CopyStateFrom(other);
+    EXPECT_EQ(model.GetFileVariant(), 2);
+    EXPECT_EQ(model.GetTint().w, 0.25f);
+    EXPECT_EQ(model.GetSkinColour().y, 0.2f);
+    EXPECT_FALSE(model.IsHandShownAlt(1));
+    EXPECT_TRUE(model.IsHandShown(1));
+    EXPECT_EQ(model.GetEffectType(), 209);
+    EXPECT_TRUE(model.IsDrawable());
+    EXPECT_EQ(model.GetPart(6), nullptr);
+    other.Finalize();
+}
+
+// Lends controller heaps by row and counts what comes back.
+class PartHeapProvider : public ChrEquipHeapInterface {
+public:
+    ZKKR::ZKAllocator* AcquireEquipHeap(zk_int32) override { return nullptr; }
+    bool ReleaseEquipHeap(zk_int32, ZKKR::ZKAllocator*) override { return false; }
+    ZKKR::ZKAllocator* AcquireCtrlHeap(zk_int32 row) override {
+        rows.push_back(row);
+        return row == 3 ? nullptr : ZKKR::GetDefaultHeap();
+    }
+    bool ReleaseCtrlHeap(zk_int32 row, ZKKR::ZKAllocator*) override {
+        returned.push_back(row);
+        return true;
+    }
+    bool OwnsAllocator(ZKKR::ZKAllocator*) const override { return false; }
+    bool IsShared() const override { return false; }
+    bool ReleaseAll() override { return false; }
+    bool IsWeaponHeap(ZKKR::ZKAllocator*) const override { return false; }
+    std::vector<zk_int32> rows;
+    std::vector<zk_int32> returned;
+};
+
+TEST(ChrAsmModelLife, ThePartHeapsAreLentForSlotsOneToSixAndGivenBackAtFinalize) {
+    PartHeapProvider heaps;
+    ChrAsmModel model;
+    ChrAsmModel::InitParams params;
+    params.owner.heapProvider = &heaps;
+    ASSERT_TRUE(model.Initialize(params));
+    EXPECT_EQ(heaps.rows, (std::vector<zk_int32>{0, 1, 2, 3, 5, 5}));
+    EXPECT_EQ(model.GetPartHeap(0), nullptr);
+    EXPECT_NE(model.GetPartHeap(1), nullptr);
+    EXPECT_EQ(model.GetPartHeap(4), nullptr);  // none was free
+    EXPECT_NE(model.GetPartHeap(6), nullptr);
+    model.Finalize();
+    EXPECT_EQ(heaps.returned, (std::vector<zk_int32>{0, 1, 2, 5, 5}));
+    EXPECT_EQ(model.GetPartHeap(1), nullptr);
+    model.Finalize();
+    EXPECT_EQ(heaps.returned.size(), 5u);
+}
+
+TEST(ChrAsmModelLife, AGhostsModelOfVariantOneHoldsItsFirstRefreshForOneStatusUpdate) {
+    EquipSet set;
+    EquipData data{&set};
+    data.Init(1, 0, 0, 0);
+    ZKTest::ChrRecordsTestCharacter ghost(2, 1);
+    ghost.SetChrType(3);
+    for (const zk_int32 variant : {0, 1}) {
+        ScriptedModel model;
+        ChrAsmModel::InitParams params;
+        params.data = &data;
+        params.character = &ghost;
+        params.modelVariant = variant;
+        model.Initialize(params);
+        EXPECT_EQ(model.OnEquipmentChanged(), variant == 0) << variant;
+        model.Update(0.0f);  // the retry still meets the hold; the status then lets it go
+        EXPECT_EQ(model.GetStatus()->refreshRetry, variant == 1);
+        model.Update(0.0f);
+        EXPECT_FALSE(model.GetStatus()->refreshRetry);
+        EXPECT_TRUE(model.OnEquipmentChanged()) << "held once only";
+    }
 }
 
 TEST(ChrAsmModelOfController, TheControllerBindsItsModelToItsStateAndFinalisesIt) {
