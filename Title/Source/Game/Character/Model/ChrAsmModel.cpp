@@ -270,12 +270,12 @@ zk_int32 ChrAsmModel::HandEquipSlot(zk_int32 selector) const {
     return m_data->GetCurrentWeaponIndex(hand) * 2 + hand;
 }
 
-bool ChrAsmModel::GetDummyPolyMatrix(zk_int32 equipSlot, zk_int32 dummyPoly, Matrix44& out) const {
+bool ChrAsmModel::GetDummyPolyMatrix(zk_int32 equipSlot, zk_int32 dummyPoly, DummyPolyMatrixQuery& out) const {
     const ChrAsmModelBase* part = GetPartModel(equipSlot);
     return part != nullptr && part->QueryDummyPoly(dummyPoly, out);
 }
 
-bool ChrAsmModel::GetHandDummyPolyMatrix(zk_int32 selector, zk_int32 dummyPoly, Matrix44& out) const {
+bool ChrAsmModel::GetHandDummyPolyMatrix(zk_int32 selector, zk_int32 dummyPoly, DummyPolyMatrixQuery& out) const {
     return GetDummyPolyMatrix(HandEquipSlot(selector), dummyPoly, out);
 }
 
@@ -548,8 +548,8 @@ void ChrAsmModel::UpdateAccessoryParts() {
 }
 
 std::unique_ptr<ChrAsmModelBase> ChrAsmModel::CreatePart(zk_int32 partSlot) {
-    (void)partSlot;
-    return std::make_unique<ChrAsmModelParts>();
+    // The part's model lives on the heap lent for its slot, when one was.
+    return std::make_unique<ChrAsmModelParts>(GetPartHeap(partSlot));
 }
 
 bool ChrAsmModel::BuildPart(zk_int32 partSlot, zk_int32 resourceIndex) {

@@ -132,9 +132,9 @@ public:
     static constexpr zk_int32 kDrawPasses[3] = {9, 4, 18};
     // The dummy polygon query of the part that shows an equipment slot into out: true when that
     // part has a model (whatever the query found).
-    virtual bool GetDummyPolyMatrix(zk_int32 equipSlot, zk_int32 dummyPoly, Matrix44& out) const;
+    virtual bool GetDummyPolyMatrix(zk_int32 equipSlot, zk_int32 dummyPoly, DummyPolyMatrixQuery& out) const;
     // The same for a hand selector: -1 the active right weapon slot, -2 the active left one.
-    virtual bool GetHandDummyPolyMatrix(zk_int32 selector, zk_int32 dummyPoly, Matrix44& out) const;
+    virtual bool GetHandDummyPolyMatrix(zk_int32 selector, zk_int32 dummyPoly, DummyPolyMatrixQuery& out) const;
     ChrAsmModelBase* GetHandPartModel(zk_int32 selector) const { return GetPartModel(HandEquipSlot(selector)); }
     // The merged boxes of the parts that report valid ones (empty: minimum above maximum).
     const Vector4& GetBoundsMin() const { return m_boundsMin; }

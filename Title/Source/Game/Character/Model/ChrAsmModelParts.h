@@ -1,17 +1,25 @@
 // One part model of an assembled character (a face, an armour piece, a weapon in hand, a quiver
-// or ammunition). ChrAsmModelBase answers every operation with nothing; ChrAsmModelParts keeps
-// what the assembled model gives it for its model: colours, the mesh-group mask, cloth, effect
-// and draw values.
+// or ammunition). ChrAsmModelBase answers every operation with nothing; ChrAsmModelParts binds the
+// part file's model to a model controller of its own, hands it the mesh-group mask, the tint and
+// the hidden state, answers its box and dummy polygons, and keeps what else the assembled model
+// gives it: colours, cloth, effect and draw values.
 //
 // Contract: main thread only.
 #pragma once
+
+#include <memory>
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 
+namespace ZKKR {
+class ZKAllocator;
+}
+class AppFlverModelCtrl;
 class ChrAsmResource;
 class IDrawContext;
+struct DummyPolyMatrixQuery;
 
 // The body skin textures a part's materials swap: three pairs (source, replacement) of texture
 // names, each for one material texture slot (diffuse 0, normal 2, specular 1).
@@ -70,7 +78,7 @@ public:
         return false;
     }
     // The dummy polygon query of the part's model into out; false when the part has no model.
-    virtual bool QueryDummyPoly(zk_int32 id, Matrix44& out) const {
+    virtual bool QueryDummyPoly(zk_int32 id, DummyPolyMatrixQuery& out) const {
         (void)id;
         (void)out;
         return false;
@@ -137,13 +145,24 @@ public:
         const ChrAsmModelMaterialPatch* materialPatch = nullptr;
     };
 
-    // False when the resource's current file did not load.
+    // The model controller lives on the allocator (null: the default heap).
+    explicit ChrAsmModelParts(ZKKR::ZKAllocator* allocator = nullptr);
+    ~ChrAsmModelParts() override;
+
+    // False when the resource's current file did not load or its model cannot be bound.
     bool Build(const ChrAsmResource& resource) override;
+    // Lets go of the model.
+    void Clear();
+    void PrepareDraw(zk_float32 frameTime) override;
+    bool GetBounds(Vector4& minimum, Vector4& maximum) const override;
+    bool QueryDummyPoly(zk_int32 id, DummyPolyMatrixQuery& out) const override;
+    // The part's model (null until built).
+    AppFlverModelCtrl* GetModelCtrl() const { return m_model.get(); }
 
     void SetSkinColour(const Vector4& colour) override { m_state.skinColour = colour; }
-    void SetTint(const Vector4& tint) override { m_state.tint = tint; }
+    void SetTint(const Vector4& tint) override;
     void SetBlendVector(const Vector4& blend) override { m_state.blendVector = blend; }
-    void SetGroupMask(zk_uint64 mask) override { m_state.groupMask = mask; }
+    void SetGroupMask(zk_uint64 mask) override;
     void SetWetness(zk_float32 a, zk_float32 b, zk_float32 c, zk_uint8 liquid) override;
     // Sex 0 or 1, body texture mode 0 (the skin variant's textures), 1 or 2 (the Z and Z2 ones).
     void SetBodyTexture(zk_uint8 sex, zk_uint8 mode, zk_int32 skinVariant) override;
@@ -154,7 +173,7 @@ public:
     void SetClothEnabled(bool on) override { m_state.clothEnabled = on; }
     void SetHasDummy10(bool has) override { m_hasDummy10 = has; }
     bool HasDummy10() const override { return m_hasDummy10; }
-    void SetHidden(bool hidden) override { m_state.hidden = hidden; }
+    void SetHidden(bool hidden) override;
     void SetBrokenValue(zk_uint8 value) override { m_state.brokenValue = value; }
     void SetDrawParam(const Vector4& value) override {
         m_state.drawParam = value;
@@ -169,7 +188,11 @@ public:
 
 private:
     void SetEffectMode(zk_int32 type);
+    // What the model controller takes of the state.
+    void ApplyToModel();
 
+    ZKKR::ZKAllocator* m_allocator;
+    std::unique_ptr<AppFlverModelCtrl> m_model;
     ModelState m_state;
     ChrAsmModelMaterialPatch m_patch;
     bool m_hasDummy10 = false;

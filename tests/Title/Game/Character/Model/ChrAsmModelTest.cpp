@@ -13,6 +13,18 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Fixtures/ChrDamageTestCharacter.h"
 #include "Title/Source/Game/Character/Core/ChrHeapSet.h"
+#include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
+#include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+#include "ClassLibrary/Graphics/GraphicsTestSupport.h"
+#include "Fixtures/Binder4Writer.h"
+#include "Fixtures/FlverWriter.h"
+#include "Framework/Source/Resource/FrameworkResourceModule.h"
+#include "Title/Source/Graphics/AppModel/AppFlverModelCtrl.h"
+#include "Title/Source/Graphics/AppModel/AppFlverModelResourceObject.h"
+#include "Title/Source/Graphics/AppModel/AppFlverResourceFactory.h"
+#include "Title/Source/Graphics/AppModel/AppFlverShaderSystem.h"
+#include "Title/Source/Graphics/AppModel/AppModelModule.h"
+#include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 #include "Title/Game/Character/Equip/EquipDataTestAccess.h"
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 #include "Title/Source/Game/Character/Equip/EquipData.h"
@@ -81,9 +93,10 @@ public:
         maximum = boxMax;
         return hasBounds;
     }
-    bool QueryDummyPoly(zk_int32 id, Matrix44& out) const override {
-        out = Matrix44::Identity();
-        out.row[3] = {static_cast<zk_float32>(id), static_cast<zk_float32>(slot), 0.0f, 1.0f};
+    // The answer's index names the part slot and the id asked for.
+    bool QueryDummyPoly(zk_int32 id, DummyPolyMatrixQuery& out) const override {
+        out.Clear();
+        out.index = static_cast<zk_uint16>(slot * 1000 + id);
         return true;
     }
     void SetDrawParam(const Vector4& value) override { drawParam = value; }
@@ -319,15 +332,14 @@ TEST_F(ChrAsmModelAssembly, ADummyPolygonIsAskedOfThePartThatShowsTheSlotOrTheAc
     ASSERT_TRUE(model.BuildPart(2, 2));
     model.scripted[8].current = 100;
     ASSERT_TRUE(model.BuildPart(6, 8));
-    Matrix44 out;
+    DummyPolyMatrixQuery out;
     ASSERT_TRUE(model.GetDummyPolyMatrix(7, 191, out));
-    EXPECT_EQ(out.row[3].x, 191.0f);
-    EXPECT_EQ(out.row[3].y, 2.0f);
+    EXPECT_EQ(out.GetIndex(), 2191);
     EXPECT_FALSE(model.GetDummyPolyMatrix(6, 191, out));   // no head part
     EXPECT_FALSE(model.GetDummyPolyMatrix(14, 191, out));  // no part slot
     EXPECT_FALSE(model.GetDummyPolyMatrix(-7, 191, out));
     ASSERT_TRUE(model.GetHandDummyPolyMatrix(EquipData::kSelectorRight, 10, out));
-    EXPECT_EQ(out.row[3].y, 6.0f);
+    EXPECT_EQ(out.GetIndex(), 6010);
     EXPECT_FALSE(model.GetHandDummyPolyMatrix(EquipData::kSelectorLeft, 10, out));
 }
 
@@ -474,6 +486,86 @@ TEST(ChrAsmModelParts, EffectTypesSetTheBlendModeAndIntensity) {
     EXPECT_EQ(part.GetModelState().effectBlendMode, 4);
     part.SetEffectType2(3, 2.0f);
     EXPECT_EQ(part.GetModelState().effectIntensity2, 255);  // clamped
+}
+
+// A loading slot whose current part model is a resource the test read.
+class LoadedSlot : public ChrAsmResource {
+public:
+    AppFlverModelResourceObject* GetCurrentResource() const override { return model; }
+    bool IsCurrentLoaded() const override { return model != nullptr && model->GetModelData() != nullptr; }
+    AppFlverModelResourceObject* model = nullptr;
+};
+
+class ChrAsmModelPartsModel : public GraphicsTestSupport::GraphicsDeviceTest {
+protected:
+    void SetUp() override {
+        GraphicsDeviceTest::SetUp();
+        static const bool registered = [] {
+            ZKRF::RegisterReflectionModule();
+            RegisterFrameworkResourceModule();
+            RegisterTitleAppModelModule();
+            return true;
+        }();
+        (void)registered;
+        factory = std::make_unique<AppFlverResourceFactory>(nullptr, &shaders);
+        AppFlverResourceFactory::Install(factory.get());
+        manager = std::make_unique<AppResourceManager>(ZKKR::GetFallbackHeap(), ZKKR::GetFallbackHeap());
+    }
+    void TearDown() override {
+        manager.reset();
+        AppFlverResourceFactory::Install(nullptr);
+        factory.reset();
+        GraphicsDeviceTest::TearDown();
+    }
+    AppFlverModelResourceObject* Read(const char16_t* name) {
+        AppFlverModelResourceObject* resource = manager->GetAppFlverModelResourceObject(name, nullptr, 0, true, false);
+        if (resource == nullptr) return nullptr;
+        ZKTest::Binder4Writer writer;
+        writer.AddEntry("BD_1001_M.flv", ZKTest::WriteFlver(ZKTest::MakeRichFlver()));
+        std::vector<zk_uint8> bytes = writer.Build().bytes;
+        return resource->OnFileRead(bytes.data(), static_cast<zk_uint32>(bytes.size())) ? resource : nullptr;
+    }
+
+    AppFlverShaderSystem shaders;
+    std::unique_ptr<AppFlverResourceFactory> factory;
+    std::unique_ptr<AppResourceManager> manager;
+};
+
+TEST_F(ChrAsmModelPartsModel, APartBindsItsFilesModelAndHandsItsMaskTintAndHiddenState) {
+    LoadedSlot slot;
+    ChrAsmModelParts part;
+    EXPECT_FALSE(part.Build(slot));  // nothing loaded
+    EXPECT_EQ(part.GetModelCtrl(), nullptr);
+    Vector4 minimum;
+    Vector4 maximum;
+    EXPECT_FALSE(part.GetBounds(minimum, maximum));
+    DummyPolyMatrixQuery query;
+    EXPECT_FALSE(part.QueryDummyPoly(10, query));
+
+    slot.model = Read(u"BD_1001_M");
+    ASSERT_NE(slot.model, nullptr);
+    part.SetGroupMask(0x0000000500000003ull);
+    ASSERT_TRUE(part.Build(slot));
+    AppFlverModelCtrl* model = part.GetModelCtrl();
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->GetModelResource(), slot.model);
+    EXPECT_EQ(slot.model->GetUseCount(), 1u);
+    EXPECT_EQ(model->GetDrawParams().materialGroupMask[0], 3u);
+    EXPECT_EQ(model->GetDrawParams().materialGroupMask[1], 5u);
+    part.SetTint({1.0f, 1.0f, 1.0f, 0.5f});
+    EXPECT_EQ(model->colour.w, 0.5f);
+    part.SetHidden(true);
+    EXPECT_EQ(model->drawEnabled, 0);
+    EXPECT_TRUE(part.QueryDummyPoly(10, query));
+    if (part.GetBounds(minimum, maximum)) {
+        EXPECT_LE(minimum.x, maximum.x);
+        EXPECT_EQ(maximum.w, 1.0f);
+    }
+    // Building again from a slot with nothing loaded lets the model go.
+    LoadedSlot empty;
+    EXPECT_FALSE(part.Build(empty));
+    EXPECT_EQ(part.GetModelCtrl(), nullptr);
+    EXPECT_EQ(slot.model->GetUseCount(), 0u);
 }
 
 }  // namespace ChrAsmModelPartsTest

@@ -268,8 +268,8 @@ TEST_F(ChrAsmResourceSlotTest, AWeaponWithoutARowReturnsItsHeapAndShowsNoModel) 
 }
 
 // The controller hands a changed armour piece to its model, which loads its part file on a lent
-// heap: the equipped state takes the piece only when the file is in and the part built, and the
-// next update reports the model assembled.
+// heap: the equipped state takes the piece only when the file is in and its part was built (a
+// file without a model builds none), and the next update reports the model assembled.
 TEST_F(ChrAsmResourceSlotTest, AControllersArmourReachesItsStateOnceItsPartFileLoaded) {
     ASSERT_TRUE(tables->Install(ChrParamSlot::ArmorParam, ZKTest::WriteChrParamTable({ArmourRow(700, 2, 40, 0)})));
     ChrAsmCtrl assembly;
@@ -290,7 +290,7 @@ TEST_F(ChrAsmResourceSlotTest, AControllersArmourReachesItsStateOnceItsPartFileL
     body->SetLoadState(kResourceLoadLoaded);
     assembly.Update(0.0f);
     EXPECT_EQ(assembly.GetEquipData().GetArmourId(1), 700);
-    ASSERT_NE(assembly.GetAsmModel()->GetPart(2), nullptr);
+    EXPECT_EQ(assembly.GetAsmModel()->GetPart(2), nullptr);  // the file read holds no model
     EXPECT_FALSE(assembly.IsModelAssembledPulse());
     assembly.Update(0.0f);
     EXPECT_TRUE(assembly.IsModelAssembledPulse());
