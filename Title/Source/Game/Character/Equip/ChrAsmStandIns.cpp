@@ -405,12 +405,12 @@ void HideHandWeapon(CharacterCtrl* character, zk_int32 hand) {
     const EquipData* equipment = GetEquipDataOf(character);
     const zk_int32 style = equipment != nullptr ? equipment->GetHoldStyle() : 0;
     if (EquipQueries::IsHandAtDummyPoly10(style, hand)) return;
-    assembly->handVisible[hand] = 0;
+    assembly->GetModel().SetHandShown(hand, false);
 }
 
 void SetHandVisible(CharacterCtrl* character, zk_int32 hand, bool visible) {
     if (character == nullptr || !ChrAsmStandInDetail::ValidHand(hand)) return;
-    if (ChrAsmCtrl* assembly = character->GetAppearance()) assembly->handVisible[hand] = visible ? 1 : 0;
+    if (ChrAsmCtrl* assembly = character->GetAppearance()) assembly->GetModel().SetHandShown(hand, visible);
 }
 
 void RequestHandRestore(CharacterCtrl* character, zk_int32 hand) {

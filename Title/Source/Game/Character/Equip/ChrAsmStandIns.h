@@ -271,9 +271,7 @@ public:
         return index >= 0 && index < kEquipSlotCount ? m_set->GetMirrorId(index) : 0;
     }
     zk_int32 GetEquipStateNumber() const { return m_data->GetHoldStyle(); }
-    // ---- The assembly model's visible byte of each hand's weapon model (hand 0 left, hand 1
-    // right), the refreshes the assembly was asked for, and each hand's weapon switch test.
-    zk_uint8 handVisible[2] = {1, 1};
+    // ---- The refreshes the assembly was asked for, and each hand's weapon switch test.
     zk_int32 refreshCount = 0;
     bool handSwitchTest[2] = {true, true};
     // ---- What the player controller asks of the assembly: whether its equipment models are
@@ -415,10 +413,10 @@ void MarkAppearanceForRebuild(CharacterCtrl* character);
 // the assembly lands. Hand 0 is the left hand (equipment code -2), hand 1 the right (-1); each does
 // nothing without an assembly (the character's appearance controller) or for another hand.
 namespace ChrAsm {
-// Hides the hand's weapon model unless the hold style keeps that hand (style 2 keeps hand 1,
-// style 3 hand 0).
+// Hides the hand's weapon model (the assembled model's shown flag of the hand) unless the hold
+// style keeps that hand (style 2 keeps hand 1, style 3 hand 0).
 void HideHandWeapon(CharacterCtrl* character, zk_int32 hand);
-// The assembly model's visible byte of the hand's weapon model (the model refreshes).
+// The assembled model's shown flag of the hand's weapon (its meshes follow at once).
 void SetHandVisible(CharacterCtrl* character, zk_int32 hand, bool visible);
 // With equipment that does not enable the hand and whose weapon row of that hand has its restore
 // byte set: switch word 9 and the hand's status flag (5 for hand 0, 6 for hand 1).
