@@ -132,39 +132,6 @@ void ChrAsmCtrl::SetAppearanceValue(zk_int32 a, zk_int32 x) {
     access.SetSlotDurability(a, static_cast<zk_float32>(x));
 }
 
-void ChrAsmCtrl::ApplyEquipSet() {
-    // Only what changed is handed over: re-applying an unchanged armour piece or ring would put
-    // the set's stored durability over the wear the state has taken since. The state's setters
-    // mark the set; its dirty bit is kept as it was until the hand-over is complete.
-    const bool wasDirty = m_set->IsDirty();
-    EquipData& state = *m_data;
-    for (zk_int32 slot = 0; slot < 4; ++slot) state.ApplySetEntry(slot, m_set->GetEntry(slot));
-    // The third weapons of both hands and the armour load new parts only for another id.
-    for (zk_int32 slot = 4; slot < 6; ++slot) {
-        const EquipSetEntry& entry = m_set->GetEntry(slot);
-        const EquipWeaponState* held = state.GetWeaponEntry(slot % 2, slot / 2);
-        const zk_int32 id = entry.IsValid() ? entry.ref.paramId : EquipSetEntry::MakeBareHand().ref.paramId;
-        if (held == nullptr || held->paramId != id) state.ApplySetEntry(slot, entry);
-    }
-    for (zk_int32 i = 0; i < 4; ++i) {
-        const EquipSetEntry& entry = m_set->GetEntry(kEquipSlotArmour + i);
-        if (entry.ref.paramId != state.GetArmourId(i)) state.ApplySetEntry(kEquipSlotArmour + i, entry);
-    }
-    // Ammunition follows its id and its quantity.
-    for (zk_int32 i = 0; i < kEquipAmmunitionSlotCount; ++i) {
-        const EquipSetEntry& entry = m_set->GetEntry(kEquipSlotAmmunition + i);
-        const EquipAmmoState* ammo = state.GetAmmoEntry(i);
-        if (ammo == nullptr || ammo->paramId != entry.ref.paramId || ammo->quantity != entry.quantity)
-            state.ApplySetEntry(kEquipSlotAmmunition + i, entry);
-    }
-    state.ApplyRingsAndSpells(*m_set);
-    if (wasDirty) {
-        m_set->MarkDirty();
-    } else {
-        m_set->ClearDirty();
-    }
-}
-
 void ChrAsmCtrl::RequestRebuild() {
     if (ChrAsmCtrlStandInRecorder* recorder = ChrAsmStandInsDetail::AsmRecorder()) recorder->OnRebuildRequest(this);
 }

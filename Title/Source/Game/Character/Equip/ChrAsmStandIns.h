@@ -1,11 +1,11 @@
 // Stand-in for: character assembly
 // Recording stand-ins for the character assembly as the character's own code reads and drives it:
 // the appearance (equipment assembly) controller, which owns the character's real equipment set,
-// equipped state, body scale and appearance block, counts its pulses and moves its equipment in
-// and out (summary and stream), and hands a changed set to the state but builds no parts from
-// them; its record (the assembled model is the real ChrAsmModel); the copy of another character's assembly (menu previews
-// and cut-scene characters wear what a player wears); its answers to the event tracks and its
-// hand operations. Tests script them through their public fields; what the appearance controller
+// equipped state, body scale and appearance block, counts its pulses, moves its equipment in and
+// out (summary and stream), and steps its real assembled model (ChrAsmModel), which loads the
+// part files, builds the parts and hands the set to the state as they swap in; its record; the
+// copy of another character's assembly (menu previews and cut-scene characters wear what a player
+// wears); its answers to the event tracks and its hand operations. Tests script them through their public fields; what the appearance controller
 // is told goes to the recorder a test installs (ChrAsmCtrlStandInRecorder), and it logs
 // "ChrAsmCtrl.<Hook>" and its model object "ChrAsmModelObject.<Hook>" in the shared GameCallLog.
 //
@@ -189,8 +189,9 @@ public:
     bool hollowLookLocked = false;
     // The character's equipment set and the equipped state built on it, one each per assembly
     // (the character reads the state through CharacterCtrl::GetEquipData). Initialize makes the
-    // character the set's owner; the set is dirty from then on until the first Update
-    // hands every slot to the state, as the assembled model does once its parts are loaded.
+    // character the set's owner; the set is dirty from then on until the first Update tells the
+    // model, which hands the weapons in hand, rings and spells to the state at once and armour
+    // and the other weapons as their part files swap in.
     static constexpr zk_int32 kEquipSlotCount = ::kEquipSlotCount;
     EquipSet& GetEquipSet() { return *m_set; }
     const EquipSet& GetEquipSet() const { return *m_set; }
@@ -204,12 +205,6 @@ public:
     // A sharer takes what the source wears now onto its own set and state (so that it may differ
     // from the source); nothing for an assembly that shares nothing.
     void UnshareEquipment() { StopSharing(); }
-    // The set handed to the state (EquipData::ApplySetEntry) as the assembled model takes a
-    // change: weapon slots 0 to 3 and the spells always (a spell repeating the slot before it as an
-    // empty entry), weapons 4 and 5, armour, ammunition and rings only when their id (ammunition:
-    // or quantity) differs from the state's; then the current spell synchronised. The set's dirty
-    // flag is left as it was (Update clears it).
-    void ApplyEquipSet();
     // Both weapon hands are refreshed.
     virtual void RefreshWeapons() { GameCallLog::Add("ChrAsmCtrl", "RefreshWeapons"); }
     // A peer's equipment notice replaces the appearance's network byte and marks it changed
