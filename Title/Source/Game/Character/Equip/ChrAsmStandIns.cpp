@@ -100,9 +100,9 @@ bool ChrAsmCtrl::Initialize(const InitRecord& record) {
     model.data = m_data;
     model.character = record.character;
     model.owner.heapProvider = record.equipHeap;
-    // The record's variant is the model variant, which also names the part files.
+    // The record's variant is the model variant. The file-name variant stays 0: the record
+    // carries no no-variant flag to tell which characters wear the left-handed files.
     model.modelVariant = record.variant ? 1 : 0;
-    model.owner.fileVariant = model.modelVariant;
     return asmModel.Initialize(model);
 }
 

@@ -138,6 +138,9 @@ zk_int32 ChrAsmModel::GetBuiltId(zk_int32 partSlot) const {
 }
 
 bool ChrAsmModel::Initialize(const InitParams& params) {
+    // Initialising again gives back what the first time lent (no part may stay on it).
+    for (zk_int32 slot = 0; slot < kPartSlotCount; ++slot) RemovePart(slot);
+    ReturnPartHeaps();
     m_heapProvider = params.owner.heapProvider;
     if (m_heapProvider != nullptr)
         for (zk_int32 i = 0; i < 6; ++i) m_partHeaps[1 + i] = m_heapProvider->AcquireCtrlHeap(kPartHeapKinds[i]);
@@ -189,14 +192,18 @@ void ChrAsmModel::Finalize() {
     for (auto& hand : m_handShown) hand[0] = hand[1] = true;
     m_handHidden[0] = m_handHidden[1] = 0;
     ResetBounds();
+    ReturnPartHeaps();
+    m_data = nullptr;
+    m_character = nullptr;
+}
+
+void ChrAsmModel::ReturnPartHeaps() {
     for (zk_int32 i = 0; i < 6; ++i) {
         ZKKR::ZKAllocator*& heap = m_partHeaps[1 + i];
         if (heap != nullptr && m_heapProvider != nullptr) m_heapProvider->ReleaseCtrlHeap(kPartHeapKinds[i], heap);
         heap = nullptr;
     }
     m_heapProvider = nullptr;
-    m_data = nullptr;
-    m_character = nullptr;
 }
 
 void ChrAsmModel::UpdatePose(zk_float32 frameTime) {

@@ -265,6 +265,8 @@ private:
     void UpdateBrokenFlags();
     void UpdateBounds();
     void ResetBounds();
+    // Only once no part lives on them.
+    void ReturnPartHeaps();
     // The equipment slot of a hand selector (-1 right, -2 left; others as they are).
     zk_int32 HandEquipSlot(zk_int32 selector) const;
     void SwapWeapons();

@@ -400,6 +400,9 @@ TEST(ChrAsmModelLife, ThePartHeapsAreLentForSlotsOneToSixAndGivenBackAtFinalize)
     EXPECT_NE(model.GetPartHeap(1), nullptr);
     EXPECT_EQ(model.GetPartHeap(4), nullptr);  // none was free
     EXPECT_NE(model.GetPartHeap(6), nullptr);
+    ASSERT_TRUE(model.Initialize(params));  // again: the first loan goes back first
+    EXPECT_EQ(heaps.returned, (std::vector<zk_int32>{0, 1, 2, 5, 5}));
+    heaps.returned.clear();
     model.Finalize();
     EXPECT_EQ(heaps.returned, (std::vector<zk_int32>{0, 1, 2, 5, 5}));
     EXPECT_EQ(model.GetPartHeap(1), nullptr);
