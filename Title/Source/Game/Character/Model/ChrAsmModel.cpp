@@ -11,6 +11,7 @@
 #include "Title/Source/Game/Character/Equip/EquipSet.h"
 #include "Title/Source/Game/Character/Equip/EquipSlot.h"
 #include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 
 namespace ChrAsmModelDetail {
 // The EquipInterfereParam block of a sex: 72 bytes from offset 4 (sex 0) or 76 (sex 1); its bytes
@@ -30,6 +31,8 @@ constexpr zk_uint64 Bit(zk_int32 i) { return 1ull << i; }
 // The weapon that is never drawn broken.
 constexpr zk_int32 kUnbreakableWeaponId = 3250000;
 constexpr zk_uint8 kBrokenValue = 255;
+// The dummy polygon a hand's weapon may carry to be held by.
+constexpr zk_int32 kHandDummyPoly = 10;
 bool IsFinite(const Vector4& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 bool IsOrdered(const Vector4& minimum, const Vector4& maximum) {
     return !(maximum.x < minimum.x) && !(maximum.y < minimum.y) && !(maximum.z < minimum.z);
@@ -483,6 +486,7 @@ void ChrAsmModel::UpdateHandWeapons() {
             over.GetCurrentId() != GetBuiltId(slot)) {
             m_builtIds[hand] = BuildPart(slot, 15 + hand) ? over.GetCurrentId() : -1;
         }
+        if (m_data->HasOverrideWeapon(hand)) AttachHandPart(hand);
     }
     for (zk_int32 i = 5; i <= 10; ++i) {
         const zk_int32 hand = i >= 8 ? 1 : 0;
@@ -501,11 +505,22 @@ void ChrAsmModel::UpdateHandWeapons() {
                 m_builtIds[hand] = -1;
             }
         }
+        if (!m_data->HasOverrideWeapon(hand)) AttachHandPart(hand);
         if (m_parts[slot] && own0 && attached10) {
             RemovePart(slot);
             m_builtIds[hand] = -1;
         }
     }
+}
+
+void ChrAsmModel::AttachHandPart(zk_int32 hand) {
+    const zk_int32 slot = kLeftHandSlot + hand;
+    ChrAsmModelBase* part = m_parts[slot].get();
+    if (part == nullptr || m_data == nullptr) return;
+    // A weapon that carries its own grip point is held by it while the hand holds at point 10.
+    const zk_int32 own = part->HasDummy10() && m_data->IsHandAttachedAt10(hand) ? ChrAsmModelDetail::kHandDummyPoly
+                                                                               : m_data->GetPartAttachValue(slot);
+    part->SetAttachDummyPolys(m_data->GetPartAttachDummyPoly(slot), own);
 }
 
 void ChrAsmModel::UpdateColours() {
@@ -550,6 +565,9 @@ void ChrAsmModel::UpdateAccessoryParts() {
             m_builtIds[built] = -1;
         }
     }
+    for (const zk_int32 slot : {12, 10})
+        if (m_parts[slot])
+            m_parts[slot]->SetAttachDummyPolys(m_data->GetPartAttachDummyPoly(slot), m_data->GetPartAttachValue(slot));
     if (m_parts[11]) m_parts[11]->SetGroupMask(AmmoGroupMask(m_data->GetSelectedAmmoQuantity(0)));
     if (m_parts[12]) m_parts[12]->SetGroupMask(AmmoGroupMask(m_data->GetSelectedAmmoQuantity(1)));
 }
@@ -580,6 +598,7 @@ bool ChrAsmModel::BuildPart(zk_int32 partSlot, zk_int32 resourceIndex) {
     }
     m_parts[partSlot] = std::move(part);
     ChrAsmModelBase& made = *m_parts[partSlot];
+    if (m_data != nullptr) made.SetAttachDummyPolys(m_data->GetPartAttachDummyPoly(partSlot), m_data->GetPartAttachValue(partSlot));
     if (partSlot <= 4 && m_data != nullptr) {
         made.SetSkinColour(m_skinColour);
         made.SetBodyTexture(m_data->GetSex(), m_data->GetBodyTextureMode(), m_skinVariant);
@@ -589,6 +608,10 @@ bool ChrAsmModel::BuildPart(zk_int32 partSlot, zk_int32 resourceIndex) {
     made.SetDrawParam(m_drawParam);
     ComputeMasks();
     if (m_parts[4]) m_parts[4]->SetClothEnabled(m_clothEnabled && IsLegsClothEnabled(m_bodyClothType, m_legsClothType));
+    if (partSlot == kLeftHandSlot || partSlot == kRightHandSlot) {
+        DummyPolyMatrixQuery query;
+        if (made.QueryDummyPoly(ChrAsmModelDetail::kHandDummyPoly, query) && !query.IsEmpty()) made.SetHasDummy10(true);
+    }
     return true;
 }
 

@@ -273,6 +273,8 @@ private:
     void SwapArmourAndFace();
     void SwapAccessories();
     void UpdateHandWeapons();
+    // The hand's weapon part gets its attachment points again.
+    void AttachHandPart(zk_int32 hand);
     void UpdateColours();
     void UpdateAccessoryParts();
     static zk_int32 BuiltIndex(zk_int32 partSlot);

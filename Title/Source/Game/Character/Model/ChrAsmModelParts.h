@@ -139,6 +139,10 @@ public:
         bool clothEnabled = true;
         bool hidden = false;
         zk_uint8 brokenValue = 0;
+        // The attachment point of the character the part hangs from (-1: it wears the bones) and
+        // its own point that meets it (-1: its origin).
+        zk_int32 attachDummy = -1;
+        zk_int32 ownDummy = -1;
         Vector4 drawParam = {0.0f, 0.0f, 0.0f, 0.0f};
         bool drawParamSet = false;
         // The skin texture switch of the part's materials (null: none).
@@ -175,6 +179,10 @@ public:
     bool HasDummy10() const override { return m_hasDummy10; }
     void SetHidden(bool hidden) override;
     void SetBrokenValue(zk_uint8 value) override { m_state.brokenValue = value; }
+    void SetAttachDummyPolys(zk_int32 attach, zk_int32 own) override {
+        m_state.attachDummy = attach;
+        m_state.ownDummy = own;
+    }
     void SetDrawParam(const Vector4& value) override {
         m_state.drawParam = value;
         m_state.drawParamSet = true;

@@ -100,6 +100,15 @@ public:
         return true;
     }
     void SetDrawParam(const Vector4& value) override { drawParam = value; }
+    void SetAttachDummyPolys(zk_int32 a, zk_int32 o) override {
+        attach = a;
+        own = o;
+    }
+    void SetHasDummy10(bool has) override { dummy10 = has; }
+    bool HasDummy10() const override { return dummy10; }
+    zk_int32 attach = -9;
+    zk_int32 own = -9;
+    bool dummy10 = false;
     void SetBrokenValue(zk_uint8 value) override { broken = value; }
     zk_uint64 mask = 0;
     bool cloth = true;
@@ -341,6 +350,21 @@ TEST_F(ChrAsmModelAssembly, ADummyPolygonIsAskedOfThePartThatShowsTheSlotOrTheAc
     ASSERT_TRUE(model.GetHandDummyPolyMatrix(EquipData::kSelectorRight, 10, out));
     EXPECT_EQ(out.GetIndex(), 6010);
     EXPECT_FALSE(model.GetHandDummyPolyMatrix(EquipData::kSelectorLeft, 10, out));
+}
+
+TEST_F(ChrAsmModelAssembly, APartIsGivenItsAttachmentPoints) {
+    model.scripted[2].current = 702;
+    ASSERT_TRUE(model.BuildPart(2, 2));
+    EXPECT_EQ(model.Part(2)->attach, -1);  // armour wears the bones
+    model.scripted[12].current = 3000;
+    ASSERT_TRUE(model.BuildPart(10, 12));
+    EXPECT_EQ(model.Part(10)->attach, 53);  // the bolt quiver, arrows not in use
+    EXPECT_EQ(model.Part(10)->own, 1);
+    // A hand's weapon is marked as carrying dummy polygon 10 only when its model finds one: the
+    // recording part's answers are empty.
+    model.scripted[8].current = 100;
+    ASSERT_TRUE(model.BuildPart(6, 8));
+    EXPECT_FALSE(model.Part(6)->dummy10);
 }
 
 TEST_F(ChrAsmModelAssembly, ACopyTakesTheLookButNotTheParts) {
