@@ -59,7 +59,10 @@
 #include "Title/Source/Game/World/RumbleManager.h"
 #include "Title/Source/Game/Item2/Item2ParamContainer.h"
 #include "Title/Source/Graphics/AppModel/AppChrAppearanceParams.h"
+#include "Title/Source/Game/Character/Equip/EquipSlot.h"
 #include "Title/Source/Game/Character/Model/ChrAsmResidentResManager.h"
+#include "Title/Source/Game/Character/Model/ChrAsmResource.h"
+#include "Framework/Source/Resource/ResourceCategory.h"
 #include "Title/Source/Graphics/AppModel/AppFlverResourceFactory.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 #include "Title/Source/Graphics/AppModel/AppFlverShaderSystem.h"
@@ -220,6 +223,40 @@ Bytes PartModelBinder(const std::string& name) {
     Binder4Writer writer;
     writer.AddEntry(name + ".flv", WriteFlver(MakeSimpleFlver()), kBinder4EntryPresent, 0);
     return writer.Build().bytes;
+}
+
+// The bare body, arms and legs the player wears without armour (the bare head shows no model):
+// ArmorParam rows naming model 1001 of their part, male.
+constexpr zk_int32 kBareArmourModelId = 1001;
+constexpr zk_uint8 kBareArmourParts[3] = {2, 3, 4};
+
+Bytes SampleArmourTable(zk_size_t rowSize) {
+    const zk_uint32 size = static_cast<zk_uint32>(std::max(rowSize, kPlainRowSize));
+    std::vector<ChrParamRow> rows{ChrParamRow(0, size)};
+    for (zk_int32 i = 0; i < 3; ++i) {
+        ChrParamRow row(static_cast<zk_uint32>(kEquipBareArmourBaseId + 1 + i), size);
+        row.U8(ChrAsmResource::kArmourPartAt, kBareArmourParts[i])
+            .U16(ChrAsmResource::kArmourModelIdAt, static_cast<zk_uint16>(kBareArmourModelId));
+        rows.push_back(row);
+    }
+    return WriteChrParamTable(rows);
+}
+
+// The bare pieces' part models, where the resource manager looks for them in either quality.
+bool PlaceBareArmourParts(TitleFolderOptions& options) {
+    bool placed = true;
+    for (const zk_uint8 part : kBareArmourParts) {
+        ZKTX::ZKWString name;
+        if (!GameDataPath::ArmorPartName(part, kBareArmourModelId, 0, 0, name)) return false;
+        for (const bool highQuality : {false, true}) {
+            zk_uint32 category = 0;
+            const zk_wchar* folder = GetModelDirectory(name.c_str(), highQuality, &category);
+            if (folder == nullptr) return false;
+            placed &= Place(options, Narrow(folder) + "/" + Narrow(name.c_str()) + ".bnd",
+                            PartModelBinder(Narrow(name.c_str())));
+        }
+    }
+    return placed;
 }
 
 // The models every character may wear at once, kept loaded by the character manager: the arrow
@@ -416,7 +453,10 @@ std::vector<SampleParamTable> SampleParamTables() {
         ZKTX::ZKWString path;
         GameDataPath::CharacterParam(slot, path);
         const zk_size_t rowSize = GetChrParamRequiredRowSize(static_cast<ChrParamSlot>(slot));
-        add(Narrow(path), rowSize, IsPlayerRowSlot(slot) ? PlayerRowTable(rowSize) : PlainTable(rowSize));
+        const Bytes image = slot == static_cast<zk_int32>(ChrParamSlot::ArmorParam) ? SampleArmourTable(rowSize)
+                            : IsPlayerRowSlot(slot)                                 ? PlayerRowTable(rowSize)
+                                                                                    : PlainTable(rowSize);
+        add(Narrow(path), rowSize, image);
     }
     for (zk_int32 i = 0; i < DamageParamContainer::kTableCount; ++i) {
         const zk_size_t rowSize = DamageParamContainer::GetRequiredRowSize(i);
@@ -511,6 +551,7 @@ bool AddSampleTitleData(TitleFolderOptions& options, const SampleTitleKeys& keys
     placed &= Place(options, AppResourceManagerBase::kHighQualityCommonPartsPath, CommonPartsBinder("parts_common_hq"));
     placed &= Place(options, AppResourceManager::kCommonClothPath, CommonPartsBinder("parts_cloth"));
     placed &= PlaceResidentParts(options);
+    placed &= PlaceBareArmourParts(options);
     char decalEntry[32];
     std::snprintf(decalEntry, sizeof decalEntry, "d%04d.tpf", kDecalTextureId);
     placed &= Place(options, AppDecalManager::kArchivePath,

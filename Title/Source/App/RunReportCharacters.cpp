@@ -1,5 +1,6 @@
 // The run report's character fields: how many slots of the local player's equipment set hold an
-// item, read from the set its assembly keeps while the player stands.
+// item, read from the set its assembly keeps while the player stands, and how many part models
+// its assembled model has built from their files.
 #include "Title/Source/App/RunReportSamplers.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
@@ -17,6 +18,10 @@ void SampleCharacters(RunReport::Phase phase) {
     for (zk_int32 slot = 0; slot < kEquipSlotCount; ++slot)
         if (assembly->GetEquipSet().GetEntry(slot).IsValid()) ++occupied;
     RunReport::SetInt("playerEquipSlots", occupied);
+    long long parts = 0;
+    for (zk_int32 slot = 0; slot < ChrAsmModel::kPartSlotCount; ++slot)
+        if (assembly->GetModel().GetPart(slot) != nullptr) ++parts;
+    RunReport::SetInt("playerAsmParts", parts);
 }
 
 }  // namespace RunReportSamplers

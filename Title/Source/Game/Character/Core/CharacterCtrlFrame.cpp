@@ -99,7 +99,7 @@ zk_int32 CharacterCtrl::UpdateAfterMotion(const GameFrameRecord& frame) {
         m_statusRecord->SetDeathRequest(GameEntityHandle(), 0, 0.0f,
                                         CharacterCtrlFrame::kZeroVitalsDeathMotion, 0);
     }
-    if (m_appearance) m_appearance->UpdateAfterMotion(scaled);
+    if (m_appearance) m_appearance->Update(scaled.frameTime);
     if (m_targetRecord && m_modelCtrl) {
         const zk_uint32 requests = m_targetRecord->requestFlags;
         if (requests & ChrTargetRecord::kRequestModelScale) m_modelCtrl->SetScale(m_targetRecord->modelScale);
@@ -125,7 +125,7 @@ void CharacterCtrl::UpdateMovement(const GameFrameRecord& frame) {
     const GameFrameRecord scaled = ScaleFrame(frame);
     if (m_physicsCtrl) m_physicsCtrl->PostPhysics(scaled.frameTime);
     if (m_motionCtrl) m_motionCtrl->AfterPhysics(scaled.frameTime);
-    if (m_appearance) m_appearance->UpdateMovement(scaled);
+    if (m_appearance) m_appearance->UpdatePose(scaled.frameTime);
     if (m_physicsCtrl) m_physicsCtrl->SimulateCloth(scaled.frameTime);
     if (m_footEffectCtrl) m_footEffectCtrl->UpdateSteps(scaled.frameTime);
     if (m_stepRecord) m_stepRecord->Update(scaled);
@@ -170,7 +170,7 @@ void CharacterCtrl::UpdateTransform(const GameFrameRecord& frame) {
         m_modelCtrl->SetWorldMatrix(m_worldMatrix);
         m_modelCtrl->UpdateTransform(scaled);
     }
-    if (m_appearance) m_appearance->UpdateTransform(scaled);
+    if (m_appearance) m_appearance->PrepareDraw(scaled.frameTime);
     if (m_attributeRecord && m_modelCtrl)
         m_attributeRecord->visibilityByte = m_modelCtrl->IsVisible() ? 1 : 0;
 }

@@ -210,7 +210,7 @@ zk_int32 DemoCharacterCtrl::UpdateAfterMotion(const GameFrameRecord& frame) {
     if (m_cullingGroup) m_cullingGroup->Update();
     if (m_weapons) m_weapons->Update(frame.frameTime);
     if (m_animationPlayer) m_worldMatrix = ApplyRootDelta(m_worldMatrix, m_animationPlayer->GetRootMotion());
-    if (m_assembly) m_assembly->UpdateAfterMotion(frame);
+    if (m_assembly) m_assembly->Update(frame.frameTime);
     if (!m_navigationStarted) {
         if (auto* navigation = FindComponent<DemoChrNaviGraphLocationComponent>()) {
             m_navigationStarted = 1;
@@ -227,7 +227,7 @@ void DemoCharacterCtrl::UpdateEffects(const GameFrameRecord& frame) {
     }
     if (m_fullBodySfx) m_fullBodySfx->Update(frame.frameTime);
     if (m_groundGroupEntry == 0) ResolveGroundGroup();
-    if (m_assembly) m_assembly->LateUpdate(frame);
+    if (m_assembly) m_assembly->UpdatePose(frame.frameTime);
     if (m_cloth) m_cloth->Simulate(frame.frameTime);
 }
 
@@ -267,7 +267,7 @@ void DemoCharacterCtrl::ResolveGroundGroup() {
 void DemoCharacterCtrl::UpdateTransform(const GameFrameRecord& frame) {
     if (m_cloth) m_cloth->Finish(frame.frameTime);
     if (m_modelCtrl) m_modelCtrl->Update(&frame.frameTime);
-    if (m_assembly) m_assembly->EndFrameUpdate(frame);
+    if (m_assembly) m_assembly->PrepareDraw(frame.frameTime);
 }
 
 zk_uint64 DemoCharacterCtrl::GetDrawGroups() const {
@@ -288,7 +288,7 @@ void DemoCharacterCtrl::SetShown(bool shown) {
 }
 
 void DemoCharacterCtrl::EquipmentPass(IDrawContext* context) {
-    if (m_assembly) m_assembly->EquipmentPass(context);
+    if (m_assembly) m_assembly->DrawPasses(context);
 }
 
 DummyPolyMatrixQuery* DemoCharacterCtrl::FindDummyPoly(DummyPolyMatrixQuery* out, zk_int32 id) {

@@ -98,7 +98,11 @@ bool ChrAsmCtrl::Initialize(const InitRecord& record) {
     m_appearance.SetDefaults(m_data->GetSex(), m_data->GetBodyTextureMode());
     ChrAsmModel::InitParams model;
     model.data = m_data;
+    model.character = record.character;
     model.owner.heapProvider = record.equipHeap;
+    // The record's variant is the model variant. The file-name variant stays 0: the record
+    // carries no no-variant flag to tell which characters wear the left-handed files.
+    model.modelVariant = record.variant ? 1 : 0;
     return asmModel.Initialize(model);
 }
 
@@ -126,39 +130,6 @@ void ChrAsmCtrl::SetAppearanceValue(zk_int32 a, zk_int32 x) {
     if (a < 0 || a >= kEquipSlotCount) return;
     const EquipDurabilityAccess access{m_set->GetOwner(), m_data};
     access.SetSlotDurability(a, static_cast<zk_float32>(x));
-}
-
-void ChrAsmCtrl::ApplyEquipSet() {
-    // Only what changed is handed over: re-applying an unchanged armour piece or ring would put
-    // the set's stored durability over the wear the state has taken since. The state's setters
-    // mark the set; its dirty bit is kept as it was until the hand-over is complete.
-    const bool wasDirty = m_set->IsDirty();
-    EquipData& state = *m_data;
-    for (zk_int32 slot = 0; slot < 4; ++slot) state.ApplySetEntry(slot, m_set->GetEntry(slot));
-    // The third weapons of both hands and the armour load new parts only for another id.
-    for (zk_int32 slot = 4; slot < 6; ++slot) {
-        const EquipSetEntry& entry = m_set->GetEntry(slot);
-        const EquipWeaponState* held = state.GetWeaponEntry(slot % 2, slot / 2);
-        const zk_int32 id = entry.IsValid() ? entry.ref.paramId : EquipSetEntry::MakeBareHand().ref.paramId;
-        if (held == nullptr || held->paramId != id) state.ApplySetEntry(slot, entry);
-    }
-    for (zk_int32 i = 0; i < 4; ++i) {
-        const EquipSetEntry& entry = m_set->GetEntry(kEquipSlotArmour + i);
-        if (entry.ref.paramId != state.GetArmourId(i)) state.ApplySetEntry(kEquipSlotArmour + i, entry);
-    }
-    // Ammunition follows its id and its quantity.
-    for (zk_int32 i = 0; i < kEquipAmmunitionSlotCount; ++i) {
-        const EquipSetEntry& entry = m_set->GetEntry(kEquipSlotAmmunition + i);
-        const EquipAmmoState* ammo = state.GetAmmoEntry(i);
-        if (ammo == nullptr || ammo->paramId != entry.ref.paramId || ammo->quantity != entry.quantity)
-            state.ApplySetEntry(kEquipSlotAmmunition + i, entry);
-    }
-    state.ApplyRingsAndSpells(*m_set);
-    if (wasDirty) {
-        m_set->MarkDirty();
-    } else {
-        m_set->ClearDirty();
-    }
 }
 
 void ChrAsmCtrl::RequestRebuild() {
@@ -194,13 +165,25 @@ void ChrAsmCtrl::Finalize() {
     asmModel.Finalize();
 }
 
-void ChrAsmCtrl::UpdateAfterMotion(const GameFrameRecord& frame) {
-    GameCallLog::Add("ChrAsmCtrl", "UpdateAfterMotion", frame.frameTime);
-    Update(frame.frameTime);
+void ChrAsmCtrl::UpdatePose(zk_float32 frameTime) {
+    GameCallLog::Add("ChrAsmCtrl", "UpdatePose", frameTime);
+    if (!SharesEquipment()) asmModel.UpdatePose(frameTime);
+}
+
+void ChrAsmCtrl::PrepareDraw(zk_float32 frameTime) {
+    GameCallLog::Add("ChrAsmCtrl", "PrepareDraw", frameTime);
+    if (!SharesEquipment()) asmModel.PrepareDraw(frameTime);
+}
+
+void ChrAsmCtrl::ReleaseDrawing() { asmModel.ReleaseDrawing(); }
+
+void ChrAsmCtrl::DrawPasses(IDrawContext* context) {
+    GameCallLog::Add("ChrAsmCtrl", "DrawPasses");
+    asmModel.DrawPasses(context);
 }
 
 void ChrAsmCtrl::Update(zk_float32 frameTime) {
-    (void)frameTime;
+    GameCallLog::Add("ChrAsmCtrl", "Update", frameTime);
     // Each counter that is set counts down once, so a pulse raised below reads true until the
     // next update starts.
     zk_uint8 pulses = m_pulses;
@@ -216,13 +199,11 @@ void ChrAsmCtrl::Update(zk_float32 frameTime) {
     if (m_data->HadWeaponsChanged() || m_data->HadOverridesChanged() || m_data->IsBusy())
         m_pulses = static_cast<zk_uint8>((m_pulses & ~kPulseStateMask) | (1u << 2));
     if (m_set->IsDirty()) {
-        // The parts' files are always ready here: the model takes the change at once.
-        ApplyEquipSet();
+        asmModel.OnEquipmentChanged();
         m_set->ClearDirty();
-        m_pulses = static_cast<zk_uint8>((m_pulses & ~(kPulseSetMask | kPulseAssembledMask)) | (1u << 4) | 1u);
+        m_pulses = static_cast<zk_uint8>((m_pulses & ~kPulseSetMask) | (1u << 4));
     }
-    // The model computes its masks from what the state now wears; it requests no part files
-    // until the sample folder carries them.
+    if (asmModel.WasPartBuilt()) m_pulses = static_cast<zk_uint8>((m_pulses & ~kPulseAssembledMask) | 1u);
     asmModel.Update(frameTime);
 }
 
@@ -270,24 +251,8 @@ bool ChrAsmCtrl::ReadEquipment(ZKIO::ZKInputStream& stream) {
     return set && m_data->ReadState(stream);
 }
 
-void ChrAsmCtrl::UpdateMovement(const GameFrameRecord& frame) { GameCallLog::Add("ChrAsmCtrl", "UpdateMovement", frame.frameTime); }
-
 void ChrAsmCtrl::UpdateEffects(const GameFrameRecord& frame) { GameCallLog::Add("ChrAsmCtrl", "UpdateEffects", frame.frameTime); }
 
-void ChrAsmCtrl::UpdateTransform(const GameFrameRecord& frame) { GameCallLog::Add("ChrAsmCtrl", "UpdateTransform", frame.frameTime); }
-
-void ChrAsmCtrl::LateUpdate(const GameFrameRecord& frame) {
-    GameCallLog::Add("ChrAsmCtrl", "LateUpdate", frame.frameTime);
-}
-
-void ChrAsmCtrl::EndFrameUpdate(const GameFrameRecord& frame) {
-    GameCallLog::Add("ChrAsmCtrl", "EndFrameUpdate", frame.frameTime);
-}
-
-void ChrAsmCtrl::EquipmentPass(IDrawContext* context) {
-    (void)context;
-    GameCallLog::Add("ChrAsmCtrl", "EquipmentPass");
-}
 
 void ChrAsmCtrl::Notify(zk_int32 value) { GameCallLog::AddValue("ChrAsmCtrl", "Notify", value); }
 
@@ -407,12 +372,12 @@ void HideHandWeapon(CharacterCtrl* character, zk_int32 hand) {
     const EquipData* equipment = GetEquipDataOf(character);
     const zk_int32 style = equipment != nullptr ? equipment->GetHoldStyle() : 0;
     if (EquipQueries::IsHandAtDummyPoly10(style, hand)) return;
-    assembly->handVisible[hand] = 0;
+    assembly->GetModel().SetHandShown(hand, false);
 }
 
 void SetHandVisible(CharacterCtrl* character, zk_int32 hand, bool visible) {
     if (character == nullptr || !ChrAsmStandInDetail::ValidHand(hand)) return;
-    if (ChrAsmCtrl* assembly = character->GetAppearance()) assembly->handVisible[hand] = visible ? 1 : 0;
+    if (ChrAsmCtrl* assembly = character->GetAppearance()) assembly->GetModel().SetHandShown(hand, visible);
 }
 
 void RequestHandRestore(CharacterCtrl* character, zk_int32 hand) {

@@ -1,11 +1,11 @@
 // Stand-in for: character assembly
 // Recording stand-ins for the character assembly as the character's own code reads and drives it:
 // the appearance (equipment assembly) controller, which owns the character's real equipment set,
-// equipped state, body scale and appearance block, counts its pulses and moves its equipment in
-// and out (summary and stream), and hands a changed set to the state but builds no parts from
-// them; its record (the assembled model is the real ChrAsmModel); the copy of another character's assembly (menu previews
-// and cut-scene characters wear what a player wears); its answers to the event tracks and its
-// hand operations. Tests script them through their public fields; what the appearance controller
+// equipped state, body scale and appearance block, counts its pulses, moves its equipment in and
+// out (summary and stream), and steps its real assembled model (ChrAsmModel), which loads the
+// part files, builds the parts and hands the set to the state as they swap in; its record; the
+// copy of another character's assembly (menu previews and cut-scene characters wear what a player
+// wears); its answers to the event tracks and its hand operations. Tests script them through their public fields; what the appearance controller
 // is told goes to the recorder a test installs (ChrAsmCtrlStandInRecorder), and it logs
 // "ChrAsmCtrl.<Hook>" and its model object "ChrAsmModelObject.<Hook>" in the shared GameCallLog.
 //
@@ -111,13 +111,24 @@ public:
     virtual bool Initialize(const InitRecord& record);
     virtual void PreDestroy();
     virtual void Finalize();
-    // The assembly's frame step (Update with the frame's time).
-    virtual void UpdateAfterMotion(const GameFrameRecord& frame);
     // The per-frame step: the pulses count down, the equipped state updates (a weapon or override
-    // change of its last update, or a busy state, raises the state pulse), then a dirty set is
-    // handed to the state, which the model takes (raising the set and the assembled pulses). A
-    // controller that shares another's components leaves them to their owner.
-    void Update(zk_float32 frameTime);
+    // change of its last update, or a busy state, raises the state pulse), a dirty set is told to
+    // the model (raising the set pulse), a part the model built in its last update raises the
+    // assembled pulse, then the model updates. A controller that shares another's components
+    // leaves them to their owner. Logged "ChrAsmCtrl.Update <frame time>".
+    virtual void Update(zk_float32 frameTime);
+    // After the character's animation and physics: the model's parts follow their poses.
+    virtual void UpdatePose(zk_float32 frameTime);
+    // Before drawing: the model prepares its parts, broken looks and bounds.
+    virtual void PrepareDraw(zk_float32 frameTime);
+    // The model drops its parts' drawing state; from now on each part swaps as soon as its file
+    // is in.
+    virtual void ReleaseDrawing();
+    // The model's draw passes (the manager's equipment pass).
+    virtual void DrawPasses(IDrawContext* context);
+    bool IsModelComplete() const { return asmModel.IsComplete(); }
+    ChrAsmModel& GetModel() { return asmModel; }
+    const ChrAsmModel& GetModel() const { return asmModel; }
     // The one-frame pulses: raised during an update, true until the next update starts.
     bool IsModelAssembledPulse() const { return (m_pulses & kPulseAssembledMask) != 0; }
     bool IsEquipStatePulse() const { return (m_pulses & kPulseStateMask) != 0; }
@@ -137,13 +148,9 @@ public:
     // Both blocks of the set, then the state record; true only when every transfer was complete.
     bool WriteEquipment(ZKIO::ZKOutputStream& stream) const;
     bool ReadEquipment(ZKIO::ZKInputStream& stream);
-    virtual void UpdateMovement(const GameFrameRecord& frame);
+    // Stand-in for: effect slots
+    // The effect slots' frame step (logged).
     virtual void UpdateEffects(const GameFrameRecord& frame);
-    virtual void UpdateTransform(const GameFrameRecord& frame);
-    // The cut-scene character's late and end-of-frame steps and the manager's equipment pass.
-    virtual void LateUpdate(const GameFrameRecord& frame);
-    virtual void EndFrameUpdate(const GameFrameRecord& frame);
-    virtual void EquipmentPass(IDrawContext* context);
     virtual void Notify(zk_int32 value);
     // The model's status record; its visibility byte follows the character's shown state.
     struct ModelStatus {
@@ -182,8 +189,9 @@ public:
     bool hollowLookLocked = false;
     // The character's equipment set and the equipped state built on it, one each per assembly
     // (the character reads the state through CharacterCtrl::GetEquipData). Initialize makes the
-    // character the set's owner; the set is dirty from then on until the first UpdateAfterMotion
-    // hands every slot to the state, as the assembled model does once its parts are loaded.
+    // character the set's owner; the set is dirty from then on until the first Update tells the
+    // model, which hands the weapons in hand, rings and spells to the state at once and armour
+    // and the other weapons as their part files swap in.
     static constexpr zk_int32 kEquipSlotCount = ::kEquipSlotCount;
     EquipSet& GetEquipSet() { return *m_set; }
     const EquipSet& GetEquipSet() const { return *m_set; }
@@ -197,12 +205,6 @@ public:
     // A sharer takes what the source wears now onto its own set and state (so that it may differ
     // from the source); nothing for an assembly that shares nothing.
     void UnshareEquipment() { StopSharing(); }
-    // The set handed to the state (EquipData::ApplySetEntry) as the assembled model takes a
-    // change: weapon slots 0 to 3 and the spells always (a spell repeating the slot before it as an
-    // empty entry), weapons 4 and 5, armour, ammunition and rings only when their id (ammunition:
-    // or quantity) differs from the state's; then the current spell synchronised. The set's dirty
-    // flag is left as it was (UpdateAfterMotion clears it).
-    void ApplyEquipSet();
     // Both weapon hands are refreshed.
     virtual void RefreshWeapons() { GameCallLog::Add("ChrAsmCtrl", "RefreshWeapons"); }
     // A peer's equipment notice replaces the appearance's network byte and marks it changed
@@ -264,9 +266,7 @@ public:
         return index >= 0 && index < kEquipSlotCount ? m_set->GetMirrorId(index) : 0;
     }
     zk_int32 GetEquipStateNumber() const { return m_data->GetHoldStyle(); }
-    // ---- The assembly model's visible byte of each hand's weapon model (hand 0 left, hand 1
-    // right), the refreshes the assembly was asked for, and each hand's weapon switch test.
-    zk_uint8 handVisible[2] = {1, 1};
+    // ---- The refreshes the assembly was asked for, and each hand's weapon switch test.
     zk_int32 refreshCount = 0;
     bool handSwitchTest[2] = {true, true};
     // ---- What the player controller asks of the assembly: whether its equipment models are
@@ -408,10 +408,10 @@ void MarkAppearanceForRebuild(CharacterCtrl* character);
 // the assembly lands. Hand 0 is the left hand (equipment code -2), hand 1 the right (-1); each does
 // nothing without an assembly (the character's appearance controller) or for another hand.
 namespace ChrAsm {
-// Hides the hand's weapon model unless the hold style keeps that hand (style 2 keeps hand 1,
-// style 3 hand 0).
+// Hides the hand's weapon model (the assembled model's shown flag of the hand) unless the hold
+// style keeps that hand (style 2 keeps hand 1, style 3 hand 0).
 void HideHandWeapon(CharacterCtrl* character, zk_int32 hand);
-// The assembly model's visible byte of the hand's weapon model (the model refreshes).
+// The assembled model's shown flag of the hand's weapon (its meshes follow at once).
 void SetHandVisible(CharacterCtrl* character, zk_int32 hand, bool visible);
 // With equipment that does not enable the hand and whose weapon row of that hand has its restore
 // byte set: switch word 9 and the hand's status flag (5 for hand 0, 6 for hand 1).

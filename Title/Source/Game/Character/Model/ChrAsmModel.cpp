@@ -1,10 +1,17 @@
 #include "Title/Source/Game/Character/Model/ChrAsmModel.h"
 
+#include <cfloat>
+#include <cmath>
+
+#include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
+#include "Title/Source/Game/Character/Core/ChrHeapSet.h"
+#include "Title/Source/Game/Character/Core/ChrType.h"
 #include "Title/Source/Game/Character/Equip/EquipData.h"
 #include "Title/Source/Game/Character/Equip/EquipSet.h"
 #include "Title/Source/Game/Character/Equip/EquipSlot.h"
 #include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 
 namespace ChrAsmModelDetail {
 // The EquipInterfereParam block of a sex: 72 bytes from offset 4 (sex 0) or 76 (sex 1); its bytes
@@ -21,6 +28,15 @@ constexpr zk_int32 kArmourMask[ChrAsmModel::kArmourCount] = {2, 1, 3, 4};
 constexpr zk_int32 kArmourBlend[ChrAsmModel::kArmourCount] = {ChrAsmModel::kBlendHead, ChrAsmModel::kBlendBody,
                                                              ChrAsmModel::kBlendArm, ChrAsmModel::kBlendLeg};
 constexpr zk_uint64 Bit(zk_int32 i) { return 1ull << i; }
+// The weapon that is never drawn broken.
+constexpr zk_int32 kUnbreakableWeaponId = 3250000;
+constexpr zk_uint8 kBrokenValue = 255;
+// The dummy polygon a hand's weapon may carry to be held by.
+constexpr zk_int32 kHandDummyPoly = 10;
+bool IsFinite(const Vector4& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool IsOrdered(const Vector4& minimum, const Vector4& maximum) {
+    return !(maximum.x < minimum.x) && !(maximum.y < minimum.y) && !(maximum.z < minimum.z);
+}
 }  // namespace ChrAsmModelDetail
 
 const ChrAsmModel::ResourceRow ChrAsmModel::kResourceTable[kResourceCount] = {
@@ -43,7 +59,15 @@ void ChrAsmModelStatus::Update(zk_int32 faceMode, bool generatedFaceReady) {
 
 ChrAsmModel::ChrAsmModel() {
     for (Vector4& blend : m_blend) blend = {1.0f, 1.0f, 1.0f, 0.0f};
+    ResetBounds();
 }
+
+void ChrAsmModel::ResetBounds() {
+    m_boundsMin = {FLT_MAX, FLT_MAX, FLT_MAX, 1.0f};
+    m_boundsMax = {-FLT_MAX, -FLT_MAX, -FLT_MAX, 1.0f};
+}
+
+bool ChrAsmModel::HasValidBounds() const { return ChrAsmModelDetail::IsOrdered(m_boundsMin, m_boundsMax); }
 
 ChrAsmModel::~ChrAsmModel() { Finalize(); }
 
@@ -117,8 +141,16 @@ zk_int32 ChrAsmModel::GetBuiltId(zk_int32 partSlot) const {
 }
 
 bool ChrAsmModel::Initialize(const InitParams& params) {
+    // Initialising again gives back what the first time lent (no part may stay on it).
+    for (zk_int32 slot = 0; slot < kPartSlotCount; ++slot) RemovePart(slot);
+    ReturnPartHeaps();
+    m_heapProvider = params.owner.heapProvider;
+    if (m_heapProvider != nullptr)
+        for (zk_int32 i = 0; i < 6; ++i) m_partHeaps[1 + i] = m_heapProvider->AcquireCtrlHeap(kPartHeapKinds[i]);
     m_data = params.data;
+    m_character = params.character;
     m_modelVariant = params.modelVariant;
+    m_fileVariant = params.owner.fileVariant;
     m_clothEnabled = params.clothEnabled;
     m_status = std::make_unique<ChrAsmModelStatus>();
     m_status->Bind(m_data);
@@ -162,7 +194,116 @@ void ChrAsmModel::Finalize() {
     m_flags = static_cast<zk_uint8>(m_flags & ~(kFlagPartBuilt | kFlagFinalised));
     for (auto& hand : m_handShown) hand[0] = hand[1] = true;
     m_handHidden[0] = m_handHidden[1] = 0;
+    ResetBounds();
+    ReturnPartHeaps();
     m_data = nullptr;
+    m_character = nullptr;
+}
+
+void ChrAsmModel::ReturnPartHeaps() {
+    for (zk_int32 i = 0; i < 6; ++i) {
+        ZKKR::ZKAllocator*& heap = m_partHeaps[1 + i];
+        if (heap != nullptr && m_heapProvider != nullptr) m_heapProvider->ReleaseCtrlHeap(kPartHeapKinds[i], heap);
+        heap = nullptr;
+    }
+    m_heapProvider = nullptr;
+}
+
+void ChrAsmModel::UpdatePose(zk_float32 frameTime) {
+    for (auto& part : m_parts)
+        if (part) part->UpdatePose(frameTime);
+}
+
+void ChrAsmModel::PrepareDraw(zk_float32 frameTime) {
+    if (!m_drawable) return;
+    for (auto& part : m_parts) {
+        if (!part) continue;
+        part->SetDrawParam(m_drawParam);
+        part->PrepareDraw(frameTime);
+    }
+    UpdateBrokenFlags();
+    UpdateBounds();
+}
+
+void ChrAsmModel::Draw(IDrawContext* context) {
+    if (!m_drawable || !(m_tint.w > 0.0f)) return;
+    for (auto& part : m_parts)
+        if (part) part->Draw(context);
+}
+
+void ChrAsmModel::DrawPasses(IDrawContext* context) {
+    if (!m_drawable) return;
+    for (const zk_int32 pass : kDrawPasses)
+        for (auto& part : m_parts)
+            if (part) part->DrawPass(context, pass);
+}
+
+void ChrAsmModel::UpdateBrokenFlags() {
+    if (m_data == nullptr) return;
+    using ChrAsmModelDetail::kBrokenValue;
+    for (zk_int32 slot = 1; slot <= 4; ++slot)
+        if (m_parts[slot])
+            m_parts[slot]->SetBrokenValue(m_data->GetSlotDurability(kEquipSlotArmour + slot - 1) == 0.0f ? kBrokenValue
+                                                                                                          : 0);
+    for (zk_int32 hand = 0; hand < 2; ++hand) {
+        ChrAsmModelBase* part = m_parts[kLeftHandSlot + hand].get();
+        if (part == nullptr) continue;
+        const zk_int32 selector = hand == 0 ? EquipData::kSelectorLeft : EquipData::kSelectorRight;
+        const bool broken = !m_data->HasOverrideWeapon(hand) && m_data->GetWeaponDurability(selector) <= 0.0f &&
+                            !m_data->IsWeapon3250000(selector);
+        part->SetBrokenValue(broken ? kBrokenValue : 0);
+    }
+}
+
+void ChrAsmModel::UpdateBounds() {
+    ResetBounds();
+    for (auto& part : m_parts) {
+        if (!part) continue;
+        Vector4 minimum;
+        Vector4 maximum;
+        if (!part->GetBounds(minimum, maximum)) continue;
+        // A box turned inside out or with a corner that is no number would spoil the merge.
+        if (!ChrAsmModelDetail::IsOrdered(minimum, maximum) || !ChrAsmModelDetail::IsFinite(minimum) ||
+            !ChrAsmModelDetail::IsFinite(maximum))
+            continue;
+        m_boundsMin = {std::fmin(m_boundsMin.x, minimum.x), std::fmin(m_boundsMin.y, minimum.y),
+                       std::fmin(m_boundsMin.z, minimum.z), 1.0f};
+        m_boundsMax = {std::fmax(m_boundsMax.x, maximum.x), std::fmax(m_boundsMax.y, maximum.y),
+                       std::fmax(m_boundsMax.z, maximum.z), 1.0f};
+    }
+}
+
+zk_int32 ChrAsmModel::HandEquipSlot(zk_int32 selector) const {
+    if (selector != EquipData::kSelectorLeft && selector != EquipData::kSelectorRight) return selector;
+    if (m_data == nullptr) return -1;
+    const zk_int32 hand = selector == EquipData::kSelectorLeft ? 0 : 1;
+    return m_data->GetCurrentWeaponIndex(hand) * 2 + hand;
+}
+
+bool ChrAsmModel::GetDummyPolyMatrix(zk_int32 equipSlot, zk_int32 dummyPoly, DummyPolyMatrixQuery& out) const {
+    const ChrAsmModelBase* part = GetPartModel(equipSlot);
+    return part != nullptr && part->QueryDummyPoly(dummyPoly, out);
+}
+
+bool ChrAsmModel::GetHandDummyPolyMatrix(zk_int32 selector, zk_int32 dummyPoly, DummyPolyMatrixQuery& out) const {
+    return GetDummyPolyMatrix(HandEquipSlot(selector), dummyPoly, out);
+}
+
+void ChrAsmModel::CopyStateFrom(const ChrAsmModel& other) {
+    m_fileVariant = other.m_fileVariant;
+    for (zk_int32 i = 0; i < 6; ++i) m_builtIds[i] = other.m_builtIds[i];
+    m_flags = static_cast<zk_uint8>((m_flags & ~kFlagFaceModeMask) | (other.m_flags & kFlagFaceModeMask));
+    m_skinColour = other.m_skinColour;
+    m_tint = other.m_tint;
+    for (zk_int32 hand = 0; hand < 2; ++hand) {
+        m_handShown[hand][0] = other.m_handShown[hand][0];
+        m_handShown[hand][1] = other.m_handShown[hand][1];
+        m_handHidden[hand] = other.m_handHidden[hand];
+    }
+    m_effectType = other.m_effectType;
+    m_effectType2 = other.m_effectType2;
+    m_effectIntensity = other.m_effectIntensity;
+    m_drawable = true;
 }
 
 void ChrAsmModel::Update(zk_float32 frameTime) {
@@ -219,6 +360,12 @@ bool ChrAsmModel::UpdateResources() {
 }
 
 bool ChrAsmModel::OnEquipmentChanged() {
+    // A ghost's model of variant 1 holds its refresh for one status update.
+    if (m_status && m_modelVariant == 1 && m_character != nullptr &&
+        ChrType::GetRole(ChrType::FromCharacter(m_character)) == kChrTypeRoleGhost && m_status->holdRequest == 0) {
+        m_status->holdRequest = 1;
+        m_status->hold = 1;
+    }
     const bool done = RefreshFromEquipment();
     if (!done && m_status) m_status->refreshRetry = true;
     return done;
@@ -339,6 +486,7 @@ void ChrAsmModel::UpdateHandWeapons() {
             over.GetCurrentId() != GetBuiltId(slot)) {
             m_builtIds[hand] = BuildPart(slot, 15 + hand) ? over.GetCurrentId() : -1;
         }
+        if (m_data->HasOverrideWeapon(hand)) AttachHandPart(hand);
     }
     for (zk_int32 i = 5; i <= 10; ++i) {
         const zk_int32 hand = i >= 8 ? 1 : 0;
@@ -357,11 +505,22 @@ void ChrAsmModel::UpdateHandWeapons() {
                 m_builtIds[hand] = -1;
             }
         }
+        if (!m_data->HasOverrideWeapon(hand)) AttachHandPart(hand);
         if (m_parts[slot] && own0 && attached10) {
             RemovePart(slot);
             m_builtIds[hand] = -1;
         }
     }
+}
+
+void ChrAsmModel::AttachHandPart(zk_int32 hand) {
+    const zk_int32 slot = kLeftHandSlot + hand;
+    ChrAsmModelBase* part = m_parts[slot].get();
+    if (part == nullptr || m_data == nullptr) return;
+    // A weapon that carries its own grip point is held by it while the hand holds at point 10.
+    const zk_int32 own = part->HasDummy10() && m_data->IsHandAttachedAt10(hand) ? ChrAsmModelDetail::kHandDummyPoly
+                                                                               : m_data->GetPartAttachValue(slot);
+    part->SetAttachDummyPolys(m_data->GetPartAttachDummyPoly(slot), own);
 }
 
 void ChrAsmModel::UpdateColours() {
@@ -406,13 +565,16 @@ void ChrAsmModel::UpdateAccessoryParts() {
             m_builtIds[built] = -1;
         }
     }
+    for (const zk_int32 slot : {12, 10})
+        if (m_parts[slot])
+            m_parts[slot]->SetAttachDummyPolys(m_data->GetPartAttachDummyPoly(slot), m_data->GetPartAttachValue(slot));
     if (m_parts[11]) m_parts[11]->SetGroupMask(AmmoGroupMask(m_data->GetSelectedAmmoQuantity(0)));
     if (m_parts[12]) m_parts[12]->SetGroupMask(AmmoGroupMask(m_data->GetSelectedAmmoQuantity(1)));
 }
 
 std::unique_ptr<ChrAsmModelBase> ChrAsmModel::CreatePart(zk_int32 partSlot) {
-    (void)partSlot;
-    return std::make_unique<ChrAsmModelParts>();
+    // The part's model lives on the heap lent for its slot, when one was.
+    return std::make_unique<ChrAsmModelParts>(GetPartHeap(partSlot));
 }
 
 bool ChrAsmModel::BuildPart(zk_int32 partSlot, zk_int32 resourceIndex) {
@@ -436,14 +598,20 @@ bool ChrAsmModel::BuildPart(zk_int32 partSlot, zk_int32 resourceIndex) {
     }
     m_parts[partSlot] = std::move(part);
     ChrAsmModelBase& made = *m_parts[partSlot];
+    if (m_data != nullptr) made.SetAttachDummyPolys(m_data->GetPartAttachDummyPoly(partSlot), m_data->GetPartAttachValue(partSlot));
     if (partSlot <= 4 && m_data != nullptr) {
         made.SetSkinColour(m_skinColour);
         made.SetBodyTexture(m_data->GetSex(), m_data->GetBodyTextureMode(), m_skinVariant);
     }
     made.SetEffectType(m_effectType);
     made.SetEffectType2(m_effectType2, m_effectIntensity);
+    made.SetDrawParam(m_drawParam);
     ComputeMasks();
     if (m_parts[4]) m_parts[4]->SetClothEnabled(m_clothEnabled && IsLegsClothEnabled(m_bodyClothType, m_legsClothType));
+    if (partSlot == kLeftHandSlot || partSlot == kRightHandSlot) {
+        DummyPolyMatrixQuery query;
+        if (made.QueryDummyPoly(ChrAsmModelDetail::kHandDummyPoly, query) && !query.IsEmpty()) made.SetHasDummy10(true);
+    }
     return true;
 }
 

@@ -18,7 +18,9 @@
 #include "Title/Source/Game/Character/Model/ChrAsmModelParts.h"
 #include "Title/Source/Game/Character/Model/ChrAsmResource.h"
 
+class CharacterCtrlBase;
 class EquipData;
+class IDrawContext;
 
 // The progress flags of an assembly. Other users of the status raise the face busy byte and the
 // busy counter; equipment refreshes wait while the busy counter, the hidden flag or the hold is
@@ -85,6 +87,8 @@ public:
         bool ownRender = false;
         zk_uint8 facePreset = 255;
         bool clothEnabled = true;
+        // The character whose body this is (null: none); its type decides the hold of variant 1.
+        const CharacterCtrlBase* character = nullptr;
         // The EquipCullingTargetParam rows of the head, body, arms and legs (bytes 0 to 63: the
         // mask each bit addresses); null: the character manager's rows 1, 0, 2 and 3.
         const zk_uint8* routing[kArmourCount] = {nullptr, nullptr, nullptr, nullptr};
@@ -105,13 +109,53 @@ public:
     static bool IsLegsClothEnabled(zk_uint8 bodyClothType, zk_uint8 legsClothType);
 
     // ---- Life cycle
+    // Lends the part heaps, binds the loading slots and the status; true.
     virtual bool Initialize(const InitParams& params);
+    // The heap lent for a part slot (null: none).
+    ZKKR::ZKAllocator* GetPartHeap(zk_int32 partSlot) const {
+        return partSlot >= 0 && partSlot < kPartSlotCount ? m_partHeaps[partSlot] : nullptr;
+    }
     // The first call lets every slot swap as soon as its own file is ready.
     virtual void ReleaseDrawing();
     virtual void Finalize();
     // The per-frame assembly step.
     virtual void Update(zk_float32 frameTime);
-    // The equipment set changed: the refresh runs now, or is retried every update until it can.
+    // After the character's animation: every part follows its pose.
+    virtual void UpdatePose(zk_float32 frameTime);
+    // Before drawing, while drawable: every part takes the draw parameter and prepares, then the
+    // broken looks and the bounds follow.
+    virtual void PrepareDraw(zk_float32 frameTime);
+    // While drawable and not faded out (tint alpha above 0): every part draws.
+    virtual void Draw(IDrawContext* context);
+    // While drawable: every part draws pass 9, then every part pass 4, then pass 18.
+    virtual void DrawPasses(IDrawContext* context);
+    static constexpr zk_int32 kDrawPasses[3] = {9, 4, 18};
+    // The dummy polygon query of the part that shows an equipment slot into out: true when that
+    // part has a model (whatever the query found).
+    virtual bool GetDummyPolyMatrix(zk_int32 equipSlot, zk_int32 dummyPoly, DummyPolyMatrixQuery& out) const;
+    // The same for a hand selector: -1 the active right weapon slot, -2 the active left one.
+    virtual bool GetHandDummyPolyMatrix(zk_int32 selector, zk_int32 dummyPoly, DummyPolyMatrixQuery& out) const;
+    ChrAsmModelBase* GetHandPartModel(zk_int32 selector) const { return GetPartModel(HandEquipSlot(selector)); }
+    // The merged boxes of the parts that report valid ones (empty: minimum above maximum).
+    const Vector4& GetBoundsMin() const { return m_boundsMin; }
+    const Vector4& GetBoundsMax() const { return m_boundsMax; }
+    bool HasValidBounds() const;
+    bool IsDrawable() const { return m_drawable; }
+    void SetDrawable(bool drawable) { m_drawable = drawable; }
+    // The draw parameter every part is given (the owner's).
+    void SetDrawParam(const Vector4& value) { m_drawParam = value; }
+    // What an appearance copy takes of the model it copies: the file-name variant, the built ids,
+    // the face mode, the skin colour, the tint, the hands' flags and masks and the material
+    // effect; it becomes drawable.
+    void CopyStateFrom(const ChrAsmModel& other);
+    zk_int32 GetFileVariant() const { return m_fileVariant; }
+    const Vector4& GetSkinColour() const { return m_skinColour; }
+    void SetSkinColour(const Vector4& colour) { m_skinColour = colour; }
+    zk_int32 GetEffectType() const { return m_effectType; }
+    zk_int32 GetModelVariant() const { return m_modelVariant; }
+    // The equipment set changed: a ghost's model of variant 1 is first held (the hold request
+    // clears it at the next status update); the refresh runs now, or is retried every update
+    // until it can.
     bool OnEquipmentChanged();
     bool RefreshFromEquipment();
     // False while waiting for a complete set.
@@ -119,6 +163,8 @@ public:
     void RequestEquipment();
     void RequestAccessories();
     bool IsComplete() const;
+    // Whether the last update built a part.
+    bool WasPartBuilt() const { return (m_flags & kFlagPartBuilt) != 0; }
     void SetHidden(bool hidden);
     bool IsHidden() const { return (m_flags & kFlagHidden) != 0; }
 
@@ -216,17 +262,36 @@ private:
     zk_int32 FaceMode() const { return (m_flags & kFlagFaceModeMask) >> kFlagFaceModeShift; }
     bool IsProgressive() const { return m_status == nullptr || m_status->progressive; }
     void SetShownFlag(zk_int32 hand, zk_int32 which, bool value);
+    void UpdateBrokenFlags();
+    void UpdateBounds();
+    void ResetBounds();
+    // Only once no part lives on them.
+    void ReturnPartHeaps();
+    // The equipment slot of a hand selector (-1 right, -2 left; others as they are).
+    zk_int32 HandEquipSlot(zk_int32 selector) const;
     void SwapWeapons();
     void SwapArmourAndFace();
     void SwapAccessories();
     void UpdateHandWeapons();
+    // The hand's weapon part gets its attachment points again.
+    void AttachHandPart(zk_int32 hand);
     void UpdateColours();
     void UpdateAccessoryParts();
     static zk_int32 BuiltIndex(zk_int32 partSlot);
 
     EquipData* m_data = nullptr;
+    const CharacterCtrlBase* m_character = nullptr;
     std::unique_ptr<ChrAsmModelStatus> m_status;
     zk_int32 m_modelVariant = 0;
+    zk_int32 m_fileVariant = 0;
+    // The heaps lent for part slots 1 to 6 (kinds 0, 1, 2, 3, 5, 5), given back at Finalize.
+    static constexpr zk_int32 kPartHeapKinds[6] = {0, 1, 2, 3, 5, 5};
+    ChrEquipHeapInterface* m_heapProvider = nullptr;
+    ZKKR::ZKAllocator* m_partHeaps[kPartSlotCount] = {};
+    Vector4 m_boundsMin;
+    Vector4 m_boundsMax;
+    Vector4 m_drawParam = {0.0f, 0.0f, 0.0f, 0.0f};
+    bool m_drawable = true;
     zk_uint8 m_facePreset = 255;
     ChrAsmResource m_resources[kResourceCount];
     std::unique_ptr<ChrAsmModelBase> m_parts[kPartSlotCount];

@@ -3,7 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Title/Source/Game/Character/Model/ChrAsmResource.h"
+#include "Title/Source/Graphics/AppModel/AppFlverModelCtrl.h"
+#include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 
 namespace ChrAsmModelPartsDetail {
 constexpr const char* kBodyTexture = "BD_1001";
@@ -59,7 +62,72 @@ void ChrAsmModelParts::SetBodyTexture(zk_uint8 sex, zk_uint8 mode, zk_int32 skin
     }
 }
 
-bool ChrAsmModelParts::Build(const ChrAsmResource& resource) { return resource.IsCurrentLoaded(); }
+ChrAsmModelParts::ChrAsmModelParts(ZKKR::ZKAllocator* allocator)
+    : m_allocator(allocator != nullptr ? allocator : ZKKR::GetDefaultHeap()) {}
+
+ChrAsmModelParts::~ChrAsmModelParts() { Clear(); }
+
+void ChrAsmModelParts::Clear() {
+    if (!m_model) return;
+    m_model->materialPatch = nullptr;
+    m_model->ReleaseModelData();
+    m_model.reset();
+}
+
+bool ChrAsmModelParts::Build(const ChrAsmResource& resource) {
+    Clear();
+    if (!resource.IsCurrentLoaded()) return false;
+    auto model = std::make_unique<AppFlverModelCtrl>(m_allocator);
+    if (!model->SetModelResource(resource.GetCurrentResource())) return false;
+    m_model = std::move(model);
+    ApplyToModel();
+    m_model->Update(0.0f);
+    return true;
+}
+
+void ChrAsmModelParts::ApplyToModel() {
+    if (!m_model) return;
+    ModelDrawParams& params = m_model->GetDrawParams();
+    params.materialGroupMask[0] = static_cast<zk_uint32>(m_state.groupMask);
+    params.materialGroupMask[1] = static_cast<zk_uint32>(m_state.groupMask >> 32);
+    m_model->colour = m_state.tint;
+    m_model->drawEnabled = m_state.hidden ? 0 : 1;
+}
+
+void ChrAsmModelParts::SetTint(const Vector4& tint) {
+    m_state.tint = tint;
+    ApplyToModel();
+}
+
+void ChrAsmModelParts::SetGroupMask(zk_uint64 mask) {
+    m_state.groupMask = mask;
+    ApplyToModel();
+}
+
+void ChrAsmModelParts::SetHidden(bool hidden) {
+    m_state.hidden = hidden;
+    ApplyToModel();
+}
+
+void ChrAsmModelParts::PrepareDraw(zk_float32 frameTime) {
+    if (m_model) m_model->Update(frameTime);
+}
+
+bool ChrAsmModelParts::GetBounds(Vector4& minimum, Vector4& maximum) const {
+    if (!m_model) return false;
+    m_model->UpdateBounds();
+    const AppModelBox& box = m_model->GetLocalBox();
+    if (box.IsEmpty()) return false;
+    minimum = box.minimum;
+    maximum = box.maximum;
+    return true;
+}
+
+bool ChrAsmModelParts::QueryDummyPoly(zk_int32 id, DummyPolyMatrixQuery& out) const {
+    if (!m_model) return false;
+    m_model->FindDummyPoly(out, id);
+    return true;
+}
 
 zk_uint8 ChrAsmModelParts::ToByte(zk_float32 value) {
     // A value that is no number, or lies outside 0..1, must not reach the byte as an undefined

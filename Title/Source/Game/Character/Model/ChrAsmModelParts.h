@@ -1,15 +1,25 @@
 // One part model of an assembled character (a face, an armour piece, a weapon in hand, a quiver
-// or ammunition). ChrAsmModelBase answers every operation with nothing; ChrAsmModelParts keeps
-// what the assembled model gives it for its model: colours, the mesh-group mask, cloth, effect
-// and draw values.
+// or ammunition). ChrAsmModelBase answers every operation with nothing; ChrAsmModelParts binds the
+// part file's model to a model controller of its own, hands it the mesh-group mask, the tint and
+// the hidden state, answers its box and dummy polygons, and keeps what else the assembled model
+// gives it: colours, cloth, effect and draw values.
 //
 // Contract: main thread only.
 #pragma once
 
+#include <memory>
+
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 
+namespace ZKKR {
+class ZKAllocator;
+}
+class AppFlverModelCtrl;
 class ChrAsmResource;
+class IDrawContext;
+struct DummyPolyMatrixQuery;
 
 // The body skin textures a part's materials swap: three pairs (source, replacement) of texture
 // names, each for one material texture slot (diffuse 0, normal 2, specular 1).
@@ -53,9 +63,33 @@ public:
         return true;
     }
     virtual void Update() {}
-    virtual void UpdatePose() {}
-    virtual void PrepareDraw() {}
+    virtual void UpdatePose(zk_float32 frameTime) { (void)frameTime; }
+    virtual void PrepareDraw(zk_float32 frameTime) { (void)frameTime; }
+    virtual void Draw(IDrawContext* context) { (void)context; }
+    virtual void DrawPass(IDrawContext* context, zk_int32 pass) {
+        (void)context;
+        (void)pass;
+    }
     virtual void ReleaseDrawing() {}
+    // The part's model-space box (false: it reports none).
+    virtual bool GetBounds(Vector4& minimum, Vector4& maximum) const {
+        (void)minimum;
+        (void)maximum;
+        return false;
+    }
+    // The dummy polygon query of the part's model into out; false when the part has no model.
+    virtual bool QueryDummyPoly(zk_int32 id, DummyPolyMatrixQuery& out) const {
+        (void)id;
+        (void)out;
+        return false;
+    }
+    // The character's draw parameter and the broken look (0 or 255) of the part's model.
+    virtual void SetDrawParam(const Vector4& value) { (void)value; }
+    virtual void SetBrokenValue(zk_uint8 value) { (void)value; }
+    virtual void SetAttachDummyPolys(zk_int32 attach, zk_int32 own) {
+        (void)attach;
+        (void)own;
+    }
     virtual void SetSkinColour(const Vector4& colour) { (void)colour; }
     virtual void SetTint(const Vector4& tint) { (void)tint; }
     virtual void SetBlendVector(const Vector4& blend) { (void)blend; }
@@ -104,17 +138,35 @@ public:
         zk_uint8 wetness[4] = {0, 0, 0, 0};
         bool clothEnabled = true;
         bool hidden = false;
+        zk_uint8 brokenValue = 0;
+        // The attachment point of the character the part hangs from (-1: it wears the bones) and
+        // its own point that meets it (-1: its origin).
+        zk_int32 attachDummy = -1;
+        zk_int32 ownDummy = -1;
+        Vector4 drawParam = {0.0f, 0.0f, 0.0f, 0.0f};
+        bool drawParamSet = false;
         // The skin texture switch of the part's materials (null: none).
         const ChrAsmModelMaterialPatch* materialPatch = nullptr;
     };
 
-    // False when the resource's current file did not load.
+    // The model controller lives on the allocator (null: the default heap).
+    explicit ChrAsmModelParts(ZKKR::ZKAllocator* allocator = nullptr);
+    ~ChrAsmModelParts() override;
+
+    // False when the resource's current file did not load or its model cannot be bound.
     bool Build(const ChrAsmResource& resource) override;
+    // Lets go of the model.
+    void Clear();
+    void PrepareDraw(zk_float32 frameTime) override;
+    bool GetBounds(Vector4& minimum, Vector4& maximum) const override;
+    bool QueryDummyPoly(zk_int32 id, DummyPolyMatrixQuery& out) const override;
+    // The part's model (null until built).
+    AppFlverModelCtrl* GetModelCtrl() const { return m_model.get(); }
 
     void SetSkinColour(const Vector4& colour) override { m_state.skinColour = colour; }
-    void SetTint(const Vector4& tint) override { m_state.tint = tint; }
+    void SetTint(const Vector4& tint) override;
     void SetBlendVector(const Vector4& blend) override { m_state.blendVector = blend; }
-    void SetGroupMask(zk_uint64 mask) override { m_state.groupMask = mask; }
+    void SetGroupMask(zk_uint64 mask) override;
     void SetWetness(zk_float32 a, zk_float32 b, zk_float32 c, zk_uint8 liquid) override;
     // Sex 0 or 1, body texture mode 0 (the skin variant's textures), 1 or 2 (the Z and Z2 ones).
     void SetBodyTexture(zk_uint8 sex, zk_uint8 mode, zk_int32 skinVariant) override;
@@ -125,7 +177,16 @@ public:
     void SetClothEnabled(bool on) override { m_state.clothEnabled = on; }
     void SetHasDummy10(bool has) override { m_hasDummy10 = has; }
     bool HasDummy10() const override { return m_hasDummy10; }
-    void SetHidden(bool hidden) override { m_state.hidden = hidden; }
+    void SetHidden(bool hidden) override;
+    void SetBrokenValue(zk_uint8 value) override { m_state.brokenValue = value; }
+    void SetAttachDummyPolys(zk_int32 attach, zk_int32 own) override {
+        m_state.attachDummy = attach;
+        m_state.ownDummy = own;
+    }
+    void SetDrawParam(const Vector4& value) override {
+        m_state.drawParam = value;
+        m_state.drawParamSet = true;
+    }
 
     const ModelState& GetModelState() const { return m_state; }
     // Types 15, 17 and 209 switch the effect mode.
@@ -135,7 +196,11 @@ public:
 
 private:
     void SetEffectMode(zk_int32 type);
+    // What the model controller takes of the state.
+    void ApplyToModel();
 
+    ZKKR::ZKAllocator* m_allocator;
+    std::unique_ptr<AppFlverModelCtrl> m_model;
     ModelState m_state;
     ChrAsmModelMaterialPatch m_patch;
     bool m_hasDummy10 = false;

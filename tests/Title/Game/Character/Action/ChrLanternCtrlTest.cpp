@@ -58,7 +58,8 @@ protected:
     }
     void HoldTorch(bool held) {
         chr.assembly.GetEquipSet().SetSlotItemById(0, held ? kEquipLanternWeaponId : -1, held ? 1 : 0);
-        chr.assembly.ApplyEquipSet();
+        // Weapon slot 0 reaches the state as the assembled model hands it over.
+        chr.assembly.GetEquipData().ApplySetEntry(0, chr.assembly.GetEquipSet().GetEntry(0));
     }
     zk_int32 SlotZero() const { return chr.assembly.GetEquipSet().GetSlotParamId(0); }
     const FFX::FXEffectInstance* Torch() const { return lantern.GetTorchEffect().GetInstance(); }

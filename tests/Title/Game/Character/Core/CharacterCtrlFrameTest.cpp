@@ -370,14 +370,14 @@ TEST_F(CharacterFrameTest, EachUpdateStepsItsComponentsInOrderWithTheScaledTime)
     parts->target.requestFlags = ChrTargetRecord::kRequestEvent;
     EXPECT_EQ(character.UpdateAfterMotion(Frame(0.25f)), 0);
     EXPECT_EQ(TakeLog(), (Lines{"CharacterActionCtrl.UpdateAfterMotion 0.5", "ChrStepRecord.Update 0.5",
-                                "ChrAsmCtrl.UpdateAfterMotion 0.5", "ChrSetupRecord.Update 0.5"}));
+                                "ChrAsmCtrl.Update 0.5", "ChrSetupRecord.Update 0.5"}));
     EXPECT_FALSE(parts->status.GetStatusFlag(ChrStatusFlag::DamageBuildUp));
     EXPECT_FALSE(parts->status.GetStatusFlag(ChrStatusFlag::GuardRequest));
     EXPECT_EQ(parts->motionState.perFrameWords[1], 0);
     EXPECT_EQ(parts->target.requestFlags, 0u);
 
     character.UpdateMovement(Frame(0.25f));
-    EXPECT_EQ(TakeLog(), (Lines{"ChrAsmCtrl.UpdateMovement 0.5",
+    EXPECT_EQ(TakeLog(), (Lines{"ChrAsmCtrl.UpdatePose 0.5",
                                 "ChrStepRecord.Update 0.5"}));
 
     parts->status.effectBytes[0] = 3;
@@ -412,7 +412,7 @@ TEST_F(CharacterFrameTest, EachUpdateStepsItsComponentsInOrderWithTheScaledTime)
     parts->model.visible = false;
     parts->attributes.visibilityByte = 1;
     character.UpdateTransform(Frame(0.25f));
-    EXPECT_EQ(TakeLog(), (Lines{"CharacterModelCtrlStandIn.UpdateTransform 0.5", "ChrAsmCtrl.UpdateTransform 0.5"}));
+    EXPECT_EQ(TakeLog(), (Lines{"CharacterModelCtrlStandIn.UpdateTransform 0.5", "ChrAsmCtrl.PrepareDraw 0.5"}));
     EXPECT_EQ(parts->model.worldMatrix.row[3].x, 4.0f);
     EXPECT_EQ(parts->attributes.visibilityByte, 0);
 

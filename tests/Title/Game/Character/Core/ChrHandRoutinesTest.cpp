@@ -50,23 +50,24 @@ TEST(ChrHandRoutines, DisplayTypesAndTheHoldStyleThatKeepsAHand) {
     };
     for (const auto& c : cases) {
         HandCharacter chr;
-        chr.assembly.handVisible[0] = chr.assembly.handVisible[1] = 1;
+        chr.assembly.GetModel().SetHandShown(0, true);
+        chr.assembly.GetModel().SetHandShown(1, true);
         chr.equipment.SetHoldStyle(c.style);
         SetHandWeaponDisplay(&chr, c.type);
-        EXPECT_EQ(chr.assembly.handVisible[0], c.left) << c.type << " " << c.style;
-        EXPECT_EQ(chr.assembly.handVisible[1], c.right) << c.type << " " << c.style;
+        EXPECT_EQ(chr.assembly.GetModel().IsHandShown(0), c.left != 0) << c.type << " " << c.style;
+        EXPECT_EQ(chr.assembly.GetModel().IsHandShown(1), c.right != 0) << c.type << " " << c.style;
     }
     // Type 4: the gimmick item into slot 0, a refresh, both hands shown.
     HandCharacter chr;
-    chr.assembly.handVisible[0] = 0;
+    chr.assembly.GetModel().SetHandShown(0, false);
     SetHandWeaponDisplay(&chr, 4);
     EXPECT_EQ(GetSetItemId(&chr.equipment, 0), kEquipLanternWeaponId);
     EXPECT_EQ(chr.assembly.refreshCount, 1);
-    EXPECT_EQ(chr.assembly.handVisible[0], 1);
+    EXPECT_TRUE(chr.assembly.GetModel().IsHandShown(0));
     // Without an assembly nothing changes.
     chr.DropAssembly();
     SetHandWeaponDisplay(&chr, 3);
-    EXPECT_EQ(chr.assembly.handVisible[0], 1);
+    EXPECT_TRUE(chr.assembly.GetModel().IsHandShown(0));
 }
 
 TEST(ChrHandRoutines, TheRestoreShowsTheHandsOrAsksForEachHandsWeapon) {
@@ -74,19 +75,20 @@ TEST(ChrHandRoutines, TheRestoreShowsTheHandsOrAsksForEachHandsWeapon) {
     chr.equipment.handUsable[0] = false;  // the right hand is not enabled
     EquipDataTestAccess::HoldWeaponRow(chr.equipment, EquipData::kSelectorRight, EquipDataTestAccess::AnyRow());
     chr.equipment.weaponMotionValues[0].restoreByte = 1;
-    chr.assembly.handVisible[0] = chr.assembly.handVisible[1] = 0;
+    chr.assembly.GetModel().SetHandShown(0, false);
+    chr.assembly.GetModel().SetHandShown(1, false);
     // Byte 36 raised, 44 and 45 not: each hand's restore (only the right qualifies).
     chr.SetByte(36, 0x02);
     RestoreHandWeaponDisplay(&chr);
     EXPECT_EQ(chr.status.handSwitchWords[1], 9);
     EXPECT_TRUE(chr.status.GetStatusFlag(6));
     EXPECT_EQ(chr.status.handSwitchWords[0], 0);
-    EXPECT_EQ(chr.assembly.handVisible[1], 0);  // nothing shown yet
+    EXPECT_FALSE(chr.assembly.GetModel().IsHandShown(1));  // nothing shown yet
     // Byte 45 raised: both hands show.
     chr.SetByte(45, 0x02);
     RestoreHandWeaponDisplay(&chr);
-    EXPECT_EQ(chr.assembly.handVisible[0], 1);
-    EXPECT_EQ(chr.assembly.handVisible[1], 1);
+    EXPECT_TRUE(chr.assembly.GetModel().IsHandShown(0));
+    EXPECT_TRUE(chr.assembly.GetModel().IsHandShown(1));
     // Byte 70 raised: the display byte clears too.
     chr.status.handDisplayByte = 3;
     chr.SetByte(70, 0x02);

@@ -390,9 +390,9 @@ TEST_F(DemoCharacter, TheAssemblyFollowsTheFrameStepsTheEquipmentPassAndTheShown
         if (line.rfind("ChrAsmCtrl.", 0) == 0) steps.push_back(line);
     GameCallLog::SetEnabled(false);
     GameCallLog::Clear();
-    const std::vector<std::string> expected = {"ChrAsmCtrl.UpdateAfterMotion 0.5",
-                                               "ChrAsmCtrl.LateUpdate 0.5", "ChrAsmCtrl.EndFrameUpdate 0.5",
-                                               "ChrAsmCtrl.EquipmentPass"};
+    const std::vector<std::string> expected = {"ChrAsmCtrl.Update 0.5",
+                                               "ChrAsmCtrl.UpdatePose 0.5", "ChrAsmCtrl.PrepareDraw 0.5",
+                                               "ChrAsmCtrl.DrawPasses"};
     EXPECT_EQ(steps, expected);
 
     character.SetShown(false);

@@ -41,9 +41,14 @@ TEST_F(ChrAsmCtrlFixture, APulseRaisedInAnUpdateReadsTrueUntilTheNextUpdateStart
     EXPECT_FALSE(fresh.IsEquipSetPulse());
     fresh.Update(0.016f);
     EXPECT_TRUE(fresh.IsEquipSetPulse());
-    EXPECT_TRUE(fresh.IsModelAssembledPulse());
+    EXPECT_FALSE(fresh.IsModelAssembledPulse());  // no part file: nothing built
     fresh.Update(0.016f);
     EXPECT_FALSE(fresh.IsEquipSetPulse());
+    // A part built since the last update (here one without a file) raises the assembled pulse.
+    ASSERT_TRUE(fresh.GetAsmModel()->BuildPart(2, 2));
+    fresh.Update(0.016f);
+    EXPECT_TRUE(fresh.IsModelAssembledPulse());
+    fresh.Update(0.016f);
     EXPECT_FALSE(fresh.IsModelAssembledPulse());
     fresh.GetEquipSet().MarkDirty();
     fresh.Update(0.016f);

@@ -572,7 +572,7 @@ TEST_F(EquipDataTest, TheAssemblyHandsItsChangedSetToItsStateAndWearsOnlyTheLoca
     set.SetSlotItem(1, Entry(kEquipItemTypeWeapon, kSword, 1, 150.0f));
     EXPECT_EQ(state.GetEquipItemId(1), -1) << "nothing reaches the state before the frame step";
     const GameFrameRecord frame{};
-    assembly.UpdateAfterMotion(frame);
+    assembly.Update(frame.frameTime);
     EXPECT_FALSE(set.IsDirty());
     EXPECT_EQ(state.GetEquipItemId(1), kSword);
     EXPECT_FLOAT_EQ(state.GetSlotDurability(1), 150.0f);
@@ -594,7 +594,8 @@ TEST_F(EquipDataTest, TheAssemblyHandsItsChangedSetToItsStateAndWearsOnlyTheLoca
 }
 
 // A change of the set hands over the weapons of slots 0 to 3 and the spells; armour, rings and
-// the third weapons only when their id changed, so a weapon switch keeps what they have worn.
+// the third weapons only when their id changed (armour and weapons as their loading slots swap),
+// so a weapon switch keeps what they have worn.
 TEST_F(EquipDataTest, AChangedSetKeepsTheWearOfUnchangedArmourRingsAndThirdWeapons) {
     ZKTest::ChrRecordsTestCharacter owner(2, characters->GetNextSerial());
     ChrAsmCtrl assembly;
@@ -610,7 +611,7 @@ TEST_F(EquipDataTest, AChangedSetKeepsTheWearOfUnchangedArmourRingsAndThirdWeapo
     set.SetSlotItem(30, Entry(kEquipItemTypeSpell, kSpell));
     set.SetSlotItem(31, Entry(kEquipItemTypeSpell, kSpell));
     const GameFrameRecord frame{};
-    assembly.UpdateAfterMotion(frame);
+    assembly.Update(frame.frameTime);
     EXPECT_EQ(state.GetWeaponEntry(1, 2)->paramId, kHeavy);
     EXPECT_EQ(state.GetArmourId(0), kHelm);
     EXPECT_EQ(state.GetRingId(0), kRing);
@@ -624,7 +625,7 @@ TEST_F(EquipDataTest, AChangedSetKeepsTheWearOfUnchangedArmourRingsAndThirdWeapo
     ASSERT_FALSE(set.IsDirty());
     state.SetCurrentWeapon(1, 2, true);
     ASSERT_TRUE(set.IsDirty()) << "a weapon switch marks the set";
-    assembly.UpdateAfterMotion(frame);
+    assembly.Update(frame.frameTime);
     EXPECT_FALSE(set.IsDirty());
     EXPECT_FLOAT_EQ(state.GetArmourDurability(0), 10.0f);
     EXPECT_FLOAT_EQ(state.GetRingDurability(0), 5.0f);
@@ -632,11 +633,14 @@ TEST_F(EquipDataTest, AChangedSetKeepsTheWearOfUnchangedArmourRingsAndThirdWeapo
     // Slots 0 to 3 take the set's entries again.
     EXPECT_FLOAT_EQ(state.GetSlotDurability(1), 150.0f);
 
-    // Another id reaches the state with its own durability.
+    // Another id reaches the state with its own durability: a ring at once, a third weapon once
+    // its loading slot has drained the part it replaced.
     set.SetSlotItem(16, Entry(kEquipItemTypeRing, kRing + 1, 1, 0.0f));
     set.SetSlotItem(5, Entry(kEquipItemTypeWeapon, kSword, 1, 70.0f));
-    assembly.UpdateAfterMotion(frame);
+    assembly.Update(frame.frameTime);
     EXPECT_EQ(state.GetRingId(0), kRing + 1);
+    EXPECT_EQ(state.GetWeaponEntry(1, 2)->paramId, kHeavy);
+    for (zk_int32 tick = 0; tick < ChrAsmResource::kDrainTicks; ++tick) assembly.Update(frame.frameTime);
     EXPECT_EQ(state.GetWeaponEntry(1, 2)->paramId, kSword);
     EXPECT_FLOAT_EQ(state.GetSlotDurability(5), 70.0f);
     EXPECT_FLOAT_EQ(state.GetArmourDurability(0), 10.0f);
@@ -695,7 +699,7 @@ TEST_F(EquipDataTest, ACopySharesItsSourcesSetAndStateAndOutlivesIt) {
     ASSERT_TRUE(source->Initialize(record));
     const GameFrameRecord frame{};
     source->GetEquipSet().SetSlotItem(1, Entry(kEquipItemTypeWeapon, kSword));
-    source->UpdateAfterMotion(frame);
+    source->Update(frame.frameTime);
 
     ChrAsmCopyCtrl copy(nullptr);
     EXPECT_FALSE(copy.Initialize(&double_, nullptr, 1, -1, -1, false, false));
@@ -705,10 +709,10 @@ TEST_F(EquipDataTest, ACopySharesItsSourcesSetAndStateAndOutlivesIt) {
     EXPECT_EQ(&copy.GetEquipData(), &source->GetEquipData());
 
     source->GetEquipSet().SetSlotItem(3, Entry(kEquipItemTypeWeapon, kBow));
-    copy.UpdateAfterMotion(frame);
+    copy.Update(frame.frameTime);
     EXPECT_TRUE(source->GetEquipSet().IsDirty()) << "the copy does not step its source's state";
     EXPECT_EQ(copy.GetEquipData().GetWeaponEntry(1, 1)->paramId, kEquipBareHandWeaponId);
-    source->UpdateAfterMotion(frame);
+    source->Update(frame.frameTime);
     EXPECT_EQ(copy.GetEquipData().GetWeaponEntry(1, 1)->paramId, kBow);
     source->GetEquipData().SetHoldStyle(3);
     EXPECT_EQ(copy.GetEquipData().GetHoldStyle(), 3);
@@ -726,7 +730,7 @@ TEST_F(EquipDataTest, ACopySharesItsSourcesSetAndStateAndOutlivesIt) {
     EXPECT_EQ(copy.GetEquipData().GetWeaponEntry(1, 1)->paramId, kBow);
     EXPECT_EQ(copy.GetEquipData().GetHoldStyle(), 3);
     EXPECT_EQ(second.GetEquipSet().GetMirrorId(1), kSword);
-    copy.UpdateAfterMotion(frame);  // its own now
+    copy.Update(frame.frameTime);  // its own now
 }
 
 TEST_F(EquipDataTest, GameDataWrappersReachTheInventoryOnlyForTheLocalPlayersOwnEquipment) {

@@ -5,9 +5,26 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "Fixtures/ChrDamageTestCharacter.h"
+#include "Title/Source/Game/Character/Core/ChrHeapSet.h"
+#include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
+#include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+#include "ClassLibrary/Graphics/GraphicsTestSupport.h"
+#include "Fixtures/Binder4Writer.h"
+#include "Fixtures/FlverWriter.h"
+#include "Framework/Source/Resource/FrameworkResourceModule.h"
+#include "Title/Source/Graphics/AppModel/AppFlverModelCtrl.h"
+#include "Title/Source/Graphics/AppModel/AppFlverModelResourceObject.h"
+#include "Title/Source/Graphics/AppModel/AppFlverResourceFactory.h"
+#include "Title/Source/Graphics/AppModel/AppFlverShaderSystem.h"
+#include "Title/Source/Graphics/AppModel/AppModelModule.h"
+#include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 #include "Title/Game/Character/Equip/EquipDataTestAccess.h"
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 #include "Title/Source/Game/Character/Equip/EquipData.h"
@@ -48,12 +65,60 @@ public:
     zk_int32 swaps = 0;
 };
 
+// What the parts are told in the order they are told it, across parts (id: the part slot).
+struct PartCalls {
+    std::vector<std::pair<zk_int32, zk_int32>> draws;  // (slot, pass; -1 the plain draw)
+    std::vector<zk_int32> prepared;
+    std::vector<zk_int32> posed;
+};
+
 class RecordingPart : public ChrAsmModelBase {
 public:
     void SetGroupMask(zk_uint64 value) override { mask = value; }
     void SetClothEnabled(bool on) override { cloth = on; }
+    void UpdatePose(zk_float32) override {
+        if (calls) calls->posed.push_back(slot);
+    }
+    void PrepareDraw(zk_float32) override {
+        if (calls) calls->prepared.push_back(slot);
+    }
+    void Draw(IDrawContext*) override {
+        if (calls) calls->draws.emplace_back(slot, -1);
+    }
+    void DrawPass(IDrawContext*, zk_int32 pass) override {
+        if (calls) calls->draws.emplace_back(slot, pass);
+    }
+    bool GetBounds(Vector4& minimum, Vector4& maximum) const override {
+        minimum = boxMin;
+        maximum = boxMax;
+        return hasBounds;
+    }
+    // The answer's index names the part slot and the id asked for.
+    bool QueryDummyPoly(zk_int32 id, DummyPolyMatrixQuery& out) const override {
+        out.Clear();
+        out.index = static_cast<zk_uint16>(slot * 1000 + id);
+        return true;
+    }
+    void SetDrawParam(const Vector4& value) override { drawParam = value; }
+    void SetAttachDummyPolys(zk_int32 a, zk_int32 o) override {
+        attach = a;
+        own = o;
+    }
+    void SetHasDummy10(bool has) override { dummy10 = has; }
+    bool HasDummy10() const override { return dummy10; }
+    zk_int32 attach = -9;
+    zk_int32 own = -9;
+    bool dummy10 = false;
+    void SetBrokenValue(zk_uint8 value) override { broken = value; }
     zk_uint64 mask = 0;
     bool cloth = true;
+    zk_int32 slot = -1;
+    PartCalls* calls = nullptr;
+    bool hasBounds = false;
+    Vector4 boxMin = {0.0f, 0.0f, 0.0f, 1.0f};
+    Vector4 boxMax = {0.0f, 0.0f, 0.0f, 1.0f};
+    Vector4 drawParam = {0.0f, 0.0f, 0.0f, 0.0f};
+    zk_int32 broken = -1;
 };
 
 class ScriptedModel : public ChrAsmModel {
@@ -64,7 +129,15 @@ public:
 
 protected:
     ChrAsmResource& Resource(zk_int32 index) override { return scripted[index]; }
-    std::unique_ptr<ChrAsmModelBase> CreatePart(zk_int32) override { return std::make_unique<RecordingPart>(); }
+    std::unique_ptr<ChrAsmModelBase> CreatePart(zk_int32 slot) override {
+        auto part = std::make_unique<RecordingPart>();
+        part->slot = slot;
+        part->calls = &calls;
+        return part;
+    }
+
+public:
+    PartCalls calls;
 };
 
 TEST(ChrAsmModelTables, SlotsAmmunitionAndLegsCloth) {
@@ -208,6 +281,181 @@ TEST_F(ChrAsmModelAssembly, ARefreshThatCannotRunNowIsRetriedAndTheModelIsComple
     EXPECT_FALSE(model.OnEquipmentChanged());  // hidden: waits
 }
 
+TEST_F(ChrAsmModelAssembly, PreparingGivesTheDrawParameterAndBrokenLooksAndMergesOnlySoundBoxes) {
+    for (zk_int32 slot : {2, 3, 4, 6}) {
+        model.scripted[slot == 6 ? 8 : slot].current = 700 + slot;
+        ASSERT_TRUE(model.BuildPart(slot, slot == 6 ? 8 : slot)) << slot;
+    }
+    model.Part(2)->hasBounds = true;
+    model.Part(2)->boxMin = {-1.0f, 0.0f, -1.0f, 1.0f};
+    model.Part(2)->boxMax = {1.0f, 2.0f, 1.0f, 1.0f};
+    model.Part(3)->hasBounds = true;  // turned inside out
+    model.Part(3)->boxMin = {5.0f, 5.0f, 5.0f, 1.0f};
+    model.Part(3)->boxMax = {4.0f, 9.0f, 9.0f, 1.0f};
+    model.Part(4)->hasBounds = true;  // a corner that is no number
+    model.Part(4)->boxMin = {-9.0f, -9.0f, -9.0f, 1.0f};
+    model.Part(4)->boxMax = {std::nanf(""), 9.0f, 9.0f, 1.0f};
+    data.SetArmourDurability(1, 0.0f);
+    data.SetArmourDurability(2, 0.5f);
+    EXPECT_FALSE(model.HasValidBounds());
+    model.SetDrawParam({1.0f, 2.0f, 3.0f, 4.0f});
+    model.PrepareDraw(0.0f);
+    EXPECT_EQ(model.calls.prepared, (std::vector<zk_int32>{2, 3, 4, 6}));
+    EXPECT_EQ(model.Part(4)->drawParam.w, 4.0f);
+    EXPECT_EQ(model.Part(2)->broken, 255);  // durability exactly 0
+    EXPECT_EQ(model.Part(3)->broken, 0);
+    ASSERT_TRUE(model.HasValidBounds());
+    EXPECT_EQ(model.GetBoundsMin().x, -1.0f);
+    EXPECT_EQ(model.GetBoundsMax().y, 2.0f);
+    EXPECT_EQ(model.GetBoundsMax().z, 1.0f);
+
+    model.UpdatePose(0.0f);
+    EXPECT_EQ(model.calls.posed, (std::vector<zk_int32>{2, 3, 4, 6}));
+    model.SetDrawable(false);
+    model.PrepareDraw(0.0f);
+    EXPECT_EQ(model.calls.prepared.size(), 4u);
+}
+
+TEST_F(ChrAsmModelAssembly, DrawingGoesPassByPassAndNotWhileFadedOutOrUndrawable) {
+    for (zk_int32 slot : {1, 2}) {
+        model.scripted[slot].current = 700 + slot;
+        ASSERT_TRUE(model.BuildPart(slot, slot));
+    }
+    using Calls = std::vector<std::pair<zk_int32, zk_int32>>;
+    model.DrawPasses(nullptr);
+    EXPECT_EQ(model.calls.draws, (Calls{{1, 9}, {2, 9}, {1, 4}, {2, 4}, {1, 18}, {2, 18}}));
+    model.calls.draws.clear();
+    model.Draw(nullptr);
+    EXPECT_EQ(model.calls.draws, (Calls{{1, -1}, {2, -1}}));
+    model.calls.draws.clear();
+    model.SetTint({1.0f, 1.0f, 1.0f, 0.0f});
+    model.Draw(nullptr);
+    EXPECT_TRUE(model.calls.draws.empty());
+    model.SetDrawable(false);
+    model.DrawPasses(nullptr);
+    EXPECT_TRUE(model.calls.draws.empty());
+}
+
+TEST_F(ChrAsmModelAssembly, ADummyPolygonIsAskedOfThePartThatShowsTheSlotOrTheActiveHand) {
+    model.scripted[2].current = 702;
+    ASSERT_TRUE(model.BuildPart(2, 2));
+    model.scripted[8].current = 100;
+    ASSERT_TRUE(model.BuildPart(6, 8));
+    DummyPolyMatrixQuery out;
+    ASSERT_TRUE(model.GetDummyPolyMatrix(7, 191, out));
+    EXPECT_EQ(out.GetIndex(), 2191);
+    EXPECT_FALSE(model.GetDummyPolyMatrix(6, 191, out));   // no head part
+    EXPECT_FALSE(model.GetDummyPolyMatrix(14, 191, out));  // no part slot
+    EXPECT_FALSE(model.GetDummyPolyMatrix(-7, 191, out));
+    ASSERT_TRUE(model.GetHandDummyPolyMatrix(EquipData::kSelectorRight, 10, out));
+    EXPECT_EQ(out.GetIndex(), 6010);
+    EXPECT_FALSE(model.GetHandDummyPolyMatrix(EquipData::kSelectorLeft, 10, out));
+}
+
+TEST_F(ChrAsmModelAssembly, APartIsGivenItsAttachmentPoints) {
+    model.scripted[2].current = 702;
+    ASSERT_TRUE(model.BuildPart(2, 2));
+    EXPECT_EQ(model.Part(2)->attach, -1);  // armour wears the bones
+    model.scripted[12].current = 3000;
+    ASSERT_TRUE(model.BuildPart(10, 12));
+    EXPECT_EQ(model.Part(10)->attach, 53);  // the bolt quiver, arrows not in use
+    EXPECT_EQ(model.Part(10)->own, 1);
+    // A hand's weapon is marked as carrying dummy polygon 10 only when its model finds one: the
+    // recording part's answers are empty.
+    model.scripted[8].current = 100;
+    ASSERT_TRUE(model.BuildPart(6, 8));
+    EXPECT_FALSE(model.Part(6)->dummy10);
+}
+
+TEST_F(ChrAsmModelAssembly, ACopyTakesTheLookButNotTheParts) {
+    ScriptedModel other;
+    ChrAsmModel::InitParams params;
+    params.data = &data;
+    params.owner.fileVariant = 2;
+    other.Initialize(params);
+    other.scripted[8].current = 100;
+    other.SetTint({0.5f, 0.5f, 0.5f, 0.25f});
+    other.SetSkinColour({0.1f, 0.2f, 0.3f, 1.0f});
+    other.SetHandShownAlt(1, false);
+    other.SetHandHiddenGroups(0, 0xF);
+    other.SetMaterialEffect(209, 3, 0.5f);
+    model.SetDrawable(false);
+    model.CopyStateFrom(other);
+    EXPECT_EQ(model.GetFileVariant(), 2);
+    EXPECT_EQ(model.GetTint().w, 0.25f);
+    EXPECT_EQ(model.GetSkinColour().y, 0.2f);
+    EXPECT_FALSE(model.IsHandShownAlt(1));
+    EXPECT_TRUE(model.IsHandShown(1));
+    EXPECT_EQ(model.GetEffectType(), 209);
+    EXPECT_TRUE(model.IsDrawable());
+    EXPECT_EQ(model.GetPart(6), nullptr);
+    other.Finalize();
+}
+
+// Lends controller heaps by row and counts what comes back.
+class PartHeapProvider : public ChrEquipHeapInterface {
+public:
+    ZKKR::ZKAllocator* AcquireEquipHeap(zk_int32) override { return nullptr; }
+    bool ReleaseEquipHeap(zk_int32, ZKKR::ZKAllocator*) override { return false; }
+    ZKKR::ZKAllocator* AcquireCtrlHeap(zk_int32 row) override {
+        rows.push_back(row);
+        return row == 3 ? nullptr : ZKKR::GetDefaultHeap();
+    }
+    bool ReleaseCtrlHeap(zk_int32 row, ZKKR::ZKAllocator*) override {
+        returned.push_back(row);
+        return true;
+    }
+    bool OwnsAllocator(ZKKR::ZKAllocator*) const override { return false; }
+    bool IsShared() const override { return false; }
+    bool ReleaseAll() override { return false; }
+    bool IsWeaponHeap(ZKKR::ZKAllocator*) const override { return false; }
+    std::vector<zk_int32> rows;
+    std::vector<zk_int32> returned;
+};
+
+TEST(ChrAsmModelLife, ThePartHeapsAreLentForSlotsOneToSixAndGivenBackAtFinalize) {
+    PartHeapProvider heaps;
+    ChrAsmModel model;
+    ChrAsmModel::InitParams params;
+    params.owner.heapProvider = &heaps;
+    ASSERT_TRUE(model.Initialize(params));
+    EXPECT_EQ(heaps.rows, (std::vector<zk_int32>{0, 1, 2, 3, 5, 5}));
+    EXPECT_EQ(model.GetPartHeap(0), nullptr);
+    EXPECT_NE(model.GetPartHeap(1), nullptr);
+    EXPECT_EQ(model.GetPartHeap(4), nullptr);  // none was free
+    EXPECT_NE(model.GetPartHeap(6), nullptr);
+    ASSERT_TRUE(model.Initialize(params));  // again: the first loan goes back first
+    EXPECT_EQ(heaps.returned, (std::vector<zk_int32>{0, 1, 2, 5, 5}));
+    heaps.returned.clear();
+    model.Finalize();
+    EXPECT_EQ(heaps.returned, (std::vector<zk_int32>{0, 1, 2, 5, 5}));
+    EXPECT_EQ(model.GetPartHeap(1), nullptr);
+    model.Finalize();
+    EXPECT_EQ(heaps.returned.size(), 5u);
+}
+
+TEST(ChrAsmModelLife, AGhostsModelOfVariantOneHoldsItsFirstRefreshForOneStatusUpdate) {
+    EquipSet set;
+    EquipData data{&set};
+    data.Init(1, 0, 0, 0);
+    ZKTest::ChrRecordsTestCharacter ghost(2, 1);
+    ghost.SetChrType(3);
+    for (const zk_int32 variant : {0, 1}) {
+        ScriptedModel model;
+        ChrAsmModel::InitParams params;
+        params.data = &data;
+        params.character = &ghost;
+        params.modelVariant = variant;
+        model.Initialize(params);
+        EXPECT_EQ(model.OnEquipmentChanged(), variant == 0) << variant;
+        model.Update(0.0f);  // the retry still meets the hold; the status then lets it go
+        EXPECT_EQ(model.GetStatus()->refreshRetry, variant == 1);
+        model.Update(0.0f);
+        EXPECT_FALSE(model.GetStatus()->refreshRetry);
+        EXPECT_TRUE(model.OnEquipmentChanged()) << "held once only";
+    }
+}
+
 TEST(ChrAsmModelOfController, TheControllerBindsItsModelToItsStateAndFinalisesIt) {
     ChrAsmCtrl controller;
     ChrAsmCtrl::InitRecord record;
@@ -265,6 +513,86 @@ TEST(ChrAsmModelParts, EffectTypesSetTheBlendModeAndIntensity) {
     EXPECT_EQ(part.GetModelState().effectBlendMode, 4);
     part.SetEffectType2(3, 2.0f);
     EXPECT_EQ(part.GetModelState().effectIntensity2, 255);  // clamped
+}
+
+// A loading slot whose current part model is a resource the test read.
+class LoadedSlot : public ChrAsmResource {
+public:
+    AppFlverModelResourceObject* GetCurrentResource() const override { return model; }
+    bool IsCurrentLoaded() const override { return model != nullptr && model->GetModelData() != nullptr; }
+    AppFlverModelResourceObject* model = nullptr;
+};
+
+class ChrAsmModelPartsModel : public GraphicsTestSupport::GraphicsDeviceTest {
+protected:
+    void SetUp() override {
+        GraphicsDeviceTest::SetUp();
+        static const bool registered = [] {
+            ZKRF::RegisterReflectionModule();
+            RegisterFrameworkResourceModule();
+            RegisterTitleAppModelModule();
+            return true;
+        }();
+        (void)registered;
+        factory = std::make_unique<AppFlverResourceFactory>(nullptr, &shaders);
+        AppFlverResourceFactory::Install(factory.get());
+        manager = std::make_unique<AppResourceManager>(ZKKR::GetFallbackHeap(), ZKKR::GetFallbackHeap());
+    }
+    void TearDown() override {
+        manager.reset();
+        AppFlverResourceFactory::Install(nullptr);
+        factory.reset();
+        GraphicsDeviceTest::TearDown();
+    }
+    AppFlverModelResourceObject* Read(const char16_t* name) {
+        AppFlverModelResourceObject* resource = manager->GetAppFlverModelResourceObject(name, nullptr, 0, true, false);
+        if (resource == nullptr) return nullptr;
+        ZKTest::Binder4Writer writer;
+        writer.AddEntry("BD_1001_M.flv", ZKTest::WriteFlver(ZKTest::MakeRichFlver()));
+        std::vector<zk_uint8> bytes = writer.Build().bytes;
+        return resource->OnFileRead(bytes.data(), static_cast<zk_uint32>(bytes.size())) ? resource : nullptr;
+    }
+
+    AppFlverShaderSystem shaders;
+    std::unique_ptr<AppFlverResourceFactory> factory;
+    std::unique_ptr<AppResourceManager> manager;
+};
+
+TEST_F(ChrAsmModelPartsModel, APartBindsItsFilesModelAndHandsItsMaskTintAndHiddenState) {
+    LoadedSlot slot;
+    ChrAsmModelParts part;
+    EXPECT_FALSE(part.Build(slot));  // nothing loaded
+    EXPECT_EQ(part.GetModelCtrl(), nullptr);
+    Vector4 minimum;
+    Vector4 maximum;
+    EXPECT_FALSE(part.GetBounds(minimum, maximum));
+    DummyPolyMatrixQuery query;
+    EXPECT_FALSE(part.QueryDummyPoly(10, query));
+
+    slot.model = Read(u"BD_1001_M");
+    ASSERT_NE(slot.model, nullptr);
+    part.SetGroupMask(0x0000000500000003ull);
+    ASSERT_TRUE(part.Build(slot));
+    AppFlverModelCtrl* model = part.GetModelCtrl();
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->GetModelResource(), slot.model);
+    EXPECT_EQ(slot.model->GetUseCount(), 1u);
+    EXPECT_EQ(model->GetDrawParams().materialGroupMask[0], 3u);
+    EXPECT_EQ(model->GetDrawParams().materialGroupMask[1], 5u);
+    part.SetTint({1.0f, 1.0f, 1.0f, 0.5f});
+    EXPECT_EQ(model->colour.w, 0.5f);
+    part.SetHidden(true);
+    EXPECT_EQ(model->drawEnabled, 0);
+    EXPECT_TRUE(part.QueryDummyPoly(10, query));
+    if (part.GetBounds(minimum, maximum)) {
+        EXPECT_LE(minimum.x, maximum.x);
+        EXPECT_EQ(maximum.w, 1.0f);
+    }
+    // Building again from a slot with nothing loaded lets the model go.
+    LoadedSlot empty;
+    EXPECT_FALSE(part.Build(empty));
+    EXPECT_EQ(part.GetModelCtrl(), nullptr);
+    EXPECT_EQ(slot.model->GetUseCount(), 0u);
 }
 
 }  // namespace ChrAsmModelPartsTest

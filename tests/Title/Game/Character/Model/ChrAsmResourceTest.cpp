@@ -19,6 +19,8 @@
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Core/CharacterModule.h"
 #include "Title/Source/Game/Character/Core/ChrHeapSet.h"
+#include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
+#include "Title/Source/Game/Character/Equip/EquipSlot.h"
 #include "Title/Source/Game/Character/Model/ChrAsmResidentResManager.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Physics/PXUserData.h"
@@ -263,6 +265,36 @@ TEST_F(ChrAsmResourceSlotTest, AWeaponWithoutARowReturnsItsHeapAndShowsNoModel) 
     EXPECT_EQ(slot->GetRequestedId(), ChrAsmResource::kNoModelId);
     EXPECT_EQ(heaps.acquired, 1);
     EXPECT_EQ(heaps.released, 1);
+}
+
+// The controller hands a changed armour piece to its model, which loads its part file on a lent
+// heap: the equipped state takes the piece only when the file is in and its part was built (a
+// file without a model builds none), and the next update reports the model assembled.
+TEST_F(ChrAsmResourceSlotTest, AControllersArmourReachesItsStateOnceItsPartFileLoaded) {
+    ASSERT_TRUE(tables->Install(ChrParamSlot::ArmorParam, ZKTest::WriteChrParamTable({ArmourRow(700, 2, 40, 0)})));
+    ChrAsmCtrl assembly;
+    ChrAsmCtrl::InitRecord record;
+    record.equipHeap = &heaps;
+    record.sourceKind = 1;
+    ASSERT_TRUE(assembly.Initialize(record));
+    assembly.GetEquipSet().SetSlotItemById(kEquipSlotArmour + 1, 700, 1);
+    assembly.Update(0.0f);
+    EXPECT_TRUE(assembly.IsEquipSetPulse());
+    EXPECT_NE(assembly.GetEquipData().GetArmourId(1), 700);
+    ResourceObject* body =
+        game->GetResourceManager()->Find(u"BD_0040_M", ZKRF::GetRuntimeClassOf<AppFlverModelResourceObject>());
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(heaps.lastRow, ChrEquipHeapInterface::kRowBody);
+    assembly.Update(0.0f);
+    EXPECT_NE(assembly.GetEquipData().GetArmourId(1), 700);  // still loading
+    body->SetLoadState(kResourceLoadLoaded);
+    assembly.Update(0.0f);
+    EXPECT_EQ(assembly.GetEquipData().GetArmourId(1), 700);
+    EXPECT_EQ(assembly.GetAsmModel()->GetPart(2), nullptr);  // the file read holds no model
+    EXPECT_FALSE(assembly.IsModelAssembledPulse());
+    assembly.Update(0.0f);
+    EXPECT_TRUE(assembly.IsModelAssembledPulse());
+    assembly.Finalize();
 }
 
 }  // namespace ChrAsmResourceTest
