@@ -288,10 +288,10 @@ bool MtTaskWorkerPool::Execute(MtTaskList* list, MtTaskWorkerThreadEventHandler*
     m_runCount = count;
     ++m_runSequence;
     m_cursor.store(list->GetFirst(), std::memory_order_relaxed);
-    m_runState.store(m_runSequence << 32, std::memory_order_release);
     // A caller that takes part starts alone and wakes the workers once its own pace says that
     // what is left is worth their wake-ups.
     const zk_uint32 keepMicroseconds = callerRuns ? callerKeepsMicroseconds : 0;
+    m_runState.store((m_runSequence << 32) | (keepMicroseconds == 0 ? kRunShared : 0), std::memory_order_release);
     if (keepMicroseconds == 0) WakePair(0);
 
     if (callerRuns) {
@@ -428,6 +428,7 @@ MtTaskNode* MtTaskWorkerPool::RunAloneWhileWorthIt(MtTaskNode* first, MtTaskNode
         // (cache misses, the handler's begin) does not pass for the pace of the run.
         const zk_uint64 keep = static_cast<zk_uint64>(keepMicroseconds) * 1000u;
         if (elapsed * 8 >= keep && elapsed * (total - done) >= keep * done) {
+            m_runState.fetch_or(kRunShared, std::memory_order_release);
             WakePair(0);
             return ClaimBatch(end);
         }
@@ -444,7 +445,7 @@ void MtTaskWorkerPool::WakePair(zk_int32 first) {
 bool MtTaskWorkerPool::TakePart(MtTaskWorkerThread* worker, zk_uint64* lastRun) {
     zk_uint64 state = m_runState.load(std::memory_order_acquire);
     for (;;) {
-        if ((state & kRunClosed) != 0 || (state >> 32) == *lastRun) return false;
+        if ((state & (kRunClosed | kRunShared)) != kRunShared || (state >> 32) == *lastRun) return false;
         if (m_runState.compare_exchange_weak(state, state + 1, std::memory_order_acq_rel, std::memory_order_acquire))
             break;
     }

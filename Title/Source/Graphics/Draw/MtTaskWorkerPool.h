@@ -210,6 +210,9 @@ private:
     // The run state word: the run's sequence number above, the closed flag and the number of
     // workers inside the run below.
     static constexpr zk_uint64 kRunClosed = 0x10000;
+    // Set once the run is open to the workers: a caller that starts alone keeps a worker that
+    // looks in uninvited (just started, or back from a spurious wake) out of its run.
+    static constexpr zk_uint64 kRunShared = 0x20000;
     static constexpr zk_uint64 kRunActiveMask = 0xFFFF;
 
     // Takes the next batch of nodes: the first one (null when none is left) and the node after
