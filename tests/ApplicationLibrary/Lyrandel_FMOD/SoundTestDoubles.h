@@ -8,6 +8,7 @@
 
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYBankManager.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYCueManager.h"
+#include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYFmodCue.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYFmodPanner.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYFmodSoundManager.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYMixerList.h"
@@ -34,7 +35,7 @@ struct Record {
     }
 };
 
-class RecordingCue : public ZKLY::ILYCue {
+class RecordingCue : public ZKLY::LYFmodDivideListenerCue {
 public:
     explicit RecordingCue(Record& record) : record(record) {}
     void Prepare(zk_uint32 startPosition) override { record.Add("cue.Prepare " + std::to_string(startPosition)); }
