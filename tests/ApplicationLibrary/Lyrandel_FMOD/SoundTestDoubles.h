@@ -50,18 +50,18 @@ public:
 class RecordingCueManager : public ZKLY::LYCueManager {
 public:
     explicit RecordingCueManager(Record& record) : record(record) {}
-    void Update(float dt) override {
+    void UpdateCues(float dt) override {
         std::lock_guard<std::mutex> guard(record.mutex);
         record.cueDts.push_back(dt);
     }
-    void HandleMessage(const zk_uint8* message, zk_uint32 size) override {
+    void ExecuteCommand(const zk_uint8* message, zk_uint32 size) override {
         record.Add("cues.message " + std::to_string(message[7]) + " size " + std::to_string(size));
     }
     float MeasureLoudness() override { return loudness; }
     void CollectDuckLevels(float levels[6]) override {
         for (int i = 0; i < 6; ++i) levels[i] = duckLevels[i];
     }
-    void MarkCategoryVolumesChanged() override { record.Add("cues.MarkCategoryVolumesChanged"); }
+    void InvalidateVolumes() override { record.Add("cues.InvalidateVolumes"); }
     Record& record;
     float loudness = -60.0f;
     float duckLevels[6] = {0, 0, 0, 0, 0, 0};
