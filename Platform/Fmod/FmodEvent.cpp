@@ -1,6 +1,8 @@
 #include "Platform/Fmod/FmodEvent.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
+#include "ClassLibrary/Core/Util/ZKSpanReader.h"
 #include "Platform/Fmod/FmodTesting.h"
 
 namespace FMOD {
@@ -81,15 +84,35 @@ struct FmodEventAccess {
         uint32_t lengthMs = 0;
         float volume = 1.0f;
         std::string category;
-        std::vector<std::pair<std::string, int32_t>> userProperties;
+        std::vector<std::pair<std::string, float>> userProperties;
         int32_t loadingUpdates = 0;
         bool programmerSound = false;
         Event* infoOnly = nullptr;
         int32_t freedData = 0;
+        int32_t systemId = -1;
+        uint32_t maxPlaybacks = 0;
+        std::vector<uint32_t> syncPoints;
+        std::vector<std::pair<std::string, int32_t>> waveBanks;
     };
+    struct ProjectEntry {
+        std::string name;
+        std::vector<std::string> eventKeys;
+        EventProject* object = nullptr;
+    };
+    std::vector<ProjectEntry*> projects;
+    std::map<std::string, Sound*> preloaded;
+    void (*projectEventHook)(int32_t index, void* user) = nullptr;
+    void* projectEventHookUser = nullptr;
+    struct CreatedSound {
+        unsigned int mode = 0;
+        int32_t cbsize = 0;
+        uint32_t length = 0;
+        int32_t type = 0;
+        std::string path;
+    } lastCreated;
     struct GroupEntry {
         EventGroup* group = nullptr;
-        std::vector<std::pair<std::string, int32_t>> userProperties;
+        std::vector<std::pair<std::string, float>> userProperties;
     };
     std::map<std::string, GroupEntry> groups;
     std::vector<Sound*> sounds;
@@ -152,7 +175,10 @@ struct FmodEventAccess {
         }
         for (const std::string& name : spec.parameters) {
             EventParameter* parameter = Make<EventParameter>(kMemoryEventSystem);
-            if (parameter != nullptr) event->m_parameters.emplace_back(name.c_str(), parameter);
+            if (parameter == nullptr) continue;
+            parameter->m_event = event;
+            parameter->m_index = static_cast<int>(event->m_parameters.size());
+            event->m_parameters.emplace_back(name.c_str(), parameter);
         }
         event->m_spec = &spec;
         event->m_volumeProperty = spec.volume;
@@ -220,13 +246,13 @@ struct FmodEventAccess {
         return entry.group;
     }
     static const std::string& PathOf(const EventGroup* group) { return *static_cast<const std::string*>(group->m_path); }
-    bool GroupProperty(const EventGroup* group, const char* name, int32_t* value) {
-        for (; group != nullptr; group = group->m_parent) {
-            for (const auto& property : groups[PathOf(group)].userProperties) {
-                if (property.first == name) {
-                    *value = property.second;
-                    return true;
-                }
+    // The group's own user property; its parents are not asked.
+    bool GroupProperty(const EventGroup* group, const char* name, float* value) {
+        if (group == nullptr) return false;
+        for (const auto& property : groups[PathOf(group)].userProperties) {
+            if (property.first == name) {
+                *value = property.second;
+                return true;
             }
         }
         return false;
@@ -272,7 +298,13 @@ struct FmodEventAccess {
                     due.push_back({event, kEventCallbackSyncPoint, point, event->m_callback, event->m_callbackUser});
                 }
                 event->m_syncPoints.clear();
+                const double before = event->m_playedMs;
                 event->m_playedMs += elapsedMs;
+                for (uint32_t point : spec.syncPoints) {
+                    if (point > before && point <= event->m_playedMs) {
+                        due.push_back({event, kEventCallbackSyncPoint, point, event->m_callback, event->m_callbackUser});
+                    }
+                }
                 if (spec.lengthMs > 0 && event->m_playedMs >= spec.lengthMs) event->m_finishPending = true;
             }
             if (event->m_finishPending) {
@@ -296,6 +328,244 @@ struct FmodEventAccess {
         group->m_channels.push_back(channel);
         return channel;
     }
+    void ReleaseProjects() {
+        for (ProjectEntry* entry : projects) {
+            Destroy(entry->object, kMemoryEventSystem);
+            delete entry;
+        }
+        projects.clear();
+        preloaded.clear();
+    }
+    void DestroySound(Sound* sound) {
+        for (Sound* sub : sound->m_subSounds) DestroySound(sub);
+        sounds.erase(std::remove(sounds.begin(), sounds.end(), sound), sounds.end());
+        for (auto it = preloaded.begin(); it != preloaded.end();) it = it->second == sound ? preloaded.erase(it) : ++it;
+        Destroy(sound, kMemorySystem);
+    }
+    Sound* MakeSound() {
+        Sound* sound = Make<Sound>(kMemorySystem);
+        if (sound != nullptr) sounds.push_back(sound);
+        return sound;
+    }
+    // Our sample-bank format: "LFSB", u32 count, then per sub-sound a u16-length name (at most
+    // 63 bytes), u32 rate, u32 sample count, u8 has-PCM and, with PCM, that many i16 samples.
+    bool ParseSampleBank(const uint8_t* data, size_t size, Sound* bank) {
+        ZKUT::ZKSpanReader reader(data, size);
+        const uint8_t* tag = reader.Take(4);
+        if (tag == nullptr || std::memcmp(tag, "LFSB", 4) != 0) return false;
+        const uint32_t count = reader.ReadU32LE();
+        if (count > reader.GetRemaining() / 11) return false;
+        for (uint32_t i = 0; i < count; ++i) {
+            const uint16_t length = reader.ReadU16LE();
+            const uint8_t* name = reader.Take(length);
+            const uint32_t rate = reader.ReadU32LE();
+            const uint32_t samples = reader.ReadU32LE();
+            const uint8_t hasPcm = reader.ReadU8();
+            if (reader.HasFailed() || length >= sizeof(bank->m_name)) return false;
+            const uint8_t* pcm = nullptr;
+            if (hasPcm != 0) {
+                if (samples > reader.GetRemaining() / 2) return false;
+                pcm = reader.Take(static_cast<size_t>(samples) * 2);
+            }
+            Sound* sub = MakeSound();
+            if (sub == nullptr) return false;
+            sub->m_parent = bank;
+            std::memcpy(sub->m_name, name, length);
+            sub->m_rate = static_cast<float>(rate);
+            if (pcm != nullptr) {
+                sub->m_pcm.resize(samples);
+                for (uint32_t k = 0; k < samples; ++k) {
+                    sub->m_pcm[k] = static_cast<int16_t>(pcm[2 * k] | (pcm[2 * k + 1] << 8));
+                }
+            }
+            bank->m_subSounds.push_back(sub);
+        }
+        return !reader.HasFailed();
+    }
+    FMOD_RESULT OpenSound(const char* nameOrData, unsigned int mode, CREATESOUNDEXINFO* exinfo, Sound** sound) {
+        if (nameOrData == nullptr || sound == nullptr) return kResultBadParameter;
+        *sound = nullptr;
+        lastCreated = CreatedSound();
+        lastCreated.mode = mode;
+        if (exinfo != nullptr) {
+            lastCreated.cbsize = exinfo->cbsize;
+            lastCreated.length = exinfo->length;
+            lastCreated.type = exinfo->suggestedsoundtype;
+        }
+        std::vector<uint8_t> bytes;
+        const uint8_t* data = nullptr;
+        size_t size = 0;
+        if ((mode & kModeOpenMemory) != 0) {
+            if (exinfo == nullptr || exinfo->length == 0) return kResultBadParameter;
+            data = reinterpret_cast<const uint8_t*>(nameOrData);
+            size = exinfo->length;
+        } else {
+            lastCreated.path = nameOrData;
+            std::FILE* file = std::fopen(nameOrData, "rb");
+            if (file == nullptr) return kResultFileNotFound;
+            uint8_t chunk[4096];
+            size_t got = 0;
+            while ((got = std::fread(chunk, 1, sizeof(chunk), file)) > 0 && bytes.size() < (64u << 20)) {
+                bytes.insert(bytes.end(), chunk, chunk + got);
+            }
+            std::fclose(file);
+            data = bytes.data();
+            size = bytes.size();
+        }
+        Sound* made = MakeSound();
+        if (made == nullptr) return kResultUnsupported;
+        made->m_mode = mode;
+        if (!ParseSampleBank(data, size, made)) {
+            DestroySound(made);
+            return kResultErrorLoadingFile;
+        }
+        if ((mode & kModeNonBlocking) != 0) {
+            made->m_openState = kOpenStateLoading;
+            made->m_loadingLeft = 1;
+        }
+        *sound = made;
+        return kResultOk;
+    }
+    void StepSounds() {
+        for (Sound* sound : sounds) {
+            if (sound->m_loadingLeft > 0 && --sound->m_loadingLeft == 0) sound->m_openState = kOpenStateReady;
+        }
+    }
+
+    // Our project format, little-endian: "FEV1\0"; u32 category count and that many category
+    // paths; u32 project count and per project its name, u32 group count and the groups. A group:
+    // name, properties, u32 event count and the events, u32 sub-group count and the sub-groups (at
+    // most 8 deep). An event: name, u16 system id, u32 length in ms (0: looping), f32 volume
+    // (property 1), u32 property 14, category path, properties, u32 parameter count and names,
+    // u32 sync-point count and their offsets in ms, u32 wave-bank count (at most 32) and per bank
+    // its name and u32 type, u8 programmer-sound flag. Properties: u32 count, then name and i32
+    // value each. Every name is a u16 length (at most 255) and its bytes.
+    struct ParsedEvent {
+        std::string key;
+        EventSpec spec;
+    };
+    struct ParsedProject {
+        std::vector<std::string> categories;
+        std::vector<std::pair<std::string, std::vector<std::pair<std::string, float>>>> groups;
+        std::vector<std::pair<std::string, std::vector<std::string>>> projects;
+        std::vector<ParsedEvent> events;
+    };
+    static bool ReadName(ZKUT::ZKSpanReader& reader, std::string& out) {
+        const uint16_t length = reader.ReadU16LE();
+        const uint8_t* bytes = reader.Take(length);
+        if (reader.HasFailed() || length > 255) return false;
+        out.assign(reinterpret_cast<const char*>(bytes), length);
+        return out.find('\0') == std::string::npos;
+    }
+    static bool ReadCount(ZKUT::ZKSpanReader& reader, uint32_t each, uint32_t* count) {
+        *count = reader.ReadU32LE();
+        return !reader.HasFailed() && *count <= reader.GetRemaining() / each;
+    }
+    static bool ReadProperties(ZKUT::ZKSpanReader& reader, std::vector<std::pair<std::string, float>>& out) {
+        uint32_t count = 0;
+        if (!ReadCount(reader, 6, &count)) return false;
+        for (uint32_t i = 0; i < count; ++i) {
+            std::string name;
+            if (!ReadName(reader, name)) return false;
+            const float value = reader.ReadF32LE();
+            if (!std::isfinite(value)) return false;
+            out.emplace_back(name, value);
+        }
+        return !reader.HasFailed();
+    }
+    static bool ReadGroup(ZKUT::ZKSpanReader& reader, const std::string& parent, int depth, ParsedProject& parsed,
+                          std::vector<std::string>& eventKeys) {
+        if (depth > 8) return false;
+        std::string name;
+        if (!ReadName(reader, name) || name.empty()) return false;
+        const std::string path = parent + "/" + name;
+        parsed.groups.emplace_back(path, std::vector<std::pair<std::string, float>>());
+        if (!ReadProperties(reader, parsed.groups.back().second)) return false;
+        uint32_t events = 0;
+        if (!ReadCount(reader, 40, &events)) return false;
+        for (uint32_t i = 0; i < events; ++i) {
+            ParsedEvent event;
+            std::string eventName;
+            if (!ReadName(reader, eventName) || eventName.empty()) return false;
+            event.key = path + "/" + eventName;
+            EventSpec& spec = event.spec;
+            spec.grouped = true;
+            spec.name = event.key;
+            spec.group = path;
+            spec.systemId = reader.ReadU16LE();
+            spec.lengthMs = reader.ReadU32LE();
+            spec.volume = reader.ReadF32LE();
+            spec.maxPlaybacks = reader.ReadU32LE();
+            if (!ReadName(reader, spec.category) || !ReadProperties(reader, spec.userProperties)) return false;
+            uint32_t count = 0;
+            if (!ReadCount(reader, 2, &count)) return false;
+            for (uint32_t k = 0; k < count; ++k) {
+                std::string parameter;
+                if (!ReadName(reader, parameter)) return false;
+                spec.parameters.push_back(parameter);
+            }
+            if (!ReadCount(reader, 4, &count)) return false;
+            for (uint32_t k = 0; k < count; ++k) spec.syncPoints.push_back(reader.ReadU32LE());
+            if (!ReadCount(reader, 6, &count) || count > static_cast<uint32_t>(kMaxWaveBanks)) return false;
+            for (uint32_t k = 0; k < count; ++k) {
+                std::string bank;
+                if (!ReadName(reader, bank)) return false;
+                spec.waveBanks.emplace_back(bank, reader.ReadI32LE());
+            }
+            spec.programmerSound = reader.ReadU8() != 0;
+            if (reader.HasFailed() || !std::isfinite(spec.volume)) return false;
+            eventKeys.push_back(event.key);
+            parsed.events.push_back(std::move(event));
+        }
+        uint32_t groups = 0;
+        if (!ReadCount(reader, 14, &groups)) return false;
+        for (uint32_t i = 0; i < groups; ++i) {
+            if (!ReadGroup(reader, path, depth + 1, parsed, eventKeys)) return false;
+        }
+        return true;
+    }
+    static bool ParseProjectFile(const void* data, size_t size, ParsedProject& parsed) {
+        ZKUT::ZKSpanReader reader(data, size);
+        const uint8_t* tag = reader.Take(5);
+        if (tag == nullptr || std::memcmp(tag, "FEV1", 5) != 0) return false;
+        uint32_t count = 0;
+        if (!ReadCount(reader, 2, &count)) return false;
+        for (uint32_t i = 0; i < count; ++i) {
+            std::string path;
+            if (!ReadName(reader, path)) return false;
+            parsed.categories.push_back(path);
+        }
+        if (!ReadCount(reader, 6, &count)) return false;
+        for (uint32_t i = 0; i < count; ++i) {
+            std::string name;
+            if (!ReadName(reader, name) || name.empty()) return false;
+            parsed.projects.emplace_back(name, std::vector<std::string>());
+            uint32_t groups = 0;
+            if (!ReadCount(reader, 14, &groups)) return false;
+            for (uint32_t k = 0; k < groups; ++k) {
+                if (!ReadGroup(reader, name, 1, parsed, parsed.projects.back().second)) return false;
+            }
+        }
+        return !reader.HasFailed();
+    }
+    FMOD_RESULT LoadProjects(const void* data, size_t size, EventProject** first) {
+        ParsedProject parsed;
+        if (!ParseProjectFile(data, size, parsed)) return kResultErrorLoadingFile;
+        for (const std::string& path : parsed.categories) AddCategoryPath(path);
+        for (auto& group : parsed.groups) groups[group.first].userProperties = group.second;
+        for (ParsedEvent& event : parsed.events) eventSpecs[event.key] = std::move(event.spec);
+        for (auto& project : parsed.projects) {
+            ProjectEntry* entry = new ProjectEntry();
+            entry->name = project.first;
+            entry->eventKeys = project.second;
+            entry->object = Make<EventProject>(kMemoryEventSystem);
+            if (entry->object != nullptr) entry->object->m_entry = entry;
+            projects.push_back(entry);
+            if (first != nullptr && *first == nullptr) *first = entry->object;
+        }
+        return kResultOk;
+    }
+
     void ReleaseGraph() {
         while (!events.empty()) DestroyEvent(events.back());
         for (auto& entry : eventSpecs) entry.second.infoOnly = nullptr;
@@ -303,6 +573,7 @@ struct FmodEventAccess {
         groups.clear();
         for (Sound* sound : sounds) Destroy(sound, kMemorySystem);
         sounds.clear();
+        ReleaseProjects();
         while (!connections.empty()) Disconnect(connections.back());
         for (DSP* dsp : graphDsps) Destroy(dsp, kMemorySystem);
         graphDsps.clear();
@@ -317,6 +588,20 @@ struct FmodEventAccess {
         while (!dsp->m_outputs.empty()) state.Disconnect(dsp->m_outputs.back());
     }
     static bool HasSpec(const Event* event) { return event->m_spec != nullptr; }
+    // The index-th parameter of the event, made when its definition has grown since.
+    FMOD_RESULT ParameterAt(Event* event, int index, EventParameter** parameter) {
+        const std::vector<std::string>& names = SpecOf(event).parameters;
+        if (index < 0 || static_cast<size_t>(index) >= names.size()) return kResultBadParameter;
+        while (event->m_parameters.size() <= static_cast<size_t>(index)) {
+            EventParameter* made = Make<EventParameter>(kMemoryEventSystem);
+            if (made == nullptr) return kResultUnsupported;
+            made->m_event = event;
+            made->m_index = static_cast<int>(event->m_parameters.size());
+            event->m_parameters.emplace_back(nullptr, made);
+        }
+        *parameter = event->m_parameters[index].second;
+        return kResultOk;
+    }
     static void MarkError(Event* event) { event->m_error = true; }
     static void MarkOwned(ChannelGroup* group) { group->m_owned = true; }
     static void MarkSeeking(Sound* sound) { sound->m_openState = kOpenStateSetPosition; }
@@ -790,6 +1075,7 @@ FMOD_RESULT EventSystem::update() {
         state.AdvanceOutput();
         const double elapsedMs = static_cast<double>(state.framesSinceInit - before) * 1000.0 / state.rate;
         due = state.StepEvents(elapsedMs);
+        state.StepSounds();
     }
     // Callbacks may call the layer, so they run with the lock left; an instance whose callback was
     // changed meanwhile is told nothing.
@@ -1217,11 +1503,12 @@ FMOD_RESULT Event::getChannelGroup(ChannelGroup** group) {
 FMOD_RESULT Event::getParameter(const char* name, EventParameter** parameter) {
     if (name == nullptr || parameter == nullptr) return kResultBadParameter;
     *parameter = nullptr;
-    for (auto& entry : m_parameters) {
-        if (std::string(entry.first) == name) {
-            *parameter = entry.second;
-            return kResultOk;
-        }
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    if (!state.IsLive(this) || m_spec == nullptr) return kResultInvalidHandle;
+    const std::vector<std::string>& names = FmodEventAccess::SpecOf(this).parameters;
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (names[i] == name) return state.ParameterAt(this, static_cast<int>(i), parameter);
     }
     return kResultNotFound;
 }
@@ -1229,8 +1516,29 @@ FMOD_RESULT Event::getParameter(const char* name, EventParameter** parameter) {
 FMOD_RESULT Event::getParameterByIndex(int index, EventParameter** parameter) {
     if (parameter == nullptr) return kResultBadParameter;
     *parameter = nullptr;
-    if (index < 0 || static_cast<size_t>(index) >= m_parameters.size()) return kResultBadParameter;
-    *parameter = m_parameters[index].second;
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    if (!state.IsLive(this) || m_spec == nullptr) return kResultInvalidHandle;
+    return state.ParameterAt(this, index, parameter);
+}
+
+FMOD_RESULT Event::getNumParameters(int* count) {
+    if (count == nullptr) return kResultBadParameter;
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    if (!state.IsLive(this) || m_spec == nullptr) return kResultInvalidHandle;
+    *count = static_cast<int>(FmodEventAccess::SpecOf(this).parameters.size());
+    return kResultOk;
+}
+
+FMOD_RESULT EventParameter::getInfo(int* index, char** name) {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    if (m_event == nullptr || !state.IsLive(m_event)) return kResultInvalidHandle;
+    const std::vector<std::string>& names = FmodEventAccess::SpecOf(m_event).parameters;
+    if (static_cast<size_t>(m_index) >= names.size()) return kResultInvalidHandle;
+    if (index != nullptr) *index = m_index;
+    if (name != nullptr) *name = const_cast<char*>(names[m_index].c_str());
     return kResultOk;
 }
 
@@ -1318,7 +1626,7 @@ FMOD_RESULT Event::getPropertyByIndex(int index, void* value) {
     const FmodEventAccess::EventSpec& spec = FmodEventAccess::SpecOf(this);
     switch (index) {
         case kEventPropertyVolume: *static_cast<float*>(value) = m_volumeProperty; return kResultOk;
-        case kEventPropertyMaxPlaybacks: *static_cast<int*>(value) = 0; return kResultOk;
+        case kEventPropertyMaxPlaybacks: *static_cast<int*>(value) = static_cast<int>(spec.maxPlaybacks); return kResultOk;
         case kEventPropertyOneShot: *static_cast<int*>(value) = spec.lengthMs > 0 ? 1 : 0; return kResultOk;
         default: return kResultBadParameter;
     }
@@ -1343,14 +1651,9 @@ FMOD_RESULT Event::getProperty(const char* name, void* value) {
     const FmodEventAccess::EventSpec& spec = FmodEventAccess::SpecOf(this);
     for (const auto& property : spec.userProperties) {
         if (property.first == name) {
-            *static_cast<int*>(value) = property.second;
+            *static_cast<float*>(value) = property.second;
             return kResultOk;
         }
-    }
-    int32_t found = 0;
-    if (!spec.group.empty() && state.GroupProperty(state.GroupOf(spec.group), name, &found)) {
-        *static_cast<int*>(value) = found;
-        return kResultOk;
     }
     return kResultNotFound;
 }
@@ -1366,6 +1669,16 @@ FMOD_RESULT Event::getInfo(int* index, char** name, EVENT_INFO* info) {
         info->instancesactive = state.ActiveInstances(spec);
         info->audibility = m_infoOnly ? 0.0f : m_audibility;
         info->lengthms = spec.lengthMs;
+        info->systemid = spec.systemId;
+        const int room = info->wavebankinfo != nullptr && info->maxwavebanks > 0 ? info->maxwavebanks : 0;
+        int written = 0;
+        for (const auto& bank : spec.waveBanks) {
+            if (written >= room) break;
+            EVENT_WAVEBANKINFO& out = info->wavebankinfo[written++];
+            std::snprintf(out.name, sizeof(out.name), "%s", bank.first.c_str());
+            out.type = bank.second;
+        }
+        info->maxwavebanks = written;
     }
     return kResultOk;
 }
@@ -1457,9 +1770,9 @@ FMOD_RESULT EventGroup::getProperty(const char* name, void* value) {
     if (name == nullptr || value == nullptr) return kResultBadParameter;
     FmodEventAccess& state = FmodEventAccess::Get();
     std::lock_guard<std::mutex> guard(state.mutex);
-    int32_t found = 0;
+    float found = 0.0f;
     if (!state.GroupProperty(this, name, &found)) return kResultNotFound;
-    *static_cast<int*>(value) = found;
+    *static_cast<float*>(value) = found;
     return kResultOk;
 }
 
@@ -1547,6 +1860,176 @@ FMOD_RESULT Sound::getOpenState(int* openState, unsigned int* percentBuffered, b
     return kResultOk;
 }
 
+FMOD_RESULT EventSystem::load(const void* data, unsigned int size, EventProject** project) {
+    if (data == nullptr || size == 0) return kResultBadParameter;
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.Log("EventSystem::load");
+    if (project != nullptr) *project = nullptr;
+    return state.LoadProjects(data, size, project);
+}
+
+FMOD_RESULT EventSystem::getNumProjects(int* count) {
+    if (count == nullptr) return kResultBadParameter;
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    *count = static_cast<int>(state.projects.size());
+    return kResultOk;
+}
+
+FMOD_RESULT EventSystem::getProjectByIndex(int index, EventProject** project) {
+    if (project == nullptr) return kResultBadParameter;
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    *project = nullptr;
+    if (index < 0 || static_cast<size_t>(index) >= state.projects.size()) return kResultBadParameter;
+    *project = state.projects[index]->object;
+    return kResultOk;
+}
+
+FMOD_RESULT EventSystem::getGroup(const char* name, bool, EventGroup** group) {
+    if (name == nullptr || group == nullptr) return kResultBadParameter;
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.Log(std::string("EventSystem::getGroup ") + name);
+    *group = nullptr;
+    const std::string path = name;
+    bool known = state.groups.find(path) != state.groups.end();
+    for (const auto& entry : state.eventSpecs) known = known || (entry.second.grouped && entry.second.group == path);
+    if (!known) return kResultNotFound;
+    *group = state.GroupOf(path);
+    return *group != nullptr ? kResultOk : kResultUnsupported;
+}
+
+FMOD_RESULT EventSystem::getEventBySystemID(unsigned int systemId, unsigned int mode, Event** event) {
+    if (event == nullptr) return kResultBadParameter;
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    *event = nullptr;
+    for (auto& entry : state.eventSpecs) {
+        if (!entry.second.grouped || entry.second.systemId != static_cast<int32_t>(systemId)) continue;
+        *event = (mode & kEventModeInfoOnly) != 0 ? state.InfoOnlyEvent(entry.second) : state.TakeInstance(entry.second);
+        return *event != nullptr ? kResultOk : kResultUnsupported;
+    }
+    return kResultNotFound;
+}
+
+FMOD_RESULT EventSystem::preloadFSB(const char* name, int, Sound* sound, bool) {
+    if (name == nullptr || sound == nullptr) return kResultBadParameter;
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.Log(std::string("EventSystem::preloadFSB ") + name);
+    state.preloaded[name] = sound;
+    return kResultOk;
+}
+
+FMOD_RESULT EventSystem::unloadFSB(const char* name, int) {
+    if (name == nullptr) return kResultBadParameter;
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.Log(std::string("EventSystem::unloadFSB ") + name);
+    return state.preloaded.erase(name) > 0 ? kResultOk : kResultNotFound;
+}
+
+FMOD_RESULT EventProject::getInfo(int* index, char** name) {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    const FmodEventAccess::ProjectEntry* entry = static_cast<const FmodEventAccess::ProjectEntry*>(m_entry);
+    if (entry == nullptr) return kResultInvalidHandle;
+    if (index != nullptr) *index = 0;
+    if (name != nullptr) *name = const_cast<char*>(entry->name.c_str());
+    return kResultOk;
+}
+
+FMOD_RESULT EventProject::getNumEvents(int* count) {
+    if (count == nullptr) return kResultBadParameter;
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    const FmodEventAccess::ProjectEntry* entry = static_cast<const FmodEventAccess::ProjectEntry*>(m_entry);
+    if (entry == nullptr) return kResultInvalidHandle;
+    *count = static_cast<int>(entry->eventKeys.size());
+    return kResultOk;
+}
+
+FMOD_RESULT EventProject::getEventByProjectID(int index, unsigned int mode, Event** event) {
+    if (event == nullptr) return kResultBadParameter;
+    FmodEventAccess& state = FmodEventAccess::Get();
+    void (*hook)(int32_t, void*) = nullptr;
+    void* hookUser = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(state.mutex);
+        hook = state.projectEventHook;
+        hookUser = state.projectEventHookUser;
+    }
+    // A test may change the project's definitions before the event is read.
+    if (hook != nullptr) hook(index, hookUser);
+    std::lock_guard<std::mutex> guard(state.mutex);
+    *event = nullptr;
+    const FmodEventAccess::ProjectEntry* entry = static_cast<const FmodEventAccess::ProjectEntry*>(m_entry);
+    if (entry == nullptr) return kResultInvalidHandle;
+    if (index < 0 || static_cast<size_t>(index) >= entry->eventKeys.size()) return kResultBadParameter;
+    auto found = state.eventSpecs.find(entry->eventKeys[index]);
+    if (found == state.eventSpecs.end()) return kResultNotFound;
+    *event = (mode & kEventModeInfoOnly) != 0 ? state.InfoOnlyEvent(found->second) : state.TakeInstance(found->second);
+    return *event != nullptr ? kResultOk : kResultUnsupported;
+}
+
+FMOD_RESULT EventProject::release() { return kResultOk; }
+
+FMOD_RESULT System::createSound(const char* nameOrData, unsigned int mode, CREATESOUNDEXINFO* exinfo, Sound** sound) {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.Log("System::createSound " + std::to_string(mode));
+    return state.OpenSound(nameOrData, mode, exinfo, sound);
+}
+
+FMOD_RESULT System::createStream(const char* nameOrData, unsigned int mode, CREATESOUNDEXINFO* exinfo, Sound** sound) {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.Log("System::createStream " + std::to_string(mode));
+    return state.OpenSound(nameOrData, mode | kModeCreateStream, exinfo, sound);
+}
+
+FMOD_RESULT Sound::getNumSubSounds(int* count) {
+    if (count == nullptr) return kResultBadParameter;
+    std::lock_guard<std::mutex> guard(FmodEventAccess::Get().mutex);
+    *count = static_cast<int>(m_subSounds.size());
+    return kResultOk;
+}
+
+FMOD_RESULT Sound::getSubSound(int index, Sound** sound) {
+    if (sound == nullptr) return kResultBadParameter;
+    std::lock_guard<std::mutex> guard(FmodEventAccess::Get().mutex);
+    *sound = nullptr;
+    if (index < 0 || static_cast<size_t>(index) >= m_subSounds.size()) return kResultBadParameter;
+    *sound = m_subSounds[index];
+    return kResultOk;
+}
+
+FMOD_RESULT Sound::getName(char* name, int length) {
+    if (name == nullptr || length <= 0) return kResultBadParameter;
+    std::lock_guard<std::mutex> guard(FmodEventAccess::Get().mutex);
+    std::snprintf(name, static_cast<size_t>(length), "%s", m_name);
+    return kResultOk;
+}
+
+FMOD_RESULT Sound::getDefaults(float* frequency) {
+    if (frequency == nullptr) return kResultBadParameter;
+    std::lock_guard<std::mutex> guard(FmodEventAccess::Get().mutex);
+    *frequency = m_rate;
+    return kResultOk;
+}
+
+FMOD_RESULT Sound::release() {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.Log("Sound::release");
+    if (std::find(state.sounds.begin(), state.sounds.end(), this) == state.sounds.end()) return kResultInvalidHandle;
+    if (m_parent != nullptr) return kResultBadParameter;  // sub-sounds go with their bank
+    state.DestroySound(this);
+    return kResultOk;
+}
+
 FMOD_RESULT EventSystem::get3DListenerAttributes(int listener, FMOD_VECTOR* position, FMOD_VECTOR* velocity,
                                                  FMOD_VECTOR* forward, FMOD_VECTOR* up) {
     FmodEventAccess& state = FmodEventAccess::Get();
@@ -1629,7 +2112,7 @@ void DefineEvent(const EventDefinition& definition) {
     spec.programmerSound = definition.programmerSound;
 }
 
-void SetGroupProperty(const std::string& group, const std::string& name, int32_t value) { FmodEventAccess::TestSetGroupProperty(group, name, value); }
+void SetGroupProperty(const std::string& group, const std::string& name, float value) { FmodEventAccess::TestSetGroupProperty(group, name, value); }
 
 void FinishEvent(Event* event) { FmodEventAccess::TestFinishEvent(event); }
 
@@ -1650,6 +2133,49 @@ Sound* AddSoundChannel(ChannelGroup* group) { return FmodEventAccess::TestAddSou
 void SetOpenState(Sound* sound, int openState) { FmodEventAccess::TestSetOpenState(sound, openState); }
 
 int32_t ChildGroupCount(ChannelGroup* group) { return FmodEventAccess::TestChildGroupCount(group); }
+
+void SetProjectEventHook(void (*hook)(int32_t index, void* user), void* user) {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.projectEventHook = hook;
+    state.projectEventHookUser = user;
+}
+
+bool RenameEvent(const std::string& key, const std::string& name) {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    auto found = state.eventSpecs.find(key);
+    if (found == state.eventSpecs.end()) return false;
+    found->second.name = name;
+    return true;
+}
+
+bool SetEventParameters(const std::string& key, const std::vector<std::string>& parameters) {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    auto found = state.eventSpecs.find(key);
+    if (found == state.eventSpecs.end()) return false;
+    found->second.parameters = parameters;
+    return true;
+}
+
+bool IsFsbPreloaded(const std::string& name) {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    return state.preloaded.find(name) != state.preloaded.end();
+}
+
+CreatedSound LastCreatedSound() {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    CreatedSound created;
+    created.mode = state.lastCreated.mode;
+    created.cbsize = state.lastCreated.cbsize;
+    created.length = state.lastCreated.length;
+    created.type = state.lastCreated.type;
+    created.path = state.lastCreated.path;
+    return created;
+}
 
 void AddEvent(const std::string& name, int32_t subGroups, const std::vector<std::string>& parameters) {
     FmodEventAccess& state = FmodEventAccess::Get();
@@ -1778,6 +2304,11 @@ void Reset() {
     state.startedEvents = 0;
     state.groups.clear();
     state.sounds.clear();
+    for (FmodEventAccess::ProjectEntry* entry : state.projects) delete entry;
+    state.projects.clear();
+    state.preloaded.clear();
+    state.projectEventHook = nullptr;
+    state.projectEventHookUser = nullptr;
     state.nextFreeEventData = kResultOk;
 }
 

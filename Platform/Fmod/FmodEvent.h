@@ -80,6 +80,7 @@ class Event;
 class EventParameter;
 class EventCategory;
 class EventGroup;
+class EventProject;
 class EventSystem;
 class Sound;
 class System;
@@ -187,15 +188,43 @@ constexpr int kOpenStateLoading = 2;
 constexpr int kOpenStateBuffering = 5;
 constexpr int kOpenStateSetPosition = 7;
 
+// Modes of createSound and createStream (the bits the sound library passes).
+constexpr unsigned int kModeCreateStream = 0x80;
+constexpr unsigned int kModeOpenMemory = 0x800;
+constexpr unsigned int kModeNonBlocking = 0x10000;
+// Sound types of the extra information.
+constexpr int kSoundTypeFsb = 7;
+
+struct CREATESOUNDEXINFO {
+    int cbsize;
+    unsigned int length;
+    int suggestedsoundtype;
+};
+
+// A sound: a sample bank in our format (named sub-sounds, each with a rate and optional 16-bit
+// PCM), one of its sub-sounds, or a stream opened from a path.
 class Sound {
 public:
     FMOD_RESULT getOpenState(int* openState, unsigned int* percentBuffered, bool* starving, bool* diskBusy);
+    FMOD_RESULT getNumSubSounds(int* count);
+    FMOD_RESULT getSubSound(int index, Sound** sound);
+    // The sub-sound's name ("" for a bank or a stream) and its rate.
+    FMOD_RESULT getName(char* name, int length);
+    FMOD_RESULT getDefaults(float* frequency);
+    FMOD_RESULT release();
 
 private:
     friend struct FmodEventAccess;
     Sound() = default;
     ~Sound() = default;
     int m_openState = kOpenStateReady;
+    int m_loadingLeft = 0;
+    unsigned int m_mode = 0;
+    std::vector<Sound*> m_subSounds;
+    Sound* m_parent = nullptr;
+    std::vector<int16_t> m_pcm;
+    float m_rate = 0.0f;
+    char m_name[64] = {};
 };
 
 // Channel index that playDSP reads as "any free channel".
@@ -233,12 +262,16 @@ class EventParameter {
 public:
     FMOD_RESULT setValue(float value);
     FMOD_RESULT getValue(float* value);
+    // The parameter's index in its event and its name (the layer's, valid while the event is).
+    FMOD_RESULT getInfo(int* index, char** name);
 
 private:
     friend struct FmodEventAccess;
     EventParameter() = default;
     ~EventParameter() = default;
     float m_value = 0.0f;
+    const Event* m_event = nullptr;
+    int m_index = 0;
 };
 
 // Event states (getState): ready, loading, failed, playing, info only (no sound of its own).
@@ -269,12 +302,24 @@ constexpr int kEventCallbackSoundCreate = 6;
 constexpr int kEventCallbackStarted = 9;
 typedef FMOD_RESULT (*EVENT_CALLBACK)(Event* event, int type, void* param1, void* param2, void* userdata);
 
+// A wave bank an event plays from: its name and type (0: none of the event's own).
+struct EVENT_WAVEBANKINFO {
+    char name[256];
+    int type;
+};
+constexpr int kMaxWaveBanks = 32;
+
 struct EVENT_INFO {
     // Instances of the event in use, its current audibility (volume after distance and
     // categories), and its length in milliseconds (0 for a looping event).
     int instancesactive;
     float audibility;
     unsigned int lengthms;
+    // The event's system id (u16 in the project file).
+    int systemid;
+    // In: the room in wavebankinfo (null for none); out: the wave banks written.
+    int maxwavebanks;
+    EVENT_WAVEBANKINFO* wavebankinfo;
 };
 
 // An event instance: its channel group holds its sub-groups' heads behind its own. Instances of a
@@ -288,6 +333,7 @@ public:
     FMOD_RESULT getChannelGroup(ChannelGroup** group);
     FMOD_RESULT getParameter(const char* name, EventParameter** parameter);
     FMOD_RESULT getParameterByIndex(int index, EventParameter** parameter);
+    FMOD_RESULT getNumParameters(int* count);
     FMOD_RESULT getState(unsigned int* state);
     FMOD_RESULT setPaused(bool paused);
     FMOD_RESULT getPaused(bool* paused);
@@ -299,7 +345,7 @@ public:
     // kEventPropertyVolume is a float, the others ints.
     FMOD_RESULT getPropertyByIndex(int index, void* value);
     FMOD_RESULT setPropertyByIndex(int index, void* value);
-    // A user property (an int) of the event, or of a group above it.
+    // A user property (a float) of the event itself.
     FMOD_RESULT getProperty(const char* name, void* value);
     FMOD_RESULT getInfo(int* index, char** name, EVENT_INFO* info);
     FMOD_RESULT getCategory(EventCategory** category);
@@ -352,6 +398,7 @@ public:
     // Frees the instance's data (the instance can be had again from getEvent); null frees all.
     FMOD_RESULT freeEventData(Event* event, bool waitUntilReady);
     FMOD_RESULT loadEventData(int resource, unsigned int mode);
+    // A user property (a float) of this group only.
     FMOD_RESULT getProperty(const char* name, void* value);
 
 private:
@@ -360,6 +407,22 @@ private:
     ~EventGroup() = default;
     EventGroup* m_parent = nullptr;
     const void* m_path = nullptr;
+};
+
+// A project: its events in index order.
+class EventProject {
+public:
+    FMOD_RESULT getInfo(int* index, char** name);
+    FMOD_RESULT getNumEvents(int* count);
+    // The index-th event of the project (kEventModeInfoOnly for an info-only event).
+    FMOD_RESULT getEventByProjectID(int index, unsigned int mode, Event** event);
+    FMOD_RESULT release();
+
+private:
+    friend struct FmodEventAccess;
+    EventProject() = default;
+    ~EventProject() = default;
+    const void* m_entry = nullptr;
 };
 
 // A category of the event system's tree, named by its "/"-joined path.
@@ -398,6 +461,11 @@ public:
     FMOD_RESULT getMasterChannelGroup(ChannelGroup** group);
     // A group of the caller's, attached nowhere until added to one; release frees it.
     FMOD_RESULT createChannelGroup(const char* name, ChannelGroup** group);
+    // From a block in our sample-bank format (kModeOpenMemory, exinfo length = its size) or from a
+    // file of that format by path. A stream opened non-blocking reports open state 2 until the next
+    // update. Bad data answers kResultErrorLoadingFile (19), no file kResultFileNotFound (23).
+    FMOD_RESULT createSound(const char* nameOrData, unsigned int mode, CREATESOUNDEXINFO* exinfo, Sound** sound);
+    FMOD_RESULT createStream(const char* nameOrData, unsigned int mode, CREATESOUNDEXINFO* exinfo, Sound** sound);
     FMOD_RESULT createDSP(const DSP_DESCRIPTION* description, DSP** dsp);
     // maxInputChannels: at least KW_SPEAKER_LEVEL_NUM_MAX. Null outputs are skipped.
     FMOD_RESULT getSoftwareFormat(int* sampleRate, int* format, int* numOutputChannels, int* maxInputChannels,
@@ -444,6 +512,17 @@ public:
                                         const FMOD_VECTOR* forward, const FMOD_VECTOR* up);
     FMOD_RESULT get3DListenerAttributes(int listener, FMOD_VECTOR* position, FMOD_VECTOR* velocity,
                                         FMOD_VECTOR* forward, FMOD_VECTOR* up);
+    // Loads a project block in our format ("FEV1\0"; see FmodTesting.h's writer for the layout).
+    // Bad data answers kResultErrorLoadingFile (19) and loads nothing.
+    FMOD_RESULT load(const void* data, unsigned int size, EventProject** project);
+    FMOD_RESULT getNumProjects(int* count);
+    FMOD_RESULT getProjectByIndex(int index, EventProject** project);
+    // A group by its "/"-joined path.
+    FMOD_RESULT getGroup(const char* name, bool cacheEvents, EventGroup** group);
+    FMOD_RESULT getEventBySystemID(unsigned int systemId, unsigned int mode, Event** event);
+    // A sample bank preloaded under the name (index 0) for the events that play from it.
+    FMOD_RESULT preloadFSB(const char* name, int index, Sound* sound, bool unloadPrevious);
+    FMOD_RESULT unloadFSB(const char* name, int index);
 
 private:
     friend struct FmodEventAccess;

@@ -85,7 +85,7 @@ Channel* AddChannel(ChannelGroup* group);
 
 // An event of a group: the group is the path before the last "/" ("root" without one). Each
 // instance loads for loadingUpdates updates; a length of 0 makes it looping, otherwise it finishes
-// once it has played that long. User properties are ints.
+// once it has played that long. User properties are floats.
 struct EventDefinition {
     std::string name;
     int32_t subGroups = 0;
@@ -93,13 +93,13 @@ struct EventDefinition {
     uint32_t lengthMs = 0;
     float volume = 1.0f;
     std::string category = "master";
-    std::vector<std::pair<std::string, int32_t>> userProperties;
+    std::vector<std::pair<std::string, float>> userProperties;
     int32_t loadingUpdates = 0;
     bool programmerSound = false;
 };
 void DefineEvent(const EventDefinition& definition);
 // A user property of a group (found by its events and the groups below it).
-void SetGroupProperty(const std::string& group, const std::string& name, int32_t value);
+void SetGroupProperty(const std::string& group, const std::string& name, float value);
 // The next update ends the instance (the finished callback), or fires a sync point.
 void FinishEvent(Event* event);
 void FireSyncPoint(Event* event, uint32_t value);
@@ -128,6 +128,23 @@ bool GetEventObserved(Event* event, EventObserved* observed);
 Sound* AddSoundChannel(ChannelGroup* group);
 void SetOpenState(Sound* sound, int openState);
 int32_t ChildGroupCount(ChannelGroup* group);
+
+// Called before each EventProject::getEventByProjectID, outside the layer's lock: a test may
+// change definitions between two reads of a project. Null removes it.
+void SetProjectEventHook(void (*hook)(int32_t index, void* user), void* user);
+// The name getInfo reports for the event defined under the key, and its parameters.
+bool RenameEvent(const std::string& key, const std::string& name);
+bool SetEventParameters(const std::string& key, const std::vector<std::string>& parameters);
+bool IsFsbPreloaded(const std::string& name);
+// What the last createSound or createStream was asked for.
+struct CreatedSound {
+    unsigned int mode = 0;
+    int32_t cbsize = 0;
+    uint32_t length = 0;
+    int32_t type = 0;
+    std::string path;
+};
+CreatedSound LastCreatedSound();
 
 // A category's state; false when the system has no category of that path.
 bool GetCategoryState(const std::string& path, float* volume, bool* paused, int32_t* stopAllCount);

@@ -56,10 +56,12 @@ protected:
         manager->MarkInitialised();
         record.stopDistance = 100.0f;
         record.oneShot = 1;
+        bank = new ZKLY::LYFmodSoundBank("test", nullptr, nullptr);
     }
     void TearDown() override {
         for (ZKLY::LYFmodCue* cue : cues) cue->Destroy();
         for (ZKLY::ILYEmitter* emitter : emitters) emitter->Unref();
+        delete bank;
         manager->Teardown();
         delete manager;
         ZKLY::GetLibraryContext().allocators[ZKLY::kLYObjectAllocator] = nullptr;
@@ -94,7 +96,7 @@ protected:
         cue->SetEmitter(emitter);
         FMOD::Event* info = nullptr;
         manager->GetEventSystem()->getEvent(name.c_str(), FMOD::kEventModeInfoOnly, &info);
-        cue->SetEventRecord(&record, &counter, duck, &bank);
+        cue->SetEventRecord(&record, &counter, duck, bank);
         bool bound = cue->AttachEvent(info, 7) && cue->CheckInitialDistance() &&
                      !(manager->IsHdrEnabled() && cue->CheckLoudnessWindow()) && cue->CreateInstance(7);
         if (!bound) {
@@ -125,7 +127,7 @@ protected:
     Manager* manager = nullptr;
     ZKLY::LYEventRecord record;
     zk_uint32 counter = 0;
-    ZKLY::LYFmodSoundBank bank;
+    ZKLY::LYFmodSoundBank* bank = nullptr;
     std::vector<ZKLY::LYFmodCue*> cues;
     std::vector<ZKLY::ILYEmitter*> emitters;
 };

@@ -79,11 +79,31 @@ public:
 
 class RecordingPack : public ZKLY::ILYBankPack {
 public:
-    RecordingPack(Record& record, std::string holds, zk_int32 answer) : record(record), holds(holds), answer(answer) {}
-    zk_int32 BindCue(ZKLY::ILYCue*, const char* name, bool forSound) override {
-        record.Add(std::string(forSound ? "pack.BindSound " : "pack.BindEvent ") + name);
+    RecordingPack(Record& record, std::string holds, zk_int32 answer)
+        : ZKLY::ILYBankPack(0), record(record), holds(holds), answer(answer) {}
+    zk_int32 BindCue(const char* name, ZKLY::ILYCue*) override {
+        record.Add(std::string("pack.BindEvent ") + name);
         return name == holds ? answer : kNotHeld;
     }
+    zk_int32 BindCueToSound(const char* name, ZKLY::ILYCue*) override {
+        record.Add(std::string("pack.BindSound ") + name);
+        return name == holds ? answer : kNotHeld;
+    }
+    bool Activate() override { return true; }
+    bool Unload() override { return true; }
+    bool Poll() override { return true; }
+    bool SetEventRecordOf(const char*, ZKLY::ILYCue*) override { return false; }
+    bool LoadEventGroup(const char*) override { return false; }
+    bool LoadFsbFile(const char*, const char*) override { return false; }
+    bool LoadFsbMemory(void*, zk_uint32, const char*, bool) override { return false; }
+    bool LoadStream(const char*, zk_int32, const void*, zk_uint32, bool) override { return false; }
+    zk_uint16 FindSystemId(const char*) override { return 0xFFFF; }
+    void ReleaseWaveBanks() override {}
+    ZKLY::LYEventNameView GetEventNames() override { return ZKLY::LYEventNameView{0, nullptr, 0, nullptr, 0}; }
+    bool Rebuild() override { return true; }
+    void MarkUnloading() override {}
+    bool FindStreamMarker(const char*, FMOD::Sound**, zk_uint32*, ZKLY::LYFmodSampleBank**) override { return false; }
+    const char* GetName() override { return nullptr; }
     Record& record;
     std::string holds;
     zk_int32 answer;

@@ -307,12 +307,13 @@ bool LYFmodCue::AttachEvent(FMOD::Event* infoEvent, zk_int16 systemId) {
     if (event->getParentGroup(&parentGroup) != FMOD::kResultOk) parentGroup = nullptr;
     if (event->getParameter("NumCueInstances", &instanceParameter) != FMOD::kResultOk) instanceParameter = nullptr;
     if (!MakeCueGroup()) return false;
-    int mixerCount = 0;
+    // User properties are floats; the ids in them are whole numbers.
+    float mixerCount = 0.0f;
     if (event->getProperty("mixerNum", &mixerCount) == FMOD::kResultOk) {
-        for (int i = 0; i < mixerCount; ++i) {
+        for (int i = 0; i < static_cast<int>(mixerCount) && i < 64; ++i) {
             char property[32];
             std::snprintf(property, sizeof(property), "mixerID_%d", i);
-            int id = 0;
+            float id = 0.0f;
             if (event->getProperty(property, &id) != FMOD::kResultOk) break;
             LYMixer* mixer = manager->GetMixers().Find(static_cast<zk_uint16>(id));
             if (mixer == nullptr || mixer->GetInputDsp() == nullptr || cueHead == nullptr) continue;
@@ -327,7 +328,7 @@ bool LYFmodCue::AttachEvent(FMOD::Event* infoEvent, zk_int16 systemId) {
         category->getInfo(nullptr, &categoryName) == FMOD::kResultOk && categoryName != nullptr) {
         categoryIndex = static_cast<zk_int16>(manager->FindCategoryId(categoryName));
     }
-    int multiChannelId = 0;
+    float multiChannelId = 0.0f;
     if (event->getProperty("MultichannelID", &multiChannelId) == FMOD::kResultOk) {
         LYMultiChannelSet* set = manager->GetMultiChannel().Find(static_cast<zk_uint16>(multiChannelId));
         if (set != nullptr && set != multiChannelSet) {

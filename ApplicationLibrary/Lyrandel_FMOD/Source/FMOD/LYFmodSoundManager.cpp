@@ -410,7 +410,7 @@ void LYFmodSoundManager::BindCue(const zk_uint8* message, zk_uint32 size, bool f
     for (LYHandle packHandle : banks->GetLiveHandles()) {
         ILYBankPack* pack = banks->Get(packHandle);
         if (pack == nullptr) continue;
-        answer = pack->BindCue(cue, name, forSound);
+        answer = forSound ? pack->BindCueToSound(name, cue) : pack->BindCue(name, cue);
         if (answer != ILYBankPack::kNotHeld) break;
     }
     banks->GetLock().Unlock();
