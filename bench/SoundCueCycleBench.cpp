@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ApplicationLibrary/Lyrandel_FMOD/Include/Lyrandel_FMOD/LYLibraryContext.h"
+#include "ApplicationLibrary/Lyrandel_FMOD/Include/Lyrandel_FMOD/LYSoundModule.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYCueManager.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYFmodBankPack.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYFmodCue.h"
@@ -40,6 +41,8 @@ struct World {
     std::vector<std::string> names;
 
     explicit World(float distance) {
+        // The packs accept the layer's cues by their runtime classes' base links.
+        ZKLY::RegisterSoundLayerModule();
         FMOD::testing::Reset();
         FMOD::testing::RecordCalls(false);
         ZKLY::GetLibraryContext().allocators[ZKLY::kLYLibraryAllocator] = ZKKR::GetDefaultHeap();

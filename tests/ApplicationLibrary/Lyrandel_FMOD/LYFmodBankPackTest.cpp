@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ApplicationLibrary/Lyrandel_FMOD/Include/Lyrandel_FMOD/LYLibraryContext.h"
+#include "ApplicationLibrary/Lyrandel_FMOD/Include/Lyrandel_FMOD/LYSoundModule.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYFmodBankPack.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYFmodCue.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYFmodSampleBank.h"
@@ -78,6 +79,8 @@ public:
 class LYFmodBankPackTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The packs accept the layer's cues by their runtime classes' base links.
+        ZKLY::RegisterSoundLayerModule();
         FMOD::testing::Reset();
         ZKLY::GetLibraryContext().allocators[ZKLY::kLYLibraryAllocator] = ZKKR::GetDefaultHeap();
         ZKLY::GetLibraryContext().allocators[ZKLY::kLYObjectAllocator] = ZKKR::GetDefaultHeap();

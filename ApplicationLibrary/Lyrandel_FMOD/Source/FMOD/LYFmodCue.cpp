@@ -548,8 +548,9 @@ bool LYFmodCue::Start() {
 }
 
 bool LYFmodCue::Update(float dt) {
-    if (event == nullptr) return UpdateWithoutEvent(dt);
+    // A finished cue waits for its release without touching the layer again.
     if ((state & kLYCueFinished) != 0) return true;
+    if (event == nullptr) return UpdateWithoutEvent(dt);
     unsigned int word = 0;
     if (event->getState(&word) == FMOD::kResultInvalidHandle) return false;
     eventState = word;
