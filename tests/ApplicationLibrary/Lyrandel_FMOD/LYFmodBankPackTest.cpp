@@ -8,6 +8,9 @@
 
 #include "ApplicationLibrary/Lyrandel_FMOD/Include/Lyrandel_FMOD/LYLibraryContext.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Include/Lyrandel_FMOD/LYSoundModule.h"
+#include "ApplicationLibrary/Lyrandel_FMOD/Include/Lyrandel_FMOD/LYMessage.h"
+#include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYBankManager.h"
+#include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYCueManager.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYFmodBankPack.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYFmodCue.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYFmodSampleBank.h"
@@ -29,6 +32,7 @@ using SoundBankWriter::FevProject;
 class Manager : public ZKLY::LYFmodSoundManager {
 public:
     void MarkInitialised() { initialised = 1; }
+    using ZKLY::LYFmodSoundManager::RunLockedCycle;
     using ZKLY::LYFmodSoundManager::Setup;
     using ZKLY::LYFmodSoundManager::Teardown;
 };
@@ -369,6 +373,35 @@ TEST_F(LYFmodBankPackTest, EventDataTheLayerCannotFreeYetIsRetriedByPoll) {
     EXPECT_TRUE(pack->GetSampleBank()->IsUnloaded());
     EXPECT_FALSE(pack->Poll()) << "nothing holds the pack any more";
     EXPECT_FALSE(pack->LoadEventGroup("missing"));
+}
+
+TEST_F(LYFmodBankPackTest, ACueCreatedOnAGameThreadIsBoundPlayedStoppedAndReleased) {
+    MakePack(Load());
+    ASSERT_TRUE(pack->Activate());
+    const ZKLY::LYHandle packHandle = manager->GetBanks().Add(pack);
+    ASSERT_NE(packHandle, 0u);
+    ZKLY::LYSoundHandle handle = manager->CreateCue("proj/top/grp/wind", ZKLY::LYCueParams());
+    ASSERT_NE(handle.cue, 0u);
+    manager->RunLockedCycle(0.016f);
+    ZKLY::LYFmodCue* cue = static_cast<ZKLY::LYFmodCue*>(manager->GetCues().Get(handle.cue));
+    ASSERT_NE(cue, nullptr);
+    ASSERT_NE(cue->GetEvent(), nullptr) << "bound on the sound thread";
+    EXPECT_NE(cue->GetRawState() & ZKLY::kLYCuePreparing, 0u);
+    auto post = [&](zk_uint8 operation) {
+        ZKLY::LYMessageBuffer<12> message(ZKLY::kLYClassCue, operation, 12);
+        message.Put(8, handle.cue);
+        ASSERT_TRUE(manager->GetMessages().Post(message.Data()));
+    };
+    post(0);
+    manager->RunLockedCycle(0.016f);
+    EXPECT_TRUE(cue->IsStarted());
+    post(1);
+    manager->RunLockedCycle(0.016f);  // stopped; the layer reports the end in its next update
+    manager->RunLockedCycle(0.016f);  // finished: marked and its release posted
+    manager->RunLockedCycle(0.016f);  // released
+    EXPECT_EQ(manager->GetCues().Get(handle.cue), nullptr);
+    EXPECT_EQ(pack->GetSoundBank()->GetUseCount(), 0u);
+    manager->GetBanks().Release(packHandle);
 }
 
 }  // namespace LYFmodBankPackTest
