@@ -391,4 +391,31 @@ TEST_F(LYFmodCueTest, TheCueGroupCarriesTheEventAndTheSpeakerMatrix) {
     EXPECT_FLOAT_EQ(read[1], 0.2f);
 }
 
+void RecordSyncPoint(zk_uint32 value, void* user) { static_cast<std::vector<zk_uint32>*>(user)->push_back(value); }
+
+TEST_F(LYFmodCueTest, TheEventCallbackReportsSyncPointsAndAMissingProgrammerSound) {
+    Define("vo/line", 0);
+    record.oneShot = 0;
+    ZKLY::LYFmodCue* cue = Bind("vo/line");
+    ASSERT_NE(cue, nullptr);
+    std::vector<zk_uint32> points;
+    cue->SetSyncPointCallback(&RecordSyncPoint, &points);
+    cue->Play();
+    EXPECT_TRUE(Step(cue));
+    FMOD::testing::FireSyncPoint(cue->GetEvent(), 250);
+    EXPECT_TRUE(Step(cue));
+    EXPECT_EQ(points, std::vector<zk_uint32>{250});
+
+    FMOD::testing::EventDefinition definition;
+    definition.name = "vo/custom";
+    definition.programmerSound = true;
+    FMOD::testing::DefineEvent(definition);
+    ZKLY::LYFmodCue* custom = Bind("vo/custom");
+    ASSERT_NE(custom, nullptr);
+    custom->Play();
+    EXPECT_TRUE(Step(custom));
+    EXPECT_TRUE(Step(custom));  // the layer asks for the sound: the cue has none
+    EXPECT_EQ(custom->GetState(), 0u) << "the event failed";
+}
+
 }  // namespace LYFmodCueTest
