@@ -707,7 +707,8 @@ bool LYFmodCue::IsLooping() {
            oneShot == 0;
 }
 
-bool LYFmodCue::IsLoading() { return (eventState & FMOD::kEventStateLoading) != 0; }
+// The word is the last update's; a cue that gave its instance up loads nothing.
+bool LYFmodCue::IsLoading() { return event != nullptr && (eventState & FMOD::kEventStateLoading) != 0; }
 
 zk_uint16 LYFmodCue::FindParameterIndex(const char* parameter) {
     if (eventRecord == nullptr || parameter == nullptr || eventRecord->parameterNames == nullptr) return kNoParameter;
