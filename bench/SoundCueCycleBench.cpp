@@ -116,10 +116,13 @@ struct World {
         cues.CollectDuckLevels(levels);
         benchmark::DoNotOptimize(levels);
         benchmark::DoNotOptimize(cues.MeasureLoudness());
+        // Stopped first, as a finished cue is, so the layer hands the instances out again.
         for (ZKLY::LYHandle handle : handles) {
             ZKLY::ILYCue* cue = cues.Get(handle);
+            if (cue == nullptr) continue;
+            cue->Stop(true);
             cues.Release(handle);
-            if (cue != nullptr) cue->Destroy();
+            cue->Destroy();
         }
     }
 };
