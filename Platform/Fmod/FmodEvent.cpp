@@ -1,6 +1,8 @@
 #include "Platform/Fmod/FmodEvent.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
+#include "ClassLibrary/Core/Util/ZKSpanReader.h"
 #include "Platform/Fmod/FmodTesting.h"
 
 namespace FMOD {
@@ -74,7 +77,46 @@ struct FmodEventAccess {
     struct EventSpec {
         int32_t subGroups = 0;
         std::vector<std::string> parameters;
+        // Events of a group (DefineEvent); the plain ones of AddEvent belong to none.
+        bool grouped = false;
+        std::string name;
+        std::string group;
+        uint32_t lengthMs = 0;
+        float volume = 1.0f;
+        std::string category;
+        std::vector<std::pair<std::string, float>> userProperties;
+        int32_t loadingUpdates = 0;
+        bool programmerSound = false;
+        Event* infoOnly = nullptr;
+        int32_t freedData = 0;
+        int32_t systemId = -1;
+        uint32_t maxPlaybacks = 0;
+        std::vector<uint32_t> syncPoints;
+        std::vector<std::pair<std::string, int32_t>> waveBanks;
     };
+    struct ProjectEntry {
+        std::string name;
+        std::vector<std::string> eventKeys;
+        EventProject* object = nullptr;
+    };
+    std::vector<ProjectEntry*> projects;
+    std::map<std::string, Sound*> preloaded;
+    void (*projectEventHook)(int32_t index, void* user) = nullptr;
+    void* projectEventHookUser = nullptr;
+    struct CreatedSound {
+        unsigned int mode = 0;
+        int32_t cbsize = 0;
+        uint32_t length = 0;
+        int32_t type = 0;
+        std::string path;
+    } lastCreated;
+    struct GroupEntry {
+        EventGroup* group = nullptr;
+        std::vector<std::pair<std::string, float>> userProperties;
+    };
+    std::map<std::string, GroupEntry> groups;
+    std::vector<Sound*> sounds;
+    FMOD_RESULT nextFreeEventData = kResultOk;
     std::map<std::string, EventSpec> eventSpecs;
     std::vector<Event*> events;
     std::vector<DSP*> graphDsps;
@@ -133,10 +175,146 @@ struct FmodEventAccess {
         }
         for (const std::string& name : spec.parameters) {
             EventParameter* parameter = Make<EventParameter>(kMemoryEventSystem);
-            if (parameter != nullptr) event->m_parameters.emplace_back(name.c_str(), parameter);
+            if (parameter == nullptr) continue;
+            parameter->m_event = event;
+            parameter->m_index = static_cast<int>(event->m_parameters.size());
+            event->m_parameters.emplace_back(name.c_str(), parameter);
         }
+        event->m_spec = &spec;
+        event->m_volumeProperty = spec.volume;
         events.push_back(event);
         return event;
+    }
+    static const EventSpec& SpecOf(const Event* event) { return *static_cast<const EventSpec*>(event->m_spec); }
+    bool IsLive(const Event* event) const {
+        return std::find(events.begin(), events.end(), event) != events.end();
+    }
+    DSP* HeadOf(ChannelGroup* group) {
+        if (group->m_head == nullptr) group->m_head = MakeNode("ChannelGroup");
+        return group->m_head;
+    }
+    // A free instance of a group's event, or a new one whose head feeds the master group.
+    Event* TakeInstance(EventSpec& spec) {
+        Event* event = nullptr;
+        for (Event* candidate : events) {
+            if (candidate->m_spec == &spec && !candidate->m_infoOnly && !candidate->m_inUse && !candidate->m_started) {
+                event = candidate;
+                break;
+            }
+        }
+        if (event == nullptr) {
+            event = MakeEvent(spec);
+            if (event == nullptr) return nullptr;
+            if (system != nullptr && system->m_master != nullptr) Connect(HeadOf(system->m_master), event->m_group->m_head);
+        }
+        event->m_inUse = true;
+        event->m_paused = false;
+        event->m_muted = false;
+        event->m_error = false;
+        event->m_startPending = false;
+        event->m_finishPending = false;
+        event->m_soundAsked = false;
+        event->m_loadingLeft = spec.loadingUpdates;
+        event->m_volume = 1.0f;
+        event->m_pitch = 0.0f;
+        event->m_pitchUnits = -1;
+        event->m_volumeProperty = spec.volume;
+        event->m_playedMs = 0.0;
+        event->m_callback = nullptr;
+        event->m_callbackUser = nullptr;
+        event->m_syncPoints.clear();
+        return event;
+    }
+    Event* InfoOnlyEvent(EventSpec& spec) {
+        if (spec.infoOnly == nullptr) {
+            spec.infoOnly = MakeEvent(spec);
+            if (spec.infoOnly != nullptr) spec.infoOnly->m_infoOnly = true;
+        }
+        return spec.infoOnly;
+    }
+    EventGroup* GroupOf(const std::string& path) {
+        if (path.empty()) return nullptr;
+        GroupEntry& entry = groups[path];
+        if (entry.group == nullptr) {
+            entry.group = Make<EventGroup>(kMemoryEventSystem);
+            if (entry.group == nullptr) return nullptr;
+            auto found = groups.find(path);
+            entry.group->m_path = &found->first;
+            size_t slash = path.rfind('/');
+            if (slash != std::string::npos) entry.group->m_parent = GroupOf(path.substr(0, slash));
+        }
+        return entry.group;
+    }
+    static const std::string& PathOf(const EventGroup* group) { return *static_cast<const std::string*>(group->m_path); }
+    // The group's own user property; its parents are not asked.
+    bool GroupProperty(const EventGroup* group, const char* name, float* value) {
+        if (group == nullptr) return false;
+        for (const auto& property : groups[PathOf(group)].userProperties) {
+            if (property.first == name) {
+                *value = property.second;
+                return true;
+            }
+        }
+        return false;
+    }
+    int32_t ActiveInstances(const EventSpec& spec) const {
+        int32_t count = 0;
+        for (const Event* event : events) count += event->m_spec == &spec && !event->m_infoOnly && event->m_inUse ? 1 : 0;
+        return count;
+    }
+    unsigned int StateOf(const Event* event) const {
+        if (event->m_infoOnly) return kEventStateInfoOnly;
+        unsigned int word = event->m_loadingLeft > 0 ? kEventStateLoading : kEventStateReady;
+        if (event->m_error) word |= kEventStateError;
+        if (event->m_started) word |= kEventStatePlaying;
+        return word;
+    }
+    struct PendingCallback {
+        Event* event;
+        int type;
+        uintptr_t param;
+        EVENT_CALLBACK callback;
+        void* user;
+    };
+    // Moves every instance in use on by one update and the milliseconds played; the callbacks due
+    // are returned, to be called once the lock is left.
+    std::vector<PendingCallback> StepEvents(double elapsedMs) {
+        std::vector<PendingCallback> due;
+        for (Event* event : events) {
+            if (event->m_infoOnly || !event->m_inUse) continue;
+            if (event->m_loadingLeft > 0) --event->m_loadingLeft;
+            const EventSpec& spec = SpecOf(event);
+            const bool audible = event->m_started && !event->m_paused && event->m_loadingLeft == 0;
+            if (audible) {
+                if (spec.programmerSound && !event->m_soundAsked) {
+                    event->m_soundAsked = true;
+                    due.push_back({event, kEventCallbackSoundCreate, 0, event->m_callback, event->m_callbackUser});
+                }
+                if (event->m_startPending) {
+                    event->m_startPending = false;
+                    due.push_back({event, kEventCallbackStarted, 0, event->m_callback, event->m_callbackUser});
+                }
+                for (unsigned int point : event->m_syncPoints) {
+                    due.push_back({event, kEventCallbackSyncPoint, point, event->m_callback, event->m_callbackUser});
+                }
+                event->m_syncPoints.clear();
+                const double before = event->m_playedMs;
+                event->m_playedMs += elapsedMs;
+                for (uint32_t point : spec.syncPoints) {
+                    if (point > before && point <= event->m_playedMs) {
+                        due.push_back({event, kEventCallbackSyncPoint, point, event->m_callback, event->m_callbackUser});
+                    }
+                }
+                if (spec.lengthMs > 0 && event->m_playedMs >= spec.lengthMs) event->m_finishPending = true;
+            }
+            if (event->m_finishPending) {
+                event->m_finishPending = false;
+                if (event->m_started) --startedEvents;
+                event->m_started = false;
+                due.push_back({event, kEventCallbackFinished, 0, event->m_callback, event->m_callbackUser});
+            }
+        }
+        return due;
     }
     void DestroyEvent(Event* event) {
         for (auto& entry : event->m_parameters) Destroy(entry.second, kMemoryEventSystem);
@@ -150,8 +328,252 @@ struct FmodEventAccess {
         group->m_channels.push_back(channel);
         return channel;
     }
+    void ReleaseProjects() {
+        for (ProjectEntry* entry : projects) {
+            Destroy(entry->object, kMemoryEventSystem);
+            delete entry;
+        }
+        projects.clear();
+        preloaded.clear();
+    }
+    void DestroySound(Sound* sound) {
+        for (Sound* sub : sound->m_subSounds) DestroySound(sub);
+        sounds.erase(std::remove(sounds.begin(), sounds.end(), sound), sounds.end());
+        for (auto it = preloaded.begin(); it != preloaded.end();) it = it->second == sound ? preloaded.erase(it) : ++it;
+        Destroy(sound, kMemorySystem);
+    }
+    Sound* MakeSound() {
+        Sound* sound = Make<Sound>(kMemorySystem);
+        if (sound != nullptr) sounds.push_back(sound);
+        return sound;
+    }
+    // Our sample-bank format: "LFSB", u32 count, then per sub-sound a u16-length name (at most
+    // 63 bytes), u32 rate, u32 sample count, u8 has-PCM and, with PCM, that many i16 samples.
+    bool ParseSampleBank(const uint8_t* data, size_t size, Sound* bank) {
+        ZKUT::ZKSpanReader reader(data, size);
+        const uint8_t* tag = reader.Take(4);
+        if (tag == nullptr || std::memcmp(tag, "LFSB", 4) != 0) return false;
+        const uint32_t count = reader.ReadU32LE();
+        if (count > reader.GetRemaining() / 11) return false;
+        for (uint32_t i = 0; i < count; ++i) {
+            const uint16_t length = reader.ReadU16LE();
+            const uint8_t* name = reader.Take(length);
+            const uint32_t rate = reader.ReadU32LE();
+            const uint32_t samples = reader.ReadU32LE();
+            const uint8_t hasPcm = reader.ReadU8();
+            if (reader.HasFailed() || length >= sizeof(bank->m_name)) return false;
+            const uint8_t* pcm = nullptr;
+            if (hasPcm != 0) {
+                if (samples > reader.GetRemaining() / 2) return false;
+                pcm = reader.Take(static_cast<size_t>(samples) * 2);
+            }
+            Sound* sub = MakeSound();
+            if (sub == nullptr) return false;
+            sub->m_parent = bank;
+            std::memcpy(sub->m_name, name, length);
+            sub->m_rate = static_cast<float>(rate);
+            if (pcm != nullptr) {
+                sub->m_pcm.resize(samples);
+                for (uint32_t k = 0; k < samples; ++k) {
+                    sub->m_pcm[k] = static_cast<int16_t>(pcm[2 * k] | (pcm[2 * k + 1] << 8));
+                }
+            }
+            bank->m_subSounds.push_back(sub);
+        }
+        return !reader.HasFailed();
+    }
+    FMOD_RESULT OpenSound(const char* nameOrData, unsigned int mode, CREATESOUNDEXINFO* exinfo, Sound** sound) {
+        if (nameOrData == nullptr || sound == nullptr) return kResultBadParameter;
+        *sound = nullptr;
+        lastCreated = CreatedSound();
+        lastCreated.mode = mode;
+        if (exinfo != nullptr) {
+            lastCreated.cbsize = exinfo->cbsize;
+            lastCreated.length = exinfo->length;
+            lastCreated.type = exinfo->suggestedsoundtype;
+        }
+        std::vector<uint8_t> bytes;
+        const uint8_t* data = nullptr;
+        size_t size = 0;
+        if ((mode & kModeOpenMemory) != 0) {
+            if (exinfo == nullptr || exinfo->length == 0) return kResultBadParameter;
+            data = reinterpret_cast<const uint8_t*>(nameOrData);
+            size = exinfo->length;
+        } else {
+            lastCreated.path = nameOrData;
+            std::FILE* file = std::fopen(nameOrData, "rb");
+            if (file == nullptr) return kResultFileNotFound;
+            uint8_t chunk[4096];
+            size_t got = 0;
+            while ((got = std::fread(chunk, 1, sizeof(chunk), file)) > 0 && bytes.size() < (64u << 20)) {
+                bytes.insert(bytes.end(), chunk, chunk + got);
+            }
+            std::fclose(file);
+            data = bytes.data();
+            size = bytes.size();
+        }
+        Sound* made = MakeSound();
+        if (made == nullptr) return kResultUnsupported;
+        made->m_mode = mode;
+        if (!ParseSampleBank(data, size, made)) {
+            DestroySound(made);
+            return kResultErrorLoadingFile;
+        }
+        if ((mode & kModeNonBlocking) != 0) {
+            made->m_openState = kOpenStateLoading;
+            made->m_loadingLeft = 1;
+        }
+        *sound = made;
+        return kResultOk;
+    }
+    void StepSounds() {
+        for (Sound* sound : sounds) {
+            if (sound->m_loadingLeft > 0 && --sound->m_loadingLeft == 0) sound->m_openState = kOpenStateReady;
+        }
+    }
+
+    // Our project format, little-endian: "FEV1\0"; u32 category count and that many category
+    // paths; u32 project count and per project its name, u32 group count and the groups. A group:
+    // name, properties, u32 event count and the events, u32 sub-group count and the sub-groups (at
+    // most 8 deep). An event: name, u16 system id, u32 length in ms (0: looping), f32 volume
+    // (property 1), u32 property 14, category path, properties, u32 parameter count and names,
+    // u32 sync-point count and their offsets in ms, u32 wave-bank count (at most 32) and per bank
+    // its name and u32 type, u8 programmer-sound flag. Properties: u32 count, then name and i32
+    // value each. Every name is a u16 length (at most 255) and its bytes.
+    struct ParsedEvent {
+        std::string key;
+        EventSpec spec;
+    };
+    struct ParsedProject {
+        std::vector<std::string> categories;
+        std::vector<std::pair<std::string, std::vector<std::pair<std::string, float>>>> groups;
+        std::vector<std::pair<std::string, std::vector<std::string>>> projects;
+        std::vector<ParsedEvent> events;
+    };
+    static bool ReadName(ZKUT::ZKSpanReader& reader, std::string& out) {
+        const uint16_t length = reader.ReadU16LE();
+        const uint8_t* bytes = reader.Take(length);
+        if (reader.HasFailed() || length > 255) return false;
+        out.assign(reinterpret_cast<const char*>(bytes), length);
+        return out.find('\0') == std::string::npos;
+    }
+    static bool ReadCount(ZKUT::ZKSpanReader& reader, uint32_t each, uint32_t* count) {
+        *count = reader.ReadU32LE();
+        return !reader.HasFailed() && *count <= reader.GetRemaining() / each;
+    }
+    static bool ReadProperties(ZKUT::ZKSpanReader& reader, std::vector<std::pair<std::string, float>>& out) {
+        uint32_t count = 0;
+        if (!ReadCount(reader, 6, &count)) return false;
+        for (uint32_t i = 0; i < count; ++i) {
+            std::string name;
+            if (!ReadName(reader, name)) return false;
+            const float value = reader.ReadF32LE();
+            if (!std::isfinite(value)) return false;
+            out.emplace_back(name, value);
+        }
+        return !reader.HasFailed();
+    }
+    static bool ReadGroup(ZKUT::ZKSpanReader& reader, const std::string& parent, int depth, ParsedProject& parsed,
+                          std::vector<std::string>& eventKeys) {
+        if (depth > 8) return false;
+        std::string name;
+        if (!ReadName(reader, name) || name.empty()) return false;
+        const std::string path = parent + "/" + name;
+        parsed.groups.emplace_back(path, std::vector<std::pair<std::string, float>>());
+        if (!ReadProperties(reader, parsed.groups.back().second)) return false;
+        uint32_t events = 0;
+        if (!ReadCount(reader, 40, &events)) return false;
+        for (uint32_t i = 0; i < events; ++i) {
+            ParsedEvent event;
+            std::string eventName;
+            if (!ReadName(reader, eventName) || eventName.empty()) return false;
+            event.key = path + "/" + eventName;
+            EventSpec& spec = event.spec;
+            spec.grouped = true;
+            spec.name = event.key;
+            spec.group = path;
+            spec.systemId = reader.ReadU16LE();
+            spec.lengthMs = reader.ReadU32LE();
+            spec.volume = reader.ReadF32LE();
+            spec.maxPlaybacks = reader.ReadU32LE();
+            if (!ReadName(reader, spec.category) || !ReadProperties(reader, spec.userProperties)) return false;
+            uint32_t count = 0;
+            if (!ReadCount(reader, 2, &count)) return false;
+            for (uint32_t k = 0; k < count; ++k) {
+                std::string parameter;
+                if (!ReadName(reader, parameter)) return false;
+                spec.parameters.push_back(parameter);
+            }
+            if (!ReadCount(reader, 4, &count)) return false;
+            for (uint32_t k = 0; k < count; ++k) spec.syncPoints.push_back(reader.ReadU32LE());
+            if (!ReadCount(reader, 6, &count) || count > static_cast<uint32_t>(kMaxWaveBanks)) return false;
+            for (uint32_t k = 0; k < count; ++k) {
+                std::string bank;
+                if (!ReadName(reader, bank)) return false;
+                spec.waveBanks.emplace_back(bank, reader.ReadI32LE());
+            }
+            spec.programmerSound = reader.ReadU8() != 0;
+            if (reader.HasFailed() || !std::isfinite(spec.volume)) return false;
+            eventKeys.push_back(event.key);
+            parsed.events.push_back(std::move(event));
+        }
+        uint32_t groups = 0;
+        if (!ReadCount(reader, 14, &groups)) return false;
+        for (uint32_t i = 0; i < groups; ++i) {
+            if (!ReadGroup(reader, path, depth + 1, parsed, eventKeys)) return false;
+        }
+        return true;
+    }
+    static bool ParseProjectFile(const void* data, size_t size, ParsedProject& parsed) {
+        ZKUT::ZKSpanReader reader(data, size);
+        const uint8_t* tag = reader.Take(5);
+        if (tag == nullptr || std::memcmp(tag, "FEV1", 5) != 0) return false;
+        uint32_t count = 0;
+        if (!ReadCount(reader, 2, &count)) return false;
+        for (uint32_t i = 0; i < count; ++i) {
+            std::string path;
+            if (!ReadName(reader, path)) return false;
+            parsed.categories.push_back(path);
+        }
+        if (!ReadCount(reader, 6, &count)) return false;
+        for (uint32_t i = 0; i < count; ++i) {
+            std::string name;
+            if (!ReadName(reader, name) || name.empty()) return false;
+            parsed.projects.emplace_back(name, std::vector<std::string>());
+            uint32_t groups = 0;
+            if (!ReadCount(reader, 14, &groups)) return false;
+            for (uint32_t k = 0; k < groups; ++k) {
+                if (!ReadGroup(reader, name, 1, parsed, parsed.projects.back().second)) return false;
+            }
+        }
+        return !reader.HasFailed();
+    }
+    FMOD_RESULT LoadProjects(const void* data, size_t size, EventProject** first) {
+        ParsedProject parsed;
+        if (!ParseProjectFile(data, size, parsed)) return kResultErrorLoadingFile;
+        for (const std::string& path : parsed.categories) AddCategoryPath(path);
+        for (auto& group : parsed.groups) groups[group.first].userProperties = group.second;
+        for (ParsedEvent& event : parsed.events) eventSpecs[event.key] = std::move(event.spec);
+        for (auto& project : parsed.projects) {
+            ProjectEntry* entry = new ProjectEntry();
+            entry->name = project.first;
+            entry->eventKeys = project.second;
+            entry->object = Make<EventProject>(kMemoryEventSystem);
+            if (entry->object != nullptr) entry->object->m_entry = entry;
+            projects.push_back(entry);
+            if (first != nullptr && *first == nullptr) *first = entry->object;
+        }
+        return kResultOk;
+    }
+
     void ReleaseGraph() {
         while (!events.empty()) DestroyEvent(events.back());
+        for (auto& entry : eventSpecs) entry.second.infoOnly = nullptr;
+        for (auto& entry : groups) Destroy(entry.second.group, kMemoryEventSystem);
+        groups.clear();
+        for (Sound* sound : sounds) Destroy(sound, kMemorySystem);
+        sounds.clear();
+        ReleaseProjects();
         while (!connections.empty()) Disconnect(connections.back());
         for (DSP* dsp : graphDsps) Destroy(dsp, kMemorySystem);
         graphDsps.clear();
@@ -161,6 +583,101 @@ struct FmodEventAccess {
         groupChannels.clear();
     }
 
+    static void DisconnectAll(FmodEventAccess& state, DSP* dsp) {
+        while (!dsp->m_inputs.empty()) state.Disconnect(dsp->m_inputs.back());
+        while (!dsp->m_outputs.empty()) state.Disconnect(dsp->m_outputs.back());
+    }
+    static bool HasSpec(const Event* event) { return event->m_spec != nullptr; }
+    // The index-th parameter of the event, made when its definition has grown since.
+    FMOD_RESULT ParameterAt(Event* event, int index, EventParameter** parameter) {
+        const std::vector<std::string>& names = SpecOf(event).parameters;
+        if (index < 0 || static_cast<size_t>(index) >= names.size()) return kResultBadParameter;
+        while (event->m_parameters.size() <= static_cast<size_t>(index)) {
+            EventParameter* made = Make<EventParameter>(kMemoryEventSystem);
+            if (made == nullptr) return kResultUnsupported;
+            made->m_event = event;
+            made->m_index = static_cast<int>(event->m_parameters.size());
+            event->m_parameters.emplace_back(nullptr, made);
+        }
+        *parameter = event->m_parameters[index].second;
+        return kResultOk;
+    }
+    static void MarkError(Event* event) { event->m_error = true; }
+    static void MarkOwned(ChannelGroup* group) { group->m_owned = true; }
+    static void MarkSeeking(Sound* sound) { sound->m_openState = kOpenStateSetPosition; }
+    static void TestSetGroupProperty(const std::string& group, const std::string& name, int32_t value) {
+        FmodEventAccess& state = FmodEventAccess::Get();
+        std::lock_guard<std::mutex> guard(state.mutex);
+        state.groups[group].userProperties.emplace_back(name, value);
+    }
+    static void TestFinishEvent(Event* event) {
+        FmodEventAccess& state = FmodEventAccess::Get();
+        std::lock_guard<std::mutex> guard(state.mutex);
+        if (state.IsLive(event)) event->m_finishPending = true;
+    }
+    static void TestFireSyncPoint(Event* event, uint32_t value) {
+        FmodEventAccess& state = FmodEventAccess::Get();
+        std::lock_guard<std::mutex> guard(state.mutex);
+        if (state.IsLive(event)) event->m_syncPoints.push_back(value);
+    }
+    static void TestSetAudibility(Event* event, float audibility) {
+        FmodEventAccess& state = FmodEventAccess::Get();
+        std::lock_guard<std::mutex> guard(state.mutex);
+        if (state.IsLive(event)) event->m_audibility = audibility;
+    }
+    static void TestSetEventError(Event* event) {
+        FmodEventAccess& state = FmodEventAccess::Get();
+        std::lock_guard<std::mutex> guard(state.mutex);
+        if (state.IsLive(event)) event->m_error = true;
+    }
+    static void TestFailNextFreeEventData(FMOD_RESULT result) {
+        FmodEventAccess& state = FmodEventAccess::Get();
+        std::lock_guard<std::mutex> guard(state.mutex);
+        state.nextFreeEventData = result;
+    }
+    static int32_t TestFreedEventData(const std::string& name) {
+        FmodEventAccess& state = FmodEventAccess::Get();
+        std::lock_guard<std::mutex> guard(state.mutex);
+        auto found = state.eventSpecs.find(name);
+        return found != state.eventSpecs.end() ? found->second.freedData : 0;
+    }
+    static bool TestGetEventObserved(Event* event, testing::EventObserved* observed) {
+        FmodEventAccess& state = FmodEventAccess::Get();
+        std::lock_guard<std::mutex> guard(state.mutex);
+        if (observed == nullptr || !state.IsLive(event)) return false;
+        observed->started = event->m_started;
+        observed->paused = event->m_paused;
+        observed->muted = event->m_muted;
+        observed->inUse = event->m_inUse;
+        observed->callbackSet = event->m_callback != nullptr;
+        observed->volume = event->m_volume;
+        observed->volumeProperty = event->m_volumeProperty;
+        observed->pitch = event->m_pitch;
+        observed->pitchUnits = event->m_pitchUnits;
+        observed->position = event->m_position;
+        return true;
+    }
+    static Sound* TestAddSoundChannel(ChannelGroup* group) {
+        FmodEventAccess& state = FmodEventAccess::Get();
+        std::lock_guard<std::mutex> guard(state.mutex);
+        Channel* channel = state.AddGroupChannel(group);
+        if (channel == nullptr) return nullptr;
+        Sound* sound = state.Make<Sound>(kMemorySystem);
+        if (sound == nullptr) return nullptr;
+        state.sounds.push_back(sound);
+        channel->m_sound = sound;
+        return sound;
+    }
+    static void TestSetOpenState(Sound* sound, int openState) {
+        FmodEventAccess& state = FmodEventAccess::Get();
+        std::lock_guard<std::mutex> guard(state.mutex);
+        if (std::find(state.sounds.begin(), state.sounds.end(), sound) != state.sounds.end()) sound->m_openState = openState;
+    }
+    static int32_t TestChildGroupCount(ChannelGroup* group) {
+        FmodEventAccess& state = FmodEventAccess::Get();
+        std::lock_guard<std::mutex> guard(state.mutex);
+        return group != nullptr ? static_cast<int32_t>(group->m_groups.size()) : 0;
+    }
     static FmodEventAccess& Get() {
         static FmodEventAccess state;
         return state;
@@ -401,6 +918,13 @@ FMOD_RESULT ChannelGroup::release() {
     std::lock_guard<std::mutex> guard(state.mutex);
     state.Log("ChannelGroup::release");
     if (!m_owned) return kResultOk;
+    if (m_parent != nullptr) {
+        std::vector<ChannelGroup*>& siblings = m_parent->m_groups;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    }
+    for (ChannelGroup* child : m_groups) child->m_parent = nullptr;
+    // The head stays the graph's until the event system goes, unconnected.
+    if (m_head != nullptr) FmodEventAccess::DisconnectAll(state, m_head);
     state.DestroyGroup(this);
     return kResultOk;
 }
@@ -542,10 +1066,29 @@ FMOD_RESULT EventSystem::release() {
 
 FMOD_RESULT EventSystem::update() {
     FmodEventAccess& state = FmodEventAccess::Get();
-    std::lock_guard<std::mutex> guard(state.mutex);
-    state.Log("EventSystem::update");
-    if (!state.initialised) return kResultNotInitialized;
-    state.AdvanceOutput();
+    std::vector<FmodEventAccess::PendingCallback> due;
+    {
+        std::lock_guard<std::mutex> guard(state.mutex);
+        state.Log("EventSystem::update");
+        if (!state.initialised) return kResultNotInitialized;
+        const uint64_t before = state.framesSinceInit;
+        state.AdvanceOutput();
+        const double elapsedMs = static_cast<double>(state.framesSinceInit - before) * 1000.0 / state.rate;
+        due = state.StepEvents(elapsedMs);
+        state.StepSounds();
+    }
+    // Callbacks may call the layer, so they run with the lock left; an instance whose callback was
+    // changed meanwhile is told nothing.
+    for (const FmodEventAccess::PendingCallback& call : due) {
+        if (call.callback == nullptr) continue;
+        Sound* sound = nullptr;
+        FMOD_RESULT answer = call.callback(call.event, call.type, reinterpret_cast<void*>(call.param),
+                                           call.type == kEventCallbackSoundCreate ? &sound : nullptr, call.user);
+        if (call.type == kEventCallbackSoundCreate && answer != kResultOk) {
+            std::lock_guard<std::mutex> guard(state.mutex);
+            if (state.IsLive(call.event)) FmodEventAccess::MarkError(call.event);
+        }
+    }
     return kResultOk;
 }
 
@@ -915,17 +1458,29 @@ FMOD_RESULT Event::start() {
     FmodEventAccess& state = FmodEventAccess::Get();
     std::lock_guard<std::mutex> guard(state.mutex);
     state.Log("Event::start");
-    if (!m_started) ++state.startedEvents;
+    if (!state.IsLive(this) || (m_spec != nullptr && !m_inUse && FmodEventAccess::SpecOf(this).grouped)) {
+        return kResultInvalidHandle;
+    }
+    if (m_infoOnly) return kResultBadParameter;
+    if (!m_started) {
+        ++state.startedEvents;
+        m_startPending = true;
+        m_playedMs = 0.0;
+    }
     m_started = true;
     return kResultOk;
 }
 
-FMOD_RESULT Event::stop(bool) {
+FMOD_RESULT Event::stop(bool immediate) {
     FmodEventAccess& state = FmodEventAccess::Get();
     std::lock_guard<std::mutex> guard(state.mutex);
-    state.Log("Event::stop");
+    state.Log(std::string("Event::stop ") + (immediate ? "1" : "0"));
+    if (!state.IsLive(this)) return kResultInvalidHandle;
+    // A grouped instance that played reports its end in the next update.
+    if (m_started && m_spec != nullptr && FmodEventAccess::SpecOf(this).grouped) m_finishPending = true;
     if (m_started) --state.startedEvents;
     m_started = false;
+    m_startPending = false;
     return kResultOk;
 }
 
@@ -948,13 +1503,544 @@ FMOD_RESULT Event::getChannelGroup(ChannelGroup** group) {
 FMOD_RESULT Event::getParameter(const char* name, EventParameter** parameter) {
     if (name == nullptr || parameter == nullptr) return kResultBadParameter;
     *parameter = nullptr;
-    for (auto& entry : m_parameters) {
-        if (std::string(entry.first) == name) {
-            *parameter = entry.second;
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    if (!state.IsLive(this) || m_spec == nullptr) return kResultInvalidHandle;
+    const std::vector<std::string>& names = FmodEventAccess::SpecOf(this).parameters;
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (names[i] == name) return state.ParameterAt(this, static_cast<int>(i), parameter);
+    }
+    return kResultNotFound;
+}
+
+FMOD_RESULT Event::getParameterByIndex(int index, EventParameter** parameter) {
+    if (parameter == nullptr) return kResultBadParameter;
+    *parameter = nullptr;
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    if (!state.IsLive(this) || m_spec == nullptr) return kResultInvalidHandle;
+    return state.ParameterAt(this, index, parameter);
+}
+
+FMOD_RESULT Event::getNumParameters(int* count) {
+    if (count == nullptr) return kResultBadParameter;
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    if (!state.IsLive(this) || m_spec == nullptr) return kResultInvalidHandle;
+    *count = static_cast<int>(FmodEventAccess::SpecOf(this).parameters.size());
+    return kResultOk;
+}
+
+FMOD_RESULT EventParameter::getInfo(int* index, char** name) {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    if (m_event == nullptr || !state.IsLive(m_event)) return kResultInvalidHandle;
+    const std::vector<std::string>& names = FmodEventAccess::SpecOf(m_event).parameters;
+    if (static_cast<size_t>(m_index) >= names.size()) return kResultInvalidHandle;
+    if (index != nullptr) *index = m_index;
+    if (name != nullptr) *name = const_cast<char*>(names[m_index].c_str());
+    return kResultOk;
+}
+
+FMOD_RESULT Event::getState(unsigned int* word) {
+    if (word == nullptr) return kResultBadParameter;
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    if (!state.IsLive(this)) return kResultInvalidHandle;
+    *word = state.StateOf(this);
+    return kResultOk;
+}
+
+FMOD_RESULT Event::setPaused(bool paused) {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.Log(std::string("Event::setPaused ") + (paused ? "1" : "0"));
+    if (!state.IsLive(this)) return kResultInvalidHandle;
+    if (m_infoOnly) return kResultBadParameter;
+    m_paused = paused;
+    return kResultOk;
+}
+
+FMOD_RESULT Event::getPaused(bool* paused) {
+    if (paused == nullptr) return kResultBadParameter;
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    if (!state.IsLive(this)) return kResultInvalidHandle;
+    *paused = m_paused;
+    return kResultOk;
+}
+
+FMOD_RESULT Event::setMute(bool mute) {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    if (!state.IsLive(this)) return kResultInvalidHandle;
+    m_muted = mute;
+    return kResultOk;
+}
+
+FMOD_RESULT Event::setVolume(float volume) {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.Log("Event::setVolume " + FmodEventDetail::FormatFloat(volume));
+    if (!state.IsLive(this)) return kResultInvalidHandle;
+    m_volume = volume;
+    return kResultOk;
+}
+
+FMOD_RESULT Event::getVolume(float* volume) {
+    if (volume == nullptr) return kResultBadParameter;
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    if (!state.IsLive(this)) return kResultInvalidHandle;
+    *volume = m_volume;
+    return kResultOk;
+}
+
+FMOD_RESULT Event::setPitch(float pitch, int units) {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.Log("Event::setPitch " + FmodEventDetail::FormatFloat(pitch) + " " + std::to_string(units));
+    if (!state.IsLive(this)) return kResultInvalidHandle;
+    if (units < kPitchUnitsRaw || units > kPitchUnitsTones) return kResultBadParameter;
+    m_pitch = pitch;
+    m_pitchUnits = units;
+    return kResultOk;
+}
+
+FMOD_RESULT Event::set3DAttributes(const FMOD_VECTOR* position, const FMOD_VECTOR* velocity,
+                                   const FMOD_VECTOR* orientation) {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    if (!state.IsLive(this)) return kResultInvalidHandle;
+    m_position = position != nullptr ? *position : FMOD_VECTOR{0, 0, 0};
+    m_velocity = velocity != nullptr ? *velocity : FMOD_VECTOR{0, 0, 0};
+    m_orientation = orientation != nullptr ? *orientation : FMOD_VECTOR{0, 0, 0};
+    return kResultOk;
+}
+
+FMOD_RESULT Event::getPropertyByIndex(int index, void* value) {
+    if (value == nullptr) return kResultBadParameter;
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    if (!state.IsLive(this) || m_spec == nullptr) return kResultInvalidHandle;
+    const FmodEventAccess::EventSpec& spec = FmodEventAccess::SpecOf(this);
+    switch (index) {
+        case kEventPropertyVolume: *static_cast<float*>(value) = m_volumeProperty; return kResultOk;
+        case kEventPropertyMaxPlaybacks: *static_cast<int*>(value) = static_cast<int>(spec.maxPlaybacks); return kResultOk;
+        case kEventPropertyOneShot: *static_cast<int*>(value) = spec.lengthMs > 0 ? 1 : 0; return kResultOk;
+        default: return kResultBadParameter;
+    }
+}
+
+FMOD_RESULT Event::setPropertyByIndex(int index, void* value) {
+    if (value == nullptr) return kResultBadParameter;
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    if (!state.IsLive(this)) return kResultInvalidHandle;
+    if (index != kEventPropertyVolume) return kResultUnsupported;
+    m_volumeProperty = *static_cast<float*>(value);
+    state.Log("Event::setPropertyByIndex 1 " + FmodEventDetail::FormatFloat(m_volumeProperty));
+    return kResultOk;
+}
+
+FMOD_RESULT Event::getProperty(const char* name, void* value) {
+    if (name == nullptr || value == nullptr) return kResultBadParameter;
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    if (!state.IsLive(this) || m_spec == nullptr) return kResultInvalidHandle;
+    const FmodEventAccess::EventSpec& spec = FmodEventAccess::SpecOf(this);
+    for (const auto& property : spec.userProperties) {
+        if (property.first == name) {
+            *static_cast<float*>(value) = property.second;
             return kResultOk;
         }
     }
     return kResultNotFound;
+}
+
+FMOD_RESULT Event::getInfo(int* index, char** name, EVENT_INFO* info) {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    if (!state.IsLive(this) || m_spec == nullptr) return kResultInvalidHandle;
+    const FmodEventAccess::EventSpec& spec = FmodEventAccess::SpecOf(this);
+    if (index != nullptr) *index = 0;
+    if (name != nullptr) *name = const_cast<char*>(spec.name.c_str());
+    if (info != nullptr) {
+        info->instancesactive = state.ActiveInstances(spec);
+        info->audibility = m_infoOnly ? 0.0f : m_audibility;
+        info->lengthms = spec.lengthMs;
+        info->systemid = spec.systemId;
+        const int room = info->wavebankinfo != nullptr && info->maxwavebanks > 0 ? info->maxwavebanks : 0;
+        int written = 0;
+        for (const auto& bank : spec.waveBanks) {
+            if (written >= room) break;
+            EVENT_WAVEBANKINFO& out = info->wavebankinfo[written++];
+            std::snprintf(out.name, sizeof(out.name), "%s", bank.first.c_str());
+            out.type = bank.second;
+        }
+        info->maxwavebanks = written;
+    }
+    return kResultOk;
+}
+
+FMOD_RESULT Event::getCategory(EventCategory** category) {
+    if (category == nullptr) return kResultBadParameter;
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    *category = nullptr;
+    if (!state.IsLive(this) || m_spec == nullptr) return kResultInvalidHandle;
+    const std::string& path = FmodEventAccess::SpecOf(this).category;
+    auto found = state.categories.find(path.empty() ? std::string("master") : path);
+    if (found == state.categories.end()) return kResultNotFound;
+    *category = found->second.category;
+    return kResultOk;
+}
+
+FMOD_RESULT Event::getParentGroup(EventGroup** group) {
+    if (group == nullptr) return kResultBadParameter;
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    *group = nullptr;
+    if (!state.IsLive(this) || m_spec == nullptr) return kResultInvalidHandle;
+    *group = state.GroupOf(FmodEventAccess::SpecOf(this).group);
+    return *group != nullptr ? kResultOk : kResultNotFound;
+}
+
+FMOD_RESULT Event::setCallback(EVENT_CALLBACK callback, void* userdata) {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.Log(callback != nullptr ? "Event::setCallback" : "Event::setCallback null");
+    if (!state.IsLive(this)) return kResultInvalidHandle;
+    m_callback = callback;
+    m_callbackUser = userdata;
+    // An instance left without a callback and not playing is free for the next getEvent.
+    if (callback == nullptr && !m_started && !m_infoOnly) m_inUse = false;
+    return kResultOk;
+}
+
+FMOD_RESULT EventGroup::getEvent(const char* name, unsigned int mode, Event** event) {
+    if (name == nullptr || event == nullptr) return kResultBadParameter;
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.Log(std::string("EventGroup::getEvent ") + name + " " + std::to_string(mode));
+    *event = nullptr;
+    const std::string& path = FmodEventAccess::PathOf(this);
+    auto found = state.eventSpecs.find(path + "/" + name);
+    if (found == state.eventSpecs.end()) found = state.eventSpecs.find(name);
+    if (found == state.eventSpecs.end() || !found->second.grouped || found->second.group != path) return kResultNotFound;
+    *event = (mode & kEventModeInfoOnly) != 0 ? state.InfoOnlyEvent(found->second) : state.TakeInstance(found->second);
+    return *event != nullptr ? kResultOk : kResultUnsupported;
+}
+
+FMOD_RESULT EventGroup::getParentGroup(EventGroup** group) {
+    if (group == nullptr) return kResultBadParameter;
+    *group = m_parent;
+    return m_parent != nullptr ? kResultOk : kResultNotFound;
+}
+
+FMOD_RESULT EventGroup::freeEventData(Event* event, bool) {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.Log("EventGroup::freeEventData");
+    if (state.nextFreeEventData != kResultOk) {
+        FMOD_RESULT result = state.nextFreeEventData;
+        state.nextFreeEventData = kResultOk;
+        return result;
+    }
+    const std::string& path = FmodEventAccess::PathOf(this);
+    if (event != nullptr) {
+        if (!state.IsLive(event) || !FmodEventAccess::HasSpec(event)) return kResultInvalidHandle;
+        ++const_cast<FmodEventAccess::EventSpec&>(FmodEventAccess::SpecOf(event)).freedData;
+        return kResultOk;
+    }
+    for (auto& entry : state.eventSpecs) {
+        if (entry.second.grouped && entry.second.group == path) ++entry.second.freedData;
+    }
+    return kResultOk;
+}
+
+FMOD_RESULT EventGroup::loadEventData(int, unsigned int) {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.Log("EventGroup::loadEventData");
+    return kResultOk;
+}
+
+FMOD_RESULT EventGroup::getProperty(const char* name, void* value) {
+    if (name == nullptr || value == nullptr) return kResultBadParameter;
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    float found = 0.0f;
+    if (!state.GroupProperty(this, name, &found)) return kResultNotFound;
+    *static_cast<float*>(value) = found;
+    return kResultOk;
+}
+
+FMOD_RESULT EventCategory::getInfo(int* index, char** name) {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    if (index != nullptr) *index = 0;
+    for (auto& entry : state.categories) {
+        if (entry.second.category == this) {
+            if (name != nullptr) *name = const_cast<char*>(entry.first.c_str());
+            return kResultOk;
+        }
+    }
+    return kResultInvalidHandle;
+}
+
+FMOD_RESULT System::createChannelGroup(const char* name, ChannelGroup** group) {
+    if (group == nullptr) return kResultBadParameter;
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.Log(std::string("System::createChannelGroup ") + (name != nullptr ? name : ""));
+    *group = state.MakeGroup();
+    if (*group == nullptr) return kResultUnsupported;
+    FmodEventAccess::MarkOwned(*group);
+    return kResultOk;
+}
+
+FMOD_RESULT ChannelGroup::addGroup(ChannelGroup* group) {
+    if (group == nullptr || group == this) return kResultBadParameter;
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.Log("ChannelGroup::addGroup");
+    if (group->m_parent == this) return kResultOk;
+    if (group->m_parent != nullptr) {
+        std::vector<ChannelGroup*>& siblings = group->m_parent->m_groups;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), group), siblings.end());
+    }
+    group->m_parent = this;
+    m_groups.push_back(group);
+    return kResultOk;
+}
+
+FMOD_RESULT DSP::disconnectFrom(DSP* target) {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.Log(std::string("DSP::disconnectFrom ") + m_description.name);
+    if (target == nullptr) return kResultBadParameter;
+    std::vector<DSPConnection*> links;
+    for (DSPConnection* connection : m_inputs) if (connection->m_input == target) links.push_back(connection);
+    for (DSPConnection* connection : m_outputs) if (connection->m_output == target) links.push_back(connection);
+    for (DSPConnection* connection : links) state.Disconnect(connection);
+    return kResultOk;
+}
+
+FMOD_RESULT Channel::setPosition(unsigned int position, unsigned int unit) {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.Log("Channel::setPosition " + std::to_string(position));
+    if (unit != kTimeUnitMs) return kResultBadParameter;
+    m_position = position;
+    if (m_sound != nullptr) FmodEventAccess::MarkSeeking(m_sound);
+    return kResultOk;
+}
+
+FMOD_RESULT Channel::getPosition(unsigned int* position, unsigned int unit) {
+    if (position == nullptr || unit != kTimeUnitMs) return kResultBadParameter;
+    std::lock_guard<std::mutex> guard(FmodEventAccess::Get().mutex);
+    *position = m_position;
+    return kResultOk;
+}
+
+FMOD_RESULT Channel::getCurrentSound(Sound** sound) {
+    if (sound == nullptr) return kResultBadParameter;
+    std::lock_guard<std::mutex> guard(FmodEventAccess::Get().mutex);
+    *sound = m_sound;
+    return kResultOk;
+}
+
+FMOD_RESULT Sound::getOpenState(int* openState, unsigned int* percentBuffered, bool* starving, bool* diskBusy) {
+    std::lock_guard<std::mutex> guard(FmodEventAccess::Get().mutex);
+    if (openState != nullptr) *openState = m_openState;
+    if (percentBuffered != nullptr) *percentBuffered = 100;
+    if (starving != nullptr) *starving = false;
+    if (diskBusy != nullptr) *diskBusy = false;
+    return kResultOk;
+}
+
+FMOD_RESULT EventSystem::load(const void* data, unsigned int size, EventProject** project) {
+    if (data == nullptr || size == 0) return kResultBadParameter;
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.Log("EventSystem::load");
+    if (project != nullptr) *project = nullptr;
+    return state.LoadProjects(data, size, project);
+}
+
+FMOD_RESULT EventSystem::getNumProjects(int* count) {
+    if (count == nullptr) return kResultBadParameter;
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    *count = static_cast<int>(state.projects.size());
+    return kResultOk;
+}
+
+FMOD_RESULT EventSystem::getProjectByIndex(int index, EventProject** project) {
+    if (project == nullptr) return kResultBadParameter;
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    *project = nullptr;
+    if (index < 0 || static_cast<size_t>(index) >= state.projects.size()) return kResultBadParameter;
+    *project = state.projects[index]->object;
+    return kResultOk;
+}
+
+FMOD_RESULT EventSystem::getGroup(const char* name, bool, EventGroup** group) {
+    if (name == nullptr || group == nullptr) return kResultBadParameter;
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.Log(std::string("EventSystem::getGroup ") + name);
+    *group = nullptr;
+    const std::string path = name;
+    bool known = state.groups.find(path) != state.groups.end();
+    for (const auto& entry : state.eventSpecs) known = known || (entry.second.grouped && entry.second.group == path);
+    if (!known) return kResultNotFound;
+    *group = state.GroupOf(path);
+    return *group != nullptr ? kResultOk : kResultUnsupported;
+}
+
+FMOD_RESULT EventSystem::getEventBySystemID(unsigned int systemId, unsigned int mode, Event** event) {
+    if (event == nullptr) return kResultBadParameter;
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    *event = nullptr;
+    for (auto& entry : state.eventSpecs) {
+        if (!entry.second.grouped || entry.second.systemId != static_cast<int32_t>(systemId)) continue;
+        *event = (mode & kEventModeInfoOnly) != 0 ? state.InfoOnlyEvent(entry.second) : state.TakeInstance(entry.second);
+        return *event != nullptr ? kResultOk : kResultUnsupported;
+    }
+    return kResultNotFound;
+}
+
+FMOD_RESULT EventSystem::preloadFSB(const char* name, int, Sound* sound, bool) {
+    if (name == nullptr || sound == nullptr) return kResultBadParameter;
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.Log(std::string("EventSystem::preloadFSB ") + name);
+    state.preloaded[name] = sound;
+    return kResultOk;
+}
+
+FMOD_RESULT EventSystem::unloadFSB(const char* name, int) {
+    if (name == nullptr) return kResultBadParameter;
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.Log(std::string("EventSystem::unloadFSB ") + name);
+    return state.preloaded.erase(name) > 0 ? kResultOk : kResultNotFound;
+}
+
+FMOD_RESULT EventProject::getInfo(int* index, char** name) {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    const FmodEventAccess::ProjectEntry* entry = static_cast<const FmodEventAccess::ProjectEntry*>(m_entry);
+    if (entry == nullptr) return kResultInvalidHandle;
+    if (index != nullptr) *index = 0;
+    if (name != nullptr) *name = const_cast<char*>(entry->name.c_str());
+    return kResultOk;
+}
+
+FMOD_RESULT EventProject::getNumEvents(int* count) {
+    if (count == nullptr) return kResultBadParameter;
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    const FmodEventAccess::ProjectEntry* entry = static_cast<const FmodEventAccess::ProjectEntry*>(m_entry);
+    if (entry == nullptr) return kResultInvalidHandle;
+    *count = static_cast<int>(entry->eventKeys.size());
+    return kResultOk;
+}
+
+FMOD_RESULT EventProject::getEventByProjectID(int index, unsigned int mode, Event** event) {
+    if (event == nullptr) return kResultBadParameter;
+    FmodEventAccess& state = FmodEventAccess::Get();
+    void (*hook)(int32_t, void*) = nullptr;
+    void* hookUser = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(state.mutex);
+        hook = state.projectEventHook;
+        hookUser = state.projectEventHookUser;
+    }
+    // A test may change the project's definitions before the event is read.
+    if (hook != nullptr) hook(index, hookUser);
+    std::lock_guard<std::mutex> guard(state.mutex);
+    *event = nullptr;
+    const FmodEventAccess::ProjectEntry* entry = static_cast<const FmodEventAccess::ProjectEntry*>(m_entry);
+    if (entry == nullptr) return kResultInvalidHandle;
+    if (index < 0 || static_cast<size_t>(index) >= entry->eventKeys.size()) return kResultBadParameter;
+    auto found = state.eventSpecs.find(entry->eventKeys[index]);
+    if (found == state.eventSpecs.end()) return kResultNotFound;
+    *event = (mode & kEventModeInfoOnly) != 0 ? state.InfoOnlyEvent(found->second) : state.TakeInstance(found->second);
+    return *event != nullptr ? kResultOk : kResultUnsupported;
+}
+
+FMOD_RESULT EventProject::release() { return kResultOk; }
+
+FMOD_RESULT System::createSound(const char* nameOrData, unsigned int mode, CREATESOUNDEXINFO* exinfo, Sound** sound) {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.Log("System::createSound " + std::to_string(mode));
+    return state.OpenSound(nameOrData, mode, exinfo, sound);
+}
+
+FMOD_RESULT System::createStream(const char* nameOrData, unsigned int mode, CREATESOUNDEXINFO* exinfo, Sound** sound) {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.Log("System::createStream " + std::to_string(mode));
+    return state.OpenSound(nameOrData, mode | kModeCreateStream, exinfo, sound);
+}
+
+FMOD_RESULT Sound::getNumSubSounds(int* count) {
+    if (count == nullptr) return kResultBadParameter;
+    std::lock_guard<std::mutex> guard(FmodEventAccess::Get().mutex);
+    *count = static_cast<int>(m_subSounds.size());
+    return kResultOk;
+}
+
+FMOD_RESULT Sound::getSubSound(int index, Sound** sound) {
+    if (sound == nullptr) return kResultBadParameter;
+    std::lock_guard<std::mutex> guard(FmodEventAccess::Get().mutex);
+    *sound = nullptr;
+    if (index < 0 || static_cast<size_t>(index) >= m_subSounds.size()) return kResultBadParameter;
+    *sound = m_subSounds[index];
+    return kResultOk;
+}
+
+FMOD_RESULT Sound::getName(char* name, int length) {
+    if (name == nullptr || length <= 0) return kResultBadParameter;
+    std::lock_guard<std::mutex> guard(FmodEventAccess::Get().mutex);
+    std::snprintf(name, static_cast<size_t>(length), "%s", m_name);
+    return kResultOk;
+}
+
+FMOD_RESULT Sound::getDefaults(float* frequency) {
+    if (frequency == nullptr) return kResultBadParameter;
+    std::lock_guard<std::mutex> guard(FmodEventAccess::Get().mutex);
+    *frequency = m_rate;
+    return kResultOk;
+}
+
+FMOD_RESULT Sound::release() {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.Log("Sound::release");
+    if (std::find(state.sounds.begin(), state.sounds.end(), this) == state.sounds.end()) return kResultInvalidHandle;
+    if (m_parent != nullptr) return kResultBadParameter;  // sub-sounds go with their bank
+    state.DestroySound(this);
+    return kResultOk;
+}
+
+FMOD_RESULT EventSystem::get3DListenerAttributes(int listener, FMOD_VECTOR* position, FMOD_VECTOR* velocity,
+                                                 FMOD_VECTOR* forward, FMOD_VECTOR* up) {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    if (listener < 0 || listener >= 4) return kResultBadParameter;
+    const testing::ListenerState& record = state.listeners[listener];
+    if (position != nullptr) *position = record.position;
+    if (velocity != nullptr) *velocity = record.velocity;
+    if (forward != nullptr) *forward = record.forward;
+    if (up != nullptr) *up = record.up;
+    return kResultOk;
 }
 
 FMOD_RESULT EventSystem::getEvent(const char* name, unsigned int mode, Event** event) {
@@ -965,7 +2051,11 @@ FMOD_RESULT EventSystem::getEvent(const char* name, unsigned int mode, Event** e
     *event = nullptr;
     auto found = state.eventSpecs.find(name);
     if (found == state.eventSpecs.end()) return kResultNotFound;
-    *event = state.MakeEvent(found->second);
+    if (found->second.grouped) {
+        *event = (mode & kEventModeInfoOnly) != 0 ? state.InfoOnlyEvent(found->second) : state.TakeInstance(found->second);
+    } else {
+        *event = state.MakeEvent(found->second);
+    }
     return *event != nullptr ? kResultOk : kResultUnsupported;
 }
 
@@ -1002,6 +2092,90 @@ FMOD_RESULT EventSystem::set3DListenerAttributes(int listener, const FMOD_VECTOR
 }
 
 namespace testing {
+
+void DefineEvent(const EventDefinition& definition) {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    FmodEventAccess::EventSpec& spec = state.eventSpecs[definition.name];
+    spec = FmodEventAccess::EventSpec();
+    spec.grouped = true;
+    spec.name = definition.name;
+    size_t slash = definition.name.rfind('/');
+    spec.group = slash == std::string::npos ? std::string("root") : definition.name.substr(0, slash);
+    spec.subGroups = definition.subGroups;
+    spec.parameters = definition.parameters;
+    spec.lengthMs = definition.lengthMs;
+    spec.volume = definition.volume;
+    spec.category = definition.category;
+    spec.userProperties = definition.userProperties;
+    spec.loadingUpdates = definition.loadingUpdates;
+    spec.programmerSound = definition.programmerSound;
+}
+
+void SetGroupProperty(const std::string& group, const std::string& name, float value) { FmodEventAccess::TestSetGroupProperty(group, name, value); }
+
+void FinishEvent(Event* event) { FmodEventAccess::TestFinishEvent(event); }
+
+void FireSyncPoint(Event* event, uint32_t value) { FmodEventAccess::TestFireSyncPoint(event, value); }
+
+void SetAudibility(Event* event, float audibility) { FmodEventAccess::TestSetAudibility(event, audibility); }
+
+void SetEventError(Event* event) { FmodEventAccess::TestSetEventError(event); }
+
+void FailNextFreeEventData(FMOD_RESULT result) { FmodEventAccess::TestFailNextFreeEventData(result); }
+
+int32_t FreedEventData(const std::string& name) { return FmodEventAccess::TestFreedEventData(name); }
+
+bool GetEventObserved(Event* event, EventObserved* observed) { return FmodEventAccess::TestGetEventObserved(event, observed); }
+
+Sound* AddSoundChannel(ChannelGroup* group) { return FmodEventAccess::TestAddSoundChannel(group); }
+
+void SetOpenState(Sound* sound, int openState) { FmodEventAccess::TestSetOpenState(sound, openState); }
+
+int32_t ChildGroupCount(ChannelGroup* group) { return FmodEventAccess::TestChildGroupCount(group); }
+
+void SetProjectEventHook(void (*hook)(int32_t index, void* user), void* user) {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.projectEventHook = hook;
+    state.projectEventHookUser = user;
+}
+
+bool RenameEvent(const std::string& key, const std::string& name) {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    auto found = state.eventSpecs.find(key);
+    if (found == state.eventSpecs.end()) return false;
+    found->second.name = name;
+    return true;
+}
+
+bool SetEventParameters(const std::string& key, const std::vector<std::string>& parameters) {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    auto found = state.eventSpecs.find(key);
+    if (found == state.eventSpecs.end()) return false;
+    found->second.parameters = parameters;
+    return true;
+}
+
+bool IsFsbPreloaded(const std::string& name) {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    return state.preloaded.find(name) != state.preloaded.end();
+}
+
+CreatedSound LastCreatedSound() {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    CreatedSound created;
+    created.mode = state.lastCreated.mode;
+    created.cbsize = state.lastCreated.cbsize;
+    created.length = state.lastCreated.length;
+    created.type = state.lastCreated.type;
+    created.path = state.lastCreated.path;
+    return created;
+}
 
 void AddEvent(const std::string& name, int32_t subGroups, const std::vector<std::string>& parameters) {
     FmodEventAccess& state = FmodEventAccess::Get();
@@ -1128,6 +2302,14 @@ void Reset() {
     state.eventGroups.clear();
     state.groupChannels.clear();
     state.startedEvents = 0;
+    state.groups.clear();
+    state.sounds.clear();
+    for (FmodEventAccess::ProjectEntry* entry : state.projects) delete entry;
+    state.projects.clear();
+    state.preloaded.clear();
+    state.projectEventHook = nullptr;
+    state.projectEventHookUser = nullptr;
+    state.nextFreeEventData = kResultOk;
 }
 
 void RecordCalls(bool on) {

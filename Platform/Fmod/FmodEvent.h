@@ -79,7 +79,10 @@ class DSPConnection;
 class Event;
 class EventParameter;
 class EventCategory;
+class EventGroup;
+class EventProject;
 class EventSystem;
+class Sound;
 class System;
 
 // What a user DSP's read callback is handed: the DSP and the description's user data.
@@ -113,6 +116,8 @@ public:
     FMOD_RESULT getInput(int index, DSP** input, DSPConnection** connection);
     FMOD_RESULT getNumOutputs(int* count);
     FMOD_RESULT getOutput(int index, DSP** output, DSPConnection** connection);
+    // Drops every connection between this DSP and the target, either way.
+    FMOD_RESULT disconnectFrom(DSP* target);
 
 private:
     friend struct FmodEventAccess;
@@ -155,6 +160,10 @@ public:
     // The levels the channel's input channels reach speaker with (count at most 8).
     FMOD_RESULT KW_setSpeakerLevels(int speaker, const float* levels, int count);
     FMOD_RESULT KW_getSpeakerLevels(int speaker, float* levels, int count);
+    // Position in the unit (kTimeUnitMs); the sound that plays on the channel (null for a DSP).
+    FMOD_RESULT setPosition(unsigned int position, unsigned int unit);
+    FMOD_RESULT getPosition(unsigned int* position, unsigned int unit);
+    FMOD_RESULT getCurrentSound(Sound** sound);
 
 private:
     friend struct FmodEventAccess;
@@ -162,11 +171,60 @@ private:
     Channel() = default;
     ~Channel() = default;
     DSP* m_dsp = nullptr;
+    Sound* m_sound = nullptr;
+    unsigned int m_position = 0;
     float m_frequency = 48000.0f;
     float m_volume = 1.0f;
     uint64_t m_startFrame = 0;
     uint64_t m_pulled = 0;
     float m_speakerLevels[8][8] = {};
+};
+
+constexpr unsigned int kTimeUnitMs = 1;
+
+// Open states of a sound: ready, loading, connecting, seeking (a new position is being reached).
+constexpr int kOpenStateReady = 0;
+constexpr int kOpenStateLoading = 2;
+constexpr int kOpenStateBuffering = 5;
+constexpr int kOpenStateSetPosition = 7;
+
+// Modes of createSound and createStream (the bits the sound library passes).
+constexpr unsigned int kModeCreateStream = 0x80;
+constexpr unsigned int kModeOpenMemory = 0x800;
+constexpr unsigned int kModeNonBlocking = 0x10000;
+// Sound types of the extra information.
+constexpr int kSoundTypeFsb = 7;
+
+struct CREATESOUNDEXINFO {
+    int cbsize;
+    unsigned int length;
+    int suggestedsoundtype;
+};
+
+// A sound: a sample bank in our format (named sub-sounds, each with a rate and optional 16-bit
+// PCM), one of its sub-sounds, or a stream opened from a path.
+class Sound {
+public:
+    FMOD_RESULT getOpenState(int* openState, unsigned int* percentBuffered, bool* starving, bool* diskBusy);
+    FMOD_RESULT getNumSubSounds(int* count);
+    FMOD_RESULT getSubSound(int index, Sound** sound);
+    // The sub-sound's name ("" for a bank or a stream) and its rate.
+    FMOD_RESULT getName(char* name, int length);
+    FMOD_RESULT getDefaults(float* frequency);
+    FMOD_RESULT release();
+
+private:
+    friend struct FmodEventAccess;
+    Sound() = default;
+    ~Sound() = default;
+    int m_openState = kOpenStateReady;
+    int m_loadingLeft = 0;
+    unsigned int m_mode = 0;
+    std::vector<Sound*> m_subSounds;
+    Sound* m_parent = nullptr;
+    std::vector<int16_t> m_pcm;
+    float m_rate = 0.0f;
+    char m_name[64] = {};
 };
 
 // Channel index that playDSP reads as "any free channel".
@@ -185,6 +243,8 @@ public:
     FMOD_RESULT getGroup(int index, ChannelGroup** group);
     FMOD_RESULT getNumChannels(int* count);
     FMOD_RESULT getChannel(int index, Channel** channel);
+    // Makes the group a child of this one: its head feeds this group's head.
+    FMOD_RESULT addGroup(ChannelGroup* group);
 
 private:
     friend struct FmodEventAccess;
@@ -193,6 +253,7 @@ private:
     float m_volume = 1.0f;
     bool m_owned = false;
     DSP* m_head = nullptr;
+    ChannelGroup* m_parent = nullptr;
     std::vector<ChannelGroup*> m_groups;
     std::vector<Channel*> m_channels;
 };
@@ -201,15 +262,69 @@ class EventParameter {
 public:
     FMOD_RESULT setValue(float value);
     FMOD_RESULT getValue(float* value);
+    // The parameter's index in its event and its name (the layer's, valid while the event is).
+    FMOD_RESULT getInfo(int* index, char** name);
 
 private:
     friend struct FmodEventAccess;
     EventParameter() = default;
     ~EventParameter() = default;
     float m_value = 0.0f;
+    const Event* m_event = nullptr;
+    int m_index = 0;
 };
 
-// An event instance: its channel group holds its sub-groups' heads behind its own.
+// Event states (getState): ready, loading, failed, playing, info only (no sound of its own).
+constexpr unsigned int kEventStateReady = 0x01;
+constexpr unsigned int kEventStateLoading = 0x02;
+constexpr unsigned int kEventStateError = 0x04;
+constexpr unsigned int kEventStatePlaying = 0x08;
+constexpr unsigned int kEventStateInfoOnly = 0x20;
+
+// Event properties by index: the authored volume (float), the maximum playbacks (int) and the
+// one-shot flag (int, 1 when the event has a length).
+constexpr int kEventPropertyVolume = 1;
+constexpr int kEventPropertyMaxPlaybacks = 14;
+constexpr int kEventPropertyOneShot = 35;
+
+// Pitch units of setPitch: raw, octaves, semitones, tones.
+constexpr int kPitchUnitsRaw = 0;
+constexpr int kPitchUnitsOctaves = 1;
+constexpr int kPitchUnitsSemitones = 2;
+constexpr int kPitchUnitsTones = 3;
+
+// Callback types, fired inside EventSystem::update (outside the layer's lock): a sync point
+// (param1 is the point's value), the event finished, a programmer sound is asked for (param2 points
+// to the Sound* to fill; an answer other than 0 fails the event) and the event started.
+constexpr int kEventCallbackSyncPoint = 0;
+constexpr int kEventCallbackFinished = 4;
+constexpr int kEventCallbackSoundCreate = 6;
+constexpr int kEventCallbackStarted = 9;
+typedef FMOD_RESULT (*EVENT_CALLBACK)(Event* event, int type, void* param1, void* param2, void* userdata);
+
+// A wave bank an event plays from: its name and type (0: none of the event's own).
+struct EVENT_WAVEBANKINFO {
+    char name[256];
+    int type;
+};
+constexpr int kMaxWaveBanks = 32;
+
+struct EVENT_INFO {
+    // Instances of the event in use, its current audibility (volume after distance and
+    // categories), and its length in milliseconds (0 for a looping event).
+    int instancesactive;
+    float audibility;
+    unsigned int lengthms;
+    // The event's system id (u16 in the project file).
+    int systemid;
+    // In: the room in wavebankinfo (null for none); out: the wave banks written.
+    int maxwavebanks;
+    EVENT_WAVEBANKINFO* wavebankinfo;
+};
+
+// An event instance: its channel group holds its sub-groups' heads behind its own. Instances of a
+// group's events start loading (state 0x02) and are ready (exactly 0x01) after the event's scripted
+// number of updates; an info-only event only answers questions (state 0x20).
 class Event {
 public:
     FMOD_RESULT start();
@@ -217,6 +332,25 @@ public:
     FMOD_RESULT release();
     FMOD_RESULT getChannelGroup(ChannelGroup** group);
     FMOD_RESULT getParameter(const char* name, EventParameter** parameter);
+    FMOD_RESULT getParameterByIndex(int index, EventParameter** parameter);
+    FMOD_RESULT getNumParameters(int* count);
+    FMOD_RESULT getState(unsigned int* state);
+    FMOD_RESULT setPaused(bool paused);
+    FMOD_RESULT getPaused(bool* paused);
+    FMOD_RESULT setMute(bool mute);
+    FMOD_RESULT setVolume(float volume);
+    FMOD_RESULT getVolume(float* volume);
+    FMOD_RESULT setPitch(float pitch, int units);
+    FMOD_RESULT set3DAttributes(const FMOD_VECTOR* position, const FMOD_VECTOR* velocity, const FMOD_VECTOR* orientation);
+    // kEventPropertyVolume is a float, the others ints.
+    FMOD_RESULT getPropertyByIndex(int index, void* value);
+    FMOD_RESULT setPropertyByIndex(int index, void* value);
+    // A user property (a float) of the event itself.
+    FMOD_RESULT getProperty(const char* name, void* value);
+    FMOD_RESULT getInfo(int* index, char** name, EVENT_INFO* info);
+    FMOD_RESULT getCategory(EventCategory** category);
+    FMOD_RESULT getParentGroup(EventGroup** group);
+    FMOD_RESULT setCallback(EVENT_CALLBACK callback, void* userdata);
 
 private:
     friend struct FmodEventAccess;
@@ -225,10 +359,71 @@ private:
     ChannelGroup* m_group = nullptr;
     std::vector<std::pair<const char*, EventParameter*>> m_parameters;
     bool m_started = false;
+    const void* m_spec = nullptr;
+    bool m_infoOnly = false;
+    bool m_inUse = false;
+    bool m_paused = false;
+    bool m_muted = false;
+    bool m_error = false;
+    bool m_startPending = false;
+    bool m_finishPending = false;
+    bool m_soundAsked = false;
+    int m_loadingLeft = 0;
+    float m_volume = 1.0f;
+    float m_pitch = 0.0f;
+    int m_pitchUnits = -1;
+    float m_volumeProperty = 1.0f;
+    float m_audibility = 0.0f;
+    double m_playedMs = 0.0;
+    FMOD_VECTOR m_position{0, 0, 0};
+    FMOD_VECTOR m_velocity{0, 0, 0};
+    FMOD_VECTOR m_orientation{0, 0, 0};
+    EVENT_CALLBACK m_callback = nullptr;
+    void* m_callbackUser = nullptr;
+    std::vector<unsigned int> m_syncPoints;
 };
 
 // Event modes of getEvent.
+constexpr unsigned int kEventModeNonBlocking = 1;
+constexpr unsigned int kEventModeInfoOnly = 4;
 constexpr unsigned int kEventModeUserDsp = 8;
+
+// A group of a project's events (the path before an event's last "/").
+class EventGroup {
+public:
+    // By the event's name within the group, or by its full path. A free instance of the event is
+    // handed out again.
+    FMOD_RESULT getEvent(const char* name, unsigned int mode, Event** event);
+    FMOD_RESULT getParentGroup(EventGroup** group);
+    // Frees the instance's data (the instance can be had again from getEvent); null frees all.
+    FMOD_RESULT freeEventData(Event* event, bool waitUntilReady);
+    FMOD_RESULT loadEventData(int resource, unsigned int mode);
+    // A user property (a float) of this group only.
+    FMOD_RESULT getProperty(const char* name, void* value);
+
+private:
+    friend struct FmodEventAccess;
+    EventGroup() = default;
+    ~EventGroup() = default;
+    EventGroup* m_parent = nullptr;
+    const void* m_path = nullptr;
+};
+
+// A project: its events in index order.
+class EventProject {
+public:
+    FMOD_RESULT getInfo(int* index, char** name);
+    FMOD_RESULT getNumEvents(int* count);
+    // The index-th event of the project (kEventModeInfoOnly for an info-only event).
+    FMOD_RESULT getEventByProjectID(int index, unsigned int mode, Event** event);
+    FMOD_RESULT release();
+
+private:
+    friend struct FmodEventAccess;
+    EventProject() = default;
+    ~EventProject() = default;
+    const void* m_entry = nullptr;
+};
 
 // A category of the event system's tree, named by its "/"-joined path.
 class EventCategory {
@@ -239,6 +434,8 @@ public:
     FMOD_RESULT getPaused(bool* paused);
     FMOD_RESULT stopAllEvents();
     FMOD_RESULT getChannelGroup(ChannelGroup** group);
+    // The category's "/"-joined path, kept by the category.
+    FMOD_RESULT getInfo(int* index, char** name);
 
 private:
     friend struct FmodEventAccess;
@@ -262,6 +459,13 @@ public:
     // The output's own handle: the buffer output's frame store, null for the null output.
     FMOD_RESULT getOutputHandle(void** handle);
     FMOD_RESULT getMasterChannelGroup(ChannelGroup** group);
+    // A group of the caller's, attached nowhere until added to one; release frees it.
+    FMOD_RESULT createChannelGroup(const char* name, ChannelGroup** group);
+    // From a block in our sample-bank format (kModeOpenMemory, exinfo length = its size) or from a
+    // file of that format by path. A stream opened non-blocking reports open state 2 until the next
+    // update. Bad data answers kResultErrorLoadingFile (19), no file kResultFileNotFound (23).
+    FMOD_RESULT createSound(const char* nameOrData, unsigned int mode, CREATESOUNDEXINFO* exinfo, Sound** sound);
+    FMOD_RESULT createStream(const char* nameOrData, unsigned int mode, CREATESOUNDEXINFO* exinfo, Sound** sound);
     FMOD_RESULT createDSP(const DSP_DESCRIPTION* description, DSP** dsp);
     // maxInputChannels: at least KW_SPEAKER_LEVEL_NUM_MAX. Null outputs are skipped.
     FMOD_RESULT getSoftwareFormat(int* sampleRate, int* format, int* numOutputChannels, int* maxInputChannels,
@@ -306,6 +510,19 @@ public:
     // Listener 0 to 3; null vectors leave that part as it was.
     FMOD_RESULT set3DListenerAttributes(int listener, const FMOD_VECTOR* position, const FMOD_VECTOR* velocity,
                                         const FMOD_VECTOR* forward, const FMOD_VECTOR* up);
+    FMOD_RESULT get3DListenerAttributes(int listener, FMOD_VECTOR* position, FMOD_VECTOR* velocity,
+                                        FMOD_VECTOR* forward, FMOD_VECTOR* up);
+    // Loads a project block in our format ("FEV1\0"; see FmodTesting.h's writer for the layout).
+    // Bad data answers kResultErrorLoadingFile (19) and loads nothing.
+    FMOD_RESULT load(const void* data, unsigned int size, EventProject** project);
+    FMOD_RESULT getNumProjects(int* count);
+    FMOD_RESULT getProjectByIndex(int index, EventProject** project);
+    // A group by its "/"-joined path.
+    FMOD_RESULT getGroup(const char* name, bool cacheEvents, EventGroup** group);
+    FMOD_RESULT getEventBySystemID(unsigned int systemId, unsigned int mode, Event** event);
+    // A sample bank preloaded under the name (index 0) for the events that play from it.
+    FMOD_RESULT preloadFSB(const char* name, int index, Sound* sound, bool unloadPrevious);
+    FMOD_RESULT unloadFSB(const char* name, int index);
 
 private:
     friend struct FmodEventAccess;

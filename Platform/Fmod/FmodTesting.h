@@ -83,6 +83,69 @@ bool GetEventParameter(Event* event, const std::string& name, float* value);
 // Adds a channel to the group, as a cue's event would; the channel is the layer's.
 Channel* AddChannel(ChannelGroup* group);
 
+// An event of a group: the group is the path before the last "/" ("root" without one). Each
+// instance loads for loadingUpdates updates; a length of 0 makes it looping, otherwise it finishes
+// once it has played that long. User properties are floats.
+struct EventDefinition {
+    std::string name;
+    int32_t subGroups = 0;
+    std::vector<std::string> parameters;
+    uint32_t lengthMs = 0;
+    float volume = 1.0f;
+    std::string category = "master";
+    std::vector<std::pair<std::string, float>> userProperties;
+    int32_t loadingUpdates = 0;
+    bool programmerSound = false;
+};
+void DefineEvent(const EventDefinition& definition);
+// A user property of a group (found by its events and the groups below it).
+void SetGroupProperty(const std::string& group, const std::string& name, float value);
+// The next update ends the instance (the finished callback), or fires a sync point.
+void FinishEvent(Event* event);
+void FireSyncPoint(Event* event, uint32_t value);
+void SetAudibility(Event* event, float audibility);
+// The instance reports the error bit from now on.
+void SetEventError(Event* event);
+// The next freeEventData answers this code and frees nothing.
+void FailNextFreeEventData(FMOD_RESULT result);
+// How often the event's data was freed.
+int32_t FreedEventData(const std::string& name);
+struct EventObserved {
+    bool started = false;
+    bool paused = false;
+    bool muted = false;
+    bool inUse = false;
+    bool callbackSet = false;
+    float volume = 1.0f;
+    float volumeProperty = 1.0f;
+    float pitch = 0.0f;
+    int32_t pitchUnits = -1;
+    FMOD_VECTOR position{0, 0, 0};
+};
+// False for an event that is not alive.
+bool GetEventObserved(Event* event, EventObserved* observed);
+// A channel playing a sound of its own in the group; the sound's open state as a test sets it.
+Sound* AddSoundChannel(ChannelGroup* group);
+void SetOpenState(Sound* sound, int openState);
+int32_t ChildGroupCount(ChannelGroup* group);
+
+// Called before each EventProject::getEventByProjectID, outside the layer's lock: a test may
+// change definitions between two reads of a project. Null removes it.
+void SetProjectEventHook(void (*hook)(int32_t index, void* user), void* user);
+// The name getInfo reports for the event defined under the key, and its parameters.
+bool RenameEvent(const std::string& key, const std::string& name);
+bool SetEventParameters(const std::string& key, const std::vector<std::string>& parameters);
+bool IsFsbPreloaded(const std::string& name);
+// What the last createSound or createStream was asked for.
+struct CreatedSound {
+    unsigned int mode = 0;
+    int32_t cbsize = 0;
+    uint32_t length = 0;
+    int32_t type = 0;
+    std::string path;
+};
+CreatedSound LastCreatedSound();
+
 // A category's state; false when the system has no category of that path.
 bool GetCategoryState(const std::string& path, float* volume, bool* paused, int32_t* stopAllCount);
 

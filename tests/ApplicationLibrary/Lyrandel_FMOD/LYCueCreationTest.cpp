@@ -97,7 +97,7 @@ TEST_F(LYCueCreationTest, CueIsRegisteredAtOnceAndBoundOrReleasedOnTheSoundThrea
     ASSERT_NE(cue, nullptr);
     EXPECT_STREQ(cue->GetName(), "sfx/none");
     EXPECT_EQ(cue->GetGroup(), 3u);
-    EXPECT_FALSE(cue->IsPrepared());
+    EXPECT_EQ(cue->GetRawState() & ZKLY::kLYCuePreparing, 0u);
     ZKLY::LYSoundHandle sound = manager->CreateCueFromSound("snd/none", params);
     ASSERT_NE(sound.cue, 0u);
     EXPECT_EQ(CueOf(sound)->GetGroup(), ZKLY::ILYCue::kNoGroup);

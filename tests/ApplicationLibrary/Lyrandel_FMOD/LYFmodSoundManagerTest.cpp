@@ -199,7 +199,7 @@ TEST_F(LYFmodSoundManagerTest, ManagerHandlersReachTheLayerAndTheSubManagers) {
     EXPECT_FLOAT_EQ(manager->GetCategoryVolumeById(5), 0.25f);
     // The layer lacks the category: nothing changes.
     EXPECT_FLOAT_EQ(manager->GetCategoryVolumeById(6), 0.0f);
-    EXPECT_EQ(record.Count("cues.MarkCategoryVolumesChanged"), 1);
+    EXPECT_EQ(record.Count("cues.InvalidateVolumes"), 1);
     EXPECT_EQ(observed.reverb.Room, -10000);
     EXPECT_EQ(observed.reverb.Reflections, -2602);
     EXPECT_FLOAT_EQ(observed.reverb.HFReference, 5000.0f);

@@ -8,6 +8,7 @@
 
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYBankManager.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYCueManager.h"
+#include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYFmodCue.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYFmodPanner.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYFmodSoundManager.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYMixerList.h"
@@ -34,7 +35,7 @@ struct Record {
     }
 };
 
-class RecordingCue : public ZKLY::ILYCue {
+class RecordingCue : public ZKLY::LYFmodDivideListenerCue {
 public:
     explicit RecordingCue(Record& record) : record(record) {}
     void Prepare(zk_uint32 startPosition) override { record.Add("cue.Prepare " + std::to_string(startPosition)); }
@@ -49,18 +50,18 @@ public:
 class RecordingCueManager : public ZKLY::LYCueManager {
 public:
     explicit RecordingCueManager(Record& record) : record(record) {}
-    void Update(float dt) override {
+    void UpdateCues(float dt) override {
         std::lock_guard<std::mutex> guard(record.mutex);
         record.cueDts.push_back(dt);
     }
-    void HandleMessage(const zk_uint8* message, zk_uint32 size) override {
+    void ExecuteCommand(const zk_uint8* message, zk_uint32 size) override {
         record.Add("cues.message " + std::to_string(message[7]) + " size " + std::to_string(size));
     }
     float MeasureLoudness() override { return loudness; }
     void CollectDuckLevels(float levels[6]) override {
         for (int i = 0; i < 6; ++i) levels[i] = duckLevels[i];
     }
-    void MarkCategoryVolumesChanged() override { record.Add("cues.MarkCategoryVolumesChanged"); }
+    void InvalidateVolumes() override { record.Add("cues.InvalidateVolumes"); }
     Record& record;
     float loudness = -60.0f;
     float duckLevels[6] = {0, 0, 0, 0, 0, 0};
@@ -78,11 +79,31 @@ public:
 
 class RecordingPack : public ZKLY::ILYBankPack {
 public:
-    RecordingPack(Record& record, std::string holds, zk_int32 answer) : record(record), holds(holds), answer(answer) {}
-    zk_int32 BindCue(ZKLY::ILYCue*, const char* name, bool forSound) override {
-        record.Add(std::string(forSound ? "pack.BindSound " : "pack.BindEvent ") + name);
+    RecordingPack(Record& record, std::string holds, zk_int32 answer)
+        : ZKLY::ILYBankPack(0), record(record), holds(holds), answer(answer) {}
+    zk_int32 BindCue(const char* name, ZKLY::ILYCue*) override {
+        record.Add(std::string("pack.BindEvent ") + name);
         return name == holds ? answer : kNotHeld;
     }
+    zk_int32 BindCueToSound(const char* name, ZKLY::ILYCue*) override {
+        record.Add(std::string("pack.BindSound ") + name);
+        return name == holds ? answer : kNotHeld;
+    }
+    bool Activate() override { return true; }
+    bool Unload() override { return true; }
+    bool Poll() override { return true; }
+    bool SetEventRecordOf(const char*, ZKLY::ILYCue*) override { return false; }
+    bool LoadEventGroup(const char*) override { return false; }
+    bool LoadFsbFile(const char*, const char*) override { return false; }
+    bool LoadFsbMemory(void*, zk_uint32, const char*, bool) override { return false; }
+    bool LoadStream(const char*, zk_int32, const void*, zk_uint32, bool) override { return false; }
+    zk_uint16 FindSystemId(const char*) override { return 0xFFFF; }
+    void ReleaseWaveBanks() override {}
+    ZKLY::LYEventNameView GetEventNames() override { return ZKLY::LYEventNameView{0, nullptr, 0, nullptr, 0}; }
+    bool Rebuild() override { return true; }
+    void MarkUnloading() override {}
+    bool FindStreamMarker(const char*, FMOD::Sound**, zk_uint32*, ZKLY::LYFmodSampleBank**) override { return false; }
+    const char* GetName() override { return nullptr; }
     Record& record;
     std::string holds;
     zk_int32 answer;

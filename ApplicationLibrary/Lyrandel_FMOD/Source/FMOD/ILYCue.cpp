@@ -3,12 +3,15 @@
 #include <cstring>
 
 #include "ApplicationLibrary/Lyrandel_FMOD/Include/Lyrandel_FMOD/ILYEmitter.h"
+#include "ClassLibrary/Core/Reflection/ZKRuntimeClass.h"
 
 namespace ZKLY {
 
-ILYCue::ILYCue() : emitter(nullptr), group(kNoGroup) { std::memset(name, 0, sizeof(name)); }
+ILYCue::ILYCue() : emitter(nullptr), userValue(0), eventSystemId(-1), started(0), group(kNoGroup), positionApplied(0) { std::memset(name, 0, sizeof(name)); }
 
 ILYCue::~ILYCue() { ZKUT::DropRef(emitter); }
+
+ZKRF::ZKRuntimeClass* ILYCue::GetRuntimeClass() { return ZKRF::GetRuntimeClassOf<ILYCue>(); }
 
 void ILYCue::SetName(const char* text) {
     std::memset(name, 0, sizeof(name));

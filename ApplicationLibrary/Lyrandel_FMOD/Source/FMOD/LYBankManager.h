@@ -1,24 +1,19 @@
-// Stand-in for: bank packs and the bank manager's steps
-// The bank-pack registry is real; the packs, their events and the bank manager's messages and
-// steps come with the bank packs themselves. Until then no pack exists to hold an event.
+// Stand-in for: the bank manager's commands and retries
+// The bank-pack registry is real and so are the packs; the bank manager's messages, steps and
+// project loading come with the bank manager itself. Until then tests add packs to the registry
+// directly.
 #pragma once
 
 #include "ApplicationLibrary/Lyrandel_FMOD/Include/Lyrandel_FMOD/ILYDataManager.h"
+#include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/ILYBankPack.h"
+
+namespace FMOD {
+class Event;
+}
 
 namespace ZKLY {
 
 class ILYCue;
-
-class ILYBankPack {
-public:
-    // Answers of BindCue: 0 bound, 2 the pack does not hold the event, others failures.
-    static constexpr zk_int32 kBound = 0;
-    static constexpr zk_int32 kNotHeld = 2;
-
-    virtual ~ILYBankPack() {}
-    // Binds the cue to the pack's event (or, forSound, to a sound of its sound bank) by name.
-    virtual zk_int32 BindCue(ILYCue* cue, const char* name, bool forSound) = 0;
-};
 
 class LYBankManager : public ILYDataManager<ILYBankPack*> {
 public:
@@ -27,8 +22,14 @@ public:
     // A class 5 message, header included; size bytes of it are the message.
     virtual void HandleMessage(const zk_uint8* /*message*/, zk_uint32 /*size*/) {}
     // Whether a loaded project holds an event of the name, preparing the cue for it. Until the
-    // packs answer, every name is taken to exist and the binding handler decides.
+    // bank manager answers, every name is taken to exist and the binding handler decides.
     virtual bool CheckEvent(ILYCue* /*cue*/, const char* /*name*/) { return true; }
+    // The event a name resolves to once bank-qualified names are known: the event as given.
+    virtual FMOD::Event* FindBankQualifiedEvent(const char* /*name*/, FMOD::Event* event) { return event; }
+    // Takes a wave-bank name into the shared name list; none is taken yet, so the caller keeps
+    // (and frees) it.
+    virtual bool AddNameUse(char* /*name*/) { return false; }
+    virtual void RemoveNameEntry(const char* /*name*/) {}
 };
 
 }  // namespace ZKLY

@@ -110,6 +110,7 @@ LYFmodSoundManager::LYFmodSoundManager(const LYSoundParts& parts)
     openFilesLock.Create();
     mixer->SetContext(rpcCategories, &messages);
     multiChannel->SetContext(rpcCategories, &messages);
+    cues->SetContext(&messages, this);
     userCategoryLock.Create();
     asyncReadLock.Create();
     streamChannelLock.Create();
@@ -201,7 +202,7 @@ void LYFmodSoundManager::RunLockedCycle(float dt) {
     double t1 = Now();
     panner->Update(dt);
     SetPannerTime(static_cast<float>(Now() - t1));
-    cues->Update(dt);
+    cues->UpdateCues(dt);
     if (system != nullptr) {
         int drivers = 0;
         system->getNumDrivers(&drivers);
@@ -231,7 +232,7 @@ void LYFmodSoundManager::ProcessMessages() {
         } else if (messages.ReadMessage(buffer, sizeof(buffer))) {
             switch (buffer[6]) {
                 case kLYClassManager: HandleManagerMessage(buffer, size); break;
-                case kLYClassCue: cues->HandleMessage(buffer, size); break;
+                case kLYClassCue: cues->ExecuteCommand(buffer, size); break;
                 case kLYClassEmitter: panner->ExecuteEmitterCommand(buffer, size); break;
                 case kLYClassListener: panner->ExecuteListenerCommand(buffer, size); break;
                 case kLYClassBank: banks->HandleMessage(buffer, size); break;
@@ -279,7 +280,7 @@ void LYFmodSoundManager::HandleManagerMessage(const zk_uint8* message, zk_uint32
                 FMOD::EventCategory* category = FindEventCategory(id);
                 if (category != nullptr) {
                     category->setVolume(volume);
-                    if (SetCategoryVolumeById(id, volume)) cues->MarkCategoryVolumesChanged();
+                    if (SetCategoryVolumeById(id, volume)) cues->InvalidateVolumes();
                 }
             }
             break;
@@ -409,7 +410,7 @@ void LYFmodSoundManager::BindCue(const zk_uint8* message, zk_uint32 size, bool f
     for (LYHandle packHandle : banks->GetLiveHandles()) {
         ILYBankPack* pack = banks->Get(packHandle);
         if (pack == nullptr) continue;
-        answer = pack->BindCue(cue, name, forSound);
+        answer = forSound ? pack->BindCueToSound(name, cue) : pack->BindCue(name, cue);
         if (answer != ILYBankPack::kNotHeld) break;
     }
     banks->GetLock().Unlock();

@@ -248,6 +248,10 @@ public:
     LYDynamicObjOctree& GetDynamicOctree() { return *dynamicOctree; }
     LYStaticObjOctree& GetStaticOctree() { return *staticOctree; }
     FMOD::EventSystem* GetEventSystem() const { return eventSystem; }
+    FMOD::System* GetSystem() const { return system; }
+    FMOD::ChannelGroup* GetMasterGroup() const { return masterGroup; }
+    LYMixerList& GetMixers() { return *mixer; }
+    LYMultiChannelData& GetMultiChannel() { return *multiChannel; }
 
 protected:
     bool Setup() override;

@@ -98,6 +98,7 @@ LYSoundHandle LYFmodSoundManager::MakeCue(const char* name, CueEmitter emitterKi
         created->SetPosition(*position);
     }
     cue->SetName(name);
+    cue->SetManager(this);
     cue->SetGroup(binding == CueBinding::kEvent ? params.group : ILYCue::kNoGroup);
 
     ILYEmitter* emitter = created != nullptr ? created : given;

@@ -126,3 +126,73 @@ TEST_F(FmodEventTest, UnrecordedCallsLeaveNoLogAndTheSampleStoreStaysBounded) {
 }
 
 }  // namespace FmodEventTest
+
+namespace FmodEventGroupTest {
+
+FMOD::FMOD_RESULT Record(FMOD::Event*, int type, void* param1, void*, void* userdata) {
+    static_cast<std::vector<int>*>(userdata)->push_back(type == FMOD::kEventCallbackSyncPoint
+                                                            ? 100 + static_cast<int>(reinterpret_cast<uintptr_t>(param1))
+                                                            : type);
+    return FMOD::kResultOk;
+}
+
+TEST(FmodEventGroupTest, InstancesLoadThenReportTheirCallbacksInsideUpdate) {
+    FMOD::testing::Reset();
+    FMOD::testing::EventDefinition definition;
+    definition.name = "proj/amb/wind";
+    definition.loadingUpdates = 2;
+    definition.userProperties = {{"mixerNum", 1}};
+    FMOD::testing::DefineEvent(definition);
+    FMOD::testing::SetGroupProperty("proj", "StopDistance", 40);
+    FMOD::EventSystem* system = nullptr;
+    ASSERT_EQ(FMOD::EventSystem_Create(&system), FMOD::kResultOk);
+    ASSERT_EQ(system->init(8, 0, nullptr), FMOD::kResultOk);
+    FMOD::Event* info = nullptr;
+    ASSERT_EQ(system->getEvent("proj/amb/wind", FMOD::kEventModeInfoOnly, &info), FMOD::kResultOk);
+    unsigned int state = 0;
+    ASSERT_EQ(info->getState(&state), FMOD::kResultOk);
+    EXPECT_EQ(state, FMOD::kEventStateInfoOnly);
+    float value = 0.0f;
+    EXPECT_EQ(info->getProperty("mixerNum", &value), FMOD::kResultOk);
+    EXPECT_FLOAT_EQ(value, 1.0f);
+    EXPECT_EQ(info->getProperty("StopDistance", &value), FMOD::kResultNotFound) << "the event's own only";
+    FMOD::EventGroup* group = nullptr;
+    ASSERT_EQ(info->getParentGroup(&group), FMOD::kResultOk);
+    FMOD::EventGroup* top = nullptr;
+    ASSERT_EQ(group->getParentGroup(&top), FMOD::kResultOk);
+    EXPECT_EQ(group->getProperty("StopDistance", &value), FMOD::kResultNotFound);
+    EXPECT_EQ(top->getProperty("StopDistance", &value), FMOD::kResultOk);
+    EXPECT_FLOAT_EQ(value, 40.0f);
+    FMOD::Event* event = nullptr;
+    ASSERT_EQ(group->getEvent("wind", FMOD::kEventModeNonBlocking, &event), FMOD::kResultOk);
+    std::vector<int> seen;
+    event->setCallback(Record, &seen);
+    event->getState(&state);
+    EXPECT_EQ(state, FMOD::kEventStateLoading);
+    event->start();
+    FMOD::testing::FireSyncPoint(event, 3);
+    system->update();
+    EXPECT_TRUE(seen.empty()) << "nothing while loading";
+    system->update();
+    event->getState(&state);
+    EXPECT_EQ(state, FMOD::kEventStateReady | FMOD::kEventStatePlaying);
+    EXPECT_EQ(seen, (std::vector<int>{FMOD::kEventCallbackStarted, 103}));
+    event->stop(true);
+    system->update();
+    EXPECT_EQ(seen.back(), FMOD::kEventCallbackFinished);
+    event->getState(&state);
+    EXPECT_EQ(state, FMOD::kEventStateReady) << "exactly ready once stopped";
+    FMOD::testing::FailNextFreeEventData(FMOD::kResultNotReady);
+    EXPECT_EQ(group->freeEventData(event, true), FMOD::kResultNotReady);
+    EXPECT_EQ(group->freeEventData(event, true), FMOD::kResultOk);
+    EXPECT_EQ(FMOD::testing::FreedEventData("proj/amb/wind"), 1);
+    // An instance left without a callback is handed out again.
+    event->setCallback(nullptr, nullptr);
+    FMOD::Event* again = nullptr;
+    ASSERT_EQ(group->getEvent("proj/amb/wind", FMOD::kEventModeNonBlocking, &again), FMOD::kResultOk);
+    EXPECT_EQ(again, event);
+    system->release();
+    FMOD::testing::Reset();
+}
+
+}  // namespace FmodEventGroupTest
