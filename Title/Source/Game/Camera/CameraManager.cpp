@@ -13,6 +13,7 @@
 #include "Framework/Source/Resource/ParamTable.h"
 #include "Title/Source/Game/Camera/ActionCameraOperator.h"
 #include "Title/Source/Game/Camera/DebugCameraStandIns.h"
+#include "Title/Source/Game/Camera/ExFollowCameraParam.h"
 #include "Title/Source/Game/Camera/IngameCameraOperatorStandIn.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
@@ -27,7 +28,8 @@
 namespace CameraManagerDetail {
 // The bytes a row of each table must own for its camera's reads; 0 for the tables whose readers
 // check their own rows.
-constexpr zk_size_t kRowSizes[CameraManager::kTableCount] = {0, 0, CameraActionParamRow::kSize, 0, 0, 0, 0, 0, 0};
+constexpr zk_size_t kRowSizes[CameraManager::kTableCount] = {
+    0, 0, CameraActionParamRow::kSize, CameraExFollowParamRow::kSize, 0, 0, 0, 0, CameraExFollowImpactRow::kSize};
 
 template <typename T, typename... Args>
 CameraOperator* Make(ZKKR::ZKAllocator* allocator, Args... args) {
