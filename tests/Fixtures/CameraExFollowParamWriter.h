@@ -5,6 +5,10 @@
 #pragma once
 
 #include <cstring>
+#include <limits>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "Fixtures/ParamTableWriter.h"
 
@@ -207,6 +211,54 @@ inline ParamTableRow CameraExFollowImpactRow(zk_uint32 id, const CameraExFollowI
     std::memcpy(row.data.data() + 24, &v.fovPercentSwing, 4);
     std::memcpy(row.data.data() + 28, &v.distancePercentSwing, 4);
     return row;
+}
+
+// Seeds of the follow camera's rows fuzz target: two camera rows, a lock-on row, an impact row and
+// stick bytes, in that order; with ordinary values, NaN, zeros and huge values.
+inline std::vector<std::pair<std::string, Bytes>> CameraExFollowSeedImages() {
+    auto image = [](const CameraExFollowRowValues& a, const CameraExFollowRowValues& b, zk_float32 lockValue,
+                    const CameraExFollowImpactRowValues& impact) {
+        Bytes out = CameraExFollowRowBytes(a);
+        const Bytes second = CameraExFollowRowBytes(b);
+        out.insert(out.end(), second.begin(), second.end());
+        zk_float32 overrides[16] = {};
+        overrides[0] = lockValue;
+        overrides[4] = lockValue;
+        const Bytes lock = LockOnCameraOffsetRowBytes(1.0f, overrides);
+        out.insert(out.end(), lock.begin(), lock.end());
+        const Bytes shake = CameraExFollowImpactRow(0, impact).data;
+        out.insert(out.end(), shake.begin(), shake.end());
+        for (zk_uint8 stick : {200, 20, 128, 0x80, 255, 0}) out.push_back(stick);
+        return out;
+    };
+    CameraExFollowRowValues plain;
+    CameraExFollowRowValues other = plain;
+    other.distance = 7.0f;
+    other.blendTime = 0.5f;
+    other.impulseTurning = 1;
+    other.moveRelativeYaw = 1;
+    other.avoidProbeLength = 2.0f;
+    CameraExFollowImpactRowValues impact;
+    impact.holdTime = 1.0f;
+    impact.swingCount = 2;
+    impact.fovPercent = 80.0f;
+    impact.fovPercentSwing = 120.0f;
+    CameraExFollowRowValues nan = plain;
+    nan.pitchMin = std::numeric_limits<zk_float32>::quiet_NaN();
+    CameraExFollowRowValues zero;
+    std::memset(&zero, 0, sizeof zero);
+    CameraExFollowRowValues huge = plain;
+    huge.distance = 3.0e38f;
+    huge.fov = 3.0e38f;
+    huge.pivotFollowRate = 3.0e38f;
+    huge.lockTurnRate = -3.0e38f;
+    CameraExFollowImpactRowValues hugeImpact = impact;
+    hugeImpact.distancePercent = 3.0e38f;
+    hugeImpact.swingCount = -7;
+    return {{"plain-blend-impact", image(plain, other, 0.5f, impact)},
+            {"nan-row", image(nan, plain, std::numeric_limits<zk_float32>::infinity(), impact)},
+            {"zero-rows", image(zero, zero, 0.0f, CameraExFollowImpactRowValues{})},
+            {"huge-values", image(huge, other, 3.0e38f, hugeImpact)}};
 }
 
 }  // namespace ZKTest
