@@ -14,7 +14,7 @@
 #include "Title/Source/Game/Camera/ActionCameraOperator.h"
 #include "Title/Source/Game/Camera/DebugCameraStandIns.h"
 #include "Title/Source/Game/Camera/ExFollowCameraParam.h"
-#include "Title/Source/Game/Camera/IngameCameraOperatorStandIn.h"
+#include "Title/Source/Game/Camera/IngameCameraOperator.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
@@ -253,7 +253,7 @@ void CameraManager::OnCharacterNotice(const CharacterCtrl* character) {
 }
 
 void CameraManager::RestoreMapCamera() {
-    if (IngameCameraOperator* ingame = GetIngameCamera()) ingame->Reset();
+    if (IngameCameraOperator* ingame = GetIngameCamera()) ingame->ResetCameras();
     // The reset emptied the request list, the fall-dead request with it.
     m_fallDeadWanted = false;
     m_fallDeadRequestId = 0;
@@ -327,6 +327,11 @@ CameraOperator* CameraManager::GetOperator(zk_int32 slot) const {
 
 IngameCameraOperator* CameraManager::GetIngameCamera() const {
     return static_cast<IngameCameraOperator*>(m_operators[kIngameSlot]);
+}
+
+zk_int32 CameraManager::GetIngameSubCameraIndex() const {
+    const IngameCameraOperator* ingame = GetIngameCamera();
+    return ingame != nullptr ? ingame->GetCurrentIndex() : -1;
 }
 
 zk_int32 CameraManager::GetOperatorCount() const {
