@@ -15,6 +15,8 @@
 #include "Title/Source/Game/Camera/DebugCameraStandIns.h"
 #include "Title/Source/Game/Camera/ExFollowCameraParam.h"
 #include "Title/Source/Game/Camera/IngameCameraOperator.h"
+#include "Title/Source/Game/Camera/NormalCameraOperator.h"
+#include "Title/Source/Game/Camera/SubjectiveCameraOperator.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
@@ -29,7 +31,8 @@ namespace CameraManagerDetail {
 // The bytes a row of each table must own for its camera's reads; 0 for the tables whose readers
 // check their own rows.
 constexpr zk_size_t kRowSizes[CameraManager::kTableCount] = {
-    0, 0, CameraActionParamRow::kSize, CameraExFollowParamRow::kSize, 0, 0, 0, 0, CameraExFollowImpactRow::kSize};
+    CameraNormalParamRow::kSize,   CameraSubjectiveParamRow::kSize, CameraActionParamRow::kSize,
+    CameraExFollowParamRow::kSize, 0, 0, 0, 0, CameraExFollowImpactRow::kSize};
 
 template <typename T, typename... Args>
 CameraOperator* Make(ZKKR::ZKAllocator* allocator, Args... args) {

@@ -14,7 +14,10 @@
 #include "Title/Source/Game/Camera/CameraMessage.h"
 #include "Title/Source/Game/Camera/DemoCameraOperator.h"
 #include "Title/Source/Game/Camera/ExFollowCameraOperator.h"
+#include "Title/Source/Game/Camera/FallDeadCameraOperator.h"
 #include "Title/Source/Game/Camera/IngameSubCameraStandIns.h"
+#include "Title/Source/Game/Camera/NormalCameraOperator.h"
+#include "Title/Source/Game/Camera/SubjectiveCameraOperator.h"
 
 class CameraRigidBody;
 

@@ -1,9 +1,8 @@
-// Stand-in for: the subjective, normal, fall-dead, grappler, menu and event cameras
+// Stand-in for: the grappler, menu and event cameras
 // The in-game camera's sub-cameras that have not landed: each sets itself up (always true), keeps
-// its target, row id and angles, and is blended in and out by a cut (the subjective camera by its
-// real blend without a row). The fall-dead, grappler and
-// event cameras take over the follow camera's view as they start; the grappler keeps the id of
-// the request that showed it. Delete each when its camera lands. Main thread only; O(1).
+// its target, row id and angles, and is blended in and out by a cut. The grappler and event
+// cameras take over the follow camera's view as they start; the grappler keeps the id of the
+// request that showed it. Delete each when its camera lands. Main thread only; O(1).
 #pragma once
 
 #include "Title/Source/Game/Character/Core/ChrHandle.h"
@@ -42,16 +41,6 @@ protected:
     zk_float32 m_yaw = 0.0f;
 };
 
-// Blended in and out over 0.2 s with an ease-out, as the real camera is without a row.
-class SubjectiveCameraOperator : public IngameSubCameraStandIn {
-public:
-    void GetDefaultState(CameraDefaultState* state) const override {
-        state->flags[0] = state->flags[1] = 3;
-        state->values[0] = state->values[1] = 0.2f;
-    }
-};
-class NormalCameraOperator : public IngameSubCameraStandIn {};
-class FallDeadCameraOperator : public IngameSubCameraStandIn {};
 class MenuCameraOperator : public IngameSubCameraStandIn {};
 
 class GrapplerCameraOperator : public IngameSubCameraStandIn {

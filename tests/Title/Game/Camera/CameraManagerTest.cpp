@@ -311,8 +311,9 @@ TEST_F(CameraManagerTables, LoadsTheNineTablesInOrderAndLooksRowsUp) {
     manager.LoadParams(&resources);
     ZKTest::CameraActionRowValues values;
     Deliver(2, ZKTest::CameraParamTable({ZKTest::CameraActionRow(1, values), ZKTest::CameraActionRow(2, values, 31)}));
-    // Compact and named indices are both searched, by the header's flag byte.
-    Deliver(0, ZKTest::CameraParamTable({ZKTest::CameraActionRow(5, values)}, false));
+    // Compact and named indices are both searched, by the header's flag byte (a normal camera row
+    // owns the 88 bytes its camera reads).
+    Deliver(0, ZKTest::CameraParamTable({ZKTest::CameraActionRow(5, values, 88)}, false));
     Deliver(8, ZKTest::CameraParamTable({ZKTest::CameraActionRow(6, values)}, true));
     EXPECT_NE(manager.FindActionParam(1), nullptr);
     // Shorter than the action camera reads: absent.

@@ -10,6 +10,7 @@
 
 #include "Fixtures/CameraExFollowParamWriter.h"
 #include "Title/Game/Camera/CameraTableTestSupport.h"
+#include "Platform/Havok/hkpWorld.h"
 #include "Title/Source/Game/Camera/CameraRigidBody.h"
 
 namespace IngameCameraOperatorTest {
@@ -35,6 +36,11 @@ protected:
         CameraRequest request;
         request.kind = kind;
         return camera->AddRequest(request);
+    }
+    // One game frame: the camera, then the physics step that moves its body.
+    void Step(zk_float32 dt) {
+        camera->Update(dt);
+        if (PXWorld* world = game->GetPhysicsWorld()) world->GetKitWorld()->stepDeltaTime(dt);
     }
     // Updates until no blend runs (at most a second).
     void Settle() {
@@ -172,25 +178,23 @@ TEST_F(IngameCameraTest, ABlendTheBodyCannotFollowTurnsIntoACut) {
 }
 
 TEST_F(IngameCameraTest, TheSubjectiveWeightFallsLinearlyOverTheBlendAwayIntoTheActiveView) {
-    // The follow camera settles behind the character first, so the blend's path is short.
+    // The follow camera settles behind the character first; the physics steps move the camera body.
     for (int i = 0; i < 300; ++i) camera->Update(kDt);
-    camera->subjective.m_world = camera->follow.m_world;
     const zk_int32 id = Add(2);
-    Settle();
+    for (int i = 0; i < 30; ++i) Step(0.05f);
     ASSERT_EQ(camera->GetCurrentIndex(), IngameCameraOperator::kSubjectiveIndex);
     EXPECT_FLOAT_EQ(camera->GetSubjectiveWeight(), 1.0f);
     EXPECT_FLOAT_EQ(cameras->GetView(-1)->lodOverride, 1.0f);
-    camera->subjective.m_world = camera->follow.m_world;
     ASSERT_TRUE(camera->RemoveRequest(id));
-    camera->Update(0.05f);  // the blend away starts
+    Step(0.05f);  // the blend away starts
     ASSERT_EQ(camera->m_target, IngameCameraOperator::kFollowIndex);
     for (const zk_float32 expected : {0.75f, 0.5f, 0.25f}) {
-        camera->Update(0.05f);
+        Step(0.05f);
         EXPECT_NEAR(camera->GetSubjectiveWeight(), expected, 1e-4f);
         EXPECT_NEAR(cameras->GetView(-1)->lodOverride, expected, 1e-4f);
     }
-    camera->Update(0.05f);
-    camera->Update(0.05f);
+    Step(0.05f);
+    Step(0.05f);
     EXPECT_EQ(camera->GetCurrentIndex(), IngameCameraOperator::kFollowIndex);
     EXPECT_FLOAT_EQ(camera->GetSubjectiveWeight(), 0.0f);
 }
