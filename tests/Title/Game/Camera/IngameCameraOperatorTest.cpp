@@ -10,6 +10,7 @@
 
 #include "Fixtures/CameraExFollowParamWriter.h"
 #include "Title/Game/Camera/CameraTableTestSupport.h"
+#include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
 #include "Platform/Havok/hkpWorld.h"
 #include "Title/Source/Game/Camera/CameraRigidBody.h"
 
@@ -124,6 +125,34 @@ TEST_F(IngameCameraTest, IdsCountFromOneAndRemovalSetsTheReturnTransitionOfTheRe
     EXPECT_FLOAT_EQ(camera->GetReturnDuration(), 0.0f);
     EXPECT_FALSE(camera->RemoveRequest(2));
     EXPECT_EQ(Add(2), 3);
+}
+
+// The fallback heap, or nothing while refusing.
+class RefusingHeap : public ZKKR::ZKForwardingAllocatorTo<ZKKR::ZKAllocator> {
+public:
+    RefusingHeap() : ZKForwardingAllocatorTo(ZKKR::GetFallbackHeap()) {}
+    void* Allocate(zk_size_t size) override { return refuse ? nullptr : ZKForwardingAllocatorTo::Allocate(size); }
+    void* AllocateAligned(zk_size_t size, zk_size_t alignment) override {
+        return refuse ? nullptr : ZKForwardingAllocatorTo::AllocateAligned(size, alignment);
+    }
+    bool refuse = false;
+};
+
+TEST_F(IngameCameraTest, ARequestTheListCannotTakeGetsNoIdWhileTheCounterStillAdvances) {
+    RefusingHeap heap;
+    {
+        IngameCameraOperator ingame(&heap);
+        ASSERT_TRUE(ingame.Initialize());
+        CameraRequest menu;
+        menu.kind = 7;
+        for (zk_int32 id = 1; id <= 6; ++id) EXPECT_EQ(ingame.AddRequest(menu), id);
+        heap.refuse = true;
+        EXPECT_EQ(ingame.AddRequest(menu), 0);
+        EXPECT_EQ(ingame.GetRequests().size(), 6u);
+        heap.refuse = false;
+        EXPECT_EQ(ingame.AddRequest(menu), 8);
+        ingame.Terminate();
+    }
 }
 
 TEST_F(IngameCameraTest, TransitionsOfModeFourOrOutsideTheListAreRefused) {
