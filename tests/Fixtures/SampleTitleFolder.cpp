@@ -10,6 +10,7 @@
 #include "Fixtures/Binder4Writer.h"
 #include "Fixtures/FlverWriter.h"
 #include "Fixtures/AiParamWriter.h"
+#include "Fixtures/CameraExFollowParamWriter.h"
 #include "Fixtures/ChrParamWriter.h"
 #include "Fixtures/DcxWriter.h"
 #include "Fixtures/DdsWriter.h"
@@ -500,12 +501,19 @@ std::vector<SampleParamTable> SampleParamTables() {
         add(Narrow(path), shared ? AiManager::kSharedParamRowSize : AiManager::kLogicComParamRowSize,
             shared ? WriteAiSharedParamTable(SampleAiSharedRows()) : WriteAiComParamTable({AiComParamRowData{}}));
     }
-    // The camera manager's nine tables, one zero row each.
+    // The camera manager's nine tables, one zero row each, but for the follow camera's: its row 0
+    // follows the player 4 behind a pivot 1.4 above it.
     for (zk_int32 i = 0; i < CameraManager::kTableCount; ++i) {
         ZKTX::ZKWString path;
         GameDataPath::CameraParam(i, path);
         const zk_size_t rowSize = std::max<zk_size_t>(CameraManager::GetRequiredRowSize(i), 4);
-        add(Narrow(path), rowSize, PlainTable(rowSize));
+        if (i == 3) {
+            ChrParamRow row(0, kCameraExFollowRowSize);
+            row.data = CameraExFollowRowBytes(CameraExFollowRowValues{});
+            add(Narrow(path), rowSize, WriteChrParamTable({row}));
+        } else {
+            add(Narrow(path), rowSize, PlainTable(rowSize));
+        }
     }
     // The event manager's eight tables and the flag manager's flag list, one zero row each.
     for (zk_int32 i = 0; i < EventManager::kTableCount; ++i) {

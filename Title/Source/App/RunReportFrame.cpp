@@ -49,6 +49,7 @@ void SampleFrame(RunReport::Phase phase) {
         if (const CameraManager* cameras = game->GetCameraManager()) {
             RunReport::SetInt("cameraSlot", cameras->GetActiveSlot());
             RunReport::SetInt("cameraOperators", cameras->GetOperatorCount());
+            RunReport::SetInt("cameraSubCamera", cameras->GetIngameSubCameraIndex());
             if (const ViewParam* active = cameras->GetOperator(cameras->GetActiveSlot()) ? cameras->GetView(-1) : nullptr)
                 RunReport::SetStrings("activeCameraPosition",
                                       RunReportFrame::Position(active->world.row[3].x, active->world.row[3].y,

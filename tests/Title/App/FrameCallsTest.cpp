@@ -24,7 +24,7 @@
 #include "Title/Source/App/SceneManager.h"
 #include "Title/Source/Game/World/ModelTestScene.h"
 #include "Title/Source/Game/Camera/CameraManager.h"
-#include "Title/Source/Game/Camera/IngameCameraOperatorStandIn.h"
+#include "Title/Source/Game/Camera/IngameCameraOperator.h"
 #include "Title/Source/Game/World/DebugSettingsStandIn.h"
 #include "Title/Source/Game/World/ScreenQuad.h"
 
@@ -225,10 +225,10 @@ TEST_F(FrameCallsTest, WithoutTheSimpleShaderFilesTheGameRunsAndNeitherFadeNorGr
 TEST_F(FrameCallsTest, TheReportReadsTheCountsAndTheFogsCameraBesideTheActiveOne) {
     ASSERT_TRUE(StartInGame()) << "state " << Game()->GetState();
     ASSERT_NE(Orvane::GetManager(), nullptr);  // as the first script load makes it
-    // After the map load the in-game camera is active; its action camera places it.
+    // After the map load the in-game camera is active; its follow camera places it.
     CameraManager* cameras = Game()->GetCameraManager();
     ASSERT_EQ(cameras->GetActiveSlot(), CameraManager::kIngameSlot);
-    cameras->GetIngameCamera()->action.m_world.row[3] = Vector4{1.0f, 2.5f, -3.0f, 1.0f};
+    cameras->GetIngameCamera()->follow.m_world.row[3] = Vector4{1.0f, 2.5f, -3.0f, 1.0f};
     Frame();
     RunReport::Clear();
     RunReport::Sample(RunReport::Phase::AfterLastFrame);
@@ -243,6 +243,7 @@ TEST_F(FrameCallsTest, TheReportReadsTheCountsAndTheFogsCameraBesideTheActiveOne
     EXPECT_TRUE(field("activeCameraPosition", "[\"1.000\", \"2.500\", \"-3.000\"]")) << json;
     EXPECT_TRUE(field("cameraSlot", "2")) << json;
     EXPECT_TRUE(field("cameraOperators", "3")) << json;
+    EXPECT_TRUE(field("cameraSubCamera", "3")) << json;
     EXPECT_FALSE(field("stateScriptsShutDown", "true")) << json;
 
     // After the message loop the managers are gone: their fields keep the last values, and the

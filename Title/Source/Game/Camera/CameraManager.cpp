@@ -13,7 +13,10 @@
 #include "Framework/Source/Resource/ParamTable.h"
 #include "Title/Source/Game/Camera/ActionCameraOperator.h"
 #include "Title/Source/Game/Camera/DebugCameraStandIns.h"
-#include "Title/Source/Game/Camera/IngameCameraOperatorStandIn.h"
+#include "Title/Source/Game/Camera/ExFollowCameraParam.h"
+#include "Title/Source/Game/Camera/IngameCameraOperator.h"
+#include "Title/Source/Game/Camera/NormalCameraOperator.h"
+#include "Title/Source/Game/Camera/SubjectiveCameraOperator.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
@@ -27,7 +30,9 @@
 namespace CameraManagerDetail {
 // The bytes a row of each table must own for its camera's reads; 0 for the tables whose readers
 // check their own rows.
-constexpr zk_size_t kRowSizes[CameraManager::kTableCount] = {0, 0, CameraActionParamRow::kSize, 0, 0, 0, 0, 0, 0};
+constexpr zk_size_t kRowSizes[CameraManager::kTableCount] = {
+    CameraNormalParamRow::kSize,   CameraSubjectiveParamRow::kSize, CameraActionParamRow::kSize,
+    CameraExFollowParamRow::kSize, 0, 0, 0, 0, CameraExFollowImpactRow::kSize};
 
 template <typename T, typename... Args>
 CameraOperator* Make(ZKKR::ZKAllocator* allocator, Args... args) {
@@ -251,7 +256,7 @@ void CameraManager::OnCharacterNotice(const CharacterCtrl* character) {
 }
 
 void CameraManager::RestoreMapCamera() {
-    if (IngameCameraOperator* ingame = GetIngameCamera()) ingame->Reset();
+    if (IngameCameraOperator* ingame = GetIngameCamera()) ingame->ResetCameras();
     // The reset emptied the request list, the fall-dead request with it.
     m_fallDeadWanted = false;
     m_fallDeadRequestId = 0;
@@ -325,6 +330,11 @@ CameraOperator* CameraManager::GetOperator(zk_int32 slot) const {
 
 IngameCameraOperator* CameraManager::GetIngameCamera() const {
     return static_cast<IngameCameraOperator*>(m_operators[kIngameSlot]);
+}
+
+zk_int32 CameraManager::GetIngameSubCameraIndex() const {
+    const IngameCameraOperator* ingame = GetIngameCamera();
+    return ingame != nullptr ? ingame->GetCurrentIndex() : -1;
 }
 
 zk_int32 CameraManager::GetOperatorCount() const {

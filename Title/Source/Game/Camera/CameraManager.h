@@ -104,11 +104,15 @@ public:
     }
     CameraOperator* GetOperator(zk_int32 slot) const;
     IngameCameraOperator* GetIngameCamera() const;
+    // The sub-camera the in-game camera shows (3: the follow camera); -1 without one.
+    zk_int32 GetIngameSubCameraIndex() const;
     zk_int32 GetActiveSlot() const { return m_activeSlot; }
     zk_int32 GetOperatorCount() const;
     bool IsInitialized() const { return m_initialized; }
     const CameraSettings& GetSettings() const { return m_settings; }
     zk_int32 GetFallDeadRequestId() const { return m_fallDeadRequestId; }
+    // A fall-dead message asked for the fall-dead view (and none cleared it since).
+    bool IsFallDeadWanted() const { return m_fallDeadWanted; }
     zk_int32 GetMapCameraParamId() const { return m_mapCameraParamId; }
     zk_int32 GetFollowCameraParamId() const { return m_followCameraParamId; }
 

@@ -194,6 +194,13 @@ public:
     zk_int32 objectState = 0;
     bool shown = false;
     bool switchedOn = false;
+    // The camera's view of the object: its world box (when it has one) and how often the camera
+    // asked its model to hide.
+    bool hasWorldBounds = false;
+    Vector4 worldBoundsMin{0.0f, 0.0f, 0.0f, 1.0f};
+    Vector4 worldBoundsMax{0.0f, 0.0f, 0.0f, 1.0f};
+    zk_int32 cameraHideRequests = 0;
+    void RequestCameraHide() { ++cameraHideRequests; }
     void SetEnabled(bool show, bool on) {
         shown = show;
         switchedOn = on;
@@ -321,6 +328,9 @@ struct MapObjReactionData {
     zk_int32 firstWord = 0;
     zk_uint8 subType = 0;
     zk_uint8 reactionType = 0;
+    // The camera byte: 0 solid to the camera, 1 seen through, 2 seen through and hidden while
+    // the camera is inside it.
+    zk_uint8 cameraFlag = 0;
 };
 
 // A map object's reaction: passes requests on only while active. The stand-in records what it

@@ -176,6 +176,8 @@ public:
     // The two camera option words the camera settings are read from (bytes counted from the least
     // significant): speed 5, keep pitch on reset off, wall avoidance and impact shake on.
     zk_uint32 cameraWords[2] = {0x05010000u, 0x00010100u};
+    // The mouse sensitivity setting, 0 to 100 (the cameras turn by 0.1 + setting x 0.019).
+    zk_uint8 mouseSensitivity = 50;
 };
 
 // The ten save-slot summary entries and the index of the current one. Delete when the real one

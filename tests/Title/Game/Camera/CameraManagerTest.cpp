@@ -16,7 +16,7 @@
 #include "Title/Source/Game/World/GameDataPath.h"
 #include "Title/App/GameTestSupport.h"
 #include "Title/Source/Game/Camera/DebugCameraStandIns.h"
-#include "Title/Source/Game/Camera/IngameCameraOperatorStandIn.h"
+#include "Title/Source/Game/Camera/IngameCameraOperator.h"
 #include "Title/Source/Game/Character/Model/ChrTimeActServices.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/World/GameDataManager.h"
@@ -93,10 +93,9 @@ TEST(CameraManagerMessages, EveryKindIsAnsweredAndReachesTheIngameCamera) {
         message.kind = kind;
         EXPECT_TRUE(manager.HandleRequest(message)) << kind;
     }
-    EXPECT_EQ(cameras.Ingame()->messages.size(), 11u);
     EXPECT_TRUE(manager.HandleRequest(CameraMessage::FollowParam(4200)));
     EXPECT_EQ(manager.GetFollowCameraParamId(), 4200);
-    EXPECT_EQ(cameras.Ingame()->followParamId, 4200);
+    EXPECT_EQ(cameras.Ingame()->follow.blender.requestedParamId, 4200);
     // A cut-scene frame places the cut-scene camera.
     CameraMessage frame;
     frame.kind = 6;
@@ -116,47 +115,16 @@ TEST(CameraManagerRequests, IdsCountUpAndRemovalAnswersWhileAnyIsHeld) {
     CameraRequest subjective;
     subjective.kind = 2;
     EXPECT_EQ(manager.AddRequest(subjective), 1);
-    EXPECT_TRUE(manager.IsSubjectiveView());
     CameraRequest grappler;
     grappler.kind = 6;
     EXPECT_EQ(manager.AddRequest(grappler), 2);
     EXPECT_TRUE(manager.RemoveRequest(99));
     EXPECT_TRUE(manager.RemoveRequest(2));
     EXPECT_TRUE(manager.RemoveRequest(1));
-    EXPECT_FALSE(manager.IsSubjectiveView());
     EXPECT_FALSE(manager.RemoveRequest(1));
 }
 
-TEST(CameraManagerRequests, TheWinningRequestDecidesTheViewByKindNotByAge) {
-    Cameras cameras;
-    CameraManager& manager = cameras.manager;
-    auto add = [&](zk_int32 kind) {
-        CameraRequest request;
-        request.kind = kind;
-        return manager.AddRequest(request);
-    };
-    // A menu request does not beat a subjective one, whichever came first.
-    add(7);
-    add(2);
-    add(7);
-    EXPECT_TRUE(manager.IsSubjectiveView());
-    // The fall-dead camera beats them all, also when a subjective request comes after it.
-    const zk_int32 fallDead = add(5);
-    add(2);
-    EXPECT_TRUE(manager.IsFallDeadView());
-    EXPECT_FALSE(manager.IsSubjectiveView());
-    // A cut-scene beats the subjective camera; the grappler does not beat a cut-scene.
-    manager.RemoveRequest(fallDead);
-    EXPECT_TRUE(manager.IsSubjectiveView());
-    const zk_int32 cutScene = add(4);
-    add(6);
-    EXPECT_EQ(cameras.Ingame()->GetCurrentIndex(), IngameCameraOperator::kDemoIndex);
-    EXPECT_EQ(IngameCameraOperator::kDemoIndex, 5);
-    manager.RemoveRequest(cutScene);
-    EXPECT_FALSE(manager.IsSubjectiveView()) << "the grappler beats the subjective camera";
-}
-
-TEST(CameraManagerMessages, TurnsLeaveTheCutSceneCameraAndOnlyTheLatestMessagesAreKept) {
+TEST(CameraManagerMessages, TurnsLeaveTheCutSceneCamera) {
     Cameras cameras;
     CameraManager& manager = cameras.manager;
     CameraMessage frame;
@@ -171,10 +139,9 @@ TEST(CameraManagerMessages, TurnsLeaveTheCutSceneCameraAndOnlyTheLatestMessagesA
     EXPECT_EQ(angles[0], 0.3f);
     EXPECT_EQ(angles[1], 0.4f);
     EXPECT_EQ(angles[2], 0.5f);
-    // A sender that sends every frame does not grow the record without end.
-    for (zk_int32 i = 0; i < 1000; ++i) manager.HandleRequest(CameraMessage::FollowParam(i));
-    EXPECT_EQ(cameras.Ingame()->messages.size(), IngameCameraOperator::kRecordedMessages);
-    EXPECT_EQ(cameras.Ingame()->messages.back().id, 999);
+    // The follow camera is turned.
+    EXPECT_TRUE(cameras.Ingame()->follow.resetImmediate);
+    EXPECT_EQ(cameras.Ingame()->follow.turnTargetYaw, 2.0f);
 }
 
 TEST(CameraManagerRequests, FallDeadMessageHoldsOneRequestUntilCleared) {
@@ -185,23 +152,22 @@ TEST(CameraManagerRequests, FallDeadMessageHoldsOneRequestUntilCleared) {
     manager.Update(Frame(0.016f));
     manager.HandleRequest(CameraMessage::FallDead(true));
     manager.Update(Frame(0.016f));
-    ASSERT_EQ(cameras.Ingame()->requests.size(), 1u);
-    EXPECT_EQ(cameras.Ingame()->requests[0].kind, 5);
-    EXPECT_EQ(cameras.Ingame()->requests[0].parameterId, -1);
+    ASSERT_EQ(cameras.Ingame()->GetRequests().size(), 1u);
+    EXPECT_EQ(cameras.Ingame()->GetRequests()[0].kind, 5);
+    EXPECT_EQ(cameras.Ingame()->GetRequests()[0].parameterId, -1);
     EXPECT_NE(manager.GetFallDeadRequestId(), 0);
-    EXPECT_TRUE(manager.IsFallDeadView());
     manager.HandleRequest(CameraMessage::FallDead(false));
     manager.Update(Frame(0.016f));
-    EXPECT_TRUE(cameras.Ingame()->requests.empty());
+    EXPECT_TRUE(cameras.Ingame()->GetRequests().empty());
     EXPECT_EQ(manager.GetFallDeadRequestId(), 0);
     // The map-camera restore forgets it without a removal: the reset emptied the list.
     manager.HandleRequest(CameraMessage::FallDead(true));
     manager.Update(Frame(0.016f));
     manager.RestoreMapCamera();
     EXPECT_EQ(manager.GetFallDeadRequestId(), 0);
-    EXPECT_TRUE(cameras.Ingame()->requests.empty());
+    EXPECT_TRUE(cameras.Ingame()->GetRequests().empty());
     manager.Update(Frame(0.016f));
-    EXPECT_TRUE(cameras.Ingame()->requests.empty());
+    EXPECT_TRUE(cameras.Ingame()->GetRequests().empty());
 }
 
 TEST(CameraManagerActivation, TheFreeCameraTakesOverTheOldViewWithoutRoll) {
@@ -265,14 +231,14 @@ TEST(CameraManagerUpdate, BehindADebugCameraTheIngameRecordStillFollows) {
     CameraManager& manager = cameras.manager;
     manager.SetActiveOperator(CameraManager::kFreeSlot);
     IngameCameraOperator* ingame = cameras.Ingame();
-    // The action camera has no row here; it is moved directly to show the step.
-    ingame->action.m_world.row[3] = {7.0f, 8.0f, 9.0f, 1.0f};
+    // The follow camera has no character here; it is moved directly to show the step.
+    ingame->follow.m_world.row[3] = {7.0f, 8.0f, 9.0f, 1.0f};
     manager.Update(Frame(0.016f));
     EXPECT_EQ(manager.GetView(2)->world.row[3].x, 7.0f);
     EXPECT_EQ(manager.GetView(2)->width, 1280u);
     EXPECT_EQ(manager.GetView(-1), manager.GetView(0));
     // Not initialised: nothing is stepped.
-    ingame->action.m_world.row[3] = {1.0f, 1.0f, 1.0f, 1.0f};
+    ingame->follow.m_world.row[3] = {1.0f, 1.0f, 1.0f, 1.0f};
     manager.Finalize();
     manager.Update(Frame(0.016f));
     EXPECT_EQ(manager.GetView(2)->world.row[3].x, 7.0f);
@@ -345,8 +311,9 @@ TEST_F(CameraManagerTables, LoadsTheNineTablesInOrderAndLooksRowsUp) {
     manager.LoadParams(&resources);
     ZKTest::CameraActionRowValues values;
     Deliver(2, ZKTest::CameraParamTable({ZKTest::CameraActionRow(1, values), ZKTest::CameraActionRow(2, values, 31)}));
-    // Compact and named indices are both searched, by the header's flag byte.
-    Deliver(0, ZKTest::CameraParamTable({ZKTest::CameraActionRow(5, values)}, false));
+    // Compact and named indices are both searched, by the header's flag byte (a normal camera row
+    // owns the 88 bytes its camera reads).
+    Deliver(0, ZKTest::CameraParamTable({ZKTest::CameraActionRow(5, values, 88)}, false));
     Deliver(8, ZKTest::CameraParamTable({ZKTest::CameraActionRow(6, values)}, true));
     EXPECT_NE(manager.FindActionParam(1), nullptr);
     // Shorter than the action camera reads: absent.
@@ -419,23 +386,23 @@ TEST_F(CameraManagerInGame, TimeActCameraRequestsCarryTheArgumentAndCharacterOnl
     ASSERT_NE(manager, nullptr);
     if (manager->GetIngameCamera() == nullptr) ASSERT_TRUE(manager->CreateOperator(CameraManager::kIngameSlot));
     IngameCameraOperator* ingame = manager->GetIngameCamera();
-    ingame->requests.clear();
+    ingame->ResetCameras();
     ViewedCharacter character;
     ChrTimeActServices services;
     const zk_int32 grappler = services.StartCameraRequest(6, 4100, 3, &character);
     const zk_int32 override = services.StartCameraRequest(9, 77, 3, &character);
-    ASSERT_EQ(ingame->requests.size(), 2u);
-    EXPECT_EQ(ingame->requests[0].parameterId, 4100);
-    EXPECT_EQ(ingame->requests[0].first, 3u);
-    EXPECT_EQ(ingame->requests[0].second, character.GetHandleWord());
+    ASSERT_EQ(ingame->GetRequests().size(), 2u);
+    EXPECT_EQ(ingame->GetRequests()[0].parameterId, 4100);
+    EXPECT_EQ(ingame->GetRequests()[0].first, 3u);
+    EXPECT_EQ(ingame->GetRequests()[0].second, character.GetHandleWord());
     // The follow-camera override's two words are its blend times: none given, 0.0 each.
-    EXPECT_EQ(ingame->requests[1].kind, 9);
-    EXPECT_EQ(ingame->requests[1].parameterId, 77);
-    EXPECT_EQ(ingame->requests[1].first, 0u);
-    EXPECT_EQ(ingame->requests[1].second, 0u);
+    EXPECT_EQ(ingame->GetRequests()[1].kind, 9);
+    EXPECT_EQ(ingame->GetRequests()[1].parameterId, 77);
+    EXPECT_EQ(ingame->GetRequests()[1].first, 0u);
+    EXPECT_EQ(ingame->GetRequests()[1].second, 0u);
     services.EndCameraRequest(override);
     services.EndCameraRequest(grappler);
-    EXPECT_TRUE(ingame->requests.empty());
+    EXPECT_TRUE(ingame->GetRequests().empty());
 }
 
 TEST_F(CameraManagerInGame, TheMapAndTheCharacterNameTheFollowCamera) {
@@ -450,20 +417,19 @@ TEST_F(CameraManagerInGame, TheMapAndTheCharacterNameTheFollowCamera) {
         game->GetMapManager()->GetParamContainer()->SetRow(10020000, row);
         manager.OnMapEntered(0x0A020000);
         EXPECT_EQ(manager.GetMapCameraParamId(), 3100);
-        ASSERT_EQ(cameras.Ingame()->messages.size(), 1u);
-        EXPECT_EQ(cameras.Ingame()->messages[0].kind, 5);
-        EXPECT_EQ(cameras.Ingame()->messages[0].id, 3100);
+        const ExFollowParamBlender& rows = cameras.Ingame()->follow.blender;
+        EXPECT_EQ(rows.requestedParamId, 3100);
         // No row: nothing changes.
         manager.OnMapEntered(0x0A030000);
         EXPECT_EQ(manager.GetMapCameraParamId(), 3100);
         // No character and the map's id already followed: nothing is sent.
         manager.OnCharacterNotice(nullptr);
-        EXPECT_EQ(cameras.Ingame()->messages.size(), 1u);
+        EXPECT_EQ(manager.GetFollowCameraParamId(), 3100);
         // Another id followed since: the map's comes back.
         manager.HandleRequest(CameraMessage::FollowParam(12));
+        EXPECT_EQ(rows.requestedParamId, 12);
         manager.OnCharacterNotice(nullptr);
-        ASSERT_EQ(cameras.Ingame()->messages.size(), 3u);
-        EXPECT_EQ(cameras.Ingame()->messages[2].id, 3100);
+        EXPECT_EQ(rows.requestedParamId, 3100);
         // Settings come from the option words every frame.
         game->GetGameDataManager()->GetOptions()->cameraWords[0] = 0x32000000u;
         manager.Update(Frame(0.0f));

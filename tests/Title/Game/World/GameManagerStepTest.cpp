@@ -24,7 +24,7 @@
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Framework/Source/Draw/SG/SGVisbTest.h"
 #include "Title/Source/Game/Camera/CameraManager.h"
-#include "Title/Source/Game/Camera/IngameCameraOperatorStandIn.h"
+#include "Title/Source/Game/Camera/IngameCameraOperator.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/ScreenQuad.h"
@@ -847,11 +847,7 @@ TEST_F(GameStepTest, ThePlayerIsPlacedByTheStartRecordsPlacementKind) {
         // Entering turns the camera to the start rotation's yaw and takes the record's mode.
         const IngameCameraOperator* ingame = cameras->GetIngameCamera();
         ASSERT_NE(ingame, nullptr);
-        const CameraMessage* turn = nullptr;
-        for (const CameraMessage& message : ingame->messages)
-            if (message.kind == 1) turn = &message;
-        ASSERT_NE(turn, nullptr);
-        EXPECT_NEAR(turn->values[1], GameManagerImp::StartYawOfRotation(c.rotation), 1e-4f);
+        EXPECT_NEAR(ingame->follow.turnTargetYaw, GameManagerImp::StartYawOfRotation(c.rotation), 1e-4f);
         EXPECT_TRUE(Logged("CameraManager.SetActiveOperator 2"));
         EXPECT_EQ(cameras->GetActiveSlot(), CameraManager::kIngameSlot);
     }

@@ -133,6 +133,10 @@ constexpr zk_uint32 GetChrParamRequiredRowSize(ChrParamSlot slot) {
             return 32;
         case ChrParamSlot::LockTargetParam:
             return 8;
+        // The follow camera reads a whole lock-on camera offset row (a duration and sixteen
+        // overrides).
+        case ChrParamSlot::LockOnCameraOffsetParam:
+            return 68;
         // The physical proxy reads the capsule offsets at 868 and 872, the foot effects the water
         // depths at 876 and 880 and the water effect offset byte at 884, the AI noises their five
         // sound levels at 888 (rows are kept to whole words).

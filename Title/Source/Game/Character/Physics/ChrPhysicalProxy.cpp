@@ -113,6 +113,10 @@ PXWorld* ChrPhysicalProxy::GetWorld() const {
     return game != nullptr ? game->GetPhysicsWorld() : nullptr;
 }
 
+bool ChrPhysicalProxy::OwnsBody(const PXEntity* body) const {
+    return body != nullptr && m_body != nullptr && body == static_cast<const PXEntity*>(m_body);
+}
+
 bool ChrPhysicalProxy::IsInWorld() const {
     return m_body != nullptr && m_body->GetWorld() != nullptr;
 }

@@ -18,6 +18,7 @@
 class CharacterCtrl;
 class GameEntity;
 class PXCharacterRigidBody;
+class PXEntity;
 class PXFixedRigidBody;
 class PXWorld;
 
@@ -132,6 +133,8 @@ public:
 
     CharacterCtrl* GetCharacter() const { return m_character; }
     PXCharacterRigidBody* GetCharacterBody() const { return m_body; }
+    // True when the physics body is the character's own proxy body.
+    bool OwnsBody(const PXEntity* body) const;
     PXFixedRigidBody* GetFixedBody() const { return m_fixedBody; }
     bool IsFixedBodyInWorld() const { return m_fixedBodyInWorld; }
     bool IsInWorld() const;

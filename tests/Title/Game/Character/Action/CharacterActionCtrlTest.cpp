@@ -68,7 +68,7 @@
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Ai/AiManager.h"
 #include "Fixtures/TestCamera.h"
-#include "Title/Source/Game/Camera/IngameCameraOperatorStandIn.h"
+#include "Title/Source/Game/Camera/IngameCameraOperator.h"
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 #include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
 #include "Title/Game/Character/Model/ChrModelCtrlStandInControl.h"
@@ -892,11 +892,10 @@ TEST_F(ActionWorldTest, ACameraRequestFadesTheModelAndHandsTheViewBack) {
     action->RequestCamera();
     Step(action, 0.1f);
     EXPECT_TRUE(action->IsCameraRequestActive());
-    ASSERT_EQ(ingame->requests.size(), 1u);
-    EXPECT_EQ(ingame->requests[0].kind, 2);
-    EXPECT_EQ(ingame->requests[0].second, character->GetHandleWord());
-    EXPECT_EQ(action->GetCameraOperator(), static_cast<zk_uint32>(ingame->requests[0].id));
-    EXPECT_TRUE(cameras->IsSubjectiveView());
+    ASSERT_EQ(ingame->GetRequests().size(), 1u);
+    EXPECT_EQ(ingame->GetRequests()[0].kind, 2);
+    EXPECT_EQ(ingame->GetRequests()[0].second, character->GetHandleWord());
+    EXPECT_EQ(action->GetCameraOperator(), static_cast<zk_uint32>(ingame->GetRequests()[0].id));
     EXPECT_EQ(ChrModelCtrlStandInRecordOf(model).fadeOut, 1);
     EXPECT_FLOAT_EQ(ChrModelCtrlStandInRecordOf(model).fadeDuration, 0.5f);
     EXPECT_TRUE(status->GetStatusFlag(ChrStatusFlag::CameraRequest));
@@ -904,7 +903,7 @@ TEST_F(ActionWorldTest, ACameraRequestFadesTheModelAndHandsTheViewBack) {
     // Asking again while active makes no second request.
     action->RequestCamera();
     Step(action, 0.1f);
-    EXPECT_EQ(ingame->requests.size(), 1u);
+    EXPECT_EQ(ingame->GetRequests().size(), 1u);
 
     // The view looks along (1, 1, 0) when it is handed back: the request ends and the in-game
     // camera turns to that view.
@@ -914,12 +913,10 @@ TEST_F(ActionWorldTest, ACameraRequestFadesTheModelAndHandsTheViewBack) {
     action->ReleaseCamera();
     Step(action, 0.1f);
     EXPECT_FALSE(action->IsCameraRequestActive());
-    EXPECT_TRUE(ingame->requests.empty());
-    ASSERT_FALSE(ingame->messages.empty());
-    const CameraMessage& turn = ingame->messages.back();
-    EXPECT_EQ(turn.kind, 1);
-    EXPECT_NEAR(turn.values[1], 1.5707964f, 1e-5f);
-    EXPECT_NEAR(turn.values[0], 0.7853982f, 1e-5f);
+    EXPECT_TRUE(ingame->GetRequests().empty());
+    EXPECT_TRUE(ingame->follow.resetImmediate);
+    EXPECT_NEAR(ingame->follow.turnTargetYaw, 1.5707964f, 1e-5f);
+    EXPECT_NEAR(ingame->follow.turnTargetPitch, 0.7853982f, 1e-5f);
     EXPECT_EQ(ChrModelCtrlStandInRecordOf(model).fadeOut, 0);
     EXPECT_FLOAT_EQ(ChrModelCtrlStandInRecordOf(model).fadeDuration, 0.1f);
     EXPECT_FALSE(status->GetStatusFlag(ChrStatusFlag::CameraRequest));

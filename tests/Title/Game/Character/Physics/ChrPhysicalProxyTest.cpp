@@ -34,7 +34,7 @@
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Camera/CameraManager.h"
-#include "Title/Source/Game/Camera/IngameCameraOperatorStandIn.h"
+#include "Title/Source/Game/Camera/IngameCameraOperator.h"
 #include "Title/Source/Game/Navigation/NavigationStandIn.h"
 
 namespace ChrPhysicalProxyTest {
@@ -454,17 +454,13 @@ TEST_F(ProxyTest, MapHitsKillThrowOrMarkTheCharacterByTheirType) {
             AddBox({0.5f, 0.5f, 0.5f, 0.0f}, {20.0f, 0.0f, 0.0f, 0.0f}, 0.0f, hit.userData.get());
         ProxyCharacter* character = Make(c.characterType);
         ASSERT_TRUE(character->proxy.Initialise());
-        camera->messages.clear();
+        game->GetCameraManager()->HandleRequest(CameraMessage::FallDead(false));
         Touch(character->proxy, body, {0.0f, 0.5f, 0.3f, 1.0f});
         character->proxy.PostStep(kDt);
         EXPECT_EQ(character->status.GetStatusFlag(ChrStatusFlag::FallKill), c.fallKill);
         EXPECT_EQ(character->status.GetStatusFlag(ChrStatusFlag::LethalLanding), c.lethalLanding);
         // A fall event asks the camera for its fall-dead view.
-        EXPECT_EQ(static_cast<zk_int32>(camera->messages.size()), c.events);
-        if (c.events > 0) {
-            EXPECT_EQ(camera->messages[0].kind, 7);
-            EXPECT_TRUE(camera->messages[0].flags[0]);
-        }
+        EXPECT_EQ(game->GetCameraManager()->IsFallDeadWanted(), c.events > 0);
     }
 
     // Type 40 gives the hit position.
@@ -540,9 +536,7 @@ TEST_F(ProxyTest, AMovingSupportCarriesTheCharacterAndShiftsTheCamera) {
     character->proxy.PostStep(kDt);
     EXPECT_NEAR(character->proxy.GetSupportDisplacement().y, -0.2f, 1e-6f);
     // The snap leaves the feet the vertical offset below the ground (the body adds it back).
-    ASSERT_FALSE(camera->messages.empty());
-    EXPECT_EQ(camera->messages.back().kind, 8);
-    EXPECT_NEAR(camera->messages.back().vectors[0].y, -1.05f, 1e-4f);
+    EXPECT_NEAR(camera->follow.moveOffset.y, -1.05f, 1e-4f);
     character->proxy.PreStep(kDt);
     EXPECT_NEAR(character->proxy.GetCharacterBody()->m_targetPosition.y, -0.05f + 0.05f - 0.2f, 1e-5f);
 

@@ -1,0 +1,300 @@
+// The follow camera over "CameraExFollowParam" rows, a scripted pad and mouse and a small physics
+// scene (a wall, and a see-through map object): following behind the character, skipped updates,
+// reset turns with and without keeping the pitch, the lock-on dead zone, mouse turning with and
+// without impulse turning, casts that never report less than 0.1, see-through objects, the
+// floor-surface rule and rows whose values overflow.
+#include "Title/Source/Game/Camera/ExFollowCameraOperator.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+
+#include "Fixtures/CameraExFollowParamWriter.h"
+#include "Platform/Havok/hkpShape.h"
+#include "Title/Game/Camera/CameraTableTestSupport.h"
+#include "Title/Source/Game/Camera/CameraInput.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/World/GameDataManager.h"
+#include "Title/Source/Game/World/GameDataStandIns.h"
+#include "Title/Source/Game/World/GameManagerImp.h"
+
+namespace ExFollowCameraOperatorTest {
+
+constexpr zk_float32 kDt = 1.0f / 30.0f;
+
+// The pad and mouse of one frame, as a test scripts them.
+class ScriptedInput : public CameraInputSource {
+public:
+    void Read(CameraInputFrame* out) const override { *out = frame; }
+    CameraInputFrame frame;
+};
+
+zk_float32 Distance(const Vector4& a, const Vector4& b) {
+    return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
+}
+
+class ExFollowCameraTest : public CameraTableTestSupport::CameraTableTest {
+protected:
+    void SetUp() override {
+        CameraTableTest::SetUp();
+        base.distance = 4.0f;
+        ZKTest::CameraExFollowRowValues impulse = base;
+        impulse.impulseTurning = 1;
+        ZKTest::CameraExFollowRowValues deadZone = base;
+        deadZone.lockDeadZone = 10.0f;
+        ZKTest::CameraExFollowRowValues huge = base;
+        huge.distance = 3.0e38f;
+        huge.fov = 3.0e38f;
+        huge.pivotOffsetY = 3.0e38f;
+        Deliver(3, {ZKTest::CameraExFollowRow(0, base), ZKTest::CameraExFollowRow(1, impulse),
+                    ZKTest::CameraExFollowRow(2, deadZone), ZKTest::CameraExFollowRow(3, huge)});
+        camera = std::make_unique<ExFollowCameraOperator>(ZKKR::GetDefaultHeap());
+        camera->SetInputSource(&input);
+    }
+    void TearDown() override {
+        camera.reset();
+        CameraTableTest::TearDown();
+    }
+    void Run(zk_int32 frames) {
+        for (zk_int32 i = 0; i < frames; ++i) camera->Update(kDt);
+    }
+    // The camera manager reads the options' camera words while it runs.
+    void SetCameraWords(zk_uint32 word0, zk_uint32 word1) {
+        GameOptionsRecord* options = game->GetGameDataManager()->GetOptions();
+        ASSERT_NE(options, nullptr);
+        options->cameraWords[0] = word0;
+        options->cameraWords[1] = word1;
+        cameras->Initialize();
+        cameras->Update(GameFrameRecord{kDt});
+    }
+    Vector4 Pivot() const { return camera->pivot; }
+
+    ZKTest::CameraExFollowRowValues base;
+    ScriptedInput input;
+    std::unique_ptr<ExFollowCameraOperator> camera;
+};
+
+TEST_F(ExFollowCameraTest, TheCameraSettlesBehindThePivotAtTheRowsDistanceAndLooksAtIt) {
+    ASSERT_TRUE(camera->Setup(character, 0));
+    EXPECT_FLOAT_EQ(camera->m_fieldOfView, 0.9f);
+    EXPECT_NEAR(camera->m_aspect, 1280.0f / 720.0f, 1e-6f);
+    Run(120);
+    const Vector4 position = camera->m_world.row[3];
+    EXPECT_NEAR(Distance(position, Pivot()), 4.0f, 0.05f);
+    const Vector4 focus = camera->GetTargetPoint();
+    EXPECT_NEAR(focus.x, 10.0f, 1e-4f);
+    EXPECT_NEAR(focus.y, 1.4f, 1e-4f);
+    EXPECT_NEAR(focus.z, 20.0f, 1e-4f);
+    const zk_float32 d = Distance(position, Pivot());
+    const Vector4& forward = camera->m_world.row[2];
+    EXPECT_NEAR(forward.x, (Pivot().x - position.x) / d, 1e-3f);
+    EXPECT_NEAR(forward.y, (Pivot().y - position.y) / d, 1e-3f);
+    EXPECT_NEAR(forward.z, (Pivot().z - position.z) / d, 1e-3f);
+}
+
+TEST_F(ExFollowCameraTest, AStaleTargetOrATinyFrameTimeSkipsTheUpdateAndKeepsTheMatrix) {
+    ASSERT_TRUE(camera->Setup(character, 0));
+    Run(10);
+    const Matrix44 kept = camera->m_world;
+    input.frame.rightStickX = 1.0f;
+    camera->Update(0.00005f);
+    camera->SetTarget(nullptr);
+    camera->Update(kDt);
+    for (int r = 0; r < 4; ++r) {
+        EXPECT_EQ(camera->m_world.row[r].x, kept.row[r].x);
+        EXPECT_EQ(camera->m_world.row[r].z, kept.row[r].z);
+    }
+}
+
+TEST_F(ExFollowCameraTest, AResetTurnsBehindTheCharacterToTenDegreesOrKeepsThePitch) {
+    for (const bool keepPitch : {false, true}) {
+        SCOPED_TRACE(keepPitch);
+        // Word 0 byte 2 is 0 when the pitch is kept.
+        SetCameraWords(keepPitch ? 0x05000000u : 0x05010000u, 0x00000100u);
+        ExFollowCameraOperator follow(ZKKR::GetDefaultHeap());
+        follow.SetInputSource(&input);
+        ASSERT_TRUE(follow.Setup(character, 0));
+        follow.SetAngles(0.5f, 1.0f);
+        for (int i = 0; i < 30; ++i) follow.Update(kDt);
+        const zk_float32 before = follow.pitch;
+        input.frame.buttonWords[2] = 0x800u;
+        follow.Update(kDt);
+        input.frame.buttonWords[2] = 0;
+        for (int i = 0; i < 60; ++i) follow.Update(kDt);
+        EXPECT_FALSE(follow.resetTurning);
+        EXPECT_NEAR(follow.pitch, keepPitch ? before : 0.17453292f, 1e-3f);
+        // The character faces +z: the camera looks along it.
+        EXPECT_NEAR(follow.yaw, 0.0f, 1e-3f);
+    }
+}
+
+TEST_F(ExFollowCameraTest, ALockOnTargetInsideTheDeadZoneLeavesPitchAndYaw) {
+    ASSERT_TRUE(camera->Setup(character, 2));
+    Run(30);
+    const zk_float32 pitch = camera->pitch;
+    const zk_float32 yaw = camera->yaw;
+    for (int i = 0; i < 10; ++i) {
+        camera->RequestLockOn({14.0f, 0.0f, 25.0f, 1.0f});
+        camera->Update(kDt);
+    }
+    EXPECT_NEAR(camera->pitch, pitch, 1e-4f);
+    EXPECT_NEAR(camera->yaw, yaw, 1e-4f);
+}
+
+TEST_F(ExFollowCameraTest, TheMouseTurnsOnlyWithImpulseTurningBySensitivity) {
+    GameOptionsRecord* options = game->GetGameDataManager()->GetOptions();
+    ASSERT_NE(options, nullptr);
+    options->mouseSensitivity = 50;
+    EXPECT_FLOAT_EQ(GetCameraMouseSensitivity(), 0.1f + 50.0f * 0.01f * 1.9f);
+    struct Case {
+        zk_int32 row;
+        bool turns;
+    };
+    for (const Case c : {Case{0, false}, Case{1, true}}) {
+        SCOPED_TRACE(c.row);
+        ExFollowCameraOperator follow(ZKKR::GetDefaultHeap());
+        follow.SetInputSource(&input);
+        ASSERT_TRUE(follow.Setup(character, c.row));
+        for (int i = 0; i < 30; ++i) follow.Update(kDt);
+        const zk_float32 yaw = follow.yaw;
+        input.frame.mouseInUse = input.frame.mouseCaptured = true;
+        input.frame.mouseX = 20.0f;
+        follow.Update(kDt);
+        input.frame.mouseX = 0.0f;
+        if (c.turns)
+            EXPECT_GT(std::fabs(follow.yaw - yaw), 0.01f);
+        else
+            EXPECT_NEAR(follow.yaw, yaw, 1e-4f);
+        input.frame.mouseInUse = input.frame.mouseCaptured = false;
+    }
+}
+
+TEST_F(ExFollowCameraTest, ARowWhoseValuesOverflowNeverPutsANaNIntoTheMatrix) {
+    ASSERT_TRUE(camera->Setup(character, 0));
+    Run(10);
+    camera->SetParamId(3);
+    input.frame.rightStickX = 0.7f;
+    for (int i = 0; i < 60; ++i) {
+        camera->Update(kDt);
+        for (int r = 0; r < 4; ++r) {
+            const Vector4& v = camera->m_world.row[r];
+            ASSERT_TRUE(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.w)) << i;
+        }
+        ASSERT_TRUE(std::isfinite(camera->m_second.row[0].x));
+    }
+}
+
+// A wall across z = 5 (x and y within 2, 0.25 thick) on a layer the camera's collides with, and a
+// see-through map object (a box about (0, 1, 13)) the test gives a camera byte.
+class ExFollowSceneTest : public ExFollowCameraTest {
+protected:
+    class Box : public PXRigidBody {
+    public:
+        void SetupBodyInfo(hkpRigidBodyCinfo& info) override { info.m_motionType = hkpMotion::MOTION_FIXED; }
+        bool Make(const hkVector4& half) {
+            hkpRigidBodyCinfo info;
+            hkpBoxShape* box = new hkpBoxShape(half);
+            info.m_shape = box;
+            SetupBodyInfo(info);
+            const bool made = CreateBody(info);
+            box->removeReference();
+            return made;
+        }
+    };
+    void SetUp() override {
+        ExFollowCameraTest::SetUp();
+        world = game->GetPhysicsWorld();
+        ASSERT_NE(world, nullptr);
+        for (zk_int32 l = 0; l < 56 && layer < 0; ++l)
+            if (l != 28 && GameManagerImp::GameLayersCollide(28, l)) layer = l;
+        ASSERT_GE(layer, 0);
+        ASSERT_TRUE(wall.Make(hkVector4{2.0f, 2.0f, 0.25f, 0.0f}));
+        wall.SetPosition(Vector4{0.0f, 0.0f, 5.0f, 1.0f});
+        wall.SetCollisionFilterInfo(static_cast<zk_uint32>(layer));
+        world->AddEntity(&wall);
+        ASSERT_TRUE(object.Make(hkVector4{2.0f, 2.0f, 1.0f, 0.0f}));
+        object.SetPosition(Vector4{0.0f, 1.0f, 13.0f, 1.0f});
+        object.SetCollisionFilterInfo(static_cast<zk_uint32>(layer));
+        mapObject.SetPartType(1);
+        mapObject.SetKeptReactionComponent(&reaction);
+        mapObject.hasWorldBounds = true;
+        mapObject.worldBoundsMin = {-2.0f, -1.0f, 12.0f, 1.0f};
+        mapObject.worldBoundsMax = {2.0f, 3.0f, 14.0f, 1.0f};
+        object.SetUserData(&objectData);
+        world->AddEntity(&object);
+    }
+    void TearDown() override {
+        world->RemoveEntity(&wall);
+        world->RemoveEntity(&object);
+        wall.ReleaseBody();
+        object.ReleaseBody();
+        ExFollowCameraTest::TearDown();
+    }
+
+    PXWorld* world = nullptr;
+    zk_int32 layer = -1;
+    Box wall;
+    Box object;
+    MapEntity mapObject;
+    MapObjReactionComponent reaction;
+    PXUserDataMapEntity objectData{&mapObject};
+};
+
+TEST_F(ExFollowSceneTest, CastsStopAtTheWallAndNeverReportLessThanATenth) {
+    ASSERT_TRUE(camera->Setup(character, 0));
+    zk_float32 fraction = 0.0f;
+    // From just in front of the wall's face straight into it.
+    ASSERT_TRUE(camera->CameraCast(character, &fraction, {0.0f, 0.0f, 5.5f, 1.0f}, {0.0f, 0.0f, -4.0f, 0.0f}));
+    EXPECT_FLOAT_EQ(fraction, 0.1f);
+    ASSERT_TRUE(camera->CameraCast(character, &fraction, {0.0f, 0.0f, 9.0f, 1.0f}, {0.0f, 0.0f, -8.0f, 0.0f}));
+    EXPECT_NEAR(fraction, (9.0f - 5.25f - 0.2f) / 8.0f, 0.02f);
+    EXPECT_FALSE(camera->CameraCast(character, &fraction, {0.0f, 0.0f, 9.0f, 1.0f}, {0.0f, 0.0f, 2.0f, 0.0f}));
+    EXPECT_FLOAT_EQ(fraction, 1.0f);
+    // A character standing in front of the wall facing away from it: the camera stops before it.
+    Place(0.0f, {0.0f, 0.0f, 7.0f});
+    ExFollowCameraOperator follow(ZKKR::GetDefaultHeap());
+    follow.SetInputSource(&input);
+    ASSERT_TRUE(follow.Setup(character, 0));
+    follow.SetAngles(0.0f, 0.0f);
+    for (int i = 0; i < 60; ++i) follow.Update(kDt);
+    EXPECT_GT(follow.m_world.row[3].z, 5.25f);
+    EXPECT_LT(Distance(follow.m_world.row[3], follow.pivot), 2.0f);
+    // The unclipped camera point stays on the orbit behind the wall.
+    EXPECT_LT(follow.cameraPoint.z, 5.0f);
+}
+
+TEST_F(ExFollowSceneTest, ASeeThroughObjectClipsOnlyWhenTheCameraWouldEndInsideIt) {
+    ASSERT_TRUE(camera->Setup(character, 0));
+    zk_float32 fraction = 0.0f;
+    // Solid with camera byte 0.
+    ASSERT_TRUE(camera->CameraCast(character, &fraction, {0.0f, 1.0f, 17.0f, 1.0f}, {0.0f, 0.0f, -8.0f, 0.0f}));
+    EXPECT_LT(fraction, 0.5f);
+    reaction.data.cameraFlag = 2;
+    // Through the object to z = 9: nothing solid behind it, the camera ends outside, no clip.
+    EXPECT_FALSE(camera->CameraCast(character, &fraction, {0.0f, 1.0f, 17.0f, 1.0f}, {0.0f, 0.0f, -8.0f, 0.0f}));
+    EXPECT_FLOAT_EQ(fraction, 1.0f);
+    EXPECT_EQ(mapObject.cameraHideRequests, 1);
+    // Ending at z = 13, inside the object: the camera stops at its near face.
+    ASSERT_TRUE(camera->CameraCast(character, &fraction, {0.0f, 1.0f, 17.0f, 1.0f}, {0.0f, 0.0f, -4.0f, 0.0f}));
+    EXPECT_NEAR(17.0f - 4.0f * fraction, 14.0f + 0.2f, 0.1f);
+    // Without see-through the object is solid again.
+    camera->seeThroughEnabled = false;
+    ASSERT_TRUE(camera->CameraCast(character, &fraction, {0.0f, 1.0f, 17.0f, 1.0f}, {0.0f, 0.0f, -8.0f, 0.0f}));
+    EXPECT_NEAR(17.0f - 8.0f * fraction, 14.2f, 0.1f);
+}
+
+TEST_F(ExFollowSceneTest, AFoundFloorSurfaceKeepsTheCameraTwoTenthsAboveIt) {
+    ASSERT_TRUE(camera->Setup(character, 0));
+    Run(30);
+    camera->floorProbeActive = true;
+    camera->floorSurfaceFound = true;
+    camera->floorProbeTimer = 100.0f;
+    camera->floorSurfacePoint = {0.0f, 50.0f, 0.0f, 1.0f};
+    camera->floorProbeLength = 0.0f;
+    camera->Update(kDt);
+    EXPECT_GE(camera->m_world.row[3].y, 50.2f - 1e-4f);
+}
+
+}  // namespace ExFollowCameraOperatorTest
