@@ -31,6 +31,10 @@ DemoCameraFrame Frame(zk_float32 x, zk_float32 y, zk_float32 z) {
 }
 
 TEST(DemoCameraOperator, SetupGivesTheCutSceneLensAndACutBothWays) {
+    // The screen size is process-wide: later tests in the same run expect the default back.
+    struct ScreenSizeRestore {
+        ~ScreenSizeRestore() { SetDrawScreenSize(1280, 720); }
+    } restore;
     SetDrawScreenSize(1920, 1080);
     DemoCameraOperator camera;
     EXPECT_EQ(camera.GetParamId(), -1);

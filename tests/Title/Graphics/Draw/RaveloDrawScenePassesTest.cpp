@@ -118,6 +118,9 @@ protected:
         if (HasFatalFailure()) return;
         m_context.device = m_device;
         m_view.InitDefault();
+        // The default screen size is process-wide; the expected scissor is this view's.
+        m_view.width = 1280;
+        m_view.height = 720;
         RaveloDrawScene& state = m_system.GetMainDrawState();
         state.shadowsSwitch = 0;
         state.reflectionEnabled = 0;
