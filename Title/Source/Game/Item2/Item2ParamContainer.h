@@ -54,7 +54,12 @@ inline constexpr ParamRowField<zk_uint8> kShopList{3};
 }
 namespace ShopLineupRow {
 inline constexpr ParamRowField<zk_int32> kItemId{0};
+inline constexpr ParamRowField<zk_int32> kAppearanceFlag{8};
+inline constexpr ParamRowField<zk_int32> kHidingFlag{12};
+inline constexpr ParamRowField<zk_int32> kHidingItemId{20};
 inline constexpr ParamRowField<zk_float32> kPriceRate{28};
+// Negative: unlimited.
+inline constexpr ParamRowField<zk_uint8> kStock{32};
 }
 
 class Item2ParamContainer {
