@@ -30,6 +30,7 @@ inline constexpr ParamRowField<zk_int32> kItemTypeId{64};
 inline constexpr ParamRowField<zk_int32> kItemUsageId{68};
 inline constexpr ParamRowField<zk_uint16> kMaxCount{74};
 inline constexpr ParamRowField<zk_uint8> kItemClass{79};
+inline constexpr ParamRowField<zk_uint8> kCollectionGroup{81};
 inline constexpr ParamRowField<zk_uint8> kFlags{82};
 }  // namespace ItemParamRow
 namespace ItemTypeParamRow {
