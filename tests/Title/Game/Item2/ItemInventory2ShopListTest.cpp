@@ -7,6 +7,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 #include "Title/Game/Item2/BagTestCatalogue.h"
+#include "Title/Source/Game/Item2/ItemInventory2BasicTypes.h"
 
 namespace ItemInventory2ShopListTest {
 
@@ -131,13 +132,13 @@ TEST_F(ShopTest, KindsRouteThroughTheirMenuRowsByte3) {
     conditions.flags = {7001};
     ASSERT_TRUE(shop->LoadShopLineup(0, 800));
     // Kind 6 (the ring) goes by row 1500 to list 2, kind 9 (arrows) by row 1600 to list 3.
-    ASSERT_NE(shop->GetFirstShopLine(1500), nullptr);
-    EXPECT_EQ(shop->GetFirstShopLine(1500)->itemId, kRing);
-    EXPECT_EQ(shop->CountListEntries(1600), 2);
-    EXPECT_EQ(shop->GetFirstShopLine(1600)->shopLineupId, 500);
-    EXPECT_EQ(shop->CountListEntries(1800), 0);
-    EXPECT_EQ(shop->CountListEntries(700), 0);
-    EXPECT_EQ(shop->GetFirstShopLine(900), nullptr);
+    ASSERT_NE(shop->GetFirstShopLine(GetItemKindIndex(1500)), nullptr);
+    EXPECT_EQ(shop->GetFirstShopLine(GetItemKindIndex(1500))->itemId, kRing);
+    EXPECT_EQ(shop->CountListEntries(GetItemKindIndex(1600)), 2);
+    EXPECT_EQ(shop->GetFirstShopLine(GetItemKindIndex(1600))->shopLineupId, 500);
+    EXPECT_EQ(shop->CountListEntries(GetItemKindIndex(1800)), 0);
+    EXPECT_EQ(shop->CountListEntries(GetItemKindIndex(700)), 0);
+    EXPECT_EQ(shop->GetFirstShopLine(GetItemKindIndex(900)), nullptr);
     // The refused spell's line went back: six lines taken.
     EXPECT_EQ(shop->GetFreeCount(), 58);
     EXPECT_TRUE(shop->OwnsRecordIndex(4159));
@@ -239,7 +240,7 @@ TEST_F(ShopTest, SixtyFourLinesAtMost) {
     for (zk_uint32 id = 1; id <= 70; ++id) many.push_back({id, kHerb, -1});
     InstallLineups(many);
     ASSERT_TRUE(shop->LoadShopLineup(1, 70));
-    EXPECT_EQ(shop->CountListEntries(1700), 64);
+    EXPECT_EQ(shop->CountListEntries(GetItemKindIndex(1700)), 64);
     EXPECT_EQ(shop->GetShopLineList(4).GetLast()->shopLineupId, 64);
     EXPECT_EQ(shop->GetFreeCount(), 0);
 }

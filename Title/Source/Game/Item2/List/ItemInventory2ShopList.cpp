@@ -6,6 +6,7 @@
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "Title/Source/Game/Event/EventServices.h"
 #include "Title/Source/Game/Item2/Item2ParamContainer.h"
+#include "Title/Source/Game/Item2/ItemInventory2BasicTypes.h"
 #include "Title/Source/Game/Item2/ItemParamCursor.h"
 
 namespace ItemInventory2ShopListDetail {
@@ -93,12 +94,14 @@ ShopLineList* ItemInventory2ShopList::ListOfCode(zk_int32 code) {
 }
 
 zk_int32 ItemInventory2ShopList::CountListEntries(zk_int32 propertyIndex) {
-    const ShopLineList* list = ListOfCode(propertyIndex);
+    if (propertyIndex < 0 || propertyIndex >= kItemPropertyCount) return 0;
+    const ShopLineList* list = ListOfCode(GetItemPropertyRow(propertyIndex).code);
     return list != nullptr ? list->GetCount() : 0;
 }
 
 ShopLine* ItemInventory2ShopList::GetFirstShopLine(zk_int32 propertyIndex) {
-    const ShopLineList* list = ListOfCode(propertyIndex);
+    if (propertyIndex < 0 || propertyIndex >= kItemPropertyCount) return nullptr;
+    const ShopLineList* list = ListOfCode(GetItemPropertyRow(propertyIndex).code);
     return list != nullptr ? list->GetFirst() : nullptr;
 }
 

@@ -56,9 +56,10 @@ public:
     void SetConditions(const ShopLineupConditions* conditions);
     bool LoadShopLineup(zk_int32 firstId, zk_int32 lastId);
     bool ResetShop();
+    // By property index (the item property table's row): the line list of a shop code.
+    ShopLine* GetFirstShopLine(zk_int32 propertyIndex);
     // Null outside 4096-4159; a line whose stored index differs is a broken invariant.
     ShopLine* GetLine(zk_int32 recordIndex);
-    ShopLine* GetFirstShopLine(zk_int32 propertyIndex);
     const ShopLineList& GetShopLineList(zk_int32 list) const { return m_lists[list]; }
     // Whether n pieces fit the line's stock; a fitting purchase of a limited line is recorded.
     bool RecordPurchase(ShopLine* line, zk_int32 pieces);
