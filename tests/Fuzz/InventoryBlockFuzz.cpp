@@ -1,4 +1,4 @@
-// Saved inventory blocks of versions 105-108 through the inventory manager's load, then a
+// Saved inventory blocks of versions 105-108 through the inventory manager's load and rebuild, then a
 // purchase table through the shop's load. Byte 0 picks the version (105 + b & 3); the block
 // follows, zero-padded to its version's size, then the purchase table, zero-padded likewise. A
 // loaded purchase table must keep its pairs sorted and its pieces inside 0-127.
@@ -30,6 +30,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (taken != blockSize && manager->Load(data + 1, taken, version) == InventoryBlockLoad::kLoaded) std::abort();
     if (manager->Load(block.data(), block.size(), version) != InventoryBlockLoad::kLoaded) std::abort();
     if (manager->GetState() != ItemInventory2Manager::kStateLoaded) std::abort();
+    if (!manager->RebuildFromBlock()) std::abort();
+    // Every slot names a record of its own container, or none.
+    for (zk_int32 slot = 0; slot < ItemInventory2ListBase::kSlotCount; ++slot) {
+        const zk_int32 value = ZKUT::LoadLittleEndian16(manager->GetBlock() + 65540 + 2 * slot);
+        const bool gesture = ItemInventory2ListBase::IsGestureSlot(slot);
+        if (value != 0xFFFF && (gesture ? value < 3840 || value > 4095 : value > 3839)) std::abort();
+    }
 
     std::vector<zk_uint8> purchases(ItemInventory2ShopList::kPurchaseTableSize, 0);
     const std::size_t rest = size - 1 - taken;

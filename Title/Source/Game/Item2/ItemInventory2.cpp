@@ -68,6 +68,16 @@ InventoryBlockLoad ItemInventory2::LoadSaveBlock(const zk_uint8* bytes, zk_size_
     return m_manager != nullptr ? m_manager->Load(bytes, size, version) : InventoryBlockLoad::kWrongSize;
 }
 
+bool ItemInventory2::RebuildFromBlock() { return m_manager != nullptr && m_manager->RebuildFromBlock(); }
+
+bool ItemInventory2::SetCategorySortSetting(zk_int32 category, zk_int16 value) {
+    return m_manager != nullptr && m_manager->SetCategorySortSetting(category, value);
+}
+
+zk_int16 ItemInventory2::GetCategorySortSetting(zk_int32 category) const {
+    return m_manager != nullptr ? m_manager->GetCategorySortSetting(category) : 0;
+}
+
 const zk_uint8* ItemInventory2::GetShopBlock() const {
     return m_manager != nullptr ? m_manager->GetShop().GetPurchaseTable() : nullptr;
 }

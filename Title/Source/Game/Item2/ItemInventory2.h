@@ -39,6 +39,9 @@ public:
     // ---- Save data
     const zk_uint8* GetSaveBlock();
     InventoryBlockLoad LoadSaveBlock(const zk_uint8* bytes, zk_size_t size, zk_int32 version);
+    bool RebuildFromBlock();
+    bool SetCategorySortSetting(zk_int32 category, zk_int16 value);
+    zk_int16 GetCategorySortSetting(zk_int32 category) const;
     const zk_uint8* GetShopBlock() const;
     ShopPurchaseLoad LoadShopBlock(const zk_uint8* bytes, zk_size_t size);
 

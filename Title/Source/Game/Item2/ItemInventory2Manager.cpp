@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
+#include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "Framework/Source/Resource/ParamTable.h"
 #include "Title/Source/Game/Character/Core/ChrParamTables.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
@@ -18,6 +19,7 @@ namespace ItemInventory2ManagerDetail {
 constexpr zk_uint8 kUniqueFlag = 1u << 0;
 constexpr zk_uint8 kDiscardable = 1u << 1;
 constexpr zk_uint8 kDroppable = 1u << 2;
+constexpr zk_uint8 kStorable = 1u << 3;
 constexpr zk_int32 kProtectedDropItems[2] = {62060000, 62050000};
 constexpr zk_int32 kUnholdableArmorFirst = 11001100;
 constexpr zk_int32 kUnholdableArmorLast = 11001103;
@@ -135,6 +137,85 @@ bool ItemInventory2Manager::PlayStartRefresh() {
     m_bag.SetAttunementSlots(ItemInventory2BagList::kMaxAttunementSlots);
     m_shop.ClearPurchases();
     return true;
+}
+
+// ---- Rebuilding from the block
+
+void ItemInventory2Manager::RestoreRecord(const zk_uint8* record, zk_int32 recordIndex) {
+    const zk_int32 itemId = static_cast<zk_int32>(ZKUT::LoadLittleEndian32(record));
+    if (m_cursor == nullptr) return;
+    m_cursor->SelectItem(itemId);
+    const void* item = m_cursor->ItemRow();
+    // An item gone from the parameters, or no longer storable, stays out.
+    if (item == nullptr || (m_cursor->GetFlags() & ItemParamCursor::kItemById) == 0) return;
+    if ((ReadRow(item, ItemParamRow::kFlags) & IIMD::kStorable) == 0) return;
+    if (m_bag.KindOf(itemId) == 1)
+        m_coffer.RestoreEntry(record, recordIndex);
+    else
+        m_bag.RestoreEntry(record, recordIndex);
+}
+
+void ItemInventory2Manager::RestoreSlot(zk_int32 slot) {
+    zk_uint8* at = m_block + ItemInventory2BagList::kSlotRecordIndexOffset + 2 * slot;
+    const zk_int32 value = ZKUT::LoadLittleEndian16(at);
+    const bool gesture = ItemInventory2ListBase::IsGestureSlot(slot);
+    // A bag slot may only name a bag record, a gesture slot only a coffer record.
+    const bool inside = gesture ? m_coffer.OwnsRecordIndex(value) : m_bag.OwnsRecordIndex(value);
+    InventoryEntry* entry = nullptr;
+    if (inside) entry = gesture ? m_coffer.GetOwnEntry(value) : m_bag.GetOwnEntry(value);
+    if (entry != nullptr && entry->itemId != 0 && m_bag.GetUseItemId(entry) != 0) {
+        if (gesture) {
+            m_coffer.EquipGesture(slot, entry->itemId, value);
+            if (m_coffer.GetGestureSlot(slot) == entry) return;
+        } else {
+            m_bag.EquipEntry(slot, entry->itemId, value);
+            if (m_bag.GetSlot(slot) == entry) return;
+        }
+    }
+    if (gesture)
+        m_coffer.UnequipGestureSlot(slot);
+    else
+        m_bag.UnequipSlot(slot);
+    ZKUT::StoreLittleEndian16(at, 0xFFFF);
+}
+
+bool ItemInventory2Manager::RebuildFromBlock() {
+    if (m_state < kStateLoaded || m_state > kStateReady) return false;
+    for (zk_int32 r = 0; r < ItemInventory2BagList::kEntryCount; ++r) {
+        const zk_uint8* record = m_block + ItemRecordArray::kRecordSize * r;
+        if (static_cast<zk_int32>(ZKUT::LoadLittleEndian32(record)) > 0) RestoreRecord(record, r);
+    }
+    for (zk_int32 p = 0; p < ItemInventory2CofferList::kEntryCount; ++p) {
+        const zk_uint8* record = m_block + ItemInventory2CofferList::kRecordsOffset + ItemRecordArray::kRecordSize * p;
+        if (static_cast<zk_int32>(ZKUT::LoadLittleEndian32(record)) > 0)
+            RestoreRecord(record, ItemInventory2CofferList::kFirstRecordIndex + p);
+    }
+    m_bag.SetExtraAttunement(m_block[ItemInventory2BagList::kExtraAttunementOffset]);
+    zk_uint8 quick = m_block[ItemInventory2BagList::kSelectedQuickItemOffset];
+    zk_uint8 spell = m_block[ItemInventory2BagList::kSelectedSpellOffset];
+    if (quick > 9) quick = ItemInventory2BagList::kNoSelection;
+    if (spell > 13) spell = ItemInventory2BagList::kNoSelection;
+    for (zk_int32 slot = 0; slot < ItemInventory2ListBase::kSlotCount; ++slot) RestoreSlot(slot);
+    m_block[ItemInventory2BagList::kSelectedSpellOffset] = spell;
+    m_block[ItemInventory2BagList::kSelectedQuickItemOffset] = quick;
+    m_bag.SelectQuickItemFrom(quick);
+    m_bag.SetSelectedSpell(spell);
+    zk_uint32 bits = ZKUT::LoadLittleEndian32(m_block + kCountdownOffset);
+    zk_float32 value = 0.0f;
+    std::memcpy(&value, &bits, sizeof(value));
+    if (value == value) m_countdown.Add(value);
+    return true;
+}
+
+bool ItemInventory2Manager::SetCategorySortSetting(zk_int32 category, zk_int16 value) {
+    if (category < 0 || category >= kSortCategoryCount) return false;
+    ZKUT::StoreLittleEndian16(m_block + kSortSettingOffset + 2 * category, static_cast<zk_uint16>(value));
+    return true;
+}
+
+zk_int16 ItemInventory2Manager::GetCategorySortSetting(zk_int32 category) const {
+    if (category < 0 || category >= kSortCategoryCount) return 0;
+    return static_cast<zk_int16>(ZKUT::LoadLittleEndian16(m_block + kSortSettingOffset + 2 * category));
 }
 
 // ---- Routing

@@ -51,6 +51,8 @@ class ItemInventory2Manager {
 public:
     static constexpr zk_int32 kBlockSize = 65724;
     static constexpr zk_int32 kCountdownOffset = 65640;
+    static constexpr zk_int32 kSortSettingOffset = 65644;
+    static constexpr zk_int32 kSortCategoryCount = 7;
     static constexpr zk_int32 kPerRequestMaximum = 999;
     static constexpr zk_int32 kAllFit = 999;
     static constexpr zk_int32 kLastRecordIndex = 4159;
@@ -74,6 +76,14 @@ public:
     const zk_uint8* GetSaveBlock();
     zk_uint8* GetBlock() { return m_block; }
     bool PlayStartRefresh();
+    // Entries, equipped slots and selections from the block (in states 1 and 2; false otherwise).
+    // The block comes from a file the user holds: a slot value outside its container's records
+    // (bag slots 0-3839, gesture slots 3840-4095) empties the slot, a selection above 9 or 13
+    // becomes none, and a countdown value that is not a number adds nothing.
+    bool RebuildFromBlock();
+    // The sort setting of item category 0-6 at 65,644; outside them nothing is written and 0 read.
+    bool SetCategorySortSetting(zk_int32 category, zk_int16 value);
+    zk_int16 GetCategorySortSetting(zk_int32 category) const;
 
     // ---- Routing
     // The container of the record index (null for the shop's lines and outside them).
@@ -134,6 +144,8 @@ private:
                          zk_uint32 failure);
     bool IsHeld(zk_int32 itemId, zk_int32 kind);
     void RemoveEntryPieces(zk_int32 recordIndex, zk_int32 count);
+    void RestoreRecord(const zk_uint8* record, zk_int32 recordIndex);
+    void RestoreSlot(zk_int32 slot);
 
     ZKKR::ZKAllocator* m_allocator;
     ItemParamCursor* m_cursor;

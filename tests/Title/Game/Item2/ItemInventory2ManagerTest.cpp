@@ -17,6 +17,7 @@ constexpr zk_int32 kMemberA = 210;       // group 4, kind 8
 constexpr zk_int32 kMemberB = 211;       // group 4, kind 8
 constexpr zk_int32 kMemberC = 212;       // group 4, kind 1 (the coffer)
 constexpr zk_int32 kGroupless = 213;
+constexpr zk_uint8 kStorable = 8;
 
 struct Services : ItemInventory2Services {
     zk_int32 QuerySessionDrop() const override { return dropQuery; }
@@ -48,14 +49,15 @@ protected:
                             Row(T::kItemUsageParam, 41).Set(ItemUsageParamRow::kDetailFlags, zk_uint8{6})})));
         ASSERT_TRUE(itemTables.Install(
             T::kItemParam,
-            WriteItemTable({Row(T::kItemParam, 0), Item(kGrass, 8, 8, 4), Item(kHerb, 8, 9, 99),
+            WriteItemTable({Row(T::kItemParam, 0), Item(kGrass, 8, 8, 4), Item(kHerb, 8, 9, 99).Set(ItemParamRow::kFlags, kStorable),
                             Item(kUnique, 8, 9, 10).Set(ItemParamRow::kFlags, zk_uint8{1}), Item(kStack10, 8, 9, 10),
                             Item(kBadArmour, 2, 20, 1).Set(ItemParamRow::kArmorParamId, 11001102),
                             Item(kMemberA, 8, 9, 99).Set(ItemParamRow::kCollectionGroup, zk_uint8{4}),
                             Item(kMemberB, 8, 9, 99).Set(ItemParamRow::kCollectionGroup, zk_uint8{4}),
                             Item(kMemberC, 10, 41, 1).Set(ItemParamRow::kCollectionGroup, zk_uint8{4}),
                             Item(kGroupless, 8, 9, 99),
-                            Item(kSword, 0, 10, 1).Set(ItemParamRow::kWeaponParamId, kDefaultWeapon),
+                            Item(kSword, 0, 10, 1).Set(ItemParamRow::kWeaponParamId, kDefaultWeapon).Set(ItemParamRow::kFlags, kStorable),
+                            Item(kGesture, 10, 3000, 1).Set(ItemParamRow::kGestureParamId, kGestureParam).Set(ItemParamRow::kFlags, kStorable),
                             Item(kProtected, 8, 9, 99)})));
         manager = std::make_unique<ItemInventory2Manager>(ZKKR::GetFallbackHeap(), &cursor);
         manager->SetServices(&services);
@@ -272,6 +274,52 @@ TEST_F(InventoryManagerTest, TheLastMissingMemberOfACollectionGroupUnlocksItsAch
     Add(kGroupless);
     manager->NotifyAcquired(kGroupless);
     EXPECT_EQ(services.trophies.size(), 1u);
+}
+
+TEST_F(InventoryManagerTest, TheRebuildRestoresStorableEntriesAndOnlySlotsThatNameThem) {
+    const zk_int32 herb = Add(kHerb, 5);
+    const zk_int32 sword = Add(kSword);
+    const zk_int32 unique = Add(kUnique, 2);
+    const zk_int32 gesture = Add(kGesture);
+    manager->GetBag().EquipEntry(0, kSword, sword);
+    manager->GetCoffer().EquipGesture(42, kGesture, gesture);
+    std::vector<zk_uint8> saved(manager->GetSaveBlock(), manager->GetSaveBlock() + 65724);
+    auto slot = [](std::vector<zk_uint8>& block, zk_int32 s) { return block.data() + 65540 + 2 * s; };
+    ZKUT::StoreLittleEndian16(slot(saved, 1), 5000);
+    ZKUT::StoreLittleEndian16(slot(saved, 2), 7);                  // a free record
+    ZKUT::StoreLittleEndian16(slot(saved, 3), static_cast<zk_uint16>(gesture));  // a coffer record in a bag slot
+    ZKUT::StoreLittleEndian16(slot(saved, 43), static_cast<zk_uint16>(herb));    // a bag record in a gesture slot
+    ZKUT::StoreLittleEndian32(saved.data() + 16 * 5, static_cast<zk_uint32>(-3));
+    saved[61442] = 20;
+    saved[61440] = 12;
+    saved[61441] = 200;
+
+    ASSERT_EQ(manager->Load(saved.data(), saved.size(), 108), InventoryBlockLoad::kLoaded);
+    EXPECT_EQ(manager->GetEntry(herb), nullptr);
+    ASSERT_TRUE(manager->RebuildFromBlock());
+    EXPECT_EQ(manager->GetHeldQuantity(herb), 5);
+    ASSERT_NE(manager->GetEntry(sword), nullptr);
+    EXPECT_EQ(manager->GetBag().GetSlot(0), manager->GetEntry(sword));
+    EXPECT_EQ(manager->GetCoffer().GetGestureSlot(42), manager->GetEntry(gesture));
+    // Not storable, or no item: not restored.
+    EXPECT_EQ(manager->GetEntry(unique), nullptr);
+    EXPECT_EQ(manager->GetEntry(5), nullptr);
+    const zk_uint8* block = manager->GetBlock();
+    for (zk_int32 s : {1, 2, 3, 43}) EXPECT_EQ(ZKUT::LoadLittleEndian16(block + 65540 + 2 * s), 0xFFFF) << s;
+    EXPECT_EQ(ZKUT::LoadLittleEndian16(block + 65540), sword);
+    EXPECT_EQ(ZKUT::LoadLittleEndian16(block + 65540 + 2 * 42), gesture);
+    EXPECT_EQ(block[61442], 14);
+    EXPECT_EQ(manager->GetBag().GetSelectedSpell(), 255);
+
+    // Outside state 1 and 2 nothing is rebuilt.
+    manager->SetState(0);
+    EXPECT_FALSE(manager->RebuildFromBlock());
+
+    EXPECT_TRUE(manager->SetCategorySortSetting(6, -2));
+    EXPECT_EQ(manager->GetCategorySortSetting(6), -2);
+    EXPECT_FALSE(manager->SetCategorySortSetting(7, 5));
+    EXPECT_EQ(manager->GetCategorySortSetting(7), 0);
+    EXPECT_EQ(ZKUT::LoadLittleEndian16(block + 65658), 0);
 }
 
 TEST_F(InventoryManagerTest, PlayStartRefreshSetsTheFlagAttunementAndClearsPurchases) {
