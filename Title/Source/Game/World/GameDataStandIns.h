@@ -41,8 +41,7 @@ struct DamageStepTierRow {
 };
 
 // What the characters still ask of the player's item inventory that the real one does not give
-// them yet: the held-item query of the character packets and the AI, the torch
-// record and the two entry tests of a value. Delete when those land.
+// them yet: the torch record and the two entry tests of a value. Delete when those land.
 class ItemInventoryHolder {
 public:
     ItemInventoryHolder();
@@ -50,20 +49,6 @@ public:
     ItemInventoryHolder(const ItemInventoryHolder&) = delete;
     ItemInventoryHolder& operator=(const ItemInventoryHolder&) = delete;
 
-    // How many of the item the inventory holds in the category (3 the carried items); 0 for an
-    // id below 1. The stand-in answers from items, which tests fill.
-    struct HeldItem {
-        zk_int32 itemId = 0;
-        zk_int32 category = 3;
-        zk_int32 count = 0;
-    };
-    zk_int32 FindItemByCategory(zk_int32 itemId, zk_int32 category) const {
-        if (itemId < 1) return 0;
-        for (const HeldItem& item : items)
-            if (item.itemId == itemId && item.category == category) return item.count;
-        return 0;
-    }
-    std::vector<HeldItem> items;
     // The torch item's record: its remaining burn time in seconds (fuel while above 0) and the
     // mark the hand torch sets while it burns. Nothing fills the time yet but tests.
     struct TorchRecord {
