@@ -134,6 +134,38 @@ zk_int32 ItemInventory2::CountHeld(zk_int32 itemId, zk_uint8 scope) {
     return pieces;
 }
 
+zk_int32 ItemInventory2::GetItemPropertyIndex(zk_int32 itemId) {
+    if (m_manager == nullptr) return 0;
+    const zk_int32 code = m_manager->GetBag().PropertyCodeOf(itemId);
+    return code < 0 ? 0 : GetItemKindIndex(code);
+}
+
+void ItemInventory2::DiscardNonPersistent() {
+    if (m_manager == nullptr || m_cursor == nullptr) return;
+    m_manager->ClearResult();
+    constexpr zk_uint8 kPersistent = 1u << 2;
+    for (const PropertyRange range : {GetInventoryGroup(), GetWarehouseGroup()}) {
+        for (const zk_uint8* index = range.begin; index != range.end; ++index) {
+            const zk_int32 code = GetItemPropertyRow(*index).code;
+            if (code == 610 || code == 620) continue;
+            for (ItemInventory2ListBase* container :
+                 {static_cast<ItemInventory2ListBase*>(&m_manager->GetBag()), static_cast<ItemInventory2ListBase*>(&m_manager->GetCoffer())}) {
+                InventoryEntry* entry = container == &m_manager->GetBag() ? m_manager->GetBag().GetFirstEntry(*index)
+                                                                          : m_manager->GetCoffer().GetFirstEntry(*index);
+                while (entry != nullptr) {
+                    // The entry leaves its list: its successor is taken first.
+                    InventoryEntry* next = entry->next;
+                    const void* item = m_cursor->GetItemRow(entry->itemId);
+                    if (item == nullptr || (ReadRow(item, ItemParamRow::kFlags) & kPersistent) == 0)
+                        container->RemoveFromEntry(entry->recordIndex, -1);
+                    entry = next;
+                }
+            }
+        }
+    }
+    m_manager->GetShop().ClearPurchases();
+}
+
 bool ItemInventory2::IsUniqueItemHeld(zk_int32 itemId) {
     if (m_manager == nullptr) return false;
     ItemAddRequest request;

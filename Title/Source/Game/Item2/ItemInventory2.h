@@ -35,6 +35,10 @@ public:
     // The flask bonus flags last one frame: whatever keeps them sets them again.
     void Update(zk_float32 frameTime);
     bool IsInitialized() const { return m_manager != nullptr; }
+    // Removes, whole, every entry of the bag's and the coffer's inventory and warehouse lists
+    // (but the reserved arrow codes 610 and 620) whose item is not kept between plays (ItemParam
+    // byte 82 bit 2 clear), then clears the shop's purchases. One walk of those lists.
+    void DiscardNonPersistent();
 
     // ---- Save data
     const zk_uint8* GetSaveBlock();
@@ -64,6 +68,8 @@ public:
     // and ItemTypeParam kind 11.
     zk_int32 CountHeld(zk_int32 itemId, zk_uint8 scope);
     bool IsUniqueItemHeld(zk_int32 itemId);
+    // The property index of the code the item's kind files it under; 0 without one.
+    zk_int32 GetItemPropertyIndex(zk_int32 itemId);
     // Entries held in the bag (warehouse included) and the coffer.
     zk_int32 GetEntryCount() const;
     zk_int32 GetAttunementSlots() const;

@@ -90,4 +90,38 @@ TEST_F(ItemInventoryFacadeTest, SavedBlocksGoThroughTheManagerAndTheShop) {
     EXPECT_EQ(inventory->CountHeld(kHerb, 3), 0);
 }
 
+TEST_F(ItemInventoryFacadeTest, PropertyIndexesFollowTheItemsKindAndRows) {
+    EXPECT_EQ(inventory->GetItemPropertyIndex(kHerb), GetItemKindIndex(700));
+    EXPECT_EQ(inventory->GetItemPropertyIndex(kTalisman), 25);
+    EXPECT_EQ(GetItemKindIndex(710), 25);
+    EXPECT_EQ(inventory->GetItemPropertyIndex(kGesture), GetItemKindIndex(900));
+    EXPECT_EQ(inventory->GetItemPropertyIndex(kHelm), GetItemKindIndex(400));
+    EXPECT_EQ(inventory->GetItemPropertyIndex(kRing), GetItemKindIndex(500));
+    // No WeaponTypeParam row for the sword's weapon, no row at all for an unknown item.
+    EXPECT_EQ(inventory->GetItemPropertyIndex(kSword), 0);
+    EXPECT_EQ(inventory->GetItemPropertyIndex(999999), 0);
+}
+
+TEST_F(ItemInventoryFacadeTest, DiscardNonPersistentKeepsOnlyWhatLastsBetweenPlays) {
+    ASSERT_TRUE(itemTables.Install(
+        T::kItemParam, WriteItemTable({Row(T::kItemParam, 0), Item(kHerb, 8, 9, 99),
+                                       Item(kUsedAsItem, 8, 9, 99).Set(ItemParamRow::kFlags, zk_uint8{4}),
+                                       Item(kTalisman, 10, 41, 1)})));
+    ASSERT_TRUE(inventory->Reset());
+    Manager().GetBag().AddItem(Request(kHerb, 3));
+    Manager().GetBag().AddItem(Request(kUsedAsItem, 2));
+    Manager().GetCoffer().AddItem(Request(kTalisman));
+    ShopLine line;
+    line.shopLineupId = 3;
+    line.value = 5;
+    ASSERT_TRUE(Manager().GetShop().RecordPurchase(&line, 1));
+    EXPECT_EQ(inventory->GetEntryCount(), 3);
+    inventory->DiscardNonPersistent();
+    EXPECT_EQ(inventory->CountHeld(kHerb, 3), 0);
+    EXPECT_EQ(inventory->CountHeld(kUsedAsItem, 3), 2);
+    EXPECT_EQ(inventory->CountHeld(kTalisman, 3), 0);
+    EXPECT_EQ(inventory->GetEntryCount(), 1);
+    EXPECT_EQ(Manager().GetShop().GetPurchaseCount(), 0);
+}
+
 }  // namespace ItemInventory2Test
