@@ -17,6 +17,7 @@
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/RumbleManager.h"
 #include "Title/Source/Game/World/GameDataManager.h"
+#include "Title/Source/Game/Item2/ItemInventory2.h"
 #include "Framework/Source/Resource/ResourceObject.h"
 #include "Title/Source/Graphics/AppModel/AppChrAppearanceParams.h"
 #include "Title/Source/Graphics/AppModel/AppFlverResourceFactory.h"
@@ -76,8 +77,16 @@ void SampleResources(RunReport::Phase phase) {
     if (const WordCheckerHolder* words = WordCheckerHolder::Get())
         RunReport::SetInt("wordFilterWords", static_cast<long long>(words->GetWordCount()));
     if (game->IsInGame()) RunReportResources::SampleTables(*game);
-    if (const GameDataManager* data = game->GetGameDataManager())
+    if (const GameDataManager* data = game->GetGameDataManager()) {
         RunReport::SetInt("inventory.itemTables", data->GetItemParamLoadCount().loaded);
+        // While in game, so the fields keep what the play held once its end resets the inventory.
+        const ItemInventory2* inventory = game->IsInGame() ? data->GetItemInventory() : nullptr;
+        if (inventory != nullptr) {
+            RunReport::SetBool("inventory.initialized", inventory->IsInitialized());
+            RunReport::SetInt("inventory.attunementSlots", inventory->GetAttunementSlots());
+            RunReport::SetInt("inventory.entries", inventory->GetEntryCount());
+        }
+    }
 }
 
 }  // namespace RunReportSamplers

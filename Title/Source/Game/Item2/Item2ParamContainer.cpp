@@ -25,7 +25,7 @@ constexpr TableInfo kTables[Item2ParamContainer::kTableCount] = {
      CordialFlaskMaxReinforceRow::kMaxLevel.End()},
     {"CordialFlaskLvDataParam", u"param:/CordialFlaskLvDataParam.param", CordialFlaskLvDataRow::kMaxCharges.End()},
     {"MenuCategoryIconParam", u"param:/MenuCategoryIconParam.param", MenuCategoryIconRow::kShopList.End()},
-    {"ShopLineupParam", u"param:/ShopLineupParam.param", ShopLineupRow::kPriceRate.End()},
+    {"ShopLineupParam", u"param:/ShopLineupParam.param", ShopLineupRow::kStock.End()},
 };
 
 }  // namespace Item2ParamContainerDetail

@@ -30,6 +30,7 @@ inline constexpr ParamRowField<zk_int32> kItemTypeId{64};
 inline constexpr ParamRowField<zk_int32> kItemUsageId{68};
 inline constexpr ParamRowField<zk_uint16> kMaxCount{74};
 inline constexpr ParamRowField<zk_uint8> kItemClass{79};
+inline constexpr ParamRowField<zk_uint8> kCollectionGroup{81};
 inline constexpr ParamRowField<zk_uint8> kFlags{82};
 }  // namespace ItemParamRow
 namespace ItemTypeParamRow {
@@ -54,7 +55,12 @@ inline constexpr ParamRowField<zk_uint8> kShopList{3};
 }
 namespace ShopLineupRow {
 inline constexpr ParamRowField<zk_int32> kItemId{0};
+inline constexpr ParamRowField<zk_int32> kAppearanceFlag{8};
+inline constexpr ParamRowField<zk_int32> kHidingFlag{12};
+inline constexpr ParamRowField<zk_int32> kHidingItemId{20};
 inline constexpr ParamRowField<zk_float32> kPriceRate{28};
+// Negative: unlimited.
+inline constexpr ParamRowField<zk_uint8> kStock{32};
 }
 
 class Item2ParamContainer {

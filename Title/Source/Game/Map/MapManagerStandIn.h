@@ -93,9 +93,22 @@ struct MapItemDropRequest {
     zk_float32 values[3] = {0.0f, 0.0f, 0.0f};
 };
 
+// Items the player drops: each item with its count, and the pack's three parameters.
+struct MapItemPackDrop {
+    struct Item {
+        zk_int32 itemId = 0;
+        zk_int32 count = 0;
+    };
+    std::vector<Item> items;
+    zk_float32 parameters[3] = {0.0f, 0.0f, 0.0f};
+};
+
 // The map's item-pack system: four entity slots; the drop requests it is handed are recorded.
 class MapItemPackSystem {
 public:
+    // The player's drop near the player (recorded).
+    void DropItems(const MapItemPackDrop& drop) { itemDrops.push_back(drop); }
+    std::vector<MapItemPackDrop> itemDrops;
     static constexpr zk_uint32 kSlotCount = 4;
     MapItemPackEntity* GetEntity(zk_uint32 slot) const { return slot < kSlotCount ? m_slots[slot] : nullptr; }
     void SetEntity(zk_uint32 slot, MapItemPackEntity* entity) {

@@ -5,6 +5,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "Title/Source/Game/Item2/Item2ParamContainer.h"
+#include "Title/Source/Game/Item2/ItemInventory2.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/World/GameManager.h"
 
@@ -14,11 +15,11 @@ namespace GameDataManagerDetail {
 constexpr zk_size_t kRecordAlignment = 8;
 constexpr zk_size_t kObjectAlignment = 16;
 
-template <class T>
-T* NewRecord(ZKKR::ZKAllocator* allocator, zk_size_t alignment) {
+template <class T, class... Args>
+T* NewRecord(ZKKR::ZKAllocator* allocator, zk_size_t alignment, Args... args) {
     if (allocator == nullptr) return nullptr;
     void* block = allocator->AllocateAligned(sizeof(T), alignment < alignof(T) ? alignof(T) : alignment);
-    return block != nullptr ? ::new (block) T() : nullptr;
+    return block != nullptr ? ::new (block) T(args...) : nullptr;
 }
 
 }  // namespace GameDataManagerDetail
@@ -66,14 +67,19 @@ ResourceLoadCount GameDataManager::GetItemParamLoadCount() const {
 
 zk_int32 GameDataManager::CreateInventory() {
     ReleaseInventory();
+    m_itemInventory = GameDataManagerDetail::NewRecord<ItemInventory2>(m_allocator, GameDataManagerDetail::kObjectAlignment,
+                                                                       m_allocator, m_itemParams.get());
+    if (m_itemInventory == nullptr) return 0;
     m_inventory = GameDataManagerDetail::NewRecord<ItemInventoryHolder>(
         m_allocator, GameDataManagerDetail::kObjectAlignment);
-    if (m_inventory == nullptr) return 0;
-    return m_inventory->Initialize(m_allocator, m_itemParams.get());
+    return m_itemInventory->Initialize() ? 1 : 0;
 }
 
 void GameDataManager::CreateTempData() {
-    if (m_inventory != nullptr) m_inventory->ResetContents();
+    if (m_itemInventory != nullptr) {
+        m_itemInventory->Reset();
+        m_itemInventory->PlayStartRefresh();
+    }
     DeleteRecord(m_tempData);
     m_tempData = GameDataManagerDetail::NewRecord<GameDataPlayerTempData>(
         m_allocator, GameDataManagerDetail::kObjectAlignment);
@@ -84,18 +90,18 @@ void GameDataManager::MarkStatusDirty() {
 }
 
 void GameDataManager::Update(const GameFrameRecord& frame) {
-    if (m_inventory != nullptr) m_inventory->Update(frame);
+    if (m_itemInventory != nullptr) m_itemInventory->Update(frame.frameTime);
     if (m_playerStatus != nullptr) m_playerStatus->Update(frame);
 }
 
 zk_int32 GameDataManager::ReleaseTempData() {
     DeleteRecord(m_tempData);
-    return m_inventory != nullptr ? m_inventory->ReloadContents() : 0;
+    return m_itemInventory != nullptr && m_itemInventory->Reset() ? 1 : 0;
 }
 
 void GameDataManager::ReleaseInventory() {
-    if (m_inventory == nullptr) return;
-    m_inventory->Finalize();
+    if (m_itemInventory != nullptr) m_itemInventory->Finalize();
+    DeleteRecord(m_itemInventory);
     DeleteRecord(m_inventory);
 }
 

@@ -1,5 +1,5 @@
 // The game manager's owner of the player's game-data records: the item parameter container
-// (embedded), the item inventory holder, the player status record, the game-options record, the
+// (embedded), the item inventory, the holder of what the characters still ask of it, the player status record, the game-options record, the
 // save-slot summary table and the temporary player data. Every record lives on the allocator given
 // at construction; each operation belongs to one state of the game manager's start-up, frame or
 // shutdown, and does nothing for a record that was not created (or whose allocation failed).
@@ -19,6 +19,7 @@ struct GameFrameRecord;
 class Item2ParamContainer;
 class AppResourceManagerBase;
 struct ResourceLoadCount;
+class ItemInventory2;
 class ItemInventoryHolder;
 class PlayerStatusRecord;
 class GameOptionsRecord;
@@ -40,20 +41,22 @@ public:
     void LoadItemParams(AppResourceManagerBase* resources);
     // How many item tables are held and how many of those loaded.
     ResourceLoadCount GetItemParamLoadCount() const;
-    // Creates the inventory holder (replacing one already there) and answers its initialisation's
-    // result; 0 when its allocation failed.
+    // Creates the item inventory and the holder (replacing those already there) and answers the
+    // inventory's initialisation: 1, or 0 when an allocation failed.
     zk_int32 CreateInventory();
-    // Resets the inventory's contents, then creates the temporary player data (absent on failure).
+    // Resets the inventory and runs its play-start refresh, then creates the temporary player data
+    // (absent on failure).
     void CreateTempData();
     void MarkStatusDirty();
     void Update(const GameFrameRecord& frame);
-    // Destroys the temporary player data, then reloads the inventory's contents and answers that
-    // result (0 without an inventory).
+    // Destroys the temporary player data, then resets the inventory and answers 1 (0 without an
+    // inventory that could reset).
     zk_int32 ReleaseTempData();
-    // Finalises and frees the inventory holder.
+    // Finalises and frees the item inventory and the holder.
     void ReleaseInventory();
 
     ZKKR::ZKAllocator* GetAllocator() const { return m_allocator; }
+    ItemInventory2* GetItemInventory() const { return m_itemInventory; }
     ItemInventoryHolder* GetInventory() const { return m_inventory; }
     Item2ParamContainer& GetItemParams() { return *m_itemParams; }
     const Item2ParamContainer& GetItemParams() const { return *m_itemParams; }
@@ -69,6 +72,7 @@ private:
     void DeleteRecord(T*& record);
 
     ZKKR::ZKAllocator* m_allocator;
+    ItemInventory2* m_itemInventory = nullptr;
     ItemInventoryHolder* m_inventory = nullptr;
     // Made with the manager and kept for its whole life; its tables go with the manager.
     std::unique_ptr<Item2ParamContainer> m_itemParams;

@@ -40,43 +40,6 @@ ItemInventoryHolder::~ItemInventoryHolder() {
     GameCallLog::Add("ItemInventoryHolder", "Destroy");
 }
 
-zk_int32 ItemInventoryHolder::Initialize(ZKKR::ZKAllocator* allocator, Item2ParamContainer* params) {
-    GameCallLog::Add("ItemInventoryHolder", "Initialize");
-    if (allocator == nullptr) return 0;
-    void* inventory = allocator->AllocateAligned(kInventoryBlockSize, 16);
-    void* list = inventory != nullptr ? allocator->AllocateAligned(kListContainerSize, 16) : nullptr;
-    if (list == nullptr) {
-        if (inventory != nullptr) allocator->Free(inventory);
-        return 0;
-    }
-    m_allocator = allocator;
-    m_params = params;
-    m_inventoryBlock = inventory;
-    m_listContainer = list;
-    return 1;
-}
-
-void ItemInventoryHolder::ResetContents() {
-    GameCallLog::Add("ItemInventoryHolder", "ResetContents");
-}
-zk_int32 ItemInventoryHolder::ReloadContents() {
-    GameCallLog::Add("ItemInventoryHolder", "ReloadContents");
-    return 1;
-}
-void ItemInventoryHolder::Update(const GameFrameRecord& frame) {
-    GameCallLog::Add("ItemInventoryHolder", "Update", frame.frameTime);
-}
-
-void ItemInventoryHolder::Finalize() {
-    GameCallLog::Add("ItemInventoryHolder", "Finalize");
-    if (m_allocator != nullptr) {
-        if (m_listContainer != nullptr) m_allocator->Free(m_listContainer);
-        if (m_inventoryBlock != nullptr) m_allocator->Free(m_inventoryBlock);
-    }
-    m_listContainer = nullptr;
-    m_inventoryBlock = nullptr;
-}
-
 PlayerStatusRecord::PlayerStatusRecord() {
     GameCallLog::Add("PlayerStatusRecord", "Create");
 }

@@ -40,45 +40,15 @@ struct DamageStepTierRow {
     static const void* Get();
 };
 
-// The player's item inventory. Delete when the real one lands.
+// What the characters still ask of the player's item inventory that the real one does not give
+// them yet: the torch record and the two entry tests of a value. Delete when those land.
 class ItemInventoryHolder {
 public:
-    static constexpr zk_size_t kInventoryBlockSize = 0x400;
-    static constexpr zk_size_t kListContainerSize = 0x80;
-
     ItemInventoryHolder();
     ~ItemInventoryHolder();
     ItemInventoryHolder(const ItemInventoryHolder&) = delete;
     ItemInventoryHolder& operator=(const ItemInventoryHolder&) = delete;
 
-    // Takes the inventory block and the list container from the allocator: 1, or 0 (holding
-    // nothing) when either allocation fails.
-    zk_int32 Initialize(ZKKR::ZKAllocator* allocator, Item2ParamContainer* params);
-    void ResetContents();
-    // 1: the contents were reloaded.
-    zk_int32 ReloadContents();
-    void Update(const GameFrameRecord& frame);
-    // Frees the inventory block and the list container to the allocator.
-    void Finalize();
-    bool IsInitialized() const { return m_inventoryBlock != nullptr; }
-    Item2ParamContainer* GetItemParams() const { return m_params; }
-    // The flask operation: takes the flask value of the flask-control effect (recorded).
-    void ApplyFlaskValue(zk_int32 value) { flaskValues.push_back(value); }
-    std::vector<zk_int32> flaskValues;
-    // How many of the item the inventory holds in the category (3 the carried items); 0 for an
-    // id below 1. The stand-in answers from items, which tests fill.
-    struct HeldItem {
-        zk_int32 itemId = 0;
-        zk_int32 category = 3;
-        zk_int32 count = 0;
-    };
-    zk_int32 FindItemByCategory(zk_int32 itemId, zk_int32 category) const {
-        if (itemId < 1) return 0;
-        for (const HeldItem& item : items)
-            if (item.itemId == itemId && item.category == category) return item.count;
-        return 0;
-    }
-    std::vector<HeldItem> items;
     // The torch item's record: its remaining burn time in seconds (fuel while above 0) and the
     // mark the hand torch sets while it burns. Nothing fills the time yet but tests.
     struct TorchRecord {
@@ -102,10 +72,6 @@ private:
             if (listed == value) return true;
         return false;
     }
-    ZKKR::ZKAllocator* m_allocator = nullptr;
-    Item2ParamContainer* m_params = nullptr;
-    void* m_inventoryBlock = nullptr;
-    void* m_listContainer = nullptr;
 };
 
 // The item inventory's custom attribute table: ten rows of three bytes indexed by a weapon's

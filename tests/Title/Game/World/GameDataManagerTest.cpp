@@ -1,5 +1,8 @@
 #include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
+#include "Title/Source/Game/Item2/ItemInventory2.h"
+#include "Title/Source/Game/Item2/ItemInventory2Manager.h"
+#include "Title/Source/Game/Item2/ItemParamCursor.h"
 
 #include <algorithm>
 #include <set>
@@ -26,6 +29,8 @@ class ScriptedHeap : public ZKKR::ZKForwardingAllocatorTo<ZKKR::ZKAllocator> {
 public:
     explicit ScriptedHeap(std::set<int> refused = {})
         : ZKForwardingAllocatorTo(ZKKR::GetDefaultHeap()), m_refused(std::move(refused)) {}
+    // Plain allocations count as 8-byte aligned ones.
+    void* Allocate(zk_size_t size) override { return AllocateAligned(size, 8); }
     void* AllocateAligned(zk_size_t size, zk_size_t alignment) override {
         alignments.push_back(alignment);
         if (m_refused.count(++m_requests) != 0) return nullptr;
@@ -83,23 +88,30 @@ TEST_F(GameDataManagerTest, TheRecordsFollowTheLifecycleOnTheManagersAllocator) 
 
         TakeLog();
         EXPECT_EQ(data.CreateInventory(), 1);
+        ASSERT_NE(data.GetItemInventory(), nullptr);
         ASSERT_NE(data.GetInventory(), nullptr);
-        EXPECT_EQ(data.GetInventory()->GetItemParams(), &data.GetItemParams());
+        ItemInventory2Manager* manager = data.GetItemInventory()->GetManager();
+        ASSERT_NE(manager, nullptr);
+        EXPECT_EQ(data.GetItemInventory()->GetCursor()->GetContainer(), &data.GetItemParams());
+        EXPECT_EQ(manager->GetFlags() & ItemInventory2Manager::kPlayStarted, 0);
         data.CreateTempData();
         EXPECT_NE(data.GetTempData(), nullptr);
+        // The play starts: the refresh ran.
+        EXPECT_EQ(manager->GetFlags() & ItemInventory2Manager::kPlayStarted, ItemInventory2Manager::kPlayStarted);
+        EXPECT_EQ(data.GetItemInventory()->GetAttunementSlots(), 14);
         data.MarkStatusDirty();
         EXPECT_EQ(data.GetPlayerStatus()->updateFlag, 1);
         data.Update(Frame(0.25f));
         EXPECT_EQ(data.ReleaseTempData(), 1);
         EXPECT_EQ(data.GetTempData(), nullptr);
-        EXPECT_EQ(TakeLog(), (Lines{"ItemInventoryHolder.Create", "ItemInventoryHolder.Initialize",
-                                    "ItemInventoryHolder.ResetContents", "GameDataPlayerTempData.Create",
-                                    "ItemInventoryHolder.Update 0.25", "PlayerStatusRecord.Update 0.25",
-                                    "GameDataPlayerTempData.Destroy", "ItemInventoryHolder.ReloadContents"}));
+        EXPECT_EQ(manager->GetFlags() & ItemInventory2Manager::kPlayStarted, 0);
+        EXPECT_EQ(TakeLog(), (Lines{"ItemInventoryHolder.Create", "GameDataPlayerTempData.Create",
+                                    "PlayerStatusRecord.Update 0.25", "GameDataPlayerTempData.Destroy"}));
 
         data.ReleaseInventory();
+        EXPECT_EQ(data.GetItemInventory(), nullptr);
         EXPECT_EQ(data.GetInventory(), nullptr);
-        EXPECT_EQ(TakeLog(), (Lines{"ItemInventoryHolder.Finalize", "ItemInventoryHolder.Destroy"}));
+        EXPECT_EQ(TakeLog(), (Lines{"ItemInventoryHolder.Destroy"}));
         EXPECT_EQ(heap.live.size(), 3u);
     }
     EXPECT_EQ(TakeLog(), (Lines{"SaveSlotSummaryTable.Destroy", "GameOptionsRecord.Destroy",
@@ -114,30 +126,31 @@ TEST_F(GameDataManagerTest, TheDestructorFreesWhatTheStatesLeftBehind) {
         data.Setup();
         ASSERT_EQ(data.CreateInventory(), 1);
         data.CreateTempData();
-        // Three records, the holder with its two blocks, the temporary data.
-        EXPECT_EQ(heap.live.size(), 7u);
+        // Three records, the inventory with its cursor, manager and countdown value, the holder,
+        // the temporary data.
+        EXPECT_EQ(heap.live.size(), 9u);
         TakeLog();
     }
     EXPECT_EQ(TakeLog(), (Lines{"SaveSlotSummaryTable.Destroy", "GameOptionsRecord.Destroy",
-                                "PlayerStatusRecord.Destroy", "ItemInventoryHolder.Finalize",
-                                "ItemInventoryHolder.Destroy", "GameDataPlayerTempData.Destroy"}));
+                                "PlayerStatusRecord.Destroy", "ItemInventoryHolder.Destroy",
+                                "GameDataPlayerTempData.Destroy"}));
     EXPECT_TRUE(heap.live.empty());
 }
 
 TEST_F(GameDataManagerTest, AFailedAllocationLeavesItsRecordOutAndTheOperationsOnItDoNothing) {
-    // Allocation order: status, options, slot table (Setup); holder, its inventory block, its list
-    // container (CreateInventory); temporary data (CreateTempData).
+    // Allocation order: status, options, slot table (Setup); the inventory, its cursor, its
+    // manager, the countdown's value, the holder (CreateInventory); temporary data (CreateTempData).
     const struct {
         int refused;
-        bool status, options, slots, holder;
+        bool status, options, slots, inventory, holder;
         zk_int32 inventoryResult;
         bool tempData;
         zk_int32 releaseResult;
     } cases[] = {
-        {1, false, true, true, true, 1, true, 1}, {2, true, false, true, true, 1, true, 1},
-        {3, true, true, false, true, 1, true, 1}, {4, true, true, true, false, 0, true, 0},
-        {5, true, true, true, true, 0, true, 1},  {6, true, true, true, true, 0, true, 1},
-        {7, true, true, true, true, 1, false, 1},
+        {1, false, true, true, true, true, 1, true, 1},   {2, true, false, true, true, true, 1, true, 1},
+        {3, true, true, false, true, true, 1, true, 1},   {4, true, true, true, false, false, 0, true, 0},
+        {5, true, true, true, true, true, 0, true, 0},    {6, true, true, true, true, true, 0, true, 0},
+        {8, true, true, true, true, false, 1, true, 1},   {9, true, true, true, true, true, 1, false, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.refused);
@@ -149,6 +162,7 @@ TEST_F(GameDataManagerTest, AFailedAllocationLeavesItsRecordOutAndTheOperationsO
             EXPECT_EQ(data.GetOptions() != nullptr, c.options);
             EXPECT_EQ(data.GetSaveSlotSummaries() != nullptr, c.slots);
             EXPECT_EQ(data.CreateInventory(), c.inventoryResult);
+            EXPECT_EQ(data.GetItemInventory() != nullptr, c.inventory);
             EXPECT_EQ(data.GetInventory() != nullptr, c.holder);
             data.CreateTempData();
             EXPECT_EQ(data.GetTempData() != nullptr, c.tempData);
@@ -156,7 +170,6 @@ TEST_F(GameDataManagerTest, AFailedAllocationLeavesItsRecordOutAndTheOperationsO
             TakeLog();
             data.Update(Frame(0.5f));
             Lines updates;
-            if (c.holder) updates.push_back("ItemInventoryHolder.Update 0.5");
             if (c.status) updates.push_back("PlayerStatusRecord.Update 0.5");
             EXPECT_EQ(TakeLog(), updates);
             EXPECT_EQ(data.ReleaseTempData(), c.releaseResult);
@@ -190,7 +203,7 @@ TEST_F(GameDataManagerTest, CreatingTwiceReplacesTheRecordsInsteadOfLeakingThem)
         data.CreateInventory();
         data.CreateTempData();
         data.CreateTempData();
-        EXPECT_EQ(heap.live.size(), 7u);
+        EXPECT_EQ(heap.live.size(), 9u);
     }
     EXPECT_TRUE(heap.live.empty());
 }
@@ -225,25 +238,30 @@ TEST_F(GameDataStatesTest, TheGameManagersStatesDriveTheRecords) {
     // The world build asks the game's resource manager for the ten item tables.
     EXPECT_EQ(data->GetItemParamLoadCount().asked, manager->GetResourceManager() != nullptr ? 10 : 0);
     EXPECT_EQ(dataLines(), (Lines{"PlayerStatusRecord.Create", "GameOptionsRecord.Create",
-                                  "SaveSlotSummaryTable.Create", "ItemInventoryHolder.Create",
-                                  "ItemInventoryHolder.Initialize"}));
+                                  "SaveSlotSummaryTable.Create", "ItemInventoryHolder.Create"}));
+    ASSERT_NE(data->GetItemInventory(), nullptr);
+    EXPECT_TRUE(data->GetItemInventory()->IsInitialized());
+    ItemInventory2Manager* inventory = data->GetItemInventory()->GetManager();
+    EXPECT_EQ(inventory->GetFlags() & ItemInventory2Manager::kPlayStarted, 0);
 
     manager->RequestStart(GameManagerImp::MakeDefaultStartRecord(), 7);
     ASSERT_TRUE(step(kGameStateInGame));
     EXPECT_EQ(data->GetPlayerStatus()->updateFlag, 1);
     EXPECT_NE(data->GetTempData(), nullptr);
-    EXPECT_EQ(dataLines(), (Lines{"ItemInventoryHolder.ResetContents", "GameDataPlayerTempData.Create"}));
+    EXPECT_EQ(dataLines(), (Lines{"GameDataPlayerTempData.Create"}));
+    // The play started with the inventory's refresh.
+    EXPECT_EQ(inventory->GetFlags() & ItemInventory2Manager::kPlayStarted, ItemInventory2Manager::kPlayStarted);
 
     ASSERT_TRUE(manager->RequestReturnToTitle(false));
     ASSERT_TRUE(step(kGameStateIdle));
     EXPECT_EQ(data->GetTempData(), nullptr);
-    EXPECT_EQ(dataLines(), (Lines{"PlayerStatusRecord.RecordLeave 1", "GameDataPlayerTempData.Destroy",
-                                  "ItemInventoryHolder.ReloadContents"}));
+    EXPECT_EQ(dataLines(), (Lines{"PlayerStatusRecord.RecordLeave 1", "GameDataPlayerTempData.Destroy"}));
+    // The end of the play reset the inventory.
+    EXPECT_EQ(inventory->GetFlags() & ItemInventory2Manager::kPlayStarted, 0);
 
     // Finalize runs the whole unload path from the idle state, the end of a play included.
     DestroyGameManager(GetGlobalHeapAllocator());
-    EXPECT_EQ(dataLines(), (Lines{"ItemInventoryHolder.ReloadContents", "ItemInventoryHolder.Finalize",
-                                  "ItemInventoryHolder.Destroy", "SaveSlotSummaryTable.Destroy",
+    EXPECT_EQ(dataLines(), (Lines{"ItemInventoryHolder.Destroy", "SaveSlotSummaryTable.Destroy",
                                   "GameOptionsRecord.Destroy", "PlayerStatusRecord.Destroy"}));
 }
 

@@ -593,7 +593,7 @@ TEST_F(GameStepTest, TheInGameFrameCallsEveryManagerInItsOrder) {
         "BulletEmitterManager.Update 0.5", "BulletManager.Update 0.5",      "TargetManager.Update 0.5",
         "MapManager.UpdateThird 0.5",      "StateActManager.Update 0.5",    "AttackHitManager.StepVolumes 0.5",
         "EntityGroup.Update 7",        "PXWorld.Step 0.5",              "PXWorld.AfterStep",
-        "ItemInventoryHolder.Update 0.5", "PlayerStatusRecord.Update 0.5", "CharacterManager.PostPhysicsUpdate 0.5", "BulletManager.UpdateSecond 0.5",
+        "PlayerStatusRecord.Update 0.5", "CharacterManager.PostPhysicsUpdate 0.5", "BulletManager.UpdateSecond 0.5",
         "DemoManager.UpdateSecond 0.5",    "EntityGroup.Update 8",      "PXClothWorld.Update 0.5",
         "PXSystem.EndStep",                "EntityGroup.Update 9",  "AttackHitManager.Update 0.5",
         "RumbleManager.Update 0.5",        "CameraManager.Update 0.5",      "MapManager.UpdateFourth 0.5",

@@ -20,6 +20,7 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameDataManager.h"
+#include "Title/Source/Game/Item2/ItemInventory2.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/Hit/GameSensor.h"
@@ -372,10 +373,8 @@ bool ChrOrvaneCtrl::EvaluateNavigationQuery(const Orvane::OrvaneEnvironmentQuery
             const zk_int32 item = ArgumentInt(query, 1);
             GameManager* game = GetGameManager();
             GameDataManager* data = game != nullptr ? game->GetGameDataManager() : nullptr;
-            const ItemInventoryHolder* inventory = data != nullptr ? data->GetInventory() : nullptr;
-            result.SetInt(item >= 1 && inventory != nullptr
-                              ? inventory->FindItemByCategory(item, kInventoryCarried)
-                              : 0);
+            ItemInventory2* inventory = data != nullptr ? data->GetItemInventory() : nullptr;
+            result.SetInt(item >= 1 && inventory != nullptr ? inventory->CountHeld(item, kInventoryCarried) : 0);
             return true;
         }
         case 5905: {

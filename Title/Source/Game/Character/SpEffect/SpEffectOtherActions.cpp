@@ -14,6 +14,7 @@
 #include "Title/Source/Game/Character/SpEffect/SpEffectCtrl.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectOwner.h"
 #include "Title/Source/Game/World/GameDataManager.h"
+#include "Title/Source/Game/Item2/ItemInventory2.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Character/Model/CharacterSfxSlotCtrl.h"
@@ -34,10 +35,10 @@ CharacterCtrl* CharacterOf(const ChrHandle& handle) {
 }
 
 // The player's item inventory the game data manager holds (null without one).
-ItemInventoryHolder* Inventory() {
+ItemInventory2* Inventory() {
     GameManager* game = GetGameManager();
     GameDataManager* data = game != nullptr ? game->GetGameDataManager() : nullptr;
-    return data != nullptr ? data->GetInventory() : nullptr;
+    return data != nullptr ? data->GetItemInventory() : nullptr;
 }
 
 }  // namespace SpEffectOtherActionsDetail
@@ -139,8 +140,9 @@ bool SpEffectActionImpl_DestroyOwnerEquipment::Execute() {
 // ---- Flask
 
 bool SpEffectActionImpl_CordialFlask::Execute() {
-    ItemInventoryHolder* inventory = m_inventory ? SpEffectOtherActionsDetail::Inventory() : nullptr;
-    if (inventory != nullptr) inventory->ApplyFlaskValue(m_value);
+    // The flask's bonus flags last one inventory frame: the effect sets them for each of its frames.
+    ItemInventory2* inventory = m_inventory ? SpEffectOtherActionsDetail::Inventory() : nullptr;
+    if (inventory != nullptr) inventory->SetFlaskBonusFlags(static_cast<zk_uint8>(m_value));
     return IsAlive();
 }
 

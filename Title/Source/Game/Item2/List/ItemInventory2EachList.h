@@ -162,9 +162,14 @@ struct ShopLine {
     zk_int32 itemId = 0;
     zk_int32 sortKey = 0;
     zk_int32 price = 0;
+    // Given by the shop once; kept when the line is cleared.
+    zk_int16 recordIndex = 0;
     zk_uint8 itemClass = 0;
+    // The shop's stock of the line (signed: negative for unlimited).
     zk_uint8 value = 0;
     zk_uint8 record[14] = {};
+
+    zk_int8 GetStock() const { return static_cast<zk_int8>(value); }
 };
 
 // The shop's lines, in the order they were appended.

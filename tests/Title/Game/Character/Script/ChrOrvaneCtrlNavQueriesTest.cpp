@@ -28,6 +28,9 @@
 #include "Title/Source/Game/Character/Script/PlayerOrvaneCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/World/GameManager.h"
+#include "Title/Game/Item2/ItemTableTestSupport.h"
+#include "Title/Source/Game/Item2/ItemInventory2.h"
+#include "Title/Source/Game/Item2/ItemInventory2Manager.h"
 #include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/Target/TargetManager.h"
@@ -529,14 +532,33 @@ TEST_F(NavQueryTest, ThePlayerItemCountAsksTheInventoryForCarriedItems) {
     GameDataManager* data = game->GetGameDataManager();
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(AskInt(5904, {I(100)}), 0);
-    if (data->GetInventory() == nullptr) ASSERT_NE(data->CreateInventory(), 0);
-    ItemInventoryHolder* inventory = data->GetInventory();
-    inventory->items.push_back({100, 3, 4});
-    inventory->items.push_back({101, 2, 5});
+    if (data->GetItemInventory() == nullptr) ASSERT_NE(data->CreateInventory(), 0);
+    // Item 100 is kept in the bag's item list (type 9 of kind 8, MenuCategoryIconParam row 700).
+    using ItemTableTestSupport::Row;
+    using ItemTableTestSupport::WriteItemTable;
+    using T = Item2ParamContainer;
+    ItemTableTestSupport::ItemTableInstaller tables(&data->GetItemParams());
+    ASSERT_TRUE(tables.Install(T::kItemTypeParam, WriteItemTable({Row(T::kItemTypeParam, 0),
+                                                                  Row(T::kItemTypeParam, 9).Set(ItemTypeParamRow::kKind, zk_uint8{8})})));
+    ASSERT_TRUE(tables.Install(T::kItemUsageParam, WriteItemTable({Row(T::kItemUsageParam, 0)})));
+    ASSERT_TRUE(tables.Install(T::kItemParam, WriteItemTable({Row(T::kItemParam, 0),
+                                                              Row(T::kItemParam, 100)
+                                                                  .Set(ItemParamRow::kItemTypeId, zk_int32{9})
+                                                                  .Set(ItemParamRow::kItemClass, zk_uint8{8})
+                                                                  .Set(ItemParamRow::kMaxCount, zk_uint16{99})})));
+    ASSERT_TRUE(tables.Install(T::kMenuCategoryIconParam,
+                               WriteItemTable({Row(T::kMenuCategoryIconParam, 0).Set(MenuCategoryIconRow::kBagList, zk_uint8{255}),
+                                               Row(T::kMenuCategoryIconParam, 700).Set(MenuCategoryIconRow::kBagList, zk_uint8{0})})));
+    ItemInventory2* inventory = data->GetItemInventory();
+    ASSERT_TRUE(inventory->Reset());
+    ItemAddRequest request;
+    request.itemId = 100;
+    request.count = 4;
+    inventory->GetManager()->GetBag().AddItem(request);
     EXPECT_EQ(AskInt(5904, {I(100)}), 4);
-    EXPECT_EQ(AskInt(5904, {I(101)}), 0) << "another category";
-    inventory->items.push_back({0, 3, 9});
+    EXPECT_EQ(AskInt(5904, {I(101)}), 0) << "not held";
     EXPECT_EQ(AskInt(5904, {I(0)}), 0);
+    inventory->Reset();
 }
 
 }  // namespace ChrOrvaneCtrlNavQueriesTest

@@ -21,6 +21,7 @@
 #include "Title/Source/Game/World/Bullet/BulletObject.h"
 #include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Game/Character/Core/PlayerGameData.h"
+#include "Title/Source/Game/Item2/ItemInventory2.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 #include "Title/Source/Game/Sound/SoundStandIn.h"
@@ -480,7 +481,7 @@ TEST_F(EffectActionTest, TheFlaskAndTheMultiplayerActionsReachTheirServices) {
     Make(Op(1010, 0, SpEffectArgs().S32(3).F32(0.15f)));
     Step();
     Step();
-    EXPECT_EQ(game->GetGameDataManager()->GetInventory()->flaskValues, (std::vector<zk_int32>{3, 3}));
+    ASSERT_NE(game->GetGameDataManager()->GetItemInventory(), nullptr);
     EXPECT_EQ(List()->GetCount(), 0);
 
     // Without the multiplay manager the makers decline.

@@ -1,0 +1,194 @@
+#include "Title/Source/Game/Item2/ItemInventory2.h"
+
+#include <new>
+
+#include "ClassLibrary/Core/Kernel/ZKAllocator.h"
+#include "Title/Source/Game/Item2/Item2ParamContainer.h"
+#include "Title/Source/Game/Item2/ItemInventory2BasicTypes.h"
+#include "Title/Source/Game/Item2/ItemInventory2Manager.h"
+#include "Title/Source/Game/Item2/ItemParamCursor.h"
+
+namespace ItemInventory2Detail {
+template <class T, class... Args>
+T* New(ZKKR::ZKAllocator* heap, Args&&... args) {
+    if (heap == nullptr) return nullptr;
+    void* block = heap->AllocateAligned(sizeof(T), alignof(T) < 4 ? 4 : alignof(T));
+    return block != nullptr ? ::new (block) T(static_cast<Args&&>(args)...) : nullptr;
+}
+template <class T>
+void Delete(ZKKR::ZKAllocator* heap, T*& object) {
+    if (object == nullptr) return;
+    object->~T();
+    heap->Free(object);
+    object = nullptr;
+}
+}  // namespace ItemInventory2Detail
+
+bool ItemInventory2::ShopConditions::HoldsItem(zk_int32 itemId) const {
+    return inventory != nullptr && inventory->CountHeld(itemId, 3) > 0;
+}
+
+ItemInventory2::ItemInventory2(ZKKR::ZKAllocator* heap, Item2ParamContainer* params) : m_heap(heap) {
+    m_cursor = ItemInventory2Detail::New<ItemParamCursor>(heap, params);
+    if (m_cursor != nullptr) m_manager = ItemInventory2Detail::New<ItemInventory2Manager>(heap, heap, m_cursor);
+    m_shopConditions.inventory = this;
+    if (m_manager != nullptr) m_manager->GetShop().SetConditions(&m_shopConditions);
+}
+
+ItemInventory2::~ItemInventory2() { Finalize(); }
+
+void ItemInventory2::Finalize() {
+    ItemInventory2Detail::Delete(m_heap, m_manager);
+    ItemInventory2Detail::Delete(m_heap, m_cursor);
+}
+
+bool ItemInventory2::Initialize() { return m_manager != nullptr && m_manager->Reset(); }
+bool ItemInventory2::Reset() { return m_manager != nullptr && m_manager->Reset(); }
+bool ItemInventory2::PlayStartRefresh() { return m_manager == nullptr || m_manager->PlayStartRefresh(); }
+
+void ItemInventory2::ClearPlayFlag() {
+    if (m_manager != nullptr) m_manager->ClearPlayFlag();
+}
+
+void ItemInventory2::SetReady() {
+    if (m_manager != nullptr) m_manager->SetState(ItemInventory2Manager::kStateReady);
+}
+
+void ItemInventory2::SetNotReady() {
+    if (m_manager != nullptr) m_manager->SetState(0);
+}
+
+void ItemInventory2::Update(zk_float32) {
+    if (m_manager != nullptr) m_manager->GetBag().SetFlaskBonusFlags(0);
+}
+
+const zk_uint8* ItemInventory2::GetSaveBlock() { return m_manager != nullptr ? m_manager->GetSaveBlock() : nullptr; }
+
+InventoryBlockLoad ItemInventory2::LoadSaveBlock(const zk_uint8* bytes, zk_size_t size, zk_int32 version) {
+    return m_manager != nullptr ? m_manager->Load(bytes, size, version) : InventoryBlockLoad::kWrongSize;
+}
+
+bool ItemInventory2::RebuildFromBlock() { return m_manager != nullptr && m_manager->RebuildFromBlock(); }
+
+bool ItemInventory2::SetCategorySortSetting(zk_int32 category, zk_int16 value) {
+    return m_manager != nullptr && m_manager->SetCategorySortSetting(category, value);
+}
+
+zk_int16 ItemInventory2::GetCategorySortSetting(zk_int32 category) const {
+    return m_manager != nullptr ? m_manager->GetCategorySortSetting(category) : 0;
+}
+
+const zk_uint8* ItemInventory2::GetShopBlock() const {
+    return m_manager != nullptr ? m_manager->GetShop().GetPurchaseTable() : nullptr;
+}
+
+ShopPurchaseLoad ItemInventory2::LoadShopBlock(const zk_uint8* bytes, zk_size_t size) {
+    return m_manager != nullptr ? m_manager->GetShop().LoadPurchases(bytes, size) : ShopPurchaseLoad::kWrongSize;
+}
+
+bool ItemInventory2::DiscardFromEntry(zk_int32 recordIndex, zk_int32 count) {
+    return m_manager != nullptr && m_manager->Discard(recordIndex, count);
+}
+bool ItemInventory2::CanDiscardFromEntry(zk_int32 recordIndex, zk_int32 count) {
+    return m_manager != nullptr && m_manager->CheckDiscard(recordIndex, count);
+}
+bool ItemInventory2::DiscardEntries(const zk_int32* recordIndexes, zk_int32 n) {
+    return m_manager != nullptr && m_manager->DiscardMany(recordIndexes, n);
+}
+bool ItemInventory2::CanDiscardEntries(const zk_int32* recordIndexes, zk_int32 n) {
+    return m_manager != nullptr && m_manager->CheckDiscardMany(recordIndexes, n);
+}
+bool ItemInventory2::DropFromEntry(zk_int32 recordIndex, zk_int32 count) {
+    return m_manager != nullptr && m_manager->Drop(recordIndex, count);
+}
+bool ItemInventory2::CanDropFromEntry(zk_int32 recordIndex, zk_int32 count) {
+    return m_manager != nullptr && m_manager->CheckDrop(recordIndex, count);
+}
+bool ItemInventory2::DropEntries(const zk_int32* recordIndexes, zk_int32 n) {
+    return m_manager != nullptr && m_manager->DropMany(recordIndexes, n);
+}
+bool ItemInventory2::CanDropEntries(const zk_int32* recordIndexes, zk_int32 n) {
+    return m_manager != nullptr && m_manager->CheckDropMany(recordIndexes, n);
+}
+zk_uint32 ItemInventory2::GetResult() const { return m_manager != nullptr ? m_manager->GetResult() : 0; }
+
+zk_int32 ItemInventory2::GetListCount(zk_int32 propertyIndex) {
+    if (m_manager == nullptr || m_cursor == nullptr || propertyIndex < 0 || propertyIndex >= kItemPropertyCount) return 0;
+    m_cursor->SelectMenuCategory(GetItemPropertyRow(propertyIndex).code);
+    const void* row = m_cursor->MenuCategoryRow();
+    if (row == nullptr) return 0;
+    if (ReadRow(row, MenuCategoryIconRow::kBagList) != 255) return m_manager->GetBag().CountListEntries(propertyIndex);
+    if (ReadRow(row, MenuCategoryIconRow::kCofferList) != 255) return m_manager->GetCoffer().CountListEntries(propertyIndex);
+    if (ReadRow(row, MenuCategoryIconRow::kShopList) != 255) return m_manager->GetShop().CountListEntries(propertyIndex);
+    return 0;
+}
+
+zk_int32 ItemInventory2::CountHeld(zk_int32 itemId, zk_uint8 scope) {
+    if (m_manager == nullptr || itemId < 1) return 0;
+    const zk_int32 kind = m_manager->GetBag().KindOf(itemId);
+    if (kind == 11) return 0;
+    if (kind == 1) return m_manager->GetCoffer().CountPiecesOnly(itemId, scope);
+    zk_int32 pieces = 0;
+    zk_int32 entries = 0;
+    m_manager->GetBag().CountPieces(pieces, entries, itemId, scope);
+    return pieces;
+}
+
+zk_int32 ItemInventory2::GetItemPropertyIndex(zk_int32 itemId) {
+    if (m_manager == nullptr) return 0;
+    const zk_int32 code = m_manager->GetBag().PropertyCodeOf(itemId);
+    return code < 0 ? 0 : GetItemKindIndex(code);
+}
+
+void ItemInventory2::DiscardNonPersistent() {
+    if (m_manager == nullptr || m_cursor == nullptr) return;
+    m_manager->ClearResult();
+    constexpr zk_uint8 kPersistent = 1u << 2;
+    for (const PropertyRange range : {GetInventoryGroup(), GetWarehouseGroup()}) {
+        for (const zk_uint8* index = range.begin; index != range.end; ++index) {
+            const zk_int32 code = GetItemPropertyRow(*index).code;
+            if (code == 610 || code == 620) continue;
+            for (ItemInventory2ListBase* container :
+                 {static_cast<ItemInventory2ListBase*>(&m_manager->GetBag()), static_cast<ItemInventory2ListBase*>(&m_manager->GetCoffer())}) {
+                InventoryEntry* entry = container == &m_manager->GetBag() ? m_manager->GetBag().GetFirstEntry(*index)
+                                                                          : m_manager->GetCoffer().GetFirstEntry(*index);
+                while (entry != nullptr) {
+                    // The entry leaves its list: its successor is taken first.
+                    InventoryEntry* next = entry->next;
+                    const void* item = m_cursor->GetItemRow(entry->itemId);
+                    if (item == nullptr || (ReadRow(item, ItemParamRow::kFlags) & kPersistent) == 0)
+                        container->RemoveFromEntry(entry->recordIndex, -1);
+                    entry = next;
+                }
+            }
+        }
+    }
+    m_manager->GetShop().ClearPurchases();
+}
+
+bool ItemInventory2::IsUniqueItemHeld(zk_int32 itemId) {
+    if (m_manager == nullptr) return false;
+    ItemAddRequest request;
+    request.itemId = itemId;
+    request.count = 1;
+    return m_manager->IsUniqueItemHeld(&request, 1);
+}
+
+zk_int32 ItemInventory2::GetEntryCount() const {
+    if (m_manager == nullptr) return 0;
+    const ItemInventory2BagList& bag = m_manager->GetBag();
+    return bag.GetOrdinaryCounter().used + bag.GetOrigin2Counter().used + bag.GetWarehouseCounter().used +
+           (ItemInventory2CofferList::kEntryCount - m_manager->GetCoffer().GetFreeCount());
+}
+
+zk_int32 ItemInventory2::GetAttunementSlots() const {
+    return m_manager != nullptr ? m_manager->GetBag().GetAttunementSlots() : 0;
+}
+
+zk_int32 ItemInventory2::GetFreeAttunementSlots() const {
+    return m_manager != nullptr ? GetAttunementSlots() - m_manager->GetBag().SumSpellSlotCost() : 0;
+}
+
+void ItemInventory2::SetFlaskBonusFlags(zk_uint8 flags) {
+    if (m_manager != nullptr) m_manager->GetBag().SetFlaskBonusFlags(flags);
+}

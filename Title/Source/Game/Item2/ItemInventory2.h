@@ -1,0 +1,93 @@
+// ItemInventory2: the one object through which the game reaches the player's items. It owns the
+// item parameter cursor and the inventory manager, both on the heap it is given, and forwards to
+// the manager, which reaches the bag, the coffer, the shop and the countdown. Created by the game
+// data manager for the whole run. Every operation is a forward of O(1) or one list walk; without a
+// manager (its allocation failed, or after Finalize) each answers false, 0 or null. Main thread only.
+#pragma once
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Title/Source/Game/Item2/InventoryBlockConversion.h"
+#include "Title/Source/Game/Item2/List/ItemInventory2ShopList.h"
+
+namespace ZKKR {
+class ZKAllocator;
+}
+class Item2ParamContainer;
+class ItemInventory2Manager;
+class ItemParamCursor;
+
+class ItemInventory2 {
+public:
+    ItemInventory2(ZKKR::ZKAllocator* heap, Item2ParamContainer* params);
+    ~ItemInventory2();
+    ItemInventory2(const ItemInventory2&) = delete;
+    ItemInventory2& operator=(const ItemInventory2&) = delete;
+
+    // ---- Life and state
+    // Destroys the manager, then the cursor.
+    void Finalize();
+    bool Initialize();
+    bool Reset();
+    bool PlayStartRefresh();
+    void ClearPlayFlag();
+    void SetReady();
+    void SetNotReady();
+    // The flask bonus flags last one frame: whatever keeps them sets them again.
+    void Update(zk_float32 frameTime);
+    bool IsInitialized() const { return m_manager != nullptr; }
+    // Removes, whole, every entry of the bag's and the coffer's inventory and warehouse lists
+    // (but the reserved arrow codes 610 and 620) whose item is not kept between plays (ItemParam
+    // byte 82 bit 2 clear), then clears the shop's purchases. One walk of those lists.
+    void DiscardNonPersistent();
+
+    // ---- Save data
+    const zk_uint8* GetSaveBlock();
+    InventoryBlockLoad LoadSaveBlock(const zk_uint8* bytes, zk_size_t size, zk_int32 version);
+    bool RebuildFromBlock();
+    bool SetCategorySortSetting(zk_int32 category, zk_int16 value);
+    zk_int16 GetCategorySortSetting(zk_int32 category) const;
+    const zk_uint8* GetShopBlock() const;
+    ShopPurchaseLoad LoadShopBlock(const zk_uint8* bytes, zk_size_t size);
+
+    // ---- Discarding and dropping (the manager's checks and result word)
+    bool DiscardFromEntry(zk_int32 recordIndex, zk_int32 count);
+    bool CanDiscardFromEntry(zk_int32 recordIndex, zk_int32 count);
+    bool DiscardEntries(const zk_int32* recordIndexes, zk_int32 n);
+    bool CanDiscardEntries(const zk_int32* recordIndexes, zk_int32 n);
+    bool DropFromEntry(zk_int32 recordIndex, zk_int32 count);
+    bool CanDropFromEntry(zk_int32 recordIndex, zk_int32 count);
+    bool DropEntries(const zk_int32* recordIndexes, zk_int32 n);
+    bool CanDropEntries(const zk_int32* recordIndexes, zk_int32 n);
+    zk_uint32 GetResult() const;
+
+    // ---- Entries
+    // The container that the MenuCategoryIconParam row of the property index's code names (bag,
+    // coffer or shop) counts its list.
+    zk_int32 GetListCount(zk_int32 propertyIndex);
+    // Pieces of the item with the scope (3 its list, 2 its equipped entries); 0 for ids below 1
+    // and ItemTypeParam kind 11.
+    zk_int32 CountHeld(zk_int32 itemId, zk_uint8 scope);
+    bool IsUniqueItemHeld(zk_int32 itemId);
+    // The property index of the code the item's kind files it under; 0 without one.
+    zk_int32 GetItemPropertyIndex(zk_int32 itemId);
+    // Entries held in the bag (warehouse included) and the coffer.
+    zk_int32 GetEntryCount() const;
+    zk_int32 GetAttunementSlots() const;
+    zk_int32 GetFreeAttunementSlots() const;
+    void SetFlaskBonusFlags(zk_uint8 flags);
+
+    ItemInventory2Manager* GetManager() const { return m_manager; }
+    ItemParamCursor* GetCursor() const { return m_cursor; }
+
+private:
+    // The shop hides lineup rows whose hiding item is held.
+    struct ShopConditions : ShopLineupConditions {
+        bool HoldsItem(zk_int32 itemId) const override;
+        ItemInventory2* inventory = nullptr;
+    };
+
+    ZKKR::ZKAllocator* m_heap;
+    ItemParamCursor* m_cursor = nullptr;
+    ItemInventory2Manager* m_manager = nullptr;
+    ShopConditions m_shopConditions;
+};

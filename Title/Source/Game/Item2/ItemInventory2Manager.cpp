@@ -1,0 +1,461 @@
+#include "Title/Source/Game/Item2/ItemInventory2Manager.h"
+
+#include <cstring>
+
+#include "ClassLibrary/Core/Kernel/ZKAllocator.h"
+#include "ClassLibrary/Core/Util/ZKByteOrder.h"
+#include "Framework/Source/Resource/ParamTable.h"
+#include "Title/Source/Game/Character/Core/ChrParamTables.h"
+#include "Title/Source/Game/Character/Core/CharacterManager.h"
+#include "Title/Source/Game/Item2/Item2ParamContainer.h"
+#include "Title/Source/Game/Item2/ItemInventory2BasicTypes.h"
+#include "Title/Source/Game/Item2/ItemParamCursor.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Save/SaveDataStandIn.h"
+#include "Title/Source/Game/Services/TrophyManager.h"
+#include "Title/Source/Game/World/GameManager.h"
+
+namespace ItemInventory2ManagerDetail {
+constexpr zk_uint8 kUniqueFlag = 1u << 0;
+constexpr zk_uint8 kDiscardable = 1u << 1;
+constexpr zk_uint8 kDroppable = 1u << 2;
+constexpr zk_uint8 kStorable = 1u << 3;
+constexpr zk_int32 kProtectedDropItems[2] = {62060000, 62050000};
+constexpr zk_int32 kUnholdableArmorFirst = 11001100;
+constexpr zk_int32 kUnholdableArmorLast = 11001103;
+constexpr ParamRowField<zk_int32> kWeaponTypeId{16};
+constexpr ParamRowField<zk_int32> kWeaponTypePropertyCode{304};
+// The achievement of each collection group 0-5; groups above 5 unlock nothing.
+constexpr zk_int32 kGroupAchievements[6] = {13, 13, 14, 15, 16, 17};
+// The item-pack's three parameters for a drop.
+constexpr zk_float32 kPackParameters[3] = {4.0f, 1.8f, 0.5f};
+constexpr zk_int32 kDropSaveCode = 4;
+}  // namespace ItemInventory2ManagerDetail
+
+namespace IIMD = ItemInventory2ManagerDetail;
+
+// ---- The world around the manager
+
+zk_int32 ItemInventory2Services::QuerySessionDrop() const {
+    // The online session manager's drop query has not landed: without it no session refuses.
+    return 0;
+}
+
+void ItemInventory2Services::DropItemPack(const ItemAddRequest* items, zk_int32 count, zk_float32 a, zk_float32 b,
+                                          zk_float32 c) {
+    GameManager* game = GetGameManager();
+    MapManager* map = game != nullptr ? game->GetMapManager() : nullptr;
+    if (map == nullptr || items == nullptr) return;
+    MapItemPackDrop drop;
+    for (zk_int32 i = 0; i < count; ++i) drop.items.push_back({items[i].itemId, items[i].count});
+    drop.parameters[0] = a;
+    drop.parameters[1] = b;
+    drop.parameters[2] = c;
+    map->GetItemPackSystem()->DropItems(drop);
+}
+
+void ItemInventory2Services::RequestSave(zk_int32 code) {
+    GameManager* game = GetGameManager();
+    if (SaveLoadSystem* save = game != nullptr ? game->GetSaveLoadSystem() : nullptr) save->RequestSave(code);
+}
+
+void ItemInventory2Services::UnlockTrophy(zk_int32 number) {
+    GameManager* game = GetGameManager();
+    if (AppTrophyManager* trophies = game != nullptr ? game->GetAppTrophyManager() : nullptr) trophies->UnlockTrophy(number);
+}
+
+// ---- Life
+
+ItemInventory2Manager::ItemInventory2Manager(ZKKR::ZKAllocator* allocator, ItemParamCursor* cursor)
+    : m_allocator(allocator),
+      m_cursor(cursor),
+      m_services(nullptr),
+      m_bag(allocator, cursor),
+      m_coffer(allocator, cursor),
+      m_shop(allocator, cursor),
+      m_countdown(allocator, cursor) {
+    SetServices(nullptr);
+    ClearBlock();
+}
+
+ItemInventory2Manager::~ItemInventory2Manager() = default;
+
+void ItemInventory2Manager::SetServices(ItemInventory2Services* services) {
+    static ItemInventory2Services gameServices;
+    m_services = services != nullptr ? services : &gameServices;
+}
+
+void ItemInventory2Manager::ClearBlock() {
+    std::memset(m_block, 0, sizeof(m_block));
+    std::memset(m_block + ItemInventory2BagList::kSlotRecordIndexOffset, 0xFF, 2 * ItemInventory2ListBase::kSlotCount);
+}
+
+bool ItemInventory2Manager::Reset() {
+    ClearBlock();
+    m_bag.Reset(m_block);
+    m_coffer.Reset(m_block);
+    m_shop.ResetShop();
+    m_countdown.Reset();
+    m_flags &= static_cast<zk_uint8>(~kPlayStarted);
+    m_stacksNeeded = 0;
+    m_multiplayUseTime = 0.0f;
+    m_result = 0;
+    m_room = kAllFit;
+    m_state = kStateReady;
+    return true;
+}
+
+InventoryBlockLoad ItemInventory2Manager::Load(const zk_uint8* bytes, zk_size_t size, zk_int32 version) {
+    Reset();
+    zk_uint8* scratch = nullptr;
+    if (version == 105 && m_allocator != nullptr)
+        scratch = static_cast<zk_uint8*>(m_allocator->Allocate(InventoryBlockConversion::kBlockSize));
+    zk_uint8* converted =
+        m_allocator != nullptr ? static_cast<zk_uint8*>(m_allocator->Allocate(InventoryBlockConversion::kBlockSize)) : nullptr;
+    InventoryBlockLoad result = InventoryBlockLoad::kWrongSize;
+    if (converted != nullptr) result = InventoryBlockConversion::Convert(bytes, size, version, converted, scratch);
+    else if (InventoryBlockConversion::BlockSizeOf(version) == 0) result = InventoryBlockLoad::kUnknownVersion;
+    if (result == InventoryBlockLoad::kLoaded) {
+        std::memcpy(m_block, converted, sizeof(m_block));
+        m_state = kStateLoaded;
+    }
+    if (converted != nullptr) m_allocator->Free(converted);
+    if (scratch != nullptr) m_allocator->Free(scratch);
+    return result;
+}
+
+const zk_uint8* ItemInventory2Manager::GetSaveBlock() {
+    const zk_float32 value = m_countdown.GetValue();
+    zk_uint32 bits = 0;
+    std::memcpy(&bits, &value, sizeof(bits));
+    ZKUT::StoreLittleEndian32(m_block + kCountdownOffset, bits);
+    return m_block;
+}
+
+bool ItemInventory2Manager::PlayStartRefresh() {
+    m_flags |= kPlayStarted;
+    m_bag.SetAttunementSlots(ItemInventory2BagList::kMaxAttunementSlots);
+    m_shop.ClearPurchases();
+    return true;
+}
+
+// ---- Rebuilding from the block
+
+void ItemInventory2Manager::RestoreRecord(const zk_uint8* record, zk_int32 recordIndex) {
+    const zk_int32 itemId = static_cast<zk_int32>(ZKUT::LoadLittleEndian32(record));
+    if (m_cursor == nullptr) return;
+    m_cursor->SelectItem(itemId);
+    const void* item = m_cursor->ItemRow();
+    // An item gone from the parameters, or no longer storable, stays out.
+    if (item == nullptr || (m_cursor->GetFlags() & ItemParamCursor::kItemById) == 0) return;
+    if ((ReadRow(item, ItemParamRow::kFlags) & IIMD::kStorable) == 0) return;
+    if (m_bag.KindOf(itemId) == 1)
+        m_coffer.RestoreEntry(record, recordIndex);
+    else
+        m_bag.RestoreEntry(record, recordIndex);
+}
+
+void ItemInventory2Manager::RestoreSlot(zk_int32 slot) {
+    zk_uint8* at = m_block + ItemInventory2BagList::kSlotRecordIndexOffset + 2 * slot;
+    const zk_int32 value = ZKUT::LoadLittleEndian16(at);
+    const bool gesture = ItemInventory2ListBase::IsGestureSlot(slot);
+    // A bag slot may only name a bag record, a gesture slot only a coffer record.
+    const bool inside = gesture ? m_coffer.OwnsRecordIndex(value) : m_bag.OwnsRecordIndex(value);
+    InventoryEntry* entry = nullptr;
+    if (inside) entry = gesture ? m_coffer.GetOwnEntry(value) : m_bag.GetOwnEntry(value);
+    if (entry != nullptr && entry->itemId != 0 && m_bag.GetUseItemId(entry) != 0) {
+        if (gesture) {
+            m_coffer.EquipGesture(slot, entry->itemId, value);
+            if (m_coffer.GetGestureSlot(slot) == entry) return;
+        } else {
+            m_bag.EquipEntry(slot, entry->itemId, value);
+            if (m_bag.GetSlot(slot) == entry) return;
+        }
+    }
+    if (gesture)
+        m_coffer.UnequipGestureSlot(slot);
+    else
+        m_bag.UnequipSlot(slot);
+    ZKUT::StoreLittleEndian16(at, 0xFFFF);
+}
+
+bool ItemInventory2Manager::RebuildFromBlock() {
+    if (m_state < kStateLoaded || m_state > kStateReady) return false;
+    for (zk_int32 r = 0; r < ItemInventory2BagList::kEntryCount; ++r) {
+        const zk_uint8* record = m_block + ItemRecordArray::kRecordSize * r;
+        if (static_cast<zk_int32>(ZKUT::LoadLittleEndian32(record)) > 0) RestoreRecord(record, r);
+    }
+    for (zk_int32 p = 0; p < ItemInventory2CofferList::kEntryCount; ++p) {
+        const zk_uint8* record = m_block + ItemInventory2CofferList::kRecordsOffset + ItemRecordArray::kRecordSize * p;
+        if (static_cast<zk_int32>(ZKUT::LoadLittleEndian32(record)) > 0)
+            RestoreRecord(record, ItemInventory2CofferList::kFirstRecordIndex + p);
+    }
+    m_bag.SetExtraAttunement(m_block[ItemInventory2BagList::kExtraAttunementOffset]);
+    zk_uint8 quick = m_block[ItemInventory2BagList::kSelectedQuickItemOffset];
+    zk_uint8 spell = m_block[ItemInventory2BagList::kSelectedSpellOffset];
+    if (quick > 9) quick = ItemInventory2BagList::kNoSelection;
+    if (spell > 13) spell = ItemInventory2BagList::kNoSelection;
+    for (zk_int32 slot = 0; slot < ItemInventory2ListBase::kSlotCount; ++slot) RestoreSlot(slot);
+    m_block[ItemInventory2BagList::kSelectedSpellOffset] = spell;
+    m_block[ItemInventory2BagList::kSelectedQuickItemOffset] = quick;
+    m_bag.SelectQuickItemFrom(quick);
+    m_bag.SetSelectedSpell(spell);
+    zk_uint32 bits = ZKUT::LoadLittleEndian32(m_block + kCountdownOffset);
+    zk_float32 value = 0.0f;
+    std::memcpy(&value, &bits, sizeof(value));
+    if (value == value) m_countdown.Add(value);
+    return true;
+}
+
+bool ItemInventory2Manager::SetCategorySortSetting(zk_int32 category, zk_int16 value) {
+    if (category < 0 || category >= kSortCategoryCount) return false;
+    ZKUT::StoreLittleEndian16(m_block + kSortSettingOffset + 2 * category, static_cast<zk_uint16>(value));
+    return true;
+}
+
+zk_int16 ItemInventory2Manager::GetCategorySortSetting(zk_int32 category) const {
+    if (category < 0 || category >= kSortCategoryCount) return 0;
+    return static_cast<zk_int16>(ZKUT::LoadLittleEndian16(m_block + kSortSettingOffset + 2 * category));
+}
+
+// ---- Routing
+
+ItemInventory2ListBase* ItemInventory2Manager::ContainerOf(zk_int32 recordIndex) {
+    if (m_bag.OwnsRecordIndex(recordIndex)) return &m_bag;
+    if (m_coffer.OwnsRecordIndex(recordIndex)) return &m_coffer;
+    return nullptr;
+}
+
+InventoryEntry* ItemInventory2Manager::GetEntry(zk_int32 recordIndex) {
+    ItemInventory2ListBase* container = ContainerOf(recordIndex);
+    InventoryEntry* entry = container != nullptr ? container->GetOwnEntry(recordIndex) : nullptr;
+    return entry != nullptr && entry->itemId != 0 ? entry : nullptr;
+}
+
+zk_int32 ItemInventory2Manager::GetHeldQuantity(zk_int32 recordIndex) {
+    const InventoryEntry* entry = GetEntry(recordIndex);
+    return entry != nullptr ? entry->GetPieces() : 0;
+}
+
+// ---- Discarding and dropping
+
+bool ItemInventory2Manager::CheckDiscard(zk_int32 recordIndex, zk_int32 count, bool restart) {
+    namespace R = ItemInventoryResult;
+    if (restart) m_result = 0;
+    const InventoryEntry* entry = GetEntry(recordIndex);
+    if (m_cursor != nullptr) {
+        if (entry != nullptr)
+            m_cursor->SelectItem(entry->itemId);
+        else
+            m_cursor->SelectItemByIndex(0);
+    }
+    if (entry == nullptr) m_result |= R::kNoEntry;
+    if (count > kPerRequestMaximum) m_result |= R::kCountAboveMaximum;
+    if (count < 1) m_result |= R::kCountBelowOne;
+    if (entry != nullptr) {
+        if (count > entry->GetPieces()) m_result |= R::kMoreThanHeld;
+        const void* usage = m_cursor != nullptr ? m_cursor->UsageRow() : nullptr;
+        const zk_uint8 flags = usage != nullptr ? ReadRow(usage, ItemUsageParamRow::kDetailFlags) : 0;
+        if ((flags & IIMD::kDiscardable) == 0 || entry->origin == 1) m_result |= R::kNotDiscardable;
+    }
+    return static_cast<zk_int32>(m_result) >= 0;
+}
+
+bool ItemInventory2Manager::CheckDrop(zk_int32 recordIndex, zk_int32 count, bool restart) {
+    CheckDiscard(recordIndex, count, restart);
+    const InventoryEntry* entry = GetEntry(recordIndex);
+    const void* usage = m_cursor != nullptr && entry != nullptr ? m_cursor->GetItemUsageRow(entry->itemId) : nullptr;
+    const zk_uint8 flags = usage != nullptr ? ReadRow(usage, ItemUsageParamRow::kDetailFlags) : 0;
+    bool allowed = false;
+    if (entry != nullptr && (flags & IIMD::kDroppable) != 0 && entry->origin != 1) {
+        allowed = true;
+        for (zk_int32 protectedId : IIMD::kProtectedDropItems)
+            if (entry->itemId == protectedId && m_services->QuerySessionDrop() == 1) allowed = false;
+    }
+    if (!allowed) m_result |= ItemInventoryResult::kNotDroppable;
+    return static_cast<zk_int32>(m_result) >= 0;
+}
+
+bool ItemInventory2Manager::CheckDiscardMany(const zk_int32* recordIndexes, zk_int32 n) {
+    m_result = 0;
+    for (zk_int32 i = 0; recordIndexes != nullptr && i < n && IsListedIndex(recordIndexes[i]); ++i)
+        CheckDiscard(recordIndexes[i], GetHeldQuantity(recordIndexes[i]), false);
+    return static_cast<zk_int32>(m_result) >= 0;
+}
+
+bool ItemInventory2Manager::CheckDropMany(const zk_int32* recordIndexes, zk_int32 n) {
+    m_result = 0;
+    for (zk_int32 i = 0; recordIndexes != nullptr && i < n && IsListedIndex(recordIndexes[i]); ++i)
+        CheckDrop(recordIndexes[i], GetHeldQuantity(recordIndexes[i]), false);
+    return static_cast<zk_int32>(m_result) >= 0;
+}
+
+void ItemInventory2Manager::RemoveEntryPieces(zk_int32 recordIndex, zk_int32 count) {
+    const InventoryEntry* entry = GetEntry(recordIndex);
+    ItemInventory2ListBase* container = ContainerOf(recordIndex);
+    if (entry == nullptr || container == nullptr) return;
+    if (m_cursor != nullptr) m_cursor->SelectItem(entry->itemId);
+    container->RemoveFromEntry(recordIndex, count);
+}
+
+bool ItemInventory2Manager::Discard(zk_int32 recordIndex, zk_int32 count) {
+    if (!CheckDiscard(recordIndex, count)) return false;
+    RemoveEntryPieces(recordIndex, count);
+    return true;
+}
+
+bool ItemInventory2Manager::DiscardMany(const zk_int32* recordIndexes, zk_int32 n) {
+    if (!CheckDiscardMany(recordIndexes, n)) return false;
+    for (zk_int32 i = 0; i < n && IsListedIndex(recordIndexes[i]); ++i)
+        RemoveEntryPieces(recordIndexes[i], GetHeldQuantity(recordIndexes[i]));
+    return true;
+}
+
+bool ItemInventory2Manager::Drop(zk_int32 recordIndex, zk_int32 count) {
+    if (!CheckDrop(recordIndex, count)) return false;
+    ItemAddRequest request;
+    m_bag.BuildAddRequest(request, recordIndex, count);
+    m_services->DropItemPack(&request, 1, IIMD::kPackParameters[0], IIMD::kPackParameters[1], IIMD::kPackParameters[2]);
+    RemoveEntryPieces(recordIndex, count);
+    m_services->RequestSave(IIMD::kDropSaveCode);
+    return true;
+}
+
+bool ItemInventory2Manager::DropMany(const zk_int32* recordIndexes, zk_int32 n) {
+    if (!CheckDropMany(recordIndexes, n)) return false;
+    // A drop takes at most eight entries: the pack holds no more.
+    ItemAddRequest requests[kMaxDropItems];
+    zk_int32 taken = 0;
+    for (zk_int32 i = 0; i < n && taken < kMaxDropItems && IsListedIndex(recordIndexes[i]); ++i)
+        m_bag.BuildAddRequest(requests[taken++], recordIndexes[i], GetHeldQuantity(recordIndexes[i]));
+    m_services->DropItemPack(requests, taken, IIMD::kPackParameters[0], IIMD::kPackParameters[1], IIMD::kPackParameters[2]);
+    for (zk_int32 i = 0; i < taken; ++i) RemoveEntryPieces(recordIndexes[i], GetHeldQuantity(recordIndexes[i]));
+    m_services->RequestSave(IIMD::kDropSaveCode);
+    return true;
+}
+
+// ---- Capacity
+
+bool ItemInventory2Manager::FinishRoomCheck(const ItemAddRequest& request, zk_int32 freeCapacity, zk_int32 pieces,
+                                            zk_int32 stacks, zk_uint32 failure) {
+    const void* item = m_cursor != nullptr ? m_cursor->GetItemRow(request.itemId) : nullptr;
+    const zk_int32 maximum = item != nullptr ? ReadRow(item, ItemParamRow::kMaxCount) : 0;
+    const zk_int32 kind = m_bag.KindOf(request.itemId);
+    const zk_uint8 typeFlags = GetItemTypeFlags(GetItemTypeIndex(static_cast<zk_uint32>(kind)));
+    const zk_int64 room = (typeFlags & 4u) != 0 ? static_cast<zk_int64>(freeCapacity + stacks) * maximum - pieces
+                                                : static_cast<zk_int64>(maximum) - pieces;
+    const zk_int32 count = request.count;
+    if (room < count) {
+        m_result |= failure;
+        m_room = room < 0 ? 0 : static_cast<zk_int32>(room);
+        return false;
+    }
+    m_result |= ItemInventoryResult::kFits;
+    m_room = kAllFit;
+    if (maximum > 0) m_stacksNeeded = static_cast<zk_uint16>(m_stacksNeeded + count / maximum + (count % maximum != 0 ? 1 : 0));
+    return true;
+}
+
+bool ItemInventory2Manager::CheckStackRoom(const InventoryEntry& entry, const ItemAddRequest& request) {
+    const void* item = m_cursor != nullptr ? m_cursor->GetItemRow(request.itemId) : nullptr;
+    const zk_uint8 flags = item != nullptr ? ReadRow(item, ItemParamRow::kFlags) : 0;
+    if ((flags & IIMD::kUniqueFlag) != 0) {
+        m_result |= ItemInventoryResult::kUniqueHeld;
+        m_room = 0;
+        return false;
+    }
+    const zk_int32 maximum = item != nullptr ? ReadRow(item, ItemParamRow::kMaxCount) : 0;
+    // The request fits the stack it joins: nothing to note.
+    if (static_cast<zk_int32>(entry.GetQuantity()) + request.count <= maximum) return true;
+    zk_int32 pieces = 0;
+    zk_int32 stacks = 0;
+    m_bag.CountPieces(pieces, stacks, request.itemId, 3);
+    return FinishRoomCheck(request, m_bag.GetRoomLeftFor(request, 0), pieces, stacks, ItemInventoryResult::kStackDoesNotFit);
+}
+
+bool ItemInventory2Manager::CheckNewItemRoom(const ItemAddRequest& request) {
+    const bool coffer = m_bag.KindOf(request.itemId) == 1;
+    const bool takes = coffer ? m_coffer.HasRoom(1) && m_coffer.RouteList(request.itemId) != nullptr
+                              : m_bag.HasRoomFor(request, 0) && m_bag.RouteList(request.itemId) != nullptr;
+    if (!takes) {
+        m_result |= ItemInventoryResult::kListRefuses;
+        m_room = 0;
+        return false;
+    }
+    zk_int32 pieces = 0;
+    zk_int32 stacks = 0;
+    zk_int32 freeCapacity = 0;
+    if (coffer) {
+        m_coffer.CountPieces(pieces, stacks, request.itemId, 3);
+        freeCapacity = m_coffer.GetRoomLeft(0);
+    } else {
+        m_bag.CountPieces(pieces, stacks, request.itemId, 3);
+        freeCapacity = m_bag.GetRoomLeftFor(request, request.origin == 2 ? 1 : 0);
+    }
+    return FinishRoomCheck(request, freeCapacity, pieces, stacks, ItemInventoryResult::kNewItemDoesNotFit);
+}
+
+bool ItemInventory2Manager::CheckHoldable(zk_int32 itemId) {
+    const void* item = m_cursor != nullptr ? m_cursor->GetItemRow(itemId) : nullptr;
+    if (item == nullptr) return true;
+    const zk_int32 armorId = ReadRow(item, ItemParamRow::kArmorParamId);
+    const zk_int32 weaponId = ReadRow(item, ItemParamRow::kWeaponParamId);
+    bool holdable = armorId < IIMD::kUnholdableArmorFirst || armorId > IIMD::kUnholdableArmorLast;
+    GameManager* game = GetGameManager();
+    const CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr;
+    if (holdable && weaponId >= 0 && characters != nullptr) {
+        const void* weapon = characters->GetWeaponParam(weaponId);
+        const void* type = weapon != nullptr ? characters->GetWeaponTypeParam(ReadRow(weapon, IIMD::kWeaponTypeId)) : nullptr;
+        // The character tables keep weapon-type rows shorter than the code's place: read it
+        // only where the table's bytes hold it.
+        const bool codeInside = type != nullptr && characters->GetParamTable(ChrParamSlot::WeaponTypeParam).BytesFrom(type) >=
+                                                       IIMD::kWeaponTypePropertyCode.End();
+        const zk_int32 code = codeInside ? ReadRow(type, IIMD::kWeaponTypePropertyCode) : -1;
+        if (codeInside && ItemInventory2ListBase::IsWeaponCode(code)) {
+            m_cursor->SelectMenuCategory(code);
+            const void* menu = m_cursor->MenuCategoryRow();
+            if (menu != nullptr && ReadRow(menu, MenuCategoryIconRow::kBagList) == 0xFF) holdable = false;
+        }
+    }
+    if (!holdable) m_result |= ItemInventoryResult::kNotHoldable;
+    return holdable;
+}
+
+bool ItemInventory2Manager::IsHeld(zk_int32 itemId, zk_int32 kind) {
+    ItemSearchRequest search;
+    search.itemId = itemId;
+    search.mode = 0;
+    search.scope = 0xFF;
+    search.originFilter = 0;
+    return kind == 1 ? m_coffer.FindEntry(nullptr, search) : m_bag.FindEntry(nullptr, search);
+}
+
+bool ItemInventory2Manager::IsUniqueItemHeld(const ItemAddRequest* requests, zk_int32 n) {
+    for (zk_int32 i = 0; requests != nullptr && i < n; ++i) {
+        const void* item = m_cursor != nullptr ? m_cursor->GetItemRow(requests[i].itemId) : nullptr;
+        if (item == nullptr || (ReadRow(item, ItemParamRow::kFlags) & IIMD::kUniqueFlag) == 0) continue;
+        if (IsHeld(requests[i].itemId, m_bag.KindOf(requests[i].itemId))) return true;
+    }
+    return false;
+}
+
+// ---- Acquisition notice
+
+void ItemInventory2Manager::NotifyAcquired(zk_int32 itemId) {
+    const void* item = m_cursor != nullptr ? m_cursor->GetItemRow(itemId) : nullptr;
+    if (item == nullptr) return;
+    const zk_int32 group = ReadRow(item, ItemParamRow::kCollectionGroup);
+    // Group 0 is no collection; the achievement table ends at group 5.
+    if (group == 0 || group >= 6) return;
+    const ParamTable table = m_cursor->GetContainer()->GetItemParam();
+    for (zk_int32 i = 0; i < table.GetRowCount(); ++i) {
+        const ParamRowView row = table.GetRow(i);
+        if (row.IsEmpty()) continue;
+        if (ReadRow(row.data, ItemParamRow::kCollectionGroup) != group) continue;
+        const zk_int32 member = static_cast<zk_int32>(row.id);
+        if (member == itemId) continue;
+        // Each member is searched where its own kind keeps it.
+        if (!IsHeld(member, m_bag.KindOf(member))) return;
+    }
+    m_services->UnlockTrophy(IIMD::kGroupAchievements[group]);
+}

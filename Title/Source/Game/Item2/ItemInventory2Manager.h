@@ -1,0 +1,165 @@
+// ItemInventory2Manager: the player's three containers (bag, coffer, shop), the inventory
+// countdown and the 65,724-byte saved block they write into. It routes record indexes to their
+// container (below 3840 the bag, to 4095 the coffer; the shop's lines are not served here), runs
+// the checks that guard discarding, dropping and adding and keeps one result word saying why the
+// last check failed, and takes saved blocks of versions 105-108. Checks are a few row look-ups;
+// the acquisition notice walks the item table once. Main thread only.
+#pragma once
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Title/Source/Game/Item2/InventoryBlockConversion.h"
+#include "Title/Source/Game/Item2/InventoryCountdown.h"
+#include "Title/Source/Game/Item2/List/ItemInventory2BagList.h"
+#include "Title/Source/Game/Item2/List/ItemInventory2CofferList.h"
+#include "Title/Source/Game/Item2/List/ItemInventory2ShopList.h"
+
+namespace ZKKR {
+class ZKAllocator;
+}
+
+// What the manager asks of the world around it: the online session's drop query, the item-pack
+// drop near the player and the save request. The base reaches the game's own systems.
+class ItemInventory2Services {
+public:
+    virtual ~ItemInventory2Services() = default;
+    // The session drop query (0 without online play).
+    virtual zk_int32 QuerySessionDrop() const;
+    // Places a pack of the items near the player with the pack's three parameters.
+    virtual void DropItemPack(const ItemAddRequest* items, zk_int32 count, zk_float32 a, zk_float32 b, zk_float32 c);
+    virtual void RequestSave(zk_int32 code);
+    // The achievement unlock of the game's trophy manager (nothing without one).
+    virtual void UnlockTrophy(zk_int32 number);
+};
+
+// The result word: bit 31 marks a failure; a check ORs its bits in.
+namespace ItemInventoryResult {
+inline constexpr zk_uint32 kFits = 0x00000001u;
+inline constexpr zk_uint32 kNotDroppable = 0x80000400u;
+inline constexpr zk_uint32 kNotDiscardable = 0x80000800u;
+inline constexpr zk_uint32 kNoEntry = 0x80002000u;
+inline constexpr zk_uint32 kMoreThanHeld = 0x80004000u;
+inline constexpr zk_uint32 kNewItemDoesNotFit = 0x800A0000u;
+inline constexpr zk_uint32 kStackDoesNotFit = 0x800C0000u;
+inline constexpr zk_uint32 kListRefuses = 0x80800000u;
+inline constexpr zk_uint32 kUniqueHeld = 0x81000000u;
+inline constexpr zk_uint32 kCountBelowOne = 0x84000000u;
+inline constexpr zk_uint32 kCountAboveMaximum = 0x88000000u;
+inline constexpr zk_uint32 kNotHoldable = 0x90000000u;
+}  // namespace ItemInventoryResult
+
+class ItemInventory2Manager {
+public:
+    static constexpr zk_int32 kBlockSize = 65724;
+    static constexpr zk_int32 kCountdownOffset = 65640;
+    static constexpr zk_int32 kSortSettingOffset = 65644;
+    static constexpr zk_int32 kSortCategoryCount = 7;
+    static constexpr zk_int32 kPerRequestMaximum = 999;
+    static constexpr zk_int32 kAllFit = 999;
+    static constexpr zk_int32 kLastRecordIndex = 4159;
+    static constexpr zk_int32 kMaxDropItems = 8;
+    static constexpr zk_uint8 kStateLoaded = 1;
+    static constexpr zk_uint8 kStateReady = 2;
+    static constexpr zk_uint8 kPlayStarted = 1u << 0;
+
+    ItemInventory2Manager(ZKKR::ZKAllocator* allocator, ItemParamCursor* cursor);
+    ~ItemInventory2Manager();
+    ItemInventory2Manager(const ItemInventory2Manager&) = delete;
+    ItemInventory2Manager& operator=(const ItemInventory2Manager&) = delete;
+
+    // Not owned; null restores the game's own.
+    void SetServices(ItemInventory2Services* services);
+
+    bool Reset();
+    // Reset, then the saved block of the version; a block that is not one keeps the reset inventory.
+    InventoryBlockLoad Load(const zk_uint8* bytes, zk_size_t size, zk_int32 version);
+    // The block to save, with the countdown's current value written into it first.
+    const zk_uint8* GetSaveBlock();
+    zk_uint8* GetBlock() { return m_block; }
+    bool PlayStartRefresh();
+    // Entries, equipped slots and selections from the block (in states 1 and 2; false otherwise).
+    // The block comes from a file the user holds: a slot value outside its container's records
+    // (bag slots 0-3839, gesture slots 3840-4095) empties the slot, a selection above 9 or 13
+    // becomes none, and a countdown value that is not a number adds nothing.
+    bool RebuildFromBlock();
+    // The sort setting of item category 0-6 at 65,644; outside them nothing is written and 0 read.
+    bool SetCategorySortSetting(zk_int32 category, zk_int16 value);
+    zk_int16 GetCategorySortSetting(zk_int32 category) const;
+
+    // ---- Routing
+    // The container of the record index (null for the shop's lines and outside them).
+    ItemInventory2ListBase* ContainerOf(zk_int32 recordIndex);
+    // The held entry of the record index, or null (also for a free entry).
+    InventoryEntry* GetEntry(zk_int32 recordIndex);
+    // Quantity for item classes 6, 8 and 10, else 1; 0 without an entry.
+    zk_int32 GetHeldQuantity(zk_int32 recordIndex);
+
+    // ---- Discarding and dropping: each answers whether the result word stayed non-negative.
+    bool CheckDiscard(zk_int32 recordIndex, zk_int32 count, bool restart = true);
+    // Record indexes in order, each for its held quantity, until one has the top bit set or lies
+    // above 4159.
+    bool CheckDiscardMany(const zk_int32* recordIndexes, zk_int32 n);
+    bool CheckDrop(zk_int32 recordIndex, zk_int32 count, bool restart = true);
+    bool CheckDropMany(const zk_int32* recordIndexes, zk_int32 n);
+    bool Discard(zk_int32 recordIndex, zk_int32 count);
+    bool DiscardMany(const zk_int32* recordIndexes, zk_int32 n);
+    bool Drop(zk_int32 recordIndex, zk_int32 count);
+    bool DropMany(const zk_int32* recordIndexes, zk_int32 n);
+
+    // ---- Capacity
+    // Room for the request added onto the entry's stack.
+    bool CheckStackRoom(const InventoryEntry& entry, const ItemAddRequest& request);
+    bool CheckNewItemRoom(const ItemAddRequest& request);
+    // False (0x90000000) for the armour ids 11001100-11001103 and weapons without a bag list.
+    bool CheckHoldable(zk_int32 itemId);
+    // One of the first n requests names a unique item of which an entry is held.
+    bool IsUniqueItemHeld(const ItemAddRequest* requests, zk_int32 n);
+
+    // ---- Acquisition notice: the last missing member of a collection group unlocks its achievement.
+    void NotifyAcquired(zk_int32 itemId);
+
+    // ---- State
+    zk_uint32 GetResult() const { return m_result; }
+    void ClearResult() { m_result = 0; }
+    zk_int32 GetRoom() const { return m_room; }
+    zk_uint16 GetStacksNeeded() const { return m_stacksNeeded; }
+    void ClearStacksNeeded() { m_stacksNeeded = 0; }
+    zk_uint8 GetState() const { return m_state; }
+    void SetState(zk_uint8 state) { m_state = state; }
+    zk_uint8 GetFlags() const { return m_flags; }
+    void ClearPlayFlag() { m_flags &= static_cast<zk_uint8>(~kPlayStarted); }
+    zk_float32 GetMultiplayUseTime() const { return m_multiplayUseTime; }
+    void SetMultiplayUseTime(zk_float32 seconds) { m_multiplayUseTime = seconds; }
+
+    ItemInventory2BagList& GetBag() { return m_bag; }
+    ItemInventory2CofferList& GetCoffer() { return m_coffer; }
+    ItemInventory2ShopList& GetShop() { return m_shop; }
+    InventoryCountdown& GetCountdown() { return m_countdown; }
+    ItemParamCursor* GetCursor() const { return m_cursor; }
+
+private:
+    static bool IsListedIndex(zk_int32 recordIndex) { return recordIndex >= 0 && recordIndex <= kLastRecordIndex; }
+    void ClearBlock();
+    // Capacity tail: room from what the list holds of the item (q pieces in s stacks).
+    bool FinishRoomCheck(const ItemAddRequest& request, zk_int32 freeCapacity, zk_int32 pieces, zk_int32 stacks,
+                         zk_uint32 failure);
+    bool IsHeld(zk_int32 itemId, zk_int32 kind);
+    void RemoveEntryPieces(zk_int32 recordIndex, zk_int32 count);
+    void RestoreRecord(const zk_uint8* record, zk_int32 recordIndex);
+    void RestoreSlot(zk_int32 slot);
+
+    ZKKR::ZKAllocator* m_allocator;
+    ItemParamCursor* m_cursor;
+    ItemInventory2Services* m_services;
+    ItemInventory2BagList m_bag;
+    ItemInventory2CofferList m_coffer;
+    ItemInventory2ShopList m_shop;
+    InventoryCountdown m_countdown;
+    zk_uint8 m_block[kBlockSize] = {};
+    zk_float32 m_multiplayUseTime = 0.0f;
+    zk_uint32 m_result = 0;
+    zk_int32 m_room = kAllFit;
+    zk_uint16 m_perRequestMaximum = kPerRequestMaximum;
+    zk_uint16 m_stacksNeeded = 0;
+    zk_uint8 m_state = kStateReady;
+    zk_uint8 m_flags = 0;
+};

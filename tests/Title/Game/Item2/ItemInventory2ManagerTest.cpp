@@ -1,0 +1,338 @@
+// The inventory manager: the saved block's versions, the discard and drop result words, the
+// capacity and holdable checks and the collection-group achievements.
+#include "Title/Source/Game/Item2/ItemInventory2Manager.h"
+
+#include "Title/Game/Item2/BagTestCatalogue.h"
+
+namespace ItemInventory2ManagerTest {
+
+using namespace BagTestCatalogue;
+namespace R = ItemInventoryResult;
+
+constexpr zk_int32 kUnique = 203;        // kind 8, at most 10, unique
+constexpr zk_int32 kStack10 = 204;       // kind 8, at most 10
+constexpr zk_int32 kBadArmour = 205;     // armour id 11001102
+constexpr zk_int32 kProtected = 62050000;
+constexpr zk_int32 kMemberA = 210;       // group 4, kind 8
+constexpr zk_int32 kMemberB = 211;       // group 4, kind 8
+constexpr zk_int32 kMemberC = 212;       // group 4, kind 1 (the coffer)
+constexpr zk_int32 kGroupless = 213;
+constexpr zk_uint8 kStorable = 8;
+
+struct Services : ItemInventory2Services {
+    zk_int32 QuerySessionDrop() const override { return dropQuery; }
+    void DropItemPack(const ItemAddRequest* items, zk_int32 count, zk_float32 a, zk_float32 b, zk_float32 c) override {
+        packs.push_back({std::vector<ItemAddRequest>(items, items + count), {a, b, c}});
+    }
+    void RequestSave(zk_int32 code) override { saves.push_back(code); }
+    void UnlockTrophy(zk_int32 number) override { trophies.push_back(number); }
+    struct Pack {
+        std::vector<ItemAddRequest> items;
+        std::vector<zk_float32> parameters;
+    };
+    zk_int32 dropQuery = 0;
+    std::vector<Pack> packs;
+    std::vector<zk_int32> saves, trophies;
+};
+
+class InventoryManagerTest : public CatalogueTest {
+protected:
+    void SetUp() override {
+        CatalogueTest::SetUp();
+        // Usage 9 may be discarded and dropped, usage 8 only discarded.
+        ASSERT_TRUE(itemTables.Install(
+            T::kItemUsageParam,
+            WriteItemTable({Row(T::kItemUsageParam, 0),
+                            Row(T::kItemUsageParam, 8).Set(ItemUsageParamRow::kUseFlags, zk_uint8{12}).Set(ItemUsageParamRow::kDetailFlags, zk_uint8{2}),
+                            Row(T::kItemUsageParam, 9).Set(ItemUsageParamRow::kDetailFlags, zk_uint8{6}),
+                            Row(T::kItemUsageParam, 10).Set(ItemUsageParamRow::kDetailFlags, zk_uint8{6}),
+                            Row(T::kItemUsageParam, 41).Set(ItemUsageParamRow::kDetailFlags, zk_uint8{6})})));
+        ASSERT_TRUE(itemTables.Install(
+            T::kItemParam,
+            WriteItemTable({Row(T::kItemParam, 0), Item(kGrass, 8, 8, 4), Item(kHerb, 8, 9, 99).Set(ItemParamRow::kFlags, kStorable),
+                            Item(kUnique, 8, 9, 10).Set(ItemParamRow::kFlags, zk_uint8{1}), Item(kStack10, 8, 9, 10),
+                            Item(kBadArmour, 2, 20, 1).Set(ItemParamRow::kArmorParamId, 11001102),
+                            Item(kMemberA, 8, 9, 99).Set(ItemParamRow::kCollectionGroup, zk_uint8{4}),
+                            Item(kMemberB, 8, 9, 99).Set(ItemParamRow::kCollectionGroup, zk_uint8{4}),
+                            Item(kMemberC, 10, 41, 1).Set(ItemParamRow::kCollectionGroup, zk_uint8{4}),
+                            Item(kGroupless, 8, 9, 99),
+                            Item(kSword, 0, 10, 1).Set(ItemParamRow::kWeaponParamId, kDefaultWeapon).Set(ItemParamRow::kFlags, kStorable),
+                            Item(kGesture, 10, 3000, 1).Set(ItemParamRow::kGestureParamId, kGestureParam).Set(ItemParamRow::kFlags, kStorable),
+                            Item(kProtected, 8, 9, 99)})));
+        manager = std::make_unique<ItemInventory2Manager>(ZKKR::GetFallbackHeap(), &cursor);
+        manager->SetServices(&services);
+        ASSERT_TRUE(manager->Reset());
+    }
+    // The record index of the item's entry after adding it.
+    zk_int32 Add(zk_int32 itemId, zk_int16 count = 1, zk_uint8 origin = 0) {
+        ItemAddRequest request = Request(itemId, count, origin);
+        if (manager->GetBag().KindOf(itemId) == 1) {
+            manager->GetCoffer().AddItem(request);
+            return manager->GetCoffer().GetLastAdded()->recordIndex;
+        }
+        manager->GetBag().AddItem(request);
+        return manager->GetBag().GetLastAdded()->recordIndex;
+    }
+    Services services;
+    std::unique_ptr<ItemInventory2Manager> manager;
+};
+
+TEST_F(InventoryManagerTest, SavedBlocksOfVersions105To108AreConvertedAndOthersLeaveTheResetInventory) {
+    using Load = InventoryBlockLoad;
+    std::vector<zk_uint8> v108(65724);
+    for (size_t i = 0; i < v108.size(); ++i) v108[i] = static_cast<zk_uint8>(i * 7 + 1);
+    EXPECT_EQ(manager->Load(v108.data(), v108.size(), 108), Load::kLoaded);
+    EXPECT_EQ(manager->GetState(), 1);
+    EXPECT_EQ(std::vector<zk_uint8>(manager->GetBlock(), manager->GetBlock() + 65724), v108);
+
+    EXPECT_EQ(manager->Load(v108.data(), v108.size(), 107), Load::kLoaded);
+    const zk_uint8* block = manager->GetBlock();
+    EXPECT_EQ(block[61442], 0);
+    EXPECT_EQ(block[61441], v108[61441]);
+    EXPECT_EQ(block[65657], v108[65657]);
+    for (zk_int32 i = 65658; i < 65724; ++i) ASSERT_EQ(block[i], 0) << i;
+
+    // 106: the coffer's records move, its slot indexes are renumbered, the empty one stays.
+    std::vector<zk_uint8> v106 = v108;
+    ZKUT::StoreLittleEndian16(v106.data() + 65540, 1800);
+    ZKUT::StoreLittleEndian16(v106.data() + 65542, 100);
+    ZKUT::StoreLittleEndian16(v106.data() + 65544, 1791);
+    ZKUT::StoreLittleEndian16(v106.data() + 65546, 0xFFFF);
+    EXPECT_EQ(manager->Load(v106.data(), v106.size(), 106), Load::kLoaded);
+    EXPECT_EQ(ZKUT::LoadLittleEndian16(block + 65540), 3848);
+    EXPECT_EQ(ZKUT::LoadLittleEndian16(block + 65542), 100);
+    EXPECT_EQ(ZKUT::LoadLittleEndian16(block + 65544), 1791);
+    EXPECT_EQ(ZKUT::LoadLittleEndian16(block + 65546), 0xFFFF);
+    EXPECT_EQ(block[61440], v106[28672]);
+    EXPECT_EQ(block[61441], v106[28673]);
+    EXPECT_EQ(block[61442], 0);
+    EXPECT_EQ(block[61444], v106[28676]);
+    EXPECT_EQ(block[61444 + 4095], v106[28676 + 4095]);
+    EXPECT_EQ(block[28672], v106[32772]);
+    EXPECT_EQ(block[28672 + 32767], v106[32772 + 32767]);
+    EXPECT_EQ(block[65640], v106[65640]);
+    EXPECT_EQ(block[65657], v106[65657]);
+    EXPECT_EQ(block[65660], 0);
+
+    // 105: four empty slot indexes at 65,616, the next eight behind them, the countdown at 65,640.
+    std::vector<zk_uint8> v105(v108.begin(), v108.begin() + 65716);
+    for (zk_int32 slot = 0; slot < 46; ++slot) ZKUT::StoreLittleEndian16(v105.data() + 65540 + 2 * slot, static_cast<zk_uint16>(slot));
+    EXPECT_EQ(manager->Load(v105.data(), v105.size(), 105), Load::kLoaded);
+    EXPECT_EQ(ZKUT::LoadLittleEndian16(block + 65540 + 2 * 37), 37);
+    for (zk_int32 slot = 38; slot < 42; ++slot) EXPECT_EQ(ZKUT::LoadLittleEndian16(block + 65540 + 2 * slot), 0xFFFF);
+    EXPECT_EQ(ZKUT::LoadLittleEndian16(block + 65540 + 2 * 42), 38);
+    EXPECT_EQ(ZKUT::LoadLittleEndian16(block + 65540 + 2 * 49), 45);
+    EXPECT_EQ(block[65640], v105[65632]);
+    EXPECT_EQ(block[65657], v105[65649]);
+
+    // Other versions and sizes: the reset inventory.
+    for (const auto& [version, size, expected] : std::vector<std::tuple<zk_int32, size_t, Load>>{
+             {104, 65724, Load::kUnknownVersion}, {109, 65724, Load::kUnknownVersion},
+             {108, 65723, Load::kWrongSize}, {105, 65724, Load::kWrongSize}}) {
+        EXPECT_EQ(manager->Load(v108.data(), size, version), expected) << version;
+        EXPECT_EQ(manager->GetState(), 2) << version;
+        EXPECT_EQ(manager->GetBlock()[0], 0) << version;
+        EXPECT_EQ(ZKUT::LoadLittleEndian16(manager->GetBlock() + 65540), 0xFFFF) << version;
+    }
+
+    // The countdown's value is written before the block is handed out.
+    EXPECT_EQ(manager->Load(v108.data(), v108.size(), 108), Load::kLoaded);
+    EXPECT_EQ(ZKUT::LoadLittleEndian32(manager->GetSaveBlock() + 65640), 0u);
+}
+
+TEST_F(InventoryManagerTest, DiscardAndDropWordsSayWhyTheyRefuse) {
+    const zk_int32 herb = Add(kHerb, 5);
+    const zk_int32 granted = Add(kGroupless, 1, 1);
+    const zk_int32 grass = Add(kGrass, 2);
+    struct Case {
+        zk_int32 recordIndex, count;
+        zk_uint32 discard, drop;
+    };
+    for (const Case& c : {Case{herb, 5, 0, 0}, Case{granted, 1, R::kNotDiscardable, R::kNotDiscardable | R::kNotDroppable},
+                          Case{1000, 1, R::kNoEntry, R::kNoEntry | R::kNotDroppable},
+                          Case{herb, 6, R::kMoreThanHeld, R::kMoreThanHeld},
+                          Case{herb, 1000, R::kCountAboveMaximum | R::kMoreThanHeld, R::kCountAboveMaximum | R::kMoreThanHeld},
+                          Case{herb, 0, R::kCountBelowOne, R::kCountBelowOne}, Case{grass, 1, 0, R::kNotDroppable}}) {
+        EXPECT_EQ(manager->CheckDiscard(c.recordIndex, c.count), c.discard == 0) << c.recordIndex << " " << c.count;
+        EXPECT_EQ(manager->GetResult(), c.discard) << c.recordIndex << " " << c.count;
+        EXPECT_EQ(manager->CheckDrop(c.recordIndex, c.count), c.drop == 0) << c.recordIndex << " " << c.count;
+        EXPECT_EQ(manager->GetResult(), c.drop) << c.recordIndex << " " << c.count;
+    }
+    EXPECT_FALSE(manager->Discard(herb, 6));
+    EXPECT_EQ(manager->GetHeldQuantity(herb), 5);
+    EXPECT_TRUE(manager->Discard(herb, 2));
+    EXPECT_EQ(manager->GetHeldQuantity(herb), 3);
+
+    // The many-forms stop at an index with the top bit set.
+    const zk_int32 many[] = {herb, static_cast<zk_int16>(0x8000), granted};
+    EXPECT_TRUE(manager->CheckDiscardMany(many, 3));
+    const zk_int32 withGranted[] = {herb, granted};
+    EXPECT_FALSE(manager->CheckDiscardMany(withGranted, 2));
+    EXPECT_EQ(manager->GetResult(), R::kNotDiscardable);
+}
+
+TEST_F(InventoryManagerTest, DropsHandThePackAndAskForASaveUnlessTheSessionProtectsTheItem) {
+    const zk_int32 stone = Add(kProtected, 3);
+    services.dropQuery = 1;
+    EXPECT_FALSE(manager->Drop(stone, 1));
+    EXPECT_EQ(manager->GetResult(), R::kNotDroppable);
+    EXPECT_TRUE(services.packs.empty());
+    services.dropQuery = 0;
+    EXPECT_TRUE(manager->Drop(stone, 2));
+    ASSERT_EQ(services.packs.size(), 1u);
+    EXPECT_EQ(services.packs[0].items.size(), 1u);
+    EXPECT_EQ(services.packs[0].items[0].itemId, kProtected);
+    EXPECT_EQ(services.packs[0].items[0].count, 2);
+    EXPECT_EQ(services.packs[0].parameters, (std::vector<zk_float32>{4.0f, 1.8f, 0.5f}));
+    EXPECT_EQ(services.saves, (std::vector<zk_int32>{4}));
+    EXPECT_EQ(manager->GetHeldQuantity(stone), 1);
+
+    const zk_int32 herb = Add(kHerb, 4);
+    const zk_int32 both[] = {stone, herb};
+    EXPECT_TRUE(manager->DropMany(both, 2));
+    EXPECT_EQ(services.packs.back().items.size(), 2u);
+    EXPECT_EQ(manager->GetEntry(stone), nullptr);
+    EXPECT_EQ(manager->GetEntry(herb), nullptr);
+}
+
+TEST_F(InventoryManagerTest, CapacityChecksGiveTheRoomLeft) {
+    // A request of 25 of an item of at most 10: three stacks.
+    EXPECT_TRUE(manager->CheckNewItemRoom(Request(kHerb, 25)));
+    EXPECT_EQ(manager->GetResult(), R::kFits);
+    EXPECT_EQ(manager->GetStacksNeeded(), 1);
+    manager->ClearResult();
+    EXPECT_FALSE(manager->CheckNewItemRoom(Request(kStack10, 25)));
+    EXPECT_EQ(manager->GetResult(), R::kNewItemDoesNotFit);
+    EXPECT_EQ(manager->GetRoom(), 10);
+
+    // With type flags bit 2 (weapons): (free capacity + stacks held) x maximum - held.
+    Add(kSword);
+    Add(kSword);
+    manager->ClearResult();
+    EXPECT_FALSE(manager->CheckNewItemRoom(Request(kSword, 2000)));
+    EXPECT_EQ(manager->GetRoom(), (1786 + 2) * 1 - 2);
+    manager->ClearResult();
+    manager->ClearStacksNeeded();
+    EXPECT_TRUE(manager->CheckNewItemRoom(Request(kSword, 25)));
+    EXPECT_EQ(manager->GetStacksNeeded(), 25);
+
+    // A held unique item onto its stack.
+    const zk_int32 unique = Add(kUnique, 9);
+    manager->ClearResult();
+    EXPECT_FALSE(manager->CheckStackRoom(*manager->GetEntry(unique), Request(kUnique, 1)));
+    EXPECT_EQ(manager->GetResult(), R::kUniqueHeld);
+    EXPECT_EQ(manager->GetRoom(), 0);
+    const ItemAddRequest requests[] = {Request(kHerb), Request(kUnique)};
+    EXPECT_TRUE(manager->IsUniqueItemHeld(requests, 2));
+    EXPECT_FALSE(manager->IsUniqueItemHeld(requests, 1));
+
+    // Onto an existing stack beyond its maximum.
+    const zk_int32 stack = Add(kStack10, 8);
+    manager->ClearResult();
+    EXPECT_FALSE(manager->CheckStackRoom(*manager->GetEntry(stack), Request(kStack10, 5)));
+    EXPECT_EQ(manager->GetResult(), R::kStackDoesNotFit);
+    EXPECT_EQ(manager->GetRoom(), 2);
+    manager->ClearResult();
+    EXPECT_TRUE(manager->CheckStackRoom(*manager->GetEntry(stack), Request(kStack10, 2)));
+    EXPECT_EQ(manager->GetResult(), 0u);
+
+    // A new item whose list refuses it (no item table row names a bag list for it).
+    manager->ClearResult();
+    EXPECT_FALSE(manager->CheckNewItemRoom(Request(999999, 1)));
+    EXPECT_EQ(manager->GetResult(), R::kListRefuses);
+    EXPECT_EQ(manager->GetRoom(), 0);
+
+    manager->ClearResult();
+    EXPECT_FALSE(manager->CheckHoldable(kBadArmour));
+    EXPECT_EQ(manager->GetResult(), R::kNotHoldable);
+    EXPECT_TRUE(manager->CheckHoldable(kHerb));
+
+    // A weapon whose type's property code names no bag list (MenuCategoryIconParam byte 0 0xFF).
+    ASSERT_TRUE(chrTables->Install(ChrParamSlot::WeaponParam,
+                                   ZKTest::WriteChrParamTable({ChrParamRow(kDefaultWeapon, GetChrParamRequiredRowSize(ChrParamSlot::WeaponParam)).I32(16, 5)})));
+    ASSERT_TRUE(chrTables->Install(ChrParamSlot::WeaponTypeParam, ZKTest::WriteChrParamTable({ChrParamRow(5, 308).I32(304, 10)})));
+    EXPECT_TRUE(manager->CheckHoldable(kSword));
+    ASSERT_TRUE(itemTables.Install(T::kMenuCategoryIconParam,
+                                   WriteItemTable({Row(T::kMenuCategoryIconParam, 0),
+                                                   Row(T::kMenuCategoryIconParam, 10).Set(MenuCategoryIconRow::kBagList, zk_uint8{0xFF})})));
+    manager->ClearResult();
+    EXPECT_FALSE(manager->CheckHoldable(kSword));
+    EXPECT_EQ(manager->GetResult(), R::kNotHoldable);
+    // A type row too short to hold the code files nothing there.
+    ASSERT_TRUE(chrTables->Install(ChrParamSlot::WeaponTypeParam,
+                                   ZKTest::WriteChrParamTable({ChrParamRow(5, GetChrParamRequiredRowSize(ChrParamSlot::WeaponTypeParam))})));
+    EXPECT_TRUE(manager->CheckHoldable(kSword));
+}
+
+TEST_F(InventoryManagerTest, TheLastMissingMemberOfACollectionGroupUnlocksItsAchievement) {
+    Add(kMemberA);
+    manager->NotifyAcquired(kMemberB);
+    EXPECT_TRUE(services.trophies.empty());
+    Add(kMemberC);
+    manager->NotifyAcquired(kMemberB);
+    EXPECT_EQ(services.trophies, (std::vector<zk_int32>{16}));
+    Add(kGroupless);
+    manager->NotifyAcquired(kGroupless);
+    EXPECT_EQ(services.trophies.size(), 1u);
+}
+
+TEST_F(InventoryManagerTest, TheRebuildRestoresStorableEntriesAndOnlySlotsThatNameThem) {
+    const zk_int32 herb = Add(kHerb, 5);
+    const zk_int32 sword = Add(kSword);
+    const zk_int32 unique = Add(kUnique, 2);
+    const zk_int32 gesture = Add(kGesture);
+    manager->GetBag().EquipEntry(0, kSword, sword);
+    manager->GetCoffer().EquipGesture(42, kGesture, gesture);
+    std::vector<zk_uint8> saved(manager->GetSaveBlock(), manager->GetSaveBlock() + 65724);
+    auto slot = [](std::vector<zk_uint8>& block, zk_int32 s) { return block.data() + 65540 + 2 * s; };
+    ZKUT::StoreLittleEndian16(slot(saved, 1), 5000);
+    ZKUT::StoreLittleEndian16(slot(saved, 2), 7);                  // a free record
+    ZKUT::StoreLittleEndian16(slot(saved, 3), static_cast<zk_uint16>(gesture));  // a coffer record in a bag slot
+    ZKUT::StoreLittleEndian16(slot(saved, 43), static_cast<zk_uint16>(herb));    // a bag record in a gesture slot
+    ZKUT::StoreLittleEndian32(saved.data() + 16 * 5, static_cast<zk_uint32>(-3));
+    saved[61442] = 20;
+    saved[61440] = 12;
+    saved[61441] = 200;
+
+    ASSERT_EQ(manager->Load(saved.data(), saved.size(), 108), InventoryBlockLoad::kLoaded);
+    EXPECT_EQ(manager->GetEntry(herb), nullptr);
+    ASSERT_TRUE(manager->RebuildFromBlock());
+    EXPECT_EQ(manager->GetHeldQuantity(herb), 5);
+    ASSERT_NE(manager->GetEntry(sword), nullptr);
+    EXPECT_EQ(manager->GetBag().GetSlot(0), manager->GetEntry(sword));
+    EXPECT_EQ(manager->GetCoffer().GetGestureSlot(42), manager->GetEntry(gesture));
+    // Not storable, or no item: not restored.
+    EXPECT_EQ(manager->GetEntry(unique), nullptr);
+    EXPECT_EQ(manager->GetEntry(5), nullptr);
+    const zk_uint8* block = manager->GetBlock();
+    for (zk_int32 s : {1, 2, 3, 43}) EXPECT_EQ(ZKUT::LoadLittleEndian16(block + 65540 + 2 * s), 0xFFFF) << s;
+    EXPECT_EQ(ZKUT::LoadLittleEndian16(block + 65540), sword);
+    EXPECT_EQ(ZKUT::LoadLittleEndian16(block + 65540 + 2 * 42), gesture);
+    EXPECT_EQ(block[61442], 14);
+    EXPECT_EQ(manager->GetBag().GetSelectedSpell(), 255);
+
+    // Outside state 1 and 2 nothing is rebuilt.
+    manager->SetState(0);
+    EXPECT_FALSE(manager->RebuildFromBlock());
+
+    EXPECT_TRUE(manager->SetCategorySortSetting(6, -2));
+    EXPECT_EQ(manager->GetCategorySortSetting(6), -2);
+    EXPECT_FALSE(manager->SetCategorySortSetting(7, 5));
+    EXPECT_EQ(manager->GetCategorySortSetting(7), 0);
+    EXPECT_EQ(ZKUT::LoadLittleEndian16(block + 65658), 0);
+}
+
+TEST_F(InventoryManagerTest, PlayStartRefreshSetsTheFlagAttunementAndClearsPurchases) {
+    ShopLine line;
+    line.shopLineupId = 5;
+    line.value = 3;
+    ASSERT_TRUE(manager->GetShop().RecordPurchase(&line, 1));
+    EXPECT_TRUE(manager->PlayStartRefresh());
+    EXPECT_EQ(manager->GetFlags() & 1, 1);
+    EXPECT_EQ(manager->GetBag().GetAttunementSlots(), 14);
+    EXPECT_EQ(manager->GetShop().GetPurchaseCount(), 0);
+    manager->Reset();
+    EXPECT_EQ(manager->GetFlags() & 1, 0);
+}
+
+}  // namespace ItemInventory2ManagerTest

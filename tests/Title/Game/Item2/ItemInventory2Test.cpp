@@ -1,0 +1,127 @@
+// The item inventory as the game reaches it: the list counts by container, held pieces, the
+// flask's bonus flags that last one frame, the shop's hiding items and the saved blocks.
+#include "Title/Source/Game/Item2/ItemInventory2.h"
+
+#include "Title/Game/Item2/BagTestCatalogue.h"
+#include "Title/Source/Game/Item2/ItemInventory2BasicTypes.h"
+#include "Title/Source/Game/Item2/ItemInventory2Manager.h"
+
+namespace ItemInventory2Test {
+
+using namespace BagTestCatalogue;
+
+class ItemInventoryFacadeTest : public CatalogueTest {
+protected:
+    void SetUp() override {
+        CatalogueTest::SetUp();
+        inventory = std::make_unique<ItemInventory2>(ZKKR::GetFallbackHeap(), &container);
+        ASSERT_TRUE(inventory->IsInitialized());
+        ASSERT_TRUE(inventory->Initialize());
+    }
+    ItemInventory2Manager& Manager() { return *inventory->GetManager(); }
+    std::unique_ptr<ItemInventory2> inventory;
+};
+
+TEST_F(ItemInventoryFacadeTest, ListCountsAndHeldPiecesComeFromTheContainerThatKeepsThem) {
+    Manager().GetBag().AddItem(Request(kHerb, 7));
+    Manager().GetCoffer().AddItem(Request(kTalisman));
+    Manager().GetCoffer().AddItem(Request(kGesture));
+    // Row 700 names a bag list, row 900 only a coffer list; row 710 names both, and the bag answers.
+    EXPECT_EQ(inventory->GetListCount(GetItemKindIndex(700)), 1);
+    EXPECT_EQ(inventory->GetListCount(GetItemKindIndex(900)), 1);
+    EXPECT_EQ(inventory->GetListCount(GetItemKindIndex(710)), 0);
+    EXPECT_EQ(inventory->GetListCount(-1), 0);
+    EXPECT_EQ(inventory->CountHeld(kHerb, 3), 7);
+    EXPECT_EQ(inventory->CountHeld(kTalisman, 3), 1);
+    EXPECT_EQ(inventory->CountHeld(0, 3), 0);
+    EXPECT_EQ(inventory->GetEntryCount(), 3);
+    EXPECT_FALSE(inventory->IsUniqueItemHeld(kHerb));
+    // The play's start, then its end.
+    EXPECT_TRUE(inventory->PlayStartRefresh());
+    EXPECT_EQ(inventory->GetAttunementSlots(), 14);
+    EXPECT_EQ(inventory->GetFreeAttunementSlots(), 14);
+    EXPECT_TRUE(inventory->Reset());
+    EXPECT_EQ(inventory->GetEntryCount(), 0);
+}
+
+TEST_F(ItemInventoryFacadeTest, FlaskBonusFlagsLastUntilTheNextUpdate) {
+    Manager().GetBag().AddItem(Request(kFlask));
+    inventory->SetFlaskBonusFlags(3);
+    EXPECT_TRUE(Manager().GetBag().HasFlaskBonus2());
+    inventory->Update(0.5f);
+    EXPECT_FALSE(Manager().GetBag().HasFlaskBonus2());
+}
+
+TEST_F(ItemInventoryFacadeTest, TheShopHidesLineupsWhoseHidingItemIsHeld) {
+    ASSERT_TRUE(itemTables.Install(
+        T::kShopLineupParam,
+        WriteItemTable({Row(T::kShopLineupParam, 0),
+                        Row(T::kShopLineupParam, 10).Set(ShopLineupRow::kItemId, kSword).Set(ShopLineupRow::kHidingItemId, kHerb)})));
+    std::vector<ChrParamRow> menu;
+    for (const auto& [code, bag, shop] : std::vector<std::tuple<zk_uint32, zk_uint8, zk_uint8>>{
+             {0, 0, 255}, {700, 0, 255}, {1000, 255, 0}})
+        menu.push_back(Row(T::kMenuCategoryIconParam, code).Set(MenuCategoryIconRow::kBagList, bag)
+                           .Set(MenuCategoryIconRow::kCofferList, zk_uint8{255})
+                           .Set(MenuCategoryIconRow::kShopList, shop));
+    ASSERT_TRUE(itemTables.Install(T::kMenuCategoryIconParam, WriteItemTable(menu)));
+    ItemInventory2ShopList& shop = Manager().GetShop();
+    ASSERT_TRUE(shop.LoadShopLineup(10, 10));
+    EXPECT_EQ(inventory->GetListCount(GetItemKindIndex(1000)), 1);
+    Manager().GetBag().Reset(Manager().GetBlock());
+    Manager().GetBag().AddItem(Request(kHerb));
+    ASSERT_TRUE(shop.LoadShopLineup(10, 10));
+    EXPECT_EQ(inventory->GetListCount(GetItemKindIndex(1000)), 0);
+}
+
+TEST_F(ItemInventoryFacadeTest, SavedBlocksGoThroughTheManagerAndTheShop) {
+    std::vector<zk_uint8> block(65724, 0);
+    block[5] = 9;
+    EXPECT_EQ(inventory->LoadSaveBlock(block.data(), block.size(), 108), InventoryBlockLoad::kLoaded);
+    EXPECT_EQ(inventory->GetSaveBlock()[5], 9);
+    EXPECT_EQ(inventory->LoadSaveBlock(block.data(), block.size(), 104), InventoryBlockLoad::kUnknownVersion);
+    EXPECT_EQ(inventory->GetSaveBlock()[5], 0);
+    std::vector<zk_uint8> purchases(4004, 0);
+    EXPECT_EQ(inventory->LoadShopBlock(purchases.data(), purchases.size()), ShopPurchaseLoad::kLoaded);
+    EXPECT_EQ(inventory->GetShopBlock(), Manager().GetShop().GetPurchaseTable());
+
+    inventory->Finalize();
+    EXPECT_FALSE(inventory->IsInitialized());
+    EXPECT_EQ(inventory->GetSaveBlock(), nullptr);
+    EXPECT_EQ(inventory->CountHeld(kHerb, 3), 0);
+}
+
+TEST_F(ItemInventoryFacadeTest, PropertyIndexesFollowTheItemsKindAndRows) {
+    EXPECT_EQ(inventory->GetItemPropertyIndex(kHerb), GetItemKindIndex(700));
+    EXPECT_EQ(inventory->GetItemPropertyIndex(kTalisman), 25);
+    EXPECT_EQ(GetItemKindIndex(710), 25);
+    EXPECT_EQ(inventory->GetItemPropertyIndex(kGesture), GetItemKindIndex(900));
+    EXPECT_EQ(inventory->GetItemPropertyIndex(kHelm), GetItemKindIndex(400));
+    EXPECT_EQ(inventory->GetItemPropertyIndex(kRing), GetItemKindIndex(500));
+    // No WeaponTypeParam row for the sword's weapon, no row at all for an unknown item.
+    EXPECT_EQ(inventory->GetItemPropertyIndex(kSword), 0);
+    EXPECT_EQ(inventory->GetItemPropertyIndex(999999), 0);
+}
+
+TEST_F(ItemInventoryFacadeTest, DiscardNonPersistentKeepsOnlyWhatLastsBetweenPlays) {
+    ASSERT_TRUE(itemTables.Install(
+        T::kItemParam, WriteItemTable({Row(T::kItemParam, 0), Item(kHerb, 8, 9, 99),
+                                       Item(kUsedAsItem, 8, 9, 99).Set(ItemParamRow::kFlags, zk_uint8{4}),
+                                       Item(kTalisman, 10, 41, 1)})));
+    ASSERT_TRUE(inventory->Reset());
+    Manager().GetBag().AddItem(Request(kHerb, 3));
+    Manager().GetBag().AddItem(Request(kUsedAsItem, 2));
+    Manager().GetCoffer().AddItem(Request(kTalisman));
+    ShopLine line;
+    line.shopLineupId = 3;
+    line.value = 5;
+    ASSERT_TRUE(Manager().GetShop().RecordPurchase(&line, 1));
+    EXPECT_EQ(inventory->GetEntryCount(), 3);
+    inventory->DiscardNonPersistent();
+    EXPECT_EQ(inventory->CountHeld(kHerb, 3), 0);
+    EXPECT_EQ(inventory->CountHeld(kUsedAsItem, 3), 2);
+    EXPECT_EQ(inventory->CountHeld(kTalisman, 3), 0);
+    EXPECT_EQ(inventory->GetEntryCount(), 1);
+    EXPECT_EQ(Manager().GetShop().GetPurchaseCount(), 0);
+}
+
+}  // namespace ItemInventory2Test
