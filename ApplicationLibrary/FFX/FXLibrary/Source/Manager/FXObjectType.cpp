@@ -4,7 +4,7 @@
 
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEffectInstance.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEnvironment.h"
-#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamStandIns.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXScalarParams.h"
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 
 namespace FFX {
@@ -56,7 +56,9 @@ bool FXObjectType::SetupInstance(FXEnvironmentAllocator* allocator, FXEffectInst
     for (zk_int32 i = 0; i < n; ++i) {
         new (&slots[i]) FXIntParamReal();
         const FXParam* source = localTemplates.Get(i);
-        slots[i].SetValue(source != nullptr ? source->GetIntValue(nullptr) : 0);
+        const FXIntParam* value = CastParam<FXIntParam>(source);
+        const zk_int32 initial = value != nullptr ? value->GetValue(nullptr) : 0;
+        slots[i].SetValue(nullptr, &initial);
     }
     return true;
 }
