@@ -408,3 +408,55 @@ TEST_F(FXParamClasses, RuntimeKindsReadTheManagersConstantOrTheRootsPairs) {
     root.keyValueCount = 0;
     delete runtime;
 }
+
+TEST_F(FXParamClasses, ShortChainsWriteTheSharedDefaultAndSequenceAndArrayReferencesForward) {
+    LoneInstance lone;
+    // Kept as the class model has it: a write through a chain that is too short lands in the
+    // default every other short-chained reference of the kind reads.
+    FXIntParamParentRef a;
+    a.Set(3, 0, 3);
+    FXIntParamParentRef b;
+    b.Set(3, 1, 9);
+    const zk_int32 nine = 9;
+    a.SetValue(&lone.instance, &nine);
+    EXPECT_EQ(b.GetValue(nullptr), 9);
+    const zk_int32 zero = 0;
+    b.SetValue(nullptr, &zero);
+    EXPECT_EQ(a.GetValue(&lone.instance), 0);
+
+    FXObjectType definition(1);
+    ASSERT_TRUE(definition.paramTable.Reserve(2));
+    auto* keys = MakeSequence<FXIntLinearSequenceParamReal>({{0.0f, 0}, {1.0f, 10}});
+    auto* array = new FXIntArrayParamReal();
+    ASSERT_TRUE(array->SetCount(3));
+    for (zk_int32 i = 0; i < 3; ++i) {
+        const zk_int32 v = 5 * i;
+        array->SetAt(nullptr, i, &v);
+    }
+    definition.paramTable.items[0] = keys;
+    definition.paramTable.items[1] = array;
+    lone.instance.definition = &definition;
+
+    FXIntSequenceParamRef sequenceRef(2, 0);
+    EXPECT_TRUE(sequenceRef.IsRef());
+    EXPECT_EQ(sequenceRef.GetValue(&lone.instance, 0.5f), 5);
+    EXPECT_EQ(sequenceRef.GetMaxValue(&lone.instance), 10);
+    EXPECT_EQ(sequenceRef.ResolveSequence(&lone.instance), keys);
+    EXPECT_EQ(sequenceRef.GetStorageMode(&lone.instance), 0);
+    // The wrong family at the index reads as nothing.
+    EXPECT_EQ(FXIntSequenceParamRef(2, 1).GetValue(&lone.instance, 0.5f), 0);
+
+    FXIntArrayParamRef arrayRef(2, 1);
+    EXPECT_EQ(arrayRef.GetParamType(), 2);
+    EXPECT_EQ(arrayRef.GetCount(&lone.instance), 3);
+    EXPECT_EQ(arrayRef.GetAt(&lone.instance, 2), 10);
+    EXPECT_EQ(arrayRef.GetAt(&lone.instance, 3), 0);
+    FXParam* copy = arrayRef.Instantiate(&lone.instance, nullptr, 0);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(static_cast<FXIntArrayParamReal*>(copy)->GetAt(nullptr, 1), 5);
+    delete copy;
+
+    definition.paramTable.items[0] = definition.paramTable.items[1] = nullptr;
+    delete keys;
+    delete array;
+}

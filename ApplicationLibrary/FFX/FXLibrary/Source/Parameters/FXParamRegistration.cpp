@@ -45,6 +45,10 @@ void RegisterEffectLibraryModule() {
     ZKRF::LinkBaseClass<FXIntSequenceParamRuntime, FXIntSequenceParamReal>();
     ZKRF::NameClass<FXIntLinearSequenceParamRuntime>(ZKRF_NAMES("FXIntLinearSequenceParamRuntime"));
     ZKRF::LinkBaseClass<FXIntLinearSequenceParamRuntime, FXIntLinearSequenceParamReal>();
+    ZKRF::NameClass<FXIntArrayParamReal>(ZKRF_NAMES("FXIntArrayParamReal"));
+    ZKRF::LinkBaseClass<FXIntArrayParamReal, FXIntArrayParam>();
+    ZKRF::NameClass<FXIntArrayParamRef>(ZKRF_NAMES("FXIntArrayParamRef"));
+    ZKRF::LinkBaseClass<FXIntArrayParamRef, FXIntArrayParam>();
     ZKRF::NameClass<FXFloatParamReal>(ZKRF_NAMES("FXFloatParamReal"));
     ZKRF::LinkBaseClass<FXFloatParamReal, FXFloatParam>();
     ZKRF::NameClass<FXFloatParamRef>(ZKRF_NAMES("FXFloatParamRef"));

@@ -5,6 +5,7 @@
 // the registered-only ones are never created.
 #pragma once
 
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXIntArrayParams.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXScalarParams.h"
 
 namespace FFX {
@@ -17,7 +18,6 @@ namespace FFX {
     };
 
 // Code 0: a family whose objects are never built.
-FFX_VALUE_TYPE(FXIntArrayParam, 2)
 FFX_VALUE_TYPE(FXFloatArrayParam, 5)
 FFX_VALUE_TYPE(FXRGBASequenceParam, 9)
 FFX_VALUE_TYPE(FXRGBAArrayParam, 8)
@@ -50,7 +50,6 @@ FFX_REGISTERED_ONLY(FXCollisionParamRef, FXCollisionParam, zk_uint16 m_source = 
 
 }  // namespace FFX
 
-FFX_PARAM_RUNTIME(FXIntArrayParam)
 FFX_PARAM_RUNTIME(FXFloatArrayParam)
 FFX_PARAM_RUNTIME(FXRGBASequenceParam)
 FFX_PARAM_RUNTIME(FXRGBAArrayParam)

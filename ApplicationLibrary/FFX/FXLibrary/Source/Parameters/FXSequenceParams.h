@@ -187,8 +187,11 @@ public:
     }
     bool CopyTo(FXParam* destination, ZKKR::ZKAllocator* allocator) const override {
         if (!Base::CopyTo(destination, allocator)) return false;
-        auto* to = CastParam<FXRuntimeSequenceT>(destination);
-        if (to != nullptr) to->m_key = m_key;
+        // The destination may be the plain key list this kind derives from.
+        if (!ZKRF::IsInChain(destination->GetRuntimeClass(), this->GetRuntimeClass())) return true;
+        auto* to = static_cast<FXRuntimeSequenceT*>(destination);
+        to->m_key = m_key;
+        to->SetScale(m_scale != nullptr ? CastParam<Family>(m_scale->Instantiate(nullptr, allocator, 0)) : nullptr);
         return true;
     }
     Value GetValue(const FXEffectInstance* context, FXTick tick) const override;
