@@ -305,6 +305,8 @@ bool FXRandomSequenceBaseT<Family>::CopyTo(FXParam* destination, ZKKR::ZKAllocat
     if (destination == nullptr || destination == this ||
         !ZKRF::IsInChain(destination->GetRuntimeClass(), this->GetRuntimeClass()))
         return false;
+    FXSequenceDepthGuard guard;
+    if (guard.Exceeded()) return false;
     Family* base = nullptr;
     if (m_base != nullptr) {
         base = CastParam<Family>(m_base->Instantiate(nullptr, allocator, 0));

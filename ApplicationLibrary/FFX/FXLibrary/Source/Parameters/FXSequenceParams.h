@@ -191,6 +191,8 @@ public:
         if (!ZKRF::IsInChain(destination->GetRuntimeClass(), this->GetRuntimeClass())) return true;
         auto* to = static_cast<FXRuntimeSequenceT*>(destination);
         to->m_key = m_key;
+        FXSequenceDepthGuard guard;
+        if (guard.Exceeded()) return false;
         to->SetScale(m_scale != nullptr ? CastParam<Family>(m_scale->Instantiate(nullptr, allocator, 0)) : nullptr);
         return true;
     }
@@ -303,7 +305,8 @@ public:
     Value GetValue(const FXEffectInstance* context, FXTick tick) const override;
     const Family* ResolveSequence(const FXEffectInstance*) const override { return this; }
     bool IsConstant(const FXEffectInstance* context) const override {
-        return m_ratio == 0.0f && m_base != nullptr && m_base->IsConstant(context);
+        FXSequenceDepthGuard guard;
+        return !guard.Exceeded() && m_ratio == 0.0f && m_base != nullptr && m_base->IsConstant(context);
     }
     Value GetMaxValue(const FXEffectInstance* context) const override;
     Value GetMinValue(const FXEffectInstance* context) const override;
