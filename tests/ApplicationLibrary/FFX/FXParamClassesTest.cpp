@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <set>
 #include <vector>
 
@@ -10,6 +15,7 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXObjectType.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXManager.h"
 #include "ClassLibrary/Core/Reflection/ZKRuntimeClassRegistry.h"
+#include "ClassLibrary/Core/Util/XorShiftRandom.h"
 #include "Fixtures/BufferHeap.h"
 #include "Fixtures/PanicText.h"
 #include "Fixtures/ReflectionTestSupport.h"
@@ -459,4 +465,38 @@ TEST_F(FXParamClasses, ShortChainsWriteTheSharedDefaultAndSequenceAndArrayRefere
     definition.paramTable.items[0] = definition.paramTable.items[1] = nullptr;
     delete keys;
     delete array;
+}
+
+// Run alone in a child process by the test below: prints the shared generator's first draws.
+TEST(FXParamRandomFreshProcess, PrintFirstDraws) {
+    if (std::getenv("FFX_PRINT_FIRST_DRAWS") == nullptr) GTEST_SKIP() << "run by FreshProcessesDrawTheSameSequence";
+    for (int i = 0; i < 4; ++i) std::printf("draw %u\n", FXParamRandomGenerator::NextInRange(0, 1000000));
+}
+
+TEST(FXParamRandomFreshProcess, FreshProcessesDrawTheSameSequence) {
+    char program[4096] = {};
+    const ssize_t length = readlink("/proc/self/exe", program, sizeof(program) - 1);
+    ASSERT_GT(length, 0);
+    // The child runs the one test whatever shard this process is.
+    const std::string command = std::string("env -u GTEST_TOTAL_SHARDS -u GTEST_SHARD_INDEX -u GTEST_SHARD_STATUS_FILE "
+                                            "-u GTEST_OUTPUT FFX_PRINT_FIRST_DRAWS=1 '") +
+                                program +
+                                "' --gtest_filter=FXParamRandomFreshProcess.PrintFirstDraws 2>/dev/null";
+    auto draws = [&] {
+        std::string lines;
+        FILE* child = popen(command.c_str(), "r");
+        if (child == nullptr) return lines;
+        char line[256];
+        while (std::fgets(line, sizeof(line), child) != nullptr)
+            if (std::strncmp(line, "draw ", 5) == 0) lines += line;
+        pclose(child);
+        return lines;
+    };
+    const std::string first = draws();
+    // The generator seeded 123456789, never reseeded: the same draws a fresh generator makes.
+    XorShiftRandom fresh(123456789u);
+    std::string expected;
+    for (int i = 0; i < 4; ++i) expected += "draw " + std::to_string(fresh.NextInRange(0, 1000000)) + "\n";
+    EXPECT_EQ(first, expected);
+    EXPECT_EQ(draws(), first);
 }

@@ -311,7 +311,7 @@ public:
     public:                                     \
         FFX_PARAM_RUNTIME_DECLARE(Name)         \
                                                 \
-    private:                                    \
+    protected:                                  \
         Fields;                                 \
     };
 
