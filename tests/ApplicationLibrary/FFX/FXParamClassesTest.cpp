@@ -76,6 +76,12 @@ TEST_F(FXParamClasses, RegistryAnswersNamesBasesCastsAndFourKeysPerClass) {
     EXPECT_EQ(RC<FXParam>()->GetBaseClass(), nullptr);
     EXPECT_STREQ(RC<FXIntLinearCyclicSequenceParamReal>()->GetName(), "FXIntLinearCyclicSequenceParamReal");
     EXPECT_EQ(RC<FXFloatLinearSequenceParamRuntime>()->GetInstanceSize(), sizeof(FXFloatLinearSequenceParamRuntime));
+    EXPECT_STREQ(RC<FXManager>()->GetName(), "FXManager");
+    EXPECT_EQ(RC<FXObjectType>()->GetBaseClass(), RC<FXCreatableEffect>());
+    FXCreatableEffectInvalid invalid(3);
+    const FXCreatableEffect& effect = invalid;
+    EXPECT_EQ(effect.GetRuntimeClass(), RC<FXCreatableEffectInvalid>());
+    EXPECT_EQ(effect.GetRuntimeClass()->GetBaseClass(), RC<FXCreatableEffect>());
 
     FXIntSequenceParamRuntime runtime;
     EXPECT_NE(CastParam<FXIntSequenceParamRuntime>(&runtime), nullptr);

@@ -5,9 +5,19 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEffectInstance.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEnvironment.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXScalarParams.h"
+#include "ClassLibrary/Core/Reflection/ZKRuntimeClass.h"
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 
 namespace FFX {
+
+ZKRF::ZKRuntimeClass* FXCreatableEffect::GetRuntimeClassStatic() { return ZKRF::GetRuntimeClassOf<FXCreatableEffect>(); }
+ZKRF::ZKRuntimeClass* FXCreatableEffect::GetRuntimeClass() const { return GetRuntimeClassStatic(); }
+ZKRF::ZKRuntimeClass* FXCreatableEffectInvalid::GetRuntimeClassStatic() {
+    return ZKRF::GetRuntimeClassOf<FXCreatableEffectInvalid>();
+}
+ZKRF::ZKRuntimeClass* FXCreatableEffectInvalid::GetRuntimeClass() const { return GetRuntimeClassStatic(); }
+ZKRF::ZKRuntimeClass* FXObjectType::GetRuntimeClassStatic() { return ZKRF::GetRuntimeClassOf<FXObjectType>(); }
+ZKRF::ZKRuntimeClass* FXObjectType::GetRuntimeClass() const { return GetRuntimeClassStatic(); }
 
 FXObjectType::~FXObjectType() { ReleaseCache(); }
 
