@@ -90,7 +90,10 @@ zk_uint64 FXParamRandomGenerator::GetDrawCount() {
     return draws;
 }
 
-void* FXParam::operator new(std::size_t size) noexcept { return GetParameterAllocator()->Allocate(size, 4); }
+// Parameters hold pointers: blocks come pointer-aligned.
+void* FXParam::operator new(std::size_t size) noexcept {
+    return GetParameterAllocator()->Allocate(size, alignof(void*));
+}
 void* FXParam::operator new(std::size_t size, std::align_val_t alignment) noexcept {
     return GetParameterAllocator()->Allocate(size, static_cast<zk_size_t>(alignment));
 }
@@ -98,7 +101,9 @@ void* FXParam::operator new(std::size_t size, ZKKR::ZKAllocator* heap) noexcept 
 void* FXParam::operator new(std::size_t size, std::align_val_t alignment, ZKKR::ZKAllocator* heap) noexcept {
     return ::operator new(size, alignment, heap);
 }
-void FXParam::operator delete(void* block, std::size_t size) noexcept { GetParameterAllocator()->Free(block, size, 4); }
+void FXParam::operator delete(void* block, std::size_t size) noexcept {
+    GetParameterAllocator()->Free(block, size, alignof(void*));
+}
 void FXParam::operator delete(void* block, std::size_t size, std::align_val_t alignment) noexcept {
     GetParameterAllocator()->Free(block, size, static_cast<zk_size_t>(alignment));
 }

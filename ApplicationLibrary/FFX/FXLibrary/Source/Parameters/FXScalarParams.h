@@ -69,12 +69,12 @@ public:
                     zk_int32 component) const override {
         zk_float32 f;
         if (record == nullptr || dataCursor == nullptr || !Family::CurveComponent(m_value, component, &f)) return false;
-        if (f == 0.0f || *dataCursor == nullptr) {
+        if (f == 0.0f) {
             record->type = kCurveZero;
             record->dataOffset = 0;
             return true;
         }
-        if (!SetRecordData(record, *dataCursor)) return false;
+        if (*dataCursor == nullptr || !SetRecordData(record, *dataCursor)) return false;
         record->type = kCurveConstant;
         *(*dataCursor)++ = f;
         return true;

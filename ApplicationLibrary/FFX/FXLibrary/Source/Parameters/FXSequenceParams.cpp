@@ -39,12 +39,12 @@ void WriteWord(zk_float32*& cursor, zk_int32 word) {
 // The constant record of one value: 24 with the value, or 28 without data.
 bool WriteConstant(FXParamRecord* record, zk_float32** dataCursor, zk_float32 value) {
     if (record == nullptr || dataCursor == nullptr) return false;
-    if (value == 0.0f || *dataCursor == nullptr) {
+    if (value == 0.0f) {
         record->type = kCurveZero;
         record->dataOffset = 0;
         return true;
     }
-    if (!SetRecordData(record, *dataCursor)) return false;
+    if (*dataCursor == nullptr || !SetRecordData(record, *dataCursor)) return false;
     record->type = kCurveConstant;
     *(*dataCursor)++ = value;
     return true;

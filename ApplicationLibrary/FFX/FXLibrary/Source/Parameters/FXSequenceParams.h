@@ -199,7 +199,8 @@ public:
     Value GetValue(const FXEffectInstance* context, FXTick tick) const override;
     bool IsConstant(const FXEffectInstance*) const override { return false; }
     zk_uint32 GetCurveDataSize(zk_int32) const override {
-        return static_cast<zk_uint32>(this->GetKeys().count) * 8u + 4u;
+        const zk_int32 n = this->GetKeys().count;
+        return n > 0 ? static_cast<zk_uint32>(n) * 8u + 4u : 0u;
     }
     bool WriteCurve(void* block, FXParamRecord* record, zk_float32** dataCursor, void* runtimeCursor,
                     zk_int32 runtimeIndex, zk_int32 component) const override;
