@@ -2,13 +2,18 @@
 // parameter's virtual GetValue, against the same key search and interpolation inlined over plain
 // arrays. The ratio is the cost of the parameter interface.
 //
-// Names: BM_FXSequence_VirtualGetValue and BM_FXSequence_InlinedGetValue (items: reads per second).
+// Beside them, the cost of the shared generator's lock: 10⁶ draws through it against the same
+// generator drawn bare.
+//
+// Names: BM_FXSequence_VirtualGetValue, BM_FXSequence_InlinedGetValue, BM_FXParamRandom_LockedDraw
+// and BM_FXParamRandom_BareDraw (items: reads or draws per second).
 #include <benchmark/benchmark.h>
 
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEnvironment.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamRegistration.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXSequenceParams.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Util/XorShiftRandom.h"
 
 namespace FXSequenceParamBench {
 
@@ -67,5 +72,26 @@ void BM_FXSequence_InlinedGetValue(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kReads);
 }
 BENCHMARK(BM_FXSequence_InlinedGetValue)->Unit(benchmark::kMillisecond);
+
+void BM_FXParamRandom_LockedDraw(benchmark::State& state) {
+    for (auto _ : state) {
+        zk_uint32 sum = 0;
+        for (int i = 0; i < kReads; ++i) sum += FFX::FXParamRandomGenerator::NextInRange(0, 1000);
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * kReads);
+}
+BENCHMARK(BM_FXParamRandom_LockedDraw)->Unit(benchmark::kMillisecond);
+
+void BM_FXParamRandom_BareDraw(benchmark::State& state) {
+    XorShiftRandom random(FFX::FXParamRandomGenerator::kSeed);
+    for (auto _ : state) {
+        zk_uint32 sum = 0;
+        for (int i = 0; i < kReads; ++i) sum += random.NextInRange(0, 1000);
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * kReads);
+}
+BENCHMARK(BM_FXParamRandom_BareDraw)->Unit(benchmark::kMillisecond);
 
 }  // namespace FXSequenceParamBench

@@ -506,3 +506,32 @@ TEST(FXParamRandomFreshProcess, FreshProcessesDrawTheSameSequence) {
     EXPECT_EQ(first, expected);
     EXPECT_EQ(draws(), first);
 }
+
+class FXParamRuntimeInput : public FXTestSupport::ManagerTest {};
+
+TEST_F(FXParamRuntimeInput, TheManagersConstantComesBeforeTheRootsPairsAndHeapSlotsAreReadByIndex) {
+    const zk_float32 constants[8] = {0, 0, 0, 0, 0, 0, 0, 4.0f};
+    manager->SetConstants(constants, 8);
+    LoneInstance lone;
+    FXObjectRoot root;
+    FXKeyValuePair pair{7, 0};
+    root.keyValues = &pair;
+    root.keyValueCount = 1;
+    root.manager = manager.get();
+    lone.instance.root = &root;
+    auto* runtime = MakeSequence<FXFloatLinearSequenceParamRuntime>({{0.0f, 0.0f}, {10.0f, 100.0f}});
+    runtime->SetRuntimeKey(7);
+    EXPECT_EQ(runtime->GetValue(&lone.instance, 0.0f), 40.0f);
+    delete runtime;
+    root.keyValues = nullptr;
+    root.keyValueCount = 0;
+
+    // Three slots live on the heap; a reference reads the second.
+    FXEffectInstance heapSlots;
+    FXIntParamReal slots[3] = {FXIntParamReal(1), FXIntParamReal(2), FXIntParamReal(3)};
+    heapSlots.slotCount = 3;
+    heapSlots.heapSlots = slots;
+    EXPECT_EQ(FXIntParamRef(3, 1).GetValue(&heapSlots), 2);
+    EXPECT_EQ(FXIntParamRef(3, 3).GetValue(&heapSlots), 0);
+    heapSlots.slotCount = 0;
+}
