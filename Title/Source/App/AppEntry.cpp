@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamRegistration.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Include/Lyrandel_FMOD/LYSoundModule.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "ClassLibrary/Core/System/SettingsTable.h"
@@ -365,6 +366,7 @@ int GreyvaultMain(int argc, char** argv) {
     Orvane23Loader::RegisterOrvaneLoaderModule();
     RegisterGuiStandInReflection();
     ZKLY::RegisterSoundLayerModule();
+    FFX::RegisterEffectLibraryModule();
     ZKNW::RegisterLoggingNetworkModule();
     ZKIOD::RegisterBinderModule();
     ZKSZ::RegisterSerializeModule();

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEffectGroup.h"
-#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamStandIns.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXSequenceParams.h"
 #include "ClassLibrary/Core/Math/ZKQuaternion.h"
 #include "tests/ApplicationLibrary/FFX/FXTestSupport.h"
 
@@ -183,11 +183,11 @@ TEST_F(FXCreation, LocalValueSlotsLiveInlineUpToTwoAndOnTheHeapAbove) {
     FXEffectInstance* heapSlots = CreateRoot(21);
     EXPECT_EQ(inlineSlots->GetLocalSlots(), reinterpret_cast<FFX::FXIntParamReal*>(inlineSlots->inlineSlots));
     EXPECT_NE(heapSlots->GetLocalSlots(), reinterpret_cast<FFX::FXIntParamReal*>(heapSlots->inlineSlots));
-    EXPECT_EQ(heapSlots->GetParam(3, 2)->GetIntValue(nullptr), 13);
+    EXPECT_EQ(FFX::CastParam<FFX::FXIntParam>(heapSlots->GetParam(3, 2))->GetValue(nullptr), 13);
     EXPECT_EQ(heapSlots->GetParam(3, 3), nullptr);
     EXPECT_EQ(heapSlots->GetParam(2, 0), nullptr);
     EXPECT_EQ(heapSlots->GetParam(4, 0), nullptr);
-    EXPECT_EQ(inlineSlots->GetParam(3, 1)->GetIntValue(nullptr), 12);
+    EXPECT_EQ(FFX::CastParam<FFX::FXIntParam>(inlineSlots->GetParam(3, 1))->GetValue(nullptr), 12);
 }
 
 // ---- Budget
@@ -212,7 +212,7 @@ TEST_F(FXBudget, TheInitialCurveAdmitsEverythingAndNeverDisables) {
 }
 
 TEST_F(FXBudget, AtHalfTheAdmittedShareStaysAtMostOneHalf) {
-    Group()->GetRatioCurve()->SetKeyValue(0.5f);
+    Group()->GetRatioCurve()->SetKey(0, 0.0f, 0.5f);
     EXPECT_NE(CreateRoot(1), nullptr);   // R = 0
     EXPECT_EQ(CreateRoot(1), nullptr);   // 1/1 > 0.5
     EXPECT_NE(CreateRoot(1), nullptr);   // 1/2
@@ -221,17 +221,17 @@ TEST_F(FXBudget, AtHalfTheAdmittedShareStaysAtMostOneHalf) {
     EXPECT_NE(CreateRoot(1, true), nullptr);   // listed: admitted, not counted
     EXPECT_EQ(Group()->GetRequestTotal(), 5u);
     EXPECT_EQ(Group()->GetAcceptedTotal(), 3u);
-    Group()->GetRatioCurve()->SetKeyValue(0.00005f);
+    Group()->GetRatioCurve()->SetKey(0, 0.0f, 0.00005f);
     EXPECT_EQ(Group()->GetRatio(0.0f), 0.0f);
     EXPECT_EQ(CreateRoot(1), nullptr);
-    Group()->GetRatioCurve()->SetKeyValue(0.99995f);
+    Group()->GetRatioCurve()->SetKey(0, 0.0f, 0.99995f);
     EXPECT_EQ(Group()->GetRatio(0.0f), 1.0f);
 }
 
 TEST_F(FXBudget, TheOldestEnabledRootsGoFirstAndTheLongestDisabledComeBackFirst) {
     std::vector<FXEffectInstance*> roots;
     for (int i = 0; i < 4; ++i) roots.push_back(CreateRoot(1, true));
-    Group()->GetRatioCurve()->SetKeyValue(0.5f);
+    Group()->GetRatioCurve()->SetKey(0, 0.0f, 0.5f);
     Step();
     EXPECT_EQ(Group()->GetEnabledCount(), 2u);
     EXPECT_FALSE(roots[0]->IsActive());
@@ -239,13 +239,13 @@ TEST_F(FXBudget, TheOldestEnabledRootsGoFirstAndTheLongestDisabledComeBackFirst)
     EXPECT_TRUE(roots[2]->IsActive());
     EXPECT_EQ(Entity(roots[0])->lastActive, 0);
     // Three of four at 0.75: the longest disabled (the first) comes back.
-    Group()->GetRatioCurve()->SetKeyValue(0.75f);
+    Group()->GetRatioCurve()->SetKey(0, 0.0f, 0.75f);
     Step();
     EXPECT_TRUE(roots[0]->IsActive());
     EXPECT_FALSE(roots[1]->IsActive());
     // A disabled root hidden by another bit does not come back, and the step ends.
     manager->ClearStatusFlag(roots[1], 2);
-    Group()->GetRatioCurve()->SetKeyValue(1.0f);
+    Group()->GetRatioCurve()->SetKey(0, 0.0f, 1.0f);
     Step();
     EXPECT_EQ(Group()->GetEnabledCount(), 3u);
     EXPECT_FALSE(roots[1]->IsActive());
@@ -266,7 +266,7 @@ TEST_F(FXBudget, OnlyRootCreationsAreListed) {
     manager->DeleteInstance(child);
     EXPECT_EQ(Group()->GetListedCount(), 1u);
     EXPECT_EQ(Group()->GetEnabledCount(), 1u);
-    Group()->GetRatioCurve()->SetKeyValue(0.0f);
+    Group()->GetRatioCurve()->SetKey(0, 0.0f, 0.0f);
     Step();
     EXPECT_FALSE(top->IsActive());
     EXPECT_EQ(Group()->GetEnabledCount(), 0u);

@@ -16,6 +16,7 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEnvironment.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXManager.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXObjectType.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamRegistration.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 
 namespace FXTestSupport {
@@ -80,10 +81,14 @@ private:
     std::vector<zk_uint32> m_taken;
 };
 
-// The environment started on the default heap for the test's length.
+// The effect library's classes registered and the environment started on the default heap for the
+// test's length.
 class EnvironmentTest : public ::testing::Test {
 protected:
-    void SetUp() override { FFX::FXSystemStartup(ZKKR::GetDefaultHeap(), 10240, nullptr, nullptr); }
+    void SetUp() override {
+        FFX::RegisterEffectLibraryModule();
+        FFX::FXSystemStartup(ZKKR::GetDefaultHeap(), 10240, nullptr, nullptr);
+    }
     void TearDown() override { FFX::FXSystemShutdown(); }
 };
 

@@ -4,7 +4,7 @@
 
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEffectInstance.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEnvironment.h"
-#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamStandIns.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXSequenceParams.h"
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 
 namespace FFX {
@@ -16,8 +16,14 @@ bool FXEffectGroup::Initialize(FXManager* manager, ZKKR::ZKAllocator* allocator)
     m_manager = manager;
     m_allocator = allocator;
     m_margin = 0;
-    void* memory = GetParameterAllocator()->Allocate(sizeof(FXFloatSequenceParamReal), alignof(FXFloatSequenceParamReal));
-    if (memory != nullptr) m_curve = new (memory) FXFloatSequenceParamReal(1.0f);
+    // The ratio curve starts as one key of 1.0: every request is admitted.
+    m_curve = new FXFloatSequenceParamReal();
+    if (m_curve != nullptr && m_curve->SetKeyCount(1, nullptr)) {
+        m_curve->SetKey(0, 0.0f, 1.0f);
+    } else {
+        delete m_curve;
+        m_curve = nullptr;
+    }
     m_divider = NewNode(nullptr);
     if (m_divider == nullptr) return false;
     InsertBefore(&m_head, m_divider);
@@ -33,8 +39,7 @@ void FXEffectGroup::Finalize() {
     m_divider = nullptr;
     m_enabledCount = 0;
     if (m_curve != nullptr) {
-        m_curve->~FXFloatSequenceParamReal();
-        GetParameterAllocator()->Free(m_curve, sizeof(FXFloatSequenceParamReal), alignof(FXFloatSequenceParamReal));
+        delete m_curve;
         m_curve = nullptr;
     }
 }
@@ -62,7 +67,7 @@ void FXEffectGroup::Unlink(Node* node) {
 }
 
 zk_float32 FXEffectGroup::GetRatio(zk_float32 loadValue) const {
-    zk_float32 r = m_curve != nullptr ? m_curve->GetValue(loadValue) : 1.0f;
+    zk_float32 r = m_curve != nullptr ? m_curve->GetValue(nullptr, loadValue) : 1.0f;
     if (r + 0.0001f >= 1.0f) r = 1.0f;
     if (r - 0.0001f <= 0.0f) r = 0.0f;
     return r;

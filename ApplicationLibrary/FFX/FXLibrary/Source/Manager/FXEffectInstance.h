@@ -8,7 +8,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamStandIns.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXScalarParams.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 

@@ -10,10 +10,14 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEffectInstance.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEnvironment.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXObjectType.h"
+#include "ClassLibrary/Core/Reflection/ZKRuntimeClass.h"
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 
 namespace FFX {
+
+ZKRF::ZKRuntimeClass* FXManager::GetRuntimeClassStatic() { return ZKRF::GetRuntimeClassOf<FXManager>(); }
+ZKRF::ZKRuntimeClass* FXManager::GetRuntimeClass() const { return GetRuntimeClassStatic(); }
 
 namespace FXManagerDetail {
 

@@ -17,6 +17,9 @@
 namespace ZKKR {
 class ZKAllocator;
 }
+namespace ZKRF {
+class ZKRuntimeClass;
+}
 
 namespace FFX {
 
@@ -42,6 +45,8 @@ public:
     FXManager(const FXManager&) = delete;
     FXManager& operator=(const FXManager&) = delete;
     virtual ~FXManager();
+    static ZKRF::ZKRuntimeClass* GetRuntimeClassStatic();
+    virtual ZKRF::ZKRuntimeClass* GetRuntimeClass() const;
 
     // Panics unless the environment is started. Always true.
     bool Initialize(FXAdapter* adapter, ZKKR::ZKAllocator* allocator, zk_uint32 ignoredA, zk_uint32 ignoredB,

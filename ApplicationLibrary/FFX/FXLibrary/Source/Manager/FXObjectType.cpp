@@ -4,10 +4,20 @@
 
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEffectInstance.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEnvironment.h"
-#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamStandIns.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXScalarParams.h"
+#include "ClassLibrary/Core/Reflection/ZKRuntimeClass.h"
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 
 namespace FFX {
+
+ZKRF::ZKRuntimeClass* FXCreatableEffect::GetRuntimeClassStatic() { return ZKRF::GetRuntimeClassOf<FXCreatableEffect>(); }
+ZKRF::ZKRuntimeClass* FXCreatableEffect::GetRuntimeClass() const { return GetRuntimeClassStatic(); }
+ZKRF::ZKRuntimeClass* FXCreatableEffectInvalid::GetRuntimeClassStatic() {
+    return ZKRF::GetRuntimeClassOf<FXCreatableEffectInvalid>();
+}
+ZKRF::ZKRuntimeClass* FXCreatableEffectInvalid::GetRuntimeClass() const { return GetRuntimeClassStatic(); }
+ZKRF::ZKRuntimeClass* FXObjectType::GetRuntimeClassStatic() { return ZKRF::GetRuntimeClassOf<FXObjectType>(); }
+ZKRF::ZKRuntimeClass* FXObjectType::GetRuntimeClass() const { return GetRuntimeClassStatic(); }
 
 FXObjectType::~FXObjectType() { ReleaseCache(); }
 
@@ -56,7 +66,9 @@ bool FXObjectType::SetupInstance(FXEnvironmentAllocator* allocator, FXEffectInst
     for (zk_int32 i = 0; i < n; ++i) {
         new (&slots[i]) FXIntParamReal();
         const FXParam* source = localTemplates.Get(i);
-        slots[i].SetValue(source != nullptr ? source->GetIntValue(nullptr) : 0);
+        const FXIntParam* value = CastParam<FXIntParam>(source);
+        const zk_int32 initial = value != nullptr ? value->GetValue(nullptr) : 0;
+        slots[i].SetValue(nullptr, &initial);
     }
     return true;
 }

@@ -10,6 +10,9 @@
 namespace ZKKR {
 class ZKAllocator;
 }
+namespace ZKRF {
+class ZKRuntimeClass;
+}
 
 namespace FFX {
 
@@ -25,6 +28,8 @@ public:
     FXCreatableEffect(const FXCreatableEffect&) = delete;
     FXCreatableEffect& operator=(const FXCreatableEffect&) = delete;
     virtual ~FXCreatableEffect() = default;
+    static ZKRF::ZKRuntimeClass* GetRuntimeClassStatic();
+    virtual ZKRF::ZKRuntimeClass* GetRuntimeClass() const;
     virtual void ReleaseCache() {}
     // The definition instances of this entry run, or null.
     virtual FXObjectType* GetDefinition(FXManager* manager) = 0;
@@ -37,6 +42,8 @@ protected:
 class FXCreatableEffectInvalid : public FXCreatableEffect {
 public:
     explicit FXCreatableEffectInvalid(zk_int32 key) : FXCreatableEffect(key) {}
+    static ZKRF::ZKRuntimeClass* GetRuntimeClassStatic();
+    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
     FXObjectType* GetDefinition(FXManager*) override { return nullptr; }
 };
 
@@ -51,6 +58,8 @@ public:
     explicit FXObjectType(zk_int32 key) : FXCreatableEffect(key) {}
     // Frees the cached block; the lists and the state table release themselves.
     ~FXObjectType() override;
+    static ZKRF::ZKRuntimeClass* GetRuntimeClassStatic();
+    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
     void ReleaseCache() override;
     FXObjectType* GetDefinition(FXManager*) override { return this; }
 
