@@ -75,7 +75,7 @@ ZK_HEAP_UNCHECKED void* ZKRegularHeap::TakeBlock(zk_uint32 header, zk_uint32 siz
     const zk_uint32 next = NextHeader(header);
     const zk_uint32 blockSize = next - header;
     ListState state = LoadState();
-    RemoveFree(m_origin, state, header, blockSize);
+    RemoveFree(m_origin, state, At(m_origin, header + 8), blockSize);
     ++m_count;
     m_free -= size;
     if (blockSize > size) {
@@ -148,7 +148,7 @@ ZK_HEAP_UNCHECKED void* ZKRegularHeap::AllocateAligned(zk_size_t n, zk_size_t al
     // The block starts past the aligned address's header: the leading piece stays free.
     const zk_uint32 oldNext = NextHeader(found);
     ListState state = LoadState();
-    RemoveFree(m_origin, state, found, oldNext - found);
+    RemoveFree(m_origin, state, At(m_origin, found + 8), oldNext - found);
     ++m_count;
     m_free -= size;
     const zk_uint32 header = OffsetOf(aligned - 8);
