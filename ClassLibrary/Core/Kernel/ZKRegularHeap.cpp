@@ -20,7 +20,10 @@ const char kNotHere[] = "given memory block does not seem to belong here.";
 
 }  // namespace ZKRegularHeapDetail
 
-ZKRegularHeap::ZKRegularHeap() { std::memset(static_cast<void*>(this), 0, sizeof(*this)); }
+ZKRegularHeap::ZKRegularHeap() {
+    std::memset(static_cast<void*>(this), 0, sizeof(*this));
+    SetUnusedSentinels();
+}
 
 void* ZKRegularHeap::LinkAddress(zk_uint32 node, bool next) { return next ? &NextFree(node) : &PrevFree(node); }
 
@@ -32,9 +35,11 @@ ZK_HEAP_UNCHECKED bool ZKRegularHeap::Initialize(void* buffer, zk_size_t size) {
     const zk_uintptr end = size >= 4 ? (base + size - 4) & ~zk_uintptr(15) : 0;
     if (buffer == nullptr || end < start || end - start < 32) {
         std::memset(static_cast<void*>(this), 0, sizeof(*this));
+        SetUnusedSentinels();
         return false;
     }
     for (int c = 0; c < kClassCount; ++c) m_heads[c][0] = m_heads[c][1] = Sentinel(c);
+    SetUnusedSentinels();
     std::memset(m_largest, 0, sizeof(m_largest));
     m_shrunk = 0;
     m_start = start;
@@ -63,6 +68,7 @@ ZKRegularHeap::~ZKRegularHeap() {
 ZK_HEAP_UNCHECKED bool ZKRegularHeap::Clear() {
     if (m_start != 0) ZKHeapPoison::UnpoisonRange(m_start - 8, m_end);
     for (int c = 0; c < kClassCount; ++c) m_heads[c][0] = m_heads[c][1] = Sentinel(c);
+    SetUnusedSentinels();
     std::memset(m_largest, 0, sizeof(m_largest));
     m_shrunk = 0;
     m_mask = 0;

@@ -156,7 +156,7 @@ private:
     }
     // The list updates: each keeps the class mask and the bound on the class's largest block.
     inline void InsertFree(zk_uintptr origin, ListState& state, zk_uint32 header, zk_uint32 size);
-    // `links` are the block's free links (or the class-0 sentinel's pair, for no block).
+    // `links` are the block's free links (or class 0's sentinel pair, for no block).
     inline void RemoveFree(zk_uintptr origin, ListState& state, const zk_uint32* links, zk_uint32 size);
     // Takes the last block of a list (a larger class than the request's) for a block of `size`.
     inline void* TakeLast(zk_uintptr origin, ListState& state, int sizeClass, zk_uint32 size);
@@ -171,6 +171,13 @@ private:
     void SetLargest(int sizeClass, zk_uint32 size) const {
         m_largest[sizeClass] = size;
         m_shrunk &= ~(1u << sizeClass);
+    }
+    // Classes 0 and 1 hold no block (the least block is 16 bytes): their sentinels link to each
+    // other, so taking class 0's "block" out of a list writes the same links back and never finds
+    // the list empty.
+    void SetUnusedSentinels() {
+        m_heads[0][0] = m_heads[1][0] = Sentinel(0);
+        m_heads[0][1] = m_heads[1][1] = Sentinel(1);
     }
     [[noreturn]] static void FreeOutside();
     [[noreturn]] static void FreeImproper();
@@ -217,9 +224,9 @@ ZK_HEAP_UNCHECKED inline void ZKRegularHeap::RemoveFree(zk_uintptr origin, ListS
     const zk_uint32 prev = links[1];
     *Link(origin, prev, 0) = next;
     *Link(origin, next, 1) = prev;
-    // Only the sentinel is both neighbours of a block: the list is empty now.
-    const zk_uint32 emptied = state.mask & ~(1u << c);
-    state.mask = prev == next ? emptied : state.mask;
+    // Only the sentinel is both neighbours of a block: the list is empty now. Rare, so a branch:
+    // the next allocation need not wait for the links to know the mask.
+    if (__builtin_expect(prev == next, 0)) state.mask &= ~(1u << c);
     state.shrunk |= 1u << c;
 }
 
@@ -288,8 +295,8 @@ ZK_HEAP_UNCHECKED inline void ZKRegularHeap::Free(void* block) {
     m_free += next - header;
     --m_count;
     // Whether a neighbour is free is data no branch predictor learns: both merges run without a
-    // branch. A neighbour in use is "taken out" of the never-used list of class 0, whose sentinel
-    // links only to itself, so the update changes nothing.
+    // branch. A neighbour in use is "taken out" of the ring the never-used sentinels of classes 0
+    // and 1 form (see SetUnusedSentinels), so the update rewrites what was there.
     ListState state = LoadState();
     const zk_uint32 prevInUse = word1 & kPrevInUse;
     const zk_uint32 start = Pick(prevInUse, words[0], header);
