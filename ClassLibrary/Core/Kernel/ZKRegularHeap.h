@@ -299,7 +299,9 @@ ZK_HEAP_UNCHECKED inline void ZKRegularHeap::Free(void* block) {
     // and 1 form (see SetUnusedSentinels), so the update rewrites what was there.
     ListState state = LoadState();
     const zk_uint32 prevInUse = word1 & kPrevInUse;
-    const zk_uint32 start = Pick(prevInUse, words[0], header);
+    // While the block before is in use the word before the header is its last word, which its
+    // owner may be writing: it is read only from a free block, at an address picked as above.
+    const zk_uint32 start = Pick(prevInUse, *Pick(prevInUse, words, m_heads[0]), header);
     RemoveFree(origin, state, Pick(prevInUse, At(origin, start + 8), m_heads[0]), header - start);
     const zk_uint32 nextInUse = nextWord1 & kInUse;
     const zk_uint32 end = Pick(nextInUse, nextWord1 & ~kFlags, next);
