@@ -20,7 +20,10 @@ const char kNotHere[] = "given memory block does not seem to belong here.";
 
 }  // namespace ZKRegularHeapDetail
 
-ZKRegularHeap::ZKRegularHeap() { std::memset(static_cast<void*>(this), 0, sizeof(*this)); }
+ZKRegularHeap::ZKRegularHeap() {
+    std::memset(static_cast<void*>(this), 0, sizeof(*this));
+    SetUnusedSentinels();
+}
 
 void* ZKRegularHeap::LinkAddress(zk_uint32 node, bool next) { return next ? &NextFree(node) : &PrevFree(node); }
 
@@ -32,9 +35,11 @@ ZK_HEAP_UNCHECKED bool ZKRegularHeap::Initialize(void* buffer, zk_size_t size) {
     const zk_uintptr end = size >= 4 ? (base + size - 4) & ~zk_uintptr(15) : 0;
     if (buffer == nullptr || end < start || end - start < 32) {
         std::memset(static_cast<void*>(this), 0, sizeof(*this));
+        SetUnusedSentinels();
         return false;
     }
     for (int c = 0; c < kClassCount; ++c) m_heads[c][0] = m_heads[c][1] = Sentinel(c);
+    SetUnusedSentinels();
     std::memset(m_largest, 0, sizeof(m_largest));
     m_shrunk = 0;
     m_start = start;
@@ -63,6 +68,7 @@ ZKRegularHeap::~ZKRegularHeap() {
 ZK_HEAP_UNCHECKED bool ZKRegularHeap::Clear() {
     if (m_start != 0) ZKHeapPoison::UnpoisonRange(m_start - 8, m_end);
     for (int c = 0; c < kClassCount; ++c) m_heads[c][0] = m_heads[c][1] = Sentinel(c);
+    SetUnusedSentinels();
     std::memset(m_largest, 0, sizeof(m_largest));
     m_shrunk = 0;
     m_mask = 0;
@@ -75,7 +81,7 @@ ZK_HEAP_UNCHECKED void* ZKRegularHeap::TakeBlock(zk_uint32 header, zk_uint32 siz
     const zk_uint32 next = NextHeader(header);
     const zk_uint32 blockSize = next - header;
     ListState state = LoadState();
-    RemoveFree(m_origin, state, header, blockSize);
+    RemoveFree(m_origin, state, At(m_origin, header + 8), blockSize);
     ++m_count;
     m_free -= size;
     if (blockSize > size) {
@@ -148,7 +154,7 @@ ZK_HEAP_UNCHECKED void* ZKRegularHeap::AllocateAligned(zk_size_t n, zk_size_t al
     // The block starts past the aligned address's header: the leading piece stays free.
     const zk_uint32 oldNext = NextHeader(found);
     ListState state = LoadState();
-    RemoveFree(m_origin, state, found, oldNext - found);
+    RemoveFree(m_origin, state, At(m_origin, found + 8), oldNext - found);
     ++m_count;
     m_free -= size;
     const zk_uint32 header = OffsetOf(aligned - 8);

@@ -121,6 +121,17 @@ private:
 #endif
         return reinterpret_cast<zk_uint32*>(base + node + 8) + which;
     }
+    // `ifSet` when `test` is non-zero, else `ifClear`, by a conditional move: the compiler turns
+    // the plain form back into branches on data no predictor learns (a neighbour's state).
+    template <class T>
+    static T Pick(zk_uint32 test, T ifClear, T ifSet) {
+#if defined(__x86_64__)
+        asm("testl %2, %2\n\tcmovnz %1, %0" : "+r"(ifClear) : "r"(ifSet), "r"(test) : "cc");
+        return ifClear;
+#else
+        return test != 0 ? ifSet : ifClear;
+#endif
+    }
     // The header word of an allocated neighbour: its owner may read it at any time (see
     // GetAllocatedBlockSize), so it is written in one piece.
     ZK_HEAP_UNCHECKED static void SetNeighbourWord1(zk_uint32* word1, zk_uint32 value) {
@@ -145,7 +156,8 @@ private:
     }
     // The list updates: each keeps the class mask and the bound on the class's largest block.
     inline void InsertFree(zk_uintptr origin, ListState& state, zk_uint32 header, zk_uint32 size);
-    inline void RemoveFree(zk_uintptr origin, ListState& state, zk_uint32 node, zk_uint32 size);
+    // `links` are the block's free links (or class 0's sentinel pair, for no block).
+    inline void RemoveFree(zk_uintptr origin, ListState& state, const zk_uint32* links, zk_uint32 size);
     // Takes the last block of a list (a larger class than the request's) for a block of `size`.
     inline void* TakeLast(zk_uintptr origin, ListState& state, int sizeClass, zk_uint32 size);
     // Takes a free block out of its list and makes [header, header + size) an allocated block,
@@ -159,6 +171,13 @@ private:
     void SetLargest(int sizeClass, zk_uint32 size) const {
         m_largest[sizeClass] = size;
         m_shrunk &= ~(1u << sizeClass);
+    }
+    // Classes 0 and 1 hold no block (the least block is 16 bytes): their sentinels link to each
+    // other, so taking class 0's "block" out of a list writes the same links back and never finds
+    // the list empty.
+    void SetUnusedSentinels() {
+        m_heads[0][0] = m_heads[1][0] = Sentinel(0);
+        m_heads[0][1] = m_heads[1][1] = Sentinel(1);
     }
     [[noreturn]] static void FreeOutside();
     [[noreturn]] static void FreeImproper();
@@ -197,17 +216,17 @@ ZK_HEAP_UNCHECKED inline void ZKRegularHeap::InsertFree(zk_uintptr origin, ListS
     m_largest[c] = size > largest ? size : largest;
 }
 
-ZK_HEAP_UNCHECKED inline void ZKRegularHeap::RemoveFree(zk_uintptr origin, ListState& state, zk_uint32 node,
+ZK_HEAP_UNCHECKED inline void ZKRegularHeap::RemoveFree(zk_uintptr origin, ListState& state, const zk_uint32* links,
                                                         zk_uint32 size) {
-    const int c = ClassOf32(size);
-    const zk_uint32* const links = At(origin, node + 8);
+    // The class of an empty "block" (a neighbour in use, see Free) is 0.
+    const int c = ClassOf32(size | 1);
     const zk_uint32 next = links[0];
     const zk_uint32 prev = links[1];
     *Link(origin, prev, 0) = next;
     *Link(origin, next, 1) = prev;
-    // Only the sentinel is both neighbours of a block: the list is empty now.
-    const zk_uint32 emptied = state.mask & ~(1u << c);
-    state.mask = prev == next ? emptied : state.mask;
+    // Only the sentinel is both neighbours of a block: the list is empty now. Rare, so a branch:
+    // the next allocation need not wait for the links to know the mask.
+    if (__builtin_expect(prev == next, 0)) state.mask &= ~(1u << c);
     state.shrunk |= 1u << c;
 }
 
@@ -275,19 +294,20 @@ ZK_HEAP_UNCHECKED inline void ZKRegularHeap::Free(void* block) {
     words[1] = word1 & ~kInUse;
     m_free += next - header;
     --m_count;
+    // Whether a neighbour is free is data no branch predictor learns: both merges run without a
+    // branch. A neighbour in use is "taken out" of the ring the never-used sentinels of classes 0
+    // and 1 form (see SetUnusedSentinels), so the update rewrites what was there.
     ListState state = LoadState();
-    zk_uint32 start = header;
-    if ((word1 & kPrevInUse) == 0) {
-        start = words[0];
-        RemoveFree(origin, state, start, header - start);
-    }
-    zk_uint32 end = next;
-    if ((nextWord1 & kInUse) == 0) {
-        end = nextWord1 & ~kFlags;
-        RemoveFree(origin, state, next, end - next);
-    } else {
-        SetNeighbourWord1(nextWords + 1, nextWord1 & ~kPrevInUse);
-    }
+    const zk_uint32 prevInUse = word1 & kPrevInUse;
+    // While the block before is in use the word before the header is its last word, which its
+    // owner may be writing: it is read only from a free block, at an address picked as above.
+    const zk_uint32 start = Pick(prevInUse, *Pick(prevInUse, words, m_heads[0]), header);
+    RemoveFree(origin, state, Pick(prevInUse, At(origin, start + 8), m_heads[0]), header - start);
+    const zk_uint32 nextInUse = nextWord1 & kInUse;
+    const zk_uint32 end = Pick(nextInUse, nextWord1 & ~kFlags, next);
+    RemoveFree(origin, state, Pick(nextInUse, At(origin, next + 8), m_heads[0]), end - next);
+    // A free next block's header ends up inside the merged block, where the bit means nothing.
+    SetNeighbourWord1(nextWords + 1, nextWord1 & ~kPrevInUse);
     At(origin, start)[1] = end | kPrevInUse;
     At(origin, end)[0] = start;
     InsertFree(origin, state, start, end - start);
