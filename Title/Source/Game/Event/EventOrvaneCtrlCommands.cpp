@@ -76,11 +76,6 @@ Orvane::OrvaneValue EventOrvaneCtrl::Query(const Orvane::OrvaneEnvironmentQuery&
     return out;
 }
 
-void EventOrvaneCtrl::EvaluateQuery(Orvane::OrvaneValue& out, const Orvane::OrvaneEnvironmentQuery& query,
-                                    Orvane::OrvaneMachine* machine) {
-    out = CommonOrvaneCtrl::Query(query, machine);
-}
-
 void EventOrvaneCtrl::ExecuteCommand(Orvane::OrvaneEvent& event, Orvane::OrvaneMachine* machine) {
     const zk_int32 id = event.GetId();
     if (!IsHandledCommand(id)) {

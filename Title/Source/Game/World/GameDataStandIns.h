@@ -71,7 +71,17 @@ public:
         zk_int32 itemId = 0;
         zk_int32 category = 3;
         zk_int32 count = 0;
+        // Where the item is kept (0 carried, 1 stored, 2 the third place).
+        zk_int32 place = 0;
     };
+    // How many of the item the places of the bits (bit n: place n) hold together.
+    zk_int32 CountItem(zk_int32 itemId, zk_uint8 placeBits) const {
+        zk_int32 count = 0;
+        for (const HeldItem& item : items)
+            if (item.itemId == itemId && item.place >= 0 && item.place < 8 && (placeBits & (1u << item.place)) != 0)
+                count += item.count;
+        return count;
+    }
     zk_int32 FindItemByCategory(zk_int32 itemId, zk_int32 category) const {
         if (itemId < 1) return 0;
         for (const HeldItem& item : items)
