@@ -115,6 +115,11 @@ public:
     // bits 0 and 1.
     static zk_uint8 InventoryKindBits(const Orvane::OrvaneEnvironmentQuery& query);
 
+    // A map given as the decimal AABBCCDD, packed as AA.BB.CC.DD bytes; and the map index that
+    // holds it (-1 when it is not loaded or there is no map manager).
+    static zk_int32 MapNumberToMapId(zk_int32 number);
+    static zk_int32 MapIndexOfNumber(zk_int32 number);
+
     // ---- Tables of the command handlers
     // Kind 0..4 to 0, 128, 256, 512, 1024; another kind unchanged.
     static zk_int32 GetNaviMarkOfKind(zk_int32 kind);
@@ -144,6 +149,8 @@ protected:
 private:
     void ReleaseRumble();
     bool EvaluateEventQuery(const Orvane::OrvaneEnvironmentQuery& query, Orvane::OrvaneValue& out);
+    // The condition commands 140001-140811: one condition of its class into the task's holder.
+    bool ExecuteConditionCommand(zk_int32 id, const Orvane::OrvaneEvent& event);
     bool ExecuteCoreCommand(zk_int32 id, const Orvane::OrvaneEvent& event);
     bool ExecuteTaskCommand(zk_int32 id, const Orvane::OrvaneEvent& event);
     bool ExecuteHoldCommand(zk_int32 id, const Orvane::OrvaneEvent& event);

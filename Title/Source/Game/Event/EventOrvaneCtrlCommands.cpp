@@ -82,8 +82,8 @@ void EventOrvaneCtrl::ExecuteCommand(Orvane::OrvaneEvent& event, Orvane::OrvaneM
         CommonOrvaneCtrl::OnEvent(event, machine);
         return;
     }
-    if (ExecuteTaskCommand(id, event) || ExecuteCoreCommand(id, event) || ExecuteHoldCommand(id, event) ||
-        ExecuteTimerCommand(id, event))
+    if (ExecuteConditionCommand(id, event) || ExecuteTaskCommand(id, event) || ExecuteCoreCommand(id, event) ||
+        ExecuteHoldCommand(id, event) || ExecuteTimerCommand(id, event))
         return;
     // Accepted with no action, or a family whose handlers are still to come.
 }

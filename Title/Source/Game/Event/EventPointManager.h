@@ -6,6 +6,8 @@
 // Contract: main thread only.
 #pragma once
 
+#include <vector>
+
 #include "Title/Source/Game/Event/EventSubManager.h"
 
 class CharacterCtrlBase;
@@ -35,6 +37,16 @@ public:
         (void)mapId;
         (void)locationId;
         return nullptr;
+    }
+    // Appends the map's locations from the one of the first id upward, stopping before the first
+    // id above the last; false when the first id is not found.
+    bool CollectLocations(std::vector<const MapGeneralLocation*>* out, zk_int32 mapId, zk_int32 firstId,
+                          zk_int32 lastId) const {
+        (void)out;
+        (void)mapId;
+        (void)firstId;
+        (void)lastId;
+        return false;
     }
     // A location of the appearance-point set chosen for the session kind, or null.
     const MapGeneralLocation* ChooseSpawnPoint(zk_int32 mapId, zk_int32 setId, zk_int32 sessionKind) const {
