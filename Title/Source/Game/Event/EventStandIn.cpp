@@ -1,16 +1,6 @@
 #include "Title/Source/Game/Event/EventStandIn.h"
 
-#include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "Title/Source/Game/World/GameCallLog.h"
-
-ZKRF::ZKRuntimeClass* EventPointBulletEmitter::GetRuntimeClass() const {
-    return ZKRF::GetRuntimeClassOf<EventPointBulletEmitter>();
-}
-
-void RegisterEventStandIns() {
-    ZKRF::NameClass<EventPointBulletEmitter>(ZKRF_NAMES("EventPointBulletEmitter"));
-    ZKRF::LinkBaseClass<EventPointBulletEmitter, GameEntity>();
-}
 
 namespace EventDeaths {
 GameEntity* FindNearestEventPoint(const Vector4&) {

@@ -1,8 +1,8 @@
 // Stand-in for: event points and hit notices
-// What the characters and the bullets reach of the event points, which are still to come: an event
-// point's bullet emitter, the nearest death spot of a dying character (none), the event point
-// manager's notice of a new player and its points of a map by category. The points are the ones
-// tests list. Delete each when the real one lands. Main thread only.
+// What the characters reach of the event points that is still to come: the nearest death spot of a
+// dying character (none), the event point manager's notice of a new player and its points of a
+// map by category. The points are the ones tests list. Delete each when the real one lands. Main
+// thread only.
 
 #pragma once
 
@@ -16,26 +16,6 @@
 class CharacterCtrl;
 class GameEntity;
 struct Vector4;
-
-// An event point's bullet emitter: its placement matrix.
-class EventPointBulletEmitter : public GameEntity {
-public:
-    explicit EventPointBulletEmitter(GameEntityUpdateGroups* groups = nullptr) : GameEntity(groups) {}
-    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
-    static EventPointBulletEmitter* CastFrom(GameEntity* entity) {
-        return CastGameEntity<EventPointBulletEmitter>(entity);
-    }
-    // Copies the world matrix of the emitter's location.
-    void GetWorldMatrix(Matrix44* out) const {
-        if (out != nullptr) *out = placement;
-    }
-
-    Matrix44 placement = Matrix44::Identity();
-};
-
-// Names the bullet emitter's runtime class and links its base; called by the world module's
-// registration.
-void RegisterEventStandIns();
 
 // ---- What a dying character's death control asks of the death spots: the nearest one (none).
 namespace EventDeaths {

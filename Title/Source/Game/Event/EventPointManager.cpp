@@ -1,0 +1,90 @@
+#include "Title/Source/Game/Event/EventPointManager.h"
+
+#include <new>
+
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
+#include "Title/Source/Game/Event/EventPointAreaCtrl.h"
+#include "Title/Source/Game/Map/MapGeneralLocationStandIn.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/World/GameManager.h"
+
+namespace EventPointManagerRoom {
+constexpr zk_size_t kReservedAreas = 8;
+}  // namespace EventPointManagerRoom
+
+EventPointManager::EventPointManager() { m_areas.reserve(EventPointManagerRoom::kReservedAreas); }
+
+EventPointManager::~EventPointManager() { Clear(); }
+
+void EventPointManager::Initialize() { m_areas.reserve(EventPointManagerRoom::kReservedAreas); }
+
+void EventPointManager::Clear() {
+    for (EventPointAreaCtrl* area : m_areas) delete area;
+    m_areas.clear();
+}
+
+bool EventPointManager::OnAreaActivated(zk_int32 mapId, const MapAreaCtrl* area) {
+    if (area == nullptr || !area->locationTable.IsLoaded() || FindArea(mapId) != nullptr) return false;
+    EventPointAreaCtrl* ctrl = new (std::nothrow)
+        EventPointAreaCtrl(nullptr, mapId, area->locationTable, area->intrusionTable, area->origin);
+    if (ctrl == nullptr) return false;
+    m_areas.push_back(ctrl);
+    return true;
+}
+
+void EventPointManager::OnAreaDeactivated(zk_int32 mapId) {
+    for (auto it = m_areas.begin(); it != m_areas.end(); ++it) {
+        if ((*it)->GetMapId() != mapId) continue;
+        delete *it;
+        m_areas.erase(it);
+        return;
+    }
+}
+
+bool EventPointManager::ReadAdviceMark() {
+    const CharacterCtrl* player = LocalPlayerCharacter();
+    const ChrSpEffectCtrl* effects = player != nullptr ? player->GetSpEffectCtrl() : nullptr;
+    // The session members' characters are asked once the session roles are known.
+    return effects != nullptr && effects->HasSpEffect(kAdviceSpEffectId);
+}
+
+void EventPointManager::Update(zk_float32 frameTime) {
+    (void)frameTime;
+    if (!IsActive()) return;
+    const bool advice = ReadAdviceMark();
+    for (EventPointAreaCtrl* area : m_areas) area->Update(advice);
+}
+
+EventPointAreaCtrl* EventPointManager::FindArea(zk_int32 mapId) const {
+    for (EventPointAreaCtrl* area : m_areas)
+        if (area->GetMapId() == mapId) return area;
+    return nullptr;
+}
+
+const MapGeneralLocation* EventPointManager::Evaluate(zk_int32 mapId, zk_int32 locationId) const {
+    const EventPointAreaCtrl* area = FindArea(mapId);
+    return area != nullptr ? area->FindLocation(locationId) : nullptr;
+}
+
+const MapGeneralLocation* EventPointManager::FindInAnyArea(zk_int32 locationId) const {
+    for (const EventPointAreaCtrl* area : m_areas)
+        if (const MapGeneralLocation* location = area->FindLocation(locationId)) return location;
+    return nullptr;
+}
+
+bool EventPointManager::CollectLocations(std::vector<const MapGeneralLocation*>* out, zk_int32 mapId,
+                                         zk_int32 firstId, zk_int32 lastId) const {
+    const EventPointAreaCtrl* area = FindArea(mapId);
+    return area != nullptr && area->CollectLocations(out, firstId, lastId);
+}
+
+const MapGeneralLocation* EventPointManager::ChooseSpawnPoint(zk_int32 mapId, zk_int32 setId,
+                                                              zk_int32 sessionKind) const {
+    const EventPointAreaCtrl* area = FindArea(mapId);
+    return area != nullptr ? area->ChooseSpawnPoint(setId, sessionKind) : nullptr;
+}
+
+void EventPointManager::OnSignEvent(zk_int32 mapId, zk_int32 messageId, bool show) {
+    if (EventPointAreaCtrl* area = FindArea(mapId)) area->ShowMessages(messageId, show);
+}
