@@ -5,6 +5,7 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
 #include "Title/Source/Game/Event/EventPointAreaCtrl.h"
+#include "Title/Source/Game/Event/EventPointChrInsideCheck.h"
 #include "Title/Source/Game/Map/MapGeneralLocationStandIn.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/World/GameManager.h"
@@ -17,11 +18,28 @@ EventPointManager::EventPointManager() { m_areas.reserve(EventPointManagerRoom::
 
 EventPointManager::~EventPointManager() { Clear(); }
 
-void EventPointManager::Initialize() { m_areas.reserve(EventPointManagerRoom::kReservedAreas); }
+void EventPointManager::Initialize() {
+    if (m_insideChecks == nullptr) m_insideChecks = new (std::nothrow) EventPointChrInsideCheckManager();
+    m_areas.reserve(EventPointManagerRoom::kReservedAreas);
+}
 
 void EventPointManager::Clear() {
     for (EventPointAreaCtrl* area : m_areas) delete area;
     m_areas.clear();
+    delete m_insideChecks;
+    m_insideChecks = nullptr;
+}
+
+void EventPointManager::RegisterCharacter(CharacterCtrlBase* character) {
+    if (m_insideChecks != nullptr) m_insideChecks->RegisterCharacter(character);
+}
+
+void EventPointManager::UnregisterCharacter(CharacterCtrlBase* character) {
+    if (m_insideChecks != nullptr) m_insideChecks->UnregisterCharacter(character);
+}
+
+void EventPointManager::DropInsideChecks() {
+    if (m_insideChecks != nullptr) m_insideChecks->Reset();
 }
 
 bool EventPointManager::OnAreaActivated(zk_int32 mapId, const MapAreaCtrl* area) {
@@ -52,6 +70,7 @@ bool EventPointManager::ReadAdviceMark() {
 void EventPointManager::Update(zk_float32 frameTime) {
     (void)frameTime;
     if (!IsActive()) return;
+    if (m_insideChecks != nullptr) m_insideChecks->Update();
     const bool advice = ReadAdviceMark();
     for (EventPointAreaCtrl* area : m_areas) area->Update(advice);
 }

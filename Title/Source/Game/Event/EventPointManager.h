@@ -13,6 +13,7 @@
 
 class CharacterCtrlBase;
 class EventPointAreaCtrl;
+class EventPointChrInsideCheckManager;
 struct MapAreaCtrl;
 struct MapGeneralLocation;
 
@@ -24,7 +25,8 @@ public:
     EventPointManager();
     ~EventPointManager() override;
 
-    // Game start and teardown: room for the area controls; Clear deletes every one.
+    // Game start and teardown: the inside-check manager and room for the area controls; Clear
+    // deletes every area control and the inside-check manager.
     void Initialize();
     void Clear();
     void OnMapEnter() { SetActive(true); }
@@ -32,13 +34,15 @@ public:
     // without a table or when the map has one already (the first stays).
     bool OnAreaActivated(zk_int32 mapId, const MapAreaCtrl* area);
     void OnAreaDeactivated(zk_int32 mapId) override;
-    // Each area makes at most one statue and follows the advice mark.
+    // The inside checks advance; each area makes at most one statue and follows the advice mark.
     void Update(zk_float32 frameTime) override;
-    // The inside-check manager registers and drops characters (there is none to tell yet).
-    void RegisterCharacter(CharacterCtrlBase* character) { (void)character; }
-    void UnregisterCharacter(CharacterCtrlBase* character) { (void)character; }
-    // The inside-check manager drops its entries when the map is left.
-    void DropInsideChecks() {}
+    // The inside-check manager registers and drops characters, and drops its entries when the
+    // map is left.
+    void RegisterCharacter(CharacterCtrlBase* character);
+    void UnregisterCharacter(CharacterCtrlBase* character);
+    void DropInsideChecks();
+    // Null before Initialize (or without memory).
+    EventPointChrInsideCheckManager* GetInsideCheckManager() const { return m_insideChecks; }
 
     EventPointAreaCtrl* FindArea(zk_int32 mapId) const;
     zk_size_t GetAreaCount() const { return m_areas.size(); }
@@ -62,4 +66,5 @@ public:
 
 private:
     std::vector<EventPointAreaCtrl*> m_areas;
+    EventPointChrInsideCheckManager* m_insideChecks = nullptr;
 };
