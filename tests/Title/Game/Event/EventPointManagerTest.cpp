@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "ClassLibrary/Core/Util/XorShiftRandom.h"
+#include "Fixtures/ChrDamageTestCharacter.h"
 #include "Fixtures/EventPointTableWriter.h"
 #include "Title/Game/Event/EventFlagsTestSupport.h"
+#include "Title/Source/Game/Event/EventConditions.h"
 #include "Title/Source/Game/Event/EventPointAreaCtrl.h"
 #include "Title/Source/Game/Event/EventPointManager.h"
 #include "Title/Source/Game/Map/MapGeneralLocationStandIn.h"
@@ -165,6 +167,26 @@ TEST_F(EventPointTest, TheEventManagerFindsItsPointsThroughThePointManager) {
     EXPECT_TRUE(events->GetPhantomLocation(kMap, 61, position, angles));
     EXPECT_FALSE(events->GetPhantomLocation(kMap, 62, position, angles));
     EXPECT_FALSE(events->GetEventPoint(62, position, rotation));
+    events->GetPointManager()->OnAreaDeactivated(kMap);
+}
+
+TEST_F(EventPointTest, PointInsideConditionsCollectTheirRangeWhenMadeAndTestThePlayer) {
+    Tables({Row(70, 2), Row(71, 2), Row(75, 2), Row(80, 2)});
+    ASSERT_TRUE(events->GetPointManager()->OnAreaActivated(kMap, &area));
+    ZKTest::ChrRecordsTestCharacter player(0, 1);
+    game->TakePlayer(&player);
+    // Map index 0 is the map of the area; points 70-75 (not 80).
+    EventConditionChr_IsPlayerPointInside inside(0, 70, 75, true), outside(0, 70, 75, false);
+    EventConditionChr_IsPlayerPointInside none(0, 72, 75, true);
+    EXPECT_FALSE(inside.Evaluate());
+    EXPECT_TRUE(outside.Evaluate());
+    EXPECT_FALSE(none.Evaluate()) << "no point of the first id: false either way";
+    const_cast<MapGeneralLocation*>(events->GetPointManager()->Evaluate(kMap, 80))->inside = {&player};
+    EXPECT_FALSE(inside.Evaluate());
+    const_cast<MapGeneralLocation*>(events->GetPointManager()->Evaluate(kMap, 75))->inside = {&player};
+    EXPECT_TRUE(inside.Evaluate());
+    EXPECT_FALSE(outside.Evaluate());
+    game->TakePlayer(nullptr);
     events->GetPointManager()->OnAreaDeactivated(kMap);
 }
 
