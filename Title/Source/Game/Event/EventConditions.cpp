@@ -105,18 +105,30 @@ bool AttackerKindPasses(zk_int32 kind, const GameEntity* attacker) {
     }
 }
 
-bool InsideAny(const std::vector<const MapGeneralLocation*>& points, const GameEntity* subject) {
-    for (const MapGeneralLocation* point : points)
-        if (point->IsInside(subject)) return true;
-    return false;
+const EventPointManager* Points() {
+    EventManager* events = Events();
+    return events != nullptr ? events->GetPointManager() : nullptr;
 }
 
-std::vector<const MapGeneralLocation*> CollectPoints(zk_int32 mapId, zk_int32 firstId, zk_int32 lastId) {
+// -1: none of the points is still there; else whether the subject is inside any.
+zk_int32 InsideAny(zk_int32 mapId, const std::vector<zk_int32>& ids, const GameEntity* subject) {
+    const EventPointManager* manager = Points();
+    zk_int32 answer = -1;
+    for (const zk_int32 id : ids) {
+        const MapGeneralLocation* point = manager != nullptr ? manager->Evaluate(mapId, id) : nullptr;
+        if (point == nullptr) continue;
+        if (point->IsInside(subject)) return 1;
+        answer = 0;
+    }
+    return answer;
+}
+
+std::vector<zk_int32> CollectPoints(zk_int32 mapId, zk_int32 firstId, zk_int32 lastId) {
     std::vector<const MapGeneralLocation*> points;
-    EventManager* events = Events();
-    const EventPointManager* manager = events != nullptr ? events->GetPointManager() : nullptr;
-    if (manager != nullptr) manager->CollectLocations(&points, mapId, firstId, lastId);
-    return points;
+    std::vector<zk_int32> ids;
+    if (const EventPointManager* manager = Points()) manager->CollectLocations(&points, mapId, firstId, lastId);
+    for (const MapGeneralLocation* point : points) ids.push_back(point->id);
+    return ids;
 }
 }  // namespace EventConditions
 
@@ -248,28 +260,28 @@ bool EventConditionChr_IsPartsDead::Evaluate() {
 
 EventConditionChr_IsPointInside::EventConditionChr_IsPointInside(zk_int32 slot, zk_int32 id, zk_int32 firstId,
                                                                  zk_int32 lastId, bool expectedInside)
-    : m_entry(slot, id), m_expected(expectedInside) {
+    : m_entry(slot, id), m_mapId(-1), m_expected(expectedInside) {
     const MapManager* maps = EventConditions::Maps();
-    const zk_int32 mapId = maps != nullptr ? maps->GetAreaMapId(slot) : -1;
-    m_points = EventConditions::CollectPoints(mapId, firstId, lastId);
+    m_mapId = maps != nullptr ? maps->GetAreaMapId(slot) : -1;
+    m_points = EventConditions::CollectPoints(m_mapId, firstId, lastId);
 }
 bool EventConditionChr_IsPointInside::Evaluate() {
     const GameEntity* character = m_entry.GetCharacter();
-    if (m_points.empty() || character == nullptr) return false;
-    return EventConditions::InsideAny(m_points, character) == m_expected;
+    const zk_int32 inside = character != nullptr ? EventConditions::InsideAny(m_mapId, m_points, character) : -1;
+    return inside >= 0 && (inside == 1) == m_expected;
 }
 
 EventConditionChr_IsPlayerPointInside::EventConditionChr_IsPlayerPointInside(zk_int32 mapIndex, zk_int32 firstId,
                                                                              zk_int32 lastId, bool expectedInside)
-    : m_expected(expectedInside) {
+    : m_mapId(-1), m_expected(expectedInside) {
     const MapManager* maps = EventConditions::Maps();
-    const zk_int32 mapId = maps != nullptr ? maps->GetAreaMapId(mapIndex) : -1;
-    m_points = EventConditions::CollectPoints(mapId, firstId, lastId);
+    m_mapId = maps != nullptr ? maps->GetAreaMapId(mapIndex) : -1;
+    m_points = EventConditions::CollectPoints(m_mapId, firstId, lastId);
 }
 bool EventConditionChr_IsPlayerPointInside::Evaluate() {
     const GameEntity* player = EventConditions::Player();
-    if (m_points.empty() || player == nullptr) return false;
-    return EventConditions::InsideAny(m_points, player) == m_expected;
+    const zk_int32 inside = player != nullptr ? EventConditions::InsideAny(m_mapId, m_points, player) : -1;
+    return inside >= 0 && (inside == 1) == m_expected;
 }
 
 EventConditionChr_IsSearch::EventConditionChr_IsSearch(zk_int32 slot, zk_int32 id) : m_entry(slot, id) {}

@@ -195,7 +195,10 @@ public:
 
 private:
     EventConditionEntry m_entry;
-    std::vector<const MapGeneralLocation*> m_points;
+    // The ids of the points collected when it was made, looked up again at each test: an area
+    // that goes takes its points with it.
+    zk_int32 m_mapId;
+    std::vector<zk_int32> m_points;
     bool m_expected;
 };
 
@@ -205,7 +208,8 @@ public:
     bool Evaluate() override;
 
 private:
-    std::vector<const MapGeneralLocation*> m_points;
+    zk_int32 m_mapId;
+    std::vector<zk_int32> m_points;
     bool m_expected;
 };
 

@@ -186,8 +186,11 @@ TEST_F(EventPointTest, PointInsideConditionsCollectTheirRangeWhenMadeAndTestTheP
     const_cast<MapGeneralLocation*>(events->GetPointManager()->Evaluate(kMap, 75))->inside = {&player};
     EXPECT_TRUE(inside.Evaluate());
     EXPECT_FALSE(outside.Evaluate());
-    game->TakePlayer(nullptr);
+    // The area goes with its points: the conditions find none and answer false.
     events->GetPointManager()->OnAreaDeactivated(kMap);
+    EXPECT_FALSE(inside.Evaluate());
+    EXPECT_FALSE(outside.Evaluate());
+    game->TakePlayer(nullptr);
 }
 
 }  // namespace EventPointManagerTest
