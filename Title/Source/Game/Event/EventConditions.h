@@ -24,7 +24,6 @@ class CommonOrvaneCtrl;
 class EnemyGeneratorChrRecord;
 class EnemyGeneratorCtrl;
 class EventTaskCtrl;
-struct MapGeneralLocation;
 
 namespace EventConditionOp {
 template <class T>
