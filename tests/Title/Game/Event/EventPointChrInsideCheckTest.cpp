@@ -14,6 +14,8 @@
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Event/EventPointChrInsideCheck.h"
 #include "Title/Source/Game/Event/EventPointManager.h"
+#include "Title/Source/Game/Physics/PXBulletBase.h"
+#include "ClassLibrary/Core/Math/ZKMatrix44.h"
 
 namespace EventPointChrInsideCheckTest {
 
@@ -213,6 +215,26 @@ TEST_F(InsideCheckTest, ThePointManagerOwnsTheGamesInsideChecks) {
     EXPECT_NE(manager->SlotOf(a), EventPointChrInsideCheckManager::kNoSlot);
     events->OnCharacterRemoved(a);
     EXPECT_EQ(manager->SlotOf(a), EventPointChrInsideCheckManager::kNoSlot);
+}
+
+TEST_F(InsideCheckTest, ActivationNeedsThePhysicsWorldAndStartsTrackingAfresh) {
+    PXShapeDesc sphere;
+    sphere.radius = 2.0f;
+    const bool world = game->GetPhysicsWorld() != nullptr;
+    EXPECT_EQ(region->Activate(sphere, Matrix44::Identity(), 2), world);
+    if (!world) return;
+    EXPECT_EQ(region->GetFlags(), EventPointChrInsideCheckListener::kFlagActive);
+    region->SetTransform(Matrix44::Identity());
+    // A second activation reuses the phantom and starts tracking afresh.
+    ZKTest::ChrRecordsTestCharacter* a = Add();
+    EventPointChrInsideCheckManager* manager = events->GetPointManager()->GetInsideCheckManager();
+    manager->RegisterCharacter(a);
+    region->Touch(manager->SlotOf(a));
+    EXPECT_NE(region->GetTouchingMask(), 0u);
+    EXPECT_TRUE(region->Activate(sphere, Matrix44::Identity(), 2));
+    EXPECT_EQ(region->GetTouchingMask(), 0u);
+    region->Deactivate();
+    EXPECT_EQ(region->GetFlags(), 0);
 }
 
 }  // namespace EventPointChrInsideCheckTest
