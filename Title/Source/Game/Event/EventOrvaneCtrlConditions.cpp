@@ -4,6 +4,7 @@
 
 #include "Orvane/Source/Interface/OrvaneEventListener.h"
 #include "Title/Source/Game/Event/EventConditions.h"
+#include "Title/Source/Game/Event/EventTaskCtrl.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/World/GameManager.h"
 
