@@ -8,6 +8,7 @@
 #include "Title/Source/Game/Event/EventPointChrInsideCheck.h"
 #include "Title/Source/Game/Map/MapGeneralLocationStandIn.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/World/GameManager.h"
 
 namespace EventPointManagerRoom {
@@ -61,10 +62,17 @@ void EventPointManager::OnAreaDeactivated(zk_int32 mapId) {
 }
 
 bool EventPointManager::ReadAdviceMark() {
-    const CharacterCtrl* player = LocalPlayerCharacter();
-    const ChrSpEffectCtrl* effects = player != nullptr ? player->GetSpEffectCtrl() : nullptr;
-    // The session members' characters are asked once the session roles are known.
-    return effects != nullptr && effects->HasSpEffect(kAdviceSpEffectId);
+    const auto holds = [](const CharacterCtrl* character) {
+        const ChrSpEffectCtrl* effects = character != nullptr ? character->GetSpEffectCtrl() : nullptr;
+        return effects != nullptr && effects->HasSpEffect(kAdviceSpEffectId);
+    };
+    if (holds(LocalPlayerCharacter())) return true;
+    // Else any session member's character that holds it shows the messages here too.
+    const NetPlayerManager* members = NetIsOnlineSetUp() ? NetGetPlayerManager() : nullptr;
+    if (members == nullptr) return false;
+    for (const NetPlayerManager::Player& member : members->players)
+        if (holds(member.character)) return true;
+    return false;
 }
 
 void EventPointManager::Update(zk_float32 frameTime) {

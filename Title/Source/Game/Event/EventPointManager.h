@@ -61,7 +61,7 @@ public:
     const MapGeneralLocation* ChooseSpawnPoint(zk_int32 mapId, zk_int32 setId, zk_int32 sessionKind) const;
     // Sign events: the map's blood messages of the message slot show or hide.
     void OnSignEvent(zk_int32 mapId, zk_int32 messageId, bool show);
-    // Whether the local player holds the advice effect.
+    // Whether the local player holds the advice effect, or, online, any session member's character.
     static bool ReadAdviceMark();
 
 private:

@@ -13,6 +13,8 @@
 #include "Title/Source/Game/Event/EventPointAreaCtrl.h"
 #include "Title/Source/Game/Event/EventPointManager.h"
 #include "Title/Source/Game/Map/MapGeneralLocationStandIn.h"
+#include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
+#include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 
 namespace EventPointManagerTest {
 
@@ -27,6 +29,19 @@ EventPointRowSpec Row(zk_uint32 id, zk_uint8 type, zk_float32 x = 0.0f, zk_size_
     row.length = length;
     return row;
 }
+
+// A character whose effect control answers whether it holds the advice effect.
+class AdviceHolder : public ZKTest::ChrRecordsTestCharacter {
+public:
+    class Effects : public ChrSpEffectCtrl {
+    public:
+        bool HasSpEffect(zk_int32 effectId) const override { return holds && effectId == EventPointManager::kAdviceSpEffectId; }
+        bool holds = false;
+    };
+    AdviceHolder(zk_uint32 slot) : ChrRecordsTestCharacter(slot, 1) { m_spEffectCtrl = &effects; }
+    ~AdviceHolder() override { m_spEffectCtrl = nullptr; }
+    Effects effects;
+};
 
 class EventPointTest : public EventFlagsTestSupport::EventFlagsTest {
 protected:
@@ -190,6 +205,25 @@ TEST_F(EventPointTest, PointInsideConditionsCollectTheirRangeWhenMadeAndTestTheP
     events->GetPointManager()->OnAreaDeactivated(kMap);
     EXPECT_FALSE(inside.Evaluate());
     EXPECT_FALSE(outside.Evaluate());
+    game->TakePlayer(nullptr);
+}
+
+TEST_F(EventPointTest, TheAdviceMarkIsThePlayersEffectOrOnlineAMembersCharacters) {
+    AdviceHolder player(0), member(1);
+    game->TakePlayer(&player);
+    EXPECT_FALSE(EventPointManager::ReadAdviceMark());
+    player.effects.holds = true;
+    EXPECT_TRUE(EventPointManager::ReadAdviceMark());
+    player.effects.holds = false;
+    member.effects.holds = true;
+    NetPlayerManager members;
+    members.players.push_back({1, &member});
+    registry.players = &members;
+    EXPECT_FALSE(EventPointManager::ReadAdviceMark()) << "offline no member is asked";
+    GoOnline();
+    EXPECT_TRUE(EventPointManager::ReadAdviceMark());
+    member.effects.holds = false;
+    EXPECT_FALSE(EventPointManager::ReadAdviceMark());
     game->TakePlayer(nullptr);
 }
 
