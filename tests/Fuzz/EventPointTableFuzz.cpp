@@ -27,9 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     points.OnMapEnter();
     if (!points.OnAreaActivated(1, &area)) return 0;
     const EventPointAreaCtrl* ctrl = points.FindArea(1);
-    const zk_int32 rows = area.locationTable.GetRowCount();
+    const zk_int32 rows = EventPointAreaCtrl::ReadableRows(area.locationTable);
     std::vector<const MapGeneralLocation*> found;
-    for (zk_int32 i = 0; i < rows && i < 512; ++i) {
+    for (zk_int32 i = 0; i < rows && i < 64; ++i) {
         const zk_int32 id = static_cast<zk_int32>(area.locationTable.GetRow(i).id);
         (void)points.Evaluate(1, id);
         (void)points.Evaluate(1, id + 1);

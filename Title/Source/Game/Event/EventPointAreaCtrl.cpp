@@ -41,10 +41,13 @@ EventPointAreaCtrl::EventPointAreaCtrl(ZKKR::ZKAllocator* allocator, zk_int32 ma
                                        const ParamTable& intrusions, const Vector4& areaOffset)
     : m_allocator(allocator), m_mapId(mapId), m_table(locations), m_intrusions(intrusions) {
     using namespace EventPointAreaCtrlRules;
-    const zk_int32 rows = m_table.GetRowCount();
-    m_locations.assign(static_cast<zk_size_t>(rows > 0 ? rows : 0), nullptr);
+    // A header may claim more rows than its image holds: only the readable ones are walked.
+    const zk_int32 rows = ReadableRows(m_table);
+    m_locations.assign(static_cast<zk_size_t>(rows), nullptr);
+    m_ids.assign(static_cast<zk_size_t>(rows), ParamRowView::kNoId);
     for (zk_int32 i = 0; i < rows; ++i) {
         const ParamRowView row = m_table.GetRow(i);
+        m_ids[static_cast<zk_size_t>(i)] = row.id;
         // Rows come from map files: one too short for its position and type gets no location.
         if (row.IsEmpty() || m_table.GetRowBytes(row.data) < kMinRowSize) continue;
         const auto* bytes = static_cast<const zk_uint8*>(row.data);
@@ -108,15 +111,21 @@ MapGeneralLocation* EventPointAreaCtrl::Make(zk_uint8 type, zk_int32 rowIndex) {
     return location;
 }
 
+zk_int32 EventPointAreaCtrl::ReadableRows(const ParamTable& table) {
+    const zk_size_t count = table.GetRowCount();
+    if (table.GetEntries() == nullptr || table.GetSize() == ParamTable::kSizeUnknown) return 0;
+    return ParamTable::kHeaderSize + count * table.GetEntrySize() <= table.GetSize() ? static_cast<zk_int32>(count) : 0;
+}
+
 MapGeneralLocation* EventPointAreaCtrl::FindLocation(zk_int32 id) const {
-    // Binary search over the row order (ascending ids), stepping past slots that hold nothing.
-    zk_int32 low = 0, high = static_cast<zk_int32>(m_locations.size()) - 1;
+    // Binary search over the index order: ascending unsigned ids.
+    const zk_uint32 wanted = static_cast<zk_uint32>(id);
+    zk_int32 low = 0, high = static_cast<zk_int32>(m_ids.size()) - 1;
     while (low <= high) {
         const zk_int32 mid = low + (high - low) / 2;
-        const ParamRowView row = m_table.GetRow(mid);
-        const zk_int32 rowId = static_cast<zk_int32>(row.id);
-        if (rowId == id) return m_locations[static_cast<zk_size_t>(mid)];
-        if (rowId < id) low = mid + 1;
+        const zk_uint32 rowId = m_ids[static_cast<zk_size_t>(mid)];
+        if (rowId == wanted) return m_locations[static_cast<zk_size_t>(mid)];
+        if (rowId < wanted) low = mid + 1;
         else high = mid - 1;
     }
     return nullptr;

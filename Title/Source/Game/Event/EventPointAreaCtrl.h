@@ -57,6 +57,8 @@ public:
     const std::vector<AppearanceSet>& GetSets() const { return m_sets; }
     bool IsAdviceVisible() const { return m_adviceVisible != 0; }
 
+    // The rows the table's index holds inside its image (0 when the index does not fit).
+    static zk_int32 ReadableRows(const ParamTable& table);
     // The low byte of a type-1 location's priority word (0 without an intrusion row).
     static zk_uint8 PriorityOf(const MapGeneralLocation* location);
 
@@ -67,8 +69,9 @@ private:
     zk_int32 m_mapId;
     ParamTable m_table;
     ParamTable m_intrusions;
-    // One slot per row (null where none was made).
+    // One slot per readable row (null where none was made), and the rows' ids in index order.
     std::vector<MapGeneralLocation*> m_locations;
+    std::vector<zk_uint32> m_ids;
     std::vector<AppearanceSet> m_sets;
     MapGeneralLocation* m_statues = nullptr;
     MapGeneralLocation* m_advice = nullptr;
