@@ -104,6 +104,23 @@ TEST_F(EventPointTest, AnAreaBuildsALocationForEachRowLongEnoughForItsType) {
     EXPECT_EQ(points.GetAreaCount(), 0u);
 }
 
+TEST(EventPointRows, AHeaderClaimingMoreRowsThanItsImageHoldsBuildsNoLocation) {
+    ZKTest::ParamTableDescription description;
+    description.namedRows = false;
+    ZKTest::ParamTableRow row;
+    row.id = 5;
+    row.data.assign(48, 0);
+    description.rows.push_back(row);
+    description.rowCount = 4000;
+    const ZKTest::Bytes image = ZKTest::WriteParamTable(description).bytes;
+    const ParamTable table(image.data(), image.size());
+    EXPECT_EQ(EventPointAreaCtrl::ReadableRows(table), 0);
+    EventPointAreaCtrl ctrl(nullptr, 1, table, ParamTable(nullptr, 0), Vector4{0, 0, 0, 1});
+    EXPECT_TRUE(ctrl.GetLocations().empty());
+    EXPECT_EQ(ctrl.FindLocation(5), nullptr);
+    EXPECT_EQ(ctrl.ChooseSpawnPoint(0, 5), nullptr);
+}
+
 TEST_F(EventPointTest, StatuesAreMadeOneAFrameAndAdviceFlipsOnlyWhenTheMarkChanges) {
     Tables({Row(1, 21), Row(2, 21), Row(3, 22), Row(4, 22)});
     EventPointAreaCtrl ctrl(nullptr, kMap, area.locationTable, area.intrusionTable, Vector4{0, 0, 0, 1});
