@@ -30,11 +30,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const zk_int32 rows = EventPointAreaCtrl::ReadableRows(area.locationTable);
     std::vector<const MapGeneralLocation*> found;
     for (zk_int32 i = 0; i < rows && i < 64; ++i) {
-        const zk_int32 id = static_cast<zk_int32>(area.locationTable.GetRow(i).id);
+        const zk_uint32 word = area.locationTable.GetRow(i).id;
+        const zk_int32 id = static_cast<zk_int32>(word);
+        // The neighbours wrap as words: an id of 0x7FFFFFFF has no signed successor.
         (void)points.Evaluate(1, id);
-        (void)points.Evaluate(1, id + 1);
+        (void)points.Evaluate(1, static_cast<zk_int32>(word + 1u));
         found.clear();
-        (void)points.CollectLocations(&found, 1, id, id + 100);
+        (void)points.CollectLocations(&found, 1, id, static_cast<zk_int32>(word + 100u));
     }
     for (const EventPointAreaCtrl::AppearanceSet& set : ctrl->GetSets())
         for (zk_int32 kind = -1; kind <= 18; ++kind) (void)points.ChooseSpawnPoint(1, set.setId, kind);
