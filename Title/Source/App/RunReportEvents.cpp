@@ -1,8 +1,11 @@
-// The run report's event fields: how many of the event manager's sub-managers exist, and whether
-// its tasks run while the game runs (taken after the last frame only: play stops before shutdown,
+// The run report's event fields: how many of the event manager's sub-managers exist, the map
+// areas with event points and the characters the inside checks track, and whether its tasks run
+// while the game runs (taken after the last frame only: play stops before shutdown,
 // so a later sample would always say no); read while the play's managers stand.
 #include "Title/Source/App/RunReportSamplers.h"
 #include "Title/Source/Game/Event/EventManager.h"
+#include "Title/Source/Game/Event/EventPointChrInsideCheck.h"
+#include "Title/Source/Game/Event/EventPointManager.h"
 #include "Title/Source/Game/Event/EventTaskManager.h"
 #include "Title/Source/Game/World/GameManager.h"
 
@@ -13,6 +16,11 @@ void SampleEvents(RunReport::Phase phase) {
     const EventManager* events = game != nullptr ? game->GetEventManager() : nullptr;
     if (events == nullptr) return;
     RunReport::SetInt("eventSubManagers", events->CountSubManagers());
+    if (const EventPointManager* points = events->GetPointManager()) {
+        RunReport::SetInt("eventPointAreas", static_cast<zk_int32>(points->GetAreaCount()));
+        const EventPointChrInsideCheckManager* checks = points->GetInsideCheckManager();
+        RunReport::SetInt("eventInsideCheckCharacters", checks != nullptr ? checks->GetRegisteredCount() : 0);
+    }
     if (phase != RunReport::Phase::AfterLastFrame) return;
     const EventTaskManager* tasks = events->GetTaskManager();
     RunReport::SetBool("eventTasksRunning", tasks != nullptr && tasks->IsRunning());

@@ -1,13 +1,11 @@
 // Clears what the stand-ins the attack hits reach recorded: the hit reaction sets built and the
-// damage notices of the event system and the online layer.
+// damage notices of the online layer.
 #pragma once
 
-#include "Title/StandIns/EventStandInControl.h"
 #include "Title/StandIns/HitReactionStandInControl.h"
 #include "Title/StandIns/OnlineServicesStandInControl.h"
 
 inline void ResetHitStandInRecords() {
     ResetHitReactionStandInControl();
-    GetEventStandInControl().damageNotices.clear();
     GetOnlineServicesStandInControl().damageNotices.clear();
 }

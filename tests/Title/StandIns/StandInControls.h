@@ -4,7 +4,7 @@
 #pragma once
 
 #include "Title/StandIns/DemoStandInControl.h"
-#include "Title/StandIns/EventStandInControl.h"
+#include "Title/Source/Game/Event/EventStandIn.h"
 #include "Title/StandIns/FrontEndStandInControl.h"
 #include "Title/StandIns/GameObjectCreationControl.h"
 #include "Title/StandIns/LocalPlayerStandInControl.h"
@@ -19,7 +19,6 @@
 
 inline void ResetStandInControls() {
     ResetDemoStandInControl();
-    ResetEventStandInControl();
     ResetFrontEndStandInControl();
     ResetGameObjectCreationControl();
     ResetLocalPlayerStandInControl();

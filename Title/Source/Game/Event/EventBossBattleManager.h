@@ -1,6 +1,7 @@
 // The boss battle manager: runs one boss battle at a time for event scripts. Until battles are
 // built it keeps its active mark (set at play start, cleared at play stop) and the id of the
-// battle under way, which stays 0: no battle starts, so a death it is told of changes nothing.
+// battle under way, which stays 0: no battle starts, so a death it is told of changes nothing, and
+// its three boss slots hold no boss (live byte and hit points 0).
 //
 // Contract: main thread only.
 #pragma once
@@ -24,6 +25,21 @@ public:
     }
     // 0 while no battle runs.
     zk_int32 GetBattleId() const { return m_battleId; }
+
+    static constexpr zk_int32 kBossSlotCount = 3;
+    // A boss slot's live byte, current and maximum hit points (0 for every slot here).
+    zk_uint8 GetBossLiveByte(zk_int32 slot) const {
+        (void)slot;
+        return 0;
+    }
+    zk_int32 GetBossHp(zk_int32 slot) const {
+        (void)slot;
+        return 0;
+    }
+    zk_int32 GetBossMaxHp(zk_int32 slot) const {
+        (void)slot;
+        return 0;
+    }
 
 private:
     zk_int32 m_battleId = 0;

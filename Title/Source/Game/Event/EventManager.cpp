@@ -18,6 +18,7 @@
 #include "Title/Source/Game/Event/EventNotifyManager.h"
 #include "Title/Source/Game/Event/EventPacketCtrls.h"
 #include "Title/Source/Game/Event/EventPointManager.h"
+#include "Title/Source/Game/Map/MapGeneralLocationStandIn.h"
 #include "Title/Source/Game/Event/EventPositionSaveEstimator.h"
 #include "Title/Source/Game/Event/EventResidentActionSet.h"
 #include "Title/Source/Game/Event/EventResultManager.h"
@@ -725,18 +726,24 @@ void EventManager::PostMapEvent(zk_uint32 mapId, zk_int32 eventId) {
 }
 
 bool EventManager::GetEventPoint(zk_int32 id, zk_float32* position, zk_float32* rotation) const {
-    (void)id;
-    (void)position;
-    (void)rotation;
-    return false;
+    const EventPointManager* points = GetPointManager();
+    const MapGeneralLocation* location = points != nullptr ? points->FindInAnyArea(id) : nullptr;
+    if (location == nullptr || position == nullptr || rotation == nullptr) return false;
+    const Vector4& at = location->position;
+    position[0] = at.x, position[1] = at.y, position[2] = at.z, position[3] = 1.0f;
+    // The locations carry no turn of their own yet: the identity rotation.
+    rotation[0] = 0.0f, rotation[1] = 0.0f, rotation[2] = 0.0f, rotation[3] = 1.0f;
+    return true;
 }
 
 bool EventManager::GetPhantomLocation(zk_int32 mapId, zk_int32 id, zk_float32* position, zk_float32* angles) const {
-    (void)mapId;
-    (void)id;
-    (void)position;
-    (void)angles;
-    return false;
+    const EventPointManager* points = GetPointManager();
+    const MapGeneralLocation* location = points != nullptr ? points->Evaluate(mapId, id) : nullptr;
+    if (location == nullptr || position == nullptr || angles == nullptr) return false;
+    const Vector4& at = location->position;
+    position[0] = at.x, position[1] = at.y, position[2] = at.z, position[3] = 1.0f;
+    angles[0] = 0.0f, angles[1] = 0.0f, angles[2] = 0.0f;
+    return true;
 }
 
 zk_uint16 EventManager::FindEntryIndex(zk_uint16 id) const {

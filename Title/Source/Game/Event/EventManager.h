@@ -254,8 +254,8 @@ public:
     void PostCancel();
     void PostEvent(zk_int32 eventId);
     void PostMapEvent(zk_uint32 mapId, zk_int32 eventId);
-    // The event points by id and the phantom locations of a map: none is known until the event
-    // points are built (false, outputs untouched).
+    // An event point by id (the first active area that has it) and a map's location: its
+    // position (w 1) and an identity rotation (zero angles); false, outputs untouched, for none.
     bool GetEventPoint(zk_int32 id, zk_float32* position, zk_float32* rotation) const;
     bool GetPhantomLocation(zk_int32 mapId, zk_int32 id, zk_float32* position, zk_float32* angles) const;
     // The event entries, sorted by their 16-bit id: the id, then two bytes; an entry's value is

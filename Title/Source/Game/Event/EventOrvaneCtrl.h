@@ -60,7 +60,9 @@ public:
     Orvane::OrvaneValue Query(const Orvane::OrvaneEnvironmentQuery& query, Orvane::OrvaneMachine* machine) override;
     // Every command id of the event system; others go to CommonOrvaneCtrl::OnEvent.
     virtual void ExecuteCommand(Orvane::OrvaneEvent& event, Orvane::OrvaneMachine* machine);
-    // Until the event queries land every id goes to CommonOrvaneCtrl::Query.
+    // The event queries 130001-140002 (integer 0 first; an object a query needs that is missing
+    // leaves it there); any other id goes to CommonOrvaneCtrl::Query, which answers -1 for ids it
+    // does not know either.
     virtual void EvaluateQuery(Orvane::OrvaneValue& out, const Orvane::OrvaneEnvironmentQuery& query,
                                Orvane::OrvaneMachine* machine);
     // Whether the id is one ExecuteCommand takes (the others reach the fallback).
@@ -103,6 +105,21 @@ public:
     // Saturating add to an area value; a change goes to the peers.
     bool AddAreaValue(zk_int32 mapIndex, zk_int32 slot, zk_int32 delta);
 
+    // ---- Rules of the queries
+    // x below min answers min, else above max max (so min > max answers max for any x >= min).
+    static zk_int32 ClampInt(zk_int32 x, zk_int32 min, zk_int32 max);
+    static zk_float32 ClampFloat(zk_float32 x, zk_float32 min, zk_float32 max);
+    // A dialog answer as a question's: 1 and 2 stay, 3 to 5 are 3, others 0.
+    static zk_int32 MapQuestionAnswer(zk_int32 answer);
+    // Query 131401's place bits: bits 0-2 from arguments 2-4 (> 0) when all three are given, else
+    // bits 0 and 1.
+    static zk_uint8 InventoryKindBits(const Orvane::OrvaneEnvironmentQuery& query);
+
+    // A map given as the decimal AABBCCDD, packed as AA.BB.CC.DD bytes; and the map index that
+    // holds it (-1 when it is not loaded or there is no map manager).
+    static zk_int32 MapNumberToMapId(zk_int32 number);
+    static zk_int32 MapIndexOfNumber(zk_int32 number);
+
     // ---- Tables of the command handlers
     // Kind 0..4 to 0, 128, 256, 512, 1024; another kind unchanged.
     static zk_int32 GetNaviMarkOfKind(zk_int32 kind);
@@ -131,6 +148,9 @@ protected:
 
 private:
     void ReleaseRumble();
+    bool EvaluateEventQuery(const Orvane::OrvaneEnvironmentQuery& query, Orvane::OrvaneValue& out);
+    // The condition commands 140001-140811: one condition of its class into the task's holder.
+    bool ExecuteConditionCommand(zk_int32 id, const Orvane::OrvaneEvent& event);
     bool ExecuteCoreCommand(zk_int32 id, const Orvane::OrvaneEvent& event);
     bool ExecuteTaskCommand(zk_int32 id, const Orvane::OrvaneEvent& event);
     bool ExecuteHoldCommand(zk_int32 id, const Orvane::OrvaneEvent& event);

@@ -76,19 +76,14 @@ Orvane::OrvaneValue EventOrvaneCtrl::Query(const Orvane::OrvaneEnvironmentQuery&
     return out;
 }
 
-void EventOrvaneCtrl::EvaluateQuery(Orvane::OrvaneValue& out, const Orvane::OrvaneEnvironmentQuery& query,
-                                    Orvane::OrvaneMachine* machine) {
-    out = CommonOrvaneCtrl::Query(query, machine);
-}
-
 void EventOrvaneCtrl::ExecuteCommand(Orvane::OrvaneEvent& event, Orvane::OrvaneMachine* machine) {
     const zk_int32 id = event.GetId();
     if (!IsHandledCommand(id)) {
         CommonOrvaneCtrl::OnEvent(event, machine);
         return;
     }
-    if (ExecuteTaskCommand(id, event) || ExecuteCoreCommand(id, event) || ExecuteHoldCommand(id, event) ||
-        ExecuteTimerCommand(id, event))
+    if (ExecuteConditionCommand(id, event) || ExecuteTaskCommand(id, event) || ExecuteCoreCommand(id, event) ||
+        ExecuteHoldCommand(id, event) || ExecuteTimerCommand(id, event))
         return;
     // Accepted with no action, or a family whose handlers are still to come.
 }

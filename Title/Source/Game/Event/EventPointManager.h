@@ -1,46 +1,70 @@
-// The event point manager: the event locations of each active map area (regions, bullet points,
-// appearance points, blood-message locations) and the inside-check manager that tracks which
-// characters stand in them. Until those are built it keeps its active mark (set at map entry,
-// cleared when the map is left) and holds no area: every location look-up answers none.
+// The event point manager: the event points of each active map area (an EventPointAreaCtrl made
+// from the area's event point table when it activates), found by id for scripts and services,
+// appearance points for arriving players, blood messages shown and hidden by sign events, and the
+// advice messages, which show while the local player holds the advice effect.
 //
-// Contract: main thread only.
+// Contract: main thread only. Look-ups are O(areas + log rows); Update is O(areas + advice
+// messages).
 #pragma once
+
+#include <vector>
 
 #include "Title/Source/Game/Event/EventSubManager.h"
 
 class CharacterCtrlBase;
+class EventPointAreaCtrl;
+class EventPointChrInsideCheckManager;
 struct MapAreaCtrl;
 struct MapGeneralLocation;
 
 class EventPointManager : public EventSubManager {
 public:
-    // Game start and teardown: the inside-check manager and the sign listener come and go.
-    void Initialize() {}
-    void Clear() {}
-    // The map's point area from the area's location table; false when none is built.
-    bool OnAreaActivated(zk_int32 mapId, const MapAreaCtrl* area) {
-        (void)mapId;
-        (void)area;
-        return false;
-    }
-    void OnAreaDeactivated(zk_int32 mapId) override { (void)mapId; }
-    // The inside-check manager registers and drops characters (there is none to tell).
-    void RegisterCharacter(CharacterCtrlBase* character) { (void)character; }
-    void UnregisterCharacter(CharacterCtrlBase* character) { (void)character; }
-    // The inside-check manager drops its entries when the map is left.
-    void DropInsideChecks() {}
+    // The special effect whose holder sees the advice messages.
+    static constexpr zk_int32 kAdviceSpEffectId = 32220000;
 
+    EventPointManager();
+    ~EventPointManager() override;
+
+    // Game start and teardown: the inside-check manager and room for the area controls; Clear
+    // deletes every area control and the inside-check manager.
+    void Initialize();
+    void Clear();
+    void OnMapEnter() { SetActive(true); }
+    // The map's point area from the area's event point table (moved by the area's origin); false
+    // without a table or when the map has one already (the first stays).
+    bool OnAreaActivated(zk_int32 mapId, const MapAreaCtrl* area);
+    void OnAreaDeactivated(zk_int32 mapId) override;
+    // The inside checks advance; each area makes at most one statue and follows the advice mark.
+    void Update(zk_float32 frameTime) override;
+    // The inside-check manager registers and drops characters, and drops its entries when the
+    // map is left.
+    void RegisterCharacter(CharacterCtrlBase* character);
+    void UnregisterCharacter(CharacterCtrlBase* character);
+    void DropInsideChecks();
+    // Null before Initialize (or without memory).
+    EventPointChrInsideCheckManager* GetInsideCheckManager() const { return m_insideChecks; }
+
+    EventPointAreaCtrl* FindArea(zk_int32 mapId) const;
+    zk_size_t GetAreaCount() const { return m_areas.size(); }
     // The location of the id in the map's point area, or null.
-    virtual const MapGeneralLocation* Evaluate(zk_int32 mapId, zk_int32 locationId) const {
-        (void)mapId;
-        (void)locationId;
-        return nullptr;
-    }
-    // A location of the appearance-point set chosen for the session kind, or null.
-    const MapGeneralLocation* ChooseSpawnPoint(zk_int32 mapId, zk_int32 setId, zk_int32 sessionKind) const {
-        (void)mapId;
-        (void)setId;
-        (void)sessionKind;
-        return nullptr;
-    }
+    virtual const MapGeneralLocation* Evaluate(zk_int32 mapId, zk_int32 locationId) const;
+    // The first location of the id in the areas in activation order, or null.
+    const MapGeneralLocation* FindInAnyArea(zk_int32 locationId) const;
+    // Appends the map's locations from the one of the first id upward, stopping before the first
+    // id above the last; false when the first id is not found.
+    bool CollectLocations(std::vector<const MapGeneralLocation*>* out, zk_int32 mapId, zk_int32 firstId,
+                          zk_int32 lastId) const;
+    // A location of the appearance-point set chosen for the session kind, or null: kind 5 the
+    // nearest beyond the inner radius (else the farthest), 7, 9, 12, 16 and 17 a random one
+    // beyond the outer radius (else any), 0-17 otherwise a random one beyond the outer radius of
+    // at least the nearest one's priority (else the highest priority), 18 and above none.
+    const MapGeneralLocation* ChooseSpawnPoint(zk_int32 mapId, zk_int32 setId, zk_int32 sessionKind) const;
+    // Sign events: the map's blood messages of the message slot show or hide.
+    void OnSignEvent(zk_int32 mapId, zk_int32 messageId, bool show);
+    // Whether the local player holds the advice effect, or, online, any session member's character.
+    static bool ReadAdviceMark();
+
+private:
+    std::vector<EventPointAreaCtrl*> m_areas;
+    EventPointChrInsideCheckManager* m_insideChecks = nullptr;
 };

@@ -1,10 +1,8 @@
-// Stand-in for: event points and hit notices
-// What the characters, the bullets and the attack hits reach of the event points and the event
-// hit notices, which are still to come: an event point's bullet emitter, the event system's damage
-// listener, the nearest death spot of a dying character (none), the event point manager's notice
-// of a new player and its points of a map by category. The damage notices go to the test's
-// answers when one is set; the points are the ones tests list. Delete each when the real one
-// lands. Main thread only.
+// Stand-in for: event points
+// What the characters reach of the event points that is still to come: the nearest death spot of a
+// dying character (none), the event point manager's notice of a new player and its points of a
+// map by category. The points are the ones tests list. Delete each when the real one lands. Main
+// thread only.
 
 #pragma once
 
@@ -17,54 +15,7 @@
 
 class CharacterCtrl;
 class GameEntity;
-struct HitDamageInfo;
-struct HitDamageResult;
 struct Vector4;
-
-// An event point's bullet emitter: its placement matrix.
-class EventPointBulletEmitter : public GameEntity {
-public:
-    explicit EventPointBulletEmitter(GameEntityUpdateGroups* groups = nullptr) : GameEntity(groups) {}
-    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
-    static EventPointBulletEmitter* CastFrom(GameEntity* entity) {
-        return CastGameEntity<EventPointBulletEmitter>(entity);
-    }
-    // Copies the world matrix of the emitter's location.
-    void GetWorldMatrix(Matrix44* out) const {
-        if (out != nullptr) *out = placement;
-    }
-
-    Matrix44 placement = Matrix44::Identity();
-};
-
-// Names the bullet emitter's runtime class and links its base; called by the world module's
-// registration.
-void RegisterEventStandIns();
-
-// The event system's damage listener: told of every damage that took effect.
-class EventDamageListener {
-public:
-    struct Notice {
-        GameEntityHandle attacker;
-        GameEntityHandle target;
-        zk_int32 resultKind = 0;
-        zk_uint32 hitId = 0;
-    };
-    void OnDamage(GameEntityHandle attacker, GameEntityHandle target, const HitDamageInfo& info,
-                  const HitDamageResult& result);
-};
-// The event system's listener while the game manager has an event manager, else null.
-EventDamageListener* GetEventDamageListener();
-
-// The answers a test gives in the event system's place (none by default).
-class EventStandInAnswers {
-public:
-    virtual ~EventStandInAnswers() = default;
-    // Told of each damage notice the listener is given.
-    virtual void RecordDamage(const EventDamageListener::Notice& notice) = 0;
-};
-// Not owned; null: the defaults.
-void SetEventStandInAnswers(EventStandInAnswers* answers);
 
 // ---- What a dying character's death control asks of the death spots: the nearest one (none).
 namespace EventDeaths {

@@ -1,6 +1,7 @@
 // The event window manager: the questions, messages, menus and item windows event scripts open
 // through the front end. Until those windows are built it keeps only its active mark (set at play
-// start, cleared at play stop) and opens nothing.
+// start, cleared at play stop) and opens nothing; its window tests answer as they do without a
+// front end.
 //
 // Contract: main thread only.
 #pragma once
@@ -11,4 +12,6 @@ class EventWindowManager : public EventSubManager {
 public:
     void Start() override { SetActive(true); }
     void Stop() override { SetActive(false); }
+    // The front end's global dialog answer (0 without front end).
+    virtual zk_int32 GetGlobalDialogAnswer() const { return 0; }
 };

@@ -1,7 +1,10 @@
 // Stand-in for: general map locations
 // A general map location as its target reads it: position, axis, id word and shape record (shape
 // code, category byte and the word after it, and the dimensions of the shape), and as the event
-// points read it: its world matrix and inside test. Delete when the map's general locations land.
+// points read it: its world matrix and inside test, the point type it was made for with what the
+// event points give the types that take more (map id, row index, intrusion row), its validity
+// test, the links of the lists it joins, the blood-message mark and shown state, the message slot
+// and pack count, and the statue's entity. Delete when the map's general locations land.
 #pragma once
 
 #include <vector>
@@ -40,4 +43,27 @@ struct MapGeneralLocation {
             if (member == entity && entity != nullptr) return true;
         return false;
     }
+
+    // The event point type (row byte 43) and what the point manager gives it.
+    zk_uint8 type = 0;
+    zk_int32 mapId = -1;
+    zk_int32 rowIndex = -1;
+    // Type 1: its intrusion row (null without one) and the bytes that row owns.
+    const zk_uint8* intrusionRow = nullptr;
+    zk_size_t intrusionRowSize = 0;
+    // The validity test the point manager asks of a new location.
+    bool usable = true;
+    bool IsUsable() const { return usable; }
+    // The links of an appearance-point set, and of the statue or advice-message list.
+    MapGeneralLocation* nextInSet = nullptr;
+    MapGeneralLocation* nextInList = nullptr;
+    // Blood messages: the mark (types 12 and 22), the message slot, whether it shows, packs.
+    bool mark = false;
+    zk_int32 messageSlot = -1;
+    bool shown = false;
+    zk_int32 packCount = 0;
+    zk_uint32 packHandle = 0;
+    // Statues: the entity, made once.
+    zk_uint32 statueEntity = 0;
+    void CreateStatueEntity() { statueEntity = 1; }
 };

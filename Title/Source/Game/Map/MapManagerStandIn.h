@@ -15,6 +15,7 @@
 
 #pragma once
 
+#include <cstring>
 #include <utility>
 #include <vector>
 #include <cmath>
@@ -23,6 +24,8 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
+#include "ClassLibrary/Core/Util/ZKByteOrder.h"
+#include "Framework/Source/Resource/ParamTable.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/GameStandIn.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
@@ -68,6 +71,10 @@ struct MapEntityTable {
 };
 struct MapAreaCtrl {
     zk_int32 loadState = 0;
+    // The area's event point table and intrusion table (row images with their sizes; empty for
+    // none), handed to the event points when the area activates.
+    ParamTable locationTable{nullptr, 0};
+    ParamTable intrusionTable{nullptr, 0};
     MapEntityTable* entityTable = nullptr;
     MapEntityTable* mapHitTable = nullptr;
     // What the enemy generators read of a loaded area: its slot (set by SetAreaCtrl) and map id,
@@ -188,6 +195,18 @@ zk_int32 MapIdToDecimal(zk_int32 mapId);
 
 class MapManager : public GameStandIn {
 public:
+    // The appearance table (rows by set id: the inner radius r1 and the outer radius r2 as
+    // floats at 0 and 4). False, radii untouched, for a set without a row of 8 bytes.
+    ParamTable appearanceTable{nullptr, 0};
+    bool FindAppearance(zk_int32 setId, zk_float32* r1, zk_float32* r2) const {
+        const ParamRowView row = appearanceTable.GetRowById(static_cast<zk_uint32>(setId));
+        if (row.IsEmpty() || appearanceTable.GetRowBytes(row.data) < 8) return false;
+        const auto* bytes = static_cast<const zk_uint8*>(row.data);
+        const zk_uint32 a = ZKUT::LoadLittleEndian32(bytes), b = ZKUT::LoadLittleEndian32(bytes + 4);
+        std::memcpy(r1, &a, 4);
+        std::memcpy(r2, &b, 4);
+        return true;
+    }
     // The area table by slot (not owned; tests place areas); null outside the table.
     MapAreaCtrl* GetAreaCtrl(zk_int32 slot) const {
         return slot >= 0 && slot < static_cast<zk_int32>(m_areas.size()) ? m_areas[slot] : nullptr;

@@ -49,6 +49,23 @@ public:
     ItemInventoryHolder(const ItemInventoryHolder&) = delete;
     ItemInventoryHolder& operator=(const ItemInventoryHolder&) = delete;
 
+    // How many of an item the places of the bits hold (bit n: place n; 0 carried, 1 stored, 2 the
+    // third place), for the event queries and conditions until the inventory facade answers by
+    // place. The stand-in answers from items, which tests fill.
+    struct HeldItem {
+        zk_int32 itemId = 0;
+        zk_int32 category = 3;
+        zk_int32 count = 0;
+        zk_int32 place = 0;
+    };
+    zk_int32 CountItem(zk_int32 itemId, zk_uint8 placeBits) const {
+        zk_int32 count = 0;
+        for (const HeldItem& item : items)
+            if (item.itemId == itemId && item.place >= 0 && item.place < 8 && (placeBits & (1u << item.place)) != 0)
+                count += item.count;
+        return count;
+    }
+    std::vector<HeldItem> items;
     // The torch item's record: its remaining burn time in seconds (fuel while above 0) and the
     // mark the hand torch sets while it burns. Nothing fills the time yet but tests.
     struct TorchRecord {

@@ -4,7 +4,7 @@
 #include "Title/Source/Game/World/Bullet/BulletObject.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
-#include "Title/Source/Game/Event/EventStandIn.h"
+#include "Title/Source/Game/Event/EventPointBulletEmitter.h"
 #include "Title/Source/Game/Target/TargetManager.h"
 #include "Title/Source/Game/World/GameEntity.h"
 
@@ -17,7 +17,7 @@ Matrix44* GetEntityWorldMatrix(Matrix44* out, const GameEntity* entity) {
     else if (const BulletObject* bullet = BulletObject::CastFrom(any))
         *out = bullet->GetMatrix();
     else if (const EventPointBulletEmitter* emitter = EventPointBulletEmitter::CastFrom(any))
-        *out = emitter->placement;
+        *out = emitter->GetWorldMatrix();
     else if (const EnemyGeneratorCtrl* generator = EnemyGeneratorCtrl::CastFrom(any))
         *out = generator->GetMatrix();
     else

@@ -5,7 +5,7 @@
 #include "Title/Source/Game/World/Bullet/BulletObject.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
-#include "Title/Source/Game/Event/EventStandIn.h"
+#include "Title/Source/Game/Event/EventModule.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Sign/SignStandIn.h"
 #include "Title/Source/Game/World/GameEntity.h"
@@ -38,7 +38,7 @@ void RegisterTitleWorldModule() {
     RegisterEnemyGeneratorCtrl();
     RegisterSignStandIns();
     RegisterMapItemPackStandIns();
-    RegisterEventStandIns();
+    RegisterTitleEventModule();
     // BulletObjectBase is not reflected: BulletObject links to GameEntity.
     ZKRF::NameClass<BulletObject>(ZKRF_NAMES("BulletObject"));
     ZKRF::LinkBaseClass<BulletObject, GameEntity>();

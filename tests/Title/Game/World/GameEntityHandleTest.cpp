@@ -14,7 +14,7 @@
 #include "Title/Game/EnemyGenerator/EnemyGeneratorTestWorld.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorChrRecord.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
-#include "Title/Source/Game/Event/EventStandIn.h"
+#include "Title/Source/Game/Event/EventPointBulletEmitter.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Prefab/PrefabStandIn.h"

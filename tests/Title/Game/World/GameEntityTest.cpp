@@ -19,7 +19,8 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
-#include "Title/Source/Game/Event/EventStandIn.h"
+#include "Title/Source/Game/Event/EventPointBulletEmitter.h"
+#include "Title/Source/Game/Map/MapGeneralLocationStandIn.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Sign/SignStandIn.h"
 #include "Title/Source/Game/Target/TargetManager.h"
@@ -384,9 +385,10 @@ TEST_F(EntityFixture, WorldMatrixAndTargetControlFollowTheEntityKind) {
     BulletObject bullet(nullptr);
     EnemyGeneratorCtrl generator{EnemyGeneratorCtrl::CreateInfo()};
     generator.SetPosition(Vector4{5.0f, 2.0f, 3.0f, 1.0f});
-    EventPointBulletEmitter emitter;
-    emitter.placement = moved;
-    emitter.placement.row[3].x = 6.0f;
+    MapGeneralLocation bulletPoint;
+    bulletPoint.worldMatrix = moved;
+    bulletPoint.worldMatrix.row[3].x = 6.0f;
+    EventPointBulletEmitter emitter(&bulletPoint);
     SignKeyGuideEntity sign;
     const struct {
         const GameEntity* entity;

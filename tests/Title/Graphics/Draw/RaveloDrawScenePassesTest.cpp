@@ -20,6 +20,7 @@
 #include "Title/Source/Graphics/Light/GXPointLight.h"
 #include "Title/Source/Graphics/Light/GXSpotLight.h"
 #include "Title/Source/Graphics/Draw/RaveloDrawSystem.h"
+#include "Title/Source/Graphics/Camera/ViewParam.h"
 
 namespace RaveloDrawScenePassesTest {
 
@@ -114,6 +115,8 @@ struct HookScene {
 class ScenePasses : public ZKTest::HeadlessDrawSystemFixture {
 protected:
     void SetUp() override {
+        // The screen size the recorded scissors assume; a test before may have left another.
+        SetDrawScreenSize(1280, 720);
         HeadlessDrawSystemFixture::SetUp();
         if (HasFatalFailure()) return;
         m_context.device = m_device;

@@ -16,7 +16,8 @@
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/Hit/DamageRowFields.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
-#include "Title/Source/Game/Event/EventStandIn.h"
+#include "Title/Source/Game/Event/EventManager.h"
+#include "Title/Source/Game/Event/EventNotifyManager.h"
 #include "Title/Source/Game/Map/MapWindStandIn.h"
 #include "Title/Source/Game/World/RumbleManager.h"
 #include "Title/Source/Game/Ai/AiManager.h"
@@ -485,8 +486,9 @@ void AttackHitManager::Dispatch(const PendingHitDamage& pending) {
         }
         if (EnemyGeneratorManager* generators = game != nullptr ? game->GetEnemyGeneratorManager() : nullptr)
             generators->OnCharacterHit(attacker, struck, &result);
-        if (EventDamageListener* events = GetEventDamageListener())
-            events->OnDamage(owner, target, info, result);
+        EventManager* events = game != nullptr ? game->GetEventManager() : nullptr;
+        if (EventNotifyManager* notices = events != nullptr ? events->GetNotifyManager() : nullptr)
+            notices->AddHit(owner, target, info);
         if (NetDamageSync* online = GetNetDamageSync()) online->OnDamage(attacker, struck, result);
 
         // A receiver that erased the hit leaves nothing to lock out.

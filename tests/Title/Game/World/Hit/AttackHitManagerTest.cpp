@@ -10,7 +10,8 @@
 #include "Title/Game/World/Hit/HitTestSupport.h"
 #include "Title/Source/Game/Physics/PXPhantom.h"
 #include "Title/Source/Game/Ai/AiManager.h"
-#include "Title/StandIns/EventStandInControl.h"
+#include "Title/Source/Game/Event/EventManager.h"
+#include "Title/Source/Game/Event/EventNotifyManager.h"
 #include "Title/Source/Game/Map/MapWindStandIn.h"
 
 namespace AttackHitManagerTest {
@@ -474,8 +475,11 @@ TEST_F(HitWorldTest, DamagesThatTookEffectAreToldToTheListenersAndLinkedHitsAreS
     ASSERT_EQ(target->script.received.size(), 2u);
     EXPECT_EQ(target->script.received[0].primary, 1);
     EXPECT_EQ(target->script.received[1].primary, 0);
-    EXPECT_EQ(GetEventStandInControl().damageNotices.size(), 2u);
-    EXPECT_EQ(GetEventStandInControl().damageNotices[0].target, GameEntityHandle::FromEntity(target));
+    const EventNotifyManager* notices = game->GetEventManager()->GetNotifyManager();
+    ASSERT_NE(notices, nullptr);
+    EXPECT_EQ(notices->GetHitCount(), 2u);
+    ASSERT_NE(notices->FindHitOnTarget(GameEntityHandle::FromEntity(target)), nullptr);
+    EXPECT_EQ(notices->FindHitOnTarget(GameEntityHandle::FromEntity(target))->hitWord, first);
     // A result of kind 0 tells nobody and locks nothing out.
     HitCharacter* shrugs = AddCharacter();
     shrugs->script.resultKind = 0;
@@ -484,7 +488,7 @@ TEST_F(HitWorldTest, DamagesThatTookEffectAreToldToTheListenersAndLinkedHitsAreS
     Frame(0.1f);
     Frame(0.1f);
     EXPECT_EQ(shrugs->script.received.size(), 2u);
-    EXPECT_EQ(GetEventStandInControl().damageNotices.size(), 2u);
+    EXPECT_EQ(notices->GetHitCount(), 2u);
     // Suspended: contacts are gathered but nothing is dispatched.
     hits->SetSuspended(1);
     Frame(0.1f);
@@ -525,7 +529,7 @@ TEST_F(HitWorldTest, AHitErasedByItsOwnReceiverDispatchesNothingMoreAndLeavesNoL
     EXPECT_EQ(hits->GetGroupLockoutSize(), 0);
     EXPECT_EQ(hits->GetGroupCountSize(), 0);
     // The listeners still heard of the damage that took effect.
-    EXPECT_EQ(GetEventStandInControl().damageNotices.size(), 1u);
+    EXPECT_EQ(game->GetEventManager()->GetNotifyManager()->GetHitCount(), 1u);
 }
 
 }  // namespace AttackHitManagerTest

@@ -1,0 +1,227 @@
+#include "Title/Source/Game/Event/EventPointAreaCtrl.h"
+
+#include <cstring>
+#include <new>
+
+#include "ClassLibrary/Core/Util/ZKByteOrder.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Map/MapGeneralLocationStandIn.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/World/GameManager.h"
+
+namespace EventPointAreaCtrlRules {
+zk_float32 Float(const zk_uint8* bytes) {
+    const zk_uint32 bits = ZKUT::LoadLittleEndian32(bytes);
+    zk_float32 value;
+    std::memcpy(&value, &bits, sizeof(value));
+    return value;
+}
+
+zk_float32 SquaredDistance(const Vector4& a, const Vector4& b) {
+    const zk_float32 dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
+    return dx * dx + dy * dy + dz * dz;
+}
+
+Vector4 PlayerPosition() {
+    Vector4 position{0.0f, 0.0f, 0.0f, 1.0f};
+    if (const CharacterCtrl* player = LocalPlayerCharacter()) player->GetPosition(&position);
+    return position;
+}
+
+// The shared generator's next word modulo the count (count above 0).
+const MapGeneralLocation* Pick(const std::vector<const MapGeneralLocation*>& candidates) {
+    if (candidates.empty()) return nullptr;
+    GameManager* game = GetGameManager();
+    const zk_uint32 word = game != nullptr ? game->GetRandom().Next() : 0u;
+    return candidates[word % static_cast<zk_uint32>(candidates.size())];
+}
+}  // namespace EventPointAreaCtrlRules
+
+EventPointAreaCtrl::EventPointAreaCtrl(ZKKR::ZKAllocator* allocator, zk_int32 mapId, const ParamTable& locations,
+                                       const ParamTable& intrusions, const Vector4& areaOffset)
+    : m_allocator(allocator), m_mapId(mapId), m_table(locations), m_intrusions(intrusions) {
+    using namespace EventPointAreaCtrlRules;
+    // A header may claim more rows than its image holds: only the readable ones are walked.
+    const zk_int32 rows = ReadableRows(m_table);
+    m_locations.assign(static_cast<zk_size_t>(rows), nullptr);
+    m_ids.assign(static_cast<zk_size_t>(rows), ParamRowView::kNoId);
+    for (zk_int32 i = 0; i < rows; ++i) {
+        const ParamRowView row = m_table.GetRow(i);
+        m_ids[static_cast<zk_size_t>(i)] = row.id;
+        // Rows come from map files: one too short for its position and type gets no location.
+        if (row.IsEmpty() || m_table.GetRowBytes(row.data) < kMinRowSize) continue;
+        const auto* bytes = static_cast<const zk_uint8*>(row.data);
+        MapGeneralLocation* location = Make(bytes[kTypeOffset], i);
+        // Without memory the building stops; what was made stays.
+        if (location == nullptr) break;
+        location->id = static_cast<zk_int32>(row.id);
+        location->position = Vector4{Float(bytes) + areaOffset.x, Float(bytes + 4) + areaOffset.y,
+                                     Float(bytes + 8) + areaOffset.z, 1.0f};
+        location->worldMatrix.row[3] = location->position;
+        if (location->type == 1) {
+            const ParamRowView intrusion = m_intrusions.GetRowById(row.id);
+            if (!intrusion.IsEmpty() && m_intrusions.GetRowBytes(intrusion.data) >= kIntrusionRowSize) {
+                location->intrusionRow = static_cast<const zk_uint8*>(intrusion.data);
+                location->intrusionRowSize = kIntrusionRowSize;
+            }
+        }
+        if (!location->IsUsable()) {
+            delete location;
+            continue;
+        }
+        m_locations[static_cast<zk_size_t>(i)] = location;
+        if (location->type == 21) {
+            location->nextInList = m_statues;
+            m_statues = location;
+        } else if (location->type == 22) {
+            location->nextInList = m_advice;
+            m_advice = location;
+        } else if (location->type == 1 && location->intrusionRow != nullptr) {
+            const zk_int32 setId = static_cast<zk_int32>(ZKUT::LoadLittleEndian32(location->intrusionRow));
+            AppearanceSet* set = nullptr;
+            for (AppearanceSet& existing : m_sets)
+                if (existing.setId == setId) set = &existing;
+            if (set == nullptr) {
+                m_sets.push_back(AppearanceSet{setId, nullptr, 0});
+                set = &m_sets.back();
+            }
+            location->nextInSet = set->head;
+            set->head = location;
+            ++set->count;
+        }
+    }
+}
+
+EventPointAreaCtrl::~EventPointAreaCtrl() {
+    for (MapGeneralLocation*& location : m_locations) {
+        delete location;
+        location = nullptr;
+    }
+}
+
+MapGeneralLocation* EventPointAreaCtrl::Make(zk_uint8 type, zk_int32 rowIndex) {
+    MapGeneralLocation* location = new (std::nothrow) MapGeneralLocation();
+    if (location == nullptr) return nullptr;
+    location->type = type;
+    // The types whose classes are given the map id, and the blood messages their row index.
+    if (type == 3 || type == 7 || type == 12 || type == 18 || type == 19 || type == 20 || type == 22)
+        location->mapId = m_mapId;
+    if (type == 12 || type == 22) location->rowIndex = rowIndex;
+    location->mark = type == 12 || type == 22;
+    return location;
+}
+
+zk_int32 EventPointAreaCtrl::ReadableRows(const ParamTable& table) {
+    const zk_size_t count = table.GetRowCount();
+    if (table.GetEntries() == nullptr || table.GetSize() == ParamTable::kSizeUnknown) return 0;
+    return ParamTable::kHeaderSize + count * table.GetEntrySize() <= table.GetSize() ? static_cast<zk_int32>(count) : 0;
+}
+
+MapGeneralLocation* EventPointAreaCtrl::FindLocation(zk_int32 id) const {
+    // Binary search over the index order: ascending unsigned ids.
+    const zk_uint32 wanted = static_cast<zk_uint32>(id);
+    zk_int32 low = 0, high = static_cast<zk_int32>(m_ids.size()) - 1;
+    while (low <= high) {
+        const zk_int32 mid = low + (high - low) / 2;
+        const zk_uint32 rowId = m_ids[static_cast<zk_size_t>(mid)];
+        if (rowId == wanted) return m_locations[static_cast<zk_size_t>(mid)];
+        if (rowId < wanted) low = mid + 1;
+        else high = mid - 1;
+    }
+    return nullptr;
+}
+
+bool EventPointAreaCtrl::CollectLocations(std::vector<const MapGeneralLocation*>* out, zk_int32 firstId,
+                                          zk_int32 lastId) const {
+    zk_int32 start = -1;
+    for (zk_size_t i = 0; i < m_locations.size(); ++i)
+        if (m_locations[i] != nullptr && m_locations[i]->id == firstId) {
+            start = static_cast<zk_int32>(i);
+            break;
+        }
+    if (start < 0 || out == nullptr) return false;
+    for (zk_size_t i = static_cast<zk_size_t>(start); i < m_locations.size(); ++i) {
+        const MapGeneralLocation* location = m_locations[i];
+        if (location == nullptr) continue;
+        if (location->id > lastId) break;
+        out->push_back(location);
+    }
+    return true;
+}
+
+zk_uint8 EventPointAreaCtrl::PriorityOf(const MapGeneralLocation* location) {
+    if (location == nullptr || location->intrusionRow == nullptr || location->intrusionRowSize < kIntrusionRowSize)
+        return 0;
+    return static_cast<zk_uint8>(ZKUT::LoadLittleEndian32(location->intrusionRow + 4) & 0xFFu);
+}
+
+const MapGeneralLocation* EventPointAreaCtrl::ChooseSpawnPoint(zk_int32 setId, zk_int32 sessionKind) const {
+    using namespace EventPointAreaCtrlRules;
+    if (sessionKind < 0 || sessionKind >= 18) return nullptr;
+    const AppearanceSet* set = nullptr;
+    for (const AppearanceSet& existing : m_sets)
+        if (existing.setId == setId) set = &existing;
+    if (set == nullptr || set->head == nullptr) return nullptr;
+    zk_float32 r1 = 0.0f, r2 = 0.0f;
+    GameManager* game = GetGameManager();
+    if (const MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr) maps->FindAppearance(setId, &r1, &r2);
+    const zk_float32 inner = r1 * r1, outer = r2 * r2;
+    const Vector4 player = PlayerPosition();
+    const auto distance = [&player](const MapGeneralLocation* l) { return SquaredDistance(l->position, player); };
+
+    if (sessionKind == 5) {
+        const MapGeneralLocation* nearest = nullptr;
+        const MapGeneralLocation* farthest = set->head;
+        for (const MapGeneralLocation* l = set->head; l != nullptr; l = l->nextInSet) {
+            const zk_float32 d = distance(l);
+            if (d > inner && (nearest == nullptr || d < distance(nearest))) nearest = l;
+            if (d > distance(farthest)) farthest = l;
+        }
+        return nearest != nullptr ? nearest : farthest;
+    }
+    std::vector<const MapGeneralLocation*> beyond, all;
+    for (const MapGeneralLocation* l = set->head; l != nullptr; l = l->nextInSet) {
+        all.push_back(l);
+        if (distance(l) > outer) beyond.push_back(l);
+    }
+    if (sessionKind == 7 || sessionKind == 9 || sessionKind == 12 || sessionKind == 16 || sessionKind == 17)
+        return Pick(beyond.empty() ? all : beyond);
+    // The priority kinds: at least the priority of the nearest location (the first of equals).
+    const MapGeneralLocation* nearest = set->head;
+    for (const MapGeneralLocation* l : all)
+        if (distance(l) < distance(nearest)) nearest = l;
+    const zk_uint8 least = PriorityOf(nearest);
+    std::vector<const MapGeneralLocation*> candidates;
+    for (const MapGeneralLocation* l : beyond)
+        if (PriorityOf(l) >= least) candidates.push_back(l);
+    if (!candidates.empty()) return Pick(candidates);
+    const MapGeneralLocation* highest = set->head;
+    for (const MapGeneralLocation* l : all)
+        if (PriorityOf(l) >= PriorityOf(highest)) highest = l;
+    return highest;
+}
+
+void EventPointAreaCtrl::Update(bool adviceMark) {
+    if (m_statueSetUp == 0) {
+        m_statueSetUp = 1;
+        for (MapGeneralLocation* statue = m_statues; statue != nullptr; statue = statue->nextInList) {
+            if (statue->statueEntity != 0) continue;
+            // One statue a frame: the mark clears so the next frame goes on.
+            statue->CreateStatueEntity();
+            m_statueSetUp = 0;
+            break;
+        }
+    }
+    if ((m_adviceVisible != 0) != adviceMark) {
+        for (MapGeneralLocation* advice = m_advice; advice != nullptr; advice = advice->nextInList)
+            advice->shown = adviceMark;
+        m_adviceVisible = adviceMark ? 1 : 0;
+    }
+}
+
+void EventPointAreaCtrl::ShowMessages(zk_int32 messageSlot, bool show) {
+    for (MapGeneralLocation* location : m_locations)
+        if (location != nullptr && (location->type == 12 || location->type == 13 || location->type == 22) &&
+            location->messageSlot == messageSlot)
+            location->shown = show;
+}

@@ -1,0 +1,80 @@
+// The event points of one active map area: a location for each row of the area's event point
+// table that is long enough for its type (byte 43, after the three position floats), kept in row
+// order for a binary search by id; the appearance-point sets of its intrusion points; its statues
+// and advice messages.
+//
+// Contract: main thread only. Building is O(rows); FindLocation O(log rows); ChooseSpawnPoint
+// O(locations of the set).
+#pragma once
+
+#include <vector>
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "ClassLibrary/Core/Math/ZKVector4.h"
+#include "Framework/Source/Resource/ParamTable.h"
+
+namespace ZKKR {
+class ZKAllocator;
+}
+struct MapGeneralLocation;
+
+class EventPointAreaCtrl {
+public:
+    // Where a row keeps its type; a row shorter than this plus one byte makes no location.
+    static constexpr zk_size_t kTypeOffset = 43;
+    static constexpr zk_size_t kMinRowSize = kTypeOffset + 1;
+    // An intrusion row: its set id at 0 and its priority word at 4.
+    static constexpr zk_size_t kIntrusionRowSize = 8;
+
+    struct AppearanceSet {
+        zk_int32 setId = 0;
+        MapGeneralLocation* head = nullptr;
+        zk_int32 count = 0;
+    };
+
+    // Builds the locations (the area offset added to each row's position). Tables are not owned
+    // and must outlive the control.
+    EventPointAreaCtrl(ZKKR::ZKAllocator* allocator, zk_int32 mapId, const ParamTable& locations,
+                       const ParamTable& intrusions, const Vector4& areaOffset);
+    ~EventPointAreaCtrl();
+    EventPointAreaCtrl(const EventPointAreaCtrl&) = delete;
+    EventPointAreaCtrl& operator=(const EventPointAreaCtrl&) = delete;
+
+    zk_int32 GetMapId() const { return m_mapId; }
+    MapGeneralLocation* FindLocation(zk_int32 id) const;
+    // The locations from the one of the first id upward, stopping before the first id above the
+    // last; false when the first id is not there.
+    bool CollectLocations(std::vector<const MapGeneralLocation*>* out, zk_int32 firstId, zk_int32 lastId) const;
+    // A location of the set for the session kind (see the point manager), or null.
+    const MapGeneralLocation* ChooseSpawnPoint(zk_int32 setId, zk_int32 sessionKind) const;
+    // One frame: at most one statue entity made; advice messages shown or hidden when the mark
+    // differs from the stored visibility.
+    void Update(bool adviceMark);
+    // Blood messages of the slot show or hide.
+    void ShowMessages(zk_int32 messageSlot, bool show);
+
+    const std::vector<MapGeneralLocation*>& GetLocations() const { return m_locations; }
+    const std::vector<AppearanceSet>& GetSets() const { return m_sets; }
+    bool IsAdviceVisible() const { return m_adviceVisible != 0; }
+
+    // The rows the table's index holds inside its image (0 when the index does not fit).
+    static zk_int32 ReadableRows(const ParamTable& table);
+    // The low byte of a type-1 location's priority word (0 without an intrusion row).
+    static zk_uint8 PriorityOf(const MapGeneralLocation* location);
+
+private:
+    MapGeneralLocation* Make(zk_uint8 type, zk_int32 rowIndex);
+
+    ZKKR::ZKAllocator* m_allocator;
+    zk_int32 m_mapId;
+    ParamTable m_table;
+    ParamTable m_intrusions;
+    // One slot per readable row (null where none was made), and the rows' ids in index order.
+    std::vector<MapGeneralLocation*> m_locations;
+    std::vector<zk_uint32> m_ids;
+    std::vector<AppearanceSet> m_sets;
+    MapGeneralLocation* m_statues = nullptr;
+    MapGeneralLocation* m_advice = nullptr;
+    zk_uint8 m_statueSetUp = 0;
+    zk_uint8 m_adviceVisible = 0;
+};

@@ -1,0 +1,247 @@
+// The event points: an area's locations from its event point table (short rows refused, the area
+// offset added, look-ups by id and range), one area per map, statues made one a frame, advice
+// messages following the mark, and the appearance-point choice of each session kind.
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "ClassLibrary/Core/Util/XorShiftRandom.h"
+#include "Fixtures/ChrDamageTestCharacter.h"
+#include "Fixtures/EventPointTableWriter.h"
+#include "Title/Game/Event/EventFlagsTestSupport.h"
+#include "Title/Source/Game/Event/EventConditions.h"
+#include "Title/Source/Game/Event/EventPointAreaCtrl.h"
+#include "Title/Source/Game/Event/EventPointManager.h"
+#include "Title/Source/Game/Map/MapGeneralLocationStandIn.h"
+#include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
+#include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+
+namespace EventPointManagerTest {
+
+using ZKTest::EventPointRowSpec;
+using ZKTest::IntrusionRowSpec;
+
+EventPointRowSpec Row(zk_uint32 id, zk_uint8 type, zk_float32 x = 0.0f, zk_size_t length = 48) {
+    EventPointRowSpec row;
+    row.id = id;
+    row.type = type;
+    row.position[0] = x;
+    row.length = length;
+    return row;
+}
+
+// A character whose effect control answers whether it holds the advice effect.
+class AdviceHolder : public ZKTest::ChrRecordsTestCharacter {
+public:
+    class Effects : public ChrSpEffectCtrl {
+    public:
+        bool HasSpEffect(zk_int32 effectId) const override { return holds && effectId == EventPointManager::kAdviceSpEffectId; }
+        bool holds = false;
+    };
+    AdviceHolder(zk_uint32 slot) : ChrRecordsTestCharacter(slot, 1) { m_spEffectCtrl = &effects; }
+    ~AdviceHolder() override { m_spEffectCtrl = nullptr; }
+    Effects effects;
+};
+
+class EventPointTest : public EventFlagsTestSupport::EventFlagsTest {
+protected:
+    void Tables(const std::vector<EventPointRowSpec>& rows, const std::vector<IntrusionRowSpec>& intrusions = {}) {
+        locationImage = ZKTest::WriteEventPointTable(rows);
+        intrusionImage = ZKTest::WriteIntrusionTable(intrusions);
+        area.locationTable = ParamTable(locationImage.data(), locationImage.size());
+        area.intrusionTable = ParamTable(intrusionImage.data(), intrusionImage.size());
+    }
+    void Radii(zk_uint32 setId, zk_float32 r1, zk_float32 r2) {
+        appearanceImage = ZKTest::WriteAppearanceTable(setId, r1, r2);
+        maps->appearanceTable = ParamTable(appearanceImage.data(), appearanceImage.size());
+    }
+    void TearDown() override {
+        points.Clear();
+        if (maps != nullptr) maps->appearanceTable = ParamTable(nullptr, 0);
+        EventFlagsTest::TearDown();
+    }
+    // The index the next draw of the game's generator picks among count candidates.
+    zk_uint32 NextPick(zk_uint32 count) {
+        XorShiftRandom copy = game->GetRandom();
+        return copy.Next() % count;
+    }
+
+    static constexpr zk_int32 kMap = EventFlagsTestSupport::kMap10_02;
+    ZKTest::Bytes locationImage, intrusionImage, appearanceImage;
+    MapAreaCtrl area;
+    EventPointManager points;
+};
+
+TEST_F(EventPointTest, AnAreaBuildsALocationForEachRowLongEnoughForItsType) {
+    EXPECT_FALSE(points.OnAreaActivated(kMap, &area)) << "no table";
+    // Row 30 ends before its type byte, row 40 just holds it.
+    Tables({Row(10, 3, 1.0f), Row(20, 99, 2.0f), Row(30, 3, 3.0f, 43), Row(40, 12, 4.0f, 44), Row(50, 2)});
+    area.origin = Vector4{100.0f, 0.0f, 5.0f, 1.0f};
+    ASSERT_TRUE(points.OnAreaActivated(kMap, &area));
+    MapAreaCtrl other;
+    EXPECT_FALSE(points.OnAreaActivated(kMap, &other)) << "the first area stays";
+    EXPECT_EQ(points.GetAreaCount(), 1u);
+    const MapGeneralLocation* first = points.Evaluate(kMap, 10);
+    ASSERT_NE(first, nullptr);
+    EXPECT_FLOAT_EQ(first->position.x, 101.0f);
+    EXPECT_FLOAT_EQ(first->position.z, 5.0f);
+    EXPECT_EQ(first->mapId, kMap) << "a trigger is given its map";
+    EXPECT_EQ(points.Evaluate(kMap, 15), nullptr) << "between two rows";
+    EXPECT_EQ(points.Evaluate(kMap, 30), nullptr) << "too short";
+    ASSERT_NE(points.Evaluate(kMap, 40), nullptr);
+    EXPECT_EQ(points.Evaluate(kMap, 40)->rowIndex, 3);
+    EXPECT_TRUE(points.Evaluate(kMap, 40)->mark);
+    EXPECT_EQ(points.Evaluate(kMap, 20)->type, 99);
+    EXPECT_EQ(points.Evaluate(kMap + 1, 10), nullptr);
+    std::vector<const MapGeneralLocation*> range;
+    EXPECT_TRUE(points.CollectLocations(&range, kMap, 20, 45));
+    ASSERT_EQ(range.size(), 2u);
+    EXPECT_EQ(range[0]->id, 20);
+    EXPECT_EQ(range[1]->id, 40);
+    EXPECT_FALSE(points.CollectLocations(&range, kMap, 15, 45));
+    points.OnAreaDeactivated(kMap);
+    EXPECT_EQ(points.Evaluate(kMap, 10), nullptr);
+    EXPECT_EQ(points.GetAreaCount(), 0u);
+}
+
+TEST(EventPointRows, AHeaderClaimingMoreRowsThanItsImageHoldsBuildsNoLocation) {
+    ZKTest::ParamTableDescription description;
+    description.namedRows = false;
+    ZKTest::ParamTableRow row;
+    row.id = 5;
+    row.data.assign(48, 0);
+    description.rows.push_back(row);
+    description.rowCount = 4000;
+    const ZKTest::Bytes image = ZKTest::WriteParamTable(description).bytes;
+    const ParamTable table(image.data(), image.size());
+    EXPECT_EQ(EventPointAreaCtrl::ReadableRows(table), 0);
+    EventPointAreaCtrl ctrl(nullptr, 1, table, ParamTable(nullptr, 0), Vector4{0, 0, 0, 1});
+    EXPECT_TRUE(ctrl.GetLocations().empty());
+    EXPECT_EQ(ctrl.FindLocation(5), nullptr);
+    EXPECT_EQ(ctrl.ChooseSpawnPoint(0, 5), nullptr);
+}
+
+TEST_F(EventPointTest, StatuesAreMadeOneAFrameAndAdviceFlipsOnlyWhenTheMarkChanges) {
+    Tables({Row(1, 21), Row(2, 21), Row(3, 22), Row(4, 22)});
+    EventPointAreaCtrl ctrl(nullptr, kMap, area.locationTable, area.intrusionTable, Vector4{0, 0, 0, 1});
+    const auto made = [&ctrl] {
+        zk_int32 n = 0;
+        for (const MapGeneralLocation* l : ctrl.GetLocations())
+            if (l != nullptr && l->type == 21 && l->statueEntity != 0) ++n;
+        return n;
+    };
+    ctrl.Update(false);
+    EXPECT_EQ(made(), 1);
+    ctrl.Update(false);
+    EXPECT_EQ(made(), 2);
+    ctrl.Update(false);
+    EXPECT_EQ(made(), 2);
+    MapGeneralLocation* advice = ctrl.FindLocation(3);
+    ASSERT_NE(advice, nullptr);
+    ctrl.Update(true);
+    EXPECT_TRUE(advice->shown);
+    EXPECT_TRUE(ctrl.FindLocation(4)->shown);
+    // Shown otherwise between frames, it stays so while the mark does not change.
+    advice->shown = false;
+    ctrl.Update(true);
+    EXPECT_FALSE(advice->shown);
+    ctrl.Update(false);
+    EXPECT_FALSE(ctrl.FindLocation(4)->shown);
+    EXPECT_FALSE(ctrl.IsAdviceVisible());
+    EXPECT_FALSE(EventPointManager::ReadAdviceMark()) << "no local player";
+}
+
+TEST_F(EventPointTest, SpawnPointsFollowTheSessionKind) {
+    // Set 7 of four intrusion points along x (the player stands at the origin): 2, 5, 8 and 11
+    // metres, priorities 3, 9, 1, 9 in their low bytes.
+    Tables({Row(1, 1, 2.0f), Row(2, 1, 5.0f), Row(3, 1, 8.0f), Row(4, 1, 11.0f), Row(5, 1, 1.0f)},
+           {{1, 7, 0x103}, {2, 7, 9}, {3, 7, 1}, {4, 7, 0x209}, {5, 8, 0}});
+    ASSERT_TRUE(points.OnAreaActivated(kMap, &area));
+    const auto id = [this](zk_int32 kind) {
+        const MapGeneralLocation* l = points.ChooseSpawnPoint(kMap, 7, kind);
+        return l != nullptr ? l->id : -1;
+    };
+    Radii(7, 3.0f, 6.0f);
+    EXPECT_EQ(id(5), 2) << "the nearest beyond r1";
+    Radii(7, 20.0f, 30.0f);
+    EXPECT_EQ(id(5), 4) << "none beyond r1: the farthest";
+    // Beyond r2 = 6: rows 3 and 4, in the set's order (newest first: 4, 3).
+    Radii(7, 3.0f, 6.0f);
+    for (const zk_int32 kind : {7, 9, 12, 16, 17}) {
+        const zk_uint32 pick = NextPick(2);
+        EXPECT_EQ(id(kind), pick == 0 ? 4 : 3) << kind;
+    }
+    // None beyond r2: any of the four.
+    Radii(7, 3.0f, 60.0f);
+    const zk_uint32 any = NextPick(4);
+    EXPECT_EQ(id(7), static_cast<zk_int32>(4 - any));
+    // Priority kinds: the nearest (row 1) has priority 3 by its low byte; beyond r2 only row 4 (9)
+    // reaches it.
+    Radii(7, 3.0f, 6.0f);
+    EXPECT_EQ(id(0), 4);
+    EXPECT_EQ(id(13), 4);
+    // Nothing beyond r2: the highest priority, the last of equals in the set's order (row 2).
+    Radii(7, 3.0f, 60.0f);
+    EXPECT_EQ(id(3), 2);
+    for (const zk_int32 kind : {18, 40, -1}) EXPECT_EQ(id(kind), -1) << kind;
+    EXPECT_EQ(points.ChooseSpawnPoint(kMap, 9, 5), nullptr) << "no such set";
+    ASSERT_NE(points.ChooseSpawnPoint(kMap, 8, 5), nullptr);
+}
+
+TEST_F(EventPointTest, TheEventManagerFindsItsPointsThroughThePointManager) {
+    Tables({Row(61, 3, 4.0f)});
+    ASSERT_TRUE(events->GetPointManager()->OnAreaActivated(kMap, &area));
+    zk_float32 position[4] = {}, rotation[4] = {};
+    ASSERT_TRUE(events->GetEventPoint(61, position, rotation));
+    EXPECT_FLOAT_EQ(position[0], 4.0f);
+    EXPECT_FLOAT_EQ(rotation[3], 1.0f);
+    zk_float32 angles[3] = {};
+    EXPECT_TRUE(events->GetPhantomLocation(kMap, 61, position, angles));
+    EXPECT_FALSE(events->GetPhantomLocation(kMap, 62, position, angles));
+    EXPECT_FALSE(events->GetEventPoint(62, position, rotation));
+    events->GetPointManager()->OnAreaDeactivated(kMap);
+}
+
+TEST_F(EventPointTest, PointInsideConditionsCollectTheirRangeWhenMadeAndTestThePlayer) {
+    Tables({Row(70, 2), Row(71, 2), Row(75, 2), Row(80, 2)});
+    ASSERT_TRUE(events->GetPointManager()->OnAreaActivated(kMap, &area));
+    ZKTest::ChrRecordsTestCharacter player(0, 1);
+    game->TakePlayer(&player);
+    // Map index 0 is the map of the area; points 70-75 (not 80).
+    EventConditionChr_IsPlayerPointInside inside(0, 70, 75, true), outside(0, 70, 75, false);
+    EventConditionChr_IsPlayerPointInside none(0, 72, 75, true);
+    EXPECT_FALSE(inside.Evaluate());
+    EXPECT_TRUE(outside.Evaluate());
+    EXPECT_FALSE(none.Evaluate()) << "no point of the first id: false either way";
+    const_cast<MapGeneralLocation*>(events->GetPointManager()->Evaluate(kMap, 80))->inside = {&player};
+    EXPECT_FALSE(inside.Evaluate());
+    const_cast<MapGeneralLocation*>(events->GetPointManager()->Evaluate(kMap, 75))->inside = {&player};
+    EXPECT_TRUE(inside.Evaluate());
+    EXPECT_FALSE(outside.Evaluate());
+    // The area goes with its points: the conditions find none and answer false.
+    events->GetPointManager()->OnAreaDeactivated(kMap);
+    EXPECT_FALSE(inside.Evaluate());
+    EXPECT_FALSE(outside.Evaluate());
+    game->TakePlayer(nullptr);
+}
+
+TEST_F(EventPointTest, TheAdviceMarkIsThePlayersEffectOrOnlineAMembersCharacters) {
+    AdviceHolder player(0), member(1);
+    game->TakePlayer(&player);
+    EXPECT_FALSE(EventPointManager::ReadAdviceMark());
+    player.effects.holds = true;
+    EXPECT_TRUE(EventPointManager::ReadAdviceMark());
+    player.effects.holds = false;
+    member.effects.holds = true;
+    NetPlayerManager members;
+    members.players.push_back({1, &member});
+    registry.players = &members;
+    EXPECT_FALSE(EventPointManager::ReadAdviceMark()) << "offline no member is asked";
+    GoOnline();
+    EXPECT_TRUE(EventPointManager::ReadAdviceMark());
+    member.effects.holds = false;
+    EXPECT_FALSE(EventPointManager::ReadAdviceMark());
+    game->TakePlayer(nullptr);
+}
+
+}  // namespace EventPointManagerTest
