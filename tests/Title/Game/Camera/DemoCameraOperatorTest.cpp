@@ -31,6 +31,12 @@ DemoCameraFrame Frame(zk_float32 x, zk_float32 y, zk_float32 z) {
 }
 
 TEST(DemoCameraOperator, SetupGivesTheCutSceneLensAndACutBothWays) {
+    // The screen size is process-wide: later tests must find the one this one started with.
+    struct ScreenSizeKept {
+        zk_uint32 width = 0, height = 0;
+        ScreenSizeKept() { GetDrawScreenSize(&width, &height); }
+        ~ScreenSizeKept() { SetDrawScreenSize(width, height); }
+    } kept;
     SetDrawScreenSize(1920, 1080);
     DemoCameraOperator camera;
     EXPECT_EQ(camera.GetParamId(), -1);
