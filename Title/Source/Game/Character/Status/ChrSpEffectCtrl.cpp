@@ -100,12 +100,20 @@ zk_uint8 ChrSpEffectCtrl::FindStateIndex(zk_int8 type) {
 bool ChrSpEffectCtrl::HasStateAt(zk_uint8 index) const {
     // Past the table there is no state: the type that index would read (-2) must not match.
     if (m_engine == nullptr || index >= SpEffect::kStateTypeCount) return false;
-    const zk_uint8 type = static_cast<zk_uint8>(SpEffect::GetStateType(index));
-    const SpEffectActionList* actions = m_engine->GetActionList();
-    if (actions == nullptr) return false;
-    for (zk_int32 i = 0; i < actions->GetCount(); ++i)
-        if (actions->GetAction(i)->GetStateType() == type) return true;
-    return false;
+    // Like the effect test, both the actions and the groups' slots are asked.
+    const zk_int8 type = SpEffect::GetStateType(index);
+    if (const SpEffectActionList* actions = m_engine->GetActionList()) {
+        for (zk_int32 i = 0; i < actions->GetCount(); ++i)
+            if (actions->GetAction(i)->GetStateType() == static_cast<zk_uint8>(type)) return true;
+    }
+    bool found = false;
+    if (const SpEffectGroupSet* groups = m_engine->GetGroups()) {
+        groups->ForEach([&](const auto& group) {
+            for (const auto* slot = group.GetHead(); slot != nullptr && !found; slot = slot->next)
+                found = slot->stateType == type;
+        });
+    }
+    return found;
 }
 
 bool ChrSpEffectCtrl::HasSpEffectFrom(zk_int32 effectId, zk_uint32 key) const {

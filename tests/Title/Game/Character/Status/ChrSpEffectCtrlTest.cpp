@@ -97,6 +97,16 @@ TEST_F(StateIndexTest, StatesAreFoundByTheirTableIndexAndATypeTheTableLacksHasNo
     EXPECT_FALSE(effects.HasStateAt(SpEffect::kStateTypeCount));
 }
 
+TEST_F(StateIndexTest, AGroupSlotOfTheStateCountsLikeAnAction) {
+    InstallWideUse({SpEffectEvent(kA, {StatusTime(5.0f)})});
+    Enemy* enemy = AddEnemy();
+    ChrSpEffectCtrl& effects = *enemy->component;
+    ASSERT_NE(effects.AddSpEffect(Request(kA, IndexOf(0))), 0);
+    ASSERT_EQ(effects.GetEngine()->GetActionList()->GetCount(), 0) << "the effect lives in a slot only";
+    EXPECT_TRUE(effects.HasStateAt(IndexOf(0)));
+    EXPECT_FALSE(effects.HasStateAt(IndexOf(-3)));
+}
+
 TEST_F(FacadeTest, EffectsAddedUnderAKeyAreAskedForAndRemovedByIt) {
     InstallWideUse({SpEffectEvent(kA, {StatusTime(5.0f)})});
     GoOnline();
