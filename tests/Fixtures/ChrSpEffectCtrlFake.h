@@ -1,5 +1,5 @@
 // A scripted special-effect controller for tests that stand it in a character's place: it answers
-// what the test lists (carried effects, active abnormal kinds, rates, modifiers, the state effect,
+// what the test lists (carried effects, active abnormal kinds and state indices, rates, modifiers, the state effect,
 // the save pairs) on top of the real controller's answers, records what it is asked to add and
 // remove, and fails its save hooks on request.
 #pragma once
@@ -31,6 +31,11 @@ public:
         for (zk_int32 carried : carriedEffects)
             if (carried == effectId) return true;
         return ChrSpEffectCtrl::HasSpEffect(effectId);
+    }
+    bool HasStateAt(zk_uint8 index) const override {
+        for (zk_uint8 active : activeStateIndices)
+            if (active == index) return true;
+        return ChrSpEffectCtrl::HasStateAt(index);
     }
     zk_uint16 AddSpEffectTimed(zk_int32 effectId, zk_uint32 key, zk_float32 duration) override {
         lastTimed = {effectId, key, duration};
@@ -81,6 +86,7 @@ public:
     std::vector<zk_int32> removedEffects;
     std::vector<zk_int32> carriedEffects;
     std::vector<zk_int32> activeAbnormalKinds;
+    std::vector<zk_uint8> activeStateIndices;
     Timed lastTimed;
     zk_uint32 timedCount = 0;
     zk_float32 statusRate = 1.0f;

@@ -49,6 +49,11 @@ public:
     void SaveBonfires(zk_uint8* block) const { (void)block; }
     void LoadBonfires(const zk_uint8* block) { (void)block; }
 
+    // The word the AI's scripts test for non-zero.
+    zk_uint32 GetWord() const { return m_word; }
+    void SetWord(zk_uint32 word) { m_word = word; }
+
 private:
+    zk_uint32 m_word = 0;
     zk_uint8 m_guest = 0;
 };

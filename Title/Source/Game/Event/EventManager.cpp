@@ -701,13 +701,6 @@ zk_int32 EventManager::GetEventValue(zk_int32 reference) const {
     return 0;
 }
 
-bool EventManager::HasEventEntity(zk_int32 block, zk_int32 reference) const {
-    if (block < 0 || block >= kMapBlockCount || reference == 0) return false;
-    for (const EventEntityEntry& entry : eventEntities)
-        if (entry.block == block && entry.reference == reference) return true;
-    return false;
-}
-
 bool EventManager::QueryTalkTarget(GameEntityHandle* out) const {
     if (talkState == 0 || talkState == 3) return false;
     *out = talkTarget;

@@ -225,15 +225,29 @@ public:
         zk_int32 reference = 0;
         zk_int32 value = 0;
     };
-    struct EventEntityEntry {
-        zk_int32 block = 0;
-        zk_int32 reference = 0;
+    // A table of the event objects that generated enemies' settings name by an index byte: its
+    // count, and the object at each index from 1 below the count (entry 0 names none).
+    struct EventObjectTable {
+        std::vector<GameEntity*> objects;
+        zk_int32 GetCount() const { return static_cast<zk_int32>(objects.size()); }
+        // Null for index 0 and for an index not below the count.
+        GameEntity* Get(zk_int32 index) const {
+            return index >= 1 && index < GetCount() ? objects[static_cast<zk_size_t>(index)] : nullptr;
+        }
     };
+    // The global object table, and the table of each map block slot (null for a slot outside
+    // 0-41).
+    EventObjectTable& GetGlobalObjects() { return globalObjects; }
+    const EventObjectTable& GetGlobalObjects() const { return globalObjects; }
+    EventObjectTable* GetBlockObjects(zk_int32 slot) {
+        return slot >= 0 && slot < kMapBlockCount ? &blockObjects[slot] : nullptr;
+    }
+    const EventObjectTable* GetBlockObjects(zk_int32 slot) const {
+        return slot >= 0 && slot < kMapBlockCount ? &blockObjects[slot] : nullptr;
+    }
     // The AI script's event queries: the current event state's flag byte, a counter, the
-    // character of the current event record, the values by reference (0 for an unknown one) and
-    // the event entities of the 42 map blocks (false for a block outside 0-41 or a reference of 0).
+    // character of the current event record and the values by reference (0 for an unknown one).
     zk_int32 GetEventValue(zk_int32 reference) const;
-    bool HasEventEntity(zk_int32 block, zk_int32 reference) const;
     zk_uint8 GetEventStateFlag() const { return eventStateFlag; }
     zk_int32 GetEventCounter() const { return eventCounter; }
     GameEntity* GetCurrentEventCharacter() const { return currentEventCharacter; }
@@ -241,7 +255,8 @@ public:
     zk_int32 eventCounter = 0;
     GameEntity* currentEventCharacter = nullptr;
     std::vector<EventValueEntry> eventValues;
-    std::vector<EventEntityEntry> eventEntities;
+    EventObjectTable globalObjects;
+    EventObjectTable blockObjects[kMapBlockCount];
     // The talk of the current talk record: its state (0 none, 3 ending) and the entity talked to;
     // the talk target query yields the entity in every other state.
     zk_int32 talkState = 0;

@@ -548,8 +548,15 @@ public:
     // Gauge i - 1 of the character's four-slot gauge table has no count left (slots past the
     // table count as empty); false for i of 0 or less.
     bool TestGauge(zk_int32 index) const;
-    // The character's special-effect control holds the effect.
+    // The character's special-effect control holds the effect; the scripts' second form asks the
+    // same test.
     bool HasSpEffect(zk_int32 id) const;
+    bool HasSpEffectAny(zk_int32 id) const { return HasSpEffect(id); }
+    // The control has an active effect of the state that state type 5 has in the state-type table
+    // (none when the table lacks it).
+    bool HasSpEffectState5() const;
+    // A word of the event manager's bonfire manager is non-zero (false without an event manager).
+    bool IsBonfireWordSet() const;
     // The character is the one the event manager's talk manager names as the partner of the
     // current talk (false without an event manager).
     bool IsTalkPartner() const;

@@ -7,7 +7,9 @@
 #include "Title/Source/Game/Character/Ai/ChrAiGroupMember.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Game/World/GameManager.h"
 
 namespace ChrAiGeneratorLinkDetail {
 
@@ -229,6 +231,16 @@ void ChrAiGeneratorLink::ClearBlockFlag() {
 zk_uint8 ChrAiGeneratorLink::GetEventObjectIndex(zk_int32 index) const {
     if (settings == nullptr || index < 0 || index > 3) return 0;
     return settings->eventObjects[index < 2 ? index + 2 : index - 2];
+}
+
+GameEntity* ChrAiGeneratorLink::GetEventObject(zk_int32 index) const {
+    GameManager* game = GetGameManager();
+    const EventManager* events = game != nullptr ? game->GetEventManager() : nullptr;
+    if (events == nullptr || index < 0 || index > 3) return nullptr;
+    const zk_uint8 at = GetEventObjectIndex(index);
+    if (index < 2) return events->GetGlobalObjects().Get(at);
+    const EventManager::EventObjectTable* table = events->GetBlockObjects(GetMapBlock());
+    return table != nullptr ? table->Get(at) : nullptr;
 }
 
 zk_int32 ChrAiGeneratorLink::GetMapBlock() const { return entry != nullptr ? entry->mapBlock : -1; }

@@ -9,6 +9,7 @@
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 
 class ChrAi;
+class GameEntity;
 class TargetCtrl;
 struct ChrAiGeneratorEntry;
 struct ChrAiGeneratorSettings;
@@ -55,6 +56,10 @@ public:
     // The settings' event-object index i: 0 and 1 into the global table (bytes 126, 127), 2 and 3
     // into the entry's map block's (bytes 124, 125); 0 for other i or without settings.
     zk_uint8 GetEventObjectIndex(zk_int32 index) const;
+    // The object that index names in the game's event manager: i 0 and 1 in its global object
+    // table, 2 and 3 in the table of the entry's map block (slot below 42). Null for other i, an
+    // index of 0 or not below the table's count, and without an event manager.
+    GameEntity* GetEventObject(zk_int32 index) const;
     // -1 without an entry.
     zk_int32 GetMapBlock() const;
     // Byte i (0-3) of the generator record's AI bytes; 0 otherwise or without an entry.

@@ -13,6 +13,7 @@
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
+#include "Title/Source/Game/Event/EventBonfireManager.h"
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Event/EventTalkManager.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
@@ -95,7 +96,10 @@ bool ChrAi::IsStateFlag100Open() const {
            motion != nullptr && (motion->GetNodeState(kNodeSlotDamage) & kDamageNodeLeaving) != kDamageNodeLeaving;
 }
 
-bool ChrAi::IsStateWordS20Clear() const { return ChrAiStateQueriesDetail::Facts(character).stateWordS20 == 0; }
+bool ChrAi::IsStateWordS20Clear() const {
+    using namespace ChrAiStateQueriesDetail;
+    return Status(character) != nullptr && Facts(character).stateWordS20 == 0;
+}
 
 bool ChrAi::IsBodyWordB8Unmasked() const {
     using namespace ChrAiStateQueriesDetail;
@@ -135,6 +139,18 @@ bool ChrAi::TestGauge(zk_int32 index) const {
 bool ChrAi::HasSpEffect(zk_int32 id) const {
     const ChrSpEffectCtrl* effects = character != nullptr ? character->GetSpEffectCtrl() : nullptr;
     return effects != nullptr && effects->HasSpEffect(id);
+}
+
+bool ChrAi::HasSpEffectState5() const {
+    const ChrSpEffectCtrl* effects = character != nullptr ? character->GetSpEffectCtrl() : nullptr;
+    return effects != nullptr && effects->HasStateAt(ChrSpEffectCtrl::FindStateIndex(5));
+}
+
+bool ChrAi::IsBonfireWordSet() const {
+    GameManager* game = GetGameManager();
+    const EventManager* events = game != nullptr ? game->GetEventManager() : nullptr;
+    const EventBonfireManager* bonfires = events != nullptr ? events->GetBonfireManager() : nullptr;
+    return bonfires != nullptr && bonfires->GetWord() != 0;
 }
 
 bool ChrAi::IsTalkPartner() const {

@@ -418,7 +418,7 @@ bool ChrOrvaneCtrl::EvaluateNavigationQuery(const Orvane::OrvaneEnvironmentQuery
             if (events != nullptr) {
                 const zk_int32 reference = link.GetEventObjectIndex(kind);
                 if ((kind == 0 || kind == 1) && reference != 0) answer = events->GetEventValue(reference);
-                if ((kind == 2 || kind == 3) && events->HasEventEntity(link.GetMapBlock(), reference)) answer = reference;
+                if ((kind == 2 || kind == 3) && link.GetEventObject(kind) != nullptr) answer = reference;
             }
             result.SetInt(answer);
             return true;

@@ -11,6 +11,7 @@
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
+#include "Title/Source/Game/Character/SpEffect/SpEffectAction.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectCtrl.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectGroup.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectNetCtrl.h"
@@ -88,6 +89,31 @@ bool ChrSpEffectCtrl::RemoveSpEffect(zk_int32 effectId) {
 bool ChrSpEffectCtrl::HasSpEffect(zk_int32 effectId) const {
     if (m_engine == nullptr || !SpEffect::IsValidEffectId(effectId)) return false;
     return m_engine->HasEffect(effectId);
+}
+
+zk_uint8 ChrSpEffectCtrl::FindStateIndex(zk_int8 type) {
+    for (zk_int32 i = 0; i < SpEffect::kStateTypeCount; ++i)
+        if (SpEffect::GetStateType(static_cast<zk_uint8>(i)) == type) return static_cast<zk_uint8>(i);
+    return kNoStateIndex;
+}
+
+bool ChrSpEffectCtrl::HasStateAt(zk_uint8 index) const {
+    // Past the table there is no state: the type that index would read (-2) must not match.
+    if (m_engine == nullptr || index >= SpEffect::kStateTypeCount) return false;
+    // Like the effect test, both the actions and the groups' slots are asked.
+    const zk_int8 type = SpEffect::GetStateType(index);
+    if (const SpEffectActionList* actions = m_engine->GetActionList()) {
+        for (zk_int32 i = 0; i < actions->GetCount(); ++i)
+            if (actions->GetAction(i)->GetStateType() == static_cast<zk_uint8>(type)) return true;
+    }
+    bool found = false;
+    if (const SpEffectGroupSet* groups = m_engine->GetGroups()) {
+        groups->ForEach([&](const auto& group) {
+            for (const auto* slot = group.GetHead(); slot != nullptr && !found; slot = slot->next)
+                found = slot->stateType == type;
+        });
+    }
+    return found;
 }
 
 bool ChrSpEffectCtrl::HasSpEffectFrom(zk_int32 effectId, zk_uint32 key) const {

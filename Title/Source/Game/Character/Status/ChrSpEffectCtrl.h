@@ -139,6 +139,13 @@ public:
     virtual bool RemoveSpEffect(zk_int32 effectId);
     // Whether the effect is active; false for bundles, 0 and below.
     virtual bool HasSpEffect(zk_int32 effectId) const;
+    // The index of the first entry of the state-type table whose type is the type; kNoStateIndex
+    // when the table has none (the AI asks for type 5, which the table lacks).
+    static constexpr zk_uint8 kNoStateIndex = 255;
+    static zk_uint8 FindStateIndex(zk_int8 type);
+    // Whether an active effect (an action or a group slot) has the state type of the table's entry
+    // at the index; false for an index past the table and without an engine.
+    virtual bool HasStateAt(zk_uint8 index) const;
     // Keyed by the application's serial (see the table above).
     virtual bool HasSpEffectFrom(zk_int32 effectId, zk_uint32 key) const;
     virtual bool RemoveSpEffectFrom(zk_int32 effectId, zk_uint32 key);

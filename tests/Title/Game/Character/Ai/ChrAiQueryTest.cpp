@@ -41,6 +41,7 @@
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Event/EventTalkManager.h"
+#include "Title/Source/Game/Event/EventBonfireManager.h"
 #include "Title/Source/Game/Event/EventManager.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Title/Source/Game/Camera/CameraManager.h"
@@ -660,6 +661,11 @@ TEST_F(AiStateReadTest, StateWordsCooldownTalkPartnerAndSummonSign) {
 
     EventManager* events = game->GetEventManager();
     ASSERT_NE(events, nullptr);
+    ASSERT_NE(events->GetBonfireManager(), nullptr);
+    EXPECT_FALSE(ai.IsBonfireWordSet());
+    events->GetBonfireManager()->SetWord(0x80000000u);
+    EXPECT_TRUE(ai.IsBonfireWordSet());
+    events->GetBonfireManager()->SetWord(0);
     ASSERT_NE(events->GetTalkManager(), nullptr);
     EXPECT_FALSE(ai.IsTalkPartner()) << "no talk";
     const GameEntityHandle own = GameEntityHandle::FromCharacter(&self);
@@ -690,8 +696,12 @@ TEST_F(AiStateReadTest, StateWordsCooldownTalkPartnerAndSummonSign) {
     EXPECT_FALSE(server.signSwitches[1].on);
     SetNetManagerRegistry(nullptr);
 
-    // The S22 read needs the status record.
+    // The S20 and S22 reads need the status record: without it S20 does not read as clear.
+    facts.stateWordS20 = 0;
+    ChrAiCharacterFacts::Set(&self, facts);
+    EXPECT_TRUE(ai.IsStateWordS20Clear());
     self.DropStatusRecord();
+    EXPECT_FALSE(ai.IsStateWordS20Clear());
     EXPECT_EQ(ai.GetStateWordS22(), 0);
 }
 
@@ -727,9 +737,22 @@ TEST_F(AiQueryTest, TheSearchTargetPositionTakesXAndZFromTheTargetPointAndTheHei
     ai.searchCtrl = search;
 }
 
-TEST_F(AiQueryTest, TheTalkPartnerIsNobodyWithoutAnEventManager) {
+TEST_F(AiQueryTest, TheTalkPartnerAndTheBonfireWordAreNoneWithoutAnEventManager) {
     EXPECT_EQ(game->GetEventManager(), nullptr);
     EXPECT_FALSE(ai.IsTalkPartner());
+    EXPECT_FALSE(ai.IsBonfireWordSet());
+}
+
+TEST_F(AiQueryTest, BothSpEffectTestsAskTheControlAndState5AsksTheIndexTheTableLacks) {
+    self.effects.carriedEffects = {1000};
+    EXPECT_TRUE(ai.HasSpEffect(1000));
+    EXPECT_TRUE(ai.HasSpEffectAny(1000));
+    EXPECT_FALSE(ai.HasSpEffectAny(1001));
+    EXPECT_FALSE(ai.HasSpEffectState5());
+    // The table has no type 5, so the control is asked about index 255.
+    self.effects.activeStateIndices = {ChrSpEffectCtrl::kNoStateIndex};
+    EXPECT_TRUE(ai.HasSpEffectState5());
+    self.effects.activeStateIndices.clear();
 }
 
 TEST_F(AiQueryTest, TheCrowdAnswerHoldsForASecondUnlessTheCharacterIsInView) {

@@ -417,14 +417,32 @@ TEST_F(NavQueryTest, GeneratorAndEventQueriesReadTheSettingsTheEntriesTheFlagsAn
 
     EventManager* events = game->GetEventManager();
     events->eventValues.push_back({77, 1234});
-    events->eventEntities.push_back({41, 88});
+    // Block 41's object table names the character at index 88: the count must exceed the index.
+    EventManager::EventObjectTable& blockTable = *events->GetBlockObjects(41);
+    blockTable.objects.assign(88, nullptr);
+    EXPECT_EQ(AskInt(5913, {I(2)}), 0) << "an index not below the count";
+    blockTable.objects.push_back(&self.character);
     EXPECT_EQ(AskInt(5913, {I(1)}), 1234);
     EXPECT_EQ(AskInt(5913, {I(0)}), 0) << "no reference";
-    EXPECT_NE(AskInt(5913, {I(2)}), 0);
-    EXPECT_EQ(AskInt(5913, {I(3)}), 0);
+    EXPECT_EQ(AskInt(5913, {I(2)}), 88);
+    EXPECT_EQ(own.link.GetEventObject(2), &self.character);
+    blockTable.objects[0] = &self.character;
+    EXPECT_EQ(AskInt(5913, {I(3)}), 0) << "index 0 names no object";
     EXPECT_EQ(AskInt(5913, {I(4)}), 0);
+    // The global table: i 0 and 1 take bytes 126 and 127.
+    EventManager::EventObjectTable& globalTable = events->GetGlobalObjects();
+    globalTable.objects.assign(78, nullptr);
+    globalTable.objects[77] = &self.character;
+    EXPECT_EQ(own.link.GetEventObject(1), &self.character);
+    EXPECT_EQ(own.link.GetEventObject(0), nullptr);
+    EXPECT_EQ(own.link.GetEventObject(4), nullptr);
+    EXPECT_EQ(own.link.GetEventObject(-1), nullptr);
+    globalTable.objects.clear();
     own.entry.mapBlock = 40;
     EXPECT_EQ(AskInt(5913, {I(2)}), 0) << "another block's table";
+    own.entry.mapBlock = 42;
+    EXPECT_EQ(own.link.GetEventObject(2), nullptr) << "no block slot 42";
+    blockTable.objects.clear();
     ChrAiGeneratorEntries::Clear();
 
     EXPECT_EQ(AskInt(5905), 0);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Fixtures/DamageParamWriter.h"
+#include "Title/Game/Character/SpEffect/SpEffectActionProbe.h"
 #include "Title/Game/Character/SpEffect/SpEffectTestSupport.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 #include "Title/Source/Game/Character/Core/ChrEffectRoutines.h"
@@ -68,6 +69,42 @@ TEST_F(FacadeTest, BundlesAreNeverAskedForOrRemovedButRunAsAWhole) {
     ASSERT_NE(effects.AddSpEffect(Request(kA)), 0);
     EXPECT_TRUE(effects.RemoveSpEffect(kA));
     EXPECT_FALSE(effects.RemoveSpEffect(kA));
+}
+
+// The probes' records outlive the enemy, whose controller releases the probes.
+class StateIndexTest : public FacadeTest {
+protected:
+    SpEffectActionProbe::Record records[2];
+};
+
+TEST_F(StateIndexTest, StatesAreFoundByTheirTableIndexAndATypeTheTableLacksHasNone) {
+    EXPECT_EQ(ChrSpEffectCtrl::FindStateIndex(5), ChrSpEffectCtrl::kNoStateIndex);
+    EXPECT_EQ(ChrSpEffectCtrl::FindStateIndex(0), SpEffect::kTypeZeroIndex);
+    EXPECT_EQ(ChrSpEffectCtrl::FindStateIndex(18), 23) << "the first of the type's two entries";
+    Enemy* enemy = AddEnemy();
+    ChrSpEffectCtrl& effects = *enemy->component;
+    SpEffectActionList& actions = *effects.GetEngine()->GetActionList();
+    EXPECT_FALSE(effects.HasStateAt(IndexOf(0)));
+    ASSERT_NE(SpEffectActionProbe::Keep(actions, &records[0], SpEffectActionProbe::Context(1000, 1, 1, kA, 77, 0)),
+              nullptr);
+    EXPECT_TRUE(effects.HasStateAt(IndexOf(0)));
+    EXPECT_FALSE(effects.HasStateAt(IndexOf(18)));
+    // An action of type -2, the type an index past the table would read, is no state past it.
+    ASSERT_NE(SpEffectActionProbe::Keep(actions, &records[1], SpEffectActionProbe::Context(1000, 2, 1, kB, 77, -2)),
+              nullptr);
+    EXPECT_TRUE(effects.HasStateAt(IndexOf(-2)));
+    EXPECT_FALSE(effects.HasStateAt(ChrSpEffectCtrl::kNoStateIndex));
+    EXPECT_FALSE(effects.HasStateAt(SpEffect::kStateTypeCount));
+}
+
+TEST_F(StateIndexTest, AGroupSlotOfTheStateCountsLikeAnAction) {
+    InstallWideUse({SpEffectEvent(kA, {StatusTime(5.0f)})});
+    Enemy* enemy = AddEnemy();
+    ChrSpEffectCtrl& effects = *enemy->component;
+    ASSERT_NE(effects.AddSpEffect(Request(kA, IndexOf(0))), 0);
+    ASSERT_EQ(effects.GetEngine()->GetActionList()->GetCount(), 0) << "the effect lives in a slot only";
+    EXPECT_TRUE(effects.HasStateAt(IndexOf(0)));
+    EXPECT_FALSE(effects.HasStateAt(IndexOf(-3)));
 }
 
 TEST_F(FacadeTest, EffectsAddedUnderAKeyAreAskedForAndRemovedByIt) {
