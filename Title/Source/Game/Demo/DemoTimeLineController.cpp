@@ -91,10 +91,7 @@ zk_int32 DemoTimeLineController::GetHoldCount(zk_int32 objectNumber, zk_uint16 s
 }
 
 void DemoTimeLineController::SetValue(zk_int32 key, zk_float32 value, zk_int32 cut) {
-    ValueRecord* last = nullptr;
-    for (ValueRecord* record = m_values; record != nullptr; record = record->next)
-        if ((record->flags & kInUse) != 0 && record->key == key && record->startCut <= static_cast<zk_uint32>(cut))
-            last = record;
+    ValueRecord* last = Latest(key, cut);
     if (last == nullptr || last->startCut != static_cast<zk_uint32>(cut)) {
         last = TakeFree(m_values);
         if (last == nullptr) return;
@@ -105,14 +102,21 @@ void DemoTimeLineController::SetValue(zk_int32 key, zk_float32 value, zk_int32 c
     last->value = value;
 }
 
+DemoTimeLineController::ValueRecord* DemoTimeLineController::Latest(zk_int32 key, zk_int32 cut) const {
+    // The value of the latest cut up to this one: records are reused out of cut order, so the
+    // list's order alone does not say which cut came last.
+    ValueRecord* latest = nullptr;
+    for (ValueRecord* record = m_values; record != nullptr; record = record->next)
+        if ((record->flags & kInUse) != 0 && record->key == key && cut >= 0 &&
+            record->startCut <= static_cast<zk_uint32>(cut) && (latest == nullptr || record->startCut >= latest->startCut))
+            latest = record;
+    return latest;
+}
+
 zk_float32 DemoTimeLineController::GetValue(zk_int32 key, zk_int32 cut) const {
     if (cut <= 0) return 0.0f;
-    const ValueRecord* last = nullptr;
-    for (const ValueRecord* record = m_values; record != nullptr; record = record->next)
-        if ((record->flags & kInUse) != 0 && record->key == key &&
-            record->startCut <= static_cast<zk_uint32>(cut - 1))
-            last = record;
-    return last != nullptr ? last->value : 0.0f;
+    const ValueRecord* latest = Latest(key, cut - 1);
+    return latest != nullptr ? latest->value : 0.0f;
 }
 
 bool DemoTimeLineController::ShowObject(zk_int32 sceneNumber, zk_int32 objectNumber, zk_uint16 subNumber,

@@ -92,6 +92,7 @@ private:
     struct SlotRecord;
     template <class R>
     R* TakeFree(R*& head);
+    ValueRecord* Latest(zk_int32 key, zk_int32 cut) const;
     void FreeSlots();
 
     ZKKR::ZKAllocator* m_allocator;
