@@ -1,5 +1,7 @@
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Title/Source/Game/Demo/DemoTimeLineBase.h"
+#include "Title/Source/Game/Demo/DemoTimeLineDispositions.h"
+#include "Title/Source/Game/Demo/DemoTimeLineTracks.h"
 #include "Title/Source/Game/Demo/DemoTimeLinePlayer.h"
 #include "Title/Source/Game/Demo/MqbCutEvaluator.h"
 
@@ -169,9 +171,17 @@ zk_int32 DemoTimeLineList::FindByResourceIndex(zk_int32 resourceIndex) const {
 
 DemoTimeLineBase* DemoTimeLineList::Create(zk_int32 type, DemoTimeLineContext* context, ZKKR::ZKAllocator* allocator,
                                            zk_int32 resourceIndex) {
-    (void)type;
-    (void)context;
-    (void)allocator;
-    (void)resourceIndex;
-    return nullptr;
+    if (allocator == nullptr) return nullptr;
+    switch (type) {
+        case 1: return new (allocator) DemoTimeLineSkeleton(context, allocator, type, resourceIndex);
+        case 3: return new (allocator) DemoTimeLineCamera(context, allocator, type, resourceIndex);
+        case 10: return new (allocator) DemoTimeLineObject(context, allocator, type, resourceIndex);
+        case 11: return new (allocator) DemoTimeLineTalk(context, allocator, type, resourceIndex);
+        case 12: return new (allocator) DemoTimeLineFade(context, allocator, type, resourceIndex);
+        case 8: return new (allocator) DemoTimeLineFilter(context, allocator, type, resourceIndex);
+        case 14: return new (allocator) DemoTimeLineMetamorMineralization(context, allocator, type, resourceIndex);
+        case 16: return new (allocator) DemoTimeLineFocus(context, allocator, type, resourceIndex);
+        case 265: return new (allocator) DemoTimeLineDummy(context, allocator, type, resourceIndex);
+        default: return nullptr;
+    }
 }
