@@ -26,6 +26,7 @@ bool DemoTimeLineController::Initialize(zk_int32 sceneNumber) {
         if (HoldRecord* record = TakeFree(m_holds)) record->flags = kPreCreated;
     for (zk_int32 i = 0; i < kPreValues; ++i)
         if (ValueRecord* record = TakeFree(m_values)) record->flags = kPreCreated;
+    PreCreateSlots();
     m_sceneNumber = sceneNumber;
     return true;
 }

@@ -5,10 +5,14 @@
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "ClassLibrary/Core/Math/ZKMatrix44.h"
+#include "Title/Source/Game/Character/Core/ChrHandle.h"
 
 namespace ZKKR {
 class ZKAllocator;
 }
+class DemoSfxSlot;
+struct DemoTimeLineContext;
 
 class DemoTimeLineController {
 public:
@@ -17,6 +21,8 @@ public:
     static constexpr zk_int32 kPreSlots = 4;
     static constexpr zk_uint8 kPreCreated = 0x1;
     static constexpr zk_uint8 kInUse = 0x2;
+    // The mark of a one-shot slot: it lives across cut changes until its effects end.
+    static constexpr zk_int32 kOneShotMark = 999999999;
 
     struct HoldRecord {
         HoldRecord* next;
@@ -81,15 +87,31 @@ public:
     // 9999, else "o%04d_%04d" and then the long form; false when neither is found.
     static bool ShowObject(zk_int32 sceneNumber, zk_int32 objectNumber, zk_uint16 subNumber, bool show);
 
-    // ---- The slot registry (DemoTimeLineControllerSlots.cpp).
+    // ---- The slot registry (DemoTimeLineControllerSlots.cpp). Names compare without case.
+    struct SlotRecord;
+    // A record in use with a new slot of the effect (the first free record, else a new one at the
+    // list's head); null when an allocation fails.
+    SlotRecord* AcquireSlot(zk_int32 effectId, zk_uint16 argument, zk_int32 mark, const zk_wchar* name,
+                            DemoTimeLineContext* context);
+    bool StartSlotAt(zk_int32 effectId, zk_uint16 argument, zk_int32 mark, const zk_wchar* name,
+                     DemoTimeLineContext* context, const Matrix44& transform, zk_int32 createdCut);
+    bool StartSlotOnCharacter(zk_int32 effectId, zk_uint16 argument, zk_int32 mark, const zk_wchar* name,
+                              DemoTimeLineContext* context, ChrHandle character, const Matrix44& transform,
+                              zk_int32 createdCut);
+    // Slots not of one-shot mark lose their touch; records made in the cut or later are released.
     void BeginCut(zk_int32 cut);
     void ReleaseUntouched();
     void ReleaseByMark(zk_int32 mark);
     void Reap();
     void UpdateAttachments();
+    bool HasSlot(const zk_wchar* name) const;
+    void MoveSlots(const zk_wchar* name, const Matrix44& transform);
+    zk_int32 CountSlots() const;
+    DemoSfxSlot* FindSlot(const zk_wchar* name) const;
 
 private:
-    struct SlotRecord;
+    void ReleaseSlot(SlotRecord* record);
+    void PreCreateSlots();
     template <class R>
     R* TakeFree(R*& head);
     ValueRecord* Latest(zk_int32 key, zk_int32 cut) const;

@@ -1,5 +1,6 @@
 #include "Title/Source/Game/Demo/DemoTimeLineDispositions.h"
 
+#include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Demo/DemoTimeLineController.h"
 #include "Title/Source/Game/Demo/DemoTimeLinePlayer.h"
 #include "Title/Source/Game/Demo/DemoVoiceQueue.h"
@@ -219,4 +220,58 @@ void DemoTimeLineDummy::OnClipUpdate(zk_float32 frame, const MqbTrack* clip, con
         m_matrix.row[i] = {r.row[i].x * scale[i], r.row[i].y * scale[i], r.row[i].z * scale[i], r.row[i].w * scale[i]};
     }
     m_matrix.row[3] = {sample.position.x, sample.position.y, sample.position.z, 1.0f};
+}
+
+// ---- Effect slots
+
+void DemoTimeLineSfxSlot::StartSlot(DemoTimeLineContext* context, const MqbTrack* clip, zk_int32 effectId,
+                                    zk_uint16 dummyPolyId, zk_int32 mark, const MqbTransformSample& sample) {
+    DemoTimeLineList* list = context != nullptr ? context->list : nullptr;
+    DemoTimeLineController* controller = context != nullptr ? context->controller : nullptr;
+    if (list == nullptr || controller == nullptr) return;
+    const zk_int32 parent = clip->ParentGroup();
+    Matrix44 transform;
+    MatrixFromEulerAngles({sample.rotation.x, sample.rotation.y, sample.rotation.z, 0.0f}, &transform);
+    transform.row[3] = {sample.position.x, sample.position.y, sample.position.z, 1.0f};
+    const zk_wchar* name = list->GetModelName(parent);
+    const zk_int32 cut = context->GetCutIndex();
+    switch (list->GetModelKind(parent)) {
+        case 1: {
+            ChrHandle character;
+            if (CharacterCtrlBase* owner = list->GetCharacter(parent)) character.Assign(owner);
+            controller->StartSlotOnCharacter(effectId, dummyPolyId, mark, name, context, character, transform, cut);
+            break;
+        }
+        case 3:
+            controller->StartSlotAt(effectId, dummyPolyId, mark, name, context, transform, cut);
+            break;
+        default:
+            // Map objects take slots once their models answer the attachment query.
+            break;
+    }
+}
+
+void DemoTimeLineSfxSlot::OnClipEnter(const MqbTrack* clip, const MqbResource* resource, const MqbTransformSample& sample) {
+    const zk_uint8* effect = DemoResourcePayload(m_context, resource, 4);
+    const zk_uint8* placement = DemoClipPayload(m_context, clip, 4);
+    if (effect == nullptr || placement == nullptr) return;
+    const zk_uint8 mode = placement[2];
+    if (mode == 2) {
+        if (m_context->controller != nullptr) m_context->controller->ReleaseByMark(placement[3]);
+        return;
+    }
+    if (mode > 2) return;
+    const zk_int32 mark = mode == 0 ? DemoTimeLineController::kOneShotMark : placement[3];
+    StartSlot(m_context, clip, DemoTimeLineDispositionsDetail::S32(effect),
+              static_cast<zk_uint16>(placement[0] | (placement[1] << 8)), mark, sample);
+}
+
+void DemoTimeLineSfxSlotOneShot::OnClipEnter(const MqbTrack* clip, const MqbResource* resource,
+                                             const MqbTransformSample& sample) {
+    const zk_uint8* effect = DemoResourcePayload(m_context, resource, 4);
+    const zk_uint8* placement = DemoClipPayload(m_context, clip, 4);
+    if (effect == nullptr || placement == nullptr) return;
+    DemoTimeLineSfxSlot::StartSlot(m_context, clip, DemoTimeLineDispositionsDetail::S32(effect),
+                                   static_cast<zk_uint16>(placement[0] | (placement[1] << 8)),
+                                   DemoTimeLineController::kOneShotMark, sample);
 }

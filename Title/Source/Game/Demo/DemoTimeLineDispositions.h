@@ -87,4 +87,21 @@ private:
     Matrix44 m_matrix = Matrix44::Identity();
 };
 
+// Effects in the controller's named slots: mode 0 a one-shot slot, 1 a slot with the clip's mark,
+// 2 releases the slots of the mark.
+class DemoTimeLineSfxSlot : public DemoTimeLineDispositionBase {
+public:
+    DEMO_DISPOSITION_CONSTRUCTOR(DemoTimeLineSfxSlot)
+    void OnClipEnter(const MqbTrack* clip, const MqbResource* resource, const MqbTransformSample& sample) override;
+    // Starts the slot by the parent's kind (character or scene-only object).
+    static void StartSlot(DemoTimeLineContext* context, const MqbTrack* clip, zk_int32 effectId, zk_uint16 dummyPolyId,
+                          zk_int32 mark, const MqbTransformSample& sample);
+};
+
+class DemoTimeLineSfxSlotOneShot : public DemoTimeLineDispositionBase {
+public:
+    DEMO_DISPOSITION_CONSTRUCTOR(DemoTimeLineSfxSlotOneShot)
+    void OnClipEnter(const MqbTrack* clip, const MqbResource* resource, const MqbTransformSample& sample) override;
+};
+
 #undef DEMO_DISPOSITION_CONSTRUCTOR

@@ -181,6 +181,8 @@ DemoTimeLineBase* DemoTimeLineList::Create(zk_int32 type, DemoTimeLineContext* c
         case 8: return new (allocator) DemoTimeLineFilter(context, allocator, type, resourceIndex);
         case 14: return new (allocator) DemoTimeLineMetamorMineralization(context, allocator, type, resourceIndex);
         case 16: return new (allocator) DemoTimeLineFocus(context, allocator, type, resourceIndex);
+        case 6: return new (allocator) DemoTimeLineSfxSlotOneShot(context, allocator, type, resourceIndex);
+        case 9: return new (allocator) DemoTimeLineSfxSlot(context, allocator, type, resourceIndex);
         case 265: return new (allocator) DemoTimeLineDummy(context, allocator, type, resourceIndex);
         default: return nullptr;
     }
