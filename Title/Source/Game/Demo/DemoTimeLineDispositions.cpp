@@ -1,7 +1,12 @@
 #include "Title/Source/Game/Demo/DemoTimeLineDispositions.h"
 
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
+#include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Title/Source/Game/Demo/DemoTimeLineController.h"
+#include "Title/Source/Game/Demo/DemoTimeLineSlots.h"
+#include "Title/Source/Game/Services/AppSoundCues.h"
+#include "Title/Source/Game/Services/DemoSoundHandle.h"
+#include "Title/Source/Game/Sound/SoundStandIn.h"
 #include "Title/Source/Game/Demo/DemoTimeLinePlayer.h"
 #include "Title/Source/Game/Demo/DemoVoiceQueue.h"
 #include "Title/Source/Game/Demo/MqbCutEvaluator.h"
@@ -274,4 +279,110 @@ void DemoTimeLineSfxSlotOneShot::OnClipEnter(const MqbTrack* clip, const MqbReso
     DemoTimeLineSfxSlot::StartSlot(m_context, clip, DemoTimeLineDispositionsDetail::S32(effect),
                                    static_cast<zk_uint16>(placement[0] | (placement[1] << 8)),
                                    DemoTimeLineController::kOneShotMark, sample);
+}
+
+// ---- Effects of a track
+
+DemoTimeLineSfx::~DemoTimeLineSfx() {
+    while (Node* node = m_slots) {
+        m_slots = node->next;
+        if (node->slot != nullptr) {
+            node->slot->Reset();
+            ZKKR::DeleteObject(node->slot, m_allocator);
+        }
+        m_allocator->Free(node);
+    }
+}
+
+zk_int32 DemoTimeLineSfx::CountSlots() const {
+    zk_int32 n = 0;
+    for (const Node* node = m_slots; node != nullptr; node = node->next) ++n;
+    return n;
+}
+
+void DemoTimeLineSfx::OnClipEnter(const MqbTrack* clip, const MqbResource* resource, const MqbTransformSample& sample) {
+    m_active = 0;
+    const zk_uint8* effect = DemoResourcePayload(m_context, resource, 4);
+    const zk_uint8* attachment = DemoClipPayload(m_context, clip, 4);
+    if (effect == nullptr || attachment == nullptr || m_allocator == nullptr) return;
+    auto* node = static_cast<Node*>(m_allocator->AllocateAligned(sizeof(Node), alignof(Node)));
+    DemoSfxSlot* slot = new (m_allocator) DemoSfxSlot(m_allocator, m_context, false);
+    if (node == nullptr || slot == nullptr) {
+        if (node != nullptr) m_allocator->Free(node);
+        ZKKR::DeleteObject(slot, m_allocator);
+        return;
+    }
+    node->slot = slot;
+    node->next = m_slots;
+    m_slots = node;
+    m_active = 1;
+    slot->SetEffectId(DemoTimeLineDispositionsDetail::S32(effect));
+    Matrix44 transform;
+    MatrixFromEulerAngles({sample.rotation.x, sample.rotation.y, sample.rotation.z, 0.0f}, &transform);
+    transform.row[3] = {sample.position.x, sample.position.y, sample.position.z, 1.0f};
+    const zk_int16 dummy = static_cast<zk_int16>(attachment[0] | (attachment[1] << 8));
+    const DemoTimeLineList* list = m_context->list;
+    if (list != nullptr && list->GetModelKind(clip->ParentGroup()) == 1) {
+        ChrHandle character;
+        if (CharacterCtrlBase* owner = list->GetCharacter(clip->ParentGroup())) character.Assign(owner);
+        slot->StartOnCharacter(character, dummy, transform, 0);
+    } else {
+        slot->StartAt(transform, 0);
+    }
+}
+
+void DemoTimeLineSfx::OnClipUpdate(zk_float32 frame, const MqbTrack* clip, const MqbResource* resource,
+                                   const MqbTransformSample& sample) {
+    (void)frame;
+    (void)clip;
+    (void)resource;
+    if (!m_active || m_slots == nullptr || m_context->controller == nullptr) return;
+    Matrix44 transform;
+    MatrixFromEulerAngles({sample.rotation.x, sample.rotation.y, sample.rotation.z, 0.0f}, &transform);
+    transform.row[3] = {sample.position.x, sample.position.y, sample.position.z, 1.0f};
+    m_slots->slot->SetTransform(transform);
+}
+
+void DemoTimeLineSfx::OnClipLeave(const MqbTrack* clip, const MqbResource* resource) {
+    (void)clip;
+    (void)resource;
+    if (m_active && m_slots != nullptr) m_slots->slot->ReleaseEffects();
+}
+
+// ---- Sounds
+
+void DemoTimeLineSound::OnClipEnter(const MqbTrack* clip, const MqbResource* resource, const MqbTransformSample& sample) {
+    const zk_uint8* payload = DemoResourcePayload(m_context, resource, 12);
+    if (payload == nullptr) return;
+    const zk_uint8 kind = payload[4];
+    if (kind == 2) {
+        if (m_context->streamSlot != nullptr) m_context->streamSlot->Start();
+        return;
+    }
+    if (kind > 1) return;
+    Sound::SoundManager* sound = Sound::GetSoundManager();
+    if (sound != nullptr) {
+        const zk_int32 number = DemoTimeLineDispositionsDetail::S32(payload);
+        const DemoTimeLineList* list = m_context->list;
+        // A clip without a parent model plays an unpositioned sound; attachment points are not
+        // collected yet, so a parented sound plays where the clip places it.
+        const bool positioned = list != nullptr && list->GetModelKind(clip->ParentGroup()) != 0;
+        const zk_int32 category = kind == 0 ? 3 : 4;
+        if (positioned) {
+            Sound::SoundIdRecord id;
+            id.category = category;
+            id.id = number;
+            sound->PlaySoundAt(id, {sample.position.x, sample.position.y, sample.position.z, 1.0f}, 0);
+        } else {
+            char name[16];
+            if (MakeSoundId(category, number, name, sizeof name)) sound->PlaySoundNamed(name);
+        }
+    }
+    m_active = 1;
+}
+
+void DemoTimeLineSound::OnClipLeave(const MqbTrack* clip, const MqbResource* resource) {
+    (void)clip;
+    (void)resource;
+    m_active = 0;
 }

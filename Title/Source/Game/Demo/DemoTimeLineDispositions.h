@@ -5,6 +5,8 @@
 
 #include "Title/Source/Game/Demo/DemoTimeLineBase.h"
 
+class DemoSfxSlot;
+
 #define DEMO_DISPOSITION_CONSTRUCTOR(Class)                                                             \
     Class(DemoTimeLineContext* context, ZKKR::ZKAllocator* allocator, zk_int32 resourceType,           \
           zk_int32 resourceIndex)                                                                        \
@@ -102,6 +104,40 @@ class DemoTimeLineSfxSlotOneShot : public DemoTimeLineDispositionBase {
 public:
     DEMO_DISPOSITION_CONSTRUCTOR(DemoTimeLineSfxSlotOneShot)
     void OnClipEnter(const MqbTrack* clip, const MqbResource* resource, const MqbTransformSample& sample) override;
+};
+
+// An effect per clip at the clip's placement (on the parent character when it has one), following
+// the clip; at the clip's end its effects finish on their own.
+class DemoTimeLineSfx : public DemoTimeLineDispositionBase {
+public:
+    DEMO_DISPOSITION_CONSTRUCTOR(DemoTimeLineSfx)
+    ~DemoTimeLineSfx() override;
+    void OnClipEnter(const MqbTrack* clip, const MqbResource* resource, const MqbTransformSample& sample) override;
+    void OnClipUpdate(zk_float32 frame, const MqbTrack* clip, const MqbResource* resource,
+                      const MqbTransformSample& sample) override;
+    void OnClipLeave(const MqbTrack* clip, const MqbResource* resource) override;
+    zk_int32 CountSlots() const;
+    DemoSfxSlot* GetNewestSlot() const { return m_slots != nullptr ? m_slots->slot : nullptr; }
+
+private:
+    struct Node {
+        Node* next;
+        DemoSfxSlot* slot;
+    };
+    Node* m_slots = nullptr;
+    zk_uint8 m_active = 0;
+};
+
+// A sound per clip: kind 0 and 1 sounds of categories 3 and 4, kind 2 the scene's stream sound.
+class DemoTimeLineSound : public DemoTimeLineDispositionBase {
+public:
+    DEMO_DISPOSITION_CONSTRUCTOR(DemoTimeLineSound)
+    void OnClipEnter(const MqbTrack* clip, const MqbResource* resource, const MqbTransformSample& sample) override;
+    void OnClipLeave(const MqbTrack* clip, const MqbResource* resource) override;
+    bool IsActive() const { return m_active != 0; }
+
+private:
+    zk_uint8 m_active = 0;
 };
 
 #undef DEMO_DISPOSITION_CONSTRUCTOR

@@ -183,6 +183,8 @@ DemoTimeLineBase* DemoTimeLineList::Create(zk_int32 type, DemoTimeLineContext* c
         case 16: return new (allocator) DemoTimeLineFocus(context, allocator, type, resourceIndex);
         case 6: return new (allocator) DemoTimeLineSfxSlotOneShot(context, allocator, type, resourceIndex);
         case 9: return new (allocator) DemoTimeLineSfxSlot(context, allocator, type, resourceIndex);
+        case 7: return new (allocator) DemoTimeLineSound(context, allocator, type, resourceIndex);
+        case 15: return new (allocator) DemoTimeLineSfx(context, allocator, type, resourceIndex);
         case 265: return new (allocator) DemoTimeLineDummy(context, allocator, type, resourceIndex);
         default: return nullptr;
     }

@@ -20,6 +20,8 @@
 #include "Title/Source/Game/Demo/MqbReader.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Demo/DemoTimeLineSlots.h"
+#include "Title/Source/Game/Sound/SoundStandIn.h"
 #include "Title/Source/Game/World/ScreenFade.h"
 
 namespace DemoTimeLineTracksTest {
@@ -273,6 +275,49 @@ TEST_F(DemoTrackGameTest, ATalkClipOnAMapObjectPlaysNothing) {
     ASSERT_TRUE(cut.list.Build(cut.evaluator, &cut.context));
     cut.list.UpdateAll(cut.evaluator, 1.0f);
     EXPECT_FALSE(game->GetFeManager()->demoOverlay);
+}
+
+// What the sound manager plays while a test listens.
+class HeardSounds : public Sound::SoundManagerStandInAnswers {
+public:
+    bool IsBusy() const override { return false; }
+    void RecordPlayed(const Sound::SoundManager::Played& played) override { heard.push_back(played); }
+    std::vector<Sound::SoundManager::Played> heard;
+};
+
+TEST_F(DemoTrackGameTest, EffectAndSoundClipsPlayForTheirClipsAndWrongLengthsDoNothing) {
+    Bytes effect = {0x39, 0x30, 0, 0};
+    Bytes sound(12, 0);
+    sound[0] = 77;
+    Bytes stream(12, 0);
+    stream[4] = 2;
+    ZKTest::MqbTrackSpec fx = Clip(0, 0, 10);
+    fx.params = {ZKTest::DemoPayload({0xFF, 0xFF, 0, 0})};
+    ZKTest::MqbTrackSpec fxBad = Clip(1, 0, 10);
+    fxBad.params = {ZKTest::DemoPayload({0xFF, 0xFF, 0})};
+    OneCut cut({Resource("fx", 0, 15, effect), Resource("fxBad", 1, 15, effect), Resource("voice", 2, 7, sound),
+                Resource("stream", 3, 7, stream)},
+               {fx, fxBad, Clip(2, 0, 10), Clip(3, 0, 10)});
+    Sound::SoundManager manager;
+    HeardSounds heard;
+    Sound::SetSoundManager(&manager);
+    Sound::SetSoundManagerStandInAnswers(&heard);
+    ASSERT_TRUE(cut.list.Build(cut.evaluator, &cut.context));
+    cut.list.UpdateAll(cut.evaluator, 1.0f);
+    auto* effects = static_cast<DemoTimeLineSfx*>(cut.list.Get(0));
+    ASSERT_NE(effects, nullptr);
+    EXPECT_EQ(effects->CountSlots(), 1);
+    ASSERT_NE(effects->GetNewestSlot(), nullptr);
+    EXPECT_EQ(effects->GetNewestSlot()->GetEffectId(), 12345);
+    EXPECT_EQ(static_cast<DemoTimeLineSfx*>(cut.list.Get(1))->CountSlots(), 0);
+    // Without a parent the sound plays unpositioned; the stream kind plays no sound of its own.
+    ASSERT_EQ(heard.heard.size(), 1u);
+    EXPECT_FALSE(heard.heard[0].positioned);
+    EXPECT_EQ(heard.heard[0].name, "c000000077");
+    cut.list.UpdateAll(cut.evaluator, 20.0f);
+    EXPECT_FALSE(static_cast<DemoTimeLineSound*>(cut.list.Get(2))->IsActive());
+    Sound::SetSoundManagerStandInAnswers(nullptr);
+    Sound::SetSoundManager(nullptr);
 }
 
 TEST(DemoTimeLineFilter, KindsNameTheirFilters) {
