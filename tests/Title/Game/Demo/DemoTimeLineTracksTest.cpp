@@ -22,6 +22,7 @@
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Demo/DemoTimeLineSlots.h"
 #include "Title/Source/Game/Sound/SoundStandIn.h"
+#include "Title/StandIns/SoundManagerStandInControl.h"
 #include "Title/Source/Game/World/ScreenFade.h"
 
 namespace DemoTimeLineTracksTest {
@@ -277,14 +278,6 @@ TEST_F(DemoTrackGameTest, ATalkClipOnAMapObjectPlaysNothing) {
     EXPECT_FALSE(game->GetFeManager()->demoOverlay);
 }
 
-// What the sound manager plays while a test listens.
-class HeardSounds : public Sound::SoundManagerStandInAnswers {
-public:
-    bool IsBusy() const override { return false; }
-    void RecordPlayed(const Sound::SoundManager::Played& played) override { heard.push_back(played); }
-    std::vector<Sound::SoundManager::Played> heard;
-};
-
 TEST_F(DemoTrackGameTest, EffectAndSoundClipsPlayForTheirClipsAndWrongLengthsDoNothing) {
     Bytes effect = {0x39, 0x30, 0, 0};
     Bytes sound(12, 0);
@@ -299,9 +292,8 @@ TEST_F(DemoTrackGameTest, EffectAndSoundClipsPlayForTheirClipsAndWrongLengthsDoN
                 Resource("stream", 3, 7, stream)},
                {fx, fxBad, Clip(2, 0, 10), Clip(3, 0, 10)});
     Sound::SoundManager manager;
-    HeardSounds heard;
     Sound::SetSoundManager(&manager);
-    Sound::SetSoundManagerStandInAnswers(&heard);
+    SoundManagerStandInControl& heard = ResetSoundManagerStandInControl();
     ASSERT_TRUE(cut.list.Build(cut.evaluator, &cut.context));
     cut.list.UpdateAll(cut.evaluator, 1.0f);
     auto* effects = static_cast<DemoTimeLineSfx*>(cut.list.Get(0));
@@ -311,12 +303,11 @@ TEST_F(DemoTrackGameTest, EffectAndSoundClipsPlayForTheirClipsAndWrongLengthsDoN
     EXPECT_EQ(effects->GetNewestSlot()->GetEffectId(), 12345);
     EXPECT_EQ(static_cast<DemoTimeLineSfx*>(cut.list.Get(1))->CountSlots(), 0);
     // Without a parent the sound plays unpositioned; the stream kind plays no sound of its own.
-    ASSERT_EQ(heard.heard.size(), 1u);
-    EXPECT_FALSE(heard.heard[0].positioned);
-    EXPECT_EQ(heard.heard[0].name, "c000000077");
+    ASSERT_EQ(heard.played.size(), 1u);
+    EXPECT_FALSE(heard.played[0].positioned);
+    EXPECT_EQ(heard.played[0].name, "c000000077");
     cut.list.UpdateAll(cut.evaluator, 20.0f);
     EXPECT_FALSE(static_cast<DemoTimeLineSound*>(cut.list.Get(2))->IsActive());
-    Sound::SetSoundManagerStandInAnswers(nullptr);
     Sound::SetSoundManager(nullptr);
 }
 
