@@ -95,6 +95,10 @@ void DemoSfxSlot::Stop(zk_int32 count) {
     m_handles = nullptr;
 }
 
+FX4CG::FXCGSfxCtrl* DemoSfxSlot::GetHandle(zk_int32 i) const {
+    return m_handles != nullptr && i >= 0 && i < m_count ? &m_handles[i] : nullptr;
+}
+
 bool DemoSfxSlot::AreEffectsEnded() const {
     for (zk_int32 i = 0; m_handles != nullptr && i < m_count; ++i)
         if (!m_handles[i].IsEmpty()) return false;

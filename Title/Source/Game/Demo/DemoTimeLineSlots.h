@@ -71,7 +71,7 @@ public:
     void ClearStatus(zk_uint32 bit);
     // The handles' effects released from their parent matrix with their roots deleted.
     void ReleaseEffects();
-    FX4CG::FXCGSfxCtrl* GetHandle(zk_int32 i) const { return i >= 0 && i < m_count ? &m_handles[i] : nullptr; }
+    FX4CG::FXCGSfxCtrl* GetHandle(zk_int32 i) const;
 
 private:
     bool m_letFinish;
