@@ -58,6 +58,7 @@
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/World/RumbleManager.h"
+#include "Title/Source/Game/Demo/DemoManager.h"
 #include "Title/Source/Game/Item2/Item2ParamContainer.h"
 #include "Title/Source/Graphics/AppModel/AppChrAppearanceParams.h"
 #include "Title/Source/Game/Character/Equip/EquipSlot.h"
@@ -482,6 +483,7 @@ std::vector<SampleParamTable> SampleParamTables() {
         add(Narrow(AppChrAppearanceParams::kPaths[i]), rowSize, PlainTable(rowSize));
     }
     add(Narrow(GameDataPath::ModelLinkLodTypeParam()), ModelLinkLodTable::kRowSize, LodTable());
+    add(Narrow(GameDataPath::DemoParam()), DemoParamRow::kSize, PlainTable(DemoParamRow::kSize));
     for (zk_int32 i = 0; i < Item2ParamContainer::kTableCount; ++i) {
         const zk_size_t rowSize = Item2ParamContainer::GetRowSize(i);
         add(Narrow(Item2ParamContainer::GetTablePath(i)), rowSize, PlainTable(rowSize));

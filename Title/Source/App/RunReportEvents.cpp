@@ -1,8 +1,10 @@
 // The run report's event fields: how many of the event manager's sub-managers exist, the map
 // areas with event points and the characters the inside checks track, and whether its tasks run
 // while the game runs (taken after the last frame only: play stops before shutdown,
-// so a later sample would always say no); read while the play's managers stand.
+// so a later sample would always say no); read while the play's managers stand. With them the
+// cut-scene manager's state and how many of its sub-objects exist.
 #include "Title/Source/App/RunReportSamplers.h"
+#include "Title/Source/Game/Demo/DemoManager.h"
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Event/EventPointChrInsideCheck.h"
 #include "Title/Source/Game/Event/EventPointManager.h"
@@ -13,6 +15,10 @@ namespace RunReportSamplers {
 
 void SampleEvents(RunReport::Phase phase) {
     GameManager* game = GetGameManager();
+    if (const DemoManager* demo = game != nullptr ? game->GetDemoManager() : nullptr) {
+        RunReport::SetInt("cutSceneState", static_cast<zk_int32>(demo->GetState()));
+        RunReport::SetInt("cutSceneParts", demo->CountSubObjects());
+    }
     const EventManager* events = game != nullptr ? game->GetEventManager() : nullptr;
     if (events == nullptr) return;
     RunReport::SetInt("eventSubManagers", events->CountSubManagers());

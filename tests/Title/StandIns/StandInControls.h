@@ -3,7 +3,6 @@
 // ready, nothing busy or pending, the player alive (and absent until it spawns).
 #pragma once
 
-#include "Title/StandIns/DemoStandInControl.h"
 #include "Title/Source/Game/Event/EventStandIn.h"
 #include "Title/StandIns/FrontEndStandInControl.h"
 #include "Title/StandIns/GameObjectCreationControl.h"
@@ -18,7 +17,6 @@
 #include "Title/Source/Game/World/GameDataStandIns.h"
 
 inline void ResetStandInControls() {
-    ResetDemoStandInControl();
     ResetFrontEndStandInControl();
     ResetGameObjectCreationControl();
     ResetLocalPlayerStandInControl();

@@ -66,6 +66,8 @@ struct MqbCut {
     const MqbName* Name() const { return reinterpret_cast<const MqbName*>(this); }
     zk_int32 TrackCount() const { return MqbField::S32(this, 64); }
     zk_int32 StartFrame() const { return MqbField::S32(this, 68); }
+    // Read by the timeline player only (the reader leaves it as it is).
+    zk_int32 EndFrame() const { return MqbField::S32(this, 72); }
     zk_int32 ParamCount() const { return MqbField::S32(this, 76); }
     zk_int32 GroupCount() const { return MqbField::S32(this, 80); }
     zk_uint32 GroupTableOffset() const { return MqbField::U32(this, 84); }

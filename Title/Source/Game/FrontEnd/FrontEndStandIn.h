@@ -105,6 +105,36 @@ public:
     // A mouse event of the boot scene.
     void OnSceneEvent(const AppMouseEvent& event);
 
+    // ---- What a cut-scene asks of the front end
+    // The three calls that make the front end ready for a cut-scene.
+    void PrepareForDemo() { Log("PrepareForDemo"); }
+    // The five layers' hide and show operations by mask.
+    void HideLayers(zk_uint32 mask) { LogValue("HideLayers", mask); }
+    void ShowLayers(zk_uint32 mask) { LogValue("ShowLayers", mask); }
+    void EnterDemoDisplay() {
+        Log("EnterDemoDisplay");
+        demoDisplay = true;
+    }
+    void LeaveDemoDisplay() {
+        Log("LeaveDemoDisplay");
+        demoDisplay = false;
+    }
+    bool demoDisplay = false;
+    // The talk overlay a cut-scene's talk clips open.
+    bool demoOverlay = false;
+    bool IsInDemoOverlay() const { return demoOverlay; }
+    void LeaveDemoOverlay() {
+        Log("LeaveDemoOverlay");
+        demoOverlay = false;
+    }
+    // The text of a talk line for the map, shown for the seconds.
+    void ShowTalkText(zk_int32 mapId, zk_int32 textId, zk_float32 seconds) {
+        (void)mapId;
+        (void)seconds;
+        LogValue("ShowTalkText", textId);
+        demoOverlay = true;
+    }
+
 private:
     bool m_playAsked = false;
 };

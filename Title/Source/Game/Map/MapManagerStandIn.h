@@ -351,6 +351,60 @@ public:
         if (blockIndex < 0 || blockIndex >= static_cast<zk_int32>(m_blockOrigins.size())) return nullptr;
         return &m_blockOrigins[static_cast<zk_size_t>(blockIndex)].second;
     }
+    // ---- What a cut-scene switches on the map (tests read what was asked).
+    // The map of the entity the map manager observes (the local player's); -1 while none.
+    zk_int32 currentMapId = -1;
+    zk_int32 GetCurrentMapId() const { return currentMapId; }
+    // The map system's pause flag.
+    bool demoPaused = false;
+    void SetDemoPaused(bool on) { demoPaused = on; }
+    // The filter set switched to at once (-1: the map's own set back).
+    std::vector<zk_int32> filterSetSwitches;
+    void SwitchFilterSetNow(zk_int32 setId) { filterSetSwitches.push_back(setId); }
+    void RestoreFilterSet() { filterSetSwitches.push_back(-1); }
+    // Block groups of a map block and map lights switched off (false) or on again (true).
+    struct DemoSwitch {
+        zk_int32 mapId = -1;
+        zk_int32 id = 0;
+        bool on = false;
+    };
+    std::vector<DemoSwitch> blockGroupSwitches;
+    std::vector<DemoSwitch> lightSwitches;
+    void SetBlockGroupEnabled(zk_int32 mapId, zk_int32 groupId, bool on) {
+        blockGroupSwitches.push_back({mapId, groupId, on});
+    }
+    void SetMapLightEnabled(zk_int32 lightId, bool on) { lightSwitches.push_back({-1, lightId, on}); }
+    // The 128-bit draw-group mask of the map, switched for a cut-scene and restored after it.
+    zk_uint32 drawGroupMask[4] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
+    zk_uint32 savedDrawGroupMask[4] = {0, 0, 0, 0};
+    zk_int32 drawGroupSwitches = 0;
+    const zk_uint32* GetDrawGroupMask() const { return drawGroupMask; }
+    void SwitchDrawGroups(zk_int32 mapId, const zk_uint32 (&mask)[4]) {
+        (void)mapId;
+        for (int i = 0; i < 4; ++i) {
+            savedDrawGroupMask[i] = drawGroupMask[i];
+            drawGroupMask[i] = mask[i];
+        }
+        ++drawGroupSwitches;
+    }
+    void RestoreDrawGroups() {
+        for (int i = 0; i < 4; ++i) drawGroupMask[i] = savedDrawGroupMask[i];
+    }
+    // Map objects by name within a map block (tests place them) and their display switch 2 as the
+    // cut-scene sets it.
+    struct NamedObject {
+        zk_int32 blockId = 0;
+        std::u16string name;
+        MapEntity* entity = nullptr;
+        bool shown = true;
+        zk_int32 displaySwitches = 0;
+    };
+    std::vector<NamedObject> namedObjects;
+    NamedObject* FindObjectByName(zk_int32 blockId, const zk_wchar* name) {
+        for (NamedObject& object : namedObjects)
+            if (object.blockId == blockId && object.name == name) return &object;
+        return nullptr;
+    }
     void SetBlockWorldOrigin(zk_int32 mapId, const Vector4& origin) {
         const zk_int32 index = GetBlockIndex(mapId);
         if (index >= 0) {

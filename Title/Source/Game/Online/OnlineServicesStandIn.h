@@ -558,6 +558,20 @@ public:
     NetPeerId hostPeer = 1;
     std::vector<std::pair<NetPeerId, const GameEntity*>> driven;
     NetPlayerTable playerTable;
+
+    // What the cut-scenes ask of the session (tests set them): the online manager's in-session
+    // flag and its second session flag (peers present while both are set), the peer whose world the
+    // local player plays in (-1: its own world), the session's own start test (a block), and the
+    // count of players in a cut-scene (never below 0).
+    bool inSession = false;
+    bool secondSessionFlag = false;
+    NetPeerId worldOwnerPeer = -1;
+    bool startBlocked = false;
+    zk_int32 cutSceneCounter = 0;
+    void RaiseCutSceneCounter() { ++cutSceneCounter; }
+    void LowerCutSceneCounter() {
+        if (cutSceneCounter > 0) --cutSceneCounter;
+    }
 };
 
 NetSessionManager* NetGetSessionManager();

@@ -19,6 +19,12 @@ public:
     void Update(zk_float32 dt) { Log("Update", dt); }
     void IdleFrame() { Log("IdleFrame"); }
     void RequestSave(zk_int32 kind) { LogValue("RequestSave", kind); }
+    // The periodic-save switch: while cleared (during a cut-scene) no periodic save is written.
+    void SetPeriodicSaveEnabled(bool on) {
+        LogValue("SetPeriodicSaveEnabled", on ? 1 : 0);
+        periodicSaveEnabled = on;
+    }
+    bool periodicSaveEnabled = true;
     bool HasRequestPending() const;
     bool AreBothEnabled() const;
     // The allow mark: saving happens only while it is set (set at construction).

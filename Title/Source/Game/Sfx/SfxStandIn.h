@@ -123,6 +123,9 @@ public:
         LogValue("Draw", argument);
     }
     const SfxSystemStartRecord& GetStartRecord() const { return m_record; }
+    // A cut-scene suspends the effects and tells of its cut changes.
+    void SetDemoSuspended(bool on) { LogValue("SetDemoSuspended", on ? 1 : 0); }
+    void NotifyCutChanged() { Log("NotifyCutChanged"); }
     // The camera the effects are drawn for.
     void SetCameraMatrix(const Matrix44& matrix) {
         m_cameraMatrix = matrix;

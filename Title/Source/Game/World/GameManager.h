@@ -254,6 +254,13 @@ public:
     RumbleManager* GetRumbleManager() const { return m_rumbleManager; }
     BulletEmitterManager* GetBulletEmitterManager() const { return m_bulletEmitterManager; }
     AiManager* GetAiManager() const { return m_aiManager; }
+    DemoManager* GetDemoManager() const { return m_demoManager; }
+    // Set while a cut-scene holds the world (other parts of the game read it).
+    zk_uint8 GetDemoWorldFlag() const { return m_demoWorldFlag; }
+    void SetDemoWorldFlag(zk_uint8 flag) { m_demoWorldFlag = flag; }
+    // Someone has waited long this frame: the front end shows its waiting screen.
+    bool IsLongWait() const { return m_longWait; }
+    void SetLongWait(bool on) { m_longWait = on; }
     // The special-effect definitions every special-effect controller reads (null outside a play).
     SpEffectScriptStore* GetSpEffectScriptStore() const { return m_spEffectScriptStore; }
     AppDecalManager* GetDecalManager() const { return m_appDecalManager; }
@@ -324,6 +331,8 @@ protected:
     zk_uint8 m_fadeOrder = 1;
     zk_uint8 m_sceneGraphDrawing = 1;
     bool m_holdFrameRequest = false;
+    zk_uint8 m_demoWorldFlag = 0;
+    bool m_longWait = false;
     bool m_frameHeld = false;
 
     XorShiftRandom m_random{XorShiftRandom::kDefaultSeed};

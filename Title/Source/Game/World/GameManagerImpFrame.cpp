@@ -41,7 +41,7 @@
 #include "Title/Source/Game/Sound/SoundStandIn.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Ai/AiManager.h"
-#include "Title/Source/Game/Demo/DemoStandIn.h"
+#include "Title/Source/Game/Demo/DemoManager.h"
 #include "Title/Source/Game/FaceGen/FaceGenManager.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
@@ -178,7 +178,10 @@ void GameManagerImp::RunFullFrame(const GameFrameRecord& frame) {
     m_sequencer.Run(m_feManager);
     if (m_sequencer.justClosed && !(m_demoManager && m_demoManager->IsPlaying())) StartFadeToZero(2.0f, 1);
     if (m_raveloSfxSystem) m_raveloSfxSystem->BeginFrame();
-    if (m_demoManager) m_demoManager->Update(frame);
+    if (m_demoManager) {
+        m_demoManager->Update(frame.frameTime);
+        GameCallLog::Add("DemoManager", "Update", frame.frameTime);
+    }
     if (m_mapManager) m_mapManager->UpdateFirst(frame);
     if (groups) groups->RunSerial(&frame, GameUpdateGroup::FrameStart);
     if (m_enemyGeneratorManager) {
@@ -216,7 +219,10 @@ void GameManagerImp::RunFullFrame(const GameFrameRecord& frame) {
         m_bulletManager->UpdateSecond(frame);
         GameCallLog::Add("BulletManager", "UpdateSecond", frame.frameTime);
     }
-    if (m_demoManager) m_demoManager->UpdateSecond(frame);
+    if (m_demoManager) {
+        m_demoManager->UpdateSlotAttachments();
+        GameCallLog::Add("DemoManager", "UpdateSlotAttachments");
+    }
     if (groups) groups->RunSerial(&frame, GameUpdateGroup::AfterPhysics);
     if (m_pxClothWorld) {
         m_pxClothWorld->Update(dt);
@@ -598,7 +604,7 @@ void GameManagerImp::EnterWorldReady() {
     if (m_mapManager) m_mapManager->SetEntered();
     if (m_startRecord.cutSceneId != 0 && m_demoManager) {
         StartFadeToOne(0.0f, 1);
-        m_demoManager->Play(m_startRecord.cutSceneId, 1, 1);
+        m_demoManager->RequestDemo(m_startRecord.cutSceneId, true, true);
     }
     ChainTo(kGameStateInGame);
 }

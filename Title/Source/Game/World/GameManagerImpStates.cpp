@@ -42,7 +42,7 @@
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/GameObjectCreation.h"
 #include "Title/Source/Game/Ai/AiManager.h"
-#include "Title/Source/Game/Demo/DemoStandIn.h"
+#include "Title/Source/Game/Demo/DemoManager.h"
 #include "Title/Source/Game/FaceGen/FaceGenManager.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
@@ -361,7 +361,7 @@ void GameManagerImp::BeginPlayLoad(const GameFrameRecord&) {
         m_attackHitManager->BeginLoad();
         GameCallLog::Add("AttackHitManager", "BeginLoad");
     }
-    if (m_demoManager) m_demoManager->BeginLoad();
+    if (m_demoManager) m_demoManager->LoadDemoParam();
     if (m_characterManager) {
         GameCallLog::Add("CharacterManager", "UpdateQualityFlags");
         m_characterManager->UpdateQualityFlags();
@@ -427,7 +427,7 @@ void GameManagerImp::EndPlay(const GameFrameRecord&) {
         GameCallLog::Add("CharacterManager", "ReleaseResidentEquipmentCopies");
         m_characterManager->ReleaseResidentEquipmentCopies();
     }
-    if (m_demoManager) m_demoManager->End();
+    if (m_demoManager) m_demoManager->ReleaseDemoParam();
     if (m_attackHitManager) {
         m_attackHitManager->End();
         GameCallLog::Add("AttackHitManager", "End");
@@ -575,7 +575,7 @@ void GameManagerImp::UnloadArea(const GameFrameRecord&) {
         m_attackHitManager->Unload();
         GameCallLog::Add("AttackHitManager", "Unload");
     }
-    if (m_demoManager) m_demoManager->Unload();
+    if (m_demoManager) m_demoManager->Reset();
     if (m_mapManager) m_mapManager->Unload();
     if (m_eventManager) {
         m_eventManager->OnMapLeave();

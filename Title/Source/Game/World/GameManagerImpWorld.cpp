@@ -51,7 +51,7 @@
 #include "Title/Source/Game/Regulation/WordCheckerHolder.h"
 #include "Title/Source/Game/Prefab/PrefabStandIn.h"
 #include "Title/Source/Game/Ai/AiManager.h"
-#include "Title/Source/Game/Demo/DemoStandIn.h"
+#include "Title/Source/Game/Demo/DemoManager.h"
 #include "Title/Source/Game/FaceGen/FaceGenManager.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
@@ -627,7 +627,11 @@ void GameManagerImp::CreatePlayManagers() {
     }
     if ((flags & kGameFlagDemo) && !m_demoManager) {
         m_demoManager = NewGameObject<DemoManager>(global, "DemoManager", global);
-        if (m_demoManager) m_demoManager->Start();
+        if (m_demoManager) {
+            GameCallLog::Add("DemoManager", "Create");
+            m_demoManager->Initialize();
+            GameCallLog::Add("DemoManager", "Initialize");
+        }
     }
     if ((flags & kGameFlagCharacters) && !m_aiManager) {
         // Its tables and scripts come from the game's resource manager; the coordination draws
@@ -690,6 +694,7 @@ void GameManagerImp::DestroyPlayManagers() {
         DeleteGameObject(global, m_bulletEmitterManager);
         GameCallLog::Add("BulletEmitterManager", "Destroy");
     }
+    if (m_demoManager) GameCallLog::Add("DemoManager", "Destroy");
     DeleteGameObject(global, m_demoManager);
     if (m_eventManager) GameCallLog::Add("EventManager", "Destroy");
     DeleteGameObject(global, m_eventManager);

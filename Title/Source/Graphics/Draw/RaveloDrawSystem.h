@@ -405,6 +405,9 @@ public:
     zk_uint8 sceneMaskFull = 1;
     zk_uint8 sceneMaskKeep04 = 1;
     zk_uint8 sceneMaskKeep02 = 1;
+    // Set for the frame in which a cut-scene camera cuts (its cut's first frame).
+    zk_uint8 cameraCutMarker = 0;
+    zk_uint8 cameraCutMarkerSecond = 0;
 
 private:
     // One frame's recording: where the pass tasks find their command buffers and the pass

@@ -14,6 +14,7 @@
 #include "Title/App/DebugShaderSupport.h"
 #include "Title/App/GameTestSupport.h"
 #include "Framework/Source/Draw/Context/IDrawContext.h"
+#include "Title/Source/Game/Demo/DemoManager.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
 #include "Title/Source/Game/Regulation/WordCheckerFileCap.h"
 #include "Title/Source/Game/Regulation/WordCheckerHolder.h"
@@ -594,7 +595,7 @@ TEST_F(GameStepTest, TheInGameFrameCallsEveryManagerInItsOrder) {
         "MapManager.UpdateThird 0.5",      "StateActManager.Update 0.5",    "AttackHitManager.StepVolumes 0.5",
         "EntityGroup.Update 7",        "PXWorld.Step 0.5",              "PXWorld.AfterStep",
         "PlayerStatusRecord.Update 0.5", "CharacterManager.PostPhysicsUpdate 0.5", "BulletManager.UpdateSecond 0.5",
-        "DemoManager.UpdateSecond 0.5",    "EntityGroup.Update 8",      "PXClothWorld.Update 0.5",
+        "DemoManager.UpdateSlotAttachments", "EntityGroup.Update 8",      "PXClothWorld.Update 0.5",
         "PXSystem.EndStep",                "EntityGroup.Update 9",  "AttackHitManager.Update 0.5",
         "RumbleManager.Update 0.5",        "CameraManager.Update 0.5",      "MapManager.UpdateFourth 0.5",
         "EventManager.Update 0.5",         "EntityGroup.Update 10",     "StateActManager.CopyShownValue",
@@ -624,8 +625,8 @@ TEST_F(GameStepTest, ACutPlacementSettlesTheClothWorldInTheNextInGameFrameOnly) 
     ASSERT_NE(cloth->GetKitWorld(), nullptr);
     StepOnce(0.5f);
     const zk_int32 before = cloth->GetKitWorld()->getStepInfo().numSteps;
-    DemoManager timeline(nullptr);
-    timeline.PlaceModelForCut(cloth);
+    // What a cut-scene's character placement asks of the cloth world.
+    cloth->SetSettleFramesPending(1);
     StepOnce(0.5f);
     EXPECT_EQ(cloth->GetKitWorld()->getStepInfo().numSteps, before + PXClothWorld::kSettleSteps);
     StepOnce(0.5f);
@@ -857,9 +858,10 @@ TEST_F(GameStepTest, EnteringWithACutSceneStartsItInsteadOfFadingIn) {
     MapEntryRequest record = GameManagerImp::MakeDefaultStartRecord();
     record.cutSceneId = 300;
     record.cameraMode = 5;
-    GetDemoStandInControl().cutScenePlaying = true;
     ASSERT_TRUE(EnterPlay(record));
-    EXPECT_TRUE(Logged("DemoManager.Play 300"));
+    ASSERT_NE(Manager()->GetDemoManager(), nullptr);
+    EXPECT_TRUE(Manager()->GetDemoManager()->IsPlaying());
+    EXPECT_EQ(Manager()->GetDemoManager()->GetSceneNumber(), 300);
     EXPECT_TRUE(Logged("CameraManager.SetActiveOperator 5"));
     EXPECT_FLOAT_EQ(Manager()->GetFade()->target, 1.0f);
 }

@@ -346,7 +346,7 @@ TEST_F(GameTest, PlayManagersAreMadeAndDestroyedInTheirOrders) {
          {"SignManager.Create", "SignManager.Start", "SignRecordList.Create", "SignRecordList.Start",
           "RumbleManager.Create", "RumbleManager.Setup", "AttackHitManager.Create",
           "BulletManager.Create", "BulletManager.Start", "BulletEmitterManager.Create",
-          "BulletEmitterManager.Start", "EventManager.Create", "DemoManager.Create", "DemoManager.Start",
+          "BulletEmitterManager.Start", "EventManager.Create", "DemoManager.Create", "DemoManager.Initialize",
           "AiManager.Create", "AiManager.Start", "Callback.PlayCreated", "CharacterManager.SetPlayerAppearanceId 2"})
         created.push_back(line);
     EXPECT_EQ(GameCallLog::Lines(), created);

@@ -119,3 +119,21 @@ zk_int32 CharacterCtrlBase::GetNaviLocationId() const {
 }
 
 // GetCenterPosition reads the model and lives with the character's other queries.
+
+void CharacterCtrlBase::SetCutSceneSuspended(bool on) {
+    for (zk_uint8& counter : m_cutSceneSuspension) {
+        if (on) {
+            if (counter < 255) ++counter;
+        } else if (counter > 0) {
+            --counter;
+        }
+    }
+}
+
+void CharacterCtrlBase::SetProxySuspended(bool on) {
+    if (on) {
+        if (m_proxySuspension < 255) ++m_proxySuspension;
+    } else if (m_proxySuspension > 0) {
+        --m_proxySuspension;
+    }
+}

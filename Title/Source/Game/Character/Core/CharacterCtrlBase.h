@@ -190,11 +190,30 @@ public:
     // The placeholder name of a character that has none.
     static const zk_wchar* GetUnknownName();
 
+    // ---- What a cut-scene holds on every character
+    // True raises the three cut-scene suspension counters, false lowers them (never below 0).
+    void SetCutSceneSuspended(bool on);
+    zk_uint8 GetCutSceneSuspension(zk_int32 index) const {
+        return index >= 0 && index < 3 ? m_cutSceneSuspension[index] : 0;
+    }
+    bool IsCutSceneSuspended() const { return m_cutSceneSuspension[0] != 0; }
+    // The physics proxy's suspension counter (raised and lowered for in-game characters only).
+    void SetProxySuspended(bool on);
+    zk_uint8 GetProxySuspension() const { return m_proxySuspension; }
+    // False hides the character, true shows it again.
+    void SetVisible(bool visible) { m_visible = visible ? 1 : 0; }
+    bool IsVisible() const { return m_visible != 0; }
+    // The character is ready for events to start a cut-scene (a character without its own test is).
+    virtual bool IsReadyForEvents() const { return true; }
+
 protected:
     void SetFlags(zk_uint8 flags) { m_flags = flags; }
 
 private:
     ZKKR::ZKAllocator* m_allocator;
+    zk_uint8 m_cutSceneSuspension[3] = {0, 0, 0};
+    zk_uint8 m_proxySuspension = 0;
+    zk_uint8 m_visible = 1;
     zk_int32 m_paramId = -1;
     zk_uint32 m_paramKey = 0xFFFFFFFFu;
     zk_int32 m_team = 0;

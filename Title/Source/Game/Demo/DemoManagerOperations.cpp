@@ -1,0 +1,211 @@
+// The five operations that put the running game into cut-scene form and take it out again. Each
+// is guarded by its flag: entering a held operation or leaving a free one does nothing.
+#include "Title/Source/Game/Ai/AiManager.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Core/CharacterManager.h"
+#include "Title/Source/Game/Demo/DemoManager.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
+#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Save/SaveDataStandIn.h"
+#include "Title/Source/Game/Sfx/SfxStandIn.h"
+#include "Title/Source/Game/World/GameApplication.h"
+#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/RumbleManager.h"
+#include "Title/Source/Graphics/Draw/QualityGovernor.h"
+
+namespace DemoManagerOperationsDetail {
+
+template <class F>
+void ForEachCharacter(F&& f) {
+    GameManager* game = GetGameManager();
+    CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr;
+    if (characters == nullptr) return;
+    const auto& list = characters->GetActiveList();
+    for (zk_size_t i = 0; i < list.size(); ++i)
+        if (CharacterCtrlBase* character = list[i]) f(character);
+}
+
+QualityGovernor* Governor() {
+    GameApplication* app = GetGameApplication();
+    return app != nullptr ? app->GetQualityGovernor() : nullptr;
+}
+
+}  // namespace DemoManagerOperationsDetail
+
+void DemoManager::RaiseLevel() {
+    if (QualityGovernor* governor = DemoManagerOperationsDetail::Governor()) governor->Hold(1);
+}
+
+void DemoManager::EnterOperation(zk_int32 op) {
+    switch (op) {
+        case 1: EnterCharacters(); break;
+        case 2: EnterPhysics(); break;
+        case 3: EnterWorld(); break;
+        case 4: EnterFreeze(); break;
+        case 5: EnterMapOverrides(); break;
+        default: break;
+    }
+}
+
+void DemoManager::LeaveOperation(zk_int32 op) {
+    switch (op) {
+        case 1: LeaveCharacters(); break;
+        case 2: LeavePhysics(); break;
+        case 3: LeaveWorld(); break;
+        case 4: LeaveFreeze(); break;
+        case 5: LeaveMapOverrides(); break;
+        default: break;
+    }
+}
+
+void DemoManager::EnterCharacters() {
+    if (m_charactersHeld) return;
+    m_charactersHeld = 1;
+    DemoManagerOperationsDetail::ForEachCharacter(
+        [](CharacterCtrlBase* character) { character->SetCutSceneSuspended(true); });
+    CutToBlack();
+}
+
+void DemoManager::LeaveCharacters() {
+    if (!m_charactersHeld) return;
+    m_charactersHeld = 0;
+    DemoManagerOperationsDetail::ForEachCharacter(
+        [](CharacterCtrlBase* character) { character->SetCutSceneSuspended(false); });
+}
+
+void DemoManager::EnterPhysics() {
+    if (m_physicsHeld) return;
+    m_physicsHeld = 1;
+    DemoManagerOperationsDetail::ForEachCharacter([](CharacterCtrlBase* character) {
+        if (CastGameEntity<CharacterCtrl>(character) != nullptr) character->SetProxySuspended(true);
+    });
+    GameManager* game = GetGameManager();
+    if (SaveLoadSystem* save = game != nullptr ? game->GetSaveLoadSystem() : nullptr)
+        save->SetPeriodicSaveEnabled(false);
+}
+
+void DemoManager::LeavePhysics() {
+    if (!m_physicsHeld) return;
+    m_physicsHeld = 0;
+    GameManager* game = GetGameManager();
+    if (SaveLoadSystem* save = game != nullptr ? game->GetSaveLoadSystem() : nullptr)
+        save->SetPeriodicSaveEnabled(true);
+    DemoManagerOperationsDetail::ForEachCharacter([](CharacterCtrlBase* character) {
+        if (CastGameEntity<CharacterCtrl>(character) != nullptr) character->SetProxySuspended(false);
+    });
+}
+
+void DemoManager::EnterWorld() {
+    if (m_worldSwitched) return;
+    m_worldSwitched = 1;
+    GameManager* game = GetGameManager();
+    if (game == nullptr) return;
+    game->SetDemoWorldFlag(1);
+    if (RaveloSfxSystem* sfx = game->GetSfxSystem()) sfx->SetDemoSuspended(true);
+    DemoParamRow row;
+    const bool hasRow = FindDemoParamRow(m_sceneNumber, row);
+    if (MapManager* map = game->GetMapManager(); map != nullptr && hasRow) {
+        map->SwitchFilterSetNow(row.filterSet);
+        map->SetBlockGroupEnabled(m_mapId, kEveryDemoId, false);
+        for (zk_uint16 id : row.blockGroupIds)
+            if (id != 0) map->SetBlockGroupEnabled(m_mapId, id, false);
+        map->SetMapLightEnabled(kEveryDemoId, false);
+        for (zk_uint16 id : row.lightIds)
+            if (id != 0) map->SetMapLightEnabled(MakeLightId(m_mapId, id), false);
+    }
+    DemoManagerOperationsDetail::ForEachCharacter([](CharacterCtrlBase* character) { character->SetVisible(false); });
+    if (FeManager* fe = game->GetFeManager()) {
+        fe->HideLayers(kFrontEndLayerMask);
+        fe->EnterDemoDisplay();
+    }
+    if (RumbleManager* rumble = game->GetRumbleManager()) {
+        rumble->ClearAllCameraNoise();
+        rumble->ClearAllPadRumble();
+    }
+}
+
+void DemoManager::LeaveWorld() {
+    if (!m_worldSwitched) return;
+    m_worldSwitched = 0;
+    GameManager* game = GetGameManager();
+    if (game == nullptr) return;
+    if (FeManager* fe = game->GetFeManager()) {
+        fe->ShowLayers(kFrontEndLayerMask);
+        fe->LeaveDemoDisplay();
+    }
+    DemoManagerOperationsDetail::ForEachCharacter([](CharacterCtrlBase* character) { character->SetVisible(true); });
+    DemoParamRow row;
+    const bool hasRow = FindDemoParamRow(m_sceneNumber, row);
+    if (MapManager* map = game->GetMapManager(); map != nullptr && hasRow) {
+        map->RestoreFilterSet();
+        map->SetBlockGroupEnabled(m_mapId, kEveryDemoId, true);
+        for (zk_uint16 id : row.blockGroupIds)
+            if (id != 0) map->SetBlockGroupEnabled(m_mapId, id, true);
+        map->SetMapLightEnabled(kEveryDemoId, true);
+        for (zk_uint16 id : row.lightIds)
+            if (id != 0) map->SetMapLightEnabled(MakeLightId(m_mapId, id), true);
+    }
+    if (RaveloSfxSystem* sfx = game->GetSfxSystem()) sfx->SetDemoSuspended(false);
+    game->SetDemoWorldFlag(0);
+}
+
+void DemoManager::EnterFreeze() {
+    if (m_worldFrozen) return;
+    m_worldFrozen = 1;
+    GameManager* game = GetGameManager();
+    if (game != nullptr) {
+        if (EnemyGeneratorManager* generators = game->GetEnemyGeneratorManager())
+            generators->SetHoldFlags(EnemyGeneratorManager::kHoldCutScene);
+        if (AiManager* ai = game->GetAiManager()) ai->SetSuspended(true);
+        if (MapManager* map = game->GetMapManager()) map->SetDemoPaused(true);
+    }
+    if (QualityGovernor* governor = DemoManagerOperationsDetail::Governor()) {
+        governor->Reset();
+        governor->Hold(1);
+    }
+    m_holdLevel = 1;
+}
+
+void DemoManager::LeaveFreeze() {
+    if (!m_worldFrozen) return;
+    m_worldFrozen = 0;
+    m_holdLevel = 0;
+    GameManager* game = GetGameManager();
+    if (game == nullptr) return;
+    if (MapManager* map = game->GetMapManager()) map->SetDemoPaused(false);
+    if (AiManager* ai = game->GetAiManager()) ai->SetSuspended(false);
+    if (EnemyGeneratorManager* generators = game->GetEnemyGeneratorManager())
+        generators->ClearHoldFlags(EnemyGeneratorManager::kHoldCutScene);
+}
+
+void DemoManager::EnterMapOverrides() {
+    if (m_mapOverridesSet) return;
+    m_mapOverridesSet = 1;
+    GameManager* game = GetGameManager();
+    DemoParamRow row;
+    if (game == nullptr || !FindDemoParamRow(m_sceneNumber, row)) return;
+    if (EnemyGeneratorManager* generators = game->GetEnemyGeneratorManager())
+        generators->OverrideZone(m_mapId, row.generatorSetting);
+    MapManager* map = game->GetMapManager();
+    if (map == nullptr) return;
+    zk_uint32 mask[4];
+    MakeDrawGroupMask(row.drawGroup, row.drawGroup2, mask);
+    const zk_uint32* current = map->GetDrawGroupMask();
+    if (current[0] != mask[0] || current[1] != mask[1] || current[2] != mask[2] || current[3] != mask[3]) {
+        map->SwitchDrawGroups(m_mapId, mask);
+        m_drawGroupsChanged = 1;
+    }
+}
+
+void DemoManager::LeaveMapOverrides() {
+    if (!m_mapOverridesSet) return;
+    m_mapOverridesSet = 0;
+    GameManager* game = GetGameManager();
+    if (game == nullptr) return;
+    if (EnemyGeneratorManager* generators = game->GetEnemyGeneratorManager()) generators->RestoreZone();
+    if (m_drawGroupsChanged) {
+        if (MapManager* map = game->GetMapManager()) map->RestoreDrawGroups();
+        m_drawGroupsChanged = 0;
+    }
+}

@@ -1,0 +1,143 @@
+// The timeline's dispositions: tracks that act in clips, each reading its settings from its
+// resource's (and some from its clip's) parameter 0, whose byte length must match, else the clip
+// does nothing. A clip's parent is the list entry its parent group names.
+#pragma once
+
+#include "Title/Source/Game/Demo/DemoTimeLineBase.h"
+
+class DemoSfxSlot;
+
+#define DEMO_DISPOSITION_CONSTRUCTOR(Class)                                                             \
+    Class(DemoTimeLineContext* context, ZKKR::ZKAllocator* allocator, zk_int32 resourceType,           \
+          zk_int32 resourceIndex)                                                                        \
+        : DemoTimeLineDispositionBase(context, allocator, resourceType, resourceIndex) {}
+
+// The payload of parameter 0 when it is of the length, else null.
+const zk_uint8* DemoResourcePayload(const DemoTimeLineContext* context, const MqbResource* resource, zk_uint32 length);
+const zk_uint8* DemoClipPayload(const DemoTimeLineContext* context, const MqbTrack* clip, zk_uint32 length);
+
+class DemoTimeLineFade : public DemoTimeLineDispositionBase {
+public:
+    DEMO_DISPOSITION_CONSTRUCTOR(DemoTimeLineFade)
+    void OnClipEnter(const MqbTrack* clip, const MqbResource* resource, const MqbTransformSample& sample) override;
+    void OnClipLeave(const MqbTrack* clip, const MqbResource* resource) override;
+
+private:
+    const zk_uint8* m_payload = nullptr;
+};
+
+class DemoTimeLineFilter : public DemoTimeLineDispositionBase {
+public:
+    static constexpr zk_int32 kKindCount = 6;
+    DEMO_DISPOSITION_CONSTRUCTOR(DemoTimeLineFilter)
+    void OnClipEnter(const MqbTrack* clip, const MqbResource* resource, const MqbTransformSample& sample) override;
+    // The filter's name for kinds 0 to 5, null for any other.
+    static const zk_wchar* KindName(zk_int32 kind);
+};
+
+class DemoTimeLineFocus : public DemoTimeLineDispositionBase {
+public:
+    DEMO_DISPOSITION_CONSTRUCTOR(DemoTimeLineFocus)
+    void OnClipEnter(const MqbTrack* clip, const MqbResource* resource, const MqbTransformSample& sample) override;
+    void OnClipUpdate(zk_float32 frame, const MqbTrack* clip, const MqbResource* resource,
+                      const MqbTransformSample& sample) override;
+    void OnClipLeave(const MqbTrack* clip, const MqbResource* resource) override;
+};
+
+class DemoTimeLineObject : public DemoTimeLineDispositionBase {
+public:
+    DEMO_DISPOSITION_CONSTRUCTOR(DemoTimeLineObject)
+    void OnClipEnter(const MqbTrack* clip, const MqbResource* resource, const MqbTransformSample& sample) override;
+    void OnClipLeave(const MqbTrack* clip, const MqbResource* resource) override;
+
+private:
+    void Apply(const MqbResource* resource, bool entering);
+};
+
+class DemoTimeLineMetamorMineralization : public DemoTimeLineDispositionBase {
+public:
+    DEMO_DISPOSITION_CONSTRUCTOR(DemoTimeLineMetamorMineralization)
+    void OnClipEnter(const MqbTrack* clip, const MqbResource* resource, const MqbTransformSample& sample) override;
+    void OnClipUpdate(zk_float32 frame, const MqbTrack* clip, const MqbResource* resource,
+                      const MqbTransformSample& sample) override;
+    void OnClipLeave(const MqbTrack* clip, const MqbResource* resource) override;
+    // The level at t of an 8-byte payload.
+    static zk_float32 Level(const zk_uint8* payload, zk_float32 t);
+
+private:
+    void SetLevel(const zk_uint8* payload, zk_float32 t);
+    zk_int32 m_modelNumber = 0;
+    zk_int32 m_cut = 0;
+};
+
+class DemoTimeLineTalk : public DemoTimeLineDispositionBase {
+public:
+    DEMO_DISPOSITION_CONSTRUCTOR(DemoTimeLineTalk)
+    void OnClipEnter(const MqbTrack* clip, const MqbResource* resource, const MqbTransformSample& sample) override;
+    void OnClipLeave(const MqbTrack* clip, const MqbResource* resource) override;
+};
+
+class DemoTimeLineDummy : public DemoTimeLineDispositionBase {
+public:
+    DEMO_DISPOSITION_CONSTRUCTOR(DemoTimeLineDummy)
+    void OnClipUpdate(zk_float32 frame, const MqbTrack* clip, const MqbResource* resource,
+                      const MqbTransformSample& sample) override;
+    zk_int32 GetModelKind() const override { return 4; }
+    Matrix44 GetMatrix() const override { return m_matrix; }
+
+private:
+    Matrix44 m_matrix = Matrix44::Identity();
+};
+
+// Effects in the controller's named slots: mode 0 a one-shot slot, 1 a slot with the clip's mark,
+// 2 releases the slots of the mark.
+class DemoTimeLineSfxSlot : public DemoTimeLineDispositionBase {
+public:
+    DEMO_DISPOSITION_CONSTRUCTOR(DemoTimeLineSfxSlot)
+    void OnClipEnter(const MqbTrack* clip, const MqbResource* resource, const MqbTransformSample& sample) override;
+    // Starts the slot by the parent's kind (character or scene-only object).
+    static void StartSlot(DemoTimeLineContext* context, const MqbTrack* clip, zk_int32 effectId, zk_uint16 dummyPolyId,
+                          zk_int32 mark, const MqbTransformSample& sample);
+};
+
+class DemoTimeLineSfxSlotOneShot : public DemoTimeLineDispositionBase {
+public:
+    DEMO_DISPOSITION_CONSTRUCTOR(DemoTimeLineSfxSlotOneShot)
+    void OnClipEnter(const MqbTrack* clip, const MqbResource* resource, const MqbTransformSample& sample) override;
+};
+
+// An effect per clip at the clip's placement (on the parent character when it has one), following
+// the clip; at the clip's end its effects finish on their own.
+class DemoTimeLineSfx : public DemoTimeLineDispositionBase {
+public:
+    DEMO_DISPOSITION_CONSTRUCTOR(DemoTimeLineSfx)
+    ~DemoTimeLineSfx() override;
+    void OnClipEnter(const MqbTrack* clip, const MqbResource* resource, const MqbTransformSample& sample) override;
+    void OnClipUpdate(zk_float32 frame, const MqbTrack* clip, const MqbResource* resource,
+                      const MqbTransformSample& sample) override;
+    void OnClipLeave(const MqbTrack* clip, const MqbResource* resource) override;
+    zk_int32 CountSlots() const;
+    DemoSfxSlot* GetNewestSlot() const { return m_slots != nullptr ? m_slots->slot : nullptr; }
+
+private:
+    struct Node {
+        Node* next;
+        DemoSfxSlot* slot;
+    };
+    Node* m_slots = nullptr;
+    zk_uint8 m_active = 0;
+};
+
+// A sound per clip: kind 0 and 1 sounds of categories 3 and 4, kind 2 the scene's stream sound.
+class DemoTimeLineSound : public DemoTimeLineDispositionBase {
+public:
+    DEMO_DISPOSITION_CONSTRUCTOR(DemoTimeLineSound)
+    void OnClipEnter(const MqbTrack* clip, const MqbResource* resource, const MqbTransformSample& sample) override;
+    void OnClipLeave(const MqbTrack* clip, const MqbResource* resource) override;
+    bool IsActive() const { return m_active != 0; }
+
+private:
+    zk_uint8 m_active = 0;
+};
+
+#undef DEMO_DISPOSITION_CONSTRUCTOR

@@ -1,0 +1,283 @@
+#include "Title/Source/Game/Demo/DemoTimeLineTracks.h"
+
+#include <cmath>
+
+#include "Title/Source/Game/Camera/CameraManager.h"
+#include "Title/Source/Game/Camera/CameraMessage.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
+#include "Title/Source/Game/Character/Core/CharacterManager.h"
+#include "Title/Source/Game/Demo/DemoEntityUtil.h"
+#include "Title/Source/Game/Demo/DemoTimeLineController.h"
+#include "Title/Source/Game/Demo/DemoTimeLinePlayer.h"
+#include "Title/Source/Game/Demo/MqbCutEvaluator.h"
+#include "Title/Source/Game/Physics/PXClothWorld.h"
+#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Graphics/Draw/GraphicsServices.h"
+
+namespace DemoTimeLineTracksDetail {
+
+constexpr zk_float32 kHalfPi = 1.57079632679489661923f;
+
+CameraManager* Cameras() {
+    GameManager* game = GetGameManager();
+    return game != nullptr ? game->GetCameraManager() : nullptr;
+}
+
+zk_int32 ReadName(const MqbReader& reader, const MqbResource* resource, zk_wchar (&out)[33]) {
+    out[0] = 0;
+    if (resource == nullptr) return 0;
+    const zk_uint8* raw = resource->Name()->Raw();
+    zk_int32 n = 0;
+    if (reader.IsSingleByteText()) {
+        for (; n < 32 && raw[n] != 0; ++n) out[n] = raw[n];
+    } else {
+        for (; n < 32; ++n) {
+            const zk_wchar unit = static_cast<zk_wchar>(raw[2 * n] | (raw[2 * n + 1] << 8));
+            if (unit == 0) break;
+            out[n] = unit;
+        }
+    }
+    out[n] = 0;
+    return n;
+}
+
+zk_int32 Length(const zk_wchar* text) {
+    zk_int32 n = 0;
+    while (text != nullptr && text[n] != 0) ++n;
+    return n;
+}
+
+zk_int32 LeadingNumber(const zk_wchar* text, zk_int32 from) {
+    zk_int64 value = 0;
+    const zk_int32 length = Length(text);
+    for (zk_int32 i = from; i < length && text[i] >= u'0' && text[i] <= u'9'; ++i) {
+        value = value * 10 + (text[i] - u'0');
+        if (value > 0x7FFFFFFF) return 0x7FFFFFFF;
+    }
+    return static_cast<zk_int32>(value);
+}
+
+bool SameText(const zk_wchar* a, const zk_wchar* b) {
+    zk_int32 i = 0;
+    for (; a[i] != 0 && b[i] != 0; ++i)
+        if (a[i] != b[i]) return false;
+    return a[i] == b[i];
+}
+
+}  // namespace DemoTimeLineTracksDetail
+
+// ---- Camera
+
+void DemoTimeLineCamera::RemoveRequest() {
+    if (m_requestId == 0) return;
+    if (CameraManager* cameras = DemoTimeLineTracksDetail::Cameras()) cameras->RemoveRequest(m_requestId);
+    m_requestId = 0;
+}
+
+bool DemoTimeLineCamera::Begin(const MqbCutEvaluator& evaluator, zk_int32 groupIndex, const MqbResource* resource) {
+    (void)groupIndex;
+    (void)resource;
+    RemoveRequest();
+    if (CameraManager* cameras = DemoTimeLineTracksDetail::Cameras()) {
+        CameraRequest request;
+        request.kind = kRequestKind;
+        m_requestId = cameras->AddRequest(request);
+    }
+    Update(evaluator, 0.0f);
+    return true;
+}
+
+void DemoTimeLineCamera::End(const MqbCutEvaluator& evaluator) {
+    (void)evaluator;
+    RemoveRequest();
+}
+
+bool DemoTimeLineCamera::MeasureFocus(const DemoTimeLineContext& context, zk_int32 index, bool search,
+                                      const Matrix44& camera, zk_float32& out) {
+    const DemoTimeLineList* list = context.list;
+    if (list == nullptr || index < 0) return false;
+    const zk_int32 kind = list->GetModelKind(index);
+    // Characters are measured at their focus dummy polygon, which the character models do not
+    // answer yet; scene-only objects only when named.
+    if (kind != 4 && !(kind == 3 && !search)) return false;
+    const Matrix44 target = list->GetMatrix(index);
+    Vector4 axis = camera.row[2];
+    const zk_float32 length = std::sqrt(axis.x * axis.x + axis.y * axis.y + axis.z * axis.z);
+    if (!(length > 0.0f)) return false;
+    const zk_float32 dx = target.row[3].x - camera.row[3].x;
+    const zk_float32 dy = target.row[3].y - camera.row[3].y;
+    const zk_float32 dz = target.row[3].z - camera.row[3].z;
+    out = std::fabs((axis.x * dx + axis.y * dy + axis.z * dz) / length);
+    return true;
+}
+
+void DemoTimeLineCamera::Update(const MqbCutEvaluator& evaluator, zk_float32 frame) {
+    using DemoTimeLineTracksDetail::kHalfPi;
+    const MqbCut* cut = evaluator.GetCut();
+    MqbTransformSample sample;
+    if (cut == nullptr || !evaluator.SampleCamera(frame - static_cast<zk_float32>(cut->StartFrame()), &sample)) return;
+    const Vector4 angles{sample.rotation.x + kHalfPi, sample.rotation.y, sample.rotation.z, 0.0f};
+    Matrix44 camera;
+    MatrixFromEulerAngles(angles, &camera);
+    camera.row[3] = {sample.position.x, sample.position.y, sample.position.z, 1.0f};
+
+    zk_float32 focus = kDefaultFocus;
+    if (m_context != nullptr && m_context->controller != nullptr) {
+        const DemoTimeLineController::Focus& state = m_context->controller->GetFocus();
+        if (state.previous < 0 && m_context->list != nullptr) {
+            bool found = false;
+            zk_float32 nearest = 0.0f;
+            for (zk_int32 i = 0; i < m_context->list->GetCount(); ++i) {
+                zk_float32 d;
+                if (MeasureFocus(*m_context, i, true, camera, d) && (!found || d < nearest)) {
+                    nearest = d;
+                    found = true;
+                }
+            }
+            if (found) focus = nearest;
+        }
+        if (state.current >= 0) {
+            zk_float32 d1, d2 = focus;
+            const bool measured = MeasureFocus(*m_context, state.current, false, camera, d1);
+            zk_float32 d;
+            if (MeasureFocus(*m_context, state.previous, false, camera, d)) d2 = d;
+            if (measured) focus = (d1 - d2) * state.blend + d2;
+        }
+    }
+    if (m_requestId != 0) {
+        if (CameraManager* cameras = DemoTimeLineTracksDetail::Cameras()) {
+            CameraMessage message;
+            message.kind = kFrameMessage;
+            message.vectors[0] = {sample.position.x, sample.position.y, sample.position.z, 1.0f};
+            message.vectors[1] = angles;
+            message.values[0] = focus;
+            message.values[1] = sample.floatValue;
+            message.values[2] = m_context != nullptr ? m_context->viewScale : 1.0f;
+            cameras->HandleRequest(message);
+        }
+    }
+    GraphicsServices* graphics = GetGraphicsServices();
+    if (RaveloDrawSystem* draw = graphics != nullptr ? graphics->GetFrameworkDrawSystem() : nullptr) {
+        const zk_uint8 cut0 = frame == 0.0f ? 1 : 0;
+        draw->cameraCutMarker = cut0;
+        draw->cameraCutMarkerSecond = cut0;
+    }
+}
+
+// ---- Skeleton
+
+CharacterCtrlBase* DemoTimeLineSkeleton::GetCharacter() const { return m_character.GetCharacter(); }
+
+zk_int32 DemoTimeLineSkeleton::KindOfNames(const zk_wchar* resourceName, const zk_wchar* groupName) {
+    using namespace DemoTimeLineTracksDetail;
+    zk_int32 kind = 0;
+    if (resourceName != nullptr && resourceName[0] == u'c') kind = 1;
+    if (resourceName != nullptr && resourceName[0] == u'o') kind = 2;
+    if (groupName == nullptr) return kind;
+    // The file title: after the last separator, without the extension.
+    const zk_int32 length = Length(groupName);
+    zk_int32 start = 0;
+    zk_int32 end = length;
+    for (zk_int32 i = 0; i < length; ++i)
+        if (groupName[i] == u'\\' || groupName[i] == u'/') start = i + 1;
+    for (zk_int32 i = length - 1; i >= start; --i)
+        if (groupName[i] == u'.') {
+            end = i;
+            break;
+        }
+    const zk_wchar* title = groupName + start;
+    const zk_int32 titleLength = end - start;
+    if (titleLength > 8 && title[0] == u'c' && title[1] == u'u' && title[2] == u't') {
+        title += 8;
+        if (titleLength - 8 > 0 && title[0] == u'd') return 3;
+        return kind;
+    }
+    if (titleLength > 0 && title[0] == u'd') return 3;
+    return kind;
+}
+
+zk_uint8 DemoTimeLineSkeleton::WrinkleByte(zk_float32 value) {
+    if (!(value > 0.0f)) value = 0.0f;
+    if (value > 1.0f) value = 1.0f;
+    return static_cast<zk_uint8>(static_cast<zk_int32>(value * 255.0f + 0.5f));
+}
+
+bool DemoTimeLineSkeleton::Begin(const MqbCutEvaluator& evaluator, zk_int32 groupIndex, const MqbResource* resource) {
+    (void)resource;
+    Reset();
+    m_groupIndex = groupIndex;
+    ZKUT::PODVector<const MqbTrack*> tracks(m_allocator);
+    evaluator.CollectGroupTracks(groupIndex, &tracks);
+    const MqbReader* reader = m_context != nullptr ? m_context->reader : nullptr;
+    if (reader != nullptr && tracks.size() > 0) {
+        const MqbParam* param = reader->GetTrackParam(tracks[0], 0);
+        if (param != nullptr && (param->Type() == 10 || param->Type() == 11) && param->PayloadLength() == 4)
+            m_clipParams = param->Payload();
+    }
+    return true;
+}
+
+void DemoTimeLineSkeleton::Reset() {
+    if (CharacterCtrlBase* character = m_character.GetCharacter()) character->RequestDelete();
+    m_character = ChrHandle();
+    m_modelNumber = 0;
+    m_groupIndex = -1;
+    m_modelName[0] = 0;
+    m_modelKind = 0;
+}
+
+void DemoTimeLineSkeleton::Update(const MqbCutEvaluator& evaluator, zk_float32 frame) {
+    using namespace DemoTimeLineTracksDetail;
+    const MqbReader* reader = m_context != nullptr ? m_context->reader : nullptr;
+    const MqbCut* cut = evaluator.GetCut();
+    if (reader == nullptr || cut == nullptr) return;
+    const zk_float32 local = frame - static_cast<zk_float32>(cut->StartFrame());
+    ZKUT::PODVector<const MqbTrack*> tracks(m_allocator);
+    evaluator.CollectGroupTracks(m_groupIndex, &tracks);
+    const MqbTrack* clip = nullptr;
+    const MqbTrack* group = nullptr;
+    for (zk_size_t i = 0; i < tracks.size() && clip == nullptr; ++i) {
+        const MqbTrack* track = tracks[i];
+        const MqbResource* resource = reader->GetTrackResource(track);
+        const zk_float32 start = static_cast<zk_float32>(track->StartFrame());
+        if (resource == nullptr || resource->Type() != 1 || frame < start ||
+            frame > start + static_cast<zk_float32>(track->Length()))
+            continue;
+        group = evaluator.FindGroupTrackAt(track, local);
+        if (group != nullptr) clip = track;
+    }
+    if (clip == nullptr) {
+        m_modelKind = 0;
+        return;
+    }
+    zk_wchar name[33];
+    zk_wchar groupName[33];
+    ReadName(*reader, reader->GetTrackResource(clip), name);
+    ReadName(*reader, reader->GetTrackResource(group), groupName);
+    m_modelKind = KindOfNames(name, groupName);
+    if (!SameText(name, m_modelName))
+        for (zk_int32 i = 0; i < 33; ++i) m_modelName[i] = name[i];
+
+    if (m_modelKind == 1) {
+        const zk_int32 number = Length(name) > 1 ? LeadingNumber(name, 1) : 0;
+        MqbMatrixSample placed;
+        if (number == m_modelNumber || !evaluator.SampleResourceMatrix(clip, local, &placed)) return;
+        const Matrix44 world = ToWorld(m_context->mapId, placed.matrix);
+        if (CharacterCtrlBase* old = m_character.GetCharacter()) old->RequestDelete();
+        m_character = ChrHandle();
+        GameManager* game = GetGameManager();
+        if (CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr) {
+            GameEntityHandle made;
+            characters->CreateDemoCharacter(made, number, world, false, 0);
+            m_character = ChrHandle::FromWord(made.GetWord());
+        }
+        // A character placed for a cut settles its cloth at once instead of swinging into place.
+        if (PXClothWorld* cloth = game != nullptr ? game->GetClothWorld() : nullptr) cloth->SetSettleFramesPending(1);
+        m_modelNumber = number;
+    } else if (m_modelKind == 3) {
+        MqbMatrixSample placed;
+        if (evaluator.SampleResourceMatrix(clip, local, &placed)) m_objectMatrix = placed.matrix;
+    } else if (m_modelKind == 2 && Length(name) > 8) {
+        m_modelNumber = LeadingNumber(name, 1) * 10000 + LeadingNumber(name, 4);
+    }
+}

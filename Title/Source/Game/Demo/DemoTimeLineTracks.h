@@ -1,0 +1,74 @@
+// The camera track (drives the in-game camera's cut-scene camera with one frame message a step)
+// and the skeleton track (shows a character, a map object or a scene-only object for its clips).
+#pragma once
+
+#include "Title/Source/Game/Demo/DemoTimeLineBase.h"
+#include "Title/Source/Game/Character/Core/ChrHandle.h"
+
+class DemoTimeLineCamera : public DemoTimeLineBase {
+public:
+    static constexpr zk_int32 kRequestKind = 4;
+    static constexpr zk_int32 kFrameMessage = 6;
+    static constexpr zk_float32 kDefaultFocus = 10.0f;
+
+    DemoTimeLineCamera(DemoTimeLineContext* context, ZKKR::ZKAllocator* allocator, zk_int32 resourceType,
+                       zk_int32 resourceIndex)
+        : DemoTimeLineBase(context, resourceType, resourceIndex) {
+        (void)allocator;
+    }
+    ~DemoTimeLineCamera() override { RemoveRequest(); }
+
+    bool Begin(const MqbCutEvaluator& evaluator, zk_int32 groupIndex, const MqbResource* resource) override;
+    void End(const MqbCutEvaluator& evaluator) override;
+    void Update(const MqbCutEvaluator& evaluator, zk_float32 frame) override;
+
+    zk_int32 GetRequestId() const { return m_requestId; }
+    // The focus distance from the camera along its viewing axis to the track's entry (search
+    // mode leaves out scene-only objects); false when it cannot be measured.
+    static bool MeasureFocus(const DemoTimeLineContext& context, zk_int32 index, bool search, const Matrix44& camera,
+                             zk_float32& out);
+
+private:
+    void RemoveRequest();
+    zk_int32 m_requestId = 0;
+};
+
+class DemoTimeLineSkeleton : public DemoTimeLineBase {
+public:
+    static constexpr zk_int32 kPlayerNumber = 100;
+    // The draw value a cut-scene character's model gets.
+    static constexpr zk_uint8 kDrawValue = 10;
+
+    DemoTimeLineSkeleton(DemoTimeLineContext* context, ZKKR::ZKAllocator* allocator, zk_int32 resourceType,
+                         zk_int32 resourceIndex)
+        : DemoTimeLineBase(context, resourceType, resourceIndex), m_allocator(allocator) {}
+    ~DemoTimeLineSkeleton() override { Reset(); }
+
+    bool Begin(const MqbCutEvaluator& evaluator, zk_int32 groupIndex, const MqbResource* resource) override;
+    void End(const MqbCutEvaluator& evaluator) override { (void)evaluator; Reset(); }
+    void Update(const MqbCutEvaluator& evaluator, zk_float32 frame) override;
+
+    zk_int32 GetModelKind() const override { return m_modelKind; }
+    CharacterCtrlBase* GetCharacter() const override;
+    zk_int32 GetModelNumber() const override { return m_modelNumber; }
+    const zk_wchar* GetModelName() const override { return m_modelName[0] != 0 ? m_modelName : nullptr; }
+    Matrix44 GetMatrix() const override { return m_objectMatrix; }
+
+    // The model kind of a clip's resource name and its group track's name: 1 "c...", 2 "o...",
+    // 3 when the group name's file title (after a "cut" prefix of eight characters) starts with "d".
+    static zk_int32 KindOfNames(const zk_wchar* resourceName, const zk_wchar* groupName);
+    // A face wrinkle weight as its byte: clamped to [0, 1], (int)(v * 255 + 0.5).
+    static zk_uint8 WrinkleByte(zk_float32 value);
+
+private:
+    void Reset();
+
+    ZKKR::ZKAllocator* m_allocator;
+    zk_int32 m_groupIndex = -1;
+    zk_int32 m_modelNumber = 0;
+    zk_wchar m_modelName[33] = {};
+    ChrHandle m_character;
+    Matrix44 m_objectMatrix = Matrix44::Identity();
+    zk_int32 m_modelKind = 0;
+    const zk_uint8* m_clipParams = nullptr;
+};

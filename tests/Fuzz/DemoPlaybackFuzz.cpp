@@ -1,0 +1,114 @@
+// Plays a two-cut cut-scene whose outside data comes from the input: the DemoParam row, the
+// scene's DemoObject table, and the parameter payloads of every disposition and skeleton clip, of
+// any length and content. Wrong lengths must leave their clips idle and nothing may read past
+// what it was given.
+//
+// Input: a control byte (frames to step), then length-prefixed chunks (one length byte each): the
+// DemoParam row, the object table image, then one payload per disposition in kTypes order.
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "Fixtures/DemoSceneFixture.h"
+#include "Framework/Source/Resource/ParamFileResourceObject.h"
+#include "Fuzz/FuzzGameInPlay.h"
+#include "Title/Source/Game/Demo/DemoExtraResource.h"
+#include "Title/Source/Game/Demo/DemoManager.h"
+#include "Title/Source/Game/Demo/DemoModule.h"
+#include "Title/Source/Game/Demo/DemoResource.h"
+#include "Title/Source/Game/Demo/DemoResourceObject.h"
+#include "Title/Source/Game/Demo/DemoTimeLineController.h"
+#include "Title/Source/Game/Demo/DemoTimeLinePlayer.h"
+#include "Title/Source/Graphics/AppModel/AppResourceManager.h"
+
+namespace DemoPlaybackFuzzDetail {
+
+constexpr std::int32_t kTypes[] = {12, 8, 10, 14, 11, 16, 265, 1};
+constexpr std::int32_t kScene = 101000;
+
+std::vector<ZKTest::Bytes> Chunks(const std::uint8_t* data, std::size_t size, std::size_t count) {
+    std::vector<ZKTest::Bytes> chunks;
+    std::size_t at = 0;
+    while (chunks.size() < count && at < size) {
+        const std::size_t length = data[at++];
+        const std::size_t take = length < size - at ? length : size - at;
+        chunks.emplace_back(data + at, data + at + take);
+        at += take;
+    }
+    chunks.resize(count);
+    return chunks;
+}
+
+ZKTest::MqbFileSpec Scene(const std::vector<ZKTest::Bytes>& payloads) {
+    ZKTest::MqbFileSpec spec = ZKTest::DemoTwoCutSpec(4);
+    for (std::size_t i = 0; i + 1 < sizeof(kTypes) / sizeof(kTypes[0]); ++i) {
+        ZKTest::MqbResourceSpec resource;
+        resource.name = i == 4 ? "talk" : "d" + std::to_string(i);
+        resource.index = static_cast<zk_int32>(spec.resources.size());
+        resource.type = kTypes[i];
+        if (!payloads[i].empty()) resource.params = {ZKTest::DemoPayload(payloads[i])};
+        spec.resources.push_back(resource);
+    }
+    for (ZKTest::MqbCutSpec& cut : spec.cuts) {
+        // The character clip carries the last payload; the dispositions' clips name it as parent.
+        if (!payloads.back().empty()) cut.tracks[1].params = {ZKTest::DemoPayload(payloads.back())};
+        for (std::size_t r = 2; r < spec.resources.size(); ++r) {
+            ZKTest::MqbTrackSpec clip = cut.tracks[0];
+            clip.resourceIndex = static_cast<zk_int32>(r);
+            clip.length = 2 + static_cast<zk_int32>(r % 3);
+            clip.parentGroup = 1;
+            cut.tracks.push_back(clip);
+            cut.groups.push_back({{static_cast<int>(cut.tracks.size() - 1)}, {}, -1});
+        }
+    }
+    return spec;
+}
+
+void Run(const std::uint8_t* data, std::size_t size) {
+    static GameManagerImp* game = [] {
+        RegisterTitleDemoModule();
+        return FuzzGameInPlay::Start();
+    }();
+    (void)game;
+    if (size < 1) return;
+    const std::uint8_t control = data[0];
+    const std::vector<ZKTest::Bytes> chunks = Chunks(data + 1, size - 1, 2 + sizeof(kTypes) / sizeof(kTypes[0]));
+
+    if (chunks[0].size() >= DemoParamRow::kSize) {
+        const DemoParamRow row = DemoParamRow::Read(chunks[0].data());
+        zk_uint32 mask[4];
+        DemoManager::MakeDrawGroupMask(row.drawGroup, row.drawGroup2, mask);
+        if ((mask[0] & 1u) == 0) std::abort();
+    }
+
+    AppResourceManager resources(ZKKR::GetFallbackHeap(), ZKKR::GetFallbackHeap());
+    DemoResource scene(ZKKR::GetDefaultHeap(), &resources);
+    DemoExtraResource extra(&resources);
+    scene.Load(kScene);
+    ZKTest::Bytes binder = ZKTest::DemoSceneBinder(Scene(std::vector<ZKTest::Bytes>(chunks.begin() + 2, chunks.end())));
+    if (!ZKTest::FeedResource(scene.GetObject(), binder)) std::abort();
+    extra.SetScene(kScene, 0);
+    extra.Load();
+    ZKTest::Bytes table = chunks[1];
+    if (auto* file = static_cast<ParamFileResourceObject*>(extra.GetFile(0))) ZKTest::FeedResource(file, table);
+
+    DemoTimeLinePlayer player(ZKKR::GetDefaultHeap());
+    if (!player.Load(&scene, &extra, nullptr, nullptr, (10 << 24) | (10 << 16), 1, 0, 1.0f)) std::abort();
+    DemoRequirementCursor cursor;
+    DemoRequirement entries[5];
+    while (player.CollectRequirements(cursor, entries, 5) > 0) {
+    }
+    player.Start(0);
+    for (int frame = 0; frame < 4 + (control & 31) && player.IsPlaying(); ++frame) player.Step(1.0f / 30.0f);
+    player.Stop();
+    player.Unload();
+}
+
+}  // namespace DemoPlaybackFuzzDetail
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    DemoPlaybackFuzzDetail::Run(data, size);
+    return 0;
+}

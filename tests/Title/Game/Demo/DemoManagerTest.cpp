@@ -1,0 +1,395 @@
+#include "Title/Source/Game/Demo/DemoManager.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "Fixtures/DemoSceneFixture.h"
+#include "Fixtures/GameInPlay.h"
+#include "Framework/Source/Resource/ParamFileResourceObject.h"
+#include "Title/Source/Game/Ai/AiManager.h"
+#include "Title/Source/Game/Demo/DemoExtraResource.h"
+#include "Title/Source/Game/Demo/DemoModule.h"
+#include "Title/Source/Game/Demo/DemoPacketCtrl.h"
+#include "Title/Source/Game/Demo/DemoResource.h"
+#include "Title/Source/Game/Demo/DemoResourceObject.h"
+#include "Title/Source/Game/Demo/DemoTimeLinePlayer.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
+#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
+#include "Title/Source/Game/Input/AppPadState.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Game/Save/SaveDataStandIn.h"
+#include "Title/Source/Game/World/ScreenFade.h"
+#include "Title/Source/Graphics/AppModel/AppResourceManager.h"
+
+namespace DemoManagerTest {
+
+using ZKTest::Bytes;
+constexpr zk_int32 kScene = 101000;  // area 10, block 10
+constexpr zk_int32 kMapId = (10 << 24) | (10 << 16);
+constexpr zk_float32 kFrame = 1.0f / 60.0f;
+
+// The manager with the skip input a test holds.
+class ScriptedDemoManager : public DemoManager {
+public:
+    using DemoManager::DemoManager;
+    bool skipHeld = false;
+
+protected:
+    bool IsSkipInputHeld() const override { return skipHeld; }
+};
+
+class DemoManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterTitleDemoModule();
+        game = ZKTest::StartGameInPlay(&clock, memory);
+        ASSERT_NE(game, nullptr);
+        game->GetMapManager()->currentMapId = kMapId;
+        resources = std::make_unique<AppResourceManager>(ZKKR::GetFallbackHeap(), ZKKR::GetFallbackHeap());
+        demo = std::make_unique<ScriptedDemoManager>(ZKKR::GetDefaultHeap(), resources.get());
+        ASSERT_TRUE(demo->Initialize());
+    }
+    void TearDown() override {
+        NetSetSessionManager(nullptr);
+        demo.reset();
+        resources.reset();
+        NetSetSessionManager(nullptr);
+        DestroyGameManager(GetGlobalHeapAllocator());
+        memory.ReleaseHeaps();
+        ZKKR::SetClock(nullptr);
+        AppLog::SetEnabled(true);
+    }
+
+    void LoadParam(const ZKTest::DemoParamRowSpec& row, zk_uint32 scene = kScene) {
+        demo->LoadDemoParam();
+        ZKTest::ParamTableDescription table;
+        table.rows.push_back({scene, row.Write(), "", {}, {}});
+        paramBytes = ZKTest::WriteParamTable(table).bytes;
+        ZKTest::FeedResource(static_cast<ParamFileResourceObject*>(demo->GetDemoParamTable().GetResource()),
+                             paramBytes);
+    }
+    void Step() {
+        game->GetFade()->Update(kFrame);
+        demo->Update(kFrame);
+    }
+    // Steps until the state is reached (false after the limit).
+    bool StepUntil(DemoState state, int limit = 2000) {
+        for (int i = 0; i < limit && demo->GetState() != state; ++i) Step();
+        return demo->GetState() == state;
+    }
+    // The scene binder read; the extras finished (missing files count as finished).
+    void FeedScene(const ZKTest::MqbFileSpec& spec = ZKTest::DemoTwoCutSpec()) {
+        binder = ZKTest::DemoSceneBinder(spec);
+        ZKTest::FeedResource(demo->GetSceneResource()->GetObject(), binder);
+    }
+    void FinishExtras() {
+        for (zk_int32 i = 0; i < 5; ++i)
+            if (ResourceObject* file = demo->GetExtraResource()->GetFile(i)) file->SetLoadState(kResourceLoadFailed);
+    }
+    // Runs a requested scene up to playing.
+    void PlayToState(DemoState state) {
+        ASSERT_TRUE(StepUntil(DemoState::WaitScene));
+        FeedScene();
+        ASSERT_TRUE(StepUntil(DemoState::WaitExtra));
+        FinishExtras();
+        ASSERT_TRUE(StepUntil(state));
+    }
+
+    ZKKR::ZKManualClock clock;
+    AppMemoryManager memory;
+    NetSessionManager session;
+    GameManagerImp* game = nullptr;
+    std::unique_ptr<AppResourceManager> resources;
+    std::unique_ptr<ScriptedDemoManager> demo;
+    Bytes paramBytes;
+    Bytes binder;
+};
+
+TEST_F(DemoManagerTest, ARequestedSceneRunsThroughEveryStateAndHandsTheWorldBack) {
+    ZKTest::DemoParamRowSpec row;
+    row.drawGroup = 5;
+    row.drawGroup2 = 200;
+    row.lightIds[0] = 7;
+    row.blockGroupIds[1] = 12;
+    row.filterSet = 3;
+    LoadParam(row);
+    NetSetSessionManager(&session);
+    ASSERT_TRUE(demo->Initialize());  // registers with the new session
+    MapManager* map = game->GetMapManager();
+
+    demo->RequestDemo(kScene, true, true);
+    EXPECT_TRUE(demo->IsPlaying());
+    EXPECT_EQ(demo->GetState(), DemoState::LoadScene);
+    EXPECT_EQ(demo->GetMapId(), kMapId);
+    EXPECT_EQ(session.cutSceneCounter, 1);
+    demo->RequestDemo(kScene + 1, false, false);  // dropped while one runs
+    EXPECT_EQ(demo->GetSceneNumber(), kScene);
+
+    Step();
+    EXPECT_EQ(demo->GetState(), DemoState::EnterDemo);
+    EXPECT_FLOAT_EQ(game->GetFade()->target, 1.0f);
+    // Counting from the first frame the fade is over: passes off, three counted frames, then the
+    // operations 2, 1, 3, 4, 5 and WaitScene in the fifth.
+    int frames = 0;
+    while (demo->GetFrameCounter() == 0 && frames < 100) {
+        EXPECT_TRUE(frames == 0 || game->GetFade()->current > 0.0f);
+        Step();
+        ++frames;
+    }
+    ASSERT_LT(frames, 100);
+    EXPECT_FALSE(game->IsFading());
+    for (int i = 2; i <= 4; ++i) {
+        Step();
+        EXPECT_EQ(demo->GetFrameCounter(), i);
+        EXPECT_FALSE(demo->IsOperationHeld(1));
+    }
+    Step();
+    EXPECT_EQ(demo->GetState(), DemoState::WaitScene);
+    for (zk_int32 op = 1; op <= 5; ++op) EXPECT_TRUE(demo->IsOperationHeld(op)) << op;
+    EXPECT_EQ(game->GetDemoWorldFlag(), 1);
+    EXPECT_TRUE(game->GetFeManager()->demoDisplay);
+    EXPECT_TRUE(game->GetAiManager()->IsSuspended());
+    EXPECT_TRUE(game->GetEnemyGeneratorManager()->GetHoldFlags() & EnemyGeneratorManager::kHoldCutScene);
+    EXPECT_FALSE(game->GetSaveLoadSystem()->periodicSaveEnabled);
+    EXPECT_TRUE(map->demoPaused);
+    // Bit 0 and group 5; 200 sets nothing.
+    EXPECT_EQ(map->drawGroupMask[0], 0x21u);
+    EXPECT_EQ(map->drawGroupMask[1] | map->drawGroupMask[2] | map->drawGroupMask[3], 0u);
+    ASSERT_EQ(map->filterSetSwitches.size(), 1u);
+    EXPECT_EQ(map->filterSetSwitches[0], 3);
+    ASSERT_EQ(map->lightSwitches.size(), 2u);
+    EXPECT_EQ(map->lightSwitches[0].id, DemoManager::kEveryDemoId);
+    EXPECT_EQ(map->lightSwitches[1].id, (10 * 100 + 10) * 10000 + 7);
+    ASSERT_EQ(map->blockGroupSwitches.size(), 2u);
+    EXPECT_EQ(map->blockGroupSwitches[1].id, 12);
+
+    FeedScene();
+    Step();
+    EXPECT_EQ(demo->GetState(), DemoState::LoadExtra);
+    EXPECT_EQ(demo->GetPlayer()->GetCutCount(), 2);
+    Step();
+    EXPECT_EQ(demo->GetState(), DemoState::WaitExtra);
+    FinishExtras();
+    ASSERT_TRUE(StepUntil(DemoState::Play, 10));
+    EXPECT_TRUE(demo->GetPlayer()->IsPlaying());
+    // Two cuts of 30 frames at 30 a second, stepped at 60 a second.
+    int played = 0;
+    while (demo->GetState() == DemoState::Play && played < 500) {
+        Step();
+        ++played;
+    }
+    EXPECT_NEAR(played, 120, 3);
+    ASSERT_TRUE(StepUntil(DemoState::End, 20));
+    EXPECT_TRUE(demo->IsPlaying());
+    EXPECT_FALSE(demo->IsOperationHeld(5));
+    EXPECT_EQ(map->drawGroupMask[0], 0xFFFFFFFFu);  // restored by LeaveDemo
+    Step();
+    EXPECT_FALSE(demo->IsPlaying());
+    for (zk_int32 op = 1; op <= 5; ++op) EXPECT_FALSE(demo->IsOperationHeld(op)) << op;
+    EXPECT_EQ(game->GetDemoWorldFlag(), 0);
+    EXPECT_FALSE(game->GetFeManager()->demoDisplay);
+    EXPECT_FALSE(game->GetAiManager()->IsSuspended());
+    EXPECT_TRUE(game->GetSaveLoadSystem()->periodicSaveEnabled);
+    EXPECT_FALSE(map->demoPaused);
+    EXPECT_EQ(map->filterSetSwitches.back(), -1);
+    EXPECT_EQ(session.cutSceneCounter, 0);
+    EXPECT_FLOAT_EQ(game->GetFade()->target, 0.0f);
+    EXPECT_EQ(demo->GetSceneNumber(), 0);
+    EXPECT_EQ(demo->GetMapId(), -1);
+    EXPECT_TRUE(session.sent.empty());
+}
+
+// An abort from the loading states still lifts operation 5, so the map's draw groups come back.
+TEST_F(DemoManagerTest, AFailedSceneEndsWithoutPlayingAndLiftsEveryOperation) {
+    ZKTest::DemoParamRowSpec row;
+    row.drawGroup = 40;
+    LoadParam(row);
+    demo->RequestDemo(kScene, false, true);
+    ASSERT_TRUE(StepUntil(DemoState::WaitScene));
+    EXPECT_TRUE(demo->IsOperationHeld(5));
+    EXPECT_EQ(game->GetMapManager()->drawGroupMask[1], 1u << 8);
+    Bytes junk = {1, 2, 3};
+    ZKTest::FeedResource(demo->GetSceneResource()->GetObject(), junk);
+    Step();
+    EXPECT_EQ(demo->GetState(), DemoState::End);
+    Step();
+    EXPECT_EQ(demo->GetState(), DemoState::Idle);
+    for (zk_int32 op = 1; op <= 5; ++op) EXPECT_FALSE(demo->IsOperationHeld(op)) << op;
+    EXPECT_EQ(game->GetMapManager()->drawGroupMask[1], 0xFFFFFFFFu);
+    EXPECT_FALSE(demo->AreDrawGroupsChanged());
+    // fadeInAtEnd false: the screen stays black for the requester to fade in.
+    EXPECT_FLOAT_EQ(game->GetFade()->target, 1.0f);
+    EXPECT_FLOAT_EQ(game->GetFade()->current, 1.0f);
+}
+
+TEST_F(DemoManagerTest, ASceneWithoutARowLeavesTheMapAlone) {
+    demo->RequestDemo(kScene, true, false);
+    ASSERT_TRUE(StepUntil(DemoState::WaitScene));
+    const MapManager* map = game->GetMapManager();
+    EXPECT_TRUE(demo->IsOperationHeld(3));
+    EXPECT_TRUE(demo->IsOperationHeld(5));
+    EXPECT_TRUE(map->filterSetSwitches.empty());
+    EXPECT_TRUE(map->lightSwitches.empty());
+    EXPECT_TRUE(map->blockGroupSwitches.empty());
+    EXPECT_EQ(map->drawGroupSwitches, 0);
+    // Without a row the timeline still loads, at the plain view scale.
+    FeedScene();
+    Step();
+    ASSERT_EQ(demo->GetState(), DemoState::LoadExtra);
+    EXPECT_FLOAT_EQ(demo->GetPlayer()->GetContext().viewScale, 1.0f);
+}
+
+TEST_F(DemoManagerTest, TheLongWaitShowsAfterThreeSecondsOfWaitingAndPlayingResetsIt) {
+    demo->RequestDemo(kScene, true, false);
+    ASSERT_TRUE(StepUntil(DemoState::WaitScene));
+    while (demo->GetWaitTime() + kFrame < DemoManager::kLongWaitSeconds - 1e-4f) {
+        Step();
+        EXPECT_FALSE(game->IsLongWait());
+    }
+    Step();
+    Step();
+    EXPECT_TRUE(game->IsLongWait());
+    FeedScene();
+    ASSERT_TRUE(StepUntil(DemoState::WaitExtra));
+    FinishExtras();
+    ASSERT_TRUE(StepUntil(DemoState::Play));
+    Step();
+    EXPECT_FALSE(game->IsLongWait());
+    EXPECT_FLOAT_EQ(demo->GetWaitTime(), 0.0f);
+}
+
+TEST_F(DemoManagerTest, PreloadingGivesUpAfterTwentySeconds) {
+    // A "c0200" character that never loads. (The first test's "c0100", the player's, is never
+    // waited for: it starts playing within a few frames.)
+    ZKTest::MqbFileSpec spec = ZKTest::DemoTwoCutSpec();
+    spec.resources[1].name = "c0200";
+    demo->RequestDemo(kScene, true, false);
+    ASSERT_TRUE(StepUntil(DemoState::WaitScene));
+    FeedScene(spec);
+    ASSERT_TRUE(StepUntil(DemoState::WaitExtra));
+    FinishExtras();
+    ASSERT_TRUE(StepUntil(DemoState::WaitPreload));
+    int frames = 0;
+    while (demo->GetState() == DemoState::WaitPreload && frames < 5000) {
+        Step();
+        ++frames;
+    }
+    EXPECT_NEAR(frames * kFrame, DemoManager::kPreloadLimitSeconds, 2 * kFrame);
+    EXPECT_EQ(demo->GetState(), DemoState::Play);
+
+}
+
+TEST_F(DemoManagerTest, ResetDuringPlaybackRunsOutThroughTheRemainingStates) {
+    demo->RequestDemo(kScene, true, false);
+    PlayToState(DemoState::Play);
+    demo->Reset();
+    EXPECT_EQ(demo->CountSubObjects(), DemoManager::kSubObjectCount);
+    EXPECT_FALSE(demo->IsOperationHeld(3));
+    EXPECT_FALSE(demo->IsOperationHeld(4));
+    EXPECT_TRUE(demo->IsOperationHeld(5));
+    Step();
+    EXPECT_EQ(demo->GetState(), DemoState::Unload);
+    ASSERT_TRUE(StepUntil(DemoState::Idle, 20));
+    for (zk_int32 op = 1; op <= 5; ++op) EXPECT_FALSE(demo->IsOperationHeld(op)) << op;
+}
+
+TEST(DemoManagerRows, DrawGroupMasksAndLightIds) {
+    struct Case {
+        zk_uint8 first, second;
+        zk_uint32 mask[4];
+    };
+    const Case cases[] = {
+        {0, 0, {1u, 0, 0, 0}},
+        {5, 200, {0x21u, 0, 0, 0}},
+        {127, 33, {1u, 2u, 0, 0x80000000u}},
+        {128, 255, {1u, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        zk_uint32 mask[4];
+        DemoManager::MakeDrawGroupMask(c.first, c.second, mask);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(mask[i], c.mask[i]) << int(c.first) << " " << i;
+    }
+    EXPECT_EQ(DemoManager::MakeLightId(kMapId, 34), 10100034);
+    EXPECT_EQ(DemoManager::SceneBlockId(101000), kMapId);
+    EXPECT_EQ(DemoManager::SceneBlockId(123456), (12 << 24) | (34 << 16));
+}
+
+// ---- Skipping in step with peers.
+
+class DemoSkipTest : public DemoManagerTest {
+protected:
+    void OpenSession(bool follower) {
+        session.inSession = true;
+        session.secondSessionFlag = true;
+        session.localPeer = follower ? 2 : 1;
+        session.worldOwnerPeer = 1;
+        NetSetSessionManager(&session);
+        ASSERT_TRUE(demo->Initialize());
+    }
+};
+
+TEST_F(DemoSkipTest, ALeaderWhoSkipsSendsOneSkipAndOneEnded) {
+    OpenSession(false);
+    demo->RequestDemo(kScene, true, false);
+    PlayToState(DemoState::Play);
+    demo->skipHeld = true;
+    Step();
+    Step();
+    EXPECT_TRUE(demo->IsSkipRequested() || demo->GetState() != DemoState::Play);
+    ASSERT_TRUE(StepUntil(DemoState::Idle, 20));
+    ASSERT_EQ(session.sent.size(), 2u);
+    EXPECT_EQ(session.sent[0].type, DemoPacketCtrl::kPacketType);
+    EXPECT_EQ(session.sent[0].body, std::vector<zk_uint8>{DemoPacketCtrl::kSkip});
+    EXPECT_EQ(session.sent[1].body, std::vector<zk_uint8>{DemoPacketCtrl::kEnded});
+}
+
+TEST_F(DemoSkipTest, AFollowerNeverSkipsByInputButEndsOnTheOwnersSkip) {
+    OpenSession(true);
+    demo->RequestDemo(kScene, true, false);
+    PlayToState(DemoState::Play);
+    demo->skipHeld = true;
+    for (int i = 0; i < 10; ++i) Step();
+    EXPECT_EQ(demo->GetState(), DemoState::Play);
+    EXPECT_FALSE(demo->IsSkipRequested());
+    const zk_uint8 skip = DemoPacketCtrl::kSkip;
+    // Only the world owner's packet counts, whatever its payload says.
+    demo->GetPacketCtrl()->OnReceivePacket(DemoPacketCtrl::kPacketType, &skip, 1, 3);
+    Step();
+    EXPECT_EQ(demo->GetState(), DemoState::Play);
+    const zk_uint8 other = 2;
+    demo->GetPacketCtrl()->OnReceivePacket(DemoPacketCtrl::kPacketType, &other, 1, 1);
+    EXPECT_FALSE(demo->GetPacketCtrl()->IsSkipReceived());
+    EXPECT_FALSE(demo->GetPacketCtrl()->IsEndedReceived());
+    demo->GetPacketCtrl()->OnReceivePacket(DemoPacketCtrl::kPacketType, &skip, 1, 1);
+    Step();
+    EXPECT_NE(demo->GetState(), DemoState::Play);
+    EXPECT_FLOAT_EQ(game->GetFade()->current, 1.0f);
+    ASSERT_TRUE(StepUntil(DemoState::Idle, 20));
+    // A follower's end is not sent on (no peers of its own to tell? it has them, but it sent no skip).
+    EXPECT_EQ(session.sent.size(), 1u);
+}
+
+TEST_F(DemoManagerTest, WithoutASessionASkipEndsThePlaybackAndSendsNothing) {
+    demo->RequestDemo(kScene, true, false);
+    PlayToState(DemoState::Play);
+    demo->skipHeld = true;
+    Step();
+    EXPECT_TRUE(demo->IsSkipRequested());
+    EXPECT_EQ(demo->GetState(), DemoState::Unload);
+    ASSERT_TRUE(StepUntil(DemoState::Idle, 20));
+    EXPECT_FALSE(demo->GetPacketCtrl()->Register());
+}
+
+TEST(DemoPacketCtrl, TheSkipInputIsBit4OfTheHeldButtonsLowWord) {
+    AppPadState block;
+    EXPECT_FALSE(DemoPacketCtrl::IsSkipInput(block));
+    block.buttons = 0x10;
+    EXPECT_TRUE(DemoPacketCtrl::IsSkipInput(block));
+    block.buttons = 0x1000000000ull;
+    EXPECT_FALSE(DemoPacketCtrl::IsSkipInput(block));
+}
+
+}  // namespace DemoManagerTest

@@ -1,0 +1,328 @@
+#include "Title/Source/Game/Demo/DemoTimeLineBase.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "Fixtures/DemoSceneFixture.h"
+#include "Fixtures/GameInPlay.h"
+#include "Title/Source/Game/Camera/CameraManager.h"
+#include "Title/Source/Game/Camera/IngameCameraOperatorStandIn.h"
+#include "Title/Source/Game/Demo/DemoTimeLineController.h"
+#include "Title/Source/Game/Demo/DemoTimeLineDispositions.h"
+#include "Title/Source/Game/Demo/DemoTimeLinePlayer.h"
+#include "Title/Source/Game/Demo/DemoTimeLineTracks.h"
+#include "Title/Source/Game/Demo/MqbCutEvaluator.h"
+#include "Title/Source/Game/Demo/MqbReader.h"
+#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Demo/DemoTimeLineSlots.h"
+#include "Title/Source/Game/Sound/SoundStandIn.h"
+#include "Title/StandIns/SoundManagerStandInControl.h"
+#include "Title/Source/Game/World/ScreenFade.h"
+
+namespace DemoTimeLineTracksTest {
+
+using ZKTest::Bytes;
+
+// A disposition that tells what its clips do.
+class RecordingDisposition : public DemoTimeLineDispositionBase {
+public:
+    using DemoTimeLineDispositionBase::DemoTimeLineDispositionBase;
+    std::vector<std::string> calls;
+    std::vector<float> sampledAt;
+
+    void OnClipEnter(const MqbTrack* clip, const MqbResource*, const MqbTransformSample& sample) override {
+        calls.push_back("enter " + std::to_string(clip->StartFrame()));
+        sampledAt.push_back(sample.localFrame);
+    }
+    void OnClipLeave(const MqbTrack* clip, const MqbResource*) override {
+        calls.push_back("leave " + std::to_string(clip->StartFrame()));
+    }
+    void OnClipUpdate(zk_float32, const MqbTrack* clip, const MqbResource*, const MqbTransformSample&) override {
+        calls.push_back("update " + std::to_string(clip->StartFrame()));
+    }
+};
+
+ZKTest::MqbTrackSpec Clip(zk_int32 resource, zk_int32 start, zk_int32 length, zk_int32 parent = -1) {
+    ZKTest::MqbTrackSpec track;
+    track.resourceIndex = resource;
+    track.start = start;
+    track.length = length;
+    track.sourceStart = start;
+    track.sourceLength = length;
+    track.parentGroup = parent;
+    track.transformKeys = {ZKTest::MqbKeySpec()};
+    return track;
+}
+
+ZKTest::MqbResourceSpec Resource(const char* name, zk_int32 index, zk_int32 type, Bytes payload = {}) {
+    ZKTest::MqbResourceSpec resource;
+    resource.name = name;
+    resource.index = index;
+    resource.type = type;
+    if (!payload.empty()) resource.params = {ZKTest::DemoPayload(payload)};
+    return resource;
+}
+
+// One cut of the tracks, each in its own group, over an opened reader.
+struct OneCut {
+    explicit OneCut(std::vector<ZKTest::MqbResourceSpec> resources, std::vector<ZKTest::MqbTrackSpec> tracks,
+                    zk_uint32 version = 148) {
+        ZKTest::MqbFileSpec spec;
+        spec.version = version;
+        spec.resources = std::move(resources);
+        ZKTest::MqbCutSpec cut;
+        cut.start = 0;
+        cut.word72 = 100;
+        cut.tracks = std::move(tracks);
+        for (int i = 0; i < static_cast<int>(cut.tracks.size()); ++i) cut.groups.push_back({{i}, {}, -1});
+        spec.cuts = {cut};
+        file = ZKTest::WriteMqb(spec);
+        EXPECT_EQ(reader.Open(file.data(), static_cast<zk_uint32>(file.size()), ZKKR::GetDefaultHeap()),
+                  MqbReader::OpenResult::kOk);
+        evaluator.Init(&reader, 0, nullptr, nullptr);
+        controller.Initialize(101000);
+        context.reader = &reader;
+        context.list = &list;
+        context.controller = &controller;
+        context.cutIndex = &cutIndex;
+        context.sceneNumber = 101000;
+    }
+    ~OneCut() {
+        list.EndAll(evaluator);
+        reader.ReleaseTables();
+    }
+    Bytes file;
+    MqbReader reader;
+    MqbCutEvaluator evaluator;
+    DemoTimeLineController controller{ZKKR::GetDefaultHeap()};
+    DemoTimeLineList list{ZKKR::GetDefaultHeap()};
+    DemoTimeLineContext context;
+    zk_int32 cutIndex = 0;
+};
+
+TEST(DemoClipSchedule, AClipPassedBetweenTwoUpdatesIsEnteredUpdatedOnceAndLeft) {
+    OneCut cut({Resource("fx", 0, 12)}, {Clip(0, 10, 1)});
+    RecordingDisposition track(&cut.context, ZKKR::GetDefaultHeap(), 12, 0);
+    ASSERT_TRUE(track.Begin(cut.evaluator, 0, nullptr));
+    EXPECT_EQ(track.GetActiveClip(), -1);
+    track.Update(cut.evaluator, 9.5f);
+    EXPECT_TRUE(track.calls.empty());
+    track.Update(cut.evaluator, 12.0f);
+    EXPECT_EQ(track.calls, (std::vector<std::string>{"enter 10", "update 10", "leave 10"}));
+    ASSERT_EQ(track.sampledAt.size(), 1u);
+    EXPECT_FLOAT_EQ(track.sampledAt[0], 10.0f);
+    track.End(cut.evaluator);
+}
+
+TEST(DemoClipSchedule, AnEmptyClipIsNeverEnteredAndTheEarlierOfTwoOverlappingClipsWins) {
+    ZKTest::MqbFileSpec spec;
+    spec.resources = {Resource("fx", 0, 12)};
+    ZKTest::MqbCutSpec c;
+    c.word72 = 100;
+    c.tracks = {Clip(0, 5, 0), Clip(0, 10, 20), Clip(0, 15, 20)};
+    c.groups = {{{0, 1, 2}, {}, -1}};
+    spec.cuts = {c};
+    Bytes file = ZKTest::WriteMqb(spec);
+    MqbReader reader;
+    ASSERT_EQ(reader.Open(file.data(), static_cast<zk_uint32>(file.size()), ZKKR::GetDefaultHeap()),
+              MqbReader::OpenResult::kOk);
+    MqbCutEvaluator evaluator;
+    evaluator.Init(&reader, 0, nullptr, nullptr);
+    DemoTimeLineContext context;
+    context.reader = &reader;
+    RecordingDisposition track(&context, ZKKR::GetDefaultHeap(), 12, 0);
+    ASSERT_TRUE(track.Begin(evaluator, 0, nullptr));
+    for (float f : {4.0f, 5.0f, 6.0f, 16.0f, 29.0f, 31.0f, 40.0f}) track.Update(evaluator, f);
+    EXPECT_EQ(track.calls, (std::vector<std::string>{"enter 10", "update 10", "update 10", "leave 10", "enter 15",
+                                                     "update 15", "leave 15"}));
+    track.End(evaluator);
+    reader.ReleaseTables();
+}
+
+TEST(DemoTimeLineList, BeforeVersion130TheListIsEmpty) {
+    OneCut cut({Resource("camera", 0, 3)}, {Clip(0, 0, 100)}, 129);
+    EXPECT_TRUE(cut.list.Build(cut.evaluator, &cut.context));
+    EXPECT_EQ(cut.list.GetCount(), 0);
+    EXPECT_FALSE(cut.list.Build(cut.evaluator, &cut.context) && cut.list.IsBuilt());
+}
+
+TEST(DemoTimeLineList, EachGroupGetsTheClassOfItsFirstUsableTrack) {
+    OneCut cut({Resource("unknown", 0, 99), Resource("c0100", 1, 1), Resource("fade", 2, 12),
+                Resource("dummy", 3, 265)},
+               {Clip(0, 0, 100), Clip(1, 0, 100), Clip(2, 0, 100), Clip(3, 0, 0)});
+    ASSERT_TRUE(cut.list.Build(cut.evaluator, &cut.context));
+    ASSERT_EQ(cut.list.GetCount(), 4);
+    EXPECT_EQ(cut.list.Get(0), nullptr);  // a type outside the table
+    ASSERT_NE(cut.list.Get(1), nullptr);
+    EXPECT_EQ(cut.list.Get(1)->GetResourceType(), 1);
+    ASSERT_NE(cut.list.Get(2), nullptr);
+    EXPECT_EQ(cut.list.Get(2)->GetResourceType(), 12);
+    EXPECT_EQ(cut.list.Get(3), nullptr);  // its only track is empty
+    EXPECT_EQ(cut.list.FindByResourceIndex(2), 2);
+    EXPECT_EQ(cut.list.FindByResourceIndex(7), -1);
+    EXPECT_EQ(cut.list.GetModelNumber(0), -1);
+    cut.list.EndAll(cut.evaluator);
+    EXPECT_FALSE(cut.list.IsBuilt());
+}
+
+TEST(DemoTimeLineSkeleton, KindsComeFromTheNames) {
+    EXPECT_EQ(DemoTimeLineSkeleton::KindOfNames(u"c0100", u"c0100"), 1);
+    EXPECT_EQ(DemoTimeLineSkeleton::KindOfNames(u"o10_1234_0000", u"o10_1234_0000"), 2);
+    EXPECT_EQ(DemoTimeLineSkeleton::KindOfNames(u"o10_1234_0000", u"scn\\cut0100_d0001.hkx"), 3);
+    EXPECT_EQ(DemoTimeLineSkeleton::KindOfNames(u"c0100", u"d0001"), 3);
+    EXPECT_EQ(DemoTimeLineSkeleton::KindOfNames(u"c0100", u"cut0100_a0001"), 1);
+    struct Case {
+        float value;
+        int byte;
+    };
+    for (const Case& c : {Case{0.0f, 0}, Case{1.0f, 255}, Case{0.5f, 128}, Case{-3.0f, 0}, Case{7.0f, 255},
+                          Case{0.1f, 26}})
+        EXPECT_EQ(DemoTimeLineSkeleton::WrinkleByte(c.value), c.byte) << c.value;
+    EXPECT_EQ(DemoTimeLineSkeleton::WrinkleByte(std::nanf("")), 0);
+}
+
+// ---- Over a game in play: the camera, fades, filters, objects and talk.
+
+class DemoTrackGameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        game = ZKTest::StartGameInPlay(&clock, memory);
+        ASSERT_NE(game, nullptr);
+    }
+    void TearDown() override {
+        DestroyGameManager(GetGlobalHeapAllocator());
+        memory.ReleaseHeaps();
+        ZKKR::SetClock(nullptr);
+        AppLog::SetEnabled(true);
+    }
+    ZKKR::ZKManualClock clock;
+    AppMemoryManager memory;
+    GameManagerImp* game = nullptr;
+};
+
+TEST_F(DemoTrackGameTest, TheCameraTrackHoldsACutSceneRequestAndSendsItsFrame) {
+    ZKTest::MqbTrackSpec camera = Clip(0, 0, 100);
+    camera.transformKeys[0].f[1] = 3.0f;  // x
+    camera.transformKeys[0].f[10] = 0.25f;  // rotation x
+    OneCut cut({Resource("camera", 0, 3)}, {camera});
+    cut.context.viewScale = 0.5f;
+    ASSERT_TRUE(game->GetCameraManager()->GetIngameCamera() != nullptr ||
+                game->GetCameraManager()->CreateOperator(CameraManager::kIngameSlot));
+    ASSERT_TRUE(cut.list.Build(cut.evaluator, &cut.context));
+    auto* track = static_cast<DemoTimeLineCamera*>(cut.list.Get(0));
+    ASSERT_NE(track, nullptr);
+    EXPECT_NE(track->GetRequestId(), 0);
+    const IngameCameraOperator* ingame = game->GetCameraManager()->GetIngameCamera();
+    ASSERT_NE(ingame, nullptr);
+    ASSERT_FALSE(ingame->messages.empty());
+    const CameraMessage& frame = ingame->messages.back();
+    EXPECT_EQ(frame.kind, DemoTimeLineCamera::kFrameMessage);
+    EXPECT_FLOAT_EQ(frame.vectors[0].w, 1.0f);
+    EXPECT_FLOAT_EQ(frame.values[0], DemoTimeLineCamera::kDefaultFocus);
+    EXPECT_FLOAT_EQ(frame.values[2], 0.5f);
+    EXPECT_NEAR(frame.vectors[1].x, 0.25f + 1.5707963f, 1e-5f);
+    const size_t requests = ingame->requests.size();
+    cut.list.EndAll(cut.evaluator);
+    EXPECT_LT(ingame->requests.size(), requests);
+}
+
+TEST_F(DemoTrackGameTest, FadesFiltersFocusAndObjectsActForTheirClips) {
+    Bytes fade(12, 0);
+    fade[8] = 1;
+    Bytes filter = {4, 0, 0, 0, 7, 0, 0, 0};
+    Bytes badFilter = {6, 0, 0, 0, 7, 0, 0, 0};
+    Bytes object = {0xD2, 0x04, 0, 0, 5, 0, 1, 0};  // 1234/5, shown during the clip
+    ZKTest::MqbTrackSpec focus = Clip(5, 0, 10, 0);
+    OneCut cut({Resource("fade", 0, 12, fade), Resource("shortFade", 1, 12, Bytes(8, 1)),
+                Resource("filter", 2, 8, filter), Resource("filter6", 3, 8, badFilter),
+                Resource("object", 4, 10, object), Resource("focus", 5, 16)},
+               {Clip(0, 0, 45), Clip(1, 0, 45), Clip(2, 0, 30), Clip(3, 0, 30), Clip(4, 0, 20), focus});
+    MapManager* map = game->GetMapManager();
+    MapManager::NamedObject named;
+    named.blockId = (10 << 24) | (10 << 16);
+    named.name = u"o1234_0005";
+    map->namedObjects.push_back(named);
+    cut.controller.Hold(1234, 5);  // the scene's object table hides it
+    ASSERT_FALSE(map->namedObjects.back().shown);
+    ASSERT_TRUE(cut.list.Build(cut.evaluator, &cut.context));
+    cut.list.UpdateAll(cut.evaluator, 0.0f);
+    // A 45-frame clip toward black: 1.5 s; the 8-byte fade payload does nothing.
+    EXPECT_FLOAT_EQ(game->GetFade()->target, 1.0f);
+    EXPECT_FLOAT_EQ(game->GetFade()->remaining, 1.5f);
+    ASSERT_EQ(map->environmentRequests.size(), 2u);  // kind 6 names nothing
+    EXPECT_TRUE(map->environmentRequests[0].revert);
+    EXPECT_EQ(map->environmentRequests[1].name, u"Bloom");
+    EXPECT_EQ(map->environmentRequests[1].id, 7);
+    EXPECT_FLOAT_EQ(map->environmentRequests[1].time, 1.0f);
+    EXPECT_TRUE(map->namedObjects.back().shown);
+    EXPECT_EQ(cut.controller.GetFocus().current, 0);
+    cut.list.UpdateAll(cut.evaluator, 5.0f);
+    EXPECT_FLOAT_EQ(cut.controller.GetFocus().blend, 0.5f);
+    cut.list.UpdateAll(cut.evaluator, 25.0f);
+    EXPECT_FALSE(map->namedObjects.back().shown);  // hidden again at the clip's end
+    EXPECT_FLOAT_EQ(cut.controller.GetFocus().blend, 1.0f);
+}
+
+TEST_F(DemoTrackGameTest, ATalkClipOnAMapObjectPlaysNothing) {
+    Bytes line = {3, 0, 0, 0};
+    OneCut cut({Resource("o10_1234_0000", 0, 1), Resource("talk", 1, 11, line)},
+               {Clip(0, 0, 100), Clip(1, 0, 30, 0)});
+    ASSERT_TRUE(cut.list.Build(cut.evaluator, &cut.context));
+    cut.list.UpdateAll(cut.evaluator, 1.0f);
+    EXPECT_FALSE(game->GetFeManager()->demoOverlay);
+}
+
+TEST_F(DemoTrackGameTest, EffectAndSoundClipsPlayForTheirClipsAndWrongLengthsDoNothing) {
+    Bytes effect = {0x39, 0x30, 0, 0};
+    Bytes sound(12, 0);
+    sound[0] = 77;
+    Bytes stream(12, 0);
+    stream[4] = 2;
+    ZKTest::MqbTrackSpec fx = Clip(0, 0, 10);
+    fx.params = {ZKTest::DemoPayload({0xFF, 0xFF, 0, 0})};
+    ZKTest::MqbTrackSpec fxBad = Clip(1, 0, 10);
+    fxBad.params = {ZKTest::DemoPayload({0xFF, 0xFF, 0})};
+    OneCut cut({Resource("fx", 0, 15, effect), Resource("fxBad", 1, 15, effect), Resource("voice", 2, 7, sound),
+                Resource("stream", 3, 7, stream)},
+               {fx, fxBad, Clip(2, 0, 10), Clip(3, 0, 10)});
+    Sound::SoundManager manager;
+    Sound::SetSoundManager(&manager);
+    SoundManagerStandInControl& heard = ResetSoundManagerStandInControl();
+    ASSERT_TRUE(cut.list.Build(cut.evaluator, &cut.context));
+    cut.list.UpdateAll(cut.evaluator, 1.0f);
+    auto* effects = static_cast<DemoTimeLineSfx*>(cut.list.Get(0));
+    ASSERT_NE(effects, nullptr);
+    EXPECT_EQ(effects->CountSlots(), 1);
+    ASSERT_NE(effects->GetNewestSlot(), nullptr);
+    EXPECT_EQ(effects->GetNewestSlot()->GetEffectId(), 12345);
+    EXPECT_EQ(static_cast<DemoTimeLineSfx*>(cut.list.Get(1))->CountSlots(), 0);
+    // Without a parent the sound plays unpositioned; the stream kind plays no sound of its own.
+    ASSERT_EQ(heard.played.size(), 1u);
+    EXPECT_FALSE(heard.played[0].positioned);
+    EXPECT_EQ(heard.played[0].name, "c000000077");
+    cut.list.UpdateAll(cut.evaluator, 20.0f);
+    EXPECT_FALSE(static_cast<DemoTimeLineSound*>(cut.list.Get(2))->IsActive());
+    Sound::SetSoundManager(nullptr);
+}
+
+TEST(DemoTimeLineFilter, KindsNameTheirFilters) {
+    const char16_t* names[] = {u"カラーグレーディング", u"LensSimulation", u"カスケードシャドウ", u"フォグ", u"Bloom", u"平行ライト"};
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(std::u16string(DemoTimeLineFilter::KindName(k)), names[k]) << k;
+    EXPECT_EQ(DemoTimeLineFilter::KindName(6), nullptr);
+    EXPECT_EQ(DemoTimeLineFilter::KindName(-1), nullptr);
+}
+
+TEST(DemoTimeLineMineralization, LevelsRunFromStartToEnd) {
+    const zk_uint8 payload[8] = {2, 0, 0xFF, 0xFF, 0, 255, 0, 0};  // end -1: the start level
+    EXPECT_FLOAT_EQ(DemoTimeLineMetamorMineralization::Level(payload, 0.0f), 2.0f);
+    EXPECT_FLOAT_EQ(DemoTimeLineMetamorMineralization::Level(payload, 1.0f), 3.0f);
+    EXPECT_FLOAT_EQ(DemoTimeLineMetamorMineralization::Level(payload, 0.5f), 2.5f);
+}
+
+}  // namespace DemoTimeLineTracksTest
