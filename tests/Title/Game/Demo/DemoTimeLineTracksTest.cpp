@@ -11,7 +11,7 @@
 #include "Fixtures/DemoSceneFixture.h"
 #include "Fixtures/GameInPlay.h"
 #include "Title/Source/Game/Camera/CameraManager.h"
-#include "Title/Source/Game/Camera/IngameCameraOperatorStandIn.h"
+#include "Title/Source/Game/Camera/IngameCameraOperator.h"
 #include "Title/Source/Game/Demo/DemoTimeLineController.h"
 #include "Title/Source/Game/Demo/DemoTimeLineDispositions.h"
 #include "Title/Source/Game/Demo/DemoTimeLinePlayer.h"
@@ -220,16 +220,14 @@ TEST_F(DemoTrackGameTest, TheCameraTrackHoldsACutSceneRequestAndSendsItsFrame) {
     EXPECT_NE(track->GetRequestId(), 0);
     const IngameCameraOperator* ingame = game->GetCameraManager()->GetIngameCamera();
     ASSERT_NE(ingame, nullptr);
-    ASSERT_FALSE(ingame->messages.empty());
-    const CameraMessage& frame = ingame->messages.back();
-    EXPECT_EQ(frame.kind, DemoTimeLineCamera::kFrameMessage);
-    EXPECT_FLOAT_EQ(frame.vectors[0].w, 1.0f);
-    EXPECT_FLOAT_EQ(frame.values[0], DemoTimeLineCamera::kDefaultFocus);
-    EXPECT_FLOAT_EQ(frame.values[2], 0.5f);
-    EXPECT_NEAR(frame.vectors[1].x, 0.25f + 1.5707963f, 1e-5f);
-    const size_t requests = ingame->requests.size();
+    // The frame message reaches the in-game camera's cut-scene camera.
+    EXPECT_FLOAT_EQ(ingame->demo.GetEye().w, 1.0f);
+    EXPECT_FLOAT_EQ(ingame->demo.GetFocusDistance(), DemoTimeLineCamera::kDefaultFocus);
+    EXPECT_NEAR(ingame->demo.GetAngles()[0], 0.25f + 1.5707963f, 1e-5f);
+    const size_t requests = ingame->GetRequests().size();
+    EXPECT_GT(requests, 0u);
     cut.list.EndAll(cut.evaluator);
-    EXPECT_LT(ingame->requests.size(), requests);
+    EXPECT_LT(ingame->GetRequests().size(), requests);
 }
 
 TEST_F(DemoTrackGameTest, FadesFiltersFocusAndObjectsActForTheirClips) {
