@@ -481,8 +481,10 @@ struct FmodEventAccess {
         const std::string path = parent + "/" + name;
         parsed.groups.emplace_back(path, std::vector<std::pair<std::string, float>>());
         if (!ReadProperties(reader, parsed.groups.back().second)) return false;
+        // The smallest event: a one-byte name (3), id, length, volume and property 14 (14), an
+        // empty category (2), four empty counts (16) and the flag (1).
         uint32_t events = 0;
-        if (!ReadCount(reader, 40, &events)) return false;
+        if (!ReadCount(reader, 36, &events)) return false;
         for (uint32_t i = 0; i < events; ++i) {
             ParsedEvent event;
             std::string eventName;
