@@ -336,11 +336,20 @@ struct FmodEventAccess {
         projects.clear();
         preloaded.clear();
     }
+    static void CollectSound(Sound* sound, std::vector<Sound*>& out) {
+        out.push_back(sound);
+        for (Sound* sub : sound->m_subSounds) CollectSound(sub, out);
+    }
     void DestroySound(Sound* sound) {
-        for (Sound* sub : sound->m_subSounds) DestroySound(sub);
-        sounds.erase(std::remove(sounds.begin(), sounds.end(), sound), sounds.end());
-        for (auto it = preloaded.begin(); it != preloaded.end();) it = it->second == sound ? preloaded.erase(it) : ++it;
-        Destroy(sound, kMemorySystem);
+        // A bank may hold tens of thousands of sub-sounds: the lists are swept once for the bank
+        // and all of them, not once per sub-sound.
+        std::vector<Sound*> doomed;
+        CollectSound(sound, doomed);
+        std::sort(doomed.begin(), doomed.end());
+        auto isDoomed = [&doomed](Sound* s) { return std::binary_search(doomed.begin(), doomed.end(), s); };
+        sounds.erase(std::remove_if(sounds.begin(), sounds.end(), isDoomed), sounds.end());
+        for (auto it = preloaded.begin(); it != preloaded.end();) it = isDoomed(it->second) ? preloaded.erase(it) : ++it;
+        for (Sound* s : doomed) Destroy(s, kMemorySystem);
     }
     Sound* MakeSound() {
         Sound* sound = Make<Sound>(kMemorySystem);
