@@ -447,7 +447,7 @@ struct FmodEventAccess {
     // most 8 deep). An event: name, u16 system id, u32 length in ms (0: looping), f32 volume
     // (property 1), u32 property 14, category path, properties, u32 parameter count and names,
     // u32 sync-point count and their offsets in ms, u32 wave-bank count (at most 32) and per bank
-    // its name and u32 type, u8 programmer-sound flag. Properties: u32 count, then name and i32
+    // its name and u32 type, u8 programmer-sound flag. Properties: u32 count, then name and f32
     // value each. Every name is a u16 length (at most 255) and its bytes.
     struct ParsedEvent {
         std::string key;
