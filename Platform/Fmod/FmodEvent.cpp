@@ -336,11 +336,20 @@ struct FmodEventAccess {
         projects.clear();
         preloaded.clear();
     }
+    static void CollectSound(Sound* sound, std::vector<Sound*>& out) {
+        out.push_back(sound);
+        for (Sound* sub : sound->m_subSounds) CollectSound(sub, out);
+    }
     void DestroySound(Sound* sound) {
-        for (Sound* sub : sound->m_subSounds) DestroySound(sub);
-        sounds.erase(std::remove(sounds.begin(), sounds.end(), sound), sounds.end());
-        for (auto it = preloaded.begin(); it != preloaded.end();) it = it->second == sound ? preloaded.erase(it) : ++it;
-        Destroy(sound, kMemorySystem);
+        // A bank may hold tens of thousands of sub-sounds: the lists are swept once for the bank
+        // and all of them, not once per sub-sound.
+        std::vector<Sound*> doomed;
+        CollectSound(sound, doomed);
+        std::sort(doomed.begin(), doomed.end());
+        auto isDoomed = [&doomed](Sound* s) { return std::binary_search(doomed.begin(), doomed.end(), s); };
+        sounds.erase(std::remove_if(sounds.begin(), sounds.end(), isDoomed), sounds.end());
+        for (auto it = preloaded.begin(); it != preloaded.end();) it = isDoomed(it->second) ? preloaded.erase(it) : ++it;
+        for (Sound* s : doomed) Destroy(s, kMemorySystem);
     }
     Sound* MakeSound() {
         Sound* sound = Make<Sound>(kMemorySystem);
@@ -438,7 +447,7 @@ struct FmodEventAccess {
     // most 8 deep). An event: name, u16 system id, u32 length in ms (0: looping), f32 volume
     // (property 1), u32 property 14, category path, properties, u32 parameter count and names,
     // u32 sync-point count and their offsets in ms, u32 wave-bank count (at most 32) and per bank
-    // its name and u32 type, u8 programmer-sound flag. Properties: u32 count, then name and i32
+    // its name and u32 type, u8 programmer-sound flag. Properties: u32 count, then name and f32
     // value each. Every name is a u16 length (at most 255) and its bytes.
     struct ParsedEvent {
         std::string key;
@@ -481,8 +490,10 @@ struct FmodEventAccess {
         const std::string path = parent + "/" + name;
         parsed.groups.emplace_back(path, std::vector<std::pair<std::string, float>>());
         if (!ReadProperties(reader, parsed.groups.back().second)) return false;
+        // The smallest event: a one-byte name (3), id, length, volume and property 14 (14), an
+        // empty category (2), four empty counts (16) and the flag (1).
         uint32_t events = 0;
-        if (!ReadCount(reader, 40, &events)) return false;
+        if (!ReadCount(reader, 36, &events)) return false;
         for (uint32_t i = 0; i < events; ++i) {
             ParsedEvent event;
             std::string eventName;

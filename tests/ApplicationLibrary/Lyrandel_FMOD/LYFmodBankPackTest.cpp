@@ -210,6 +210,23 @@ TEST_F(LYFmodBankPackTest, AProjectFileCutShortOrWronglyTaggedLoadsNothing) {
     EXPECT_EQ(projects, 0);
 }
 
+TEST_F(LYFmodBankPackTest, AProjectOfSmallestEventsLoadsEveryOne) {
+    // An event with a one-letter name and nothing else is 36 bytes: a count check that assumes
+    // more refuses a sound file once its last group holds a few of them.
+    std::vector<FevEvent> events(3);
+    for (size_t i = 0; i < events.size(); ++i) {
+        events[i].name = std::string(1, static_cast<char>('a' + i));
+        events[i].category.clear();
+    }
+    std::vector<uint8_t> file = SoundBankWriter::WriteFev({}, {FevProject{"p", {FevGroup{"g", {}, events, {}}}}});
+    FMOD::EventProject* project = nullptr;
+    ASSERT_EQ(manager->GetEventSystem()->load(file.data(), static_cast<unsigned int>(file.size()), &project),
+              FMOD::kResultOk);
+    int count = 0;
+    ASSERT_EQ(project->getNumEvents(&count), FMOD::kResultOk);
+    EXPECT_EQ(count, 3);
+}
+
 TEST_F(LYFmodBankPackTest, BindCueAnswersByStateCueKindAndTable) {
     MakePack(Load());
     ASSERT_TRUE(pack->Activate());
