@@ -231,7 +231,13 @@ bool EventOrvaneCtrl::EvaluateEventQuery(const Orvane::OrvaneEnvironmentQuery& q
             // A step request of the script answers first; the player's motion tests come later.
             truth((m_stepRequests & 0x2u) != 0);
             return true;
-        case 130801: case 132101: case 132202: case 132212: case 132221: case 132261: case 132262: case 132271:
+        case 132202: {
+            // Phase 3: the game manager is in its in-game state.
+            const GameManager* game = GetGameManager();
+            truth(game != nullptr && game->GetPhase() == 3);
+            return true;
+        }
+        case 130801: case 132101: case 132212: case 132221: case 132261: case 132262: case 132271:
         case 130304: case 130305: case 130306: case 130307: case 130331:
             return true;
 

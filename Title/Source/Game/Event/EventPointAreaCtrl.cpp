@@ -143,7 +143,8 @@ bool EventPointAreaCtrl::CollectLocations(std::vector<const MapGeneralLocation*>
     for (zk_size_t i = static_cast<zk_size_t>(start); i < m_locations.size(); ++i) {
         const MapGeneralLocation* location = m_locations[i];
         if (location == nullptr) continue;
-        if (location->id > lastId) break;
+        // The rows' own order: ids compare unsigned, as FindLocation searches them.
+        if (static_cast<zk_uint32>(location->id) > static_cast<zk_uint32>(lastId)) break;
         out->push_back(location);
     }
     return true;

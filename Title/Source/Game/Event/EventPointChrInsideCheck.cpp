@@ -77,6 +77,18 @@ zk_uint8 EventPointChrInsideCheckManager::SlotOf(const CharacterCtrlBase* charac
     return kNoSlot;
 }
 
+template <typename Step>
+void EventPointChrInsideCheckManager::ForEachActive(Step step) {
+    EventPointChrInsideCheckListener* cursor = m_active;
+    m_walks.push_back(&cursor);
+    while (cursor != nullptr) {
+        EventPointChrInsideCheckListener* listener = cursor;
+        cursor = listener->next;
+        step(listener);
+    }
+    m_walks.pop_back();
+}
+
 zk_uint32 EventPointChrInsideCheckManager::ClassesOfSlot(zk_int32 slot) const {
     if (slot < 0 || slot >= kSlotCount) return 0;
     zk_uint32 classes = 0;
@@ -120,11 +132,7 @@ void EventPointChrInsideCheckManager::UnregisterCharacter(CharacterCtrlBase* cha
     const zk_uint8 slot = SlotOf(character);
     if (slot == kNoSlot) return;
     DropReports(nullptr, m_slots[slot]);
-    for (EventPointChrInsideCheckListener* listener = m_active; listener != nullptr;) {
-        EventPointChrInsideCheckListener* next = listener->next;
-        listener->Untouch(slot);
-        listener = next;
-    }
+    ForEachActive([slot](EventPointChrInsideCheckListener* listener) { listener->Untouch(slot); });
     SetMasks(slot, 0);
     m_slots[slot] = GameEntityHandle();
 }
@@ -133,14 +141,11 @@ void EventPointChrInsideCheckManager::UpdateCharacterClasses(CharacterCtrlBase* 
     const zk_uint8 slot = SlotOf(character);
     if (slot == kNoSlot) return;
     std::vector<EventPointChrInsideCheckListener*> touched;
-    for (EventPointChrInsideCheckListener* listener = m_active; listener != nullptr;) {
-        EventPointChrInsideCheckListener* next = listener->next;
-        if ((listener->GetTouchingMask() & EventPointChrInsideCheckBits::Bit(slot)) != 0) {
-            touched.push_back(listener);
-            listener->Untouch(slot);
-        }
-        listener = next;
-    }
+    ForEachActive([slot, &touched](EventPointChrInsideCheckListener* listener) {
+        if ((listener->GetTouchingMask() & EventPointChrInsideCheckBits::Bit(slot)) == 0) return;
+        touched.push_back(listener);
+        listener->Untouch(slot);
+    });
     SetMasks(slot, ClassesOf(character));
     for (EventPointChrInsideCheckListener* listener : touched) ReportBegin(listener, m_slots[slot]);
 }
@@ -148,6 +153,8 @@ void EventPointChrInsideCheckManager::UpdateCharacterClasses(CharacterCtrlBase* 
 void EventPointChrInsideCheckManager::Reset() {
     for (GameEntityHandle& slot : m_slots) slot = GameEntityHandle();
     m_active = nullptr;
+    for (EventPointChrInsideCheckListener** walk : m_walks) *walk = nullptr;
+    for (Report& report : m_applying) report.listener = nullptr;
     for (zk_uint64& mask : m_masks) mask = 0;
     EventPointChrInsideCheckBits::Held held(m_lock);
     std::vector<Report>().swap(m_pending);
@@ -173,13 +180,15 @@ zk_size_t EventPointChrInsideCheckManager::GetPendingCount() {
 
 void EventPointChrInsideCheckManager::DropReports(const EventPointChrInsideCheckListener* listener,
                                                   const GameEntityHandle& character) {
+    const auto matches = [&](const Report& report) {
+        return (listener == nullptr || report.listener == listener) &&
+               (character.IsEmpty() || report.character == character);
+    };
+    // The batch Update is applying stays in place (it is walked by index) and only forgets them.
+    for (Report& report : m_applying)
+        if (matches(report)) report.listener = nullptr;
     EventPointChrInsideCheckBits::Held held(m_lock);
-    m_pending.erase(std::remove_if(m_pending.begin(), m_pending.end(),
-                                   [&](const Report& report) {
-                                       return (listener == nullptr || report.listener == listener) &&
-                                              (character.IsEmpty() || report.character == character);
-                                   }),
-                    m_pending.end());
+    m_pending.erase(std::remove_if(m_pending.begin(), m_pending.end(), matches), m_pending.end());
 }
 
 void EventPointChrInsideCheckManager::AddActive(EventPointChrInsideCheckListener* listener) {
@@ -190,6 +199,8 @@ void EventPointChrInsideCheckManager::AddActive(EventPointChrInsideCheckListener
 void EventPointChrInsideCheckManager::RemoveActive(EventPointChrInsideCheckListener* listener) {
     for (EventPointChrInsideCheckListener** link = &m_active; *link != nullptr; link = &(*link)->next) {
         if (*link != listener) continue;
+        for (EventPointChrInsideCheckListener** walk : m_walks)
+            if (*walk == listener) *walk = listener->next;
         *link = listener->next;
         listener->next = nullptr;
         return;
@@ -202,7 +213,9 @@ void EventPointChrInsideCheckManager::Update() {
         EventPointChrInsideCheckBits::Held held(m_lock);
         reports.swap(m_pending);
     }
-    for (const Report& report : reports) {
+    m_applying.swap(reports);
+    for (zk_size_t i = 0; i < m_applying.size(); ++i) {
+        const Report report = m_applying[i];
         ++m_appliedReports;
         CharacterCtrlBase* character = report.character.GetActiveCharacter();
         const zk_uint8 slot = SlotOf(character);
@@ -212,11 +225,8 @@ void EventPointChrInsideCheckManager::Update() {
         else
             report.listener->Untouch(slot);
     }
-    for (EventPointChrInsideCheckListener* listener = m_active; listener != nullptr;) {
-        EventPointChrInsideCheckListener* next = listener->next;
-        listener->Evaluate();
-        listener = next;
-    }
+    m_applying.clear();
+    ForEachActive([](EventPointChrInsideCheckListener* listener) { listener->Evaluate(); });
 }
 
 // ---- The listener

@@ -84,9 +84,17 @@ private:
         bool begin;
     };
     void SetMasks(zk_int32 slot, zk_uint32 classes);
+    // Calls the step for every active listener, safe against the step removing any of them.
+    template <typename Step>
+    void ForEachActive(Step step);
 
     GameEntityHandle m_slots[kSlotCount];
     EventPointChrInsideCheckListener* m_active = nullptr;
+    // The handlers run inside the walks below and may deactivate or destroy any listener: the
+    // batch being applied loses that listener's reports, and every walk in progress (walks nest
+    // when a handler unregisters a character) steps past it.
+    std::vector<Report> m_applying;
+    std::vector<EventPointChrInsideCheckListener**> m_walks;
     zk_uint64 m_masks[5] = {0, 0, 0, 0, 0};
     ZKKR::ZKPlainLightMutex m_lock;
     std::vector<Report> m_pending;

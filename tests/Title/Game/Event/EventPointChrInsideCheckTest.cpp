@@ -2,6 +2,7 @@
 // and deciding enter, stay and leave by their own inside test, the class flags and counts, the
 // answers before the first evaluation, and reports from another thread applied on the main one.
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <set>
 #include <thread>
@@ -29,8 +30,14 @@ public:
         ++asked;
         return inside;
     }
-    void OnEnter(CharacterCtrlBase* character) override { Note(character, entered); }
-    void OnLeave(CharacterCtrlBase* character) override { Note(character, left); }
+    void OnEnter(CharacterCtrlBase* character) override {
+        Note(character, entered);
+        if (onEnter) onEnter();
+    }
+    void OnLeave(CharacterCtrlBase* character) override {
+        Note(character, left);
+        if (onLeave) onLeave();
+    }
     void OnStay(CharacterCtrlBase* character) override { Note(character, stayed); }
     using EventPointChrInsideCheckListener::OnEnter;
     using EventPointChrInsideCheckListener::OnLeave;
@@ -39,6 +46,8 @@ public:
     mutable zk_int32 asked = 0;
     std::vector<CharacterCtrlBase*> entered, left, stayed;
     std::set<std::thread::id> threads;
+    // What a script handler may do from inside the manager's Update.
+    std::function<void()> onEnter, onLeave;
 
 private:
     void Note(CharacterCtrlBase* character, std::vector<CharacterCtrlBase*>& list) {
@@ -202,6 +211,36 @@ TEST_F(InsideCheckTest, ReportsFromAnotherThreadAreAllAppliedOnTheMainThread) {
     EXPECT_EQ(region->entered.size(), region->left.size());
     EXPECT_TRUE(region->threads.empty() ||
                 (region->threads.size() == 1 && *region->threads.begin() == std::this_thread::get_id()));
+}
+
+TEST_F(InsideCheckTest, AHandlerThatEndsOtherRegionsLeavesTheRestOfTheUpdateIntact) {
+    ZKTest::ChrRecordsTestCharacter* a = Add();
+    checks.RegisterCharacter(a);
+    auto first = std::make_unique<Region>();
+    auto second = std::make_unique<Region>();
+    auto third = std::make_unique<Region>();
+    for (Region* r : {first.get(), second.get(), third.get()}) {
+        r->Track(&checks, 2);
+        checks.ReportBegin(r, H(a));
+    }
+    // The newest toucher is evaluated first; its entry deactivates the one evaluated next.
+    third->onEnter = [&] { second->Deactivate(); };
+    checks.Update();
+    EXPECT_EQ(third->entered.size(), 1u);
+    EXPECT_TRUE(second->entered.empty());
+    EXPECT_EQ(first->entered.size(), 1u) << "the region after the deactivated one is still evaluated";
+
+    // A leaving handler that destroys a region whose report waits in the same batch.
+    first->onLeave = [&] { third.reset(); };
+    checks.ReportEnd(first.get(), H(a));
+    checks.ReportEnd(third.get(), H(a));
+    checks.Update();
+    EXPECT_EQ(first->left.size(), 1u);
+    EXPECT_EQ(third, nullptr);
+    EXPECT_EQ(checks.GetPendingCount(), 0u);
+    checks.ReportBegin(second.get(), H(a));
+    checks.Update();
+    EXPECT_TRUE(second->entered.empty()) << "a deactivated region takes no reports";
 }
 
 TEST_F(InsideCheckTest, ThePointManagerOwnsTheGamesInsideChecks) {

@@ -100,6 +100,23 @@ TEST_F(EventPointTest, AnAreaBuildsALocationForEachRowLongEnoughForItsType) {
     EXPECT_EQ(range[1]->id, 40);
     EXPECT_FALSE(points.CollectLocations(&range, kMap, 15, 45));
     points.OnAreaDeactivated(kMap);
+
+    // Rows run in unsigned id order, so ids from 0x80000000 up come last: a range of small ids
+    // stops before them, and a range that starts among them stays among them.
+    Tables({Row(10, 3), Row(20, 3), Row(0x80000001u, 3), Row(0xFFFFFFFEu, 3)});
+    ASSERT_TRUE(points.OnAreaActivated(kMap, &area));
+    range.clear();
+    EXPECT_TRUE(points.CollectLocations(&range, kMap, 10, 25));
+    ASSERT_EQ(range.size(), 2u);
+    EXPECT_EQ(range[1]->id, 20);
+    range.clear();
+    EXPECT_TRUE(points.CollectLocations(&range, kMap, static_cast<zk_int32>(0x80000001u), -1));
+    ASSERT_EQ(range.size(), 2u);
+    EXPECT_EQ(range[1]->id, static_cast<zk_int32>(0xFFFFFFFEu));
+    range.clear();
+    EXPECT_TRUE(points.CollectLocations(&range, kMap, static_cast<zk_int32>(0x80000001u), 0x7FFFFFFF));
+    EXPECT_EQ(range.size(), 0u) << "a last id below the first in the rows' order ends the range at once";
+    points.OnAreaDeactivated(kMap);
     EXPECT_EQ(points.Evaluate(kMap, 10), nullptr);
     EXPECT_EQ(points.GetAreaCount(), 0u);
 }

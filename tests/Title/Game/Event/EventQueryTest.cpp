@@ -118,6 +118,8 @@ TEST_F(EventQueryTest, ArithmeticRegistersAndUnknownIdsAnswerAsScriptsExpect) {
     // A served query whose object is missing answers integer 0, not the fallback.
     EXPECT_EQ(AskInt(130372, {I(1001), I(0)}), 0);
     EXPECT_EQ(AskInt(132231), 1234);
+    ASSERT_EQ(game->GetPhase(), 3);
+    EXPECT_EQ(AskInt(132202), 1) << "the game is in play";
     // The task's own timers and the global ones come back as floats.
     EXPECT_EQ(Ask(131301, {I(0)}).GetType(), OrvaneValue::kFloat);
     EXPECT_EQ(Ask(131311, {I(0)}).GetType(), OrvaneValue::kFloat);
