@@ -114,7 +114,8 @@ TEST_F(FXParamClasses, RegistryAnswersNamesBasesCastsAndFourKeysPerClass) {
     std::set<ZKRF::ZKTypeKey> keys;
     zk_size_t classes = 0;
     for (const ZKRF::ZKClassNameEntry* e = ZKRF::BeginRuntimeClasses(); e != ZKRF::EndRuntimeClasses(); ++e) {
-        if (std::strncmp(e->name, "FX", 2) != 0) continue;
+        // Classes registered without a name (other tests make some) have a null name.
+        if (e->name == nullptr || std::strncmp(e->name, "FX", 2) != 0) continue;
         ++classes;
         const ZKRF::ZKTypeKey forms[4] = {e->runtimeClass->GetTypeKey(), e->runtimeClass->GetConstTypeKey(),
                                           e->runtimeClass->GetPointerTypeKey(),
