@@ -129,7 +129,7 @@ TEST_F(FXParamClasses, RegistryAnswersNamesBasesCastsAndFourKeysPerClass) {
     EXPECT_EQ(keys.size(), classes * 4);
 }
 
-TEST_F(FXParamClasses, DestroyInstanceUsesTheReferencesClassAndFreesToTheOwningHeap) {
+TEST_F(FXParamClasses, DestroyInstanceUsesTheReferencesClassAndFreesToTheGivenHeapOrTheParameterAllocator) {
     ZKTest::BufferHeap heap(4096);
     ZKRF::ZKInstancePair pair = {RC<FXParam>(), new (heap.get()) FXIntParamReal(3)};
     RC<FXParam>()->DestroyInstance(pair, heap.get());
@@ -144,10 +144,16 @@ TEST_F(FXParamClasses, DestroyInstanceUsesTheReferencesClassAndFreesToTheOwningH
     EXPECT_EQ(pair.runtimeClass, RC<FXParam>());
     EXPECT_EQ(heap->GetAllocatedBlockCount(), 0u);
 
-    // Without an allocator: the heap that owns the address.
-    pair = {RC<FXIntParamReal>(), new (heap.get()) FXIntParamReal(3)};
+    // Without an allocator, an object made on the parameter allocator goes back there (not to
+    // the heap holding that allocator's chunk): its block is the next one handed out.
+    FXParam* made = new FXIntParamReal(3);
+    ASSERT_NE(made, nullptr);
+    pair = {RC<FXIntParamReal>(), made};
     RC<FXIntParam>()->DestroyInstance(pair, nullptr);
-    EXPECT_EQ(heap->GetAllocatedBlockCount(), 0u);
+    EXPECT_EQ(pair.object, nullptr);
+    FXParam* again = new FXIntParamReal(4);
+    EXPECT_EQ(static_cast<void*>(again), static_cast<void*>(made));
+    delete again;
 }
 
 TEST_F(FXParamClasses, EveryFamilyAnswersItsTypeCode) {

@@ -141,9 +141,11 @@ const T* CastParam(const FXParam* param) {
     return param != nullptr && param->IsKindOf<T>() ? static_cast<const T*>(param) : nullptr;
 }
 
-// What every parameter class's runtime class does, with one change to the class library's
+// What every parameter class's runtime class does, with two changes to the class library's
 // default: a typed reference whose class is not of this class is handed to its own class, which
-// destroys and frees the object, instead of being cleared with the object left behind.
+// destroys and frees the object, instead of being cleared with the object left behind; and
+// without an allocator the object is freed to the parameter allocator (objects placed on another
+// heap are destroyed with that heap given).
 template <class T>
 class FXParamRuntimeClass : public ZKRF::ZKRuntimeClass {
 public:
@@ -160,8 +162,15 @@ public:
         if (ZKRF::IsInChain(pair.runtimeClass, this)) {
             // Parameter classes derive singly from FXParam, so the stored address is the object's.
             FXParam* object = static_cast<FXParam*>(pair.object);
-            object->~FXParam();
-            ZKRF::Detail::DestroyObject(pair.object, heap);
+            if (heap != nullptr) {
+                object->~FXParam();
+                ZKRF::Detail::DestroyObject(pair.object, heap);
+            } else {
+                // Without an allocator the object goes back to where parameters are made, the
+                // parameter allocator: the heap owning its address holds the allocator's whole
+                // chunk, and freeing a block inside it there would corrupt that heap.
+                delete object;
+            }
         } else if (pair.runtimeClass != nullptr && pair.runtimeClass != this) {
             pair.runtimeClass->DestroyInstance(pair, heap);
         }
