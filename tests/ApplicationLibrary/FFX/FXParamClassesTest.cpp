@@ -129,7 +129,7 @@ TEST_F(FXParamClasses, RegistryAnswersNamesBasesCastsAndFourKeysPerClass) {
     EXPECT_EQ(keys.size(), classes * 4);
 }
 
-TEST_F(FXParamClasses, DestroyInstanceUsesTheReferencesClassAndFreesToTheGivenHeapOrTheParameterAllocator) {
+TEST_F(FXParamClasses, DestroyInstanceUsesTheReferencesClassAndFreesToTheOwningHeapOrTheParameterAllocator) {
     ZKTest::BufferHeap heap(4096);
     ZKRF::ZKInstancePair pair = {RC<FXParam>(), new (heap.get()) FXIntParamReal(3)};
     RC<FXParam>()->DestroyInstance(pair, heap.get());
@@ -142,6 +142,11 @@ TEST_F(FXParamClasses, DestroyInstanceUsesTheReferencesClassAndFreesToTheGivenHe
     RC<FXIntParamReal>()->DestroyInstance(pair, heap.get());
     EXPECT_EQ(pair.object, nullptr);
     EXPECT_EQ(pair.runtimeClass, RC<FXParam>());
+    EXPECT_EQ(heap->GetAllocatedBlockCount(), 0u);
+
+    // Without an allocator: the heap that owns the address.
+    pair = {RC<FXIntParamReal>(), new (heap.get()) FXIntParamReal(3)};
+    RC<FXIntParam>()->DestroyInstance(pair, nullptr);
     EXPECT_EQ(heap->GetAllocatedBlockCount(), 0u);
 
     // Without an allocator, an object made on the parameter allocator goes back there (not to
