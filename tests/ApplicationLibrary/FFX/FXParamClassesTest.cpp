@@ -114,7 +114,7 @@ TEST_F(FXParamClasses, RegistryAnswersNamesBasesCastsAndFourKeysPerClass) {
     std::set<ZKRF::ZKTypeKey> keys;
     zk_size_t classes = 0;
     for (const ZKRF::ZKClassNameEntry* e = ZKRF::BeginRuntimeClasses(); e != ZKRF::EndRuntimeClasses(); ++e) {
-        // Classes other tests only link to a base have no name in the registry.
+        // Classes registered without a name (other tests make some) have a null name.
         if (e->name == nullptr || std::strncmp(e->name, "FX", 2) != 0) continue;
         ++classes;
         const ZKRF::ZKTypeKey forms[4] = {e->runtimeClass->GetTypeKey(), e->runtimeClass->GetConstTypeKey(),
@@ -129,7 +129,7 @@ TEST_F(FXParamClasses, RegistryAnswersNamesBasesCastsAndFourKeysPerClass) {
     EXPECT_EQ(keys.size(), classes * 4);
 }
 
-TEST_F(FXParamClasses, DestroyInstanceUsesTheReferencesClassAndFreesToTheOwningHeap) {
+TEST_F(FXParamClasses, DestroyInstanceUsesTheReferencesClassAndFreesToTheOwningHeapOrTheParameterAllocator) {
     ZKTest::BufferHeap heap(4096);
     ZKRF::ZKInstancePair pair = {RC<FXParam>(), new (heap.get()) FXIntParamReal(3)};
     RC<FXParam>()->DestroyInstance(pair, heap.get());
@@ -148,6 +148,17 @@ TEST_F(FXParamClasses, DestroyInstanceUsesTheReferencesClassAndFreesToTheOwningH
     pair = {RC<FXIntParamReal>(), new (heap.get()) FXIntParamReal(3)};
     RC<FXIntParam>()->DestroyInstance(pair, nullptr);
     EXPECT_EQ(heap->GetAllocatedBlockCount(), 0u);
+
+    // Without an allocator, an object made on the parameter allocator goes back there (not to
+    // the heap holding that allocator's chunk): its block is the next one handed out.
+    FXParam* made = new FXIntParamReal(3);
+    ASSERT_NE(made, nullptr);
+    pair = {RC<FXIntParamReal>(), made};
+    RC<FXIntParam>()->DestroyInstance(pair, nullptr);
+    EXPECT_EQ(pair.object, nullptr);
+    FXParam* again = new FXIntParamReal(4);
+    EXPECT_EQ(static_cast<void*>(again), static_cast<void*>(made));
+    delete again;
 }
 
 TEST_F(FXParamClasses, EveryFamilyAnswersItsTypeCode) {

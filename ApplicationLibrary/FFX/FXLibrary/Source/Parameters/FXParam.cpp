@@ -7,6 +7,8 @@
 
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEnvironment.h"
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Util/XorShiftRandom.h"
 
 namespace FFX {
@@ -88,6 +90,20 @@ zk_uint64 FXParamRandomGenerator::GetDrawCount() {
     const zk_uint64 draws = g.draws;
     g.busy.clear(std::memory_order_release);
     return draws;
+}
+
+void DestroyParamObject(FXParam* object, ZKKR::ZKAllocator* heap) {
+    if (object == nullptr) return;
+    if (heap == nullptr) {
+        ZKKR::ZKAllocator* owner = ZKKR::GetAllocatorOf(object);
+        if (owner == GetParameterAllocator()->GetHeap()) {
+            delete object;
+            return;
+        }
+        heap = owner;
+    }
+    object->~FXParam();
+    ZKKR::HeapDelete(object, heap);
 }
 
 // Parameters hold pointers: blocks come pointer-aligned.

@@ -141,9 +141,16 @@ const T* CastParam(const FXParam* param) {
     return param != nullptr && param->IsKindOf<T>() ? static_cast<const T*>(param) : nullptr;
 }
 
-// What every parameter class's runtime class does, with one change to the class library's
+// Destroys object and frees it to heap; without a heap, to the heap that owns its address, except
+// that an object on the parameter allocator's heap goes back to the parameter allocator (that
+// heap holds the allocator's chunks whole, and a block inside one is not its to free).
+void DestroyParamObject(FXParam* object, ZKKR::ZKAllocator* heap);
+
+// What every parameter class's runtime class does, with two changes to the class library's
 // default: a typed reference whose class is not of this class is handed to its own class, which
-// destroys and frees the object, instead of being cleared with the object left behind.
+// destroys and frees the object, instead of being cleared with the object left behind; and
+// without an allocator an object made by the parameter classes' own new goes back to the
+// parameter allocator (DestroyParamObject).
 template <class T>
 class FXParamRuntimeClass : public ZKRF::ZKRuntimeClass {
 public:
@@ -159,9 +166,7 @@ public:
         if (pair.object == nullptr) return;
         if (ZKRF::IsInChain(pair.runtimeClass, this)) {
             // Parameter classes derive singly from FXParam, so the stored address is the object's.
-            FXParam* object = static_cast<FXParam*>(pair.object);
-            object->~FXParam();
-            ZKRF::Detail::DestroyObject(pair.object, heap);
+            DestroyParamObject(static_cast<FXParam*>(pair.object), heap);
         } else if (pair.runtimeClass != nullptr && pair.runtimeClass != this) {
             pair.runtimeClass->DestroyInstance(pair, heap);
         }

@@ -280,6 +280,9 @@ public:
     typedef typename Family::Value Value;
     FXRandomSequenceBaseT() = default;
     ~FXRandomSequenceBaseT() override { ClearBase(); }
+    // The base is owned: a copy would free it twice.
+    FXRandomSequenceBaseT(const FXRandomSequenceBaseT&) = delete;
+    FXRandomSequenceBaseT& operator=(const FXRandomSequenceBaseT&) = delete;
 
     // Takes ownership of base (null: none); a previous base is destroyed.
     void Set(Family* base, zk_float32 ratio) {
