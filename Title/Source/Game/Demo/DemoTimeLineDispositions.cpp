@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
+#include "Title/Source/Game/Character/Model/ChrFullBodySfxCtrl.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Title/Source/Game/Demo/DemoTimeLineController.h"
 #include "Title/Source/Game/Demo/DemoTimeLineSlots.h"
@@ -137,6 +138,39 @@ void DemoTimeLineBlackOut::OnClipLeave(const MqbTrack* clip, const MqbResource* 
     if (m_heldMode == 0) return;
     m_heldMode = 0;
     if (AppBlackOutFilter* filter = DemoTimeLineDispositionsDetail::BlackOutFilter()) filter->ReleaseRequest();
+}
+
+// ---- Whole-body effects
+
+CharacterCtrlBase* DemoTimeLineEntireBodySfx::ParentCharacter(const MqbTrack* clip) const {
+    const DemoTimeLineList* list = m_context != nullptr ? m_context->list : nullptr;
+    if (list == nullptr || list->GetModelKind(clip->ParentGroup()) != 1) return nullptr;
+    return list->GetCharacter(clip->ParentGroup());
+}
+
+void DemoTimeLineEntireBodySfx::Apply(CharacterCtrlBase* character, const zk_uint8* payload, bool start) {
+    ChrFullBodySfxCtrl* body = character != nullptr && payload != nullptr ? character->GetFullBodySfxCtrl() : nullptr;
+    if (body == nullptr) return;
+    const zk_uint8 slot = static_cast<zk_uint8>(payload[4] + 6);
+    if (start) {
+        body->ApplyParamRow(slot, DemoTimeLineDispositionsDetail::S32(payload));
+    } else {
+        body->Stop(slot);
+    }
+}
+
+void DemoTimeLineEntireBodySfx::OnClipEnter(const MqbTrack* clip, const MqbResource* resource,
+                                            const MqbTransformSample& sample) {
+    (void)sample;
+    m_payload = DemoResourcePayload(m_context, resource, 8);
+    Apply(ParentCharacter(clip), m_payload, true);
+}
+
+void DemoTimeLineEntireBodySfx::OnClipLeave(const MqbTrack* clip, const MqbResource* resource) {
+    (void)resource;
+    // The parent may have gone since the clip began; the stop reaches whichever character is there.
+    Apply(ParentCharacter(clip), m_payload, false);
+    m_payload = nullptr;
 }
 
 // ---- Fade

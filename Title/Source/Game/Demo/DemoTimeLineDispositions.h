@@ -42,6 +42,23 @@ private:
     zk_int32 m_heldMode = 0;
 };
 
+class CharacterCtrlBase;
+
+// A body effect on the parent character for the clip: the payload's effect id under the body
+// slot (payload slot + 6, as a byte) of its full-body effect controller.
+class DemoTimeLineEntireBodySfx : public DemoTimeLineDispositionBase {
+public:
+    DEMO_DISPOSITION_CONSTRUCTOR(DemoTimeLineEntireBodySfx)
+    void OnClipEnter(const MqbTrack* clip, const MqbResource* resource, const MqbTransformSample& sample) override;
+    void OnClipLeave(const MqbTrack* clip, const MqbResource* resource) override;
+    // Starts (or stops) the 8-byte payload's effect on the character; null does nothing.
+    static void Apply(CharacterCtrlBase* character, const zk_uint8* payload, bool start);
+
+private:
+    CharacterCtrlBase* ParentCharacter(const MqbTrack* clip) const;
+    const zk_uint8* m_payload = nullptr;
+};
+
 class DemoTimeLineFade : public DemoTimeLineDispositionBase {
 public:
     DEMO_DISPOSITION_CONSTRUCTOR(DemoTimeLineFade)

@@ -11,6 +11,8 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Fixtures/DemoSceneFixture.h"
 #include "Fixtures/GameInPlay.h"
+#include "Fixtures/RecordingFullBodySfxCtrl.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Camera/CameraManager.h"
 #include "Title/Source/Game/Camera/IngameCameraOperatorStandIn.h"
 #include "Title/Source/Game/Demo/DemoTimeLineController.h"
@@ -364,6 +366,26 @@ TEST(DemoTimeLineBlackOut, OnlyModesOneToFiveCountAndTheAngleTurnsWhenXAndYAreNe
     EXPECT_FLOAT_EQ(DemoTimeLineBlackOut::Angle(sample), 0.25f);
     sample.rotation.y = -0.5f;
     EXPECT_FLOAT_EQ(DemoTimeLineBlackOut::Angle(sample), 3.14159265f - 0.25f);
+}
+
+// A character whose full-body effects are recorded.
+class BodyEffectCharacter : public CharacterCtrlBase {
+public:
+    BodyEffectCharacter() : CharacterCtrlBase(nullptr, 0, 1) {}
+    ChrFullBodySfxCtrl* GetFullBodySfxCtrl() const override { return &body; }
+    mutable ZKTest::RecordingFullBodySfxCtrl body;
+};
+
+TEST(DemoTimeLineEntireBodySfx, TheEffectRunsInBodySlotPlusSixAndStopsThere) {
+    BodyEffectCharacter character;
+    const zk_uint8 payload[8] = {0x39, 0x30, 0, 0, 250, 0, 0, 0};  // effect 12345, slot 250
+    DemoTimeLineEntireBodySfx::Apply(&character, payload, true);
+    DemoTimeLineEntireBodySfx::Apply(&character, payload, false);
+    DemoTimeLineEntireBodySfx::Apply(&character, nullptr, true);
+    DemoTimeLineEntireBodySfx::Apply(nullptr, payload, true);
+    ASSERT_EQ(character.body.startedKinds, std::vector<zk_int32>{0});  // 250 + 6 as a byte
+    EXPECT_EQ(character.body.startedEffects, std::vector<zk_int32>{12345});
+    EXPECT_EQ(character.body.stoppedKinds, std::vector<zk_int32>{0});
 }
 
 TEST(DemoTimeLineFilter, KindsNameTheirFilters) {
