@@ -210,10 +210,19 @@ Bytes WriteMqb(const MqbFileSpec& spec) {
         out.Patch(groupFields[ci], static_cast<zk_uint32>(table));
         out.Zeros(20 * c.groups.size());
         std::vector<zk_size_t> lists, params;
+        std::vector<bool> listed(c.tracks.size(), false);
         for (const MqbGroupSpec& g : c.groups) {
             lists.push_back(out.Size());
-            for (int t : g.tracks) out.U32(trackOffsets[ci][static_cast<zk_size_t>(t)]);
+            for (int t : g.tracks) {
+                out.U32(trackOffsets[ci][static_cast<zk_size_t>(t)]);
+                listed[static_cast<zk_size_t>(t)] = true;
+            }
         }
+        // The format's lists hold as many entries as the cut has tracks (the byte-order
+        // conversion walks that many words from group 0's list): tracks no group lists follow the
+        // last list, outside every group's count.
+        for (zk_size_t t = 0; t < c.tracks.size(); ++t)
+            if (!listed[t]) out.U32(trackOffsets[ci][t]);
         for (const MqbGroupSpec& g : c.groups) {
             params.push_back(out.Size());
             Params(out, g.params);

@@ -9,8 +9,11 @@
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Save/SaveDataStandIn.h"
 #include "Title/Source/Game/Sfx/SfxStandIn.h"
+#include "Title/Source/Game/World/Bullet/BulletEmitter.h"
+#include "Title/Source/Game/World/Bullet/BulletManager.h"
 #include "Title/Source/Game/World/GameApplication.h"
 #include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/RumbleManager.h"
 #include "Title/Source/Graphics/Draw/QualityGovernor.h"
 
@@ -159,6 +162,10 @@ void DemoManager::EnterFreeze() {
             generators->SetHoldFlags(EnemyGeneratorManager::kHoldCutScene);
         if (AiManager* ai = game->GetAiManager()) ai->SetSuspended(true);
         if (MapManager* map = game->GetMapManager()) map->SetDemoPaused(true);
+        // Cut-scene mode: bullets not marked to stay go, the rest wait with the hits.
+        if (BulletManager* bullets = game->GetBulletManager()) bullets->Suspend(1);
+        if (BulletEmitterManager* emitters = game->GetBulletEmitterManager()) emitters->Suspend(1);
+        if (AttackHitManager* hits = game->GetAttackHitManager()) hits->SetSuspended(1);
     }
     if (QualityGovernor* governor = DemoManagerOperationsDetail::Governor()) {
         governor->Reset();
@@ -173,6 +180,9 @@ void DemoManager::LeaveFreeze() {
     m_holdLevel = 0;
     GameManager* game = GetGameManager();
     if (game == nullptr) return;
+    if (AttackHitManager* hits = game->GetAttackHitManager()) hits->SetSuspended(0);
+    if (BulletEmitterManager* emitters = game->GetBulletEmitterManager()) emitters->Suspend(0);
+    if (BulletManager* bullets = game->GetBulletManager()) bullets->Suspend(0);
     if (MapManager* map = game->GetMapManager()) map->SetDemoPaused(false);
     if (AiManager* ai = game->GetAiManager()) ai->SetSuspended(false);
     if (EnemyGeneratorManager* generators = game->GetEnemyGeneratorManager())

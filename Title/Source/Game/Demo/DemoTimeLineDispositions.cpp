@@ -1,6 +1,9 @@
 #include "Title/Source/Game/Demo/DemoTimeLineDispositions.h"
 
+#include <cstring>
+
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
+#include "Title/Source/Game/Character/Model/ChrFullBodySfxCtrl.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Title/Source/Game/Demo/DemoTimeLineController.h"
 #include "Title/Source/Game/Demo/DemoTimeLineSlots.h"
@@ -13,6 +16,10 @@
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Graphics/Draw/GraphicsServices.h"
+#include "Title/Source/Graphics/Draw/RaveloDrawScene.h"
+#include "Title/Source/Graphics/Draw/RaveloDrawSystem.h"
+#include "Title/Source/Graphics/Filter/AppBlackOutFilter.h"
 
 namespace DemoTimeLineDispositionsDetail {
 
@@ -52,6 +59,118 @@ const zk_uint8* DemoResourcePayload(const DemoTimeLineContext* context, const Mq
 const zk_uint8* DemoClipPayload(const DemoTimeLineContext* context, const MqbTrack* clip, zk_uint32 length) {
     if (context == nullptr || context->reader == nullptr || clip == nullptr) return nullptr;
     return DemoTimeLineDispositionsDetail::Payload(context->reader->GetTrackParam(clip, 0), length);
+}
+
+// ---- Black-out
+
+AppBlackOutFilter*& DemoTimeLineBlackOut::OverrideFilter() {
+    static AppBlackOutFilter* filter = nullptr;
+    return filter;
+}
+
+namespace DemoTimeLineDispositionsDetail {
+
+AppBlackOutFilter* BlackOutFilter() {
+    if (AppBlackOutFilter* filter = DemoTimeLineBlackOut::OverrideFilter()) return filter;
+    GraphicsServices* graphics = GetGraphicsServices();
+    RaveloDrawSystem* draw = graphics != nullptr ? graphics->GetFrameworkDrawSystem() : nullptr;
+    RaveloDrawScene* scene = draw != nullptr ? draw->GetDrawingState() : nullptr;
+    return scene != nullptr ? scene->GetBlackOutFilter() : nullptr;
+}
+
+Matrix44 AtSample(const MqbTransformSample& sample) {
+    Matrix44 matrix = Matrix44::Identity();
+    matrix.row[3] = {sample.position.x, sample.position.y, sample.position.z, 1.0f};
+    return matrix;
+}
+
+}  // namespace DemoTimeLineDispositionsDetail
+
+DemoTimeLineBlackOut::~DemoTimeLineBlackOut() {
+    // A track torn down inside its clip still gives its request back, so the screen clears.
+    if (m_heldMode != 0)
+        if (AppBlackOutFilter* filter = DemoTimeLineDispositionsDetail::BlackOutFilter()) filter->ReleaseRequest();
+}
+
+zk_int32 DemoTimeLineBlackOut::Mode(const zk_uint8* payload) {
+    return payload != nullptr && payload[4] >= 1 && payload[4] <= 5 ? payload[4] : 0;
+}
+
+zk_float32 DemoTimeLineBlackOut::Angle(const MqbTransformSample& sample) {
+    constexpr zk_float32 kPi = 3.14159265358979323846f;
+    return sample.rotation.x < 0.0f && sample.rotation.y < 0.0f ? kPi - sample.rotation.z : sample.rotation.z;
+}
+
+bool DemoTimeLineBlackOut::HasParent(const MqbTrack* clip) const {
+    return m_context != nullptr && m_context->list != nullptr && m_context->list->GetModelKind(clip->ParentGroup()) != 0;
+}
+
+void DemoTimeLineBlackOut::OnClipEnter(const MqbTrack* clip, const MqbResource* resource, const MqbTransformSample& sample) {
+    m_payload = DemoResourcePayload(m_context, resource, 8);
+    const zk_int32 mode = Mode(m_payload);
+    AppBlackOutFilter* filter = DemoTimeLineDispositionsDetail::BlackOutFilter();
+    if (mode == 0 || m_heldMode != 0 || filter == nullptr || !HasParent(clip)) return;
+    zk_float32 value;
+    std::memcpy(&value, m_payload, sizeof(value));
+    const Matrix44 matrix = DemoTimeLineDispositionsDetail::AtSample(sample);
+    filter->PushRequest(mode - 1, matrix, value);
+    m_heldMode = mode;
+    // The request takes no angle: the layer carries it from the first frame.
+    const Vector4& scale = m_context->rootScale;
+    filter->SetLayer(mode - 1, matrix, Angle(sample), {scale.x, scale.y, scale.x, scale.y});
+}
+
+void DemoTimeLineBlackOut::OnClipUpdate(zk_float32 frame, const MqbTrack* clip, const MqbResource* resource,
+                                        const MqbTransformSample& sample) {
+    (void)frame;
+    (void)resource;
+    AppBlackOutFilter* filter = DemoTimeLineDispositionsDetail::BlackOutFilter();
+    if (m_heldMode == 0 || filter == nullptr || !HasParent(clip)) return;
+    const Vector4& scale = m_context->rootScale;
+    filter->SetLayer(m_heldMode - 1, DemoTimeLineDispositionsDetail::AtSample(sample), Angle(sample),
+                     {scale.x, scale.y, scale.x, scale.y});
+}
+
+void DemoTimeLineBlackOut::OnClipLeave(const MqbTrack* clip, const MqbResource* resource) {
+    (void)clip;
+    (void)resource;
+    m_payload = nullptr;
+    if (m_heldMode == 0) return;
+    m_heldMode = 0;
+    if (AppBlackOutFilter* filter = DemoTimeLineDispositionsDetail::BlackOutFilter()) filter->ReleaseRequest();
+}
+
+// ---- Whole-body effects
+
+CharacterCtrlBase* DemoTimeLineEntireBodySfx::ParentCharacter(const MqbTrack* clip) const {
+    const DemoTimeLineList* list = m_context != nullptr ? m_context->list : nullptr;
+    if (list == nullptr || list->GetModelKind(clip->ParentGroup()) != 1) return nullptr;
+    return list->GetCharacter(clip->ParentGroup());
+}
+
+void DemoTimeLineEntireBodySfx::Apply(CharacterCtrlBase* character, const zk_uint8* payload, bool start) {
+    ChrFullBodySfxCtrl* body = character != nullptr && payload != nullptr ? character->GetFullBodySfxCtrl() : nullptr;
+    if (body == nullptr) return;
+    const zk_uint8 slot = static_cast<zk_uint8>(payload[4] + 6);
+    if (start) {
+        body->ApplyParamRow(slot, DemoTimeLineDispositionsDetail::S32(payload));
+    } else {
+        body->Stop(slot);
+    }
+}
+
+void DemoTimeLineEntireBodySfx::OnClipEnter(const MqbTrack* clip, const MqbResource* resource,
+                                            const MqbTransformSample& sample) {
+    (void)sample;
+    m_payload = DemoResourcePayload(m_context, resource, 8);
+    Apply(ParentCharacter(clip), m_payload, true);
+}
+
+void DemoTimeLineEntireBodySfx::OnClipLeave(const MqbTrack* clip, const MqbResource* resource) {
+    (void)resource;
+    // The parent may have gone since the clip began; the stop reaches whichever character is there.
+    Apply(ParentCharacter(clip), m_payload, false);
+    m_payload = nullptr;
 }
 
 // ---- Fade

@@ -16,6 +16,49 @@ class DemoSfxSlot;
 const zk_uint8* DemoResourcePayload(const DemoTimeLineContext* context, const MqbResource* resource, zk_uint32 length);
 const zk_uint8* DemoClipPayload(const DemoTimeLineContext* context, const MqbTrack* clip, zk_uint32 length);
 
+class AppBlackOutFilter;
+
+// The draw system's black-out over a parented clip: payload mode 1 to 5 requests the filter's
+// slot mode - 1 for the clip and moves it with the clip; any other mode does nothing.
+class DemoTimeLineBlackOut : public DemoTimeLineDispositionBase {
+public:
+    DEMO_DISPOSITION_CONSTRUCTOR(DemoTimeLineBlackOut)
+    ~DemoTimeLineBlackOut() override;
+    void OnClipEnter(const MqbTrack* clip, const MqbResource* resource, const MqbTransformSample& sample) override;
+    void OnClipUpdate(zk_float32 frame, const MqbTrack* clip, const MqbResource* resource,
+                      const MqbTransformSample& sample) override;
+    void OnClipLeave(const MqbTrack* clip, const MqbResource* resource) override;
+    // The payload's mode: 1 to 5, else 0.
+    static zk_int32 Mode(const zk_uint8* payload);
+    // π - rotation z when rotations x and y are both negative, else rotation z.
+    static zk_float32 Angle(const MqbTransformSample& sample);
+    // The filter the clips act on: the draw system's, or the one a test hands in.
+    static AppBlackOutFilter*& OverrideFilter();
+
+private:
+    bool HasParent(const MqbTrack* clip) const;
+    const zk_uint8* m_payload = nullptr;
+    // The slot whose request this disposition holds, 0 for none.
+    zk_int32 m_heldMode = 0;
+};
+
+class CharacterCtrlBase;
+
+// A body effect on the parent character for the clip: the payload's effect id under the body
+// slot (payload slot + 6, as a byte) of its full-body effect controller.
+class DemoTimeLineEntireBodySfx : public DemoTimeLineDispositionBase {
+public:
+    DEMO_DISPOSITION_CONSTRUCTOR(DemoTimeLineEntireBodySfx)
+    void OnClipEnter(const MqbTrack* clip, const MqbResource* resource, const MqbTransformSample& sample) override;
+    void OnClipLeave(const MqbTrack* clip, const MqbResource* resource) override;
+    // Starts (or stops) the 8-byte payload's effect on the character; null does nothing.
+    static void Apply(CharacterCtrlBase* character, const zk_uint8* payload, bool start);
+
+private:
+    CharacterCtrlBase* ParentCharacter(const MqbTrack* clip) const;
+    const zk_uint8* m_payload = nullptr;
+};
+
 class DemoTimeLineFade : public DemoTimeLineDispositionBase {
 public:
     DEMO_DISPOSITION_CONSTRUCTOR(DemoTimeLineFade)

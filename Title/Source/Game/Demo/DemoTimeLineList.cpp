@@ -177,6 +177,8 @@ DemoTimeLineBase* DemoTimeLineList::Create(zk_int32 type, DemoTimeLineContext* c
         case 3: return new (allocator) DemoTimeLineCamera(context, allocator, type, resourceIndex);
         case 10: return new (allocator) DemoTimeLineObject(context, allocator, type, resourceIndex);
         case 11: return new (allocator) DemoTimeLineTalk(context, allocator, type, resourceIndex);
+        case 20: return new (allocator) DemoTimeLineBlackOut(context, allocator, type, resourceIndex);
+        case 19: return new (allocator) DemoTimeLineEntireBodySfx(context, allocator, type, resourceIndex);
         case 12: return new (allocator) DemoTimeLineFade(context, allocator, type, resourceIndex);
         case 8: return new (allocator) DemoTimeLineFilter(context, allocator, type, resourceIndex);
         case 14: return new (allocator) DemoTimeLineMetamorMineralization(context, allocator, type, resourceIndex);

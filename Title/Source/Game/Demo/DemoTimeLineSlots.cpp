@@ -71,7 +71,11 @@ bool DemoSfxSlot::Start(const Vector4* positions, zk_int32 argument) {
 
 void DemoSfxSlot::SetTransform(const Matrix44& matrix) {
     if (m_dummyPolyId >= 0 || m_handles == nullptr || m_count <= 0) return;
-    m_handles[0].SetPosition({matrix.row[3].x, matrix.row[3].y, matrix.row[3].z, 1.0f});
+    Matrix44 placed = matrix;
+    placed.row[3].w = 1.0f;
+    PosQuat placement;
+    placement.FromMatrix(&placement, &placed);
+    m_handles[0].SetPosQuat(placement);
 }
 
 void DemoSfxSlot::FollowAttachment() {

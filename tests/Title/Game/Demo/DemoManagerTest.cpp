@@ -21,6 +21,9 @@
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Save/SaveDataStandIn.h"
+#include "Title/Source/Game/World/Bullet/BulletEmitter.h"
+#include "Title/Source/Game/World/Bullet/BulletManager.h"
+#include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/ScreenFade.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 
@@ -155,6 +158,9 @@ TEST_F(DemoManagerTest, ARequestedSceneRunsThroughEveryStateAndHandsTheWorldBack
     EXPECT_TRUE(game->GetEnemyGeneratorManager()->GetHoldFlags() & EnemyGeneratorManager::kHoldCutScene);
     EXPECT_FALSE(game->GetSaveLoadSystem()->periodicSaveEnabled);
     EXPECT_TRUE(map->demoPaused);
+    EXPECT_TRUE(game->GetBulletManager()->IsSuspended());
+    EXPECT_TRUE(game->GetBulletEmitterManager()->IsSuspended());
+    EXPECT_TRUE(game->GetAttackHitManager()->IsSuspended());
     // Bit 0 and group 5; 200 sets nothing.
     EXPECT_EQ(map->drawGroupMask[0], 0x21u);
     EXPECT_EQ(map->drawGroupMask[1] | map->drawGroupMask[2] | map->drawGroupMask[3], 0u);
@@ -194,6 +200,9 @@ TEST_F(DemoManagerTest, ARequestedSceneRunsThroughEveryStateAndHandsTheWorldBack
     EXPECT_FALSE(game->GetAiManager()->IsSuspended());
     EXPECT_TRUE(game->GetSaveLoadSystem()->periodicSaveEnabled);
     EXPECT_FALSE(map->demoPaused);
+    EXPECT_FALSE(game->GetBulletManager()->IsSuspended());
+    EXPECT_FALSE(game->GetBulletEmitterManager()->IsSuspended());
+    EXPECT_FALSE(game->GetAttackHitManager()->IsSuspended());
     EXPECT_EQ(map->filterSetSwitches.back(), -1);
     EXPECT_EQ(session.cutSceneCounter, 0);
     EXPECT_FLOAT_EQ(game->GetFade()->target, 0.0f);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEffectInstance.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Fixtures/GameInPlay.h"
 #include "Title/Source/Game/Demo/DemoTimeLineController.h"
@@ -83,8 +86,17 @@ TEST_F(DemoSlotTest, AnUnattachedSlotFollowsOnlyItsTransformAndAnAttachedOneWith
     EXPECT_EQ(slot.GetDummyPolyId(), -1);
     EXPECT_EQ(slot.CountAttachments(), 0);
     slot.FollowAttachment();
-    slot.SetTransform(At(7));
-    EXPECT_FALSE(slot.GetHandle(0)->IsEmpty());
+    Matrix44 turned;
+    MatrixFromEulerAngles({0.0f, 1.0f, 0.0f, 0.0f}, &turned);  // about y
+    turned.row[3] = {7.0f, 0.0f, 0.0f, 1.0f};
+    slot.SetTransform(turned);
+    ASSERT_FALSE(slot.GetHandle(0)->IsEmpty());
+    ASSERT_NE(slot.GetHandle(0)->GetInstance(), nullptr);
+    // Position and rotation: a half-angle quaternion about y.
+    const PosQuat& placed = slot.GetHandle(0)->GetInstance()->local;
+    EXPECT_FLOAT_EQ(placed.position.x, 7.0f);
+    EXPECT_NEAR(std::fabs(placed.rotation.y), std::sin(0.5f), 1e-5f);
+    EXPECT_NEAR(std::fabs(placed.rotation.w), std::cos(0.5f), 1e-5f);
     EXPECT_FALSE(slot.StartOnCharacter(ChrHandle(), 3, At(0), 0));
     EXPECT_EQ(slot.GetCount(), 0);
     slot.Reset();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,8 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Fixtures/DemoSceneFixture.h"
 #include "Fixtures/GameInPlay.h"
+#include "Fixtures/RecordingFullBodySfxCtrl.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Camera/CameraManager.h"
 #include "Title/Source/Game/Camera/IngameCameraOperator.h"
 #include "Title/Source/Game/Demo/DemoTimeLineController.h"
@@ -24,6 +27,7 @@
 #include "Title/Source/Game/Sound/SoundStandIn.h"
 #include "Title/StandIns/SoundManagerStandInControl.h"
 #include "Title/Source/Game/World/ScreenFade.h"
+#include "Title/Source/Graphics/Filter/AppBlackOutFilter.h"
 
 namespace DemoTimeLineTracksTest {
 
@@ -307,6 +311,79 @@ TEST_F(DemoTrackGameTest, EffectAndSoundClipsPlayForTheirClipsAndWrongLengthsDoN
     cut.list.UpdateAll(cut.evaluator, 20.0f);
     EXPECT_FALSE(static_cast<DemoTimeLineSound*>(cut.list.Get(2))->IsActive());
     Sound::SetSoundManager(nullptr);
+}
+
+TEST_F(DemoTrackGameTest, ABlackOutClipOnAParentRequestsItsSlotForTheClipAndMovesItsLayer) {
+    auto payload = [](zk_uint8 mode) {
+        Bytes bytes(8, 0);
+        const float value = 0.75f;
+        std::memcpy(bytes.data(), &value, sizeof(value));
+        bytes[4] = mode;
+        return bytes;
+    };
+    ZKTest::MqbTrackSpec held = Clip(1, 0, 30, 0);
+    held.transformKeys[0].f[1] = 4.0f;     // x
+    held.transformKeys[0].f[10] = -0.1f;   // rotation x
+    held.transformKeys[0].f[11] = -0.2f;   // rotation y
+    held.transformKeys[0].f[12] = 0.5f;    // rotation z
+    OneCut cut({Resource("dummy", 0, 265), Resource("blackOut", 1, 20, payload(2)),
+                Resource("mode6", 2, 20, payload(6)), Resource("unparented", 3, 20, payload(2)),
+                Resource("short", 4, 20, Bytes(4, 2))},
+               {Clip(0, 0, 100), held, Clip(2, 0, 30, 0), Clip(3, 0, 30), Clip(4, 0, 30, 0)});
+    AppBlackOutFilter filter(ZKKR::GetDefaultHeap(), nullptr);
+    DemoTimeLineBlackOut::OverrideFilter() = &filter;
+    cut.context.rootScale = {2.0f, 3.0f, 1.0f, 1.0f};
+    ASSERT_TRUE(cut.list.Build(cut.evaluator, &cut.context));
+    cut.list.UpdateAll(cut.evaluator, 0.0f);
+    // Only the parented mode-2 clip asks: slot 1, block A's second layer.
+    EXPECT_EQ(filter.GetRequestCount(), 1);
+    EXPECT_TRUE(filter.IsActive());
+    const AppBlackOutLayers& block = filter.GetBlock(0);
+    EXPECT_FLOAT_EQ(block.depthRange[1], 0.75f);
+    EXPECT_FLOAT_EQ(block.first[1].row[3].x, 4.0f);
+    EXPECT_FLOAT_EQ(block.first[1].row[0].x, 1.0f);
+    EXPECT_NEAR(block.angle[1], 3.14159265f - 0.5f, 1e-5f);
+    cut.list.UpdateAll(cut.evaluator, 10.0f);
+    EXPECT_FLOAT_EQ(block.second[1].row[3].x, 4.0f);
+    EXPECT_FLOAT_EQ(block.vector[1].x, 2.0f);
+    EXPECT_FLOAT_EQ(block.vector[1].z, 2.0f);
+    EXPECT_FLOAT_EQ(block.vector[1].w, 3.0f);
+    cut.list.UpdateAll(cut.evaluator, 40.0f);
+    EXPECT_EQ(filter.GetRequestCount(), 0);  // given back at the clip's end
+    DemoTimeLineBlackOut::OverrideFilter() = nullptr;
+}
+
+TEST(DemoTimeLineBlackOut, OnlyModesOneToFiveCountAndTheAngleTurnsWhenXAndYAreNegative) {
+    const zk_uint8 modes[][2] = {{0, 0}, {1, 1}, {5, 5}, {6, 0}, {255, 0}};
+    for (const auto& m : modes) {
+        zk_uint8 payload[8] = {0, 0, 0, 0, m[0], 0, 0, 0};
+        EXPECT_EQ(DemoTimeLineBlackOut::Mode(payload), m[1]) << int(m[0]);
+    }
+    MqbTransformSample sample;
+    sample.rotation = {-1.0f, 0.5f, 0.25f, 0.0f};
+    EXPECT_FLOAT_EQ(DemoTimeLineBlackOut::Angle(sample), 0.25f);
+    sample.rotation.y = -0.5f;
+    EXPECT_FLOAT_EQ(DemoTimeLineBlackOut::Angle(sample), 3.14159265f - 0.25f);
+}
+
+// A character whose full-body effects are recorded.
+class BodyEffectCharacter : public CharacterCtrlBase {
+public:
+    BodyEffectCharacter() : CharacterCtrlBase(nullptr, 0, 1) {}
+    ChrFullBodySfxCtrl* GetFullBodySfxCtrl() const override { return &body; }
+    mutable ZKTest::RecordingFullBodySfxCtrl body;
+};
+
+TEST(DemoTimeLineEntireBodySfx, TheEffectRunsInBodySlotPlusSixAndStopsThere) {
+    BodyEffectCharacter character;
+    const zk_uint8 payload[8] = {0x39, 0x30, 0, 0, 250, 0, 0, 0};  // effect 12345, slot 250
+    DemoTimeLineEntireBodySfx::Apply(&character, payload, true);
+    DemoTimeLineEntireBodySfx::Apply(&character, payload, false);
+    DemoTimeLineEntireBodySfx::Apply(&character, nullptr, true);
+    DemoTimeLineEntireBodySfx::Apply(nullptr, payload, true);
+    ASSERT_EQ(character.body.startedKinds, std::vector<zk_int32>{0});  // 250 + 6 as a byte
+    EXPECT_EQ(character.body.startedEffects, std::vector<zk_int32>{12345});
+    EXPECT_EQ(character.body.stoppedKinds, std::vector<zk_int32>{0});
 }
 
 TEST(DemoTimeLineFilter, KindsNameTheirFilters) {

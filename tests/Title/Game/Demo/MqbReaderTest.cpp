@@ -217,4 +217,26 @@ TEST(MqbReader, RefusesGroupListsThatNameNoTrack) {
     EXPECT_EQ(bad.result, MqbReader::OpenResult::kMalformed);
 }
 
+TEST(MqbReader, OpensACutWhoseGroupsLeaveATrackOut) {
+    auto spec = [](bool big) {
+        MqbFileSpec file = ZKTest::SampleMqbSpec(148, big, false);
+        file.cuts.resize(1);
+        file.stringTable = false;
+        for (ZKTest::MqbGroupSpec& group : file.cuts[0].groups) group.params.clear();
+        file.cuts[0].groups[2].tracks = {0};  // the body track belongs to no group, the lists end the file
+        return ZKTest::WriteMqb(file);
+    };
+    Opened little(spec(false));
+    Opened big(spec(true));
+    ASSERT_EQ(little.result, MqbReader::OpenResult::kOk);
+    ASSERT_EQ(big.result, MqbReader::OpenResult::kOk);
+    for (Opened* file : {&little, &big}) {
+        const MqbTrackGroup* group = file->reader.GetTrackGroup(file->reader.GetCut(0), 2);
+        ASSERT_NE(group, nullptr);
+        EXPECT_EQ(group->TrackCount(), 1);
+        ASSERT_NE(file->reader.GetGroupTrack(group, 0), nullptr);
+        EXPECT_EQ(file->reader.GetGroupTrack(group, 0)->ResourceIndex(), 0);
+    }
+}
+
 }  // namespace MqbReaderTest
