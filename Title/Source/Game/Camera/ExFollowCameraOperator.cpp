@@ -770,11 +770,10 @@ Vector4 ExFollowCameraOperator::StepPlacement(Frame& frame) {
 
 void ExFollowCameraOperator::PlaceCamera(Frame& frame, const Vector4& camera) {
     using namespace ExFollowCameraOperatorDetail;
-    Vector4 forward = Sub(pivot, camera);
-    if (forward.x * forward.x + forward.z * forward.z < 0.00001f)
-        forward = Direction(frame.previousWorld.row[2]);
-    else
-        forward = Unit(forward, Direction(frame.previousWorld.row[2]));
+    // A view that looks (almost) straight up or down has no horizontal part to build the right
+    // axis from: the previous forward axis stands in.
+    Vector4 forward = Unit(Sub(pivot, camera), Direction(frame.previousWorld.row[2]));
+    if (forward.x * forward.x + forward.z * forward.z < 0.00001f) forward = Direction(frame.previousWorld.row[2]);
     const Vector4 right = Unit({forward.z, 0.0f, -forward.x, 0.0f}, Direction(frame.previousWorld.row[0]));
     const Vector4 up = Unit(Cross(forward, right), Direction(frame.previousWorld.row[1]));
     m_world.row[0] = right;

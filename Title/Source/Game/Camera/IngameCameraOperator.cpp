@@ -231,7 +231,8 @@ zk_int32 IngameCameraOperator::AddRequest(const CameraRequest& request) {
                 const ChrHandle handle = ChrHandle::FromWord(request.second);
                 if (CharacterCtrlBase* character = handle.GetCharacter()) grappler.SetTarget(character);
             }
-            if (IngameCameraOperatorDetail::FloatOfBits(request.first) > 0.0f) grappler.Reset();
+            // The first value of a grappler request is an integer.
+            if (static_cast<zk_int32>(request.first) > 0) grappler.Reset();
             grappler.TakeOver(follow);
             grappler.SetRequestId(id);
             break;

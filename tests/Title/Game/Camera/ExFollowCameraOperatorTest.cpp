@@ -171,6 +171,20 @@ TEST_F(ExFollowCameraTest, TheMouseTurnsOnlyWithImpulseTurningBySensitivity) {
     }
 }
 
+TEST_F(ExFollowCameraTest, AViewAlmostStraightDownKeepsThePreviousForwardAxis) {
+    ASSERT_TRUE(camera->Setup(character, 0));
+    Run(10);
+    const Vector4 before = camera->m_world.row[2];
+    // The unit view direction's horizontal part is 0.002 long (squared 4e-6, under the 1e-5
+    // limit), though the unnormalised line from the camera 4 away is longer.
+    camera->SetAngles(1.5707963f - 0.002f, 0.0f);
+    camera->Update(kDt);
+    const Vector4& forward = camera->m_world.row[2];
+    EXPECT_NEAR(forward.x, before.x, 1e-6f);
+    EXPECT_NEAR(forward.y, before.y, 1e-6f);
+    EXPECT_NEAR(forward.z, before.z, 1e-6f);
+}
+
 TEST_F(ExFollowCameraTest, ARowWhoseValuesOverflowNeverPutsANaNIntoTheMatrix) {
     ASSERT_TRUE(camera->Setup(character, 0));
     Run(10);
