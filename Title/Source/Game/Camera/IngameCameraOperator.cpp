@@ -193,8 +193,11 @@ void IngameCameraOperator::ApplyRequest(const CameraRequest& request) {
         case 8: wanted = kEventIndex; break;
         default: return;
     }
+    // Without its sub-camera list (a set-up that failed) no request can be shown.
+    const PerspectiveCameraOperator* camera = GetSubCamera(wanted);
+    if (camera == nullptr) return;
     m_wanted = wanted;
-    const CameraDefaultState transition = IngameCameraOperatorDetail::TransitionOf(*GetSubCamera(wanted));
+    const CameraDefaultState transition = IngameCameraOperatorDetail::TransitionOf(*camera);
     m_requestMode = transition.flags[0];
     m_requestDuration = transition.values[0];
 }
