@@ -136,8 +136,11 @@ bool BoxContains(const MapEntity& object, const Vector4& p) {
     return p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y && p.z >= lo.z && p.z <= hi.z;
 }
 zk_float32 SafeFieldOfView(zk_float32 fov) {
-    // A row's field of view outside (0, pi) would make the projection infinite.
-    return fov > 0.0f && fov < kPi ? fov : ViewParam::s_defaultFieldOfView;
+    // A row's field of view outside (0, pi) would make the projection infinite; one below a
+    // degree (a tiny row value, or an impact that zooms too far) is raised to a degree, as the
+    // projection's scale overflows for values near 0.
+    if (!(fov > 0.0f && fov < kPi)) return ViewParam::s_defaultFieldOfView;
+    return std::max(fov, kDegree);
 }
 
 struct SeenObject {

@@ -48,8 +48,11 @@ protected:
         huge.distance = 3.0e38f;
         huge.fov = 3.0e38f;
         huge.pivotOffsetY = 3.0e38f;
+        ZKTest::CameraExFollowRowValues tiny = base;
+        tiny.fov = 3.0e-42f;
         Deliver(3, {ZKTest::CameraExFollowRow(0, base), ZKTest::CameraExFollowRow(1, impulse),
-                    ZKTest::CameraExFollowRow(2, deadZone), ZKTest::CameraExFollowRow(3, huge)});
+                    ZKTest::CameraExFollowRow(2, deadZone), ZKTest::CameraExFollowRow(3, huge),
+                    ZKTest::CameraExFollowRow(4, tiny)});
         camera = std::make_unique<ExFollowCameraOperator>(ZKKR::GetDefaultHeap());
         camera->SetInputSource(&input);
     }
@@ -168,6 +171,16 @@ TEST_F(ExFollowCameraTest, TheMouseTurnsOnlyWithImpulseTurningBySensitivity) {
         else
             EXPECT_NEAR(follow.yaw, yaw, 1e-4f);
         input.frame.mouseInUse = input.frame.mouseCaptured = false;
+    }
+}
+
+TEST_F(ExFollowCameraTest, AFieldOfViewNearZeroIsRaisedToADegreeSoTheProjectionStaysFinite) {
+    ASSERT_TRUE(camera->Setup(character, 4));
+    Run(2);
+    EXPECT_FLOAT_EQ(camera->m_fieldOfView, 0.017453292f);
+    for (int r = 0; r < 4; ++r) {
+        const Vector4& v = camera->m_second.row[r];
+        EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.w)) << r;
     }
 }
 
