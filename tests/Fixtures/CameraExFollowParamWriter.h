@@ -246,7 +246,7 @@ inline std::vector<std::pair<std::string, Bytes>> CameraExFollowSeedImages() {
     CameraExFollowRowValues nan = plain;
     nan.pitchMin = std::numeric_limits<zk_float32>::quiet_NaN();
     CameraExFollowRowValues zero;
-    std::memset(&zero, 0, sizeof zero);
+    std::memset(static_cast<void*>(&zero), 0, sizeof zero);
     CameraExFollowRowValues huge = plain;
     huge.distance = 3.0e38f;
     huge.fov = 3.0e38f;
