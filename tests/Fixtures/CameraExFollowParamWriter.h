@@ -246,7 +246,7 @@ inline std::vector<std::pair<std::string, Bytes>> CameraExFollowSeedImages() {
     CameraExFollowRowValues nan = plain;
     nan.pitchMin = std::numeric_limits<zk_float32>::quiet_NaN();
     CameraExFollowRowValues zero;
-    std::memset(&zero, 0, sizeof zero);
+    std::memset(static_cast<void*>(&zero), 0, sizeof zero);
     CameraExFollowRowValues huge = plain;
     huge.distance = 3.0e38f;
     huge.fov = 3.0e38f;
@@ -255,7 +255,10 @@ inline std::vector<std::pair<std::string, Bytes>> CameraExFollowSeedImages() {
     CameraExFollowImpactRowValues hugeImpact = impact;
     hugeImpact.distancePercent = 3.0e38f;
     hugeImpact.swingCount = -7;
+    CameraExFollowRowValues tiny = plain;
+    tiny.fov = 3.0e-42f;
     return {{"plain-blend-impact", image(plain, other, 0.5f, impact)},
+            {"tiny-fov", image(tiny, plain, 0.0f, CameraExFollowImpactRowValues{})},
             {"nan-row", image(nan, plain, std::numeric_limits<zk_float32>::infinity(), impact)},
             {"zero-rows", image(zero, zero, 0.0f, CameraExFollowImpactRowValues{})},
             {"huge-values", image(huge, other, 3.0e38f, hugeImpact)}};

@@ -136,8 +136,11 @@ bool BoxContains(const MapEntity& object, const Vector4& p) {
     return p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y && p.z >= lo.z && p.z <= hi.z;
 }
 zk_float32 SafeFieldOfView(zk_float32 fov) {
-    // A row's field of view outside (0, pi) would make the projection infinite.
-    return fov > 0.0f && fov < kPi ? fov : ViewParam::s_defaultFieldOfView;
+    // A row's field of view outside (0, pi) would make the projection infinite; one below a
+    // degree (a tiny row value, or an impact that zooms too far) is raised to a degree, as the
+    // projection's scale overflows for values near 0.
+    if (!(fov > 0.0f && fov < kPi)) return ViewParam::s_defaultFieldOfView;
+    return std::max(fov, kDegree);
 }
 
 struct SeenObject {
@@ -770,11 +773,10 @@ Vector4 ExFollowCameraOperator::StepPlacement(Frame& frame) {
 
 void ExFollowCameraOperator::PlaceCamera(Frame& frame, const Vector4& camera) {
     using namespace ExFollowCameraOperatorDetail;
-    Vector4 forward = Sub(pivot, camera);
-    if (forward.x * forward.x + forward.z * forward.z < 0.00001f)
-        forward = Direction(frame.previousWorld.row[2]);
-    else
-        forward = Unit(forward, Direction(frame.previousWorld.row[2]));
+    // A view that looks (almost) straight up or down has no horizontal part to build the right
+    // axis from: the previous forward axis stands in.
+    Vector4 forward = Unit(Sub(pivot, camera), Direction(frame.previousWorld.row[2]));
+    if (forward.x * forward.x + forward.z * forward.z < 0.00001f) forward = Direction(frame.previousWorld.row[2]);
     const Vector4 right = Unit({forward.z, 0.0f, -forward.x, 0.0f}, Direction(frame.previousWorld.row[0]));
     const Vector4 up = Unit(Cross(forward, right), Direction(frame.previousWorld.row[1]));
     m_world.row[0] = right;

@@ -193,8 +193,11 @@ void IngameCameraOperator::ApplyRequest(const CameraRequest& request) {
         case 8: wanted = kEventIndex; break;
         default: return;
     }
+    // Without its sub-camera list (a set-up that failed) no request can be shown.
+    const PerspectiveCameraOperator* camera = GetSubCamera(wanted);
+    if (camera == nullptr) return;
     m_wanted = wanted;
-    const CameraDefaultState transition = IngameCameraOperatorDetail::TransitionOf(*GetSubCamera(wanted));
+    const CameraDefaultState transition = IngameCameraOperatorDetail::TransitionOf(*camera);
     m_requestMode = transition.flags[0];
     m_requestDuration = transition.values[0];
 }
@@ -231,7 +234,8 @@ zk_int32 IngameCameraOperator::AddRequest(const CameraRequest& request) {
                 const ChrHandle handle = ChrHandle::FromWord(request.second);
                 if (CharacterCtrlBase* character = handle.GetCharacter()) grappler.SetTarget(character);
             }
-            if (IngameCameraOperatorDetail::FloatOfBits(request.first) > 0.0f) grappler.Reset();
+            // The first value of a grappler request is an integer.
+            if (static_cast<zk_int32>(request.first) > 0) grappler.Reset();
             grappler.TakeOver(follow);
             grappler.SetRequestId(id);
             break;

@@ -48,8 +48,11 @@ protected:
         huge.distance = 3.0e38f;
         huge.fov = 3.0e38f;
         huge.pivotOffsetY = 3.0e38f;
+        ZKTest::CameraExFollowRowValues tiny = base;
+        tiny.fov = 3.0e-42f;
         Deliver(3, {ZKTest::CameraExFollowRow(0, base), ZKTest::CameraExFollowRow(1, impulse),
-                    ZKTest::CameraExFollowRow(2, deadZone), ZKTest::CameraExFollowRow(3, huge)});
+                    ZKTest::CameraExFollowRow(2, deadZone), ZKTest::CameraExFollowRow(3, huge),
+                    ZKTest::CameraExFollowRow(4, tiny)});
         camera = std::make_unique<ExFollowCameraOperator>(ZKKR::GetDefaultHeap());
         camera->SetInputSource(&input);
     }
@@ -169,6 +172,30 @@ TEST_F(ExFollowCameraTest, TheMouseTurnsOnlyWithImpulseTurningBySensitivity) {
             EXPECT_NEAR(follow.yaw, yaw, 1e-4f);
         input.frame.mouseInUse = input.frame.mouseCaptured = false;
     }
+}
+
+TEST_F(ExFollowCameraTest, AFieldOfViewNearZeroIsRaisedToADegreeSoTheProjectionStaysFinite) {
+    ASSERT_TRUE(camera->Setup(character, 4));
+    Run(2);
+    EXPECT_FLOAT_EQ(camera->m_fieldOfView, 0.017453292f);
+    for (int r = 0; r < 4; ++r) {
+        const Vector4& v = camera->m_second.row[r];
+        EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.w)) << r;
+    }
+}
+
+TEST_F(ExFollowCameraTest, AViewAlmostStraightDownKeepsThePreviousForwardAxis) {
+    ASSERT_TRUE(camera->Setup(character, 0));
+    Run(10);
+    const Vector4 before = camera->m_world.row[2];
+    // The unit view direction's horizontal part is 0.002 long (squared 4e-6, under the 1e-5
+    // limit), though the unnormalised line from the camera 4 away is longer.
+    camera->SetAngles(1.5707963f - 0.002f, 0.0f);
+    camera->Update(kDt);
+    const Vector4& forward = camera->m_world.row[2];
+    EXPECT_NEAR(forward.x, before.x, 1e-6f);
+    EXPECT_NEAR(forward.y, before.y, 1e-6f);
+    EXPECT_NEAR(forward.z, before.z, 1e-6f);
 }
 
 TEST_F(ExFollowCameraTest, ARowWhoseValuesOverflowNeverPutsANaNIntoTheMatrix) {

@@ -155,6 +155,24 @@ TEST_F(IngameCameraTest, ARequestTheListCannotTakeGetsNoIdWhileTheCounterStillAd
     }
 }
 
+TEST_F(IngameCameraTest, AfterAFailedSetUpRequestsAreHeldButNothingIsShown) {
+    RefusingHeap heap;
+    {
+        IngameCameraOperator ingame(&heap);
+        heap.refuse = true;
+        EXPECT_FALSE(ingame.Initialize());
+        heap.refuse = false;
+        ingame.SetTarget(character);
+        CameraRequest subjective;
+        subjective.kind = 2;
+        EXPECT_EQ(ingame.AddRequest(subjective), 1);
+        ingame.Update(kDt);
+        EXPECT_EQ(ingame.GetWantedIndex(), IngameCameraOperator::kNoneWanted);
+        EXPECT_EQ(ingame.m_mode, TransitionCameraOperator::kNone);
+        ingame.Terminate();
+    }
+}
+
 TEST_F(IngameCameraTest, TransitionsOfModeFourOrOutsideTheListAreRefused) {
     EXPECT_FALSE(camera->StartTransition(4, 2, 0.1f));
     EXPECT_FALSE(camera->StartTransition(1, 10, 0.1f));
