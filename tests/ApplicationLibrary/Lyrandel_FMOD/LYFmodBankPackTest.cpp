@@ -291,8 +291,9 @@ TEST_F(LYFmodBankPackTest, NamesThatGrowBetweenThePassesStopTheProgram) {
         {"", {"g", "N", "x"}, "m_ppNameArray overflow."},
     };
     for (const Case& test : cases) {
-        FMOD::testing::Reset();
+        // The layer frees what the last case left only while it still tracks it: tear down first.
         manager->Teardown();
+        FMOD::testing::Reset();
         ASSERT_TRUE(manager->Setup());
         FMOD::EventProject* project = Load();
         Renamer renamer;
