@@ -58,8 +58,10 @@ void ItemInventory2::SetNotReady() {
     if (m_manager != nullptr) m_manager->SetState(0);
 }
 
-void ItemInventory2::Update(zk_float32) {
-    if (m_manager != nullptr) m_manager->GetBag().SetFlaskBonusFlags(0);
+void ItemInventory2::Update(zk_float32 frameTime) {
+    if (m_manager == nullptr) return;
+    m_manager->Update(frameTime);
+    m_manager->GetBag().SetFlaskBonusFlags(0);
 }
 
 const zk_uint8* ItemInventory2::GetSaveBlock() { return m_manager != nullptr ? m_manager->GetSaveBlock() : nullptr; }

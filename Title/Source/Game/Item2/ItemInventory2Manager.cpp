@@ -30,6 +30,12 @@ constexpr zk_int32 kGroupAchievements[6] = {13, 13, 14, 15, 16, 17};
 // The item-pack's three parameters for a drop.
 constexpr zk_float32 kPackParameters[3] = {4.0f, 1.8f, 0.5f};
 constexpr zk_int32 kDropSaveCode = 4;
+constexpr zk_int32 kAcquireSaveCode = 7;
+constexpr zk_int32 kCountdownKind = 11;
+constexpr zk_int32 kCofferKind = 1;
+constexpr zk_int32 kRemoveAllCount = 999;
+// Item ids whose acquisition unlocks an achievement of its own.
+constexpr zk_int32 kAchievementItems[2][2] = {{40510000, 2}, {50910000, 3}};
 }  // namespace ItemInventory2ManagerDetail
 
 namespace IIMD = ItemInventory2ManagerDetail;
@@ -438,6 +444,177 @@ bool ItemInventory2Manager::IsUniqueItemHeld(const ItemAddRequest* requests, zk_
     }
     return false;
 }
+
+// ---- Acquisition
+
+InventoryEntry* ItemInventory2Manager::Find(zk_int32 itemId, zk_int32 kind, zk_uint8 mode, zk_uint8 originFilter) {
+    ItemSearchRequest search;
+    search.itemId = itemId;
+    search.mode = mode;
+    search.scope = 0xFF;
+    search.originFilter = originFilter;
+    InventoryEntry* entry = nullptr;
+    const bool found = kind == IIMD::kCofferKind ? m_coffer.FindEntry(&entry, search) : m_bag.FindEntry(&entry, search);
+    return found ? entry : nullptr;
+}
+
+bool ItemInventory2Manager::CheckOne(const ItemAddRequest& request, bool reset) {
+    namespace R = ItemInventoryResult;
+    if (reset) m_result = 0;
+    const void* item = m_cursor != nullptr ? m_cursor->GetItemRow(request.itemId) : nullptr;
+    if (request.count > m_perRequestMaximum) m_result |= R::kCountAboveMaximum;
+    if (request.count == 0) m_result |= R::kCountBelowOne;
+    if (item == nullptr) {
+        m_result |= R::kNotInItemParam;
+        return false;
+    }
+    CheckHoldable(request.itemId);
+    const zk_int32 kind = m_bag.KindOf(request.itemId);
+    if (kind == IIMD::kCountdownKind) {
+        m_result |= R::kToCountdown;
+        return static_cast<zk_int32>(m_result) >= 0;
+    }
+    ItemAddRequest tested = request;
+    const InventoryEntry* stack = nullptr;
+    if ((ReadRow(item, ItemParamRow::kFlags) & IIMD::kUniqueFlag) != 0) {
+        if (tested.count >= 2) {
+            m_result |= R::kUniqueCountedOnce;
+            tested.count = 1;
+        }
+        if (Find(request.itemId, kind, 0, 0) != nullptr) m_result |= R::kUniqueAlreadyHeld;
+    } else {
+        stack = Find(request.itemId, kind, 1, 0);
+    }
+    if (request.origin == 1 && Find(request.itemId, kind, 0, 1) != nullptr) m_result |= R::kOriginOneHeld;
+    if (stack != nullptr && (kind == 2 || kind == 8 || kind == 9))
+        CheckStackRoom(*stack, tested);
+    else
+        CheckNewItemRoom(tested);
+    return static_cast<zk_int32>(m_result) >= 0;
+}
+
+bool ItemInventory2Manager::CheckAcquire(const ItemAddRequest* requests, zk_int32 n) {
+    if (requests == nullptr || n < 1) {
+        m_result |= ItemInventoryResult::kCountBelowOne;
+        return false;
+    }
+    m_result = 0;
+    m_stacksNeeded = 0;
+    if (requests[0].origin != 0) {
+        for (zk_int32 i = 0; i < n; ++i) CheckOne(requests[i], false);
+        return static_cast<zk_int32>(m_result) >= 0;
+    }
+    // Equal ids are checked as one request of their summed count, in increasing id order.
+    struct Merged {
+        zk_int32 itemId;
+        zk_int32 count;
+    };
+    Merged merged[kMaxRequests];
+    zk_int32 distinct = 0;
+    const zk_int32 taken = n < kMaxRequests ? n : kMaxRequests;
+    for (zk_int32 i = 0; i < taken; ++i) {
+        zk_int32 at = 0;
+        while (at < distinct && merged[at].itemId < requests[i].itemId) ++at;
+        if (at < distinct && merged[at].itemId == requests[i].itemId) {
+            merged[at].count += requests[i].count;
+            continue;
+        }
+        for (zk_int32 j = distinct; j > at; --j) merged[j] = merged[j - 1];
+        merged[at] = {requests[i].itemId, requests[i].count};
+        ++distinct;
+    }
+    for (zk_int32 i = 0; i < distinct; ++i) {
+        ItemAddRequest request;
+        request.itemId = merged[i].itemId;
+        // The sum is held at what a signed 16-bit count can say, so it still exceeds the limit.
+        request.count = static_cast<zk_int16>(merged[i].count > 0x7FFF ? 0x7FFF : merged[i].count);
+        CheckOne(request, false);
+    }
+    return static_cast<zk_int32>(m_result) >= 0;
+}
+
+bool ItemInventory2Manager::Acquire(const ItemAddRequest* requests, zk_int32 n, bool silent) {
+    for (zk_int32 i = 0; requests != nullptr && i < n; ++i) {
+        for (const auto& [itemId, achievement] : IIMD::kAchievementItems)
+            if (requests[i].itemId == itemId) m_services->UnlockTrophy(achievement);
+        NotifyAcquired(requests[i].itemId);
+    }
+    if (requests == nullptr || n < 1 || n > kMaxRequests) return false;
+    if (!CheckAcquire(requests, n)) return false;
+    for (zk_int32 i = 0; i < n; ++i) {
+        const void* item = m_cursor->GetItemRow(requests[i].itemId);
+        if (m_bag.KindOf(requests[i].itemId) == IIMD::kCountdownKind) {
+            m_countdown.AddSteps(requests[i].count);
+            continue;
+        }
+        ItemAddRequest request = requests[i];
+        if (item != nullptr && (ReadRow(item, ItemParamRow::kFlags) & IIMD::kUniqueFlag) != 0) request.count = 1;
+        AddOne(request);
+    }
+    if (!silent) m_services->RequestSave(IIMD::kAcquireSaveCode);
+    return true;
+}
+
+void ItemInventory2Manager::AddOne(const ItemAddRequest& request) {
+    const void* item = m_cursor != nullptr ? m_cursor->GetItemRow(request.itemId) : nullptr;
+    if (item == nullptr || (ReadRow(item, ItemParamRow::kFlags) & IIMD::kStorable) == 0) return;
+    if (m_bag.KindOf(request.itemId) == IIMD::kCofferKind)
+        m_coffer.AddItem(request);
+    else
+        m_bag.AddItem(request);
+}
+
+// ---- Removal
+
+zk_int32 ItemInventory2Manager::CheckCanRemove(zk_int32 itemId, zk_int32 count, bool reset) {
+    namespace R = ItemInventoryResult;
+    if (reset) m_result = 0;
+    const void* item = m_cursor != nullptr ? m_cursor->GetItemRow(itemId) : nullptr;
+    if (item == nullptr) m_result |= R::kNotInItemParam;
+    if (count > m_perRequestMaximum) m_result |= R::kCountAboveMaximum;
+    if (count < 1) m_result |= R::kCountBelowOne;
+    const zk_int32 kind = m_bag.KindOf(itemId);
+    if (const InventoryEntry* entry = Find(itemId, kind, 3, 0)) {
+        const zk_int32 pieces = m_bag.IsStackableKind(itemId) ? entry->GetQuantity() : 1;
+        if (count >= pieces) m_result |= R::kTakesWholeEntry;
+    } else {
+        m_result |= R::kNotHeld;
+    }
+    zk_int32 held = 0;
+    if (kind == IIMD::kCofferKind) {
+        held = m_coffer.CountPiecesOnly(itemId, 3);
+    } else {
+        zk_int32 stacks = 0;
+        m_bag.CountPieces(held, stacks, itemId, 3);
+    }
+    if (held < count) m_result |= R::kMoreThanHeld;
+    return held;
+}
+
+bool ItemInventory2Manager::CanRemove(zk_int32 itemId, zk_int32 count) {
+    CheckCanRemove(itemId, count, true);
+    return static_cast<zk_int32>(m_result) >= 0;
+}
+
+bool ItemInventory2Manager::RemoveItem(zk_int32 itemId, zk_int32 count) {
+    if (!CanRemove(itemId, count)) return false;
+    if (m_bag.KindOf(itemId) == IIMD::kCofferKind)
+        m_coffer.RemoveByItemId(itemId, count);
+    else
+        m_bag.RemoveByItemId(itemId, count);
+    return true;
+}
+
+bool ItemInventory2Manager::RemoveAllOf(zk_int32 itemId) {
+    if (!CanRemove(itemId, 1)) return false;
+    if (m_bag.KindOf(itemId) == IIMD::kCofferKind)
+        m_coffer.RemoveByItemId(itemId, IIMD::kRemoveAllCount);
+    else
+        m_bag.RemoveByItemId(itemId, IIMD::kRemoveAllCount);
+    return true;
+}
+
+void ItemInventory2Manager::Update(zk_float32 frameTime) { m_countdown.CountDown(frameTime); }
 
 // ---- Acquisition notice
 

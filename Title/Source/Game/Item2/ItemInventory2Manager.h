@@ -34,6 +34,14 @@ public:
 // The result word: bit 31 marks a failure; a check ORs its bits in.
 namespace ItemInventoryResult {
 inline constexpr zk_uint32 kFits = 0x00000001u;
+// The removal takes every piece of the entry found.
+inline constexpr zk_uint32 kTakesWholeEntry = 0x00000001u;
+inline constexpr zk_uint32 kUniqueCountedOnce = 0x00000002u;
+inline constexpr zk_uint32 kToCountdown = 0x00000004u;
+inline constexpr zk_uint32 kNotHeld = 0x80008000u;
+inline constexpr zk_uint32 kUniqueAlreadyHeld = 0x80010000u;
+inline constexpr zk_uint32 kOriginOneHeld = 0x80400000u;
+inline constexpr zk_uint32 kNotInItemParam = 0xC0000000u;
 inline constexpr zk_uint32 kNotDroppable = 0x80000400u;
 inline constexpr zk_uint32 kNotDiscardable = 0x80000800u;
 inline constexpr zk_uint32 kNoEntry = 0x80002000u;
@@ -57,6 +65,7 @@ public:
     static constexpr zk_int32 kAllFit = 999;
     static constexpr zk_int32 kLastRecordIndex = 4159;
     static constexpr zk_int32 kMaxDropItems = 8;
+    static constexpr zk_int32 kMaxRequests = 32;
     static constexpr zk_uint8 kStateLoaded = 1;
     static constexpr zk_uint8 kStateReady = 2;
     static constexpr zk_uint8 kPlayStarted = 1u << 0;
@@ -114,6 +123,26 @@ public:
     // One of the first n requests names a unique item of which an entry is held.
     bool IsUniqueItemHeld(const ItemAddRequest* requests, zk_int32 n);
 
+    // ---- Acquisition: each check ORs its bits into the result word and answers bit 31 clear.
+    // One request; reset clears the result word first. Adds to the running count of new stacks.
+    bool CheckOne(const ItemAddRequest& request, bool reset);
+    // Requests of origin 0 are checked merged by item id, in increasing id order.
+    bool CheckAcquire(const ItemAddRequest* requests, zk_int32 n);
+    // Gives all 1-32 requests or nothing; unless silent, asks for a save.
+    bool Acquire(const ItemAddRequest* requests, zk_int32 n, bool silent);
+    // Places the request without checks; items not in the table or not kept (byte 82 bit 3
+    // clear) are dropped.
+    void AddOne(const ItemAddRequest& request);
+
+    // ---- Removal: the pieces held of the item.
+    zk_int32 CheckCanRemove(zk_int32 itemId, zk_int32 count, bool reset);
+    bool CanRemove(zk_int32 itemId, zk_int32 count);
+    bool RemoveItem(zk_int32 itemId, zk_int32 count);
+    bool RemoveAllOf(zk_int32 itemId);
+
+    // The countdown runs on with the frame's time.
+    void Update(zk_float32 frameTime);
+
     // ---- Acquisition notice: the last missing member of a collection group unlocks its achievement.
     void NotifyAcquired(zk_int32 itemId);
 
@@ -143,6 +172,8 @@ private:
     bool FinishRoomCheck(const ItemAddRequest& request, zk_int32 freeCapacity, zk_int32 pieces, zk_int32 stacks,
                          zk_uint32 failure);
     bool IsHeld(zk_int32 itemId, zk_int32 kind);
+    // The entry the search finds in the coffer (kind 1) or the bag.
+    InventoryEntry* Find(zk_int32 itemId, zk_int32 kind, zk_uint8 mode, zk_uint8 originFilter);
     void RemoveEntryPieces(zk_int32 recordIndex, zk_int32 count);
     void RestoreRecord(const zk_uint8* record, zk_int32 recordIndex);
     void RestoreSlot(zk_int32 slot);

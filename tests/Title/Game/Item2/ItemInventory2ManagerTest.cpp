@@ -17,6 +17,9 @@ constexpr zk_int32 kMemberA = 210;       // group 4, kind 8
 constexpr zk_int32 kMemberB = 211;       // group 4, kind 8
 constexpr zk_int32 kMemberC = 212;       // group 4, kind 1 (the coffer)
 constexpr zk_int32 kGroupless = 213;
+constexpr zk_int32 kCountdownItem = 214; // kind 11
+constexpr zk_int32 kKept = 215;          // kind 8, at most 99, kept in the block
+constexpr zk_int32 kKeptUnique = 216;    // kind 8, unique, kept
 constexpr zk_uint8 kStorable = 8;
 
 struct Services : ItemInventory2Services {
@@ -58,7 +61,10 @@ protected:
                             Item(kGroupless, 8, 9, 99),
                             Item(kSword, 0, 10, 1).Set(ItemParamRow::kWeaponParamId, kDefaultWeapon).Set(ItemParamRow::kFlags, kStorable),
                             Item(kGesture, 10, 3000, 1).Set(ItemParamRow::kGestureParamId, kGestureParam).Set(ItemParamRow::kFlags, kStorable),
-                            Item(kProtected, 8, 9, 99)})));
+                            Item(kProtected, 8, 9, 99),
+                            Item(kCountdownItem, 8, 11, 99).Set(ItemParamRow::kFlags, kStorable),
+                            Item(kKept, 8, 9, 99).Set(ItemParamRow::kFlags, kStorable),
+                            Item(kKeptUnique, 8, 9, 10).Set(ItemParamRow::kFlags, zk_uint8{kStorable | 1})})));
         manager = std::make_unique<ItemInventory2Manager>(ZKKR::GetFallbackHeap(), &cursor);
         manager->SetServices(&services);
         ASSERT_TRUE(manager->Reset());
@@ -274,6 +280,76 @@ TEST_F(InventoryManagerTest, TheLastMissingMemberOfACollectionGroupUnlocksItsAch
     Add(kGroupless);
     manager->NotifyAcquired(kGroupless);
     EXPECT_EQ(services.trophies.size(), 1u);
+}
+
+TEST_F(InventoryManagerTest, AcquisitionChecksEverythingFirstThenGivesEachRequest) {
+    const auto held = [&](zk_int32 itemId) {
+        zk_int32 pieces = 0, stacks = 0;
+        manager->GetBag().CountPieces(pieces, stacks, itemId, 3);
+        return pieces;
+    };
+    // Equal ids are merged: 600 + 500 exceeds the per-request limit and nothing is given.
+    const ItemAddRequest merged[] = {Request(kKept, 600), Request(kKept, 500)};
+    EXPECT_FALSE(manager->Acquire(merged, 2, false));
+    EXPECT_EQ(manager->GetResult() & R::kCountAboveMaximum, R::kCountAboveMaximum);
+    EXPECT_EQ(held(kKept), 0);
+    EXPECT_TRUE(services.saves.empty());
+
+    // 33 requests fail whole, though every notice runs.
+    std::vector<ItemAddRequest> many(33, Request(kKept, 1));
+    many[32].itemId = 40510000;
+    EXPECT_FALSE(manager->Acquire(many.data(), 33, false));
+    EXPECT_EQ(held(kKept), 0);
+    EXPECT_EQ(services.trophies, (std::vector<zk_int32>{2}));
+
+    // A unique item asked for three times is given once; not silent asks for save 7.
+    const ItemAddRequest unique[] = {Request(kKeptUnique, 3)};
+    EXPECT_TRUE(manager->Acquire(unique, 1, false));
+    EXPECT_EQ(manager->GetResult() & R::kUniqueCountedOnce, R::kUniqueCountedOnce);
+    EXPECT_EQ(held(kKeptUnique), 1);
+    EXPECT_EQ(services.saves, (std::vector<zk_int32>{7}));
+    EXPECT_FALSE(manager->Acquire(unique, 1, true));
+    EXPECT_EQ(manager->GetResult() & R::kUniqueAlreadyHeld, R::kUniqueAlreadyHeld);
+
+    // Kind 11 goes to the countdown, not the bag; silent asks for no save.
+    const ItemAddRequest countdown[] = {Request(kCountdownItem, 2)};
+    EXPECT_TRUE(manager->Acquire(countdown, 1, true));
+    EXPECT_EQ(manager->GetResult() & R::kToCountdown, R::kToCountdown);
+    EXPECT_EQ(held(kCountdownItem), 0);
+    EXPECT_EQ(services.saves.size(), 1u);
+
+    // Origin 1 while an origin-1 entry is held; an item not in the table.
+    Add(kKept, 1, 1);
+    EXPECT_FALSE(manager->CheckOne(Request(kKept, 1, 1), true));
+    EXPECT_EQ(manager->GetResult() & R::kOriginOneHeld, R::kOriginOneHeld);
+    EXPECT_FALSE(manager->CheckOne(Request(999999, 1), true));
+    EXPECT_EQ(manager->GetResult(), R::kNotInItemParam);
+    const ItemAddRequest none[] = {Request(kKept, 0)};
+    EXPECT_FALSE(manager->CheckAcquire(none, 0));
+    EXPECT_EQ(manager->GetResult() & R::kCountBelowOne, R::kCountBelowOne);
+
+    // AddOne drops an item whose byte 82 bit 3 is clear.
+    manager->AddOne(Request(kStack10, 3));
+    EXPECT_EQ(held(kStack10), 0);
+    manager->AddOne(Request(kKept, 3));
+    EXPECT_EQ(held(kKept), 4);
+}
+
+TEST_F(InventoryManagerTest, RemovalChecksAnswerThePiecesHeld) {
+    Add(kKept, 5);
+    EXPECT_EQ(manager->CheckCanRemove(kKept, 5, true), 5);
+    EXPECT_EQ(manager->GetResult(), R::kTakesWholeEntry);
+    EXPECT_EQ(manager->CheckCanRemove(kKept, 2, true), 5);
+    EXPECT_EQ(manager->GetResult(), 0u);
+    EXPECT_FALSE(manager->CanRemove(kKept, 6));
+    EXPECT_EQ(manager->GetResult(), R::kMoreThanHeld | R::kTakesWholeEntry);
+    EXPECT_FALSE(manager->RemoveItem(kKept, 0));
+    EXPECT_TRUE(manager->RemoveItem(kKept, 2));
+    EXPECT_EQ(manager->CheckCanRemove(kKept, 1, true), 3);
+    EXPECT_TRUE(manager->RemoveAllOf(kKept));
+    EXPECT_EQ(manager->CheckCanRemove(kKept, 1, true), 0);
+    EXPECT_FALSE(manager->RemoveAllOf(kKept));
+    EXPECT_EQ(manager->GetResult(), R::kNotHeld | R::kMoreThanHeld);
 }
 
 TEST_F(InventoryManagerTest, TheRebuildRestoresStorableEntriesAndOnlySlotsThatNameThem) {
