@@ -614,6 +614,54 @@ bool ItemInventory2Manager::RemoveAllOf(zk_int32 itemId) {
     return true;
 }
 
+// ---- Between the bag and the warehouse
+
+bool ItemInventory2Manager::CheckCanMoveEntry(zk_int32 recordIndex, zk_int32 count) {
+    namespace R = ItemInventoryResult;
+    m_result = 0;
+    const InventoryEntry* entry = GetEntry(recordIndex);
+    if (count > m_perRequestMaximum) m_result |= R::kCountAboveMaximum;
+    if (count < 1 && count != -1) m_result |= R::kCountBelowOne;
+    const void* item = entry != nullptr && m_cursor != nullptr ? m_cursor->GetItemRow(entry->itemId) : nullptr;
+    if (item == nullptr) {
+        m_result |= R::kNotInItemParam;
+        return false;
+    }
+    if (entry->GetPieces() < count) m_result |= R::kMoreThanHeld;
+    const void* type = m_cursor->GetItemTypeRow(entry->itemId);
+    if (type == nullptr || (ReadRow(type, ItemTypeParamRow::kMoveFlags) & 2u) == 0) m_result |= R::kTypeDoesNotMove;
+    const bool inBag = m_bag.OwnsRecordIndex(recordIndex);
+    if (!inBag || m_bag.GetMovableCount(recordIndex) == 0) m_result |= R::kCannotChangeSides;
+    return static_cast<zk_int32>(m_result) >= 0;
+}
+
+bool ItemInventory2Manager::MoveEntry(zk_int32 recordIndex, zk_int32 count) {
+    const InventoryEntry* entry = GetEntry(recordIndex);
+    if (entry == nullptr || !CheckCanMoveEntry(recordIndex, count)) return false;
+    const zk_int32 movable = m_bag.GetMovableCount(recordIndex);
+    const void* item = m_cursor->GetItemRow(entry->itemId);
+    const zk_int32 maximum = item != nullptr ? ReadRow(item, ItemParamRow::kMaxCount) : 0;
+    const zk_int32 pieces = entry->GetPieces();
+    zk_int32 moved = 0;
+    if (movable == maximum) {
+        if (count == pieces) {
+            m_bag.ToggleWarehouse(recordIndex);
+            return true;
+        }
+        moved = count;
+    } else {
+        moved = count < 0 ? pieces : count;
+        if (moved > movable) moved = movable;
+    }
+    if (moved < 0) {
+        m_bag.ToggleWarehouse(recordIndex);
+    } else {
+        if (moved != count) m_result |= ItemInventoryResult::kMovedFewer;
+        m_bag.MoveCount(recordIndex, moved);
+    }
+    return static_cast<zk_int32>(m_result) >= 0;
+}
+
 void ItemInventory2Manager::Update(zk_float32 frameTime) { m_countdown.CountDown(frameTime); }
 
 // ---- Acquisition notice

@@ -38,6 +38,9 @@ inline constexpr zk_uint32 kFits = 0x00000001u;
 inline constexpr zk_uint32 kTakesWholeEntry = 0x00000001u;
 inline constexpr zk_uint32 kUniqueCountedOnce = 0x00000002u;
 inline constexpr zk_uint32 kToCountdown = 0x00000004u;
+inline constexpr zk_uint32 kMovedFewer = 0x00000008u;
+inline constexpr zk_uint32 kTypeDoesNotMove = 0x80000200u;
+inline constexpr zk_uint32 kCannotChangeSides = 0x80001000u;
 inline constexpr zk_uint32 kNotHeld = 0x80008000u;
 inline constexpr zk_uint32 kUniqueAlreadyHeld = 0x80010000u;
 inline constexpr zk_uint32 kOriginOneHeld = 0x80400000u;
@@ -139,6 +142,10 @@ public:
     bool CanRemove(zk_int32 itemId, zk_int32 count);
     bool RemoveItem(zk_int32 itemId, zk_int32 count);
     bool RemoveAllOf(zk_int32 itemId);
+
+    // ---- Between the bag and the warehouse: count -1 takes the whole entry.
+    bool CheckCanMoveEntry(zk_int32 recordIndex, zk_int32 count);
+    bool MoveEntry(zk_int32 recordIndex, zk_int32 count);
 
     // The countdown runs on with the frame's time.
     void Update(zk_float32 frameTime);

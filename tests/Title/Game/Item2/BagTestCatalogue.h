@@ -132,7 +132,10 @@ protected:
                                                                                   {1130, 9},
                                                                                   {1160, 9},
                                                                                   {3000, 1}})
-            types.push_back(Row(T::kItemTypeParam, id).Set(ItemTypeParamRow::kKind, kind));
+            // Every type but 8 may move to the warehouse.
+            types.push_back(Row(T::kItemTypeParam, id)
+                                .Set(ItemTypeParamRow::kKind, kind)
+                                .Set(ItemTypeParamRow::kMoveFlags, zk_uint8{id == 8 ? 0 : 2}));
         ASSERT_TRUE(itemTables.Install(T::kItemTypeParam, WriteItemTable(types)));
         // Usage 8: usability 0 (bit 2) and removed on use (bit 3).
         ASSERT_TRUE(itemTables.Install(

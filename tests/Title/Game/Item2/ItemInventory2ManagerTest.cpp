@@ -352,6 +352,30 @@ TEST_F(InventoryManagerTest, RemovalChecksAnswerThePiecesHeld) {
     EXPECT_EQ(manager->GetResult(), R::kNotHeld | R::kMoreThanHeld);
 }
 
+TEST_F(InventoryManagerTest, MovesToTheWarehouseAreLimitedByTheMovableCount) {
+    const zk_int32 herb = Add(kHerb, 30);
+    EXPECT_TRUE(manager->MoveEntry(herb, 10));
+    EXPECT_EQ(manager->GetResult(), 0u);
+    EXPECT_EQ(manager->GetEntry(herb)->GetQuantity(), 20);
+
+    // 90 stored leave room for 9: asking 15 moves 9 and says so.
+    manager->GetBag().AddToWarehouse(manager->GetEntry(herb), 80);
+    EXPECT_TRUE(manager->MoveEntry(herb, 15));
+    EXPECT_EQ(manager->GetResult(), R::kMovedFewer);
+    EXPECT_EQ(manager->GetEntry(herb)->GetQuantity(), 11);
+
+    // The warehouse's 99 leave no room at all now.
+    EXPECT_FALSE(manager->MoveEntry(herb, 0));
+    EXPECT_EQ(manager->GetResult(), R::kCountBelowOne | R::kCannotChangeSides);
+    EXPECT_FALSE(manager->CheckCanMoveEntry(herb, 12));
+    EXPECT_EQ(manager->GetResult() & R::kMoreThanHeld, R::kMoreThanHeld);
+    EXPECT_FALSE(manager->CheckCanMoveEntry(Add(kGrass, 2), 1));
+    EXPECT_EQ(manager->GetResult(), R::kTypeDoesNotMove);
+    EXPECT_FALSE(manager->CheckCanMoveEntry(Add(kMemberC), 1));
+    EXPECT_EQ(manager->GetResult(), R::kCannotChangeSides);
+    EXPECT_FALSE(manager->MoveEntry(4000, 1));
+}
+
 TEST_F(InventoryManagerTest, TheRebuildRestoresStorableEntriesAndOnlySlotsThatNameThem) {
     const zk_int32 herb = Add(kHerb, 5);
     const zk_int32 sword = Add(kSword);
