@@ -34,6 +34,13 @@ constexpr zk_int32 kAcquireSaveCode = 7;
 constexpr zk_int32 kCountdownKind = 11;
 constexpr zk_int32 kCofferKind = 1;
 constexpr zk_int32 kRemoveAllCount = 999;
+constexpr ParamRowField<zk_float32> kWeaponMaxDurability{40};
+constexpr ParamRowField<zk_float32> kArmorMaxDurability{56};
+constexpr ParamRowField<zk_float32> kRingMaxDurability{4};
+const CharacterManager* Characters() {
+    GameManager* game = GetGameManager();
+    return game != nullptr ? game->GetCharacterManager() : nullptr;
+}
 // Item ids whose acquisition unlocks an achievement of its own.
 constexpr zk_int32 kAchievementItems[2][2] = {{40510000, 2}, {50910000, 3}};
 }  // namespace ItemInventory2ManagerDetail
@@ -468,6 +475,7 @@ bool ItemInventory2Manager::CheckOne(const ItemAddRequest& request, bool reset) 
         m_result |= R::kNotInItemParam;
         return false;
     }
+    if (!IsKindRowPresent(request.itemId)) m_result |= R::kKindRowMissing;
     CheckHoldable(request.itemId);
     const zk_int32 kind = m_bag.KindOf(request.itemId);
     if (kind == IIMD::kCountdownKind) {
@@ -553,6 +561,19 @@ bool ItemInventory2Manager::Acquire(const ItemAddRequest* requests, zk_int32 n, 
     }
     if (!silent) m_services->RequestSave(IIMD::kAcquireSaveCode);
     return true;
+}
+
+bool ItemInventory2Manager::AcquireItem(zk_int32 itemId, zk_int32 count, zk_uint8 origin, bool silent) {
+    ItemAddRequest request;
+    request.origin = origin;
+    request.itemId = itemId;
+    request.durability = GetMaxDurability(itemId);
+    request.count = static_cast<zk_int16>(count < -0x8000 ? -0x8000 : count > 0x7FFF ? 0x7FFF : count);
+    return Acquire(&request, 1, silent);
+}
+
+bool ItemInventory2Manager::AcquireIfEnabled(zk_int32 itemId, zk_int32 count) {
+    return (m_flags & kPlayStarted) != 0 && AcquireItem(itemId, count, 0, true);
 }
 
 void ItemInventory2Manager::AddOne(const ItemAddRequest& request) {
@@ -663,6 +684,50 @@ bool ItemInventory2Manager::MoveEntry(zk_int32 recordIndex, zk_int32 count) {
 }
 
 void ItemInventory2Manager::Update(zk_float32 frameTime) { m_countdown.CountDown(frameTime); }
+
+// ---- Item rows
+
+bool ItemInventory2Manager::IsKindRowPresent(zk_int32 itemId) {
+    const void* item = m_cursor != nullptr ? m_cursor->GetItemRow(itemId) : nullptr;
+    const CharacterManager* characters = IIMD::Characters();
+    if (item == nullptr) return false;
+    switch (m_bag.KindOf(itemId)) {
+        case 3:
+        case 4:
+            return characters != nullptr && characters->GetWeaponParam(ReadRow(item, ItemParamRow::kWeaponParamId)) != nullptr;
+        case 5:
+            return characters != nullptr && characters->GetArmorParam(ReadRow(item, ItemParamRow::kArmorParamId)) != nullptr;
+        case 6:
+            return characters != nullptr && characters->GetRingParam(ReadRow(item, ItemParamRow::kRingParamId)) != nullptr;
+        case 7:
+            return characters != nullptr && characters->GetSpellParam(ReadRow(item, ItemParamRow::kSpellParamId)) != nullptr;
+        case 9:
+            return characters != nullptr && characters->GetArrowParam(ReadRow(item, ItemParamRow::kArrowParamId)) != nullptr;
+        default:
+            return true;
+    }
+}
+
+zk_float32 ItemInventory2Manager::GetMaxDurability(zk_int32 itemId) {
+    const void* item = m_cursor != nullptr ? m_cursor->GetItemRow(itemId) : nullptr;
+    const CharacterManager* characters = IIMD::Characters();
+    if (item == nullptr || characters == nullptr) return 0.0f;
+    const void* row = nullptr;
+    switch (m_bag.KindOf(itemId)) {
+        case 3:
+        case 4:
+            row = characters->GetWeaponParam(ReadRow(item, ItemParamRow::kWeaponParamId));
+            return row != nullptr ? ReadRow(row, IIMD::kWeaponMaxDurability) : 0.0f;
+        case 5:
+            row = characters->GetArmorParam(ReadRow(item, ItemParamRow::kArmorParamId));
+            return row != nullptr ? ReadRow(row, IIMD::kArmorMaxDurability) : 0.0f;
+        case 6:
+            row = characters->GetRingParam(ReadRow(item, ItemParamRow::kRingParamId));
+            return row != nullptr ? ReadRow(row, IIMD::kRingMaxDurability) : 0.0f;
+        default:
+            return 0.0f;
+    }
+}
 
 // ---- Acquisition notice
 

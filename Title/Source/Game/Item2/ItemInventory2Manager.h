@@ -45,6 +45,7 @@ inline constexpr zk_uint32 kNotHeld = 0x80008000u;
 inline constexpr zk_uint32 kUniqueAlreadyHeld = 0x80010000u;
 inline constexpr zk_uint32 kOriginOneHeld = 0x80400000u;
 inline constexpr zk_uint32 kNotInItemParam = 0xC0000000u;
+inline constexpr zk_uint32 kKindRowMissing = 0xA0000000u;
 inline constexpr zk_uint32 kNotDroppable = 0x80000400u;
 inline constexpr zk_uint32 kNotDiscardable = 0x80000800u;
 inline constexpr zk_uint32 kNoEntry = 0x80002000u;
@@ -133,6 +134,10 @@ public:
     bool CheckAcquire(const ItemAddRequest* requests, zk_int32 n);
     // Gives all 1-32 requests or nothing; unless silent, asks for a save.
     bool Acquire(const ItemAddRequest* requests, zk_int32 n, bool silent);
+    // One request of the item's maximum durability, upgrade 0 and attribute 0.
+    bool AcquireItem(zk_int32 itemId, zk_int32 count, zk_uint8 origin, bool silent);
+    // AcquireItem of origin 0, silent, only once the play has started.
+    bool AcquireIfEnabled(zk_int32 itemId, zk_int32 count);
     // Places the request without checks; items not in the table or not kept (byte 82 bit 3
     // clear) are dropped.
     void AddOne(const ItemAddRequest& request);
@@ -149,6 +154,13 @@ public:
 
     // The countdown runs on with the frame's time.
     void Update(zk_float32 frameTime);
+
+    // ---- Item rows
+    // The weapon, armour, ring, spell or ammunition row the item's kind needs exists (other
+    // kinds need none).
+    bool IsKindRowPresent(zk_int32 itemId);
+    // The weapon, armour or ring row's durability; 0 for other kinds or without the row.
+    zk_float32 GetMaxDurability(zk_int32 itemId);
 
     // ---- Acquisition notice: the last missing member of a collection group unlocks its achievement.
     void NotifyAcquired(zk_int32 itemId);

@@ -20,6 +20,7 @@ constexpr zk_int32 kGroupless = 213;
 constexpr zk_int32 kCountdownItem = 214; // kind 11
 constexpr zk_int32 kKept = 215;          // kind 8, at most 99, kept in the block
 constexpr zk_int32 kKeptUnique = 216;    // kind 8, unique, kept
+constexpr zk_int32 kLostSword = 217;     // kind 3, no WeaponParam row
 constexpr zk_uint8 kStorable = 8;
 
 struct Services : ItemInventory2Services {
@@ -64,7 +65,8 @@ protected:
                             Item(kProtected, 8, 9, 99),
                             Item(kCountdownItem, 8, 11, 99).Set(ItemParamRow::kFlags, kStorable),
                             Item(kKept, 8, 9, 99).Set(ItemParamRow::kFlags, kStorable),
-                            Item(kKeptUnique, 8, 9, 10).Set(ItemParamRow::kFlags, zk_uint8{kStorable | 1})})));
+                            Item(kKeptUnique, 8, 9, 10).Set(ItemParamRow::kFlags, zk_uint8{kStorable | 1}),
+                            Item(kLostSword, 0, 10, 1).Set(ItemParamRow::kWeaponParamId, 77777).Set(ItemParamRow::kFlags, kStorable)})));
         manager = std::make_unique<ItemInventory2Manager>(ZKKR::GetFallbackHeap(), &cursor);
         manager->SetServices(&services);
         ASSERT_TRUE(manager->Reset());
@@ -327,6 +329,19 @@ TEST_F(InventoryManagerTest, AcquisitionChecksEverythingFirstThenGivesEachReques
     const ItemAddRequest none[] = {Request(kKept, 0)};
     EXPECT_FALSE(manager->CheckAcquire(none, 0));
     EXPECT_EQ(manager->GetResult() & R::kCountBelowOne, R::kCountBelowOne);
+
+    // A weapon without its row; one with it comes at its maximum durability, and only once the
+    // play has started when asked for if enabled.
+    EXPECT_FALSE(manager->IsKindRowPresent(kLostSword));
+    EXPECT_FALSE(manager->CheckOne(Request(kLostSword, 1), true));
+    EXPECT_EQ(manager->GetResult() & R::kKindRowMissing, R::kKindRowMissing);
+    EXPECT_TRUE(manager->IsKindRowPresent(kSword));
+    EXPECT_EQ(manager->GetMaxDurability(kSword), 80.0f);
+    EXPECT_EQ(manager->GetMaxDurability(kKept), 0.0f);
+    EXPECT_FALSE(manager->AcquireIfEnabled(kSword, 1));
+    ASSERT_TRUE(manager->PlayStartRefresh());
+    EXPECT_TRUE(manager->AcquireIfEnabled(kSword, 1));
+    EXPECT_EQ(manager->GetBag().GetLastAdded()->GetDurability(), 80.0f);
 
     // AddOne drops an item whose byte 82 bit 3 is clear.
     manager->AddOne(Request(kStack10, 3));
