@@ -7,6 +7,7 @@
 #include "Framework/Source/Resource/ParamTable.h"
 #include "Title/Source/Game/Character/Core/ChrParamTables.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
+#include "Title/Source/Game/Character/Equip/EquipSlot.h"
 #include "Title/Source/Game/Item2/Item2ParamContainer.h"
 #include "Title/Source/Game/Item2/ItemInventory2BasicTypes.h"
 #include "Title/Source/Game/Item2/ItemParamCursor.h"
@@ -34,6 +35,10 @@ constexpr zk_int32 kAcquireSaveCode = 7;
 constexpr zk_int32 kCountdownKind = 11;
 constexpr zk_int32 kCofferKind = 1;
 constexpr zk_int32 kRemoveAllCount = 999;
+constexpr zk_int32 kSlotCount = 50;
+constexpr zk_int32 kFirstCofferSlot = 42;
+// Bits 28 and 2 of the result word: the item is not held in slots or went to the countdown.
+constexpr zk_uint32 kNoSlotEntry = 0x10000000u | 0x00000004u;
 constexpr ParamRowField<zk_float32> kWeaponMaxDurability{40};
 constexpr ParamRowField<zk_float32> kArmorMaxDurability{56};
 constexpr ParamRowField<zk_float32> kRingMaxDurability{4};
@@ -574,6 +579,66 @@ bool ItemInventory2Manager::AcquireItem(zk_int32 itemId, zk_int32 count, zk_uint
 
 bool ItemInventory2Manager::AcquireIfEnabled(zk_int32 itemId, zk_int32 count) {
     return (m_flags & kPlayStarted) != 0 && AcquireItem(itemId, count, 0, true);
+}
+
+bool ItemInventory2Manager::BuyShopLine(ShopLine* line, zk_int32 count) {
+    if (line == nullptr || count < 1 || count > kPerRequestMaximum) return false;
+    // The stock is checked before the items are given, so a refused purchase gives nothing.
+    const zk_int32 stock = line->GetStock();
+    if (stock >= 0 && stock < count) return false;
+    ItemAddRequest request;
+    request.itemId = line->itemId;
+    request.count = static_cast<zk_int16>(count);
+    if (!Acquire(&request, 1, true)) return false;
+    m_shop.RecordPurchase(line, count);
+    return true;
+}
+
+void ItemInventory2Manager::EquipEntryInSlot(zk_int32 slot, const InventoryEntry* entry) {
+    if (slot < 0 || slot >= IIMD::kSlotCount) return;
+    if (slot < IIMD::kFirstCofferSlot) {
+        if (entry != nullptr)
+            m_bag.EquipEntry(slot, entry->itemId, entry->recordIndex);
+        else
+            m_bag.UnequipSlot(slot);
+    } else if (entry != nullptr) {
+        m_coffer.EquipGesture(slot, entry->itemId, entry->recordIndex);
+    } else {
+        m_coffer.UnequipGestureSlot(slot);
+    }
+}
+
+bool ItemInventory2Manager::AcquireIntoSlot(zk_int32 slot, const ItemAddRequest& request, bool silent) {
+    if (request.origin == 2) EquipEntryInSlot(slot, nullptr);
+    const bool coffer = m_bag.KindOf(request.itemId) == IIMD::kCofferKind;
+    bool acquired = Acquire(&request, 1, silent);
+    if (acquired) {
+        if ((m_result & IIMD::kNoSlotEntry) == 0)
+            EquipEntryInSlot(slot, coffer ? m_coffer.GetLastAdded() : m_bag.GetLastAdded());
+    } else if (const InventoryEntry* held = Find(request.itemId, m_bag.KindOf(request.itemId), 0, 0)) {
+        EquipEntryInSlot(slot, held);
+    }
+    if ((m_result & IIMD::kNoSlotEntry) != 0) EquipEntryInSlot(slot, nullptr);
+    return acquired;
+}
+
+bool ItemInventory2Manager::EquipSlotAcquire(zk_int32 equipSlot, zk_int32 itemId, zk_int32 count, zk_uint8 upgradeLevel,
+                                             zk_uint8 customAttribute, zk_uint8 origin) {
+    if (m_state != kStateReady) return false;
+    const zk_int32 slot = ConvertEquipSlotOrder(equipSlot);
+    if (slot < 0 || slot >= IIMD::kSlotCount) return false;
+    if (itemId <= 0) {
+        EquipEntryInSlot(slot, nullptr);
+        return false;
+    }
+    ItemAddRequest request;
+    request.origin = origin;
+    request.itemId = itemId;
+    request.durability = GetMaxDurability(itemId);
+    request.count = static_cast<zk_int16>(count < -0x8000 ? -0x8000 : count > 0x7FFF ? 0x7FFF : count);
+    request.upgradeLevel = upgradeLevel;
+    request.customAttribute = customAttribute;
+    return AcquireIntoSlot(slot, request, true);
 }
 
 void ItemInventory2Manager::AddOne(const ItemAddRequest& request) {

@@ -138,6 +138,17 @@ public:
     bool AcquireItem(zk_int32 itemId, zk_int32 count, zk_uint8 origin, bool silent);
     // AcquireItem of origin 0, silent, only once the play has started.
     bool AcquireIfEnabled(zk_int32 itemId, zk_int32 count);
+    // A purchase of 1-999 pieces of the line's item within its stock, recorded by the shop.
+    bool BuyShopLine(ShopLine* line, zk_int32 count);
+    // Acquires into inventory slot 0-49 and equips what was added there; a failed acquisition
+    // equips an entry of the item already held and answers false.
+    bool AcquireIntoSlot(zk_int32 slot, const ItemAddRequest& request, bool silent);
+    // Only in state 2: equipment slot 0-51 in the inventory's order; an item id of 0 or less
+    // empties the slot. The entry starts at the item's maximum durability.
+    bool EquipSlotAcquire(zk_int32 equipSlot, zk_int32 itemId, zk_int32 count, zk_uint8 upgradeLevel,
+                          zk_uint8 customAttribute, zk_uint8 origin);
+    // Slots 0-41 in the bag, 42-49 in the coffer; null empties the slot.
+    void EquipEntryInSlot(zk_int32 slot, const InventoryEntry* entry);
     // Places the request without checks; items not in the table or not kept (byte 82 bit 3
     // clear) are dropped.
     void AddOne(const ItemAddRequest& request);

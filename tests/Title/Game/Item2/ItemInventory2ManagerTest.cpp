@@ -350,6 +350,46 @@ TEST_F(InventoryManagerTest, AcquisitionChecksEverythingFirstThenGivesEachReques
     EXPECT_EQ(held(kKept), 4);
 }
 
+TEST_F(InventoryManagerTest, AcquiringIntoASlotEquipsTheNewEntryOrTheOneHeld) {
+    ItemInventory2BagList& bag = manager->GetBag();
+    const zk_int32 held = Add(kSword);
+    // A refused acquisition equips the entry already held and answers false.
+    EXPECT_FALSE(manager->AcquireIntoSlot(0, Request(kSword, 0), true));
+    ASSERT_NE(bag.GetSlot(0), nullptr);
+    EXPECT_EQ(bag.GetSlot(0)->recordIndex, held);
+    EXPECT_TRUE(manager->AcquireIntoSlot(2, Request(kSword, 1), false));
+    ASSERT_NE(bag.GetSlot(2), nullptr);
+    EXPECT_NE(bag.GetSlot(2)->recordIndex, held);
+    EXPECT_EQ(services.saves, (std::vector<zk_int32>{7}));
+
+    // Equipment slot 0 is the inventory's slot 1; item 0 empties it; only in state 2.
+    EXPECT_TRUE(manager->EquipSlotAcquire(0, kSword, 1, 0, 0, 0));
+    ASSERT_NE(bag.GetSlot(1), nullptr);
+    EXPECT_EQ(bag.GetSlot(1)->GetDurability(), 80.0f);
+    EXPECT_FALSE(manager->EquipSlotAcquire(0, 0, 1, 0, 0, 0));
+    EXPECT_EQ(bag.GetSlot(1), nullptr);
+    manager->SetState(1);
+    EXPECT_FALSE(manager->EquipSlotAcquire(0, kSword, 1, 0, 0, 0));
+    EXPECT_EQ(bag.GetSlot(1), nullptr);
+}
+
+TEST_F(InventoryManagerTest, AShopPurchaseStaysWithinTheStock) {
+    ShopLine line;
+    line.shopLineupId = 5;
+    line.itemId = kKept;
+    line.value = 3;
+    EXPECT_FALSE(manager->BuyShopLine(&line, 0));
+    EXPECT_FALSE(manager->BuyShopLine(&line, 1000));
+    EXPECT_FALSE(manager->BuyShopLine(&line, 4));
+    EXPECT_TRUE(manager->BuyShopLine(&line, 3));
+    EXPECT_EQ(line.GetStock(), 0);
+    EXPECT_FALSE(manager->BuyShopLine(&line, 1));
+    zk_int32 pieces = 0, stacks = 0;
+    manager->GetBag().CountPieces(pieces, stacks, kKept, 3);
+    EXPECT_EQ(pieces, 3);
+    EXPECT_TRUE(services.saves.empty());
+}
+
 TEST_F(InventoryManagerTest, RemovalChecksAnswerThePiecesHeld) {
     Add(kKept, 5);
     EXPECT_EQ(manager->CheckCanRemove(kKept, 5, true), 5);
