@@ -114,6 +114,49 @@ bool ItemInventory2::CanDropEntries(const zk_int32* recordIndexes, zk_int32 n) {
 }
 zk_uint32 ItemInventory2::GetResult() const { return m_manager != nullptr ? m_manager->GetResult() : 0; }
 
+bool ItemInventory2::Acquire(const ItemAddRequest* requests, zk_int32 n) {
+    return m_manager != nullptr && m_manager->Acquire(requests, n, false);
+}
+bool ItemInventory2::AcquireItem(zk_int32 itemId, zk_int32 count) {
+    return m_manager != nullptr && m_manager->AcquireItem(itemId, count, 0, false);
+}
+bool ItemInventory2::AcquireIfEnabled(zk_int32 itemId, zk_int32 count) {
+    return m_manager != nullptr && m_manager->AcquireIfEnabled(itemId, count);
+}
+bool ItemInventory2::CheckAcquire(const ItemAddRequest* requests, zk_int32 n) {
+    return m_manager != nullptr && m_manager->CheckAcquire(requests, n);
+}
+bool ItemInventory2::CanAcquire(zk_int32 itemId, zk_int32 count) {
+    ItemAddRequest request;
+    request.itemId = itemId;
+    request.count = static_cast<zk_int16>(count < -0x8000 ? -0x8000 : count > 0x7FFF ? 0x7FFF : count);
+    return CheckAcquire(&request, 1);
+}
+bool ItemInventory2::BuyShopLine(ShopLine* line, zk_int32 count) {
+    return m_manager != nullptr && m_manager->BuyShopLine(line, count);
+}
+bool ItemInventory2::EquipSlotAcquire(zk_int32 equipSlot, const ItemAddRequest& item, zk_uint8 origin) {
+    if (m_manager == nullptr || item.count < 1 || item.itemId < 1) return false;
+    return m_manager->EquipSlotAcquire(equipSlot, item.itemId, item.count, item.upgradeLevel, item.customAttribute, origin);
+}
+bool ItemInventory2::RemoveItem(zk_int32 itemId, zk_int32 count) {
+    return m_manager != nullptr && m_manager->RemoveItem(itemId, count);
+}
+bool ItemInventory2::CanRemove(zk_int32 itemId, zk_int32 count) {
+    return m_manager != nullptr && m_manager->CanRemove(itemId, count);
+}
+bool ItemInventory2::MoveEntry(zk_int32 recordIndex, zk_int32 count) {
+    return m_manager != nullptr && m_manager->MoveEntry(recordIndex, count);
+}
+bool ItemInventory2::MoveWholeEntry(zk_int32 recordIndex) { return MoveEntry(recordIndex, -1); }
+zk_int32 ItemInventory2::MovableCount(zk_int32 recordIndex) {
+    if (m_manager == nullptr || !m_manager->GetBag().OwnsRecordIndex(recordIndex)) return 0;
+    return m_manager->GetBag().GetMovableCount(recordIndex);
+}
+void ItemInventory2::EquipEntryInSlot(zk_int32 slot, const InventoryEntry* entry) {
+    if (m_manager != nullptr) m_manager->EquipEntryInSlot(slot, entry);
+}
+
 zk_int32 ItemInventory2::GetListCount(zk_int32 propertyIndex) {
     if (m_manager == nullptr || m_cursor == nullptr || propertyIndex < 0 || propertyIndex >= kItemPropertyCount) return 0;
     m_cursor->SelectMenuCategory(GetItemPropertyRow(propertyIndex).code);
