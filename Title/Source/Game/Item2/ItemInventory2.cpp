@@ -153,6 +153,9 @@ zk_int32 ItemInventory2::MovableCount(zk_int32 recordIndex) {
     if (m_manager == nullptr || !m_manager->GetBag().OwnsRecordIndex(recordIndex)) return 0;
     return m_manager->GetBag().GetMovableCount(recordIndex);
 }
+void ItemInventory2::RemoveSpecialArmorSet() {
+    if (m_manager != nullptr) m_manager->RemoveSpecialArmorSet();
+}
 void ItemInventory2::EquipEntryInSlot(zk_int32 slot, const InventoryEntry* entry) {
     if (m_manager != nullptr) m_manager->EquipEntryInSlot(slot, entry);
 }

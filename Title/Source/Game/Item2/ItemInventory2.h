@@ -76,6 +76,7 @@ public:
     bool MoveWholeEntry(zk_int32 recordIndex);
     // The bag's movable count of a bag entry; 0 otherwise.
     zk_int32 MovableCount(zk_int32 recordIndex);
+    void RemoveSpecialArmorSet();
     // Inventory slot 0-49: 0-41 in the bag, 42-49 in the coffer; null empties the slot.
     void EquipEntryInSlot(zk_int32 slot, const InventoryEntry* entry);
 

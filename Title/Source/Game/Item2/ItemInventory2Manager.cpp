@@ -8,6 +8,9 @@
 #include "Title/Source/Game/Character/Core/ChrParamTables.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Equip/EquipSlot.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/SpEffect/SpEffectTypes.h"
+#include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
 #include "Title/Source/Game/Item2/Item2ParamContainer.h"
 #include "Title/Source/Game/Item2/ItemInventory2BasicTypes.h"
 #include "Title/Source/Game/Item2/ItemParamCursor.h"
@@ -36,6 +39,9 @@ constexpr zk_int32 kCountdownKind = 11;
 constexpr zk_int32 kCofferKind = 1;
 constexpr zk_int32 kRemoveAllCount = 999;
 constexpr zk_int32 kSlotCount = 50;
+constexpr zk_int32 kSpecialArmor[4] = {21330100, 21330101, 21330102, 21330103};
+constexpr zk_int32 kSpecialSetEffect = 60405030;
+constexpr zk_int32 kSpecialSetVariantEffect = 60406030;
 constexpr zk_int32 kFirstCofferSlot = 42;
 // Bits 28 and 2 of the result word: the item is not held in slots or went to the countdown.
 constexpr zk_uint32 kNoSlotEntry = 0x10000000u | 0x00000004u;
@@ -80,6 +86,16 @@ void ItemInventory2Services::RequestSave(zk_int32 code) {
 void ItemInventory2Services::UnlockTrophy(zk_int32 number) {
     GameManager* game = GetGameManager();
     if (AppTrophyManager* trophies = game != nullptr ? game->GetAppTrophyManager() : nullptr) trophies->UnlockTrophy(number);
+}
+
+void ItemInventory2Services::ApplyPlayerEffect(zk_int32 effectId) {
+    GameManager* game = GetGameManager();
+    CharacterCtrl* player = game != nullptr ? game->GetLocalPlayerCharacter() : nullptr;
+    ChrSpEffectCtrl* effects = player != nullptr ? player->GetSpEffectCtrl() : nullptr;
+    if (effects == nullptr) return;
+    SpEffectRequest request;
+    request.effectId = effectId;
+    effects->AddSpEffect(request);
 }
 
 // ---- Life
@@ -746,6 +762,20 @@ bool ItemInventory2Manager::MoveEntry(zk_int32 recordIndex, zk_int32 count) {
         m_bag.MoveCount(recordIndex, moved);
     }
     return static_cast<zk_int32>(m_result) >= 0;
+}
+
+void ItemInventory2Manager::RemoveSpecialArmorSet() {
+    zk_int32 effect = 0;
+    for (zk_int32 part = 0; part < 4; ++part) {
+        const InventoryEntry* worn = m_bag.GetSlot(ItemInventory2ListBase::kFirstArmorSlot + part);
+        const zk_int32 itemId = worn != nullptr ? worn->itemId : 0;
+        if (itemId == IIMD::kSpecialArmor[1] || itemId == IIMD::kSpecialArmor[2] || itemId == IIMD::kSpecialArmor[3])
+            effect = IIMD::kSpecialSetVariantEffect;
+        else if (itemId == IIMD::kSpecialArmor[0] && effect == 0)
+            effect = IIMD::kSpecialSetEffect;
+    }
+    for (zk_int32 itemId : IIMD::kSpecialArmor) RemoveAllOf(itemId);
+    if (effect != 0) m_services->ApplyPlayerEffect(effect);
 }
 
 void ItemInventory2Manager::Update(zk_float32 frameTime) { m_countdown.CountDown(frameTime); }

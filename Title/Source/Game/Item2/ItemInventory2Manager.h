@@ -29,6 +29,8 @@ public:
     virtual void RequestSave(zk_int32 code);
     // The achievement unlock of the game's trophy manager (nothing without one).
     virtual void UnlockTrophy(zk_int32 number);
+    // One application of the special effect, of its own duration, to the local player.
+    virtual void ApplyPlayerEffect(zk_int32 effectId);
 };
 
 // The result word: bit 31 marks a failure; a check ORs its bits in.
@@ -162,6 +164,10 @@ public:
     // ---- Between the bag and the warehouse: count -1 takes the whole entry.
     bool CheckCanMoveEntry(zk_int32 recordIndex, zk_int32 count);
     bool MoveEntry(zk_int32 recordIndex, zk_int32 count);
+
+    // Removes every piece of the four special armour items; the player then takes the effect of
+    // the set (60406030 with one of the last three worn, else 60405030 with the first).
+    void RemoveSpecialArmorSet();
 
     // The countdown runs on with the frame's time.
     void Update(zk_float32 frameTime);

@@ -21,6 +21,8 @@ constexpr zk_int32 kCountdownItem = 214; // kind 11
 constexpr zk_int32 kKept = 215;          // kind 8, at most 99, kept in the block
 constexpr zk_int32 kKeptUnique = 216;    // kind 8, unique, kept
 constexpr zk_int32 kLostSword = 217;     // kind 3, no WeaponParam row
+constexpr zk_int32 kSpecialHelm = 21330100;
+constexpr zk_int32 kSpecialLeggings = 21330103;
 constexpr zk_uint8 kStorable = 8;
 
 struct Services : ItemInventory2Services {
@@ -30,13 +32,14 @@ struct Services : ItemInventory2Services {
     }
     void RequestSave(zk_int32 code) override { saves.push_back(code); }
     void UnlockTrophy(zk_int32 number) override { trophies.push_back(number); }
+    void ApplyPlayerEffect(zk_int32 effectId) override { effects.push_back(effectId); }
     struct Pack {
         std::vector<ItemAddRequest> items;
         std::vector<zk_float32> parameters;
     };
     zk_int32 dropQuery = 0;
     std::vector<Pack> packs;
-    std::vector<zk_int32> saves, trophies;
+    std::vector<zk_int32> saves, trophies, effects;
 };
 
 class InventoryManagerTest : public CatalogueTest {
@@ -66,6 +69,8 @@ protected:
                             Item(kCountdownItem, 8, 11, 99).Set(ItemParamRow::kFlags, kStorable),
                             Item(kKept, 8, 9, 99).Set(ItemParamRow::kFlags, kStorable),
                             Item(kKeptUnique, 8, 9, 10).Set(ItemParamRow::kFlags, zk_uint8{kStorable | 1}),
+                            Item(kSpecialHelm, 2, 20, 1).Set(ItemParamRow::kArmorParamId, kDefaultArmor),
+                            Item(kSpecialLeggings, 5, 20, 1).Set(ItemParamRow::kArmorParamId, kDefaultArmor + 3),
                             Item(kLostSword, 0, 10, 1).Set(ItemParamRow::kWeaponParamId, 77777).Set(ItemParamRow::kFlags, kStorable)})));
         manager = std::make_unique<ItemInventory2Manager>(ZKKR::GetFallbackHeap(), &cursor);
         manager->SetServices(&services);
@@ -388,6 +393,25 @@ TEST_F(InventoryManagerTest, AShopPurchaseStaysWithinTheStock) {
     manager->GetBag().CountPieces(pieces, stacks, kKept, 3);
     EXPECT_EQ(pieces, 3);
     EXPECT_TRUE(services.saves.empty());
+}
+
+TEST_F(InventoryManagerTest, TheSpecialArmourSetIsRemovedAndLeavesItsEffect) {
+    manager->RemoveSpecialArmorSet();
+    EXPECT_TRUE(services.effects.empty());
+    const zk_int32 helm = Add(kSpecialHelm);
+    manager->EquipEntryInSlot(6, manager->GetEntry(helm));
+    ASSERT_NE(manager->GetBag().GetSlot(6), nullptr);
+    const zk_int32 leggings = Add(kSpecialLeggings);
+    manager->EquipEntryInSlot(9, manager->GetEntry(leggings));
+    ASSERT_NE(manager->GetBag().GetSlot(9), nullptr);
+    manager->RemoveSpecialArmorSet();
+    EXPECT_EQ(services.effects, (std::vector<zk_int32>{60406030}));
+    EXPECT_EQ(manager->GetEntry(helm), nullptr);
+    EXPECT_EQ(manager->GetEntry(leggings), nullptr);
+
+    manager->EquipEntryInSlot(6, manager->GetEntry(Add(kSpecialHelm)));
+    manager->RemoveSpecialArmorSet();
+    EXPECT_EQ(services.effects, (std::vector<zk_int32>{60406030, 60405030}));
 }
 
 TEST_F(InventoryManagerTest, RemovalChecksAnswerThePiecesHeld) {
