@@ -3,6 +3,7 @@
 #include <new>
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
+#include "Title/Source/Game/Item2/GrantedItemSetStandIn.h"
 #include "Title/Source/Game/Item2/Item2ParamContainer.h"
 #include "Title/Source/Game/Item2/ItemInventory2BasicTypes.h"
 #include "Title/Source/Game/Item2/ItemInventory2Manager.h"
@@ -156,6 +157,51 @@ zk_int32 ItemInventory2::MovableCount(zk_int32 recordIndex) {
 void ItemInventory2::RemoveSpecialArmorSet() {
     if (m_manager != nullptr) m_manager->RemoveSpecialArmorSet();
 }
+void ItemInventory2::ReleaseUnlisted(const GrantedItemSet& list) {
+    if (m_manager == nullptr) return;
+    m_manager->GetBag().PurgeGranted(list);
+    m_manager->GetCoffer().PurgeGranted(list);
+}
+
+zk_int32 ItemInventory2::GrantItemList(const GrantedItemSet& list, zk_uint8* results) {
+    if (m_manager == nullptr) return 0;
+    ReleaseUnlisted(list);
+    const zk_int32 n = list.GetElementCount();
+    if (n <= 0) return 0;
+    auto* requests = static_cast<ItemAddRequest*>(m_heap->AllocateAligned(sizeof(ItemAddRequest) * static_cast<zk_size_t>(n), alignof(ItemAddRequest)));
+    // Without the array nothing can be granted: every element is short.
+    if (requests == nullptr) return n;
+    for (zk_int32 i = 0; i < n; ++i) {
+        const GrantedItemRecord element = list.GetElement(i);
+        ItemAddRequest& request = *::new (requests + i) ItemAddRequest();
+        request.origin = 1;
+        request.itemId = element.itemId;
+        request.durability = m_manager->GetMaxDurability(element.itemId);
+        request.count = element.count;
+        request.upgradeLevel = element.upgradeLevel;
+        request.customAttribute = element.customAttribute;
+    }
+    zk_int32 shortfall = 0;
+    if (!m_manager->CheckAcquire(requests, n)) {
+        for (zk_int32 i = 0; i < n; ++i) {
+            const bool passes = m_manager->CheckAcquire(requests + i, 1);
+            if (passes || (m_manager->GetResult() & ItemInventoryResult::kOriginOneHeld) != ItemInventoryResult::kOriginOneHeld)
+                ++shortfall;
+        }
+        shortfall -= m_manager->GetBag().GetFreeCount();
+        if (shortfall > 0) {
+            m_heap->Free(requests);
+            return shortfall;
+        }
+    }
+    for (zk_int32 i = 0; i < n; ++i) {
+        const bool given = m_manager->Acquire(requests + i, 1, false);
+        if (results != nullptr) results[i] = given ? 1 : 0;
+    }
+    m_heap->Free(requests);
+    return shortfall;
+}
+
 void ItemInventory2::EquipEntryInSlot(zk_int32 slot, const InventoryEntry* entry) {
     if (m_manager != nullptr) m_manager->EquipEntryInSlot(slot, entry);
 }

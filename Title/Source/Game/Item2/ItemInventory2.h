@@ -12,6 +12,7 @@
 namespace ZKKR {
 class ZKAllocator;
 }
+class GrantedItemSet;
 class Item2ParamContainer;
 class ItemInventory2Manager;
 class ItemParamCursor;
@@ -77,6 +78,13 @@ public:
     // The bag's movable count of a bag entry; 0 otherwise.
     zk_int32 MovableCount(zk_int32 recordIndex);
     void RemoveSpecialArmorSet();
+    // Removes one piece of every origin-1 entry whose item the list does not name.
+    void ReleaseUnlisted(const GrantedItemSet& list);
+    // Releases what the list no longer names, then gives each element (origin 1, at its maximum
+    // durability) and writes 1 or 0 per element into results (one byte each). When the whole
+    // list does not fit, the requests that would fail for want of room, less the bag's free
+    // entries, are the shortfall: above 0 nothing is given. Answers the shortfall.
+    zk_int32 GrantItemList(const GrantedItemSet& list, zk_uint8* results);
     // Inventory slot 0-49: 0-41 in the bag, 42-49 in the coffer; null empties the slot.
     void EquipEntryInSlot(zk_int32 slot, const InventoryEntry* entry);
 

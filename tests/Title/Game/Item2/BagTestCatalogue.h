@@ -95,10 +95,15 @@ struct GrantedList : GrantedItemSet {
     zk_int32 GetElementCount() const override { return static_cast<zk_int32>(ids.size()); }
     GrantedItemRecord GetElement(zk_int32 index) const override {
         GrantedItemRecord record;
-        if (index >= 0 && index < GetElementCount()) record.itemId = ids[index];
+        if (index >= 0 && index < GetElementCount()) {
+            record.itemId = ids[index];
+            record.count = index < static_cast<zk_int32>(counts.size()) ? counts[index] : 1;
+        }
         return record;
     }
     std::vector<zk_int32> ids;
+    // Each element's count (1 past the end).
+    std::vector<zk_int16> counts;
 };
 
 inline ChrParamRow Item(zk_int32 id, zk_uint8 itemClass, zk_int32 type, zk_uint16 maximum) {

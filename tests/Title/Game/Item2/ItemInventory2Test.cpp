@@ -62,6 +62,25 @@ TEST_F(ItemInventoryFacadeTest, AcquisitionRemovalAndMovesGoThroughTheManagersCh
     EXPECT_EQ(inventory->CountHeld(kHerb, 3), 0);
 }
 
+TEST_F(ItemInventoryFacadeTest, AGrantedListIsGivenWholeOrElementByElement) {
+    GrantedList list;
+    zk_uint8 results[2] = {7, 7};
+    EXPECT_EQ(inventory->GrantItemList(list, results), 0);
+    EXPECT_EQ(results[0], 7);
+
+    list.ids = {kSword, kHelm};
+    EXPECT_EQ(inventory->GrantItemList(list, results), 0);
+    EXPECT_EQ(results[0], 1);
+    EXPECT_EQ(results[1], 1);
+
+    // A list that does not fit whole but is short by less than the bag's free entries is given
+    // element by element.
+    list.counts = {0, 1};
+    EXPECT_LT(inventory->GrantItemList(list, results), 0);
+    EXPECT_EQ(results[0], 0);
+    EXPECT_EQ(results[1], 1);
+}
+
 TEST_F(ItemInventoryFacadeTest, FlaskBonusFlagsLastUntilTheNextUpdate) {
     Manager().GetBag().AddItem(Request(kFlask));
     inventory->SetFlaskBonusFlags(3);
