@@ -824,6 +824,24 @@ zk_float32 ItemInventory2Manager::GetMaxDurability(zk_int32 itemId) {
     }
 }
 
+zk_int32 ItemInventory2Manager::ItemIdBySubParameter(zk_int32 value, zk_int32 kind) const {
+    if (value <= 0 || kind < 1 || kind > 8 || kind == 4) return 0;
+    if (kind == 6) return value;
+    if (m_cursor == nullptr || m_cursor->GetContainer() == nullptr) return 0;
+    ParamRowField<zk_int32> field = ItemParamRow::kWeaponParamId;
+    if (kind == 2) field = ItemParamRow::kArmorParamId;
+    if (kind == 3) field = ItemParamRow::kRingParamId;
+    if (kind == 5) field = ItemParamRow::kArrowParamId;
+    if (kind == 7) field = ItemParamRow::kSpellParamId;
+    if (kind == 8) field = ItemParamRow::kGestureParamId;
+    const ParamTable table = m_cursor->GetContainer()->GetItemParam();
+    for (zk_int32 i = 0; i < table.GetRowCount(); ++i) {
+        const ParamRowView row = table.GetRow(i);
+        if (!row.IsEmpty() && ReadRow(row.data, field) == value) return static_cast<zk_int32>(row.id);
+    }
+    return 0;
+}
+
 // ---- Acquisition notice
 
 void ItemInventory2Manager::NotifyAcquired(zk_int32 itemId) {

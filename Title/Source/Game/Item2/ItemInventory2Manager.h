@@ -179,6 +179,10 @@ public:
     // The weapon, armour or ring row's durability; 0 for other kinds or without the row.
     zk_float32 GetMaxDurability(zk_int32 itemId);
 
+    // The first item row naming sub-parameter id v of kind k (1 weapon, 2 armour, 3 ring, 5
+    // ammunition, 7 spell, 8 gesture); kind 6 is its own id and kind 4 none. 0 when none.
+    zk_int32 ItemIdBySubParameter(zk_int32 value, zk_int32 kind) const;
+
     // ---- Acquisition notice: the last missing member of a collection group unlocks its achievement.
     void NotifyAcquired(zk_int32 itemId);
 

@@ -414,6 +414,17 @@ TEST_F(InventoryManagerTest, TheSpecialArmourSetIsRemovedAndLeavesItsEffect) {
     EXPECT_EQ(services.effects, (std::vector<zk_int32>{60406030, 60405030}));
 }
 
+TEST_F(InventoryManagerTest, AnItemIsFoundByItsSubParameterOfAKind) {
+    EXPECT_EQ(manager->ItemIdBySubParameter(kDefaultWeapon, 1), kSword);
+    EXPECT_EQ(manager->ItemIdBySubParameter(kDefaultArmor + 3, 2), kSpecialLeggings);
+    EXPECT_EQ(manager->ItemIdBySubParameter(kGestureParam, 8), kGesture);
+    EXPECT_EQ(manager->ItemIdBySubParameter(1234, 6), 1234);
+    EXPECT_EQ(manager->ItemIdBySubParameter(kDefaultWeapon, 4), 0);
+    EXPECT_EQ(manager->ItemIdBySubParameter(kDefaultWeapon, 9), 0);
+    EXPECT_EQ(manager->ItemIdBySubParameter(0, 1), 0);
+    EXPECT_EQ(manager->ItemIdBySubParameter(555555, 1), 0);
+}
+
 TEST_F(InventoryManagerTest, RemovalChecksAnswerThePiecesHeld) {
     Add(kKept, 5);
     EXPECT_EQ(manager->CheckCanRemove(kKept, 5, true), 5);
