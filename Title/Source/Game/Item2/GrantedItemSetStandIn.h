@@ -7,7 +7,11 @@
 
 struct GrantedItemRecord {
     zk_int32 itemId = 0;
-    zk_uint8 rest[16] = {};
+    // What the grant gives of the item.
+    zk_int16 count = 0;
+    zk_uint8 upgradeLevel = 0;
+    zk_uint8 customAttribute = 0;
+    zk_uint8 rest[12] = {};
 };
 
 class GrantedItemSet {

@@ -16,7 +16,7 @@ struct TableInfo {
 // whole (map objects and events bound their own reads), so only a sound image is required.
 constexpr TableInfo kTables[Item2ParamContainer::kTableCount] = {
     {"ItemParam", u"param:/ItemParam.param", ItemParamRow::kFlags.End()},
-    {"ItemTypeParam", u"param:/ItemTypeParam.param", ItemTypeParamRow::kKind.End()},
+    {"ItemTypeParam", u"param:/ItemTypeParam.param", ItemTypeParamRow::kMoveFlags.End()},
     {"ItemUsageParam", u"param:/ItemUsageParam.param", ItemUsageParamRow::kDetailFlags.End()},
     {"ItemLotParam2_Chr", u"param:/ItemLotParam2_Chr.param", 0},
     {"ItemLotParam2_Other", u"param:/ItemLotParam2_Other.param", 0},

@@ -35,6 +35,8 @@ inline constexpr ParamRowField<zk_uint8> kFlags{82};
 }  // namespace ItemParamRow
 namespace ItemTypeParamRow {
 inline constexpr ParamRowField<zk_uint8> kKind{24};
+// Bit 1: entries of the type may move between the bag and the warehouse.
+inline constexpr ParamRowField<zk_uint8> kMoveFlags{27};
 }
 namespace ItemUsageParamRow {
 inline constexpr ParamRowField<zk_uint8> kUseFlags{5};

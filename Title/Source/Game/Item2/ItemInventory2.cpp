@@ -3,6 +3,7 @@
 #include <new>
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
+#include "Title/Source/Game/Item2/GrantedItemSetStandIn.h"
 #include "Title/Source/Game/Item2/Item2ParamContainer.h"
 #include "Title/Source/Game/Item2/ItemInventory2BasicTypes.h"
 #include "Title/Source/Game/Item2/ItemInventory2Manager.h"
@@ -58,8 +59,10 @@ void ItemInventory2::SetNotReady() {
     if (m_manager != nullptr) m_manager->SetState(0);
 }
 
-void ItemInventory2::Update(zk_float32) {
-    if (m_manager != nullptr) m_manager->GetBag().SetFlaskBonusFlags(0);
+void ItemInventory2::Update(zk_float32 frameTime) {
+    if (m_manager == nullptr) return;
+    m_manager->Update(frameTime);
+    m_manager->GetBag().SetFlaskBonusFlags(0);
 }
 
 const zk_uint8* ItemInventory2::GetSaveBlock() { return m_manager != nullptr ? m_manager->GetSaveBlock() : nullptr; }
@@ -111,6 +114,97 @@ bool ItemInventory2::CanDropEntries(const zk_int32* recordIndexes, zk_int32 n) {
     return m_manager != nullptr && m_manager->CheckDropMany(recordIndexes, n);
 }
 zk_uint32 ItemInventory2::GetResult() const { return m_manager != nullptr ? m_manager->GetResult() : 0; }
+
+bool ItemInventory2::Acquire(const ItemAddRequest* requests, zk_int32 n) {
+    return m_manager != nullptr && m_manager->Acquire(requests, n, false);
+}
+bool ItemInventory2::AcquireItem(zk_int32 itemId, zk_int32 count) {
+    return m_manager != nullptr && m_manager->AcquireItem(itemId, count, 0, false);
+}
+bool ItemInventory2::AcquireIfEnabled(zk_int32 itemId, zk_int32 count) {
+    return m_manager != nullptr && m_manager->AcquireIfEnabled(itemId, count);
+}
+bool ItemInventory2::CheckAcquire(const ItemAddRequest* requests, zk_int32 n) {
+    return m_manager != nullptr && m_manager->CheckAcquire(requests, n);
+}
+bool ItemInventory2::CanAcquire(zk_int32 itemId, zk_int32 count) {
+    ItemAddRequest request;
+    request.itemId = itemId;
+    request.count = static_cast<zk_int16>(count < -0x8000 ? -0x8000 : count > 0x7FFF ? 0x7FFF : count);
+    return CheckAcquire(&request, 1);
+}
+bool ItemInventory2::BuyShopLine(ShopLine* line, zk_int32 count) {
+    return m_manager != nullptr && m_manager->BuyShopLine(line, count);
+}
+bool ItemInventory2::EquipSlotAcquire(zk_int32 equipSlot, const ItemAddRequest& item, zk_uint8 origin) {
+    if (m_manager == nullptr || item.count < 1 || item.itemId < 1) return false;
+    return m_manager->EquipSlotAcquire(equipSlot, item.itemId, item.count, item.upgradeLevel, item.customAttribute, origin);
+}
+bool ItemInventory2::RemoveItem(zk_int32 itemId, zk_int32 count) {
+    return m_manager != nullptr && m_manager->RemoveItem(itemId, count);
+}
+bool ItemInventory2::CanRemove(zk_int32 itemId, zk_int32 count) {
+    return m_manager != nullptr && m_manager->CanRemove(itemId, count);
+}
+bool ItemInventory2::MoveEntry(zk_int32 recordIndex, zk_int32 count) {
+    return m_manager != nullptr && m_manager->MoveEntry(recordIndex, count);
+}
+bool ItemInventory2::MoveWholeEntry(zk_int32 recordIndex) { return MoveEntry(recordIndex, -1); }
+zk_int32 ItemInventory2::MovableCount(zk_int32 recordIndex) {
+    if (m_manager == nullptr || !m_manager->GetBag().OwnsRecordIndex(recordIndex)) return 0;
+    return m_manager->GetBag().GetMovableCount(recordIndex);
+}
+void ItemInventory2::RemoveSpecialArmorSet() {
+    if (m_manager != nullptr) m_manager->RemoveSpecialArmorSet();
+}
+void ItemInventory2::ReleaseUnlisted(const GrantedItemSet& list) {
+    if (m_manager == nullptr) return;
+    m_manager->GetBag().PurgeGranted(list);
+    m_manager->GetCoffer().PurgeGranted(list);
+}
+
+zk_int32 ItemInventory2::GrantItemList(const GrantedItemSet& list, zk_uint8* results) {
+    if (m_manager == nullptr) return 0;
+    ReleaseUnlisted(list);
+    const zk_int32 n = list.GetElementCount();
+    if (n <= 0) return 0;
+    auto* requests = static_cast<ItemAddRequest*>(m_heap->AllocateAligned(sizeof(ItemAddRequest) * static_cast<zk_size_t>(n), alignof(ItemAddRequest)));
+    // Without the array nothing can be granted: every element is short.
+    if (requests == nullptr) return n;
+    for (zk_int32 i = 0; i < n; ++i) {
+        const GrantedItemRecord element = list.GetElement(i);
+        ItemAddRequest& request = *::new (requests + i) ItemAddRequest();
+        request.origin = 1;
+        request.itemId = element.itemId;
+        request.durability = m_manager->GetMaxDurability(element.itemId);
+        request.count = element.count;
+        request.upgradeLevel = element.upgradeLevel;
+        request.customAttribute = element.customAttribute;
+    }
+    zk_int32 shortfall = 0;
+    if (!m_manager->CheckAcquire(requests, n)) {
+        for (zk_int32 i = 0; i < n; ++i) {
+            const bool passes = m_manager->CheckAcquire(requests + i, 1);
+            if (passes || (m_manager->GetResult() & ItemInventoryResult::kOriginOneHeld) != ItemInventoryResult::kOriginOneHeld)
+                ++shortfall;
+        }
+        shortfall -= m_manager->GetBag().GetFreeCount();
+        if (shortfall > 0) {
+            m_heap->Free(requests);
+            return shortfall;
+        }
+    }
+    for (zk_int32 i = 0; i < n; ++i) {
+        const bool given = m_manager->Acquire(requests + i, 1, false);
+        if (results != nullptr) results[i] = given ? 1 : 0;
+    }
+    m_heap->Free(requests);
+    return shortfall;
+}
+
+void ItemInventory2::EquipEntryInSlot(zk_int32 slot, const InventoryEntry* entry) {
+    if (m_manager != nullptr) m_manager->EquipEntryInSlot(slot, entry);
+}
 
 zk_int32 ItemInventory2::GetListCount(zk_int32 propertyIndex) {
     if (m_manager == nullptr || m_cursor == nullptr || propertyIndex < 0 || propertyIndex >= kItemPropertyCount) return 0;

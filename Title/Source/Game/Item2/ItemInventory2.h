@@ -12,6 +12,7 @@
 namespace ZKKR {
 class ZKAllocator;
 }
+class GrantedItemSet;
 class Item2ParamContainer;
 class ItemInventory2Manager;
 class ItemParamCursor;
@@ -59,6 +60,33 @@ public:
     bool DropEntries(const zk_int32* recordIndexes, zk_int32 n);
     bool CanDropEntries(const zk_int32* recordIndexes, zk_int32 n);
     zk_uint32 GetResult() const;
+
+    // ---- Acquisition, removal and the warehouse (the manager's checks and result word)
+    bool Acquire(const ItemAddRequest* requests, zk_int32 n);
+    bool AcquireItem(zk_int32 itemId, zk_int32 count);
+    bool AcquireIfEnabled(zk_int32 itemId, zk_int32 count);
+    bool CheckAcquire(const ItemAddRequest* requests, zk_int32 n);
+    bool CanAcquire(zk_int32 itemId, zk_int32 count);
+    bool BuyShopLine(ShopLine* line, zk_int32 count);
+    // The record's item id, count, upgrade level and attribute into the equipment slot (state 2
+    // only); a count or item id below 1 fails at once.
+    bool EquipSlotAcquire(zk_int32 equipSlot, const ItemAddRequest& item, zk_uint8 origin = 0);
+    bool RemoveItem(zk_int32 itemId, zk_int32 count);
+    bool CanRemove(zk_int32 itemId, zk_int32 count);
+    bool MoveEntry(zk_int32 recordIndex, zk_int32 count);
+    bool MoveWholeEntry(zk_int32 recordIndex);
+    // The bag's movable count of a bag entry; 0 otherwise.
+    zk_int32 MovableCount(zk_int32 recordIndex);
+    void RemoveSpecialArmorSet();
+    // Removes one piece of every origin-1 entry whose item the list does not name.
+    void ReleaseUnlisted(const GrantedItemSet& list);
+    // Releases what the list no longer names, then gives each element (origin 1, at its maximum
+    // durability) and writes 1 or 0 per element into results (one byte each). When the whole
+    // list does not fit, the requests that would fail for want of room, less the bag's free
+    // entries, are the shortfall: above 0 nothing is given. Answers the shortfall.
+    zk_int32 GrantItemList(const GrantedItemSet& list, zk_uint8* results);
+    // Inventory slot 0-49: 0-41 in the bag, 42-49 in the coffer; null empties the slot.
+    void EquipEntryInSlot(zk_int32 slot, const InventoryEntry* entry);
 
     // ---- Entries
     // The container that the MenuCategoryIconParam row of the property index's code names (bag,

@@ -7,6 +7,10 @@
 #include "Framework/Source/Resource/ParamTable.h"
 #include "Title/Source/Game/Character/Core/ChrParamTables.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
+#include "Title/Source/Game/Character/Equip/EquipSlot.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/SpEffect/SpEffectTypes.h"
+#include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
 #include "Title/Source/Game/Item2/Item2ParamContainer.h"
 #include "Title/Source/Game/Item2/ItemInventory2BasicTypes.h"
 #include "Title/Source/Game/Item2/ItemParamCursor.h"
@@ -30,6 +34,26 @@ constexpr zk_int32 kGroupAchievements[6] = {13, 13, 14, 15, 16, 17};
 // The item-pack's three parameters for a drop.
 constexpr zk_float32 kPackParameters[3] = {4.0f, 1.8f, 0.5f};
 constexpr zk_int32 kDropSaveCode = 4;
+constexpr zk_int32 kAcquireSaveCode = 7;
+constexpr zk_int32 kCountdownKind = 11;
+constexpr zk_int32 kCofferKind = 1;
+constexpr zk_int32 kRemoveAllCount = 999;
+constexpr zk_int32 kSlotCount = 50;
+constexpr zk_int32 kSpecialArmor[4] = {21330100, 21330101, 21330102, 21330103};
+constexpr zk_int32 kSpecialSetEffect = 60405030;
+constexpr zk_int32 kSpecialSetVariantEffect = 60406030;
+constexpr zk_int32 kFirstCofferSlot = 42;
+// Bits 28 and 2 of the result word: the item is not held in slots or went to the countdown.
+constexpr zk_uint32 kNoSlotEntry = 0x10000000u | 0x00000004u;
+constexpr ParamRowField<zk_float32> kWeaponMaxDurability{40};
+constexpr ParamRowField<zk_float32> kArmorMaxDurability{56};
+constexpr ParamRowField<zk_float32> kRingMaxDurability{4};
+const CharacterManager* Characters() {
+    GameManager* game = GetGameManager();
+    return game != nullptr ? game->GetCharacterManager() : nullptr;
+}
+// Item ids whose acquisition unlocks an achievement of its own.
+constexpr zk_int32 kAchievementItems[2][2] = {{40510000, 2}, {50910000, 3}};
 }  // namespace ItemInventory2ManagerDetail
 
 namespace IIMD = ItemInventory2ManagerDetail;
@@ -62,6 +86,16 @@ void ItemInventory2Services::RequestSave(zk_int32 code) {
 void ItemInventory2Services::UnlockTrophy(zk_int32 number) {
     GameManager* game = GetGameManager();
     if (AppTrophyManager* trophies = game != nullptr ? game->GetAppTrophyManager() : nullptr) trophies->UnlockTrophy(number);
+}
+
+void ItemInventory2Services::ApplyPlayerEffect(zk_int32 effectId) {
+    GameManager* game = GetGameManager();
+    CharacterCtrl* player = game != nullptr ? game->GetLocalPlayerCharacter() : nullptr;
+    ChrSpEffectCtrl* effects = player != nullptr ? player->GetSpEffectCtrl() : nullptr;
+    if (effects == nullptr) return;
+    SpEffectRequest request;
+    request.effectId = effectId;
+    effects->AddSpEffect(request);
 }
 
 // ---- Life
@@ -437,6 +471,375 @@ bool ItemInventory2Manager::IsUniqueItemHeld(const ItemAddRequest* requests, zk_
         if (IsHeld(requests[i].itemId, m_bag.KindOf(requests[i].itemId))) return true;
     }
     return false;
+}
+
+// ---- Acquisition
+
+InventoryEntry* ItemInventory2Manager::Find(zk_int32 itemId, zk_int32 kind, zk_uint8 mode, zk_uint8 originFilter) {
+    ItemSearchRequest search;
+    search.itemId = itemId;
+    search.mode = mode;
+    search.scope = 0xFF;
+    search.originFilter = originFilter;
+    InventoryEntry* entry = nullptr;
+    const bool found = kind == IIMD::kCofferKind ? m_coffer.FindEntry(&entry, search) : m_bag.FindEntry(&entry, search);
+    return found ? entry : nullptr;
+}
+
+bool ItemInventory2Manager::CheckOne(const ItemAddRequest& request, bool reset) {
+    namespace R = ItemInventoryResult;
+    if (reset) m_result = 0;
+    const void* item = m_cursor != nullptr ? m_cursor->GetItemRow(request.itemId) : nullptr;
+    if (request.count > m_perRequestMaximum) m_result |= R::kCountAboveMaximum;
+    if (request.count == 0) m_result |= R::kCountBelowOne;
+    if (item == nullptr) {
+        m_result |= R::kNotInItemParam;
+        return false;
+    }
+    if (!IsKindRowPresent(request.itemId)) m_result |= R::kKindRowMissing;
+    CheckHoldable(request.itemId);
+    const zk_int32 kind = m_bag.KindOf(request.itemId);
+    if (kind == IIMD::kCountdownKind) {
+        m_result |= R::kToCountdown;
+        return static_cast<zk_int32>(m_result) >= 0;
+    }
+    ItemAddRequest tested = request;
+    const InventoryEntry* stack = nullptr;
+    if ((ReadRow(item, ItemParamRow::kFlags) & IIMD::kUniqueFlag) != 0) {
+        if (tested.count >= 2) {
+            m_result |= R::kUniqueCountedOnce;
+            tested.count = 1;
+        }
+        if (Find(request.itemId, kind, 0, 0) != nullptr) m_result |= R::kUniqueAlreadyHeld;
+    } else {
+        stack = Find(request.itemId, kind, 1, 0);
+    }
+    if (request.origin == 1 && Find(request.itemId, kind, 0, 1) != nullptr) m_result |= R::kOriginOneHeld;
+    if (stack != nullptr && (kind == 2 || kind == 8 || kind == 9))
+        CheckStackRoom(*stack, tested);
+    else
+        CheckNewItemRoom(tested);
+    return static_cast<zk_int32>(m_result) >= 0;
+}
+
+bool ItemInventory2Manager::CheckAcquire(const ItemAddRequest* requests, zk_int32 n) {
+    if (requests == nullptr || n < 1) {
+        m_result |= ItemInventoryResult::kCountBelowOne;
+        return false;
+    }
+    m_result = 0;
+    m_stacksNeeded = 0;
+    if (requests[0].origin != 0) {
+        for (zk_int32 i = 0; i < n; ++i) CheckOne(requests[i], false);
+        return static_cast<zk_int32>(m_result) >= 0;
+    }
+    // Equal ids are checked as one request of their summed count, in increasing id order.
+    struct Merged {
+        zk_int32 itemId;
+        zk_int32 count;
+    };
+    Merged merged[kMaxRequests];
+    zk_int32 distinct = 0;
+    const zk_int32 taken = n < kMaxRequests ? n : kMaxRequests;
+    for (zk_int32 i = 0; i < taken; ++i) {
+        zk_int32 at = 0;
+        while (at < distinct && merged[at].itemId < requests[i].itemId) ++at;
+        if (at < distinct && merged[at].itemId == requests[i].itemId) {
+            merged[at].count += requests[i].count;
+            continue;
+        }
+        for (zk_int32 j = distinct; j > at; --j) merged[j] = merged[j - 1];
+        merged[at] = {requests[i].itemId, requests[i].count};
+        ++distinct;
+    }
+    for (zk_int32 i = 0; i < distinct; ++i) {
+        ItemAddRequest request;
+        request.itemId = merged[i].itemId;
+        // The sum is held at what a signed 16-bit count can say, so it still exceeds the limit.
+        request.count = static_cast<zk_int16>(merged[i].count > 0x7FFF ? 0x7FFF : merged[i].count);
+        CheckOne(request, false);
+    }
+    return static_cast<zk_int32>(m_result) >= 0;
+}
+
+bool ItemInventory2Manager::Acquire(const ItemAddRequest* requests, zk_int32 n, bool silent) {
+    for (zk_int32 i = 0; requests != nullptr && i < n; ++i) {
+        for (const auto& [itemId, achievement] : IIMD::kAchievementItems)
+            if (requests[i].itemId == itemId) m_services->UnlockTrophy(achievement);
+        NotifyAcquired(requests[i].itemId);
+    }
+    if (requests == nullptr || n < 1 || n > kMaxRequests) return false;
+    if (!CheckAcquire(requests, n)) return false;
+    for (zk_int32 i = 0; i < n; ++i) {
+        const void* item = m_cursor->GetItemRow(requests[i].itemId);
+        if (m_bag.KindOf(requests[i].itemId) == IIMD::kCountdownKind) {
+            m_countdown.AddSteps(requests[i].count);
+            continue;
+        }
+        ItemAddRequest request = requests[i];
+        if (item != nullptr && (ReadRow(item, ItemParamRow::kFlags) & IIMD::kUniqueFlag) != 0) request.count = 1;
+        AddOne(request);
+    }
+    if (!silent) m_services->RequestSave(IIMD::kAcquireSaveCode);
+    return true;
+}
+
+bool ItemInventory2Manager::AcquireItem(zk_int32 itemId, zk_int32 count, zk_uint8 origin, bool silent) {
+    ItemAddRequest request;
+    request.origin = origin;
+    request.itemId = itemId;
+    request.durability = GetMaxDurability(itemId);
+    request.count = static_cast<zk_int16>(count < -0x8000 ? -0x8000 : count > 0x7FFF ? 0x7FFF : count);
+    return Acquire(&request, 1, silent);
+}
+
+bool ItemInventory2Manager::AcquireIfEnabled(zk_int32 itemId, zk_int32 count) {
+    return (m_flags & kPlayStarted) != 0 && AcquireItem(itemId, count, 0, true);
+}
+
+bool ItemInventory2Manager::BuyShopLine(ShopLine* line, zk_int32 count) {
+    if (line == nullptr || count < 1 || count > kPerRequestMaximum) return false;
+    // The stock is checked before the items are given, so a refused purchase gives nothing.
+    const zk_int32 stock = line->GetStock();
+    if (stock >= 0 && stock < count) return false;
+    ItemAddRequest request;
+    request.itemId = line->itemId;
+    request.count = static_cast<zk_int16>(count);
+    if (!Acquire(&request, 1, true)) return false;
+    m_shop.RecordPurchase(line, count);
+    return true;
+}
+
+void ItemInventory2Manager::EquipEntryInSlot(zk_int32 slot, const InventoryEntry* entry) {
+    if (slot < 0 || slot >= IIMD::kSlotCount) return;
+    if (slot < IIMD::kFirstCofferSlot) {
+        if (entry != nullptr)
+            m_bag.EquipEntry(slot, entry->itemId, entry->recordIndex);
+        else
+            m_bag.UnequipSlot(slot);
+    } else if (entry != nullptr) {
+        m_coffer.EquipGesture(slot, entry->itemId, entry->recordIndex);
+    } else {
+        m_coffer.UnequipGestureSlot(slot);
+    }
+}
+
+bool ItemInventory2Manager::AcquireIntoSlot(zk_int32 slot, const ItemAddRequest& request, bool silent) {
+    if (request.origin == 2) EquipEntryInSlot(slot, nullptr);
+    const bool coffer = m_bag.KindOf(request.itemId) == IIMD::kCofferKind;
+    bool acquired = Acquire(&request, 1, silent);
+    if (acquired) {
+        if ((m_result & IIMD::kNoSlotEntry) == 0)
+            EquipEntryInSlot(slot, coffer ? m_coffer.GetLastAdded() : m_bag.GetLastAdded());
+    } else if (const InventoryEntry* held = Find(request.itemId, m_bag.KindOf(request.itemId), 0, 0)) {
+        EquipEntryInSlot(slot, held);
+    }
+    if ((m_result & IIMD::kNoSlotEntry) != 0) EquipEntryInSlot(slot, nullptr);
+    return acquired;
+}
+
+bool ItemInventory2Manager::EquipSlotAcquire(zk_int32 equipSlot, zk_int32 itemId, zk_int32 count, zk_uint8 upgradeLevel,
+                                             zk_uint8 customAttribute, zk_uint8 origin) {
+    if (m_state != kStateReady) return false;
+    const zk_int32 slot = ConvertEquipSlotOrder(equipSlot);
+    if (slot < 0 || slot >= IIMD::kSlotCount) return false;
+    if (itemId <= 0) {
+        EquipEntryInSlot(slot, nullptr);
+        return false;
+    }
+    ItemAddRequest request;
+    request.origin = origin;
+    request.itemId = itemId;
+    request.durability = GetMaxDurability(itemId);
+    request.count = static_cast<zk_int16>(count < -0x8000 ? -0x8000 : count > 0x7FFF ? 0x7FFF : count);
+    request.upgradeLevel = upgradeLevel;
+    request.customAttribute = customAttribute;
+    return AcquireIntoSlot(slot, request, true);
+}
+
+void ItemInventory2Manager::AddOne(const ItemAddRequest& request) {
+    const void* item = m_cursor != nullptr ? m_cursor->GetItemRow(request.itemId) : nullptr;
+    if (item == nullptr || (ReadRow(item, ItemParamRow::kFlags) & IIMD::kStorable) == 0) return;
+    if (m_bag.KindOf(request.itemId) == IIMD::kCofferKind)
+        m_coffer.AddItem(request);
+    else
+        m_bag.AddItem(request);
+}
+
+// ---- Removal
+
+zk_int32 ItemInventory2Manager::CheckCanRemove(zk_int32 itemId, zk_int32 count, bool reset) {
+    namespace R = ItemInventoryResult;
+    if (reset) m_result = 0;
+    const void* item = m_cursor != nullptr ? m_cursor->GetItemRow(itemId) : nullptr;
+    if (item == nullptr) m_result |= R::kNotInItemParam;
+    if (count > m_perRequestMaximum) m_result |= R::kCountAboveMaximum;
+    if (count < 1) m_result |= R::kCountBelowOne;
+    const zk_int32 kind = m_bag.KindOf(itemId);
+    if (const InventoryEntry* entry = Find(itemId, kind, 3, 0)) {
+        const zk_int32 pieces = m_bag.IsStackableKind(itemId) ? entry->GetQuantity() : 1;
+        if (count >= pieces) m_result |= R::kTakesWholeEntry;
+    } else {
+        m_result |= R::kNotHeld;
+    }
+    zk_int32 held = 0;
+    if (kind == IIMD::kCofferKind) {
+        held = m_coffer.CountPiecesOnly(itemId, 3);
+    } else {
+        zk_int32 stacks = 0;
+        m_bag.CountPieces(held, stacks, itemId, 3);
+    }
+    if (held < count) m_result |= R::kMoreThanHeld;
+    return held;
+}
+
+bool ItemInventory2Manager::CanRemove(zk_int32 itemId, zk_int32 count) {
+    CheckCanRemove(itemId, count, true);
+    return static_cast<zk_int32>(m_result) >= 0;
+}
+
+bool ItemInventory2Manager::RemoveItem(zk_int32 itemId, zk_int32 count) {
+    if (!CanRemove(itemId, count)) return false;
+    if (m_bag.KindOf(itemId) == IIMD::kCofferKind)
+        m_coffer.RemoveByItemId(itemId, count);
+    else
+        m_bag.RemoveByItemId(itemId, count);
+    return true;
+}
+
+bool ItemInventory2Manager::RemoveAllOf(zk_int32 itemId) {
+    if (!CanRemove(itemId, 1)) return false;
+    if (m_bag.KindOf(itemId) == IIMD::kCofferKind)
+        m_coffer.RemoveByItemId(itemId, IIMD::kRemoveAllCount);
+    else
+        m_bag.RemoveByItemId(itemId, IIMD::kRemoveAllCount);
+    return true;
+}
+
+// ---- Between the bag and the warehouse
+
+bool ItemInventory2Manager::CheckCanMoveEntry(zk_int32 recordIndex, zk_int32 count) {
+    namespace R = ItemInventoryResult;
+    m_result = 0;
+    const InventoryEntry* entry = GetEntry(recordIndex);
+    if (count > m_perRequestMaximum) m_result |= R::kCountAboveMaximum;
+    if (count < 1 && count != -1) m_result |= R::kCountBelowOne;
+    const void* item = entry != nullptr && m_cursor != nullptr ? m_cursor->GetItemRow(entry->itemId) : nullptr;
+    if (item == nullptr) {
+        m_result |= R::kNotInItemParam;
+        return false;
+    }
+    if (entry->GetPieces() < count) m_result |= R::kMoreThanHeld;
+    const void* type = m_cursor->GetItemTypeRow(entry->itemId);
+    if (type == nullptr || (ReadRow(type, ItemTypeParamRow::kMoveFlags) & 2u) == 0) m_result |= R::kTypeDoesNotMove;
+    const bool inBag = m_bag.OwnsRecordIndex(recordIndex);
+    if (!inBag || m_bag.GetMovableCount(recordIndex) == 0) m_result |= R::kCannotChangeSides;
+    return static_cast<zk_int32>(m_result) >= 0;
+}
+
+bool ItemInventory2Manager::MoveEntry(zk_int32 recordIndex, zk_int32 count) {
+    const InventoryEntry* entry = GetEntry(recordIndex);
+    if (entry == nullptr || !CheckCanMoveEntry(recordIndex, count)) return false;
+    const zk_int32 movable = m_bag.GetMovableCount(recordIndex);
+    const void* item = m_cursor->GetItemRow(entry->itemId);
+    const zk_int32 maximum = item != nullptr ? ReadRow(item, ItemParamRow::kMaxCount) : 0;
+    const zk_int32 pieces = entry->GetPieces();
+    zk_int32 moved = 0;
+    if (movable == maximum) {
+        if (count == pieces) {
+            m_bag.ToggleWarehouse(recordIndex);
+            return true;
+        }
+        moved = count;
+    } else {
+        moved = count < 0 ? pieces : count;
+        if (moved > movable) moved = movable;
+    }
+    if (moved < 0) {
+        m_bag.ToggleWarehouse(recordIndex);
+    } else {
+        if (moved != count) m_result |= ItemInventoryResult::kMovedFewer;
+        m_bag.MoveCount(recordIndex, moved);
+    }
+    return static_cast<zk_int32>(m_result) >= 0;
+}
+
+void ItemInventory2Manager::RemoveSpecialArmorSet() {
+    zk_int32 effect = 0;
+    for (zk_int32 part = 0; part < 4; ++part) {
+        const InventoryEntry* worn = m_bag.GetSlot(ItemInventory2ListBase::kFirstArmorSlot + part);
+        const zk_int32 itemId = worn != nullptr ? worn->itemId : 0;
+        if (itemId == IIMD::kSpecialArmor[1] || itemId == IIMD::kSpecialArmor[2] || itemId == IIMD::kSpecialArmor[3])
+            effect = IIMD::kSpecialSetVariantEffect;
+        else if (itemId == IIMD::kSpecialArmor[0] && effect == 0)
+            effect = IIMD::kSpecialSetEffect;
+    }
+    for (zk_int32 itemId : IIMD::kSpecialArmor) RemoveAllOf(itemId);
+    if (effect != 0) m_services->ApplyPlayerEffect(effect);
+}
+
+void ItemInventory2Manager::Update(zk_float32 frameTime) { m_countdown.CountDown(frameTime); }
+
+// ---- Item rows
+
+bool ItemInventory2Manager::IsKindRowPresent(zk_int32 itemId) {
+    const void* item = m_cursor != nullptr ? m_cursor->GetItemRow(itemId) : nullptr;
+    const CharacterManager* characters = IIMD::Characters();
+    if (item == nullptr) return false;
+    switch (m_bag.KindOf(itemId)) {
+        case 3:
+        case 4:
+            return characters != nullptr && characters->GetWeaponParam(ReadRow(item, ItemParamRow::kWeaponParamId)) != nullptr;
+        case 5:
+            return characters != nullptr && characters->GetArmorParam(ReadRow(item, ItemParamRow::kArmorParamId)) != nullptr;
+        case 6:
+            return characters != nullptr && characters->GetRingParam(ReadRow(item, ItemParamRow::kRingParamId)) != nullptr;
+        case 7:
+            return characters != nullptr && characters->GetSpellParam(ReadRow(item, ItemParamRow::kSpellParamId)) != nullptr;
+        case 9:
+            return characters != nullptr && characters->GetArrowParam(ReadRow(item, ItemParamRow::kArrowParamId)) != nullptr;
+        default:
+            return true;
+    }
+}
+
+zk_float32 ItemInventory2Manager::GetMaxDurability(zk_int32 itemId) {
+    const void* item = m_cursor != nullptr ? m_cursor->GetItemRow(itemId) : nullptr;
+    const CharacterManager* characters = IIMD::Characters();
+    if (item == nullptr || characters == nullptr) return 0.0f;
+    const void* row = nullptr;
+    switch (m_bag.KindOf(itemId)) {
+        case 3:
+        case 4:
+            row = characters->GetWeaponParam(ReadRow(item, ItemParamRow::kWeaponParamId));
+            return row != nullptr ? ReadRow(row, IIMD::kWeaponMaxDurability) : 0.0f;
+        case 5:
+            row = characters->GetArmorParam(ReadRow(item, ItemParamRow::kArmorParamId));
+            return row != nullptr ? ReadRow(row, IIMD::kArmorMaxDurability) : 0.0f;
+        case 6:
+            row = characters->GetRingParam(ReadRow(item, ItemParamRow::kRingParamId));
+            return row != nullptr ? ReadRow(row, IIMD::kRingMaxDurability) : 0.0f;
+        default:
+            return 0.0f;
+    }
+}
+
+zk_int32 ItemInventory2Manager::ItemIdBySubParameter(zk_int32 value, zk_int32 kind) const {
+    if (value <= 0 || kind < 1 || kind > 8 || kind == 4) return 0;
+    if (kind == 6) return value;
+    if (m_cursor == nullptr || m_cursor->GetContainer() == nullptr) return 0;
+    ParamRowField<zk_int32> field = ItemParamRow::kWeaponParamId;
+    if (kind == 2) field = ItemParamRow::kArmorParamId;
+    if (kind == 3) field = ItemParamRow::kRingParamId;
+    if (kind == 5) field = ItemParamRow::kArrowParamId;
+    if (kind == 7) field = ItemParamRow::kSpellParamId;
+    if (kind == 8) field = ItemParamRow::kGestureParamId;
+    const ParamTable table = m_cursor->GetContainer()->GetItemParam();
+    for (zk_int32 i = 0; i < table.GetRowCount(); ++i) {
+        const ParamRowView row = table.GetRow(i);
+        if (!row.IsEmpty() && ReadRow(row.data, field) == value) return static_cast<zk_int32>(row.id);
+    }
+    return 0;
 }
 
 // ---- Acquisition notice

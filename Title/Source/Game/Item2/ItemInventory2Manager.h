@@ -29,11 +29,25 @@ public:
     virtual void RequestSave(zk_int32 code);
     // The achievement unlock of the game's trophy manager (nothing without one).
     virtual void UnlockTrophy(zk_int32 number);
+    // One application of the special effect, of its own duration, to the local player.
+    virtual void ApplyPlayerEffect(zk_int32 effectId);
 };
 
 // The result word: bit 31 marks a failure; a check ORs its bits in.
 namespace ItemInventoryResult {
 inline constexpr zk_uint32 kFits = 0x00000001u;
+// The removal takes every piece of the entry found.
+inline constexpr zk_uint32 kTakesWholeEntry = 0x00000001u;
+inline constexpr zk_uint32 kUniqueCountedOnce = 0x00000002u;
+inline constexpr zk_uint32 kToCountdown = 0x00000004u;
+inline constexpr zk_uint32 kMovedFewer = 0x00000008u;
+inline constexpr zk_uint32 kTypeDoesNotMove = 0x80000200u;
+inline constexpr zk_uint32 kCannotChangeSides = 0x80001000u;
+inline constexpr zk_uint32 kNotHeld = 0x80008000u;
+inline constexpr zk_uint32 kUniqueAlreadyHeld = 0x80010000u;
+inline constexpr zk_uint32 kOriginOneHeld = 0x80400000u;
+inline constexpr zk_uint32 kNotInItemParam = 0xC0000000u;
+inline constexpr zk_uint32 kKindRowMissing = 0xA0000000u;
 inline constexpr zk_uint32 kNotDroppable = 0x80000400u;
 inline constexpr zk_uint32 kNotDiscardable = 0x80000800u;
 inline constexpr zk_uint32 kNoEntry = 0x80002000u;
@@ -57,6 +71,7 @@ public:
     static constexpr zk_int32 kAllFit = 999;
     static constexpr zk_int32 kLastRecordIndex = 4159;
     static constexpr zk_int32 kMaxDropItems = 8;
+    static constexpr zk_int32 kMaxRequests = 32;
     static constexpr zk_uint8 kStateLoaded = 1;
     static constexpr zk_uint8 kStateReady = 2;
     static constexpr zk_uint8 kPlayStarted = 1u << 0;
@@ -114,6 +129,60 @@ public:
     // One of the first n requests names a unique item of which an entry is held.
     bool IsUniqueItemHeld(const ItemAddRequest* requests, zk_int32 n);
 
+    // ---- Acquisition: each check ORs its bits into the result word and answers bit 31 clear.
+    // One request; reset clears the result word first. Adds to the running count of new stacks.
+    bool CheckOne(const ItemAddRequest& request, bool reset);
+    // Requests of origin 0 are checked merged by item id, in increasing id order.
+    bool CheckAcquire(const ItemAddRequest* requests, zk_int32 n);
+    // Gives all 1-32 requests or nothing; unless silent, asks for a save.
+    bool Acquire(const ItemAddRequest* requests, zk_int32 n, bool silent);
+    // One request of the item's maximum durability, upgrade 0 and attribute 0.
+    bool AcquireItem(zk_int32 itemId, zk_int32 count, zk_uint8 origin, bool silent);
+    // AcquireItem of origin 0, silent, only once the play has started.
+    bool AcquireIfEnabled(zk_int32 itemId, zk_int32 count);
+    // A purchase of 1-999 pieces of the line's item within its stock, recorded by the shop.
+    bool BuyShopLine(ShopLine* line, zk_int32 count);
+    // Acquires into inventory slot 0-49 and equips what was added there; a failed acquisition
+    // equips an entry of the item already held and answers false.
+    bool AcquireIntoSlot(zk_int32 slot, const ItemAddRequest& request, bool silent);
+    // Only in state 2: equipment slot 0-51 in the inventory's order; an item id of 0 or less
+    // empties the slot. The entry starts at the item's maximum durability.
+    bool EquipSlotAcquire(zk_int32 equipSlot, zk_int32 itemId, zk_int32 count, zk_uint8 upgradeLevel,
+                          zk_uint8 customAttribute, zk_uint8 origin);
+    // Slots 0-41 in the bag, 42-49 in the coffer; null empties the slot.
+    void EquipEntryInSlot(zk_int32 slot, const InventoryEntry* entry);
+    // Places the request without checks; items not in the table or not kept (byte 82 bit 3
+    // clear) are dropped.
+    void AddOne(const ItemAddRequest& request);
+
+    // ---- Removal: the pieces held of the item.
+    zk_int32 CheckCanRemove(zk_int32 itemId, zk_int32 count, bool reset);
+    bool CanRemove(zk_int32 itemId, zk_int32 count);
+    bool RemoveItem(zk_int32 itemId, zk_int32 count);
+    bool RemoveAllOf(zk_int32 itemId);
+
+    // ---- Between the bag and the warehouse: count -1 takes the whole entry.
+    bool CheckCanMoveEntry(zk_int32 recordIndex, zk_int32 count);
+    bool MoveEntry(zk_int32 recordIndex, zk_int32 count);
+
+    // Removes every piece of the four special armour items; the player then takes the effect of
+    // the set (60406030 with one of the last three worn, else 60405030 with the first).
+    void RemoveSpecialArmorSet();
+
+    // The countdown runs on with the frame's time.
+    void Update(zk_float32 frameTime);
+
+    // ---- Item rows
+    // The weapon, armour, ring, spell or ammunition row the item's kind needs exists (other
+    // kinds need none).
+    bool IsKindRowPresent(zk_int32 itemId);
+    // The weapon, armour or ring row's durability; 0 for other kinds or without the row.
+    zk_float32 GetMaxDurability(zk_int32 itemId);
+
+    // The first item row naming sub-parameter id v of kind k (1 weapon, 2 armour, 3 ring, 5
+    // ammunition, 7 spell, 8 gesture); kind 6 is its own id and kind 4 none. 0 when none.
+    zk_int32 ItemIdBySubParameter(zk_int32 value, zk_int32 kind) const;
+
     // ---- Acquisition notice: the last missing member of a collection group unlocks its achievement.
     void NotifyAcquired(zk_int32 itemId);
 
@@ -143,6 +212,8 @@ private:
     bool FinishRoomCheck(const ItemAddRequest& request, zk_int32 freeCapacity, zk_int32 pieces, zk_int32 stacks,
                          zk_uint32 failure);
     bool IsHeld(zk_int32 itemId, zk_int32 kind);
+    // The entry the search finds in the coffer (kind 1) or the bag.
+    InventoryEntry* Find(zk_int32 itemId, zk_int32 kind, zk_uint8 mode, zk_uint8 originFilter);
     void RemoveEntryPieces(zk_int32 recordIndex, zk_int32 count);
     void RestoreRecord(const zk_uint8* record, zk_int32 recordIndex);
     void RestoreSlot(zk_int32 slot);

@@ -95,10 +95,15 @@ struct GrantedList : GrantedItemSet {
     zk_int32 GetElementCount() const override { return static_cast<zk_int32>(ids.size()); }
     GrantedItemRecord GetElement(zk_int32 index) const override {
         GrantedItemRecord record;
-        if (index >= 0 && index < GetElementCount()) record.itemId = ids[index];
+        if (index >= 0 && index < GetElementCount()) {
+            record.itemId = ids[index];
+            record.count = index < static_cast<zk_int32>(counts.size()) ? counts[index] : 1;
+        }
         return record;
     }
     std::vector<zk_int32> ids;
+    // Each element's count (1 past the end).
+    std::vector<zk_int16> counts;
 };
 
 inline ChrParamRow Item(zk_int32 id, zk_uint8 itemClass, zk_int32 type, zk_uint16 maximum) {
@@ -123,6 +128,7 @@ protected:
                                                                                   {8, 8},
                                                                                   {9, 8},
                                                                                   {10, 3},
+                                                                                  {11, 11},
                                                                                   {20, 5},
                                                                                   {30, 6},
                                                                                   {40, 7},
@@ -131,7 +137,10 @@ protected:
                                                                                   {1130, 9},
                                                                                   {1160, 9},
                                                                                   {3000, 1}})
-            types.push_back(Row(T::kItemTypeParam, id).Set(ItemTypeParamRow::kKind, kind));
+            // Every type but 8 may move to the warehouse.
+            types.push_back(Row(T::kItemTypeParam, id)
+                                .Set(ItemTypeParamRow::kKind, kind)
+                                .Set(ItemTypeParamRow::kMoveFlags, zk_uint8{id == 8 ? 0 : 2}));
         ASSERT_TRUE(itemTables.Install(T::kItemTypeParam, WriteItemTable(types)));
         // Usage 8: usability 0 (bit 2) and removed on use (bit 3).
         ASSERT_TRUE(itemTables.Install(

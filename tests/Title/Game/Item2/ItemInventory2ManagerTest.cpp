@@ -17,6 +17,12 @@ constexpr zk_int32 kMemberA = 210;       // group 4, kind 8
 constexpr zk_int32 kMemberB = 211;       // group 4, kind 8
 constexpr zk_int32 kMemberC = 212;       // group 4, kind 1 (the coffer)
 constexpr zk_int32 kGroupless = 213;
+constexpr zk_int32 kCountdownItem = 214; // kind 11
+constexpr zk_int32 kKept = 215;          // kind 8, at most 99, kept in the block
+constexpr zk_int32 kKeptUnique = 216;    // kind 8, unique, kept
+constexpr zk_int32 kLostSword = 217;     // kind 3, no WeaponParam row
+constexpr zk_int32 kSpecialHelm = 21330100;
+constexpr zk_int32 kSpecialLeggings = 21330103;
 constexpr zk_uint8 kStorable = 8;
 
 struct Services : ItemInventory2Services {
@@ -26,13 +32,14 @@ struct Services : ItemInventory2Services {
     }
     void RequestSave(zk_int32 code) override { saves.push_back(code); }
     void UnlockTrophy(zk_int32 number) override { trophies.push_back(number); }
+    void ApplyPlayerEffect(zk_int32 effectId) override { effects.push_back(effectId); }
     struct Pack {
         std::vector<ItemAddRequest> items;
         std::vector<zk_float32> parameters;
     };
     zk_int32 dropQuery = 0;
     std::vector<Pack> packs;
-    std::vector<zk_int32> saves, trophies;
+    std::vector<zk_int32> saves, trophies, effects;
 };
 
 class InventoryManagerTest : public CatalogueTest {
@@ -58,7 +65,13 @@ protected:
                             Item(kGroupless, 8, 9, 99),
                             Item(kSword, 0, 10, 1).Set(ItemParamRow::kWeaponParamId, kDefaultWeapon).Set(ItemParamRow::kFlags, kStorable),
                             Item(kGesture, 10, 3000, 1).Set(ItemParamRow::kGestureParamId, kGestureParam).Set(ItemParamRow::kFlags, kStorable),
-                            Item(kProtected, 8, 9, 99)})));
+                            Item(kProtected, 8, 9, 99),
+                            Item(kCountdownItem, 8, 11, 99).Set(ItemParamRow::kFlags, kStorable),
+                            Item(kKept, 8, 9, 99).Set(ItemParamRow::kFlags, kStorable),
+                            Item(kKeptUnique, 8, 9, 10).Set(ItemParamRow::kFlags, zk_uint8{kStorable | 1}),
+                            Item(kSpecialHelm, 2, 20, 1).Set(ItemParamRow::kArmorParamId, kDefaultArmor),
+                            Item(kSpecialLeggings, 5, 20, 1).Set(ItemParamRow::kArmorParamId, kDefaultArmor + 3),
+                            Item(kLostSword, 0, 10, 1).Set(ItemParamRow::kWeaponParamId, 77777).Set(ItemParamRow::kFlags, kStorable)})));
         manager = std::make_unique<ItemInventory2Manager>(ZKKR::GetFallbackHeap(), &cursor);
         manager->SetServices(&services);
         ASSERT_TRUE(manager->Reset());
@@ -274,6 +287,183 @@ TEST_F(InventoryManagerTest, TheLastMissingMemberOfACollectionGroupUnlocksItsAch
     Add(kGroupless);
     manager->NotifyAcquired(kGroupless);
     EXPECT_EQ(services.trophies.size(), 1u);
+}
+
+TEST_F(InventoryManagerTest, AcquisitionChecksEverythingFirstThenGivesEachRequest) {
+    const auto held = [&](zk_int32 itemId) {
+        zk_int32 pieces = 0, stacks = 0;
+        manager->GetBag().CountPieces(pieces, stacks, itemId, 3);
+        return pieces;
+    };
+    // Equal ids are merged: 600 + 500 exceeds the per-request limit and nothing is given.
+    const ItemAddRequest merged[] = {Request(kKept, 600), Request(kKept, 500)};
+    EXPECT_FALSE(manager->Acquire(merged, 2, false));
+    EXPECT_EQ(manager->GetResult() & R::kCountAboveMaximum, R::kCountAboveMaximum);
+    EXPECT_EQ(held(kKept), 0);
+    EXPECT_TRUE(services.saves.empty());
+
+    // 33 requests fail whole, though every notice runs.
+    std::vector<ItemAddRequest> many(33, Request(kKept, 1));
+    many[32].itemId = 40510000;
+    EXPECT_FALSE(manager->Acquire(many.data(), 33, false));
+    EXPECT_EQ(held(kKept), 0);
+    EXPECT_EQ(services.trophies, (std::vector<zk_int32>{2}));
+
+    // A unique item asked for three times is given once; not silent asks for save 7.
+    const ItemAddRequest unique[] = {Request(kKeptUnique, 3)};
+    EXPECT_TRUE(manager->Acquire(unique, 1, false));
+    EXPECT_EQ(manager->GetResult() & R::kUniqueCountedOnce, R::kUniqueCountedOnce);
+    EXPECT_EQ(held(kKeptUnique), 1);
+    EXPECT_EQ(services.saves, (std::vector<zk_int32>{7}));
+    EXPECT_FALSE(manager->Acquire(unique, 1, true));
+    EXPECT_EQ(manager->GetResult() & R::kUniqueAlreadyHeld, R::kUniqueAlreadyHeld);
+
+    // Kind 11 goes to the countdown, not the bag; silent asks for no save.
+    const ItemAddRequest countdown[] = {Request(kCountdownItem, 2)};
+    EXPECT_TRUE(manager->Acquire(countdown, 1, true));
+    EXPECT_EQ(manager->GetResult() & R::kToCountdown, R::kToCountdown);
+    EXPECT_EQ(held(kCountdownItem), 0);
+    EXPECT_EQ(services.saves.size(), 1u);
+
+    // Origin 1 while an origin-1 entry is held; an item not in the table.
+    Add(kKept, 1, 1);
+    EXPECT_FALSE(manager->CheckOne(Request(kKept, 1, 1), true));
+    EXPECT_EQ(manager->GetResult() & R::kOriginOneHeld, R::kOriginOneHeld);
+    EXPECT_FALSE(manager->CheckOne(Request(999999, 1), true));
+    EXPECT_EQ(manager->GetResult(), R::kNotInItemParam);
+    const ItemAddRequest none[] = {Request(kKept, 0)};
+    EXPECT_FALSE(manager->CheckAcquire(none, 0));
+    EXPECT_EQ(manager->GetResult() & R::kCountBelowOne, R::kCountBelowOne);
+
+    // A weapon without its row; one with it comes at its maximum durability, and only once the
+    // play has started when asked for if enabled.
+    EXPECT_FALSE(manager->IsKindRowPresent(kLostSword));
+    EXPECT_FALSE(manager->CheckOne(Request(kLostSword, 1), true));
+    EXPECT_EQ(manager->GetResult() & R::kKindRowMissing, R::kKindRowMissing);
+    EXPECT_TRUE(manager->IsKindRowPresent(kSword));
+    EXPECT_EQ(manager->GetMaxDurability(kSword), 80.0f);
+    EXPECT_EQ(manager->GetMaxDurability(kKept), 0.0f);
+    EXPECT_FALSE(manager->AcquireIfEnabled(kSword, 1));
+    ASSERT_TRUE(manager->PlayStartRefresh());
+    EXPECT_TRUE(manager->AcquireIfEnabled(kSword, 1));
+    EXPECT_EQ(manager->GetBag().GetLastAdded()->GetDurability(), 80.0f);
+
+    // AddOne drops an item whose byte 82 bit 3 is clear.
+    manager->AddOne(Request(kStack10, 3));
+    EXPECT_EQ(held(kStack10), 0);
+    manager->AddOne(Request(kKept, 3));
+    EXPECT_EQ(held(kKept), 4);
+}
+
+TEST_F(InventoryManagerTest, AcquiringIntoASlotEquipsTheNewEntryOrTheOneHeld) {
+    ItemInventory2BagList& bag = manager->GetBag();
+    const zk_int32 held = Add(kSword);
+    // A refused acquisition equips the entry already held and answers false.
+    EXPECT_FALSE(manager->AcquireIntoSlot(0, Request(kSword, 0), true));
+    ASSERT_NE(bag.GetSlot(0), nullptr);
+    EXPECT_EQ(bag.GetSlot(0)->recordIndex, held);
+    EXPECT_TRUE(manager->AcquireIntoSlot(2, Request(kSword, 1), false));
+    ASSERT_NE(bag.GetSlot(2), nullptr);
+    EXPECT_NE(bag.GetSlot(2)->recordIndex, held);
+    EXPECT_EQ(services.saves, (std::vector<zk_int32>{7}));
+
+    // Equipment slot 0 is the inventory's slot 1; item 0 empties it; only in state 2.
+    EXPECT_TRUE(manager->EquipSlotAcquire(0, kSword, 1, 0, 0, 0));
+    ASSERT_NE(bag.GetSlot(1), nullptr);
+    EXPECT_EQ(bag.GetSlot(1)->GetDurability(), 80.0f);
+    EXPECT_FALSE(manager->EquipSlotAcquire(0, 0, 1, 0, 0, 0));
+    EXPECT_EQ(bag.GetSlot(1), nullptr);
+    manager->SetState(1);
+    EXPECT_FALSE(manager->EquipSlotAcquire(0, kSword, 1, 0, 0, 0));
+    EXPECT_EQ(bag.GetSlot(1), nullptr);
+}
+
+TEST_F(InventoryManagerTest, AShopPurchaseStaysWithinTheStock) {
+    ShopLine line;
+    line.shopLineupId = 5;
+    line.itemId = kKept;
+    line.value = 3;
+    EXPECT_FALSE(manager->BuyShopLine(&line, 0));
+    EXPECT_FALSE(manager->BuyShopLine(&line, 1000));
+    EXPECT_FALSE(manager->BuyShopLine(&line, 4));
+    EXPECT_TRUE(manager->BuyShopLine(&line, 3));
+    EXPECT_EQ(line.GetStock(), 0);
+    EXPECT_FALSE(manager->BuyShopLine(&line, 1));
+    zk_int32 pieces = 0, stacks = 0;
+    manager->GetBag().CountPieces(pieces, stacks, kKept, 3);
+    EXPECT_EQ(pieces, 3);
+    EXPECT_TRUE(services.saves.empty());
+}
+
+TEST_F(InventoryManagerTest, TheSpecialArmourSetIsRemovedAndLeavesItsEffect) {
+    manager->RemoveSpecialArmorSet();
+    EXPECT_TRUE(services.effects.empty());
+    const zk_int32 helm = Add(kSpecialHelm);
+    manager->EquipEntryInSlot(6, manager->GetEntry(helm));
+    ASSERT_NE(manager->GetBag().GetSlot(6), nullptr);
+    const zk_int32 leggings = Add(kSpecialLeggings);
+    manager->EquipEntryInSlot(9, manager->GetEntry(leggings));
+    ASSERT_NE(manager->GetBag().GetSlot(9), nullptr);
+    manager->RemoveSpecialArmorSet();
+    EXPECT_EQ(services.effects, (std::vector<zk_int32>{60406030}));
+    EXPECT_EQ(manager->GetEntry(helm), nullptr);
+    EXPECT_EQ(manager->GetEntry(leggings), nullptr);
+
+    manager->EquipEntryInSlot(6, manager->GetEntry(Add(kSpecialHelm)));
+    manager->RemoveSpecialArmorSet();
+    EXPECT_EQ(services.effects, (std::vector<zk_int32>{60406030, 60405030}));
+}
+
+TEST_F(InventoryManagerTest, AnItemIsFoundByItsSubParameterOfAKind) {
+    EXPECT_EQ(manager->ItemIdBySubParameter(kDefaultWeapon, 1), kSword);
+    EXPECT_EQ(manager->ItemIdBySubParameter(kDefaultArmor + 3, 2), kSpecialLeggings);
+    EXPECT_EQ(manager->ItemIdBySubParameter(kGestureParam, 8), kGesture);
+    EXPECT_EQ(manager->ItemIdBySubParameter(1234, 6), 1234);
+    EXPECT_EQ(manager->ItemIdBySubParameter(kDefaultWeapon, 4), 0);
+    EXPECT_EQ(manager->ItemIdBySubParameter(kDefaultWeapon, 9), 0);
+    EXPECT_EQ(manager->ItemIdBySubParameter(0, 1), 0);
+    EXPECT_EQ(manager->ItemIdBySubParameter(555555, 1), 0);
+}
+
+TEST_F(InventoryManagerTest, RemovalChecksAnswerThePiecesHeld) {
+    Add(kKept, 5);
+    EXPECT_EQ(manager->CheckCanRemove(kKept, 5, true), 5);
+    EXPECT_EQ(manager->GetResult(), R::kTakesWholeEntry);
+    EXPECT_EQ(manager->CheckCanRemove(kKept, 2, true), 5);
+    EXPECT_EQ(manager->GetResult(), 0u);
+    EXPECT_FALSE(manager->CanRemove(kKept, 6));
+    EXPECT_EQ(manager->GetResult(), R::kMoreThanHeld | R::kTakesWholeEntry);
+    EXPECT_FALSE(manager->RemoveItem(kKept, 0));
+    EXPECT_TRUE(manager->RemoveItem(kKept, 2));
+    EXPECT_EQ(manager->CheckCanRemove(kKept, 1, true), 3);
+    EXPECT_TRUE(manager->RemoveAllOf(kKept));
+    EXPECT_EQ(manager->CheckCanRemove(kKept, 1, true), 0);
+    EXPECT_FALSE(manager->RemoveAllOf(kKept));
+    EXPECT_EQ(manager->GetResult(), R::kNotHeld | R::kMoreThanHeld);
+}
+
+TEST_F(InventoryManagerTest, MovesToTheWarehouseAreLimitedByTheMovableCount) {
+    const zk_int32 herb = Add(kHerb, 30);
+    EXPECT_TRUE(manager->MoveEntry(herb, 10));
+    EXPECT_EQ(manager->GetResult(), 0u);
+    EXPECT_EQ(manager->GetEntry(herb)->GetQuantity(), 20);
+
+    // 90 stored leave room for 9: asking 15 moves 9 and says so.
+    manager->GetBag().AddToWarehouse(manager->GetEntry(herb), 80);
+    EXPECT_TRUE(manager->MoveEntry(herb, 15));
+    EXPECT_EQ(manager->GetResult(), R::kMovedFewer);
+    EXPECT_EQ(manager->GetEntry(herb)->GetQuantity(), 11);
+
+    // The warehouse's 99 leave no room at all now.
+    EXPECT_FALSE(manager->MoveEntry(herb, 0));
+    EXPECT_EQ(manager->GetResult(), R::kCountBelowOne | R::kCannotChangeSides);
+    EXPECT_FALSE(manager->CheckCanMoveEntry(herb, 12));
+    EXPECT_EQ(manager->GetResult() & R::kMoreThanHeld, R::kMoreThanHeld);
+    EXPECT_FALSE(manager->CheckCanMoveEntry(Add(kGrass, 2), 1));
+    EXPECT_EQ(manager->GetResult(), R::kTypeDoesNotMove);
+    EXPECT_FALSE(manager->CheckCanMoveEntry(Add(kMemberC), 1));
+    EXPECT_EQ(manager->GetResult(), R::kCannotChangeSides);
+    EXPECT_FALSE(manager->MoveEntry(4000, 1));
 }
 
 TEST_F(InventoryManagerTest, TheRebuildRestoresStorableEntriesAndOnlySlotsThatNameThem) {

@@ -44,6 +44,43 @@ TEST_F(ItemInventoryFacadeTest, ListCountsAndHeldPiecesComeFromTheContainerThatK
     EXPECT_EQ(inventory->GetEntryCount(), 0);
 }
 
+TEST_F(ItemInventoryFacadeTest, AcquisitionRemovalAndMovesGoThroughTheManagersChecks) {
+    EXPECT_TRUE(inventory->CanAcquire(kHerb, 5));
+    EXPECT_FALSE(inventory->CanAcquire(kHerb, 1000));
+    EXPECT_EQ(inventory->GetResult() & ItemInventoryResult::kCountAboveMaximum, ItemInventoryResult::kCountAboveMaximum);
+    ItemAddRequest none = Request(kSword, 0);
+    EXPECT_FALSE(inventory->EquipSlotAcquire(0, none));
+
+    Manager().GetBag().AddItem(Request(kHerb, 7));
+    const zk_int32 herb = Manager().GetBag().GetLastAdded()->recordIndex;
+    EXPECT_FALSE(inventory->CanRemove(kHerb, 8));
+    EXPECT_TRUE(inventory->RemoveItem(kHerb, 2));
+    EXPECT_EQ(inventory->CountHeld(kHerb, 3), 5);
+    EXPECT_EQ(inventory->MovableCount(herb), 5);
+    EXPECT_EQ(inventory->MovableCount(4000), 0);
+    EXPECT_TRUE(inventory->MoveWholeEntry(herb));
+    EXPECT_EQ(inventory->CountHeld(kHerb, 3), 0);
+}
+
+TEST_F(ItemInventoryFacadeTest, AGrantedListIsGivenWholeOrElementByElement) {
+    GrantedList list;
+    zk_uint8 results[2] = {7, 7};
+    EXPECT_EQ(inventory->GrantItemList(list, results), 0);
+    EXPECT_EQ(results[0], 7);
+
+    list.ids = {kSword, kHelm};
+    EXPECT_EQ(inventory->GrantItemList(list, results), 0);
+    EXPECT_EQ(results[0], 1);
+    EXPECT_EQ(results[1], 1);
+
+    // A list that does not fit whole but is short by less than the bag's free entries is given
+    // element by element.
+    list.counts = {0, 1};
+    EXPECT_LT(inventory->GrantItemList(list, results), 0);
+    EXPECT_EQ(results[0], 0);
+    EXPECT_EQ(results[1], 1);
+}
+
 TEST_F(ItemInventoryFacadeTest, FlaskBonusFlagsLastUntilTheNextUpdate) {
     Manager().GetBag().AddItem(Request(kFlask));
     inventory->SetFlaskBonusFlags(3);
