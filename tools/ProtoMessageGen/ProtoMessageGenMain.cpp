@@ -396,7 +396,8 @@ public:
         s
           << "    ZKKR::ZKAllocator* heap = GetProtobufAllocator();\n";
         for (const Message* m : declared)
-            s << "    " << m->name << "::s_defaultInstance = new (heap) " << m->name << "(heap);\n";
+            s << "    " << m->name << "::s_defaultInstance = new (std::align_val_t(alignof(" << m->name << ")), heap) "
+              << m->name << "(heap);\n";
         for (const Message* m : declared)
             s << "    if (" << m->name << "::s_defaultInstance != nullptr) " << m->name
               << "::s_defaultInstance->InitAsDefaultInstance();\n";
@@ -566,8 +567,9 @@ private:
         s << "const " << c << "& " << c << "::default_instance() {\n    " << Ensure() << "();\n    return *s_defaultInstance;\n}\n\n";
         s << "ZKTX::ZKString " << c << "::GetTypeName() const {\n    static const char kName[] = \"" << m.typeName
           << "\";\n    return ZKTX::ZKString(sizeof(kName) - 1, kName, 0, m_allocator);\n}\n\n";
-        s << "google_custom_ns::protobuf::MessageLite* " << c << "::New() const {\n    return new (m_allocator) " << c
-          << "(m_allocator);\n}\n\n";
+        // A heap owes no alignment to a plain request, so every message is made with its own.
+        s << "google_custom_ns::protobuf::MessageLite* " << c << "::New() const {\n    return new (std::align_val_t(alignof("
+          << c << ")), m_allocator) " << c << "(m_allocator);\n}\n\n";
         // Clear.
         s << "void " << c << "::Clear() {\n";
         for (size_t group = 0; group * 8 < m.fields.size(); ++group) {
@@ -814,8 +816,8 @@ private:
                   << "    return " << Member(f) << " != nullptr ? *" << Member(f) << " : *" << f.className
                   << "::internal_default_instance();\n}\n\n"
                   << f.className << "* " << c << "::mutable_" << n << "() {\n"
-                  << "    if (" << Member(f) << " == nullptr) " << Member(f) << " = new (m_allocator) " << f.className
-                  << "(m_allocator);\n"
+                  << "    if (" << Member(f) << " == nullptr) " << Member(f) << " = new (std::align_val_t(alignof("
+                  << f.className << ")), m_allocator) " << f.className << "(m_allocator);\n"
                   << "    if (" << Member(f) << " != nullptr) " << SetBit(f) << ";\n"
                   << "    return " << Member(f) << ";\n}\n\n";
             }

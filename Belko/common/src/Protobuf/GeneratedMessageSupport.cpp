@@ -18,7 +18,7 @@ ZKTX::ZKString* GetEmptyString() {
 
 ZKTX::ZKString* MutableString(ZKTX::ZKString** field, ZKKR::ZKAllocator* heap) {
     if (*field != GetEmptyString()) return *field;
-    ZKTX::ZKString* made = new (heap) ZKTX::ZKString(heap);
+    ZKTX::ZKString* made = new (std::align_val_t(alignof(ZKTX::ZKString)), heap) ZKTX::ZKString(heap);
     if (made != nullptr) *field = made;
     return made;
 }

@@ -91,7 +91,7 @@ public:
             if (grown == nullptr) return nullptr;
             m_elements = grown;
         }
-        T* element = new (m_heap) T(m_heap);
+        T* element = new (std::align_val_t(alignof(T)), m_heap) T(m_heap);
         if (element == nullptr) return nullptr;
         m_elements[m_made++] = element;
         ++m_count;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "Belko/common/src/Protobuf/ToStringSettings.h"
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
+#include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Fixtures/WireWriter.h"
 
 namespace Marn2RequestMessageTest {
@@ -36,15 +38,25 @@ std::string Text(const ZKTX::ZKString& s) {
     return std::string(s.data(), s.size());
 }
 
-// Remembers the largest alignment it was asked for.
+// Remembers the alignment each block was asked for (0: none named).
 class AlignmentHeap : public ZKKR::ZKForwardingAllocatorTo<ZKKR::ZKAllocator> {
 public:
     AlignmentHeap() : ZKForwardingAllocatorTo(GetSystemHeapAllocator()) {}
+    void* Allocate(zk_size_t size) override { return Note(ZKForwardingAllocatorTo::Allocate(size), 0); }
     void* AllocateAligned(zk_size_t size, zk_size_t alignment) override {
-        if (alignment > largest) largest = alignment;
-        return ZKForwardingAllocatorTo::AllocateAligned(size, alignment);
+        return Note(ZKForwardingAllocatorTo::AllocateAligned(size, alignment), alignment);
     }
-    zk_size_t largest = 0;
+    zk_size_t AlignmentOf(const void* block) const {
+        const auto found = asked.find(block);
+        return found == asked.end() ? 0 : found->second;
+    }
+
+private:
+    void* Note(void* block, zk_size_t alignment) {
+        if (block != nullptr) asked[block] = alignment;
+        return block;
+    }
+    std::map<const void*, zk_size_t> asked;
 };
 
 TEST(PushRequestHeader, ReadsTheIdOfAnyPushBody) {
@@ -105,14 +117,27 @@ TEST(ServerManagementMessages, RequiredSubMessagesAndEightByteAlignment) {
     ASSERT_TRUE(Parse(logout, whole));
     EXPECT_EQ(logout.logout_user().login_value_2(), 1ull << 40);
 
+    // Every way a user record comes to be asks its heap for 8-byte alignment: a heap owes no
+    // alignment to a plain request.
     EXPECT_EQ(alignof(PushLoginUserInfo), 8u);
     AlignmentHeap heap;
     {
         NotifyLoginToPushServer login(&heap);
         PushLoginUserInfo* user = login.add_login_users();
         ASSERT_NE(user, nullptr);
-        EXPECT_EQ(reinterpret_cast<zk_uintptr>(user) % 8, 0u);
-        EXPECT_GE(heap.largest, 8u);
+        EXPECT_GE(heap.AlignmentOf(user), 8u);
+        NotifyLogoutToPushServer out(&heap);
+        PushLoginUserInfo* single = out.mutable_logout_user();
+        ASSERT_NE(single, nullptr);
+        EXPECT_GE(heap.AlignmentOf(single), 8u);
+        google_custom_ns::protobuf::MessageLite* made = user->New();
+        ASSERT_NE(made, nullptr);
+        EXPECT_GE(heap.AlignmentOf(made), 8u);
+        ZKKR::DeleteObject(made, &heap);
+        // The strings of a message too.
+        RequestSendMessageToPushClient withBytes(&heap);
+        withBytes.set_push_message("x", 1);
+        EXPECT_GE(heap.AlignmentOf(&withBytes.push_message()), alignof(ZKTX::ZKString));
     }
 
     // Fieldless messages are zero bytes and parse from nothing.
