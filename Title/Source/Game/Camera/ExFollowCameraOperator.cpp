@@ -76,9 +76,7 @@ bool Finite(const Matrix44& m) { return Finite(m.row[0]) && Finite(m.row[1]) && 
 // Row vector times matrix: a point (w = 1) or a direction (w = 0).
 Vector4 Transform(const Vector4& p, const Matrix44& m) {
     Vector4 out;
-    zk_float32* lanes = &out.x;
-    for (int j = 0; j < 4; ++j)
-        lanes[j] = p.x * (&m.row[0].x)[j] + p.y * (&m.row[1].x)[j] + p.z * (&m.row[2].x)[j] + p.w * (&m.row[3].x)[j];
+    Vector4::Transform(&out, &p, &m);
     return out;
 }
 

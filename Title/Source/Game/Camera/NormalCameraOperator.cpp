@@ -30,9 +30,7 @@ Vector4 ReadVector(const zk_uint8* bytes, zk_size_t offset) {
 bool Finite(const Vector4& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 Vector4 Transform(const Vector4& p, const Matrix44& m) {
     Vector4 out;
-    zk_float32* lanes = &out.x;
-    for (int j = 0; j < 4; ++j)
-        lanes[j] = p.x * (&m.row[0].x)[j] + p.y * (&m.row[1].x)[j] + p.z * (&m.row[2].x)[j] + p.w * (&m.row[3].x)[j];
+    Vector4::Transform(&out, &p, &m);
     return out;
 }
 Vector4 Add(const Vector4& a, const Vector4& b) { return {a.x + b.x, a.y + b.y, a.z + b.z, 1.0f}; }
