@@ -112,6 +112,9 @@ public:
 private:
     void ReleaseSlot(SlotRecord* record);
     void PreCreateSlots();
+    // A new record at the list's head; null when the allocation fails.
+    template <class R>
+    R* MakeRecord(R*& head);
     template <class R>
     R* TakeFree(R*& head);
     ValueRecord* Latest(zk_int32 key, zk_int32 cut) const;

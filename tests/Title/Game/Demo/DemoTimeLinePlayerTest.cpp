@@ -187,6 +187,24 @@ TEST_F(DemoPlayerTest, HoldsAreCountedAndObjectsAreFoundByTheirShortThenLongName
     EXPECT_EQ(controller.GetHolds(), nullptr);
 }
 
+TEST(DemoTimeLineController, InitializeMakesFourHoldRecordsThatAreReused) {
+    DemoTimeLineController controller(ZKKR::GetDefaultHeap());
+    controller.Initialize(1);
+    auto count = [&controller] {
+        zk_int32 n = 0;
+        for (const DemoTimeLineController::HoldRecord* r = controller.GetHolds(); r != nullptr; r = r->next) ++n;
+        return n;
+    };
+    EXPECT_EQ(count(), 4);
+    for (zk_int32 n = 1; n <= 4; ++n) controller.Hold(n, 0);
+    EXPECT_EQ(count(), 4);
+    controller.Hold(5, 0);
+    EXPECT_EQ(count(), 5);
+    // Released, a pre-created record stays for reuse and the one made on demand goes.
+    for (zk_int32 n = 1; n <= 5; ++n) controller.Release(n, 0);
+    EXPECT_EQ(count(), 4);
+}
+
 TEST(DemoTimeLineController, AValueSetInACutIsReadFromTheNextCutOn) {
     DemoTimeLineController controller(ZKKR::GetDefaultHeap());
     controller.Initialize(1);
