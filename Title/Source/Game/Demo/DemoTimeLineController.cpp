@@ -44,7 +44,10 @@ void DemoTimeLineController::Clear() {
     }
     while (HoldRecord* record = m_holds) {
         m_holds = record->next;
-        if ((record->flags & kPreCreated) == 0 && (record->flags & kInUse) != 0 && record->count > 0)
+        // Every object still held comes back, whichever record held it: a hold left by the scene
+        // (an object clip that shows an object no one hid hides it again at its end) must not
+        // keep the object hidden once the cut-scene is over.
+        if ((record->flags & kInUse) != 0 && record->count > 0)
             ShowObject(m_sceneNumber, record->objectNumber, record->subNumber, true);
         m_allocator->Free(record);
     }

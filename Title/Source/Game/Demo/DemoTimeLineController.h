@@ -50,7 +50,7 @@ public:
     DemoTimeLineController& operator=(const DemoTimeLineController&) = delete;
 
     bool Initialize(zk_int32 sceneNumber);
-    // Frees every record; objects still held by records beyond the first ones are shown again.
+    // Frees every record; objects still held are shown again.
     void Clear();
 
     // A count per object: the first hold hides it, the last release shows it again. Counts

@@ -181,10 +181,11 @@ TEST_F(DemoPlayerTest, HoldsAreCountedAndObjectsAreFoundByTheirShortThenLongName
     EXPECT_EQ(controller.GetHoldCount(1234, 5), 255);
     controller.Release(1234, 5);
     EXPECT_FALSE(game->GetMapManager()->namedObjects.back().shown);
-    // Records made beyond the first four are freed by Clear, showing their objects.
+    // Clear frees every record and shows what is still held, also by the records made up front.
     for (zk_int32 n = 1; n <= 5; ++n) controller.Hold(n, 0);
     controller.Clear();
     EXPECT_EQ(controller.GetHolds(), nullptr);
+    EXPECT_TRUE(game->GetMapManager()->namedObjects.back().shown);
 }
 
 TEST(DemoTimeLineController, InitializeMakesFourHoldRecordsThatAreReused) {
