@@ -4,7 +4,8 @@
 // what it was given.
 //
 // Input: a control byte (frames to step), then length-prefixed chunks (one length byte each): the
-// DemoParam row, the object table image, then one payload per disposition in kTypes order.
+// DemoParam row, the object table image, then one payload per entry of kTypes: a disposition's
+// (its resource's and its clip's parameter), or, at kCharacterClip, the character clip's.
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -25,7 +26,9 @@
 
 namespace DemoPlaybackFuzzDetail {
 
-constexpr std::int32_t kTypes[] = {12, 8, 10, 14, 11, 16, 265, 1};
+constexpr std::int32_t kTypes[] = {12, 8, 10, 14, 11, 16, 265, 1, 20, 19, 9, 6, 7, 15};
+constexpr std::size_t kTypeCount = sizeof(kTypes) / sizeof(kTypes[0]);
+constexpr std::size_t kCharacterClip = 7;
 constexpr std::int32_t kScene = 101000;
 
 std::vector<ZKTest::Bytes> Chunks(const std::uint8_t* data, std::size_t size, std::size_t count) {
@@ -43,22 +46,30 @@ std::vector<ZKTest::Bytes> Chunks(const std::uint8_t* data, std::size_t size, st
 
 ZKTest::MqbFileSpec Scene(const std::vector<ZKTest::Bytes>& payloads) {
     ZKTest::MqbFileSpec spec = ZKTest::DemoTwoCutSpec(4);
-    for (std::size_t i = 0; i + 1 < sizeof(kTypes) / sizeof(kTypes[0]); ++i) {
+    std::vector<std::size_t> payloadOf;  // by resource index from 2 on
+    for (std::size_t i = 0; i < kTypeCount; ++i) {
+        if (i == kCharacterClip) continue;
         ZKTest::MqbResourceSpec resource;
         resource.name = i == 4 ? "talk" : "d" + std::to_string(i);
         resource.index = static_cast<zk_int32>(spec.resources.size());
         resource.type = kTypes[i];
         if (!payloads[i].empty()) resource.params = {ZKTest::DemoPayload(payloads[i])};
         spec.resources.push_back(resource);
+        payloadOf.push_back(i);
     }
     for (ZKTest::MqbCutSpec& cut : spec.cuts) {
-        // The character clip carries the last payload; the dispositions' clips name it as parent.
-        if (!payloads.back().empty()) cut.tracks[1].params = {ZKTest::DemoPayload(payloads.back())};
+        // The character clip carries its payload; the dispositions' clips name it as parent and
+        // carry their own payload as the clip's parameter too.
+        if (!payloads[kCharacterClip].empty())
+            cut.tracks[1].params = {ZKTest::DemoPayload(payloads[kCharacterClip])};
         for (std::size_t r = 2; r < spec.resources.size(); ++r) {
             ZKTest::MqbTrackSpec clip = cut.tracks[0];
             clip.resourceIndex = static_cast<zk_int32>(r);
             clip.length = 2 + static_cast<zk_int32>(r % 3);
             clip.parentGroup = 1;
+            const ZKTest::Bytes& payload = payloads[payloadOf[r - 2]];
+            clip.params.clear();
+            if (!payload.empty()) clip.params = {ZKTest::DemoPayload(payload)};
             cut.tracks.push_back(clip);
             cut.groups.push_back({{static_cast<int>(cut.tracks.size() - 1)}, {}, -1});
         }
@@ -74,7 +85,7 @@ void Run(const std::uint8_t* data, std::size_t size) {
     (void)game;
     if (size < 1) return;
     const std::uint8_t control = data[0];
-    const std::vector<ZKTest::Bytes> chunks = Chunks(data + 1, size - 1, 2 + sizeof(kTypes) / sizeof(kTypes[0]));
+    const std::vector<ZKTest::Bytes> chunks = Chunks(data + 1, size - 1, 2 + kTypeCount);
 
     if (chunks[0].size() >= DemoParamRow::kSize) {
         const DemoParamRow row = DemoParamRow::Read(chunks[0].data());

@@ -43,6 +43,12 @@ ZKTest::CorpusFileList CorpusFiles() {
         {},                                // focus
         {},                                // dummy
         {0, 1, 0, 0},                      // character clip
+        {0, 0, 0x80, 0x3F, 1, 0, 0, 0},    // black-out: value 1.0, mode 1
+        {5, 0, 0, 0, 2, 0, 0, 0},          // whole-body effect 5 in body slot 2
+        {0xFF, 0xFF, 1, 3},                // effect slot: no attachment, mode 1, mark 3
+        {0xFF, 0xFF, 0, 0},                // one-shot effect slot
+        {1, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0, 0},  // sound 1 of category 3
+        {0xFF, 0xFF, 0, 0},                // track effect
     };
     std::vector<ZKTest::Bytes> wrong;
     for (const ZKTest::Bytes& payload : right) {
