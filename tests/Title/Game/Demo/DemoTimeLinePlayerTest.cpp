@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
@@ -98,6 +99,15 @@ TEST_F(DemoPlayerTest, ASequenceWithoutCutsIsRefused) {
     spec.cuts.clear();
     EXPECT_FALSE(Open(spec));
     EXPECT_FALSE(player->IsOpen());
+    // So is one whose frames would never reach a cut's end.
+    for (zk_float32 rate : {0.0f, -30.0f, std::numeric_limits<zk_float32>::quiet_NaN(),
+                            std::numeric_limits<zk_float32>::infinity()}) {
+        ZKTest::MqbFileSpec still = ZKTest::DemoTwoCutSpec();
+        still.frameRate = rate;
+        EXPECT_FALSE(Open(still)) << rate;
+        EXPECT_FALSE(player->IsOpen());
+        scene->Unload();
+    }
 }
 
 TEST_F(DemoPlayerTest, CutsFollowOneAnotherWithTheFrameAtEachCutsStart) {
