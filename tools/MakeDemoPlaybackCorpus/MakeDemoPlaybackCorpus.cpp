@@ -1,6 +1,7 @@
 // Writes the seed corpus of the cut-scene playback fuzz target (tests/Fuzz/corpus/DemoPlaybackFuzz)
 // with the fixture writers: a DemoParam row, an object table, and disposition payloads of the
-// lengths each one takes, of wrong lengths, and none. Run it when the writers or the playback
+// lengths each one takes, of wrong lengths, and none; and the right lengths with each of the
+// sequence's out-of-range frame layouts. Run it when the writers or the playback
 // change, then check the files in.
 //
 // Usage: MakeDemoPlaybackCorpus <folder>   (exit 0 when every file was written, 1 when one was not,
@@ -60,6 +61,9 @@ ZKTest::CorpusFileList CorpusFiles() {
     std::vector<ZKTest::Bytes> chunks = {row.Write(), table};
     chunks.insert(chunks.end(), right.begin(), right.end());
     files.emplace_back("right_lengths.bin", Input(20, chunks));
+    // The control byte's top bits pick the sequence's frame rate and cut frames.
+    for (zk_uint8 layout = 1; layout < 8; ++layout)
+        files.emplace_back("frames_" + std::to_string(layout) + ".bin", Input(static_cast<zk_uint8>(layout << 5 | 20), chunks));
     chunks = {row.Write(), table};
     chunks.insert(chunks.end(), wrong.begin(), wrong.end());
     files.emplace_back("wrong_lengths.bin", Input(20, chunks));
