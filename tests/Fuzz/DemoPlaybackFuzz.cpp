@@ -3,10 +3,13 @@
 // any length and content. Wrong lengths must leave their clips idle and nothing may read past
 // what it was given.
 //
-// Input: a control byte (frames to step), then length-prefixed chunks (one length byte each): the
-// DemoParam row, the object table image, then one payload per disposition in kTypes order.
+// Input: a control byte (bits 0-4: frames to step; bits 5-7: the sequence's frame rate and cut
+// frames, from plain to out of range), then length-prefixed chunks (one length byte each): the
+// DemoParam row, the object table image, then one payload per entry of kTypes: a disposition's
+// (its resource's and its clip's parameter), or, at kCharacterClip, the character clip's.
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -25,7 +28,9 @@
 
 namespace DemoPlaybackFuzzDetail {
 
-constexpr std::int32_t kTypes[] = {12, 8, 10, 14, 11, 16, 265, 1};
+constexpr std::int32_t kTypes[] = {12, 8, 10, 14, 11, 16, 265, 1, 20, 19, 9, 6, 7, 15};
+constexpr std::size_t kTypeCount = sizeof(kTypes) / sizeof(kTypes[0]);
+constexpr std::size_t kCharacterClip = 7;
 constexpr std::int32_t kScene = 101000;
 
 std::vector<ZKTest::Bytes> Chunks(const std::uint8_t* data, std::size_t size, std::size_t count) {
@@ -41,28 +46,56 @@ std::vector<ZKTest::Bytes> Chunks(const std::uint8_t* data, std::size_t size, st
     return chunks;
 }
 
-ZKTest::MqbFileSpec Scene(const std::vector<ZKTest::Bytes>& payloads) {
+// The frame rate and the cut frames of layout 0 to 7: plain, then rates and cut frames the
+// player must refuse or step through without overflow.
+void Frames(ZKTest::MqbFileSpec& spec, std::uint8_t layout) {
+    constexpr zk_int32 kMin = std::numeric_limits<zk_int32>::min();
+    constexpr zk_int32 kMax = std::numeric_limits<zk_int32>::max();
+    switch (layout) {
+        case 1: spec.frameRate = 0.0f; break;
+        case 2: spec.frameRate = std::numeric_limits<float>::quiet_NaN(); break;
+        case 3: spec.frameRate = 3.0e38f; break;
+        case 4: spec.cuts[1].start = kMin; spec.cuts[1].word72 = kMax; break;
+        case 5: spec.cuts[0].start = kMax - 1; spec.cuts[0].word72 = kMin; break;
+        case 6: spec.cuts[0].word72 = -1; spec.frameRate = 1.0e9f; break;
+        case 7: spec.cuts[0].start = -3; spec.cuts[1].start = kMax; spec.cuts[1].word72 = 0; break;
+        default: break;
+    }
+    for (ZKTest::MqbCutSpec& cut : spec.cuts)
+        for (ZKTest::MqbTrackSpec& track : cut.tracks) track.start = cut.start;
+}
+
+ZKTest::MqbFileSpec Scene(const std::vector<ZKTest::Bytes>& payloads, std::uint8_t layout) {
     ZKTest::MqbFileSpec spec = ZKTest::DemoTwoCutSpec(4);
-    for (std::size_t i = 0; i + 1 < sizeof(kTypes) / sizeof(kTypes[0]); ++i) {
+    std::vector<std::size_t> payloadOf;  // by resource index from 2 on
+    for (std::size_t i = 0; i < kTypeCount; ++i) {
+        if (i == kCharacterClip) continue;
         ZKTest::MqbResourceSpec resource;
         resource.name = i == 4 ? "talk" : "d" + std::to_string(i);
         resource.index = static_cast<zk_int32>(spec.resources.size());
         resource.type = kTypes[i];
         if (!payloads[i].empty()) resource.params = {ZKTest::DemoPayload(payloads[i])};
         spec.resources.push_back(resource);
+        payloadOf.push_back(i);
     }
     for (ZKTest::MqbCutSpec& cut : spec.cuts) {
-        // The character clip carries the last payload; the dispositions' clips name it as parent.
-        if (!payloads.back().empty()) cut.tracks[1].params = {ZKTest::DemoPayload(payloads.back())};
+        // The character clip carries its payload; the dispositions' clips name it as parent and
+        // carry their own payload as the clip's parameter too.
+        if (!payloads[kCharacterClip].empty())
+            cut.tracks[1].params = {ZKTest::DemoPayload(payloads[kCharacterClip])};
         for (std::size_t r = 2; r < spec.resources.size(); ++r) {
             ZKTest::MqbTrackSpec clip = cut.tracks[0];
             clip.resourceIndex = static_cast<zk_int32>(r);
             clip.length = 2 + static_cast<zk_int32>(r % 3);
             clip.parentGroup = 1;
+            const ZKTest::Bytes& payload = payloads[payloadOf[r - 2]];
+            clip.params.clear();
+            if (!payload.empty()) clip.params = {ZKTest::DemoPayload(payload)};
             cut.tracks.push_back(clip);
             cut.groups.push_back({{static_cast<int>(cut.tracks.size() - 1)}, {}, -1});
         }
     }
+    Frames(spec, layout);
     return spec;
 }
 
@@ -74,7 +107,7 @@ void Run(const std::uint8_t* data, std::size_t size) {
     (void)game;
     if (size < 1) return;
     const std::uint8_t control = data[0];
-    const std::vector<ZKTest::Bytes> chunks = Chunks(data + 1, size - 1, 2 + sizeof(kTypes) / sizeof(kTypes[0]));
+    const std::vector<ZKTest::Bytes> chunks = Chunks(data + 1, size - 1, 2 + kTypeCount);
 
     if (chunks[0].size() >= DemoParamRow::kSize) {
         const DemoParamRow row = DemoParamRow::Read(chunks[0].data());
@@ -87,7 +120,7 @@ void Run(const std::uint8_t* data, std::size_t size) {
     DemoResource scene(ZKKR::GetDefaultHeap(), &resources);
     DemoExtraResource extra(&resources);
     scene.Load(kScene);
-    ZKTest::Bytes binder = ZKTest::DemoSceneBinder(Scene(std::vector<ZKTest::Bytes>(chunks.begin() + 2, chunks.end())));
+    ZKTest::Bytes binder = ZKTest::DemoSceneBinder(Scene(std::vector<ZKTest::Bytes>(chunks.begin() + 2, chunks.end()), control >> 5));
     if (!ZKTest::FeedResource(scene.GetObject(), binder)) std::abort();
     extra.SetScene(kScene, 0);
     extra.Load();
@@ -95,7 +128,8 @@ void Run(const std::uint8_t* data, std::size_t size) {
     if (auto* file = static_cast<ParamFileResourceObject*>(extra.GetFile(0))) ZKTest::FeedResource(file, table);
 
     DemoTimeLinePlayer player(ZKKR::GetDefaultHeap());
-    if (!player.Load(&scene, &extra, nullptr, nullptr, (10 << 24) | (10 << 16), 1, 0, 1.0f)) std::abort();
+    const bool refused = (control >> 5) == 1 || (control >> 5) == 2;
+    if (player.Load(&scene, &extra, nullptr, nullptr, (10 << 24) | (10 << 16), 1, 0, 1.0f) == refused) std::abort();
     DemoRequirementCursor cursor;
     DemoRequirement entries[5];
     while (player.CollectRequirements(cursor, entries, 5) > 0) {

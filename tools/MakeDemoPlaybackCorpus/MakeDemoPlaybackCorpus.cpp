@@ -1,6 +1,7 @@
 // Writes the seed corpus of the cut-scene playback fuzz target (tests/Fuzz/corpus/DemoPlaybackFuzz)
 // with the fixture writers: a DemoParam row, an object table, and disposition payloads of the
-// lengths each one takes, of wrong lengths, and none. Run it when the writers or the playback
+// lengths each one takes, of wrong lengths, and none; and the right lengths with each of the
+// sequence's out-of-range frame layouts. Run it when the writers or the playback
 // change, then check the files in.
 //
 // Usage: MakeDemoPlaybackCorpus <folder>   (exit 0 when every file was written, 1 when one was not,
@@ -43,6 +44,12 @@ ZKTest::CorpusFileList CorpusFiles() {
         {},                                // focus
         {},                                // dummy
         {0, 1, 0, 0},                      // character clip
+        {0, 0, 0x80, 0x3F, 1, 0, 0, 0},    // black-out: value 1.0, mode 1
+        {5, 0, 0, 0, 2, 0, 0, 0},          // whole-body effect 5 in body slot 2
+        {0xFF, 0xFF, 1, 3},                // effect slot: no attachment, mode 1, mark 3
+        {0xFF, 0xFF, 0, 0},                // one-shot effect slot
+        {1, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0, 0},  // sound 1 of category 3
+        {0xFF, 0xFF, 0, 0},                // track effect
     };
     std::vector<ZKTest::Bytes> wrong;
     for (const ZKTest::Bytes& payload : right) {
@@ -54,6 +61,9 @@ ZKTest::CorpusFileList CorpusFiles() {
     std::vector<ZKTest::Bytes> chunks = {row.Write(), table};
     chunks.insert(chunks.end(), right.begin(), right.end());
     files.emplace_back("right_lengths.bin", Input(20, chunks));
+    // The control byte's top bits pick the sequence's frame rate and cut frames.
+    for (zk_uint8 layout = 1; layout < 8; ++layout)
+        files.emplace_back("frames_" + std::to_string(layout) + ".bin", Input(static_cast<zk_uint8>(layout << 5 | 20), chunks));
     chunks = {row.Write(), table};
     chunks.insert(chunks.end(), wrong.begin(), wrong.end());
     files.emplace_back("wrong_lengths.bin", Input(20, chunks));

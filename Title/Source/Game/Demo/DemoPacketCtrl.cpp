@@ -40,9 +40,10 @@ void DemoPacketCtrl::OnReceivePacket(zk_uint8 type, const zk_uint8* body, zk_siz
 }
 
 bool DemoPacketCtrl::IsFollower() {
+    // The game's own guest flag says whose world the local player is in; the session only names
+    // the owner's peer, which the packets are checked against.
     const NetSessionManager* session = NetGetSessionManager();
-    return session != nullptr && session->inSession && session->worldOwnerPeer >= 0 &&
-           session->worldOwnerPeer != session->localPeer;
+    return session != nullptr && session->inSession && NetGetGameManagerFlag();
 }
 
 bool DemoPacketCtrl::ArePeersPresent() {

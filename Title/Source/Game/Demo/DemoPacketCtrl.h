@@ -34,7 +34,7 @@ public:
     bool IsSkipReceived() const { return m_skipReceived != 0; }
     bool IsEndedReceived() const { return m_endedReceived != 0; }
 
-    // The local player plays in another player's world of the session.
+    // In a session, the local game is a guest in another player's world (the game's guest flag).
     static bool IsFollower();
     // The session runs with peers.
     static bool ArePeersPresent();

@@ -7,11 +7,7 @@
 #include "Title/Source/Game/World/GameManager.h"
 
 template <class R>
-R* DemoTimeLineController::TakeFree(R*& head) {
-    for (R* record = head; record != nullptr; record = record->next)
-        if ((record->flags & (kPreCreated | kInUse)) == kPreCreated) return record;
-    for (R* record = head; record != nullptr; record = record->next)
-        if ((record->flags & kInUse) == 0) return record;
+R* DemoTimeLineController::MakeRecord(R*& head) {
     R* made = static_cast<R*>(m_allocator != nullptr ? m_allocator->AllocateAligned(sizeof(R), alignof(R)) : nullptr);
     if (made == nullptr) return nullptr;
     *made = R{};
@@ -20,12 +16,21 @@ R* DemoTimeLineController::TakeFree(R*& head) {
     return made;
 }
 
+template <class R>
+R* DemoTimeLineController::TakeFree(R*& head) {
+    for (R* record = head; record != nullptr; record = record->next)
+        if ((record->flags & (kPreCreated | kInUse)) == kPreCreated) return record;
+    for (R* record = head; record != nullptr; record = record->next)
+        if ((record->flags & kInUse) == 0) return record;
+    return MakeRecord(head);
+}
+
 bool DemoTimeLineController::Initialize(zk_int32 sceneNumber) {
     Clear();
     for (zk_int32 i = 0; i < kPreHolds; ++i)
-        if (HoldRecord* record = TakeFree(m_holds)) record->flags = kPreCreated;
+        if (HoldRecord* record = MakeRecord(m_holds)) record->flags = kPreCreated;
     for (zk_int32 i = 0; i < kPreValues; ++i)
-        if (ValueRecord* record = TakeFree(m_values)) record->flags = kPreCreated;
+        if (ValueRecord* record = MakeRecord(m_values)) record->flags = kPreCreated;
     PreCreateSlots();
     m_sceneNumber = sceneNumber;
     return true;
@@ -39,7 +44,10 @@ void DemoTimeLineController::Clear() {
     }
     while (HoldRecord* record = m_holds) {
         m_holds = record->next;
-        if ((record->flags & kPreCreated) == 0 && (record->flags & kInUse) != 0 && record->count > 0)
+        // Every object still held comes back, whichever record held it: a hold left by the scene
+        // (an object clip that shows an object no one hid hides it again at its end) must not
+        // keep the object hidden once the cut-scene is over.
+        if ((record->flags & kInUse) != 0 && record->count > 0)
             ShowObject(m_sceneNumber, record->objectNumber, record->subNumber, true);
         m_allocator->Free(record);
     }

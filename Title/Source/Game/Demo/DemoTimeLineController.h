@@ -50,7 +50,7 @@ public:
     DemoTimeLineController& operator=(const DemoTimeLineController&) = delete;
 
     bool Initialize(zk_int32 sceneNumber);
-    // Frees every record; objects still held by records beyond the first ones are shown again.
+    // Frees every record; objects still held are shown again.
     void Clear();
 
     // A count per object: the first hold hides it, the last release shows it again. Counts
@@ -112,6 +112,9 @@ public:
 private:
     void ReleaseSlot(SlotRecord* record);
     void PreCreateSlots();
+    // A new record at the list's head; null when the allocation fails.
+    template <class R>
+    R* MakeRecord(R*& head);
     template <class R>
     R* TakeFree(R*& head);
     ValueRecord* Latest(zk_int32 key, zk_int32 cut) const;

@@ -1,5 +1,6 @@
 #include "Title/Source/Game/Demo/DemoTimeLinePlayer.h"
 
+#include <cmath>
 #include <cstdlib>
 
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
@@ -84,7 +85,11 @@ bool DemoTimeLinePlayer::Load(DemoResource* sceneResource, DemoExtraResource* ex
         m_context.voiceQueue = voiceQueue;
         m_context.streamSlot = streamSlot;
         m_controller->Initialize(m_context.sceneNumber);
-        ok = m_reader->IsValid() && m_reader->GetCutCount() >= 1;
+        // A rate that is not a positive number would hold the frame still (or make it NaN) and
+        // the cut-scene would never end.
+        const MqbSequence* sequence = m_reader->GetSequence();
+        const zk_float32 rate = sequence != nullptr ? sequence->FrameRate() : 0.0f;
+        ok = m_reader->IsValid() && m_reader->GetCutCount() >= 1 && rate > 0.0f && std::isfinite(rate);
     }
     if (!ok) {
         Unload();
@@ -196,9 +201,12 @@ void DemoTimeLinePlayer::Step(zk_float32 frameTime) {
     if (m_playing) {
         const MqbCut* cut = m_reader->GetCut(m_cutIndex);
         if (cut != nullptr && m_frame >= 0.0f) {
-            const zk_int32 f = static_cast<zk_int32>(m_frame);
-            const zk_uint32 into = static_cast<zk_uint32>(f - cut->StartFrame());
-            const zk_uint32 length = static_cast<zk_uint32>(cut->EndFrame() - cut->StartFrame());
+            // The frame lies between 0 and a cut end read as unsigned, so it may pass the signed
+            // range; the differences are taken modulo 2^32 as the unsigned comparison wants.
+            const zk_uint32 f = static_cast<zk_uint32>(static_cast<zk_int64>(m_frame));
+            const zk_uint32 start = static_cast<zk_uint32>(cut->StartFrame());
+            const zk_uint32 into = f - start;
+            const zk_uint32 length = static_cast<zk_uint32>(cut->EndFrame()) - start;
             if (into >= length) {
                 if (m_cutIndex + 1 < GetCutCount() && m_list != nullptr) {
                     NextCut();
@@ -272,7 +280,8 @@ zk_int32 DemoTimeLinePlayer::CollectRequirements(DemoRequirementCursor& cursor, 
                 MqbCutEvaluator evaluator;
                 evaluator.Init(m_reader, cursor.cut, nullptr, nullptr);
                 const MqbTrack* group =
-                    evaluator.FindGroupTrackAt(track, static_cast<zk_float32>(track->StartFrame() - cut->StartFrame()));
+                    evaluator.FindGroupTrackAt(track, static_cast<zk_float32>(static_cast<zk_int64>(track->StartFrame()) -
+                                                                              cut->StartFrame()));
                 const MqbResource* groupResource = group != nullptr ? m_reader->GetTrackResource(group) : nullptr;
                 if (groupResource == nullptr) break;
                 zk_wchar groupName[33];

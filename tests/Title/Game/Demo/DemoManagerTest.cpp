@@ -330,15 +330,54 @@ TEST(DemoManagerRows, DrawGroupMasksAndLightIds) {
 
 class DemoSkipTest : public DemoManagerTest {
 protected:
+    void SetUp() override {
+        DemoManagerTest::SetUp();
+        previousRegistry = GetNetManagerRegistry();
+        SetNetManagerRegistry(&registry);
+    }
+    void TearDown() override {
+        SetNetManagerRegistry(previousRegistry);
+        DemoManagerTest::TearDown();
+    }
     void OpenSession(bool follower) {
         session.inSession = true;
         session.secondSessionFlag = true;
         session.localPeer = follower ? 2 : 1;
         session.worldOwnerPeer = 1;
+        registry.guestInOtherWorld = follower;
         NetSetSessionManager(&session);
         ASSERT_TRUE(demo->Initialize());
     }
+
+    NetManagerRegistry registry;
+    NetManagerRegistry* previousRegistry = nullptr;
 };
+
+// A follower is a guest in another's world by the game's own flag, in a session; the owner's peer
+// only decides whose packets count.
+TEST_F(DemoSkipTest, AFollowerIsAGuestOfASession) {
+    struct Case {
+        bool inSession, guest;
+        NetPeerId owner;
+        bool follower;
+    };
+    const Case cases[] = {
+        {true, true, 1, true},
+        {true, true, -1, true},
+        {true, false, 1, false},
+        {false, true, 1, false},
+    };
+    NetSetSessionManager(&session);
+    session.localPeer = 2;
+    for (const Case& c : cases) {
+        session.inSession = c.inSession;
+        session.worldOwnerPeer = c.owner;
+        registry.guestInOtherWorld = c.guest;
+        EXPECT_EQ(DemoPacketCtrl::IsFollower(), c.follower) << c.inSession << c.guest << c.owner;
+    }
+    NetSetSessionManager(nullptr);
+    EXPECT_FALSE(DemoPacketCtrl::IsFollower());
+}
 
 TEST_F(DemoSkipTest, ALeaderWhoSkipsSendsOneSkipAndOneEnded) {
     OpenSession(false);

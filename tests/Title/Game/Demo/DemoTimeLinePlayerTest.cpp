@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
@@ -98,6 +99,15 @@ TEST_F(DemoPlayerTest, ASequenceWithoutCutsIsRefused) {
     spec.cuts.clear();
     EXPECT_FALSE(Open(spec));
     EXPECT_FALSE(player->IsOpen());
+    // So is one whose frames would never reach a cut's end.
+    for (zk_float32 rate : {0.0f, -30.0f, std::numeric_limits<zk_float32>::quiet_NaN(),
+                            std::numeric_limits<zk_float32>::infinity()}) {
+        ZKTest::MqbFileSpec still = ZKTest::DemoTwoCutSpec();
+        still.frameRate = rate;
+        EXPECT_FALSE(Open(still)) << rate;
+        EXPECT_FALSE(player->IsOpen());
+        scene->Unload();
+    }
 }
 
 TEST_F(DemoPlayerTest, CutsFollowOneAnotherWithTheFrameAtEachCutsStart) {
@@ -181,10 +191,29 @@ TEST_F(DemoPlayerTest, HoldsAreCountedAndObjectsAreFoundByTheirShortThenLongName
     EXPECT_EQ(controller.GetHoldCount(1234, 5), 255);
     controller.Release(1234, 5);
     EXPECT_FALSE(game->GetMapManager()->namedObjects.back().shown);
-    // Records made beyond the first four are freed by Clear, showing their objects.
+    // Clear frees every record and shows what is still held, also by the records made up front.
     for (zk_int32 n = 1; n <= 5; ++n) controller.Hold(n, 0);
     controller.Clear();
     EXPECT_EQ(controller.GetHolds(), nullptr);
+    EXPECT_TRUE(game->GetMapManager()->namedObjects.back().shown);
+}
+
+TEST(DemoTimeLineController, InitializeMakesFourHoldRecordsThatAreReused) {
+    DemoTimeLineController controller(ZKKR::GetDefaultHeap());
+    controller.Initialize(1);
+    auto count = [&controller] {
+        zk_int32 n = 0;
+        for (const DemoTimeLineController::HoldRecord* r = controller.GetHolds(); r != nullptr; r = r->next) ++n;
+        return n;
+    };
+    EXPECT_EQ(count(), 4);
+    for (zk_int32 n = 1; n <= 4; ++n) controller.Hold(n, 0);
+    EXPECT_EQ(count(), 4);
+    controller.Hold(5, 0);
+    EXPECT_EQ(count(), 5);
+    // Released, a pre-created record stays for reuse and the one made on demand goes.
+    for (zk_int32 n = 1; n <= 5; ++n) controller.Release(n, 0);
+    EXPECT_EQ(count(), 4);
 }
 
 TEST(DemoTimeLineController, AValueSetInACutIsReadFromTheNextCutOn) {
