@@ -15,23 +15,6 @@
 
 namespace DemoTimeLinePlayerDetail {
 
-// The resource's name as UTF-16 units (single-byte files widened), at most 32 units.
-zk_int32 ReadName(const MqbReader& reader, const MqbName* name, zk_wchar (&out)[33]) {
-    const zk_uint8* raw = name->Raw();
-    zk_int32 n = 0;
-    if (reader.IsSingleByteText()) {
-        for (; n < 32 && raw[n] != 0; ++n) out[n] = raw[n];
-    } else {
-        for (; n < 32; ++n) {
-            const zk_wchar unit = static_cast<zk_wchar>(raw[2 * n] | (raw[2 * n + 1] << 8));
-            if (unit == 0) break;
-            out[n] = unit;
-        }
-    }
-    out[n] = 0;
-    return n;
-}
-
 // The leading decimal digits from position from on; 0 without any.
 zk_int32 LeadingNumber(const zk_wchar* text, zk_int32 length, zk_int32 from) {
     zk_int64 value = 0;
@@ -257,7 +240,7 @@ zk_int32 DemoTimeLinePlayer::CollectRequirements(DemoRequirementCursor& cursor, 
         const MqbResource* resource = track != nullptr ? m_reader->GetTrackResource(track) : nullptr;
         if (resource == nullptr) continue;
         zk_wchar name[33];
-        const zk_int32 length = ReadName(*m_reader, resource->Name(), name);
+        const zk_int32 length = m_reader->ReadName(resource->Name(), name);
         DemoRequirement entry;
         entry.cutIndex = cursor.cut;
         bool made = false;
@@ -285,7 +268,7 @@ zk_int32 DemoTimeLinePlayer::CollectRequirements(DemoRequirementCursor& cursor, 
                 const MqbResource* groupResource = group != nullptr ? m_reader->GetTrackResource(group) : nullptr;
                 if (groupResource == nullptr) break;
                 zk_wchar groupName[33];
-                const zk_int32 groupLength = ReadName(*m_reader, groupResource->Name(), groupName);
+                const zk_int32 groupLength = m_reader->ReadName(groupResource->Name(), groupName);
                 entry.kind = DemoRequirement::kVoice;
                 entry.value = static_cast<zk_int32>(MqbField::U32(param->Payload(), 0));
                 entry.extra = track->StartFrame();

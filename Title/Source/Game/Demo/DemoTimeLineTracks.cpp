@@ -25,20 +25,7 @@ CameraManager* Cameras() {
 
 zk_int32 ReadName(const MqbReader& reader, const MqbResource* resource, zk_wchar (&out)[33]) {
     out[0] = 0;
-    if (resource == nullptr) return 0;
-    const zk_uint8* raw = resource->Name()->Raw();
-    zk_int32 n = 0;
-    if (reader.IsSingleByteText()) {
-        for (; n < 32 && raw[n] != 0; ++n) out[n] = raw[n];
-    } else {
-        for (; n < 32; ++n) {
-            const zk_wchar unit = static_cast<zk_wchar>(raw[2 * n] | (raw[2 * n + 1] << 8));
-            if (unit == 0) break;
-            out[n] = unit;
-        }
-    }
-    out[n] = 0;
-    return n;
+    return resource != nullptr ? reader.ReadName(resource->Name(), out) : 0;
 }
 
 zk_int32 Length(const zk_wchar* text) {

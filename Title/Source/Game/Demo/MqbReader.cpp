@@ -685,3 +685,19 @@ const MqbNoiseKey* MqbReader::GetNoiseKey(const MqbKeyBlock* block, zk_int32 kin
     return reinterpret_cast<const MqbNoiseKey*>(MqbField::Bytes(block) + layout.noiseKeyOffset[kind] +
                                                 MqbNoiseKey::kSize * (before + static_cast<zk_uint64>(i)));
 }
+
+zk_int32 MqbReader::ReadName(const MqbName* name, zk_wchar (&out)[33]) const {
+    const zk_uint8* raw = name->Raw();
+    zk_int32 n = 0;
+    if (IsSingleByteText()) {
+        for (; n < 32 && raw[n] != 0; ++n) out[n] = raw[n];
+    } else {
+        for (; n < 32; ++n) {
+            const zk_wchar unit = static_cast<zk_wchar>(raw[2 * n] | (raw[2 * n + 1] << 8));
+            if (unit == 0) break;
+            out[n] = unit;
+        }
+    }
+    out[n] = 0;
+    return n;
+}

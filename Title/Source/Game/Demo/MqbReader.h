@@ -42,6 +42,9 @@ public:
     zk_uint32 GetFileSize() const { return m_size; }
     zk_uint32 GetVersion() const;
     bool IsSingleByteText() const { return m_file != nullptr && m_file[5] != 0; }
+    // The name field as UTF-16 units (single-byte files widened), at most 32, ended by a 0 in
+    // out; its length.
+    zk_int32 ReadName(const MqbName* name, zk_wchar (&out)[33]) const;
     // 76 bytes up to version 144, 112 from 145.
     zk_uint32 GetTransformKeySize() const { return GetVersion() >= 145 ? 112 : 76; }
     bool HasTables() const { return m_cutTable != nullptr; }
