@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <random>
 #include <vector>
 
@@ -501,6 +502,37 @@ TEST(ZKRegularHeap, RandomisedOperationsOverSeveralHeapsKeepEachConsistent) {
         EXPECT_EQ(ZKTest::WalkHeap(areas[a]->heap).size(), 1u);
         EXPECT_EQ(areas[a]->heap.GetAllocatedBlockCount(), 0u);
     }
+}
+
+// A block's owner may write every usable byte, the first word of the next header among them,
+// with no lock, while another thread frees and takes the block after it (as the system heap's
+// per-thread caches do): the heap must neither read nor write that word while the block is in
+// use. The thread sanitizer build reports any such access.
+TEST(ZKRegularHeap, FreeingTheNextBlockLeavesAnAllocatedBlocksLastWordToItsOwner) {
+    std::vector<unsigned char> storage(4096 + 16);
+    ZKRegularHeap heap;
+    ASSERT_TRUE(heap.Initialize(storage.data(), 4096));
+    auto* const owned = static_cast<unsigned char*>(heap.Allocate(12));
+    void* next = heap.Allocate(12);
+    ASSERT_EQ(heap.GetBlockSize(owned), 12u);
+    ASSERT_EQ(static_cast<unsigned char*>(next), owned + 16);
+    constexpr zk_uint32 kRounds = 20000;
+    zk_uint32* const lastWord = reinterpret_cast<zk_uint32*>(owned + 8);
+    std::thread writer([lastWord] {
+        for (zk_uint32 i = 1; i <= kRounds; ++i) *lastWord = i;
+    });
+    bool sameBlock = true;
+    for (zk_uint32 i = 0; i < kRounds; ++i) {
+        heap.Free(next);
+        next = heap.Allocate(12);
+        sameBlock = sameBlock && next == owned + 16;
+    }
+    writer.join();
+    EXPECT_TRUE(sameBlock);
+    EXPECT_EQ(*lastWord, kRounds);
+    heap.Free(next);
+    heap.Free(owned);
+    ExpectConsistent(heap);
 }
 
 TEST(ZKRegularHeap, FreeAllIsUnsupported) {
