@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
+#include <thread>
 #include <random>
 #include <vector>
 
@@ -386,6 +388,151 @@ TEST(ZKRegularHeap, RandomisedOperationsKeepTheHeapConsistent) {
     }
     EXPECT_EQ(heap.GetFreeSize(), heap.GetTotalSize());
     EXPECT_EQ(ZKTest::WalkHeap(heap).size(), 1u);
+}
+
+// Several heaps at once, on buffers of different alignments, one of them laid again on another
+// buffer part-way: every merge a free can do (first and last block, neighbours free or in use,
+// whole-heap blocks) is run on each, with the heap's own walk and block check after every step.
+TEST(ZKRegularHeap, RandomisedOperationsOverSeveralHeapsKeepEachConsistent) {
+    struct Area {
+        std::vector<unsigned char> storage;
+        ZKRegularHeap heap;
+    };
+    struct Live {
+        int area;
+        unsigned char* p;
+        size_t n;
+        unsigned char fill;
+    };
+    // The buffers start 0, 4, 8 and 12 bytes past a 16-byte boundary and end unevenly.
+    const size_t kSizes[] = {4096, 9000, 20000, 3333};
+    std::vector<std::unique_ptr<Area>> areas;
+    auto lay = [&](Area& area, size_t size, size_t skew) {
+        area.storage.assign(size + 32, 0);
+        const auto raw = reinterpret_cast<zk_uintptr>(area.storage.data());
+        auto* buffer = reinterpret_cast<unsigned char*>(((raw + 15) & ~zk_uintptr(15)) + skew);
+        return area.heap.Initialize(buffer, size);
+    };
+    for (size_t i = 0; i < 4; ++i) {
+        areas.push_back(std::make_unique<Area>());
+        ASSERT_TRUE(lay(*areas.back(), kSizes[i], 4 * i));
+    }
+    std::mt19937 random(77);
+    std::vector<Live> live;
+    auto check = [&](const Live& l) {
+        for (size_t i = 0; i < l.n; ++i) ASSERT_EQ(l.p[i], l.fill);
+    };
+    auto expectWhole = [&](int a) {
+        ZKRegularHeap& heap = areas[a]->heap;
+        ExpectConsistent(heap);
+        zk_uint32 largest = 0;
+        for (const ZKTest::WalkedBlock& b : ZKTest::WalkHeap(heap)) {
+            if (b.free) largest = std::max(largest, b.size);
+            // Freed memory stays poisoned in the sanitizer build, handed-out memory never is.
+            if (b.free) {
+                EXPECT_EQ(ZKKR::ZKHeapPoison::IsPoisoned(reinterpret_cast<void*>(b.block)), ZKKR::ZKHeapPoison::kActive);
+            }
+            if (!b.free) {
+                EXPECT_FALSE(ZKKR::ZKHeapPoison::IsPoisoned(reinterpret_cast<void*>(b.block)));
+            }
+        }
+        EXPECT_EQ(heap.GetMaxFreeBlockSize(), largest == 0 ? 0u : largest - 4);
+    };
+    for (int step = 0; step < 3000; ++step) {
+        const int a = static_cast<int>(random() % areas.size());
+        ZKRegularHeap& heap = areas[a]->heap;
+        std::vector<size_t> mine;
+        for (size_t i = 0; i < live.size(); ++i)
+            if (live[i].area == a) mine.push_back(i);
+        const int op = random() % 20;
+        if (step == 1500) {
+            // The last heap is cleared and laid on a fresh buffer of another size and skew.
+            for (size_t i = live.size(); i-- > 0;)
+                if (live[i].area == 3) live.erase(live.begin() + i);
+            ASSERT_TRUE(areas[3]->heap.Clear());
+            ASSERT_TRUE(lay(*areas[3], 6000, 12));
+            expectWhole(3);
+            continue;
+        }
+        if (op < 9 || mine.empty()) {
+            // Mostly 1..1024 bytes, sometimes all the largest free block takes, sometimes aligned.
+            size_t n = random() % 1024 + 1;
+            size_t align = 0;
+            if (op == 0) n = heap.GetMaxFreeBlockSize();
+            if (op == 1) align = size_t(32) << (random() % 6);
+            auto* p = static_cast<unsigned char*>(align ? heap.AllocateAligned(n, align) : heap.Allocate(n));
+            if (p != nullptr) {
+                if (align) {
+                    ASSERT_EQ(reinterpret_cast<zk_uintptr>(p) % align, 0u);
+                }
+                ASSERT_TRUE(heap.Contains(p));
+                ASSERT_GE(heap.GetBlockSize(p), n);
+                const auto fill = static_cast<unsigned char>(random());
+                std::memset(p, fill, n);
+                live.push_back({a, p, n, fill});
+            }
+        } else if (op < 16) {
+            const size_t i = mine[random() % mine.size()];
+            check(live[i]);
+            heap.Free(live[i].p);
+            live.erase(live.begin() + i);
+        } else {
+            const size_t i = mine[random() % mine.size()];
+            const size_t n = random() % 1500 + 1;
+            auto* p = static_cast<unsigned char*>(heap.Reallocate(live[i].p, n));
+            if (p != nullptr) {
+                const size_t kept = std::min(n, live[i].n);
+                for (size_t k = 0; k < kept; ++k) ASSERT_EQ(p[k], live[i].fill);
+                std::memset(p, live[i].fill, n);
+                live[i].p = p;
+                live[i].n = n;
+            } else {
+                check(live[i]);
+            }
+        }
+        expectWhole(a);
+        if (HasFatalFailure() || HasFailure()) FAIL() << "at step " << step << " on heap " << a;
+    }
+    for (const Live& l : live) {
+        check(l);
+        areas[l.area]->heap.Free(l.p);
+    }
+    for (int a = 0; a < 4; ++a) {
+        EXPECT_EQ(areas[a]->heap.GetFreeSize(), areas[a]->heap.GetTotalSize());
+        EXPECT_EQ(ZKTest::WalkHeap(areas[a]->heap).size(), 1u);
+        EXPECT_EQ(areas[a]->heap.GetAllocatedBlockCount(), 0u);
+    }
+}
+
+// A block's owner may write every usable byte, the first word of the next header among them,
+// with no lock, while another thread frees and takes the block after it (as the system heap's
+// per-thread caches do): the heap must neither read nor write that word while the block is in
+// use. The thread sanitizer build reports any such access.
+TEST(ZKRegularHeap, FreeingTheNextBlockLeavesAnAllocatedBlocksLastWordToItsOwner) {
+    std::vector<unsigned char> storage(4096 + 16);
+    ZKRegularHeap heap;
+    ASSERT_TRUE(heap.Initialize(storage.data(), 4096));
+    auto* const owned = static_cast<unsigned char*>(heap.Allocate(12));
+    void* next = heap.Allocate(12);
+    ASSERT_EQ(heap.GetBlockSize(owned), 12u);
+    ASSERT_EQ(static_cast<unsigned char*>(next), owned + 16);
+    constexpr zk_uint32 kRounds = 20000;
+    zk_uint32* const lastWord = reinterpret_cast<zk_uint32*>(owned + 8);
+    std::thread writer([lastWord] {
+        for (zk_uint32 i = 1; i <= kRounds; ++i) *lastWord = i;
+    });
+    bool sameBlock = true;
+    for (zk_uint32 i = 0; i < kRounds; ++i) {
+        heap.Free(next);
+        next = heap.Allocate(12);
+        sameBlock = sameBlock && next == owned + 16;
+    }
+    writer.join();
+    EXPECT_TRUE(sameBlock);
+    EXPECT_EQ(*lastWord, kRounds);
+    heap.Free(next);
+    heap.Free(owned);
+    ExpectConsistent(heap);
 }
 
 TEST(ZKRegularHeap, FreeAllIsUnsupported) {
