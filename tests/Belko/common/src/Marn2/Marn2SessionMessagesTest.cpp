@@ -421,6 +421,10 @@ TEST(PlayerStatusMessages, TheReportNeedsAnInitialisedStatusRecord) {
     EXPECT_EQ(Serialize(copy), Serialize(*status));
     EXPECT_EQ(Text(copy.GetTypeName()), "Marn2PlayerData.AllStatus");
 
+    // The player-status package's defaults are made first, and the report's default links to them.
+    EXPECT_EQ(&RequestUpdatePlayerStatus::default_instance().all_status(), &Marn2PlayerData::AllStatus::default_instance());
+    EXPECT_EQ(&RequestNotifyJoinGuestPlayer::default_instance().position(), &Marn2PlayerData::Vector::default_instance());
+
     RequestGetServerSidePlayerStatus query(Heap());
     EXPECT_EQ(query.ByteSize(), 0);
     EXPECT_FALSE(RequestGetServerSidePlayerStatus::default_instance().has_player_id());

@@ -27,15 +27,19 @@ public:
     std::vector<Call> calls;
 };
 
-// Refuses every allocation once told to, to show that nothing is handed over then.
+// Counts allocations and refuses the one numbered failAt (counting from 0), if any.
 class FailingHeap : public ZKKR::ZKForwardingAllocatorTo<ZKKR::ZKAllocator> {
 public:
     FailingHeap() : ZKForwardingAllocatorTo(GetSystemHeapAllocator()) {}
     void* AllocateAligned(zk_size_t size, zk_size_t alignment) override {
-        return fail ? nullptr : ZKForwardingAllocatorTo::AllocateAligned(size, alignment);
+        return Refuse() ? nullptr : ZKForwardingAllocatorTo::AllocateAligned(size, alignment);
     }
-    void* Allocate(zk_size_t size) override { return fail ? nullptr : ZKForwardingAllocatorTo::Allocate(size); }
-    bool fail = false;
+    void* Allocate(zk_size_t size) override { return Refuse() ? nullptr : ZKForwardingAllocatorTo::Allocate(size); }
+    int failAt = -1;
+    int count = 0;
+
+private:
+    bool Refuse() { return count++ == failAt; }
 };
 
 // The push with the given settings block and the two further intervals (a negative one is left out).
@@ -106,9 +110,20 @@ TEST(PlayerInfoUploadConfigPush, AnIncompletePushOrAFailedAllocationHandsNothing
     EXPECT_EQ(Marn2ClientLib::ReadPlayerInfoUploadConfigPush(nullptr, 4, GetSystemHeapAllocator(), &listener),
               UploadConfigPushResult::Unparsable);
 
-    FailingHeap heap;
-    heap.fail = true;
-    EXPECT_NE(Read(whole, &listener, &heap), UploadConfigPushResult::Delivered);
+    // Whichever allocation fails, the message's or the id array's (the last one), nothing is
+    // handed over.
+    FailingHeap counting;
+    RecordingListener counted;
+    ASSERT_EQ(Read(whole, &counted, &counting), UploadConfigPushResult::Delivered);
+    ASSERT_GE(counting.count, 1);
+    for (int failAt = 0; failAt < counting.count; ++failAt) {
+        FailingHeap heap;
+        heap.failAt = failAt;
+        EXPECT_NE(Read(whole, &listener, &heap), UploadConfigPushResult::Delivered) << failAt;
+    }
+    FailingHeap lastFails;
+    lastFails.failAt = counting.count - 1;
+    EXPECT_EQ(Read(whole, &listener, &lastFails), UploadConfigPushResult::OutOfMemory);
     EXPECT_TRUE(listener.calls.empty());
 
     // Parsed and clamped without a listener: reported, nobody called.
