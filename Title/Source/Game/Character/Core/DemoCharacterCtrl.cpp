@@ -283,8 +283,9 @@ void DemoCharacterCtrl::SetDrawGroups(zk_uint32 low, zk_uint32 high) {
 
 void DemoCharacterCtrl::SetShown(bool shown) {
     if (m_modelCtrl) m_modelCtrl->drawOff = shown ? 0 : 1;
-    ChrAsmCtrl::ModelStatus* status = m_assembly ? m_assembly->GetModelStatus() : nullptr;
-    if (status) status->visible = shown ? 1 : 0;
+    // The assembled body follows: a hidden model draws nothing and holds equipment refreshes
+    // until it is shown again.
+    if (m_assembly) m_assembly->GetModel().SetHidden(!shown);
 }
 
 void DemoCharacterCtrl::EquipmentPass(IDrawContext* context) {

@@ -152,12 +152,6 @@ public:
     // The effect slots' frame step (logged).
     virtual void UpdateEffects(const GameFrameRecord& frame);
     virtual void Notify(zk_int32 value);
-    // The model's status record; its visibility byte follows the character's shown state.
-    struct ModelStatus {
-        zk_uint8 visible = 1;
-    };
-    virtual ModelStatus* GetModelStatus() { return &modelStatus; }
-    ModelStatus modelStatus;
     // The model object's first and second notifications (three values each), logged as
     // a * 1000000 + b * 1000 + c.
     virtual void NotifyModelObjectA(zk_int32 a, zk_int32 b, zk_int32 c) {

@@ -523,9 +523,14 @@ void ChrAsmModel::AttachHandPart(zk_int32 hand) {
     part->SetAttachDummyPolys(m_data->GetPartAttachDummyPoly(slot), own);
 }
 
+Vector4 ChrAsmModel::GetSkinColour() const {
+    if (m_data != nullptr && m_data->GetBodyTextureMode() != 0 && m_modelVariant == 0) return {0.0f, 0.0f, 0.0f, 1.0f};
+    return m_skinColour;
+}
+
 void ChrAsmModel::UpdateColours() {
     if (!IsProgressive() || m_data == nullptr) return;
-    const Vector4 colour = m_skinColour;
+    const Vector4 colour = GetSkinColour();
     const zk_uint8 variant = static_cast<zk_uint8>(m_skinVariant);
     const zk_uint8 mode = m_data->GetBodyTextureMode();
     const zk_uint8 sex = m_data->GetSex();
@@ -600,7 +605,7 @@ bool ChrAsmModel::BuildPart(zk_int32 partSlot, zk_int32 resourceIndex) {
     ChrAsmModelBase& made = *m_parts[partSlot];
     if (m_data != nullptr) made.SetAttachDummyPolys(m_data->GetPartAttachDummyPoly(partSlot), m_data->GetPartAttachValue(partSlot));
     if (partSlot <= 4 && m_data != nullptr) {
-        made.SetSkinColour(m_skinColour);
+        made.SetSkinColour(GetSkinColour());
         made.SetBodyTexture(m_data->GetSex(), m_data->GetBodyTextureMode(), m_skinVariant);
     }
     made.SetEffectType(m_effectType);

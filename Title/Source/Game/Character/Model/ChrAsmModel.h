@@ -149,7 +149,9 @@ public:
     // effect; it becomes drawable.
     void CopyStateFrom(const ChrAsmModel& other);
     zk_int32 GetFileVariant() const { return m_fileVariant; }
-    const Vector4& GetSkinColour() const { return m_skinColour; }
+    // The colour the face and armour parts take: black for a body texture mode other than 0 at
+    // model variant 0 (those textures carry the colour themselves), else the skin colour.
+    Vector4 GetSkinColour() const;
     void SetSkinColour(const Vector4& colour) { m_skinColour = colour; }
     zk_int32 GetEffectType() const { return m_effectType; }
     zk_int32 GetModelVariant() const { return m_modelVariant; }

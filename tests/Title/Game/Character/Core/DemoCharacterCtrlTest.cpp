@@ -396,10 +396,10 @@ TEST_F(DemoCharacter, TheAssemblyFollowsTheFrameStepsTheEquipmentPassAndTheShown
     EXPECT_EQ(steps, expected);
 
     character.SetShown(false);
-    EXPECT_EQ(assembly->GetModelStatus()->visible, 0);
+    EXPECT_TRUE(assembly->GetModel().IsHidden());
     EXPECT_EQ(character.GetCharacterModelCtrl()->drawOff, 1);
     character.SetShown(true);
-    EXPECT_EQ(assembly->GetModelStatus()->visible, 1);
+    EXPECT_FALSE(assembly->GetModel().IsHidden());
     character.Finalize();  // the assembly goes with the character
     EXPECT_EQ(character.GetAppearance(), nullptr);
 }

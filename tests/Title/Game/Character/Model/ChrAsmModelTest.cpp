@@ -110,6 +110,8 @@ public:
     zk_int32 own = -9;
     bool dummy10 = false;
     void SetBrokenValue(zk_uint8 value) override { broken = value; }
+    void SetSkinColour(const Vector4& value) override { skin = value; }
+    Vector4 skin = {-1.0f, -1.0f, -1.0f, -1.0f};
     zk_uint64 mask = 0;
     bool cloth = true;
     zk_int32 slot = -1;
@@ -365,6 +367,35 @@ TEST_F(ChrAsmModelAssembly, APartIsGivenItsAttachmentPoints) {
     model.scripted[8].current = 100;
     ASSERT_TRUE(model.BuildPart(6, 8));
     EXPECT_FALSE(model.Part(6)->dummy10);
+}
+
+TEST(ChrAsmModelColours, ABodyTextureModeBlackensTheSkinOnlyAtModelVariantZero) {
+    struct Case {
+        zk_uint8 bodyTextureMode;
+        zk_int32 modelVariant;
+        zk_float32 red;
+    };
+    for (const Case& c : {Case{0, 0, 0.5f}, Case{1, 0, 0.0f}, Case{2, 0, 0.0f}, Case{1, 1, 0.5f}}) {
+        EquipSet set;
+        EquipData data{&set};
+        data.Init(1, 0, c.bodyTextureMode, 0);
+        ScriptedModel model;
+        ChrAsmModel::InitParams params;
+        params.data = &data;
+        params.modelVariant = c.modelVariant;
+        model.Initialize(params);
+        model.SetSkinColour({0.5f, 0.25f, 0.125f, 1.0f});
+        model.scripted[2].current = 700;
+        ASSERT_TRUE(model.BuildPart(2, 2));
+        const Vector4 built = model.Part(2)->skin;
+        EXPECT_EQ(built.x, c.red) << int(c.bodyTextureMode) << " " << c.modelVariant;
+        EXPECT_EQ(built.w, 1.0f);
+        // A drawn model pushes the same colour when its inputs change.
+        model.ReleaseDrawing();
+        model.Part(2)->skin = {-1.0f, -1.0f, -1.0f, -1.0f};
+        model.Update(0.0f);
+        EXPECT_EQ(model.Part(2)->skin.x, c.red) << int(c.bodyTextureMode) << " " << c.modelVariant;
+    }
 }
 
 TEST_F(ChrAsmModelAssembly, ACopyTakesTheLookButNotTheParts) {
