@@ -3,9 +3,10 @@
 // character at the origin, the stick turning the camera. Three variants: the normal mode (three
 // camera casts and the floor probe), side avoidance (the final cast, two side probes and the floor
 // probe), and the normal mode in a game without a physics world (every cast answers at once), which
-// shows the physics share. Counters: "new_calls" and "new_calls_per_update" (the C++ heap) and
-// "heap_blocks_added" (the default heap); without a world they must stay 0 (the camera itself
-// allocates nothing), with one they show what the physics layer's casts ask for.
+// shows the physics share. Counters: "new_calls" and "new_calls_per_update" (the C++ heap),
+// "heap_blocks_added" (the default heap) and "library_blocks" (blocks the rigid-body library asked
+// the physics kit for); all must stay 0 in every variant: neither the camera nor the casts under it
+// allocate once the scene is warm.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -23,6 +24,7 @@
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
+#include "Platform/Havok/HavokTesting.h"
 #include "Platform/Havok/hkpShape.h"
 #include "Title/Source/Game/Camera/CameraInput.h"
 #include "Title/Source/Game/Camera/CameraManager.h"
@@ -145,6 +147,7 @@ void Run(benchmark::State& state, zk_uint32 flags, bool avoidance) {
 
         ZKKR::ZKAllocator* heap = ZKKR::GetDefaultHeap();
         const zk_uint32 blocksBefore = heap->GetAllocatedBlockCount();
+        const zk_int32 libraryBefore = plat::havok::testing::GetMemoryCounters().libraryBlocks;
         newCalls = 0;
         counting = true;
         for (auto _ : state) {
@@ -152,14 +155,16 @@ void Run(benchmark::State& state, zk_uint32 flags, bool avoidance) {
             benchmark::DoNotOptimize(camera->m_world.row[3].x);
         }
         counting = false;
+        const zk_int32 libraryBlocks = plat::havok::testing::GetMemoryCounters().libraryBlocks - libraryBefore;
+        state.counters["library_blocks"] = static_cast<double>(libraryBlocks);
         state.counters["new_calls"] = static_cast<double>(newCalls.load());
         state.counters["heap_blocks_added"] =
             static_cast<double>(static_cast<zk_int64>(heap->GetAllocatedBlockCount()) - blocksBefore);
         state.counters["new_calls_per_update"] =
             state.iterations() > 0 ? static_cast<double>(newCalls.load()) / static_cast<double>(state.iterations()) : 0.0;
-        // The camera's own work allocates nothing; what the physics layer's casts ask for shows in
-        // the counters of the variants with a world.
-        if (world == nullptr) ZKBench::Require(newCalls.load() == 0, "a timed update asked the C++ heap for memory");
+        ZKBench::Require(newCalls.load() == 0, "a timed update asked the C++ heap for memory");
+        ZKBench::Require(libraryBlocks == 0, "a timed update's casts asked the physics kit for memory");
+        ZKBench::Require(heap->GetAllocatedBlockCount() == blocksBefore, "a timed update kept a default heap block");
         camera.reset();
         if (world != nullptr) {
             world->RemoveEntity(&wall);

@@ -16,6 +16,7 @@ struct MemoryCounters {
     int32_t threadQuits = 0;
     int32_t threadCollections = 0;
     int32_t sharedCollections = 0;
+    int32_t libraryBlocks = 0;  // blocks the rigid-body library asked for, from any heap
 };
 
 // Every counter 0. Routers already installed on threads stay.

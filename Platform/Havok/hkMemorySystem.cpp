@@ -23,6 +23,7 @@ struct Counters {
     std::atomic<int32_t> threadQuits{0};
     std::atomic<int32_t> threadCollections{0};
     std::atomic<int32_t> sharedCollections{0};
+    std::atomic<int32_t> libraryBlocks{0};
 };
 
 Counters& GetCounters() {
@@ -86,6 +87,7 @@ static_assert(sizeof(BlockHeader) == 16);
 }
 
 void* BulletAlignedAlloc(size_t size, int alignment) {
+    GetCounters().libraryBlocks.fetch_add(1, std::memory_order_relaxed);
     MainState& state = GetState();
     const size_t align = alignment > 16 ? static_cast<size_t>(alignment) : 16;
     uint32_t generation = state.generation.load();
@@ -231,6 +233,7 @@ void Reset() {
     counters.threadQuits = 0;
     counters.threadCollections = 0;
     counters.sharedCollections = 0;
+    counters.libraryBlocks = 0;
 }
 
 FreeListFigures GetFreeListFigures() {
@@ -253,6 +256,7 @@ MemoryCounters GetMemoryCounters() {
     result.threadQuits = counters.threadQuits;
     result.threadCollections = counters.threadCollections;
     result.sharedCollections = counters.sharedCollections;
+    result.libraryBlocks = counters.libraryBlocks;
     return result;
 }
 

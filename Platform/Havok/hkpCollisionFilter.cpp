@@ -137,17 +137,40 @@ hkpRootCdPoint hkpRootCdPoint::fromCdPoint(const hkpCdPoint& point) {
     return root;
 }
 
-void hkpAllCdPointCollector::addCdPoint(const hkpCdPoint& point) { m_hits.push_back(hkpRootCdPoint::fromCdPoint(point)); }
+void hkpAllCdPointCollector::addCdPoint(const hkpCdPoint& point) {
+    const hkpRootCdPoint hit = hkpRootCdPoint::fromCdPoint(point);
+    if (m_count < kInlineHits) {
+        m_inline[m_count++] = hit;
+        return;
+    }
+    if (m_count == kInlineHits) m_overflow.assign(m_inline, m_inline + kInlineHits);
+    m_overflow.push_back(hit);
+    ++m_count;
+}
 
+// The overflow list keeps its room: a collector reused for many queries grows it once.
 void hkpAllCdPointCollector::reset() {
-    m_hits.clear();
+    m_count = 0;
+    m_overflow.clear();
     hkpCdPointCollector::reset();
 }
 
 void hkpAllCdPointCollector::sortHits() {
-    std::stable_sort(m_hits.begin(), m_hits.end(), [](const hkpRootCdPoint& a, const hkpRootCdPoint& b) {
+    hkpRootCdPoint* first = data();
+    const auto nearer = [](const hkpRootCdPoint& a, const hkpRootCdPoint& b) {
         return a.m_contact.getDistance() < b.m_contact.getDistance();
-    });
+    };
+    if (m_count > kInlineHits) {
+        std::stable_sort(first, first + m_count, nearer);
+        return;
+    }
+    // A few points sort in place: the library's stable sort borrows a heap buffer even for two.
+    for (int32_t i = 1; i < m_count; ++i) {
+        const hkpRootCdPoint moving = first[i];
+        int32_t j = i;
+        for (; j > 0 && nearer(moving, first[j - 1]); --j) first[j] = first[j - 1];
+        first[j] = moving;
+    }
 }
 
 void hkpClosestCdPointCollector::addCdPoint(const hkpCdPoint& point) {

@@ -2,6 +2,7 @@
 // and the point collectors the linear casts fill.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -50,20 +51,37 @@ public:
     float m_earlyOutDistance = HK_REAL_MAX;
 };
 
-// Keeps every point (room for 8 before it grows).
+// The points a collector holds, in order; valid until the collector changes.
+struct hkpRootCdPointRange {
+    const hkpRootCdPoint* m_first = nullptr;
+    int32_t m_count = 0;
+    const hkpRootCdPoint* begin() const { return m_first; }
+    const hkpRootCdPoint* end() const { return m_first + m_count; }
+    size_t size() const { return static_cast<size_t>(m_count); }
+    bool empty() const { return m_count == 0; }
+    const hkpRootCdPoint& operator[](size_t i) const { return m_first[i]; }
+};
+
+// Keeps every point. The first kInlineHits live in the collector itself, so a query that finds
+// few points (nearly every one) asks the heap for nothing; more move to a growing list.
 class hkpAllCdPointCollector : public hkpCdPointCollector {
 public:
-    hkpAllCdPointCollector() { m_hits.reserve(8); }
+    static constexpr int32_t kInlineHits = 8;
+    hkpAllCdPointCollector() = default;
     void addCdPoint(const hkpCdPoint& point) override;
     void reset() override;
-    int32_t getNumHits() const { return static_cast<int32_t>(m_hits.size()); }
-    const std::vector<hkpRootCdPoint>& getHits() const { return m_hits; }
-    bool hasHit() const { return !m_hits.empty(); }
+    int32_t getNumHits() const { return m_count; }
+    hkpRootCdPointRange getHits() const { return {data(), m_count}; }
+    bool hasHit() const { return m_count > 0; }
     // Nearest (smallest distance word) first, ties in arrival order.
     void sortHits();
 
 private:
-    std::vector<hkpRootCdPoint> m_hits;
+    hkpRootCdPoint* data() { return m_count > kInlineHits ? m_overflow.data() : m_inline; }
+    const hkpRootCdPoint* data() const { return m_count > kInlineHits ? m_overflow.data() : m_inline; }
+    hkpRootCdPoint m_inline[kInlineHits];
+    std::vector<hkpRootCdPoint> m_overflow;  // every point once there are more than kInlineHits
+    int32_t m_count = 0;
 };
 
 // Keeps the nearest point and lowers its early-out to it.

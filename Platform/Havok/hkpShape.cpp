@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "Platform/Havok/hkBulletConversion.h"
@@ -94,8 +95,16 @@ hkpConvexShape::hkpConvexShape(hkpShapeType type, float radius) : hkpShape(type)
 hkpConvexShape::~hkpConvexShape() { delete m_bullet; }
 
 hkpSphereShape::hkpSphereShape(float radius) : hkpConvexShape(hkcdShapeType::SPHERE, radius) {
-    m_bullet = new btSphereShape(radius);
+    static_assert(sizeof(btSphereShape) <= sizeof m_sphereRoom && alignof(btSphereShape) <= 16,
+                  "the sphere's room holds the library sphere");
+    m_bullet = ::new (static_cast<void*>(m_sphereRoom)) btSphereShape(radius);
     m_bullet->setUserPointer(this);
+}
+
+hkpSphereShape::~hkpSphereShape() {
+    // The base deletes a library shape it holds; this one is not a heap block.
+    static_cast<btSphereShape*>(m_bullet)->~btSphereShape();
+    m_bullet = nullptr;
 }
 
 namespace hkpShapeDetail {

@@ -83,9 +83,15 @@ protected:
     btCollisionShape* m_bullet = nullptr;
 };
 
+// The library sphere lives inside the shape: a query builds one per cast on the stack, and a
+// sphere of its own would cost that query a heap block.
 class hkpSphereShape : public hkpConvexShape {
 public:
     explicit hkpSphereShape(float radius);
+    ~hkpSphereShape() override;
+
+private:
+    alignas(16) unsigned char m_sphereRoom[96];
 };
 
 class hkpCapsuleShape : public hkpConvexShape {

@@ -2,16 +2,20 @@
 // scene (a wall, and a see-through map object): following behind the character, skipped updates,
 // reset turns with and without keeping the pitch, the lock-on dead zone, mouse turning with and
 // without impulse turning, casts that never report less than 0.1, see-through objects, the
-// floor-surface rule and rows whose values overflow.
+// floor-surface rule, rows whose values overflow, and updates that ask no heap for memory.
 #include "Title/Source/Game/Camera/ExFollowCameraOperator.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <memory>
+#include <new>
 
 #include "Fixtures/CameraExFollowParamWriter.h"
+#include "Platform/Havok/HavokTesting.h"
 #include "Platform/Havok/hkpShape.h"
 #include "Title/Game/Camera/CameraTableTestSupport.h"
 #include "Title/Source/Game/Camera/CameraInput.h"
@@ -19,6 +23,34 @@
 #include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
+
+namespace ExFollowCameraOperatorTest {
+// Calls of the C++ heap while a test counts them, from any thread (casts may come from workers).
+std::atomic<bool> countingNew{false};
+std::atomic<long> newCalls{0};
+void* CountedNew(std::size_t size) noexcept {
+    if (countingNew.load(std::memory_order_relaxed)) newCalls.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size == 0 ? 1 : size);
+}
+}  // namespace ExFollowCameraOperatorTest
+
+// Every unaligned form, so each block is freed by the allocator that made it.
+void* operator new(std::size_t size) {
+    if (void* block = ExFollowCameraOperatorTest::CountedNew(size)) return block;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+    if (void* block = ExFollowCameraOperatorTest::CountedNew(size)) return block;
+    throw std::bad_alloc();
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return ExFollowCameraOperatorTest::CountedNew(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return ExFollowCameraOperatorTest::CountedNew(size); }
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete[](void* block) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
+void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
+void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(block); }
 
 namespace ExFollowCameraOperatorTest {
 
@@ -322,6 +354,44 @@ TEST_F(ExFollowSceneTest, AFoundFloorSurfaceKeepsTheCameraTwoTenthsAboveIt) {
     camera->floorProbeLength = 0.0f;
     camera->Update(kDt);
     EXPECT_GE(camera->m_world.row[3].y, 50.2f - 1e-4f);
+}
+
+// Lock-on, side avoidance and a see-through object all at work: once the first frames have
+// warmed the physics layer up, 600 updates ask neither the C++ heap, the game's heap nor the
+// rigid-body library for a block.
+TEST_F(ExFollowSceneTest, SixHundredUpdatesWithEveryCastAtWorkAllocateNothing) {
+    SetCameraWords(0u, 0x00000100u);  // word 1 byte 1: wall avoidance
+    reaction.data.cameraFlag = 2;
+    // Locked on ahead, the camera sits behind the character, in the see-through object.
+    Place(0.0f, {0.0f, 0.0f, 17.0f});
+    ASSERT_TRUE(camera->Setup(character, 0));
+    ASSERT_TRUE(camera->wallAvoidMode);
+    input.frame.rightStickX = 0.6f;
+    camera->floorProbeActive = true;
+    camera->floorProbeTimer = 1.0e9f;
+    camera->floorProbeLength = 11.0f;
+    const Vector4 target{0.0f, 1.0f, 25.0f, 1.0f};
+    for (int i = 0; i < 60; ++i) {
+        camera->RequestLockOn(target);
+        camera->Update(kDt);
+    }
+    ZKKR::ZKAllocator* heap = ZKKR::GetDefaultHeap();
+    const zk_uint32 blocks = heap->GetAllocatedBlockCount();
+    const zk_int32 libraryBlocks = plat::havok::testing::GetMemoryCounters().libraryBlocks;
+    const zk_int32 hidesBefore = mapObject.cameraHideRequests;
+    newCalls = 0;
+    countingNew = true;
+    for (int i = 0; i < 600; ++i) {
+        camera->RequestLockOn(target);
+        camera->Update(kDt);
+    }
+    countingNew = false;
+    EXPECT_EQ(newCalls.load(), 0);
+    EXPECT_EQ(heap->GetAllocatedBlockCount(), blocks);
+    EXPECT_EQ(plat::havok::testing::GetMemoryCounters().libraryBlocks, libraryBlocks);
+    // The casts did run: the see-through object was asked to hide, the matrix stays finite.
+    EXPECT_GT(mapObject.cameraHideRequests, hidesBefore);
+    for (const Vector4& row : camera->m_world.row) EXPECT_TRUE(std::isfinite(row.x + row.y + row.z + row.w));
 }
 
 }  // namespace ExFollowCameraOperatorTest

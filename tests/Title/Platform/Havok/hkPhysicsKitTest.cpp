@@ -6,6 +6,7 @@
 #include <LinearMath/btAlignedAllocator.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -176,12 +177,13 @@ TEST(hkPhysicsKit, EveryShapeGivesBackAllTheLibraryMemoryItTook) {
     struct Case {
         const char* name;
         hkpShape* (*make)();
+        bool takesLibraryMemory;  // the sphere holds its library shape within itself
     };
     const Case cases[] = {
-        {"sphere", [] { return static_cast<hkpShape*>(new hkpSphereShape(0.5f)); }},
-        {"capsule", [] { return static_cast<hkpShape*>(new hkpCapsuleShape({0, -1, 0, 0}, {0, 1, 0, 0}, 0.5f)); }},
-        {"box", [] { return static_cast<hkpShape*>(new hkpBoxShape({1, 1, 1, 0})); }},
-        {"cylinder", [] { return static_cast<hkpShape*>(new hkpCylinderShape({0, -1, 0, 0}, {0, 1, 0, 0}, 0.5f)); }},
+        {"sphere", [] { return static_cast<hkpShape*>(new hkpSphereShape(0.5f)); }, false},
+        {"capsule", [] { return static_cast<hkpShape*>(new hkpCapsuleShape({0, -1, 0, 0}, {0, 1, 0, 0}, 0.5f)); }, true},
+        {"box", [] { return static_cast<hkpShape*>(new hkpBoxShape({1, 1, 1, 0})); }, true},
+        {"cylinder", [] { return static_cast<hkpShape*>(new hkpCylinderShape({0, -1, 0, 0}, {0, 1, 0, 0}, 0.5f)); }, true},
         {"tree over a mesh",
          [] {
              hkpStorageExtendedMeshShape* mesh = new hkpStorageExtendedMeshShape();
@@ -189,7 +191,8 @@ TEST(hkPhysicsKit, EveryShapeGivesBackAllTheLibraryMemoryItTook) {
              hkpShape* tree = new hkpMoppBvTreeShape(mesh);
              mesh->removeReference();
              return tree;
-         }},
+         },
+         true},
     };
     CountingAllocator server;
     ASSERT_NE(hkMemoryInitUtil::initFreeListLargeBlock(&server, hkMemorySystem::FrameInfo(0), 0), nullptr);
@@ -198,7 +201,10 @@ TEST(hkPhysicsKit, EveryShapeGivesBackAllTheLibraryMemoryItTook) {
         const plat::havok::testing::FreeListFigures before = plat::havok::testing::GetFreeListFigures();
         hkpShape* shape = c.make();
         ASSERT_NE(shape->getBulletShape(), nullptr);  // builds a mesh's library tree
-        EXPECT_GT(plat::havok::testing::GetFreeListFigures().freeListInUse, before.freeListInUse);
+        if (c.takesLibraryMemory)
+            EXPECT_GT(plat::havok::testing::GetFreeListFigures().freeListInUse, before.freeListInUse);
+        else
+            EXPECT_EQ(plat::havok::testing::GetFreeListFigures().freeListInUse, before.freeListInUse);
         shape->removeReference();
         // The free lists keep the server blocks they refilled from; what they hand out must all come back.
         EXPECT_EQ(plat::havok::testing::GetFreeListFigures().freeListInUse, before.freeListInUse);
@@ -919,6 +925,37 @@ TEST(hkPhysicsKit, LinearCastReportsStartPointsCastPointsAndStopsOnNegativeEarly
     ASSERT_EQ(overlap.getNumHits(), 1);
     EXPECT_EQ(overlap.getHits()[0].m_contact.getDistance(), 0.0f);
     sphere->removeReference();
+}
+
+// Counts below, at and past the collector's inline room: every point is kept in arrival order, and
+// sorting gives nearest first with ties in arrival order, as a stable sort of the same points.
+TEST(hkPhysicsKit, AllPointCollectorKeepsAndSortsEveryPointWithinAndPastItsInlineRoom) {
+    hkpAllCdPointCollector collector;
+    for (const int count : {0, 1, 3, hkpAllCdPointCollector::kInlineHits, hkpAllCdPointCollector::kInlineHits + 1, 20}) {
+        SCOPED_TRACE(count);
+        collector.reset();
+        std::vector<hkpRootCdPoint> expected;
+        for (int i = 0; i < count; ++i) {
+            hkpCdPoint point;
+            point.m_contact.m_position = {static_cast<float>(i), 0, 0, 0};              // the arrival order
+            point.m_contact.m_separatingNormal = {0, 1, 0, static_cast<float>((i * 7) % 5)};  // ties
+            collector.addCdPoint(point);
+            expected.push_back(hkpRootCdPoint::fromCdPoint(point));
+        }
+        ASSERT_EQ(collector.getNumHits(), count);
+        ASSERT_EQ(collector.hasHit(), count > 0);
+        for (int i = 0; i < count; ++i) EXPECT_EQ(collector.getHits()[static_cast<size_t>(i)].m_contact.m_position.x, static_cast<float>(i));
+        collector.sortHits();
+        std::stable_sort(expected.begin(), expected.end(), [](const hkpRootCdPoint& a, const hkpRootCdPoint& b) {
+            return a.m_contact.getDistance() < b.m_contact.getDistance();
+        });
+        ASSERT_EQ(collector.getHits().size(), expected.size());
+        size_t at = 0;
+        for (const hkpRootCdPoint& hit : collector.getHits()) {
+            EXPECT_EQ(hit.m_contact.m_position.x, expected[at].m_contact.m_position.x) << at;
+            ++at;
+        }
+    }
 }
 
 TEST(hkPhysicsKit, QueriesFromSeveralThreadsAgree) {
