@@ -14,6 +14,7 @@
 #include <memory>
 #include <new>
 
+#include "ClassLibrary/Core/Kernel/ZKHeapPoison.h"
 #include "Fixtures/CameraExFollowParamWriter.h"
 #include "Platform/Havok/HavokTesting.h"
 #include "Platform/Havok/hkpShape.h"
@@ -24,6 +25,11 @@
 #include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
 
+// The C++ heap's calls are counted by replacing its global forms for the whole test binary. The
+// address-sanitizer build keeps its own forms, which check that each block goes back through the
+// form that made it: there the count is left out and the game and library heaps are still counted.
+#if !defined(ZK_HEAP_POISONING)
+#define EX_FOLLOW_CAMERA_TEST_COUNTS_NEW 1
 namespace ExFollowCameraOperatorTest {
 // Calls of the C++ heap while a test counts them, from any thread (casts may come from workers).
 std::atomic<bool> countingNew{false};
@@ -51,6 +57,7 @@ void operator delete(void* block, std::size_t) noexcept { std::free(block); }
 void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
 void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
 void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(block); }
+#endif
 
 namespace ExFollowCameraOperatorTest {
 
@@ -379,14 +386,18 @@ TEST_F(ExFollowSceneTest, SixHundredUpdatesWithEveryCastAtWorkAllocateNothing) {
     const zk_uint32 blocks = heap->GetAllocatedBlockCount();
     const zk_int32 libraryBlocks = plat::havok::testing::GetMemoryCounters().libraryBlocks;
     const zk_int32 hidesBefore = mapObject.cameraHideRequests;
+#if defined(EX_FOLLOW_CAMERA_TEST_COUNTS_NEW)
     newCalls = 0;
     countingNew = true;
+#endif
     for (int i = 0; i < 600; ++i) {
         camera->RequestLockOn(target);
         camera->Update(kDt);
     }
+#if defined(EX_FOLLOW_CAMERA_TEST_COUNTS_NEW)
     countingNew = false;
     EXPECT_EQ(newCalls.load(), 0);
+#endif
     EXPECT_EQ(heap->GetAllocatedBlockCount(), blocks);
     EXPECT_EQ(plat::havok::testing::GetMemoryCounters().libraryBlocks, libraryBlocks);
     // The casts did run: the see-through object was asked to hide, the matrix stays finite.
@@ -395,3 +406,5 @@ TEST_F(ExFollowSceneTest, SixHundredUpdatesWithEveryCastAtWorkAllocateNothing) {
 }
 
 }  // namespace ExFollowCameraOperatorTest
+
+#undef EX_FOLLOW_CAMERA_TEST_COUNTS_NEW
