@@ -197,15 +197,56 @@ bool NvRouteNavigator::RequestRefinement(NvTaskManager& tasks) {
         if ((segment.stateBits & NvRouteSegment::kPathPresent) == 0 ||
             (segment.stateBits & NvRouteSegment::kSmoothed) != 0)
             continue;
-        // The stretch keeps its node path as the search gave it.
-        segment.stateBits |= NvRouteSegment::kSmoothed;
-        m_stateBits &= ~kSmoothingPending;
+        const zk_int32 left = s == current ? segment.count - NvRoute::PointOf(m_current) - 1 : segment.count - 1;
+        const NvNaviGraphParts* part = world != nullptr ? world->FindPart(segment.partKey) : nullptr;
+        NvNaviNodePathSmoothingContext* smoothing =
+            left > 1 && segment.smoothingLimit >= 0 && part != nullptr ? tasks.CreateNodePathSmoothingContext() : nullptr;
+        if (smoothing == nullptr) {
+            segment.stateBits |= NvRouteSegment::kSmoothed;
+            m_stateBits &= ~kSmoothingPending;
+            break;
+        }
+        const zk_int32 max = NvNaviNodePathSmoothingContext::kMaxNodes;
+        const zk_int32 count = segment.count < max ? segment.count : max;
+        smoothing->part = part;
+        smoothing->estimator = world->GetEstimator();
+        for (zk_int32 i = 0; i < count; ++i) {
+            smoothing->nodes[i] = segment.nodes[static_cast<zk_size_t>(i)];
+            smoothing->flags[i] = segment.flags[static_cast<zk_size_t>(i)];
+        }
+        smoothing->count = count;
+        smoothing->agentIndex = left < max ? left : max - 1;
+        smoothing->anchorIndex = segment.smoothingCursor < max ? segment.smoothingCursor : max - 1;
+        smoothing->limit = segment.smoothingLimit < max ? segment.smoothingLimit : max - 1;
+        smoothing->capabilityBits = m_capabilityBits;
+        smoothing->clearanceRadius = m_clearanceRadius;
+        m_pending.Add(smoothing);
+        m_stateBits |= kSmoothingPending;
+        m_smoothSegment = s;
+        issued = true;
         break;
     }
     return issued;
 }
 
 void NvRouteNavigator::Collect() {
+    if ((m_stateBits & kSmoothingPending) != 0 && m_smoothSegment >= 0 && m_smoothSegment < m_route.GetSegmentCount()) {
+        NvRouteSegment& segment = m_route.GetSegment(m_smoothSegment);
+        const NvNaviNodePathSmoothingContext* smoothing = nullptr;
+        // Issued after the refinement search, so the last of the list.
+        for (const NvTaskContext* context = m_pending.GetFirst(); context != nullptr; context = context->pendingNext)
+            smoothing = static_cast<const NvNaviNodePathSmoothingContext*>(context);
+        if (smoothing != nullptr && smoothing->state == NvTaskContext::kStateSucceeded && smoothing->part != nullptr) {
+            segment.ReplacePoints(*smoothing->part, smoothing->nodes, smoothing->flags, smoothing->count);
+            if (m_current != NvRoute::kNone && NvRoute::SegmentOf(m_current) == m_smoothSegment)
+                m_current = NvRoute::MakeCursor(m_smoothSegment, smoothing->count - smoothing->agentIndex - 1);
+            segment.smoothingCursor = static_cast<zk_int16>(smoothing->anchorIndex);
+            segment.smoothingLimit = static_cast<zk_int16>(smoothing->limit);
+            if (smoothing->finished != 0) segment.stateBits |= NvRouteSegment::kSmoothed;
+        } else {
+            segment.stateBits |= NvRouteSegment::kSmoothed;
+        }
+    }
     if ((m_stateBits & kRefinementPending) != 0 && m_refineSegment >= 0 &&
         m_refineSegment < m_route.GetSegmentCount()) {
         NvRouteSegment& segment = m_route.GetSegment(m_refineSegment);

@@ -300,3 +300,87 @@ TEST(NvRouteNavigator, KindTestsReadTheCurrentAndTheTwoPointsAhead) {
 }
 
 }  // namespace NvRoutePlannerTest
+
+namespace NvNodePathSmoothingTest {
+
+ZKTest::NgpGridOptions RowOptions() {
+    ZKTest::NgpGridOptions options = NvRoutePlannerTest::Grid(1, 1, 8);
+    options.cellsZ = 3;
+    return options;
+}
+
+// One part of 8 x 3 unit cells.
+struct Row : NvRoutePlannerTest::System {
+    Row() { data = Register(RowOptions()); }
+    NvNaviGraphData* data = nullptr;
+};
+
+NvNaviNodePathSmoothingContext* Context(Row& row, const std::vector<zk_int16>& nodes, zk_float32 radius) {
+    NvNaviNodePathSmoothingContext* c = row.tasks().CreateNodePathSmoothingContext();
+    c->AddRef();
+    c->part = row.data->GetPart(0);
+    c->estimator = row.world().GetEstimator();
+    c->count = static_cast<zk_int32>(nodes.size());
+    for (zk_int32 i = 0; i < c->count; ++i) c->nodes[i] = nodes[static_cast<zk_size_t>(i)];
+    c->agentIndex = c->count - 1;
+    c->anchorIndex = c->count - 2;
+    c->limit = c->count - 4;
+    c->clearanceRadius = radius;
+    return c;
+}
+
+// The nodes of the edges x = 0 ... 8 of the middle row (z from 1 to 2), goal end (x = 8) first.
+std::vector<zk_int16> StraightPath() {
+    const ZKTest::NgpGridOptions options = RowOptions();
+    const ZKTest::NgpFileDesc file = ZKTest::MakeNgpGrid(options);
+    std::vector<zk_int16> nodes;
+    for (zk_int32 x = 8; x >= 0; --x)
+        nodes.push_back(static_cast<zk_int16>(
+            ZKTest::FindNgpNode(file.parts[0], ZKTest::NgpGridVertex(options, x, 1), ZKTest::NgpGridVertex(options, x, 2))));
+    return nodes;
+}
+
+TEST(NvNodePathSmoothing, AStraightCorridorDropsEveryNodeBetweenTheFirstAnchorAndTheGoal) {
+    Row row;
+    const std::vector<zk_int16> path = StraightPath();
+    NvNaviNodePathSmoothingContext* c = Context(row, path, 0.3f);
+    zk_int32 passes = 0;
+    while (c->finished == 0 && passes < 8) {
+        const zk_int32 limit = c->limit;
+        NvNaviNodePathSmoothingTask::Smooth(*c);
+        // A pass looks at four targets at most.
+        EXPECT_GE(c->limit, limit - 4);
+        ++passes;
+    }
+    ASSERT_EQ(c->finished, 1);
+    ASSERT_EQ(c->count, 3);
+    EXPECT_EQ(c->nodes[0], path[0]);
+    EXPECT_EQ(c->nodes[1], path[path.size() - 2]);
+    EXPECT_EQ(c->nodes[2], path[path.size() - 1]);
+    c->Unref();
+}
+
+TEST(NvNodePathSmoothing, AnObstacleWithinTheRadiusKeepsTheNodeBeforeItAndTwoNodesStayUnchanged) {
+    Row row;
+    const std::vector<zk_int16> path = StraightPath();
+    // Cell (4, 1) holds triangles 2 (1 * 8 + 4) and + 1: make them a kind that stops straight walks.
+    const zk_int32 blocked[] = {NvMakeTriangleId(row.data->GetPart(0)->GetPartKey(), 24),
+                                NvMakeTriangleId(row.data->GetPart(0)->GetPartKey(), 25)};
+    row.data->SetTriangleKind(blocked, 2, 0x18);
+    NvNaviNodePathSmoothingContext* c = Context(row, path, 0.3f);
+    for (zk_int32 passes = 0; c->finished == 0 && passes < 8; ++passes) NvNaviNodePathSmoothingTask::Smooth(*c);
+    std::vector<zk_int16> kept(c->nodes, c->nodes + c->count);
+    // The node at x = 4 (before the blocked cell, seen from the start) stays.
+    EXPECT_NE(std::find(kept.begin(), kept.end(), path[4]), kept.end());
+    EXPECT_GT(c->count, 3);
+    c->Unref();
+
+    NvNaviNodePathSmoothingContext* two = Context(row, {path[0], path[1]}, 0.3f);
+    NvNaviNodePathSmoothingTask::Smooth(*two);
+    EXPECT_EQ(two->count, 2);
+    EXPECT_EQ(two->nodes[0], path[0]);
+    EXPECT_EQ(two->nodes[1], path[1]);
+    two->Unref();
+}
+
+}  // namespace NvNodePathSmoothingTest
