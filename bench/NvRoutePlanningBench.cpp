@@ -1,8 +1,8 @@
 // Route planning as the navigation system runs it: 64 agents spread over a generated map of 4
 // areas (each 2 x 2 parts of 8 x 8 cells) plan from a corner of their area's first part to the far
 // corner of its last part, then start a navigator on the route that refines the next stretch and
-// smooths the one ahead; on
-// one thread (the calling thread alone) or four (three workers and the caller).
+// smooths the one ahead; on one thread (the calling thread alone) or four (three workers and the
+// caller).
 #if __has_include("Fixtures/NgpWriter.h")
 #include <benchmark/benchmark.h>
 
