@@ -159,6 +159,14 @@ NvNaviGatePathFindingContext* NvTaskManager::CreateGatePathFindingContext() {
     return CreateContext<NvNaviGatePathFindingContext, NvNaviGatePathFindingTask>();
 }
 
+NvNaviNodePathSmoothingContext* NvTaskManager::CreateNodePathSmoothingContext() {
+    NvNaviNodePathSmoothingContext* context =
+        CreateContext<NvNaviNodePathSmoothingContext, NvNaviNodePathSmoothingTask>();
+    if (context != nullptr)
+        for (zk_int16& node : context->nodes) node = -1;
+    return context;
+}
+
 NvNaviPolyNearestSearchContext* NvTaskManager::CreatePolyNearestSearchContext() {
     return CreateContext<NvNaviPolyNearestSearchContext, NvNaviPolyNearestSearchTask>();
 }

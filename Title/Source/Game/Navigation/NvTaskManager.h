@@ -109,6 +109,26 @@ struct NvNaviPolyNearestSearchContext : NvTaskContext {
     zk_int32 resultId = -1;
 };
 
+// One pass of straightening a node path: lists goal end first, indices into them.
+struct NvNaviNodePathSmoothingContext : NvTaskContext {
+    static constexpr zk_int32 kMaxNodes = 128;
+    using NvTaskContext::NvTaskContext;
+
+    const NvNaviGraphParts* part = nullptr;
+    const NvNaviGraphCostEstimator* estimator = nullptr;
+    zk_int16 nodes[kMaxNodes];
+    zk_uint32 flags[kMaxNodes] = {};
+    zk_int32 count = 0;
+    zk_int32 agentIndex = 0;
+    zk_int32 anchorIndex = 0;
+    zk_int32 limit = 0;
+    zk_float32 clearanceRadius = 0.3f;
+    zk_uint32 capabilityBits = 0;
+    zk_uint8 finished = 0;
+
+    NvNaviNodePathSmoothingContext(const NvNaviNodePathSmoothingContext&) = delete;
+};
+
 // One queued search. Run executes it on the thread's workspace; the task manager destroys the
 // task after the run (the list's Reset never touches it).
 class NvTask : public MtTaskItem {
@@ -144,6 +164,16 @@ public:
     using NvTask::NvTask;
     void Execute(MtTaskContext* context) override;
     static bool Search(NvNaviGatePathFindingContext& search, NvSearchWorkspace* workspace);
+};
+
+class NvNaviNodePathSmoothingTask : public NvTask {
+public:
+    using NvTask::NvTask;
+    // Runs one pass and always succeeds.
+    void Execute(MtTaskContext* context) override;
+    // One pass: tests up to four targets from the limit towards the goal and drops the nodes the
+    // straight corridor from the anchor makes unnecessary.
+    static void Smooth(NvNaviNodePathSmoothingContext& smoothing);
 };
 
 class NvNaviPolyNearestSearchTask : public NvTask {
@@ -196,6 +226,7 @@ public:
     NvNaviNodePathFindingContext* CreateNodePathFindingContext();
     NvNaviGatePathFindingContext* CreateGatePathFindingContext();
     NvNaviPolyNearestSearchContext* CreatePolyNearestSearchContext();
+    NvNaviNodePathSmoothingContext* CreateNodePathSmoothingContext();
 
     // Runs every queued task: the first 2048 are marked succeeded and run on the pool (the calling
     // thread taking part, on no more threads than workspaces were made at Init), any beyond are

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "ClassLibrary/Core/Math/ZKShapes.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "Orvane/Source/Interface/OrvaneValue.h"
 #include "Title/Source/Game/Character/Ai/ChrAi.h"
@@ -45,6 +46,7 @@ class OrvaneEvent;
 class OrvaneEnvironmentQuery;
 }
 class ChrOrvaneCtrl;
+class NvNaviGraphWorld;
 class OrvaneData;
 class SearchOrvaneCtrl;
 class TargetRef;
@@ -172,6 +174,36 @@ public:
     bool barrierTestOn = true;
     bool stepClearDefault = true;
     bool stepOnMeshDefault = true;
+
+    // ---- The edge information of the triangle under the character and the local tests on it.
+    static constexpr zk_int32 kOptionSizeAwareEdges = 8;
+    // Fills the edges of the triangle (a triangle id of the graph world): an edge is open when its
+    // node is a gate node, or when fewer than two of its wings (the other two edges of the triangle
+    // across it) are impassable. No edge information for a triangle of kind 0x100 or one the world
+    // does not hold.
+    void BuildEdgeInfo(zk_int32 triangle);
+    // Whether a straight step in the x-z plane crosses no closed edge or closed wing; true without
+    // edge information or for a distance below 1e-6.
+    bool CanMoveStraight(const Vector4& direction, zk_float32 distance) const;
+    // Whether a vertical probe through the point meets the known triangle.
+    bool IsOnKnownTriangle(const Vector4& point) const;
+    // A straight walk over the mesh from the triangle's centroid to the point, continued across at
+    // most one gate.
+    bool IsReachableThroughGate(zk_int32 triangle, const Vector4& point) const;
+    // The capability bits of the local tests: the class index when option 8 is on, else 0.
+    zk_uint32 GetLocalTestBits() const { return options[kOptionSizeAwareEdges] != 0 ? classIndex : 0u; }
+
+    NvNaviGraphWorld* graphWorld = nullptr;
+    Vector4 position = {0.0f, 0.0f, 0.0f, 1.0f};
+    zk_uint32 classIndex = 0;
+    zk_uint8 edgesValid = 0;
+    Segment3 edges[3] = {};
+    zk_uint8 edgeOpen[3] = {0, 0, 0};
+    Segment3 wings[3][2] = {};
+    zk_uint8 wingOpen[3][2] = {};
+    Triangle3 triangleGeometry = {};
+    zk_int32 underTriangle = -1;
+    Triangle3 underGeometry = {};
 };
 
 // The small six-entry registry record that a character creates with itself; its second counter

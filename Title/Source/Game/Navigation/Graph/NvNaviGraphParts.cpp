@@ -2,7 +2,9 @@
 
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "Title/Source/Game/Navigation/Graph/NvNaviGraphIds.h"
+#include "Title/Source/Game/Navigation/Graph/NvNaviGraphData.h"
 #include "Title/Source/Game/Navigation/Graph/NvNaviGraphImage.h"
+#include "Title/Source/Game/Navigation/NvNaviGraphCostEstimator.h"
 
 namespace NvNaviGraphPartsImage {
 
@@ -151,3 +153,123 @@ void NvNaviGraphGate::SetPosition(const Vector4& position) {
 zk_int32 NvNaviGraphGate::GetGateId() const { return NvNaviGraphImage::I32(m_image + m_record + 0x0C); }
 zk_int32 NvNaviGraphGate::GetPartKeyA() const { return NvNaviGraphImage::I32(m_image + m_record + 0x18); }
 zk_int32 NvNaviGraphGate::GetPartKeyB() const { return NvNaviGraphImage::I32(m_image + m_record + 0x1C); }
+
+zk_int32 NvNaviGraphParts::NearestEdgeNode(zk_int32 triangle, const Vector4& point) const {
+    if (triangle < 0 || triangle >= m_triangleCount) return kNvNoId;
+    const NvNaviGraphTriangle record = GetTriangleRecord(triangle);
+    zk_int32 best = kNvNoId;
+    zk_float32 bestDistance = 0.0f;
+    for (zk_uint16 edge : record.edge) {
+        const zk_int32 node = edge >> 1;
+        const Vector4 p = GetNodePosition(node);
+        const zk_float32 dx = p.x - point.x;
+        const zk_float32 dy = p.y - point.y;
+        const zk_float32 dz = p.z - point.z;
+        const zk_float32 distance = dx * dx + dy * dy + dz * dz;
+        if (best == kNvNoId || distance < bestDistance) {
+            best = node;
+            bestDistance = distance;
+        }
+    }
+    return NvMakeNodeId(GetPartKey(), best);
+}
+
+namespace NvNaviGraphGateChoice {
+// The triangle a gate node belongs to inside its part: side 1's when side 0 has none.
+zk_int32 InnerTriangle(const NvNaviGraphParts& part, zk_int32 node) {
+    const zk_int32 first = part.GetNodeTriangle(node, 0);
+    return first != kNvNoIndex ? first : part.GetNodeTriangle(node, 1);
+}
+
+// Whether a walk over the node at that height goes down into its inner triangle: the height lies
+// above the midpoint of one of the triangle's two other edges.
+bool IsDownward(const NvNaviGraphParts& part, zk_int32 node, zk_int32 triangle, zk_float32 height) {
+    if (triangle == kNvNoIndex || triangle < 0 || triangle >= part.GetTriangleCount()) return false;
+    const NvNaviGraphTriangle record = part.GetTriangleRecord(triangle);
+    for (zk_uint16 edge : record.edge) {
+        const zk_int32 other = edge >> 1;
+        if (other == node) continue;
+        if (height > part.GetNodePosition(other).y) return true;
+    }
+    return false;
+}
+
+bool Passes(const NvNaviGraphCostEstimator* estimator, const NvNaviGraphParts& part, zk_int32 node,
+            zk_float32 height, zk_uint32 bits, zk_int32 mode) {
+    const zk_int32 triangle = InnerTriangle(part, node);
+    const bool downward = IsDownward(part, node, triangle, height);
+    const zk_uint32 flags = triangle != kNvNoIndex ? part.GetTriangleFlags(triangle) : 0u;
+    if ((mode == 1 || mode == 3) && !estimator->IsPassable(flags, bits, downward)) return false;
+    if ((mode == 2 || mode == 3) && !estimator->IsPassable(flags, bits, !downward)) return false;
+    return true;
+}
+
+zk_float32 SegmentDistanceSquared(const Vector4& p, const Vector4& start, const Vector4& direction) {
+    const zk_float32 dd = direction.x * direction.x + direction.y * direction.y + direction.z * direction.z;
+    zk_float32 t = 0.0f;
+    if (dd > 0.0f) {
+        t = ((p.x - start.x) * direction.x + (p.y - start.y) * direction.y + (p.z - start.z) * direction.z) / dd;
+        t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+    }
+    const zk_float32 dx = p.x - (start.x + direction.x * t);
+    const zk_float32 dy = p.y - (start.y + direction.y * t);
+    const zk_float32 dz = p.z - (start.z + direction.z * t);
+    return dx * dx + dy * dy + dz * dz;
+}
+}  // namespace NvNaviGraphGateChoice
+
+zk_int32 NvNaviGraphGate::CandidateNodeId(const NvNaviGraphData& data, zk_int32 partKey, zk_int32 candidate) const {
+    zk_int32 side = -1;
+    if (partKey == GetPartKeyA())
+        side = 0;
+    else if (partKey == GetPartKeyB())
+        side = 1;
+    if (side < 0 || candidate < 0 || candidate >= m_candidateCount) return kNvNoId;
+    return data.GetGateNode(GetFirstCandidate(side) + candidate);
+}
+
+zk_int32 NvNaviGraphGate::BestNode(const NvNaviGraphData& data, const NvNaviGraphParts& part,
+                                   const Vector4& referenceStart, const Vector4& referenceDirection, zk_uint32 bits,
+                                   const NvNaviGraphCostEstimator* estimator, zk_int32 mode) const {
+    using namespace NvNaviGraphGateChoice;
+    const zk_int32 key = part.GetPartKey();
+    zk_int32 side = -1;
+    if (key == GetPartKeyA())
+        side = 0;
+    else if (key == GetPartKeyB())
+        side = 1;
+    if (side < 0) return -1;
+    const zk_int32 otherKey = side == 0 ? GetPartKeyB() : GetPartKeyA();
+    const zk_int32 otherIndex = NvPartIndexOf(otherKey);
+    const NvNaviGraphParts* other = otherIndex < data.GetPartCount() ? data.GetPart(otherIndex) : nullptr;
+    const bool testCrossing = mode != 0 && estimator != nullptr;
+    const zk_uint32 reversed = estimator != nullptr ? estimator->ReverseCapabilities(bits) : bits;
+    zk_int32 best = -1;
+    zk_float32 bestDistance = 0.0f;
+    for (zk_int32 i = 0; i < m_candidateCount; ++i) {
+        const zk_int32 node = NvElementIndexOf(data.GetGateNode(GetFirstCandidate(side) + i));
+        if (data.GetGateNode(GetFirstCandidate(side) + i) == kNvNoId || node >= part.GetNodeCount()) continue;
+        const Vector4 position = part.GetNodePosition(node);
+        if (testCrossing) {
+            if (!Passes(estimator, part, node, position.y, bits, mode)) continue;
+            // The same crossing seen from the other part, with the bits of the opposite direction.
+            const zk_int32 across = data.GetGateNode(GetFirstCandidate(1 - side) + i);
+            const zk_int32 acrossNode = NvElementIndexOf(across);
+            if (other == nullptr || across == kNvNoId || acrossNode >= other->GetNodeCount()) continue;
+            if (!Passes(estimator, *other, acrossNode, position.y, reversed, mode)) continue;
+        }
+        const zk_float32 distance = SegmentDistanceSquared(position, referenceStart, referenceDirection);
+        if (best < 0 || distance < bestDistance) {
+            best = i;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+zk_int32 NvNaviGraphGate::BestNodeId(const NvNaviGraphData& data, const NvNaviGraphParts& part,
+                                     const Vector4& referenceStart, const Vector4& referenceDirection, zk_uint32 bits,
+                                     const NvNaviGraphCostEstimator* estimator, zk_int32 mode) const {
+    const zk_int32 candidate = BestNode(data, part, referenceStart, referenceDirection, bits, estimator, mode);
+    return candidate < 0 ? kNvNoId : CandidateNodeId(data, part.GetPartKey(), candidate);
+}

@@ -42,6 +42,9 @@ struct NvNaviGraphGateLink {
     zk_float32 cost;
 };
 
+class NvNaviGraphCostEstimator;
+class NvNaviGraphData;
+
 class NvNaviGraphParts {
 public:
     static constexpr zk_uint32 kRecordSize = 76;
@@ -94,6 +97,9 @@ public:
     zk_uint32 GetNodeSideFlags(zk_int32 node, zk_int32 side) const;
     // The triangle on that side of the node (kNvNoIndex: none).
     zk_int32 GetNodeTriangle(zk_int32 node, zk_int32 side) const;
+    // The node id of the triangle's edge whose node lies nearest the point (squared 3-D distance;
+    // the first of equals); -1 for a triangle outside the part.
+    zk_int32 NearestEdgeNode(zk_int32 triangle, const Vector4& point) const;
     // One of the two other nodes of the triangle on that side (which 0 or 1; kNvNoIndex: none).
     zk_int32 GetNeighbourNode(zk_int32 node, zk_int32 side, zk_int32 which) const;
     // The triangle on the other side of the triangle's edge 0-2 (kNvNoIndex: none).
@@ -149,6 +155,18 @@ public:
     zk_int32 GetFirstCandidate(zk_int32 side) const { return m_firstCandidate[side != 0 ? 1 : 0]; }
     zk_int32 GetPartKeyA() const;
     zk_int32 GetPartKeyB() const;
+    // The part's candidate nearest the reference segment (start, direction; a zero direction makes it
+    // the point) among those passing the crossing test of the mode (0 passes all; 1 entering the
+    // part going down, 2 leaving it going up, 3 both): the candidate index, or -1 when the part is
+    // not one of the gate's or none passes. BestNodeId answers the candidate's node id instead.
+    zk_int32 BestNode(const NvNaviGraphData& data, const NvNaviGraphParts& part, const Vector4& referenceStart,
+                      const Vector4& referenceDirection, zk_uint32 bits, const NvNaviGraphCostEstimator* estimator,
+                      zk_int32 mode) const;
+    zk_int32 BestNodeId(const NvNaviGraphData& data, const NvNaviGraphParts& part, const Vector4& referenceStart,
+                        const Vector4& referenceDirection, zk_uint32 bits, const NvNaviGraphCostEstimator* estimator,
+                        zk_int32 mode) const;
+    // The candidate's node id on the side of the part (-1 when the part is not one of the gate's).
+    zk_int32 CandidateNodeId(const NvNaviGraphData& data, zk_int32 partKey, zk_int32 candidate) const;
     // GetLinkCount entries of the gate link array from GetFirstLink.
     zk_int32 GetLinkCount() const { return m_linkCount; }
     zk_int32 GetFirstLink() const { return m_firstLink; }

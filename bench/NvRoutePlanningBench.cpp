@@ -1,0 +1,124 @@
+// Route planning as the navigation system runs it: 64 agents spread over a generated map of 4
+// areas (each 2 x 2 parts of 8 x 8 cells) plan from a corner of their area's first part to the far
+// corner of its last part, then start a navigator on the route that refines the next stretch and
+// smooths the one ahead; on one thread (the calling thread alone) or four (three workers and the
+// caller).
+#if __has_include("Fixtures/NgpWriter.h")
+#include <benchmark/benchmark.h>
+
+#include <new>
+#include <vector>
+
+#include "BenchCheck.h"
+#include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "Fixtures/NgpWriter.h"
+#include "Title/Source/Game/Navigation/Graph/NvNaviGraphData.h"
+#include "Title/Source/Game/Navigation/Graph/NvNaviGraphIds.h"
+#include "Title/Source/Game/Navigation/Graph/NvNaviGraphParts.h"
+#include "Title/Source/Game/Navigation/NvNaviGraphCostEstimator.h"
+#include "Title/Source/Game/Navigation/NvNaviGraphWorld.h"
+#include "Title/Source/Game/Navigation/NvNavigationSystem.h"
+#include "Title/Source/Game/Navigation/NvRouteNavigator.h"
+#include "Title/Source/Game/Navigation/NvRoutePlanner.h"
+#include "Title/Source/Graphics/Draw/MtTaskWorkerPool.h"
+
+namespace NvRoutePlanningBench {
+
+constexpr zk_int32 kAreas = 4;
+constexpr zk_int32 kAgents = 64;
+constexpr zk_int32 kCells = 8;
+
+struct Map {
+    explicit Map(MtTaskWorkerPool* pool) : navigation(GetSystemHeapAllocator()) {
+        NvNavigationStartRecord record;
+        record.pool = pool;
+        record.estimator = new (GetSystemHeapAllocator()) NvNaviGraphCostEstimator();
+        started = navigation.Init(record);
+        for (zk_int32 area = 0; area < kAreas && started; ++area) {
+            ZKTest::NgpGridOptions options;
+            options.area = area + 1;
+            options.partsX = 2;
+            options.partsZ = 2;
+            options.cellsX = kCells;
+            options.cellsZ = kCells;
+            options.origin[0] = static_cast<zk_float32>(area) * 100.0f;
+            NvNaviGraphData* data = NvNaviGraphData::Create(GetSystemHeapAllocator());
+            data->AddRef();
+            const ZKTest::Bytes bytes = ZKTest::WriteNgp(ZKTest::MakeNgpGrid(options));
+            started = data->Load(bytes.data(), static_cast<zk_int64>(bytes.size())) &&
+                      navigation.GetGraphWorld()->AddGraphData(data);
+            areas.push_back(data);
+        }
+        for (zk_int32 i = 0; i < kAgents && started; ++i) {
+            planners.push_back(navigation.CreateEntity<NvRoutePlanner>(16));
+            navigators.push_back(navigation.CreateEntity<NvRouteNavigator>(16));
+        }
+    }
+    ~Map() {
+        for (NvEntity* entity : planners) navigation.ReleaseEntity(entity);
+        for (NvEntity* entity : navigators) navigation.ReleaseEntity(entity);
+        navigation.Update(1.0f);
+        if (navigation.GetGraphWorld() != nullptr) navigation.GetGraphWorld()->Shutdown();
+        for (NvNaviGraphData* data : areas) data->Unref();
+    }
+
+    // Plans every agent's route and starts its navigator; answers the routes planned.
+    zk_int32 PlanAll() {
+        for (zk_int32 i = 0; i < kAgents; ++i) {
+            const NvNaviGraphData& data = *areas[static_cast<zk_size_t>(i % kAreas)];
+            const zk_int32 cells = kCells * kCells * 2;
+            const zk_int32 start = NvMakeTriangleId(data.GetPart(0)->GetPartKey(), (i * 7) % cells);
+            const zk_int32 goal = NvMakeTriangleId(data.GetPart(3)->GetPartKey(), cells - 1 - (i * 5) % cells);
+            planners[static_cast<zk_size_t>(i)]->RequestPath(start, goal, 0, 3.4028235e38f);
+        }
+        for (zk_int32 frame = 0; frame < 8; ++frame) navigation.Update(1.0f);
+        zk_int32 planned = 0;
+        for (zk_int32 i = 0; i < kAgents; ++i) {
+            NvRoutePlanner& planner = *planners[static_cast<zk_size_t>(i)];
+            if (!planner.IsFinished() || planner.IsFailed()) continue;
+            ++planned;
+            const NvRoute& route = planner.GetRoute();
+            // Standing where the second stretch starts, so that the navigator refines it.
+            const Vector4 at = route.GetSegment(route.GetSegmentCount() > 1 ? route.GetSegmentCount() - 2 : 0).startPosition;
+            navigators[static_cast<zk_size_t>(i)]->Start(planner.GetGoalPosition(), at, route, 0.3f, 0, 3.4028235e38f);
+        }
+        navigation.Update(1.0f);
+        return planned;
+    }
+
+    NvNavigationSystem navigation;
+    bool started = false;
+    std::vector<NvNaviGraphData*> areas;
+    std::vector<NvRoutePlanner*> planners;
+    std::vector<NvRouteNavigator*> navigators;
+};
+
+void BM_RoutePlanning(benchmark::State& state) {
+    const zk_int32 threads = static_cast<zk_int32>(state.range(0));
+    MtTaskWorkerPool pool(ZKKR::GetDefaultHeap());
+    MtTaskWorkerPool* used = nullptr;
+    if (threads > 1) {
+        MtTaskWorkerSettings settings;
+        settings.workerCount = threads - 1;
+        settings.stackSize = 0x20000;
+        settings.callerTakesPart = true;
+        if (!pool.Configure(settings)) {
+            state.SkipWithError("the task workers did not start");
+            return;
+        }
+        used = &pool;
+    }
+    {
+        Map map(used);
+        ZKBench::Require(map.started, "the map loaded and the navigation system started");
+        ZKBench::Require(map.PlanAll() == kAgents, "every agent planned its route");
+        for (auto _ : state) benchmark::DoNotOptimize(map.PlanAll());
+        state.SetItemsProcessed(state.iterations() * kAgents);
+    }
+    pool.Stop();
+}
+BENCHMARK(BM_RoutePlanning)->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+}  // namespace NvRoutePlanningBench
+#endif
