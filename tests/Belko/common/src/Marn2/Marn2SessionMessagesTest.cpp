@@ -277,7 +277,7 @@ TEST(RegulationMessages, TheThirdValueDefaultsToMinusOneAndEveryDateFieldIsRequi
         WireWriter::Body d;
         if (without != 1) d.VarintField(1, 11001);
         if (without != 2) d.VarintField(2, 11000);
-        if (without != 3) d.BytesField(3, "Param/EquipParamWeapon.param");
+        if (without != 3) d.BytesField(3, "PadRumbleParam.param");
         if (without != 4) d.BytesField(4, Bytes{0x01, 0x02});
         if (without != 5) d.MessageField(5, Date(withoutDateField));
         if (without != 6) d.MessageField(6, Date());
@@ -291,7 +291,7 @@ TEST(RegulationMessages, TheThirdValueDefaultsToMinusOneAndEveryDateFieldIsRequi
     ASSERT_EQ(update.update().diffs_size(), 1);
     const RegulationFileDiffData& read = update.update().diffs(0);
     EXPECT_EQ(read.diff_value_3(), -1);
-    EXPECT_EQ(Text(read.path()), "Param/EquipParamWeapon.param");
+    EXPECT_EQ(Text(read.path()), "PadRumbleParam.param");
     EXPECT_EQ(read.first_time().millisecond(), 7u);
     for (int without = 1; without <= 6; ++without) EXPECT_FALSE(Parse(update, push(without, 0))) << without;
     for (int field = 1; field <= 7; ++field) EXPECT_FALSE(Parse(update, push(0, field))) << "date field " << field;

@@ -110,8 +110,8 @@ TEST(PlayerInfoUploadConfigPush, AnIncompletePushOrAFailedAllocationHandsNothing
     EXPECT_EQ(Marn2ClientLib::ReadPlayerInfoUploadConfigPush(nullptr, 4, GetSystemHeapAllocator(), &listener),
               UploadConfigPushResult::Unparsable);
 
-    // Whichever allocation fails, the message's or the id array's (the last one), nothing is
-    // handed over.
+    // Whichever allocation fails, the message's while parsing or the id array's (the last one),
+    // nothing is handed over; only the array's is told apart.
     FailingHeap counting;
     RecordingListener counted;
     ASSERT_EQ(Read(whole, &counted, &counting), UploadConfigPushResult::Delivered);
@@ -119,11 +119,10 @@ TEST(PlayerInfoUploadConfigPush, AnIncompletePushOrAFailedAllocationHandsNothing
     for (int failAt = 0; failAt < counting.count; ++failAt) {
         FailingHeap heap;
         heap.failAt = failAt;
-        EXPECT_NE(Read(whole, &listener, &heap), UploadConfigPushResult::Delivered) << failAt;
+        EXPECT_EQ(Read(whole, &listener, &heap), failAt == counting.count - 1 ? UploadConfigPushResult::OutOfMemory
+                                                                              : UploadConfigPushResult::Unparsable)
+            << failAt;
     }
-    FailingHeap lastFails;
-    lastFails.failAt = counting.count - 1;
-    EXPECT_EQ(Read(whole, &listener, &lastFails), UploadConfigPushResult::OutOfMemory);
     EXPECT_TRUE(listener.calls.empty());
 
     // Parsed and clamped without a listener: reported, nobody called.
