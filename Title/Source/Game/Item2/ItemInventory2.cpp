@@ -199,7 +199,8 @@ zk_int32 ItemInventory2::GrantItemList(const GrantedItemSet& list, zk_uint8* res
         if (results != nullptr) results[i] = given ? 1 : 0;
     }
     m_heap->Free(requests);
-    return shortfall;
+    // Free entries beyond the need leave a negative difference; the list was given, none short.
+    return shortfall > 0 ? shortfall : 0;
 }
 
 void ItemInventory2::EquipEntryInSlot(zk_int32 slot, const InventoryEntry* entry) {

@@ -74,11 +74,55 @@ TEST_F(ItemInventoryFacadeTest, AGrantedListIsGivenWholeOrElementByElement) {
     EXPECT_EQ(results[1], 1);
 
     // A list that does not fit whole but is short by less than the bag's free entries is given
-    // element by element.
+    // element by element, and nothing is reported short.
     list.counts = {0, 1};
-    EXPECT_LT(inventory->GrantItemList(list, results), 0);
+    EXPECT_EQ(inventory->GrantItemList(list, results), 0);
     EXPECT_EQ(results[0], 0);
     EXPECT_EQ(results[1], 1);
+}
+
+TEST_F(ItemInventoryFacadeTest, AGrantedListShortOfFreeEntriesIsNotGivenAtAll) {
+    // A helm granted before; then the bag's ordinary entries and the warehouse take 3,836 of its
+    // 3,840 entries: 4 stay free. Each fill step must take an entry, so a full bag ends the fill.
+    ItemInventory2BagList& bag = Manager().GetBag();
+    ItemAddRequest granted = Request(kHelm);
+    granted.origin = 1;
+    bag.AddItem(granted);
+    const auto fillOrdinary = [&] {
+        while (bag.GetOrdinaryCounter().used < bag.GetOrdinaryCounter().limit) {
+            const zk_int32 before = bag.GetOrdinaryCounter().used;
+            bag.AddItem(Request(kSword));
+            ASSERT_GT(bag.GetOrdinaryCounter().used, before);
+        }
+    };
+    const ItemInventory2BagList::Counter& warehouse = bag.GetWarehouseCounter();
+    while (warehouse.used < warehouse.limit) {
+        const zk_int32 before = warehouse.used;
+        fillOrdinary();
+        for (zk_int32 record = 0; record < ItemInventory2BagList::kEntryCount && warehouse.used < warehouse.limit; ++record) {
+            const InventoryEntry* entry = bag.GetOwnEntry(record);
+            if (entry->itemId == kSword && (entry->flags & InventoryEntry::kWarehouse) == 0)
+                ASSERT_TRUE(inventory->MoveWholeEntry(record));
+        }
+        ASSERT_GT(warehouse.used, before);
+    }
+    fillOrdinary();
+    ASSERT_EQ(bag.GetFreeCount(), 4);
+
+    // Six items need new entries; the helm, granted before, needs none.
+    GrantedList list;
+    list.ids = {kHelm, kSword, kGauntlets, kRing, kSpellA, kSpellB, kSpellC};
+    zk_uint8 results[7] = {7, 7, 7, 7, 7, 7, 7};
+    EXPECT_EQ(inventory->GrantItemList(list, results), 2);
+    EXPECT_EQ(results[0], 7);
+    EXPECT_EQ(inventory->CountHeld(kGauntlets, 3), 0);
+    EXPECT_EQ(inventory->CountHeld(kHelm, 3), 1);
+    EXPECT_EQ(bag.GetFreeCount(), 4);
+    // Short by no more than the free entries: each element is tried alone, and none is short.
+    list.ids = {kGauntlets, kHelm};
+    EXPECT_EQ(inventory->GrantItemList(list, results), 0);
+    EXPECT_EQ(results[0], 0);
+    EXPECT_EQ(results[1], 0);
 }
 
 TEST_F(ItemInventoryFacadeTest, FlaskBonusFlagsLastUntilTheNextUpdate) {
