@@ -181,6 +181,12 @@ TEST_F(ItemInventoryFacadeTest, PropertyIndexesFollowTheItemsKindAndRows) {
     // No WeaponTypeParam row for the sword's weapon, no row at all for an unknown item.
     EXPECT_EQ(inventory->GetItemPropertyIndex(kSword), 0);
     EXPECT_EQ(inventory->GetItemPropertyIndex(999999), 0);
+    // With its rows, the sword's weapon type names the property code at 304.
+    ASSERT_TRUE(chrTables->Install(ChrParamSlot::WeaponParam,
+                                   ZKTest::WriteChrParamTable({ChrParamRow(kDefaultWeapon, GetChrParamRequiredRowSize(ChrParamSlot::WeaponParam)).I32(16, 5)})));
+    ASSERT_TRUE(chrTables->Install(ChrParamSlot::WeaponTypeParam,
+                                   ZKTest::WriteChrParamTable({ChrParamRow(5, GetChrParamRequiredRowSize(ChrParamSlot::WeaponTypeParam)).I32(304, 410)})));
+    EXPECT_EQ(inventory->GetItemPropertyIndex(kSword), GetItemKindIndex(410));
 }
 
 TEST_F(ItemInventoryFacadeTest, DiscardNonPersistentKeepsOnlyWhatLastsBetweenPlays) {

@@ -145,12 +145,7 @@ zk_int32 ItemInventory2BagList::PropertyCodeOf(zk_int32 itemId) const {
             const void* weapon = characters != nullptr ? characters->GetWeaponParam(weaponId) : nullptr;
             const void* weaponType =
                 weapon != nullptr ? characters->GetWeaponTypeParam(ReadRow(weapon, IIBD::kWeaponTypeId)) : nullptr;
-            // The character tables keep weapon-type rows shorter than the code's place: read it
-            // only where the table's bytes hold it.
-            const bool inside = weaponType != nullptr &&
-                                characters->GetParamTable(ChrParamSlot::WeaponTypeParam).BytesFrom(weaponType) >=
-                                    IIBD::kWeaponTypePropertyCode.End();
-            return inside ? ReadRow(weaponType, IIBD::kWeaponTypePropertyCode) : GetItemPropertyRow(0).code;
+            return weaponType != nullptr ? ReadRow(weaponType, IIBD::kWeaponTypePropertyCode) : GetItemPropertyRow(0).code;
         }
         case 5: {
             const void* armor = characters != nullptr ? characters->GetArmorParam(armorId) : nullptr;
