@@ -17,6 +17,9 @@ constexpr ParamRowField<zk_int32> kWeaponTypeId{16};
 constexpr ParamRowField<zk_int32> kWeaponTypePropertyCode{304};
 constexpr ParamRowField<zk_uint8> kArmorPart{5};
 
+constexpr ParamRowField<zk_float32> kRingWeight{0};
+constexpr ParamRowField<zk_float32> kRingMaxDurability{4};
+
 const CharacterManager* Characters() {
     GameManager* game = GetGameManager();
     return game != nullptr ? game->GetCharacterManager() : nullptr;
@@ -616,4 +619,74 @@ void ItemInventory2BagList::BuildAddRequest(ItemAddRequest& out, zk_int32 record
         out.upgradeLevel = ItemClassHasReinforceLevel(entry->itemClass) ? (entry->UpgradeByte() & 0x0Fu) : 0;
         out.customAttribute = ItemClassHasCustomAttribute(entry->itemClass) ? (entry->AttributeByte() & 0x0Fu) : 0;
     }
+}
+
+// ---- Details
+
+ItemDetailRecord* ItemInventory2BagList::BuildItemDetail(zk_int32 recordIndex) {
+    InventoryEntry* entry = GetOwnEntry(recordIndex);
+    if (entry == nullptr || entry->itemId == 0 || m_cursor == nullptr) return nullptr;
+    ItemDetailRecord& record = m_detail;
+    ItemDetailFill::FillCommon(record, *entry, *m_cursor);
+    record.flags = static_cast<zk_uint8>((record.flags & ~(ItemDetailRecord::kEquipped | ItemDetailRecord::kWarehouse)) |
+                                         (entry->flags & (InventoryEntry::kEquipped | InventoryEntry::kWarehouse)));
+    record.origin = entry->origin;
+    const void* usage = m_cursor->GetItemUsageRow(entry->itemId);
+    const zk_uint8 detailFlags = usage != nullptr ? ReadRow(usage, ItemUsageParamRow::kDetailFlags) : 0;
+    record.flags &= static_cast<zk_uint8>(~(ItemDetailRecord::kDetailBit3 | ItemDetailRecord::kDetailBit4));
+    if (entry->origin == 1 || (detailFlags & 2u) != 0) record.flags |= ItemDetailRecord::kDetailBit3;
+    if (entry->origin == 1 || (detailFlags & 4u) != 0) record.flags |= ItemDetailRecord::kDetailBit4;
+    bool filled = true;
+    switch (KindOf(entry->itemId)) {
+        case 2:
+            record.count = entry->GetQuantity();
+            record.usability = entry->Usability();
+            ItemDetailFill::FillWeight(record, *m_cursor);
+            break;
+        case 6: {
+            record.durability = entry->GetDurability();
+            record.gauge = entry->Gauge();
+            record.upgradeByte = entry->UpgradeByte();
+            record.attributeByte = entry->AttributeByte();
+            const void* item = m_cursor->GetItemRow(entry->itemId);
+            const CharacterManager* characters = IIBD::Characters();
+            const void* ring = item != nullptr && characters != nullptr
+                                   ? characters->GetRingParam(ReadRow(item, ItemParamRow::kRingParamId))
+                                   : nullptr;
+            filled = ring != nullptr;
+            if (filled) {
+                record.maxDurability = ReadRow(ring, IIBD::kRingMaxDurability);
+                record.weight = ReadRow(ring, IIBD::kRingWeight);
+            }
+            break;
+        }
+        case 8:
+            if (IsFlask(entry)) {
+                record.area.flask.charges = entry->FlaskCharges();
+                record.area.flask.levels[0] = entry->FlaskLevel(0);
+                record.area.flask.levels[1] = entry->FlaskLevel(1);
+            }
+            record.count = entry->GetQuantity();
+            record.usability = entry->Usability();
+            ItemDetailFill::FillWeight(record, *m_cursor);
+            break;
+        case 3:
+        case 4:
+        case 5:
+        case 7:
+        case 9:
+            // The weapon, armour, spell and arrow figures are not gathered yet: the menus show an
+            // empty record, as for a missing row.
+            filled = false;
+            break;
+        default:
+            break;
+    }
+    if (!filled) {
+        ItemDetailFill::Clear(record);
+        return &record;
+    }
+    if (record.durability > record.maxDurability) record.durability = record.maxDurability;
+    ItemDetailFill::ApplyCountRule(record, *m_cursor, true);
+    return &record;
 }
