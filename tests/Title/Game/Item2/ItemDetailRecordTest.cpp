@@ -90,6 +90,37 @@ TEST_F(ItemDetailTest, ARingShowsItsRowsFiguresWithItsDurabilityHeldAtTheMaximum
     EXPECT_EQ(record->flags, 0);
 }
 
+TEST_F(ItemDetailTest, SpellsAndArrowsCopyTheirRowsAndAMissingRowZeroesTheRecord) {
+    InventoryEntry* spell = Add(kSpellA);
+    ASSERT_NE(spell, nullptr);
+    spell->UsesLeft() = 4;
+    const ItemDetailRecord* record = bag->BuildItemDetail(spell->recordIndex);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->area.spell.uses, 4);
+    EXPECT_EQ(record->area.spell.spellByte, 2);
+
+    // Arrow figures: the 16-bit words from 70 as floats, then bytes 87, 88, a zero and 86.
+    ASSERT_TRUE(chrTables->Install(
+        ChrParamSlot::ArrowParam,
+        ZKTest::WriteChrParamTable({ChrParamRow(kArrowParam, 92).U16(70, 7).U16(84, 9).U8(86, 1).U8(87, 2).U8(88, 3)})));
+    InventoryEntry* arrows = Add(kArrow, 30);
+    ASSERT_NE(arrows, nullptr);
+    arrows->TypeFlags() = 0xFD;
+    record = bag->BuildItemDetail(arrows->recordIndex);
+    ASSERT_NE(record, nullptr);
+    EXPECT_FLOAT_EQ(record->area.arrow.figures[0], 7.0f);
+    EXPECT_FLOAT_EQ(record->area.arrow.figures[7], 9.0f);
+    EXPECT_EQ(record->area.arrow.bytes[0], 2);
+    EXPECT_EQ(record->area.arrow.bytes[1], 3);
+    EXPECT_EQ(record->area.arrow.bytes[2], 0);
+    EXPECT_EQ(record->area.arrow.bytes[3], 1);
+    EXPECT_EQ(record->area.arrow.typeFlags, 5);
+    ASSERT_TRUE(chrTables->Install(ChrParamSlot::ArrowParam, ZKTest::WriteChrParamTable({})));
+    record = bag->BuildItemDetail(arrows->recordIndex);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->itemId, 0);
+}
+
 TEST_F(ItemDetailTest, TheCofferShowsKindOneItemsAndZeroesAnyOther) {
     coffer->AddItem(Request(kTalisman));
     const InventoryEntry* talisman = coffer->GetLastAdded();
