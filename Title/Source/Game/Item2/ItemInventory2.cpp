@@ -207,6 +207,16 @@ void ItemInventory2::EquipEntryInSlot(zk_int32 slot, const InventoryEntry* entry
     if (m_manager != nullptr) m_manager->EquipEntryInSlot(slot, entry);
 }
 
+ItemDetailRecord* ItemInventory2::GetEntryDetail(zk_int32 recordIndex) {
+    if (m_manager == nullptr) return nullptr;
+    if (m_manager->GetBag().OwnsRecordIndex(recordIndex)) return m_manager->GetBag().BuildItemDetail(recordIndex);
+    if (m_manager->GetCoffer().OwnsRecordIndex(recordIndex)) return m_manager->GetCoffer().BuildItemDetail(recordIndex);
+    return nullptr;
+}
+ItemDetailRecord* ItemInventory2::GetEntryDetailOf(const InventoryEntry* entry) {
+    return entry != nullptr ? GetEntryDetail(entry->recordIndex) : nullptr;
+}
+
 zk_int32 ItemInventory2::GetListCount(zk_int32 propertyIndex) {
     if (m_manager == nullptr || m_cursor == nullptr || propertyIndex < 0 || propertyIndex >= kItemPropertyCount) return 0;
     m_cursor->SelectMenuCategory(GetItemPropertyRow(propertyIndex).code);

@@ -3,6 +3,7 @@
 #include "Title/Source/Game/Item2/ItemInventory2.h"
 
 #include "Title/Game/Item2/BagTestCatalogue.h"
+#include "Title/Source/Game/Item2/ItemDetailRecord.h"
 #include "Title/Source/Game/Item2/ItemInventory2BasicTypes.h"
 #include "Title/Source/Game/Item2/ItemInventory2Manager.h"
 
@@ -123,6 +124,23 @@ TEST_F(ItemInventoryFacadeTest, AGrantedListShortOfFreeEntriesIsNotGivenAtAll) {
     EXPECT_EQ(inventory->GrantItemList(list, results), 0);
     EXPECT_EQ(results[0], 0);
     EXPECT_EQ(results[1], 0);
+}
+
+TEST_F(ItemInventoryFacadeTest, DetailRecordsComeFromTheContainerOfTheRecordIndex) {
+    Manager().GetBag().AddItem(Request(kHerb, 7));
+    const InventoryEntry* herb = Manager().GetBag().GetLastAdded();
+    Manager().GetCoffer().AddItem(Request(kTalisman));
+    const InventoryEntry* talisman = Manager().GetCoffer().GetLastAdded();
+    ASSERT_NE(herb, nullptr);
+    ASSERT_NE(talisman, nullptr);
+    const ItemDetailRecord* record = inventory->GetEntryDetail(herb->recordIndex);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->itemId, kHerb);
+    record = inventory->GetEntryDetailOf(talisman);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->itemId, kTalisman);
+    EXPECT_EQ(inventory->GetEntryDetail(4200), nullptr);
+    EXPECT_EQ(inventory->GetEntryDetailOf(nullptr), nullptr);
 }
 
 TEST_F(ItemInventoryFacadeTest, FlaskBonusFlagsLastUntilTheNextUpdate) {
