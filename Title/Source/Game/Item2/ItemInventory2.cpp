@@ -199,11 +199,22 @@ zk_int32 ItemInventory2::GrantItemList(const GrantedItemSet& list, zk_uint8* res
         if (results != nullptr) results[i] = given ? 1 : 0;
     }
     m_heap->Free(requests);
-    return shortfall;
+    // Free entries beyond the need leave a negative difference; the list was given, none short.
+    return shortfall > 0 ? shortfall : 0;
 }
 
 void ItemInventory2::EquipEntryInSlot(zk_int32 slot, const InventoryEntry* entry) {
     if (m_manager != nullptr) m_manager->EquipEntryInSlot(slot, entry);
+}
+
+ItemDetailRecord* ItemInventory2::GetEntryDetail(zk_int32 recordIndex) {
+    if (m_manager == nullptr) return nullptr;
+    if (m_manager->GetBag().OwnsRecordIndex(recordIndex)) return m_manager->GetBag().BuildItemDetail(recordIndex);
+    if (m_manager->GetCoffer().OwnsRecordIndex(recordIndex)) return m_manager->GetCoffer().BuildItemDetail(recordIndex);
+    return nullptr;
+}
+ItemDetailRecord* ItemInventory2::GetEntryDetailOf(const InventoryEntry* entry) {
+    return entry != nullptr ? GetEntryDetail(entry->recordIndex) : nullptr;
 }
 
 zk_int32 ItemInventory2::GetListCount(zk_int32 propertyIndex) {

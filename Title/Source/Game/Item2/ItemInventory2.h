@@ -16,6 +16,8 @@ class GrantedItemSet;
 class Item2ParamContainer;
 class ItemInventory2Manager;
 class ItemParamCursor;
+struct InventoryEntry;
+struct ItemDetailRecord;
 
 class ItemInventory2 {
 public:
@@ -92,6 +94,10 @@ public:
     // The container that the MenuCategoryIconParam row of the property index's code names (bag,
     // coffer or shop) counts its list.
     zk_int32 GetListCount(zk_int32 propertyIndex);
+    // The detail record of the entry of a record index (bag 0-3839, coffer 3840-4095) or of an
+    // entry; null when no container holds it.
+    ItemDetailRecord* GetEntryDetail(zk_int32 recordIndex);
+    ItemDetailRecord* GetEntryDetailOf(const InventoryEntry* entry);
     // Pieces of the item with the scope (3 its list, 2 its equipped entries); 0 for ids below 1
     // and ItemTypeParam kind 11.
     zk_int32 CountHeld(zk_int32 itemId, zk_uint8 scope);

@@ -5,7 +5,6 @@
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "Framework/Source/Resource/ParamTable.h"
-#include "Title/Source/Game/Character/Core/ChrParamTables.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Equip/EquipSlot.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
@@ -440,12 +439,8 @@ bool ItemInventory2Manager::CheckHoldable(zk_int32 itemId) {
     if (holdable && weaponId >= 0 && characters != nullptr) {
         const void* weapon = characters->GetWeaponParam(weaponId);
         const void* type = weapon != nullptr ? characters->GetWeaponTypeParam(ReadRow(weapon, IIMD::kWeaponTypeId)) : nullptr;
-        // The character tables keep weapon-type rows shorter than the code's place: read it
-        // only where the table's bytes hold it.
-        const bool codeInside = type != nullptr && characters->GetParamTable(ChrParamSlot::WeaponTypeParam).BytesFrom(type) >=
-                                                       IIMD::kWeaponTypePropertyCode.End();
-        const zk_int32 code = codeInside ? ReadRow(type, IIMD::kWeaponTypePropertyCode) : -1;
-        if (codeInside && ItemInventory2ListBase::IsWeaponCode(code)) {
+        const zk_int32 code = type != nullptr ? ReadRow(type, IIMD::kWeaponTypePropertyCode) : -1;
+        if (ItemInventory2ListBase::IsWeaponCode(code)) {
             m_cursor->SelectMenuCategory(code);
             const void* menu = m_cursor->MenuCategoryRow();
             if (menu != nullptr && ReadRow(menu, MenuCategoryIconRow::kBagList) == 0xFF) holdable = false;

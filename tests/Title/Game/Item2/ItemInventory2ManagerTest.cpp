@@ -263,7 +263,7 @@ TEST_F(InventoryManagerTest, CapacityChecksGiveTheRoomLeft) {
     // A weapon whose type's property code names no bag list (MenuCategoryIconParam byte 0 0xFF).
     ASSERT_TRUE(chrTables->Install(ChrParamSlot::WeaponParam,
                                    ZKTest::WriteChrParamTable({ChrParamRow(kDefaultWeapon, GetChrParamRequiredRowSize(ChrParamSlot::WeaponParam)).I32(16, 5)})));
-    ASSERT_TRUE(chrTables->Install(ChrParamSlot::WeaponTypeParam, ZKTest::WriteChrParamTable({ChrParamRow(5, 308).I32(304, 10)})));
+    ASSERT_TRUE(chrTables->Install(ChrParamSlot::WeaponTypeParam, ZKTest::WriteChrParamTable({ChrParamRow(5, GetChrParamRequiredRowSize(ChrParamSlot::WeaponTypeParam)).I32(304, 10)})));
     EXPECT_TRUE(manager->CheckHoldable(kSword));
     ASSERT_TRUE(itemTables.Install(T::kMenuCategoryIconParam,
                                    WriteItemTable({Row(T::kMenuCategoryIconParam, 0),
@@ -271,7 +271,7 @@ TEST_F(InventoryManagerTest, CapacityChecksGiveTheRoomLeft) {
     manager->ClearResult();
     EXPECT_FALSE(manager->CheckHoldable(kSword));
     EXPECT_EQ(manager->GetResult(), R::kNotHoldable);
-    // A type row too short to hold the code files nothing there.
+    // A type whose code names no weapon list files nothing there.
     ASSERT_TRUE(chrTables->Install(ChrParamSlot::WeaponTypeParam,
                                    ZKTest::WriteChrParamTable({ChrParamRow(5, GetChrParamRequiredRowSize(ChrParamSlot::WeaponTypeParam))})));
     EXPECT_TRUE(manager->CheckHoldable(kSword));

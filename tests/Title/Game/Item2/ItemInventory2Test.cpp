@@ -3,6 +3,7 @@
 #include "Title/Source/Game/Item2/ItemInventory2.h"
 
 #include "Title/Game/Item2/BagTestCatalogue.h"
+#include "Title/Source/Game/Item2/ItemDetailRecord.h"
 #include "Title/Source/Game/Item2/ItemInventory2BasicTypes.h"
 #include "Title/Source/Game/Item2/ItemInventory2Manager.h"
 
@@ -74,11 +75,72 @@ TEST_F(ItemInventoryFacadeTest, AGrantedListIsGivenWholeOrElementByElement) {
     EXPECT_EQ(results[1], 1);
 
     // A list that does not fit whole but is short by less than the bag's free entries is given
-    // element by element.
+    // element by element, and nothing is reported short.
     list.counts = {0, 1};
-    EXPECT_LT(inventory->GrantItemList(list, results), 0);
+    EXPECT_EQ(inventory->GrantItemList(list, results), 0);
     EXPECT_EQ(results[0], 0);
     EXPECT_EQ(results[1], 1);
+}
+
+TEST_F(ItemInventoryFacadeTest, AGrantedListShortOfFreeEntriesIsNotGivenAtAll) {
+    // A helm granted before; then the bag's ordinary entries and the warehouse take 3,836 of its
+    // 3,840 entries: 4 stay free. Each fill step must take an entry, so a full bag ends the fill.
+    ItemInventory2BagList& bag = Manager().GetBag();
+    ItemAddRequest granted = Request(kHelm);
+    granted.origin = 1;
+    bag.AddItem(granted);
+    const auto fillOrdinary = [&] {
+        while (bag.GetOrdinaryCounter().used < bag.GetOrdinaryCounter().limit) {
+            const zk_int32 before = bag.GetOrdinaryCounter().used;
+            bag.AddItem(Request(kSword));
+            ASSERT_GT(bag.GetOrdinaryCounter().used, before);
+        }
+    };
+    const ItemInventory2BagList::Counter& warehouse = bag.GetWarehouseCounter();
+    while (warehouse.used < warehouse.limit) {
+        const zk_int32 before = warehouse.used;
+        fillOrdinary();
+        for (zk_int32 record = 0; record < ItemInventory2BagList::kEntryCount && warehouse.used < warehouse.limit; ++record) {
+            const InventoryEntry* entry = bag.GetOwnEntry(record);
+            if (entry->itemId == kSword && (entry->flags & InventoryEntry::kWarehouse) == 0)
+                ASSERT_TRUE(inventory->MoveWholeEntry(record));
+        }
+        ASSERT_GT(warehouse.used, before);
+    }
+    fillOrdinary();
+    ASSERT_EQ(bag.GetFreeCount(), 4);
+
+    // Six items need new entries; the helm, granted before, needs none.
+    GrantedList list;
+    list.ids = {kHelm, kSword, kGauntlets, kRing, kSpellA, kSpellB, kSpellC};
+    zk_uint8 results[7] = {7, 7, 7, 7, 7, 7, 7};
+    EXPECT_EQ(inventory->GrantItemList(list, results), 2);
+    EXPECT_EQ(results[0], 7);
+    EXPECT_EQ(inventory->CountHeld(kGauntlets, 3), 0);
+    EXPECT_EQ(inventory->CountHeld(kHelm, 3), 1);
+    EXPECT_EQ(bag.GetFreeCount(), 4);
+    // Short by no more than the free entries: each element is tried alone, and none is short.
+    list.ids = {kGauntlets, kHelm};
+    EXPECT_EQ(inventory->GrantItemList(list, results), 0);
+    EXPECT_EQ(results[0], 0);
+    EXPECT_EQ(results[1], 0);
+}
+
+TEST_F(ItemInventoryFacadeTest, DetailRecordsComeFromTheContainerOfTheRecordIndex) {
+    Manager().GetBag().AddItem(Request(kHerb, 7));
+    const InventoryEntry* herb = Manager().GetBag().GetLastAdded();
+    Manager().GetCoffer().AddItem(Request(kTalisman));
+    const InventoryEntry* talisman = Manager().GetCoffer().GetLastAdded();
+    ASSERT_NE(herb, nullptr);
+    ASSERT_NE(talisman, nullptr);
+    const ItemDetailRecord* record = inventory->GetEntryDetail(herb->recordIndex);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->itemId, kHerb);
+    record = inventory->GetEntryDetailOf(talisman);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->itemId, kTalisman);
+    EXPECT_EQ(inventory->GetEntryDetail(4200), nullptr);
+    EXPECT_EQ(inventory->GetEntryDetailOf(nullptr), nullptr);
 }
 
 TEST_F(ItemInventoryFacadeTest, FlaskBonusFlagsLastUntilTheNextUpdate) {
@@ -137,6 +199,12 @@ TEST_F(ItemInventoryFacadeTest, PropertyIndexesFollowTheItemsKindAndRows) {
     // No WeaponTypeParam row for the sword's weapon, no row at all for an unknown item.
     EXPECT_EQ(inventory->GetItemPropertyIndex(kSword), 0);
     EXPECT_EQ(inventory->GetItemPropertyIndex(999999), 0);
+    // With its rows, the sword's weapon type names the property code at 304.
+    ASSERT_TRUE(chrTables->Install(ChrParamSlot::WeaponParam,
+                                   ZKTest::WriteChrParamTable({ChrParamRow(kDefaultWeapon, GetChrParamRequiredRowSize(ChrParamSlot::WeaponParam)).I32(16, 5)})));
+    ASSERT_TRUE(chrTables->Install(ChrParamSlot::WeaponTypeParam,
+                                   ZKTest::WriteChrParamTable({ChrParamRow(5, GetChrParamRequiredRowSize(ChrParamSlot::WeaponTypeParam)).I32(304, 410)})));
+    EXPECT_EQ(inventory->GetItemPropertyIndex(kSword), GetItemKindIndex(410));
 }
 
 TEST_F(ItemInventoryFacadeTest, DiscardNonPersistentKeepsOnlyWhatLastsBetweenPlays) {

@@ -162,13 +162,14 @@ constexpr zk_uint32 GetChrParamRequiredRowSize(ChrParamSlot slot) {
         // The pad's attack resolver: the 64 motion ids of an action-category row, a motion row's id
         // and sub-type, and the weapon type's shield, category and spell-slot bytes (to 83). Its
         // spell reads stay inside the image instead, as spell tables of short rows are kept. The
-        // equipment's weapon rating reads the type's four hold-style bonuses at 208 to 220.
+        // equipment's weapon rating reads the type's four hold-style bonuses at 208 to 220; the
+        // inventory reads the type's signed 32-bit property code at 304.
         case ChrParamSlot::WeaponActionCategoryParam:
             return 256;
         case ChrParamSlot::WeaponAttackMotionParam:
             return 8;
         case ChrParamSlot::WeaponTypeParam:
-            return 224;
+            return 308;
         case ChrParamSlot::ArmorParam:
             return 76;
         // The assembled model's masks: both sexes' 72-byte interfere blocks (from 4 and 76, the

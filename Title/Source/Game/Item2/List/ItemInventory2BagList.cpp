@@ -17,9 +17,27 @@ constexpr ParamRowField<zk_int32> kWeaponTypeId{16};
 constexpr ParamRowField<zk_int32> kWeaponTypePropertyCode{304};
 constexpr ParamRowField<zk_uint8> kArmorPart{5};
 
+constexpr ParamRowField<zk_float32> kRingWeight{0};
+constexpr ParamRowField<zk_float32> kRingMaxDurability{4};
+constexpr ParamRowField<zk_int32> kSpellDetailWord{0};
+constexpr ParamRowField<zk_uint16> kSpellDetailHalves{8};
+constexpr ParamRowField<zk_uint8> kSpellDetailByte{240};
+constexpr ParamRowField<zk_uint16> kArrowFigures{70};
+
 const CharacterManager* Characters() {
     GameManager* game = GetGameManager();
     return game != nullptr ? game->GetCharacterManager() : nullptr;
+}
+
+// A spell or arrow parameter row by id and the bytes its table holds from it on (0 without a row).
+const zk_uint8* ParamRow(ChrParamSlot slot, zk_int32 id, zk_size_t& bytes) {
+    bytes = 0;
+    const CharacterManager* characters = Characters();
+    if (characters == nullptr) return nullptr;
+    const void* row = slot == ChrParamSlot::SpellParam ? characters->GetSpellParam(id) : characters->GetArrowParam(id);
+    if (row == nullptr) return nullptr;
+    bytes = characters->GetParamTable(slot).BytesFrom(row);
+    return static_cast<const zk_uint8*>(row);
 }
 
 }  // namespace ItemInventory2BagListDetail
@@ -145,12 +163,7 @@ zk_int32 ItemInventory2BagList::PropertyCodeOf(zk_int32 itemId) const {
             const void* weapon = characters != nullptr ? characters->GetWeaponParam(weaponId) : nullptr;
             const void* weaponType =
                 weapon != nullptr ? characters->GetWeaponTypeParam(ReadRow(weapon, IIBD::kWeaponTypeId)) : nullptr;
-            // The character tables keep weapon-type rows shorter than the code's place: read it
-            // only where the table's bytes hold it.
-            const bool inside = weaponType != nullptr &&
-                                characters->GetParamTable(ChrParamSlot::WeaponTypeParam).BytesFrom(weaponType) >=
-                                    IIBD::kWeaponTypePropertyCode.End();
-            return inside ? ReadRow(weaponType, IIBD::kWeaponTypePropertyCode) : GetItemPropertyRow(0).code;
+            return weaponType != nullptr ? ReadRow(weaponType, IIBD::kWeaponTypePropertyCode) : GetItemPropertyRow(0).code;
         }
         case 5: {
             const void* armor = characters != nullptr ? characters->GetArmorParam(armorId) : nullptr;
@@ -621,4 +634,107 @@ void ItemInventory2BagList::BuildAddRequest(ItemAddRequest& out, zk_int32 record
         out.upgradeLevel = ItemClassHasReinforceLevel(entry->itemClass) ? (entry->UpgradeByte() & 0x0Fu) : 0;
         out.customAttribute = ItemClassHasCustomAttribute(entry->itemClass) ? (entry->AttributeByte() & 0x0Fu) : 0;
     }
+}
+
+// ---- Details
+
+ItemDetailRecord* ItemInventory2BagList::BuildItemDetail(zk_int32 recordIndex) {
+    InventoryEntry* entry = GetOwnEntry(recordIndex);
+    if (entry == nullptr || entry->itemId == 0 || m_cursor == nullptr) return nullptr;
+    ItemDetailRecord& record = m_detail;
+    ItemDetailFill::FillCommon(record, *entry, *m_cursor);
+    record.flags = static_cast<zk_uint8>((record.flags & ~(ItemDetailRecord::kEquipped | ItemDetailRecord::kWarehouse)) |
+                                         (entry->flags & (InventoryEntry::kEquipped | InventoryEntry::kWarehouse)));
+    record.origin = entry->origin;
+    const void* usage = m_cursor->GetItemUsageRow(entry->itemId);
+    const zk_uint8 detailFlags = usage != nullptr ? ReadRow(usage, ItemUsageParamRow::kDetailFlags) : 0;
+    record.flags &= static_cast<zk_uint8>(~(ItemDetailRecord::kDetailBit3 | ItemDetailRecord::kDetailBit4));
+    if (entry->origin == 1 || (detailFlags & 2u) != 0) record.flags |= ItemDetailRecord::kDetailBit3;
+    if (entry->origin == 1 || (detailFlags & 4u) != 0) record.flags |= ItemDetailRecord::kDetailBit4;
+    bool filled = true;
+    switch (KindOf(entry->itemId)) {
+        case 2:
+            record.count = entry->GetQuantity();
+            record.usability = entry->Usability();
+            ItemDetailFill::FillWeight(record, *m_cursor);
+            break;
+        case 6: {
+            record.durability = entry->GetDurability();
+            record.gauge = entry->Gauge();
+            record.upgradeByte = entry->UpgradeByte();
+            record.attributeByte = entry->AttributeByte();
+            const void* item = m_cursor->GetItemRow(entry->itemId);
+            const CharacterManager* characters = IIBD::Characters();
+            const void* ring = item != nullptr && characters != nullptr
+                                   ? characters->GetRingParam(ReadRow(item, ItemParamRow::kRingParamId))
+                                   : nullptr;
+            filled = ring != nullptr;
+            if (filled) {
+                record.maxDurability = ReadRow(ring, IIBD::kRingMaxDurability);
+                record.weight = ReadRow(ring, IIBD::kRingWeight);
+            }
+            break;
+        }
+        case 8:
+            if (IsFlask(entry)) {
+                record.area.flask.charges = entry->FlaskCharges();
+                record.area.flask.levels[0] = entry->FlaskLevel(0);
+                record.area.flask.levels[1] = entry->FlaskLevel(1);
+            }
+            record.count = entry->GetQuantity();
+            record.usability = entry->Usability();
+            ItemDetailFill::FillWeight(record, *m_cursor);
+            break;
+        case 7: {
+            record.area.spell.uses = entry->UsesLeft();
+            const void* item = m_cursor->GetItemRow(entry->itemId);
+            zk_size_t bytes = 0;
+            const zk_uint8* spell = item != nullptr ? IIBD::ParamRow(ChrParamSlot::SpellParam, ReadRow(item, ItemParamRow::kSpellParamId), bytes) : nullptr;
+            // Spell tables of short rows are kept: a row without the byte at 240 is treated as missing.
+            filled = spell != nullptr && bytes >= IIBD::kSpellDetailByte.End();
+            if (filled) {
+                record.area.spell.spellByte = ReadRow(spell, IIBD::kSpellDetailByte);
+                record.area.spell.spellWord = ReadRow(spell, IIBD::kSpellDetailWord);
+                record.area.spell.spellHalves[0] = ReadRow(spell, IIBD::kSpellDetailHalves.At(0));
+                record.area.spell.spellHalves[1] = ReadRow(spell, IIBD::kSpellDetailHalves.At(1));
+            }
+            break;
+        }
+        case 9: {
+            record.area.arrow.typeFlags = static_cast<zk_uint8>(entry->TypeFlags() & 7u);
+            record.count = entry->GetQuantity();
+            record.usability = entry->Usability();
+            const void* item = m_cursor->GetItemRow(entry->itemId);
+            zk_size_t bytes = 0;
+            const zk_uint8* arrow = item != nullptr ? IIBD::ParamRow(ChrParamSlot::ArrowParam, ReadRow(item, ItemParamRow::kArrowParamId), bytes) : nullptr;
+            // The figures end with the byte at 88: a row without it is treated as missing.
+            filled = arrow != nullptr && bytes > 88;
+            if (filled) {
+                for (zk_int32 i = 0; i < 8; ++i)
+                    record.area.arrow.figures[i] = static_cast<zk_float32>(ReadRow(arrow, IIBD::kArrowFigures.At(i)));
+                record.area.arrow.bytes[0] = arrow[87];
+                record.area.arrow.bytes[1] = arrow[88];
+                record.area.arrow.bytes[2] = 0;
+                record.area.arrow.bytes[3] = arrow[86];
+                ItemDetailFill::FillWeight(record, *m_cursor);
+            }
+            break;
+        }
+        case 3:
+        case 4:
+        case 5:
+            // The weapon and armour figures are not gathered yet: the menus show an empty record,
+            // as for a missing row.
+            filled = false;
+            break;
+        default:
+            break;
+    }
+    if (!filled) {
+        ItemDetailFill::Clear(record);
+        return &record;
+    }
+    if (record.durability > record.maxDurability) record.durability = record.maxDurability;
+    ItemDetailFill::ApplyCountRule(record, *m_cursor, true);
+    return &record;
 }

@@ -8,6 +8,7 @@
 // Main thread only; Reset must run before the first add.
 #pragma once
 
+#include "Title/Source/Game/Item2/ItemDetailRecord.h"
 #include "Title/Source/Game/Item2/List/ItemInventory2EachList.h"
 #include "Title/Source/Game/Item2/List/ItemInventory2ListBase.h"
 #include "Title/Source/Game/Item2/List/ItemInventory2Lists.h"
@@ -50,6 +51,8 @@ public:
     // ---- Virtual operations
     InventoryEntry* GetEntry(zk_int32 recordIndex) override { return GetOwnEntry(recordIndex); }
     InventoryEntry* GetOwnEntry(zk_int32 recordIndex) override;
+    // The detail record of an own entry in use, filled again; null for any other index.
+    ItemDetailRecord* BuildItemDetail(zk_int32 recordIndex) override;
     InventoryEntry* FindEquippedEntry(zk_int32 characterSlot) override { return GetEquippedEntry(characterSlot); }
     InventoryEntry* GetEquippedEntry(zk_int32 characterSlot) override;
     void AddItem(const ItemAddRequest& request) override;
@@ -213,6 +216,7 @@ private:
     InventoryEntry* m_freeFirst = nullptr;
     InventoryEntry* m_slots[kBagSlotCount] = {};
     InventoryEntry* m_lastAdded = nullptr;
+    ItemDetailRecord m_detail{};
     ItemInventory2EquipList m_weaponLists[15];
     ItemInventory2EquipList m_armorLists[4];
     ItemInventory2EquipList m_ringList[1];

@@ -306,3 +306,23 @@ void ItemInventory2CofferList::PurgeGranted(const GrantedItemSet& granted) {
         if (!listed) RemoveFromEntry(entry.recordIndex, 1);
     }
 }
+
+// ---- Details
+
+ItemDetailRecord* ItemInventory2CofferList::BuildItemDetail(zk_int32 recordIndex) {
+    InventoryEntry* entry = GetOwnEntry(recordIndex);
+    if (entry == nullptr || entry->itemId == 0 || m_cursor == nullptr) return nullptr;
+    ItemDetailRecord& record = m_detail;
+    ItemDetailFill::FillCommon(record, *entry, *m_cursor);
+    record.flags = static_cast<zk_uint8>((record.flags & ~ItemDetailRecord::kEquipped) |
+                                         (entry->flags & InventoryEntry::kEquipped));
+    if (KindOf(entry->itemId) != 1) {
+        ItemDetailFill::Clear(record);
+        return &record;
+    }
+    record.count = entry->GetQuantity();
+    record.usability = entry->Usability();
+    ItemDetailFill::FillWeight(record, *m_cursor);
+    ItemDetailFill::ApplyCountRule(record, *m_cursor, false);
+    return &record;
+}

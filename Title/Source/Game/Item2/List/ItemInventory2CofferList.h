@@ -5,6 +5,7 @@
 // allocate. Main thread only; Reset must run before the first add.
 #pragma once
 
+#include "Title/Source/Game/Item2/ItemDetailRecord.h"
 #include "Title/Source/Game/Item2/List/ItemInventory2EachList.h"
 #include "Title/Source/Game/Item2/List/ItemInventory2ListBase.h"
 #include "Title/Source/Game/Item2/List/ItemInventory2Lists.h"
@@ -31,6 +32,8 @@ public:
 
     InventoryEntry* GetEntry(zk_int32 recordIndex) override { return GetOwnEntry(recordIndex); }
     InventoryEntry* GetOwnEntry(zk_int32 recordIndex) override;
+    // The detail record of an own entry in use, filled again; null for any other index.
+    ItemDetailRecord* BuildItemDetail(zk_int32 recordIndex) override;
     InventoryEntry* FindEquippedEntry(zk_int32 characterSlot) override { return GetEquippedEntry(characterSlot); }
     InventoryEntry* GetEquippedEntry(zk_int32 characterSlot) override;
     void AddItem(const ItemAddRequest& request) override;
@@ -75,6 +78,7 @@ private:
     InventoryEntry* m_freeFirst = nullptr;
     InventoryEntry* m_gestureSlots[kGestureSlotCount] = {};
     InventoryEntry* m_lastAdded = nullptr;
+    ItemDetailRecord m_detail{};
     zk_uint8* m_block = nullptr;
     ItemInventory2NormalList m_itemList;
     ItemInventory2NormalList m_gestureList;

@@ -34,7 +34,7 @@ namespace PadAttackTestSupport {
 
 constexpr zk_uint32 kActionCategoryRowSize = 256;
 constexpr zk_uint32 kMotionRowSize = 8;
-constexpr zk_uint32 kWeaponTypeRowSize = 224;
+constexpr zk_uint32 kWeaponTypeRowSize = 308;
 constexpr zk_uint32 kWeaponRowSize = GetChrParamRequiredRowSize(ChrParamSlot::WeaponParam);
 
 // Every entry 1 (none).

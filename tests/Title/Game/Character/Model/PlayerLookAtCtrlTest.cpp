@@ -343,8 +343,8 @@ TEST_F(PlayerLookAtTest, TheLimitsComeFromTheCommonRowMirroredForTheFirstHandOrS
     player->SetHeadValues(ChrCommonParamRow::kLookLimitsAnimationDriven,
                           {-0.25f, 0.5f, 0.4f, -0.3f, 9.0f, 9.0f, 1.0f, 1.5f});
     // The first hand's weapon doubles every value, the second's multiplies by four.
-    ChrParamRow first(1, 264);
-    ChrParamRow second(2, 264);
+    ChrParamRow first(1, 308);
+    ChrParamRow second(2, 308);
     for (zk_uint32 i = 0; i < 8; ++i) {
         first.Set(WeaponTypeParamRow::kLookLimitFactors.At(i), 2.0f);
         second.Set(WeaponTypeParamRow::kLookLimitFactors.At(i), 4.0f);
@@ -393,9 +393,9 @@ TEST_F(PlayerLookAtTest, ALockTargetBeyondTheYawLimitsGivesTheMoveRowsTurnRateOr
     player->SetHeadValues(ChrCommonParamRow::kLookLimits, narrow);
     player->SetHeadValues(ChrCommonParamRow::kLookLimitsAnimationDriven, narrow);
     player->move.Set(ChrMoveParamRow::kLockedTurnRate, 2.5f).Set(ChrMoveParamRow::kAimTurnRate, 4.0f);
-    ChrParamRow weapon(2, 264);
+    ChrParamRow weapon(2, 308);
     weapon.Set(WeaponTypeParamRow::kAimTurnRateFactor, 0.5f);
-    InstallWeaponTypes(ChrParamRow(1, 264), weapon);
+    InstallWeaponTypes(ChrParamRow(1, 308), weapon);
     InstallPlayerRow(ZKTest::PlayerCommonRow());
     player->status.handByte = 1;
 
