@@ -63,6 +63,8 @@ struct FmodEventAccess {
     System* system = nullptr;
     bool initialised = false;
     std::map<std::string, CategoryEntry> categories;
+    // Category paths in the order they were made: children are listed in that order.
+    std::vector<std::string> categoryOrder;
     ReverbProperties reverb{};
     bool reverbSet = false;
     int32_t listenerCount = 1;
@@ -767,10 +769,39 @@ struct FmodEventAccess {
                 if (category == nullptr) return;
                 category->m_group = MakeGroup();
                 categories[prefix].category = category;
+                categoryOrder.push_back(prefix);
             }
             if (slash == std::string::npos) return;
             from = slash + 1;
         }
+    }
+
+    // The categories directly below one, in the order they were made. The root ("master") has
+    // every category whose path has one component.
+    std::vector<EventCategory*> CategoryChildren(const EventCategory* parent) {
+        std::vector<EventCategory*> children;
+        std::string parentPath;
+        bool parentFound = false;
+        for (auto& entry : categories) {
+            if (entry.second.category == parent) {
+                parentPath = entry.first;
+                parentFound = true;
+            }
+        }
+        if (!parentFound) return children;
+        const bool root = parentPath == "master";
+        for (const std::string& path : categoryOrder) {
+            if (root) {
+                if (path == "master" || path.find('/') != std::string::npos) continue;
+            } else {
+                if (path.size() <= parentPath.size() + 1 || path.compare(0, parentPath.size(), parentPath) != 0 ||
+                    path[parentPath.size()] != '/' || path.find('/', parentPath.size() + 1) != std::string::npos) {
+                    continue;
+                }
+            }
+            children.push_back(categories[path].category);
+        }
+        return children;
     }
 
     void ReleaseAll() {
@@ -781,6 +812,7 @@ struct FmodEventAccess {
             Destroy(entry.second.category, kMemoryCategory);
         }
         categories.clear();
+        categoryOrder.clear();
         if (system != nullptr) {
             DestroyGroup(system->m_master);
             Destroy(system, kMemorySystem);
@@ -1791,13 +1823,36 @@ FMOD_RESULT EventCategory::getInfo(int* index, char** name) {
     FmodEventAccess& state = FmodEventAccess::Get();
     std::lock_guard<std::mutex> guard(state.mutex);
     if (index != nullptr) *index = 0;
-    for (auto& entry : state.categories) {
-        if (entry.second.category == this) {
-            if (name != nullptr) *name = const_cast<char*>(entry.first.c_str());
-            return kResultOk;
-        }
+    for (size_t i = 0; i < state.categoryOrder.size(); ++i) {
+        const std::string& path = state.categoryOrder[i];
+        auto found = state.categories.find(path);
+        if (found == state.categories.end() || found->second.category != this) continue;
+        if (index != nullptr) *index = static_cast<int>(i);
+        // The bare name, the last component of the path; the path's storage outlives the call.
+        size_t slash = path.rfind('/');
+        if (name != nullptr) *name = const_cast<char*>(path.c_str()) + (slash == std::string::npos ? 0 : slash + 1);
+        return kResultOk;
     }
     return kResultInvalidHandle;
+}
+
+FMOD_RESULT EventCategory::getNumCategories(int* count) {
+    if (count == nullptr) return kResultBadParameter;
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    *count = static_cast<int>(state.CategoryChildren(this).size());
+    return kResultOk;
+}
+
+FMOD_RESULT EventCategory::getCategoryByIndex(int index, EventCategory** category) {
+    if (category == nullptr) return kResultBadParameter;
+    *category = nullptr;
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    std::vector<EventCategory*> children = state.CategoryChildren(this);
+    if (index < 0 || static_cast<size_t>(index) >= children.size()) return kResultBadParameter;
+    *category = children[static_cast<size_t>(index)];
+    return kResultOk;
 }
 
 FMOD_RESULT System::createChannelGroup(const char* name, ChannelGroup** group) {

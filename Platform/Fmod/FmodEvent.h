@@ -434,8 +434,12 @@ public:
     FMOD_RESULT getPaused(bool* paused);
     FMOD_RESULT stopAllEvents();
     FMOD_RESULT getChannelGroup(ChannelGroup** group);
-    // The category's "/"-joined path, kept by the category.
+    // The category's own name (the last component of its path) and its place in creation order;
+    // the text is kept by the layer.
     FMOD_RESULT getInfo(int* index, char** name);
+    // The categories directly below this one, in the order they were made.
+    FMOD_RESULT getNumCategories(int* count);
+    FMOD_RESULT getCategoryByIndex(int index, EventCategory** category);
 
 private:
     friend struct FmodEventAccess;

@@ -56,11 +56,11 @@ protected:
 };
 
 TEST_F(LYFmodSoundManagerTest, CategoryNamesMatchByLastComponentOrWholePath) {
-    ASSERT_TRUE(manager->AppendCategory(0, "master"));
-    manager->AppendCategory(1, "env");
-    manager->AppendCategory(2, "env/Ambient");
-    manager->AppendCategory(3, "env/ambient/wind");
-    manager->AppendCategory(4, "other/ambient");
+    FMOD::testing::AddCategory("env/Ambient/wind");
+    FMOD::testing::AddCategory("other/ambient");
+    ASSERT_TRUE(manager->Setup());
+    // master 0, env 1, env/Ambient 2, env/Ambient/wind 3, other 4, other/ambient 5
+    ASSERT_TRUE(manager->RebuildCategoryTable());
     EXPECT_EQ(manager->FindCategoryId("AMBIENT"), 2);  // the first match in table order
     EXPECT_EQ(manager->FindCategoryId("env/ambient"), 2);
     EXPECT_EQ(manager->FindCategoryId("wind"), 3);
@@ -75,8 +75,6 @@ TEST_F(LYFmodSoundManagerTest, CategoryNamesMatchByLastComponentOrWholePath) {
     EXPECT_FLOAT_EQ(manager->GetCategoryVolumeByName("env/ambient/wind"), 0.25f);
     EXPECT_FLOAT_EQ(manager->GetCategoryVolumeById(2), 0.25f);
     EXPECT_FLOAT_EQ(manager->GetCategoryVolumeByName("nothing"), 0.0f);
-    // A parent the table lacks gives 0 along the path.
-    EXPECT_FLOAT_EQ(manager->GetCategoryVolumeById(4), 0.0f);
 
     EXPECT_TRUE(manager->IsCategoryPathEnabled("no/such/path", 12));
     EXPECT_TRUE(manager->IsCategoryEnabledById(3));
@@ -87,6 +85,47 @@ TEST_F(LYFmodSoundManagerTest, CategoryNamesMatchByLastComponentOrWholePath) {
     EXPECT_FALSE(manager->IsCategoryEnabledByName("nothing"));
     EXPECT_STREQ(manager->GetCategoryName(2), "env/Ambient");
     EXPECT_EQ(manager->GetCategoryName(99), nullptr);
+}
+
+TEST_F(LYFmodSoundManagerTest, CategoryTableIsRebuiltFromTheTreeKeepingValuesByPath) {
+    // No event system yet: the table stays as it is.
+    EXPECT_FALSE(manager->RebuildCategoryTable());
+    FMOD::testing::AddCategory("sfx/ui");
+    FMOD::testing::AddCategory("sfx/env");
+    ASSERT_TRUE(manager->Setup());
+    ASSERT_TRUE(manager->RebuildCategoryTable());
+    struct Entry {
+        zk_uint16 id;
+        const char* name;
+    };
+    for (Entry e : {Entry{0, "master"}, Entry{1, "sfx"}, Entry{2, "sfx/ui"}, Entry{3, "sfx/env"}}) {
+        EXPECT_STREQ(manager->GetCategoryName(e.id), e.name) << e.id;
+    }
+    EXPECT_EQ(manager->GetCategoryCount(), 4u);
+    ASSERT_TRUE(manager->SetCategoryVolumeByName("sfx/ui", 0.5f));
+    ASSERT_TRUE(manager->SetCategoryEnabledByName("sfx/env", false));
+
+    // A new tree in which the same paths have other places.
+    manager->Teardown();
+    FMOD::testing::Reset();
+    FMOD::testing::AddCategory("amb");
+    FMOD::testing::AddCategory("SFX/UI");
+    ASSERT_TRUE(manager->Setup());
+    ASSERT_TRUE(manager->RebuildCategoryTable());
+    EXPECT_EQ(manager->GetCategoryCount(), 4u);
+    EXPECT_STREQ(manager->GetCategoryName(3), "SFX/UI");
+    EXPECT_FLOAT_EQ(manager->GetCategoryVolumeById(3), 0.5f) << "kept by path, ignoring case";
+    EXPECT_FLOAT_EQ(manager->GetCategoryVolumeById(1), 1.0f);
+    EXPECT_TRUE(manager->IsCategoryEnabledById(1));
+    EXPECT_EQ(manager->FindCategoryId("sfx/env"), 0xFFFF);
+
+    // Without an event system the rebuild fails and the table is left whole.
+    manager->Teardown();
+    EXPECT_FALSE(manager->RebuildCategoryTable());
+    EXPECT_EQ(manager->GetCategoryCount(), 4u);
+    manager->ClearCategoryTable();
+    EXPECT_EQ(manager->GetCategoryCount(), 0u);
+    EXPECT_EQ(manager->GetCategoryName(0), nullptr);
 }
 
 TEST_F(LYFmodSoundManagerTest, UserCategoriesFallBackToTheRpcTableAndPostTheirChanges) {
@@ -151,13 +190,10 @@ TEST_F(LYFmodSoundManagerTest, HdrValuesConvertBetweenGainAndDecibels) {
 TEST_F(LYFmodSoundManagerTest, ManagerHandlersReachTheLayerAndTheSubManagers) {
     FMOD::testing::AddCategory("env/Ambient");
     ASSERT_TRUE(manager->Setup());
-    manager->AppendCategory(0, "master");
-    manager->AppendCategory(4, "env");
-    manager->AppendCategory(5, "env/Ambient");
-    manager->AppendCategory(6, "missing/InLayer");
+    ASSERT_TRUE(manager->RebuildCategoryTable());  // master 0, env 1, env/Ambient 2
 
     ASSERT_TRUE(manager->SetMasterVolume(0.5f));
-    ASSERT_TRUE(manager->SetCategoryVolume(5, 0.25f));
+    ASSERT_TRUE(manager->SetCategoryVolume(2, 0.25f));
     ASSERT_TRUE(manager->SetCategoryVolume(6, 0.25f));
     ZKLY::LYMessageBuffer<12> reverbOff(1, 17, 12);
     Post(reverbOff.Data());
@@ -196,8 +232,8 @@ TEST_F(LYFmodSoundManagerTest, ManagerHandlersReachTheLayerAndTheSubManagers) {
     EXPECT_FLOAT_EQ(volume, 0.5f);
     ASSERT_TRUE(FMOD::testing::GetCategoryState("env/Ambient", &volume, nullptr, nullptr));
     EXPECT_FLOAT_EQ(volume, 0.25f);
-    EXPECT_FLOAT_EQ(manager->GetCategoryVolumeById(5), 0.25f);
-    // The layer lacks the category: nothing changes.
+    EXPECT_FLOAT_EQ(manager->GetCategoryVolumeById(2), 0.25f);
+    // The table lacks the id: nothing changes.
     EXPECT_FLOAT_EQ(manager->GetCategoryVolumeById(6), 0.0f);
     EXPECT_EQ(record.Count("cues.InvalidateVolumes"), 1);
     EXPECT_EQ(observed.reverb.Room, -10000);

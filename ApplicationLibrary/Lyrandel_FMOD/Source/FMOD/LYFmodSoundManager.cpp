@@ -897,14 +897,71 @@ const LYFmodSoundManager::UserCategory* LYFmodSoundManager::FindUserCategory(con
     return found;
 }
 
-bool LYFmodSoundManager::AppendCategory(zk_int16 id, const char* name) {
-    if (name == nullptr) return false;
-    char* copy = CopyName(name);
-    if (copy == nullptr) return false;
+bool LYFmodSoundManager::RebuildCategoryTable() {
     settingsLock.Lock(-1);
-    categories.push_back(Category{id, copy, static_cast<zk_uint32>(std::strlen(name)), 1.0f, 1});
+    FMOD::EventCategory* master = nullptr;
+    if (eventSystem == nullptr || eventSystem->getCategory("master", &master) != FMOD::kResultOk || master == nullptr) {
+        settingsLock.Unlock();
+        return false;
+    }
+    std::vector<Category> saved;
+    saved.swap(categories);
+    ClearCategoryTable();
+    char* root = CopyName("master");
+    if (root == nullptr) {
+        for (Category& entry : saved) FreeName(entry.name);
+        settingsLock.Unlock();
+        return false;
+    }
+    categories.push_back(Category{0, root, 6, 1.0f, 1});
+    AddCategoryTree(master, nullptr);
+    CopyCategorySettings(saved);
+    for (Category& entry : saved) FreeName(entry.name);
     settingsLock.Unlock();
     return true;
+}
+
+void LYFmodSoundManager::AddCategoryTree(FMOD::EventCategory* category, const char* parentPath) {
+    int count = 0;
+    if (category == nullptr || category->getNumCategories(&count) != FMOD::kResultOk) return;
+    for (int i = 0; i < count; ++i) {
+        FMOD::EventCategory* child = nullptr;
+        char* childName = nullptr;
+        if (category->getCategoryByIndex(i, &child) != FMOD::kResultOk || child == nullptr ||
+            child->getInfo(nullptr, &childName) != FMOD::kResultOk || childName == nullptr) {
+            continue;
+        }
+        const size_t parentLength = parentPath != nullptr ? std::strlen(parentPath) : 0;
+        const size_t childLength = std::strlen(childName);
+        const size_t length = parentPath != nullptr ? parentLength + 1 + childLength : childLength;
+        ZKKR::ZKAllocator* allocator = GetLibraryAllocator();
+        if (allocator == nullptr) allocator = ZKKR::GetDefaultHeap();
+        char* path = static_cast<char*>(allocator->Allocate(length + 1));
+        // A path that cannot be kept ends the walk at this level.
+        if (path == nullptr) return;
+        if (parentPath != nullptr) {
+            std::memcpy(path, parentPath, parentLength);
+            path[parentLength] = '/';
+            std::memcpy(path + parentLength + 1, childName, childLength + 1);
+        } else {
+            std::memcpy(path, childName, childLength + 1);
+        }
+        settingsLock.Lock(-1);
+        categories.push_back(
+            Category{static_cast<zk_int16>(categories.size()), path, static_cast<zk_uint32>(length), 1.0f, 1});
+        settingsLock.Unlock();
+        AddCategoryTree(child, path);
+    }
+}
+
+void LYFmodSoundManager::ClearCategoryTable() {
+    settingsLock.Lock(-1);
+    for (Category& entry : categories) {
+        FreeName(entry.name);
+        entry.name = nullptr;
+    }
+    categories.clear();
+    settingsLock.Unlock();
 }
 
 zk_uint32 LYFmodSoundManager::GetCategoryCount() {

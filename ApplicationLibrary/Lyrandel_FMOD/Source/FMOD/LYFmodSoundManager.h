@@ -183,9 +183,13 @@ public:
     bool ClearUserCategories();
     const UserCategory* FindUserCategory(const char* name);
 
-    // The category table, under settingsLock. AppendCategory is how the table is filled from the
-    // event system's category tree.
-    bool AppendCategory(zk_int16 id, const char* name);
+    // The category table, under settingsLock, rebuilt from the event system's category tree:
+    // "master", then each category depth first by its path, numbered in that order. Volumes and
+    // enabled flags stay with their paths across a rebuild. False (the table left as it was) when
+    // the event system has no master category.
+    virtual bool RebuildCategoryTable();
+    virtual void AddCategoryTree(FMOD::EventCategory* category, const char* parentPath);
+    virtual void ClearCategoryTable();
     zk_uint32 GetCategoryCount();
     zk_uint16 FindCategoryId(const char* name);
     float GetCategoryVolumeByName(const char* name);
