@@ -117,6 +117,8 @@ struct FmodEventAccess {
         std::vector<std::pair<std::string, float>> userProperties;
     };
     std::map<std::string, GroupEntry> groups;
+    // Group paths ("project/group/sub") in the order the projects list them.
+    std::vector<std::string> groupOrder;
     std::vector<Sound*> sounds;
     FMOD_RESULT nextFreeEventData = kResultOk;
     std::map<std::string, EventSpec> eventSpecs;
@@ -246,6 +248,37 @@ struct FmodEventAccess {
             if (slash != std::string::npos) entry.group->m_parent = GroupOf(path.substr(0, slash));
         }
         return entry.group;
+    }
+    // The groups directly below a project (by its name) or a group (by its path), in file order.
+    std::vector<std::string> ChildGroupPaths(const std::string& parent) const {
+        std::vector<std::string> children;
+        for (const std::string& path : groupOrder) {
+            if (path.size() > parent.size() + 1 && path.compare(0, parent.size(), parent) == 0 &&
+                path[parent.size()] == '/' && path.find('/', parent.size() + 1) == std::string::npos) {
+                children.push_back(path);
+            }
+        }
+        return children;
+    }
+    // The keys of a group's own events, in file order.
+    std::vector<std::string> GroupEventKeys(const std::string& path) const {
+        std::vector<std::string> keys;
+        for (const ProjectEntry* project : projects) {
+            for (const std::string& key : project->eventKeys) {
+                auto found = eventSpecs.find(key);
+                if (found != eventSpecs.end() && found->second.group == path &&
+                    std::find(keys.begin(), keys.end(), key) == keys.end()) {
+                    keys.push_back(key);
+                }
+            }
+        }
+        return keys;
+    }
+    FMOD_RESULT ChildGroup(const std::string& parent, int index, EventGroup** group) {
+        std::vector<std::string> children = ChildGroupPaths(parent);
+        if (index < 0 || static_cast<size_t>(index) >= children.size()) return kResultBadParameter;
+        *group = GroupOf(children[static_cast<size_t>(index)]);
+        return *group != nullptr ? kResultOk : kResultUnsupported;
     }
     static const std::string& PathOf(const EventGroup* group) { return *static_cast<const std::string*>(group->m_path); }
     // The group's own user property; its parents are not asked.
@@ -565,7 +598,12 @@ struct FmodEventAccess {
         ParsedProject parsed;
         if (!ParseProjectFile(data, size, parsed)) return kResultErrorLoadingFile;
         for (const std::string& path : parsed.categories) AddCategoryPath(path);
-        for (auto& group : parsed.groups) groups[group.first].userProperties = group.second;
+        for (auto& group : parsed.groups) {
+            groups[group.first].userProperties = group.second;
+            if (std::find(groupOrder.begin(), groupOrder.end(), group.first) == groupOrder.end()) {
+                groupOrder.push_back(group.first);
+            }
+        }
         for (ParsedEvent& event : parsed.events) eventSpecs[event.key] = std::move(event.spec);
         for (auto& project : parsed.projects) {
             ProjectEntry* entry = new ProjectEntry();
@@ -584,6 +622,7 @@ struct FmodEventAccess {
         for (auto& entry : eventSpecs) entry.second.infoOnly = nullptr;
         for (auto& entry : groups) Destroy(entry.second.group, kMemoryEventSystem);
         groups.clear();
+        groupOrder.clear();
         for (Sound* sound : sounds) Destroy(sound, kMemorySystem);
         sounds.clear();
         ReleaseProjects();
@@ -1775,6 +1814,57 @@ FMOD_RESULT EventGroup::getEvent(const char* name, unsigned int mode, Event** ev
     return *event != nullptr ? kResultOk : kResultUnsupported;
 }
 
+FMOD_RESULT EventGroup::getInfo(int* index, char** name) {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    if (m_path == nullptr) return kResultInvalidHandle;
+    const std::string& path = FmodEventAccess::PathOf(this);
+    if (index != nullptr) *index = 0;
+    if (name != nullptr) *name = const_cast<char*>(path.c_str()) + path.rfind('/') + 1;
+    return kResultOk;
+}
+
+FMOD_RESULT EventGroup::getNumGroups(int* count) {
+    if (count == nullptr) return kResultBadParameter;
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    if (m_path == nullptr) return kResultInvalidHandle;
+    *count = static_cast<int>(state.ChildGroupPaths(FmodEventAccess::PathOf(this)).size());
+    return kResultOk;
+}
+
+FMOD_RESULT EventGroup::getGroupByIndex(int index, bool, EventGroup** group) {
+    if (group == nullptr) return kResultBadParameter;
+    *group = nullptr;
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    if (m_path == nullptr) return kResultInvalidHandle;
+    return state.ChildGroup(FmodEventAccess::PathOf(this), index, group);
+}
+
+FMOD_RESULT EventGroup::getNumEvents(int* count) {
+    if (count == nullptr) return kResultBadParameter;
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    if (m_path == nullptr) return kResultInvalidHandle;
+    *count = static_cast<int>(state.GroupEventKeys(FmodEventAccess::PathOf(this)).size());
+    return kResultOk;
+}
+
+FMOD_RESULT EventGroup::getEventByIndex(int index, unsigned int mode, Event** event) {
+    if (event == nullptr) return kResultBadParameter;
+    *event = nullptr;
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    if (m_path == nullptr) return kResultInvalidHandle;
+    std::vector<std::string> keys = state.GroupEventKeys(FmodEventAccess::PathOf(this));
+    if (index < 0 || static_cast<size_t>(index) >= keys.size()) return kResultBadParameter;
+    auto found = state.eventSpecs.find(keys[static_cast<size_t>(index)]);
+    if (found == state.eventSpecs.end()) return kResultNotFound;
+    *event = (mode & kEventModeInfoOnly) != 0 ? state.InfoOnlyEvent(found->second) : state.TakeInstance(found->second);
+    return *event != nullptr ? kResultOk : kResultUnsupported;
+}
+
 FMOD_RESULT EventGroup::getParentGroup(EventGroup** group) {
     if (group == nullptr) return kResultBadParameter;
     *group = m_parent;
@@ -2038,6 +2128,26 @@ FMOD_RESULT EventProject::getEventByProjectID(int index, unsigned int mode, Even
     if (found == state.eventSpecs.end()) return kResultNotFound;
     *event = (mode & kEventModeInfoOnly) != 0 ? state.InfoOnlyEvent(found->second) : state.TakeInstance(found->second);
     return *event != nullptr ? kResultOk : kResultUnsupported;
+}
+
+FMOD_RESULT EventProject::getNumGroups(int* count) {
+    if (count == nullptr) return kResultBadParameter;
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    const FmodEventAccess::ProjectEntry* entry = static_cast<const FmodEventAccess::ProjectEntry*>(m_entry);
+    if (entry == nullptr) return kResultInvalidHandle;
+    *count = static_cast<int>(state.ChildGroupPaths(entry->name).size());
+    return kResultOk;
+}
+
+FMOD_RESULT EventProject::getGroupByIndex(int index, bool, EventGroup** group) {
+    if (group == nullptr) return kResultBadParameter;
+    *group = nullptr;
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    const FmodEventAccess::ProjectEntry* entry = static_cast<const FmodEventAccess::ProjectEntry*>(m_entry);
+    if (entry == nullptr) return kResultInvalidHandle;
+    return state.ChildGroup(entry->name, index, group);
 }
 
 FMOD_RESULT EventProject::release() { return kResultOk; }

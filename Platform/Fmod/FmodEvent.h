@@ -395,6 +395,14 @@ public:
     // handed out again.
     FMOD_RESULT getEvent(const char* name, unsigned int mode, Event** event);
     FMOD_RESULT getParentGroup(EventGroup** group);
+    // The group's own name (the last component of its path), kept by the layer.
+    FMOD_RESULT getInfo(int* index, char** name);
+    // Subgroups and the group's own events, in the order the project lists them.
+    FMOD_RESULT getNumGroups(int* count);
+    FMOD_RESULT getGroupByIndex(int index, bool cacheEvents, EventGroup** group);
+    FMOD_RESULT getNumEvents(int* count);
+    // kEventModeInfoOnly gives the info-only event; other modes an instance.
+    FMOD_RESULT getEventByIndex(int index, unsigned int mode, Event** event);
     // Frees the instance's data (the instance can be had again from getEvent); null frees all.
     FMOD_RESULT freeEventData(Event* event, bool waitUntilReady);
     FMOD_RESULT loadEventData(int resource, unsigned int mode);
@@ -414,6 +422,9 @@ class EventProject {
 public:
     FMOD_RESULT getInfo(int* index, char** name);
     FMOD_RESULT getNumEvents(int* count);
+    // The project's top-level groups, in the order the project lists them.
+    FMOD_RESULT getNumGroups(int* count);
+    FMOD_RESULT getGroupByIndex(int index, bool cacheEvents, EventGroup** group);
     // The index-th event of the project (kEventModeInfoOnly for an info-only event).
     FMOD_RESULT getEventByProjectID(int index, unsigned int mode, Event** event);
     FMOD_RESULT release();

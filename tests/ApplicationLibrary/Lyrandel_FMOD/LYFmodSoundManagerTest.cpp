@@ -11,7 +11,9 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/System/SettingsTable.h"
 #include "ClassLibrary/IO/ZKMemoryInputStream.h"
+#include "Platform/Fmod/FmodEvent.h"
 #include "Platform/Fmod/FmodTesting.h"
+#include "tests/Fixtures/SoundBankWriter.h"
 
 namespace LYFmodSoundManagerTest {
 
@@ -126,6 +128,57 @@ TEST_F(LYFmodSoundManagerTest, CategoryTableIsRebuiltFromTheTreeKeepingValuesByP
     manager->ClearCategoryTable();
     EXPECT_EQ(manager->GetCategoryCount(), 0u);
     EXPECT_EQ(manager->GetCategoryName(0), nullptr);
+}
+
+TEST_F(LYFmodSoundManagerTest, TheProjectIndexBrowsesGroupsAndEventsByPath) {
+    using SoundBankWriter::FevEvent;
+    using SoundBankWriter::FevGroup;
+    using SoundBankWriter::FevProject;
+    ASSERT_TRUE(manager->Setup());
+    FevEvent katana;
+    katana.name = "katana";
+    FevEvent slash;
+    slash.name = "slash";
+    FevEvent stab;
+    stab.name = "stab";
+    FevGroup swords{"Swords", {}, {katana}, {}};
+    FevGroup weapons{"Weapons", {}, {slash, stab}, {swords}};
+    FevGroup ambience{"Ambience", {}, {}, {}};
+    // A second project of the same name, told apart only by its groups.
+    FevGroup other{"Other", {}, {stab}, {}};
+    const std::vector<uint8_t> first = SoundBankWriter::WriteFev({}, {FevProject{"Proj", {weapons, ambience}}});
+    const std::vector<uint8_t> second = SoundBankWriter::WriteFev({}, {FevProject{"PROJ", {other}}});
+    for (const std::vector<uint8_t>* data : {&first, &second}) {
+        FMOD::EventProject* project = nullptr;
+        ASSERT_EQ(manager->GetEventSystem()->load(data->data(), static_cast<unsigned int>(data->size()), &project),
+                  FMOD::kResultOk);
+        ASSERT_TRUE(manager->IndexProject(project));
+    }
+    EXPECT_EQ(manager->GetProjectCount(), 2u);
+
+    struct Count {
+        const char* path;
+        zk_uint32 groups;
+        zk_uint32 events;
+    };
+    for (Count c : {Count{"proj", 2, 0}, Count{"Proj/weapons", 1, 2}, Count{"PROJ/WEAPONS/swords", 0, 1},
+                    Count{"proj/other", 0, 1}, Count{"proj/nothing", 0, 0}, Count{"nothing", 0, 0},
+                    Count{"proj/weapons/", 0, 0}}) {
+        EXPECT_EQ(manager->GetGroupCount(c.path), c.groups) << c.path;
+        EXPECT_EQ(manager->GetEventCount(c.path), c.events) << c.path;
+    }
+    EXPECT_STREQ(manager->GetGroupName("proj", 0), "Weapons");
+    EXPECT_STREQ(manager->GetGroupName("proj", 1), "Ambience");
+    EXPECT_STREQ(manager->GetEventName("proj/weapons", 1), "stab");
+    EXPECT_STREQ(manager->GetEventName("proj/weapons/swords", 0), "katana");
+    EXPECT_EQ(manager->GetGroupName("nothing", 0), nullptr);
+    // An index past the list reads nothing.
+    EXPECT_EQ(manager->GetGroupName("proj", 2), nullptr);
+    EXPECT_EQ(manager->GetEventName("proj/weapons", 2), nullptr);
+
+    manager->Teardown();
+    EXPECT_EQ(manager->GetProjectCount(), 0u);
+    EXPECT_EQ(manager->GetGroupCount("proj"), 0u);
 }
 
 TEST_F(LYFmodSoundManagerTest, UserCategoriesFallBackToTheRpcTableAndPostTheirChanges) {

@@ -124,6 +124,7 @@ LYFmodSoundManager::~LYFmodSoundManager() {
     for (char* name : loadingProjects) FreeName(name);
     for (NameCount& entry : nameCounts) FreeName(entry.name);
     for (Category& category : categories) FreeName(category.name);
+    DestroyProjectIndex();
     asyncReads.clear();
     if (eventData != nullptr) {
         ZKKR::ZKAllocator* allocator = GetLibraryAllocator();
@@ -184,6 +185,8 @@ void LYFmodSoundManager::Teardown() {
     streamChannels->Close(nullptr);
     streamChannels->SetSystem(nullptr);
     streamChannelLock.Unlock();
+    // The index names the event system's projects: it goes with them.
+    DestroyProjectIndex();
     if (eventSystem != nullptr) eventSystem->release();
     eventSystem = nullptr;
     system = nullptr;

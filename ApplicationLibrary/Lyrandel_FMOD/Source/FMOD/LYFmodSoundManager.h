@@ -15,6 +15,8 @@
 namespace FMOD {
 class ChannelGroup;
 class EventCategory;
+class EventGroup;
+class EventProject;
 class EventSystem;
 class System;
 }  // namespace FMOD
@@ -25,6 +27,7 @@ class ILYCue;
 class ILYEmitter;
 class LYDynamicObjOctree;
 class LYFmodCueBase;
+class LYFmodEventGroupNode;
 struct LYVector3;
 class LYFmodPanner;
 class LYStaticObjOctree;
@@ -206,6 +209,18 @@ public:
     float GetCategoryVolumeAlongPath(const char* path, zk_uint32 length);
     void CopyCategorySettings(const std::vector<Category>& saved);
 
+    // The project index: a node per loaded project, in load order, over its groups and their
+    // events. IndexProject appends the project's node; false when it cannot be had.
+    bool IndexProject(FMOD::EventProject* project);
+    zk_uint32 GetProjectCount() const { return static_cast<zk_uint32>(projects.size()); }
+    // A path is a project's name and then group names, each after a '/', matched ignoring case.
+    // Counts are 0 and names null where the path reaches no node; an index is the caller's to keep
+    // below the count.
+    virtual zk_uint32 GetGroupCount(const char* path);
+    virtual const char* GetGroupName(const char* path, zk_uint32 index);
+    virtual zk_uint32 GetEventCount(const char* path);
+    virtual const char* GetEventName(const char* path, zk_uint32 index);
+
     // Dynamic range.
     float GetHdrTop();
     float GetHdrCullingMark();
@@ -315,6 +330,9 @@ private:
     bool PostPointer(zk_uint8 messageClass, zk_uint8 operation, const void* pointer);
     void ServeAsyncRead(AsyncRead& read);
     void FreeAllUserCategories();
+    void IndexGroup(FMOD::EventGroup* group, LYFmodEventGroupNode* parent);
+    LYFmodEventGroupNode* FindIndexNode(const char* path);
+    void DestroyProjectIndex();
 
     LYFmodPanner* panner;
     // Written by the sound thread, read by game threads.
@@ -340,6 +358,7 @@ private:
     std::vector<char*> soundFileNames;
     std::vector<char*> streamNames;
     std::vector<Category> categories;
+    std::vector<LYFmodEventGroupNode*> projects;
     zk_uint8 skipEventCheck;
     ProjectCallback projectCallback;
     void* projectUserValue;
