@@ -2025,6 +2025,14 @@ FMOD_RESULT EventSystem::load(const void* data, unsigned int size, EventProject*
     return state.LoadProjects(data, size, project);
 }
 
+FMOD_RESULT EventSystem::load(const void* data, const EVENT_LOADINFO* info, EventProject** project) {
+    if (project != nullptr) *project = nullptr;
+    if (info == nullptr || info->size != sizeof(EVENT_LOADINFO) || info->loadfrommemory_length == 0) {
+        return kResultBadParameter;
+    }
+    return load(data, info->loadfrommemory_length, project);
+}
+
 FMOD_RESULT EventSystem::getNumProjects(int* count) {
     if (count == nullptr) return kResultBadParameter;
     FmodEventAccess& state = FmodEventAccess::Get();

@@ -503,6 +503,17 @@ private:
     ChannelGroup* m_master = nullptr;
 };
 
+// How a project is loaded. Our layer's record, with pointers 8 bytes wide; size carries
+// sizeof(EVENT_LOADINFO).
+struct EVENT_LOADINFO {
+    unsigned int size;
+    char* encryptionkey;
+    float sounddefentrylimit;
+    unsigned int loadfrommemory_length;
+    void* resourcecallback;
+    void* resourceuserdata;
+};
+
 // The event system. update advances the mixer by the time the process clock moved since the last
 // update (or since init), feeding the output that many frames.
 class EventSystem {
@@ -530,6 +541,10 @@ public:
     // Loads a project block in our format ("FEV1\0"; see FmodTesting.h's writer for the layout).
     // Bad data answers kResultErrorLoadingFile (19) and loads nothing.
     FMOD_RESULT load(const void* data, unsigned int size, EventProject** project);
+    // The same through a load record whose memory length is the data's size (the data read as the
+    // project itself). A record of another size, or without a memory length, answers
+    // kResultBadParameter: this layer reads no project files of its own.
+    FMOD_RESULT load(const void* data, const EVENT_LOADINFO* info, EventProject** project);
     FMOD_RESULT getNumProjects(int* count);
     FMOD_RESULT getProjectByIndex(int index, EventProject** project);
     // A group by its "/"-joined path.

@@ -181,6 +181,76 @@ TEST_F(LYFmodSoundManagerTest, TheProjectIndexBrowsesGroupsAndEventsByPath) {
     EXPECT_EQ(manager->GetGroupCount("proj"), 0u);
 }
 
+namespace {
+struct ProjectReport {
+    std::string name;
+    zk_uint32 code;
+    zk_uint32 kind;
+};
+zk_uint32 RecordProject(const char* name, void* user, zk_uint32 code, zk_uint32 kind) {
+    static_cast<std::vector<ProjectReport>*>(user)->push_back(ProjectReport{name != nullptr ? name : "", code, kind});
+    return 0;
+}
+}  // namespace
+
+TEST_F(LYFmodSoundManagerTest, RunTimeProjectsBecomePacksAndOnlyCategoryProjectsRebuildTheTableWhenDivided) {
+    using SoundBankWriter::FevEvent;
+    using SoundBankWriter::FevGroup;
+    using SoundBankWriter::FevProject;
+    ZKLY::GetLibraryContext().settings->Set(u"IsDivideFEV", u"true");
+    ZKLY::GetLibraryContext().settings->Set(u"BankSetMaxNum", u"2");
+    manager->ReadSettings();
+    ASSERT_TRUE(manager->Setup());
+    std::vector<ProjectReport> reports;
+    manager->SetProjectCallback(&RecordProject, &reports);
+    FevEvent step;
+    step.name = "step";
+    const std::vector<uint8_t> events =
+        SoundBankWriter::WriteFev({"sfx/ui"}, {FevProject{"Game", {FevGroup{"g", {}, {step}, {}}}}});
+    const std::vector<uint8_t> categoryOnly = SoundBankWriter::WriteFev({"sfx/env"}, {FevProject{"Cats", {}}});
+
+    ASSERT_TRUE(manager->LoadProjectFromMemory(events.data(), static_cast<zk_uint32>(events.size()), "Game", nullptr, 0));
+    EXPECT_EQ(manager->GetCategoryCount(), 0u) << "a project with events leaves the table";
+    EXPECT_EQ(manager->GetProjectCount(), 1u);
+    EXPECT_EQ(manager->GetEventCount("game/g"), 1u);
+    ASSERT_TRUE(manager->LoadProjectFromMemory(categoryOnly.data(), static_cast<zk_uint32>(categoryOnly.size()), "Cats",
+                                               nullptr, 0));
+    EXPECT_EQ(manager->GetCategoryCount(), 4u) << "master, sfx, sfx/ui, sfx/env";
+    EXPECT_STREQ(manager->GetCategoryName(3), "sfx/env");
+    EXPECT_EQ(manager->GetBanks().GetLiveCount(), 2u);
+    Cycle();
+    EXPECT_EQ(record.Count("banks.message 0 size 12"), 2) << "each pack is announced";
+
+    // Every bank slot is taken; bad data fails the same way.
+    EXPECT_FALSE(manager->LoadProjectFromMemory(events.data(), static_cast<zk_uint32>(events.size()), "Full", nullptr, 0));
+    const ZKLY::LYHandle last = manager->GetBanks().GetLiveHandles().back();
+    delete manager->GetBanks().Get(last);  // the project's release is reported as it goes
+    manager->GetBanks().Release(last);
+    const zk_uint8 junk[8] = {'F', 'E', 'V', '1', 0, 9, 9, 9};
+    EXPECT_FALSE(manager->LoadProjectFromMemory(junk, sizeof(junk), "Junk", nullptr, 0));
+    EXPECT_FALSE(manager->LoadProjectFile("no/such/project.fev"));
+    EXPECT_EQ(manager->GetProjectCount(), 2u);
+    struct Expected {
+        const char* name;
+        zk_uint32 code;
+        zk_uint32 kind;
+    };
+    const Expected expected[] = {{"Game", 0, 0}, {"Cats", 0, 0}, {"Full", 3, 0}, {"Cats", 0, 1}, {"Junk", 3, 0}};
+    ASSERT_EQ(reports.size(), 5u);
+    for (size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(reports[i].name, expected[i].name) << i;
+        EXPECT_EQ(reports[i].code, expected[i].code) << i;
+        EXPECT_EQ(reports[i].kind, expected[i].kind) << i;
+    }
+    // The packs of loaded projects are the bank registry's, which destroys none yet.
+    manager->SetProjectCallback(nullptr, nullptr);
+    const std::vector<ZKLY::LYHandle> packs = manager->GetBanks().GetLiveHandles();
+    for (ZKLY::LYHandle handle : packs) {
+        delete manager->GetBanks().Get(handle);
+        manager->GetBanks().Release(handle);
+    }
+}
+
 TEST_F(LYFmodSoundManagerTest, UserCategoriesFallBackToTheRpcTableAndPostTheirChanges) {
     EXPECT_EQ(manager->FindUserCategoryId("rpcOne"), 7);
     EXPECT_EQ(manager->FindUserCategoryId("none"), 0xFFFF);

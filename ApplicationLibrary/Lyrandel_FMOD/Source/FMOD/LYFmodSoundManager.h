@@ -209,6 +209,19 @@ public:
     float GetCategoryVolumeAlongPath(const char* path, zk_uint32 length);
     void CopyCategorySettings(const std::vector<Category>& saved);
 
+    // Run-time project loads: the project is loaded into the event system, becomes a bank pack,
+    // is indexed, rebuilds the category table (a category-only project, or every project unless
+    // "IsDivideFEV") and is announced to the bank manager. False when the bank registry is full,
+    // the data cannot be read or loaded, the pack cannot be made or the announcement not posted.
+    // The memory form leaves the data with the caller and reports 0 or 3 to the project callback.
+    virtual bool LoadProjectFile(const zk_wchar* path);
+    virtual bool LoadProjectFile(const char* path);
+    bool LoadProjectFromMemory(const void* data, zk_uint32 size, const char* name, void* duckBlock,
+                               zk_uint32 duckCheck);
+    // Makes a bank pack for a loaded project and adds it to the bank registry; the empty handle
+    // (the project left to the caller) when the registry is full or the pack cannot be made.
+    LYHandle MakeProjectPack(FMOD::EventProject* project, const char* name, void* duckBlock, zk_uint32 duckCheck);
+
     // The project index: a node per loaded project, in load order, over its groups and their
     // events. IndexProject appends the project's node; false when it cannot be had.
     bool IndexProject(FMOD::EventProject* project);
@@ -333,6 +346,11 @@ private:
     void IndexGroup(FMOD::EventGroup* group, LYFmodEventGroupNode* parent);
     LYFmodEventGroupNode* FindIndexNode(const char* path);
     void DestroyProjectIndex();
+    bool IsBankRegistryFull();
+    void ReportProject(const char* name, zk_uint32 code, zk_uint32 kind);
+    // Steps 3 to 7 of a run-time load, for a project the event system holds.
+    bool AdoptLoadedProject(FMOD::EventProject* project, void* duckBlock, zk_uint32 duckCheck, bool lockBanks);
+    bool LoadProjectBlock(void* block, zk_uint32 size);
 
     LYFmodPanner* panner;
     // Written by the sound thread, read by game threads.

@@ -1,8 +1,18 @@
 // The sound manager's project index and the browsing calls over it.
 #include <cstring>
+#include <new>
 
+#include "ApplicationLibrary/Lyrandel_FMOD/Include/Lyrandel_FMOD/LYLibrary.h"
+#include "ApplicationLibrary/Lyrandel_FMOD/Include/Lyrandel_FMOD/LYLibraryContext.h"
+#include "ApplicationLibrary/Lyrandel_FMOD/Include/Lyrandel_FMOD/LYMessage.h"
+#include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYBankManager.h"
+#include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYFmodBankPack.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYFmodEventGroupNode.h"
+#include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYFmodSampleBank.h"
+#include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYFmodSoundBank.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYFmodSoundManager.h"
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/System/SettingsTable.h"
 #include "Platform/Fmod/FmodEvent.h"
 
 namespace ZKLY {
@@ -32,6 +42,19 @@ LYFmodEventGroupNode* Resolve(LYFmodEventGroupNode* node, const char* rest) {
         if (found != nullptr) return found;
     }
     return nullptr;
+}
+
+// The load record's memory length tells the layer to read the data as the project itself.
+FMOD::EVENT_LOADINFO MemoryLoadInfo(zk_uint32 size) {
+    FMOD::EVENT_LOADINFO info{};
+    info.size = sizeof(FMOD::EVENT_LOADINFO);
+    info.loadfrommemory_length = size;
+    return info;
+}
+
+bool ReadFlag(const zk_wchar* key) {
+    ZKSY::SettingsTable* settings = GetLibraryContext().settings;
+    return settings != nullptr && settings->GetBool(key, false);
 }
 
 }  // namespace LYFmodSoundManagerProjects
@@ -123,6 +146,100 @@ const char* LYFmodSoundManager::GetEventName(const char* path, zk_uint32 index) 
     LYFmodEventGroupNode* node = FindIndexNode(path);
     if (node == nullptr || index >= node->eventNames.size()) return nullptr;
     return node->eventNames[index];
+}
+
+bool LYFmodSoundManager::IsBankRegistryFull() {
+    ZKKR::ZKPlainLightMutex& lock = banks->GetLock();
+    lock.Lock(-1);
+    const bool full = banks->GetLiveCount() >= banks->GetCapacity();
+    lock.Unlock();
+    return full;
+}
+
+void LYFmodSoundManager::ReportProject(const char* name, zk_uint32 code, zk_uint32 kind) {
+    if (projectCallback != nullptr) projectCallback(name, projectUserValue, code, kind);
+}
+
+LYHandle LYFmodSoundManager::MakeProjectPack(FMOD::EventProject* project, const char* name, void* duckBlock,
+                                             zk_uint32 duckCheck) {
+    if (IsBankRegistryFull()) return LYBankManager::kEmptyHandle;
+    LYFmodSoundBank* soundBank = new (std::nothrow) LYFmodSoundBank(name, project, this);
+    LYFmodSampleBank* sampleBank = new (std::nothrow) LYFmodSampleBank(this);
+    LYFmodBankPack* pack = soundBank != nullptr && sampleBank != nullptr
+                               ? new (std::nothrow) LYFmodBankPack(0xFFFFFFFFu, soundBank, sampleBank)
+                               : nullptr;
+    if (pack == nullptr) {
+        delete soundBank;
+        delete sampleBank;
+        return LYBankManager::kEmptyHandle;
+    }
+    // A null block loads nothing; a table that does not check out leaves the project without ducking.
+    soundBank->LoadDuckTable(duckBlock, duckCheck);
+    const LYHandle handle = banks->Add(pack);
+    if (handle == LYBankManager::kEmptyHandle) delete pack;
+    return handle;
+}
+
+bool LYFmodSoundManager::AdoptLoadedProject(FMOD::EventProject* project, void* duckBlock, zk_uint32 duckCheck,
+                                            bool lockBanks) {
+    int events = 0;
+    int groups = 0;
+    char* projectName = nullptr;
+    project->getNumEvents(&events);
+    project->getNumGroups(&groups);
+    if (project->getInfo(nullptr, &projectName) != FMOD::kResultOk || projectName == nullptr) {
+        project->release();
+        return false;
+    }
+    if (lockBanks) banks->GetLock().Lock(-1);
+    const LYHandle handle = MakeProjectPack(project, projectName, duckBlock, duckCheck);
+    if (lockBanks) banks->GetLock().Unlock();
+    if (handle == LYBankManager::kEmptyHandle) {
+        project->release();
+        return false;
+    }
+    IndexProject(project);
+    if (events == 0 || !LYFmodSoundManagerProjects::ReadFlag(u"IsDivideFEV")) RebuildCategoryTable();
+    LYMessageBuffer<12> announce(5, 0, 12);
+    announce.Put(8, handle);
+    return PostBytes(announce.Data());
+}
+
+bool LYFmodSoundManager::LoadProjectBlock(void* block, zk_uint32 size) {
+    FMOD::EventProject* project = nullptr;
+    FMOD::EVENT_LOADINFO info = LYFmodSoundManagerProjects::MemoryLoadInfo(size);
+    const FMOD::FMOD_RESULT result =
+        eventSystem != nullptr ? eventSystem->load(block, &info, &project) : FMOD::kResultNotInitialized;
+    ZKKR::GetAllocatorOf(block)->Free(block);
+    if (result != FMOD::kResultOk || project == nullptr) return false;
+    return AdoptLoadedProject(project, nullptr, 0, false);
+}
+
+bool LYFmodSoundManager::LoadProjectFile(const zk_wchar* path) {
+    if (IsBankRegistryFull()) return false;
+    void* block = nullptr;
+    zk_uint32 size = 0;
+    if (!LoadWholeFile(path, GetLibraryAllocator(), &block, &size)) return false;
+    return LoadProjectBlock(block, size);
+}
+
+bool LYFmodSoundManager::LoadProjectFile(const char* path) {
+    if (IsBankRegistryFull()) return false;
+    void* block = nullptr;
+    zk_uint32 size = 0;
+    if (!LoadWholeFile(path, GetLibraryAllocator(), &block, &size)) return false;
+    return LoadProjectBlock(block, size);
+}
+
+bool LYFmodSoundManager::LoadProjectFromMemory(const void* data, zk_uint32 size, const char* name, void* duckBlock,
+                                               zk_uint32 duckCheck) {
+    FMOD::EventProject* project = nullptr;
+    FMOD::EVENT_LOADINFO info = LYFmodSoundManagerProjects::MemoryLoadInfo(size);
+    bool loaded = !IsBankRegistryFull() && data != nullptr && eventSystem != nullptr &&
+                  eventSystem->load(data, &info, &project) == FMOD::kResultOk && project != nullptr;
+    if (loaded) loaded = AdoptLoadedProject(project, duckBlock, duckCheck, true);
+    ReportProject(name, loaded ? 0 : 3, 0);
+    return loaded;
 }
 
 }  // namespace ZKLY
