@@ -251,6 +251,55 @@ TEST_F(LYFmodSoundManagerTest, RunTimeProjectsBecomePacksAndOnlyCategoryProjects
     }
 }
 
+TEST_F(LYFmodSoundManagerTest, BankQualifiedEventsAreLookedUpThroughStreamsThenSoundFiles) {
+    using SoundBankWriter::FevEvent;
+    using SoundBankWriter::FevGroup;
+    using SoundBankWriter::FevProject;
+    FevEvent hello;
+    hello.name = "hello";
+    hello.systemId = 7;
+    FevEvent rain;
+    rain.name = "rain";
+    rain.systemId = 9;
+    const std::vector<uint8_t> file = SoundBankWriter::WriteFev(
+        {}, {FevProject{"proj", {FevGroup{"voice", {}, {hello}, {}}, FevGroup{"music", {}, {rain}, {}}}}});
+    for (bool on : {false, true}) {
+        ZKLY::GetLibraryContext().settings->Set(u"Hollowpike", on ? u"true" : u"false");
+        ASSERT_TRUE(manager->Setup());
+        FMOD::EventProject* project = nullptr;
+        ASSERT_EQ(manager->GetEventSystem()->load(file.data(), static_cast<unsigned int>(file.size()), &project),
+                  FMOD::kResultOk);
+        // A name too short for an extension is passed over; streams are asked before sound files.
+        manager->AddStreamName("ab");
+        manager->AddStreamName("music.fsb");
+        manager->AddSoundFile("sound/voice");
+        struct Case {
+            const char* name;
+            int systemId;  // -1: no event
+        };
+        for (Case c : {Case{"hello", 7}, Case{"rain", 9}, Case{"none", -1}}) {
+            FMOD::Event* sentinel = reinterpret_cast<FMOD::Event*>(&project);
+            FMOD::Event* event = sentinel;
+            manager->FindBankQualifiedEvent(c.name, &event);
+            if (!on) {
+                EXPECT_EQ(event, sentinel) << "off: the event is left as it is";
+                continue;
+            }
+            if (c.systemId < 0) {
+                EXPECT_EQ(event, nullptr) << c.name;
+                continue;
+            }
+            ASSERT_NE(event, nullptr) << c.name;
+            FMOD::EVENT_INFO info{};
+            ASSERT_EQ(event->getInfo(nullptr, nullptr, &info), FMOD::kResultOk);
+            EXPECT_EQ(info.systemid, c.systemId) << c.name;
+        }
+        manager->RemoveStreamName("ab");
+        manager->RemoveStreamName("music.fsb");
+        manager->Teardown();
+    }
+}
+
 TEST_F(LYFmodSoundManagerTest, UserCategoriesFallBackToTheRpcTableAndPostTheirChanges) {
     EXPECT_EQ(manager->FindUserCategoryId("rpcOne"), 7);
     EXPECT_EQ(manager->FindUserCategoryId("none"), 0xFFFF);

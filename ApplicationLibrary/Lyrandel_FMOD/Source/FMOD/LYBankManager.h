@@ -24,8 +24,6 @@ public:
     // Whether a loaded project holds an event of the name, preparing the cue for it. Until the
     // bank manager answers, every name is taken to exist and the binding handler decides.
     virtual bool CheckEvent(ILYCue* /*cue*/, const char* /*name*/) { return true; }
-    // The event a name resolves to once bank-qualified names are known: the event as given.
-    virtual FMOD::Event* FindBankQualifiedEvent(const char* /*name*/, FMOD::Event* event) { return event; }
     // Takes a wave-bank name into the shared name list; none is taken yet, so the caller keeps
     // (and frees) it.
     virtual bool AddNameUse(char* /*name*/) { return false; }

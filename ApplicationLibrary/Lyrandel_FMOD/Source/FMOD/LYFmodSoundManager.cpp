@@ -81,6 +81,7 @@ LYFmodSoundManager::LYFmodSoundManager(const LYSoundParts& parts)
       speakerFlag(0),
       ownLoader(1),
       skipEventCheck(1),
+      bankQualifiedEvents(0),
       projectCallback(nullptr),
       projectUserValue(nullptr),
       fileOpenHook(nullptr),
@@ -159,6 +160,7 @@ bool LYFmodSoundManager::Setup() {
         return false;
     }
     eventSystem->getSystemObject(&system);
+    WriteSetting(bankQualifiedEvents, LYFmodSoundManagerDetail::ReadBool(u"Hollowpike", false) ? 1 : 0);
     zk_int32 channels = LYFmodSoundManagerDetail::ReadInt(u"CueMaxNum", 10);
     // A failed init does not stop the set-up.
     eventSystem->init(channels, 0, nullptr);

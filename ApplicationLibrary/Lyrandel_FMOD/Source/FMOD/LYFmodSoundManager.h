@@ -14,6 +14,7 @@
 
 namespace FMOD {
 class ChannelGroup;
+class Event;
 class EventCategory;
 class EventGroup;
 class EventProject;
@@ -218,6 +219,11 @@ public:
     virtual bool LoadProjectFile(const char* path);
     bool LoadProjectFromMemory(const void* data, zk_uint32 size, const char* name, void* duckBlock,
                                zk_uint32 duckCheck);
+    // With "Hollowpike" on at start-up, events are named within the banks that stream them: the
+    // first of "project0/bank/name" (a stream name, then a sound file name, each without its
+    // four-character extension) that the event system has goes to event; when none has it, event
+    // holds what the last look-up left. Off, event is left as it is.
+    void FindBankQualifiedEvent(const char* name, FMOD::Event** event);
     // Makes a bank pack for a loaded project and adds it to the bank registry; the empty handle
     // (the project left to the caller) when the registry is full or the pack cannot be made.
     LYHandle MakeProjectPack(FMOD::EventProject* project, const char* name, void* duckBlock, zk_uint32 duckCheck);
@@ -378,6 +384,7 @@ private:
     std::vector<Category> categories;
     std::vector<LYFmodEventGroupNode*> projects;
     zk_uint8 skipEventCheck;
+    zk_uint8 bankQualifiedEvents;
     ProjectCallback projectCallback;
     void* projectUserValue;
     FileOpenHook fileOpenHook;

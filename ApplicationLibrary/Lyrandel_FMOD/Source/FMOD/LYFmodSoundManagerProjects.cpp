@@ -1,6 +1,7 @@
 // The sound manager's project index and the browsing calls over it.
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "ApplicationLibrary/Lyrandel_FMOD/Include/Lyrandel_FMOD/LYLibrary.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Include/Lyrandel_FMOD/LYLibraryContext.h"
@@ -146,6 +147,35 @@ const char* LYFmodSoundManager::GetEventName(const char* path, zk_uint32 index) 
     LYFmodEventGroupNode* node = FindIndexNode(path);
     if (node == nullptr || index >= node->eventNames.size()) return nullptr;
     return node->eventNames[index];
+}
+
+void LYFmodSoundManager::FindBankQualifiedEvent(const char* name, FMOD::Event** event) {
+    if (name == nullptr || event == nullptr) return;
+    settingsLock.Lock(-1);
+    FMOD::EventProject* first = nullptr;
+    char* projectName = nullptr;
+    if (bankQualifiedEvents != 0 && eventSystem != nullptr &&
+        eventSystem->getProjectByIndex(0, &first) == FMOD::kResultOk && first != nullptr &&
+        first->getInfo(nullptr, &projectName) == FMOD::kResultOk && projectName != nullptr) {
+        const std::vector<char*>* lists[] = {&streamNames, &soundFileNames};
+        for (const std::vector<char*>* list : lists) {
+            for (const char* entry : *list) {
+                const size_t length = entry != nullptr ? std::strlen(entry) : 0;
+                // A name too short to have an extension names no bank.
+                if (length < 4) continue;
+                std::string qualified(projectName);
+                qualified.push_back('/');
+                qualified.append(entry, length - 4);
+                qualified.push_back('/');
+                qualified.append(name);
+                if (eventSystem->getEvent(qualified.c_str(), 8, event) == FMOD::kResultOk) {
+                    settingsLock.Unlock();
+                    return;
+                }
+            }
+        }
+    }
+    settingsLock.Unlock();
 }
 
 bool LYFmodSoundManager::IsBankRegistryFull() {
