@@ -228,7 +228,6 @@ TEST_F(LYFmodSoundManagerTest, RunTimeProjectsBecomePacksAndOnlyCategoryProjects
     manager->GetBanks().Release(last);
     const zk_uint8 junk[8] = {'F', 'E', 'V', '1', 0, 9, 9, 9};
     EXPECT_FALSE(manager->LoadProjectFromMemory(junk, sizeof(junk), "Junk", nullptr, 0));
-    EXPECT_FALSE(manager->LoadProjectFile("no/such/project.fev"));
     EXPECT_EQ(manager->GetProjectCount(), 2u);
     struct Expected {
         const char* name;
@@ -249,6 +248,41 @@ TEST_F(LYFmodSoundManagerTest, RunTimeProjectsBecomePacksAndOnlyCategoryProjects
         delete manager->GetBanks().Get(handle);
         manager->GetBanks().Release(handle);
     }
+}
+
+TEST_F(LYFmodSoundManagerTest, StartUpLoadsTheHandedOverProjectOrFailsOnBadData) {
+    using SoundBankWriter::FevEvent;
+    using SoundBankWriter::FevGroup;
+    using SoundBankWriter::FevProject;
+    FevEvent step;
+    step.name = "step";
+    const std::vector<uint8_t> file =
+        SoundBankWriter::WriteFev({"sfx/ui"}, {FevProject{"Game", {FevGroup{"g", {}, {step}, {}}}}});
+    auto handOver = [this](const void* bytes, size_t size) {
+        void* block = ZKKR::GetDefaultHeap()->Allocate(static_cast<zk_uint32>(size));
+        std::memcpy(block, bytes, size);
+        manager->SetEventFileData(block, static_cast<zk_uint32>(size));
+    };
+    handOver(file.data(), file.size());
+    ASSERT_TRUE(manager->Setup());
+    EXPECT_EQ(manager->GetProjectCount(), 1u);
+    EXPECT_EQ(manager->GetEventCount("game/g"), 1u);
+    EXPECT_EQ(manager->GetCategoryCount(), 3u) << "master, sfx, sfx/ui";
+    ASSERT_EQ(manager->GetBanks().GetLiveCount(), 1u);
+    const ZKLY::LYHandle pack = manager->GetBanks().GetLiveHandles()[0];
+    delete manager->GetBanks().Get(pack);
+    manager->GetBanks().Release(pack);
+    manager->Teardown();
+
+    // Data the layer refuses ends the set-up; so does an empty numbered path.
+    const char junk[] = "FEV1";
+    handOver(junk, sizeof(junk));
+    EXPECT_FALSE(manager->Setup());
+    manager->Teardown();
+    ZKLY::GetLibraryContext().settings->Set(u"FmodEventFilePathNum", u"1");
+    EXPECT_FALSE(manager->Setup());
+    manager->Teardown();
+    EXPECT_EQ(manager->GetBanks().GetLiveCount(), 0u);
 }
 
 TEST_F(LYFmodSoundManagerTest, BankQualifiedEventsAreLookedUpThroughStreamsThenSoundFiles) {

@@ -174,6 +174,8 @@ bool LYFmodSoundManager::Setup() {
     streamChannelLock.Lock(-1);
     streamChannels->SetSystem(system);
     streamChannelLock.Unlock();
+    if (!LoadStartupProjects()) return false;
+    IndexLoadedProjects();
     return true;
 }
 

@@ -357,6 +357,11 @@ private:
     // Steps 3 to 7 of a run-time load, for a project the event system holds.
     bool AdoptLoadedProject(FMOD::EventProject* project, void* duckBlock, zk_uint32 duckCheck, bool lockBanks);
     bool LoadProjectBlock(void* block, zk_uint32 size);
+    // The set-up's projects: the event data handed over, or the numbered project files. False
+    // (the set-up fails) on an empty path, an unreadable file or a project that cannot be taken.
+    bool LoadStartupProjects();
+    bool LoadStartupBlock(void* block, zk_uint32 size);
+    void IndexLoadedProjects();
 
     LYFmodPanner* panner;
     // Written by the sound thread, read by game threads.

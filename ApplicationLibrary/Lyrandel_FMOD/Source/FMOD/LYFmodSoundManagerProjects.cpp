@@ -1,4 +1,5 @@
 // The sound manager's project index and the browsing calls over it.
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <string>
@@ -51,6 +52,26 @@ FMOD::EVENT_LOADINFO MemoryLoadInfo(zk_uint32 size) {
     info.size = sizeof(FMOD::EVENT_LOADINFO);
     info.loadfrommemory_length = size;
     return info;
+}
+
+// "FmodEventFilePath_<index>", lower-cased; empty when not set.
+ZKTX::ZKWString ReadProjectPath(zk_int32 index) {
+    ZKSY::SettingsTable* settings = GetLibraryContext().settings;
+    if (settings == nullptr) return ZKTX::ZKWString();
+    char digits[16];
+    std::snprintf(digits, sizeof(digits), "%d", index);
+    std::u16string key(u"FmodEventFilePath_");
+    for (const char* d = digits; *d != 0; ++d) key.push_back(static_cast<zk_wchar>(*d));
+    ZKTX::ZKWString path = settings->Get(key.c_str(), u"");
+    for (size_t i = 0; i < path.size(); ++i) {
+        if (path[i] >= u'A' && path[i] <= u'Z') path[i] = static_cast<zk_wchar>(path[i] - u'A' + u'a');
+    }
+    return path;
+}
+
+zk_int32 ReadCount(const zk_wchar* key) {
+    ZKSY::SettingsTable* settings = GetLibraryContext().settings;
+    return settings != nullptr ? settings->GetInt(key, 0) : 0;
 }
 
 bool ReadFlag(const zk_wchar* key) {
@@ -243,6 +264,64 @@ bool LYFmodSoundManager::LoadProjectBlock(void* block, zk_uint32 size) {
     ZKKR::GetAllocatorOf(block)->Free(block);
     if (result != FMOD::kResultOk || project == nullptr) return false;
     return AdoptLoadedProject(project, nullptr, 0, false);
+}
+
+bool LYFmodSoundManager::LoadStartupBlock(void* block, zk_uint32 size) {
+    FMOD::EventProject* project = nullptr;
+    FMOD::EVENT_LOADINFO info = LYFmodSoundManagerProjects::MemoryLoadInfo(size);
+    const FMOD::FMOD_RESULT result = eventSystem->load(block, &info, &project);
+    ZKKR::GetAllocatorOf(block)->Free(block);
+    if (result != FMOD::kResultOk || project == nullptr) return false;
+    char* projectName = nullptr;
+    if (project->getInfo(nullptr, &projectName) != FMOD::kResultOk || projectName == nullptr) {
+        project->release();
+        return false;
+    }
+    const LYHandle handle = MakeProjectPack(project, projectName, nullptr, 0);
+    if (handle == LYBankManager::kEmptyHandle) {
+        project->release();
+        return false;
+    }
+    LYMessageBuffer<12> announce(5, 0, 12);
+    announce.Put(8, handle);
+    if (!PostBytes(announce.Data())) {
+        project->release();
+        return false;
+    }
+    int events = 0;
+    project->getNumEvents(&events);
+    if (events == 0 || !LYFmodSoundManagerProjects::ReadFlag(u"IsDivideFEV")) RebuildCategoryTable();
+    return true;
+}
+
+bool LYFmodSoundManager::LoadStartupProjects() {
+    if (eventSystem == nullptr) return false;
+    if (eventData != nullptr) {
+        void* block = eventData;
+        const zk_uint32 size = eventDataSize;
+        eventData = nullptr;
+        eventDataSize = 0;
+        return LoadStartupBlock(block, size);
+    }
+    const zk_int32 count = LYFmodSoundManagerProjects::ReadCount(u"FmodEventFilePathNum");
+    for (zk_int32 i = 0; i < count; ++i) {
+        const ZKTX::ZKWString path = LYFmodSoundManagerProjects::ReadProjectPath(i);
+        if (path.empty()) return false;
+        void* block = nullptr;
+        zk_uint32 size = 0;
+        if (!LoadWholeFile(path.c_str(), GetLibraryAllocator(), &block, &size)) return false;
+        if (!LoadStartupBlock(block, size)) return false;
+    }
+    return true;
+}
+
+void LYFmodSoundManager::IndexLoadedProjects() {
+    int count = 0;
+    if (eventSystem == nullptr || eventSystem->getNumProjects(&count) != FMOD::kResultOk) return;
+    for (int i = 0; i < count; ++i) {
+        FMOD::EventProject* project = nullptr;
+        if (eventSystem->getProjectByIndex(i, &project) == FMOD::kResultOk) IndexProject(project);
+    }
 }
 
 bool LYFmodSoundManager::LoadProjectFile(const zk_wchar* path) {
