@@ -2033,6 +2033,21 @@ FMOD_RESULT EventSystem::load(const void* data, const EVENT_LOADINFO* info, Even
     return load(data, info->loadfrommemory_length, project);
 }
 
+FMOD_RESULT EventSystem::getProject(const char* name, EventProject** project) {
+    if (name == nullptr || project == nullptr) return kResultBadParameter;
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.Log(std::string("EventSystem::getProject ") + name);
+    *project = nullptr;
+    for (FmodEventAccess::ProjectEntry* entry : state.projects) {
+        if (entry->name == name && entry->object != nullptr) {
+            *project = entry->object;
+            return kResultOk;
+        }
+    }
+    return kResultNotFound;
+}
+
 FMOD_RESULT EventSystem::getNumProjects(int* count) {
     if (count == nullptr) return kResultBadParameter;
     FmodEventAccess& state = FmodEventAccess::Get();

@@ -546,6 +546,8 @@ public:
     // kResultBadParameter: this layer reads no project files of its own.
     FMOD_RESULT load(const void* data, const EVENT_LOADINFO* info, EventProject** project);
     FMOD_RESULT getNumProjects(int* count);
+    // The first loaded project of the name (exactly as spelt); kResultNotFound when none.
+    FMOD_RESULT getProject(const char* name, EventProject** project);
     FMOD_RESULT getProjectByIndex(int index, EventProject** project);
     // A group by its "/"-joined path.
     FMOD_RESULT getGroup(const char* name, bool cacheEvents, EventGroup** group);

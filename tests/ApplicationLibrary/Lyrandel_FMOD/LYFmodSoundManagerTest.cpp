@@ -250,6 +250,46 @@ TEST_F(LYFmodSoundManagerTest, RunTimeProjectsBecomePacksAndOnlyCategoryProjects
     }
 }
 
+TEST_F(LYFmodSoundManagerTest, UnloadingAProjectMarksItsPackAndDropsItsIndexNode) {
+    using SoundBankWriter::FevEvent;
+    using SoundBankWriter::FevGroup;
+    using SoundBankWriter::FevProject;
+    ASSERT_TRUE(manager->Setup());
+    std::vector<ProjectReport> reports;
+    manager->SetProjectCallback(&RecordProject, &reports);
+    FevEvent step;
+    step.name = "step";
+    const std::vector<uint8_t> game = SoundBankWriter::WriteFev({}, {FevProject{"Game", {FevGroup{"g", {}, {step}, {}}}}});
+    const std::vector<uint8_t> town = SoundBankWriter::WriteFev({}, {FevProject{"Town", {FevGroup{"t", {}, {step}, {}}}}});
+    ASSERT_TRUE(manager->LoadProjectFromMemory(game.data(), static_cast<zk_uint32>(game.size()), "Game", nullptr, 0));
+    ASSERT_TRUE(manager->LoadProjectFromMemory(town.data(), static_cast<zk_uint32>(town.size()), "Town", nullptr, 0));
+    reports.clear();
+
+    EXPECT_TRUE(manager->UnloadProject("Game", true));
+    EXPECT_EQ(manager->GetProjectCount(), 1u);
+    EXPECT_EQ(manager->GetEventCount("game/g"), 0u);
+    EXPECT_EQ(manager->GetEventCount("town/t"), 1u);
+    const std::vector<ZKLY::LYHandle> packs = manager->GetBanks().GetLiveHandles();
+    ASSERT_EQ(packs.size(), 2u);
+    EXPECT_EQ(manager->GetBanks().Get(packs[0])->GetState(), ZKLY::ILYBankPack::kUnloading);
+    EXPECT_NE(manager->GetBanks().Get(packs[1])->GetState(), ZKLY::ILYBankPack::kUnloading);
+    EXPECT_TRUE(reports.empty()) << "a release is reported when its bank goes";
+
+    EXPECT_FALSE(manager->UnloadProject("Nope", false));
+    EXPECT_TRUE(reports.empty());
+    EXPECT_FALSE(manager->UnloadProject("Nope", true));
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].name, "Nope");
+    EXPECT_EQ(reports[0].code, 4u);
+    EXPECT_EQ(reports[0].kind, 1u);
+
+    manager->SetProjectCallback(nullptr, nullptr);
+    for (ZKLY::LYHandle handle : packs) {
+        delete manager->GetBanks().Get(handle);
+        manager->GetBanks().Release(handle);
+    }
+}
+
 TEST_F(LYFmodSoundManagerTest, StartUpLoadsTheHandedOverProjectOrFailsOnBadData) {
     using SoundBankWriter::FevEvent;
     using SoundBankWriter::FevGroup;

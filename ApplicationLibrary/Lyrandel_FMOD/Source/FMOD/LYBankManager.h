@@ -28,6 +28,13 @@ public:
     // (and frees) it.
     virtual bool AddNameUse(char* /*name*/) { return false; }
     virtual void RemoveNameEntry(const char* /*name*/) {}
+
+    // Walks for a project's unload, on the sound thread without the registry's lock. Names are
+    // compared exactly. RebuildAll asks every named pack not being unloaded to rebuild and answers
+    // whether all of them did.
+    bool RebuildAll();
+    void MarkUnloadingByName(const char* name);
+    void DetachByName(const char* name);
 };
 
 }  // namespace ZKLY

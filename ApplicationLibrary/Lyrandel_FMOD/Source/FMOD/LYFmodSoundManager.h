@@ -224,6 +224,10 @@ public:
     // four-character extension) that the event system has goes to event; when none has it, event
     // holds what the last look-up left. Off, event is left as it is.
     void FindBankQualifiedEvent(const char* name, FMOD::Event** event);
+    // Marks the project's pack unloading, drops its index node, detaches and releases it, then
+    // rebuilds the category table (as a load would) and every pack. False, reported with code 4
+    // when notify is set, when the project is unknown or the release or a rebuild fails.
+    bool UnloadProject(const char* name, bool notify);
     // Makes a bank pack for a loaded project and adds it to the bank registry; the empty handle
     // (the project left to the caller) when the registry is full or the pack cannot be made.
     LYHandle MakeProjectPack(FMOD::EventProject* project, const char* name, void* duckBlock, zk_uint32 duckCheck);

@@ -199,6 +199,34 @@ void LYFmodSoundManager::FindBankQualifiedEvent(const char* name, FMOD::Event** 
     settingsLock.Unlock();
 }
 
+bool LYFmodSoundManager::UnloadProject(const char* name, bool notify) {
+    FMOD::EventProject* project = nullptr;
+    if (name == nullptr || eventSystem == nullptr || eventSystem->getProject(name, &project) != FMOD::kResultOk ||
+        project == nullptr) {
+        if (notify) ReportProject(name, 4, 1);
+        return false;
+    }
+    banks->MarkUnloadingByName(name);
+    const size_t length = std::strlen(name);
+    for (auto it = projects.begin(); it != projects.end(); ++it) {
+        if (LYFmodSoundManagerProjects::NamesNode(*it, name, length)) {
+            LYFmodEventGroupNode* node = *it;
+            projects.erase(it);
+            LYFmodEventGroupNode::DestroyTree(node);
+            break;
+        }
+    }
+    int events = 0;
+    project->getNumEvents(&events);
+    banks->DetachByName(name);
+    if (project->release() == FMOD::kResultOk) {
+        if (events == 0 || !LYFmodSoundManagerProjects::ReadFlag(u"IsDivideFEV")) RebuildCategoryTable();
+        if (banks->RebuildAll()) return true;
+    }
+    if (notify) ReportProject(name, 4, 1);
+    return false;
+}
+
 bool LYFmodSoundManager::IsBankRegistryFull() {
     ZKKR::ZKPlainLightMutex& lock = banks->GetLock();
     lock.Lock(-1);
