@@ -374,6 +374,19 @@ TEST_F(LYFmodSoundManagerTest, BankQualifiedEventsAreLookedUpThroughStreamsThenS
     }
 }
 
+TEST_F(LYFmodSoundManagerTest, WaveBankUsesAreCountedUnderTheirFileName) {
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(manager->AddNameUse("amb"));
+    EXPECT_EQ(manager->GetNameUseCount("amb.fsb"), 3u);
+    EXPECT_FALSE(manager->IsNameFree("amb.fsb"));
+    EXPECT_TRUE(manager->ReleaseNameUse("amb.fsb"));
+    EXPECT_EQ(manager->GetNameUseCount("amb.fsb"), 2u);
+    EXPECT_FALSE(manager->RemoveNameEntry("amb")) << "the entry's text is the file name";
+    EXPECT_TRUE(manager->RemoveNameEntry("amb.fsb"));
+    EXPECT_EQ(manager->GetNameUseCount("amb.fsb"), 0u);
+    EXPECT_FALSE(manager->RemoveNameEntry("amb.fsb"));
+    EXPECT_FALSE(manager->AddNameUse(nullptr));
+}
+
 TEST_F(LYFmodSoundManagerTest, UserCategoriesFallBackToTheRpcTableAndPostTheirChanges) {
     EXPECT_EQ(manager->FindUserCategoryId("rpcOne"), 7);
     EXPECT_EQ(manager->FindUserCategoryId("none"), 0xFFFF);

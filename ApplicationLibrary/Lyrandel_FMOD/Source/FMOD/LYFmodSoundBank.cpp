@@ -131,7 +131,7 @@ bool LYFmodSoundBank::BuildFirst() {
             char* copy = new char[bankLength + 1];
             std::memcpy(copy, banks[k].name, bankLength);
             copy[bankLength] = 0;
-            if (manager != nullptr && manager->GetBanks().AddNameUse(copy)) {
+            if (manager != nullptr && manager->AddNameUse(copy)) {
                 waveBanks.push_back(copy);
             } else {
                 delete[] copy;

@@ -729,6 +729,40 @@ bool LYFmodSoundManager::ReleaseNameUse(const char* name) {
     return false;
 }
 
+bool LYFmodSoundManager::AddNameUse(const char* name) {
+    char* text = ConcatNames(name, ".fsb");
+    if (text == nullptr) return false;
+    for (NameCount& entry : nameCounts) {
+        if (std::strcmp(entry.name, text) == 0) {
+            ++entry.count;
+            FreeName(text);
+            return true;
+        }
+    }
+    nameCounts.push_back(NameCount{text, 1});
+    return true;
+}
+
+bool LYFmodSoundManager::RemoveNameEntry(const char* name) {
+    if (name == nullptr) return false;
+    for (auto it = nameCounts.begin(); it != nameCounts.end(); ++it) {
+        if (std::strcmp(it->name, name) == 0) {
+            FreeName(it->name);
+            nameCounts.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+zk_uint32 LYFmodSoundManager::GetNameUseCount(const char* name) {
+    if (name == nullptr) return 0;
+    for (const NameCount& entry : nameCounts) {
+        if (std::strcmp(entry.name, name) == 0) return entry.count;
+    }
+    return 0;
+}
+
 void LYFmodSoundManager::SetProjectCallback(ProjectCallback callback, void* userValue) {
     projectCallback = callback;
     projectUserValue = userValue;

@@ -162,6 +162,12 @@ public:
     void FinishProjectLoading(const char* name);
     bool IsNameFree(const char* name);
     bool ReleaseNameUse(const char* name);
+    // The wave-bank use counts: AddNameUse counts one more use of name + ".fsb" (a new entry at
+    // 1); RemoveNameEntry drops the entry of exactly that text whatever its count. False when
+    // nothing was counted or removed.
+    bool AddNameUse(const char* name);
+    bool RemoveNameEntry(const char* name);
+    zk_uint32 GetNameUseCount(const char* name);
     // A new block holding both texts (second may be null); null when it cannot be had.
     char* ConcatNames(const char* first, const char* second);
 
