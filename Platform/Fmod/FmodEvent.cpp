@@ -63,6 +63,8 @@ struct FmodEventAccess {
     System* system = nullptr;
     bool initialised = false;
     std::map<std::string, CategoryEntry> categories;
+    // Category paths in the order they were made: children are listed in that order.
+    std::vector<std::string> categoryOrder;
     ReverbProperties reverb{};
     bool reverbSet = false;
     int32_t listenerCount = 1;
@@ -115,6 +117,8 @@ struct FmodEventAccess {
         std::vector<std::pair<std::string, float>> userProperties;
     };
     std::map<std::string, GroupEntry> groups;
+    // Group paths ("project/group/sub") in the order the projects list them.
+    std::vector<std::string> groupOrder;
     std::vector<Sound*> sounds;
     FMOD_RESULT nextFreeEventData = kResultOk;
     std::map<std::string, EventSpec> eventSpecs;
@@ -244,6 +248,37 @@ struct FmodEventAccess {
             if (slash != std::string::npos) entry.group->m_parent = GroupOf(path.substr(0, slash));
         }
         return entry.group;
+    }
+    // The groups directly below a project (by its name) or a group (by its path), in file order.
+    std::vector<std::string> ChildGroupPaths(const std::string& parent) const {
+        std::vector<std::string> children;
+        for (const std::string& path : groupOrder) {
+            if (path.size() > parent.size() + 1 && path.compare(0, parent.size(), parent) == 0 &&
+                path[parent.size()] == '/' && path.find('/', parent.size() + 1) == std::string::npos) {
+                children.push_back(path);
+            }
+        }
+        return children;
+    }
+    // The keys of a group's own events, in file order.
+    std::vector<std::string> GroupEventKeys(const std::string& path) const {
+        std::vector<std::string> keys;
+        for (const ProjectEntry* project : projects) {
+            for (const std::string& key : project->eventKeys) {
+                auto found = eventSpecs.find(key);
+                if (found != eventSpecs.end() && found->second.group == path &&
+                    std::find(keys.begin(), keys.end(), key) == keys.end()) {
+                    keys.push_back(key);
+                }
+            }
+        }
+        return keys;
+    }
+    FMOD_RESULT ChildGroup(const std::string& parent, int index, EventGroup** group) {
+        std::vector<std::string> children = ChildGroupPaths(parent);
+        if (index < 0 || static_cast<size_t>(index) >= children.size()) return kResultBadParameter;
+        *group = GroupOf(children[static_cast<size_t>(index)]);
+        return *group != nullptr ? kResultOk : kResultUnsupported;
     }
     static const std::string& PathOf(const EventGroup* group) { return *static_cast<const std::string*>(group->m_path); }
     // The group's own user property; its parents are not asked.
@@ -563,7 +598,12 @@ struct FmodEventAccess {
         ParsedProject parsed;
         if (!ParseProjectFile(data, size, parsed)) return kResultErrorLoadingFile;
         for (const std::string& path : parsed.categories) AddCategoryPath(path);
-        for (auto& group : parsed.groups) groups[group.first].userProperties = group.second;
+        for (auto& group : parsed.groups) {
+            groups[group.first].userProperties = group.second;
+            if (std::find(groupOrder.begin(), groupOrder.end(), group.first) == groupOrder.end()) {
+                groupOrder.push_back(group.first);
+            }
+        }
         for (ParsedEvent& event : parsed.events) eventSpecs[event.key] = std::move(event.spec);
         for (auto& project : parsed.projects) {
             ProjectEntry* entry = new ProjectEntry();
@@ -582,6 +622,7 @@ struct FmodEventAccess {
         for (auto& entry : eventSpecs) entry.second.infoOnly = nullptr;
         for (auto& entry : groups) Destroy(entry.second.group, kMemoryEventSystem);
         groups.clear();
+        groupOrder.clear();
         for (Sound* sound : sounds) Destroy(sound, kMemorySystem);
         sounds.clear();
         ReleaseProjects();
@@ -767,10 +808,39 @@ struct FmodEventAccess {
                 if (category == nullptr) return;
                 category->m_group = MakeGroup();
                 categories[prefix].category = category;
+                categoryOrder.push_back(prefix);
             }
             if (slash == std::string::npos) return;
             from = slash + 1;
         }
+    }
+
+    // The categories directly below one, in the order they were made. The root ("master") has
+    // every category whose path has one component.
+    std::vector<EventCategory*> CategoryChildren(const EventCategory* parent) {
+        std::vector<EventCategory*> children;
+        std::string parentPath;
+        bool parentFound = false;
+        for (auto& entry : categories) {
+            if (entry.second.category == parent) {
+                parentPath = entry.first;
+                parentFound = true;
+            }
+        }
+        if (!parentFound) return children;
+        const bool root = parentPath == "master";
+        for (const std::string& path : categoryOrder) {
+            if (root) {
+                if (path == "master" || path.find('/') != std::string::npos) continue;
+            } else {
+                if (path.size() <= parentPath.size() + 1 || path.compare(0, parentPath.size(), parentPath) != 0 ||
+                    path[parentPath.size()] != '/' || path.find('/', parentPath.size() + 1) != std::string::npos) {
+                    continue;
+                }
+            }
+            children.push_back(categories[path].category);
+        }
+        return children;
     }
 
     void ReleaseAll() {
@@ -781,6 +851,7 @@ struct FmodEventAccess {
             Destroy(entry.second.category, kMemoryCategory);
         }
         categories.clear();
+        categoryOrder.clear();
         if (system != nullptr) {
             DestroyGroup(system->m_master);
             Destroy(system, kMemorySystem);
@@ -1743,6 +1814,57 @@ FMOD_RESULT EventGroup::getEvent(const char* name, unsigned int mode, Event** ev
     return *event != nullptr ? kResultOk : kResultUnsupported;
 }
 
+FMOD_RESULT EventGroup::getInfo(int* index, char** name) {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    if (m_path == nullptr) return kResultInvalidHandle;
+    const std::string& path = FmodEventAccess::PathOf(this);
+    if (index != nullptr) *index = 0;
+    if (name != nullptr) *name = const_cast<char*>(path.c_str()) + path.rfind('/') + 1;
+    return kResultOk;
+}
+
+FMOD_RESULT EventGroup::getNumGroups(int* count) {
+    if (count == nullptr) return kResultBadParameter;
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    if (m_path == nullptr) return kResultInvalidHandle;
+    *count = static_cast<int>(state.ChildGroupPaths(FmodEventAccess::PathOf(this)).size());
+    return kResultOk;
+}
+
+FMOD_RESULT EventGroup::getGroupByIndex(int index, bool, EventGroup** group) {
+    if (group == nullptr) return kResultBadParameter;
+    *group = nullptr;
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    if (m_path == nullptr) return kResultInvalidHandle;
+    return state.ChildGroup(FmodEventAccess::PathOf(this), index, group);
+}
+
+FMOD_RESULT EventGroup::getNumEvents(int* count) {
+    if (count == nullptr) return kResultBadParameter;
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    if (m_path == nullptr) return kResultInvalidHandle;
+    *count = static_cast<int>(state.GroupEventKeys(FmodEventAccess::PathOf(this)).size());
+    return kResultOk;
+}
+
+FMOD_RESULT EventGroup::getEventByIndex(int index, unsigned int mode, Event** event) {
+    if (event == nullptr) return kResultBadParameter;
+    *event = nullptr;
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    if (m_path == nullptr) return kResultInvalidHandle;
+    std::vector<std::string> keys = state.GroupEventKeys(FmodEventAccess::PathOf(this));
+    if (index < 0 || static_cast<size_t>(index) >= keys.size()) return kResultBadParameter;
+    auto found = state.eventSpecs.find(keys[static_cast<size_t>(index)]);
+    if (found == state.eventSpecs.end()) return kResultNotFound;
+    *event = (mode & kEventModeInfoOnly) != 0 ? state.InfoOnlyEvent(found->second) : state.TakeInstance(found->second);
+    return *event != nullptr ? kResultOk : kResultUnsupported;
+}
+
 FMOD_RESULT EventGroup::getParentGroup(EventGroup** group) {
     if (group == nullptr) return kResultBadParameter;
     *group = m_parent;
@@ -1791,13 +1913,36 @@ FMOD_RESULT EventCategory::getInfo(int* index, char** name) {
     FmodEventAccess& state = FmodEventAccess::Get();
     std::lock_guard<std::mutex> guard(state.mutex);
     if (index != nullptr) *index = 0;
-    for (auto& entry : state.categories) {
-        if (entry.second.category == this) {
-            if (name != nullptr) *name = const_cast<char*>(entry.first.c_str());
-            return kResultOk;
-        }
+    for (size_t i = 0; i < state.categoryOrder.size(); ++i) {
+        const std::string& path = state.categoryOrder[i];
+        auto found = state.categories.find(path);
+        if (found == state.categories.end() || found->second.category != this) continue;
+        if (index != nullptr) *index = static_cast<int>(i);
+        // The bare name, the last component of the path; the path's storage outlives the call.
+        size_t slash = path.rfind('/');
+        if (name != nullptr) *name = const_cast<char*>(path.c_str()) + (slash == std::string::npos ? 0 : slash + 1);
+        return kResultOk;
     }
     return kResultInvalidHandle;
+}
+
+FMOD_RESULT EventCategory::getNumCategories(int* count) {
+    if (count == nullptr) return kResultBadParameter;
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    *count = static_cast<int>(state.CategoryChildren(this).size());
+    return kResultOk;
+}
+
+FMOD_RESULT EventCategory::getCategoryByIndex(int index, EventCategory** category) {
+    if (category == nullptr) return kResultBadParameter;
+    *category = nullptr;
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    std::vector<EventCategory*> children = state.CategoryChildren(this);
+    if (index < 0 || static_cast<size_t>(index) >= children.size()) return kResultBadParameter;
+    *category = children[static_cast<size_t>(index)];
+    return kResultOk;
 }
 
 FMOD_RESULT System::createChannelGroup(const char* name, ChannelGroup** group) {
@@ -1878,6 +2023,29 @@ FMOD_RESULT EventSystem::load(const void* data, unsigned int size, EventProject*
     state.Log("EventSystem::load");
     if (project != nullptr) *project = nullptr;
     return state.LoadProjects(data, size, project);
+}
+
+FMOD_RESULT EventSystem::load(const void* data, const EVENT_LOADINFO* info, EventProject** project) {
+    if (project != nullptr) *project = nullptr;
+    if (info == nullptr || info->size != sizeof(EVENT_LOADINFO) || info->loadfrommemory_length == 0) {
+        return kResultBadParameter;
+    }
+    return load(data, info->loadfrommemory_length, project);
+}
+
+FMOD_RESULT EventSystem::getProject(const char* name, EventProject** project) {
+    if (name == nullptr || project == nullptr) return kResultBadParameter;
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.Log(std::string("EventSystem::getProject ") + name);
+    *project = nullptr;
+    for (FmodEventAccess::ProjectEntry* entry : state.projects) {
+        if (entry->name == name && entry->object != nullptr) {
+            *project = entry->object;
+            return kResultOk;
+        }
+    }
+    return kResultNotFound;
 }
 
 FMOD_RESULT EventSystem::getNumProjects(int* count) {
@@ -1983,6 +2151,26 @@ FMOD_RESULT EventProject::getEventByProjectID(int index, unsigned int mode, Even
     if (found == state.eventSpecs.end()) return kResultNotFound;
     *event = (mode & kEventModeInfoOnly) != 0 ? state.InfoOnlyEvent(found->second) : state.TakeInstance(found->second);
     return *event != nullptr ? kResultOk : kResultUnsupported;
+}
+
+FMOD_RESULT EventProject::getNumGroups(int* count) {
+    if (count == nullptr) return kResultBadParameter;
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    const FmodEventAccess::ProjectEntry* entry = static_cast<const FmodEventAccess::ProjectEntry*>(m_entry);
+    if (entry == nullptr) return kResultInvalidHandle;
+    *count = static_cast<int>(state.ChildGroupPaths(entry->name).size());
+    return kResultOk;
+}
+
+FMOD_RESULT EventProject::getGroupByIndex(int index, bool, EventGroup** group) {
+    if (group == nullptr) return kResultBadParameter;
+    *group = nullptr;
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    const FmodEventAccess::ProjectEntry* entry = static_cast<const FmodEventAccess::ProjectEntry*>(m_entry);
+    if (entry == nullptr) return kResultInvalidHandle;
+    return state.ChildGroup(entry->name, index, group);
 }
 
 FMOD_RESULT EventProject::release() { return kResultOk; }

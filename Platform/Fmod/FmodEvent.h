@@ -395,6 +395,14 @@ public:
     // handed out again.
     FMOD_RESULT getEvent(const char* name, unsigned int mode, Event** event);
     FMOD_RESULT getParentGroup(EventGroup** group);
+    // The group's own name (the last component of its path), kept by the layer.
+    FMOD_RESULT getInfo(int* index, char** name);
+    // Subgroups and the group's own events, in the order the project lists them.
+    FMOD_RESULT getNumGroups(int* count);
+    FMOD_RESULT getGroupByIndex(int index, bool cacheEvents, EventGroup** group);
+    FMOD_RESULT getNumEvents(int* count);
+    // kEventModeInfoOnly gives the info-only event; other modes an instance.
+    FMOD_RESULT getEventByIndex(int index, unsigned int mode, Event** event);
     // Frees the instance's data (the instance can be had again from getEvent); null frees all.
     FMOD_RESULT freeEventData(Event* event, bool waitUntilReady);
     FMOD_RESULT loadEventData(int resource, unsigned int mode);
@@ -414,6 +422,9 @@ class EventProject {
 public:
     FMOD_RESULT getInfo(int* index, char** name);
     FMOD_RESULT getNumEvents(int* count);
+    // The project's top-level groups, in the order the project lists them.
+    FMOD_RESULT getNumGroups(int* count);
+    FMOD_RESULT getGroupByIndex(int index, bool cacheEvents, EventGroup** group);
     // The index-th event of the project (kEventModeInfoOnly for an info-only event).
     FMOD_RESULT getEventByProjectID(int index, unsigned int mode, Event** event);
     FMOD_RESULT release();
@@ -434,8 +445,12 @@ public:
     FMOD_RESULT getPaused(bool* paused);
     FMOD_RESULT stopAllEvents();
     FMOD_RESULT getChannelGroup(ChannelGroup** group);
-    // The category's "/"-joined path, kept by the category.
+    // The category's own name (the last component of its path) and its place in creation order;
+    // the text is kept by the layer.
     FMOD_RESULT getInfo(int* index, char** name);
+    // The categories directly below this one, in the order they were made.
+    FMOD_RESULT getNumCategories(int* count);
+    FMOD_RESULT getCategoryByIndex(int index, EventCategory** category);
 
 private:
     friend struct FmodEventAccess;
@@ -488,6 +503,17 @@ private:
     ChannelGroup* m_master = nullptr;
 };
 
+// How a project is loaded. Our layer's record, with pointers 8 bytes wide; size carries
+// sizeof(EVENT_LOADINFO).
+struct EVENT_LOADINFO {
+    unsigned int size;
+    char* encryptionkey;
+    float sounddefentrylimit;
+    unsigned int loadfrommemory_length;
+    void* resourcecallback;
+    void* resourceuserdata;
+};
+
 // The event system. update advances the mixer by the time the process clock moved since the last
 // update (or since init), feeding the output that many frames.
 class EventSystem {
@@ -515,7 +541,13 @@ public:
     // Loads a project block in our format ("FEV1\0"; see FmodTesting.h's writer for the layout).
     // Bad data answers kResultErrorLoadingFile (19) and loads nothing.
     FMOD_RESULT load(const void* data, unsigned int size, EventProject** project);
+    // The same through a load record whose memory length is the data's size (the data read as the
+    // project itself). A record of another size, or without a memory length, answers
+    // kResultBadParameter: this layer reads no project files of its own.
+    FMOD_RESULT load(const void* data, const EVENT_LOADINFO* info, EventProject** project);
     FMOD_RESULT getNumProjects(int* count);
+    // The first loaded project of the name (exactly as spelt); kResultNotFound when none.
+    FMOD_RESULT getProject(const char* name, EventProject** project);
     FMOD_RESULT getProjectByIndex(int index, EventProject** project);
     // A group by its "/"-joined path.
     FMOD_RESULT getGroup(const char* name, bool cacheEvents, EventGroup** group);

@@ -188,7 +188,10 @@ TEST_F(LYFmodBankPackTest, RecordsTakeGroupPropertiesAndDuckEntriesByName) {
     ZKLY::LYEventNameView names = pack->GetEventNames();
     EXPECT_EQ(names.count, 2u);
     EXPECT_STREQ(names.first, "proj/top/grp/step");
-    EXPECT_EQ(pack->GetSoundBank()->GetWaveBankCount(), 0u) << "the name list takes none yet";
+    // The streamed bank (type 0) is not counted.
+    EXPECT_EQ(pack->GetSoundBank()->GetWaveBankCount(), 1u);
+    EXPECT_EQ(manager->GetNameUseCount("bank_a.fsb"), 1u);
+    EXPECT_EQ(manager->GetNameUseCount("streamed.fsb"), 0u);
 }
 
 TEST_F(LYFmodBankPackTest, AProjectFileCutShortOrWronglyTaggedLoadsNothing) {

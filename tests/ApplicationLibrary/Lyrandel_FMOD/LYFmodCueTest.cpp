@@ -279,11 +279,11 @@ TEST_F(LYFmodCueTest, PitchVolumeAndParametersReachTheEvent) {
     definition.parameters = {"rpm", "NumCueInstances"};
     FMOD::testing::DefineEvent(definition);
     record.oneShot = 0;
-    manager->AppendCategory(3, "master");
-    manager->SetCategoryVolumeById(3, 0.8f);
+    ASSERT_TRUE(manager->RebuildCategoryTable());
+    manager->SetCategoryVolumeById(0, 0.8f);
     ZKLY::LYFmodCue* cue = Bind("sfx/engine");
     ASSERT_NE(cue, nullptr);
-    EXPECT_EQ(cue->GetCategoryIndex(), 3);
+    EXPECT_EQ(cue->GetCategoryIndex(), 0);
     cue->SetPitch(2.0f, 2);
     EXPECT_EQ(Observe(cue).pitchUnits, FMOD::kPitchUnitsSemitones);
     EXPECT_FLOAT_EQ(Observe(cue).pitch, 2.0f);
@@ -292,7 +292,7 @@ TEST_F(LYFmodCueTest, PitchVolumeAndParametersReachTheEvent) {
     cue->SetVolume(0.5f);
     EXPECT_TRUE(Step(cue));
     EXPECT_FLOAT_EQ(Observe(cue).volume, 0.4f) << "scale times category volume";
-    manager->SetCategoryVolumeById(3, 1.0f);
+    manager->SetCategoryVolumeById(0, 1.0f);
     EXPECT_TRUE(Step(cue));
     EXPECT_FLOAT_EQ(Observe(cue).volume, 0.4f) << "applied only when dirty";
     cue->InvalidateVolume();

@@ -11,7 +11,9 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/System/SettingsTable.h"
 #include "ClassLibrary/IO/ZKMemoryInputStream.h"
+#include "Platform/Fmod/FmodEvent.h"
 #include "Platform/Fmod/FmodTesting.h"
+#include "tests/Fixtures/SoundBankWriter.h"
 
 namespace LYFmodSoundManagerTest {
 
@@ -56,11 +58,11 @@ protected:
 };
 
 TEST_F(LYFmodSoundManagerTest, CategoryNamesMatchByLastComponentOrWholePath) {
-    ASSERT_TRUE(manager->AppendCategory(0, "master"));
-    manager->AppendCategory(1, "env");
-    manager->AppendCategory(2, "env/Ambient");
-    manager->AppendCategory(3, "env/ambient/wind");
-    manager->AppendCategory(4, "other/ambient");
+    FMOD::testing::AddCategory("env/Ambient/wind");
+    FMOD::testing::AddCategory("other/ambient");
+    ASSERT_TRUE(manager->Setup());
+    // master 0, env 1, env/Ambient 2, env/Ambient/wind 3, other 4, other/ambient 5
+    ASSERT_TRUE(manager->RebuildCategoryTable());
     EXPECT_EQ(manager->FindCategoryId("AMBIENT"), 2);  // the first match in table order
     EXPECT_EQ(manager->FindCategoryId("env/ambient"), 2);
     EXPECT_EQ(manager->FindCategoryId("wind"), 3);
@@ -75,8 +77,6 @@ TEST_F(LYFmodSoundManagerTest, CategoryNamesMatchByLastComponentOrWholePath) {
     EXPECT_FLOAT_EQ(manager->GetCategoryVolumeByName("env/ambient/wind"), 0.25f);
     EXPECT_FLOAT_EQ(manager->GetCategoryVolumeById(2), 0.25f);
     EXPECT_FLOAT_EQ(manager->GetCategoryVolumeByName("nothing"), 0.0f);
-    // A parent the table lacks gives 0 along the path.
-    EXPECT_FLOAT_EQ(manager->GetCategoryVolumeById(4), 0.0f);
 
     EXPECT_TRUE(manager->IsCategoryPathEnabled("no/such/path", 12));
     EXPECT_TRUE(manager->IsCategoryEnabledById(3));
@@ -87,6 +87,304 @@ TEST_F(LYFmodSoundManagerTest, CategoryNamesMatchByLastComponentOrWholePath) {
     EXPECT_FALSE(manager->IsCategoryEnabledByName("nothing"));
     EXPECT_STREQ(manager->GetCategoryName(2), "env/Ambient");
     EXPECT_EQ(manager->GetCategoryName(99), nullptr);
+}
+
+TEST_F(LYFmodSoundManagerTest, CategoryTableIsRebuiltFromTheTreeKeepingValuesByPath) {
+    // No event system yet: the table stays as it is.
+    EXPECT_FALSE(manager->RebuildCategoryTable());
+    FMOD::testing::AddCategory("sfx/ui");
+    FMOD::testing::AddCategory("sfx/env");
+    ASSERT_TRUE(manager->Setup());
+    ASSERT_TRUE(manager->RebuildCategoryTable());
+    struct Entry {
+        zk_uint16 id;
+        const char* name;
+    };
+    for (Entry e : {Entry{0, "master"}, Entry{1, "sfx"}, Entry{2, "sfx/ui"}, Entry{3, "sfx/env"}}) {
+        EXPECT_STREQ(manager->GetCategoryName(e.id), e.name) << e.id;
+    }
+    EXPECT_EQ(manager->GetCategoryCount(), 4u);
+    ASSERT_TRUE(manager->SetCategoryVolumeByName("sfx/ui", 0.5f));
+    ASSERT_TRUE(manager->SetCategoryEnabledByName("sfx/env", false));
+
+    // A new tree in which the same paths have other places.
+    manager->Teardown();
+    FMOD::testing::Reset();
+    FMOD::testing::AddCategory("amb");
+    FMOD::testing::AddCategory("SFX/UI");
+    ASSERT_TRUE(manager->Setup());
+    ASSERT_TRUE(manager->RebuildCategoryTable());
+    EXPECT_EQ(manager->GetCategoryCount(), 4u);
+    EXPECT_STREQ(manager->GetCategoryName(3), "SFX/UI");
+    EXPECT_FLOAT_EQ(manager->GetCategoryVolumeById(3), 0.5f) << "kept by path, ignoring case";
+    EXPECT_FLOAT_EQ(manager->GetCategoryVolumeById(1), 1.0f);
+    EXPECT_TRUE(manager->IsCategoryEnabledById(1));
+    EXPECT_EQ(manager->FindCategoryId("sfx/env"), 0xFFFF);
+
+    // Without an event system the rebuild fails and the table is left whole.
+    manager->Teardown();
+    EXPECT_FALSE(manager->RebuildCategoryTable());
+    EXPECT_EQ(manager->GetCategoryCount(), 4u);
+    manager->ClearCategoryTable();
+    EXPECT_EQ(manager->GetCategoryCount(), 0u);
+    EXPECT_EQ(manager->GetCategoryName(0), nullptr);
+}
+
+TEST_F(LYFmodSoundManagerTest, TheProjectIndexBrowsesGroupsAndEventsByPath) {
+    using SoundBankWriter::FevEvent;
+    using SoundBankWriter::FevGroup;
+    using SoundBankWriter::FevProject;
+    ASSERT_TRUE(manager->Setup());
+    FevEvent katana;
+    katana.name = "katana";
+    FevEvent slash;
+    slash.name = "slash";
+    FevEvent stab;
+    stab.name = "stab";
+    FevGroup swords{"Swords", {}, {katana}, {}};
+    FevGroup weapons{"Weapons", {}, {slash, stab}, {swords}};
+    FevGroup ambience{"Ambience", {}, {}, {}};
+    // A second project of the same name, told apart only by its groups.
+    FevGroup other{"Other", {}, {stab}, {}};
+    const std::vector<uint8_t> first = SoundBankWriter::WriteFev({}, {FevProject{"Proj", {weapons, ambience}}});
+    const std::vector<uint8_t> second = SoundBankWriter::WriteFev({}, {FevProject{"PROJ", {other}}});
+    for (const std::vector<uint8_t>* data : {&first, &second}) {
+        FMOD::EventProject* project = nullptr;
+        ASSERT_EQ(manager->GetEventSystem()->load(data->data(), static_cast<unsigned int>(data->size()), &project),
+                  FMOD::kResultOk);
+        ASSERT_TRUE(manager->IndexProject(project));
+    }
+    EXPECT_EQ(manager->GetProjectCount(), 2u);
+
+    struct Count {
+        const char* path;
+        zk_uint32 groups;
+        zk_uint32 events;
+    };
+    for (Count c : {Count{"proj", 2, 0}, Count{"Proj/weapons", 1, 2}, Count{"PROJ/WEAPONS/swords", 0, 1},
+                    Count{"proj/other", 0, 1}, Count{"proj/nothing", 0, 0}, Count{"nothing", 0, 0},
+                    Count{"proj/weapons/", 0, 0}}) {
+        EXPECT_EQ(manager->GetGroupCount(c.path), c.groups) << c.path;
+        EXPECT_EQ(manager->GetEventCount(c.path), c.events) << c.path;
+    }
+    EXPECT_STREQ(manager->GetGroupName("proj", 0), "Weapons");
+    EXPECT_STREQ(manager->GetGroupName("proj", 1), "Ambience");
+    EXPECT_STREQ(manager->GetEventName("proj/weapons", 1), "stab");
+    EXPECT_STREQ(manager->GetEventName("proj/weapons/swords", 0), "katana");
+    EXPECT_EQ(manager->GetGroupName("nothing", 0), nullptr);
+    // An index past the list reads nothing.
+    EXPECT_EQ(manager->GetGroupName("proj", 2), nullptr);
+    EXPECT_EQ(manager->GetEventName("proj/weapons", 2), nullptr);
+
+    manager->Teardown();
+    EXPECT_EQ(manager->GetProjectCount(), 0u);
+    EXPECT_EQ(manager->GetGroupCount("proj"), 0u);
+}
+
+namespace {
+struct ProjectReport {
+    std::string name;
+    zk_uint32 code;
+    zk_uint32 kind;
+};
+zk_uint32 RecordProject(const char* name, void* user, zk_uint32 code, zk_uint32 kind) {
+    static_cast<std::vector<ProjectReport>*>(user)->push_back(ProjectReport{name != nullptr ? name : "", code, kind});
+    return 0;
+}
+}  // namespace
+
+TEST_F(LYFmodSoundManagerTest, RunTimeProjectsBecomePacksAndOnlyCategoryProjectsRebuildTheTableWhenDivided) {
+    using SoundBankWriter::FevEvent;
+    using SoundBankWriter::FevGroup;
+    using SoundBankWriter::FevProject;
+    ZKLY::GetLibraryContext().settings->Set(u"IsDivideFEV", u"true");
+    ZKLY::GetLibraryContext().settings->Set(u"BankSetMaxNum", u"2");
+    manager->ReadSettings();
+    ASSERT_TRUE(manager->Setup());
+    std::vector<ProjectReport> reports;
+    manager->SetProjectCallback(&RecordProject, &reports);
+    FevEvent step;
+    step.name = "step";
+    const std::vector<uint8_t> events =
+        SoundBankWriter::WriteFev({"sfx/ui"}, {FevProject{"Game", {FevGroup{"g", {}, {step}, {}}}}});
+    const std::vector<uint8_t> categoryOnly = SoundBankWriter::WriteFev({"sfx/env"}, {FevProject{"Cats", {}}});
+
+    ASSERT_TRUE(manager->LoadProjectFromMemory(events.data(), static_cast<zk_uint32>(events.size()), "Game", nullptr, 0));
+    EXPECT_EQ(manager->GetCategoryCount(), 0u) << "a project with events leaves the table";
+    EXPECT_EQ(manager->GetProjectCount(), 1u);
+    EXPECT_EQ(manager->GetEventCount("game/g"), 1u);
+    ASSERT_TRUE(manager->LoadProjectFromMemory(categoryOnly.data(), static_cast<zk_uint32>(categoryOnly.size()), "Cats",
+                                               nullptr, 0));
+    EXPECT_EQ(manager->GetCategoryCount(), 4u) << "master, sfx, sfx/ui, sfx/env";
+    EXPECT_STREQ(manager->GetCategoryName(3), "sfx/env");
+    EXPECT_EQ(manager->GetBanks().GetLiveCount(), 2u);
+    Cycle();
+    EXPECT_EQ(record.Count("banks.message 0 size 12"), 2) << "each pack is announced";
+
+    // Every bank slot is taken; bad data fails the same way.
+    EXPECT_FALSE(manager->LoadProjectFromMemory(events.data(), static_cast<zk_uint32>(events.size()), "Full", nullptr, 0));
+    const ZKLY::LYHandle last = manager->GetBanks().GetLiveHandles().back();
+    delete manager->GetBanks().Get(last);  // the project's release is reported as it goes
+    manager->GetBanks().Release(last);
+    const zk_uint8 junk[8] = {'F', 'E', 'V', '1', 0, 9, 9, 9};
+    EXPECT_FALSE(manager->LoadProjectFromMemory(junk, sizeof(junk), "Junk", nullptr, 0));
+    EXPECT_EQ(manager->GetProjectCount(), 2u);
+    struct Expected {
+        const char* name;
+        zk_uint32 code;
+        zk_uint32 kind;
+    };
+    const Expected expected[] = {{"Game", 0, 0}, {"Cats", 0, 0}, {"Full", 3, 0}, {"Cats", 0, 1}, {"Junk", 3, 0}};
+    ASSERT_EQ(reports.size(), 5u);
+    for (size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(reports[i].name, expected[i].name) << i;
+        EXPECT_EQ(reports[i].code, expected[i].code) << i;
+        EXPECT_EQ(reports[i].kind, expected[i].kind) << i;
+    }
+    // The packs of loaded projects are the bank registry's, which destroys none yet.
+    manager->SetProjectCallback(nullptr, nullptr);
+    const std::vector<ZKLY::LYHandle> packs = manager->GetBanks().GetLiveHandles();
+    for (ZKLY::LYHandle handle : packs) {
+        delete manager->GetBanks().Get(handle);
+        manager->GetBanks().Release(handle);
+    }
+}
+
+TEST_F(LYFmodSoundManagerTest, UnloadingAProjectMarksItsPackAndDropsItsIndexNode) {
+    using SoundBankWriter::FevEvent;
+    using SoundBankWriter::FevGroup;
+    using SoundBankWriter::FevProject;
+    ASSERT_TRUE(manager->Setup());
+    std::vector<ProjectReport> reports;
+    manager->SetProjectCallback(&RecordProject, &reports);
+    FevEvent step;
+    step.name = "step";
+    const std::vector<uint8_t> game = SoundBankWriter::WriteFev({}, {FevProject{"Game", {FevGroup{"g", {}, {step}, {}}}}});
+    const std::vector<uint8_t> town = SoundBankWriter::WriteFev({}, {FevProject{"Town", {FevGroup{"t", {}, {step}, {}}}}});
+    ASSERT_TRUE(manager->LoadProjectFromMemory(game.data(), static_cast<zk_uint32>(game.size()), "Game", nullptr, 0));
+    ASSERT_TRUE(manager->LoadProjectFromMemory(town.data(), static_cast<zk_uint32>(town.size()), "Town", nullptr, 0));
+    reports.clear();
+
+    EXPECT_TRUE(manager->UnloadProject("Game", true));
+    EXPECT_EQ(manager->GetProjectCount(), 1u);
+    EXPECT_EQ(manager->GetEventCount("game/g"), 0u);
+    EXPECT_EQ(manager->GetEventCount("town/t"), 1u);
+    const std::vector<ZKLY::LYHandle> packs = manager->GetBanks().GetLiveHandles();
+    ASSERT_EQ(packs.size(), 2u);
+    EXPECT_EQ(manager->GetBanks().Get(packs[0])->GetState(), ZKLY::ILYBankPack::kUnloading);
+    EXPECT_NE(manager->GetBanks().Get(packs[1])->GetState(), ZKLY::ILYBankPack::kUnloading);
+    EXPECT_TRUE(reports.empty()) << "a release is reported when its bank goes";
+
+    EXPECT_FALSE(manager->UnloadProject("Nope", false));
+    EXPECT_TRUE(reports.empty());
+    EXPECT_FALSE(manager->UnloadProject("Nope", true));
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].name, "Nope");
+    EXPECT_EQ(reports[0].code, 4u);
+    EXPECT_EQ(reports[0].kind, 1u);
+
+    manager->SetProjectCallback(nullptr, nullptr);
+    for (ZKLY::LYHandle handle : packs) {
+        delete manager->GetBanks().Get(handle);
+        manager->GetBanks().Release(handle);
+    }
+}
+
+TEST_F(LYFmodSoundManagerTest, StartUpLoadsTheHandedOverProjectOrFailsOnBadData) {
+    using SoundBankWriter::FevEvent;
+    using SoundBankWriter::FevGroup;
+    using SoundBankWriter::FevProject;
+    FevEvent step;
+    step.name = "step";
+    const std::vector<uint8_t> file =
+        SoundBankWriter::WriteFev({"sfx/ui"}, {FevProject{"Game", {FevGroup{"g", {}, {step}, {}}}}});
+    auto handOver = [this](const void* bytes, size_t size) {
+        void* block = ZKKR::GetDefaultHeap()->Allocate(static_cast<zk_uint32>(size));
+        std::memcpy(block, bytes, size);
+        manager->SetEventFileData(block, static_cast<zk_uint32>(size));
+    };
+    handOver(file.data(), file.size());
+    ASSERT_TRUE(manager->Setup());
+    EXPECT_EQ(manager->GetProjectCount(), 1u);
+    EXPECT_EQ(manager->GetEventCount("game/g"), 1u);
+    EXPECT_EQ(manager->GetCategoryCount(), 3u) << "master, sfx, sfx/ui";
+    ASSERT_EQ(manager->GetBanks().GetLiveCount(), 1u);
+    const ZKLY::LYHandle pack = manager->GetBanks().GetLiveHandles()[0];
+    delete manager->GetBanks().Get(pack);
+    manager->GetBanks().Release(pack);
+    manager->Teardown();
+
+    // Data the layer refuses ends the set-up; so does an empty numbered path.
+    const char junk[] = "FEV1";
+    handOver(junk, sizeof(junk));
+    EXPECT_FALSE(manager->Setup());
+    manager->Teardown();
+    ZKLY::GetLibraryContext().settings->Set(u"FmodEventFilePathNum", u"1");
+    EXPECT_FALSE(manager->Setup());
+    manager->Teardown();
+    EXPECT_EQ(manager->GetBanks().GetLiveCount(), 0u);
+}
+
+TEST_F(LYFmodSoundManagerTest, BankQualifiedEventsAreLookedUpThroughStreamsThenSoundFiles) {
+    using SoundBankWriter::FevEvent;
+    using SoundBankWriter::FevGroup;
+    using SoundBankWriter::FevProject;
+    FevEvent hello;
+    hello.name = "hello";
+    hello.systemId = 7;
+    FevEvent rain;
+    rain.name = "rain";
+    rain.systemId = 9;
+    const std::vector<uint8_t> file = SoundBankWriter::WriteFev(
+        {}, {FevProject{"proj", {FevGroup{"voice", {}, {hello}, {}}, FevGroup{"music", {}, {rain}, {}}}}});
+    for (bool on : {false, true}) {
+        ZKLY::GetLibraryContext().settings->Set(u"Hollowpike", on ? u"true" : u"false");
+        ASSERT_TRUE(manager->Setup());
+        FMOD::EventProject* project = nullptr;
+        ASSERT_EQ(manager->GetEventSystem()->load(file.data(), static_cast<unsigned int>(file.size()), &project),
+                  FMOD::kResultOk);
+        // A name too short for an extension is passed over; streams are asked before sound files.
+        manager->AddStreamName("ab");
+        manager->AddStreamName("music.fsb");
+        manager->AddSoundFile("sound/voice");
+        struct Case {
+            const char* name;
+            int systemId;  // -1: no event
+        };
+        for (Case c : {Case{"hello", 7}, Case{"rain", 9}, Case{"none", -1}}) {
+            FMOD::Event* sentinel = reinterpret_cast<FMOD::Event*>(&project);
+            FMOD::Event* event = sentinel;
+            manager->FindBankQualifiedEvent(c.name, &event);
+            if (!on) {
+                EXPECT_EQ(event, sentinel) << "off: the event is left as it is";
+                continue;
+            }
+            if (c.systemId < 0) {
+                EXPECT_EQ(event, nullptr) << c.name;
+                continue;
+            }
+            ASSERT_NE(event, nullptr) << c.name;
+            FMOD::EVENT_INFO info{};
+            ASSERT_EQ(event->getInfo(nullptr, nullptr, &info), FMOD::kResultOk);
+            EXPECT_EQ(info.systemid, c.systemId) << c.name;
+        }
+        manager->RemoveStreamName("ab");
+        manager->RemoveStreamName("music.fsb");
+        manager->Teardown();
+    }
+}
+
+TEST_F(LYFmodSoundManagerTest, WaveBankUsesAreCountedUnderTheirFileName) {
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(manager->AddNameUse("amb"));
+    EXPECT_EQ(manager->GetNameUseCount("amb.fsb"), 3u);
+    EXPECT_FALSE(manager->IsNameFree("amb.fsb"));
+    EXPECT_TRUE(manager->ReleaseNameUse("amb.fsb"));
+    EXPECT_EQ(manager->GetNameUseCount("amb.fsb"), 2u);
+    EXPECT_FALSE(manager->RemoveNameEntry("amb")) << "the entry's text is the file name";
+    EXPECT_TRUE(manager->RemoveNameEntry("amb.fsb"));
+    EXPECT_EQ(manager->GetNameUseCount("amb.fsb"), 0u);
+    EXPECT_FALSE(manager->RemoveNameEntry("amb.fsb"));
+    EXPECT_FALSE(manager->AddNameUse(nullptr));
 }
 
 TEST_F(LYFmodSoundManagerTest, UserCategoriesFallBackToTheRpcTableAndPostTheirChanges) {
@@ -151,13 +449,10 @@ TEST_F(LYFmodSoundManagerTest, HdrValuesConvertBetweenGainAndDecibels) {
 TEST_F(LYFmodSoundManagerTest, ManagerHandlersReachTheLayerAndTheSubManagers) {
     FMOD::testing::AddCategory("env/Ambient");
     ASSERT_TRUE(manager->Setup());
-    manager->AppendCategory(0, "master");
-    manager->AppendCategory(4, "env");
-    manager->AppendCategory(5, "env/Ambient");
-    manager->AppendCategory(6, "missing/InLayer");
+    ASSERT_TRUE(manager->RebuildCategoryTable());  // master 0, env 1, env/Ambient 2
 
     ASSERT_TRUE(manager->SetMasterVolume(0.5f));
-    ASSERT_TRUE(manager->SetCategoryVolume(5, 0.25f));
+    ASSERT_TRUE(manager->SetCategoryVolume(2, 0.25f));
     ASSERT_TRUE(manager->SetCategoryVolume(6, 0.25f));
     ZKLY::LYMessageBuffer<12> reverbOff(1, 17, 12);
     Post(reverbOff.Data());
@@ -196,8 +491,8 @@ TEST_F(LYFmodSoundManagerTest, ManagerHandlersReachTheLayerAndTheSubManagers) {
     EXPECT_FLOAT_EQ(volume, 0.5f);
     ASSERT_TRUE(FMOD::testing::GetCategoryState("env/Ambient", &volume, nullptr, nullptr));
     EXPECT_FLOAT_EQ(volume, 0.25f);
-    EXPECT_FLOAT_EQ(manager->GetCategoryVolumeById(5), 0.25f);
-    // The layer lacks the category: nothing changes.
+    EXPECT_FLOAT_EQ(manager->GetCategoryVolumeById(2), 0.25f);
+    // The table lacks the id: nothing changes.
     EXPECT_FLOAT_EQ(manager->GetCategoryVolumeById(6), 0.0f);
     EXPECT_EQ(record.Count("cues.InvalidateVolumes"), 1);
     EXPECT_EQ(observed.reverb.Room, -10000);

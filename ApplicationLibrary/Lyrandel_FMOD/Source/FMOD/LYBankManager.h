@@ -24,12 +24,13 @@ public:
     // Whether a loaded project holds an event of the name, preparing the cue for it. Until the
     // bank manager answers, every name is taken to exist and the binding handler decides.
     virtual bool CheckEvent(ILYCue* /*cue*/, const char* /*name*/) { return true; }
-    // The event a name resolves to once bank-qualified names are known: the event as given.
-    virtual FMOD::Event* FindBankQualifiedEvent(const char* /*name*/, FMOD::Event* event) { return event; }
-    // Takes a wave-bank name into the shared name list; none is taken yet, so the caller keeps
-    // (and frees) it.
-    virtual bool AddNameUse(char* /*name*/) { return false; }
-    virtual void RemoveNameEntry(const char* /*name*/) {}
+
+    // Walks for a project's unload, on the sound thread without the registry's lock. Names are
+    // compared exactly. RebuildAll asks every named pack not being unloaded to rebuild and answers
+    // whether all of them did.
+    bool RebuildAll();
+    void MarkUnloadingByName(const char* name);
+    void DetachByName(const char* name);
 };
 
 }  // namespace ZKLY

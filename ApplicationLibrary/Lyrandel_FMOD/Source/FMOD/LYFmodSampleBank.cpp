@@ -15,7 +15,7 @@ LYFmodSampleBank::~LYFmodSampleBank() {
     if (unloaded == 0) Unload();
     if (preloaded != 0 && manager != nullptr && !registeredName.empty()) {
         manager->RemoveStreamName(registeredName.c_str());
-        manager->GetBanks().RemoveNameEntry(registeredName.c_str());
+        manager->RemoveNameEntry(registeredName.c_str());
     }
     if (sound != nullptr) sound->release();
 }

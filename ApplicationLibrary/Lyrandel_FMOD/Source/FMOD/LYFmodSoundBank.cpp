@@ -131,7 +131,7 @@ bool LYFmodSoundBank::BuildFirst() {
             char* copy = new char[bankLength + 1];
             std::memcpy(copy, banks[k].name, bankLength);
             copy[bankLength] = 0;
-            if (manager != nullptr && manager->GetBanks().AddNameUse(copy)) {
+            if (manager != nullptr && manager->AddNameUse(copy)) {
                 waveBanks.push_back(copy);
             } else {
                 delete[] copy;
@@ -209,7 +209,7 @@ zk_int32 LYFmodSoundBank::BindCue(const char* eventName, LYFmodCueBase* cue) {
     FMOD::EventSystem* system = manager->GetEventSystem();
     FMOD::Event* event = nullptr;
     if (system->getEvent(eventName, FMOD::kEventModeInfoOnly, &event) != FMOD::kResultOk) return 1;
-    event = manager->GetBanks().FindBankQualifiedEvent(eventName, event);
+    manager->FindBankQualifiedEvent(eventName, &event);
     const LYEventEntry* entry = nullptr;
     zk_int16 systemId = -1;
     if (event != nullptr) {

@@ -81,6 +81,7 @@ LYFmodSoundManager::LYFmodSoundManager(const LYSoundParts& parts)
       speakerFlag(0),
       ownLoader(1),
       skipEventCheck(1),
+      bankQualifiedEvents(0),
       projectCallback(nullptr),
       projectUserValue(nullptr),
       fileOpenHook(nullptr),
@@ -124,6 +125,7 @@ LYFmodSoundManager::~LYFmodSoundManager() {
     for (char* name : loadingProjects) FreeName(name);
     for (NameCount& entry : nameCounts) FreeName(entry.name);
     for (Category& category : categories) FreeName(category.name);
+    DestroyProjectIndex();
     asyncReads.clear();
     if (eventData != nullptr) {
         ZKKR::ZKAllocator* allocator = GetLibraryAllocator();
@@ -158,6 +160,7 @@ bool LYFmodSoundManager::Setup() {
         return false;
     }
     eventSystem->getSystemObject(&system);
+    WriteSetting(bankQualifiedEvents, LYFmodSoundManagerDetail::ReadBool(u"Hollowpike", false) ? 1 : 0);
     zk_int32 channels = LYFmodSoundManagerDetail::ReadInt(u"CueMaxNum", 10);
     // A failed init does not stop the set-up.
     eventSystem->init(channels, 0, nullptr);
@@ -171,6 +174,8 @@ bool LYFmodSoundManager::Setup() {
     streamChannelLock.Lock(-1);
     streamChannels->SetSystem(system);
     streamChannelLock.Unlock();
+    if (!LoadStartupProjects()) return false;
+    IndexLoadedProjects();
     return true;
 }
 
@@ -184,6 +189,8 @@ void LYFmodSoundManager::Teardown() {
     streamChannels->Close(nullptr);
     streamChannels->SetSystem(nullptr);
     streamChannelLock.Unlock();
+    // The index names the event system's projects: it goes with them.
+    DestroyProjectIndex();
     if (eventSystem != nullptr) eventSystem->release();
     eventSystem = nullptr;
     system = nullptr;
@@ -722,6 +729,40 @@ bool LYFmodSoundManager::ReleaseNameUse(const char* name) {
     return false;
 }
 
+bool LYFmodSoundManager::AddNameUse(const char* name) {
+    char* text = ConcatNames(name, ".fsb");
+    if (text == nullptr) return false;
+    for (NameCount& entry : nameCounts) {
+        if (std::strcmp(entry.name, text) == 0) {
+            ++entry.count;
+            FreeName(text);
+            return true;
+        }
+    }
+    nameCounts.push_back(NameCount{text, 1});
+    return true;
+}
+
+bool LYFmodSoundManager::RemoveNameEntry(const char* name) {
+    if (name == nullptr) return false;
+    for (auto it = nameCounts.begin(); it != nameCounts.end(); ++it) {
+        if (std::strcmp(it->name, name) == 0) {
+            FreeName(it->name);
+            nameCounts.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+zk_uint32 LYFmodSoundManager::GetNameUseCount(const char* name) {
+    if (name == nullptr) return 0;
+    for (const NameCount& entry : nameCounts) {
+        if (std::strcmp(entry.name, name) == 0) return entry.count;
+    }
+    return 0;
+}
+
 void LYFmodSoundManager::SetProjectCallback(ProjectCallback callback, void* userValue) {
     projectCallback = callback;
     projectUserValue = userValue;
@@ -897,14 +938,71 @@ const LYFmodSoundManager::UserCategory* LYFmodSoundManager::FindUserCategory(con
     return found;
 }
 
-bool LYFmodSoundManager::AppendCategory(zk_int16 id, const char* name) {
-    if (name == nullptr) return false;
-    char* copy = CopyName(name);
-    if (copy == nullptr) return false;
+bool LYFmodSoundManager::RebuildCategoryTable() {
     settingsLock.Lock(-1);
-    categories.push_back(Category{id, copy, static_cast<zk_uint32>(std::strlen(name)), 1.0f, 1});
+    FMOD::EventCategory* master = nullptr;
+    if (eventSystem == nullptr || eventSystem->getCategory("master", &master) != FMOD::kResultOk || master == nullptr) {
+        settingsLock.Unlock();
+        return false;
+    }
+    std::vector<Category> saved;
+    saved.swap(categories);
+    ClearCategoryTable();
+    char* root = CopyName("master");
+    if (root == nullptr) {
+        for (Category& entry : saved) FreeName(entry.name);
+        settingsLock.Unlock();
+        return false;
+    }
+    categories.push_back(Category{0, root, 6, 1.0f, 1});
+    AddCategoryTree(master, nullptr);
+    CopyCategorySettings(saved);
+    for (Category& entry : saved) FreeName(entry.name);
     settingsLock.Unlock();
     return true;
+}
+
+void LYFmodSoundManager::AddCategoryTree(FMOD::EventCategory* category, const char* parentPath) {
+    int count = 0;
+    if (category == nullptr || category->getNumCategories(&count) != FMOD::kResultOk) return;
+    for (int i = 0; i < count; ++i) {
+        FMOD::EventCategory* child = nullptr;
+        char* childName = nullptr;
+        if (category->getCategoryByIndex(i, &child) != FMOD::kResultOk || child == nullptr ||
+            child->getInfo(nullptr, &childName) != FMOD::kResultOk || childName == nullptr) {
+            continue;
+        }
+        const size_t parentLength = parentPath != nullptr ? std::strlen(parentPath) : 0;
+        const size_t childLength = std::strlen(childName);
+        const size_t length = parentPath != nullptr ? parentLength + 1 + childLength : childLength;
+        ZKKR::ZKAllocator* allocator = GetLibraryAllocator();
+        if (allocator == nullptr) allocator = ZKKR::GetDefaultHeap();
+        char* path = static_cast<char*>(allocator->Allocate(length + 1));
+        // A path that cannot be kept ends the walk at this level.
+        if (path == nullptr) return;
+        if (parentPath != nullptr) {
+            std::memcpy(path, parentPath, parentLength);
+            path[parentLength] = '/';
+            std::memcpy(path + parentLength + 1, childName, childLength + 1);
+        } else {
+            std::memcpy(path, childName, childLength + 1);
+        }
+        settingsLock.Lock(-1);
+        categories.push_back(
+            Category{static_cast<zk_int16>(categories.size()), path, static_cast<zk_uint32>(length), 1.0f, 1});
+        settingsLock.Unlock();
+        AddCategoryTree(child, path);
+    }
+}
+
+void LYFmodSoundManager::ClearCategoryTable() {
+    settingsLock.Lock(-1);
+    for (Category& entry : categories) {
+        FreeName(entry.name);
+        entry.name = nullptr;
+    }
+    categories.clear();
+    settingsLock.Unlock();
 }
 
 zk_uint32 LYFmodSoundManager::GetCategoryCount() {

@@ -14,7 +14,10 @@
 
 namespace FMOD {
 class ChannelGroup;
+class Event;
 class EventCategory;
+class EventGroup;
+class EventProject;
 class EventSystem;
 class System;
 }  // namespace FMOD
@@ -25,6 +28,7 @@ class ILYCue;
 class ILYEmitter;
 class LYDynamicObjOctree;
 class LYFmodCueBase;
+class LYFmodEventGroupNode;
 struct LYVector3;
 class LYFmodPanner;
 class LYStaticObjOctree;
@@ -158,6 +162,12 @@ public:
     void FinishProjectLoading(const char* name);
     bool IsNameFree(const char* name);
     bool ReleaseNameUse(const char* name);
+    // The wave-bank use counts: AddNameUse counts one more use of name + ".fsb" (a new entry at
+    // 1); RemoveNameEntry drops the entry of exactly that text whatever its count. False when
+    // nothing was counted or removed.
+    bool AddNameUse(const char* name);
+    bool RemoveNameEntry(const char* name);
+    zk_uint32 GetNameUseCount(const char* name);
     // A new block holding both texts (second may be null); null when it cannot be had.
     char* ConcatNames(const char* first, const char* second);
 
@@ -183,9 +193,13 @@ public:
     bool ClearUserCategories();
     const UserCategory* FindUserCategory(const char* name);
 
-    // The category table, under settingsLock. AppendCategory is how the table is filled from the
-    // event system's category tree.
-    bool AppendCategory(zk_int16 id, const char* name);
+    // The category table, under settingsLock, rebuilt from the event system's category tree:
+    // "master", then each category depth first by its path, numbered in that order. Volumes and
+    // enabled flags stay with their paths across a rebuild. False (the table left as it was) when
+    // the event system has no master category.
+    virtual bool RebuildCategoryTable();
+    virtual void AddCategoryTree(FMOD::EventCategory* category, const char* parentPath);
+    virtual void ClearCategoryTable();
     zk_uint32 GetCategoryCount();
     zk_uint16 FindCategoryId(const char* name);
     float GetCategoryVolumeByName(const char* name);
@@ -201,6 +215,40 @@ public:
     bool IsCategoryPathEnabled(const char* path, zk_uint32 length);
     float GetCategoryVolumeAlongPath(const char* path, zk_uint32 length);
     void CopyCategorySettings(const std::vector<Category>& saved);
+
+    // Run-time project loads: the project is loaded into the event system, becomes a bank pack,
+    // is indexed, rebuilds the category table (a category-only project, or every project unless
+    // "IsDivideFEV") and is announced to the bank manager. False when the bank registry is full,
+    // the data cannot be read or loaded, the pack cannot be made or the announcement not posted.
+    // The memory form leaves the data with the caller and reports 0 or 3 to the project callback.
+    virtual bool LoadProjectFile(const zk_wchar* path);
+    virtual bool LoadProjectFile(const char* path);
+    bool LoadProjectFromMemory(const void* data, zk_uint32 size, const char* name, void* duckBlock,
+                               zk_uint32 duckCheck);
+    // With "Hollowpike" on at start-up, events are named within the banks that stream them: the
+    // first of "project0/bank/name" (a stream name, then a sound file name, each without its
+    // four-character extension) that the event system has goes to event; when none has it, event
+    // holds what the last look-up left. Off, event is left as it is.
+    void FindBankQualifiedEvent(const char* name, FMOD::Event** event);
+    // Marks the project's pack unloading, drops its index node, detaches and releases it, then
+    // rebuilds the category table (as a load would) and every pack. False, reported with code 4
+    // when notify is set, when the project is unknown or the release or a rebuild fails.
+    bool UnloadProject(const char* name, bool notify);
+    // Makes a bank pack for a loaded project and adds it to the bank registry; the empty handle
+    // (the project left to the caller) when the registry is full or the pack cannot be made.
+    LYHandle MakeProjectPack(FMOD::EventProject* project, const char* name, void* duckBlock, zk_uint32 duckCheck);
+
+    // The project index: a node per loaded project, in load order, over its groups and their
+    // events. IndexProject appends the project's node; false when it cannot be had.
+    bool IndexProject(FMOD::EventProject* project);
+    zk_uint32 GetProjectCount() const { return static_cast<zk_uint32>(projects.size()); }
+    // A path is a project's name and then group names, each after a '/', matched ignoring case.
+    // Counts are 0 and names null where the path reaches no node; an index is the caller's to keep
+    // below the count.
+    virtual zk_uint32 GetGroupCount(const char* path);
+    virtual const char* GetGroupName(const char* path, zk_uint32 index);
+    virtual zk_uint32 GetEventCount(const char* path);
+    virtual const char* GetEventName(const char* path, zk_uint32 index);
 
     // Dynamic range.
     float GetHdrTop();
@@ -311,6 +359,19 @@ private:
     bool PostPointer(zk_uint8 messageClass, zk_uint8 operation, const void* pointer);
     void ServeAsyncRead(AsyncRead& read);
     void FreeAllUserCategories();
+    void IndexGroup(FMOD::EventGroup* group, LYFmodEventGroupNode* parent);
+    LYFmodEventGroupNode* FindIndexNode(const char* path);
+    void DestroyProjectIndex();
+    bool IsBankRegistryFull();
+    void ReportProject(const char* name, zk_uint32 code, zk_uint32 kind);
+    // Steps 3 to 7 of a run-time load, for a project the event system holds.
+    bool AdoptLoadedProject(FMOD::EventProject* project, void* duckBlock, zk_uint32 duckCheck, bool lockBanks);
+    bool LoadProjectBlock(void* block, zk_uint32 size);
+    // The set-up's projects: the event data handed over, or the numbered project files. False
+    // (the set-up fails) on an empty path, an unreadable file or a project that cannot be taken.
+    bool LoadStartupProjects();
+    bool LoadStartupBlock(void* block, zk_uint32 size);
+    void IndexLoadedProjects();
 
     LYFmodPanner* panner;
     // Written by the sound thread, read by game threads.
@@ -336,7 +397,9 @@ private:
     std::vector<char*> soundFileNames;
     std::vector<char*> streamNames;
     std::vector<Category> categories;
+    std::vector<LYFmodEventGroupNode*> projects;
     zk_uint8 skipEventCheck;
+    zk_uint8 bankQualifiedEvents;
     ProjectCallback projectCallback;
     void* projectUserValue;
     FileOpenHook fileOpenHook;
