@@ -140,7 +140,7 @@ protected:
             // Every type but 8 may move to the warehouse.
             types.push_back(Row(T::kItemTypeParam, id)
                                 .Set(ItemTypeParamRow::kKind, kind)
-                                .Set(ItemTypeParamRow::kMoveFlags, zk_uint8{id == 8 ? 0 : 2}));
+                                .Set(ItemTypeParamRow::kMoveFlags, static_cast<zk_uint8>(id == 8 ? 0 : 2)));
         ASSERT_TRUE(itemTables.Install(T::kItemTypeParam, WriteItemTable(types)));
         // Usage 8: usability 0 (bit 2) and removed on use (bit 3).
         ASSERT_TRUE(itemTables.Install(
