@@ -32,6 +32,8 @@ void NvRouteNavigator::Start(const Vector4& goal, const Vector4& current, const 
                              zk_float32 clearanceRadius, zk_uint32 capabilityBits, zk_float32 maxCost) {
     if (route.GetSegmentCount() <= 0) return;
     m_pending.Drop();
+    m_refineSearch = nullptr;
+    m_smoothingPass = nullptr;
     m_stateBits = 0;
     m_refineSegment = -1;
     m_smoothSegment = -1;
@@ -187,6 +189,7 @@ bool NvRouteNavigator::RequestRefinement(NvTaskManager& tasks) {
         search->capabilityBits = m_capabilityBits;
         search->maxCost = m_maxCost;
         m_pending.Add(search);
+        m_refineSearch = search;
         m_stateBits |= kRefinementPending;
         m_refineSegment = s;
         issued = true;
@@ -221,6 +224,7 @@ bool NvRouteNavigator::RequestRefinement(NvTaskManager& tasks) {
         smoothing->capabilityBits = m_capabilityBits;
         smoothing->clearanceRadius = m_clearanceRadius;
         m_pending.Add(smoothing);
+        m_smoothingPass = smoothing;
         m_stateBits |= kSmoothingPending;
         m_smoothSegment = s;
         issued = true;
@@ -232,10 +236,7 @@ bool NvRouteNavigator::RequestRefinement(NvTaskManager& tasks) {
 void NvRouteNavigator::Collect() {
     if ((m_stateBits & kSmoothingPending) != 0 && m_smoothSegment >= 0 && m_smoothSegment < m_route.GetSegmentCount()) {
         NvRouteSegment& segment = m_route.GetSegment(m_smoothSegment);
-        const NvNaviNodePathSmoothingContext* smoothing = nullptr;
-        // Issued after the refinement search, so the last of the list.
-        for (const NvTaskContext* context = m_pending.GetFirst(); context != nullptr; context = context->pendingNext)
-            smoothing = static_cast<const NvNaviNodePathSmoothingContext*>(context);
+        const NvNaviNodePathSmoothingContext* smoothing = m_smoothingPass;
         if (smoothing != nullptr && smoothing->state == NvTaskContext::kStateSucceeded && smoothing->part != nullptr) {
             segment.ReplacePoints(*smoothing->part, smoothing->nodes, smoothing->flags, smoothing->count);
             if (m_current != NvRoute::kNone && NvRoute::SegmentOf(m_current) == m_smoothSegment)
@@ -250,8 +251,7 @@ void NvRouteNavigator::Collect() {
     if ((m_stateBits & kRefinementPending) != 0 && m_refineSegment >= 0 &&
         m_refineSegment < m_route.GetSegmentCount()) {
         NvRouteSegment& segment = m_route.GetSegment(m_refineSegment);
-        const NvTaskContext* context = m_pending.GetFirst();
-        const auto* search = static_cast<const NvNaviNodePathFindingContext*>(context);
+        const NvNaviNodePathFindingContext* search = m_refineSearch;
         if (search != nullptr && search->state == NvTaskContext::kStateSucceeded && search->part != nullptr) {
             segment.SetPath(*search->part, search->nodes, search->triangles, search->pathLength);
             segment.stateBits = static_cast<zk_uint16>((segment.stateBits & ~NvRouteSegment::kSearchFailed) |
@@ -264,6 +264,8 @@ void NvRouteNavigator::Collect() {
     m_stateBits &= ~(kSmoothingPending | kRefinementPending);
     m_refineSegment = -1;
     m_smoothSegment = -1;
+    m_refineSearch = nullptr;
+    m_smoothingPass = nullptr;
     m_pending.Drop();
 }
 

@@ -79,4 +79,7 @@ private:
     zk_int32 m_smoothSegment = -1;
     zk_int32 m_stepState = kPlan;
     NvPendingList m_pending;
+    // The contexts of this step's requests, held by the pending list until it drops them.
+    const NvNaviNodePathFindingContext* m_refineSearch = nullptr;
+    const NvNaviNodePathSmoothingContext* m_smoothingPass = nullptr;
 };
