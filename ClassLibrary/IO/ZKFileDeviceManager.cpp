@@ -493,12 +493,7 @@ ZKFileDeviceManager::ZKFileDeviceManager()
       m_binder4Provider(nullptr),
       m_patchDisabled(0),
       m_destroyDisk(nullptr) {
-    const DiskDeviceHooks hooks = s_diskDeviceHooks;
-    if (hooks.create != nullptr) {
-        m_destroyDisk = hooks.destroy;
-        m_defaultDisk = hooks.create();
-        m_devices.push_back(m_defaultDisk);
-    }
+    AdoptDiskDevice(s_diskDeviceHooks.create, s_diskDeviceHooks.destroy);
     // The binder image providers, asked BND3 first.
     const BinderProviderHooks providers = s_binderProviderHooks;
     if (providers.binder3 != nullptr) m_binder3Provider = providers.binder3();
@@ -507,6 +502,16 @@ ZKFileDeviceManager::ZKFileDeviceManager()
     if (m_binder4Provider != nullptr) m_providers.push_back(m_binder4Provider);
     m_devices.reserve(kReservedDevices);
     m_mounts.reserve(kReservedMounts);
+}
+
+void ZKFileDeviceManager::AdoptDiskDevice(ZKIOD::DiskDeviceCreator create, ZKIOD::DiskDeviceDestroyer destroy) {
+    ZKKR::ScopedLock lock(m_lock);
+    if (m_defaultDisk != nullptr || create == nullptr) return;
+    ZKFileDevice* disk = create();
+    if (disk == nullptr) return;
+    m_defaultDisk = disk;
+    m_destroyDisk = destroy;
+    m_devices.insert(m_devices.begin(), disk);
 }
 
 ZKFileDeviceManager::~ZKFileDeviceManager() {
@@ -929,6 +934,10 @@ namespace ZKIOD {
 void SetDiskDeviceHooks(DiskDeviceCreator create, DiskDeviceDestroyer destroy) {
     ZKIO::s_diskDeviceHooks.create = create;
     ZKIO::s_diskDeviceHooks.destroy = destroy;
+    // Whatever touched a file before the module was registered has already built the manager;
+    // without this it would serve no plain path for the rest of the process.
+    ZKIO::ZKFileDeviceManager* manager = __atomic_load_n(&ZKIO::s_manager, __ATOMIC_ACQUIRE);
+    if (manager != nullptr) manager->AdoptDiskDevice(create, destroy);
 }
 
 void SetBinderImageProviderHooks(ImageProviderCreator binder3, ImageProviderCreator binder4) {

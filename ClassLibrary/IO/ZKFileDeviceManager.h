@@ -42,7 +42,7 @@ namespace ZKIOD {
 // How the manager makes the process's disk device at construction and destroys it at its
 // teardown. The disk device's module installs them (RegisterDiskModule) before the manager's
 // first use, so this module needs nothing of that one; a manager built while none are installed
-// has no default disk device (and an empty registered list). Set at start-up on the main thread.
+// gets its disk device when they are installed. Set at start-up on the main thread.
 typedef ZKIO::ZKFileDevice* (*DiskDeviceCreator)();
 typedef void (*DiskDeviceDestroyer)(ZKIO::ZKFileDevice* device);
 void SetDiskDeviceHooks(DiskDeviceCreator create, DiskDeviceDestroyer destroy);
@@ -138,6 +138,9 @@ public:
     bool IsPatchSystemEnabled() const { return m_patchDisabled == 0; }
     ZKFileDevice* GetDefaultDiskDevice() const { return m_defaultDisk; }
     void SetDefaultDiskDevice(ZKFileDevice* device) { m_defaultDisk = device; }
+    // Makes the disk device with create and registers it first, when the manager has no default
+    // disk device yet; destroy ends it with the manager.
+    void AdoptDiskDevice(ZKIOD::DiskDeviceCreator create, ZKIOD::DiskDeviceDestroyer destroy);
     ZKUT::PODVector<ZKFileDevice*>& GetDevices() { return m_devices; }
     ZKUT::PODVector<ZKFileDeviceImageSPI*>& GetImageProviders() { return m_providers; }
 

@@ -325,6 +325,15 @@ TEST_F(LYFmodSoundManagerTest, StartUpLoadsTheHandedOverProjectOrFailsOnBadData)
     EXPECT_EQ(manager->GetBanks().GetLiveCount(), 0u);
 }
 
+// A project file that can not be read answers false and leaves no pack, project or category.
+TEST_F(LYFmodSoundManagerTest, AMissingProjectFileFailsAndLeavesNothingBehind) {
+    EXPECT_FALSE(manager->LoadProjectFile(u"title:/missing.fev"));
+    EXPECT_FALSE(manager->LoadProjectFile("missing-project.fev"));
+    EXPECT_EQ(manager->GetBanks().GetLiveCount(), 0u);
+    EXPECT_EQ(manager->GetProjectCount(), 0u);
+    EXPECT_EQ(FMOD::testing::LiveObjects(), 0);
+}
+
 TEST_F(LYFmodSoundManagerTest, BankQualifiedEventsAreLookedUpThroughStreamsThenSoundFiles) {
     using SoundBankWriter::FevEvent;
     using SoundBankWriter::FevGroup;

@@ -265,6 +265,33 @@ TEST_F(FileDeviceManagerTest, TheManagersTeardownDestroysOwnedDevicesAndARebuilt
     EXPECT_NE(ZKIO::GetFileSystem(), nullptr);
 }
 
+// A file touched before the disk module is registered builds the manager without a disk device;
+// the registration gives it one, first in the list, and a second registration keeps it.
+TEST_F(FileDeviceManagerTest, AManagerBuiltBeforeTheDiskModuleGetsItsDiskDeviceAtRegistration) {
+    ZKIOD::SetDiskDeviceHooks(nullptr, nullptr);
+    ZKIOD::DestroyFileDeviceManager();
+    {
+        FileHandle early(u"title:/missing", nullptr);
+        EXPECT_EQ(early.GetActiveOperator(), nullptr);
+    }
+    EXPECT_EQ(ZKIO::GetDefaultDiskDevice(), nullptr);
+    EXPECT_EQ(ZKIO::GetFileDeviceCount(), 0);
+
+    ZKIOD::RegisterDiskModule();
+    ZKIO::ZKFileDevice* disk = ZKIO::GetDefaultDiskDevice();
+    ASSERT_NE(disk, nullptr);
+    EXPECT_EQ(ZKIO::GetFileDeviceCount(), 1);
+    EXPECT_EQ(ZKIO::GetFileDevice(0), disk);
+    {
+        FileHandle late(u"title:/missing", nullptr);
+        ASSERT_NE(late.GetActiveOperator(), nullptr);
+        EXPECT_EQ(late.GetActiveOperator()->GetDevice(), disk);
+    }
+    ZKIOD::RegisterDiskModule();
+    EXPECT_EQ(ZKIO::GetDefaultDiskDevice(), disk);
+    EXPECT_EQ(ZKIO::GetFileDeviceCount(), 1);
+}
+
 // Paths from data stay inside the disk's roots; the manager refuses them before any device.
 TEST_F(FileDeviceManagerTest, DotDotAboveTheDiskRootsAndDriveLettersAreRefused) {
     FakeFileDevice* fallback = FakeFileDevice::Make(&store);

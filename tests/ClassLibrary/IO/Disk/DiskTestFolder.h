@@ -42,7 +42,8 @@ public:
     DiskTestFolder(const DiskTestFolder&) = delete;
     DiskTestFolder& operator=(const DiskTestFolder&) = delete;
 
-    // The manager's disk device; the disk module is registered before the manager is first built.
+    // The manager's disk device; registering the disk module gives it one even when something
+    // built the manager first.
     static ZKIOD::msvc90_windows::MicrosoftDiskFileDevice* Disk() {
         ZKIOD::RegisterDiskModule();
         return static_cast<ZKIOD::msvc90_windows::MicrosoftDiskFileDevice*>(ZKIO::GetDefaultDiskDevice());
