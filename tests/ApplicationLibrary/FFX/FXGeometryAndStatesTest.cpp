@@ -152,6 +152,9 @@ TEST_F(FXStates, CreationReleaseAndTheEntityActionQuery) {
 
     ASSERT_TRUE(state.Create(nullptr, 1, 0));
     state.actions[0].id = 5;
+    // Without a preprocessor every action counts.
+    FFX::FXActionHandlerPreprocessor* const current = FFX::GetActionHandlerPreprocessor();
+    FFX::SetActionHandlerPreprocessor(nullptr);
     EXPECT_TRUE(state.HasEntityAction());
     NoEntityActions none;
     FFX::SetActionHandlerPreprocessor(&none);
@@ -159,7 +162,7 @@ TEST_F(FXStates, CreationReleaseAndTheEntityActionQuery) {
     EXPECT_TRUE(state.HasSpawnAction());
     state.actions[0].params.hasEntityAction = 1;
     EXPECT_TRUE(state.HasEntityAction());
-    FFX::SetActionHandlerPreprocessor(nullptr);
+    FFX::SetActionHandlerPreprocessor(current);
 }
 
 class FXStateMachine : public ManagerTest {};

@@ -1,9 +1,12 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXActionHandler.h"
 
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXBasicActionHandlerPreprocessor.h"
+
 namespace FFX {
 
 namespace FXActionHandlerDetail {
-FXActionHandlerPreprocessor* currentPreprocessor = nullptr;
+FXBasicActionHandlerPreprocessor basicPreprocessor;
+FXActionHandlerPreprocessor* currentPreprocessor = &basicPreprocessor;
 }  // namespace FXActionHandlerDetail
 
 void* FXActionHandlerPreprocessor::CreateActionData(FXEnvironmentAllocator*, zk_uint32, FXParamList*) {

@@ -41,7 +41,8 @@ public:
     virtual void QueryEffectType(FXEffectInstance* instance, bool* handled, bool* result);
 };
 
-// The current preprocessor (null: none installed).
+// The current preprocessor: the library's basic one until the framework installs its own; null
+// after the framework shuts down (every action then counts as an entity and a spawn action).
 FXActionHandlerPreprocessor* GetActionHandlerPreprocessor();
 void SetActionHandlerPreprocessor(FXActionHandlerPreprocessor* preprocessor);
 

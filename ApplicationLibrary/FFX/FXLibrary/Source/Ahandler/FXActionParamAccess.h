@@ -1,0 +1,55 @@
+// The one way action handlers and the action preprocessor read an action's parameters. Effect
+// data fixes which kind of parameter stands at each position, but the data comes from files: a
+// position past the list's end or holding a parameter of another family reads as absent, and the
+// handler then does nothing with it instead of reading past the list or through a wrong type.
+#pragma once
+
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParam.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamList.h"
+
+namespace FFX {
+
+class FXEffectInstance;
+
+// Entry index of params when it is of family T (or derives from it); null past the count, for a
+// null list or entry, or for a parameter of another family.
+template <class T>
+T* GetActionParam(const FXParamList* params, zk_int32 index) {
+    return params != nullptr ? CastParam<T>(params->Get(index)) : nullptr;
+}
+
+// What an effect or action parameter names: the effect key or action id (0: none), the parameter
+// list to create or run it with and the second word.
+struct FXCommandValue {
+    zk_uint32 id = 0;
+    FXParamList* params = nullptr;
+    zk_int32 extra = 0;
+};
+
+// How the handlers read an effect or action parameter object. The stored and reference kinds of
+// the effect and action families implement it (a reference resolves against the context and
+// forwards).
+class FXCommandParamSource {
+public:
+    virtual zk_uint32 GetCommandId(const FXEffectInstance* context) const = 0;
+    virtual FXParamList* GetCommandParams(const FXEffectInstance* context) const = 0;
+    virtual zk_int32 GetCommandExtraParams(const FXEffectInstance* context) const = 0;
+
+protected:
+    ~FXCommandParamSource() = default;
+};
+
+// The value of an effect parameter (family FXEffectParam) or action parameter (FXActionParam)
+// object for the context; empty (id 0) for null, another family or an object that cannot say.
+FXCommandValue ReadEffectParam(const FXParam* param, const FXEffectInstance* context);
+FXCommandValue ReadActionParam(const FXParam* param, const FXEffectInstance* context);
+// The same for entry index of params.
+FXCommandValue ReadEffectParamAt(const FXParamList* params, zk_int32 index, const FXEffectInstance* context);
+FXCommandValue ReadActionParamAt(const FXParamList* params, zk_int32 index, const FXEffectInstance* context);
+
+// Scalar reads for the context (GetValue); 0 when the entry is absent or of another family.
+zk_int32 ReadIntParam(const FXParamList* params, zk_int32 index, const FXEffectInstance* context);
+zk_float32 ReadFloatParam(const FXParamList* params, zk_int32 index, const FXEffectInstance* context);
+FXTick ReadTickParam(const FXParamList* params, zk_int32 index, const FXEffectInstance* context);
+
+}  // namespace FFX

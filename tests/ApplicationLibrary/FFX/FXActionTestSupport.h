@@ -1,0 +1,103 @@
+// What the action handler tests share: effect and action parameters that name what they are
+// given and parameter lists built from objects the test keeps.
+#pragma once
+
+#include <deque>
+#include <initializer_list>
+#include <memory>
+#include <vector>
+
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXActionParamAccess.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXIntArrayParams.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamValueTypes.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXSequenceParams.h"
+#include "tests/ApplicationLibrary/FFX/FXTestSupport.h"
+
+namespace FXActionTestSupport {
+
+// An effect (Family FXEffectParam) or action (FXActionParam) parameter with a fixed id, list and
+// second word; refSource makes it report itself as a reference.
+template <class Family>
+class CommandParam final : public Family, public FFX::FXCommandParamSource {
+public:
+    CommandParam(zk_uint32 id, FFX::FXParamList* list, zk_int32 extra, zk_uint16 refSource)
+        : m_id(id), m_list(list), m_extra(extra), m_refSource(refSource) {}
+    FFX::FXParam* Instantiate(const FFX::FXEffectInstance*, ZKKR::ZKAllocator*, zk_uint8) const override {
+        return nullptr;
+    }
+    FFX::FXParam* Resolve(const FFX::FXEffectInstance*) const override { return const_cast<CommandParam*>(this); }
+    bool CopyTo(FFX::FXParam*, ZKKR::ZKAllocator*) const override { return false; }
+    zk_uint16 GetRefSource() const override { return m_refSource; }
+    zk_uint32 GetCommandId(const FFX::FXEffectInstance*) const override { return m_id; }
+    FFX::FXParamList* GetCommandParams(const FFX::FXEffectInstance*) const override { return m_list; }
+    zk_int32 GetCommandExtraParams(const FFX::FXEffectInstance*) const override { return m_extra; }
+
+private:
+    zk_uint32 m_id;
+    FFX::FXParamList* m_list;
+    zk_int32 m_extra;
+    zk_uint16 m_refSource;
+};
+using EffectParam = CommandParam<FFX::FXEffectParam>;
+using ActionParam = CommandParam<FFX::FXActionParam>;
+
+// Keeps every parameter and list a test makes, and frees the lists' records; destroy it before
+// the environment stops.
+class ParamStore {
+public:
+    ~ParamStore() {
+        for (auto& list : m_lists) list->preparedData = nullptr;
+    }
+    FFX::FXParam* Effect(zk_uint32 id, FFX::FXParamList* list = nullptr, zk_int32 extra = 0, zk_uint16 ref = 0) {
+        return &m_effects.emplace_back(id, list, extra, ref);
+    }
+    FFX::FXParam* Action(zk_uint32 id, FFX::FXParamList* list = nullptr, zk_uint16 ref = 0) {
+        return &m_actions.emplace_back(id, list, 0, ref);
+    }
+    FFX::FXParam* Int(zk_int32 v) { return Keep(std::make_unique<FFX::FXIntParamReal>(v)); }
+    FFX::FXParam* Float(zk_float32 v) { return Keep(std::make_unique<FFX::FXFloatParamReal>(v)); }
+    FFX::FXParam* Tick(zk_float32 v) { return Keep(std::make_unique<FFX::FXTickParamReal>(v)); }
+    FFX::FXParam* FloatRef() { return Keep(std::make_unique<FFX::FXFloatParamRef>(1, 0)); }
+    FFX::FXParam* Weights(std::initializer_list<zk_int32> values) {
+        auto array = std::make_unique<FFX::FXIntArrayParamReal>();
+        EXPECT_TRUE(array->SetCount(static_cast<zk_int32>(values.size())));
+        zk_int32 i = 0;
+        for (zk_int32 v : values) array->SetAt(nullptr, i++, &v);
+        return Keep(std::move(array));
+    }
+    // A step sequence of (tick, value) keys of the kind S.
+    template <class S, class V>
+    FFX::FXParam* Sequence(std::initializer_list<std::pair<zk_float32, V>> keys) {
+        auto s = std::make_unique<S>();
+        EXPECT_TRUE(s->SetKeyCount(static_cast<zk_int32>(keys.size()), nullptr));
+        zk_int32 i = 0;
+        for (const auto& key : keys) s->SetKey(i++, key.first, key.second);
+        return Keep(std::move(s));
+    }
+    // A list holding the parameters (null entries allowed).
+    FFX::FXParamList* List(std::initializer_list<FFX::FXParam*> entries) {
+        auto& list = m_lists.emplace_back(std::make_unique<FFX::FXParamList>());
+        EXPECT_TRUE(list->Reserve(static_cast<zk_int32>(entries.size())));
+        zk_int32 i = 0;
+        for (FFX::FXParam* p : entries) list->items[i++] = p;
+        return list.get();
+    }
+    FFX::FXParamList* List(const std::vector<FFX::FXParam*>& entries) {
+        auto& list = m_lists.emplace_back(std::make_unique<FFX::FXParamList>());
+        EXPECT_TRUE(list->Reserve(static_cast<zk_int32>(entries.size())));
+        for (zk_size_t i = 0; i < entries.size(); ++i) list->items[i] = entries[i];
+        return list.get();
+    }
+
+private:
+    FFX::FXParam* Keep(std::unique_ptr<FFX::FXParam> p) {
+        m_scalars.push_back(std::move(p));
+        return m_scalars.back().get();
+    }
+    std::deque<EffectParam> m_effects;
+    std::deque<ActionParam> m_actions;
+    std::vector<std::unique_ptr<FFX::FXParam>> m_scalars;
+    std::vector<std::unique_ptr<FFX::FXParamList>> m_lists;
+};
+
+}  // namespace FXActionTestSupport
