@@ -1,5 +1,6 @@
 // What the action handler tests share: effect and action parameters that name what they are
-// given and parameter lists built from objects the test keeps.
+// given, parameter lists built from objects the test keeps, and the calling thread's generator
+// set so that its next draw is a chosen value.
 #pragma once
 
 #include <deque>
@@ -8,9 +9,11 @@
 #include <vector>
 
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXActionParamAccess.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXThreadRandom.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXIntArrayParams.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamValueTypes.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXSequenceParams.h"
+#include "ClassLibrary/Core/Util/XorShiftRandom.h"
 #include "tests/ApplicationLibrary/FFX/FXTestSupport.h"
 
 namespace FXActionTestSupport {
@@ -99,5 +102,20 @@ private:
     std::vector<std::unique_ptr<FFX::FXParam>> m_scalars;
     std::vector<std::unique_ptr<FFX::FXParamList>> m_lists;
 };
+
+// Sets the calling thread's generator so that its next GetFloat answers the draw made of word
+// (0x80000000: 0.5; 0xFFFFFFFF: 1.0; 0: 0.0): with x and w zero the next word is t ^ (t >> 8) of
+// t = x ^ (x << 11), which both invert bit by bit.
+inline void SetNextDrawWord(zk_uint32 word) {
+    zk_uint32 t = word;
+    for (int i = 0; i < 4; ++i) t = word ^ (t >> 8);
+    zk_uint32 x = t;
+    for (int i = 0; i < 3; ++i) x = t ^ (x << 11);
+    XorShiftRandom* random = FFX::GetThreadRandom();
+    random->state.x = x;
+    random->state.y = 0;
+    random->state.z = 0;
+    random->state.w = 0;
+}
 
 }  // namespace FXActionTestSupport

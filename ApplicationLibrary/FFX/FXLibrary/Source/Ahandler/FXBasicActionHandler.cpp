@@ -1,15 +1,19 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXBasicActionHandler.h"
 
 #include <array>
+#include <cmath>
 #include <utility>
 
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXActionParamAccess.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXActionPlaceholdersStandIn.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXBasicActions.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXThreadRandom.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEffectInstance.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXManager.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXIntArrayParams.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXSequenceParams.h"
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
+#include "ClassLibrary/Core/Util/XorShiftRandom.h"
 
 namespace FFX {
 
@@ -31,11 +35,59 @@ template <std::size_t... I>
 constexpr Table MakeTable(std::index_sequence<I...>) {
     Table t{(IsEmptyId(I) ? nullptr : &PlaceholderAction<static_cast<zk_uint32>(I)>)...};
     for (zk_uint32 id : {17u, 67u, 68u, 115u}) t[id] = &FXBasicActions::NoOperation;
+    t[48] = &FXBasicActions::DeleteDescendants;
+    t[52] = &FXBasicActions::RunWithEffect;
+    t[54] = &FXBasicActions::RunLifeLimited;
+    t[56] = &FXBasicActions::RunCountLimited;
+    t[58] = &FXBasicActions::CreateRandomEffect8;
+    t[79] = &FXBasicActions::CreateOneChild;
+    t[87] = &FXBasicActions::CreateEffectList16;
+    t[92] = &FXBasicActions::CreateEffectList32;
+    t[93] = &FXBasicActions::CreateRandomEffect32;
+    t[94] = &FXBasicActions::CreateRandomEffect16;
+    t[95] = &FXBasicActions::CreateEffectList64;
+    t[96] = &FXBasicActions::CreateRandomEffect64;
+    t[98] = &FXBasicActions::FollowUpNewChildren;
+    t[99] = &FXBasicActions::DeleteOwnChildren;
+    t[103] = &FXBasicActions::RunSelected;
+    t[110] = &FXBasicActions::ReadParamList;
+    t[111] = &FXBasicActions::RunLifeLimitedBySequences;
+    t[114] = &FXBasicActions::RunCountLimited;
     return t;
 }
 
 constinit Table table = MakeTable(std::make_index_sequence<kBasicActionCount>{});
 FXFallbackActionFunc fallback = nullptr;
+
+constexpr zk_int32 kMaxRandomCandidates = 64;
+constexpr zk_float64 kDrawEpsilon = 1.1920928955078125e-7;
+
+// The weighted choice of both random choosers: candidate i is parameter i + 1, its weight element
+// i of the integer array parameter 0. Weights past the array read 0; the action chooser also
+// drops candidates past it. Falls back to the last candidate.
+zk_int32 ChooseWeighted(FXParamList* params, FXEffectInstance* instance, zk_int32 count, bool actions) {
+    const FXIntArrayParam* weights = GetActionParam<FXIntArrayParam>(params, 0);
+    const zk_int32 weightCount = weights != nullptr ? weights->GetCount(instance) : 0;
+    zk_int32 weight[kMaxRandomCandidates] = {};
+    bool valid[kMaxRandomCandidates] = {};
+    zk_int64 total = 0;
+    for (zk_int32 i = 0; i < count; ++i) {
+        const FXCommandValue candidate = actions ? ReadActionParamAt(params, i + 1, instance)
+                                                 : ReadEffectParamAt(params, i + 1, instance);
+        valid[i] = candidate.id != 0 && (!actions || i < weightCount);
+        weight[i] = i < weightCount ? weights->GetAt(instance, i) : 0;
+        if (valid[i]) total += weight[i];
+    }
+    const zk_float32 u = GetThreadRandom()->GetFloat();
+    zk_int64 r = static_cast<zk_int64>(std::trunc(static_cast<zk_float64>(u) * static_cast<zk_float64>(total) -
+                                                  kDrawEpsilon));
+    for (zk_int32 i = 0; i < count; ++i) {
+        if (!valid[i]) continue;
+        if (r < weight[i] && weight[i] > 0) return i;
+        r -= weight[i];
+    }
+    return count - 1;
+}
 
 }  // namespace FXBasicActionHandlerDetail
 
@@ -75,6 +127,39 @@ FXEffectInstance* FXBasicActionHandler::CreateChild(FXEffectInstance* parent, zk
     if (key == 0 || GetManager() == nullptr) return nullptr;
     return GetManager()->CreateInstance(static_cast<zk_int32>(key), params, nullptr, static_cast<zk_uint32>(extra),
                                         parent, false, 0, 0, true, true, true, nullptr, nullptr);
+}
+
+FXEffectInstance* FXBasicActionHandler::CreateRandomEffect(FXBasicActionHandler* self, FXEffectInstance* instance,
+                                                           FXParamList* params, zk_int32 count) {
+    if (count > FXBasicActionHandlerDetail::kMaxRandomCandidates)
+        ZKKR::Panic("FXBasicActionHandler", 3343, "ランダム発生の候補は多すぎる");
+    if (count <= 0) return nullptr;
+    const zk_int32 i = FXBasicActionHandlerDetail::ChooseWeighted(params, instance, count, false);
+    const FXCommandValue chosen = ReadEffectParamAt(params, i + 1, instance);
+    return self->CreateChild(instance, chosen.id, chosen.params, chosen.extra);
+}
+
+zk_int32 FXBasicActionHandler::ExecuteRandomAction(FXBasicActionHandler* self, FXEffectInstance* instance,
+                                                   FXParamList* params, zk_int32 count) {
+    if (count > FXBasicActionHandlerDetail::kMaxRandomCandidates)
+        ZKKR::Panic("FXBasicActionHandler", 3423, "ランダムアクションの候補は多すぎる");
+    if (count <= 0) return 0;
+    const zk_int32 i = FXBasicActionHandlerDetail::ChooseWeighted(params, instance, count, true);
+    const FXCommandValue chosen = ReadActionParamAt(params, i + 1, instance);
+    if (chosen.id == 0) return 0;
+    if (self->HandleAction(&chosen.id, instance, chosen.params)) return 1;
+    if (self->GetManager() != nullptr) self->GetManager()->DispatchAction(instance, chosen.id, chosen.params);
+    return 0;
+}
+
+void FXBasicActionHandler::CreateEffectList(FXBasicActionHandler* self, FXEffectInstance* instance,
+                                            FXParamList* params, zk_int32 last) {
+    for (zk_int32 i = 0; i <= last; ++i) {
+        const FXParam* entry = params != nullptr ? params->Get(i) : nullptr;
+        if (entry == nullptr) continue;
+        const FXCommandValue effect = ReadEffectParam(entry->Resolve(instance), instance);
+        if (effect.id != 0) self->CreateChild(instance, effect.id, effect.params, effect.extra);
+    }
 }
 
 void SetBasicActionHandler(zk_uint32 actionId, FXActionHandlerFunc fn) {

@@ -45,6 +45,19 @@ public:
     // The float sequence handlers read where a float-sequence slot holds another kind of parameter.
     FXFloatSequenceParam* GetStandByParam() const { return m_standBy; }
 
+    // Weighted choice among the effect parameters 1 ... count (weights: the integer array
+    // parameter 0) and the chosen one created as a child; null when it names no effect or the
+    // manager refuses it. More than 64 candidates panics.
+    static FXEffectInstance* CreateRandomEffect(FXBasicActionHandler* self, FXEffectInstance* instance,
+                                                FXParamList* params, zk_int32 count);
+    // Weighted choice among the action parameters 1 ... count, run through the table (1 when it took
+    // the action) or else through the manager's handlers (0); 0 when the choice names no action.
+    // More than 64 candidates panics.
+    static zk_int32 ExecuteRandomAction(FXBasicActionHandler* self, FXEffectInstance* instance, FXParamList* params,
+                                        zk_int32 count);
+    // Creates, as children, the effects of parameters 0 ... last that name one.
+    static void CreateEffectList(FXBasicActionHandler* self, FXEffectInstance* instance, FXParamList* params,
+                                 zk_int32 last);
     // The child the library's actions create from an effect key, its creation list and its second
     // word; null for key 0 or when the manager refuses it.
     FXEffectInstance* CreateChild(FXEffectInstance* parent, zk_uint32 key, FXParamList* params, zk_int32 extra);
