@@ -1,5 +1,6 @@
 #include "Title/Source/Game/Sfx/SfxStandIn.h"
 
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXBasicActionHandler.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXAdapterStandIn.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEffectInstance.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEntityStandIn.h"
@@ -54,6 +55,8 @@ void RaveloSfxSystem::Start(const SfxSystemStartRecord& record) {
     m_creationParams = new FFX::FXParamList();
     m_effectManager = new FFX::FXManager();
     m_effectManager->Initialize(m_effectAdapter, m_sfxHeap, 3, 1000, 10, 3);
+    m_basicActionHandler = new FFX::FXBasicActionHandler(m_effectManager, m_effectAdapter);
+    m_effectManager->AddActionHandler(m_basicActionHandler, -1);
 }
 
 void RaveloSfxSystem::Stop() {
@@ -65,6 +68,8 @@ void RaveloSfxSystem::StopEffectLibrary() {
     if (m_effectManager == nullptr) return;
     m_effectManager->DeleteAll();
     m_effectManager->Finalize();
+    delete m_basicActionHandler;
+    m_basicActionHandler = nullptr;
     delete m_effectManager;
     delete m_creationParams;
     delete m_effectAdapter;

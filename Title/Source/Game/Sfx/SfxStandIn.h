@@ -47,6 +47,7 @@ SfxSlotCtrlRecord& GetSfxSlotCtrlRecord(const SfxSlotCtrl* slots);
 namespace FFX {
 
 class FXAdapterStandIn;
+class FXBasicActionHandler;
 class FXEffectInstance;
 class FXManager;
 struct FXParamList;
@@ -91,7 +92,7 @@ struct SfxSystemStartRecord {
 
 // The effect system. It runs the effect library as the framework will: Start starts the
 // library's environment on the effect heap and initialises its manager (on a stand-in adapter
-// giving every effect id a one-state definition), BeginFrame closes the manager's update window,
+// giving every effect id a one-state definition) with the library's basic action handler, BeginFrame closes the manager's update window,
 // Frame runs its update, Stop deletes every effect, finalises the manager and shuts the
 // environment down. The rest still records.
 class RaveloSfxSystem : public GameStandIn {
@@ -178,6 +179,8 @@ private:
     ZKKR::ZKAllocator* m_sfxHeap;
     FFX::FXAdapterStandIn* m_effectAdapter = nullptr;
     FFX::FXManager* m_effectManager = nullptr;
+    // The library's own action handler, asked first for every action.
+    FFX::FXBasicActionHandler* m_basicActionHandler = nullptr;
     // The creation list every effect is made with (empty).
     FFX::FXParamList* m_creationParams = nullptr;
     SfxSystemStartRecord m_record{};

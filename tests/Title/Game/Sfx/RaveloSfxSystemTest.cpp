@@ -2,6 +2,9 @@
 
 #include <vector>
 
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXActionPlaceholdersStandIn.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXManager.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamList.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Fixtures/SharedBufferHeap.h"
 #include "Title/StandIns/SfxEffectTestSupport.h"
@@ -70,6 +73,18 @@ TEST(RaveloSfxSystem, EffectsDeletedButNotYetFreedDoNotCountTowardsTheKeptOnes) 
     for (FX4CG::FXCGSfxCtrl& handle : held) handle.DeleteAll();
     ASSERT_NE(effects.CreateSfxAtMatrix(nullptr, 9, at, 2, 4, 0), nullptr);
     EXPECT_FALSE(IsGone(&effects, oldestFree));
+    effects.Stop();
+}
+
+TEST(RaveloSfxSystem, TheEffectLibrarysBasicActionHandlerTakesTheEffectsActions) {
+    RaveloSfxSystem effects(ZKKR::GetDefaultHeap());
+    effects.Start(SfxSystemStartRecord{});
+    FFX::FXEffectInstance* effect = effects.CreateSfxAtMatrix(nullptr, 6, Matrix44::Identity(), 2, 4, 0);
+    ASSERT_NE(effect, nullptr);
+    FFX::ResetPlaceholderActionCounts();
+    FFX::FXParamList none;
+    effects.GetEffectManager()->DispatchAction(effect, 3, &none);
+    EXPECT_EQ(FFX::GetPlaceholderActionCount(3), 1u);
     effects.Stop();
 }
 
