@@ -1,8 +1,8 @@
-// Stand-in for: effect action handlers (child patterns, spawn, particle assembly, entity,
-// control, placement, variable and framework actions)
-// The entries of the basic action table whose handlers are not built yet. Each takes its action
-// and only counts it, so the table answers as it will and tests can see which entry ran. Delete
-// when those handlers land. The counts may be bumped from any thread.
+// Stand-in for: effect action handlers
+// The entries of the basic action table whose handlers are not built yet (child patterns, spawn,
+// particle assembly, entity, control, placement, variable and framework actions). Each takes its
+// action and only counts it, so the table answers as it will and tests can see which entry ran.
+// Delete when those handlers land. The counts may be bumped from any thread.
 #pragma once
 
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXBasicActionHandler.h"
