@@ -90,7 +90,7 @@ private:
 TEST_F(FXActionDispatch, TheTableTakesEveryIdWithAnEntryAndNothingElse) {
     FFX::FXEffectInstance* instance = CreateRoot(1);
     ASSERT_NE(instance, nullptr);
-    const zk_uint32 empty[] = {0, 2, 19, 37, 38, 39, 42, 44, 47, 50, 53, 57, 60, 62, 64, 65, 72,
+    const zk_uint32 empty[] = {0,  2,  19, 37, 38, 39, 42, 44, 47, 50,  53,  57,  60,  62,  64,  65, 72,
                                73, 74, 76, 77, 78, 89, 90, 91, 97, 119, 120, 121, 122, 123, 124, 125};
     zk_int32 entries = 0;
     for (zk_uint32 id = 0; id < FFX::kBasicActionCount; ++id) {
@@ -109,7 +109,8 @@ TEST_F(FXActionDispatch, TheTableTakesEveryIdWithAnEntryAndNothingElse) {
         EXPECT_TRUE(basic->HandleAction(&id, instance, &emptyParams)) << id;
         EXPECT_EQ(FFX::GetPlaceholderActionCount(id), 0u) << id;
     }
-    for (zk_uint32 id : {0u, 19u, 125u, 126u, 4000u}) EXPECT_FALSE(basic->HandleAction(&id, instance, &emptyParams)) << id;
+    for (zk_uint32 id : {0u, 19u, 125u, 126u, 4000u})
+        EXPECT_FALSE(basic->HandleAction(&id, instance, &emptyParams)) << id;
     // Through the manager, ids the table leaves empty reach the next handler, others do not.
     recorder->offered.clear();
     manager->DispatchAction(instance, 67, &emptyParams);
@@ -174,9 +175,9 @@ TEST_F(FXActionDispatch, TheBasicPreprocessorIsCurrentAtStartAndClassifiesIds) {
         bool entity;
         bool spawn;
     };
-    const Case cases[] = {{3, true, false},  {24, true, false},   {25, false, false}, {60, true, false},
+    const Case cases[] = {{3, true, false},   {24, true, false},   {25, false, false}, {60, true, false},
                           {108, true, false}, {119, false, false}, {120, true, true},  {200, true, true},
-                          {1, false, true},  {19, false, true},   {110, false, true}, {111, false, false},
+                          {1, false, true},   {19, false, true},   {110, false, true}, {111, false, false},
                           {113, false, true}, {0, false, false}};
     for (const Case& c : cases) {
         EXPECT_EQ(preprocessor.IsEntityAction(c.id), c.entity) << c.id;
@@ -204,9 +205,8 @@ TEST_F(FXActionDispatch, CandidateListsGetTheirLastIndexThatCanYield) {
         bool reference;
         zk_uint32 expected;
     };
-    const Case cases[] = {{14, 8, 0, false, 0},   {14, 8, 7, false, 7},   {16, 8, -1, false, 0},
-                          {87, 16, 9, false, 9},  {92, 32, 31, false, 31}, {95, 64, 40, true, 40},
-                          {14, 3, 2, false, 2}};
+    const Case cases[] = {{14, 8, 0, false, 0},    {14, 8, 7, false, 7},   {16, 8, -1, false, 0}, {87, 16, 9, false, 9},
+                          {92, 32, 31, false, 31}, {95, 64, 40, true, 40}, {14, 3, 2, false, 2}};
     for (const Case& c : cases) {
         void* record = preprocessor.CreateActionData(allocator, c.action, list(c.count, c.yielding, c.reference));
         ASSERT_NE(record, nullptr) << c.action;
@@ -228,10 +228,10 @@ TEST_F(FXActionDispatch, CandidateListsGetTheirLastIndexThatCanYield) {
 TEST_F(FXActionDispatch, AFixedOffsetBecomesALocalOffsetRecord) {
     FFX::FXEnvironmentAllocator* allocator = FFX::GetParameterAllocator();
     const auto offset = [this](std::vector<FFX::FXParam*> six) { return store->List(six); };
-    void* record = preprocessor.CreateActionData(
-        allocator, 35,
-        offset({store->Float(1.0f), store->Float(2.0f), store->Float(3.0f), store->Float(30.0f), store->Float(45.0f),
-                store->Float(60.0f)}));
+    void* record =
+        preprocessor.CreateActionData(allocator, 35,
+                                      offset({store->Float(1.0f), store->Float(2.0f), store->Float(3.0f),
+                                              store->Float(30.0f), store->Float(45.0f), store->Float(60.0f)}));
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(record) % 16, 0u);
     const auto* local = static_cast<FFX::FXActionLocalOffset*>(record);
@@ -307,9 +307,9 @@ TEST_F(FXActionDispatch, EffectDataWaitsForTheSwitchAndFollowsTheKey) {
         }
         if (key == 2020) {
             const auto* r = static_cast<FFX::FXEffectData3*>(record);
-            EXPECT_EQ(r->flagA, 1);   // parameter 1: 0.25
-            EXPECT_EQ(r->value, 1);   // parameter 5: 1.25, truncated
-            EXPECT_EQ(r->flagB, 1);   // parameter 7: 42
+            EXPECT_EQ(r->flagA, 1);  // parameter 1: 0.25
+            EXPECT_EQ(r->value, 1);  // parameter 5: 1.25, truncated
+            EXPECT_EQ(r->flagB, 1);  // parameter 7: 42
         }
         const zk_size_t size = kind == 2   ? sizeof(FFX::FXEffectData2)
                                : kind == 3 ? sizeof(FFX::FXEffectData3)
@@ -330,12 +330,14 @@ TEST_F(FXActionDispatch, QueryEffectTypeAnswersForTheFrameworkRange) {
         bool handled;
         bool result;
     };
-    const Case cases[] = {{2150, &emptyParams, true, false}, {2200, &emptyParams, false, true},
-                          {2101, negative, true, true},      {2101, &emptyParams, true, false},
+    const Case cases[] = {{2150, &emptyParams, true, false},
+                          {2200, &emptyParams, false, true},
+                          {2101, negative, true, true},
+                          {2101, &emptyParams, true, false},
                           {2117, negative, true, false}};
     for (const Case& c : cases) {
-        FFX::FXEffectInstance* instance =
-            manager->CreateInstance(c.key, c.params, nullptr, 0, nullptr, false, 0, 0, false, false, false, nullptr, nullptr);
+        FFX::FXEffectInstance* instance = manager->CreateInstance(c.key, c.params, nullptr, 0, nullptr, false, 0, 0,
+                                                                  false, false, false, nullptr, nullptr);
         ASSERT_NE(instance, nullptr) << c.key;
         bool handled = !c.handled;
         bool result = !c.result;

@@ -121,20 +121,20 @@ TEST_F(FXChainActions, TheWeightedDrawWalksTheValidCandidates) {
         zk_int32 expectedKey;  // 0: nothing created
     };
     const Case cases[] = {
-        {0x80000000u, {3, 0, 7}, {1, 2, 3}, 3},   // u 0.5: r 4 passes 3, skips 0, stops in 7
-        {0x80000000u, {0, 5, 5}, {1, 2, 3}, 2},   // r 4 stops in the first 5
-        {0xFFFFFFFFu, {1, 1}, {1, 2}, 2},          // u 1: r = total - 1
-        {0u, {1, 1}, {1, 2}, 1},                   // u 0: r 0
-        {0x80000000u, {4, 4}, {0, 2}, 2},          // key 0 is no candidate: its weight does not count
-        {0x80000000u, {0, 0, 0}, {1, 2, 3}, 3},   // all weights 0: the last candidate
-        {0x80000000u, {0, 0, 0}, {1, 2, 0}, 0},   // ... which names nothing: nothing is made
-        {0xFFFFFFFFu, {2}, {1, 2, 3}, 1},          // weights past the array read 0
+        {0x80000000u, {3, 0, 7}, {1, 2, 3}, 3},  // u 0.5: r 4 passes 3, skips 0, stops in 7
+        {0x80000000u, {0, 5, 5}, {1, 2, 3}, 2},  // r 4 stops in the first 5
+        {0xFFFFFFFFu, {1, 1}, {1, 2}, 2},        // u 1: r = total - 1
+        {0u, {1, 1}, {1, 2}, 1},                 // u 0: r 0
+        {0x80000000u, {4, 4}, {0, 2}, 2},        // key 0 is no candidate: its weight does not count
+        {0x80000000u, {0, 0, 0}, {1, 2, 3}, 3},  // all weights 0: the last candidate
+        {0x80000000u, {0, 0, 0}, {1, 2, 0}, 0},  // ... which names nothing: nothing is made
+        {0xFFFFFFFFu, {2}, {1, 2, 3}, 1},        // weights past the array read 0
     };
     for (const Case& c : cases) {
         FFX::FXParamList* params = RandomEffects(c.weights, c.keys);
         SetNextDrawWord(c.word);
-        FXEffectInstance* made = FFX::FXBasicActionHandler::CreateRandomEffect(
-            basic.get(), root, params, static_cast<zk_int32>(c.keys.size()));
+        FXEffectInstance* made = FFX::FXBasicActionHandler::CreateRandomEffect(basic.get(), root, params,
+                                                                               static_cast<zk_int32>(c.keys.size()));
         if (c.expectedKey == 0) {
             EXPECT_EQ(made, nullptr);
             continue;
@@ -158,7 +158,11 @@ TEST_F(FXChainActions, TheRandomActionRunsThroughTheTableOrTheManager) {
     EXPECT_EQ(FFX::FXBasicActionHandler::ExecuteRandomAction(basic.get(), root, params, 1), 0);
     ASSERT_EQ(recorder->offered.size(), 1u);
     EXPECT_EQ(recorder->offered[0].first, 19u);
-    // A choice naming nothing runs nothing.
+    // Without a weight array, or when the choice names nothing, nothing runs.
+    EXPECT_EQ(FFX::FXBasicActionHandler::ExecuteRandomAction(basic.get(), root, store->List({store->Action(3)}), 1), 0);
+    EXPECT_EQ(FFX::FXBasicActionHandler::CreateRandomEffect(basic.get(), root, store->List({store->Effect(1)}), 1),
+              nullptr);
+    EXPECT_EQ(FFX::GetPlaceholderActionCount(3), 0u);
     params = store->List({store->Weights({1}), store->Action(0)});
     EXPECT_EQ(FFX::FXBasicActionHandler::ExecuteRandomAction(basic.get(), root, params, 1), 0);
     EXPECT_EQ(recorder->offered.size(), 1u);
@@ -234,9 +238,9 @@ TEST_F(FXChainActions, TheLifeLimitedRunComputesItsRunRecord) {
         zk_int32 base;
     };
     const Case cases[] = {
-        {params(0, 0.5f, 4.0f, 1.0f, 3, 0.5f), 3, 8.0f, 4},      // v 9, then M 3
-        {params(2, 1.0f, 3.0f, 2.5f, 0, 0.5f), 5, 1.5f, 3},      // L n 6, v 5
-        {params(0, 0.0f, 4.0f, 1.0f, 0, 1.0f), -1, 240.0f, 4},   // no span: 60 n
+        {params(0, 0.5f, 4.0f, 1.0f, 3, 0.5f), 3, 8.0f, 4},     // v 9, then M 3
+        {params(2, 1.0f, 3.0f, 2.5f, 0, 0.5f), 5, 1.5f, 3},     // L n 6, v 5
+        {params(0, 0.0f, 4.0f, 1.0f, 0, 1.0f), -1, 240.0f, 4},  // no span: 60 n
     };
     for (const Case& c : cases) {
         seen.calls = 0;
@@ -258,14 +262,24 @@ TEST_F(FXChainActions, TheLifeLimitedRunComputesItsRunRecord) {
     EXPECT_EQ(seen.record.limit, -4);
     EXPECT_EQ(seen.record.rate, -1.0f);
     EXPECT_EQ(seen.record.base, -1);
-    // No action: nothing runs. A float-sequence slot holding another kind reads the stand-by 0.
-    seen.calls = 0;
-    EXPECT_TRUE(Run(54, root, store->List({store->Action(0)})));
-    EXPECT_EQ(seen.calls, 0);
-    EXPECT_TRUE(Run(54, root, store->List({store->Action(kTestAction), store->Int(0), store->Tick(0.0f),
-                                           store->Int(7)})));
+    // A float-sequence slot holding another kind reads the stand-by 0.
+    FFX::FXParamList* noSequence = store->List({store->Action(kTestAction), store->Int(0), store->Tick(0.0f),
+                                                store->Int(7), store->Tick(0.0f), store->Tick(0.5f), store->Int(0)});
+    EXPECT_TRUE(Run(54, root, noSequence));
     EXPECT_EQ(seen.record.base, 0);
     EXPECT_EQ(seen.record.rate, 0.0f);
+    // No action, a short list or a slot of another kind: nothing runs.
+    seen.calls = 0;
+    FFX::FXParam* n = store->Sequence<FFX::FXFloatSequenceParamReal, zk_float32>({{0.0f, 2.0f}});
+    EXPECT_TRUE(Run(54, root,
+                    store->List({store->Action(0), store->Int(0), store->Tick(0.0f), n, store->Tick(0.0f),
+                                 store->Tick(0.5f), store->Int(0)})));
+    EXPECT_TRUE(Run(54, root, store->List({store->Action(kTestAction), store->Int(0), store->Tick(0.0f), n})));
+    EXPECT_TRUE(Run(54, root,
+                    store->List({store->Action(kTestAction), store->Int(0), store->Float(0.0f), n, store->Tick(0.0f),
+                                 store->Tick(0.5f), store->Int(0)})));
+    EXPECT_TRUE(Run(111, root, store->List({store->Action(kTestAction), store->Int(0)})));
+    EXPECT_EQ(seen.calls, 0);
 }
 
 TEST_F(FXChainActions, TheSequenceFormReadsItsLargestAndSmallestKeys) {
@@ -291,6 +305,8 @@ TEST_F(FXChainActions, GatedActionsRunOnlyWhileTheRootChains) {
     EXPECT_EQ(seen.run, effect);
     EXPECT_TRUE(Run(98, root, followUp));
     EXPECT_EQ(seen.run, effect);
+    EXPECT_TRUE(Run(56, root, store->List({store->Action(kTestAction), store->Int(9)})));
+    EXPECT_EQ(seen.calls, 2);
     for (zk_uint32 id : {56u, 114u}) {
         seen.record = FFX::FXRunRecord{0, 9.0f, 0};
         EXPECT_TRUE(Run(id, root, counted));

@@ -72,15 +72,15 @@ zk_int32 ChooseWeighted(FXParamList* params, FXEffectInstance* instance, zk_int3
     bool valid[kMaxRandomCandidates] = {};
     zk_int64 total = 0;
     for (zk_int32 i = 0; i < count; ++i) {
-        const FXCommandValue candidate = actions ? ReadActionParamAt(params, i + 1, instance)
-                                                 : ReadEffectParamAt(params, i + 1, instance);
+        const FXCommandValue candidate =
+            actions ? ReadActionParamAt(params, i + 1, instance) : ReadEffectParamAt(params, i + 1, instance);
         valid[i] = candidate.id != 0 && (!actions || i < weightCount);
         weight[i] = i < weightCount ? weights->GetAt(instance, i) : 0;
         if (valid[i]) total += weight[i];
     }
     const zk_float32 u = GetThreadRandom()->GetFloat();
-    zk_int64 r = static_cast<zk_int64>(std::trunc(static_cast<zk_float64>(u) * static_cast<zk_float64>(total) -
-                                                  kDrawEpsilon));
+    zk_int64 r =
+        static_cast<zk_int64>(std::trunc(static_cast<zk_float64>(u) * static_cast<zk_float64>(total) - kDrawEpsilon));
     for (zk_int32 i = 0; i < count; ++i) {
         if (!valid[i]) continue;
         if (r < weight[i] && weight[i] > 0) return i;
@@ -91,8 +91,7 @@ zk_int32 ChooseWeighted(FXParamList* params, FXEffectInstance* instance, zk_int3
 
 }  // namespace FXBasicActionHandlerDetail
 
-FXBasicActionHandler::FXBasicActionHandler(FXManager* manager, FXAdapter* adapter)
-    : FXActionHandler(manager, adapter) {
+FXBasicActionHandler::FXBasicActionHandler(FXManager* manager, FXAdapter* adapter) : FXActionHandler(manager, adapter) {
     auto* standBy = new FXFloatSequenceParamReal();
     if (standBy != nullptr && standBy->SetKeyCount(1, manager != nullptr ? manager->GetAllocator() : nullptr))
         standBy->SetKey(0, 0.0f, 0.0f);
@@ -133,7 +132,8 @@ FXEffectInstance* FXBasicActionHandler::CreateRandomEffect(FXBasicActionHandler*
                                                            FXParamList* params, zk_int32 count) {
     if (count > FXBasicActionHandlerDetail::kMaxRandomCandidates)
         ZKKR::Panic("FXBasicActionHandler", 3343, "ランダム発生の候補は多すぎる");
-    if (count <= 0) return nullptr;
+    // Without its weight array the action chooses nothing.
+    if (count <= 0 || GetActionParam<FXIntArrayParam>(params, 0) == nullptr) return nullptr;
     const zk_int32 i = FXBasicActionHandlerDetail::ChooseWeighted(params, instance, count, false);
     const FXCommandValue chosen = ReadEffectParamAt(params, i + 1, instance);
     return self->CreateChild(instance, chosen.id, chosen.params, chosen.extra);
@@ -143,7 +143,7 @@ zk_int32 FXBasicActionHandler::ExecuteRandomAction(FXBasicActionHandler* self, F
                                                    FXParamList* params, zk_int32 count) {
     if (count > FXBasicActionHandlerDetail::kMaxRandomCandidates)
         ZKKR::Panic("FXBasicActionHandler", 3423, "ランダムアクションの候補は多すぎる");
-    if (count <= 0) return 0;
+    if (count <= 0 || GetActionParam<FXIntArrayParam>(params, 0) == nullptr) return 0;
     const zk_int32 i = FXBasicActionHandlerDetail::ChooseWeighted(params, instance, count, true);
     const FXCommandValue chosen = ReadActionParamAt(params, i + 1, instance);
     if (chosen.id == 0) return 0;
@@ -152,8 +152,8 @@ zk_int32 FXBasicActionHandler::ExecuteRandomAction(FXBasicActionHandler* self, F
     return 0;
 }
 
-void FXBasicActionHandler::CreateEffectList(FXBasicActionHandler* self, FXEffectInstance* instance,
-                                            FXParamList* params, zk_int32 last) {
+void FXBasicActionHandler::CreateEffectList(FXBasicActionHandler* self, FXEffectInstance* instance, FXParamList* params,
+                                            zk_int32 last) {
     for (zk_int32 i = 0; i <= last; ++i) {
         const FXParam* entry = params != nullptr ? params->Get(i) : nullptr;
         if (entry == nullptr) continue;

@@ -15,8 +15,8 @@ class FXFloatSequenceParam;
 // A handler function: self, the instance running the action, the action's parameter list and the
 // run argument (null from the table dispatch; whatever the calling action passes through
 // ExecuteAction). The table dispatch never reads the result.
-using FXActionHandlerFunc = zk_int32 (*)(FXBasicActionHandler* self, FXEffectInstance* instance,
-                                         FXParamList* params, void* run);
+using FXActionHandlerFunc = zk_int32 (*)(FXBasicActionHandler* self, FXEffectInstance* instance, FXParamList* params,
+                                         void* run);
 // The fallback hook: takes ids the table leaves empty when ExecuteAction runs them.
 using FXFallbackActionFunc = bool (*)(FXBasicActionHandler* self, zk_uint32 actionId, FXEffectInstance* instance,
                                       FXParamList* params, void* run);

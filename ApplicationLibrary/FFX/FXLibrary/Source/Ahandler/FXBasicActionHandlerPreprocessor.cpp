@@ -85,9 +85,9 @@ void* MakeLocalOffset(FXEnvironmentAllocator* allocator, const FXParamList* para
     const bool moved = f[0] != 0.0f || f[1] != 0.0f || f[2] != 0.0f;
     const bool turned = f[3] != 0.0f || f[4] != 0.0f || f[5] != 0.0f;
     record->SetTranslation(Vector4{-f[0], f[1], f[2], 0.0f}, moved ? 1 : 0);
-    record->SetRotation(Quaternion::FromEuler(-f[3] * kDegreesToRadians, f[4] * kDegreesToRadians,
-                                              f[5] * kDegreesToRadians),
-                        turned ? 1 : 0);
+    record->SetRotation(
+        Quaternion::FromEuler(-f[3] * kDegreesToRadians, f[4] * kDegreesToRadians, f[5] * kDegreesToRadians),
+        turned ? 1 : 0);
     return record;
 }
 
@@ -195,8 +195,7 @@ bool FXBasicActionHandlerPreprocessor::IsSpawnAction(zk_uint32 actionId) {
 
 void FXBasicActionHandlerPreprocessor::QueryEffectType(FXEffectInstance* instance, bool* handled, bool* result) {
     namespace D = FXBasicActionHandlerPreprocessorDetail;
-    const zk_int32 k =
-        instance != nullptr && instance->definition != nullptr ? instance->definition->GetKey() : 0;
+    const zk_int32 k = instance != nullptr && instance->definition != nullptr ? instance->definition->GetKey() : 0;
     bool isHandled = false;
     bool answer = true;
     if (k >= 2000 && k <= 2199) {

@@ -1,7 +1,5 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXBasicActions.h"
 
-#include <cmath>
-
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXActionParamAccess.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXActionRecords.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEffectInstance.h"
@@ -38,19 +36,13 @@ zk_float32 FloatSequenceMax(FXBasicActionHandler* self, const FXParamList* param
     return sequence != nullptr ? sequence->GetMaxValue(instance) : 0.0f;
 }
 
-template <class Sequence>
-typename Sequence::Value MaxOf(const FXParamList* params, zk_int32 index, const FXEffectInstance* instance) {
-    const Sequence* sequence = GetActionParam<Sequence>(params, index);
-    return sequence != nullptr ? sequence->GetMaxValue(instance) : typename Sequence::Value(0);
-}
-
 // The inputs of the life-limited chaining actions.
 struct LifeInputs {
-    zk_int32 repeat = 0;       // L
-    FXTick duration = 0.0f;    // T
-    zk_int32 count = 0;        // n
-    FXTick span = 0.0f;        // d
-    zk_int32 maxLife = 0;      // M
+    zk_int32 repeat = 0;     // L
+    FXTick duration = 0.0f;  // T
+    zk_int32 count = 0;      // n
+    FXTick span = 0.0f;      // d
+    zk_int32 maxLife = 0;    // M
 };
 
 zk_int32 RunWithLife(FXBasicActionHandler* self, FXEffectInstance* instance, const FXCommandValue& action,
@@ -67,8 +59,8 @@ zk_int32 RunWithLife(FXBasicActionHandler* self, FXEffectInstance* instance, con
         record.rate = rate;
         if (in.repeat > 0) record.limit = SaturateToInt(static_cast<zk_float64>(in.repeat) * n);
         if (in.duration > 0.0f) {
-            const zk_int32 v =
-                SaturateToInt(SaturateToInt(static_cast<zk_float64>(in.duration) * rate + 1.0) + static_cast<zk_float64>(n));
+            const zk_int32 whole = SaturateToInt(static_cast<zk_float64>(in.duration) * rate + 1.0);
+            const zk_int32 v = SaturateToInt(static_cast<zk_float64>(whole) + n);
             if (v < record.limit || record.limit == -1) record.limit = v;
         }
         if (in.maxLife > 0 && (in.maxLife < record.limit || record.limit == -1)) record.limit = in.maxLife;
@@ -93,32 +85,40 @@ zk_int32 RunWithEffect(FXBasicActionHandler* self, FXEffectInstance* instance, F
     return self->ExecuteAction(action.id, instance, action.params, effectParam) ? 1 : 0;
 }
 
+// A position the action needs that is missing or holds another kind of parameter runs nothing.
 zk_int32 RunLifeLimited(FXBasicActionHandler* self, FXEffectInstance* instance, FXParamList* params, void*) {
+    const FXIntParam* repeat = GetActionParam<FXIntParam>(params, 1);
+    const FXTickParam* duration = GetActionParam<FXTickParam>(params, 2);
+    const FXTickParam* end = GetActionParam<FXTickParam>(params, 5);
+    const FXIntParam* maxLife = GetActionParam<FXIntParam>(params, 6);
+    if (repeat == nullptr || duration == nullptr || end == nullptr || maxLife == nullptr) return 0;
     Detail::LifeInputs in;
-    in.repeat = ReadIntParam(params, 1, instance);
-    in.duration = ReadTickParam(params, 2, instance);
+    in.repeat = repeat->GetValue(instance);
+    in.duration = duration->GetValue(instance);
     in.count = SaturateToInt(Detail::FloatSequenceMax(self, params, 3, instance));
     (void)ReadTickParam(params, 4, instance);
-    const FXTick end = ReadTickParam(params, 5, instance);
-    in.maxLife = ReadIntParam(params, 6, instance);
-    const FXTick start = params != nullptr && params->count > 7 ? ReadTickParam(params, 7, instance) : 0.0f;
-    in.span = end - start;
-    const FXParam* entry = params != nullptr ? params->Get(0) : nullptr;
+    in.maxLife = maxLife->GetValue(instance);
+    // The start is optional: 0 for a list of seven.
+    in.span = end->GetValue(instance) - ReadTickParam(params, 7, instance);
+    const FXParam* entry = params->Get(0);
     const FXCommandValue action = ReadActionParam(entry != nullptr ? entry->Resolve(instance) : nullptr, instance);
     return Detail::RunWithLife(self, instance, action, in);
 }
 
-zk_int32 RunLifeLimitedBySequences(FXBasicActionHandler* self, FXEffectInstance* instance, FXParamList* params,
-                                   void*) {
+zk_int32 RunLifeLimitedBySequences(FXBasicActionHandler* self, FXEffectInstance* instance, FXParamList* params, void*) {
+    const FXIntSequenceParam* repeat = GetActionParam<FXIntSequenceParam>(params, 1);
+    const FXTickSequenceParam* duration = GetActionParam<FXTickSequenceParam>(params, 2);
+    const FXTickSequenceParam* span = GetActionParam<FXTickSequenceParam>(params, 5);
+    const FXIntParam* maxLife = GetActionParam<FXIntParam>(params, 6);
+    if (repeat == nullptr || duration == nullptr || span == nullptr || maxLife == nullptr) return 0;
     Detail::LifeInputs in;
-    in.repeat = Detail::MaxOf<FXIntSequenceParam>(params, 1, instance);
-    in.duration = Detail::MaxOf<FXTickSequenceParam>(params, 2, instance);
+    in.repeat = repeat->GetMaxValue(instance);
+    in.duration = duration->GetMaxValue(instance);
     in.count = SaturateToInt(Detail::FloatSequenceMax(self, params, 3, instance));
     (void)ReadTickParam(params, 4, instance);
-    const FXTickSequenceParam* span = GetActionParam<FXTickSequenceParam>(params, 5);
-    in.span = span != nullptr ? span->GetMinValue(instance) : 0.0f;
-    in.maxLife = ReadIntParam(params, 6, instance);
-    const FXParam* entry = params != nullptr ? params->Get(0) : nullptr;
+    in.span = span->GetMinValue(instance);
+    in.maxLife = maxLife->GetValue(instance);
+    const FXParam* entry = params->Get(0);
     const FXCommandValue action = ReadActionParam(entry != nullptr ? entry->Resolve(instance) : nullptr, instance);
     return Detail::RunWithLife(self, instance, action, in);
 }
@@ -127,8 +127,8 @@ zk_int32 RunCountLimited(FXBasicActionHandler* self, FXEffectInstance* instance,
     if (!Detail::ChainEnabled(instance)) return 0;
     const FXCommandValue action = ReadActionParamAt(params, 0, instance);
     const FXIntSequenceParam* sequence = GetActionParam<FXIntSequenceParam>(params, 1);
-    const zk_int32 v = sequence != nullptr ? sequence->GetValue(instance, instance->totalTick) : 0;
-    if (action.id == 0) return 0;
+    if (action.id == 0 || sequence == nullptr) return 0;
+    const zk_int32 v = sequence->GetValue(instance, instance->totalTick);
     // A whole run record, so a receiver that reads rate and base finds them: base -1 keeps the
     // limit as given.
     FXRunRecord record{v, 0.0f, -1};
@@ -177,7 +177,8 @@ zk_int32 FollowUpNewChildren(FXBasicActionHandler* self, FXEffectInstance* insta
     self->ExecuteAction(first.id, instance, first.params, effectParam);
     if (then.id == 0 || instance->firstChild == nullptr || self->GetManager() == nullptr) return 0;
     FXEffectInstance* child = before != nullptr ? before->nextSibling : instance->firstChild;
-    for (; child != nullptr; child = child->nextSibling) self->GetManager()->DispatchAction(child, then.id, then.params);
+    for (; child != nullptr; child = child->nextSibling)
+        self->GetManager()->DispatchAction(child, then.id, then.params);
     return 0;
 }
 
