@@ -11,6 +11,7 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEffectInstance.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXManager.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXIntArrayParams.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamValueTypes.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXSequenceParams.h"
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 #include "ClassLibrary/Core/Util/XorShiftRandom.h"
@@ -155,7 +156,7 @@ zk_int32 FXBasicActionHandler::ExecuteRandomAction(FXBasicActionHandler* self, F
 void FXBasicActionHandler::CreateEffectList(FXBasicActionHandler* self, FXEffectInstance* instance, FXParamList* params,
                                             zk_int32 last) {
     for (zk_int32 i = 0; i <= last; ++i) {
-        const FXParam* entry = params != nullptr ? params->Get(i) : nullptr;
+        const FXParam* entry = GetActionParam<FXEffectParam>(params, i);
         if (entry == nullptr) continue;
         const FXCommandValue effect = ReadEffectParam(entry->Resolve(instance), instance);
         if (effect.id != 0) self->CreateChild(instance, effect.id, effect.params, effect.extra);

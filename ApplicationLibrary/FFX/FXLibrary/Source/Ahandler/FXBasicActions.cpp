@@ -5,6 +5,7 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEffectInstance.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXManager.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXObjectType.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamValueTypes.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXSequenceParams.h"
 
 namespace FFX {
@@ -100,7 +101,7 @@ zk_int32 RunLifeLimited(FXBasicActionHandler* self, FXEffectInstance* instance, 
     in.maxLife = maxLife->GetValue(instance);
     // The start is optional: 0 for a list of seven.
     in.span = end->GetValue(instance) - ReadTickParam(params, 7, instance);
-    const FXParam* entry = params->Get(0);
+    const FXParam* entry = GetActionParam<FXActionParam>(params, 0);
     const FXCommandValue action = ReadActionParam(entry != nullptr ? entry->Resolve(instance) : nullptr, instance);
     return Detail::RunWithLife(self, instance, action, in);
 }
@@ -118,7 +119,7 @@ zk_int32 RunLifeLimitedBySequences(FXBasicActionHandler* self, FXEffectInstance*
     (void)ReadTickParam(params, 4, instance);
     in.span = span->GetMinValue(instance);
     in.maxLife = maxLife->GetValue(instance);
-    const FXParam* entry = params->Get(0);
+    const FXParam* entry = GetActionParam<FXActionParam>(params, 0);
     const FXCommandValue action = ReadActionParam(entry != nullptr ? entry->Resolve(instance) : nullptr, instance);
     return Detail::RunWithLife(self, instance, action, in);
 }
