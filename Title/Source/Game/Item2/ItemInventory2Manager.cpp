@@ -773,7 +773,10 @@ void ItemInventory2Manager::RemoveSpecialArmorSet() {
     if (effect != 0) m_services->ApplyPlayerEffect(effect);
 }
 
-void ItemInventory2Manager::Update(zk_float32 frameTime) { m_countdown.CountDown(frameTime); }
+void ItemInventory2Manager::Update(zk_float32 frameTime) {
+    UpdateMultiplayUseTime(frameTime);
+    m_countdown.CountDown(frameTime);
+}
 
 // ---- Item rows
 
