@@ -154,6 +154,12 @@ zk_int32 ItemInventory2::MovableCount(zk_int32 recordIndex) {
     if (m_manager == nullptr || !m_manager->GetBag().OwnsRecordIndex(recordIndex)) return 0;
     return m_manager->GetBag().GetMovableCount(recordIndex);
 }
+bool ItemInventory2::IsEntryUsable(zk_int32 recordIndex) {
+    return m_manager != nullptr && m_manager->IsEntryUsable(recordIndex);
+}
+bool ItemInventory2::IsItemUsable(zk_int32 itemId) {
+    return m_manager != nullptr && m_manager->IsItemUsable(itemId);
+}
 void ItemInventory2::RemoveSpecialArmorSet() {
     if (m_manager != nullptr) m_manager->RemoveSpecialArmorSet();
 }
@@ -215,6 +221,9 @@ ItemDetailRecord* ItemInventory2::GetEntryDetail(zk_int32 recordIndex) {
 }
 ItemDetailRecord* ItemInventory2::GetEntryDetailOf(const InventoryEntry* entry) {
     return entry != nullptr ? GetEntryDetail(entry->recordIndex) : nullptr;
+}
+ItemDetailRecord* ItemInventory2::GetShopDetail(zk_int32 recordIndex) {
+    return m_manager != nullptr ? m_manager->GetShop().BuildItemDetail(recordIndex) : nullptr;
 }
 
 zk_int32 ItemInventory2::GetListCount(zk_int32 propertyIndex) {

@@ -79,6 +79,9 @@ public:
     bool MoveWholeEntry(zk_int32 recordIndex);
     // The bag's movable count of a bag entry; 0 otherwise.
     zk_int32 MovableCount(zk_int32 recordIndex);
+    // Whether the entry's item (or the item) may be used now (the manager's use checks).
+    bool IsEntryUsable(zk_int32 recordIndex);
+    bool IsItemUsable(zk_int32 itemId);
     void RemoveSpecialArmorSet();
     // Removes one piece of every origin-1 entry whose item the list does not name.
     void ReleaseUnlisted(const GrantedItemSet& list);
@@ -98,6 +101,8 @@ public:
     // entry; null when no container holds it.
     ItemDetailRecord* GetEntryDetail(zk_int32 recordIndex);
     ItemDetailRecord* GetEntryDetailOf(const InventoryEntry* entry);
+    // The detail record of the shop line of a record index (4096-4159); null for none.
+    ItemDetailRecord* GetShopDetail(zk_int32 recordIndex);
     // Pieces of the item with the scope (3 its list, 2 its equipped entries); 0 for ids below 1
     // and ItemTypeParam kind 11.
     zk_int32 CountHeld(zk_int32 itemId, zk_uint8 scope);

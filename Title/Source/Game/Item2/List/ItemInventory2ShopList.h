@@ -8,6 +8,7 @@
 // table's tail. Nothing allocates after construction. Main thread only.
 #pragma once
 
+#include "Title/Source/Game/Item2/ItemDetailRecord.h"
 #include "Title/Source/Game/Item2/List/ItemInventory2EachList.h"
 #include "Title/Source/Game/Item2/List/ItemInventory2ListBase.h"
 
@@ -60,6 +61,9 @@ public:
     ShopLine* GetFirstShopLine(zk_int32 propertyIndex);
     // Null outside 4096-4159; a line whose stored index differs is a broken invariant.
     ShopLine* GetLine(zk_int32 recordIndex);
+    // The line's figures as it would be bought: a weapon, armour or ring at its maximum
+    // durability, a spell with its maximum uses; null for an index that is no line in use.
+    ItemDetailRecord* BuildItemDetail(zk_int32 recordIndex) override;
     const ShopLineList& GetShopLineList(zk_int32 list) const { return m_lists[list]; }
     // Whether n pieces fit the line's stock; a fitting purchase of a limited line is recorded.
     bool RecordPurchase(ShopLine* line, zk_int32 pieces);
@@ -90,4 +94,5 @@ private:
     ShopLine m_lines[kLineCount];
     ShopLine* m_freeFirst = nullptr;
     ShopLineList m_lists[kShopListCount];
+    ItemDetailRecord m_detail{};
 };

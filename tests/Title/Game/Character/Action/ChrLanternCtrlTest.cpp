@@ -31,7 +31,7 @@ protected:
         Install(ChrParamSlot::TorchOffCtrlParam, {ZKTest::TorchOffCtrlRow(3, 901, 902, 903, 0.75f)});
         Install(ChrParamSlot::PlayerLight, {ZKTest::PlayerLightRow(30, 0.0f, 255, 255, 1.0f, true)});
         // A hand holds only a weapon that has its row.
-        Install(ChrParamSlot::WeaponParam, {ZKTest::ChrParamRow(kEquipLanternWeaponId, 160)});
+        Install(ChrParamSlot::WeaponParam, {ZKTest::ChrParamRow(kEquipLanternWeaponId, GetChrParamRequiredRowSize(ChrParamSlot::WeaponParam))});
         ASSERT_TRUE(game->GetGameDataManager()->CreateInventory());
         ItemInventoryHolder* inventory = game->GetGameDataManager()->GetInventory();
         ASSERT_NE(inventory, nullptr);
