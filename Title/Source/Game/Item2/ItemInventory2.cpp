@@ -88,6 +88,12 @@ const zk_uint8* ItemInventory2::GetShopBlock() const {
 ShopPurchaseLoad ItemInventory2::LoadShopBlock(const zk_uint8* bytes, zk_size_t size) {
     return m_manager != nullptr ? m_manager->GetShop().LoadPurchases(bytes, size) : ShopPurchaseLoad::kWrongSize;
 }
+InventoryBlockLoad ItemInventory2::LoadSaveBlock(ZKIO::ZKInputStream& stream, zk_int32 version) {
+    return m_manager != nullptr ? m_manager->Load(stream, version) : InventoryBlockLoad::kWrongSize;
+}
+ShopPurchaseLoad ItemInventory2::LoadShopBlock(ZKIO::ZKInputStream& stream, zk_int32, zk_int32) {
+    return m_manager != nullptr ? m_manager->GetShop().ReadPurchases(stream) : ShopPurchaseLoad::kWrongSize;
+}
 
 bool ItemInventory2::DiscardFromEntry(zk_int32 recordIndex, zk_int32 count) {
     return m_manager != nullptr && m_manager->Discard(recordIndex, count);

@@ -12,6 +12,9 @@
 namespace ZKKR {
 class ZKAllocator;
 }
+namespace ZKIO {
+class ZKInputStream;
+}
 class GrantedItemSet;
 class Item2ParamContainer;
 class ItemInventory2Manager;
@@ -46,6 +49,10 @@ public:
     // ---- Save data
     const zk_uint8* GetSaveBlock();
     InventoryBlockLoad LoadSaveBlock(const zk_uint8* bytes, zk_size_t size, zk_int32 version);
+    // The save section's forms: the block of the version read from the stream; the purchase
+    // table read from the stream (the section's size and version are not needed).
+    InventoryBlockLoad LoadSaveBlock(ZKIO::ZKInputStream& stream, zk_int32 version);
+    ShopPurchaseLoad LoadShopBlock(ZKIO::ZKInputStream& stream, zk_int32 size, zk_int32 version);
     bool RebuildFromBlock();
     bool SetCategorySortSetting(zk_int32 category, zk_int16 value);
     zk_int16 GetCategorySortSetting(zk_int32 category) const;

@@ -16,6 +16,9 @@
 namespace ZKKR {
 class ZKAllocator;
 }
+namespace ZKIO {
+class ZKInputStream;
+}
 
 // What the use checks see of the world at one moment: the front end, the local player, the online
 // situation and the hand that would fire ammunition. Defaults: offline, no player, nothing blocking.
@@ -144,6 +147,9 @@ public:
     bool Reset();
     // Reset, then the saved block of the version; a block that is not one keeps the reset inventory.
     InventoryBlockLoad Load(const zk_uint8* bytes, zk_size_t size, zk_int32 version);
+    // The same with the block read from the stream: the version's size of it (65,716 bytes for
+    // 105, else 65,724). A stream that ends before gives kWrongSize (so does a failed buffer).
+    InventoryBlockLoad Load(ZKIO::ZKInputStream& stream, zk_int32 version);
     // The block to save, with the countdown's current value written into it first.
     const zk_uint8* GetSaveBlock();
     zk_uint8* GetBlock() { return m_block; }

@@ -2,6 +2,8 @@
 // flask's bonus flags that last one frame, the shop's hiding items and the saved blocks.
 #include "Title/Source/Game/Item2/ItemInventory2.h"
 
+#include "ClassLibrary/IO/ZKMemoryInputStream.h"
+
 #include "Title/Game/Item2/BagTestCatalogue.h"
 #include "Title/Source/Game/Item2/ItemDetailRecord.h"
 #include "Title/Source/Game/Item2/ItemInventory2BasicTypes.h"
@@ -182,6 +184,31 @@ TEST_F(ItemInventoryFacadeTest, SavedBlocksGoThroughTheManagerAndTheShop) {
     std::vector<zk_uint8> purchases(4004, 0);
     EXPECT_EQ(inventory->LoadShopBlock(purchases.data(), purchases.size()), ShopPurchaseLoad::kLoaded);
     EXPECT_EQ(inventory->GetShopBlock(), Manager().GetShop().GetPurchaseTable());
+
+    // The stream forms read their version's block and the table, and refuse a stream that ends
+    // before them, leaving the reset inventory and an empty table.
+    ZKIO::ZKMemoryInputStream whole(block.data(), static_cast<zk_uint32>(block.size()));
+    EXPECT_EQ(inventory->LoadSaveBlock(whole, 108), InventoryBlockLoad::kLoaded);
+    EXPECT_EQ(inventory->GetSaveBlock()[5], 9);
+    ZKIO::ZKMemoryInputStream shorter(block.data(), 65716);
+    EXPECT_EQ(inventory->LoadSaveBlock(shorter, 107), InventoryBlockLoad::kWrongSize);
+    EXPECT_EQ(inventory->GetSaveBlock()[5], 0);
+    EXPECT_EQ(Manager().GetState(), 2);
+    ZKIO::ZKMemoryInputStream old(block.data(), static_cast<zk_uint32>(block.size()));
+    EXPECT_EQ(inventory->LoadSaveBlock(old, 105), InventoryBlockLoad::kLoaded);
+    EXPECT_EQ(old.GetPosition(), 65716u);
+    EXPECT_EQ(inventory->GetSaveBlock()[5], 9);
+    ZKIO::ZKMemoryInputStream unknown(block.data(), static_cast<zk_uint32>(block.size()));
+    EXPECT_EQ(inventory->LoadSaveBlock(unknown, 109), InventoryBlockLoad::kUnknownVersion);
+    ZKUT::StoreLittleEndian32(purchases.data(), 77);
+    ZKUT::StoreLittleEndian32(purchases.data() + 4, 3);
+    ZKUT::StoreLittleEndian16(purchases.data() + 4000, 1);
+    ZKIO::ZKMemoryInputStream table(purchases.data(), static_cast<zk_uint32>(purchases.size()));
+    EXPECT_EQ(inventory->LoadShopBlock(table, 4004, 0), ShopPurchaseLoad::kLoaded);
+    EXPECT_EQ(Manager().GetShop().GetPiecesBought(77), 3);
+    ZKIO::ZKMemoryInputStream cut(purchases.data(), 4000);
+    EXPECT_EQ(inventory->LoadShopBlock(cut, 4004, 0), ShopPurchaseLoad::kWrongSize);
+    EXPECT_EQ(Manager().GetShop().GetPurchaseCount(), 0);
 
     inventory->Finalize();
     EXPECT_FALSE(inventory->IsInitialized());

@@ -4,6 +4,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
+#include "ClassLibrary/IO/ZKInputStream.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Event/EventServices.h"
 #include "Title/Source/Game/Item2/Item2ParamContainer.h"
@@ -265,6 +266,12 @@ ShopPurchaseLoad ItemInventory2ShopList::LoadPurchases(const zk_uint8* bytes, zk
     }
     std::memcpy(m_purchases, bytes, sizeof(m_purchases));
     return ShopPurchaseLoad::kLoaded;
+}
+
+ShopPurchaseLoad ItemInventory2ShopList::ReadPurchases(ZKIO::ZKInputStream& stream) {
+    zk_uint8 bytes[kPurchaseTableSize];
+    const bool whole = stream.ReadExact(bytes, kPurchaseTableSize);
+    return LoadPurchases(bytes, whole ? sizeof(bytes) : 0);
 }
 
 // ---- The detail of a line

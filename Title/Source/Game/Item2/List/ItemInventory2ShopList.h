@@ -15,6 +15,9 @@
 namespace ZKKR {
 class ZKAllocator;
 }
+namespace ZKIO {
+class ZKInputStream;
+}
 
 // What decides whether a lineup row is shown: the game's event flags and the held items. The
 // base answers from the event system and holds nothing, until the inventory names itself.
@@ -73,6 +76,9 @@ public:
     const zk_uint8* GetPurchaseTable() const { return m_purchases; }
     // The saved table, checked before it is taken: a table that breaks its rules is emptied.
     ShopPurchaseLoad LoadPurchases(const zk_uint8* bytes, zk_size_t size);
+    // The table's 4004 bytes from the stream, checked as above (a stream that ends before them
+    // empties the table: kWrongSize).
+    ShopPurchaseLoad ReadPurchases(ZKIO::ZKInputStream& stream);
     zk_int32 GetPurchaseCount() const;
     // Pieces bought of the lineup row (0 when none).
     zk_int32 GetPiecesBought(zk_int32 shopLineupId) const;
