@@ -312,3 +312,23 @@ zk_int32 ItemInventory2::GetFreeAttunementSlots() const {
 void ItemInventory2::SetFlaskBonusFlags(zk_uint8 flags) {
     if (m_manager != nullptr) m_manager->GetBag().SetFlaskBonusFlags(flags);
 }
+
+// ---- The inventory countdown
+
+void ItemInventory2::StartCountdown() {
+    if (m_manager != nullptr) m_manager->GetCountdown().SetRunning();
+}
+void ItemInventory2::StopCountdown() {
+    if (m_manager != nullptr) m_manager->GetCountdown().ClearRunning();
+}
+bool ItemInventory2::IsCountdownRunning() const {
+    return m_manager != nullptr && m_manager->GetCountdown().IsRunning();
+}
+bool ItemInventory2::HasCountdownValue() const {
+    return m_manager != nullptr && m_manager->GetCountdown().HasValue();
+}
+void ItemInventory2::GetCountdownValues(zk_float32& current, zk_float32& previous) const {
+    current = 0.0f;
+    previous = 0.0f;
+    if (m_manager != nullptr) m_manager->GetCountdown().GetValues(current, previous);
+}

@@ -122,6 +122,16 @@ public:
     zk_int32 GetFreeAttunementSlots() const;
     void SetFlaskBonusFlags(zk_uint8 flags);
 
+    // ---- The inventory countdown (the hand torch's fuel burns down while it runs)
+    void StartCountdown();
+    void StopCountdown();
+    bool IsCountdownRunning() const;
+    bool IsCountdownStopped() const { return !IsCountdownRunning(); }
+    // Its value is above 0.
+    bool HasCountdownValue() const;
+    // (current, previous); 0 and 0 without a manager.
+    void GetCountdownValues(zk_float32& current, zk_float32& previous) const;
+
     ItemInventory2Manager* GetManager() const { return m_manager; }
     ItemParamCursor* GetCursor() const { return m_cursor; }
 

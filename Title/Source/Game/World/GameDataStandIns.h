@@ -40,7 +40,7 @@ struct DamageStepTierRow {
 };
 
 // What the characters still ask of the player's item inventory that the real one does not give
-// them yet: the torch record and the two entry tests of a value. Delete when those land.
+// them yet: the current entry's value and the two entry tests of a value. Delete when those land.
 class ItemInventoryHolder {
 public:
     ItemInventoryHolder();
@@ -48,14 +48,6 @@ public:
     ItemInventoryHolder(const ItemInventoryHolder&) = delete;
     ItemInventoryHolder& operator=(const ItemInventoryHolder&) = delete;
 
-    // The torch item's record: its remaining burn time in seconds (fuel while above 0) and the
-    // mark the hand torch sets while it burns. Nothing fills the time yet but tests.
-    struct TorchRecord {
-        zk_float32 remainingTime = 0.0f;
-        bool burning = false;
-        bool HasFuel() const { return remainingTime > 0.0f; }
-    };
-    TorchRecord torch;
     // The value of the current entry (0 with none) and the inventory's two entry tests of a value;
     // the stand-in passes the values tests list.
     zk_int32 GetCurrentValue() const { return currentValue; }

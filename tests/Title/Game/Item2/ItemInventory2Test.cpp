@@ -210,9 +210,23 @@ TEST_F(ItemInventoryFacadeTest, SavedBlocksGoThroughTheManagerAndTheShop) {
     EXPECT_EQ(inventory->LoadShopBlock(cut, 4004, 0), ShopPurchaseLoad::kWrongSize);
     EXPECT_EQ(Manager().GetShop().GetPurchaseCount(), 0);
 
+    // The countdown's running flag and values.
+    EXPECT_TRUE(inventory->IsCountdownStopped());
+    inventory->StartCountdown();
+    EXPECT_TRUE(inventory->IsCountdownRunning());
+    inventory->StopCountdown();
+    EXPECT_TRUE(inventory->IsCountdownStopped());
+    EXPECT_FALSE(inventory->HasCountdownValue());
+
     inventory->Finalize();
     EXPECT_FALSE(inventory->IsInitialized());
     EXPECT_EQ(inventory->GetSaveBlock(), nullptr);
+    inventory->StartCountdown();
+    EXPECT_FALSE(inventory->IsCountdownRunning());
+    zk_float32 current = 1.0f, previous = 1.0f;
+    inventory->GetCountdownValues(current, previous);
+    EXPECT_EQ(current, 0.0f);
+    EXPECT_EQ(previous, 0.0f);
     EXPECT_EQ(inventory->CountHeld(kHerb, 3), 0);
 }
 
