@@ -162,7 +162,6 @@ void BM_PadManipulatorUpdateAndSendPlayerActions(benchmark::State& state) {
         network.Detach();
         NetSetSessionManager(nullptr);
         SetNetManagerRegistry(nullptr);
-        ResetChrNetworkStandIns();
     });
 }
 BENCHMARK(BM_PadManipulatorUpdateAndSendPlayerActions);

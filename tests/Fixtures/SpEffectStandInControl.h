@@ -1,6 +1,6 @@
 // The resets of the process-wide stand-ins that the special-effect, parameter and network tests
 // install: the local player's data, the multiplayer registry, the team-type and vow-display tables,
-// the pending damage, the player status notices and the item inventory.
+// the pending damage and the player status notices.
 #pragma once
 
 #include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
@@ -17,7 +17,3 @@ inline void ResetSpEffectStandIns() {
     ClearChrQueuedDamage();
 }
 
-// Forgets the item inventory.
-inline void ResetChrNetworkStandIns() {
-    ItemInventory::Entries().clear();
-}

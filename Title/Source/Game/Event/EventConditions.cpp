@@ -24,6 +24,7 @@
 #include "Title/Source/Game/Map/MapGeneralLocationStandIn.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Game/Item2/ItemInventory2.h"
 #include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/World/GameEntity.h"
@@ -764,8 +765,8 @@ EventConditionItem_CompareItemNum::EventConditionItem_CompareItemNum(zk_int32 it
 bool EventConditionItem_CompareItemNum::Evaluate() {
     GameManager* game = GetGameManager();
     const GameDataManager* data = game != nullptr ? game->GetGameDataManager() : nullptr;
-    const ItemInventoryHolder* inventory = data != nullptr ? data->GetInventory() : nullptr;
-    return inventory != nullptr && EventConditionOp::Compare(m_op, inventory->CountItem(m_itemId, m_placeMask), m_count);
+    ItemInventory2* inventory = data != nullptr ? data->GetItemInventory() : nullptr;
+    return inventory != nullptr && EventConditionOp::Compare(m_op, inventory->CountHeld(m_itemId, m_placeMask), m_count);
 }
 
 EventConditionItem_CompareEquipItemNum::EventConditionItem_CompareEquipItemNum(zk_int32 itemId, zk_int32 count,

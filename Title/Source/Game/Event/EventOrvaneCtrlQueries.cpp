@@ -18,6 +18,7 @@
 #include "Title/Source/Game/Event/EventValueManager.h"
 #include "Title/Source/Game/Event/EventWindowManager.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Game/Item2/ItemInventory2.h"
 #include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
@@ -39,10 +40,10 @@ EnemyGeneratorChrRecord* EntryRecord(zk_int32 mapIndex, zk_int32 id) {
     return generator != nullptr ? generator->GetRecord() : nullptr;
 }
 
-ItemInventoryHolder* Inventory() {
+ItemInventory2* Inventory() {
     GameManager* game = GetGameManager();
     GameDataManager* data = game != nullptr ? game->GetGameDataManager() : nullptr;
-    return data != nullptr ? data->GetInventory() : nullptr;
+    return data != nullptr ? data->GetItemInventory() : nullptr;
 }
 
 zk_int32 BonfireLevel(zk_int32 bonfireId) {
@@ -267,8 +268,9 @@ bool EventOrvaneCtrl::EvaluateEventQuery(const Orvane::OrvaneEnvironmentQuery& q
             return true;
         }
         case 131401: {
-            const ItemInventoryHolder* inventory = Inventory();
-            if (inventory != nullptr) integer(inventory->CountItem(arg(1), InventoryKindBits(query)));
+            // The kind bits are the inventory's scope: unequipped, equipped and stored entries.
+            ItemInventory2* inventory = Inventory();
+            if (inventory != nullptr) integer(inventory->CountHeld(arg(1), InventoryKindBits(query)));
             return true;
         }
         case 131711: {

@@ -31,6 +31,7 @@ public:
 
     void Reset();
     void SetRunning() { m_flags |= kRunning; }
+    void ClearRunning() { m_flags = static_cast<zk_uint8>(m_flags & ~kRunning); }
     bool IsRunning() const { return (m_flags & kRunning) != 0; }
     bool HasValue() const;
     zk_float32 GetValue() const;

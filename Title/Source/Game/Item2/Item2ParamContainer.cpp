@@ -17,7 +17,7 @@ struct TableInfo {
 constexpr TableInfo kTables[Item2ParamContainer::kTableCount] = {
     {"ItemParam", u"param:/ItemParam.param", ItemParamRow::kFlags.End()},
     {"ItemTypeParam", u"param:/ItemTypeParam.param", ItemTypeParamRow::kMoveFlags.End()},
-    {"ItemUsageParam", u"param:/ItemUsageParam.param", ItemUsageParamRow::kDetailFlags.End()},
+    {"ItemUsageParam", u"param:/ItemUsageParam.param", ItemUsageParamRow::kCondition.End()},
     {"ItemLotParam2_Chr", u"param:/ItemLotParam2_Chr.param", 0},
     {"ItemLotParam2_Other", u"param:/ItemLotParam2_Other.param", 0},
     {"ItemLotParam2_SvrEvent", u"param:/ItemLotParam2_SvrEvent.param", 0},

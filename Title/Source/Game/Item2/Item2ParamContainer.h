@@ -30,17 +30,27 @@ inline constexpr ParamRowField<zk_int32> kItemTypeId{64};
 inline constexpr ParamRowField<zk_int32> kItemUsageId{68};
 inline constexpr ParamRowField<zk_uint16> kMaxCount{74};
 inline constexpr ParamRowField<zk_uint8> kItemClass{79};
+// Bit 0: the weapon may fire the ammunition in its hand; bit 1: the hand-weapon condition holds.
+inline constexpr ParamRowField<zk_uint8> kWeaponUseFlags{80};
 inline constexpr ParamRowField<zk_uint8> kCollectionGroup{81};
 inline constexpr ParamRowField<zk_uint8> kFlags{82};
 }  // namespace ItemParamRow
 namespace ItemTypeParamRow {
 inline constexpr ParamRowField<zk_uint8> kKind{24};
+// For ammunition: 0 or 1, the hand position whose weapon fires it.
+inline constexpr ParamRowField<zk_uint8> kAmmunitionHand{25};
 // Bit 1: entries of the type may move between the bag and the warehouse.
 inline constexpr ParamRowField<zk_uint8> kMoveFlags{27};
 }
 namespace ItemUsageParamRow {
+// The event flag that must be on for a use (-1: none).
+inline constexpr ParamRowField<zk_int32> kEventFlag{0};
+// Bits 0-2: usable at criminal class 0, 1 and 2.
+inline constexpr ParamRowField<zk_uint8> kCriminalFlags{4};
 inline constexpr ParamRowField<zk_uint8> kUseFlags{5};
 inline constexpr ParamRowField<zk_uint8> kDetailFlags{6};
+// The usage condition number (0: the general check).
+inline constexpr ParamRowField<zk_uint8> kCondition{7};
 }
 namespace CordialFlaskMaxReinforceRow {
 inline constexpr ParamRowField<zk_uint8> kMinLevel{0};

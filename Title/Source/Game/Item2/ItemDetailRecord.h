@@ -7,6 +7,7 @@
 
 class ItemParamCursor;
 struct InventoryEntry;
+struct ShopLine;
 
 struct ItemDetailWeaponArea {
     zk_float32 first[8];
@@ -83,10 +84,30 @@ struct ItemDetailRecord {
 
 namespace ItemDetailFill {
 
+// The WeaponParam id whose broken form (durability 0 or less) shows the figures of the next.
+inline constexpr zk_int32 kBreakableWeaponId = 3250000;
+inline constexpr zk_int32 kBrokenWeaponId = 3251000;
+
 // Every field zero.
 void Clear(ItemDetailRecord& record);
-// The part every container fills first, from an entry and its item's rows.
+// The part every container fills first, from an entry (or a shop line) and its item's rows.
 void FillCommon(ItemDetailRecord& record, const InventoryEntry& entry, ItemParamCursor& cursor);
+void FillCommon(ItemDetailRecord& record, const ShopLine& line, ItemParamCursor& cursor);
+
+// The kind fills: each answers false when a row it needs is missing (the caller then zeroes the
+// record). The weapon and armour figures come from the character calculators; without them the
+// fills fail. status is the player's status record (null: none, a stat factor of 0).
+bool FillWeaponFigures(ItemDetailRecord& record, zk_int32 weaponId, zk_uint8 upgradeLevel, zk_uint8 attribute,
+                       zk_float32 durability, const void* status, zk_int32 x, zk_int32 y);
+// Durability, upgrade level and attribute from the record.
+bool FillWeaponFromRecord(ItemDetailRecord& record, zk_int32 weaponId);
+bool FillArmorFigures(ItemDetailRecord& record, zk_int32 armorId, zk_uint8 upgradeLevel, zk_uint8 attribute,
+                      zk_float32 durability, const void* status, zk_int32 x);
+bool FillArmorFromRecord(ItemDetailRecord& record, zk_int32 armorId);
+bool FillRingFigures(ItemDetailRecord& record, zk_int32 ringId);
+// The arrow row the selected item names.
+bool FillArrowFigures(ItemDetailRecord& record, ItemParamCursor& cursor);
+bool FillSpellFigures(ItemDetailRecord& record, zk_int32 spellId);
 // The ItemParam float at 60 divided by the maximum count (0 without a count).
 void FillWeight(ItemDetailRecord& record, ItemParamCursor& cursor);
 // A count above 1 of an item that stacks becomes 1 unless ItemUsageParam byte 5 bit 2 is set

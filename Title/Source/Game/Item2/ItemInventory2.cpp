@@ -88,6 +88,12 @@ const zk_uint8* ItemInventory2::GetShopBlock() const {
 ShopPurchaseLoad ItemInventory2::LoadShopBlock(const zk_uint8* bytes, zk_size_t size) {
     return m_manager != nullptr ? m_manager->GetShop().LoadPurchases(bytes, size) : ShopPurchaseLoad::kWrongSize;
 }
+InventoryBlockLoad ItemInventory2::LoadSaveBlock(ZKIO::ZKInputStream& stream, zk_int32 version) {
+    return m_manager != nullptr ? m_manager->Load(stream, version) : InventoryBlockLoad::kWrongSize;
+}
+ShopPurchaseLoad ItemInventory2::LoadShopBlock(ZKIO::ZKInputStream& stream, zk_int32, zk_int32) {
+    return m_manager != nullptr ? m_manager->GetShop().ReadPurchases(stream) : ShopPurchaseLoad::kWrongSize;
+}
 
 bool ItemInventory2::DiscardFromEntry(zk_int32 recordIndex, zk_int32 count) {
     return m_manager != nullptr && m_manager->Discard(recordIndex, count);
@@ -154,6 +160,12 @@ zk_int32 ItemInventory2::MovableCount(zk_int32 recordIndex) {
     if (m_manager == nullptr || !m_manager->GetBag().OwnsRecordIndex(recordIndex)) return 0;
     return m_manager->GetBag().GetMovableCount(recordIndex);
 }
+bool ItemInventory2::IsEntryUsable(zk_int32 recordIndex) {
+    return m_manager != nullptr && m_manager->IsEntryUsable(recordIndex);
+}
+bool ItemInventory2::IsItemUsable(zk_int32 itemId) {
+    return m_manager != nullptr && m_manager->IsItemUsable(itemId);
+}
 void ItemInventory2::RemoveSpecialArmorSet() {
     if (m_manager != nullptr) m_manager->RemoveSpecialArmorSet();
 }
@@ -215,6 +227,9 @@ ItemDetailRecord* ItemInventory2::GetEntryDetail(zk_int32 recordIndex) {
 }
 ItemDetailRecord* ItemInventory2::GetEntryDetailOf(const InventoryEntry* entry) {
     return entry != nullptr ? GetEntryDetail(entry->recordIndex) : nullptr;
+}
+ItemDetailRecord* ItemInventory2::GetShopDetail(zk_int32 recordIndex) {
+    return m_manager != nullptr ? m_manager->GetShop().BuildItemDetail(recordIndex) : nullptr;
 }
 
 zk_int32 ItemInventory2::GetListCount(zk_int32 propertyIndex) {
@@ -296,4 +311,24 @@ zk_int32 ItemInventory2::GetFreeAttunementSlots() const {
 
 void ItemInventory2::SetFlaskBonusFlags(zk_uint8 flags) {
     if (m_manager != nullptr) m_manager->GetBag().SetFlaskBonusFlags(flags);
+}
+
+// ---- The inventory countdown
+
+void ItemInventory2::StartCountdown() {
+    if (m_manager != nullptr) m_manager->GetCountdown().SetRunning();
+}
+void ItemInventory2::StopCountdown() {
+    if (m_manager != nullptr) m_manager->GetCountdown().ClearRunning();
+}
+bool ItemInventory2::IsCountdownRunning() const {
+    return m_manager != nullptr && m_manager->GetCountdown().IsRunning();
+}
+bool ItemInventory2::HasCountdownValue() const {
+    return m_manager != nullptr && m_manager->GetCountdown().HasValue();
+}
+void ItemInventory2::GetCountdownValues(zk_float32& current, zk_float32& previous) const {
+    current = 0.0f;
+    previous = 0.0f;
+    if (m_manager != nullptr) m_manager->GetCountdown().GetValues(current, previous);
 }

@@ -12,6 +12,9 @@
 namespace ZKKR {
 class ZKAllocator;
 }
+namespace ZKIO {
+class ZKInputStream;
+}
 class GrantedItemSet;
 class Item2ParamContainer;
 class ItemInventory2Manager;
@@ -46,6 +49,10 @@ public:
     // ---- Save data
     const zk_uint8* GetSaveBlock();
     InventoryBlockLoad LoadSaveBlock(const zk_uint8* bytes, zk_size_t size, zk_int32 version);
+    // The save section's forms: the block of the version read from the stream; the purchase
+    // table read from the stream (the section's size and version are not needed).
+    InventoryBlockLoad LoadSaveBlock(ZKIO::ZKInputStream& stream, zk_int32 version);
+    ShopPurchaseLoad LoadShopBlock(ZKIO::ZKInputStream& stream, zk_int32 size, zk_int32 version);
     bool RebuildFromBlock();
     bool SetCategorySortSetting(zk_int32 category, zk_int16 value);
     zk_int16 GetCategorySortSetting(zk_int32 category) const;
@@ -79,6 +86,9 @@ public:
     bool MoveWholeEntry(zk_int32 recordIndex);
     // The bag's movable count of a bag entry; 0 otherwise.
     zk_int32 MovableCount(zk_int32 recordIndex);
+    // Whether the entry's item (or the item) may be used now (the manager's use checks).
+    bool IsEntryUsable(zk_int32 recordIndex);
+    bool IsItemUsable(zk_int32 itemId);
     void RemoveSpecialArmorSet();
     // Removes one piece of every origin-1 entry whose item the list does not name.
     void ReleaseUnlisted(const GrantedItemSet& list);
@@ -98,6 +108,8 @@ public:
     // entry; null when no container holds it.
     ItemDetailRecord* GetEntryDetail(zk_int32 recordIndex);
     ItemDetailRecord* GetEntryDetailOf(const InventoryEntry* entry);
+    // The detail record of the shop line of a record index (4096-4159); null for none.
+    ItemDetailRecord* GetShopDetail(zk_int32 recordIndex);
     // Pieces of the item with the scope (3 its list, 2 its equipped entries); 0 for ids below 1
     // and ItemTypeParam kind 11.
     zk_int32 CountHeld(zk_int32 itemId, zk_uint8 scope);
@@ -109,6 +121,16 @@ public:
     zk_int32 GetAttunementSlots() const;
     zk_int32 GetFreeAttunementSlots() const;
     void SetFlaskBonusFlags(zk_uint8 flags);
+
+    // ---- The inventory countdown (the hand torch's fuel burns down while it runs)
+    void StartCountdown();
+    void StopCountdown();
+    bool IsCountdownRunning() const;
+    bool IsCountdownStopped() const { return !IsCountdownRunning(); }
+    // Its value is above 0.
+    bool HasCountdownValue() const;
+    // (current, previous); 0 and 0 without a manager.
+    void GetCountdownValues(zk_float32& current, zk_float32& previous) const;
 
     ItemInventory2Manager* GetManager() const { return m_manager; }
     ItemParamCursor* GetCursor() const { return m_cursor; }

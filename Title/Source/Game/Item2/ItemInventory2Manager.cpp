@@ -4,6 +4,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
+#include "ClassLibrary/IO/ZKInputStream.h"
 #include "Framework/Source/Resource/ParamTable.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Equip/EquipSlot.h"
@@ -154,6 +155,20 @@ InventoryBlockLoad ItemInventory2Manager::Load(const zk_uint8* bytes, zk_size_t 
     }
     if (converted != nullptr) m_allocator->Free(converted);
     if (scratch != nullptr) m_allocator->Free(scratch);
+    return result;
+}
+
+InventoryBlockLoad ItemInventory2Manager::Load(ZKIO::ZKInputStream& stream, zk_int32 version) {
+    const zk_size_t size = InventoryBlockConversion::BlockSizeOf(version);
+    zk_uint8* bytes =
+        size != 0 && m_allocator != nullptr ? static_cast<zk_uint8*>(m_allocator->Allocate(size)) : nullptr;
+    if (bytes == nullptr || !stream.ReadExact(bytes, static_cast<zk_uint32>(size))) {
+        if (bytes != nullptr) m_allocator->Free(bytes);
+        Reset();
+        return size == 0 ? InventoryBlockLoad::kUnknownVersion : InventoryBlockLoad::kWrongSize;
+    }
+    const InventoryBlockLoad result = Load(bytes, size, version);
+    m_allocator->Free(bytes);
     return result;
 }
 
@@ -773,7 +788,10 @@ void ItemInventory2Manager::RemoveSpecialArmorSet() {
     if (effect != 0) m_services->ApplyPlayerEffect(effect);
 }
 
-void ItemInventory2Manager::Update(zk_float32 frameTime) { m_countdown.CountDown(frameTime); }
+void ItemInventory2Manager::Update(zk_float32 frameTime) {
+    UpdateMultiplayUseTime(frameTime);
+    m_countdown.CountDown(frameTime);
+}
 
 // ---- Item rows
 

@@ -16,11 +16,71 @@
 namespace ZKKR {
 class ZKAllocator;
 }
+namespace ZKIO {
+class ZKInputStream;
+}
+
+// What the use checks see of the world at one moment: the front end, the local player, the online
+// situation and the hand that would fire ammunition. Defaults: offline, no player, nothing blocking.
+struct ItemUseSituation {
+    // Any of the front end's six blocking states.
+    bool frontEndBlocking = false;
+    bool playerPresent = false;
+    // The local player's criminal classification: 0 none, 1 some, 2 at the threshold.
+    zk_int32 criminalClass = 0;
+    // Bit 2 of the player character's state word: only items whose usage row allows it.
+    bool playerUseRestricted = false;
+    // The online situation snapshot's three tests and its state index.
+    bool situationTests[3] = {false, false, false};
+    zk_int32 situationIndex = 0;
+    // Bit n: the online layer's restriction check n (0-5) passes.
+    zk_uint8 restrictionChecksPassed = 0x3F;
+    // The online layer's answer to usage condition 10 (false offline).
+    bool onlineConditionAnswer = false;
+    // The online session of the condition-kind table: whether it exists, its first state test,
+    // its own answer and its count query.
+    bool sessionExists = false;
+    bool sessionFirstTest = false;
+    bool sessionAnswer = false;
+    zk_int32 sessionCount = 0;
+    // The hand that would use ammunition: the equipment record exists, the character's hand index
+    // and weapon state, and the current area's weapon permission bits (one per category 0-9).
+    bool equipmentPresent = false;
+    zk_int32 handIndex = 0;
+    zk_int32 weaponState = 0;
+    zk_uint16 areaWeaponPermission = 0;
+    // The first float of row 9 of the front end's parameter table (0 without the row).
+    zk_float32 frontEndUsePercent = 0.0f;
+};
+
+// The multiplayer group's phantom classes (ChrNetworkPhantomParam byte 67) for the use time.
+struct MultiplayClasses {
+    static constexpr zk_int32 kMaxMembers = 6;
+    zk_int32 localClass = 0;
+    zk_int32 memberCount = 0;
+    zk_int32 memberClasses[kMaxMembers] = {};
+};
+
+// A hand of the condition-kind table: its state and the kind byte and WeaponParam id it holds.
+struct ItemUseHand {
+    zk_int32 state = 0;
+    zk_uint8 weaponKind = 0;
+    zk_int32 weaponParamId = -1;
+};
 
 // What the manager asks of the world around it: the online session's drop query, the item-pack
-// drop near the player and the save request. The base reaches the game's own systems.
+// drop near the player, the save request and what the use checks see. The base reaches the game's
+// own systems.
 class ItemInventory2Services {
 public:
+    // The situation the use checks test against (the base: the local player and its criminal
+    // class; offline and nothing blocking while those systems are not there).
+    virtual void GetUseSituation(ItemUseSituation& out) const;
+    virtual bool IsEventFlagOn(zk_int32 flagId) const;
+    // The category number 0-9 of the weapon (-1: unknown, which refuses the ammunition).
+    virtual zk_int32 GetWeaponCategory(zk_int32 weaponParamId) const;
+    // False without the multiplayer state.
+    virtual bool GetMultiplayClasses(MultiplayClasses& out) const;
     virtual ~ItemInventory2Services() = default;
     // The session drop query (0 without online play).
     virtual zk_int32 QuerySessionDrop() const;
@@ -87,6 +147,9 @@ public:
     bool Reset();
     // Reset, then the saved block of the version; a block that is not one keeps the reset inventory.
     InventoryBlockLoad Load(const zk_uint8* bytes, zk_size_t size, zk_int32 version);
+    // The same with the block read from the stream: the version's size of it (65,716 bytes for
+    // 105, else 65,724). A stream that ends before gives kWrongSize (so does a failed buffer).
+    InventoryBlockLoad Load(ZKIO::ZKInputStream& stream, zk_int32 version);
     // The block to save, with the countdown's current value written into it first.
     const zk_uint8* GetSaveBlock();
     zk_uint8* GetBlock() { return m_block; }
@@ -169,8 +232,30 @@ public:
     // the set (60406030 with one of the last three worn, else 60405030 with the first).
     void RemoveSpecialArmorSet();
 
-    // The countdown runs on with the frame's time.
+    // The multiplayer use time, then the countdown, run on with the frame's time.
     void Update(zk_float32 frameTime);
+
+    // ---- Use
+    // Whether the item may be used now: its usage row, the front end, its event flag, the
+    // player's criminal class, the situation check, then its usage condition or the general check.
+    bool IsItemUsable(zk_int32 itemId);
+    // False when the index names no entry.
+    bool IsEntryUsable(zk_int32 recordIndex);
+    // While the player's state restricts item use, the usage row's byte 5 bit 0 must be set.
+    bool CheckSituation(zk_int32 itemId);
+    // The online situation's permissions, the six restricted ids and the ammunition's hand.
+    bool CheckGeneralUse(zk_int32 itemId);
+    // Usage conditions 10 (online), 20 (countdown running) and 30 (flask bonus and use time);
+    // any other number refuses.
+    bool CheckUsageCondition(zk_int32 itemId, zk_int32 condition);
+    // The condition-kind table: kind 0-5 of the record (null: 5); larger kinds refuse.
+    bool CheckConditionKind(const zk_uint8* kind, const ItemUseHand* hand);
+    // The hand holds a weapon of the kind whose item row's byte 80 has bit 1 set.
+    bool HandWeaponFlag(const ItemUseHand* hand, zk_uint8 weaponKind);
+    // The use time follows the multiplayer group's phantom classes.
+    void UpdateMultiplayUseTime(zk_float32 frameTime);
+    // 0.01 x the front end's row-9 percentage.
+    zk_float32 GetMultiplayUseLimit() const;
 
     // ---- Item rows
     // The weapon, armour, ring, spell or ammunition row the item's kind needs exists (other

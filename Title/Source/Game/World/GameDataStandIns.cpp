@@ -168,19 +168,6 @@ GhostRecorder* GhostRecorder::GetInstalled() {
     return GhostRecorderDetail::Installed();
 }
 
-zk_int32 ItemInventory::FindItemByCategory(zk_int32 itemId, zk_int32 category) {
-    if (itemId < 1) return 0;
-    zk_int32 count = 0;
-    for (const Entry& entry : Entries())
-        if (entry.itemId == itemId && entry.category == category) ++count;
-    return count;
-}
-
-std::vector<ItemInventory::Entry>& ItemInventory::Entries() {
-    static std::vector<Entry> entries;
-    return entries;
-}
-
 zk_float32 ItemInventory::GetWeaponDurability(zk_int32 hand, zk_int32 index) const {
     return hand >= 0 && hand < 2 && index >= 0 && index < 3 ? weapons[hand][index].durability : -1.0f;
 }

@@ -10,9 +10,8 @@
 //
 // What the characters read and change of the game data manager's player data, until it lands:
 // the item inventory's part of a player's game data (its inventory, selections and what the
-// character manager's creators give it; PlayerGameData builds on it), the item inventory's count
-// of an item (the item check of held items) and the ghost recording the character packet senders
-// append to. Each answers from public fields that tests set and keeps what it was handed.
+// character manager's creators give it; PlayerGameData builds on it) and the ghost recording the
+// character packet senders append to. Each answers from public fields that tests set and keeps what it was handed.
 //
 // Delete each when the real one lands. Main thread only.
 
@@ -41,7 +40,7 @@ struct DamageStepTierRow {
 };
 
 // What the characters still ask of the player's item inventory that the real one does not give
-// them yet: the torch record and the two entry tests of a value. Delete when those land.
+// them yet: the current entry's value and the two entry tests of a value. Delete when those land.
 class ItemInventoryHolder {
 public:
     ItemInventoryHolder();
@@ -49,31 +48,6 @@ public:
     ItemInventoryHolder(const ItemInventoryHolder&) = delete;
     ItemInventoryHolder& operator=(const ItemInventoryHolder&) = delete;
 
-    // How many of an item the places of the bits hold (bit n: place n; 0 carried, 1 stored, 2 the
-    // third place), for the event queries and conditions until the inventory facade answers by
-    // place. The stand-in answers from items, which tests fill.
-    struct HeldItem {
-        zk_int32 itemId = 0;
-        zk_int32 category = 3;
-        zk_int32 count = 0;
-        zk_int32 place = 0;
-    };
-    zk_int32 CountItem(zk_int32 itemId, zk_uint8 placeBits) const {
-        zk_int32 count = 0;
-        for (const HeldItem& item : items)
-            if (item.itemId == itemId && item.place >= 0 && item.place < 8 && (placeBits & (1u << item.place)) != 0)
-                count += item.count;
-        return count;
-    }
-    std::vector<HeldItem> items;
-    // The torch item's record: its remaining burn time in seconds (fuel while above 0) and the
-    // mark the hand torch sets while it burns. Nothing fills the time yet but tests.
-    struct TorchRecord {
-        zk_float32 remainingTime = 0.0f;
-        bool burning = false;
-        bool HasFuel() const { return remainingTime > 0.0f; }
-    };
-    TorchRecord torch;
     // The value of the current entry (0 with none) and the inventory's two entry tests of a value;
     // the stand-in passes the values tests list.
     zk_int32 GetCurrentValue() const { return currentValue; }
@@ -337,14 +311,6 @@ public:
 struct ItemInventory {
     // The spell slot the player last chose (0..13); -1 while it keeps none.
     zk_int32 currentSpellSlot = -1;
-    // How many of the item the local player's inventory holds in the category; 0 for an id below 1.
-    static zk_int32 FindItemByCategory(zk_int32 itemId, zk_int32 category);
-    // What it holds: (item id, category) entries, each counting once.
-    struct Entry {
-        zk_int32 itemId = 0;
-        zk_int32 category = 0;
-    };
-    static std::vector<Entry>& Entries();
 
     // ---- The values it keeps for the equipped items, read when an equipment set is rebuilt:
     // weapon durability by hand (0 left, 1 right) and index within the hand with its level and

@@ -151,7 +151,6 @@ struct NetWorld {
         GhostRecorder::Install(nullptr);
         NetSetSessionManager(nullptr);
         SetNetManagerRegistry(nullptr);
-        ResetChrNetworkStandIns();
     }
     void AddOnlineId(GameEntity* entity, zk_int32 id) { registry.onlineIds.push_back({id, entity}); }
     void AddPlayer(CharacterCtrl* character, zk_uint16 index) {

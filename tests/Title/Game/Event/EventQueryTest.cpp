@@ -9,6 +9,8 @@
 #include "Title/Game/Character/Script/OrvaneQueryTestSupport.h"
 #include "Title/Game/EnemyGenerator/EnemyGeneratorTestWorld.h"
 #include "Title/Game/Event/EventFlagsTestSupport.h"
+#include "Title/Game/Item2/HeldItemsTestSupport.h"
+#include "Title/Source/Game/Event/EventConditions.h"
 #include "Title/Source/Game/Event/EventOrvaneCtrl.h"
 #include "Title/Source/Game/Event/EventTaskCtrl.h"
 #include "Title/Source/Game/Event/EventTimerManager.h"
@@ -141,20 +143,19 @@ TEST_F(EventQueryTest, EntryFlagIndicesAreClampedAndPartsAreOneBased) {
 }
 
 TEST_F(EventQueryTest, TheItemCountTakesItsPlaceBitsFromThreeArgumentsOrCountsTheFirstTwoPlaces) {
-    ItemInventoryHolder* inventory = game->GetGameDataManager()->GetInventory();
-    ASSERT_NE(inventory, nullptr);
-    for (zk_int32 place = 0; place < 3; ++place) {
-        ItemInventoryHolder::HeldItem item;
-        item.itemId = 500;
-        item.count = 1 << place;
-        item.place = place;
-        inventory->items.push_back(item);
-    }
+    // Three pieces carried, four of them stored.
+    HeldItemsTestSupport::HeldItems held(game->GetGameDataManager(), {500});
+    ASSERT_TRUE(held.IsReady());
+    ASSERT_TRUE(held.Hold(500, 7, 4));
     EXPECT_EQ(AskInt(131401, {I(500)}), 3);
     EXPECT_EQ(AskInt(131401, {I(500), I(0), I(1)}), 3) << "fewer than three kind arguments";
     EXPECT_EQ(AskInt(131401, {I(500), I(0), I(0), I(1)}), 4);
-    EXPECT_EQ(AskInt(131401, {I(500), I(1), I(-1), I(1)}), 5);
-    inventory->items.clear();
+    EXPECT_EQ(AskInt(131401, {I(500), I(1), I(-1), I(1)}), 7);
+    EXPECT_EQ(AskInt(131401, {I(501)}), 0);
+    // The item-count condition counts the same way.
+    EXPECT_TRUE(EventConditionItem_CompareItemNum(500, 0x5, 7, 0).Evaluate());
+    EXPECT_TRUE(EventConditionItem_CompareItemNum(500, 0x3, 3, 0).Evaluate());
+    EXPECT_FALSE(EventConditionItem_CompareItemNum(500, 0x3, 4, 3).Evaluate());
 }
 
 TEST_F(EventQueryTest, GroupQueriesEvaluateTheGroupOfTheTasksHolder) {

@@ -17,6 +17,7 @@
 #include "Title/Game/World/EntityHandleTestSupport.h"
 #include "Title/Source/Game/Item2/GrantedItemSetStandIn.h"
 #include "Title/Source/Game/Item2/Item2ParamContainer.h"
+#include "Title/Source/Game/Item2/ItemFigureCalculatorStandIn.h"
 #include "Title/Source/Game/Item2/ItemParamCursor.h"
 #include "Title/Source/Game/Item2/List/ItemInventory2EachList.h"
 #include "Title/Source/Game/Item2/LocalPlayerSpellStandIn.h"
@@ -89,6 +90,38 @@ struct SpellPlayer : LocalPlayerSpellAnswers {
         multiplier = 1.0f;
         return true;
     }
+};
+
+// Calculators whose figures name their inputs: the weapon's first figures are its id's last digit
+// plus 1..8, its second the durability plus 0..9, its third the upgrade and attribute word; the
+// armour's figures the upgrade level plus 0..12. Attribute rows hold words 10, 11, ... 18 (none
+// for attribute 9); the ratios are set by the test.
+struct RecordingCalculators : ItemFigureCalculators {
+    void CalcWeaponFigures(WeaponFigures& out, const WeaponFigureInput& in) const override {
+        weaponInputs.push_back(in);
+        for (zk_int32 i = 0; i < 8; ++i) out.first[i] = static_cast<zk_int16>(in.weaponId % 10 + i + 1);
+        for (zk_int32 i = 0; i < 10; ++i) out.second[i] = in.durability + static_cast<zk_float32>(i);
+        out.third = static_cast<zk_int16>(in.upgradeAndAttribute);
+    }
+    void CalcArmorFigures(ArmorFigures& out, const ArmorFigureInput& in) const override {
+        armorInputs.push_back(in);
+        for (zk_int32 i = 0; i < 13; ++i) out.figures[i] = static_cast<zk_int16>(in.upgradeLevel + i);
+    }
+    const void* GetCustomAttributeRow(const void*, zk_uint8 attribute) const override {
+        return attribute == 9 ? nullptr : attributeRow;
+    }
+    void GetAttributeRatios(const void*, zk_uint8, zk_float32 (&out)[kAttributeRatioCount]) const override {
+        for (zk_int32 i = 0; i < kAttributeRatioCount; ++i) out[i] = ratios[i];
+    }
+    zk_float32 GetWeaponStatFactor(const void*, const void*, zk_int32) const override { return 0.5f; }
+    zk_float32 GetArmorStatFactor(const void*, const void*) const override { return 0.25f; }
+    RecordingCalculators() {
+        for (zk_int32 i = 0; i < 9; ++i) ZKUT::StoreLittleEndian32(attributeRow + 4 * i, static_cast<zk_uint32>(10 + i));
+    }
+    mutable std::vector<WeaponFigureInput> weaponInputs;
+    mutable std::vector<ArmorFigureInput> armorInputs;
+    zk_uint8 attributeRow[36] = {};
+    zk_float32 ratios[kAttributeRatioCount] = {};
 };
 
 struct GrantedList : GrantedItemSet {

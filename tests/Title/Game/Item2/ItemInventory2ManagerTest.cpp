@@ -1,6 +1,9 @@
 // The inventory manager: the saved block's versions, the discard and drop result words, the
-// capacity and holdable checks and the collection-group achievements.
+// capacity and holdable checks, the collection-group achievements and the use checks.
 #include "Title/Source/Game/Item2/ItemInventory2Manager.h"
+
+#include <algorithm>
+#include <functional>
 
 #include "Title/Game/Item2/BagTestCatalogue.h"
 
@@ -33,6 +36,22 @@ struct Services : ItemInventory2Services {
     void RequestSave(zk_int32 code) override { saves.push_back(code); }
     void UnlockTrophy(zk_int32 number) override { trophies.push_back(number); }
     void ApplyPlayerEffect(zk_int32 effectId) override { effects.push_back(effectId); }
+    void GetUseSituation(ItemUseSituation& out) const override { out = situation; }
+    bool IsEventFlagOn(zk_int32 flagId) const override {
+        return std::find(flagsOn.begin(), flagsOn.end(), flagId) != flagsOn.end();
+    }
+    zk_int32 GetWeaponCategory(zk_int32 weaponParamId) const override {
+        return weaponParamId == kDefaultWeapon ? weaponCategory : -1;
+    }
+    bool GetMultiplayClasses(MultiplayClasses& out) const override {
+        out = classes;
+        return multiplay;
+    }
+    ItemUseSituation situation;
+    std::vector<zk_int32> flagsOn;
+    zk_int32 weaponCategory = 4;
+    MultiplayClasses classes;
+    bool multiplay = false;
     struct Pack {
         std::vector<ItemAddRequest> items;
         std::vector<zk_float32> parameters;
@@ -523,6 +542,214 @@ TEST_F(InventoryManagerTest, PlayStartRefreshSetsTheFlagAttunementAndClearsPurch
     EXPECT_EQ(manager->GetShop().GetPurchaseCount(), 0);
     manager->Reset();
     EXPECT_EQ(manager->GetFlags() & 1, 0);
+}
+
+// ---- Use
+
+constexpr zk_int32 kPlain = 950;       // usable in normal play at every criminal class
+constexpr zk_int32 kFlagged = 951;     // needs event flag 5000
+constexpr zk_int32 kNotAtClass2 = 952;
+constexpr zk_int32 kSituational = 953; // allowed while the player's state restricts use
+constexpr zk_int32 kNoPermits = 954;   // no situation permission
+constexpr zk_int32 kWhileCounting = 955;
+constexpr zk_int32 kTimed = 956;       // condition 30
+constexpr zk_int32 kOnline = 957;      // condition 10
+constexpr zk_int32 kOddCondition = 958;
+constexpr zk_int32 kNoUsage = 959;
+constexpr zk_int32 kAmmunition = 960;  // type 600, fired by the hand's first weapon
+constexpr zk_int32 kRestricted = 62045000;
+
+class ItemUseTest : public InventoryManagerTest {
+protected:
+    void SetUp() override {
+        InventoryManagerTest::SetUp();
+        // Usage rows: event flag, criminal bits (byte 4), use flags (byte 5), condition (byte 7).
+        const auto usage = [](zk_uint32 id, zk_int32 flag, zk_uint8 criminal, zk_uint8 use, zk_uint8 condition) {
+            return Row(T::kItemUsageParam, id)
+                .Set(ItemUsageParamRow::kEventFlag, flag)
+                .Set(ItemUsageParamRow::kCriminalFlags, criminal)
+                .Set(ItemUsageParamRow::kUseFlags, use)
+                .Set(ItemUsageParamRow::kCondition, condition);
+        };
+        constexpr zk_uint8 kNormalPlay = 1u << 6;
+        ASSERT_TRUE(itemTables.Install(
+            T::kItemUsageParam,
+            WriteItemTable({Row(T::kItemUsageParam, 0), usage(50, -1, 7, kNormalPlay, 0), usage(51, 5000, 7, kNormalPlay, 0),
+                            usage(52, -1, 3, kNormalPlay, 0), usage(53, -1, 7, kNormalPlay | 1, 0), usage(54, -1, 7, 0, 0),
+                            usage(55, -1, 7, 0, 20), usage(56, -1, 7, 0, 30), usage(57, -1, 7, 0, 10),
+                            usage(58, -1, 7, 0, 40)})));
+        ASSERT_TRUE(itemTables.Install(
+            T::kItemTypeParam,
+            WriteItemTable({Row(T::kItemTypeParam, 0), Row(T::kItemTypeParam, 9).Set(ItemTypeParamRow::kKind, zk_uint8{8}),
+                            Row(T::kItemTypeParam, 10).Set(ItemTypeParamRow::kKind, zk_uint8{3}),
+                            Row(T::kItemTypeParam, 450).Set(ItemTypeParamRow::kKind, zk_uint8{8}),
+                            Row(T::kItemTypeParam, 600).Set(ItemTypeParamRow::kKind, zk_uint8{9})})));
+        const auto item = [](zk_int32 id, zk_int32 type, zk_int32 usageId) {
+            return Item(id, 8, type, 99).Set(ItemParamRow::kItemUsageId, usageId);
+        };
+        ASSERT_TRUE(itemTables.Install(
+            T::kItemParam,
+            WriteItemTable({Row(T::kItemParam, 0), item(kFlask, 450, 56), item(kPlain, 9, 50), item(kFlagged, 9, 51),
+                            item(kNotAtClass2, 9, 52), item(kSituational, 9, 53), item(kNoPermits, 9, 54),
+                            item(kWhileCounting, 9, 55), item(kTimed, 9, 56), item(kOnline, 9, 57),
+                            item(kOddCondition, 9, 58), item(kNoUsage, 9, 99),
+                            Item(kSword, 0, 10, 1).Set(ItemParamRow::kWeaponParamId, kDefaultWeapon).Set(ItemParamRow::kWeaponUseFlags, zk_uint8{3}),
+                            item(kAmmunition, 600, 50), item(kRestricted, 9, 50)})));
+        services.situation.playerPresent = true;
+    }
+};
+
+TEST_F(ItemUseTest, AnItemIsUsableOnlyWhenEveryStepAllowsIt) {
+    struct Case {
+        const char* name;
+        zk_int32 itemId;
+        std::function<void(Services&)> change;
+        bool usable;
+    };
+    const auto same = [](Services&) {};
+    const auto third = [](zk_int32 index) {
+        return [index](Services& s) {
+            s.situation.situationTests[2] = true;
+            s.situation.situationIndex = index;
+        };
+    };
+    const std::vector<Case> cases = {
+        {"plain", kPlain, same, true},
+        {"no usage row", kNoUsage, same, false},
+        {"front end blocks", kPlain, [](Services& s) { s.situation.frontEndBlocking = true; }, false},
+        {"no player", kPlain, [](Services& s) { s.situation.playerPresent = false; }, false},
+        {"flag off", kFlagged, same, false},
+        {"flag on", kFlagged, [](Services& s) { s.flagsOn = {5000}; }, true},
+        {"class 1", kNotAtClass2, [](Services& s) { s.situation.criminalClass = 1; }, true},
+        {"class 2", kNotAtClass2, [](Services& s) { s.situation.criminalClass = 2; }, false},
+        {"class 3", kPlain, [](Services& s) { s.situation.criminalClass = 3; }, false},
+        {"restricted, allowed", kSituational, [](Services& s) { s.situation.playerUseRestricted = true; }, true},
+        {"restricted", kPlain, [](Services& s) { s.situation.playerUseRestricted = true; }, false},
+        {"normal play needs its permission", kNoPermits, same, false},
+        {"state index 1 needs none", kNoPermits, third(1), true},
+        {"state index 3 needs none", kNoPermits, third(3), true},
+        {"state index 0 needs byte 5 bit 4", kNoPermits, third(0), false},
+        {"state index 2 needs byte 5 bit 7", kPlain, third(2), false},
+        {"state index 9 is normal play", kPlain, third(9), true},
+        {"first test needs byte 6 bit 0", kPlain, [](Services& s) { s.situation.situationTests[0] = true; }, false},
+        {"second test needs byte 5 bit 5", kPlain, [](Services& s) { s.situation.situationTests[1] = true; }, false},
+        {"restriction check 2 passes", kRestricted, same, true},
+        {"restriction check 2 fails", kRestricted, [](Services& s) { s.situation.restrictionChecksPassed = 0x3B; }, false},
+        {"another check fails", kRestricted, [](Services& s) { s.situation.restrictionChecksPassed = 0x37; }, true},
+        {"condition 10 offline", kOnline, same, false},
+        {"condition 10 online", kOnline, [](Services& s) { s.situation.onlineConditionAnswer = true; }, true},
+        {"condition 30 within the limit", kTimed, same, true},
+        {"an unknown condition", kOddCondition, same, false},
+    };
+    for (const Case& c : cases) {
+        Services fresh;
+        fresh.situation.playerPresent = true;
+        c.change(fresh);
+        manager->SetServices(&fresh);
+        EXPECT_EQ(manager->IsItemUsable(c.itemId), c.usable) << c.name;
+    }
+    manager->SetServices(&services);
+    EXPECT_FALSE(manager->IsEntryUsable(5));
+    EXPECT_TRUE(manager->IsEntryUsable(Add(kPlain)));
+}
+
+TEST_F(ItemUseTest, ConditionsFollowTheCountdownTheFlaskBonusAndTheUseTime) {
+    EXPECT_FALSE(manager->IsItemUsable(kWhileCounting));
+    // The countdown holds values up to PlayerCommonParam's bound.
+    InventoryCountdown::ResetBoundForTesting();
+    ASSERT_TRUE(chrTables->Install(
+        ChrParamSlot::PlayerCommonParam,
+        ZKTest::WriteChrParamTable(
+            {ChrParamRow(0, GetChrParamRequiredRowSize(ChrParamSlot::PlayerCommonParam)).I32(204, 100)})));
+    manager->GetCountdown().Add(5.0f);
+    EXPECT_TRUE(manager->IsItemUsable(kWhileCounting));
+    InventoryCountdown::ResetBoundForTesting();
+
+    EXPECT_TRUE(manager->CheckUsageCondition(kFlask, 30));
+    Add(kFlask);
+    manager->GetBag().SetFlaskBonusFlags(2);
+    EXPECT_FALSE(manager->CheckUsageCondition(kFlask, 30));
+    EXPECT_TRUE(manager->CheckUsageCondition(kTimed, 30));
+
+    // The limit is a hundredth of the front end's percentage.
+    manager->SetMultiplayUseTime(1.0f);
+    EXPECT_FALSE(manager->CheckUsageCondition(kTimed, 30));
+    services.situation.frontEndUsePercent = 200.0f;
+    EXPECT_FLOAT_EQ(manager->GetMultiplayUseLimit(), 2.0f);
+    EXPECT_TRUE(manager->CheckUsageCondition(kTimed, 30));
+}
+
+TEST_F(ItemUseTest, AmmunitionNeedsAWeaponInItsHandThatThisAreaPermits) {
+    services.situation.equipmentPresent = true;
+    services.situation.areaWeaponPermission = 1u << 4;
+    EXPECT_FALSE(manager->IsItemUsable(kAmmunition));
+    // Hand 0, position 0: the character's slot 0 is the inventory's slot 1.
+    manager->EquipEntryInSlot(1, manager->GetEntry(Add(kSword)));
+    ASSERT_NE(manager->GetBag().GetSlot(1), nullptr);
+    EXPECT_TRUE(manager->IsItemUsable(kAmmunition));
+    services.situation.weaponState = 3;
+    EXPECT_FALSE(manager->IsItemUsable(kAmmunition));
+    services.situation.weaponState = 2;
+    EXPECT_TRUE(manager->IsItemUsable(kAmmunition));
+    services.weaponCategory = 5;
+    EXPECT_FALSE(manager->IsItemUsable(kAmmunition));
+    services.weaponCategory = 4;
+    services.situation.equipmentPresent = false;
+    EXPECT_FALSE(manager->IsItemUsable(kAmmunition));
+}
+
+TEST_F(ItemUseTest, TheConditionKindTableAsksTheHandAndTheSession) {
+    const ItemUseHand hand{0, 0, kDefaultWeapon};
+    const ItemUseHand busy{2, 0, kDefaultWeapon};
+    const ItemUseHand other{0, 3, kDefaultWeapon};
+    const ItemUseHand unknown{0, 0, 1234};
+    const auto kind = [this](zk_uint8 value, const ItemUseHand* h) { return manager->CheckConditionKind(&value, h); };
+    EXPECT_FALSE(manager->CheckConditionKind(nullptr, &hand));
+    EXPECT_TRUE(kind(0, nullptr));
+    EXPECT_TRUE(kind(1, &hand));
+    EXPECT_FALSE(kind(1, &busy));
+    EXPECT_FALSE(kind(1, &other));
+    EXPECT_FALSE(kind(1, &unknown));
+    EXPECT_FALSE(kind(1, nullptr));
+    EXPECT_TRUE(kind(2, &other));
+    EXPECT_FALSE(kind(2, &hand));
+    EXPECT_TRUE(kind(3, nullptr));
+    EXPECT_TRUE(kind(4, nullptr));
+    EXPECT_FALSE(kind(5, &hand));
+    EXPECT_FALSE(kind(6, &hand));
+    services.situation.sessionExists = true;
+    services.situation.sessionFirstTest = true;
+    services.situation.sessionCount = 1;
+    EXPECT_FALSE(kind(3, nullptr));
+    EXPECT_FALSE(kind(4, nullptr));
+    services.situation.sessionAnswer = true;
+    services.situation.sessionCount = 0;
+    EXPECT_TRUE(kind(3, nullptr));
+    EXPECT_TRUE(kind(4, nullptr));
+}
+
+TEST_F(ItemUseTest, TheMultiplayUseTimeFollowsThePhantomClasses) {
+    services.situation.frontEndUsePercent = 100.0f;
+    manager->SetMultiplayUseTime(0.25f);
+    manager->UpdateMultiplayUseTime(0.5f);
+    EXPECT_FLOAT_EQ(manager->GetMultiplayUseTime(), 0.25f);
+    services.multiplay = true;
+    services.classes.localClass = 1;
+    manager->UpdateMultiplayUseTime(0.5f);
+    EXPECT_FLOAT_EQ(manager->GetMultiplayUseTime(), 2.0f);
+    services.classes.localClass = 0;
+    manager->UpdateMultiplayUseTime(0.5f);
+    EXPECT_FLOAT_EQ(manager->GetMultiplayUseTime(), 0.0f);
+    // A host counts the time while a member of class 1 is with it, until past the limit.
+    services.classes.localClass = 2;
+    services.classes.memberCount = 2;
+    services.classes.memberClasses[0] = 2;
+    services.classes.memberClasses[1] = 1;
+    for (zk_int32 frame = 0; frame < 4; ++frame) manager->Update(0.5f);
+    EXPECT_FLOAT_EQ(manager->GetMultiplayUseTime(), 1.5f);
+    services.classes.memberClasses[1] = 0;
+    manager->Update(0.5f);
+    EXPECT_FLOAT_EQ(manager->GetMultiplayUseTime(), 0.0f);
 }
 
 }  // namespace ItemInventory2ManagerTest

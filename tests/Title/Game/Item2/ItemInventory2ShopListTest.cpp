@@ -266,4 +266,66 @@ TEST_F(ShopTest, ALineHandleMustMatchItsPlace) {
     sword->recordIndex = 4096;
 }
 
+TEST_F(ShopTest, ALineShowsItsItemAsItWouldBeBoughtWithTheLinesPriceAndStock) {
+    ASSERT_TRUE(chrTables->Install(
+        ChrParamSlot::RingParam,
+        ZKTest::WriteChrParamTable(
+            {ChrParamRow(kRingParam, GetChrParamRequiredRowSize(ChrParamSlot::RingParam)).F32(0, 0.5f).F32(4, 100.0f)})));
+    ASSERT_TRUE(shop->LoadShopLineup(100, 600));
+    const auto lineOf = [this](zk_int32 itemId) -> const ShopLine* {
+        for (zk_int32 list = 0; list < ItemInventory2ShopList::kShopListCount; ++list)
+            for (const ShopLine* line = shop->GetShopLineList(list).GetFirst(); line != nullptr; line = line->next)
+                if (line->itemId == itemId) return line;
+        return nullptr;
+    };
+    const ShopLine* ring = lineOf(kRing);
+    ASSERT_NE(ring, nullptr);
+    const ItemDetailRecord* record = shop->BuildItemDetail(ring->recordIndex);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->itemId, kRing);
+    EXPECT_EQ(record->shopLineupId, 400);
+    EXPECT_EQ(record->price, ring->price);
+    EXPECT_EQ(record->stock, 1);
+    EXPECT_FLOAT_EQ(record->durability, 100.0f);
+    EXPECT_FLOAT_EQ(record->maxDurability, 100.0f);
+    EXPECT_FLOAT_EQ(record->weight, 0.5f);
+    EXPECT_EQ(record->flags & ItemDetailRecord::kEquipped, 0);
+
+    // A weapon without the figure calculators shows an empty record.
+    const ShopLine* sword = lineOf(kSword);
+    ASSERT_NE(sword, nullptr);
+    EXPECT_EQ(shop->BuildItemDetail(sword->recordIndex)->itemId, 0);
+    EXPECT_EQ(shop->BuildItemDetail(4095), nullptr);
+    EXPECT_EQ(shop->BuildItemDetail(4159), nullptr);
+}
+
+TEST_F(ShopTest, AWeaponLineShowsItsMaximumDurabilityThroughTheCalculators) {
+    RecordingCalculators calculators;
+    SetItemFigureCalculators(&calculators);
+    constexpr zk_int32 kType = 77, kReinforce = 55;
+    ASSERT_TRUE(chrTables->Install(
+        ChrParamSlot::WeaponParam,
+        ZKTest::WriteChrParamTable({ChrParamRow(kDefaultWeapon, GetChrParamRequiredRowSize(ChrParamSlot::WeaponParam))
+                                        .I32(8, kReinforce)
+                                        .I32(16, kType)
+                                        .F32(40, 80.0f)})));
+    ASSERT_TRUE(chrTables->Install(
+        ChrParamSlot::WeaponTypeParam,
+        ZKTest::WriteChrParamTable({ChrParamRow(kType, GetChrParamRequiredRowSize(ChrParamSlot::WeaponTypeParam))})));
+    ASSERT_TRUE(chrTables->Install(
+        ChrParamSlot::WeaponReinforceParam,
+        ZKTest::WriteChrParamTable({ChrParamRow(kReinforce, GetChrParamRequiredRowSize(ChrParamSlot::WeaponReinforceParam))})));
+    ASSERT_TRUE(shop->LoadShopLineup(100, 100));
+    const ShopLine* sword = shop->GetShopLineList(0).GetFirst();
+    ASSERT_NE(sword, nullptr);
+    const ItemDetailRecord* record = shop->BuildItemDetail(sword->recordIndex);
+    SetItemFigureCalculators(nullptr);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->itemId, kSword);
+    EXPECT_FLOAT_EQ(record->durability, 80.0f);
+    ASSERT_EQ(calculators.weaponInputs.size(), 1u);
+    EXPECT_FLOAT_EQ(calculators.weaponInputs[0].durability, 80.0f);
+    EXPECT_EQ(record->stock, 5);
+}
+
 }  // namespace ItemInventory2ShopListTest

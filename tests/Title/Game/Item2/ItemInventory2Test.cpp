@@ -2,6 +2,8 @@
 // flask's bonus flags that last one frame, the shop's hiding items and the saved blocks.
 #include "Title/Source/Game/Item2/ItemInventory2.h"
 
+#include "ClassLibrary/IO/ZKMemoryInputStream.h"
+
 #include "Title/Game/Item2/BagTestCatalogue.h"
 #include "Title/Source/Game/Item2/ItemDetailRecord.h"
 #include "Title/Source/Game/Item2/ItemInventory2BasicTypes.h"
@@ -183,9 +185,48 @@ TEST_F(ItemInventoryFacadeTest, SavedBlocksGoThroughTheManagerAndTheShop) {
     EXPECT_EQ(inventory->LoadShopBlock(purchases.data(), purchases.size()), ShopPurchaseLoad::kLoaded);
     EXPECT_EQ(inventory->GetShopBlock(), Manager().GetShop().GetPurchaseTable());
 
+    // The stream forms read their version's block and the table, and refuse a stream that ends
+    // before them, leaving the reset inventory and an empty table.
+    ZKIO::ZKMemoryInputStream whole(block.data(), static_cast<zk_uint32>(block.size()));
+    EXPECT_EQ(inventory->LoadSaveBlock(whole, 108), InventoryBlockLoad::kLoaded);
+    EXPECT_EQ(inventory->GetSaveBlock()[5], 9);
+    ZKIO::ZKMemoryInputStream shorter(block.data(), 65716);
+    EXPECT_EQ(inventory->LoadSaveBlock(shorter, 107), InventoryBlockLoad::kWrongSize);
+    EXPECT_EQ(inventory->GetSaveBlock()[5], 0);
+    EXPECT_EQ(Manager().GetState(), 2);
+    ZKIO::ZKMemoryInputStream old(block.data(), static_cast<zk_uint32>(block.size()));
+    EXPECT_EQ(inventory->LoadSaveBlock(old, 105), InventoryBlockLoad::kLoaded);
+    EXPECT_EQ(old.GetPosition(), 65716u);
+    EXPECT_EQ(inventory->GetSaveBlock()[5], 9);
+    ZKIO::ZKMemoryInputStream unknown(block.data(), static_cast<zk_uint32>(block.size()));
+    EXPECT_EQ(inventory->LoadSaveBlock(unknown, 109), InventoryBlockLoad::kUnknownVersion);
+    ZKUT::StoreLittleEndian32(purchases.data(), 77);
+    ZKUT::StoreLittleEndian32(purchases.data() + 4, 3);
+    ZKUT::StoreLittleEndian16(purchases.data() + 4000, 1);
+    ZKIO::ZKMemoryInputStream table(purchases.data(), static_cast<zk_uint32>(purchases.size()));
+    EXPECT_EQ(inventory->LoadShopBlock(table, 4004, 0), ShopPurchaseLoad::kLoaded);
+    EXPECT_EQ(Manager().GetShop().GetPiecesBought(77), 3);
+    ZKIO::ZKMemoryInputStream cut(purchases.data(), 4000);
+    EXPECT_EQ(inventory->LoadShopBlock(cut, 4004, 0), ShopPurchaseLoad::kWrongSize);
+    EXPECT_EQ(Manager().GetShop().GetPurchaseCount(), 0);
+
+    // The countdown's running flag and values.
+    EXPECT_TRUE(inventory->IsCountdownStopped());
+    inventory->StartCountdown();
+    EXPECT_TRUE(inventory->IsCountdownRunning());
+    inventory->StopCountdown();
+    EXPECT_TRUE(inventory->IsCountdownStopped());
+    EXPECT_FALSE(inventory->HasCountdownValue());
+
     inventory->Finalize();
     EXPECT_FALSE(inventory->IsInitialized());
     EXPECT_EQ(inventory->GetSaveBlock(), nullptr);
+    inventory->StartCountdown();
+    EXPECT_FALSE(inventory->IsCountdownRunning());
+    zk_float32 current = 1.0f, previous = 1.0f;
+    inventory->GetCountdownValues(current, previous);
+    EXPECT_EQ(current, 0.0f);
+    EXPECT_EQ(previous, 0.0f);
     EXPECT_EQ(inventory->CountHeld(kHerb, 3), 0);
 }
 

@@ -10,7 +10,7 @@
 #include "Title/Source/Game/Character/Network/ChrEquipPacketReceiver.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/World/GameDataManager.h"
-#include "Title/Source/Game/World/GameDataStandIns.h"
+#include "Title/Source/Game/Item2/ItemInventory2.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
@@ -67,15 +67,19 @@ zk_int32 EquipmentState(const CharacterCtrl* character) {
     const EquipData* equipment = ChrAsm::GetEquipDataOf(character);
     return equipment != nullptr ? equipment->GetHoldStyle() : -1;
 }
-// The item record's torch, through the game data manager; null without one.
-ItemInventoryHolder::TorchRecord* ItemTorch() {
+// The torch's fuel is the item inventory's countdown: it burns down while the countdown runs.
+ItemInventory2* ItemTorch() {
     GameManager* game = GetGameManager();
     GameDataManager* data = game != nullptr ? game->GetGameDataManager() : nullptr;
-    ItemInventoryHolder* inventory = data != nullptr ? data->GetInventory() : nullptr;
-    return inventory != nullptr ? &inventory->torch : nullptr;
+    return data != nullptr ? data->GetItemInventory() : nullptr;
 }
 void SetTorchBurning(bool burning) {
-    if (ItemInventoryHolder::TorchRecord* torch = ItemTorch()) torch->burning = burning;
+    ItemInventory2* inventory = ItemTorch();
+    if (inventory == nullptr) return;
+    if (burning)
+        inventory->StartCountdown();
+    else
+        inventory->StopCountdown();
 }
 // Puts the torch of slot 0 away and tells the other players. A torch held as the left hand's
 // override is the override cleared (the peers' override packet says the same); one equipped in
@@ -149,8 +153,8 @@ void ChrLanternCtrl::UpdateState() {
 void ChrLanternCtrl::UpdateLocalState() {
     namespace D = ChrLanternCtrlDetail;
     ChrStatusRecord* status = m_character->GetStatusRecord();
-    const ItemInventoryHolder::TorchRecord* torch = D::ItemTorch();
-    const bool fuel = torch != nullptr && torch->HasFuel();
+    const ItemInventory2* torch = D::ItemTorch();
+    const bool fuel = torch != nullptr && torch->HasCountdownValue();
     const bool aliveAtStart = status->GetStatusFlag(ChrStatusFlag::TorchEffectAlive);
     if (aliveAtStart && m_torchId != 0) {
         if (fuel) {

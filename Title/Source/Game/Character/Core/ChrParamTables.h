@@ -156,9 +156,10 @@ constexpr zk_uint32 GetChrParamRequiredRowSize(ChrParamSlot slot) {
             return 1;
         // The player's equipment synchronisation: the weapon's reach words to 64, the armour's
         // value at 72 and the ten bytes of a hands-up row. The player AI classes a weapon by its
-        // flag bytes 0 to 3 and 83; the jump attack takes its two sets of five factors to 160.
+        // flag bytes 0 to 3 and 83; the jump attack takes its two sets of five factors to 160;
+        // the item detail reads its bytes and words to 175.
         case ChrParamSlot::WeaponParam:
-            return 160;
+            return 176;
         // The pad's attack resolver: the 64 motion ids of an action-category row, a motion row's id
         // and sub-type, and the weapon type's shield, category and spell-slot bytes (to 83). Its
         // spell reads stay inside the image instead, as spell tables of short rows are kept. The
@@ -317,9 +318,10 @@ constexpr zk_uint32 GetChrParamRequiredRowSize(ChrParamSlot slot) {
         case ChrParamSlot::EnemyEquipWeaponParam:
             return 4;
         // The equipped state: an arrow row's model id at 68 and category byte at 86 (a weapon
-        // reinforce row's stats base id at 76 lies within the size above).
+        // reinforce row's stats base id at 76 lies within the size above); the item detail reads
+        // the arrow's bytes to 88.
         case ChrParamSlot::ArrowParam:
-            return 88;
+            return 89;
         default:
             return 0;
     }

@@ -12,7 +12,9 @@
 #include "Title/Source/Game/Character/Core/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Character/Operator/ChrManipulator.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
-#include "Title/Source/Game/World/GameDataStandIns.h"
+#include "Title/Source/Game/Item2/ItemInventory2.h"
+#include "Title/Source/Game/World/GameDataManager.h"
+#include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
@@ -41,7 +43,14 @@ constexpr double kEndTolerance = 0.01;
 
 // Request-bit numbers the messages read.
 constexpr zk_int32 kChainWeaponKind = 17;
-constexpr zk_int32 kItemCategory = 3;
+// The held item's scope: unequipped and equipped entries of its list.
+constexpr zk_uint8 kHeldScope = 3;
+bool HoldsItem(zk_int32 itemId) {
+    GameManager* game = GetGameManager();
+    GameDataManager* data = game != nullptr ? game->GetGameDataManager() : nullptr;
+    ItemInventory2* inventory = data != nullptr ? data->GetItemInventory() : nullptr;
+    return inventory != nullptr && inventory->CountHeld(itemId, kHeldScope) > 0;
+}
 
 // An action message being built: the header, then the payload, other bytes 0.
 struct Message {
@@ -530,10 +539,7 @@ void ChrNetworkDataCtrl::SendPlayerItemAndGestures() {
     if (D::Active(motion, kNodeSlotItemUse)) {
         if (D::Entered(motion, kNodeSlotItemUse) || status->itemHoldByte != 0) SendItemUse();
     }
-    const zk_uint8 hold = status->GetStatusFlag(ChrStatusFlag::ItemHold) &&
-                                  ItemInventory::FindItemByCategory(status->itemId, D::kItemCategory) > 0
-                              ? 1
-                              : 0;
+    const zk_uint8 hold = status->GetStatusFlag(ChrStatusFlag::ItemHold) && D::HoldsItem(status->itemId) ? 1 : 0;
     if (hold == 0 && m_lastItemHold != 0) D::Send(m_owner, D::Action(m_owner, 22, 8));
     m_lastItemHold = hold;
     if (D::Entered(motion, kNodeSlotGesture)) {

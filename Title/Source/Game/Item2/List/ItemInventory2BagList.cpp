@@ -17,27 +17,9 @@ constexpr ParamRowField<zk_int32> kWeaponTypeId{16};
 constexpr ParamRowField<zk_int32> kWeaponTypePropertyCode{304};
 constexpr ParamRowField<zk_uint8> kArmorPart{5};
 
-constexpr ParamRowField<zk_float32> kRingWeight{0};
-constexpr ParamRowField<zk_float32> kRingMaxDurability{4};
-constexpr ParamRowField<zk_int32> kSpellDetailWord{0};
-constexpr ParamRowField<zk_uint16> kSpellDetailHalves{8};
-constexpr ParamRowField<zk_uint8> kSpellDetailByte{240};
-constexpr ParamRowField<zk_uint16> kArrowFigures{70};
-
 const CharacterManager* Characters() {
     GameManager* game = GetGameManager();
     return game != nullptr ? game->GetCharacterManager() : nullptr;
-}
-
-// A spell or arrow parameter row by id and the bytes its table holds from it on (0 without a row).
-const zk_uint8* ParamRow(ChrParamSlot slot, zk_int32 id, zk_size_t& bytes) {
-    bytes = 0;
-    const CharacterManager* characters = Characters();
-    if (characters == nullptr) return nullptr;
-    const void* row = slot == ChrParamSlot::SpellParam ? characters->GetSpellParam(id) : characters->GetArrowParam(id);
-    if (row == nullptr) return nullptr;
-    bytes = characters->GetParamTable(slot).BytesFrom(row);
-    return static_cast<const zk_uint8*>(row);
 }
 
 }  // namespace ItemInventory2BagListDetail
@@ -658,20 +640,28 @@ ItemDetailRecord* ItemInventory2BagList::BuildItemDetail(zk_int32 recordIndex) {
             record.usability = entry->Usability();
             ItemDetailFill::FillWeight(record, *m_cursor);
             break;
+        case 3:
+        case 4:
+        case 5:
         case 6: {
             record.durability = entry->GetDurability();
             record.gauge = entry->Gauge();
             record.upgradeByte = entry->UpgradeByte();
             record.attributeByte = entry->AttributeByte();
+            const zk_int32 kind = KindOf(entry->itemId);
             const void* item = m_cursor->GetItemRow(entry->itemId);
-            const CharacterManager* characters = IIBD::Characters();
-            const void* ring = item != nullptr && characters != nullptr
-                                   ? characters->GetRingParam(ReadRow(item, ItemParamRow::kRingParamId))
-                                   : nullptr;
-            filled = ring != nullptr;
-            if (filled) {
-                record.maxDurability = ReadRow(ring, IIBD::kRingMaxDurability);
-                record.weight = ReadRow(ring, IIBD::kRingWeight);
+            if (item == nullptr) {
+                filled = false;
+            } else if (kind == 5) {
+                filled = ItemDetailFill::FillArmorFromRecord(record, ReadRow(item, ItemParamRow::kArmorParamId));
+            } else if (kind == 6) {
+                filled = ItemDetailFill::FillRingFigures(record, ReadRow(item, ItemParamRow::kRingParamId));
+            } else {
+                zk_int32 weaponId = ReadRow(item, ItemParamRow::kWeaponParamId);
+                // The breakable weapon, once broken, shows the figures of its broken form.
+                if (weaponId == ItemDetailFill::kBreakableWeaponId && record.durability <= 0.0f)
+                    weaponId = ItemDetailFill::kBrokenWeaponId;
+                filled = ItemDetailFill::FillWeaponFromRecord(record, weaponId);
             }
             break;
         }
@@ -688,44 +678,14 @@ ItemDetailRecord* ItemInventory2BagList::BuildItemDetail(zk_int32 recordIndex) {
         case 7: {
             record.area.spell.uses = entry->UsesLeft();
             const void* item = m_cursor->GetItemRow(entry->itemId);
-            zk_size_t bytes = 0;
-            const zk_uint8* spell = item != nullptr ? IIBD::ParamRow(ChrParamSlot::SpellParam, ReadRow(item, ItemParamRow::kSpellParamId), bytes) : nullptr;
-            // Spell tables of short rows are kept: a row without the byte at 240 is treated as missing.
-            filled = spell != nullptr && bytes >= IIBD::kSpellDetailByte.End();
-            if (filled) {
-                record.area.spell.spellByte = ReadRow(spell, IIBD::kSpellDetailByte);
-                record.area.spell.spellWord = ReadRow(spell, IIBD::kSpellDetailWord);
-                record.area.spell.spellHalves[0] = ReadRow(spell, IIBD::kSpellDetailHalves.At(0));
-                record.area.spell.spellHalves[1] = ReadRow(spell, IIBD::kSpellDetailHalves.At(1));
-            }
+            filled = item != nullptr && ItemDetailFill::FillSpellFigures(record, ReadRow(item, ItemParamRow::kSpellParamId));
             break;
         }
-        case 9: {
+        case 9:
             record.area.arrow.typeFlags = static_cast<zk_uint8>(entry->TypeFlags() & 7u);
             record.count = entry->GetQuantity();
             record.usability = entry->Usability();
-            const void* item = m_cursor->GetItemRow(entry->itemId);
-            zk_size_t bytes = 0;
-            const zk_uint8* arrow = item != nullptr ? IIBD::ParamRow(ChrParamSlot::ArrowParam, ReadRow(item, ItemParamRow::kArrowParamId), bytes) : nullptr;
-            // The figures end with the byte at 88: a row without it is treated as missing.
-            filled = arrow != nullptr && bytes > 88;
-            if (filled) {
-                for (zk_int32 i = 0; i < 8; ++i)
-                    record.area.arrow.figures[i] = static_cast<zk_float32>(ReadRow(arrow, IIBD::kArrowFigures.At(i)));
-                record.area.arrow.bytes[0] = arrow[87];
-                record.area.arrow.bytes[1] = arrow[88];
-                record.area.arrow.bytes[2] = 0;
-                record.area.arrow.bytes[3] = arrow[86];
-                ItemDetailFill::FillWeight(record, *m_cursor);
-            }
-            break;
-        }
-        case 3:
-        case 4:
-        case 5:
-            // The weapon and armour figures are not gathered yet: the menus show an empty record,
-            // as for a missing row.
-            filled = false;
+            filled = ItemDetailFill::FillArrowFigures(record, *m_cursor);
             break;
         default:
             break;

@@ -4,10 +4,14 @@
 
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
+#include "ClassLibrary/IO/ZKInputStream.h"
+#include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Event/EventServices.h"
 #include "Title/Source/Game/Item2/Item2ParamContainer.h"
 #include "Title/Source/Game/Item2/ItemInventory2BasicTypes.h"
 #include "Title/Source/Game/Item2/ItemParamCursor.h"
+#include "Title/Source/Game/Item2/List/ItemInventory2Lists.h"
+#include "Title/Source/Game/World/GameManager.h"
 
 namespace ItemInventory2ShopListDetail {
 // The MenuCategoryIconParam row of each ItemTypeParam kind 0-9.
@@ -262,4 +266,88 @@ ShopPurchaseLoad ItemInventory2ShopList::LoadPurchases(const zk_uint8* bytes, zk
     }
     std::memcpy(m_purchases, bytes, sizeof(m_purchases));
     return ShopPurchaseLoad::kLoaded;
+}
+
+ShopPurchaseLoad ItemInventory2ShopList::ReadPurchases(ZKIO::ZKInputStream& stream) {
+    zk_uint8 bytes[kPurchaseTableSize];
+    const bool whole = stream.ReadExact(bytes, kPurchaseTableSize);
+    return LoadPurchases(bytes, whole ? sizeof(bytes) : 0);
+}
+
+// ---- The detail of a line
+
+namespace ItemInventory2ShopListDetail {
+constexpr ParamRowField<zk_float32> kWeaponMaxDurability{40};
+constexpr ParamRowField<zk_float32> kArmorMaxDurability{56};
+constexpr zk_int32 kFlaskTypeId = 450;
+}  // namespace ItemInventory2ShopListDetail
+
+ItemDetailRecord* ItemInventory2ShopList::BuildItemDetail(zk_int32 recordIndex) {
+    namespace D = ItemInventory2ShopListDetail;
+    const ShopLine* line = OwnsRecordIndex(recordIndex) ? GetLine(recordIndex) : nullptr;
+    if (line == nullptr || line->itemId == 0 || m_cursor == nullptr) return nullptr;
+    ItemDetailRecord& record = m_detail;
+    m_cursor->SelectShopLineup(line->shopLineupId);
+    ItemDetailFill::FillCommon(record, *line, *m_cursor);
+    record.flags &= static_cast<zk_uint8>(~ItemDetailRecord::kEquipped);
+    record.shopLineupId = line->shopLineupId;
+    record.price = line->price;
+    record.stock = line->GetStock();
+    GameManager* game = GetGameManager();
+    const CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr;
+    const void* item = m_cursor->GetItemRow(line->itemId);
+    bool filled = item != nullptr;
+    switch (filled ? KindOf(line->itemId) : 0) {
+        case 3:
+        case 4: {
+            const zk_int32 weaponId = ReadRow(item, ItemParamRow::kWeaponParamId);
+            const void* weapon = characters != nullptr ? characters->GetWeaponParam(weaponId) : nullptr;
+            filled = weapon != nullptr;
+            if (filled) {
+                record.durability = ReadRow(weapon, D::kWeaponMaxDurability);
+                filled = ItemDetailFill::FillWeaponFromRecord(record, weaponId);
+            }
+            break;
+        }
+        case 5: {
+            const zk_int32 armorId = ReadRow(item, ItemParamRow::kArmorParamId);
+            const void* armor = characters != nullptr ? characters->GetArmorParam(armorId) : nullptr;
+            filled = armor != nullptr;
+            if (filled) {
+                record.durability = ReadRow(armor, D::kArmorMaxDurability);
+                filled = ItemDetailFill::FillArmorFromRecord(record, armorId);
+            }
+            break;
+        }
+        case 6:
+            filled = ItemDetailFill::FillRingFigures(record, ReadRow(item, ItemParamRow::kRingParamId));
+            record.durability = record.maxDurability;
+            break;
+        case 7: {
+            const zk_int32 spellId = ReadRow(item, ItemParamRow::kSpellParamId);
+            const zk_int32 uses = GetMaxSpellUses(spellId);
+            record.area.spell.uses = static_cast<zk_uint8>(uses < 0 ? 0 : uses > 255 ? 255 : uses);
+            filled = ItemDetailFill::FillSpellFigures(record, spellId);
+            break;
+        }
+        case 8:
+            if (ReadRow(item, ItemParamRow::kItemTypeId) == D::kFlaskTypeId) {
+                record.area.flask.charges = 0;
+                record.area.flask.levels[0] = 0;
+                record.area.flask.levels[1] = 0;
+            }
+            ItemDetailFill::FillWeight(record, *m_cursor);
+            break;
+        case 9:
+            filled = ItemDetailFill::FillArrowFigures(record, *m_cursor);
+            break;
+        case 1:
+        case 2:
+            ItemDetailFill::FillWeight(record, *m_cursor);
+            break;
+        default:
+            break;
+    }
+    if (!filled) ItemDetailFill::Clear(record);
+    return &record;
 }

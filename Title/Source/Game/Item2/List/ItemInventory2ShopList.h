@@ -8,11 +8,15 @@
 // table's tail. Nothing allocates after construction. Main thread only.
 #pragma once
 
+#include "Title/Source/Game/Item2/ItemDetailRecord.h"
 #include "Title/Source/Game/Item2/List/ItemInventory2EachList.h"
 #include "Title/Source/Game/Item2/List/ItemInventory2ListBase.h"
 
 namespace ZKKR {
 class ZKAllocator;
+}
+namespace ZKIO {
+class ZKInputStream;
 }
 
 // What decides whether a lineup row is shown: the game's event flags and the held items. The
@@ -60,6 +64,9 @@ public:
     ShopLine* GetFirstShopLine(zk_int32 propertyIndex);
     // Null outside 4096-4159; a line whose stored index differs is a broken invariant.
     ShopLine* GetLine(zk_int32 recordIndex);
+    // The line's figures as it would be bought: a weapon, armour or ring at its maximum
+    // durability, a spell with its maximum uses; null for an index that is no line in use.
+    ItemDetailRecord* BuildItemDetail(zk_int32 recordIndex) override;
     const ShopLineList& GetShopLineList(zk_int32 list) const { return m_lists[list]; }
     // Whether n pieces fit the line's stock; a fitting purchase of a limited line is recorded.
     bool RecordPurchase(ShopLine* line, zk_int32 pieces);
@@ -69,6 +76,9 @@ public:
     const zk_uint8* GetPurchaseTable() const { return m_purchases; }
     // The saved table, checked before it is taken: a table that breaks its rules is emptied.
     ShopPurchaseLoad LoadPurchases(const zk_uint8* bytes, zk_size_t size);
+    // The table's 4004 bytes from the stream, checked as above (a stream that ends before them
+    // empties the table: kWrongSize).
+    ShopPurchaseLoad ReadPurchases(ZKIO::ZKInputStream& stream);
     zk_int32 GetPurchaseCount() const;
     // Pieces bought of the lineup row (0 when none).
     zk_int32 GetPiecesBought(zk_int32 shopLineupId) const;
@@ -90,4 +100,5 @@ private:
     ShopLine m_lines[kLineCount];
     ShopLine* m_freeFirst = nullptr;
     ShopLineList m_lists[kShopListCount];
+    ItemDetailRecord m_detail{};
 };

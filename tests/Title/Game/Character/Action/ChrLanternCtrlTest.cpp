@@ -10,7 +10,8 @@
 #include "Title/Source/Game/Character/Equip/EquipSet.h"
 #include "Title/Source/Game/Character/Equip/EquipSlot.h"
 #include "Title/Source/Game/World/GameDataManager.h"
-#include "Title/Source/Game/World/GameDataStandIns.h"
+#include "Title/Source/Game/Item2/ItemInventory2.h"
+#include "Title/Source/Game/Item2/ItemInventory2Manager.h"
 #include "Title/Source/Game/Character/Action/ChrLightCtrl.h"
 #include "Title/Source/Game/Sfx/SfxStandIn.h"
 
@@ -31,12 +32,15 @@ protected:
         Install(ChrParamSlot::TorchOffCtrlParam, {ZKTest::TorchOffCtrlRow(3, 901, 902, 903, 0.75f)});
         Install(ChrParamSlot::PlayerLight, {ZKTest::PlayerLightRow(30, 0.0f, 255, 255, 1.0f, true)});
         // A hand holds only a weapon that has its row.
-        Install(ChrParamSlot::WeaponParam, {ZKTest::ChrParamRow(kEquipLanternWeaponId, 160)});
+        Install(ChrParamSlot::WeaponParam, {ZKTest::ChrParamRow(kEquipLanternWeaponId, GetChrParamRequiredRowSize(ChrParamSlot::WeaponParam))});
+        // The torch's fuel is the item inventory's countdown, held up to PlayerCommonParam's bound.
+        InventoryCountdown::ResetBoundForTesting();
+        Install(ChrParamSlot::PlayerCommonParam,
+                {ZKTest::ChrParamRow(0, GetChrParamRequiredRowSize(ChrParamSlot::PlayerCommonParam)).I32(204, 1000)});
         ASSERT_TRUE(game->GetGameDataManager()->CreateInventory());
-        ItemInventoryHolder* inventory = game->GetGameDataManager()->GetInventory();
+        inventory = game->GetGameDataManager()->GetItemInventory();
         ASSERT_NE(inventory, nullptr);
-        torch = &inventory->torch;
-        torch->remainingTime = 30.0f;
+        SetFuel(30.0f);
         // The character reads the equipped state its assembly holds, as after its set-up.
         chr.SetEquipData(&chr.assembly.GetEquipData());
         HoldTorch(true);
@@ -46,8 +50,14 @@ protected:
     void TearDown() override {
         lantern.Unbind();
         chr.SetEquipData(nullptr);
+        InventoryCountdown::ResetBoundForTesting();
         LookTest::TearDown();
     }
+    void SetFuel(zk_float32 seconds) {
+        InventoryCountdown& countdown = inventory->GetManager()->GetCountdown();
+        countdown.Add(seconds - countdown.GetValue());
+    }
+    bool Burning() const { return inventory->IsCountdownRunning(); }
     void Light(zk_uint8 torch) {
         chr.status.pendingTorchChange = 1;
         chr.status.pendingTorchId = torch;
@@ -66,7 +76,7 @@ protected:
     const FFX::FXEffectInstance* Off() const { return lantern.GetOffEffect().GetInstance(); }
     bool Flag(ChrStatusFlag f) const { return chr.status.GetStatusFlag(f); }
 
-    ItemInventoryHolder::TorchRecord* torch = nullptr;
+    ItemInventory2* inventory = nullptr;
     LookCharacter chr;
     ChrLanternCtrl lantern;
 };
@@ -109,7 +119,7 @@ TEST_F(LanternTest, ATorchWithoutItsRowIsLitButPlaysNothingAndBurnsNoFuel) {
     EXPECT_TRUE(Flag(ChrStatusFlag::TorchLit));
     EXPECT_FALSE(Flag(ChrStatusFlag::TorchEffectAlive));
     EXPECT_EQ(Torch(), nullptr);
-    EXPECT_FALSE(torch->burning);
+    EXPECT_FALSE(Burning());
     // So the light has no torch source either.
     ChrLightCtrl light;
     light.Bind(&chr);
@@ -125,9 +135,9 @@ TEST_F(LanternTest, ALitTorchBurnsFuelFeedsTheLightAndGoesOutWithTheOffEffectOfI
     // The effect is seen alive on the next effect update, and burns from the state update after.
     Frame();
     EXPECT_TRUE(Flag(ChrStatusFlag::TorchEffectAlive));
-    EXPECT_FALSE(torch->burning);
+    EXPECT_FALSE(Burning());
     Frame();
-    EXPECT_TRUE(torch->burning);
+    EXPECT_TRUE(Burning());
     ChrLightCtrl light;
     light.Bind(&chr);
     light.UpdateSources();
@@ -152,7 +162,7 @@ TEST_F(LanternTest, NoFuelOrNoHeldTorchPutsItOutAtOnce) {
     Frame();
     Frame();
     ASSERT_TRUE(Flag(ChrStatusFlag::TorchEffectAlive));
-    torch->remainingTime = 0.0f;
+    SetFuel(0.0f);
     const FFX::FXEffectInstance* burning = Torch();
     Frame();
     EXPECT_EQ(lantern.GetTorchId(), 0);
@@ -164,8 +174,8 @@ TEST_F(LanternTest, NoFuelOrNoHeldTorchPutsItOutAtOnce) {
     EXPECT_FLOAT_EQ(ChrLanternCtrl::GetOffFadeTime(-1), 0.0f);
     EXPECT_EQ(ChrLanternCtrl::GetOffEffectId(3, 4), -1);
 
-    EXPECT_FALSE(torch->burning);
-    torch->remainingTime = 30.0f;
+    EXPECT_FALSE(Burning());
+    SetFuel(30.0f);
     Light(1);
     Frame();
     EXPECT_EQ(lantern.GetTorchId(), 1);

@@ -13,6 +13,8 @@
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "Fixtures/ChrPacketWriter.h"
 #include "Title/Game/Character/ChrNetworkTestSupport.h"
+#include "Title/Game/Item2/HeldItemsTestSupport.h"
+#include "Title/Game/World/EntityHandleTestSupport.h"
 #include "Title/Game/Character/PlayerActionTestCharacter.h"
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/Damage/ChrDamageActionCtrl.h"
@@ -534,13 +536,6 @@ TEST_F(NetworkDataTest, TheChangeDetectorsStartAtZeroSoAStateAlreadyOnIsSentInTh
     character->status.guardSide = 0;
     character->status.staggerByte = 0;
     EXPECT_EQ(Step(ChrMotionPacketReceiver::kTypeEvent), (std::vector<zk_int32>{3, 17, 30}));
-    // The item hold's falling edge, for an item the inventory holds.
-    ItemInventory::Entries().push_back({70, 3});
-    character->status.itemId = 70;
-    character->status.SetStatusFlag(ChrStatusFlag::ItemHold, true);
-    EXPECT_TRUE(Step(ChrMotionPacketReceiver::kTypeEvent).empty());
-    character->status.SetStatusFlag(ChrStatusFlag::ItemHold, false);
-    EXPECT_EQ(Step(ChrMotionPacketReceiver::kTypeEvent), (std::vector<zk_int32>{22}));
     // A chain ending inside the attack sends message 12 once.
     character->motion.attackChainWord = 1;
     EXPECT_TRUE(Step(ChrMotionPacketReceiver::kTypeEvent).empty());
@@ -810,6 +805,45 @@ TEST_F(NetworkDataTest, TheSnapshotHoldsPositionFacingHitPointsAndFlags) {
     ChrPhysicalProxyTestAccess::SetGrounded(character->proxy, false);
     data->FillSnapshot(&snapshot);
     EXPECT_EQ(snapshot.flags, 0x02 | 0x30);
+}
+
+// The item hold's falling edge is sent only for an item the game's inventory holds.
+class NetworkDataItemTest : public EntityHandleTestSupport::HandleWorldTest {
+protected:
+    void SetUp() override {
+        HandleWorldTest::SetUp();
+        world = std::make_unique<NetWorld>();
+        character = std::make_unique<NetCharacter>(kLocalPlayer);
+        auto* op = new OwnOperator<>();
+        ASSERT_TRUE(character->SetOperator(op));
+        op->SetControlMode(1);
+        world->AddOnlineId(character.get(), 0x1234);
+    }
+    void TearDown() override {
+        character.reset();
+        world.reset();
+        HandleWorldTest::TearDown();
+    }
+    // Holds, then lets go of, the item: the ids of the event messages sent as it is let go.
+    std::vector<zk_int32> LetGo(zk_int32 itemId) {
+        character->status.itemId = itemId;
+        character->status.SetStatusFlag(ChrStatusFlag::ItemHold, true);
+        character->GetOperator()->PostUpdate(Frame());
+        world->TakeIds(ChrMotionPacketReceiver::kTypeEvent);
+        character->status.SetStatusFlag(ChrStatusFlag::ItemHold, false);
+        character->GetOperator()->PostUpdate(Frame());
+        return world->TakeIds(ChrMotionPacketReceiver::kTypeEvent);
+    }
+    std::unique_ptr<NetWorld> world;
+    std::unique_ptr<NetCharacter> character;
+};
+
+TEST_F(NetworkDataItemTest, TheItemHoldsEndIsSentOnlyForAnItemHeld) {
+    HeldItemsTestSupport::HeldItems held(game->GetGameDataManager(), {70, 71});
+    ASSERT_TRUE(held.IsReady());
+    ASSERT_TRUE(held.Hold(70, 2));
+    EXPECT_EQ(LetGo(70), (std::vector<zk_int32>{22}));
+    EXPECT_TRUE(LetGo(71).empty());
 }
 
 }  // namespace ChrNetworkDataCtrlTest
