@@ -131,7 +131,9 @@ TEST_F(WinsockStarted, StreamOverLoopbackThroughSelect) {
     ASSERT_EQ(ws::ioctlsocket(client, ws::WS_FIONBIO, &on), 0);
     ws::sockaddr_in to = Loopback(port);
     const int32_t connected = ws::connect(client, reinterpret_cast<ws::sockaddr*>(&to), sizeof(to));
-    if (connected != 0) EXPECT_EQ(ws::WSAGetLastError(), ws::WSAEWOULDBLOCK);
+    if (connected != 0) {
+        EXPECT_EQ(ws::WSAGetLastError(), ws::WSAEWOULDBLOCK);
+    }
 
     ws::fd_set write;
     ws::FdZero(&write);
