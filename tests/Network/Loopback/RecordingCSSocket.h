@@ -47,22 +47,25 @@ public:
 class FakeMessageOutput : public ZKIO::ZKOutputStream {
 public:
     zk_uint32 writable = 0x4000;
+    // Messages the channel takes before it is full (-1: no limit).
+    zk_int32 budget = -1;
     Packet current;
     std::vector<Packet> flushed;
     void SetError(zk_int32) override {}
     zk_int32 GetError() override { return 0; }
     zk_uint32 Write(const void* buffer, zk_uint32 size) override {
-        if (size > writable) return 0;
+        if (size > GetWritableSize()) return 0;
         const zk_uint8* bytes = static_cast<const zk_uint8*>(buffer);
         current.insert(current.end(), bytes, bytes + size);
         return size;
     }
-    zk_uint32 GetWritableSize() override { return writable; }
+    zk_uint32 GetWritableSize() override { return budget == 0 ? 0 : writable; }
     void Close() override {}
     void Flush() override {
         if (current.empty()) return;
         flushed.push_back(current);
         current.clear();
+        if (budget > 0) --budget;
     }
     bool IsOpen() override { return true; }
     zk_uint32 GetAsyncAlignment() override { return 1; }
