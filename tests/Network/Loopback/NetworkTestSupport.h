@@ -47,7 +47,8 @@ protected:
         return false;
     }
 
-    ZKKR::ZKManualClock clock;
+    // Wall time in 2023, so the seconds since 1970 can be read.
+    ZKKR::ZKManualClock clock{1000000000ull, 133444736000000000ull};
     ZKTest::LoggingSession session;
     ZKTest::CaptureLog log;
     ZKTest::CaptureAppender* appender = nullptr;

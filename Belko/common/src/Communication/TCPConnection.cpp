@@ -120,11 +120,14 @@ bool TCPConnection::Connect(zk_uint32 ip, zk_uint16 port) {
     return true;
 }
 
-void TCPConnection::StartAccepted(zk_uint32 ip, zk_uint16 port) {
+bool TCPConnection::AttachAccepted(TCPSocketWrapper* socket, zk_uint32 ip, zk_uint16 port) {
+    if (m_state != kNoSocket || socket == nullptr) return false;
+    m_socket = socket;
     m_peer = TCPConnectionDetail::Address(ip, port);
     m_state = kConnecting;
     m_readiness = 0;
     m_deadline = TCPConnectionDetail::Seconds() + kConnectTimeoutSeconds;
+    return true;
 }
 
 zk_int32 TCPConnection::Send(const void* bytes, zk_uint32 length) {
@@ -280,6 +283,10 @@ void TCPConnection::ReceiveRecords() {
 
 void TCPConnection::Update() {
     using namespace TCPConnectionDetail;
+    if (m_socket == nullptr) {
+        m_readiness = 0;
+        return;
+    }
     if (m_state == kConnecting) {
         if ((m_readiness & kWritable) != 0) {
             if (m_socket->GetPendingError() != 0) {

@@ -37,8 +37,11 @@ public:
 
     void Update();
 
-    // An accepted socket's connection starts connecting with the peer and deadline set.
-    void StartAccepted(zk_uint32 ip, zk_uint16 port);
+    // An accepted socket's connection starts connecting with the socket, peer and deadline set.
+    bool AttachAccepted(TCPSocketWrapper* socket, zk_uint32 ip, zk_uint16 port);
+
+    // The manager destroys the socket: the connection no longer touches it.
+    void DetachSocket() { m_socket = nullptr; }
 
     void SetCapacities(zk_uint32 send, zk_uint32 receive) {
         m_sendCapacity = send;
