@@ -112,6 +112,28 @@ TEST_F(TCPManagerFixture, AcceptedPeersWaitForAuthentication) {
     EXPECT_EQ(manager.GetPendingCount(), 0u);
     EXPECT_EQ(manager.GetConnectionCount(), 1u);
     EXPECT_TRUE(Has(Lines(ZKLG::ZKLogLevel::INFO), u"新しいTCP接続を承認しました"));
+    // The accepted connection completes like an outgoing one.
+    for (int i = 0; i < 100 && manager.GetConnectionCount() == 1 && outgoing->GetState() != 3; ++i) {
+        client.Update();
+        manager.Update();
+    }
+    EXPECT_EQ(outgoing->GetState(), 3);
+
+    // A peer still waiting when the manager shuts down is dropped and its factory told.
+    factory.answer = 2;
+    Win32TCPConnectionManager second;
+    TCPConnection* waiting = second.CreateConnection(0x7F000001u, port, &factory);
+    ASSERT_NE(waiting, nullptr);
+    for (int i = 0; i < 100 && manager.GetPendingCount() == 0; ++i) {
+        second.Update();
+        manager.Update();
+    }
+    ASSERT_EQ(manager.GetPendingCount(), 1u);
+    manager.Shutdown();
+    EXPECT_EQ(factory.dropped.size(), 1u);
+    EXPECT_EQ(manager.GetPendingCount(), 0u);
+    EXPECT_EQ(manager.GetConnectionCount(), 0u);
+    waiting->Unref();
     outgoing->Unref();
 }
 
