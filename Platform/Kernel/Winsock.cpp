@@ -531,6 +531,11 @@ int32_t ioctlsocket(SOCKET socket, uint32_t command, uint32_t* argument) {
         return SOCKET_ERROR;
     }
     if (command == WS_FIONBIO) {
+        {
+            std::lock_guard<std::mutex> lock(State().mutex);
+            State().optionLog.push_back(
+                testing::OptionSet{socket, 0, static_cast<int32_t>(WS_FIONBIO), static_cast<int32_t>(*argument)});
+        }
         const int flags = ::fcntl(socket, F_GETFL);
         if (flags < 0) return Fail();
         const int wanted = *argument != 0 ? (flags | O_NONBLOCK) : (flags & ~O_NONBLOCK);

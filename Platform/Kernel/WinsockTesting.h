@@ -33,7 +33,8 @@ struct OptionSet {
     int32_t option;
     int32_t value;
 };
-// Every setsockopt that reached the system (or failed by FailSetOption), in order.
+// Every setsockopt that reached the system (or failed by FailSetOption), in order, and every
+// FIONBIO ioctlsocket (level 0, option WS_FIONBIO).
 std::vector<OptionSet> TakeOptionLog();
 
 struct Counters {

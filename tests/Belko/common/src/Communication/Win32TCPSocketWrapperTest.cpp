@@ -20,12 +20,13 @@ TEST_F(SocketWrapper, CreateConfiguresInOrderAndAFailingOptionCloses) {
     ASSERT_TRUE(wrapper.Create());
     EXPECT_FALSE(wrapper.Create());
     const auto log = wst::TakeOptionLog();
-    ASSERT_EQ(log.size(), 4u);
-    const int32_t expected[4][3] = {{ws::WS_SOL_SOCKET, ws::WS_SO_DONTLINGER, 0},
+    ASSERT_EQ(log.size(), 5u);
+    const int32_t expected[5][3] = {{0, static_cast<int32_t>(ws::WS_FIONBIO), 1},
+                                    {ws::WS_SOL_SOCKET, ws::WS_SO_DONTLINGER, 0},
                                     {ws::WS_SOL_SOCKET, ws::WS_SO_REUSEADDR, 1},
                                     {ws::WS_IPPROTO_TCP, ws::WS_TCP_NODELAY, 1},
                                     {ws::WS_SOL_SOCKET, ws::WS_SO_KEEPALIVE, 1}};
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(log[i].socket, wrapper.GetHandle());
         EXPECT_EQ(log[i].level, expected[i][0]);
         EXPECT_EQ(log[i].option, expected[i][1]);
@@ -33,6 +34,7 @@ TEST_F(SocketWrapper, CreateConfiguresInOrderAndAFailingOptionCloses) {
     }
 
     for (const auto& option : expected) {
+        if (option[0] == 0) continue;
         Win32TCPSocketWrapper failing;
         wst::FailSetOption(option[0], option[1], ws::WSAENOBUFS);
         EXPECT_FALSE(failing.Create());
@@ -175,7 +177,7 @@ TEST_F(SocketWrapper, ListenAndAcceptGiveAConfiguredWrapperAndThePeer) {
     zk_uint16 clientPort = 0;
     client.GetLocalAddress(&clientIp, &clientPort);
     EXPECT_EQ(port, clientPort);
-    EXPECT_EQ(wst::TakeOptionLog().size(), 4u);
+    EXPECT_EQ(wst::TakeOptionLog().size(), 5u);
     Belko::Communication::DeleteTCPSocketWrapper(accepted);
 }
 
