@@ -1,13 +1,10 @@
 #include "ClassLibrary/Network/ZKSocket.h"
 
-#include <arpa/inet.h>
-#include <netdb.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-
 #include <atomic>
+#include <cstring>
 
 #include "ClassLibrary/Core/Text/ZKTextEncoding.h"
+#include "Platform/Kernel/Winsock.h"
 
 namespace ZKNW {
 
@@ -15,6 +12,11 @@ namespace ZKSocketDetail {
 
 std::atomic<ReliableDatagramFactory> factory{nullptr};
 std::atomic<void*> factoryContext{nullptr};
+
+// Network and host order differ by a byte swap on this little-endian machine, both ways.
+zk_uint32 ToHostOrder(zk_uint32 value) {
+    return __builtin_bswap32(value);
+}
 
 }  // namespace ZKSocketDetail
 
@@ -29,39 +31,49 @@ ZKNWD::KWDPSocket* CreateSocket(zk_uint32 protocol, zk_uint32 options) {
     return factory != nullptr ? factory(ZKSocketDetail::factoryContext.load()) : nullptr;
 }
 
-bool ResolveIPv4Address(const zk_wchar* text, zk_uint32* address) {
-    if (address == nullptr) return false;
-    *address = 0;
-    if (text == nullptr) return false;
-    // A 16-byte buffer: at most 15 characters and the terminator.
-    char name[16] = {};
-    zk_int32 length = 0;
-    while (length < 15 && text[length] != 0) ++length;
-    if (length == 0) return false;
-    const zk_int32 written = ZKTX::EncodeFromWide(ZKTX::CS_ISO_8859_1, name, 15, text, length);
-    if (written <= 0) return false;
-    name[written < 15 ? written : 15] = 0;
-
-    in_addr dotted{};
-    if (inet_pton(AF_INET, name, &dotted) == 1) {
-        *address = ntohl(dotted.s_addr);
+bool ResolveHostAddress(const char* host, zk_uint32* address) {
+    namespace ws = plat::winsock;
+    if (host == nullptr || address == nullptr) return false;
+    const zk_uint32 dotted = ws::inet_addr(host);
+    if (dotted != ws::WS_INADDR_NONE) {
+        *address = ZKSocketDetail::ToHostOrder(dotted);
         return true;
     }
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* found = nullptr;
-    if (getaddrinfo(name, nullptr, &hints, &found) != 0 || found == nullptr) return false;
-    bool ok = false;
-    for (addrinfo* entry = found; entry != nullptr; entry = entry->ai_next) {
-        if (entry->ai_family == AF_INET && entry->ai_addr != nullptr) {
-            *address = ntohl(reinterpret_cast<const sockaddr_in*>(entry->ai_addr)->sin_addr.s_addr);
-            ok = true;
-            break;
-        }
+    ws::addrinfo hints{};
+    hints.ai_family = ws::WS_AF_INET;
+    ws::addrinfo* found = nullptr;
+    const zk_int32 result = ws::getaddrinfo(host, "0", &hints, &found);
+    ws::WSASetLastError(result);
+    if (result != 0 || found == nullptr || found->ai_addr == nullptr) {
+        if (found != nullptr) ws::freeaddrinfo(found);
+        return false;
     }
-    freeaddrinfo(found);
-    return ok;
+    ws::sockaddr_in first;
+    std::memcpy(&first, found->ai_addr, sizeof(first));
+    *address = ZKSocketDetail::ToHostOrder(first.sin_addr.s_addr);
+    ws::freeaddrinfo(found);
+    return true;
+}
+
+bool ResolveHostAddressW(const zk_wchar* host, zk_uint32* address) {
+    if (host == nullptr || address == nullptr) return false;
+    zk_int32 length = 0;
+    while (host[length] != 0) ++length;
+    char narrow[16] = {};
+    zk_int32 consumed = length;
+    const zk_int32 written = ZKTX::EncodeFromWide(ZKTX::CS_PLATFORM, narrow, 15, host, consumed);
+    // The whole text must fit in 15 bytes and the terminator.
+    if (written < 0 || consumed != length) return false;
+    narrow[written] = 0;
+    return ResolveHostAddress(narrow, address);
+}
+
+bool FormatHostAddress(zk_uint32 address, ZKTX::ZKWString* text) {
+    if (text == nullptr) return false;
+    plat::winsock::in_addr network{ZKSocketDetail::ToHostOrder(address)};
+    text->clear();
+    text->appendConverted(plat::winsock::inet_ntoa(network), -1, ZKTX::CS_PLATFORM);
+    return true;
 }
 
 }  // namespace ZKNW

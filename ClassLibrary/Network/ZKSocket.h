@@ -1,12 +1,15 @@
 // The reliable-datagram socket as the network log appender uses it, the socket event listener,
-// the socket factory and IPv4 address resolution.
+// the socket factory, and IPv4 address resolution and formatting.
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "ClassLibrary/Core/Text/ZKBasicString.h"
 
 namespace ZKIO {
 class ZKOutputStream;
 }
+
+
 
 namespace ZKNW {
 
@@ -63,9 +66,15 @@ void SetReliableDatagramFactory(ReliableDatagramFactory factory, void* context);
 // A socket of the protocol with those option flags, or null (unknown protocol, or no factory).
 ZKNWD::KWDPSocket* CreateSocket(zk_uint32 protocol, zk_uint32 options);
 
-// The text as an IPv4 address in host byte order: only its first 15 characters count (converted
-// as Latin-1); dotted decimal is taken as it is, anything else is looked up as an IPv4 host name
-// (first result). False, with the address 0, when neither works. A look-up may block.
-bool ResolveIPv4Address(const zk_wchar* text, zk_uint32* address);
+// Host text to an IPv4 address in host byte order: dotted text as it is, anything else through
+// getaddrinfo (IPv4 only, the first result). False for null arguments or a name that does not
+// resolve, leaving the result untouched; the resolver's error stays the thread's last Winsock
+// error. A look-up may block.
+bool ResolveHostAddress(const char* host, zk_uint32* address);
+// The same for wide text, encoded in the default narrow encoding into 16 bytes: a text that needs
+// more than 15 bytes does not fit and answers false.
+bool ResolveHostAddressW(const zk_wchar* host, zk_uint32* address);
+// The dotted text of a host-order address replaces the string's contents; false for a null string.
+bool FormatHostAddress(zk_uint32 address, ZKTX::ZKWString* text);
 
 }  // namespace ZKNW

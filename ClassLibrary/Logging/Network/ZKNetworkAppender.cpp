@@ -83,7 +83,7 @@ ZKNetworkAppenderImpl::~ZKNetworkAppenderImpl() {
 void ZKNetworkAppenderImpl::SetServerAddr(const zk_wchar* address) {
     ScopedLock lock(m_bufferLock);
     zk_uint32 resolved = 0;
-    if (!ZKNW::ResolveIPv4Address(address, &resolved)) resolved = 0;
+    if (!ZKNW::ResolveHostAddressW(address, &resolved)) resolved = 0;
     m_serverAddress = resolved;
 }
 

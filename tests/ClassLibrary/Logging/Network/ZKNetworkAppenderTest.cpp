@@ -14,6 +14,7 @@
 #include "ClassLibrary/Logging/ZKLoggingObjects.h"
 #include "Fixtures/LoggingCapture.h"
 #include "Fixtures/WideText.h"
+#include "Platform/Kernel/WinsockTesting.h"
 
 namespace ZKNetworkAppenderTest {
 
@@ -93,17 +94,24 @@ TEST(ZKNetworkLayout, CharacterCodeNamesAreMatchedExactly) {
     EXPECT_EQ(ZKTest::Text(layout.GetPattern()), u"%p %n");
 }
 
+// The appender resolves through the class library's wide resolver, so names come from the test
+// host table and never reach the outside network.
 TEST(ZKNetworkAppender, ServerAddressesResolveToHostOrder) {
+    namespace ws = plat::winsock;
     ZKTest::LoggingSession session;
+    ws::WSADATA data;
+    ASSERT_EQ(ws::WSAStartup(0x0202, &data), 0);
+    ws::testing::Reset();
+    ws::testing::InstallHostTable();
+    ws::testing::AddHost("logs.test", 0x7F000005u);
     const struct {
         const zk_wchar* text;
         zk_uint32 address;
     } cases[] = {
         {u"10.1.2.3", 167838211u},
-        {u"127.0.0.1", 2130706433u},
-        {u"localhost", 2130706433u},
-        // Only 15 characters count: the last digit is cut off.
-        {u"192.168.100.2001", 0xC0A864C8u},
+        {u"logs.test", 0x7F000005u},
+        // Sixteen bytes do not fit the resolver's buffer.
+        {u"192.168.100.2001", 0u},
         {u"a..b", 0u},
         {u"", 0u},
     };
@@ -113,6 +121,9 @@ TEST(ZKNetworkAppender, ServerAddressesResolveToHostOrder) {
         appender.SetServerAddr(c.text);
         EXPECT_EQ(appender.GetImplementation()->GetServerAddress(), c.address) << ZKTest::Utf8(c.text);
     }
+    EXPECT_EQ(ws::testing::GetCounters().resolverLookups, 0);
+    ws::testing::Reset();
+    ws::WSACleanup();
 }
 
 TEST_F(NetworkAppenderFixture, ActivationNeedsAnAddressAPortAndAConnection) {

@@ -1,0 +1,187 @@
+// Winsock as the online client calls it, over BSD sockets. Names and error codes are Winsock's;
+// the option, family and level constants carry a WS_ prefix because the system headers define
+// the plain names as macros. Errors are kept per thread (WSAGetLastError); every call but the
+// address helpers fails with WSANOTINITIALISED until WSAStartup has been called. Sets hold at
+// most 64 sockets and select waits through poll.
+#pragma once
+
+#include <cstdint>
+
+namespace plat::winsock {
+
+typedef int32_t SOCKET;
+constexpr SOCKET INVALID_SOCKET = -1;
+constexpr int32_t SOCKET_ERROR = -1;
+
+// Address families, socket types, protocols, levels and options (values of our choosing where
+// nothing outside the process sees them).
+constexpr int32_t WS_AF_INET = 2;
+constexpr int32_t WS_SOCK_STREAM = 1;
+constexpr int32_t WS_SOCK_DGRAM = 2;
+constexpr int32_t WS_IPPROTO_TCP = 6;
+constexpr int32_t WS_SOL_SOCKET = 0xFFFF;
+constexpr int32_t WS_SO_REUSEADDR = 0x0004;
+constexpr int32_t WS_SO_KEEPALIVE = 0x0008;
+constexpr int32_t WS_SO_LINGER = 0x0080;
+constexpr int32_t WS_SO_DONTLINGER = ~WS_SO_LINGER;
+constexpr int32_t WS_SO_SNDBUF = 0x1001;
+constexpr int32_t WS_SO_RCVBUF = 0x1002;
+constexpr int32_t WS_SO_ERROR = 0x1007;
+constexpr int32_t WS_SO_EXCLUSIVEADDRUSE = ~WS_SO_REUSEADDR;
+constexpr int32_t WS_TCP_NODELAY = 0x0001;
+constexpr int32_t WS_SOMAXCONN = 0x7FFFFFFF;
+constexpr int32_t WS_SD_RECEIVE = 0;
+constexpr int32_t WS_SD_SEND = 1;
+constexpr int32_t WS_SD_BOTH = 2;
+constexpr uint32_t WS_FIONBIO = 0x8004667E;
+constexpr uint32_t WS_FIONREAD = 0x4004667F;
+constexpr uint32_t WS_INADDR_ANY = 0;
+constexpr uint32_t WS_INADDR_NONE = 0xFFFFFFFF;
+constexpr int32_t WS_FD_SETSIZE = 64;
+
+// Winsock error codes, one list for the values and their names.
+#define PLAT_WINSOCK_ERRORS(X)   \
+    X(WSA_IO_INCOMPLETE, 996)    \
+    X(WSA_IO_PENDING, 997)       \
+    X(WSAEINTR, 10004)           \
+    X(WSAEBADF, 10009)           \
+    X(WSAEACCES, 10013)          \
+    X(WSAEFAULT, 10014)          \
+    X(WSAEINVAL, 10022)          \
+    X(WSAEMFILE, 10024)          \
+    X(WSAEWOULDBLOCK, 10035)     \
+    X(WSAEINPROGRESS, 10036)     \
+    X(WSAEALREADY, 10037)        \
+    X(WSAENOTSOCK, 10038)        \
+    X(WSAEDESTADDRREQ, 10039)    \
+    X(WSAEMSGSIZE, 10040)        \
+    X(WSAEPROTOTYPE, 10041)      \
+    X(WSAENOPROTOOPT, 10042)     \
+    X(WSAEPROTONOSUPPORT, 10043) \
+    X(WSAESOCKTNOSUPPORT, 10044) \
+    X(WSAEOPNOTSUPP, 10045)      \
+    X(WSAEPFNOSUPPORT, 10046)    \
+    X(WSAEAFNOSUPPORT, 10047)    \
+    X(WSAEADDRINUSE, 10048)      \
+    X(WSAEADDRNOTAVAIL, 10049)   \
+    X(WSAENETDOWN, 10050)        \
+    X(WSAENETUNREACH, 10051)     \
+    X(WSAENETRESET, 10052)       \
+    X(WSAECONNABORTED, 10053)    \
+    X(WSAECONNRESET, 10054)      \
+    X(WSAENOBUFS, 10055)         \
+    X(WSAEISCONN, 10056)         \
+    X(WSAENOTCONN, 10057)        \
+    X(WSAESHUTDOWN, 10058)       \
+    X(WSAETIMEDOUT, 10060)       \
+    X(WSAECONNREFUSED, 10061)    \
+    X(WSAEHOSTUNREACH, 10065)    \
+    X(WSASYSNOTREADY, 10091)     \
+    X(WSAVERNOTSUPPORTED, 10092) \
+    X(WSANOTINITIALISED, 10093)  \
+    X(WSAECANCELLED, 10103)      \
+    X(WSASYSCALLFAILURE, 10107)  \
+    X(WSAHOST_NOT_FOUND, 11001)  \
+    X(WSATRY_AGAIN, 11002)       \
+    X(WSANO_RECOVERY, 11003)     \
+    X(WSANO_DATA, 11004)
+
+enum WinsockError : int32_t {
+#define PLAT_WINSOCK_ERROR_ENUM(name, value) name = value,
+    PLAT_WINSOCK_ERRORS(PLAT_WINSOCK_ERROR_ENUM)
+#undef PLAT_WINSOCK_ERROR_ENUM
+};
+
+struct in_addr {
+    uint32_t s_addr;  // network order
+};
+
+// Winsock's 16-byte IPv4 address: family, port and address in network order, 8 zero bytes.
+struct sockaddr_in {
+    int16_t sin_family;
+    uint16_t sin_port;
+    in_addr sin_addr;
+    char sin_zero[8];
+};
+
+struct sockaddr {
+    uint16_t sa_family;
+    char sa_data[14];
+};
+
+struct linger {
+    uint16_t l_onoff;
+    uint16_t l_linger;
+};
+
+struct timeval {
+    int32_t tv_sec;
+    int32_t tv_usec;
+};
+
+// Winsock's set: a count and the sockets in the order they were added.
+struct fd_set {
+    uint32_t fd_count;
+    SOCKET fd_array[WS_FD_SETSIZE];
+};
+
+// Winsock's macros as functions. FdSetAdd adds nothing to a full set or one holding the socket.
+void FdZero(fd_set* set);
+void FdSetAdd(SOCKET socket, fd_set* set);
+void FdClear(SOCKET socket, fd_set* set);
+bool FdIsSet(SOCKET socket, const fd_set* set);
+
+struct addrinfo {
+    int32_t ai_flags;
+    int32_t ai_family;
+    int32_t ai_socktype;
+    int32_t ai_protocol;
+    uint32_t ai_addrlen;
+    char* ai_canonname;
+    sockaddr* ai_addr;
+    addrinfo* ai_next;
+};
+
+struct WSADATA {
+    uint16_t wVersion;
+    uint16_t wHighVersion;
+};
+
+// Counts start-ups; 0 on success. WSACleanup without a start-up fails with WSANOTINITIALISED.
+int32_t WSAStartup(uint16_t version, WSADATA* data);
+int32_t WSACleanup();
+int32_t WSAGetLastError();
+void WSASetLastError(int32_t error);
+
+// The Winsock error for an errno value (WSASYSCALLFAILURE for one without a counterpart).
+int32_t WinsockErrorFromErrno(int32_t error);
+
+SOCKET socket(int32_t family, int32_t type, int32_t protocol);
+int32_t closesocket(SOCKET socket);
+int32_t bind(SOCKET socket, const sockaddr* address, int32_t length);
+int32_t listen(SOCKET socket, int32_t backlog);
+SOCKET accept(SOCKET socket, sockaddr* address, int32_t* length);
+int32_t connect(SOCKET socket, const sockaddr* address, int32_t length);
+int32_t send(SOCKET socket, const char* bytes, int32_t length, int32_t flags);
+int32_t recv(SOCKET socket, char* buffer, int32_t length, int32_t flags);
+int32_t shutdown(SOCKET socket, int32_t how);
+// The first argument is ignored, as on Winsock; all sets empty is WSAEINVAL. A null timeout
+// waits for ever.
+int32_t select(int32_t ignored, fd_set* read, fd_set* write, fd_set* except, const timeval* timeout);
+int32_t setsockopt(SOCKET socket, int32_t level, int32_t option, const char* value, int32_t length);
+int32_t getsockopt(SOCKET socket, int32_t level, int32_t option, char* value, int32_t* length);
+int32_t ioctlsocket(SOCKET socket, uint32_t command, uint32_t* argument);
+int32_t getsockname(SOCKET socket, sockaddr* address, int32_t* length);
+int32_t getpeername(SOCKET socket, sockaddr* address, int32_t* length);
+
+// Dotted IPv4 text in network order, WS_INADDR_NONE when it is none (no start-up needed).
+uint32_t inet_addr(const char* text);
+// The dotted text of a network-order address, in a per-thread buffer.
+const char* inet_ntoa(in_addr address);
+
+// 0 or a Winsock error (also left as the thread's last error). IPv4 only. While a host table is
+// installed (WinsockTesting.h) names are answered from it alone and never reach the resolver.
+int32_t getaddrinfo(const char* node, const char* service, const addrinfo* hints, addrinfo** result);
+void freeaddrinfo(addrinfo* result);
+
+}  // namespace plat::winsock
