@@ -40,10 +40,16 @@ public:
     using ZKLY::LYFmodSoundManager::Teardown;
 };
 
+// A bank manager that holds every event, for creation tests that load no project.
+class AnyEvents : public ZKLY::LYBankManager {
+public:
+    bool PrepareCue(const char*, ZKLY::ILYCue*) override { return true; }
+};
+
 // A bank manager that holds only the events it is told of.
 class NamedEvents : public ZKLY::LYBankManager {
 public:
-    bool CheckEvent(ZKLY::ILYCue*, const char* name) override { return std::string(name) == "sfx/known"; }
+    bool PrepareCue(const char* name, ZKLY::ILYCue*) override { return std::string(name) == "sfx/known"; }
 };
 
 class LYCueCreationTest : public ::testing::Test {
@@ -53,7 +59,9 @@ protected:
         ZKLY::GetLibraryContext().allocators[ZKLY::kLYLibraryAllocator] = ZKKR::GetDefaultHeap();
         ZKLY::GetLibraryContext().allocators[ZKLY::kLYObjectAllocator] = ZKKR::GetDefaultHeap();
         ZKLY::GetLibraryContext().settings->Clear();
-        manager = new CueManager();
+        ZKLY::LYSoundParts parts;
+        parts.banks = new AnyEvents();
+        manager = new CueManager(parts);
         manager->ReadSettings();
         ASSERT_TRUE(manager->Setup());
         Cycle();

@@ -565,7 +565,7 @@ TEST_F(LYFmodSoundManagerTest, BindingAskEachPackAndReleasesCuesNoPackHolds) {
     EXPECT_EQ(record.Count("cue.Prepare 250"), 1);
     // The first answer other than "not held" ends the search.
     EXPECT_EQ(record.Count("pack.BindEvent sfx/hit"), 2);
-    EXPECT_EQ(record.Count("pack.BindSound sfx/none"), 3);
+    EXPECT_EQ(record.Count("pack.BindEvent sfx/none"), 3);
     EXPECT_TRUE(orphan.destroyed);
     EXPECT_EQ(manager->GetCues().Get(orphanHandle), nullptr);
     EXPECT_EQ(manager->GetCues().Get(boundHandle), &bound);

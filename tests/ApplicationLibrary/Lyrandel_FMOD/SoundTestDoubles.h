@@ -71,7 +71,7 @@ class RecordingBankManager : public ZKLY::LYBankManager {
 public:
     explicit RecordingBankManager(Record& record) : record(record) {}
     void Update(float) override { record.Add("banks.Update"); }
-    void HandleMessage(const zk_uint8* message, zk_uint32 size) override {
+    void ExecuteBankCommand(const zk_uint8* message, zk_uint32 size) override {
         record.Add("banks.message " + std::to_string(message[7]) + " size " + std::to_string(size));
     }
     Record& record;
@@ -83,10 +83,6 @@ public:
         : ZKLY::ILYBankPack(0), record(record), holds(holds), answer(answer) {}
     zk_int32 BindCue(const char* name, ZKLY::ILYCue*) override {
         record.Add(std::string("pack.BindEvent ") + name);
-        return name == holds ? answer : kNotHeld;
-    }
-    zk_int32 BindCueToSound(const char* name, ZKLY::ILYCue*) override {
-        record.Add(std::string("pack.BindSound ") + name);
         return name == holds ? answer : kNotHeld;
     }
     bool Activate() override { return true; }

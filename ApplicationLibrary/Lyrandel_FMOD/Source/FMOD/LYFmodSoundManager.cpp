@@ -1,6 +1,8 @@
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYFmodSoundManager.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "ApplicationLibrary/Lyrandel_FMOD/Include/Lyrandel_FMOD/LYLibraryContext.h"
@@ -112,6 +114,7 @@ LYFmodSoundManager::LYFmodSoundManager(const LYSoundParts& parts)
     mixer->SetContext(rpcCategories, &messages);
     multiChannel->SetContext(rpcCategories, &messages);
     cues->SetContext(&messages, this);
+    banks->SetContext(&messages, this);
     userCategoryLock.Create();
     asyncReadLock.Create();
     streamChannelLock.Create();
@@ -242,7 +245,7 @@ void LYFmodSoundManager::ProcessMessages() {
                 case kLYClassCue: cues->ExecuteCommand(buffer, size); break;
                 case kLYClassEmitter: panner->ExecuteEmitterCommand(buffer, size); break;
                 case kLYClassListener: panner->ExecuteListenerCommand(buffer, size); break;
-                case kLYClassBank: banks->HandleMessage(buffer, size); break;
+                case kLYClassBank: banks->ExecuteBankCommand(buffer, size); break;
                 case kLYClassStreamChannels: HandleStreamMessage(buffer, size); break;
                 default: break;
             }
@@ -393,40 +396,86 @@ void LYFmodSoundManager::HandleStreamMessage(const zk_uint8* message, zk_uint32 
     streamChannelLock.Unlock();
 }
 
-void LYFmodSoundManager::BindCueEvent(const zk_uint8* message, zk_uint32 size) { BindCue(message, size, false); }
-
-void LYFmodSoundManager::BindCueSound(const zk_uint8* message, zk_uint32 size) { BindCue(message, size, true); }
-
-void LYFmodSoundManager::BindCue(const zk_uint8* message, zk_uint32 size, bool forSound) {
+ILYCue* LYFmodSoundManager::BindMessageCue(const zk_uint8* message, zk_uint32 size, char (&name)[256],
+                                           LYHandle* handle, zk_uint32* startPosition, zk_int32* answer) {
     using LYFmodSoundManagerDetail::Has;
-    if (!Has(size, 24, 1)) return;
-    LYHandle handle = LYReadField<zk_uint32>(message, 8);
-    zk_uint32 nameLength = LYReadField<zk_uint32>(message, 16);
-    zk_uint32 startPosition = LYReadField<zk_uint32>(message, 20);
-    ILYCue* cue = cues->Get(handle);
-    if (cue == nullptr) return;
+    if (!Has(size, 24, 1)) return nullptr;
+    *handle = LYReadField<zk_uint32>(message, 8);
+    const zk_uint32 nameLength = LYReadField<zk_uint32>(message, 16);
+    *startPosition = LYReadField<zk_uint32>(message, 20);
+    ILYCue* cue = cues->Get(*handle);
+    if (cue == nullptr) return nullptr;
     // The name as sent, cut to 255 characters and to what the message holds.
-    char name[256];
-    zk_uint32 available = size - 24;
+    const zk_uint32 available = size - 24;
     zk_uint32 length = nameLength < available ? nameLength : available;
     if (length > 255) length = 255;
     std::memcpy(name, message + 24, length);
     name[length] = 0;
+    *answer = banks->BindCue(name, cue);
+    return cue;
+}
+
+void LYFmodSoundManager::ReleaseBoundCue(LYHandle handle, ILYCue* cue) {
+    cues->Release(handle);
+    cue->Destroy();
+}
+
+void LYFmodSoundManager::BindCueEvent(const zk_uint8* message, zk_uint32 size) {
+    char name[256];
+    LYHandle handle = 0;
+    zk_uint32 startPosition = 0;
     zk_int32 answer = ILYBankPack::kNotHeld;
-    banks->GetLock().Lock(-1);
-    for (LYHandle packHandle : banks->GetLiveHandles()) {
-        ILYBankPack* pack = banks->Get(packHandle);
-        if (pack == nullptr) continue;
-        answer = forSound ? pack->BindCueToSound(name, cue) : pack->BindCue(name, cue);
-        if (answer != ILYBankPack::kNotHeld) break;
-    }
-    banks->GetLock().Unlock();
+    ILYCue* cue = BindMessageCue(message, size, name, &handle, &startPosition, &answer);
+    if (cue == nullptr) return;
     if (answer == ILYBankPack::kBound) {
         cue->Prepare(startPosition);
     } else {
-        cues->Release(handle);
-        cue->Destroy();
+        ReleaseBoundCue(handle, cue);
     }
+}
+
+void LYFmodSoundManager::BindCueSound(const zk_uint8* message, zk_uint32 size) {
+    // The stream's open states that stop the binding.
+    constexpr int kStillSeeking = 5;
+    constexpr int kOpenFailed = 2;
+    char name[256];
+    LYHandle handle = 0;
+    zk_uint32 startPosition = 0;
+    zk_int32 answer = ILYBankPack::kNotHeld;
+    ILYCue* cue = BindMessageCue(message, size, name, &handle, &startPosition, &answer);
+    if (cue == nullptr) return;
+    if (answer != ILYBankPack::kBound) {
+        ReleaseBoundCue(handle, cue);
+        return;
+    }
+    if (auxCallback2 != nullptr) {
+        char marker[256] = {};
+        zk_uint32 bankId = 0;
+        if (auxCallback2(name, marker, sizeof(marker), &bankId, auxUserValue)) {
+            marker[sizeof(marker) - 1] = 0;
+            FMOD::Sound* sound = nullptr;
+            zk_uint32 value = 0;
+            LYFmodSampleBank* sampleBank = nullptr;
+            if (!banks->FindStreamMarker(bankId, marker, &sound, &value, &sampleBank) || sound == nullptr) {
+                ReleaseBoundCue(handle, cue);
+                return;
+            }
+            int openState = 0;
+            sound->getOpenState(&openState, nullptr, nullptr, nullptr);
+            if (openState == kStillSeeking) {
+                PostBytes(message);
+                return;
+            }
+            if (openState == kOpenFailed) {
+                ReleaseBoundCue(handle, cue);
+                return;
+            }
+            FMOD::Sound* subSound = nullptr;
+            sound->getSubSound(static_cast<int>(value), &subSound);
+            cue->SetProgrammerSound(subSound, sampleBank);
+        }
+    }
+    cue->Prepare(startPosition);
 }
 
 void LYFmodSoundManager::ApplyMixerData(void* block) { mixer->Load(block); }
@@ -643,6 +692,19 @@ void LYFmodSoundManager::ClearLoadedNames() {
 
 const char* LYFmodSoundManager::GetLoadedName(zk_uint32 index) const {
     return index < loadedNames.size() ? loadedNames[index] : nullptr;
+}
+
+void LYFmodSoundManager::FormatLoadedName(std::string& out, zk_uint32 value, zk_uint32 index) {
+    out.clear();
+    settingsLock.Lock(-1);
+    if (index < loadedNames.size()) {
+        // The list holds pointers; the stored word printed is the low 32 bits of one.
+        const zk_uint32 stored = static_cast<zk_uint32>(reinterpret_cast<std::uintptr_t>(loadedNames[index]));
+        char text[32];
+        std::snprintf(text, sizeof(text), "%d%d", static_cast<zk_int32>(stored), static_cast<zk_int32>(value));
+        out = text;
+    }
+    settingsLock.Unlock();
 }
 
 bool LYFmodSoundManager::HasSoundFile(const char* name) {

@@ -5,6 +5,7 @@
 
 #include <atomic>
 
+#include <string>
 #include <vector>
 
 #include "ApplicationLibrary/Lyrandel_FMOD/Include/Lyrandel_FMOD/ILYDataManager.h"
@@ -70,7 +71,11 @@ public:
     typedef void (*CycleCallback)(void* userValue);
     typedef zk_uint32 (*ProjectCallback)(const char* name, void* userValue, zk_uint32 code, zk_uint32 kind);
     typedef bool (*FileOpenHook)(const char* name, void* userData);
-    typedef bool (*AuxCallback)(void* userValue);
+    // Turns a sound's name into the stream bank id and the marker that hold it: fills marker (at
+    // most markerCapacity bytes, the last one kept for the terminator) and bankId; false when the
+    // sound is not streamed.
+    typedef bool (*AuxCallback)(const char* name, char* marker, zk_uint32 markerCapacity, zk_uint32* bankId,
+                                void* userValue);
 
     static constexpr zk_uint16 kAbsentId = 0xFFFF;
     static constexpr zk_uint16 kFirstUserCategoryId = 1000;
@@ -116,7 +121,9 @@ public:
     virtual void ProcessMessages();
     virtual void HandleManagerMessage(const zk_uint8* message, zk_uint32 size);
     virtual void HandleStreamMessage(const zk_uint8* message, zk_uint32 size);
-    // Class 1 operations 0 and 1: bind the cue to an event, or to a sound of a loaded sound bank.
+    // Class 1 operations 0 and 1: bind the cue to its event and prepare it, or release it when no
+    // pack binds it. The sound form first hands the cue the sub-sound of its stream marker when
+    // auxCallback2 names one, re-posting itself while the stream is still seeking.
     void BindCueEvent(const zk_uint8* message, zk_uint32 size);
     void BindCueSound(const zk_uint8* message, zk_uint32 size);
     void ApplyMixerData(void* block);
@@ -152,6 +159,8 @@ public:
     void ClearLoadedNames();
     zk_uint32 GetLoadedNameCount() const { return static_cast<zk_uint32>(loadedNames.size()); }
     const char* GetLoadedName(zk_uint32 index) const;
+    // "%d%d" of the low word of the entry's address and value; empty when index is past the list.
+    void FormatLoadedName(std::string& out, zk_uint32 value, zk_uint32 index);
     bool HasSoundFile(const char* name);
     bool AddSoundFile(const char* path);
     bool AddStreamName(const char* name);
@@ -351,8 +360,10 @@ private:
     bool PostCueBinding(LYHandle cue, const char* name, CueBinding binding, zk_uint32 bankArgument,
                         zk_uint32 startPosition);
     bool BindReserved(LYHandle cue, const char* name, CueBinding binding, const LYCueParams& params);
-    // Asks each live pack to bind the message's cue by name; the cue is prepared or released.
-    void BindCue(const zk_uint8* message, zk_uint32 size, bool forSound);
+    // Steps 1 and 2 of both bindings: the cue of the message (null when stale) and its name.
+    ILYCue* BindMessageCue(const zk_uint8* message, zk_uint32 size, char (&name)[256], LYHandle* handle,
+                           zk_uint32* startPosition, zk_int32* answer);
+    void ReleaseBoundCue(LYHandle handle, ILYCue* cue);
     char* CopyName(const char* name);
     void FreeName(char* name);
     bool PostBytes(const void* message);
