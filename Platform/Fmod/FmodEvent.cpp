@@ -9,6 +9,7 @@
 #include <mutex>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
@@ -45,6 +46,19 @@ struct FmodEventAccess {
     std::vector<Preset> presets;
     int32_t driverCount = 1;
     FMOD_RESULT nextInitResult = kResultOk;
+    FILE_OPENCALLBACK fileOpen = nullptr;
+    FILE_CLOSECALLBACK fileClose = nullptr;
+    FILE_READCALLBACK fileRead = nullptr;
+    FILE_SEEKCALLBACK fileSeek = nullptr;
+    testing::SetupObserved setup;
+    unsigned int driverCaps = 0;
+    int driverSpeakerMode = 2;
+    FMOD_RESULT nextDriverCapsResult = kResultOk;
+    FMOD_RESULT nextSpeakerModeResult = kResultOk;
+    std::vector<std::string> failingGroups;
+    // Stress mode: the memory and file callbacks run on a thread of the layer's own.
+    bool stress = false;
+    int32_t stressCalls = 0;
     testing::Output output = testing::Output::Null;
     int32_t rate = 48000;
     int32_t channels = 2;
@@ -762,10 +776,25 @@ struct FmodEventAccess {
         return ordered;
     }
 
+    // Runs a callback where the layer would: on the calling thread, or in stress mode on a thread
+    // of the layer's own that ends with the call.
+    template <class F>
+    void OnLayerThread(F call) {
+        if (!stress) {
+            call();
+            return;
+        }
+        ++stressCalls;
+        std::thread thread(call);
+        thread.join();
+    }
     void* Allocate(size_t size, unsigned int type) {
-        void* block = alloc != nullptr && (memoryTypes & type) != 0
-                          ? alloc(static_cast<unsigned int>(size), type, "FmodEvent")
-                          : std::malloc(size);
+        void* block = nullptr;
+        if (alloc != nullptr && (memoryTypes & type) != 0) {
+            OnLayerThread([&] { block = alloc(static_cast<unsigned int>(size), type, "FmodEvent"); });
+        } else {
+            block = std::malloc(size);
+        }
         if (block == nullptr) return nullptr;
         ++allocations[type];
         ++held;
@@ -774,7 +803,7 @@ struct FmodEventAccess {
     void Free(void* block, unsigned int type) {
         if (block == nullptr) return;
         if (free != nullptr && (memoryTypes & type) != 0) {
-            free(block, type, "FmodEvent");
+            OnLayerThread([&] { free(block, type, "FmodEvent"); });
         } else {
             std::free(block);
         }
@@ -1065,6 +1094,11 @@ FMOD_RESULT System::setSpeakerMode(int speakerMode) {
     FmodEventAccess& state = FmodEventAccess::Get();
     std::lock_guard<std::mutex> guard(state.mutex);
     state.Log("System::setSpeakerMode " + std::to_string(speakerMode));
+    if (state.nextSpeakerModeResult != kResultOk) {
+        const FMOD_RESULT result = state.nextSpeakerModeResult;
+        state.nextSpeakerModeResult = kResultOk;
+        return result;
+    }
     if (speakerMode < 0 || speakerMode > 7) return kResultBadParameter;
     m_speakerMode = speakerMode;
     return kResultOk;
@@ -1950,6 +1984,11 @@ FMOD_RESULT System::createChannelGroup(const char* name, ChannelGroup** group) {
     FmodEventAccess& state = FmodEventAccess::Get();
     std::lock_guard<std::mutex> guard(state.mutex);
     state.Log(std::string("System::createChannelGroup ") + (name != nullptr ? name : ""));
+    *group = nullptr;
+    if (name != nullptr &&
+        std::find(state.failingGroups.begin(), state.failingGroups.end(), name) != state.failingGroups.end()) {
+        return kResultUnsupported;
+    }
     *group = state.MakeGroup();
     if (*group == nullptr) return kResultUnsupported;
     FmodEventAccess::MarkOwned(*group);
@@ -2030,7 +2069,143 @@ FMOD_RESULT EventSystem::load(const void* data, const EVENT_LOADINFO* info, Even
     if (info == nullptr || info->size != sizeof(EVENT_LOADINFO) || info->loadfrommemory_length == 0) {
         return kResultBadParameter;
     }
-    return load(data, info->loadfrommemory_length, project);
+    FmodEventAccess& state = FmodEventAccess::Get();
+    FILE_OPENCALLBACK open = nullptr;
+    FILE_CLOSECALLBACK close = nullptr;
+    FILE_READCALLBACK read = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(state.mutex);
+        open = state.fileOpen;
+        close = state.fileClose;
+        read = state.fileRead;
+    }
+    if (open == nullptr || data == nullptr) return load(data, info->loadfrommemory_length, project);
+    // With a file system installed the project is read whole through it, by its address, and the
+    // copy is what is parsed: the caller may free its block once load returns.
+    std::vector<uint8_t> copy(info->loadfrommemory_length);
+    FMOD_RESULT result = kResultOk;
+    auto readWhole = [&] {
+        void* handle = nullptr;
+        void* user = nullptr;
+        result = open(static_cast<const char*>(data), 0, nullptr, &handle, &user);
+        if (result != kResultOk) return;
+        unsigned int got = 0;
+        result = read(handle, copy.data(), static_cast<unsigned int>(copy.size()), &got, user);
+        if (result == kResultOk && got != copy.size()) result = kResultEndOfFile;
+        if (close != nullptr) close(handle, user);
+    };
+    {
+        // The lock is not held across the callbacks; only the stress flag is read under it.
+        bool stress = false;
+        {
+            std::lock_guard<std::mutex> guard(state.mutex);
+            stress = state.stress;
+            if (stress) ++state.stressCalls;
+        }
+        if (stress) {
+            std::thread thread(readWhole);
+            thread.join();
+        } else {
+            readWhole();
+        }
+    }
+    if (result != kResultOk) return result == kResultFileNotFound ? result : kResultErrorLoadingFile;
+    return load(copy.data(), static_cast<unsigned int>(copy.size()), project);
+}
+
+FMOD_RESULT EventSystem::unload() {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.Log("EventSystem::unload");
+    return kResultOk;
+}
+
+FMOD_RESULT EventSystem::setMediaPath(const char* path) {
+    if (path == nullptr) return kResultBadParameter;
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.Log(std::string("EventSystem::setMediaPath ") + path);
+    state.setup.mediaPath = path;
+    return kResultOk;
+}
+
+FMOD_RESULT EventSystem::getCategoryByIndex(int index, EventCategory** category) {
+    if (category == nullptr) return kResultBadParameter;
+    *category = nullptr;
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    if (!state.initialised) return kResultNotInitialized;
+    auto master = state.categories.find("master");
+    if (master == state.categories.end()) return kResultNotFound;
+    std::vector<EventCategory*> children = state.CategoryChildren(master->second.category);
+    if (index < 0 || static_cast<size_t>(index) >= children.size()) return kResultBadParameter;
+    *category = children[static_cast<size_t>(index)];
+    return kResultOk;
+}
+
+FMOD_RESULT System::setFileSystem(FILE_OPENCALLBACK open, FILE_CLOSECALLBACK close, FILE_READCALLBACK read,
+                                  FILE_SEEKCALLBACK seek, FILE_ASYNCREADCALLBACK asyncRead,
+                                  FILE_ASYNCCANCELCALLBACK asyncCancel, int blockAlign) {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.Log("System::setFileSystem " + std::to_string(blockAlign));
+    if (asyncRead != nullptr || asyncCancel != nullptr) return kResultUnsupported;
+    if ((open == nullptr) != (read == nullptr)) return kResultBadParameter;
+    state.fileOpen = open;
+    state.fileClose = close;
+    state.fileRead = read;
+    state.fileSeek = seek;
+    state.setup.fileSystemSet = open != nullptr;
+    state.setup.fileBlockAlign = blockAlign;
+    return kResultOk;
+}
+
+FMOD_RESULT System::setOutput(int output) {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.Log("System::setOutput " + std::to_string(output));
+    state.setup.outputType = output;
+    return kResultOk;
+}
+
+FMOD_RESULT System::setAdvancedSettings(FMOD_ADVANCEDSETTINGS* settings) {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.Log("System::setAdvancedSettings");
+    if (settings == nullptr || settings->cbsize != static_cast<int>(sizeof(FMOD_ADVANCEDSETTINGS))) {
+        return kResultBadParameter;
+    }
+    state.setup.advanced = *settings;
+    state.setup.advancedSet = true;
+    return kResultOk;
+}
+
+FMOD_RESULT System::getDriverCaps(int id, unsigned int* caps, int* minFrequency, int* maxFrequency,
+                                  int* controlPanelSpeakerMode) {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.Log("System::getDriverCaps " + std::to_string(id));
+    if (state.nextDriverCapsResult != kResultOk) {
+        const FMOD_RESULT result = state.nextDriverCapsResult;
+        state.nextDriverCapsResult = kResultOk;
+        return result;
+    }
+    if (id != 0) return kResultBadParameter;
+    if (caps != nullptr) *caps = state.driverCaps;
+    if (minFrequency != nullptr) *minFrequency = state.rate;
+    if (maxFrequency != nullptr) *maxFrequency = state.rate;
+    if (controlPanelSpeakerMode != nullptr) *controlPanelSpeakerMode = state.driverSpeakerMode;
+    return kResultOk;
+}
+
+FMOD_RESULT System::setDSPBufferSize(unsigned int bufferLength, int numBuffers) {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.Log("System::setDSPBufferSize " + std::to_string(bufferLength) + " " + std::to_string(numBuffers));
+    if (bufferLength == 0 || numBuffers <= 0) return kResultBadParameter;
+    state.setup.dspBufferLength = bufferLength;
+    state.setup.dspBufferCount = numBuffers;
+    return kResultOk;
 }
 
 FMOD_RESULT EventSystem::getProject(const char* name, EventProject** project) {
@@ -2473,6 +2648,18 @@ void Reset() {
     state.presets.clear();
     state.driverCount = 1;
     state.nextInitResult = kResultOk;
+    state.fileOpen = nullptr;
+    state.fileClose = nullptr;
+    state.fileRead = nullptr;
+    state.fileSeek = nullptr;
+    state.setup = SetupObserved();
+    state.driverCaps = 0;
+    state.driverSpeakerMode = 2;
+    state.nextDriverCapsResult = kResultOk;
+    state.nextSpeakerModeResult = kResultOk;
+    state.failingGroups.clear();
+    state.stress = false;
+    state.stressCalls = 0;
     state.output = Output::Null;
     state.rate = 48000;
     state.channels = 2;
@@ -2615,6 +2802,74 @@ bool GetCategoryState(const std::string& path, float* volume, bool* paused, int3
     if (found == state.categories.end()) return false;
     FmodEventAccess::ReadCategory(found->second, volume, paused, stopAllCount);
     return true;
+}
+
+SetupObserved GetSetupObserved() {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    return state.setup;
+}
+
+void SetDriverCaps(unsigned int caps, int speakerMode) {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.driverCaps = caps;
+    state.driverSpeakerMode = speakerMode;
+}
+
+void FailNextDriverCaps(FMOD_RESULT result) {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.nextDriverCapsResult = result;
+}
+
+void FailNextSetSpeakerMode(FMOD_RESULT result) {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.nextSpeakerModeResult = result;
+}
+
+void FailChannelGroup(const std::string& name) {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.failingGroups.push_back(name);
+}
+
+void SetStressMode(bool on) {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.stress = on;
+}
+
+int32_t StressCalls() {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    return state.stressCalls;
+}
+
+FMOD_RESULT OpenThroughFileSystem(const char* name, unsigned int* fileSize, void** handle) {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    FILE_OPENCALLBACK open = nullptr;
+    bool stress = false;
+    {
+        std::lock_guard<std::mutex> guard(state.mutex);
+        open = state.fileOpen;
+        stress = state.stress;
+        if (stress) ++state.stressCalls;
+    }
+    if (open == nullptr) return kResultUnsupported;
+    FMOD_RESULT result = kResultOk;
+    auto call = [&] {
+        void* user = nullptr;
+        result = open(name, 0, fileSize, handle, &user);
+    };
+    if (stress) {
+        std::thread thread(call);
+        thread.join();
+    } else {
+        call();
+    }
+    return result;
 }
 
 }  // namespace testing

@@ -9,6 +9,7 @@
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYBankManager.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYCueManager.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYDynamicObjOctree.h"
+#include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYFmodCallback.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYFmodPanner.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYMixerList.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYMultiChannelData.h"
@@ -158,6 +159,7 @@ void LYFmodSoundManager::SetEventFileData(void* data, zk_uint32 size) {
 
 // The minimum set-up until the full one lands: the event system, its master category and group.
 bool LYFmodSoundManager::Setup() {
+    LYFmodCallback::SetManager(this);
     if (FMOD_EventSystem_Create(&eventSystem) != FMOD::kResultOk || eventSystem == nullptr) {
         eventSystem = nullptr;
         return false;
@@ -199,6 +201,7 @@ void LYFmodSoundManager::Teardown() {
     system = nullptr;
     masterCategory = nullptr;
     masterGroup = nullptr;
+    LYFmodCallback::SetManager(nullptr);
 }
 
 void LYFmodSoundManager::RunLockedCycle(float dt) {
@@ -830,8 +833,8 @@ void LYFmodSoundManager::SetProjectCallback(ProjectCallback callback, void* user
     projectUserValue = userValue;
 }
 
-bool LYFmodSoundManager::InvokeFileOpenHook(const char* name, void* userData) {
-    return fileOpenHook != nullptr && fileOpenHook(name, userData);
+bool LYFmodSoundManager::InvokeFileOpenHook(const char* name, const zk_wchar* wideName) {
+    return fileOpenHook != nullptr && fileOpenHook(name, wideName);
 }
 
 void LYFmodSoundManager::SetAuxCallback2(AuxCallback callback, void* userValue) {

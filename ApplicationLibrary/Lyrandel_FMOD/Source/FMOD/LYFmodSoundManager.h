@@ -70,7 +70,8 @@ class LYFmodSoundManager : public ILYSoundManager {
 public:
     typedef void (*CycleCallback)(void* userValue);
     typedef zk_uint32 (*ProjectCallback)(const char* name, void* userValue, zk_uint32 code, zk_uint32 kind);
-    typedef bool (*FileOpenHook)(const char* name, void* userData);
+    // Answers true to open a file without the registration rule; given the name narrow and wide.
+    typedef bool (*FileOpenHook)(const char* name, const zk_wchar* wideName);
     // Turns a sound's name into the stream bank id and the marker that hold it: fills marker (at
     // most markerCapacity bytes, the last one kept for the terminator) and bankId; false when the
     // sound is not streamed.
@@ -183,7 +184,7 @@ public:
     // Callbacks.
     void SetProjectCallback(ProjectCallback callback, void* userValue);
     void SetFileOpenHook(FileOpenHook hook) { fileOpenHook = hook; }
-    bool InvokeFileOpenHook(const char* name, void* userData);
+    bool InvokeFileOpenHook(const char* name, const zk_wchar* wideName);
     void SetAuxCallback2(AuxCallback callback, void* userValue);
     void ClearAuxCallback2();
     void SetPostUpdateCallback(CycleCallback callback, void* userValue);
