@@ -63,8 +63,11 @@ constexpr unsigned int kCapsHardwareEmulated = 0x2;
 // The init flag that turns the profiler on.
 constexpr unsigned int kInitEnableProfile = 0x20;
 
-constexpr unsigned int kMemoryEventSystem = 0x1;
-constexpr unsigned int kMemorySystem = 0x2;
+// The layer's own blocks carry the memory types whose routing suits them: what lives as long as
+// the event system is persistent, the rest ordinary or mixer memory. None is a stream or
+// secondary type.
+constexpr unsigned int kMemoryEventSystem = 0x200000;
+constexpr unsigned int kMemorySystem = 0x0;
 constexpr unsigned int kMemoryCategory = 0x4;
 constexpr unsigned int kMemoryChannelGroup = 0x8;
 constexpr unsigned int kMemoryAllTypes = 0xFFFFFFFFu;

@@ -10,6 +10,7 @@
 #include "ApplicationLibrary/Lyrandel_FMOD/Include/Lyrandel_FMOD/LYLibraryContext.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Include/Lyrandel_FMOD/LYMessage.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/SoundTestDoubles.h"
+#include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYFmodCallback.h"
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/System/SettingsTable.h"
@@ -120,6 +121,7 @@ class LYBankManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         FMOD::testing::Reset();
+        SoundTestDoubles::InstallPools();
         ZKKR::SetClock(&clock);
         ZKLY::GetLibraryContext().allocators[ZKLY::kLYLibraryAllocator] = ZKKR::GetDefaultHeap();
         ZKLY::GetLibraryContext().settings->Clear();
@@ -141,6 +143,7 @@ protected:
         delete manager;
         ZKLY::GetLibraryContext().allocators[ZKLY::kLYLibraryAllocator] = nullptr;
         ZKKR::SetClock(nullptr);
+        SoundTestDoubles::RemovePools();
         FMOD::testing::Reset();
     }
     ScriptedPack* AddPack(const std::string& name, ZKLY::LYHandle* handle = nullptr, zk_uint32 id = 0xFFFFFFFFu) {
@@ -276,7 +279,10 @@ TEST_F(LYBankManagerTest, ProjectReleaseWaitsForBusyCuesThenUnloads) {
     FMOD::EVENT_LOADINFO info{};
     info.size = sizeof(info);
     info.loadfrommemory_length = static_cast<unsigned int>(fev.size());
+    // The layer reads it through the file callbacks, which serve only a held block.
+    ZKLY::LYFmodCallback::HoldProject(fev.data(), static_cast<zk_uint32>(fev.size()));
     ASSERT_EQ(manager->GetEventSystem()->load(fev.data(), &info, &project), FMOD::kResultOk);
+    ZKLY::LYFmodCallback::DropProject(fev.data());
     ScriptedPack* pack = AddPack("Game");
     pack->SetState(ZKLY::ILYBankPack::kLoaded);
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ApplicationLibrary/Lyrandel_FMOD/Include/Lyrandel_FMOD/LYLibraryContext.h"
+#include "ApplicationLibrary/Lyrandel_FMOD/SoundTestDoubles.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Include/Lyrandel_FMOD/LYSoundModule.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Include/Lyrandel_FMOD/LYMessage.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYBankManager.h"
@@ -86,6 +87,7 @@ protected:
         // The packs accept the layer's cues by their runtime classes' base links.
         ZKLY::RegisterSoundLayerModule();
         FMOD::testing::Reset();
+        SoundTestDoubles::InstallPools();
         ZKLY::GetLibraryContext().allocators[ZKLY::kLYLibraryAllocator] = ZKKR::GetDefaultHeap();
         ZKLY::GetLibraryContext().allocators[ZKLY::kLYObjectAllocator] = ZKKR::GetDefaultHeap();
         ZKLY::GetLibraryContext().settings->Clear();
@@ -104,6 +106,7 @@ protected:
         delete manager;
         ZKLY::GetLibraryContext().allocators[ZKLY::kLYObjectAllocator] = nullptr;
         ZKLY::GetLibraryContext().allocators[ZKLY::kLYLibraryAllocator] = nullptr;
+        SoundTestDoubles::RemovePools();
         FMOD::testing::Reset();
     }
     // "proj": top (StopDistance 40) > grp > "proj/top/grp/step" (one-shot, returnType 1) and

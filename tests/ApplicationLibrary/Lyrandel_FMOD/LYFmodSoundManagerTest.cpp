@@ -35,6 +35,7 @@ class LYFmodSoundManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         FMOD::testing::Reset();
+        SoundTestDoubles::InstallPools();
         ZKKR::SetClock(&clock);
         ZKLY::GetLibraryContext().allocators[ZKLY::kLYLibraryAllocator] = ZKKR::GetDefaultHeap();
         ZKLY::GetLibraryContext().settings->Clear();
@@ -46,6 +47,7 @@ protected:
         delete manager;
         ZKLY::GetLibraryContext().allocators[ZKLY::kLYLibraryAllocator] = nullptr;
         ZKKR::SetClock(nullptr);
+        SoundTestDoubles::RemovePools();
         FMOD::testing::Reset();
     }
     void Cycle() { manager->RunLockedCycle(0.0f); }

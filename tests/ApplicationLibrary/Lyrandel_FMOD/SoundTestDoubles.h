@@ -2,10 +2,13 @@
 // cycle and handlers a test can call directly.
 #pragma once
 
+#include <memory>
 #include <mutex>
+#include <new>
 #include <string>
 #include <vector>
 
+#include "ApplicationLibrary/Lyrandel_FMOD/Include/Lyrandel_FMOD/LYLibraryContext.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYBankManager.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYCueManager.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYFmodCue.h"
@@ -15,8 +18,33 @@
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYMultiChannelData.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYRpcTable.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYStreamPlayerSet.h"
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Kernel/ZKFastSmallObjectAllocator.h"
 
 namespace SoundTestDoubles {
+
+// The two small-block pools the game hands the library, on the default heap, for tests whose
+// set-up routes the layer's memory through the callbacks. RemovePools gives back what Finalize
+// has not.
+inline void InstallPools() {
+    ZKLY::LYLibraryContext& context = ZKLY::GetLibraryContext();
+    ZKKR::ZKAllocator* heap = ZKKR::GetDefaultHeap();
+    for (ZKLY::LYSmallBlockPool** word : {&context.fmodSmallBlocks, &context.persistentSmallBlocks}) {
+        if (*word != nullptr) continue;
+        void* block = heap->Allocate(sizeof(ZKLY::LYSmallBlockPool));
+        *word = new (block) ZKLY::LYSmallBlockPool(heap, 0x4000, 256, 8, 8, 8);
+    }
+}
+inline void RemovePools() {
+    ZKLY::LYLibraryContext& context = ZKLY::GetLibraryContext();
+    for (ZKLY::LYSmallBlockPool** word : {&context.fmodSmallBlocks, &context.persistentSmallBlocks}) {
+        if (*word == nullptr) continue;
+        ZKLY::LYSmallBlockPool* pool = *word;
+        *word = nullptr;
+        std::destroy_at(pool);
+        ZKKR::GetDefaultHeap()->Free(pool);
+    }
+}
 
 // What the doubles saw, shared by all of them in one test.
 struct Record {

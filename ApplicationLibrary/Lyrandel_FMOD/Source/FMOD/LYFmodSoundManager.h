@@ -300,6 +300,7 @@ public:
 
     bool AnyCueBusy();
     void SetSkipEventCheck(bool skip) { skipEventCheck = skip ? 1 : 0; }
+    static float GetDistanceScale() { return s_distanceScale; }
     zk_uint32 GetDriverCount() const { return __atomic_load_n(&driverCount, __ATOMIC_ACQUIRE); }
     LYFmodPanner& GetPanner() { return *panner; }
     // The emitters that move, and those that stay put.
@@ -383,6 +384,12 @@ private:
     // (the set-up fails) on an empty path, an unreadable file or a project that cannot be taken.
     bool LoadStartupProjects();
     bool LoadStartupBlock(void* block, zk_uint32 size);
+    // Set-up steps: the media path from "FmodSoundHomePath", resolved by the file system, and the
+    // dummy channel groups.
+    void SetMediaPathFromSettings();
+    void BuildDummyGroups();
+    // The process-wide distance scale ("XactDistanceScaler"), kept for whoever asks.
+    static float s_distanceScale;
     void IndexLoadedProjects();
 
     LYFmodPanner* panner;
@@ -438,6 +445,10 @@ private:
     std::atomic<float> peakLevels[6];
     zk_uint8 peakMetering;
     zk_uint32 driverCount;
+    zk_uint8 isDivideFev;
+    // The set-up's scaffolding groups: one under the master group, one under each top category.
+    FMOD::ChannelGroup* masterDummyGroup;
+    std::vector<FMOD::ChannelGroup*> dummyGroups;
     LYDynamicObjOctree* dynamicOctree;
     LYStaticObjOctree* staticOctree;
 };
