@@ -1197,6 +1197,10 @@ FMOD_RESULT EventSystem::update() {
     // changed meanwhile is told nothing.
     for (const FmodEventAccess::PendingCallback& call : due) {
         if (call.callback == nullptr) continue;
+        {
+            std::lock_guard<std::mutex> guard(state.mutex);
+            state.Log("Event::callback " + std::to_string(call.type));
+        }
         Sound* sound = nullptr;
         FMOD_RESULT answer = call.callback(call.event, call.type, reinterpret_cast<void*>(call.param),
                                            call.type == kEventCallbackSoundCreate ? &sound : nullptr, call.user);
@@ -1728,6 +1732,7 @@ FMOD_RESULT Event::set3DAttributes(const FMOD_VECTOR* position, const FMOD_VECTO
     FmodEventAccess& state = FmodEventAccess::Get();
     std::lock_guard<std::mutex> guard(state.mutex);
     if (!state.IsLive(this)) return kResultInvalidHandle;
+    state.Log("Event::set3DAttributes");
     m_position = position != nullptr ? *position : FMOD_VECTOR{0, 0, 0};
     m_velocity = velocity != nullptr ? *velocity : FMOD_VECTOR{0, 0, 0};
     m_orientation = orientation != nullptr ? *orientation : FMOD_VECTOR{0, 0, 0};

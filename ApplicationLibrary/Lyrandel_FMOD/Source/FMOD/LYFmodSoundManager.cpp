@@ -859,6 +859,36 @@ bool LYFmodSoundManager::AddStreamName(const char* name) {
     return true;
 }
 
+bool LYFmodSoundManager::RemoveSoundFile(const char* name) {
+    if (name == nullptr) return false;
+    char* wanted = ConcatNames(name, ".fsb");
+    if (wanted == nullptr) return false;
+    bool removed = false;
+    settingsLock.Lock(-1);
+    for (auto it = soundFileNames.begin(); it != soundFileNames.end(); ++it) {
+        if (std::strcmp(*it, wanted) == 0) {
+            FreeName(*it);
+            soundFileNames.erase(it);
+            removed = true;
+            break;
+        }
+    }
+    if (soundFileNames.empty()) soundFileNames.shrink_to_fit();
+    settingsLock.Unlock();
+    FreeName(wanted);
+    return removed;
+}
+
+bool LYFmodSoundManager::BeginProjectLoading(const char* name) {
+    if (name == nullptr) return false;
+    char* copy = CopyName(name);
+    if (copy == nullptr) return false;
+    bankNameLock.Lock(-1);
+    loadingProjects.push_back(copy);
+    bankNameLock.Unlock();
+    return true;
+}
+
 bool LYFmodSoundManager::RemoveStreamName(const char* name) {
     if (name == nullptr) return false;
     settingsLock.Lock(-1);

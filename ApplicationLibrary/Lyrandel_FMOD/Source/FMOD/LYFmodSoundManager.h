@@ -10,6 +10,7 @@
 
 #include "ApplicationLibrary/Lyrandel_FMOD/Include/Lyrandel_FMOD/ILYDataManager.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Include/Lyrandel_FMOD/ILYSoundManager.h"
+#include "ApplicationLibrary/Lyrandel_FMOD/Include/Lyrandel_FMOD/LYSoundHandle.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYFileObject.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYStreamPlayerSet.h"
 
@@ -47,23 +48,6 @@ struct LYSoundParts {
     LYMultiChannelData* multiChannel = nullptr;
     LYRpcTable* rpcCategories = nullptr;
     LYStreamPlayerSet* streamChannels = nullptr;
-};
-
-// A cue and its emitter by handle; both words 0 is the empty handle.
-struct LYSoundHandle {
-    zk_uint32 cue;
-    zk_uint32 emitter;
-};
-constexpr LYSoundHandle kLYEmptySoundHandle = {0, 0};
-
-struct LYCueParams {
-    // Carried in the binding message; the game passes -1.
-    zk_uint32 bankArgument = 0xFFFFFFFFu;
-    // Addressed by the group commands.
-    zk_uint32 group = 0xFFFFFFFFu;
-    zk_uint8 flag = 0;
-    // Milliseconds; handed to the cue once its event is bound.
-    zk_uint32 startPosition = 0;
 };
 
 class LYFmodSoundManager : public ILYSoundManager {
@@ -164,6 +148,10 @@ public:
     void FormatLoadedName(std::string& out, zk_uint32 value, zk_uint32 index);
     bool HasSoundFile(const char* name);
     bool AddSoundFile(const char* path);
+    // Drops the first entry equal to name + ".fsb"; false when there is none.
+    bool RemoveSoundFile(const char* name);
+    // Records a deferred project load; false when the name cannot be kept.
+    bool BeginProjectLoading(const char* name);
     bool AddStreamName(const char* name);
     bool RemoveStreamName(const char* name);
     bool HasStreamName(const char* name);
