@@ -440,6 +440,28 @@ struct FmodEventAccess {
         }
         return !reader.HasFailed();
     }
+    // A whole file through the installed callbacks, by the size the open reported (at most
+    // 64 MiB): the reads ask for what is left, so none runs into the end of the file.
+    FMOD_RESULT ReadThroughFileSystem(const char* name, std::vector<uint8_t>& bytes) {
+        void* handle = nullptr;
+        void* user = nullptr;
+        unsigned int size = 0;
+        const FMOD_RESULT opened = fileOpen(name, 0, &size, &handle, &user);
+        if (opened != kResultOk) return kResultFileNotFound;
+        FMOD_RESULT result = size <= (64u << 20) ? kResultOk : kResultErrorLoadingFile;
+        uint8_t chunk[4096];
+        while (result == kResultOk && bytes.size() < size) {
+            const unsigned int want = static_cast<unsigned int>(std::min<size_t>(sizeof(chunk), size - bytes.size()));
+            unsigned int got = 0;
+            if (fileRead(handle, chunk, want, &got, user) != kResultOk || got != want) {
+                result = kResultErrorLoadingFile;
+                break;
+            }
+            bytes.insert(bytes.end(), chunk, chunk + got);
+        }
+        if (fileClose != nullptr) fileClose(handle, user);
+        return result;
+    }
     FMOD_RESULT OpenSound(const char* nameOrData, unsigned int mode, CREATESOUNDEXINFO* exinfo, Sound** sound) {
         if (nameOrData == nullptr || sound == nullptr) return kResultBadParameter;
         *sound = nullptr;
@@ -459,14 +481,22 @@ struct FmodEventAccess {
             size = exinfo->length;
         } else {
             lastCreated.path = nameOrData;
-            std::FILE* file = std::fopen(nameOrData, "rb");
-            if (file == nullptr) return kResultFileNotFound;
-            uint8_t chunk[4096];
-            size_t got = 0;
-            while ((got = std::fread(chunk, 1, sizeof(chunk), file)) > 0 && bytes.size() < (64u << 20)) {
-                bytes.insert(bytes.end(), chunk, chunk + got);
+            if (fileOpen != nullptr) {
+                // An installed file system is the only way to a file; the callbacks never call
+                // back into the layer, so they may run under its lock.
+                FMOD_RESULT result = kResultOk;
+                OnLayerThread([&] { result = ReadThroughFileSystem(nameOrData, bytes); });
+                if (result != kResultOk) return result;
+            } else {
+                std::FILE* file = std::fopen(nameOrData, "rb");
+                if (file == nullptr) return kResultFileNotFound;
+                uint8_t chunk[4096];
+                size_t got = 0;
+                while ((got = std::fread(chunk, 1, sizeof(chunk), file)) > 0 && bytes.size() < (64u << 20)) {
+                    bytes.insert(bytes.end(), chunk, chunk + got);
+                }
+                std::fclose(file);
             }
-            std::fclose(file);
             data = bytes.data();
             size = bytes.size();
         }

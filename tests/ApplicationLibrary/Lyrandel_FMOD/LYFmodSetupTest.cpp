@@ -266,3 +266,26 @@ TEST_F(LYFmodSetupTest, EveryLayerBlockGoesThroughTheCallbacks) {
 }
 
 }  // namespace LYFmodSetupTest
+
+namespace LYFmodSetupTest {
+
+TEST_F(LYFmodSetupTest, SampleBankFilesOpenOnlyThroughTheFileCallbacks) {
+    ZKTest::DiskTestFolder folder;
+    std::vector<int16_t> pcm(3000, 7);
+    const std::vector<uint8_t> fsb = SoundBankWriter::WriteFsb({SoundBankWriter::FsbSound{"rain", 48000, 3000, pcm}});
+    folder.Write("rain.fsb", std::string(fsb.begin(), fsb.end()));
+    ASSERT_TRUE(Begin({{u"UseFmodLoader", u"false"}}));
+    FMOD::Sound* sound = nullptr;
+    EXPECT_EQ(manager->GetSystem()->createSound("title:/rain.fsb", 0, nullptr, &sound), FMOD::kResultFileNotFound)
+        << "not registered";
+    ASSERT_TRUE(manager->AddSoundFile("rain"));
+    ASSERT_EQ(manager->GetSystem()->createSound("title:/rain.fsb", 0, nullptr, &sound), FMOD::kResultOk)
+        << "read whole, past one read's worth";
+    int count = 0;
+    sound->getNumSubSounds(&count);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(manager->GetOpenFileCount(), 0u);
+    sound->release();
+}
+
+}  // namespace LYFmodSetupTest
