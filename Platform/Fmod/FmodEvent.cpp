@@ -441,8 +441,11 @@ struct FmodEventAccess {
         return !reader.HasFailed();
     }
     // A whole file through the installed callbacks, by the size the open reported (at most
-    // 64 MiB): the reads ask for what is left, so none runs into the end of the file.
-    FMOD_RESULT ReadThroughFileSystem(const char* name, std::vector<uint8_t>& bytes) {
+    // 64 MiB): the reads ask for what is left, so none runs into the end of the file. Called
+    // without the lock: the callbacks take the sound library's own locks.
+    static FMOD_RESULT ReadThroughFileSystem(FILE_OPENCALLBACK fileOpen, FILE_READCALLBACK fileRead,
+                                             FILE_CLOSECALLBACK fileClose, const char* name,
+                                             std::vector<uint8_t>& bytes) {
         void* handle = nullptr;
         void* user = nullptr;
         unsigned int size = 0;
@@ -462,7 +465,9 @@ struct FmodEventAccess {
         if (fileClose != nullptr) fileClose(handle, user);
         return result;
     }
-    FMOD_RESULT OpenSound(const char* nameOrData, unsigned int mode, CREATESOUNDEXINFO* exinfo, Sound** sound) {
+    // preread: the file's bytes, read through the file callbacks before the lock was taken.
+    FMOD_RESULT OpenSound(const char* nameOrData, unsigned int mode, CREATESOUNDEXINFO* exinfo, Sound** sound,
+                          std::vector<uint8_t>* preread) {
         if (nameOrData == nullptr || sound == nullptr) return kResultBadParameter;
         *sound = nullptr;
         lastCreated = CreatedSound();
@@ -481,12 +486,8 @@ struct FmodEventAccess {
             size = exinfo->length;
         } else {
             lastCreated.path = nameOrData;
-            if (fileOpen != nullptr) {
-                // An installed file system is the only way to a file; the callbacks never call
-                // back into the layer, so they may run under its lock.
-                FMOD_RESULT result = kResultOk;
-                OnLayerThread([&] { result = ReadThroughFileSystem(nameOrData, bytes); });
-                if (result != kResultOk) return result;
+            if (preread != nullptr) {
+                bytes.swap(*preread);
             } else {
                 std::FILE* file = std::fopen(nameOrData, "rb");
                 if (file == nullptr) return kResultFileNotFound;
@@ -2385,18 +2386,55 @@ FMOD_RESULT EventProject::getGroupByIndex(int index, bool, EventGroup** group) {
 
 FMOD_RESULT EventProject::release() { return kResultOk; }
 
-FMOD_RESULT System::createSound(const char* nameOrData, unsigned int mode, CREATESOUNDEXINFO* exinfo, Sound** sound) {
+namespace FmodEventDetail {
+
+// A file (not a memory block) is read through the installed file system first, outside the lock.
+FMOD_RESULT CreateSoundOf(const char* nameOrData, unsigned int mode, CREATESOUNDEXINFO* exinfo, Sound** sound,
+                          const char* call) {
     FmodEventAccess& state = FmodEventAccess::Get();
+    FILE_OPENCALLBACK open = nullptr;
+    FILE_READCALLBACK read = nullptr;
+    FILE_CLOSECALLBACK close = nullptr;
+    bool stress = false;
+    {
+        std::lock_guard<std::mutex> guard(state.mutex);
+        open = state.fileOpen;
+        read = state.fileRead;
+        close = state.fileClose;
+        stress = state.stress;
+        if (stress && open != nullptr && nameOrData != nullptr && (mode & kModeOpenMemory) == 0) ++state.stressCalls;
+    }
+    std::vector<uint8_t> bytes;
+    const bool viaFiles = open != nullptr && nameOrData != nullptr && sound != nullptr && (mode & kModeOpenMemory) == 0;
+    FMOD_RESULT readResult = kResultOk;
+    if (viaFiles) {
+        auto readWhole = [&] {
+            readResult = FmodEventAccess::ReadThroughFileSystem(open, read, close, nameOrData, bytes);
+        };
+        if (stress) {
+            std::thread thread(readWhole);
+            thread.join();
+        } else {
+            readWhole();
+        }
+    }
     std::lock_guard<std::mutex> guard(state.mutex);
-    state.Log("System::createSound " + std::to_string(mode));
-    return state.OpenSound(nameOrData, mode, exinfo, sound);
+    state.Log(std::string(call) + " " + std::to_string(mode));
+    if (viaFiles && readResult != kResultOk) {
+        *sound = nullptr;
+        return readResult;
+    }
+    return state.OpenSound(nameOrData, mode, exinfo, sound, viaFiles ? &bytes : nullptr);
+}
+
+}  // namespace FmodEventDetail
+
+FMOD_RESULT System::createSound(const char* nameOrData, unsigned int mode, CREATESOUNDEXINFO* exinfo, Sound** sound) {
+    return FmodEventDetail::CreateSoundOf(nameOrData, mode, exinfo, sound, "System::createSound");
 }
 
 FMOD_RESULT System::createStream(const char* nameOrData, unsigned int mode, CREATESOUNDEXINFO* exinfo, Sound** sound) {
-    FmodEventAccess& state = FmodEventAccess::Get();
-    std::lock_guard<std::mutex> guard(state.mutex);
-    state.Log("System::createStream " + std::to_string(mode));
-    return state.OpenSound(nameOrData, mode | kModeCreateStream, exinfo, sound);
+    return FmodEventDetail::CreateSoundOf(nameOrData, mode | kModeCreateStream, exinfo, sound, "System::createStream");
 }
 
 FMOD_RESULT Sound::getNumSubSounds(int* count) {

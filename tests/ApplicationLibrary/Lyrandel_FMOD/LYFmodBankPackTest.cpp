@@ -18,6 +18,7 @@
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYFmodSoundBank.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYFmodSoundManager.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/IO/Disk/DiskTestFolder.h"
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 #include "ClassLibrary/Core/System/SettingsTable.h"
 #include "Fixtures/SoundBankWriter.h"
@@ -358,11 +359,10 @@ TEST_F(LYFmodBankPackTest, SampleBanksLoadWithTheirModesAndStreamsTakeTheirNameA
     } names[] = {{"a/b\\c", "c"}, {"x\\y/z", "z"}, {"plain", "plain"}, {"dir/", ""}};
     for (const NameCase& test : names) EXPECT_EQ(ZKLY::LYFmodSampleBank::StreamNameOf(test.path), test.name) << test.path;
 
-    const std::string path = ::testing::TempDir() + "LYFmodBankPackTest_stream.fsb";
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    std::fwrite(fsb.data(), 1, fsb.size(), file);
-    std::fclose(file);
+    // The layer opens files only through the library's file callbacks, so by the system's paths.
+    ZKTest::DiskTestFolder folder;
+    folder.Write("stream.fsb", std::string(fsb.begin(), fsb.end()));
+    const std::string path = "title:/stream.fsb";
     std::vector<uint8_t> markers = SoundBankWriter::WriteMarkerBlock({{"loop", 1200}, {"end", 9000}});
     const uint32_t sizeBefore = FMOD::testing::GetObserved().streamBufferSize;
     ZKLY::LYFmodSampleBank stream(manager);
@@ -379,7 +379,6 @@ TEST_F(LYFmodBankPackTest, SampleBanksLoadWithTheirModesAndStreamsTakeTheirNameA
     ZKLY::LYFmodSampleBank untagged(manager);
     ASSERT_TRUE(untagged.LoadStream(path.c_str(), -1, markers.data(), static_cast<zk_uint32>(markers.size()), false));
     EXPECT_TRUE(untagged.GetMarkers().empty()) << "markers only after the tag";
-    std::remove(path.c_str());
 }
 
 TEST_F(LYFmodBankPackTest, EventDataTheLayerCannotFreeYetIsRetriedByPoll) {

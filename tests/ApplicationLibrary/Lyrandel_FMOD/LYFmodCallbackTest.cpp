@@ -61,6 +61,8 @@ struct Pool {
 class LYFmodCallbackTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The test's thread is a class-library thread, as the game's are.
+        ZKKR::ZKThread::MarkMainThread();
         FMOD::testing::Reset();
         ZKLY::LYLibraryContext& context = ZKLY::GetLibraryContext();
         saved = context;

@@ -136,6 +136,13 @@ TEST_F(LYSoundInterfaceTest, BeforeInitializeEveryCallAnswersItsFixedValue) {
     EXPECT_EQ(std::memcmp(name.bytes, longName.data(), 256), 0) << "256 bytes, no terminator";
     name.Clear();
     for (char c : name.bytes) ASSERT_EQ(c, 0);
+
+    // The manager that never ran goes with Finalize: the next call makes a fresh one.
+    ZKLY::Finalize();
+    ZKLY::GetLibraryContext().allocators[ZKLY::kLYLibraryAllocator] = ZKKR::GetDefaultHeap();
+    ZKLY::LYFmodSoundManager* fresh = ZKLY::GetLibrarySoundManager();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->GetMessages().GetCapacity(), 0u) << "a new manager, its ring not yet sized";
 }
 
 TEST_F(LYSoundInterfaceTest, ARunningLibraryAnswersProjectsBanksAndCategories) {

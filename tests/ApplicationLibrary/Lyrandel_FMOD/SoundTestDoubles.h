@@ -2,6 +2,7 @@
 // cycle and handlers a test can call directly.
 #pragma once
 
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -20,19 +21,40 @@
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYStreamPlayerSet.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKFastSmallObjectAllocator.h"
+#include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
+#include "ClassLibrary/Core/Kernel/ZKThread.h"
 
 namespace SoundTestDoubles {
 
-// The two small-block pools the game hands the library, on the default heap, for tests whose
-// set-up routes the layer's memory through the callbacks. RemovePools gives back what Finalize
-// has not.
+// The C++ heap behind the pools' pages: the system heap is small and the tests' rings live there.
+class PageHeap : public ZKKR::ZKForwardingAllocatorTo<ZKKR::ZKAllocator> {
+public:
+    PageHeap() : ZKForwardingAllocatorTo(ZKKR::GetDefaultHeap()) {}
+    void* Allocate(zk_size_t size) override { return AllocateAligned(size, 16); }
+    void* AllocateAligned(zk_size_t size, zk_size_t alignment) override {
+        void* block = nullptr;
+        return posix_memalign(&block, alignment < 16 ? 16 : alignment, size != 0 ? size : 1) == 0 ? block : nullptr;
+    }
+    void Free(void* block) override { std::free(block); }
+};
+inline PageHeap& Pages() {
+    static PageHeap heap;
+    return heap;
+}
+
+// The two small-block pools the game hands the library (the pool objects on the default heap, as
+// Finalize frees them there), for tests whose set-up routes the layer's memory through the
+// callbacks. RemovePools gives back what Finalize has not.
 inline void InstallPools() {
+    // The test's thread stands for the game's main thread, a class-library thread: the callbacks
+    // that run on it leave its temporary heap and thread-local records alone.
+    ZKKR::ZKThread::MarkMainThread();
     ZKLY::LYLibraryContext& context = ZKLY::GetLibraryContext();
     ZKKR::ZKAllocator* heap = ZKKR::GetDefaultHeap();
     for (ZKLY::LYSmallBlockPool** word : {&context.fmodSmallBlocks, &context.persistentSmallBlocks}) {
         if (*word != nullptr) continue;
         void* block = heap->Allocate(sizeof(ZKLY::LYSmallBlockPool));
-        *word = new (block) ZKLY::LYSmallBlockPool(heap, 0x4000, 256, 8, 8, 8);
+        *word = new (block) ZKLY::LYSmallBlockPool(&Pages(), 0x4000, 256, 8, 8, 8);
     }
 }
 inline void RemovePools() {
