@@ -9,6 +9,7 @@
 #include <mutex>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
@@ -45,6 +46,19 @@ struct FmodEventAccess {
     std::vector<Preset> presets;
     int32_t driverCount = 1;
     FMOD_RESULT nextInitResult = kResultOk;
+    FILE_OPENCALLBACK fileOpen = nullptr;
+    FILE_CLOSECALLBACK fileClose = nullptr;
+    FILE_READCALLBACK fileRead = nullptr;
+    FILE_SEEKCALLBACK fileSeek = nullptr;
+    testing::SetupObserved setup;
+    unsigned int driverCaps = 0;
+    int driverSpeakerMode = 2;
+    FMOD_RESULT nextDriverCapsResult = kResultOk;
+    FMOD_RESULT nextSpeakerModeResult = kResultOk;
+    std::vector<std::string> failingGroups;
+    // Stress mode: the memory and file callbacks run on a thread of the layer's own.
+    bool stress = false;
+    int32_t stressCalls = 0;
     testing::Output output = testing::Output::Null;
     int32_t rate = 48000;
     int32_t channels = 2;
@@ -426,7 +440,34 @@ struct FmodEventAccess {
         }
         return !reader.HasFailed();
     }
-    FMOD_RESULT OpenSound(const char* nameOrData, unsigned int mode, CREATESOUNDEXINFO* exinfo, Sound** sound) {
+    // A whole file through the installed callbacks, by the size the open reported (at most
+    // 64 MiB): the reads ask for what is left, so none runs into the end of the file. Called
+    // without the lock: the callbacks take the sound library's own locks.
+    static FMOD_RESULT ReadThroughFileSystem(FILE_OPENCALLBACK fileOpen, FILE_READCALLBACK fileRead,
+                                             FILE_CLOSECALLBACK fileClose, const char* name,
+                                             std::vector<uint8_t>& bytes) {
+        void* handle = nullptr;
+        void* user = nullptr;
+        unsigned int size = 0;
+        const FMOD_RESULT opened = fileOpen(name, 0, &size, &handle, &user);
+        if (opened != kResultOk) return kResultFileNotFound;
+        FMOD_RESULT result = size <= (64u << 20) ? kResultOk : kResultErrorLoadingFile;
+        uint8_t chunk[4096];
+        while (result == kResultOk && bytes.size() < size) {
+            const unsigned int want = static_cast<unsigned int>(std::min<size_t>(sizeof(chunk), size - bytes.size()));
+            unsigned int got = 0;
+            if (fileRead(handle, chunk, want, &got, user) != kResultOk || got != want) {
+                result = kResultErrorLoadingFile;
+                break;
+            }
+            bytes.insert(bytes.end(), chunk, chunk + got);
+        }
+        if (fileClose != nullptr) fileClose(handle, user);
+        return result;
+    }
+    // preread: the file's bytes, read through the file callbacks before the lock was taken.
+    FMOD_RESULT OpenSound(const char* nameOrData, unsigned int mode, CREATESOUNDEXINFO* exinfo, Sound** sound,
+                          std::vector<uint8_t>* preread) {
         if (nameOrData == nullptr || sound == nullptr) return kResultBadParameter;
         *sound = nullptr;
         lastCreated = CreatedSound();
@@ -445,14 +486,18 @@ struct FmodEventAccess {
             size = exinfo->length;
         } else {
             lastCreated.path = nameOrData;
-            std::FILE* file = std::fopen(nameOrData, "rb");
-            if (file == nullptr) return kResultFileNotFound;
-            uint8_t chunk[4096];
-            size_t got = 0;
-            while ((got = std::fread(chunk, 1, sizeof(chunk), file)) > 0 && bytes.size() < (64u << 20)) {
-                bytes.insert(bytes.end(), chunk, chunk + got);
+            if (preread != nullptr) {
+                bytes.swap(*preread);
+            } else {
+                std::FILE* file = std::fopen(nameOrData, "rb");
+                if (file == nullptr) return kResultFileNotFound;
+                uint8_t chunk[4096];
+                size_t got = 0;
+                while ((got = std::fread(chunk, 1, sizeof(chunk), file)) > 0 && bytes.size() < (64u << 20)) {
+                    bytes.insert(bytes.end(), chunk, chunk + got);
+                }
+                std::fclose(file);
             }
-            std::fclose(file);
             data = bytes.data();
             size = bytes.size();
         }
@@ -762,10 +807,25 @@ struct FmodEventAccess {
         return ordered;
     }
 
+    // Runs a callback where the layer would: on the calling thread, or in stress mode on a thread
+    // of the layer's own that ends with the call.
+    template <class F>
+    void OnLayerThread(F call) {
+        if (!stress) {
+            call();
+            return;
+        }
+        ++stressCalls;
+        std::thread thread(call);
+        thread.join();
+    }
     void* Allocate(size_t size, unsigned int type) {
-        void* block = alloc != nullptr && (memoryTypes & type) != 0
-                          ? alloc(static_cast<unsigned int>(size), type, "FmodEvent")
-                          : std::malloc(size);
+        void* block = nullptr;
+        if (alloc != nullptr && (memoryTypes & type) != 0) {
+            OnLayerThread([&] { block = alloc(static_cast<unsigned int>(size), type, "FmodEvent"); });
+        } else {
+            block = std::malloc(size);
+        }
         if (block == nullptr) return nullptr;
         ++allocations[type];
         ++held;
@@ -774,7 +834,7 @@ struct FmodEventAccess {
     void Free(void* block, unsigned int type) {
         if (block == nullptr) return;
         if (free != nullptr && (memoryTypes & type) != 0) {
-            free(block, type, "FmodEvent");
+            OnLayerThread([&] { free(block, type, "FmodEvent"); });
         } else {
             std::free(block);
         }
@@ -1065,6 +1125,11 @@ FMOD_RESULT System::setSpeakerMode(int speakerMode) {
     FmodEventAccess& state = FmodEventAccess::Get();
     std::lock_guard<std::mutex> guard(state.mutex);
     state.Log("System::setSpeakerMode " + std::to_string(speakerMode));
+    if (state.nextSpeakerModeResult != kResultOk) {
+        const FMOD_RESULT result = state.nextSpeakerModeResult;
+        state.nextSpeakerModeResult = kResultOk;
+        return result;
+    }
     if (speakerMode < 0 || speakerMode > 7) return kResultBadParameter;
     m_speakerMode = speakerMode;
     return kResultOk;
@@ -1163,6 +1228,10 @@ FMOD_RESULT EventSystem::update() {
     // changed meanwhile is told nothing.
     for (const FmodEventAccess::PendingCallback& call : due) {
         if (call.callback == nullptr) continue;
+        {
+            std::lock_guard<std::mutex> guard(state.mutex);
+            state.Log("Event::callback " + std::to_string(call.type));
+        }
         Sound* sound = nullptr;
         FMOD_RESULT answer = call.callback(call.event, call.type, reinterpret_cast<void*>(call.param),
                                            call.type == kEventCallbackSoundCreate ? &sound : nullptr, call.user);
@@ -1694,6 +1763,7 @@ FMOD_RESULT Event::set3DAttributes(const FMOD_VECTOR* position, const FMOD_VECTO
     FmodEventAccess& state = FmodEventAccess::Get();
     std::lock_guard<std::mutex> guard(state.mutex);
     if (!state.IsLive(this)) return kResultInvalidHandle;
+    state.Log("Event::set3DAttributes");
     m_position = position != nullptr ? *position : FMOD_VECTOR{0, 0, 0};
     m_velocity = velocity != nullptr ? *velocity : FMOD_VECTOR{0, 0, 0};
     m_orientation = orientation != nullptr ? *orientation : FMOD_VECTOR{0, 0, 0};
@@ -1950,6 +2020,11 @@ FMOD_RESULT System::createChannelGroup(const char* name, ChannelGroup** group) {
     FmodEventAccess& state = FmodEventAccess::Get();
     std::lock_guard<std::mutex> guard(state.mutex);
     state.Log(std::string("System::createChannelGroup ") + (name != nullptr ? name : ""));
+    *group = nullptr;
+    if (name != nullptr &&
+        std::find(state.failingGroups.begin(), state.failingGroups.end(), name) != state.failingGroups.end()) {
+        return kResultUnsupported;
+    }
     *group = state.MakeGroup();
     if (*group == nullptr) return kResultUnsupported;
     FmodEventAccess::MarkOwned(*group);
@@ -2030,7 +2105,143 @@ FMOD_RESULT EventSystem::load(const void* data, const EVENT_LOADINFO* info, Even
     if (info == nullptr || info->size != sizeof(EVENT_LOADINFO) || info->loadfrommemory_length == 0) {
         return kResultBadParameter;
     }
-    return load(data, info->loadfrommemory_length, project);
+    FmodEventAccess& state = FmodEventAccess::Get();
+    FILE_OPENCALLBACK open = nullptr;
+    FILE_CLOSECALLBACK close = nullptr;
+    FILE_READCALLBACK read = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(state.mutex);
+        open = state.fileOpen;
+        close = state.fileClose;
+        read = state.fileRead;
+    }
+    if (open == nullptr || data == nullptr) return load(data, info->loadfrommemory_length, project);
+    // With a file system installed the project is read whole through it, by its address, and the
+    // copy is what is parsed: the caller may free its block once load returns.
+    std::vector<uint8_t> copy(info->loadfrommemory_length);
+    FMOD_RESULT result = kResultOk;
+    auto readWhole = [&] {
+        void* handle = nullptr;
+        void* user = nullptr;
+        result = open(static_cast<const char*>(data), 0, nullptr, &handle, &user);
+        if (result != kResultOk) return;
+        unsigned int got = 0;
+        result = read(handle, copy.data(), static_cast<unsigned int>(copy.size()), &got, user);
+        if (result == kResultOk && got != copy.size()) result = kResultEndOfFile;
+        if (close != nullptr) close(handle, user);
+    };
+    {
+        // The lock is not held across the callbacks; only the stress flag is read under it.
+        bool stress = false;
+        {
+            std::lock_guard<std::mutex> guard(state.mutex);
+            stress = state.stress;
+            if (stress) ++state.stressCalls;
+        }
+        if (stress) {
+            std::thread thread(readWhole);
+            thread.join();
+        } else {
+            readWhole();
+        }
+    }
+    if (result != kResultOk) return result == kResultFileNotFound ? result : kResultErrorLoadingFile;
+    return load(copy.data(), static_cast<unsigned int>(copy.size()), project);
+}
+
+FMOD_RESULT EventSystem::unload() {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.Log("EventSystem::unload");
+    return kResultOk;
+}
+
+FMOD_RESULT EventSystem::setMediaPath(const char* path) {
+    if (path == nullptr) return kResultBadParameter;
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.Log(std::string("EventSystem::setMediaPath ") + path);
+    state.setup.mediaPath = path;
+    return kResultOk;
+}
+
+FMOD_RESULT EventSystem::getCategoryByIndex(int index, EventCategory** category) {
+    if (category == nullptr) return kResultBadParameter;
+    *category = nullptr;
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    if (!state.initialised) return kResultNotInitialized;
+    auto master = state.categories.find("master");
+    if (master == state.categories.end()) return kResultNotFound;
+    std::vector<EventCategory*> children = state.CategoryChildren(master->second.category);
+    if (index < 0 || static_cast<size_t>(index) >= children.size()) return kResultBadParameter;
+    *category = children[static_cast<size_t>(index)];
+    return kResultOk;
+}
+
+FMOD_RESULT System::setFileSystem(FILE_OPENCALLBACK open, FILE_CLOSECALLBACK close, FILE_READCALLBACK read,
+                                  FILE_SEEKCALLBACK seek, FILE_ASYNCREADCALLBACK asyncRead,
+                                  FILE_ASYNCCANCELCALLBACK asyncCancel, int blockAlign) {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.Log("System::setFileSystem " + std::to_string(blockAlign));
+    if (asyncRead != nullptr || asyncCancel != nullptr) return kResultUnsupported;
+    if ((open == nullptr) != (read == nullptr)) return kResultBadParameter;
+    state.fileOpen = open;
+    state.fileClose = close;
+    state.fileRead = read;
+    state.fileSeek = seek;
+    state.setup.fileSystemSet = open != nullptr;
+    state.setup.fileBlockAlign = blockAlign;
+    return kResultOk;
+}
+
+FMOD_RESULT System::setOutput(int output) {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.Log("System::setOutput " + std::to_string(output));
+    state.setup.outputType = output;
+    return kResultOk;
+}
+
+FMOD_RESULT System::setAdvancedSettings(FMOD_ADVANCEDSETTINGS* settings) {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.Log("System::setAdvancedSettings");
+    if (settings == nullptr || settings->cbsize != static_cast<int>(sizeof(FMOD_ADVANCEDSETTINGS))) {
+        return kResultBadParameter;
+    }
+    state.setup.advanced = *settings;
+    state.setup.advancedSet = true;
+    return kResultOk;
+}
+
+FMOD_RESULT System::getDriverCaps(int id, unsigned int* caps, int* minFrequency, int* maxFrequency,
+                                  int* controlPanelSpeakerMode) {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.Log("System::getDriverCaps " + std::to_string(id));
+    if (state.nextDriverCapsResult != kResultOk) {
+        const FMOD_RESULT result = state.nextDriverCapsResult;
+        state.nextDriverCapsResult = kResultOk;
+        return result;
+    }
+    if (id != 0) return kResultBadParameter;
+    if (caps != nullptr) *caps = state.driverCaps;
+    if (minFrequency != nullptr) *minFrequency = state.rate;
+    if (maxFrequency != nullptr) *maxFrequency = state.rate;
+    if (controlPanelSpeakerMode != nullptr) *controlPanelSpeakerMode = state.driverSpeakerMode;
+    return kResultOk;
+}
+
+FMOD_RESULT System::setDSPBufferSize(unsigned int bufferLength, int numBuffers) {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.Log("System::setDSPBufferSize " + std::to_string(bufferLength) + " " + std::to_string(numBuffers));
+    if (bufferLength == 0 || numBuffers <= 0) return kResultBadParameter;
+    state.setup.dspBufferLength = bufferLength;
+    state.setup.dspBufferCount = numBuffers;
+    return kResultOk;
 }
 
 FMOD_RESULT EventSystem::getProject(const char* name, EventProject** project) {
@@ -2175,18 +2386,55 @@ FMOD_RESULT EventProject::getGroupByIndex(int index, bool, EventGroup** group) {
 
 FMOD_RESULT EventProject::release() { return kResultOk; }
 
-FMOD_RESULT System::createSound(const char* nameOrData, unsigned int mode, CREATESOUNDEXINFO* exinfo, Sound** sound) {
+namespace FmodEventDetail {
+
+// A file (not a memory block) is read through the installed file system first, outside the lock.
+FMOD_RESULT CreateSoundOf(const char* nameOrData, unsigned int mode, CREATESOUNDEXINFO* exinfo, Sound** sound,
+                          const char* call) {
     FmodEventAccess& state = FmodEventAccess::Get();
+    FILE_OPENCALLBACK open = nullptr;
+    FILE_READCALLBACK read = nullptr;
+    FILE_CLOSECALLBACK close = nullptr;
+    bool stress = false;
+    {
+        std::lock_guard<std::mutex> guard(state.mutex);
+        open = state.fileOpen;
+        read = state.fileRead;
+        close = state.fileClose;
+        stress = state.stress;
+        if (stress && open != nullptr && nameOrData != nullptr && (mode & kModeOpenMemory) == 0) ++state.stressCalls;
+    }
+    std::vector<uint8_t> bytes;
+    const bool viaFiles = open != nullptr && nameOrData != nullptr && sound != nullptr && (mode & kModeOpenMemory) == 0;
+    FMOD_RESULT readResult = kResultOk;
+    if (viaFiles) {
+        auto readWhole = [&] {
+            readResult = FmodEventAccess::ReadThroughFileSystem(open, read, close, nameOrData, bytes);
+        };
+        if (stress) {
+            std::thread thread(readWhole);
+            thread.join();
+        } else {
+            readWhole();
+        }
+    }
     std::lock_guard<std::mutex> guard(state.mutex);
-    state.Log("System::createSound " + std::to_string(mode));
-    return state.OpenSound(nameOrData, mode, exinfo, sound);
+    state.Log(std::string(call) + " " + std::to_string(mode));
+    if (viaFiles && readResult != kResultOk) {
+        *sound = nullptr;
+        return readResult;
+    }
+    return state.OpenSound(nameOrData, mode, exinfo, sound, viaFiles ? &bytes : nullptr);
+}
+
+}  // namespace FmodEventDetail
+
+FMOD_RESULT System::createSound(const char* nameOrData, unsigned int mode, CREATESOUNDEXINFO* exinfo, Sound** sound) {
+    return FmodEventDetail::CreateSoundOf(nameOrData, mode, exinfo, sound, "System::createSound");
 }
 
 FMOD_RESULT System::createStream(const char* nameOrData, unsigned int mode, CREATESOUNDEXINFO* exinfo, Sound** sound) {
-    FmodEventAccess& state = FmodEventAccess::Get();
-    std::lock_guard<std::mutex> guard(state.mutex);
-    state.Log("System::createStream " + std::to_string(mode));
-    return state.OpenSound(nameOrData, mode | kModeCreateStream, exinfo, sound);
+    return FmodEventDetail::CreateSoundOf(nameOrData, mode | kModeCreateStream, exinfo, sound, "System::createStream");
 }
 
 FMOD_RESULT Sound::getNumSubSounds(int* count) {
@@ -2473,6 +2721,18 @@ void Reset() {
     state.presets.clear();
     state.driverCount = 1;
     state.nextInitResult = kResultOk;
+    state.fileOpen = nullptr;
+    state.fileClose = nullptr;
+    state.fileRead = nullptr;
+    state.fileSeek = nullptr;
+    state.setup = SetupObserved();
+    state.driverCaps = 0;
+    state.driverSpeakerMode = 2;
+    state.nextDriverCapsResult = kResultOk;
+    state.nextSpeakerModeResult = kResultOk;
+    state.failingGroups.clear();
+    state.stress = false;
+    state.stressCalls = 0;
     state.output = Output::Null;
     state.rate = 48000;
     state.channels = 2;
@@ -2615,6 +2875,74 @@ bool GetCategoryState(const std::string& path, float* volume, bool* paused, int3
     if (found == state.categories.end()) return false;
     FmodEventAccess::ReadCategory(found->second, volume, paused, stopAllCount);
     return true;
+}
+
+SetupObserved GetSetupObserved() {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    return state.setup;
+}
+
+void SetDriverCaps(unsigned int caps, int speakerMode) {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.driverCaps = caps;
+    state.driverSpeakerMode = speakerMode;
+}
+
+void FailNextDriverCaps(FMOD_RESULT result) {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.nextDriverCapsResult = result;
+}
+
+void FailNextSetSpeakerMode(FMOD_RESULT result) {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.nextSpeakerModeResult = result;
+}
+
+void FailChannelGroup(const std::string& name) {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.failingGroups.push_back(name);
+}
+
+void SetStressMode(bool on) {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.stress = on;
+}
+
+int32_t StressCalls() {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    return state.stressCalls;
+}
+
+FMOD_RESULT OpenThroughFileSystem(const char* name, unsigned int* fileSize, void** handle) {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    FILE_OPENCALLBACK open = nullptr;
+    bool stress = false;
+    {
+        std::lock_guard<std::mutex> guard(state.mutex);
+        open = state.fileOpen;
+        stress = state.stress;
+        if (stress) ++state.stressCalls;
+    }
+    if (open == nullptr) return kResultUnsupported;
+    FMOD_RESULT result = kResultOk;
+    auto call = [&] {
+        void* user = nullptr;
+        result = open(name, 0, fileSize, handle, &user);
+    };
+    if (stress) {
+        std::thread thread(call);
+        thread.join();
+    } else {
+        call();
+    }
+    return result;
 }
 
 }  // namespace testing

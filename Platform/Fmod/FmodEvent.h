@@ -34,8 +34,40 @@ typedef void* (*MemoryAllocCallback)(unsigned int size, unsigned int type, const
 typedef void* (*MemoryReallocCallback)(void* block, unsigned int size, unsigned int type, const char* sourceString);
 typedef void (*MemoryFreeCallback)(void* block, unsigned int type, const char* sourceString);
 
-constexpr unsigned int kMemoryEventSystem = 0x1;
-constexpr unsigned int kMemorySystem = 0x2;
+// File callbacks: once installed, the layer opens and reads every file and memory project through
+// them. A memory project is opened by its address as the name.
+typedef FMOD_RESULT (*FILE_OPENCALLBACK)(const char* name, int unicode, unsigned int* fileSize, void** handle,
+                                         void** userData);
+typedef FMOD_RESULT (*FILE_CLOSECALLBACK)(void* handle, void* userData);
+typedef FMOD_RESULT (*FILE_READCALLBACK)(void* handle, void* buffer, unsigned int sizeBytes, unsigned int* bytesRead,
+                                         void* userData);
+typedef FMOD_RESULT (*FILE_SEEKCALLBACK)(void* handle, unsigned int position, void* userData);
+typedef FMOD_RESULT (*FILE_ASYNCREADCALLBACK)(void* info, void* userData);
+typedef FMOD_RESULT (*FILE_ASYNCCANCELCALLBACK)(void* handle, void* userData);
+
+// Our layer's advanced settings; cbsize carries sizeof(FMOD_ADVANCEDSETTINGS), 88 bytes with the
+// reserved words, which hold pointers in a 64-bit layout.
+struct FMOD_ADVANCEDSETTINGS {
+    int cbsize;
+    int maxMPEGcodecs;
+    int maxADPCMcodecs;
+    int maxXMAcodecs;
+    int maxPCMcodecs;
+    unsigned int defaultDecodeBufferSize;
+    void* reserved[8];
+};
+static_assert(sizeof(FMOD_ADVANCEDSETTINGS) == 88, "the advanced settings are 88 bytes");
+
+// The capability bit of a driver whose output is emulated in software.
+constexpr unsigned int kCapsHardwareEmulated = 0x2;
+// The init flag that turns the profiler on.
+constexpr unsigned int kInitEnableProfile = 0x20;
+
+// The layer's own blocks carry the memory types whose routing suits them: what lives as long as
+// the event system is persistent, the rest ordinary or mixer memory. None is a stream or
+// secondary type.
+constexpr unsigned int kMemoryEventSystem = 0x200000;
+constexpr unsigned int kMemorySystem = 0x0;
 constexpr unsigned int kMemoryCategory = 0x4;
 constexpr unsigned int kMemoryChannelGroup = 0x8;
 constexpr unsigned int kMemoryAllTypes = 0xFFFFFFFFu;
@@ -468,6 +500,19 @@ public:
     // 6 seven-one, 7 five-one with the prologic flag).
     FMOD_RESULT setSpeakerMode(int speakerMode);
     FMOD_RESULT getSpeakerMode(int* speakerMode);
+    // The callbacks every later file access goes through (asynchronous ones are not offered and
+    // must be null); blockAlign is recorded.
+    FMOD_RESULT setFileSystem(FILE_OPENCALLBACK open, FILE_CLOSECALLBACK close, FILE_READCALLBACK read,
+                              FILE_SEEKCALLBACK seek, FILE_ASYNCREADCALLBACK asyncRead,
+                              FILE_ASYNCCANCELCALLBACK asyncCancel, int blockAlign);
+    // Recorded; the output stays the one FmodTesting.h chose.
+    FMOD_RESULT setOutput(int output);
+    // cbsize must be sizeof(FMOD_ADVANCEDSETTINGS).
+    FMOD_RESULT setAdvancedSettings(FMOD_ADVANCEDSETTINGS* settings);
+    // Driver 0 only: caps 0 and stereo unless a test scripts them.
+    FMOD_RESULT getDriverCaps(int id, unsigned int* caps, int* minFrequency, int* maxFrequency,
+                              int* controlPanelSpeakerMode);
+    FMOD_RESULT setDSPBufferSize(unsigned int bufferLength, int numBuffers);
     FMOD_RESULT setStreamBufferSize(unsigned int fileBufferSize, unsigned int fileBufferSizeType);
     FMOD_RESULT getStreamBufferSize(unsigned int* fileBufferSize, unsigned int* fileBufferSizeType);
     FMOD_RESULT getNumDrivers(int* numDrivers);
@@ -520,6 +565,12 @@ class EventSystem {
 public:
     FMOD_RESULT init(int maxChannels, unsigned int flags, void* extraDriverData);
     FMOD_RESULT release();
+    // Unloads every project (their event data and instances go with them).
+    FMOD_RESULT unload();
+    // Recorded: where project-relative sample banks are found.
+    FMOD_RESULT setMediaPath(const char* path);
+    // The top-level categories (the children of "master"), in the order they were made.
+    FMOD_RESULT getCategoryByIndex(int index, EventCategory** category);
     FMOD_RESULT update();
     FMOD_RESULT getSystemObject(System** system);
     // By "/"-joined path, exactly as the tree spells it; "master" is the root.

@@ -146,6 +146,33 @@ struct CreatedSound {
 };
 CreatedSound LastCreatedSound();
 
+// What the set-up told the system beyond Observed.
+struct SetupObserved {
+    bool fileSystemSet = false;
+    int32_t fileBlockAlign = 0;
+    int32_t outputType = -1;
+    FMOD_ADVANCEDSETTINGS advanced{};
+    bool advancedSet = false;
+    uint32_t dspBufferLength = 0;
+    int32_t dspBufferCount = 0;
+    std::string mediaPath;
+};
+SetupObserved GetSetupObserved();
+// What getDriverCaps answers for driver 0 (caps 0 and stereo after Reset), and failures of it and
+// of the next setSpeakerMode.
+void SetDriverCaps(unsigned int caps, int speakerMode);
+void FailNextDriverCaps(FMOD_RESULT result);
+void FailNextSetSpeakerMode(FMOD_RESULT result);
+// createChannelGroup of this name fails from now on.
+void FailChannelGroup(const std::string& name);
+// Stress mode: the memory and file callbacks run on a thread of the layer's own, one per call;
+// StressCalls counts those runs.
+void SetStressMode(bool on);
+int32_t StressCalls();
+// Opens a name through the installed open callback as the layer would (on its own thread in stress
+// mode); kResultUnsupported without a file system.
+FMOD_RESULT OpenThroughFileSystem(const char* name, unsigned int* fileSize, void** handle);
+
 // A category's state; false when the system has no category of that path.
 bool GetCategoryState(const std::string& path, float* volume, bool* paused, int32_t* stopAllCount);
 

@@ -10,6 +10,8 @@
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYBankManager.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYFmodSoundManager.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Kernel/ZKFastSmallObjectAllocator.h"
+#include "ClassLibrary/Core/Kernel/ZKThread.h"
 #include "ClassLibrary/Core/System/SettingsTable.h"
 #include "Platform/Fmod/FmodTesting.h"
 
@@ -34,6 +36,17 @@ void Browse(Manager& manager, const std::string& path, int depth) {
     }
 }
 
+// The small-block pools the game hands the library, made once: the layer's memory goes through
+// them once the set-up installs the callbacks.
+void InstallPools() {
+    // The replaying thread is a class-library thread, as the game's are.
+    ZKKR::ZKThread::MarkMainThread();
+    static ZKLY::LYSmallBlockPool fmod(ZKKR::GetDefaultHeap(), 0x4000, 256, 8, 8, 8);
+    static ZKLY::LYSmallBlockPool persistent(ZKKR::GetDefaultHeap(), 0x4000, 256, 8, 8, 8);
+    ZKLY::GetLibraryContext().fmodSmallBlocks = &fmod;
+    ZKLY::GetLibraryContext().persistentSmallBlocks = &persistent;
+}
+
 }  // namespace SoundProjectFuzz
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -44,6 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FMOD::testing::RecordCalls(false);
     ZKLY::GetLibraryContext().allocators[ZKLY::kLYLibraryAllocator] = ZKKR::GetDefaultHeap();
     ZKLY::GetLibraryContext().settings->Clear();
+    SoundProjectFuzz::InstallPools();
     SoundProjectFuzz::Manager* manager = new SoundProjectFuzz::Manager();
     manager->ReadSettings();
     if (!manager->Setup()) std::abort();
@@ -67,6 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     manager->Teardown();
     delete manager;
     ZKLY::GetLibraryContext().allocators[ZKLY::kLYLibraryAllocator] = nullptr;
+    ZKLY::GetLibraryContext().fmodSmallBlocks = nullptr;
+    ZKLY::GetLibraryContext().persistentSmallBlocks = nullptr;
     FMOD::testing::Reset();
     return 0;
 }

@@ -130,8 +130,10 @@ bool Initialize(ZKIO::ZKInputStream* settingsStream) {
 
 void Finalize() {
     LYFmodSoundManager* manager = GetLibrarySoundManager();
-    if (manager != nullptr && manager->IsRunning()) {
-        manager->RequestStop();
+    if (manager != nullptr) {
+        // A manager that never ran (made by a call before Initialize) goes too: left behind it
+        // would hold its ring and answer for the next library.
+        if (manager->IsRunning()) manager->RequestStop();
         std::lock_guard<std::mutex> guard(LYLibraryState::Mutex());
         if (LYLibraryState::g_manager == manager) {
             LYLibraryState::g_manager = nullptr;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ApplicationLibrary/Lyrandel_FMOD/Include/Lyrandel_FMOD/LYLibraryContext.h"
+#include "ApplicationLibrary/Lyrandel_FMOD/SoundTestDoubles.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Include/Lyrandel_FMOD/LYMessage.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Include/Lyrandel_FMOD/LYSoundModule.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYBankManager.h"
@@ -40,20 +41,29 @@ public:
     using ZKLY::LYFmodSoundManager::Teardown;
 };
 
+// A bank manager that holds every event, for creation tests that load no project.
+class AnyEvents : public ZKLY::LYBankManager {
+public:
+    bool PrepareCue(const char*, ZKLY::ILYCue*) override { return true; }
+};
+
 // A bank manager that holds only the events it is told of.
 class NamedEvents : public ZKLY::LYBankManager {
 public:
-    bool CheckEvent(ZKLY::ILYCue*, const char* name) override { return std::string(name) == "sfx/known"; }
+    bool PrepareCue(const char* name, ZKLY::ILYCue*) override { return std::string(name) == "sfx/known"; }
 };
 
 class LYCueCreationTest : public ::testing::Test {
 protected:
     void SetUp() override {
         FMOD::testing::Reset();
+        SoundTestDoubles::InstallPools();
         ZKLY::GetLibraryContext().allocators[ZKLY::kLYLibraryAllocator] = ZKKR::GetDefaultHeap();
         ZKLY::GetLibraryContext().allocators[ZKLY::kLYObjectAllocator] = ZKKR::GetDefaultHeap();
         ZKLY::GetLibraryContext().settings->Clear();
-        manager = new CueManager();
+        ZKLY::LYSoundParts parts;
+        parts.banks = new AnyEvents();
+        manager = new CueManager(parts);
         manager->ReadSettings();
         ASSERT_TRUE(manager->Setup());
         Cycle();
@@ -64,6 +74,7 @@ protected:
         delete manager;
         ZKLY::GetLibraryContext().allocators[ZKLY::kLYObjectAllocator] = nullptr;
         ZKLY::GetLibraryContext().allocators[ZKLY::kLYLibraryAllocator] = nullptr;
+        SoundTestDoubles::RemovePools();
         FMOD::testing::Reset();
     }
     void Cycle() { manager->RunLockedCycle(0.0f); }

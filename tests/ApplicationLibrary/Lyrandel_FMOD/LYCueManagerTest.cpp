@@ -7,13 +7,22 @@
 
 #include "ApplicationLibrary/Lyrandel_FMOD/Include/Lyrandel_FMOD/LYLibraryContext.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Include/Lyrandel_FMOD/LYMessage.h"
+#include "ApplicationLibrary/Lyrandel_FMOD/SoundTestDoubles.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYCueManager.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYFmodCue.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYFmodSoundManager.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/System/SettingsTable.h"
+#include "Platform/Fmod/FmodTesting.h"
 
 namespace LYCueManagerTest {
+
+// The set-up and teardown, for the test that needs the settings they hand over.
+class SetUpManager : public ZKLY::LYFmodSoundManager {
+public:
+    using ZKLY::LYFmodSoundManager::Setup;
+    using ZKLY::LYFmodSoundManager::Teardown;
+};
 
 // A cue that answers what the test scripts and writes down what it was asked.
 class ScriptedCue : public ZKLY::LYFmodDivideListenerCue {
@@ -58,7 +67,7 @@ protected:
     void SetUp() override {
         ZKLY::GetLibraryContext().allocators[ZKLY::kLYLibraryAllocator] = ZKKR::GetDefaultHeap();
         ZKLY::GetLibraryContext().settings->Clear();
-        manager = new ZKLY::LYFmodSoundManager();
+        manager = new SetUpManager();
         manager->ReadSettings();
     }
     void TearDown() override {
@@ -188,7 +197,12 @@ TEST_F(LYCueManagerTest, GroupCommandsActOnTheirGroupAndTheVisitorKnowsTheLast) 
 
 TEST_F(LYCueManagerTest, LoudnessFollowsTheHistoryAndDuckLevelsKeepTheLargest) {
     EXPECT_FLOAT_EQ(Cues().MeasureLoudness(), -60.0f) << "no cue, a zero history";
-    Cues().SetLoudnessSettings(4, 0);
+    // The set-up hands the cue manager its history length and peak mode.
+    FMOD::testing::Reset();
+    SoundTestDoubles::InstallPools();
+    ZKLY::GetLibraryContext().settings->Set(u"VolumeAverageNum", u"4");
+    ZKLY::GetLibraryContext().settings->Set(u"HDRCalculateType", u"0");
+    ASSERT_TRUE(static_cast<SetUpManager*>(manager)->Setup());
     manager->SetAttackValue(0.5f);
     ScriptedCue* a = Add("a");
     a->loudness = -10.0f;
@@ -209,6 +223,9 @@ TEST_F(LYCueManagerTest, LoudnessFollowsTheHistoryAndDuckLevelsKeepTheLargest) {
     EXPECT_FLOAT_EQ(levels[2], 45.0f);
     EXPECT_FLOAT_EQ(levels[3], 0.0f) << "-1 asks for nothing";
     for (int i : {0, 1, 4, 5}) EXPECT_FLOAT_EQ(levels[i], 0.0f);
+    static_cast<SetUpManager*>(manager)->Teardown();
+    SoundTestDoubles::RemovePools();
+    FMOD::testing::Reset();
 }
 
 }  // namespace LYCueManagerTest

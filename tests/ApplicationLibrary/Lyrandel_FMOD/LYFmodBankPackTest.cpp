@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ApplicationLibrary/Lyrandel_FMOD/Include/Lyrandel_FMOD/LYLibraryContext.h"
+#include "ApplicationLibrary/Lyrandel_FMOD/SoundTestDoubles.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Include/Lyrandel_FMOD/LYSoundModule.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Include/Lyrandel_FMOD/LYMessage.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYBankManager.h"
@@ -17,6 +18,7 @@
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYFmodSoundBank.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYFmodSoundManager.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/IO/Disk/DiskTestFolder.h"
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 #include "ClassLibrary/Core/System/SettingsTable.h"
 #include "Fixtures/SoundBankWriter.h"
@@ -86,6 +88,7 @@ protected:
         // The packs accept the layer's cues by their runtime classes' base links.
         ZKLY::RegisterSoundLayerModule();
         FMOD::testing::Reset();
+        SoundTestDoubles::InstallPools();
         ZKLY::GetLibraryContext().allocators[ZKLY::kLYLibraryAllocator] = ZKKR::GetDefaultHeap();
         ZKLY::GetLibraryContext().allocators[ZKLY::kLYObjectAllocator] = ZKKR::GetDefaultHeap();
         ZKLY::GetLibraryContext().settings->Clear();
@@ -104,6 +107,7 @@ protected:
         delete manager;
         ZKLY::GetLibraryContext().allocators[ZKLY::kLYObjectAllocator] = nullptr;
         ZKLY::GetLibraryContext().allocators[ZKLY::kLYLibraryAllocator] = nullptr;
+        SoundTestDoubles::RemovePools();
         FMOD::testing::Reset();
     }
     // "proj": top (StopDistance 40) > grp > "proj/top/grp/step" (one-shot, returnType 1) and
@@ -355,11 +359,10 @@ TEST_F(LYFmodBankPackTest, SampleBanksLoadWithTheirModesAndStreamsTakeTheirNameA
     } names[] = {{"a/b\\c", "c"}, {"x\\y/z", "z"}, {"plain", "plain"}, {"dir/", ""}};
     for (const NameCase& test : names) EXPECT_EQ(ZKLY::LYFmodSampleBank::StreamNameOf(test.path), test.name) << test.path;
 
-    const std::string path = ::testing::TempDir() + "LYFmodBankPackTest_stream.fsb";
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    std::fwrite(fsb.data(), 1, fsb.size(), file);
-    std::fclose(file);
+    // The layer opens files only through the library's file callbacks, so by the system's paths.
+    ZKTest::DiskTestFolder folder;
+    folder.Write("stream.fsb", std::string(fsb.begin(), fsb.end()));
+    const std::string path = "title:/stream.fsb";
     std::vector<uint8_t> markers = SoundBankWriter::WriteMarkerBlock({{"loop", 1200}, {"end", 9000}});
     const uint32_t sizeBefore = FMOD::testing::GetObserved().streamBufferSize;
     ZKLY::LYFmodSampleBank stream(manager);
@@ -376,7 +379,6 @@ TEST_F(LYFmodBankPackTest, SampleBanksLoadWithTheirModesAndStreamsTakeTheirNameA
     ZKLY::LYFmodSampleBank untagged(manager);
     ASSERT_TRUE(untagged.LoadStream(path.c_str(), -1, markers.data(), static_cast<zk_uint32>(markers.size()), false));
     EXPECT_TRUE(untagged.GetMarkers().empty()) << "markers only after the tag";
-    std::remove(path.c_str());
 }
 
 TEST_F(LYFmodBankPackTest, EventDataTheLayerCannotFreeYetIsRetriedByPoll) {

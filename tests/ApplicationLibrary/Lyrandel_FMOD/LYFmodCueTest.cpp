@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ApplicationLibrary/Lyrandel_FMOD/Include/Lyrandel_FMOD/LYLibraryContext.h"
+#include "ApplicationLibrary/Lyrandel_FMOD/SoundTestDoubles.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYCueManager.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYDuckTable.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYFmodCue.h"
@@ -42,6 +43,7 @@ class LYFmodCueTest : public ::testing::Test {
 protected:
     void SetUp() override {
         FMOD::testing::Reset();
+        SoundTestDoubles::InstallPools();
         ZKLY::GetLibraryContext().allocators[ZKLY::kLYLibraryAllocator] = ZKKR::GetDefaultHeap();
         ZKLY::GetLibraryContext().allocators[ZKLY::kLYObjectAllocator] = ZKKR::GetDefaultHeap();
         ZKLY::GetLibraryContext().settings->Clear();
@@ -67,6 +69,7 @@ protected:
         ZKLY::GetLibraryContext().allocators[ZKLY::kLYObjectAllocator] = nullptr;
         ZKLY::GetLibraryContext().allocators[ZKLY::kLYLibraryAllocator] = nullptr;
         ZKLY::GetLibraryContext().settings->Clear();
+        SoundTestDoubles::RemovePools();
         FMOD::testing::Reset();
     }
 

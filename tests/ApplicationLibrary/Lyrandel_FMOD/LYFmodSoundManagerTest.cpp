@@ -35,6 +35,7 @@ class LYFmodSoundManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         FMOD::testing::Reset();
+        SoundTestDoubles::InstallPools();
         ZKKR::SetClock(&clock);
         ZKLY::GetLibraryContext().allocators[ZKLY::kLYLibraryAllocator] = ZKKR::GetDefaultHeap();
         ZKLY::GetLibraryContext().settings->Clear();
@@ -46,6 +47,7 @@ protected:
         delete manager;
         ZKLY::GetLibraryContext().allocators[ZKLY::kLYLibraryAllocator] = nullptr;
         ZKKR::SetClock(nullptr);
+        SoundTestDoubles::RemovePools();
         FMOD::testing::Reset();
     }
     void Cycle() { manager->RunLockedCycle(0.0f); }
@@ -565,7 +567,7 @@ TEST_F(LYFmodSoundManagerTest, BindingAskEachPackAndReleasesCuesNoPackHolds) {
     EXPECT_EQ(record.Count("cue.Prepare 250"), 1);
     // The first answer other than "not held" ends the search.
     EXPECT_EQ(record.Count("pack.BindEvent sfx/hit"), 2);
-    EXPECT_EQ(record.Count("pack.BindSound sfx/none"), 3);
+    EXPECT_EQ(record.Count("pack.BindEvent sfx/none"), 3);
     EXPECT_TRUE(orphan.destroyed);
     EXPECT_EQ(manager->GetCues().Get(orphanHandle), nullptr);
     EXPECT_EQ(manager->GetCues().Get(boundHandle), &bound);

@@ -28,6 +28,7 @@ class LYSoundThreadTest : public ::testing::Test {
 protected:
     void SetUp() override {
         FMOD::testing::Reset();
+        SoundTestDoubles::InstallPools();
         ZKKR::SetClock(&clock);
         ZKLY::GetLibraryContext().allocators[ZKLY::kLYLibraryAllocator] = ZKKR::GetDefaultHeap();
         ZKLY::GetLibraryContext().settings->Clear();
@@ -36,6 +37,7 @@ protected:
         ZKLY::GetLibraryContext().settings->Clear();
         ZKLY::GetLibraryContext().allocators[ZKLY::kLYLibraryAllocator] = nullptr;
         ZKKR::SetClock(nullptr);
+        SoundTestDoubles::RemovePools();
         FMOD::testing::Reset();
     }
     ZKKR::ZKManualClock clock{1000000};

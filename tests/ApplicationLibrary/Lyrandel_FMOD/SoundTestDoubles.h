@@ -2,10 +2,14 @@
 // cycle and handlers a test can call directly.
 #pragma once
 
+#include <cstdlib>
+#include <memory>
 #include <mutex>
+#include <new>
 #include <string>
 #include <vector>
 
+#include "ApplicationLibrary/Lyrandel_FMOD/Include/Lyrandel_FMOD/LYLibraryContext.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYBankManager.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYCueManager.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYFmodCue.h"
@@ -15,8 +19,54 @@
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYMultiChannelData.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYRpcTable.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYStreamPlayerSet.h"
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Kernel/ZKFastSmallObjectAllocator.h"
+#include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
+#include "ClassLibrary/Core/Kernel/ZKThread.h"
 
 namespace SoundTestDoubles {
+
+// The C++ heap behind the pools' pages: the system heap is small and the tests' rings live there.
+class PageHeap : public ZKKR::ZKForwardingAllocatorTo<ZKKR::ZKAllocator> {
+public:
+    PageHeap() : ZKForwardingAllocatorTo(ZKKR::GetDefaultHeap()) {}
+    void* Allocate(zk_size_t size) override { return AllocateAligned(size, 16); }
+    void* AllocateAligned(zk_size_t size, zk_size_t alignment) override {
+        void* block = nullptr;
+        return posix_memalign(&block, alignment < 16 ? 16 : alignment, size != 0 ? size : 1) == 0 ? block : nullptr;
+    }
+    void Free(void* block) override { std::free(block); }
+};
+inline PageHeap& Pages() {
+    static PageHeap heap;
+    return heap;
+}
+
+// The two small-block pools the game hands the library (the pool objects on the default heap, as
+// Finalize frees them there), for tests whose set-up routes the layer's memory through the
+// callbacks. RemovePools gives back what Finalize has not.
+inline void InstallPools() {
+    // The test's thread stands for the game's main thread, a class-library thread: the callbacks
+    // that run on it leave its temporary heap and thread-local records alone.
+    ZKKR::ZKThread::MarkMainThread();
+    ZKLY::LYLibraryContext& context = ZKLY::GetLibraryContext();
+    ZKKR::ZKAllocator* heap = ZKKR::GetDefaultHeap();
+    for (ZKLY::LYSmallBlockPool** word : {&context.fmodSmallBlocks, &context.persistentSmallBlocks}) {
+        if (*word != nullptr) continue;
+        void* block = heap->Allocate(sizeof(ZKLY::LYSmallBlockPool));
+        *word = new (block) ZKLY::LYSmallBlockPool(&Pages(), 0x4000, 256, 8, 8, 8);
+    }
+}
+inline void RemovePools() {
+    ZKLY::LYLibraryContext& context = ZKLY::GetLibraryContext();
+    for (ZKLY::LYSmallBlockPool** word : {&context.fmodSmallBlocks, &context.persistentSmallBlocks}) {
+        if (*word == nullptr) continue;
+        ZKLY::LYSmallBlockPool* pool = *word;
+        *word = nullptr;
+        std::destroy_at(pool);
+        ZKKR::GetDefaultHeap()->Free(pool);
+    }
+}
 
 // What the doubles saw, shared by all of them in one test.
 struct Record {
@@ -71,7 +121,7 @@ class RecordingBankManager : public ZKLY::LYBankManager {
 public:
     explicit RecordingBankManager(Record& record) : record(record) {}
     void Update(float) override { record.Add("banks.Update"); }
-    void HandleMessage(const zk_uint8* message, zk_uint32 size) override {
+    void ExecuteBankCommand(const zk_uint8* message, zk_uint32 size) override {
         record.Add("banks.message " + std::to_string(message[7]) + " size " + std::to_string(size));
     }
     Record& record;
@@ -83,10 +133,6 @@ public:
         : ZKLY::ILYBankPack(0), record(record), holds(holds), answer(answer) {}
     zk_int32 BindCue(const char* name, ZKLY::ILYCue*) override {
         record.Add(std::string("pack.BindEvent ") + name);
-        return name == holds ? answer : kNotHeld;
-    }
-    zk_int32 BindCueToSound(const char* name, ZKLY::ILYCue*) override {
-        record.Add(std::string("pack.BindSound ") + name);
         return name == holds ? answer : kNotHeld;
     }
     bool Activate() override { return true; }

@@ -23,8 +23,9 @@ LYFmodSoundManager* SetEventFileData(void* data, zk_uint32 size);
 // mixer and multichannel data. False when the settings or the project cannot be read, or the
 // set-up failed.
 bool Initialize(ZKIO::ZKInputStream* settingsStream);
-// Stops and destroys a running manager (once), gives back the two small-block pools (once each,
-// also when both words hold one pool), clears every allocator word and empties the settings.
+// Stops a running manager and destroys the manager (once, also one that never ran), gives back
+// the two small-block pools (once each, also when both words hold one pool), clears every
+// allocator word and empties the settings.
 void Finalize();
 // Reads a whole file into a block of the allocator (the library allocator when null). False, with
 // nothing held, when the file cannot be opened, is empty or cannot be read whole.

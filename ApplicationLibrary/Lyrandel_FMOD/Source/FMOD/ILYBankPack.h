@@ -66,9 +66,6 @@ public:
     virtual void MarkUnloading() = 0;
     virtual bool FindStreamMarker(const char* name, FMOD::Sound** sound, zk_uint32* value, LYFmodSampleBank** bank) = 0;
     virtual const char* GetName() = 0;
-    // Binding a cue to a sound of the pack's sample bank belongs to the bank manager's binding;
-    // no pack holds one until then.
-    virtual zk_int32 BindCueToSound(const char* /*name*/, ILYCue* /*cue*/) { return kNotHeld; }
 
     zk_uint32 GetId() const { return id; }
     zk_uint32 GetState() const { return state; }

@@ -38,6 +38,7 @@ void LYCueManager::SetContext(LYMessageRingBuffer* value, LYFmodSoundManager* ma
 
 void LYCueManager::SetLoudnessSettings(zk_int32 length, zk_uint32 mode) {
     peakMode = mode;
+    if (length == 0) return;
     if (history != nullptr) {
         ZKKR::ZKAllocator* heap = ZKKR::GetAllocatorOf(history);
         if (heap != nullptr) heap->Free(history);

@@ -26,9 +26,8 @@ public:
     // The ring the manager posts its own messages to, and the sound manager whose rates the
     // loudness measurement follows.
     void SetContext(LYMessageRingBuffer* ring, LYFmodSoundManager* owner);
-    // Stand-in for: the set-up's loudness settings
-    // The history length ("VolumeAverageNum") and peak mode ("HDRCalculateType"); until the set-up
-    // hands them over there is no history and the mode is the sum.
+    // The history length ("VolumeAverageNum") and peak mode ("HDRCalculateType"), from the set-up;
+    // until then there is no history and the mode is the sum. A length of 0 keeps the history.
     void SetLoudnessSettings(zk_int32 historyLength, zk_uint32 mode);
 
     // One class 2 message, header included; size bytes of it are the message.

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYDuckTable.h"
-#include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYEventCallback.h"
+#include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYFmodCallback.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYFmodPanner.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYFmodSampleBank.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYFmodSoundBank.h"
@@ -385,7 +385,7 @@ bool LYFmodCue::CreateInstance(zk_int16 systemId) {
 }
 
 bool LYFmodCue::SetUpInstance(bool makeGroup) {
-    event->setCallback(LYCueEventCallback, static_cast<LYFmodCueBase*>(this));
+    event->setCallback(LYFmodCallback::FmodEventCallback, static_cast<LYFmodCueBase*>(this));
     // The instance count goes to the playing instance's parameter, not the info-only event's.
     if (event->getParameter("NumCueInstances", &instanceParameter) != FMOD::kResultOk) instanceParameter = nullptr;
     if (WindowApplies()) {

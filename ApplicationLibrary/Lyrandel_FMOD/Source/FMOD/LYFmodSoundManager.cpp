@@ -1,12 +1,15 @@
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYFmodSoundManager.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "ApplicationLibrary/Lyrandel_FMOD/Include/Lyrandel_FMOD/LYLibraryContext.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYBankManager.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYCueManager.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYDynamicObjOctree.h"
+#include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYFmodCallback.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYFmodPanner.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYMixerList.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYMultiChannelData.h"
@@ -15,6 +18,7 @@
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/System/SettingsTable.h"
+#include "ClassLibrary/IO/FileHandle.h"
 #include "ClassLibrary/IO/ZKInputStream.h"
 #include "Platform/Fmod/FmodEvent.h"
 
@@ -103,6 +107,8 @@ LYFmodSoundManager::LYFmodSoundManager(const LYSoundParts& parts)
       peakLevels{0, 0, 0, 0, 0, 0},
       peakMetering(0),
       driverCount(0),
+      isDivideFev(0),
+      masterDummyGroup(nullptr),
       dynamicOctree(new LYDynamicObjOctree()),
       staticOctree(new LYStaticObjOctree(cues)) {
     zk_int32 period = LYFmodSoundManagerDetail::ReadInt(u"MainThreadUpdateTime", 16666);
@@ -112,6 +118,7 @@ LYFmodSoundManager::LYFmodSoundManager(const LYSoundParts& parts)
     mixer->SetContext(rpcCategories, &messages);
     multiChannel->SetContext(rpcCategories, &messages);
     cues->SetContext(&messages, this);
+    banks->SetContext(&messages, this);
     userCategoryLock.Create();
     asyncReadLock.Create();
     streamChannelLock.Create();
@@ -153,30 +160,136 @@ void LYFmodSoundManager::SetEventFileData(void* data, zk_uint32 size) {
     eventDataSize = size;
 }
 
-// The minimum set-up until the full one lands: the event system, its master category and group.
+float LYFmodSoundManager::s_distanceScale = 1000.0f;
+
+// The set-up, on the sound thread before its first pass. Only a failure to create the event
+// system, to read the driver or set its speaker mode, or to load the projects ends it; every other
+// call that fails is passed over.
 bool LYFmodSoundManager::Setup() {
+    using LYFmodSoundManagerDetail::ReadBool;
+    using LYFmodSoundManagerDetail::ReadInt;
+    ZKSY::SettingsTable* settings = GetLibraryContext().settings;
+    auto readFloat = [settings](const zk_wchar* key, float fallback) {
+        return settings != nullptr ? settings->GetFloat(key, fallback) : fallback;
+    };
+    const zk_int32 period = ReadInt(u"MainThreadUpdateTime", 16666);
+    updatePeriod = period > 0 ? static_cast<zk_uint32>(period) : 0;
+    ownLoader = ReadBool(u"UseFmodLoader", true) ? 1 : 0;
+    WriteSetting(bankQualifiedEvents, ReadBool(u"Hollowpike", false) ? 1 : 0);
+    isDivideFev = ReadBool(u"IsDivideFEV", false) ? 1 : 0;
+    const zk_int32 bankSets = ReadInt(u"BankSetMaxNum", 10);
+    const size_t reserved = bankSets > 0 ? static_cast<size_t>(bankSets) : 0;
+    openFilesLock.Lock(-1);
+    openFiles.reserve(reserved);
+    openFilesLock.Unlock();
+    nameCounts.reserve(reserved);
+    streamNames.reserve(reserved);
+    projects.reserve(reserved);
+
+    LYFmodCallback::SetManager(this);
+    FMOD_Memory_Initialize(nullptr, 0, &LYFmodCallback::FmodAllocate, &LYFmodCallback::FmodReallocate,
+                           &LYFmodCallback::FmodFree, 0xFFFFFFFFu);
+    static const unsigned int kDebugLevels[] = {0, 1, 2, 4, 8};
+    const zk_int32 debug = ReadInt(u"FmodDebugLogLevel", 0);
+    FMOD_Debug_SetLevel(debug >= 0 && debug <= 4 ? kDebugLevels[debug] : 0xFFu);
+    // Without an event system there is nothing for the later steps to work on.
     if (FMOD_EventSystem_Create(&eventSystem) != FMOD::kResultOk || eventSystem == nullptr) {
         eventSystem = nullptr;
         return false;
     }
     eventSystem->getSystemObject(&system);
-    WriteSetting(bankQualifiedEvents, LYFmodSoundManagerDetail::ReadBool(u"Hollowpike", false) ? 1 : 0);
-    zk_int32 channels = LYFmodSoundManagerDetail::ReadInt(u"CueMaxNum", 10);
-    // A failed init does not stop the set-up.
-    eventSystem->init(channels, 0, nullptr);
+    if (system == nullptr) return false;
+    system->setFileSystem(&LYFmodCallback::FmodFileOpen, &LYFmodCallback::FmodFileClose, &LYFmodCallback::FmodFileRead,
+                          &LYFmodCallback::FmodFileSeek, nullptr, nullptr, 2048);
+    const zk_int32 api = ReadInt(u"WindowsAPI", 0);
+    system->setOutput(api == 1 ? 8 : api == 2 ? 6 : 0);
+    FMOD::FMOD_ADVANCEDSETTINGS advanced{};
+    advanced.cbsize = static_cast<int>(sizeof(advanced));
+    advanced.maxMPEGcodecs = ReadInt(u"FmodMaxMPEGNum", 16);
+    advanced.maxADPCMcodecs = 0;
+    advanced.maxXMAcodecs = ReadInt(u"FmodMaxXMANum", 16);
+    advanced.maxPCMcodecs = ReadInt(u"FmodMaxPCMNum", 16);
+    advanced.defaultDecodeBufferSize = static_cast<unsigned int>(ReadInt(u"FmodDecodeBufferSize", 400));
+    system->setAdvancedSettings(&advanced);
+    unsigned int caps = 0;
+    int driverSpeakerMode = 0;
+    if (system->getDriverCaps(0, &caps, nullptr, nullptr, &driverSpeakerMode) != FMOD::kResultOk) return false;
+    if (system->setSpeakerMode(driverSpeakerMode) != FMOD::kResultOk) return false;
+    if ((caps & FMOD::kCapsHardwareEmulated) != 0) system->setDSPBufferSize(1024, 10);
+    const zk_int32 dspSize = ReadInt(u"DspBufferSize", 0);
+    const zk_int32 dspCount = ReadInt(u"DspBufferNum", 0);
+    if (dspSize != 0 && dspCount != 0) system->setDSPBufferSize(static_cast<unsigned int>(dspSize), dspCount);
+    const zk_int32 channels = ReadInt(u"CueMaxNum", 10);
+    const bool profiler = ReadBool(u"UseProfiler", false);
+    eventSystem->init(channels, profiler ? FMOD::kInitEnableProfile : 0u, nullptr);
+    SetMediaPathFromSettings();
+    if (!LoadStartupProjects()) return false;
     eventSystem->getCategory("master", &masterCategory);
-    if (system != nullptr) system->getMasterChannelGroup(&masterGroup);
+    system->getMasterChannelGroup(&masterGroup);
+
+    cues->SetLoudnessSettings(ReadInt(u"VolumeAverageNum", 10), static_cast<zk_uint32>(ReadInt(u"HDRCalculateType", 0)));
+    SetHdrEnabled(ReadBool(u"UseHDR", false));
+    SetAttackValue(readFloat(u"AttackValue", 0.0f));
+    SetReleaseValue(readFloat(u"ReleaseValue", 0.0f));
+    SetHdrMinTopDb(LYFmodSoundManagerDetail::GainToDb(readFloat(u"HDRMinTop", 0.0f)));
+    SetHdrCullingMarkDb(LYFmodSoundManagerDetail::GainToDb(readFloat(u"HDRCullingMark", 0.0f)));
+    peakMetering = ReadBool(u"UseITLimiter", false) ? 1 : 0;
+    const zk_int32 streamBuffer = ReadInt(u"FmodStreamBuffSize", 0xC800);
+    streamBufferSize = static_cast<zk_uint32>(streamBuffer);
+    system->setStreamBufferSize(streamBufferSize, 8);
+    IndexLoadedProjects();
+    s_distanceScale = readFloat(u"XactDistanceScaler", 1000.0f);
     panner->SetEventSystem(eventSystem);
     // The emitter registry is sized before any cue can ask for an emitter.
-    zk_int32 emitters = LYFmodSoundManagerDetail::ReadInt(u"EmitterMaxNum", LYFmodPanner::kDefaultEmitterMaxNum);
+    const zk_int32 emitters = ReadInt(u"EmitterMaxNum", LYFmodPanner::kDefaultEmitterMaxNum);
     panner->Reserve(emitters > 0 ? static_cast<zk_uint32>(emitters) : 0);
+    const zk_int32 depth = ReadInt(u"OctreeDepth", 10);
+    staticOctree->SetDepth(depth > 0 ? static_cast<zk_uint32>(depth) : 0);
     mixer->SetEventSystem(eventSystem);
+    BuildDummyGroups();
     streamChannelLock.Lock(-1);
     streamChannels->SetSystem(system);
+    streamChannels->SetRingSize(0x8000);
     streamChannelLock.Unlock();
-    if (!LoadStartupProjects()) return false;
-    IndexLoadedProjects();
     return true;
+}
+
+void LYFmodSoundManager::SetMediaPathFromSettings() {
+    ZKSY::SettingsTable* settings = GetLibraryContext().settings;
+    ZKTX::ZKWString path = settings != nullptr ? settings->Get(u"FmodSoundHomePath", u"") : ZKTX::ZKWString();
+    ZKTX::ZKWString lowered;
+    for (zk_wchar c : path) lowered.push_back(c >= u'A' && c <= u'Z' ? static_cast<zk_wchar>(c - u'A' + u'a') : c);
+    lowered.push_back(u'/');
+    // The handle resolves mounts and aliases; a path it cannot resolve is passed as it stands.
+    FileHandle handle(lowered.c_str(), ZKKR::GetDefaultHeap());
+    const ZKTX::ZKWString& resolved = handle.GetName().size() != 0 ? handle.GetName() : lowered;
+    ZKTX::ZKString narrow(resolved);
+    eventSystem->setMediaPath(narrow.c_str());
+}
+
+void LYFmodSoundManager::BuildDummyGroups() {
+    if (system->createChannelGroup("_master_dummy_", &masterDummyGroup) != FMOD::kResultOk) {
+        masterDummyGroup = nullptr;
+    } else if (masterGroup != nullptr) {
+        masterGroup->addGroup(masterDummyGroup);
+    }
+    int count = 0;
+    FMOD::EventCategory* category = nullptr;
+    while (eventSystem->getCategoryByIndex(count, &category) == FMOD::kResultOk && category != nullptr) ++count;
+    dummyGroups.assign(static_cast<size_t>(count), nullptr);
+    for (int i = 0; i < count; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof(name), "_dummy%d_", i);
+        category = nullptr;
+        eventSystem->getCategoryByIndex(i, &category);
+        FMOD::ChannelGroup* group = nullptr;
+        if (system->createChannelGroup(name, &group) != FMOD::kResultOk || group == nullptr) continue;
+        dummyGroups[static_cast<size_t>(i)] = group;
+        FMOD::ChannelGroup* parent = nullptr;
+        if (category != nullptr && category->getChannelGroup(&parent) == FMOD::kResultOk && parent != nullptr) {
+            parent->addGroup(group);
+        }
+    }
 }
 
 void LYFmodSoundManager::Teardown() {
@@ -189,13 +302,24 @@ void LYFmodSoundManager::Teardown() {
     streamChannels->Close(nullptr);
     streamChannels->SetSystem(nullptr);
     streamChannelLock.Unlock();
+    if (masterDummyGroup != nullptr) masterDummyGroup->release();
+    masterDummyGroup = nullptr;
+    for (FMOD::ChannelGroup*& group : dummyGroups) {
+        if (group != nullptr) group->release();
+        group = nullptr;
+    }
+    dummyGroups.clear();
     // The index names the event system's projects: it goes with them.
     DestroyProjectIndex();
-    if (eventSystem != nullptr) eventSystem->release();
+    if (eventSystem != nullptr) {
+        eventSystem->unload();
+        eventSystem->release();
+    }
     eventSystem = nullptr;
     system = nullptr;
     masterCategory = nullptr;
     masterGroup = nullptr;
+    LYFmodCallback::SetManager(nullptr);
 }
 
 void LYFmodSoundManager::RunLockedCycle(float dt) {
@@ -242,7 +366,7 @@ void LYFmodSoundManager::ProcessMessages() {
                 case kLYClassCue: cues->ExecuteCommand(buffer, size); break;
                 case kLYClassEmitter: panner->ExecuteEmitterCommand(buffer, size); break;
                 case kLYClassListener: panner->ExecuteListenerCommand(buffer, size); break;
-                case kLYClassBank: banks->HandleMessage(buffer, size); break;
+                case kLYClassBank: banks->ExecuteBankCommand(buffer, size); break;
                 case kLYClassStreamChannels: HandleStreamMessage(buffer, size); break;
                 default: break;
             }
@@ -393,40 +517,86 @@ void LYFmodSoundManager::HandleStreamMessage(const zk_uint8* message, zk_uint32 
     streamChannelLock.Unlock();
 }
 
-void LYFmodSoundManager::BindCueEvent(const zk_uint8* message, zk_uint32 size) { BindCue(message, size, false); }
-
-void LYFmodSoundManager::BindCueSound(const zk_uint8* message, zk_uint32 size) { BindCue(message, size, true); }
-
-void LYFmodSoundManager::BindCue(const zk_uint8* message, zk_uint32 size, bool forSound) {
+ILYCue* LYFmodSoundManager::BindMessageCue(const zk_uint8* message, zk_uint32 size, char (&name)[256],
+                                           LYHandle* handle, zk_uint32* startPosition, zk_int32* answer) {
     using LYFmodSoundManagerDetail::Has;
-    if (!Has(size, 24, 1)) return;
-    LYHandle handle = LYReadField<zk_uint32>(message, 8);
-    zk_uint32 nameLength = LYReadField<zk_uint32>(message, 16);
-    zk_uint32 startPosition = LYReadField<zk_uint32>(message, 20);
-    ILYCue* cue = cues->Get(handle);
-    if (cue == nullptr) return;
+    if (!Has(size, 24, 1)) return nullptr;
+    *handle = LYReadField<zk_uint32>(message, 8);
+    const zk_uint32 nameLength = LYReadField<zk_uint32>(message, 16);
+    *startPosition = LYReadField<zk_uint32>(message, 20);
+    ILYCue* cue = cues->Get(*handle);
+    if (cue == nullptr) return nullptr;
     // The name as sent, cut to 255 characters and to what the message holds.
-    char name[256];
-    zk_uint32 available = size - 24;
+    const zk_uint32 available = size - 24;
     zk_uint32 length = nameLength < available ? nameLength : available;
     if (length > 255) length = 255;
     std::memcpy(name, message + 24, length);
     name[length] = 0;
+    *answer = banks->BindCue(name, cue);
+    return cue;
+}
+
+void LYFmodSoundManager::ReleaseBoundCue(LYHandle handle, ILYCue* cue) {
+    cues->Release(handle);
+    cue->Destroy();
+}
+
+void LYFmodSoundManager::BindCueEvent(const zk_uint8* message, zk_uint32 size) {
+    char name[256];
+    LYHandle handle = 0;
+    zk_uint32 startPosition = 0;
     zk_int32 answer = ILYBankPack::kNotHeld;
-    banks->GetLock().Lock(-1);
-    for (LYHandle packHandle : banks->GetLiveHandles()) {
-        ILYBankPack* pack = banks->Get(packHandle);
-        if (pack == nullptr) continue;
-        answer = forSound ? pack->BindCueToSound(name, cue) : pack->BindCue(name, cue);
-        if (answer != ILYBankPack::kNotHeld) break;
-    }
-    banks->GetLock().Unlock();
+    ILYCue* cue = BindMessageCue(message, size, name, &handle, &startPosition, &answer);
+    if (cue == nullptr) return;
     if (answer == ILYBankPack::kBound) {
         cue->Prepare(startPosition);
     } else {
-        cues->Release(handle);
-        cue->Destroy();
+        ReleaseBoundCue(handle, cue);
     }
+}
+
+void LYFmodSoundManager::BindCueSound(const zk_uint8* message, zk_uint32 size) {
+    // The stream's open states that stop the binding.
+    constexpr int kStillSeeking = 5;
+    constexpr int kOpenFailed = 2;
+    char name[256];
+    LYHandle handle = 0;
+    zk_uint32 startPosition = 0;
+    zk_int32 answer = ILYBankPack::kNotHeld;
+    ILYCue* cue = BindMessageCue(message, size, name, &handle, &startPosition, &answer);
+    if (cue == nullptr) return;
+    if (answer != ILYBankPack::kBound) {
+        ReleaseBoundCue(handle, cue);
+        return;
+    }
+    if (auxCallback2 != nullptr) {
+        char marker[256] = {};
+        zk_uint32 bankId = 0;
+        if (auxCallback2(name, marker, sizeof(marker), &bankId, auxUserValue)) {
+            marker[sizeof(marker) - 1] = 0;
+            FMOD::Sound* sound = nullptr;
+            zk_uint32 value = 0;
+            LYFmodSampleBank* sampleBank = nullptr;
+            if (!banks->FindStreamMarker(bankId, marker, &sound, &value, &sampleBank) || sound == nullptr) {
+                ReleaseBoundCue(handle, cue);
+                return;
+            }
+            int openState = 0;
+            sound->getOpenState(&openState, nullptr, nullptr, nullptr);
+            if (openState == kStillSeeking) {
+                PostBytes(message);
+                return;
+            }
+            if (openState == kOpenFailed) {
+                ReleaseBoundCue(handle, cue);
+                return;
+            }
+            FMOD::Sound* subSound = nullptr;
+            sound->getSubSound(static_cast<int>(value), &subSound);
+            cue->SetProgrammerSound(subSound, sampleBank);
+        }
+    }
+    cue->Prepare(startPosition);
 }
 
 void LYFmodSoundManager::ApplyMixerData(void* block) { mixer->Load(block); }
@@ -645,6 +815,19 @@ const char* LYFmodSoundManager::GetLoadedName(zk_uint32 index) const {
     return index < loadedNames.size() ? loadedNames[index] : nullptr;
 }
 
+void LYFmodSoundManager::FormatLoadedName(std::string& out, zk_uint32 value, zk_uint32 index) {
+    out.clear();
+    settingsLock.Lock(-1);
+    if (index < loadedNames.size()) {
+        // The list holds pointers; the stored word printed is the low 32 bits of one.
+        const zk_uint32 stored = static_cast<zk_uint32>(reinterpret_cast<std::uintptr_t>(loadedNames[index]));
+        char text[32];
+        std::snprintf(text, sizeof(text), "%d%d", static_cast<zk_int32>(stored), static_cast<zk_int32>(value));
+        out = text;
+    }
+    settingsLock.Unlock();
+}
+
 bool LYFmodSoundManager::HasSoundFile(const char* name) {
     if (name == nullptr) return false;
     settingsLock.Lock(-1);
@@ -673,6 +856,36 @@ bool LYFmodSoundManager::AddStreamName(const char* name) {
     settingsLock.Lock(-1);
     streamNames.push_back(copy);
     settingsLock.Unlock();
+    return true;
+}
+
+bool LYFmodSoundManager::RemoveSoundFile(const char* name) {
+    if (name == nullptr) return false;
+    char* wanted = ConcatNames(name, ".fsb");
+    if (wanted == nullptr) return false;
+    bool removed = false;
+    settingsLock.Lock(-1);
+    for (auto it = soundFileNames.begin(); it != soundFileNames.end(); ++it) {
+        if (std::strcmp(*it, wanted) == 0) {
+            FreeName(*it);
+            soundFileNames.erase(it);
+            removed = true;
+            break;
+        }
+    }
+    if (soundFileNames.empty()) soundFileNames.shrink_to_fit();
+    settingsLock.Unlock();
+    FreeName(wanted);
+    return removed;
+}
+
+bool LYFmodSoundManager::BeginProjectLoading(const char* name) {
+    if (name == nullptr) return false;
+    char* copy = CopyName(name);
+    if (copy == nullptr) return false;
+    bankNameLock.Lock(-1);
+    loadingProjects.push_back(copy);
+    bankNameLock.Unlock();
     return true;
 }
 
@@ -768,8 +981,8 @@ void LYFmodSoundManager::SetProjectCallback(ProjectCallback callback, void* user
     projectUserValue = userValue;
 }
 
-bool LYFmodSoundManager::InvokeFileOpenHook(const char* name, void* userData) {
-    return fileOpenHook != nullptr && fileOpenHook(name, userData);
+bool LYFmodSoundManager::InvokeFileOpenHook(const char* name, const zk_wchar* wideName) {
+    return fileOpenHook != nullptr && fileOpenHook(name, wideName);
 }
 
 void LYFmodSoundManager::SetAuxCallback2(AuxCallback callback, void* userValue) {

@@ -5,10 +5,12 @@
 
 #include <atomic>
 
+#include <string>
 #include <vector>
 
 #include "ApplicationLibrary/Lyrandel_FMOD/Include/Lyrandel_FMOD/ILYDataManager.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Include/Lyrandel_FMOD/ILYSoundManager.h"
+#include "ApplicationLibrary/Lyrandel_FMOD/Include/Lyrandel_FMOD/LYSoundHandle.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYFileObject.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYStreamPlayerSet.h"
 
@@ -48,29 +50,17 @@ struct LYSoundParts {
     LYStreamPlayerSet* streamChannels = nullptr;
 };
 
-// A cue and its emitter by handle; both words 0 is the empty handle.
-struct LYSoundHandle {
-    zk_uint32 cue;
-    zk_uint32 emitter;
-};
-constexpr LYSoundHandle kLYEmptySoundHandle = {0, 0};
-
-struct LYCueParams {
-    // Carried in the binding message; the game passes -1.
-    zk_uint32 bankArgument = 0xFFFFFFFFu;
-    // Addressed by the group commands.
-    zk_uint32 group = 0xFFFFFFFFu;
-    zk_uint8 flag = 0;
-    // Milliseconds; handed to the cue once its event is bound.
-    zk_uint32 startPosition = 0;
-};
-
 class LYFmodSoundManager : public ILYSoundManager {
 public:
     typedef void (*CycleCallback)(void* userValue);
     typedef zk_uint32 (*ProjectCallback)(const char* name, void* userValue, zk_uint32 code, zk_uint32 kind);
-    typedef bool (*FileOpenHook)(const char* name, void* userData);
-    typedef bool (*AuxCallback)(void* userValue);
+    // Answers true to open a file without the registration rule; given the name narrow and wide.
+    typedef bool (*FileOpenHook)(const char* name, const zk_wchar* wideName);
+    // Turns a sound's name into the stream bank id and the marker that hold it: fills marker (at
+    // most markerCapacity bytes, the last one kept for the terminator) and bankId; false when the
+    // sound is not streamed.
+    typedef bool (*AuxCallback)(const char* name, char* marker, zk_uint32 markerCapacity, zk_uint32* bankId,
+                                void* userValue);
 
     static constexpr zk_uint16 kAbsentId = 0xFFFF;
     static constexpr zk_uint16 kFirstUserCategoryId = 1000;
@@ -116,7 +106,9 @@ public:
     virtual void ProcessMessages();
     virtual void HandleManagerMessage(const zk_uint8* message, zk_uint32 size);
     virtual void HandleStreamMessage(const zk_uint8* message, zk_uint32 size);
-    // Class 1 operations 0 and 1: bind the cue to an event, or to a sound of a loaded sound bank.
+    // Class 1 operations 0 and 1: bind the cue to its event and prepare it, or release it when no
+    // pack binds it. The sound form first hands the cue the sub-sound of its stream marker when
+    // auxCallback2 names one, re-posting itself while the stream is still seeking.
     void BindCueEvent(const zk_uint8* message, zk_uint32 size);
     void BindCueSound(const zk_uint8* message, zk_uint32 size);
     void ApplyMixerData(void* block);
@@ -152,8 +144,14 @@ public:
     void ClearLoadedNames();
     zk_uint32 GetLoadedNameCount() const { return static_cast<zk_uint32>(loadedNames.size()); }
     const char* GetLoadedName(zk_uint32 index) const;
+    // "%d%d" of the low word of the entry's address and value; empty when index is past the list.
+    void FormatLoadedName(std::string& out, zk_uint32 value, zk_uint32 index);
     bool HasSoundFile(const char* name);
     bool AddSoundFile(const char* path);
+    // Drops the first entry equal to name + ".fsb"; false when there is none.
+    bool RemoveSoundFile(const char* name);
+    // Records a deferred project load; false when the name cannot be kept.
+    bool BeginProjectLoading(const char* name);
     bool AddStreamName(const char* name);
     bool RemoveStreamName(const char* name);
     bool HasStreamName(const char* name);
@@ -174,7 +172,7 @@ public:
     // Callbacks.
     void SetProjectCallback(ProjectCallback callback, void* userValue);
     void SetFileOpenHook(FileOpenHook hook) { fileOpenHook = hook; }
-    bool InvokeFileOpenHook(const char* name, void* userData);
+    bool InvokeFileOpenHook(const char* name, const zk_wchar* wideName);
     void SetAuxCallback2(AuxCallback callback, void* userValue);
     void ClearAuxCallback2();
     void SetPostUpdateCallback(CycleCallback callback, void* userValue);
@@ -290,6 +288,7 @@ public:
 
     bool AnyCueBusy();
     void SetSkipEventCheck(bool skip) { skipEventCheck = skip ? 1 : 0; }
+    static float GetDistanceScale() { return s_distanceScale; }
     zk_uint32 GetDriverCount() const { return __atomic_load_n(&driverCount, __ATOMIC_ACQUIRE); }
     LYFmodPanner& GetPanner() { return *panner; }
     // The emitters that move, and those that stay put.
@@ -351,8 +350,10 @@ private:
     bool PostCueBinding(LYHandle cue, const char* name, CueBinding binding, zk_uint32 bankArgument,
                         zk_uint32 startPosition);
     bool BindReserved(LYHandle cue, const char* name, CueBinding binding, const LYCueParams& params);
-    // Asks each live pack to bind the message's cue by name; the cue is prepared or released.
-    void BindCue(const zk_uint8* message, zk_uint32 size, bool forSound);
+    // Steps 1 and 2 of both bindings: the cue of the message (null when stale) and its name.
+    ILYCue* BindMessageCue(const zk_uint8* message, zk_uint32 size, char (&name)[256], LYHandle* handle,
+                           zk_uint32* startPosition, zk_int32* answer);
+    void ReleaseBoundCue(LYHandle handle, ILYCue* cue);
     char* CopyName(const char* name);
     void FreeName(char* name);
     bool PostBytes(const void* message);
@@ -371,6 +372,12 @@ private:
     // (the set-up fails) on an empty path, an unreadable file or a project that cannot be taken.
     bool LoadStartupProjects();
     bool LoadStartupBlock(void* block, zk_uint32 size);
+    // Set-up steps: the media path from "FmodSoundHomePath", resolved by the file system, and the
+    // dummy channel groups.
+    void SetMediaPathFromSettings();
+    void BuildDummyGroups();
+    // The process-wide distance scale ("XactDistanceScaler"), kept for whoever asks.
+    static float s_distanceScale;
     void IndexLoadedProjects();
 
     LYFmodPanner* panner;
@@ -426,6 +433,10 @@ private:
     std::atomic<float> peakLevels[6];
     zk_uint8 peakMetering;
     zk_uint32 driverCount;
+    zk_uint8 isDivideFev;
+    // The set-up's scaffolding groups: one under the master group, one under each top category.
+    FMOD::ChannelGroup* masterDummyGroup;
+    std::vector<FMOD::ChannelGroup*> dummyGroups;
     LYDynamicObjOctree* dynamicOctree;
     LYStaticObjOctree* staticOctree;
 };

@@ -139,7 +139,7 @@ LYSoundHandle LYFmodSoundManager::MakeCue(const char* name, CueEmitter emitterKi
 
 bool LYFmodSoundManager::CheckCueEvent(ILYCue* cue, const char* name) {
     updateLock.Lock(-1);
-    const bool held = banks->CheckEvent(cue, name);
+    const bool held = banks->PrepareCue(name, cue);
     updateLock.Unlock();
     return held;
 }

@@ -9,6 +9,7 @@
 #include "ApplicationLibrary/Lyrandel_FMOD/Include/Lyrandel_FMOD/LYMessage.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYBankManager.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYFmodBankPack.h"
+#include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYFmodCallback.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYFmodEventGroupNode.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYFmodSampleBank.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYFmodSoundBank.h"
@@ -52,6 +53,17 @@ FMOD::EVENT_LOADINFO MemoryLoadInfo(zk_uint32 size) {
     info.size = sizeof(FMOD::EVENT_LOADINFO);
     info.loadfrommemory_length = size;
     return info;
+}
+
+// The layer reads a memory project whole through the file callbacks inside load: the block is
+// held for them, with its size, only while that lasts.
+FMOD::FMOD_RESULT LoadHeld(FMOD::EventSystem* system, const void* data, zk_uint32 size, FMOD::EventProject** project) {
+    if (system == nullptr) return FMOD::kResultNotInitialized;
+    FMOD::EVENT_LOADINFO info = MemoryLoadInfo(size);
+    LYFmodCallback::HoldProject(data, size);
+    const FMOD::FMOD_RESULT result = system->load(data, &info, project);
+    LYFmodCallback::DropProject(data);
+    return result;
 }
 
 // "FmodEventFilePath_<index>", lower-cased; empty when not set.
@@ -286,9 +298,7 @@ bool LYFmodSoundManager::AdoptLoadedProject(FMOD::EventProject* project, void* d
 
 bool LYFmodSoundManager::LoadProjectBlock(void* block, zk_uint32 size) {
     FMOD::EventProject* project = nullptr;
-    FMOD::EVENT_LOADINFO info = LYFmodSoundManagerProjects::MemoryLoadInfo(size);
-    const FMOD::FMOD_RESULT result =
-        eventSystem != nullptr ? eventSystem->load(block, &info, &project) : FMOD::kResultNotInitialized;
+    const FMOD::FMOD_RESULT result = LYFmodSoundManagerProjects::LoadHeld(eventSystem, block, size, &project);
     ZKKR::GetAllocatorOf(block)->Free(block);
     if (result != FMOD::kResultOk || project == nullptr) return false;
     return AdoptLoadedProject(project, nullptr, 0, false);
@@ -296,8 +306,7 @@ bool LYFmodSoundManager::LoadProjectBlock(void* block, zk_uint32 size) {
 
 bool LYFmodSoundManager::LoadStartupBlock(void* block, zk_uint32 size) {
     FMOD::EventProject* project = nullptr;
-    FMOD::EVENT_LOADINFO info = LYFmodSoundManagerProjects::MemoryLoadInfo(size);
-    const FMOD::FMOD_RESULT result = eventSystem->load(block, &info, &project);
+    const FMOD::FMOD_RESULT result = LYFmodSoundManagerProjects::LoadHeld(eventSystem, block, size, &project);
     ZKKR::GetAllocatorOf(block)->Free(block);
     if (result != FMOD::kResultOk || project == nullptr) return false;
     char* projectName = nullptr;
@@ -371,9 +380,9 @@ bool LYFmodSoundManager::LoadProjectFile(const char* path) {
 bool LYFmodSoundManager::LoadProjectFromMemory(const void* data, zk_uint32 size, const char* name, void* duckBlock,
                                                zk_uint32 duckCheck) {
     FMOD::EventProject* project = nullptr;
-    FMOD::EVENT_LOADINFO info = LYFmodSoundManagerProjects::MemoryLoadInfo(size);
     bool loaded = !IsBankRegistryFull() && data != nullptr && eventSystem != nullptr &&
-                  eventSystem->load(data, &info, &project) == FMOD::kResultOk && project != nullptr;
+                  LYFmodSoundManagerProjects::LoadHeld(eventSystem, data, size, &project) == FMOD::kResultOk &&
+                  project != nullptr;
     if (loaded) loaded = AdoptLoadedProject(project, duckBlock, duckCheck, true);
     ReportProject(name, loaded ? 0 : 3, 0);
     return loaded;
