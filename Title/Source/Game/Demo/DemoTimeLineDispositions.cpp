@@ -366,11 +366,14 @@ void DemoTimeLineSfxSlot::StartSlot(DemoTimeLineContext* context, const MqbTrack
             controller->StartSlotOnCharacter(effectId, dummyPolyId, mark, name, context, character, transform, cut);
             break;
         }
+        case 2:
+            controller->StartSlotOnModel(effectId, dummyPolyId, mark, name, context, list->GetMapObject(parent),
+                                         transform, cut);
+            break;
         case 3:
             controller->StartSlotAt(effectId, dummyPolyId, mark, name, context, transform, cut);
             break;
         default:
-            // Map objects take slots once their models answer the attachment query.
             break;
     }
 }
@@ -441,10 +444,13 @@ void DemoTimeLineSfx::OnClipEnter(const MqbTrack* clip, const MqbResource* resou
     transform.row[3] = {sample.position.x, sample.position.y, sample.position.z, 1.0f};
     const zk_int16 dummy = static_cast<zk_int16>(attachment[0] | (attachment[1] << 8));
     const DemoTimeLineList* list = m_context->list;
-    if (list != nullptr && list->GetModelKind(clip->ParentGroup()) == 1) {
+    const zk_int32 parentKind = list != nullptr ? list->GetModelKind(clip->ParentGroup()) : 0;
+    if (parentKind == 1) {
         ChrHandle character;
         if (CharacterCtrlBase* owner = list->GetCharacter(clip->ParentGroup())) character.Assign(owner);
         slot->StartOnCharacter(character, dummy, transform, 0);
+    } else if (parentKind == 2) {
+        slot->StartOnModel(list->GetMapObject(clip->ParentGroup()), dummy, transform, 0);
     } else {
         slot->StartAt(transform, 0);
     }
@@ -479,29 +485,42 @@ void DemoTimeLineSound::OnClipEnter(const MqbTrack* clip, const MqbResource* res
         return;
     }
     if (kind > 1) return;
-    Sound::SoundManager* sound = Sound::GetSoundManager();
-    if (sound != nullptr) {
-        const zk_int32 number = DemoTimeLineDispositionsDetail::S32(payload);
-        const DemoTimeLineList* list = m_context->list;
-        // A clip without a parent model plays an unpositioned sound; attachment points are not
-        // collected yet, so a parented sound plays where the clip places it.
-        const bool positioned = list != nullptr && list->GetModelKind(clip->ParentGroup()) != 0;
-        const zk_int32 category = kind == 0 ? 3 : 4;
-        if (positioned) {
-            Sound::SoundIdRecord id;
-            id.category = category;
-            id.id = number;
-            sound->PlaySoundAt(id, {sample.position.x, sample.position.y, sample.position.z, 1.0f}, 0);
-        } else {
-            char name[16];
-            if (MakeSoundId(category, number, name, sizeof name)) sound->PlaySoundNamed(name);
-        }
+    // A clip entered while the last one still sounds (overlapping clips) stops it first.
+    m_slot.Reset();
+    m_slot.SetSoundId(kind == 0 ? 3 : 4, DemoTimeLineDispositionsDetail::S32(payload));
+    const zk_int16 dummy = static_cast<zk_int16>(payload[8] | (payload[9] << 8));
+    Matrix44 at = Matrix44::Identity();
+    at.row[3] = {sample.position.x, sample.position.y, sample.position.z, 1.0f};
+    const DemoTimeLineList* list = m_context->list;
+    const zk_int32 parent = clip->ParentGroup();
+    const zk_int32 parentKind = list != nullptr ? list->GetModelKind(parent) : 0;
+    const zk_int32 unpositioned = parentKind == 0 ? 1 : 0;
+    if (parentKind == 1) {
+        ChrHandle character;
+        if (CharacterCtrlBase* owner = list->GetCharacter(parent)) character.Assign(owner);
+        m_slot.StartOnCharacter(character, dummy, at, unpositioned);
+    } else if (parentKind == 2) {
+        m_slot.StartOnModel(list->GetMapObject(parent), dummy, at, unpositioned);
+    } else {
+        m_slot.StartAt(at, unpositioned);
     }
     m_active = 1;
+}
+
+void DemoTimeLineSound::OnClipUpdate(zk_float32 frame, const MqbTrack* clip, const MqbResource* resource,
+                                     const MqbTransformSample& sample) {
+    (void)frame;
+    (void)clip;
+    (void)resource;
+    if (!m_active) return;
+    Matrix44 at = Matrix44::Identity();
+    at.row[3] = {sample.position.x, sample.position.y, sample.position.z, 1.0f};
+    m_slot.SetTransform(at);
 }
 
 void DemoTimeLineSound::OnClipLeave(const MqbTrack* clip, const MqbResource* resource) {
     (void)clip;
     (void)resource;
+    if (m_active) m_slot.Reset();
     m_active = 0;
 }

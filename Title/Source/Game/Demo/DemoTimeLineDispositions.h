@@ -4,8 +4,7 @@
 #pragma once
 
 #include "Title/Source/Game/Demo/DemoTimeLineBase.h"
-
-class DemoSfxSlot;
+#include "Title/Source/Game/Demo/DemoTimeLineSlots.h"
 
 #define DEMO_DISPOSITION_CONSTRUCTOR(Class)                                                             \
     Class(DemoTimeLineContext* context, ZKKR::ZKAllocator* allocator, zk_int32 resourceType,           \
@@ -138,7 +137,7 @@ class DemoTimeLineSfxSlot : public DemoTimeLineDispositionBase {
 public:
     DEMO_DISPOSITION_CONSTRUCTOR(DemoTimeLineSfxSlot)
     void OnClipEnter(const MqbTrack* clip, const MqbResource* resource, const MqbTransformSample& sample) override;
-    // Starts the slot by the parent's kind (character or scene-only object).
+    // Starts the slot by the parent's kind (character, map object or scene-only object).
     static void StartSlot(DemoTimeLineContext* context, const MqbTrack* clip, zk_int32 effectId, zk_uint16 dummyPolyId,
                           zk_int32 mark, const MqbTransformSample& sample);
 };
@@ -171,15 +170,23 @@ private:
     zk_uint8 m_active = 0;
 };
 
-// A sound per clip: kind 0 and 1 sounds of categories 3 and 4, kind 2 the scene's stream sound.
+// A sound per clip: kind 0 and 1 sounds of categories 3 and 4 (on the parent's attachment points,
+// at the parent or at the clip's place; unpositioned without a parent), stopped at the clip's end;
+// kind 2 the scene's stream sound.
 class DemoTimeLineSound : public DemoTimeLineDispositionBase {
 public:
-    DEMO_DISPOSITION_CONSTRUCTOR(DemoTimeLineSound)
+    DemoTimeLineSound(DemoTimeLineContext* context, ZKKR::ZKAllocator* allocator, zk_int32 resourceType,
+                      zk_int32 resourceIndex)
+        : DemoTimeLineDispositionBase(context, allocator, resourceType, resourceIndex), m_slot(allocator, context) {}
     void OnClipEnter(const MqbTrack* clip, const MqbResource* resource, const MqbTransformSample& sample) override;
+    void OnClipUpdate(zk_float32 frame, const MqbTrack* clip, const MqbResource* resource,
+                      const MqbTransformSample& sample) override;
     void OnClipLeave(const MqbTrack* clip, const MqbResource* resource) override;
     bool IsActive() const { return m_active != 0; }
+    const DemoSoundSlot& GetSlot() const { return m_slot; }
 
 private:
+    DemoSoundSlot m_slot;
     zk_uint8 m_active = 0;
 };
 

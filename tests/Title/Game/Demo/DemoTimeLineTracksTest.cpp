@@ -310,6 +310,8 @@ TEST_F(DemoTrackGameTest, EffectAndSoundClipsPlayForTheirClipsAndWrongLengthsDoN
     EXPECT_EQ(heard.played[0].name, "c000000077");
     cut.list.UpdateAll(cut.evaluator, 20.0f);
     EXPECT_FALSE(static_cast<DemoTimeLineSound*>(cut.list.Get(2))->IsActive());
+    // The sound stops at its clip's end.
+    EXPECT_EQ(heard.stopped, (std::vector<zk_uint32>{heard.played[0].handle}));
     Sound::SetSoundManager(nullptr);
 }
 
