@@ -58,6 +58,40 @@ private:
     const zk_uint8* m_payload = nullptr;
 };
 
+struct SfxPointLight;
+struct SfxSpotLight;
+
+// A point or spot light of the scene's light tables for the clip, placed by the clip's sample and
+// the row's offset and moved with it; the effect system holds the light until the clip ends.
+class DemoTimeLineLight : public DemoTimeLineDispositionBase {
+public:
+    DEMO_DISPOSITION_CONSTRUCTOR(DemoTimeLineLight)
+    ~DemoTimeLineLight() override { ReleaseLights(); }
+    void OnClipEnter(const MqbTrack* clip, const MqbResource* resource, const MqbTransformSample& sample) override;
+    void OnClipUpdate(zk_float32 frame, const MqbTrack* clip, const MqbResource* resource,
+                      const MqbTransformSample& sample) override;
+    void OnClipLeave(const MqbTrack* clip, const MqbResource* resource) override;
+
+    // The light's frame: MatrixFromEulerAngles (-Z, Y + π/2, X) with each row scaled by the
+    // sample's scale and normalised, and as translation the sample's position moved by the row's
+    // offset (its first three floats) along those rows.
+    static Matrix44 Placement(const MqbTransformSample& sample, const zk_uint8* row);
+    // Sets a light up from its table row (41 bytes for a point light, 53 for a spot light).
+    static void SetUpPoint(SfxPointLight& light, const zk_uint8* row, const MqbTransformSample& sample);
+    static void SetUpSpot(SfxSpotLight& light, const zk_uint8* row, const MqbTransformSample& sample);
+    // 2 * atan(0.5 * width / distance); a zero distance gives 0 for a zero width, else ±π.
+    static zk_float32 ConeAngle(zk_float32 width, zk_float32 distance);
+
+    SfxPointLight* GetPointLight() const { return m_point; }
+    SfxSpotLight* GetSpotLight() const { return m_spot; }
+
+private:
+    void ReleaseLights();
+    const zk_uint8* m_row = nullptr;
+    SfxPointLight* m_point = nullptr;
+    SfxSpotLight* m_spot = nullptr;
+};
+
 class DemoTimeLineFade : public DemoTimeLineDispositionBase {
 public:
     DEMO_DISPOSITION_CONSTRUCTOR(DemoTimeLineFade)

@@ -24,6 +24,7 @@
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Demo/DemoTimeLineSlots.h"
+#include "Title/Source/Game/Sfx/SfxStandIn.h"
 #include "Title/Source/Game/Sound/SoundStandIn.h"
 #include "Title/StandIns/SoundManagerStandInControl.h"
 #include "Title/Source/Game/World/ScreenFade.h"
@@ -386,6 +387,74 @@ TEST(DemoTimeLineEntireBodySfx, TheEffectRunsInBodySlotPlusSixAndStopsThere) {
     ASSERT_EQ(character.body.startedKinds, std::vector<zk_int32>{0});  // 250 + 6 as a byte
     EXPECT_EQ(character.body.startedEffects, std::vector<zk_int32>{12345});
     EXPECT_EQ(character.body.stoppedKinds, std::vector<zk_int32>{0});
+}
+
+namespace {
+void PutF32(Bytes& row, zk_size_t at, float v) { std::memcpy(row.data() + at, &v, sizeof v); }
+}  // namespace
+
+TEST(DemoTimeLineLight, LightsTakeTheirRowsAndSitAtTheOffsetInTheClipsUnscaledFrame) {
+    MqbTransformSample sample;
+    sample.position = {10.0f, 0.0f, 0.0f, 1.0f};
+    sample.rotation = {0.0f, 0.3f, 0.0f, 0.0f};
+    sample.scale = {2.0f, 3.0f, 4.0f, 0.0f};
+    Bytes point(41, 0);
+    PutF32(point, 0, 1.0f);  // one along the frame's first row
+    for (zk_uint8 b : {12, 13, 14, 15}) point[b] = 255;
+    point[16] = 51;
+    point[19] = 0;
+    PutF32(point, 20, 5.0f);
+    PutF32(point, 28, 2.0f);
+    point[32] = 30;
+    point[34] = 45;
+    PutF32(point, 36, 3.0f);
+    point[40] = 1;
+    Matrix44 r;
+    MatrixFromEulerAngles({0.0f, 0.3f + 1.5707963f, 0.0f, 0.0f}, &r);
+    SfxPointLight light;
+    light.position.w = 7.0f;
+    DemoTimeLineLight::SetUpPoint(light, point.data(), sample);
+    EXPECT_NEAR(light.position.x, 10.0f + r.row[0].x, 1e-5f);
+    EXPECT_NEAR(light.position.z, r.row[0].z, 1e-5f);
+    EXPECT_FLOAT_EQ(light.position.w, 7.0f);  // kept
+    EXPECT_FLOAT_EQ(light.colour[0], 1.0f);
+    EXPECT_FLOAT_EQ(light.intensity, 25.5f);
+    EXPECT_FLOAT_EQ(light.secondColour[0], 0.2f);
+    EXPECT_FLOAT_EQ(light.secondIntensity, 0.0f);
+    EXPECT_FLOAT_EQ(light.radius, 5.0f);
+    EXPECT_TRUE(light.shadow);
+    EXPECT_FLOAT_EQ(light.valueA, 2.0f);
+    EXPECT_FLOAT_EQ(light.times[0], 1.0f);
+    EXPECT_FLOAT_EQ(light.times[1], 1.5f);
+    EXPECT_FLOAT_EQ(light.valueB, 3.0f);
+
+    Bytes spot(53, 0);
+    PutF32(spot, 24, 2.0f);  // distance
+    PutF32(spot, 28, 2.0f);  // w1
+    PutF32(spot, 32, 4.0f);  // w2
+    spot[52] = 1;
+    SfxSpotLight cone;
+    DemoTimeLineLight::SetUpSpot(cone, spot.data(), sample);
+    EXPECT_NEAR(cone.coneAngles[0], 1.5707963f, 1e-5f);           // from w2
+    EXPECT_NEAR(cone.coneAngles[1], 2.0f * std::atan(0.5f), 1e-5f);  // from w1
+    EXPECT_TRUE(cone.shadow);
+    for (int i = 0; i < 3; ++i) {  // a pure rotation whatever the scale
+        const Vector4& row = cone.matrix.row[i];
+        EXPECT_NEAR(row.x * row.x + row.y * row.y + row.z * row.z, 1.0f, 1e-5f) << i;
+    }
+    EXPECT_FLOAT_EQ(cone.matrix.row[3].x, 10.0f);
+    EXPECT_FLOAT_EQ(DemoTimeLineLight::ConeAngle(0.0f, 0.0f), 0.0f);
+    EXPECT_FALSE(std::isnan(DemoTimeLineLight::ConeAngle(1.0f, 0.0f)));
+}
+
+TEST_F(DemoTrackGameTest, ALightClipWithoutItsTablesMakesNoLight) {
+    OneCut cut({Resource("light", 0, 13, {0, 0, 0, 0, 1, 0, 0, 0})}, {Clip(0, 0, 10)});
+    ASSERT_TRUE(cut.list.Build(cut.evaluator, &cut.context));
+    cut.list.UpdateAll(cut.evaluator, 1.0f);
+    auto* light = static_cast<DemoTimeLineLight*>(cut.list.Get(0));
+    ASSERT_NE(light, nullptr);
+    EXPECT_EQ(light->GetPointLight(), nullptr);
+    EXPECT_TRUE(game->GetSfxSystem()->GetPointLights().empty());
 }
 
 TEST(DemoTimeLineFilter, KindsNameTheirFilters) {
