@@ -3,7 +3,12 @@
 #include <cstring>
 
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
+#include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
+#include "Title/Source/Game/Character/Model/CharacterModelCtrl.h"
+#include "Title/Source/Game/Character/Model/ChrAsmModel.h"
 #include "Title/Source/Game/Character/Model/ChrFullBodySfxCtrl.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Graphics/AppModel/AppFlverModelCtrl.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Title/Source/Game/Demo/DemoTimeLineController.h"
 #include "Title/Source/Game/Demo/DemoTimeLineSlots.h"
@@ -257,6 +262,82 @@ void DemoTimeLineObject::OnClipEnter(const MqbTrack* clip, const MqbResource* re
 void DemoTimeLineObject::OnClipLeave(const MqbTrack* clip, const MqbResource* resource) {
     (void)clip;
     Apply(resource, false);
+}
+
+// ---- Model fades
+
+CharacterCtrlBase* DemoTimeLineModelFade::ParentCharacter(const MqbTrack* clip) const {
+    const DemoTimeLineList* list = m_context->list;
+    if (list == nullptr || list->GetModelKind(clip->ParentGroup()) != 1) return nullptr;
+    return list->GetCharacter(clip->ParentGroup());
+}
+
+void DemoTimeLineModelFade::Fade(CharacterCtrlBase* character, zk_float32 value, bool fadeSwitch) {
+    if (character == nullptr) return;
+    if (ChrAsmCtrl* assembly = character->GetAppearance())
+        if (ChrAsmModel* model = assembly->GetAsmModel()) {
+            Vector4 tint = model->GetTint();
+            tint.w = value;
+            model->SetTint(tint);
+        }
+    if (CharacterModelCtrl* model = character->GetCharacterModelCtrl()) {
+        model->GetModel().colour.w = value;
+        model->GetModel().fadeSwitch = fadeSwitch ? 1 : 0;
+    }
+}
+
+void DemoTimeLineModelFade::OnClipUpdate(zk_float32 frame, const MqbTrack* clip, const MqbResource* resource,
+                                         const MqbTransformSample& sample) {
+    (void)sample;
+    const zk_uint8* payload = DemoResourcePayload(m_context, resource, 4);
+    if (payload == nullptr) return;
+    const zk_float32 t = DemoTimeLineDispositionsDetail::Progress(frame, clip);
+    Fade(ParentCharacter(clip), payload[0] == 0 ? t : 1.0f - t, true);
+}
+
+void DemoTimeLineModelFade::OnClipLeave(const MqbTrack* clip, const MqbResource* resource) {
+    const zk_uint8* payload = DemoResourcePayload(m_context, resource, 4);
+    if (payload == nullptr) return;
+    Fade(ParentCharacter(clip), payload[0] == 0 ? 1.0f : 0.0f, false);
+}
+
+// ---- Motion blur
+
+AppFlverModelCtrl* DemoTimeLineMotionBlur::ParentModel(const MqbTrack* clip) const {
+    const DemoTimeLineList* list = m_context->list;
+    MapEntity* entity = list != nullptr ? MapEntity::CastFrom(list->GetMapObject(clip->ParentGroup())) : nullptr;
+    return entity != nullptr ? entity->GetModel() : nullptr;
+}
+
+void DemoTimeLineMotionBlur::SwitchOn(const MqbTrack* clip) {
+    if (m_on || m_context->controller == nullptr) return;
+    AppFlverModelCtrl* model = ParentModel(clip);
+    if (model == nullptr) return;
+    if (model->GetPreviousBones() == nullptr) model->AllocateBoneMatrices();
+    model->motionBlur = 1;
+    m_on = 1;
+}
+
+void DemoTimeLineMotionBlur::OnClipEnter(const MqbTrack* clip, const MqbResource* resource,
+                                         const MqbTransformSample& sample) {
+    (void)resource;
+    (void)sample;
+    SwitchOn(clip);
+}
+
+void DemoTimeLineMotionBlur::OnClipUpdate(zk_float32 frame, const MqbTrack* clip, const MqbResource* resource,
+                                          const MqbTransformSample& sample) {
+    (void)frame;
+    (void)resource;
+    (void)sample;
+    SwitchOn(clip);
+}
+
+void DemoTimeLineMotionBlur::OnClipLeave(const MqbTrack* clip, const MqbResource* resource) {
+    (void)resource;
+    if (!m_on) return;
+    if (AppFlverModelCtrl* model = ParentModel(clip)) model->motionBlur = 0;
+    m_on = 0;
 }
 
 // ---- Mineralization

@@ -19,6 +19,9 @@ class AppBlackOutFilter;
 
 // The draw system's black-out over a parented clip: payload mode 1 to 5 requests the filter's
 // slot mode - 1 for the clip and moves it with the clip; any other mode does nothing.
+class AppFlverModelCtrl;
+class CharacterCtrlBase;
+
 class DemoTimeLineBlackOut : public DemoTimeLineDispositionBase {
 public:
     DEMO_DISPOSITION_CONSTRUCTOR(DemoTimeLineBlackOut)
@@ -40,8 +43,6 @@ private:
     // The slot whose request this disposition holds, 0 for none.
     zk_int32 m_heldMode = 0;
 };
-
-class CharacterCtrlBase;
 
 // A body effect on the parent character for the clip: the payload's effect id under the body
 // slot (payload slot + 6, as a byte) of its full-body effect controller.
@@ -90,6 +91,37 @@ private:
     const zk_uint8* m_row = nullptr;
     SfxPointLight* m_point = nullptr;
     SfxSpotLight* m_spot = nullptr;
+};
+
+// Fades the parent character in (direction 0) or out over the clip: the assembly's colour and the
+// model's draw colour take the opacity, the model's fade switch is on while the clip runs.
+class DemoTimeLineModelFade : public DemoTimeLineDispositionBase {
+public:
+    DEMO_DISPOSITION_CONSTRUCTOR(DemoTimeLineModelFade)
+    void OnClipUpdate(zk_float32 frame, const MqbTrack* clip, const MqbResource* resource,
+                      const MqbTransformSample& sample) override;
+    void OnClipLeave(const MqbTrack* clip, const MqbResource* resource) override;
+    // The opacity and fade switch on the character; null does nothing.
+    static void Fade(CharacterCtrlBase* character, zk_float32 value, bool fadeSwitch);
+
+private:
+    CharacterCtrlBase* ParentCharacter(const MqbTrack* clip) const;
+};
+
+// Motion blur on the parent map object's model for the clip.
+class DemoTimeLineMotionBlur : public DemoTimeLineDispositionBase {
+public:
+    DEMO_DISPOSITION_CONSTRUCTOR(DemoTimeLineMotionBlur)
+    void OnClipEnter(const MqbTrack* clip, const MqbResource* resource, const MqbTransformSample& sample) override;
+    void OnClipUpdate(zk_float32 frame, const MqbTrack* clip, const MqbResource* resource,
+                      const MqbTransformSample& sample) override;
+    void OnClipLeave(const MqbTrack* clip, const MqbResource* resource) override;
+    bool IsOn() const { return m_on != 0; }
+
+private:
+    void SwitchOn(const MqbTrack* clip);
+    AppFlverModelCtrl* ParentModel(const MqbTrack* clip) const;
+    zk_uint8 m_on = 0;
 };
 
 class DemoTimeLineFade : public DemoTimeLineDispositionBase {

@@ -192,6 +192,8 @@ DemoTimeLineBase* DemoTimeLineList::Create(zk_int32 type, DemoTimeLineContext* c
         case 8: return new (allocator) DemoTimeLineFilter(context, allocator, type, resourceIndex);
         case 14: return new (allocator) DemoTimeLineMetamorMineralization(context, allocator, type, resourceIndex);
         case 16: return new (allocator) DemoTimeLineFocus(context, allocator, type, resourceIndex);
+        case 17: return new (allocator) DemoTimeLineMotionBlur(context, allocator, type, resourceIndex);
+        case 18: return new (allocator) DemoTimeLineModelFade(context, allocator, type, resourceIndex);
         case 6: return new (allocator) DemoTimeLineSfxSlotOneShot(context, allocator, type, resourceIndex);
         case 9: return new (allocator) DemoTimeLineSfxSlot(context, allocator, type, resourceIndex);
         case 7: return new (allocator) DemoTimeLineSound(context, allocator, type, resourceIndex);

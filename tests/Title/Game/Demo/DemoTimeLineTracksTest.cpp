@@ -13,16 +13,21 @@
 #include "Fixtures/GameInPlay.h"
 #include "Fixtures/RecordingFullBodySfxCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
+#include "Title/Source/Game/Character/Model/CharacterModelCtrl.h"
 #include "Title/Source/Game/Camera/CameraManager.h"
 #include "Title/Source/Game/Camera/IngameCameraOperator.h"
 #include "Title/Source/Game/Demo/DemoTimeLineController.h"
 #include "Title/Source/Game/Demo/DemoTimeLineDispositions.h"
+#include "Title/Source/Game/Demo/DemoManager.h"
 #include "Title/Source/Game/Demo/DemoTimeLinePlayer.h"
 #include "Title/Source/Game/Demo/DemoTimeLineTracks.h"
 #include "Title/Source/Game/Demo/MqbCutEvaluator.h"
 #include "Title/Source/Game/Demo/MqbReader.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/World/WorldModule.h"
+#include "Title/Source/Graphics/AppModel/AppFlverModelCtrl.h"
 #include "Title/Source/Game/Demo/DemoTimeLineSlots.h"
 #include "Title/Source/Game/Sfx/SfxStandIn.h"
 #include "Title/Source/Game/Sound/SoundStandIn.h"
@@ -272,6 +277,74 @@ TEST_F(DemoTrackGameTest, FadesFiltersFocusAndObjectsActForTheirClips) {
     EXPECT_FLOAT_EQ(cut.controller.GetFocus().blend, 1.0f);
 }
 
+// A map object of the scene's block with a model and a cut-scene component, counted by the test.
+struct SceneObject {
+    explicit SceneObject(MapManager* map, const char16_t* name) : model(ZKKR::GetDefaultHeap()) {
+        entity.AddReference();
+        entity.SetModel(&model);
+        demo = new (ZKKR::GetDefaultHeap()) MapDemoComponent();
+        entity.AddComponent(demo);
+        Matrix44 own = Matrix44::Identity();
+        own.row[3] = {-5.0f, 0.0f, 0.0f, 1.0f};
+        entity.SetMatrix(own);
+        MapManager::NamedObject named;
+        named.blockId = DemoManager::SceneBlockId(101000);
+        named.name = name;
+        named.entity = &entity;
+        map->namedObjects.push_back(named);
+    }
+    AppFlverModelCtrl model;
+    MapEntity entity;
+    MapDemoComponent* demo = nullptr;
+};
+
+TEST_F(DemoTrackGameTest, AMapObjectIsTakenForItsClipsWithItsAnimationAndBlurAndGivenBackAtTheEnd) {
+    ZKTest::MqbTrackSpec placed = Clip(0, 0, 100, 2);  // animated by group 2's track
+    placed.transformKeys[0].f[1] = 3.0f;  // x
+    OneCut cut({Resource("o10_1234_0000", 0, 1), Resource("blur", 1, 17), Resource("scn\\anim.hkx", 2, 99)},
+               {placed, Clip(1, 0, 30, 0), Clip(2, 0, 100)});
+    RegisterTitleWorldModule();
+    SceneObject object(game->GetMapManager(), u"o10_1234_0000");
+    cut.context.mapId = DemoManager::SceneBlockId(101000);
+    game->GetMapManager()->SetBlockWorldOrigin(cut.context.mapId, {100.0f, 0.0f, 0.0f, 0.0f});
+    object.model.motionBlur = 1;  // the map's own setting, given back at the end
+    ASSERT_TRUE(cut.list.Build(cut.evaluator, &cut.context));
+    cut.list.UpdateAll(cut.evaluator, 15.0f);
+    EXPECT_EQ(cut.list.GetModelKind(0), 2);
+    EXPECT_EQ(cut.list.GetMapObject(0), &object.entity);
+    EXPECT_EQ(cut.list.GetModelNumber(0), 101234);
+    EXPECT_FLOAT_EQ(object.entity.GetMatrix().row[3].x, 103.0f);  // in world space
+    EXPECT_TRUE(object.demo->playing);
+    EXPECT_FLOAT_EQ(object.demo->animationTime, 0.5f);
+    ASSERT_GE(object.demo->animationName.size(), 5u);
+    EXPECT_EQ(object.demo->animationName.substr(object.demo->animationName.size() - 5), u"_anim");
+    auto* blur = static_cast<DemoTimeLineMotionBlur*>(cut.list.Get(1));
+    ASSERT_NE(blur, nullptr);
+    EXPECT_TRUE(blur->IsOn());
+    EXPECT_EQ(object.model.motionBlur, 1);
+    EXPECT_TRUE(object.model.ArePreviousBonesRequested());
+    cut.list.UpdateAll(cut.evaluator, 40.0f);  // the blur clip is over
+    EXPECT_FALSE(blur->IsOn());
+    EXPECT_EQ(object.model.motionBlur, 0);
+    cut.list.EndAll(cut.evaluator);
+    EXPECT_FLOAT_EQ(object.entity.GetMatrix().row[3].x, -5.0f);
+    EXPECT_FALSE(object.demo->playing);
+    EXPECT_EQ(object.model.motionBlur, 1);
+    EXPECT_EQ(object.entity.GetReferenceCount(), 1);
+}
+
+TEST_F(DemoTrackGameTest, AMapObjectWithoutItsAnimationStaysWhereTheMapPutIt) {
+    OneCut cut({Resource("o10_1234_0000", 0, 1), Resource("anim", 1, 99)}, {Clip(0, 0, 100, 1), Clip(1, 0, 100)});
+    RegisterTitleWorldModule();
+    SceneObject object(game->GetMapManager(), u"o10_1234_0000");
+    object.demo->hasAnimation = false;
+    ASSERT_TRUE(cut.list.Build(cut.evaluator, &cut.context));
+    cut.list.UpdateAll(cut.evaluator, 1.0f);
+    EXPECT_EQ(cut.list.GetMapObject(0), nullptr);
+    EXPECT_FLOAT_EQ(object.entity.GetMatrix().row[3].x, -5.0f);
+    EXPECT_EQ(object.entity.GetReferenceCount(), 1);
+}
+
 TEST_F(DemoTrackGameTest, ATalkClipOnAMapObjectPlaysNothing) {
     Bytes line = {3, 0, 0, 0};
     OneCut cut({Resource("o10_1234_0000", 0, 1), Resource("talk", 1, 11, line)},
@@ -376,6 +449,24 @@ public:
     ChrFullBodySfxCtrl* GetFullBodySfxCtrl() const override { return &body; }
     mutable ZKTest::RecordingFullBodySfxCtrl body;
 };
+
+class FadingCharacter : public CharacterCtrlBase {
+public:
+    FadingCharacter() : CharacterCtrlBase(nullptr, 0, 1), model(this) {}
+    CharacterModelCtrl* GetCharacterModelCtrl() const override { return &model; }
+    mutable CharacterModelCtrl model;
+};
+
+TEST(DemoTimeLineModelFade, TheModelTakesTheOpacityAndItsFadeSwitch) {
+    FadingCharacter character;
+    DemoTimeLineModelFade::Fade(&character, 0.25f, true);
+    EXPECT_FLOAT_EQ(character.model.GetModel().colour.w, 0.25f);
+    EXPECT_EQ(character.model.GetModel().fadeSwitch, 1);
+    DemoTimeLineModelFade::Fade(&character, 1.0f, false);
+    EXPECT_FLOAT_EQ(character.model.GetModel().colour.w, 1.0f);
+    EXPECT_EQ(character.model.GetModel().fadeSwitch, 0);
+    DemoTimeLineModelFade::Fade(nullptr, 0.0f, true);
+}
 
 TEST(DemoTimeLineEntireBodySfx, TheEffectRunsInBodySlotPlusSixAndStopsThere) {
     BodyEffectCharacter character;
