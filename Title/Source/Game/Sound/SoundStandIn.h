@@ -35,6 +35,10 @@ struct SoundManagerGameHooks {
     static const Matrix44& GetListenerMatrix();
 };
 
+namespace ZKKR {
+class ZKAllocator;
+}
+
 namespace Sound {
 
 // The game's sound manager as the hit reactions use it. It tells a test's answers every sound it
@@ -64,9 +68,17 @@ public:
 
     // Whether it reports itself busy (never, unless a test's answers say so).
     bool IsBusy() const;
+    // Cut-scene mode, which a cut-scene holds while it has the world.
+    void SetCutSceneMode(bool on) { m_cutSceneMode = on; }
+    bool IsCutSceneMode() const { return m_cutSceneMode; }
+    // The heap sound banks load on (null: none of its own; a test sets one).
+    ZKKR::ZKAllocator* GetBankAllocator() const { return m_bankAllocator; }
+    void SetBankAllocator(ZKKR::ZKAllocator* allocator) { m_bankAllocator = allocator; }
 
 private:
     zk_uint32 m_nextHandle = 1;
+    bool m_cutSceneMode = false;
+    ZKKR::ZKAllocator* m_bankAllocator = nullptr;
 };
 
 // The game's sound manager, or null (none in the game until the sound system lands; tests set
