@@ -286,6 +286,7 @@ bool DemoTimeLineSkeleton::TakeMapObject(const zk_wchar* name, const zk_wchar* a
     entity->SetMatrix(ToWorld(m_context->mapId, matrix));
     m_savedMotionBlur = model->motionBlur;
     model->motionBlur = 0;
+    if (MapSfxSlotComponent* effects = FindMapSfxSlotComponent(entity)) effects->SwitchOn();
     m_mapObject.Assign(entity);
     return true;
 }

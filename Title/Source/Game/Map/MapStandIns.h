@@ -376,6 +376,9 @@ public:
 class MapSfxSlotComponent : public MapEntityComponent {
 public:
     ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
+    // Switches the object's map effects on (a cut-scene taking the object does).
+    void SwitchOn() { switchedOn = true; }
+    bool switchedOn = false;
 };
 class MapDemoComponent : public MapEntityComponent {
 public:

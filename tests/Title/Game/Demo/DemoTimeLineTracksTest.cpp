@@ -284,6 +284,8 @@ struct SceneObject {
         entity.SetModel(&model);
         demo = new (ZKKR::GetDefaultHeap()) MapDemoComponent();
         entity.AddComponent(demo);
+        effects = new (ZKKR::GetDefaultHeap()) MapSfxSlotComponent();
+        entity.AddComponent(effects);
         Matrix44 own = Matrix44::Identity();
         own.row[3] = {-5.0f, 0.0f, 0.0f, 1.0f};
         entity.SetMatrix(own);
@@ -296,6 +298,7 @@ struct SceneObject {
     AppFlverModelCtrl model;
     MapEntity entity;
     MapDemoComponent* demo = nullptr;
+    MapSfxSlotComponent* effects = nullptr;
 };
 
 TEST_F(DemoTrackGameTest, AMapObjectIsTakenForItsClipsWithItsAnimationAndBlurAndGivenBackAtTheEnd) {
@@ -315,6 +318,7 @@ TEST_F(DemoTrackGameTest, AMapObjectIsTakenForItsClipsWithItsAnimationAndBlurAnd
     EXPECT_EQ(cut.list.GetModelNumber(0), 101234);
     EXPECT_FLOAT_EQ(object.entity.GetMatrix().row[3].x, 103.0f);  // in world space
     EXPECT_TRUE(object.demo->playing);
+    EXPECT_TRUE(object.effects->switchedOn);
     EXPECT_FLOAT_EQ(object.demo->animationTime, 0.5f);
     ASSERT_GE(object.demo->animationName.size(), 5u);
     EXPECT_EQ(object.demo->animationName.substr(object.demo->animationName.size() - 5), u"_anim");
@@ -341,6 +345,7 @@ TEST_F(DemoTrackGameTest, AMapObjectWithoutItsAnimationStaysWhereTheMapPutIt) {
     ASSERT_TRUE(cut.list.Build(cut.evaluator, &cut.context));
     cut.list.UpdateAll(cut.evaluator, 1.0f);
     EXPECT_EQ(cut.list.GetMapObject(0), nullptr);
+    EXPECT_FALSE(object.effects->switchedOn);
     EXPECT_FLOAT_EQ(object.entity.GetMatrix().row[3].x, -5.0f);
     EXPECT_EQ(object.entity.GetReferenceCount(), 1);
 }
