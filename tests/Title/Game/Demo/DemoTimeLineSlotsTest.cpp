@@ -9,6 +9,8 @@
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Fixtures/GameInPlay.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
+#include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Demo/DemoTimeLineController.h"
 #include "Title/Source/Game/Demo/DemoTimeLinePlayer.h"
 #include "Title/Source/Game/Sfx/FXCGSfxCtrl.h"
@@ -47,6 +49,22 @@ public:
         SetMatrix(m);
     }
     zk_int32 pointId = 20;
+    std::vector<float> offsets;
+    DummyPolyMatrixQuery query;
+};
+
+// A character whose attachment points of id 20 sit at x offsets from the origin, counted by the test.
+class PointCharacter : public CharacterCtrlBase {
+public:
+    PointCharacter() : CharacterCtrlBase(nullptr, 70, 1) { AddReference(); }
+    void CollectDummyPolys(zk_int32 id, ModelDummyPolyCollector* collector) override {
+        for (zk_size_t i = 0; i < offsets.size() && id == 20; ++i) {
+            Matrix44 local = Matrix44::Identity();
+            local.row[3] = {offsets[i], 0.0f, 0.0f, 1.0f};
+            query.Set(&PointObject::Entry(), ModelMatrixMath::FromRowMatrix(local), static_cast<zk_uint16>(i));
+            collector->Add(query);
+        }
+    }
     std::vector<float> offsets;
     DummyPolyMatrixQuery query;
 };
@@ -184,6 +202,26 @@ TEST_F(DemoSlotTest, AModelStartFailsWithoutPointsAndAnUnattachedOneStartsAtTheM
     EXPECT_FLOAT_EQ(EffectX(slot, 0), 5.0f);
     EXPECT_EQ(object.GetReferenceCount(), 1);
     slot.Reset();
+}
+
+TEST_F(DemoSlotTest, ACharacterSlotStartsOnePerPointAndFailsWhenThereIsNone) {
+    PointCharacter character;
+    character.offsets = {1.0f, 2.0f};
+    CharacterManager* characters = game->GetCharacterManager();
+    ASSERT_TRUE(characters->RegisterCharacter(&character));
+    ChrHandle handle;
+    handle.Assign(&character);
+    ASSERT_EQ(handle.GetCharacter(), &character);
+    DemoSfxSlot slot(ZKKR::GetDefaultHeap(), &context, true);
+    slot.SetEffectId(9);
+    ASSERT_TRUE(slot.StartOnCharacter(handle, 20, At(0), 0));
+    EXPECT_EQ(slot.GetCount(), 2);
+    EXPECT_FLOAT_EQ(EffectX(slot, 1), 2.0f);
+    character.offsets.clear();
+    EXPECT_FALSE(slot.StartOnCharacter(handle, 20, At(0), 0));
+    EXPECT_EQ(slot.GetCount(), 0);
+    characters->UnregisterCharacter(&character);
+    EXPECT_FALSE(slot.StartOnCharacter(handle, 20, At(0), 0));  // gone
 }
 
 TEST_F(DemoSlotTest, NamedSlotsMovedOntoAModelFollowItsPoints) {
