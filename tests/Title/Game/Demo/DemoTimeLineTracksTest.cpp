@@ -485,9 +485,7 @@ TEST(DemoTimeLineEntireBodySfx, TheEffectRunsInBodySlotPlusSixAndStopsThere) {
     EXPECT_EQ(character.body.stoppedKinds, std::vector<zk_int32>{0});
 }
 
-namespace {
 void PutF32(Bytes& row, zk_size_t at, float v) { std::memcpy(row.data() + at, &v, sizeof v); }
-}  // namespace
 
 TEST(DemoTimeLineLight, LightsTakeTheirRowsAndSitAtTheOffsetInTheClipsUnscaledFrame) {
     MqbTransformSample sample;
