@@ -1,12 +1,13 @@
 // Plays a two-cut cut-scene whose outside data comes from the input: the DemoParam row, the
-// scene's DemoObject table, and the parameter payloads of every disposition and skeleton clip, of
+// scene's DemoObject, DemoPointLight and DemoSpotLight tables, and the parameter payloads of every disposition and skeleton clip, of
 // any length and content. Wrong lengths must leave their clips idle and nothing may read past
 // what it was given.
 //
 // Input: a control byte (bits 0-4: frames to step; bits 5-7: the sequence's frame rate and cut
 // frames, from plain to out of range), then length-prefixed chunks (one length byte each): the
 // DemoParam row, the object table image, then one payload per entry of kTypes: a disposition's
-// (its resource's and its clip's parameter), or, at kCharacterClip, the character clip's.
+// (its resource's and its clip's parameter), or, at kCharacterClip, the character clip's; then the
+// point-light and spot-light table images.
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
@@ -28,7 +29,7 @@
 
 namespace DemoPlaybackFuzzDetail {
 
-constexpr std::int32_t kTypes[] = {12, 8, 10, 14, 11, 16, 265, 1, 20, 19, 9, 6, 7, 15};
+constexpr std::int32_t kTypes[] = {12, 8, 10, 14, 11, 16, 265, 1, 20, 19, 9, 6, 7, 15, 13, 17, 18};
 constexpr std::size_t kTypeCount = sizeof(kTypes) / sizeof(kTypes[0]);
 constexpr std::size_t kCharacterClip = 7;
 constexpr std::int32_t kScene = 101000;
@@ -107,7 +108,7 @@ void Run(const std::uint8_t* data, std::size_t size) {
     (void)game;
     if (size < 1) return;
     const std::uint8_t control = data[0];
-    const std::vector<ZKTest::Bytes> chunks = Chunks(data + 1, size - 1, 2 + kTypeCount);
+    const std::vector<ZKTest::Bytes> chunks = Chunks(data + 1, size - 1, 2 + kTypeCount + 2);
 
     if (chunks[0].size() >= DemoParamRow::kSize) {
         const DemoParamRow row = DemoParamRow::Read(chunks[0].data());
@@ -120,12 +121,14 @@ void Run(const std::uint8_t* data, std::size_t size) {
     DemoResource scene(ZKKR::GetDefaultHeap(), &resources);
     DemoExtraResource extra(&resources);
     scene.Load(kScene);
-    ZKTest::Bytes binder = ZKTest::DemoSceneBinder(Scene(std::vector<ZKTest::Bytes>(chunks.begin() + 2, chunks.end()), control >> 5));
+    ZKTest::Bytes binder = ZKTest::DemoSceneBinder(Scene(std::vector<ZKTest::Bytes>(chunks.begin() + 2, chunks.begin() + 2 + kTypeCount), control >> 5));
     if (!ZKTest::FeedResource(scene.GetObject(), binder)) std::abort();
     extra.SetScene(kScene, 0);
     extra.Load();
-    ZKTest::Bytes table = chunks[1];
-    if (auto* file = static_cast<ParamFileResourceObject*>(extra.GetFile(0))) ZKTest::FeedResource(file, table);
+    for (zk_int32 t = 0; t < DemoExtraResource::kTableCount; ++t) {
+        ZKTest::Bytes table = t == 0 ? chunks[1] : chunks[2 + kTypeCount + static_cast<std::size_t>(t) - 1];
+        if (auto* file = static_cast<ParamFileResourceObject*>(extra.GetFile(t))) ZKTest::FeedResource(file, table);
+    }
 
     DemoTimeLinePlayer player(ZKKR::GetDefaultHeap());
     const bool refused = (control >> 5) == 1 || (control >> 5) == 2;

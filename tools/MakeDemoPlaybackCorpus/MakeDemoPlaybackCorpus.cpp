@@ -1,5 +1,5 @@
 // Writes the seed corpus of the cut-scene playback fuzz target (tests/Fuzz/corpus/DemoPlaybackFuzz)
-// with the fixture writers: a DemoParam row, an object table, and disposition payloads of the
+// with the fixture writers: a DemoParam row, object and light tables, and disposition payloads of the
 // lengths each one takes, of wrong lengths, and none; and the right lengths with each of the
 // sequence's out-of-range frame layouts. Run it when the writers or the playback
 // change, then check the files in.
@@ -50,7 +50,16 @@ ZKTest::CorpusFileList CorpusFiles() {
         {0xFF, 0xFF, 0, 0},                // one-shot effect slot
         {1, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0, 0},  // sound 1 of category 3
         {0xFF, 0xFF, 0, 0},                // track effect
+        {0, 0, 0, 0, 1, 0, 0, 0},          // light: point light row 1
+        {},                                // motion blur
+        {1, 0, 0, 0},                      // model fade out
     };
+    ZKTest::ParamTableDescription points;
+    points.rows.push_back({1, ZKTest::Bytes(41, 1), "", {}, {}});
+    const ZKTest::Bytes pointTable = ZKTest::WriteParamTable(points).bytes;
+    ZKTest::ParamTableDescription spots;
+    spots.rows.push_back({1, ZKTest::Bytes(53, 2), "", {}, {}});
+    const ZKTest::Bytes spotTable = ZKTest::WriteParamTable(spots).bytes;
     std::vector<ZKTest::Bytes> wrong;
     for (const ZKTest::Bytes& payload : right) {
         ZKTest::Bytes longer = payload;
@@ -60,12 +69,16 @@ ZKTest::CorpusFileList CorpusFiles() {
     ZKTest::CorpusFileList files;
     std::vector<ZKTest::Bytes> chunks = {row.Write(), table};
     chunks.insert(chunks.end(), right.begin(), right.end());
+    chunks.push_back(pointTable);
+    chunks.push_back(spotTable);
     files.emplace_back("right_lengths.bin", Input(20, chunks));
     // The control byte's top bits pick the sequence's frame rate and cut frames.
     for (zk_uint8 layout = 1; layout < 8; ++layout)
         files.emplace_back("frames_" + std::to_string(layout) + ".bin", Input(static_cast<zk_uint8>(layout << 5 | 20), chunks));
     chunks = {row.Write(), table};
     chunks.insert(chunks.end(), wrong.begin(), wrong.end());
+    chunks.push_back(pointTable);
+    chunks.push_back(spotTable);
     files.emplace_back("wrong_lengths.bin", Input(20, chunks));
     files.emplace_back("no_payloads.bin", Input(3, {ZKTest::Bytes(10, 0), ZKTest::Bytes{1, 2, 3}}));
     files.emplace_back("empty.bin", ZKTest::Bytes{});

@@ -4,6 +4,7 @@
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Resource/MemoryResourceObject.h"
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
+#include "Title/Source/Game/Sound/SoundStandIn.h"
 #include "Title/Source/Game/World/GameDataPath.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
@@ -30,13 +31,15 @@ void DemoExtraResource::Load() {
         if (tablePaths[i](m_sceneNumber, path))
             m_tables[i].Hold(manager->GetParamFileResourceObject(path.c_str(), GetHeapAllocator(kParamHeapId), 0));
     }
-    // The sound system's own bank heap is not there yet: the banks load on the manager's heap.
+    // The banks load on the sound system's bank heap (the manager's own without a sound system).
+    Sound::SoundManager* sound = Sound::GetSoundManager();
+    ZKKR::ZKAllocator* bankHeap = sound != nullptr ? sound->GetBankAllocator() : nullptr;
     bool (*const bankPaths[kBankCount])(zk_int32, ZKTX::ZKWString&) = {GameDataPath::MapSoundBankPm,
                                                                         GameDataPath::MapSoundBankPs};
     for (zk_int32 i = 0; i < kBankCount; ++i) {
         ZKTX::ZKWString path;
         if (bankPaths[i](m_sceneNumber, path))
-            m_banks[i].Assign(manager->GetMemoryResourceObject(path.c_str(), nullptr, 0));
+            m_banks[i].Assign(manager->GetMemoryResourceObject(path.c_str(), bankHeap, 0));
     }
 }
 

@@ -3,12 +3,15 @@
 #include "Title/Source/Game/Ai/AiManager.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
+#include "Title/Source/Game/Character/Action/ChrGrabSync.h"
+#include "Title/Source/Game/Character/Operator/CharacterOperator.h"
 #include "Title/Source/Game/Demo/DemoManager.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Save/SaveDataStandIn.h"
 #include "Title/Source/Game/Sfx/SfxStandIn.h"
+#include "Title/Source/Game/Sound/SoundStandIn.h"
 #include "Title/Source/Game/World/Bullet/BulletEmitter.h"
 #include "Title/Source/Game/World/Bullet/BulletManager.h"
 #include "Title/Source/Game/World/GameApplication.h"
@@ -27,6 +30,15 @@ void ForEachCharacter(F&& f) {
     const auto& list = characters->GetActiveList();
     for (zk_size_t i = 0; i < list.size(); ++i)
         if (CharacterCtrlBase* character = list[i]) f(character);
+}
+
+// The player's control switch that holds its input while a cut-scene has the world.
+constexpr zk_int32 kPlayerControlSwitch = 16;
+
+void SetPlayerSwitch(bool on) {
+    CharacterCtrl* player = LocalPlayerCharacter();
+    if (CharacterOperator* op = player != nullptr ? player->GetOperator() : nullptr)
+        op->SetInputSwitch(kPlayerControlSwitch, on);
 }
 
 QualityGovernor* Governor() {
@@ -106,6 +118,8 @@ void DemoManager::EnterWorld() {
     if (game == nullptr) return;
     game->SetDemoWorldFlag(1);
     if (RaveloSfxSystem* sfx = game->GetSfxSystem()) sfx->SetDemoSuspended(true);
+    if (Sound::SoundManager* sound = Sound::GetSoundManager()) sound->SetCutSceneMode(true);
+    DemoManagerOperationsDetail::SetPlayerSwitch(true);
     DemoParamRow row;
     const bool hasRow = FindDemoParamRow(m_sceneNumber, row);
     if (MapManager* map = game->GetMapManager(); map != nullptr && hasRow) {
@@ -149,6 +163,8 @@ void DemoManager::LeaveWorld() {
         for (zk_uint16 id : row.lightIds)
             if (id != 0) map->SetMapLightEnabled(MakeLightId(m_mapId, id), true);
     }
+    DemoManagerOperationsDetail::SetPlayerSwitch(false);
+    if (Sound::SoundManager* sound = Sound::GetSoundManager()) sound->SetCutSceneMode(false);
     if (RaveloSfxSystem* sfx = game->GetSfxSystem()) sfx->SetDemoSuspended(false);
     game->SetDemoWorldFlag(0);
 }
@@ -158,6 +174,9 @@ void DemoManager::EnterFreeze() {
     m_worldFrozen = 1;
     GameManager* game = GetGameManager();
     if (game != nullptr) {
+        // Grabs in progress are let go for good; leaving the freeze does not bring them back.
+        if (CharacterManager* characters = game->GetCharacterManager())
+            if (ChrGrabSync* grabs = characters->GetGrabSync()) grabs->ClearAll();
         if (EnemyGeneratorManager* generators = game->GetEnemyGeneratorManager())
             generators->SetHoldFlags(EnemyGeneratorManager::kHoldCutScene);
         if (AiManager* ai = game->GetAiManager()) ai->SetSuspended(true);

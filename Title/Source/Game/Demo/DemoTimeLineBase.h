@@ -104,6 +104,8 @@ public:
 
     // One track object per group of the cut (none before version 130); false when built already.
     bool Build(const MqbCutEvaluator& evaluator, DemoTimeLineContext* context);
+    // Ends every track (those that can be a parent last, each group from the last to the first),
+    // then destroys them.
     void EndAll(const MqbCutEvaluator& evaluator);
     void UpdateAll(const MqbCutEvaluator& evaluator, zk_float32 frame);
     // The class of the factory table for the type, on the allocator; null for other types.
@@ -124,6 +126,9 @@ public:
     zk_int32 FindByResourceIndex(zk_int32 resourceIndex) const;
 
 private:
+    // Skeleton tracks and dummies: the tracks a clip's parent group can name.
+    static bool IsParentKind(zk_int32 resourceType);
+
     ZKKR::ZKAllocator* m_allocator;
     zk_int32 m_count = 0;
     DemoTimeLineBase** m_tracks = nullptr;

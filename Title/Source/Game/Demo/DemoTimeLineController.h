@@ -12,6 +12,7 @@ namespace ZKKR {
 class ZKAllocator;
 }
 class DemoSfxSlot;
+class GameEntity;
 struct DemoTimeLineContext;
 
 class DemoTimeLineController {
@@ -98,6 +99,9 @@ public:
     bool StartSlotOnCharacter(zk_int32 effectId, zk_uint16 argument, zk_int32 mark, const zk_wchar* name,
                               DemoTimeLineContext* context, ChrHandle character, const Matrix44& transform,
                               zk_int32 createdCut);
+    bool StartSlotOnModel(zk_int32 effectId, zk_uint16 argument, zk_int32 mark, const zk_wchar* name,
+                          DemoTimeLineContext* context, GameEntity* model, const Matrix44& transform,
+                          zk_int32 createdCut);
     // Slots not of one-shot mark lose their touch; records made in the cut or later are released.
     void BeginCut(zk_int32 cut);
     void ReleaseUntouched();
@@ -105,7 +109,11 @@ public:
     void Reap();
     void UpdateAttachments();
     bool HasSlot(const zk_wchar* name) const;
+    // Every slot of the name is touched (its effects emitting again when it was not) and placed by
+    // the transform; the two with a character or model make the slot follow that from now on.
     void MoveSlots(const zk_wchar* name, const Matrix44& transform);
+    void MoveSlotsOnCharacter(const zk_wchar* name, ChrHandle character, const Matrix44& transform);
+    void MoveSlotsOnModel(GameEntity* model, const zk_wchar* name, const Matrix44& transform);
     zk_int32 CountSlots() const;
     DemoSfxSlot* FindSlot(const zk_wchar* name) const;
 
@@ -119,6 +127,9 @@ private:
     R* TakeFree(R*& head);
     ValueRecord* Latest(zk_int32 key, zk_int32 cut) const;
     void FreeSlots();
+    // MoveSlots' walk; the slot takes the character or the model when given.
+    void MoveNamedSlots(const zk_wchar* name, const ChrHandle* character, GameEntity* model, bool takeModel,
+                        const Matrix44& transform);
 
     ZKKR::ZKAllocator* m_allocator;
     HoldRecord* m_holds = nullptr;

@@ -123,6 +123,15 @@ bool DemoTimeLineController::StartSlotOnCharacter(zk_int32 effectId, zk_uint16 a
     return record->slot->StartOnCharacter(character, static_cast<zk_int16>(argument), transform, argument);
 }
 
+bool DemoTimeLineController::StartSlotOnModel(zk_int32 effectId, zk_uint16 argument, zk_int32 mark,
+                                              const zk_wchar* name, DemoTimeLineContext* context, GameEntity* model,
+                                              const Matrix44& transform, zk_int32 createdCut) {
+    SlotRecord* record = AcquireSlot(effectId, argument, mark, name, context);
+    if (record == nullptr) return false;
+    record->createdCut = createdCut;
+    return record->slot->StartOnModel(model, static_cast<zk_int16>(argument), transform, argument);
+}
+
 void DemoTimeLineController::BeginCut(zk_int32 cut) {
     for (SlotRecord* record = m_slots; record != nullptr; record = record->next) {
         if (record->mark == kOneShotMark) continue;
@@ -174,15 +183,31 @@ bool DemoTimeLineController::HasSlot(const zk_wchar* name) const {
     return false;
 }
 
-void DemoTimeLineController::MoveSlots(const zk_wchar* name, const Matrix44& transform) {
+void DemoTimeLineController::MoveNamedSlots(const zk_wchar* name, const ChrHandle* character, GameEntity* model,
+                                            bool takeModel, const Matrix44& transform) {
     for (SlotRecord* record = m_slots; record != nullptr; record = record->next) {
         if (record->slot == nullptr || !DemoTimeLineControllerSlotsDetail::SameName(record->name, name)) continue;
         if (record->touched == 0) {
             record->slot->ClearStatus(1);
             record->touched = 1;
         }
+        if (character != nullptr) record->slot->SetCharacter(*character);
+        if (takeModel) record->slot->SetModel(model);
         record->slot->SetTransform(transform);
     }
+}
+
+void DemoTimeLineController::MoveSlots(const zk_wchar* name, const Matrix44& transform) {
+    MoveNamedSlots(name, nullptr, nullptr, false, transform);
+}
+
+void DemoTimeLineController::MoveSlotsOnCharacter(const zk_wchar* name, ChrHandle character,
+                                                  const Matrix44& transform) {
+    MoveNamedSlots(name, &character, nullptr, false, transform);
+}
+
+void DemoTimeLineController::MoveSlotsOnModel(GameEntity* model, const zk_wchar* name, const Matrix44& transform) {
+    MoveNamedSlots(name, nullptr, model, true, transform);
 }
 
 zk_int32 DemoTimeLineController::CountSlots() const {

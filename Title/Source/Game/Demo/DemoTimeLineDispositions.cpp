@@ -3,7 +3,12 @@
 #include <cstring>
 
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
+#include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
+#include "Title/Source/Game/Character/Model/CharacterModelCtrl.h"
+#include "Title/Source/Game/Character/Model/ChrAsmModel.h"
 #include "Title/Source/Game/Character/Model/ChrFullBodySfxCtrl.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Graphics/AppModel/AppFlverModelCtrl.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Title/Source/Game/Demo/DemoTimeLineController.h"
 #include "Title/Source/Game/Demo/DemoTimeLineSlots.h"
@@ -259,6 +264,82 @@ void DemoTimeLineObject::OnClipLeave(const MqbTrack* clip, const MqbResource* re
     Apply(resource, false);
 }
 
+// ---- Model fades
+
+CharacterCtrlBase* DemoTimeLineModelFade::ParentCharacter(const MqbTrack* clip) const {
+    const DemoTimeLineList* list = m_context->list;
+    if (list == nullptr || list->GetModelKind(clip->ParentGroup()) != 1) return nullptr;
+    return list->GetCharacter(clip->ParentGroup());
+}
+
+void DemoTimeLineModelFade::Fade(CharacterCtrlBase* character, zk_float32 value, bool fadeSwitch) {
+    if (character == nullptr) return;
+    if (ChrAsmCtrl* assembly = character->GetAppearance())
+        if (ChrAsmModel* model = assembly->GetAsmModel()) {
+            Vector4 tint = model->GetTint();
+            tint.w = value;
+            model->SetTint(tint);
+        }
+    if (CharacterModelCtrl* model = character->GetCharacterModelCtrl()) {
+        model->GetModel().colour.w = value;
+        model->GetModel().fadeSwitch = fadeSwitch ? 1 : 0;
+    }
+}
+
+void DemoTimeLineModelFade::OnClipUpdate(zk_float32 frame, const MqbTrack* clip, const MqbResource* resource,
+                                         const MqbTransformSample& sample) {
+    (void)sample;
+    const zk_uint8* payload = DemoResourcePayload(m_context, resource, 4);
+    if (payload == nullptr) return;
+    const zk_float32 t = DemoTimeLineDispositionsDetail::Progress(frame, clip);
+    Fade(ParentCharacter(clip), payload[0] == 0 ? t : 1.0f - t, true);
+}
+
+void DemoTimeLineModelFade::OnClipLeave(const MqbTrack* clip, const MqbResource* resource) {
+    const zk_uint8* payload = DemoResourcePayload(m_context, resource, 4);
+    if (payload == nullptr) return;
+    Fade(ParentCharacter(clip), payload[0] == 0 ? 1.0f : 0.0f, false);
+}
+
+// ---- Motion blur
+
+AppFlverModelCtrl* DemoTimeLineMotionBlur::ParentModel(const MqbTrack* clip) const {
+    const DemoTimeLineList* list = m_context->list;
+    MapEntity* entity = list != nullptr ? MapEntity::CastFrom(list->GetMapObject(clip->ParentGroup())) : nullptr;
+    return entity != nullptr ? entity->GetModel() : nullptr;
+}
+
+void DemoTimeLineMotionBlur::SwitchOn(const MqbTrack* clip) {
+    if (m_on || m_context->controller == nullptr) return;
+    AppFlverModelCtrl* model = ParentModel(clip);
+    if (model == nullptr) return;
+    if (model->GetPreviousBones() == nullptr) model->AllocateBoneMatrices();
+    model->motionBlur = 1;
+    m_on = 1;
+}
+
+void DemoTimeLineMotionBlur::OnClipEnter(const MqbTrack* clip, const MqbResource* resource,
+                                         const MqbTransformSample& sample) {
+    (void)resource;
+    (void)sample;
+    SwitchOn(clip);
+}
+
+void DemoTimeLineMotionBlur::OnClipUpdate(zk_float32 frame, const MqbTrack* clip, const MqbResource* resource,
+                                          const MqbTransformSample& sample) {
+    (void)frame;
+    (void)resource;
+    (void)sample;
+    SwitchOn(clip);
+}
+
+void DemoTimeLineMotionBlur::OnClipLeave(const MqbTrack* clip, const MqbResource* resource) {
+    (void)resource;
+    if (!m_on) return;
+    if (AppFlverModelCtrl* model = ParentModel(clip)) model->motionBlur = 0;
+    m_on = 0;
+}
+
 // ---- Mineralization
 
 zk_float32 DemoTimeLineMetamorMineralization::Level(const zk_uint8* payload, zk_float32 t) {
@@ -366,11 +447,14 @@ void DemoTimeLineSfxSlot::StartSlot(DemoTimeLineContext* context, const MqbTrack
             controller->StartSlotOnCharacter(effectId, dummyPolyId, mark, name, context, character, transform, cut);
             break;
         }
+        case 2:
+            controller->StartSlotOnModel(effectId, dummyPolyId, mark, name, context, list->GetMapObject(parent),
+                                         transform, cut);
+            break;
         case 3:
             controller->StartSlotAt(effectId, dummyPolyId, mark, name, context, transform, cut);
             break;
         default:
-            // Map objects take slots once their models answer the attachment query.
             break;
     }
 }
@@ -441,10 +525,13 @@ void DemoTimeLineSfx::OnClipEnter(const MqbTrack* clip, const MqbResource* resou
     transform.row[3] = {sample.position.x, sample.position.y, sample.position.z, 1.0f};
     const zk_int16 dummy = static_cast<zk_int16>(attachment[0] | (attachment[1] << 8));
     const DemoTimeLineList* list = m_context->list;
-    if (list != nullptr && list->GetModelKind(clip->ParentGroup()) == 1) {
+    const zk_int32 parentKind = list != nullptr ? list->GetModelKind(clip->ParentGroup()) : 0;
+    if (parentKind == 1) {
         ChrHandle character;
         if (CharacterCtrlBase* owner = list->GetCharacter(clip->ParentGroup())) character.Assign(owner);
         slot->StartOnCharacter(character, dummy, transform, 0);
+    } else if (parentKind == 2) {
+        slot->StartOnModel(list->GetMapObject(clip->ParentGroup()), dummy, transform, 0);
     } else {
         slot->StartAt(transform, 0);
     }
@@ -479,29 +566,42 @@ void DemoTimeLineSound::OnClipEnter(const MqbTrack* clip, const MqbResource* res
         return;
     }
     if (kind > 1) return;
-    Sound::SoundManager* sound = Sound::GetSoundManager();
-    if (sound != nullptr) {
-        const zk_int32 number = DemoTimeLineDispositionsDetail::S32(payload);
-        const DemoTimeLineList* list = m_context->list;
-        // A clip without a parent model plays an unpositioned sound; attachment points are not
-        // collected yet, so a parented sound plays where the clip places it.
-        const bool positioned = list != nullptr && list->GetModelKind(clip->ParentGroup()) != 0;
-        const zk_int32 category = kind == 0 ? 3 : 4;
-        if (positioned) {
-            Sound::SoundIdRecord id;
-            id.category = category;
-            id.id = number;
-            sound->PlaySoundAt(id, {sample.position.x, sample.position.y, sample.position.z, 1.0f}, 0);
-        } else {
-            char name[16];
-            if (MakeSoundId(category, number, name, sizeof name)) sound->PlaySoundNamed(name);
-        }
+    // A clip entered while the last one still sounds (overlapping clips) stops it first.
+    m_slot.Reset();
+    m_slot.SetSoundId(kind == 0 ? 3 : 4, DemoTimeLineDispositionsDetail::S32(payload));
+    const zk_int16 dummy = static_cast<zk_int16>(payload[8] | (payload[9] << 8));
+    Matrix44 at = Matrix44::Identity();
+    at.row[3] = {sample.position.x, sample.position.y, sample.position.z, 1.0f};
+    const DemoTimeLineList* list = m_context->list;
+    const zk_int32 parent = clip->ParentGroup();
+    const zk_int32 parentKind = list != nullptr ? list->GetModelKind(parent) : 0;
+    const zk_int32 unpositioned = parentKind == 0 ? 1 : 0;
+    if (parentKind == 1) {
+        ChrHandle character;
+        if (CharacterCtrlBase* owner = list->GetCharacter(parent)) character.Assign(owner);
+        m_slot.StartOnCharacter(character, dummy, at, unpositioned);
+    } else if (parentKind == 2) {
+        m_slot.StartOnModel(list->GetMapObject(parent), dummy, at, unpositioned);
+    } else {
+        m_slot.StartAt(at, unpositioned);
     }
     m_active = 1;
+}
+
+void DemoTimeLineSound::OnClipUpdate(zk_float32 frame, const MqbTrack* clip, const MqbResource* resource,
+                                     const MqbTransformSample& sample) {
+    (void)frame;
+    (void)clip;
+    (void)resource;
+    if (!m_active) return;
+    Matrix44 at = Matrix44::Identity();
+    at.row[3] = {sample.position.x, sample.position.y, sample.position.z, 1.0f};
+    m_slot.SetTransform(at);
 }
 
 void DemoTimeLineSound::OnClipLeave(const MqbTrack* clip, const MqbResource* resource) {
     (void)clip;
     (void)resource;
+    if (m_active) m_slot.Reset();
     m_active = 0;
 }

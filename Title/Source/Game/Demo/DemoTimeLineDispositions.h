@@ -4,8 +4,7 @@
 #pragma once
 
 #include "Title/Source/Game/Demo/DemoTimeLineBase.h"
-
-class DemoSfxSlot;
+#include "Title/Source/Game/Demo/DemoTimeLineSlots.h"
 
 #define DEMO_DISPOSITION_CONSTRUCTOR(Class)                                                             \
     Class(DemoTimeLineContext* context, ZKKR::ZKAllocator* allocator, zk_int32 resourceType,           \
@@ -20,6 +19,9 @@ class AppBlackOutFilter;
 
 // The draw system's black-out over a parented clip: payload mode 1 to 5 requests the filter's
 // slot mode - 1 for the clip and moves it with the clip; any other mode does nothing.
+class AppFlverModelCtrl;
+class CharacterCtrlBase;
+
 class DemoTimeLineBlackOut : public DemoTimeLineDispositionBase {
 public:
     DEMO_DISPOSITION_CONSTRUCTOR(DemoTimeLineBlackOut)
@@ -42,8 +44,6 @@ private:
     zk_int32 m_heldMode = 0;
 };
 
-class CharacterCtrlBase;
-
 // A body effect on the parent character for the clip: the payload's effect id under the body
 // slot (payload slot + 6, as a byte) of its full-body effect controller.
 class DemoTimeLineEntireBodySfx : public DemoTimeLineDispositionBase {
@@ -57,6 +57,71 @@ public:
 private:
     CharacterCtrlBase* ParentCharacter(const MqbTrack* clip) const;
     const zk_uint8* m_payload = nullptr;
+};
+
+struct SfxPointLight;
+struct SfxSpotLight;
+
+// A point or spot light of the scene's light tables for the clip, placed by the clip's sample and
+// the row's offset and moved with it; the effect system holds the light until the clip ends.
+class DemoTimeLineLight : public DemoTimeLineDispositionBase {
+public:
+    DEMO_DISPOSITION_CONSTRUCTOR(DemoTimeLineLight)
+    ~DemoTimeLineLight() override { ReleaseLights(); }
+    void OnClipEnter(const MqbTrack* clip, const MqbResource* resource, const MqbTransformSample& sample) override;
+    void OnClipUpdate(zk_float32 frame, const MqbTrack* clip, const MqbResource* resource,
+                      const MqbTransformSample& sample) override;
+    void OnClipLeave(const MqbTrack* clip, const MqbResource* resource) override;
+
+    // The light's frame: MatrixFromEulerAngles (-Z, Y + π/2, X) with each row scaled by the
+    // sample's scale and normalised, and as translation the sample's position moved by the row's
+    // offset (its first three floats) along those rows.
+    static Matrix44 Placement(const MqbTransformSample& sample, const zk_uint8* row);
+    // Sets a light up from its table row (41 bytes for a point light, 53 for a spot light).
+    static void SetUpPoint(SfxPointLight& light, const zk_uint8* row, const MqbTransformSample& sample);
+    static void SetUpSpot(SfxSpotLight& light, const zk_uint8* row, const MqbTransformSample& sample);
+    // 2 * atan(0.5 * width / distance); a zero distance gives 0 for a zero width, else ±π.
+    static zk_float32 ConeAngle(zk_float32 width, zk_float32 distance);
+
+    SfxPointLight* GetPointLight() const { return m_point; }
+    SfxSpotLight* GetSpotLight() const { return m_spot; }
+
+private:
+    void ReleaseLights();
+    const zk_uint8* m_row = nullptr;
+    SfxPointLight* m_point = nullptr;
+    SfxSpotLight* m_spot = nullptr;
+};
+
+// Fades the parent character in (direction 0) or out over the clip: the assembly's colour and the
+// model's draw colour take the opacity, the model's fade switch is on while the clip runs.
+class DemoTimeLineModelFade : public DemoTimeLineDispositionBase {
+public:
+    DEMO_DISPOSITION_CONSTRUCTOR(DemoTimeLineModelFade)
+    void OnClipUpdate(zk_float32 frame, const MqbTrack* clip, const MqbResource* resource,
+                      const MqbTransformSample& sample) override;
+    void OnClipLeave(const MqbTrack* clip, const MqbResource* resource) override;
+    // The opacity and fade switch on the character; null does nothing.
+    static void Fade(CharacterCtrlBase* character, zk_float32 value, bool fadeSwitch);
+
+private:
+    CharacterCtrlBase* ParentCharacter(const MqbTrack* clip) const;
+};
+
+// Motion blur on the parent map object's model for the clip.
+class DemoTimeLineMotionBlur : public DemoTimeLineDispositionBase {
+public:
+    DEMO_DISPOSITION_CONSTRUCTOR(DemoTimeLineMotionBlur)
+    void OnClipEnter(const MqbTrack* clip, const MqbResource* resource, const MqbTransformSample& sample) override;
+    void OnClipUpdate(zk_float32 frame, const MqbTrack* clip, const MqbResource* resource,
+                      const MqbTransformSample& sample) override;
+    void OnClipLeave(const MqbTrack* clip, const MqbResource* resource) override;
+    bool IsOn() const { return m_on != 0; }
+
+private:
+    void SwitchOn(const MqbTrack* clip);
+    AppFlverModelCtrl* ParentModel(const MqbTrack* clip) const;
+    zk_uint8 m_on = 0;
 };
 
 class DemoTimeLineFade : public DemoTimeLineDispositionBase {
@@ -138,7 +203,7 @@ class DemoTimeLineSfxSlot : public DemoTimeLineDispositionBase {
 public:
     DEMO_DISPOSITION_CONSTRUCTOR(DemoTimeLineSfxSlot)
     void OnClipEnter(const MqbTrack* clip, const MqbResource* resource, const MqbTransformSample& sample) override;
-    // Starts the slot by the parent's kind (character or scene-only object).
+    // Starts the slot by the parent's kind (character, map object or scene-only object).
     static void StartSlot(DemoTimeLineContext* context, const MqbTrack* clip, zk_int32 effectId, zk_uint16 dummyPolyId,
                           zk_int32 mark, const MqbTransformSample& sample);
 };
@@ -171,15 +236,23 @@ private:
     zk_uint8 m_active = 0;
 };
 
-// A sound per clip: kind 0 and 1 sounds of categories 3 and 4, kind 2 the scene's stream sound.
+// A sound per clip: kind 0 and 1 sounds of categories 3 and 4 (on the parent's attachment points,
+// at the parent or at the clip's place; unpositioned without a parent), stopped at the clip's end;
+// kind 2 the scene's stream sound.
 class DemoTimeLineSound : public DemoTimeLineDispositionBase {
 public:
-    DEMO_DISPOSITION_CONSTRUCTOR(DemoTimeLineSound)
+    DemoTimeLineSound(DemoTimeLineContext* context, ZKKR::ZKAllocator* allocator, zk_int32 resourceType,
+                      zk_int32 resourceIndex)
+        : DemoTimeLineDispositionBase(context, allocator, resourceType, resourceIndex), m_slot(allocator, context) {}
     void OnClipEnter(const MqbTrack* clip, const MqbResource* resource, const MqbTransformSample& sample) override;
+    void OnClipUpdate(zk_float32 frame, const MqbTrack* clip, const MqbResource* resource,
+                      const MqbTransformSample& sample) override;
     void OnClipLeave(const MqbTrack* clip, const MqbResource* resource) override;
     bool IsActive() const { return m_active != 0; }
+    const DemoSoundSlot& GetSlot() const { return m_slot; }
 
 private:
+    DemoSoundSlot m_slot;
     zk_uint8 m_active = 0;
 };
 

@@ -120,11 +120,19 @@ bool DemoTimeLineList::Build(const MqbCutEvaluator& evaluator, DemoTimeLineConte
     return true;
 }
 
+bool DemoTimeLineList::IsParentKind(zk_int32 resourceType) { return resourceType == 1 || resourceType == 265; }
+
 void DemoTimeLineList::EndAll(const MqbCutEvaluator& evaluator) {
     if (m_tracks != nullptr) {
+        // Tracks that can be a clip's parent (skeletons and dummies) end after every other track and
+        // every track is ended before any is destroyed: a clip left here still finds its parent's
+        // character or object, whichever group index the parent has.
+        for (zk_int32 pass = 0; pass < 2; ++pass)
+            for (zk_int32 i = m_count - 1; i >= 0; --i)
+                if (m_tracks[i] != nullptr && IsParentKind(m_tracks[i]->GetResourceType()) == (pass == 1))
+                    m_tracks[i]->End(evaluator);
         for (zk_int32 i = m_count - 1; i >= 0; --i) {
             if (m_tracks[i] == nullptr) continue;
-            m_tracks[i]->End(evaluator);
             ZKKR::DeleteObject(m_tracks[i], m_allocator);
             m_tracks[i] = nullptr;
         }
@@ -180,9 +188,12 @@ DemoTimeLineBase* DemoTimeLineList::Create(zk_int32 type, DemoTimeLineContext* c
         case 20: return new (allocator) DemoTimeLineBlackOut(context, allocator, type, resourceIndex);
         case 19: return new (allocator) DemoTimeLineEntireBodySfx(context, allocator, type, resourceIndex);
         case 12: return new (allocator) DemoTimeLineFade(context, allocator, type, resourceIndex);
+        case 13: return new (allocator) DemoTimeLineLight(context, allocator, type, resourceIndex);
         case 8: return new (allocator) DemoTimeLineFilter(context, allocator, type, resourceIndex);
         case 14: return new (allocator) DemoTimeLineMetamorMineralization(context, allocator, type, resourceIndex);
         case 16: return new (allocator) DemoTimeLineFocus(context, allocator, type, resourceIndex);
+        case 17: return new (allocator) DemoTimeLineMotionBlur(context, allocator, type, resourceIndex);
+        case 18: return new (allocator) DemoTimeLineModelFade(context, allocator, type, resourceIndex);
         case 6: return new (allocator) DemoTimeLineSfxSlotOneShot(context, allocator, type, resourceIndex);
         case 9: return new (allocator) DemoTimeLineSfxSlot(context, allocator, type, resourceIndex);
         case 7: return new (allocator) DemoTimeLineSound(context, allocator, type, resourceIndex);

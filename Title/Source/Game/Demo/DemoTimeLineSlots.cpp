@@ -3,16 +3,95 @@
 #include <new>
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
+#include "ClassLibrary/Core/Kernel/ZKTemporaryHeap.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Sfx/FXCGSfxCtrl.h"
 #include "Title/Source/Game/Sfx/SfxStandIn.h"
+#include "Title/Source/Game/Services/AppSoundCues.h"
+#include "Title/Source/Game/Sound/SoundStandIn.h"
+#include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Graphics/Model/ModelDummyPolyAllCollector.h"
+
+namespace DemoTimeLineSlotsDetail {
+
+// The point's world matrix: rows x, y, forward and its position.
+Matrix44 PointMatrix(const DummyPolyMatrixQuery& point) {
+    zk_float32 rows[4][4];
+    point.GetMatrix(rows);
+    Matrix44 m;
+    for (zk_int32 i = 0; i < 4; ++i) m.row[i] = Vector4{rows[i][0], rows[i][1], rows[i][2], rows[i][3]};
+    return m;
+}
+
+}  // namespace DemoTimeLineSlotsDetail
 
 void DemoTimeLineSlotBase::Reset() {
     Stop(m_count);
     m_dummyPolyId = -1;
     m_count = 0;
     m_character = ChrHandle();
+    m_model.Assign(nullptr);
+}
+
+void DemoTimeLineSlotBase::SetModel(GameEntity* model) { m_model.Assign(model); }
+
+GameEntity* DemoTimeLineSlotBase::GetModel() const { return static_cast<GameEntity*>(m_model.Get()); }
+
+zk_int32 DemoTimeLineSlotBase::CollectAttachments(ModelDummyPolyAllCollector& out) const {
+    if (m_dummyPolyId < 0) return 0;
+    if (CharacterCtrlBase* character = m_character.GetCharacter())
+        character->CollectDummyPolys(m_dummyPolyId, &out);
+    else if (GameEntity* model = GetModel())
+        model->CollectDummyPolys(m_dummyPolyId, &out);
+    return static_cast<zk_int32>(out.GetCount());
+}
+
+zk_int32 DemoTimeLineSlotBase::CountAttachments() const {
+    ModelDummyPolyAllCollector points(ZKKR::GetTemporaryAllocator());
+    const zk_int32 n = CollectAttachments(points);
+    return n == m_count ? n : 0;
+}
+
+bool DemoTimeLineSlotBase::StartOnPoints(const ModelDummyPolyAllCollector& points, const Matrix44& transform,
+                                         zk_int32 argument) {
+    const zk_int32 n = static_cast<zk_int32>(points.GetCount());
+    Vector4* positions =
+        n > 0 && m_allocator != nullptr
+            ? static_cast<Vector4*>(m_allocator->AllocateAligned(sizeof(Vector4) * static_cast<zk_size_t>(n),
+                                                                 alignof(Vector4)))
+            : nullptr;
+    if (positions == nullptr) {
+        Reset();
+        return false;
+    }
+    for (zk_int32 i = 0; i < n; ++i) {
+        const Vector4 p = points[static_cast<zk_size_t>(i)].GetPosition();
+        positions[i] = Vector4{p.x, p.y, p.z, 1.0f};
+    }
+    m_count = n;
+    const bool started = StartPositions(positions, transform, argument);
+    m_allocator->Free(positions);
+    return started;
+}
+
+bool DemoTimeLineSlotBase::StartOnModel(GameEntity* model, zk_int32 dummyPolyId, const Matrix44& transform,
+                                        zk_int32 argument) {
+    m_model.Assign(model);
+    m_dummyPolyId = dummyPolyId;
+    if (dummyPolyId < 0) {
+        m_count = 1;
+        Vector4 position{0.0f, 0.0f, 0.0f, 1.0f};
+        if (model != nullptr) {
+            Matrix44 world;
+            GetEntityWorldMatrix(&world, model);
+            position = Vector4{world.row[3].x, world.row[3].y, world.row[3].z, 1.0f};
+        }
+        return StartPositions(&position, transform, argument);
+    }
+    ModelDummyPolyAllCollector points(ZKKR::GetTemporaryAllocator());
+    CollectAttachments(points);
+    return StartOnPoints(points, transform, argument);
 }
 
 bool DemoTimeLineSlotBase::StartPositions(const Vector4* positions, const Matrix44& transform, zk_int32 argument) {
@@ -37,8 +116,9 @@ bool DemoTimeLineSlotBase::StartOnCharacter(ChrHandle character, zk_int32 dummyP
     m_character = character;
     m_dummyPolyId = dummyPolyId;
     if (dummyPolyId >= 0) {
-        Reset();
-        return false;
+        ModelDummyPolyAllCollector points(ZKKR::GetTemporaryAllocator());
+        if (character.GetCharacter() != nullptr) CollectAttachments(points);
+        return StartOnPoints(points, transform, argument);
     }
     m_count = 1;
     Vector4 position{0.0f, 0.0f, 0.0f, 1.0f};
@@ -79,7 +159,16 @@ void DemoSfxSlot::SetTransform(const Matrix44& matrix) {
 }
 
 void DemoSfxSlot::FollowAttachment() {
-    // Attached slots never start while the attachment points are not collected.
+    if (m_dummyPolyId < 0 || m_handles == nullptr) return;
+    ModelDummyPolyAllCollector points(ZKKR::GetTemporaryAllocator());
+    // Points that came or went leave the effects where they are.
+    if (CollectAttachments(points) != m_count) return;
+    for (zk_int32 i = 0; i < m_count; ++i) {
+        Matrix44 at = DemoTimeLineSlotsDetail::PointMatrix(points[static_cast<zk_size_t>(i)]);
+        PosQuat placement;
+        placement.FromMatrix(&placement, &at);
+        m_handles[i].SetPosQuat(placement);
+    }
 }
 
 void DemoSfxSlot::Stop(zk_int32 count) {
@@ -118,4 +207,60 @@ void DemoSfxSlot::ReleaseEffects() {
         m_handles[i].SetParentMatrix(nullptr);
         m_handles[i].DeleteRoot();
     }
+}
+
+// ---- Sounds
+
+bool DemoSoundSlot::Start(const Vector4* positions, zk_int32 argument) {
+    Sound::SoundManager* sound = Sound::GetSoundManager();
+    if (m_count <= 0 || m_allocator == nullptr) return false;
+    m_sounds = static_cast<zk_uint32*>(
+        m_allocator->AllocateAligned(sizeof(zk_uint32) * static_cast<zk_size_t>(m_count), alignof(zk_uint32)));
+    if (m_sounds == nullptr || sound == nullptr) {
+        Stop(m_count);
+        return false;
+    }
+    for (zk_int32 i = 0; i < m_count; ++i) {
+        if (argument != 0) {
+            char name[16];
+            m_sounds[i] = MakeSoundId(m_category, m_number, name, sizeof name) ? sound->PlaySoundNamed(name) : 0;
+        } else {
+            Sound::SoundIdRecord id;
+            id.category = m_category;
+            id.id = m_number;
+            m_sounds[i] = sound->PlaySoundAt(id, {positions[i].x, positions[i].y, positions[i].z, 1.0f}, 0);
+        }
+    }
+    return true;
+}
+
+void DemoSoundSlot::SetTransform(const Matrix44& matrix) {
+    Sound::SoundManager* sound = Sound::GetSoundManager();
+    if (m_dummyPolyId >= 0 || m_sounds == nullptr || m_count <= 0 || sound == nullptr) return;
+    sound->SetSoundPosition(m_sounds[0], {matrix.row[3].x, matrix.row[3].y, matrix.row[3].z, 1.0f});
+}
+
+void DemoSoundSlot::FollowAttachment() {
+    Sound::SoundManager* sound = Sound::GetSoundManager();
+    if (m_dummyPolyId < 0 || m_sounds == nullptr || sound == nullptr) return;
+    ModelDummyPolyAllCollector points(ZKKR::GetTemporaryAllocator());
+    if (CollectAttachments(points) != m_count) return;
+    for (zk_int32 i = 0; i < m_count; ++i) {
+        const Vector4 p = points[static_cast<zk_size_t>(i)].GetPosition();
+        sound->SetSoundPosition(m_sounds[i], {p.x, p.y, p.z, 1.0f});
+    }
+}
+
+void DemoSoundSlot::Stop(zk_int32 count) {
+    (void)count;
+    if (m_sounds == nullptr) return;
+    // Every sound the slot owns stops with it, whatever count the caller names.
+    if (Sound::SoundManager* sound = Sound::GetSoundManager())
+        for (zk_int32 i = 0; i < m_count; ++i) sound->StopSound(m_sounds[i]);
+    m_allocator->Free(m_sounds);
+    m_sounds = nullptr;
+}
+
+zk_uint32 DemoSoundSlot::GetSound(zk_int32 i) const {
+    return m_sounds != nullptr && i >= 0 && i < m_count ? m_sounds[i] : 0;
 }

@@ -2,17 +2,24 @@
 
 #include <cmath>
 
+#include "ClassLibrary/Core/Kernel/ZKTemporaryHeap.h"
 #include "Title/Source/Game/Camera/CameraManager.h"
 #include "Title/Source/Game/Camera/CameraMessage.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Demo/DemoEntityUtil.h"
+#include "Title/Source/Game/Demo/DemoManager.h"
 #include "Title/Source/Game/Demo/DemoTimeLineController.h"
 #include "Title/Source/Game/Demo/DemoTimeLinePlayer.h"
 #include "Title/Source/Game/Demo/MqbCutEvaluator.h"
+#include "Title/Source/Game/Demo/MqbReader.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Graphics/AppModel/AppFlverModelCtrl.h"
 #include "Title/Source/Game/Physics/PXClothWorld.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Graphics/Draw/GraphicsServices.h"
+#include "Title/Source/Graphics/Model/ModelDummyPolyAllCollector.h"
 
 namespace DemoTimeLineTracksDetail {
 
@@ -51,6 +58,41 @@ bool SameText(const zk_wchar* a, const zk_wchar* b) {
     return a[i] == b[i];
 }
 
+// The group track's name reduced to its file title, less a "cut" prefix of eight characters.
+const zk_wchar* FileTitle(const zk_wchar* groupName, zk_int32& length) {
+    const zk_int32 all = Length(groupName);
+    zk_int32 start = 0;
+    zk_int32 end = all;
+    for (zk_int32 i = 0; i < all; ++i)
+        if (groupName[i] == u'\\' || groupName[i] == u'/') start = i + 1;
+    for (zk_int32 i = all - 1; i >= start; --i)
+        if (groupName[i] == u'.') {
+            end = i;
+            break;
+        }
+    const zk_wchar* title = groupName + start;
+    length = end - start;
+    if (length > 8 && title[0] == u'c' && title[1] == u'u' && title[2] == u't') {
+        title += 8;
+        length -= 8;
+    }
+    return title;
+}
+
+// The clip's animation: the cut's name, "_" and the group track's reduced title, cut to fit.
+template <zk_size_t N>
+void AnimationName(const MqbReader& reader, const MqbCut& cut, const zk_wchar* groupName, zk_wchar (&out)[N]) {
+    zk_wchar cutName[33];
+    reader.ReadName(cut.Name(), cutName);
+    zk_size_t n = 0;
+    for (zk_int32 i = 0; cutName[i] != 0 && n + 1 < N; ++i) out[n++] = cutName[i];
+    if (n + 1 < N) out[n++] = u'_';
+    zk_int32 length = 0;
+    const zk_wchar* title = FileTitle(groupName, length);
+    for (zk_int32 i = 0; i < length && n + 1 < N; ++i) out[n++] = title[i];
+    out[n] = 0;
+}
+
 }  // namespace DemoTimeLineTracksDetail
 
 // ---- Camera
@@ -84,16 +126,27 @@ bool DemoTimeLineCamera::MeasureFocus(const DemoTimeLineContext& context, zk_int
     const DemoTimeLineList* list = context.list;
     if (list == nullptr || index < 0) return false;
     const zk_int32 kind = list->GetModelKind(index);
-    // Characters are measured at their focus dummy polygon, which the character models do not
-    // answer yet; scene-only objects only when named.
-    if (kind != 4 && !(kind == 3 && !search)) return false;
-    const Matrix44 target = list->GetMatrix(index);
+    // Characters are measured at their first focus point (dummy polygon 255); scene-only objects
+    // only when named.
+    Vector4 target;
+    if (kind == 1) {
+        CharacterCtrlBase* character = list->GetCharacter(index);
+        if (character == nullptr) return false;
+        ModelDummyPolyAllCollector points(ZKKR::GetTemporaryAllocator());
+        character->CollectDummyPolys(kFocusDummyPoly, &points);
+        if (points.IsEmpty()) return false;
+        target = points[0].GetPosition();
+    } else if (kind == 4 || (kind == 3 && !search)) {
+        target = list->GetMatrix(index).row[3];
+    } else {
+        return false;
+    }
     Vector4 axis = camera.row[2];
     const zk_float32 length = std::sqrt(axis.x * axis.x + axis.y * axis.y + axis.z * axis.z);
     if (!(length > 0.0f)) return false;
-    const zk_float32 dx = target.row[3].x - camera.row[3].x;
-    const zk_float32 dy = target.row[3].y - camera.row[3].y;
-    const zk_float32 dz = target.row[3].z - camera.row[3].z;
+    const zk_float32 dx = target.x - camera.row[3].x;
+    const zk_float32 dy = target.y - camera.row[3].y;
+    const zk_float32 dz = target.z - camera.row[3].z;
     out = std::fabs((axis.x * dx + axis.y * dy + axis.z * dz) / length);
     return true;
 }
@@ -204,9 +257,68 @@ bool DemoTimeLineSkeleton::Begin(const MqbCutEvaluator& evaluator, zk_int32 grou
     return true;
 }
 
+GameEntity* DemoTimeLineSkeleton::GetMapObject() const { return static_cast<GameEntity*>(m_mapObject.Get()); }
+
+void DemoTimeLineSkeleton::RestoreMapObject() {
+    if (MapEntity* entity = MapEntity::CastFrom(GetMapObject())) {
+        if (MapDemoComponent* demo = FindMapDemoComponent(entity)) demo->StopDemoAnimation();
+        entity->SetMatrix(m_savedMatrix);
+        if (AppFlverModelCtrl* model = entity->GetModel()) model->motionBlur = m_savedMotionBlur;
+    }
+    m_savedMatrix = Matrix44::Identity();
+    m_savedMotionBlur = 0;
+    m_mapObject.Assign(nullptr);
+}
+
+bool DemoTimeLineSkeleton::TakeMapObject(const zk_wchar* name, const zk_wchar* animation, const Matrix44& matrix,
+                                         zk_float32 frame) {
+    GameManager* game = GetGameManager();
+    MapManager* map = game != nullptr ? game->GetMapManager() : nullptr;
+    MapManager::NamedObject* object =
+        map != nullptr ? map->FindObjectByName(DemoManager::SceneBlockId(m_context->sceneNumber), name) : nullptr;
+    MapEntity* entity = object != nullptr ? object->entity : nullptr;
+    AppFlverModelCtrl* model = entity != nullptr ? entity->GetModel() : nullptr;
+    MapDemoComponent* demo = FindMapDemoComponent(entity);
+    if (model == nullptr || demo == nullptr) return false;
+    // An object whose animation is missing stays where the map put it.
+    if (!demo->StartDemoAnimation(animation, frame / 30.0f)) return false;
+    m_savedMatrix = entity->GetMatrix();
+    entity->SetMatrix(ToWorld(m_context->mapId, matrix));
+    m_savedMotionBlur = model->motionBlur;
+    model->motionBlur = 0;
+    if (MapSfxSlotComponent* effects = FindMapSfxSlotComponent(entity)) effects->SwitchOn();
+    m_mapObject.Assign(entity);
+    return true;
+}
+
+void DemoTimeLineSkeleton::MoveNamedSlots(const MqbCutEvaluator& evaluator, const MqbTrack* clip, zk_float32 local) {
+    DemoTimeLineController* controller = m_context->controller;
+    if (controller == nullptr || m_modelName[0] == 0 || !controller->HasSlot(m_modelName)) return;
+    MqbTransformSample sample;
+    if (!evaluator.SampleResourceEuler(clip, local, &sample)) return;
+    Matrix44 transform;
+    MatrixFromEulerAngles({sample.rotation.x, sample.rotation.y, sample.rotation.z, 0.0f}, &transform);
+    transform.row[3] = {sample.position.x, sample.position.y, sample.position.z, 1.0f};
+    if (m_modelKind == 1) {
+        transform.row[3] = ToWorldPosition(m_context->mapId, transform.row[3]);
+        transform.row[3].w = 1.0f;
+        controller->MoveSlotsOnCharacter(m_modelName, m_character, transform);
+    } else if (m_modelKind == 2) {
+        controller->MoveSlotsOnModel(GetMapObject(), m_modelName, transform);
+    } else if (m_modelKind == 3) {
+        const MqbReader* reader = m_context->reader;
+        Matrix44 parent = Matrix44::Identity();
+        if (reader != nullptr) evaluator.ParentTransform(&parent, local, reader->GetTrackResource(clip));
+        parent.row[3] = {parent.row[3].x + sample.position.x, parent.row[3].y + sample.position.y,
+                         parent.row[3].z + sample.position.z, 1.0f};
+        controller->MoveSlots(m_modelName, parent);
+    }
+}
+
 void DemoTimeLineSkeleton::Reset() {
     if (CharacterCtrlBase* character = m_character.GetCharacter()) character->RequestDelete();
     m_character = ChrHandle();
+    RestoreMapObject();
     m_modelNumber = 0;
     m_groupIndex = -1;
     m_modelName[0] = 0;
@@ -265,6 +377,15 @@ void DemoTimeLineSkeleton::Update(const MqbCutEvaluator& evaluator, zk_float32 f
         MqbMatrixSample placed;
         if (evaluator.SampleResourceMatrix(clip, local, &placed)) m_objectMatrix = placed.matrix;
     } else if (m_modelKind == 2 && Length(name) > 8) {
-        m_modelNumber = LeadingNumber(name, 1) * 10000 + LeadingNumber(name, 4);
+        const zk_int32 number = LeadingNumber(name, 1) * 10000 + LeadingNumber(name, 4);
+        MqbMatrixSample placed;
+        if (number != m_modelNumber && evaluator.SampleResourceMatrix(clip, local, &placed)) {
+            RestoreMapObject();
+            zk_wchar animation[80];
+            AnimationName(*reader, *cut, groupName, animation);
+            TakeMapObject(name, animation, placed.matrix, frame);
+            m_modelNumber = number;
+        }
     }
+    MoveNamedSlots(evaluator, clip, local);
 }

@@ -4,12 +4,15 @@
 
 #include "Title/Source/Game/Demo/DemoTimeLineBase.h"
 #include "Title/Source/Game/Character/Core/ChrHandle.h"
+#include "Title/Source/Game/Demo/DemoEntityUtil.h"
 
 class DemoTimeLineCamera : public DemoTimeLineBase {
 public:
     static constexpr zk_int32 kRequestKind = 4;
     static constexpr zk_int32 kFrameMessage = 6;
     static constexpr zk_float32 kDefaultFocus = 10.0f;
+    // The dummy polygon a character is focused at.
+    static constexpr zk_int32 kFocusDummyPoly = 255;
 
     DemoTimeLineCamera(DemoTimeLineContext* context, ZKKR::ZKAllocator* allocator, zk_int32 resourceType,
                        zk_int32 resourceIndex)
@@ -53,6 +56,7 @@ public:
     zk_int32 GetModelNumber() const override { return m_modelNumber; }
     const zk_wchar* GetModelName() const override { return m_modelName[0] != 0 ? m_modelName : nullptr; }
     Matrix44 GetMatrix() const override { return m_objectMatrix; }
+    GameEntity* GetMapObject() const override;
 
     // The model kind of a clip's resource name and its group track's name: 1 "c...", 2 "o...",
     // 3 when the group name's file title (after a "cut" prefix of eight characters) starts with "d".
@@ -62,13 +66,23 @@ public:
 
 private:
     void Reset();
+    // The held map object gets its matrix, animation and motion-blur switch back and is let go.
+    void RestoreMapObject();
+    // Takes the map object of the name to the matrix with the animation started; false when the
+    // entity, its model, its cut-scene component or the animation is missing (nothing changes).
+    bool TakeMapObject(const zk_wchar* name, const zk_wchar* animation, const Matrix44& matrix, zk_float32 frame);
+    // Moves the controller's effect slots named after the model onto it.
+    void MoveNamedSlots(const MqbCutEvaluator& evaluator, const MqbTrack* clip, zk_float32 local);
 
     ZKKR::ZKAllocator* m_allocator;
     zk_int32 m_groupIndex = -1;
     zk_int32 m_modelNumber = 0;
     zk_wchar m_modelName[33] = {};
     ChrHandle m_character;
+    TargetCtrlRef m_mapObject;
+    Matrix44 m_savedMatrix = Matrix44::Identity();
     Matrix44 m_objectMatrix = Matrix44::Identity();
     zk_int32 m_modelKind = 0;
     const zk_uint8* m_clipParams = nullptr;
+    zk_uint8 m_savedMotionBlur = 0;
 };

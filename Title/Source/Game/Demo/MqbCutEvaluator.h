@@ -62,13 +62,16 @@ public:
     static const Matrix44& GetAxisMatrix();
     static void ComputeAxisMatrix();
 
+    // The parent transform the reader's callback gives the resource at the frame; false without
+    // a callback or an answer.
+    bool ParentTransform(Matrix44* out, float localFrame, const MqbResource* resource) const;
+
 private:
     const MqbResource* ResourceOf(const MqbTrack* track) const;
     bool ComposeEulerWithParents(MqbTransformSample* out, const MqbTransformSample& in, const MqbTrack* track,
                                  float frame) const;
     bool ComposeMatrixWithParents(MqbTransformSample* out, Matrix44* outMatrix, const MqbTransformSample& in,
                                   const Matrix44& inMatrix, const MqbTrack* track, float frame) const;
-    bool ParentTransform(Matrix44* out, float localFrame, const MqbResource* resource) const;
 
     const MqbReader* m_reader = nullptr;
     const MqbCut* m_cut = nullptr;

@@ -29,6 +29,7 @@
 
 #pragma once
 
+#include <string>
 #include <vector>
 #include <utility>
 
@@ -43,6 +44,8 @@
 
 
 #include "Title/Source/Game/World/GameEntityHandle.h"
+
+class AppFlverModelCtrl;
 
 class ModelCtrl;
 class TargetCtrl;
@@ -155,6 +158,9 @@ public:
     void NotifyPart() {
         if (m_partObject != nullptr) m_partObject->Notify();
     }
+    // The object's model (not owned), or null.
+    AppFlverModelCtrl* GetModel() const { return m_model; }
+    void SetModel(AppFlverModelCtrl* model) { m_model = model; }
     void SetPartObject(MapPartObject* part) { m_partObject = part; }
     MapPartObject* GetPartObject() const { return m_partObject; }
 
@@ -232,6 +238,7 @@ private:
     MapObjStateActComponent* m_stateAct = nullptr;
     MapObjReactionComponent* m_reaction = nullptr;
     MapPartObject* m_partObject = nullptr;
+    AppFlverModelCtrl* m_model = nullptr;
     zk_int32 m_mapId = -1;
     ChangeCallback m_changeCallback = nullptr;
     void* m_changeData = nullptr;
@@ -369,10 +376,28 @@ public:
 class MapSfxSlotComponent : public MapEntityComponent {
 public:
     ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
+    // Switches the object's map effects on (a cut-scene taking the object does).
+    void SwitchOn() { switchedOn = true; }
+    bool switchedOn = false;
 };
 class MapDemoComponent : public MapEntityComponent {
 public:
     ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
+    // Plays the cut-scene animation of the name from the time (seconds); false (nothing plays)
+    // when the object has none of that name (the field below). Stopping ends it.
+    bool StartDemoAnimation(const zk_wchar* name, zk_float32 seconds) {
+        if (!hasAnimation) return false;
+        animationName = name != nullptr ? name : u"";
+        animationTime = seconds;
+        playing = true;
+        return true;
+    }
+    void StopDemoAnimation() { playing = false; }
+
+    bool hasAnimation = true;
+    std::u16string animationName;
+    zk_float32 animationTime = 0.0f;
+    bool playing = false;
 };
 
 // Names the map components' runtime classes and links their bases; called by the world

@@ -316,6 +316,17 @@ SfxPointLight* RaveloSfxSystem::CreatePointLight() {
     return &m_pointLights.back();
 }
 
+SfxSpotLight* RaveloSfxSystem::CreateSpotLight() {
+    m_spotLights.emplace_back();
+    return &m_spotLights.back();
+}
+
+void RaveloSfxSystem::ReleaseLight(SfxSpotLight* light) {
+    if (light == nullptr) return;
+    light->released = true;
+    if (light->references > 0) --light->references;
+}
+
 void RaveloSfxSystem::ReleaseLight(SfxPointLight* light) {
     if (light == nullptr) return;
     light->released = true;

@@ -76,6 +76,32 @@ struct SfxPointLight {
     bool on = false;
     Vector4 position{0.0f, 0.0f, 0.0f, 1.0f};
     zk_int32 pushes = 0;
+    // What a cut-scene light sets besides: its radius, shadow switch and the two light values.
+    zk_float32 radius = 0.0f;
+    bool shadow = false;
+    zk_float32 valueA = 0.0f;
+    zk_float32 valueB = 0.0f;
+};
+
+// A spot light the effect system made, as the light runtime will hold it: its matrix (rotation
+// rows and position), colours with their intensities, spot shape (value, distance, the two cone
+// angles in radians), shadow switch, the two light values and times in seconds, counted
+// references, and whether it was handed back.
+struct SfxSpotLight {
+    zk_int32 references = 0;
+    bool released = false;
+    Matrix44 matrix = Matrix44::Identity();
+    zk_float32 colour[3] = {0.0f, 0.0f, 0.0f};
+    zk_float32 secondColour[3] = {0.0f, 0.0f, 0.0f};
+    zk_float32 intensity = 0.0f;
+    zk_float32 secondIntensity = 0.0f;
+    zk_float32 spotValue = 0.0f;
+    zk_float32 distance = 0.0f;
+    zk_float32 coneAngles[2] = {0.0f, 0.0f};
+    bool shadow = false;
+    zk_float32 valueA = 0.0f;
+    zk_float32 times[2] = {0.0f, 0.0f};
+    zk_float32 valueB = 0.0f;
 };
 
 struct SfxSystemStartRecord {
@@ -159,6 +185,9 @@ public:
     SfxPointLight* CreatePointLight();
     void ReleaseLight(SfxPointLight* light);
     std::deque<SfxPointLight>& GetPointLights() { return m_pointLights; }
+    SfxSpotLight* CreateSpotLight();
+    void ReleaseLight(SfxSpotLight* light);
+    std::deque<SfxSpotLight>& GetSpotLights() { return m_spotLights; }
     bool hasSceneLightFactor = false;
     zk_float32 sceneLightFactor = 1.0f;
     zk_uint8 GetSwitchByte() const { return m_switchByte; }
@@ -188,6 +217,7 @@ private:
     zk_uint8 m_switchByte = 1;
     zk_uint32 m_madeCount = 0;
     std::deque<SfxPointLight> m_pointLights;
+    std::deque<SfxSpotLight> m_spotLights;
 };
 
 // What a test's record hears of the effect system while set: each effect made.

@@ -47,19 +47,19 @@ namespace Sound {
 
 zk_uint32 SoundManager::PlaySoundAt(const SoundIdRecord& sound, const Vector4& position, zk_int32 owner) {
     (void)owner;
-    SoundManagerStandInDetail::Record(Played{sound, std::string(), position});
+    SoundManagerStandInDetail::Record(Played{sound, std::string(), position, true, m_nextHandle});
     return m_nextHandle++;
 }
 
 zk_uint32 SoundManager::PlaySoundByName(const char* name, const Vector4& position) {
     SoundManagerStandInDetail::Record(
-        Played{SoundIdRecord(), name ? std::string(name) : std::string(), position});
+        Played{SoundIdRecord(), name ? std::string(name) : std::string(), position, true, m_nextHandle});
     return m_nextHandle++;
 }
 
 zk_uint32 SoundManager::PlaySoundNamed(const char* name) {
     SoundManagerStandInDetail::Record(
-        Played{SoundIdRecord(), name ? std::string(name) : std::string(), {0.0f, 0.0f, 0.0f, 0.0f}, false});
+        Played{SoundIdRecord(), name ? std::string(name) : std::string(), {0.0f, 0.0f, 0.0f, 0.0f}, false, m_nextHandle});
     return m_nextHandle++;
 }
 
@@ -67,6 +67,16 @@ void SoundManager::PlaySound(zk_int32 soundId, const Vector4& position) {
     SoundIdRecord sound;
     sound.id = soundId;
     SoundManagerStandInDetail::Record(Played{sound, std::string(), position});
+}
+
+void SoundManager::StopSound(zk_uint32 handle) {
+    SoundManagerStandInAnswers* answers = SoundManagerStandInDetail::Answers();
+    if (handle != 0 && answers != nullptr) answers->RecordStopped(handle);
+}
+
+void SoundManager::SetSoundPosition(zk_uint32 handle, const Vector4& position) {
+    SoundManagerStandInAnswers* answers = SoundManagerStandInDetail::Answers();
+    if (handle != 0 && answers != nullptr) answers->RecordMoved(handle, position);
 }
 
 SoundManager* GetSoundManager() {

@@ -35,6 +35,10 @@ struct SoundManagerGameHooks {
     static const Matrix44& GetListenerMatrix();
 };
 
+namespace ZKKR {
+class ZKAllocator;
+}
+
 namespace Sound {
 
 // The game's sound manager as the hit reactions use it. It tells a test's answers every sound it
@@ -48,6 +52,8 @@ public:
         Vector4 position;
         // False for a sound played without a position (a 2D cue).
         bool positioned = true;
+        // What the manager answered for it (0 for a sound played without a handle).
+        zk_uint32 handle = 0;
     };
     // Plays the sound at the position with no owner; answers a handle (never 0).
     zk_uint32 PlaySoundAt(const SoundIdRecord& sound, const Vector4& position, zk_int32 owner);
@@ -56,12 +62,23 @@ public:
     zk_uint32 PlaySoundNamed(const char* name);
     // Plays the sound id at the position (recorded with category 0).
     void PlaySound(zk_int32 soundId, const Vector4& position);
+    // The sound of a handle stops, or moves to the position; nothing for 0.
+    void StopSound(zk_uint32 handle);
+    void SetSoundPosition(zk_uint32 handle, const Vector4& position);
 
     // Whether it reports itself busy (never, unless a test's answers say so).
     bool IsBusy() const;
+    // Cut-scene mode, which a cut-scene holds while it has the world.
+    void SetCutSceneMode(bool on) { m_cutSceneMode = on; }
+    bool IsCutSceneMode() const { return m_cutSceneMode; }
+    // The heap sound banks load on (null: none of its own; a test sets one).
+    ZKKR::ZKAllocator* GetBankAllocator() const { return m_bankAllocator; }
+    void SetBankAllocator(ZKKR::ZKAllocator* allocator) { m_bankAllocator = allocator; }
 
 private:
     zk_uint32 m_nextHandle = 1;
+    bool m_cutSceneMode = false;
+    ZKKR::ZKAllocator* m_bankAllocator = nullptr;
 };
 
 // The game's sound manager, or null (none in the game until the sound system lands; tests set
@@ -75,6 +92,11 @@ public:
     virtual ~SoundManagerStandInAnswers() = default;
     virtual bool IsBusy() const = 0;
     virtual void RecordPlayed(const SoundManager::Played& played) = 0;
+    virtual void RecordStopped(zk_uint32 handle) { (void)handle; }
+    virtual void RecordMoved(zk_uint32 handle, const Vector4& position) {
+        (void)handle;
+        (void)position;
+    }
 };
 // Not owned; null: the defaults (idle, nothing heard).
 void SetSoundManagerStandInAnswers(SoundManagerStandInAnswers* answers);

@@ -193,6 +193,10 @@ public:
     // of a colour set, a parameter value, whether the model is drawn at all, and the owner's flags
     // with the mask they are handed on with.
     Vector4 colour{1.0f, 1.0f, 1.0f, 1.0f};
+    // The fade switch a cut-scene's model fade sets, and the motion-blur switch (the blur draws
+    // from the previous-frame bone matrices AllocateBoneMatrices keeps).
+    zk_uint8 fadeSwitch = 0;
+    zk_uint8 motionBlur = 0;
     zk_uint32 colourSet[4] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
     zk_float32 parameterValue = 0.0f;
     zk_uint8 drawEnabled = 1;

@@ -21,6 +21,7 @@
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Save/SaveDataStandIn.h"
+#include "Title/Source/Game/Sound/SoundStandIn.h"
 #include "Title/Source/Game/World/Bullet/BulletEmitter.h"
 #include "Title/Source/Game/World/Bullet/BulletManager.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
@@ -60,6 +61,7 @@ protected:
         demo.reset();
         resources.reset();
         NetSetSessionManager(nullptr);
+        Sound::SetSoundManager(nullptr);
         DestroyGameManager(GetGlobalHeapAllocator());
         memory.ReleaseHeaps();
         ZKKR::SetClock(nullptr);
@@ -122,6 +124,8 @@ TEST_F(DemoManagerTest, ARequestedSceneRunsThroughEveryStateAndHandsTheWorldBack
     NetSetSessionManager(&session);
     ASSERT_TRUE(demo->Initialize());  // registers with the new session
     MapManager* map = game->GetMapManager();
+    Sound::SoundManager sound;
+    Sound::SetSoundManager(&sound);
 
     demo->RequestDemo(kScene, true, true);
     EXPECT_TRUE(demo->IsPlaying());
@@ -153,6 +157,7 @@ TEST_F(DemoManagerTest, ARequestedSceneRunsThroughEveryStateAndHandsTheWorldBack
     EXPECT_EQ(demo->GetState(), DemoState::WaitScene);
     for (zk_int32 op = 1; op <= 5; ++op) EXPECT_TRUE(demo->IsOperationHeld(op)) << op;
     EXPECT_EQ(game->GetDemoWorldFlag(), 1);
+    EXPECT_TRUE(sound.IsCutSceneMode());
     EXPECT_TRUE(game->GetFeManager()->demoDisplay);
     EXPECT_TRUE(game->GetAiManager()->IsSuspended());
     EXPECT_TRUE(game->GetEnemyGeneratorManager()->GetHoldFlags() & EnemyGeneratorManager::kHoldCutScene);
@@ -196,6 +201,7 @@ TEST_F(DemoManagerTest, ARequestedSceneRunsThroughEveryStateAndHandsTheWorldBack
     EXPECT_FALSE(demo->IsPlaying());
     for (zk_int32 op = 1; op <= 5; ++op) EXPECT_FALSE(demo->IsOperationHeld(op)) << op;
     EXPECT_EQ(game->GetDemoWorldFlag(), 0);
+    EXPECT_FALSE(sound.IsCutSceneMode());
     EXPECT_FALSE(game->GetFeManager()->demoDisplay);
     EXPECT_FALSE(game->GetAiManager()->IsSuspended());
     EXPECT_TRUE(game->GetSaveLoadSystem()->periodicSaveEnabled);

@@ -2,12 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <deque>
+
 #include <limits>
 #include <memory>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Fixtures/DemoSceneFixture.h"
 #include "Fixtures/GameInPlay.h"
+#include "Framework/Source/Resource/MemoryResourceObject.h"
+#include "Framework/Source/Resource/ParamFileResourceObject.h"
+#include "Title/Source/Game/Sfx/SfxStandIn.h"
+#include "Title/Source/Game/Sound/SoundStandIn.h"
 #include "Title/Source/Game/Demo/DemoExtraResource.h"
 #include "Title/Source/Game/Demo/DemoModule.h"
 #include "Title/Source/Game/Demo/DemoResource.h"
@@ -92,6 +99,50 @@ TEST_F(DemoPlayerTest, TheFrameAdvancesAtTheSequenceRateAndStopsAtTheLastCutsEnd
     player->Unload();
     EXPECT_FALSE(player->IsOpen());
     EXPECT_EQ(player->GetCutCount(), 0);
+}
+
+TEST_F(DemoPlayerTest, ALightClipHoldsItsTableRowsLightForTheClipAndTheBanksLoadOnTheBankHeap) {
+    Sound::SoundManager sound;
+    sound.SetBankAllocator(ZKKR::GetDefaultHeap());
+    Sound::SetSoundManager(&sound);
+    extra->SetScene(kScene, 2);
+    extra->Load();
+    Sound::SetSoundManager(nullptr);
+    auto* bank = static_cast<MemoryResourceObject*>(extra->GetFile(DemoExtraResource::kTableCount));
+    ASSERT_NE(bank, nullptr);
+    EXPECT_EQ(bank->GetDataAllocatorOfBlock(), ZKKR::GetDefaultHeap());
+    Bytes row(DemoExtraResource::kPointLightRowSize, 0);
+    const float radius = 6.0f;
+    std::memcpy(row.data() + 20, &radius, sizeof radius);
+    ZKTest::ParamTableDescription table;
+    table.rows.push_back({5, row, "", {}, {}});
+    Bytes tableBytes = ZKTest::WriteParamTable(table).bytes;
+    ZKTest::FeedResource(static_cast<ParamFileResourceObject*>(extra->GetFile(1)), tableBytes);
+    ASSERT_NE(extra->GetPointLightTable(), nullptr);
+
+    ZKTest::MqbFileSpec spec = ZKTest::DemoTwoCutSpec();
+    ZKTest::MqbResourceSpec light;
+    light.name = "light";
+    light.index = 2;
+    light.type = 13;
+    light.params = {ZKTest::DemoPayload({0, 0, 0, 0, 5, 0, 0, 0})};
+    spec.resources.push_back(light);
+    ZKTest::MqbTrackSpec clip = spec.cuts[0].tracks[0];
+    clip.resourceIndex = 2;
+    clip.length = 10;
+    clip.sourceLength = 10;
+    spec.cuts[0].tracks.push_back(clip);
+    spec.cuts[0].groups.push_back({{2}, {}, -1});
+    ASSERT_TRUE(Open(spec));
+    player->Start(0);
+    player->Step(1.0f / 30.0f);
+    std::deque<SfxPointLight>& lights = game->GetSfxSystem()->GetPointLights();
+    ASSERT_EQ(lights.size(), 1u);
+    EXPECT_FLOAT_EQ(lights[0].radius, 6.0f);
+    EXPECT_EQ(lights[0].references, 1);
+    for (int i = 0; i < 12; ++i) player->Step(1.0f / 30.0f);
+    EXPECT_TRUE(lights[0].released);  // given back at the clip's end
+    EXPECT_EQ(lights[0].references, 0);
 }
 
 TEST_F(DemoPlayerTest, ASequenceWithoutCutsIsRefused) {

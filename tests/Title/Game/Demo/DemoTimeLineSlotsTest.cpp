@@ -5,14 +5,74 @@
 #include <cmath>
 
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEffectInstance.h"
+#include <vector>
+
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Fixtures/GameInPlay.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
+#include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Demo/DemoTimeLineController.h"
 #include "Title/Source/Game/Demo/DemoTimeLinePlayer.h"
 #include "Title/Source/Game/Sfx/FXCGSfxCtrl.h"
 #include "Title/Source/Game/Sfx/SfxStandIn.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/Sound/SoundStandIn.h"
+#include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
+#include "Title/Source/Graphics/Model/FlverModelData.h"
+#include "Title/Source/Graphics/Model/ModelMatrixMath.h"
+#include "Title/StandIns/SoundManagerStandInControl.h"
 
 namespace DemoTimeLineSlotsTest {
+
+// A map object whose attachment points of one id sit at offsets from its placement. The test keeps
+// a count of its own, so the slots' counts never free it.
+class PointObject : public MapEntity {
+public:
+    PointObject() { AddReference(); }
+    void CollectDummyPolys(zk_int32 id, ModelDummyPolyCollector* collector) override {
+        for (zk_size_t i = 0; i < offsets.size(); ++i) {
+            if (id != pointId) continue;
+            Matrix44 local = Matrix44::Identity();
+            local.row[3] = {offsets[i], 0.0f, 0.0f, 1.0f};
+            const Matrix44& world = GetMatrix();
+            query.Set(&Entry(), ModelMatrixMath::FromRowMatrix(local.Multiply(&world)), static_cast<zk_uint16>(i));
+            collector->Add(query);
+        }
+    }
+    static const Flver::MdlDmyEntry& Entry() {
+        static const Flver::MdlDmyEntry entry{{0, 0, 0, 1}, {0, 0, 1, 0}, {0, 1, 0, 0}, 1, 0, 0, -1, -1, 0};
+        return entry;
+    }
+    void MoveTo(float x) {
+        Matrix44 m = Matrix44::Identity();
+        m.row[3] = {x, 0.0f, 0.0f, 1.0f};
+        SetMatrix(m);
+    }
+    zk_int32 pointId = 20;
+    std::vector<float> offsets;
+    DummyPolyMatrixQuery query;
+};
+
+// A character whose attachment points of id 20 sit at x offsets from the origin, counted by the test.
+class PointCharacter : public CharacterCtrlBase {
+public:
+    PointCharacter() : CharacterCtrlBase(nullptr, 70, 1) { AddReference(); }
+    void CollectDummyPolys(zk_int32 id, ModelDummyPolyCollector* collector) override {
+        for (zk_size_t i = 0; i < offsets.size() && id == 20; ++i) {
+            Matrix44 local = Matrix44::Identity();
+            local.row[3] = {offsets[i], 0.0f, 0.0f, 1.0f};
+            query.Set(&PointObject::Entry(), ModelMatrixMath::FromRowMatrix(local), static_cast<zk_uint16>(i));
+            collector->Add(query);
+        }
+    }
+    std::vector<float> offsets;
+    DummyPolyMatrixQuery query;
+};
+
+float EffectX(const DemoSfxSlot& slot, zk_int32 i) {
+    const FX4CG::FXCGSfxCtrl* handle = slot.GetHandle(i);
+    return handle != nullptr && handle->GetInstance() != nullptr ? handle->GetInstance()->local.position.x : -1.0f;
+}
 
 class DemoSlotTest : public ::testing::Test {
 protected:
@@ -100,6 +160,116 @@ TEST_F(DemoSlotTest, AnUnattachedSlotFollowsOnlyItsTransformAndAnAttachedOneWith
     EXPECT_FALSE(slot.StartOnCharacter(ChrHandle(), 3, At(0), 0));
     EXPECT_EQ(slot.GetCount(), 0);
     slot.Reset();
+}
+
+TEST_F(DemoSlotTest, AModelWithThreePointsOfTheIdGetsThreeEffectsThatFollowUntilAPointGoes) {
+    PointObject object;
+    object.MoveTo(100.0f);
+    object.offsets = {1.0f, 2.0f, 3.0f};
+    DemoSfxSlot slot(ZKKR::GetDefaultHeap(), &context, true);
+    slot.SetEffectId(9);
+    ASSERT_TRUE(slot.StartOnModel(&object, 20, At(0), 0));
+    EXPECT_EQ(object.GetReferenceCount(), 2);
+    EXPECT_EQ(slot.GetCount(), 3);
+    EXPECT_EQ(slot.CountAttachments(), 3);
+    for (zk_int32 i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(EffectX(slot, i), 101.0f + static_cast<float>(i));
+    slot.SetTransform(At(-50.0f));  // attached: the transform does not place it
+    object.MoveTo(200.0f);
+    slot.FollowAttachment();
+    for (zk_int32 i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(EffectX(slot, i), 201.0f + static_cast<float>(i));
+    object.offsets.pop_back();
+    EXPECT_EQ(slot.CountAttachments(), 0);
+    object.MoveTo(300.0f);
+    slot.FollowAttachment();
+    EXPECT_FLOAT_EQ(EffectX(slot, 0), 201.0f);  // no longer following
+    slot.Reset();
+    EXPECT_EQ(slot.GetCount(), 0);
+    EXPECT_EQ(object.GetReferenceCount(), 1);
+}
+
+TEST_F(DemoSlotTest, AModelStartFailsWithoutPointsAndAnUnattachedOneStartsAtTheModel) {
+    PointObject object;
+    object.MoveTo(40.0f);
+    DemoSfxSlot slot(ZKKR::GetDefaultHeap(), &context, false);
+    slot.SetEffectId(9);
+    EXPECT_FALSE(slot.StartOnModel(&object, 20, At(0), 0));
+    EXPECT_EQ(slot.GetCount(), 0);
+    EXPECT_EQ(object.GetReferenceCount(), 1);  // given back
+    ASSERT_TRUE(slot.StartOnModel(&object, -1, Matrix44::Identity(), 0));
+    EXPECT_EQ(slot.GetCount(), 1);
+    ASSERT_NE(slot.GetHandle(0)->GetInstance(), nullptr);
+    ASSERT_TRUE(slot.StartOnModel(nullptr, -1, At(5.0f), 0));  // the transform places it
+    EXPECT_FLOAT_EQ(EffectX(slot, 0), 5.0f);
+    EXPECT_EQ(object.GetReferenceCount(), 1);
+    slot.Reset();
+}
+
+TEST_F(DemoSlotTest, ACharacterSlotStartsOnePerPointAndFailsWhenThereIsNone) {
+    PointCharacter character;
+    character.offsets = {1.0f, 2.0f};
+    CharacterManager* characters = game->GetCharacterManager();
+    ASSERT_TRUE(characters->RegisterCharacter(&character));
+    ChrHandle handle;
+    handle.Assign(&character);
+    ASSERT_EQ(handle.GetCharacter(), &character);
+    DemoSfxSlot slot(ZKKR::GetDefaultHeap(), &context, true);
+    slot.SetEffectId(9);
+    ASSERT_TRUE(slot.StartOnCharacter(handle, 20, At(0), 0));
+    EXPECT_EQ(slot.GetCount(), 2);
+    EXPECT_FLOAT_EQ(EffectX(slot, 1), 2.0f);
+    character.offsets.clear();
+    EXPECT_FALSE(slot.StartOnCharacter(handle, 20, At(0), 0));
+    EXPECT_EQ(slot.GetCount(), 0);
+    characters->UnregisterCharacter(&character);
+    EXPECT_FALSE(slot.StartOnCharacter(handle, 20, At(0), 0));  // gone
+}
+
+TEST_F(DemoSlotTest, NamedSlotsMovedOntoAModelFollowItsPoints) {
+    PointObject first;
+    PointObject second;
+    first.offsets = {1.0f};
+    second.offsets = {1.0f};
+    second.MoveTo(60.0f);
+    ASSERT_TRUE(controller.StartSlotOnModel(9, 20, 1, u"o1234", &context, &first, At(0), 0));
+    controller.BeginCut(1);  // the slot loses its touch, made in cut 0 it stays
+    controller.MoveSlotsOnModel(&second, u"O1234", At(0));
+    EXPECT_EQ(second.GetReferenceCount(), 2);
+    EXPECT_EQ(first.GetReferenceCount(), 1);
+    controller.ReleaseUntouched();
+    ASSERT_EQ(controller.CountSlots(), 1);
+    controller.UpdateAttachments();
+    EXPECT_FLOAT_EQ(EffectX(*controller.FindSlot(u"o1234"), 0), 61.0f);
+    controller.Clear();
+    EXPECT_EQ(second.GetReferenceCount(), 1);
+}
+
+TEST_F(DemoSlotTest, SoundSlotsPlayOnePerPointUnpositionedOnRequestAndStopWithTheSlot) {
+    Sound::SoundManager manager;
+    Sound::SetSoundManager(&manager);
+    SoundManagerStandInControl& heard = ResetSoundManagerStandInControl();
+    PointObject object;
+    object.offsets = {1.0f, 2.0f};
+    DemoSoundSlot slot(ZKKR::GetDefaultHeap(), &context);
+    slot.SetSoundId(3, 77);
+    ASSERT_TRUE(slot.StartOnModel(&object, 20, At(0), 0));
+    ASSERT_EQ(heard.played.size(), 2u);
+    EXPECT_TRUE(heard.played[0].positioned);
+    EXPECT_EQ(heard.played[0].sound.category, 3);
+    EXPECT_EQ(heard.played[0].sound.id, 77);
+    EXPECT_FLOAT_EQ(heard.played[1].position.x, 2.0f);
+    slot.Reset();
+    EXPECT_EQ(heard.stopped, (std::vector<zk_uint32>{heard.played[0].handle, heard.played[1].handle}));
+    ASSERT_TRUE(slot.StartAt(At(4.0f), 1));
+    ASSERT_EQ(heard.played.size(), 3u);
+    EXPECT_FALSE(heard.played[2].positioned);
+    EXPECT_EQ(heard.played[2].name, "c000000077");
+    slot.SetTransform(At(8.0f));
+    ASSERT_FALSE(heard.moved.empty());
+    EXPECT_EQ(heard.moved.back().first, heard.played[2].handle);
+    EXPECT_FLOAT_EQ(heard.moved.back().second.x, 8.0f);
+    Sound::SetSoundManager(nullptr);
+    EXPECT_FALSE(slot.StartAt(At(0), 0));  // no sound system: the slot stays empty
+    EXPECT_EQ(slot.GetCount(), 0);
 }
 
 }  // namespace DemoTimeLineSlotsTest

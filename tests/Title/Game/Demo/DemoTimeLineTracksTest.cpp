@@ -13,17 +13,23 @@
 #include "Fixtures/GameInPlay.h"
 #include "Fixtures/RecordingFullBodySfxCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
+#include "Title/Source/Game/Character/Model/CharacterModelCtrl.h"
 #include "Title/Source/Game/Camera/CameraManager.h"
 #include "Title/Source/Game/Camera/IngameCameraOperator.h"
 #include "Title/Source/Game/Demo/DemoTimeLineController.h"
 #include "Title/Source/Game/Demo/DemoTimeLineDispositions.h"
+#include "Title/Source/Game/Demo/DemoManager.h"
 #include "Title/Source/Game/Demo/DemoTimeLinePlayer.h"
 #include "Title/Source/Game/Demo/DemoTimeLineTracks.h"
 #include "Title/Source/Game/Demo/MqbCutEvaluator.h"
 #include "Title/Source/Game/Demo/MqbReader.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/World/WorldModule.h"
+#include "Title/Source/Graphics/AppModel/AppFlverModelCtrl.h"
 #include "Title/Source/Game/Demo/DemoTimeLineSlots.h"
+#include "Title/Source/Game/Sfx/SfxStandIn.h"
 #include "Title/Source/Game/Sound/SoundStandIn.h"
 #include "Title/StandIns/SoundManagerStandInControl.h"
 #include "Title/Source/Game/World/ScreenFade.h"
@@ -271,6 +277,79 @@ TEST_F(DemoTrackGameTest, FadesFiltersFocusAndObjectsActForTheirClips) {
     EXPECT_FLOAT_EQ(cut.controller.GetFocus().blend, 1.0f);
 }
 
+// A map object of the scene's block with a model and a cut-scene component, counted by the test.
+struct SceneObject {
+    explicit SceneObject(MapManager* map, const char16_t* name) : model(ZKKR::GetDefaultHeap()) {
+        entity.AddReference();
+        entity.SetModel(&model);
+        demo = new (ZKKR::GetDefaultHeap()) MapDemoComponent();
+        entity.AddComponent(demo);
+        effects = new (ZKKR::GetDefaultHeap()) MapSfxSlotComponent();
+        entity.AddComponent(effects);
+        Matrix44 own = Matrix44::Identity();
+        own.row[3] = {-5.0f, 0.0f, 0.0f, 1.0f};
+        entity.SetMatrix(own);
+        MapManager::NamedObject named;
+        named.blockId = DemoManager::SceneBlockId(101000);
+        named.name = name;
+        named.entity = &entity;
+        map->namedObjects.push_back(named);
+    }
+    AppFlverModelCtrl model;
+    MapEntity entity;
+    MapDemoComponent* demo = nullptr;
+    MapSfxSlotComponent* effects = nullptr;
+};
+
+TEST_F(DemoTrackGameTest, AMapObjectIsTakenForItsClipsWithItsAnimationAndBlurAndGivenBackAtTheEnd) {
+    ZKTest::MqbTrackSpec placed = Clip(0, 0, 100, 2);  // animated by group 2's track
+    placed.transformKeys[0].f[1] = 3.0f;  // x
+    OneCut cut({Resource("o10_1234_0000", 0, 1), Resource("blur", 1, 17), Resource("scn\\anim.hkx", 2, 99)},
+               {placed, Clip(1, 0, 30, 0), Clip(2, 0, 100)});
+    RegisterTitleWorldModule();
+    SceneObject object(game->GetMapManager(), u"o10_1234_0000");
+    cut.context.mapId = DemoManager::SceneBlockId(101000);
+    game->GetMapManager()->SetBlockWorldOrigin(cut.context.mapId, {100.0f, 0.0f, 0.0f, 0.0f});
+    object.model.motionBlur = 1;  // the map's own setting, given back at the end
+    ASSERT_TRUE(cut.list.Build(cut.evaluator, &cut.context));
+    cut.list.UpdateAll(cut.evaluator, 15.0f);
+    EXPECT_EQ(cut.list.GetModelKind(0), 2);
+    EXPECT_EQ(cut.list.GetMapObject(0), &object.entity);
+    EXPECT_EQ(cut.list.GetModelNumber(0), 101234);
+    EXPECT_FLOAT_EQ(object.entity.GetMatrix().row[3].x, 103.0f);  // in world space
+    EXPECT_TRUE(object.demo->playing);
+    EXPECT_TRUE(object.effects->switchedOn);
+    EXPECT_FLOAT_EQ(object.demo->animationTime, 0.5f);
+    ASSERT_GE(object.demo->animationName.size(), 5u);
+    EXPECT_EQ(object.demo->animationName.substr(object.demo->animationName.size() - 5), u"_anim");
+    auto* blur = static_cast<DemoTimeLineMotionBlur*>(cut.list.Get(1));
+    ASSERT_NE(blur, nullptr);
+    EXPECT_TRUE(blur->IsOn());
+    EXPECT_EQ(object.model.motionBlur, 1);
+    EXPECT_TRUE(object.model.ArePreviousBonesRequested());
+    cut.list.UpdateAll(cut.evaluator, 40.0f);  // the blur clip is over
+    EXPECT_FALSE(blur->IsOn());
+    EXPECT_EQ(object.model.motionBlur, 0);
+    cut.list.EndAll(cut.evaluator);
+    EXPECT_FLOAT_EQ(object.entity.GetMatrix().row[3].x, -5.0f);
+    EXPECT_FALSE(object.demo->playing);
+    EXPECT_EQ(object.model.motionBlur, 1);
+    EXPECT_EQ(object.entity.GetReferenceCount(), 1);
+}
+
+TEST_F(DemoTrackGameTest, AMapObjectWithoutItsAnimationStaysWhereTheMapPutIt) {
+    OneCut cut({Resource("o10_1234_0000", 0, 1), Resource("anim", 1, 99)}, {Clip(0, 0, 100, 1), Clip(1, 0, 100)});
+    RegisterTitleWorldModule();
+    SceneObject object(game->GetMapManager(), u"o10_1234_0000");
+    object.demo->hasAnimation = false;
+    ASSERT_TRUE(cut.list.Build(cut.evaluator, &cut.context));
+    cut.list.UpdateAll(cut.evaluator, 1.0f);
+    EXPECT_EQ(cut.list.GetMapObject(0), nullptr);
+    EXPECT_FALSE(object.effects->switchedOn);
+    EXPECT_FLOAT_EQ(object.entity.GetMatrix().row[3].x, -5.0f);
+    EXPECT_EQ(object.entity.GetReferenceCount(), 1);
+}
+
 TEST_F(DemoTrackGameTest, ATalkClipOnAMapObjectPlaysNothing) {
     Bytes line = {3, 0, 0, 0};
     OneCut cut({Resource("o10_1234_0000", 0, 1), Resource("talk", 1, 11, line)},
@@ -310,6 +389,8 @@ TEST_F(DemoTrackGameTest, EffectAndSoundClipsPlayForTheirClipsAndWrongLengthsDoN
     EXPECT_EQ(heard.played[0].name, "c000000077");
     cut.list.UpdateAll(cut.evaluator, 20.0f);
     EXPECT_FALSE(static_cast<DemoTimeLineSound*>(cut.list.Get(2))->IsActive());
+    // The sound stops at its clip's end.
+    EXPECT_EQ(heard.stopped, (std::vector<zk_uint32>{heard.played[0].handle}));
     Sound::SetSoundManager(nullptr);
 }
 
@@ -374,6 +455,24 @@ public:
     mutable ZKTest::RecordingFullBodySfxCtrl body;
 };
 
+class FadingCharacter : public CharacterCtrlBase {
+public:
+    FadingCharacter() : CharacterCtrlBase(nullptr, 0, 1), model(this) {}
+    CharacterModelCtrl* GetCharacterModelCtrl() const override { return &model; }
+    mutable CharacterModelCtrl model;
+};
+
+TEST(DemoTimeLineModelFade, TheModelTakesTheOpacityAndItsFadeSwitch) {
+    FadingCharacter character;
+    DemoTimeLineModelFade::Fade(&character, 0.25f, true);
+    EXPECT_FLOAT_EQ(character.model.GetModel().colour.w, 0.25f);
+    EXPECT_EQ(character.model.GetModel().fadeSwitch, 1);
+    DemoTimeLineModelFade::Fade(&character, 1.0f, false);
+    EXPECT_FLOAT_EQ(character.model.GetModel().colour.w, 1.0f);
+    EXPECT_EQ(character.model.GetModel().fadeSwitch, 0);
+    DemoTimeLineModelFade::Fade(nullptr, 0.0f, true);
+}
+
 TEST(DemoTimeLineEntireBodySfx, TheEffectRunsInBodySlotPlusSixAndStopsThere) {
     BodyEffectCharacter character;
     const zk_uint8 payload[8] = {0x39, 0x30, 0, 0, 250, 0, 0, 0};  // effect 12345, slot 250
@@ -384,6 +483,72 @@ TEST(DemoTimeLineEntireBodySfx, TheEffectRunsInBodySlotPlusSixAndStopsThere) {
     ASSERT_EQ(character.body.startedKinds, std::vector<zk_int32>{0});  // 250 + 6 as a byte
     EXPECT_EQ(character.body.startedEffects, std::vector<zk_int32>{12345});
     EXPECT_EQ(character.body.stoppedKinds, std::vector<zk_int32>{0});
+}
+
+void PutF32(Bytes& row, zk_size_t at, float v) { std::memcpy(row.data() + at, &v, sizeof v); }
+
+TEST(DemoTimeLineLight, LightsTakeTheirRowsAndSitAtTheOffsetInTheClipsUnscaledFrame) {
+    MqbTransformSample sample;
+    sample.position = {10.0f, 0.0f, 0.0f, 1.0f};
+    sample.rotation = {0.0f, 0.3f, 0.0f, 0.0f};
+    sample.scale = {2.0f, 3.0f, 4.0f, 0.0f};
+    Bytes point(41, 0);
+    PutF32(point, 0, 1.0f);  // one along the frame's first row
+    for (zk_uint8 b : {12, 13, 14, 15}) point[b] = 255;
+    point[16] = 51;
+    point[19] = 0;
+    PutF32(point, 20, 5.0f);
+    PutF32(point, 28, 2.0f);
+    point[32] = 30;
+    point[34] = 45;
+    PutF32(point, 36, 3.0f);
+    point[40] = 1;
+    Matrix44 r;
+    MatrixFromEulerAngles({0.0f, 0.3f + 1.5707963f, 0.0f, 0.0f}, &r);
+    SfxPointLight light;
+    light.position.w = 7.0f;
+    DemoTimeLineLight::SetUpPoint(light, point.data(), sample);
+    EXPECT_NEAR(light.position.x, 10.0f + r.row[0].x, 1e-5f);
+    EXPECT_NEAR(light.position.z, r.row[0].z, 1e-5f);
+    EXPECT_FLOAT_EQ(light.position.w, 7.0f);  // kept
+    EXPECT_FLOAT_EQ(light.colour[0], 1.0f);
+    EXPECT_FLOAT_EQ(light.intensity, 25.5f);
+    EXPECT_FLOAT_EQ(light.secondColour[0], 0.2f);
+    EXPECT_FLOAT_EQ(light.secondIntensity, 0.0f);
+    EXPECT_FLOAT_EQ(light.radius, 5.0f);
+    EXPECT_TRUE(light.shadow);
+    EXPECT_FLOAT_EQ(light.valueA, 2.0f);
+    EXPECT_FLOAT_EQ(light.times[0], 1.0f);
+    EXPECT_FLOAT_EQ(light.times[1], 1.5f);
+    EXPECT_FLOAT_EQ(light.valueB, 3.0f);
+
+    Bytes spot(53, 0);
+    PutF32(spot, 24, 2.0f);  // distance
+    PutF32(spot, 28, 2.0f);  // w1
+    PutF32(spot, 32, 4.0f);  // w2
+    spot[52] = 1;
+    SfxSpotLight cone;
+    DemoTimeLineLight::SetUpSpot(cone, spot.data(), sample);
+    EXPECT_NEAR(cone.coneAngles[0], 1.5707963f, 1e-5f);           // from w2
+    EXPECT_NEAR(cone.coneAngles[1], 2.0f * std::atan(0.5f), 1e-5f);  // from w1
+    EXPECT_TRUE(cone.shadow);
+    for (int i = 0; i < 3; ++i) {  // a pure rotation whatever the scale
+        const Vector4& row = cone.matrix.row[i];
+        EXPECT_NEAR(row.x * row.x + row.y * row.y + row.z * row.z, 1.0f, 1e-5f) << i;
+    }
+    EXPECT_FLOAT_EQ(cone.matrix.row[3].x, 10.0f);
+    EXPECT_FLOAT_EQ(DemoTimeLineLight::ConeAngle(0.0f, 0.0f), 0.0f);
+    EXPECT_FALSE(std::isnan(DemoTimeLineLight::ConeAngle(1.0f, 0.0f)));
+}
+
+TEST_F(DemoTrackGameTest, ALightClipWithoutItsTablesMakesNoLight) {
+    OneCut cut({Resource("light", 0, 13, {0, 0, 0, 0, 1, 0, 0, 0})}, {Clip(0, 0, 10)});
+    ASSERT_TRUE(cut.list.Build(cut.evaluator, &cut.context));
+    cut.list.UpdateAll(cut.evaluator, 1.0f);
+    auto* light = static_cast<DemoTimeLineLight*>(cut.list.Get(0));
+    ASSERT_NE(light, nullptr);
+    EXPECT_EQ(light->GetPointLight(), nullptr);
+    EXPECT_TRUE(game->GetSfxSystem()->GetPointLights().empty());
 }
 
 TEST(DemoTimeLineFilter, KindsNameTheirFilters) {

@@ -192,6 +192,10 @@ void DemoCharacterCtrl::GetDummyPolyInfo(zk_int32 id, DummyPolyMatrixQuery* out)
     if (m_modelCtrl && out) m_modelCtrl->GetModel().FindDummyPoly(*out, id, m_worldMatrix);
 }
 
+void DemoCharacterCtrl::CollectDummyPolys(zk_int32 id, ModelDummyPolyCollector* collector) {
+    if (m_modelCtrl && collector) m_modelCtrl->GetModel().CollectDummyPolys(id, collector, m_worldMatrix);
+}
+
 zk_int32 DemoCharacterCtrl::GetNaviLocationId() const {
     const auto* navigation = FindComponent<DemoChrNaviGraphLocationComponent>();
     return navigation != nullptr ? navigation->GetPartIndex() : -1;

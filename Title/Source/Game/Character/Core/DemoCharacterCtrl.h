@@ -54,6 +54,8 @@ public:
     void Finalize() override;
     ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
     void GetDummyPolyInfo(zk_int32 id, DummyPolyMatrixQuery* out) override;
+    // Every dummy polygon of the id on the model, in world space; nothing before the model.
+    void CollectDummyPolys(zk_int32 id, ModelDummyPolyCollector* collector) override;
     // The navigation component's bound part, else its cached nearest part; -1 without one.
     zk_int32 GetNaviLocationId() const override;
 
