@@ -162,12 +162,8 @@ public:
         GameCallLog::AddValue("ChrAsmModelObject", "NotifyB",
                               static_cast<zk_int64>(a) * 1000000 + static_cast<zk_int64>(b) * 1000 + c);
     }
-    // The model object (null when none); its model of an equipment part.
+    // The model object (null when none).
     virtual void* GetModelObject() const { return modelObject; }
-    virtual CharacterModelCtrlStandIn* GetPartModel(zk_int32 part) const {
-        (void)part;
-        return partModel;
-    }
     // The object the appearance exposes takes (a, x): the durability x of equipment slot a (below
     // 52), written through the durability access (EquipDurabilityAccess), so only for the local
     // player, whose inventory and change events follow; logged "ChrAsmModelObject.SetValue
@@ -231,7 +227,6 @@ public:
     ChrBodyScale& GetBodyScale() { return *m_bodyScale; }
     const ChrBodyScale& GetBodyScale() const { return *m_bodyScale; }
     void* modelObject = nullptr;
-    CharacterModelCtrlStandIn* partModel = nullptr;
     // The kind of the current weapon hand (0: none).
     zk_int32 handKind = 0;
     zk_int32 GetHandKind() const { return handKind; }

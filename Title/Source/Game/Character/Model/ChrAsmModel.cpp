@@ -7,10 +7,13 @@
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Core/ChrHeapSet.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
+#include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 #include "Title/Source/Game/Character/Equip/EquipData.h"
 #include "Title/Source/Game/Character/Equip/EquipSet.h"
 #include "Title/Source/Game/Character/Equip/EquipSlot.h"
+#include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
 #include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Graphics/AppModel/AppFlverModelCtrl.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 
 namespace ChrAsmModelDetail {
@@ -273,11 +276,33 @@ void ChrAsmModel::UpdateBounds() {
     }
 }
 
-zk_int32 ChrAsmModel::HandEquipSlot(zk_int32 selector) const {
+zk_int32 ChrAsmModel::HandEquipSlotOf(const EquipData* data, zk_int32 selector) {
     if (selector != EquipData::kSelectorLeft && selector != EquipData::kSelectorRight) return selector;
-    if (m_data == nullptr) return -1;
+    if (data == nullptr) return -1;
     const zk_int32 hand = selector == EquipData::kSelectorLeft ? 0 : 1;
-    return m_data->GetCurrentWeaponIndex(hand) * 2 + hand;
+    return data->GetCurrentWeaponIndex(hand) * 2 + hand;
+}
+
+zk_int32 ChrAsmModel::HandEquipSlot(zk_int32 selector) const { return HandEquipSlotOf(m_data, selector); }
+
+void ChrAsmModel::CollectDummyPolys(zk_int32 equipSlot, zk_int32 dummyPoly, ModelDummyPolyCollector* collector) const {
+    const ChrAsmModelBase* part = GetPartModel(equipSlot);
+    if (part != nullptr && collector != nullptr) part->CollectDummyPolys(dummyPoly, collector);
+}
+
+ModelCtrl* ChrAsmModel::GetPoseOwnerModel() const {
+    CharacterModelCtrlStandIn* model = m_character != nullptr ? m_character->GetModelCtrl() : nullptr;
+    return model != nullptr ? model->GetModel() : nullptr;
+}
+
+ModelCtrl* ChrAsmModel::GetPoseOwnerBodyModel() const {
+    const ChrAsmModelBase* body = GetPartModel(kEquipSlotArmour + 1);
+    return body != nullptr ? body->GetModelCtrl() : nullptr;
+}
+
+const ChrBodyScale* ChrAsmModel::GetPoseOwnerBodyScale() const {
+    const ChrAsmCtrl* assembly = m_character != nullptr ? m_character->GetAppearance() : nullptr;
+    return assembly != nullptr ? &assembly->GetBodyScale() : nullptr;
 }
 
 bool ChrAsmModel::GetDummyPolyMatrix(zk_int32 equipSlot, zk_int32 dummyPoly, DummyPolyMatrixQuery& out) const {
@@ -597,13 +622,15 @@ bool ChrAsmModel::BuildPart(zk_int32 partSlot, zk_int32 resourceIndex) {
         return true;
     }
     std::unique_ptr<ChrAsmModelBase> part = CreatePart(partSlot);
-    if (!part || !part->Build(resource)) {
+    const zk_int32 attach = m_data != nullptr ? m_data->GetPartAttachDummyPoly(partSlot) : -1;
+    const zk_int32 own = m_data != nullptr ? m_data->GetPartAttachValue(partSlot) : -1;
+    if (!part || !part->Build(this, resource, attach, own)) {
         ComputeMasks();
         return false;
     }
     m_parts[partSlot] = std::move(part);
     ChrAsmModelBase& made = *m_parts[partSlot];
-    if (m_data != nullptr) made.SetAttachDummyPolys(m_data->GetPartAttachDummyPoly(partSlot), m_data->GetPartAttachValue(partSlot));
+    if (m_data != nullptr) made.SetAttachDummyPolys(attach, own);
     if (partSlot <= 4 && m_data != nullptr) {
         made.SetSkinColour(GetSkinColour());
         made.SetBodyTexture(m_data->GetSex(), m_data->GetBodyTextureMode(), m_skinVariant);

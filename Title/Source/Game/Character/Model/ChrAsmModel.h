@@ -16,6 +16,7 @@
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 
 #include "Title/Source/Game/Character/Model/ChrAsmModelParts.h"
+#include "Title/Source/Game/Character/Model/ChrAsmModelPose.h"
 #include "Title/Source/Game/Character/Model/ChrAsmResource.h"
 
 class CharacterCtrlBase;
@@ -53,7 +54,9 @@ private:
     const EquipData* m_data = nullptr;
 };
 
-class ChrAsmModel {
+// The model is what its parts' poses follow: the character's model, the body armour part's model
+// and the body scale of the character's assembly.
+class ChrAsmModel : public ChrAsmPoseOwner {
 public:
     static constexpr zk_int32 kResourceCount = 17;
     static constexpr zk_int32 kPartSlotCount = 13;
@@ -136,6 +139,16 @@ public:
     // The same for a hand selector: -1 the active right weapon slot, -2 the active left one.
     virtual bool GetHandDummyPolyMatrix(zk_int32 selector, zk_int32 dummyPoly, DummyPolyMatrixQuery& out) const;
     ChrAsmModelBase* GetHandPartModel(zk_int32 selector) const { return GetPartModel(HandEquipSlot(selector)); }
+    // Every dummy polygon of the id (all for a negative id) on the part that shows an equipment
+    // slot, in world space, to the collector.
+    virtual void CollectDummyPolys(zk_int32 equipSlot, zk_int32 dummyPoly, ModelDummyPolyCollector* collector) const;
+    // The equipment slot a hand selector names under the equipment's active weapons (-1 right,
+    // -2 left; other values are slots already; -1 without equipment).
+    static zk_int32 HandEquipSlotOf(const EquipData* data, zk_int32 selector);
+    // What the parts' poses follow (null: none).
+    ModelCtrl* GetPoseOwnerModel() const override;
+    ModelCtrl* GetPoseOwnerBodyModel() const override;
+    const ChrBodyScale* GetPoseOwnerBodyScale() const override;
     // The merged boxes of the parts that report valid ones (empty: minimum above maximum).
     const Vector4& GetBoundsMin() const { return m_boundsMin; }
     const Vector4& GetBoundsMax() const { return m_boundsMax; }
@@ -196,6 +209,10 @@ public:
     // The resource id built into part slots 5, 6, 9, 10, 11 and 12 (-1: none; other slots -1).
     zk_int32 GetBuiltId(zk_int32 partSlot) const;
     bool BuildPart(zk_int32 partSlot, zk_int32 resource);
+    // Puts a part made elsewhere into a slot in place of the one there (tests script parts so).
+    void SetPart(zk_int32 partSlot, std::unique_ptr<ChrAsmModelBase> part) {
+        if (partSlot >= 0 && partSlot < kPartSlotCount) m_parts[partSlot] = std::move(part);
+    }
     bool RemovePart(zk_int32 partSlot);
     ChrAsmResource& GetResource(zk_int32 index) { return Resource(index); }
     ChrAsmModelStatus* GetStatus() const { return m_status.get(); }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "Title/Source/Game/Character/Model/ChrAsmModelPose.h"
 #include "Title/Source/Game/Character/Model/ChrAsmResource.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelCtrl.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
@@ -68,21 +69,46 @@ ChrAsmModelParts::ChrAsmModelParts(ZKKR::ZKAllocator* allocator)
 ChrAsmModelParts::~ChrAsmModelParts() { Clear(); }
 
 void ChrAsmModelParts::Clear() {
+    if (m_pose) {
+        m_pose->Reset();
+        m_pose.reset();
+    }
     if (!m_model) return;
     m_model->materialPatch = nullptr;
     m_model->ReleaseModelData();
     m_model.reset();
 }
 
-bool ChrAsmModelParts::Build(const ChrAsmResource& resource) {
+bool ChrAsmModelParts::Build(const ChrAsmPoseOwner* owner, const ChrAsmResource& resource, zk_int32 attach,
+                             zk_int32 own) {
     Clear();
     if (!resource.IsCurrentLoaded()) return false;
     auto model = std::make_unique<AppFlverModelCtrl>(m_allocator);
     if (!model->SetModelResource(resource.GetCurrentResource())) return false;
     m_model = std::move(model);
+    m_state.attachDummy = attach;
+    m_state.ownDummy = own;
+    if (attach < 0) {
+        m_pose = std::make_unique<ChrAsmModelPoseBone>();
+        m_pose->BindToBones(owner, m_model.get());
+    } else {
+        m_pose = std::make_unique<ChrAsmModelPoseDummyPolygon>();
+        m_pose->BindToDummyPoly(owner, m_model.get(), attach, own);
+    }
+    m_pose->Update(0.0f);
     ApplyToModel();
     m_model->Update(0.0f);
     return true;
+}
+
+void ChrAsmModelParts::UpdatePose(zk_float32 frameTime) {
+    if (m_pose) m_pose->Update(frameTime);
+}
+
+void ChrAsmModelParts::SetAttachDummyPolys(zk_int32 attach, zk_int32 own) {
+    m_state.attachDummy = attach;
+    m_state.ownDummy = own;
+    if (m_pose) m_pose->SetDummyPolys(attach, own);
 }
 
 void ChrAsmModelParts::ApplyToModel() {
@@ -127,6 +153,10 @@ bool ChrAsmModelParts::QueryDummyPoly(zk_int32 id, DummyPolyMatrixQuery& out) co
     if (!m_model) return false;
     m_model->FindDummyPoly(out, id);
     return true;
+}
+
+void ChrAsmModelParts::CollectDummyPolys(zk_int32 id, ModelDummyPolyCollector* collector) const {
+    if (m_model && collector != nullptr) m_model->CollectDummyPolys(id, collector);
 }
 
 zk_uint8 ChrAsmModelParts::ToByte(zk_float32 value) {

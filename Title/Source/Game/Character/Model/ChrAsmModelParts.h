@@ -17,8 +17,11 @@ namespace ZKKR {
 class ZKAllocator;
 }
 class AppFlverModelCtrl;
+class ChrAsmModelPose;
+class ChrAsmPoseOwner;
 class ChrAsmResource;
 class IDrawContext;
+class ModelDummyPolyCollector;
 struct DummyPolyMatrixQuery;
 
 // The body skin textures a part's materials swap: three pairs (source, replacement) of texture
@@ -57,11 +60,18 @@ public:
     ChrAsmModelBase& operator=(const ChrAsmModelBase&) = delete;
     virtual ~ChrAsmModelBase() = default;
 
-    // Sets the part up from the resource's current file; false when it cannot be.
-    virtual bool Build(const ChrAsmResource& resource) {
+    // Sets the part up from the resource's current file to follow the owner: by its bones for an
+    // attachment point below 0, else hung from that point by its own point (-1: its origin).
+    // False when it cannot be.
+    virtual bool Build(const ChrAsmPoseOwner* owner, const ChrAsmResource& resource, zk_int32 attach, zk_int32 own) {
+        (void)owner;
         (void)resource;
+        (void)attach;
+        (void)own;
         return true;
     }
+    // The part's model (null: none).
+    virtual AppFlverModelCtrl* GetModelCtrl() const { return nullptr; }
     virtual void Update() {}
     virtual void UpdatePose(zk_float32 frameTime) { (void)frameTime; }
     virtual void PrepareDraw(zk_float32 frameTime) { (void)frameTime; }
@@ -82,6 +92,11 @@ public:
         (void)id;
         (void)out;
         return false;
+    }
+    // Every dummy polygon of the id (all for a negative id) of the part's model, in world space.
+    virtual void CollectDummyPolys(zk_int32 id, ModelDummyPolyCollector* collector) const {
+        (void)id;
+        (void)collector;
     }
     // The character's draw parameter and the broken look (0 or 255) of the part's model.
     virtual void SetDrawParam(const Vector4& value) { (void)value; }
@@ -154,14 +169,18 @@ public:
     ~ChrAsmModelParts() override;
 
     // False when the resource's current file did not load or its model cannot be bound.
-    bool Build(const ChrAsmResource& resource) override;
-    // Lets go of the model.
+    bool Build(const ChrAsmPoseOwner* owner, const ChrAsmResource& resource, zk_int32 attach, zk_int32 own) override;
+    // Lets go of the pose and the model.
     void Clear();
+    void UpdatePose(zk_float32 frameTime) override;
     void PrepareDraw(zk_float32 frameTime) override;
     bool GetBounds(Vector4& minimum, Vector4& maximum) const override;
     bool QueryDummyPoly(zk_int32 id, DummyPolyMatrixQuery& out) const override;
+    void CollectDummyPolys(zk_int32 id, ModelDummyPolyCollector* collector) const override;
     // The part's model (null until built).
-    AppFlverModelCtrl* GetModelCtrl() const { return m_model.get(); }
+    AppFlverModelCtrl* GetModelCtrl() const override { return m_model.get(); }
+    // How the part follows the character (null until built).
+    ChrAsmModelPose* GetPose() const { return m_pose.get(); }
 
     void SetSkinColour(const Vector4& colour) override { m_state.skinColour = colour; }
     void SetTint(const Vector4& tint) override;
@@ -179,10 +198,7 @@ public:
     bool HasDummy10() const override { return m_hasDummy10; }
     void SetHidden(bool hidden) override;
     void SetBrokenValue(zk_uint8 value) override { m_state.brokenValue = value; }
-    void SetAttachDummyPolys(zk_int32 attach, zk_int32 own) override {
-        m_state.attachDummy = attach;
-        m_state.ownDummy = own;
-    }
+    void SetAttachDummyPolys(zk_int32 attach, zk_int32 own) override;
     void SetDrawParam(const Vector4& value) override {
         m_state.drawParam = value;
         m_state.drawParamSet = true;
@@ -201,6 +217,7 @@ private:
 
     ZKKR::ZKAllocator* m_allocator;
     std::unique_ptr<AppFlverModelCtrl> m_model;
+    std::unique_ptr<ChrAsmModelPose> m_pose;
     ModelState m_state;
     ChrAsmModelMaterialPatch m_patch;
     bool m_hasDummy10 = false;

@@ -554,6 +554,13 @@ public:
     AppFlverModelResourceObject* model = nullptr;
 };
 
+// A character whose model the test gives.
+class OwnerModel : public ChrAsmPoseOwner {
+public:
+    ModelCtrl* GetPoseOwnerModel() const override { return model; }
+    ModelCtrl* model = nullptr;
+};
+
 class ChrAsmModelPartsModel : public GraphicsTestSupport::GraphicsDeviceTest {
 protected:
     void SetUp() override {
@@ -592,7 +599,7 @@ protected:
 TEST_F(ChrAsmModelPartsModel, APartBindsItsFilesModelAndHandsItsMaskTintAndHiddenState) {
     LoadedSlot slot;
     ChrAsmModelParts part;
-    EXPECT_FALSE(part.Build(slot));  // nothing loaded
+    EXPECT_FALSE(part.Build(nullptr, slot, -1, -1));  // nothing loaded
     EXPECT_EQ(part.GetModelCtrl(), nullptr);
     Vector4 minimum;
     Vector4 maximum;
@@ -603,7 +610,7 @@ TEST_F(ChrAsmModelPartsModel, APartBindsItsFilesModelAndHandsItsMaskTintAndHidde
     slot.model = Read(u"BD_1001_M");
     ASSERT_NE(slot.model, nullptr);
     part.SetGroupMask(0x0000000500000003ull);
-    ASSERT_TRUE(part.Build(slot));
+    ASSERT_TRUE(part.Build(nullptr, slot, -1, -1));
     AppFlverModelCtrl* model = part.GetModelCtrl();
     ASSERT_NE(model, nullptr);
     EXPECT_EQ(model->GetModelResource(), slot.model);
@@ -619,9 +626,29 @@ TEST_F(ChrAsmModelPartsModel, APartBindsItsFilesModelAndHandsItsMaskTintAndHidde
         EXPECT_LE(minimum.x, maximum.x);
         EXPECT_EQ(maximum.w, 1.0f);
     }
+    // Without an attachment point it wears the bones; with one it hangs from it, and follows
+    // its owner's model at every pose update.
+    EXPECT_NE(dynamic_cast<ChrAsmModelPoseBone*>(part.GetPose()), nullptr);
+    AppFlverModelCtrl character(ZKKR::GetDefaultHeap());
+    Matrix44 world = Matrix44::Identity();
+    world.row[3] = {4.0f, 0.0f, 0.0f, 1.0f};
+    character.SetWorldMatrix(world);
+    OwnerModel owner;
+    owner.model = &character;
+    ASSERT_TRUE(part.Build(&owner, slot, 191, -1));
+    auto* hung = dynamic_cast<ChrAsmModelPoseDummyPolygon*>(part.GetPose());
+    ASSERT_NE(hung, nullptr);
+    EXPECT_EQ(hung->GetAttach(), 191);
+    EXPECT_FLOAT_EQ(part.GetModelCtrl()->GetWorldMatrix().row[3].x, 4.0f);
+    world.row[3].x = 9.0f;
+    character.SetWorldMatrix(world);
+    part.SetAttachDummyPolys(192, -1);
+    EXPECT_EQ(hung->GetAttach(), 192);
+    part.UpdatePose(0.0f);
+    EXPECT_FLOAT_EQ(part.GetModelCtrl()->GetWorldMatrix().row[3].x, 9.0f);
     // Building again from a slot with nothing loaded lets the model go.
     LoadedSlot empty;
-    EXPECT_FALSE(part.Build(empty));
+    EXPECT_FALSE(part.Build(nullptr, empty, -1, -1));
     EXPECT_EQ(part.GetModelCtrl(), nullptr);
     EXPECT_EQ(slot.model->GetUseCount(), 0u);
 }
