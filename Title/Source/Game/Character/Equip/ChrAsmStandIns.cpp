@@ -103,6 +103,7 @@ bool ChrAsmCtrl::Initialize(const InitRecord& record) {
     // The record's variant is the model variant. The file-name variant stays 0: the record
     // carries no no-variant flag to tell which characters wear the left-handed files.
     model.modelVariant = record.variant ? 1 : 0;
+    model.ownRender = record.previewSize == 0;
     return asmModel.Initialize(model);
 }
 

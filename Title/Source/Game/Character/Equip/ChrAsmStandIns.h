@@ -99,6 +99,8 @@ public:
         zk_int32 equipIds[10] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
         // The ChrEditParamBodyScale row of the body scale.
         zk_int32 bodyScaleId = 0;
+        // 0: the model registers itself with the scene graph; another value: a preview draws it.
+        zk_uint8 previewSize = 0;
     };
     // The equipment positions of the ten ids: the six weapon positions, then the four armour ones.
     static constexpr zk_int32 kEquipPositions[10] = {0, 2, 4, 1, 3, 5, 6, 7, 8, 9};
@@ -121,8 +123,8 @@ public:
     virtual void UpdatePose(zk_float32 frameTime);
     // Before drawing: the model prepares its parts, broken looks and bounds.
     virtual void PrepareDraw(zk_float32 frameTime);
-    // The model drops its parts' drawing state; from now on each part swaps as soon as its file
-    // is in.
+    // The model leaves the scene graph and drops its parts' drawing state; from now on each part
+    // swaps as soon as its file is in (the next PrepareDraw of a complete model registers it again).
     virtual void ReleaseDrawing();
     // The model's draw passes (the manager's equipment pass).
     virtual void DrawPasses(IDrawContext* context);

@@ -3,6 +3,9 @@
 #include <cfloat>
 #include <cmath>
 
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "Framework/Source/Draw/SG/SGLayer.h"
+#include "Framework/Source/Draw/SG/SGObject.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Core/ChrHeapSet.h"
@@ -12,6 +15,7 @@
 #include "Title/Source/Game/Character/Equip/EquipSet.h"
 #include "Title/Source/Game/Character/Equip/EquipSlot.h"
 #include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
+#include "Title/Source/Game/Character/Model/ChrModelStandIns.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelCtrl.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
@@ -72,7 +76,10 @@ void ChrAsmModel::ResetBounds() {
 
 bool ChrAsmModel::HasValidBounds() const { return ChrAsmModelDetail::IsOrdered(m_boundsMin, m_boundsMax); }
 
-ChrAsmModel::~ChrAsmModel() { Finalize(); }
+ChrAsmModel::~ChrAsmModel() {
+    Finalize();
+    DropRenderItem();
+}
 
 zk_int32 ChrAsmModel::EquipSlotToPartSlot(zk_int32 equipSlot) {
     switch (equipSlot) {
@@ -183,6 +190,7 @@ bool ChrAsmModel::Initialize(const InitParams& params) {
 }
 
 void ChrAsmModel::ReleaseDrawing() {
+    DropRenderItem();
     for (auto& part : m_parts)
         if (part) part->ReleaseDrawing();
     if (m_status) m_status->SetProgressive(true);
@@ -218,7 +226,10 @@ void ChrAsmModel::UpdatePose(zk_float32 frameTime) {
 }
 
 void ChrAsmModel::PrepareDraw(zk_float32 frameTime) {
-    if (!m_drawable) return;
+    if (!m_drawable) {
+        DropRenderItem();
+        return;
+    }
     for (auto& part : m_parts) {
         if (!part) continue;
         part->SetDrawParam(m_drawParam);
@@ -226,6 +237,44 @@ void ChrAsmModel::PrepareDraw(zk_float32 frameTime) {
     }
     UpdateBrokenFlags();
     UpdateBounds();
+    UpdateRenderItem();
+}
+
+void ChrAsmModel::UpdateRenderItem() {
+    if ((m_flags & kFlagOwnRender) == 0) return;
+    const bool valid = HasValidBounds();
+    if (m_renderItem != nullptr) {
+        if (valid && IsProgressive()) m_renderItem->SetBounds(SGBox::Make(m_boundsMin, m_boundsMax));
+        return;
+    }
+    if (!valid || !IsComplete()) return;
+    SGLayer* layer = GetCharacterModelGame().GetSceneLayer();
+    if (layer == nullptr) return;
+    ZKKR::ZKAllocator* allocator = m_character != nullptr ? m_character->GetAllocator() : nullptr;
+    m_renderItem = SGObject::Create<TSGRenderItem<ChrAsmModel>>(
+        allocator != nullptr ? allocator : ZKKR::GetFallbackHeap(), this, SGBox::Make(m_boundsMin, m_boundsMax));
+    if (m_renderItem == nullptr) return;
+    m_renderItem->AddRef();
+    m_drawGroups[0] = m_data != nullptr ? m_data->GetDrawGroup(0) : 15;
+    m_drawGroups[1] = m_data != nullptr ? m_data->GetDrawGroup(1) : 8;
+    m_renderItem->SetFlags(static_cast<zk_uint32>(m_drawGroups[0]), static_cast<zk_uint32>(m_drawGroups[1]));
+    layer->AddItem(m_renderItem);
+}
+
+void ChrAsmModel::DropRenderItem() {
+    TSGRenderItem<ChrAsmModel>* item = m_renderItem;
+    if (item == nullptr) return;
+    m_renderItem = nullptr;
+    // The layer may keep the item a while; it must not call back into this model.
+    item->SetOwner(nullptr);
+    if (SGLayer* layer = item->GetLayer()) layer->RemoveItem(item);
+    item->Release();
+}
+
+void ChrAsmModel::Draw(GXDrawCommandList* list) {
+    if (!m_drawable || !(m_tint.w > 0.0f)) return;
+    for (auto& part : m_parts)
+        if (part) part->DrawToList(list);
 }
 
 void ChrAsmModel::Draw(IDrawContext* context) {

@@ -21,7 +21,10 @@
 
 class CharacterCtrlBase;
 class EquipData;
+class GXDrawCommandList;
 class IDrawContext;
+template <class Owner>
+class TSGRenderItem;
 
 // The progress flags of an assembly. Other users of the status raise the face busy byte and the
 // busy counter; equipment refreshes wait while the busy counter, the hidden flag or the hold is
@@ -130,6 +133,12 @@ public:
     virtual void PrepareDraw(zk_float32 frameTime);
     // While drawable and not faded out (tint alpha above 0): every part draws.
     virtual void Draw(IDrawContext* context);
+    // The render item's draw: while drawable and not faded out, every part queues its model.
+    void Draw(GXDrawCommandList* list);
+    // The model's scene-graph item (null: none). A model that renders itself gets one once it is
+    // complete with valid bounds and the scene layer exists, at PrepareDraw; it keeps its bounds
+    // from then on and goes at ReleaseDrawing or when the model is not drawable.
+    TSGRenderItem<ChrAsmModel>* GetRenderItem() const { return m_renderItem; }
     // While drawable: every part draws pass 9, then every part pass 4, then pass 18.
     virtual void DrawPasses(IDrawContext* context);
     static constexpr zk_int32 kDrawPasses[3] = {9, 4, 18};
@@ -284,6 +293,8 @@ private:
     void UpdateBrokenFlags();
     void UpdateBounds();
     void ResetBounds();
+    void UpdateRenderItem();
+    void DropRenderItem();
     // Only once no part lives on them.
     void ReturnPartHeaps();
     // The equipment slot of a hand selector (-1 right, -2 left; others as they are).
@@ -311,6 +322,9 @@ private:
     Vector4 m_boundsMax;
     Vector4 m_drawParam = {0.0f, 0.0f, 0.0f, 0.0f};
     bool m_drawable = true;
+    TSGRenderItem<ChrAsmModel>* m_renderItem = nullptr;
+    // The equipment's two draw-group values the render item was given.
+    zk_int32 m_drawGroups[2] = {0, 0};
     zk_uint8 m_facePreset = 255;
     ChrAsmResource m_resources[kResourceCount];
     std::unique_ptr<ChrAsmModelBase> m_parts[kPartSlotCount];

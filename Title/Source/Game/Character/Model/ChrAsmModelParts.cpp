@@ -139,10 +139,22 @@ void ChrAsmModelParts::PrepareDraw(zk_float32 frameTime) {
     if (m_model) m_model->Update(frameTime);
 }
 
+void ChrAsmModelParts::Draw(IDrawContext* context) {
+    if (m_model && !m_state.hidden) m_model->DrawImmediate(context, 0xFF);
+}
+
+void ChrAsmModelParts::DrawPass(IDrawContext* context, zk_int32 pass) {
+    if (m_model && !m_state.hidden) m_model->DrawImmediate(context, static_cast<zk_uint8>(pass));
+}
+
+void ChrAsmModelParts::DrawToList(GXDrawCommandList* list) {
+    if (m_model && !m_state.hidden) m_model->DrawDefault(list);
+}
+
 bool ChrAsmModelParts::GetBounds(Vector4& minimum, Vector4& maximum) const {
     if (!m_model) return false;
     m_model->UpdateBounds();
-    const AppModelBox& box = m_model->GetLocalBox();
+    const AppModelBox box = m_model->GetWorldBox();
     if (box.IsEmpty()) return false;
     minimum = box.minimum;
     maximum = box.maximum;

@@ -20,6 +20,7 @@ class AppFlverModelCtrl;
 class ChrAsmModelPose;
 class ChrAsmPoseOwner;
 class ChrAsmResource;
+class GXDrawCommandList;
 class IDrawContext;
 class ModelDummyPolyCollector;
 struct DummyPolyMatrixQuery;
@@ -80,6 +81,8 @@ public:
         (void)context;
         (void)pass;
     }
+    // Queues the part's model in a scene-graph pass's list (the model's render item draws so).
+    virtual void DrawToList(GXDrawCommandList* list) { (void)list; }
     virtual void ReleaseDrawing() {}
     // The part's model-space box (false: it reports none).
     virtual bool GetBounds(Vector4& minimum, Vector4& maximum) const {
@@ -174,6 +177,12 @@ public:
     void Clear();
     void UpdatePose(zk_float32 frameTime) override;
     void PrepareDraw(zk_float32 frameTime) override;
+    // The model draws with every material type, or with the pass's material types (the pass is
+    // their mask); nothing while hidden.
+    void Draw(IDrawContext* context) override;
+    void DrawPass(IDrawContext* context, zk_int32 pass) override;
+    void DrawToList(GXDrawCommandList* list) override;
+    // The model's box in world space (where its pose placed it).
     bool GetBounds(Vector4& minimum, Vector4& maximum) const override;
     bool QueryDummyPoly(zk_int32 id, DummyPolyMatrixQuery& out) const override;
     void CollectDummyPolys(zk_int32 id, ModelDummyPolyCollector* collector) const override;

@@ -12,6 +12,9 @@
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Fixtures/ChrDamageTestCharacter.h"
+#include "Framework/Source/Draw/SG/SGLayer.h"
+#include "Framework/Source/Draw/SG/SGObject.h"
+#include "Title/Source/Game/Character/Model/ChrModelStandIns.h"
 #include "Title/Source/Game/Character/Core/ChrHeapSet.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
@@ -87,6 +90,10 @@ public:
     }
     void DrawPass(IDrawContext*, zk_int32 pass) override {
         if (calls) calls->draws.emplace_back(slot, pass);
+    }
+    // A queued draw is recorded as pass -2.
+    void DrawToList(GXDrawCommandList*) override {
+        if (calls) calls->draws.emplace_back(slot, -2);
     }
     bool GetBounds(Vector4& minimum, Vector4& maximum) const override {
         minimum = boxMin;
@@ -327,15 +334,67 @@ TEST_F(ChrAsmModelAssembly, DrawingGoesPassByPassAndNotWhileFadedOutOrUndrawable
     model.DrawPasses(nullptr);
     EXPECT_EQ(model.calls.draws, (Calls{{1, 9}, {2, 9}, {1, 4}, {2, 4}, {1, 18}, {2, 18}}));
     model.calls.draws.clear();
-    model.Draw(nullptr);
+    model.Draw(static_cast<IDrawContext*>(nullptr));
     EXPECT_EQ(model.calls.draws, (Calls{{1, -1}, {2, -1}}));
     model.calls.draws.clear();
     model.SetTint({1.0f, 1.0f, 1.0f, 0.0f});
-    model.Draw(nullptr);
+    model.Draw(static_cast<IDrawContext*>(nullptr));
     EXPECT_TRUE(model.calls.draws.empty());
     model.SetDrawable(false);
     model.DrawPasses(nullptr);
     EXPECT_TRUE(model.calls.draws.empty());
+}
+
+// The scene layer the model's render item goes to.
+class LayerGame : public CharacterModelGame {
+public:
+    SGLayer* GetSceneLayer() override { return &layer; }
+    SGLayerFlat layer{ZKKR::GetDefaultHeap()};
+};
+
+TEST(ChrAsmModelRenderItem, AModelThatRendersItselfIsRegisteredOnceCompleteAndLeavesAtReleaseDrawing) {
+    LayerGame game;
+    SetCharacterModelGame(&game);
+    EquipSet set;
+    EquipData data{&set};
+    data.Init(1, 0, 0, 0);
+    ScriptedModel model;
+    ChrAsmModel::InitParams params;
+    params.data = &data;
+    params.ownRender = true;
+    model.Initialize(params);
+    model.scripted[2].current = 702;
+    ASSERT_TRUE(model.BuildPart(2, 2));
+    model.Part(2)->hasBounds = true;
+    model.Part(2)->boxMax = {1.0f, 2.0f, 1.0f, 1.0f};
+    model.PrepareDraw(0.0f);
+    EXPECT_EQ(model.GetRenderItem(), nullptr);  // not complete before the first ReleaseDrawing
+    model.ReleaseDrawing();
+    model.Update(0.0f);  // the face is ready
+    model.PrepareDraw(0.0f);
+    TSGRenderItem<ChrAsmModel>* item = model.GetRenderItem();
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(game.layer.GetItemCount(), 1u);
+    EXPECT_EQ(item->GetPassFlags(), 15u);  // the equipment's draw groups
+    EXPECT_EQ(item->GetDrawMask(), 8u);
+    EXPECT_EQ(item->GetBounds().maximum.y, 2.0f);
+    item->Render(nullptr);
+    EXPECT_EQ(model.calls.draws, (std::vector<std::pair<zk_int32, zk_int32>>{{2, -2}}));
+    // The bounds follow; an undrawable model leaves the layer, the next PrepareDraw comes back.
+    model.Part(2)->boxMax.y = 3.0f;
+    model.PrepareDraw(0.0f);
+    EXPECT_EQ(model.GetRenderItem()->GetBounds().maximum.y, 3.0f);
+    model.SetDrawable(false);
+    model.PrepareDraw(0.0f);
+    EXPECT_EQ(model.GetRenderItem(), nullptr);
+    EXPECT_EQ(game.layer.GetItemCount(), 0u);
+    model.SetDrawable(true);
+    model.PrepareDraw(0.0f);
+    EXPECT_NE(model.GetRenderItem(), nullptr);
+    model.ReleaseDrawing();
+    EXPECT_EQ(model.GetRenderItem(), nullptr);
+    EXPECT_EQ(game.layer.GetItemCount(), 0u);
+    SetCharacterModelGame(nullptr);
 }
 
 TEST_F(ChrAsmModelAssembly, ADummyPolygonIsAskedOfThePartThatShowsTheSlotOrTheActiveHand) {
