@@ -95,9 +95,9 @@ bool ChrAsmCtrl::Initialize(const InitRecord& record) {
     m_bodyScale->Init(record.bodyScaleId);
     m_set->SetOwner(record.character);
     m_data->Init(record.sourceKind, 0, 0, record.appearanceValue);
-    m_appearance.SetDefaults(m_data->GetSex(), m_data->GetBodyTextureMode());
     ChrAsmModel::InitParams model;
     model.data = m_data;
+    model.bodyScale = m_bodyScale;
     model.character = record.character;
     model.owner.heapProvider = record.equipHeap;
     // The record's variant is the model variant. The file-name variant stays 0: the record
@@ -108,22 +108,11 @@ bool ChrAsmCtrl::Initialize(const InitRecord& record) {
 }
 
 void ChrAsmCtrl::SetAppearance(const zk_uint8 (*record)[ChrAsmAppearanceBlock::kSize]) {
-    if (record == nullptr) return;
-    m_appearance.CopyFrom(*record);
-    m_bodyScale->SetType(m_appearance.block[ChrAsmAppearanceBlock::kBodyScaleAt]);
-    const zk_int32 variant = m_appearance.GetSkinVariant();
-    if (variant != m_skinVariant) {
-        m_skinVariant = variant;
-        asmModel.SetSkinVariant(variant);
-        m_set->MarkDirty();
-    }
+    if (asmModel.SetAppearance(record)) m_set->MarkDirty();
 }
 
 void ChrAsmCtrl::GetAppearance(zk_uint8 (&out)[ChrAsmAppearanceBlock::kSize]) {
-    m_appearance.block[ChrAsmAppearanceBlock::kBodyScaleAt] = static_cast<zk_uint8>(m_bodyScale->GetType());
-    m_appearance.SetSkinVariant(m_skinVariant);
-    m_appearance.block[ChrAsmAppearanceBlock::kSexAt] = m_data->GetSex();
-    m_appearance.CopyTo(out);
+    asmModel.GetAppearance(out);
 }
 
 void ChrAsmCtrl::SetAppearanceValue(zk_int32 a, zk_int32 x) {

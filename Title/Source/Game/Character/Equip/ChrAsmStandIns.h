@@ -221,9 +221,9 @@ public:
     // writes those and the sex back first.
     void SetAppearance(const zk_uint8 (*record)[ChrAsmAppearanceBlock::kSize]);
     void GetAppearance(zk_uint8 (&out)[ChrAsmAppearanceBlock::kSize]);
-    const ChrAsmAppearanceBlock& GetAppearanceBlock() const { return m_appearance; }
+    const ChrAsmAppearanceBlock& GetAppearanceBlock() const { return asmModel.GetAppearanceBlock(); }
     // The skin variant of the skin textures (the equipped state keeps none yet).
-    zk_int32 GetSkinVariant() const { return m_skinVariant; }
+    zk_int32 GetSkinVariant() const { return asmModel.GetSkinVariant(); }
     // The character's body scale: Initialize takes the record's type id; the appearance row
     // selects another.
     ChrBodyScale& GetBodyScale() { return *m_bodyScale; }
@@ -311,8 +311,6 @@ private:
     // Three 2-bit counters (bits 0-1 assembled, 2-3 state, 4-5 set); bits 6-7 are not ours.
     zk_uint8 m_pulses = 0;
 
-    ChrAsmAppearanceBlock m_appearance;
-    zk_int32 m_skinVariant = 0;
     ChrBodyScale m_ownBodyScale;
     ChrBodyScale* m_bodyScale = &m_ownBodyScale;
     EquipSet m_ownSet;

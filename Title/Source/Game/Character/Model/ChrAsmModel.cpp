@@ -14,6 +14,7 @@
 #include "Title/Source/Game/Character/Equip/EquipData.h"
 #include "Title/Source/Game/Character/Equip/EquipSet.h"
 #include "Title/Source/Game/Character/Equip/EquipSlot.h"
+#include "Title/Source/Game/Character/Model/ChrBodyScale.h"
 #include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
 #include "Title/Source/Game/Character/Model/ChrModelStandIns.h"
 #include "Title/Source/Game/World/GameManager.h"
@@ -165,6 +166,8 @@ bool ChrAsmModel::Initialize(const InitParams& params) {
     m_status = std::make_unique<ChrAsmModelStatus>();
     m_status->Bind(m_data);
     m_facePreset = params.facePreset;
+    m_bodyScale = params.bodyScale;
+    if (m_data != nullptr) m_appearance.SetDefaults(m_data->GetSex(), m_data->GetBodyTextureMode());
     if (params.ownRender) m_flags |= kFlagOwnRender;
     const zk_int32 appearanceType = m_data != nullptr ? m_data->GetAppearanceType() : 0;
     zk_int32 faceMode = 0;
@@ -363,7 +366,27 @@ bool ChrAsmModel::GetHandDummyPolyMatrix(zk_int32 selector, zk_int32 dummyPoly, 
     return GetDummyPolyMatrix(HandEquipSlot(selector), dummyPoly, out);
 }
 
+bool ChrAsmModel::SetAppearance(const zk_uint8 (*record)[ChrAsmAppearanceBlock::kSize]) {
+    if (record == nullptr) return false;
+    m_appearance.CopyFrom(*record);
+    if (m_appearance.ClearsFacePreset()) m_facePreset = 255;
+    if (m_bodyScale != nullptr) m_bodyScale->SetType(m_appearance.block[ChrAsmAppearanceBlock::kBodyScaleAt]);
+    const zk_int32 variant = m_appearance.GetSkinVariant();
+    if (variant == m_skinVariant) return false;
+    m_skinVariant = variant;
+    return true;
+}
+
+void ChrAsmModel::GetAppearance(zk_uint8 (&out)[ChrAsmAppearanceBlock::kSize]) {
+    if (m_bodyScale != nullptr)
+        m_appearance.block[ChrAsmAppearanceBlock::kBodyScaleAt] = static_cast<zk_uint8>(m_bodyScale->GetType());
+    m_appearance.SetSkinVariant(m_skinVariant);
+    if (m_data != nullptr) m_appearance.block[ChrAsmAppearanceBlock::kSexAt] = m_data->GetSex();
+    m_appearance.CopyTo(out);
+}
+
 void ChrAsmModel::CopyStateFrom(const ChrAsmModel& other) {
+    m_appearance = other.m_appearance;
     m_fileVariant = other.m_fileVariant;
     for (zk_int32 i = 0; i < 6; ++i) m_builtIds[i] = other.m_builtIds[i];
     m_flags = static_cast<zk_uint8>((m_flags & ~kFlagFaceModeMask) | (other.m_flags & kFlagFaceModeMask));

@@ -15,6 +15,7 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 
+#include "Title/Source/Game/Character/Model/ChrAsmAppearanceBlock.h"
 #include "Title/Source/Game/Character/Model/ChrAsmModelParts.h"
 #include "Title/Source/Game/Character/Model/ChrAsmModelPose.h"
 #include "Title/Source/Game/Character/Model/ChrAsmResource.h"
@@ -95,6 +96,8 @@ public:
         bool clothEnabled = true;
         // The character whose body this is (null: none); its type decides the hold of variant 1.
         const CharacterCtrlBase* character = nullptr;
+        // The body scale the appearance block's type goes to (null: none).
+        ChrBodyScale* bodyScale = nullptr;
         // The EquipCullingTargetParam rows of the head, body, arms and legs (bytes 0 to 63: the
         // mask each bit addresses); null: the character manager's rows 1, 0, 2 and 3.
         const zk_uint8* routing[kArmourCount] = {nullptr, nullptr, nullptr, nullptr};
@@ -166,9 +169,10 @@ public:
     void SetDrawable(bool drawable) { m_drawable = drawable; }
     // The draw parameter every part is given (the owner's).
     void SetDrawParam(const Vector4& value) { m_drawParam = value; }
-    // What an appearance copy takes of the model it copies: the file-name variant, the built ids,
-    // the face mode, the skin colour, the tint, the hands' flags and masks and the material
-    // effect; it becomes drawable.
+    // What an appearance copy takes of the model it copies: the appearance block, the file-name
+    // variant, the built ids, the face mode, the skin colour, the tint, the hands' flags and masks
+    // and the material effect; it becomes drawable.
+    // (The generated face's block of face mode 1 is the face's, which this model does not build.)
     void CopyStateFrom(const ChrAsmModel& other);
     zk_int32 GetFileVariant() const { return m_fileVariant; }
     // The colour the face and armour parts take: black for a body texture mode other than 0 at
@@ -225,8 +229,20 @@ public:
     bool RemovePart(zk_int32 partSlot);
     ChrAsmResource& GetResource(zk_int32 index) { return Resource(index); }
     ChrAsmModelStatus* GetStatus() const { return m_status.get(); }
-    // The skin variant of the skin textures, which the controller keeps.
+    // The skin variant of the skin textures.
     void SetSkinVariant(zk_int32 variant) { m_skinVariant = variant; }
+    zk_int32 GetSkinVariant() const { return m_skinVariant; }
+
+    // ---- The appearance block: the look starts from the defaults of the equipped state's sex and
+    // body texture mode (at Initialize). SetAppearance copies a record (nothing for null): bit 7
+    // of byte 149 clears the face preset, byte 153 becomes the body scale's type and bits 4-6 of
+    // byte 149 the skin variant; true when the skin variant changed (the equipment set must be
+    // refreshed). GetAppearance writes the body scale's type, the skin variant and the sex back
+    // first.
+    bool SetAppearance(const zk_uint8 (*record)[ChrAsmAppearanceBlock::kSize]);
+    void GetAppearance(zk_uint8 (&out)[ChrAsmAppearanceBlock::kSize]);
+    const ChrAsmAppearanceBlock& GetAppearanceBlock() const { return m_appearance; }
+    zk_uint8 GetFacePreset() const { return m_facePreset; }
 
     // ---- What every part is given
     void SetMaterialEffect(zk_int32 type, zk_int32 secondType, zk_float32 intensity);
@@ -350,4 +366,6 @@ private:
     const zk_uint8* m_routing[kArmourCount] = {nullptr, nullptr, nullptr, nullptr};
     zk_uint8 m_requestSex = 0;
     zk_int32 m_skinVariant = 0;
+    ChrAsmAppearanceBlock m_appearance;
+    ChrBodyScale* m_bodyScale = nullptr;
 };

@@ -462,15 +462,27 @@ TEST_F(ChrAsmModelAssembly, ACopyTakesTheLookButNotTheParts) {
     ChrAsmModel::InitParams params;
     params.data = &data;
     params.owner.fileVariant = 2;
+    params.facePreset = 3;
     other.Initialize(params);
+    EXPECT_EQ(other.GetFacePreset(), 3);
     other.scripted[8].current = 100;
     other.SetTint({0.5f, 0.5f, 0.5f, 0.25f});
     other.SetSkinColour({0.1f, 0.2f, 0.3f, 1.0f});
     other.SetHandShownAlt(1, false);
     other.SetHandHiddenGroups(0, 0xF);
     other.SetMaterialEffect(209, 3, 0.5f);
+    zk_uint8 look[ChrAsmAppearanceBlock::kSize] = {};
+    look[7] = 0x42;
+    look[ChrAsmAppearanceBlock::kLookAt] = 0xA0;  // skin variant 2, no face preset
+    look[161] = 0x01;
+    EXPECT_TRUE(other.SetAppearance(&look));
+    EXPECT_EQ(other.GetSkinVariant(), 2);
+    EXPECT_EQ(other.GetFacePreset(), 255);
+    EXPECT_FALSE(other.SetAppearance(&look));  // the same variant again
     model.SetDrawable(false);
     model.CopyStateFrom(other);
+    EXPECT_EQ(model.GetAppearanceBlock().block[7], 0x42);
+    EXPECT_EQ(model.GetAppearanceBlock().value, 0x0100);
     EXPECT_EQ(model.GetFileVariant(), 2);
     EXPECT_EQ(model.GetTint().w, 0.25f);
     EXPECT_EQ(model.GetSkinColour().y, 0.2f);
