@@ -14,6 +14,7 @@
 #include "Title/Source/Game/Character/Equip/EquipData.h"
 #include "Title/Source/Game/Character/Equip/EquipSet.h"
 #include "Title/Source/Game/Character/Equip/EquipSlot.h"
+#include "Title/Source/Game/Character/Model/ChrAsmResidentResManager.h"
 #include "Title/Source/Game/Character/Model/ChrBodyScale.h"
 #include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
 #include "Title/Source/Game/Character/Model/ChrModelStandIns.h"
@@ -183,6 +184,7 @@ bool ChrAsmModel::Initialize(const InitParams& params) {
         GameManager* game = GetGameManager();
         characters = game != nullptr ? game->GetCharacterManager() : nullptr;
     }
+    m_residents = characters != nullptr ? characters->GetResidentResources() : nullptr;
     for (zk_int32 p = 0; p < kArmourCount; ++p) {
         m_routing[p] = params.routing[p];
         if (m_routing[p] == nullptr && characters != nullptr)
@@ -696,11 +698,15 @@ bool ChrAsmModel::BuildPart(zk_int32 partSlot, zk_int32 resourceIndex) {
     std::unique_ptr<ChrAsmModelBase> part = CreatePart(partSlot);
     const zk_int32 attach = m_data != nullptr ? m_data->GetPartAttachDummyPoly(partSlot) : -1;
     const zk_int32 own = m_data != nullptr ? m_data->GetPartAttachValue(partSlot) : -1;
-    if (!part || !part->Build(this, resource, attach, own)) {
+    const ChrAsmPartCollision collision = CollisionOf(partSlot);
+    if (!part || !part->Build(this, resource, attach, own, collision)) {
         ComputeMasks();
         return false;
     }
     m_parts[partSlot] = std::move(part);
+    // The part's collidable set points into the common data: it must stay while the part does.
+    if (collision.collision != nullptr && m_residents != nullptr)
+        m_commonReferenced[partSlot] = m_residents->AddReference();
     ChrAsmModelBase& made = *m_parts[partSlot];
     if (m_data != nullptr) made.SetAttachDummyPolys(attach, own);
     if (partSlot <= 4 && m_data != nullptr) {
@@ -719,9 +725,24 @@ bool ChrAsmModel::BuildPart(zk_int32 partSlot, zk_int32 resourceIndex) {
     return true;
 }
 
+ChrAsmPartCollision ChrAsmModel::CollisionOf(zk_int32 partSlot) const {
+    ChrAsmPartCollision collision;
+    if (m_modelVariant != 0 || m_residents == nullptr || m_data == nullptr) return collision;
+    collision.collision = m_residents->FindClothData(PartSlotToPartGroup(partSlot), m_data->GetPartModelId(partSlot));
+    collision.clothCollision = m_residents->FindClothData(1, 1);
+    return collision;
+}
+
+void ChrAsmModel::ReleaseCommonReference(zk_int32 partSlot) {
+    if (!m_commonReferenced[partSlot]) return;
+    m_commonReferenced[partSlot] = false;
+    if (m_residents != nullptr) m_residents->Release();
+}
+
 bool ChrAsmModel::RemovePart(zk_int32 partSlot) {
     if (partSlot < 0 || partSlot >= kPartSlotCount) return false;
     m_parts[partSlot].reset();
+    ReleaseCommonReference(partSlot);
     const zk_int32 built = BuiltIndex(partSlot);
     if (built >= 0) m_builtIds[built] = -1;
     return true;

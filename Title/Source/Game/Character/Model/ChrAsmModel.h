@@ -21,6 +21,7 @@
 #include "Title/Source/Game/Character/Model/ChrAsmResource.h"
 
 class CharacterCtrlBase;
+class ChrAsmResidentResManager;
 class EquipData;
 class GXDrawCommandList;
 class IDrawContext;
@@ -224,7 +225,9 @@ public:
     bool BuildPart(zk_int32 partSlot, zk_int32 resource);
     // Puts a part made elsewhere into a slot in place of the one there (tests script parts so).
     void SetPart(zk_int32 partSlot, std::unique_ptr<ChrAsmModelBase> part) {
-        if (partSlot >= 0 && partSlot < kPartSlotCount) m_parts[partSlot] = std::move(part);
+        if (partSlot < 0 || partSlot >= kPartSlotCount) return;
+        m_parts[partSlot] = std::move(part);
+        ReleaseCommonReference(partSlot);
     }
     bool RemovePart(zk_int32 partSlot);
     ChrAsmResource& GetResource(zk_int32 index) { return Resource(index); }
@@ -313,6 +316,9 @@ private:
     void DropRenderItem();
     // Only once no part lives on them.
     void ReturnPartHeaps();
+    // The collision sets of a part slot's part from the resident cloth table (model variant 0).
+    ChrAsmPartCollision CollisionOf(zk_int32 partSlot) const;
+    void ReleaseCommonReference(zk_int32 partSlot);
     // The equipment slot of a hand selector (-1 right, -2 left; others as they are).
     zk_int32 HandEquipSlot(zk_int32 selector) const;
     void SwapWeapons();
@@ -333,6 +339,10 @@ private:
     // The heaps lent for part slots 1 to 6 (kinds 0, 1, 2, 3, 5, 5), given back at Finalize.
     static constexpr zk_int32 kPartHeapKinds[6] = {0, 1, 2, 3, 5, 5};
     ChrEquipHeapInterface* m_heapProvider = nullptr;
+    // The character manager's resident resources: the cloth collision table, and the common data
+    // each part built with a collision set of it holds a reference on (its flag) until removed.
+    ChrAsmResidentResManager* m_residents = nullptr;
+    bool m_commonReferenced[kPartSlotCount] = {};
     ZKKR::ZKAllocator* m_partHeaps[kPartSlotCount] = {};
     Vector4 m_boundsMin;
     Vector4 m_boundsMax;

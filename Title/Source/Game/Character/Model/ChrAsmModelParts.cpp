@@ -6,6 +6,7 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Title/Source/Game/Character/Model/ChrAsmModelPose.h"
 #include "Title/Source/Game/Character/Model/ChrAsmResource.h"
+#include "Title/Source/Game/Physics/PXClothCollidableSet.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelCtrl.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 
@@ -15,6 +16,8 @@ constexpr const char* kSuffixes[ChrAsmModelMaterialPatch::kPairCount] = {"_d.tga
 // The material texture slot of each pair: diffuse, normal, specular.
 constexpr zk_int32 kSlots[ChrAsmModelMaterialPatch::kPairCount] = {0, 2, 1};
 using Name = char[ChrAsmModelMaterialPatch::kNameSize];
+// The step a new collidable set takes at once: one frame at 30 per second.
+constexpr zk_float32 kFirstCollisionStep = 0.033333335f;
 void Source(Name& out, const char* tag, const char* suffix) {
     std::snprintf(out, sizeof(out), "%s%s%d%s", kBodyTexture, tag, 1, suffix);
 }
@@ -69,6 +72,7 @@ ChrAsmModelParts::ChrAsmModelParts(ZKKR::ZKAllocator* allocator)
 ChrAsmModelParts::~ChrAsmModelParts() { Clear(); }
 
 void ChrAsmModelParts::Clear() {
+    m_collidable.reset();
     if (m_pose) {
         m_pose->Reset();
         m_pose.reset();
@@ -80,7 +84,7 @@ void ChrAsmModelParts::Clear() {
 }
 
 bool ChrAsmModelParts::Build(const ChrAsmPoseOwner* owner, const ChrAsmResource& resource, zk_int32 attach,
-                             zk_int32 own) {
+                             zk_int32 own, const ChrAsmPartCollision& collision) {
     Clear();
     if (!resource.IsCurrentLoaded()) return false;
     auto model = std::make_unique<AppFlverModelCtrl>(m_allocator);
@@ -96,6 +100,11 @@ bool ChrAsmModelParts::Build(const ChrAsmPoseOwner* owner, const ChrAsmResource&
         m_pose->BindToDummyPoly(owner, m_model.get(), attach, own);
     }
     m_pose->Update(0.0f);
+    if (collision.collision != nullptr) {
+        m_collidable = std::make_unique<PXClothCollidableSet>(m_allocator);
+        m_collidable->Setup(collision.collision, m_model->GetPose().GetSkeleton());
+        m_collidable->Update(ChrAsmModelPartsDetail::kFirstCollisionStep, m_model->GetPose(), m_model->GetWorldMatrix());
+    }
     ApplyToModel();
     m_model->Update(0.0f);
     return true;
@@ -103,6 +112,7 @@ bool ChrAsmModelParts::Build(const ChrAsmPoseOwner* owner, const ChrAsmResource&
 
 void ChrAsmModelParts::UpdatePose(zk_float32 frameTime) {
     if (m_pose) m_pose->Update(frameTime);
+    if (m_collidable && m_model) m_collidable->Update(frameTime, m_model->GetPose(), m_model->GetWorldMatrix());
 }
 
 void ChrAsmModelParts::SetAttachDummyPolys(zk_int32 attach, zk_int32 own) {

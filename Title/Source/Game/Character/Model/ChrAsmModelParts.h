@@ -17,6 +17,8 @@ namespace ZKKR {
 class ZKAllocator;
 }
 class AppFlverModelCtrl;
+class HavokClothCollidableData;
+class PXClothCollidableSet;
 class ChrAsmModelPose;
 class ChrAsmPoseOwner;
 class ChrAsmResource;
@@ -54,6 +56,13 @@ private:
     Pair m_pairs[kPairCount];
 };
 
+// The cloth collision data a part's collidable sets are made from (null: none): the part's own
+// body, which other parts' cloth collides with, and what the part's own cloth collides with.
+struct ChrAsmPartCollision {
+    HavokClothCollidableData* collision = nullptr;
+    HavokClothCollidableData* clothCollision = nullptr;
+};
+
 class ChrAsmModelBase {
 public:
     ChrAsmModelBase() = default;
@@ -64,11 +73,13 @@ public:
     // Sets the part up from the resource's current file to follow the owner: by its bones for an
     // attachment point below 0, else hung from that point by its own point (-1: its origin).
     // False when it cannot be.
-    virtual bool Build(const ChrAsmPoseOwner* owner, const ChrAsmResource& resource, zk_int32 attach, zk_int32 own) {
+    virtual bool Build(const ChrAsmPoseOwner* owner, const ChrAsmResource& resource, zk_int32 attach, zk_int32 own,
+                       const ChrAsmPartCollision& collision) {
         (void)owner;
         (void)resource;
         (void)attach;
         (void)own;
+        (void)collision;
         return true;
     }
     // The part's model (null: none).
@@ -172,8 +183,13 @@ public:
     ~ChrAsmModelParts() override;
 
     // False when the resource's current file did not load or its model cannot be bound.
-    bool Build(const ChrAsmPoseOwner* owner, const ChrAsmResource& resource, zk_int32 attach, zk_int32 own) override;
-    // Lets go of the pose and the model.
+    // A collision set becomes the part's collidable set for its model's skeleton, stepped once
+    // with 1/30 s. (The cloth collision set goes with the part's own cloth.)
+    bool Build(const ChrAsmPoseOwner* owner, const ChrAsmResource& resource, zk_int32 attach, zk_int32 own,
+               const ChrAsmPartCollision& collision) override;
+    // The part's body that other parts' cloth collides with (null: none).
+    PXClothCollidableSet* GetCollidable() const { return m_collidable.get(); }
+    // Lets go of the collidable set, the pose and the model.
     void Clear();
     void UpdatePose(zk_float32 frameTime) override;
     void PrepareDraw(zk_float32 frameTime) override;
@@ -227,6 +243,7 @@ private:
     ZKKR::ZKAllocator* m_allocator;
     std::unique_ptr<AppFlverModelCtrl> m_model;
     std::unique_ptr<ChrAsmModelPose> m_pose;
+    std::unique_ptr<PXClothCollidableSet> m_collidable;
     ModelState m_state;
     ChrAsmModelMaterialPatch m_patch;
     bool m_hasDummy10 = false;

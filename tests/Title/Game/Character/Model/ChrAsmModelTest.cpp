@@ -12,6 +12,16 @@
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Fixtures/ChrDamageTestCharacter.h"
+#include "Fixtures/ChrStandInControl.h"
+#include "Fixtures/HavokPackfileWriter.h"
+#include "Framework/Source/Resource/FileResourceObject.h"
+#include "Title/App/GameTestSupport.h"
+#include "Title/Source/Game/Character/Core/CharacterManager.h"
+#include "Title/Source/Game/Character/Core/CharacterModule.h"
+#include "Title/Source/Game/Character/Model/ChrAsmResidentResManager.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/Physics/PXUserData.h"
+#include "Title/Source/Game/World/WorldModule.h"
 #include "Framework/Source/Draw/SG/SGLayer.h"
 #include "Framework/Source/Draw/SG/SGObject.h"
 #include "Title/Source/Game/Character/Model/ChrModelStandIns.h"
@@ -494,6 +504,89 @@ TEST_F(ChrAsmModelAssembly, ACopyTakesTheLookButNotTheParts) {
     other.Finalize();
 }
 
+// A game whose common cloth binder holds the cloth collision data of weapon model 1234, loaded
+// and inserted as the world became ready; the assembled model wears a left-hand weapon of that
+// model.
+class ChrAsmModelCommonCloth : public GameTestSupport::GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        RegisterTitlePhysicsModule();
+        RegisterTitleMapModule();
+        RegisterTitleWorldModule();
+        RegisterTitleCharacterModule();
+        ResetChrStandInControl();
+        GameCallLog::SetEnabled(false);
+        GameManagerImp* game = StartInPlay();
+        ASSERT_NE(game, nullptr);
+        CharacterManager* characters = game->GetCharacterManager();
+        residents = characters->GetResidentResources();
+        ASSERT_NE(residents, nullptr);
+        ASSERT_NE(residents->GetCommonResource(), nullptr);
+        ZKTest::Binder4Writer writer;
+        writer.AddEntry("WPx1234.hkx", ZKTest::MakeClothPackfile());
+        clothBytes = writer.Build().bytes;
+        auto* file = static_cast<FileResourceObject*>(residents->GetCommonResource());
+        ASSERT_TRUE(file->OnFileRead(clothBytes.data(), static_cast<zk_uint32>(clothBytes.size())));
+        file->SetLoadState(kResourceLoadLoaded);
+        characters->ActivateResidentEquipment();
+        ASSERT_NE(residents->FindClothData(4, 1234), nullptr);
+        data.Init(1, 0, 0, 0);
+        weaponRow[22] = 1234 & 0xFF;
+        weaponRow[23] = 1234 >> 8;
+        EquipDataTestAccess::HoldWeaponRow(data, EquipData::kSelectorLeft, weaponRow);
+        ChrAsmModel::InitParams params;
+        params.data = &data;
+        params.owner.characters = characters;
+        model.Initialize(params);
+        model.scripted[5].current = 100;
+    }
+    void TearDown() override {
+        model.Finalize();
+        ResetChrStandInControl();
+        GameTest::TearDown();
+    }
+    ChrAsmResidentResManager* residents = nullptr;
+    std::vector<zk_uint8> clothBytes;
+    zk_uint8 weaponRow[32] = {};
+    EquipSet set;
+    EquipData data{&set};
+    ScriptedModel model;
+};
+
+TEST_F(ChrAsmModelCommonCloth, APartWithACollisionSetKeepsTheCommonDataUntilItGoesAfterTheManagersOwn) {
+    EXPECT_EQ(residents->GetReferenceCount(), 1);  // the manager's, while its entries are in
+    ASSERT_TRUE(model.BuildPart(5, 5));
+    EXPECT_EQ(residents->GetReferenceCount(), 2);
+    // The last cloth-bearing part swapping out leaves the data to the manager's reference.
+    ASSERT_TRUE(model.RemovePart(5));
+    EXPECT_EQ(residents->GetReferenceCount(), 1);
+    EXPECT_NE(residents->FindClothData(4, 1234), nullptr);
+    ASSERT_TRUE(model.BuildPart(5, 5));
+    EXPECT_EQ(residents->GetReferenceCount(), 2);
+    // Unloading gives the manager's back; the part still holds the data.
+    residents->Unload();
+    EXPECT_EQ(residents->GetReferenceCount(), 1);
+    EXPECT_NE(residents->GetCommonResource(), nullptr);
+    model.Finalize();  // the last user
+    EXPECT_EQ(residents->GetCommonResource(), nullptr);
+    EXPECT_EQ(residents->GetReferenceCount(), -1);
+    // A new binder is counted afresh.
+    residents->RequestCommonCloth();
+    EXPECT_EQ(residents->GetReferenceCount(), 0);
+}
+
+TEST_F(ChrAsmModelCommonCloth, AModelOfAnotherVariantTakesNoCollisionSet) {
+    ChrAsmModel::InitParams params;
+    params.data = &data;
+    params.modelVariant = 1;
+    params.owner.characters = GetGameManager()->GetCharacterManager();
+    model.Initialize(params);
+    model.scripted[5].current = 100;
+    ASSERT_TRUE(model.BuildPart(5, 5));
+    EXPECT_EQ(residents->GetReferenceCount(), 1);
+}
+
 // Lends controller heaps by row and counts what comes back.
 class PartHeapProvider : public ChrEquipHeapInterface {
 public:
@@ -670,7 +763,7 @@ protected:
 TEST_F(ChrAsmModelPartsModel, APartBindsItsFilesModelAndHandsItsMaskTintAndHiddenState) {
     LoadedSlot slot;
     ChrAsmModelParts part;
-    EXPECT_FALSE(part.Build(nullptr, slot, -1, -1));  // nothing loaded
+    EXPECT_FALSE(part.Build(nullptr, slot, -1, -1, {}));  // nothing loaded
     EXPECT_EQ(part.GetModelCtrl(), nullptr);
     Vector4 minimum;
     Vector4 maximum;
@@ -681,7 +774,7 @@ TEST_F(ChrAsmModelPartsModel, APartBindsItsFilesModelAndHandsItsMaskTintAndHidde
     slot.model = Read(u"BD_1001_M");
     ASSERT_NE(slot.model, nullptr);
     part.SetGroupMask(0x0000000500000003ull);
-    ASSERT_TRUE(part.Build(nullptr, slot, -1, -1));
+    ASSERT_TRUE(part.Build(nullptr, slot, -1, -1, {}));
     AppFlverModelCtrl* model = part.GetModelCtrl();
     ASSERT_NE(model, nullptr);
     EXPECT_EQ(model->GetModelResource(), slot.model);
@@ -706,7 +799,7 @@ TEST_F(ChrAsmModelPartsModel, APartBindsItsFilesModelAndHandsItsMaskTintAndHidde
     character.SetWorldMatrix(world);
     OwnerModel owner;
     owner.model = &character;
-    ASSERT_TRUE(part.Build(&owner, slot, 191, -1));
+    ASSERT_TRUE(part.Build(&owner, slot, 191, -1, {}));
     auto* hung = dynamic_cast<ChrAsmModelPoseDummyPolygon*>(part.GetPose());
     ASSERT_NE(hung, nullptr);
     EXPECT_EQ(hung->GetAttach(), 191);
@@ -719,7 +812,7 @@ TEST_F(ChrAsmModelPartsModel, APartBindsItsFilesModelAndHandsItsMaskTintAndHidde
     EXPECT_FLOAT_EQ(part.GetModelCtrl()->GetWorldMatrix().row[3].x, 9.0f);
     // Building again from a slot with nothing loaded lets the model go.
     LoadedSlot empty;
-    EXPECT_FALSE(part.Build(nullptr, empty, -1, -1));
+    EXPECT_FALSE(part.Build(nullptr, empty, -1, -1, {}));
     EXPECT_EQ(part.GetModelCtrl(), nullptr);
     EXPECT_EQ(slot.model->GetUseCount(), 0u);
 }
