@@ -12,6 +12,7 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
+#include "Title/Source/Graphics/Model/FlverModelDC.h"
 
 namespace ZKKR {
 class ZKAllocator;
@@ -23,13 +24,17 @@ class ChrAsmModelPose;
 class ChrAsmPoseOwner;
 class ChrAsmResource;
 class GXDrawCommandList;
+class Texture;
 class IDrawContext;
 class ModelDummyPolyCollector;
 struct DummyPolyMatrixQuery;
 
 // The body skin textures a part's materials swap: three pairs (source, replacement) of texture
-// names, each for one material texture slot (diffuse 0, normal 2, specular 1).
-class ChrAsmModelMaterialPatch {
+// names, each for one material texture slot (diffuse 0, normal 2, specular 1), with the textures
+// the names found. While the part's model draws, a material whose texture in a pair's slot is the
+// pair's source has the replacement bound there for that draw (the shared material stays as it
+// is); a material with no texture in a pair's slot takes no replacement at all.
+class ChrAsmModelMaterialPatch : public Flver::FlverModelMaterialPatch {
 public:
     static constexpr zk_int32 kNameSize = 48;
     static constexpr zk_int32 kPairCount = 3;
@@ -38,8 +43,11 @@ public:
         char replacement[kNameSize] = {};
         zk_int32 slot = -1;
         bool set = false;
+        Texture* sourceTexture = nullptr;
+        Texture* replacementTexture = nullptr;
     };
-    // Equal names set nothing (true).
+    // Equal names set nothing (true); otherwise both textures are looked up by name (the model
+    // factory's textures) and true only when both were found.
     bool SetDiffuse(const char* source, const char* replacement, zk_int32 slot) {
         return SetPair(0, source, replacement, slot);
     }
@@ -51,9 +59,18 @@ public:
     }
     const Pair& GetPair(zk_int32 index) const { return m_pairs[index < 0 || index >= kPairCount ? 0 : index]; }
 
+    // Keeps the draw parameters whose context the replacements are bound on.
+    void Begin(FlverModelDC* parameters) override { m_parameters = parameters; }
+    void Apply(zk_int32 materialIndex, MdlMaterial* material) override;
+
+protected:
+    // The texture of a name: the model factory's (no reference added); null when none.
+    virtual Texture* FindTexture(const char* name) const;
+
 private:
     bool SetPair(zk_int32 index, const char* source, const char* replacement, zk_int32 slot);
     Pair m_pairs[kPairCount];
+    FlverModelDC* m_parameters = nullptr;
 };
 
 // The cloth collision data a part's collidable sets are made from (null: none): the part's own

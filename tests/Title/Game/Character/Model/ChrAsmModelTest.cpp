@@ -6,12 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Fixtures/ChrDamageTestCharacter.h"
+#include "Framework/Source/Draw/Context/IDrawContext.h"
+#include "Framework/Source/Resource/Texture.h"
+#include "Title/Source/Graphics/Model/FlverMaterial.h"
+#include "Title/Source/Graphics/Model/FlverModelDC.h"
 #include "Fixtures/ChrStandInControl.h"
 #include "Fixtures/HavokPackfileWriter.h"
 #include "Framework/Source/Resource/FileResourceObject.h"
@@ -815,6 +821,103 @@ TEST_F(ChrAsmModelPartsModel, APartBindsItsFilesModelAndHandsItsMaskTintAndHidde
     EXPECT_FALSE(part.Build(nullptr, empty, -1, -1, {}));
     EXPECT_EQ(part.GetModelCtrl(), nullptr);
     EXPECT_EQ(slot.model->GetUseCount(), 0u);
+}
+
+// A patch whose names find the textures the test gives.
+class NamedTexturePatch : public ChrAsmModelMaterialPatch {
+public:
+    std::map<std::string, Texture*> textures;
+
+protected:
+    Texture* FindTexture(const char* name) const override {
+        auto it = textures.find(name);
+        return it != textures.end() ? it->second : nullptr;
+    }
+};
+
+// Records the textures a draw binds.
+class RecordingContext : public IDrawContext {
+public:
+    bool SetTexture(zk_int32 sampler, ZKGR::ZKTextureBase* texture) override {
+        bound.push_back({sampler, texture});
+        return true;
+    }
+    std::vector<std::pair<zk_int32, ZKGR::ZKTextureBase*>> bound;
+};
+
+class DrawParameters : public FlverModelDC {
+public:
+    explicit DrawParameters(IDrawContext* context) : FlverModelDC(context) {}
+    void SetBoneMatrices(zk_int32, zk_int32, const Matrix34*) override {}
+    void* GetParameterState() override { return nullptr; }
+};
+
+TEST_F(ChrAsmModelPartsModel, ThePatchBindsEachPairsReplacementOverItsSourceAndNothingWithoutADiffuse) {
+    std::vector<Texture2D*> made;
+    auto make = [&made] {
+        auto* texture = new Texture2D(nullptr);
+        EXPECT_TRUE(texture->Create(4, 4, 0, 1));
+        made.push_back(texture);
+        return texture;
+    };
+    Texture2D* d1 = make();
+    Texture2D* d2 = make();
+    Texture2D* n1 = make();
+    Texture2D* n2 = make();
+    Texture2D* other = make();
+    NamedTexturePatch patch;
+    patch.textures = {{"BD_1001_M_1_d.tga", d1}, {"BD_1001_M_2_d.tga", d2}, {"BD_1001_M_1_n.tga", n1},
+                      {"BD_1001_M_2_n.tga", n2}};
+    EXPECT_TRUE(patch.SetDiffuse("BD_1001_M_1_d.tga", "BD_1001_M_2_d.tga", 0));
+    EXPECT_TRUE(patch.SetNormal("BD_1001_M_1_n.tga", "BD_1001_M_2_n.tga", 2));
+    EXPECT_FALSE(patch.SetSpecular("BD_1001_M_1_s.pxt", "BD_1001_M_2_s.pxt", 1));  // not found: inactive
+    auto material = [](Texture* diffuse, Texture* normal) {
+        FlverMaterial* m = FlverMaterial::Create(ZKKR::GetFallbackHeap(), ZKTX::ZKWString(u"skin"));
+        if (m != nullptr && diffuse != nullptr)
+            m->GetTextureSlots()->SetTexture(0, 0, new FlverTexture(u"d", diffuse), nullptr, nullptr);
+        if (m != nullptr && normal != nullptr)
+            m->GetTextureSlots()->SetTexture(2, 0, new FlverTexture(u"n", normal), nullptr, nullptr);
+        return m;
+    };
+    struct Case {
+        Texture* diffuse;
+        Texture* normal;
+        std::vector<zk_int32> samplers;
+    };
+    const Case cases[] = {
+        {d1, n1, {0, 2}},     // both sources: both replacements
+        {other, n1, {2}},     // another diffuse stays; the normal map is still the source
+        {nullptr, n1, {}},    // no diffuse: no skin material, nothing replaced
+    };
+    for (const Case& c : cases) {
+        FlverMaterial* m = material(c.diffuse, c.normal);
+        ASSERT_NE(m, nullptr);
+        RecordingContext context;
+        DrawParameters parameters(&context);
+        patch.Begin(&parameters);
+        patch.Apply(0, m);
+        std::vector<zk_int32> samplers;
+        for (const auto& [sampler, texture] : context.bound) {
+            samplers.push_back(sampler);
+            EXPECT_EQ(texture, (sampler == 0 ? d2 : n2)->GetGraphicsTexture());
+        }
+        EXPECT_EQ(samplers, c.samplers);
+        m->Destroy();
+    }
+    for (Texture2D* texture : made) texture->Release();
+}
+
+TEST_F(ChrAsmModelPartsModel, ABuiltPartHandsItsModelThePatchOnlyWhileASkinIsSwitched) {
+    LoadedSlot slot;
+    slot.model = Read(u"BD_1001_M");
+    ASSERT_NE(slot.model, nullptr);
+    ChrAsmModelParts part;
+    ASSERT_TRUE(part.Build(nullptr, slot, -1, -1, {}));
+    EXPECT_EQ(part.GetModelCtrl()->materialPatch, nullptr);
+    part.SetBodyTexture(0, 0, 2);
+    EXPECT_NE(part.GetModelCtrl()->materialPatch, nullptr);
+    part.SetBodyTexture(0, 0, 1);
+    EXPECT_EQ(part.GetModelCtrl()->materialPatch, nullptr);
 }
 
 }  // namespace ChrAsmModelPartsTest
