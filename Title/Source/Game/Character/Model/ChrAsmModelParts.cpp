@@ -149,9 +149,18 @@ bool ChrAsmModelParts::Build(const ChrAsmPoseOwner* owner, const ChrAsmResource&
         m_collidable->Setup(collision.collision, m_model->GetPose().GetSkeleton());
         m_collidable->Update(ChrAsmModelPartsDetail::kFirstCollisionStep, m_model->GetPose(), m_model->GetWorldMatrix());
     }
+    SetDrawOptionA(kBuiltDrawOptionA);
     ApplyToModel();
     m_model->Update(0.0f);
     return true;
+}
+
+void ChrAsmModelParts::SetPoseScale(const Vector4& scale) {
+    if (m_pose) m_pose->SetScale(scale);
+}
+
+void ChrAsmModelParts::SetPoseOffset(const Vector4& offset) {
+    if (m_pose) m_pose->SetOffset(offset);
 }
 
 void ChrAsmModelParts::UpdatePose(zk_float32 frameTime) {

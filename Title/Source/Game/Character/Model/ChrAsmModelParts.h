@@ -157,6 +157,16 @@ public:
         (void)intensity;
     }
     virtual zk_int32 GetEffectType2() const { return 0; }
+    virtual void SetPoseScale(const Vector4& scale) { (void)scale; }
+    virtual void SetPoseOffset(const Vector4& offset) { (void)offset; }
+    virtual void SetDrawScalar(zk_float32 value) { (void)value; }
+    virtual void SetChannelValue(zk_int32 channel, zk_float32 value) {
+        (void)channel;
+        (void)value;
+    }
+    virtual void SetShaderVariant(zk_uint8 variant) { (void)variant; }
+    virtual void SetDrawOptionA(zk_uint8 option) { (void)option; }
+    virtual void SetDrawOptionB(zk_uint8 option) { (void)option; }
     virtual void SetClothEnabled(bool on) { (void)on; }
     virtual void SetHasDummy10(bool has) { (void)has; }
     virtual bool HasDummy10() const { return false; }
@@ -193,7 +203,15 @@ public:
         bool drawParamSet = false;
         // The skin texture switch of the part's materials (null: none).
         const ChrAsmModelMaterialPatch* materialPatch = nullptr;
+        // What the renderer reads of the model's look: a draw scalar, four channel bytes, the
+        // shader variant and two draw options (a built part has option A 10).
+        zk_float32 drawScalar = 0.0f;
+        zk_uint8 channels[4] = {0, 0, 0, 0};
+        zk_uint8 shaderVariant = 0;
+        zk_uint8 drawOptionA = 0;
+        zk_uint8 drawOptionB = 0;
     };
+    static constexpr zk_uint8 kBuiltDrawOptionA = 10;
 
     // The model controller lives on the allocator (null: the default heap).
     explicit ChrAsmModelParts(ZKKR::ZKAllocator* allocator = nullptr);
@@ -235,6 +253,17 @@ public:
     void SetEffectType(zk_int32 type) override;
     void SetEffectType2(zk_int32 type, zk_float32 intensity) override;
     zk_int32 GetEffectType2() const override { return m_state.effectType2; }
+    // The pose's scale and offset (a bone pose's; a hanging part has none).
+    void SetPoseScale(const Vector4& scale) override;
+    void SetPoseOffset(const Vector4& offset) override;
+    void SetDrawScalar(zk_float32 value) override { m_state.drawScalar = value; }
+    // value * 255 + 0.5, truncated, into the channel's byte (channels 0 to 3; others: nothing).
+    void SetChannelValue(zk_int32 channel, zk_float32 value) override {
+        if (channel >= 0 && channel < 4) m_state.channels[channel] = ToByte(value);
+    }
+    void SetShaderVariant(zk_uint8 variant) override { m_state.shaderVariant = variant; }
+    void SetDrawOptionA(zk_uint8 option) override { m_state.drawOptionA = option; }
+    void SetDrawOptionB(zk_uint8 option) override { m_state.drawOptionB = option; }
     void SetClothEnabled(bool on) override { m_state.clothEnabled = on; }
     void SetHasDummy10(bool has) override { m_hasDummy10 = has; }
     bool HasDummy10() const override { return m_hasDummy10; }

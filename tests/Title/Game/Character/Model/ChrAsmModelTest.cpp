@@ -799,6 +799,11 @@ TEST_F(ChrAsmModelPartsModel, APartBindsItsFilesModelAndHandsItsMaskTintAndHidde
     // Without an attachment point it wears the bones; with one it hangs from it, and follows
     // its owner's model at every pose update.
     EXPECT_NE(dynamic_cast<ChrAsmModelPoseBone*>(part.GetPose()), nullptr);
+    EXPECT_EQ(part.GetModelState().drawOptionA, ChrAsmModelParts::kBuiltDrawOptionA);
+    part.SetChannelValue(1, 0.5f);
+    part.SetChannelValue(4, 1.0f);  // no such channel
+    EXPECT_EQ(part.GetModelState().channels[1], 128);
+    EXPECT_EQ(part.GetModelState().channels[3], 0);
     AppFlverModelCtrl character(ZKKR::GetDefaultHeap());
     Matrix44 world = Matrix44::Identity();
     world.row[3] = {4.0f, 0.0f, 0.0f, 1.0f};
