@@ -14,6 +14,7 @@
 #include "Title/Source/Game/Character/Equip/EquipData.h"
 #include "Title/Source/Game/Character/Equip/EquipSet.h"
 #include "Title/Source/Game/Character/Equip/EquipSlot.h"
+#include "Title/Source/Game/Character/Model/ChrAsmPartAnimCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrAsmResidentResManager.h"
 #include "Title/Source/Game/Character/Model/ChrBodyScale.h"
 #include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
@@ -203,6 +204,7 @@ void ChrAsmModel::ReleaseDrawing() {
 
 void ChrAsmModel::Finalize() {
     ReleaseDrawing();
+    m_bodyAnim.reset();
     m_status.reset();
     for (zk_int32 slot = 0; slot < kPartSlotCount; ++slot) RemovePart(slot);
     for (zk_int32 i = 0; i < kResourceCount; ++i) Resource(i).ReleaseAll();
@@ -228,6 +230,38 @@ void ChrAsmModel::ReturnPartHeaps() {
 void ChrAsmModel::UpdatePose(zk_float32 frameTime) {
     for (auto& part : m_parts)
         if (part) part->UpdatePose(frameTime);
+    // A preview's model plays its owner's first animation on the whole body.
+    if ((m_flags & kFlagOwnRender) == 0 && !m_bodyAnim) {
+        ModelCtrl* owner = GetPoseOwnerModel();
+        if (MdlSkeletalAnimationContainer* source = ChrAsmPartAnimCtrl::FindSource(owner, nullptr)) {
+            auto body = std::make_unique<ChrAsmPartAnimCtrl>();
+            if (body->Setup(owner, source, false)) {
+                body->Play(0, true, 0.0f, false);
+                m_bodyAnim = std::move(body);
+            }
+        }
+    }
+    if (m_bodyAnim) m_bodyAnim->Update(frameTime);
+}
+
+void ChrAsmModel::PlayHandAnimation(zk_int32 hand, zk_int32 animationId, bool loop, zk_float32 start, bool mirror) {
+    if (ChrAsmPartAnimCtrl* anim = hand == 0 || hand == 1 ? GetPartAnimCtrl(kLeftHandSlot + hand) : nullptr)
+        anim->Play(animationId, loop, start, mirror);
+}
+
+void ChrAsmModel::StopHandAnimation(zk_int32 hand, zk_int32 animationId) {
+    if (ChrAsmPartAnimCtrl* anim = hand == 0 || hand == 1 ? GetPartAnimCtrl(kLeftHandSlot + hand) : nullptr)
+        anim->Stop(animationId);
+}
+
+void ChrAsmModel::SetHandAnimationPosition(zk_int32 hand, zk_float32 position, zk_int32 animationId) {
+    if (ChrAsmPartAnimCtrl* anim = hand == 0 || hand == 1 ? GetPartAnimCtrl(kLeftHandSlot + hand) : nullptr)
+        anim->SetPosition(position, animationId);
+}
+
+void ChrAsmModel::SetHandAnimationRate(zk_int32 hand, zk_float32 rate, zk_int32 animationId) {
+    if (ChrAsmPartAnimCtrl* anim = hand == 0 || hand == 1 ? GetPartAnimCtrl(kLeftHandSlot + hand) : nullptr)
+        anim->SetRate(rate, animationId);
 }
 
 void ChrAsmModel::PrepareDraw(zk_float32 frameTime) {
@@ -417,6 +451,7 @@ void ChrAsmModel::Update(zk_float32 frameTime) {
             if (!m_parts[slot]) continue;
             m_parts[slot]->Update();
             m_parts[slot]->SetTint(m_tint);
+            if (m_partAnims[slot]) m_partAnims[slot]->Update(frameTime);
             ApplyPartMask(slot);
         }
     }
@@ -595,6 +630,7 @@ void ChrAsmModel::UpdateHandWeapons() {
         ChrAsmResource& resource = Resource(i);
         const bool attached10 = m_data->IsHandAttachedAt10(hand);
         const bool own0 = m_data->GetPartAttachValue(slot) == 0;
+        if (m_partAnims[slot]) m_partAnims[slot]->SelectBase(attached10 ? 1 : 0);
         if (!m_data->HasOverrideWeapon(hand) && resource.GetCurrentId() != GetBuiltId(slot)) {
             RemovePart(slot);
             if (!(own0 && attached10)) {
@@ -708,6 +744,11 @@ bool ChrAsmModel::BuildPart(zk_int32 partSlot, zk_int32 resourceIndex) {
     if (collision.collision != nullptr && m_residents != nullptr)
         m_commonReferenced[partSlot] = m_residents->AddReference();
     ChrAsmModelBase& made = *m_parts[partSlot];
+    // A part whose model carries animations plays them (the left hand's mirrored).
+    if (MdlSkeletalAnimationContainer* source = ChrAsmPartAnimCtrl::FindSource(made.GetModelCtrl(), nullptr)) {
+        auto anim = std::make_unique<ChrAsmPartAnimCtrl>(GetPartHeap(partSlot));
+        if (anim->Setup(made.GetModelCtrl(), source, partSlot == kLeftHandSlot)) m_partAnims[partSlot] = std::move(anim);
+    }
     if (m_data != nullptr) made.SetAttachDummyPolys(attach, own);
     if (partSlot <= 4 && m_data != nullptr) {
         made.SetSkinColour(GetSkinColour());
@@ -723,6 +764,13 @@ bool ChrAsmModel::BuildPart(zk_int32 partSlot, zk_int32 resourceIndex) {
         if (made.QueryDummyPoly(ChrAsmModelDetail::kHandDummyPoly, query) && !query.IsEmpty()) made.SetHasDummy10(true);
     }
     return true;
+}
+
+void ChrAsmModel::SetPart(zk_int32 partSlot, std::unique_ptr<ChrAsmModelBase> part) {
+    if (partSlot < 0 || partSlot >= kPartSlotCount) return;
+    m_partAnims[partSlot].reset();
+    m_parts[partSlot] = std::move(part);
+    ReleaseCommonReference(partSlot);
 }
 
 ChrAsmPartCollision ChrAsmModel::CollisionOf(zk_int32 partSlot) const {
@@ -742,6 +790,7 @@ void ChrAsmModel::ReleaseCommonReference(zk_int32 partSlot) {
 bool ChrAsmModel::RemovePart(zk_int32 partSlot) {
     if (partSlot < 0 || partSlot >= kPartSlotCount) return false;
     m_parts[partSlot].reset();
+    m_partAnims[partSlot].reset();
     ReleaseCommonReference(partSlot);
     const zk_int32 built = BuiltIndex(partSlot);
     if (built >= 0) m_builtIds[built] = -1;

@@ -21,6 +21,7 @@
 #include "Title/Source/Game/Character/Model/ChrAsmResource.h"
 
 class CharacterCtrlBase;
+class ChrAsmPartAnimCtrl;
 class ChrAsmResidentResManager;
 class EquipData;
 class GXDrawCommandList;
@@ -224,11 +225,7 @@ public:
     zk_int32 GetBuiltId(zk_int32 partSlot) const;
     bool BuildPart(zk_int32 partSlot, zk_int32 resource);
     // Puts a part made elsewhere into a slot in place of the one there (tests script parts so).
-    void SetPart(zk_int32 partSlot, std::unique_ptr<ChrAsmModelBase> part) {
-        if (partSlot < 0 || partSlot >= kPartSlotCount) return;
-        m_parts[partSlot] = std::move(part);
-        ReleaseCommonReference(partSlot);
-    }
+    void SetPart(zk_int32 partSlot, std::unique_ptr<ChrAsmModelBase> part);
     bool RemovePart(zk_int32 partSlot);
     ChrAsmResource& GetResource(zk_int32 index) { return Resource(index); }
     ChrAsmModelStatus* GetStatus() const { return m_status.get(); }
@@ -257,6 +254,19 @@ public:
     void SetColourMultiplier(const Vector4& colour) { SetTint(colour); }
     zk_float32 wetness[3] = {0.0f, 0.0f, 0.0f};
     zk_uint8 wetnessLiquid = 0;
+
+    // ---- The animations of the hands' weapons (hand 0 left, 1 right; another hand, or a hand
+    // whose weapon has no animations, does nothing).
+    void PlayHandAnimation(zk_int32 hand, zk_int32 animationId, bool loop, zk_float32 start, bool mirror);
+    void StopHandAnimation(zk_int32 hand, zk_int32 animationId);
+    void SetHandAnimationPosition(zk_int32 hand, zk_float32 position, zk_int32 animationId);
+    void SetHandAnimationRate(zk_int32 hand, zk_float32 rate, zk_int32 animationId);
+    // The animation controller of a part slot (null: none) and the whole-body one a model that
+    // does not render itself plays on its owner's model (null: none yet).
+    ChrAsmPartAnimCtrl* GetPartAnimCtrl(zk_int32 partSlot) const {
+        return partSlot >= 0 && partSlot < kPartSlotCount ? m_partAnims[partSlot].get() : nullptr;
+    }
+    ChrAsmPartAnimCtrl* GetBodyAnimCtrl() const { return m_bodyAnim.get(); }
 
     // ---- Hands: a hand's weapon meshes show only while both its shown flags are set (hand 0
     // left, 1 right; another hand is ignored). A change sets flag bit 0 and gives the hand's part
@@ -354,6 +364,8 @@ private:
     zk_uint8 m_facePreset = 255;
     ChrAsmResource m_resources[kResourceCount];
     std::unique_ptr<ChrAsmModelBase> m_parts[kPartSlotCount];
+    std::unique_ptr<ChrAsmPartAnimCtrl> m_partAnims[kPartSlotCount];
+    std::unique_ptr<ChrAsmPartAnimCtrl> m_bodyAnim;
     zk_int32 m_builtIds[6] = {-1, -1, -1, -1, -1, -1};
     zk_uint8 m_flags = kFlagHeadMasks;
     bool m_handShown[2][2] = {{true, true}, {true, true}};
