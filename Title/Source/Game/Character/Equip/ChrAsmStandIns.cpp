@@ -292,9 +292,19 @@ bool GetHoldState(const CharacterCtrl*, zk_int32 hand) {
 void SetHoldState(CharacterCtrl*, zk_int32 hand, bool on) {
     if (Detail::ValidHand(hand)) Detail::Current().holdStates[hand] = on;
 }
-void StopWeaponAnimations(CharacterCtrl*, zk_int32) {}
-void StartWeaponAnimation(CharacterCtrl*, zk_int32, zk_int32, zk_float32) {}
-void SetWeaponAnimationProgress(CharacterCtrl*, zk_int32, zk_float32) {}
+// The hand's weapon plays its animations through the assembled model.
+void StopWeaponAnimations(CharacterCtrl* character, zk_int32 hand) {
+    if (ChrAsmCtrl* assembly = character != nullptr ? character->GetAppearance() : nullptr)
+        assembly->GetModel().StopHandAnimation(hand, -1);
+}
+void StartWeaponAnimation(CharacterCtrl* character, zk_int32 hand, zk_int32 animationId, zk_float32 time) {
+    if (ChrAsmCtrl* assembly = character != nullptr ? character->GetAppearance() : nullptr)
+        assembly->GetModel().PlayHandAnimation(hand, animationId, false, time, false);
+}
+void SetWeaponAnimationProgress(CharacterCtrl* character, zk_int32 hand, zk_float32 progress) {
+    if (ChrAsmCtrl* assembly = character != nullptr ? character->GetAppearance() : nullptr)
+        assembly->GetModel().SetHandAnimationPosition(hand, progress, -1);
+}
 // A character with an equipped state keeps its hands' weapon slots there.
 zk_int32 GetWeaponSlot(const CharacterCtrl* character, zk_int32 hand) {
     if (!Detail::ValidHand(hand)) return 0;

@@ -371,8 +371,9 @@ bool ChrEquipIsDummyPolyPartHidden(CharacterCtrl* character, zk_int32 dummyPoly)
 // character with an appearance has one; the weapon slots of hands 0 and 1 are the current weapon
 // indexes of the character's equipped state (set without skipping a bare hand), or, without one,
 // of one process-wide record that also keeps the hold states and the grip mode (no slot is locked,
-// no weapon asks for the change reset, the data is not frozen); weapon animations, slot reports,
-// equipment changes and appearance refreshes change nothing.
+// no weapon asks for the change reset, the data is not frozen); weapon animations go to the hand's
+// weapon part through the assembled model (started once, from the given share of their length);
+// slot reports, equipment changes and appearance refreshes change nothing.
 namespace ChrEquipAssembly {
 bool Has(const CharacterCtrl* character);
 bool GetHoldState(const CharacterCtrl* character, zk_int32 hand);
