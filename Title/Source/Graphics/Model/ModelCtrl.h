@@ -68,6 +68,15 @@ public:
     // model's own streams are drawn.
     zk_uint8 patchedStream = 0;
 
+    // The model's bone parameter table: count entries of entrySize bytes, one per bone (null: the
+    // model has none). Not owned; whoever gives it keeps it alive while the model is bound.
+    struct BoneParamTable {
+        const zk_uint8* entries = nullptr;
+        zk_uint32 entrySize = 0;
+        zk_uint32 count = 0;
+    };
+    BoneParamTable boneParams;
+
 private:
     zk_uint32 BoneCount() const { return m_pose.GetBoneCount(); }
     void ComputeMatrices(const Matrix34& world, Matrix34* out);

@@ -329,7 +329,8 @@ public:
     // The dummy polygon's matrix under the world matrix (world) or the identity; false, cache
     // untouched, when the model has no such dummy polygon.
     bool GetDummyPolyMatrix(zk_int32 id, Matrix44* out, bool world);
-    // The dummy polygon of an equipment part's model; false when any link is missing.
+    // The dummy polygon of the model of an equipment slot's part (or a hand selector's: -1 right,
+    // -2 left), in world space; false when any link is missing.
     bool GetDummyPolyMatrixOfPart(zk_int32 id, zk_int32 part, Matrix44* out);
     // Every dummy polygon of the id on the equipment part's model, in world space; nothing when
     // the character has no part models.

@@ -244,11 +244,10 @@ bool CharacterCtrl::GetDummyPolyMatrix(zk_int32 id, Matrix44* out, bool world) {
 }
 
 bool CharacterCtrl::GetDummyPolyMatrixOfPart(zk_int32 id, zk_int32 part, Matrix44* out) {
-    if (!m_appearance || !m_appearance->GetModelObject()) return false;
-    CharacterModelCtrlStandIn* model = m_appearance->GetPartModel(part);
-    if (!model) return false;
+    if (!m_appearance) return false;
     DummyPolyMatrixQuery query;
-    if (!model->FindDummyPoly(query, id, model->GetWorldMatrix()) || query.IsEmpty()) return false;
+    const zk_int32 slot = ChrAsmModel::HandEquipSlotOf(m_equipData, part);
+    if (!m_appearance->GetModel().GetDummyPolyMatrix(slot, id, query) || query.IsEmpty()) return false;
     if (out) CharacterCtrlQueries::CopyMatrix(out, query);
     return true;
 }
@@ -258,9 +257,8 @@ void CharacterCtrl::CollectDummyPolys(zk_int32 id, ModelDummyPolyCollector* coll
 }
 
 void CharacterCtrl::CollectPartDummyPolys(zk_int32 id, zk_int32 part, ModelDummyPolyCollector* collector) {
-    if (!collector || !m_appearance || !m_appearance->GetModelObject()) return;
-    if (CharacterModelCtrlStandIn* model = m_appearance->GetPartModel(part))
-        model->CollectDummyPolys(id, collector, model->GetWorldMatrix());
+    if (!collector || !m_appearance) return;
+    m_appearance->GetModel().CollectDummyPolys(ChrAsmModel::HandEquipSlotOf(m_equipData, part), id, collector);
 }
 
 // ---- Components

@@ -95,34 +95,24 @@ bool ChrAsmCtrl::Initialize(const InitRecord& record) {
     m_bodyScale->Init(record.bodyScaleId);
     m_set->SetOwner(record.character);
     m_data->Init(record.sourceKind, 0, 0, record.appearanceValue);
-    m_appearance.SetDefaults(m_data->GetSex(), m_data->GetBodyTextureMode());
     ChrAsmModel::InitParams model;
     model.data = m_data;
+    model.bodyScale = m_bodyScale;
     model.character = record.character;
     model.owner.heapProvider = record.equipHeap;
     // The record's variant is the model variant. The file-name variant stays 0: the record
     // carries no no-variant flag to tell which characters wear the left-handed files.
     model.modelVariant = record.variant ? 1 : 0;
+    model.ownRender = record.previewSize == 0;
     return asmModel.Initialize(model);
 }
 
 void ChrAsmCtrl::SetAppearance(const zk_uint8 (*record)[ChrAsmAppearanceBlock::kSize]) {
-    if (record == nullptr) return;
-    m_appearance.CopyFrom(*record);
-    m_bodyScale->SetType(m_appearance.block[ChrAsmAppearanceBlock::kBodyScaleAt]);
-    const zk_int32 variant = m_appearance.GetSkinVariant();
-    if (variant != m_skinVariant) {
-        m_skinVariant = variant;
-        asmModel.SetSkinVariant(variant);
-        m_set->MarkDirty();
-    }
+    if (asmModel.SetAppearance(record)) m_set->MarkDirty();
 }
 
 void ChrAsmCtrl::GetAppearance(zk_uint8 (&out)[ChrAsmAppearanceBlock::kSize]) {
-    m_appearance.block[ChrAsmAppearanceBlock::kBodyScaleAt] = static_cast<zk_uint8>(m_bodyScale->GetType());
-    m_appearance.SetSkinVariant(m_skinVariant);
-    m_appearance.block[ChrAsmAppearanceBlock::kSexAt] = m_data->GetSex();
-    m_appearance.CopyTo(out);
+    asmModel.GetAppearance(out);
 }
 
 void ChrAsmCtrl::SetAppearanceValue(zk_int32 a, zk_int32 x) {
@@ -302,9 +292,19 @@ bool GetHoldState(const CharacterCtrl*, zk_int32 hand) {
 void SetHoldState(CharacterCtrl*, zk_int32 hand, bool on) {
     if (Detail::ValidHand(hand)) Detail::Current().holdStates[hand] = on;
 }
-void StopWeaponAnimations(CharacterCtrl*, zk_int32) {}
-void StartWeaponAnimation(CharacterCtrl*, zk_int32, zk_int32, zk_float32) {}
-void SetWeaponAnimationProgress(CharacterCtrl*, zk_int32, zk_float32) {}
+// The hand's weapon plays its animations through the assembled model.
+void StopWeaponAnimations(CharacterCtrl* character, zk_int32 hand) {
+    if (ChrAsmCtrl* assembly = character != nullptr ? character->GetAppearance() : nullptr)
+        assembly->GetModel().StopHandAnimation(hand, -1);
+}
+void StartWeaponAnimation(CharacterCtrl* character, zk_int32 hand, zk_int32 animationId, zk_float32 time) {
+    if (ChrAsmCtrl* assembly = character != nullptr ? character->GetAppearance() : nullptr)
+        assembly->GetModel().PlayHandAnimation(hand, animationId, false, time, false);
+}
+void SetWeaponAnimationProgress(CharacterCtrl* character, zk_int32 hand, zk_float32 progress) {
+    if (ChrAsmCtrl* assembly = character != nullptr ? character->GetAppearance() : nullptr)
+        assembly->GetModel().SetHandAnimationPosition(hand, progress, -1);
+}
 // A character with an equipped state keeps its hands' weapon slots there.
 zk_int32 GetWeaponSlot(const CharacterCtrl* character, zk_int32 hand) {
     if (!Detail::ValidHand(hand)) return 0;

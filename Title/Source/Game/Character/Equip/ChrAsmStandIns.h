@@ -99,6 +99,8 @@ public:
         zk_int32 equipIds[10] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
         // The ChrEditParamBodyScale row of the body scale.
         zk_int32 bodyScaleId = 0;
+        // 0: the model registers itself with the scene graph; another value: a preview draws it.
+        zk_uint8 previewSize = 0;
     };
     // The equipment positions of the ten ids: the six weapon positions, then the four armour ones.
     static constexpr zk_int32 kEquipPositions[10] = {0, 2, 4, 1, 3, 5, 6, 7, 8, 9};
@@ -121,8 +123,8 @@ public:
     virtual void UpdatePose(zk_float32 frameTime);
     // Before drawing: the model prepares its parts, broken looks and bounds.
     virtual void PrepareDraw(zk_float32 frameTime);
-    // The model drops its parts' drawing state; from now on each part swaps as soon as its file
-    // is in.
+    // The model leaves the scene graph and drops its parts' drawing state; from now on each part
+    // swaps as soon as its file is in (the next PrepareDraw of a complete model registers it again).
     virtual void ReleaseDrawing();
     // The model's draw passes (the manager's equipment pass).
     virtual void DrawPasses(IDrawContext* context);
@@ -162,12 +164,8 @@ public:
         GameCallLog::AddValue("ChrAsmModelObject", "NotifyB",
                               static_cast<zk_int64>(a) * 1000000 + static_cast<zk_int64>(b) * 1000 + c);
     }
-    // The model object (null when none); its model of an equipment part.
+    // The model object (null when none).
     virtual void* GetModelObject() const { return modelObject; }
-    virtual CharacterModelCtrlStandIn* GetPartModel(zk_int32 part) const {
-        (void)part;
-        return partModel;
-    }
     // The object the appearance exposes takes (a, x): the durability x of equipment slot a (below
     // 52), written through the durability access (EquipDurabilityAccess), so only for the local
     // player, whose inventory and change events follow; logged "ChrAsmModelObject.SetValue
@@ -223,15 +221,14 @@ public:
     // writes those and the sex back first.
     void SetAppearance(const zk_uint8 (*record)[ChrAsmAppearanceBlock::kSize]);
     void GetAppearance(zk_uint8 (&out)[ChrAsmAppearanceBlock::kSize]);
-    const ChrAsmAppearanceBlock& GetAppearanceBlock() const { return m_appearance; }
+    const ChrAsmAppearanceBlock& GetAppearanceBlock() const { return asmModel.GetAppearanceBlock(); }
     // The skin variant of the skin textures (the equipped state keeps none yet).
-    zk_int32 GetSkinVariant() const { return m_skinVariant; }
+    zk_int32 GetSkinVariant() const { return asmModel.GetSkinVariant(); }
     // The character's body scale: Initialize takes the record's type id; the appearance row
     // selects another.
     ChrBodyScale& GetBodyScale() { return *m_bodyScale; }
     const ChrBodyScale& GetBodyScale() const { return *m_bodyScale; }
     void* modelObject = nullptr;
-    CharacterModelCtrlStandIn* partModel = nullptr;
     // The kind of the current weapon hand (0: none).
     zk_int32 handKind = 0;
     zk_int32 GetHandKind() const { return handKind; }
@@ -314,8 +311,6 @@ private:
     // Three 2-bit counters (bits 0-1 assembled, 2-3 state, 4-5 set); bits 6-7 are not ours.
     zk_uint8 m_pulses = 0;
 
-    ChrAsmAppearanceBlock m_appearance;
-    zk_int32 m_skinVariant = 0;
     ChrBodyScale m_ownBodyScale;
     ChrBodyScale* m_bodyScale = &m_ownBodyScale;
     EquipSet m_ownSet;
@@ -376,8 +371,9 @@ bool ChrEquipIsDummyPolyPartHidden(CharacterCtrl* character, zk_int32 dummyPoly)
 // character with an appearance has one; the weapon slots of hands 0 and 1 are the current weapon
 // indexes of the character's equipped state (set without skipping a bare hand), or, without one,
 // of one process-wide record that also keeps the hold states and the grip mode (no slot is locked,
-// no weapon asks for the change reset, the data is not frozen); weapon animations, slot reports,
-// equipment changes and appearance refreshes change nothing.
+// no weapon asks for the change reset, the data is not frozen); weapon animations go to the hand's
+// weapon part through the assembled model (started once, from the given share of their length);
+// slot reports, equipment changes and appearance refreshes change nothing.
 namespace ChrEquipAssembly {
 bool Has(const CharacterCtrl* character);
 bool GetHoldState(const CharacterCtrl* character, zk_int32 hand);

@@ -3,14 +3,24 @@
 #include <cfloat>
 #include <cmath>
 
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "Framework/Source/Draw/SG/SGLayer.h"
+#include "Framework/Source/Draw/SG/SGObject.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Core/ChrHeapSet.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
+#include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 #include "Title/Source/Game/Character/Equip/EquipData.h"
 #include "Title/Source/Game/Character/Equip/EquipSet.h"
 #include "Title/Source/Game/Character/Equip/EquipSlot.h"
+#include "Title/Source/Game/Character/Model/ChrAsmPartAnimCtrl.h"
+#include "Title/Source/Game/Character/Model/ChrAsmResidentResManager.h"
+#include "Title/Source/Game/Character/Model/ChrBodyScale.h"
+#include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
+#include "Title/Source/Game/Character/Model/ChrModelStandIns.h"
 #include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Graphics/AppModel/AppFlverModelCtrl.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 
 namespace ChrAsmModelDetail {
@@ -69,7 +79,10 @@ void ChrAsmModel::ResetBounds() {
 
 bool ChrAsmModel::HasValidBounds() const { return ChrAsmModelDetail::IsOrdered(m_boundsMin, m_boundsMax); }
 
-ChrAsmModel::~ChrAsmModel() { Finalize(); }
+ChrAsmModel::~ChrAsmModel() {
+    Finalize();
+    DropRenderItem();
+}
 
 zk_int32 ChrAsmModel::EquipSlotToPartSlot(zk_int32 equipSlot) {
     switch (equipSlot) {
@@ -155,6 +168,8 @@ bool ChrAsmModel::Initialize(const InitParams& params) {
     m_status = std::make_unique<ChrAsmModelStatus>();
     m_status->Bind(m_data);
     m_facePreset = params.facePreset;
+    m_bodyScale = params.bodyScale;
+    if (m_data != nullptr) m_appearance.SetDefaults(m_data->GetSex(), m_data->GetBodyTextureMode());
     if (params.ownRender) m_flags |= kFlagOwnRender;
     const zk_int32 appearanceType = m_data != nullptr ? m_data->GetAppearanceType() : 0;
     zk_int32 faceMode = 0;
@@ -170,6 +185,7 @@ bool ChrAsmModel::Initialize(const InitParams& params) {
         GameManager* game = GetGameManager();
         characters = game != nullptr ? game->GetCharacterManager() : nullptr;
     }
+    m_residents = characters != nullptr ? characters->GetResidentResources() : nullptr;
     for (zk_int32 p = 0; p < kArmourCount; ++p) {
         m_routing[p] = params.routing[p];
         if (m_routing[p] == nullptr && characters != nullptr)
@@ -180,6 +196,7 @@ bool ChrAsmModel::Initialize(const InitParams& params) {
 }
 
 void ChrAsmModel::ReleaseDrawing() {
+    DropRenderItem();
     for (auto& part : m_parts)
         if (part) part->ReleaseDrawing();
     if (m_status) m_status->SetProgressive(true);
@@ -187,6 +204,7 @@ void ChrAsmModel::ReleaseDrawing() {
 
 void ChrAsmModel::Finalize() {
     ReleaseDrawing();
+    m_bodyAnim.reset();
     m_status.reset();
     for (zk_int32 slot = 0; slot < kPartSlotCount; ++slot) RemovePart(slot);
     for (zk_int32 i = 0; i < kResourceCount; ++i) Resource(i).ReleaseAll();
@@ -212,10 +230,45 @@ void ChrAsmModel::ReturnPartHeaps() {
 void ChrAsmModel::UpdatePose(zk_float32 frameTime) {
     for (auto& part : m_parts)
         if (part) part->UpdatePose(frameTime);
+    // A preview's model plays its owner's first animation on the whole body.
+    if ((m_flags & kFlagOwnRender) == 0 && !m_bodyAnim) {
+        ModelCtrl* owner = GetPoseOwnerModel();
+        if (MdlSkeletalAnimationContainer* source = ChrAsmPartAnimCtrl::FindSource(owner, nullptr)) {
+            auto body = std::make_unique<ChrAsmPartAnimCtrl>();
+            if (body->Setup(owner, source, false)) {
+                body->Play(0, true, 0.0f, false);
+                m_bodyAnim = std::move(body);
+            }
+        }
+    }
+    if (m_bodyAnim) m_bodyAnim->Update(frameTime);
+}
+
+void ChrAsmModel::PlayHandAnimation(zk_int32 hand, zk_int32 animationId, bool loop, zk_float32 start, bool mirror) {
+    if (ChrAsmPartAnimCtrl* anim = hand == 0 || hand == 1 ? GetPartAnimCtrl(kLeftHandSlot + hand) : nullptr)
+        anim->Play(animationId, loop, start, mirror);
+}
+
+void ChrAsmModel::StopHandAnimation(zk_int32 hand, zk_int32 animationId) {
+    if (ChrAsmPartAnimCtrl* anim = hand == 0 || hand == 1 ? GetPartAnimCtrl(kLeftHandSlot + hand) : nullptr)
+        anim->Stop(animationId);
+}
+
+void ChrAsmModel::SetHandAnimationPosition(zk_int32 hand, zk_float32 position, zk_int32 animationId) {
+    if (ChrAsmPartAnimCtrl* anim = hand == 0 || hand == 1 ? GetPartAnimCtrl(kLeftHandSlot + hand) : nullptr)
+        anim->SetPosition(position, animationId);
+}
+
+void ChrAsmModel::SetHandAnimationRate(zk_int32 hand, zk_float32 rate, zk_int32 animationId) {
+    if (ChrAsmPartAnimCtrl* anim = hand == 0 || hand == 1 ? GetPartAnimCtrl(kLeftHandSlot + hand) : nullptr)
+        anim->SetRate(rate, animationId);
 }
 
 void ChrAsmModel::PrepareDraw(zk_float32 frameTime) {
-    if (!m_drawable) return;
+    if (!m_drawable) {
+        DropRenderItem();
+        return;
+    }
     for (auto& part : m_parts) {
         if (!part) continue;
         part->SetDrawParam(m_drawParam);
@@ -223,6 +276,44 @@ void ChrAsmModel::PrepareDraw(zk_float32 frameTime) {
     }
     UpdateBrokenFlags();
     UpdateBounds();
+    UpdateRenderItem();
+}
+
+void ChrAsmModel::UpdateRenderItem() {
+    if ((m_flags & kFlagOwnRender) == 0) return;
+    const bool valid = HasValidBounds();
+    if (m_renderItem != nullptr) {
+        if (valid && IsProgressive()) m_renderItem->SetBounds(SGBox::Make(m_boundsMin, m_boundsMax));
+        return;
+    }
+    if (!valid || !IsComplete()) return;
+    SGLayer* layer = GetCharacterModelGame().GetSceneLayer();
+    if (layer == nullptr) return;
+    ZKKR::ZKAllocator* allocator = m_character != nullptr ? m_character->GetAllocator() : nullptr;
+    m_renderItem = SGObject::Create<TSGRenderItem<ChrAsmModel>>(
+        allocator != nullptr ? allocator : ZKKR::GetFallbackHeap(), this, SGBox::Make(m_boundsMin, m_boundsMax));
+    if (m_renderItem == nullptr) return;
+    m_renderItem->AddRef();
+    m_drawGroups[0] = m_data != nullptr ? m_data->GetDrawGroup(0) : 15;
+    m_drawGroups[1] = m_data != nullptr ? m_data->GetDrawGroup(1) : 8;
+    m_renderItem->SetFlags(static_cast<zk_uint32>(m_drawGroups[0]), static_cast<zk_uint32>(m_drawGroups[1]));
+    layer->AddItem(m_renderItem);
+}
+
+void ChrAsmModel::DropRenderItem() {
+    TSGRenderItem<ChrAsmModel>* item = m_renderItem;
+    if (item == nullptr) return;
+    m_renderItem = nullptr;
+    // The layer may keep the item a while; it must not call back into this model.
+    item->SetOwner(nullptr);
+    if (SGLayer* layer = item->GetLayer()) layer->RemoveItem(item);
+    item->Release();
+}
+
+void ChrAsmModel::Draw(GXDrawCommandList* list) {
+    if (!m_drawable || !(m_tint.w > 0.0f)) return;
+    for (auto& part : m_parts)
+        if (part) part->DrawToList(list);
 }
 
 void ChrAsmModel::Draw(IDrawContext* context) {
@@ -273,11 +364,33 @@ void ChrAsmModel::UpdateBounds() {
     }
 }
 
-zk_int32 ChrAsmModel::HandEquipSlot(zk_int32 selector) const {
+zk_int32 ChrAsmModel::HandEquipSlotOf(const EquipData* data, zk_int32 selector) {
     if (selector != EquipData::kSelectorLeft && selector != EquipData::kSelectorRight) return selector;
-    if (m_data == nullptr) return -1;
+    if (data == nullptr) return -1;
     const zk_int32 hand = selector == EquipData::kSelectorLeft ? 0 : 1;
-    return m_data->GetCurrentWeaponIndex(hand) * 2 + hand;
+    return data->GetCurrentWeaponIndex(hand) * 2 + hand;
+}
+
+zk_int32 ChrAsmModel::HandEquipSlot(zk_int32 selector) const { return HandEquipSlotOf(m_data, selector); }
+
+void ChrAsmModel::CollectDummyPolys(zk_int32 equipSlot, zk_int32 dummyPoly, ModelDummyPolyCollector* collector) const {
+    const ChrAsmModelBase* part = GetPartModel(equipSlot);
+    if (part != nullptr && collector != nullptr) part->CollectDummyPolys(dummyPoly, collector);
+}
+
+ModelCtrl* ChrAsmModel::GetPoseOwnerModel() const {
+    CharacterModelCtrlStandIn* model = m_character != nullptr ? m_character->GetModelCtrl() : nullptr;
+    return model != nullptr ? model->GetModel() : nullptr;
+}
+
+ModelCtrl* ChrAsmModel::GetPoseOwnerBodyModel() const {
+    const ChrAsmModelBase* body = GetPartModel(kEquipSlotArmour + 1);
+    return body != nullptr ? body->GetModelCtrl() : nullptr;
+}
+
+const ChrBodyScale* ChrAsmModel::GetPoseOwnerBodyScale() const {
+    const ChrAsmCtrl* assembly = m_character != nullptr ? m_character->GetAppearance() : nullptr;
+    return assembly != nullptr ? &assembly->GetBodyScale() : nullptr;
 }
 
 bool ChrAsmModel::GetDummyPolyMatrix(zk_int32 equipSlot, zk_int32 dummyPoly, DummyPolyMatrixQuery& out) const {
@@ -289,7 +402,27 @@ bool ChrAsmModel::GetHandDummyPolyMatrix(zk_int32 selector, zk_int32 dummyPoly, 
     return GetDummyPolyMatrix(HandEquipSlot(selector), dummyPoly, out);
 }
 
+bool ChrAsmModel::SetAppearance(const zk_uint8 (*record)[ChrAsmAppearanceBlock::kSize]) {
+    if (record == nullptr) return false;
+    m_appearance.CopyFrom(*record);
+    if (m_appearance.ClearsFacePreset()) m_facePreset = 255;
+    if (m_bodyScale != nullptr) m_bodyScale->SetType(m_appearance.block[ChrAsmAppearanceBlock::kBodyScaleAt]);
+    const zk_int32 variant = m_appearance.GetSkinVariant();
+    if (variant == m_skinVariant) return false;
+    m_skinVariant = variant;
+    return true;
+}
+
+void ChrAsmModel::GetAppearance(zk_uint8 (&out)[ChrAsmAppearanceBlock::kSize]) {
+    if (m_bodyScale != nullptr)
+        m_appearance.block[ChrAsmAppearanceBlock::kBodyScaleAt] = static_cast<zk_uint8>(m_bodyScale->GetType());
+    m_appearance.SetSkinVariant(m_skinVariant);
+    if (m_data != nullptr) m_appearance.block[ChrAsmAppearanceBlock::kSexAt] = m_data->GetSex();
+    m_appearance.CopyTo(out);
+}
+
 void ChrAsmModel::CopyStateFrom(const ChrAsmModel& other) {
+    m_appearance = other.m_appearance;
     m_fileVariant = other.m_fileVariant;
     for (zk_int32 i = 0; i < 6; ++i) m_builtIds[i] = other.m_builtIds[i];
     m_flags = static_cast<zk_uint8>((m_flags & ~kFlagFaceModeMask) | (other.m_flags & kFlagFaceModeMask));
@@ -318,6 +451,7 @@ void ChrAsmModel::Update(zk_float32 frameTime) {
             if (!m_parts[slot]) continue;
             m_parts[slot]->Update();
             m_parts[slot]->SetTint(m_tint);
+            if (m_partAnims[slot]) m_partAnims[slot]->Update(frameTime);
             ApplyPartMask(slot);
         }
     }
@@ -496,6 +630,7 @@ void ChrAsmModel::UpdateHandWeapons() {
         ChrAsmResource& resource = Resource(i);
         const bool attached10 = m_data->IsHandAttachedAt10(hand);
         const bool own0 = m_data->GetPartAttachValue(slot) == 0;
+        if (m_partAnims[slot]) m_partAnims[slot]->SelectBase(attached10 ? 1 : 0);
         if (!m_data->HasOverrideWeapon(hand) && resource.GetCurrentId() != GetBuiltId(slot)) {
             RemovePart(slot);
             if (!(own0 && attached10)) {
@@ -597,13 +732,24 @@ bool ChrAsmModel::BuildPart(zk_int32 partSlot, zk_int32 resourceIndex) {
         return true;
     }
     std::unique_ptr<ChrAsmModelBase> part = CreatePart(partSlot);
-    if (!part || !part->Build(resource)) {
+    const zk_int32 attach = m_data != nullptr ? m_data->GetPartAttachDummyPoly(partSlot) : -1;
+    const zk_int32 own = m_data != nullptr ? m_data->GetPartAttachValue(partSlot) : -1;
+    const ChrAsmPartCollision collision = CollisionOf(partSlot);
+    if (!part || !part->Build(this, resource, attach, own, collision)) {
         ComputeMasks();
         return false;
     }
     m_parts[partSlot] = std::move(part);
+    // The part's collidable set points into the common data: it must stay while the part does.
+    if (collision.collision != nullptr && m_residents != nullptr)
+        m_commonReferenced[partSlot] = m_residents->AddReference();
     ChrAsmModelBase& made = *m_parts[partSlot];
-    if (m_data != nullptr) made.SetAttachDummyPolys(m_data->GetPartAttachDummyPoly(partSlot), m_data->GetPartAttachValue(partSlot));
+    // A part whose model carries animations plays them (the left hand's mirrored).
+    if (MdlSkeletalAnimationContainer* source = ChrAsmPartAnimCtrl::FindSource(made.GetModelCtrl(), nullptr)) {
+        auto anim = std::make_unique<ChrAsmPartAnimCtrl>(GetPartHeap(partSlot));
+        if (anim->Setup(made.GetModelCtrl(), source, partSlot == kLeftHandSlot)) m_partAnims[partSlot] = std::move(anim);
+    }
+    if (m_data != nullptr) made.SetAttachDummyPolys(attach, own);
     if (partSlot <= 4 && m_data != nullptr) {
         made.SetSkinColour(GetSkinColour());
         made.SetBodyTexture(m_data->GetSex(), m_data->GetBodyTextureMode(), m_skinVariant);
@@ -620,9 +766,32 @@ bool ChrAsmModel::BuildPart(zk_int32 partSlot, zk_int32 resourceIndex) {
     return true;
 }
 
+void ChrAsmModel::SetPart(zk_int32 partSlot, std::unique_ptr<ChrAsmModelBase> part) {
+    if (partSlot < 0 || partSlot >= kPartSlotCount) return;
+    m_partAnims[partSlot].reset();
+    m_parts[partSlot] = std::move(part);
+    ReleaseCommonReference(partSlot);
+}
+
+ChrAsmPartCollision ChrAsmModel::CollisionOf(zk_int32 partSlot) const {
+    ChrAsmPartCollision collision;
+    if (m_modelVariant != 0 || m_residents == nullptr || m_data == nullptr) return collision;
+    collision.collision = m_residents->FindClothData(PartSlotToPartGroup(partSlot), m_data->GetPartModelId(partSlot));
+    collision.clothCollision = m_residents->FindClothData(1, 1);
+    return collision;
+}
+
+void ChrAsmModel::ReleaseCommonReference(zk_int32 partSlot) {
+    if (!m_commonReferenced[partSlot]) return;
+    m_commonReferenced[partSlot] = false;
+    if (m_residents != nullptr) m_residents->Release();
+}
+
 bool ChrAsmModel::RemovePart(zk_int32 partSlot) {
     if (partSlot < 0 || partSlot >= kPartSlotCount) return false;
     m_parts[partSlot].reset();
+    m_partAnims[partSlot].reset();
+    ReleaseCommonReference(partSlot);
     const zk_int32 built = BuiltIndex(partSlot);
     if (built >= 0) m_builtIds[built] = -1;
     return true;

@@ -15,12 +15,19 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 
+#include "Title/Source/Game/Character/Model/ChrAsmAppearanceBlock.h"
 #include "Title/Source/Game/Character/Model/ChrAsmModelParts.h"
+#include "Title/Source/Game/Character/Model/ChrAsmModelPose.h"
 #include "Title/Source/Game/Character/Model/ChrAsmResource.h"
 
 class CharacterCtrlBase;
+class ChrAsmPartAnimCtrl;
+class ChrAsmResidentResManager;
 class EquipData;
+class GXDrawCommandList;
 class IDrawContext;
+template <class Owner>
+class TSGRenderItem;
 
 // The progress flags of an assembly. Other users of the status raise the face busy byte and the
 // busy counter; equipment refreshes wait while the busy counter, the hidden flag or the hold is
@@ -53,7 +60,9 @@ private:
     const EquipData* m_data = nullptr;
 };
 
-class ChrAsmModel {
+// The model is what its parts' poses follow: the character's model, the body armour part's model
+// and the body scale of the character's assembly.
+class ChrAsmModel : public ChrAsmPoseOwner {
 public:
     static constexpr zk_int32 kResourceCount = 17;
     static constexpr zk_int32 kPartSlotCount = 13;
@@ -89,6 +98,8 @@ public:
         bool clothEnabled = true;
         // The character whose body this is (null: none); its type decides the hold of variant 1.
         const CharacterCtrlBase* character = nullptr;
+        // The body scale the appearance block's type goes to (null: none).
+        ChrBodyScale* bodyScale = nullptr;
         // The EquipCullingTargetParam rows of the head, body, arms and legs (bytes 0 to 63: the
         // mask each bit addresses); null: the character manager's rows 1, 0, 2 and 3.
         const zk_uint8* routing[kArmourCount] = {nullptr, nullptr, nullptr, nullptr};
@@ -127,6 +138,12 @@ public:
     virtual void PrepareDraw(zk_float32 frameTime);
     // While drawable and not faded out (tint alpha above 0): every part draws.
     virtual void Draw(IDrawContext* context);
+    // The render item's draw: while drawable and not faded out, every part queues its model.
+    void Draw(GXDrawCommandList* list);
+    // The model's scene-graph item (null: none). A model that renders itself gets one once it is
+    // complete with valid bounds and the scene layer exists, at PrepareDraw; it keeps its bounds
+    // from then on and goes at ReleaseDrawing or when the model is not drawable.
+    TSGRenderItem<ChrAsmModel>* GetRenderItem() const { return m_renderItem; }
     // While drawable: every part draws pass 9, then every part pass 4, then pass 18.
     virtual void DrawPasses(IDrawContext* context);
     static constexpr zk_int32 kDrawPasses[3] = {9, 4, 18};
@@ -136,6 +153,16 @@ public:
     // The same for a hand selector: -1 the active right weapon slot, -2 the active left one.
     virtual bool GetHandDummyPolyMatrix(zk_int32 selector, zk_int32 dummyPoly, DummyPolyMatrixQuery& out) const;
     ChrAsmModelBase* GetHandPartModel(zk_int32 selector) const { return GetPartModel(HandEquipSlot(selector)); }
+    // Every dummy polygon of the id (all for a negative id) on the part that shows an equipment
+    // slot, in world space, to the collector.
+    virtual void CollectDummyPolys(zk_int32 equipSlot, zk_int32 dummyPoly, ModelDummyPolyCollector* collector) const;
+    // The equipment slot a hand selector names under the equipment's active weapons (-1 right,
+    // -2 left; other values are slots already; -1 without equipment).
+    static zk_int32 HandEquipSlotOf(const EquipData* data, zk_int32 selector);
+    // What the parts' poses follow (null: none).
+    ModelCtrl* GetPoseOwnerModel() const override;
+    ModelCtrl* GetPoseOwnerBodyModel() const override;
+    const ChrBodyScale* GetPoseOwnerBodyScale() const override;
     // The merged boxes of the parts that report valid ones (empty: minimum above maximum).
     const Vector4& GetBoundsMin() const { return m_boundsMin; }
     const Vector4& GetBoundsMax() const { return m_boundsMax; }
@@ -144,9 +171,10 @@ public:
     void SetDrawable(bool drawable) { m_drawable = drawable; }
     // The draw parameter every part is given (the owner's).
     void SetDrawParam(const Vector4& value) { m_drawParam = value; }
-    // What an appearance copy takes of the model it copies: the file-name variant, the built ids,
-    // the face mode, the skin colour, the tint, the hands' flags and masks and the material
-    // effect; it becomes drawable.
+    // What an appearance copy takes of the model it copies: the appearance block, the file-name
+    // variant, the built ids, the face mode, the skin colour, the tint, the hands' flags and masks
+    // and the material effect; it becomes drawable.
+    // (The generated face's block of face mode 1 is the face's, which this model does not build.)
     void CopyStateFrom(const ChrAsmModel& other);
     zk_int32 GetFileVariant() const { return m_fileVariant; }
     // The colour the face and armour parts take: black for a body texture mode other than 0 at
@@ -196,11 +224,25 @@ public:
     // The resource id built into part slots 5, 6, 9, 10, 11 and 12 (-1: none; other slots -1).
     zk_int32 GetBuiltId(zk_int32 partSlot) const;
     bool BuildPart(zk_int32 partSlot, zk_int32 resource);
+    // Puts a part made elsewhere into a slot in place of the one there (tests script parts so).
+    void SetPart(zk_int32 partSlot, std::unique_ptr<ChrAsmModelBase> part);
     bool RemovePart(zk_int32 partSlot);
     ChrAsmResource& GetResource(zk_int32 index) { return Resource(index); }
     ChrAsmModelStatus* GetStatus() const { return m_status.get(); }
-    // The skin variant of the skin textures, which the controller keeps.
+    // The skin variant of the skin textures.
     void SetSkinVariant(zk_int32 variant) { m_skinVariant = variant; }
+    zk_int32 GetSkinVariant() const { return m_skinVariant; }
+
+    // ---- The appearance block: the look starts from the defaults of the equipped state's sex and
+    // body texture mode (at Initialize). SetAppearance copies a record (nothing for null): bit 7
+    // of byte 149 clears the face preset, byte 153 becomes the body scale's type and bits 4-6 of
+    // byte 149 the skin variant; true when the skin variant changed (the equipment set must be
+    // refreshed). GetAppearance writes the body scale's type, the skin variant and the sex back
+    // first.
+    bool SetAppearance(const zk_uint8 (*record)[ChrAsmAppearanceBlock::kSize]);
+    void GetAppearance(zk_uint8 (&out)[ChrAsmAppearanceBlock::kSize]);
+    const ChrAsmAppearanceBlock& GetAppearanceBlock() const { return m_appearance; }
+    zk_uint8 GetFacePreset() const { return m_facePreset; }
 
     // ---- What every part is given
     void SetMaterialEffect(zk_int32 type, zk_int32 secondType, zk_float32 intensity);
@@ -212,6 +254,19 @@ public:
     void SetColourMultiplier(const Vector4& colour) { SetTint(colour); }
     zk_float32 wetness[3] = {0.0f, 0.0f, 0.0f};
     zk_uint8 wetnessLiquid = 0;
+
+    // ---- The animations of the hands' weapons (hand 0 left, 1 right; another hand, or a hand
+    // whose weapon has no animations, does nothing).
+    void PlayHandAnimation(zk_int32 hand, zk_int32 animationId, bool loop, zk_float32 start, bool mirror);
+    void StopHandAnimation(zk_int32 hand, zk_int32 animationId);
+    void SetHandAnimationPosition(zk_int32 hand, zk_float32 position, zk_int32 animationId);
+    void SetHandAnimationRate(zk_int32 hand, zk_float32 rate, zk_int32 animationId);
+    // The animation controller of a part slot (null: none) and the whole-body one a model that
+    // does not render itself plays on its owner's model (null: none yet).
+    ChrAsmPartAnimCtrl* GetPartAnimCtrl(zk_int32 partSlot) const {
+        return partSlot >= 0 && partSlot < kPartSlotCount ? m_partAnims[partSlot].get() : nullptr;
+    }
+    ChrAsmPartAnimCtrl* GetBodyAnimCtrl() const { return m_bodyAnim.get(); }
 
     // ---- Hands: a hand's weapon meshes show only while both its shown flags are set (hand 0
     // left, 1 right; another hand is ignored). A change sets flag bit 0 and gives the hand's part
@@ -267,8 +322,13 @@ private:
     void UpdateBrokenFlags();
     void UpdateBounds();
     void ResetBounds();
+    void UpdateRenderItem();
+    void DropRenderItem();
     // Only once no part lives on them.
     void ReturnPartHeaps();
+    // The collision sets of a part slot's part from the resident cloth table (model variant 0).
+    ChrAsmPartCollision CollisionOf(zk_int32 partSlot) const;
+    void ReleaseCommonReference(zk_int32 partSlot);
     // The equipment slot of a hand selector (-1 right, -2 left; others as they are).
     zk_int32 HandEquipSlot(zk_int32 selector) const;
     void SwapWeapons();
@@ -289,14 +349,23 @@ private:
     // The heaps lent for part slots 1 to 6 (kinds 0, 1, 2, 3, 5, 5), given back at Finalize.
     static constexpr zk_int32 kPartHeapKinds[6] = {0, 1, 2, 3, 5, 5};
     ChrEquipHeapInterface* m_heapProvider = nullptr;
+    // The character manager's resident resources: the cloth collision table, and the common data
+    // each part built with a collision set of it holds a reference on (its flag) until removed.
+    ChrAsmResidentResManager* m_residents = nullptr;
+    bool m_commonReferenced[kPartSlotCount] = {};
     ZKKR::ZKAllocator* m_partHeaps[kPartSlotCount] = {};
     Vector4 m_boundsMin;
     Vector4 m_boundsMax;
     Vector4 m_drawParam = {0.0f, 0.0f, 0.0f, 0.0f};
     bool m_drawable = true;
+    TSGRenderItem<ChrAsmModel>* m_renderItem = nullptr;
+    // The equipment's two draw-group values the render item was given.
+    zk_int32 m_drawGroups[2] = {0, 0};
     zk_uint8 m_facePreset = 255;
     ChrAsmResource m_resources[kResourceCount];
     std::unique_ptr<ChrAsmModelBase> m_parts[kPartSlotCount];
+    std::unique_ptr<ChrAsmPartAnimCtrl> m_partAnims[kPartSlotCount];
+    std::unique_ptr<ChrAsmPartAnimCtrl> m_bodyAnim;
     zk_int32 m_builtIds[6] = {-1, -1, -1, -1, -1, -1};
     zk_uint8 m_flags = kFlagHeadMasks;
     bool m_handShown[2][2] = {{true, true}, {true, true}};
@@ -319,4 +388,6 @@ private:
     const zk_uint8* m_routing[kArmourCount] = {nullptr, nullptr, nullptr, nullptr};
     zk_uint8 m_requestSex = 0;
     zk_int32 m_skinVariant = 0;
+    ChrAsmAppearanceBlock m_appearance;
+    ChrBodyScale* m_bodyScale = nullptr;
 };

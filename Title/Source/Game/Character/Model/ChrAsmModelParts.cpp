@@ -2,10 +2,20 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "Framework/Source/Draw/Context/IDrawContext.h"
+#include "Framework/Source/Draw/System/MdlErrorTexture.h"
+#include "Framework/Source/Resource/FlverModelHooks.h"
+#include "Framework/Source/Resource/Texture.h"
+#include "Title/Source/Game/Character/Model/ChrAsmModelPose.h"
 #include "Title/Source/Game/Character/Model/ChrAsmResource.h"
+#include "Title/Source/Game/Physics/PXClothCollidableSet.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelCtrl.h"
+#include "Title/Source/Graphics/AppModel/AppFlverResourceFactory.h"
+#include "Title/Source/Graphics/Model/FlverMaterial.h"
+#include "Title/Source/Graphics/Model/MdlMaterial.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 
 namespace ChrAsmModelPartsDetail {
@@ -14,6 +24,13 @@ constexpr const char* kSuffixes[ChrAsmModelMaterialPatch::kPairCount] = {"_d.tga
 // The material texture slot of each pair: diffuse, normal, specular.
 constexpr zk_int32 kSlots[ChrAsmModelMaterialPatch::kPairCount] = {0, 2, 1};
 using Name = char[ChrAsmModelMaterialPatch::kNameSize];
+std::u16string Wide(const char* name) {
+    std::u16string out;
+    for (const char* c = name; *c != 0; ++c) out.push_back(static_cast<char16_t>(static_cast<unsigned char>(*c)));
+    return out;
+}
+// The step a new collidable set takes at once: one frame at 30 per second.
+constexpr zk_float32 kFirstCollisionStep = 0.033333335f;
 void Source(Name& out, const char* tag, const char* suffix) {
     std::snprintf(out, sizeof(out), "%s%s%d%s", kBodyTexture, tag, 1, suffix);
 }
@@ -34,7 +51,36 @@ bool ChrAsmModelMaterialPatch::SetPair(zk_int32 index, const char* source, const
     std::snprintf(pair.replacement, sizeof(pair.replacement), "%s", replacement);
     pair.slot = slot;
     pair.set = true;
-    return true;
+    pair.sourceTexture = FindTexture(pair.source);
+    pair.replacementTexture = FindTexture(pair.replacement);
+    return pair.sourceTexture != nullptr && pair.replacementTexture != nullptr;
+}
+
+Texture* ChrAsmModelMaterialPatch::FindTexture(const char* name) const {
+    AppFlverResourceFactory* factory = FlverModelHooks::GetFlverFactory();
+    return factory != nullptr ? factory->FindTexture(ChrAsmModelPartsDetail::Wide(name).c_str()) : nullptr;
+}
+
+void ChrAsmModelMaterialPatch::Apply(zk_int32 materialIndex, MdlMaterial* material) {
+    (void)materialIndex;
+    if (material == nullptr || m_parameters == nullptr || m_parameters->context == nullptr) return;
+    FlverMaterialTextureSlots* slots = material->GetTextureSlots();
+    if (slots == nullptr) return;
+    for (const Pair& pair : m_pairs) {
+        if (pair.sourceTexture == nullptr || pair.replacementTexture == nullptr) continue;
+        const MdlTexture* current = nullptr;
+        for (zk_size_t s = 0; s < slots->GetCount(); ++s) {
+            const FlverMaterialTextureSlots::Slot& slot = slots->GetSlot(s);
+            if (slot.sampler == static_cast<zk_uint32>(pair.slot)) {
+                current = slot.texture;
+                break;
+            }
+        }
+        // A material without the pair's texture is no skin material: none of its slots change.
+        if (current == nullptr) return;
+        if (current->GetTextureObject() == pair.sourceTexture)
+            m_parameters->context->SetTexture(pair.slot, pair.replacementTexture->GetGraphicsTexture());
+    }
 }
 
 void ChrAsmModelParts::SetBodyTexture(zk_uint8 sex, zk_uint8 mode, zk_int32 skinVariant) {
@@ -47,9 +93,11 @@ void ChrAsmModelParts::SetBodyTexture(zk_uint8 sex, zk_uint8 mode, zk_int32 skin
     Replacement(replacement, tag, mode == 0 ? 0 : 1, skinVariant, kSuffixes[0]);
     if (std::strcmp(source, replacement) == 0) {
         m_state.materialPatch = nullptr;
+        ApplyToModel();
         return;
     }
     if (m_state.materialPatch == nullptr) m_state.materialPatch = &m_patch;
+    ApplyToModel();
     for (zk_int32 i = 0; i < ChrAsmModelMaterialPatch::kPairCount; ++i) {
         Source(source, tag, kSuffixes[i]);
         Replacement(replacement, tag, mode, skinVariant, kSuffixes[i]);
@@ -68,21 +116,62 @@ ChrAsmModelParts::ChrAsmModelParts(ZKKR::ZKAllocator* allocator)
 ChrAsmModelParts::~ChrAsmModelParts() { Clear(); }
 
 void ChrAsmModelParts::Clear() {
+    m_collidable.reset();
+    if (m_pose) {
+        m_pose->Reset();
+        m_pose.reset();
+    }
     if (!m_model) return;
     m_model->materialPatch = nullptr;
     m_model->ReleaseModelData();
     m_model.reset();
 }
 
-bool ChrAsmModelParts::Build(const ChrAsmResource& resource) {
+bool ChrAsmModelParts::Build(const ChrAsmPoseOwner* owner, const ChrAsmResource& resource, zk_int32 attach,
+                             zk_int32 own, const ChrAsmPartCollision& collision) {
     Clear();
     if (!resource.IsCurrentLoaded()) return false;
     auto model = std::make_unique<AppFlverModelCtrl>(m_allocator);
     if (!model->SetModelResource(resource.GetCurrentResource())) return false;
     m_model = std::move(model);
+    m_state.attachDummy = attach;
+    m_state.ownDummy = own;
+    if (attach < 0) {
+        m_pose = std::make_unique<ChrAsmModelPoseBone>();
+        m_pose->BindToBones(owner, m_model.get());
+    } else {
+        m_pose = std::make_unique<ChrAsmModelPoseDummyPolygon>();
+        m_pose->BindToDummyPoly(owner, m_model.get(), attach, own);
+    }
+    m_pose->Update(0.0f);
+    if (collision.collision != nullptr) {
+        m_collidable = std::make_unique<PXClothCollidableSet>(m_allocator);
+        m_collidable->Setup(collision.collision, m_model->GetPose().GetSkeleton());
+        m_collidable->Update(ChrAsmModelPartsDetail::kFirstCollisionStep, m_model->GetPose(), m_model->GetWorldMatrix());
+    }
+    SetDrawOptionA(kBuiltDrawOptionA);
     ApplyToModel();
     m_model->Update(0.0f);
     return true;
+}
+
+void ChrAsmModelParts::SetPoseScale(const Vector4& scale) {
+    if (m_pose) m_pose->SetScale(scale);
+}
+
+void ChrAsmModelParts::SetPoseOffset(const Vector4& offset) {
+    if (m_pose) m_pose->SetOffset(offset);
+}
+
+void ChrAsmModelParts::UpdatePose(zk_float32 frameTime) {
+    if (m_pose) m_pose->Update(frameTime);
+    if (m_collidable && m_model) m_collidable->Update(frameTime, m_model->GetPose(), m_model->GetWorldMatrix());
+}
+
+void ChrAsmModelParts::SetAttachDummyPolys(zk_int32 attach, zk_int32 own) {
+    m_state.attachDummy = attach;
+    m_state.ownDummy = own;
+    if (m_pose) m_pose->SetDummyPolys(attach, own);
 }
 
 void ChrAsmModelParts::ApplyToModel() {
@@ -92,6 +181,7 @@ void ChrAsmModelParts::ApplyToModel() {
     params.materialGroupMask[1] = static_cast<zk_uint32>(m_state.groupMask >> 32);
     m_model->colour = m_state.tint;
     m_model->drawEnabled = m_state.hidden ? 0 : 1;
+    m_model->materialPatch = m_state.materialPatch != nullptr ? &m_patch : nullptr;
 }
 
 void ChrAsmModelParts::SetTint(const Vector4& tint) {
@@ -113,10 +203,22 @@ void ChrAsmModelParts::PrepareDraw(zk_float32 frameTime) {
     if (m_model) m_model->Update(frameTime);
 }
 
+void ChrAsmModelParts::Draw(IDrawContext* context) {
+    if (m_model && !m_state.hidden) m_model->DrawImmediate(context, 0xFF);
+}
+
+void ChrAsmModelParts::DrawPass(IDrawContext* context, zk_int32 pass) {
+    if (m_model && !m_state.hidden) m_model->DrawImmediate(context, static_cast<zk_uint8>(pass));
+}
+
+void ChrAsmModelParts::DrawToList(GXDrawCommandList* list) {
+    if (m_model && !m_state.hidden) m_model->DrawDefault(list);
+}
+
 bool ChrAsmModelParts::GetBounds(Vector4& minimum, Vector4& maximum) const {
     if (!m_model) return false;
     m_model->UpdateBounds();
-    const AppModelBox& box = m_model->GetLocalBox();
+    const AppModelBox box = m_model->GetWorldBox();
     if (box.IsEmpty()) return false;
     minimum = box.minimum;
     maximum = box.maximum;
@@ -127,6 +229,10 @@ bool ChrAsmModelParts::QueryDummyPoly(zk_int32 id, DummyPolyMatrixQuery& out) co
     if (!m_model) return false;
     m_model->FindDummyPoly(out, id);
     return true;
+}
+
+void ChrAsmModelParts::CollectDummyPolys(zk_int32 id, ModelDummyPolyCollector* collector) const {
+    if (m_model && collector != nullptr) m_model->CollectDummyPolys(id, collector);
 }
 
 zk_uint8 ChrAsmModelParts::ToByte(zk_float32 value) {

@@ -12,18 +12,29 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
+#include "Title/Source/Graphics/Model/FlverModelDC.h"
 
 namespace ZKKR {
 class ZKAllocator;
 }
 class AppFlverModelCtrl;
+class HavokClothCollidableData;
+class PXClothCollidableSet;
+class ChrAsmModelPose;
+class ChrAsmPoseOwner;
 class ChrAsmResource;
+class GXDrawCommandList;
+class Texture;
 class IDrawContext;
+class ModelDummyPolyCollector;
 struct DummyPolyMatrixQuery;
 
 // The body skin textures a part's materials swap: three pairs (source, replacement) of texture
-// names, each for one material texture slot (diffuse 0, normal 2, specular 1).
-class ChrAsmModelMaterialPatch {
+// names, each for one material texture slot (diffuse 0, normal 2, specular 1), with the textures
+// the names found. While the part's model draws, a material whose texture in a pair's slot is the
+// pair's source has the replacement bound there for that draw (the shared material stays as it
+// is); a material with no texture in a pair's slot takes no replacement at all.
+class ChrAsmModelMaterialPatch : public Flver::FlverModelMaterialPatch {
 public:
     static constexpr zk_int32 kNameSize = 48;
     static constexpr zk_int32 kPairCount = 3;
@@ -32,8 +43,11 @@ public:
         char replacement[kNameSize] = {};
         zk_int32 slot = -1;
         bool set = false;
+        Texture* sourceTexture = nullptr;
+        Texture* replacementTexture = nullptr;
     };
-    // Equal names set nothing (true).
+    // Equal names set nothing (true); otherwise both textures are looked up by name (the model
+    // factory's textures) and true only when both were found.
     bool SetDiffuse(const char* source, const char* replacement, zk_int32 slot) {
         return SetPair(0, source, replacement, slot);
     }
@@ -45,9 +59,25 @@ public:
     }
     const Pair& GetPair(zk_int32 index) const { return m_pairs[index < 0 || index >= kPairCount ? 0 : index]; }
 
+    // Keeps the draw parameters whose context the replacements are bound on.
+    void Begin(FlverModelDC* parameters) override { m_parameters = parameters; }
+    void Apply(zk_int32 materialIndex, MdlMaterial* material) override;
+
+protected:
+    // The texture of a name: the model factory's (no reference added); null when none.
+    virtual Texture* FindTexture(const char* name) const;
+
 private:
     bool SetPair(zk_int32 index, const char* source, const char* replacement, zk_int32 slot);
     Pair m_pairs[kPairCount];
+    FlverModelDC* m_parameters = nullptr;
+};
+
+// The cloth collision data a part's collidable sets are made from (null: none): the part's own
+// body, which other parts' cloth collides with, and what the part's own cloth collides with.
+struct ChrAsmPartCollision {
+    HavokClothCollidableData* collision = nullptr;
+    HavokClothCollidableData* clothCollision = nullptr;
 };
 
 class ChrAsmModelBase {
@@ -57,11 +87,20 @@ public:
     ChrAsmModelBase& operator=(const ChrAsmModelBase&) = delete;
     virtual ~ChrAsmModelBase() = default;
 
-    // Sets the part up from the resource's current file; false when it cannot be.
-    virtual bool Build(const ChrAsmResource& resource) {
+    // Sets the part up from the resource's current file to follow the owner: by its bones for an
+    // attachment point below 0, else hung from that point by its own point (-1: its origin).
+    // False when it cannot be.
+    virtual bool Build(const ChrAsmPoseOwner* owner, const ChrAsmResource& resource, zk_int32 attach, zk_int32 own,
+                       const ChrAsmPartCollision& collision) {
+        (void)owner;
         (void)resource;
+        (void)attach;
+        (void)own;
+        (void)collision;
         return true;
     }
+    // The part's model (null: none).
+    virtual AppFlverModelCtrl* GetModelCtrl() const { return nullptr; }
     virtual void Update() {}
     virtual void UpdatePose(zk_float32 frameTime) { (void)frameTime; }
     virtual void PrepareDraw(zk_float32 frameTime) { (void)frameTime; }
@@ -70,6 +109,8 @@ public:
         (void)context;
         (void)pass;
     }
+    // Queues the part's model in a scene-graph pass's list (the model's render item draws so).
+    virtual void DrawToList(GXDrawCommandList* list) { (void)list; }
     virtual void ReleaseDrawing() {}
     // The part's model-space box (false: it reports none).
     virtual bool GetBounds(Vector4& minimum, Vector4& maximum) const {
@@ -82,6 +123,11 @@ public:
         (void)id;
         (void)out;
         return false;
+    }
+    // Every dummy polygon of the id (all for a negative id) of the part's model, in world space.
+    virtual void CollectDummyPolys(zk_int32 id, ModelDummyPolyCollector* collector) const {
+        (void)id;
+        (void)collector;
     }
     // The character's draw parameter and the broken look (0 or 255) of the part's model.
     virtual void SetDrawParam(const Vector4& value) { (void)value; }
@@ -111,6 +157,16 @@ public:
         (void)intensity;
     }
     virtual zk_int32 GetEffectType2() const { return 0; }
+    virtual void SetPoseScale(const Vector4& scale) { (void)scale; }
+    virtual void SetPoseOffset(const Vector4& offset) { (void)offset; }
+    virtual void SetDrawScalar(zk_float32 value) { (void)value; }
+    virtual void SetChannelValue(zk_int32 channel, zk_float32 value) {
+        (void)channel;
+        (void)value;
+    }
+    virtual void SetShaderVariant(zk_uint8 variant) { (void)variant; }
+    virtual void SetDrawOptionA(zk_uint8 option) { (void)option; }
+    virtual void SetDrawOptionB(zk_uint8 option) { (void)option; }
     virtual void SetClothEnabled(bool on) { (void)on; }
     virtual void SetHasDummy10(bool has) { (void)has; }
     virtual bool HasDummy10() const { return false; }
@@ -147,21 +203,44 @@ public:
         bool drawParamSet = false;
         // The skin texture switch of the part's materials (null: none).
         const ChrAsmModelMaterialPatch* materialPatch = nullptr;
+        // What the renderer reads of the model's look: a draw scalar, four channel bytes, the
+        // shader variant and two draw options (a built part has option A 10).
+        zk_float32 drawScalar = 0.0f;
+        zk_uint8 channels[4] = {0, 0, 0, 0};
+        zk_uint8 shaderVariant = 0;
+        zk_uint8 drawOptionA = 0;
+        zk_uint8 drawOptionB = 0;
     };
+    static constexpr zk_uint8 kBuiltDrawOptionA = 10;
 
     // The model controller lives on the allocator (null: the default heap).
     explicit ChrAsmModelParts(ZKKR::ZKAllocator* allocator = nullptr);
     ~ChrAsmModelParts() override;
 
     // False when the resource's current file did not load or its model cannot be bound.
-    bool Build(const ChrAsmResource& resource) override;
-    // Lets go of the model.
+    // A collision set becomes the part's collidable set for its model's skeleton, stepped once
+    // with 1/30 s. (The cloth collision set goes with the part's own cloth.)
+    bool Build(const ChrAsmPoseOwner* owner, const ChrAsmResource& resource, zk_int32 attach, zk_int32 own,
+               const ChrAsmPartCollision& collision) override;
+    // The part's body that other parts' cloth collides with (null: none).
+    PXClothCollidableSet* GetCollidable() const { return m_collidable.get(); }
+    // Lets go of the collidable set, the pose and the model.
     void Clear();
+    void UpdatePose(zk_float32 frameTime) override;
     void PrepareDraw(zk_float32 frameTime) override;
+    // The model draws with every material type, or with the pass's material types (the pass is
+    // their mask); nothing while hidden.
+    void Draw(IDrawContext* context) override;
+    void DrawPass(IDrawContext* context, zk_int32 pass) override;
+    void DrawToList(GXDrawCommandList* list) override;
+    // The model's box in world space (where its pose placed it).
     bool GetBounds(Vector4& minimum, Vector4& maximum) const override;
     bool QueryDummyPoly(zk_int32 id, DummyPolyMatrixQuery& out) const override;
+    void CollectDummyPolys(zk_int32 id, ModelDummyPolyCollector* collector) const override;
     // The part's model (null until built).
-    AppFlverModelCtrl* GetModelCtrl() const { return m_model.get(); }
+    AppFlverModelCtrl* GetModelCtrl() const override { return m_model.get(); }
+    // How the part follows the character (null until built).
+    ChrAsmModelPose* GetPose() const { return m_pose.get(); }
 
     void SetSkinColour(const Vector4& colour) override { m_state.skinColour = colour; }
     void SetTint(const Vector4& tint) override;
@@ -174,15 +253,23 @@ public:
     void SetEffectType(zk_int32 type) override;
     void SetEffectType2(zk_int32 type, zk_float32 intensity) override;
     zk_int32 GetEffectType2() const override { return m_state.effectType2; }
+    // The pose's scale and offset (a bone pose's; a hanging part has none).
+    void SetPoseScale(const Vector4& scale) override;
+    void SetPoseOffset(const Vector4& offset) override;
+    void SetDrawScalar(zk_float32 value) override { m_state.drawScalar = value; }
+    // value * 255 + 0.5, truncated, into the channel's byte (channels 0 to 3; others: nothing).
+    void SetChannelValue(zk_int32 channel, zk_float32 value) override {
+        if (channel >= 0 && channel < 4) m_state.channels[channel] = ToByte(value);
+    }
+    void SetShaderVariant(zk_uint8 variant) override { m_state.shaderVariant = variant; }
+    void SetDrawOptionA(zk_uint8 option) override { m_state.drawOptionA = option; }
+    void SetDrawOptionB(zk_uint8 option) override { m_state.drawOptionB = option; }
     void SetClothEnabled(bool on) override { m_state.clothEnabled = on; }
     void SetHasDummy10(bool has) override { m_hasDummy10 = has; }
     bool HasDummy10() const override { return m_hasDummy10; }
     void SetHidden(bool hidden) override;
     void SetBrokenValue(zk_uint8 value) override { m_state.brokenValue = value; }
-    void SetAttachDummyPolys(zk_int32 attach, zk_int32 own) override {
-        m_state.attachDummy = attach;
-        m_state.ownDummy = own;
-    }
+    void SetAttachDummyPolys(zk_int32 attach, zk_int32 own) override;
     void SetDrawParam(const Vector4& value) override {
         m_state.drawParam = value;
         m_state.drawParamSet = true;
@@ -201,6 +288,8 @@ private:
 
     ZKKR::ZKAllocator* m_allocator;
     std::unique_ptr<AppFlverModelCtrl> m_model;
+    std::unique_ptr<ChrAsmModelPose> m_pose;
+    std::unique_ptr<PXClothCollidableSet> m_collidable;
     ModelState m_state;
     ChrAsmModelMaterialPatch m_patch;
     bool m_hasDummy10 = false;

@@ -1,71 +1,52 @@
 // How a part model of an assembled character follows the character: ChrAsmModelPoseBone makes it
 // wear the character's skeleton (bones matched by name once at binding, then copied every frame
 // and body-scaled where the bone parameter table says so); ChrAsmModelPoseDummyPolygon hangs it
-// from one of the character's attachment points.
+// from one of the character's attachment points. Both work on model controllers: the part's own
+// and the character's.
 //
 // Contract: main thread only. Missing bones and dummy polygons are skipped or fall back; nothing
 // fails.
 #pragma once
 
-#include <string>
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 
+class AppFlverModelCtrl;
 class ChrBodyScale;
+class ModelCtrl;
 
-// A bone transform: position, rotation (quaternion) and scale.
-struct ChrAsmBoneTransform {
-    Vector4 position = {0.0f, 0.0f, 0.0f, 1.0f};
-    Vector4 rotation = {0.0f, 0.0f, 0.0f, 1.0f};
-    Vector4 scale = {1.0f, 1.0f, 1.0f, 1.0f};
-};
+// What a pose follows: the character's model, the model of its body armour part (searched for
+// attachment points before the character's own) and its body scale. Each may be null.
+class ChrAsmPoseOwner {
+public:
+    virtual ModelCtrl* GetPoseOwnerModel() const = 0;
+    virtual ModelCtrl* GetPoseOwnerBodyModel() const { return nullptr; }
+    virtual const ChrBodyScale* GetPoseOwnerBodyScale() const { return nullptr; }
 
-// What a pose reads and writes of a model: its world matrix, bone names with their local and
-// derived transforms, its bone parameter table (one entry of entrySize bytes per bone; null:
-// none) and its dummy polygons.
-struct ChrAsmPoseModel {
-    static constexpr zk_uint32 kBoneParamLowAt = 137;
-    static constexpr zk_uint32 kBoneParamHighAt = 138;
-    static constexpr zk_uint32 kBoneParamAxesAt = 139;
-
-    Matrix44 world = Matrix44::Identity();
-    std::vector<std::string> boneNames;
-    std::vector<ChrAsmBoneTransform> local;
-    std::vector<ChrAsmBoneTransform> derived;
-    const zk_uint8* boneParams = nullptr;
-    zk_uint32 boneParamEntrySize = 0;
-    struct DummyPoly {
-        zk_int32 id;
-        Matrix44 matrix;
-    };
-    std::vector<DummyPoly> dummyPolys;
-
-    // -1 when there is no such bone.
-    zk_int32 FindBone(const char* name) const;
-    // The entry of a bone when the table holds one that reaches byte 139; else null.
-    const zk_uint8* BoneParam(zk_int32 bone) const;
-    const Matrix44* FindDummyPoly(zk_int32 id) const;
+protected:
+    ~ChrAsmPoseOwner() = default;
 };
 
 class ChrAsmModelPose {
 public:
+    static constexpr zk_uint32 kBoneParamLowAt = 137;
+    static constexpr zk_uint32 kBoneParamHighAt = 138;
+    static constexpr zk_uint32 kBoneParamAxesAt = 139;
+
     ChrAsmModelPose() = default;
     ChrAsmModelPose(const ChrAsmModelPose&) = delete;
     ChrAsmModelPose& operator=(const ChrAsmModelPose&) = delete;
     virtual ~ChrAsmModelPose() = default;
-    virtual bool BindToBones(ChrAsmPoseModel* owner, const ChrBodyScale* bodyScale, ChrAsmPoseModel* model) {
+    virtual bool BindToBones(const ChrAsmPoseOwner* owner, AppFlverModelCtrl* model) {
         (void)owner;
-        (void)bodyScale;
         (void)model;
         return false;
     }
-    virtual bool BindToDummyPoly(ChrAsmPoseModel* owner, ChrAsmPoseModel* ownerBody, ChrAsmPoseModel* model,
-                                 zk_int32 attach, zk_int32 own) {
+    virtual bool BindToDummyPoly(const ChrAsmPoseOwner* owner, AppFlverModelCtrl* model, zk_int32 attach, zk_int32 own) {
         (void)owner;
-        (void)ownerBody;
         (void)model;
         (void)attach;
         (void)own;
@@ -84,19 +65,25 @@ public:
     // low and high percentages: k * value * 0.01 + 1 with k = high - 100 for a value of 0 or
     // more, else 100 - low.
     static zk_float32 BodyScaleFactor(zk_float32 value, zk_uint8 low, zk_uint8 high);
+    // A model's bone parameter entry for a bone when its table holds one that reaches byte 139;
+    // else null.
+    static const zk_uint8* BoneParam(const ModelCtrl* model, zk_int32 bone);
+    // A model's dummy polygon as a world matrix (model space with the identity); false when the
+    // model has none of that id.
+    static bool FindDummyPolyMatrix(ModelCtrl* model, zk_int32 id, const Matrix44& world, Matrix44& out);
 
 protected:
-    ChrAsmPoseModel* m_owner = nullptr;
+    const ChrAsmPoseOwner* m_owner = nullptr;
     const ChrBodyScale* m_bodyScale = nullptr;
-    ChrAsmPoseModel* m_model = nullptr;
+    AppFlverModelCtrl* m_model = nullptr;
 };
 
 class ChrAsmModelPoseBone : public ChrAsmModelPose {
 public:
     static constexpr zk_int32 kFaceBoneCount = 6;
-    static const char* const kFaceBones[kFaceBoneCount];
+    static const char16_t* const kFaceBones[kFaceBoneCount];
 
-    bool BindToBones(ChrAsmPoseModel* owner, const ChrBodyScale* bodyScale, ChrAsmPoseModel* model) override;
+    bool BindToBones(const ChrAsmPoseOwner* owner, AppFlverModelCtrl* model) override;
     void Reset() override;
     void Update(zk_float32 frameTime) override;
     void SetScale(const Vector4& scale) override { m_scale = scale; }
@@ -112,6 +99,8 @@ private:
 
     void FitFace();
 
+    // The character's model the bones were matched against.
+    ModelCtrl* m_ownerModel = nullptr;
     Vector4 m_scale = {1.0f, 1.0f, 1.0f, 1.0f};
     Vector4 m_offset = {0.0f, 0.0f, 0.0f, 0.0f};
     std::vector<zk_int32> m_partBones;
@@ -126,9 +115,7 @@ private:
 
 class ChrAsmModelPoseDummyPolygon : public ChrAsmModelPose {
 public:
-    // ownerBody: the character's body armour part (null: none), searched before the character.
-    bool BindToDummyPoly(ChrAsmPoseModel* owner, ChrAsmPoseModel* ownerBody, ChrAsmPoseModel* model,
-                         zk_int32 attach, zk_int32 own) override;
+    bool BindToDummyPoly(const ChrAsmPoseOwner* owner, AppFlverModelCtrl* model, zk_int32 attach, zk_int32 own) override;
     void Reset() override;
     void Update(zk_float32 frameTime) override;
     void SetDummyPolys(zk_int32 attach, zk_int32 own) override {
@@ -139,7 +126,6 @@ public:
     zk_int32 GetOwn() const { return m_own; }
 
 private:
-    ChrAsmPoseModel* m_ownerBody = nullptr;
     zk_int32 m_attach = -1;
     zk_int32 m_own = -1;
 };

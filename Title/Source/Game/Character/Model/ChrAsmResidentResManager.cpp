@@ -133,6 +133,8 @@ ChrAsmResidentResManager::~ChrAsmResidentResManager() {
 void ChrAsmResidentResManager::RequestCommonCloth() {
     AppResourceManager* resources = ChrAsmResidentResManagerDetail::Resources();
     m_common.Assign(resources != nullptr ? resources->RequestCommonClothBinder() : nullptr);
+    // The count of a handle released for good must not refuse the next binder's users.
+    if (m_references < 0 && m_common.Get() != nullptr) m_references = 0;
 }
 
 void ChrAsmResidentResManager::InsertCommonCloth() {
@@ -140,7 +142,10 @@ void ChrAsmResidentResManager::InsertCommonCloth() {
     if (m_clothInserted) return;
     ResourceObject* common = m_common.Get();
     if (common != nullptr && common->GetLoadState() == kResourceLoadLoaded) {
-        if (const ChrAsmCommonResData* data = DataOf(common)) InsertClothEntries(*data);
+        if (const ChrAsmCommonResData* data = DataOf(common)) {
+            InsertClothEntries(*data);
+            m_ownReference = AddReference();
+        }
     }
     m_clothInserted = true;
 }
@@ -239,6 +244,10 @@ void ChrAsmResidentResManager::Unload() {
     if (const ChrAsmCommonResData* data = DataOf(common)) RemoveClothEntries(*data);
     DestroyList(m_created);
     m_clothInserted = false;
+    if (m_ownReference) {
+        m_ownReference = false;
+        Release();
+    }
 }
 
 void ChrAsmResidentResManager::DropCommon() {
@@ -250,8 +259,10 @@ void ChrAsmResidentResManager::DropCommon() {
 
 void ChrAsmResidentResManager::ReleaseCommonResource() { DropCommon(); }
 
-void ChrAsmResidentResManager::AddReference() {
-    if (m_common.Get() != nullptr && m_references >= 0) ++m_references;
+bool ChrAsmResidentResManager::AddReference() {
+    if (m_common.Get() == nullptr || m_references < 0) return false;
+    ++m_references;
+    return true;
 }
 
 void ChrAsmResidentResManager::Release() {

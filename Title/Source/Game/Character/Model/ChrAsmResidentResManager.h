@@ -64,9 +64,12 @@ public:
     ChrAsmResidentResManager(const ChrAsmResidentResManager&) = delete;
     ChrAsmResidentResManager& operator=(const ChrAsmResidentResManager&) = delete;
 
-    // Holds the application resource manager's common cloth binder.
+    // Holds the application resource manager's common cloth binder. A new binder after one that
+    // was released for good is counted afresh.
     void RequestCommonCloth();
-    // Tried exactly once: the cloth entries of the common binder, when it has loaded.
+    // Tried exactly once: the cloth entries of the common binder, when it has loaded. Inserted
+    // entries hold the manager's own reference on the common data until Unload gives it back, so
+    // the data outlives every part that uses it, and no part's release alone can drop it.
     void InsertCommonCloth();
     bool HasTriedCommonCloth() const { return m_clothInserted; }
     void InsertClothEntries(const ChrAsmCommonResData& data);
@@ -85,15 +88,17 @@ public:
     ChrAsmResidentResource* FindResident(zk_int32 id) const;
     void DestroyResidents();
     // Only after the cloth was tried: the entries removed, the created resources destroyed, the
-    // flag cleared.
+    // flag cleared, the manager's own reference on the common data given back.
     void Unload();
     // Drops the common binder; cloth entries still linked from it are unlinked first, as its data
     // may go with it.
     void ReleaseCommonResource();
     // The users' references on the common data handle: each user that takes one raises the
-    // count; the release that takes the last one drops the handle, and the manager counts as
-    // released for good (-1). Both do nothing without the handle or once released.
-    void AddReference();
+    // count (true when it was counted; only a counted reference may be released); the release
+    // that takes the last one drops the handle, and the manager counts as released for good (-1).
+    // Both do nothing without the handle or once released. The users are the manager itself
+    // (while its cloth entries are inserted) and each part built with a collision set of them.
+    bool AddReference();
     void Release();
     zk_int32 GetReferenceCount() const { return m_references; }
 
@@ -120,6 +125,7 @@ private:
     ClothNode* m_buckets[5] = {};
     ResourceObjectRef m_common;
     bool m_clothInserted = false;
+    bool m_ownReference = false;
     zk_int32 m_references = 0;
     ZKUT::PODVector<ChrAsmResidentResource*> m_onDemand;
     ZKUT::PODVector<ChrAsmResidentResource*> m_created;

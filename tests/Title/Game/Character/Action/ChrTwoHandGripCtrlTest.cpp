@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "Fixtures/ChrAsmScriptedPart.h"
 #include "Fixtures/ChrDamageTestCharacter.h"
 #include "Fixtures/ChrParamWriter.h"
 #include "Fixtures/ScriptedAnimation.h"
@@ -83,7 +84,10 @@ public:
         world.row[3] = {10.0f, 0.0f, 3.0f, 1.0f};
         SetWorldMatrix(world);
         assembly.modelObject = &modelObject;
-        assembly.partModel = &weaponModel;
+        // Both hands' first weapons show the weapon model.
+        for (const zk_int32 slot : {0, 1})
+            assembly.GetModel().SetPart(ChrAsmModel::EquipSlotToPartSlot(slot),
+                                        std::make_unique<ZKTest::ChrAsmScriptedPart>(weaponModel));
         m_appearance = &assembly;
         m_modelCtrl = &ownModel;
         equip.SetWeapon(1, 0, kRightWeapon);

@@ -51,6 +51,7 @@
 #include "Title/Source/Game/Character/Model/ChrModelStandIns.h"
 #include "Title/Source/Game/Sfx/SfxStandIn.h"
 #include "Title/Game/Character/Equip/ChrAsmStandInControl.h"
+#include "Fixtures/ChrAsmScriptedPart.h"
 
 namespace CharacterCtrlFrameTest {
 
@@ -526,19 +527,19 @@ TEST_F(CharacterFrameTest, TheDummyCacheKeepsTheSixLatestIdsAndFindsCachedOnesBy
     EXPECT_EQ(std::vector<zk_int32>(character.GetDummyIds(), character.GetDummyIds() + 6), before);
 }
 
-TEST_F(CharacterFrameTest, DummyPolygonsOfAnEquipmentPartNeedEveryLink) {
+TEST_F(CharacterFrameTest, DummyPolygonsOfAnEquipmentPartComeFromThePartThatShowsTheSlot) {
     DummyModelCtrl partModel;
     partModel.worldMatrix.row[3] = {0.0f, 0.0f, 5.0f, 1.0f};
     Matrix44 out;
-    int object = 0;
-    EXPECT_FALSE(character.GetDummyPolyMatrixOfPart(221, 2, &out));  // no model object
-    parts->appearance.modelObject = &object;
-    EXPECT_FALSE(character.GetDummyPolyMatrixOfPart(221, 2, &out));  // no part model
-    parts->appearance.partModel = &partModel;
+    EXPECT_FALSE(character.GetDummyPolyMatrixOfPart(221, 2, &out));  // no part shows slot 2
+    ChrAsmModel& model = parts->appearance.GetModel();
+    model.SetPart(ChrAsmModel::EquipSlotToPartSlot(2), std::make_unique<ZKTest::ChrAsmScriptedPart>(partModel));
     ASSERT_TRUE(character.GetDummyPolyMatrixOfPart(221, 2, &out));
     EXPECT_EQ(out.row[3].x, 1.0f);
-    EXPECT_EQ(out.row[3].z, 5.0f);
+    EXPECT_EQ(out.row[3].z, 5.0f);  // under the part's world matrix
     EXPECT_FALSE(character.GetDummyPolyMatrixOfPart(230, 2, &out));
+    EXPECT_FALSE(character.GetDummyPolyMatrixOfPart(221, 7, &out));  // slot 7 shows nothing
+    model.SetPart(ChrAsmModel::EquipSlotToPartSlot(2), nullptr);
 }
 
 TEST_F(CharacterFrameTest, VitalsStayInRangeAndRecoveryStopsAtTheEffectiveMaximum) {

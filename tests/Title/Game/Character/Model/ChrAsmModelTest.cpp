@@ -6,12 +6,31 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Fixtures/ChrDamageTestCharacter.h"
+#include "Framework/Source/Draw/Context/IDrawContext.h"
+#include "Framework/Source/Resource/Texture.h"
+#include "Title/Source/Graphics/Model/FlverMaterial.h"
+#include "Title/Source/Graphics/Model/FlverModelDC.h"
+#include "Fixtures/ChrStandInControl.h"
+#include "Fixtures/HavokPackfileWriter.h"
+#include "Framework/Source/Resource/FileResourceObject.h"
+#include "Title/App/GameTestSupport.h"
+#include "Title/Source/Game/Character/Core/CharacterManager.h"
+#include "Title/Source/Game/Character/Core/CharacterModule.h"
+#include "Title/Source/Game/Character/Model/ChrAsmResidentResManager.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/Physics/PXUserData.h"
+#include "Title/Source/Game/World/WorldModule.h"
+#include "Framework/Source/Draw/SG/SGLayer.h"
+#include "Framework/Source/Draw/SG/SGObject.h"
+#include "Title/Source/Game/Character/Model/ChrModelStandIns.h"
 #include "Title/Source/Game/Character/Core/ChrHeapSet.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
@@ -87,6 +106,10 @@ public:
     }
     void DrawPass(IDrawContext*, zk_int32 pass) override {
         if (calls) calls->draws.emplace_back(slot, pass);
+    }
+    // A queued draw is recorded as pass -2.
+    void DrawToList(GXDrawCommandList*) override {
+        if (calls) calls->draws.emplace_back(slot, -2);
     }
     bool GetBounds(Vector4& minimum, Vector4& maximum) const override {
         minimum = boxMin;
@@ -327,15 +350,67 @@ TEST_F(ChrAsmModelAssembly, DrawingGoesPassByPassAndNotWhileFadedOutOrUndrawable
     model.DrawPasses(nullptr);
     EXPECT_EQ(model.calls.draws, (Calls{{1, 9}, {2, 9}, {1, 4}, {2, 4}, {1, 18}, {2, 18}}));
     model.calls.draws.clear();
-    model.Draw(nullptr);
+    model.Draw(static_cast<IDrawContext*>(nullptr));
     EXPECT_EQ(model.calls.draws, (Calls{{1, -1}, {2, -1}}));
     model.calls.draws.clear();
     model.SetTint({1.0f, 1.0f, 1.0f, 0.0f});
-    model.Draw(nullptr);
+    model.Draw(static_cast<IDrawContext*>(nullptr));
     EXPECT_TRUE(model.calls.draws.empty());
     model.SetDrawable(false);
     model.DrawPasses(nullptr);
     EXPECT_TRUE(model.calls.draws.empty());
+}
+
+// The scene layer the model's render item goes to.
+class LayerGame : public CharacterModelGame {
+public:
+    SGLayer* GetSceneLayer() override { return &layer; }
+    SGLayerFlat layer{ZKKR::GetDefaultHeap()};
+};
+
+TEST(ChrAsmModelRenderItem, AModelThatRendersItselfIsRegisteredOnceCompleteAndLeavesAtReleaseDrawing) {
+    LayerGame game;
+    SetCharacterModelGame(&game);
+    EquipSet set;
+    EquipData data{&set};
+    data.Init(1, 0, 0, 0);
+    ScriptedModel model;
+    ChrAsmModel::InitParams params;
+    params.data = &data;
+    params.ownRender = true;
+    model.Initialize(params);
+    model.scripted[2].current = 702;
+    ASSERT_TRUE(model.BuildPart(2, 2));
+    model.Part(2)->hasBounds = true;
+    model.Part(2)->boxMax = {1.0f, 2.0f, 1.0f, 1.0f};
+    model.PrepareDraw(0.0f);
+    EXPECT_EQ(model.GetRenderItem(), nullptr);  // not complete before the first ReleaseDrawing
+    model.ReleaseDrawing();
+    model.Update(0.0f);  // the face is ready
+    model.PrepareDraw(0.0f);
+    TSGRenderItem<ChrAsmModel>* item = model.GetRenderItem();
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(game.layer.GetItemCount(), 1u);
+    EXPECT_EQ(item->GetPassFlags(), 15u);  // the equipment's draw groups
+    EXPECT_EQ(item->GetDrawMask(), 8u);
+    EXPECT_EQ(item->GetBounds().maximum.y, 2.0f);
+    item->Render(nullptr);
+    EXPECT_EQ(model.calls.draws, (std::vector<std::pair<zk_int32, zk_int32>>{{2, -2}}));
+    // The bounds follow; an undrawable model leaves the layer, the next PrepareDraw comes back.
+    model.Part(2)->boxMax.y = 3.0f;
+    model.PrepareDraw(0.0f);
+    EXPECT_EQ(model.GetRenderItem()->GetBounds().maximum.y, 3.0f);
+    model.SetDrawable(false);
+    model.PrepareDraw(0.0f);
+    EXPECT_EQ(model.GetRenderItem(), nullptr);
+    EXPECT_EQ(game.layer.GetItemCount(), 0u);
+    model.SetDrawable(true);
+    model.PrepareDraw(0.0f);
+    EXPECT_NE(model.GetRenderItem(), nullptr);
+    model.ReleaseDrawing();
+    EXPECT_EQ(model.GetRenderItem(), nullptr);
+    EXPECT_EQ(game.layer.GetItemCount(), 0u);
+    SetCharacterModelGame(nullptr);
 }
 
 TEST_F(ChrAsmModelAssembly, ADummyPolygonIsAskedOfThePartThatShowsTheSlotOrTheActiveHand) {
@@ -403,15 +478,27 @@ TEST_F(ChrAsmModelAssembly, ACopyTakesTheLookButNotTheParts) {
     ChrAsmModel::InitParams params;
     params.data = &data;
     params.owner.fileVariant = 2;
+    params.facePreset = 3;
     other.Initialize(params);
+    EXPECT_EQ(other.GetFacePreset(), 3);
     other.scripted[8].current = 100;
     other.SetTint({0.5f, 0.5f, 0.5f, 0.25f});
     other.SetSkinColour({0.1f, 0.2f, 0.3f, 1.0f});
     other.SetHandShownAlt(1, false);
     other.SetHandHiddenGroups(0, 0xF);
     other.SetMaterialEffect(209, 3, 0.5f);
+    zk_uint8 look[ChrAsmAppearanceBlock::kSize] = {};
+    look[7] = 0x42;
+    look[ChrAsmAppearanceBlock::kLookAt] = 0xA0;  // skin variant 2, no face preset
+    look[161] = 0x01;
+    EXPECT_TRUE(other.SetAppearance(&look));
+    EXPECT_EQ(other.GetSkinVariant(), 2);
+    EXPECT_EQ(other.GetFacePreset(), 255);
+    EXPECT_FALSE(other.SetAppearance(&look));  // the same variant again
     model.SetDrawable(false);
     model.CopyStateFrom(other);
+    EXPECT_EQ(model.GetAppearanceBlock().block[7], 0x42);
+    EXPECT_EQ(model.GetAppearanceBlock().value, 0x0100);
     EXPECT_EQ(model.GetFileVariant(), 2);
     EXPECT_EQ(model.GetTint().w, 0.25f);
     EXPECT_EQ(model.GetSkinColour().y, 0.2f);
@@ -421,6 +508,89 @@ TEST_F(ChrAsmModelAssembly, ACopyTakesTheLookButNotTheParts) {
     EXPECT_TRUE(model.IsDrawable());
     EXPECT_EQ(model.GetPart(6), nullptr);
     other.Finalize();
+}
+
+// A game whose common cloth binder holds the cloth collision data of weapon model 1234, loaded
+// and inserted as the world became ready; the assembled model wears a left-hand weapon of that
+// model.
+class ChrAsmModelCommonCloth : public GameTestSupport::GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        RegisterTitlePhysicsModule();
+        RegisterTitleMapModule();
+        RegisterTitleWorldModule();
+        RegisterTitleCharacterModule();
+        ResetChrStandInControl();
+        GameCallLog::SetEnabled(false);
+        GameManagerImp* game = StartInPlay();
+        ASSERT_NE(game, nullptr);
+        CharacterManager* characters = game->GetCharacterManager();
+        residents = characters->GetResidentResources();
+        ASSERT_NE(residents, nullptr);
+        ASSERT_NE(residents->GetCommonResource(), nullptr);
+        ZKTest::Binder4Writer writer;
+        writer.AddEntry("WPx1234.hkx", ZKTest::MakeClothPackfile());
+        clothBytes = writer.Build().bytes;
+        auto* file = static_cast<FileResourceObject*>(residents->GetCommonResource());
+        ASSERT_TRUE(file->OnFileRead(clothBytes.data(), static_cast<zk_uint32>(clothBytes.size())));
+        file->SetLoadState(kResourceLoadLoaded);
+        characters->ActivateResidentEquipment();
+        ASSERT_NE(residents->FindClothData(4, 1234), nullptr);
+        data.Init(1, 0, 0, 0);
+        weaponRow[22] = 1234 & 0xFF;
+        weaponRow[23] = 1234 >> 8;
+        EquipDataTestAccess::HoldWeaponRow(data, EquipData::kSelectorLeft, weaponRow);
+        ChrAsmModel::InitParams params;
+        params.data = &data;
+        params.owner.characters = characters;
+        model.Initialize(params);
+        model.scripted[5].current = 100;
+    }
+    void TearDown() override {
+        model.Finalize();
+        ResetChrStandInControl();
+        GameTest::TearDown();
+    }
+    ChrAsmResidentResManager* residents = nullptr;
+    std::vector<zk_uint8> clothBytes;
+    zk_uint8 weaponRow[32] = {};
+    EquipSet set;
+    EquipData data{&set};
+    ScriptedModel model;
+};
+
+TEST_F(ChrAsmModelCommonCloth, APartWithACollisionSetKeepsTheCommonDataUntilItGoesAfterTheManagersOwn) {
+    EXPECT_EQ(residents->GetReferenceCount(), 1);  // the manager's, while its entries are in
+    ASSERT_TRUE(model.BuildPart(5, 5));
+    EXPECT_EQ(residents->GetReferenceCount(), 2);
+    // The last cloth-bearing part swapping out leaves the data to the manager's reference.
+    ASSERT_TRUE(model.RemovePart(5));
+    EXPECT_EQ(residents->GetReferenceCount(), 1);
+    EXPECT_NE(residents->FindClothData(4, 1234), nullptr);
+    ASSERT_TRUE(model.BuildPart(5, 5));
+    EXPECT_EQ(residents->GetReferenceCount(), 2);
+    // Unloading gives the manager's back; the part still holds the data.
+    residents->Unload();
+    EXPECT_EQ(residents->GetReferenceCount(), 1);
+    EXPECT_NE(residents->GetCommonResource(), nullptr);
+    model.Finalize();  // the last user
+    EXPECT_EQ(residents->GetCommonResource(), nullptr);
+    EXPECT_EQ(residents->GetReferenceCount(), -1);
+    // A new binder is counted afresh.
+    residents->RequestCommonCloth();
+    EXPECT_EQ(residents->GetReferenceCount(), 0);
+}
+
+TEST_F(ChrAsmModelCommonCloth, AModelOfAnotherVariantTakesNoCollisionSet) {
+    ChrAsmModel::InitParams params;
+    params.data = &data;
+    params.modelVariant = 1;
+    params.owner.characters = GetGameManager()->GetCharacterManager();
+    model.Initialize(params);
+    model.scripted[5].current = 100;
+    ASSERT_TRUE(model.BuildPart(5, 5));
+    EXPECT_EQ(residents->GetReferenceCount(), 1);
 }
 
 // Lends controller heaps by row and counts what comes back.
@@ -554,6 +724,13 @@ public:
     AppFlverModelResourceObject* model = nullptr;
 };
 
+// A character whose model the test gives.
+class OwnerModel : public ChrAsmPoseOwner {
+public:
+    ModelCtrl* GetPoseOwnerModel() const override { return model; }
+    ModelCtrl* model = nullptr;
+};
+
 class ChrAsmModelPartsModel : public GraphicsTestSupport::GraphicsDeviceTest {
 protected:
     void SetUp() override {
@@ -592,7 +769,7 @@ protected:
 TEST_F(ChrAsmModelPartsModel, APartBindsItsFilesModelAndHandsItsMaskTintAndHiddenState) {
     LoadedSlot slot;
     ChrAsmModelParts part;
-    EXPECT_FALSE(part.Build(slot));  // nothing loaded
+    EXPECT_FALSE(part.Build(nullptr, slot, -1, -1, {}));  // nothing loaded
     EXPECT_EQ(part.GetModelCtrl(), nullptr);
     Vector4 minimum;
     Vector4 maximum;
@@ -603,7 +780,7 @@ TEST_F(ChrAsmModelPartsModel, APartBindsItsFilesModelAndHandsItsMaskTintAndHidde
     slot.model = Read(u"BD_1001_M");
     ASSERT_NE(slot.model, nullptr);
     part.SetGroupMask(0x0000000500000003ull);
-    ASSERT_TRUE(part.Build(slot));
+    ASSERT_TRUE(part.Build(nullptr, slot, -1, -1, {}));
     AppFlverModelCtrl* model = part.GetModelCtrl();
     ASSERT_NE(model, nullptr);
     EXPECT_EQ(model->GetModelResource(), slot.model);
@@ -619,11 +796,133 @@ TEST_F(ChrAsmModelPartsModel, APartBindsItsFilesModelAndHandsItsMaskTintAndHidde
         EXPECT_LE(minimum.x, maximum.x);
         EXPECT_EQ(maximum.w, 1.0f);
     }
+    // Without an attachment point it wears the bones; with one it hangs from it, and follows
+    // its owner's model at every pose update.
+    EXPECT_NE(dynamic_cast<ChrAsmModelPoseBone*>(part.GetPose()), nullptr);
+    EXPECT_EQ(part.GetModelState().drawOptionA, ChrAsmModelParts::kBuiltDrawOptionA);
+    part.SetChannelValue(1, 0.5f);
+    part.SetChannelValue(4, 1.0f);  // no such channel
+    EXPECT_EQ(part.GetModelState().channels[1], 128);
+    EXPECT_EQ(part.GetModelState().channels[3], 0);
+    AppFlverModelCtrl character(ZKKR::GetDefaultHeap());
+    Matrix44 world = Matrix44::Identity();
+    world.row[3] = {4.0f, 0.0f, 0.0f, 1.0f};
+    character.SetWorldMatrix(world);
+    OwnerModel owner;
+    owner.model = &character;
+    ASSERT_TRUE(part.Build(&owner, slot, 191, -1, {}));
+    auto* hung = dynamic_cast<ChrAsmModelPoseDummyPolygon*>(part.GetPose());
+    ASSERT_NE(hung, nullptr);
+    EXPECT_EQ(hung->GetAttach(), 191);
+    EXPECT_FLOAT_EQ(part.GetModelCtrl()->GetWorldMatrix().row[3].x, 4.0f);
+    world.row[3].x = 9.0f;
+    character.SetWorldMatrix(world);
+    part.SetAttachDummyPolys(192, -1);
+    EXPECT_EQ(hung->GetAttach(), 192);
+    part.UpdatePose(0.0f);
+    EXPECT_FLOAT_EQ(part.GetModelCtrl()->GetWorldMatrix().row[3].x, 9.0f);
     // Building again from a slot with nothing loaded lets the model go.
     LoadedSlot empty;
-    EXPECT_FALSE(part.Build(empty));
+    EXPECT_FALSE(part.Build(nullptr, empty, -1, -1, {}));
     EXPECT_EQ(part.GetModelCtrl(), nullptr);
     EXPECT_EQ(slot.model->GetUseCount(), 0u);
+}
+
+// A patch whose names find the textures the test gives.
+class NamedTexturePatch : public ChrAsmModelMaterialPatch {
+public:
+    std::map<std::string, Texture*> textures;
+
+protected:
+    Texture* FindTexture(const char* name) const override {
+        auto it = textures.find(name);
+        return it != textures.end() ? it->second : nullptr;
+    }
+};
+
+// Records the textures a draw binds.
+class RecordingContext : public IDrawContext {
+public:
+    bool SetTexture(zk_int32 sampler, ZKGR::ZKTextureBase* texture) override {
+        bound.push_back({sampler, texture});
+        return true;
+    }
+    std::vector<std::pair<zk_int32, ZKGR::ZKTextureBase*>> bound;
+};
+
+class DrawParameters : public FlverModelDC {
+public:
+    explicit DrawParameters(IDrawContext* context) : FlverModelDC(context) {}
+    void SetBoneMatrices(zk_int32, zk_int32, const Matrix34*) override {}
+    void* GetParameterState() override { return nullptr; }
+};
+
+TEST_F(ChrAsmModelPartsModel, ThePatchBindsEachPairsReplacementOverItsSourceAndNothingWithoutADiffuse) {
+    std::vector<Texture2D*> made;
+    auto make = [&made] {
+        auto* texture = new Texture2D(nullptr);
+        EXPECT_TRUE(texture->Create(4, 4, 0, 1));
+        made.push_back(texture);
+        return texture;
+    };
+    Texture2D* d1 = make();
+    Texture2D* d2 = make();
+    Texture2D* n1 = make();
+    Texture2D* n2 = make();
+    Texture2D* other = make();
+    NamedTexturePatch patch;
+    patch.textures = {{"BD_1001_M_1_d.tga", d1}, {"BD_1001_M_2_d.tga", d2}, {"BD_1001_M_1_n.tga", n1},
+                      {"BD_1001_M_2_n.tga", n2}};
+    EXPECT_TRUE(patch.SetDiffuse("BD_1001_M_1_d.tga", "BD_1001_M_2_d.tga", 0));
+    EXPECT_TRUE(patch.SetNormal("BD_1001_M_1_n.tga", "BD_1001_M_2_n.tga", 2));
+    EXPECT_FALSE(patch.SetSpecular("BD_1001_M_1_s.pxt", "BD_1001_M_2_s.pxt", 1));  // not found: inactive
+    auto material = [](Texture* diffuse, Texture* normal) {
+        FlverMaterial* m = FlverMaterial::Create(ZKKR::GetFallbackHeap(), ZKTX::ZKWString(u"skin"));
+        if (m != nullptr && diffuse != nullptr)
+            m->GetTextureSlots()->SetTexture(0, 0, new FlverTexture(u"d", diffuse), nullptr, nullptr);
+        if (m != nullptr && normal != nullptr)
+            m->GetTextureSlots()->SetTexture(2, 0, new FlverTexture(u"n", normal), nullptr, nullptr);
+        return m;
+    };
+    struct Case {
+        Texture* diffuse;
+        Texture* normal;
+        std::vector<zk_int32> samplers;
+    };
+    const Case cases[] = {
+        {d1, n1, {0, 2}},     // both sources: both replacements
+        {other, n1, {2}},     // another diffuse stays; the normal map is still the source
+        {nullptr, n1, {}},    // no diffuse: no skin material, nothing replaced
+    };
+    for (const Case& c : cases) {
+        FlverMaterial* m = material(c.diffuse, c.normal);
+        ASSERT_NE(m, nullptr);
+        RecordingContext context;
+        DrawParameters parameters(&context);
+        patch.Begin(&parameters);
+        patch.Apply(0, m);
+        std::vector<zk_int32> samplers;
+        for (const auto& [sampler, texture] : context.bound) {
+            samplers.push_back(sampler);
+            EXPECT_EQ(texture, (sampler == 0 ? d2 : n2)->GetGraphicsTexture());
+        }
+        EXPECT_EQ(samplers, c.samplers);
+        m->Destroy();
+    }
+    for (Texture2D* texture : made) texture->Release();
+}
+
+TEST_F(ChrAsmModelPartsModel, ABuiltPartHandsItsModelThePatchOnlyWhileASkinIsSwitched) {
+    LoadedSlot slot;
+    slot.model = Read(u"BD_1001_M");
+    ASSERT_NE(slot.model, nullptr);
+    ChrAsmModelParts part;
+    ASSERT_TRUE(part.Build(nullptr, slot, -1, -1, {}));
+    EXPECT_EQ(part.GetModelCtrl()->materialPatch, nullptr);
+    part.SetBodyTexture(0, 0, 2);
+    EXPECT_NE(part.GetModelCtrl()->materialPatch, nullptr);
+    part.SetBodyTexture(0, 0, 1);
+    EXPECT_EQ(part.GetModelCtrl()->materialPatch, nullptr);
 }
 
 }  // namespace ChrAsmModelPartsTest

@@ -186,7 +186,14 @@ TEST_F(ResidentGameTest, TheLastReleaseOfTheCommonHandleTakesItsClothEntries) {
     ChrAsmResidentResManager* residents = InsertLoadedCloth();
     ASSERT_NE(residents, nullptr);
     ASSERT_NE(residents->FindClothData(4, 1234), nullptr);
-    residents->AddReference();
+    // The inserted entries hold the manager's own reference: a user's release alone keeps them.
+    EXPECT_EQ(residents->GetReferenceCount(), 1);
+    EXPECT_TRUE(residents->AddReference());
+    residents->Release();
+    EXPECT_NE(residents->FindClothData(4, 1234), nullptr);
+    EXPECT_TRUE(residents->AddReference());
+    residents->Unload();
+    EXPECT_NE(residents->GetCommonResource(), nullptr);
     residents->Release();
     EXPECT_EQ(residents->GetCommonResource(), nullptr);
     EXPECT_EQ(residents->FindClothData(4, 1234), nullptr);
@@ -275,7 +282,7 @@ TEST_F(ResidentGameTest, TheLastReleaseDropsTheCommonHandleForGood) {
     residents->Release();
     EXPECT_EQ(residents->GetCommonResource(), nullptr);
     EXPECT_EQ(residents->GetReferenceCount(), -1);
-    residents->AddReference();  // released for good
+    EXPECT_FALSE(residents->AddReference());  // released for good
     residents->Release();
     EXPECT_EQ(residents->GetReferenceCount(), -1);
 }

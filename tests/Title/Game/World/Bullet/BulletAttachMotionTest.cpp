@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "BulletTestSupport.h"
+#include "Fixtures/ChrAsmScriptedPart.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 #include "Title/Source/Graphics/Model/FlverModelData.h"
 #include "Title/Source/Graphics/Model/ModelMatrixMath.h"
@@ -48,8 +49,9 @@ public:
     PointCharacter(zk_uint32 slot, zk_uint32 serial) : CharacterCtrl(ZKKR::GetDefaultHeap(), slot, serial) {
         m_modelCtrl = &body;
         m_appearance = &assembly;
-        assembly.partModel = &weapon;
-        assembly.modelObject = &weapon;  // any object: the assembly has its models
+        // Equipment slot 0 (the left hand's first weapon) shows the weapon.
+        assembly.GetModel().SetPart(ChrAsmModel::EquipSlotToPartSlot(0),
+                                    std::make_unique<ZKTest::ChrAsmScriptedPart>(weapon));
     }
     ~PointCharacter() override {
         m_modelCtrl = nullptr;
