@@ -205,6 +205,7 @@ bool ChrAi::Initialize(CharacterCtrl* owner, zk_int32 id1, zk_int32 id2, zk_int3
     }
     CreateMachines();
     generatorLink->Initialize(this);
+    navimeshCtrl->Initialize(this);
     bulletWatch->character = owner;
     targetAttention->Initialize(this);
     attackRecord.Setup();
@@ -224,7 +225,7 @@ void ChrAi::Finalize() {
     targetAttention->Stop();
     groupMember->Leave();
     mapObjectCtrl.ClearTarget();
-    ChrAiStandInCalls::Part(this, ChrAiPartCall::kNavigationEnd);
+    navimeshCtrl->Finalize();
     // The extra machines go first, then the search controller, then machine 2 and machine 1.
     for (ChrOrvaneCtrl*& machine : extraMachines) ChrAiDetail::DestroyMachine(machine, scriptHostHeap);
     extraCount = 0;
@@ -361,7 +362,7 @@ void ChrAi::Think(const GameFrameRecord& frame) {
     for (ChrOrvaneCtrl* host : {machine1, machine2})
         if (host != nullptr) host->AddTime(frame.frameTime);
     ChrAiStandInCalls::Part(this, ChrAiPartCall::kSenseStep);
-    ChrAiStandInCalls::Part(this, ChrAiPartCall::kNavigationStep);
+    navimeshCtrl->Update(frame.frameTime);
 
     if (teamTypeRequested != teamTypePrevious) {
         teamChangeTimer -= frame.frameTime;

@@ -4,13 +4,17 @@
 #include <cmath>
 
 #include "ClassLibrary/Core/Math/ZKLinearHitTests.h"
-#include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
+#include "Title/Source/Game/Character/Ai/ChrAi.h"
+#include "Title/Source/Game/Character/Ai/ChrAiMapObjectCtrl.h"
+#include "Title/Source/Game/Character/Ai/ChrAiNavimeshCtrl.h"
 #include "Title/Source/Game/Navigation/Graph/NvNaviGraphData.h"
 #include "Title/Source/Game/Navigation/Graph/NvNaviGraphIds.h"
 #include "Title/Source/Game/Navigation/Graph/NvNaviGraphParts.h"
 #include "Title/Source/Game/Navigation/Graph/NvNaviGraphSpatial.h"
 #include "Title/Source/Game/Navigation/NvNaviGraphCostEstimator.h"
 #include "Title/Source/Game/Navigation/NvNaviGraphWorld.h"
+#include "Title/Source/Game/Navigation/NvRouteNavigator.h"
+#include "Title/Source/Game/Navigation/NvRoutePlanner.h"
 
 namespace ChrAiNavimeshLocalTests {
 constexpr zk_int32 kWalkStepLimit = 128;
@@ -40,6 +44,18 @@ bool Crosses(const Vector4& p0, const Vector4& p1, const Segment3& edge) {
     const Vector4& s = edge.origin;
     const Vector4 e{s.x + edge.direction.x, s.y + edge.direction.y, s.z + edge.direction.z, 1.0f};
     return NvSegmentCrossesEdge(p0, p1, s, e);
+}
+
+// What the climbing tests compare the character's height with: the navigator's next point (or
+// goal) while it has a current cursor, else the script target's position; false when neither.
+bool ClimbReferenceHeight(const ChrAiNavimeshCtrl& ctrl, zk_float32* height) {
+    if (ctrl.navigator != nullptr && ctrl.navigator->CurrentCursor() != NvRoute::kNone) {
+        *height = ctrl.navigator->GetNextPointOrGoal().y;
+        return true;
+    }
+    if (ctrl.owner == nullptr || ctrl.owner->GetSearchTarget() == nullptr) return false;
+    *height = ctrl.owner->GetSearchTargetPosition().y;
+    return true;
 }
 }  // namespace ChrAiNavimeshLocalTests
 
@@ -161,4 +177,61 @@ bool ChrAiNavimeshCtrl::IsReachableThroughGate(zk_int32 triangle, const Vector4&
         }
     }
     return false;
+}
+
+bool ChrAiNavimeshCtrl::CanReachPointAhead(const Vector4& direction, zk_float32 distance) {
+    using namespace ChrAiNavimeshLocalTests;
+    if (graphWorld == nullptr) return false;
+    if (distance < kMinStepLength) return true;
+    const Vector4 d = FlatDirection(direction);
+    const Vector4 q{position.x + d.x * distance, position.y, position.z + d.z * distance, position.w};
+    if (IsOnKnownTriangle(q)) return true;
+    const zk_int32 current = GetCurrentTriangle();
+    if (current == -1) return false;
+    const zk_float32 x = distance / 1.4142135f * 2.0f + 1.0f;
+    const zk_int32 under = FindTriangleUnder(Vector4{q.x, q.y + x * 0.5f, q.z, 1.0f}, Vector4{0.0f, -x, 0.0f, 0.0f});
+    if (under == current) return true;
+    if (under == -1) return false;
+    return IsReachableThroughGate(current, q);
+}
+
+zk_int32 ChrAiNavimeshCtrl::SelectTargetTriangle(const Vector4& target) {
+    const zk_int32 under = FindTriangleUnder(Vector4{target.x, target.y + 1.0f, target.z, 1.0f},
+                                             Vector4{0.0f, -2.0f, 0.0f, 0.0f});
+    return under != -1 ? under : FindNearestTriangle(target, kTriangleSearchRadius, 0x40, 0);
+}
+
+bool ChrAiNavimeshCtrl::IsTargetReachable() {
+    if (graphWorld == nullptr || owner == nullptr || owner->GetSearchTarget() == nullptr) return false;
+    const Vector4 target = owner->GetSearchTargetPosition();
+    if (IsOnKnownTriangle(target)) return true;
+    const zk_int32 current = GetCurrentTriangle();
+    if (current == -1) return false;
+    const zk_int32 goal = SelectTargetTriangle(target);
+    if (goal == current) return true;
+    if (goal == -1) return false;
+    return IsReachableThroughGate(current, target);
+}
+
+bool ChrAiNavimeshCtrl::ShouldDescend() {
+    using namespace ChrAiNavimeshLocalTests;
+    const bool ready = noRoute == 0 && planner != nullptr && !planner->IsFailed() && following != 0;
+    if (ready && navigator != nullptr && navigator->IsDescending()) return true;
+    if (owner == nullptr || !owner->GetMapObjectCtrl().IsAllRoundState()) return false;
+    if (navigator != nullptr && navigator->IsAscending()) return false;
+    zk_float32 height = 0.0f;
+    if (!ClimbReferenceHeight(*this, &height)) return false;
+    return position.y > height;
+}
+
+bool ChrAiNavimeshCtrl::ShouldAscend() {
+    using namespace ChrAiNavimeshLocalTests;
+    const bool ready = noRoute == 0 && planner != nullptr && !planner->IsFailed() && following != 0;
+    if (ready && navigator != nullptr && navigator->IsAscending()) return true;
+    if (owner == nullptr || !owner->GetMapObjectCtrl().IsAllRoundState()) return false;
+    if (navigator != nullptr && navigator->IsDescending()) return false;
+    zk_float32 height = 0.0f;
+    // Climbing with nothing to aim at: keep going up.
+    if (!ClimbReferenceHeight(*this, &height)) return true;
+    return position.y < height;
 }

@@ -54,14 +54,14 @@ void SetChrAiPartsStandInRecorder(ChrAiPartsStandInRecorder* recorder) { ChrAiSt
 
 ChrAiNavimeshCtrl::~ChrAiNavimeshCtrl() { ChrAiStandInsNavDetail::RecordDestroyed(this); }
 
-zk_int32 ChrAiNavimeshCtrl::FindTriangleUnder(const Vector4&, const Vector4&) {
+zk_int32 ChrAiNavimeshCtrl::FindTriangleUnder(const Vector4& from, const Vector4& vector) {
     ChrAiStandInsNavDetail::Record(this, ChrAiPartsStandInRecorder::NavigationTest::kTriangleSearch);
-    return -1;
+    return SearchTriangleUnder(from, vector);
 }
 
-zk_int32 ChrAiNavimeshCtrl::FindNearestTriangle(const Vector4&, zk_float32, zk_uint32, zk_int32) {
+zk_int32 ChrAiNavimeshCtrl::FindNearestTriangle(const Vector4& point, zk_float32 radius, zk_uint32 bits, zk_int32) {
     ChrAiStandInsNavDetail::Record(this, ChrAiPartsStandInRecorder::NavigationTest::kTriangleSearch);
-    return -1;
+    return SearchNearestTriangle(point, radius, bits);
 }
 
 bool ChrAiNavimeshCtrl::CanContinueRoute() {

@@ -1,0 +1,328 @@
+// The path follower: route requests to the AI's route planner, the navigator started on the
+// finished plan, the point to steer to, and the triangle under the character.
+#include "Title/Source/Game/Character/Ai/ChrAiNavimeshCtrl.h"
+
+#include <cmath>
+
+#include "ClassLibrary/Core/Math/ZKLinearHitTests.h"
+#include "ClassLibrary/Core/Math/ZKPointDistance.h"
+#include "ClassLibrary/Core/Util/XorShiftRandom.h"
+#include "Title/Source/Game/Ai/AiManager.h"
+#include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
+#include "Title/Source/Game/Character/Ai/ChrAi.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
+#include "Title/Source/Game/Character/Physics/ChrNaviGraphLocationComponent.h"
+#include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
+#include "Title/Source/Game/Navigation/Graph/NvNaviGraphData.h"
+#include "Title/Source/Game/Navigation/Graph/NvNaviGraphIds.h"
+#include "Title/Source/Game/Navigation/Graph/NvNaviGraphParts.h"
+#include "Title/Source/Game/Navigation/Graph/NvNaviGraphSpatial.h"
+#include "Title/Source/Game/Navigation/NvNaviGraphCostEstimator.h"
+#include "Title/Source/Game/Navigation/NvNaviGraphWorld.h"
+#include "Title/Source/Game/Navigation/NvNavigationSystem.h"
+#include "Title/Source/Game/Navigation/NvRouteNavigator.h"
+#include "Title/Source/Game/Navigation/NvRoutePlanner.h"
+#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/ParamRowField.h"
+
+namespace ChrAiNavimeshCtrlDetail {
+// LogicComParam bytes that switch options on.
+constexpr zk_size_t kRowDoors = 51;
+constexpr zk_size_t kRowLadders = 52;
+constexpr zk_size_t kRowCrossings = 53;
+constexpr zk_uint32 kOptionBits[ChrAiNavimeshCtrl::kFollowerOptionCount] = {0x300, 0x40,   0x80,   0x400, 0x20,
+                                                                            0x10,  0x2000, 0x4000, 0,     0x08};
+// The bits a goal triangle must be passable for: the class index beside these.
+constexpr zk_uint32 kGoalPassBits = 0x7F8;
+
+NvNavigationSystem* Navigation() {
+    GameManager* game = GetGameManager();
+    return game != nullptr ? game->GetNavigationSystem() : nullptr;
+}
+
+zk_float32 DistanceSq(const Vector4& a, const Vector4& b) {
+    const zk_float32 dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
+    return dx * dx + dy * dy + dz * dz;
+}
+}  // namespace ChrAiNavimeshCtrlDetail
+
+ChrAiNavimeshCtrl::ChrAiNavimeshCtrl() { options[kOptionSizeAwareEdges] = 1; }
+
+zk_uint32 ChrAiNavimeshCtrl::CapabilityBits(zk_uint32 classIndex, const zk_uint8* optionBytes) {
+    zk_uint32 bits = classIndex;
+    for (zk_int32 i = 0; i < kFollowerOptionCount; ++i)
+        if (optionBytes[i] != 0) bits |= ChrAiNavimeshCtrlDetail::kOptionBits[i];
+    return bits;
+}
+
+bool ChrAiNavimeshCtrl::Initialize(ChrAi* ai) {
+    using namespace ChrAiNavimeshCtrlDetail;
+    owner = ai;
+    NvNavigationSystem* navigation = Navigation();
+    if (navigation != nullptr) {
+        graphWorld = navigation->GetGraphWorld();
+        if (planner == nullptr) planner = navigation->CreateEntity<NvRoutePlanner>(16);
+        if (navigator == nullptr) navigator = navigation->CreateEntity<NvRouteNavigator>(16);
+    }
+    if (const zk_uint8* row = ai != nullptr ? ai->GetLogicRow() : nullptr) {
+        options[kOptionLadders] = row[kRowLadders] != 0 ? 1 : 0;
+        options[kOptionDoors] = row[kRowDoors] != 0 ? 1 : 0;
+        options[kOptionCrossings] = row[kRowCrossings] != 0 ? 1 : 0;
+    }
+    options[kOptionAlwaysOn] = 1;
+    options[kOptionDrops] = 1;
+    options[5] = options[6] = options[7] = 0;
+    CharacterCtrl* character = ai != nullptr ? ai->GetCharacter() : nullptr;
+    if (character != nullptr && character->GetCommonRow() != nullptr)
+        classIndex = GetNaviTypeCode(ReadRow(character->GetCommonRow(), ChrCommonParamRow::kNaviSearch));
+    GameManager* game = GetGameManager();
+    const zk_uint32 r = game != nullptr ? game->GetRandom().Next() : 0u;
+    registerDelay = kMinRegisterDelay + static_cast<zk_int32>(r % 61u);
+    registeredBits = GetCapabilityBits();
+    return true;
+}
+
+void ChrAiNavimeshCtrl::Update(zk_float32 dt) {
+    frameByte = 0;
+    triangleFresh = 0;
+    if (CharacterCtrl* character = owner != nullptr ? owner->GetCharacter() : nullptr) {
+        character->GetPosition(&position);
+        const ChrPhysicalProxy* proxy = character->GetPhysicalProxy();
+        bodyRadius = proxy != nullptr ? proxy->GetRadius() : 0.0f;
+        const CharacterActionCtrl* action = character->GetActionCtrl();
+        wantedVelocity = action != nullptr ? action->GetMoveVelocity() : Vector4{0.0f, 0.0f, 0.0f, 0.0f};
+    }
+    if (profileRegistered == 0 && graphWorld != nullptr) {
+        if (--registerDelay <= 0) {
+            graphWorld->RegisterProfile(registeredBits);
+            profileRegistered = 1;
+        }
+    }
+    underRetryTime -= dt;
+    replanTime -= dt;
+    if (navigator != nullptr) navigator->SetCurrentPosition(GetLookAheadPoint());
+    UpdateTriangleGeometry();
+}
+
+void ChrAiNavimeshCtrl::Finalize() {
+    NvNavigationSystem* navigation = ChrAiNavimeshCtrlDetail::Navigation();
+    if (navigation != nullptr) {
+        navigation->ReleaseEntity(navigator);
+        navigation->ReleaseEntity(planner);
+    }
+    navigator = nullptr;
+    planner = nullptr;
+    if (profileRegistered != 0 && graphWorld != nullptr) graphWorld->ReleaseProfile(registeredBits);
+    profileRegistered = 0;
+}
+
+Vector4 ChrAiNavimeshCtrl::GetLookAheadPoint() const {
+    const zk_float32 a = bodyRadius > 0.1f ? bodyRadius : 0.1f;
+    const Vector4& v = wantedVelocity;
+    const zk_float32 lengthSq = v.x * v.x + v.y * v.y + v.z * v.z;
+    if (!(lengthSq > 0.0001f)) return position;
+    const zk_float32 scale = a / std::sqrt(lengthSq);
+    return Vector4{position.x + v.x * scale, position.y + v.y * scale, position.z + v.z * scale, position.w};
+}
+
+zk_int32 ChrAiNavimeshCtrl::GetCurrentTriangle() {
+    const zk_int32 before = currentTriangle;
+    if (graphWorld != nullptr && triangleFresh == 0) {
+        CharacterCtrl* character = owner != nullptr ? owner->GetCharacter() : nullptr;
+        const ChrNaviGraphLocationComponent* location =
+            character != nullptr ? character->GetNaviLocationComponent() : nullptr;
+        currentTriangle = location != nullptr ? location->GetLocationValue() : -1;
+        if (currentTriangle == -1)
+            currentTriangle = FindNearestTriangle(position, kTriangleSearchRadius, GetCapabilityBits(), 0);
+        triangleFresh = 1;
+    }
+    if (currentTriangle != before) {
+        usedTriangle = currentTriangle;
+        const NvNaviGraphParts* part = graphWorld != nullptr && NvIsTriangleId(currentTriangle)
+                                           ? graphWorld->FindPart(NvPartKeyOf(currentTriangle))
+                                           : nullptr;
+        const zk_int32 index = NvElementIndexOf(currentTriangle);
+        if (part != nullptr && index < part->GetTriangleCount() && (part->GetTriangleFlags(index) & 0x100u) != 0)
+            usedTriangle = FindNearestTriangle(position, kTriangleSearchRadius, GetCapabilityBits(), 0);
+    }
+    return usedTriangle;
+}
+
+bool ChrAiNavimeshCtrl::UpdateTriangleGeometry() {
+    if (graphWorld == nullptr) return false;
+    const zk_int32 triangle = GetCurrentTriangle();
+    if (triangle == -1) return false;
+    bool changed = false;
+    if (triangle != geometryTriangle) {
+        triangleGeometry = graphWorld->GetTriangle(triangle);
+        geometryTriangle = triangle;
+        changed = true;
+    }
+    const Segment3 probe{Vector4{position.x, position.y + 1.0f, position.z, 1.0f}, Vector4{0.0f, -2.0f, 0.0f, 0.0f}};
+    if (SegmentTriangleTest(&probe, &triangleGeometry)) {
+        underTriangle = -1;
+        if (changed) BuildEdgeInfo(triangle);
+        return true;
+    }
+    if (underTriangle != -1 && SegmentTriangleTest(&probe, &underGeometry)) {
+        if (changed) BuildEdgeInfo(triangle);
+        return true;
+    }
+    if (!(underRetryTime < 0.0f)) {
+        edgesValid = 0;
+        return false;
+    }
+    const zk_int32 under = FindTriangleUnder(probe.origin, probe.direction);
+    if (under == underTriangle) {
+        edgesValid = 0;
+        return false;
+    }
+    underTriangle = under;
+    underGeometry = graphWorld->GetTriangle(under);
+    if (under == -1 || !SegmentTriangleTest(&probe, &underGeometry)) {
+        underRetryTime = kUnderRetrySeconds;
+        edgesValid = 0;
+        return false;
+    }
+    BuildEdgeInfo(underTriangle);
+    return true;
+}
+
+const NvNaviGraphData* ChrAiNavimeshCtrl::FindAreaGraphData() const {
+    CharacterCtrl* character = owner != nullptr ? owner->GetCharacter() : nullptr;
+    const ChrNaviGraphLocationComponent* location = character != nullptr ? character->GetNaviLocationComponent() : nullptr;
+    if (graphWorld == nullptr || location == nullptr) return nullptr;
+    const zk_int32 key = location->GetAreaKey();
+    return key != -1 ? graphWorld->FindGraphData(key) : nullptr;
+}
+
+zk_int32 ChrAiNavimeshCtrl::SearchTriangleUnder(const Vector4& from, const Vector4& vector) const {
+    const NvNaviGraphData* data = FindAreaGraphData();
+    return data != nullptr ? NvFindTriangleOnSegment(data, Segment3{from, vector}, nullptr) : -1;
+}
+
+zk_int32 ChrAiNavimeshCtrl::SearchNearestTriangle(const Vector4& point, zk_float32 radius, zk_uint32 bits) const {
+    const NvNaviGraphData* data = FindAreaGraphData();
+    return data != nullptr ? NvFindNearestPart(data, point, radius, bits, nullptr) : -1;
+}
+
+bool ChrAiNavimeshCtrl::RequestRoute(zk_int32 start, zk_int32 goal, zk_float32 maxCost) {
+    using namespace ChrAiNavimeshCtrlDetail;
+    frameByte = 0;
+    if (start == -1 || goal == -1) {
+        noRoute = 1;
+        if (planner != nullptr) planner->ClearRoute();
+        return false;
+    }
+    noRoute = 0;
+    const zk_uint32 bits = GetCapabilityBits();
+    if (start == lastStart && goal == lastGoal && bits == lastBits) {
+        if (planner == nullptr || !planner->IsFinished() || planner->IsFailed()) return true;
+        if (replanTime < 0.0f && navigator != nullptr) {
+            navigator->Start(goalPoint, GetLookAheadPoint(), planner->GetRoute(), ClearanceRadius(),
+                             planner->GetCapabilityBits(), planner->GetMaxCost());
+            routeGoalPoint = goalPoint;
+            replanTime = kReplanSeconds;
+        }
+        following = 1;
+        return true;
+    }
+    lastStart = start;
+    lastGoal = goal;
+    lastBits = bits;
+    following = 0;
+    if (planner == nullptr) return true;
+    const NvNaviGraphCostEstimator* estimator = graphWorld != nullptr ? graphWorld->GetEstimator() : nullptr;
+    const NvNaviGraphParts* part =
+        graphWorld != nullptr && NvIsTriangleId(goal) ? graphWorld->FindPart(NvPartKeyOf(goal)) : nullptr;
+    const zk_int32 index = NvElementIndexOf(goal);
+    if (estimator != nullptr && part != nullptr && index < part->GetTriangleCount()) {
+        const zk_uint32 pass = classIndex | kGoalPassBits;
+        if (!estimator->IsPassable(part->GetTriangleFlags(index), pass, false)) {
+            planner->SetUnreachable(start, goal, pass, maxCost);
+            return true;
+        }
+    }
+    planner->RequestPath(start, goal, bits, maxCost);
+    return true;
+}
+
+bool ChrAiNavimeshCtrl::MoveToPoint(const Vector4& point) {
+    if (graphWorld == nullptr) return true;
+    const zk_int32 start = GetCurrentTriangle();
+    const zk_int32 goal = FindNearestTriangle(point, kTriangleSearchRadius, 0x40, 0);
+    goalPoint = point;
+    RequestRoute(start, goal, 200.0f);
+    return true;
+}
+
+bool ChrAiNavimeshCtrl::Escape() {
+    if (planner != nullptr) planner->RequestEscape(GetCurrentTriangle(), GetCapabilityBits(), 100.0f);
+    return true;
+}
+
+Vector4 ChrAiNavimeshCtrl::GetMoveTarget() {
+    Vector4 out = moveTargetValid != 0 ? goalPoint : lastMoveTarget;
+    if (planner == nullptr || navigator == nullptr) return out;
+    if (following != 0 || !planner->IsFinished() || planner->IsFailed()) {
+        if ((navigator->GetStateBits() & NvRouteNavigator::kRouteActive) == 0) return out;
+        if (GetCurrentTriangle() == lastGoal) return routeGoalPoint;
+        out = navigator->GetNextPointOrGoal();
+    } else {
+        if ((planner->GetRequestBits() & NvRoutePlanner::kRequestEscape) != 0) goalPoint = planner->GetGoalPosition();
+        navigator->Start(goalPoint, GetLookAheadPoint(), planner->GetRoute(), ClearanceRadius(),
+                         planner->GetCapabilityBits(), planner->GetMaxCost());
+        routeGoalPoint = goalPoint;
+        following = 1;
+        out = navigator->GetNextPointOrGoal();
+    }
+    lastMoveTarget = out;
+    moveTargetValid = 1;
+    return out;
+}
+
+zk_float32 ChrAiNavimeshCtrl::ClearanceRadius() const { return bodyRadius - 0.1f > 0.2f ? bodyRadius - 0.1f : 0.2f; }
+
+bool ChrAiNavimeshCtrl::IsSearching() const { return noRoute == 0 && planner != nullptr && !planner->IsFinished(); }
+
+bool ChrAiNavimeshCtrl::HasFailed() const { return noRoute != 0 || (planner != nullptr && planner->IsFailed()); }
+
+bool ChrAiNavimeshCtrl::HasArrived() const { return navigator == nullptr || navigator->CurrentCursor() == -1; }
+
+bool ChrAiNavimeshCtrl::IsRouteReady() const {
+    return noRoute == 0 && planner != nullptr && planner->IsFinished() && !planner->IsFailed() && following != 0;
+}
+
+bool ChrAiNavimeshCtrl::IsDropAhead() const { return IsRouteReady() && navigator != nullptr && navigator->IsNextKind64(); }
+
+zk_float32 ChrAiNavimeshCtrl::GetDistanceToGoal() const {
+    using namespace ChrAiNavimeshCtrlDetail;
+    if (planner != nullptr && planner->IsFinished()) {
+        if (planner->IsFailed()) return 0.0f;
+        return std::sqrt(DistanceSq(position, following != 0 ? routeGoalPoint : goalPoint));
+    }
+    return std::sqrt(DistanceSq(position, goalPoint));
+}
+
+Vector4 ChrAiNavimeshCtrl::ClampOntoTriangle(const Triangle3& triangle, const Vector4& point) {
+    const Segment3 probe{Vector4{point.x, point.y + 10.0f, point.z, 1.0f}, Vector4{0.0f, -20.0f, 0.0f, 0.0f}};
+    if (SegmentTriangleTest(&probe, &triangle)) return point;
+    const Vector4& a = triangle.vertex0;
+    const Vector4 b{a.x + triangle.edge0.x, a.y + triangle.edge0.y, a.z + triangle.edge0.z, 1.0f};
+    const Vector4 c{a.x + triangle.edge1.x, a.y + triangle.edge1.y, a.z + triangle.edge1.z, 1.0f};
+    const Segment3 edges[3] = {{a, triangle.edge0}, {a, triangle.edge1}, {b, Vector4{c.x - b.x, c.y - b.y, c.z - b.z, 0.0f}}};
+    zk_float32 distance[3];
+    Vector4 closest[3];
+    for (zk_int32 k = 0; k < 3; ++k) {
+        zk_float32 t = 0.0f;
+        distance[k] = SegmentPointDistanceSq(&point, &edges[k], &t);
+        const Segment3& e = edges[k];
+        closest[k] = Vector4{e.origin.x + e.direction.x * t, e.origin.y + e.direction.y * t,
+                             e.origin.z + e.direction.z * t, point.w};
+    }
+    // The nearest edge, ties to the later of the tied edges (never to an edge farther than both).
+    if (distance[2] <= distance[0] && distance[2] <= distance[1]) return closest[2];
+    if (distance[1] <= distance[0]) return closest[1];
+    return closest[0];
+}
