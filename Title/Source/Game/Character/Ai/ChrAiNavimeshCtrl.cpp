@@ -10,6 +10,9 @@
 #include "Title/Source/Game/Ai/AiManager.h"
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/Ai/ChrAi.h"
+#include "Title/Source/Game/Character/Ai/ChrAiGeneratorLink.h"
+#include "Title/Source/Game/Character/Ai/ChrAiMapObjectCtrl.h"
+#include "Title/Source/Game/Character/Ai/SearchOrvaneCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
 #include "Title/Source/Game/Character/Physics/ChrNaviGraphLocationComponent.h"
@@ -23,7 +26,12 @@
 #include "Title/Source/Game/Navigation/NvNavigationSystem.h"
 #include "Title/Source/Game/Navigation/NvRouteNavigator.h"
 #include "Title/Source/Game/Navigation/NvRoutePlanner.h"
+#include "Title/Source/Game/Target/TargetCtrl.h"
 #include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/Hit/GameSensor.h"
+#include "Framework/Source/Memory/AppMemoryManager.h"
+#include "ClassLibrary/Core/Kernel/ZKAllocator.h"
+#include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Title/Source/Game/World/ParamRowField.h"
 
 namespace ChrAiNavimeshCtrlDetail {
@@ -39,6 +47,44 @@ constexpr zk_uint32 kGoalPassBits = 0x7F8;
 NvNavigationSystem* Navigation() {
     GameManager* game = GetGameManager();
     return game != nullptr ? game->GetNavigationSystem() : nullptr;
+}
+
+// The general-location category that names AI move targets.
+constexpr zk_uint8 kMoveTargetCategory = 5;
+
+// The first target of a map-object (kind 2) or general-location (kind 3) search from the point, or
+// null. The sensor lives on the temporary heap for the search.
+TargetCtrl* FindGoalTarget(zk_int32 type, const Vector4& from, zk_int32 a, zk_int32 b) {
+    ZKKR::ZKAllocator* temporary = GetTempHeapAllocator();
+    GameSensor* sensor = temporary != nullptr ? new (temporary) GameSensor(temporary) : nullptr;
+    if (sensor == nullptr) return nullptr;
+    if (type == 2) {
+        GameSensorMapObjectQuery query;
+        query.flags = kGameSensorTargetableOnly | kGameSensorSortByDistance;
+        query.origin[0] = from.x;
+        query.origin[1] = from.y;
+        query.origin[2] = from.z;
+        query.rangeLow = a;
+        query.rangeHigh = b;
+        // Only objects no character owns.
+        query.entitySwitch = 1;
+        query.entity = nullptr;
+        sensor->SearchMapObjects(query);
+    } else {
+        GameSensorMapLocationQuery query;
+        query.flags = kGameSensorTargetableOnly;
+        query.origin[0] = from.x;
+        query.origin[1] = from.y;
+        query.origin[2] = from.z;
+        query.rangeLow = a;
+        query.rangeHigh = -1;
+        query.firstIdSwitch = 1;
+        query.firstId = kMoveTargetCategory;
+        sensor->SearchMapLocations(query);
+    }
+    TargetCtrl* first = sensor->GetResults().empty() ? nullptr : sensor->GetResults().front();
+    ZKKR::DeleteObject(sensor, temporary);
+    return first;
 }
 
 zk_float32 DistanceSq(const Vector4& a, const Vector4& b) {
@@ -255,6 +301,157 @@ bool ChrAiNavimeshCtrl::MoveToPoint(const Vector4& point) {
     goalPoint = point;
     RequestRoute(start, goal, 200.0f);
     return true;
+}
+
+zk_int32 ChrAiNavimeshCtrl::SelectGoal(zk_int32 type, bool store, zk_int32 a, zk_int32 b) {
+    using namespace ChrAiNavimeshCtrlDetail;
+    if (graphWorld == nullptr || owner == nullptr) return -1;
+    zk_int32 triangle = -1;
+    Vector4 g = position;
+    const Segment3 probe = {Vector4{0.0f, 0.0f, 0.0f, 1.0f}, Vector4{0.0f, -2.0f, 0.0f, 0.0f}};
+    const auto underOrNearest = [this, &probe](const Vector4& at) {
+        const zk_int32 under = FindTriangleUnder(Vector4{at.x, at.y + 1.0f, at.z, 1.0f}, probe.direction);
+        return under != -1 ? under : FindNearestTriangle(at, kTriangleSearchRadius, 0x40, 0);
+    };
+    switch (type) {
+        case 0: {
+            const TargetCtrl* target = owner->GetSearchTarget();
+            if (target == nullptr) return -1;
+            g = owner->GetSearchTargetPosition();
+            const bool fixed = owner->searchCtrl != nullptr && owner->searchCtrl->fixedMode != 0;
+            if (!fixed && target->GetKind() != kTargetKindMap) {
+                GameEntity* entity = owner->GetSearchTargetEntity();
+                const NaviGraphLocationComponent* location =
+                    entity != nullptr ? entity->FindComponent<NaviGraphLocationComponent>() : nullptr;
+                triangle = location != nullptr ? location->GetLocationValue() : -1;
+                const NvNaviGraphParts* part = NvIsTriangleId(triangle) ? graphWorld->FindPart(NvPartKeyOf(triangle)) : nullptr;
+                const zk_int32 index = NvElementIndexOf(triangle);
+                if (part == nullptr || index >= part->GetTriangleCount()) {
+                    triangle = -1;
+                } else {
+                    const zk_uint32 flags = part->GetTriangleFlags(index);
+                    // A drop or a special triangle under the target: the nearest other one instead.
+                    if ((flags & 0x78u) == 0x40u || (flags & 0x100u) != 0) {
+                        const zk_int32 nearest =
+                            FindNearestTriangle(g, kTriangleSearchRadius, GetCapabilityBits() & ~0x30u, 0);
+                        if (nearest != -1) triangle = nearest;
+                    }
+                }
+            }
+            if (triangle == -1) triangle = underOrNearest(g);
+            break;
+        }
+        case 1:
+            if (owner->generatorLink == nullptr) return -1;
+            triangle = owner->generatorLink->GetHomeTriangle();
+            g = owner->generatorLink->GetHomePosition();
+            break;
+        case 2:
+        case 3: {
+            TargetCtrl* target = FindGoalTarget(type, position, a, b);
+            if (target == nullptr) return -1;
+            target->GetPosition(&g);
+            triangle = underOrNearest(g);
+            break;
+        }
+        default:
+            return -1;
+    }
+    if (triangle != -1) {
+        g = ClampOntoTriangle(graphWorld->GetTriangle(triangle), g);
+        if (store) goalPoint = g;
+    }
+    return triangle;
+}
+
+bool ChrAiNavimeshCtrl::MoveToTarget() {
+    if (graphWorld == nullptr) return true;
+    const zk_int32 start = GetCurrentTriangle();
+    const zk_int32 goal = SelectGoal(0, true);
+    // A map object whose reaction has kind 6 may be reached over special triangles.
+    const bool special = owner != nullptr && owner->GetMapObjectCtrl().IsState6();
+    const zk_uint8 before = options[kOptionGimmick];
+    if (special) options[kOptionGimmick] = 1;
+    RequestRoute(start, goal, 200.0f);
+    options[kOptionGimmick] = before;
+    return true;
+}
+
+bool ChrAiNavimeshCtrl::MoveHome() {
+    if (graphWorld == nullptr) return true;
+    const zk_int32 start = GetCurrentTriangle();
+    const zk_int32 goal = SelectGoal(1, true);
+    RequestRoute(start, goal, 999.0f);
+    return true;
+}
+
+bool ChrAiNavimeshCtrl::MoveToLocationTarget(zk_int32 id) {
+    if (graphWorld == nullptr) return true;
+    const zk_int32 start = GetCurrentTriangle();
+    RequestRoute(start, SelectGoal(3, true, id, -1), 200.0f);
+    return true;
+}
+
+bool ChrAiNavimeshCtrl::MoveToMapObjectTarget(zk_int32 idLow, zk_int32 idHigh) {
+    if (graphWorld == nullptr) return true;
+    const zk_int32 start = GetCurrentTriangle();
+    RequestRoute(start, SelectGoal(2, true, idLow, idHigh), 200.0f);
+    return true;
+}
+
+Vector4 ChrAiNavimeshCtrl::GetCurrentTriangleCentre() {
+    const zk_int32 triangle = graphWorld != nullptr ? GetCurrentTriangle() : -1;
+    if (triangle == -1) return position;
+    if (triangle != centreTriangle) {
+        centreTriangle = triangle;
+        centre = graphWorld->GetElementPosition(triangle);
+    }
+    return centre;
+}
+
+Vector4 ChrAiNavimeshCtrl::GetExitPoint() {
+    const zk_int32 triangle = graphWorld != nullptr ? GetCurrentTriangle() : -1;
+    if (triangle == -1) return position;
+    if (triangle == exitTriangle) return exitPoint;
+    exitTriangle = triangle;
+    const Vector4 c = GetCurrentTriangleCentre();
+    const Vector4 m = GetMoveTarget();
+    const Vector4 far{c.x + (m.x - c.x) * 100.0f, c.y + (m.y - c.y) * 100.0f, c.z + (m.z - c.z) * 100.0f, 1.0f};
+    const NvNaviGraphParts* part = NvIsTriangleId(triangle) ? graphWorld->FindPart(NvPartKeyOf(triangle)) : nullptr;
+    const NvNaviGraphData* data = graphWorld->FindGraphData(triangle);
+    const zk_int32 index = NvElementIndexOf(triangle);
+    if (part == nullptr || data == nullptr || index >= part->GetTriangleCount()) return position;
+    const NvNaviGraphTriangle record = part->GetTriangleRecord(index);
+    for (zk_int32 k = 0; k < 3; ++k) {
+        const zk_int32 node = record.edge[k] >> 1;
+        const zk_int32 side = record.edge[k] & 1;
+        const NvNaviGraphNode entry = part->GetNode(node);
+        const Vector4 a = part->GetVertex(entry.vertexA);
+        const Vector4 b = part->GetVertex(entry.vertexB);
+        if (!NvSegmentCrossesEdge(c, far, a, b)) continue;
+        const Vector4 mid{(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f, (a.z + b.z) * 0.5f, 1.0f};
+        bool gate = false;
+        const zk_int32 nodeId = NvMakeNodeId(part->GetPartKey(), node);
+        for (zk_int32 e = 0; e < data->GetGateNodeCount() && !gate; ++e) gate = data->GetGateNode(e) == nodeId;
+        if (gate) {
+            const zk_float32 dx = mid.x - c.x, dy = mid.y - c.y, dz = mid.z - c.z;
+            const zk_float32 length = std::sqrt(dx * dx + dy * dy + dz * dz);
+            const zk_float32 scale = length > 0.0f ? 0.5f / length : 0.0f;
+            exitPoint = Vector4{mid.x + dx * scale, mid.y + dy * scale, mid.z + dz * scale, 1.0f};
+        } else {
+            const zk_int32 across = part->GetNodeTriangle(node, 1 - side);
+            // The centroid of the triangle across stands for the point it offers towards far.
+            exitPoint = across != kNvNoIndex ? part->GetTriangleCentroid(across) : c;
+        }
+        break;
+    }
+    return exitPoint;
+}
+
+Vector4 ChrAiNavimeshCtrl::GetAfterNextPoint() const {
+    if (navigator == nullptr || (navigator->GetStateBits() & NvRouteNavigator::kRouteActive) == 0) return position;
+    const zk_int32 cursor = navigator->AfterNextCursor();
+    return cursor == NvRoute::kNone ? navigator->GetGoalPosition() : navigator->GetRoute().Position(cursor);
 }
 
 bool ChrAiNavimeshCtrl::Escape() {

@@ -53,7 +53,23 @@ public:
     // goal is missing, which marks the request as having no route).
     bool RequestRoute(zk_int32 start, zk_int32 goal, zk_float32 maxCost);
     bool MoveToPoint(const Vector4& point);
+    bool MoveToTarget();
+    bool MoveHome();
+    bool MoveToLocationTarget(zk_int32 id);
+    bool MoveToMapObjectTarget(zk_int32 idLow, zk_int32 idHigh);
     bool Escape();
+    // The goal triangle of a goal type (0 the script target, 1 home, 2 a map object by part word,
+    // 3 a general location by id); the goal point clamped onto it becomes goalPoint when store is
+    // set. -1 for other types, without a graph world or without such a goal.
+    zk_int32 SelectGoal(zk_int32 type, bool store, zk_int32 a = 0, zk_int32 b = -1);
+    void SetSizeAware(bool on) { options[kOptionSizeAwareEdges] = on ? 1 : 0; }
+    // The centroid of the used triangle; the character's position without one.
+    Vector4 GetCurrentTriangleCentre();
+    // Where the character leaves its triangle towards the move target (cached by triangle).
+    Vector4 GetExitPoint();
+    // The navigator's after-next point (its goal when that cursor is none) on an active route, else
+    // the character's position.
+    Vector4 GetAfterNextPoint() const;
     // The point to steer to this frame; starts the navigator on a freshly finished plan.
     Vector4 GetMoveTarget();
     bool IsSearching() const;
@@ -102,6 +118,10 @@ public:
     zk_int32 geometryTriangle = -1;
     zk_float32 underRetryTime = 0.0f;
     zk_float32 replanTime = 0.0f;
+    zk_int32 centreTriangle = -1;
+    Vector4 centre = {0.0f, 0.0f, 0.0f, 0.0f};
+    zk_int32 exitTriangle = -1;
+    Vector4 exitPoint = {0.0f, 0.0f, 0.0f, 0.0f};
     // The character's body radius and wanted movement velocity, refreshed by Update.
     zk_float32 bodyRadius = 0.0f;
     Vector4 wantedVelocity = {0.0f, 0.0f, 0.0f, 0.0f};
@@ -214,11 +234,13 @@ public:
             return obstacleOptions[index - kFirstObstacleKind] != 0;
         return index >= 0 && index < kOptionCount && options[index] != 0;
     }
-    void SetOption(zk_int32 index, bool on) {
+    // Answers the capability bits that result.
+    zk_uint32 SetOption(zk_int32 index, bool on) {
         if (index >= kFirstObstacleKind && index <= kLastObstacleKind)
             obstacleOptions[index - kFirstObstacleKind] = on ? 1 : 0;
         else if (index >= 0 && index < kOptionCount)
             options[index] = on ? 1 : 0;
+        return GetCapabilityBits();
     }
     // Recorded.
     void RefreshAreaCosts();

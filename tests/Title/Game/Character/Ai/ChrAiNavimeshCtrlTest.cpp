@@ -204,4 +204,38 @@ TEST(ChrAiNavimeshCtrl, WithoutARouteOrAClimbingStateThereIsNoClimbingDecision) 
     EXPECT_FALSE(follower.ctrl.ShouldAscend());
 }
 
+TEST(ChrAiNavimeshCtrl, TheExitPointLeavesTheTriangleTowardsTheMoveTargetAndIsKeptByTriangle) {
+    Follower follower;
+    ChrAiNavimeshCtrl& ctrl = follower.ctrl;
+    const NvNaviGraphParts& part = *follower.data->GetPart(0);
+    // Without a triangle under the character: its position.
+    ctrl.position = Vector4{3.5f, 0.0f, 1.5f, 1.0f};
+    EXPECT_EQ(ctrl.GetExitPoint().x, 3.5f);
+    EXPECT_EQ(ctrl.SelectGoal(0, true), -1);
+    zk_int32 throughGate = 0;
+    // The two triangles of cell (3, 1), beside the gate border x = 4; the move target lies east.
+    for (zk_int32 index : {14, 15}) {
+        ChrAiNavimeshCtrl each;
+        each.graphWorld = &follower.world();
+        each.triangleFresh = 1;
+        each.currentTriangle = each.usedTriangle = follower.Triangle(0, index);
+        each.lastMoveTarget = Vector4{3.9f, 0.0f, 1.5f, 1.0f};
+        const Vector4 centroid = part.GetTriangleCentroid(index);
+        EXPECT_EQ(each.GetCurrentTriangleCentre().x, centroid.x);
+        const Vector4 exit = each.GetExitPoint();
+        EXPECT_GT(exit.x, centroid.x) << index;
+        if (exit.x > 4.0f) {
+            // Through the gate edge: half a unit past its midpoint.
+            ++throughGate;
+            EXPECT_NEAR(exit.z, 1.5f, 0.5f);
+        }
+        // Kept while the triangle stays, wherever the move target goes.
+        each.lastMoveTarget = Vector4{0.0f, 0.0f, 0.0f, 1.0f};
+        EXPECT_EQ(each.GetExitPoint().x, exit.x) << index;
+        // No active route: the after-next point is the character's position.
+        EXPECT_EQ(each.GetAfterNextPoint().x, each.position.x);
+    }
+    EXPECT_GE(throughGate, 1);
+}
+
 }  // namespace ChrAiNavimeshCtrlTest
