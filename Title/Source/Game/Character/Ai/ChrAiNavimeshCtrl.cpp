@@ -149,6 +149,20 @@ void ChrAiNavimeshCtrl::Update(zk_float32 dt) {
     replanTime -= dt;
     if (navigator != nullptr) navigator->SetCurrentPosition(GetLookAheadPoint());
     UpdateTriangleGeometry();
+    if (IsFollowing()) PublishRouteState();
+}
+
+void ChrAiNavimeshCtrl::PublishRouteState() {
+    routeActive = following != 0 || IsSearching();
+    routeFinishedOrFailed = HasFailed() || (following != 0 && HasArrived());
+    hasGoalNode = lastGoal != -1;
+    nextPathPoint = GetMoveTarget();
+    const zk_int32 triangle = GetCurrentTriangle();
+    hasCurrentNode = triangle != -1;
+    currentArea = triangle != -1 ? NvPartKeyOf(triangle) : -1;
+    currentNodePosition = GetCurrentTriangleCentre();
+    areaExitPoint = GetExitPoint();
+    goalArea = lastGoal != -1 ? NvPartKeyOf(lastGoal) : -1;
 }
 
 void ChrAiNavimeshCtrl::Finalize() {

@@ -139,8 +139,16 @@ public:
     // The script target's triangle: the one under its position, else the nearest within 10.
     zk_int32 SelectTargetTriangle(const Vector4& target);
 
-    // Stand-in for: navigation (the scripts' route names below answer from fields a test sets until
-    // they move onto the follower's operations above).
+    // Whether the follower works on a real navigation system (it has its planner): the scripts'
+    // names below then answer from the follower's operations and Update keeps the route fields.
+    bool IsFollowing() const { return planner != nullptr && navigator != nullptr; }
+    // Writes the route state the scripts read (route active and finished, the next path point, the
+    // node and area under the character, the exit point) from the follower; from Update.
+    void PublishRouteState();
+
+    // Stand-in for: navigation (the scripts' route names below answer from fields a test sets
+    // while the follower has no planner, and record what they are asked, until the scripts call
+    // the follower's operations above).
     // The AI's navigation controller: its route state and points, and the tests of its route that
     // belong to it (each answers its field; the obstacle tests only on an active, unfinished route
     // and only while their option byte is on).

@@ -238,4 +238,41 @@ TEST(ChrAiNavimeshCtrl, TheExitPointLeavesTheTriangleTowardsTheMoveTargetAndIsKe
     EXPECT_GE(throughGate, 1);
 }
 
+TEST(ChrAiNavimeshCtrl, OnARealNavigationSystemTheScriptsRouteNamesAnswerFromTheFollower) {
+    Follower follower;
+    ChrAiNavimeshCtrl& ctrl = follower.ctrl;
+    ASSERT_TRUE(ctrl.IsFollowing());
+    // Cell (0, 1): its west edge is the outer border x = 0.
+    const zk_int32 index = 2 * (1 * 4 + 0);
+    ctrl.position = follower.data->GetPart(0)->GetTriangleCentroid(index);
+    ctrl.BuildEdgeInfo(follower.Triangle(0, index));
+    ctrl.stepClearDefault = true;
+    const Vector4 west{-1.0f, 0.0f, 0.0f, 0.0f};
+    EXPECT_FALSE(ctrl.IsStepClear(west, 2.0f));
+    EXPECT_TRUE(ctrl.IsStepClear(west, 0.05f));
+    EXPECT_TRUE(ctrl.IsStepOnMesh(west, 0.05f));
+
+    // Out of the current part: the planner's escape.
+    ctrl.triangleFresh = 1;
+    ctrl.currentTriangle = ctrl.usedTriangle = follower.Triangle(0, index);
+    ChrAiNavimeshCtrl::RoutePlan refresh;
+    refresh.goal = ChrAiNavimeshCtrl::RouteGoal::kRefresh;
+    ctrl.PlanRoute(refresh);
+    EXPECT_NE(ctrl.planner->GetRequestBits() & NvRoutePlanner::kRequestEscape, 0u);
+
+    // A waypoint with no triangle near it (no AI to give the area): no route, which the route
+    // fields then show.
+    ChrAiNavimeshCtrl::RoutePlan waypoint;
+    waypoint.goal = ChrAiNavimeshCtrl::RouteGoal::kWaypoint;
+    waypoint.point = Vector4{2.0f, 0.0f, 2.0f, 1.0f};
+    ctrl.PlanRoute(waypoint);
+    EXPECT_EQ(ctrl.noRoute, 1);
+    ctrl.PublishRouteState();
+    EXPECT_TRUE(ctrl.routeFinishedOrFailed);
+    EXPECT_FALSE(ctrl.IsActiveAndUnfinished());
+    EXPECT_FALSE(ctrl.CanContinueRoute());
+    EXPECT_TRUE(ctrl.hasCurrentNode);
+    EXPECT_EQ(ctrl.currentArea, static_cast<zk_int32>(follower.data->GetPart(0)->GetPartKey()));
+}
+
 }  // namespace ChrAiNavimeshCtrlTest
