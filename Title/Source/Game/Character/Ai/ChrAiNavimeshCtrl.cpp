@@ -31,7 +31,6 @@
 #include "Title/Source/Game/World/Hit/GameSensor.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
-#include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Title/Source/Game/World/ParamRowField.h"
 
 namespace ChrAiNavimeshCtrlDetail {
@@ -55,9 +54,8 @@ constexpr zk_uint8 kMoveTargetCategory = 5;
 // The first target of a map-object (kind 2) or general-location (kind 3) search from the point, or
 // null. The sensor lives on the temporary heap for the search.
 TargetCtrl* FindGoalTarget(zk_int32 type, const Vector4& from, zk_int32 a, zk_int32 b) {
-    ZKKR::ZKAllocator* temporary = GetTempHeapAllocator();
-    GameSensor* sensor = temporary != nullptr ? new (temporary) GameSensor(temporary) : nullptr;
-    if (sensor == nullptr) return nullptr;
+    // The sensor's result list lives on the temporary heap.
+    GameSensor sensor(GetTempHeapAllocator());
     if (type == 2) {
         GameSensorMapObjectQuery query;
         query.flags = kGameSensorTargetableOnly | kGameSensorSortByDistance;
@@ -69,7 +67,7 @@ TargetCtrl* FindGoalTarget(zk_int32 type, const Vector4& from, zk_int32 a, zk_in
         // Only objects no character owns.
         query.entitySwitch = 1;
         query.entity = nullptr;
-        sensor->SearchMapObjects(query);
+        sensor.SearchMapObjects(query);
     } else {
         GameSensorMapLocationQuery query;
         query.flags = kGameSensorTargetableOnly;
@@ -80,11 +78,9 @@ TargetCtrl* FindGoalTarget(zk_int32 type, const Vector4& from, zk_int32 a, zk_in
         query.rangeHigh = -1;
         query.firstIdSwitch = 1;
         query.firstId = kMoveTargetCategory;
-        sensor->SearchMapLocations(query);
+        sensor.SearchMapLocations(query);
     }
-    TargetCtrl* first = sensor->GetResults().empty() ? nullptr : sensor->GetResults().front();
-    ZKKR::DeleteObject(sensor, temporary);
-    return first;
+    return sensor.GetResults().empty() ? nullptr : sensor.GetResults().front();
 }
 
 zk_float32 DistanceSq(const Vector4& a, const Vector4& b) {

@@ -12,6 +12,7 @@
 
 class ChrAi;
 class GameEntity;
+class TargetCtrl;
 class NvNaviGraphData;
 class NvNaviGraphWorld;
 class NvRouteNavigator;
@@ -136,6 +137,20 @@ public:
     // goes that way, or while climbing the height of the next point (or the target).
     bool ShouldDescend();
     bool ShouldAscend();
+    // ---- Doors and ladders on the way (types 4 door, 5 ladder, 6 kind 0x28/0x30 crossing).
+    static constexpr zk_int32 kMapObjectDoor = 4;
+    static constexpr zk_int32 kMapObjectLadder = 5;
+    static constexpr zk_int32 kMapObjectCrossing = 6;
+    static constexpr zk_float32 kDoorSearchRadius = 5.0f;
+    static constexpr zk_float32 kLadderSearchRadius = 70.0f;
+    static constexpr zk_float32 kDoorAheadRadius = 2.0f;
+    // The nearest usable door (within 5) or ladder (within 70, by the nearer of its two ends) of
+    // the map targets that nobody or this character rides; null for other types or none.
+    TargetCtrl* FindNearbyMapObject(zk_int32 type);
+    bool IsMapObjectAhead(zk_int32 type);
+    // The ladder or door to use next on a ready route, or null.
+    TargetCtrl* FindMapObjectAhead();
+
     // The script target's triangle: the one under its position, else the nearest within 10.
     zk_int32 SelectTargetTriangle(const Vector4& target);
 

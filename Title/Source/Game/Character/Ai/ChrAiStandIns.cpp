@@ -122,6 +122,7 @@ zk_int32 ChrAiNavimeshCtrl::GetAreaOf(const GameEntity* entity) const {
 
 bool ChrAiNavimeshCtrl::TestObstacle(zk_int32 kind) {
     if (kind < kFirstObstacleKind || kind > kLastObstacleKind) return false;
+    if (IsFollowing()) return IsMapObjectAhead(kind);
     const zk_int32 index = kind - kFirstObstacleKind;
     return obstacleOptions[index] != 0 && IsActiveAndUnfinished() && obstacleAnswers[index];
 }
