@@ -163,13 +163,16 @@ void ChrAiNavimeshCtrl::PublishRouteState() {
 
 void ChrAiNavimeshCtrl::Finalize() {
     NvNavigationSystem* navigation = ChrAiNavimeshCtrlDetail::Navigation();
-    if (navigation != nullptr) {
+    // Entities and the profile belong to the system they were made in; one that went already took
+    // them with it.
+    const bool sameSystem = navigation != nullptr && navigation->GetGraphWorld() == graphWorld;
+    if (sameSystem) {
         navigation->ReleaseEntity(navigator);
         navigation->ReleaseEntity(planner);
+        if (profileRegistered != 0 && graphWorld != nullptr) graphWorld->ReleaseProfile(registeredBits);
     }
     navigator = nullptr;
     planner = nullptr;
-    if (profileRegistered != 0 && graphWorld != nullptr) graphWorld->ReleaseProfile(registeredBits);
     profileRegistered = 0;
 }
 

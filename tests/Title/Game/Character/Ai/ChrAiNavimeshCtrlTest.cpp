@@ -83,6 +83,22 @@ TEST(ChrAiNavimeshCtrl, CapabilityBitsAreTheClassIndexPlusTheBitsOfTheOptionsSet
     }
 }
 
+TEST(ChrAiNavimeshCtrl, TheProfileIsRegisteredOnceTheDelayHasRunOut) {
+    Follower follower;
+    ChrAiNavimeshCtrl& ctrl = follower.ctrl;
+    // Without a game's generator the delay is the shortest, 60 updates.
+    ASSERT_EQ(ctrl.registerDelay, 60);
+    const zk_int32 key = static_cast<zk_int32>(ctrl.registeredBits & 0x7F7u);
+    for (zk_int32 i = 0; i < 59; ++i) ctrl.Update(0.016f);
+    EXPECT_EQ(ctrl.profileRegistered, 0);
+    EXPECT_EQ(follower.world().GetProfileRegistrations(key), 0);
+    ctrl.Update(0.016f);
+    EXPECT_EQ(ctrl.profileRegistered, 1);
+    EXPECT_EQ(follower.world().GetProfileRegistrations(key), 1);
+    ctrl.Update(0.016f);
+    EXPECT_EQ(follower.world().GetProfileRegistrations(key), 1);
+}
+
 TEST(ChrAiNavimeshCtrl, ARequestWithoutStartOrGoalHasNoRoute) {
     Follower follower;
     ChrAiNavimeshCtrl& ctrl = follower.ctrl;
