@@ -6,8 +6,11 @@
 #include <cmath>
 
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
+#include "Fixtures/ChrAiTestCharacter.h"
 #include "Fixtures/NgpWriter.h"
 #include "Title/Game/Navigation/NvNavigationTestSystem.h"
+#include "Title/Source/Game/Ai/AiManager.h"
+#include "Title/Source/Game/Character/Ai/ChrAi.h"
 #include "Title/Source/Game/Character/Ai/ChrAiNavimeshCtrl.h"
 #include "Title/Source/Game/Character/Physics/ChrNaviGraphLocationComponent.h"
 #include "Title/Source/Game/Navigation/Graph/NvNaviGraphData.h"
@@ -80,6 +83,30 @@ TEST(ChrAiNavimeshCtrl, CapabilityBitsAreTheClassIndexPlusTheBitsOfTheOptionsSet
         each.classIndex = GetNaviTypeCode(c.sizeClass);
         if (c.option >= 0) each.options[c.option] = 1;
         EXPECT_EQ(each.GetCapabilityBits(), c.bits) << c.sizeClass << " " << c.option;
+    }
+}
+
+TEST(ChrAiNavimeshCtrl, TheLogicRowsBytes51To53SwitchDoorsLaddersAndCrossingsOn) {
+    struct Case {
+        zk_int32 byte;  // -1: none set
+        zk_uint32 bits;
+    };
+    // Size class 6 (class index 5), options 2 and 4 always on.
+    const Case cases[] = {{-1, 0xA5}, {52, 0x3A5}, {51, 0xE5}, {53, 0x4A5}};
+    for (const Case& c : cases) {
+        ZKTest::ChrAiTestCharacter character;
+        std::vector<zk_uint8> row(AiManager::kLogicComParamRowSize, 0);
+        if (c.byte >= 0) row[static_cast<zk_size_t>(c.byte)] = 1;
+        ChrAi ai{nullptr};
+        ai.character = &character;
+        ai.comParam = row.data();
+        ChrAiNavimeshCtrl ctrl;
+        ctrl.classIndex = GetNaviTypeCode(6);
+        ASSERT_TRUE(ctrl.Initialize(&ai));
+        EXPECT_EQ(ctrl.owner, &ai);
+        EXPECT_EQ(ctrl.GetCapabilityBits(), c.bits) << c.byte;
+        EXPECT_EQ(ctrl.registeredBits, c.bits) << c.byte;
+        ai.comParam = nullptr;
     }
 }
 
