@@ -243,6 +243,11 @@ void ChrAi::Deactivate() {
 
 void ChrAi::RestartMachine2() { ChrAiDetail::RestartCurrent(machine2); }
 
+bool ChrAi::IsPathRequestActive() const {
+    if (pathRequestActive || pathPending) return true;
+    return navimeshCtrl != nullptr && navimeshCtrl->IsFollowing() && navimeshCtrl->IsSearching();
+}
+
 void ChrAi::ResetNavigation() { ChrAiStandInCalls::Part(this, ChrAiPartCall::kNavigationReset); }
 
 bool ChrAi::OnScriptsLoaded() {

@@ -180,6 +180,23 @@ TEST(ChrAiNavimeshCtrl, AFinishedPlanStartsTheNavigatorAndARepeatedRequestRestar
     EXPECT_EQ(ctrl.lastGoal, follower.Triangle(1, 0));
 }
 
+TEST(ChrAiNavimeshCtrl, AnAisPathRequestIsActiveWhileItsFollowerSearches) {
+    Follower follower;
+    ChrAi ai{nullptr};
+    ChrAiNavimeshCtrl& ctrl = ai.GetNavimeshCtrl();
+    EXPECT_FALSE(ai.IsPathRequestActive());
+    ctrl.graphWorld = &follower.world();
+    ctrl.planner = follower.ctrl.planner;
+    ctrl.navigator = follower.ctrl.navigator;
+    ASSERT_TRUE(ctrl.RequestRoute(follower.Triangle(0, 2), follower.Triangle(1, 29), 200.0f));
+    EXPECT_TRUE(ai.IsPathRequestActive());
+    follower.Plan();
+    EXPECT_FALSE(ai.IsPathRequestActive());
+    // The follower fixture hands the entities back.
+    ctrl.planner = nullptr;
+    ctrl.navigator = nullptr;
+}
+
 TEST(ChrAiNavimeshCtrl, AGoalTriangleTheAgentMayNotEnterFailsWithoutASearch) {
     // Every triangle admits classes below 3; the agent is of class index 5.
     Follower follower(3);
