@@ -140,6 +140,10 @@ ZKRF::ZKRuntimeClass* MapObjDoorComponent::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<MapObjDoorComponent>();
 }
 
+ZKRF::ZKRuntimeClass* MapObjLadderComponent::GetRuntimeClass() const {
+    return ZKRF::GetRuntimeClassOf<MapObjLadderComponent>();
+}
+
 ZKRF::ZKRuntimeClass* MapObjWhiteDoorComponent::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<MapObjWhiteDoorComponent>();
 }
@@ -159,6 +163,8 @@ ZKRF::ZKRuntimeClass* MapObjChrOwnershipComponent::GetRuntimeClass() const {
 void RegisterChrEventSubActionStandIns() {
     ZKRF::NameClass<MapObjDoorComponent>(ZKRF_NAMES("MapObjDoorComponent"));
     ZKRF::LinkBaseClass<MapObjDoorComponent, MapEntityComponent>();
+    ZKRF::NameClass<MapObjLadderComponent>(ZKRF_NAMES("MapObjLadderComponent"));
+    ZKRF::LinkBaseClass<MapObjLadderComponent, MapEntityComponent>();
     ZKRF::NameClass<MapObjWhiteDoorComponent>(ZKRF_NAMES("MapObjWhiteDoorComponent"));
     ZKRF::LinkBaseClass<MapObjWhiteDoorComponent, MapEntityComponent>();
     ZKRF::NameClass<MapObjBonfireComponent>(ZKRF_NAMES("MapObjBonfireComponent"));

@@ -417,6 +417,15 @@ public:
     zk_int32 GetReactionKind() const { return reactionKind; }
 
     zk_int32 reactionKind = 0;
+    // What the gimmick code table gives the door's gimmick code (0: a door an AI may use).
+    zk_int32 gimmickCodeClass = 0;
+};
+
+// A ladder's component (its ends are the gimmick component's dummy polygons 191 and 192). Delete
+// when the map-object components land.
+class MapObjLadderComponent : public MapEntityComponent {
+public:
+    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
 };
 
 // A white door's (fog wall's) component: whether a character may pass it now, and what the event

@@ -2,14 +2,6 @@
 
 #include "Title/Source/Game/World/GameCallLog.h"
 
-void NvLocationFinder::SetPosition(const Vector4& position) {
-    if (position.x == m_position.x && position.y == m_position.y && position.z == m_position.z &&
-        position.w == m_position.w)
-        return;
-    m_position = position;
-    m_positionUpdatePending = true;
-}
-
 SnapStartToFloorStandIn& GetSnapStartToFloorStandIn() {
     static SnapStartToFloorStandIn answers;
     return answers;

@@ -214,6 +214,76 @@ bool NvNaviGatePathFindingTask::Search(NvNaviGatePathFindingContext& search, NvS
     }
 }
 
+bool NvNaviPartsCollectTask::Search(NvNaviPartsCollectContext& search, NvSearchWorkspace* workspace) {
+    using namespace NvNaviGraphSearchDetail;
+    using PartCost = NvNaviPartsCollectContext::PartCost;
+    search.searchState = -1;
+    search.resultCount = 0;
+    SearchScope scope(workspace);
+    const NvNaviGraphWorld* world = search.world;
+    bool created = false;
+    const zk_int32 starts =
+        search.startCount < NvNaviPartsCollectContext::kMaxStarts ? search.startCount : NvNaviPartsCollectContext::kMaxStarts;
+    for (zk_int32 i = 0; i < starts; ++i) {
+        NvSearchNode* node = scope.table.Get(static_cast<zk_uint32>(search.startGateIds[i]), &created);
+        if (node == nullptr) continue;
+        if (node->IsOpen() && !(search.startCosts[i] < node->g)) continue;
+        Relax(scope.open, node, nullptr, search.startCosts[i], 0.0f);
+    }
+    search.searchState = 1;
+    while (NvSearchNode* p = scope.open.Pop()) {
+        if (world == nullptr || search.estimator == nullptr) continue;
+        const zk_int32 id = static_cast<zk_int32>(p->key);
+        const NvNaviGraphData* data = world->FindGraphData(id);
+        const zk_int32 index = NvGateIndexOf(id);
+        if (data == nullptr || !NvIsGateIndex(*data, index)) continue;
+        const NvNaviGraphGate& gate = *data->GetGate(index);
+        const zk_uint32 parent = p->parent != nullptr ? p->parent->key : 0xFFFFFFFFu;
+        for (zk_int32 l = 0; l < gate.GetLinkCount(); ++l) {
+            const NvNaviGraphGateLink link = data->GetGateLink(gate.GetFirstLink() + l);
+            if (link.gateIndex == kNvNoGate || !NvIsGateIndex(*data, link.gateIndex)) continue;
+            if (link.cost == kNvImpassableCost) continue;
+            const zk_uint32 target = static_cast<zk_uint32>(data->GetGate(link.gateIndex)->GetGateId());
+            if (target == parent) continue;
+            const zk_float32 g = p->g + link.cost;
+            if (g > search.maxCost) continue;
+            NvSearchNode* node = scope.table.Get(target, &created);
+            if (node == nullptr) continue;
+            if ((node->IsOpen() || node->IsClosed()) && !(g < node->g)) continue;
+            Relax(scope.open, node, p, g, g);
+        }
+    }
+    // Every part a reached gate lies between, at the smallest cost seen. The parts of one area fit
+    // in 128 slots; a walk over more keeps the first 128 parts it met.
+    PartCost parts[NvNaviPartsCollectContext::kMaxResults];
+    zk_int32 count = 0;
+    const auto keep = [&parts, &count](zk_uint32 key, zk_float32 cost) {
+        for (zk_int32 i = 0; i < count; ++i) {
+            if (parts[i].partKey != key) continue;
+            if (cost < parts[i].cost) parts[i].cost = cost;
+            return;
+        }
+        if (count < NvNaviPartsCollectContext::kMaxResults) parts[count++] = PartCost{key, cost};
+    };
+    scope.table.ForEach([&](const NvSearchNode& node) {
+        const NvNaviGraphGate* gate = world != nullptr ? world->FindGate(static_cast<zk_int32>(node.key)) : nullptr;
+        if (gate == nullptr) return;
+        keep(static_cast<zk_uint32>(gate->GetPartKeyA()), node.g);
+        keep(static_cast<zk_uint32>(gate->GetPartKeyB()), node.g);
+    });
+    // Insertion sort: at most 128 entries.
+    for (zk_int32 i = 1; i < count; ++i) {
+        const PartCost entry = parts[i];
+        zk_int32 j = i;
+        for (; j > 0 && entry.cost < parts[j - 1].cost; --j) parts[j] = parts[j - 1];
+        parts[j] = entry;
+    }
+    for (zk_int32 i = 0; i < count; ++i) search.results[i] = parts[i];
+    search.resultCount = count;
+    search.searchState = 2;
+    return true;
+}
+
 void NvNaviPolyNearestSearchTask::Execute(MtTaskContext*) {
     auto& search = static_cast<NvNaviPolyNearestSearchContext&>(*m_context);
     if (search.world == nullptr) return;

@@ -4,7 +4,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
-#include "Title/Source/Game/Navigation/NavigationStandIn.h"
+#include "Title/Source/Game/Navigation/NvLocationFinder.h"
 #include "Title/Source/Game/Navigation/NvNaviGraphCostEstimator.h"
 #include "Title/Source/Game/Navigation/NvNaviGraphCostUpdater.h"
 #include "Title/Source/Game/Navigation/NvNaviGraphWorld.h"

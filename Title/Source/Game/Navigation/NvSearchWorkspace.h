@@ -91,6 +91,12 @@ public:
     NvSearchNode* Get(zk_uint32 key, bool* created);
     // Returns every node to the workspace.
     void Clear();
+    // Calls visit (node) for every node, buckets 0 to 15, each bucket's chain in order.
+    template <class Visit>
+    void ForEach(Visit visit) const {
+        for (NvSearchNode* first : m_buckets)
+            for (const NvSearchNode* node = first; node != nullptr; node = node->next) visit(*node);
+    }
 
 private:
     NvSearchWorkspace* m_workspace;

@@ -43,6 +43,19 @@ bool NvNaviGatePathFindingContext::AddGoal(zk_int32 gateId) {
     return true;
 }
 
+bool NvNaviPartsCollectContext::AddStart(zk_int32 gateId, zk_float32 cost) {
+    if (startCount >= kMaxStarts) return false;
+    startGateIds[startCount] = gateId;
+    startCosts[startCount] = cost;
+    ++startCount;
+    return true;
+}
+
+void NvNaviPartsCollectTask::Execute(MtTaskContext* context) {
+    auto& search = static_cast<NvNaviPartsCollectContext&>(*m_context);
+    if (!Search(search, WorkspaceOf(context))) search.state = NvTaskContext::kStateFailed;
+}
+
 NvTask::NvTask(NvTaskContext* context) : m_context(context) {
     if (m_context != nullptr) m_context->AddRef();
 }
@@ -165,6 +178,10 @@ NvNaviNodePathSmoothingContext* NvTaskManager::CreateNodePathSmoothingContext() 
     if (context != nullptr)
         for (zk_int16& node : context->nodes) node = -1;
     return context;
+}
+
+NvNaviPartsCollectContext* NvTaskManager::CreatePartsCollectContext() {
+    return CreateContext<NvNaviPartsCollectContext, NvNaviPartsCollectTask>();
 }
 
 NvNaviPolyNearestSearchContext* NvTaskManager::CreatePolyNearestSearchContext() {

@@ -109,6 +109,36 @@ struct NvNaviPolyNearestSearchContext : NvTaskContext {
     zk_int32 resultId = -1;
 };
 
+// A cost-ordered walk over the gate links of an area from up to 32 start gates: every part a reached
+// gate touches, with the cheapest cost it was reached at. Nodes are keyed by gate id.
+struct NvNaviPartsCollectContext : NvTaskContext {
+    static constexpr zk_int32 kMaxStarts = 32;
+    static constexpr zk_int32 kMaxResults = 128;
+    using NvTaskContext::NvTaskContext;
+
+    struct PartCost {
+        zk_uint32 partKey = 0;
+        zk_float32 cost = 0.0f;
+    };
+
+    const NvNaviGraphWorld* world = nullptr;
+    const NvNaviGraphCostEstimator* estimator = nullptr;
+    zk_int32 startGateIds[kMaxStarts] = {};
+    zk_float32 startCosts[kMaxStarts] = {};
+    zk_int32 startCount = 0;
+    // Kept with the request; the walk reads the file's link costs alone.
+    zk_uint32 capabilityBits = 0;
+    zk_float32 maxCost = 3.4028235e38f;
+    zk_int32 searchState = 0;
+    // Ascending cost.
+    PartCost results[kMaxResults];
+    zk_int32 resultCount = 0;
+
+    // False when 32 are set already.
+    bool AddStart(zk_int32 gateId, zk_float32 cost);
+    NvNaviPartsCollectContext(const NvNaviPartsCollectContext&) = delete;
+};
+
 // One pass of straightening a node path: lists goal end first, indices into them.
 struct NvNaviNodePathSmoothingContext : NvTaskContext {
     static constexpr zk_int32 kMaxNodes = 128;
@@ -176,6 +206,13 @@ public:
     static void Smooth(NvNaviNodePathSmoothingContext& smoothing);
 };
 
+class NvNaviPartsCollectTask : public NvTask {
+public:
+    using NvTask::NvTask;
+    void Execute(MtTaskContext* context) override;
+    static bool Search(NvNaviPartsCollectContext& search, NvSearchWorkspace* workspace);
+};
+
 class NvNaviPolyNearestSearchTask : public NvTask {
 public:
     using NvTask::NvTask;
@@ -227,6 +264,7 @@ public:
     NvNaviGatePathFindingContext* CreateGatePathFindingContext();
     NvNaviPolyNearestSearchContext* CreatePolyNearestSearchContext();
     NvNaviNodePathSmoothingContext* CreateNodePathSmoothingContext();
+    NvNaviPartsCollectContext* CreatePartsCollectContext();
 
     // Runs every queued task: the first 2048 are marked succeeded and run on the pool (the calling
     // thread taking part, on no more threads than workspaces were made at Init), any beyond are

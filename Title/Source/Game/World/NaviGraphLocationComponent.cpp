@@ -1,6 +1,6 @@
 #include "Title/Source/Game/World/NaviGraphLocationComponent.h"
 
-#include "Title/Source/Game/Navigation/NavigationStandIn.h"
+#include "Title/Source/Game/Navigation/NvLocationFinder.h"
 #include "Title/Source/Game/World/GameManager.h"
 
 NaviGraphLocationComponent::NaviGraphLocationComponent() : GameEntityComponent(-1) {}

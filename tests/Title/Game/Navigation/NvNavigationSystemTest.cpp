@@ -7,7 +7,7 @@
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
 #include "Title/Source/Game/Navigation/Graph/NvNaviGraphData.h"
-#include "Title/Source/Game/Navigation/NavigationStandIn.h"
+#include "Title/Source/Game/Navigation/NvLocationFinder.h"
 #include "Title/Source/Game/Navigation/NvNaviGraphCostEstimator.h"
 #include "Title/Source/Game/Navigation/NvNaviGraphCostUpdater.h"
 #include "Title/Source/Game/Navigation/NvNaviGraphWorld.h"

@@ -10,7 +10,7 @@
 #include "Title/Source/Game/Physics/PXUserData.h"
 #include "Title/Source/Game/World/NaviGraphLocationComponent.h"
 #include "Title/Source/Game/World/WorldModule.h"
-#include "Title/Source/Game/Navigation/NavigationStandIn.h"
+#include "Title/Source/Game/Navigation/NvLocationFinder.h"
 
 namespace NaviGraphLocationComponentTest {
 

@@ -205,6 +205,7 @@ bool ChrAi::Initialize(CharacterCtrl* owner, zk_int32 id1, zk_int32 id2, zk_int3
     }
     CreateMachines();
     generatorLink->Initialize(this);
+    navimeshCtrl->Initialize(this);
     bulletWatch->character = owner;
     targetAttention->Initialize(this);
     attackRecord.Setup();
@@ -224,7 +225,7 @@ void ChrAi::Finalize() {
     targetAttention->Stop();
     groupMember->Leave();
     mapObjectCtrl.ClearTarget();
-    ChrAiStandInCalls::Part(this, ChrAiPartCall::kNavigationEnd);
+    navimeshCtrl->Finalize();
     // The extra machines go first, then the search controller, then machine 2 and machine 1.
     for (ChrOrvaneCtrl*& machine : extraMachines) ChrAiDetail::DestroyMachine(machine, scriptHostHeap);
     extraCount = 0;
@@ -241,6 +242,11 @@ void ChrAi::Deactivate() {
 }
 
 void ChrAi::RestartMachine2() { ChrAiDetail::RestartCurrent(machine2); }
+
+bool ChrAi::IsPathRequestActive() const {
+    if (pathRequestActive || pathPending) return true;
+    return navimeshCtrl != nullptr && navimeshCtrl->IsFollowing() && navimeshCtrl->IsSearching();
+}
 
 void ChrAi::ResetNavigation() { ChrAiStandInCalls::Part(this, ChrAiPartCall::kNavigationReset); }
 
@@ -361,7 +367,7 @@ void ChrAi::Think(const GameFrameRecord& frame) {
     for (ChrOrvaneCtrl* host : {machine1, machine2})
         if (host != nullptr) host->AddTime(frame.frameTime);
     ChrAiStandInCalls::Part(this, ChrAiPartCall::kSenseStep);
-    ChrAiStandInCalls::Part(this, ChrAiPartCall::kNavigationStep);
+    navimeshCtrl->Update(frame.frameTime);
 
     if (teamTypeRequested != teamTypePrevious) {
         teamChangeTimer -= frame.frameTime;

@@ -346,9 +346,9 @@ public:
     std::unique_ptr<ChrAiRangeBands> rangeBands;
     bool attributeChangePending = false;
     zk_int32 teamTypeRequested = 0;
-    // Requested this frame, pending, or the character in its step state: the field, or the
-    // pending-path bit of the path-request commands.
-    virtual bool IsPathRequestActive() const { return pathRequestActive || pathPending; }
+    // Requested this frame, pending, or the character in its step state: the field, the
+    // pending-path bit of the path-request commands, or the path follower still searching.
+    virtual bool IsPathRequestActive() const;
     bool pathRequestActive = false;
     // The search target's entity (null without a target) and position: the search controller's
     // target position (its fixed point in fixed mode; else x and z of the target's target point

@@ -1,16 +1,29 @@
 // The path follower's tests of the mesh right around the character: the edge information of the
 // triangle under it, straight steps against those edges, and short straight walks instead of
 // route searches.
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "ClassLibrary/Core/Math/ZKLinearHitTests.h"
-#include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
+#include "Framework/Source/Memory/AppMemoryManager.h"
+#include "Title/Source/Game/Character/Action/ChrLadderOccupancy.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/Target/TargetCtrl.h"
+#include "Title/Source/Game/World/Hit/GameSensor.h"
+#include "Title/Source/Game/Character/Ai/ChrAi.h"
+#include "Title/Source/Game/Character/Ai/ChrAiMapObjectCtrl.h"
+#include "Title/Source/Game/Character/Ai/ChrAiNavimeshCtrl.h"
 #include "Title/Source/Game/Navigation/Graph/NvNaviGraphData.h"
 #include "Title/Source/Game/Navigation/Graph/NvNaviGraphIds.h"
 #include "Title/Source/Game/Navigation/Graph/NvNaviGraphParts.h"
 #include "Title/Source/Game/Navigation/Graph/NvNaviGraphSpatial.h"
 #include "Title/Source/Game/Navigation/NvNaviGraphCostEstimator.h"
 #include "Title/Source/Game/Navigation/NvNaviGraphWorld.h"
+#include "Title/Source/Game/Navigation/NvRouteNavigator.h"
+#include "Title/Source/Game/Navigation/NvRoutePlanner.h"
 
 namespace ChrAiNavimeshLocalTests {
 constexpr zk_int32 kWalkStepLimit = 128;
@@ -40,6 +53,68 @@ bool Crosses(const Vector4& p0, const Vector4& p1, const Segment3& edge) {
     const Vector4& s = edge.origin;
     const Vector4 e{s.x + edge.direction.x, s.y + edge.direction.y, s.z + edge.direction.z, 1.0f};
     return NvSegmentCrossesEdge(p0, p1, s, e);
+}
+
+// What the climbing tests compare the character's height with: the navigator's next point (or
+// goal) while it has a current cursor, else the script target's position; false when neither.
+bool ClimbReferenceHeight(const ChrAiNavimeshCtrl& ctrl, zk_float32* height) {
+    if (ctrl.navigator != nullptr && ctrl.navigator->CurrentCursor() != NvRoute::kNone) {
+        *height = ctrl.navigator->GetNextPointOrGoal().y;
+        return true;
+    }
+    if (ctrl.owner == nullptr || ctrl.owner->GetSearchTarget() == nullptr) return false;
+    *height = ctrl.owner->GetSearchTargetPosition().y;
+    return true;
+}
+// Ladders farther than every real candidate.
+constexpr zk_float32 kNoLadderEndDistance = 99999.0f;
+constexpr zk_float32 kLadderDistanceLimit = 9999999.0f;
+constexpr zk_int32 kLadderBottomPoly = 191;
+constexpr zk_int32 kLadderTopPoly = 192;
+// The status flags of a character on a ladder, and the crossing flag.
+constexpr zk_int32 kClimbFlagA = 65;
+constexpr zk_int32 kClimbFlagB = 66;
+constexpr zk_int32 kCrossingFlag = 20;
+
+// The map targets within the radius about the character that nobody or the character rides,
+// nearest first (alive only, sorted, range-tested).
+std::vector<TargetCtrl*> NearbyMapTargets(const ChrAiNavimeshCtrl& ctrl, zk_float32 radius) {
+    // The sensor's result list lives on the temporary heap.
+    GameSensor sensor(GetTempHeapAllocator());
+    GameSensorMapObjectQuery query;
+    query.flags = kGameSensorTargetableOnly | kGameSensorSortByDistance | kGameSensorRangeTest;
+    query.radius = radius;
+    query.origin[0] = ctrl.position.x;
+    query.origin[1] = ctrl.position.y;
+    query.origin[2] = ctrl.position.z;
+    query.entitySwitch = 1;
+    query.entity = ctrl.owner != nullptr ? ctrl.owner->GetCharacter() : nullptr;
+    sensor.SearchMapObjects(query);
+    return sensor.GetResults();
+}
+
+bool IsUsableDoor(const TargetCtrl* target) {
+    GameEntity* entity = target != nullptr ? target->GetEntity() : nullptr;
+    const MapObjDoorComponent* door = entity != nullptr ? entity->FindComponent<MapObjDoorComponent>() : nullptr;
+    return door != nullptr && door->gimmickCodeClass == 0;
+}
+
+const ChrStatusRecord* StatusOf(const ChrAiNavimeshCtrl& ctrl) {
+    CharacterCtrl* character = ctrl.owner != nullptr ? ctrl.owner->GetCharacter() : nullptr;
+    return character != nullptr ? character->GetStatusRecord() : nullptr;
+}
+
+bool IsClimbing(const ChrStatusRecord& status) {
+    return status.GetStatusFlag(kClimbFlagA) || status.GetStatusFlag(kClimbFlagB);
+}
+
+// The nearest ladder when the occupancy registry lets the character on it.
+TargetCtrl* ClearLadderAhead(ChrAiNavimeshCtrl& ctrl) {
+    TargetCtrl* ladder = ctrl.FindNearbyMapObject(ChrAiNavimeshCtrl::kMapObjectLadder);
+    ChrLadderOccupancy* occupancy = GetChrLadderOccupancy();
+    CharacterCtrl* character = ctrl.owner != nullptr ? ctrl.owner->GetCharacter() : nullptr;
+    if (ladder == nullptr || occupancy == nullptr) return nullptr;
+    return occupancy->IsClearOnLadderObject(character, ladder->GetEntity()) ? ladder : nullptr;
 }
 }  // namespace ChrAiNavimeshLocalTests
 
@@ -161,4 +236,129 @@ bool ChrAiNavimeshCtrl::IsReachableThroughGate(zk_int32 triangle, const Vector4&
         }
     }
     return false;
+}
+
+bool ChrAiNavimeshCtrl::CanReachPointAhead(const Vector4& direction, zk_float32 distance) {
+    using namespace ChrAiNavimeshLocalTests;
+    if (graphWorld == nullptr) return false;
+    if (distance < kMinStepLength) return true;
+    const Vector4 d = FlatDirection(direction);
+    const Vector4 q{position.x + d.x * distance, position.y, position.z + d.z * distance, position.w};
+    if (IsOnKnownTriangle(q)) return true;
+    const zk_int32 current = GetCurrentTriangle();
+    if (current == -1) return false;
+    const zk_float32 x = distance / 1.4142135f * 2.0f + 1.0f;
+    const zk_int32 under = FindTriangleUnder(Vector4{q.x, q.y + x * 0.5f, q.z, 1.0f}, Vector4{0.0f, -x, 0.0f, 0.0f});
+    if (under == current) return true;
+    if (under == -1) return false;
+    return IsReachableThroughGate(current, q);
+}
+
+zk_int32 ChrAiNavimeshCtrl::SelectTargetTriangle(const Vector4& target) {
+    const zk_int32 under = FindTriangleUnder(Vector4{target.x, target.y + 1.0f, target.z, 1.0f},
+                                             Vector4{0.0f, -2.0f, 0.0f, 0.0f});
+    return under != -1 ? under : FindNearestTriangle(target, kTriangleSearchRadius, 0x40, 0);
+}
+
+bool ChrAiNavimeshCtrl::IsTargetReachable() {
+    if (graphWorld == nullptr || owner == nullptr || owner->GetSearchTarget() == nullptr) return false;
+    const Vector4 target = owner->GetSearchTargetPosition();
+    if (IsOnKnownTriangle(target)) return true;
+    const zk_int32 current = GetCurrentTriangle();
+    if (current == -1) return false;
+    const zk_int32 goal = SelectTargetTriangle(target);
+    if (goal == current) return true;
+    if (goal == -1) return false;
+    return IsReachableThroughGate(current, target);
+}
+
+bool ChrAiNavimeshCtrl::ShouldDescend() {
+    using namespace ChrAiNavimeshLocalTests;
+    const bool ready = noRoute == 0 && planner != nullptr && !planner->IsFailed() && following != 0;
+    if (ready && navigator != nullptr && navigator->IsDescending()) return true;
+    if (owner == nullptr || !owner->GetMapObjectCtrl().IsAllRoundState()) return false;
+    if (navigator != nullptr && navigator->IsAscending()) return false;
+    zk_float32 height = 0.0f;
+    if (!ClimbReferenceHeight(*this, &height)) return false;
+    return position.y > height;
+}
+
+bool ChrAiNavimeshCtrl::ShouldAscend() {
+    using namespace ChrAiNavimeshLocalTests;
+    const bool ready = noRoute == 0 && planner != nullptr && !planner->IsFailed() && following != 0;
+    if (ready && navigator != nullptr && navigator->IsAscending()) return true;
+    if (owner == nullptr || !owner->GetMapObjectCtrl().IsAllRoundState()) return false;
+    if (navigator != nullptr && navigator->IsDescending()) return false;
+    zk_float32 height = 0.0f;
+    // Climbing with nothing to aim at: keep going up.
+    if (!ClimbReferenceHeight(*this, &height)) return true;
+    return position.y < height;
+}
+
+TargetCtrl* ChrAiNavimeshCtrl::FindNearbyMapObject(zk_int32 type) {
+    using namespace ChrAiNavimeshLocalTests;
+    if (type == kMapObjectDoor) {
+        for (TargetCtrl* target : NearbyMapTargets(*this, kDoorSearchRadius))
+            if (IsUsableDoor(target)) return target;
+        return nullptr;
+    }
+    if (type != kMapObjectLadder) return nullptr;
+    TargetCtrl* best = nullptr;
+    zk_float32 bestDistance = kLadderDistanceLimit;
+    for (TargetCtrl* target : NearbyMapTargets(*this, kLadderSearchRadius)) {
+        GameEntity* entity = target->GetEntity();
+        if (entity == nullptr || entity->FindComponent<MapObjLadderComponent>() == nullptr) continue;
+        zk_float32 distance = kNoLadderEndDistance;
+        bool any = false;
+        for (zk_int32 poly : {kLadderBottomPoly, kLadderTopPoly}) {
+            Matrix44 end = Matrix44::Identity();
+            if (!GetMapObjDummyPolyMatrix(entity, poly, &end)) continue;
+            const zk_float32 dx = end.row[3].x - position.x, dy = end.row[3].y - position.y,
+                             dz = end.row[3].z - position.z;
+            const zk_float32 d = dx * dx + dy * dy + dz * dz;
+            distance = any ? std::min(distance, d) : d;
+            any = true;
+        }
+        if (distance < bestDistance) {
+            best = target;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+bool ChrAiNavimeshCtrl::IsMapObjectAhead(zk_int32 type) {
+    using namespace ChrAiNavimeshLocalTests;
+    const zk_int32 option = type == kMapObjectDoor      ? kOptionDoors
+                            : type == kMapObjectLadder  ? kOptionLadders
+                            : type == kMapObjectCrossing ? kOptionCrossings
+                                                         : -1;
+    const ChrStatusRecord* status = StatusOf(*this);
+    if (option < 0 || options[option] == 0 || status == nullptr || !IsRouteReady()) return false;
+    if (type == kMapObjectLadder) {
+        if (IsClimbing(*status)) return true;
+        // The registry has one test for either direction of the climb.
+        return navigator->IsNearKind(1) && ClearLadderAhead(*this) != nullptr;
+    }
+    if (type == kMapObjectCrossing) return status->GetStatusFlag(kCrossingFlag) || navigator->IsNearKind(2);
+    if (!navigator->IsNearKind(0)) return false;
+    for (TargetCtrl* target : NearbyMapTargets(*this, kDoorAheadRadius))
+        if (IsUsableDoor(target)) return true;
+    return false;
+}
+
+TargetCtrl* ChrAiNavimeshCtrl::FindMapObjectAhead() {
+    using namespace ChrAiNavimeshLocalTests;
+    const ChrStatusRecord* status = StatusOf(*this);
+    if (status == nullptr || !IsRouteReady()) return nullptr;
+    if (options[kOptionLadders] != 0) {
+        if (IsClimbing(*status)) return FindNearbyMapObject(kMapObjectLadder);
+        if (navigator->IsNearKind(1))
+            if (TargetCtrl* ladder = ClearLadderAhead(*this)) return ladder;
+    }
+    if (options[kOptionDoors] != 0 && navigator->IsNearKind(0)) {
+        for (TargetCtrl* target : NearbyMapTargets(*this, kDoorAheadRadius))
+            if (IsUsableDoor(target)) return FindNearbyMapObject(kMapObjectDoor);
+    }
+    return nullptr;
 }

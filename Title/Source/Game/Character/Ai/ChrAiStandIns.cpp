@@ -54,33 +54,37 @@ void SetChrAiPartsStandInRecorder(ChrAiPartsStandInRecorder* recorder) { ChrAiSt
 
 ChrAiNavimeshCtrl::~ChrAiNavimeshCtrl() { ChrAiStandInsNavDetail::RecordDestroyed(this); }
 
-zk_int32 ChrAiNavimeshCtrl::FindTriangleUnder(const Vector4&, const Vector4&) {
+zk_int32 ChrAiNavimeshCtrl::FindTriangleUnder(const Vector4& from, const Vector4& vector) {
     ChrAiStandInsNavDetail::Record(this, ChrAiPartsStandInRecorder::NavigationTest::kTriangleSearch);
-    return -1;
+    return SearchTriangleUnder(from, vector);
 }
 
-zk_int32 ChrAiNavimeshCtrl::FindNearestTriangle(const Vector4&, zk_float32, zk_uint32, zk_int32) {
+zk_int32 ChrAiNavimeshCtrl::FindNearestTriangle(const Vector4& point, zk_float32 radius, zk_uint32 bits, zk_int32) {
     ChrAiStandInsNavDetail::Record(this, ChrAiPartsStandInRecorder::NavigationTest::kTriangleSearch);
-    return -1;
+    return SearchNearestTriangle(point, radius, bits);
 }
 
 bool ChrAiNavimeshCtrl::CanContinueRoute() {
     ChrAiStandInsNavDetail::Record(this, ChrAiPartsStandInRecorder::NavigationTest::kContinue);
+    if (IsFollowing()) return IsRouteReady() && !HasArrived();
     return canContinue;
 }
 
 bool ChrAiNavimeshCtrl::IsAboveGoal() {
     ChrAiStandInsNavDetail::Record(this, ChrAiPartsStandInRecorder::NavigationTest::kGoalHeight);
+    if (IsFollowing()) return ShouldDescend();
     return aboveGoal;
 }
 
 bool ChrAiNavimeshCtrl::TestFinalGoal() {
     ChrAiStandInsNavDetail::Record(this, ChrAiPartsStandInRecorder::NavigationTest::kFinalGoal);
+    if (IsFollowing()) return IsRouteReady() && HasArrived();
     return finalGoalReached;
 }
 
 bool ChrAiNavimeshCtrl::CanReachSearchTarget() {
     ChrAiStandInsNavDetail::Record(this, ChrAiPartsStandInRecorder::NavigationTest::kReach);
+    if (IsFollowing()) return IsTargetReachable();
     return canReachSearchTarget;
 }
 
@@ -88,6 +92,18 @@ void ChrAiNavimeshCtrl::PlanRoute(const RoutePlan& plan) {
     RoutePlan kept = plan;
     kept.gimmickOption = GetOption(kOptionGimmick);
     if (ChrAiPartsStandInRecorder* recorder = ChrAiStandInsNavDetail::Recorder()) recorder->OnRoutePlan(this, kept);
+    if (!IsFollowing()) return;
+    // The follower's own requests: the target, home, a location by id, map objects by part word,
+    // a point, or out of the current part.
+    switch (plan.goal) {
+        case RouteGoal::kPoint: MoveToTarget(); break;
+        case RouteGoal::kPlacementArea: MoveHome(); break;
+        case RouteGoal::kNode: MoveToLocationTarget(plan.a); break;
+        case RouteGoal::kArea: MoveToMapObjectTarget(plan.a, plan.b); break;
+        case RouteGoal::kWaypoint:
+        case RouteGoal::kFormationPoint: MoveToPoint(plan.point); break;
+        case RouteGoal::kRefresh: Escape(); break;
+    }
 }
 
 void ChrAiNavimeshCtrl::RefreshAreaCosts() {
@@ -106,6 +122,7 @@ zk_int32 ChrAiNavimeshCtrl::GetAreaOf(const GameEntity* entity) const {
 
 bool ChrAiNavimeshCtrl::TestObstacle(zk_int32 kind) {
     if (kind < kFirstObstacleKind || kind > kLastObstacleKind) return false;
+    if (IsFollowing()) return IsMapObjectAhead(kind);
     const zk_int32 index = kind - kFirstObstacleKind;
     return obstacleOptions[index] != 0 && IsActiveAndUnfinished() && obstacleAnswers[index];
 }
@@ -121,14 +138,16 @@ bool ChrAiNavimeshCtrl::CheckAreaExit() {
 
 bool ChrAiNavimeshCtrl::IsStepClear(const Vector4& step, zk_float32 length) {
     ChrAiPartsStandInRecorder* recorder = ChrAiStandInsNavDetail::Recorder();
-    const bool answer = recorder ? recorder->OnStepTest(this, false, step, length, stepClearDefault) : stepClearDefault;
+    const bool fallback = IsFollowing() ? CanMoveStraight(step, length) : stepClearDefault;
+    const bool answer = recorder ? recorder->OnStepTest(this, false, step, length, fallback) : fallback;
     if (!barrierTestOn || length < kMinStepLength) return true;
     return answer;
 }
 
 bool ChrAiNavimeshCtrl::IsStepOnMesh(const Vector4& step, zk_float32 length) {
     ChrAiPartsStandInRecorder* recorder = ChrAiStandInsNavDetail::Recorder();
-    const bool answer = recorder ? recorder->OnStepTest(this, true, step, length, stepOnMeshDefault) : stepOnMeshDefault;
+    const bool fallback = IsFollowing() ? CanReachPointAhead(step, length) : stepOnMeshDefault;
+    const bool answer = recorder ? recorder->OnStepTest(this, true, step, length, fallback) : fallback;
     if (length < kMinStepLength) return true;
     return answer;
 }

@@ -1,11 +1,11 @@
 // Stand-in for: AI parts
 // Recording stand-ins for the parts of the character AI that come later and what its script
 // hosts, records and the noise board ask of the AI side:
-//   - the calls the AI makes on its sense and navigation steps and what
+//   - the calls the AI makes on its sense step and navigation reset and what
 //     its search controller hands on to the target searches and the candidate and watch upkeep
 //     (ChrAiPartCall, SearchOrvaneStandIns);
-//   - the AI's navigation controller and the small registry record its character keeps, as the
-//     AI script's queries read them;
+//   - the small registry record its character keeps, as the AI script's queries read it (the
+//     navigation controller's own stand-in part is in ChrAiNavimeshCtrl.h);
 //   - what the AI script's queries about the AI itself read: the AI's memory (with the
 //     sight test), range bands, and the few per-character facts the character does not publish
 //     (its hostile-to-all byte, whether the camera has its bounds in view, its rank, current
@@ -31,6 +31,7 @@
 #include "Title/Source/Game/Character/Ai/ChrAiDamageRecord.h"
 #include "Title/Source/Game/Character/Ai/ChrAiAttackRecord.h"
 #include "Title/Source/Game/Character/Ai/ChrAiMapObjectCtrl.h"
+#include "Title/Source/Game/Character/Ai/ChrAiNavimeshCtrl.h"
 #include "Title/Source/Game/Character/Ai/ChrAiOrderRecord.h"
 #include "Title/Source/Game/Character/Operator/ChrManipulator.h"
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
@@ -55,156 +56,6 @@ class TargetBulletCtrl;
 class BulletObject;
 struct ChrAiSearchParam;
 struct GameFrameRecord;
-
-// The AI's navigation controller: its route state and points, and the tests of its route that
-// belong to it (each answers its field; the obstacle tests only on an active, unfinished route
-// and only while their option byte is on).
-class ChrAiNavimeshCtrl {
-public:
-    // Obstacle test kinds.
-    static constexpr zk_int32 kFirstObstacleKind = 4;
-    static constexpr zk_int32 kLastObstacleKind = 6;
-
-    virtual ~ChrAiNavimeshCtrl();
-
-    bool IsActiveAndUnfinished() const { return !stopped && routeActive && !routeFinishedOrFailed; }
-    // The route goal: the final goal point while the second-goal flag is set.
-    const Vector4& GetRouteGoal() const { return secondGoal ? finalGoalPoint : goalPoint; }
-    // The navigation area the entity stands in; -1 when unknown.
-    virtual zk_int32 GetAreaOf(const GameEntity* entity) const;
-    // False for kinds other than 4-6, with the kind's option byte off or off an active, unfinished
-    // route; else the kind's answer.
-    virtual bool TestObstacle(zk_int32 kind);
-    virtual bool CanContinueRoute();
-    virtual bool IsAboveGoal();
-    // Records the area the character stands in now; true when it differs from the one recorded
-    // before (the first check only records).
-    virtual bool CheckAreaExit();
-    virtual bool TestFinalGoal();
-    // The triangle under a segment and the nearest one to a point; -1 (none) until navigation
-    // lands, each search counted.
-    virtual zk_int32 FindTriangleUnder(const Vector4& from, const Vector4& vector);
-    virtual zk_int32 FindNearestTriangle(const Vector4& point, zk_float32 radius, zk_uint32 bits, zk_int32 mode);
-
-    // ---- Route state
-    bool stopped = false;
-    bool routeActive = false;
-    bool routeFinishedOrFailed = false;
-    bool secondGoal = false;
-    bool hasGoalNode = false;
-    Vector4 goalPoint = {0.0f, 0.0f, 0.0f, 1.0f};
-    Vector4 finalGoalPoint = {0.0f, 0.0f, 0.0f, 1.0f};
-    zk_int32 goalArea = -1;
-    Vector4 nextPathPoint = {0.0f, 0.0f, 0.0f, 1.0f};
-    // The character's area and node, and the exit of its area toward the next path point.
-    zk_int32 currentArea = -1;
-    bool hasCurrentNode = false;
-    Vector4 currentNodePosition = {0.0f, 0.0f, 0.0f, 1.0f};
-    Vector4 areaExitPoint = {0.0f, 0.0f, 0.0f, 1.0f};
-    // How sharply the route turns at the next path point (radians, 0 for straight on), which the
-    // path-following commands slow down for; the field below.
-    virtual zk_float32 GetTurnAtNextPathPoint() const { return turnAtNextPathPoint; }
-    zk_float32 turnAtNextPathPoint = 0.0f;
-    // Entities with a known area.
-    struct EntityArea {
-        const GameEntity* entity = nullptr;
-        zk_int32 area = -1;
-    };
-    std::vector<EntityArea> entityAreas;
-
-    // ---- The tests' answers (each test is recorded)
-    zk_uint8 obstacleOptions[3] = {0, 0, 0};
-    bool obstacleAnswers[3] = {false, false, false};
-    bool canContinue = false;
-    bool aboveGoal = false;
-    bool finalGoalReached = false;
-    zk_int32 recordedArea = -1;
-    bool areaRecorded = false;
-
-    // ---- What the AI's one-step script commands ask of the controller: the reachability test
-    // (a scripted answer, every call recorded) and the route planners (each request recorded); the
-    // step test is the moving commands' below.
-    static constexpr zk_int32 kOptionCount = 16;
-    static constexpr zk_int32 kOptionGimmick = 9;
-    // The search target's position passes the point test or lies in the character's area or one
-    // connected to it.
-    virtual bool CanReachSearchTarget();
-    // What a route is planned to.
-    enum class RouteGoal { kPoint, kPlacementArea, kNode, kArea, kWaypoint, kFormationPoint, kRefresh };
-    struct RoutePlan {
-        RouteGoal goal = RouteGoal::kPoint;
-        zk_int32 kind = -1;
-        zk_int32 steps = 0;
-        Vector4 point = {0.0f, 0.0f, 0.0f, 1.0f};
-        zk_int32 a = 0;
-        zk_int32 b = 0;
-        zk_float32 radius = 0.0f;
-        zk_int32 candidates = 0;
-        // Option byte 9 while the route was planned.
-        bool gimmickOption = false;
-    };
-    void PlanRoute(const RoutePlan& plan);
-    // Option bytes 4-6 are the obstacle tests' (obstacleOptions); an index outside 0-15 reads off
-    // and writes nothing.
-    bool GetOption(zk_int32 index) const {
-        if (index >= kFirstObstacleKind && index <= kLastObstacleKind)
-            return obstacleOptions[index - kFirstObstacleKind] != 0;
-        return index >= 0 && index < kOptionCount && options[index] != 0;
-    }
-    void SetOption(zk_int32 index, bool on) {
-        if (index >= kFirstObstacleKind && index <= kLastObstacleKind)
-            obstacleOptions[index - kFirstObstacleKind] = on ? 1 : 0;
-        else if (index >= 0 && index < kOptionCount)
-            options[index] = on ? 1 : 0;
-    }
-    // Recorded.
-    void RefreshAreaCosts();
-    bool canReachSearchTarget = true;
-    zk_uint8 options[kOptionCount] = {};
-    bool routeFlag = false;
-
-    // ---- The two tests of a step (a vector and a length) that the moving script commands run:
-    // true for a length below kMinStepLength; otherwise the recorder's answer for the call (a
-    // test's script by the call's number) when there is one, else the default (IsStepClear:
-    // always true while the barrier test is off). Each call goes to the recorder with its step
-    // and length.
-    static constexpr zk_float32 kMinStepLength = 0.000001f;
-    virtual bool IsStepClear(const Vector4& step, zk_float32 length);
-    virtual bool IsStepOnMesh(const Vector4& step, zk_float32 length);
-    bool barrierTestOn = true;
-    bool stepClearDefault = true;
-    bool stepOnMeshDefault = true;
-
-    // ---- The edge information of the triangle under the character and the local tests on it.
-    static constexpr zk_int32 kOptionSizeAwareEdges = 8;
-    // Fills the edges of the triangle (a triangle id of the graph world): an edge is open when its
-    // node is a gate node, or when fewer than two of its wings (the other two edges of the triangle
-    // across it) are impassable. No edge information for a triangle of kind 0x100 or one the world
-    // does not hold.
-    void BuildEdgeInfo(zk_int32 triangle);
-    // Whether a straight step in the x-z plane crosses no closed edge or closed wing; true without
-    // edge information or for a distance below 1e-6.
-    bool CanMoveStraight(const Vector4& direction, zk_float32 distance) const;
-    // Whether a vertical probe through the point meets the known triangle.
-    bool IsOnKnownTriangle(const Vector4& point) const;
-    // A straight walk over the mesh from the triangle's centroid to the point, continued across at
-    // most one gate.
-    bool IsReachableThroughGate(zk_int32 triangle, const Vector4& point) const;
-    // The capability bits of the local tests: the class index when option 8 is on, else 0.
-    zk_uint32 GetLocalTestBits() const { return options[kOptionSizeAwareEdges] != 0 ? classIndex : 0u; }
-
-    NvNaviGraphWorld* graphWorld = nullptr;
-    Vector4 position = {0.0f, 0.0f, 0.0f, 1.0f};
-    zk_uint32 classIndex = 0;
-    zk_uint8 edgesValid = 0;
-    Segment3 edges[3] = {};
-    zk_uint8 edgeOpen[3] = {0, 0, 0};
-    Segment3 wings[3][2] = {};
-    zk_uint8 wingOpen[3][2] = {};
-    Triangle3 triangleGeometry = {};
-    zk_int32 underTriangle = -1;
-    Triangle3 underGeometry = {};
-};
 
 // The small six-entry registry record that a character creates with itself; its second counter
 // byte stays between 0 and 6.
@@ -301,12 +152,10 @@ zk_int32 GetGroup(const GameEntity* source);
 bool PassesRelation(const GameEntity* source, const GameEntity* listener);
 }  // namespace AiSoundSources
 
-// The calls the AI makes on its parts that come later (groups, target attention, sense,
-// navigation steps) and on its search controller.
+// The calls the AI makes on its parts that come later (groups, target attention, sense, the
+// navigation reset) and on its search controller.
 enum class ChrAiPartCall {
     kSenseStep,
-    kNavigationStep,
-    kNavigationEnd,
     kNavigationReset,
     kSearchTarget,
     kSearchMapTarget,

@@ -459,8 +459,7 @@ void CharacterCtrl::SetupNaviLocation() {
     // Without a common row the finder keeps the flags it was made with.
     if (GetCommonRow())
         m_naviLocation->SetSearchFlags(
-            NvDeriveSearchFlags(static_cast<zk_uint32>(
-                CharacterCtrlSetup::RowOrZero(GetCommonRow(), ChrCommonParamRow::kNaviSearch))) |
+            GetNaviTypeCode(CharacterCtrlSetup::RowOrZero(GetCommonRow(), ChrCommonParamRow::kNaviSearch)) |
             kNaviAttributeBits);
     m_naviLocation->Start();
 }

@@ -60,10 +60,6 @@ void ChrNaviGraphLocationComponent::Start() {
     GameCallLog::Add("ChrNaviGraphLocationComponent", "Start");
 }
 
-zk_uint32 NvDeriveSearchFlags(zk_uint32 commonWord) {
-    return commonWord;
-}
-
 zk_uint32 GetNaviTypeCode(zk_int32 typeWord) {
     return typeWord >= 2 && typeWord <= 7 ? static_cast<zk_uint32>(typeWord - 1) : 0u;
 }

@@ -56,12 +56,10 @@ private:
     bool m_started = false;
 };
 
-// The route-search flags the navigation layer derives from the second word of a character's
-// common parameter row: the word as is (the navigation layer's own derivation is not joined yet).
-zk_uint32 NvDeriveSearchFlags(zk_uint32 commonWord);
 // The bits every character's route-search flags carry beside what its common row gives.
 inline constexpr zk_uint32 kNaviAttributeBits = 0x28;
 
-// The navigation code of a character type word of the common parameter row: types 2 to 7 give 1
-// to 6, every other type 0.
+// The navigation class index of a character's size class (the type word of its common parameter
+// row): size classes 2 to 7 give 1 to 6, every other value 0. Route searches and location
+// searches carry it in their capability bits.
 zk_uint32 GetNaviTypeCode(zk_int32 typeWord);

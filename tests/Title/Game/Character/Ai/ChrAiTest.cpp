@@ -633,8 +633,9 @@ TEST_F(ChrAiTest, FinalizeEndsAttentionGroupAndNavigationThenDropsTheScripts) {
     ai->scriptId1 = ai->scriptId2 = 4;
     Ready(false);
     ai->Finalize();
-    const std::vector<ChrAiPartCall> expected = {ChrAiPartCall::kNavigationEnd};
-    EXPECT_EQ(PartCalls().partCalls, expected);
+    EXPECT_TRUE(PartCalls().partCalls.empty());
+    EXPECT_EQ(ai->GetNavimeshCtrl().planner, nullptr);
+    EXPECT_EQ(ai->GetNavimeshCtrl().navigator, nullptr);
     EXPECT_EQ(SearchCalls().Count(ZKTest::RecordingSearchOrvaneCtrl::kFinalize), 1);
     EXPECT_EQ(ai->GetScriptHost(0), nullptr);
     EXPECT_EQ(ai->GetScriptHost(1), nullptr);

@@ -45,6 +45,7 @@
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 #include "Title/Source/Game/Navigation/NavigationStandIn.h"
+#include "Title/Source/Game/Navigation/NvLocationFinder.h"
 #include "Title/Source/Game/Character/Model/ChrModelStandIns.h"
 #include "Title/Source/Game/Character/Model/ChrCullingGroupCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrFullBodySfxCtrl.h"
@@ -121,7 +122,7 @@ protected:
         SetTable(ChrParamSlot::ChrParam, {Main(1), Main(999)});
         SetTable(ChrParamSlot::EnemyParam, {Main(1000), Main(999999)});
         SetTable(ChrParamSlot::ChrCommonParam,
-                 {ChrParamRow(1, ZKTest::kChrCommonRowSize).F32(148, 1.75f).I32(4, 0x100)});
+                 {ChrParamRow(1, ZKTest::kChrCommonRowSize).F32(148, 1.75f).I32(4, 6)});
         SetTable(ChrParamSlot::ChrMoveParam, {ChrParamRow(1, ZKTest::kChrMoveRowSize)});
         SetTable(ChrStandInTables::kChrModeParam,
                  {ChrParamRow(5, ZKTest::kChrModeRowSize).I32(0, 21).I32(4, 705).I32(8, 706)});
@@ -530,13 +531,14 @@ TEST_F(CharacterTest, APlacementOrLinkEntityThatPassesTheMapTestLinksTheCharacte
     maps->SetAreaCtrl(2, nullptr);
 }
 
-TEST_F(CharacterTest, TheNavigationSearchFlagsComeFromTheCommonRowPlus0x28) {
+TEST_F(CharacterTest, TheNavigationSearchFlagsAreTheSizeClassIndexOfTheCommonRowPlus0x28) {
     ASSERT_NE(game->GetNavigationSystem(), nullptr);
     CharacterCtrl* character = Build(Info(14));
     ChrNaviGraphLocationComponent* location = character->GetNaviLocationComponent();
     ASSERT_NE(location, nullptr);
     ASSERT_NE(location->GetFinder(), nullptr);
-    EXPECT_EQ(location->GetFinder()->GetSearchFlags(), 0x128u);
+    // Size class 6 is class index 5.
+    EXPECT_EQ(location->GetFinder()->GetSearchFlags(), 0x2Du);
     EXPECT_TRUE(location->IsStarted());
     EXPECT_EQ(location->GetUpdateGroup(), NaviGraphLocationComponent::kActiveUpdateGroup);
     EXPECT_EQ(character->GetNaviLocationId(), location->GetLocationValue());

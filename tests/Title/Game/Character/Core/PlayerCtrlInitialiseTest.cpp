@@ -27,6 +27,7 @@
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Character/Core/PlayerGameData.h"
+#include "Title/Source/Game/Navigation/NvLocationFinder.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/World/GameObjectCreation.h"
 #include "Title/StandIns/GameObjectCreationControl.h"

@@ -36,6 +36,7 @@
 #include "Title/Source/Game/Camera/CameraManager.h"
 #include "Title/Source/Game/Camera/IngameCameraOperator.h"
 #include "Title/Source/Game/Navigation/NavigationStandIn.h"
+#include "Title/Source/Game/Navigation/NvNavigationSystem.h"
 
 namespace ChrPhysicalProxyTest {
 

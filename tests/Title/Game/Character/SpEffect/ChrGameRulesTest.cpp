@@ -5,6 +5,7 @@
 #include "Title/Source/Game/Character/SpEffect/ChrGameRules.h"
 
 #include "Fixtures/FakeTargets.h"
+#include "Title/Source/Game/Event/EventManager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,316 @@
+// The path follower of a character AI on the navigation mesh, and its tests of the mesh around
+// the character. Parts of it still answer the AI scripts' route questions from fields a test sets
+// (marked below) until the scripts' names move onto the follower's own operations.
+// Main thread only.
+#pragma once
+
+#include <vector>
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "ClassLibrary/Core/Math/ZKShapes.h"
+#include "ClassLibrary/Core/Math/ZKVector4.h"
+
+class ChrAi;
+class GameEntity;
+class TargetCtrl;
+class NvNaviGraphData;
+class NvNaviGraphWorld;
+class NvRouteNavigator;
+class NvRoutePlanner;
+
+class ChrAiNavimeshCtrl {
+public:
+    // Option 8 set, every id -1.
+    ChrAiNavimeshCtrl();
+
+    // ---- The path follower: the route planner and navigator it owns, the route requests, where to
+    // steer, and the triangle under the character.
+    static constexpr zk_int32 kOptionLadders = 0;
+    static constexpr zk_int32 kOptionDoors = 1;
+    static constexpr zk_int32 kOptionAlwaysOn = 2;
+    static constexpr zk_int32 kOptionCrossings = 3;
+    static constexpr zk_int32 kOptionDrops = 4;
+    // The option bytes that make up the capability bits (0 to 9).
+    static constexpr zk_int32 kFollowerOptionCount = 10;
+    static constexpr zk_float32 kReplanSeconds = 0.5f;
+    static constexpr zk_float32 kUnderRetrySeconds = 0.3f;
+    static constexpr zk_float32 kTriangleSearchRadius = 10.0f;
+    static constexpr zk_int32 kMinRegisterDelay = 60;
+
+    // Binds the AI; with a navigation system makes the planner and the navigator; options 0, 1, 3
+    // from the AI's LogicComParam bytes 52, 51, 53, options 2 and 4 on; the class index from the
+    // character's common row; the profile registered after 60 to 120 updates. Always true.
+    bool Initialize(ChrAi* ai);
+    void Update(zk_float32 dt);
+    // Hands the planner and navigator back to the navigation system and releases the profile.
+    void Finalize();
+    // The class index plus the bits of the options set.
+    zk_uint32 GetCapabilityBits() const { return CapabilityBits(classIndex, options); }
+    static zk_uint32 CapabilityBits(zk_uint32 classIndex, const zk_uint8* optionBytes);
+    // The triangle under the character (its navigation location, else the nearest within 10),
+    // found once a frame; a special triangle (flag 0x100) is replaced by the nearest other.
+    zk_int32 GetCurrentTriangle();
+    // Route requests (each answers true as the scripts expect; RequestRoute false when start or
+    // goal is missing, which marks the request as having no route).
+    bool RequestRoute(zk_int32 start, zk_int32 goal, zk_float32 maxCost);
+    bool MoveToPoint(const Vector4& point);
+    bool MoveToTarget();
+    bool MoveHome();
+    bool MoveToLocationTarget(zk_int32 id);
+    bool MoveToMapObjectTarget(zk_int32 idLow, zk_int32 idHigh);
+    bool Escape();
+    // The goal triangle of a goal type (0 the script target, 1 home, 2 a map object by part word,
+    // 3 a general location by id); the goal point clamped onto it becomes goalPoint when store is
+    // set. -1 for other types, without a graph world or without such a goal.
+    zk_int32 SelectGoal(zk_int32 type, bool store, zk_int32 a = 0, zk_int32 b = -1);
+    void SetSizeAware(bool on) { options[kOptionSizeAwareEdges] = on ? 1 : 0; }
+    // The centroid of the used triangle; the character's position without one.
+    Vector4 GetCurrentTriangleCentre();
+    // Where the character leaves its triangle towards the move target (cached by triangle).
+    Vector4 GetExitPoint();
+    // The navigator's after-next point (its goal when that cursor is none) on an active route, else
+    // the character's position.
+    Vector4 GetAfterNextPoint() const;
+    // The point to steer to this frame; starts the navigator on a freshly finished plan.
+    Vector4 GetMoveTarget();
+    bool IsSearching() const;
+    bool HasFailed() const;
+    bool HasArrived() const;
+    // noRoute clear, the planner finished and not failed, and following.
+    bool IsRouteReady() const;
+    bool IsDropAhead() const;
+    zk_float32 GetDistanceToGoal() const;
+    // The goal point moved onto the triangle: kept when a vertical segment 10 above to 10 below
+    // meets it, else the closest point of the nearest edge (ties to the later of the
+    // tied edges).
+    static Vector4 ClampOntoTriangle(const Triangle3& triangle, const Vector4& point);
+    // The point ahead of the character in its wanted movement (its body radius, at least 0.1).
+    Vector4 GetLookAheadPoint() const;
+    // Keeps the geometry and edge information of the triangle under the character; whether the
+    // character stands on known geometry. Each frame from Update.
+    bool UpdateTriangleGeometry();
+    // The graph of the area the character stands in (its navigation location's area key); null
+    // without a graph world, character or graph for the area.
+    const NvNaviGraphData* FindAreaGraphData() const;
+    // The searches behind FindTriangleUnder and FindNearestTriangle, on that graph; -1 without it.
+    zk_int32 SearchTriangleUnder(const Vector4& from, const Vector4& vector) const;
+    zk_int32 SearchNearestTriangle(const Vector4& point, zk_float32 radius, zk_uint32 bits) const;
+    // The navigator's clearance: the body radius less 0.1, at least 0.2.
+    zk_float32 ClearanceRadius() const;
+
+    ChrAi* owner = nullptr;
+    NvRoutePlanner* planner = nullptr;
+    NvRouteNavigator* navigator = nullptr;
+    Vector4 routeGoalPoint = {0.0f, 0.0f, 0.0f, 0.0f};
+    Vector4 lastMoveTarget = {0.0f, 0.0f, 0.0f, 0.0f};
+    zk_uint8 moveTargetValid = 0;
+    zk_uint8 frameByte = 0;
+    zk_int32 lastStart = -1;
+    zk_int32 lastGoal = -1;
+    zk_uint32 lastBits = 0;
+    zk_uint8 noRoute = 0;
+    zk_uint8 following = 0;
+    zk_uint8 triangleFresh = 0;
+    zk_uint8 profileRegistered = 0;
+    zk_int32 registerDelay = 0;
+    zk_uint32 registeredBits = 0;
+    zk_int32 currentTriangle = -1;
+    zk_int32 usedTriangle = -1;
+    zk_int32 geometryTriangle = -1;
+    zk_float32 underRetryTime = 0.0f;
+    zk_float32 replanTime = 0.0f;
+    zk_int32 centreTriangle = -1;
+    Vector4 centre = {0.0f, 0.0f, 0.0f, 0.0f};
+    zk_int32 exitTriangle = -1;
+    Vector4 exitPoint = {0.0f, 0.0f, 0.0f, 0.0f};
+    // The character's body radius and wanted movement velocity, refreshed by Update.
+    zk_float32 bodyRadius = 0.0f;
+    Vector4 wantedVelocity = {0.0f, 0.0f, 0.0f, 0.0f};
+
+    // ---- The climbing and reachability tests of the mesh ahead.
+    // Whether the point distance ahead lies on the known triangle or on mesh reached by a short
+    // straight walk; false without a graph world or a current triangle.
+    bool CanReachPointAhead(const Vector4& direction, zk_float32 distance);
+    // The same for the script target's position.
+    bool IsTargetReachable();
+    // Whether the character should go down (or up) now: a route stretch of ladder kind ahead that
+    // goes that way, or while climbing the height of the next point (or the target).
+    bool ShouldDescend();
+    bool ShouldAscend();
+    // ---- Doors and ladders on the way (types 4 door, 5 ladder, 6 kind 0x28/0x30 crossing).
+    static constexpr zk_int32 kMapObjectDoor = 4;
+    static constexpr zk_int32 kMapObjectLadder = 5;
+    static constexpr zk_int32 kMapObjectCrossing = 6;
+    static constexpr zk_float32 kDoorSearchRadius = 5.0f;
+    static constexpr zk_float32 kLadderSearchRadius = 70.0f;
+    static constexpr zk_float32 kDoorAheadRadius = 2.0f;
+    // The nearest usable door (within 5) or ladder (within 70, by the nearer of its two ends) of
+    // the map targets that nobody or this character rides; null for other types or none.
+    TargetCtrl* FindNearbyMapObject(zk_int32 type);
+    bool IsMapObjectAhead(zk_int32 type);
+    // The ladder or door to use next on a ready route, or null.
+    TargetCtrl* FindMapObjectAhead();
+
+    // The script target's triangle: the one under its position, else the nearest within 10.
+    zk_int32 SelectTargetTriangle(const Vector4& target);
+
+    // Whether the follower works on a real navigation system (it has its planner): the scripts'
+    // names below then answer from the follower's operations and Update keeps the route fields.
+    bool IsFollowing() const { return planner != nullptr && navigator != nullptr; }
+    // Writes the route state the scripts read (route active and finished, the next path point, the
+    // node and area under the character, the exit point) from the follower; from Update.
+    void PublishRouteState();
+
+    // Stand-in for: navigation (the scripts' route names below answer from fields a test sets
+    // while the follower has no planner, and record what they are asked, until the scripts call
+    // the follower's operations above).
+    // The AI's navigation controller: its route state and points, and the tests of its route that
+    // belong to it (each answers its field; the obstacle tests only on an active, unfinished route
+    // and only while their option byte is on).
+    // Obstacle test kinds.
+    static constexpr zk_int32 kFirstObstacleKind = 4;
+    static constexpr zk_int32 kLastObstacleKind = 6;
+
+    virtual ~ChrAiNavimeshCtrl();
+
+    bool IsActiveAndUnfinished() const { return !stopped && routeActive && !routeFinishedOrFailed; }
+    // The route goal: the final goal point while the second-goal flag is set.
+    const Vector4& GetRouteGoal() const { return secondGoal ? finalGoalPoint : goalPoint; }
+    // The navigation area the entity stands in; -1 when unknown.
+    virtual zk_int32 GetAreaOf(const GameEntity* entity) const;
+    // False for kinds other than 4-6, with the kind's option byte off or off an active, unfinished
+    // route; else the kind's answer.
+    virtual bool TestObstacle(zk_int32 kind);
+    virtual bool CanContinueRoute();
+    virtual bool IsAboveGoal();
+    // Records the area the character stands in now; true when it differs from the one recorded
+    // before (the first check only records).
+    virtual bool CheckAreaExit();
+    virtual bool TestFinalGoal();
+    // The triangle under a segment and the nearest one to a point; -1 (none) until navigation
+    // lands, each search counted.
+    virtual zk_int32 FindTriangleUnder(const Vector4& from, const Vector4& vector);
+    virtual zk_int32 FindNearestTriangle(const Vector4& point, zk_float32 radius, zk_uint32 bits, zk_int32 mode);
+
+    // ---- Route state
+    bool stopped = false;
+    bool routeActive = false;
+    bool routeFinishedOrFailed = false;
+    bool secondGoal = false;
+    bool hasGoalNode = false;
+    Vector4 goalPoint = {0.0f, 0.0f, 0.0f, 1.0f};
+    Vector4 finalGoalPoint = {0.0f, 0.0f, 0.0f, 1.0f};
+    zk_int32 goalArea = -1;
+    Vector4 nextPathPoint = {0.0f, 0.0f, 0.0f, 1.0f};
+    // The character's area and node, and the exit of its area toward the next path point.
+    zk_int32 currentArea = -1;
+    bool hasCurrentNode = false;
+    Vector4 currentNodePosition = {0.0f, 0.0f, 0.0f, 1.0f};
+    Vector4 areaExitPoint = {0.0f, 0.0f, 0.0f, 1.0f};
+    // How sharply the route turns at the next path point (radians, 0 for straight on), which the
+    // path-following commands slow down for; the field below.
+    virtual zk_float32 GetTurnAtNextPathPoint() const { return turnAtNextPathPoint; }
+    zk_float32 turnAtNextPathPoint = 0.0f;
+    // Entities with a known area.
+    struct EntityArea {
+        const GameEntity* entity = nullptr;
+        zk_int32 area = -1;
+    };
+    std::vector<EntityArea> entityAreas;
+
+    // ---- The tests' answers (each test is recorded)
+    zk_uint8 obstacleOptions[3] = {0, 0, 0};
+    bool obstacleAnswers[3] = {false, false, false};
+    bool canContinue = false;
+    bool aboveGoal = false;
+    bool finalGoalReached = false;
+    zk_int32 recordedArea = -1;
+    bool areaRecorded = false;
+
+    // ---- What the AI's one-step script commands ask of the controller: the reachability test
+    // (a scripted answer, every call recorded) and the route planners (each request recorded); the
+    // step test is the moving commands' below.
+    static constexpr zk_int32 kOptionCount = 16;
+    static constexpr zk_int32 kOptionGimmick = 9;
+    // The search target's position passes the point test or lies in the character's area or one
+    // connected to it.
+    virtual bool CanReachSearchTarget();
+    // What a route is planned to.
+    enum class RouteGoal { kPoint, kPlacementArea, kNode, kArea, kWaypoint, kFormationPoint, kRefresh };
+    struct RoutePlan {
+        RouteGoal goal = RouteGoal::kPoint;
+        zk_int32 kind = -1;
+        zk_int32 steps = 0;
+        Vector4 point = {0.0f, 0.0f, 0.0f, 1.0f};
+        zk_int32 a = 0;
+        zk_int32 b = 0;
+        zk_float32 radius = 0.0f;
+        zk_int32 candidates = 0;
+        // Option byte 9 while the route was planned.
+        bool gimmickOption = false;
+    };
+    void PlanRoute(const RoutePlan& plan);
+    // Option bytes 4-6 are the obstacle tests' (obstacleOptions); an index outside 0-15 reads off
+    // and writes nothing.
+    bool GetOption(zk_int32 index) const {
+        if (index >= kFirstObstacleKind && index <= kLastObstacleKind)
+            return obstacleOptions[index - kFirstObstacleKind] != 0;
+        return index >= 0 && index < kOptionCount && options[index] != 0;
+    }
+    // Answers the capability bits that result.
+    zk_uint32 SetOption(zk_int32 index, bool on) {
+        if (index >= kFirstObstacleKind && index <= kLastObstacleKind)
+            obstacleOptions[index - kFirstObstacleKind] = on ? 1 : 0;
+        else if (index >= 0 && index < kOptionCount)
+            options[index] = on ? 1 : 0;
+        return GetCapabilityBits();
+    }
+    // Recorded.
+    void RefreshAreaCosts();
+    bool canReachSearchTarget = true;
+    zk_uint8 options[kOptionCount] = {};
+    bool routeFlag = false;
+
+    // ---- The two tests of a step (a vector and a length) that the moving script commands run:
+    // true for a length below kMinStepLength; otherwise the recorder's answer for the call (a
+    // test's script by the call's number) when there is one, else the default (IsStepClear:
+    // always true while the barrier test is off). Each call goes to the recorder with its step
+    // and length.
+    static constexpr zk_float32 kMinStepLength = 0.000001f;
+    virtual bool IsStepClear(const Vector4& step, zk_float32 length);
+    virtual bool IsStepOnMesh(const Vector4& step, zk_float32 length);
+    bool barrierTestOn = true;
+    bool stepClearDefault = true;
+    bool stepOnMeshDefault = true;
+
+    // ---- The edge information of the triangle under the character and the local tests on it.
+    static constexpr zk_int32 kOptionSizeAwareEdges = 8;
+    // Fills the edges of the triangle (a triangle id of the graph world): an edge is open when its
+    // node is a gate node, or when fewer than two of its wings (the other two edges of the triangle
+    // across it) are impassable. No edge information for a triangle of kind 0x100 or one the world
+    // does not hold.
+    void BuildEdgeInfo(zk_int32 triangle);
+    // Whether a straight step in the x-z plane crosses no closed edge or closed wing; true without
+    // edge information or for a distance below 1e-6.
+    bool CanMoveStraight(const Vector4& direction, zk_float32 distance) const;
+    // Whether a vertical probe through the point meets the known triangle.
+    bool IsOnKnownTriangle(const Vector4& point) const;
+    // A straight walk over the mesh from the triangle's centroid to the point, continued across at
+    // most one gate.
+    bool IsReachableThroughGate(zk_int32 triangle, const Vector4& point) const;
+    // The capability bits of the local tests: the class index when option 8 is on, else 0.
+    zk_uint32 GetLocalTestBits() const { return options[kOptionSizeAwareEdges] != 0 ? classIndex : 0u; }
+
+    NvNaviGraphWorld* graphWorld = nullptr;
+    Vector4 position = {0.0f, 0.0f, 0.0f, 1.0f};
+    zk_uint32 classIndex = 0;
+    zk_uint8 edgesValid = 0;
+    Segment3 edges[3] = {};
+    zk_uint8 edgeOpen[3] = {0, 0, 0};
+    Segment3 wings[3][2] = {};
+    zk_uint8 wingOpen[3][2] = {};
+    Triangle3 triangleGeometry = {};
+    zk_int32 underTriangle = -1;
+    Triangle3 underGeometry = {};
+};
+
