@@ -319,6 +319,16 @@ TEST_F(DeferredRecording, NestedListsAreReleasedWithTheirOuterListEvenWhenNeverR
         list->Release();
     }
     EXPECT_EQ(allocator.live.load(), before);
+    {  // released unreplayed, the nested list late in the list, past a jump to a later chunk
+        DrawDeferredContext outer(&system, nullptr);
+        for (zk_uint32 i = 0; i < 300; ++i) outer.SetRenderState(9, 10 + i);
+        outer.ExecuteCommandList(nestedList());
+        outer.SetRenderState(9, 1);
+        DrawCommandList* list = outer.EndRecording();
+        ASSERT_NE(list, nullptr);
+        list->Release();
+    }
+    EXPECT_EQ(allocator.live.load(), before);
     {  // the recording is never ended
         DrawDeferredContext outer(&system, nullptr);
         outer.ExecuteCommandList(nestedList());
