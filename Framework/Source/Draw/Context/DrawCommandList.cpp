@@ -144,7 +144,7 @@ DrawCommandListBuilder::DrawCommandListBuilder(ZKKR::ZKAllocator* allocator, Dra
 
 DrawCommandListBuilder::~DrawCommandListBuilder() {
     // A recording never ended still owns the lists nested into it; the chains go with the allocators.
-    if (m_start != nullptr) DrawCommandList::ReleaseNestedLists(m_start, m_last);
+    if (m_start != nullptr && m_nested) DrawCommandList::ReleaseNestedLists(m_start, m_last);
 }
 
 bool DrawCommandListBuilder::Begin() {
@@ -152,6 +152,7 @@ bool DrawCommandListBuilder::Begin() {
     m_pendingJump = nullptr;
     m_last = nullptr;
     m_started = true;
+    m_nested = false;
     bool ok = false;
     AppendCommand(DrawCommandFormat::kOpNop, 0, 0, 4, &ok);
     m_started = ok;
@@ -199,6 +200,7 @@ void* DrawCommandListBuilder::AppendCommand(zk_uint32 opcode, zk_uint32 argument
     }
     if (m_start == nullptr) m_start = command;
     m_last = command;
+    if (opcode == kOpExecuteList) m_nested = true;
     if (ok != nullptr) *ok = true;
     return payloadSize == 0 ? nullptr : command + 4 + fill;
 }
@@ -215,35 +217,39 @@ DrawCommandList* DrawCommandListBuilder::End() {
     AppendCommand(DrawCommandFormat::kOpEnd, 0, 0, 4, &ok);
     const zk_uint8* start = m_start;
     const zk_uint8* last = m_last;
+    const bool nested = m_nested;
     m_start = nullptr;
     m_last = nullptr;
     m_started = false;
+    m_nested = false;
     void* memory = ok && m_allocator != nullptr ? m_allocator->Allocate(sizeof(DrawCommandList)) : nullptr;
     if (memory == nullptr) {
         // A list that cannot be ended or held is dropped whole rather than replayed half-made,
         // with the lists nested into it.
-        DrawCommandList::ReleaseNestedLists(start, last);
+        if (nested) DrawCommandList::ReleaseNestedLists(start, last);
         DrawCommandChunkAllocator::FreeChain(m_data.TakeChain(), m_allocator);
         DrawCommandChunkAllocator::FreeChain(m_commands.TakeChain(), m_allocator);
         ++m_dropped;
         return nullptr;
     }
     return new (memory)
-        DrawCommandList(m_system, m_allocator, start, m_data.TakeChain(), m_commands.TakeChain());
+        DrawCommandList(m_system, m_allocator, start, m_data.TakeChain(), m_commands.TakeChain(), nested);
 }
 
 // ---- List.
 
 DrawCommandList::DrawCommandList(DrawCommandSystem* system, ZKKR::ZKAllocator* allocator,
-                                 const zk_uint8* firstCommand, void* dataChain, void* commandChain)
+                                 const zk_uint8* firstCommand, void* dataChain, void* commandChain,
+                                 bool holdsNestedLists)
     : m_system(system),
       m_allocator(allocator),
       m_firstCommand(firstCommand),
       m_dataChain(dataChain),
-      m_commandChain(commandChain) {}
+      m_commandChain(commandChain),
+      m_holdsNestedLists(holdsNestedLists) {}
 
 void DrawCommandList::Release() {
-    if (!m_replayed) ReleaseNestedLists(m_firstCommand, nullptr);
+    if (!m_replayed && m_holdsNestedLists) ReleaseNestedLists(m_firstCommand, nullptr);
     ZKKR::ZKAllocator* allocator = m_allocator;
     DrawCommandChunkAllocator::FreeChain(m_dataChain, allocator);
     DrawCommandChunkAllocator::FreeChain(m_commandChain, allocator);

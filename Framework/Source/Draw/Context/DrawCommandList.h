@@ -188,6 +188,9 @@ private:
     zk_uint8* m_last = nullptr;         // the latest command placed
     zk_uint8* m_pendingJump = nullptr;  // a jump whose target is the next command placed
     bool m_started = false;
+    // Whether the recording holds a nested list: a list without one is released without walking
+    // its commands.
+    bool m_nested = false;
     zk_uint32 m_dropped = 0;
 };
 
@@ -195,13 +198,16 @@ private:
 // and must outlive its replay.
 class DrawCommandList {
 public:
+    // holdsNestedLists false says no command of the list is a nested list (op 49), so releasing
+    // it need not walk its commands.
     DrawCommandList(DrawCommandSystem* system, ZKKR::ZKAllocator* allocator, const zk_uint8* firstCommand,
-                    void* dataChain, void* commandChain);
+                    void* dataChain, void* commandChain, bool holdsNestedLists = true);
     DrawCommandList(const DrawCommandList&) = delete;
     DrawCommandList& operator=(const DrawCommandList&) = delete;
 
     // Frees both chains and the list object. Lists nested in it (op 49) are released with it
     // unless an executor has run it, since replay hands each nested list over and releases it.
+    // A list made without nested lists frees its chains without reading its commands.
     void Release();
     // Called by the executor as it starts the list: the nested lists are its own from then on.
     void MarkReplayed() const { m_replayed = true; }
@@ -223,6 +229,7 @@ private:
     const zk_uint8* m_firstCommand;
     void* m_dataChain;
     void* m_commandChain;
+    bool m_holdsNestedLists;
     mutable bool m_replayed = false;
 };
 

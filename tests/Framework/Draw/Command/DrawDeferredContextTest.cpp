@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "Framework/Source/Draw/Command/DrawCommandSystem.h"
@@ -319,6 +320,16 @@ TEST_F(DeferredRecording, NestedListsAreReleasedWithTheirOuterListEvenWhenNeverR
         list->Release();
     }
     EXPECT_EQ(allocator.live.load(), before);
+    {  // released unreplayed, the nested list late in the list, past a jump to a later chunk
+        DrawDeferredContext outer(&system, nullptr);
+        for (zk_uint32 i = 0; i < 300; ++i) outer.SetRenderState(9, 10 + i);
+        outer.ExecuteCommandList(nestedList());
+        outer.SetRenderState(9, 1);
+        DrawCommandList* list = outer.EndRecording();
+        ASSERT_NE(list, nullptr);
+        list->Release();
+    }
+    EXPECT_EQ(allocator.live.load(), before);
     {  // the recording is never ended
         DrawDeferredContext outer(&system, nullptr);
         outer.ExecuteCommandList(nestedList());
@@ -343,6 +354,41 @@ TEST_F(DeferredRecording, NestedListsAreReleasedWithTheirOuterListEvenWhenNeverR
             ASSERT_NE(list, nullptr);
         }
         ReplayAndRelease(list);
+    }
+    EXPECT_EQ(allocator.live.load(), before);
+}
+
+// Lists recorded on four threads at once, every other one holding a list nested on the same
+// thread, all released unreplayed by another thread (the frame's calling thread does so): each
+// list knows whether it holds a nested one, and nothing is left allocated.
+TEST_F(DeferredRecording, ListsRecordedOnSeveralThreadsAreReleasedWholeByAnother) {
+    const zk_int32 before = allocator.live.load();
+    constexpr int kThreads = 4;
+    constexpr int kListsPerThread = 40;
+    std::vector<DrawCommandList*> made[kThreads];
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kListsPerThread; ++i) {
+                DrawDeferredContext outer(&system, nullptr);
+                for (zk_uint32 c = 0; c < 20u + 30u * (i % 7); ++c) outer.SetRenderState(9, c + 1);
+                if (i % 2 == 0) {
+                    DrawDeferredContext nested(&system, nullptr);
+                    nested.SetRenderState(7, 1);
+                    outer.ExecuteCommandList(nested.EndRecording());
+                }
+                outer.DrawPrimitive(4, 0, 3);
+                made[t].push_back(outer.EndRecording());
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    for (auto& lists : made) {
+        ASSERT_EQ(lists.size(), static_cast<size_t>(kListsPerThread));
+        for (DrawCommandList* list : lists) {
+            ASSERT_NE(list, nullptr);
+            list->Release();
+        }
     }
     EXPECT_EQ(allocator.live.load(), before);
 }

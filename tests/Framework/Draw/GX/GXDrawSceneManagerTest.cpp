@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <thread>
+#include <vector>
 
 #include "Framework/Draw/GX/GXDrawPassTestSupport.h"
 
@@ -104,6 +105,43 @@ TEST(GXDrawSceneManager, EachPartsJobNamesTheRecorderOfItsLargestRun) {
     const zk_uint32 order[6] = {3, 0, 4, 1, 2, 5};
     ASSERT_EQ(frame.manager.GetMergedCount(), 6u);
     for (int i = 0; i < 6; ++i) EXPECT_EQ(frame.manager.GetMergedEntries()[i].command, FakeCommand(order[i])) << i;
+}
+
+// The key sort on its own, at the sizes around its insertion runs and merge widths: the stable
+// order, whatever the keys (a pass's interleaved keys, few distinct, descending, already sorted).
+TEST(GXDrawSceneManager, KeySortIsStableAtEverySize) {
+    using GXDrawCommand::MakeKey;
+    struct Case {
+        const char* name;
+        zk_uint32 (*key)(zk_uint32 i, zk_uint32 random);
+    };
+    const Case cases[] = {
+        {"random keys", [](zk_uint32, zk_uint32 r) { return r; }},
+        {"eight passes in turn", [](zk_uint32 i, zk_uint32) { return MakeKey(0, 4, 5 + (i & 7u), i); }},
+        {"two keys", [](zk_uint32, zk_uint32 r) { return r >> 31; }},
+        {"descending", [](zk_uint32 i, zk_uint32) { return 0xFFFFFFFFu - i; }},
+        {"sorted", [](zk_uint32 i, zk_uint32) { return i; }},
+    };
+    const zk_uint32 sizes[] = {0, 1, 2, 7, 8, 9, 15, 16, 17, 33, 64, 65, 200, 1025};
+    for (const Case& c : cases) {
+        for (zk_uint32 size : sizes) {
+            std::vector<GXDrawKeyEntry> entries(size);
+            zk_uint32 seed = 7u + size;
+            for (zk_uint32 i = 0; i < size; ++i) {
+                seed = seed * 1664525u + 1013904223u;
+                entries[i] = GXDrawKeyEntry{c.key(i, seed), FakeCommand(i)};
+            }
+            std::vector<GXDrawKeyEntry> expected = entries;
+            std::stable_sort(expected.begin(), expected.end(),
+                             [](const GXDrawKeyEntry& a, const GXDrawKeyEntry& b) { return a.key < b.key; });
+            std::vector<GXDrawKeyEntry> scratch(size + 1);
+            GXSortKeyEntries(entries.data(), size, scratch.data());
+            zk_uint32 wrong = 0;
+            for (zk_uint32 i = 0; i < size; ++i)
+                wrong += entries[i].key != expected[i].key || entries[i].command != expected[i].command;
+            EXPECT_EQ(wrong, 0u) << c.name << ", " << size << " entries";
+        }
+    }
 }
 
 // The merge deals entries out by layer and stage and sorts each on its own, inline or as jobs
