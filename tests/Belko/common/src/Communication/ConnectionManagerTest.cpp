@@ -288,4 +288,24 @@ TEST_F(UDPManagerFixture, AConnectionThatNeverReportsItsDisconnectionIsDropped) 
     silent->Unref();
 }
 
+TEST_F(UDPManagerFixture, EveryConnectionIsToldToDisconnectBeforeTheWaitsBegin) {
+    UDPConnectionManager manager;
+    UDPConnection* a = manager.CreateConnection(0x7F000001u, 1, &factory);
+    UDPConnection* b = manager.CreateConnection(0x7F000001u, 2, &factory);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    sockets.made[0]->Raise(0, 0, 0x7F000001u, 1);
+    sockets.made[1]->Raise(0, 0, 0x7F000001u, 2);
+    const zk_uint64 start = clock.GetSystemFileTime();
+    manager.DisconnectAll(false);
+    ASSERT_EQ(sockets.made[0]->disconnectTimes.size(), 1u);
+    ASSERT_EQ(sockets.made[1]->disconnectTimes.size(), 1u);
+    EXPECT_EQ(sockets.made[0]->disconnectTimes[0], start);
+    EXPECT_EQ(sockets.made[1]->disconnectTimes[0], start);
+    // Then each is waited for in turn.
+    EXPECT_GT(clock.GetSystemFileTime() - start, 20000000ull);
+    a->Unref();
+    b->Unref();
+}
+
 }  // namespace ConnectionManagerTest
