@@ -406,7 +406,8 @@ int32_t select(int32_t, fd_set* read, fd_set* write, fd_set* except, const timev
             t_lastError = WSAEINVAL;
             return SOCKET_ERROR;
         }
-        const int64_t total = static_cast<int64_t>(timeout->tv_sec) * 1000 + (timeout->tv_usec + 999) / 1000;
+        const int64_t total =
+            static_cast<int64_t>(timeout->tv_sec) * 1000 + (static_cast<int64_t>(timeout->tv_usec) + 999) / 1000;
         milliseconds = total > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(total);
     }
     int ready;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Belko/common/src/Communication/CSNW/CSSocket.h"
+#include "ClassLibrary/Core/Kernel/ZKClock.h"
 #include "ClassLibrary/IO/ZKInputStream.h"
 #include "ClassLibrary/IO/ZKOutputStream.h"
 
@@ -92,6 +93,7 @@ public:
     CSNW::CSSocketCryptoListener* crypto = nullptr;
     zk_uint32 cryptoArguments[4] = {};
     std::vector<zk_int32> disconnected;
+    std::vector<zk_uint64> disconnectTimes;  // the clock's wall time of each Disconnect
     std::vector<zk_uint32> waits;
     zk_int32 polls = 0;
     zk_int32 wakes = 0;
@@ -124,6 +126,7 @@ public:
     bool Disconnect(zk_int32 channel) override {
         calls.push_back("Disconnect " + std::to_string(channel));
         disconnected.push_back(channel);
+        disconnectTimes.push_back(ZKKR::GetClock().GetSystemFileTime());
         return disconnectResult;
     }
     bool Poll() override {

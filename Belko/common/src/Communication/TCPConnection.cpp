@@ -224,8 +224,14 @@ void TCPConnection::Connected() {
     const zk_uint8* b = reinterpret_cast<const zk_uint8*>(&m_local.sin_addr.s_addr);
     ZKLG::LogDebug(g_log, u"ローカルアドレス : %d.%d.%d.%d:%d", b[0], b[1], b[2], b[3],
                    static_cast<int>(__builtin_bswap16(m_local.sin_port)));
-    m_socket->SetSendBufferSize(m_sendCapacity);
-    m_socket->SetReceiveBufferSize(m_receiveCapacity);
+    if (!m_socket->SetSendBufferSize(m_sendCapacity) || !m_socket->SetReceiveBufferSize(m_receiveCapacity)) {
+        // The socket closed itself on the failure: a Disconnect could no longer shut it down and
+        // would leave the connection in this state for ever, so it ends here as a failed connect.
+        ZKLG::LogError(g_log, u"接続失敗");
+        m_state = kClosed;
+        NotifyDisconnected();
+        return;
+    }
     if (!AllocateBuffers()) {
         ZKLG::LogError(g_log, u"ストリームバッファ確保失敗");
         Disconnect();

@@ -245,20 +245,28 @@ bool TCPConnectionManager::AuthenticatePending() {
 }
 
 void TCPConnectionManager::UpdateConnections() {
+    // The copies hold references: a handler may re-enter the manager (the mutex lets its own
+    // thread in again) and remove connections from the table while this pass still walks them.
     std::vector<std::pair<PeerKey, TCPConnection*>> connections(m_connections.begin(), m_connections.end());
+    for (auto& entry : connections) entry.second->AddRef();
     for (auto& entry : connections) {
         TCPConnection* connection = entry.second;
+        auto found = m_connections.find(entry.first);
+        if (found == m_connections.end() || found->second != connection) continue;
         connection->Update();
         if (connection->GetState() != 5) continue;
+        found = m_connections.find(entry.first);
+        if (found == m_connections.end() || found->second != connection) continue;
         auto socket = m_sockets.find(entry.first);
         connection->DetachSocket();
         if (socket != m_sockets.end()) {
             DestroySocket(socket->second.socket);
             m_sockets.erase(socket);
         }
-        m_connections.erase(entry.first);
+        m_connections.erase(found);
         connection->Unref();
     }
+    for (auto& entry : connections) entry.second->Unref();
 }
 
 void TCPConnectionManager::ClosePending() {

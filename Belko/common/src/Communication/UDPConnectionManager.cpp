@@ -166,10 +166,10 @@ void UDPConnectionManager::WaitForDisconnection(UDPConnection* connection) {
 
 void UDPConnectionManager::DisconnectAll(bool force) {
     ZKKR::ScopedLock lock(m_mutex);
-    for (auto& entry : m_connections) {
-        entry.second->Disconnect();
-        if (!force) WaitForDisconnection(entry.second);
-    }
+    // Every connection starts its disconnection before any is waited for.
+    for (auto& entry : m_connections) entry.second->Disconnect();
+    if (!force)
+        for (auto& entry : m_connections) WaitForDisconnection(entry.second);
     for (auto& entry : m_connections) entry.second->Unref();
     m_connections.clear();
 }

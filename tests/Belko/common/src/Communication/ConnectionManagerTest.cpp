@@ -4,11 +4,13 @@
 
 #include "Belko/common/src/Communication/TCPConnection.h"
 #include "Belko/common/src/Communication/TCPConnectionManager.h"
+#include "Belko/common/src/Communication/TCPSocketWrapper.h"
 #include "Belko/common/src/Communication/UDPConnection.h"
 #include "Belko/common/src/Communication/UDPConnectionManager.h"
 #include "Network/Loopback/LoopbackPeer.h"
 #include "Network/Loopback/NetworkTestSupport.h"
 #include "Network/Loopback/RecordingCSSocket.h"
+#include "Platform/Kernel/Winsock.h"
 
 namespace ConnectionManagerTest {
 
@@ -38,6 +40,21 @@ public:
 };
 
 struct TCPManagerFixture : NetworkTest::NetworkFixture {
+    // Waits (at most 10 ms) until the kernel has news for a connection's socket, so that the
+    // update after it sees what a loopback handshake or close produced instead of racing it.
+    static void Await(TCPConnection* connection) {
+        namespace ws = plat::winsock;
+        TCPSocketWrapper* socket = connection->GetSocket();
+        if (socket == nullptr) return;
+        ws::fd_set read, write;
+        ws::FdZero(&read);
+        ws::FdZero(&write);
+        if (connection->GetRawState() == TCPConnection::kConnecting) socket->AddToSet(&write, nullptr);
+        else socket->AddToSet(&read, nullptr);
+        ws::timeval wait{0, 10000};
+        ws::select(0, &read, &write, nullptr, &wait);
+    }
+
     NetworkTest::LoopbackPeer peer;
     Win32TCPConnectionManager manager;
     PlainTCPFactory factory;
@@ -53,7 +70,10 @@ TEST_F(TCPManagerFixture, ASecondConnectionToAPeerIsRefusedAndTheFirstKept) {
     EXPECT_TRUE(Has(Lines(ZKLG::ZKLogLevel::ERROR), u"すでに同じIPアドレス、ポート番号に対する接続が生成されています"));
     EXPECT_EQ(manager.GetConnectionCount(), 1u);
     EXPECT_EQ(first->GetState(), 2);
-    for (int i = 0; i < 100 && first->GetState() != 3; ++i) manager.Update();
+    for (int i = 0; i < 100 && first->GetState() != 3; ++i) {
+        Await(first);
+        manager.Update();
+    }
     EXPECT_EQ(first->GetState(), 3);
     first->Unref();
     manager.Shutdown();
@@ -84,7 +104,10 @@ TEST_F(TCPManagerFixture, AFinishedConnectionIsGoneBeforeTheNextUpdate) {
     ASSERT_NE(refused, nullptr);
     int disconnects = 0;
     refused->SetDisconnectHandler([&](Connection&) { ++disconnects; });
-    for (int i = 0; i < 200 && refused->GetState() != 5; ++i) manager.Update();
+    for (int i = 0; i < 200 && refused->GetState() != 5; ++i) {
+        Await(refused);
+        manager.Update();
+    }
     EXPECT_EQ(refused->GetState(), 5);
     EXPECT_EQ(manager.GetConnectionCount(), 0u);
     EXPECT_EQ(refused->GetSocket(), nullptr);
@@ -92,6 +115,34 @@ TEST_F(TCPManagerFixture, AFinishedConnectionIsGoneBeforeTheNextUpdate) {
     // The caller's reference still works: the connection no longer touches the destroyed socket.
     EXPECT_FALSE(refused->Connect(0x7F000001u, 1));
     refused->Unref();
+}
+
+// A handler that shuts the manager down from inside its update (the mutex lets the same thread
+// in again) must leave the pass with every reference counted once.
+TEST_F(TCPManagerFixture, AHandlerThatShutsTheManagerDownDoesNotReleaseTwice) {
+    TCPConnection* refused = manager.CreateConnection(0x7F000001u, NetworkTest::LoopbackPeer::UnusedPort(), &factory);
+    ASSERT_NE(refused, nullptr);
+    ASSERT_TRUE(peer.Listen() != 0);
+    TCPConnection* other = manager.CreateConnection(0x7F000001u, peer.GetPort(), &factory);
+    ASSERT_NE(other, nullptr);
+    // One more reference each, so a count released twice is seen without freeing the object.
+    refused->AddRef();
+    other->AddRef();
+    refused->SetDisconnectHandler([&](Connection&) { manager.Shutdown(); });
+    for (int i = 0; i < 200 && refused->GetState() != 5; ++i) {
+        Await(refused);
+        manager.Update();
+    }
+    ASSERT_EQ(refused->GetState(), 5);
+    EXPECT_EQ(manager.GetConnectionCount(), 0u);
+    EXPECT_EQ(refused->GetRefCount(), 2);
+    EXPECT_EQ(other->GetRefCount(), 2);
+    EXPECT_EQ(other->GetSocket(), nullptr);
+    manager.Update();
+    for (TCPConnection* c : {refused, other}) {
+        c->Unref();
+        c->Unref();
+    }
 }
 
 TEST_F(TCPManagerFixture, AcceptedPeersWaitForAuthentication) {
@@ -102,6 +153,7 @@ TEST_F(TCPManagerFixture, AcceptedPeersWaitForAuthentication) {
     TCPConnection* outgoing = client.CreateConnection(0x7F000001u, port, &factory);
     ASSERT_NE(outgoing, nullptr);
     for (int i = 0; i < 100 && manager.GetPendingCount() == 0; ++i) {
+        Await(outgoing);
         client.Update();
         manager.Update();
     }
@@ -114,6 +166,7 @@ TEST_F(TCPManagerFixture, AcceptedPeersWaitForAuthentication) {
     EXPECT_TRUE(Has(Lines(ZKLG::ZKLogLevel::INFO), u"新しいTCP接続を承認しました"));
     // The accepted connection completes like an outgoing one.
     for (int i = 0; i < 100 && manager.GetConnectionCount() == 1 && outgoing->GetState() != 3; ++i) {
+        Await(outgoing);
         client.Update();
         manager.Update();
     }
@@ -125,6 +178,7 @@ TEST_F(TCPManagerFixture, AcceptedPeersWaitForAuthentication) {
     TCPConnection* waiting = second.CreateConnection(0x7F000001u, port, &factory);
     ASSERT_NE(waiting, nullptr);
     for (int i = 0; i < 100 && manager.GetPendingCount() == 0; ++i) {
+        Await(waiting);
         second.Update();
         manager.Update();
     }
@@ -232,6 +286,26 @@ TEST_F(UDPManagerFixture, AConnectionThatNeverReportsItsDisconnectionIsDropped) 
     EXPECT_EQ(manager.GetConnectionCount(), 0u);
     EXPECT_EQ(silent->GetState(), 4);
     silent->Unref();
+}
+
+TEST_F(UDPManagerFixture, EveryConnectionIsToldToDisconnectBeforeTheWaitsBegin) {
+    UDPConnectionManager manager;
+    UDPConnection* a = manager.CreateConnection(0x7F000001u, 1, &factory);
+    UDPConnection* b = manager.CreateConnection(0x7F000001u, 2, &factory);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    sockets.made[0]->Raise(0, 0, 0x7F000001u, 1);
+    sockets.made[1]->Raise(0, 0, 0x7F000001u, 2);
+    const zk_uint64 start = clock.GetSystemFileTime();
+    manager.DisconnectAll(false);
+    ASSERT_EQ(sockets.made[0]->disconnectTimes.size(), 1u);
+    ASSERT_EQ(sockets.made[1]->disconnectTimes.size(), 1u);
+    EXPECT_EQ(sockets.made[0]->disconnectTimes[0], start);
+    EXPECT_EQ(sockets.made[1]->disconnectTimes[0], start);
+    // Then each is waited for in turn.
+    EXPECT_GT(clock.GetSystemFileTime() - start, 20000000ull);
+    a->Unref();
+    b->Unref();
 }
 
 }  // namespace ConnectionManagerTest

@@ -212,6 +212,23 @@ TEST_F(TCPConnectionFixture, RefusedConnectAndClosedStreamDisconnect) {
     EXPECT_EQ(disconnects, 2);
 }
 
+// Setting a buffer size that fails closes the socket; the connection must not stay connected to
+// nothing.
+TEST_F(TCPConnectionFixture, ABufferSizeThatCannotBeSetEndsTheConnection) {
+    socket = NewTCPSocketWrapper();
+    ASSERT_TRUE(connection->AttachSocket(socket));
+    ASSERT_TRUE(connection->Connect(0x7F000001u, peer.GetPort()));
+    wst::FailSetOption(ws::WS_SOL_SOCKET, ws::WS_SO_SNDBUF, ws::WSAENOBUFS);
+    ASSERT_TRUE(StepUntil([&] { return connection->GetState() == 5; }));
+    EXPECT_TRUE(Has(Lines(ZKLG::ZKLogLevel::ERROR), u"接続失敗"));
+    EXPECT_EQ(connects, 0);
+    EXPECT_EQ(disconnects, 1);
+    // A later connect starts over on a new socket.
+    ASSERT_TRUE(connection->Connect(0x7F000001u, peer.GetPort()));
+    ASSERT_TRUE(StepUntil([&] { return connection->GetState() == 3; }));
+    EXPECT_EQ(connects, 1);
+}
+
 TEST_F(TCPConnectionFixture, ARecordLongerThanTheReceiveBufferDisconnects) {
     Connect(64);
     Bytes record = LoopbackPeer::Record(Bytes(100, 'x'));

@@ -147,6 +147,17 @@ TEST_F(TCPRequestFixture, RequestsRoundTripThroughTheManager) {
         system.GetManager()->CreateConnection(0x7F000001u, peer.GetPort(), &system.GetFactory());
     ASSERT_NE(connection, nullptr);
     auto* request = static_cast<TCPRequestConnection*>(connection);
+    // A request queued before the connect completes would meet a connection that refuses to send
+    // (and so disconnects): wait for the connection first.
+    for (int i = 0; i < 100 && connection->GetState() != 3; ++i) {
+        plat::winsock::fd_set write;
+        plat::winsock::FdZero(&write);
+        connection->GetSocket()->AddToSet(&write, nullptr);
+        plat::winsock::timeval wait{0, 10000};
+        plat::winsock::select(0, nullptr, &write, nullptr, &wait);
+        system.GetManager()->Update();
+    }
+    ASSERT_EQ(connection->GetState(), 3);
     const zk_uint8 id[4] = {1, 0, 0, 0};
     Bytes big(3000);
     for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<zk_uint8>(i);

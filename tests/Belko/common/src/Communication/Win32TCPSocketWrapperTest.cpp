@@ -119,6 +119,11 @@ TEST_F(SocketWrapper, ConnectAcceptSendReceiveAndClose) {
         failed = !client.Receive(buffer, sizeof(buffer), &received);
         if (!failed) {
             ASSERT_EQ(received, 0u);
+            ws::fd_set read;
+            ws::FdZero(&read);
+            client.AddToSet(&read, nullptr);
+            ws::timeval wait{0, 10000};
+            ws::select(0, &read, nullptr, nullptr, &wait);
         }
     }
     EXPECT_TRUE(failed);
