@@ -240,6 +240,28 @@ TEST_F(FileTest, TheHeldProjectIsServedFromMemoryWithinItsSize) {
     EXPECT_EQ(Open(project, &handle), FMOD::kResultFileNotFound);
 }
 
+TEST_F(FileTest, AHeldBlockIsReadOnlyWithinItsSizeWhenTestedAsTheProject) {
+    // The bytes past each block's size would make it a project or a name: neither may be read.
+    struct Case {
+        const char* bytes;
+        zk_uint32 size;
+    };
+    const Case cases[] = {{"FEV1", 4}, {"FEV", 3}, {"snd/amb/rain.fsb", 4}, {"", 0}};
+    manager->SetFileOpenHook(&Hook);
+    g_hookAnswer = true;
+    for (const Case& c : cases) {
+        char block[32] = {};
+        std::strcpy(block, c.bytes);
+        LYFmodCallback::HoldProject(block, c.size);
+        g_hookWide.clear();
+        void* handle = nullptr;
+        EXPECT_EQ(Open(block, &handle), FMOD::kResultFileNotFound) << c.bytes;
+        EXPECT_TRUE(g_hookWide.empty()) << c.bytes << ": a held block is not a file name";
+        EXPECT_EQ(manager->GetOpenFileCount(), 0u);
+        LYFmodCallback::DropProject(block);
+    }
+}
+
 TEST_F(FileTest, UnregisteredSampleBanksAreRefusedUnlessTheHookLetsThemThrough) {
     ZKTest::DiskTestFolder folder;
     ::mkdir(folder.Native("snd").c_str(), 0700);

@@ -242,6 +242,21 @@ TEST_F(LYFmodSetupTest, DriverFailuresEndTheSetUpAndAFailedInitDoesNot) {
     taken->release();
 }
 
+TEST_F(LYFmodSetupTest, AProjectThatFailsToLoadTakesTheOnesBeforeItWithTheSetUp) {
+    ZKTest::DiskTestFolder folder;
+    SoundBankWriter::FevEvent step;
+    step.name = "step";
+    const std::vector<uint8_t> fev = SoundBankWriter::WriteFev(
+        {"sfx"}, {SoundBankWriter::FevProject{"Game", {SoundBankWriter::FevGroup{"g", {}, {step}, {}}}}});
+    folder.Write("game.fev", std::string(fev.begin(), fev.end()));
+    EXPECT_FALSE(Begin({{u"FmodEventFilePathNum", u"2"},
+                        {u"FmodEventFilePath_0", u"title:/game.fev"},
+                        {u"FmodEventFilePath_1", u"title:/missing.fev"}}));
+    EXPECT_EQ(manager->GetBanks().GetLiveCount(), 0u) << "no pack outlives the failed set-up";
+    End();
+    EXPECT_EQ(FMOD::testing::LiveObjects(), 0);
+}
+
 TEST_F(LYFmodSetupTest, EveryLayerBlockGoesThroughTheCallbacks) {
     using SoundBankWriter::FevEvent;
     using SoundBankWriter::FevGroup;

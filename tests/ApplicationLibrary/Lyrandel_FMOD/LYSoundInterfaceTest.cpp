@@ -230,9 +230,16 @@ TEST_F(LYSoundInterfaceTest, EndToEndACuePlaysItsEventUntilItFinishesAndIsReleas
     EXPECT_EQ(ZKLY::GetLibrarySoundManager()->GetCues().GetLiveCount(), 0u);
     EXPECT_EQ(FMOD::testing::StartedEvents(), 0);
     ZKLY::Finalize();
-    EXPECT_GT(FMOD::testing::CountCalls("Event::start"), 0);
-    EXPECT_GT(FMOD::testing::CountCalls("Event::set3DAttributes"), 0);
-    EXPECT_GT(FMOD::testing::CountCalls("Event::callback 4"), 0) << "the finished callback";
+    // The cue's event in the layer's log: started, placed, finished and given back to its group,
+    // in that order.
+    const std::vector<std::string> log = FMOD::testing::CallLog();
+    const char* const wanted[] = {"Event::start", "Event::set3DAttributes", "Event::callback 4",
+                                  "EventGroup::freeEventData"};
+    size_t next = 0;
+    for (const char* call : wanted) {
+        while (next < log.size() && log[next] != call) ++next;
+        EXPECT_LT(next, log.size()) << call << " missing or out of order";
+    }
     EXPECT_GT(FMOD::testing::OutputFrames(), 0u);
     EXPECT_FALSE(FMOD::testing::OutputSamples().empty());
     EXPECT_EQ(FMOD::testing::LiveObjects(), 0);

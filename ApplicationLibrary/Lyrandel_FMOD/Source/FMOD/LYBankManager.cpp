@@ -212,6 +212,13 @@ void LYBankManager::DestroyPack(LYHandle handle) {
     delete pack;
 }
 
+void LYBankManager::DestroyAll() {
+    GetLock().Lock(-1);
+    const std::vector<LYHandle> handles = GetLiveHandles();
+    for (LYHandle handle : handles) DestroyPack(handle);
+    GetLock().Unlock();
+}
+
 void LYBankManager::ReleaseProject(const zk_uint8* message, zk_uint32 size, bool waveBanks) {
     using LYBankManagerDetail::Has;
     if (!Has(size, 264, 4)) return;

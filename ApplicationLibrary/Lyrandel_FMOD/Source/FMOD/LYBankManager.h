@@ -46,6 +46,9 @@ public:
     bool RebuildAll();
     void MarkUnloadingByName(const char* name);
     void DetachByName(const char* name);
+    // Under the registry lock, every live pack destroyed at once: for a set-up that ends before the
+    // sound thread could unload the packs of the projects it had loaded.
+    void DestroyAll();
 
 private:
     void ActivatePack(LYHandle handle);

@@ -287,11 +287,12 @@ FMOD::FMOD_RESULT LYFmodCallback::FmodFileOpen(const char* name, int /*unicode*/
     if (name == nullptr || handle == nullptr) return FMOD::kResultFileNotFound;
     LYFmodSoundManager* manager = Manager();
     ZKKR::ZKAllocator* heap = FmodHeap();
-    if (std::strcmp(name, "FEV1") == 0) {
-        // The project held in memory, handed over by its address; its size bounds every read. An
-        // address that is not a held project has no size to bound it and is refused.
-        zk_uint32 size = 0;
-        if (!FindHeld(name, &size)) return FMOD::kResultFileNotFound;
+    zk_uint32 size = 0;
+    if (FindHeld(name, &size)) {
+        // The project held in memory, handed over by its address; its size bounds every read and
+        // the test of its first bytes too: the block is data, not a terminated name.
+        constexpr zk_uint32 kTagBytes = 5;
+        if (size < kTagBytes || std::memcmp(name, "FEV1", kTagBytes) != 0) return FMOD::kResultFileNotFound;
         void* place = heap->Allocate(sizeof(LYFmodFileHandle));
         if (place == nullptr) return FMOD::kResultFileNotFound;
         LYFmodFileHandle* made = new (place) LYFmodFileHandle();
@@ -301,6 +302,8 @@ FMOD::FMOD_RESULT LYFmodCallback::FmodFileOpen(const char* name, int /*unicode*/
         *handle = made;
         return FMOD::kResultOk;
     }
+    // "FEV1" at an address that is not a held project has no size to bound it.
+    if (std::strcmp(name, "FEV1") == 0) return FMOD::kResultFileNotFound;
     ZKTX::ZKWString wide;
     for (const char* c = name; *c != 0; ++c) wide.push_back(static_cast<zk_wchar>(static_cast<unsigned char>(*c)));
     if (manager != nullptr) {

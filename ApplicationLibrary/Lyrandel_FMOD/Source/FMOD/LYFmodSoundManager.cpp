@@ -223,7 +223,12 @@ bool LYFmodSoundManager::Setup() {
     const bool profiler = ReadBool(u"UseProfiler", false);
     eventSystem->init(channels, profiler ? FMOD::kInitEnableProfile : 0u, nullptr);
     SetMediaPathFromSettings();
-    if (!LoadStartupProjects()) return false;
+    if (!LoadStartupProjects()) {
+        // The packs of the projects that did load would outlive the event system the teardown
+        // releases: the thread loop that would unload them never runs.
+        banks->DestroyAll();
+        return false;
+    }
     eventSystem->getCategory("master", &masterCategory);
     system->getMasterChannelGroup(&masterGroup);
 
