@@ -3,6 +3,7 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXManager.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXObjectType.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamValueTypes.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXResourceSet.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXSequenceParams.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 
@@ -14,6 +15,8 @@ void RegisterEffectLibraryModule() {
     registered = true;
     // The manager and the creatable effects.
     ZKRF::NameClass<FXManager>(ZKRF_NAMES("FXManager"));
+    // The resource kind and set classes with their constructors and methods, and the eight kinds.
+    RegisterResourceSetClasses();
     ZKRF::NameClass<FXCreatableEffect>(ZKRF_NAMES("FXCreatableEffect"));
     ZKRF::NameClass<FXObjectType>(ZKRF_NAMES("FXObjectType"));
     ZKRF::LinkBaseClass<FXObjectType, FXCreatableEffect>();
