@@ -341,4 +341,39 @@ TEST_F(FXParamLists, EffectActionAndCallbackKindsCarryTheirListsThroughInstantia
     delete action;
 }
 
+TEST_F(FXParamLists, PositionDirectionArraysStoreReferAndInstantiatePlacements) {
+    EXPECT_STREQ(FXPosDirArrayParamReal::GetRuntimeClassStatic()->GetName(), "FXPosDirArrayParamReal");
+    EXPECT_EQ(FXPosDirArrayParamReal::GetRuntimeClassStatic()->GetInstanceSize(), sizeof(FXPosDirArrayParamReal));
+    auto* array = new FXPosDirArrayParamReal();
+    EXPECT_EQ(array->GetParamType(), 17);
+    EXPECT_FALSE(array->SetCount(-1));
+    ASSERT_TRUE(array->SetCount(3));
+    const PosQuat second{Vector4{1.0f, 2.0f, 3.0f, 1.0f}, Vector4{0.0f, 1.0f, 0.0f, 0.0f}};
+    array->SetAt(nullptr, 1, &second);
+    array->SetAt(nullptr, 3, &second);  // outside: nothing
+    PosQuat read;
+    EXPECT_EQ(array->GetAt(&read, nullptr, 1)->position.y, 2.0f);
+    EXPECT_EQ(array->GetAt(&read, nullptr, 3)->rotation.w, 1.0f);
+    EXPECT_EQ(array->GetAt(&read, nullptr, 0)->rotation.w, 1.0f);
+
+    // A reference into the definition's table reads the stored array.
+    auto definition = FXTestSupport::MakeSimpleDefinition(9);
+    ASSERT_TRUE(definition->paramTable.Reserve(nullptr, 0, 1));
+    definition->paramTable.items[0] = array;
+    FXEffectInstance instance;
+    instance.definition = definition.get();
+    FXPosDirArrayParamRef ref(2, 0);
+    EXPECT_EQ(ref.GetCount(&instance), 3);
+    EXPECT_EQ(ref.GetAt(&read, &instance, 1)->rotation.y, 1.0f);
+    EXPECT_EQ(ref.GetCount(nullptr), 0);
+    FXParam* copy = ref.Instantiate(&instance, nullptr, 1);
+    ASSERT_NE(CastParam<FXPosDirArrayParamReal>(copy), nullptr);
+    EXPECT_EQ(static_cast<FXPosDirArrayParamReal*>(copy)->GetAt(&read, nullptr, 1)->position.z, 3.0f);
+    FXPosDirArrayParamReal target;
+    EXPECT_TRUE(array->CopyTo(&target, nullptr));
+    EXPECT_EQ(target.GetCount(nullptr), 3);
+    EXPECT_FALSE(array->CopyTo(&ref, nullptr));
+    delete copy;
+}
+
 }  // namespace FXParamListTest

@@ -82,6 +82,10 @@ void RegisterEffectLibraryModule() {
     ZKRF::LinkBaseClass<FXFloatSequenceParamRuntime, FXFloatSequenceParamReal>();
     ZKRF::NameClass<FXFloatLinearSequenceParamRuntime>(ZKRF_NAMES("FXFloatLinearSequenceParamRuntime"));
     ZKRF::LinkBaseClass<FXFloatLinearSequenceParamRuntime, FXFloatLinearSequenceParamReal>();
+    ZKRF::NameClass<FXPosDirArrayParamReal>(ZKRF_NAMES("FXPosDirArrayParamReal"));
+    ZKRF::LinkBaseClass<FXPosDirArrayParamReal, FXPosDirArrayParam>();
+    ZKRF::NameClass<FXPosDirArrayParamRef>(ZKRF_NAMES("FXPosDirArrayParamRef"));
+    ZKRF::LinkBaseClass<FXPosDirArrayParamRef, FXPosDirArrayParam>();
     ZKRF::NameClass<FXEffectParamReal>(ZKRF_NAMES("FXEffectParamReal"));
     ZKRF::LinkBaseClass<FXEffectParamReal, FXEffectParam>();
     ZKRF::NameClass<FXEffectParamRef>(ZKRF_NAMES("FXEffectParamRef"));

@@ -7,6 +7,7 @@
 
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXActionParams.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXIntArrayParams.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXPosDirArrayParams.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXScalarParams.h"
 
 namespace FFX {
@@ -30,7 +31,6 @@ FFX_VALUE_TYPE(FXPosSequenceParam, 15)
 FFX_VALUE_TYPE(FXPosArrayParam, 14)
 FFX_VALUE_TYPE(FXPosDirParam, 16)
 FFX_VALUE_TYPE(FXPosDirSequenceParam, 18)
-FFX_VALUE_TYPE(FXPosDirArrayParam, 17)
 FFX_VALUE_TYPE(FXStatusFlagParam, 0)
 FFX_VALUE_TYPE(FXGravityParam, 0)
 FFX_VALUE_TYPE(FXCollisionParam, 0)
@@ -59,7 +59,6 @@ FFX_PARAM_RUNTIME(FXPosSequenceParam)
 FFX_PARAM_RUNTIME(FXPosArrayParam)
 FFX_PARAM_RUNTIME(FXPosDirParam)
 FFX_PARAM_RUNTIME(FXPosDirSequenceParam)
-FFX_PARAM_RUNTIME(FXPosDirArrayParam)
 FFX_PARAM_RUNTIME(FXStatusFlagParam)
 FFX_PARAM_RUNTIME(FXGravityParam)
 FFX_PARAM_RUNTIME(FXCollisionParam)
