@@ -393,7 +393,7 @@ TEST_F(FXParamClasses, ParentReferenceTargetsThatAreReferencesResolveAgainstTheE
     parent.SetSlot(0, 99);
     // The parent's definition table holds a reference to local slot 0.
     FXObjectType definition(1);
-    ASSERT_TRUE(definition.paramTable.Reserve(2));
+    ASSERT_TRUE(definition.paramTable.Reserve(nullptr, 0, 2));
     FXIntParamRef slotRef(3, 0);
     definition.paramTable.items[0] = &slotRef;
     // A loop: entry 1 refers to itself.
@@ -449,7 +449,7 @@ TEST_F(FXParamClasses, ShortChainsWriteTheSharedDefaultAndSequenceAndArrayRefere
     EXPECT_EQ(a.GetValue(&lone.instance), 0);
 
     FXObjectType definition(1);
-    ASSERT_TRUE(definition.paramTable.Reserve(2));
+    ASSERT_TRUE(definition.paramTable.Reserve(nullptr, 0, 2));
     auto* keys = MakeSequence<FXIntLinearSequenceParamReal>({{0.0f, 0}, {1.0f, 10}});
     auto* array = new FXIntArrayParamReal();
     ASSERT_TRUE(array->SetCount(3));
