@@ -192,7 +192,7 @@ TEST_F(FXActionDispatch, CandidateListsGetTheirLastIndexThatCanYield) {
         std::vector<FFX::FXParam*> entries;
         for (zk_int32 i = 0; i < count; ++i) {
             if (i == yielding)
-                entries.push_back(asReference ? store->Effect(0, nullptr, 0, 1) : store->Effect(5));
+                entries.push_back(asReference ? store->Effect(0, nullptr, 1) : store->Effect(5));
             else
                 entries.push_back(store->Effect(0));
         }

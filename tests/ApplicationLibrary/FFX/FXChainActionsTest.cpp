@@ -212,7 +212,7 @@ TEST_F(FXChainActions, ActionSeventyNineCreatesOneChildOnlyForAKey) {
     FFX::FXParamList* creation = store->List({});
     EXPECT_TRUE(Run(79, root, store->List({store->Effect(0)})));
     EXPECT_EQ(root->firstChild, nullptr);
-    EXPECT_TRUE(Run(79, root, store->List({store->Effect(2, creation, 5)})));
+    EXPECT_TRUE(Run(79, root, store->List({store->Effect(2, creation)})));
     ASSERT_NE(root->firstChild, nullptr);
     EXPECT_EQ(root->firstChild->definition->GetKey(), 2);
     EXPECT_EQ(root->firstChild->creationParams, creation);
