@@ -205,7 +205,9 @@ TEST_F(FXParamClasses, ScalarAndSequenceCurveRecords) {
         ASSERT_TRUE(b.Write(*c.param));
         EXPECT_EQ(b.record.type, c.type);
         EXPECT_EQ(b.Written(), c.size);
-        if (c.data.empty()) EXPECT_EQ(RecordData(&b.record), nullptr);
+        if (c.data.empty()) {
+            EXPECT_EQ(RecordData(&b.record), nullptr);
+        }
         for (zk_size_t i = 0; i < c.data.size(); ++i) EXPECT_EQ(RecordData(&b.record)[i], c.data[i]);
         delete c.param;
     }
