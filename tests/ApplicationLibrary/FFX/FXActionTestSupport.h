@@ -76,16 +76,18 @@ public:
         return list.get();
     }
 
+    // Keeps a parameter the test made.
+    FFX::FXParam* Keep(std::unique_ptr<FFX::FXParam> p) {
+        m_scalars.push_back(std::move(p));
+        return m_scalars.back().get();
+    }
+
 private:
     template <class Family, class Real, class Ref>
     FFX::FXParam* Command(zk_uint32 id, FFX::FXParamList* list, zk_uint16 ref) {
         if (ref != 0) return Keep(std::make_unique<Ref>(ref, 0));
         if (list == nullptr) return Keep(std::make_unique<Real>(static_cast<zk_int32>(id), nullptr));
         return Keep(std::make_unique<StoredCommand<Family>>(static_cast<zk_int32>(id), list));
-    }
-    FFX::FXParam* Keep(std::unique_ptr<FFX::FXParam> p) {
-        m_scalars.push_back(std::move(p));
-        return m_scalars.back().get();
     }
     std::vector<std::unique_ptr<FFX::FXParam>> m_scalars;
     std::vector<std::unique_ptr<FFX::FXParamList>> m_lists;
