@@ -169,7 +169,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A parent and a child instance with two local slots each, a definition table of four
     // entries, and a root with key/value pairs from the input.
     FFX::FXObjectType definition(1);
-    if (!definition.paramTable.Reserve(4)) return 0;
+    if (!definition.paramTable.Reserve(nullptr, 0, 4)) return 0;
     for (int i = 0; i < 4; ++i) {
         const std::uint8_t pick = in.Byte() % 3;
         definition.paramTable.items[i] = pick == 0 ? FloatSequence(in, 0) : pick == 1 ? IntSequence(in) : Scalar(in);

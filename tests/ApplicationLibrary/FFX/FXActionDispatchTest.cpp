@@ -192,7 +192,7 @@ TEST_F(FXActionDispatch, CandidateListsGetTheirLastIndexThatCanYield) {
         std::vector<FFX::FXParam*> entries;
         for (zk_int32 i = 0; i < count; ++i) {
             if (i == yielding)
-                entries.push_back(asReference ? store->Effect(0, nullptr, 0, 1) : store->Effect(5));
+                entries.push_back(asReference ? store->Effect(0, nullptr, 1) : store->Effect(5));
             else
                 entries.push_back(store->Effect(0));
         }
@@ -318,6 +318,39 @@ TEST_F(FXActionDispatch, EffectDataWaitsForTheSwitchAndFollowsTheKey) {
         FFX::GetParameterAllocator()->Free(record, size, 4);
     }
     EXPECT_EQ(preprocessor.CreateEffectData(allocator, 2025, params), nullptr);
+    FFX::SetEffectDataEnabled(0);
+}
+
+// A list's prepared record goes back to the parameter allocator with its kind's size: the next
+// block of that size is the same memory.
+TEST_F(FXActionDispatch, AListGivesItsPreparedRecordBackToTheParameterAllocator) {
+    FFX::FXEnvironmentAllocator* allocator = FFX::GetParameterAllocator();
+    std::vector<FFX::FXParam*> entries;
+    for (zk_int32 i = 0; i < 16; ++i) entries.push_back(i < 6 ? store->Float(1.0f + i) : store->Effect(3));
+    FFX::FXParamList* params = store->List(entries);
+    FFX::SetEffectDataEnabled(1);
+    struct Case {
+        zk_int32 code;
+        zk_uint32 id;
+        zk_size_t size;
+        zk_size_t alignment;
+    };
+    const Case cases[] = {
+        {23, 14, sizeof(FFX::FXActionLastParamIndex), alignof(FFX::FXActionLastParamIndex)},
+        {23, 35, sizeof(FFX::FXActionLocalOffset), alignof(FFX::FXActionLocalOffset)},
+        {22, 2023, sizeof(FFX::FXEffectData2), alignof(FFX::FXEffectData2)},
+        {22, 2020, sizeof(FFX::FXEffectData3), alignof(FFX::FXEffectData3)},
+        {22, 2031, sizeof(FFX::FXEffectFlagData), alignof(FFX::FXEffectFlagData)},
+        {22, 2101, sizeof(FFX::FXEffectData6), alignof(FFX::FXEffectData6)},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(params->Prepare(c.code, c.id, allocator)) << c.id;
+        void* record = params->preparedData;
+        params->SetPreparedData(nullptr);
+        void* again = allocator->Allocate(c.size, c.alignment);
+        EXPECT_EQ(again, record) << c.id;
+        allocator->Free(again, c.size, c.alignment);
+    }
     FFX::SetEffectDataEnabled(0);
 }
 

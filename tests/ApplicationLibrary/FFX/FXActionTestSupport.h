@@ -3,7 +3,6 @@
 // set so that its next draw is a chosen value.
 #pragma once
 
-#include <deque>
 #include <initializer_list>
 #include <memory>
 #include <vector>
@@ -18,44 +17,33 @@
 
 namespace FXActionTestSupport {
 
-// An effect (Family FXEffectParam) or action (FXActionParam) parameter with a fixed id, list and
-// second word; refSource makes it report itself as a reference.
+// A stored effect (Family FXEffectParam) or action (FXActionParam) parameter whose list the
+// test's store keeps (the stored kinds own theirs): the id and every other behaviour are the
+// stored kind's.
 template <class Family>
-class CommandParam final : public Family, public FFX::FXCommandParamSource {
+class StoredCommand final : public FFX::FXCallParamRealT<Family> {
 public:
-    CommandParam(zk_uint32 id, FFX::FXParamList* list, zk_int32 extra, zk_uint16 refSource)
-        : m_id(id), m_list(list), m_extra(extra), m_refSource(refSource) {}
-    FFX::FXParam* Instantiate(const FFX::FXEffectInstance*, ZKKR::ZKAllocator*, zk_uint8) const override {
-        return nullptr;
-    }
-    FFX::FXParam* Resolve(const FFX::FXEffectInstance*) const override { return const_cast<CommandParam*>(this); }
-    bool CopyTo(FFX::FXParam*, ZKKR::ZKAllocator*) const override { return false; }
-    zk_uint16 GetRefSource() const override { return m_refSource; }
-    zk_uint32 GetCommandId(const FFX::FXEffectInstance*) const override { return m_id; }
-    FFX::FXParamList* GetCommandParams(const FFX::FXEffectInstance*) const override { return m_list; }
-    zk_int32 GetCommandExtraParams(const FFX::FXEffectInstance*) const override { return m_extra; }
+    StoredCommand(zk_int32 id, FFX::FXParamList* list) : FFX::FXCallParamRealT<Family>(id, nullptr), m_list(list) {}
+    FFX::FXParamList* GetParams(const FFX::FXEffectInstance*) const override { return m_list; }
 
 private:
-    zk_uint32 m_id;
     FFX::FXParamList* m_list;
-    zk_int32 m_extra;
-    zk_uint16 m_refSource;
 };
-using EffectParam = CommandParam<FFX::FXEffectParam>;
-using ActionParam = CommandParam<FFX::FXActionParam>;
 
-// Keeps every parameter and list a test makes, and frees the lists' records; destroy it before
-// the environment stops.
+// Keeps every parameter and list a test makes; the lists give their entries back to the store
+// but release their own records. Destroy it before the environment stops.
 class ParamStore {
 public:
     ~ParamStore() {
-        for (auto& list : m_lists) list->preparedData = nullptr;
+        for (auto& list : m_lists)
+            for (zk_int32 i = 0; i < list->count; ++i) list->items[i] = nullptr;
     }
-    FFX::FXParam* Effect(zk_uint32 id, FFX::FXParamList* list = nullptr, zk_int32 extra = 0, zk_uint16 ref = 0) {
-        return &m_effects.emplace_back(id, list, extra, ref);
+    // An effect parameter with the key and list; a reference (ref: its source) when ref is not 0.
+    FFX::FXParam* Effect(zk_uint32 id, FFX::FXParamList* list = nullptr, zk_uint16 ref = 0) {
+        return Command<FFX::FXEffectParam, FFX::FXEffectParamReal, FFX::FXEffectParamRef>(id, list, ref);
     }
     FFX::FXParam* Action(zk_uint32 id, FFX::FXParamList* list = nullptr, zk_uint16 ref = 0) {
-        return &m_actions.emplace_back(id, list, 0, ref);
+        return Command<FFX::FXActionParam, FFX::FXActionParamReal, FFX::FXActionParamRef>(id, list, ref);
     }
     FFX::FXParam* Int(zk_int32 v) { return Keep(std::make_unique<FFX::FXIntParamReal>(v)); }
     FFX::FXParam* Float(zk_float32 v) { return Keep(std::make_unique<FFX::FXFloatParamReal>(v)); }
@@ -79,26 +67,28 @@ public:
     }
     // A list holding the parameters (null entries allowed).
     FFX::FXParamList* List(std::initializer_list<FFX::FXParam*> entries) {
-        auto& list = m_lists.emplace_back(std::make_unique<FFX::FXParamList>());
-        EXPECT_TRUE(list->Reserve(static_cast<zk_int32>(entries.size())));
-        zk_int32 i = 0;
-        for (FFX::FXParam* p : entries) list->items[i++] = p;
-        return list.get();
+        return List(std::vector<FFX::FXParam*>(entries));
     }
     FFX::FXParamList* List(const std::vector<FFX::FXParam*>& entries) {
         auto& list = m_lists.emplace_back(std::make_unique<FFX::FXParamList>());
-        EXPECT_TRUE(list->Reserve(static_cast<zk_int32>(entries.size())));
+        EXPECT_TRUE(list->Reserve(nullptr, 0, static_cast<zk_int32>(entries.size())));
         for (zk_size_t i = 0; i < entries.size(); ++i) list->items[i] = entries[i];
         return list.get();
     }
 
-private:
+    // Keeps a parameter the test made.
     FFX::FXParam* Keep(std::unique_ptr<FFX::FXParam> p) {
         m_scalars.push_back(std::move(p));
         return m_scalars.back().get();
     }
-    std::deque<EffectParam> m_effects;
-    std::deque<ActionParam> m_actions;
+
+private:
+    template <class Family, class Real, class Ref>
+    FFX::FXParam* Command(zk_uint32 id, FFX::FXParamList* list, zk_uint16 ref) {
+        if (ref != 0) return Keep(std::make_unique<Ref>(ref, 0));
+        if (list == nullptr) return Keep(std::make_unique<Real>(static_cast<zk_int32>(id), nullptr));
+        return Keep(std::make_unique<StoredCommand<Family>>(static_cast<zk_int32>(id), list));
+    }
     std::vector<std::unique_ptr<FFX::FXParam>> m_scalars;
     std::vector<std::unique_ptr<FFX::FXParamList>> m_lists;
 };

@@ -212,13 +212,30 @@ TEST_F(FXChainActions, ActionSeventyNineCreatesOneChildOnlyForAKey) {
     FFX::FXParamList* creation = store->List({});
     EXPECT_TRUE(Run(79, root, store->List({store->Effect(0)})));
     EXPECT_EQ(root->firstChild, nullptr);
-    EXPECT_TRUE(Run(79, root, store->List({store->Effect(2, creation, 5)})));
+    EXPECT_TRUE(Run(79, root, store->List({store->Effect(2, creation)})));
     ASSERT_NE(root->firstChild, nullptr);
     EXPECT_EQ(root->firstChild->definition->GetKey(), 2);
     EXPECT_EQ(root->firstChild->creationParams, creation);
     // A position holding another kind of parameter, or none, creates nothing.
     EXPECT_TRUE(Run(79, root, store->List({store->Int(2)})));
     EXPECT_TRUE(Run(79, root, &emptyParams));
+    EXPECT_EQ(root->GetChildCount(), 1);
+}
+
+// A stored effect parameter names its key and its own list; a reference reads the one it finds
+// in the running instance's creation list.
+TEST_F(FXChainActions, StoredAndReferenceEffectParametersNameTheirKeyAndList) {
+    auto* owned = new FFX::FXParamList();
+    FFX::FXParam* stored = store->Keep(std::make_unique<FFX::FXEffectParamReal>(2, owned));
+    FFX::FXParamList* saved = root->creationParams;
+    root->creationParams = store->List({stored});
+    EXPECT_TRUE(Run(79, root, store->List({store->Effect(0, nullptr, 1)})));
+    root->creationParams = saved;
+    ASSERT_NE(root->firstChild, nullptr);
+    EXPECT_EQ(root->firstChild->definition->GetKey(), 2);
+    EXPECT_EQ(root->firstChild->creationParams, owned);
+    // A reference that finds nothing names no effect.
+    EXPECT_TRUE(Run(79, root, store->List({store->Effect(0, nullptr, 1)})));
     EXPECT_EQ(root->GetChildCount(), 1);
 }
 

@@ -170,14 +170,14 @@ TEST_F(FXCreation, RootValuesAndKeyValueTablesComeWithTheCreation) {
 }
 
 TEST_F(FXCreation, LocalValueSlotsLiveInlineUpToTwoAndOnTheHeapAbove) {
-    FFX::FXIntParamReal templates[3] = {FFX::FXIntParamReal(11), FFX::FXIntParamReal(12), FFX::FXIntParamReal(13)};
     FFX::FXObjectType* two = AddDefinition(MakeSimpleDefinition(20));
-    ASSERT_TRUE(two->localTemplates.Reserve(2));
+    ASSERT_TRUE(two->localTemplates.Reserve(nullptr, 0, 2));
     FFX::FXObjectType* three = AddDefinition(MakeSimpleDefinition(21));
-    ASSERT_TRUE(three->localTemplates.Reserve(3));
+    ASSERT_TRUE(three->localTemplates.Reserve(nullptr, 0, 3));
+    // The lists own their templates.
     for (int i = 0; i < 3; ++i) {
-        if (i < 2) two->localTemplates.items[i] = &templates[i];
-        three->localTemplates.items[i] = &templates[i];
+        if (i < 2) two->localTemplates.items[i] = new FFX::FXIntParamReal(11 + i);
+        three->localTemplates.items[i] = new FFX::FXIntParamReal(11 + i);
     }
     FXEffectInstance* inlineSlots = CreateRoot(20);
     FXEffectInstance* heapSlots = CreateRoot(21);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEffectGroup.h"
-#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXParticleRegistryStandIn.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterTypeRegistry.h"
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 #include "ClassLibrary/Core/Kernel/ZKTLS.h"
 #include "tests/ApplicationLibrary/FFX/FXTestSupport.h"
@@ -43,7 +43,6 @@ TEST(FXEnvironment, ManagersNeedTheEnvironmentBeforeStartupAndAfterShutdown) {
 }
 
 TEST(FXEnvironment, ASecondStartupKeepsTheFirstAllocatorsOnTheFirstHeap) {
-    const zk_int32 rounds = FFX::FXGetStartupCreatorRounds();
     FFX::FXSystemStartup(ZKKR::GetDefaultHeap(), 10240, nullptr, nullptr);
     FFX::FXEnvironmentAllocator* slots[3] = {FFX::GetParameterAllocator(), FFX::GetInstanceAllocator(),
                                              FFX::GetAuxiliaryAllocator()};
@@ -62,8 +61,11 @@ TEST(FXEnvironment, ASecondStartupKeepsTheFirstAllocatorsOnTheFirstHeap) {
         // The same allocator takes its block back.
         slots[i]->Free(before[i], 24);
     }
-    EXPECT_EQ(FFX::FXGetStartupCreatorRounds(), rounds + 2);
+    // The registrations of the first start-up stay; the second finds the registries initialised.
+    EXPECT_TRUE(FFX::FXIsClusterEmitterType(28));
+    EXPECT_TRUE(FFX::FXIsClusterMovementType(105));
     FFX::FXSystemShutdown();
+    EXPECT_FALSE(FFX::FXIsClusterEmitterType(28));
 }
 
 TEST(FXEnvironment, AHolderWithoutAnAllocatorAnswersNull) {

@@ -205,7 +205,9 @@ TEST_F(FXParamClasses, ScalarAndSequenceCurveRecords) {
         ASSERT_TRUE(b.Write(*c.param));
         EXPECT_EQ(b.record.type, c.type);
         EXPECT_EQ(b.Written(), c.size);
-        if (c.data.empty()) EXPECT_EQ(RecordData(&b.record), nullptr);
+        if (c.data.empty()) {
+            EXPECT_EQ(RecordData(&b.record), nullptr);
+        }
         for (zk_size_t i = 0; i < c.data.size(); ++i) EXPECT_EQ(RecordData(&b.record)[i], c.data[i]);
         delete c.param;
     }
@@ -393,7 +395,7 @@ TEST_F(FXParamClasses, ParentReferenceTargetsThatAreReferencesResolveAgainstTheE
     parent.SetSlot(0, 99);
     // The parent's definition table holds a reference to local slot 0.
     FXObjectType definition(1);
-    ASSERT_TRUE(definition.paramTable.Reserve(2));
+    ASSERT_TRUE(definition.paramTable.Reserve(nullptr, 0, 2));
     FXIntParamRef slotRef(3, 0);
     definition.paramTable.items[0] = &slotRef;
     // A loop: entry 1 refers to itself.
@@ -449,7 +451,7 @@ TEST_F(FXParamClasses, ShortChainsWriteTheSharedDefaultAndSequenceAndArrayRefere
     EXPECT_EQ(a.GetValue(&lone.instance), 0);
 
     FXObjectType definition(1);
-    ASSERT_TRUE(definition.paramTable.Reserve(2));
+    ASSERT_TRUE(definition.paramTable.Reserve(nullptr, 0, 2));
     auto* keys = MakeSequence<FXIntLinearSequenceParamReal>({{0.0f, 0}, {1.0f, 10}});
     auto* array = new FXIntArrayParamReal();
     ASSERT_TRUE(array->SetCount(3));

@@ -6,23 +6,24 @@
 namespace FFX {
 
 namespace FXActionParamAccessDetail {
+template <class Family>
 FXCommandValue ReadCommand(const FXParam* param, const FXEffectInstance* context) {
     FXCommandValue value;
-    const auto* source = dynamic_cast<const FXCommandParamSource*>(param);
-    if (source == nullptr) return value;
-    value.id = source->GetCommandId(context);
-    value.params = source->GetCommandParams(context);
-    value.extra = source->GetCommandExtraParams(context);
+    const Family* command = CastParam<Family>(param);
+    if (command == nullptr) return value;
+    value.id = static_cast<zk_uint32>(command->GetId(context));
+    value.params = command->GetParams(context);
+    value.extra = command->GetExtraParams(context);
     return value;
 }
 }  // namespace FXActionParamAccessDetail
 
 FXCommandValue ReadEffectParam(const FXParam* param, const FXEffectInstance* context) {
-    return FXActionParamAccessDetail::ReadCommand(CastParam<FXEffectParam>(param), context);
+    return FXActionParamAccessDetail::ReadCommand<FXEffectParam>(param, context);
 }
 
 FXCommandValue ReadActionParam(const FXParam* param, const FXEffectInstance* context) {
-    return FXActionParamAccessDetail::ReadCommand(CastParam<FXActionParam>(param), context);
+    return FXActionParamAccessDetail::ReadCommand<FXActionParam>(param, context);
 }
 
 FXCommandValue ReadEffectParamAt(const FXParamList* params, zk_int32 index, const FXEffectInstance* context) {

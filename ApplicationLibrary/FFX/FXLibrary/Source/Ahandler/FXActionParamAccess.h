@@ -19,28 +19,15 @@ T* GetActionParam(const FXParamList* params, zk_int32 index) {
 }
 
 // What an effect or action parameter names: the effect key or action id (0: none), the parameter
-// list to create or run it with and the second word.
+// list to create or run it with and the second list.
 struct FXCommandValue {
     zk_uint32 id = 0;
     FXParamList* params = nullptr;
-    zk_int32 extra = 0;
-};
-
-// How the handlers read an effect or action parameter object. The stored and reference kinds of
-// the effect and action families implement it (a reference resolves against the context and
-// forwards).
-class FXCommandParamSource {
-public:
-    virtual zk_uint32 GetCommandId(const FXEffectInstance* context) const = 0;
-    virtual FXParamList* GetCommandParams(const FXEffectInstance* context) const = 0;
-    virtual zk_int32 GetCommandExtraParams(const FXEffectInstance* context) const = 0;
-
-protected:
-    ~FXCommandParamSource() = default;
+    FXParamList* extra = nullptr;
 };
 
 // The value of an effect parameter (family FXEffectParam) or action parameter (FXActionParam)
-// object for the context; empty (id 0) for null, another family or an object that cannot say.
+// object for the context (a reference reads its target); empty (id 0) for null or another family.
 FXCommandValue ReadEffectParam(const FXParam* param, const FXEffectInstance* context);
 FXCommandValue ReadActionParam(const FXParam* param, const FXEffectInstance* context);
 // The same for entry index of params.

@@ -123,10 +123,12 @@ bool FXBasicActionHandler::ExecuteAction(zk_uint32 actionId, FXEffectInstance* i
 }
 
 FXEffectInstance* FXBasicActionHandler::CreateChild(FXEffectInstance* parent, zk_uint32 key, FXParamList* params,
-                                                    zk_int32 extra) {
+                                                    FXParamList* extra) {
     if (key == 0 || GetManager() == nullptr) return nullptr;
-    return GetManager()->CreateInstance(static_cast<zk_int32>(key), params, nullptr, static_cast<zk_uint32>(extra),
-                                        parent, false, 0, 0, true, true, true, nullptr, nullptr);
+    // The manager ignores its 32-bit word and a list pointer has no 32-bit form: 0 goes instead.
+    (void)extra;
+    return GetManager()->CreateInstance(static_cast<zk_int32>(key), params, nullptr, 0u, parent, false, 0, 0, true,
+                                        true, true, nullptr, nullptr);
 }
 
 FXEffectInstance* FXBasicActionHandler::CreateRandomEffect(FXBasicActionHandler* self, FXEffectInstance* instance,

@@ -59,8 +59,8 @@ public:
     static void CreateEffectList(FXBasicActionHandler* self, FXEffectInstance* instance, FXParamList* params,
                                  zk_int32 last);
     // The child the library's actions create from an effect key, its creation list and its second
-    // word; null for key 0 or when the manager refuses it.
-    FXEffectInstance* CreateChild(FXEffectInstance* parent, zk_uint32 key, FXParamList* params, zk_int32 extra);
+    // list; null for key 0 or when the manager refuses it.
+    FXEffectInstance* CreateChild(FXEffectInstance* parent, zk_uint32 key, FXParamList* params, FXParamList* extra);
 
 private:
     FXFloatSequenceParam* m_standBy = nullptr;

@@ -9,6 +9,8 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXObjectType.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamValueTypes.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXSequenceParams.h"
+#include "ClassLibrary/Core/Kernel/ZKAllocator.h"
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Math/ZKQuaternion.h"
 
 namespace FFX {
@@ -55,6 +57,11 @@ bool CanYield(const FXParam* param) {
         CastParam<FXTickParam>(param) != nullptr)
         return ReadNumber(param) != 0.0;
     return true;
+}
+
+template <class Record>
+void FreeRecord(void* record) {
+    GetParameterAllocator()->Free(record, sizeof(Record), alignof(Record));
 }
 
 template <class Record>
@@ -214,6 +221,43 @@ void FXBasicActionHandlerPreprocessor::QueryEffectType(FXEffectInstance* instanc
     }
     if (handled != nullptr) *handled = isHandled;
     if (result != nullptr) *result = answer;
+}
+
+void FXBasicActionHandlerPreprocessor::ReleaseRecord(void* record) {
+    namespace D = FXBasicActionHandlerPreprocessorDetail;
+    if (record == nullptr) return;
+    ZKKR::ZKAllocator* owner = ZKKR::GetAllocatorOf(record);
+    FXEnvironmentAllocator* parameters = GetParameterAllocator();
+    if (!parameters->HasAllocator() || owner != parameters->GetHeap()) {
+        if (owner != nullptr) owner->Free(record);
+        return;
+    }
+    zk_uint32 kind = 0;
+    ReadRecordKind(record, &kind);
+    switch (kind) {
+        case FXActionLastParamIndex::kKind:
+            D::FreeRecord<FXActionLastParamIndex>(record);
+            break;
+        case FXActionLocalOffset::kKind:
+            D::FreeRecord<FXActionLocalOffset>(record);
+            break;
+        case 2:
+            D::FreeRecord<FXEffectData2>(record);
+            break;
+        case 3:
+            D::FreeRecord<FXEffectData3>(record);
+            break;
+        case 4:
+        case 5:
+        case 7:
+            D::FreeRecord<FXEffectFlagData>(record);
+            break;
+        case 6:
+            D::FreeRecord<FXEffectData6>(record);
+            break;
+        default:
+            break;
+    }
 }
 
 }  // namespace FFX

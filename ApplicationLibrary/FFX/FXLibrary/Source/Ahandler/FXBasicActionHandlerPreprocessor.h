@@ -25,6 +25,12 @@ public:
     // Handled for effect type keys 2000 ... 2199 (with a result read from the instance's creation
     // list for 2101, 2102 and 2117); not handled and true for any other key.
     void QueryEffectType(FXEffectInstance* instance, bool* handled, bool* result) override;
+
+    // How a parameter list gives back a record this preprocessor made: a record inside the
+    // parameter allocator goes back to it with its kind's size (one of an unknown kind is left to
+    // the allocator's stop); any other record to the heap that owns it. Installed while this
+    // preprocessor is the current one.
+    static void ReleaseRecord(void* record);
 };
 
 // The effect data switch: off at start; the framework turns it on when its effect system first

@@ -2,7 +2,8 @@
 
 #include <new>
 
-#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXParticleRegistryStandIn.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterComponentsStandIn.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterTypeRegistry.h"
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKSmallObjectAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKThreadingPolicy.h"
@@ -101,13 +102,17 @@ void FXSystemStartup(ZKKR::ZKAllocator* heap, zk_uint32 chunkSize, ZKKR::ZKAlloc
         slot.holder.Create(heaps[i], chunkSize, i == 2);
         slot.started = true;
     }
-    // The chain stops at the first failed registration; nothing reports it.
-    (void)FXRegisterStartupCreators(instanceHeap);
+    // The chain stops at the first failed step; nothing reports it.
+    bool ok = FXInitializeParticleAppearanceTypeRegistry(instanceHeap) && FXInitializeClusterTypeRegistry(instanceHeap);
+    zk_int32 count = 0;
+    const FXStartupRegistrationFn* registrations = FXGetClusterComponentRegistrations(&count);
+    for (zk_int32 i = 0; ok && i < count; ++i) ok = registrations[i]();
 }
 
 void FXSystemShutdown() {
     using FXEnvironmentDetail::GetSlot;
-    FXFinalizeStartupCreators();
+    FXFinalizeClusterTypeRegistry();
+    FXFinalizeParticleAppearanceTypeRegistry();
     for (int i = 0; i < 3; ++i) {
         FXEnvironmentDetail::Slot& slot = GetSlot(i);
         if (!slot.started) continue;

@@ -47,11 +47,13 @@ private:
 };
 
 // Starts every slot not yet started (parameter on heap, instance on instanceHeap, auxiliary on
-// auxiliaryHeap; null heaps default to heap), then registers the built-in particle creators
-// (stopping at the first failure). A second call leaves the first allocators in place.
+// auxiliaryHeap; null heaps default to heap), then initialises the particle appearance and the
+// cluster type registries on the instance heap and registers the built-in cluster emitters and
+// movements, stopping at the first failed step. A second call leaves the first allocators and
+// registrations in place.
 void FXSystemStartup(ZKKR::ZKAllocator* heap, zk_uint32 chunkSize, ZKKR::ZKAllocator* instanceHeap,
                      ZKKR::ZKAllocator* auxiliaryHeap);
-// Finalises the creator registrations, then stops every started slot. Every instance, root and
+// Finalises the cluster and the particle appearance type registries, then stops every started slot. Every instance, root and
 // parameter object must be gone by then.
 void FXSystemShutdown();
 

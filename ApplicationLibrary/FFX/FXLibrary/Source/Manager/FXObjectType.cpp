@@ -4,6 +4,7 @@
 
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEffectInstance.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEnvironment.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXActionParams.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXScalarParams.h"
 #include "ClassLibrary/Core/Reflection/ZKRuntimeClass.h"
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
@@ -31,6 +32,29 @@ void FXObjectType::SetCachedBlock(void* block, ZKKR::ZKAllocator* heap) {
     ReleaseCache();
     cachedBlock = block;
     cachedBlockHeap = heap;
+}
+
+void FXObjectType::Prepare() {
+    // Action 119 has no handler: it only carries the parameters handed to the effect root.
+    constexpr zk_int32 kRootParamsAction = 119;
+    flags &= ~(kFlagEntityActions | kFlagSpawnActions);
+    for (zk_int32 i = 0; i < states.stateCount; ++i) {
+        const FXState* state = states.GetState(i);
+        if (state == nullptr) continue;
+        if (state->HasEntityAction()) flags |= kFlagEntityActions;
+        if (state->HasSpawnAction()) flags |= kFlagSpawnActions;
+    }
+    if (paramTable.hasEntityAction != 0) flags |= kFlagEntityActions;
+    if (paramTable.hasSpawnAction != 0) flags |= kFlagSpawnActions;
+    for (zk_int32 i = 0; i < paramTable.count; ++i) {
+        FXParam* entry = paramTable.Get(i);
+        if (entry == nullptr || entry->GetParamType() != 23) continue;
+        const FXActionParam* action = CastParam<FXActionParam>(entry);
+        if (action == nullptr || action->IsRef() || action->GetId(nullptr) != kRootParamsAction) continue;
+        rootParams = action->GetParams(nullptr);
+        break;
+    }
+    flags |= kFlagPrepared;
 }
 
 void FXObjectType::EnterState(FXManager* manager, FXEffectInstance* instance, FXState* state) {

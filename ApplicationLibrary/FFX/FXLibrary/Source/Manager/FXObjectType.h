@@ -63,6 +63,11 @@ public:
     void ReleaseCache() override;
     FXObjectType* GetDefinition(FXManager*) override { return this; }
 
+    // Works out the entity and spawn flags from the states and the parameter table, takes the
+    // root parameter list from the first stored action 119 of the table, and marks the
+    // definition prepared. The effect data model calls it after reading a definition.
+    void Prepare();
+
     FXStateTable& GetStates() { return states; }
     // Element index of the parameter table, or null outside it.
     FXParam* GetParam(zk_int32 index) const { return paramTable.Get(index); }

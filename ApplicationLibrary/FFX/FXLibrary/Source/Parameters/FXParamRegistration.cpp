@@ -3,6 +3,7 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXManager.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXObjectType.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamValueTypes.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXResourceSet.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXSequenceParams.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 
@@ -14,6 +15,8 @@ void RegisterEffectLibraryModule() {
     registered = true;
     // The manager and the creatable effects.
     ZKRF::NameClass<FXManager>(ZKRF_NAMES("FXManager"));
+    // The resource kind and set classes with their constructors and methods, and the eight kinds.
+    RegisterResourceSetClasses();
     ZKRF::NameClass<FXCreatableEffect>(ZKRF_NAMES("FXCreatableEffect"));
     ZKRF::NameClass<FXObjectType>(ZKRF_NAMES("FXObjectType"));
     ZKRF::LinkBaseClass<FXObjectType, FXCreatableEffect>();
@@ -79,6 +82,28 @@ void RegisterEffectLibraryModule() {
     ZKRF::LinkBaseClass<FXFloatSequenceParamRuntime, FXFloatSequenceParamReal>();
     ZKRF::NameClass<FXFloatLinearSequenceParamRuntime>(ZKRF_NAMES("FXFloatLinearSequenceParamRuntime"));
     ZKRF::LinkBaseClass<FXFloatLinearSequenceParamRuntime, FXFloatLinearSequenceParamReal>();
+    ZKRF::NameClass<FXPosDirArrayParamReal>(ZKRF_NAMES("FXPosDirArrayParamReal"));
+    ZKRF::LinkBaseClass<FXPosDirArrayParamReal, FXPosDirArrayParam>();
+    ZKRF::NameClass<FXPosDirArrayParamRef>(ZKRF_NAMES("FXPosDirArrayParamRef"));
+    ZKRF::LinkBaseClass<FXPosDirArrayParamRef, FXPosDirArrayParam>();
+    ZKRF::NameClass<FXEffectParamReal>(ZKRF_NAMES("FXEffectParamReal"));
+    ZKRF::LinkBaseClass<FXEffectParamReal, FXEffectParam>();
+    ZKRF::NameClass<FXEffectParamRef>(ZKRF_NAMES("FXEffectParamRef"));
+    ZKRF::LinkBaseClass<FXEffectParamRef, FXEffectParam>();
+    ZKRF::NameClass<FXEffectParamDirectRef>(ZKRF_NAMES("FXEffectParamDirectRef"));
+    ZKRF::LinkBaseClass<FXEffectParamDirectRef, FXEffectParam>();
+    ZKRF::NameClass<FXActionParamReal>(ZKRF_NAMES("FXActionParamReal"));
+    ZKRF::LinkBaseClass<FXActionParamReal, FXActionParam>();
+    ZKRF::NameClass<FXActionParamRef>(ZKRF_NAMES("FXActionParamRef"));
+    ZKRF::LinkBaseClass<FXActionParamRef, FXActionParam>();
+    ZKRF::NameClass<FXActionParamDirectRef>(ZKRF_NAMES("FXActionParamDirectRef"));
+    ZKRF::LinkBaseClass<FXActionParamDirectRef, FXActionParam>();
+    ZKRF::NameClass<FXCallbackParamReal>(ZKRF_NAMES("FXCallbackParamReal"));
+    ZKRF::LinkBaseClass<FXCallbackParamReal, FXCallbackParam>();
+    ZKRF::NameClass<FXCallbackParamRef>(ZKRF_NAMES("FXCallbackParamRef"));
+    ZKRF::LinkBaseClass<FXCallbackParamRef, FXCallbackParam>();
+    ZKRF::NameClass<FXCallbackParamDirectRef>(ZKRF_NAMES("FXCallbackParamDirectRef"));
+    ZKRF::LinkBaseClass<FXCallbackParamDirectRef, FXCallbackParam>();
     ZKRF::NameClass<FXBillboardParamReal>(ZKRF_NAMES("FXBillboardParamReal"));
     ZKRF::LinkBaseClass<FXBillboardParamReal, FXBillboardParam>();
     ZKRF::NameClass<FXBillboardParamRef>(ZKRF_NAMES("FXBillboardParamRef"));

@@ -1,11 +1,13 @@
 // The value-type classes of the parameter families whose kinds are built elsewhere or never:
-// arrays, colour sequences, packed colours, positions, orientations, effect, action and callback
-// parameters, the status-flag, gravity and collision parameters, vectors, matrices and the two
+// arrays, colour sequences, packed colours, positions, orientations, the status-flag, gravity
+// and collision parameters, vectors, matrices and the two
 // value types without kinds. Here they are runtime classes with their names and bases; objects of
 // the registered-only ones are never created.
 #pragma once
 
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXActionParams.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXIntArrayParams.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXPosDirArrayParams.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXScalarParams.h"
 
 namespace FFX {
@@ -29,10 +31,6 @@ FFX_VALUE_TYPE(FXPosSequenceParam, 15)
 FFX_VALUE_TYPE(FXPosArrayParam, 14)
 FFX_VALUE_TYPE(FXPosDirParam, 16)
 FFX_VALUE_TYPE(FXPosDirSequenceParam, 18)
-FFX_VALUE_TYPE(FXPosDirArrayParam, 17)
-FFX_VALUE_TYPE(FXEffectParam, 22)
-FFX_VALUE_TYPE(FXActionParam, 23)
-FFX_VALUE_TYPE(FXCallbackParam, 24)
 FFX_VALUE_TYPE(FXStatusFlagParam, 0)
 FFX_VALUE_TYPE(FXGravityParam, 0)
 FFX_VALUE_TYPE(FXCollisionParam, 0)
@@ -61,10 +59,6 @@ FFX_PARAM_RUNTIME(FXPosSequenceParam)
 FFX_PARAM_RUNTIME(FXPosArrayParam)
 FFX_PARAM_RUNTIME(FXPosDirParam)
 FFX_PARAM_RUNTIME(FXPosDirSequenceParam)
-FFX_PARAM_RUNTIME(FXPosDirArrayParam)
-FFX_PARAM_RUNTIME(FXEffectParam)
-FFX_PARAM_RUNTIME(FXActionParam)
-FFX_PARAM_RUNTIME(FXCallbackParam)
 FFX_PARAM_RUNTIME(FXStatusFlagParam)
 FFX_PARAM_RUNTIME(FXGravityParam)
 FFX_PARAM_RUNTIME(FXCollisionParam)
