@@ -75,12 +75,6 @@ public:
     void MarkPlayerStatusChanged(zk_int32 item) override { statusItems.push_back(item); }
     bool HasLocalPlayer() override { return localPlayer; }
     zk_int32 GetAffiliation() override { return affiliation; }
-    bool HasInventory() override { return inventory; }
-    bool HasItem(zk_int32 item, zk_int32 count) override {
-        for (zk_int32 held : items)
-            if (held == item && count <= 1) return true;
-        return false;
-    }
     bool IsDuelAvailable() override { return duelAvailable; }
     bool HasServerManager() override { return serverManager; }
     bool QueryServerOnlineState() override { return serverOnline; }
@@ -138,8 +132,6 @@ public:
     bool penaltyParams = true;
     bool localPlayer = true;
     zk_int32 affiliation = 0;
-    bool inventory = true;
-    std::vector<zk_int32> items;
     bool duelAvailable = true;
     bool serverManager = true;
     bool serverOnline = false;

@@ -28,5 +28,6 @@ inline void ResetStandInControls() {
     ResetSoundManagerStandInControl();
     GetSnapStartToFloorStandIn() = SnapStartToFloorStandIn();
     GetPlayerSaveRecordStandIn() = PlayerSaveRecordStandIn();
+    GetInventoryEntryTestsStandIn() = InventoryEntryTestsStandIn();
     GetEventPointsStandIn().clear();
 }

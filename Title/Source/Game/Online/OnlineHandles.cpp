@@ -9,6 +9,9 @@
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Character/LocalPlayerStandIn.h"
 #include "Title/Source/Game/Save/SaveDataStandIn.h"
+#include "Title/Source/Game/Item2/ItemInventory2.h"
+#include "Title/Source/Game/World/GameDataManager.h"
+#include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 
@@ -22,6 +25,15 @@ constexpr zk_size_t kPenaltyTimeOffset = 20;
 // QueryService's table: kind 0 asks the summon-sign manager, kind 1 the break-in manager.
 constexpr zk_int32 kServiceTable[6][2] = {{0, 1}, {0, 2}, {0, 7}, {0, 13}, {1, 6}, {1, 8}};
 constexpr zk_uint32 kLookedUpKind = 0xC0000000u;
+// Unequipped and equipped pieces of the item's list.
+constexpr zk_uint8 kHeldScope = 3;
+
+// The player's item inventory of the game data manager (null without one).
+ItemInventory2* PlayerInventory() {
+    GameManager* game = GetGameManager();
+    GameDataManager* data = game != nullptr ? game->GetGameDataManager() : nullptr;
+    return data != nullptr ? data->GetItemInventory() : nullptr;
+}
 
 // The penalty time of the current penalty parameters, 0 without a current row.
 zk_float32 PenaltyTime();
@@ -150,9 +162,10 @@ bool DuelManagerHandle::CanStartDuel() const {
     OnlineServices* services = GetOnlineServices();
     SaveDataServices* save = GetSaveDataServices();
     if (m_duelManager == nullptr || services == nullptr || save == nullptr || !save->HasLocalPlayer()) return false;
-    if (save->GetAffiliation() == OnlineHandlesDetail::kDuelAffiliation && save->HasInventory() &&
-        !save->HasItem(OnlineHandlesDetail::kDuelItem, 1)) {
-        return false;
+    if (save->GetAffiliation() == OnlineHandlesDetail::kDuelAffiliation) {
+        ItemInventory2* inventory = OnlineHandlesDetail::PlayerInventory();
+        if (inventory != nullptr && inventory->CountHeld(OnlineHandlesDetail::kDuelItem, OnlineHandlesDetail::kHeldScope) < 1)
+            return false;
     }
     return services->IsDuelAvailable();
 }

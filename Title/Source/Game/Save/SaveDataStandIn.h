@@ -45,17 +45,15 @@ public:
 RegulationSaveService* GetRegulationSaveService();
 void SetRegulationSaveService(RegulationSaveService* service);
 
-// What the online handles ask of the save system's local player and inventory: the player
-// status change mark, whether a local player and an inventory exist, the player's affiliation
-// and whether it holds an item. The process-wide object is null until one is installed.
+// What the online handles ask of the save system's local player: the player status change mark,
+// whether a local player exists and the player's affiliation. The process-wide object is null
+// until one is installed.
 class SaveDataServices {
 public:
     virtual ~SaveDataServices() = default;
     virtual void MarkPlayerStatusChanged(zk_int32 item) = 0;
     virtual bool HasLocalPlayer() = 0;
     virtual zk_int32 GetAffiliation() = 0;
-    virtual bool HasInventory() = 0;
-    virtual bool HasItem(zk_int32 item, zk_int32 count) = 0;
 };
 SaveDataServices* GetSaveDataServices();
 void SetSaveDataServices(SaveDataServices* services);

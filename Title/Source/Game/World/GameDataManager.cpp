@@ -70,8 +70,6 @@ zk_int32 GameDataManager::CreateInventory() {
     m_itemInventory = GameDataManagerDetail::NewRecord<ItemInventory2>(m_allocator, GameDataManagerDetail::kObjectAlignment,
                                                                        m_allocator, m_itemParams.get());
     if (m_itemInventory == nullptr) return 0;
-    m_inventory = GameDataManagerDetail::NewRecord<ItemInventoryHolder>(
-        m_allocator, GameDataManagerDetail::kObjectAlignment);
     return m_itemInventory->Initialize() ? 1 : 0;
 }
 
@@ -102,7 +100,6 @@ zk_int32 GameDataManager::ReleaseTempData() {
 void GameDataManager::ReleaseInventory() {
     if (m_itemInventory != nullptr) m_itemInventory->Finalize();
     DeleteRecord(m_itemInventory);
-    DeleteRecord(m_inventory);
 }
 
 zk_uint8 GameDataManager::GetOptionByte() const {

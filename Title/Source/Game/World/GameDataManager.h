@@ -1,5 +1,5 @@
 // The game manager's owner of the player's game-data records: the item parameter container
-// (embedded), the item inventory, the holder of what the characters still ask of it, the player status record, the game-options record, the
+// (embedded), the item inventory, the player status record, the game-options record, the
 // save-slot summary table and the temporary player data. Every record lives on the allocator given
 // at construction; each operation belongs to one state of the game manager's start-up, frame or
 // shutdown, and does nothing for a record that was not created (or whose allocation failed).
@@ -20,7 +20,6 @@ class Item2ParamContainer;
 class AppResourceManagerBase;
 struct ResourceLoadCount;
 class ItemInventory2;
-class ItemInventoryHolder;
 class PlayerStatusRecord;
 class GameOptionsRecord;
 class GameDataPlayerTempData;
@@ -41,7 +40,7 @@ public:
     void LoadItemParams(AppResourceManagerBase* resources);
     // How many item tables are held and how many of those loaded.
     ResourceLoadCount GetItemParamLoadCount() const;
-    // Creates the item inventory and the holder (replacing those already there) and answers the
+    // Creates the item inventory (replacing the one already there) and answers the
     // inventory's initialisation: 1, or 0 when an allocation failed.
     zk_int32 CreateInventory();
     // Resets the inventory and runs its play-start refresh, then creates the temporary player data
@@ -52,12 +51,11 @@ public:
     // Destroys the temporary player data, then resets the inventory and answers 1 (0 without an
     // inventory that could reset).
     zk_int32 ReleaseTempData();
-    // Finalises and frees the item inventory and the holder.
+    // Finalises and frees the item inventory.
     void ReleaseInventory();
 
     ZKKR::ZKAllocator* GetAllocator() const { return m_allocator; }
     ItemInventory2* GetItemInventory() const { return m_itemInventory; }
-    ItemInventoryHolder* GetInventory() const { return m_inventory; }
     Item2ParamContainer& GetItemParams() { return *m_itemParams; }
     const Item2ParamContainer& GetItemParams() const { return *m_itemParams; }
     PlayerStatusRecord* GetPlayerStatus() const { return m_playerStatus; }
@@ -73,7 +71,6 @@ private:
 
     ZKKR::ZKAllocator* m_allocator;
     ItemInventory2* m_itemInventory = nullptr;
-    ItemInventoryHolder* m_inventory = nullptr;
     // Made with the manager and kept for its whole life; its tables go with the manager.
     std::unique_ptr<Item2ParamContainer> m_itemParams;
     PlayerStatusRecord* m_playerStatus = nullptr;

@@ -33,11 +33,9 @@ const void* DamageStepTierRow::Get() {
     return GameDataStandIns::TierRow();
 }
 
-ItemInventoryHolder::ItemInventoryHolder() {
-    GameCallLog::Add("ItemInventoryHolder", "Create");
-}
-ItemInventoryHolder::~ItemInventoryHolder() {
-    GameCallLog::Add("ItemInventoryHolder", "Destroy");
+InventoryEntryTestsStandIn& GetInventoryEntryTestsStandIn() {
+    static InventoryEntryTestsStandIn standIn;
+    return standIn;
 }
 
 PlayerStatusRecord::PlayerStatusRecord() {

@@ -1,6 +1,6 @@
 // Stand-in for: player data
-// Stand-ins of the player's game-data records that the game data manager owns: the item inventory
-// holder, the player status record, the game-options record, the
+// Stand-ins of the player's game-data records that the game data manager owns: the player status
+// record, the game-options record, the
 // save-slot summary table and the temporary player data. Their contents and their saving belong to
 // the player-data subsystem; these carry only the operations and fields the game manager and the
 // game data manager use. Each hook, construction and destruction appends "<Class>.<Hook>" to the
@@ -40,22 +40,16 @@ struct DamageStepTierRow {
 };
 
 // What the characters still ask of the player's item inventory that the real one does not give
-// them yet: the current entry's value and the two entry tests of a value. Delete when those land.
-class ItemInventoryHolder {
-public:
-    ItemInventoryHolder();
-    ~ItemInventoryHolder();
-    ItemInventoryHolder(const ItemInventoryHolder&) = delete;
-    ItemInventoryHolder& operator=(const ItemInventoryHolder&) = delete;
-
-    // The value of the current entry (0 with none) and the inventory's two entry tests of a value;
-    // the stand-in passes the values tests list.
-    zk_int32 GetCurrentValue() const { return currentValue; }
-    bool TestValueA(zk_int32 value) const { return Lists(valuesPassingA, value); }
-    bool TestValueB(zk_int32 value) const { return Lists(valuesPassingB, value); }
+// them yet: the current entry's value (0 with none) and the two entry tests of a value. The
+// process-wide answers pass the values tests list. Delete when those land.
+struct InventoryEntryTestsStandIn {
     zk_int32 currentValue = 0;
     std::vector<zk_int32> valuesPassingA;
     std::vector<zk_int32> valuesPassingB;
+
+    zk_int32 GetCurrentValue() const { return currentValue; }
+    bool TestValueA(zk_int32 value) const { return Lists(valuesPassingA, value); }
+    bool TestValueB(zk_int32 value) const { return Lists(valuesPassingB, value); }
 
 private:
     static bool Lists(const std::vector<zk_int32>& values, zk_int32 value) {
@@ -64,6 +58,7 @@ private:
         return false;
     }
 };
+InventoryEntryTestsStandIn& GetInventoryEntryTestsStandIn();
 
 // The item inventory's custom attribute table: ten rows of three bytes indexed by a weapon's
 // attribute byte; byte 0 is the damage kind the attribute feeds, byte 1 the offset from a weapon's

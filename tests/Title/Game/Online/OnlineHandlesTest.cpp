@@ -11,6 +11,8 @@
 #include "Fixtures/PenaltyRecordWriter.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Memory/HeapMemory.h"
+#include "Title/App/GameTestSupport.h"
+#include "Title/Game/Item2/HeldItemsTestSupport.h"
 #include "Title/StandIns/OnlineServicesStandInControl.h"
 
 namespace OnlineHandlesTest {
@@ -20,6 +22,23 @@ protected:
     void SetUp() override { InstallRecordingOnlineServices(&services); }
     void TearDown() override { InstallRecordingOnlineServices(nullptr); }
     RecordingOnlineServices services;
+};
+
+// The online handles in a game in play, whose game data holds the player's item inventory.
+class OnlineInGame : public GameTestSupport::GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        InstallRecordingOnlineServices(&services);
+        game = StartInPlay();
+        ASSERT_NE(game, nullptr);
+    }
+    void TearDown() override {
+        InstallRecordingOnlineServices(nullptr);
+        GameTest::TearDown();
+    }
+    RecordingOnlineServices services;
+    GameManagerImp* game = nullptr;
 };
 
 TEST(LowFrameRateWatch, FiresAfterTheDurationAtOrBelowTheThresholdAndDisarmsAsStated) {
@@ -139,14 +158,23 @@ TEST(MultiplayPenaltyList, TheSavedPlacesLieAtByte664AndNothingElseOfTheRecordIs
     EXPECT_EQ(record, ZKTest::WritePenaltyRecord({{7, 30.0f}, {11, 600.0f}}));
 }
 
-TEST_F(Online, DuelNeedsTheItemForAffiliation16AndTheOnlineStateQueryHonoursItsFlag) {
+TEST_F(OnlineInGame, DuelOfAffiliation16NeedsTheItemInThePlayersInventory) {
+    HeldItemsTestSupport::HeldItems held(game->GetGameDataManager(), {62100000, 70});
+    ASSERT_TRUE(held.IsReady());
     int duelManager = 0;
-    DuelManagerHandle duel(&duelManager);
+    const DuelManagerHandle duel(&duelManager);
     EXPECT_TRUE(duel.CanStartDuel());
     services.affiliation = 16;
     EXPECT_FALSE(duel.CanStartDuel());
-    services.items = {62100000};
+    ASSERT_TRUE(held.Hold(70, 1));
+    EXPECT_FALSE(duel.CanStartDuel());
+    ASSERT_TRUE(held.Hold(62100000, 1));
     EXPECT_TRUE(duel.CanStartDuel());
+    services.duelAvailable = false;
+    EXPECT_FALSE(duel.CanStartDuel());
+}
+
+TEST_F(Online, DuelWithoutAManagerFailsAndTheOnlineStateQueryHonoursItsFlag) {
     EXPECT_FALSE(DuelManagerHandle(nullptr).CanStartDuel());
 
     services.serverOnline = true;
@@ -161,22 +189,22 @@ TEST_F(Online, DuelStartNeedsALocalPlayerAndTheManagersAvailability) {
     int duelManager = 0;
     const DuelManagerHandle duel(&duelManager);
     struct Case {
-        bool localPlayer, inventory, available;
+        bool localPlayer, available;
         zk_int32 affiliation;
         bool answer;
     };
     const Case cases[] = {
-        {false, true, true, 0, false},  // no local player
-        {true, true, false, 0, false},  // the manager is not available
-        {true, false, true, 16, true},  // affiliation 16 without an inventory to check
-        {true, false, false, 16, false},
+        {true, true, 0, true},
+        {false, true, 0, false},  // no local player
+        {true, false, 0, false},  // the manager is not available
+        {true, true, 16, true},   // affiliation 16 without an inventory to check
+        {true, false, 16, false},
     };
     for (const Case& c : cases) {
         services.localPlayer = c.localPlayer;
-        services.inventory = c.inventory;
         services.duelAvailable = c.available;
         services.affiliation = c.affiliation;
-        EXPECT_EQ(duel.CanStartDuel(), c.answer) << c.localPlayer << c.inventory << c.available << c.affiliation;
+        EXPECT_EQ(duel.CanStartDuel(), c.answer) << c.localPlayer << c.available << c.affiliation;
     }
 }
 

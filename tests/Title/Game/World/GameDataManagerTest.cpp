@@ -89,7 +89,6 @@ TEST_F(GameDataManagerTest, TheRecordsFollowTheLifecycleOnTheManagersAllocator) 
         TakeLog();
         EXPECT_EQ(data.CreateInventory(), 1);
         ASSERT_NE(data.GetItemInventory(), nullptr);
-        ASSERT_NE(data.GetInventory(), nullptr);
         ItemInventory2Manager* manager = data.GetItemInventory()->GetManager();
         ASSERT_NE(manager, nullptr);
         EXPECT_EQ(data.GetItemInventory()->GetCursor()->GetContainer(), &data.GetItemParams());
@@ -105,13 +104,12 @@ TEST_F(GameDataManagerTest, TheRecordsFollowTheLifecycleOnTheManagersAllocator) 
         EXPECT_EQ(data.ReleaseTempData(), 1);
         EXPECT_EQ(data.GetTempData(), nullptr);
         EXPECT_EQ(manager->GetFlags() & ItemInventory2Manager::kPlayStarted, 0);
-        EXPECT_EQ(TakeLog(), (Lines{"ItemInventoryHolder.Create", "GameDataPlayerTempData.Create",
+        EXPECT_EQ(TakeLog(), (Lines{"GameDataPlayerTempData.Create",
                                     "PlayerStatusRecord.Update 0.25", "GameDataPlayerTempData.Destroy"}));
 
         data.ReleaseInventory();
         EXPECT_EQ(data.GetItemInventory(), nullptr);
-        EXPECT_EQ(data.GetInventory(), nullptr);
-        EXPECT_EQ(TakeLog(), (Lines{"ItemInventoryHolder.Destroy"}));
+        EXPECT_TRUE(TakeLog().empty());
         EXPECT_EQ(heap.live.size(), 3u);
     }
     EXPECT_EQ(TakeLog(), (Lines{"SaveSlotSummaryTable.Destroy", "GameOptionsRecord.Destroy",
@@ -126,31 +124,30 @@ TEST_F(GameDataManagerTest, TheDestructorFreesWhatTheStatesLeftBehind) {
         data.Setup();
         ASSERT_EQ(data.CreateInventory(), 1);
         data.CreateTempData();
-        // Three records, the inventory with its cursor, manager and countdown value, the holder,
-        // the temporary data.
-        EXPECT_EQ(heap.live.size(), 9u);
+        // Three records, the inventory with its cursor, manager and countdown value, the temporary
+        // data.
+        EXPECT_EQ(heap.live.size(), 8u);
         TakeLog();
     }
     EXPECT_EQ(TakeLog(), (Lines{"SaveSlotSummaryTable.Destroy", "GameOptionsRecord.Destroy",
-                                "PlayerStatusRecord.Destroy", "ItemInventoryHolder.Destroy",
-                                "GameDataPlayerTempData.Destroy"}));
+                                "PlayerStatusRecord.Destroy", "GameDataPlayerTempData.Destroy"}));
     EXPECT_TRUE(heap.live.empty());
 }
 
 TEST_F(GameDataManagerTest, AFailedAllocationLeavesItsRecordOutAndTheOperationsOnItDoNothing) {
     // Allocation order: status, options, slot table (Setup); the inventory, its cursor, its
-    // manager, the countdown's value, the holder (CreateInventory); temporary data (CreateTempData).
+    // manager, the countdown's value (CreateInventory); temporary data (CreateTempData).
     const struct {
         int refused;
-        bool status, options, slots, inventory, holder;
+        bool status, options, slots, inventory;
         zk_int32 inventoryResult;
         bool tempData;
         zk_int32 releaseResult;
     } cases[] = {
-        {1, false, true, true, true, true, 1, true, 1},   {2, true, false, true, true, true, 1, true, 1},
-        {3, true, true, false, true, true, 1, true, 1},   {4, true, true, true, false, false, 0, true, 0},
-        {5, true, true, true, true, true, 0, true, 0},    {6, true, true, true, true, true, 0, true, 0},
-        {8, true, true, true, true, false, 1, true, 1},   {9, true, true, true, true, true, 1, false, 1},
+        {1, false, true, true, true, 1, true, 1}, {2, true, false, true, true, 1, true, 1},
+        {3, true, true, false, true, 1, true, 1}, {4, true, true, true, false, 0, true, 0},
+        {5, true, true, true, true, 0, true, 0},  {6, true, true, true, true, 0, true, 0},
+        {8, true, true, true, true, 1, false, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.refused);
@@ -163,7 +160,6 @@ TEST_F(GameDataManagerTest, AFailedAllocationLeavesItsRecordOutAndTheOperationsO
             EXPECT_EQ(data.GetSaveSlotSummaries() != nullptr, c.slots);
             EXPECT_EQ(data.CreateInventory(), c.inventoryResult);
             EXPECT_EQ(data.GetItemInventory() != nullptr, c.inventory);
-            EXPECT_EQ(data.GetInventory() != nullptr, c.holder);
             data.CreateTempData();
             EXPECT_EQ(data.GetTempData() != nullptr, c.tempData);
             data.MarkStatusDirty();
@@ -203,7 +199,7 @@ TEST_F(GameDataManagerTest, CreatingTwiceReplacesTheRecordsInsteadOfLeakingThem)
         data.CreateInventory();
         data.CreateTempData();
         data.CreateTempData();
-        EXPECT_EQ(heap.live.size(), 9u);
+        EXPECT_EQ(heap.live.size(), 8u);
     }
     EXPECT_TRUE(heap.live.empty());
 }
@@ -223,7 +219,7 @@ TEST_F(GameDataStatesTest, TheGameManagersStatesDriveTheRecords) {
     auto dataLines = [] {
         Lines lines;
         for (const std::string& line : GameCallLog::Lines())
-            for (const char* who : {"ItemInventoryHolder.", "PlayerStatusRecord.",
+            for (const char* who : {"PlayerStatusRecord.",
                                     "GameOptionsRecord.", "SaveSlotSummaryTable.", "GameDataPlayerTempData."})
                 if (line.rfind(who, 0) == 0 && line.find(".Update ") == std::string::npos &&
                     line.find(".StepLoad ") == std::string::npos)
@@ -238,7 +234,7 @@ TEST_F(GameDataStatesTest, TheGameManagersStatesDriveTheRecords) {
     // The world build asks the game's resource manager for the ten item tables.
     EXPECT_EQ(data->GetItemParamLoadCount().asked, manager->GetResourceManager() != nullptr ? 10 : 0);
     EXPECT_EQ(dataLines(), (Lines{"PlayerStatusRecord.Create", "GameOptionsRecord.Create",
-                                  "SaveSlotSummaryTable.Create", "ItemInventoryHolder.Create"}));
+                                  "SaveSlotSummaryTable.Create"}));
     ASSERT_NE(data->GetItemInventory(), nullptr);
     EXPECT_TRUE(data->GetItemInventory()->IsInitialized());
     ItemInventory2Manager* inventory = data->GetItemInventory()->GetManager();
@@ -261,7 +257,7 @@ TEST_F(GameDataStatesTest, TheGameManagersStatesDriveTheRecords) {
 
     // Finalize runs the whole unload path from the idle state, the end of a play included.
     DestroyGameManager(GetGlobalHeapAllocator());
-    EXPECT_EQ(dataLines(), (Lines{"ItemInventoryHolder.Destroy", "SaveSlotSummaryTable.Destroy",
+    EXPECT_EQ(dataLines(), (Lines{"SaveSlotSummaryTable.Destroy",
                                   "GameOptionsRecord.Destroy", "PlayerStatusRecord.Destroy"}));
 }
 

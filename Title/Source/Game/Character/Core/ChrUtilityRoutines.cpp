@@ -40,11 +40,11 @@ zk_int32 Hold(const CharacterCtrl* character, zk_int32 n) {
 const ChrMotionStateRecord* Motion(const CharacterCtrl* character) {
     return character != nullptr ? character->GetMotionStateRecord() : nullptr;
 }
-// The player's item inventory of the game data manager (null without one).
-const ItemInventoryHolder* Inventory() {
+// The entry tests of the player's item inventory; null while the game data holds no inventory.
+const InventoryEntryTestsStandIn* Inventory() {
     GameManager* game = GetGameManager();
     const GameDataManager* data = game != nullptr ? game->GetGameDataManager() : nullptr;
-    return data != nullptr ? data->GetInventory() : nullptr;
+    return data != nullptr && data->GetItemInventory() != nullptr ? &GetInventoryEntryTestsStandIn() : nullptr;
 }
 bool AnyRaised(const CharacterCtrl* character, const zk_int32* bytes, zk_size_t count) {
     for (zk_size_t i = 0; i < count; ++i) {
@@ -230,7 +230,7 @@ bool TestHandKindOrFlag98(const CharacterCtrl* character) {
 bool CheckInventoryA(const CharacterCtrl* character) {
     using namespace ChrUtilityRoutinesDetail;
     if (character == nullptr || Flag(character, ChrStatusFlag::Dying)) return false;
-    const ItemInventoryHolder* inventory = Inventory();
+    const InventoryEntryTestsStandIn* inventory = Inventory();
     if (inventory == nullptr) return true;
     const zk_int32 value = inventory->GetCurrentValue();
     return value > 0 && inventory->TestValueA(value);
@@ -239,7 +239,7 @@ bool CheckInventoryA(const CharacterCtrl* character) {
 bool CheckInventoryB(const CharacterCtrl* character, zk_int32 value) {
     using namespace ChrUtilityRoutinesDetail;
     if (character == nullptr || Flag(character, ChrStatusFlag::PoseHandOver)) return false;
-    const ItemInventoryHolder* inventory = Inventory();
+    const InventoryEntryTestsStandIn* inventory = Inventory();
     return inventory == nullptr || inventory->TestValueB(value);
 }
 

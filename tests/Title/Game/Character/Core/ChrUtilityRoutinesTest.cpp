@@ -443,11 +443,9 @@ protected:
         game = StartInPlay();
         ASSERT_NE(game, nullptr);
         ASSERT_TRUE(game->GetGameDataManager()->CreateInventory());
-        inventory = game->GetGameDataManager()->GetInventory();
-        ASSERT_NE(inventory, nullptr);
     }
     GameManagerImp* game = nullptr;
-    ItemInventoryHolder* inventory = nullptr;
+    InventoryEntryTestsStandIn* inventory = &GetInventoryEntryTestsStandIn();
 };
 
 TEST_F(InventoryTest, TheInventoryDecides) {
@@ -467,6 +465,12 @@ TEST_F(InventoryTest, TheInventoryDecides) {
     inventory->currentValue = 4;
     chr.status.SetStatusFlag(79, true);
     EXPECT_FALSE(CheckInventoryA(&chr));
+    // Without the player's item inventory nothing is tested.
+    chr.status.SetStatusFlag(79, false);
+    inventory->currentValue = 5;
+    game->GetGameDataManager()->ReleaseInventory();
+    EXPECT_TRUE(CheckInventoryA(&chr));
+    EXPECT_TRUE(CheckInventoryB(&chr, 4));
 }
 
 // A map entity holding a gimmick component it does not own.
