@@ -368,7 +368,7 @@ void DemoTimeLineSkeleton::Update(const MqbCutEvaluator& evaluator, zk_float32 f
         if (CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr) {
             GameEntityHandle made;
             characters->CreateDemoCharacter(made, number, world, false, 0);
-            m_character = ChrHandle::FromWord(made.GetWord());
+            m_character.Assign(made.GetCharacter());
         }
         // A character placed for a cut settles its cloth at once instead of swinging into place.
         if (PXClothWorld* cloth = game != nullptr ? game->GetClothWorld() : nullptr) cloth->SetSettleFramesPending(1);
