@@ -367,7 +367,8 @@ void DemoTimeLineSkeleton::Update(const MqbCutEvaluator& evaluator, zk_float32 f
         GameManager* game = GetGameManager();
         if (CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr) {
             GameEntityHandle made;
-            characters->CreateDemoCharacter(made, number, world, false, 0);
+            characters->CreateDemoCharacter(made, number, world, m_context->playbackFlag != 0,
+                                            m_context->playbackOption);
             m_character.Assign(made.GetCharacter());
         }
         // A character placed for a cut settles its cloth at once instead of swinging into place.

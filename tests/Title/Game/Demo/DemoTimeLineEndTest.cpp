@@ -17,6 +17,7 @@
 #include "Title/Game/Character/Equip/ChrAsmStandInControl.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Core/CharacterResourceList.h"
+#include "Title/Source/Game/Character/Core/DemoCharacterCtrl.h"
 #include "Title/Source/Game/Character/Model/CharacterModelCtrl.h"
 #include "Title/Source/Game/Demo/DemoTimeLineBase.h"
 #include "Title/Source/Game/Demo/DemoTimeLineController.h"
@@ -100,7 +101,7 @@ ZKTest::MqbResourceSpec Resource(const char* name, zk_int32 index, zk_int32 type
     return resource;
 }
 
-TEST_F(DemoTrackCharacterTest, AModelFadeOnACharacterEndsWithItsCutBeforeTheCharacterGoes) {
+TEST_F(DemoTrackCharacterTest, ACharacterTrackMakesItsCharacterAndAFadeOnItEndsBeforeTheCharacterGoes) {
     // Group 0 fades in its parent, group 1's character 2002 (placed by group 2's track), over 30
     // frames; the cut ends at frame 10, while the fade still runs.
     ZKTest::MqbFileSpec spec;
@@ -128,6 +129,8 @@ TEST_F(DemoTrackCharacterTest, AModelFadeOnACharacterEndsWithItsCutBeforeTheChar
     context.controller = &controller;
     context.cutIndex = &cutIndex;
     context.sceneNumber = 101000;
+    context.playbackFlag = 1;
+    context.playbackOption = 9;
 
     ASSERT_TRUE(list.Build(evaluator, &context));
     list.UpdateAll(evaluator, 0.0f);
@@ -135,6 +138,9 @@ TEST_F(DemoTrackCharacterTest, AModelFadeOnACharacterEndsWithItsCutBeforeTheChar
     ASSERT_EQ(list.GetModelKind(1), 1);
     CharacterCtrlBase* character = list.GetCharacter(1);
     ASSERT_NE(character, nullptr);
+    // Made with the playback's flag and option: the option is its ground group key.
+    ASSERT_NE(dynamic_cast<DemoCharacterCtrl*>(character), nullptr);
+    EXPECT_EQ(static_cast<DemoCharacterCtrl*>(character)->GetGroundGroupKey(), 9);
     ASSERT_NE(character->GetCharacterModelCtrl(), nullptr);
     const AppFlverModelCtrl& drawn = character->GetCharacterModelCtrl()->GetModel();
     EXPECT_NEAR(drawn.colour.w, 10.0f / 30.0f, 1e-5f);
