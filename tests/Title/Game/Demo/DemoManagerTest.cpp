@@ -11,6 +11,8 @@
 #include "Fixtures/GameInPlay.h"
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
 #include "Title/Source/Game/Ai/AiManager.h"
+#include "Title/Game/Character/ChrGrabSyncTestAccess.h"
+#include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Core/PlayerCtrl.h"
 #include "Title/Source/Game/Character/Operator/CharacterOperator.h"
 #include "Title/Source/Game/Demo/DemoExtraResource.h"
@@ -260,17 +262,24 @@ public:
     Operator op;
 };
 
-TEST_F(DemoManagerTest, ThePlayersInputSwitchSixteenHoldsWhileTheSceneHasTheWorld) {
+TEST_F(DemoManagerTest, ThePlayersInputSwitchSixteenHoldsWhileTheSceneHasTheWorldAndGrabsAreLetGo) {
     SwitchRecordingPlayer player;
     game->TakePlayer(&player);
+    ChrGrabSync* grabs = game->GetCharacterManager()->GetGrabSync();
+    ASSERT_NE(grabs, nullptr);
+    ChrGrabPair pair;
+    pair.grabId = 1;
+    ChrGrabSyncTestAccess::Insert(*grabs, pair);
     using Switches = std::vector<std::pair<zk_int32, bool>>;
     demo->RequestDemo(kScene, false, true);
     ASSERT_TRUE(StepUntil(DemoState::WaitScene));
     EXPECT_EQ(player.op.switches, (Switches{{16, true}}));
+    EXPECT_EQ(grabs->GetCount(), 0);
     Bytes junk = {1, 2, 3};
     ZKTest::FeedResource(demo->GetSceneResource()->GetObject(), junk);
     ASSERT_TRUE(StepUntil(DemoState::Idle, 5));
     EXPECT_EQ(player.op.switches, (Switches{{16, true}, {16, false}}));
+    EXPECT_EQ(grabs->GetCount(), 0);  // leaving the freeze brings no grab back
     game->TakePlayer(nullptr);
 }
 
