@@ -1,5 +1,6 @@
-// Ending a cut's tracks with real cut-scene characters: a clip still running when the cut ends is
-// left while its parent skeleton track still holds its character, whichever group comes first.
+// Tracks over real cut-scene characters: a skeleton track makes and holds its character, a clip
+// still running when the cut ends is left while that character is still held (whichever group comes
+// first), and the camera focuses at the character's focus point.
 #include <memory>
 #include <vector>
 
@@ -15,6 +16,8 @@
 #include "Title/App/GameTestSupport.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
 #include "Title/Game/Character/Equip/ChrAsmStandInControl.h"
+#include "Title/Source/Game/Camera/CameraManager.h"
+#include "Title/Source/Game/Camera/IngameCameraOperator.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Core/CharacterResourceList.h"
 #include "Title/Source/Game/Character/Core/DemoCharacterCtrl.h"
@@ -50,7 +53,13 @@ protected:
         ASSERT_NE(characters, nullptr);
         tables = std::make_unique<ChrParamTableTestSupport::ChrParamTableInstaller>(characters);
         loader = std::make_unique<ZKTest::FlverModelLoader>();
-        model = loader->Load(ZKTest::MakeRichFlver(), "c2002");
+        // Its first dummy polygon is the focus point (id 255) at (0, 4, 4).
+        ZKTest::FlverDescription flver = ZKTest::MakeRichFlver();
+        flver.dummies[0].referenceId = 255;
+        flver.dummies[0].position[0] = 0.0f;
+        flver.dummies[0].position[1] = 4.0f;
+        flver.dummies[0].position[2] = 4.0f;
+        model = loader->Load(flver, "c2002");
         ASSERT_NE(model, nullptr);
         // Character 2002: an enemy-table row of the plain kind, with its model.
         ChrParamRow row(2002, ZKTest::kChrMainRowSize);
@@ -152,6 +161,52 @@ TEST_F(DemoTrackCharacterTest, ACharacterTrackMakesItsCharacterAndAFadeOnItEndsB
     EXPECT_FLOAT_EQ(drawn.colour.w, 1.0f);
     EXPECT_EQ(drawn.fadeSwitch, 0);
     EXPECT_TRUE(character->IsDeleteRequested());
+    characters->ProcessPendingDeletes();
+    characters->ProcessPendingDeletes();
+    reader.ReleaseTables();
+}
+
+TEST_F(DemoTrackCharacterTest, TheCameraFocusesAtACharactersFocusPoint) {
+    // Group 0 is the camera at the origin, group 1 character 2002 placed by group 2's track; no
+    // focus clip, so every measurable entry is searched.
+    ZKTest::MqbFileSpec spec;
+    spec.version = 148;
+    spec.resources = {Resource("camera", 0, 3), Resource("c2002", 1, 1), Resource("anim", 2, 99)};
+    ZKTest::MqbCutSpec cutSpec;
+    cutSpec.start = 0;
+    cutSpec.word72 = 100;
+    cutSpec.tracks = {Clip(0, 0, 100, -1), Clip(1, 0, 100, 2), Clip(2, 0, 100, -1)};
+    for (int i = 0; i < 3; ++i) cutSpec.groups.push_back({{i}, {}, -1});
+    spec.cuts = {cutSpec};
+    Bytes file = ZKTest::WriteMqb(spec);
+    MqbReader reader;
+    ASSERT_EQ(reader.Open(file.data(), static_cast<zk_uint32>(file.size()), ZKKR::GetDefaultHeap()),
+              MqbReader::OpenResult::kOk);
+    MqbCutEvaluator evaluator;
+    evaluator.Init(&reader, 0, nullptr, nullptr);
+    DemoTimeLineController controller{ZKKR::GetDefaultHeap()};
+    controller.Initialize(101000);
+    DemoTimeLineList list{ZKKR::GetDefaultHeap()};
+    zk_int32 cutIndex = 0;
+    DemoTimeLineContext context;
+    context.reader = &reader;
+    context.list = &list;
+    context.controller = &controller;
+    context.cutIndex = &cutIndex;
+    context.sceneNumber = 101000;
+    CameraManager* cameras = game->GetCameraManager();
+    ASSERT_TRUE(cameras->GetIngameCamera() != nullptr || cameras->CreateOperator(CameraManager::kIngameSlot));
+    const IngameCameraOperator* ingame = cameras->GetIngameCamera();
+    ASSERT_NE(ingame, nullptr);
+
+    ASSERT_TRUE(list.Build(evaluator, &context));
+    list.UpdateAll(evaluator, 0.0f);  // the character is made after the camera's frame
+    EXPECT_FLOAT_EQ(ingame->demo.GetFocusDistance(), 10.0f);
+    list.UpdateAll(evaluator, 1.0f);
+    ASSERT_NE(list.GetCharacter(1), nullptr);
+    // The camera looks along a unit axis of the y-z plane: the point is 4 away along it.
+    EXPECT_NEAR(ingame->demo.GetFocusDistance(), 4.0f, 1e-4f);
+    list.EndAll(evaluator);
     characters->ProcessPendingDeletes();
     characters->ProcessPendingDeletes();
     reader.ReleaseTables();
