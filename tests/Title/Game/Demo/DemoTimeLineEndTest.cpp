@@ -212,4 +212,48 @@ TEST_F(DemoTrackCharacterTest, TheCameraFocusesAtACharactersFocusPoint) {
     reader.ReleaseTables();
 }
 
+TEST_F(DemoTrackCharacterTest, EffectSlotsNamedAfterTheCharacterAreMovedOntoItEveryFrame) {
+    ZKTest::MqbFileSpec spec;
+    spec.version = 148;
+    spec.resources = {Resource("c2002", 0, 1), Resource("anim", 1, 99)};
+    ZKTest::MqbCutSpec cutSpec;
+    cutSpec.start = 0;
+    cutSpec.word72 = 100;
+    cutSpec.tracks = {Clip(0, 0, 100, 1), Clip(1, 0, 100, -1)};
+    for (int i = 0; i < 2; ++i) cutSpec.groups.push_back({{i}, {}, -1});
+    spec.cuts = {cutSpec};
+    Bytes file = ZKTest::WriteMqb(spec);
+    MqbReader reader;
+    ASSERT_EQ(reader.Open(file.data(), static_cast<zk_uint32>(file.size()), ZKKR::GetDefaultHeap()),
+              MqbReader::OpenResult::kOk);
+    MqbCutEvaluator evaluator;
+    evaluator.Init(&reader, 0, nullptr, nullptr);
+    DemoTimeLineController controller{ZKKR::GetDefaultHeap()};
+    controller.Initialize(101000);
+    DemoTimeLineList list{ZKKR::GetDefaultHeap()};
+    zk_int32 cutIndex = 0;
+    DemoTimeLineContext context;
+    context.reader = &reader;
+    context.list = &list;
+    context.controller = &controller;
+    context.cutIndex = &cutIndex;
+    context.sceneNumber = 101000;
+    ASSERT_TRUE(controller.StartSlotAt(5, 0xFFFF, 3, u"C2002", &context, Matrix44::Identity(), 0));
+
+    ASSERT_TRUE(list.Build(evaluator, &context));
+    list.UpdateAll(evaluator, 0.0f);  // makes the character
+    ASSERT_NE(list.GetCharacter(0), nullptr);
+    // A new cut begins: the slot survives only when a track of that cut touches it, and the
+    // character's track does so in every frame, not only the one that made the character.
+    controller.BeginCut(1);
+    list.UpdateAll(evaluator, 1.0f);
+    controller.ReleaseUntouched();
+    EXPECT_TRUE(controller.HasSlot(u"c2002"));
+    list.EndAll(evaluator);
+    controller.Clear();
+    characters->ProcessPendingDeletes();
+    characters->ProcessPendingDeletes();
+    reader.ReleaseTables();
+}
+
 }  // namespace DemoTimeLineEndTest
