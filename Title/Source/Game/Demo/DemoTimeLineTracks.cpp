@@ -360,19 +360,22 @@ void DemoTimeLineSkeleton::Update(const MqbCutEvaluator& evaluator, zk_float32 f
     if (m_modelKind == 1) {
         const zk_int32 number = Length(name) > 1 ? LeadingNumber(name, 1) : 0;
         MqbMatrixSample placed;
-        if (number == m_modelNumber || !evaluator.SampleResourceMatrix(clip, local, &placed)) return;
-        const Matrix44 world = ToWorld(m_context->mapId, placed.matrix);
-        if (CharacterCtrlBase* old = m_character.GetCharacter()) old->RequestDelete();
-        m_character = ChrHandle();
-        GameManager* game = GetGameManager();
-        if (CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr) {
-            GameEntityHandle made;
-            characters->CreateDemoCharacter(made, number, world, false, 0);
-            m_character = ChrHandle::FromWord(made.GetWord());
+        if (number != m_modelNumber && evaluator.SampleResourceMatrix(clip, local, &placed)) {
+            const Matrix44 world = ToWorld(m_context->mapId, placed.matrix);
+            if (CharacterCtrlBase* old = m_character.GetCharacter()) old->RequestDelete();
+            m_character = ChrHandle();
+            GameManager* game = GetGameManager();
+            if (CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr) {
+                GameEntityHandle made;
+                characters->CreateDemoCharacter(made, number, world, m_context->playbackFlag != 0,
+                                                m_context->playbackOption);
+                m_character.Assign(made.GetCharacter());
+            }
+            // A character placed for a cut settles its cloth at once instead of swinging into place.
+            if (PXClothWorld* cloth = game != nullptr ? game->GetClothWorld() : nullptr)
+                cloth->SetSettleFramesPending(1);
+            m_modelNumber = number;
         }
-        // A character placed for a cut settles its cloth at once instead of swinging into place.
-        if (PXClothWorld* cloth = game != nullptr ? game->GetClothWorld() : nullptr) cloth->SetSettleFramesPending(1);
-        m_modelNumber = number;
     } else if (m_modelKind == 3) {
         MqbMatrixSample placed;
         if (evaluator.SampleResourceMatrix(clip, local, &placed)) m_objectMatrix = placed.matrix;

@@ -3,12 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Fixtures/DemoSceneFixture.h"
 #include "Fixtures/GameInPlay.h"
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
 #include "Title/Source/Game/Ai/AiManager.h"
+#include "Title/Game/Character/ChrGrabSyncTestAccess.h"
+#include "Title/Source/Game/Character/Core/CharacterManager.h"
+#include "Title/Source/Game/Character/Core/PlayerCtrl.h"
+#include "Title/Source/Game/Character/Operator/CharacterOperator.h"
 #include "Title/Source/Game/Demo/DemoExtraResource.h"
 #include "Title/Source/Game/Demo/DemoModule.h"
 #include "Title/Source/Game/Demo/DemoPacketCtrl.h"
@@ -238,6 +244,43 @@ TEST_F(DemoManagerTest, AFailedSceneEndsWithoutPlayingAndLiftsEveryOperation) {
     // fadeInAtEnd false: the screen stays black for the requester to fade in.
     EXPECT_FLOAT_EQ(game->GetFade()->target, 1.0f);
     EXPECT_FLOAT_EQ(game->GetFade()->current, 1.0f);
+}
+
+// A local player whose operator notes each input switch it is given.
+class SwitchRecordingPlayer : public PlayerCtrl {
+public:
+    class Operator : public CharacterOperator {
+    public:
+        void SetInputSwitch(zk_int32 id, bool on) override {
+            switches.emplace_back(id, on);
+            CharacterOperator::SetInputSwitch(id, on);
+        }
+        std::vector<std::pair<zk_int32, bool>> switches;
+    };
+    SwitchRecordingPlayer() : PlayerCtrl(ZKKR::GetDefaultHeap(), 7, 1) { m_operator = &op; }
+    ~SwitchRecordingPlayer() override { m_operator = nullptr; }
+    Operator op;
+};
+
+TEST_F(DemoManagerTest, ThePlayersInputSwitchSixteenHoldsWhileTheSceneHasTheWorldAndGrabsAreLetGo) {
+    SwitchRecordingPlayer player;
+    game->TakePlayer(&player);
+    ChrGrabSync* grabs = game->GetCharacterManager()->GetGrabSync();
+    ASSERT_NE(grabs, nullptr);
+    ChrGrabPair pair;
+    pair.grabId = 1;
+    ChrGrabSyncTestAccess::Insert(*grabs, pair);
+    using Switches = std::vector<std::pair<zk_int32, bool>>;
+    demo->RequestDemo(kScene, false, true);
+    ASSERT_TRUE(StepUntil(DemoState::WaitScene));
+    EXPECT_EQ(player.op.switches, (Switches{{16, true}}));
+    EXPECT_EQ(grabs->GetCount(), 0);
+    Bytes junk = {1, 2, 3};
+    ZKTest::FeedResource(demo->GetSceneResource()->GetObject(), junk);
+    ASSERT_TRUE(StepUntil(DemoState::Idle, 5));
+    EXPECT_EQ(player.op.switches, (Switches{{16, true}, {16, false}}));
+    EXPECT_EQ(grabs->GetCount(), 0);  // leaving the freeze brings no grab back
+    game->TakePlayer(nullptr);
 }
 
 TEST_F(DemoManagerTest, ASceneWithoutARowLeavesTheMapAlone) {
