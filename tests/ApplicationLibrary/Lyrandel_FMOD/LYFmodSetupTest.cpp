@@ -276,7 +276,11 @@ TEST_F(LYFmodSetupTest, EveryLayerBlockGoesThroughTheCallbacks) {
     EXPECT_EQ(manager->GetProjectCount(), 1u) << "the held project was read through the file callbacks";
     EXPECT_EQ(manager->GetOpenFileCount(), 0u);
     EXPECT_EQ(manager->GetCues().GetPeakMode(), 0u);
-    End();
+    ASSERT_EQ(manager->GetBanks().GetLiveCount(), 1u) << "the start-up project's pack";
+    manager->Teardown();
+    EXPECT_EQ(manager->GetBanks().GetLiveCount(), 0u) << "no project pack outlives its event system";
+    delete manager;
+    manager = nullptr;
     EXPECT_EQ(FMOD::testing::HeldAllocations(), 0);
 }
 

@@ -219,6 +219,16 @@ void LYBankManager::DestroyAll() {
     GetLock().Unlock();
 }
 
+void LYBankManager::DestroyProjectPacks() {
+    GetLock().Lock(-1);
+    const std::vector<LYHandle> handles = GetLiveHandles();
+    for (LYHandle handle : handles) {
+        ILYBankPack* pack = Get(handle);
+        if (pack != nullptr && pack->GetId() == 0xFFFFFFFFu) DestroyPack(handle);
+    }
+    GetLock().Unlock();
+}
+
 void LYBankManager::ReleaseProject(const zk_uint8* message, zk_uint32 size, bool waveBanks) {
     using LYBankManagerDetail::Has;
     if (!Has(size, 264, 4)) return;

@@ -314,7 +314,9 @@ void LYFmodSoundManager::Teardown() {
         group = nullptr;
     }
     dummyGroups.clear();
-    // The index names the event system's projects: it goes with them.
+    // The project packs and the index name the event system's projects: they go with them (the
+    // thread loop that unloads packs one by one does not run past the end of the library).
+    banks->DestroyProjectPacks();
     DestroyProjectIndex();
     if (eventSystem != nullptr) {
         eventSystem->unload();
