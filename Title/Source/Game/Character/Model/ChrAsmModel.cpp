@@ -285,6 +285,14 @@ void ChrAsmModel::UpdateRenderItem() {
     const bool valid = HasValidBounds();
     if (m_renderItem != nullptr) {
         if (valid && IsProgressive()) m_renderItem->SetBounds(SGBox::Make(m_boundsMin, m_boundsMax));
+        // The equipment may move the model to other draw groups while it is registered.
+        const zk_int32 groups[2] = {m_data != nullptr ? m_data->GetDrawGroup(0) : m_drawGroups[0],
+                                    m_data != nullptr ? m_data->GetDrawGroup(1) : m_drawGroups[1]};
+        if (groups[0] != m_drawGroups[0] || groups[1] != m_drawGroups[1]) {
+            m_drawGroups[0] = groups[0];
+            m_drawGroups[1] = groups[1];
+            m_renderItem->SetFlags(static_cast<zk_uint32>(groups[0]), static_cast<zk_uint32>(groups[1]));
+        }
         return;
     }
     if (!valid || !IsComplete()) return;

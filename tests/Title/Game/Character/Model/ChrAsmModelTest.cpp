@@ -400,6 +400,11 @@ TEST(ChrAsmModelRenderItem, AModelThatRendersItselfIsRegisteredOnceCompleteAndLe
     model.Part(2)->boxMax.y = 3.0f;
     model.PrepareDraw(0.0f);
     EXPECT_EQ(model.GetRenderItem()->GetBounds().maximum.y, 3.0f);
+    // New draw groups of the equipment reach the registered item.
+    EquipDataTestAccess::SetDrawGroups(data, 4, 2);
+    model.PrepareDraw(0.0f);
+    EXPECT_EQ(model.GetRenderItem()->GetPassFlags(), 4u);
+    EXPECT_EQ(model.GetRenderItem()->GetDrawMask(), 2u);
     model.SetDrawable(false);
     model.PrepareDraw(0.0f);
     EXPECT_EQ(model.GetRenderItem(), nullptr);
