@@ -64,7 +64,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     NetMultiplayManager multiplay;
     multiplay.gameActive = true;
     session.registry.multiplay = &multiplay;
-    static zk_uint8 modelObject = 0;
     // Every slot that keeps a durability wears item 7 at 50 of its row's 100.
     ChrParamTableTestSupport::ChrParamTableInstaller tables(SpEffectFuzzWorld::Game()->GetCharacterManager());
     const struct {
@@ -76,7 +75,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                            7, GetChrParamRequiredRowSize(row.table)).F32(row.maximumAt, 100.0f)})))
             std::abort();
     for (ChrAsmCtrl* appearance : {&session.local->parts.appearance, &session.localEnemy->parts.appearance}) {
-        appearance->modelObject = &modelObject;
         for (zk_int32 slot : kEquipDurabilitySlots) {
             EquipSetEntry entry;
             entry.ref = EquipSlotRef::Init(GetEquipSlotInfo(slot).itemType, 7);

@@ -627,14 +627,15 @@ void CharacterActionCtrl::UpdateCameraRequest() {
     GameManager* game = CharacterActionCtrlParts::Game();
     CameraManager* cameras = game ? game->GetCameraManager() : nullptr;
     ChrAsmCtrl* appearance = m_character->GetAppearance();
-    ChrAsmCtrl* modelObject = appearance && appearance->GetModelObject() ? appearance : nullptr;
+    // What the camera request tells goes to the appearance's model.
+    ChrAsmCtrl* told = appearance && appearance->GetAsmModel() ? appearance : nullptr;
     if (m_camera.wanted && !m_camera.active && cameras) {
         CameraRequest request;
         request.kind = 2;
         request.second = m_character->GetHandleWord();
         m_cameraOperator = static_cast<zk_uint32>(cameras->AddRequest(request));
         m_camera.active = 1;
-        if (modelObject) modelObject->SetCameraValue(1);
+        if (told) told->SetCameraValue(1);
     }
     if (m_camera.releaseWanted && m_camera.active) {
         if (cameras) {
@@ -648,7 +649,7 @@ void CharacterActionCtrl::UpdateCameraRequest() {
         }
         m_cameraOperator = 0;
         m_camera.active = 0;
-        if (modelObject) modelObject->SetCameraValue(0);
+        if (told) told->SetCameraValue(0);
     }
 }
 
@@ -668,7 +669,7 @@ void CharacterActionCtrl::UpdateStatusFlags() {
 void CharacterActionCtrl::ForwardProxyValues() {
     const ChrPhysicalProxy* proxy = m_character->GetPhysicalProxy();
     ChrAsmCtrl* appearance = m_character->GetAppearance();
-    if (!proxy || !appearance || !appearance->GetModelObject()) return;
+    if (!proxy || !appearance || !appearance->GetAsmModel()) return;
     appearance->SetProxyValues(proxy->GetFloorMapId(), static_cast<zk_uint16>(proxy->GetFloorMaterialId()));
 }
 
@@ -742,7 +743,7 @@ void CharacterActionCtrl::UpdateEffects(const GameFrameRecord& frame) {
     ChrAsmCtrl* appearance = m_character->GetAppearance();
     const ChrStatusRecord* status = m_character->GetStatusRecord();
     const ChrMotionStateRecord* motion = m_character->GetMotionStateRecord();
-    if (!appearance || !appearance->GetModelObject() || !status || !motion) return;
+    if (!appearance || !appearance->GetAsmModel() || !status || !motion) return;
     if (appearance->GetWeaponStateFlag() && appearance->GetWeaponLockFlag()) return;
     if (status->blockingValue != 0 || motion->weaponWords[0] != 0 || motion->weaponWords[1] != 0) return;
     if (!status->HasCondition(ChrCondition::KeepsWeapon0Hidden) && !appearance->GetWeaponStateFlag())

@@ -573,7 +573,7 @@ bool CharacterCtrl::SetupEffectComponents() {
     m_fullBodySfxCtrl = CharacterCtrlSetup::Make<ChrFullBodySfxCtrl>(heap, "ChrFullBodySfxCtrl");
     if (m_fullBodySfxCtrl) m_fullBodySfxCtrl->Init(this);
     m_wepSfxCtrl = CharacterCtrlSetup::Make<ChrWepSfxCtrl>(
-        heap, "ChrWepSfxCtrl", m_modelCtrl, m_appearance ? m_appearance->GetModelObject() : nullptr);
+        heap, "ChrWepSfxCtrl", m_modelCtrl, m_appearance ? m_appearance->GetAsmModel() : nullptr);
     if (m_wepSfxCtrl && !m_wepSfxCtrl->Setup(this)) return false;
     m_stepRecord = CharacterCtrlSetup::Make<ChrActionSubRecord>(heap, "ChrBodyRecord", "ChrBodyRecord");
     if (m_stepRecord && !m_stepRecord->Bind(this)) return false;

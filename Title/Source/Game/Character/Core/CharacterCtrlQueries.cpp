@@ -169,12 +169,12 @@ void CharacterCtrl::NotifyAppearance(zk_int32 value) {
 }
 
 void CharacterCtrl::NotifyAppearanceA(zk_int32 first, zk_int32 second, zk_int32 third) {
-    if (m_appearance && m_appearance->GetModelObject())
+    if (m_appearance && m_appearance->GetAsmModel())
         m_appearance->NotifyModelObjectA(second, first, third);
 }
 
 void CharacterCtrl::NotifyAppearanceB(zk_int32 first, zk_int32 second, zk_int32 third) {
-    if (m_appearance && m_appearance->GetModelObject())
+    if (m_appearance && m_appearance->GetAsmModel())
         m_appearance->NotifyModelObjectB(second, first, third);
 }
 
@@ -288,7 +288,8 @@ void CharacterCtrl::SetStatusFlagHidden(bool shown) {
 
 void CharacterCtrl::ApplyVisibility() {
     if (m_modelCtrl) m_modelCtrl->SetHiddenByte(m_visibilityFlags != 0 ? 1 : 0);
-    if (m_appearance && m_appearance->GetModelObject()) m_appearance->SetDrawn(m_visibilityFlags == 0 ? 1 : 0);
+    // The assembled model is drawn only while no visibility bit is set.
+    if (ChrAsmModel* model = m_appearance ? m_appearance->GetAsmModel() : nullptr) model->SetHidden(m_visibilityFlags != 0);
 }
 
 void CharacterCtrl::AdjustLocks(bool raise) {

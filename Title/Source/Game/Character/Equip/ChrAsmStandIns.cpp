@@ -130,10 +130,6 @@ void ChrAsmCtrl::SetNetworkByte(zk_uint8 value) {
     if (ChrAsmCtrlStandInRecorder* recorder = ChrAsmStandInsDetail::AsmRecorder()) recorder->OnNetworkByte(this, value);
 }
 
-void ChrAsmCtrl::SetDrawn(zk_int32 drawn) {
-    if (ChrAsmCtrlStandInRecorder* recorder = ChrAsmStandInsDetail::AsmRecorder()) recorder->OnDrawn(this, drawn);
-}
-
 void ChrAsmCtrl::SetWeaponDisplay(zk_int32 side, zk_int32 shown) {
     if (ChrAsmCtrlStandInRecorder* recorder = ChrAsmStandInsDetail::AsmRecorder())
         recorder->OnWeaponDisplay(this, side, shown);

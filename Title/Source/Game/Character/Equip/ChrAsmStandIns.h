@@ -7,7 +7,8 @@
 // copy of another character's assembly (menu previews and cut-scene characters wear what a player
 // wears); its answers to the event tracks and its hand operations. Tests script them through their public fields; what the appearance controller
 // is told goes to the recorder a test installs (ChrAsmCtrlStandInRecorder), and it logs
-// "ChrAsmCtrl.<Hook>" and its model object "ChrAsmModelObject.<Hook>" in the shared GameCallLog.
+// "ChrAsmCtrl.<Hook>" and what its model is told beyond the model's own operations
+// "ChrAsmModelObject.<Hook>" in the shared GameCallLog.
 //
 // Delete each when the real one lands. Main thread only; the equipment data is also read on the
 // worker that runs the character's animation, never on both at once.
@@ -154,7 +155,7 @@ public:
     // The effect slots' frame step (logged).
     virtual void UpdateEffects(const GameFrameRecord& frame);
     virtual void Notify(zk_int32 value);
-    // The model object's first and second notifications (three values each), logged as
+    // The model's first and second notifications (three values each), logged as
     // a * 1000000 + b * 1000 + c.
     virtual void NotifyModelObjectA(zk_int32 a, zk_int32 b, zk_int32 c) {
         GameCallLog::AddValue("ChrAsmModelObject", "NotifyA",
@@ -164,8 +165,6 @@ public:
         GameCallLog::AddValue("ChrAsmModelObject", "NotifyB",
                               static_cast<zk_int64>(a) * 1000000 + static_cast<zk_int64>(b) * 1000 + c);
     }
-    // The model object (null when none).
-    virtual void* GetModelObject() const { return modelObject; }
     // The object the appearance exposes takes (a, x): the durability x of equipment slot a (below
     // 52), written through the durability access (EquipDurabilityAccess), so only for the local
     // player, whose inventory and change events follow; logged "ChrAsmModelObject.SetValue
@@ -228,7 +227,6 @@ public:
     // selects another.
     ChrBodyScale& GetBodyScale() { return *m_bodyScale; }
     const ChrBodyScale& GetBodyScale() const { return *m_bodyScale; }
-    void* modelObject = nullptr;
     // The kind of the current weapon hand (0: none).
     zk_int32 handKind = 0;
     zk_int32 GetHandKind() const { return handKind; }
@@ -241,13 +239,12 @@ public:
         const zk_int32 index = slot - kFirstDrawnEquipSlot;
         return index >= 0 && index < kDrawnEquipSlotCount ? equipSlotModels[index] : nullptr;
     }
-    // The model object's weapon-state and weapon-lock flags. What it is told is recorded: drawn,
-    // each weapon display (side, shown), the camera value and the two proxy values.
+    // The model's weapon-state and weapon-lock flags. What it is told is recorded: each weapon
+    // display (side, shown), the camera value and the two proxy values.
     zk_uint8 weaponStateFlag = 0;
     zk_uint8 weaponLockFlag = 0;
     zk_uint8 GetWeaponStateFlag() const { return weaponStateFlag; }
     zk_uint8 GetWeaponLockFlag() const { return weaponLockFlag; }
-    void SetDrawn(zk_int32 drawn);
     void SetWeaponDisplay(zk_int32 side, zk_int32 shown);
     void SetCameraValue(zk_int32 value);
     void SetProxyValues(zk_uint16 first, zk_uint16 second);
@@ -329,7 +326,6 @@ public:
     virtual void OnInitialize(const ChrAsmCtrl* appearance, const ChrAsmCtrl::InitRecord& record) = 0;
     virtual void OnRebuildRequest(const ChrAsmCtrl* appearance) = 0;
     virtual void OnNetworkByte(const ChrAsmCtrl* appearance, zk_uint8 value) = 0;
-    virtual void OnDrawn(const ChrAsmCtrl* appearance, zk_int32 drawn) = 0;
     virtual void OnWeaponDisplay(const ChrAsmCtrl* appearance, zk_int32 side, zk_int32 shown) = 0;
     virtual void OnCameraValue(const ChrAsmCtrl* appearance, zk_int32 value) = 0;
     virtual void OnProxyValues(const ChrAsmCtrl* appearance, zk_uint16 first, zk_uint16 second) = 0;

@@ -185,7 +185,8 @@ bool ChrAsmModel::Initialize(const InitParams& params) {
         GameManager* game = GetGameManager();
         characters = game != nullptr ? game->GetCharacterManager() : nullptr;
     }
-    m_residents = characters != nullptr ? characters->GetResidentResources() : nullptr;
+    ChrAsmResidentResManager* residents = characters != nullptr ? characters->GetResidentResources() : nullptr;
+    m_residentsId = residents != nullptr ? residents->GetInstanceId() : 0;
     for (zk_int32 p = 0; p < kArmourCount; ++p) {
         m_routing[p] = params.routing[p];
         if (m_routing[p] == nullptr && characters != nullptr)
@@ -284,6 +285,14 @@ void ChrAsmModel::UpdateRenderItem() {
     const bool valid = HasValidBounds();
     if (m_renderItem != nullptr) {
         if (valid && IsProgressive()) m_renderItem->SetBounds(SGBox::Make(m_boundsMin, m_boundsMax));
+        // The equipment may move the model to other draw groups while it is registered.
+        const zk_int32 groups[2] = {m_data != nullptr ? m_data->GetDrawGroup(0) : m_drawGroups[0],
+                                    m_data != nullptr ? m_data->GetDrawGroup(1) : m_drawGroups[1]};
+        if (groups[0] != m_drawGroups[0] || groups[1] != m_drawGroups[1]) {
+            m_drawGroups[0] = groups[0];
+            m_drawGroups[1] = groups[1];
+            m_renderItem->SetFlags(static_cast<zk_uint32>(groups[0]), static_cast<zk_uint32>(groups[1]));
+        }
         return;
     }
     if (!valid || !IsComplete()) return;
@@ -741,8 +750,9 @@ bool ChrAsmModel::BuildPart(zk_int32 partSlot, zk_int32 resourceIndex) {
     }
     m_parts[partSlot] = std::move(part);
     // The part's collidable set points into the common data: it must stay while the part does.
-    if (collision.collision != nullptr && m_residents != nullptr)
-        m_commonReferenced[partSlot] = m_residents->AddReference();
+    ChrAsmResidentResManager* residents = ChrAsmResidentResManager::FindLive(m_residentsId);
+    if (collision.collision != nullptr && residents != nullptr && residents->AddReference())
+        m_commonSerials[partSlot] = residents->GetCommonSerial();
     ChrAsmModelBase& made = *m_parts[partSlot];
     // A part whose model carries animations plays them (the left hand's mirrored).
     if (MdlSkeletalAnimationContainer* source = ChrAsmPartAnimCtrl::FindSource(made.GetModelCtrl(), nullptr)) {
@@ -775,16 +785,20 @@ void ChrAsmModel::SetPart(zk_int32 partSlot, std::unique_ptr<ChrAsmModelBase> pa
 
 ChrAsmPartCollision ChrAsmModel::CollisionOf(zk_int32 partSlot) const {
     ChrAsmPartCollision collision;
-    if (m_modelVariant != 0 || m_residents == nullptr || m_data == nullptr) return collision;
-    collision.collision = m_residents->FindClothData(PartSlotToPartGroup(partSlot), m_data->GetPartModelId(partSlot));
-    collision.clothCollision = m_residents->FindClothData(1, 1);
+    const ChrAsmResidentResManager* residents = ChrAsmResidentResManager::FindLive(m_residentsId);
+    if (m_modelVariant != 0 || residents == nullptr || m_data == nullptr) return collision;
+    collision.collision = residents->FindClothData(PartSlotToPartGroup(partSlot), m_data->GetPartModelId(partSlot));
+    collision.clothCollision = residents->FindClothData(1, 1);
     return collision;
 }
 
 void ChrAsmModel::ReleaseCommonReference(zk_int32 partSlot) {
-    if (!m_commonReferenced[partSlot]) return;
-    m_commonReferenced[partSlot] = false;
-    if (m_residents != nullptr) m_residents->Release();
+    const zk_uint32 serial = m_commonSerials[partSlot];
+    if (serial == 0) return;
+    m_commonSerials[partSlot] = 0;
+    // The manager may have gone (a new play) or dropped the handle the reference was taken on.
+    ChrAsmResidentResManager* residents = ChrAsmResidentResManager::FindLive(m_residentsId);
+    if (residents != nullptr && residents->GetCommonSerial() == serial) residents->Release();
 }
 
 bool ChrAsmModel::RemovePart(zk_int32 partSlot) {

@@ -349,10 +349,11 @@ private:
     // The heaps lent for part slots 1 to 6 (kinds 0, 1, 2, 3, 5, 5), given back at Finalize.
     static constexpr zk_int32 kPartHeapKinds[6] = {0, 1, 2, 3, 5, 5};
     ChrEquipHeapInterface* m_heapProvider = nullptr;
-    // The character manager's resident resources: the cloth collision table, and the common data
-    // each part built with a collision set of it holds a reference on (its flag) until removed.
-    ChrAsmResidentResManager* m_residents = nullptr;
-    bool m_commonReferenced[kPartSlotCount] = {};
+    // The character manager's resident resources (by id: the model may outlive them): the cloth
+    // collision table, and the common data each part built with a collision set of it holds a
+    // reference on (the count's serial; 0: none) until removed.
+    zk_uint32 m_residentsId = 0;
+    zk_uint32 m_commonSerials[kPartSlotCount] = {};
     ZKKR::ZKAllocator* m_partHeaps[kPartSlotCount] = {};
     Vector4 m_boundsMin;
     Vector4 m_boundsMax;

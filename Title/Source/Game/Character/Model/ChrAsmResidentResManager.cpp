@@ -113,10 +113,36 @@ bool ChrAsmResidentResource::IsRequestReady() const {
 ChrAsmResidentResManager::ChrAsmResidentResManager(ZKKR::ZKAllocator* allocator, ZKKR::ZKAllocator* residentAllocator)
     : m_allocator(allocator),
       m_residentAllocator(residentAllocator != nullptr ? residentAllocator : allocator),
+      m_instanceId(NextSerial()),
+      m_commonSerial(NextSerial()),
       m_onDemand(allocator),
-      m_created(allocator) {}
+      m_created(allocator) {
+    m_nextLive = s_firstLive;
+    s_firstLive = this;
+}
+
+ChrAsmResidentResManager* ChrAsmResidentResManager::s_firstLive = nullptr;
+zk_uint32 ChrAsmResidentResManager::s_lastSerial = 0;
+
+zk_uint32 ChrAsmResidentResManager::NextSerial() {
+    // 0 stays "none" for the users when the counter wraps.
+    if (++s_lastSerial == 0) ++s_lastSerial;
+    return s_lastSerial;
+}
+
+ChrAsmResidentResManager* ChrAsmResidentResManager::FindLive(zk_uint32 instanceId) {
+    if (instanceId == 0) return nullptr;
+    for (ChrAsmResidentResManager* live = s_firstLive; live != nullptr; live = live->m_nextLive)
+        if (live->m_instanceId == instanceId) return live;
+    return nullptr;
+}
 
 ChrAsmResidentResManager::~ChrAsmResidentResManager() {
+    for (ChrAsmResidentResManager** link = &s_firstLive; *link != nullptr; link = &(*link)->m_nextLive) {
+        if (*link != this) continue;
+        *link = m_nextLive;
+        break;
+    }
     DestroyResidents();
     for (ClothNode*& bucket : m_buckets) {
         while (bucket != nullptr) {
@@ -255,6 +281,11 @@ void ChrAsmResidentResManager::DropCommon() {
     if (const ChrAsmCommonResData* data = ChrAsmResidentResManagerDetail::DataOf(m_common.Get()))
         RemoveClothEntries(*data);
     m_common.Assign(nullptr);
+    // The references taken on this handle went with it: a later handle is counted afresh, and
+    // neither the manager's own nor an earlier user's release may reach its count.
+    m_ownReference = false;
+    m_references = 0;
+    m_commonSerial = NextSerial();
 }
 
 void ChrAsmResidentResManager::ReleaseCommonResource() { DropCommon(); }

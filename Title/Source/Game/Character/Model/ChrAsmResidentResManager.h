@@ -101,6 +101,14 @@ public:
     bool AddReference();
     void Release();
     zk_int32 GetReferenceCount() const { return m_references; }
+    // Which count a reference was taken on: it changes whenever the handle goes, so a user that
+    // counted on an earlier handle does not release a later one's count.
+    zk_uint32 GetCommonSerial() const { return m_commonSerial; }
+
+    // Users that may outlive the manager (an assembled model outlives a new play's character
+    // manager) keep its id, not its address: the live manager of an id, null once it is gone.
+    zk_uint32 GetInstanceId() const { return m_instanceId; }
+    static ChrAsmResidentResManager* FindLive(zk_uint32 instanceId);
 
     const ZKUT::PODVector<ChrAsmResidentResource*>& GetCreated() const { return m_created; }
     const ZKUT::PODVector<ChrAsmResidentResource*>& GetOnDemand() const { return m_onDemand; }
@@ -118,6 +126,7 @@ private:
     };
     void DestroyList(ZKUT::PODVector<ChrAsmResidentResource*>& list);
     void DropCommon();
+    static zk_uint32 NextSerial();
     ChrAsmResidentResource* MakeResident(zk_int32 kind, zk_int32 valueA, zk_int32 valueB, zk_int32 id);
 
     ZKKR::ZKAllocator* m_allocator;
@@ -127,6 +136,12 @@ private:
     bool m_clothInserted = false;
     bool m_ownReference = false;
     zk_int32 m_references = 0;
+    zk_uint32 m_instanceId;
+    zk_uint32 m_commonSerial;
+    // The live managers (main thread only).
+    ChrAsmResidentResManager* m_nextLive = nullptr;
+    static ChrAsmResidentResManager* s_firstLive;
+    static zk_uint32 s_lastSerial;
     ZKUT::PODVector<ChrAsmResidentResource*> m_onDemand;
     ZKUT::PODVector<ChrAsmResidentResource*> m_created;
 };

@@ -27,6 +27,7 @@
 
 class CharacterCtrl;
 class CharacterCtrlBase;
+class ChrAsmModel;
 struct GameFrameRecord;
 
 // What a weapon effect is started with (its fields' meanings are the weapon-effect control's).
@@ -40,7 +41,7 @@ struct ChrWepSfxRequest {
 
 class ChrWepSfxCtrl {
 public:
-    ChrWepSfxCtrl(CharacterModelCtrlStandIn* model = nullptr, void* appearanceModel = nullptr)
+    ChrWepSfxCtrl(CharacterModelCtrlStandIn* model = nullptr, ChrAsmModel* appearanceModel = nullptr)
         : model(model), appearanceModel(appearanceModel) {}
     virtual ~ChrWepSfxCtrl();
     virtual bool Setup(CharacterCtrl* character);
@@ -53,7 +54,7 @@ public:
                                 const ChrWepSfxRequest& request);
     virtual void StopWeaponSfx(zk_int32 side);
     CharacterModelCtrlStandIn* model;
-    void* appearanceModel;
+    ChrAsmModel* appearanceModel;
     bool weaponInHand[3] = {false, false, false};
     struct Started {
         zk_int32 hand = 0;

@@ -298,8 +298,8 @@ void SpEffectOwner::RefreshWeapons() const {
     if (appearance != nullptr) appearance->RefreshWeapons();
 }
 
-void* SpEffectOwner::GetAppearanceObject() const {
+ChrAsmModel* SpEffectOwner::GetAppearanceObject() const {
     CharacterCtrl* character = GetCharacterIfLive();
     ChrAsmCtrl* appearance = character != nullptr ? character->GetAppearance() : nullptr;
-    return appearance != nullptr ? appearance->GetModelObject() : nullptr;
+    return appearance != nullptr ? appearance->GetAsmModel() : nullptr;
 }

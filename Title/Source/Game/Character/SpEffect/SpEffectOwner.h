@@ -16,6 +16,7 @@
 #include "Title/Source/Game/Character/Core/ChrHandle.h"
 
 class CharacterCtrl;
+class ChrAsmModel;
 class CharacterLockTargetCtrl;
 class CharacterSfxSlotCtrl;
 class ChrStatusAbnormalities;
@@ -140,7 +141,7 @@ public:
     void StartFullBodySfx(zk_int32 value) const;
     void StopFullBodySfx() const;
     void RefreshWeapons() const;
-    void* GetAppearanceObject() const;
+    ChrAsmModel* GetAppearanceObject() const;
 
 private:
     // The request from the character at the target (the target manager's id of it); the emitter's

@@ -1350,12 +1350,10 @@ TEST_F(ActionWorldTest, ServicesAnswerFromTheCharacterAndItsComponents) {
     EXPECT_EQ(shared.GetRefCount(), 1);
 }
 
-TEST_F(ActionWorldTest, TheWeaponDisplayFollowsTheStatusFlagsAndTheModelObject) {
+TEST_F(ActionWorldTest, TheWeaponDisplayFollowsTheStatusFlagsAndTheModel) {
     GetChrAsmStandInControl();
     // The appearance outlives the character, as the creation record's does.
     ChrAsmCtrl& appearance = m_appearance;
-    int modelObject = 0;
-    appearance.modelObject = &modelObject;
     SpawnOptions options;
     options.appearance = &appearance;
     CharacterCtrl* character = Spawn(options);

@@ -83,7 +83,6 @@ public:
         world.row[2] = {0.0f, 0.0f, -1.0f, 0.0f};
         world.row[3] = {10.0f, 0.0f, 3.0f, 1.0f};
         SetWorldMatrix(world);
-        assembly.modelObject = &modelObject;
         // Both hands' first weapons show the weapon model.
         for (const zk_int32 slot : {0, 1})
             assembly.GetModel().SetPart(ChrAsmModel::EquipSlotToPartSlot(slot),
@@ -121,7 +120,6 @@ public:
 
     MdlSkeleton* skeleton = nullptr;
     ModelBonePose pose;
-    int modelObject = 0;
     ChrAsmCtrl assembly;
     ScriptedModel weaponModel;
     ScriptedModel ownModel;

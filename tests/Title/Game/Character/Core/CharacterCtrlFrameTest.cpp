@@ -582,9 +582,6 @@ TEST_F(CharacterFrameTest, VitalsStayInRangeAndRecoveryStopsAtTheEffectiveMaximu
 }
 
 TEST_F(CharacterFrameTest, VisibilityBitsHideTheModelUntilBothAreClear) {
-    GetChrAsmStandInControl();
-    int object = 0;
-    parts->appearance.modelObject = &object;
     struct Step {
         bool statusCall;
         bool shown;
@@ -598,7 +595,7 @@ TEST_F(CharacterFrameTest, VisibilityBitsHideTheModelUntilBothAreClear) {
             character.SetShown(s.shown);
         EXPECT_EQ(character.GetVisibilityFlags(), s.flags);
         EXPECT_EQ(parts->model.hiddenByte, s.flags != 0 ? 1 : 0);
-        EXPECT_EQ(ChrAsmCtrlStandInRecordOf(&parts->appearance).drawn, s.flags == 0 ? 1 : 0);
+        EXPECT_EQ(parts->appearance.GetModel().IsHidden(), s.flags != 0);
     }
 }
 
@@ -666,9 +663,9 @@ TEST_F(CharacterFrameTest, AReceivedHitCarriesThePairsItsFlagsNameAndTheAttackVa
 }
 
 TEST_F(CharacterFrameTest, AppearanceNotificationsSwapTheFirstTwoValues) {
-    character.NotifyAppearanceA(1, 2, 3);  // no model object yet
-    int object = 0;
-    parts->appearance.modelObject = &object;
+    parts->appearance.hasAsmModel = false;
+    character.NotifyAppearanceA(1, 2, 3);  // no model: nobody to tell
+    parts->appearance.hasAsmModel = true;
     character.NotifyAppearanceA(1, 2, 3);
     character.NotifyAppearanceB(4, 5, 6);
     character.NotifyAppearance(8);

@@ -311,6 +311,10 @@ TEST_F(CharacterTest, ARecordWithoutComponentsGetsTheDefaultsAndPreMadeOnesAreKe
     EXPECT_EQ(given->GetOperator(), info.characterOperator);
     EXPECT_EQ(given->GetLockTargetCtrl(), info.lockTargetCtrl);
     EXPECT_EQ(given->GetAppearance(), &appearance);
+    // The weapon effects are made with the character's model and the appearance's model.
+    ASSERT_NE(given->GetWepSfxCtrl(), nullptr);
+    EXPECT_EQ(given->GetWepSfxCtrl()->model, info.modelCtrl);
+    EXPECT_EQ(given->GetWepSfxCtrl()->appearanceModel, &appearance.GetModel());
     // The appearance is only borrowed: finalisation tells it and lets go.
     Destroy(given);
     built.pop_back();

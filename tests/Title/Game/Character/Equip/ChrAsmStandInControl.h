@@ -17,7 +17,6 @@ struct ChrAsmCtrlStandInRecord {
     zk_int32 rebuildRequests = 0;
     zk_uint8 networkByte = 0;
     bool networkByteChanged = false;
-    zk_int32 drawn = -1;
     std::vector<std::pair<zk_int32, zk_int32>> weaponDisplays;
     zk_int32 cameraValue = -1;
     zk_uint16 proxyValues[2] = {0, 0};
@@ -34,7 +33,6 @@ struct ChrAsmStandInControl final : ChrAsmCtrlStandInRecorder {
         records[a].networkByte = value;
         records[a].networkByteChanged = true;
     }
-    void OnDrawn(const ChrAsmCtrl* a, zk_int32 drawn) override { records[a].drawn = drawn; }
     void OnWeaponDisplay(const ChrAsmCtrl* a, zk_int32 side, zk_int32 shown) override {
         records[a].weaponDisplays.emplace_back(side, shown);
     }

@@ -16,6 +16,10 @@ struct EquipDataTestAccess {
         const zk_int32 hand = selector == EquipData::kSelectorLeft ? 0 : 1;
         equip.Weapon(hand, equip.m_currentIndex[hand]).weaponRow = row;
     }
+    static void SetDrawGroups(EquipData& equip, zk_int32 first, zk_int32 second) {
+        equip.m_drawGroups[0] = first;
+        equip.m_drawGroups[1] = second;
+    }
     // A row for hands whose weapon is only asked to be present.
     static const zk_uint8* AnyRow() {
         static const zk_uint8 row[4] = {0, 0, 0, 0};

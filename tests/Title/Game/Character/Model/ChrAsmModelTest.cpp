@@ -400,6 +400,11 @@ TEST(ChrAsmModelRenderItem, AModelThatRendersItselfIsRegisteredOnceCompleteAndLe
     model.Part(2)->boxMax.y = 3.0f;
     model.PrepareDraw(0.0f);
     EXPECT_EQ(model.GetRenderItem()->GetBounds().maximum.y, 3.0f);
+    // New draw groups of the equipment reach the registered item.
+    EquipDataTestAccess::SetDrawGroups(data, 4, 2);
+    model.PrepareDraw(0.0f);
+    EXPECT_EQ(model.GetRenderItem()->GetPassFlags(), 4u);
+    EXPECT_EQ(model.GetRenderItem()->GetDrawMask(), 2u);
     model.SetDrawable(false);
     model.PrepareDraw(0.0f);
     EXPECT_EQ(model.GetRenderItem(), nullptr);
@@ -580,6 +585,34 @@ TEST_F(ChrAsmModelCommonCloth, APartWithACollisionSetKeepsTheCommonDataUntilItGo
     // A new binder is counted afresh.
     residents->RequestCommonCloth();
     EXPECT_EQ(residents->GetReferenceCount(), 0);
+}
+
+TEST_F(ChrAsmModelCommonCloth, AReferenceTakenOnADroppedHandleDoesNotReachTheNextHandlesCount) {
+    ASSERT_TRUE(model.BuildPart(5, 5));
+    EXPECT_EQ(residents->GetReferenceCount(), 2);
+    // The binder goes with its users still counted; the next one starts with no user.
+    residents->ReleaseCommonResource();
+    residents->RequestCommonCloth();
+    ASSERT_NE(residents->GetCommonResource(), nullptr);
+    EXPECT_EQ(residents->GetReferenceCount(), 0);
+    ASSERT_TRUE(residents->AddReference());  // a user of the new binder
+    ASSERT_TRUE(model.RemovePart(5));
+    EXPECT_EQ(residents->GetReferenceCount(), 1);
+    EXPECT_NE(residents->GetCommonResource(), nullptr);
+}
+
+TEST_F(ChrAsmModelCommonCloth, AModelThatOutlivesItsResidentManagerLeavesTheNextOneAlone) {
+    ASSERT_TRUE(model.BuildPart(5, 5));
+    // A new play makes a new manager; the model still wears the part it built before.
+    CharacterManager* characters = GetGameManager()->GetCharacterManager();
+    ASSERT_TRUE(characters->Initialize());
+    ChrAsmResidentResManager* next = characters->GetResidentResources();
+    ASSERT_NE(next, nullptr);
+    next->RequestCommonCloth();
+    ASSERT_TRUE(next->AddReference());
+    ASSERT_TRUE(model.RemovePart(5));
+    EXPECT_EQ(next->GetReferenceCount(), 1);
+    EXPECT_NE(next->GetCommonResource(), nullptr);
 }
 
 TEST_F(ChrAsmModelCommonCloth, AModelOfAnotherVariantTakesNoCollisionSet) {

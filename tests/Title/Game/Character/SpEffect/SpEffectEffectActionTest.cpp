@@ -422,9 +422,7 @@ TEST_F(EffectActionTest, TheDisguiseDrawAddsThePickedCandidateAsAStateType31Effe
 }
 
 TEST_F(EffectActionTest, EquipmentDestructionZeroesTheSlotOnceForEachOnceBitAndAlwaysForBitZero) {
-    static int modelObject = 0;
     ChrAsmCtrl& appearance = player->parts.appearance;
-    appearance.modelObject = &modelObject;
     // Only the local player's equipment takes the wear.
     appearance.GetEquipSet().SetOwner(player);
     game->TakePlayer(player);
@@ -475,8 +473,6 @@ TEST_F(EffectActionTest, EquipmentDestructionZeroesTheSlotOnceForEachOnceBitAndA
 }
 
 TEST_F(EffectActionTest, TheFlaskAndTheMultiplayerActionsReachTheirServices) {
-    static int modelObject = 0;
-    player->parts.appearance.modelObject = &modelObject;
     ASSERT_TRUE(game->GetGameDataManager()->CreateInventory());
     Make(Op(1010, 0, SpEffectArgs().S32(3).F32(0.15f)));
     Step();

@@ -121,9 +121,7 @@ class EquipmentBulletTest : public ActionClassTest {
 protected:
     void SetUp() override {
         ActionClassTest::SetUp();
-        static int modelObject = 0;
         appearance = &player->parts.appearance;
-        appearance->modelObject = &modelObject;
         // The wear reaches only the local player's equipment.
         appearance->GetEquipSet().SetOwner(player);
         game->TakePlayer(player);
@@ -223,7 +221,7 @@ TEST_F(EquipmentBulletTest, MakersNeedTheSlotOfTheStateTypeWithADurability) {
     Wear(5002);
     EXPECT_EQ(Make(Reflection(100.0f, 0.0f, 0.0f, 1.0f)), nullptr);
     Wear(5000);
-    appearance->modelObject = nullptr;
+    appearance->hasAsmModel = false;
     EXPECT_EQ(Make(Reflection(100.0f, 0.0f, 0.0f, 1.0f)), nullptr);
 }
 
