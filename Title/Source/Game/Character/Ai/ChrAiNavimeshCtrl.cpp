@@ -343,12 +343,10 @@ zk_int32 ChrAiNavimeshCtrl::SelectGoal(zk_int32 type, bool store, zk_int32 a, zk
                     triangle = -1;
                 } else {
                     const zk_uint32 flags = part->GetTriangleFlags(index);
-                    // A drop or a special triangle under the target: the nearest other one instead.
-                    if ((flags & 0x78u) == 0x40u || (flags & 0x100u) != 0) {
-                        const zk_int32 nearest =
-                            FindNearestTriangle(g, kTriangleSearchRadius, GetCapabilityBits() & ~0x30u, 0);
-                        if (nearest != -1) triangle = nearest;
-                    }
+                    // A drop or a special triangle under the target: the nearest other one instead,
+                    // and without one the probe below rather than a triangle no route may end on.
+                    if ((flags & 0x78u) == 0x40u || (flags & 0x100u) != 0)
+                        triangle = FindNearestTriangle(g, kTriangleSearchRadius, GetCapabilityBits() & ~0x30u, 0);
                 }
             }
             if (triangle == -1) triangle = underOrNearest(g);

@@ -151,9 +151,6 @@ public:
     // The ladder or door to use next on a ready route, or null.
     TargetCtrl* FindMapObjectAhead();
 
-    // The script target's triangle: the one under its position, else the nearest within 10.
-    zk_int32 SelectTargetTriangle(const Vector4& target);
-
     // Whether the follower works on a real navigation system (it has its planner): the scripts'
     // names below then answer from the follower's operations and Update keeps the route fields.
     bool IsFollowing() const { return planner != nullptr && navigator != nullptr; }
