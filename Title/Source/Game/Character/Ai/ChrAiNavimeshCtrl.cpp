@@ -161,6 +161,15 @@ void ChrAiNavimeshCtrl::PublishRouteState() {
     goalArea = lastGoal != -1 ? NvPartKeyOf(lastGoal) : -1;
 }
 
+bool ChrAiNavimeshCtrl::CheckAreaExit() {
+    const zk_int32 triangle = graphWorld != nullptr ? GetCurrentTriangle() : -1;
+    const zk_int32 area = triangle != -1 ? NvPartKeyOf(triangle) : -1;
+    const bool left = areaRecorded && recordedArea != area;
+    recordedArea = area;
+    areaRecorded = true;
+    return left;
+}
+
 void ChrAiNavimeshCtrl::Finalize() {
     NvNavigationSystem* navigation = ChrAiNavimeshCtrlDetail::Navigation();
     // Entities and the profile belong to the system they were made in; one that went already took

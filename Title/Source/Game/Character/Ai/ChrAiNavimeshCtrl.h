@@ -151,6 +151,13 @@ public:
     // The ladder or door to use next on a ready route, or null.
     TargetCtrl* FindMapObjectAhead();
 
+    // Records the part of the graph the character stands in now (-1 off the mesh or without a
+    // graph world); true when it differs from the one recorded before (the first check only
+    // records).
+    bool CheckAreaExit();
+    zk_int32 recordedArea = -1;
+    bool areaRecorded = false;
+
     // Whether the follower works on a real navigation system (it has its planner): the scripts'
     // names below then answer from the follower's operations and Update keeps the route fields.
     bool IsFollowing() const { return planner != nullptr && navigator != nullptr; }
@@ -180,9 +187,6 @@ public:
     virtual bool TestObstacle(zk_int32 kind);
     virtual bool CanContinueRoute();
     virtual bool IsAboveGoal();
-    // Records the area the character stands in now; true when it differs from the one recorded
-    // before (the first check only records).
-    virtual bool CheckAreaExit();
     virtual bool TestFinalGoal();
     // The triangle under a segment and the nearest one to a point; -1 (none) until navigation
     // lands, each search counted.
@@ -221,8 +225,6 @@ public:
     bool canContinue = false;
     bool aboveGoal = false;
     bool finalGoalReached = false;
-    zk_int32 recordedArea = -1;
-    bool areaRecorded = false;
 
     // ---- What the AI's one-step script commands ask of the controller: the reachability test
     // (a scripted answer, every call recorded) and the route planners (each request recorded); the

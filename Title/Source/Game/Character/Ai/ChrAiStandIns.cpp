@@ -127,13 +127,6 @@ bool ChrAiNavimeshCtrl::TestObstacle(zk_int32 kind) {
     return obstacleOptions[index] != 0 && IsActiveAndUnfinished() && obstacleAnswers[index];
 }
 
-bool ChrAiNavimeshCtrl::CheckAreaExit() {
-    ChrAiStandInsNavDetail::Record(this, ChrAiPartsStandInRecorder::NavigationTest::kAreaExit);
-    const bool left = areaRecorded && recordedArea != currentArea;
-    recordedArea = currentArea;
-    areaRecorded = true;
-    return left;
-}
 
 
 bool ChrAiNavimeshCtrl::IsStepClear(const Vector4& step, zk_float32 length) {

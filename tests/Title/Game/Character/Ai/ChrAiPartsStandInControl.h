@@ -16,7 +16,6 @@
 struct ChrAiNavigationRecord {
     zk_int32 continueTests = 0;
     zk_int32 goalHeightTests = 0;
-    zk_int32 areaExitChecks = 0;
     zk_int32 finalGoalTests = 0;
     zk_int32 reachTests = 0;
     zk_int32 areaCostRefreshes = 0;
@@ -52,7 +51,6 @@ struct ChrAiPartsStandInControl final : ChrAiPartsStandInRecorder {
         switch (test) {
             case NavigationTest::kContinue: ++record.continueTests; break;
             case NavigationTest::kGoalHeight: ++record.goalHeightTests; break;
-            case NavigationTest::kAreaExit: ++record.areaExitChecks; break;
             case NavigationTest::kFinalGoal: ++record.finalGoalTests; break;
             case NavigationTest::kReach: ++record.reachTests; break;
             case NavigationTest::kAreaCostRefresh: ++record.areaCostRefreshes; break;

@@ -16,6 +16,7 @@
 #include "Title/Source/Game/Event/EventServices.h"
 #include "Fixtures/ChrAiTestGeneratorEntry.h"
 #include "Fixtures/ChrAiTestGroup.h"
+#include "Title/Game/Character/Ai/ChrAiNavimeshTestMesh.h"
 #include "Title/Game/Character/Script/OrvaneHostTestSupport.h"
 #include "Title/Game/Character/Script/OrvaneQueryTestSupport.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
@@ -205,16 +206,26 @@ TEST_F(NavQueryTest, RouteQueriesReadTheNavigationControllerAndItsTestsRunOnlyWh
     route.secondGoal = false;
     EXPECT_EQ(AskInt(5646), 0);
     EXPECT_EQ(ChrAiNavigationRecordOf(&route).finalGoalTests, 1);
-    // The area record that 5643 keeps.
-    route.currentArea = 3;
-    EXPECT_EQ(AskInt(5643), 0);
-    EXPECT_EQ(AskInt(5643), 0);
-    route.currentArea = 4;
-    EXPECT_EQ(AskInt(5643), 1);
-    EXPECT_EQ(route.recordedArea, 4);
     route.canContinue = true;
     EXPECT_EQ(AskInt(5641), 1);
     EXPECT_EQ(AskInt(5642), 0);
+}
+
+TEST_F(NavQueryTest, TheAreaExitTestRecordsThePartUnderTheCharacterAndReportsWhenItChanged) {
+    ChrAiNavimeshCtrl& route = self.ai.GetNavimeshCtrl();
+    // Without a graph world the character stands in no part and never leaves one.
+    EXPECT_EQ(AskInt(5643), 0);
+    EXPECT_EQ(AskInt(5643), 0);
+    ZKTest::ChrAiNavimeshTestMesh mesh(route);
+    mesh.StandOn(0, 5);
+    EXPECT_EQ(AskInt(5643), 1) << "onto the mesh from nowhere";
+    EXPECT_EQ(route.recordedArea, mesh.PartKey(0));
+    mesh.StandOn(0, 6);
+    EXPECT_EQ(AskInt(5643), 0) << "another triangle of the same part";
+    mesh.StandOn(1, 6);
+    EXPECT_EQ(AskInt(5643), 1);
+    EXPECT_EQ(AskInt(5643), 0);
+    EXPECT_EQ(route.recordedArea, mesh.PartKey(1));
 }
 
 TEST_F(NavQueryTest, TheStandPointIsTheFirstFreePointAndTheAnswerIsKeptForThreeTenthsOfASecond) {
