@@ -149,16 +149,22 @@ void ChrAiNavimeshCtrl::Update(zk_float32 dt) {
 }
 
 void ChrAiNavimeshCtrl::PublishRouteState() {
-    routeActive = following != 0 || IsSearching();
-    routeFinishedOrFailed = HasFailed() || (following != 0 && HasArrived());
-    hasGoalNode = lastGoal != -1;
+    routeActive = IsRouteActive();
+    routeFinishedOrFailed = IsRouteOver();
     nextPathPoint = GetMoveTarget();
     const zk_int32 triangle = GetCurrentTriangle();
-    hasCurrentNode = triangle != -1;
     currentArea = triangle != -1 ? NvPartKeyOf(triangle) : -1;
     currentNodePosition = GetCurrentTriangleCentre();
     areaExitPoint = GetExitPoint();
-    goalArea = lastGoal != -1 ? NvPartKeyOf(lastGoal) : -1;
+}
+
+zk_int32 ChrAiNavimeshCtrl::GetGoalArea() const { return lastGoal != -1 ? NvPartKeyOf(lastGoal) : -1; }
+
+zk_int32 ChrAiNavimeshCtrl::GetAreaOf(const GameEntity* entity) const {
+    const NaviGraphLocationComponent* location =
+        entity != nullptr ? entity->FindComponent<NaviGraphLocationComponent>() : nullptr;
+    const zk_int32 triangle = location != nullptr ? location->GetLocationValue() : -1;
+    return triangle != -1 ? NvPartKeyOf(triangle) : -1;
 }
 
 bool ChrAiNavimeshCtrl::CheckAreaExit() {
@@ -515,6 +521,8 @@ bool ChrAiNavimeshCtrl::IsDropAhead() const { return IsRouteReady() && navigator
 
 zk_float32 ChrAiNavimeshCtrl::GetDistanceToGoal() const {
     using namespace ChrAiNavimeshCtrlDetail;
+    // A request without a start or goal triangle has failed as surely as a plan that found none.
+    if (noRoute != 0) return 0.0f;
     if (planner != nullptr && planner->IsFinished()) {
         if (planner->IsFailed()) return 0.0f;
         return std::sqrt(DistanceSq(position, following != 0 ? routeGoalPoint : goalPoint));

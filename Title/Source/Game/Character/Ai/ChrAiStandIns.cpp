@@ -64,24 +64,6 @@ zk_int32 ChrAiNavimeshCtrl::FindNearestTriangle(const Vector4& point, zk_float32
     return SearchNearestTriangle(point, radius, bits);
 }
 
-bool ChrAiNavimeshCtrl::CanContinueRoute() {
-    ChrAiStandInsNavDetail::Record(this, ChrAiPartsStandInRecorder::NavigationTest::kContinue);
-    if (IsFollowing()) return IsRouteReady() && !HasArrived();
-    return canContinue;
-}
-
-bool ChrAiNavimeshCtrl::IsAboveGoal() {
-    ChrAiStandInsNavDetail::Record(this, ChrAiPartsStandInRecorder::NavigationTest::kGoalHeight);
-    if (IsFollowing()) return ShouldDescend();
-    return aboveGoal;
-}
-
-bool ChrAiNavimeshCtrl::TestFinalGoal() {
-    ChrAiStandInsNavDetail::Record(this, ChrAiPartsStandInRecorder::NavigationTest::kFinalGoal);
-    if (IsFollowing()) return IsRouteReady() && HasArrived();
-    return finalGoalReached;
-}
-
 bool ChrAiNavimeshCtrl::CanReachSearchTarget() {
     ChrAiStandInsNavDetail::Record(this, ChrAiPartsStandInRecorder::NavigationTest::kReach);
     if (IsFollowing()) return IsTargetReachable();
@@ -112,21 +94,6 @@ void ChrAiNavimeshCtrl::RefreshAreaCosts() {
 
 
 ChrAiMemory::~ChrAiMemory() { ChrAiStandInsNavDetail::RecordDestroyed(this); }
-
-
-zk_int32 ChrAiNavimeshCtrl::GetAreaOf(const GameEntity* entity) const {
-    for (const EntityArea& known : entityAreas)
-        if (entity != nullptr && known.entity == entity) return known.area;
-    return -1;
-}
-
-bool ChrAiNavimeshCtrl::TestObstacle(zk_int32 kind) {
-    if (kind < kFirstObstacleKind || kind > kLastObstacleKind) return false;
-    if (IsFollowing()) return IsMapObjectAhead(kind);
-    const zk_int32 index = kind - kFirstObstacleKind;
-    return obstacleOptions[index] != 0 && IsActiveAndUnfinished() && obstacleAnswers[index];
-}
-
 
 
 bool ChrAiNavimeshCtrl::IsStepClear(const Vector4& step, zk_float32 length) {

@@ -235,7 +235,7 @@ void SetEventAiTarget(TargetCtrl* target);
 class ChrAiPartsStandInRecorder {
 public:
     // The navigation controller's counted tests.
-    enum class NavigationTest { kContinue, kGoalHeight, kFinalGoal, kReach, kAreaCostRefresh, kTriangleSearch };
+    enum class NavigationTest { kReach, kAreaCostRefresh, kTriangleSearch };
     virtual void OnNavigationTest(const ChrAiNavimeshCtrl* navigation, NavigationTest test) = 0;
     // The route plan as kept (with the gimmick option at the time).
     virtual void OnRoutePlan(const ChrAiNavimeshCtrl* navigation, const ChrAiNavimeshCtrl::RoutePlan& plan) = 0;

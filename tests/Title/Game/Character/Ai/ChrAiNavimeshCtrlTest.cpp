@@ -330,8 +330,8 @@ TEST(ChrAiNavimeshCtrl, OnARealNavigationSystemTheScriptsRouteNamesAnswerFromThe
     ctrl.PublishRouteState();
     EXPECT_TRUE(ctrl.routeFinishedOrFailed);
     EXPECT_FALSE(ctrl.IsActiveAndUnfinished());
-    EXPECT_FALSE(ctrl.CanContinueRoute());
-    EXPECT_TRUE(ctrl.hasCurrentNode);
+    EXPECT_TRUE(ctrl.IsRouteOver());
+    EXPECT_FALSE(ctrl.IsRouteReady());
     EXPECT_EQ(ctrl.currentArea, static_cast<zk_int32>(follower.data->GetPart(0)->GetPartKey()));
 }
 

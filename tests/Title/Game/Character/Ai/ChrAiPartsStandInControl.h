@@ -49,9 +49,6 @@ struct ChrAiPartsStandInControl final : ChrAiPartsStandInRecorder {
     void OnNavigationTest(const ChrAiNavimeshCtrl* nav, NavigationTest test) override {
         ChrAiNavigationRecord& record = navigation[nav];
         switch (test) {
-            case NavigationTest::kContinue: ++record.continueTests; break;
-            case NavigationTest::kGoalHeight: ++record.goalHeightTests; break;
-            case NavigationTest::kFinalGoal: ++record.finalGoalTests; break;
             case NavigationTest::kReach: ++record.reachTests; break;
             case NavigationTest::kAreaCostRefresh: ++record.areaCostRefreshes; break;
             case NavigationTest::kTriangleSearch: ++record.triangleSearches; break;

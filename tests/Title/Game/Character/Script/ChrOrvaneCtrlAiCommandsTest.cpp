@@ -664,7 +664,7 @@ TEST_F(AiCommandTest, RouteOrdersMakeTheirPlanningRequests) {
 
     Command(5820, {I(5), I(1)});
     EXPECT_TRUE(nav.GetOption(5));
-    EXPECT_EQ(nav.obstacleOptions[1], 1) << "options 4-6 are the obstacle tests'";
+    EXPECT_NE(nav.GetCapabilityBits() & 0x10u, 0u) << "option 5 lets the agent climb drops";
     EXPECT_EQ(ChrAiNavigationRecordOf(&nav).areaCostRefreshes, 2);
     Command(5820, {I(99), I(1)});
     EXPECT_FALSE(nav.GetOption(99));
