@@ -210,21 +210,6 @@ public:
     // The search target's position passes the point test or lies in the character's area or one
     // connected to it.
     virtual bool CanReachSearchTarget();
-    // What a route is planned to.
-    enum class RouteGoal { kPoint, kPlacementArea, kNode, kArea, kWaypoint, kFormationPoint, kRefresh };
-    struct RoutePlan {
-        RouteGoal goal = RouteGoal::kPoint;
-        zk_int32 kind = -1;
-        zk_int32 steps = 0;
-        Vector4 point = {0.0f, 0.0f, 0.0f, 1.0f};
-        zk_int32 a = 0;
-        zk_int32 b = 0;
-        zk_float32 radius = 0.0f;
-        zk_int32 candidates = 0;
-        // Option byte 9 while the route was planned.
-        bool gimmickOption = false;
-    };
-    void PlanRoute(const RoutePlan& plan);
     // An option byte (0-9, the bytes of the capability bits); an index outside reads off and
     // writes nothing.
     bool GetOption(zk_int32 index) const { return index >= 0 && index < kFollowerOptionCount && options[index] != 0; }

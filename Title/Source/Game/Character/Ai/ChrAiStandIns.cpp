@@ -70,24 +70,6 @@ bool ChrAiNavimeshCtrl::CanReachSearchTarget() {
     return canReachSearchTarget;
 }
 
-void ChrAiNavimeshCtrl::PlanRoute(const RoutePlan& plan) {
-    RoutePlan kept = plan;
-    kept.gimmickOption = GetOption(kOptionGimmick);
-    if (ChrAiPartsStandInRecorder* recorder = ChrAiStandInsNavDetail::Recorder()) recorder->OnRoutePlan(this, kept);
-    if (!IsFollowing()) return;
-    // The follower's own requests: the target, home, a location by id, map objects by part word,
-    // a point, or out of the current part.
-    switch (plan.goal) {
-        case RouteGoal::kPoint: MoveToTarget(); break;
-        case RouteGoal::kPlacementArea: MoveHome(); break;
-        case RouteGoal::kNode: MoveToLocationTarget(plan.a); break;
-        case RouteGoal::kArea: MoveToMapObjectTarget(plan.a, plan.b); break;
-        case RouteGoal::kWaypoint:
-        case RouteGoal::kFormationPoint: MoveToPoint(plan.point); break;
-        case RouteGoal::kRefresh: Escape(); break;
-    }
-}
-
 void ChrAiNavimeshCtrl::RefreshAreaCosts() {
     ChrAiStandInsNavDetail::Record(this, ChrAiPartsStandInRecorder::NavigationTest::kAreaCostRefresh);
 }
