@@ -175,10 +175,10 @@ public:
     // unknown.
     zk_int32 GetAreaOf(const GameEntity* entity) const;
 
-    // Stand-in for: navigation (the scripts' route names below answer from fields a test sets
-    // while the follower has no planner, and record what they are asked, until the scripts call
-    // the follower's operations above).
-    // The AI's navigation controller: its route state and points as the moving commands read them.
+    // Stand-in for: navigation (what the moving script commands still read below: the route
+    // fields PublishRouteState copies, the turn at the next path point, the step tests and the
+    // reach test with their scripted answers and records, the area-cost refresh and the route
+    // flag, until those commands call the follower's operations above).
 
     virtual ~ChrAiNavimeshCtrl();
 
