@@ -176,8 +176,8 @@ public:
     zk_int32 GetAreaOf(const GameEntity* entity) const;
 
     // Stand-in for: navigation (what the moving script commands still read below: the route
-    // fields PublishRouteState copies, the turn at the next path point, the step tests and the
-    // reach test with their scripted answers and records, the area-cost refresh and the route
+    // fields PublishRouteState copies, the turn at the next path point, the step tests with
+    // their scripted answers and records, the area-cost refresh and the route
     // flag, until those commands call the follower's operations above).
 
     virtual ~ChrAiNavimeshCtrl();
@@ -203,13 +203,8 @@ public:
     virtual zk_float32 GetTurnAtNextPathPoint() const { return turnAtNextPathPoint; }
     zk_float32 turnAtNextPathPoint = 0.0f;
 
-    // ---- What the AI's one-step script commands ask of the controller: the reachability test
-    // (a scripted answer, every call recorded) and the route planners (each request recorded); the
-    // step test is the moving commands' below.
+    // ---- The option bytes the route orders set, and the area-cost refresh (recorded).
     static constexpr zk_int32 kOptionGimmick = 9;
-    // The search target's position passes the point test or lies in the character's area or one
-    // connected to it.
-    virtual bool CanReachSearchTarget();
     // An option byte (0-9, the bytes of the capability bits); an index outside reads off and
     // writes nothing.
     bool GetOption(zk_int32 index) const { return index >= 0 && index < kFollowerOptionCount && options[index] != 0; }
@@ -220,7 +215,6 @@ public:
     }
     // Recorded.
     void RefreshAreaCosts();
-    bool canReachSearchTarget = true;
     zk_uint8 options[kFollowerOptionCount] = {};
     bool routeFlag = false;
 

@@ -64,12 +64,6 @@ zk_int32 ChrAiNavimeshCtrl::FindNearestTriangle(const Vector4& point, zk_float32
     return SearchNearestTriangle(point, radius, bits);
 }
 
-bool ChrAiNavimeshCtrl::CanReachSearchTarget() {
-    ChrAiStandInsNavDetail::Record(this, ChrAiPartsStandInRecorder::NavigationTest::kReach);
-    if (IsFollowing()) return IsTargetReachable();
-    return canReachSearchTarget;
-}
-
 void ChrAiNavimeshCtrl::RefreshAreaCosts() {
     ChrAiStandInsNavDetail::Record(this, ChrAiPartsStandInRecorder::NavigationTest::kAreaCostRefresh);
 }

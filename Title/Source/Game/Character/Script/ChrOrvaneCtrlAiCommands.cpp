@@ -85,7 +85,7 @@ bool ChrOrvaneCtrl::CheckRouteToSearchTarget() {
     } else if (m_routeCheckCooldown <= 0.0f) {
         m_routeBlocked = 0;
         m_routeCheckCooldown = kRouteCheckPace;
-        if (!m_ai->GetNavimeshCtrl().CanReachSearchTarget()) m_routeBlocked = 1;
+        if (!m_ai->GetNavimeshCtrl().IsTargetReachable()) m_routeBlocked = 1;
     }
     return m_routeBlocked != 0;
 }

@@ -232,24 +232,31 @@ TEST_F(AiCommandTest, RequestActionTakesTheAttackChoicesAndIgnoresANegativeId) {
 
 TEST_F(AiCommandTest, TheRouteCheckBlocksOnAFailedStepTestsReachAtMostEveryHalfSecondAndKeepsItsBlock) {
     GetChrAiPartsStandInControl();
-    GetChrAiPartsStandInControl();
     ChrAiNavimeshCtrl& nav = Ai().GetNavimeshCtrl();
+    ZKTest::ChrAiNavimeshTestMesh mesh(nav);
+    nav.owner = &Ai();
+    mesh.StandOn(0, 10);
+    ASSERT_TRUE(nav.UpdateTriangleGeometry());
+    // The target stands on the character's triangle: reachable.
     ZKTest::FakeLocationTarget target;
-    target.PlaceAt({0.0f, 3.0f, 4.0f, 1.0f});
+    target.PlaceAt(nav.position);
     Ai().searchCtrl->currentTarget.Set(&target);
+    Vector4 own{0.0f, 0.0f, 0.0f, 1.0f};
+    Ai().GetCharacter()->GetPosition(&own);
+    const zk_float32 dx = target.position.x - own.x, dy = target.position.y - own.y, dz = target.position.z - own.z;
 
-    nav.stepClearDefault = false;
+    // The step tests answer false, then true.
+    ChrAiStepRecordOf(&nav).stepClearScript = {false, true, true, true, true};
     Command(5204, {I(5), I(1)});
     EXPECT_TRUE(host.IsRouteBlocked());
     EXPECT_EQ(Ai().requestFlags, 0u);
     ASSERT_EQ(ChrAiStepRecordOf(&nav).stepClearTests.size(), 1u);
-    EXPECT_EQ(ChrAiStepRecordOf(&nav).stepClearTests[0].step.z, 4.0f);
-    EXPECT_FLOAT_EQ(ChrAiStepRecordOf(&nav).stepClearTests[0].length, 5.0f) << "three axes";
-    EXPECT_EQ(ChrAiNavigationRecordOf(&nav).reachTests, 0);
+    EXPECT_EQ(ChrAiStepRecordOf(&nav).stepClearTests[0].step.z, dz);
+    EXPECT_FLOAT_EQ(ChrAiStepRecordOf(&nav).stepClearTests[0].length, std::sqrt(dx * dx + dy * dy + dz * dz))
+        << "three axes";
 
     // No target: nothing is tested and the earlier failure still blocks.
     Ai().searchCtrl->currentTarget.Set(nullptr);
-    nav.stepClearDefault = true;
     Command(5204, {I(5), I(1)});
     EXPECT_EQ(Ai().requestFlags, 0u);
     EXPECT_EQ(ChrAiStepRecordOf(&nav).stepClearTests.size(), 1u);
@@ -259,18 +266,16 @@ TEST_F(AiCommandTest, TheRouteCheckBlocksOnAFailedStepTestsReachAtMostEveryHalfS
     Command(5204, {I(5), I(1)});
     EXPECT_FALSE(host.IsRouteBlocked());
     EXPECT_EQ(Ai().requestedAction, 5);
-    EXPECT_EQ(ChrAiNavigationRecordOf(&nav).reachTests, 1);
     EXPECT_FLOAT_EQ(host.GetRouteCheckCooldown(), 0.5f);
-    // Within the cooldown reach is not asked again, however it would answer.
-    nav.canReachSearchTarget = false;
+    // Within the cooldown reach is not asked again: the target off the mesh does not block yet.
+    target.PlaceAt({-50.0f, 0.0f, -50.0f, 1.0f});
     host.AddTime(0.4f);
     Command(5204, {I(6), I(1)});
-    EXPECT_EQ(ChrAiNavigationRecordOf(&nav).reachTests, 1);
+    EXPECT_FALSE(host.IsRouteBlocked());
     EXPECT_EQ(Ai().requestedAction, 6);
     host.AddTime(0.1f);
     Ai().ClearRequests();
     Command(5204, {I(6), I(1)});
-    EXPECT_EQ(ChrAiNavigationRecordOf(&nav).reachTests, 2);
     EXPECT_TRUE(host.IsRouteBlocked());
     EXPECT_EQ(Ai().requestFlags, 0u);
 
