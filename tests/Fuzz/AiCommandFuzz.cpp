@@ -115,7 +115,6 @@ void Run(const std::uint8_t* data, std::size_t size) {
         TargetCtrl* targets[] = {nullptr, &characterTarget, &pointTarget, nullptr};
         ai.searchCtrl->currentTarget.Set(targets[(shape >> 3) & 3]);
         ai.GetNavimeshCtrl().stepClearDefault = (shape & 0x20) != 0;
-        ai.GetNavimeshCtrl().canReachSearchTarget = (shape & 0x40) != 0;
         std::vector<zk_uint8> comParam(AiManager::kLogicComParamRowSize, static_cast<zk_uint8>(seed >> 16));
         if ((shape & 0x80) != 0) ai.comParam = comParam.data();
 

@@ -154,7 +154,6 @@ void Run(const std::uint8_t* data, std::size_t size) {
         ZKTest::FakeLocationTarget target;
         if ((seed & 2) != 0) ai.searchCtrl->currentTarget.Set(&target);
         ai.GetNavimeshCtrl().stepClearDefault = (seed & 4) != 0;
-        ai.GetNavimeshCtrl().canReachSearchTarget = (seed & 16) != 0;
         SearchOrvaneCtrl search;
         FuzzHost host(nodes.get());
         const bool player = (seed & 1) != 0;

@@ -41,7 +41,11 @@ bool NvLocationFinder::Step(NvTaskManager& tasks) {
     if (m_pending->state != NvTaskContext::kStateSucceeded && m_pending->state != NvTaskContext::kStateFailed)
         return false;
     m_locationValue = m_pending->state == NvTaskContext::kStateSucceeded ? m_pending->resultId : -1;
+    // A position handed over while the search was out is not the one searched: it keeps its
+    // request, so the next step searches again instead of leaving the old place standing.
+    const Vector4& searched = m_pending->position;
+    m_positionUpdatePending = searched.x != m_position.x || searched.y != m_position.y ||
+                              searched.z != m_position.z || searched.w != m_position.w;
     DropPending();
-    m_positionUpdatePending = false;
     return false;
 }

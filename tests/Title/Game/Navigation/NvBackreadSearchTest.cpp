@@ -223,4 +223,25 @@ TEST(NvLocationFinder, SearchesAtCreationAndAfterEachChangeOfPosition) {
     system.navigation.ReleaseEntity(finder);
 }
 
+TEST(NvLocationFinder, APositionChangedWhileItsSearchIsOutIsSearchedAgain) {
+    System system(Row(1));
+    NvLocationFinder* finder = system.navigation.CreateLocationFinder();
+    ASSERT_NE(finder, nullptr);
+    finder->SetSearchFlags(0x67F8);
+    finder->SetKey(system.Triangle(0, 0, 0));
+    finder->SetPosition(Vector4{500.0f, 0.0f, 500.0f, 1.0f});
+    NvTaskManager& tasks = *system.navigation.GetTaskManager();
+    ASSERT_TRUE(finder->Step(tasks));
+    // The entity moves onto the mesh before the search of its old place has come back.
+    finder->SetPosition(Vector4{1.7f, 0.0f, 2.2f, 1.0f});
+    tasks.RunTasks();
+    EXPECT_FALSE(finder->Step(tasks));
+    EXPECT_EQ(finder->GetLocationValue(), -1);
+    EXPECT_TRUE(finder->IsPositionUpdatePending());
+    system.navigation.Update(1.0f);
+    EXPECT_FALSE(finder->IsPositionUpdatePending());
+    EXPECT_NE(finder->GetLocationValue(), -1);
+    system.navigation.ReleaseEntity(finder);
+}
+
 }  // namespace NvBackreadSearchTest

@@ -244,8 +244,12 @@ void ChrAi::Deactivate() {
 void ChrAi::RestartMachine2() { ChrAiDetail::RestartCurrent(machine2); }
 
 bool ChrAi::IsPathRequestActive() const {
-    if (pathRequestActive || pathPending) return true;
+    if (pathPending) return true;
     return navimeshCtrl != nullptr && navimeshCtrl->IsFollowing() && navimeshCtrl->IsSearching();
+}
+
+void ChrAi::GetNavigationPosition(Vector4* out) const {
+    if (out != nullptr && navimeshCtrl != nullptr) *out = navimeshCtrl->position;
 }
 
 void ChrAi::ResetNavigation() { ChrAiStandInCalls::Part(this, ChrAiPartCall::kNavigationReset); }

@@ -346,10 +346,9 @@ public:
     std::unique_ptr<ChrAiRangeBands> rangeBands;
     bool attributeChangePending = false;
     zk_int32 teamTypeRequested = 0;
-    // Requested this frame, pending, or the character in its step state: the field, the
-    // pending-path bit of the path-request commands, or the path follower still searching.
+    // A path request under way: the pending-path bit of the path-request commands, or the path
+    // follower still searching for the route it was asked for.
     virtual bool IsPathRequestActive() const;
-    bool pathRequestActive = false;
     // The search target's entity (null without a target) and position: the search controller's
     // target position (its fixed point in fixed mode; else x and z of the target's target point
     // with the height of its position; else the controller's character's position), the
@@ -635,13 +634,11 @@ public:
     void SetAim(zk_float32 value, bool on);
     void SetMoveVector(const Vector4& target) { moveVector = target; }
     void SetPointB(const Vector4& target) { pointB = target; }
-    // The position of the AI's navigation sub-controller (the field below).
-    void GetNavigationPosition(Vector4* out) const {
-        if (out) *out = navigationPosition;
-    }
+    // The position of the AI's navigation sub-controller: where its path follower last saw the
+    // character.
+    void GetNavigationPosition(Vector4* out) const;
     // The AI's own think-parameter id when above 0, else its parameter record's id.
     zk_int32 GetThinkParamId() const { return thinkParamId > 0 ? thinkParamId : paramRecordId; }
-    Vector4 navigationPosition = {0.0f, 0.0f, 0.0f, 0.0f};
     zk_int32 thinkParamId = 0;
     zk_int32 paramRecordId = -1;
 

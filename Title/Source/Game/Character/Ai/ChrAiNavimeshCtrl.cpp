@@ -149,16 +149,31 @@ void ChrAiNavimeshCtrl::Update(zk_float32 dt) {
 }
 
 void ChrAiNavimeshCtrl::PublishRouteState() {
-    routeActive = following != 0 || IsSearching();
-    routeFinishedOrFailed = HasFailed() || (following != 0 && HasArrived());
-    hasGoalNode = lastGoal != -1;
+    routeActive = IsRouteActive();
+    routeFinishedOrFailed = IsRouteOver();
     nextPathPoint = GetMoveTarget();
     const zk_int32 triangle = GetCurrentTriangle();
-    hasCurrentNode = triangle != -1;
     currentArea = triangle != -1 ? NvPartKeyOf(triangle) : -1;
     currentNodePosition = GetCurrentTriangleCentre();
     areaExitPoint = GetExitPoint();
-    goalArea = lastGoal != -1 ? NvPartKeyOf(lastGoal) : -1;
+}
+
+zk_int32 ChrAiNavimeshCtrl::GetGoalArea() const { return lastGoal != -1 ? NvPartKeyOf(lastGoal) : -1; }
+
+zk_int32 ChrAiNavimeshCtrl::GetAreaOf(const GameEntity* entity) const {
+    const NaviGraphLocationComponent* location =
+        entity != nullptr ? entity->FindComponent<NaviGraphLocationComponent>() : nullptr;
+    const zk_int32 triangle = location != nullptr ? location->GetLocationValue() : -1;
+    return triangle != -1 ? NvPartKeyOf(triangle) : -1;
+}
+
+bool ChrAiNavimeshCtrl::CheckAreaExit() {
+    const zk_int32 triangle = graphWorld != nullptr ? GetCurrentTriangle() : -1;
+    const zk_int32 area = triangle != -1 ? NvPartKeyOf(triangle) : -1;
+    const bool left = areaRecorded && recordedArea != area;
+    recordedArea = area;
+    areaRecorded = true;
+    return left;
 }
 
 void ChrAiNavimeshCtrl::Finalize() {
@@ -343,12 +358,10 @@ zk_int32 ChrAiNavimeshCtrl::SelectGoal(zk_int32 type, bool store, zk_int32 a, zk
                     triangle = -1;
                 } else {
                     const zk_uint32 flags = part->GetTriangleFlags(index);
-                    // A drop or a special triangle under the target: the nearest other one instead.
-                    if ((flags & 0x78u) == 0x40u || (flags & 0x100u) != 0) {
-                        const zk_int32 nearest =
-                            FindNearestTriangle(g, kTriangleSearchRadius, GetCapabilityBits() & ~0x30u, 0);
-                        if (nearest != -1) triangle = nearest;
-                    }
+                    // A drop or a special triangle under the target: the nearest other one instead,
+                    // and without one the probe below rather than a triangle no route may end on.
+                    if ((flags & 0x78u) == 0x40u || (flags & 0x100u) != 0)
+                        triangle = FindNearestTriangle(g, kTriangleSearchRadius, GetCapabilityBits() & ~0x30u, 0);
                 }
             }
             if (triangle == -1) triangle = underOrNearest(g);
@@ -508,6 +521,8 @@ bool ChrAiNavimeshCtrl::IsDropAhead() const { return IsRouteReady() && navigator
 
 zk_float32 ChrAiNavimeshCtrl::GetDistanceToGoal() const {
     using namespace ChrAiNavimeshCtrlDetail;
+    // A request without a start or goal triangle has failed as surely as a plan that found none.
+    if (noRoute != 0) return 0.0f;
     if (planner != nullptr && planner->IsFinished()) {
         if (planner->IsFailed()) return 0.0f;
         return std::sqrt(DistanceSq(position, following != 0 ? routeGoalPoint : goalPoint));

@@ -151,42 +151,38 @@ public:
     // The ladder or door to use next on a ready route, or null.
     TargetCtrl* FindMapObjectAhead();
 
-    // The script target's triangle: the one under its position, else the nearest within 10.
-    zk_int32 SelectTargetTriangle(const Vector4& target);
+    // Records the part of the graph the character stands in now (-1 off the mesh or without a
+    // graph world); true when it differs from the one recorded before (the first check only
+    // records).
+    bool CheckAreaExit();
+    zk_int32 recordedArea = -1;
+    bool areaRecorded = false;
 
     // Whether the follower works on a real navigation system (it has its planner): the scripts'
     // names below then answer from the follower's operations and Update keeps the route fields.
     bool IsFollowing() const { return planner != nullptr && navigator != nullptr; }
-    // Writes the route state the scripts read (route active and finished, the next path point, the
-    // node and area under the character, the exit point) from the follower; from Update.
+    // Writes the route state the moving script commands read (route active and finished, the next
+    // path point, the node and area under the character, the exit point) from the follower; from
+    // Update.
     void PublishRouteState();
+    // A route asked for that is still searched or being followed.
+    bool IsRouteActive() const { return following != 0 || IsSearching(); }
+    // The route failed, or the character has arrived at the end of the one followed.
+    bool IsRouteOver() const { return HasFailed() || (following != 0 && HasArrived()); }
+    // The part of the goal triangle of the last request; -1 without one.
+    zk_int32 GetGoalArea() const;
+    // The part of the graph the entity stands in (its navigation location's triangle); -1 when
+    // unknown.
+    zk_int32 GetAreaOf(const GameEntity* entity) const;
 
-    // Stand-in for: navigation (the scripts' route names below answer from fields a test sets
-    // while the follower has no planner, and record what they are asked, until the scripts call
-    // the follower's operations above).
-    // The AI's navigation controller: its route state and points, and the tests of its route that
-    // belong to it (each answers its field; the obstacle tests only on an active, unfinished route
-    // and only while their option byte is on).
-    // Obstacle test kinds.
-    static constexpr zk_int32 kFirstObstacleKind = 4;
-    static constexpr zk_int32 kLastObstacleKind = 6;
+    // Stand-in for: navigation (what the moving script commands still read below: the route
+    // fields PublishRouteState copies, the turn at the next path point, the step tests with
+    // their scripted answers and records, the area-cost refresh and the route
+    // flag, until those commands call the follower's operations above).
 
     virtual ~ChrAiNavimeshCtrl();
 
     bool IsActiveAndUnfinished() const { return !stopped && routeActive && !routeFinishedOrFailed; }
-    // The route goal: the final goal point while the second-goal flag is set.
-    const Vector4& GetRouteGoal() const { return secondGoal ? finalGoalPoint : goalPoint; }
-    // The navigation area the entity stands in; -1 when unknown.
-    virtual zk_int32 GetAreaOf(const GameEntity* entity) const;
-    // False for kinds other than 4-6, with the kind's option byte off or off an active, unfinished
-    // route; else the kind's answer.
-    virtual bool TestObstacle(zk_int32 kind);
-    virtual bool CanContinueRoute();
-    virtual bool IsAboveGoal();
-    // Records the area the character stands in now; true when it differs from the one recorded
-    // before (the first check only records).
-    virtual bool CheckAreaExit();
-    virtual bool TestFinalGoal();
     // The triangle under a segment and the nearest one to a point; -1 (none) until navigation
     // lands, each search counted.
     virtual zk_int32 FindTriangleUnder(const Vector4& from, const Vector4& vector);
@@ -196,79 +192,30 @@ public:
     bool stopped = false;
     bool routeActive = false;
     bool routeFinishedOrFailed = false;
-    bool secondGoal = false;
-    bool hasGoalNode = false;
     Vector4 goalPoint = {0.0f, 0.0f, 0.0f, 1.0f};
-    Vector4 finalGoalPoint = {0.0f, 0.0f, 0.0f, 1.0f};
-    zk_int32 goalArea = -1;
     Vector4 nextPathPoint = {0.0f, 0.0f, 0.0f, 1.0f};
     // The character's area and node, and the exit of its area toward the next path point.
     zk_int32 currentArea = -1;
-    bool hasCurrentNode = false;
     Vector4 currentNodePosition = {0.0f, 0.0f, 0.0f, 1.0f};
     Vector4 areaExitPoint = {0.0f, 0.0f, 0.0f, 1.0f};
     // How sharply the route turns at the next path point (radians, 0 for straight on), which the
     // path-following commands slow down for; the field below.
     virtual zk_float32 GetTurnAtNextPathPoint() const { return turnAtNextPathPoint; }
     zk_float32 turnAtNextPathPoint = 0.0f;
-    // Entities with a known area.
-    struct EntityArea {
-        const GameEntity* entity = nullptr;
-        zk_int32 area = -1;
-    };
-    std::vector<EntityArea> entityAreas;
 
-    // ---- The tests' answers (each test is recorded)
-    zk_uint8 obstacleOptions[3] = {0, 0, 0};
-    bool obstacleAnswers[3] = {false, false, false};
-    bool canContinue = false;
-    bool aboveGoal = false;
-    bool finalGoalReached = false;
-    zk_int32 recordedArea = -1;
-    bool areaRecorded = false;
-
-    // ---- What the AI's one-step script commands ask of the controller: the reachability test
-    // (a scripted answer, every call recorded) and the route planners (each request recorded); the
-    // step test is the moving commands' below.
-    static constexpr zk_int32 kOptionCount = 16;
+    // ---- The option bytes the route orders set, and the area-cost refresh (recorded).
     static constexpr zk_int32 kOptionGimmick = 9;
-    // The search target's position passes the point test or lies in the character's area or one
-    // connected to it.
-    virtual bool CanReachSearchTarget();
-    // What a route is planned to.
-    enum class RouteGoal { kPoint, kPlacementArea, kNode, kArea, kWaypoint, kFormationPoint, kRefresh };
-    struct RoutePlan {
-        RouteGoal goal = RouteGoal::kPoint;
-        zk_int32 kind = -1;
-        zk_int32 steps = 0;
-        Vector4 point = {0.0f, 0.0f, 0.0f, 1.0f};
-        zk_int32 a = 0;
-        zk_int32 b = 0;
-        zk_float32 radius = 0.0f;
-        zk_int32 candidates = 0;
-        // Option byte 9 while the route was planned.
-        bool gimmickOption = false;
-    };
-    void PlanRoute(const RoutePlan& plan);
-    // Option bytes 4-6 are the obstacle tests' (obstacleOptions); an index outside 0-15 reads off
-    // and writes nothing.
-    bool GetOption(zk_int32 index) const {
-        if (index >= kFirstObstacleKind && index <= kLastObstacleKind)
-            return obstacleOptions[index - kFirstObstacleKind] != 0;
-        return index >= 0 && index < kOptionCount && options[index] != 0;
-    }
+    // An option byte (0-9, the bytes of the capability bits); an index outside reads off and
+    // writes nothing.
+    bool GetOption(zk_int32 index) const { return index >= 0 && index < kFollowerOptionCount && options[index] != 0; }
     // Answers the capability bits that result.
     zk_uint32 SetOption(zk_int32 index, bool on) {
-        if (index >= kFirstObstacleKind && index <= kLastObstacleKind)
-            obstacleOptions[index - kFirstObstacleKind] = on ? 1 : 0;
-        else if (index >= 0 && index < kOptionCount)
-            options[index] = on ? 1 : 0;
+        if (index >= 0 && index < kFollowerOptionCount) options[index] = on ? 1 : 0;
         return GetCapabilityBits();
     }
     // Recorded.
     void RefreshAreaCosts();
-    bool canReachSearchTarget = true;
-    zk_uint8 options[kOptionCount] = {};
+    zk_uint8 options[kFollowerOptionCount] = {};
     bool routeFlag = false;
 
     // ---- The two tests of a step (a vector and a length) that the moving script commands run:

@@ -254,19 +254,14 @@ bool ChrAiNavimeshCtrl::CanReachPointAhead(const Vector4& direction, zk_float32 
     return IsReachableThroughGate(current, q);
 }
 
-zk_int32 ChrAiNavimeshCtrl::SelectTargetTriangle(const Vector4& target) {
-    const zk_int32 under = FindTriangleUnder(Vector4{target.x, target.y + 1.0f, target.z, 1.0f},
-                                             Vector4{0.0f, -2.0f, 0.0f, 0.0f});
-    return under != -1 ? under : FindNearestTriangle(target, kTriangleSearchRadius, 0x40, 0);
-}
-
 bool ChrAiNavimeshCtrl::IsTargetReachable() {
     if (graphWorld == nullptr || owner == nullptr || owner->GetSearchTarget() == nullptr) return false;
     const Vector4 target = owner->GetSearchTargetPosition();
     if (IsOnKnownTriangle(target)) return true;
     const zk_int32 current = GetCurrentTriangle();
     if (current == -1) return false;
-    const zk_int32 goal = SelectTargetTriangle(target);
+    // The goal the follower would route to: the target's own navigation location first.
+    const zk_int32 goal = SelectGoal(0, false);
     if (goal == current) return true;
     if (goal == -1) return false;
     return IsReachableThroughGate(current, target);

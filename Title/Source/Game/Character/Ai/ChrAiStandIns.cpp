@@ -64,76 +64,12 @@ zk_int32 ChrAiNavimeshCtrl::FindNearestTriangle(const Vector4& point, zk_float32
     return SearchNearestTriangle(point, radius, bits);
 }
 
-bool ChrAiNavimeshCtrl::CanContinueRoute() {
-    ChrAiStandInsNavDetail::Record(this, ChrAiPartsStandInRecorder::NavigationTest::kContinue);
-    if (IsFollowing()) return IsRouteReady() && !HasArrived();
-    return canContinue;
-}
-
-bool ChrAiNavimeshCtrl::IsAboveGoal() {
-    ChrAiStandInsNavDetail::Record(this, ChrAiPartsStandInRecorder::NavigationTest::kGoalHeight);
-    if (IsFollowing()) return ShouldDescend();
-    return aboveGoal;
-}
-
-bool ChrAiNavimeshCtrl::TestFinalGoal() {
-    ChrAiStandInsNavDetail::Record(this, ChrAiPartsStandInRecorder::NavigationTest::kFinalGoal);
-    if (IsFollowing()) return IsRouteReady() && HasArrived();
-    return finalGoalReached;
-}
-
-bool ChrAiNavimeshCtrl::CanReachSearchTarget() {
-    ChrAiStandInsNavDetail::Record(this, ChrAiPartsStandInRecorder::NavigationTest::kReach);
-    if (IsFollowing()) return IsTargetReachable();
-    return canReachSearchTarget;
-}
-
-void ChrAiNavimeshCtrl::PlanRoute(const RoutePlan& plan) {
-    RoutePlan kept = plan;
-    kept.gimmickOption = GetOption(kOptionGimmick);
-    if (ChrAiPartsStandInRecorder* recorder = ChrAiStandInsNavDetail::Recorder()) recorder->OnRoutePlan(this, kept);
-    if (!IsFollowing()) return;
-    // The follower's own requests: the target, home, a location by id, map objects by part word,
-    // a point, or out of the current part.
-    switch (plan.goal) {
-        case RouteGoal::kPoint: MoveToTarget(); break;
-        case RouteGoal::kPlacementArea: MoveHome(); break;
-        case RouteGoal::kNode: MoveToLocationTarget(plan.a); break;
-        case RouteGoal::kArea: MoveToMapObjectTarget(plan.a, plan.b); break;
-        case RouteGoal::kWaypoint:
-        case RouteGoal::kFormationPoint: MoveToPoint(plan.point); break;
-        case RouteGoal::kRefresh: Escape(); break;
-    }
-}
-
 void ChrAiNavimeshCtrl::RefreshAreaCosts() {
     ChrAiStandInsNavDetail::Record(this, ChrAiPartsStandInRecorder::NavigationTest::kAreaCostRefresh);
 }
 
 
 ChrAiMemory::~ChrAiMemory() { ChrAiStandInsNavDetail::RecordDestroyed(this); }
-
-
-zk_int32 ChrAiNavimeshCtrl::GetAreaOf(const GameEntity* entity) const {
-    for (const EntityArea& known : entityAreas)
-        if (entity != nullptr && known.entity == entity) return known.area;
-    return -1;
-}
-
-bool ChrAiNavimeshCtrl::TestObstacle(zk_int32 kind) {
-    if (kind < kFirstObstacleKind || kind > kLastObstacleKind) return false;
-    if (IsFollowing()) return IsMapObjectAhead(kind);
-    const zk_int32 index = kind - kFirstObstacleKind;
-    return obstacleOptions[index] != 0 && IsActiveAndUnfinished() && obstacleAnswers[index];
-}
-
-bool ChrAiNavimeshCtrl::CheckAreaExit() {
-    ChrAiStandInsNavDetail::Record(this, ChrAiPartsStandInRecorder::NavigationTest::kAreaExit);
-    const bool left = areaRecorded && recordedArea != currentArea;
-    recordedArea = currentArea;
-    areaRecorded = true;
-    return left;
-}
 
 
 bool ChrAiNavimeshCtrl::IsStepClear(const Vector4& step, zk_float32 length) {

@@ -235,10 +235,9 @@ void SetEventAiTarget(TargetCtrl* target);
 class ChrAiPartsStandInRecorder {
 public:
     // The navigation controller's counted tests.
-    enum class NavigationTest { kContinue, kGoalHeight, kAreaExit, kFinalGoal, kReach, kAreaCostRefresh, kTriangleSearch };
+    enum class NavigationTest { kAreaCostRefresh, kTriangleSearch };
     virtual void OnNavigationTest(const ChrAiNavimeshCtrl* navigation, NavigationTest test) = 0;
     // The route plan as kept (with the gimmick option at the time).
-    virtual void OnRoutePlan(const ChrAiNavimeshCtrl* navigation, const ChrAiNavimeshCtrl::RoutePlan& plan) = 0;
     // A step test of the navigation controller (onMesh: the mesh test, else the clear test);
     // answers for the call, fallback when nothing is scripted for it.
     virtual bool OnStepTest(const ChrAiNavimeshCtrl* navigation, bool onMesh, const Vector4& step,

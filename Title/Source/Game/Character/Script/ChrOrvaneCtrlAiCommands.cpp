@@ -40,14 +40,6 @@ constexpr zk_int32 kMapObjectSourceSearchTarget = 0;
 constexpr zk_int32 kMapObjectSourceRoute = 1;
 // Special effects the scripts add: one stack, the effect's own duration, the character's default
 // state byte.
-// Route plans: kinds, step limits, the waypoint search.
-constexpr zk_int32 kRouteKindPoint = 0;
-constexpr zk_int32 kRouteKindArea = 2;
-constexpr zk_int32 kRouteKindNode = 3;
-constexpr zk_int32 kRouteSteps = 200;
-constexpr zk_int32 kRouteRefreshSteps = 100;
-constexpr zk_float32 kWaypointRadius = 10.0f;
-constexpr zk_int32 kWaypointCandidates = 64;
 
 // 5230's kinds: 0-2 one relation kind each, 3-5 two of them, any other all three.
 zk_uint32 HitReactionKinds(zk_int32 kind) {
@@ -93,7 +85,7 @@ bool ChrOrvaneCtrl::CheckRouteToSearchTarget() {
     } else if (m_routeCheckCooldown <= 0.0f) {
         m_routeBlocked = 0;
         m_routeCheckCooldown = kRouteCheckPace;
-        if (!m_ai->GetNavimeshCtrl().CanReachSearchTarget()) m_routeBlocked = 1;
+        if (!m_ai->GetNavimeshCtrl().IsTargetReachable()) m_routeBlocked = 1;
     }
     return m_routeBlocked != 0;
 }
@@ -282,7 +274,6 @@ bool ChrOrvaneCtrl::ExecuteRequestCommand(const Orvane::OrvaneEvent& event) {
 
 bool ChrOrvaneCtrl::ExecuteRouteCommand(const Orvane::OrvaneEvent& event) {
     using namespace ChrOrvaneCtrlAiCommandsDetail;
-    using RouteGoal = ChrAiNavimeshCtrl::RouteGoal;
     ChrAi& ai = *m_ai;
     ChrAiNavimeshCtrl& nav = ai.GetNavimeshCtrl();
     CharacterCtrl* character = ai.GetCharacter();
@@ -342,30 +333,13 @@ bool ChrOrvaneCtrl::ExecuteRouteCommand(const Orvane::OrvaneEvent& event) {
         case 5751:
             ai.GetTargetAttention().SetWidthScale(ArgumentFloat(event, 1));
             return true;
-        case 5800: {
-            const TargetCtrl* target = ai.GetSearchTarget();
-            if (target == nullptr) return true;
-            ChrAiNavimeshCtrl::RoutePlan plan;
-            plan.goal = RouteGoal::kPoint;
-            plan.kind = kRouteKindPoint;
-            plan.steps = kRouteSteps;
-            target->GetPosition(&plan.point);
-            // A gimmick in use lets the route pass through it for this planning call only.
-            const bool gimmick = ai.GetMapObjectCtrl().IsBusy();
-            const bool before = nav.GetOption(ChrAiNavimeshCtrl::kOptionGimmick);
-            if (gimmick) nav.SetOption(ChrAiNavimeshCtrl::kOptionGimmick, true);
-            nav.PlanRoute(plan);
-            if (gimmick) nav.SetOption(ChrAiNavimeshCtrl::kOptionGimmick, before);
+        case 5800:
+            // The follower itself lets a route through a gimmick the target stands on.
+            if (ai.GetSearchTarget() != nullptr) nav.MoveToTarget();
             return true;
-        }
-        case 5801: {
-            if (link.entry == nullptr) return true;
-            ChrAiNavimeshCtrl::RoutePlan plan;
-            plan.goal = RouteGoal::kPlacementArea;
-            plan.point = link.GetHomePosition();
-            nav.PlanRoute(plan);
+        case 5801:
+            if (link.entry != nullptr) nav.MoveHome();
             return true;
-        }
         case 5803:
         case 5804: {
             zk_int32 node = ArgumentInt(event, 2);
@@ -373,55 +347,28 @@ bool ChrOrvaneCtrl::ExecuteRouteCommand(const Orvane::OrvaneEvent& event) {
                 if (link.entry == nullptr) return true;
                 node = link.GetLinkLocationId2(node == 1 ? 1 : 0);
             }
-            ChrAiNavimeshCtrl::RoutePlan plan;
-            plan.goal = RouteGoal::kNode;
-            plan.kind = kRouteKindNode;
-            plan.steps = kRouteSteps;
-            plan.a = node;
-            nav.PlanRoute(plan);
+            nav.MoveToLocationTarget(node);
             return true;
         }
         case 5805:
             link.SetHomePosition(ChrOrvaneMoveHelpers::PositionOf(character), true);
             return true;
-        case 5806: {
-            ChrAiNavimeshCtrl::RoutePlan plan;
-            plan.goal = RouteGoal::kArea;
-            plan.kind = kRouteKindArea;
-            plan.steps = kRouteSteps;
-            plan.a = ArgumentInt(event, 2);
-            plan.b = ArgumentInt(event, 3);
-            nav.PlanRoute(plan);
+        case 5806:
+            nav.MoveToMapObjectTarget(ArgumentInt(event, 2), ArgumentInt(event, 3));
             return true;
-        }
-        case 5807: {
-            ChrAiNavimeshCtrl::RoutePlan plan;
-            plan.goal = RouteGoal::kWaypoint;
-            plan.point = ai.GetWaypoint();
-            plan.radius = kWaypointRadius;
-            plan.candidates = kWaypointCandidates;
-            nav.PlanRoute(plan);
+        case 5807:
+            nav.MoveToPoint(ai.GetWaypoint());
             return true;
-        }
         case 5808:
         case 5809:
         case 5811:
             return true;
-        case 5810: {
-            ChrAiNavimeshCtrl::RoutePlan plan;
-            plan.goal = RouteGoal::kFormationPoint;
-            plan.point = member.GetFormationPoint();
-            nav.PlanRoute(plan);
+        case 5810:
+            nav.MoveToPoint(member.GetFormationPoint());
             return true;
-        }
-        case 5812: {
-            ChrAiNavimeshCtrl::RoutePlan plan;
-            plan.goal = RouteGoal::kRefresh;
-            plan.steps = kRouteRefreshSteps;
-            plan.a = nav.currentArea;
-            nav.PlanRoute(plan);
+        case 5812:
+            nav.Escape();
             return true;
-        }
         case 5820:
             nav.RefreshAreaCosts();
             nav.SetOption(ArgumentInt(event, 1), ArgumentFlag(event, 2));

@@ -177,36 +177,34 @@ bool ChrOrvaneCtrl::EvaluateNavigationQuery(const Orvane::OrvaneEnvironmentQuery
     auto truth = [&result](bool value) { result.SetInt(value ? 1 : 0); };
     switch (query.GetId()) {
         case 5600:
-            truth(!navigation.stopped && !navigation.routeActive);
+            truth(!navigation.IsRouteActive());
             return true;
         case 5601:
-            truth(!navigation.hasGoalNode);
+            truth(navigation.lastGoal == -1);
             return true;
         case 5602:
-            truth(!navigation.stopped && !navigation.routeFinishedOrFailed);
+            truth(!navigation.IsRouteOver());
             return true;
         case 5603:
-            result.SetFloat(navigation.routeActive && navigation.routeFinishedOrFailed
-                                ? 0.0f
-                                : ChrOrvaneMoveHelpers::Distance(self, navigation.GetRouteGoal()));
+            result.SetFloat(navigation.GetDistanceToGoal());
             return true;
         case 5604:
-            result.SetFloat(UnsignedFacingAngle(Move::FacingOf(character), self, navigation.nextPathPoint));
+            result.SetFloat(UnsignedFacingAngle(Move::FacingOf(character), self, navigation.GetMoveTarget()));
             return true;
         case 5605: {
             GameEntity* target = m_ai->GetSearchTargetEntity();
             const zk_int32 area = target != nullptr ? navigation.GetAreaOf(target) : -1;
-            truth(target != nullptr && (area == -1 || area == navigation.goalArea));
+            truth(target != nullptr && (area == -1 || area == navigation.GetGoalArea()));
             return true;
         }
         case 5606:
             result.SetInt(0);
             return true;
         case 5607:
-            result.SetFloat(ChrOrvaneMoveHelpers::Distance(self, navigation.nextPathPoint));
+            result.SetFloat(ChrOrvaneMoveHelpers::Distance(self, navigation.GetMoveTarget()));
             return true;
         case 5608:
-            result.SetFloat(navigation.nextPathPoint.y - self.y);
+            result.SetFloat(navigation.GetMoveTarget().y - self.y);
             return true;
         case 5610:
             result.SetInt(ai.GetBehaviourMode());
@@ -233,28 +231,31 @@ bool ChrOrvaneCtrl::EvaluateNavigationQuery(const Orvane::OrvaneEnvironmentQuery
         case 5630:
             truth(ai.GetRegistryRecord() != nullptr && ai.GetRegistryRecord()->counters[1] != 0);
             return true;
-        case 5640:
-            truth(navigation.TestObstacle(ArgumentInt(query, 1)));
+        case 5640: {
+            const zk_int32 kind = ArgumentInt(query, 1);
+            truth(kind >= ChrAiNavimeshCtrl::kMapObjectDoor && kind <= ChrAiNavimeshCtrl::kMapObjectCrossing &&
+                  navigation.IsMapObjectAhead(kind));
             return true;
+        }
         case 5641:
-            truth(navigation.CanContinueRoute());
+            truth(navigation.IsRouteReady() && !navigation.HasArrived());
             return true;
         case 5642:
-            truth(navigation.IsAboveGoal());
+            truth(navigation.ShouldDescend());
             return true;
         case 5643:
             truth(navigation.CheckAreaExit());
             return true;
         case 5644:
-            result.SetFloat(navigation.hasCurrentNode
-                                ? ChrOrvaneMoveHelpers::Distance(self, navigation.currentNodePosition)
+            result.SetFloat(navigation.GetCurrentTriangle() != -1
+                                ? ChrOrvaneMoveHelpers::Distance(self, navigation.GetCurrentTriangleCentre())
                                 : 0.0f);
             return true;
         case 5645:
-            result.SetFloat(ChrOrvaneMoveHelpers::Distance(self, navigation.areaExitPoint));
+            result.SetFloat(ChrOrvaneMoveHelpers::Distance(self, navigation.GetExitPoint()));
             return true;
         case 5646:
-            truth(navigation.IsActiveAndUnfinished() && navigation.secondGoal && navigation.TestFinalGoal());
+            truth(navigation.IsRouteReady() && navigation.HasArrived());
             return true;
         case 5647:
             truth(ai.GetMapObjectCtrl().IsStatusFlag105Set());

@@ -17,6 +17,7 @@
 #include "Title/Game/Character/Input/ChrInputTestSupport.h"
 #include "Title/Game/World/EntityHandleTestSupport.h"
 #include "Title/Source/Game/Character/Ai/ChrAiAttackRecord.h"
+#include "Title/Source/Game/Character/Ai/ChrAiNavimeshCtrl.h"
 #include "Title/Source/Game/Character/Ai/ChrAiOrderRecord.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
@@ -415,7 +416,7 @@ TEST(ChrAiSettersTest, SideFlagAimTargetsNavigationAndThinkParam) {
     ai.SetPointB(Vector4{4.0f, 5.0f, 6.0f, 1.0f});
     EXPECT_EQ(ai.moveVector.y, 2.0f);
     EXPECT_EQ(ai.pointB.z, 6.0f);
-    ai.navigationPosition = Vector4{7.0f, 8.0f, 9.0f, 1.0f};
+    ai.GetNavimeshCtrl().position = Vector4{7.0f, 8.0f, 9.0f, 1.0f};
     Vector4 at{};
     ai.GetNavigationPosition(&at);
     EXPECT_EQ(at.x, 7.0f);

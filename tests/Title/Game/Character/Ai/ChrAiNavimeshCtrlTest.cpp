@@ -315,23 +315,18 @@ TEST(ChrAiNavimeshCtrl, OnARealNavigationSystemTheScriptsRouteNamesAnswerFromThe
     // Out of the current part: the planner's escape.
     ctrl.triangleFresh = 1;
     ctrl.currentTriangle = ctrl.usedTriangle = follower.Triangle(0, index);
-    ChrAiNavimeshCtrl::RoutePlan refresh;
-    refresh.goal = ChrAiNavimeshCtrl::RouteGoal::kRefresh;
-    ctrl.PlanRoute(refresh);
+    ctrl.Escape();
     EXPECT_NE(ctrl.planner->GetRequestBits() & NvRoutePlanner::kRequestEscape, 0u);
 
     // A waypoint with no triangle near it (no AI to give the area): no route, which the route
     // fields then show.
-    ChrAiNavimeshCtrl::RoutePlan waypoint;
-    waypoint.goal = ChrAiNavimeshCtrl::RouteGoal::kWaypoint;
-    waypoint.point = Vector4{2.0f, 0.0f, 2.0f, 1.0f};
-    ctrl.PlanRoute(waypoint);
+    ctrl.MoveToPoint(Vector4{2.0f, 0.0f, 2.0f, 1.0f});
     EXPECT_EQ(ctrl.noRoute, 1);
     ctrl.PublishRouteState();
     EXPECT_TRUE(ctrl.routeFinishedOrFailed);
     EXPECT_FALSE(ctrl.IsActiveAndUnfinished());
-    EXPECT_FALSE(ctrl.CanContinueRoute());
-    EXPECT_TRUE(ctrl.hasCurrentNode);
+    EXPECT_TRUE(ctrl.IsRouteOver());
+    EXPECT_FALSE(ctrl.IsRouteReady());
     EXPECT_EQ(ctrl.currentArea, static_cast<zk_int32>(follower.data->GetPart(0)->GetPartKey()));
 }
 

@@ -1,6 +1,5 @@
 // What the character AI's stood-in parts were asked, by part: the navigation controller's counted
-// tests, step tests (with the answers a test scripts for them) and planned routes, the memory's
-// sight tests, in
+// tests and step tests (with the answers a test scripts for them), the memory's sight tests, in
 // order. The first GetChrAiPartsStandInControl installs the control as the parts' recorder (a test
 // calls it before the parts are asked); a part's record goes with it.
 #pragma once
@@ -14,14 +13,8 @@
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 
 struct ChrAiNavigationRecord {
-    zk_int32 continueTests = 0;
-    zk_int32 goalHeightTests = 0;
-    zk_int32 areaExitChecks = 0;
-    zk_int32 finalGoalTests = 0;
-    zk_int32 reachTests = 0;
     zk_int32 areaCostRefreshes = 0;
     zk_int32 triangleSearches = 0;
-    std::vector<ChrAiNavimeshCtrl::RoutePlan> routePlans;
 };
 
 // The navigation controller's step tests: the answers scripted by call number (an unscripted call
@@ -50,17 +43,9 @@ struct ChrAiPartsStandInControl final : ChrAiPartsStandInRecorder {
     void OnNavigationTest(const ChrAiNavimeshCtrl* nav, NavigationTest test) override {
         ChrAiNavigationRecord& record = navigation[nav];
         switch (test) {
-            case NavigationTest::kContinue: ++record.continueTests; break;
-            case NavigationTest::kGoalHeight: ++record.goalHeightTests; break;
-            case NavigationTest::kAreaExit: ++record.areaExitChecks; break;
-            case NavigationTest::kFinalGoal: ++record.finalGoalTests; break;
-            case NavigationTest::kReach: ++record.reachTests; break;
             case NavigationTest::kAreaCostRefresh: ++record.areaCostRefreshes; break;
             case NavigationTest::kTriangleSearch: ++record.triangleSearches; break;
         }
-    }
-    void OnRoutePlan(const ChrAiNavimeshCtrl* nav, const ChrAiNavimeshCtrl::RoutePlan& plan) override {
-        navigation[nav].routePlans.push_back(plan);
     }
     bool OnStepTest(const ChrAiNavimeshCtrl* nav, bool onMesh, const Vector4& step, zk_float32 length,
                     bool fallback) override {

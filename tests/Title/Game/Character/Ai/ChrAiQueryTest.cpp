@@ -295,7 +295,7 @@ TEST_F(AiQueryTest, StatusAndMotionWordQueriesReportTheirFieldAndTheirDefaults) 
         std::function<void()> raise;
     };
     const std::vector<Case> cases = {
-        {5003, [&] { ai.pathRequestActive = true; }},
+        {5003, [&] { ai.SetPathPending(true); }},
         {5004, [&] { self.status.SetStatusFlag(ChrStatusFlag::GuardStance, true); }},
         {5005, [&] { self.status.damageLatchByte = 1; }},
         {5006, [&] { self.motionState.wordsA[2] = 1; }},
@@ -319,7 +319,7 @@ TEST_F(AiQueryTest, StatusAndMotionWordQueriesReportTheirFieldAndTheirDefaults) 
         self.status = ChrStatusRecord();
         self.motionState = ChrMotionStateRecord();
         self.effects.activeAbnormalKinds.clear();
-        ai.pathRequestActive = false;
+        ai.SetPathPending(false);
         if (c.id != 5080) EXPECT_EQ(AskInt(c.id), 0) << c.id;
         c.raise();
         EXPECT_EQ(AskInt(c.id), 1) << c.id;

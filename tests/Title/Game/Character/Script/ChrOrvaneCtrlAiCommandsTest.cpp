@@ -33,6 +33,7 @@
 #include "Title/Source/Game/Character/Ai/SearchOrvaneCtrl.h"
 #include "Title/Game/Character/Ai/ChrAiStandInControl.h"
 #include "Title/Game/Character/Ai/ChrAiPartsStandInControl.h"
+#include "Title/Game/Character/Ai/ChrAiNavimeshTestMesh.h"
 
 namespace ChrOrvaneCtrlAiCommandsTest {
 
@@ -231,24 +232,31 @@ TEST_F(AiCommandTest, RequestActionTakesTheAttackChoicesAndIgnoresANegativeId) {
 
 TEST_F(AiCommandTest, TheRouteCheckBlocksOnAFailedStepTestsReachAtMostEveryHalfSecondAndKeepsItsBlock) {
     GetChrAiPartsStandInControl();
-    GetChrAiPartsStandInControl();
     ChrAiNavimeshCtrl& nav = Ai().GetNavimeshCtrl();
+    ZKTest::ChrAiNavimeshTestMesh mesh(nav);
+    nav.owner = &Ai();
+    mesh.StandOn(0, 10);
+    ASSERT_TRUE(nav.UpdateTriangleGeometry());
+    // The target stands on the character's triangle: reachable.
     ZKTest::FakeLocationTarget target;
-    target.PlaceAt({0.0f, 3.0f, 4.0f, 1.0f});
+    target.PlaceAt(nav.position);
     Ai().searchCtrl->currentTarget.Set(&target);
+    Vector4 own{0.0f, 0.0f, 0.0f, 1.0f};
+    Ai().GetCharacter()->GetPosition(&own);
+    const zk_float32 dx = target.position.x - own.x, dy = target.position.y - own.y, dz = target.position.z - own.z;
 
-    nav.stepClearDefault = false;
+    // The step tests answer false, then true.
+    ChrAiStepRecordOf(&nav).stepClearScript = {false, true, true, true, true};
     Command(5204, {I(5), I(1)});
     EXPECT_TRUE(host.IsRouteBlocked());
     EXPECT_EQ(Ai().requestFlags, 0u);
     ASSERT_EQ(ChrAiStepRecordOf(&nav).stepClearTests.size(), 1u);
-    EXPECT_EQ(ChrAiStepRecordOf(&nav).stepClearTests[0].step.z, 4.0f);
-    EXPECT_FLOAT_EQ(ChrAiStepRecordOf(&nav).stepClearTests[0].length, 5.0f) << "three axes";
-    EXPECT_EQ(ChrAiNavigationRecordOf(&nav).reachTests, 0);
+    EXPECT_EQ(ChrAiStepRecordOf(&nav).stepClearTests[0].step.z, dz);
+    EXPECT_FLOAT_EQ(ChrAiStepRecordOf(&nav).stepClearTests[0].length, std::sqrt(dx * dx + dy * dy + dz * dz))
+        << "three axes";
 
     // No target: nothing is tested and the earlier failure still blocks.
     Ai().searchCtrl->currentTarget.Set(nullptr);
-    nav.stepClearDefault = true;
     Command(5204, {I(5), I(1)});
     EXPECT_EQ(Ai().requestFlags, 0u);
     EXPECT_EQ(ChrAiStepRecordOf(&nav).stepClearTests.size(), 1u);
@@ -258,18 +266,16 @@ TEST_F(AiCommandTest, TheRouteCheckBlocksOnAFailedStepTestsReachAtMostEveryHalfS
     Command(5204, {I(5), I(1)});
     EXPECT_FALSE(host.IsRouteBlocked());
     EXPECT_EQ(Ai().requestedAction, 5);
-    EXPECT_EQ(ChrAiNavigationRecordOf(&nav).reachTests, 1);
     EXPECT_FLOAT_EQ(host.GetRouteCheckCooldown(), 0.5f);
-    // Within the cooldown reach is not asked again, however it would answer.
-    nav.canReachSearchTarget = false;
+    // Within the cooldown reach is not asked again: the target off the mesh does not block yet.
+    target.PlaceAt({-50.0f, 0.0f, -50.0f, 1.0f});
     host.AddTime(0.4f);
     Command(5204, {I(6), I(1)});
-    EXPECT_EQ(ChrAiNavigationRecordOf(&nav).reachTests, 1);
+    EXPECT_FALSE(host.IsRouteBlocked());
     EXPECT_EQ(Ai().requestedAction, 6);
     host.AddTime(0.1f);
     Ai().ClearRequests();
     Command(5204, {I(6), I(1)});
-    EXPECT_EQ(ChrAiNavigationRecordOf(&nav).reachTests, 2);
     EXPECT_TRUE(host.IsRouteBlocked());
     EXPECT_EQ(Ai().requestFlags, 0u);
 
@@ -607,14 +613,20 @@ TEST_F(AiCommandTest, FormationCommandsSetSharedValuesSlotsAndTheLeader) {
     }
 }
 
-TEST_F(AiCommandTest, RouteOrdersMakeTheirPlanningRequests) {
+TEST_F(AiCommandTest, RouteOrdersMakeTheFollowersRequests) {
     GetChrAiPartsStandInControl();
-    using Goal = ChrAiNavimeshCtrl::RouteGoal;
     ChrAiNavimeshCtrl& nav = Ai().GetNavimeshCtrl();
-    Command(5800);
-    Command(5801);
-    Command(5804, {I(0), I(1)});
-    EXPECT_TRUE(ChrAiNavigationRecordOf(&nav).routePlans.empty()) << "no target, no generator entry";
+    ZKTest::ChrAiNavimeshTestMesh mesh(nav);
+    mesh.StandOn(0, 10);
+    // Whether the order asked the follower for a route (every request clears the frame byte).
+    const auto asks = [&](zk_int32 id, const Cells& arguments) {
+        nav.frameByte = 1;
+        Command(id, arguments);
+        return nav.frameByte == 0;
+    };
+    EXPECT_FALSE(asks(5800, {})) << "no target";
+    EXPECT_FALSE(asks(5801, {})) << "no generator entry";
+    EXPECT_FALSE(asks(5804, {I(0), I(1)})) << "no generator entry";
 
     ZKTest::FakeLocationTarget target;
     target.PlaceAt({1.0f, 0.0f, 9.0f, 1.0f});
@@ -623,60 +635,28 @@ TEST_F(AiCommandTest, RouteOrdersMakeTheirPlanningRequests) {
     generated.settings.linkLocationIds2[0] = 11;
     generated.settings.linkLocationIds2[1] = 12;
     generated.link.homePosition = {5.0f, 0.0f, 5.0f, 1.0f};
-    Ai().waypoint = {0.0f, 0.0f, -8.0f, 1.0f};
-    nav.currentArea = 4;
-
-    Command(5800);
-    Command(5801);
-    Command(5803, {I(99), I(31)});
-    Command(5804, {I(99), I(1)});
-    Command(5804, {I(99), I(7)});
-    Command(5806, {I(99), I(2), I(3)});
-    Command(5807);
-    Command(5810);
+    Ai().waypoint = {0.5f, 0.0f, 2.5f, 1.0f};
+    for (zk_int32 id : {5800, 5801, 5810}) EXPECT_TRUE(asks(id, {})) << id;
+    EXPECT_TRUE(asks(5803, {I(99), I(31)}));
+    EXPECT_TRUE(asks(5804, {I(99), I(1)}));
+    EXPECT_TRUE(asks(5806, {I(99), I(2), I(3)}));
+    // The waypoint becomes the goal point as it stands.
+    EXPECT_TRUE(asks(5807, {}));
+    EXPECT_EQ(nav.goalPoint.z, 2.5f);
+    // Out of the current part: the planner's escape.
     Command(5812);
-    struct Expected {
-        Goal goal;
-        zk_int32 kind;
-        zk_int32 steps;
-        zk_int32 a;
-    };
-    const Expected expected[] = {
-        {Goal::kPoint, 0, 200, 0},   {Goal::kPlacementArea, -1, 0, 0},  {Goal::kNode, 3, 200, 31},
-        {Goal::kNode, 3, 200, 12},   {Goal::kNode, 3, 200, 11},         {Goal::kArea, 2, 200, 2},
-        {Goal::kWaypoint, -1, 0, 0}, {Goal::kFormationPoint, -1, 0, 0}, {Goal::kRefresh, -1, 100, 4},
-    };
-    ASSERT_EQ(ChrAiNavigationRecordOf(&nav).routePlans.size(), sizeof(expected) / sizeof(expected[0]));
-    for (std::size_t i = 0; i < ChrAiNavigationRecordOf(&nav).routePlans.size(); ++i) {
-        const ChrAiNavimeshCtrl::RoutePlan& plan = ChrAiNavigationRecordOf(&nav).routePlans[i];
-        EXPECT_EQ(plan.goal, expected[i].goal) << i;
-        EXPECT_EQ(plan.kind, expected[i].kind) << i;
-        EXPECT_EQ(plan.steps, expected[i].steps) << i;
-        EXPECT_EQ(plan.a, expected[i].a) << i;
-        EXPECT_FALSE(plan.gimmickOption) << i;
-    }
-    EXPECT_EQ(ChrAiNavigationRecordOf(&nav).routePlans[0].point.z, 9.0f);
-    EXPECT_EQ(ChrAiNavigationRecordOf(&nav).routePlans[1].point.x, 5.0f);
-    EXPECT_EQ(ChrAiNavigationRecordOf(&nav).routePlans[5].b, 3);
-    EXPECT_EQ(ChrAiNavigationRecordOf(&nav).routePlans[6].point.z, -8.0f);
-    EXPECT_EQ(ChrAiNavigationRecordOf(&nav).routePlans[6].radius, 10.0f);
-    EXPECT_EQ(ChrAiNavigationRecordOf(&nav).routePlans[6].candidates, 64);
+    EXPECT_NE(nav.planner->GetRequestBits() & NvRoutePlanner::kRequestEscape, 0u);
 
     Command(5820, {I(5), I(1)});
     EXPECT_TRUE(nav.GetOption(5));
-    EXPECT_EQ(nav.obstacleOptions[1], 1) << "options 4-6 are the obstacle tests'";
+    EXPECT_NE(nav.GetCapabilityBits() & 0x10u, 0u) << "option 5 lets the agent climb drops";
     EXPECT_EQ(ChrAiNavigationRecordOf(&nav).areaCostRefreshes, 2);
     Command(5820, {I(99), I(1)});
     EXPECT_FALSE(nav.GetOption(99));
     Command(5821, {I(1)});
     EXPECT_TRUE(nav.routeFlag);
-
-    // While the map-object controller is busy, option 9 is on for that one planning call.
-    Ai().mapObjectCtrl.SetEnding();
-    Ai().mapObjectCtrl.SetRetryCount(2);
-    ASSERT_TRUE(Ai().mapObjectCtrl.IsBusy());
-    Command(5800);
-    EXPECT_TRUE(ChrAiNavigationRecordOf(&nav).routePlans.back().gimmickOption);
+    // A route to the target leaves option 9 as it was.
+    EXPECT_TRUE(asks(5800, {}));
     EXPECT_FALSE(nav.GetOption(9));
 }
 

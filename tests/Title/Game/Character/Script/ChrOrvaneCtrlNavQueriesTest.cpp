@@ -16,6 +16,7 @@
 #include "Title/Source/Game/Event/EventServices.h"
 #include "Fixtures/ChrAiTestGeneratorEntry.h"
 #include "Fixtures/ChrAiTestGroup.h"
+#include "Title/Game/Character/Ai/ChrAiNavimeshTestMesh.h"
 #include "Title/Game/Character/Script/OrvaneHostTestSupport.h"
 #include "Title/Game/Character/Script/OrvaneQueryTestSupport.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
@@ -25,6 +26,7 @@
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Script/ChrOrvaneCtrl.h"
+#include "Title/Source/Game/Character/Script/ChrOrvaneMoveHelpers.h"
 #include "Title/Source/Game/Character/Script/PlayerOrvaneCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/World/GameManager.h"
@@ -144,77 +146,85 @@ void ExpectNear(zk_float32 actual, zk_float32 expected, const char* what) {
     EXPECT_NEAR(actual, expected, 1e-3f) << what;
 }
 
-TEST_F(NavQueryTest, RouteQueriesReadTheNavigationControllerAndItsTestsRunOnlyWhereTheyApply) {
-    GetChrAiPartsStandInControl();
+TEST_F(NavQueryTest, RouteQueriesAnswerFromThePathFollower) {
     ChrAiNavimeshCtrl& route = self.ai.GetNavimeshCtrl();
-    EXPECT_EQ(AskInt(5600), 1) << "not stopped, no route";
+    // Without a graph world: no route asked for, none running into trouble, nothing under the
+    // character and nothing ahead.
+    EXPECT_EQ(AskInt(5600), 1);
     EXPECT_EQ(AskInt(5601), 1);
-    route.routeActive = true;
-    route.hasGoalNode = true;
-    route.goalPoint = {3.0f, 4.0f, 0.0f, 1.0f};
-    route.finalGoalPoint = {0.0f, 0.0f, 10.0f, 1.0f};
-    route.nextPathPoint = {-2.0f, 1.5f, 2.0f, 1.0f};
-    EXPECT_EQ(AskInt(5600), 0);
+    EXPECT_EQ(AskInt(5602), 1);
+    EXPECT_EQ(AskInt(5641), 0);
+    EXPECT_EQ(AskInt(5646), 0);
+    EXPECT_EQ(AskFloat(5644), 0.0f);
+
+    ZKTest::ChrAiNavimeshTestMesh mesh(route);
+    // Cell (1, 1) of the first part; the goal in cell (1, 1) of the second, beyond the gate.
+    mesh.StandOn(0, 10);
+    const Vector4 here = route.position;
+    self.character.Place(here);
+    ExpectNear(AskFloat(5644), 0.0f, "on the centre of the triangle under the character");
+    route.goalPoint = mesh.data->GetPart(1)->GetTriangleCentroid(10);
+    ASSERT_TRUE(route.RequestRoute(mesh.Triangle(0, 10), mesh.Triangle(1, 10), 200.0f));
+    EXPECT_EQ(AskInt(5600), 0) << "searching";
     EXPECT_EQ(AskInt(5601), 0);
     EXPECT_EQ(AskInt(5602), 1);
-    ExpectNear(AskFloat(5603), 5.0f, "goal point, three axes");
-    route.secondGoal = true;
-    ExpectNear(AskFloat(5603), 10.0f, "the final goal while the second-goal flag is set");
-    ExpectNear(AskFloat(5604), 45.0f, "next path point ahead on the left");
-    ExpectNear(AskFloat(5607), std::sqrt(4.0f + 2.25f + 4.0f), "next path point distance");
-    ExpectNear(AskFloat(5608), 1.5f, "next path point height");
-    route.routeFinishedOrFailed = true;
-    EXPECT_EQ(AskFloat(5603), 0.0f);
-    EXPECT_EQ(AskInt(5602), 0);
-    route.routeFinishedOrFailed = false;
-    route.stopped = true;
-    EXPECT_EQ(AskInt(5602), 0);
-    route.stopped = false;
+    EXPECT_EQ(AskInt(5641), 0) << "no route to follow yet";
+    ExpectNear(AskFloat(5603), ChrOrvaneMoveHelpers::Distance(here, route.goalPoint), "goal point");
 
-    // The target's area: unknown or the goal's.
+    mesh.Plan();
+    ASSERT_TRUE(route.planner->IsFinished());
+    ASSERT_FALSE(route.planner->IsFailed());
+    const Vector4 next = route.GetMoveTarget();
+    ASSERT_EQ(route.following, 1);
+    EXPECT_EQ(AskInt(5600), 0);
+    EXPECT_EQ(AskInt(5641), 1) << "a ready route not yet at its end";
+    EXPECT_EQ(AskInt(5646), 0);
+    ExpectNear(AskFloat(5607), ChrOrvaneMoveHelpers::Distance(here, next), "next path point distance");
+    ExpectNear(AskFloat(5608), next.y - here.y, "next path point height");
+    // Facing the next path point: no angle; facing away: half a turn.
+    const zk_float32 dx = next.x - here.x, dz = next.z - here.z;
+    const zk_float32 length = std::sqrt(dx * dx + dz * dz);
+    ASSERT_GT(length, 0.0f);
+    self.character.Place(here, {dx / length, 0.0f, dz / length, 0.0f});
+    ExpectNear(AskFloat(5604), 0.0f, "facing the next path point");
+    self.character.Place(here, {-dx / length, 0.0f, -dz / length, 0.0f});
+    ExpectNear(AskFloat(5604), 180.0f, "facing away from it");
+    // The exit point of the triangle towards the move target lies beyond the character.
+    EXPECT_GT(AskFloat(5645), 0.0f);
+    // Kinds other than doors, ladders and crossings are never ahead; nor is a door without its
+    // option.
+    EXPECT_EQ(AskInt(5640, {I(7)}), 0);
+    EXPECT_EQ(AskInt(5640, {I(4)}), 0);
+
+    // The target's area: unknown (it has no navigation location) counts as the goal's.
     QueryCharacter target;
-    route.goalArea = 7;
     EXPECT_EQ(AskInt(5605), 0) << "no AI target";
     self.ai.searchCtrl->currentTarget.Set(SearchTarget(target));
     EXPECT_EQ(AskInt(5605), 1) << "unknown area";
-    route.entityAreas.push_back({&target, 8});
-    EXPECT_EQ(AskInt(5605), 0);
-    route.entityAreas.back().area = 7;
-    EXPECT_EQ(AskInt(5605), 1);
 
-    // Node and area exit; the character's own position without a node.
-    route.currentNodePosition = {0.0f, 0.0f, 6.0f, 1.0f};
-    EXPECT_EQ(AskFloat(5644), 0.0f);
-    route.hasCurrentNode = true;
-    ExpectNear(AskFloat(5644), 6.0f, "node");
-    route.areaExitPoint = {2.0f, 0.0f, 0.0f, 1.0f};
-    ExpectNear(AskFloat(5645), 2.0f, "area exit");
-
-    // Obstacle tests: each by its option byte, only on an active, unfinished route.
-    route.obstacleAnswers[1] = true;
-    EXPECT_EQ(AskInt(5640, {I(5)}), 0) << "option off";
-    route.obstacleOptions[1] = 1;
-    EXPECT_EQ(AskInt(5640, {I(5)}), 1);
-    EXPECT_EQ(AskInt(5640, {I(7)}), 0);
-    route.routeFinishedOrFailed = true;
-    EXPECT_EQ(AskInt(5640, {I(5)}), 0);
-    route.routeFinishedOrFailed = false;
-    // The final-goal test only with the second-goal flag on an active, unfinished route.
-    route.finalGoalReached = true;
-    EXPECT_EQ(AskInt(5646), 1);
-    route.secondGoal = false;
+    // A request without a goal triangle has no route: over, and no distance to go.
+    route.RequestRoute(mesh.Triangle(0, 10), -1, 200.0f);
+    EXPECT_EQ(AskInt(5602), 0);
+    EXPECT_EQ(AskFloat(5603), 0.0f);
+    EXPECT_EQ(AskInt(5641), 0);
     EXPECT_EQ(AskInt(5646), 0);
-    EXPECT_EQ(ChrAiNavigationRecordOf(&route).finalGoalTests, 1);
-    // The area record that 5643 keeps.
-    route.currentArea = 3;
+}
+
+TEST_F(NavQueryTest, TheAreaExitTestRecordsThePartUnderTheCharacterAndReportsWhenItChanged) {
+    ChrAiNavimeshCtrl& route = self.ai.GetNavimeshCtrl();
+    // Without a graph world the character stands in no part and never leaves one.
     EXPECT_EQ(AskInt(5643), 0);
     EXPECT_EQ(AskInt(5643), 0);
-    route.currentArea = 4;
+    ZKTest::ChrAiNavimeshTestMesh mesh(route);
+    mesh.StandOn(0, 5);
+    EXPECT_EQ(AskInt(5643), 1) << "onto the mesh from nowhere";
+    EXPECT_EQ(route.recordedArea, mesh.PartKey(0));
+    mesh.StandOn(0, 6);
+    EXPECT_EQ(AskInt(5643), 0) << "another triangle of the same part";
+    mesh.StandOn(1, 6);
     EXPECT_EQ(AskInt(5643), 1);
-    EXPECT_EQ(route.recordedArea, 4);
-    route.canContinue = true;
-    EXPECT_EQ(AskInt(5641), 1);
-    EXPECT_EQ(AskInt(5642), 0);
+    EXPECT_EQ(AskInt(5643), 0);
+    EXPECT_EQ(route.recordedArea, mesh.PartKey(1));
 }
 
 TEST_F(NavQueryTest, TheStandPointIsTheFirstFreePointAndTheAnswerIsKeptForThreeTenthsOfASecond) {

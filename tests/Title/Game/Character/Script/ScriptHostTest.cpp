@@ -35,6 +35,7 @@
 #include "Title/Source/Game/Character/Ai/SearchOrvaneCtrl.h"
 #include "Title/Game/Character/Ai/ChrAiStandInControl.h"
 #include "Title/Game/Character/Ai/ChrAiPartsStandInControl.h"
+#include "Title/Game/Character/Ai/ChrAiNavimeshTestMesh.h"
 
 namespace ScriptHostTest {
 
@@ -586,18 +587,22 @@ TEST_F(ScriptHostTest, APlayerRequestWithTheRouteCheckWaitsForAClearRouteAndAnEa
     PlayerOrvaneCtrl host(nodes.get());
     PlayerAi player(nullptr, nullptr, nullptr);
     host.BindPlayer(nullptr, &player, nullptr);
-    ZKTest::FakeLocationTarget target;
-    target.position = {0.0f, 0.0f, 6.0f, 1.0f};
-    player.searchCtrl->currentTarget.Set(&target);
     ChrAiNavimeshCtrl& nav = player.GetNavimeshCtrl();
+    ZKTest::ChrAiNavimeshTestMesh mesh(nav);
+    nav.owner = &player;
+    mesh.StandOn(0, 10);
+    ASSERT_TRUE(nav.UpdateTriangleGeometry());
+    // The target on the character's triangle, reachable; the first step test fails.
+    ZKTest::FakeLocationTarget target;
+    target.PlaceAt(nav.position);
+    player.searchCtrl->currentTarget.Set(&target);
+    ChrAiStepRecordOf(&nav).stepClearScript = {false, true};
 
-    nav.stepClearDefault = false;
     Command(host, 6000, {I(1), I(2), I(1)});
     EXPECT_TRUE(host.IsRouteBlocked());
     EXPECT_FALSE(player.GetRequest(1).pending);
     // No search target: nothing is tested and the earlier failure blocks.
     player.searchCtrl->currentTarget.Set(nullptr);
-    nav.stepClearDefault = true;
     Command(host, 6000, {I(1), I(2), I(1)});
     EXPECT_FALSE(player.GetRequest(1).pending);
     EXPECT_EQ(ChrAiStepRecordOf(&nav).stepClearTests.size(), 1u);
@@ -609,7 +614,6 @@ TEST_F(ScriptHostTest, APlayerRequestWithTheRouteCheckWaitsForAClearRouteAndAnEa
     EXPECT_EQ(player.GetRequest(1).a, 3);
     EXPECT_EQ(player.GetRequest(1).b, 4);
     EXPECT_EQ(ChrAiStepRecordOf(&nav).stepClearTests.size(), 2u);
-    EXPECT_EQ(ChrAiNavigationRecordOf(&nav).reachTests, 1);
 }
 
 }  // namespace ScriptHostTest
