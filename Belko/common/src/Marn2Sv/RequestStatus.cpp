@@ -50,7 +50,8 @@ bool RequestStatusEntityBase::ConsumeHeader(const zk_uint8** data, zk_uint32* si
     ResponseHeader header;
     const zk_uint32 available = (data != nullptr && size != nullptr && *data != nullptr) ? *size : 0;
     if (!ResponseHeader::Read(available != 0 ? *data : nullptr, available, header)) {
-        ZKLG::LogError(RequestStatusDetail::g_log, u"レスポンスヘッダが不完全です : size=%u", available);
+        const zk_uint32 extra = available >= ResponseHeader::kSize ? RequestStatusDetail::ReadBigEndian32(*data + 12) : 0;
+        ZKLG::LogError(RequestStatusDetail::g_log, u"レスポンスヘッダが不完全です : size=%u, extra=%u", available, extra);
         OnFailure();
         return false;
     }
