@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Belko/common/src/Marn2Sv/RPCSystemTestSupport.h"
+#include "Belko/common/src/Marn2/RequestStatusStandIn.h"
 #include "Network/Loopback/LoopbackRequestServer.h"
 
 namespace RPCSystemTest {
@@ -100,12 +101,9 @@ TEST_F(LoopbackServerTest, DelayedReplyArrivesLaterAndAMissingOneTimesOut) {
 }
 
 TEST_F(LoopbackServerTest, InjectedServerMessagesReachTheirHandlers) {
-    Bytes pushed;
-    ASSERT_TRUE(system.RegisterPushHandler(800, [&](auto, auto, auto, const zk_uint8* body, zk_uint32 length) {
-        pushed.assign(body, body + length);
-    }));
     server.Inject(800, {5, 6});
-    EXPECT_EQ((Bytes{5, 6}), pushed);
+    ASSERT_EQ(1u, pushes.size());
+    EXPECT_EQ((Bytes{5, 6}), pushes[0]);
     Lines();
     server.Inject(906, {1});
     EXPECT_TRUE(Has(Lines(), u"サーバーからJTログ設定リクエストが到着しましたがパースに失敗しました"));
@@ -114,6 +112,28 @@ TEST_F(LoopbackServerTest, InjectedServerMessagesReachTheirHandlers) {
     EXPECT_EQ(1u, socket->disconnected.size());
     server.Inject(903, {});
     EXPECT_TRUE(system.IsReconnecting());
+}
+
+TEST_F(LoopbackServerTest, PollingStatusKeepsTheBodyAfterTheHeaderAndDefaultDropsIt) {
+    server.defaultScript.extraHeader = {9, 9};
+    server.defaultScript.body = {4, 5, 6};
+    auto* polling = NewStatus<Marn2ClientLib::RequestStatusForPolling>(1u);
+    auto* failing = NewStatus<Marn2ClientLib::RequestStatusForPolling>(2u, [](std::vector<zk_uint8>&) { return false; });
+    auto* plain = NewStatus<Marn2ClientLib::RequestStatusForDefault>();
+    RequestStatusEntityBase* holders[3] = {nullptr, nullptr, nullptr};
+    const Bytes body{1};
+    ASSERT_NE(0u, system.SendRequest(1, body.data(), 1, polling, &holders[0], nullptr));
+    ASSERT_NE(0u, system.SendRequest(2, body.data(), 1, failing, &holders[1], nullptr));
+    ASSERT_NE(0u, system.SendRequest(3, body.data(), 1, plain, &holders[2], nullptr));
+    Exchange();
+    EXPECT_EQ((Bytes{4, 5, 6}), polling->GetBody());
+    EXPECT_EQ(0, polling->GetResultCode());
+    EXPECT_EQ(1, failing->GetResultCode());
+    EXPECT_EQ(RequestStatusEntityBase::kDone, plain->GetState());
+    for (RequestStatusEntityBase*& holder : holders) ZKUT::DropRef(holder);
+    polling->Unref();
+    failing->Unref();
+    plain->Unref();
 }
 
 TEST(LoopbackRequestServer, ReadsItsOwnCompressedAndSplitFrames) {

@@ -27,10 +27,10 @@ struct SentRequest {
     Bytes payload;
 };
 
-template <class T>
-T* NewStatus() {
+template <class T, class... Args>
+T* NewStatus(Args&&... args) {
     void* block = ZKKR::HeapNew(sizeof(T), alignof(T), Belko::System::GetClientAllocator());
-    T* status = ::new (block) T();
+    T* status = ::new (block) T(static_cast<Args&&>(args)...);
     status->AddRef();  // the test's own reference
     return status;
 }
@@ -59,9 +59,15 @@ protected:
     RPCSystemFixture() : system(false) {}
     ~RPCSystemFixture() override { system.Finalize(); }
 
+    // Stand-in for: the online client interface's start-up sequence
+    // What the client interface will do before its first request: initialise the system, register
+    // its push dispatcher and reach the game server (here on the recording socket).
     void Start() {
         ASSERT_TRUE(system.Initialize());
         const zk_uint8 key[16] = {};
+        ASSERT_TRUE(system.RegisterPushHandler(800, [this](auto, auto, auto, const zk_uint8* body, zk_uint32 length) {
+            pushes.emplace_back(body, body + length);
+        }));
         ASSERT_TRUE(system.ConnectGameServer(key, 0x7F000001u, 4000, 1, 2));
         socket = factory.made.back();
         socket->Raise(0, 0, 0x7F000001u, 4000);
@@ -97,6 +103,7 @@ protected:
     NetworkTest::RecordingSocketFactory factory;
     Marn2Sv::RPCSystemImpl system;
     NetworkTest::RecordingCSSocket* socket = nullptr;
+    std::vector<Bytes> pushes;  // bodies of message 800
     bool idle = true;
     zk_int32 busyRounds = 0;
     zk_uint16 transferId = 100;

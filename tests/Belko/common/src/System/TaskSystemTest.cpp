@@ -150,7 +150,7 @@ TEST_F(TaskSystemTest, HeldTaskKeepsTheSchedulerDueAndRunsOnceReleased) {
     ReleaseTasks();
 }
 
-TEST_F(TaskSystemTest, DateTimeTaskWaitsForItsTimeAndCounterGoingBackRunsTheScheduler) {
+TEST_F(TaskSystemTest, DateTimeTaskWaitsForItsTime) {
     TaskSystem system;
     CountingTask* task = MakeTask(TaskSchedule::kFromDateTime, 0, 1);
     task->GetSchedule().dateTime = clock.GetSystemFileTime() + 2000 * 10000ull;
