@@ -132,6 +132,20 @@ TEST_F(RPCSystemImplTest, FinalizeAfterSignOutLogsTheSkipOnceAndDoesNotWait) {
     EXPECT_EQ(before, clock.GetSystemFileTime());  // no sleep moved the manual clock
 }
 
+TEST_F(RPCSystemImplTest, SignOutIsNoticedOnceAndNeverForgotten) {
+    Marn2Sv::UserPreferenceNotifyListener listener;
+    listener.OnSignInChanged(0, 2);
+    EXPECT_FALSE(listener.IsSignedOut());
+    listener.OnUserStateChanged(12345, 0);  // not the current user
+    EXPECT_FALSE(listener.IsSignedOut());
+    listener.OnSignInChanged(2, 1);
+    EXPECT_TRUE(listener.IsSignedOut());
+    Lines();
+    listener.OnSignInChanged(1, 2);
+    EXPECT_TRUE(listener.IsSignedOut());
+    EXPECT_TRUE(Has(Lines(), u"でもサインアウトしたことにしておきます."));
+}
+
 TEST_F(RPCSystemImplTest, FinalizeWithoutSignOutWaitsAboutASecondForTheDisconnect) {
     Start();
     const zk_uint32 start = Belko::System::CurrentTimeSeconds();
