@@ -2,7 +2,11 @@
 
 #include <memory>
 
+#include "Belko/common/src/Communication/TCPConnection.h"
+#include "Belko/common/src/Communication/TCPConnectionManager.h"
+#include "Belko/common/src/Communication/TCPSocketWrapper.h"
 #include "Belko/common/src/Marn2Sv/RPCSystemTestSupport.h"
+#include "Network/Loopback/LoopbackPeer.h"
 
 namespace RPCSystemTest {
 
@@ -158,6 +162,35 @@ TEST_F(RequestTableTest, TableOperationsKeepBothMapsTogether) {
     system.CompletePendingRequest(id, 0, nullptr, 0);
     EXPECT_EQ(-1, status->GetResultCode());
     EXPECT_EQ(1, status->GetRefCount());
+}
+
+// The loopback peer echoes what it reads, so a login request whose body is a response body comes
+// back as its own answer under message id 0.
+TEST_F(RequestTableTest, LoginServerRequestsTravelOverTCPAndCompleteFromTheEcho) {
+    NetworkTest::LoopbackPeer peer;
+    ASSERT_NE(0, peer.Listen());
+    ASSERT_TRUE(system.ConnectLoginServer(0x7F000001u, peer.GetPort()));
+    EXPECT_EQ(0u, system.SendLoginRequest(0, nullptr, 0, status, &holder));  // not connected yet
+    Belko::Request::TCPRequestConnection* connection = system.GetLoginConnection();
+    for (int i = 0; i < 100 && connection->GetState() != 3; ++i) {
+        plat::winsock::fd_set write;
+        plat::winsock::FdZero(&write);
+        connection->GetSocket()->AddToSet(&write, nullptr);
+        plat::winsock::timeval wait{0, 10000};
+        plat::winsock::select(0, nullptr, &write, nullptr, &wait);
+        system.Update(true);
+    }
+    ASSERT_EQ(1, system.LoginConnectionStatus());
+    const Bytes body = ResponseBody(6, 2, 0, {}, {1, 2});
+    ASSERT_NE(0u, system.SendLoginRequest(0, body.data(), static_cast<zk_uint32>(body.size()), status, &holder));
+    for (int i = 0; i < 200 && status->GetState() != RequestStatusEntityBase::kDone; ++i) {
+        system.Update(true);
+        peer.Pump(2);
+    }
+    EXPECT_EQ(6, status->GetResultCode());
+    EXPECT_EQ(2, status->GetResultDetail());
+    system.DropLoginConnection();
+    EXPECT_EQ(3, system.LoginConnectionStatus());
 }
 
 // ---- Statuses -------------------------------------------------------------------------------
