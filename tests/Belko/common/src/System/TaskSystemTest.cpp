@@ -8,7 +8,7 @@
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 
-namespace {
+namespace BelkoTaskSystemTest {
 
 using Belko::System::Task;
 using Belko::System::TaskSchedule;
@@ -165,4 +165,4 @@ TEST_F(TaskSystemTest, DateTimeTaskWaitsForItsTime) {
     ReleaseTasks();
 }
 
-}  // namespace
+}  // namespace BelkoTaskSystemTest
