@@ -10,6 +10,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Fixtures/ChrParamWriter.h"
+#include "Fixtures/DemoSceneAnimations.h"
 #include "Fixtures/DemoSceneFixture.h"
 #include "Fixtures/FlverModelLoader.h"
 #include "Fixtures/FlverWriter.h"
@@ -44,23 +45,6 @@ namespace DemoCutSceneCharacterTest {
 
 using ZKTest::Bytes;
 using ZKTest::ChrParamRow;
-
-// The animation id of "cut0100_a0001", the name the scenes below give their character clips.
-constexpr zk_int32 kAnimationId = 1000001;
-
-// The scene's container answering one scripted animation by its id.
-class ScriptedSceneAnimations : public DemoSkeletalAnimationContainer {
-public:
-    ScriptedSceneAnimations() : DemoSkeletalAnimationContainer(ZKKR::GetDefaultHeap()) {}
-    MdlSkeletalAnimation* GetAnimation(zk_int32 animationId, MdlSkeleton* skeleton) override {
-        asked.push_back(animationId);
-        (void)skeleton;
-        return animationId == id ? animation : nullptr;
-    }
-    MdlSkeletalAnimation* animation = nullptr;
-    zk_int32 id = kAnimationId;
-    std::vector<zk_int32> asked;
-};
 
 BoneTransform Bone(float x, float y, float z, Vector4 rotation = {0, 0, 0, 1}) {
     BoneTransform bone = BoneTransform::Identity();
@@ -123,18 +107,14 @@ protected:
             characters->GetResourceList()->AddEntry(id, 1, 1, id, nullptr, 0, 0, false);
             characters->GetResourceList()->FindEntry(id)->modelData = model;
         }
-        animation = new (ZKKR::GetDefaultHeap()) ScriptedSkeletalAnimation();
-        animation->AddRef();
-        animation->duration = 10.0f;
+        animation = animations.animation;
         animation->pose = {Bone(0, 1, 0), Bone(2, 0, 0), WrinkleA(), WrinkleB()};
         animation->weights.assign(animation->pose.size(), 1.0f);
-        animations.animation = animation;
     }
     void TearDown() override {
         scene.reset();
         characters->FinalizeAll();
         characters->ClearLists();
-        animation->Unref();
         tables.reset();
         loader.reset();
         GameTest::TearDown();
@@ -195,10 +175,10 @@ protected:
               std::vector<ZKTest::MqbTrackSpec> tracks, DemoSkeletalAnimationContainer* animations,
               Bytes clipParams = {}) {
             ZKTest::MqbFileSpec spec;
-            spec.resources = {Resource(character, 0, 1), Resource("scn\\cut0100_a0001.hkx", 1, 99)};
+            spec.resources = {Resource(character, 0, 1), Resource(ZKTest::kCutAnimationResource, 1, 99)};
             for (auto& resource : resources) spec.resources.push_back(resource);
             ZKTest::MqbCutSpec cut;
-            cut.name = "cut0100";
+            cut.name = ZKTest::kCutName;
             cut.word72 = 100;
             ZKTest::MqbTrackSpec placed = Clip(0, 0, 100, 1);
             if (!clipParams.empty()) placed.params = {ZKTest::DemoPayload(clipParams)};
@@ -250,7 +230,7 @@ protected:
     std::unique_ptr<ZKTest::FlverModelLoader> loader;
     AppFlverModelData* model = nullptr;
     ScriptedSkeletalAnimation* animation = nullptr;
-    ScriptedSceneAnimations animations;
+    ZKTest::ScriptedSceneAnimations animations;
     std::unique_ptr<Scene> scene;
 };
 
@@ -264,7 +244,7 @@ TEST_F(DemoCutSceneCharacter, TheCharacterPlaysTheScenesAnimationFromItsFrameAnd
     EXPECT_EQ(cut.list.GetModelKind(0), 1);
     EXPECT_EQ(cut.list.GetModelNumber(0), 2002);
     ASSERT_FALSE(animations.asked.empty());
-    EXPECT_EQ(animations.asked.back(), kAnimationId);
+    EXPECT_EQ(animations.asked.back(), ZKTest::kCutAnimationId);
     ASSERT_NE(character->GetPlayingId(), DemoCharacterCtrl::kNoPlay);
     // Started at 15 / 30 s; the immediate steps advance nothing.
     EXPECT_FLOAT_EQ(character->GetAnimationPlayer()->GetTime(character->GetPlayingId()), 0.5f);
