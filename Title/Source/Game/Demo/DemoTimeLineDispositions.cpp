@@ -280,6 +280,8 @@ void DemoTimeLineModelFade::Fade(CharacterCtrlBase* character, zk_float32 value,
             tint.w = value;
             model->SetTint(tint);
         }
+    if (ChrAsmCtrl* assembly = character->GetAppearance())
+        if (ChrAsmModel* model = assembly->GetAsmModel()) model->SetPartFadeSwitch(1);
     if (CharacterModelCtrl* model = character->GetCharacterModelCtrl()) {
         model->GetModel().colour.w = value;
         model->GetModel().fadeSwitch = fadeSwitch ? 1 : 0;
@@ -352,34 +354,42 @@ zk_float32 DemoTimeLineMetamorMineralization::Level(const zk_uint8* payload, zk_
     return start + (end - start) * t;
 }
 
+CharacterModelCtrl* DemoTimeLineMetamorMineralization::ParentModel(const MqbTrack* clip) const {
+    const DemoTimeLineList* list = m_context->list;
+    if (list == nullptr || list->GetModelKind(clip->ParentGroup()) != 1) return nullptr;
+    CharacterCtrlBase* character = list->GetCharacter(clip->ParentGroup());
+    return character != nullptr ? character->GetCharacterModelCtrl() : nullptr;
+}
+
 void DemoTimeLineMetamorMineralization::OnClipEnter(const MqbTrack* clip, const MqbResource* resource,
                                                     const MqbTransformSample& sample) {
     (void)sample;
     const zk_uint8* payload = DemoResourcePayload(m_context, resource, 8);
     if (payload == nullptr || DemoTimeLineDispositionsDetail::S16(payload) < 0) return;
-    const DemoTimeLineList* list = m_context->list;
-    const zk_int32 parent = clip->ParentGroup();
-    if (list != nullptr && list->GetModelKind(parent) == 1 && list->GetCharacter(parent) != nullptr)
-        m_modelNumber = list->GetModelNumber(parent);
+    if (CharacterModelCtrl* model = ParentModel(clip)) {
+        // The cut-scene sets the level from now on.
+        model->mineralizationUpdate = 0;
+        m_modelNumber = m_context->list->GetModelNumber(clip->ParentGroup());
+    }
     m_cut = m_context->GetCutIndex();
 }
 
-void DemoTimeLineMetamorMineralization::SetLevel(const zk_uint8* payload, zk_float32 t) {
+void DemoTimeLineMetamorMineralization::SetLevel(const MqbTrack* clip, const zk_uint8* payload, zk_float32 t) {
     if (payload == nullptr || DemoTimeLineDispositionsDetail::S16(payload) < 0 || m_modelNumber < 0) return;
-    // The character models keep no mineralization value yet; the controller's record carries the
-    // level into the cuts that follow.
-    if (m_context->controller != nullptr) m_context->controller->SetValue(m_modelNumber, Level(payload, t), m_cut);
+    const zk_float32 level = Level(payload, t);
+    if (CharacterModelCtrl* model = ParentModel(clip)) model->mineralization = level;
+    // The controller's record carries the level into the cuts that follow.
+    if (m_context->controller != nullptr) m_context->controller->SetValue(m_modelNumber, level, m_cut);
 }
 
 void DemoTimeLineMetamorMineralization::OnClipUpdate(zk_float32 frame, const MqbTrack* clip, const MqbResource* resource,
                                                      const MqbTransformSample& sample) {
     (void)sample;
-    SetLevel(DemoResourcePayload(m_context, resource, 8), DemoTimeLineDispositionsDetail::Progress(frame, clip));
+    SetLevel(clip, DemoResourcePayload(m_context, resource, 8), DemoTimeLineDispositionsDetail::Progress(frame, clip));
 }
 
 void DemoTimeLineMetamorMineralization::OnClipLeave(const MqbTrack* clip, const MqbResource* resource) {
-    (void)clip;
-    SetLevel(DemoResourcePayload(m_context, resource, 8), 1.0f);
+    SetLevel(clip, DemoResourcePayload(m_context, resource, 8), 1.0f);
 }
 
 // ---- Talk

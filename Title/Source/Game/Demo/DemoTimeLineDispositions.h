@@ -21,6 +21,7 @@ class AppBlackOutFilter;
 // slot mode - 1 for the clip and moves it with the clip; any other mode does nothing.
 class AppFlverModelCtrl;
 class CharacterCtrlBase;
+class CharacterModelCtrl;
 
 class DemoTimeLineBlackOut : public DemoTimeLineDispositionBase {
 public:
@@ -173,7 +174,9 @@ public:
     static zk_float32 Level(const zk_uint8* payload, zk_float32 t);
 
 private:
-    void SetLevel(const zk_uint8* payload, zk_float32 t);
+    // The model of the clip's parent when it is a character (null: none).
+    CharacterModelCtrl* ParentModel(const MqbTrack* clip) const;
+    void SetLevel(const MqbTrack* clip, const zk_uint8* payload, zk_float32 t);
     zk_int32 m_modelNumber = 0;
     zk_int32 m_cut = 0;
 };

@@ -7,6 +7,10 @@
 #include "Title/Source/Game/Camera/CameraMessage.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
+#include "Title/Source/Game/Character/Core/DemoCharacterCtrl.h"
+#include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
+#include "Title/Source/Game/Character/Equip/EquipSet.h"
+#include "Title/Source/Game/Character/Model/CharacterModelCtrl.h"
 #include "Title/Source/Game/Demo/DemoEntityUtil.h"
 #include "Title/Source/Game/Demo/DemoManager.h"
 #include "Title/Source/Game/Demo/DemoTimeLineController.h"
@@ -19,6 +23,11 @@
 #include "Title/Source/Game/Physics/PXClothWorld.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Graphics/Draw/GraphicsServices.h"
+#include "Title/Source/Graphics/Animation/BoneTransform.h"
+#include "Title/Source/Graphics/Animation/DemoSkeletalAnimationContainer.h"
+#include "Title/Source/Graphics/Animation/HavokAnimationNames.h"
+#include "Title/Source/Graphics/Animation/MdlSkeleton.h"
+#include "Title/Source/Graphics/Animation/ModelBonePose.h"
 #include "Title/Source/Graphics/Model/ModelDummyPolyAllCollector.h"
 
 namespace DemoTimeLineTracksDetail {
@@ -242,6 +251,108 @@ zk_uint8 DemoTimeLineSkeleton::WrinkleByte(zk_float32 value) {
     return static_cast<zk_uint8>(static_cast<zk_int32>(value * 255.0f + 0.5f));
 }
 
+void DemoTimeLineSkeleton::WrinkleBytes(const BoneTransform& a, const BoneTransform& b, zk_uint8 (&out)[7]) {
+    using namespace DemoTimeLineTracksDetail;
+    zk_float32 w = a.rotation.w;
+    if (!(w >= -1.0f)) w = -1.0f;
+    if (w > 1.0f) w = 1.0f;
+    const zk_float32 angle = 2.0f * std::acos(w);
+    const zk_float32 values[7] = {a.translation.y, -a.translation.z, a.translation.x, 2.0f - angle / kHalfPi,
+                                  b.translation.y, -b.translation.z, b.translation.x};
+    for (zk_int32 i = 0; i < 7; ++i) out[i] = WrinkleByte(values[i]);
+}
+
+bool DemoTimeLineSkeleton::PlayerEquipmentChange(zk_int32& slot, zk_int32& item) const {
+    if (m_clipParams == nullptr || m_clipParams[0] >= 2) return false;
+    slot = m_clipParams[0] == 0 ? 1 : 0;
+    if (m_clipParams[1] == 1) {
+        item = kPlayerItemA;
+    } else if (m_clipParams[1] == 2) {
+        item = kPlayerItemB;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void DemoTimeLineSkeleton::CreateCharacter(zk_int32 number, const Matrix44& world, const zk_wchar* animation,
+                                           zk_float32 frame) {
+    if (CharacterCtrlBase* old = m_character.GetCharacter()) old->RequestDelete();
+    m_character = ChrHandle();
+    GameManager* game = GetGameManager();
+    CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr;
+    CharacterCtrlBase* source = nullptr;
+    bool create = characters != nullptr;
+    if (create && number == kPlayerNumber) {
+        // The double wears what the local player wears; the cut-scene's item goes into the double's
+        // own copy below, so the live player's equipment is never changed by a cut scene.
+        source = characters->FindLocalPlayer();
+        create = source != nullptr;
+    }
+    if (create) {
+        GameEntityHandle made;
+        characters->CreateDemoCharacter(made, number, world, m_context->playbackFlag != 0, m_context->playbackOption,
+                                        source);
+        m_character.FromEntityHandle(made);
+    }
+    // A character placed for a cut settles its cloth at once instead of swinging into place.
+    if (PXClothWorld* cloth = game != nullptr ? game->GetClothWorld() : nullptr) cloth->SetSettleFramesPending(1);
+    m_modelNumber = number;
+    CharacterCtrlBase* character = m_character.GetCharacter();
+    if (character == nullptr) return;
+    CharacterModelCtrl* model = character->GetCharacterModelCtrl();
+    if (model != nullptr && number == kPlayerNumber && m_clipParams != nullptr && m_clipParams[0] == 2 &&
+        m_clipParams[1] == 1) {
+        // The double shows neither weapon.
+        model->weaponDisplay[0] = 0;
+        model->weaponDisplay[1] = 0;
+    }
+    zk_int32 slot = 0;
+    zk_int32 item = 0;
+    if (number == kPlayerNumber && character->GetAppearance() != nullptr && PlayerEquipmentChange(slot, item)) {
+        // The double's assembly is made sharing the player's set: it takes its own copy first, so
+        // the item reaches the double alone.
+        character->GetAppearance()->UnshareEquipment();
+        character->GetAppearance()->GetEquipSet().SetSlotItemById(slot, item, 1);
+    }
+    if (model != nullptr) model->drawValue = kDrawValue;
+    const zk_int32 animationId = ParseCutsceneAnimationId(animation);
+    MdlSkeletalAnimation* found =
+        m_context->animations != nullptr && animationId >= 0
+            ? m_context->animations->GetAnimation(animationId, character->GetAnimatedSkeleton())
+            : nullptr;
+    if (found != nullptr && character->GetChrType() == DemoCharacterCtrl::kChrType)
+        static_cast<DemoCharacterCtrl*>(character)->PlayGivenAnimation(found, animationId, frame / 30.0f);
+    if (model != nullptr) {
+        model->mineralization =
+            m_context->controller != nullptr ? m_context->controller->GetValue(number, m_context->GetCutIndex()) : 0.0f;
+        model->mineralizationUpdate = 0;
+    }
+    const GameFrameRecord still;
+    character->UpdateAfterMotion(still);
+    character->UpdateEffects(still);
+    character->UpdateTransform(still);
+    if (found == nullptr) {
+        character->RequestDelete();
+        m_character = ChrHandle();
+    }
+}
+
+void DemoTimeLineSkeleton::UpdateWrinkles() {
+    CharacterCtrlBase* character = m_character.GetCharacter();
+    CharacterModelCtrl* model = character != nullptr ? character->GetCharacterModelCtrl() : nullptr;
+    MdlSkeleton* skeleton = character != nullptr ? character->GetAnimatedSkeleton() : nullptr;
+    ModelBonePose* pose = character != nullptr ? character->GetBonePose() : nullptr;
+    if (model == nullptr || skeleton == nullptr || pose == nullptr) return;
+    const zk_int32 a = skeleton->FindBoneIndex(u"shiwa_A");
+    const zk_int32 b = skeleton->FindBoneIndex(u"shiwa_B");
+    const zk_int32 bones = static_cast<zk_int32>(pose->GetBoneCount());
+    if (a < 0 || b < 0 || a >= bones || b >= bones) return;
+    const BoneTransform boneA = pose->GetLocalMatrix(a);
+    const BoneTransform boneB = pose->GetLocalMatrix(b);
+    WrinkleBytes(boneA, boneB, model->wrinkleWeights);
+}
+
 bool DemoTimeLineSkeleton::Begin(const MqbCutEvaluator& evaluator, zk_int32 groupIndex, const MqbResource* resource) {
     (void)resource;
     Reset();
@@ -361,21 +472,11 @@ void DemoTimeLineSkeleton::Update(const MqbCutEvaluator& evaluator, zk_float32 f
         const zk_int32 number = Length(name) > 1 ? LeadingNumber(name, 1) : 0;
         MqbMatrixSample placed;
         if (number != m_modelNumber && evaluator.SampleResourceMatrix(clip, local, &placed)) {
-            const Matrix44 world = ToWorld(m_context->mapId, placed.matrix);
-            if (CharacterCtrlBase* old = m_character.GetCharacter()) old->RequestDelete();
-            m_character = ChrHandle();
-            GameManager* game = GetGameManager();
-            if (CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr) {
-                GameEntityHandle made;
-                characters->CreateDemoCharacter(made, number, world, m_context->playbackFlag != 0,
-                                                m_context->playbackOption);
-                m_character.Assign(made.GetCharacter());
-            }
-            // A character placed for a cut settles its cloth at once instead of swinging into place.
-            if (PXClothWorld* cloth = game != nullptr ? game->GetClothWorld() : nullptr)
-                cloth->SetSettleFramesPending(1);
-            m_modelNumber = number;
+            zk_wchar animation[80];
+            AnimationName(*reader, *cut, groupName, animation);
+            CreateCharacter(number, ToWorld(m_context->mapId, placed.matrix), animation, frame);
         }
+        UpdateWrinkles();
     } else if (m_modelKind == 3) {
         MqbMatrixSample placed;
         if (evaluator.SampleResourceMatrix(clip, local, &placed)) m_objectMatrix = placed.matrix;

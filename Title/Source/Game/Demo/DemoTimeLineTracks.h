@@ -36,6 +36,8 @@ private:
     zk_int32 m_requestId = 0;
 };
 
+struct BoneTransform;
+
 class DemoTimeLineSkeleton : public DemoTimeLineBase {
 public:
     static constexpr zk_int32 kPlayerNumber = 100;
@@ -63,9 +65,23 @@ public:
     static zk_int32 KindOfNames(const zk_wchar* resourceName, const zk_wchar* groupName);
     // A face wrinkle weight as its byte: clamped to [0, 1], (int)(v * 255 + 0.5).
     static zk_uint8 WrinkleByte(zk_float32 value);
+    // The seven face wrinkle bytes of the two wrinkle bones' local poses: A's y, -z and x, A's
+    // turn (2 - angle * 2 / pi), B's y, -z and x.
+    static void WrinkleBytes(const BoneTransform& a, const BoneTransform& b, zk_uint8 (&out)[7]);
+    // The player's items the clip parameters put into an equipment slot for the cut-scene.
+    static constexpr zk_int32 kPlayerItemA = 3400;
+    static constexpr zk_int32 kPlayerItemB = 7010000;
 
 private:
     void Reset();
+    // The player's equipment slot and item the clip parameters change (false: none): byte 0 below
+    // 2 picks the slot (1 for 0, else 0), byte 1 the item (1 or 2).
+    bool PlayerEquipmentChange(zk_int32& slot, zk_int32& item) const;
+    // Creates cut-scene character N at the world matrix (the player's double for 100), starts the
+    // clip's animation from the scene's container at the frame and runs its first steps; the
+    // character is let go when the container has no such animation.
+    void CreateCharacter(zk_int32 number, const Matrix44& world, const zk_wchar* animation, zk_float32 frame);
+    void UpdateWrinkles();
     // The held map object gets its matrix, animation and motion-blur switch back and is let go.
     void RestoreMapObject();
     // Takes the map object of the name to the matrix with the animation started; false when the

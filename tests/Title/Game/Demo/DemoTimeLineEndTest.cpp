@@ -8,6 +8,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Fixtures/ChrParamWriter.h"
+#include "Fixtures/DemoSceneAnimations.h"
 #include "Fixtures/DemoSceneFixture.h"
 #include "Fixtures/FlverModelLoader.h"
 #include "Fixtures/GameInPlay.h"
@@ -87,6 +88,8 @@ protected:
     std::unique_ptr<ChrParamTableTestSupport::ChrParamTableInstaller> tables;
     std::unique_ptr<ZKTest::FlverModelLoader> loader;
     AppFlverModelData* model = nullptr;
+    // A cut-scene character stays only while the scene holds its clip's animation.
+    ZKTest::ScriptedSceneAnimations animations;
 };
 
 ZKTest::MqbTrackSpec Clip(zk_int32 resource, zk_int32 start, zk_int32 length, zk_int32 parent) {
@@ -115,8 +118,9 @@ TEST_F(DemoTrackCharacterTest, ACharacterTrackMakesItsCharacterAndAFadeOnItEndsB
     // frames; the cut ends at frame 10, while the fade still runs.
     ZKTest::MqbFileSpec spec;
     spec.version = 148;
-    spec.resources = {Resource("fade", 0, 18, Bytes(4, 0)), Resource("c2002", 1, 1), Resource("anim", 2, 99)};
+    spec.resources = {Resource("fade", 0, 18, Bytes(4, 0)), Resource("c2002", 1, 1), Resource(ZKTest::kCutAnimationResource, 2, 99)};
     ZKTest::MqbCutSpec cutSpec;
+    cutSpec.name = ZKTest::kCutName;
     cutSpec.start = 0;
     cutSpec.word72 = 100;
     cutSpec.tracks = {Clip(0, 0, 30, 1), Clip(1, 0, 100, 2), Clip(2, 0, 100, -1)};
@@ -138,6 +142,7 @@ TEST_F(DemoTrackCharacterTest, ACharacterTrackMakesItsCharacterAndAFadeOnItEndsB
     context.controller = &controller;
     context.cutIndex = &cutIndex;
     context.sceneNumber = 101000;
+    context.animations = &animations;
     context.playbackFlag = 1;
     context.playbackOption = 9;
 
@@ -171,8 +176,9 @@ TEST_F(DemoTrackCharacterTest, TheCameraFocusesAtACharactersFocusPoint) {
     // focus clip, so every measurable entry is searched.
     ZKTest::MqbFileSpec spec;
     spec.version = 148;
-    spec.resources = {Resource("camera", 0, 3), Resource("c2002", 1, 1), Resource("anim", 2, 99)};
+    spec.resources = {Resource("camera", 0, 3), Resource("c2002", 1, 1), Resource(ZKTest::kCutAnimationResource, 2, 99)};
     ZKTest::MqbCutSpec cutSpec;
+    cutSpec.name = ZKTest::kCutName;
     cutSpec.start = 0;
     cutSpec.word72 = 100;
     cutSpec.tracks = {Clip(0, 0, 100, -1), Clip(1, 0, 100, 2), Clip(2, 0, 100, -1)};
@@ -194,6 +200,7 @@ TEST_F(DemoTrackCharacterTest, TheCameraFocusesAtACharactersFocusPoint) {
     context.controller = &controller;
     context.cutIndex = &cutIndex;
     context.sceneNumber = 101000;
+    context.animations = &animations;
     CameraManager* cameras = game->GetCameraManager();
     ASSERT_TRUE(cameras->GetIngameCamera() != nullptr || cameras->CreateOperator(CameraManager::kIngameSlot));
     const IngameCameraOperator* ingame = cameras->GetIngameCamera();
@@ -215,8 +222,9 @@ TEST_F(DemoTrackCharacterTest, TheCameraFocusesAtACharactersFocusPoint) {
 TEST_F(DemoTrackCharacterTest, EffectSlotsNamedAfterTheCharacterAreMovedOntoItEveryFrame) {
     ZKTest::MqbFileSpec spec;
     spec.version = 148;
-    spec.resources = {Resource("c2002", 0, 1), Resource("anim", 1, 99)};
+    spec.resources = {Resource("c2002", 0, 1), Resource(ZKTest::kCutAnimationResource, 1, 99)};
     ZKTest::MqbCutSpec cutSpec;
+    cutSpec.name = ZKTest::kCutName;
     cutSpec.start = 0;
     cutSpec.word72 = 100;
     cutSpec.tracks = {Clip(0, 0, 100, 1), Clip(1, 0, 100, -1)};
@@ -238,6 +246,7 @@ TEST_F(DemoTrackCharacterTest, EffectSlotsNamedAfterTheCharacterAreMovedOntoItEv
     context.controller = &controller;
     context.cutIndex = &cutIndex;
     context.sceneNumber = 101000;
+    context.animations = &animations;
     ASSERT_TRUE(controller.StartSlotAt(5, 0xFFFF, 3, u"C2002", &context, Matrix44::Identity(), 0));
 
     ASSERT_TRUE(list.Build(evaluator, &context));

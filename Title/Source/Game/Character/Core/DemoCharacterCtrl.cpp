@@ -327,11 +327,17 @@ Vector4* DemoCharacterCtrl::GetPosition(Vector4* out) const {
 }
 
 bool DemoCharacterCtrl::PlayAnimation(zk_int32 source, zk_int32 animation, zk_float32 startTime) {
+    (void)source;
+    return PlayGivenAnimation(nullptr, animation, startTime);
+}
+
+bool DemoCharacterCtrl::PlayGivenAnimation(MdlSkeletalAnimation* animation, zk_int32 animationId,
+                                           zk_float32 startTime) {
     if (!m_animationPlayer) return false;
     StopAnimation();
-    (void)source;
     MdlAnimationPlayRequest request;
-    request.animationId = animation;
+    request.animationId = animationId;
+    request.animation = animation;
     request.replaceLayer = -1;
     request.flags = kMdlPlayTimeAct;
     request.speed = 1.0f;

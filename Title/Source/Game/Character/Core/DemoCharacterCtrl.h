@@ -20,6 +20,7 @@ class ChrFullBodySfxCtrl;
 class ChrEquipWeaponCtrl;
 class DemoChrNaviGraphLocationComponent;
 class MdlAnimationPlayer;
+class MdlSkeletalAnimation;
 struct BoneTransform;
 struct CharacterResourceEntry;
 
@@ -93,6 +94,9 @@ public:
     void SetShown(bool shown) override;
     bool PlayAnimation(zk_int32 source, zk_int32 animation, zk_float32 startTime) override;
     void StopAnimation() override;
+    // As PlayAnimation, with an animation found elsewhere than in the character's own container
+    // (a cut-scene's; null: looked up by the id in its own). False when nothing plays.
+    bool PlayGivenAnimation(MdlSkeletalAnimation* animation, zk_int32 animationId, zk_float32 startTime);
     zk_int32 GetGroundGroupEntry() const override { return m_groundGroupEntry; }
 
     // The name is the text as it stands (never read as a format).

@@ -128,6 +128,15 @@ public:
     zk_uint8 presetKind = 255;
     zk_uint8 presetEnabled = 0;
 
+    // What a cut-scene sets on the character's look: the draw value its characters take, the
+    // mineralization level with the byte that lets the model step it on its own (cleared while a
+    // cut-scene sets the level), and the seven face wrinkle weights (0 to 255 each).
+    static constexpr zk_int32 kWrinkleCount = 7;
+    zk_uint8 drawValue = 0;
+    zk_float32 mineralization = 0.0f;
+    zk_uint8 mineralizationUpdate = 1;
+    zk_uint8 wrinkleWeights[kWrinkleCount] = {0, 0, 0, 0, 0, 0, 0};
+
 private:
     void StepFade(zk_float32 dt);
     void StepParameterFade(zk_float32 dt);

@@ -945,6 +945,11 @@ void ChrAsmModel::SetMaterialEffectType(zk_int32 type) {
         if (part) part->SetEffectType(type);
 }
 
+void ChrAsmModel::SetPartFadeSwitch(zk_uint8 value) {
+    for (const std::unique_ptr<ChrAsmModelBase>& part : m_parts)
+        if (AppFlverModelCtrl* model = part != nullptr ? part->GetModelCtrl() : nullptr) model->fadeSwitch = value;
+}
+
 void ChrAsmModel::SetWetness(zk_float32 amountA, zk_float32 amountB, zk_float32 base, zk_uint8 liquid) {
     wetness[0] = amountA;
     wetness[1] = amountB;

@@ -252,6 +252,8 @@ public:
     void SetTint(const Vector4& tint) { m_tint = tint; }
     const Vector4& GetTint() const { return m_tint; }
     void SetColourMultiplier(const Vector4& colour) { SetTint(colour); }
+    // The fade switch of every part's model (a cut-scene's model fade sets it).
+    void SetPartFadeSwitch(zk_uint8 value);
     zk_float32 wetness[3] = {0.0f, 0.0f, 0.0f};
     zk_uint8 wetnessLiquid = 0;
 

@@ -144,6 +144,9 @@ public:
     Vector4 boxMax = {0.0f, 0.0f, 0.0f, 1.0f};
     Vector4 drawParam = {0.0f, 0.0f, 0.0f, 0.0f};
     zk_int32 broken = -1;
+    // Made only for the parts a test gives a model controller.
+    std::unique_ptr<AppFlverModelCtrl> modelCtrl;
+    AppFlverModelCtrl* GetModelCtrl() const override { return modelCtrl.get(); }
 };
 
 class ScriptedModel : public ChrAsmModel {
@@ -513,6 +516,24 @@ TEST_F(ChrAsmModelAssembly, ACopyTakesTheLookButNotTheParts) {
     EXPECT_TRUE(model.IsDrawable());
     EXPECT_EQ(model.GetPart(6), nullptr);
     other.Finalize();
+}
+
+TEST_F(ChrAsmModelAssembly, TheFadeSwitchReachesEveryPartThatHasAModel) {
+    model.scripted[2].current = 700;
+    model.scripted[8].current = 100;
+    ASSERT_TRUE(model.BuildPart(2, 2));
+    ASSERT_TRUE(model.BuildPart(6, 8));
+    model.Part(2)->modelCtrl = std::make_unique<AppFlverModelCtrl>(ZKKR::GetDefaultHeap());
+    model.Part(6)->modelCtrl = std::make_unique<AppFlverModelCtrl>(ZKKR::GetDefaultHeap());
+    model.SetPartFadeSwitch(1);
+    EXPECT_EQ(model.Part(2)->modelCtrl->fadeSwitch, 1);
+    EXPECT_EQ(model.Part(6)->modelCtrl->fadeSwitch, 1);
+    model.SetPartFadeSwitch(0);
+    EXPECT_EQ(model.Part(2)->modelCtrl->fadeSwitch, 0);
+    // A part without a model and the empty slots are passed over.
+    model.Part(6)->modelCtrl.reset();
+    model.SetPartFadeSwitch(1);
+    EXPECT_EQ(model.Part(2)->modelCtrl->fadeSwitch, 1);
 }
 
 // A game whose common cloth binder holds the cloth collision data of weapon model 1234, loaded
