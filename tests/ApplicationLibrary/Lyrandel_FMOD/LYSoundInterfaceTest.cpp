@@ -245,11 +245,13 @@ TEST_F(LYSoundInterfaceTest, EndToEndACuePlaysItsEventUntilItFinishesAndIsReleas
     EXPECT_EQ(FMOD::testing::StartedEvents(), 0);
     ZKLY::Finalize();
 
-    // The cue's event in the layer's log: started, placed, finished, then released: unmuted, its
-    // data given back to its group and its callback cleared, in that order.
+    // The cue's event in the layer's log: started, placed, finished, then released (unmuted, its
+    // data given back to its group and its callback cleared), and at last the event system
+    // released by the teardown, in that order.
     const std::vector<std::string> log = FMOD::testing::CallLog();
-    const char* const wanted[] = {"Event::start", "Event::set3DAttributes", "Event::callback 4", "Event::setMute 0",
-                                  "EventGroup::freeEventData", "Event::setCallback null"};
+    const char* const wanted[] = {"Event::start",          "Event::set3DAttributes",    "Event::callback 4",
+                                  "Event::setMute 0",      "EventGroup::freeEventData", "Event::setCallback null",
+                                  "EventSystem::release"};
     size_t next = 0;
     for (const char* call : wanted) {
         while (next < log.size() && log[next] != call) ++next;
