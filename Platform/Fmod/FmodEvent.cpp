@@ -103,6 +103,9 @@ struct FmodEventAccess {
         std::vector<std::pair<std::string, float>> userProperties;
         int32_t loadingUpdates = 0;
         bool programmerSound = false;
+        // The sound definition: a sub-sound of a preloaded sample bank (empty names: silent).
+        std::string soundBank;
+        std::string soundName;
         Event* infoOnly = nullptr;
         int32_t freedData = 0;
         int32_t systemId = -1;
@@ -238,6 +241,9 @@ struct FmodEventAccess {
         event->m_pitchUnits = -1;
         event->m_volumeProperty = spec.volume;
         event->m_playedMs = 0.0;
+        event->m_sound = nullptr;
+        event->m_soundResolved = false;
+        event->m_playedFrames = 0;
         event->m_callback = nullptr;
         event->m_callbackUser = nullptr;
         event->m_syncPoints.clear();
@@ -325,9 +331,89 @@ struct FmodEventAccess {
         EVENT_CALLBACK callback;
         void* user;
     };
-    // Moves every instance in use on by one update and the milliseconds played; the callbacks due
-    // are returned, to be called once the lock is left.
-    std::vector<PendingCallback> StepEvents(double elapsedMs) {
+    // The sub-sound the event's definition names, looked up once (again after banks change).
+    bool ResolveSound(Event* event, const EventSpec& spec) {
+        if (spec.soundName.empty()) return false;
+        if (!event->m_soundResolved) {
+            event->m_soundResolved = true;
+            event->m_sound = nullptr;
+            auto bank = preloaded.find(spec.soundBank);
+            if (bank != preloaded.end()) {
+                for (Sound* sub : bank->second->m_subSounds) {
+                    if (spec.soundName == sub->m_name) {
+                        event->m_sound = sub;
+                        break;
+                    }
+                }
+            }
+        }
+        return event->m_sound != nullptr;
+    }
+    // A bank came or went: every event looks its sub-sound up again before it next plays.
+    void ForgetEventSounds() {
+        for (Event* event : events) {
+            event->m_sound = nullptr;
+            event->m_soundResolved = false;
+        }
+    }
+    // The event's own volumes, its channel group's, its category's and the category's parents'
+    // (each with its channel group) and the master group's.
+    float GainOf(const Event* event, const EventSpec& spec) const {
+        float gain = event->m_volume * event->m_volumeProperty;
+        if (event->m_group != nullptr) gain *= event->m_group->m_volume;
+        std::string path = spec.category;
+        while (!path.empty()) {
+            auto found = categories.find(path);
+            if (found != categories.end() && found->second.category != nullptr) {
+                gain *= found->second.category->m_volume;
+                if (found->second.category->m_group != nullptr) gain *= found->second.category->m_group->m_volume;
+            }
+            if (path == "master") break;
+            const size_t slash = path.rfind('/');
+            path = slash == std::string::npos ? std::string("master") : path.substr(0, slash);
+        }
+        if (system != nullptr && system->m_master != nullptr) gain *= system->m_master->m_volume;
+        return gain;
+    }
+    // Adds a value to every speaker of a frame of the newest update, back frames from its end.
+    void AddToNewest(uint64_t back, float value) {
+        for (int32_t c = 0; c < channels; ++c) {
+            const size_t logical = samples.size() - static_cast<size_t>(back * channels) + static_cast<size_t>(c);
+            samples[(sampleStart + logical) % samples.size()] += value;
+        }
+    }
+    // Plays the next produced output frames of the event's sub-sound (read at the sub-sound's
+    // rate, in whole frames) into the buffer output; true once a one-shot event's sub-sound ended.
+    bool PlayFrames(Event* event, const EventSpec& spec, uint64_t produced) {
+        const Sound* sound = event->m_sound;
+        const bool looping = spec.lengthMs == 0;
+        const uint64_t count = sound->m_sampleCount;
+        if (count == 0) return !looping;
+        const uint64_t outputRate = static_cast<uint64_t>(rate);
+        const uint64_t sourceRate = sound->m_rate >= 1.0f ? static_cast<uint64_t>(sound->m_rate) : outputRate;
+        auto sourceOf = [sourceRate, outputRate](uint64_t frame) {
+            return static_cast<uint64_t>(static_cast<unsigned __int128>(frame) * sourceRate / outputRate);
+        };
+        const uint64_t first = event->m_playedFrames;
+        if (output == testing::Output::Buffer && !event->m_muted && sound->m_pcm.size() == count && channels > 0) {
+            const float gain = GainOf(event, spec);
+            const uint64_t stored = static_cast<uint64_t>(samples.size()) / static_cast<uint64_t>(channels);
+            for (uint64_t k = produced > stored ? produced - stored : 0; k < produced; ++k) {
+                uint64_t source = sourceOf(first + k);
+                if (looping) {
+                    source %= count;
+                } else if (source >= count) {
+                    break;
+                }
+                AddToNewest(produced - k, static_cast<float>(sound->m_pcm[static_cast<size_t>(source)]) / 32768.0f * gain);
+            }
+        }
+        event->m_playedFrames += produced;
+        return !looping && sourceOf(event->m_playedFrames) >= count;
+    }
+    // Moves every instance in use on by one update (produced output frames) and the milliseconds
+    // played; the callbacks due are returned, to be called once the lock is left.
+    std::vector<PendingCallback> StepEvents(double elapsedMs, uint64_t produced) {
         std::vector<PendingCallback> due;
         for (Event* event : events) {
             if (event->m_infoOnly || !event->m_inUse) continue;
@@ -354,7 +440,11 @@ struct FmodEventAccess {
                         due.push_back({event, kEventCallbackSyncPoint, point, event->m_callback, event->m_callbackUser});
                     }
                 }
-                if (spec.lengthMs > 0 && event->m_playedMs >= spec.lengthMs) event->m_finishPending = true;
+                if (ResolveSound(event, spec)) {
+                    if (PlayFrames(event, spec, produced)) event->m_finishPending = true;
+                } else if (spec.lengthMs > 0 && event->m_playedMs >= spec.lengthMs) {
+                    event->m_finishPending = true;
+                }
             }
             if (event->m_finishPending) {
                 event->m_finishPending = false;
@@ -399,6 +489,7 @@ struct FmodEventAccess {
         sounds.erase(std::remove_if(sounds.begin(), sounds.end(), isDoomed), sounds.end());
         for (auto it = preloaded.begin(); it != preloaded.end();) it = isDoomed(it->second) ? preloaded.erase(it) : ++it;
         for (Sound* s : doomed) Destroy(s, kMemorySystem);
+        ForgetEventSounds();
     }
     Sound* MakeSound() {
         Sound* sound = Make<Sound>(kMemorySystem);
@@ -430,6 +521,7 @@ struct FmodEventAccess {
             sub->m_parent = bank;
             std::memcpy(sub->m_name, name, length);
             sub->m_rate = static_cast<float>(rate);
+            sub->m_sampleCount = samples;
             if (pcm != nullptr) {
                 sub->m_pcm.resize(samples);
                 for (uint32_t k = 0; k < samples; ++k) {
@@ -527,7 +619,8 @@ struct FmodEventAccess {
     // most 8 deep). An event: name, u16 system id, u32 length in ms (0: looping), f32 volume
     // (property 1), u32 property 14, category path, properties, u32 parameter count and names,
     // u32 sync-point count and their offsets in ms, u32 wave-bank count (at most 32) and per bank
-    // its name and u32 type, u8 programmer-sound flag. Properties: u32 count, then name and f32
+    // its name and u32 type, u8 programmer-sound flag, and the sound definition: the sample bank's
+    // name and its sub-sound's (both empty for none). Properties: u32 count, then name and f32
     // value each. Every name is a u16 length (at most 255) and its bytes.
     struct ParsedEvent {
         std::string key;
@@ -571,9 +664,9 @@ struct FmodEventAccess {
         parsed.groups.emplace_back(path, std::vector<std::pair<std::string, float>>());
         if (!ReadProperties(reader, parsed.groups.back().second)) return false;
         // The smallest event: a one-byte name (3), id, length, volume and property 14 (14), an
-        // empty category (2), four empty counts (16) and the flag (1).
+        // empty category (2), four empty counts (16), the flag (1) and two empty names (4).
         uint32_t events = 0;
-        if (!ReadCount(reader, 36, &events)) return false;
+        if (!ReadCount(reader, 40, &events)) return false;
         for (uint32_t i = 0; i < events; ++i) {
             ParsedEvent event;
             std::string eventName;
@@ -604,6 +697,7 @@ struct FmodEventAccess {
                 spec.waveBanks.emplace_back(bank, reader.ReadI32LE());
             }
             spec.programmerSound = reader.ReadU8() != 0;
+            if (!ReadName(reader, spec.soundBank) || !ReadName(reader, spec.soundName)) return false;
             if (reader.HasFailed() || !std::isfinite(spec.volume)) return false;
             eventKeys.push_back(event.key);
             parsed.events.push_back(std::move(event));
@@ -1221,7 +1315,7 @@ FMOD_RESULT EventSystem::update() {
         const uint64_t before = state.framesSinceInit;
         state.AdvanceOutput();
         const double elapsedMs = static_cast<double>(state.framesSinceInit - before) * 1000.0 / state.rate;
-        due = state.StepEvents(elapsedMs);
+        due = state.StepEvents(elapsedMs, state.framesSinceInit - before);
         state.StepSounds();
     }
     // Callbacks may call the layer, so they run with the lock left; an instance whose callback was
@@ -1617,6 +1711,7 @@ FMOD_RESULT Event::start() {
         ++state.startedEvents;
         m_startPending = true;
         m_playedMs = 0.0;
+        m_playedFrames = 0;
     }
     m_started = true;
     return kResultOk;
@@ -1724,6 +1819,7 @@ FMOD_RESULT Event::getPaused(bool* paused) {
 FMOD_RESULT Event::setMute(bool mute) {
     FmodEventAccess& state = FmodEventAccess::Get();
     std::lock_guard<std::mutex> guard(state.mutex);
+    state.Log(std::string("Event::setMute ") + (mute ? "1" : "0"));
     if (!state.IsLive(this)) return kResultInvalidHandle;
     m_muted = mute;
     return kResultOk;
@@ -2310,6 +2406,7 @@ FMOD_RESULT EventSystem::preloadFSB(const char* name, int, Sound* sound, bool) {
     std::lock_guard<std::mutex> guard(state.mutex);
     state.Log(std::string("EventSystem::preloadFSB ") + name);
     state.preloaded[name] = sound;
+    state.ForgetEventSounds();
     return kResultOk;
 }
 
@@ -2318,7 +2415,9 @@ FMOD_RESULT EventSystem::unloadFSB(const char* name, int) {
     FmodEventAccess& state = FmodEventAccess::Get();
     std::lock_guard<std::mutex> guard(state.mutex);
     state.Log(std::string("EventSystem::unloadFSB ") + name);
-    return state.preloaded.erase(name) > 0 ? kResultOk : kResultNotFound;
+    if (state.preloaded.erase(name) == 0) return kResultNotFound;
+    state.ForgetEventSounds();
+    return kResultOk;
 }
 
 FMOD_RESULT EventProject::getInfo(int* index, char** name) {
@@ -2557,6 +2656,8 @@ void DefineEvent(const EventDefinition& definition) {
     spec.userProperties = definition.userProperties;
     spec.loadingUpdates = definition.loadingUpdates;
     spec.programmerSound = definition.programmerSound;
+    spec.soundBank = definition.soundBank;
+    spec.soundName = definition.soundName;
 }
 
 void SetGroupProperty(const std::string& group, const std::string& name, float value) { FmodEventAccess::TestSetGroupProperty(group, name, value); }

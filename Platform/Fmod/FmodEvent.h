@@ -255,6 +255,7 @@ private:
     std::vector<Sound*> m_subSounds;
     Sound* m_parent = nullptr;
     std::vector<int16_t> m_pcm;
+    uint32_t m_sampleCount = 0;
     float m_rate = 0.0f;
     char m_name[64] = {};
 };
@@ -356,7 +357,10 @@ struct EVENT_INFO {
 
 // An event instance: its channel group holds its sub-groups' heads behind its own. Instances of a
 // group's events start loading (state 0x02) and are ready (exactly 0x01) after the event's scripted
-// number of updates; an info-only event only answers questions (state 0x20).
+// number of updates; an info-only event only answers questions (state 0x20). An event whose sound
+// definition names a sub-sound of a preloaded sample bank plays it from its start: its mono PCM,
+// times the event's, its groups' and its category's volumes, is added to every speaker of the
+// buffer output, and a one-shot event finishes when the sub-sound ends (a looping one wraps).
 class Event {
 public:
     FMOD_RESULT start();
@@ -407,6 +411,11 @@ private:
     float m_volumeProperty = 1.0f;
     float m_audibility = 0.0f;
     double m_playedMs = 0.0;
+    // The sub-sound its sound definition names, once looked up (null: none loaded), and the
+    // output frames it has played.
+    Sound* m_sound = nullptr;
+    bool m_soundResolved = false;
+    uint64_t m_playedFrames = 0;
     FMOD_VECTOR m_position{0, 0, 0};
     FMOD_VECTOR m_velocity{0, 0, 0};
     FMOD_VECTOR m_orientation{0, 0, 0};

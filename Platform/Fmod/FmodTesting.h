@@ -85,7 +85,8 @@ Channel* AddChannel(ChannelGroup* group);
 
 // An event of a group: the group is the path before the last "/" ("root" without one). Each
 // instance loads for loadingUpdates updates; a length of 0 makes it looping, otherwise it finishes
-// once it has played that long. User properties are floats.
+// once it has played that long (or, with a sound that is loaded, once that sound ended). User
+// properties are floats.
 struct EventDefinition {
     std::string name;
     int32_t subGroups = 0;
@@ -96,6 +97,9 @@ struct EventDefinition {
     std::vector<std::pair<std::string, float>> userProperties;
     int32_t loadingUpdates = 0;
     bool programmerSound = false;
+    // The sub-sound of a preloaded sample bank the event plays (empty: silent).
+    std::string soundBank;
+    std::string soundName;
 };
 void DefineEvent(const EventDefinition& definition);
 // A user property of a group (found by its events and the groups below it).

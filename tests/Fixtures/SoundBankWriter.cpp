@@ -52,6 +52,8 @@ void Group(std::vector<uint8_t>& out, const FevGroup& group) {
             U32(out, static_cast<uint32_t>(bank.second));
         }
         U8(out, event.programmerSound ? 1 : 0);
+        Name(out, event.soundBank);
+        Name(out, event.soundName);
     }
     U32(out, static_cast<uint32_t>(group.groups.size()));
     for (const FevGroup& sub : group.groups) Group(out, sub);

@@ -24,6 +24,9 @@ struct FevEvent {
     std::vector<uint32_t> syncPoints;
     std::vector<std::pair<std::string, int32_t>> waveBanks;
     bool programmerSound = false;
+    // The sound definition: a sample bank's name and its sub-sound's (empty: silent).
+    std::string soundBank;
+    std::string soundName;
 };
 
 struct FevGroup {

@@ -56,6 +56,8 @@ protected:
         FevEvent step;
         step.name = "step";
         step.lengthMs = 100;
+        step.soundBank = "steps";
+        step.soundName = "stone";
         FevEvent wind;
         wind.name = "wind";
         const std::vector<uint8_t> fev =
@@ -218,11 +220,23 @@ TEST_F(LYSoundInterfaceTest, EndToEndACuePlaysItsEventUntilItFinishesAndIsReleas
     ZKTest::DiskTestFolder folder;
     FMOD::testing::SetOutput(FMOD::testing::Output::Buffer, 48000, 2);
     ASSERT_TRUE(Start(folder));
-    RunCycles(1);
+    // The event's sound: 2000 mono frames at the output's rate, three updates' worth, none zero.
+    std::vector<int16_t> pcm(2000);
+    for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = static_cast<int16_t>((i % 2 == 0 ? 1 : -1) * static_cast<int>(100 + i));
+    const std::vector<uint8_t> fsb = SoundBankWriter::WriteFsb({{"wood", 48000, 0, {}}, {"stone", 48000, 0, pcm}});
+    ZKLY::LYSoundBankRecord record;
+    record.data = const_cast<uint8_t*>(fsb.data());
+    record.size = static_cast<zk_uint32>(fsb.size());
+    record.name = "steps";
+    ASSERT_NE(ZKLY::LoadSoundBank(3, record, 0), 0u);
+    RunCycles(2);
+    ASSERT_EQ(FMOD::testing::CountCalls("EventSystem::preloadFSB steps"), 1);
+    const std::vector<float> before = FMOD::testing::OutputSamples();
+    for (float sample : before) ASSERT_EQ(sample, 0.0f) << "nothing plays before the cue";
+
     ZKLY::LYVector3 at{3, 0, 4};
     const ZKLY::LYSoundHandle handle = ZKLY::PlayCue3D("Game/g/step", at, ZKLY::LYCueParams());
     ASSERT_FALSE(handle.IsEmpty());
-    // Well past the event's 100 ms.
     for (int i = 0; i < 60 && !handle.IsStopped(); ++i) RunCycles(1);
     RunCycles(4);
     EXPECT_TRUE(handle.IsStopped());
@@ -230,18 +244,34 @@ TEST_F(LYSoundInterfaceTest, EndToEndACuePlaysItsEventUntilItFinishesAndIsReleas
     EXPECT_EQ(ZKLY::GetLibrarySoundManager()->GetCues().GetLiveCount(), 0u);
     EXPECT_EQ(FMOD::testing::StartedEvents(), 0);
     ZKLY::Finalize();
-    // The cue's event in the layer's log: started, placed, finished and given back to its group,
-    // in that order.
+
+    // The cue's event in the layer's log: started, placed, finished, then released (unmuted, its
+    // data given back to its group and its callback cleared), and at last the event system
+    // released by the teardown, in that order.
     const std::vector<std::string> log = FMOD::testing::CallLog();
-    const char* const wanted[] = {"Event::start", "Event::set3DAttributes", "Event::callback 4",
-                                  "EventGroup::freeEventData"};
+    const char* const wanted[] = {"Event::start",          "Event::set3DAttributes",    "Event::callback 4",
+                                  "Event::setMute 0",      "EventGroup::freeEventData", "Event::setCallback null",
+                                  "EventSystem::release"};
     size_t next = 0;
     for (const char* call : wanted) {
         while (next < log.size() && log[next] != call) ++next;
         EXPECT_LT(next, log.size()) << call << " missing or out of order";
     }
-    EXPECT_GT(FMOD::testing::OutputFrames(), 0u);
-    EXPECT_FALSE(FMOD::testing::OutputSamples().empty());
+
+    // The buffer output holds the sound's frames once, on both speakers, and silence around them.
+    const std::vector<float> samples = FMOD::testing::OutputSamples();
+    ASSERT_EQ(samples.size(), FMOD::testing::OutputFrames() * 2);
+    size_t first = 0;
+    while (first < samples.size() && samples[first] == 0.0f) ++first;
+    ASSERT_LT(first, samples.size()) << "the event made no sound";
+    ASSERT_EQ(first % 2, 0u);
+    ASSERT_LE(first + pcm.size() * 2, samples.size());
+    for (size_t i = 0; i < pcm.size(); ++i) {
+        const float expected = static_cast<float>(pcm[i]) / 32768.0f;
+        ASSERT_EQ(samples[first + 2 * i], expected) << "frame " << i;
+        ASSERT_EQ(samples[first + 2 * i + 1], expected) << "frame " << i;
+    }
+    for (size_t i = first + pcm.size() * 2; i < samples.size(); ++i) ASSERT_EQ(samples[i], 0.0f) << "sample " << i;
     EXPECT_EQ(FMOD::testing::LiveObjects(), 0);
 }
 

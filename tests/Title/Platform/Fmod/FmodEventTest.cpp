@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
 #include "Platform/Fmod/FmodTesting.h"
+#include "tests/Fixtures/SoundBankWriter.h"
 
 namespace FmodEventTest {
 
@@ -192,6 +195,103 @@ TEST(FmodEventGroupTest, InstancesLoadThenReportTheirCallbacksInsideUpdate) {
     ASSERT_EQ(group->getEvent("proj/amb/wind", FMOD::kEventModeNonBlocking, &again), FMOD::kResultOk);
     EXPECT_EQ(again, event);
     system->release();
+    FMOD::testing::Reset();
+}
+
+
+// An event playing a sub-sound of a preloaded bank: the output at 1000 Hz mono, so an update of
+// 10 ms is 10 frames and the 25-frame sound ends in the third.
+struct SoundCase {
+    const char* label;
+    bool buffer;
+    uint32_t soundRate;
+    uint32_t lengthMs;  // 0: looping
+    float eventVolume;
+    float categoryVolume;
+    bool muted;
+    bool bankLoaded;
+    int updates;
+    int finishedIn;  // the update whose callbacks report the end; 0: none
+};
+
+TEST(FmodEventSoundTest, AnEventMixesItsSoundAtItsVolumesUntilTheSoundEnds) {
+    const SoundCase cases[] = {
+        {"plain", true, 1000, 1000, 1.0f, 1.0f, false, true, 5, 3},
+        {"event and category volumes", true, 1000, 1000, 0.5f, 0.5f, false, true, 5, 3},
+        {"half-rate sound lasts twice as long", true, 500, 1000, 1.0f, 1.0f, false, true, 7, 5},
+        {"muted", true, 1000, 1000, 1.0f, 1.0f, true, true, 5, 3},
+        {"null output", false, 1000, 1000, 1.0f, 1.0f, false, true, 5, 3},
+        {"bank not loaded: silent, ends by its length", true, 1000, 50, 1.0f, 1.0f, false, false, 6, 5},
+        {"looping wraps", true, 1000, 0, 1.0f, 1.0f, false, true, 4, 0},
+    };
+    std::vector<int16_t> pcm(25);
+    for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = static_cast<int16_t>(1000 * (static_cast<int>(i) + 1));
+    for (const SoundCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        FMOD::testing::Reset();
+        ZKKR::ZKManualClock clock{1000000};
+        ZKKR::SetClock(&clock);
+        FMOD::testing::SetOutput(c.buffer ? FMOD::testing::Output::Buffer : FMOD::testing::Output::Null, 1000, 1);
+        FMOD::testing::AddCategory("sfx/hits");
+        FMOD::testing::EventDefinition definition;
+        definition.name = "proj/g/hit";
+        definition.lengthMs = c.lengthMs;
+        definition.category = "sfx/hits";
+        definition.soundBank = "bank";
+        definition.soundName = "hit";
+        FMOD::testing::DefineEvent(definition);
+        FMOD::EventSystem* eventSystem = nullptr;
+        ASSERT_EQ(FMOD::EventSystem_Create(&eventSystem), FMOD::kResultOk);
+        ASSERT_EQ(eventSystem->init(8, 0, nullptr), FMOD::kResultOk);
+        FMOD::System* system = nullptr;
+        eventSystem->getSystemObject(&system);
+        std::vector<uint8_t> data = SoundBankWriter::WriteFsb({{"other", 1000, 3, {}}, {"hit", c.soundRate, 0, pcm}});
+        FMOD::CREATESOUNDEXINFO info{};
+        info.cbsize = sizeof(info);
+        info.length = static_cast<unsigned int>(data.size());
+        FMOD::Sound* sound = nullptr;
+        ASSERT_EQ(system->createSound(reinterpret_cast<const char*>(data.data()), FMOD::kModeOpenMemory, &info, &sound),
+                  FMOD::kResultOk);
+        if (c.bankLoaded) eventSystem->preloadFSB("bank", 0, sound, false);
+        FMOD::EventCategory* category = nullptr;
+        ASSERT_EQ(eventSystem->getCategory("sfx", &category), FMOD::kResultOk);
+        category->setVolume(c.categoryVolume);
+        FMOD::Event* event = nullptr;
+        ASSERT_EQ(eventSystem->getEvent("proj/g/hit", FMOD::kEventModeNonBlocking, &event), FMOD::kResultOk);
+        std::vector<int> seen;
+        event->setCallback(FmodEventGroupTest::Record, &seen);
+        event->setVolume(c.eventVolume);
+        event->setMute(c.muted);
+        event->start();
+        int finishedIn = 0;
+        for (int update = 1; update <= c.updates; ++update) {
+            clock.Advance(10000);
+            eventSystem->update();
+            for (int type : seen) {
+                if (type == FMOD::kEventCallbackFinished && finishedIn == 0) finishedIn = update;
+            }
+        }
+        EXPECT_EQ(finishedIn, c.finishedIn);
+        const std::vector<float> samples = FMOD::testing::OutputSamples();
+        if (!c.buffer) {
+            EXPECT_TRUE(samples.empty());
+        } else {
+            ASSERT_EQ(samples.size(), static_cast<size_t>(c.updates) * 10);
+            const bool audible = c.bankLoaded && !c.muted;
+            for (size_t frame = 0; frame < samples.size(); ++frame) {
+                size_t source = frame * c.soundRate / 1000;
+                if (c.lengthMs == 0) source %= pcm.size();
+                float expected = 0.0f;
+                if (audible && source < pcm.size()) {
+                    expected = static_cast<float>(pcm[source]) / 32768.0f * c.eventVolume * c.categoryVolume;
+                }
+                ASSERT_EQ(samples[frame], expected) << "frame " << frame;
+            }
+        }
+        eventSystem->release();
+        EXPECT_EQ(FMOD::testing::LiveObjects(), 0);
+        ZKKR::SetClock(nullptr);
+    }
     FMOD::testing::Reset();
 }
 
