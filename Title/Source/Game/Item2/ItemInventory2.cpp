@@ -219,6 +219,43 @@ void ItemInventory2::EquipEntryInSlot(zk_int32 slot, const InventoryEntry* entry
     if (m_manager != nullptr) m_manager->EquipEntryInSlot(slot, entry);
 }
 
+InventoryEntry* ItemInventory2::GetEntryInEquipmentSlot(zk_int32 equipSlot) {
+    if (m_manager == nullptr) return nullptr;
+    if (InventoryEntry* entry = m_manager->GetBag().GetEquippedEntry(equipSlot)) return entry;
+    return m_manager->GetCoffer().GetEquippedEntry(equipSlot);
+}
+
+zk_float32 ItemInventory2::GetWeaponSlotValue(zk_int32 slot, zk_int32 hand) {
+    return m_manager != nullptr ? m_manager->GetBag().GetWeaponSlotDurability(slot, hand) : 0.0f;
+}
+void ItemInventory2::SetWeaponSlotValue(zk_int32 slot, zk_int32 hand, zk_float32 value) {
+    if (m_manager != nullptr) m_manager->GetBag().SetWeaponSlotDurability(slot, hand, value);
+}
+zk_float32 ItemInventory2::GetArmorSlotValue(zk_int32 slot) {
+    return m_manager != nullptr ? m_manager->GetBag().GetArmorSlotDurability(slot) : 0.0f;
+}
+void ItemInventory2::SetArmorSlotValue(zk_int32 slot, zk_float32 value) {
+    if (m_manager != nullptr) m_manager->GetBag().SetArmorSlotDurability(slot, value);
+}
+zk_float32 ItemInventory2::GetRingSlotValue(zk_int32 slot) {
+    return m_manager != nullptr ? m_manager->GetBag().GetRingSlotDurability(slot) : 0.0f;
+}
+void ItemInventory2::SetRingSlotValue(zk_int32 slot, zk_float32 value) {
+    if (m_manager != nullptr) m_manager->GetBag().SetRingSlotDurability(slot, value);
+}
+void ItemInventory2::GetWeaponSlotState(zk_int32 slot, zk_int32 hand, zk_uint8& level, zk_uint8& attribute) {
+    if (m_manager != nullptr) m_manager->GetBag().GetWeaponSlotUpgrade(slot, hand, level, attribute);
+}
+void ItemInventory2::GetArmorSlotState(zk_int32 slot, zk_uint8& level, zk_uint8& attribute) {
+    if (m_manager != nullptr) m_manager->GetBag().GetArmorSlotUpgrade(slot, level, attribute);
+}
+zk_uint8 ItemInventory2::GetSelectedSpell() const {
+    return m_manager != nullptr ? m_manager->GetBag().GetSelectedSpell() : ItemInventory2BagList::kNoSelection;
+}
+void ItemInventory2::NextSpell() {
+    if (m_manager != nullptr) m_manager->GetBag().SelectNextSpell();
+}
+
 ItemDetailRecord* ItemInventory2::GetEntryDetail(zk_int32 recordIndex) {
     if (m_manager == nullptr) return nullptr;
     if (m_manager->GetBag().OwnsRecordIndex(recordIndex)) return m_manager->GetBag().BuildItemDetail(recordIndex);

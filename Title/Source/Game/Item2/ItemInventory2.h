@@ -99,6 +99,28 @@ public:
     zk_int32 GrantItemList(const GrantedItemSet& list, zk_uint8* results);
     // Inventory slot 0-49: 0-41 in the bag, 42-49 in the coffer; null empties the slot.
     void EquipEntryInSlot(zk_int32 slot, const InventoryEntry* entry);
+    // The entry in an equipment slot (the character's numbering): the bag's slots or the
+    // coffer's gesture slots; null when the slot is empty or no slot.
+    InventoryEntry* GetEntryInEquipmentSlot(zk_int32 equipSlot);
+
+    // ---- The equipped entries' values
+    // Durability of the weapon in slot 0-2 of a hand (0 left, 1 right), of the armour and of the
+    // ring in slot 0-3. An empty weapon or armour slot answers the default item's maximum, an
+    // empty ring slot 0; setting an empty slot does nothing.
+    zk_float32 GetWeaponSlotValue(zk_int32 slot, zk_int32 hand);
+    void SetWeaponSlotValue(zk_int32 slot, zk_int32 hand, zk_float32 value);
+    zk_float32 GetArmorSlotValue(zk_int32 slot);
+    void SetArmorSlotValue(zk_int32 slot, zk_float32 value);
+    zk_float32 GetRingSlotValue(zk_int32 slot);
+    void SetRingSlotValue(zk_int32 slot, zk_float32 value);
+    // The upgrade and attribute bytes of the equipped entry; both left as they are for an empty
+    // slot.
+    void GetWeaponSlotState(zk_int32 slot, zk_int32 hand, zk_uint8& level, zk_uint8& attribute);
+    void GetArmorSlotState(zk_int32 slot, zk_uint8& level, zk_uint8& attribute);
+    // The selected spell position (255: none) and the move to the next spell slot holding another
+    // spell.
+    zk_uint8 GetSelectedSpell() const;
+    void NextSpell();
 
     // ---- Entries
     // The container that the MenuCategoryIconParam row of the property index's code names (bag,

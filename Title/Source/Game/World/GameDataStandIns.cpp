@@ -166,45 +166,19 @@ GhostRecorder* GhostRecorder::GetInstalled() {
     return GhostRecorderDetail::Installed();
 }
 
-zk_float32 ItemInventory::GetWeaponDurability(zk_int32 hand, zk_int32 index) const {
-    return hand >= 0 && hand < 2 && index >= 0 && index < 3 ? weapons[hand][index].durability : -1.0f;
-}
-
-bool ItemInventory::GetWeaponBytes(zk_int32 hand, zk_int32 index, zk_uint8 (&out)[2]) const {
-    out[0] = 0;
-    out[1] = 0;
-    if (hand < 0 || hand >= 2 || index < 0 || index >= 3) return false;
-    out[0] = weapons[hand][index].level;
-    out[1] = weapons[hand][index].attribute;
-    return true;
-}
-
-zk_float32 ItemInventory::GetArmourDurability(zk_int32 index) const {
-    return index >= 0 && index < 4 ? armour[index].durability : -1.0f;
-}
-
-bool ItemInventory::GetArmourLevel(zk_int32 index, zk_uint8& out) const {
-    out = index >= 0 && index < 4 ? armour[index].level : 0;
-    return index >= 0 && index < 4;
-}
-
-zk_float32 ItemInventory::GetRingDurability(zk_int32 index) const {
-    return index >= 0 && index < 4 ? ringDurability[index] : -1.0f;
-}
-
-bool ItemInventory::AddEquipEntry(zk_int32 slot, const EquipSetEntry& entry) {
+bool EquipInventoryStandIn::AddEquipEntry(zk_int32 slot, const EquipSetEntry& entry) {
     if (entry.quantity < 1 || entry.ref.itemId < 1) return false;
     equipEntries.push_back({slot, static_cast<zk_int32>(entry.ref.itemId), entry.ref.paramId, entry.quantity});
     return true;
 }
 
-zk_int32 ItemInventory::FindItemTableRow(zk_int32 key) const {
+zk_int32 EquipInventoryStandIn::FindItemTableRow(zk_int32 key) const {
     for (zk_int32 row = 0; row < 2; ++row)
         if (tableKeys[row] == key) return row;
     return -1;
 }
 
-void ItemInventory::SetTableValue(zk_int32 row, zk_int32 value) {
+void EquipInventoryStandIn::SetTableValue(zk_int32 row, zk_int32 value) {
     if (row >= 0 && row < 2) tableValues[row] = value;
 }
 
@@ -212,9 +186,9 @@ zk_int32 PlayerRewardForLevel(zk_int32 level) {
     return level * 100;
 }
 
-ItemInventory* GetItemInventory() {
-    static ItemInventory s_inventory;
-    return &s_inventory;
+EquipInventoryStandIn& GetEquipInventoryStandIn() {
+    static EquipInventoryStandIn s_inventory;
+    return s_inventory;
 }
 
 PlayerSaveRecordStandIn& GetPlayerSaveRecordStandIn() {

@@ -301,35 +301,16 @@ public:
     zk_uint32 used = 0;
 };
 
-// ---- The item inventory
+// ---- What the equipment asks of the player's inventory beyond the item inventory's own
+// operations
 
-struct ItemInventory {
-    // The spell slot the player last chose (0..13); -1 while it keeps none.
-    zk_int32 currentSpellSlot = -1;
-
-    // ---- The values it keeps for the equipped items, read when an equipment set is rebuilt:
-    // weapon durability by hand (0 left, 1 right) and index within the hand with its level and
-    // attribute bytes, armour durability and level by index, ring durability by index. Indexes
-    // outside the tables answer durability -1 (the row's maximum) and bytes 0.
-    struct WeaponRecord {
-        zk_float32 durability = -1.0f;
-        zk_uint8 level = 0;
-        zk_uint8 attribute = 0;
-    };
-    struct ArmourRecord {
-        zk_float32 durability = -1.0f;
-        zk_uint8 level = 0;
-    };
-    WeaponRecord weapons[2][3];
-    ArmourRecord armour[4];
-    zk_float32 ringDurability[4] = {-1.0f, -1.0f, -1.0f, -1.0f};
-    zk_float32 GetWeaponDurability(zk_int32 hand, zk_int32 index) const;
-    // Level then attribute into out; false (out zeroed) outside the table.
-    bool GetWeaponBytes(zk_int32 hand, zk_int32 index, zk_uint8 (&out)[2]) const;
-    zk_float32 GetArmourDurability(zk_int32 index) const;
-    // The level byte into out; false (0) outside the table.
-    bool GetArmourLevel(zk_int32 index, zk_uint8& out) const;
-    zk_float32 GetRingDurability(zk_int32 index) const;
+// The inventory side of the equipment's game-data wrappers and of the starting equipment: the
+// item of an equipment entry for an equipment slot, the two-row item table, the use of an
+// ammunition slot (0..3) and the clearing of the ammunition state, a per-slot query, the reset of
+// the current action state, the counter (the current spell's remaining casts), a value recorded
+// and a flag query. The equipment reaches it only while the real item inventory exists. Each is
+// counted with the last value it was given; the answers are the fields below.
+struct EquipInventoryStandIn {
     // The item of an equipment entry for an equipment slot (kept in order); false, keeping
     // nothing, when the quantity or the item id is below 1.
     struct EquipEntryRecord {
@@ -346,10 +327,6 @@ struct ItemInventory {
     zk_int32 tableValues[2] = {0, 0};
     zk_int32 FindItemTableRow(zk_int32 key) const;
     void SetTableValue(zk_int32 row, zk_int32 value);
-    // ---- What the equipment's game-data wrappers forward: the use of an ammunition slot (0..3)
-    // and the clearing of the ammunition state; a per-slot query; the reset of the current action
-    // state; the counter (the current spell's remaining casts); a value recorded; a flag query.
-    // Each is counted with the last value it was given; the answers are the fields below.
     zk_int32 UseAmmunition(zk_int32 slot) {
         ++ammunitionUses;
         lastAmmunitionSlot = slot;
@@ -386,9 +363,8 @@ struct ItemInventory {
     zk_int32 flagAnswer = 0;
 };
 
-// The player's item inventory the game data manager holds (the stand-in's one process-wide
-// inventory).
-ItemInventory* GetItemInventory();
+// The process-wide one.
+EquipInventoryStandIn& GetEquipInventoryStandIn();
 
 // The souls a kill of a character of the level rewards, until the player data lands: 100 a level.
 zk_int32 PlayerRewardForLevel(zk_int32 level);

@@ -25,6 +25,7 @@
 #include "Title/Source/Game/Navigation/NavigationStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/World/GameCallLog.h"
+#include "Title/Game/Item2/HeldItemsTestSupport.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
 #include "Title/Source/Game/World/PadOwnershipManager.h"
@@ -548,7 +549,8 @@ TEST_P(PlayerStartTest, ANewPlayerStartsInItsPlayerStatusEquipmentAndASavedOneIn
     const zk_uint16 count = 3;
     status.I32(36 + 4 * 2, 5).Put(76 + 2 * 2, &count, sizeof(count));  // slot 22: goods item 5, 3 of them
     ASSERT_TRUE(tables->Install(ChrParamSlot::PlayerStatusParam, ZKTest::WriteChrParamTable({status})));
-    ItemInventory& inventory = *GetItemInventory();
+    ASSERT_NE(HeldItemsTestSupport::HeldItems::Created(GetGameManager()->GetGameDataManager()), nullptr);
+    EquipInventoryStandIn& inventory = GetEquipInventoryStandIn();
     inventory.equipEntries.clear();
     CharacterCtrl* player = SpawnAt(Vector4{1.0f, 5.0f, 2.0f, 1.0f});
     ASSERT_NE(player, nullptr);

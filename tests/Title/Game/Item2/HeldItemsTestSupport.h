@@ -67,11 +67,13 @@ public:
     }
     ItemInventory2* GetInventory() const { return m_inventory; }
 
-private:
+    // The game data manager's inventory, created when it has none yet.
     static ItemInventory2* Created(GameDataManager* data) {
         if (data != nullptr && data->GetItemInventory() == nullptr) data->CreateInventory();
         return data != nullptr ? data->GetItemInventory() : nullptr;
     }
+
+private:
     ItemInventory2* m_inventory;
     ItemTableTestSupport::ItemTableInstaller m_tables;
     bool m_installed = false;

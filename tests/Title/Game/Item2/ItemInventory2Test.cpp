@@ -65,6 +65,59 @@ TEST_F(ItemInventoryFacadeTest, AcquisitionRemovalAndMovesGoThroughTheManagersCh
     EXPECT_EQ(inventory->CountHeld(kHerb, 3), 0);
 }
 
+TEST_F(ItemInventoryFacadeTest, SlotValuesAndStatesAreThoseOfTheEquippedEntries) {
+    ItemInventory2BagList& bag = Manager().GetBag();
+    bag.AddItem(Request(kSword));
+    InventoryEntry* sword = bag.GetLastAdded();
+    bag.AddItem(Request(kGauntlets));
+    InventoryEntry* gauntlets = bag.GetLastAdded();
+    Manager().GetCoffer().AddItem(Request(kGesture));
+    InventoryEntry* gesture = Manager().GetCoffer().GetLastAdded();
+    bag.EquipEntry(0, kSword, sword->recordIndex);  // inventory slot 0: slot 0 of the right hand
+    bag.EquipEntry(8, kGauntlets, gauntlets->recordIndex);
+    inventory->EquipEntryInSlot(42, gesture);
+    sword->UpgradeByte() = 3;
+    sword->AttributeByte() = 2;
+
+    EXPECT_EQ(inventory->GetEntryInEquipmentSlot(1), sword);
+    EXPECT_EQ(inventory->GetEntryInEquipmentSlot(0), nullptr);
+    EXPECT_EQ(inventory->GetEntryInEquipmentSlot(8), gauntlets);
+    EXPECT_EQ(inventory->GetEntryInEquipmentSlot(44), gesture);
+    EXPECT_EQ(inventory->GetEntryInEquipmentSlot(-1), nullptr);
+    EXPECT_EQ(inventory->GetEntryInEquipmentSlot(52), nullptr);
+
+    inventory->SetWeaponSlotValue(0, 1, 30.0f);
+    inventory->SetWeaponSlotValue(0, 0, 20.0f);  // the left hand's slot 0 is empty
+    EXPECT_FLOAT_EQ(sword->GetDurability(), 30.0f);
+    EXPECT_FLOAT_EQ(inventory->GetWeaponSlotValue(0, 1), 30.0f);
+    inventory->SetArmorSlotValue(2, 4.0f);
+    EXPECT_FLOAT_EQ(inventory->GetArmorSlotValue(2), 4.0f);
+    EXPECT_FLOAT_EQ(inventory->GetRingSlotValue(0), 0.0f);
+    inventory->SetRingSlotValue(9, 1.0f);  // no slot: nothing
+    zk_uint8 level = 99, attribute = 99;
+    inventory->GetWeaponSlotState(0, 1, level, attribute);
+    EXPECT_EQ(level, 3);
+    EXPECT_EQ(attribute, 2);
+    level = attribute = 99;
+    inventory->GetWeaponSlotState(0, 0, level, attribute);
+    EXPECT_EQ(level, 99);  // empty: untouched
+    inventory->GetArmorSlotState(2, level, attribute);
+    EXPECT_EQ(level, 0);
+
+    // The next spell skips the copies of the selected one.
+    EXPECT_TRUE(inventory->PlayStartRefresh());
+    for (zk_int32 id : {kSpellA, kSpellB}) {
+        bag.AddItem(Request(id));
+        bag.EquipEntry(id == kSpellA ? 28 : 29, id, bag.GetLastAdded()->recordIndex);
+    }
+    EXPECT_EQ(inventory->GetSelectedSpell(), 0);
+    inventory->NextSpell();
+    EXPECT_EQ(inventory->GetSelectedSpell(), 1);
+    ItemInventory2 none(nullptr, nullptr);
+    EXPECT_EQ(none.GetSelectedSpell(), 255);
+    EXPECT_EQ(none.GetEntryInEquipmentSlot(1), nullptr);
+}
+
 TEST_F(ItemInventoryFacadeTest, AGrantedListIsGivenWholeOrElementByElement) {
     GrantedList list;
     zk_uint8 results[2] = {7, 7};

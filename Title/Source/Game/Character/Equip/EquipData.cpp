@@ -12,6 +12,11 @@
 #include "Title/Source/Game/Character/Core/PlayerGameData.h"
 #include "Title/Source/Game/Character/Equip/EquipQueries.h"
 #include "Title/Source/Game/Character/Equip/EquipSet.h"
+#include "Title/Source/Game/Item2/Item2ParamContainer.h"
+#include "Title/Source/Game/Item2/ItemInventory2.h"
+#include "Title/Source/Game/Item2/ItemParamCursor.h"
+#include "Title/Source/Game/Item2/List/ItemInventory2EachList.h"
+#include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/World/GameManager.h"
 
@@ -67,13 +72,11 @@ bool InRange(zk_int32 value, zk_int32 low, zk_int32 high) {
     return value >= low && value <= high;
 }
 
-ItemInventory* Inventory() {
-    return GetItemInventory();
-}
-
-// A stored durability below 0 stands for the row's maximum, as in the equipment entries.
-zk_float32 ResolvedDurability(zk_float32 stored, zk_float32 maximum) {
-    return stored < 0.0f ? maximum : stored;
+// The player's item inventory the game data manager holds (null without one).
+ItemInventory2* Inventory() {
+    GameManager* game = GetGameManager();
+    GameDataManager* data = game != nullptr ? game->GetGameDataManager() : nullptr;
+    return data != nullptr ? data->GetItemInventory() : nullptr;
 }
 
 }  // namespace EquipDataDetail
@@ -629,8 +632,8 @@ void EquipData::ApplyRingsAndSpells(const EquipSet& set) {
 }
 
 void EquipData::SyncCurrentSpell() {
-    const ItemInventory* inventory = PlayerInventory();
-    const zk_int32 slot = inventory != nullptr ? inventory->currentSpellSlot : -1;
+    const ItemInventory2* inventory = PlayerInventory();
+    const zk_int32 slot = inventory != nullptr ? inventory->GetSelectedSpell() : -1;
     m_currentSpell = EquipDataDetail::InRange(slot, 0, kSpellCount - 1) ? slot : 0;
 }
 
@@ -640,49 +643,45 @@ void EquipData::SyncCurrentSpellAfterRefresh() {
 
 // ---- Game-data wrappers
 
-ItemInventory* EquipData::PlayerInventory() const {
+ItemInventory2* EquipData::PlayerInventory() const {
     return IsPlayerOwned() ? EquipDataDetail::Inventory() : nullptr;
 }
 
 zk_int32 EquipData::UseAmmo(zk_int32 kind, zk_int32 index) {
-    ItemInventory* inventory = PlayerInventory();
-    if (inventory == nullptr) return 0;
+    if (PlayerInventory() == nullptr) return 0;
+    EquipInventoryStandIn& inventory = GetEquipInventoryStandIn();
     const zk_int32 slot = ResolveAmmoSlot(kind, index);
     if (!EquipDataDetail::InRange(slot, 0, 3)) {
-        inventory->ClearAmmunitionState();
+        inventory.ClearAmmunitionState();
         return 0;
     }
-    return inventory->UseAmmunition(slot);
+    return inventory.UseAmmunition(slot);
 }
 
 zk_int32 EquipData::QueryInventorySlot(zk_int32 value) {
-    ItemInventory* inventory = PlayerInventory();
-    return inventory != nullptr ? inventory->QuerySlot(value) : 0;
+    return PlayerInventory() != nullptr ? GetEquipInventoryStandIn().QuerySlot(value) : 0;
 }
 
 void EquipData::ResetInventoryState() {
-    if (ItemInventory* inventory = PlayerInventory()) inventory->ResetState();
+    if (PlayerInventory() != nullptr) GetEquipInventoryStandIn().ResetState();
 }
 
 zk_int32 EquipData::GetInventoryCounter() const {
-    const ItemInventory* inventory = PlayerInventory();
-    return inventory != nullptr ? inventory->GetCounter() : 0;
+    return PlayerInventory() != nullptr ? GetEquipInventoryStandIn().GetCounter() : 0;
 }
 
 void EquipData::SetInventoryValue(zk_int32 value) {
-    if (ItemInventory* inventory = PlayerInventory()) inventory->SetValue(value);
+    if (PlayerInventory() != nullptr) GetEquipInventoryStandIn().SetValue(value);
 }
 
 zk_int32 EquipData::QueryInventoryFlag() {
-    ItemInventory* inventory = PlayerInventory();
-    return inventory != nullptr ? inventory->QueryFlag() : 0;
+    return PlayerInventory() != nullptr ? GetEquipInventoryStandIn().QueryFlag() : 0;
 }
 
 void EquipData::AdvanceSpellSlot() {
-    ItemInventory* inventory = PlayerInventory();
+    ItemInventory2* inventory = PlayerInventory();
     if (inventory == nullptr) return;
-    const zk_int32 next = FindNextSpell(m_currentSpell + 1, m_currentSpell);
-    if (next >= 0) inventory->currentSpellSlot = next;
+    inventory->NextSpell();
     SyncCurrentSpellAfterRefresh();
 }
 
@@ -1138,11 +1137,16 @@ void EquipData::SetRingDurability(zk_int32 index, zk_float32 value) {
 }
 
 namespace EquipDataDetail {
-// The inventory's item of an equipment slot; null when it keeps none.
-const ItemInventory::EquipEntryRecord* InventoryItem(const ItemInventory& inventory, zk_int32 slot) {
-    for (const ItemInventory::EquipEntryRecord& record : inventory.equipEntries)
-        if (record.slot == slot) return &record;
-    return nullptr;
+// Whether the inventory may take a durability for an equipment slot: true when the slot holds no
+// entry; otherwise only when the entry's item row exists and names the equipped parameter id.
+bool InventoryMatches(ItemInventory2& inventory, zk_int32 slot, ParamRowField<zk_int32> paramField,
+                      zk_int32 paramId, bool& holdsEntry) {
+    const InventoryEntry* entry = inventory.GetEntryInEquipmentSlot(slot);
+    holdsEntry = entry != nullptr;
+    if (entry == nullptr) return true;
+    ItemParamCursor* cursor = inventory.GetCursor();
+    const void* row = cursor != nullptr ? cursor->GetItemRow(entry->itemId) : nullptr;
+    return row != nullptr && ReadRow(row, paramField) == paramId;
 }
 }  // namespace EquipDataDetail
 
@@ -1155,35 +1159,36 @@ void EquipData::SetWeaponDurabilitySynced(zk_int32 selector, zk_float32 value) {
         m_overrides[hand].durability = value;
         return;
     }
-    if (ItemInventory* inventory = IsPlayerOwned() ? EquipDataDetail::Inventory() : nullptr) {
-        if (const ItemInventory::EquipEntryRecord* item = EquipDataDetail::InventoryItem(*inventory, slot)) {
-            if (item->itemId < 1 || item->paramId != GetEquipItemId(slot)) return;
-            inventory->weapons[hand][index].durability = value;
-        }
+    if (ItemInventory2* inventory = PlayerInventory()) {
+        bool holdsEntry = false;
+        if (!EquipDataDetail::InventoryMatches(*inventory, slot, ItemParamRow::kWeaponParamId, GetEquipItemId(slot),
+                                               holdsEntry))
+            return;
+        if (holdsEntry) inventory->SetWeaponSlotValue(index, hand, value);
     }
     SetWeaponDurability(hand, index, value);
 }
 
 void EquipData::SetArmourDurabilitySynced(zk_int32 index, zk_float32 value) {
     if (!EquipDataDetail::InRange(index, 0, 3)) return;
-    if (ItemInventory* inventory = IsPlayerOwned() ? EquipDataDetail::Inventory() : nullptr) {
-        if (const ItemInventory::EquipEntryRecord* item =
-                EquipDataDetail::InventoryItem(*inventory, kEquipSlotArmour + index)) {
-            if (item->itemId < 1 || item->paramId != m_armour[index].paramId) return;
-            inventory->armour[index].durability = value;
-        }
+    if (ItemInventory2* inventory = PlayerInventory()) {
+        bool holdsEntry = false;
+        if (!EquipDataDetail::InventoryMatches(*inventory, kEquipSlotArmour + index, ItemParamRow::kArmorParamId,
+                                               m_armour[index].paramId, holdsEntry))
+            return;
+        if (holdsEntry) inventory->SetArmorSlotValue(index, value);
     }
     SetArmourDurability(index, value);
 }
 
 void EquipData::SetRingDurabilitySynced(zk_int32 index, zk_float32 value) {
     if (!EquipDataDetail::InRange(index, 0, 3)) return;
-    if (ItemInventory* inventory = IsPlayerOwned() ? EquipDataDetail::Inventory() : nullptr) {
-        if (const ItemInventory::EquipEntryRecord* item =
-                EquipDataDetail::InventoryItem(*inventory, kEquipSlotRings + index)) {
-            if (item->itemId < 1 || item->paramId != m_rings[index].paramId) return;
-            inventory->ringDurability[index] = value;
-        }
+    if (ItemInventory2* inventory = PlayerInventory()) {
+        bool holdsEntry = false;
+        if (!EquipDataDetail::InventoryMatches(*inventory, kEquipSlotRings + index, ItemParamRow::kRingParamId,
+                                               m_rings[index].paramId, holdsEntry))
+            return;
+        if (holdsEntry) inventory->SetRingSlotValue(index, value);
     }
     SetRingDurability(index, value);
 }
@@ -1220,36 +1225,34 @@ void EquipDurabilityAccess::SetRingDurability(zk_int32 index, zk_float32 value) 
 }
 
 void EquipData::ReloadDurability() {
-    const ItemInventory* inventory = IsPlayerOwned() ? EquipDataDetail::Inventory() : nullptr;
+    ItemInventory2* inventory = PlayerInventory();
     if (inventory == nullptr) return;
     for (zk_int32 hand = 0; hand < 2; ++hand) {
         for (zk_int32 index = 0; index < 3; ++index) {
-            const zk_float32 value = EquipDataDetail::ResolvedDurability(
-                inventory->GetWeaponDurability(hand, index), GetSlotMaxDurability(hand + index * 2));
+            const zk_float32 value = inventory->GetWeaponSlotValue(index, hand);
             if (value != Weapon(hand, index).durability) SetWeaponDurability(hand, index, value);
         }
     }
     for (zk_int32 index = 0; index < 4; ++index) {
-        const zk_float32 armour = EquipDataDetail::ResolvedDurability(
-            inventory->GetArmourDurability(index), GetSlotMaxDurability(kEquipSlotArmour + index));
+        const zk_float32 armour = inventory->GetArmorSlotValue(index);
         if (armour != m_armour[index].durability) SetArmourDurability(index, armour);
-        const zk_float32 ring = EquipDataDetail::ResolvedDurability(
-            inventory->GetRingDurability(index), GetSlotMaxDurability(kEquipSlotRings + index));
+        const zk_float32 ring = inventory->GetRingSlotValue(index);
         if (ring != m_rings[index].durability) SetRingDurability(index, ring);
     }
 }
 
 void EquipData::ReloadWeaponBytes() {
-    const ItemInventory* inventory = IsPlayerOwned() ? EquipDataDetail::Inventory() : nullptr;
+    ItemInventory2* inventory = PlayerInventory();
     if (inventory == nullptr) return;
     for (zk_int32 hand = 0; hand < 2; ++hand) {
         for (zk_int32 index = 0; index < 3; ++index) {
-            zk_uint8 bytes[2];
-            if (!inventory->GetWeaponBytes(hand, index, bytes)) continue;
             EquipWeaponState& weapon = Weapon(hand, index);
-            weapon.level = bytes[0];
-            if (weapon.attribute != bytes[1]) {
-                weapon.attribute = bytes[1];
+            zk_uint8 level = weapon.level;
+            zk_uint8 attribute = weapon.attribute;
+            inventory->GetWeaponSlotState(index, hand, level, attribute);
+            weapon.level = level;
+            if (weapon.attribute != attribute) {
+                weapon.attribute = attribute;
                 RecomputeStatsRow(weapon);
             }
         }
@@ -1257,11 +1260,13 @@ void EquipData::ReloadWeaponBytes() {
 }
 
 void EquipData::ReloadArmourBytes() {
-    const ItemInventory* inventory = IsPlayerOwned() ? EquipDataDetail::Inventory() : nullptr;
+    ItemInventory2* inventory = PlayerInventory();
     if (inventory == nullptr) return;
     for (zk_int32 index = 0; index < 4; ++index) {
-        zk_uint8 level = 0;
-        if (inventory->GetArmourLevel(index, level)) m_armour[index].level = level;
+        zk_uint8 level = m_armour[index].level;
+        zk_uint8 attribute = 0;
+        inventory->GetArmorSlotState(index, level, attribute);
+        m_armour[index].level = level;
     }
 }
 

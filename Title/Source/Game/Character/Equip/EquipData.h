@@ -29,7 +29,7 @@ class CharacterCtrlBase;
 class EquipSet;
 struct EquipSetEntry;
 class PlayerGameData;
-struct ItemInventory;
+class ItemInventory2;
 struct PlayerWeaponDetail;
 
 // One weapon in a hand, or one override weapon.
@@ -399,8 +399,8 @@ public:
     zk_int32 GetInventoryCounter() const;
     void SetInventoryValue(zk_int32 value);
     zk_int32 QueryInventoryFlag();
-    // The inventory's current spell slot moves on to the next equipped spell after the current one
-    // (FindNextSpell), which the state then takes (SyncCurrentSpellAfterRefresh).
+    // The inventory's selected spell moves on to the next spell slot holding another spell, which
+    // the state then takes (SyncCurrentSpellAfterRefresh).
     void AdvanceSpellSlot();
 
     // The requirement shortfall of a held weapon (selector) by kind: 0 all attributes, 1 attributes
@@ -467,7 +467,7 @@ private:
     void MarkSetDirty();
     bool IsPlayerOwned() const;
     // The player's inventory for a player-type owner; null otherwise.
-    ItemInventory* PlayerInventory() const;
+    ItemInventory2* PlayerInventory() const;
     zk_int32 GetBareHandWeaponId() const;
     void ApplyOverrideId(zk_int32 hand, zk_int32 paramId);
     void SetEffectItem(zk_int32 slot, zk_int32 itemId);

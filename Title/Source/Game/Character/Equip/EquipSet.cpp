@@ -7,6 +7,7 @@
 #include "ClassLibrary/IO/ZKOutputStream.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
+#include "Title/Source/Game/Item2/ItemInventory2.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
@@ -222,7 +223,7 @@ void EquipSet::Normalized(const CharacterCtrlBase* owner, EquipSetEntry (&out)[k
     EquipSetDetail::NormalizeEntries(owner, m_entries, out);
 }
 
-EquipSetAuxBlock& EquipSet::BuildAuxFromInventory(EquipSetAuxBlock& out, const ItemInventory* inventory) {
+EquipSetAuxBlock& EquipSet::BuildAuxFromInventory(EquipSetAuxBlock& out, ItemInventory2* inventory) {
     std::memset(&out, 0, sizeof(out));
     for (zk_int32 slot = 0; slot < kEquipSlotCount; ++slot) {
         if (inventory == nullptr) {
@@ -232,22 +233,18 @@ EquipSetAuxBlock& EquipSet::BuildAuxFromInventory(EquipSetAuxBlock& out, const I
         const EquipSlotInfo& info = GetEquipSlotInfo(slot);
         switch (info.kind) {
             case kEquipSlotKindWeapon: {
-                out.durability[slot] = inventory->GetWeaponDurability(slot % 2, slot / 2);
-                zk_uint8 bytes[2] = {0, 0};
-                if (inventory->GetWeaponBytes(slot % 2, slot / 2, bytes)) {
-                    out.level[slot] = bytes[0];
-                    out.attribute[slot] = bytes[1];
-                }
+                out.durability[slot] = inventory->GetWeaponSlotValue(slot / 2, slot % 2);
+                inventory->GetWeaponSlotState(slot / 2, slot % 2, out.level[slot], out.attribute[slot]);
                 break;
             }
             case kEquipSlotKindArmour: {
-                out.durability[slot] = inventory->GetArmourDurability(info.indexInGroup);
-                zk_uint8 level = 0;
-                if (inventory->GetArmourLevel(info.indexInGroup, level)) out.level[slot] = level;
+                out.durability[slot] = inventory->GetArmorSlotValue(info.indexInGroup);
+                zk_uint8 attribute = 0;
+                inventory->GetArmorSlotState(info.indexInGroup, out.level[slot], attribute);
                 break;
             }
             case kEquipSlotKindRing:
-                out.durability[slot] = inventory->GetRingDurability(info.indexInGroup);
+                out.durability[slot] = inventory->GetRingSlotValue(info.indexInGroup);
                 break;
             default:
                 out.durability[slot] = 0.0f;
@@ -286,7 +283,7 @@ bool EquipSet::Write(ZKIO::ZKOutputStream& stream, zk_int32 flags) const {
     return complete;
 }
 
-bool EquipSet::Read(ZKIO::ZKInputStream& stream, zk_int32 flags, const ItemInventory* inventory) {
+bool EquipSet::Read(ZKIO::ZKInputStream& stream, zk_int32 flags, ItemInventory2* inventory) {
     zk_uint8 block[kIdBlockSize] = {};
     bool complete = true;
     zk_int32 ids[kEquipSlotCount];
@@ -330,7 +327,7 @@ void EquipSet::GetSummaryDurability(zk_float32 (&out)[EquipSetSummary::kDurabili
         out[i] = m_entries[kEquipDurabilitySlots[i]].durability;
 }
 
-bool EquipSet::LoadFromPlayerStatus(ItemInventory* inventory) {
+bool EquipSet::LoadFromPlayerStatus(ItemInventory2* inventory) {
     GameManager* game = GetGameManager();
     const CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr;
     if (characters == nullptr) return false;
@@ -341,12 +338,13 @@ bool EquipSet::LoadFromPlayerStatus(ItemInventory* inventory) {
     BuildFromPlayerStatus(row, built);
     for (zk_int32 slot = 0; slot < kEquipSlotCount; ++slot) {
         SetSlotItem(slot, built[slot]);
-        if (inventory != nullptr) inventory->AddEquipEntry(slot, built[slot]);
+        if (inventory != nullptr) GetEquipInventoryStandIn().AddEquipEntry(slot, built[slot]);
     }
     if (inventory != nullptr) {
         using EquipSetDetail::PlayerStatus::kTableValues;
-        inventory->SetTableValue(inventory->FindItemTableRow(0), ReadRow(row, kTableValues));
-        inventory->SetTableValue(inventory->FindItemTableRow(1), ReadRow(row, kTableValues.At(1)));
+        EquipInventoryStandIn& table = GetEquipInventoryStandIn();
+        table.SetTableValue(table.FindItemTableRow(0), ReadRow(row, kTableValues));
+        table.SetTableValue(table.FindItemTableRow(1), ReadRow(row, kTableValues.At(1)));
     }
     return true;
 }
@@ -354,8 +352,8 @@ bool EquipSet::LoadFromPlayerStatus(ItemInventory* inventory) {
 bool EquipSet::LoadFromPlayerStatusForPlayer() {
     if (!IsOwnerPlayerType()) return false;
     GameManager* game = GetGameManager();
-    ItemInventory* inventory =
-        game != nullptr && game->GetGameDataManager() != nullptr ? GetItemInventory() : nullptr;
+    ItemInventory2* inventory =
+        game != nullptr && game->GetGameDataManager() != nullptr ? game->GetGameDataManager()->GetItemInventory() : nullptr;
     return LoadFromPlayerStatus(inventory);
 }
 

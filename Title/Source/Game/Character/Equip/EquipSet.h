@@ -15,7 +15,7 @@ class ZKInputStream;
 class ZKOutputStream;
 }
 class CharacterCtrlBase;
-struct ItemInventory;
+class ItemInventory2;
 
 // What rebuilds a set besides its ids: durability, level and attribute by slot.
 struct EquipSetAuxBlock {
@@ -80,14 +80,14 @@ public:
     // The 52 entries normalised for the owner's character type (no owner: type 0).
     void Normalized(const CharacterCtrlBase* owner, EquipSetEntry (&out)[kEquipSlotCount]) const;
 
-    static EquipSetAuxBlock& BuildAuxFromInventory(EquipSetAuxBlock& out, const ItemInventory* inventory);
+    static EquipSetAuxBlock& BuildAuxFromInventory(EquipSetAuxBlock& out, ItemInventory2* inventory);
     static EquipSetAuxBlock& BuildAuxFromSummary(EquipSetAuxBlock& out, const EquipSetSummary& summary,
                                                  const zk_float32 (&durability)[EquipSetSummary::kDurabilityCount]);
 
     // True when every transfer that ran was complete; a short id block stops the ammunition
     // block. Read rebuilds the entries from what came, whatever the result.
     bool Write(ZKIO::ZKOutputStream& stream, zk_int32 flags) const;
-    bool Read(ZKIO::ZKInputStream& stream, zk_int32 flags, const ItemInventory* inventory);
+    bool Read(ZKIO::ZKInputStream& stream, zk_int32 flags, ItemInventory2* inventory);
     EquipSetSummary& MakeSummary(EquipSetSummary& out) const;
     void ApplySummary(const EquipSetSummary& summary,
                       const zk_float32 (&durability)[EquipSetSummary::kDurabilityCount]);
@@ -95,8 +95,9 @@ public:
     void GetSummaryDurability(zk_float32 (&out)[EquipSetSummary::kDurabilityCount]) const;
 
     // Starting equipment from the character manager's PlayerStatusParam row; false without a
-    // player status id or row (the set unchanged).
-    bool LoadFromPlayerStatus(ItemInventory* inventory);
+    // player status id or row (the set unchanged). With an inventory, the entries and the row's
+    // two table values go to its equipment side.
+    bool LoadFromPlayerStatus(ItemInventory2* inventory);
     bool LoadFromPlayerStatusForPlayer();
     // Worn slots (durability above 0) back to the row's maximum.
     void RestoreDurability();

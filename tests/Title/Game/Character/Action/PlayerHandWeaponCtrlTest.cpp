@@ -28,6 +28,8 @@
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Core/PlayerGameData.h"
+#include "Title/Game/Item2/HeldItemsTestSupport.h"
+#include "Title/Source/Game/World/GameDataStandIns.h"
 
 namespace PlayerHandWeaponCtrlTest {
 
@@ -132,13 +134,14 @@ struct LocalPlayer {
         body.assembly.GetEquipSet().SetOwner(&body);
         body.equip.SetSet(&body.assembly.GetEquipSet());
         game->TakePlayer(&body);
-        *GetItemInventory() = ItemInventory();
+        HeldItemsTestSupport::HeldItems::Created(game->GetGameDataManager());
+        GetEquipInventoryStandIn() = EquipInventoryStandIn();
     }
     ~LocalPlayer() {
         game->TakePlayer(nullptr);
-        *GetItemInventory() = ItemInventory();
+        GetEquipInventoryStandIn() = EquipInventoryStandIn();
     }
-    ItemInventory& inventory() const { return *GetItemInventory(); }
+    EquipInventoryStandIn& inventory() const { return GetEquipInventoryStandIn(); }
     GameManager* game;
 };
 

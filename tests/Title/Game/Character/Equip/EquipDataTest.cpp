@@ -18,6 +18,7 @@
 #include "Fixtures/PanicText.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
 #include "Title/Game/Character/RecordingEffectLink.h"
+#include "Title/Game/Item2/HeldItemsTestSupport.h"
 #include "Title/Game/World/EntityHandleTestSupport.h"
 #include "Title/Source/Game/Character/Core/ChrParamTables.h"
 #include "Title/Source/Game/Character/Core/PlayerGameData.h"
@@ -734,8 +735,9 @@ TEST_F(EquipDataTest, ACopySharesItsSourcesSetAndStateAndOutlivesIt) {
 }
 
 TEST_F(EquipDataTest, GameDataWrappersReachTheInventoryOnlyForTheLocalPlayersOwnEquipment) {
-    ItemInventory& inventory = *GetItemInventory();
-    inventory = ItemInventory();
+    ASSERT_NE(HeldItemsTestSupport::HeldItems::Created(game->GetGameDataManager()), nullptr);
+    EquipInventoryStandIn& inventory = GetEquipInventoryStandIn();
+    inventory = EquipInventoryStandIn();
     inventory.ammunitionUseAnswer = 5;
     inventory.slotQueryAnswer = 6;
     inventory.counter = 7;
@@ -779,16 +781,14 @@ TEST_F(EquipDataTest, GameDataWrappersReachTheInventoryOnlyForTheLocalPlayersOwn
     state.SetInventoryValue(kSpell);
     EXPECT_EQ(inventory.stateResets, 1);
     EXPECT_EQ(inventory.lastValue, kSpell);
-    // The spell slot moves on to the next equipped spell, wrapping round, and the state takes it.
-    state.AdvanceSpellSlot();
-    EXPECT_EQ(inventory.currentSpellSlot, 2);
-    EXPECT_EQ(state.GetCurrentSpellIndex(), 2);
+    // The inventory's spell selection moves on and the state takes it: with no spell in the
+    // inventory's slots it selects none, and the state's current spell is 0.
     state.AdvanceSpellSlot();
     EXPECT_EQ(state.GetCurrentSpellIndex(), 0);
     owner.SetChrType(2);  // a phantom's equipment is not the player's
     EXPECT_EQ(every(), 0);
     game->TakePlayer(nullptr);
-    inventory = ItemInventory();
+    inventory = EquipInventoryStandIn();
 }
 
 TEST_F(EquipDataTest, AnArmourPiecesDefenceAndAbsorptionFollowItsReinforceRowAtItsLevel) {

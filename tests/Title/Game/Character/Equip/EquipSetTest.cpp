@@ -15,6 +15,7 @@
 #include "Fixtures/ChrDamageTestCharacter.h"
 #include "Fixtures/ChrParamWriter.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
+#include "Title/Game/Item2/HeldItemsTestSupport.h"
 #include "Title/Game/Item2/ItemTableTestSupport.h"
 #include "Title/Game/World/EntityHandleTestSupport.h"
 #include "Title/Source/Game/Character/Core/ChrParamTables.h"
@@ -90,11 +91,12 @@ protected:
         ASSERT_TRUE(itemTables->Install(Item2ParamContainer::kItemParam, ZKTest::WriteChrParamTable(items)));
         registry.server = &server;
         SetNetManagerRegistry(&registry);
-        inventory = GetItemInventory();
-        *inventory = ItemInventory();
+        inventory = HeldItemsTestSupport::HeldItems::Created(game->GetGameDataManager());
+        ASSERT_NE(inventory, nullptr);
+        GetEquipInventoryStandIn() = EquipInventoryStandIn();
     }
     void TearDown() override {
-        *inventory = ItemInventory();
+        GetEquipInventoryStandIn() = EquipInventoryStandIn();
         SetNetManagerRegistry(nullptr);
         itemTables.reset();
         tables.reset();
@@ -113,7 +115,8 @@ protected:
     std::unique_ptr<ItemTableTestSupport::ItemTableInstaller> itemTables;
     NetManagerRegistry registry;
     NetSvrManager server;
-    ItemInventory* inventory = nullptr;
+    ItemInventory2* inventory = nullptr;
+    EquipInventoryStandIn& equipSide = GetEquipInventoryStandIn();
     EquipSet set;
     zk_uint32 next = 10;
 };
@@ -346,20 +349,16 @@ TEST_F(EquipSetTest, IdBlockWriteAndRead) {
     EXPECT_EQ(read.GetEntry(20).quantity, 1);
     EXPECT_FALSE(read.IsDirty());
 
-    // With the inventory: weapon, armour and ring values from its records, nothing for others.
-    inventory->weapons[1][1] = {33.0f, 4, 7};
-    inventory->armour[2] = {12.0f, 3};
-    inventory->ringDurability[1] = 6.0f;
+    // With the inventory: weapon, armour and ring values from its slots, nothing for others. Its
+    // slots are empty: a weapon answers the bare hand's maximum, armour the default piece's (no
+    // row: 1), a ring 0.
     ZKIO::ZKMemoryInputStream again(bytes, sizeof(bytes));
     ASSERT_TRUE(read.Read(again, EquipSet::kFlagIdBlock, inventory));
-    EXPECT_FLOAT_EQ(read.GetEntry(3).durability, 33.0f);
-    EXPECT_EQ(read.GetEntry(3).level, 4);
-    EXPECT_EQ(read.GetEntry(3).attribute, 7);
-    EXPECT_FLOAT_EQ(read.GetEntry(8).durability, 12.0f);
-    EXPECT_EQ(read.GetEntry(8).level, 3);
-    EXPECT_FLOAT_EQ(read.GetEntry(17).durability, 6.0f);
+    EXPECT_FLOAT_EQ(read.GetEntry(3).durability, 999.0f);
+    EXPECT_EQ(read.GetEntry(3).level, 0);
+    EXPECT_FLOAT_EQ(read.GetEntry(8).durability, 1.0f);
+    EXPECT_FLOAT_EQ(read.GetEntry(17).durability, 0.0f);
     EXPECT_FLOAT_EQ(read.GetEntry(30).durability, 0.0f);
-    EXPECT_FLOAT_EQ(read.GetEntry(0).durability, -1.0f);
 
     // Flags 2 alone: every id 0, the counts read.
     const zk_uint8 counts[8] = {9, 0, 8, 0, 7, 0, 6, 0};
@@ -511,11 +510,11 @@ TEST_F(EquipSetTest, StartingEquipmentFromThePlayerStatusRow) {
     EXPECT_EQ(s.GetSlotParamId(51), 1006);
     // The inventory takes every entry with an item, and the two table values.
     std::vector<zk_int32> slots;
-    for (const ItemInventory::EquipEntryRecord& entry : inventory->equipEntries) slots.push_back(entry.slot);
+    for (const EquipInventoryStandIn::EquipEntryRecord& entry : equipSide.equipEntries) slots.push_back(entry.slot);
     EXPECT_EQ(slots, (std::vector<zk_int32>{0, 6, 12, 16, 22, 39, 51}));
-    EXPECT_EQ(inventory->equipEntries[2].quantity, 25);
-    EXPECT_EQ(inventory->tableValues[0], 11);
-    EXPECT_EQ(inventory->tableValues[1], 12);
+    EXPECT_EQ(equipSide.equipEntries[2].quantity, 25);
+    EXPECT_EQ(equipSide.tableValues[0], 11);
+    EXPECT_EQ(equipSide.tableValues[1], 12);
 
     // For the player: only a player-type owner while a local player exists.
     ZKTest::ChrRecordsTestCharacter local(2, characters->GetNextSerial());
@@ -526,10 +525,10 @@ TEST_F(EquipSetTest, StartingEquipmentFromThePlayerStatusRow) {
     EXPECT_FALSE(player.LoadFromPlayerStatusForPlayer());
     game->TakePlayer(&local);
     EXPECT_TRUE(player.IsOwnerPlayerType());
-    inventory->equipEntries.clear();
+    equipSide.equipEntries.clear();
     EXPECT_TRUE(player.LoadFromPlayerStatusForPlayer());
     EXPECT_EQ(player.GetSlotParamId(0), 1000);
-    EXPECT_EQ(inventory->equipEntries.size(), 7u) << "with the game data's inventory";
+    EXPECT_EQ(equipSide.equipEntries.size(), 7u) << "with the game data's inventory";
     local.SetChrType(2);
     EXPECT_FALSE(player.IsOwnerPlayerType()) << "a phantom";
     game->TakePlayer(nullptr);

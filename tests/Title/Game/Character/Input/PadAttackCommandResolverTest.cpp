@@ -9,6 +9,8 @@
 #include "Title/Source/Game/Character/Input/PadAttackCommandResolver.h"
 #include "Title/Source/Game/Character/Core/PlayerGameData.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
+#include "Title/Game/Item2/HeldItemsTestSupport.h"
+#include "Title/Source/Game/World/GameDataStandIns.h"
 
 namespace PadAttackCommandResolverTest {
 
@@ -468,7 +470,8 @@ TEST_F(CastTest, APlayerWhoMayCastGetsTheEntrysSpellAndPaysThroughThePlayerData)
     set.SetOwner(player);
     game->TakePlayer(player);
     ASSERT_TRUE(set.IsOwnerPlayerType());
-    ItemInventory& inventory = *GetItemInventory();
+    ASSERT_NE(HeldItemsTestSupport::HeldItems::Created(game->GetGameDataManager()), nullptr);
+    EquipInventoryStandIn& inventory = GetEquipInventoryStandIn();
     inventory.counter = 2;
     ChrLogicalInput press = Input(Bit(3));
     resolver.Update(1.0f / 60.0f, &press);
@@ -491,7 +494,7 @@ TEST_F(CastTest, APlayerWhoMayCastGetsTheEntrysSpellAndPaysThroughThePlayerData)
     EXPECT_EQ(resolver.GetCastCommand().castKind, 1);
     EXPECT_EQ(resolver.GetCastCommand().spellId, PadAttackCommandResolver::kCastFailureId);
     EXPECT_EQ(data.spellUses.size(), 1u);
-    inventory = ItemInventory();
+    inventory = EquipInventoryStandIn();
     game->TakePlayer(nullptr);
     set.SetOwner(nullptr);
 }
