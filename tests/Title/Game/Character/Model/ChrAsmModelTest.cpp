@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -101,10 +102,18 @@ struct PartCalls {
     std::vector<std::pair<zk_int32, zk_int32>> draws;  // (slot, pass; -1 the plain draw)
     std::vector<zk_int32> prepared;
     std::vector<zk_int32> posed;
+    // (part whose cloth is told, other part, +1 added or -1 removed)
+    std::vector<std::tuple<zk_int32, zk_int32, zk_int32>> colliders;
 };
 
 class RecordingPart : public ChrAsmModelBase {
 public:
+    void AddClothCollider(ChrAsmModelBase* other) override {
+        if (calls) calls->colliders.emplace_back(slot, static_cast<RecordingPart*>(other)->slot, 1);
+    }
+    void RemoveClothCollider(ChrAsmModelBase* other) override {
+        if (calls) calls->colliders.emplace_back(slot, static_cast<RecordingPart*>(other)->slot, -1);
+    }
     void SetGroupMask(zk_uint64 value) override { mask = value; }
     void SetClothEnabled(bool on) override { cloth = on; }
     void UpdatePose(zk_float32) override {
@@ -285,6 +294,20 @@ TEST_F(ChrAsmModelAssembly, TheBodysClothTypeSwitchesTheLegsClothAndAFailedFileB
     EXPECT_TRUE(model.BuildPart(2, 2));  // no model: only the masks
     EXPECT_EQ(model.Part(2), nullptr);
     EXPECT_FALSE(model.BuildPart(13, 2));
+}
+
+TEST_F(ChrAsmModelAssembly, PartsJoinEachOthersClothWhenBuiltAndLeaveItBeforeOneGoes) {
+    using Call = std::tuple<zk_int32, zk_int32, zk_int32>;
+    model.scripted[2].current = 900;
+    model.scripted[4].current = 901;
+    ASSERT_TRUE(model.BuildPart(2, 2));
+    EXPECT_TRUE(model.calls.colliders.empty());  // nothing else to collide with
+    ASSERT_TRUE(model.BuildPart(4, 4));
+    EXPECT_EQ(model.calls.colliders, (std::vector<Call>{{2, 4, 1}, {4, 2, 1}}));
+    model.calls.colliders.clear();
+    ASSERT_TRUE(model.RemovePart(2));
+    EXPECT_EQ(model.calls.colliders, (std::vector<Call>{{4, 2, -1}, {2, 4, -1}}));
+    EXPECT_EQ(model.Part(2), nullptr);
 }
 
 TEST_F(ChrAsmModelAssembly, AHandShowsItsWeaponOnlyWithBothFlags) {
