@@ -19,6 +19,7 @@
 #include "Title/Source/Game/Character/Model/ChrBodyScale.h"
 #include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
 #include "Title/Source/Game/Character/Model/ChrModelStandIns.h"
+#include "Title/Source/Game/Character/Physics/ChrClothCtrl.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelCtrl.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
@@ -723,7 +724,7 @@ void ChrAsmModel::UpdateAccessoryParts() {
 
 std::unique_ptr<ChrAsmModelBase> ChrAsmModel::CreatePart(zk_int32 partSlot) {
     // The part's model lives on the heap lent for its slot, when one was.
-    return std::make_unique<ChrAsmModelParts>(GetPartHeap(partSlot));
+    return std::make_unique<ChrAsmModelParts>(GetPartHeap(partSlot), GetPartHeap(partSlot), !m_clothEnabled);
 }
 
 bool ChrAsmModel::BuildPart(zk_int32 partSlot, zk_int32 resourceIndex) {
@@ -747,6 +748,11 @@ bool ChrAsmModel::BuildPart(zk_int32 partSlot, zk_int32 resourceIndex) {
     if (!part || !part->Build(this, resource, attach, own, collision)) {
         ComputeMasks();
         return false;
+    }
+    for (std::unique_ptr<ChrAsmModelBase>& other : m_parts) {
+        if (!other) continue;
+        other->AddClothCollider(part.get());
+        part->AddClothCollider(other.get());
     }
     m_parts[partSlot] = std::move(part);
     // The part's collidable set points into the common data: it must stay while the part does.
@@ -785,6 +791,8 @@ void ChrAsmModel::SetPart(zk_int32 partSlot, std::unique_ptr<ChrAsmModelBase> pa
 
 ChrAsmPartCollision ChrAsmModel::CollisionOf(zk_int32 partSlot) const {
     ChrAsmPartCollision collision;
+    // The parts' cloth collides in the groups the character's own cloth does.
+    collision.clothMask = ChrClothCtrl::CollisionMaskOf(m_character, -1);
     const ChrAsmResidentResManager* residents = ChrAsmResidentResManager::FindLive(m_residentsId);
     if (m_modelVariant != 0 || residents == nullptr || m_data == nullptr) return collision;
     collision.collision = residents->FindClothData(PartSlotToPartGroup(partSlot), m_data->GetPartModelId(partSlot));
@@ -803,6 +811,14 @@ void ChrAsmModel::ReleaseCommonReference(zk_int32 partSlot) {
 
 bool ChrAsmModel::RemovePart(zk_int32 partSlot) {
     if (partSlot < 0 || partSlot >= kPartSlotCount) return false;
+    if (m_parts[partSlot]) {
+        // Nothing's cloth may keep colliding with the part's body once it goes.
+        for (std::unique_ptr<ChrAsmModelBase>& other : m_parts) {
+            if (!other || other == m_parts[partSlot]) continue;
+            other->RemoveClothCollider(m_parts[partSlot].get());
+            m_parts[partSlot]->RemoveClothCollider(other.get());
+        }
+    }
     m_parts[partSlot].reset();
     m_partAnims[partSlot].reset();
     ReleaseCommonReference(partSlot);

@@ -5,14 +5,22 @@
 #include <string>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Kernel/ZKNew.h"
+#include "ClassLibrary/Core/Kernel/ZKReferenceCountObject.h"
 #include "Framework/Source/Draw/Context/IDrawContext.h"
 #include "Framework/Source/Draw/System/MdlErrorTexture.h"
 #include "Framework/Source/Resource/FlverModelHooks.h"
 #include "Framework/Source/Resource/Texture.h"
 #include "Title/Source/Game/Character/Model/ChrAsmModelPose.h"
 #include "Title/Source/Game/Character/Model/ChrAsmResource.h"
+#include "Title/Source/Game/Map/MapWindStandIn.h"
+#include "Title/Source/Game/Physics/HavokPhysicsData.h"
+#include "Title/Source/Game/Physics/PXCloth.h"
 #include "Title/Source/Game/Physics/PXClothCollidableSet.h"
+#include "Title/Source/Game/Physics/PXClothModelMappingData.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelCtrl.h"
+#include "Title/Source/Graphics/AppModel/AppFlverModelData.h"
+#include "Title/Source/Graphics/AppModel/ClothModelCtrl.h"
 #include "Title/Source/Graphics/AppModel/AppFlverResourceFactory.h"
 #include "Title/Source/Graphics/Model/FlverMaterial.h"
 #include "Title/Source/Graphics/Model/MdlMaterial.h"
@@ -110,12 +118,73 @@ void ChrAsmModelParts::SetBodyTexture(zk_uint8 sex, zk_uint8 mode, zk_int32 skin
     }
 }
 
-ChrAsmModelParts::ChrAsmModelParts(ZKKR::ZKAllocator* allocator)
-    : m_allocator(allocator != nullptr ? allocator : ZKKR::GetDefaultHeap()) {}
+ChrAsmModelParts::ChrAsmModelParts(ZKKR::ZKAllocator* allocator, ZKKR::ZKAllocator* clothAllocator, bool noCloth)
+    : m_allocator(allocator != nullptr ? allocator : ZKKR::GetDefaultHeap()),
+      m_clothAllocator(clothAllocator != nullptr ? clothAllocator : m_allocator),
+      m_noCloth(noCloth) {}
 
 ChrAsmModelParts::~ChrAsmModelParts() { Clear(); }
 
+void ChrAsmModelParts::ClearCloth() {
+    m_windReactor.reset();
+    if (m_cloth) {
+        m_cloth->SetCollidableSet(nullptr);
+        m_cloth.reset();
+    }
+    m_clothCollidable.reset();
+    ZKUT::DropRef(m_clothData);
+    ZKUT::DropRef(m_clothMapping);
+}
+
+void ChrAsmModelParts::BuildCloth(const ChrAsmPartCollision& collision) {
+    using ChrAsmModelPartsDetail::kFirstCollisionStep;
+    const AppFlverModelData* data = m_model->GetModelData();
+    if (m_noCloth || data == nullptr) return;
+    const AppModelOptionalFile& clothFile = data->GetOptionalFile(AppFlverModelData::kCloth);
+    const AppModelOptionalFile& mappingFile = data->GetOptionalFile(AppFlverModelData::kClothMapping);
+    if (!clothFile.IsPresent() || !mappingFile.IsPresent()) return;
+    m_clothData = new (m_clothAllocator) HavokClothData(m_clothAllocator);
+    m_clothData->AddRef();
+    m_clothMapping = new (m_clothAllocator) PXClothModelMappingData(m_clothAllocator);
+    m_clothMapping->AddRef();
+    auto cloth = std::make_unique<ClothModelCtrl>(m_clothAllocator);
+    // A cloth file that does not read, or a cloth that cannot be made, leaves the part without cloth.
+    if (!m_clothData->Load(clothFile.bytes.data(), static_cast<zk_uint32>(clothFile.bytes.size())) ||
+        !m_clothMapping->Load(mappingFile.bytes.data(), static_cast<zk_uint32>(mappingFile.bytes.size())) ||
+        !cloth->Setup(m_model.get(), m_clothData, m_clothMapping, static_cast<zk_uint32>(collision.clothMask),
+                      static_cast<zk_uint32>(collision.clothMask >> 32))) {
+        ClearCloth();
+        return;
+    }
+    m_cloth = std::move(cloth);
+    if (collision.clothCollision != nullptr) {
+        m_clothCollidable = std::make_unique<PXClothCollidableSet>(m_clothAllocator);
+        m_clothCollidable->Setup(collision.clothCollision, m_model->GetPose().GetSkeleton());
+        m_clothCollidable->Update(kFirstCollisionStep, m_model->GetPose(), m_model->GetWorldMatrix());
+        m_cloth->SetCollidableSet(m_clothCollidable.get());
+    }
+    m_windReactor = std::make_unique<MapClothWindReactor>();
+    m_windReactor->Attach(m_cloth.get());
+    SetClothEnabled(true);
+}
+
+void ChrAsmModelParts::AddClothCollider(ChrAsmModelBase* other) {
+    PXClothCollidableSet* set = other != nullptr ? other->GetCollidable() : nullptr;
+    if (set != nullptr && m_cloth && m_cloth->GetCloth() != nullptr) m_cloth->GetCloth()->AddCollidables(set);
+}
+
+void ChrAsmModelParts::RemoveClothCollider(ChrAsmModelBase* other) {
+    PXClothCollidableSet* set = other != nullptr ? other->GetCollidable() : nullptr;
+    if (set != nullptr && m_cloth && m_cloth->GetCloth() != nullptr) m_cloth->GetCloth()->RemoveCollidables(set);
+}
+
+void ChrAsmModelParts::SetClothEnabled(bool on) {
+    m_state.clothEnabled = on;
+    if (m_cloth) m_cloth->SetEnabled(on);
+}
+
 void ChrAsmModelParts::Clear() {
+    ClearCloth();
     m_collidable.reset();
     if (m_pose) {
         m_pose->Reset();
@@ -149,6 +218,7 @@ bool ChrAsmModelParts::Build(const ChrAsmPoseOwner* owner, const ChrAsmResource&
         m_collidable->Setup(collision.collision, m_model->GetPose().GetSkeleton());
         m_collidable->Update(ChrAsmModelPartsDetail::kFirstCollisionStep, m_model->GetPose(), m_model->GetWorldMatrix());
     }
+    BuildCloth(collision);
     SetDrawOptionA(kBuiltDrawOptionA);
     ApplyToModel();
     m_model->Update(0.0f);
@@ -165,7 +235,11 @@ void ChrAsmModelParts::SetPoseOffset(const Vector4& offset) {
 
 void ChrAsmModelParts::UpdatePose(zk_float32 frameTime) {
     if (m_pose) m_pose->Update(frameTime);
-    if (m_collidable && m_model) m_collidable->Update(frameTime, m_model->GetPose(), m_model->GetWorldMatrix());
+    if (m_model) {
+        if (m_collidable) m_collidable->Update(frameTime, m_model->GetPose(), m_model->GetWorldMatrix());
+        if (m_clothCollidable) m_clothCollidable->Update(frameTime, m_model->GetPose(), m_model->GetWorldMatrix());
+    }
+    if (m_cloth) m_cloth->PrepareStep(frameTime);
 }
 
 void ChrAsmModelParts::SetAttachDummyPolys(zk_int32 attach, zk_int32 own) {
@@ -200,6 +274,7 @@ void ChrAsmModelParts::SetHidden(bool hidden) {
 }
 
 void ChrAsmModelParts::PrepareDraw(zk_float32 frameTime) {
+    if (m_cloth) m_cloth->FinishStep(frameTime);
     if (m_model) m_model->Update(frameTime);
 }
 

@@ -18,7 +18,11 @@ namespace ZKKR {
 class ZKAllocator;
 }
 class AppFlverModelCtrl;
+class ClothModelCtrl;
 class HavokClothCollidableData;
+class HavokClothData;
+class MapClothWindReactor;
+class PXClothModelMappingData;
 class PXClothCollidableSet;
 class ChrAsmModelPose;
 class ChrAsmPoseOwner;
@@ -78,6 +82,8 @@ private:
 struct ChrAsmPartCollision {
     HavokClothCollidableData* collision = nullptr;
     HavokClothCollidableData* clothCollision = nullptr;
+    // The collision groups the part's own cloth takes part in (bit 0 always).
+    zk_uint64 clothMask = 1;
 };
 
 class ChrAsmModelBase {
@@ -101,6 +107,11 @@ public:
     }
     // The part's model (null: none).
     virtual AppFlverModelCtrl* GetModelCtrl() const { return nullptr; }
+    // The part's body that other parts' cloth collides with (null: none).
+    virtual PXClothCollidableSet* GetCollidable() const { return nullptr; }
+    // The other part's body joins (leaves) what this part's cloth collides with.
+    virtual void AddClothCollider(ChrAsmModelBase* other) { (void)other; }
+    virtual void RemoveClothCollider(ChrAsmModelBase* other) { (void)other; }
     virtual void Update() {}
     virtual void UpdatePose(zk_float32 frameTime) { (void)frameTime; }
     virtual void PrepareDraw(zk_float32 frameTime) { (void)frameTime; }
@@ -213,18 +224,29 @@ public:
     };
     static constexpr zk_uint8 kBuiltDrawOptionA = 10;
 
-    // The model controller lives on the allocator (null: the default heap).
-    explicit ChrAsmModelParts(ZKKR::ZKAllocator* allocator = nullptr);
+    // The model controller lives on the allocator (null: the default heap), the cloth and its
+    // collidable sets and wind on the cloth allocator (null: the allocator). With no cloth the part
+    // never makes cloth of its model.
+    explicit ChrAsmModelParts(ZKKR::ZKAllocator* allocator = nullptr, ZKKR::ZKAllocator* clothAllocator = nullptr,
+                              bool noCloth = false);
     ~ChrAsmModelParts() override;
 
     // False when the resource's current file did not load or its model cannot be bound.
     // A collision set becomes the part's collidable set for its model's skeleton, stepped once
-    // with 1/30 s. (The cloth collision set goes with the part's own cloth.)
+    // with 1/30 s. A model with cloth and cloth mapping files gets its cloth (in the collision's
+    // cloth mask), the cloth collision set as what that cloth collides with, and a wind reactor;
+    // cloth files that do not load leave the part without cloth.
     bool Build(const ChrAsmPoseOwner* owner, const ChrAsmResource& resource, zk_int32 attach, zk_int32 own,
                const ChrAsmPartCollision& collision) override;
     // The part's body that other parts' cloth collides with (null: none).
-    PXClothCollidableSet* GetCollidable() const { return m_collidable.get(); }
-    // Lets go of the collidable set, the pose and the model.
+    PXClothCollidableSet* GetCollidable() const override { return m_collidable.get(); }
+    // The part's cloth (null: none), what it collides with, and its wind.
+    ClothModelCtrl* GetCloth() const { return m_cloth.get(); }
+    PXClothCollidableSet* GetClothCollidable() const { return m_clothCollidable.get(); }
+    MapClothWindReactor* GetWindReactor() const { return m_windReactor.get(); }
+    void AddClothCollider(ChrAsmModelBase* other) override;
+    void RemoveClothCollider(ChrAsmModelBase* other) override;
+    // Lets go of the wind, the cloth, the collidable sets, the pose and the model.
     void Clear();
     void UpdatePose(zk_float32 frameTime) override;
     void PrepareDraw(zk_float32 frameTime) override;
@@ -264,7 +286,7 @@ public:
     void SetShaderVariant(zk_uint8 variant) override { m_state.shaderVariant = variant; }
     void SetDrawOptionA(zk_uint8 option) override { m_state.drawOptionA = option; }
     void SetDrawOptionB(zk_uint8 option) override { m_state.drawOptionB = option; }
-    void SetClothEnabled(bool on) override { m_state.clothEnabled = on; }
+    void SetClothEnabled(bool on) override;
     void SetHasDummy10(bool has) override { m_hasDummy10 = has; }
     bool HasDummy10() const override { return m_hasDummy10; }
     void SetHidden(bool hidden) override;
@@ -285,11 +307,21 @@ private:
     void SetEffectMode(zk_int32 type);
     // What the model controller takes of the state.
     void ApplyToModel();
+    void BuildCloth(const ChrAsmPartCollision& collision);
+    void ClearCloth();
 
     ZKKR::ZKAllocator* m_allocator;
+    ZKKR::ZKAllocator* m_clothAllocator;
+    bool m_noCloth;
     std::unique_ptr<AppFlverModelCtrl> m_model;
     std::unique_ptr<ChrAsmModelPose> m_pose;
     std::unique_ptr<PXClothCollidableSet> m_collidable;
+    // The cloth holds a reference on each of its files for as long as it lives.
+    HavokClothData* m_clothData = nullptr;
+    PXClothModelMappingData* m_clothMapping = nullptr;
+    std::unique_ptr<ClothModelCtrl> m_cloth;
+    std::unique_ptr<PXClothCollidableSet> m_clothCollidable;
+    std::unique_ptr<MapClothWindReactor> m_windReactor;
     ModelState m_state;
     ChrAsmModelMaterialPatch m_patch;
     bool m_hasDummy10 = false;

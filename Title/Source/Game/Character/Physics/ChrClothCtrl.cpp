@@ -94,29 +94,35 @@ bool ChrClothCtrl::IsStiff(const ChrClothMaskRows& rows) {
            value != 0;
 }
 
-bool ChrClothCtrl::Initialise(AppFlverModelCtrl* model, HavokClothData* clothData,
-                              PXClothModelMappingData* clothSetupData, zk_int32 groupIndex) {
+zk_uint64 ChrClothCtrl::CollisionMaskOf(const CharacterCtrlBase* character, zk_int32 groupIndex) {
     using namespace ChrClothCtrlDetail;
-    Finalise();
-    m_model = model;
     ChrClothMaskRows rows;
+    if (character == nullptr) return BuildCollisionMask(rows, nullptr);
     rows.groupIndex = groupIndex;
     // The character row's readers all rely on its checked size.
-    rows.characterRow = static_cast<const zk_uint8*>(m_character->GetMainRow());
+    rows.characterRow = static_cast<const zk_uint8*>(character->GetMainRow());
     rows.characterSize =
         rows.characterRow != nullptr ? GetChrParamRequiredRowSize(ChrParamSlot::ChrParam) : 0;
     const CharacterManager* characters = GetCharacters();
     if (characters != nullptr && groupIndex >= 0) {
-        const void* culling = characters->GetEnemyCullingParam(m_character->GetParamId());
+        const void* culling = characters->GetEnemyCullingParam(character->GetParamId());
         rows.cullingRow = static_cast<const zk_uint8*>(culling);
         rows.cullingSize = characters->GetParamTable(ChrParamSlot::EnemyCullingParam).BytesFrom(culling);
     }
-    if (characters != nullptr) {
-        const ManagerWeaponRows weapons(characters);
-        m_mask = BuildCollisionMask(rows, &weapons);
-    } else {
-        m_mask = BuildCollisionMask(rows, nullptr);
-    }
+    if (characters == nullptr) return BuildCollisionMask(rows, nullptr);
+    const ManagerWeaponRows weapons(characters);
+    return BuildCollisionMask(rows, &weapons);
+}
+
+bool ChrClothCtrl::Initialise(AppFlverModelCtrl* model, HavokClothData* clothData,
+                              PXClothModelMappingData* clothSetupData, zk_int32 groupIndex) {
+    Finalise();
+    m_model = model;
+    m_mask = CollisionMaskOf(m_character, groupIndex);
+    ChrClothMaskRows rows;
+    rows.characterRow = static_cast<const zk_uint8*>(m_character->GetMainRow());
+    rows.characterSize =
+        rows.characterRow != nullptr ? GetChrParamRequiredRowSize(ChrParamSlot::ChrParam) : 0;
 
     ZKKR::ZKAllocator* heap = m_character->GetAllocator();
     m_cloth = new (heap) ClothModelCtrl(heap);

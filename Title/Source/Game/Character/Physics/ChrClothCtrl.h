@@ -68,6 +68,9 @@ public:
     // Destroys the wind reactor and the cloth model control.
     void Finalise();
 
+    // The mask of the character's rows (the culling group's when groupIndex is not below 0); bit
+    // 0 alone without a character.
+    static zk_uint64 CollisionMaskOf(const CharacterCtrlBase* character, zk_int32 groupIndex);
     static zk_uint64 BuildCollisionMask(const ChrClothMaskRows& rows, const ChrClothWeaponRows* weapons);
     static bool IsStiff(const ChrClothMaskRows& rows);
 

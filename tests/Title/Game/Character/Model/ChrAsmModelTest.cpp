@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -36,6 +37,18 @@
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "ClassLibrary/Graphics/GraphicsTestSupport.h"
 #include "Fixtures/Binder4Writer.h"
+#include "Fixtures/ClothModelFixture.h"
+#include "Fixtures/PhysicsFileWriter.h"
+#include "Platform/Havok/hclWorld.h"
+#include "Title/Source/Game/Map/MapWindStandIn.h"
+#include "Title/Source/Game/Physics/CustomMeshShape.h"
+#include "Title/Source/Game/Physics/HavokPhysicsData.h"
+#include "Title/Source/Game/Physics/PXCloth.h"
+#include "Title/Source/Game/Physics/PXClothServices.h"
+#include "Title/Source/Game/Physics/PXClothWorld.h"
+#include "Title/Source/Game/Physics/PXSystem.h"
+#include "Title/Source/Graphics/AppModel/ClothModelCtrl.h"
+#include "Title/Source/Graphics/AppModel/ClothOwner.h"
 #include "Fixtures/FlverWriter.h"
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelCtrl.h"
@@ -89,10 +102,18 @@ struct PartCalls {
     std::vector<std::pair<zk_int32, zk_int32>> draws;  // (slot, pass; -1 the plain draw)
     std::vector<zk_int32> prepared;
     std::vector<zk_int32> posed;
+    // (part whose cloth is told, other part, +1 added or -1 removed)
+    std::vector<std::tuple<zk_int32, zk_int32, zk_int32>> colliders;
 };
 
 class RecordingPart : public ChrAsmModelBase {
 public:
+    void AddClothCollider(ChrAsmModelBase* other) override {
+        if (calls) calls->colliders.emplace_back(slot, static_cast<RecordingPart*>(other)->slot, 1);
+    }
+    void RemoveClothCollider(ChrAsmModelBase* other) override {
+        if (calls) calls->colliders.emplace_back(slot, static_cast<RecordingPart*>(other)->slot, -1);
+    }
     void SetGroupMask(zk_uint64 value) override { mask = value; }
     void SetClothEnabled(bool on) override { cloth = on; }
     void UpdatePose(zk_float32) override {
@@ -276,6 +297,20 @@ TEST_F(ChrAsmModelAssembly, TheBodysClothTypeSwitchesTheLegsClothAndAFailedFileB
     EXPECT_TRUE(model.BuildPart(2, 2));  // no model: only the masks
     EXPECT_EQ(model.Part(2), nullptr);
     EXPECT_FALSE(model.BuildPart(13, 2));
+}
+
+TEST_F(ChrAsmModelAssembly, PartsJoinEachOthersClothWhenBuiltAndLeaveItBeforeOneGoes) {
+    using Call = std::tuple<zk_int32, zk_int32, zk_int32>;
+    model.scripted[2].current = 900;
+    model.scripted[4].current = 901;
+    ASSERT_TRUE(model.BuildPart(2, 2));
+    EXPECT_TRUE(model.calls.colliders.empty());  // nothing else to collide with
+    ASSERT_TRUE(model.BuildPart(4, 4));
+    EXPECT_EQ(model.calls.colliders, (std::vector<Call>{{2, 4, 1}, {4, 2, 1}}));
+    model.calls.colliders.clear();
+    ASSERT_TRUE(model.RemovePart(2));
+    EXPECT_EQ(model.calls.colliders, (std::vector<Call>{{4, 2, -1}, {2, 4, -1}}));
+    EXPECT_EQ(model.Part(2), nullptr);
 }
 
 TEST_F(ChrAsmModelAssembly, AHandShowsItsWeaponOnlyWithBothFlags) {
@@ -977,6 +1012,139 @@ TEST_F(ChrAsmModelPartsModel, ABuiltPartHandsItsModelThePatchOnlyWhileASkinIsSwi
     EXPECT_NE(part.GetModelCtrl()->materialPatch, nullptr);
     part.SetBodyTexture(0, 0, 1);
     EXPECT_EQ(part.GetModelCtrl()->materialPatch, nullptr);
+}
+
+
+// Parts read from binders with and without cloth files, with the game's physics system and a
+// cloth world lent to cloth controls as the game manager lends its own.
+class ChrAsmModelPartsCloth : public ChrAsmModelPartsModel {
+protected:
+    void SetUp() override {
+        ChrAsmModelPartsModel::SetUp();
+        RegisterCustomMeshShapeClasses();
+        RegisterTitlePhysicsModule();
+        system = std::make_unique<PXSystem>(GetSystemHeapAllocator());
+        PXSystemInitParams params;
+        params.heapAllocator = GetSystemHeapAllocator();
+        ASSERT_TRUE(system->Initialize(params));
+        clothWorld = std::make_unique<PXClothWorld>(ZKKR::GetDefaultHeap());
+        ASSERT_TRUE(clothWorld->Initialize(system.get(), nullptr));
+        services = PXClothServices{system.get(), nullptr, clothWorld.get()};
+        SetClothServices(&services);
+    }
+    void TearDown() override {
+        SetClothServices(nullptr);
+        clothWorld.reset();
+        system.reset();
+        ChrAsmModelPartsModel::TearDown();
+    }
+    AppFlverModelResourceObject* ReadModel(const char16_t* name, const char* flv, bool withCloth) {
+        AppFlverModelResourceObject* resource = manager->GetAppFlverModelResourceObject(name, nullptr, 0, true, false);
+        if (resource == nullptr) return nullptr;
+        ZKTest::Binder4Writer writer;
+        const std::string base(flv);
+        writer.AddEntry(base + ".flv", ZKTest::WriteFlver(ZKTest::ClothFlver()));
+        if (withCloth) {
+            writer.AddEntry(base + "_cloth.hkx", ZKTest::MakeSimClothPackfile(3));
+            writer.AddEntry(base + "_cloth.clm", ZKTest::WriteClothMappingFile(ZKTest::ClothMapping()));
+        }
+        std::vector<zk_uint8> bytes = writer.Build().bytes;
+        return resource->OnFileRead(bytes.data(), static_cast<zk_uint32>(bytes.size())) ? resource : nullptr;
+    }
+    // One frame of a part as the model runs it around the cloth world's step.
+    void Frame(ChrAsmModelParts& part) {
+        part.UpdatePose(kStep);
+        clothWorld->Update(kStep);
+        part.PrepareDraw(kStep);
+    }
+    static constexpr zk_float32 kStep = 1.0f / 60.0f;
+
+    std::unique_ptr<PXSystem> system;
+    std::unique_ptr<PXClothWorld> clothWorld;
+    PXClothServices services;
+};
+
+TEST_F(ChrAsmModelPartsCloth, APartWithClothStepsItAndLosesItWhenSwappedForOneWithout) {
+    LoadedSlot clothed;
+    clothed.model = ReadModel(u"BD_2001_M", "BD_2001_M", true);
+    LoadedSlot plain;
+    plain.model = ReadModel(u"BD_2002_M", "BD_2002_M", false);
+    ASSERT_NE(clothed.model, nullptr);
+    ASSERT_NE(plain.model, nullptr);
+
+    ChrAsmModelParts part;
+    ChrAsmPartCollision collision;
+    collision.clothMask = 1;
+    ASSERT_TRUE(part.Build(nullptr, clothed, -1, -1, collision));
+    ClothModelCtrl* cloth = part.GetCloth();
+    ASSERT_NE(cloth, nullptr);
+    EXPECT_EQ(cloth->GetModelCtrl(), part.GetModelCtrl());
+    ASSERT_NE(cloth->GetCloth(), nullptr);
+    EXPECT_EQ(cloth->GetCloth()->GetSimulatedClothCount(), 1u);  // "cape" alone is on mask bit 0
+    ASSERT_NE(part.GetWindReactor(), nullptr);
+    EXPECT_EQ(part.GetWindReactor()->cloth, cloth);
+    EXPECT_EQ(part.GetClothCollidable(), nullptr);  // no cloth collision set given
+    cloth->RequestRegistration(false, true);
+    Frame(part);
+    EXPECT_EQ(clothWorld->GetKitWorld()->getNumClothInstances(), 1);
+    EXPECT_EQ(cloth->GetLastWritten(0), 1u);
+    EXPECT_NE(cloth->GetCurrentBuffer(0), nullptr);
+    part.SetClothEnabled(false);
+    EXPECT_NE(cloth->GetFlags() & ClothModelCtrl::kSimulationDisabled, 0);
+
+    // The slot's next file has no cloth: the cloth leaves the world with the old model.
+    ASSERT_TRUE(part.Build(nullptr, plain, -1, -1, collision));
+    EXPECT_EQ(part.GetCloth(), nullptr);
+    EXPECT_EQ(part.GetWindReactor(), nullptr);
+    EXPECT_EQ(clothWorld->GetKitWorld()->getNumClothInstances(), 0);
+    Frame(part);
+
+    // A part made without cloth makes none of a model that carries it.
+    ChrAsmModelParts bare(nullptr, nullptr, true);
+    ASSERT_TRUE(bare.Build(nullptr, clothed, -1, -1, collision));
+    EXPECT_EQ(bare.GetCloth(), nullptr);
+}
+
+TEST_F(ChrAsmModelPartsCloth, APartsBodyJoinsAndLeavesAnotherPartsClothAndTheClothCollisionSetIsItsOwn) {
+    const std::vector<zk_uint8> file = ZKTest::MakeSimClothPackfile(3);
+    // What the cape collides with and the legs' body, each read of its own.
+    HavokClothCollidableData* sources[2];
+    for (HavokClothCollidableData*& source : sources) {
+        source = new (ZKKR::GetDefaultHeap()) HavokClothCollidableData(ZKKR::GetDefaultHeap());
+        source->AddRef();
+        ASSERT_TRUE(source->Load(file.data(), static_cast<zk_uint32>(file.size())));
+    }
+    LoadedSlot clothed;
+    clothed.model = ReadModel(u"BD_2001_M", "BD_2001_M", true);
+    LoadedSlot plain;
+    plain.model = ReadModel(u"BD_2002_M", "BD_2002_M", false);
+    ASSERT_NE(clothed.model, nullptr);
+    ASSERT_NE(plain.model, nullptr);
+    {
+        ChrAsmPartCollision withCloth;
+        withCloth.clothCollision = sources[0];
+        ChrAsmModelParts cape;
+        ASSERT_TRUE(cape.Build(nullptr, clothed, -1, -1, withCloth));
+        ASSERT_NE(cape.GetCloth(), nullptr);
+        ASSERT_NE(cape.GetClothCollidable(), nullptr);
+        const hclClothInstance& instance = *cape.GetCloth()->GetCloth()->GetInstance(0);
+        const zk_int32 own = instance.getNumCollidables();
+        EXPECT_GT(own, 0);
+
+        ChrAsmPartCollision withBody;
+        withBody.collision = sources[1];
+        ChrAsmModelParts legs;
+        ASSERT_TRUE(legs.Build(nullptr, plain, -1, -1, withBody));
+        ASSERT_NE(legs.GetCollidable(), nullptr);
+        legs.AddClothCollider(&cape);  // the legs carry no cloth: nothing
+        cape.AddClothCollider(&legs);
+        EXPECT_EQ(instance.getNumCollidables(), 2 * own);
+        cape.RemoveClothCollider(&legs);
+        EXPECT_EQ(instance.getNumCollidables(), own);
+        cape.AddClothCollider(nullptr);
+        EXPECT_EQ(instance.getNumCollidables(), own);
+    }
+    for (HavokClothCollidableData*& source : sources) ZKUT::DropRef(source);
 }
 
 }  // namespace ChrAsmModelPartsTest
