@@ -219,13 +219,9 @@ void LYBankManager::DestroyAll() {
     GetLock().Unlock();
 }
 
-void LYBankManager::DestroyProjectPacks() {
+void LYBankManager::DestroyPacks(const std::vector<LYHandle>& handles) {
     GetLock().Lock(-1);
-    const std::vector<LYHandle> handles = GetLiveHandles();
-    for (LYHandle handle : handles) {
-        ILYBankPack* pack = Get(handle);
-        if (pack != nullptr && pack->GetId() == 0xFFFFFFFFu) DestroyPack(handle);
-    }
+    for (LYHandle handle : handles) DestroyPack(handle);
     GetLock().Unlock();
 }
 

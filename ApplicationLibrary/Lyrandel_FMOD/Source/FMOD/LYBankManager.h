@@ -49,9 +49,8 @@ public:
     // Under the registry lock, every live pack destroyed at once: for a set-up that ends before the
     // sound thread could unload the packs of the projects it had loaded.
     void DestroyAll();
-    // Destroys the packs made for event projects (id 0xFFFFFFFF): they name the event system's
-    // projects and cannot outlive it.
-    void DestroyProjectPacks();
+    // Destroys those of the packs named that are still live.
+    void DestroyPacks(const std::vector<LYHandle>& handles);
 
 private:
     void ActivatePack(LYHandle handle);

@@ -316,7 +316,8 @@ void LYFmodSoundManager::Teardown() {
     dummyGroups.clear();
     // The project packs and the index name the event system's projects: they go with them (the
     // thread loop that unloads packs one by one does not run past the end of the library).
-    banks->DestroyProjectPacks();
+    banks->DestroyPacks(projectPacks);
+    projectPacks.clear();
     DestroyProjectIndex();
     if (eventSystem != nullptr) {
         eventSystem->unload();

@@ -405,6 +405,8 @@ private:
     std::vector<char*> streamNames;
     std::vector<Category> categories;
     std::vector<LYFmodEventGroupNode*> projects;
+    // The packs made for event projects, by handle: the teardown destroys those still live.
+    std::vector<LYHandle> projectPacks;
     zk_uint8 skipEventCheck;
     zk_uint8 bankQualifiedEvents;
     ProjectCallback projectCallback;

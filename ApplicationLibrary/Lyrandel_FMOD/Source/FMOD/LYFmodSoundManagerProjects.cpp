@@ -267,7 +267,16 @@ LYHandle LYFmodSoundManager::MakeProjectPack(FMOD::EventProject* project, const 
     // A null block loads nothing; a table that does not check out leaves the project without ducking.
     soundBank->LoadDuckTable(duckBlock, duckCheck);
     const LYHandle handle = banks->Add(pack);
-    if (handle == LYBankManager::kEmptyHandle) delete pack;
+    if (handle == LYBankManager::kEmptyHandle) {
+        delete pack;
+        return handle;
+    }
+    // Handles of packs already destroyed are dropped as new ones come.
+    std::vector<LYHandle> live;
+    for (LYHandle made : projectPacks)
+        if (banks->Get(made) != nullptr) live.push_back(made);
+    live.push_back(handle);
+    projectPacks.swap(live);
     return handle;
 }
 
