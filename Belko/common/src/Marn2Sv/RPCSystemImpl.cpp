@@ -819,9 +819,13 @@ void RPCSystemImpl::OnResponseMessage(Belko::Communication::Connection*, const z
         status = TakePendingRequest(requestId);
     }
     if (status == nullptr) return;  // a late answer after its time-out
-    const zk_uint8* data = body;
-    zk_uint32 size = body != nullptr ? bodyLength : 0;
-    status->OnResponse(&data, &size);
+    // A status the cached-request task sent under a second id can already have failed under the
+    // first: its outcome stands, the late answer is dropped.
+    if (status->GetState() != RequestStatusEntityBase::kDone) {
+        const zk_uint8* data = body;
+        zk_uint32 size = body != nullptr ? bodyLength : 0;
+        status->OnResponse(&data, &size);
+    }
     status->Unref();
 }
 
