@@ -125,6 +125,21 @@ TEST_F(RequestTableTest, AnAnswerUnderTheSecondIdCannotOverwriteATimeOutOfTheFir
     EXPECT_EQ(0u, system.GetPendingRequestCount());
 }
 
+TEST_F(RequestTableTest, ARequestThatTimedOutWhileHeldBackIsNeverSent) {
+    system.SetReconnecting(true);
+    ASSERT_NE(0u, Send({1}));
+    Pump();
+    AdvanceSeconds(31);
+    system.Update(false);
+    ASSERT_EQ(3, status->GetResultCode());
+    system.SetReconnecting(false);
+    Pump();
+    EXPECT_TRUE(TakeSent().empty());
+    EXPECT_EQ(RequestStatusEntityBase::kDone, status->GetState());
+    EXPECT_TRUE(status->IsSignalled());
+    EXPECT_EQ(0u, system.GetPendingRequestCount());
+}
+
 TEST_F(RequestTableTest, AMessageStillArrivingSparesTimedOutRequests) {
     system.SetTimeoutSeconds(10);
     ASSERT_NE(0u, Send({1}));
