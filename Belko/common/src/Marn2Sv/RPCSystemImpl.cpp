@@ -155,9 +155,10 @@ bool RPCSystemImpl::Initialize() {
     m_listenerRegistered = notify->AddListener(&m_preferenceListener);
     if (!m_listenerRegistered) ZKLG::LogError(g_log, u"ユーザープリファレンス通知リスナーの登録に失敗しました");
 
+    // A system finalised before starts again; without this it would never count as idle.
+    m_finalizing = 0;
     if (m_threaded) {
         m_stopRequested = 0;
-        m_finalizing = 0;
         m_thread = NewOnClientHeap<ZKKR::ZKThread>(static_cast<ZKKR::ZKRunnable*>(this), kThreadStackSize, 0,
                                                   "RPCSystemThread", 0);
         if (m_thread == nullptr || m_thread->GetThreadId() == 0) {
@@ -230,7 +231,7 @@ void RPCSystemImpl::Finalize() {
         ZKUT::DropRef(m_loginConnection);
     }
     if (m_thread != nullptr) {
-        m_stopRequested = 1;
+        __atomic_store_n(&m_stopRequested, 1, __ATOMIC_RELEASE);
         Wake();
         m_thread->Wait(ZKKR::kSyncInfinite);
         DeleteOnClientHeap(m_thread);
