@@ -24,6 +24,8 @@ CachedRequestTask::~CachedRequestTask() {
 zk_int32 CachedRequestTask::Run() {
     if (m_sentRequestId == 0) {
         if (m_system->IsReconnecting()) return kContinue;
+        // Timed out while held back: sending would mark the finished status pending again.
+        if (m_status->GetState() == RequestStatusEntityBase::kDone) return kFinished;
         RequestStatusEntityBase* holder = nullptr;
         m_sentRequestId = m_system->SendGameRequest(m_messageId, reinterpret_cast<const zk_uint8*>(m_body.data()),
                                                     static_cast<zk_uint32>(m_body.size()), m_status, &holder,

@@ -155,9 +155,10 @@ bool RPCSystemImpl::Initialize() {
     m_listenerRegistered = notify->AddListener(&m_preferenceListener);
     if (!m_listenerRegistered) ZKLG::LogError(g_log, u"ユーザープリファレンス通知リスナーの登録に失敗しました");
 
+    // A system finalised before starts again; without this it would never count as idle.
+    m_finalizing = 0;
     if (m_threaded) {
         m_stopRequested = 0;
-        m_finalizing = 0;
         m_thread = NewOnClientHeap<ZKKR::ZKThread>(static_cast<ZKKR::ZKRunnable*>(this), kThreadStackSize, 0,
                                                   "RPCSystemThread", 0);
         if (m_thread == nullptr || m_thread->GetThreadId() == 0) {
@@ -230,7 +231,7 @@ void RPCSystemImpl::Finalize() {
         ZKUT::DropRef(m_loginConnection);
     }
     if (m_thread != nullptr) {
-        m_stopRequested = 1;
+        __atomic_store_n(&m_stopRequested, 1, __ATOMIC_RELEASE);
         Wake();
         m_thread->Wait(ZKKR::kSyncInfinite);
         DeleteOnClientHeap(m_thread);
@@ -819,9 +820,13 @@ void RPCSystemImpl::OnResponseMessage(Belko::Communication::Connection*, const z
         status = TakePendingRequest(requestId);
     }
     if (status == nullptr) return;  // a late answer after its time-out
-    const zk_uint8* data = body;
-    zk_uint32 size = body != nullptr ? bodyLength : 0;
-    status->OnResponse(&data, &size);
+    // A status the cached-request task sent under a second id can already have failed under the
+    // first: its outcome stands, the late answer is dropped.
+    if (status->GetState() != RequestStatusEntityBase::kDone) {
+        const zk_uint8* data = body;
+        zk_uint32 size = body != nullptr ? bodyLength : 0;
+        status->OnResponse(&data, &size);
+    }
     status->Unref();
 }
 

@@ -132,8 +132,7 @@ zk_uint32 TaskSystem::AddTask(Task* task) {
     }
     task->AddRef();
     ++m_taskCount;
-    m_nextDueTime = m_lastUpdateTime;
-    m_waitMilliseconds = 0;
+    MakeDueNow();
     return task->m_taskId;
 }
 
@@ -182,11 +181,13 @@ void TaskSystem::Update() {
     {
         ZKKR::ScopedLock guard(m_runLock);
         const zk_uint64 now = ZKKR::GetPerformanceCounter();
-        if (now >= m_nextDueTime || now < m_lastUpdateTime) {
+        if (now >= __atomic_load_n(&m_nextDueTime, __ATOMIC_RELAXED) ||
+            now < __atomic_load_n(&m_lastUpdateTime, __ATOMIC_RELAXED)) {
             ++m_processCount;
-            m_waitMilliseconds = m_scheduler.Process();
-            m_nextDueTime = now + m_waitMilliseconds * (ZKKR::GetPerformanceFrequency() / 1000);
-            m_lastUpdateTime = now;
+            const zk_uint32 wait = m_scheduler.Process();
+            __atomic_store_n(&m_waitMilliseconds, wait, __ATOMIC_RELAXED);
+            __atomic_store_n(&m_nextDueTime, now + wait * (ZKKR::GetPerformanceFrequency() / 1000), __ATOMIC_RELAXED);
+            __atomic_store_n(&m_lastUpdateTime, now, __ATOMIC_RELAXED);
         }
         for (auto it = m_running.begin(); it != m_running.end();) {
             Task* task = *it;
@@ -208,10 +209,13 @@ void TaskSystem::Update() {
         if (m_taskCount > 0) --m_taskCount;
         task->Unref();
     }
-    if (!m_incoming.empty()) {
-        m_nextDueTime = m_lastUpdateTime;
-        m_waitMilliseconds = 0;
-    }
+    if (!m_incoming.empty()) MakeDueNow();
+}
+
+// AddTask runs on any thread under the intake lock while Update reads these under the run lock.
+void TaskSystem::MakeDueNow() {
+    __atomic_store_n(&m_nextDueTime, __atomic_load_n(&m_lastUpdateTime, __ATOMIC_RELAXED), __ATOMIC_RELAXED);
+    __atomic_store_n(&m_waitMilliseconds, 0u, __ATOMIC_RELAXED);
 }
 
 void TaskSystem::Shutdown() {

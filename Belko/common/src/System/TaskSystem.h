@@ -88,7 +88,7 @@ public:
     // The task's id, 0 for a null task or one that is registered already. Any thread.
     zk_uint32 AddTask(Task* task);
     // Milliseconds until the next task is due, as the last scheduler pass found; 0 after AddTask.
-    zk_uint32 GetWait() const { return m_waitMilliseconds; }
+    zk_uint32 GetWait() const { return __atomic_load_n(&m_waitMilliseconds, __ATOMIC_RELAXED); }
     zk_uint32 GetTaskCount() const { return m_taskCount; }
     // Every task loses its id and the system's reference.
     void Shutdown();
@@ -98,13 +98,15 @@ public:
 
 private:
     void OnScheduled(zk_int32 kind, Task* task);
+    // The next Update runs the scheduler.
+    void MakeDueNow();
 
     TaskScheduler m_scheduler;
     std::list<Task*> m_running;
     std::map<zk_uint32, std::list<Task*>::iterator> m_runningIndex;
     std::map<zk_uint32, Task*> m_incoming;
     zk_uint32 m_taskIdCounter = 0;
-    volatile zk_uint32 m_waitMilliseconds = 0;
+    zk_uint32 m_waitMilliseconds = 0;
     zk_uint64 m_nextDueTime = 0;
     zk_uint64 m_lastUpdateTime = 0;
     zk_uint32 m_taskCount = 0;

@@ -66,6 +66,15 @@ TEST_F(RPCSystemImplTest, RoundsWaitLongWhenIdleShortWhenBusyAndEverySeventhBusy
     status->Unref();
 }
 
+TEST_F(RPCSystemImplTest, ASystemStartedAgainAfterFinalizeIdlesAgain) {
+    ASSERT_TRUE(system.Initialize());
+    system.GetPreferenceListener().OnSignInChanged(2, 0);
+    system.Finalize();
+    ASSERT_TRUE(system.Initialize());
+    Round();
+    EXPECT_EQ(100000, Round());
+}
+
 class ShortWaitTask : public Belko::System::Task {
 public:
     ShortWaitTask() {

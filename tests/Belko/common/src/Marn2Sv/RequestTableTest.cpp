@@ -105,6 +105,41 @@ TEST_F(RequestTableTest, DuringAReconnectTheStatusIsRegisteredAtOnceAndTimesOutF
     EXPECT_EQ(3, status->GetResultCode());
 }
 
+TEST_F(RequestTableTest, AnAnswerUnderTheSecondIdCannotOverwriteATimeOutOfTheFirst) {
+    system.SetReconnecting(true);
+    ASSERT_NE(0u, Send({1}));
+    Pump();
+    EXPECT_TRUE(TakeSent().empty());
+    AdvanceSeconds(20);
+    system.SetReconnecting(false);
+    Pump();
+    const std::vector<SentRequest> sent = TakeSent();
+    ASSERT_EQ(1u, sent.size());
+    AdvanceSeconds(11);  // the first id is past its limit, the second is not
+    system.Update(false);
+    ASSERT_EQ(RequestStatusEntityBase::kDone, status->GetState());
+    ASSERT_EQ(3, status->GetResultCode());
+    Deliver(0, sent[0].header, ResponseBody(0, 5, 0, {}, {}));
+    EXPECT_EQ(3, status->GetResultCode());
+    EXPECT_EQ(1, status->GetResultDetail());
+    EXPECT_EQ(0u, system.GetPendingRequestCount());
+}
+
+TEST_F(RequestTableTest, ARequestThatTimedOutWhileHeldBackIsNeverSent) {
+    system.SetReconnecting(true);
+    ASSERT_NE(0u, Send({1}));
+    Pump();
+    AdvanceSeconds(31);
+    system.Update(false);
+    ASSERT_EQ(3, status->GetResultCode());
+    system.SetReconnecting(false);
+    Pump();
+    EXPECT_TRUE(TakeSent().empty());
+    EXPECT_EQ(RequestStatusEntityBase::kDone, status->GetState());
+    EXPECT_TRUE(status->IsSignalled());
+    EXPECT_EQ(0u, system.GetPendingRequestCount());
+}
+
 TEST_F(RequestTableTest, AMessageStillArrivingSparesTimedOutRequests) {
     system.SetTimeoutSeconds(10);
     ASSERT_NE(0u, Send({1}));
