@@ -1,0 +1,73 @@
+// The online client's key-value cache: values under 16-byte keys with an expiry time, kept in one
+// fixed-size storage area whose space a range heap hands out. The index lives only in memory.
+#pragma once
+
+#include "ClassLibrary/Core/Kernel/ZKAllocator.h"
+#include "ClassLibrary/Core/Kernel/ZKRangeHeap.h"
+#include "ClassLibrary/Core/Kernel/ZKSyncObjects.h"
+#include "ClassLibrary/IO/ZKStreamBuffer.h"
+
+namespace Belko {
+namespace Client {
+
+class ICacheStorage;
+
+class KeyValueStore {
+public:
+    struct Key {
+        zk_uint8 bytes[16];
+        bool operator<(const Key& other) const;
+    };
+    struct Entry {
+        static constexpr zk_uint32 kValidBit = 0x80000000u;
+        zk_uint32 offset;
+        zk_uint32 sizeAndValid;  // size in bits 0-30; bit 31 once the data was written completely
+        zk_uint32 expireAt;      // seconds since 1970
+        zk_uint32 referenceAt;
+        zk_uint32 GetSize() const { return sizeAndValid & ~kValidBit; }
+        bool IsValid() const { return (sizeAndValid & kValidBit) != 0; }
+    };
+    // Result codes of store and load.
+    enum : zk_int32 { kSuccess = 0, kPartial = 2, kPartialStorage = 3, kFailed = 4 };
+
+    // allocator: the index, the heap's bookkeeping and the storage (null: the client allocator).
+    explicit KeyValueStore(ZKKR::ZKAllocator* allocator = nullptr);
+    ~KeyValueStore();
+    KeyValueStore(const KeyValueStore&) = delete;
+    KeyValueStore& operator=(const KeyValueStore&) = delete;
+
+    // A memory store over buffer (or a buffer of its own when buffer is null).
+    bool Initialize(void* buffer, zk_uint32 size);
+    void Shutdown();
+
+    bool Store(const Key& key, ZKIO::ZKStreamBuffer* stream, zk_uint32 expireTime);
+    bool Load(const Key& key, ZKIO::ZKStreamBuffer* stream);
+    // True, with the size, while the entry exists, was written completely and has not expired.
+    bool IsAvailable(const Key& key, zk_uint32* size);
+    void Remove(const Key& key);
+
+    bool IsInitialized() const { return m_initialized; }
+    zk_uint32 GetEntryCount() const;
+    // The entry of key copied into entry; false when there is none.
+    bool FindEntry(const Key& key, Entry& entry) const;
+
+private:
+    struct Index;
+
+    zk_int32 RunStore(const Key& key, ZKIO::ZKStreamBuffer* stream, zk_uint32 expireTime);
+    zk_int32 RunLoad(const Key& key, ZKIO::ZKStreamBuffer* stream);
+    bool AllocateArea(const Key& key, zk_uint32 size, zk_uint32 expireTime, zk_uint32& offset);
+    void Destroy();
+
+    ZKKR::ZKAllocator* m_allocator;
+    mutable ZKKR::ZKPlainLightMutex m_mutex;
+    Index* m_index = nullptr;
+    ZKKR::RangeHeap m_space;
+    ICacheStorage* m_storage = nullptr;
+    zk_uintptr m_base = 0;
+    zk_uint32 m_capacity = 0;
+    bool m_initialized = false;
+};
+
+}  // namespace Client
+}  // namespace Belko
