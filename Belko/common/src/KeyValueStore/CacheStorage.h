@@ -2,6 +2,10 @@
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
+#include "ClassLibrary/Core/Kernel/ZKSyncObjects.h"
+#include "ClassLibrary/IO/FileHandle.h"
+#include "ClassLibrary/IO/ZKFileInputStream.h"
+#include "ClassLibrary/IO/ZKFileOutputStream.h"
 #include "ClassLibrary/IO/ZKStreamBuffer.h"
 
 namespace Belko {
@@ -41,6 +45,38 @@ private:
     zk_uint8* m_buffer = nullptr;
     zk_uint32 m_size = 0;
     bool m_ownsBuffer = false;
+};
+
+// A temporary file of the default disk device, created private (0600) because it holds server
+// answers in plain text, and deleted when the storage is destroyed.
+class DiskCacheStorage : public ICacheStorage {
+public:
+    explicit DiskCacheStorage(ZKKR::ZKAllocator* allocator);
+    ~DiskCacheStorage() override;
+    DiskCacheStorage(const DiskCacheStorage&) = delete;
+    DiskCacheStorage& operator=(const DiskCacheStorage&) = delete;
+
+    // Creates the file and extends it to size bytes.
+    bool Initialize(zk_uint32 size);
+    // The file's path; empty before Initialize.
+    const ZKTX::ZKWString& GetPath() const { return m_file.GetName(); }
+
+    zk_int32 Write(zk_uint32 offset, zk_uint32 size, ZKIO::ZKStreamBuffer* source) override;
+    zk_int32 Read(zk_uint32 offset, zk_uint32 size, ZKIO::ZKStreamBuffer* destination) override;
+    zk_int32 Clear(zk_uint32 offset, zk_uint32 size) override;
+
+private:
+    bool CheckArea(zk_uint32 offset, zk_uint32 size) const;
+    void DeleteFile();
+
+    ZKKR::ZKAllocator* m_allocator;
+    FileHandle m_file;       // the output side
+    FileHandle m_inputFile;  // the same path, for the input side
+    ZKIO::ZKFileOutputStream m_output;
+    ZKIO::ZKFileInputStream m_input;
+    ZKKR::ZKPlainLightMutex m_mutex;
+    zk_uint32 m_size = 0;
+    bool m_initialized = false;
 };
 
 }  // namespace Client

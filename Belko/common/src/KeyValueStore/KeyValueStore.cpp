@@ -61,18 +61,34 @@ bool KeyValueStore::Initialize(void* buffer, zk_uint32 size) {
         ZKLG::LogError(g_log, u"キャッシュサイズが無効です(size=%d)", size);
         return false;
     }
-    RamCacheStorage* storage = new (m_allocator) RamCacheStorage(m_allocator);
-    if (storage == nullptr) {
-        ZKLG::LogError(g_log, u"メモリキャッシュストレージの生成に失敗しました");
-        return false;
+    if (buffer != nullptr) {
+        RamCacheStorage* storage = new (m_allocator) RamCacheStorage(m_allocator);
+        if (storage == nullptr) {
+            ZKLG::LogError(g_log, u"メモリキャッシュストレージの生成に失敗しました");
+            return false;
+        }
+        m_storage = storage;
+        if (!storage->Initialize(buffer, size)) {
+            ZKLG::LogError(g_log, u"メモリキャッシュストレージの初期化に失敗しました");
+            Destroy();
+            return false;
+        }
+        m_base = reinterpret_cast<zk_uintptr>(storage->GetBuffer());
+    } else {
+        DiskCacheStorage* storage = new (m_allocator) DiskCacheStorage(m_allocator);
+        if (storage == nullptr) {
+            ZKLG::LogError(g_log, u"ディスクキャッシュストレージの生成に失敗しました");
+            return false;
+        }
+        m_storage = storage;
+        if (!storage->Initialize(size)) {
+            ZKLG::LogError(g_log, u"ディスクキャッシュストレージの初期化に失敗しました");
+            Destroy();
+            return false;
+        }
+        // The file's offsets are laid on a pseudo range that is never dereferenced.
+        m_base = kDiskPseudoBase;
     }
-    m_storage = storage;
-    if (!storage->Initialize(buffer, size)) {
-        ZKLG::LogError(g_log, u"メモリキャッシュストレージの初期化に失敗しました");
-        Destroy();
-        return false;
-    }
-    m_base = reinterpret_cast<zk_uintptr>(storage->GetBuffer());
     m_capacity = size;
     m_index = new (m_allocator) Index(m_allocator);
     if (m_index == nullptr || !m_space.Initialize(m_allocator, m_base, size)) {

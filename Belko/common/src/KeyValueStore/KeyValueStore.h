@@ -36,7 +36,11 @@ public:
     KeyValueStore(const KeyValueStore&) = delete;
     KeyValueStore& operator=(const KeyValueStore&) = delete;
 
-    // A memory store over buffer (or a buffer of its own when buffer is null).
+    // Where a disk store's range heap places offset 0.
+    static constexpr zk_uintptr kDiskPseudoBase = 0x80000000u;
+
+    // A memory store over buffer, or with a null buffer a disk store in a temporary file of the
+    // default disk device.
     bool Initialize(void* buffer, zk_uint32 size);
     void Shutdown();
 
