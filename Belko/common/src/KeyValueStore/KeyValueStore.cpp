@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <map>
 #include <utility>
@@ -44,6 +45,54 @@ struct KeyValueStore::Index {
     std::map<Key, Entry, std::less<Key>, ZKStdAllocator<KeyValueStoreIndexPair>> entries;
 };
 
+AsyncResultEntityForKeyValueStore::AsyncResultEntityForKeyValueStore(ZKKR::ZKAllocator* allocator)
+    : m_allocator(allocator) {
+    m_mutex.Create();
+    m_done.Create(false);
+}
+
+AsyncResultEntityForKeyValueStore::~AsyncResultEntityForKeyValueStore() {}
+
+void AsyncResultEntityForKeyValueStore::DeleteSelf() { ZKKR::DeleteObject(this, m_allocator); }
+
+void AsyncResultEntityForKeyValueStore::Start() {
+    ZKKR::ScopedLock lock(m_mutex);
+    m_state = 1;
+    m_done.Set(false);
+}
+
+void AsyncResultEntityForKeyValueStore::Complete(zk_int32 resultCode) {
+    ZKKR::ScopedLock lock(m_mutex);
+    m_resultCode = resultCode;
+    m_state = 2;
+    m_done.Set(true);
+}
+
+void AsyncResultEntityForKeyValueStore::WaitForCompletion() { m_done.Lock(ZKKR::kSyncInfinite); }
+
+zk_int32 AsyncResultEntityForKeyValueStore::GetState() {
+    ZKKR::ScopedLock lock(m_mutex);
+    return m_state;
+}
+
+zk_int32 AsyncResultEntityForKeyValueStore::GetResultCode() {
+    ZKKR::ScopedLock lock(m_mutex);
+    return m_resultCode;
+}
+
+struct KeyValueStore::Request {
+    bool store;
+    Key key;
+    ZKIO::ZKStreamBuffer* stream;
+    zk_uint32 expireTime;
+    AsyncResultEntityForKeyValueStore* result;
+};
+
+struct KeyValueStore::Queue {
+    explicit Queue(ZKKR::ZKAllocator* heap) : requests(ZKStdAllocator<Request>(heap)) {}
+    std::deque<Request, ZKStdAllocator<Request>> requests;
+};
+
 KeyValueStore::KeyValueStore(ZKKR::ZKAllocator* allocator)
     : m_allocator(allocator != nullptr ? allocator : System::GetClientAllocator()) {
     m_mutex.Create();
@@ -51,7 +100,7 @@ KeyValueStore::KeyValueStore(ZKKR::ZKAllocator* allocator)
 
 KeyValueStore::~KeyValueStore() { Shutdown(); }
 
-bool KeyValueStore::Initialize(void* buffer, zk_uint32 size) {
+bool KeyValueStore::Initialize(void* buffer, zk_uint32 size, zk_uint32 threadStack) {
     using KeyValueStoreDetail::g_log;
     if (m_initialized) {
         ZKLG::LogError(g_log, u"すでに初期化されています");
@@ -96,11 +145,34 @@ bool KeyValueStore::Initialize(void* buffer, zk_uint32 size) {
         Destroy();
         return false;
     }
+    if (threadStack != 0) {
+        m_queue = new (m_allocator) Queue(m_allocator);
+        m_stop = false;
+        m_queueSignal.Create(false);
+        if (m_queue != nullptr)
+            m_thread = new (m_allocator) ZKKR::ZKThread(this, threadStack, 0, "BelkoClient.KeyValueStoreThread", 0);
+        if (m_thread == nullptr) {
+            ZKLG::LogError(g_log, u"非同期処理用スレッドの生成に失敗しました");
+            Destroy();
+            return false;
+        }
+        m_thread->Start();
+    }
     m_initialized = true;
     return true;
 }
 
 void KeyValueStore::Destroy() {
+    if (m_queue != nullptr) {
+        // Requests the worker never reached fail, so no caller waits for ever.
+        for (Request& request : m_queue->requests) {
+            request.result->Complete(kFailed);
+            request.result->Unref();
+        }
+        ZKKR::DeleteObject(m_queue, m_allocator);
+        m_queue = nullptr;
+        m_queueSignal.Destroy();
+    }
     if (m_index != nullptr) ZKKR::DeleteObject(m_index, m_allocator);
     m_index = nullptr;
     m_space.Release();
@@ -112,8 +184,104 @@ void KeyValueStore::Destroy() {
 }
 
 void KeyValueStore::Shutdown() {
+    if (m_thread != nullptr) {
+        {
+            ZKKR::ScopedLock lock(m_mutex);
+            m_stop = true;
+            m_queueSignal.Set(true);
+        }
+        m_thread->Wait(ZKKR::kSyncInfinite);
+        ZKKR::DeleteObject(m_thread, m_allocator);
+        m_thread = nullptr;
+    }
     ZKKR::ScopedLock lock(m_mutex);
     Destroy();
+}
+
+void KeyValueStore::Run(ZKKR::ZKThreadMessagePort&) {
+    for (;;) {
+        m_queueSignal.Lock(ZKKR::kSyncInfinite);
+        ZKKR::ScopedLock lock(m_mutex);
+        if (m_stop) return;
+        if (m_queue->requests.empty()) {
+            m_queueSignal.Set(false);
+            continue;
+        }
+        const Request request = m_queue->requests.front();
+        m_queue->requests.pop_front();
+        if (m_queue->requests.empty()) m_queueSignal.Set(false);
+        lock.Release();
+        const zk_int32 code = request.store ? RunStore(request.key, request.stream, request.expireTime)
+                                            : RunLoad(request.key, request.stream);
+        request.result->Complete(code);
+        request.result->Unref();
+    }
+}
+
+AsyncResultEntityForKeyValueStore* KeyValueStore::StoreAsync(const Key& key, ZKIO::ZKStreamBuffer* stream,
+                                                             zk_uint32 expireTime) {
+    using KeyValueStoreDetail::g_log;
+    if (!m_initialized) return nullptr;
+    if (stream == nullptr) {
+        ZKLG::LogError(g_log, u"指定されたストリームバッファがNULLです");
+        return nullptr;
+    }
+    if (stream->GetUnreadSize() > m_capacity) {
+        ZKLG::LogError(g_log, u"そもそもキャッシュストレージサイズよりも大きなものをストアしようとしました");
+        return nullptr;
+    }
+    return Enqueue(true, key, stream, expireTime);
+}
+
+AsyncResultEntityForKeyValueStore* KeyValueStore::LoadAsync(const Key& key, ZKIO::ZKStreamBuffer* stream) {
+    using KeyValueStoreDetail::g_log;
+    if (!m_initialized) return nullptr;
+    if (stream == nullptr) {
+        ZKLG::LogError(g_log, u"指定されたストリームバッファがNULLです");
+        return nullptr;
+    }
+    if (stream->GetCapacity() <= stream->GetWritePosition()) {
+        ZKLG::LogError(g_log, u"データ取得先のストリームバッファに書き込み可能領域がありません");
+        return nullptr;
+    }
+    return Enqueue(false, key, stream, 0);
+}
+
+AsyncResultEntityForKeyValueStore* KeyValueStore::Enqueue(bool store, const Key& key, ZKIO::ZKStreamBuffer* stream,
+                                                          zk_uint32 expireTime) {
+    using KeyValueStoreDetail::g_log;
+    if (m_thread == nullptr) {
+        ZKLG::LogError(g_log, u"このインスタンスでは非同期処理は提供されません");
+        return nullptr;
+    }
+    auto* result = new (m_allocator) AsyncResultEntityForKeyValueStore(m_allocator);
+    if (result == nullptr) {
+        ZKLG::LogError(g_log, u"結果保持クラスの生成に失敗しました");
+        return nullptr;
+    }
+    result->AddRef();  // the caller's
+    result->AddRef();  // the queued request's
+    result->Start();
+    ZKKR::ScopedLock lock(m_mutex);
+    const Request request = {store, key, stream, expireTime, result};
+    if (!ZKKR::TransactionPoint([&] { m_queue->requests.push_back(request); })) {
+        ZKLG::LogError(g_log, u"リクエストのプッシュに失敗しました");
+        result->Unref();
+        result->Unref();
+        return nullptr;
+    }
+    m_queueSignal.Set(true);
+    return result;
+}
+
+zk_int32 KeyValueStore::GetAsyncResult(AsyncResultEntityForKeyValueStore* result) {
+    if (m_thread == nullptr) {
+        ZKLG::LogError(KeyValueStoreDetail::g_log, u"このインスタンスでは非同期処理は提供されません");
+        return 1;
+    }
+    if (result == nullptr) return 1;
+    if (result->GetState() != 2) return 2;
+    return result->GetResultCode() == kSuccess ? 0 : 1;
 }
 
 bool KeyValueStore::Store(const Key& key, ZKIO::ZKStreamBuffer* stream, zk_uint32 expireTime) {

@@ -4,7 +4,9 @@
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKRangeHeap.h"
+#include "ClassLibrary/Core/Kernel/ZKReferenceCountObject.h"
 #include "ClassLibrary/Core/Kernel/ZKSyncObjects.h"
+#include "ClassLibrary/Core/Kernel/ZKThread.h"
 #include "ClassLibrary/IO/ZKStreamBuffer.h"
 
 namespace Belko {
@@ -12,7 +14,31 @@ namespace Client {
 
 class ICacheStorage;
 
-class KeyValueStore {
+// The outcome of one asynchronous store or load: state 0 idle, 1 started, 2 complete, with the
+// request's result code and a signal set on completion. Counted: the store and the caller each
+// hold a reference while they need it.
+class AsyncResultEntityForKeyValueStore : public ZKUT::ZKReferenceCountObject {
+public:
+    explicit AsyncResultEntityForKeyValueStore(ZKKR::ZKAllocator* allocator);
+    ~AsyncResultEntityForKeyValueStore() override;
+    void DeleteSelf() override;
+
+    void Start();
+    void Complete(zk_int32 resultCode);
+    // Blocks until the request completed.
+    void WaitForCompletion();
+    zk_int32 GetState();
+    zk_int32 GetResultCode();
+
+private:
+    ZKKR::ZKAllocator* m_allocator;
+    ZKKR::ZKPlainLightMutex m_mutex;
+    ZKKR::ZKPlainConditionSignal m_done;
+    zk_int32 m_state = 0;
+    zk_int32 m_resultCode = -1;
+};
+
+class KeyValueStore : public ZKKR::ZKRunnable {
 public:
     struct Key {
         zk_uint8 bytes[16];
@@ -41,8 +67,19 @@ public:
 
     // A memory store over buffer, or with a null buffer a disk store in a temporary file of the
     // default disk device.
-    bool Initialize(void* buffer, zk_uint32 size);
+    // With a non-zero stack size the store also runs "BelkoClient.KeyValueStoreThread" for the
+    // asynchronous operations.
+    bool Initialize(void* buffer, zk_uint32 size, zk_uint32 threadStack = 0);
     void Shutdown();
+
+    // Queue the request for the worker thread and answer its result (a reference the caller
+    // releases with Unref), or null. The stream must stay alive until the result completes.
+    AsyncResultEntityForKeyValueStore* StoreAsync(const Key& key, ZKIO::ZKStreamBuffer* stream, zk_uint32 expireTime);
+    AsyncResultEntityForKeyValueStore* LoadAsync(const Key& key, ZKIO::ZKStreamBuffer* stream);
+    // 1 without a worker thread or when the request failed, 2 while it runs, 0 when it succeeded.
+    zk_int32 GetAsyncResult(AsyncResultEntityForKeyValueStore* result);
+
+    void Run(ZKKR::ZKThreadMessagePort& port) override;
 
     bool Store(const Key& key, ZKIO::ZKStreamBuffer* stream, zk_uint32 expireTime);
     bool Load(const Key& key, ZKIO::ZKStreamBuffer* stream);
@@ -57,6 +94,11 @@ public:
 
 private:
     struct Index;
+    struct Request;
+    struct Queue;
+
+    AsyncResultEntityForKeyValueStore* Enqueue(bool store, const Key& key, ZKIO::ZKStreamBuffer* stream,
+                                               zk_uint32 expireTime);
 
     zk_int32 RunStore(const Key& key, ZKIO::ZKStreamBuffer* stream, zk_uint32 expireTime);
     zk_int32 RunLoad(const Key& key, ZKIO::ZKStreamBuffer* stream);
@@ -64,13 +106,17 @@ private:
     void Destroy();
 
     ZKKR::ZKAllocator* m_allocator;
+    ZKKR::ZKThread* m_thread = nullptr;
     mutable ZKKR::ZKPlainLightMutex m_mutex;
+    Queue* m_queue = nullptr;
+    ZKKR::ZKPlainConditionSignal m_queueSignal;
     Index* m_index = nullptr;
     ZKKR::RangeHeap m_space;
     ICacheStorage* m_storage = nullptr;
     zk_uintptr m_base = 0;
     zk_uint32 m_capacity = 0;
     bool m_initialized = false;
+    volatile bool m_stop = false;
 };
 
 }  // namespace Client

@@ -117,4 +117,42 @@ TEST_F(KeyValueStoreTest, AnExpiredEntryStillLoadsWhileIsAvailableReportsFalse) 
     EXPECT_EQ(Get(MakeKey(1)), "<none>");
 }
 
+TEST_F(KeyValueStoreTest, TheWorkerThreadRunsQueuedStoresAndLoadsInOrder) {
+    ASSERT_TRUE(store.Initialize(area, sizeof area, 0x10000));
+    char in[16] = {};
+    ZKIO::ZKStreamBuffer value;
+    value.AttachBlock(in, sizeof in);
+    value.Write("async", 5);
+    char outBytes[16] = {};
+    ZKIO::ZKStreamBuffer out;
+    out.AttachBlock(outBytes, sizeof outBytes);
+    Belko::Client::AsyncResultEntityForKeyValueStore* stored = store.StoreAsync(MakeKey(1), &value, kStart + 100);
+    Belko::Client::AsyncResultEntityForKeyValueStore* loaded = store.LoadAsync(MakeKey(1), &out);
+    Belko::Client::AsyncResultEntityForKeyValueStore* missing = store.LoadAsync(MakeKey(2), &out);
+    ASSERT_NE(stored, nullptr);
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_NE(missing, nullptr);
+    stored->WaitForCompletion();
+    loaded->WaitForCompletion();
+    missing->WaitForCompletion();
+    EXPECT_EQ(store.GetAsyncResult(stored), 0);
+    EXPECT_EQ(store.GetAsyncResult(loaded), 0);
+    EXPECT_EQ(store.GetAsyncResult(missing), 1);
+    EXPECT_EQ(missing->GetResultCode(), KeyValueStore::kFailed);
+    EXPECT_EQ(std::string(outBytes, out.GetUnreadSize()), "async");
+    stored->Unref();
+    loaded->Unref();
+    missing->Unref();
+}
+
+TEST_F(KeyValueStoreTest, WithoutAWorkerThreadTheAsynchronousFormsAreRefused) {
+    ASSERT_TRUE(store.Initialize(area, sizeof area));
+    char in[8] = {};
+    ZKIO::ZKStreamBuffer value;
+    value.AttachBlock(in, sizeof in);
+    value.Write("x", 1);
+    EXPECT_EQ(store.StoreAsync(MakeKey(1), &value, kStart + 100), nullptr);
+    EXPECT_EQ(store.GetAsyncResult(nullptr), 1);
+}
+
 }  // namespace KeyValueStoreTest
