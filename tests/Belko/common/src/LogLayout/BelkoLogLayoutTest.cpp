@@ -6,6 +6,8 @@
 #include <sstream>
 #include <string>
 
+#include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
+#include "ClassLibrary/Core/System/SettingsTable.h"
 #include "ClassLibrary/IO/Disk/DiskTestFolder.h"
 #include "ClassLibrary/Logging/ZKCategoryRepository.h"
 #include "ClassLibrary/Logging/ZKLoggingConfiguration.h"
@@ -112,6 +114,21 @@ TEST(BelkoLogLayout, TheConfigurationMayCreateItAndSwitchItsParts) {
     ASSERT_NE(layout, nullptr);
     EXPECT_EQ(layout->GetRuntimeClass(), ZKRF::GetRuntimeClassOf<BelkoLogLayout>());
     EXPECT_EQ(static_cast<BelkoLogLayout*>(layout)->GetParts(), BelkoLogLayout::kDefaultParts);
+}
+
+TEST(BelkoLogLayout, ALoggingConfigurationSwitchesItsPartsByName) {
+    ZKTest::LoggingSession session;
+    Belko::System::RegisterBelkoLoggingModule();
+    ZKSY::SettingsTable table{GetSystemHeapAllocator()};
+    table.Set(u"Core_Logging.Layout.B", u"BelkoLogLayout");
+    table.Set(u"Core_Logging.Layout.B.SetLocationIDEnabled", u"true");
+    table.Set(u"Core_Logging.Layout.B.DateEnabled", u"false");
+    EXPECT_TRUE(ZKLG::ConfigureLoggingFromProperties(&table, GetSystemHeapAllocator()));
+    auto* layout = dynamic_cast<BelkoLogLayout*>(session.Repository()->GetLayout(u"B"));
+    ASSERT_NE(layout, nullptr);
+    EXPECT_TRUE(layout->IsLocationIDEnabled());
+    EXPECT_FALSE(layout->IsDateEnabled());
+    EXPECT_TRUE(layout->IsTimeEnabled());
 }
 
 }  // namespace BelkoLogLayoutTest
