@@ -30,6 +30,7 @@ namespace ZKLG {
     X("ZKSimpleLayout")              \
     X("ZKPatternLayout")             \
     X("ZKNetworkLayout")             \
+    X("BelkoLogLayout")              \
     X("FilterByID")
 
 // X(class name, method name): the setters configuration may call, by the class that registers them
@@ -62,6 +63,19 @@ namespace ZKLG {
     X("ZKSimpleLayout", "SetTimeEnabled")                                                                \
     X("ZKSimpleLayout", "SetFilePathEnabled")                                                            \
     X("ZKSimpleLayout", "SetFileLineEnabled")                                                            \
+    X("BelkoLogLayout", "SetLogLevelEnabled")                                                       \
+    X("BelkoLogLayout", "SetLogLevelNumberEnabled")                                                 \
+    X("BelkoLogLayout", "SetThreadIDEnabled")                                                       \
+    X("BelkoLogLayout", "SetMessageEnabled")                                                        \
+    X("BelkoLogLayout", "SetEventCategoryEnabled")                                                  \
+    X("BelkoLogLayout", "SetProcessorCategoryEnabled")                                              \
+    X("BelkoLogLayout", "SetNDCEnabled")                                                            \
+    X("BelkoLogLayout", "SetDateEnabled")                                                           \
+    X("BelkoLogLayout", "SetTimeEnabled")                                                           \
+    X("BelkoLogLayout", "SetFilePathEnabled")                                                       \
+    X("BelkoLogLayout", "SetFileLineEnabled")                                                       \
+    X("BelkoLogLayout", "SetLocationIDEnabled")                                                     \
+    X("BelkoLogLayout", "SetFilePath")                                                              \
     X("ZKPatternLayout", "SetPattern")                                                                   \
     X("FilterByID", "AddId")                                                                             \
     X("FilterByID", "RemoveId")                                                                          \

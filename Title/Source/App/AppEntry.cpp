@@ -23,6 +23,7 @@
 #include "ClassLibrary/IO/Disk/MicrosoftDiskFileDevice.h"
 #include "ClassLibrary/IO/ZKFileSystem.h"
 #include "ClassLibrary/Logging/LoggingModule.h"
+#include "Belko/common/src/LogLayout/BelkoLogLayout.h"
 #include "ClassLibrary/Logging/Network/LoggingNetworkModule.h"
 #include "ClassLibrary/Resource/ResourceModule.h"
 #include "ClassLibrary/Serialize/Archive/SerializeModule.h"
@@ -368,6 +369,7 @@ int GreyvaultMain(int argc, char** argv) {
     ZKLY::RegisterSoundLayerModule();
     FFX::RegisterEffectLibraryModule();
     ZKNW::RegisterLoggingNetworkModule();
+    Belko::System::RegisterBelkoLoggingModule();
     ZKIOD::RegisterBinderModule();
     ZKSZ::RegisterSerializeModule();
     ZKRS::RegisterResourceModule();
