@@ -50,6 +50,7 @@ void hkpSweepBroadPhase::place(Handle* handle) {
         m_wideList.push_back(handle);
         return;
     }
+    m_narrowReach = std::max(m_narrowReach, handle->m_max[a] - handle->m_min[a]);
     auto at = std::upper_bound(m_sorted.begin(), m_sorted.end(), handle->m_min[a],
                                [a](uint16_t v, const Handle* h) { return v < h->m_min[a]; });
     const int slot = static_cast<int>(at - m_sorted.begin());
@@ -70,17 +71,21 @@ void hkpSweepBroadPhase::unplace(Handle* handle) {
     handle->m_slot = -1;
 }
 
-void hkpSweepBroadPhase::gather(const Handle* self, int lo, int hi) {
+void hkpSweepBroadPhase::gather(const Handle* self, const int* lo, const int* hi) {
     const int a = kSweepAxis;
     m_candidates.clear();
-    // A narrow body that reaches lo starts no more than the narrow span below it.
-    const int from = lo - m_narrowSpan;
+    const auto meets = [lo, hi](const Handle* h) {
+        return h->m_min[0] <= hi[0] && h->m_max[0] >= lo[0] && h->m_min[1] <= hi[1] && h->m_max[1] >= lo[1] &&
+               h->m_min[2] <= hi[2] && h->m_max[2] >= lo[2];
+    };
+    // A narrow body that reaches lo starts no further below it than the widest narrow body.
+    const int from = lo[a] - m_narrowReach;
     auto it = std::lower_bound(m_sorted.begin(), m_sorted.end(), from,
                                [a](const Handle* h, int v) { return h->m_min[a] < v; });
-    for (; it != m_sorted.end() && (*it)->m_min[a] <= hi; ++it)
-        if (*it != self && (*it)->m_max[a] >= lo) m_candidates.push_back(*it);
+    for (; it != m_sorted.end() && (*it)->m_min[a] <= hi[a]; ++it)
+        if (*it != self && meets(*it)) m_candidates.push_back(*it);
     for (Handle* h : m_wideList)
-        if (h != self && h->m_min[a] <= hi && h->m_max[a] >= lo) m_candidates.push_back(h);
+        if (h != self && meets(h)) m_candidates.push_back(h);
 }
 
 btBroadphaseProxy* hkpSweepBroadPhase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType,
@@ -106,7 +111,12 @@ btBroadphaseProxy* hkpSweepBroadPhase::createProxy(const btVector3& aabbMin, con
     // minimum passes, downwards, the maximum of every body above it (adding the pair where the
     // other two axes meet), then its maximum passes the minimum of every body above that
     // (removing it again). The same calls in the same order keep the pair cache's order.
-    gather(handle, handle->m_min[kSweepAxis], handle->m_max[kSweepAxis]);
+    {
+        // Whatever it is added to meets it on the sweep axis and on the first two.
+        const int lo[3] = {handle->m_min[0], handle->m_min[1], 0};
+        const int hi[3] = {handle->m_max[0], handle->m_max[1], 0xffff};
+        gather(handle, lo, hi);
+    }
     const auto meets = [handle](const Handle* k, int axis) {
         return k->m_max[axis] >= handle->m_min[axis] && handle->m_max[axis] >= k->m_min[axis];
     };
@@ -155,8 +165,16 @@ void hkpSweepBroadPhase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabb
         m_tree->setAabb(handle->m_treeProxy, aabbMin, aabbMax, dispatcher);
         return;
     }
-    gather(handle, std::min(handle->m_min[kSweepAxis], nmin[kSweepAxis]),
-           std::max(handle->m_max[kSweepAxis], nmax[kSweepAxis]));
+    {
+        // A body passed on one axis meets the box on the other two, each as it was or will be:
+        // every body reported meets the union of the old and the new box.
+        int lo[3], hi[3];
+        for (int a = 0; a < 3; ++a) {
+            lo[a] = std::min(handle->m_min[a], nmin[a]);
+            hi[a] = std::max(handle->m_max[a], nmax[a]);
+        }
+        gather(handle, lo, hi);
+    }
 
     // The library moves the edges axis by axis, each axis's minimum down, maximum up, minimum up,
     // maximum down, and reports a pair as an edge passes the other body's opposite edge while the
@@ -215,6 +233,7 @@ void hkpSweepBroadPhase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabb
         handle->m_min[kSweepAxis] = moved;
         place(handle);
     } else if (!wide) {
+        m_narrowReach = std::max(m_narrowReach, handle->m_max[kSweepAxis] - handle->m_min[kSweepAxis]);
         // Bubble it to its new place by minimum: a step passes few neighbours.
         int slot = handle->m_slot;
         const uint16_t key = handle->m_min[kSweepAxis];

@@ -48,7 +48,7 @@ public:
     // The sorted axis.
     static constexpr int kSweepAxis = 0;
     // Extent on the sweep axis, in metres, above which a body goes to the wide list.
-    static constexpr float kNarrowExtent = 4.0f;
+    static constexpr float kNarrowExtent = 2.0f;
 
     struct Handle : btBroadphaseProxy {
         uint16_t m_min[3] = {0, 0, 0};
@@ -66,8 +66,9 @@ public:
 
 private:
     void quantize(uint16_t* out, const btVector3& point, int isMax) const;
-    // The bodies other than self that meet [lo, hi] on the sweep axis, into m_candidates.
-    void gather(const Handle* self, int lo, int hi);
+    // The bodies other than self that meet the box lo..hi (quantized) on every axis, into
+    // m_candidates.
+    void gather(const Handle* self, const int* lo, const int* hi);
     void place(Handle* handle);
     void unplace(Handle* handle);
 
@@ -75,6 +76,9 @@ private:
     std::unique_ptr<Handle[]> m_handles;
     int m_maxHandles;
     int m_narrowSpan;
+    // The widest narrow body so far on the sweep axis: how far below a box a body meeting it
+    // can start.
+    int m_narrowReach = 0;
     int m_firstFree = 1;
     int m_count = 0;
     uint64_t m_stamp = 0;
