@@ -52,10 +52,10 @@ void hkpSweepBroadPhase::place(Handle* handle) {
     }
     m_narrowReach = std::max(m_narrowReach, handle->m_max[a] - handle->m_min[a]);
     auto at = std::upper_bound(m_sorted.begin(), m_sorted.end(), handle->m_min[a],
-                               [a](uint16_t v, const Handle* h) { return v < h->m_min[a]; });
+                               [](uint16_t v, const Entry& e) { return v < e.min; });
     const int slot = static_cast<int>(at - m_sorted.begin());
-    m_sorted.insert(at, handle);
-    for (int i = slot; i < static_cast<int>(m_sorted.size()); ++i) m_sorted[i]->m_slot = i;
+    m_sorted.insert(at, Entry{handle->m_min[a], handle->m_max[a], handle});
+    for (int i = slot; i < static_cast<int>(m_sorted.size()); ++i) m_sorted[i].handle->m_slot = i;
 }
 
 void hkpSweepBroadPhase::unplace(Handle* handle) {
@@ -66,7 +66,7 @@ void hkpSweepBroadPhase::unplace(Handle* handle) {
         m_wideList.pop_back();
     } else {
         m_sorted.erase(m_sorted.begin() + handle->m_slot);
-        for (int i = handle->m_slot; i < static_cast<int>(m_sorted.size()); ++i) m_sorted[i]->m_slot = i;
+        for (int i = handle->m_slot; i < static_cast<int>(m_sorted.size()); ++i) m_sorted[i].handle->m_slot = i;
     }
     handle->m_slot = -1;
 }
@@ -80,10 +80,9 @@ void hkpSweepBroadPhase::gather(const Handle* self, const int* lo, const int* hi
     };
     // A narrow body that reaches lo starts no further below it than the widest narrow body.
     const int from = lo[a] - m_narrowReach;
-    auto it = std::lower_bound(m_sorted.begin(), m_sorted.end(), from,
-                               [a](const Handle* h, int v) { return h->m_min[a] < v; });
-    for (; it != m_sorted.end() && (*it)->m_min[a] <= hi[a]; ++it)
-        if (*it != self && meets(*it)) m_candidates.push_back(*it);
+    auto it = std::lower_bound(m_sorted.begin(), m_sorted.end(), from, [](const Entry& e, int v) { return e.min < v; });
+    for (; it != m_sorted.end() && it->min <= hi[a]; ++it)
+        if (it->max >= lo[a] && it->handle != self && meets(it->handle)) m_candidates.push_back(it->handle);
     for (Handle* h : m_wideList)
         if (h != self && meets(h)) m_candidates.push_back(h);
 }
@@ -237,17 +236,17 @@ void hkpSweepBroadPhase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabb
         // Bubble it to its new place by minimum: a step passes few neighbours.
         int slot = handle->m_slot;
         const uint16_t key = handle->m_min[kSweepAxis];
-        while (slot > 0 && m_sorted[slot - 1]->m_min[kSweepAxis] > key) {
+        while (slot > 0 && m_sorted[slot - 1].min > key) {
             m_sorted[slot] = m_sorted[slot - 1];
-            m_sorted[slot]->m_slot = slot;
+            m_sorted[slot].handle->m_slot = slot;
             --slot;
         }
-        while (slot + 1 < static_cast<int>(m_sorted.size()) && m_sorted[slot + 1]->m_min[kSweepAxis] < key) {
+        while (slot + 1 < static_cast<int>(m_sorted.size()) && m_sorted[slot + 1].min < key) {
             m_sorted[slot] = m_sorted[slot + 1];
-            m_sorted[slot]->m_slot = slot;
+            m_sorted[slot].handle->m_slot = slot;
             ++slot;
         }
-        m_sorted[slot] = handle;
+        m_sorted[slot] = Entry{key, handle->m_max[kSweepAxis], handle};
         handle->m_slot = slot;
     }
     m_tree->setAabb(handle->m_treeProxy, aabbMin, aabbMax, dispatcher);

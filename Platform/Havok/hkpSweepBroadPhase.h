@@ -85,8 +85,14 @@ private:
     btOverlappingPairCache* m_pairCache = nullptr;
     btOverlappingPairCache* m_nullPairCache = nullptr;
     btDbvtBroadphase* m_tree = nullptr;
-    // Narrow bodies sorted by their minimum on the sweep axis.
-    std::vector<Handle*> m_sorted;
+    // Narrow bodies sorted by their minimum on the sweep axis, with their extent on it at hand
+    // so that a scan reads no body it passes over.
+    struct Entry {
+        uint16_t min;
+        uint16_t max;
+        Handle* handle;
+    };
+    std::vector<Entry> m_sorted;
     std::vector<Handle*> m_wideList;
     std::vector<Handle*> m_candidates;
     struct Event {
