@@ -42,6 +42,14 @@ void hkpSweepBroadPhase::quantize(uint16_t* out, const btVector3& point, int isM
     }
 }
 
+hkpSweepBroadPhase::Entry hkpSweepBroadPhase::EntryOf(Handle* handle) {
+    Entry e;
+    std::copy(handle->m_min, handle->m_min + 3, e.min);
+    std::copy(handle->m_max, handle->m_max + 3, e.max);
+    e.handle = handle;
+    return e;
+}
+
 void hkpSweepBroadPhase::place(Handle* handle) {
     const int a = kSweepAxis;
     handle->m_wide = handle->m_max[a] - handle->m_min[a] > m_narrowSpan;
@@ -52,9 +60,9 @@ void hkpSweepBroadPhase::place(Handle* handle) {
     }
     m_narrowReach = std::max(m_narrowReach, handle->m_max[a] - handle->m_min[a]);
     auto at = std::upper_bound(m_sorted.begin(), m_sorted.end(), handle->m_min[a],
-                               [](uint16_t v, const Entry& e) { return v < e.min; });
+                               [a](uint16_t v, const Entry& e) { return v < e.min[a]; });
     const int slot = static_cast<int>(at - m_sorted.begin());
-    m_sorted.insert(at, Entry{handle->m_min[a], handle->m_max[a], handle});
+    m_sorted.insert(at, EntryOf(handle));
     for (int i = slot; i < static_cast<int>(m_sorted.size()); ++i) m_sorted[i].handle->m_slot = i;
 }
 
@@ -74,17 +82,16 @@ void hkpSweepBroadPhase::unplace(Handle* handle) {
 void hkpSweepBroadPhase::gather(const Handle* self, const int* lo, const int* hi) {
     const int a = kSweepAxis;
     m_candidates.clear();
-    const auto meets = [lo, hi](const Handle* h) {
-        return h->m_min[0] <= hi[0] && h->m_max[0] >= lo[0] && h->m_min[1] <= hi[1] && h->m_max[1] >= lo[1] &&
-               h->m_min[2] <= hi[2] && h->m_max[2] >= lo[2];
+    const auto meets = [lo, hi](const uint16_t* mn, const uint16_t* mx) {
+        return mn[0] <= hi[0] && mx[0] >= lo[0] && mn[1] <= hi[1] && mx[1] >= lo[1] && mn[2] <= hi[2] && mx[2] >= lo[2];
     };
     // A narrow body that reaches lo starts no further below it than the widest narrow body.
     const int from = lo[a] - m_narrowReach;
-    auto it = std::lower_bound(m_sorted.begin(), m_sorted.end(), from, [](const Entry& e, int v) { return e.min < v; });
-    for (; it != m_sorted.end() && it->min <= hi[a]; ++it)
-        if (it->max >= lo[a] && it->handle != self && meets(it->handle)) m_candidates.push_back(it->handle);
+    auto it = std::lower_bound(m_sorted.begin(), m_sorted.end(), from, [a](const Entry& e, int v) { return e.min[a] < v; });
+    for (; it != m_sorted.end() && it->min[a] <= hi[a]; ++it)
+        if (meets(it->min, it->max) && it->handle != self) m_candidates.push_back(it->handle);
     for (Handle* h : m_wideList)
-        if (h != self && meets(h)) m_candidates.push_back(h);
+        if (h != self && meets(h->m_min, h->m_max)) m_candidates.push_back(h);
 }
 
 btBroadphaseProxy* hkpSweepBroadPhase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType,
@@ -236,17 +243,17 @@ void hkpSweepBroadPhase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabb
         // Bubble it to its new place by minimum: a step passes few neighbours.
         int slot = handle->m_slot;
         const uint16_t key = handle->m_min[kSweepAxis];
-        while (slot > 0 && m_sorted[slot - 1].min > key) {
+        while (slot > 0 && m_sorted[slot - 1].min[kSweepAxis] > key) {
             m_sorted[slot] = m_sorted[slot - 1];
             m_sorted[slot].handle->m_slot = slot;
             --slot;
         }
-        while (slot + 1 < static_cast<int>(m_sorted.size()) && m_sorted[slot + 1].min < key) {
+        while (slot + 1 < static_cast<int>(m_sorted.size()) && m_sorted[slot + 1].min[kSweepAxis] < key) {
             m_sorted[slot] = m_sorted[slot + 1];
             m_sorted[slot].handle->m_slot = slot;
             ++slot;
         }
-        m_sorted[slot] = Entry{key, handle->m_max[kSweepAxis], handle};
+        m_sorted[slot] = EntryOf(handle);
         handle->m_slot = slot;
     }
     m_tree->setAabb(handle->m_treeProxy, aabbMin, aabbMax, dispatcher);

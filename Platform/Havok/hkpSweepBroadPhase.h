@@ -85,13 +85,14 @@ private:
     btOverlappingPairCache* m_pairCache = nullptr;
     btOverlappingPairCache* m_nullPairCache = nullptr;
     btDbvtBroadphase* m_tree = nullptr;
-    // Narrow bodies sorted by their minimum on the sweep axis, with their extent on it at hand
-    // so that a scan reads no body it passes over.
+    // Narrow bodies sorted by their minimum on the sweep axis, with their bounds at hand so that
+    // a scan reads no body it passes over (bodies in a column along the sweep axis all meet it).
     struct Entry {
-        uint16_t min;
-        uint16_t max;
+        uint16_t min[3];
+        uint16_t max[3];
         Handle* handle;
     };
+    static Entry EntryOf(Handle* handle);
     std::vector<Entry> m_sorted;
     std::vector<Handle*> m_wideList;
     std::vector<Handle*> m_candidates;
