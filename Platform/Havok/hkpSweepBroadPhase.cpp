@@ -87,9 +87,19 @@ void hkpSweepBroadPhase::gather(const Handle* self, const int* lo, const int* hi
     };
     // A narrow body that reaches lo starts no further below it than the widest narrow body.
     const int from = lo[a] - m_narrowReach;
-    auto it = std::lower_bound(m_sorted.begin(), m_sorted.end(), from, [a](const Entry& e, int v) { return e.min[a] < v; });
-    for (; it != m_sorted.end() && it->min[a] <= hi[a]; ++it)
-        if (meets(it->min, it->max) && it->handle != self) m_candidates.push_back(it->handle);
+    const int n = static_cast<int>(m_sorted.size());
+    if (self->m_slot >= 0 && !self->m_wide) {
+        // A moving body's neighbours by minimum lie either side of its own place: start there.
+        for (int i = self->m_slot - 1; i >= 0 && m_sorted[i].min[a] >= from; --i)
+            if (meets(m_sorted[i].min, m_sorted[i].max)) m_candidates.push_back(m_sorted[i].handle);
+        for (int i = self->m_slot + 1; i < n && m_sorted[i].min[a] <= hi[a]; ++i)
+            if (meets(m_sorted[i].min, m_sorted[i].max)) m_candidates.push_back(m_sorted[i].handle);
+    } else {
+        auto it = std::lower_bound(m_sorted.begin(), m_sorted.end(), from,
+                                   [a](const Entry& e, int v) { return e.min[a] < v; });
+        for (; it != m_sorted.end() && it->min[a] <= hi[a]; ++it)
+            if (meets(it->min, it->max) && it->handle != self) m_candidates.push_back(it->handle);
+    }
     for (Handle* h : m_wideList)
         if (h != self && meets(h->m_min, h->m_max)) m_candidates.push_back(h);
 }
