@@ -7,8 +7,8 @@
 #include "Platform/Havok/hkpConstraint.h"
 #include "Platform/Havok/hkpContactDispatch.h"
 #include "Platform/Havok/hkpContactListener.h"
+#include "Platform/Havok/hkpSweepBroadPhase.h"
 
-#include <BulletCollision/BroadphaseCollision/btAxisSweep3.h>
 #include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
 #include <BulletCollision/CollisionDispatch/btDefaultCollisionConfiguration.h>
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
@@ -202,7 +202,7 @@ struct hkpWorld::Impl {
     hkpWorld* self;
     hkpCollisionConfiguration configuration;
     hkpWorldDetail::FilteringDispatcher dispatcher;
-    btAxisSweep3 broadphase;
+    hkpSweepBroadPhase broadphase;
     btSequentialImpulseConstraintSolver solver;
     hkpWorldDetail::ListeningWorld world;
     hkpContactDispatch contacts;

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <BulletCollision/BroadphaseCollision/btAxisSweep3.h>
+#include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <utility>
+#include <vector>
+
+#include "Platform/Havok/hkpSweepBroadPhase.h"
+
+namespace hkpSweepBroadPhaseTest {
+
+using PairList = std::vector<std::pair<int, int>>;
+
+// The pairs in the cache's own order, by client (the two broad phases number their proxies alike,
+// but the clients say which bodies they are).
+inline PairList Pairs(btBroadphaseInterface& bp) {
+    PairList out;
+    btBroadphasePairArray& pairs = bp.getOverlappingPairCache()->getOverlappingPairArray();
+    for (int i = 0; i < pairs.size(); ++i)
+        out.emplace_back(static_cast<int>(reinterpret_cast<intptr_t>(pairs[i].m_pProxy0->m_clientObject)),
+                         static_cast<int>(reinterpret_cast<intptr_t>(pairs[i].m_pProxy1->m_clientObject)));
+    return out;
+}
+
+struct Body {
+    btVector3 min, max;
+    btBroadphaseProxy* library = nullptr;
+    btBroadphaseProxy* sweep = nullptr;
+};
+
+// Ground, walls and platforms wider than the narrow bound, characters crowded at the ground's
+// heights, bodies growing past the bound and back, bodies leaving and entering: after every
+// change both broad phases hold the same pairs in the same order, with the same proxy numbers.
+TEST(hkpSweepBroadPhase, ReportsTheLibrarySweepsPairsInItsOrder) {
+    const btVector3 worldMin(-3000, -3000, -3000), worldMax(3000, 3000, 3000);
+    btAxisSweep3 library(worldMin, worldMax, 16384);
+    hkpSweepBroadPhase sweep(worldMin, worldMax, 16384);
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    std::vector<Body> bodies;
+    const auto add = [&](const btVector3& mn, const btVector3& mx) {
+        Body b{mn, mx};
+        void* client = reinterpret_cast<void*>(static_cast<intptr_t>(bodies.size() + 1));
+        b.library = library.createProxy(mn, mx, 0, client, 1, -1, nullptr);
+        b.sweep = sweep.createProxy(mn, mx, 0, client, 1, -1, nullptr);
+        ASSERT_NE(b.sweep, nullptr);
+        EXPECT_EQ(b.library->m_uniqueId, b.sweep->m_uniqueId);
+        bodies.push_back(b);
+    };
+    add({0, -3, 0}, {224, 3, 224});         // the ground
+    add({-10, 0, 30}, {60, 4, 31});         // a long wall
+    add({10, 1.5f, 10}, {18, 2.0f, 18});    // platforms, at one height
+    add({20, 1.5f, 10}, {28, 2.0f, 18});
+    for (int i = 0; i < 240; ++i) {
+        const float x = 30.0f * unit(rng), z = 30.0f * unit(rng), y = -3.0f + 6.0f * unit(rng);
+        // A quarter stand at one of two heights, so that edges tie.
+        const float foot = i % 4 == 0 ? (i % 8 == 0 ? 2.0f : 0.0f) : y;
+        add({x, foot, z}, {x + 0.8f, foot + 1.8f, z + 0.8f});
+    }
+    ASSERT_EQ(Pairs(sweep), Pairs(library));
+    ASSERT_FALSE(Pairs(sweep).empty());
+
+    for (int step = 0; step < 400; ++step) {
+        for (size_t i = 4; i < bodies.size(); ++i) {
+            Body& b = bodies[i];
+            if (b.sweep == nullptr) continue;
+            btVector3 d(0.3f * (unit(rng) - 0.5f), 0.2f * (unit(rng) - 0.5f), 0.3f * (unit(rng) - 0.5f));
+            if (unit(rng) < 0.01f) d = btVector3(20.0f * (unit(rng) - 0.5f), 0, 20.0f * (unit(rng) - 0.5f));
+            b.min += d;
+            b.max += d;
+            // Now and then one stretches past the narrow bound along the sweep, or shrinks back.
+            if (i % 37 == 0 && step % 50 == 0) b.max.setX(b.min.x() + ((step / 50) % 2 == 0 ? 9.0f : 0.8f));
+            library.setAabb(b.library, b.min, b.max, nullptr);
+            sweep.setAabb(b.sweep, b.min, b.max, nullptr);
+        }
+        if (step % 40 == 20) {
+            // Some leave, and as many enter (taking the numbers freed last first).
+            for (size_t i = 5 + static_cast<size_t>(step % 7); i < bodies.size(); i += 29) {
+                Body& b = bodies[i];
+                if (b.sweep == nullptr) continue;
+                library.destroyProxy(b.library, nullptr);
+                sweep.destroyProxy(b.sweep, nullptr);
+                b.library = b.sweep = nullptr;
+            }
+            for (int k = 0; k < 6; ++k) {
+                const float x = 30.0f * unit(rng), z = 30.0f * unit(rng);
+                add({x, 0.0f, z}, {x + 0.8f, 1.8f, z + 0.8f});
+            }
+        }
+        ASSERT_EQ(Pairs(sweep), Pairs(library)) << "step " << step;
+    }
+}
+
+// The queries see the exact bounds, whichever list a body sits in.
+TEST(hkpSweepBroadPhase, BoxQueriesFindNarrowAndWideBodies) {
+    hkpSweepBroadPhase sweep({-500, -500, -500}, {500, 500, 500}, 64);
+    struct Collect : btBroadphaseAabbCallback {
+        std::vector<intptr_t> found;
+        bool process(const btBroadphaseProxy* proxy) override {
+            found.push_back(reinterpret_cast<intptr_t>(proxy->m_clientObject));
+            return true;
+        }
+    };
+    sweep.createProxy({-100, -1, -100}, {100, 0, 100}, 0, reinterpret_cast<void*>(1), 1, -1, nullptr);
+    sweep.createProxy({5, 0, 5}, {6, 2, 6}, 0, reinterpret_cast<void*>(2), 1, -1, nullptr);
+    Collect hit;
+    sweep.aabbTest({5.5f, 1, 5.5f}, {5.6f, 1.1f, 5.6f}, hit);
+    std::sort(hit.found.begin(), hit.found.end());
+    EXPECT_EQ(hit.found, (std::vector<intptr_t>{2}));
+    Collect ground;
+    sweep.aabbTest({50, -0.5f, 50}, {51, -0.4f, 51}, ground);
+    EXPECT_EQ(ground.found, (std::vector<intptr_t>{1}));
+}
+
+// Once every proxy is taken the broad phase refuses more rather than writing past its pool.
+TEST(hkpSweepBroadPhase, RefusesProxiesPastItsPool) {
+    hkpSweepBroadPhase sweep({-500, -500, -500}, {500, 500, 500}, 4);
+    int taken = 0;
+    while (sweep.createProxy({0, 0, 0}, {1, 1, 1}, 0, nullptr, 1, -1, nullptr) != nullptr && taken < 10) ++taken;
+    EXPECT_EQ(taken, 3);  // number 0 is never handed out, as in the library's sweep
+}
+
+}  // namespace hkpSweepBroadPhaseTest
