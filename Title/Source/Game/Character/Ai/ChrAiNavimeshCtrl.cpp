@@ -145,17 +145,6 @@ void ChrAiNavimeshCtrl::Update(zk_float32 dt) {
     replanTime -= dt;
     if (navigator != nullptr) navigator->SetCurrentPosition(GetLookAheadPoint());
     UpdateTriangleGeometry();
-    if (IsFollowing()) PublishRouteState();
-}
-
-void ChrAiNavimeshCtrl::PublishRouteState() {
-    routeActive = IsRouteActive();
-    routeFinishedOrFailed = IsRouteOver();
-    nextPathPoint = GetMoveTarget();
-    const zk_int32 triangle = GetCurrentTriangle();
-    currentArea = triangle != -1 ? NvPartKeyOf(triangle) : -1;
-    currentNodePosition = GetCurrentTriangleCentre();
-    areaExitPoint = GetExitPoint();
 }
 
 zk_int32 ChrAiNavimeshCtrl::GetGoalArea() const { return lastGoal != -1 ? NvPartKeyOf(lastGoal) : -1; }

@@ -101,6 +101,9 @@ public:
     ChrAi* owner = nullptr;
     NvRoutePlanner* planner = nullptr;
     NvRouteNavigator* navigator = nullptr;
+    // The goal of the last request (clamped onto its triangle), and the one the route followed
+    // started with.
+    Vector4 goalPoint = {0.0f, 0.0f, 0.0f, 1.0f};
     Vector4 routeGoalPoint = {0.0f, 0.0f, 0.0f, 0.0f};
     Vector4 lastMoveTarget = {0.0f, 0.0f, 0.0f, 0.0f};
     zk_uint8 moveTargetValid = 0;
@@ -159,45 +162,32 @@ public:
     bool areaRecorded = false;
 
     // Whether the follower works on a real navigation system (it has its planner): the scripts'
-    // names below then answer from the follower's operations and Update keeps the route fields.
+    // names below then answer from the follower's operations.
     bool IsFollowing() const { return planner != nullptr && navigator != nullptr; }
-    // Writes the route state the moving script commands read (route active and finished, the next
-    // path point, the node and area under the character, the exit point) from the follower; from
-    // Update.
-    void PublishRouteState();
     // A route asked for that is still searched or being followed.
     bool IsRouteActive() const { return following != 0 || IsSearching(); }
     // The route failed, or the character has arrived at the end of the one followed.
     bool IsRouteOver() const { return HasFailed() || (following != 0 && HasArrived()); }
+    // Active and not over: the move target is a point of the route.
+    bool IsRouteUnderWay() const { return IsRouteActive() && !IsRouteOver(); }
     // The part of the goal triangle of the last request; -1 without one.
     zk_int32 GetGoalArea() const;
     // The part of the graph the entity stands in (its navigation location's triangle); -1 when
     // unknown.
     zk_int32 GetAreaOf(const GameEntity* entity) const;
 
-    // Stand-in for: navigation (what the moving script commands still read below: the route
-    // fields PublishRouteState copies, the turn at the next path point, the step tests with
+    // Stand-in for: navigation (what the moving script commands still read below: the turn at
+    // the next path point, the step tests with
     // their scripted answers and records, the area-cost refresh and the route
     // flag, until those commands call the follower's operations above).
 
     virtual ~ChrAiNavimeshCtrl();
 
-    bool IsActiveAndUnfinished() const { return !stopped && routeActive && !routeFinishedOrFailed; }
     // The triangle under a segment and the nearest one to a point; -1 (none) until navigation
     // lands, each search counted.
     virtual zk_int32 FindTriangleUnder(const Vector4& from, const Vector4& vector);
     virtual zk_int32 FindNearestTriangle(const Vector4& point, zk_float32 radius, zk_uint32 bits, zk_int32 mode);
 
-    // ---- Route state
-    bool stopped = false;
-    bool routeActive = false;
-    bool routeFinishedOrFailed = false;
-    Vector4 goalPoint = {0.0f, 0.0f, 0.0f, 1.0f};
-    Vector4 nextPathPoint = {0.0f, 0.0f, 0.0f, 1.0f};
-    // The character's area and node, and the exit of its area toward the next path point.
-    zk_int32 currentArea = -1;
-    Vector4 currentNodePosition = {0.0f, 0.0f, 0.0f, 1.0f};
-    Vector4 areaExitPoint = {0.0f, 0.0f, 0.0f, 1.0f};
     // How sharply the route turns at the next path point (radians, 0 for straight on), which the
     // path-following commands slow down for; the field below.
     virtual zk_float32 GetTurnAtNextPathPoint() const { return turnAtNextPathPoint; }

@@ -289,8 +289,8 @@ void ExecuteFollowPath(ChrOrvaneCtrl& host, const Orvane::OrvaneEvent& event, co
     CharacterCtrl* character = ai.GetCharacter();
     const Vector4 position = Move::PositionOf(character);
     const Vector4 facing = Move::HorizontalFacingOf(character);
-    const ChrAiNavimeshCtrl& route = ai.GetNavimeshCtrl();
-    const Vector4 next = route.nextPathPoint;
+    ChrAiNavimeshCtrl& route = ai.GetNavimeshCtrl();
+    const Vector4 next = route.GetMoveTarget();
     const Vector4 direction = Move::HorizontalDirection(position, next);
 
     zk_float32 speed = node->speed;

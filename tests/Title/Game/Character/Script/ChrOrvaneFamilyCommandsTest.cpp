@@ -25,6 +25,7 @@
 #include "Title/Source/Game/Ai/AiManager.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/Ai/SearchOrvaneCtrl.h"
+#include "Title/Game/Character/Ai/ChrAiNavimeshTestMesh.h"
 #include "Title/Game/Character/Ai/ChrAiPartsStandInControl.h"
 
 namespace ChrOrvaneFamilyCommandsTest {
@@ -361,7 +362,8 @@ TEST_F(FamilyTest, StyleZeroWanderSlowsOnSharpTurnsOnlyWhenAsked) {
 
 TEST_F(FamilyTest, EachPathCommandWalksTowardTheNextPathPointWithItsFaceAndFlags) {
     self.Place({0.0f, 0.0f, 0.0f, 1.0f}, {1.0f, 0.0f, 0.0f, 0.0f});
-    ai.GetNavimeshCtrl().nextPathPoint = {0.0f, 2.0f, 5.0f, 1.0f};
+    ZKTest::ChrAiNavimeshTestMesh mesh(ai.GetNavimeshCtrl());
+    mesh.RouteTo({0.0f, 2.0f, 5.0f, 1.0f});
     const Vector4 north = {0.0f, 0.0f, 1.0f, 0.0f};
     const Vector4 east = {1.0f, 0.0f, 0.0f, 0.0f};
     struct Case {
@@ -390,7 +392,8 @@ TEST_F(FamilyTest, EachPathCommandWalksTowardTheNextPathPointWithItsFaceAndFlags
 
 TEST_F(FamilyTest, PathCommandsSlowToTheLogicRowsSlowSpeedOnTurnsExceptTheStyleOneOnes) {
     ChrAiNavimeshCtrl& route = ai.GetNavimeshCtrl();
-    route.nextPathPoint = {5.0f, 0.0f, 0.0f, 1.0f};  // 90 degrees off the facing
+    ZKTest::ChrAiNavimeshTestMesh mesh(route);
+    mesh.RouteTo({5.0f, 0.0f, 0.0f, 1.0f});  // 90 degrees off the facing
     const Cells slow = {F(0.8f), F(0.8f), I(1)};
     Frame(5506, slow);
     ExpectVector(ai.moveVector, {0.31f, 0.0f, 0.0f, 0.0f}, "0.3 without a logic row, plus 0.01");
@@ -409,7 +412,7 @@ TEST_F(FamilyTest, PathCommandsSlowToTheLogicRowsSlowSpeedOnTurnsExceptTheStyleO
     host.AddTime(0.1f);
 
     // Straight ahead: slowed only near a point where the route turns sharply.
-    route.nextPathPoint = {0.0f, 0.0f, 2.5f, 1.0f};
+    mesh.RouteTo({0.0f, 0.0f, 2.5f, 1.0f});
     route.turnAtNextPathPoint = 70.0f * kDegree;
     Frame(5406, slow);
     ExpectVector(ai.moveVector, {0.0f, 0.0f, 0.41f, 0.0f}, "within 3 m of a sharp corner");
@@ -417,7 +420,7 @@ TEST_F(FamilyTest, PathCommandsSlowToTheLogicRowsSlowSpeedOnTurnsExceptTheStyleO
     Frame(5406, slow);
     ExpectVector(ai.moveVector, {0.0f, 0.0f, 0.8f, 0.0f}, "a gentle corner");
     route.turnAtNextPathPoint = 70.0f * kDegree;
-    route.nextPathPoint = {0.0f, 0.0f, 3.5f, 1.0f};
+    mesh.RouteTo({0.0f, 0.0f, 3.5f, 1.0f});
     Frame(5406, slow);
     ExpectVector(ai.moveVector, {0.0f, 0.0f, 0.8f, 0.0f}, "the corner is still far");
 }
@@ -425,7 +428,8 @@ TEST_F(FamilyTest, PathCommandsSlowToTheLogicRowsSlowSpeedOnTurnsExceptTheStyleO
 TEST_F(FamilyTest, PathCommandsTestTheirStepAndWriteTheirOutputEvenWhenItFails) {
     GetChrAiPartsStandInControl();
     ChrAiNavimeshCtrl& navigation = ai.GetNavimeshCtrl();
-    navigation.nextPathPoint = {0.0f, 0.0f, 5.0f, 1.0f};
+    ZKTest::ChrAiNavimeshTestMesh mesh(navigation);
+    mesh.RouteTo({0.0f, 0.0f, 5.0f, 1.0f});
     struct Case {
         zk_int32 id;
         Vector4 move;  // the character's current move vector
@@ -454,7 +458,8 @@ TEST_F(FamilyTest, PathCommandsTestTheirStepAndWriteTheirOutputEvenWhenItFails) 
         host.AddTime(0.1f);
     }
 
-    navigation.stepClearDefault = false;
+    ChrAiStepRecordOf(&navigation).stepClearTests.clear();
+    ChrAiStepRecordOf(&navigation).stepClearScript = {false, false};
     Frame(5406, {F(0.5f), F(0.5f)});
     EXPECT_TRUE(host.IsMoveBlocked());
     EXPECT_EQ(ai.requestFlags, kStyle0 | kNear) << "written anyway";
