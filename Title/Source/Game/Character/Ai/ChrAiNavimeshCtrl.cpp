@@ -147,6 +147,16 @@ void ChrAiNavimeshCtrl::Update(zk_float32 dt) {
     UpdateTriangleGeometry();
 }
 
+void ChrAiNavimeshCtrl::RefreshAreaCosts() {
+    const zk_uint32 bits = GetCapabilityBits();
+    if (profileRegistered == 0 || graphWorld == nullptr || bits == registeredBits) return;
+    // Register the new profile before releasing the old, so the graph never drops link costs that
+    // both share.
+    graphWorld->RegisterProfile(bits);
+    graphWorld->ReleaseProfile(registeredBits);
+    registeredBits = bits;
+}
+
 zk_int32 ChrAiNavimeshCtrl::GetGoalArea() const { return lastGoal != -1 ? NvPartKeyOf(lastGoal) : -1; }
 
 zk_int32 ChrAiNavimeshCtrl::GetAreaOf(const GameEntity* entity) const {

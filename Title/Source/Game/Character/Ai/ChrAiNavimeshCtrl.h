@@ -176,8 +176,7 @@ public:
     // unknown.
     zk_int32 GetAreaOf(const GameEntity* entity) const;
 
-    // Stand-in for: navigation (what the moving script commands still read below: the turn at
-    // the next path point, the step tests with
+    // Stand-in for: navigation (what the moving script commands still read below: the step tests with
     // their scripted answers and records, the area-cost refresh and the route
     // flag, until those commands call the follower's operations above).
 
@@ -188,12 +187,8 @@ public:
     virtual zk_int32 FindTriangleUnder(const Vector4& from, const Vector4& vector);
     virtual zk_int32 FindNearestTriangle(const Vector4& point, zk_float32 radius, zk_uint32 bits, zk_int32 mode);
 
-    // How sharply the route turns at the next path point (radians, 0 for straight on), which the
-    // path-following commands slow down for; the field below.
-    virtual zk_float32 GetTurnAtNextPathPoint() const { return turnAtNextPathPoint; }
-    zk_float32 turnAtNextPathPoint = 0.0f;
 
-    // ---- The option bytes the route orders set, and the area-cost refresh (recorded).
+    // ---- The option bytes the route orders set, and the area-cost refresh.
     static constexpr zk_int32 kOptionGimmick = 9;
     // An option byte (0-9, the bytes of the capability bits); an index outside reads off and
     // writes nothing.
@@ -203,9 +198,11 @@ public:
         if (index >= 0 && index < kFollowerOptionCount) options[index] = on ? 1 : 0;
         return GetCapabilityBits();
     }
-    // Recorded.
+    // Moves the registered profile (whose link costs the graph keeps) to the capability bits the
+    // options give now; nothing before the profile is registered or when the bits are unchanged.
     void RefreshAreaCosts();
     zk_uint8 options[kFollowerOptionCount] = {};
+    // Set by the scripts' route-flag command; nothing reads it yet.
     bool routeFlag = false;
 
     // ---- The two tests of a step (a vector and a length) that the moving script commands run:

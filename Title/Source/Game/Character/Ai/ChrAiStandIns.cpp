@@ -64,9 +64,6 @@ zk_int32 ChrAiNavimeshCtrl::FindNearestTriangle(const Vector4& point, zk_float32
     return SearchNearestTriangle(point, radius, bits);
 }
 
-void ChrAiNavimeshCtrl::RefreshAreaCosts() {
-    ChrAiStandInsNavDetail::Record(this, ChrAiPartsStandInRecorder::NavigationTest::kAreaCostRefresh);
-}
 
 
 ChrAiMemory::~ChrAiMemory() { ChrAiStandInsNavDetail::RecordDestroyed(this); }

@@ -235,7 +235,7 @@ void SetEventAiTarget(TargetCtrl* target);
 class ChrAiPartsStandInRecorder {
 public:
     // The navigation controller's counted tests.
-    enum class NavigationTest { kAreaCostRefresh, kTriangleSearch };
+    enum class NavigationTest { kTriangleSearch };
     virtual void OnNavigationTest(const ChrAiNavimeshCtrl* navigation, NavigationTest test) = 0;
     // The route plan as kept (with the gimmick option at the time).
     // A step test of the navigation controller (onMesh: the mesh test, else the clear test);

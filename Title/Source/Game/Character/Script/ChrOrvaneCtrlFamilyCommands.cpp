@@ -299,8 +299,12 @@ void ExecuteFollowPath(ChrOrvaneCtrl& host, const Orvane::OrvaneEvent& event, co
         const zk_float32 x = next.x - position.x;
         const zk_float32 y = next.y - position.y;
         const zk_float32 z = next.z - position.z;
-        const bool sharpCorner =
-            x * x + y * y + z * z < kPathNearPointSquared && route.GetTurnAtNextPathPoint() > kTurnSlowAngle;
+        // The route turns at the next path point by the angle between the way to it and the way
+        // on to the point after it (none at the goal).
+        const Vector4 after = route.GetAfterNextPoint();
+        const Vector4 onward = {after.x - next.x, 0.0f, after.z - next.z, 0.0f};
+        const bool sharpCorner = x * x + y * y + z * z < kPathNearPointSquared &&
+                                 HorizontalAngle(direction, onward) > kTurnSlowAngle;
         if (HorizontalAngle(facing, direction) > kTurnSlowAngle || sharpCorner)
             speed = slowSpeed + kPathSlowMargin;
     }

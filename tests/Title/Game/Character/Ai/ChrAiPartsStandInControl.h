@@ -13,7 +13,6 @@
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 
 struct ChrAiNavigationRecord {
-    zk_int32 areaCostRefreshes = 0;
     zk_int32 triangleSearches = 0;
 };
 
@@ -43,7 +42,6 @@ struct ChrAiPartsStandInControl final : ChrAiPartsStandInRecorder {
     void OnNavigationTest(const ChrAiNavimeshCtrl* nav, NavigationTest test) override {
         ChrAiNavigationRecord& record = navigation[nav];
         switch (test) {
-            case NavigationTest::kAreaCostRefresh: ++record.areaCostRefreshes; break;
             case NavigationTest::kTriangleSearch: ++record.triangleSearches; break;
         }
     }

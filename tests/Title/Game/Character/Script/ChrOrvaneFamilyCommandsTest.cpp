@@ -411,18 +411,31 @@ TEST_F(FamilyTest, PathCommandsSlowToTheLogicRowsSlowSpeedOnTurnsExceptTheStyleO
     ExpectVector(ai.moveVector, {0.8f, 0.0f, 0.0f, 0.0f}, "slow on turns clear");
     host.AddTime(0.1f);
 
-    // Straight ahead: slowed only near a point where the route turns sharply.
-    mesh.RouteTo({0.0f, 0.0f, 2.5f, 1.0f});
-    route.turnAtNextPathPoint = 70.0f * kDegree;
-    Frame(5406, slow);
-    ExpectVector(ai.moveVector, {0.0f, 0.0f, 0.41f, 0.0f}, "within 3 m of a sharp corner");
-    route.turnAtNextPathPoint = 50.0f * kDegree;
-    Frame(5406, slow);
-    ExpectVector(ai.moveVector, {0.0f, 0.0f, 0.8f, 0.0f}, "a gentle corner");
-    route.turnAtNextPathPoint = 70.0f * kDegree;
-    mesh.RouteTo({0.0f, 0.0f, 3.5f, 1.0f});
-    Frame(5406, slow);
-    ExpectVector(ai.moveVector, {0.0f, 0.0f, 0.8f, 0.0f}, "the corner is still far");
+    // Facing the next path point of a route across the mesh: slowed only near it when the way on
+    // to the point after it turns sharply. The character comes in at the given angle to that way.
+    const Vector4 next = mesh.RouteAcross();
+    const Vector4 after = route.GetAfterNextPoint();
+    const zk_float32 onwardLength = std::hypot(after.x - next.x, after.z - next.z);
+    ASSERT_GT(onwardLength, 0.1f) << "the route goes on past its next point";
+    const Vector4 onward = {(after.x - next.x) / onwardLength, 0.0f, (after.z - next.z) / onwardLength, 0.0f};
+    struct Corner {
+        zk_float32 degrees;
+        zk_float32 distance;
+        zk_float32 speed;
+        const char* what;
+    };
+    const Corner corners[] = {{70.0f, 2.5f, 0.41f, "within 3 m of a sharp corner"},
+                              {50.0f, 2.5f, 0.8f, "a gentle corner"},
+                              {70.0f, 3.5f, 0.8f, "the corner is still far"}};
+    for (const Corner& c : corners) {
+        const zk_float32 a = c.degrees * kDegree;
+        const Vector4 in = {onward.x * std::cos(a) - onward.z * std::sin(a), 0.0f,
+                            onward.x * std::sin(a) + onward.z * std::cos(a), 0.0f};
+        self.Place({next.x - in.x * c.distance, next.y, next.z - in.z * c.distance, 1.0f}, in);
+        Frame(5406, slow);
+        ExpectVector(ai.moveVector, Times(in, c.speed), c.what);
+        host.AddTime(0.1f);
+    }
 }
 
 TEST_F(FamilyTest, PathCommandsTestTheirStepAndWriteTheirOutputEvenWhenItFails) {
