@@ -133,7 +133,7 @@ public:
     // ---- The climbing and reachability tests of the mesh ahead.
     // Whether the point distance ahead lies on the known triangle or on mesh reached by a short
     // straight walk; false without a graph world or a current triangle.
-    bool CanReachPointAhead(const Vector4& direction, zk_float32 distance);
+    virtual bool CanReachPointAhead(const Vector4& direction, zk_float32 distance);
     // The same for the script target's position.
     bool IsTargetReachable();
     // Whether the character should go down (or up) now: a route stretch of ladder kind ahead that
@@ -176,9 +176,8 @@ public:
     // unknown.
     zk_int32 GetAreaOf(const GameEntity* entity) const;
 
-    // Stand-in for: navigation (what the moving script commands still read below: the step tests with
-    // their scripted answers and records, the area-cost refresh and the route
-    // flag, until those commands call the follower's operations above).
+    // Stand-in for: navigation (the route flag the scripts set, which no Part gives a use; the
+    // counted triangle searches).
 
     virtual ~ChrAiNavimeshCtrl();
 
@@ -205,19 +204,8 @@ public:
     // Set by the scripts' route-flag command; nothing reads it yet.
     bool routeFlag = false;
 
-    // ---- The two tests of a step (a vector and a length) that the moving script commands run:
-    // true for a length below kMinStepLength; otherwise the recorder's answer for the call (a
-    // test's script by the call's number) when there is one, else the default (IsStepClear:
-    // always true while the barrier test is off). Each call goes to the recorder with its step
-    // and length.
-    static constexpr zk_float32 kMinStepLength = 0.000001f;
-    virtual bool IsStepClear(const Vector4& step, zk_float32 length);
-    virtual bool IsStepOnMesh(const Vector4& step, zk_float32 length);
-    bool barrierTestOn = true;
-    bool stepClearDefault = true;
-    bool stepOnMeshDefault = true;
-
     // ---- The edge information of the triangle under the character and the local tests on it.
+    static constexpr zk_float32 kMinStepLength = 0.000001f;
     static constexpr zk_int32 kOptionSizeAwareEdges = 8;
     // Fills the edges of the triangle (a triangle id of the graph world): an edge is open when its
     // node is a gate node, or when fewer than two of its wings (the other two edges of the triangle
@@ -226,7 +214,7 @@ public:
     void BuildEdgeInfo(zk_int32 triangle);
     // Whether a straight step in the x-z plane crosses no closed edge or closed wing; true without
     // edge information or for a distance below 1e-6.
-    bool CanMoveStraight(const Vector4& direction, zk_float32 distance) const;
+    virtual bool CanMoveStraight(const Vector4& direction, zk_float32 distance) const;
     // Whether a vertical probe through the point meets the known triangle.
     bool IsOnKnownTriangle(const Vector4& point) const;
     // A straight walk over the mesh from the triangle's centroid to the point, continued across at

@@ -69,22 +69,6 @@ zk_int32 ChrAiNavimeshCtrl::FindNearestTriangle(const Vector4& point, zk_float32
 ChrAiMemory::~ChrAiMemory() { ChrAiStandInsNavDetail::RecordDestroyed(this); }
 
 
-bool ChrAiNavimeshCtrl::IsStepClear(const Vector4& step, zk_float32 length) {
-    ChrAiPartsStandInRecorder* recorder = ChrAiStandInsNavDetail::Recorder();
-    const bool fallback = IsFollowing() ? CanMoveStraight(step, length) : stepClearDefault;
-    const bool answer = recorder ? recorder->OnStepTest(this, false, step, length, fallback) : fallback;
-    if (!barrierTestOn || length < kMinStepLength) return true;
-    return answer;
-}
-
-bool ChrAiNavimeshCtrl::IsStepOnMesh(const Vector4& step, zk_float32 length) {
-    ChrAiPartsStandInRecorder* recorder = ChrAiStandInsNavDetail::Recorder();
-    const bool fallback = IsFollowing() ? CanReachPointAhead(step, length) : stepOnMeshDefault;
-    const bool answer = recorder ? recorder->OnStepTest(this, true, step, length, fallback) : fallback;
-    if (length < kMinStepLength) return true;
-    return answer;
-}
-
 namespace ChrAiStandInsQueryDetail {
 
 std::map<const CharacterCtrl*, ChrAiCharacterFacts>& Facts() {

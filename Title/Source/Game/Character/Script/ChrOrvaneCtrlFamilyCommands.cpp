@@ -196,8 +196,8 @@ void PickWanderDirection(ChrOrvaneCtrl& host, ChrOrvaneWanderNode& node, bool re
         const zk_int32 k = ChrOrvaneMoveHelpers::PickDirection(host, candidates);
         const zk_float32 jitter = arguments.jitter != 0 ? ChrOrvaneMoveHelpers::RandomJitter(host) : 0.0f;
         const Vector4 direction = JitteredDirection(base, k, jitter);
-        if (ai.GetNavimeshCtrl().IsStepClear(direction, arguments.checkLength) &&
-            ai.GetNavimeshCtrl().IsStepOnMesh(direction, arguments.checkLength)) {
+        if (ai.GetNavimeshCtrl().CanMoveStraight(direction, arguments.checkLength) &&
+            ai.GetNavimeshCtrl().CanReachPointAhead(direction, arguments.checkLength)) {
             node.directionNumber = static_cast<zk_uint16>(k);
             node.remaining = host.RandomRange(arguments.durationMin, arguments.durationMax);
             const zk_float32 speed = host.RandomRange(arguments.speedMin, arguments.speedMax);

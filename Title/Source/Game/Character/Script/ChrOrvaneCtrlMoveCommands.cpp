@@ -342,7 +342,7 @@ bool ChrOrvaneCtrl::ExecuteMoveCommand(Orvane::OrvaneEvent& event) {
                     if (pick < 0) break;
                     const Vector4 direction =
                         Move::TurnHorizontal(Move::DirectionFrom(base, pick), Move::RandomJitter(*this));
-                    if (ai.GetNavimeshCtrl().IsStepOnMesh(direction, node->checkLength)) {
+                    if (ai.GetNavimeshCtrl().CanReachPointAhead(direction, node->checkLength)) {
                         passed = true;
                         node->previousPick = pick;
                         node->point = {own.x + direction.x,
@@ -398,8 +398,8 @@ bool ChrOrvaneCtrl::ExecuteMoveCommand(Orvane::OrvaneEvent& event) {
                                               : Move::PickDirection(*this, node->validAngles);
                     const Vector4 direction =
                         Move::TurnHorizontal(base, Move::DegreesToRadians(offset + angles[pick]));
-                    if (ai.GetNavimeshCtrl().IsStepClear(direction, length) &&
-                        ai.GetNavimeshCtrl().IsStepOnMesh(direction, length)) {
+                    if (ai.GetNavimeshCtrl().CanMoveStraight(direction, length) &&
+                        ai.GetNavimeshCtrl().CanReachPointAhead(direction, length)) {
                         node->chosen = 1;
                         node->direction = direction;
                         Detail::SendPath(ai, node->variant != 0, direction);

@@ -306,11 +306,10 @@ TEST(ChrAiNavimeshCtrl, OnARealNavigationSystemTheScriptsRouteNamesAnswerFromThe
     const zk_int32 index = 2 * (1 * 4 + 0);
     ctrl.position = follower.data->GetPart(0)->GetTriangleCentroid(index);
     ctrl.BuildEdgeInfo(follower.Triangle(0, index));
-    ctrl.stepClearDefault = true;
     const Vector4 west{-1.0f, 0.0f, 0.0f, 0.0f};
-    EXPECT_FALSE(ctrl.IsStepClear(west, 2.0f));
-    EXPECT_TRUE(ctrl.IsStepClear(west, 0.05f));
-    EXPECT_TRUE(ctrl.IsStepOnMesh(west, 0.05f));
+    EXPECT_FALSE(ctrl.CanMoveStraight(west, 2.0f));
+    EXPECT_TRUE(ctrl.CanMoveStraight(west, 0.05f));
+    EXPECT_TRUE(ctrl.CanReachPointAhead(west, 0.05f));
 
     // Out of the current part: the planner's escape.
     ctrl.triangleFresh = 1;

@@ -176,6 +176,7 @@ protected:
     FamilyCharacter targetCharacter;
     ZKTest::FakeCharacterTarget target{&targetCharacter};
     ChrAi ai{nullptr};
+    ZKTest::ChrAiNavimeshStepFake& steps = ZKTest::ChrAiNavimeshStepFake::InstallIn(ai);
     SearchOrvaneCtrl search;
     ScriptedHost host{nodes.get()};
     zk_uint8 comParam[AiManager::kLogicComParamRowSize] = {};
@@ -296,14 +297,14 @@ TEST_F(FamilyTest, WanderPicksOnlyDirectionsThatPassBothStepTestsAndPacesItsRetr
     ChrAiStepRecordOf(&navigation).stepOnMeshScript.clear();
     ChrAiStepRecordOf(&navigation).stepOnMeshTests.clear();
     ChrAiStepRecordOf(&navigation).stepClearTests.clear();
-    navigation.stepClearDefault = false;
+    ChrAiStepRecordOf(&navigation).clearDefault = false;
     Frame(5435, wander.Arguments(), 0.2f);
     EXPECT_FALSE(Written());
     EXPECT_TRUE(host.IsMoveBlocked());
     EXPECT_EQ(ChrAiStepRecordOf(&navigation).stepClearTests.size(), 2u);
     Frame(5435, wander.Arguments(), 0.2f);
     EXPECT_EQ(ChrAiStepRecordOf(&navigation).stepClearTests.size(), 2u) << "cooldown 0.3 s still running";
-    navigation.stepClearDefault = true;
+    ChrAiStepRecordOf(&navigation).clearDefault = true;
     Frame(5435, wander.Arguments(), 0.2f);
     EXPECT_EQ(ChrAiStepRecordOf(&navigation).stepClearTests.size(), 4u) << "the pick's test and the running step's";
     EXPECT_FALSE(host.IsMoveBlocked());
@@ -621,11 +622,11 @@ TEST_F(FamilyTest, OrbitSlowsOnTurnsForItsMoveFacingIdsAndStopsWritingOnceItsChe
     EXPECT_NEAR(speed(), 0.6f, 1e-4f) << "the facing-keeping orbit never slows";
 
     // A failed check blocks: nothing written now or later, even when the check would pass again.
-    ai.GetNavimeshCtrl().stepClearDefault = false;
+    ChrAiStepRecordOf(&ai.GetNavimeshCtrl()).clearDefault = false;
     Frame(5468, orbit.Arguments());
     EXPECT_FALSE(Written());
     EXPECT_FLOAT_EQ(ChrAiStepRecordOf(&ai.GetNavimeshCtrl()).stepClearTests.back().length, 1.0f) << "the check length";
-    ai.GetNavimeshCtrl().stepClearDefault = true;
+    ChrAiStepRecordOf(&ai.GetNavimeshCtrl()).clearDefault = true;
     Frame(5468, orbit.Arguments());
     EXPECT_FALSE(Written());
 }

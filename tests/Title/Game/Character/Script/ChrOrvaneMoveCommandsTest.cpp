@@ -190,7 +190,7 @@ TEST_F(MoveCommandTest, TheStepCheckRunsTheMeshTestAtMostEveryThreeTenthsOfASeco
     EXPECT_EQ(ChrAiStepRecordOf(&nav).stepClearTests.size(), 2u) << "the barrier test runs every time";
     EXPECT_EQ(ChrAiStepRecordOf(&nav).stepOnMeshTests.size(), 1u) << "the mesh test waits for the cooldown";
     host.AddTime(0.15f);
-    nav.stepOnMeshDefault = false;
+    ChrAiStepRecordOf(&nav).onMeshDefault = false;
     EXPECT_FALSE(Move::CheckStep(host, step, 2.0f));
     EXPECT_TRUE(host.IsMoveBlocked());
     host.SetMoveBlocked(false);
@@ -407,7 +407,7 @@ TEST_F(MoveCommandTest, StepInRandomDirectionRepeatsWhileCountsLastAndBlocksWhen
     EXPECT_EQ(host.GetStateCounter(), 1);
     EXPECT_LT(firstZ * ChrAiStepRecordOf(&nav).stepOnMeshTests.back().step.z, 0.0f) << "avoid repeat takes the other direction";
     // Every candidate fails: blocked, and the cooldown paces the next try.
-    nav.stepOnMeshDefault = false;
+    ChrAiStepRecordOf(&nav).onMeshDefault = false;
     self.ai.pathPending = false;
     host.SetMoveCheckCooldown(0.0f);
     Frame(5220, arguments);
@@ -465,7 +465,7 @@ TEST_F(MoveCommandTest, StepAtAnglesTakesValidAnglesOnlyAndTheFirstThatPassesBot
     // The base is the direction to the target's near point; a failing barrier test skips the mesh
     // test; with none passing the command blocks.
     TargetAt({-4.0f, 0.0f, 0.0f, 1.0f});
-    nav.stepClearDefault = false;
+    ChrAiStepRecordOf(&nav).clearDefault = false;
     const std::size_t meshTests = ChrAiStepRecordOf(&nav).stepOnMeshTests.size();
     const std::size_t clearTests = ChrAiStepRecordOf(&nav).stepClearTests.size();
     Frame(5221, {I(1), F(0.0f), F(400.0f), F(-1.0f), F(-1.0f), F(0.0f), F(2.0f)});
@@ -476,7 +476,7 @@ TEST_F(MoveCommandTest, StepAtAnglesTakesValidAnglesOnlyAndTheFirstThatPassesBot
     EXPECT_FALSE(self.ai.pathPending);
     host.OnHook(nullptr);
     // Ignore target: the facing is the base.
-    nav.stepClearDefault = true;
+    ChrAiStepRecordOf(&nav).clearDefault = true;
     Frame(5221, {I(1), F(90.0f), F(-1.0f), F(-1.0f), F(-1.0f), F(-90.0f), F(2.0f), I(1)});
     ExpectVector(self.ai.pointC, 0.0f, 0.0f, 1.0f, "offset -90 + 90 from the facing");
     EXPECT_EQ(self.ai.requestFlags & kPathVariant, kPathVariant);
@@ -613,11 +613,11 @@ TEST_F(FormationTest, FacingTheTargetNeedsATargetEntityAndAFailedCheckBlocksUnti
     host.OnHook(nullptr);
     self.ai.requestFlags = 0;
     self.ai.moveVector = {};
-    self.ai.GetNavimeshCtrl().stepClearDefault = false;
+    ChrAiStepRecordOf(&self.ai.GetNavimeshCtrl()).clearDefault = false;
     Frame(5701, Formation(true, false));
     EXPECT_TRUE(host.IsMoveBlocked());
     EXPECT_EQ(self.ai.requestFlags, 0u) << "a failed check writes nothing";
-    self.ai.GetNavimeshCtrl().stepClearDefault = true;
+    ChrAiStepRecordOf(&self.ai.GetNavimeshCtrl()).clearDefault = true;
     Frame(5701, Formation(true, false));
     EXPECT_EQ(self.ai.requestFlags, 0u) << "blocked while the node lasts";
     host.OnHook(nullptr);
