@@ -1,7 +1,6 @@
 // The path follower of a character AI on the navigation mesh, and its tests of the mesh around
-// the character. Parts of it still answer the AI scripts' route questions from fields a test sets
-// (marked below) until the scripts' names move onto the follower's own operations.
-// Main thread only.
+// the character. A small part (marked below) still stands in for what no navigation operation
+// answers. Main thread only.
 #pragma once
 
 #include <vector>
@@ -176,17 +175,6 @@ public:
     // unknown.
     zk_int32 GetAreaOf(const GameEntity* entity) const;
 
-    // Stand-in for: navigation (the route flag the scripts set, which no Part gives a use; the
-    // counted triangle searches).
-
-    virtual ~ChrAiNavimeshCtrl();
-
-    // The triangle under a segment and the nearest one to a point; -1 (none) until navigation
-    // lands, each search counted.
-    virtual zk_int32 FindTriangleUnder(const Vector4& from, const Vector4& vector);
-    virtual zk_int32 FindNearestTriangle(const Vector4& point, zk_float32 radius, zk_uint32 bits, zk_int32 mode);
-
-
     // ---- The option bytes the route orders set, and the area-cost refresh.
     static constexpr zk_int32 kOptionGimmick = 9;
     // An option byte (0-9, the bytes of the capability bits); an index outside reads off and
@@ -201,8 +189,17 @@ public:
     // options give now; nothing before the profile is registered or when the bits are unchanged.
     void RefreshAreaCosts();
     zk_uint8 options[kFollowerOptionCount] = {};
-    // Set by the scripts' route-flag command; nothing reads it yet.
+
+    // Stand-in for: navigation (the route flag the scripts set, which no Part gives a use, and
+    // the triangle searches counted for the tests).
     bool routeFlag = false;
+
+    virtual ~ChrAiNavimeshCtrl();
+
+    // The triangle under a segment and the nearest one to a point (SearchTriangleUnder and
+    // SearchNearestTriangle), each search counted.
+    virtual zk_int32 FindTriangleUnder(const Vector4& from, const Vector4& vector);
+    virtual zk_int32 FindNearestTriangle(const Vector4& point, zk_float32 radius, zk_uint32 bits, zk_int32 mode);
 
     // ---- The edge information of the triangle under the character and the local tests on it.
     static constexpr zk_float32 kMinStepLength = 0.000001f;

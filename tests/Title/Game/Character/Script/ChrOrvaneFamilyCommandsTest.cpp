@@ -133,6 +133,7 @@ protected:
     void SetUp() override {
         HostTest::SetUp();
         if (HasFatalFailure()) return;
+        ZKTest::ChrAiNavimeshStepFake::InstallIn(ai);
         ai.character = &self;
         // Behaviour mode 3 has no approach radius: the search controller's point is the target.
         ai.behaviourMode = 3;
@@ -176,7 +177,6 @@ protected:
     FamilyCharacter targetCharacter;
     ZKTest::FakeCharacterTarget target{&targetCharacter};
     ChrAi ai{nullptr};
-    ZKTest::ChrAiNavimeshStepFake& steps = ZKTest::ChrAiNavimeshStepFake::InstallIn(ai);
     SearchOrvaneCtrl search;
     ScriptedHost host{nodes.get()};
     zk_uint8 comParam[AiManager::kLogicComParamRowSize] = {};
