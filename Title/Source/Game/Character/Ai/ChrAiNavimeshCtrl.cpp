@@ -157,6 +157,16 @@ void ChrAiNavimeshCtrl::RefreshAreaCosts() {
     registeredBits = bits;
 }
 
+ChrAiNavimeshCtrl::~ChrAiNavimeshCtrl() = default;
+
+zk_int32 ChrAiNavimeshCtrl::FindTriangleUnder(const Vector4& from, const Vector4& vector) {
+    return SearchTriangleUnder(from, vector);
+}
+
+zk_int32 ChrAiNavimeshCtrl::FindNearestTriangle(const Vector4& point, zk_float32 radius, zk_uint32 bits, zk_int32) {
+    return SearchNearestTriangle(point, radius, bits);
+}
+
 zk_int32 ChrAiNavimeshCtrl::GetGoalArea() const { return lastGoal != -1 ? NvPartKeyOf(lastGoal) : -1; }
 
 zk_int32 ChrAiNavimeshCtrl::GetAreaOf(const GameEntity* entity) const {

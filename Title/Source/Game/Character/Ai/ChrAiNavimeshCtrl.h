@@ -1,5 +1,5 @@
 // The path follower of a character AI on the navigation mesh, and its tests of the mesh around
-// the character. A small part (marked below) still stands in for what no navigation operation
+// the character. One flag (marked below) still stands in for what no navigation operation
 // answers. Main thread only.
 #pragma once
 
@@ -190,14 +190,13 @@ public:
     void RefreshAreaCosts();
     zk_uint8 options[kFollowerOptionCount] = {};
 
-    // Stand-in for: navigation (the route flag the scripts set, which no Part gives a use, and
-    // the triangle searches counted for the tests).
+    // Stand-in for: navigation (the route flag the scripts set, which nothing reads).
     bool routeFlag = false;
 
     virtual ~ChrAiNavimeshCtrl();
 
     // The triangle under a segment and the nearest one to a point (SearchTriangleUnder and
-    // SearchNearestTriangle), each search counted.
+    // SearchNearestTriangle); virtual, like the two step tests, so a test can count or script them.
     virtual zk_int32 FindTriangleUnder(const Vector4& from, const Vector4& vector);
     virtual zk_int32 FindNearestTriangle(const Vector4& point, zk_float32 radius, zk_uint32 bits, zk_int32 mode);
 

@@ -40,10 +40,6 @@ ChrAiPartsStandInRecorder*& Recorder() {
     return recorder;
 }
 
-void Record(const ChrAiNavimeshCtrl* navigation, ChrAiPartsStandInRecorder::NavigationTest test) {
-    if (ChrAiPartsStandInRecorder* recorder = Recorder()) recorder->OnNavigationTest(navigation, test);
-}
-
 void RecordDestroyed(const void* part) {
     if (ChrAiPartsStandInRecorder* recorder = Recorder()) recorder->OnDestroyed(part);
 }
@@ -52,17 +48,6 @@ void RecordDestroyed(const void* part) {
 
 void SetChrAiPartsStandInRecorder(ChrAiPartsStandInRecorder* recorder) { ChrAiStandInsNavDetail::Recorder() = recorder; }
 
-ChrAiNavimeshCtrl::~ChrAiNavimeshCtrl() { ChrAiStandInsNavDetail::RecordDestroyed(this); }
-
-zk_int32 ChrAiNavimeshCtrl::FindTriangleUnder(const Vector4& from, const Vector4& vector) {
-    ChrAiStandInsNavDetail::Record(this, ChrAiPartsStandInRecorder::NavigationTest::kTriangleSearch);
-    return SearchTriangleUnder(from, vector);
-}
-
-zk_int32 ChrAiNavimeshCtrl::FindNearestTriangle(const Vector4& point, zk_float32 radius, zk_uint32 bits, zk_int32) {
-    ChrAiStandInsNavDetail::Record(this, ChrAiPartsStandInRecorder::NavigationTest::kTriangleSearch);
-    return SearchNearestTriangle(point, radius, bits);
-}
 
 
 

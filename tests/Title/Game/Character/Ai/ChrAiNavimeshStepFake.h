@@ -1,6 +1,7 @@
 // A path follower whose two step tests (straight move, point ahead reachable) answer what a test
-// scripts, by call number, else the default, and record each call's step and length; put in place
-// of an AI's follower by InstallIn, for script tests whose cases the mesh cannot lay out.
+// scripts, by call number, else the default, and record each call's step and length, and which
+// counts its triangle searches; put in place of an AI's follower by InstallIn, for tests whose
+// cases the mesh cannot lay out.
 #pragma once
 
 #include <cstddef>
@@ -24,6 +25,7 @@ struct ChrAiStepRecord {
     std::vector<ChrAiStepTest> stepOnMeshTests;
     bool clearDefault = true;
     bool onMeshDefault = true;
+    zk_int32 triangleSearches = 0;
 };
 
 namespace ZKTest {
@@ -34,6 +36,14 @@ struct ChrAiNavimeshStepFake final : ChrAiNavimeshCtrl {
     }
     bool CanReachPointAhead(const Vector4& direction, zk_float32 distance) override {
         return Answer(record.stepOnMeshTests, record.stepOnMeshScript, direction, distance, record.onMeshDefault);
+    }
+    zk_int32 FindTriangleUnder(const Vector4& from, const Vector4& vector) override {
+        ++record.triangleSearches;
+        return ChrAiNavimeshCtrl::FindTriangleUnder(from, vector);
+    }
+    zk_int32 FindNearestTriangle(const Vector4& point, zk_float32 radius, zk_uint32 bits, zk_int32 mode) override {
+        ++record.triangleSearches;
+        return ChrAiNavimeshCtrl::FindNearestTriangle(point, radius, bits, mode);
     }
     bool Answer(std::vector<ChrAiStepTest>& tests, const std::vector<bool>& script, const Vector4& step,
                 zk_float32 length, bool fallback) const {
