@@ -42,6 +42,7 @@
 #include "Title/Source/Game/Character/Ai/ChrAiTargetAttention.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/Ai/SearchOrvaneCtrl.h"
+#include "Title/Game/Character/Ai/ChrAiNavimeshStepFake.h"
 
 namespace AiCommandFuzzDetail {
 
@@ -88,6 +89,7 @@ void Run(const std::uint8_t* data, std::size_t size) {
         self->attributes.attributeByte = static_cast<zk_uint8>(seed >> 8);
         PlayerAiCommandRecord orders;
         PlayerAi ai(nullptr, nullptr, &orders);
+        ZKTest::ChrAiNavimeshStepFake::InstallIn(ai);
         ai.character = self.get();
         ChrAi partners[2] = {ChrAi(nullptr), ChrAi(nullptr)};
         partners[0].character = other.get();
@@ -114,7 +116,7 @@ void Run(const std::uint8_t* data, std::size_t size) {
         pointTarget.position = {static_cast<zk_float32>(seed & 0xFF), 0.0f, 3.0f, 1.0f};
         TargetCtrl* targets[] = {nullptr, &characterTarget, &pointTarget, nullptr};
         ai.searchCtrl->currentTarget.Set(targets[(shape >> 3) & 3]);
-        ai.GetNavimeshCtrl().stepClearDefault = (shape & 0x20) != 0;
+        ChrAiStepRecordOf(&ai.GetNavimeshCtrl()).clearDefault = (shape & 0x20) != 0;
         std::vector<zk_uint8> comParam(AiManager::kLogicComParamRowSize, static_cast<zk_uint8>(seed >> 16));
         if ((shape & 0x80) != 0) ai.comParam = comParam.data();
 

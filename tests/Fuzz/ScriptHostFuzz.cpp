@@ -38,6 +38,7 @@
 #include "Title/Source/Game/Event/EventServices.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/Ai/SearchOrvaneCtrl.h"
+#include "Title/Game/Character/Ai/ChrAiNavimeshStepFake.h"
 
 namespace ScriptHostFuzzDetail {
 
@@ -148,12 +149,13 @@ void Run(const std::uint8_t* data, std::size_t size) {
     {
         PlayerAiCommandRecord orders;
         PlayerAi ai(nullptr, nullptr, &orders);
+        ZKTest::ChrAiNavimeshStepFake::InstallIn(ai);
         FuzzBody body(seed);
         if ((seed & 8) != 0) ai.character = &body;
         // The route check's answers.
         ZKTest::FakeLocationTarget target;
         if ((seed & 2) != 0) ai.searchCtrl->currentTarget.Set(&target);
-        ai.GetNavimeshCtrl().stepClearDefault = (seed & 4) != 0;
+        ChrAiStepRecordOf(&ai.GetNavimeshCtrl()).clearDefault = (seed & 4) != 0;
         SearchOrvaneCtrl search;
         FuzzHost host(nodes.get());
         const bool player = (seed & 1) != 0;

@@ -145,17 +145,26 @@ void ChrAiNavimeshCtrl::Update(zk_float32 dt) {
     replanTime -= dt;
     if (navigator != nullptr) navigator->SetCurrentPosition(GetLookAheadPoint());
     UpdateTriangleGeometry();
-    if (IsFollowing()) PublishRouteState();
 }
 
-void ChrAiNavimeshCtrl::PublishRouteState() {
-    routeActive = IsRouteActive();
-    routeFinishedOrFailed = IsRouteOver();
-    nextPathPoint = GetMoveTarget();
-    const zk_int32 triangle = GetCurrentTriangle();
-    currentArea = triangle != -1 ? NvPartKeyOf(triangle) : -1;
-    currentNodePosition = GetCurrentTriangleCentre();
-    areaExitPoint = GetExitPoint();
+void ChrAiNavimeshCtrl::RefreshAreaCosts() {
+    const zk_uint32 bits = GetCapabilityBits();
+    if (profileRegistered == 0 || graphWorld == nullptr || bits == registeredBits) return;
+    // Register the new profile before releasing the old, so the graph never drops link costs that
+    // both share.
+    graphWorld->RegisterProfile(bits);
+    graphWorld->ReleaseProfile(registeredBits);
+    registeredBits = bits;
+}
+
+ChrAiNavimeshCtrl::~ChrAiNavimeshCtrl() = default;
+
+zk_int32 ChrAiNavimeshCtrl::FindTriangleUnder(const Vector4& from, const Vector4& vector) {
+    return SearchTriangleUnder(from, vector);
+}
+
+zk_int32 ChrAiNavimeshCtrl::FindNearestTriangle(const Vector4& point, zk_float32 radius, zk_uint32 bits, zk_int32) {
+    return SearchNearestTriangle(point, radius, bits);
 }
 
 zk_int32 ChrAiNavimeshCtrl::GetGoalArea() const { return lastGoal != -1 ? NvPartKeyOf(lastGoal) : -1; }

@@ -1,7 +1,6 @@
 // The path follower of a character AI on the navigation mesh, and its tests of the mesh around
-// the character. Parts of it still answer the AI scripts' route questions from fields a test sets
-// (marked below) until the scripts' names move onto the follower's own operations.
-// Main thread only.
+// the character. One flag (marked below) still stands in for what no navigation operation
+// answers. Main thread only.
 #pragma once
 
 #include <vector>
@@ -101,6 +100,9 @@ public:
     ChrAi* owner = nullptr;
     NvRoutePlanner* planner = nullptr;
     NvRouteNavigator* navigator = nullptr;
+    // The goal of the last request (clamped onto its triangle), and the one the route followed
+    // started with.
+    Vector4 goalPoint = {0.0f, 0.0f, 0.0f, 1.0f};
     Vector4 routeGoalPoint = {0.0f, 0.0f, 0.0f, 0.0f};
     Vector4 lastMoveTarget = {0.0f, 0.0f, 0.0f, 0.0f};
     zk_uint8 moveTargetValid = 0;
@@ -130,7 +132,7 @@ public:
     // ---- The climbing and reachability tests of the mesh ahead.
     // Whether the point distance ahead lies on the known triangle or on mesh reached by a short
     // straight walk; false without a graph world or a current triangle.
-    bool CanReachPointAhead(const Vector4& direction, zk_float32 distance);
+    virtual bool CanReachPointAhead(const Vector4& direction, zk_float32 distance);
     // The same for the script target's position.
     bool IsTargetReachable();
     // Whether the character should go down (or up) now: a route stretch of ladder kind ahead that
@@ -159,51 +161,21 @@ public:
     bool areaRecorded = false;
 
     // Whether the follower works on a real navigation system (it has its planner): the scripts'
-    // names below then answer from the follower's operations and Update keeps the route fields.
+    // names below then answer from the follower's operations.
     bool IsFollowing() const { return planner != nullptr && navigator != nullptr; }
-    // Writes the route state the moving script commands read (route active and finished, the next
-    // path point, the node and area under the character, the exit point) from the follower; from
-    // Update.
-    void PublishRouteState();
     // A route asked for that is still searched or being followed.
     bool IsRouteActive() const { return following != 0 || IsSearching(); }
     // The route failed, or the character has arrived at the end of the one followed.
     bool IsRouteOver() const { return HasFailed() || (following != 0 && HasArrived()); }
+    // Active and not over: the move target is a point of the route.
+    bool IsRouteUnderWay() const { return IsRouteActive() && !IsRouteOver(); }
     // The part of the goal triangle of the last request; -1 without one.
     zk_int32 GetGoalArea() const;
     // The part of the graph the entity stands in (its navigation location's triangle); -1 when
     // unknown.
     zk_int32 GetAreaOf(const GameEntity* entity) const;
 
-    // Stand-in for: navigation (what the moving script commands still read below: the route
-    // fields PublishRouteState copies, the turn at the next path point, the step tests with
-    // their scripted answers and records, the area-cost refresh and the route
-    // flag, until those commands call the follower's operations above).
-
-    virtual ~ChrAiNavimeshCtrl();
-
-    bool IsActiveAndUnfinished() const { return !stopped && routeActive && !routeFinishedOrFailed; }
-    // The triangle under a segment and the nearest one to a point; -1 (none) until navigation
-    // lands, each search counted.
-    virtual zk_int32 FindTriangleUnder(const Vector4& from, const Vector4& vector);
-    virtual zk_int32 FindNearestTriangle(const Vector4& point, zk_float32 radius, zk_uint32 bits, zk_int32 mode);
-
-    // ---- Route state
-    bool stopped = false;
-    bool routeActive = false;
-    bool routeFinishedOrFailed = false;
-    Vector4 goalPoint = {0.0f, 0.0f, 0.0f, 1.0f};
-    Vector4 nextPathPoint = {0.0f, 0.0f, 0.0f, 1.0f};
-    // The character's area and node, and the exit of its area toward the next path point.
-    zk_int32 currentArea = -1;
-    Vector4 currentNodePosition = {0.0f, 0.0f, 0.0f, 1.0f};
-    Vector4 areaExitPoint = {0.0f, 0.0f, 0.0f, 1.0f};
-    // How sharply the route turns at the next path point (radians, 0 for straight on), which the
-    // path-following commands slow down for; the field below.
-    virtual zk_float32 GetTurnAtNextPathPoint() const { return turnAtNextPathPoint; }
-    zk_float32 turnAtNextPathPoint = 0.0f;
-
-    // ---- The option bytes the route orders set, and the area-cost refresh (recorded).
+    // ---- The option bytes the route orders set, and the area-cost refresh.
     static constexpr zk_int32 kOptionGimmick = 9;
     // An option byte (0-9, the bytes of the capability bits); an index outside reads off and
     // writes nothing.
@@ -213,24 +185,23 @@ public:
         if (index >= 0 && index < kFollowerOptionCount) options[index] = on ? 1 : 0;
         return GetCapabilityBits();
     }
-    // Recorded.
+    // Moves the registered profile (whose link costs the graph keeps) to the capability bits the
+    // options give now; nothing before the profile is registered or when the bits are unchanged.
     void RefreshAreaCosts();
     zk_uint8 options[kFollowerOptionCount] = {};
+
+    // Stand-in for: navigation (the route flag the scripts set, which nothing reads).
     bool routeFlag = false;
 
-    // ---- The two tests of a step (a vector and a length) that the moving script commands run:
-    // true for a length below kMinStepLength; otherwise the recorder's answer for the call (a
-    // test's script by the call's number) when there is one, else the default (IsStepClear:
-    // always true while the barrier test is off). Each call goes to the recorder with its step
-    // and length.
-    static constexpr zk_float32 kMinStepLength = 0.000001f;
-    virtual bool IsStepClear(const Vector4& step, zk_float32 length);
-    virtual bool IsStepOnMesh(const Vector4& step, zk_float32 length);
-    bool barrierTestOn = true;
-    bool stepClearDefault = true;
-    bool stepOnMeshDefault = true;
+    virtual ~ChrAiNavimeshCtrl();
+
+    // The triangle under a segment and the nearest one to a point (SearchTriangleUnder and
+    // SearchNearestTriangle); virtual, like the two step tests, so a test can count or script them.
+    virtual zk_int32 FindTriangleUnder(const Vector4& from, const Vector4& vector);
+    virtual zk_int32 FindNearestTriangle(const Vector4& point, zk_float32 radius, zk_uint32 bits, zk_int32 mode);
 
     // ---- The edge information of the triangle under the character and the local tests on it.
+    static constexpr zk_float32 kMinStepLength = 0.000001f;
     static constexpr zk_int32 kOptionSizeAwareEdges = 8;
     // Fills the edges of the triangle (a triangle id of the graph world): an edge is open when its
     // node is a gate node, or when fewer than two of its wings (the other two edges of the triangle
@@ -239,7 +210,7 @@ public:
     void BuildEdgeInfo(zk_int32 triangle);
     // Whether a straight step in the x-z plane crosses no closed edge or closed wing; true without
     // edge information or for a distance below 1e-6.
-    bool CanMoveStraight(const Vector4& direction, zk_float32 distance) const;
+    virtual bool CanMoveStraight(const Vector4& direction, zk_float32 distance) const;
     // Whether a vertical probe through the point meets the known triangle.
     bool IsOnKnownTriangle(const Vector4& point) const;
     // A straight walk over the mesh from the triangle's centroid to the point, continued across at

@@ -40,10 +40,6 @@ ChrAiPartsStandInRecorder*& Recorder() {
     return recorder;
 }
 
-void Record(const ChrAiNavimeshCtrl* navigation, ChrAiPartsStandInRecorder::NavigationTest test) {
-    if (ChrAiPartsStandInRecorder* recorder = Recorder()) recorder->OnNavigationTest(navigation, test);
-}
-
 void RecordDestroyed(const void* part) {
     if (ChrAiPartsStandInRecorder* recorder = Recorder()) recorder->OnDestroyed(part);
 }
@@ -52,41 +48,11 @@ void RecordDestroyed(const void* part) {
 
 void SetChrAiPartsStandInRecorder(ChrAiPartsStandInRecorder* recorder) { ChrAiStandInsNavDetail::Recorder() = recorder; }
 
-ChrAiNavimeshCtrl::~ChrAiNavimeshCtrl() { ChrAiStandInsNavDetail::RecordDestroyed(this); }
 
-zk_int32 ChrAiNavimeshCtrl::FindTriangleUnder(const Vector4& from, const Vector4& vector) {
-    ChrAiStandInsNavDetail::Record(this, ChrAiPartsStandInRecorder::NavigationTest::kTriangleSearch);
-    return SearchTriangleUnder(from, vector);
-}
-
-zk_int32 ChrAiNavimeshCtrl::FindNearestTriangle(const Vector4& point, zk_float32 radius, zk_uint32 bits, zk_int32) {
-    ChrAiStandInsNavDetail::Record(this, ChrAiPartsStandInRecorder::NavigationTest::kTriangleSearch);
-    return SearchNearestTriangle(point, radius, bits);
-}
-
-void ChrAiNavimeshCtrl::RefreshAreaCosts() {
-    ChrAiStandInsNavDetail::Record(this, ChrAiPartsStandInRecorder::NavigationTest::kAreaCostRefresh);
-}
 
 
 ChrAiMemory::~ChrAiMemory() { ChrAiStandInsNavDetail::RecordDestroyed(this); }
 
-
-bool ChrAiNavimeshCtrl::IsStepClear(const Vector4& step, zk_float32 length) {
-    ChrAiPartsStandInRecorder* recorder = ChrAiStandInsNavDetail::Recorder();
-    const bool fallback = IsFollowing() ? CanMoveStraight(step, length) : stepClearDefault;
-    const bool answer = recorder ? recorder->OnStepTest(this, false, step, length, fallback) : fallback;
-    if (!barrierTestOn || length < kMinStepLength) return true;
-    return answer;
-}
-
-bool ChrAiNavimeshCtrl::IsStepOnMesh(const Vector4& step, zk_float32 length) {
-    ChrAiPartsStandInRecorder* recorder = ChrAiStandInsNavDetail::Recorder();
-    const bool fallback = IsFollowing() ? CanReachPointAhead(step, length) : stepOnMeshDefault;
-    const bool answer = recorder ? recorder->OnStepTest(this, true, step, length, fallback) : fallback;
-    if (length < kMinStepLength) return true;
-    return answer;
-}
 
 namespace ChrAiStandInsQueryDetail {
 

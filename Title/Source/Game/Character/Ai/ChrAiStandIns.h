@@ -229,19 +229,11 @@ TargetCtrl* EventAiTarget();
 void SetEventAiTarget(TargetCtrl* target);
 }  // namespace SearchOrvaneStandIns
 
-// Where what the AI's records, navigation and search controllers are asked goes: a test's
+// Where what the AI's memory is asked goes: a test's
 // control records it by part; without one it goes nowhere. A part reports its destruction, so a
 // later one at its address starts afresh.
 class ChrAiPartsStandInRecorder {
 public:
-    // The navigation controller's counted tests.
-    enum class NavigationTest { kAreaCostRefresh, kTriangleSearch };
-    virtual void OnNavigationTest(const ChrAiNavimeshCtrl* navigation, NavigationTest test) = 0;
-    // The route plan as kept (with the gimmick option at the time).
-    // A step test of the navigation controller (onMesh: the mesh test, else the clear test);
-    // answers for the call, fallback when nothing is scripted for it.
-    virtual bool OnStepTest(const ChrAiNavimeshCtrl* navigation, bool onMesh, const Vector4& step,
-                            zk_float32 length, bool fallback) = 0;
     virtual void OnSightTest(const ChrAiMemory* memory, const Vector4& from, const CharacterCtrl* target) = 0;
     virtual void OnDestroyed(const void* part) = 0;
 

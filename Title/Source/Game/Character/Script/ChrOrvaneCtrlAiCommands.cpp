@@ -80,7 +80,7 @@ bool ChrOrvaneCtrl::CheckRouteToSearchTarget() {
     target->GetPosition(&goal);
     const Vector4 own = ChrOrvaneMoveHelpers::PositionOf(m_ai->GetCharacter());
     const Vector4 v = {goal.x - own.x, goal.y - own.y, goal.z - own.z, 0.0f};
-    if (!m_ai->GetNavimeshCtrl().IsStepClear(v, ChrOrvaneMoveHelpers::Length3(v))) {
+    if (!m_ai->GetNavimeshCtrl().CanMoveStraight(v, ChrOrvaneMoveHelpers::Length3(v))) {
         m_routeBlocked = 1;
     } else if (m_routeCheckCooldown <= 0.0f) {
         m_routeBlocked = 0;

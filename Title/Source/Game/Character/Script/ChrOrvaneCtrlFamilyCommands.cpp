@@ -196,8 +196,8 @@ void PickWanderDirection(ChrOrvaneCtrl& host, ChrOrvaneWanderNode& node, bool re
         const zk_int32 k = ChrOrvaneMoveHelpers::PickDirection(host, candidates);
         const zk_float32 jitter = arguments.jitter != 0 ? ChrOrvaneMoveHelpers::RandomJitter(host) : 0.0f;
         const Vector4 direction = JitteredDirection(base, k, jitter);
-        if (ai.GetNavimeshCtrl().IsStepClear(direction, arguments.checkLength) &&
-            ai.GetNavimeshCtrl().IsStepOnMesh(direction, arguments.checkLength)) {
+        if (ai.GetNavimeshCtrl().CanMoveStraight(direction, arguments.checkLength) &&
+            ai.GetNavimeshCtrl().CanReachPointAhead(direction, arguments.checkLength)) {
             node.directionNumber = static_cast<zk_uint16>(k);
             node.remaining = host.RandomRange(arguments.durationMin, arguments.durationMax);
             const zk_float32 speed = host.RandomRange(arguments.speedMin, arguments.speedMax);
@@ -289,8 +289,8 @@ void ExecuteFollowPath(ChrOrvaneCtrl& host, const Orvane::OrvaneEvent& event, co
     CharacterCtrl* character = ai.GetCharacter();
     const Vector4 position = Move::PositionOf(character);
     const Vector4 facing = Move::HorizontalFacingOf(character);
-    const ChrAiNavimeshCtrl& route = ai.GetNavimeshCtrl();
-    const Vector4 next = route.nextPathPoint;
+    ChrAiNavimeshCtrl& route = ai.GetNavimeshCtrl();
+    const Vector4 next = route.GetMoveTarget();
     const Vector4 direction = Move::HorizontalDirection(position, next);
 
     zk_float32 speed = node->speed;
@@ -299,8 +299,12 @@ void ExecuteFollowPath(ChrOrvaneCtrl& host, const Orvane::OrvaneEvent& event, co
         const zk_float32 x = next.x - position.x;
         const zk_float32 y = next.y - position.y;
         const zk_float32 z = next.z - position.z;
-        const bool sharpCorner =
-            x * x + y * y + z * z < kPathNearPointSquared && route.GetTurnAtNextPathPoint() > kTurnSlowAngle;
+        // The route turns at the next path point by the angle between the way to it and the way
+        // on to the point after it (none at the goal).
+        const Vector4 after = route.GetAfterNextPoint();
+        const Vector4 onward = {after.x - next.x, 0.0f, after.z - next.z, 0.0f};
+        const bool sharpCorner = x * x + y * y + z * z < kPathNearPointSquared &&
+                                 HorizontalAngle(direction, onward) > kTurnSlowAngle;
         if (HorizontalAngle(facing, direction) > kTurnSlowAngle || sharpCorner)
             speed = slowSpeed + kPathSlowMargin;
     }

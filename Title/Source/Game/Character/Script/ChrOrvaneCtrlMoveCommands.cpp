@@ -138,7 +138,7 @@ bool IsInState4Or5(const CharacterCtrl* character) {
 }
 
 // The target angle (radians, relative to the facing) and tracking bit of a turning command.
-zk_float32 TurnAngle(const ChrAi& ai, const Orvane::OrvaneEvent& event, bool* tracking) {
+zk_float32 TurnAngle(ChrAi& ai, const Orvane::OrvaneEvent& event, bool* tracking) {
     const CharacterCtrl* character = ai.GetCharacter();
     const Vector4 own = Move::PositionOf(character);
     const Vector4 facing = Move::HorizontalFacingOf(character);
@@ -155,7 +155,7 @@ zk_float32 TurnAngle(const ChrAi& ai, const Orvane::OrvaneEvent& event, bool* tr
             *tracking = true;
             return Move::SignedAngle(facing, Move::HorizontalDirection(own, ai.GetSearchTargetPosition()));
         case kTurnToNextPathPoint:
-            return Move::SignedAngle(facing, Move::HorizontalDirection(own, ai.GetNavimeshCtrl().nextPathPoint));
+            return Move::SignedAngle(facing, Move::HorizontalDirection(own, ai.GetNavimeshCtrl().GetMoveTarget()));
         case kTurnToWaypoint:
             return Move::SignedAngle(facing, Move::HorizontalDirection(own, ai.GetWaypoint()));
         default: {
@@ -283,10 +283,10 @@ bool ChrOrvaneCtrl::ExecuteMoveCommand(Orvane::OrvaneEvent& event) {
             if (!node->IsContinued()) node->SetEndsAtStateEntry();
             const bool toTarget = id == Detail::kFaceSearchTarget;
             // The next path point exists while the route is under way.
-            if (toTarget ? ai.GetSearchTarget() == nullptr : !ai.GetNavimeshCtrl().IsActiveAndUnfinished())
+            if (toTarget ? ai.GetSearchTarget() == nullptr : !ai.GetNavimeshCtrl().IsRouteUnderWay())
                 return true;
             const Vector4 own = Move::PositionOf(character);
-            const Vector4 point = toTarget ? ai.GetSearchTargetPosition() : ai.GetNavimeshCtrl().nextPathPoint;
+            const Vector4 point = toTarget ? ai.GetSearchTargetPosition() : ai.GetNavimeshCtrl().GetMoveTarget();
             const Vector4 toward = Move::HorizontalDirection(own, point);
             const zk_float32 tolerance = toTarget ? Detail::kFaceTargetTolerance : Detail::kFacePathTolerance;
             if (std::fabs(Move::SignedAngle(Move::HorizontalFacingOf(character), toward)) <= tolerance)
@@ -342,7 +342,7 @@ bool ChrOrvaneCtrl::ExecuteMoveCommand(Orvane::OrvaneEvent& event) {
                     if (pick < 0) break;
                     const Vector4 direction =
                         Move::TurnHorizontal(Move::DirectionFrom(base, pick), Move::RandomJitter(*this));
-                    if (ai.GetNavimeshCtrl().IsStepOnMesh(direction, node->checkLength)) {
+                    if (ai.GetNavimeshCtrl().CanReachPointAhead(direction, node->checkLength)) {
                         passed = true;
                         node->previousPick = pick;
                         node->point = {own.x + direction.x,
@@ -398,8 +398,8 @@ bool ChrOrvaneCtrl::ExecuteMoveCommand(Orvane::OrvaneEvent& event) {
                                               : Move::PickDirection(*this, node->validAngles);
                     const Vector4 direction =
                         Move::TurnHorizontal(base, Move::DegreesToRadians(offset + angles[pick]));
-                    if (ai.GetNavimeshCtrl().IsStepClear(direction, length) &&
-                        ai.GetNavimeshCtrl().IsStepOnMesh(direction, length)) {
+                    if (ai.GetNavimeshCtrl().CanMoveStraight(direction, length) &&
+                        ai.GetNavimeshCtrl().CanReachPointAhead(direction, length)) {
                         node->chosen = 1;
                         node->direction = direction;
                         Detail::SendPath(ai, node->variant != 0, direction);
@@ -428,8 +428,8 @@ bool ChrOrvaneCtrl::ExecuteMoveCommand(Orvane::OrvaneEvent& event) {
                 node->SetEndsAtStateEntry();
                 node->value = RandomRange(ArgumentFloat(event, 1), ArgumentFloat(event, 2));
             }
-            const Vector4& goal = id == Detail::kWalkToNavNode ? ai.GetNavimeshCtrl().currentNodePosition
-                                                               : ai.GetNavimeshCtrl().areaExitPoint;
+            const Vector4 goal = id == Detail::kWalkToNavNode ? ai.GetNavimeshCtrl().GetCurrentTriangleCentre()
+                                                              : ai.GetNavimeshCtrl().GetExitPoint();
             ai.SetMoveVector(
                 Move::Scaled(Move::HorizontalDirection(Move::PositionOf(character), goal), node->value));
             ai.SetPointB(Move::FacingOf(character));

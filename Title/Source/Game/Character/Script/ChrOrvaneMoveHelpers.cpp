@@ -22,15 +22,15 @@ constexpr zk_int32 kModeRandom = 4;
 constexpr zk_int32 kModeNoApproach = 3;
 constexpr zk_float32 kModeLimits[3] = {3.0f, 1.0f, 0.5f};
 
-// IsStepClear every call; while the cooldown is not positive also IsStepOnMesh when meshDue,
+// CanMoveStraight every call; while the cooldown is not positive also CanReachPointAhead when meshDue,
 // after which the cooldown restarts either way. A failure sets move-blocked.
 bool CheckStep(ChrOrvaneCtrl& host, const Vector4& step, zk_float32 length, const Vector4& meshStep,
                bool meshDue) {
     ChrAi* ai = host.GetAi();
     if (ai == nullptr) return false;
-    bool passed = ai->GetNavimeshCtrl().IsStepClear(step, length);
+    bool passed = ai->GetNavimeshCtrl().CanMoveStraight(step, length);
     if (passed && host.GetMoveCheckCooldown() <= 0.0f) {
-        if (meshDue) passed = ai->GetNavimeshCtrl().IsStepOnMesh(meshStep, length);
+        if (meshDue) passed = ai->GetNavimeshCtrl().CanReachPointAhead(meshStep, length);
         host.SetMoveCheckCooldown(ChrOrvaneMoveHelpers::kMoveCheckPace);
     }
     if (!passed) host.SetMoveBlocked(true);

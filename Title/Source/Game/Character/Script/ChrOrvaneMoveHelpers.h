@@ -54,7 +54,7 @@ struct ChrOrvaneMoveHelpers {
     // min(r, 0.5) in mode 2, never below 0. Other modes have no approach: 0.
     static zk_float32 ApproachRadius(const ChrOrvaneCtrl& host);
 
-    // The navigation check of a step: IsStepClear every call, then IsStepOnMesh when the host's
+    // The navigation check of a step: CanMoveStraight every call, then CanReachPointAhead when the host's
     // move-check cooldown is not positive (the cooldown then restarts at kMoveCheckPace). A failure
     // of either sets the host's move-blocked byte; answers whether the step passed. False without AI.
     static bool CheckStep(ChrOrvaneCtrl& host, const Vector4& step, zk_float32 length);

@@ -10,6 +10,7 @@
 
 #include "Fixtures/ChrAiTestCharacter.h"
 #include "Title/App/GameTestSupport.h"
+#include "Title/Game/Character/Ai/ChrAiNavimeshStepFake.h"
 #include "Title/Game/Character/Ai/ChrAiPartsStandInControl.h"
 #include "Title/Source/Game/Character/Ai/ChrAi.h"
 #include "Title/Source/Game/Character/Ai/ChrAiGeneratorEntryStandIns.h"
@@ -54,6 +55,7 @@ protected:
     ChrAiGeneratorEntry entry;
     ZKTest::ChrAiTestCharacter own;
     ChrAi ai{nullptr};
+    ZKTest::ChrAiNavimeshStepFake& navigation = ZKTest::ChrAiNavimeshStepFake::InstallIn(ai);
     ChrAiGeneratorLink link{&entry};
 };
 
@@ -146,7 +148,7 @@ TEST_F(GeneratorLinkTest, AccessorsTakeTheFirstIdOutsideTheirRangeAndDefaultWith
 }
 
 TEST_F(GeneratorLinkTest, TheHomeTriangleIsRecomputedAfterEverySetHomePositionOnly) {
-    const ChrAiNavigationRecord& searches = ChrAiNavigationRecordOf(&ai.GetNavimeshCtrl());
+    const ChrAiStepRecord& searches = navigation.record;
     const zk_int32 before = searches.triangleSearches;
     EXPECT_EQ(link.GetHomeTriangle(), -1);
     EXPECT_EQ(searches.triangleSearches, before + 2) << "under the home, then the nearest";

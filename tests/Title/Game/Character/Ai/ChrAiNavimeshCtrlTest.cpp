@@ -306,11 +306,10 @@ TEST(ChrAiNavimeshCtrl, OnARealNavigationSystemTheScriptsRouteNamesAnswerFromThe
     const zk_int32 index = 2 * (1 * 4 + 0);
     ctrl.position = follower.data->GetPart(0)->GetTriangleCentroid(index);
     ctrl.BuildEdgeInfo(follower.Triangle(0, index));
-    ctrl.stepClearDefault = true;
     const Vector4 west{-1.0f, 0.0f, 0.0f, 0.0f};
-    EXPECT_FALSE(ctrl.IsStepClear(west, 2.0f));
-    EXPECT_TRUE(ctrl.IsStepClear(west, 0.05f));
-    EXPECT_TRUE(ctrl.IsStepOnMesh(west, 0.05f));
+    EXPECT_FALSE(ctrl.CanMoveStraight(west, 2.0f));
+    EXPECT_TRUE(ctrl.CanMoveStraight(west, 0.05f));
+    EXPECT_TRUE(ctrl.CanReachPointAhead(west, 0.05f));
 
     // Out of the current part: the planner's escape.
     ctrl.triangleFresh = 1;
@@ -318,16 +317,22 @@ TEST(ChrAiNavimeshCtrl, OnARealNavigationSystemTheScriptsRouteNamesAnswerFromThe
     ctrl.Escape();
     EXPECT_NE(ctrl.planner->GetRequestBits() & NvRoutePlanner::kRequestEscape, 0u);
 
-    // A waypoint with no triangle near it (no AI to give the area): no route, which the route
-    // fields then show.
+    // A waypoint with no triangle near it (no AI to give the area): no route, so none under way.
     ctrl.MoveToPoint(Vector4{2.0f, 0.0f, 2.0f, 1.0f});
     EXPECT_EQ(ctrl.noRoute, 1);
-    ctrl.PublishRouteState();
-    EXPECT_TRUE(ctrl.routeFinishedOrFailed);
-    EXPECT_FALSE(ctrl.IsActiveAndUnfinished());
+    EXPECT_FALSE(ctrl.IsRouteUnderWay());
     EXPECT_TRUE(ctrl.IsRouteOver());
     EXPECT_FALSE(ctrl.IsRouteReady());
-    EXPECT_EQ(ctrl.currentArea, static_cast<zk_int32>(follower.data->GetPart(0)->GetPartKey()));
+
+    // A route inside the triangle: under way, steering to its goal point.
+    ctrl.goalPoint = Vector4{0.5f, 0.0f, 1.5f, 1.0f};
+    ASSERT_TRUE(ctrl.RequestRoute(ctrl.currentTriangle, ctrl.currentTriangle, 200.0f));
+    EXPECT_TRUE(ctrl.IsRouteActive());
+    follower.Plan();
+    const Vector4 target = ctrl.GetMoveTarget();
+    EXPECT_TRUE(ctrl.IsRouteReady());
+    EXPECT_EQ(target.x, 0.5f);
+    EXPECT_EQ(target.z, 1.5f);
 }
 
 }  // namespace ChrAiNavimeshCtrlTest

@@ -63,6 +63,29 @@ struct ChrAiNavimeshTestMesh : NvNavigationTesting::TestSystem {
     void Plan() {
         for (zk_int32 frame = 0; frame < 8 && !ctrl.planner->IsFinished(); ++frame) navigation.Update(1.0f);
     }
+    // A route followed inside the triangle the follower stands on (triangle 0 of part 0 unless
+    // StandOn chose one) towards the point, wherever that lies: the follower's move target is the
+    // point while it stays on that triangle.
+    void RouteTo(const Vector4& point) {
+        if (ctrl.currentTriangle == -1) StandOn(0, 0);
+        ctrl.goalPoint = point;
+        ctrl.lastGoal = -1;  // a new request each time, even to the same triangle
+        EXPECT_TRUE(ctrl.RequestRoute(ctrl.currentTriangle, ctrl.currentTriangle, 200.0f));
+        Plan();
+        ctrl.GetMoveTarget();
+    }
+    // A route from triangle 0 of part 0 to the last triangle of part 1, through the gate; answers
+    // the move target, a point of the route.
+    Vector4 RouteAcross() {
+        StandOn(0, 0);
+        const zk_int32 last = data->GetPart(1)->GetTriangleCount() - 1;
+        ctrl.goalPoint = data->GetPart(1)->GetTriangleCentroid(last);
+        ctrl.lastGoal = -1;
+        EXPECT_TRUE(ctrl.RequestRoute(ctrl.currentTriangle, Triangle(1, last), 200.0f));
+        Plan();
+        EXPECT_TRUE(ctrl.IsRouteReady() || !ctrl.planner->IsFailed());
+        return ctrl.GetMoveTarget();
+    }
 
     ChrAiNavimeshCtrl& ctrl;
     NvNaviGraphData* data = nullptr;

@@ -647,10 +647,17 @@ TEST_F(AiCommandTest, RouteOrdersMakeTheFollowersRequests) {
     Command(5812);
     EXPECT_NE(nav.planner->GetRequestBits() & NvRoutePlanner::kRequestEscape, 0u);
 
+    // With its profile registered, the option moves it to the new capability bits.
+    const zk_uint32 before = nav.GetCapabilityBits();
+    nav.graphWorld->RegisterProfile(before);
+    nav.registeredBits = before;
+    nav.profileRegistered = 1;
     Command(5820, {I(5), I(1)});
     EXPECT_TRUE(nav.GetOption(5));
     EXPECT_NE(nav.GetCapabilityBits() & 0x10u, 0u) << "option 5 lets the agent climb drops";
-    EXPECT_EQ(ChrAiNavigationRecordOf(&nav).areaCostRefreshes, 2);
+    EXPECT_EQ(nav.registeredBits, before | 0x10u);
+    EXPECT_EQ(nav.graphWorld->GetProfileRegistrations(static_cast<zk_int32>(before & 0x7F7u)), 0);
+    EXPECT_EQ(nav.graphWorld->GetProfileRegistrations(static_cast<zk_int32>((before | 0x10u) & 0x7F7u)), 1);
     Command(5820, {I(99), I(1)});
     EXPECT_FALSE(nav.GetOption(99));
     Command(5821, {I(1)});

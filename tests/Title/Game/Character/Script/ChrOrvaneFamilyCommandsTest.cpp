@@ -25,6 +25,7 @@
 #include "Title/Source/Game/Ai/AiManager.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/Ai/SearchOrvaneCtrl.h"
+#include "Title/Game/Character/Ai/ChrAiNavimeshTestMesh.h"
 #include "Title/Game/Character/Ai/ChrAiPartsStandInControl.h"
 
 namespace ChrOrvaneFamilyCommandsTest {
@@ -132,6 +133,7 @@ protected:
     void SetUp() override {
         HostTest::SetUp();
         if (HasFatalFailure()) return;
+        ZKTest::ChrAiNavimeshStepFake::InstallIn(ai);
         ai.character = &self;
         // Behaviour mode 3 has no approach radius: the search controller's point is the target.
         ai.behaviourMode = 3;
@@ -295,14 +297,14 @@ TEST_F(FamilyTest, WanderPicksOnlyDirectionsThatPassBothStepTestsAndPacesItsRetr
     ChrAiStepRecordOf(&navigation).stepOnMeshScript.clear();
     ChrAiStepRecordOf(&navigation).stepOnMeshTests.clear();
     ChrAiStepRecordOf(&navigation).stepClearTests.clear();
-    navigation.stepClearDefault = false;
+    ChrAiStepRecordOf(&navigation).clearDefault = false;
     Frame(5435, wander.Arguments(), 0.2f);
     EXPECT_FALSE(Written());
     EXPECT_TRUE(host.IsMoveBlocked());
     EXPECT_EQ(ChrAiStepRecordOf(&navigation).stepClearTests.size(), 2u);
     Frame(5435, wander.Arguments(), 0.2f);
     EXPECT_EQ(ChrAiStepRecordOf(&navigation).stepClearTests.size(), 2u) << "cooldown 0.3 s still running";
-    navigation.stepClearDefault = true;
+    ChrAiStepRecordOf(&navigation).clearDefault = true;
     Frame(5435, wander.Arguments(), 0.2f);
     EXPECT_EQ(ChrAiStepRecordOf(&navigation).stepClearTests.size(), 4u) << "the pick's test and the running step's";
     EXPECT_FALSE(host.IsMoveBlocked());
@@ -361,7 +363,8 @@ TEST_F(FamilyTest, StyleZeroWanderSlowsOnSharpTurnsOnlyWhenAsked) {
 
 TEST_F(FamilyTest, EachPathCommandWalksTowardTheNextPathPointWithItsFaceAndFlags) {
     self.Place({0.0f, 0.0f, 0.0f, 1.0f}, {1.0f, 0.0f, 0.0f, 0.0f});
-    ai.GetNavimeshCtrl().nextPathPoint = {0.0f, 2.0f, 5.0f, 1.0f};
+    ZKTest::ChrAiNavimeshTestMesh mesh(ai.GetNavimeshCtrl());
+    mesh.RouteTo({0.0f, 2.0f, 5.0f, 1.0f});
     const Vector4 north = {0.0f, 0.0f, 1.0f, 0.0f};
     const Vector4 east = {1.0f, 0.0f, 0.0f, 0.0f};
     struct Case {
@@ -390,7 +393,8 @@ TEST_F(FamilyTest, EachPathCommandWalksTowardTheNextPathPointWithItsFaceAndFlags
 
 TEST_F(FamilyTest, PathCommandsSlowToTheLogicRowsSlowSpeedOnTurnsExceptTheStyleOneOnes) {
     ChrAiNavimeshCtrl& route = ai.GetNavimeshCtrl();
-    route.nextPathPoint = {5.0f, 0.0f, 0.0f, 1.0f};  // 90 degrees off the facing
+    ZKTest::ChrAiNavimeshTestMesh mesh(route);
+    mesh.RouteTo({5.0f, 0.0f, 0.0f, 1.0f});  // 90 degrees off the facing
     const Cells slow = {F(0.8f), F(0.8f), I(1)};
     Frame(5506, slow);
     ExpectVector(ai.moveVector, {0.31f, 0.0f, 0.0f, 0.0f}, "0.3 without a logic row, plus 0.01");
@@ -408,24 +412,38 @@ TEST_F(FamilyTest, PathCommandsSlowToTheLogicRowsSlowSpeedOnTurnsExceptTheStyleO
     ExpectVector(ai.moveVector, {0.8f, 0.0f, 0.0f, 0.0f}, "slow on turns clear");
     host.AddTime(0.1f);
 
-    // Straight ahead: slowed only near a point where the route turns sharply.
-    route.nextPathPoint = {0.0f, 0.0f, 2.5f, 1.0f};
-    route.turnAtNextPathPoint = 70.0f * kDegree;
-    Frame(5406, slow);
-    ExpectVector(ai.moveVector, {0.0f, 0.0f, 0.41f, 0.0f}, "within 3 m of a sharp corner");
-    route.turnAtNextPathPoint = 50.0f * kDegree;
-    Frame(5406, slow);
-    ExpectVector(ai.moveVector, {0.0f, 0.0f, 0.8f, 0.0f}, "a gentle corner");
-    route.turnAtNextPathPoint = 70.0f * kDegree;
-    route.nextPathPoint = {0.0f, 0.0f, 3.5f, 1.0f};
-    Frame(5406, slow);
-    ExpectVector(ai.moveVector, {0.0f, 0.0f, 0.8f, 0.0f}, "the corner is still far");
+    // Facing the next path point of a route across the mesh: slowed only near it when the way on
+    // to the point after it turns sharply. The character comes in at the given angle to that way.
+    const Vector4 next = mesh.RouteAcross();
+    const Vector4 after = route.GetAfterNextPoint();
+    const zk_float32 onwardLength = std::hypot(after.x - next.x, after.z - next.z);
+    ASSERT_GT(onwardLength, 0.1f) << "the route goes on past its next point";
+    const Vector4 onward = {(after.x - next.x) / onwardLength, 0.0f, (after.z - next.z) / onwardLength, 0.0f};
+    struct Corner {
+        zk_float32 degrees;
+        zk_float32 distance;
+        zk_float32 speed;
+        const char* what;
+    };
+    const Corner corners[] = {{70.0f, 2.5f, 0.41f, "within 3 m of a sharp corner"},
+                              {50.0f, 2.5f, 0.8f, "a gentle corner"},
+                              {70.0f, 3.5f, 0.8f, "the corner is still far"}};
+    for (const Corner& c : corners) {
+        const zk_float32 a = c.degrees * kDegree;
+        const Vector4 in = {onward.x * std::cos(a) - onward.z * std::sin(a), 0.0f,
+                            onward.x * std::sin(a) + onward.z * std::cos(a), 0.0f};
+        self.Place({next.x - in.x * c.distance, next.y, next.z - in.z * c.distance, 1.0f}, in);
+        Frame(5406, slow);
+        ExpectVector(ai.moveVector, Times(in, c.speed), c.what);
+        host.AddTime(0.1f);
+    }
 }
 
 TEST_F(FamilyTest, PathCommandsTestTheirStepAndWriteTheirOutputEvenWhenItFails) {
     GetChrAiPartsStandInControl();
     ChrAiNavimeshCtrl& navigation = ai.GetNavimeshCtrl();
-    navigation.nextPathPoint = {0.0f, 0.0f, 5.0f, 1.0f};
+    ZKTest::ChrAiNavimeshTestMesh mesh(navigation);
+    mesh.RouteTo({0.0f, 0.0f, 5.0f, 1.0f});
     struct Case {
         zk_int32 id;
         Vector4 move;  // the character's current move vector
@@ -454,7 +472,8 @@ TEST_F(FamilyTest, PathCommandsTestTheirStepAndWriteTheirOutputEvenWhenItFails) 
         host.AddTime(0.1f);
     }
 
-    navigation.stepClearDefault = false;
+    ChrAiStepRecordOf(&navigation).stepClearTests.clear();
+    ChrAiStepRecordOf(&navigation).stepClearScript = {false, false};
     Frame(5406, {F(0.5f), F(0.5f)});
     EXPECT_TRUE(host.IsMoveBlocked());
     EXPECT_EQ(ai.requestFlags, kStyle0 | kNear) << "written anyway";
@@ -603,11 +622,11 @@ TEST_F(FamilyTest, OrbitSlowsOnTurnsForItsMoveFacingIdsAndStopsWritingOnceItsChe
     EXPECT_NEAR(speed(), 0.6f, 1e-4f) << "the facing-keeping orbit never slows";
 
     // A failed check blocks: nothing written now or later, even when the check would pass again.
-    ai.GetNavimeshCtrl().stepClearDefault = false;
+    ChrAiStepRecordOf(&ai.GetNavimeshCtrl()).clearDefault = false;
     Frame(5468, orbit.Arguments());
     EXPECT_FALSE(Written());
     EXPECT_FLOAT_EQ(ChrAiStepRecordOf(&ai.GetNavimeshCtrl()).stepClearTests.back().length, 1.0f) << "the check length";
-    ai.GetNavimeshCtrl().stepClearDefault = true;
+    ChrAiStepRecordOf(&ai.GetNavimeshCtrl()).clearDefault = true;
     Frame(5468, orbit.Arguments());
     EXPECT_FALSE(Written());
 }

@@ -25,6 +25,7 @@
 #include "Fixtures/FakeTargets.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/Ai/SearchOrvaneCtrl.h"
+#include "Title/Game/Character/Ai/ChrAiNavimeshTestMesh.h"
 #include "Title/Game/Character/Ai/ChrAiPartsStandInControl.h"
 
 namespace ChrOrvaneMoveCommandsTest {
@@ -189,7 +190,7 @@ TEST_F(MoveCommandTest, TheStepCheckRunsTheMeshTestAtMostEveryThreeTenthsOfASeco
     EXPECT_EQ(ChrAiStepRecordOf(&nav).stepClearTests.size(), 2u) << "the barrier test runs every time";
     EXPECT_EQ(ChrAiStepRecordOf(&nav).stepOnMeshTests.size(), 1u) << "the mesh test waits for the cooldown";
     host.AddTime(0.15f);
-    nav.stepOnMeshDefault = false;
+    ChrAiStepRecordOf(&nav).onMeshDefault = false;
     EXPECT_FALSE(Move::CheckStep(host, step, 2.0f));
     EXPECT_TRUE(host.IsMoveBlocked());
     host.SetMoveBlocked(false);
@@ -210,7 +211,8 @@ TEST_F(MoveCommandTest, TurningCommandsSendTheirTargetAngleAndTrackingBitOnTheFi
     // The character at the origin facing +z; the search target at +x, the next path point behind,
     // the waypoint at -x, the home direction 45 degrees to the right.
     TargetAt({5.0f, 0.0f, 0.0f, 1.0f});
-    self.ai.GetNavimeshCtrl().nextPathPoint = {0.0f, 0.0f, -3.0f, 1.0f};
+    ZKTest::ChrAiNavimeshTestMesh mesh(self.ai.GetNavimeshCtrl());
+    mesh.RouteTo({0.0f, 0.0f, -3.0f, 1.0f});
     self.ai.waypoint = {-2.0f, 0.0f, 0.0f, 1.0f};
     ZKTest::ChrAiTestGeneratorEntry generated(self.ai);
     generated.link.homeDirection = {0.70710678f, 0.0f, 0.70710678f, 0.0f};
@@ -317,12 +319,15 @@ TEST_F(MoveCommandTest, FacingCommandsBackOffAndFaceThePointOnlyBeyondTheirToler
         bool writes;
     };
     const Case cases[] = {{5901, 9.0f, false}, {5901, 11.0f, true}, {5902, 4.0f, false}, {5902, 6.0f, true}};
-    self.ai.GetNavimeshCtrl().routeActive = true;
+    // A route across the mesh: the next path point is a point of it; the character stands 10
+    // away from it, the point the given angle off its facing (+z).
+    ZKTest::ChrAiNavimeshTestMesh mesh(self.ai.GetNavimeshCtrl());
+    const Vector4 point = mesh.RouteAcross();
+    ASSERT_TRUE(self.ai.GetNavimeshCtrl().IsRouteUnderWay());
     for (const Case& c : cases) {
         const zk_float32 a = Move::DegreesToRadians(c.degrees);
-        const Vector4 point = {10.0f * std::sin(a), 0.0f, 10.0f * std::cos(a), 1.0f};
+        self.character.Place({point.x - 10.0f * std::sin(a), 0.0f, point.z - 10.0f * std::cos(a), 1.0f});
         TargetAt(point);
-        self.ai.GetNavimeshCtrl().nextPathPoint = point;
         self.ai.requestFlags = 0;
         self.ai.moveVector = {9.0f, 9.0f, 9.0f, 0.0f};
         Frame(c.id);
@@ -402,7 +407,7 @@ TEST_F(MoveCommandTest, StepInRandomDirectionRepeatsWhileCountsLastAndBlocksWhen
     EXPECT_EQ(host.GetStateCounter(), 1);
     EXPECT_LT(firstZ * ChrAiStepRecordOf(&nav).stepOnMeshTests.back().step.z, 0.0f) << "avoid repeat takes the other direction";
     // Every candidate fails: blocked, and the cooldown paces the next try.
-    nav.stepOnMeshDefault = false;
+    ChrAiStepRecordOf(&nav).onMeshDefault = false;
     self.ai.pathPending = false;
     host.SetMoveCheckCooldown(0.0f);
     Frame(5220, arguments);
@@ -460,7 +465,7 @@ TEST_F(MoveCommandTest, StepAtAnglesTakesValidAnglesOnlyAndTheFirstThatPassesBot
     // The base is the direction to the target's near point; a failing barrier test skips the mesh
     // test; with none passing the command blocks.
     TargetAt({-4.0f, 0.0f, 0.0f, 1.0f});
-    nav.stepClearDefault = false;
+    ChrAiStepRecordOf(&nav).clearDefault = false;
     const std::size_t meshTests = ChrAiStepRecordOf(&nav).stepOnMeshTests.size();
     const std::size_t clearTests = ChrAiStepRecordOf(&nav).stepClearTests.size();
     Frame(5221, {I(1), F(0.0f), F(400.0f), F(-1.0f), F(-1.0f), F(0.0f), F(2.0f)});
@@ -471,7 +476,7 @@ TEST_F(MoveCommandTest, StepAtAnglesTakesValidAnglesOnlyAndTheFirstThatPassesBot
     EXPECT_FALSE(self.ai.pathPending);
     host.OnHook(nullptr);
     // Ignore target: the facing is the base.
-    nav.stepClearDefault = true;
+    ChrAiStepRecordOf(&nav).clearDefault = true;
     Frame(5221, {I(1), F(90.0f), F(-1.0f), F(-1.0f), F(-1.0f), F(-90.0f), F(2.0f), I(1)});
     ExpectVector(self.ai.pointC, 0.0f, 0.0f, 1.0f, "offset -90 + 90 from the facing");
     EXPECT_EQ(self.ai.requestFlags & kPathVariant, kPathVariant);
@@ -480,8 +485,16 @@ TEST_F(MoveCommandTest, StepAtAnglesTakesValidAnglesOnlyAndTheFirstThatPassesBot
 // ---- Walking and parameters
 
 TEST_F(MoveCommandTest, WalkingCommandsMoveTowardTheirPointAtARandomSpeedKeptByTheNode) {
-    self.ai.GetNavimeshCtrl().currentNodePosition = {3.0f, 5.0f, 0.0f, 1.0f};
-    self.ai.GetNavimeshCtrl().areaExitPoint = {0.0f, 0.0f, -2.0f, 1.0f};
+    // On cell (1, 1) of the mesh with a route far to the east: the node is the triangle's
+    // centroid, the area exit lies across its east side.
+    ChrAiNavimeshCtrl& nav = self.ai.GetNavimeshCtrl();
+    ZKTest::ChrAiNavimeshTestMesh mesh(nav);
+    mesh.StandOn(0, 2 * (1 * 4 + 1));
+    mesh.RouteTo({20.0f, 0.0f, 1.5f, 1.0f});
+    const Vector4 own = Move::PositionOf(self.ai.GetCharacter());
+    const Vector4 toNode = Move::HorizontalDirection(own, nav.GetCurrentTriangleCentre());
+    const Vector4 toExit = Move::HorizontalDirection(own, nav.GetExitPoint());
+    ASSERT_GT(std::fabs(toNode.x - toExit.x) + std::fabs(toNode.z - toExit.z), 0.05f) << "two different points";
     for (const zk_int32 id : {5469, 5470}) {
         self.ai.requestFlags = 0;
         Frame(id, {F(0.4f), F(0.8f)});
@@ -490,10 +503,9 @@ TEST_F(MoveCommandTest, WalkingCommandsMoveTowardTheirPointAtARandomSpeedKeptByT
         EXPECT_GE(speed, 0.4f - kTolerance) << id;
         EXPECT_LE(speed, 0.8f + kTolerance) << id;
         EXPECT_EQ(self.ai.moveVector.y, 0.0f) << id;
-        if (id == 5469)
-            EXPECT_GT(self.ai.moveVector.x, 0.0f);
-        else
-            EXPECT_LT(self.ai.moveVector.z, 0.0f);
+        const Vector4& toward = id == 5469 ? toNode : toExit;
+        EXPECT_NEAR(self.ai.moveVector.x, toward.x * speed, kTolerance) << id;
+        EXPECT_NEAR(self.ai.moveVector.z, toward.z * speed, kTolerance) << id;
         ExpectVector(self.ai.pointB, 0.0f, 0.0f, 1.0f, "the facing");
         EXPECT_EQ(self.ai.requestFlags, 0x100000u) << id;
         Frame(id, {F(0.4f), F(0.8f)});
@@ -601,11 +613,11 @@ TEST_F(FormationTest, FacingTheTargetNeedsATargetEntityAndAFailedCheckBlocksUnti
     host.OnHook(nullptr);
     self.ai.requestFlags = 0;
     self.ai.moveVector = {};
-    self.ai.GetNavimeshCtrl().stepClearDefault = false;
+    ChrAiStepRecordOf(&self.ai.GetNavimeshCtrl()).clearDefault = false;
     Frame(5701, Formation(true, false));
     EXPECT_TRUE(host.IsMoveBlocked());
     EXPECT_EQ(self.ai.requestFlags, 0u) << "a failed check writes nothing";
-    self.ai.GetNavimeshCtrl().stepClearDefault = true;
+    ChrAiStepRecordOf(&self.ai.GetNavimeshCtrl()).clearDefault = true;
     Frame(5701, Formation(true, false));
     EXPECT_EQ(self.ai.requestFlags, 0u) << "blocked while the node lasts";
     host.OnHook(nullptr);

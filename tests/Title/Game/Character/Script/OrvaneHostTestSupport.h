@@ -8,6 +8,7 @@
 #include "Fixtures/BufferHeap.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Title/App/GameTestSupport.h"
+#include "Title/Game/Character/Ai/ChrAiNavimeshStepFake.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/World/GameManager.h"
@@ -28,10 +29,13 @@ public:
     }
 };
 
-// An AI stand-in whose character is the given one.
+// An AI stand-in whose character is the given one, its follower's step tests scripted.
 template <class Character>
 struct CharacterAi {
-    CharacterAi() : ai(nullptr) { ai.character = &character; }
+    CharacterAi() : ai(nullptr) {
+        ai.character = &character;
+        ZKTest::ChrAiNavimeshStepFake::InstallIn(ai);
+    }
     Character character;
     ChrAi ai;
 };

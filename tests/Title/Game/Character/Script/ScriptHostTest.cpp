@@ -518,6 +518,7 @@ TEST_F(ScriptHostTest, APlayerHostPostsThePlayerRequestsAndAsksThePlayerAiOnlyWh
     PlayerOrvaneCtrl host(nodes.get());
     SearchOrvaneCtrl search;
     RecordingPlayerAi player;
+    ZKTest::ChrAiNavimeshStepFake::InstallIn(player);
     // Unbound, the player ids are the AI host's, which knows none of them.
     Command(host, PlayerOrvaneCtrl::kCommandPostRequest2, {I(1), I(2)});
     EXPECT_EQ(Ask(host, PlayerOrvaneCtrl::kQueryCanAct, {I(1), I(2)}).GetInt(), -1);
@@ -586,6 +587,7 @@ TEST_F(ScriptHostTest, APlayerRequestWithTheRouteCheckWaitsForAClearRouteAndAnEa
     GetChrAiPartsStandInControl();
     PlayerOrvaneCtrl host(nodes.get());
     PlayerAi player(nullptr, nullptr, nullptr);
+    ZKTest::ChrAiNavimeshStepFake::InstallIn(player);
     host.BindPlayer(nullptr, &player, nullptr);
     ChrAiNavimeshCtrl& nav = player.GetNavimeshCtrl();
     ZKTest::ChrAiNavimeshTestMesh mesh(nav);
