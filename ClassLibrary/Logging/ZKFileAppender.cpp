@@ -36,6 +36,17 @@ bool ZKFileAppender::HasParentComponent(const zk_wchar* path) {
     }
 }
 
+zk_size_t ZKFileAppender::StemLength(const zk_wchar* path, zk_size_t* length) {
+    zk_size_t count = 0;
+    zk_size_t dot = static_cast<zk_size_t>(-1);
+    for (; path[count] != 0; ++count) {
+        if (path[count] == u'/' || path[count] == u'\\') dot = static_cast<zk_size_t>(-1);
+        if (path[count] == u'.') dot = count;
+    }
+    *length = count;
+    return dot != static_cast<zk_size_t>(-1) ? dot : count;
+}
+
 bool ZKFileAppender::NameExists() const {
     FileHandle probe(m_fileName.c_str(), GetSystemHeapAllocator());
     return probe.IsOpen();
@@ -64,15 +75,8 @@ void ZKFileAppender::SetFilePath(const zk_wchar* path) {
     now.SetCurrentLocalTime();
     const zk_int32 fields[6] = {now.GetYear(), now.GetMonth(), now.GetDay(), now.GetHour(), now.GetMinute(), now.GetSecond()};
     for (int i = 0; i < 6; ++i) m_dateFields[i] = fields[i];
-    // The extension starts at the last '.' behind the last separator; a dot in a folder name is
-    // no extension.
     zk_size_t length = 0;
-    zk_size_t dot = static_cast<zk_size_t>(-1);
-    for (; path[length] != 0; ++length) {
-        if (path[length] == u'/' || path[length] == u'\\') dot = static_cast<zk_size_t>(-1);
-        if (path[length] == u'.') dot = length;
-    }
-    const zk_size_t stemLength = dot != static_cast<zk_size_t>(-1) ? dot : length;
+    const zk_size_t stemLength = StemLength(path, &length);
     m_stem.assign(path, stemLength);
     m_extension.assign(path + stemLength, length - stemLength);
     m_dated = true;

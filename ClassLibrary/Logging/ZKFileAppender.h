@@ -38,10 +38,15 @@ public:
     // Most counters tried for one date-stamped name.
     static constexpr zk_int32 kMaxDateCounter = 100000;
 
+    // A configured path may not climb out of the folder it names: true for a ".." component.
+    static bool HasParentComponent(const zk_wchar* path);
+    // Where the extension starts (the last '.' behind the last separator; a dot in a folder name
+    // is no extension), or the path's length when it has none; *length receives the length.
+    static zk_size_t StemLength(const zk_wchar* path, zk_size_t* length);
+
 private:
     // The date-stamped name: counter below 0 gives the name without a counter.
     void FormDatedName(zk_int32 counter);
-    static bool HasParentComponent(const zk_wchar* path);
     bool NameExists() const;
 
     FileHandle m_fileHandle;

@@ -10,6 +10,7 @@
 #include "ClassLibrary/Core/Kernel/ZKStdAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKTrace.h"
 #include "ClassLibrary/Core/Reflection/ZKRuntimeClass.h"
+#include "ClassLibrary/Logging/ZKFileAppender.h"
 #include "ClassLibrary/Core/Util/ZKDateTime.h"
 #include "ClassLibrary/IO/ZKFileOperator.h"
 #include "ClassLibrary/Logging/LoggingRegistration.h"
@@ -44,18 +45,6 @@ zk_size_t Length(const zk_wchar* text) {
     zk_size_t length = 0;
     while (text != nullptr && text[length] != 0) ++length;
     return length;
-}
-
-// A configured path may not climb out of the folder it names.
-bool HasParentComponent(const zk_wchar* path) {
-    const zk_wchar* start = path;
-    for (const zk_wchar* p = path;; ++p) {
-        if (*p == 0 || *p == u'/' || *p == u'\\') {
-            if (p - start == 2 && start[0] == u'.' && start[1] == u'.') return true;
-            if (*p == 0) return false;
-            start = p + 1;
-        }
-    }
 }
 
 bool NameExists(const ZKTX::ZKWString& name) {
@@ -170,14 +159,9 @@ bool BelkoLogLayout::Format(ZKLG::ZKLoggingEvent* event, ZKIO::ZKWriter* writer)
 void BelkoLogLayout::SetFilePath(const zk_wchar* path) {
     CloseLocationFile();
     m_locationFileName.clear();
-    if (path == nullptr || BelkoLogLayoutDetail::HasParentComponent(path)) return;
+    if (path == nullptr || ZKLG::ZKFileAppender::HasParentComponent(path)) return;
     zk_size_t length = 0;
-    zk_size_t dot = static_cast<zk_size_t>(-1);
-    for (; path[length] != 0; ++length) {
-        if (path[length] == u'/' || path[length] == u'\\') dot = static_cast<zk_size_t>(-1);
-        if (path[length] == u'.') dot = length;
-    }
-    const zk_size_t stemLength = dot != static_cast<zk_size_t>(-1) ? dot : length;
+    const zk_size_t stemLength = ZKLG::ZKFileAppender::StemLength(path, &length);
     ZKTX::ZKWString stem(GetClientAllocator());
     ZKTX::ZKWString extension(GetClientAllocator());
     stem.assign(path, stemLength);
