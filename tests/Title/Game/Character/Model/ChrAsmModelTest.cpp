@@ -1049,14 +1049,18 @@ protected:
         system.reset();
         ChrAsmModelPartsModel::TearDown();
     }
-    AppFlverModelResourceObject* ReadModel(const char16_t* name, const char* flv, bool withCloth) {
+    // A bad cloth file in place of the cloth when broken.
+    AppFlverModelResourceObject* ReadModel(const char16_t* name, const char* flv, bool withCloth,
+                                           bool broken = false) {
         AppFlverModelResourceObject* resource = manager->GetAppFlverModelResourceObject(name, nullptr, 0, true, false);
         if (resource == nullptr) return nullptr;
         ZKTest::Binder4Writer writer;
         const std::string base(flv);
         writer.AddEntry(base + ".flv", ZKTest::WriteFlver(ZKTest::ClothFlver()));
         if (withCloth) {
-            writer.AddEntry(base + "_cloth.hkx", ZKTest::MakeSimClothPackfile(3));
+            std::vector<zk_uint8> cloth = ZKTest::MakeSimClothPackfile(3);
+            if (broken) cloth.assign(cloth.size() / 2, 0xAB);
+            writer.AddEntry(base + "_cloth.hkx", cloth);
             writer.AddEntry(base + "_cloth.clm", ZKTest::WriteClothMappingFile(ZKTest::ClothMapping()));
         }
         std::vector<zk_uint8> bytes = writer.Build().bytes;
@@ -1114,6 +1118,17 @@ TEST_F(ChrAsmModelPartsCloth, APartWithClothStepsItAndLosesItWhenSwappedForOneWi
     ChrAsmModelParts bare(nullptr, nullptr, true);
     ASSERT_TRUE(bare.Build(nullptr, clothed, -1, -1, collision));
     EXPECT_EQ(bare.GetCloth(), nullptr);
+
+    // A cloth file that does not read builds the part without cloth, collision set or wind.
+    LoadedSlot broken;
+    broken.model = ReadModel(u"BD_2003_M", "BD_2003_M", true, true);
+    ASSERT_NE(broken.model, nullptr);
+    ChrAsmModelParts torn;
+    ASSERT_TRUE(torn.Build(nullptr, broken, -1, -1, collision));
+    EXPECT_EQ(torn.GetCloth(), nullptr);
+    EXPECT_EQ(torn.GetWindReactor(), nullptr);
+    Frame(torn);
+    EXPECT_EQ(clothWorld->GetKitWorld()->getNumClothInstances(), 0);
 }
 
 TEST_F(ChrAsmModelPartsCloth, APartsBodyJoinsAndLeavesAnotherPartsClothAndTheClothCollisionSetIsItsOwn) {
