@@ -818,6 +818,14 @@ bool ChrAsmModel::RemovePart(zk_int32 partSlot) {
             other->RemoveClothCollider(m_parts[partSlot].get());
             m_parts[partSlot]->RemoveClothCollider(other.get());
         }
+        m_parts[partSlot].reset();
+        // Two slots may read their bodies from one collision entry and so share collidables:
+        // the parts that stay join each other's cloth again (joining twice adds nothing).
+        for (std::unique_ptr<ChrAsmModelBase>& cloth : m_parts) {
+            if (!cloth) continue;
+            for (std::unique_ptr<ChrAsmModelBase>& body : m_parts)
+                if (body && body != cloth) cloth->AddClothCollider(body.get());
+        }
     }
     m_parts[partSlot].reset();
     m_partAnims[partSlot].reset();

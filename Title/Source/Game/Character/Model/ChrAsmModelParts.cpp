@@ -175,7 +175,11 @@ void ChrAsmModelParts::AddClothCollider(ChrAsmModelBase* other) {
 
 void ChrAsmModelParts::RemoveClothCollider(ChrAsmModelBase* other) {
     PXClothCollidableSet* set = other != nullptr ? other->GetCollidable() : nullptr;
-    if (set != nullptr && m_cloth && m_cloth->GetCloth() != nullptr) m_cloth->GetCloth()->RemoveCollidables(set);
+    if (set == nullptr || !m_cloth || m_cloth->GetCloth() == nullptr) return;
+    m_cloth->GetCloth()->RemoveCollidables(set);
+    // A body read from the same collision entry as the cloth's own set shares its collidables:
+    // the cloth's own must stay.
+    if (m_clothCollidable) m_cloth->GetCloth()->AddCollidables(m_clothCollidable.get());
 }
 
 void ChrAsmModelParts::SetClothEnabled(bool on) {

@@ -311,6 +311,17 @@ TEST_F(ChrAsmModelAssembly, PartsJoinEachOthersClothWhenBuiltAndLeaveItBeforeOne
     ASSERT_TRUE(model.RemovePart(2));
     EXPECT_EQ(model.calls.colliders, (std::vector<Call>{{4, 2, -1}, {2, 4, -1}}));
     EXPECT_EQ(model.Part(2), nullptr);
+
+    // Slots 5 and 6 may read their bodies from one collision entry: the parts that stay join
+    // each other again once one has left.
+    model.scripted[5].current = 902;
+    model.scripted[6].current = 903;
+    ASSERT_TRUE(model.BuildPart(5, 5));
+    ASSERT_TRUE(model.BuildPart(6, 6));
+    model.calls.colliders.clear();
+    ASSERT_TRUE(model.RemovePart(5));
+    EXPECT_EQ(model.calls.colliders, (std::vector<Call>{{4, 5, -1}, {5, 4, -1}, {6, 5, -1}, {5, 6, -1}, {4, 6, 1},
+                                                        {6, 4, 1}}));
 }
 
 TEST_F(ChrAsmModelAssembly, AHandShowsItsWeaponOnlyWithBothFlags) {
@@ -1038,14 +1049,18 @@ protected:
         system.reset();
         ChrAsmModelPartsModel::TearDown();
     }
-    AppFlverModelResourceObject* ReadModel(const char16_t* name, const char* flv, bool withCloth) {
+    // A bad cloth file in place of the cloth when broken.
+    AppFlverModelResourceObject* ReadModel(const char16_t* name, const char* flv, bool withCloth,
+                                           bool broken = false) {
         AppFlverModelResourceObject* resource = manager->GetAppFlverModelResourceObject(name, nullptr, 0, true, false);
         if (resource == nullptr) return nullptr;
         ZKTest::Binder4Writer writer;
         const std::string base(flv);
         writer.AddEntry(base + ".flv", ZKTest::WriteFlver(ZKTest::ClothFlver()));
         if (withCloth) {
-            writer.AddEntry(base + "_cloth.hkx", ZKTest::MakeSimClothPackfile(3));
+            std::vector<zk_uint8> cloth = ZKTest::MakeSimClothPackfile(3);
+            if (broken) cloth.assign(cloth.size() / 2, 0xAB);
+            writer.AddEntry(base + "_cloth.hkx", cloth);
             writer.AddEntry(base + "_cloth.clm", ZKTest::WriteClothMappingFile(ZKTest::ClothMapping()));
         }
         std::vector<zk_uint8> bytes = writer.Build().bytes;
@@ -1103,6 +1118,17 @@ TEST_F(ChrAsmModelPartsCloth, APartWithClothStepsItAndLosesItWhenSwappedForOneWi
     ChrAsmModelParts bare(nullptr, nullptr, true);
     ASSERT_TRUE(bare.Build(nullptr, clothed, -1, -1, collision));
     EXPECT_EQ(bare.GetCloth(), nullptr);
+
+    // A cloth file that does not read builds the part without cloth, collision set or wind.
+    LoadedSlot broken;
+    broken.model = ReadModel(u"BD_2003_M", "BD_2003_M", true, true);
+    ASSERT_NE(broken.model, nullptr);
+    ChrAsmModelParts torn;
+    ASSERT_TRUE(torn.Build(nullptr, broken, -1, -1, collision));
+    EXPECT_EQ(torn.GetCloth(), nullptr);
+    EXPECT_EQ(torn.GetWindReactor(), nullptr);
+    Frame(torn);
+    EXPECT_EQ(clothWorld->GetKitWorld()->getNumClothInstances(), 0);
 }
 
 TEST_F(ChrAsmModelPartsCloth, APartsBodyJoinsAndLeavesAnotherPartsClothAndTheClothCollisionSetIsItsOwn) {
@@ -1145,6 +1171,39 @@ TEST_F(ChrAsmModelPartsCloth, APartsBodyJoinsAndLeavesAnotherPartsClothAndTheClo
         EXPECT_EQ(instance.getNumCollidables(), own);
     }
     for (HavokClothCollidableData*& source : sources) ZKUT::DropRef(source);
+}
+
+TEST_F(ChrAsmModelPartsCloth, ABodyReadFromTheClothsOwnCollisionEntryLeavesTheClothsOwnCollidablesInPlace) {
+    const std::vector<zk_uint8> file = ZKTest::MakeSimClothPackfile(3);
+    HavokClothCollidableData* shared = new (ZKKR::GetDefaultHeap()) HavokClothCollidableData(ZKKR::GetDefaultHeap());
+    shared->AddRef();
+    ASSERT_TRUE(shared->Load(file.data(), static_cast<zk_uint32>(file.size())));
+    LoadedSlot clothed;
+    clothed.model = ReadModel(u"BD_2001_M", "BD_2001_M", true);
+    LoadedSlot plain;
+    plain.model = ReadModel(u"BD_2002_M", "BD_2002_M", false);
+    ASSERT_NE(clothed.model, nullptr);
+    ASSERT_NE(plain.model, nullptr);
+    {
+        ChrAsmPartCollision withCloth;
+        withCloth.clothCollision = shared;
+        ChrAsmModelParts cape;
+        ASSERT_TRUE(cape.Build(nullptr, clothed, -1, -1, withCloth));
+        ASSERT_NE(cape.GetClothCollidable(), nullptr);
+        const hclClothInstance& instance = *cape.GetCloth()->GetCloth()->GetInstance(0);
+        const zk_int32 own = instance.getNumCollidables();
+        ASSERT_GT(own, 0);
+
+        ChrAsmPartCollision withBody;
+        withBody.collision = shared;
+        ChrAsmModelParts legs;
+        ASSERT_TRUE(legs.Build(nullptr, plain, -1, -1, withBody));
+        cape.AddClothCollider(&legs);
+        EXPECT_EQ(instance.getNumCollidables(), own);  // the same collidables: joined once
+        cape.RemoveClothCollider(&legs);
+        EXPECT_EQ(instance.getNumCollidables(), own);
+    }
+    ZKUT::DropRef(shared);
 }
 
 }  // namespace ChrAsmModelPartsTest
