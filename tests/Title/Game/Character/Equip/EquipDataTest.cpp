@@ -19,11 +19,15 @@
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
 #include "Title/Game/Character/RecordingEffectLink.h"
 #include "Title/Game/Item2/HeldItemsTestSupport.h"
+#include "Title/Game/Item2/ItemTableTestSupport.h"
 #include "Title/Game/World/EntityHandleTestSupport.h"
 #include "Title/Source/Game/Character/Core/ChrParamTables.h"
 #include "Title/Source/Game/Character/Core/PlayerGameData.h"
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 #include "Title/Source/Game/Character/Equip/EquipSlot.h"
+#include "Title/Source/Game/Item2/Item2ParamContainer.h"
+#include "Title/Source/Game/Item2/ItemInventory2BasicTypes.h"
+#include "Title/Source/Game/Item2/List/ItemInventory2BagList.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
 
 namespace EquipDataTestDetail {
@@ -789,6 +793,71 @@ TEST_F(EquipDataTest, GameDataWrappersReachTheInventoryOnlyForTheLocalPlayersOwn
     EXPECT_EQ(every(), 0);
     game->TakePlayer(nullptr);
     inventory = EquipInventoryStandIn();
+}
+
+TEST_F(EquipDataTest, ASyncedRingDurabilityReachesTheInventoryOnlyWhenItsEquippedEntryMatches) {
+    // A ring item (ItemTypeParam kind 6) naming RingParam kRing, kept in the bag's list of code 500.
+    using ItemTableTestSupport::Row;
+    using ItemTableTestSupport::WriteItemTable;
+    using T = Item2ParamContainer;
+    constexpr zk_int32 kRingItem = 601;
+    GameDataManager* data = game->GetGameDataManager();
+    ItemInventory2* inventory = HeldItemsTestSupport::HeldItems::Created(data);
+    ASSERT_NE(inventory, nullptr);
+    ItemTableTestSupport::ItemTableInstaller items(&data->GetItemParams());
+    ASSERT_TRUE(items.Install(T::kItemParam, WriteItemTable({Row(T::kItemParam, 0),
+                                                             Row(T::kItemParam, kRingItem)
+                                                                 .Set(ItemParamRow::kItemClass, zk_uint8{7})
+                                                                 .Set(ItemParamRow::kItemTypeId, 30)
+                                                                 .Set(ItemParamRow::kMaxCount, zk_uint16{1})
+                                                                 .Set(ItemParamRow::kFlags, zk_uint8{8})
+                                                                 .Set(ItemParamRow::kRingParamId, kRing)})));
+    ASSERT_TRUE(items.Install(T::kItemTypeParam, WriteItemTable({Row(T::kItemTypeParam, 0),
+                                                                 Row(T::kItemTypeParam, 30).Set(ItemTypeParamRow::kKind, zk_uint8{6})})));
+    ASSERT_TRUE(items.Install(T::kItemUsageParam, WriteItemTable({Row(T::kItemUsageParam, 0)})));
+    std::vector<ZKTest::ChrParamRow> menu;
+    for (zk_uint32 code : {0u, 500u, 700u, 2000u})
+        menu.push_back(Row(T::kMenuCategoryIconParam, code)
+                           .Set(MenuCategoryIconRow::kBagList, zk_uint8{0})
+                           .Set(MenuCategoryIconRow::kCofferList, zk_uint8{255})
+                           .Set(MenuCategoryIconRow::kShopList, zk_uint8{255}));
+    ASSERT_TRUE(items.Install(T::kMenuCategoryIconParam, WriteItemTable(menu)));
+    inventory->Reset();
+    ItemInventory2BagList& bag = inventory->GetManager()->GetBag();
+    ItemAddRequest request;
+    request.itemId = kRingItem;
+    request.count = 1;
+    request.durability = 50.0f;
+    bag.AddItem(request);
+    InventoryEntry* ring = bag.GetLastAdded();
+    ASSERT_NE(ring, nullptr);
+    inventory->EquipEntryInSlot(10, ring);  // inventory slot 10: the first ring slot (16)
+    ASSERT_EQ(inventory->GetEntryInEquipmentSlot(kEquipSlotRings), ring);
+
+    ZKTest::ChrRecordsTestCharacter owner(2, characters->GetNextSerial());
+    owner.SetChrType(1);
+    EquipSet set;
+    set.SetOwner(&owner);
+    EquipData state(&set);
+    game->TakePlayer(&owner);
+    // The entry names the equipped ring: both take the value.
+    state.SetRing(0, kRing);
+    state.SetRingDurabilitySynced(0, 30.0f);
+    EXPECT_FLOAT_EQ(ring->GetDurability(), 30.0f);
+    EXPECT_FLOAT_EQ(state.GetRingDurability(0), 30.0f);
+    // Another ring equipped than the entry names: nothing at all changes.
+    state.SetRing(0, kRing + 1);
+    const zk_float32 before = state.GetRingDurability(0);
+    state.SetRingDurabilitySynced(0, 20.0f);
+    EXPECT_FLOAT_EQ(ring->GetDurability(), 30.0f);
+    EXPECT_FLOAT_EQ(state.GetRingDurability(0), before);
+    // An empty inventory slot: the equipment's own value only.
+    state.SetRing(1, kRing);
+    state.SetRingDurabilitySynced(1, 10.0f);
+    EXPECT_FLOAT_EQ(state.GetRingDurability(1), 10.0f);
+    EXPECT_FLOAT_EQ(ring->GetDurability(), 30.0f);
+    game->TakePlayer(nullptr);
+    inventory->Reset();
 }
 
 TEST_F(EquipDataTest, AnArmourPiecesDefenceAndAbsorptionFollowItsReinforceRowAtItsLevel) {
