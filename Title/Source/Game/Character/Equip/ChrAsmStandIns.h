@@ -43,7 +43,6 @@ class ZKInputStream;
 class ZKOutputStream;
 }
 struct GameFrameRecord;
-struct ItemInventory;
 class PlayerGameData;
 struct PlayerWeaponDetail;
 class CharacterCtrl;
