@@ -149,7 +149,13 @@ void ChrAiNavimeshCtrl::Update(zk_float32 dt) {
 
 void ChrAiNavimeshCtrl::RefreshAreaCosts() {
     const zk_uint32 bits = GetCapabilityBits();
-    if (profileRegistered == 0 || graphWorld == nullptr || bits == registeredBits) return;
+    // Before the delayed registration, only the bits it will register change: an option a script
+    // sets at spawn then reaches the graph's link costs too.
+    if (profileRegistered == 0) {
+        registeredBits = bits;
+        return;
+    }
+    if (graphWorld == nullptr || bits == registeredBits) return;
     // Register the new profile before releasing the old, so the graph never drops link costs that
     // both share.
     graphWorld->RegisterProfile(bits);

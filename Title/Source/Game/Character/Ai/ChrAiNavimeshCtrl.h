@@ -186,7 +186,7 @@ public:
         return GetCapabilityBits();
     }
     // Moves the registered profile (whose link costs the graph keeps) to the capability bits the
-    // options give now; nothing before the profile is registered or when the bits are unchanged.
+    // options give now; before the profile is registered, the bits it will be registered with.
     void RefreshAreaCosts();
     zk_uint8 options[kFollowerOptionCount] = {};
 

@@ -11,6 +11,7 @@
 #include "Title/Source/Game/Character/Script/ChrOrvaneCtrl.h"
 #include "Title/Source/Game/Character/Script/ChrOrvaneFamilyNodes.h"
 #include "Title/Source/Game/Character/Script/ChrOrvaneMoveHelpers.h"
+#include "Title/Source/Game/Navigation/NvRouteNavigator.h"
 
 namespace ChrOrvaneCtrlFamilyCommandsDetail {
 
@@ -300,8 +301,11 @@ void ExecuteFollowPath(ChrOrvaneCtrl& host, const Orvane::OrvaneEvent& event, co
         const zk_float32 y = next.y - position.y;
         const zk_float32 z = next.z - position.z;
         // The route turns at the next path point by the angle between the way to it and the way
-        // on to the point after it (none at the goal).
-        const Vector4 after = route.GetAfterNextPoint();
+        // on to the point after it (none at the goal, and none while no route is being followed:
+        // the point after is then the character's own position, which would read as turning back).
+        const bool routeRuns = route.navigator != nullptr &&
+                               (route.navigator->GetStateBits() & NvRouteNavigator::kRouteActive) != 0;
+        const Vector4 after = routeRuns ? route.GetAfterNextPoint() : next;
         const Vector4 onward = {after.x - next.x, 0.0f, after.z - next.z, 0.0f};
         const bool sharpCorner = x * x + y * y + z * z < kPathNearPointSquared &&
                                  HorizontalAngle(direction, onward) > kTurnSlowAngle;

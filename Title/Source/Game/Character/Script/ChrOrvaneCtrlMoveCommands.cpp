@@ -282,11 +282,13 @@ bool ChrOrvaneCtrl::ExecuteMoveCommand(Orvane::OrvaneEvent& event) {
             if (node == nullptr) return true;
             if (!node->IsContinued()) node->SetEndsAtStateEntry();
             const bool toTarget = id == Detail::kFaceSearchTarget;
-            // The next path point exists while the route is under way.
+            // The next path point exists while the route is under way. Asking for it first sets the
+            // follower on a plan that has just finished, which nothing else may have asked for yet.
+            const Vector4 pathPoint = toTarget ? Vector4{} : ai.GetNavimeshCtrl().GetMoveTarget();
             if (toTarget ? ai.GetSearchTarget() == nullptr : !ai.GetNavimeshCtrl().IsRouteUnderWay())
                 return true;
             const Vector4 own = Move::PositionOf(character);
-            const Vector4 point = toTarget ? ai.GetSearchTargetPosition() : ai.GetNavimeshCtrl().GetMoveTarget();
+            const Vector4 point = toTarget ? ai.GetSearchTargetPosition() : pathPoint;
             const Vector4 toward = Move::HorizontalDirection(own, point);
             const zk_float32 tolerance = toTarget ? Detail::kFaceTargetTolerance : Detail::kFacePathTolerance;
             if (std::fabs(Move::SignedAngle(Move::HorizontalFacingOf(character), toward)) <= tolerance)

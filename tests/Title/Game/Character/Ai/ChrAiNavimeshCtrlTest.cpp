@@ -126,6 +126,21 @@ TEST(ChrAiNavimeshCtrl, TheProfileIsRegisteredOnceTheDelayHasRunOut) {
     EXPECT_EQ(follower.world().GetProfileRegistrations(key), 1);
 }
 
+TEST(ChrAiNavimeshCtrl, AnOptionChangedBeforeTheProfileIsRegisteredIsTheOneRegistered) {
+    Follower follower;
+    ChrAiNavimeshCtrl& ctrl = follower.ctrl;
+    const zk_uint32 before = ctrl.registeredBits;
+    ctrl.SetOption(5, true);
+    ctrl.RefreshAreaCosts();
+    const zk_uint32 after = ctrl.GetCapabilityBits();
+    ASSERT_NE(after & 0x7F7u, before & 0x7F7u);
+    for (zk_int32 i = 0; i < 60; ++i) ctrl.Update(0.016f);
+    ASSERT_EQ(ctrl.profileRegistered, 1);
+    EXPECT_EQ(ctrl.registeredBits, after);
+    EXPECT_EQ(follower.world().GetProfileRegistrations(static_cast<zk_int32>(after & 0x7F7u)), 1);
+    EXPECT_EQ(follower.world().GetProfileRegistrations(static_cast<zk_int32>(before & 0x7F7u)), 0);
+}
+
 TEST(ChrAiNavimeshCtrl, ARequestWithoutStartOrGoalHasNoRoute) {
     Follower follower;
     ChrAiNavimeshCtrl& ctrl = follower.ctrl;

@@ -439,6 +439,18 @@ TEST_F(FamilyTest, PathCommandsSlowToTheLogicRowsSlowSpeedOnTurnsExceptTheStyleO
     }
 }
 
+TEST_F(FamilyTest, PathCommandsSeeNoCornerWithoutARouteBeingFollowed) {
+    // No route runs: the point steered to lies 2 m straight ahead and there is no point after it,
+    // so nothing turns there and the command keeps its speed.
+    ChrAiNavimeshCtrl& route = ai.GetNavimeshCtrl();
+    const Vector4 north = {0.0f, 0.0f, 1.0f, 0.0f};
+    self.Place({0.0f, 0.0f, 0.0f, 1.0f}, north);
+    route.position = {0.0f, 0.0f, 0.0f, 1.0f};
+    route.lastMoveTarget = {0.0f, 0.0f, 2.0f, 1.0f};
+    Frame(5406, {F(0.8f), F(0.8f), I(1)});
+    ExpectVector(ai.moveVector, Times(north, 0.8f), "no route, no corner");
+}
+
 TEST_F(FamilyTest, PathCommandsTestTheirStepAndWriteTheirOutputEvenWhenItFails) {
     GetChrAiPartsStandInControl();
     ChrAiNavimeshCtrl& navigation = ai.GetNavimeshCtrl();

@@ -312,6 +312,27 @@ TEST_F(MoveCommandTest, APendingTurnIsSentAgainOnThe21stFrameAndGivenUpAfterFive
     EXPECT_EQ(resends, 0);
 }
 
+TEST_F(MoveCommandTest, FacingTheNextPathPointStartsOnAPlanJustFinished) {
+    // The plan has finished and nothing has yet asked for the point to steer to: the facing
+    // command asks, which sets the follower on the route, and faces its next point.
+    ChrAiNavimeshCtrl& route = self.ai.GetNavimeshCtrl();
+    ZKTest::ChrAiNavimeshTestMesh mesh(route);
+    mesh.StandOn(0, 0);
+    const zk_int32 last = mesh.data->GetPart(1)->GetTriangleCount() - 1;
+    route.goalPoint = mesh.data->GetPart(1)->GetTriangleCentroid(last);
+    ASSERT_TRUE(route.RequestRoute(route.currentTriangle, mesh.Triangle(1, last), 200.0f));
+    mesh.Plan();
+    ASSERT_TRUE(route.planner->IsFinished());
+    ASSERT_FALSE(route.planner->IsFailed());
+    ASSERT_EQ(route.following, 0);
+    const Vector4 at = route.position;
+    self.character.Place({at.x, 0.0f, at.z, 1.0f});
+    self.ai.requestFlags = 0;
+    Frame(5902);
+    EXPECT_EQ(route.following, 1);
+    EXPECT_EQ(self.ai.requestFlags, 0x88000u) << "backs off and faces the route";
+}
+
 TEST_F(MoveCommandTest, FacingCommandsBackOffAndFaceThePointOnlyBeyondTheirTolerance) {
     struct Case {
         zk_int32 id;
