@@ -23,6 +23,13 @@ hkpSweepBroadPhase::hkpSweepBroadPhase(const btVector3& worldMin, const btVector
 }
 
 hkpSweepBroadPhase::~hkpSweepBroadPhase() {
+    // Bodies still in the world at its end keep their query proxies: the tree allocates each one
+    // and frees it only through destroyProxy (its pair cache is the null one, so no dispatcher).
+    for (int i = 0; i < m_maxHandles; ++i) {
+        Handle& handle = m_handles[i];
+        if (handle.m_used && handle.m_treeProxy != nullptr) m_tree->destroyProxy(handle.m_treeProxy, nullptr);
+        handle.m_treeProxy = nullptr;
+    }
     m_tree->~btDbvtBroadphase();
     btAlignedFree(m_tree);
     m_nullPairCache->~btOverlappingPairCache();

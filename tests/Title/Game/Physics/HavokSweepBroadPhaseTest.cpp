@@ -93,6 +93,12 @@ TEST(hkpSweepBroadPhase, ReportsTheLibrarySweepsPairsInItsOrder) {
         }
         ASSERT_EQ(Pairs(sweep), Pairs(library)) << "step " << step;
     }
+    // The library's sweep frees its ray-query proxies only through destroyProxy.
+    for (Body& b : bodies) {
+        if (b.sweep == nullptr) continue;
+        library.destroyProxy(b.library, nullptr);
+        sweep.destroyProxy(b.sweep, nullptr);
+    }
 }
 
 // The queries see the exact bounds, whichever list a body sits in.
