@@ -742,6 +742,13 @@ zk_uint32 RPCSystemImpl::SendGameRequest(zk_uint32 messageId, const zk_uint8* da
     RequestIdBytes(requestId, header);
     const bool sent = m_udpRequestSystem->SendRequest(connection, messageId, header, data, size);
     connection->Unref();
+    return FinishRequestSend(sent, requestId, statusHolder);
+}
+
+// A request that went out wakes the thread to wait for its answer; one that did not leaves no
+// pending status behind.
+zk_uint32 RPCSystemImpl::FinishRequestSend(bool sent, zk_uint32 requestId, RequestStatusEntityBase** statusHolder) {
+    using namespace RPCSystemImplDetail;
     if (sent) {
         Wake();
         return requestId;
@@ -773,14 +780,7 @@ zk_uint32 RPCSystemImpl::SendLoginRequest(zk_uint32 messageId, const zk_uint8* d
     RequestIdBytes(requestId, header);
     const bool sent = m_tcpRequestSystem->SendRequest(connection, messageId, header, data, size);
     connection->Unref();
-    if (sent) {
-        Wake();
-        return requestId;
-    }
-    ZKLG::LogError(g_log, u"リクエストの送信に失敗しました");
-    ForgetPendingRequest(requestId);
-    if (statusHolder != nullptr) ZKUT::DropRef(*statusHolder);
-    return 0;
+    return FinishRequestSend(sent, requestId, statusHolder);
 }
 
 zk_uint32 RPCSystemImpl::SendGameMessage(const zk_uint8* data, zk_uint32 size) {

@@ -94,6 +94,7 @@ public:
     RequestStatusEntityBase* TakePendingRequest(zk_uint32 requestId);
     void CompletePendingRequest(zk_uint32 requestId, zk_int32 resultCode, const zk_uint8* data, zk_uint32 size);
     bool ForgetPendingRequest(zk_uint32 requestId);
+    zk_uint32 FinishRequestSend(bool sent, zk_uint32 requestId, RequestStatusEntityBase** statusHolder);
     zk_uint32 SendGameRequest(zk_uint32 messageId, const zk_uint8* data, zk_uint32 size,
                               RequestStatusEntityBase* status, RequestStatusEntityBase** statusHolder,
                               const RequestPreprocess& preprocess);
