@@ -127,6 +127,11 @@ public:
     // screen surfaces, so they are empty.
     ZKGR::ZKTextureCreateOptions GetScreenTargetOptions() const { return ZKGR::ZKTextureCreateOptions{}; }
 
+    // The event drawing mark: set (1) while an event script has the world drawn in its event
+    // drawing mode, clear (0) otherwise. Main thread only.
+    void SetEventDrawMark(zk_uint8 mark) { m_eventDrawMark = mark; }
+    zk_uint8 GetEventDrawMark() const { return m_eventDrawMark; }
+
     // The default textures (index 0 to 10); null out of range or before Initialize.
     ZKGR::ZKTexture2D* GetDefaultTexture(zk_int32 index) const;
 
@@ -250,6 +255,7 @@ private:
     zk_uint32 m_availableTextureMemory = 0;
     zk_int32 m_refreshRate = 0;
     bool m_created = false;
+    zk_uint8 m_eventDrawMark = 0;
     std::atomic<bool> m_inScene{false};  // read by the device's caller guard on any thread
     ZKKR::ZKPlainLightMutex m_mutex;
     zk_int32 m_lockDepth = 0;               // changed only by the owner

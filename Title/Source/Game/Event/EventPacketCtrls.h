@@ -19,5 +19,13 @@ public:
 
 class EventPacketConditionCtrl : public EventPacketCtrl {};
 class EventPacketResultCtrl : public EventPacketCtrl {};
-class EventPacketBossBattleCtrl : public EventPacketCtrl {};
+class EventPacketBossBattleCtrl : public EventPacketCtrl {
+public:
+    // Packets 75 (the host's phantom count) and 76 (a victory): nothing is sent yet.
+    void SendPhantomCount(zk_uint8 count) { (void)count; }
+    void SendVictoryReport(zk_int32 battleId, zk_int32 mapIndex) {
+        (void)battleId;
+        (void)mapIndex;
+    }
+};
 class EventPacketFlagCtrl : public EventPacketCtrl {};

@@ -1,15 +1,20 @@
 // The warp request: the one map change event scripts and the event services ask for, which may
 // first play a cut-scene. It keeps the warp record it was given (an invalid record becomes the
-// map-default warp to "m10_02_00_00") and its active mark; the steps that play the cut-scene and
-// hand the record to the game manager arrive with the event cut-scenes, so a record waits here.
+// map-default warp to "m10_02_00_00"); while the game is in play its update asks the cut-scene
+// manager for the record's cut-scene, waits for it to end and then hands the record to the game
+// manager's map change, retrying each frame until the change is taken. Once the play it left has
+// ended, the request is idle again.
 //
-// Contract: main thread only; plain data, no allocation.
+// Contract: main thread only; plain data, no allocation; Update is O(1).
 #pragma once
 
 #include "Title/Source/Game/Event/EventSubManager.h"
 #include "Title/Source/Game/World/MapEntryRequest.h"
 
 class EventBonfireManager;
+namespace Orvane {
+class OrvaneValue;
+}
 
 // A map change: the game manager's request (kind in placementKind, reason in transitionType, the
 // second map word in cameraMode, the extra argument in cutSceneId, the load mode in areaByte, the
@@ -32,6 +37,12 @@ struct EventWarpRecord {
     // Back to where the map entry (map id, mode, value) says, reason 5: see the source.
     static EventWarpRecord MakeReturnWarp(const EventBonfireManager* bonfires, zk_int32 mapId, zk_int32 mode,
                                           zk_int32 value);
+    // Kind 4, reason 3, from a script's arguments 1-5 (arguments[0] is argument 1, count how many
+    // were given): the cut-scene id, the extra argument, the map as a decimal AABBCCDD, the event
+    // point id and, when given, the mode: 1 asks for load mode 6 and the appearance mark, any
+    // other mode load mode 3. Arguments read as integers (a float truncated, anything else 0);
+    // missing ones as 0.
+    static EventWarpRecord MakeScriptWarp(const Orvane::OrvaneValue* arguments, zk_int32 count);
 
     // The kind and the map id are not -1.
     bool IsValid() const { return request.placementKind != -1 && request.mapId != -1; }
@@ -52,15 +63,18 @@ public:
         m_state = 0;
     }
     // Keeps the record; an invalid one becomes the map-default warp to "m10_02_00_00" with
-    // reason -1.
-    void SetWarp(const EventWarpRecord& record) {
-        m_record = record.IsValid() ? record : EventWarpRecord::MakeMapDefault(kDefaultEntryMapId, -1);
-    }
+    // reason -1. With a cut-scene manager the request becomes requested (unless it already is)
+    // and the local player's input-hold bit is cleared.
+    void SetWarp(const EventWarpRecord& record);
     const EventWarpRecord& GetRecord() const { return m_record; }
     // 0 idle, 1 requested, 2 cut-scene starting, 3 cut-scene playing, 4 warped.
     zk_int32 GetState() const { return m_state; }
+    void Update(zk_float32 frameTime) override;
 
 private:
+    // The game manager took the record: the marks it carries are handed on.
+    void Warp();
+
     EventWarpRecord m_record;
     zk_int32 m_state = 0;
 };

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "Title/Source/Game/Event/EventSubManager.h"
+#include "Title/Source/Game/World/GameCallLog.h"
 
 class EventWindowManager : public EventSubManager {
 public:
@@ -14,4 +15,6 @@ public:
     void Stop() override { SetActive(false); }
     // The front end's global dialog answer (0 without front end).
     virtual zk_int32 GetGlobalDialogAnswer() const { return 0; }
+    // The window that announces a defeated boss (logged, "EventWindowManager.RequestBossDefeatWindow").
+    void RequestBossDefeatWindow() { GameCallLog::Add("EventWindowManager", "RequestBossDefeatWindow"); }
 };

@@ -287,6 +287,19 @@ public:
     // Whether the player's present area permits multiplayer (tests clear it).
     bool multiplayArea = true;
     bool IsMultiplayArea() const { return multiplayArea; }
+    // The boss victory step of the map area for a boss battle row: the battle's id and the row's
+    // float for the area are logged ("MapManager.BossVictoryStep <battle id>"); what the area
+    // does with them belongs to the map areas, which no part of the game describes yet.
+    struct BossVictoryStep {
+        zk_int32 mapIndex = -1;
+        zk_int32 battleId = 0;
+        zk_float32 value = 0.0f;
+    };
+    std::vector<BossVictoryStep> bossVictorySteps;
+    void RunBossVictoryStep(zk_int32 mapIndex, zk_int32 battleId, zk_float32 value) {
+        bossVictorySteps.push_back({mapIndex, battleId, value});
+        LogValue("BossVictoryStep", battleId);
+    }
     zk_int32 GetAreaCount() const { return 1; }
     void OnBroadcast(zk_int32 context, zk_int32 mapId) {
         LogValue("Broadcast", static_cast<zk_int64>(context) * 1000000000 + mapId);

@@ -56,6 +56,8 @@ class NetSummonManager : public GameStandIn {
 public:
     NetSummonManager() : GameStandIn("NetSummonManager") {}
     void NotifyLeaving(zk_int32 value) { LogValue("NotifyLeaving", value); }
+    // A boss battle of this world has ended (its boss-battle mark is cleared).
+    void NotifyBossBattleEnded() { Log("NotifyBossBattleEnded"); }
     bool IsBusy() const;
     bool IsStateSet(zk_int32 argument) const;
 };
