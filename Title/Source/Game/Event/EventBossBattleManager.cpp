@@ -100,7 +100,8 @@ void RunVictoryStep(zk_int32 mapIndex, zk_int32 battleId, const void* row) {
         maps->RunBossVictoryStep(mapIndex, battleId, ReadFloat(row, EventBossBattleManager::kRowAreaValue));
 }
 
-// The bullet of a victory: identity orientation at the position.
+// The bullet of a victory: identity orientation at the position. Every member hands out its own
+// victory, so the bullet is not announced to the others.
 void LaunchBullet(GameEntity* owner, zk_int32 bulletId, const Vector4& position, zk_int32 launchKind) {
     GameManager* game = GetGameManager();
     BulletManager* bullets = game != nullptr ? game->GetBulletManager() : nullptr;
@@ -110,7 +111,7 @@ void LaunchBullet(GameEntity* owner, zk_int32 bulletId, const Vector4& position,
     info.startTransform.row[3] = {position.x, position.y, position.z, 1.0f};
     info.owner = owner;
     info.systemGroup = launchKind;
-    bullets->CreateBullet(info, 1);
+    bullets->CreateBullet(info, 0);
 }
 
 }  // namespace EventBossBattleManagerDetail

@@ -106,11 +106,14 @@ Vector4 EventCameraManager::GetDummyPolyPosition(const GameEntityHandle& entity,
     if (dummyPolyId != -1 && dummyPolyId != -2) {
         ModelDummyPolyAllCollector points(ZKKR::GetTemporaryAllocator());
         resolved->CollectDummyPolys(dummyPolyId, &points);
-        if (const DummyPolyMatrixQuery* first = points.GetFirst()) {
-            Vector4 position = first->GetPosition();
+        // A query without its dummy entry carries no position to read.
+        for (zk_size_t i = 0; i < points.GetCount(); ++i) {
+            if (points[i].IsEmpty()) continue;
+            const Vector4 position = points[i].GetPosition();
             points.Clear();
             return position;
         }
+        points.Clear();
     }
     Matrix44 world;
     GetEntityWorldMatrix(&world, resolved);
