@@ -11,6 +11,9 @@
 #include "Title/Source/Game/Event/EventServices.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
+#include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
+#include "Title/Source/Graphics/Model/FlverModelData.h"
+#include "Title/Source/Graphics/Model/ModelMatrixMath.h"
 
 namespace EventDeathSpotListTest {
 
@@ -24,6 +27,17 @@ Matrix44 At(zk_float32 x, zk_float32 y, zk_float32 z) {
     m.row[3] = Vector4{x, y, z, 1.0f};
     return m;
 }
+
+// A map object whose dummy polygon 20 sits 5 units along x from its placement.
+class PointObject : public MapEntity {
+public:
+    void GetDummyPolyInfo(zk_int32 id, DummyPolyMatrixQuery* out) override {
+        static const Flver::MdlDmyEntry entry{{0, 0, 0, 1}, {0, 0, 1, 0}, {0, 1, 0, 0}, 1, 0, 0, -1, -1, 0};
+        if (id != 20) return;
+        Matrix44 local = At(5.0f, 0.0f, 0.0f);
+        out->Set(&entry, ModelMatrixMath::FromRowMatrix(local.Multiply(&GetMatrix())), 0);
+    }
+};
 
 // Map m10_18 (index 1) loaded with two map objects of event ids 500 (at the origin) and 501 (at
 // x 10), their parts at load stage 3.
@@ -46,6 +60,7 @@ protected:
         maps->SetAreaCtrl(1, &area);
         Place(first, 0, 500, At(0.0f, 0.0f, 0.0f));
         Place(second, 1, 501, At(10.0f, 0.0f, 0.0f));
+        Place(pointed, 2, 502, At(0.0f, 0.0f, 20.0f));
     }
     void TearDown() override {
         if (spots != nullptr) spots->ClearDeathSpots();
@@ -88,6 +103,7 @@ protected:
     MapPartObject part;
     MapEntity first;
     MapEntity second;
+    PointObject pointed;
 };
 
 TEST_F(DeathSpotTest, ASpotOfAnEntityTheMapHasIsPushedAtTheFrontAndStartsDoneWhenItsFlagIsSet) {
@@ -146,6 +162,21 @@ TEST_F(DeathSpotTest, TheNearestArmedSpotWinsAndOnATieTheOneRegisteredEarlier) {
     // Triggered spots take no part: the other one is the winner now.
     EXPECT_EQ(spots->FindDeathSpot(Vector4{6.0f, 0.0f, 0.0f, 1.0f}), HandleOf(first));
     EXPECT_TRUE(spots->FindDeathSpot(Vector4{6.0f, 0.0f, 0.0f, 1.0f}).IsEmpty()) << "none armed";
+}
+
+TEST_F(DeathSpotTest, ASpotNamingADummyPolygonMeasuresFromItOnceThePartIsLoaded) {
+    const Vector4 atPolygon{5.0f, 0.0f, 20.0f, 1.0f};
+    spots->AddDeathSpot(kMap10_18, 502, 1.0f, kFlagA, -1);
+    EXPECT_TRUE(spots->FindDeathSpot(atPolygon).IsEmpty()) << "no polygon named: the entity's own position";
+    spots->ClearDeathSpots();
+    spots->AddDeathSpot(kMap10_18, 502, 1.0f, kFlagA, 21);
+    EXPECT_TRUE(spots->FindDeathSpot(atPolygon).IsEmpty()) << "a polygon the model lacks";
+    spots->ClearDeathSpots();
+    spots->AddDeathSpot(kMap10_18, 502, 1.0f, kFlagA, 20);
+    part.levelCount = 2;
+    EXPECT_TRUE(spots->FindDeathSpot(atPolygon).IsEmpty()) << "below load stage 3";
+    part.levelCount = 3;
+    EXPECT_EQ(spots->FindDeathSpot(atPolygon), HandleOf(pointed));
 }
 
 TEST_F(DeathSpotTest, OnlyTheThreeMarkingAttacksSetTheFlagOfATriggeredSpot) {

@@ -16,6 +16,9 @@
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Services/AppSoundCues.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
+#include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
+#include "Title/Source/Graphics/Model/FlverModelData.h"
+#include "Title/Source/Graphics/Model/ModelMatrixMath.h"
 
 namespace EventSoundManagerTest {
 
@@ -79,6 +82,17 @@ void ExpectAt(const Vector4& v, zk_float32 x, zk_float32 y, zk_float32 z) {
     EXPECT_FLOAT_EQ(v.z, z);
 }
 
+// A map object whose dummy polygon 255 sits 2 units above its placement.
+class PointObject : public MapEntity {
+public:
+    void GetDummyPolyInfo(zk_int32 id, DummyPolyMatrixQuery* out) override {
+        static const Flver::MdlDmyEntry entry{{0, 0, 0, 1}, {0, 0, 1, 0}, {0, 1, 0, 0}, 1, 0, 0, -1, -1, 0};
+        if (id != EventSoundManager::kLoopDummyId) return;
+        Matrix44 local = At(0.0f, 2.0f, 0.0f);
+        out->Set(&entry, ModelMatrixMath::FromRowMatrix(local.Multiply(&GetMatrix())), 0);
+    }
+};
+
 // A game whose map manager holds one loaded area (slot 0) with a map object in it.
 class EventSoundTest : public GameTestSupport::GameTest {
 protected:
@@ -114,7 +128,7 @@ protected:
     MapManager* maps = nullptr;
     MapAreaCtrl area;
     MapEntityTable entities;
-    MapEntity object;
+    PointObject object;
     GameEntityHandle handle;
     RecordingCues cues;
     EventSoundManager sound;
@@ -226,7 +240,7 @@ TEST_F(EventSoundTest, ALoopIsPreparedThenPlayedAndFollowsItsEntity) {
     object.SetMatrix(At(7.0f, 0.0f, 0.0f));
     sound.Update(0.1f);
     EXPECT_EQ(OnlySlot().state, EventSoundManager::kSlotPreparing) << "not prepared yet: only moved";
-    ExpectAt(cue.position, 7.0f, 0.0f, 0.0f);
+    ExpectAt(cue.position, 7.0f, 2.0f, 0.0f);  // at its dummy polygon 255
     EXPECT_EQ(cue.plays, 0);
 
     cue.state = AppSoundCueService::kCuePrepared;
@@ -245,7 +259,7 @@ TEST_F(EventSoundTest, ALoopIsPreparedThenPlayedAndFollowsItsEntity) {
 
     object.SetMatrix(At(8.0f, 0.0f, 1.0f));
     sound.Update(0.1f);
-    ExpectAt(cue.position, 8.0f, 0.0f, 1.0f);
+    ExpectAt(cue.position, 8.0f, 2.0f, 1.0f);
 
     // A loop that falls silent by itself is stopped and ends.
     cue.state = AppSoundCueService::kCuePrepared;
@@ -348,6 +362,8 @@ TEST_F(EventSoundTest, GetEntitySoundMatrixAnswersFalseAndTheIdentityWithoutAnEn
     ExpectAt(m.row[3], 0.0f, 0.0f, 0.0f);
     EXPECT_TRUE(EventSoundManager::GetEntitySoundMatrix(&m, &object, 0)) << "no dummy polygon: its world matrix";
     ExpectAt(m.row[3], 5.0f, 1.0f, -2.0f);
+    EXPECT_TRUE(EventSoundManager::GetEntitySoundMatrix(&m, &object, EventSoundManager::kLoopDummyId));
+    ExpectAt(m.row[3], 5.0f, 3.0f, -2.0f);
 }
 
 TEST_F(EventSoundTest, AreaSoundsGoToTheMapsSetAndIgnoreIdZeroAndMapsPast41) {
