@@ -254,7 +254,7 @@ void EventManager::Initialize() {
     if (EventPacketResultCtrl* packets = GetPacketResultCtrl()) packets->Register();
     if (EventPacketBossBattleCtrl* packets = GetPacketBossBattleCtrl()) packets->Register();
     if (EventPacketFlagCtrl* packets = GetPacketFlagCtrl()) packets->Register();
-    if (EventClatteryItemDrop* drops = GetItemDropWatcher()) drops->Initialize();
+    if (EventClatteryItemDrop* drops = GetItemDropWatcher()) drops->Setup();
 }
 
 void EventManager::AcquireParams(AppResourceManagerBase* resources) {
@@ -286,10 +286,10 @@ void EventManager::OnMapEnter() {
 }
 
 void EventManager::OnMapReady() {
-    if (EventGraveCtrl* graves = GetGraveCtrl()) graves->BuildGraves();
+    if (EventGraveCtrl* graves = GetGraveCtrl()) graves->Create(m_tables[kNpcInfoParam].View());
     // The new map starts with its own fog: the old overrides are forgotten, not reverted.
     for (zk_int32& slot : m_fogSlots) slot = kFreeFogSlot;
-    if (EventClatteryItemDrop* drops = GetItemDropWatcher()) drops->OnMapReady();
+    if (EventClatteryItemDrop* drops = GetItemDropWatcher()) drops->RefreshFlag();
 }
 
 void EventManager::Start() {
@@ -351,7 +351,7 @@ void EventManager::OnMapClosing() {
     while (m_fogSlots[0] != kFreeFogSlot || m_fogSlots[1] != kFreeFogSlot || m_fogSlots[2] != kFreeFogSlot ||
            m_fogSlots[3] != kFreeFogSlot)
         PopFog(0.0f);
-    if (EventGraveCtrl* graves = GetGraveCtrl()) graves->FreeGraves();
+    if (EventGraveCtrl* graves = GetGraveCtrl()) graves->Destroy();
 }
 
 void EventManager::OnMapLeave() {
@@ -384,7 +384,7 @@ void EventManager::Clear() {
         }
         m_summonLock = 0;
     }
-    if (EventClatteryItemDrop* drops = GetItemDropWatcher()) drops->Clear();
+    if (EventClatteryItemDrop* drops = GetItemDropWatcher()) drops->StopWatching();
     if (EventPacketFlagCtrl* packets = GetPacketFlagCtrl()) packets->Unregister();
     if (EventPacketBossBattleCtrl* packets = GetPacketBossBattleCtrl()) packets->Unregister();
     if (EventPacketResultCtrl* packets = GetPacketResultCtrl()) packets->Unregister();

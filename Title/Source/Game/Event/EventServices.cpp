@@ -637,3 +637,32 @@ void CloseItemWindow() {
     FeManager* frontEnd = game != nullptr ? game->GetFeManager() : nullptr;
     if (frontEnd != nullptr && frontEnd->IsItemGetSceneShowing()) frontEnd->CloseItemGetScene();
 }
+
+// ---- Area event values and map-entity look-ups of the item drops and death spots
+
+zk_int32 GetAreaValue(zk_int32 row, zk_int32 column) {
+    EventManager* events = GetEventManagerOfGame();
+    const EventValueManager* values = events != nullptr ? events->GetValueManager() : nullptr;
+    return values != nullptr ? values->GetAreaValue(row, column) : 0;
+}
+
+void SetAreaValue(zk_int32 row, zk_int32 column, zk_int32 value) {
+    EventManager* events = GetEventManagerOfGame();
+    if (EventValueManager* values = events != nullptr ? events->GetValueManager() : nullptr)
+        values->SetAreaValue(row, column, value);
+}
+
+zk_int32 MapEntityEventId(const MapEntity* entity) {
+    return entity != nullptr && entity->locationKind == 1 ? entity->locationEventId : 0;
+}
+
+MapEntity* ResolveMapEntityOrHit(const GameEntityHandle& handle) {
+    switch (handle.GetKind()) {
+        case kGameEntityHandleMapEntity:
+            return handle.GetMapEntity();
+        case kGameEntityHandleMapHit:
+            return handle.GetMapHit();
+        default:
+            return nullptr;
+    }
+}

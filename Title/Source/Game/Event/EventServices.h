@@ -22,6 +22,8 @@ class EventBonfireManager;
 class EventManager;
 class EventTaskCtrl;
 class GameEntity;
+class GameEntityHandle;
+class MapEntity;
 struct Matrix44;
 struct Vector4;
 
@@ -152,3 +154,14 @@ void ApplyEventEquipment(EquipSetEntry (&out)[kEquipSlotCount], const EquipSetEn
 // The item-get window of the front end: closed without a front end or while it does not show.
 bool IsItemWindowClosed();
 void CloseItemWindow();
+
+// ---- The area event values as map objects and scripts reach them (the item-drop watcher among
+// them), and the map-entity look-ups of the death spots.
+// Row 0-41 with values bound and column 1 to count - 1; 0 / nothing otherwise (column 0 is never
+// addressed). A change goes to the peers.
+zk_int32 GetAreaValue(zk_int32 row, zk_int32 column);
+void SetAreaValue(zk_int32 row, zk_int32 column, zk_int32 value);
+// The entity's event id when its location record is of kind 1; 0 otherwise and for null.
+zk_int32 MapEntityEventId(const MapEntity* entity);
+// A kind-1 handle's map entity or a kind-7 handle's map hit; null for other kinds.
+MapEntity* ResolveMapEntityOrHit(const GameEntityHandle& handle);

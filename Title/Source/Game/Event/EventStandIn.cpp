@@ -2,12 +2,6 @@
 
 #include "Title/Source/Game/World/GameCallLog.h"
 
-namespace EventDeaths {
-GameEntity* FindNearestEventPoint(const Vector4&) {
-    return nullptr;
-}
-}  // namespace EventDeaths
-
 void EventPointsOnPlayerCreated(CharacterCtrl* player) {
     (void)player;
     GameCallLog::Add("EventPointManager", "OnPlayerCreated");

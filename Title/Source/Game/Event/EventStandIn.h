@@ -1,8 +1,7 @@
 // Stand-in for: event points
-// What the characters reach of the event points that is still to come: the nearest death spot of a
-// dying character (none), the event point manager's notice of a new player and its points of a
-// map by category. The points are the ones tests list. Delete each when the real one lands. Main
-// thread only.
+// What the characters reach of the event points that is still to come: the event point manager's
+// notice of a new player and its points of a map by category. The points are the ones tests list.
+// Delete each when the real one lands. Main thread only.
 
 #pragma once
 
@@ -16,11 +15,6 @@
 class CharacterCtrl;
 class GameEntity;
 struct Vector4;
-
-// ---- What a dying character's death control asks of the death spots: the nearest one (none).
-namespace EventDeaths {
-GameEntity* FindNearestEventPoint(const Vector4& position);
-}  // namespace EventDeaths
 
 // The event point manager is told of the new player (it re-registers its listeners for it); logs
 // "EventPointManager.OnPlayerCreated".

@@ -37,6 +37,7 @@
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/World/NaviGraphLocationComponent.h"
 
+class AreaSoundSet;
 class GameEntity;
 class MapEntity;
 class MapItemPackEntity;
@@ -220,6 +221,13 @@ public:
     // The map's wind system (not owned; null while the map has none, as tests leave it).
     MapWindSystem* GetWindSystem() const { return m_windSystem; }
     void SetWindSystem(MapWindSystem* system) { m_windSystem = system; }
+    // The area sound set of each loaded map by map index 0-41 (not owned; null while a map has
+    // none, as tests leave it); null outside 0-41.
+    static constexpr zk_int32 kAreaSoundSetCount = 42;
+    AreaSoundSet* areaSoundSets[kAreaSoundSetCount] = {};
+    AreaSoundSet* GetAreaSoundSet(zk_int32 mapIndex) const {
+        return mapIndex >= 0 && mapIndex < kAreaSoundSetCount ? areaSoundSets[mapIndex] : nullptr;
+    }
 
     MapManager() : GameStandIn("MapManager") {}
     void Initialize() { Log("Initialize"); }

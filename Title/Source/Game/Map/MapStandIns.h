@@ -140,6 +140,9 @@ public:
         if (out != nullptr) *out = m_mapId;
     }
     void SetMapId(zk_int32 mapId) { m_mapId = mapId; }
+    // The location record's kind and the event id a record of kind 1 carries.
+    zk_uint8 locationKind = 0;
+    zk_int32 locationEventId = 0;
     // Stores the four part values; only when one of them changed, the entity's change callback
     // (when it has one) is called with the entity and the callback's data.
     void SetPartValues(zk_uint32 a, zk_uint32 b, zk_uint32 c, zk_uint32 d);

@@ -33,6 +33,16 @@ bool AppSoundObject::IsPlaying() {
     return service != nullptr && cue != 0 && service->IsCuePlaying(cue);
 }
 
+zk_uint32 AppSoundObject::GetState() {
+    AppSoundCueService* service = AppSoundCuesDetail::Running();
+    return service != nullptr && cue != 0 ? service->GetCueState(cue) : 0u;
+}
+
+void AppSoundObject::SetPosition(const Vector4& position) {
+    AppSoundCueService* service = AppSoundCuesDetail::Running();
+    if (service != nullptr && cue != 0) service->SetCuePosition(cue, position);
+}
+
 bool MakeSoundId(zk_int32 category, zk_int32 number, char* out, zk_size_t outSize) {
     static constexpr char kCategories[] = "smacpoz";
     if (out == nullptr || outSize < 11 || category < 0 || category > 6 || number < 0 || number > 999999999)

@@ -151,6 +151,12 @@ public:
 
     zk_uint8 flags[kSlotCount] = {};
     zk_int32 currentIndex = 0;
+
+    // The current play time in whole seconds (the current entry's play time and the seconds since
+    // it was last brought up to date): the stand-in answers what is stored here, 0 until a test
+    // stores a time.
+    zk_uint32 GetCurrentPlayTime() const { return currentPlayTime; }
+    zk_uint32 currentPlayTime = 0;
 };
 
 // The player data kept for the length of one play. Delete when the real one lands.

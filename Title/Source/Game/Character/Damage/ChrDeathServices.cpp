@@ -17,8 +17,8 @@
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/Event/EventDeathSpotList.h"
 #include "Title/Source/Game/Event/EventManager.h"
-#include "Title/Source/Game/Event/EventStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Sfx/SfxStandIn.h"
 #include "Title/Source/Game/Sound/SoundStandIn.h"
@@ -74,8 +74,12 @@ public:
         if (EventManager* events = game != nullptr ? game->GetEventManager() : nullptr)
             events->OnCharacterKilled(character, killer.GetCharacter());
     }
+    // The event manager's death spot the death lies in, which the spot then waits on.
     GameEntity* FindNearestEventPoint(const Vector4& position) override {
-        return EventDeaths::FindNearestEventPoint(position);
+        GameManager* game = GetGameManager();
+        EventManager* events = game != nullptr ? game->GetEventManager() : nullptr;
+        EventDeathSpotList* spots = events != nullptr ? events->GetDeathSpotList() : nullptr;
+        return spots != nullptr ? spots->FindDeathSpot(position).GetEntity() : nullptr;
     }
     void RecordDeathNotice(const ChrDeathNotice& notice) override { NetDeaths::RecordNotice(notice); }
     void SendDeathNotice(const ChrDeathNotice& notice) override { SendDeadPacket(notice); }

@@ -1,0 +1,33 @@
+#include "Title/Source/Game/Event/EventClatteryItemDrop.h"
+
+#include "Title/Source/Game/Event/EventManager.h"
+#include "Title/Source/Game/Event/EventServices.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/World/GameManager.h"
+
+void EventClatteryItemDrop::Setup() {
+    const EventManager* events = GetEventManagerOfGame();
+    if (events == nullptr) return;
+    GameManager* game = GetGameManager();
+    const MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
+    const zk_int32 mapIndex = maps != nullptr ? maps->FindAreaIndex(events->GetEventCommonInt(kMapRow)) : -1;
+    m_valueRow = mapIndex >= 0 && mapIndex < EventManager::kMapBlockCount ? static_cast<zk_uint8>(mapIndex) : kNoRow;
+    m_valueColumn = events->GetEventCommonInt(kColumnRow);
+    const zk_uint32 flagId = static_cast<zk_uint32>(events->GetEventCommonInt(kFlagRow));
+    if (flagId == 0)
+        Unlisten();
+    else
+        Listen(flagId);
+}
+
+void EventClatteryItemDrop::RefreshFlag() { m_flagState = IsSet() ? 1 : 0; }
+
+bool EventClatteryItemDrop::IsFlagOn() const { return GetEventManagerOfGame() != nullptr && m_flagState != 0; }
+
+zk_int32 EventClatteryItemDrop::GetCount() const {
+    return GetAreaValue(static_cast<zk_int8>(m_valueRow), static_cast<zk_int8>(m_valueColumn & 0xFF));
+}
+
+void EventClatteryItemDrop::SetCount(zk_int32 value) {
+    SetAreaValue(static_cast<zk_int8>(m_valueRow), static_cast<zk_int8>(m_valueColumn & 0xFF), value);
+}

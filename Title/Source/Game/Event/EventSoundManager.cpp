@@ -1,0 +1,373 @@
+#include "Title/Source/Game/Event/EventSoundManager.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "ClassLibrary/Core/Math/ZKMatrix44.h"
+#include "Title/Source/Game/Map/AreaSoundSetStandIn.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/World/GameEntity.h"
+#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/ModelDummyPolyMatrix.h"
+
+namespace EventSoundManagerDetail {
+
+// The cue service while it runs; null otherwise, which reads as "no sound manager".
+AppSoundCueService* Running() {
+    AppSoundCueService* service = GetAppSoundCueService();
+    return service != nullptr && service->IsRunning() ? service : nullptr;
+}
+
+// A cue of the name at the position: created, placed and, when asked, played.
+AppSoundObject CreateAt(AppSoundCueService* service, const EventSoundManager::SoundName& name,
+                        const Vector4& position, bool play) {
+    AppSoundObject sound;
+    sound.cue = service->CreateCue(name.text, EventSoundManager::kCueMode);
+    sound.SetPosition(position);
+    if (play) sound.Play();
+    return sound;
+}
+
+// Plays, not paused, no start pending.
+bool Plays(zk_uint32 state) {
+    return (state & AppSoundCueService::kCuePlaying) != 0 && (state & AppSoundCueService::kCuePaused) == 0 &&
+           (state & AppSoundCueService::kCueStartPending) == 0;
+}
+
+// Still sounding, paused or not: what keeps a listener or entity sound.
+bool Sounds(zk_uint32 state) { return (state & AppSoundCueService::kCuePlaying) != 0; }
+
+bool Prepared(zk_uint32 state) { return (state & AppSoundCueService::kCuePrepared) != 0; }
+
+Vector4 ListenerPosition(AppSoundCueService* service) {
+    Matrix44 listener = Matrix44::Identity();
+    service->GetListenerMatrix(&listener);
+    Vector4 position = listener.row[3];
+    position.y += EventSoundManager::kListenerRaise;
+    position.w = 1.0f;
+    return position;
+}
+
+Vector4 PositionOf(const Matrix44& matrix) {
+    Vector4 position = matrix.row[3];
+    position.w = 1.0f;
+    return position;
+}
+
+AreaSoundSet* AreaSounds(zk_int32 mapIndex, zk_int32 soundId) {
+    if (soundId == 0 || mapIndex < 0 || mapIndex >= EventSoundManager::kAreaSoundMapCount) return nullptr;
+    GameManager* game = GetGameManager();
+    MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
+    return maps != nullptr ? maps->GetAreaSoundSet(mapIndex) : nullptr;
+}
+
+}  // namespace EventSoundManagerDetail
+
+// ---- Names
+
+bool EventSoundManager::SoundName::operator==(const SoundName& other) const {
+    return std::strncmp(text, other.text, kNameSize) == 0;
+}
+
+void EventSoundManager::SetSoundIdByType(SoundName* id, zk_int32 type, zk_int32 number, zk_int32 areaCode) {
+    if (id == nullptr) return;
+    id->text[0] = '\0';
+    switch (type) {
+        case 4:
+        case 5:
+        case 6:
+        case 7: {
+            static constexpr char kLetters[] = "samy";
+            std::snprintf(id->text, kNameSize, "%c%09d", kLetters[type - 4], number);
+            break;
+        }
+        case kLoopSoundType:
+            if (areaCode == -1) break;
+            std::snprintf(id->text, kNameSize, "v%02d%02d%08d", static_cast<int>((areaCode >> 24) & 0xFF),
+                          static_cast<int>((areaCode >> 16) & 0xFF), number);
+            break;
+        default:
+            break;
+    }
+}
+
+// ---- Slots
+
+EventSoundManager::Slot::Slot(Slot&& other) noexcept
+    : name(other.name), sound(other.sound), position(other.position), state(other.state), entity(other.entity) {
+    other.sound.cue = 0;
+}
+
+EventSoundManager::Slot& EventSoundManager::Slot::operator=(Slot&& other) noexcept {
+    if (this == &other) return *this;
+    Release();
+    name = other.name;
+    sound = other.sound;
+    position = other.position;
+    state = other.state;
+    entity = other.entity;
+    other.sound.cue = 0;
+    return *this;
+}
+
+EventSoundManager::Slot::~Slot() { Release(); }
+
+// A released cue is stopped first: a loop whose handle is dropped would otherwise sound on with
+// nobody left to stop it.
+void EventSoundManager::Slot::Release() {
+    if (sound.IsEmpty()) return;
+    sound.Stop();
+    sound.cue = 0;
+}
+
+zk_float32 EventSoundManager::Slot::Start(const SoundName& id, const Vector4& at) {
+    using namespace EventSoundManagerDetail;
+    Release();
+    name = id;
+    position = at;
+    state = kSlotPreparing;
+    AppSoundCueService* service = Running();
+    if (service == nullptr) return 0.0f;
+    sound = CreateAt(service, name, at, false);
+    return sound.IsEmpty() ? 0.0f : service->GetCueLength(sound.cue);
+}
+
+void EventSoundManager::Slot::RequestStop() {
+    if (state != kSlotStopping && state != kSlotFinished) state = kSlotStopRequested;
+}
+
+void EventSoundManager::Slot::UpdateAtRest() {
+    Update(sound.IsEmpty() ? Vector4{0.0f, 0.0f, 0.0f, 1.0f} : position);
+}
+
+void EventSoundManager::Slot::Update(const Vector4& at) {
+    using namespace EventSoundManagerDetail;
+    if (Running() == nullptr) return;
+    if (state >= kSlotPreparing && state <= kSlotStopping && sound.IsEmpty()) {
+        state = kSlotFinished;
+        return;
+    }
+    const auto place = [&] {
+        position = at;
+        sound.SetPosition(at);
+    };
+    const zk_uint32 bits = sound.GetState();
+    switch (state) {
+        case kSlotPreparing:
+            place();
+            if (Prepared(bits)) {
+                sound.Play();
+                state = kSlotStarting;
+            }
+            break;
+        case kSlotStarting:
+            place();
+            if (Plays(bits)) state = kSlotPlaying;
+            break;
+        case kSlotPlaying:
+            if (Plays(bits)) {
+                place();
+            } else {
+                sound.Stop();
+                state = kSlotStopping;
+            }
+            break;
+        case kSlotStopRequested:
+            if (Prepared(bits)) {
+                sound.Stop();
+                state = kSlotStopping;
+            } else if (!Plays(bits)) {
+                state = kSlotStopping;
+            }
+            break;
+        case kSlotStopping:
+            if (!Plays(bits)) {
+                Release();
+                state = kSlotFinished;
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+// ---- The manager
+
+EventSoundManager::~EventSoundManager() = default;
+
+void EventSoundManager::Start() {
+    m_listenerSounds.reserve(8);
+    m_entitySounds.reserve(8);
+    m_slots.reserve(8);
+    SetActive(true);
+}
+
+void EventSoundManager::Stop() {
+    SetActive(false);
+    for (AppSoundObject& sound : m_listenerSounds)
+        if (!sound.IsEmpty()) sound.Stop();
+    for (EntitySound& record : m_entitySounds)
+        if (!record.sound.IsEmpty()) record.sound.Stop();
+    for (Slot& slot : m_slots) slot.RequestStop();
+    m_listenerSounds.clear();
+    m_entitySounds.clear();
+    m_slots.clear();
+}
+
+void EventSoundManager::PlaySoundAt(zk_int32 type, zk_int32 number, const Vector4& position) {
+    using namespace EventSoundManagerDetail;
+    AppSoundCueService* service = Running();
+    if (service == nullptr) return;
+    SoundName name;
+    SetSoundIdByType(&name, type, number, -1);
+    CreateAt(service, name, position, true);
+}
+
+void EventSoundManager::PlaySoundAtListener(const SoundName& id) {
+    using namespace EventSoundManagerDetail;
+    AppSoundCueService* service = Running();
+    if (service == nullptr) return;
+    m_listenerSounds.push_back(CreateAt(service, id, ListenerPosition(service), true));
+}
+
+void EventSoundManager::PlayListenerSoundA(zk_int32 number) {
+    SoundName name;
+    SetSoundIdByType(&name, 5, number, -1);
+    PlaySoundAtListener(name);
+}
+
+void EventSoundManager::PlayEntitySound(const GameEntityHandle& entity, zk_int32 type, zk_int32 number,
+                                        zk_int32 dummyId) {
+    using namespace EventSoundManagerDetail;
+    AppSoundCueService* service = Running();
+    if (entity.IsEmpty() || service == nullptr) return;
+    Matrix44 matrix;
+    GetEntitySoundMatrix(&matrix, entity.GetEntity(), dummyId);
+    SoundName name;
+    SetSoundIdByType(&name, type, number, -1);
+    m_entitySounds.push_back({CreateAt(service, name, PositionOf(matrix), true), entity, dummyId});
+}
+
+void EventSoundManager::StopEntitySounds(const GameEntityHandle& entity) {
+    for (zk_size_t i = 0; i < m_entitySounds.size();) {
+        EntitySound& record = m_entitySounds[i];
+        if (record.entity != entity) {
+            ++i;
+            continue;
+        }
+        if (!record.sound.IsEmpty()) record.sound.Stop();
+        m_entitySounds.erase(m_entitySounds.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+}
+
+zk_float32 EventSoundManager::StartLoopSound(const GameEntityHandle& entity, zk_int32 areaCode, zk_int32 number) {
+    using namespace EventSoundManagerDetail;
+    if (entity.IsEmpty() || Running() == nullptr) return 0.0f;
+    SoundName name;
+    SetSoundIdByType(&name, kLoopSoundType, number, areaCode);
+    // Only an entity that is gone has no matrix: its loop starts at the origin and stops on the
+    // next update.
+    Matrix44 matrix;
+    GetEntitySoundMatrix(&matrix, entity.GetEntity(), kLoopDummyId);
+    m_slots.emplace_back();
+    Slot& slot = m_slots.back();
+    slot.entity = entity;
+    return slot.Start(name, PositionOf(matrix));
+}
+
+void EventSoundManager::StopLoopSound(zk_int32 areaCode, zk_int32 number) {
+    SoundName name;
+    SetSoundIdByType(&name, kLoopSoundType, number, areaCode);
+    for (Slot& slot : m_slots)
+        if (slot.name == name) slot.RequestStop();
+}
+
+void EventSoundManager::StopEntityLoopSounds(const GameEntityHandle& entity) {
+    for (Slot& slot : m_slots)
+        if (slot.entity == entity) slot.RequestStop();
+}
+
+bool EventSoundManager::IsLoopSoundPlaying(zk_int32 areaCode, zk_int32 number) const {
+    SoundName name;
+    SetSoundIdByType(&name, kLoopSoundType, number, areaCode);
+    for (const Slot& slot : m_slots)
+        if (slot.name == name) return true;
+    return false;
+}
+
+void EventSoundManager::PlayAreaSound(zk_int32 mapIndex, zk_int32 soundId) {
+    if (AreaSoundSet* set = EventSoundManagerDetail::AreaSounds(mapIndex, soundId)) set->Play(soundId, true);
+}
+
+void EventSoundManager::StopAreaSound(zk_int32 mapIndex, zk_int32 soundId) {
+    if (AreaSoundSet* set = EventSoundManagerDetail::AreaSounds(mapIndex, soundId)) set->Stop(soundId);
+}
+
+void EventSoundManager::RestartAreaSound(zk_int32 mapIndex, zk_int32 soundId) {
+    AreaSoundSet* set = EventSoundManagerDetail::AreaSounds(mapIndex, soundId);
+    if (set == nullptr) return;
+    set->Stop(soundId);
+    set->Play(soundId, false);
+}
+
+bool EventSoundManager::GetEntitySoundMatrix(Matrix44* out, GameEntity* entity, zk_int32 dummyId) {
+    if (out == nullptr) return false;
+    if (entity == nullptr) {
+        *out = Matrix44::Identity();
+        return false;
+    }
+    return ModelDummyPolyMatrix(out, entity, 0, dummyId, 0);
+}
+
+void EventSoundManager::Update(zk_float32 frameTime) {
+    using namespace EventSoundManagerDetail;
+    (void)frameTime;
+    AppSoundCueService* service = Running();
+    if (!IsActive() || service == nullptr) return;
+
+    const Vector4 listener = ListenerPosition(service);
+    for (zk_size_t i = 0; i < m_listenerSounds.size();) {
+        AppSoundObject& sound = m_listenerSounds[i];
+        if (sound.IsEmpty() || !Sounds(sound.GetState())) {
+            m_listenerSounds.erase(m_listenerSounds.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
+        sound.SetPosition(listener);
+        ++i;
+    }
+
+    for (zk_size_t i = 0; i < m_entitySounds.size();) {
+        EntitySound& record = m_entitySounds[i];
+        GameEntity* entity = record.entity.GetEntity();
+        bool keep = !record.sound.IsEmpty();
+        if (keep && entity == nullptr) {
+            record.sound.Stop();
+            keep = false;
+        } else if (keep && !Sounds(record.sound.GetState())) {
+            keep = false;
+        }
+        if (!keep) {
+            m_entitySounds.erase(m_entitySounds.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
+        Matrix44 matrix;
+        if (GetEntitySoundMatrix(&matrix, entity, record.dummyId)) record.sound.SetPosition(PositionOf(matrix));
+        ++i;
+    }
+
+    for (zk_size_t i = 0; i < m_slots.size();) {
+        Slot& slot = m_slots[i];
+        GameEntity* entity = slot.entity.GetEntity();
+        if (entity == nullptr) slot.RequestStop();
+        if (slot.state == kSlotIdle || slot.state == kSlotFinished) {
+            m_slots.erase(m_slots.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
+        Matrix44 matrix;
+        if (GetEntitySoundMatrix(&matrix, entity, kLoopDummyId))
+            slot.Update(PositionOf(matrix));
+        else
+            slot.UpdateAtRest();
+        ++i;
+    }
+}
