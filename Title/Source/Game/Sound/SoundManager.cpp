@@ -314,7 +314,9 @@ void SoundManager::SetMasterVolumePercent(zk_uint8 percent) {
     m_masterPercent = percent;
 }
 
-zk_float32 SoundManager::ApplyVolumeCurve(zk_float32 x) {
+zk_float32 SoundManager::ApplyVolumeCurve(zk_float32 setting) {
+    // Outside 0..1 the cubics turn back: a setting beyond an end counts as that end.
+    const zk_float32 x = SoundManagerDetail::Clamp(setting, 0.0f, 1.0f);
     zk_float32 y;
     if (x < 0.5f) {
         const zk_float32 t = 2.0f * x;

@@ -91,7 +91,8 @@ public:
     void SetCategoryVolume(zk_int32 category, zk_float32 setting);
     // The volume of a category (0 without a running manager).
     zk_float32 GetCategoryVolume(zk_int32 category) const;
-    // The volume curve: two cubic segments through (0, 0), (0.5, 0.7) and (1, 1), clamped to 0..1.
+    // The volume curve: two cubic segments through (0, 0), (0.5, 0.7) and (1, 1), the setting and
+    // the volume clamped to 0..1.
     static zk_float32 ApplyVolumeCurve(zk_float32 setting);
     // Rows 0 and 2 take the reverb, 1 and 3 the delay (0..4). Smooth: only the targets move, and
     // each Update steps the current values towards them by 1/30.

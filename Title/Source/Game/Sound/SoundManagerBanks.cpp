@@ -1,7 +1,7 @@
 // The sound manager's bank operations and the registration of sound binders.
 #include "Title/Source/Game/Sound/SoundManager.h"
 
-#include "ClassLibrary/Core/Kernel/ZKTemporaryHeap.h"
+#include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Memory/Memory.h"
 #include "Framework/Source/Resource/BinderMemoryReader.h"
 #include "Framework/Source/Resource/LiveResourceManager.h"
@@ -103,7 +103,7 @@ void SoundManager::RegisterBinderBanks(const zk_wchar* path, const void* bytes, 
     using namespace SoundManagerBanksDetail;
     BankName name;
     if (!GetBankNameFromPath(path, name)) return;
-    ZKKR::ZKAllocator* temporary = ZKKR::GetTemporaryAllocator();
+    ZKKR::ZKAllocator* temporary = GetHeapAllocator(kAppHeapTemp);
     BinderMemoryReader reader(temporary);
     if (bytes == nullptr || !reader.Open(bytes, size)) return;
     Memory eventBlock(temporary);
@@ -162,7 +162,7 @@ bool RegisterReadBinderBanks(zk_uint32 type, const zk_wchar* path, const void* d
     if (manager == nullptr) return false;
     BankName name;
     if (!GetBankNameFromPath(path, name)) return false;
-    ZKKR::ZKAllocator* temporary = ZKKR::GetTemporaryAllocator();
+    ZKKR::ZKAllocator* temporary = GetHeapAllocator(kAppHeapTemp);
     BinderMemoryReader reader(temporary);
     if (data == nullptr || !reader.Open(data, size)) return false;
     Memory eventBlock(temporary);
