@@ -139,7 +139,12 @@ SoundManager::SoundManager()
       m_masterPercent(100),
       m_paramTables(nullptr) {}
 
-SoundManager::~SoundManager() { ReleaseMainBankResources(); }
+SoundManager::~SoundManager() {
+    ReleaseMainBankResources();
+    // Normally a no-op: a manager destroyed without Finalize must not leave the library running on
+    // its heaps, nor the heaps in the memory manager's list.
+    SoundManager::Finalize();
+}
 
 void SoundManager::ReleaseMainBankResources() {
     for (ResourceObjectRef& bank : m_mainBanks) bank.Assign(nullptr);

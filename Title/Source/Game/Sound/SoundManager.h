@@ -49,7 +49,7 @@ public:
     static constexpr zk_uint32 kMainBankCount = 3;
 
     SoundManager();
-    // Drops the main binder references; Finalize must have run.
+    // Drops the main binder references, and finalises a manager that was not finalised.
     virtual ~SoundManager();
     SoundManager(const SoundManager&) = delete;
     SoundManager& operator=(const SoundManager&) = delete;
