@@ -3,7 +3,11 @@
 #include <string>
 
 #include "ApplicationLibrary/Lyrandel_FMOD/Include/Lyrandel_FMOD/LYSoundInterface.h"
+#include "ClassLibrary/Core/Kernel/ZKFallbackHeap.h"
 #include "Fixtures/Binder4Writer.h"
+#include "Framework/Source/Resource/AppResourceManager.h"
+#include "Framework/Source/Resource/FrameworkResourceModule.h"
+#include "Framework/Source/Resource/MemoryResourceObject.h"
 #include "Title/Game/Sound/SoundManagerTestSupport.h"
 
 namespace SoundBankTest {
@@ -190,6 +194,36 @@ TEST_F(SoundBankStorageTest, ReadSoundBinderResourcesRegisterByType) {
     Sound::SetSoundManager(nullptr);
     EXPECT_FALSE(Sound::RegisterReadBinderBanks(3, u"map:/sound/marn2_sm0102.bnd", binder.data(), size))
         << "no sound manager";
+}
+
+TEST_F(SoundBankStorageTest, TheMainBindersRegisterFromTheirResourcesWhichGoFirst) {
+    RegisterFrameworkResourceModule();
+    AppResourceManagerBase resources{ZKKR::GetFallbackHeap(), ZKKR::GetFallbackHeap()};
+    const ZKTest::Bytes main = Binder("marn2_main", true);
+    const ZKTest::Bytes streamed = Binder("marn2_smain", false, false, false);
+    const ZKTest::Bytes* const bytes[] = {&main, nullptr, &streamed};
+    for (zk_uint32 i = 0; i < Sound::SoundManager::kMainBankCount; ++i) {
+        if (bytes[i] == nullptr) continue;  // "marn2_main2" was not requested
+        MemoryResourceObject* resource =
+            resources.GetMemoryResourceObject(Sound::SoundManager::GetMainBankPath(i), nullptr, 0);
+        ASSERT_NE(resource, nullptr);
+        manager.GetMainBankResource(i).Assign(resource);
+        ASSERT_TRUE(resource->GetMemory().CopyFrom(bytes[i]->data(), bytes[i]->size()));
+    }
+    manager.RegisterMainBanks();
+    for (zk_uint32 i = 0; i < Sound::SoundManager::kMainBankCount; ++i)
+        EXPECT_EQ(manager.GetMainBankResource(i).Get(), nullptr) << "the reference is dropped";
+    EXPECT_EQ(resources.Find(Sound::SoundManager::GetMainBankPath(0), ZKRF::GetRuntimeClassOf<MemoryResourceObject>()), nullptr) << "and the resource removed";
+    EXPECT_TRUE(manager.IsEventBankRegistered(0, "marn2_main"));
+    EXPECT_TRUE(manager.IsWaveBankRegistered(0, "marn2_main"));
+    EXPECT_TRUE(manager.IsEventBankRegistered(1, "marn2_smain"));
+    EXPECT_TRUE(manager.IsWaveBankRegistered(1, "marn2_smain")) << "type 1 streams its wave bank";
+    EXPECT_EQ(Storage().GetCount(), 4u);
+
+    manager.UnregisterMainBanks();
+    EXPECT_EQ(Storage().GetCount(), 0u);
+    for (int i = 0; i < 200 && manager.IsBankReleasePending(); ++i) RunCycles(1);
+    EXPECT_FALSE(manager.IsBankReleasePending());
 }
 
 TEST_F(SoundBankStorageTest, TerminationDestroysTheEntriesWithoutUnregisteringThem) {

@@ -69,6 +69,20 @@ TEST_F(SoundManagerTest, StartCarvesTheHeapsFillsTheContextAndRegistersTheRoomCa
     EXPECT_EQ(soundHeap.GetUsedSize(), 0u) << "everything went back to the sound system heap";
 }
 
+TEST_F(SoundManagerTest, AManagerDestroyedWithoutFinalizeStopsTheLibraryAndGivesBackItsHeaps) {
+    const zk_uint32 heapsBefore = AppMemoryManager::GetHeapCount();
+    {
+        SoundManagerTestSupport::TestSoundManager running;
+        running.settings = manager.settings;
+        running.voiceData = manager.voiceData;
+        running.Initialize(&soundHeap, nullptr);
+        ASSERT_TRUE(running.IsRunning());
+    }
+    EXPECT_EQ(AppMemoryManager::GetHeapCount(), heapsBefore);
+    EXPECT_EQ(ZKLY::GetLibraryContext().fmodSmallBlocks, nullptr);
+    EXPECT_EQ(soundHeap.GetUsedSize(), 0u);
+}
+
 TEST_F(SoundManagerTest, ASoundHeapTooSmallForTheFmodAndPersistentHeapsGivesOnePoolForBoth) {
     // Room for the stream heap only: the other two roles take the sound system heap itself.
     MakeSoundHeap(4u << 20);
