@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         table.GetLength(high, low);
     }
     zk_uint32 probe[2] = {};
-    std::memcpy(probe, block.data(), size < sizeof(probe) ? size : sizeof(probe));
+    if (!block.empty()) std::memcpy(probe, block.data(), size < sizeof(probe) ? size : sizeof(probe));
     table.GetLength(probe[1], probe[0]);
     table.GetLength(0xFFFFFFFFu, 0xFFFFFFFFu);
     return 0;
