@@ -3,6 +3,9 @@
 #include <string>
 
 #include "ApplicationLibrary/Lyrandel_FMOD/Include/Lyrandel_FMOD/LYSoundInterface.h"
+#include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYBankManager.h"
+#include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYFmodBankPack.h"
+#include "ApplicationLibrary/Lyrandel_FMOD/Source/FMOD/LYFmodSoundBank.h"
 #include "ClassLibrary/Core/Kernel/ZKFallbackHeap.h"
 #include "Fixtures/Binder4Writer.h"
 #include "Framework/Source/Resource/AppResourceManager.h"
@@ -86,6 +89,24 @@ protected:
         manager.RegisterBinderBanks(wide.c_str(), bytes.data(), static_cast<zk_uint32>(bytes.size()), type);
     }
     const Sound::BankStorage& Storage() const { return *manager.GetBankStorage(); }
+    // The duck records of the event project's pack of that name; -1 without such a pack.
+    static int DuckCount(const char* project) {
+        ZKLY::LYFmodSoundManager* library = ZKLY::GetLibrarySoundManager();
+        ZKKR::ZKPlainLightMutex& update = library->GetUpdateLock();
+        update.Lock(-1);
+        ZKLY::LYBankManager& packs = library->GetBanks();
+        int count = -1;
+        packs.GetLock().Lock(-1);
+        for (ZKLY::LYHandle handle : packs.GetLiveHandles()) {
+            auto* pack = dynamic_cast<ZKLY::LYFmodBankPack*>(packs.Get(handle));
+            if (pack != nullptr && pack->GetName() != nullptr && std::string(pack->GetName()) == project &&
+                pack->GetSoundBank() != nullptr)
+                count = pack->GetSoundBank()->GetDuckTable().GetCount();
+        }
+        packs.GetLock().Unlock();
+        update.Unlock();
+        return count;
+    }
 };
 
 TEST_F(SoundBankStorageTest, ABinderRegistersItsEventProjectAndItsWaveBankOnce) {
@@ -96,6 +117,7 @@ TEST_F(SoundBankStorageTest, ABinderRegistersItsEventProjectAndItsWaveBankOnce) 
     EXPECT_TRUE(manager.IsWaveBankRegistered(2, "marn2_m0304"));
     EXPECT_FALSE(manager.IsEventBankRegistered(7, "marn2_m0304")) << "types above 3 are refused";
     EXPECT_EQ(ZKLY::GetProjectState("marn2_m0304"), ZKLY::kLYProjectLoaded);
+    EXPECT_EQ(DuckCount("marn2_m0304"), 1) << "entry 2 went with its size as the duck check";
     EXPECT_EQ(Storage().GetEntry(0).serial, 0);
     EXPECT_EQ(Storage().GetEntry(1).serial, 1);
     EXPECT_EQ(Storage().GetEntry(1).waveMode, Sound::kWaveModeInMemory);
