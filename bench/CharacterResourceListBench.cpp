@@ -28,7 +28,7 @@ bool AllReady(const CharacterResourceList& list) {
 
 struct Bench {
     Bench() {
-        Sound::SetSoundManager(&sound);
+        Sound::SetSoundManagerStandIn(&sound);
         list.Init();
         list.GetLoader()->allReady = true;
         list.AddEntry(CharacterResourceList::kDefaultResidentId, 1, 1, 100, nullptr, 0, 1, false);
@@ -38,9 +38,9 @@ struct Bench {
     }
     ~Bench() {
         list.DestroyAll();
-        Sound::SetSoundManager(nullptr);
+        Sound::SetSoundManagerStandIn(nullptr);
     }
-    Sound::SoundManager sound;
+    Sound::SoundManagerStandIn sound;
     CharacterResourceList list{ZKKR::GetFallbackHeap()};
     GameFrameRecord frame;
 };

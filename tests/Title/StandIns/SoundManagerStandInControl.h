@@ -10,14 +10,14 @@
 
 struct SoundManagerStandInState {
     bool busy = false;
-    std::vector<Sound::SoundManager::Played> played;
+    std::vector<Sound::SoundManagerStandIn::Played> played;
     std::vector<zk_uint32> stopped;
     std::vector<std::pair<zk_uint32, Vector4>> moved;
 };
 
 struct SoundManagerStandInControl final : Sound::SoundManagerStandInAnswers, SoundManagerStandInState {
     bool IsBusy() const override { return busy; }
-    void RecordPlayed(const Sound::SoundManager::Played& sound) override { played.push_back(sound); }
+    void RecordPlayed(const Sound::SoundManagerStandIn::Played& sound) override { played.push_back(sound); }
     void RecordStopped(zk_uint32 handle) override { stopped.push_back(handle); }
     void RecordMoved(zk_uint32 handle, const Vector4& position) override { moved.emplace_back(handle, position); }
 };

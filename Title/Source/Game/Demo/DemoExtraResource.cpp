@@ -32,7 +32,7 @@ void DemoExtraResource::Load() {
             m_tables[i].Hold(manager->GetParamFileResourceObject(path.c_str(), GetHeapAllocator(kParamHeapId), 0));
     }
     // The banks load on the sound system's bank heap (the manager's own without a sound system).
-    Sound::SoundManager* sound = Sound::GetSoundManager();
+    Sound::SoundManagerStandIn* sound = Sound::GetSoundManagerStandIn();
     ZKKR::ZKAllocator* bankHeap = sound != nullptr ? sound->GetBankAllocator() : nullptr;
     bool (*const bankPaths[kBankCount])(zk_int32, ZKTX::ZKWString&) = {GameDataPath::MapSoundBankPm,
                                                                         GameDataPath::MapSoundBankPs};

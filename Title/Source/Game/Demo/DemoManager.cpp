@@ -349,7 +349,7 @@ bool DemoManager::StateLoadExtra() {
     GameManager* game = GetGameManager();
     const MapManager* map = game != nullptr ? game->GetMapManager() : nullptr;
     if (map == nullptr || !map->AreAllAreasReady()) return false;
-    const Sound::SoundManager* sound = Sound::GetSoundManager();
+    const Sound::SoundManagerStandIn* sound = Sound::GetSoundManagerStandIn();
     if (sound != nullptr && sound->IsBusy()) return false;
     if (m_extraResource != nullptr) {
         m_extraResource->SetScene(m_sceneNumber, m_extraResource->GetCutCount());

@@ -118,7 +118,7 @@ void DemoManager::EnterWorld() {
     if (game == nullptr) return;
     game->SetDemoWorldFlag(1);
     if (RaveloSfxSystem* sfx = game->GetSfxSystem()) sfx->SetDemoSuspended(true);
-    if (Sound::SoundManager* sound = Sound::GetSoundManager()) sound->SetCutSceneMode(true);
+    if (Sound::SoundManagerStandIn* sound = Sound::GetSoundManagerStandIn()) sound->SetCutSceneMode(true);
     DemoManagerOperationsDetail::SetPlayerSwitch(true);
     DemoParamRow row;
     const bool hasRow = FindDemoParamRow(m_sceneNumber, row);
@@ -164,7 +164,7 @@ void DemoManager::LeaveWorld() {
             if (id != 0) map->SetMapLightEnabled(MakeLightId(m_mapId, id), true);
     }
     DemoManagerOperationsDetail::SetPlayerSwitch(false);
-    if (Sound::SoundManager* sound = Sound::GetSoundManager()) sound->SetCutSceneMode(false);
+    if (Sound::SoundManagerStandIn* sound = Sound::GetSoundManagerStandIn()) sound->SetCutSceneMode(false);
     if (RaveloSfxSystem* sfx = game->GetSfxSystem()) sfx->SetDemoSuspended(false);
     game->SetDemoWorldFlag(0);
 }

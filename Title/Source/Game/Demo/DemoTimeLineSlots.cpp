@@ -212,7 +212,7 @@ void DemoSfxSlot::ReleaseEffects() {
 // ---- Sounds
 
 bool DemoSoundSlot::Start(const Vector4* positions, zk_int32 argument) {
-    Sound::SoundManager* sound = Sound::GetSoundManager();
+    Sound::SoundManagerStandIn* sound = Sound::GetSoundManagerStandIn();
     if (m_count <= 0 || m_allocator == nullptr) return false;
     m_sounds = static_cast<zk_uint32*>(
         m_allocator->AllocateAligned(sizeof(zk_uint32) * static_cast<zk_size_t>(m_count), alignof(zk_uint32)));
@@ -235,13 +235,13 @@ bool DemoSoundSlot::Start(const Vector4* positions, zk_int32 argument) {
 }
 
 void DemoSoundSlot::SetTransform(const Matrix44& matrix) {
-    Sound::SoundManager* sound = Sound::GetSoundManager();
+    Sound::SoundManagerStandIn* sound = Sound::GetSoundManagerStandIn();
     if (m_dummyPolyId >= 0 || m_sounds == nullptr || m_count <= 0 || sound == nullptr) return;
     sound->SetSoundPosition(m_sounds[0], {matrix.row[3].x, matrix.row[3].y, matrix.row[3].z, 1.0f});
 }
 
 void DemoSoundSlot::FollowAttachment() {
-    Sound::SoundManager* sound = Sound::GetSoundManager();
+    Sound::SoundManagerStandIn* sound = Sound::GetSoundManagerStandIn();
     if (m_dummyPolyId < 0 || m_sounds == nullptr || sound == nullptr) return;
     ModelDummyPolyAllCollector points(ZKKR::GetTemporaryAllocator());
     if (CollectAttachments(points) != m_count) return;
@@ -255,7 +255,7 @@ void DemoSoundSlot::Stop(zk_int32 count) {
     (void)count;
     if (m_sounds == nullptr) return;
     // Every sound the slot owns stops with it, whatever count the caller names.
-    if (Sound::SoundManager* sound = Sound::GetSoundManager())
+    if (Sound::SoundManagerStandIn* sound = Sound::GetSoundManagerStandIn())
         for (zk_int32 i = 0; i < m_count; ++i) sound->StopSound(m_sounds[i]);
     m_allocator->Free(m_sounds);
     m_sounds = nullptr;

@@ -19,7 +19,7 @@ void SoundManagerGameHooks::SetListenerMatrix(const Matrix44& matrix) {
 const Matrix44& SoundManagerGameHooks::GetListenerMatrix() { return SoundStandIn::ListenerMatrix(); }
 
 namespace SoundStandIn {
-Sound::SoundManager* g_soundManager = nullptr;
+Sound::SoundManagerStandIn* g_soundManager = nullptr;
 }  // namespace SoundStandIn
 
 namespace Sound {
@@ -28,7 +28,7 @@ SoundManagerStandInAnswers*& Answers() {
     static SoundManagerStandInAnswers* answers = nullptr;
     return answers;
 }
-void Record(const SoundManager::Played& played) {
+void Record(const SoundManagerStandIn::Played& played) {
     if (SoundManagerStandInAnswers* answers = Answers()) answers->RecordPlayed(played);
 }
 }  // namespace SoundManagerStandInDetail
@@ -37,7 +37,7 @@ void SetSoundManagerStandInAnswers(SoundManagerStandInAnswers* answers) {
     SoundManagerStandInDetail::Answers() = answers;
 }
 
-bool SoundManager::IsBusy() const {
+bool SoundManagerStandIn::IsBusy() const {
     const SoundManagerStandInAnswers* answers = SoundManagerStandInDetail::Answers();
     return answers != nullptr && answers->IsBusy();
 }
@@ -45,44 +45,44 @@ bool SoundManager::IsBusy() const {
 
 namespace Sound {
 
-zk_uint32 SoundManager::PlaySoundAt(const SoundIdRecord& sound, const Vector4& position, zk_int32 owner) {
+zk_uint32 SoundManagerStandIn::PlaySoundAt(const SoundIdRecord& sound, const Vector4& position, zk_int32 owner) {
     (void)owner;
     SoundManagerStandInDetail::Record(Played{sound, std::string(), position, true, m_nextHandle});
     return m_nextHandle++;
 }
 
-zk_uint32 SoundManager::PlaySoundByName(const char* name, const Vector4& position) {
+zk_uint32 SoundManagerStandIn::PlaySoundByName(const char* name, const Vector4& position) {
     SoundManagerStandInDetail::Record(
         Played{SoundIdRecord(), name ? std::string(name) : std::string(), position, true, m_nextHandle});
     return m_nextHandle++;
 }
 
-zk_uint32 SoundManager::PlaySoundNamed(const char* name) {
+zk_uint32 SoundManagerStandIn::PlaySoundNamed(const char* name) {
     SoundManagerStandInDetail::Record(
         Played{SoundIdRecord(), name ? std::string(name) : std::string(), {0.0f, 0.0f, 0.0f, 0.0f}, false, m_nextHandle});
     return m_nextHandle++;
 }
 
-void SoundManager::PlaySound(zk_int32 soundId, const Vector4& position) {
+void SoundManagerStandIn::PlaySound(zk_int32 soundId, const Vector4& position) {
     SoundIdRecord sound;
     sound.id = soundId;
     SoundManagerStandInDetail::Record(Played{sound, std::string(), position});
 }
 
-void SoundManager::StopSound(zk_uint32 handle) {
+void SoundManagerStandIn::StopSound(zk_uint32 handle) {
     SoundManagerStandInAnswers* answers = SoundManagerStandInDetail::Answers();
     if (handle != 0 && answers != nullptr) answers->RecordStopped(handle);
 }
 
-void SoundManager::SetSoundPosition(zk_uint32 handle, const Vector4& position) {
+void SoundManagerStandIn::SetSoundPosition(zk_uint32 handle, const Vector4& position) {
     SoundManagerStandInAnswers* answers = SoundManagerStandInDetail::Answers();
     if (handle != 0 && answers != nullptr) answers->RecordMoved(handle, position);
 }
 
-SoundManager* GetSoundManager() {
+SoundManagerStandIn* GetSoundManagerStandIn() {
     return SoundStandIn::g_soundManager;
 }
-void SetSoundManager(SoundManager* manager) {
+void SetSoundManagerStandIn(SoundManagerStandIn* manager) {
     SoundStandIn::g_soundManager = manager;
 }
 

@@ -41,9 +41,10 @@ class ZKAllocator;
 
 namespace Sound {
 
-// The game's sound manager as the hit reactions use it. It tells a test's answers every sound it
-// plays; the handles it answers are dropped by the callers. Delete when the sound system lands.
-class SoundManager {
+// The sound manager's playback as the hit reactions, effects and cut-scenes use it, beside the real
+// Sound::SoundManager until its sound objects and the application's manager land. It tells a test's
+// answers every sound it plays; the handles it answers are dropped by the callers.
+class SoundManagerStandIn {
 public:
     struct Played {
         SoundIdRecord sound;
@@ -81,17 +82,17 @@ private:
     ZKKR::ZKAllocator* m_bankAllocator = nullptr;
 };
 
-// The game's sound manager, or null (none in the game until the sound system lands; tests set
-// one).
-SoundManager* GetSoundManager();
-void SetSoundManager(SoundManager* manager);
+// The playback stand-in, or null (none in the game until the application's sound manager lands;
+// tests set one).
+SoundManagerStandIn* GetSoundManagerStandIn();
+void SetSoundManagerStandIn(SoundManagerStandIn* manager);
 
 // What a test answers in the sound manager's place and hears of it while set.
 class SoundManagerStandInAnswers {
 public:
     virtual ~SoundManagerStandInAnswers() = default;
     virtual bool IsBusy() const = 0;
-    virtual void RecordPlayed(const SoundManager::Played& played) = 0;
+    virtual void RecordPlayed(const SoundManagerStandIn::Played& played) = 0;
     virtual void RecordStopped(zk_uint32 handle) { (void)handle; }
     virtual void RecordMoved(zk_uint32 handle, const Vector4& position) {
         (void)handle;

@@ -18,11 +18,11 @@ namespace ChrEffectRoutineTestSupport {
 // Installs a sound manager for the test and reads the sound and effect stand-ins' controls.
 struct ChrEffectRoutineLog {
     ChrEffectRoutineLog() {
-        Sound::SetSoundManager(&manager);
+        Sound::SetSoundManagerStandIn(&manager);
         Clear();
     }
     ~ChrEffectRoutineLog() {
-        Sound::SetSoundManager(nullptr);
+        Sound::SetSoundManagerStandIn(nullptr);
         Clear();
     }
     ChrEffectRoutineLog(const ChrEffectRoutineLog&) = delete;
@@ -32,9 +32,9 @@ struct ChrEffectRoutineLog {
         ResetSfxStandInControl();
     }
 
-    Sound::SoundManager manager;
+    Sound::SoundManagerStandIn manager;
     // The sounds played and the effects created, in order.
-    std::vector<Sound::SoundManager::Played>& sounds = GetSoundManagerStandInControl().played;
+    std::vector<Sound::SoundManagerStandIn::Played>& sounds = GetSoundManagerStandInControl().played;
     std::vector<RaveloSfxSystem::CreatedSfx>& effects = GetSfxStandInControl().createdSfx;
 };
 

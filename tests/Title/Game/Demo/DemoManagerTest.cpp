@@ -67,7 +67,7 @@ protected:
         demo.reset();
         resources.reset();
         NetSetSessionManager(nullptr);
-        Sound::SetSoundManager(nullptr);
+        Sound::SetSoundManagerStandIn(nullptr);
         DestroyGameManager(GetGlobalHeapAllocator());
         memory.ReleaseHeaps();
         ZKKR::SetClock(nullptr);
@@ -130,8 +130,8 @@ TEST_F(DemoManagerTest, ARequestedSceneRunsThroughEveryStateAndHandsTheWorldBack
     NetSetSessionManager(&session);
     ASSERT_TRUE(demo->Initialize());  // registers with the new session
     MapManager* map = game->GetMapManager();
-    Sound::SoundManager sound;
-    Sound::SetSoundManager(&sound);
+    Sound::SoundManagerStandIn sound;
+    Sound::SetSoundManagerStandIn(&sound);
 
     demo->RequestDemo(kScene, true, true);
     EXPECT_TRUE(demo->IsPlaying());

@@ -102,12 +102,12 @@ TEST_F(DemoPlayerTest, TheFrameAdvancesAtTheSequenceRateAndStopsAtTheLastCutsEnd
 }
 
 TEST_F(DemoPlayerTest, ALightClipHoldsItsTableRowsLightForTheClipAndTheBanksLoadOnTheBankHeap) {
-    Sound::SoundManager sound;
+    Sound::SoundManagerStandIn sound;
     sound.SetBankAllocator(ZKKR::GetDefaultHeap());
-    Sound::SetSoundManager(&sound);
+    Sound::SetSoundManagerStandIn(&sound);
     extra->SetScene(kScene, 2);
     extra->Load();
-    Sound::SetSoundManager(nullptr);
+    Sound::SetSoundManagerStandIn(nullptr);
     auto* bank = static_cast<MemoryResourceObject*>(extra->GetFile(DemoExtraResource::kTableCount));
     ASSERT_NE(bank, nullptr);
     EXPECT_EQ(bank->GetDataAllocatorOfBlock(), ZKKR::GetDefaultHeap());

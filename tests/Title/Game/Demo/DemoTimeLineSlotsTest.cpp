@@ -244,8 +244,8 @@ TEST_F(DemoSlotTest, NamedSlotsMovedOntoAModelFollowItsPoints) {
 }
 
 TEST_F(DemoSlotTest, SoundSlotsPlayOnePerPointUnpositionedOnRequestAndStopWithTheSlot) {
-    Sound::SoundManager manager;
-    Sound::SetSoundManager(&manager);
+    Sound::SoundManagerStandIn manager;
+    Sound::SetSoundManagerStandIn(&manager);
     SoundManagerStandInControl& heard = ResetSoundManagerStandInControl();
     PointObject object;
     object.offsets = {1.0f, 2.0f};
@@ -267,7 +267,7 @@ TEST_F(DemoSlotTest, SoundSlotsPlayOnePerPointUnpositionedOnRequestAndStopWithTh
     ASSERT_FALSE(heard.moved.empty());
     EXPECT_EQ(heard.moved.back().first, heard.played[2].handle);
     EXPECT_FLOAT_EQ(heard.moved.back().second.x, 8.0f);
-    Sound::SetSoundManager(nullptr);
+    Sound::SetSoundManagerStandIn(nullptr);
     EXPECT_FALSE(slot.StartAt(At(0), 0));  // no sound system: the slot stays empty
     EXPECT_EQ(slot.GetCount(), 0);
 }

@@ -372,8 +372,8 @@ TEST_F(DemoTrackGameTest, EffectAndSoundClipsPlayForTheirClipsAndWrongLengthsDoN
     OneCut cut({Resource("fx", 0, 15, effect), Resource("fxBad", 1, 15, effect), Resource("voice", 2, 7, sound),
                 Resource("stream", 3, 7, stream)},
                {fx, fxBad, Clip(2, 0, 10), Clip(3, 0, 10)});
-    Sound::SoundManager manager;
-    Sound::SetSoundManager(&manager);
+    Sound::SoundManagerStandIn manager;
+    Sound::SetSoundManagerStandIn(&manager);
     SoundManagerStandInControl& heard = ResetSoundManagerStandInControl();
     ASSERT_TRUE(cut.list.Build(cut.evaluator, &cut.context));
     cut.list.UpdateAll(cut.evaluator, 1.0f);
@@ -391,7 +391,7 @@ TEST_F(DemoTrackGameTest, EffectAndSoundClipsPlayForTheirClipsAndWrongLengthsDoN
     EXPECT_FALSE(static_cast<DemoTimeLineSound*>(cut.list.Get(2))->IsActive());
     // The sound stops at its clip's end.
     EXPECT_EQ(heard.stopped, (std::vector<zk_uint32>{heard.played[0].handle}));
-    Sound::SetSoundManager(nullptr);
+    Sound::SetSoundManagerStandIn(nullptr);
 }
 
 TEST_F(DemoTrackGameTest, ABlackOutClipOnAParentRequestsItsSlotForTheClipAndMovesItsLayer) {

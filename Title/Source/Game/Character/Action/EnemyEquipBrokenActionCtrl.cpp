@@ -43,7 +43,7 @@ void EnemyEquipBrokenActionCtrl::OnBroken() {
                         ReadRow(row, ChrEquipWeaponParamRow::kBreakDummyPolyA), 0);
     SpawnSfxAtDummyPoly(nullptr, ReadRow(row, ChrEquipWeaponParamRow::kBreakEffectB), m_character,
                         ReadRow(row, ChrEquipWeaponParamRow::kBreakDummyPolyB), 0);
-    Sound::SoundManager* sounds = Sound::GetSoundManager();
+    Sound::SoundManagerStandIn* sounds = Sound::GetSoundManagerStandIn();
     if (sounds == nullptr) return;
     char name[16];
     std::snprintf(name, sizeof name, "s%09u",

@@ -27,7 +27,7 @@ void Request(CharacterResourceEntry* entry, zk_int32 kind, zk_int32 id, zk_uint8
 // requested when the entry has one.
 void ReadyStep(CharacterResourceEntry* entry) {
     if (entry->readyStepDone != 0) return;
-    const Sound::SoundManager* sound = Sound::GetSoundManager();
+    const Sound::SoundManagerStandIn* sound = Sound::GetSoundManagerStandIn();
     if (sound == nullptr || sound->IsBusy()) return;
     if (entry->kind2Id != 0 && entry->loader != nullptr) {
         Request(entry, kKindExtraMotion, entry->kind2Id, 0);

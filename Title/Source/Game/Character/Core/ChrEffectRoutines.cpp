@@ -118,7 +118,7 @@ void FormatCharacterSoundName(zk_int8 soundByte, zk_int32 variant, const void* v
 
 bool PlayCharacterSound(const CharacterCtrl* character, zk_int32 kind, zk_int32 id, const Vector4& position) {
     if (character == nullptr || id == 1) return false;
-    Sound::SoundManager* sounds = Sound::GetSoundManager();
+    Sound::SoundManagerStandIn* sounds = Sound::GetSoundManagerStandIn();
     if (sounds == nullptr || HasStateIntB(character)) return false;
     const ChrAttributeRecord* attributes = character->GetAttributeRecord();
     const zk_int8 soundByte = attributes != nullptr ? attributes->soundByte : 0;

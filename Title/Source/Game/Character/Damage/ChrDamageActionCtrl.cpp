@@ -1341,7 +1341,7 @@ void ChrDamageActionCtrl::PlayHitEffects(const DamageSource& source, const HitCo
     GameManager* game = GetGameManager();
     ChrHitEffects::PlayHitEffects(m_hitEffects, effect, place, power,
                                   m_effectResolver != nullptr ? *m_effectResolver : base,
-                                  game != nullptr ? game->GetSfxSystem() : nullptr, Sound::GetSoundManager());
+                                  game != nullptr ? game->GetSfxSystem() : nullptr, Sound::GetSoundManagerStandIn());
 }
 
 void ChrDamageActionCtrl::SpawnHitBullet(const ChrDamageHitRecord& hit, const HitContext& context,

@@ -18,7 +18,7 @@ Matrix44 EffectMatrix(const ChrHitEffectPlace& place) {
 
 void PlayOnce(ChrKeptHitEffects& kept, const ChrHitEffectRequest& request, const ChrHitEffectPlace& place,
               const ChrDamageEffectResolver& resolver, RaveloSfxSystem* effects,
-              Sound::SoundManager* sounds) {
+              Sound::SoundManagerStandIn* sounds) {
     const HitReactionSet set = resolver.Resolve(request);
     if (effects && effects->IsReady()) {
         const Matrix44 matrix = EffectMatrix(place);
@@ -58,7 +58,7 @@ HitReactionSet ChrDamageEffectResolver::Resolve(const ChrHitEffectRequest& reque
 void ChrHitEffects::PlayHitEffects(ChrKeptHitEffects& kept, const ChrHitEffectRequest& request,
                                    const ChrHitEffectPlace& place, const ChrAttackPower& power,
                                    const ChrDamageEffectResolver& resolver, RaveloSfxSystem* effects,
-                                   Sound::SoundManager* sounds) {
+                                   Sound::SoundManagerStandIn* sounds) {
     ChrHitEffectPlayerDetail::PlayOnce(kept, request, place, resolver, effects, sounds);
     if (request.effectRow == 1 || !place.rootOwnerPlayerClass) return;
     const zk_int32 code = PickExtraEffectCode(power, request.effectRow);

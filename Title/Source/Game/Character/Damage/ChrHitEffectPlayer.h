@@ -15,7 +15,7 @@ class BulletManager;
 class ChrKeptHitEffects;
 class RaveloSfxSystem;
 namespace Sound {
-class SoundManager;
+class SoundManagerStandIn;
 }
 struct ChrAttackPower;
 struct ChrHitEffectRequest;
@@ -63,7 +63,7 @@ namespace ChrHitEffects {
 void PlayHitEffects(ChrKeptHitEffects& kept, const ChrHitEffectRequest& request,
                     const ChrHitEffectPlace& place, const ChrAttackPower& power,
                     const ChrDamageEffectResolver& resolver, RaveloSfxSystem* effects,
-                    Sound::SoundManager* sounds);
+                    Sound::SoundManagerStandIn* sounds);
 // One effect at the character's centre turned toward the hit, its handle released.
 void PlayBlockEffect(zk_int32 effectId, const ChrHitEffectPlace& place, RaveloSfxSystem* effects);
 // Only for a bullet with its follow-up link set; false when nothing was asked.

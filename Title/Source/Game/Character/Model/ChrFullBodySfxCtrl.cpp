@@ -129,7 +129,7 @@ void ChrFullBodySfxCtrl::ApplyRow(zk_uint8 key, const void* row) {
     }
     const zk_int32 soundId = ReadRow(row, ChrFullBodySfxParamRow::kSoundId);
     if (soundId != 0 && m_character != nullptr) {
-        if (Sound::SoundManager* sounds = Sound::GetSoundManager()) {
+        if (Sound::SoundManagerStandIn* sounds = Sound::GetSoundManagerStandIn()) {
             Vector4 position;
             m_character->GetPosition(&position);
             sounds->PlaySound(soundId, position);

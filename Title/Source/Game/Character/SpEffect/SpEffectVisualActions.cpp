@@ -185,7 +185,7 @@ bool SpEffectActionImpl_ChrStatus_SearchSound::HasTargetInRange() const {
 bool SpEffectActionImpl_ChrStatus_SearchSound::Execute() {
     if (m_countdown >= 0.0f) return true;
     if (m_localPlayer && HasTargetInRange()) {
-        Sound::SoundManager* sounds = Sound::GetSoundManager();
+        Sound::SoundManagerStandIn* sounds = Sound::GetSoundManagerStandIn();
         const CharacterCtrl* character = GetOwner()->GetCharacterIfLive();
         if (sounds != nullptr && character != nullptr) {
             Vector4 position;

@@ -77,7 +77,7 @@ bool AddDamageParamValues(HitDamageModifiers* modifiers, zk_int32 id) {
 }
 
 void PlayHitSounds(const HitReactionSet& set, const Vector4& position) {
-    if (Sound::SoundManager* sounds = Sound::GetSoundManager()) {
+    if (Sound::SoundManagerStandIn* sounds = Sound::GetSoundManagerStandIn()) {
         for (const HitReactionSet::SoundEntry& entry : set.sounds) {
             // The handle is dropped at once: the sound runs on by itself.
             if (entry.enabled) (void)sounds->PlaySoundAt(entry.sound, position, 0);
@@ -92,7 +92,7 @@ void PlayHitSounds(const HitReactionSet& set, const Vector4& position) {
 }
 
 void PlayDefaultHitSound(const Vector4& position) {
-    Sound::SoundManager* sounds = Sound::GetSoundManager();
+    Sound::SoundManagerStandIn* sounds = Sound::GetSoundManagerStandIn();
     if (!sounds) return;
     char name[16];
     std::snprintf(name, sizeof(name), "c%09u", 7777u);

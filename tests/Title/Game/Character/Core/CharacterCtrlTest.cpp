@@ -135,18 +135,18 @@ protected:
                                    .I32(24, id + 1));
         SetTable(ChrParamSlot::ChrFullBodySfxParam, fullBody);
         ResetSoundManagerStandInControl();
-        Sound::SetSoundManager(&sounds);
+        Sound::SetSoundManagerStandIn(&sounds);
     }
     // The sound ids played since the last call, in order.
     std::vector<zk_int32> TakeSounds() {
         std::vector<zk_int32> ids;
-        for (const Sound::SoundManager::Played& played : GetSoundManagerStandInControl().played)
+        for (const Sound::SoundManagerStandIn::Played& played : GetSoundManagerStandInControl().played)
             ids.push_back(played.sound.id);
         GetSoundManagerStandInControl().played.clear();
         return ids;
     }
     void TearDown() override {
-        Sound::SetSoundManager(nullptr);
+        Sound::SetSoundManagerStandIn(nullptr);
         for (CharacterCtrl* character : built) Destroy(character);
         built.clear();
         tables.reset();
@@ -218,7 +218,7 @@ protected:
     CharacterResourceEntry entry;
     std::vector<ZKTest::Bytes> images;
     std::vector<CharacterCtrl*> built;
-    Sound::SoundManager sounds;
+    Sound::SoundManagerStandIn sounds;
 };
 
 TEST_F(CharacterTest, TypesWithoutBodyEffectsGetNoFootEffectsAndNoFullBodyEffect) {

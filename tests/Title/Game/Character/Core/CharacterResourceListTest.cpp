@@ -29,12 +29,12 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(list.Init());
         loader = list.GetLoader();
-        Sound::SetSoundManager(&sound);
+        Sound::SetSoundManagerStandIn(&sound);
         SetChrTextureManager(&textures);
     }
     void TearDown() override {
         list.DestroyAll();
-        Sound::SetSoundManager(nullptr);
+        Sound::SetSoundManagerStandIn(nullptr);
         SetChrTextureManager(nullptr);
     }
     void Step(zk_int32 times = 1) {
@@ -48,7 +48,7 @@ protected:
 
     CharacterResourceList list{ZKKR::GetFallbackHeap()};
     ChrResourceLoader* loader = nullptr;
-    Sound::SoundManager sound;
+    Sound::SoundManagerStandIn sound;
     ChrTextureManager textures;
 };
 
@@ -171,11 +171,11 @@ TEST_F(ResourceListTest, TheReadyStepWaitsForAnIdleSoundManager) {
     EXPECT_EQ(loader->requests.size(), 4u);
 
     // Without a sound manager it waits too; a motion set below 10 has no extra motion.
-    Sound::SetSoundManager(nullptr);
+    Sound::SetSoundManagerStandIn(nullptr);
     CharacterResourceEntry* other = Add(9, 5);
     Step(6);
     EXPECT_EQ(other->readyStepDone, 0);
-    Sound::SetSoundManager(&sound);
+    Sound::SetSoundManagerStandIn(&sound);
     Step();
     EXPECT_EQ(other->readyStepDone, 1);
     EXPECT_EQ(other->kind2Requested, 0);

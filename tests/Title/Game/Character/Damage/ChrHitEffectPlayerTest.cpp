@@ -40,7 +40,7 @@ TEST(ChrHitEffectPlayer, EffectsAreKeptOrPassedAndAPlayerClassRootOwnerGetsASeco
     ResetStandInControls();
     RaveloSfxSystem effects(ZKKR::GetDefaultHeap());
     effects.Start(SfxSystemStartRecord{});
-    Sound::SoundManager sounds;
+    Sound::SoundManagerStandIn sounds;
     ResetSoundManagerStandInControl();
     HitEffectResolver resolver;
     ChrKeptHitEffects kept;

@@ -334,9 +334,9 @@ TEST_F(EnemyEquipWeaponTest, ABreakZeroesTheSlotAndPlaysItsSoundOnce) {
     for (const auto& [kind, number] : {std::pair<zk_uint8, zk_uint32>{2, 261}, {3, 262}, {4, 263}, {0, 260}, {9, 260}})
         EXPECT_EQ(EnemyEquipBrokenActionCtrl::BreakSoundNumber(kind), number) << int(kind);
     Make();
-    Sound::SoundManager sounds;
+    Sound::SoundManagerStandIn sounds;
     ResetSoundManagerStandInControl();
-    Sound::SetSoundManager(&sounds);
+    Sound::SetSoundManagerStandIn(&sounds);
     WeaponAction action(character.get());
     character->SetActionCtrl(&action);
     EnemyEquipBrokenActionCtrl broken;
@@ -362,7 +362,7 @@ TEST_F(EnemyEquipWeaponTest, ABreakZeroesTheSlotAndPlaysItsSoundOnce) {
     broken.OnBroken();
     EXPECT_TRUE(ctrl->IsSlotBroken(4));
     EXPECT_EQ(played.size(), 2u);
-    Sound::SetSoundManager(nullptr);
+    Sound::SetSoundManagerStandIn(nullptr);
     broken.Finalise();
     character->SetActionCtrl(nullptr);
 }

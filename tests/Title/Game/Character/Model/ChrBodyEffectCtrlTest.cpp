@@ -111,10 +111,10 @@ protected:
         effects = game->GetSfxSystem();
         ASSERT_NE(effects, nullptr);
         ResetSoundManagerStandInControl();
-        Sound::SetSoundManager(&sounds);
+        Sound::SetSoundManagerStandIn(&sounds);
     }
     void TearDown() override {
-        Sound::SetSoundManager(nullptr);
+        Sound::SetSoundManagerStandIn(nullptr);
         GameTest::TearDown();
     }
     static ZKTest::ChrParamRow Row(zk_int32 effectId, zk_uint8 order, zk_float32 spread) {
@@ -137,7 +137,7 @@ protected:
 
     GameManagerImp* game = nullptr;
     RaveloSfxSystem* effects = nullptr;
-    Sound::SoundManager sounds;
+    Sound::SoundManagerStandIn sounds;
 };
 
 // The ten body bones, Head to R_Hand, rising 0.1 per bone from the feet up, and one unnamed.

@@ -37,7 +37,7 @@ protected:
     void TearDown() override {
         bulletTables.Shutdown();
         damageTables.Shutdown();
-        Sound::SetSoundManager(nullptr);
+        Sound::SetSoundManagerStandIn(nullptr);
         ActionClassTest::TearDown();
     }
     // A lasting slot visual of the priority in its own living sequence.
@@ -150,9 +150,9 @@ TEST_F(EffectActionTest, IconsShowWhileTheirEffectLivesAndTheSecondModeOnlyAtLow
 }
 
 TEST_F(EffectActionTest, TheReactionSoundPlaysNearALockedTargetAndDrawsItsNextCountdown) {
-    Sound::SoundManager sounds;
+    Sound::SoundManagerStandIn sounds;
     ResetSoundManagerStandInControl();
-    Sound::SetSoundManager(&sounds);
+    Sound::SetSoundManagerStandIn(&sounds);
     player->SetPosition({0.0f, 0.0f, 0.0f, 1.0f});
     enemy->SetPosition({3.0f, 1.0f, 0.0f, 1.0f});
     ZKTest::FakeCharacterTarget enemyTarget(enemy);

@@ -273,9 +273,9 @@ TEST(DamageParamFreeOperationsTest, HitEffectsFaceAlongTheHitAndStandOnTheNormal
 }
 
 TEST_F(DamageTablesTest, HitSoundsPlayTheEnabledEntriesAndTellTheAiOfItsSounds) {
-    Sound::SoundManager sounds;
+    Sound::SoundManagerStandIn sounds;
     ResetSoundManagerStandInControl();
-    Sound::SetSoundManager(&sounds);
+    Sound::SetSoundManagerStandIn(&sounds);
     HitReactionSet set;
     set.sounds[0].enabled = 1;
     set.sounds[0].sound.id = 11;
@@ -305,7 +305,7 @@ TEST_F(DamageTablesTest, HitSoundsPlayTheEnabledEntriesAndTellTheAiOfItsSounds) 
     PlayDefaultHitSound(at);
     ASSERT_EQ(GetSoundManagerStandInControl().played.size(), 3u);
     EXPECT_EQ(GetSoundManagerStandInControl().played[2].name, "c000007777");
-    Sound::SetSoundManager(nullptr);
+    Sound::SetSoundManagerStandIn(nullptr);
 }
 
 TEST_F(DamageTablesTest, HitEffectsAreCreatedAtTheContactForEveryEffectEntry) {
