@@ -148,6 +148,8 @@ TEST_F(LYFmodSetupTest, TheDspBufferFollowsTheDriverThenTheSettings) {
     ASSERT_TRUE(manager->Setup());
     EXPECT_EQ(FMOD::testing::GetSetupObserved().dspBufferLength, 1024u);
     EXPECT_EQ(FMOD::testing::GetSetupObserved().dspBufferCount, 10);
+    // The device count is known from the set-up on, before any cycle has run.
+    EXPECT_GT(manager->GetDriverCount(), 0u);
 }
 
 TEST_F(LYFmodSetupTest, LoudnessSettingsConvertToDecibelsAndReachTheCueManager) {

@@ -256,6 +256,10 @@ bool LYFmodSoundManager::Setup() {
     streamChannels->SetSystem(system);
     streamChannels->SetRingSize(0x8000);
     streamChannelLock.Unlock();
+    // Callers read the device count as soon as the library reports itself initialised, which
+    // comes before the first cycle would store it: without this, a caller in that window took a
+    // machine with speakers for one without and shut its sound down for good.
+    StoreDriverCount();
     return true;
 }
 
@@ -342,12 +346,15 @@ void LYFmodSoundManager::RunLockedCycle(float dt) {
     panner->Update(dt);
     SetPannerTime(static_cast<float>(Now() - t1));
     cues->UpdateCues(dt);
-    if (system != nullptr) {
-        int drivers = 0;
-        system->getNumDrivers(&drivers);
-        __atomic_store_n(&driverCount, static_cast<zk_uint32>(drivers < 0 ? 0 : drivers), __ATOMIC_RELEASE);
-    }
+    StoreDriverCount();
     rpcCategories->ClearChanged();
+}
+
+void LYFmodSoundManager::StoreDriverCount() {
+    if (system == nullptr) return;
+    int drivers = 0;
+    system->getNumDrivers(&drivers);
+    __atomic_store_n(&driverCount, static_cast<zk_uint32>(drivers < 0 ? 0 : drivers), __ATOMIC_RELEASE);
 }
 
 void LYFmodSoundManager::RunUnlockedCycle() {

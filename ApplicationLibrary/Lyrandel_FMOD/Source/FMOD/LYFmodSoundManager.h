@@ -308,6 +308,8 @@ protected:
     void RunAfterSleep() override;
 
 private:
+    // Reads the output device count from the system object for GetDriverCount.
+    void StoreDriverCount();
     // One settings field read or written under settingsLock.
     template <class T>
     T ReadSetting(const T& field) {
