@@ -225,6 +225,24 @@ InventoryEntry* ItemInventory2::GetEntryInEquipmentSlot(zk_int32 equipSlot) {
     return m_manager->GetCoffer().GetEquippedEntry(equipSlot);
 }
 
+zk_float32 ItemInventory2::GetMaxDurability(zk_int32 itemId) {
+    return m_manager != nullptr ? m_manager->GetMaxDurability(itemId) : 0.0f;
+}
+void ItemInventory2::SetDurabilityOf(zk_int32 recordIndex, zk_float32 value) {
+    if (m_manager != nullptr) m_manager->GetBag().SetDurabilityOf(recordIndex, value);
+}
+
+void ItemInventory2::RepairAll() {
+    if (m_manager == nullptr) return;
+    for (zk_int32 index = 0; index < ItemInventory2BagList::kEntryCount; ++index) {
+        const InventoryEntry* entry = m_manager->GetEntry(index);
+        if (entry == nullptr) continue;
+        // The weapon (kinds 3, 4), armour (5) and ring (6) entries: the categories that keep one.
+        const zk_int32 kind = m_manager->GetBag().KindOf(entry->itemId);
+        if (kind >= 3 && kind <= 6) SetDurabilityOf(index, GetMaxDurability(entry->itemId));
+    }
+}
+
 zk_float32 ItemInventory2::GetWeaponSlotValue(zk_int32 slot, zk_int32 hand) {
     return m_manager != nullptr ? m_manager->GetBag().GetWeaponSlotDurability(slot, hand) : 0.0f;
 }

@@ -103,6 +103,14 @@ public:
     // coffer's gesture slots; null when the slot is empty or no slot.
     InventoryEntry* GetEntryInEquipmentSlot(zk_int32 equipSlot);
 
+    // The item's maximum durability; the repair of a bag entry (an equipped one asks the player's
+    // equipment for a refresh).
+    zk_float32 GetMaxDurability(zk_int32 itemId);
+    void SetDurabilityOf(zk_int32 recordIndex, zk_float32 value);
+    // Every bag entry of a category that keeps durability (weapons, armour and rings: ItemTypeParam
+    // kinds 3-6) back to its item's maximum. One walk of the bag's entries.
+    void RepairAll();
+
     // ---- The equipped entries' values
     // Durability of the weapon in slot 0-2 of a hand (0 left, 1 right), of the armour and of the
     // ring in slot 0-3. An empty weapon or armour slot answers the default item's maximum, an

@@ -65,6 +65,23 @@ TEST_F(ItemInventoryFacadeTest, AcquisitionRemovalAndMovesGoThroughTheManagersCh
     EXPECT_EQ(inventory->CountHeld(kHerb, 3), 0);
 }
 
+TEST_F(ItemInventoryFacadeTest, RepairingAllRestoresTheMaximumDurabilityOfWeaponsArmourAndRings) {
+    ItemInventory2BagList& bag = Manager().GetBag();
+    bag.AddItem(Request(kSword));
+    InventoryEntry* sword = bag.GetLastAdded();
+    bag.AddItem(Request(kHerb, 3));
+    InventoryEntry* herb = bag.GetLastAdded();
+    sword->SetDurability(5.0f);
+    const zk_uint16 herbs = herb->GetQuantity();
+    ASSERT_FLOAT_EQ(inventory->GetMaxDurability(kSword), 80.0f);
+    inventory->RepairAll();
+    EXPECT_FLOAT_EQ(sword->GetDurability(), 80.0f);
+    EXPECT_EQ(herb->GetQuantity(), herbs) << "an item keeps no durability: its bytes stay";
+    ItemInventory2 none(nullptr, nullptr);
+    none.RepairAll();
+    EXPECT_EQ(none.GetMaxDurability(kSword), 0.0f);
+}
+
 TEST_F(ItemInventoryFacadeTest, TheItemUseFormsReachTheBagsQuickItemsAndPendingUse) {
     ItemInventory2BagList& bag = Manager().GetBag();
     bag.AddItem(Request(kGrass, 3));
