@@ -11,6 +11,7 @@
 #include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Character/Action/ChrItemStandIns.h"
+#include "Title/Source/Game/Item2/Item2ParamContainer.h"
 #include "Title/Source/Game/Item2/ItemInventory2.h"
 #include "Title/Source/Game/Item2/List/ItemInventory2EachList.h"
 #include "Title/Source/Game/Character/Operator/ChrManipulator.h"
@@ -43,6 +44,9 @@ void Lower(ChrStatusRecord* status, zk_int32 counter, zk_uint8* raised) {
 static_assert(ChrItemCtrl::kItemEffectBytesAt + 2 <= ChrItemSelection::kItemRowSize &&
                   ChrItemCtrl::kItemSpeedScaleAt + 4 <= ChrItemSelection::kItemRowSize,
               "item rows hold every field the use reads");
+// The flask test reads the row's item type id.
+static_assert(ItemParamRow::kItemTypeId.offset + 4 <= ChrItemSelection::kItemRowSize,
+              "item rows hold the item type id");
 static_assert(ChrItemCtrl::kUsageCategoryAt + 1 <= ChrItemSelection::kUsageRowSize,
               "usage rows hold every field the use reads");
 }  // namespace ChrItemCtrlDetail

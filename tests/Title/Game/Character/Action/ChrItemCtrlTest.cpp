@@ -313,13 +313,13 @@ TEST(ChrItemCtrl, AUseRunsItsWindowChainsFromTheTargetRecordAndEndsWithItsCounte
 
     // A chained use from the target record, with the chain flag.
     chr.target.requestFlags |= ChrTargetRecord::kRequestItem;
-    chr.target.itemRequestId = 88;
+    chr.target.itemRequestId = 40510000;  // beyond 16 bits, as item ids are
     chr.target.itemRequestQuantity = 2;
     chr.manipulator.SetBit2(Item::kBitChainFlag, true);
     chr.item.Update(0.1f);
     EXPECT_TRUE(chr.item.IsChained());
     EXPECT_EQ(chr.item.GetUseKind(), Item::kKindTargetRecord);
-    EXPECT_EQ(chr.item.GetItemId(), 88);
+    EXPECT_EQ(chr.item.GetItemId(), 40510000);
     EXPECT_TRUE(chr.status.GetStatusFlag(ChrStatusFlag::ItemHold));
     EXPECT_EQ(chr.item.GetUseState(), Item::kUsing);
     chr.target.requestFlags = 0;
