@@ -323,7 +323,8 @@ void ItemInventory2::ConsumeOneUnlessReusable(zk_int32 itemId) {
     if (m_manager != nullptr) m_manager->GetBag().RemoveOneOnUse(itemId);
 }
 bool ItemInventory2::IsFlaskRow(const void* itemRow) {
-    return itemRow != nullptr && ReadRow(itemRow, ItemParamRow::kItemTypeId) == ItemInventory2NormalList::kFlaskItemType;
+    return itemRow != nullptr &&
+           ReadRow(itemRow, ItemParamRow::kItemTypeId) == ItemInventory2NormalList::kFlaskItemType;
 }
 zk_int32 ItemInventory2::GetFlaskEffect() {
     return m_manager != nullptr ? m_manager->GetBag().GetFlaskEffect() : 0;

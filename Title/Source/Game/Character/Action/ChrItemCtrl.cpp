@@ -143,8 +143,11 @@ bool ChrItemCtrl::StartItemUse(zk_int32 kind, zk_int32 itemId, zk_int32 quantity
     status->SetStatusFlag(ChrStatusFlag::ItemImmediate, selection.immediate);
     if (m_inventory != nullptr) {
         const InventoryEntry* quickItem =
-            kind == kKindQuickItem ? m_inventory->GetEntry(m_inventory->GetSelectedQuickItemIndex()) : nullptr;
-        const zk_int32 countedId = kind != kKindQuickItem ? itemId : quickItem != nullptr ? quickItem->itemId : 0;
+            kind == kKindQuickItem ? m_inventory->GetEntry(m_inventory->GetSelectedQuickItemIndex())
+                                   : nullptr;
+        const zk_int32 countedId = kind != kKindQuickItem ? itemId
+                                   : quickItem != nullptr ? quickItem->itemId
+                                                          : 0;
         status->itemCountWord = m_inventory->CountHeld(countedId, kHeldInList);
     }
     status->SetStatusFlag(ChrStatusFlag::ItemExtraWord, selection.extraWord != 0);
@@ -288,13 +291,14 @@ bool ChrItemCtrl::RefuseStart() {
 void ChrItemCtrl::SelectItem(zk_int32 kind, zk_int32 itemId, zk_int32 quantity) {
     // The quick item is the entry in the selected quick slot; an item asked for by the target
     // record is the bag's entry of that item.
-    m_selectedIndex =
-        kind == kKindQuickItem ? m_inventory->GetSelectedQuickItemIndex() : m_inventory->FindEntryIndexOf(itemId);
+    m_selectedIndex = kind == kKindQuickItem ? m_inventory->GetSelectedQuickItemIndex()
+                                             : m_inventory->FindEntryIndexOf(itemId);
     m_inventory->SetPendingItem(m_selectedIndex, quantity);
 }
 
 bool ChrItemCtrl::IsSelectionUsable() const {
-    return m_selectedIndex >= 0 && m_inventory->HasPendingItem() && m_inventory->IsEntryUsable(m_selectedIndex);
+    return m_selectedIndex >= 0 && m_inventory->HasPendingItem() &&
+           m_inventory->IsEntryUsable(m_selectedIndex);
 }
 
 zk_int32 ChrItemCtrl::TakeSelectedQuantity() {

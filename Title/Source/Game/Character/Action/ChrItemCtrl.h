@@ -4,9 +4,11 @@
 // included), fades the item-use speed factor while an effect slows the character, and applies the
 // item's special effect to the user once the animation reports the use done.
 //
-// The player's action control creates it, steps it every frame and cancels it on a hit. Player
-// characters work with their item inventory; other characters have none and use the item their
-// manipulator reports. Every operation is O(1). Main thread only.
+// The player's action control creates it, steps it every frame and cancels it on a hit. The local
+// player works with the game's item inventory: a use reserves the item's pieces (the inventory's
+// pending use), a finished use spends them and a use that ends first releases them. Other
+// characters have none and use the item their manipulator reports. Without an inventory every
+// operation is O(1); with one, a start walks the item's list once. Main thread only.
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"

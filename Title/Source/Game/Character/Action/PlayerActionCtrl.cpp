@@ -153,7 +153,8 @@ bool PlayerActionCtrl::Initialize() {
     m_itemCtrl.Initialize(character);
     // Only the local player uses items from the player's item inventory; the other players use
     // what their manipulators report.
-    if (PlayerActionCtrlParts::IsLocalPlayerType(character)) m_itemCtrl.SetInventory(PlayerActionCtrlParts::ItemInventory());
+    if (PlayerActionCtrlParts::IsLocalPlayerType(character))
+        m_itemCtrl.SetInventory(PlayerActionCtrlParts::ItemInventory());
     m_equipBrokenCtrl = NewGameObject<PlayerEquipBrokenActionCtrl>(allocator, "PlayerEquipBrokenActionCtrl");
     if (m_equipBrokenCtrl) m_equipBrokenCtrl->Initialise(character);
     // 16. The head's look-at; a character without the head bones keeps it, and its updates do

@@ -334,7 +334,8 @@ ChrAsmCtrl* CharacterManager::CreateEquipmentAssembly(ZKKR::ZKAllocator* allocat
     // The copy mask takes the local player's items (with their sub-kind bytes) as they are now:
     // the entries of its equipment set, which follows the item inventory's slots.
     PlayerCtrl* local = FindLocalPlayer() != nullptr ? PlayerCtrl::CastFrom(FindLocalPlayer()) : nullptr;
-    const ChrAsmCtrl* localAssembly = local != nullptr && local->GetGameData() != nullptr ? local->GetAppearance() : nullptr;
+    const ChrAsmCtrl* localAssembly =
+        local != nullptr && local->GetGameData() != nullptr ? local->GetAppearance() : nullptr;
     if (localAssembly != nullptr && localAssembly != assembly) {
         const EquipSet& source = localAssembly->GetEquipSet();
         for (zk_int32 n = 0; n < ChrAsmCreateRequest::kCopyMaskSize; ++n)

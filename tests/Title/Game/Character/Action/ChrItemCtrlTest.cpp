@@ -95,12 +95,11 @@ public:
                                .Set(MenuCategoryIconRow::kCofferList, zk_uint8{255})
                                .Set(MenuCategoryIconRow::kShopList, zk_uint8{255}));
         installed =
-            tables.Install(T::kItemParam, WriteItemTable({Row(T::kItemParam, 0), item(kDraught, 9), item(kStone, 10),
-                                                          item(kFlask, kFlaskType)})) &&
+            tables.Install(T::kItemParam, WriteItemTable({Row(T::kItemParam, 0), item(kDraught, 9),
+                                                          item(kStone, 10), item(kFlask, kFlaskType)})) &&
             tables.Install(T::kItemTypeParam, WriteItemTable(types)) &&
-            tables.Install(T::kItemUsageParam,
-                           WriteItemTable({Row(T::kItemUsageParam, 0), usage(9, 0x40), usage(10, 0x4C),
-                                           usage(kFlaskType, 0x48)})) &&
+            tables.Install(T::kItemUsageParam, WriteItemTable({Row(T::kItemUsageParam, 0), usage(9, 0x40),
+                                                               usage(10, 0x4C), usage(kFlaskType, 0x48)})) &&
             tables.Install(T::kMenuCategoryIconParam, WriteItemTable(menu)) &&
             tables.Install(T::kCordialFlaskMaxReinforceParam,
                            WriteItemTable({Row(T::kCordialFlaskMaxReinforceParam, 0),
@@ -269,14 +268,16 @@ TEST(ChrItemCtrl, StartFailsWithoutRowsOrAnUnusableSelectionOrALadderRefusal) {
     unusable.item.SetInventory(held.inventory.get());
     held.Hold(kDraught, 1);
     EXPECT_FALSE(unusable.item.StartItemUse(Item::kKindTargetRecord, kStone, 1)) << "not held";
-    EXPECT_FALSE(unusable.item.StartItemUse(Item::kKindTargetRecord, kDraught, 2)) << "fewer pieces than asked for";
+    EXPECT_FALSE(unusable.item.StartItemUse(Item::kKindTargetRecord, kDraught, 2))
+        << "fewer pieces than asked for";
     EXPECT_FALSE(unusable.item.StartItemUse(Item::kKindQuickItem, kDraught, 1)) << "no quick item selected";
     ASSERT_TRUE(unusable.item.StartItemUse(Item::kKindTargetRecord, kDraught, 1));
     unusable.item.EndItemUse();
     held.services.present = false;
     EXPECT_FALSE(unusable.item.StartItemUse(Item::kKindTargetRecord, kDraught, 1)) << "the use checks refuse";
     EXPECT_FALSE(held.inventory->HasPendingItem());
-    EXPECT_TRUE(unusable.item.StartItemUse(Item::kKindPlain, kDraught, 1)) << "kind 3 skips the inventory's test";
+    EXPECT_TRUE(unusable.item.StartItemUse(Item::kKindPlain, kDraught, 1))
+        << "kind 3 skips the inventory's test";
 
     ItemCharacter ladder;
     ladder.status.SetStatusFlag(ChrStatusFlag::LadderAttached, true);

@@ -437,10 +437,10 @@ TEST_F(HandlerTest, TheEventItemWindowAndTheNpcMenuGoThroughTheFrontEnd) {
     ctrl->Add(Request(kA, IndexOf(0), 4));
     ctrl->Add(Request(kB));
     // The acquisition asks for a save, as any acquisition that is not silent does.
-    EXPECT_EQ(GameCallLog::Lines(), (GameTestSupport::Lines{"FeManager.OpenCommonSelectWindow 38000000",
-                                                            "SaveLoadSystem.RequestSave 7",
-                                                            "FeManager.OpenCommonSelectWindow 39999999",
-                                                            "FeManager.OpenNpcMenu 23"}));
+    EXPECT_EQ(
+        GameCallLog::Lines(),
+        (GameTestSupport::Lines{"FeManager.OpenCommonSelectWindow 38000000", "SaveLoadSystem.RequestSave 7",
+                                "FeManager.OpenCommonSelectWindow 39999999", "FeManager.OpenNpcMenu 23"}));
 }
 
 TEST_F(HandlerTest, TheHostileBulletGoesToTheNearestOfTeamFourOrFiveElseTheFallbacksFirst) {
