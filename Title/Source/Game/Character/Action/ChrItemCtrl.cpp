@@ -23,6 +23,7 @@
 #include "Title/Source/Game/Character/Core/ChrType.h"
 #include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectTypes.h"
+#include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
 
@@ -103,7 +104,7 @@ bool ChrItemCtrl::StartItemUse(zk_int32 kind, zk_int32 itemId, zk_int32 quantity
     if (m_owner == nullptr) return false;
     ChrStatusRecord* status = m_owner->GetStatusRecord();
     if (status == nullptr) return false;
-    if (m_inventory != nullptr) {
+    if (GetInventory() != nullptr) {
         if (kind == kKindQuickItem || kind == kKindTargetRecord) SelectItem(kind, itemId, quantity);
         if (kind != kKindPlain && !IsSelectionUsable()) return RefuseStart();
     }
@@ -141,14 +142,14 @@ bool ChrItemCtrl::StartItemUse(zk_int32 kind, zk_int32 itemId, zk_int32 quantity
     }
     status->itemUseByte = 1;
     status->SetStatusFlag(ChrStatusFlag::ItemImmediate, selection.immediate);
-    if (m_inventory != nullptr) {
+    if (GetInventory() != nullptr) {
         const InventoryEntry* quickItem =
-            kind == kKindQuickItem ? m_inventory->GetEntry(m_inventory->GetSelectedQuickItemIndex())
+            kind == kKindQuickItem ? GetInventory()->GetEntry(GetInventory()->GetSelectedQuickItemIndex())
                                    : nullptr;
         const zk_int32 countedId = kind != kKindQuickItem ? itemId
                                    : quickItem != nullptr ? quickItem->itemId
                                                           : 0;
-        status->itemCountWord = m_inventory->CountHeld(countedId, kHeldInList);
+        status->itemCountWord = GetInventory()->CountHeld(countedId, kHeldInList);
     }
     status->SetStatusFlag(ChrStatusFlag::ItemExtraWord, selection.extraWord != 0);
 
@@ -157,8 +158,8 @@ bool ChrItemCtrl::StartItemUse(zk_int32 kind, zk_int32 itemId, zk_int32 quantity
     m_useKind = static_cast<zk_uint8>(kind);
     m_itemId = itemId;
     m_chained = 0;
-    if (selection.immediate && m_inventory != nullptr) {
-        m_inventory->ClearPendingItem();
+    if (selection.immediate && GetInventory() != nullptr) {
+        GetInventory()->ClearPendingItem();
         m_useState = kWaitNodeEnd;
     }
     return true;
@@ -172,9 +173,9 @@ void ChrItemCtrl::ReadRequest(bool chaining, zk_int32* kind, zk_int32* itemId, z
     const bool quickBit =
         manipulator != nullptr && manipulator->TestBit2(chaining ? kBitChainQuickItem : kBitUseQuickItem);
     if (quickBit) {
-        if (m_inventory != nullptr) {
+        if (GetInventory() != nullptr) {
             // The player's quick item goes through the front end, which asks for the use itself.
-            const zk_int32 quickItem = m_inventory->GetSelectedQuickItemUseId();
+            const zk_int32 quickItem = GetInventory()->GetSelectedQuickItemUseId();
             if (!chaining || quickItem == m_itemId)
                 if (FeManager* frontEnd = GetFrontEnd()) frontEnd->NotifyItemUse(quickItem, 1);
         } else if (!chaining) {
@@ -250,7 +251,7 @@ void ChrItemCtrl::ApplyItemEffect() {
     m_chained = 1;
     if (m_useKind != kKindQuickItem && m_useKind != kKindTargetRecord) return;
     zk_int32 quantity = 1;
-    if (m_inventory != nullptr) {
+    if (GetInventory() != nullptr) {
         quantity = TakeSelectedQuantity();
         if (quantity < 1) return;
     } else if (ChrType::GetTraits(ChrType::FromCharacter(m_owner)).column3 != 0) {
@@ -261,7 +262,7 @@ void ChrItemCtrl::ApplyItemEffect() {
     SpEffectRequest request;
     // The flask's effect follows its level, not its row.
     const zk_int32 replacement =
-        m_inventory != nullptr && ItemInventory2::IsFlaskRow(m_paramRow) ? m_inventory->GetFlaskEffect() : 0;
+        GetInventory() != nullptr && ItemInventory2::IsFlaskRow(m_paramRow) ? GetInventory()->GetFlaskEffect() : 0;
     if (replacement != 0) {
         request.effectId = replacement;
         request.count = 1;
@@ -282,32 +283,40 @@ void ChrItemCtrl::ApplyItemEffect() {
     effects->AddSpEffect(request);
 }
 
+ItemInventory2* ChrItemCtrl::GetInventory() const {
+    if (!m_usesGameInventory) return m_inventory;
+    // Looked up at each use: the game releases its inventory when the world goes.
+    GameManager* game = GetGameManager();
+    GameDataManager* data = game != nullptr ? game->GetGameDataManager() : nullptr;
+    return data != nullptr ? data->GetItemInventory() : nullptr;
+}
+
 bool ChrItemCtrl::RefuseStart() {
     // A refused start reserves nothing.
-    if (m_inventory != nullptr) m_inventory->ClearPendingItem();
+    if (GetInventory() != nullptr) GetInventory()->ClearPendingItem();
     return false;
 }
 
 void ChrItemCtrl::SelectItem(zk_int32 kind, zk_int32 itemId, zk_int32 quantity) {
     // The quick item is the entry in the selected quick slot; an item asked for by the target
     // record is the bag's entry of that item.
-    m_selectedIndex = kind == kKindQuickItem ? m_inventory->GetSelectedQuickItemIndex()
-                                             : m_inventory->FindEntryIndexOf(itemId);
-    m_inventory->SetPendingItem(m_selectedIndex, quantity);
+    m_selectedIndex = kind == kKindQuickItem ? GetInventory()->GetSelectedQuickItemIndex()
+                                             : GetInventory()->FindEntryIndexOf(itemId);
+    GetInventory()->SetPendingItem(m_selectedIndex, quantity);
 }
 
 bool ChrItemCtrl::IsSelectionUsable() const {
-    return m_selectedIndex >= 0 && m_inventory->HasPendingItem() &&
-           m_inventory->IsEntryUsable(m_selectedIndex);
+    return m_selectedIndex >= 0 && GetInventory()->HasPendingItem() &&
+           GetInventory()->IsEntryUsable(m_selectedIndex);
 }
 
 zk_int32 ChrItemCtrl::TakeSelectedQuantity() {
-    const InventoryEntry* entry = m_inventory->GetEntry(m_selectedIndex);
+    const InventoryEntry* entry = GetInventory()->GetEntry(m_selectedIndex);
     const zk_int32 itemId = entry != nullptr ? entry->itemId : 0;
-    const zk_int32 pieces = m_inventory->ConsumePendingItem();
+    const zk_int32 pieces = GetInventory()->ConsumePendingItem();
     // What the pending use did not spend itself (items without the reusable bit) goes one piece
     // a use.
-    if (pieces > 0 && itemId > 0) m_inventory->ConsumeOneUnlessReusable(itemId);
+    if (pieces > 0 && itemId > 0) GetInventory()->ConsumeOneUnlessReusable(itemId);
     return pieces;
 }
 
@@ -352,8 +361,8 @@ void ChrItemCtrl::Update(zk_float32 frameTime) {
     ApplyItemEffect();
     StepSpeedFade(frameTime);
     const ChrManipulator* manipulator = GetCharacterManipulator(m_owner);
-    if (m_inventory != nullptr && manipulator != nullptr && manipulator->TestBit2(kBitAdvanceQuickSlot))
-        m_inventory->NextQuickItem();
+    if (GetInventory() != nullptr && manipulator != nullptr && manipulator->TestBit2(kBitAdvanceQuickSlot))
+        GetInventory()->NextQuickItem();
 }
 
 void ChrItemCtrl::CancelItemUse() {
@@ -369,7 +378,7 @@ void ChrItemCtrl::EndItemUse() {
     Lower(status, kCounterAction, &m_actionCounterRaised);
     Lower(status, kCounterItem, &m_itemCounterRaised);
     // A use that ends before its effect keeps its pieces.
-    if (m_inventory != nullptr) m_inventory->ClearPendingItem();
+    if (GetInventory() != nullptr) GetInventory()->ClearPendingItem();
     m_selectedIndex = -1;
     m_useState = kIdle;
     m_useKind = kKindNone;

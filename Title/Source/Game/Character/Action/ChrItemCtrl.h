@@ -73,10 +73,15 @@ public:
 
     // The player's item inventory (null for characters without one), where the item reports
     // come from, and the front end told of quick-item uses (null: the game manager's).
-    void SetInventory(ItemInventory2* inventory) { m_inventory = inventory; }
+    void SetInventory(ItemInventory2* inventory) {
+        m_inventory = inventory;
+        m_usesGameInventory = false;
+    }
+    // The player's item inventory is the game data manager's (none while the game has none).
+    void UseGameInventory() { m_usesGameInventory = true; }
     void SetSelectionSource(const ChrItemSelectionSource* source) { m_selectionSource = source; }
     void SetFrontEnd(FeManager* frontEnd) { m_frontEnd = frontEnd; }
-    ItemInventory2* GetInventory() const { return m_inventory; }
+    ItemInventory2* GetInventory() const;
 
     // The state step, the finished use's effect, the speed fade, then the quick-slot advance.
     void Update(zk_float32 frameTime);
@@ -135,6 +140,7 @@ private:
     // The slow-effect counter of the last frame (the effect has ended when both are zero).
     zk_int32 m_previousSlowCounter = 0;
     ItemInventory2* m_inventory = nullptr;
+    bool m_usesGameInventory = false;
     // The record index of the inventory entry the use selected (-1: none).
     zk_int32 m_selectedIndex = -1;
     const ChrItemSelectionSource* m_selectionSource = nullptr;

@@ -48,7 +48,6 @@
 #include "Title/Source/Game/Character/Core/PlayerGameData.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/World/GameManager.h"
-#include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Game/World/GameObjectCreation.h"
 #include "Title/Source/Graphics/Draw/GraphicsServices.h"
 #include "Title/Source/Graphics/Draw/RaveloDrawScene.h"
@@ -62,12 +61,6 @@ ChrManipulator* Manipulator(const CharacterCtrl* character) {
 }
 bool IsLocalPlayerType(const CharacterCtrl* character) {
     return ChrType::GetRole(character->GetChrType()) == kChrTypeRoleLocalPlayer;
-}
-// The game data manager's item inventory (none before the game has one).
-ItemInventory2* ItemInventory() {
-    GameManager* game = GetGameManager();
-    GameDataManager* data = game != nullptr ? game->GetGameDataManager() : nullptr;
-    return data != nullptr ? data->GetItemInventory() : nullptr;
 }
 PlayerGameData* GameData(const CharacterCtrl* character) {
     return PlayerCtrl::GameDataOf(character);
@@ -153,8 +146,7 @@ bool PlayerActionCtrl::Initialize() {
     m_itemCtrl.Initialize(character);
     // Only the local player uses items from the player's item inventory; the other players use
     // what their manipulators report.
-    if (PlayerActionCtrlParts::IsLocalPlayerType(character))
-        m_itemCtrl.SetInventory(PlayerActionCtrlParts::ItemInventory());
+    if (PlayerActionCtrlParts::IsLocalPlayerType(character)) m_itemCtrl.UseGameInventory();
     m_equipBrokenCtrl = NewGameObject<PlayerEquipBrokenActionCtrl>(allocator, "PlayerEquipBrokenActionCtrl");
     if (m_equipBrokenCtrl) m_equipBrokenCtrl->Initialise(character);
     // 16. The head's look-at; a character without the head bones keeps it, and its updates do

@@ -436,6 +436,9 @@ TEST_F(PlayerActionGameTest, OnlyTheLocalPlayersItemUseWorksWithTheGamesItemInve
     Body phantom(2);
     EXPECT_EQ(local.action.GetItemCtrl().GetInventory(), inventory);
     EXPECT_EQ(phantom.action.GetItemCtrl().GetInventory(), nullptr);
+    // The world's release takes the inventory away: the use holds no pointer to it.
+    game->GetGameDataManager()->ReleaseInventory();
+    EXPECT_EQ(local.action.GetItemCtrl().GetInventory(), nullptr);
 }
 
 TEST_F(PlayerActionGameTest, WhileTheEventMoveByteIsSetEachFrameAsksTheLockTargetControlToRelease) {
