@@ -65,7 +65,7 @@ TEST_F(ItemInventoryFacadeTest, AcquisitionRemovalAndMovesGoThroughTheManagersCh
     EXPECT_EQ(inventory->CountHeld(kHerb, 3), 0);
 }
 
-TEST_F(ItemInventoryFacadeTest, RepairingAllRestoresTheMaximumDurabilityOfWeaponsArmourAndRings) {
+TEST_F(ItemInventoryFacadeTest, RepairingAllRestoresWeaponsArmourAndRingsAndTheSpellSlotsFollowTheAttunement) {
     ItemInventory2BagList& bag = Manager().GetBag();
     bag.AddItem(Request(kSword));
     InventoryEntry* sword = bag.GetLastAdded();
@@ -77,6 +77,9 @@ TEST_F(ItemInventoryFacadeTest, RepairingAllRestoresTheMaximumDurabilityOfWeapon
     inventory->RepairAll();
     EXPECT_FLOAT_EQ(sword->GetDurability(), 80.0f);
     EXPECT_EQ(herb->GetQuantity(), herbs) << "an item keeps no durability: its bytes stay";
+    equipment.attunement = 5;
+    inventory->RecountSpellSlots();
+    EXPECT_EQ(inventory->GetAttunementSlots(), 5);
     ItemInventory2 none(nullptr, nullptr);
     none.RepairAll();
     EXPECT_EQ(none.GetMaxDurability(kSword), 0.0f);
