@@ -74,8 +74,6 @@ public:
         online.Start(game);
         online.registry.currentParam = &param;
         data.equipEffects = {{0, 0, 100000001}, {1, 0, 100000002}};
-        data.items = {{3, 1, 2, 10}};
-        data.repairableCategories = {3};
 
         CharacterManager* characters = game->GetCharacterManager();
         local = Add<Player>(5, 1);

@@ -225,6 +225,24 @@ InventoryEntry* ItemInventory2::GetEntryInEquipmentSlot(zk_int32 equipSlot) {
     return m_manager->GetCoffer().GetEquippedEntry(equipSlot);
 }
 
+zk_float32 ItemInventory2::GetMaxDurability(zk_int32 itemId) {
+    return m_manager != nullptr ? m_manager->GetMaxDurability(itemId) : 0.0f;
+}
+void ItemInventory2::SetDurabilityOf(zk_int32 recordIndex, zk_float32 value) {
+    if (m_manager != nullptr) m_manager->GetBag().SetDurabilityOf(recordIndex, value);
+}
+
+void ItemInventory2::RepairAll() {
+    if (m_manager == nullptr) return;
+    for (zk_int32 index = 0; index < ItemInventory2BagList::kEntryCount; ++index) {
+        const InventoryEntry* entry = m_manager->GetEntry(index);
+        if (entry == nullptr) continue;
+        // The weapon (kinds 3, 4), armour (5) and ring (6) entries: the categories that keep one.
+        const zk_int32 kind = m_manager->GetBag().KindOf(entry->itemId);
+        if (kind >= 3 && kind <= 6) SetDurabilityOf(index, GetMaxDurability(entry->itemId));
+    }
+}
+
 zk_float32 ItemInventory2::GetWeaponSlotValue(zk_int32 slot, zk_int32 hand) {
     return m_manager != nullptr ? m_manager->GetBag().GetWeaponSlotDurability(slot, hand) : 0.0f;
 }
@@ -254,6 +272,66 @@ zk_uint8 ItemInventory2::GetSelectedSpell() const {
 }
 void ItemInventory2::NextSpell() {
     if (m_manager != nullptr) m_manager->GetBag().SelectNextSpell();
+}
+
+void ItemInventory2::RecountSpellSlots() {
+    if (m_manager != nullptr) m_manager->GetBag().RecomputeAttunement();
+}
+
+// ---- Quick items and the pending item use
+
+void ItemInventory2::NextQuickItem() {
+    if (m_manager != nullptr) m_manager->GetBag().SelectNextQuickItem();
+}
+zk_int32 ItemInventory2::GetSelectedQuickItemIndex() {
+    return m_manager != nullptr ? m_manager->GetBag().GetSelectedQuickItemIndex() : -1;
+}
+zk_int32 ItemInventory2::GetSelectedQuickItemUseId() {
+    return m_manager != nullptr ? m_manager->GetBag().GetSelectedQuickItemUseId() : 0;
+}
+zk_int32 ItemInventory2::FindEntryIndexOf(zk_int32 itemId) {
+    if (m_manager == nullptr || itemId < 1) return -1;
+    ItemSearchRequest search;
+    search.itemId = itemId;
+    search.mode = 1;
+    search.scope = 3;
+    InventoryEntry* entry = nullptr;
+    return m_manager->GetBag().FindEntry(&entry, search) ? entry->recordIndex : -1;
+}
+void ItemInventory2::SetPendingItem(zk_int32 recordIndex, zk_int32 count) {
+    if (m_manager == nullptr) return;
+    ItemInventory2BagList& bag = m_manager->GetBag();
+    InventoryEntry* entry = bag.GetOwnEntry(recordIndex);
+    // The bag leaves the pending use alone without an entry; a selection that names none must
+    // not keep an earlier reservation.
+    if (entry == nullptr) {
+        bag.ClearPendingItem();
+        return;
+    }
+    bag.SetPendingItem(entry, count);
+}
+zk_int32 ItemInventory2::ConsumePendingItem() {
+    return m_manager != nullptr ? m_manager->GetBag().ConsumePendingItem() : 0;
+}
+void ItemInventory2::ClearPendingItem() {
+    if (m_manager != nullptr) m_manager->GetBag().ClearPendingItem();
+}
+bool ItemInventory2::HasPendingItem() const {
+    return m_manager != nullptr && m_manager->GetBag().HasPendingItem();
+}
+void ItemInventory2::ConsumeOneUnlessReusable(zk_int32 itemId) {
+    if (m_manager != nullptr) m_manager->GetBag().RemoveOneOnUse(itemId);
+}
+bool ItemInventory2::IsFlaskRow(const void* itemRow) {
+    return itemRow != nullptr &&
+           ReadRow(itemRow, ItemParamRow::kItemTypeId) == ItemInventory2NormalList::kFlaskItemType;
+}
+zk_int32 ItemInventory2::GetFlaskEffect() {
+    return m_manager != nullptr ? m_manager->GetBag().GetFlaskEffect() : 0;
+}
+
+InventoryEntry* ItemInventory2::GetEntry(zk_int32 recordIndex) {
+    return m_manager != nullptr ? m_manager->GetEntry(recordIndex) : nullptr;
 }
 
 ItemDetailRecord* ItemInventory2::GetEntryDetail(zk_int32 recordIndex) {

@@ -103,6 +103,14 @@ public:
     // coffer's gesture slots; null when the slot is empty or no slot.
     InventoryEntry* GetEntryInEquipmentSlot(zk_int32 equipSlot);
 
+    // The item's maximum durability; the repair of a bag entry (an equipped one asks the player's
+    // equipment for a refresh).
+    zk_float32 GetMaxDurability(zk_int32 itemId);
+    void SetDurabilityOf(zk_int32 recordIndex, zk_float32 value);
+    // Every bag entry of a category that keeps durability (weapons, armour and rings: ItemTypeParam
+    // kinds 3-6) back to its item's maximum. One walk of the bag's entries.
+    void RepairAll();
+
     // ---- The equipped entries' values
     // Durability of the weapon in slot 0-2 of a hand (0 left, 1 right), of the armour and of the
     // ring in slot 0-3. An empty weapon or armour slot answers the default item's maximum, an
@@ -121,8 +129,39 @@ public:
     // spell.
     zk_uint8 GetSelectedSpell() const;
     void NextSpell();
+    // The attunement slots again from the player's attunement value, trimming the spells that no
+    // longer fit.
+    void RecountSpellSlots();
+
+    // ---- Quick items and the pending item use (what the character's item use reserves, spends
+    // and releases)
+    // Moves the quick item selection on to the next filled quick slot (255 when none is filled).
+    void NextQuickItem();
+    // The record index of the selected quick item's entry (-1 without one) and the item id its use
+    // stands for (0 without one).
+    zk_int32 GetSelectedQuickItemIndex();
+    zk_int32 GetSelectedQuickItemUseId();
+    // The record index of the bag's entry of the item in its list (equipped entries first); -1
+    // when the bag holds none (the warehouse is not searched).
+    zk_int32 FindEntryIndexOf(zk_int32 itemId);
+    // The entry of the record index and the count become the pending item use when it is an item
+    // (ItemTypeParam kind 8) holding that many pieces; otherwise the pending use is cleared.
+    void SetPendingItem(zk_int32 recordIndex, zk_int32 count);
+    // The pieces the pending use takes (0 when it takes none), spent as the item's usability says;
+    // the pending use is cleared.
+    zk_int32 ConsumePendingItem();
+    void ClearPendingItem();
+    bool HasPendingItem() const;
+    // One piece of the item is removed unless bit 3 of byte 5 of its ItemUsageParam row is set.
+    void ConsumeOneUnlessReusable(zk_int32 itemId);
+    // Whether an ItemParam row is the flask's (item type id 450), and the special effect the bag's
+    // flask gives now (0 without a flask).
+    static bool IsFlaskRow(const void* itemRow);
+    zk_int32 GetFlaskEffect();
 
     // ---- Entries
+    // The entry of a record index: the bag's for 0-3839, the coffer's for 3840-4095, else null.
+    InventoryEntry* GetEntry(zk_int32 recordIndex);
     // The container that the MenuCategoryIconParam row of the property index's code names (bag,
     // coffer or shop) counts its list.
     zk_int32 GetListCount(zk_int32 propertyIndex);

@@ -113,24 +113,6 @@ void PlayerInventoryData::SetReturnPositions(zk_int32 mapId, const Matrix44& pla
     returnAngle = std::atan2(place.row[2].x, place.row[2].z);
 }
 
-void PlayerInventoryData::SetEquipSlot(zk_int32 slot, const EquipEntry& entry) {
-    if (slot < 0 || slot >= kEquipSlotCount || entry.count < 1 || entry.id < 1) return;
-    equipSlots[slot] = entry;
-    setSlots.push_back(slot);
-}
-
-void PlayerInventoryData::ClearEquipSlot(zk_int32 slot) {
-    if (slot < 0 || slot >= kEquipSlotCount) return;
-    equipSlots[slot] = EquipEntry();
-    clearedSlots.push_back(slot);
-}
-
-bool PlayerInventoryData::IsRepairableCategory(zk_int32 category) const {
-    for (zk_int32 each : repairableCategories)
-        if (each == category) return true;
-    return false;
-}
-
 zk_int32 PlayerInventoryData::GetEquipSpEffectId(zk_int32 slot, zk_int32 selector) const {
     for (const EquipEffect& effect : equipEffects)
         if (effect.slot == slot && effect.selector == selector) return effect.effectId;

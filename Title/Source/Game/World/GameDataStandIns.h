@@ -9,16 +9,15 @@
 // Main thread only.
 //
 // What the characters read and change of the game data manager's player data, until it lands:
-// the item inventory's part of a player's game data (its inventory, selections and what the
-// character manager's creators give it; PlayerGameData builds on it) and the ghost recording the
-// character packet senders append to. Each answers from public fields that tests set and keeps what it was handed.
+// the part of a player's game data its own record does not hold yet (selections, spell bonus and
+// use, local-player values; PlayerGameData builds on it) and the ghost recording the character
+// packet senders append to. Each answers from public fields that tests set and keeps what it was handed.
 //
 // Delete each when the real one lands. Main thread only.
 
 #pragma once
 
 #include <vector>
-#include <utility>
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 
@@ -181,29 +180,17 @@ void SetPlayerDataStandInAnswers(const PlayerDataStandInAnswers* answers);
 class CharacterCtrl;
 class SpEffectView;
 
-// What the player's game data holds of the item inventory until it lands: the three local-player
-// values and the summary block; the equipment slots (as one batch), the items with their
-// categories and durability, the items added and the effect ids of equipped items; the player's
-// selections and item checks; the class value, inventory additions and finalisation the
-// character manager's creators hand it; and the current playthrough round (1 on the first
-// playthrough, 0 offline). PlayerGameData derives from it. Answers from public fields tests set.
+// What the player's game data holds that its own record does not yet: the three local-player
+// values and the summary block; the special-effect ids of equipped items; the spell requirement
+// bonus and the spell use; the player's selections and item checks; the class value and the
+// current playthrough round (1 on the first playthrough, 0 offline); the return positions; and
+// the inventory values the special-effect view last handed over. PlayerGameData derives from it
+// (its items, equipment slots and their batch, repairs and additions go to the item inventory).
+// Answers from public fields tests set.
 class PlayerInventoryData {
 public:
-    static constexpr zk_int32 kEquipSlotCount = 64;
     static constexpr zk_int32 kSummarySize = 64;
 
-    struct EquipEntry {
-        zk_int32 id = 0;
-        zk_int32 count = 0;
-        zk_uint8 kind = 255;
-        zk_float32 value = -1.0f;
-    };
-    struct Item {
-        zk_int32 category = 0;
-        zk_int32 count = 0;
-        zk_int32 durability = 0;
-        zk_int32 maxDurability = 0;
-    };
     struct EquipEffect {
         zk_int32 slot = 0;
         zk_int32 selector = 0;
@@ -215,13 +202,6 @@ public:
     zk_uint8 valueC = 0;
     zk_uint8 summary[kSummarySize] = {};
 
-    void BeginEquipBatch() { ++batchesBegun; }
-    void EndEquipBatch() { ++batchesEnded; }
-    // An entry whose count or id is below 1 is skipped.
-    void SetEquipSlot(zk_int32 slot, const EquipEntry& entry);
-    void ClearEquipSlot(zk_int32 slot);
-    bool IsRepairableCategory(zk_int32 category) const;
-    void AddItem(zk_int32 itemId) { addedItems.push_back(itemId); }
     // The special-effect id of the item in the equipment slot chosen by the selector; 0 when none.
     zk_int32 GetEquipSpEffectId(zk_int32 slot, zk_int32 selector) const;
     // The spell requirement bonus the inventory holds for a spell item (low byte the first
@@ -244,14 +224,6 @@ public:
     zk_int32 spellUseAnswer = 1;
     std::vector<SpellUse> spellUses;
 
-    EquipEntry equipSlots[kEquipSlotCount];
-    std::vector<zk_int32> setSlots;
-    std::vector<zk_int32> clearedSlots;
-    zk_int32 batchesBegun = 0;
-    zk_int32 batchesEnded = 0;
-    std::vector<Item> items;
-    std::vector<zk_int32> repairableCategories;
-    std::vector<zk_int32> addedItems;
     std::vector<EquipEffect> equipEffects;
 
     // The selections, as the pad reads them: the four selection values, the two item checks,
@@ -262,11 +234,7 @@ public:
     bool requestBlock = false;
 
     zk_int32 classValue = 0;
-    std::vector<std::pair<zk_int32, zk_int32>> inventoryAdds;
-    zk_int32 inventoryFinalizations = 0;
     zk_int32 currentRound = 0;
-    void AddInventoryItem(zk_int32 itemId, zk_int32 count) { inventoryAdds.emplace_back(itemId, count); }
-    void FinalizeInventory() { ++inventoryFinalizations; }
     zk_int32 GetCurrentRound() const { return currentRound; }
     // The five saved return positions (a map id and a position each) and the return angle.
     static constexpr zk_int32 kReturnPositionCount = 5;

@@ -65,6 +65,67 @@ TEST_F(ItemInventoryFacadeTest, AcquisitionRemovalAndMovesGoThroughTheManagersCh
     EXPECT_EQ(inventory->CountHeld(kHerb, 3), 0);
 }
 
+TEST_F(ItemInventoryFacadeTest, RepairingAllRestoresWeaponsArmourAndRingsAndTheSpellSlotsFollowTheAttunement) {
+    ItemInventory2BagList& bag = Manager().GetBag();
+    bag.AddItem(Request(kSword));
+    InventoryEntry* sword = bag.GetLastAdded();
+    bag.AddItem(Request(kHerb, 3));
+    InventoryEntry* herb = bag.GetLastAdded();
+    sword->SetDurability(5.0f);
+    const zk_uint16 herbs = herb->GetQuantity();
+    ASSERT_FLOAT_EQ(inventory->GetMaxDurability(kSword), 80.0f);
+    inventory->RepairAll();
+    EXPECT_FLOAT_EQ(sword->GetDurability(), 80.0f);
+    EXPECT_EQ(herb->GetQuantity(), herbs) << "an item keeps no durability: its bytes stay";
+    equipment.attunement = 5;
+    inventory->RecountSpellSlots();
+    EXPECT_EQ(inventory->GetAttunementSlots(), 5);
+    ItemInventory2 none(nullptr, nullptr);
+    none.RepairAll();
+    EXPECT_EQ(none.GetMaxDurability(kSword), 0.0f);
+}
+
+TEST_F(ItemInventoryFacadeTest, TheItemUseFormsReachTheBagsQuickItemsAndPendingUse) {
+    ItemInventory2BagList& bag = Manager().GetBag();
+    bag.AddItem(Request(kGrass, 3));
+    const zk_int32 grass = inventory->FindEntryIndexOf(kGrass);
+    ASSERT_GE(grass, 0);
+    EXPECT_EQ(inventory->GetEntry(grass)->itemId, kGrass);
+    EXPECT_EQ(inventory->GetEntry(4200), nullptr);
+    inventory->EquipEntryInSlot(18, inventory->GetEntry(grass));
+    EXPECT_EQ(inventory->GetSelectedQuickItemIndex(), grass);
+    EXPECT_EQ(inventory->GetSelectedQuickItemUseId(), kGrass);
+    // The grass's use takes its reserved pieces; its usage row keeps the piece of a use.
+    inventory->SetPendingItem(grass, 2);
+    ASSERT_TRUE(inventory->HasPendingItem());
+    EXPECT_EQ(inventory->ConsumePendingItem(), 2);
+    EXPECT_FALSE(inventory->HasPendingItem());
+    inventory->ConsumeOneUnlessReusable(kGrass);
+    EXPECT_EQ(inventory->CountHeld(kGrass, 3), 1);
+    inventory->SetPendingItem(grass, 1);
+    inventory->SetPendingItem(-1, 1);
+    EXPECT_FALSE(inventory->HasPendingItem()) << "a selection without an entry keeps no reservation";
+    inventory->NextQuickItem();
+    EXPECT_EQ(inventory->GetSelectedQuickItemIndex(), grass) << "the only filled quick slot";
+
+    // Stored pieces are not found for a use; an item without a usage row goes a piece a use.
+    bag.AddItem(Request(kHerb, 2));
+    const zk_int32 herb = inventory->FindEntryIndexOf(kHerb);
+    inventory->ConsumeOneUnlessReusable(kHerb);
+    EXPECT_EQ(inventory->CountHeld(kHerb, 3), 1);
+    ASSERT_TRUE(inventory->MoveWholeEntry(herb));
+    EXPECT_EQ(inventory->FindEntryIndexOf(kHerb), -1);
+    EXPECT_TRUE(ItemInventory2::IsFlaskRow(cursor.GetItemRow(kFlask)));
+    EXPECT_FALSE(ItemInventory2::IsFlaskRow(cursor.GetItemRow(kHerb)));
+    EXPECT_EQ(inventory->GetFlaskEffect(), 0) << "no flask held";
+
+    ItemInventory2 none(nullptr, nullptr);
+    EXPECT_EQ(none.FindEntryIndexOf(kGrass), -1);
+    EXPECT_EQ(none.GetSelectedQuickItemIndex(), -1);
+    EXPECT_EQ(none.ConsumePendingItem(), 0);
+    EXPECT_FALSE(none.HasPendingItem());
+}
+
 TEST_F(ItemInventoryFacadeTest, SlotValuesAndStatesAreThoseOfTheEquippedEntries) {
     ItemInventory2BagList& bag = Manager().GetBag();
     bag.AddItem(Request(kSword));

@@ -11,6 +11,9 @@
 #include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Character/Action/ChrItemStandIns.h"
+#include "Title/Source/Game/Item2/Item2ParamContainer.h"
+#include "Title/Source/Game/Item2/ItemInventory2.h"
+#include "Title/Source/Game/Item2/List/ItemInventory2EachList.h"
 #include "Title/Source/Game/Character/Operator/ChrManipulator.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
@@ -20,6 +23,7 @@
 #include "Title/Source/Game/Character/Core/ChrType.h"
 #include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectTypes.h"
+#include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
 
@@ -41,6 +45,9 @@ void Lower(ChrStatusRecord* status, zk_int32 counter, zk_uint8* raised) {
 static_assert(ChrItemCtrl::kItemEffectBytesAt + 2 <= ChrItemSelection::kItemRowSize &&
                   ChrItemCtrl::kItemSpeedScaleAt + 4 <= ChrItemSelection::kItemRowSize,
               "item rows hold every field the use reads");
+// The flask test reads the row's item type id.
+static_assert(ItemParamRow::kItemTypeId.offset + 4 <= ChrItemSelection::kItemRowSize,
+              "item rows hold the item type id");
 static_assert(ChrItemCtrl::kUsageCategoryAt + 1 <= ChrItemSelection::kUsageRowSize,
               "usage rows hold every field the use reads");
 }  // namespace ChrItemCtrlDetail
@@ -97,18 +104,18 @@ bool ChrItemCtrl::StartItemUse(zk_int32 kind, zk_int32 itemId, zk_int32 quantity
     if (m_owner == nullptr) return false;
     ChrStatusRecord* status = m_owner->GetStatusRecord();
     if (status == nullptr) return false;
-    if (m_inventory != nullptr) {
-        if (kind == kKindQuickItem || kind == kKindTargetRecord) m_inventory->Select(itemId, quantity);
-        if (kind != kKindPlain && !m_inventory->IsSelectionUsable()) return false;
+    if (GetInventory() != nullptr) {
+        if (kind == kKindQuickItem || kind == kKindTargetRecord) SelectItem(kind, itemId, quantity);
+        if (kind != kKindPlain && !IsSelectionUsable()) return RefuseStart();
     }
     ChrItemSelection selection;
     if (m_selectionSource != nullptr) m_selectionSource->GetItemSelection(&selection);
     if (selection.paramRow == nullptr || selection.usageRow == nullptr ||
         selection.animationRecord == nullptr)
-        return false;
+        return RefuseStart();
     const bool onLadder = status->GetStatusFlag(ChrStatusFlag::LadderAttached);
     if (onLadder && (selection.animationRecord->flags & ChrItemAnimationRecord::kFlagLadderUse) == 0)
-        return false;
+        return RefuseStart();
 
     const void* row = selection.paramRow;
     const void* usage = selection.usageRow;
@@ -135,18 +142,24 @@ bool ChrItemCtrl::StartItemUse(zk_int32 kind, zk_int32 itemId, zk_int32 quantity
     }
     status->itemUseByte = 1;
     status->SetStatusFlag(ChrStatusFlag::ItemImmediate, selection.immediate);
-    if (m_inventory != nullptr)
-        status->itemCountWord =
-            kind == kKindQuickItem ? m_inventory->GetHeldQuantity() : m_inventory->GetQuantityOf(itemId);
+    if (GetInventory() != nullptr) {
+        const InventoryEntry* quickItem =
+            kind == kKindQuickItem ? GetInventory()->GetEntry(GetInventory()->GetSelectedQuickItemIndex())
+                                   : nullptr;
+        const zk_int32 countedId = kind != kKindQuickItem ? itemId
+                                   : quickItem != nullptr ? quickItem->itemId
+                                                          : 0;
+        status->itemCountWord = GetInventory()->CountHeld(countedId, kHeldInList);
+    }
     status->SetStatusFlag(ChrStatusFlag::ItemExtraWord, selection.extraWord != 0);
 
     m_paramRow = row;
     m_usageRow = usage;
     m_useKind = static_cast<zk_uint8>(kind);
-    m_itemId = static_cast<zk_int16>(itemId);
+    m_itemId = itemId;
     m_chained = 0;
-    if (selection.immediate && m_inventory != nullptr) {
-        m_inventory->EndUse();
+    if (selection.immediate && GetInventory() != nullptr) {
+        GetInventory()->ClearPendingItem();
         m_useState = kWaitNodeEnd;
     }
     return true;
@@ -160,9 +173,9 @@ void ChrItemCtrl::ReadRequest(bool chaining, zk_int32* kind, zk_int32* itemId, z
     const bool quickBit =
         manipulator != nullptr && manipulator->TestBit2(chaining ? kBitChainQuickItem : kBitUseQuickItem);
     if (quickBit) {
-        if (m_inventory != nullptr) {
+        if (GetInventory() != nullptr) {
             // The player's quick item goes through the front end, which asks for the use itself.
-            const zk_int32 quickItem = m_inventory->GetCurrentQuickItem();
+            const zk_int32 quickItem = GetInventory()->GetSelectedQuickItemUseId();
             if (!chaining || quickItem == m_itemId)
                 if (FeManager* frontEnd = GetFrontEnd()) frontEnd->NotifyItemUse(quickItem, 1);
         } else if (!chaining) {
@@ -238,8 +251,8 @@ void ChrItemCtrl::ApplyItemEffect() {
     m_chained = 1;
     if (m_useKind != kKindQuickItem && m_useKind != kKindTargetRecord) return;
     zk_int32 quantity = 1;
-    if (m_inventory != nullptr) {
-        quantity = m_inventory->GetSelectedQuantity();
+    if (GetInventory() != nullptr) {
+        quantity = TakeSelectedQuantity();
         if (quantity < 1) return;
     } else if (ChrType::GetTraits(ChrType::FromCharacter(m_owner)).column3 != 0) {
         return;
@@ -247,8 +260,10 @@ void ChrItemCtrl::ApplyItemEffect() {
     ChrSpEffectCtrl* effects = m_owner->GetSpEffectCtrl();
     if (m_paramRow == nullptr || effects == nullptr) return;
     SpEffectRequest request;
-    zk_int32 replacement = 0;
-    if (m_inventory != nullptr && m_inventory->GetReplacement(m_paramRow, &replacement)) {
+    // The flask's effect follows its level, not its row.
+    const zk_int32 replacement =
+        GetInventory() != nullptr && ItemInventory2::IsFlaskRow(m_paramRow) ? GetInventory()->GetFlaskEffect() : 0;
+    if (replacement != 0) {
         request.effectId = replacement;
         request.count = 1;
         request.key = -1.0f;
@@ -266,6 +281,43 @@ void ChrItemCtrl::ApplyItemEffect() {
     }
     request.flags &= static_cast<zk_uint8>(~SpEffectRequest::kFlagPermanent);
     effects->AddSpEffect(request);
+}
+
+ItemInventory2* ChrItemCtrl::GetInventory() const {
+    if (!m_usesGameInventory) return m_inventory;
+    // Looked up at each use: the game releases its inventory when the world goes.
+    GameManager* game = GetGameManager();
+    GameDataManager* data = game != nullptr ? game->GetGameDataManager() : nullptr;
+    return data != nullptr ? data->GetItemInventory() : nullptr;
+}
+
+bool ChrItemCtrl::RefuseStart() {
+    // A refused start reserves nothing.
+    if (GetInventory() != nullptr) GetInventory()->ClearPendingItem();
+    return false;
+}
+
+void ChrItemCtrl::SelectItem(zk_int32 kind, zk_int32 itemId, zk_int32 quantity) {
+    // The quick item is the entry in the selected quick slot; an item asked for by the target
+    // record is the bag's entry of that item.
+    m_selectedIndex = kind == kKindQuickItem ? GetInventory()->GetSelectedQuickItemIndex()
+                                             : GetInventory()->FindEntryIndexOf(itemId);
+    GetInventory()->SetPendingItem(m_selectedIndex, quantity);
+}
+
+bool ChrItemCtrl::IsSelectionUsable() const {
+    return m_selectedIndex >= 0 && GetInventory()->HasPendingItem() &&
+           GetInventory()->IsEntryUsable(m_selectedIndex);
+}
+
+zk_int32 ChrItemCtrl::TakeSelectedQuantity() {
+    const InventoryEntry* entry = GetInventory()->GetEntry(m_selectedIndex);
+    const zk_int32 itemId = entry != nullptr ? entry->itemId : 0;
+    const zk_int32 pieces = GetInventory()->ConsumePendingItem();
+    // What the pending use did not spend itself (items without the reusable bit) goes one piece
+    // a use.
+    if (pieces > 0 && itemId > 0) GetInventory()->ConsumeOneUnlessReusable(itemId);
+    return pieces;
 }
 
 void ChrItemCtrl::StepSpeedFade(zk_float32 frameTime) {
@@ -309,8 +361,8 @@ void ChrItemCtrl::Update(zk_float32 frameTime) {
     ApplyItemEffect();
     StepSpeedFade(frameTime);
     const ChrManipulator* manipulator = GetCharacterManipulator(m_owner);
-    if (m_inventory != nullptr && manipulator != nullptr && manipulator->TestBit2(kBitAdvanceQuickSlot))
-        m_inventory->AdvanceQuickSlot();
+    if (GetInventory() != nullptr && manipulator != nullptr && manipulator->TestBit2(kBitAdvanceQuickSlot))
+        GetInventory()->NextQuickItem();
 }
 
 void ChrItemCtrl::CancelItemUse() {
@@ -325,7 +377,9 @@ void ChrItemCtrl::EndItemUse() {
     ChrStatusRecord* status = m_owner != nullptr ? m_owner->GetStatusRecord() : nullptr;
     Lower(status, kCounterAction, &m_actionCounterRaised);
     Lower(status, kCounterItem, &m_itemCounterRaised);
-    if (m_inventory != nullptr) m_inventory->EndUse();
+    // A use that ends before its effect keeps its pieces.
+    if (GetInventory() != nullptr) GetInventory()->ClearPendingItem();
+    m_selectedIndex = -1;
     m_useState = kIdle;
     m_useKind = kKindNone;
     m_itemId = -1;

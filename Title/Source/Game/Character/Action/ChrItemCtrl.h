@@ -4,15 +4,17 @@
 // included), fades the item-use speed factor while an effect slows the character, and applies the
 // item's special effect to the user once the animation reports the use done.
 //
-// The player's action control creates it, steps it every frame and cancels it on a hit. Player
-// characters work with their item inventory; other characters have none and use the item their
-// manipulator reports. Every operation is O(1). Main thread only.
+// The player's action control creates it, steps it every frame and cancels it on a hit. The local
+// player works with the game's item inventory: a use reserves the item's pieces (the inventory's
+// pending use), a finished use spends them and a use that ends first releases them. Other
+// characters have none and use the item their manipulator reports. Without an inventory every
+// operation is O(1); with one, a start walks the item's list once. Main thread only.
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 
 class CharacterCtrl;
-class ChrItemInventory;
+class ItemInventory2;
 class ChrItemSelectionSource;
 class ChrManipulator;
 class FeManager;
@@ -43,6 +45,8 @@ public:
     // The first animation word of an immediate use, and the effect slot a closed window clears.
     static constexpr zk_int32 kImmediateAnimation = 858;
     static constexpr zk_int32 kItemSfxSlot = 12002;
+    // The inventory's count of the pieces in an item's own list.
+    static constexpr zk_uint8 kHeldInList = 3;
 
     // Item parameter row offsets.
     static constexpr zk_uint32 kItemEffectAt = 4;
@@ -67,11 +71,17 @@ public:
     // Clears the rows; 0.
     virtual zk_int32 Finalize();
 
-    // The player's inventory (null for characters without one), where the item reports come
-    // from, and the front end told of quick-item uses (null: the game manager's).
-    void SetInventory(ChrItemInventory* inventory) { m_inventory = inventory; }
+    // The player's item inventory (null for characters without one), where the item reports
+    // come from, and the front end told of quick-item uses (null: the game manager's).
+    void SetInventory(ItemInventory2* inventory) {
+        m_inventory = inventory;
+        m_usesGameInventory = false;
+    }
+    // The player's item inventory is the game data manager's (none while the game has none).
+    void UseGameInventory() { m_usesGameInventory = true; }
     void SetSelectionSource(const ChrItemSelectionSource* source) { m_selectionSource = source; }
     void SetFrontEnd(FeManager* frontEnd) { m_frontEnd = frontEnd; }
+    ItemInventory2* GetInventory() const;
 
     // The state step, the finished use's effect, the speed fade, then the quick-slot advance.
     void Update(zk_float32 frameTime);
@@ -86,7 +96,7 @@ public:
     static zk_int32 MapUseCategory(zk_int32 usageCategory);
 
     zk_int32 GetUseState() const { return m_useState; }
-    zk_int16 GetItemId() const { return m_itemId; }
+    zk_int32 GetItemId() const { return m_itemId; }
     zk_uint8 GetUseKind() const { return m_useKind; }
     zk_int32 GetFadeState() const { return m_fadeState; }
     zk_float32 GetFadeAmount() const { return m_fadeAmount; }
@@ -105,10 +115,19 @@ private:
     // The kind, id and quantity a request asks for (kind 0: none) in the idle or chaining state.
     void ReadRequest(bool chaining, zk_int32* kind, zk_int32* itemId, zk_int32* quantity);
     void ClearRows();
+    // The inventory's side of a use: the entry selected and reserved, whether it may be used now,
+    // and the pieces a finished use takes.
+    void SelectItem(zk_int32 kind, zk_int32 itemId, zk_int32 quantity);
+    bool IsSelectionUsable() const;
+    zk_int32 TakeSelectedQuantity();
+    // False, with the inventory's reservation released.
+    bool RefuseStart();
 
     CharacterCtrl* m_owner = nullptr;
     zk_int32 m_useState = kIdle;
-    zk_int16 m_itemId = -1;
+    // Kept whole: inventory item ids do not fit 16 bits, and a chained quick item is matched
+    // against it.
+    zk_int32 m_itemId = -1;
     zk_uint8 m_useKind = kKindNone;
     zk_uint8 m_actionCounterRaised = 0;
     zk_uint8 m_itemCounterRaised = 0;
@@ -120,7 +139,10 @@ private:
     const void* m_usageRow = nullptr;
     // The slow-effect counter of the last frame (the effect has ended when both are zero).
     zk_int32 m_previousSlowCounter = 0;
-    ChrItemInventory* m_inventory = nullptr;
+    ItemInventory2* m_inventory = nullptr;
+    bool m_usesGameInventory = false;
+    // The record index of the inventory entry the use selected (-1: none).
+    zk_int32 m_selectedIndex = -1;
     const ChrItemSelectionSource* m_selectionSource = nullptr;
     FeManager* m_frontEnd = nullptr;
 };

@@ -144,6 +144,9 @@ bool PlayerActionCtrl::Initialize() {
     // 9. The item use; 13. the equipment-broken control; 18. the event action. The stance
     // machine sits with them.
     m_itemCtrl.Initialize(character);
+    // Only the local player uses items from the player's item inventory; the other players use
+    // what their manipulators report.
+    if (PlayerActionCtrlParts::IsLocalPlayerType(character)) m_itemCtrl.UseGameInventory();
     m_equipBrokenCtrl = NewGameObject<PlayerEquipBrokenActionCtrl>(allocator, "PlayerEquipBrokenActionCtrl");
     if (m_equipBrokenCtrl) m_equipBrokenCtrl->Initialise(character);
     // 16. The head's look-at; a character without the head bones keeps it, and its updates do

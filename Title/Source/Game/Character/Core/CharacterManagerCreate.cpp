@@ -332,18 +332,14 @@ ChrAsmCtrl* CharacterManager::CreateEquipmentAssembly(ZKKR::ZKAllocator* allocat
         for (zk_int32 i = 0; i < 10; ++i)
             if (record.equipIds[i] > 0) set.SetSlotItemById(ChrAsmCtrl::kEquipPositions[i], record.equipIds[i], 1);
     // The copy mask takes the local player's items (with their sub-kind bytes) as they are now:
-    // the inventory of the game data manager's player data.
-    const PlayerGameData* player = FindLocalPlayer() != nullptr ? GetLocalPlayerGameData() : nullptr;
-    if (player != nullptr) {
-        for (zk_int32 n = 0; n < ChrAsmCreateRequest::kCopyMaskSize; ++n) {
-            if (request.copyMask[n] == 0) continue;
-            const PlayerInventoryData::EquipEntry& item = player->equipSlots[n];
-            EquipSetEntry entry;
-            entry.ref = EquipSlotRef::Init(item.kind, item.id);
-            entry.quantity = static_cast<zk_uint16>(item.count > 0 ? item.count : 1);
-            entry.durability = item.value;
-            set.SetSlotItem(n, entry);
-        }
+    // the entries of its equipment set, which follows the item inventory's slots.
+    PlayerCtrl* local = FindLocalPlayer() != nullptr ? PlayerCtrl::CastFrom(FindLocalPlayer()) : nullptr;
+    const ChrAsmCtrl* localAssembly =
+        local != nullptr && local->GetGameData() != nullptr ? local->GetAppearance() : nullptr;
+    if (localAssembly != nullptr && localAssembly != assembly) {
+        const EquipSet& source = localAssembly->GetEquipSet();
+        for (zk_int32 n = 0; n < ChrAsmCreateRequest::kCopyMaskSize; ++n)
+            if (request.copyMask[n] != 0) set.SetSlotItem(n, source.GetEntry(n));
     }
     return assembly;
 }

@@ -12,6 +12,9 @@
 #include "Title/Source/Game/Character/Status/ChrGaugeRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Save/SaveDataStandIn.h"
+#include "Title/Source/Game/Item2/ItemInventory2.h"
+#include "Title/Source/Game/Item2/List/ItemInventory2EachList.h"
+#include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Game/World/GameManager.h"
 
 namespace PlayerGameDataDetail {
@@ -98,6 +101,13 @@ zk_uint32 BitsOf(zk_float32 value) {
 
 bool IsLocalPlayer(const PlayerCtrl* owner) {
     return owner != nullptr && ChrType::GetRole(ChrType::FromCharacter(owner)) == kChrTypeRoleLocalPlayer;
+}
+
+// The game data manager's item inventory (none before the game has one).
+ItemInventory2* Inventory() {
+    GameManager* game = GetGameManager();
+    GameDataManager* data = game != nullptr ? game->GetGameDataManager() : nullptr;
+    return data != nullptr ? data->GetItemInventory() : nullptr;
 }
 
 }  // namespace PlayerGameDataDetail
@@ -569,6 +579,48 @@ bool PlayerGameData::ReadSaveRecord(const zk_uint8* record) {
 }
 
 // ---- The local player's
+
+// ---- The player's items
+
+void PlayerGameData::BeginEquipBatch() {
+    if (ItemInventory2* inventory = PlayerGameDataDetail::Inventory()) inventory->SetReady();
+}
+
+void PlayerGameData::EndEquipBatch() {
+    if (ItemInventory2* inventory = PlayerGameDataDetail::Inventory()) inventory->SetNotReady();
+}
+
+void PlayerGameData::SetEquipSlot(zk_int32 slot, const EquipEntry& entry) {
+    ItemInventory2* inventory = PlayerGameDataDetail::Inventory();
+    if (inventory == nullptr || entry.count < 1 || entry.id < 1) return;
+    ItemAddRequest item;
+    item.itemId = entry.id;
+    item.durability = entry.value;
+    item.count = static_cast<zk_int16>(entry.count > 0x7FFF ? 0x7FFF : entry.count);
+    inventory->EquipSlotAcquire(slot, item);
+}
+
+void PlayerGameData::ClearEquipSlot(zk_int32 slot) {
+    if (ItemInventory2* inventory = PlayerGameDataDetail::Inventory()) inventory->EquipEntryInSlot(slot, nullptr);
+}
+
+void PlayerGameData::RepairEquipment() {
+    if (ItemInventory2* inventory = PlayerGameDataDetail::Inventory()) inventory->RepairAll();
+}
+
+void PlayerGameData::AddItem(zk_int32 itemId) {
+    if (ItemInventory2* inventory = PlayerGameDataDetail::Inventory()) inventory->AcquireItem(itemId, 1);
+}
+
+void PlayerGameData::AddInventoryItem(zk_int32 itemId, zk_int32 count) {
+    ItemInventory2* inventory = PlayerGameDataDetail::Inventory();
+    // A negative count takes nothing away: a starting item list only gives.
+    if (inventory != nullptr && itemId > 0 && count > 0) inventory->AcquireItem(itemId, count);
+}
+
+void PlayerGameData::FinalizeInventory() {
+    if (ItemInventory2* inventory = PlayerGameDataDetail::Inventory()) inventory->RecountSpellSlots();
+}
 
 PlayerGameData* GetLocalPlayerGameData() {
     const CharacterManager* characters = PlayerGameDataDetail::Characters();

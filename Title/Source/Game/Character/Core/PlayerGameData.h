@@ -1,9 +1,10 @@
 // The persistent status of one player character: its eleven attributes and the values derived
 // from them (through the character manager's stat tables), its level, its currency with two
 // running totals, twenty counters with their sum, the hollow count, the affiliation with its seen
-// flags, values and counters, two flag bytes, and its 200-byte save record. The inventory,
-// equipment-slot, selection and playthrough-round members are the item inventory's and come
-// from the base until it lands.
+// flags, values and counters, two flag bytes, and its 200-byte save record; what it is asked of
+// the player's items (the equipment batch, the slots emptied, repairs, additions) goes to the game
+// data manager's item inventory. The selection, spell and playthrough-round members come from
+// the base until the player data's own record holds them.
 //
 // Every per-index operation accepts indices 0-9 (0-19 for the counters) and ignores any other;
 // additions stop at the caps. Changes the online service reports mark the save data's
@@ -246,6 +247,34 @@ public:
     // 0-9 keeps the current one, currencies and counters to their caps (locked ones stay), the
     // owner's hit points raise its ceiling and its seven rates stay in their ranges.
     bool ReadSaveRecord(const zk_uint8* record);
+
+    // ---- The player's items: the game data manager's item inventory (nothing without one). The
+    // callers reach them only for the local player.
+    static constexpr zk_int32 kEquipSlotCount = 64;
+    // One item of an equipment list: its id, count, sub-kind byte and durability.
+    struct EquipEntry {
+        zk_int32 id = 0;
+        zk_int32 count = 0;
+        zk_uint8 kind = 255;
+        zk_float32 value = -1.0f;
+    };
+    // The equipment slots a batch gives are taken only between its begin and its end.
+    void BeginEquipBatch();
+    void EndEquipBatch();
+    // The item into the equipment slot (the character's 52 numbering); an entry whose count or id
+    // is below 1 is skipped.
+    void SetEquipSlot(zk_int32 slot, const EquipEntry& entry);
+    // Empties an inventory slot (0-49).
+    void ClearEquipSlot(zk_int32 slot);
+    // Every carried entry of a category that keeps durability (weapons, armour, rings) back to its
+    // item's maximum durability. One walk of the bag.
+    void RepairEquipment();
+    // One piece of the item.
+    void AddItem(zk_int32 itemId);
+    // Pieces of a starting item (counts below 1 give nothing), then the inventory finalised: its
+    // spell slots recounted against the player's attunement.
+    void AddInventoryItem(zk_int32 itemId, zk_int32 count);
+    void FinalizeInventory();
 
     // The pending inventory values last handed to the item inventory.
     zk_uint8 GetPendingInventoryByte() const { return m_pendingInventoryByte; }

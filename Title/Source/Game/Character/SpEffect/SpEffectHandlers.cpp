@@ -234,9 +234,7 @@ bool SpEffectApplier::RunImmediate(const SpEffectHandlerArgs& args) {
         case Key(100110, 2): {
             PlayerGameData* data = local ? m_owner->GetPlayerGameData() : nullptr;
             if (data == nullptr) return true;
-            for (PlayerGameData::Item& item : data->items)
-                if (data->IsRepairableCategory(item.category) && item.count > 0)
-                    item.durability = item.maxDurability;
+            data->RepairEquipment();
             return true;
         }
         default:

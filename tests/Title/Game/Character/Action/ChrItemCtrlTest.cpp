@@ -1,10 +1,13 @@
 // The item use: the start (status words, ladder refusal, immediate uses, categories), the state
 // steps with chained uses, the speed fade, the cancel on a hit and the special effect of a
-// finished use, on a character that carries its records, calculator, operator and effect control.
+// finished use, on a character that carries its records, calculator, operator and effect control;
+// the player's uses reserve, spend and release pieces of a real item inventory.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
@@ -22,6 +25,11 @@
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectTypes.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
+#include "Title/Game/Item2/ItemTableTestSupport.h"
+#include "Title/Source/Game/Item2/Item2ParamContainer.h"
+#include "Title/Source/Game/Item2/ItemInventory2.h"
+#include "Title/Source/Game/Item2/ItemInventory2Manager.h"
+#include "Title/Source/Game/World/AppLog.h"
 
 namespace ChrItemCtrlTest {
 
@@ -37,6 +45,94 @@ template <typename T>
 void Put(std::vector<zk_uint8>& row, zk_size_t at, T value) {
     std::memcpy(row.data() + at, &value, sizeof value);
 }
+
+// An item inventory of its own catalogue (all ItemTypeParam kind 8, usable by the general check):
+// the draught (one piece a use), the stone (its pending count taken by the use) and the flask
+// (3 charges, effect 5200), with a player present for the use checks.
+constexpr zk_int32 kDraught = 1000;
+constexpr zk_int32 kStone = 1001;
+constexpr zk_int32 kFlask = 1002;
+constexpr zk_int32 kFlaskType = 450;
+constexpr zk_int32 kFlaskEffect = 5200;
+
+struct PlayerPresent : ItemInventory2Services {
+    void GetUseSituation(ItemUseSituation& out) const override {
+        out = ItemUseSituation{};
+        out.playerPresent = present;
+    }
+    bool present = true;
+};
+
+class HeldInventory {
+public:
+    HeldInventory() {
+        using ItemTableTestSupport::Row;
+        using ItemTableTestSupport::WriteItemTable;
+        using T = Item2ParamContainer;
+        AppLog::SetEnabled(false);
+        auto item = [](zk_int32 id, zk_int32 type) {
+            return Row(T::kItemParam, static_cast<zk_uint32>(id))
+                .Set(ItemParamRow::kItemClass, zk_uint8{8})
+                .Set(ItemParamRow::kItemTypeId, type)
+                .Set(ItemParamRow::kItemUsageId, type)
+                .Set(ItemParamRow::kMaxCount, zk_uint16{99})
+                .Set(ItemParamRow::kFlags, zk_uint8{8});  // storable
+        };
+        // Use flags: bit 6 permits situation 0, bit 2 makes usability 0, bit 3 keeps the piece.
+        auto usage = [](zk_int32 type, zk_uint8 useFlags) {
+            return Row(T::kItemUsageParam, static_cast<zk_uint32>(type))
+                .Set(ItemUsageParamRow::kEventFlag, zk_int32{-1})
+                .Set(ItemUsageParamRow::kCriminalFlags, zk_uint8{7})
+                .Set(ItemUsageParamRow::kUseFlags, useFlags);
+        };
+        std::vector<ZKTest::ChrParamRow> types{Row(T::kItemTypeParam, 0)};
+        for (zk_uint32 type : {9u, 10u, static_cast<zk_uint32>(kFlaskType)})
+            types.push_back(Row(T::kItemTypeParam, type).Set(ItemTypeParamRow::kKind, zk_uint8{8}));
+        std::vector<ZKTest::ChrParamRow> menu;
+        for (zk_uint32 code : {0u, 700u})
+            menu.push_back(Row(T::kMenuCategoryIconParam, code)
+                               .Set(MenuCategoryIconRow::kBagList, zk_uint8{0})
+                               .Set(MenuCategoryIconRow::kCofferList, zk_uint8{255})
+                               .Set(MenuCategoryIconRow::kShopList, zk_uint8{255}));
+        installed =
+            tables.Install(T::kItemParam, WriteItemTable({Row(T::kItemParam, 0), item(kDraught, 9),
+                                                          item(kStone, 10), item(kFlask, kFlaskType)})) &&
+            tables.Install(T::kItemTypeParam, WriteItemTable(types)) &&
+            tables.Install(T::kItemUsageParam, WriteItemTable({Row(T::kItemUsageParam, 0), usage(9, 0x40),
+                                                               usage(10, 0x4C), usage(kFlaskType, 0x48)})) &&
+            tables.Install(T::kMenuCategoryIconParam, WriteItemTable(menu)) &&
+            tables.Install(T::kCordialFlaskMaxReinforceParam,
+                           WriteItemTable({Row(T::kCordialFlaskMaxReinforceParam, 0),
+                                           Row(T::kCordialFlaskMaxReinforceParam, 1)})) &&
+            tables.Install(T::kCordialFlaskLvDataParam,
+                           WriteItemTable({Row(T::kCordialFlaskLvDataParam, 0)
+                                               .Set(CordialFlaskLvDataRow::kEffect, kFlaskEffect)
+                                               .Set(CordialFlaskLvDataRow::kMaxCharges, zk_uint8{3})}));
+        inventory = std::make_unique<ItemInventory2>(ZKKR::GetFallbackHeap(), &container);
+        if (installed && inventory->Initialize()) inventory->GetManager()->SetServices(&services);
+    }
+    ~HeldInventory() {
+        inventory.reset();
+        AppLog::SetEnabled(true);
+    }
+    bool IsReady() const { return installed && inventory->IsInitialized(); }
+    // Count pieces of the item into the bag; its record index.
+    zk_int32 Hold(zk_int32 itemId, zk_int32 count) {
+        if (!inventory->AcquireItem(itemId, count)) return -1;
+        return inventory->FindEntryIndexOf(itemId);
+    }
+    // The entry into quick slot 0-9 (the first filled one becomes the selected quick item).
+    void PutInQuickSlot(zk_int32 quickSlot, zk_int32 recordIndex) {
+        inventory->EquipEntryInSlot(18 + quickSlot, inventory->GetEntry(recordIndex));
+    }
+    zk_int32 Held(zk_int32 itemId) { return inventory->CountHeld(itemId, 3); }
+
+    Item2ParamContainer container;
+    ItemTableTestSupport::ItemTableInstaller tables{&container};
+    PlayerPresent services;
+    std::unique_ptr<ItemInventory2> inventory;
+    bool installed = false;
+};
 
 // Type 1 is a player; the item's rows: effect 4100 of state type 3 with bytes 2 and 9, animations
 // 11, 12, 13, speed scale 1.5; usage: slowest 0.4 over 0.5 s, recovery 1 s, motions 31 and 32,
@@ -80,6 +176,11 @@ public:
     }
     zk_int32 Counter(zk_int32 n) const { return status.requestCounters[n]; }
     void Window(bool open) { status.requestCounters[Item::kCounterUseWindow] = open ? 1 : 0; }
+    // The use reports the finished animation.
+    void UseDone() {
+        status.itemUseRequest = 1;
+        item.ApplyItemEffect();
+    }
 
     TestCalculator calculator;
     CharacterOperator characterOperator;
@@ -87,7 +188,6 @@ public:
     ChrSpEffectCtrlFake effects;
     ChrItemSelectionSource source;
     ChrItemAnimationRecord animation;
-    ChrItemInventory inventory;
     FeManager frontEnd;
     ChrItemCtrl item;
     std::vector<zk_uint8> itemRow = std::vector<zk_uint8>(ChrItemSelection::kItemRowSize, 0);
@@ -132,18 +232,21 @@ TEST(ChrItemCtrl, StartFillsTheStatusAndAnImmediateUseEndsTheInventoryUseAtOnce)
     EXPECT_FALSE(chr.status.GetStatusFlag(ChrStatusFlag::ItemImmediate));
 
     ItemCharacter immediate;
+    HeldInventory held;
+    ASSERT_TRUE(held.IsReady());
     immediate.source.selection.immediate = true;
-    immediate.item.SetInventory(&immediate.inventory);
-    immediate.inventory.heldQuantity = 4;
-    ASSERT_TRUE(immediate.item.StartItemUse(Item::kKindQuickItem, 71, 1));
+    immediate.item.SetInventory(held.inventory.get());
+    held.PutInQuickSlot(0, held.Hold(kDraught, 4));
+    ASSERT_TRUE(immediate.item.StartItemUse(Item::kKindQuickItem, kDraught, 1));
     EXPECT_EQ(immediate.status.itemAnimationWords[0], Item::kImmediateAnimation);
     EXPECT_EQ(immediate.status.itemAnimationWords[1], 12);
     EXPECT_TRUE(immediate.status.GetStatusFlag(ChrStatusFlag::ItemImmediate));
-    EXPECT_EQ(immediate.status.itemCountWord, 4) << "kind 1 counts the held quantity";
-    EXPECT_EQ(immediate.inventory.endUses, 1);
+    EXPECT_EQ(immediate.status.itemCountWord, 4) << "kind 1 counts the quick item's pieces";
+    EXPECT_FALSE(held.inventory->HasPendingItem()) << "the inventory's use ends at once";
     EXPECT_EQ(immediate.item.GetUseState(), Item::kWaitNodeEnd);
-    ASSERT_EQ(immediate.inventory.selects.size(), 1u);
-    EXPECT_EQ(immediate.inventory.selects[0].itemId, 71);
+    immediate.UseDone();
+    EXPECT_TRUE(immediate.effects.addedRequests.empty());
+    EXPECT_EQ(held.Held(kDraught), 4) << "an ended use spends nothing";
 
     // Without an inventory an immediate use still runs its window.
     ItemCharacter plain;
@@ -160,10 +263,21 @@ TEST(ChrItemCtrl, StartFailsWithoutRowsOrAnUnusableSelectionOrALadderRefusal) {
     EXPECT_FALSE(noRows.item.StartItemUse(Item::kKindPlain, -1, 0));
 
     ItemCharacter unusable;
-    unusable.item.SetInventory(&unusable.inventory);
-    unusable.inventory.selectionUsable = false;
-    EXPECT_FALSE(unusable.item.StartItemUse(Item::kKindTargetRecord, 5, 1));
-    EXPECT_TRUE(unusable.item.StartItemUse(Item::kKindPlain, 5, 1)) << "kind 3 skips the inventory's test";
+    HeldInventory held;
+    ASSERT_TRUE(held.IsReady());
+    unusable.item.SetInventory(held.inventory.get());
+    held.Hold(kDraught, 1);
+    EXPECT_FALSE(unusable.item.StartItemUse(Item::kKindTargetRecord, kStone, 1)) << "not held";
+    EXPECT_FALSE(unusable.item.StartItemUse(Item::kKindTargetRecord, kDraught, 2))
+        << "fewer pieces than asked for";
+    EXPECT_FALSE(unusable.item.StartItemUse(Item::kKindQuickItem, kDraught, 1)) << "no quick item selected";
+    ASSERT_TRUE(unusable.item.StartItemUse(Item::kKindTargetRecord, kDraught, 1));
+    unusable.item.EndItemUse();
+    held.services.present = false;
+    EXPECT_FALSE(unusable.item.StartItemUse(Item::kKindTargetRecord, kDraught, 1)) << "the use checks refuse";
+    EXPECT_FALSE(held.inventory->HasPendingItem());
+    EXPECT_TRUE(unusable.item.StartItemUse(Item::kKindPlain, kDraught, 1))
+        << "kind 3 skips the inventory's test";
 
     ItemCharacter ladder;
     ladder.status.SetStatusFlag(ChrStatusFlag::LadderAttached, true);
@@ -200,13 +314,13 @@ TEST(ChrItemCtrl, AUseRunsItsWindowChainsFromTheTargetRecordAndEndsWithItsCounte
 
     // A chained use from the target record, with the chain flag.
     chr.target.requestFlags |= ChrTargetRecord::kRequestItem;
-    chr.target.itemRequestId = 88;
+    chr.target.itemRequestId = 40510000;  // beyond 16 bits, as item ids are
     chr.target.itemRequestQuantity = 2;
     chr.manipulator.SetBit2(Item::kBitChainFlag, true);
     chr.item.Update(0.1f);
     EXPECT_TRUE(chr.item.IsChained());
     EXPECT_EQ(chr.item.GetUseKind(), Item::kKindTargetRecord);
-    EXPECT_EQ(chr.item.GetItemId(), 88);
+    EXPECT_EQ(chr.item.GetItemId(), 40510000);
     EXPECT_TRUE(chr.status.GetStatusFlag(ChrStatusFlag::ItemHold));
     EXPECT_EQ(chr.item.GetUseState(), Item::kUsing);
     chr.target.requestFlags = 0;
@@ -241,15 +355,19 @@ TEST(ChrItemCtrl, PlayersQuickItemGoesToTheFrontEndAndBit10AdvancesTheQuickSlot)
     GameCallLog::SetEnabled(true);
     GameCallLog::Clear();
     ItemCharacter chr;
-    chr.item.SetInventory(&chr.inventory);
-    chr.inventory.currentQuickItem = 71;
+    HeldInventory held;
+    ASSERT_TRUE(held.IsReady());
+    chr.item.SetInventory(held.inventory.get());
+    held.PutInQuickSlot(0, held.Hold(kDraught, 2));
+    held.PutInQuickSlot(3, held.Hold(kStone, 1));
     chr.manipulator.SetBit2(Item::kBitUseQuickItem, true);
     chr.manipulator.SetBit2(Item::kBitAdvanceQuickSlot, true);
     chr.item.Update(0.1f);
     EXPECT_EQ(chr.item.GetUseState(), Item::kIdle) << "the front end asks for the use itself";
     const auto& lines = GameCallLog::Lines();
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "FeManager.NotifyItemUse 711"), lines.end());
-    EXPECT_EQ(chr.inventory.quickSlotAdvances, 1);
+    const std::string notice = "FeManager.NotifyItemUse " + std::to_string(kDraught * 10 + 1);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), notice), lines.end());
+    EXPECT_EQ(held.inventory->GetSelectedQuickItemUseId(), kStone) << "bit 10 moved the selection on";
     GameCallLog::Clear();
     GameCallLog::SetEnabled(wasEnabled);
 
@@ -312,11 +430,13 @@ TEST(ChrItemCtrl, SpeedFadesWhileSlowedRecoversAfterwardsAndAHitResetsItAtOnce) 
 
 TEST(ChrItemCtrl, AFinishedUseAddsTheItemsEffectOrTheInventorysReplacement) {
     ItemCharacter chr;
-    chr.item.SetInventory(&chr.inventory);
-    chr.inventory.selectedQuantity = 3;
-    ASSERT_TRUE(chr.item.StartItemUse(Item::kKindTargetRecord, 5, 3));
-    chr.status.itemUseRequest = 1;
-    chr.item.ApplyItemEffect();
+    HeldInventory held;
+    ASSERT_TRUE(held.IsReady());
+    chr.item.SetInventory(held.inventory.get());
+    held.Hold(kStone, 5);
+    ASSERT_TRUE(chr.item.StartItemUse(Item::kKindTargetRecord, kStone, 3));
+    EXPECT_EQ(chr.status.itemCountWord, 5);
+    chr.UseDone();
     EXPECT_EQ(chr.status.itemUseRequest, 0);
     EXPECT_TRUE(chr.item.IsChained());
     ASSERT_EQ(chr.effects.addedRequests.size(), 1u);
@@ -328,23 +448,34 @@ TEST(ChrItemCtrl, AFinishedUseAddsTheItemsEffectOrTheInventorysReplacement) {
     EXPECT_EQ(own.overlapMode, 2);
     EXPECT_EQ(own.carriedByte, 9);
     EXPECT_EQ(own.flags & SpEffectRequest::kFlagPermanent, 0);
+    EXPECT_EQ(held.Held(kStone), 2) << "the stone's use takes the pieces it reserved";
+    chr.UseDone();
+    EXPECT_EQ(chr.effects.addedRequests.size(), 1u) << "nothing more is reserved";
 
-    chr.inventory.hasReplacement = true;
-    chr.inventory.replacementEffect = 5200;
-    chr.status.itemUseRequest = 1;
-    chr.item.ApplyItemEffect();
+    // The draught goes one piece a use.
+    held.Hold(kDraught, 2);
+    ASSERT_TRUE(chr.item.StartItemUse(Item::kKindTargetRecord, kDraught, 1));
+    chr.UseDone();
     ASSERT_EQ(chr.effects.addedRequests.size(), 2u);
-    const SpEffectRequest& replaced = chr.effects.addedRequests[1];
-    EXPECT_EQ(replaced.effectId, 5200);
+    EXPECT_EQ(chr.effects.addedRequests[1].count, 1);
+    EXPECT_EQ(held.Held(kDraught), 1);
+
+    // The flask gives its level's effect in place of its row's and spends a charge, not itself.
+    held.Hold(kFlask, 1);
+    Put(chr.itemRow, ItemParamRow::kItemTypeId.offset, kFlaskType);
+    ASSERT_TRUE(chr.item.StartItemUse(Item::kKindTargetRecord, kFlask, 1));
+    chr.UseDone();
+    ASSERT_EQ(chr.effects.addedRequests.size(), 3u);
+    const SpEffectRequest& replaced = chr.effects.addedRequests[2];
+    EXPECT_EQ(replaced.effectId, kFlaskEffect);
     EXPECT_EQ(replaced.count, 1);
     EXPECT_EQ(replaced.stateTypeIndex, SpEffect::GetStateTypeIndex(0));
     EXPECT_EQ(replaced.overlapMode, 1);
     EXPECT_EQ(replaced.carriedByte, 0);
+    EXPECT_EQ(held.Held(kFlask), 1);
+    EXPECT_EQ(held.inventory->GetManager()->GetBag().GetFlaskCharges(), 2);
 
-    // None for a quantity under 1, for kind 3, or for a type with column 3 set.
-    chr.inventory.selectedQuantity = 0;
-    chr.status.itemUseRequest = 1;
-    chr.item.ApplyItemEffect();
+    // None for kind 3, or without an inventory for a type with column 3 set.
     ItemCharacter plain(0);
     plain.item.StartItemUse(Item::kKindPlain, -1, 0);
     plain.status.itemUseRequest = 1;
@@ -353,7 +484,6 @@ TEST(ChrItemCtrl, AFinishedUseAddsTheItemsEffectOrTheInventorysReplacement) {
     player.item.StartItemUse(Item::kKindTargetRecord, 5, 1);
     player.status.itemUseRequest = 1;
     player.item.ApplyItemEffect();
-    EXPECT_EQ(chr.effects.addedRequests.size(), 2u);
     EXPECT_TRUE(plain.effects.addedRequests.empty());
     EXPECT_TRUE(player.effects.addedRequests.empty()) << "without an inventory only column-3-free types";
     ItemCharacter enemy(0);

@@ -24,6 +24,7 @@
 #include "Title/Source/Game/Character/Network/ChrEquipPacketReceiver.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/World/GameManager.h"
+#include "Title/Game/Item2/HeldItemsTestSupport.h"
 
 namespace PlayerActionCtrlGameTest {
 
@@ -427,6 +428,18 @@ TEST_F(PlayerEquipmentTest, TheHoldingStyleIsChosenAgainOnTheFirstSynchronisatio
 }
 
 // ---- Event move
+
+TEST_F(PlayerActionGameTest, OnlyTheLocalPlayersItemUseWorksWithTheGamesItemInventory) {
+    ItemInventory2* inventory = HeldItemsTestSupport::HeldItems::Created(game->GetGameDataManager());
+    ASSERT_NE(inventory, nullptr);
+    Body local(1);
+    Body phantom(2);
+    EXPECT_EQ(local.action.GetItemCtrl().GetInventory(), inventory);
+    EXPECT_EQ(phantom.action.GetItemCtrl().GetInventory(), nullptr);
+    // The world's release takes the inventory away: the use holds no pointer to it.
+    game->GetGameDataManager()->ReleaseInventory();
+    EXPECT_EQ(local.action.GetItemCtrl().GetInventory(), nullptr);
+}
 
 TEST_F(PlayerActionGameTest, WhileTheEventMoveByteIsSetEachFrameAsksTheLockTargetControlToRelease) {
     class LockedBody : public Body {

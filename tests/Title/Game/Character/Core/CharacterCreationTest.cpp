@@ -17,6 +17,7 @@
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Title/App/GameTestSupport.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
+#include "Title/Game/Item2/HeldItemsTestSupport.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
@@ -723,6 +724,9 @@ TEST_F(CreationTest, TheAppearanceRowGivesThePlayerItsStatusAndItsItemSets) {
     PlayerCreateRequest local;
     local.characterId = 10;
     local.chrType = 1;
+    HeldItemsTestSupport::HeldItems held(game->GetGameDataManager(), {1, 3, 5, 7, 8, 9, 99});
+    ASSERT_TRUE(held.IsReady());
+    ItemInventory2* inventory = held.GetInventory();
 
     const zk_uint8 states[] = {0, 1, 12, 0};
     // Without its body-scale row the assembly keeps the values it had (none: 0, no scaling), but
@@ -750,18 +754,18 @@ TEST_F(CreationTest, TheAppearanceRowGivesThePlayerItsStatusAndItsItemSets) {
         EXPECT_EQ(assembly->GetBodyScale().GetValue(0), firstScales[code]);
         EXPECT_EQ(assembly->GetBodyScale().GetValue(4), lastScales[code]);
         EXPECT_EQ(assembly->GetBodyScale().GetType(), 5 + code);
-        // The local player's inventory: its own game data's.
-        const std::vector<std::pair<zk_int32, zk_int32>> added = {{1, 2}, {3, 4}, {5, 6}, {7, 1}, {9, -1}};
-        EXPECT_EQ(own->inventoryAdds, added);
-        EXPECT_EQ(own->inventoryFinalizations, 1);
+        // The item sets go into the game's item inventory; a negative count takes nothing away.
+        const zk_int32 counts[][2] = {{1, 2}, {3, 4}, {5, 6}, {7, 1}, {8, 0}, {9, 0}, {99, 0}};
+        for (const auto& pair : counts) EXPECT_EQ(inventory->CountHeld(pair[0], 3), pair[1]) << pair[0];
         Delete(player);
+        inventory->Reset();
     }
 
     // Without an appearance id nothing of it is taken.
     characters->SetPlayerAppearanceId(0);
     CharacterCtrl* plain = characters->CreatePlayerCharacter(local);
     ASSERT_NE(plain, nullptr);
-    EXPECT_EQ(PlayerCtrl::GameDataOf(plain)->inventoryFinalizations, 0);
+    EXPECT_EQ(inventory->GetEntryCount(), 0);
 }
 
 TEST_F(CreationTest, ANetPreviewLeavesThePhysicsWorldAndBecomesCachedHandle4) {

@@ -121,15 +121,18 @@ protected:
 TEST_F(PreviewTest, EachPurposeWearsItsAssemblyUnderItsNameOnTheFaceGenHeap) {
     GetChrAsmStandInControl();
     InstallResident();
-    // The local player's game data holds item 555 (sub-kind 3) at position 6: what a copy mask
+    // The local player's equipment holds item 555 (sub-kind 3) at position 6: what a copy mask
     // takes.
     CharacterCtrl* player = MakeLocalPlayer();
     ASSERT_NE(player, nullptr);
-    PlayerGameData& data = *PlayerCtrl::GameDataOf(player);
-    data.equipSlots[6].id = 555;
-    data.equipSlots[6].kind = 3;
-    data.equipSlots[7].id = 556;
+    ASSERT_NE(PlayerCtrl::GameDataOf(player), nullptr);
     ASSERT_NE(player->GetAppearance(), nullptr);
+    EquipSetEntry worn;
+    worn.ref = EquipSlotRef::Init(3, 555);
+    worn.quantity = 1;
+    player->GetAppearance()->GetEquipSet().SetSlotItem(6, worn);
+    worn.ref = EquipSlotRef::Init(3, 556);
+    player->GetAppearance()->GetEquipSet().SetSlotItem(7, worn);
     CharacterCtrl* shown = characters->CreateNetPreviewAt({0, 0, 0, 1}, {0, 0, 0, 1}, 0, 0);
     ASSERT_NE(shown, nullptr);
     ASSERT_NE(shown->GetAppearance(), nullptr);
@@ -201,7 +204,7 @@ TEST_F(PreviewTest, EachPurposeWearsItsAssemblyUnderItsNameOnTheFaceGenHeap) {
         EXPECT_EQ(copy->copyValueB, 4);
         EXPECT_EQ(copy->flagA, c.flagA);
         EXPECT_EQ(copy->flagB, c.flagB);
-        if (c.from == kPlayer) EXPECT_EQ(copy->GetEquipSet().GetMirrorId(6), 777);
+        if (c.from == kPlayer) EXPECT_EQ(copy->GetEquipSet().GetMirrorId(6), 555);
     }
 }
 

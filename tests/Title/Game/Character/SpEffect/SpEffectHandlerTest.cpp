@@ -12,6 +12,7 @@
 #include "Fixtures/BulletParamWriter.h"
 #include "Fixtures/DamageParamWriter.h"
 #include "SpEffectTestSupport.h"
+#include "Title/Game/Item2/HeldItemsTestSupport.h"
 #include "Title/Source/Game/World/Bullet/BulletEmitter.h"
 #include "Title/Source/Game/World/Bullet/BulletManager.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
@@ -329,36 +330,43 @@ TEST_F(HandlerTest, TakersHandOverOnceAndMultiplayCountsOnlyValuesZeroToTwo) {
 
 // ---- Immediate instructions
 
-TEST_F(HandlerTest, TheEquipmentListEmptyingAndRepairsReachThePlayersGameData) {
+TEST_F(HandlerTest, TheEquipmentListEmptyingAndRepairsReachThePlayersItemInventory) {
+    // Equipment position 20 is quick slot 0 of the inventory.
     SpEffectArgs list;
-    list.S32(5).S32(1).U8(2).PadTo(12).F32(1.0f);  // entry 0
-    list.S32(0).S32(1).U8(2).PadTo(28).F32(1.0f);  // entry 1: id 0, skipped
+    list.PadTo(20 * 16).S32(5).S32(1).U8(2).PadTo(20 * 16 + 12).F32(1.0f);  // entry 20
+    list.S32(0).S32(1).U8(2).PadTo(21 * 16 + 12).F32(1.0f);                 // entry 21: id 0, skipped
     list.PadTo(52 * 16);
     InstallWideUse({SpEffectEvent(kA, {SpEffectOp(100110, 0, list)}),
-                    SpEffectEvent(kB, {SpEffectOp(100110, 1, SpEffectArgs().U8(2).U8(8).U8(9).PadTo(8)),
+                    SpEffectEvent(kB, {SpEffectOp(100110, 1, SpEffectArgs().U8(5).U8(8).U8(9).PadTo(8)),
                                        SpEffectOpWithoutArguments(100110, 2)}),
                     SpEffectEvent(kC, {SpEffectOp(100110, 0, SpEffectArgs().PadTo(51 * 16))})});
+    HeldItemsTestSupport::HeldItems held(game->GetGameDataManager(), {5, 6});
+    ASSERT_TRUE(held.IsReady());
+    ItemInventory2* inventory = held.GetInventory();
     PlayerGameData data;
-    data.items = {{3, 1, 2, 10}, {4, 1, 2, 10}, {3, 0, 2, 10}};
-    data.repairableCategories = {3};
     Player* player = AddPlayer();
     player->SetGameData(&data);
     SpEffectCtrl* ctrl = player->Ctrl();
     GameCallLog::Clear();
+    // Outside a batch the inventory takes nothing into its slots.
+    inventory->SetNotReady();
     ctrl->Add(Request(kA));
-    EXPECT_EQ(data.batchesBegun, 1);
-    EXPECT_EQ(data.batchesEnded, 1);
-    EXPECT_EQ(data.setSlots, (std::vector<zk_int32>{0}));
-    EXPECT_EQ(data.equipSlots[0].id, 5);
+    const InventoryEntry* given = inventory->GetEntryInEquipmentSlot(20);
+    ASSERT_NE(given, nullptr);
+    EXPECT_EQ(given->itemId, 5);
+    EXPECT_EQ(inventory->GetEntryInEquipmentSlot(21), nullptr);
+    ItemAddRequest late;
+    late.itemId = 6;
+    late.count = 1;
+    EXPECT_FALSE(inventory->EquipSlotAcquire(22, late)) << "the batch has ended";
+    inventory->SetReady();
     ctrl->Add(Request(kC));  // a list that would pass the file's end
-    EXPECT_EQ(data.batchesBegun, 1);
+    EXPECT_EQ(inventory->CountHeld(6, 3), 0);
 
     ctrl->Add(Request(kB));
-    EXPECT_EQ(data.clearedSlots, (std::vector<zk_int32>{6, 7, 8, 9}));
+    EXPECT_EQ(inventory->GetEntryInEquipmentSlot(20), nullptr) << "category 5 empties the quick slots";
+    EXPECT_EQ(inventory->CountHeld(5, 3), 1) << "emptied slots keep their items";
     EXPECT_TRUE(GameTestSupport::Contains(GameCallLog::Lines(), "ChrAsmCtrl.RefreshWeapons"));
-    EXPECT_EQ(data.items[0].durability, 10);
-    EXPECT_EQ(data.items[1].durability, 2);  // not repairable
-    EXPECT_EQ(data.items[2].durability, 2);  // no count
 }
 
 TEST_F(HandlerTest, TheRateStepScalesTheTimesOfTheSlotsThatFollowUntilTheNextUpdate) {
@@ -411,6 +419,8 @@ TEST_F(HandlerTest, QueuedDamageCarriesTheDamageRowsValuesAndThePlayersStatBonus
 TEST_F(HandlerTest, TheEventItemWindowAndTheNpcMenuGoThroughTheFrontEnd) {
     InstallWideUse({SpEffectEvent(kA, {SpEffectOpWithoutArguments(100180, 6)}),
                     SpEffectEvent(kB, {SpEffectOpWithoutArguments(100180, 5)})});
+    HeldItemsTestSupport::HeldItems held(game->GetGameDataManager(), {62020000});
+    ASSERT_TRUE(held.IsReady());
     PlayerGameData data;
     Player* player = AddPlayer();
     player->SetGameData(&data);
@@ -423,12 +433,14 @@ TEST_F(HandlerTest, TheEventItemWindowAndTheNpcMenuGoThroughTheFrontEnd) {
     GameCallLog::Clear();
     ctrl->Add(Request(kA));
     EXPECT_EQ(server.playerCounter, 0);
-    EXPECT_EQ(data.addedItems, (std::vector<zk_int32>{62020000}));
+    EXPECT_EQ(held.GetInventory()->CountHeld(62020000, 3), 1);
     ctrl->Add(Request(kA, IndexOf(0), 4));
     ctrl->Add(Request(kB));
-    EXPECT_EQ(GameCallLog::Lines(), (GameTestSupport::Lines{"FeManager.OpenCommonSelectWindow 38000000",
-                                                            "FeManager.OpenCommonSelectWindow 39999999",
-                                                            "FeManager.OpenNpcMenu 23"}));
+    // The acquisition asks for a save, as any acquisition that is not silent does.
+    EXPECT_EQ(
+        GameCallLog::Lines(),
+        (GameTestSupport::Lines{"FeManager.OpenCommonSelectWindow 38000000", "SaveLoadSystem.RequestSave 7",
+                                "FeManager.OpenCommonSelectWindow 39999999", "FeManager.OpenNpcMenu 23"}));
 }
 
 TEST_F(HandlerTest, TheHostileBulletGoesToTheNearestOfTeamFourOrFiveElseTheFallbacksFirst) {

@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "Fixtures/ChrParamWriter.h"
+#include "Title/Game/Item2/HeldItemsTestSupport.h"
 #include "SpEffectTestSupport.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectVisualActions.h"
 #include "Title/Source/Game/World/GameDataManager.h"
@@ -215,14 +216,17 @@ TEST_F(NetTest, WhatThisMachineControlsIsNeverChangedFromOutside) {
 
 TEST_F(NetTest, AReceivedApplicationChangesNoEquipmentItemsOrMenus) {
     SpEffectArgs list;
-    list.S32(5).S32(1).PadTo(52 * 16);
+    list.PadTo(21 * 16).S32(5).S32(1).PadTo(52 * 16);  // into quick slot 1
     InstallWideUse(
-        {SpEffectEvent(kA, {SpEffectOp(100110, 0, list), SpEffectOp(100110, 1, SpEffectArgs().U8(1).PadTo(8)),
+        {SpEffectEvent(kA, {SpEffectOp(100110, 0, list), SpEffectOp(100110, 1, SpEffectArgs().U8(5).PadTo(8)),
                             SpEffectOpWithoutArguments(100110, 2), SpEffectOpWithoutArguments(100180, 5),
                             SpEffectOpWithoutArguments(100180, 6), StatusTime(2.0f)})});
+    HeldItemsTestSupport::HeldItems held(game->GetGameDataManager(), {5, 62020000});
+    ASSERT_TRUE(held.IsReady());
+    ItemInventory2* inventory = held.GetInventory();
+    ASSERT_TRUE(held.Hold(5, 1));
+    inventory->EquipEntryInSlot(18, inventory->GetEntry(inventory->FindEntryIndexOf(5)));
     PlayerGameData data;
-    data.items = {{3, 1, 2, 10}};
-    data.repairableCategories = {3};
     GoOnline();
     LocalPlayer()->SetGameData(&data);
     NetParamBlock param;
@@ -232,10 +236,9 @@ TEST_F(NetTest, AReceivedApplicationChangesNoEquipmentItemsOrMenus) {
     GameCallLog::Clear();
     ASSERT_NE(remote->Ctrl()->ApplyFromNetwork(kA, 8, Key()), 0);
     EXPECT_EQ(remote->Ctrl()->GetGroups()->status.GetCount(0), 1u);  // the rest of it runs
-    EXPECT_EQ(data.batchesBegun, 0);
-    EXPECT_TRUE(data.clearedSlots.empty());
-    EXPECT_EQ(data.items[0].durability, 2);
-    EXPECT_TRUE(data.addedItems.empty());
+    EXPECT_EQ(inventory->GetEntryInEquipmentSlot(21), nullptr) << "no item equipped from the list";
+    EXPECT_NE(inventory->GetEntryInEquipmentSlot(20), nullptr) << "no slot emptied";
+    EXPECT_EQ(inventory->CountHeld(62020000, 3), 0) << "no item added";
     EXPECT_FALSE(GameTestSupport::Contains(GameCallLog::Lines(), "FeManager.OpenNpcMenu 23"));
     EXPECT_FALSE(
         GameTestSupport::Contains(GameCallLog::Lines(), "FeManager.OpenCommonSelectWindow 38000000"));
