@@ -177,6 +177,8 @@ public:
     // (The generated face's block of face mode 1 is the face's, which this model does not build.)
     void CopyStateFrom(const ChrAsmModel& other);
     zk_int32 GetFileVariant() const { return m_fileVariant; }
+    // What lends the part heaps (null: none).
+    ChrEquipHeapInterface* GetHeapProvider() const { return m_heapProvider; }
     // The colour the face and armour parts take: black for a body texture mode other than 0 at
     // model variant 0 (those textures carry the colour themselves), else the skin colour.
     Vector4 GetSkinColour() const;

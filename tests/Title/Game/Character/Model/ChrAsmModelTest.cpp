@@ -759,10 +759,10 @@ TEST(ChrAsmModelLife, AGhostsModelOfVariantOneHoldsItsFirstRefreshForOneStatusUp
 
 TEST(ChrAsmModelOfController, TheControllerBindsItsModelToItsStateAndFinalisesIt) {
     ChrAsmCtrl controller;
-    ChrAsmCtrl::InitRecord record;
-    record.sourceKind = 1;
+    ChrAsmInitParams record;
+    record.appearanceType = 1;
     ASSERT_TRUE(controller.Initialize(record));
-    ChrAsmModel* model = controller.GetAsmModel();
+    ChrAsmModel* model = controller.GetModel();
     ASSERT_NE(model, nullptr);
     ASSERT_NE(model->GetStatus(), nullptr);
     EXPECT_FALSE(model->GetStatus()->progressive);

@@ -355,7 +355,7 @@ TEST_F(HandlerTest, TheEquipmentListEmptyingAndRepairsReachThePlayersGameData) {
 
     ctrl->Add(Request(kB));
     EXPECT_EQ(data.clearedSlots, (std::vector<zk_int32>{6, 7, 8, 9}));
-    EXPECT_TRUE(GameTestSupport::Contains(GameCallLog::Lines(), "ChrAsmCtrl.RefreshWeapons"));
+    EXPECT_EQ(player->parts.appearance.weaponRefreshes, 1);
     EXPECT_EQ(data.items[0].durability, 10);
     EXPECT_EQ(data.items[1].durability, 2);  // not repairable
     EXPECT_EQ(data.items[2].durability, 2);  // no count
