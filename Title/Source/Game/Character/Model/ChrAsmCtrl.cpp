@@ -31,23 +31,34 @@ ChrAsmCtrl::~ChrAsmCtrl() {
     // Each sharer takes a copy of what this controller wears before its components go.
     while (!m_sharers.empty()) m_sharers.back()->StopSharing();
     Finalize();
-    if (m_shareSource != nullptr) {
-        // A sharer that goes first only leaves its source's list.
-        std::vector<ChrAsmCtrl*>& sharers = m_shareSource->m_sharers;
-        for (auto it = sharers.begin(); it != sharers.end(); ++it) {
-            if (*it == this) {
-                sharers.erase(it);
-                break;
-            }
+    // A sharer that goes first only leaves its source's list.
+    LeaveSource();
+}
+
+void ChrAsmCtrl::LeaveSource() {
+    if (m_shareSource == nullptr) return;
+    std::vector<ChrAsmCtrl*>& sharers = m_shareSource->m_sharers;
+    for (auto it = sharers.begin(); it != sharers.end(); ++it) {
+        if (*it == this) {
+            sharers.erase(it);
+            break;
         }
-        m_shareSource = nullptr;
     }
+    m_shareSource = nullptr;
+    m_bodyScale = nullptr;
+    m_set = nullptr;
+    m_data = nullptr;
+    m_model = nullptr;
+    m_effectSlots = nullptr;
+    m_shared = 0;
 }
 
 bool ChrAsmCtrl::Initialize(const ChrAsmInitParams& params) {
     m_owner = params.owner;
-    // A second initialisation starts from nothing (it must not leak the first one's components).
+    // A second initialisation starts from nothing: it neither leaks the first one's components
+    // nor keeps another controller's.
     if (m_shared == 0) DestroyComponents();
+    LeaveSource();
     m_bodyScale = NewGameObject<ChrBodyScale>(m_allocator, "ChrBodyScale");
     m_set = NewGameObject<EquipSet>(m_allocator, "EquipSet");
     m_data = m_set != nullptr ? NewGameObject<EquipData>(m_allocator, "EquipData", m_set) : nullptr;
@@ -164,16 +175,16 @@ bool ChrAsmCtrl::IsOwnerVisible() const {
 void ChrAsmCtrl::ShareComponents(ChrAsmCtrl& other) {
     ChrAsmCtrl& source = other.m_shareSource != nullptr ? *other.m_shareSource : other;
     if (&source == this || m_shareSource == &source) return;
-    StopSharing();
-    // The components this controller owned are replaced by the source's: they go now.
-    if (m_shared == 0) {
-        if (m_model != nullptr) m_model->Finalize();
-        DeleteGameObject(m_allocator, m_bodyScale);
-        DeleteGameObject(m_allocator, m_set);
-        DeleteGameObject(m_allocator, m_data);
-        DeleteGameObject(m_allocator, m_model);
-        DeleteGameObject(m_allocator, m_effectSlots);
-    }
+    LeaveSource();
+    // The components this controller owned are replaced by the source's: they go now, after
+    // its own sharers took copies of them.
+    while (!m_sharers.empty()) m_sharers.back()->StopSharing();
+    if (m_model != nullptr) m_model->Finalize();
+    DeleteGameObject(m_allocator, m_bodyScale);
+    DeleteGameObject(m_allocator, m_set);
+    DeleteGameObject(m_allocator, m_data);
+    DeleteGameObject(m_allocator, m_model);
+    DeleteGameObject(m_allocator, m_effectSlots);
     m_bodyScale = source.m_bodyScale;
     m_set = source.m_set;
     m_data = source.m_data;
@@ -185,15 +196,7 @@ void ChrAsmCtrl::ShareComponents(ChrAsmCtrl& other) {
 }
 
 void ChrAsmCtrl::StopSharing() {
-    ChrAsmCtrl* source = m_shareSource;
-    if (source == nullptr) return;
-    for (auto it = source->m_sharers.begin(); it != source->m_sharers.end(); ++it) {
-        if (*it == this) {
-            source->m_sharers.erase(it);
-            break;
-        }
-    }
-    m_shareSource = nullptr;
+    if (m_shareSource == nullptr) return;
     ChrBodyScale* bodyScale = NewGameObject<ChrBodyScale>(m_allocator, "ChrBodyScale");
     EquipSet* set = NewGameObject<EquipSet>(m_allocator, "EquipSet");
     EquipData* data = set != nullptr ? NewGameObject<EquipData>(m_allocator, "EquipData", set) : nullptr;
@@ -209,13 +212,11 @@ void ChrAsmCtrl::StopSharing() {
         data->CopyFrom(*m_data, nullptr);
         data->SetSet(set);
     }
+    // The model and the effect slots stay with the source.
+    LeaveSource();
     m_bodyScale = bodyScale;
     m_set = set;
     m_data = data;
-    // The model and the effect slots stay with the source.
-    m_model = nullptr;
-    m_effectSlots = nullptr;
-    m_shared = 0;
 }
 
 void ChrAsmCtrl::MakeEquipSummary(zk_uint8 (&out)[kEquipSummarySize]) const {

@@ -319,6 +319,8 @@ private:
     // Leaves the source: the sharer takes a copy of its set, state and body scale onto
     // components of its own.
     void StopSharing();
+    // Leaves the source's list of sharers and forgets its components.
+    void LeaveSource();
 
     static constexpr zk_uint8 kPulseAssembledMask = 0x03;
     static constexpr zk_uint8 kPulseStateMask = 0x0C;

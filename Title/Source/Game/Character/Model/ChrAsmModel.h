@@ -250,6 +250,9 @@ public:
     void SetMaterialEffect(zk_int32 type, zk_int32 secondType, zk_float32 intensity);
     void SetMaterialEffectType(zk_int32 type);
     void SetWetness(zk_float32 amountA, zk_float32 amountB, zk_float32 base, zk_uint8 liquid);
+    // The wind settings every part's cloth reacts with.
+    void SetWindValueA(zk_uint16 value);
+    void SetWindValueB(zk_uint16 value);
     // The tint multiplied into every part; alpha 0 suppresses drawing.
     void SetTint(const Vector4& tint) { m_tint = tint; }
     const Vector4& GetTint() const { return m_tint; }

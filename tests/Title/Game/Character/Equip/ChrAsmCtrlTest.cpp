@@ -318,4 +318,22 @@ TEST(ChrAsmCtrlLife, ASharerDestroysNothingAndOutlivesItsSource) {
     copy.Update(0.0f);
 }
 
+// Initialising a copy again gives it components of its own: the source going afterwards leaves
+// them alone.
+TEST(ChrAsmCtrlLife, ASharerInitialisedAgainOwnsNewComponents) {
+    auto source = std::make_unique<ChrAsmCtrl>();
+    ASSERT_TRUE(source->Initialize(ChrAsmInitParams()));
+    ChrAsmCopyCtrl copy(nullptr);
+    ASSERT_TRUE(copy.Initialize(nullptr, source.get(), 0, -1, -1, false, false));
+    ASSERT_TRUE(copy.Initialize(ChrAsmInitParams()));
+    EXPECT_FALSE(copy.IsShared());
+    EXPECT_EQ(copy.GetShareSource(), nullptr);
+    EquipSet* own = &copy.GetEquipSet();
+    ChrAsmModel* ownModel = copy.GetModel();
+    EXPECT_NE(own, &source->GetEquipSet());
+    source.reset();
+    EXPECT_EQ(&copy.GetEquipSet(), own);
+    EXPECT_EQ(copy.GetModel(), ownModel);
+}
+
 }  // namespace ChrAsmCtrlTest

@@ -1098,6 +1098,10 @@ TEST_F(ChrAsmModelPartsCloth, APartWithClothStepsItAndLosesItWhenSwappedForOneWi
     EXPECT_EQ(cloth->GetCloth()->GetSimulatedClothCount(), 1u);  // "cape" alone is on mask bit 0
     ASSERT_NE(part.GetWindReactor(), nullptr);
     EXPECT_EQ(part.GetWindReactor()->cloth, cloth);
+    part.SetWindValueA(3);
+    part.SetWindValueB(4);
+    EXPECT_EQ(part.GetWindReactor()->windSettings[0], 3);
+    EXPECT_EQ(part.GetWindReactor()->windSettings[1], 4);
     EXPECT_EQ(part.GetClothCollidable(), nullptr);  // no cloth collision set given
     cloth->RequestRegistration(false, true);
     Frame(part);
