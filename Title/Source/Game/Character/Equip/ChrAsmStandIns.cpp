@@ -1,34 +1,10 @@
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
-#include "Title/Source/Game/World/GameCallLog.h"
 
-#include <algorithm>
-#include <cstring>
-#include <cmath>
-#include <cstdio>
-#include <map>
-#include <string>
-#include <utility>
-#include <vector>
-
-#include "ClassLibrary/Core/Kernel/ZKAllocator.h"
-#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
-#include "ClassLibrary/IO/ZKInputStream.h"
-#include "ClassLibrary/IO/ZKOutputStream.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "ClassLibrary/Core/Kernel/ZKTypes.h"
-#include "ClassLibrary/Core/Math/ZKMatrix44.h"
-#include "ClassLibrary/Core/Math/ZKVector4.h"
-#include "ClassLibrary/Core/Reflection/ZKRuntimeClass.h"
-#include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
-#include "Framework/Source/Resource/ParamTable.h"
-#include "Title/Source/Game/World/AppLog.h"
-#include "Title/Source/Game/World/GameEntity.h"
-#include "Title/Source/Game/World/GameManager.h"
-#include "Title/Source/Game/Character/Core/CharacterManager.h"
-#include "Title/Source/Game/Character/Equip/EquipQueries.h"
-#include "Title/Source/Game/Character/Equip/EquipSlot.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Character/Core/ChrStandInSupport.h"
+#include "Title/Source/Game/Character/Equip/EquipQueries.h"
+#include "Title/Source/Game/Character/Equip/EquipSlot.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 
 ChrAsmCopyCtrl::~ChrAsmCopyCtrl() = default;

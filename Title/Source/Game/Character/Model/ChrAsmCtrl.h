@@ -183,7 +183,7 @@ public:
     void UnshareEquipment() { StopSharing(); }
 
     // Stand-in for: the assembly's answers to the character's other controllers
-    // No Part of the assembly gives these; they hold what they are told. The model object's two
+    // The assembly does nothing with these yet; they hold what they are told. The model object's two
     // notifications (three values each, last ones kept); the equipment-slot durability a special
     // effect writes (slot below 52, through the durability access, so only for the local
     // player); the hand kind of the current weapon hand; the hollow look with its lock and a
@@ -296,7 +296,8 @@ protected:
     void RaiseStatePulse() { m_pulses = static_cast<zk_uint8>((m_pulses & ~kPulseStateMask) | (1u << 2)); }
     void RaiseSetPulse() { m_pulses = static_cast<zk_uint8>((m_pulses & ~kPulseSetMask) | (1u << 4)); }
     void RaiseAssembledPulse() { m_pulses = static_cast<zk_uint8>((m_pulses & ~kPulseAssembledMask) | 1u); }
-    // Destroys and frees the components this controller owns, in the Part's order.
+    // Destroys and frees the components this controller owns: body scale, set, state, model,
+    // effect slots, preview target.
     void DestroyComponents();
 
     ZKKR::ZKAllocator* m_allocator = nullptr;
