@@ -77,7 +77,8 @@ public:
     // What the character manager's draw and equipment passes hand on; nothing in the base.
     virtual void DrawModel(RaveloDrawPassContext* context) { (void)context; }
     virtual void DrawModelPass2(RaveloDrawPassContext* context) { (void)context; }
-    virtual void EquipmentPass(IDrawContext* context) { (void)context; }
+    // The frame's draw context goes to the assembly's preview (when there is an assembly).
+    virtual void EquipmentPass(IDrawContext* context);
     virtual zk_float32 GetExtraFloat(zk_int32 argument) const;
     virtual void* GetModelItemA(zk_int32 index);
     virtual void* GetModelItemB(zk_int32 index);

@@ -292,10 +292,6 @@ void DemoCharacterCtrl::SetShown(bool shown) {
     if (ChrAsmModel* model = m_assembly ? m_assembly->GetModel() : nullptr) model->SetHidden(!shown);
 }
 
-void DemoCharacterCtrl::EquipmentPass(IDrawContext* context) {
-    if (m_assembly) m_assembly->DrawPreview(context);
-}
-
 DummyPolyMatrixQuery* DemoCharacterCtrl::FindDummyPoly(DummyPolyMatrixQuery* out, zk_int32 id) {
     if (!out) return out;
     *out = DummyPolyMatrixQuery{};

@@ -673,6 +673,10 @@ TEST_F(CharacterFrameTest, AppearanceNotificationsSwapTheFirstTwoValues) {
         EXPECT_EQ(parts->appearance.modelNotices[1][i], second[i]) << i;
     }
     EXPECT_EQ(parts->appearance.lastNotice, 8);
+    // The manager's equipment pass reaches the assembly's preview.
+    TakeLog();
+    character.EquipmentPass(nullptr);
+    EXPECT_EQ(TakeLog(), (Lines{"ChrAsmCtrl.DrawPreview"}));
 }
 
 TEST_F(CharacterFrameTest, TheCentreIsHalfTheHeightReferenceAboveTheModelOrigin) {
