@@ -28,6 +28,7 @@
 #include "Title/Source/Game/World/GameManagerImp.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
+#include "Fixtures/ChrAsmTestCtrl.h"
 
 namespace PlayerAttackFramesBenchDetail {
 
@@ -53,7 +54,7 @@ public:
         SetEquipData(nullptr);
         m_appearance = nullptr;
     }
-    ChrAsmCtrl assembly;
+    ChrAsmTestCtrl assembly;
     EquipData equip;
 };
 

@@ -20,6 +20,7 @@
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 #include "Title/Source/Game/Character/Operator/ChrKindOperatorStandIns.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
+#include "Fixtures/ChrAsmTestCtrl.h"
 
 namespace PlayerCalculatorBenchDetail {
 
@@ -105,7 +106,7 @@ public:
 private:
     ZKKR::ZKAllocator* m_heap;
     ChrParamTableTestSupport::ChrParamTableInstaller m_tables;
-    ChrAsmCtrl m_appearance;
+    ChrAsmTestCtrl m_appearance;
     ChrParamRow m_main{1, 4};
     ChrParamRow m_common{1, 4};
     ChrParamRow m_move{1, 4};

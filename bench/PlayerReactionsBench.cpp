@@ -34,6 +34,7 @@
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 #include "Title/Source/Game/World/Hit/DamageRowFields.h"
+#include "Fixtures/ChrAsmTestCtrl.h"
 
 namespace PlayerReactionsBenchDetail {
 
@@ -110,7 +111,7 @@ public:
         }
     }
 
-    ChrAsmCtrl assembly;
+    ChrAsmTestCtrl assembly;
     EquipData equip;
     StickManipulator stick;
     VelocityAction action;

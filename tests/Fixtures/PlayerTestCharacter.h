@@ -12,6 +12,7 @@
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Core/PlayerGameData.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
+#include "Fixtures/ChrAsmTestCtrl.h"
 
 namespace ZKTest {
 
@@ -42,7 +43,7 @@ public:
     }
 
     ChrStatusRecord status;
-    ChrAsmCtrl appearance;
+    ChrAsmTestCtrl appearance;
     // A state of its own over the assembly's set.
     EquipData equip{&appearance.GetEquipSet()};
     ChrSpEffectCtrlFake effects;

@@ -46,6 +46,7 @@
 #include "Title/Source/Game/Character/Model/ChrSfxCtrlStandIns.h"
 #include "Title/Source/Game/Character/Status/ChrStatusAbnormalities.h"
 #include "Title/Source/Game/Target/TargetManager.h"
+#include "Fixtures/ChrAsmTestCtrl.h"
 
 namespace ZKTest {
 
@@ -56,7 +57,7 @@ struct SpEffectParts {
     ChrVitalsRecord vitals;
     CharacterSfxSlotCtrl sfx;
     RecordingFullBodySfxCtrl fullBody;
-    ChrAsmCtrl appearance;
+    ChrAsmTestCtrl appearance;
     ChrStatusAbnormalities abnormalities{ZKKR::GetDefaultHeap()};
     ChrRequestRecord requests[2];
     CharacterLockTargetCtrl lockTarget{ZKKR::GetDefaultHeap()};

@@ -15,14 +15,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::unique_ptr<std::uint8_t[]> copy(new std::uint8_t[size > 0 ? size : 1]);
     for (std::size_t i = 0; i < size; ++i) copy[i] = data[i];
     ChrAsmCtrl assembly;
-    if (!assembly.Initialize(ChrAsmCtrl::InitRecord())) return 0;
+    if (!assembly.Initialize(ChrAsmInitParams())) return 0;
     const bool applied = assembly.ApplyEquipSummary(copy.get(), size);
     if (applied && size < ChrAsmCtrl::kEquipSummarySize) std::abort();
     assembly.Update(0.016f);
     zk_uint8 made[ChrAsmCtrl::kEquipSummarySize];
     assembly.MakeEquipSummary(made);
     ChrAsmCtrl again;
-    if (!again.Initialize(ChrAsmCtrl::InitRecord())) return 0;
+    if (!again.Initialize(ChrAsmInitParams())) return 0;
     if (applied && !again.ApplyEquipSummary(made, sizeof(made))) std::abort();
     return 0;
 }

@@ -11,11 +11,12 @@
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "Title/Game/Character/ChrNetworkTestSupport.h"
 #include "Title/Source/Game/Character/Operator/ChrNetworkDataCtrl.h"
+#include "Fixtures/ChrAsmTestCtrl.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > 64) return 0;
     ChrNetworkTestSupport::NetCharacter character(2);
-    ChrAsmCtrl appearance;
+    ChrAsmTestCtrl appearance;
     const EquipData& equip = appearance.GetEquipData();
     character.SetEquipData(&appearance.GetEquipData());
     character.SetAppearance(&appearance);

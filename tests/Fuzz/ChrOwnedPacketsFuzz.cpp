@@ -21,6 +21,7 @@
 #include "Title/Source/Game/Character/Operator/ChrNetAiManipulator.h"
 #include "Title/Source/Game/Character/Operator/PlayerRemoteOperator.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
+#include "Fixtures/ChrAsmTestCtrl.h"
 
 namespace ChrOwnedPacketsFuzzDetail {
 
@@ -40,7 +41,7 @@ public:
         SetEquipData(nullptr);
         SetAppearance(nullptr);
     }
-    ChrAsmCtrl appearance;
+    ChrAsmTestCtrl appearance;
     EquipSet set;
     EquipData equip;
 };

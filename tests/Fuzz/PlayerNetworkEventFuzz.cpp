@@ -14,6 +14,7 @@
 #include "Title/Source/Game/Character/Operator/PlayerNetworkManipulator.h"
 #include "Title/Source/Game/Character/Operator/PlayerRemoteOperator.h"
 #include "Title/Source/Game/World/GameManager.h"
+#include "Fixtures/ChrAsmTestCtrl.h"
 
 namespace PlayerNetworkEventFuzzDetail {
 
@@ -39,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     ChrNetworkTestSupport::NetWorld world;
     ChrNetworkTestSupport::NetCharacter character((scene & 1) != 0 ? 3 : 2);
-    ChrAsmCtrl appearance;
+    ChrAsmTestCtrl appearance;
     appearance.equipmentReady = (scene & 64) != 0;
     character.SetAppearance(&appearance);
     world.AddOnlineId(&character, D::kOwnId);

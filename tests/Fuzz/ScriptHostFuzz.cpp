@@ -39,6 +39,7 @@
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/Ai/SearchOrvaneCtrl.h"
 #include "Title/Game/Character/Ai/ChrAiNavimeshStepFake.h"
+#include "Fixtures/ChrAsmTestCtrl.h"
 
 namespace ScriptHostFuzzDetail {
 
@@ -116,7 +117,7 @@ public:
 
     ChrStatusRecord status;
     ChrMotionStateRecord motion;
-    ChrAsmCtrl assembly;
+    ChrAsmTestCtrl assembly;
     EquipData equipment{&assembly.GetEquipSet()};
 };
 

@@ -21,11 +21,11 @@ int main(int argc, char** argv) {
     GameCallLog::SetEnabled(false);
     ZKTest::CorpusFileList files;
     ChrAsmCtrl bare;
-    bare.Initialize(ChrAsmCtrl::InitRecord());
+    bare.Initialize(ChrAsmInitParams());
     const ZKTest::Bytes empty = SummaryOf(bare);
     files.emplace_back("bare", empty);
     ChrAsmCtrl dressed;
-    dressed.Initialize(ChrAsmCtrl::InitRecord());
+    dressed.Initialize(ChrAsmInitParams());
     dressed.GetEquipSet().SetSlotItemById(0, 100, 1);
     dressed.GetEquipSet().SetSlotItemById(6, 200, 1);
     dressed.GetEquipSet().SetSlotItemById(12, 300, 20);

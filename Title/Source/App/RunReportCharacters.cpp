@@ -20,7 +20,7 @@ void SampleCharacters(RunReport::Phase phase) {
     RunReport::SetInt("playerEquipSlots", occupied);
     long long parts = 0;
     for (zk_int32 slot = 0; slot < ChrAsmModel::kPartSlotCount; ++slot)
-        if (assembly->GetModel().GetPart(slot) != nullptr) ++parts;
+        if (assembly->GetModel() != nullptr && assembly->GetModel()->GetPart(slot) != nullptr) ++parts;
     RunReport::SetInt("playerAsmParts", parts);
 }
 

@@ -275,13 +275,13 @@ CharacterCtrlBase* DemoTimeLineModelFade::ParentCharacter(const MqbTrack* clip) 
 void DemoTimeLineModelFade::Fade(CharacterCtrlBase* character, zk_float32 value, bool fadeSwitch) {
     if (character == nullptr) return;
     if (ChrAsmCtrl* assembly = character->GetAppearance())
-        if (ChrAsmModel* model = assembly->GetAsmModel()) {
+        if (ChrAsmModel* model = assembly->GetModel()) {
             Vector4 tint = model->GetTint();
             tint.w = value;
             model->SetTint(tint);
         }
     if (ChrAsmCtrl* assembly = character->GetAppearance())
-        if (ChrAsmModel* model = assembly->GetAsmModel()) model->SetPartFadeSwitch(1);
+        if (ChrAsmModel* model = assembly->GetModel()) model->SetPartFadeSwitch(1);
     if (CharacterModelCtrl* model = character->GetCharacterModelCtrl()) {
         model->GetModel().colour.w = value;
         model->GetModel().fadeSwitch = fadeSwitch ? 1 : 0;

@@ -37,6 +37,7 @@
 #include "Title/Source/Game/Target/TargetManager.h"
 #include "Fixtures/FakeTargets.h"
 #include "Title/Source/Game/World/GameEntity.h"
+#include "Fixtures/ChrAsmTestCtrl.h"
 
 namespace ChrActionUtilityTest {
 
@@ -114,7 +115,7 @@ public:
         m_appearance = &assembly;
         m_equipData = &equipment;
     }
-    ChrAsmCtrl assembly;
+    ChrAsmTestCtrl assembly;
     EquipData equipment;
     void Place(const Vector4& position, const Vector4& forward = {0.0f, 0.0f, 1.0f, 0.0f}) {
         Matrix44 world = Matrix44::Identity();

@@ -25,6 +25,7 @@
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
+#include "Fixtures/ChrAsmTestCtrl.h"
 
 namespace ChrLookTestSupport {
 
@@ -71,7 +72,7 @@ public:
     ChrMotionStateRecord motion;
     ChrRequestRecord request;
     CharacterModelCtrlStandIn model;
-    ChrAsmCtrl assembly;
+    ChrAsmTestCtrl assembly;
     GuardEffects effects;
     ZKTest::ChrParamRow main{1, ZKTest::kChrMainRowSize};
     ZKTest::ChrParamRow common{1, ZKTest::kChrCommonRowSize};

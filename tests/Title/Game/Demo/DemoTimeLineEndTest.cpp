@@ -16,7 +16,6 @@
 #include "Platform/D3D9/D3D9Testing.h"
 #include "Title/App/GameTestSupport.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
-#include "Title/Game/Character/Equip/ChrAsmStandInControl.h"
 #include "Title/Source/Game/Camera/CameraManager.h"
 #include "Title/Source/Game/Camera/IngameCameraOperator.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"

@@ -628,7 +628,7 @@ void CharacterActionCtrl::UpdateCameraRequest() {
     CameraManager* cameras = game ? game->GetCameraManager() : nullptr;
     ChrAsmCtrl* appearance = m_character->GetAppearance();
     // What the camera request tells goes to the appearance's model.
-    ChrAsmCtrl* told = appearance && appearance->GetAsmModel() ? appearance : nullptr;
+    ChrAsmCtrl* told = appearance && appearance->GetModel() ? appearance : nullptr;
     if (m_camera.wanted && !m_camera.active && cameras) {
         CameraRequest request;
         request.kind = 2;
@@ -669,7 +669,7 @@ void CharacterActionCtrl::UpdateStatusFlags() {
 void CharacterActionCtrl::ForwardProxyValues() {
     const ChrPhysicalProxy* proxy = m_character->GetPhysicalProxy();
     ChrAsmCtrl* appearance = m_character->GetAppearance();
-    if (!proxy || !appearance || !appearance->GetAsmModel()) return;
+    if (!proxy || !appearance || !appearance->GetModel()) return;
     appearance->SetProxyValues(proxy->GetFloorMapId(), static_cast<zk_uint16>(proxy->GetFloorMaterialId()));
 }
 
@@ -743,7 +743,7 @@ void CharacterActionCtrl::UpdateEffects(const GameFrameRecord& frame) {
     ChrAsmCtrl* appearance = m_character->GetAppearance();
     const ChrStatusRecord* status = m_character->GetStatusRecord();
     const ChrMotionStateRecord* motion = m_character->GetMotionStateRecord();
-    if (!appearance || !appearance->GetAsmModel() || !status || !motion) return;
+    if (!appearance || !appearance->GetModel() || !status || !motion) return;
     if (appearance->GetWeaponStateFlag() && appearance->GetWeaponLockFlag()) return;
     if (status->blockingValue != 0 || motion->weaponWords[0] != 0 || motion->weaponWords[1] != 0) return;
     if (!status->HasCondition(ChrCondition::KeepsWeapon0Hidden) && !appearance->GetWeaponStateFlag())

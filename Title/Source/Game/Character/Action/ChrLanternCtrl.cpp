@@ -41,7 +41,7 @@ const void* OffRow(zk_int32 reason) {
 // The assembly model shows the left hand's weapon model.
 bool LeftWeaponModelShown(const CharacterCtrl* character) {
     ChrAsmCtrl* assembly = character->GetAppearance();
-    const ChrAsmModel* model = assembly != nullptr ? assembly->GetAsmModel() : nullptr;
+    const ChrAsmModel* model = assembly != nullptr ? assembly->GetModel() : nullptr;
     return model != nullptr && model->IsHandShown(0);
 }
 // The torch item is the weapon either hand holds (a hand's override counts before its slot).

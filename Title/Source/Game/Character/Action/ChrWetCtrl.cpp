@@ -257,7 +257,7 @@ void ChrWetCtrl::Push(bool hasResult, zk_float32 amount, zk_float32 factor, zk_u
     if (CharacterModelCtrl* model = m_character->GetCharacterModelCtrl())
         model->SetWetness(ToByte(amount), ToByte(amount), ToByte(base), liquid);
     if (ChrAsmCtrl* assembly = m_character->GetAppearance()) {
-        if (ChrAsmModel* assemblyModel = assembly->GetAsmModel())
+        if (ChrAsmModel* assemblyModel = assembly->GetModel())
             assemblyModel->SetWetness(amount, amount, base, liquid);
     }
     if (attributes) {

@@ -368,7 +368,7 @@ bool CharacterCtrl::MakeComponents(const ChrInitInfo& info) {
                                                  heap, "CharacterLockTargetCtrl", heap);
     if (info.appearance) m_appearance = info.appearance;
     // An equipped character's state is its assembly's.
-    if (m_appearance) m_equipData = &m_appearance->GetEquipData();
+    if (m_appearance && m_appearance->HasComponents()) m_equipData = &m_appearance->GetEquipData();
     return true;
 }
 
@@ -573,7 +573,7 @@ bool CharacterCtrl::SetupEffectComponents() {
     m_fullBodySfxCtrl = CharacterCtrlSetup::Make<ChrFullBodySfxCtrl>(heap, "ChrFullBodySfxCtrl");
     if (m_fullBodySfxCtrl) m_fullBodySfxCtrl->Init(this);
     m_wepSfxCtrl = CharacterCtrlSetup::Make<ChrWepSfxCtrl>(
-        heap, "ChrWepSfxCtrl", m_modelCtrl, m_appearance ? m_appearance->GetAsmModel() : nullptr);
+        heap, "ChrWepSfxCtrl", m_modelCtrl, m_appearance ? m_appearance->GetModel() : nullptr);
     if (m_wepSfxCtrl && !m_wepSfxCtrl->Setup(this)) return false;
     m_stepRecord = CharacterCtrlSetup::Make<ChrActionSubRecord>(heap, "ChrBodyRecord", "ChrBodyRecord");
     if (m_stepRecord && !m_stepRecord->Bind(this)) return false;
@@ -670,7 +670,8 @@ void CharacterCtrl::PreDestroy() {
     if (m_operator) m_operator->ShutdownManipulators();
     if (m_actionCtrl) m_actionCtrl->PreDestroy();
     if (m_modelCtrl) m_modelCtrl->ReleaseRenderItem();
-    if (m_appearance) m_appearance->PreDestroy();
+    // The character going takes its body out of the scene graph.
+    if (m_appearance) m_appearance->ReleaseDrawing();
     CharacterCtrlBase::PreDestroy();
 }
 
@@ -751,7 +752,8 @@ void CharacterCtrl::ReleaseComponents() {
     CharacterCtrlSetup::Release(heap, m_setupRecord);
     CharacterCtrlSetup::Release(heap, m_wepSfxCtrl);
     // An appearance the character did not take over belongs to whoever made the creation record.
-    if (m_appearance && m_equipData == &m_appearance->GetEquipData()) m_equipData = nullptr;
+    if (m_appearance && m_appearance->HasComponents() && m_equipData == &m_appearance->GetEquipData())
+        m_equipData = nullptr;
     if (m_ownsAppearance) CharacterCtrlSetup::Release(heap, m_appearance);
     m_appearance = nullptr;
     m_ownsAppearance = false;

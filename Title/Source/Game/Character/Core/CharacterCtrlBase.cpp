@@ -2,6 +2,7 @@
 
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Core/ChrHandle.h"
+#include "Title/Source/Game/Character/Model/ChrAsmCtrl.h"
 #include "Title/Source/Game/World/NaviGraphLocationComponent.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 #include "Title/Source/Game/World/GameManager.h"
@@ -76,6 +77,10 @@ void* CharacterCtrlBase::GetModelItemB(zk_int32 index) {
     return nullptr;
 }
 void CharacterCtrlBase::NotifyAppearance(zk_int32 value) { (void)value; }
+
+void CharacterCtrlBase::EquipmentPass(IDrawContext* context) {
+    if (ChrAsmCtrl* assembly = GetAppearance()) assembly->DrawPreview(context);
+}
 
 const zk_wchar* CharacterCtrlBase::GetUnknownName() {
     static const zk_wchar kUnknown[] = {u'u', u'n', u'k', u'n', u'o', u'w', u'n', 0};

@@ -77,7 +77,8 @@ public:
     // What the character manager's draw and equipment passes hand on; nothing in the base.
     virtual void DrawModel(RaveloDrawPassContext* context) { (void)context; }
     virtual void DrawModelPass2(RaveloDrawPassContext* context) { (void)context; }
-    virtual void EquipmentPass(IDrawContext* context) { (void)context; }
+    // The frame's draw context goes to the assembly's preview (when there is an assembly).
+    virtual void EquipmentPass(IDrawContext* context);
     virtual zk_float32 GetExtraFloat(zk_int32 argument) const;
     virtual void* GetModelItemA(zk_int32 index);
     virtual void* GetModelItemB(zk_int32 index);
@@ -205,6 +206,10 @@ public:
     bool IsVisible() const { return m_visible != 0; }
     // The character is ready for events to start a cut-scene (a character without its own test is).
     virtual bool IsReadyForEvents() const { return true; }
+    // The appearance flag byte: its assembly sets bits 0x04 and 0x10 and clears 0x08 when it is
+    // initialised; bit 0x01 reads as visible to the assembly's copies.
+    zk_uint8 GetAppearanceFlags() const { return m_appearanceFlags; }
+    void SetAppearanceFlags(zk_uint8 flags) { m_appearanceFlags = flags; }
 
 protected:
     void SetFlags(zk_uint8 flags) { m_flags = flags; }
@@ -214,6 +219,7 @@ private:
     zk_uint8 m_cutSceneSuspension[3] = {0, 0, 0};
     zk_uint8 m_proxySuspension = 0;
     zk_uint8 m_visible = 1;
+    zk_uint8 m_appearanceFlags = 0;
     zk_int32 m_paramId = -1;
     zk_uint32 m_paramKey = 0xFFFFFFFFu;
     zk_int32 m_team = 0;

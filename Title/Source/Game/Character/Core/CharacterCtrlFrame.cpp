@@ -151,7 +151,7 @@ void CharacterCtrl::UpdateEffects(const GameFrameRecord& frame) {
     }
     if (m_footEffectCtrl) m_footEffectCtrl->UpdateEmission();
     if (m_attackDamageCtrl) m_attackDamageCtrl->Update();
-    if (m_appearance) m_appearance->UpdateEffects(scaled);
+    if (m_appearance) m_appearance->UpdateEffectSlots(scaled.frameTime);
     m_brightness.Update(scaled.frameTime);
     if (m_soundListA) m_soundListA->Update(scaled);
     if (m_soundSlotCtrl) m_soundSlotCtrl->Update(scaled);

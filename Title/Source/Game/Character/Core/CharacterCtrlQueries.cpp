@@ -169,12 +169,12 @@ void CharacterCtrl::NotifyAppearance(zk_int32 value) {
 }
 
 void CharacterCtrl::NotifyAppearanceA(zk_int32 first, zk_int32 second, zk_int32 third) {
-    if (m_appearance && m_appearance->GetAsmModel())
+    if (m_appearance && m_appearance->GetModel())
         m_appearance->NotifyModelObjectA(second, first, third);
 }
 
 void CharacterCtrl::NotifyAppearanceB(zk_int32 first, zk_int32 second, zk_int32 third) {
-    if (m_appearance && m_appearance->GetAsmModel())
+    if (m_appearance && m_appearance->GetModel())
         m_appearance->NotifyModelObjectB(second, first, third);
 }
 
@@ -244,10 +244,11 @@ bool CharacterCtrl::GetDummyPolyMatrix(zk_int32 id, Matrix44* out, bool world) {
 }
 
 bool CharacterCtrl::GetDummyPolyMatrixOfPart(zk_int32 id, zk_int32 part, Matrix44* out) {
-    if (!m_appearance) return false;
+    const ChrAsmModel* model = m_appearance ? m_appearance->GetModel() : nullptr;
+    if (!model) return false;
     DummyPolyMatrixQuery query;
     const zk_int32 slot = ChrAsmModel::HandEquipSlotOf(m_equipData, part);
-    if (!m_appearance->GetModel().GetDummyPolyMatrix(slot, id, query) || query.IsEmpty()) return false;
+    if (!model->GetDummyPolyMatrix(slot, id, query) || query.IsEmpty()) return false;
     if (out) CharacterCtrlQueries::CopyMatrix(out, query);
     return true;
 }
@@ -257,8 +258,9 @@ void CharacterCtrl::CollectDummyPolys(zk_int32 id, ModelDummyPolyCollector* coll
 }
 
 void CharacterCtrl::CollectPartDummyPolys(zk_int32 id, zk_int32 part, ModelDummyPolyCollector* collector) {
-    if (!collector || !m_appearance) return;
-    m_appearance->GetModel().CollectDummyPolys(ChrAsmModel::HandEquipSlotOf(m_equipData, part), id, collector);
+    const ChrAsmModel* model = m_appearance ? m_appearance->GetModel() : nullptr;
+    if (!collector || !model) return;
+    model->CollectDummyPolys(ChrAsmModel::HandEquipSlotOf(m_equipData, part), id, collector);
 }
 
 // ---- Components
@@ -289,7 +291,7 @@ void CharacterCtrl::SetStatusFlagHidden(bool shown) {
 void CharacterCtrl::ApplyVisibility() {
     if (m_modelCtrl) m_modelCtrl->SetHiddenByte(m_visibilityFlags != 0 ? 1 : 0);
     // The assembled model is drawn only while no visibility bit is set.
-    if (ChrAsmModel* model = m_appearance ? m_appearance->GetAsmModel() : nullptr) model->SetHidden(m_visibilityFlags != 0);
+    if (ChrAsmModel* model = m_appearance ? m_appearance->GetModel() : nullptr) model->SetHidden(m_visibilityFlags != 0);
 }
 
 void CharacterCtrl::AdjustLocks(bool raise) {

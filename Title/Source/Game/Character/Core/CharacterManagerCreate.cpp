@@ -118,18 +118,19 @@ CharacterCtrl* Resolve(GameEntityHandle handle, bool playerBodiedOnly) {
     return static_cast<CharacterCtrl*>(base);
 }
 
-// The generate row: face byte 0, appearance value (16-bit) at 4, the no-generate byte 7, the
-// forced byte 8, hair and colour values at 16, 20 and 24, the ten equipment ids from word 7 on.
-// The status row: its flag byte 3 and appearance value (16-bit) at 4. The skin row: face byte 0,
-// then three 32-bit values.
+// The generate row: appearance value (16-bit) at 4, the no-generate byte 7, the forced byte 8,
+// the ten equipment ids from word 7 on. The status row: its flag byte 3 and appearance value
+// (16-bit) at 4.
 constexpr zk_size_t kGenerateAppearanceAt = 4;
 constexpr zk_size_t kGenerateNoGenerateByte = 7;
 constexpr zk_size_t kGenerateForcedByte = 8;
-constexpr zk_size_t kGenerateHairAt = 16;
 constexpr zk_size_t kGenerateEquipAt = 28;
 constexpr zk_size_t kStatusFlagByte = 3;
 constexpr zk_size_t kStatusAppearanceAt = 4;
-constexpr zk_size_t kSkinValuesAt = 4;
+// The generate row's ten equipment ids go to the assembly's six weapon positions, then its four
+// armour ones.
+constexpr zk_int32 kAsmEquipIdCount = 10;
+constexpr zk_int32 kAsmEquipPositions[kAsmEquipIdCount] = {0, 2, 4, 1, 3, 5, 6, 7, 8, 9};
 
 constexpr zk_size_t kStatusLoadPercentAt = 20;
 
@@ -291,46 +292,40 @@ ChrAsmCtrl* CharacterManager::CreateEquipmentAssembly(ZKKR::ZKAllocator* allocat
                         (generate != nullptr && RowByte(generate, kGenerateForcedByte) != 0);
     if (request.usePlayerEquipment == 0 && !generated && !forced) return nullptr;
     if (allocator == nullptr) return nullptr;
-    ChrAsmCtrl* assembly = NewGameObject<ChrAsmCtrl>(allocator, "ChrAsmCtrl");
+    ChrAsmCtrl* assembly = NewGameObject<ChrAsmCtrl>(allocator, "ChrAsmCtrl", allocator);
     if (assembly == nullptr) return nullptr;
 
-    ChrAsmCtrl::InitRecord record;
-    record.character = character;
-    record.equipHeap = equipHeap;
+    // The appearance type follows the rows: a status row's flag byte forces 4, else its
+    // appearance value chooses 2 (none) or 3 (that head part model); the generate row the same
+    // way; a generate row that supplies nothing (only the forced case holds) gives 5.
+    ChrAsmInitParams params;
+    params.owner = character;
+    params.heapProvider = equipHeap;
+    zk_int32 appearanceValue = 0;
     if (status != nullptr) {
-        record.appearanceValue = RowValue16(status, kStatusAppearanceAt);
-        record.sourceKind = RowByte(status, kStatusFlagByte) != 0 ? 4 : (record.appearanceValue < 0 ? 2 : 3);
+        appearanceValue = RowValue16(status, kStatusAppearanceAt);
+        params.appearanceType = RowByte(status, kStatusFlagByte) != 0 ? 4 : (appearanceValue < 0 ? 2 : 3);
     } else if (generated) {
-        record.appearanceValue = RowValue16(generate, kGenerateAppearanceAt);
-        record.sourceKind = forced ? 4 : (record.appearanceValue < 0 ? 2 : 3);
+        appearanceValue = RowValue16(generate, kGenerateAppearanceAt);
+        params.appearanceType = forced ? 4 : (appearanceValue < 0 ? 2 : 3);
     } else if (generate != nullptr) {
-        record.sourceKind = 5;
+        params.appearanceType = 5;
     }
-    record.copyMode = request.copyMode;
-    record.highQuality = IsHighQuality();
-    record.mediumQuality = IsMediumQuality();
-    record.valueA = request.valueA;
-    record.valueB = request.valueB;
-    record.variant = request.valueA >= 1;
-    if (request.skinRow != nullptr) {
-        record.face = RowByte(request.skinRow, 0);
-        for (zk_int32 i = 0; i < 3; ++i)
-            record.hairAndColour[i] = RowI32(request.skinRow, kSkinValuesAt + 4 * i);
-    } else if (generate != nullptr) {
-        record.face = RowByte(generate, 0);
-        for (zk_int32 i = 0; i < 3; ++i) record.hairAndColour[i] = RowI32(generate, kGenerateHairAt + 4 * i);
-    }
-    record.appearanceIndex = request.appearanceIndex;
+    params.facePartId = appearanceValue;
+    params.modelVariant = request.valueA >= 1 ? 1 : 0;
+    // No row tells which characters wear the left-handed files: every one takes file variant 0.
+    params.noVariant = 1;
+    zk_int32 equipIds[kAsmEquipIdCount] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
     if (generate != nullptr)
-        for (zk_int32 i = 0; i < 10; ++i) record.equipIds[i] = RowI32(generate, kGenerateEquipAt + 4 * i);
-    if (!assembly->Initialize(record)) {
+        for (zk_int32 i = 0; i < kAsmEquipIdCount; ++i) equipIds[i] = RowI32(generate, kGenerateEquipAt + 4 * i);
+    if (!assembly->Initialize(params)) {
         DeleteGameObject(allocator, assembly);
         return nullptr;
     }
     EquipSet& set = assembly->GetEquipSet();
     if (generated)
-        for (zk_int32 i = 0; i < 10; ++i)
-            if (record.equipIds[i] > 0) set.SetSlotItemById(ChrAsmCtrl::kEquipPositions[i], record.equipIds[i], 1);
+        for (zk_int32 i = 0; i < kAsmEquipIdCount; ++i)
+            if (equipIds[i] > 0) set.SetSlotItemById(kAsmEquipPositions[i], equipIds[i], 1);
     // The copy mask takes the local player's items (with their sub-kind bytes) as they are now:
     // the entries of its equipment set, which follows the item inventory's slots.
     PlayerCtrl* local = FindLocalPlayer() != nullptr ? PlayerCtrl::CastFrom(FindLocalPlayer()) : nullptr;

@@ -160,7 +160,7 @@ bool DemoCharacterCtrl::InitializeWithGroundKey(const Matrix44& placement, ChrAs
 }
 
 void DemoCharacterCtrl::PreDestroy() {
-    if (m_assembly) m_assembly->PreDestroy();
+    if (m_assembly) m_assembly->ReleaseDrawing();
     if (m_modelCtrl) m_modelCtrl->ReleaseRenderItem();
     CharacterCtrlBase::PreDestroy();
 }
@@ -289,11 +289,7 @@ void DemoCharacterCtrl::SetShown(bool shown) {
     if (m_modelCtrl) m_modelCtrl->drawOff = shown ? 0 : 1;
     // The assembled body follows: a hidden model draws nothing and holds equipment refreshes
     // until it is shown again.
-    if (m_assembly) m_assembly->GetModel().SetHidden(!shown);
-}
-
-void DemoCharacterCtrl::EquipmentPass(IDrawContext* context) {
-    if (m_assembly) m_assembly->DrawPasses(context);
+    if (ChrAsmModel* model = m_assembly ? m_assembly->GetModel() : nullptr) model->SetHidden(!shown);
 }
 
 DummyPolyMatrixQuery* DemoCharacterCtrl::FindDummyPoly(DummyPolyMatrixQuery* out, zk_int32 id) {

@@ -68,8 +68,6 @@ public:
     void UpdateEffects(const GameFrameRecord& frame) override;
     // The end-of-frame step: cloth, the model controller, then the assembly.
     void UpdateTransform(const GameFrameRecord& frame) override;
-    // Handed to the assembly.
-    void EquipmentPass(IDrawContext* context) override;
 
     const zk_wchar* GetName() const override { return m_name.c_str(); }
     DummyPolyMatrixQuery* FindDummyPoly(DummyPolyMatrixQuery* out, zk_int32 id) override;

@@ -50,7 +50,7 @@ void SetHandEffect(CharacterCtrl* character, zk_int32 hand, zk_int32 kind) {
 void UpdateHandEffectState(CharacterCtrl* character, zk_int32 hand, zk_int32 blockingStyle) {
     const EquipData* equip = ChrAsm::GetEquipDataOf(character);
     if (equip == nullptr) return;
-    const ChrAsmModel* model = character->GetAppearance()->GetAsmModel();
+    const ChrAsmModel* model = character->GetAppearance()->GetModel();
     const bool shown = model != nullptr && model->IsHandShown(hand);
     const bool on = equip->GetHoldStyle() != blockingStyle && shown && EquipQueries::IsHandWeaponTypeFlagged(character, hand);
     SetHandEffect(character, hand, on ? 6 : 0);
@@ -58,7 +58,7 @@ void UpdateHandEffectState(CharacterCtrl* character, zk_int32 hand, zk_int32 blo
 
 void MarkHiddenHandEffect(CharacterCtrl* character, zk_int32 hand) {
     if (ChrAsm::GetEquipDataOf(character) == nullptr) return;
-    const ChrAsmModel* model = character->GetAppearance()->GetAsmModel();
+    const ChrAsmModel* model = character->GetAppearance()->GetModel();
     const bool shown = model != nullptr && model->IsHandShown(hand);
     if (!shown && EquipQueries::IsHandWeaponTypeFlagged(character, hand)) SetHandEffect(character, hand, 9);
 }
@@ -91,7 +91,7 @@ zk_int32 ClearHandShownAlt(CharacterCtrl* character, zk_int32 hand) {
     const zk_int32 style = equip->GetHoldStyle();
     // That hand's weapon hangs at dummy polygon 10: its part keeps its flags.
     if (IsHandAtDummyPoly10(style, hand)) return style;
-    if (ChrAsmModel* model = character->GetAppearance()->GetAsmModel()) model->SetHandShownAlt(hand, false);
+    if (ChrAsmModel* model = character->GetAppearance()->GetModel()) model->SetHandShownAlt(hand, false);
     return style;
 }
 

@@ -983,6 +983,16 @@ void ChrAsmModel::SetWetness(zk_float32 amountA, zk_float32 amountB, zk_float32 
         if (part) part->SetWetness(amountA, amountB, base, liquid);
 }
 
+void ChrAsmModel::SetWindValueA(zk_uint16 value) {
+    for (auto& part : m_parts)
+        if (part) part->SetWindValueA(value);
+}
+
+void ChrAsmModel::SetWindValueB(zk_uint16 value) {
+    for (auto& part : m_parts)
+        if (part) part->SetWindValueB(value);
+}
+
 void ChrAsmModel::SetShownFlag(zk_int32 hand, zk_int32 which, bool value) {
     if (hand < 0 || hand > 1 || m_handShown[hand][which] == value) return;
     m_handShown[hand][which] = value;

@@ -177,6 +177,8 @@ public:
     // (The generated face's block of face mode 1 is the face's, which this model does not build.)
     void CopyStateFrom(const ChrAsmModel& other);
     zk_int32 GetFileVariant() const { return m_fileVariant; }
+    // What lends the part heaps (null: none).
+    ChrEquipHeapInterface* GetHeapProvider() const { return m_heapProvider; }
     // The colour the face and armour parts take: black for a body texture mode other than 0 at
     // model variant 0 (those textures carry the colour themselves), else the skin colour.
     Vector4 GetSkinColour() const;
@@ -248,6 +250,9 @@ public:
     void SetMaterialEffect(zk_int32 type, zk_int32 secondType, zk_float32 intensity);
     void SetMaterialEffectType(zk_int32 type);
     void SetWetness(zk_float32 amountA, zk_float32 amountB, zk_float32 base, zk_uint8 liquid);
+    // The wind settings every part's cloth reacts with.
+    void SetWindValueA(zk_uint16 value);
+    void SetWindValueB(zk_uint16 value);
     // The tint multiplied into every part; alpha 0 suppresses drawing.
     void SetTint(const Vector4& tint) { m_tint = tint; }
     const Vector4& GetTint() const { return m_tint; }

@@ -165,6 +165,7 @@ void ChrAsmModelParts::BuildCloth(const ChrAsmPartCollision& collision) {
     }
     m_windReactor = std::make_unique<MapClothWindReactor>();
     m_windReactor->Attach(m_cloth.get());
+    m_windReactor->SetWind(m_state.windValues[0], m_state.windValues[1]);
     SetClothEnabled(true);
 }
 
@@ -180,6 +181,16 @@ void ChrAsmModelParts::RemoveClothCollider(ChrAsmModelBase* other) {
     // A body read from the same collision entry as the cloth's own set shares its collidables:
     // the cloth's own must stay.
     if (m_clothCollidable) m_cloth->GetCloth()->AddCollidables(m_clothCollidable.get());
+}
+
+void ChrAsmModelParts::SetWindValueA(zk_uint16 value) {
+    m_state.windValues[0] = value;
+    if (m_windReactor) m_windReactor->SetWind(m_state.windValues[0], m_state.windValues[1]);
+}
+
+void ChrAsmModelParts::SetWindValueB(zk_uint16 value) {
+    m_state.windValues[1] = value;
+    if (m_windReactor) m_windReactor->SetWind(m_state.windValues[0], m_state.windValues[1]);
 }
 
 void ChrAsmModelParts::SetClothEnabled(bool on) {

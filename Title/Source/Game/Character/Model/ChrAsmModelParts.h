@@ -171,6 +171,9 @@ public:
     virtual void SetPoseScale(const Vector4& scale) { (void)scale; }
     virtual void SetPoseOffset(const Vector4& offset) { (void)offset; }
     virtual void SetDrawScalar(zk_float32 value) { (void)value; }
+    // The two wind settings of the part's cloth (nothing without cloth).
+    virtual void SetWindValueA(zk_uint16 value) { (void)value; }
+    virtual void SetWindValueB(zk_uint16 value) { (void)value; }
     virtual void SetChannelValue(zk_int32 channel, zk_float32 value) {
         (void)channel;
         (void)value;
@@ -204,6 +207,7 @@ public:
         bool effectPass = false;
         zk_uint8 wetness[4] = {0, 0, 0, 0};
         bool clothEnabled = true;
+        zk_uint16 windValues[2] = {0, 0};
         bool hidden = false;
         zk_uint8 brokenValue = 0;
         // The attachment point of the character the part hangs from (-1: it wears the bones) and
@@ -279,6 +283,10 @@ public:
     void SetPoseScale(const Vector4& scale) override;
     void SetPoseOffset(const Vector4& offset) override;
     void SetDrawScalar(zk_float32 value) override { m_state.drawScalar = value; }
+    // Kept by the part and handed, both together, to its wind reactor (when it has cloth); a
+    // cloth built later starts with them.
+    void SetWindValueA(zk_uint16 value) override;
+    void SetWindValueB(zk_uint16 value) override;
     // value * 255 + 0.5, truncated, into the channel's byte (channels 0 to 3; others: nothing).
     void SetChannelValue(zk_int32 channel, zk_float32 value) override {
         if (channel >= 0 && channel < 4) m_state.channels[channel] = ToByte(value);

@@ -31,7 +31,7 @@ zk_uint8 IdByte(zk_int32 id) {
 
 ChrAsmModel* AssemblyModel(CharacterCtrl* character) {
     ChrAsmCtrl* assembly = character ? character->GetAppearance() : nullptr;
-    return assembly ? assembly->GetAsmModel() : nullptr;
+    return assembly ? assembly->GetModel() : nullptr;
 }
 
 // The guard category the character's special effects give the side (0: none).
@@ -101,7 +101,7 @@ void ChrPhantomAppearanceCtrl::Apply(zk_int32 requested, bool force) {
         m_currentId = id;
     }
     ChrAsmCtrl* assembly = m_character->GetAppearance();
-    ChrAsmModel* assemblyModel = assembly ? assembly->GetAsmModel() : nullptr;
+    ChrAsmModel* assemblyModel = assembly ? assembly->GetModel() : nullptr;
     if (!m_fading && !idChanged && !(assemblyModel && assembly->HasEquipmentChanged())) return;
 
     if (m_fading && m_fade <= 0.0f) m_fading = false;

@@ -301,5 +301,5 @@ void SpEffectOwner::RefreshWeapons() const {
 ChrAsmModel* SpEffectOwner::GetAppearanceObject() const {
     CharacterCtrl* character = GetCharacterIfLive();
     ChrAsmCtrl* appearance = character != nullptr ? character->GetAppearance() : nullptr;
-    return appearance != nullptr ? appearance->GetAsmModel() : nullptr;
+    return appearance != nullptr ? appearance->GetModel() : nullptr;
 }

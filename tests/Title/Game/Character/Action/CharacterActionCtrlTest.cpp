@@ -72,7 +72,7 @@
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 #include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
 #include "Title/Game/Character/Model/ChrModelCtrlStandInControl.h"
-#include "Title/Game/Character/Equip/ChrAsmStandInControl.h"
+#include "Fixtures/ChrAsmTestCtrl.h"
 
 namespace CharacterActionCtrlTest {
 
@@ -320,7 +320,7 @@ protected:
     std::vector<Row> systemDamage;
     std::vector<Row> damageCtrl;
     ZKTest::DamageTableLoader damageTables;
-    ChrAsmCtrl m_appearance;
+    ChrAsmTestCtrl m_appearance;
 
 private:
     bool m_tablesLoaded = false;
@@ -1351,7 +1351,6 @@ TEST_F(ActionWorldTest, ServicesAnswerFromTheCharacterAndItsComponents) {
 }
 
 TEST_F(ActionWorldTest, TheWeaponDisplayFollowsTheStatusFlagsAndTheModel) {
-    GetChrAsmStandInControl();
     // The appearance outlives the character, as the creation record's does.
     ChrAsmCtrl& appearance = m_appearance;
     SpawnOptions options;
@@ -1379,7 +1378,7 @@ TEST_F(ActionWorldTest, TheWeaponDisplayFollowsTheStatusFlagsAndTheModel) {
         {0, 0, false, false, 0, 5, {}},
     };
     for (const Case& c : cases) {
-        ChrAsmCtrlStandInRecordOf(&appearance).weaponDisplays.clear();
+        appearance.weaponDisplays.clear();
         appearance.weaponStateFlag = c.weaponState;
         appearance.weaponLockFlag = c.lock;
         status->SetCondition(ChrCondition::KeepsWeapon0Hidden, c.flag17);
@@ -1387,18 +1386,18 @@ TEST_F(ActionWorldTest, TheWeaponDisplayFollowsTheStatusFlagsAndTheModel) {
         status->blockingValue = c.blocking;
         character->GetMotionStateRecord()->weaponWords[1] = c.weaponWord;
         action->UpdateEffects(Frame(0.1f));
-        EXPECT_EQ(ChrAsmCtrlStandInRecordOf(&appearance).weaponDisplays, c.shown) << int(c.weaponState) << int(c.lock) << c.flag17;
+        EXPECT_EQ(appearance.weaponDisplays, c.shown) << int(c.weaponState) << int(c.lock) << c.flag17;
     }
     // The proxy's two values and the camera value reach the model object too.
     ChrPhysicalProxyTestAccess::SetFloorIds(Proxy(character), 7, 9);
     action->RequestCamera();
     Step(action, 0.1f);
-    EXPECT_EQ(ChrAsmCtrlStandInRecordOf(&appearance).proxyValues[0], 7);
-    EXPECT_EQ(ChrAsmCtrlStandInRecordOf(&appearance).proxyValues[1], 9);
-    EXPECT_EQ(ChrAsmCtrlStandInRecordOf(&appearance).cameraValue, 1);
+    EXPECT_EQ(appearance.proxyValues[0], 7);
+    EXPECT_EQ(appearance.proxyValues[1], 9);
+    EXPECT_EQ(appearance.cameraValue, 1);
     action->ReleaseCamera();
     Step(action, 0.1f);
-    EXPECT_EQ(ChrAsmCtrlStandInRecordOf(&appearance).cameraValue, 0);
+    EXPECT_EQ(appearance.cameraValue, 0);
 }
 
 }  // namespace CharacterActionCtrlTest

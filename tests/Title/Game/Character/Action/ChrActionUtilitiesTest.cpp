@@ -236,8 +236,8 @@ TEST_F(UtilityTest, LeavingStanceZeroHoldsCounter96AndTheBlockAndEnteringItRelea
     stance.SetStance(2);
     EXPECT_TRUE(chr.status.GetStatusFlag(ChrStatusFlag::Bonfire));  // entered from a stance other than 0
     // The battle stance puts both hand weapons away.
-    EXPECT_FALSE(chr.assembly.GetModel().IsHandShown(0));
-    EXPECT_FALSE(chr.assembly.GetModel().IsHandShown(1));
+    EXPECT_FALSE(chr.assembly.GetModel()->IsHandShown(0));
+    EXPECT_FALSE(chr.assembly.GetModel()->IsHandShown(1));
     stance.SetStance(3);
     EXPECT_FALSE(chr.status.GetStatusFlag(ChrStatusFlag::BonfireLit));
     // A stance outside 0-3 (as a remote manipulator may send) changes nothing.

@@ -83,9 +83,9 @@ protected:
 
 TEST_F(LanternTest, CanLightNeedsTheShownModelTheHeldTorchAndNoBlockingState) {
     EXPECT_TRUE(lantern.CanLight());
-    chr.assembly.GetAsmModel()->SetHandShown(0, false);
+    chr.assembly.GetModel()->SetHandShown(0, false);
     EXPECT_FALSE(lantern.CanLight());
-    chr.assembly.GetAsmModel()->SetHandShown(0, true);
+    chr.assembly.GetModel()->SetHandShown(0, true);
     HoldTorch(false);
     EXPECT_FALSE(lantern.CanLight());
     // In the right hand, through that hand's override, it counts as well.
@@ -209,7 +209,7 @@ TEST_F(LanternTest, AnUnlitTorchIsPutAwayAndOtherPlayersFollowCanLight) {
     Frame();
     EXPECT_EQ(lantern.GetTorchId(), 1);
     EXPECT_EQ(SlotZero(), kEquipLanternWeaponId);
-    chr.assembly.GetAsmModel()->SetHandShown(0, false);
+    chr.assembly.GetModel()->SetHandShown(0, false);
     Frame();
     EXPECT_EQ(lantern.GetTorchId(), 0);
 }

@@ -26,6 +26,7 @@
 #include "Title/Source/Graphics/Animation/ModelBonePose.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 #include "Title/Source/Graphics/Model/FlverModelData.h"
+#include "Fixtures/ChrAsmTestCtrl.h"
 
 namespace ChrTwoHandGripCtrlTest {
 
@@ -85,7 +86,7 @@ public:
         SetWorldMatrix(world);
         // Both hands' first weapons show the weapon model.
         for (const zk_int32 slot : {0, 1})
-            assembly.GetModel().SetPart(ChrAsmModel::EquipSlotToPartSlot(slot),
+            assembly.GetModel()->SetPart(ChrAsmModel::EquipSlotToPartSlot(slot),
                                         std::make_unique<ZKTest::ChrAsmScriptedPart>(weaponModel));
         m_appearance = &assembly;
         m_modelCtrl = &ownModel;
@@ -120,7 +121,7 @@ public:
 
     MdlSkeleton* skeleton = nullptr;
     ModelBonePose pose;
-    ChrAsmCtrl assembly;
+    ChrAsmTestCtrl assembly;
     ScriptedModel weaponModel;
     ScriptedModel ownModel;
     EquipData equip;

@@ -172,8 +172,8 @@ TEST_F(WetTest, CoatingsAreAppliedByKindAndTakenAsCandidates) {
     EXPECT_FLOAT_EQ(wet.GetLastAmount(), 0.64f);
     EXPECT_EQ(chr.effects.addedRequests.size(), 1u);  // the amount is no higher: nothing new
     // The assembly's model and the state record take what the model does, as floats.
-    EXPECT_FLOAT_EQ(chr.assembly.asmModel.wetness[0], 0.64f);
-    EXPECT_EQ(chr.assembly.asmModel.wetnessLiquid, 5);
+    EXPECT_FLOAT_EQ(chr.assembly.GetModel()->wetness[0], 0.64f);
+    EXPECT_EQ(chr.assembly.GetModel()->wetnessLiquid, 5);
     EXPECT_EQ(chr.attributes.wetnessLiquid, 5);
     // Kind 3 names no coating.
     wet.ApplyCoatingByKind(3, 1.0f);
@@ -184,7 +184,7 @@ TEST_F(WetTest, TheBaseFollowsTheAppearanceBlendAndNothingHappensWithoutEffects)
     chr.attributes.appearanceBlend = 0.5f;
     Step();
     EXPECT_EQ(ModelBytes(), (std::vector<zk_int32>{0, 0, 128, 0}));
-    EXPECT_FLOAT_EQ(chr.assembly.asmModel.wetness[2], 0.5f);
+    EXPECT_FLOAT_EQ(chr.assembly.GetModel()->wetness[2], 0.5f);
     chr.DropSpEffectCtrl();
     chr.status.wetRequestPending = 1;
     chr.status.wetRequestAmount = 1.0f;

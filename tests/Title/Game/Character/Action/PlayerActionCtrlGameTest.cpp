@@ -24,6 +24,7 @@
 #include "Title/Source/Game/Character/Network/ChrEquipPacketReceiver.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/World/GameManager.h"
+#include "Fixtures/ChrAsmTestCtrl.h"
 #include "Title/Game/Item2/HeldItemsTestSupport.h"
 
 namespace PlayerActionCtrlGameTest {
@@ -46,7 +47,7 @@ public:
         frame.frameTime = 1.0f / 30.0f;
         action.Update(frame);
     }
-    ChrAsmCtrl assembly;
+    ChrAsmTestCtrl assembly;
 };
 
 class PlayerActionGameTest : public SpEffectTestSupport::SpEffectTest {

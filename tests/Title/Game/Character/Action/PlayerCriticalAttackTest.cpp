@@ -33,6 +33,7 @@
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 #include "Title/Source/Graphics/Model/FlverModelData.h"
 #include "Title/Source/Graphics/Model/ModelMatrixMath.h"
+#include "Fixtures/ChrAsmTestCtrl.h"
 
 namespace PlayerCriticalAttackTest {
 
@@ -136,7 +137,7 @@ public:
         m_appearance = nullptr;
         SetParamRows(nullptr, nullptr, nullptr);
     }
-    ChrAsmCtrl assembly;
+    ChrAsmTestCtrl assembly;
     EquipData equip;
     ZKTest::ChrParamRow mainRow{kPlayerParamKey, ZKTest::kChrMainRowSize};
     ZKTest::ChrParamRow moveRow{kPlayerParamKey, ZKTest::kChrMoveRowSize};

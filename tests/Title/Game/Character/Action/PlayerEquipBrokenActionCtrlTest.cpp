@@ -30,6 +30,7 @@
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 #include "Title/Source/Game/World/WorldModule.h"
 #include "Title/StandIns/NetSessionStandInControl.h"
+#include "Fixtures/ChrAsmTestCtrl.h"
 
 namespace PlayerEquipBrokenActionCtrlTest {
 
@@ -61,7 +62,7 @@ public:
     }
     void DropAssembly() { m_appearance = nullptr; }
     void SetAction(CharacterActionCtrl* action) { m_actionCtrl = action; }
-    ChrAsmCtrl assembly;
+    ChrAsmTestCtrl assembly;
     EquipData equip;
     ArmourCalculator armour;
 };

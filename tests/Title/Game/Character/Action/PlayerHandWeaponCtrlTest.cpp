@@ -30,6 +30,7 @@
 #include "Title/Source/Game/Character/Core/PlayerGameData.h"
 #include "Title/Game/Item2/HeldItemsTestSupport.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
+#include "Fixtures/ChrAsmTestCtrl.h"
 
 namespace PlayerHandWeaponCtrlTest {
 
@@ -95,7 +96,7 @@ public:
     void LinkAction() { m_playerActionCtrl = &action; }
     void UnlinkAction() { m_playerActionCtrl = nullptr; }
     void SetLockTarget(CharacterLockTargetCtrl* lock) { m_lockTargetCtrl = lock; }
-    ChrAsmCtrl assembly;
+    ChrAsmTestCtrl assembly;
     EquipData equip;
 };
 

@@ -24,6 +24,7 @@
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Game/Character/Ai/ChrAiStandInControl.h"
 #include "Title/Game/Character/Ai/RecordingPlayerAiCommandRecord.h"
+#include "Fixtures/ChrAsmTestCtrl.h"
 
 namespace PlayerAiTest {
 
@@ -44,7 +45,7 @@ public:
         m_appearance = nullptr;
         SetEquipData(nullptr);
     }
-    ChrAsmCtrl assembly;
+    ChrAsmTestCtrl assembly;
     EquipData equipment{&assembly.GetEquipSet()};
 };
 

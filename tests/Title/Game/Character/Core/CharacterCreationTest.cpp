@@ -56,7 +56,6 @@
 #include "Title/Source/Game/Character/Operator/NetworkPlayerLockTargetCtrl.h"
 #include "Title/Source/Game/Character/Operator/PlayerLockTargetCtrl.h"
 #include "Title/StandIns/GameObjectCreationControl.h"
-#include "Title/Game/Character/Equip/ChrAsmStandInControl.h"
 
 namespace CharacterCreationTest {
 
@@ -808,7 +807,6 @@ TEST_F(CreationTest, AffiliationProgressIsTheVowRowsValueOfTheLevel) {
 }
 
 TEST_F(CreationTest, TheGenerateRowGivesTheAssemblyItsSourceAndItsTenEquipmentIds) {
-    GetChrAsmStandInControl();
     ChrParamRow generated(2000, 68), noGenerate(2001, 68), forcedOnly(2002, 68);
     generated.U8(0, 9).Put(4, "\xFF\xFF", 2).I32(16, 31).I32(20, 32).I32(24, 33);
     for (zk_int32 i = 0; i < 10; ++i) generated.I32(28 + 4 * i, 101 + i);
@@ -828,10 +826,8 @@ TEST_F(CreationTest, TheGenerateRowGivesTheAssemblyItsSourceAndItsTenEquipmentId
 
     ChrAsmCtrl* assembly = make(2000, 0);
     ASSERT_NE(assembly, nullptr);
-    EXPECT_EQ(ChrAsmCtrlStandInRecordOf(assembly).initRecord.sourceKind, 2);
-    EXPECT_EQ(ChrAsmCtrlStandInRecordOf(assembly).initRecord.face, 9);
-    EXPECT_EQ(ChrAsmCtrlStandInRecordOf(assembly).initRecord.hairAndColour[2], 33);
-    EXPECT_TRUE(ChrAsmCtrlStandInRecordOf(assembly).initRecord.variant);
+    EXPECT_EQ(assembly->GetEquipData().GetAppearanceType(), 2);
+    EXPECT_EQ(assembly->GetModel()->GetModelVariant(), 1);
     const zk_int32 positions[] = {0, 2, 4, 1, 3, 5, 6, 7, 8, 9};
     for (zk_int32 i = 0; i < 10; ++i) EXPECT_EQ(assembly->GetEquipSet().GetMirrorId(positions[i]), 101 + i) << i;
     DeleteGameObject(heap, assembly);
@@ -841,26 +837,28 @@ TEST_F(CreationTest, TheGenerateRowGivesTheAssemblyItsSourceAndItsTenEquipmentId
     EXPECT_EQ(make(5, 0), nullptr);
     assembly = make(2002, 0);
     ASSERT_NE(assembly, nullptr);
-    EXPECT_EQ(ChrAsmCtrlStandInRecordOf(assembly).initRecord.sourceKind, 5);
+    EXPECT_EQ(assembly->GetEquipData().GetAppearanceType(), 5);
     EXPECT_EQ(assembly->GetEquipSet().GetMirrorId(0), -1);
     DeleteGameObject(heap, assembly);
     // The player's equipment without rows: kind 4; a status row decides by its flag and value.
     assembly = make(5, 1);
     ASSERT_NE(assembly, nullptr);
-    EXPECT_EQ(ChrAsmCtrlStandInRecordOf(assembly).initRecord.sourceKind, 4);
+    EXPECT_EQ(assembly->GetEquipData().GetAppearanceType(), 4);
     DeleteGameObject(heap, assembly);
     const zk_uint8 statusRows[3][8] = {{0, 0, 0, 1, 5, 0}, {0, 0, 0, 0, 0xFF, 0xFF}, {0, 0, 0, 0, 5, 0}};
     const zk_int32 kinds[] = {4, 2, 3};
     for (zk_int32 i = 0; i < 3; ++i) {
         assembly = make(2000, 1, statusRows[i]);
         ASSERT_NE(assembly, nullptr);
-        EXPECT_EQ(ChrAsmCtrlStandInRecordOf(assembly).initRecord.sourceKind, kinds[i]) << i;
+        EXPECT_EQ(assembly->GetEquipData().GetAppearanceType(), kinds[i]) << i;
         EXPECT_EQ(assembly->GetEquipSet().GetMirrorId(0), -1) << i;
         DeleteGameObject(heap, assembly);
     }
     // A failed initialisation frees the assembly.
-    GetChrStandInControl().failingSetups = {"ChrAsmCtrl"};
+    // A component that gets no memory fails the initialisation.
+    GetGameObjectCreationControl().failCreation = {"ChrAsmModel"};
     EXPECT_EQ(make(2000, 0), nullptr);
+    ResetGameObjectCreationControl();
 }
 
 // The generate row's ids are written before the character has its type; once it has it, a

@@ -50,8 +50,8 @@
 #include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
 #include "Title/Source/Game/Character/Model/ChrModelStandIns.h"
 #include "Title/Source/Game/Sfx/SfxStandIn.h"
-#include "Title/Game/Character/Equip/ChrAsmStandInControl.h"
 #include "Fixtures/ChrAsmScriptedPart.h"
+#include "Fixtures/ChrAsmLoggingCtrl.h"
 
 namespace CharacterCtrlFrameTest {
 
@@ -210,7 +210,7 @@ struct Parts {
     ChrActionSubRecord stepRecord{"ChrStepRecord"};
     ChrSetupRecord setupRecord;
     ChrActionSubRecord effectRecord{"ChrEffectRecord"};
-    ChrAsmCtrl appearance;
+    ChrAsmLoggingCtrl appearance;
     RecordingLockTargetCtrl lockTarget;
     RecordingSpEffectCtrl spEffect;
     ChrSpEffectSlotWatcher slotWatcher;
@@ -403,7 +403,7 @@ TEST_F(CharacterFrameTest, EachUpdateStepsItsComponentsInOrderWithTheScaledTime)
     EXPECT_EQ(parts->status.effectBytes[0], 0);
     EXPECT_FALSE(parts->status.HasCondition(ChrCondition::ChanceOnStagger));
     EXPECT_EQ(TakeLog(), (Lines{"ChrSpEffectCtrl.Update 0.5", "ChrEffectRecord.Update 0.5",
-                                "CharacterActionCtrl.UpdateEffects 0.5", "ChrAsmCtrl.UpdateEffects 0.5",
+                                "CharacterActionCtrl.UpdateEffects 0.5", "ChrAsmCtrl.UpdateEffectSlots 0.5",
                                 "SoundListA.Update 0.5", "CharacterSoundSlotCtrl.Update 0.5",
                                 "SoundListB.Update 0.5", "CharacterSfxSlotCtrl.Update 0.5",
                                 "CharacterHorizontalSfxSlotCtrl.Update 0.5",
@@ -532,7 +532,7 @@ TEST_F(CharacterFrameTest, DummyPolygonsOfAnEquipmentPartComeFromThePartThatShow
     partModel.worldMatrix.row[3] = {0.0f, 0.0f, 5.0f, 1.0f};
     Matrix44 out;
     EXPECT_FALSE(character.GetDummyPolyMatrixOfPart(221, 2, &out));  // no part shows slot 2
-    ChrAsmModel& model = parts->appearance.GetModel();
+    ChrAsmModel& model = *parts->appearance.GetModel();
     model.SetPart(ChrAsmModel::EquipSlotToPartSlot(2), std::make_unique<ZKTest::ChrAsmScriptedPart>(partModel));
     ASSERT_TRUE(character.GetDummyPolyMatrixOfPart(221, 2, &out));
     EXPECT_EQ(out.row[3].x, 1.0f);
@@ -595,7 +595,7 @@ TEST_F(CharacterFrameTest, VisibilityBitsHideTheModelUntilBothAreClear) {
             character.SetShown(s.shown);
         EXPECT_EQ(character.GetVisibilityFlags(), s.flags);
         EXPECT_EQ(parts->model.hiddenByte, s.flags != 0 ? 1 : 0);
-        EXPECT_EQ(parts->appearance.GetModel().IsHidden(), s.flags != 0);
+        EXPECT_EQ(parts->appearance.GetModel()->IsHidden(), s.flags != 0);
     }
 }
 
@@ -663,14 +663,20 @@ TEST_F(CharacterFrameTest, AReceivedHitCarriesThePairsItsFlagsNameAndTheAttackVa
 }
 
 TEST_F(CharacterFrameTest, AppearanceNotificationsSwapTheFirstTwoValues) {
-    parts->appearance.hasAsmModel = false;
-    character.NotifyAppearanceA(1, 2, 3);  // no model: nobody to tell
-    parts->appearance.hasAsmModel = true;
     character.NotifyAppearanceA(1, 2, 3);
     character.NotifyAppearanceB(4, 5, 6);
     character.NotifyAppearance(8);
-    EXPECT_EQ(TakeLog(), (Lines{"ChrAsmModelObject.NotifyA 2001003", "ChrAsmModelObject.NotifyB 5004006",
-                                "ChrAsmCtrl.Notify 8"}));
+    const zk_int32 first[3] = {2, 1, 3};
+    const zk_int32 second[3] = {5, 4, 6};
+    for (zk_int32 i = 0; i < 3; ++i) {
+        EXPECT_EQ(parts->appearance.modelNotices[0][i], first[i]) << i;
+        EXPECT_EQ(parts->appearance.modelNotices[1][i], second[i]) << i;
+    }
+    EXPECT_EQ(parts->appearance.lastNotice, 8);
+    // The manager's equipment pass reaches the assembly's preview.
+    TakeLog();
+    character.EquipmentPass(nullptr);
+    EXPECT_EQ(TakeLog(), (Lines{"ChrAsmCtrl.DrawPreview"}));
 }
 
 TEST_F(CharacterFrameTest, TheCentreIsHalfTheHeightReferenceAboveTheModelOrigin) {

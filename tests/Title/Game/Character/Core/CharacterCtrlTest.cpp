@@ -53,6 +53,7 @@
 #include "Title/Source/Game/Character/Status/ChrStatusAbnormalities.h"
 #include "Title/StandIns/SoundManagerStandInControl.h"
 #include "Title/Game/Character/Model/ChrModelCtrlStandInControl.h"
+#include "Fixtures/ChrAsmLoggingCtrl.h"
 
 namespace CharacterCtrlTest {
 
@@ -304,7 +305,7 @@ TEST_F(CharacterTest, ARecordWithoutComponentsGetsTheDefaultsAndPreMadeOnesAreKe
     info.modelCtrl = Model({});
     info.characterOperator = NewGameObject<ChrNullOperator>(heap, "ChrNullOperator");
     info.lockTargetCtrl = NewGameObject<CharacterLockTargetCtrl>(heap, "CharacterLockTargetCtrl", heap);
-    ChrAsmCtrl appearance;
+    ChrAsmLoggingCtrl appearance;
     info.appearance = &appearance;
     CharacterCtrl* given = Build(info, 4);
     EXPECT_EQ(given->GetModelCtrl(), info.modelCtrl);
@@ -314,7 +315,7 @@ TEST_F(CharacterTest, ARecordWithoutComponentsGetsTheDefaultsAndPreMadeOnesAreKe
     // The weapon effects are made with the character's model and the appearance's model.
     ASSERT_NE(given->GetWepSfxCtrl(), nullptr);
     EXPECT_EQ(given->GetWepSfxCtrl()->model, info.modelCtrl);
-    EXPECT_EQ(given->GetWepSfxCtrl()->appearanceModel, &appearance.GetModel());
+    EXPECT_EQ(given->GetWepSfxCtrl()->appearanceModel, appearance.GetModel());
     // The appearance is only borrowed: finalisation tells it and lets go.
     Destroy(given);
     built.pop_back();

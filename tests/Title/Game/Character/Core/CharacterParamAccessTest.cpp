@@ -18,6 +18,7 @@
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
+#include "Fixtures/ChrAsmTestCtrl.h"
 
 namespace CharacterParamAccessTest {
 
@@ -39,7 +40,7 @@ public:
         m_equipData = &equipment;
     }
     ChrAttributeRecord attribute;
-    ChrAsmCtrl assembly;
+    ChrAsmTestCtrl assembly;
     EquipData equipment;
     ChrParamRow main{1, 360};
 };

@@ -31,7 +31,6 @@
 #include "Title/Source/Game/Character/Core/PlayerGameData.h"
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 #include "Title/StandIns/GameObjectCreationControl.h"
-#include "Title/Game/Character/Equip/ChrAsmStandInControl.h"
 
 namespace CharacterPreviewTest {
 
@@ -119,7 +118,6 @@ protected:
 };
 
 TEST_F(PreviewTest, EachPurposeWearsItsAssemblyUnderItsNameOnTheFaceGenHeap) {
-    GetChrAsmStandInControl();
     InstallResident();
     // The local player's equipment holds item 555 (sub-kind 3) at position 6: what a copy mask
     // takes.
@@ -178,11 +176,8 @@ TEST_F(PreviewTest, EachPurposeWearsItsAssemblyUnderItsNameOnTheFaceGenHeap) {
         auto* copy = dynamic_cast<ChrAsmCopyCtrl*>(assembly);
         if (c.from == kNewPlayerHeap || c.from == kNewSecondHeap) {
             EXPECT_EQ(copy, nullptr);
-            EXPECT_EQ(ChrAsmCtrlStandInRecordOf(assembly).initRecord.character, preview);
-            EXPECT_EQ(ChrAsmCtrlStandInRecordOf(assembly).initRecord.copyMode, 1);
-            EXPECT_EQ(ChrAsmCtrlStandInRecordOf(assembly).initRecord.valueA, 3);
-            EXPECT_EQ(ChrAsmCtrlStandInRecordOf(assembly).initRecord.valueB, 4);
-            EXPECT_EQ(ChrAsmCtrlStandInRecordOf(assembly).initRecord.equipHeap,
+            EXPECT_EQ(assembly->GetOwner(), preview);
+            EXPECT_EQ(assembly->GetModel()->GetHeapProvider(),
                       c.from == kNewPlayerHeap ? static_cast<ChrEquipHeapInterface*>(&heaps->GetEquipHeaps())
                                                : &heaps->GetSharedEquip());
             // Only the second heap's purposes set the copy mask (every position).
@@ -277,7 +272,6 @@ TEST_F(PreviewTest, WithoutWhatAPurposeNeedsThereIsNoPreviewAndNothingIsLeft) {
 }
 
 TEST_F(PreviewTest, CutSceneCharactersAreNamedAndDressedByTheirSourceOrRowKind) {
-    GetChrAsmStandInControl();
     ChrParamRow generate(2004, 68);
     generate.U8(8, 1);
     ASSERT_TRUE(tables->Install(ChrParamSlot::NPCGenerateParam, ZKTest::WriteChrParamTable({generate})));
@@ -322,8 +316,7 @@ TEST_F(PreviewTest, CutSceneCharactersAreNamedAndDressedByTheirSourceOrRowKind) 
             ASSERT_NE(dynamic_cast<ChrAsmCopyCtrl*>(assembly), nullptr);
             EXPECT_EQ(assembly->GetEquipSet().GetMirrorId(6), 777);
         } else if (assembly != nullptr) {
-            EXPECT_EQ(ChrAsmCtrlStandInRecordOf(assembly).initRecord.copyMode, c.id == 2004 ? 1 : 0);
-            EXPECT_EQ(ChrAsmCtrlStandInRecordOf(assembly).initRecord.equipHeap, &game->GetPlayerHeapSet()->GetSharedEquip());
+            EXPECT_EQ(assembly->GetModel()->GetHeapProvider(), &game->GetPlayerHeapSet()->GetSharedEquip());
         }
         const auto& lines = GameCallLog::Lines();
         EXPECT_EQ(std::find(lines.begin(), lines.end(), "ChrFaceData.Copy") != lines.end(), c.faceCopied);
@@ -354,7 +347,6 @@ TEST_F(PreviewTest, CutSceneCharactersAreNamedAndDressedByTheirSourceOrRowKind) 
 }
 
 TEST_F(PreviewTest, CreatorsGiveTheirCharactersAnAssemblyAndAFailedOneStillInitialises) {
-    GetChrAsmStandInControl();
     ChrParamRow status(3, GetChrParamRequiredRowSize(ChrParamSlot::NpcPlayerStatusParam));
     status.U8(3, 1);
     ASSERT_TRUE(tables->Install(ChrParamSlot::NpcPlayerStatusParam, ZKTest::WriteChrParamTable({status})));
@@ -378,11 +370,9 @@ TEST_F(PreviewTest, CreatorsGiveTheirCharactersAnAssemblyAndAFailedOneStillIniti
     CharacterCtrl* character = characters->CreateCharacterEntity(npc);
     ASSERT_NE(character, nullptr);
     ASSERT_NE(character->GetAppearance(), nullptr);
-    EXPECT_EQ(ChrAsmCtrlStandInRecordOf(character->GetAppearance()).initRecord.character, character);
-    EXPECT_EQ(ChrAsmCtrlStandInRecordOf(character->GetAppearance()).initRecord.sourceKind, 4);
-    EXPECT_EQ(ChrAsmCtrlStandInRecordOf(character->GetAppearance()).initRecord.face, 5);
-    EXPECT_EQ(ChrAsmCtrlStandInRecordOf(character->GetAppearance()).initRecord.hairAndColour[0], 41);
-    EXPECT_EQ(ChrAsmCtrlStandInRecordOf(character->GetAppearance()).initRecord.equipHeap,
+    EXPECT_EQ(character->GetAppearance()->GetOwner(), character);
+    EXPECT_EQ(character->GetAppearance()->GetEquipData().GetAppearanceType(), 4);
+    EXPECT_EQ(character->GetAppearance()->GetModel()->GetHeapProvider(),
               static_cast<ChrEquipHeapInterface*>(&heaps->GetEquipHeaps()));
 
     // A boss and an ordinary enemy get none.
@@ -403,8 +393,7 @@ TEST_F(PreviewTest, CreatorsGiveTheirCharactersAnAssemblyAndAFailedOneStillIniti
         ASSERT_NE(character, nullptr) << id;
         EXPECT_EQ(character->GetAppearance() != nullptr, id == 2005) << id;
         if (character->GetAppearance() != nullptr) {
-            EXPECT_EQ(ChrAsmCtrlStandInRecordOf(character->GetAppearance()).initRecord.copyMode, 1);
-            EXPECT_EQ(ChrAsmCtrlStandInRecordOf(character->GetAppearance()).initRecord.equipHeap,
+            EXPECT_EQ(character->GetAppearance()->GetModel()->GetHeapProvider(),
                       static_cast<ChrEquipHeapInterface*>(&heaps->GetSharedEquip()));
         }
     }
@@ -418,18 +407,18 @@ TEST_F(PreviewTest, CreatorsGiveTheirCharactersAnAssemblyAndAFailedOneStillIniti
     character = characters->CreateNetworkPlayerCharacter(peer);
     ASSERT_NE(character, nullptr);
     ASSERT_NE(character->GetAppearance(), nullptr);
-    EXPECT_EQ(ChrAsmCtrlStandInRecordOf(character->GetAppearance()).initRecord.copyMode, 1);
-    EXPECT_EQ(ChrAsmCtrlStandInRecordOf(character->GetAppearance()).initRecord.valueA, -1);
     EXPECT_EQ(character->GetAppearance()->displayFlag, 1);
 
     // A failed assembly leaves the character without one; it is still made.
-    GetChrStandInControl().failingSetups = {"ChrAsmCtrl"};
+    // A component that gets no memory fails the initialisation.
+    GetGameObjectCreationControl().failCreation = {"ChrAsmModel"};
     PlayerCreateRequest local;
     local.characterId = 100;
     local.chrType = 1;
     character = characters->CreatePlayerCharacter(local);
     ASSERT_NE(character, nullptr);
     EXPECT_EQ(character->GetAppearance(), nullptr);
+    ResetGameObjectCreationControl();
 }
 
 }  // namespace CharacterPreviewTest

@@ -21,6 +21,7 @@
 #include "Title/Source/Graphics/Animation/BoneDriverSet.h"
 #include "Title/Source/Graphics/Animation/MdlSkeleton.h"
 #include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
+#include "Fixtures/ChrAsmTestCtrl.h"
 
 namespace CharacterUtilityTest {
 
@@ -40,7 +41,7 @@ public:
     CharacterModelCtrlStandIn model;
     AppFlverModelCtrl body{ZKKR::GetDefaultHeap()};
     AppFlverModelCtrl weapon{ZKKR::GetDefaultHeap()};
-    ChrAsmCtrl assembly;
+    ChrAsmTestCtrl assembly;
 };
 
 class DrawnTest : public ::testing::Test {

@@ -34,6 +34,7 @@
 #include "Title/StandIns/NetSessionStandInControl.h"
 #include "Fixtures/ChrStandInControl.h"
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
+#include "Fixtures/ChrAsmTestCtrl.h"
 
 namespace ChrGameParamCalculatorTest {
 
@@ -142,7 +143,7 @@ protected:
     std::unique_ptr<ChrParamTableTestSupport::ChrParamTableInstaller> tables;
     ZKKR::ZKAllocator* heap = nullptr;
     ZKTest::DamageTableLoader damageTables;
-    ChrAsmCtrl appearance;
+    ChrAsmTestCtrl appearance;
     CharacterCtrl* character = nullptr;
     ChrParamRow main{1, ZKTest::kChrMainRowSize};
     ChrParamRow common{1, ZKTest::kChrCommonRowSize};

@@ -12,6 +12,7 @@
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Game/Character/Equip/EquipDataTestAccess.h"
+#include "Fixtures/ChrAsmTestCtrl.h"
 
 namespace ChrHandRoutinesTest {
 
@@ -33,7 +34,7 @@ public:
     void SetByte(zk_int32 n, zk_uint8 value) { motion.nodeStates[n - 36] = value; }
     ChrStatusRecord status;
     ChrMotionStateRecord motion;
-    ChrAsmCtrl assembly;
+    ChrAsmTestCtrl assembly;
     EquipData equipment{&assembly.GetEquipSet()};
 };
 
@@ -50,24 +51,24 @@ TEST(ChrHandRoutines, DisplayTypesAndTheHoldStyleThatKeepsAHand) {
     };
     for (const auto& c : cases) {
         HandCharacter chr;
-        chr.assembly.GetModel().SetHandShown(0, true);
-        chr.assembly.GetModel().SetHandShown(1, true);
+        chr.assembly.GetModel()->SetHandShown(0, true);
+        chr.assembly.GetModel()->SetHandShown(1, true);
         chr.equipment.SetHoldStyle(c.style);
         SetHandWeaponDisplay(&chr, c.type);
-        EXPECT_EQ(chr.assembly.GetModel().IsHandShown(0), c.left != 0) << c.type << " " << c.style;
-        EXPECT_EQ(chr.assembly.GetModel().IsHandShown(1), c.right != 0) << c.type << " " << c.style;
+        EXPECT_EQ(chr.assembly.GetModel()->IsHandShown(0), c.left != 0) << c.type << " " << c.style;
+        EXPECT_EQ(chr.assembly.GetModel()->IsHandShown(1), c.right != 0) << c.type << " " << c.style;
     }
     // Type 4: the gimmick item into slot 0, a refresh, both hands shown.
     HandCharacter chr;
-    chr.assembly.GetModel().SetHandShown(0, false);
+    chr.assembly.GetModel()->SetHandShown(0, false);
     SetHandWeaponDisplay(&chr, 4);
     EXPECT_EQ(GetSetItemId(&chr.equipment, 0), kEquipLanternWeaponId);
     EXPECT_EQ(chr.assembly.refreshCount, 1);
-    EXPECT_TRUE(chr.assembly.GetModel().IsHandShown(0));
+    EXPECT_TRUE(chr.assembly.GetModel()->IsHandShown(0));
     // Without an assembly nothing changes.
     chr.DropAssembly();
     SetHandWeaponDisplay(&chr, 3);
-    EXPECT_TRUE(chr.assembly.GetModel().IsHandShown(0));
+    EXPECT_TRUE(chr.assembly.GetModel()->IsHandShown(0));
 }
 
 TEST(ChrHandRoutines, TheRestoreShowsTheHandsOrAsksForEachHandsWeapon) {
@@ -75,20 +76,20 @@ TEST(ChrHandRoutines, TheRestoreShowsTheHandsOrAsksForEachHandsWeapon) {
     chr.equipment.handUsable[0] = false;  // the right hand is not enabled
     EquipDataTestAccess::HoldWeaponRow(chr.equipment, EquipData::kSelectorRight, EquipDataTestAccess::AnyRow());
     chr.equipment.weaponMotionValues[0].restoreByte = 1;
-    chr.assembly.GetModel().SetHandShown(0, false);
-    chr.assembly.GetModel().SetHandShown(1, false);
+    chr.assembly.GetModel()->SetHandShown(0, false);
+    chr.assembly.GetModel()->SetHandShown(1, false);
     // Byte 36 raised, 44 and 45 not: each hand's restore (only the right qualifies).
     chr.SetByte(36, 0x02);
     RestoreHandWeaponDisplay(&chr);
     EXPECT_EQ(chr.status.handSwitchWords[1], 9);
     EXPECT_TRUE(chr.status.GetStatusFlag(6));
     EXPECT_EQ(chr.status.handSwitchWords[0], 0);
-    EXPECT_FALSE(chr.assembly.GetModel().IsHandShown(1));  // nothing shown yet
+    EXPECT_FALSE(chr.assembly.GetModel()->IsHandShown(1));  // nothing shown yet
     // Byte 45 raised: both hands show.
     chr.SetByte(45, 0x02);
     RestoreHandWeaponDisplay(&chr);
-    EXPECT_TRUE(chr.assembly.GetModel().IsHandShown(0));
-    EXPECT_TRUE(chr.assembly.GetModel().IsHandShown(1));
+    EXPECT_TRUE(chr.assembly.GetModel()->IsHandShown(0));
+    EXPECT_TRUE(chr.assembly.GetModel()->IsHandShown(1));
     // Byte 70 raised: the display byte clears too.
     chr.status.handDisplayByte = 3;
     chr.SetByte(70, 0x02);

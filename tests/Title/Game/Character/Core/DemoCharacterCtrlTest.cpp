@@ -40,6 +40,7 @@
 #include "Title/Source/Game/Navigation/NvNavigationSystem.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
 #include "Title/Source/Game/Character/Model/ChrModelStandIns.h"
+#include "Fixtures/ChrAsmLoggingCtrl.h"
 
 namespace DemoCharacterCtrlTest {
 
@@ -372,7 +373,7 @@ TEST_F(DemoCharacter, TheAssemblyFollowsTheFrameStepsTheEquipmentPassAndTheShown
     entry.modelData = Load(WithDummy(5));
     ZKKR::ZKAllocator* heap = ZKKR::GetDefaultHeap();
     DemoCharacterCtrl character(heap, &entry, 1, 1);
-    auto* assembly = new (heap) ChrAsmCtrl();
+    auto* assembly = new (heap) ChrAsmLoggingCtrl();
     ASSERT_NE(assembly, nullptr);
     ASSERT_TRUE(character.Initialize(Placement(), assembly));
     EXPECT_EQ(character.GetAppearance(), assembly);
@@ -392,14 +393,14 @@ TEST_F(DemoCharacter, TheAssemblyFollowsTheFrameStepsTheEquipmentPassAndTheShown
     GameCallLog::Clear();
     const std::vector<std::string> expected = {"ChrAsmCtrl.Update 0.5",
                                                "ChrAsmCtrl.UpdatePose 0.5", "ChrAsmCtrl.PrepareDraw 0.5",
-                                               "ChrAsmCtrl.DrawPasses"};
+                                               "ChrAsmCtrl.DrawPreview"};
     EXPECT_EQ(steps, expected);
 
     character.SetShown(false);
-    EXPECT_TRUE(assembly->GetModel().IsHidden());
+    EXPECT_TRUE(assembly->GetModel()->IsHidden());
     EXPECT_EQ(character.GetCharacterModelCtrl()->drawOff, 1);
     character.SetShown(true);
-    EXPECT_FALSE(assembly->GetModel().IsHidden());
+    EXPECT_FALSE(assembly->GetModel()->IsHidden());
     character.Finalize();  // the assembly goes with the character
     EXPECT_EQ(character.GetAppearance(), nullptr);
 }

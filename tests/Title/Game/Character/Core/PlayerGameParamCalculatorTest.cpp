@@ -29,6 +29,7 @@
 #include "Title/Source/Game/World/WorldModule.h"
 #include "Title/StandIns/NetSessionStandInControl.h"
 #include "Title/Game/Character/Equip/EquipDataTestAccess.h"
+#include "Fixtures/ChrAsmTestCtrl.h"
 
 namespace PlayerGameParamCalculatorTest {
 
@@ -124,7 +125,7 @@ protected:
     std::unique_ptr<ChrParamTableTestSupport::ChrParamTableInstaller> tables;
     ZKKR::ZKAllocator* heap = nullptr;
     ZKTest::DamageTableLoader damageTables;
-    ChrAsmCtrl appearance;
+    ChrAsmTestCtrl appearance;
     EquipData equipment;
     PlayerCtrl* player = nullptr;
     std::unique_ptr<PlayerGameParamCalculator> calculator;

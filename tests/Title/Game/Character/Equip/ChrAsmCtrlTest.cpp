@@ -1,15 +1,18 @@
-// The appearance controller's one-frame pulses and the two ways a character's equipment leaves
-// and enters the process: the 304-byte summary (checked as the outside input it is) and the
-// stream.
+// The assembly controller: its components and their life, its one-frame pulses and the two ways a
+// character's equipment leaves and enters the process: the 304-byte summary (checked as the
+// outside input it is) and the stream.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "Fixtures/ChrStandInControl.h"
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
+#include "Title/StandIns/GameObjectCreationControl.h"
 
 namespace ChrAsmCtrlTest {
 
@@ -20,8 +23,8 @@ protected:
     void SetUp() override {
         ResetChrStandInControl();
         GameCallLog::SetEnabled(false);
-        ASSERT_TRUE(source.Initialize(ChrAsmCtrl::InitRecord()));
-        ASSERT_TRUE(target.Initialize(ChrAsmCtrl::InitRecord()));
+        ASSERT_TRUE(source.Initialize(ChrAsmInitParams()));
+        ASSERT_TRUE(target.Initialize(ChrAsmInitParams()));
         source.Update(0.0f);
         target.Update(0.0f);
     }
@@ -36,7 +39,7 @@ protected:
 
 TEST_F(ChrAsmCtrlFixture, APulseRaisedInAnUpdateReadsTrueUntilTheNextUpdateStarts) {
     ChrAsmCtrl fresh;
-    ASSERT_TRUE(fresh.Initialize(ChrAsmCtrl::InitRecord()));
+    ASSERT_TRUE(fresh.Initialize(ChrAsmInitParams()));
     // Initialising marks the set dirty: the first update assembles everything.
     EXPECT_FALSE(fresh.IsEquipSetPulse());
     fresh.Update(0.016f);
@@ -45,7 +48,7 @@ TEST_F(ChrAsmCtrlFixture, APulseRaisedInAnUpdateReadsTrueUntilTheNextUpdateStart
     fresh.Update(0.016f);
     EXPECT_FALSE(fresh.IsEquipSetPulse());
     // A part built since the last update (here one without a file) raises the assembled pulse.
-    ASSERT_TRUE(fresh.GetAsmModel()->BuildPart(2, 2));
+    ASSERT_TRUE(fresh.GetModel()->BuildPart(2, 2));
     fresh.Update(0.016f);
     EXPECT_TRUE(fresh.IsModelAssembledPulse());
     fresh.Update(0.016f);
@@ -156,7 +159,7 @@ TEST_F(ChrAsmCtrlFixture, TakingABlockWithAnotherSkinVariantMarksTheSetAndGiving
     record[149] = 0x2F;
     record[153] = 7;
     target.SetAppearance(&record);
-    EXPECT_EQ(target.GetSkinVariant(), 2);
+    EXPECT_EQ(target.GetModel()->GetSkinVariant(), 2);
     EXPECT_TRUE(target.GetEquipSet().IsDirty());
     target.Update(0.0f);
     // The same variant again changes nothing; no block changes nothing.
@@ -168,6 +171,169 @@ TEST_F(ChrAsmCtrlFixture, TakingABlockWithAnotherSkinVariantMarksTheSetAndGiving
     EXPECT_EQ(back[149], 0x2F);
     // Without a character manager the body scale keeps its type.
     EXPECT_EQ(back[153], 0);
+}
+
+}  // namespace ChrAsmCtrlTest
+
+namespace ChrAsmCtrlTest {
+
+struct Owner final : CharacterCtrlBase {
+    Owner() : CharacterCtrlBase(nullptr, 70, 1) { AddReference(); }
+};
+
+TEST(ChrAsmCtrlLife, InitialisingCreatesTheComponentsAndMarksTheOwner) {
+    Owner owner;
+    owner.SetAppearanceFlags(0x09);
+    ChrAsmCtrl assembly;
+    EXPECT_EQ(assembly.GetModel(), nullptr);
+    EXPECT_TRUE(assembly.IsOwnerVisible());  // no owner yet
+    ChrAsmInitParams params;
+    params.owner = &owner;
+    params.appearanceType = 3;
+    params.facePartId = 42;
+    params.modelVariant = 2;
+    params.skinColour[0] = 0.5f;
+    ASSERT_TRUE(assembly.Initialize(params));
+    ASSERT_NE(assembly.GetModel(), nullptr);
+    ASSERT_NE(assembly.GetEffectSlots(), nullptr);
+    ASSERT_NE(assembly.GetPreviewTarget(), nullptr);
+    EXPECT_EQ(assembly.GetOwner(), &owner);
+    EXPECT_EQ(assembly.GetEquipSet().GetOwner(), &owner);
+    EXPECT_EQ(assembly.GetEquipData().GetSet(), &assembly.GetEquipSet());
+    EXPECT_EQ(assembly.GetEquipData().GetAppearanceType(), 3);
+    EXPECT_EQ(assembly.GetModel()->GetModelVariant(), 2);
+    EXPECT_EQ(assembly.GetModel()->GetFileVariant(), 2);
+    EXPECT_TRUE(assembly.GetEffectSlots()->HasEntry(5));
+    EXPECT_TRUE(assembly.GetEffectSlots()->HasEntry(6));
+    EXPECT_FALSE(assembly.GetEffectSlots()->HasEntry(0));
+    EXPECT_FALSE(assembly.GetPreviewTarget()->created);  // no preview size: the model draws itself
+    // Bits 0x04 and 0x10 set, 0x08 cleared; bit 0 is the owner's visibility.
+    EXPECT_EQ(owner.GetAppearanceFlags(), 0x15);
+    EXPECT_TRUE(assembly.IsOwnerVisible());
+    owner.SetAppearanceFlags(0x14);
+    EXPECT_FALSE(assembly.IsOwnerVisible());
+    // The first update assembles everything and asks the preview for a picture.
+    EXPECT_TRUE(assembly.GetEquipSet().IsDirty());
+    assembly.Update(0.0f);
+    EXPECT_EQ(assembly.GetPreviewTarget()->redrawRequests, 1);
+    assembly.UpdateEffectSlots(0.25f);
+    EXPECT_EQ(assembly.GetEffectSlots()->entryUpdates, 2);
+    EXPECT_EQ(assembly.GetEffectSlots()->lastValue, 0.25f);
+}
+
+TEST(ChrAsmCtrlLife, TheNoVariantFlagGivesFileVariantZeroAndAPreviewSizeOpensTheTarget) {
+    for (zk_int32 variant : {0, 1, 3}) {
+        ChrAsmCtrl assembly;
+        ChrAsmInitParams params;
+        params.modelVariant = variant;
+        params.noVariant = 1;
+        params.previewSizeFlag = 2;
+        params.previewWidth = 256;
+        params.previewHeight = 512;
+        ASSERT_TRUE(assembly.Initialize(params));
+        EXPECT_EQ(assembly.GetModel()->GetModelVariant(), variant);
+        EXPECT_EQ(assembly.GetModel()->GetFileVariant(), 0) << variant;
+        const ChrAsmPreviewTarget& preview = *assembly.GetPreviewTarget();
+        EXPECT_TRUE(preview.created);
+        EXPECT_EQ(preview.width, 256);
+        EXPECT_EQ(preview.height, 512);
+        EXPECT_EQ(preview.doubleResolution, 1);
+        assembly.ReleaseDrawing();
+        EXPECT_FALSE(assembly.GetPreviewTarget()->created);
+    }
+}
+
+TEST(ChrAsmCtrlLife, OnlyAChangedSkinVariantMarksTheSetDirtyAndTheColourTakesAlphaOne) {
+    ChrAsmCtrl assembly;
+    ChrAsmInitParams params;
+    ASSERT_TRUE(assembly.Initialize(params));
+    assembly.Update(0.0f);
+    EXPECT_FALSE(assembly.GetEquipSet().IsDirty());
+    // The same variant again: dirty only from the set's new owner, which the update cleared.
+    ASSERT_TRUE(assembly.Initialize(params));
+    assembly.GetEquipSet().ClearDirty();
+
+    ChrAsmCtrl other;
+    params.skinVariant = 2;
+    params.skinColour[0] = 0.25f;
+    params.skinColour[1] = 0.5f;
+    params.skinColour[2] = 0.75f;
+    ASSERT_TRUE(other.Initialize(params));
+    EXPECT_EQ(other.GetModel()->GetSkinVariant(), 2);
+    EXPECT_TRUE(other.GetEquipSet().IsDirty());
+    zk_uint8 record[ChrAsmAppearanceBlock::kSize];
+    other.GetAppearance(record);
+    EXPECT_EQ(ChrAsmAppearanceBlock::SkinVariantOf(record[149]), 2);
+}
+
+TEST(ChrAsmCtrlLife, AFailedComponentLeavesInitialiseFalseAndFinaliseFreesWhatWasMade) {
+    for (const char* failing : {"ChrBodyScale", "EquipSet", "EquipData", "ChrAsmModel", "ChrAsmEffectSlots",
+                                "ChrAsmPreviewTarget"}) {
+        GetGameObjectCreationControl().failCreation = {failing};
+        ChrAsmCtrl assembly;
+        EXPECT_FALSE(assembly.Initialize(ChrAsmInitParams())) << failing;
+        ResetGameObjectCreationControl();
+        assembly.Finalize();
+        EXPECT_FALSE(assembly.HasComponents()) << failing;
+        EXPECT_EQ(assembly.GetModel(), nullptr) << failing;
+        EXPECT_EQ(assembly.GetEffectSlots(), nullptr) << failing;
+        EXPECT_EQ(assembly.GetPreviewTarget(), nullptr) << failing;
+    }
+}
+
+// A copy shares the five components (not the preview target): finalising it leaves them to the
+// source, and the source going first leaves the copy with its own copy of what it wore.
+TEST(ChrAsmCtrlLife, ASharerDestroysNothingAndOutlivesItsSource) {
+    Owner owner;
+    auto source = std::make_unique<ChrAsmCtrl>();
+    ASSERT_TRUE(source->Initialize(ChrAsmInitParams()));
+    source->GetEquipSet().SetSlotItemById(0, 100, 1);
+    ChrAsmCopyCtrl copy(nullptr);
+    ASSERT_TRUE(copy.Initialize(&owner, source.get(), 0, -1, -1, false, false));
+    EXPECT_TRUE(copy.IsShared());
+    EXPECT_EQ(&copy.GetEquipSet(), &source->GetEquipSet());
+    EXPECT_EQ(&copy.GetEquipData(), &source->GetEquipData());
+    EXPECT_EQ(&copy.GetBodyScale(), &source->GetBodyScale());
+    EXPECT_EQ(copy.GetModel(), source->GetModel());
+    EXPECT_EQ(copy.GetEffectSlots(), source->GetEffectSlots());
+    EXPECT_NE(copy.GetPreviewTarget(), source->GetPreviewTarget());
+    EXPECT_EQ(owner.GetAppearanceFlags(), 0x14);
+    copy.Finalize();
+    EXPECT_TRUE(source->HasComponents());
+    ASSERT_NE(source->GetModel(), nullptr);
+    EXPECT_EQ(copy.GetModel(), source->GetModel());
+    // The copy's update reads the shared set's change without stepping it for the source.
+    copy.Update(0.0f);
+    EXPECT_TRUE(copy.IsEquipSetPulse());
+    EXPECT_TRUE(source->GetEquipSet().IsDirty());
+
+    const EquipSetEntry worn = source->GetEquipSet().GetEntry(0);
+    source.reset();
+    EXPECT_FALSE(copy.IsShared());
+    ASSERT_TRUE(copy.HasComponents());
+    EXPECT_EQ(copy.GetModel(), nullptr);
+    EXPECT_EQ(copy.GetEquipSet().GetEntry(0).ref.paramId, worn.ref.paramId);
+    EXPECT_EQ(copy.GetEquipSet().GetOwner(), &owner);
+    EXPECT_EQ(copy.GetEquipData().GetSet(), &copy.GetEquipSet());
+    copy.Update(0.0f);
+}
+
+// Initialising a copy again gives it components of its own: the source going afterwards leaves
+// them alone.
+TEST(ChrAsmCtrlLife, ASharerInitialisedAgainOwnsNewComponents) {
+    auto source = std::make_unique<ChrAsmCtrl>();
+    ASSERT_TRUE(source->Initialize(ChrAsmInitParams()));
+    ChrAsmCopyCtrl copy(nullptr);
+    ASSERT_TRUE(copy.Initialize(nullptr, source.get(), 0, -1, -1, false, false));
+    ASSERT_TRUE(copy.Initialize(ChrAsmInitParams()));
+    EXPECT_FALSE(copy.IsShared());
+    EXPECT_EQ(copy.GetShareSource(), nullptr);
+    EquipSet* own = &copy.GetEquipSet();
+    ChrAsmModel* ownModel = copy.GetModel();
+    EXPECT_NE(own, &source->GetEquipSet());
+    source.reset();
+    EXPECT_EQ(&copy.GetEquipSet(), own);
+    EXPECT_EQ(copy.GetModel(), ownModel);
 }
 
 }  // namespace ChrAsmCtrlTest

@@ -562,10 +562,10 @@ TEST(NvdFixedVectorTest, AppendingToAFullVectorStopsWithItsReport) {
 TEST_F(EquipDataTest, TheAssemblyHandsItsChangedSetToItsStateAndWearsOnlyTheLocalPlayer) {
     ZKTest::ChrRecordsTestCharacter owner(2, characters->GetNextSerial());
     ChrAsmCtrl assembly;
-    ChrAsmCtrl::InitRecord record;
-    record.character = &owner;
-    record.sourceKind = 3;
-    record.appearanceValue = 77;
+    ChrAsmInitParams record;
+    record.owner = &owner;
+    record.appearanceType = 3;
+    record.facePartId = 77;
     ASSERT_TRUE(assembly.Initialize(record));
     EquipSet& set = assembly.GetEquipSet();
     EquipData& state = assembly.GetEquipData();
@@ -604,8 +604,8 @@ TEST_F(EquipDataTest, TheAssemblyHandsItsChangedSetToItsStateAndWearsOnlyTheLoca
 TEST_F(EquipDataTest, AChangedSetKeepsTheWearOfUnchangedArmourRingsAndThirdWeapons) {
     ZKTest::ChrRecordsTestCharacter owner(2, characters->GetNextSerial());
     ChrAsmCtrl assembly;
-    ChrAsmCtrl::InitRecord record;
-    record.character = &owner;
+    ChrAsmInitParams record;
+    record.owner = &owner;
     ASSERT_TRUE(assembly.Initialize(record));
     EquipSet& set = assembly.GetEquipSet();
     EquipData& state = assembly.GetEquipData();
@@ -699,8 +699,8 @@ TEST_F(EquipDataTest, ACopySharesItsSourcesSetAndStateAndOutlivesIt) {
     ZKTest::ChrRecordsTestCharacter owner(2, characters->GetNextSerial());
     ZKTest::ChrRecordsTestCharacter double_(3, characters->GetNextSerial());
     auto source = std::make_unique<ChrAsmCtrl>();
-    ChrAsmCtrl::InitRecord record;
-    record.character = &owner;
+    ChrAsmInitParams record;
+    record.owner = &owner;
     ASSERT_TRUE(source->Initialize(record));
     const GameFrameRecord frame{};
     source->GetEquipSet().SetSlotItem(1, Entry(kEquipItemTypeWeapon, kSword));

@@ -28,6 +28,7 @@
 #include "Title/Source/Game/FrontEnd/FeScalingGradeStandIn.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/World/WorldModule.h"
+#include "Fixtures/ChrAsmTestCtrl.h"
 
 namespace EquipQueriesTest {
 
@@ -204,7 +205,7 @@ protected:
     CharacterManager* characters = nullptr;
     std::unique_ptr<ChrParamTableTestSupport::ChrParamTableInstaller> tables;
     ZKKR::ZKAllocator* heap = nullptr;
-    ChrAsmCtrl appearance;
+    ChrAsmTestCtrl appearance;
     PlayerCtrl* player = nullptr;
 };
 
@@ -420,7 +421,7 @@ TEST_F(EquipQueriesGameTest, ClearHandShownAltLeavesTheHandHangingAtDummyPolygon
     EXPECT_EQ(ChrAsm::GetEquipSetOf(player), nullptr);  // a free-standing record has no set
     EXPECT_EQ(ChrAsm::GetEquipSetOf(nullptr), nullptr);
     equipment.SetHoldStyle(2);
-    ChrAsmModel& model = appearance.asmModel;
+    ChrAsmModel& model = *appearance.GetModel();
     EXPECT_EQ(ClearHandShownAlt(player, 1), 2);
     EXPECT_TRUE(model.IsHandShownAlt(1));
     EXPECT_EQ(model.GetFlags() & 1u, 0u);
@@ -576,7 +577,7 @@ TEST_F(EquipQueriesHeldWeaponsTest, HandEffectStateFollowsTheFlaggedTypeTheShown
     EXPECT_EQ(status->handEffectFlags & ChrStatusRecord::kHandEffectFlagLeft, 0u);
     MarkHiddenHandEffectLeft(player);
     EXPECT_EQ(status->handEffectKinds[0], 0);  // still shown
-    appearance.asmModel.SetHandShown(0, false);
+    appearance.GetModel()->SetHandShown(0, false);
     MarkHiddenHandEffectLeft(player);
     EXPECT_EQ(status->handEffectKinds[0], 9);
     MarkHiddenHandEffectRight(player);

@@ -759,10 +759,10 @@ TEST(ChrAsmModelLife, AGhostsModelOfVariantOneHoldsItsFirstRefreshForOneStatusUp
 
 TEST(ChrAsmModelOfController, TheControllerBindsItsModelToItsStateAndFinalisesIt) {
     ChrAsmCtrl controller;
-    ChrAsmCtrl::InitRecord record;
-    record.sourceKind = 1;
+    ChrAsmInitParams record;
+    record.appearanceType = 1;
     ASSERT_TRUE(controller.Initialize(record));
-    ChrAsmModel* model = controller.GetAsmModel();
+    ChrAsmModel* model = controller.GetModel();
     ASSERT_NE(model, nullptr);
     ASSERT_NE(model->GetStatus(), nullptr);
     EXPECT_FALSE(model->GetStatus()->progressive);
@@ -1098,6 +1098,10 @@ TEST_F(ChrAsmModelPartsCloth, APartWithClothStepsItAndLosesItWhenSwappedForOneWi
     EXPECT_EQ(cloth->GetCloth()->GetSimulatedClothCount(), 1u);  // "cape" alone is on mask bit 0
     ASSERT_NE(part.GetWindReactor(), nullptr);
     EXPECT_EQ(part.GetWindReactor()->cloth, cloth);
+    part.SetWindValueA(3);
+    part.SetWindValueB(4);
+    EXPECT_EQ(part.GetWindReactor()->windSettings[0], 3);
+    EXPECT_EQ(part.GetWindReactor()->windSettings[1], 4);
     EXPECT_EQ(part.GetClothCollidable(), nullptr);  // no cloth collision set given
     cloth->RequestRegistration(false, true);
     Frame(part);

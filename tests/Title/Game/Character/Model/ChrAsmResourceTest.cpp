@@ -273,9 +273,9 @@ TEST_F(ChrAsmResourceSlotTest, AWeaponWithoutARowReturnsItsHeapAndShowsNoModel) 
 TEST_F(ChrAsmResourceSlotTest, AControllersArmourReachesItsStateOnceItsPartFileLoaded) {
     ASSERT_TRUE(tables->Install(ChrParamSlot::ArmorParam, ZKTest::WriteChrParamTable({ArmourRow(700, 2, 40, 0)})));
     ChrAsmCtrl assembly;
-    ChrAsmCtrl::InitRecord record;
-    record.equipHeap = &heaps;
-    record.sourceKind = 1;
+    ChrAsmInitParams record;
+    record.heapProvider = &heaps;
+    record.appearanceType = 1;
     ASSERT_TRUE(assembly.Initialize(record));
     assembly.GetEquipSet().SetSlotItemById(kEquipSlotArmour + 1, 700, 1);
     assembly.Update(0.0f);
@@ -290,7 +290,7 @@ TEST_F(ChrAsmResourceSlotTest, AControllersArmourReachesItsStateOnceItsPartFileL
     body->SetLoadState(kResourceLoadLoaded);
     assembly.Update(0.0f);
     EXPECT_EQ(assembly.GetEquipData().GetArmourId(1), 700);
-    EXPECT_EQ(assembly.GetAsmModel()->GetPart(2), nullptr);  // the file read holds no model
+    EXPECT_EQ(assembly.GetModel()->GetPart(2), nullptr);  // the file read holds no model
     EXPECT_FALSE(assembly.IsModelAssembledPulse());
     assembly.Update(0.0f);
     EXPECT_TRUE(assembly.IsModelAssembledPulse());

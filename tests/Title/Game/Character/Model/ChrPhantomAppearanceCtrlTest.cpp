@@ -134,7 +134,7 @@ TEST_F(PhantomTest, PresetsGiveTheColourAndTheRenderersKind) {
     EXPECT_EQ(chr.model.presetKind, 4);
     EXPECT_EQ(chr.model.presetEnabled, 1);
     EXPECT_FLOAT_EQ(chr.model.colourMultiplier.w, 0.4f);
-    EXPECT_FLOAT_EQ(chr.assembly.asmModel.GetTint().w, 0.4f);
+    EXPECT_FLOAT_EQ(chr.assembly.GetModel()->GetTint().w, 0.4f);
     for (zk_int32 id : {31, 32}) {  // kind 0, and no preset at all
         phantom.Apply(id, true);
         EXPECT_EQ(chr.model.presetKind, 255) << id;
@@ -149,7 +149,7 @@ TEST_F(PhantomTest, PresetsGiveTheColourAndTheRenderersKind) {
 // blends it to the category over 1 s; when the category goes it blends back over 1 s and a
 // progress of 0 resets it. The right hand is stepped before the left.
 TEST_F(PhantomTest, TheGuardCategoryBlendsEachHandsWeaponModelRightHandFirst) {
-    ChrAsmModel::HandAppearance& right = chr.assembly.asmModel.hands[1];
+    ChrAsmModel::HandAppearance& right = chr.assembly.GetModel()->hands[1];
     chr.effects.guardCategories[1] = 22;
     const struct {
         zk_float32 elapsed;
@@ -164,7 +164,7 @@ TEST_F(PhantomTest, TheGuardCategoryBlendsEachHandsWeaponModelRightHandFirst) {
         EXPECT_NEAR(right.weight, s.weight, 1e-5f) << s.elapsed;
     }
     EXPECT_EQ(phantom.GetHandBlend(1).category, 22);
-    EXPECT_EQ(chr.assembly.asmModel.hands[0].blends, 0);  // the left hand has no category
+    EXPECT_EQ(chr.assembly.GetModel()->hands[0].blends, 0);  // the left hand has no category
 
     chr.effects.guardCategories[1] = 0;
     phantom.Update(0.5f);
@@ -178,17 +178,17 @@ TEST_F(PhantomTest, TheGuardCategoryBlendsEachHandsWeaponModelRightHandFirst) {
 
     chr.effects.guardCategories[0] = 20;
     chr.effects.guardCategories[1] = 21;
-    const zk_int32 before = chr.assembly.asmModel.blendCount;
+    const zk_int32 before = chr.assembly.GetModel()->blendCount;
     phantom.Update(0.1f);
     EXPECT_EQ(right.lastBlend, before + 1);
-    EXPECT_EQ(chr.assembly.asmModel.hands[0].lastBlend, before + 2);
+    EXPECT_EQ(chr.assembly.GetModel()->hands[0].lastBlend, before + 2);
 }
 
 TEST_F(PhantomTest, WithoutAnAssemblyOrEffectsTheHandsAreLeftAlone) {
     chr.effects.guardCategories[1] = 22;
     chr.DropSpEffectCtrl();
     phantom.Update(0.5f);
-    EXPECT_EQ(chr.assembly.asmModel.hands[1].blends, 0);
+    EXPECT_EQ(chr.assembly.GetModel()->hands[1].blends, 0);
     chr.DropAppearance();
     phantom.Apply(5, true);
     EXPECT_EQ(chr.model.appearanceIds[0], 5);

@@ -29,6 +29,7 @@
 #include "Title/Source/Game/World/RumbleManager.h"
 #include "Title/Source/Graphics/Animation/TimeActData.h"
 #include "Title/StandIns/GameObjectCreationControl.h"
+#include "Fixtures/ChrAsmTestCtrl.h"
 
 namespace ChrTimeActTrackCtrlsTests {
 
@@ -635,7 +636,7 @@ public:
         m_appearance = nullptr;
         SetEquipData(nullptr);
     }
-    ChrAsmCtrl appearance;
+    ChrAsmTestCtrl appearance;
     EquipData equip;
 };
 

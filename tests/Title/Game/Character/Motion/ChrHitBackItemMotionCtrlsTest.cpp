@@ -7,6 +7,7 @@
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 #include "Title/Source/Game/Character/Motion/ChrHitBackMotionCtrl.h"
 #include "Title/Source/Game/Character/Motion/ChrItemMotionCtrl.h"
+#include "Fixtures/ChrAsmTestCtrl.h"
 
 namespace ChrHitBackItemMotionCtrlsTest {
 
@@ -19,7 +20,7 @@ public:
     AssemblyCharacter() { m_appearance = &assembly; }
     ~AssemblyCharacter() override { m_appearance = nullptr; }
     void WithoutAssembly() { m_appearance = nullptr; }
-    ChrAsmCtrl assembly;
+    ChrAsmTestCtrl assembly;
 };
 
 class HitBackItemTest : public MotionSubTest {

@@ -13,6 +13,7 @@
 #include "Title/Source/Game/Character/Equip/EnemyEquipWeaponCtrl.h"
 #include "Title/Source/Game/Character/Equip/EquipQueries.h"
 #include "Title/Source/Game/Character/Equip/EquipSlot.h"
+#include "Fixtures/ChrAsmTestCtrl.h"
 
 namespace ChrEquipPacketReceiverTest {
 
@@ -98,7 +99,7 @@ TEST_F(EquipPacketTest, ALanternOverrideReachesTheRemoteCopyAsItsOverride) {
     owner->session.peer = &world.session;
     owner->session.localPeer = kOwnerPeer;
     PacketCharacter local(kRemotePlayerType);
-    ChrAsmCtrl assembly;
+    ChrAsmTestCtrl assembly;
     local.SetAppearance(&assembly);
     auto* op = new OwnOperator<EventManipulator>();
     ASSERT_TRUE(local.SetOperator(op));

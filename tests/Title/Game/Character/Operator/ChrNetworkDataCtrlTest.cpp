@@ -20,7 +20,7 @@
 #include "Title/Source/Game/Character/Damage/ChrDamageActionCtrl.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameManager.h"
-#include "Title/Game/Character/Equip/ChrAsmStandInControl.h"
+#include "Fixtures/ChrAsmTestCtrl.h"
 
 namespace ChrNetworkDataCtrlTest {
 
@@ -744,9 +744,8 @@ TEST_F(NetworkDataTest, AReceivedStatusGoesToAListedPlayersGameData) {
 }
 
 TEST_F(NetworkDataTest, EquipmentNoticesNeedTheirWholeBodyAndHandAndIdInRange) {
-    GetChrAsmStandInControl();
     Build(kRemotePlayer, 0);
-    ChrAsmCtrl appearance;
+    ChrAsmTestCtrl appearance;
     character->SetEquipData(&appearance.GetEquipData());
     character->SetAppearance(&appearance);
     Bytes body(16, 0);
@@ -760,8 +759,8 @@ TEST_F(NetworkDataTest, EquipmentNoticesNeedTheirWholeBodyAndHandAndIdInRange) {
         EXPECT_EQ(data->ApplyEquipPair(body.data(), size), size >= 6 && size <= 8);
         EXPECT_EQ(data->ApplyEquipSlot(body.data(), size), size >= 9 && size <= 12);
     }
-    EXPECT_EQ(ChrAsmCtrlStandInRecordOf(&appearance).networkByte, body[4]);
-    EXPECT_TRUE(ChrAsmCtrlStandInRecordOf(&appearance).networkByteChanged);
+    EXPECT_EQ(appearance.networkByte, body[4]);
+    EXPECT_TRUE(appearance.networkByteChanged);
     EXPECT_EQ(appearance.networkPair[0], body[4]);
     EXPECT_EQ(appearance.networkPair[1], body[5]);
     // The weapon id is the override of the hand of byte 8, as packet 59 applies it.

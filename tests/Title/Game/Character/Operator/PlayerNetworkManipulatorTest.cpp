@@ -18,6 +18,7 @@
 #include "Title/Source/Game/World/GameManagerImp.h"
 #include "Title/Source/Game/Character/Operator/PlayerRemoteOperator.h"
 #include "Title/Source/Game/World/GameManager.h"
+#include "Fixtures/ChrAsmTestCtrl.h"
 
 namespace PlayerNetworkManipulatorTest {
 
@@ -92,7 +93,7 @@ protected:
 
     NetWorld world;
     NetCharacter character{2};
-    ChrAsmCtrl appearance;
+    ChrAsmTestCtrl appearance;
     PlayerRemoteOperator* op = nullptr;
 };
 
@@ -384,7 +385,7 @@ protected:
     std::unique_ptr<ChrParamTableTestSupport::ChrParamTableInstaller> tables;
     NetWorld world;
     NetCharacter character{2};
-    ChrAsmCtrl appearance;
+    ChrAsmTestCtrl appearance;
     PlayerRemoteOperator* op = nullptr;
 };
 

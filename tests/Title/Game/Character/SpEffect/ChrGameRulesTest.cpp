@@ -30,7 +30,6 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Game/Character/Action/ChrRoutineStandInControl.h"
 #include "Title/Source/Game/Character/Action/ChrRoutineStandIns.h"
-#include "Title/Game/Character/Equip/ChrAsmStandInControl.h"
 
 namespace ChrGameRulesTest {
 
@@ -282,15 +281,14 @@ TEST_F(RulesTest, VowPointsStopAtTheTopOfTheirSixteenBitsInsteadOfWrapping) {
 }
 
 TEST_F(RulesTest, TheHollowLookFollowsTheLevelUnlessTheAppearanceIsLocked) {
-    GetChrAsmStandInControl();
     player->GetGaugeRecord()->baseMaxHitPoints = 100;
     SetHollowLevel(player, 25);
     EXPECT_EQ(player->parts.appearance.hollowLook, 2);
-    EXPECT_EQ(ChrAsmCtrlStandInRecordOf(&player->parts.appearance).rebuildRequests, 1);
+    EXPECT_EQ(player->parts.appearance.rebuildRequests, 1);
     EXPECT_EQ(player->parts.state.hollowLookByte, 2);
     EXPECT_EQ(player->GetVitalLimit(), 10);
     SetHollowLevel(player, 25);  // unchanged: nothing happens
-    EXPECT_EQ(ChrAsmCtrlStandInRecordOf(&player->parts.appearance).rebuildRequests, 1);
+    EXPECT_EQ(player->parts.appearance.rebuildRequests, 1);
     player->parts.appearance.hollowLookLocked = true;
     SetHollowLevel(player, 3);
     EXPECT_EQ(player->parts.appearance.hollowLook, 2);

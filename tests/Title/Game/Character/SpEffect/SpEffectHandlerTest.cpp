@@ -366,7 +366,7 @@ TEST_F(HandlerTest, TheEquipmentListEmptyingAndRepairsReachThePlayersItemInvento
     ctrl->Add(Request(kB));
     EXPECT_EQ(inventory->GetEntryInEquipmentSlot(20), nullptr) << "category 5 empties the quick slots";
     EXPECT_EQ(inventory->CountHeld(5, 3), 1) << "emptied slots keep their items";
-    EXPECT_TRUE(GameTestSupport::Contains(GameCallLog::Lines(), "ChrAsmCtrl.RefreshWeapons"));
+    EXPECT_EQ(player->parts.appearance.weaponRefreshes, 1);
 }
 
 TEST_F(HandlerTest, TheRateStepScalesTheTimesOfTheSlotsThatFollowUntilTheNextUpdate) {

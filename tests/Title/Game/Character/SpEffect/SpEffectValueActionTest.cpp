@@ -172,7 +172,7 @@ protected:
     static constexpr zk_int32 kShieldSlot = 1;
     std::unique_ptr<ChrParamTableTestSupport::ChrParamTableInstaller> tables;
     ZKTest::BulletTableLoader bulletTables;
-    ChrAsmCtrl* appearance = nullptr;
+    ChrAsmTestCtrl* appearance = nullptr;
     BulletEmitterManager* emitters = nullptr;
 };
 
@@ -221,7 +221,7 @@ TEST_F(EquipmentBulletTest, MakersNeedTheSlotOfTheStateTypeWithADurability) {
     Wear(5002);
     EXPECT_EQ(Make(Reflection(100.0f, 0.0f, 0.0f, 1.0f)), nullptr);
     Wear(5000);
-    appearance->hasAsmModel = false;
+    appearance->DropModel();
     EXPECT_EQ(Make(Reflection(100.0f, 0.0f, 0.0f, 1.0f)), nullptr);
 }
 

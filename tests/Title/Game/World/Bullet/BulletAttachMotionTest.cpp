@@ -15,6 +15,7 @@
 #include "Title/Source/Graphics/Model/ModelMatrixMath.h"
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 #include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
+#include "Fixtures/ChrAsmTestCtrl.h"
 
 namespace BulletAttachMotionTest {
 
@@ -50,7 +51,7 @@ public:
         m_modelCtrl = &body;
         m_appearance = &assembly;
         // Equipment slot 0 (the left hand's first weapon) shows the weapon.
-        assembly.GetModel().SetPart(ChrAsmModel::EquipSlotToPartSlot(0),
+        assembly.GetModel()->SetPart(ChrAsmModel::EquipSlotToPartSlot(0),
                                     std::make_unique<ZKTest::ChrAsmScriptedPart>(weapon));
     }
     ~PointCharacter() override {
@@ -59,7 +60,7 @@ public:
     }
     PointModel body;
     PointModel weapon;
-    ChrAsmCtrl assembly;
+    ChrAsmTestCtrl assembly;
 };
 
 Matrix44 Placed(zk_float32 yaw, Vector4 position) {

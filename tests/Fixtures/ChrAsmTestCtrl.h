@@ -1,0 +1,20 @@
+// An assembly controller with its components and nothing else (no owner, no part heaps), for
+// tests that give a character an assembly of their own; its set starts clean (a test marks it).
+// DropModel takes its model away (as a copy whose source went has none).
+#pragma once
+
+#include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
+#include "Title/Source/Game/World/GameObjectCreation.h"
+
+class ChrAsmTestCtrl : public ChrAsmCtrl {
+public:
+    ChrAsmTestCtrl() : ChrAsmTestCtrl(ChrAsmInitParams()) {}
+    explicit ChrAsmTestCtrl(const ChrAsmInitParams& params) {
+        Initialize(params);
+        if (HasComponents()) GetEquipSet().ClearDirty();
+    }
+    void DropModel() {
+        if (m_model != nullptr) m_model->Finalize();
+        DeleteGameObject(m_allocator, m_model);
+    }
+};
