@@ -36,6 +36,7 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Ai/AiManager.h"
 #include "Title/Source/Game/Ai/AiCoordination.h"
+#include "Title/Source/Game/Character/Ai/ChrAiSenseCtrl.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/Ai/ChrAiTargetAttention.h"
 #include "Title/Source/Game/Character/Ai/SearchOrvaneCtrl.h"
@@ -166,7 +167,8 @@ void Run(const std::uint8_t* data, std::size_t size) {
                 record.memberSlots[i] = holders[(slots >> (2 * i)) & 3];
         }
         if ((shape & 4) != 0) ai.GetMemory().entries = {other.get()};
-        if ((shape & 8) != 0) ai.GetMemory().hidden = {other.get()};
+        // The cached sight answer holds instead of a fresh cast.
+        if ((shape & 8) != 0) ai.GetSenseCtrl().sightTimer = 1.0f;
         GameEntity plainEntity;
         ZKTest::FakeCharacterTarget characterTarget(other.get());
         if ((shape & 3) == 3) record.target.Set(&characterTarget);

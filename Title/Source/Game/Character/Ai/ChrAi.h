@@ -2,8 +2,8 @@
 // its script machines and, once a frame, writes its decisions to the character (control, lock,
 // move) and to its order record, which the manipulator turns into input. The player AI derives
 // from it. Its parts (search controller, generator link, group member, target attention, bullet
-// watch) are held here by pointer; those that come later (sense, navigation, the target searches)
-// are the minimal ones in ChrAiStandIns.h.
+// watch, sense) are held here by pointer; those that come later (the target searches) are the
+// minimal ones in ChrAiStandIns.h.
 #pragma once
 
 #include <memory>
@@ -25,6 +25,7 @@ class SearchOrvaneCtrl;
 class TargetBulletCtrl;
 class TargetCtrl;
 class ChrAiNavimeshCtrl;
+class ChrAiSenseCtrl;
 struct ChrAiDamageRecord;
 class ChrAiGeneratorLink;
 class ChrAiBulletWatch;
@@ -302,6 +303,10 @@ public:
     ChrAiTargetAttention& GetTargetAttention() { return *targetAttention; }
     const ChrAiTargetAttention& GetTargetAttention() const { return *targetAttention; }
     std::unique_ptr<SearchOrvaneCtrl> ownSearchCtrl;
+    // What the AI senses of its character's surroundings, stepped by Think after the machines.
+    std::unique_ptr<ChrAiSenseCtrl> senseCtrl;
+    ChrAiSenseCtrl& GetSenseCtrl() { return *senseCtrl; }
+    const ChrAiSenseCtrl& GetSenseCtrl() const { return *senseCtrl; }
     // The extra machines up to the row's count; false when one cannot be made.
     bool MakeExtraMachines();
 

@@ -9,6 +9,7 @@
 #include "Title/Source/Game/Character/Ai/ChrAi.h"
 #include "Title/Source/Game/Character/Ai/ChrAiGeneratorLink.h"
 #include "Title/Source/Game/Character/Ai/ChrAiGroupMember.h"
+#include "Title/Source/Game/Character/Ai/ChrAiSenseCtrl.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrHandle.h"
@@ -145,7 +146,7 @@ zk_float32 SearchOrvaneCtrl::GetTargetDistance() const {
 bool SearchOrvaneCtrl::IsTargetLost() const {
     const TargetCtrl* target = currentTarget.GetTarget();
     if (target == nullptr) return false;
-    if (!target->IsTypeClass2()) return SearchOrvaneStandIns::IsTargetHiddenCached(owner, currentTarget);
+    if (!target->IsTypeClass2()) return owner != nullptr && owner->GetSenseCtrl().IsTargetHiddenCached(target);
     const SearchCandidate* entry = nullptr;
     for (const SearchCandidate& candidate : candidates)
         if (candidate.target.GetTarget() == target) {
@@ -159,7 +160,7 @@ bool SearchOrvaneCtrl::IsTargetLost() const {
     const zk_float32 d = SearchOrvaneCtrlDetail::DistanceSquared(OwnPosition(), position);
     const zk_float32 m = SearchOrvaneCtrlDetail::DistanceSquared(GetTargetPredictedPosition(1.0f), position);
     if (currentTarget.HasMarkEffect() && ((m < 1.69f && d > 225.0f) || (m < 1.21f && d > 100.0f))) return true;
-    return SearchOrvaneStandIns::IsTargetHiddenCached(owner, currentTarget);
+    return owner != nullptr && owner->GetSenseCtrl().IsTargetHiddenCached(target);
 }
 
 bool SearchOrvaneCtrl::PassesFilter(zk_int32 kind, zk_int32 index, zk_int32 set) const {

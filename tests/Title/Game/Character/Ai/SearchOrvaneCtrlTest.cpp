@@ -15,6 +15,7 @@
 #include "Title/Game/Character/Script/OrvaneQueryTestSupport.h"
 #include "Title/Source/Game/Ai/AiManager.h"
 #include "Title/Source/Game/Character/Ai/ChrAi.h"
+#include "Title/Source/Game/Character/Ai/ChrAiSenseCtrl.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/Ai/SearchOrvaneCtrl.h"
 #include "Title/Source/Game/Target/TargetManager.h"
@@ -68,10 +69,17 @@ protected:
         return result;
     }
     zk_int32 Calls(ChrAiPartCall call) { return ChrAiStandInRecordOf(&search).Count(call); }
+    // The target beyond the 55 m of the AI's cached sight check, or back at 10 m (no physics world
+    // stands in the way).
     void Hidden(bool hidden) {
-        ChrAiCharacterFacts facts;
-        facts.hiddenFromAi = hidden;
-        ChrAiCharacterFacts::Set(&other, facts);
+        const zk_float32 z = hidden ? 60.0f : 10.0f;
+        other.Place(0.0f, 0.0f, z);
+        target.position = target.targetPoint = {0.0f, 0.0f, z, 1.0f};
+    }
+    // One AI frame's search step, then its sense step, in the AI's order.
+    void Step(zk_float32 dt) {
+        search.Update(dt);
+        ai.GetSenseCtrl().Update(dt);
     }
 
     GameManagerImp* game = nullptr;
@@ -195,7 +203,7 @@ TEST_F(SearchOrvaneCtrlTest, StopClearsTheNineReferencesButNotTheWatches) {
 
 TEST_F(SearchOrvaneCtrlTest, TheKeepCountFallsOnePerLostSecondToItsFloorAndIsMinusOneWithoutTarget) {
     search.currentTarget.Set(&target);
-    search.Update(0.5f);
+    Step(0.5f);
     EXPECT_EQ(search.keepCount, kKeepInit) << "found: the row's count";
     Hidden(true);
     // A step when the one-second timer has run out: the timer counts 1.0, 0.5, 0 over the updates
@@ -203,16 +211,16 @@ TEST_F(SearchOrvaneCtrlTest, TheKeepCountFallsOnePerLostSecondToItsFloorAndIsMin
     const zk_float32 expected[] = {kKeepInit, kKeepInit, 2.0f, 2.0f, 2.0f, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f,
                                    -0.0001f, -0.0001f, -0.0001f, -0.0001f};
     for (zk_float32 count : expected) {
-        search.Update(0.5f);
+        Step(0.5f);
         EXPECT_FLOAT_EQ(search.keepCount, count);
     }
     EXPECT_EQ(Ask(7120).GetInt(), 1);
     Hidden(false);
-    for (int i = 0; i < 3; ++i) search.Update(0.5f);
+    for (int i = 0; i < 3; ++i) Step(0.5f);
     EXPECT_EQ(search.keepCount, kKeepInit) << "found again";
     const zk_float32 timer = search.keepTimer;
     Command(7009);
-    search.Update(0.5f);
+    Step(0.5f);
     EXPECT_EQ(search.keepCount, -1.0f);
     EXPECT_EQ(search.keepTimer, timer);
     EXPECT_EQ(Ask(7120).GetInt(), 1);
