@@ -168,6 +168,11 @@ zk_int32 BulletConstructionWord(const TargetBulletCtrl* bullet) { return bullet 
 
 bool IsMapEntity(const GameEntity* entity) { return MapEntity::CastFrom(entity) != nullptr; }
 
+zk_uint8 LightLevel(const CharacterCtrl* character) {
+    const ChrAiCharacterFacts* facts = ChrAiCharacterFacts::Find(character);
+    return facts != nullptr ? facts->lightLevel : 0;
+}
+
 }  // namespace ChrAiStandInCalls
 
 void ChrAi::DrawStateRandom() {

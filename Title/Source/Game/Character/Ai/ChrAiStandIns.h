@@ -5,10 +5,11 @@
 //     the target searches and the candidate and watch upkeep (ChrAiPartCall, SearchOrvaneStandIns);
 //   - the small registry record its character keeps, as the AI script's queries read it (the
 //     navigation controller's own stand-in part is in ChrAiNavimeshCtrl.h);
-//   - what the AI script's queries about the AI itself read: the AI's memory, range bands, and the few per-character facts the character does not publish
-//     (its hostile-to-all byte, whether the camera has its bounds in view, its rank, current
-//     attack, action state and state table, the state and body words S9, S20, S22 and B10, and
-//     which of its two held items has a special attribute);
+//   - what the AI script's queries about the AI itself read: the AI's memory, range bands, and
+//     the few per-character facts the character does not publish (its hostile-to-all byte,
+//     whether the camera has its bounds in view, its rank, current attack, action state and state
+//     table, the state and body words S9, S20, S22 and B10, its light level, and which of its two
+//     held items has a special attribute);
 //   - what the noise board asks: the sound type of a source with the sound-type table's ignore
 //     mark, the group number of a source and the relation test between a source and a listener
 //     (a test installs the answers, AiSoundSourceAnswers).
@@ -112,6 +113,8 @@ struct ChrAiCharacterFacts {
     zk_uint32 stateFlagsS9 = 0;
     zk_uint32 bodyWordB10 = 0;
     zk_uint8 heldSpecialItems = 0;
+    // The light level of its state record: 0 none, 1 to 3 lit.
+    zk_uint8 lightLevel = 0;
 
     // The facts of a character (null: none); Set copies them, Clear forgets them all.
     static const ChrAiCharacterFacts* Find(const CharacterCtrl* character);
@@ -196,6 +199,8 @@ void CountMapObjectFrame(const CharacterCtrl* character);
 zk_int32 BulletSourceKind(const BulletObject* bullet, zk_int32 fallback);
 zk_int32 BulletConstructionWord(const TargetBulletCtrl* bullet);
 bool IsMapEntity(const GameEntity* entity);
+// 0 without facts.
+zk_uint8 LightLevel(const CharacterCtrl* character);
 }  // namespace ChrAiStandInCalls
 
 // The heap AIs live on.

@@ -18,6 +18,7 @@
 #include "Title/Source/Game/Character/Ai/ChrAiSenseCtrl.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/Ai/SearchOrvaneCtrl.h"
+#include "Title/Source/Game/Map/MapGameBrightManagerStandIn.h"
 #include "Title/Source/Game/Target/TargetManager.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
 
@@ -259,6 +260,82 @@ TEST_F(SearchOrvaneCtrlTest, AMarkedClass2TargetThatBarelyMovesFarAwayCountsAsLo
         EXPECT_EQ(search.IsTargetLost(), c.lost) << c.distance << " " << c.speed;
         EXPECT_EQ(Ask(7080).GetInt(), c.lost ? 1 : 0);
     }
+}
+
+// A map whose character-light test answers lit or not as the test says.
+struct LitMap : MapGameBrightManager {
+    bool IsLitByCharacterLight(const Vector4&, zk_int32) const override { return lit; }
+    bool lit = true;
+};
+
+TEST_F(SearchOrvaneCtrlTest, PerceptionSeesAllRoundWithinTheNearRangeAndWithinTheLimitsUpToTheRangeInUse) {
+    const auto put = [&](zk_size_t offset, zk_float32 value) { std::memcpy(row.data() + offset, &value, sizeof value); };
+    put(SearchOrvaneCtrl::kRowSightRange, 10.0f);
+    put(SearchOrvaneCtrl::kRowSecondSightRange, 20.0f);
+    put(SearchOrvaneCtrl::kRowNearRange, 3.0f);
+    put(SearchOrvaneCtrl::kRowHorizontalLimit, 0.5f);
+    put(SearchOrvaneCtrl::kRowVerticalLimit, 0.5f);
+    row[SearchOrvaneCtrl::kRowSightMode] = 2;
+    const auto at = [&](zk_float32 x, zk_float32 y, zk_float32 z) {
+        target.position = target.targetPoint = {x, y, z, 1.0f};
+        return &target;
+    };
+    // Within the near range every direction, behind included.
+    EXPECT_TRUE(search.Perceives(false, at(0.0f, 0.0f, -2.5f)));
+    EXPECT_FALSE(search.Perceives(true, at(0.0f, 0.0f, -2.5f)));
+    EXPECT_FALSE(search.Perceives(false, at(0.0f, 0.0f, -3.5f)));
+    // Beyond it, within the sight range and both limits (0.5 rad either way).
+    EXPECT_TRUE(search.Perceives(false, at(0.0f, 0.0f, 9.5f)));
+    EXPECT_FALSE(search.Perceives(false, at(0.0f, 0.0f, 10.5f)));
+    EXPECT_TRUE(search.Perceives(false, at(4.0f, 0.0f, 8.0f))) << "0.46 rad aside";
+    EXPECT_FALSE(search.Perceives(false, at(5.0f, 0.0f, 8.0f))) << "0.56 rad aside";
+    EXPECT_FALSE(search.Perceives(false, at(0.0f, 5.0f, 8.0f))) << "0.56 rad up";
+    EXPECT_FALSE(search.Perceives(false, at(0.0f, -5.0f, 8.0f))) << "0.56 rad down";
+    // The second sight range under mode 0 while the AI's character is not lit, or mode 1 while it is.
+    row[SearchOrvaneCtrl::kRowSightMode] = 0;
+    EXPECT_TRUE(search.Perceives(false, at(0.0f, 0.0f, 15.0f)));
+    row[SearchOrvaneCtrl::kRowSightMode] = 1;
+    EXPECT_FALSE(search.Perceives(false, at(0.0f, 0.0f, 15.0f)));
+    LitMap map;
+    own.GetBrightnessState()->Bind(&own, &map);
+    own.GetBrightnessState()->Update(0.1f);
+    ASSERT_TRUE(ai.GetBrightnessFlag());
+    EXPECT_TRUE(search.Perceives(false, at(0.0f, 0.0f, 15.0f)));
+    // A target character that carries light is seen from 27 m, by an AI that is not lit itself.
+    row[SearchOrvaneCtrl::kRowSightMode] = 2;
+    ChrAiCharacterFacts facts;
+    facts.lightLevel = 1;
+    ChrAiCharacterFacts::Set(&other, facts);
+    EXPECT_FALSE(search.Perceives(false, at(0.0f, 0.0f, 26.5f))) << "the AI is lit";
+    // The brightness test runs again once its interval is over.
+    map.lit = false;
+    own.GetBrightnessState()->Update(10.0f);
+    ASSERT_FALSE(ai.GetBrightnessFlag());
+    EXPECT_TRUE(search.Perceives(false, at(0.0f, 0.0f, 26.5f)));
+    EXPECT_FALSE(search.Perceives(false, at(0.0f, 0.0f, 27.5f)));
+    // In the all-round state the limits are a full turn.
+    EXPECT_FALSE(search.Perceives(false, at(8.0f, 0.0f, 0.0f)));
+    own.status.SetStatusFlag(65, true);
+    EXPECT_TRUE(search.Perceives(false, at(8.0f, 0.0f, 0.0f)));
+    EXPECT_TRUE(search.Perceives(false, at(0.0f, 0.0f, -8.0f)));
+    // Without a target or a row: false, whatever invert says.
+    EXPECT_FALSE(search.Perceives(true, nullptr));
+    ai.comParam = nullptr;
+    EXPECT_FALSE(search.Perceives(true, &target));
+    own.GetBrightnessState()->Bind(&own, nullptr);
+}
+
+TEST_F(SearchOrvaneCtrlTest, TheAngleTestsMeasureFromTheForwardAxisAndInvertEachHalfOnItsOwn) {
+    // Forward +z; a point 45 degrees to the side (0.7854) and atan(1 / sqrt 2) = 0.6155 up.
+    const Vector4 point = {1.0f, 1.0f, 1.0f, 1.0f};
+    EXPECT_TRUE(search.IsWithinAngles(point, 0.6f, 0.62f, 0.78f, 0.79f, false, false));
+    EXPECT_FALSE(search.IsWithinAngles(point, 0.0f, 0.6f, 0.78f, 0.79f, false, false));
+    EXPECT_TRUE(search.IsWithinAngles(point, 0.0f, 0.6f, 0.78f, 0.79f, true, false));
+    EXPECT_FALSE(search.IsWithinAngles(point, 0.6f, 0.62f, 0.78f, 0.79f, false, true));
+    EXPECT_TRUE(search.IsWithinAngles(point, 0.0f, 0.6f, 0.0f, 0.7f, true, true));
+    // Behind: a horizontal angle of pi, never negative.
+    EXPECT_TRUE(search.IsWithinAngles({-0.001f, 0.0f, -5.0f, 1.0f}, 0.0f, 0.01f, 3.14f, 3.1416f, false, false));
+    EXPECT_TRUE(search.IsWithinAngles({0.001f, 0.0f, -5.0f, 1.0f}, 0.0f, 0.01f, 3.14f, 3.1416f, false, false));
 }
 
 TEST_F(SearchOrvaneCtrlTest, FixedModeKeepsTheCapturedPointAfterTheTargetIsGone) {
