@@ -1,8 +1,8 @@
 // Asks an AI script host the AI's own queries (5, 5000-5213) and its navigation and player queries
 // (5600-6008) with arbitrary ids near those ranges and arbitrary argument cells (integers, floats
 // of any bits, shared strings, missing arguments), between frames, over a character whose status
-// and motion records, gauges and AI records (damage record, attention member, range bands, memory, logic row,
-// search target) come from the input. The host is a plain AI host or, for an odd seed, a player
+// and motion records, gauges and AI records (damage record, attention member, range bands, memory,
+// cached sight answer, logic row, search target) come from the input. The host is a plain AI host or, for an odd seed, a player
 // host bound to a player AI. Answers must be integers or floats, yes-no queries 0 or 1, and nothing
 // may read outside the records.
 //
@@ -117,7 +117,8 @@ void FillAi(ChrAi& ai, Reader& in, std::vector<zk_uint8>& comParam) {
     ai.acceptedRequest = in.U8() & 1;
     ai.searchCtrl->fixedMode = (in.U8() & 1) != 0 ? 1 : 0;
     ai.searchCtrl->fixedPosition = {in.F32(), in.F32(), in.F32(), 1.0f};
-    ai.eyeOffset = {0.0f, in.F32(), 0.0f, 0.0f};
+    // The sense control's cached sight answer.
+    ai.GetSenseCtrl().sightBlocked = in.F32() > 0.0f ? 1 : 0;
     if ((in.U8() & 1) != 0) {
         comParam.resize(AiManager::kLogicComParamRowSize);
         for (zk_uint8& byte : comParam) byte = in.U8();

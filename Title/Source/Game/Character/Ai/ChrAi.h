@@ -360,8 +360,6 @@ public:
     // character's own without a search controller.
     GameEntity* GetSearchTargetEntity() const;
     Vector4 GetSearchTargetPosition() const;
-    // The character's eye point: its position plus this offset.
-    Vector4 eyeOffset = {0.0f, 0.0f, 0.0f, 0.0f};
     // ---- End of the query block.
     // What the AI's records read of its thinking state: the level byte, the attacks made and the
     // attack-step counter, the first request word and the accepted-request byte.
@@ -426,7 +424,6 @@ public:
     void SetPointC(const Vector4& direction) { pointC = direction; }
     const Vector4& GetPointB() const { return pointB; }
     const Vector4& GetWaypoint() const { return waypoint; }
-    const Vector4& GetEyeOffset() const { return eyeOffset; }
     // The attribute request: whether a change is pending, the requested and the previous value and
     // the hold left on it.
     bool IsAttributeChangePending() const { return attributeChangePending; }

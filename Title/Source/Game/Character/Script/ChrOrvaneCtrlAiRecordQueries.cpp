@@ -362,10 +362,9 @@ bool ChrOrvaneCtrl::IsCrowded(zk_float32 radius) const {
     GameManager* game = GetGameManager();
     CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr;
     const CharacterCtrlBase* localPlayer = characters != nullptr ? characters->FindLocalPlayer() : nullptr;
-    const Vector4 eye = {own.x + m_ai->GetEyeOffset().x, own.y + m_ai->GetEyeOffset().y, own.z + m_ai->GetEyeOffset().z,
-                         1.0f};
-    const Vector4 raisedHome = {home.x, home.y + kHomeEyeHeight, home.z, 1.0f};
     const ChrAiSenseCtrl& sense = m_ai->GetSenseCtrl();
+    const Vector4 eye = sense.GetEyePosition();
+    const Vector4 raisedHome = {home.x, home.y + kHomeEyeHeight, home.z, 1.0f};
     for (const Vector4& from : {eye, raisedHome})
         for (const auto& entry : found)
             if (entry.first != localPlayer && sense.IsSightBlocked(*entry.second, from)) return true;

@@ -789,7 +789,6 @@ TEST_F(AiCrowdTest, TheCrowdAnswerHoldsForASecondUnlessTheCharacterIsInView) {
     self.Place(0.0f, 0.0f, 0.0f);
     ZKTest::ChrAiTestGeneratorEntry generated(ai);
     generated.link.homePosition = {20.0f, 0.0f, 0.0f, 1.0f};
-    ai.eyeOffset = {0.0f, 1.5f, 0.0f, 0.0f};
     QueryCharacter far;
     far.Place(10.0f, 0.0f, 0.0f);
     AddTarget(far);
@@ -818,7 +817,8 @@ TEST_F(AiCrowdTest, TheCrowdAnswerHoldsForASecondUnlessTheCharacterIsInView) {
     host.AddTime(0.5f);
     EXPECT_EQ(AskInt(5081, {F(3.0f)}), 1) << "a second later: worked out again, the hidden home view counts";
 
-    // The sight from the eye point (1.5 up) counts as well: a wall between the two characters only.
+    // The sight from the eye point (0.8 up without an eye polygon) counts as well: a wall between
+    // the two characters only.
     walls.Clear();
     host.AddTime(1.0f);
     EXPECT_EQ(AskInt(5081, {F(3.0f)}), 0);
