@@ -1,5 +1,6 @@
 // A character model controller whose dummy polygons are placed by the test: each placed id answers
-// an identity orientation at its position (by id and by entry number); other ids are not found.
+// an identity orientation at its position (by id, by entry number and to a collector); other ids
+// are not found.
 #pragma once
 
 #include <cstring>
@@ -27,6 +28,10 @@ public:
     }
     bool GetDummyPoly(DummyPolyMatrixQuery& query, zk_int32 entry, const Matrix44&) override {
         return Answer(query, entry);
+    }
+    void CollectDummyPolys(zk_int32 id, ModelDummyPolyCollector* collector, const Matrix44&) override {
+        DummyPolyMatrixQuery query;
+        if (collector != nullptr && Answer(query, id)) collector->Add(query);
     }
     void Place(zk_int32 id, const Vector4& position) {
         Matrix44 m = Matrix44::Identity();

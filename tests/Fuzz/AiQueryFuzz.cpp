@@ -1,8 +1,8 @@
 // Asks an AI script host the AI's own queries (5, 5000-5213) and its navigation and player queries
 // (5600-6008) with arbitrary ids near those ranges and arbitrary argument cells (integers, floats
 // of any bits, shared strings, missing arguments), between frames, over a character whose status
-// and motion records, gauges and AI records (damage record, attention member, range bands, memory, logic row,
-// search target) come from the input. The host is a plain AI host or, for an odd seed, a player
+// and motion records, gauges and AI records (damage record, attention member, range bands, memory,
+// cached sight answer, logic row, search target) come from the input. The host is a plain AI host or, for an odd seed, a player
 // host bound to a player AI. Answers must be integers or floats, yes-no queries 0 or 1, and nothing
 // may read outside the records.
 //
@@ -36,6 +36,7 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Ai/AiManager.h"
 #include "Title/Source/Game/Ai/AiCoordination.h"
+#include "Title/Source/Game/Character/Ai/ChrAiSenseCtrl.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/Ai/ChrAiTargetAttention.h"
 #include "Title/Source/Game/Character/Ai/SearchOrvaneCtrl.h"
@@ -116,7 +117,8 @@ void FillAi(ChrAi& ai, Reader& in, std::vector<zk_uint8>& comParam) {
     ai.acceptedRequest = in.U8() & 1;
     ai.searchCtrl->fixedMode = (in.U8() & 1) != 0 ? 1 : 0;
     ai.searchCtrl->fixedPosition = {in.F32(), in.F32(), in.F32(), 1.0f};
-    ai.eyeOffset = {0.0f, in.F32(), 0.0f, 0.0f};
+    // The sense control's cached sight answer.
+    ai.GetSenseCtrl().sightBlocked = in.F32() > 0.0f ? 1 : 0;
     if ((in.U8() & 1) != 0) {
         comParam.resize(AiManager::kLogicComParamRowSize);
         for (zk_uint8& byte : comParam) byte = in.U8();
@@ -166,7 +168,8 @@ void Run(const std::uint8_t* data, std::size_t size) {
                 record.memberSlots[i] = holders[(slots >> (2 * i)) & 3];
         }
         if ((shape & 4) != 0) ai.GetMemory().entries = {other.get()};
-        if ((shape & 8) != 0) ai.GetMemory().hidden = {other.get()};
+        // The cached sight answer holds instead of a fresh cast.
+        if ((shape & 8) != 0) ai.GetSenseCtrl().sightTimer = 1.0f;
         GameEntity plainEntity;
         ZKTest::FakeCharacterTarget characterTarget(other.get());
         if ((shape & 3) == 3) record.target.Set(&characterTarget);

@@ -13,7 +13,6 @@
 #include "Title/StandIns/SaveDataStandInControl.h"
 #include "Title/StandIns/SfxStandInControl.h"
 #include "Title/StandIns/SoundManagerStandInControl.h"
-#include "Title/Source/Game/Navigation/NavigationStandIn.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
 
 inline void ResetStandInControls() {
@@ -26,7 +25,6 @@ inline void ResetStandInControls() {
     ResetSaveDataStandInControl();
     ResetSfxStandInControl();
     ResetSoundManagerStandInControl();
-    GetSnapStartToFloorStandIn() = SnapStartToFloorStandIn();
     GetPlayerSaveRecordStandIn() = PlayerSaveRecordStandIn();
     GetInventoryEntryTestsStandIn() = InventoryEntryTestsStandIn();
     GetEventPointsStandIn().clear();

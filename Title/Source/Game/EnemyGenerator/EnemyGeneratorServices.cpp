@@ -28,7 +28,7 @@
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapSnapDataStandIn.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
-#include "Title/Source/Game/Navigation/NavigationStandIn.h"
+#include "Title/Source/Game/Navigation/GroundProbe.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/World/Bullet/BulletObject.h"
 #include "Framework/Source/Resource/MapWorldHooks.h"
@@ -337,7 +337,7 @@ CharacterCtrl* EnemyGeneratorManager::SpawnPlayer() {
     if (areaCtrl == nullptr || !areaCtrl->active) return nullptr;
 
     const zk_int32 startKind = game->GetStartKind();
-    if (startKind != 0 && startKind != 4) m_startPosition = SnapStartToFloor(m_startPosition);
+    if (startKind != 0 && startKind != 4) ProbeGround(&m_startPosition, m_startPosition);
     zk_uint8 summonByte = 0;
     zk_int32 summonValue = 0;
     bool summoned = startKind == 1;

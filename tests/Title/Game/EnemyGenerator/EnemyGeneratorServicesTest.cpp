@@ -22,7 +22,9 @@
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorDeadCounter.h"
 #include "Title/Source/Game/Event/EventServices.h"
 #include "Title/Source/Game/Event/EventStandIn.h"
-#include "Title/Source/Game/Navigation/NavigationStandIn.h"
+#include "Title/Game/World/MapBodyTestSupport.h"
+#include "Title/Source/Game/Navigation/GroundProbe.h"
+#include "Title/Source/Game/World/GameEntryTableStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/World/GameCallLog.h"
 #include "Title/Game/Item2/HeldItemsTestSupport.h"
@@ -472,8 +474,11 @@ protected:
         ASSERT_NE(entry, nullptr);
         entry->SetState(CharacterResourceEntry::kReady);
         world->AddArea(0, kMap, {});
-        GetSnapStartToFloorStandIn().hasFloor = true;
-        GetSnapStartToFloorStandIn().floorY = -3.0f;
+        // A floor whose top lies at -3 below the start, within reach of a probe of size 10.
+        ASSERT_NE(game->GetPhysicsWorld(), nullptr);
+        floor.SetWorld(game->GetPhysicsWorld());
+        ASSERT_TRUE(floor.AddBox(nullptr, {1.0f, -4.0f, 2.0f, 1.0f}, {5.0f, 1.0f, 5.0f, 0.0f}));
+        GetGameEntryTable()->Set(GroundProbe::kProbeSizeEntry, GameEntryObject{10.0f});
         GameCallLog::Clear();
     }
     void TearDown() override {
@@ -484,7 +489,8 @@ protected:
         characters->FinalizeAll();
         characters->ClearLists();
         tables.reset();
-        GetSnapStartToFloorStandIn() = SnapStartToFloorStandIn();
+        floor.Clear();
+        if (GameEntryTable* entries = GetGameEntryTable()) entries->Clear();
         GetPlayerSaveRecordStandIn() = PlayerSaveRecordStandIn();
         GameTest::TearDown();
     }
@@ -505,6 +511,7 @@ protected:
     EnemyGeneratorManager* manager = nullptr;
     CharacterManager* characters = nullptr;
     std::unique_ptr<ChrParamTableTestSupport::ChrParamTableInstaller> tables;
+    MapBodyTestSupport::MapBodies floor;
 };
 
 TEST_P(PlayerStartTest, ThePlayerIsCreatedAtTheStartOnTheFloorUnlessTheKindKeepsItsHeight) {

@@ -1,5 +1,6 @@
-// Fixed spheres of map entities in a physics world, each on the first collision layer that a query
-// filter sees, as the map's collision would stand under a ray or a sweep. Main thread only.
+// Fixed spheres and boxes of map entities (or of other owners) in a physics world, each on the first
+// collision layer that a query filter sees, as the map's collision would stand under a ray or a
+// sweep. Main thread only.
 #pragma once
 
 #include <memory>
@@ -8,6 +9,7 @@
 
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "Platform/Havok/hkpEntity.h"
+#include "Platform/Havok/hkpShape.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Physics/PXEntity.h"
@@ -31,6 +33,26 @@ public:
     // As Add, for a sphere whose user data is given (a character's, say).
     bool AddNamed(std::unique_ptr<PXUserData> userData, const Vector4& centreAndRadius, zk_int32 filter = 31,
                   bool seen = true) {
+        return Place(std::move(userData), filter, seen,
+                     [&](PXRigidBody& body) { return body.CreateSphereAt(centreAndRadius); });
+    }
+    // An axis-aligned box of the half extents (xyz) at the centre; null user data: a body that
+    // names no entity.
+    bool AddBox(std::unique_ptr<PXUserData> userData, const Vector4& centre, const Vector4& halfExtents,
+                zk_int32 filter = 31) {
+        return Place(std::move(userData), filter, true, [&](PXRigidBody& body) {
+            hkpRigidBodyCinfo info;
+            hkpBoxShape* shape = new hkpBoxShape(hkVector4{halfExtents.x, halfExtents.y, halfExtents.z, 0.0f}, 0.0f);
+            info.m_shape = shape;
+            info.m_motionType = hkpMotion::MOTION_FIXED;
+            const bool made = body.CreateBody(info);
+            shape->removeReference();
+            if (made) body.SetPosition(Vector4{centre.x, centre.y, centre.z, 1.0f});
+            return made;
+        });
+    }
+    template <class Make>
+    bool Place(std::unique_ptr<PXUserData> userData, zk_int32 filter, bool seen, Make make) {
         zk_uint32 chosen = 64;
         for (zk_uint32 layer = 0; layer < 56 && chosen == 64; ++layer)
             if (GameManagerImp::GameLayersCollide(filter, static_cast<zk_int32>(layer)) == seen)
@@ -39,7 +61,7 @@ public:
         m_userData.push_back(std::move(userData));
         m_bodies.push_back(std::make_unique<FixedBody>());
         PXRigidBody* body = m_bodies.back().get();
-        if (!body->CreateSphereAt(centreAndRadius)) return false;
+        if (!make(*body)) return false;
         body->SetCollisionFilterInfo(chosen);
         body->SetUserData(m_userData.back().get());
         m_world->AddEntity(body);

@@ -14,6 +14,7 @@
 #include "Title/Source/Game/Character/Ai/ChrAiRequestFlags.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStateTests.h"
 #include "Title/Source/Game/Character/Ai/ChrAiTargetAttention.h"
+#include "Title/Source/Game/Character/Ai/ChrAiSenseCtrl.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/Ai/SearchOrvaneCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
@@ -173,7 +174,8 @@ ChrAi::ChrAi(const ChrAiInitRecord* initRecord)
       groupMember(std::make_unique<ChrAiGroupMember>(this)),
       targetAttention(std::make_unique<ChrAiTargetAttention>()),
       bulletWatch(std::make_unique<ChrAiBulletWatch>()),
-      ownSearchCtrl(std::make_unique<SearchOrvaneCtrl>()) {
+      ownSearchCtrl(std::make_unique<SearchOrvaneCtrl>()),
+      senseCtrl(std::make_unique<ChrAiSenseCtrl>(*this)) {
     if (initRecord) init = *initRecord;
     searchCtrl = ownSearchCtrl.get();
     mapObjectCtrl.SetOwner(this);
@@ -370,7 +372,7 @@ void ChrAi::Think(const GameFrameRecord& frame) {
         if (extraMachines[i] != nullptr) extraMachines[i]->AddTime(frame.frameTime);
     for (ChrOrvaneCtrl* host : {machine1, machine2})
         if (host != nullptr) host->AddTime(frame.frameTime);
-    ChrAiStandInCalls::Part(this, ChrAiPartCall::kSenseStep);
+    senseCtrl->Update(frame.frameTime);
     navimeshCtrl->Update(frame.frameTime);
 
     if (teamTypeRequested != teamTypePrevious) {

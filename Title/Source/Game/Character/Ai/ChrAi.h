@@ -2,8 +2,8 @@
 // its script machines and, once a frame, writes its decisions to the character (control, lock,
 // move) and to its order record, which the manipulator turns into input. The player AI derives
 // from it. Its parts (search controller, generator link, group member, target attention, bullet
-// watch) are held here by pointer; those that come later (sense, navigation, the target searches)
-// are the minimal ones in ChrAiStandIns.h.
+// watch, sense) are held here by pointer; those that come later (the target searches) are the
+// minimal ones in ChrAiStandIns.h.
 #pragma once
 
 #include <memory>
@@ -25,6 +25,7 @@ class SearchOrvaneCtrl;
 class TargetBulletCtrl;
 class TargetCtrl;
 class ChrAiNavimeshCtrl;
+class ChrAiSenseCtrl;
 struct ChrAiDamageRecord;
 class ChrAiGeneratorLink;
 class ChrAiBulletWatch;
@@ -302,6 +303,10 @@ public:
     ChrAiTargetAttention& GetTargetAttention() { return *targetAttention; }
     const ChrAiTargetAttention& GetTargetAttention() const { return *targetAttention; }
     std::unique_ptr<SearchOrvaneCtrl> ownSearchCtrl;
+    // What the AI senses of its character's surroundings, stepped by Think after the machines.
+    std::unique_ptr<ChrAiSenseCtrl> senseCtrl;
+    ChrAiSenseCtrl& GetSenseCtrl() { return *senseCtrl; }
+    const ChrAiSenseCtrl& GetSenseCtrl() const { return *senseCtrl; }
     // The extra machines up to the row's count; false when one cannot be made.
     bool MakeExtraMachines();
 
@@ -355,8 +360,6 @@ public:
     // character's own without a search controller.
     GameEntity* GetSearchTargetEntity() const;
     Vector4 GetSearchTargetPosition() const;
-    // The character's eye point: its position plus this offset.
-    Vector4 eyeOffset = {0.0f, 0.0f, 0.0f, 0.0f};
     // ---- End of the query block.
     // What the AI's records read of its thinking state: the level byte, the attacks made and the
     // attack-step counter, the first request word and the accepted-request byte.
@@ -421,7 +424,6 @@ public:
     void SetPointC(const Vector4& direction) { pointC = direction; }
     const Vector4& GetPointB() const { return pointB; }
     const Vector4& GetWaypoint() const { return waypoint; }
-    const Vector4& GetEyeOffset() const { return eyeOffset; }
     // The attribute request: whether a change is pending, the requested and the previous value and
     // the hold left on it.
     bool IsAttributeChangePending() const { return attributeChangePending; }

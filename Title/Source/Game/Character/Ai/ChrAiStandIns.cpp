@@ -33,27 +33,6 @@
 #include "Title/Source/Game/Ai/AiManager.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 
-namespace ChrAiStandInsNavDetail {
-
-ChrAiPartsStandInRecorder*& Recorder() {
-    static ChrAiPartsStandInRecorder* recorder = nullptr;
-    return recorder;
-}
-
-void RecordDestroyed(const void* part) {
-    if (ChrAiPartsStandInRecorder* recorder = Recorder()) recorder->OnDestroyed(part);
-}
-
-}  // namespace ChrAiStandInsNavDetail
-
-void SetChrAiPartsStandInRecorder(ChrAiPartsStandInRecorder* recorder) { ChrAiStandInsNavDetail::Recorder() = recorder; }
-
-
-
-
-ChrAiMemory::~ChrAiMemory() { ChrAiStandInsNavDetail::RecordDestroyed(this); }
-
-
 namespace ChrAiStandInsQueryDetail {
 
 std::map<const CharacterCtrl*, ChrAiCharacterFacts>& Facts() {
@@ -65,11 +44,6 @@ std::map<const CharacterCtrl*, ChrAiCharacterFacts>& Facts() {
 
 bool ChrAiMemory::Remembers(const CharacterCtrl* character) const {
     return character != nullptr && std::find(entries.begin(), entries.end(), character) != entries.end();
-}
-
-bool ChrAiMemory::CanSee(const Vector4& from, const CharacterCtrl* target) {
-    if (ChrAiPartsStandInRecorder* recorder = ChrAiStandInsNavDetail::Recorder()) recorder->OnSightTest(this, from, target);
-    return std::find(hidden.begin(), hidden.end(), target) == hidden.end();
 }
 
 bool ChrAiRangeBands::Add(zk_float32 lower, zk_float32 upper) {
@@ -194,6 +168,11 @@ zk_int32 BulletConstructionWord(const TargetBulletCtrl* bullet) { return bullet 
 
 bool IsMapEntity(const GameEntity* entity) { return MapEntity::CastFrom(entity) != nullptr; }
 
+zk_uint8 LightLevel(const CharacterCtrl* character) {
+    const ChrAiCharacterFacts* facts = ChrAiCharacterFacts::Find(character);
+    return facts != nullptr ? facts->lightLevel : 0;
+}
+
 }  // namespace ChrAiStandInCalls
 
 void ChrAi::DrawStateRandom() {
@@ -262,11 +241,6 @@ void SearchOrvaneStandIns::UpdateWatches(SearchOrvaneCtrl* search, zk_float32) {
 }
 void SearchOrvaneStandIns::UpdateCandidates(SearchOrvaneCtrl* search, zk_float32) {
     ChrAiStandInCalls::Part(search, ChrAiPartCall::kSearchCandidates);
-}
-
-bool SearchOrvaneStandIns::IsTargetHiddenCached(const ChrAi*, const TargetRef& target) {
-    const ChrAiCharacterFacts* facts = ChrAiCharacterFacts::Find(target.GetCharacter());
-    return facts != nullptr && facts->hiddenFromAi;
 }
 
 TargetCtrl* SearchOrvaneStandIns::EventAiTarget() { return SearchOrvaneStandInsDetail::EventTarget(); }

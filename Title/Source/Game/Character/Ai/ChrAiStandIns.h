@@ -1,21 +1,20 @@
 // Stand-in for: AI parts
 // Recording stand-ins for the parts of the character AI that come later and what its script
 // hosts, records and the noise board ask of the AI side:
-//   - the calls the AI makes on its sense step and navigation reset and what
-//     its search controller hands on to the target searches and the candidate and watch upkeep
-//     (ChrAiPartCall, SearchOrvaneStandIns);
+//   - the calls the AI makes on its navigation reset and what its search controller hands on to
+//     the target searches and the candidate and watch upkeep (ChrAiPartCall, SearchOrvaneStandIns);
 //   - the small registry record its character keeps, as the AI script's queries read it (the
 //     navigation controller's own stand-in part is in ChrAiNavimeshCtrl.h);
-//   - what the AI script's queries about the AI itself read: the AI's memory (with the
-//     sight test), range bands, and the few per-character facts the character does not publish
-//     (its hostile-to-all byte, whether the camera has its bounds in view, its rank, current
-//     attack, action state and state table, the state and body words S9, S20, S22 and B10, and
-//     which of its two held items has a special attribute);
+//   - what the AI script's queries about the AI itself read: the AI's memory, range bands, and
+//     the few per-character facts the character does not publish (its hostile-to-all byte,
+//     whether the camera has its bounds in view, its rank, current attack, action state and state
+//     table, the state and body words S9, S20, S22 and B10, its light level, and which of its two
+//     held items has a special attribute);
 //   - what the noise board asks: the sound type of a source with the sound-type table's ignore
 //     mark, the group number of a source and the relation test between a source and a listener
 //     (a test installs the answers, AiSoundSourceAnswers).
 // Each answers from public fields that tests set; what the AI and its parts are asked goes to the
-// recorders a test installs (ChrAiStandInRecorder, ChrAiPartsStandInRecorder).
+// recorder a test installs (ChrAiStandInRecorder).
 //
 // Delete each when the real one lands. Main thread only.
 #pragma once
@@ -63,15 +62,11 @@ struct ChrRegistryRecord {
     zk_uint8 counters[2] = {0, 0};
 };
 
-// The characters the AI remembers, and its sight test: whether the character can be seen from a
-// point (every call is recorded; the characters in hidden fail it).
+// The characters the AI remembers.
 struct ChrAiMemory {
     bool Remembers(const CharacterCtrl* character) const;
-    virtual ~ChrAiMemory();
-    virtual bool CanSee(const Vector4& from, const CharacterCtrl* target);
 
     std::vector<const CharacterCtrl*> entries;
-    std::vector<const CharacterCtrl*> hidden;
 };
 
 // At most 32 (lower, upper) distance pairs, and whether the AI target is valid for them.
@@ -118,8 +113,8 @@ struct ChrAiCharacterFacts {
     zk_uint32 stateFlagsS9 = 0;
     zk_uint32 bodyWordB10 = 0;
     zk_uint8 heldSpecialItems = 0;
-    // The sense part's cached sight test finds the character hidden from the AI.
-    bool hiddenFromAi = false;
+    // The light level of its state record: 0 none, 1 to 3 lit.
+    zk_uint8 lightLevel = 0;
 
     // The facts of a character (null: none); Set copies them, Clear forgets them all.
     static const ChrAiCharacterFacts* Find(const CharacterCtrl* character);
@@ -152,10 +147,9 @@ zk_int32 GetGroup(const GameEntity* source);
 bool PassesRelation(const GameEntity* source, const GameEntity* listener);
 }  // namespace AiSoundSources
 
-// The calls the AI makes on its parts that come later (groups, target attention, sense, the
-// navigation reset) and on its search controller.
+// The calls the AI makes on its parts that come later (the navigation reset) and on its search
+// controller.
 enum class ChrAiPartCall {
-    kSenseStep,
     kNavigationReset,
     kSearchTarget,
     kSearchMapTarget,
@@ -205,16 +199,17 @@ void CountMapObjectFrame(const CharacterCtrl* character);
 zk_int32 BulletSourceKind(const BulletObject* bullet, zk_int32 fallback);
 zk_int32 BulletConstructionWord(const TargetBulletCtrl* bullet);
 bool IsMapEntity(const GameEntity* entity);
+// 0 without facts.
+zk_uint8 LightLevel(const CharacterCtrl* character);
 }  // namespace ChrAiStandInCalls
 
 // The heap AIs live on.
 ZKKR::ZKAllocator* GetAiHeapAllocator();
 
-// What the AI's target memory hands on to the target searches, the candidate and watch upkeep,
-// the sense part's cached sight test and the event system, none of which has landed:
-// each search and upkeep call is recorded (ChrAiPartCall, by search controller) and does nothing;
-// the sight test answers the target character's facts (hiddenFromAi); the event system's AI
-// target is what a test installs (none by default).
+// What the AI's target memory hands on to the target searches, the candidate and watch upkeep and
+// the event system, none of which has landed: each search and upkeep call is recorded
+// (ChrAiPartCall, by search controller) and does nothing; the event system's AI target is what a
+// test installs (none by default).
 namespace SearchOrvaneStandIns {
 void SearchTarget(SearchOrvaneCtrl* search, const Orvane::OrvaneEvent& event);
 void SearchMapTarget(SearchOrvaneCtrl* search, const Orvane::OrvaneEvent& event);
@@ -224,22 +219,6 @@ void TargetLinkLocation(SearchOrvaneCtrl* search, const Orvane::OrvaneEvent& eve
 void TargetLinkLocation2(SearchOrvaneCtrl* search, const Orvane::OrvaneEvent& event);
 void UpdateWatches(SearchOrvaneCtrl* search, zk_float32 dt);
 void UpdateCandidates(SearchOrvaneCtrl* search, zk_float32 dt);
-bool IsTargetHiddenCached(const ChrAi* ai, const TargetRef& target);
 TargetCtrl* EventAiTarget();
 void SetEventAiTarget(TargetCtrl* target);
 }  // namespace SearchOrvaneStandIns
-
-// Where what the AI's memory is asked goes: a test's
-// control records it by part; without one it goes nowhere. A part reports its destruction, so a
-// later one at its address starts afresh.
-class ChrAiPartsStandInRecorder {
-public:
-    virtual void OnSightTest(const ChrAiMemory* memory, const Vector4& from, const CharacterCtrl* target) = 0;
-    virtual void OnDestroyed(const void* part) = 0;
-
-protected:
-    ~ChrAiPartsStandInRecorder() = default;
-};
-
-// Installs the recorder (not owned; null: none).
-void SetChrAiPartsStandInRecorder(ChrAiPartsStandInRecorder* recorder);

@@ -9,6 +9,7 @@
 #include "Title/Source/Game/Character/Ai/ChrAi.h"
 #include "Title/Source/Game/Character/Ai/ChrAiGeneratorLink.h"
 #include "Title/Source/Game/Character/Ai/ChrAiGroupMember.h"
+#include "Title/Source/Game/Character/Ai/ChrAiSenseCtrl.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrHandle.h"
@@ -39,6 +40,20 @@ TargetCtrl* RegisteredTarget(const CharacterCtrl* character) {
 zk_float32 DistanceSquared(const Vector4& a, const Vector4& b) {
     const zk_float32 x = a.x - b.x, y = a.y - b.y, z = a.z - b.z;
     return x * x + y * y + z * z;
+}
+
+zk_float32 RowFloat(const zk_uint8* row, zk_size_t offset) {
+    zk_float32 value = 0.0f;
+    std::memcpy(&value, row + offset, sizeof value);
+    return value;
+}
+
+// The angle between two directions given as 2-vectors (x, y), each normalised first: 0 to pi.
+zk_float32 AngleBetween(zk_float32 ax, zk_float32 ay, zk_float32 bx, zk_float32 by) {
+    const zk_float32 a = std::sqrt(ax * ax + ay * ay), b = std::sqrt(bx * bx + by * by);
+    if (a > 0.0f) ax /= a, ay /= a;
+    if (b > 0.0f) bx /= b, by /= b;
+    return std::fabs(WrapAngle(std::atan2(std::fabs(ax * by - ay * bx), ax * bx + ay * by)));
 }
 
 }  // namespace SearchOrvaneCtrlDetail
@@ -145,7 +160,7 @@ zk_float32 SearchOrvaneCtrl::GetTargetDistance() const {
 bool SearchOrvaneCtrl::IsTargetLost() const {
     const TargetCtrl* target = currentTarget.GetTarget();
     if (target == nullptr) return false;
-    if (!target->IsTypeClass2()) return SearchOrvaneStandIns::IsTargetHiddenCached(owner, currentTarget);
+    if (!target->IsTypeClass2()) return owner != nullptr && owner->GetSenseCtrl().IsTargetHiddenCached(target);
     const SearchCandidate* entry = nullptr;
     for (const SearchCandidate& candidate : candidates)
         if (candidate.target.GetTarget() == target) {
@@ -159,7 +174,48 @@ bool SearchOrvaneCtrl::IsTargetLost() const {
     const zk_float32 d = SearchOrvaneCtrlDetail::DistanceSquared(OwnPosition(), position);
     const zk_float32 m = SearchOrvaneCtrlDetail::DistanceSquared(GetTargetPredictedPosition(1.0f), position);
     if (currentTarget.HasMarkEffect() && ((m < 1.69f && d > 225.0f) || (m < 1.21f && d > 100.0f))) return true;
-    return SearchOrvaneStandIns::IsTargetHiddenCached(owner, currentTarget);
+    return owner != nullptr && owner->GetSenseCtrl().IsTargetHiddenCached(target);
+}
+
+bool SearchOrvaneCtrl::Perceives(bool invert, const TargetCtrl* target) const {
+    using namespace SearchOrvaneCtrlDetail;
+    const zk_uint8* row = owner != nullptr ? owner->GetLogicRow() : nullptr;
+    if (target == nullptr || row == nullptr) return false;
+    const zk_float32 distance = target->GetDistance(OwnPosition());
+    bool perceived = distance <= RowFloat(row, kRowNearRange);
+    if (!perceived) {
+        const bool bright = owner->GetBrightnessFlag();
+        const zk_uint8 mode = row[kRowSightMode];
+        zk_float32 range = (mode == 0 && !bright) || (mode == 1 && bright) ? RowFloat(row, kRowSecondSightRange)
+                                                                           : RowFloat(row, kRowSightRange);
+        const CharacterCtrl* lit = CharacterCtrl::CastFrom(target->GetEntity());
+        if (range < kLitTargetRange && !bright && lit != nullptr && ChrAiStandInCalls::LightLevel(lit) != 0)
+            range = kLitTargetRange;
+        if (distance <= range) {
+            const bool allRound = owner->mapObjectCtrl.IsAllRoundState();
+            constexpr zk_float32 kFullTurn = 6.2831855f;
+            Vector4 point;
+            target->GetPosition(&point);
+            perceived = IsWithinAngles(point, 0.0f, allRound ? kFullTurn : RowFloat(row, kRowVerticalLimit), 0.0f,
+                                       allRound ? kFullTurn : RowFloat(row, kRowHorizontalLimit), false, false);
+        }
+    }
+    return perceived != invert;
+}
+
+bool SearchOrvaneCtrl::IsWithinAngles(const Vector4& point, zk_float32 vMin, zk_float32 vMax, zk_float32 hMin,
+                                      zk_float32 hMax, bool invertV, bool invertH) const {
+    using namespace SearchOrvaneCtrlDetail;
+    const Vector4 own = OwnPosition();
+    Vector4 f = {0.0f, 0.0f, 1.0f, 0.0f};
+    if (owner != nullptr && owner->GetCharacter() != nullptr) owner->GetCharacter()->GetForward(&f);
+    const Vector4 d = {point.x - own.x, point.y - own.y, point.z - own.z, 0.0f};
+    const zk_float32 vertical = AngleBetween(f.y, std::sqrt(f.x * f.x + f.z * f.z), d.y, std::sqrt(d.x * d.x + d.z * d.z));
+    // The horizontal 3-vectors (x, 0, z): their cross product is (0, z1 x2 - x1 z2, 0).
+    const zk_float32 horizontal = AngleBetween(f.x, f.z, d.x, d.z);
+    const bool v = vMin <= vertical && vertical <= vMax;
+    const bool h = hMin <= horizontal && horizontal <= hMax;
+    return (v != invertV) && (h != invertH);
 }
 
 bool SearchOrvaneCtrl::PassesFilter(zk_int32 kind, zk_int32 index, zk_int32 set) const {

@@ -57,6 +57,16 @@ public:
     static constexpr zk_float32 kNoTargetDistance = 9999.0f;
     // The comParam row's byte offset of the lost-target count.
     static constexpr zk_size_t kRowKeepCount = 80;
+    // The comParam row's sight: the sight range, the second sight range, the near range, the
+    // horizontal and vertical limits (floats: metres, radians) and the sight mode (byte).
+    static constexpr zk_size_t kRowSightRange = 4;
+    static constexpr zk_size_t kRowSecondSightRange = 8;
+    static constexpr zk_size_t kRowNearRange = 12;
+    static constexpr zk_size_t kRowHorizontalLimit = 16;
+    static constexpr zk_size_t kRowVerticalLimit = 20;
+    static constexpr zk_size_t kRowSightMode = 50;
+    // An AI that is not lit itself sees a character carrying light from at least this far.
+    static constexpr zk_float32 kLitTargetRange = 27.0f;
 
     explicit SearchOrvaneCtrl(ZKKR::ZKAllocator* heap = nullptr) : allocator(heap) {}
     // Stop.
@@ -93,6 +103,15 @@ public:
     // Candidate index (0-3) passes the candidate filter of kind with relation set (-1: the kind
     // alone decides).
     bool PassesFilter(zk_int32 kind, zk_int32 index, zk_int32 set) const;
+    // The perception test, XOR-ed with invert (false without a target or a comParam row, whatever
+    // invert says): a target within the near range is perceived whatever its direction; else one
+    // within the sight range in use and within the sight limits (every direction in the AI's
+    // all-round state).
+    bool Perceives(bool invert, const TargetCtrl* target) const;
+    // The point's vertical and horizontal angles from the AI character's forward axis (radians,
+    // 0 to pi) lie within [vMin, vMax] and [hMin, hMax], each test inverted on request.
+    bool IsWithinAngles(const Vector4& point, zk_float32 vMin, zk_float32 vMax, zk_float32 hMin, zk_float32 hMax,
+                        bool invertV, bool invertH) const;
 
     // Argument n (1 from the first after the id) read as the scripts' integer, float and bool:
     // a mismatched type reads 0; a float truncates toward zero.

@@ -9,7 +9,6 @@
 #include "Title/Source/Game/Character/Operator/CharacterOperator.h"
 #include "Title/Source/Game/Character/Operator/EnemyOperator.h"
 #include "Title/Source/Game/Character/Physics/DemoChrNaviGraphLocationComponent.h"
-#include "Title/Source/Game/Navigation/NavigationStandIn.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Character/Physics/ChrNaviGraphLocationComponent.h"
 #include "Title/Source/Game/Character/Core/DemoCharacterCtrl.h"

@@ -28,7 +28,6 @@
 #include "Title/Source/Graphics/Model/ModelDataBase.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Character/Physics/DemoChrNaviGraphLocationComponent.h"
-#include "Title/Source/Game/Navigation/NavigationStandIn.h"
 #include "Title/Source/Game/Character/Model/ChrCullingGroupCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrModelStandIns.h"
 

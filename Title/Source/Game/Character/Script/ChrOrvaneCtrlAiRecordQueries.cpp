@@ -1,6 +1,7 @@
 // The AI script's queries about the AI's records and parameters: the shared logic parameters, the
 // damage record, the range bands, the party, the memory, the online session, the gauges and the
 // crowd test.
+#include <utility>
 #include <vector>
 
 #include "Orvane/Source/Interface/OrvaneEnvironment.h"
@@ -8,6 +9,7 @@
 #include "Title/Source/Game/Character/Action/EnemyActionCtrl.h"
 #include "Title/Source/Game/Character/Ai/ChrAiGeneratorLink.h"
 #include "Title/Source/Game/Character/Ai/ChrAiGroupMember.h"
+#include "Title/Source/Game/Character/Ai/ChrAiSenseCtrl.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/Ai/ChrAiTargetAttention.h"
 #include "Title/Source/Game/Ai/AiCoordination.h"
@@ -341,17 +343,18 @@ bool ChrOrvaneCtrl::IsCrowded(zk_float32 radius) const {
     GameSensor sensor(GetNodeAllocator());
     sensor.SearchCharacters(query);
 
-    std::vector<CharacterCtrl*> found;
+    // Each character found with the target it was found by, which the sight test aims at.
+    std::vector<std::pair<CharacterCtrl*, const TargetCtrl*>> found;
     for (TargetCtrl* hit : sensor.GetResults()) {
         CharacterCtrl* other = hit != nullptr ? CharacterCtrl::CastFrom(hit->GetEntity()) : nullptr;
-        if (other != nullptr && other != character) found.push_back(other);
+        if (other != nullptr && other != character) found.emplace_back(other, hit);
     }
     // The home point: the generator link's (the character's own position while it has none).
     const ChrAiGeneratorLink& link = *m_ai->generatorLink;
     const Vector4 home = link.entry != nullptr || link.homeValid != 0 ? link.GetHomePosition() : own;
-    for (CharacterCtrl* other : found) {
+    for (const auto& entry : found) {
         Vector4 position;
-        other->GetPosition(&position);
+        entry.first->GetPosition(&position);
         if (ChrOrvaneMoveHelpers::Distance(position, own) < radius ||
             ChrOrvaneMoveHelpers::Distance(position, home) < radius)
             return true;
@@ -359,11 +362,11 @@ bool ChrOrvaneCtrl::IsCrowded(zk_float32 radius) const {
     GameManager* game = GetGameManager();
     CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr;
     const CharacterCtrlBase* localPlayer = characters != nullptr ? characters->FindLocalPlayer() : nullptr;
-    const Vector4 eye = {own.x + m_ai->GetEyeOffset().x, own.y + m_ai->GetEyeOffset().y, own.z + m_ai->GetEyeOffset().z,
-                         1.0f};
+    const ChrAiSenseCtrl& sense = m_ai->GetSenseCtrl();
+    const Vector4 eye = sense.GetEyePosition();
     const Vector4 raisedHome = {home.x, home.y + kHomeEyeHeight, home.z, 1.0f};
     for (const Vector4& from : {eye, raisedHome})
-        for (CharacterCtrl* other : found)
-            if (other != localPlayer && !m_ai->GetMemory().CanSee(from, other)) return true;
+        for (const auto& entry : found)
+            if (entry.first != localPlayer && sense.IsSightBlocked(*entry.second, from)) return true;
     return false;
 }

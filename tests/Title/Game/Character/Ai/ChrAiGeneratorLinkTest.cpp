@@ -11,7 +11,6 @@
 #include "Fixtures/ChrAiTestCharacter.h"
 #include "Title/App/GameTestSupport.h"
 #include "Title/Game/Character/Ai/ChrAiNavimeshStepFake.h"
-#include "Title/Game/Character/Ai/ChrAiPartsStandInControl.h"
 #include "Title/Source/Game/Character/Ai/ChrAi.h"
 #include "Title/Source/Game/Character/Ai/ChrAiGeneratorEntryStandIns.h"
 #include "Title/Source/Game/Character/Ai/ChrAiGeneratorLink.h"

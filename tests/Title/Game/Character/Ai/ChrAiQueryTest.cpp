@@ -47,7 +47,11 @@
 #include "Title/Source/Game/Camera/CameraManager.h"
 #include "Title/Source/Graphics/Camera/CameraOperator.h"
 #include "Title/Source/Graphics/Model/ModelCtrl.h"
-#include "Title/Game/Character/Ai/ChrAiPartsStandInControl.h"
+#include "Title/Game/Character/Ai/ChrAiNavimeshStepFake.h"
+#include "Title/Game/World/MapBodyTestSupport.h"
+#include "Title/Source/Game/Character/Ai/ChrAiSenseCtrl.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/Physics/PXUserData.h"
 
 namespace ChrAiQueryTest {
 
@@ -755,30 +759,48 @@ TEST_F(AiQueryTest, BothSpEffectTestsAskTheControlAndState5AsksTheIndexTheTableL
     self.effects.activeStateIndices.clear();
 }
 
-TEST_F(AiQueryTest, TheCrowdAnswerHoldsForASecondUnlessTheCharacterIsInView) {
-    GetChrAiPartsStandInControl();
+// The crowd test over a physics world whose walls the test places (map entities the sight cast
+// sees).
+class AiCrowdTest : public AiQueryTest {
+protected:
+    AiCrowdTest() { gameFlags |= kGameFlagPhysics; }
+    void SetUp() override {
+        AiQueryTest::SetUp();
+        if (HasFatalFailure()) return;
+        RegisterTitlePhysicsModule();
+        RegisterTitleMapModule();
+        ASSERT_NE(game->GetPhysicsWorld(), nullptr);
+        walls.SetWorld(game->GetPhysicsWorld());
+    }
+    void TearDown() override {
+        walls.Clear();
+        AiQueryTest::TearDown();
+    }
+    // A wall across the x axis at x, from the ground to 3 m up.
+    void AddWall(zk_float32 x) {
+        ASSERT_TRUE(walls.AddBox(std::make_unique<PXUserDataMapEntity>(&wall), {x, 1.5f, 0.0f, 1.0f},
+                                 {0.2f, 1.5f, 2.0f, 0.0f}, ChrAiSenseCtrl::kSightFilter));
+    }
+    MapEntity wall;
+    MapBodyTestSupport::MapBodies walls;
+};
+
+TEST_F(AiCrowdTest, TheCrowdAnswerHoldsForASecondUnlessTheCharacterIsInView) {
     self.Place(0.0f, 0.0f, 0.0f);
     ZKTest::ChrAiTestGeneratorEntry generated(ai);
     generated.link.homePosition = {20.0f, 0.0f, 0.0f, 1.0f};
-    ai.eyeOffset = {0.0f, 1.5f, 0.0f, 0.0f};
     QueryCharacter far;
     far.Place(10.0f, 0.0f, 0.0f);
     AddTarget(far);
     AddTarget(self);
-    // Far from both points and seen from both: not crowded; the sight test ran from the eye point
-    // and from the home point raised by 0.8.
+    // Far from both points and seen from both: not crowded.
     EXPECT_EQ(AskInt(5081, {F(3.0f)}), 0);
-    ASSERT_EQ(ChrAiSightTestsOf(&ai.GetMemory()).size(), 2u);
-    EXPECT_EQ(ChrAiSightTestsOf(&ai.GetMemory())[0].target, &far);
-    EXPECT_FLOAT_EQ(ChrAiSightTestsOf(&ai.GetMemory())[0].from.y, 1.5f);
-    EXPECT_FLOAT_EQ(ChrAiSightTestsOf(&ai.GetMemory())[1].from.x, 20.0f);
-    EXPECT_FLOAT_EQ(ChrAiSightTestsOf(&ai.GetMemory())[1].from.y, 0.8f);
 
-    // Within the second the cached answer stands even though the other character hides.
-    ai.GetMemory().hidden = {&far};
+    // Within the second the cached answer stands even though a wall now hides the other character
+    // from the home point.
+    AddWall(15.0f);
     host.AddTime(0.5f);
     EXPECT_EQ(AskInt(5081, {F(3.0f)}), 0);
-    EXPECT_EQ(ChrAiSightTestsOf(&ai.GetMemory()).size(), 2u) << "no new search";
     // In the in-game camera's view answers 1 at once: a camera 10 behind the character's model,
     // looking at it.
     CameraManager* cameras = game->GetCameraManager();
@@ -793,14 +815,21 @@ TEST_F(AiQueryTest, TheCrowdAnswerHoldsForASecondUnlessTheCharacterIsInView) {
     EXPECT_FALSE(cameras->IsEntityInView(&self));
     self.model = nullptr;
     host.AddTime(0.5f);
-    EXPECT_EQ(AskInt(5081, {F(3.0f)}), 1) << "a second later: worked out again, the hidden one counts";
+    EXPECT_EQ(AskInt(5081, {F(3.0f)}), 1) << "a second later: worked out again, the hidden home view counts";
 
-    // Near the home point: crowded without a sight test.
-    ai.GetMemory().hidden.clear();
-    ChrAiSightTestsOf(&ai.GetMemory()).clear();
+    // The sight from the eye point (0.8 up without an eye polygon) counts as well: a wall between
+    // the two characters only.
+    walls.Clear();
+    host.AddTime(1.0f);
+    EXPECT_EQ(AskInt(5081, {F(3.0f)}), 0);
+    AddWall(5.0f);
+    host.AddTime(1.0f);
+    EXPECT_EQ(AskInt(5081, {F(3.0f)}), 1);
+
+    // Near the home point: crowded whatever the sight.
+    walls.Clear();
     host.AddTime(1.0f);
     EXPECT_EQ(AskInt(5081, {F(11.0f)}), 1);
-    EXPECT_TRUE(ChrAiSightTestsOf(&ai.GetMemory()).empty());
     EXPECT_TRUE(host.GetCrowdAnswer());
 }
 

@@ -15,8 +15,10 @@
 #include "Title/Game/Character/Script/OrvaneQueryTestSupport.h"
 #include "Title/Source/Game/Ai/AiManager.h"
 #include "Title/Source/Game/Character/Ai/ChrAi.h"
+#include "Title/Source/Game/Character/Ai/ChrAiSenseCtrl.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/Ai/SearchOrvaneCtrl.h"
+#include "Title/Source/Game/Map/MapGameBrightManagerStandIn.h"
 #include "Title/Source/Game/Target/TargetManager.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
 
@@ -68,10 +70,17 @@ protected:
         return result;
     }
     zk_int32 Calls(ChrAiPartCall call) { return ChrAiStandInRecordOf(&search).Count(call); }
+    // The target beyond the 55 m of the AI's cached sight check, or back at 10 m (no physics world
+    // stands in the way).
     void Hidden(bool hidden) {
-        ChrAiCharacterFacts facts;
-        facts.hiddenFromAi = hidden;
-        ChrAiCharacterFacts::Set(&other, facts);
+        const zk_float32 z = hidden ? 60.0f : 10.0f;
+        other.Place(0.0f, 0.0f, z);
+        target.position = target.targetPoint = {0.0f, 0.0f, z, 1.0f};
+    }
+    // One AI frame's search step, then its sense step, in the AI's order.
+    void Step(zk_float32 dt) {
+        search.Update(dt);
+        ai.GetSenseCtrl().Update(dt);
     }
 
     GameManagerImp* game = nullptr;
@@ -195,7 +204,7 @@ TEST_F(SearchOrvaneCtrlTest, StopClearsTheNineReferencesButNotTheWatches) {
 
 TEST_F(SearchOrvaneCtrlTest, TheKeepCountFallsOnePerLostSecondToItsFloorAndIsMinusOneWithoutTarget) {
     search.currentTarget.Set(&target);
-    search.Update(0.5f);
+    Step(0.5f);
     EXPECT_EQ(search.keepCount, kKeepInit) << "found: the row's count";
     Hidden(true);
     // A step when the one-second timer has run out: the timer counts 1.0, 0.5, 0 over the updates
@@ -203,16 +212,16 @@ TEST_F(SearchOrvaneCtrlTest, TheKeepCountFallsOnePerLostSecondToItsFloorAndIsMin
     const zk_float32 expected[] = {kKeepInit, kKeepInit, 2.0f, 2.0f, 2.0f, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f,
                                    -0.0001f, -0.0001f, -0.0001f, -0.0001f};
     for (zk_float32 count : expected) {
-        search.Update(0.5f);
+        Step(0.5f);
         EXPECT_FLOAT_EQ(search.keepCount, count);
     }
     EXPECT_EQ(Ask(7120).GetInt(), 1);
     Hidden(false);
-    for (int i = 0; i < 3; ++i) search.Update(0.5f);
+    for (int i = 0; i < 3; ++i) Step(0.5f);
     EXPECT_EQ(search.keepCount, kKeepInit) << "found again";
     const zk_float32 timer = search.keepTimer;
     Command(7009);
-    search.Update(0.5f);
+    Step(0.5f);
     EXPECT_EQ(search.keepCount, -1.0f);
     EXPECT_EQ(search.keepTimer, timer);
     EXPECT_EQ(Ask(7120).GetInt(), 1);
@@ -251,6 +260,82 @@ TEST_F(SearchOrvaneCtrlTest, AMarkedClass2TargetThatBarelyMovesFarAwayCountsAsLo
         EXPECT_EQ(search.IsTargetLost(), c.lost) << c.distance << " " << c.speed;
         EXPECT_EQ(Ask(7080).GetInt(), c.lost ? 1 : 0);
     }
+}
+
+// A map whose character-light test answers lit or not as the test says.
+struct LitMap : MapGameBrightManager {
+    bool IsLitByCharacterLight(const Vector4&, zk_int32) const override { return lit; }
+    bool lit = true;
+};
+
+TEST_F(SearchOrvaneCtrlTest, PerceptionSeesAllRoundWithinTheNearRangeAndWithinTheLimitsUpToTheRangeInUse) {
+    const auto put = [&](zk_size_t offset, zk_float32 value) { std::memcpy(row.data() + offset, &value, sizeof value); };
+    put(SearchOrvaneCtrl::kRowSightRange, 10.0f);
+    put(SearchOrvaneCtrl::kRowSecondSightRange, 20.0f);
+    put(SearchOrvaneCtrl::kRowNearRange, 3.0f);
+    put(SearchOrvaneCtrl::kRowHorizontalLimit, 0.5f);
+    put(SearchOrvaneCtrl::kRowVerticalLimit, 0.5f);
+    row[SearchOrvaneCtrl::kRowSightMode] = 2;
+    const auto at = [&](zk_float32 x, zk_float32 y, zk_float32 z) {
+        target.position = target.targetPoint = {x, y, z, 1.0f};
+        return &target;
+    };
+    // Within the near range every direction, behind included.
+    EXPECT_TRUE(search.Perceives(false, at(0.0f, 0.0f, -2.5f)));
+    EXPECT_FALSE(search.Perceives(true, at(0.0f, 0.0f, -2.5f)));
+    EXPECT_FALSE(search.Perceives(false, at(0.0f, 0.0f, -3.5f)));
+    // Beyond it, within the sight range and both limits (0.5 rad either way).
+    EXPECT_TRUE(search.Perceives(false, at(0.0f, 0.0f, 9.5f)));
+    EXPECT_FALSE(search.Perceives(false, at(0.0f, 0.0f, 10.5f)));
+    EXPECT_TRUE(search.Perceives(false, at(4.0f, 0.0f, 8.0f))) << "0.46 rad aside";
+    EXPECT_FALSE(search.Perceives(false, at(5.0f, 0.0f, 8.0f))) << "0.56 rad aside";
+    EXPECT_FALSE(search.Perceives(false, at(0.0f, 5.0f, 8.0f))) << "0.56 rad up";
+    EXPECT_FALSE(search.Perceives(false, at(0.0f, -5.0f, 8.0f))) << "0.56 rad down";
+    // The second sight range under mode 0 while the AI's character is not lit, or mode 1 while it is.
+    row[SearchOrvaneCtrl::kRowSightMode] = 0;
+    EXPECT_TRUE(search.Perceives(false, at(0.0f, 0.0f, 15.0f)));
+    row[SearchOrvaneCtrl::kRowSightMode] = 1;
+    EXPECT_FALSE(search.Perceives(false, at(0.0f, 0.0f, 15.0f)));
+    LitMap map;
+    own.GetBrightnessState()->Bind(&own, &map);
+    own.GetBrightnessState()->Update(0.1f);
+    ASSERT_TRUE(ai.GetBrightnessFlag());
+    EXPECT_TRUE(search.Perceives(false, at(0.0f, 0.0f, 15.0f)));
+    // A target character that carries light is seen from 27 m, by an AI that is not lit itself.
+    row[SearchOrvaneCtrl::kRowSightMode] = 2;
+    ChrAiCharacterFacts facts;
+    facts.lightLevel = 1;
+    ChrAiCharacterFacts::Set(&other, facts);
+    EXPECT_FALSE(search.Perceives(false, at(0.0f, 0.0f, 26.5f))) << "the AI is lit";
+    // The brightness test runs again once its interval is over.
+    map.lit = false;
+    own.GetBrightnessState()->Update(10.0f);
+    ASSERT_FALSE(ai.GetBrightnessFlag());
+    EXPECT_TRUE(search.Perceives(false, at(0.0f, 0.0f, 26.5f)));
+    EXPECT_FALSE(search.Perceives(false, at(0.0f, 0.0f, 27.5f)));
+    // In the all-round state the limits are a full turn.
+    EXPECT_FALSE(search.Perceives(false, at(8.0f, 0.0f, 0.0f)));
+    own.status.SetStatusFlag(65, true);
+    EXPECT_TRUE(search.Perceives(false, at(8.0f, 0.0f, 0.0f)));
+    EXPECT_TRUE(search.Perceives(false, at(0.0f, 0.0f, -8.0f)));
+    // Without a target or a row: false, whatever invert says.
+    EXPECT_FALSE(search.Perceives(true, nullptr));
+    ai.comParam = nullptr;
+    EXPECT_FALSE(search.Perceives(true, &target));
+    own.GetBrightnessState()->Bind(&own, nullptr);
+}
+
+TEST_F(SearchOrvaneCtrlTest, TheAngleTestsMeasureFromTheForwardAxisAndInvertEachHalfOnItsOwn) {
+    // Forward +z; a point 45 degrees to the side (0.7854) and atan(1 / sqrt 2) = 0.6155 up.
+    const Vector4 point = {1.0f, 1.0f, 1.0f, 1.0f};
+    EXPECT_TRUE(search.IsWithinAngles(point, 0.6f, 0.62f, 0.78f, 0.79f, false, false));
+    EXPECT_FALSE(search.IsWithinAngles(point, 0.0f, 0.6f, 0.78f, 0.79f, false, false));
+    EXPECT_TRUE(search.IsWithinAngles(point, 0.0f, 0.6f, 0.78f, 0.79f, true, false));
+    EXPECT_FALSE(search.IsWithinAngles(point, 0.6f, 0.62f, 0.78f, 0.79f, false, true));
+    EXPECT_TRUE(search.IsWithinAngles(point, 0.0f, 0.6f, 0.0f, 0.7f, true, true));
+    // Behind: a horizontal angle of pi, never negative.
+    EXPECT_TRUE(search.IsWithinAngles({-0.001f, 0.0f, -5.0f, 1.0f}, 0.0f, 0.01f, 3.14f, 3.1416f, false, false));
+    EXPECT_TRUE(search.IsWithinAngles({0.001f, 0.0f, -5.0f, 1.0f}, 0.0f, 0.01f, 3.14f, 3.1416f, false, false));
 }
 
 TEST_F(SearchOrvaneCtrlTest, FixedModeKeepsTheCapturedPointAfterTheTargetIsGone) {

@@ -44,7 +44,6 @@
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
-#include "Title/Source/Game/Navigation/NavigationStandIn.h"
 #include "Title/Source/Game/Navigation/NvLocationFinder.h"
 #include "Title/Source/Game/Character/Model/ChrModelStandIns.h"
 #include "Title/Source/Game/Character/Model/ChrCullingGroupCtrl.h"

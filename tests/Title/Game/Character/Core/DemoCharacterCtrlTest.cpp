@@ -30,7 +30,6 @@
 #include "Title/Source/Graphics/Model/FlverModelData.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 #include "Title/Source/Game/Character/Physics/DemoChrNaviGraphLocationComponent.h"
-#include "Title/Source/Game/Navigation/NavigationStandIn.h"
 #include "Title/Source/Game/Navigation/Graph/NvNaviGraphIds.h"
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "Fixtures/NgpWriter.h"

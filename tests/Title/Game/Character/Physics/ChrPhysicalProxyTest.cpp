@@ -35,7 +35,6 @@
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Camera/CameraManager.h"
 #include "Title/Source/Game/Camera/IngameCameraOperator.h"
-#include "Title/Source/Game/Navigation/NavigationStandIn.h"
 #include "Title/Source/Game/Navigation/NvNavigationSystem.h"
 
 namespace ChrPhysicalProxyTest {

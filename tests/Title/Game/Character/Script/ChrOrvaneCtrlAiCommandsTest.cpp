@@ -32,7 +32,7 @@
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/Ai/SearchOrvaneCtrl.h"
 #include "Title/Game/Character/Ai/ChrAiStandInControl.h"
-#include "Title/Game/Character/Ai/ChrAiPartsStandInControl.h"
+#include "Title/Game/Character/Ai/ChrAiNavimeshStepFake.h"
 #include "Title/Game/Character/Ai/ChrAiNavimeshTestMesh.h"
 
 namespace ChrOrvaneCtrlAiCommandsTest {
@@ -213,7 +213,6 @@ TEST_F(AiCommandTest, ClearRequestsClearsOnlyTheFrameBits) {
 // ---- RequestAction and its route check
 
 TEST_F(AiCommandTest, RequestActionTakesTheAttackChoicesAndIgnoresANegativeId) {
-    GetChrAiPartsStandInControl();
     std::vector<zk_uint8> row(AiManager::kLogicComParamRowSize, 0);
     row[ChrAiAttackRecord::kRowSecondChoice] = 23;
     Ai().comParam = row.data();
@@ -231,7 +230,6 @@ TEST_F(AiCommandTest, RequestActionTakesTheAttackChoicesAndIgnoresANegativeId) {
 }
 
 TEST_F(AiCommandTest, TheRouteCheckBlocksOnAFailedStepTestsReachAtMostEveryHalfSecondAndKeepsItsBlock) {
-    GetChrAiPartsStandInControl();
     ChrAiNavimeshCtrl& nav = Ai().GetNavimeshCtrl();
     ZKTest::ChrAiNavimeshTestMesh mesh(nav);
     nav.owner = &Ai();
@@ -614,7 +612,6 @@ TEST_F(AiCommandTest, FormationCommandsSetSharedValuesSlotsAndTheLeader) {
 }
 
 TEST_F(AiCommandTest, RouteOrdersMakeTheFollowersRequests) {
-    GetChrAiPartsStandInControl();
     ChrAiNavimeshCtrl& nav = Ai().GetNavimeshCtrl();
     ZKTest::ChrAiNavimeshTestMesh mesh(nav);
     mesh.StandOn(0, 10);

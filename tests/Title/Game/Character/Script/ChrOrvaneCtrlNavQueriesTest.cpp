@@ -41,7 +41,7 @@
 #include "Fixtures/TestCamera.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/Ai/SearchOrvaneCtrl.h"
-#include "Title/Game/Character/Ai/ChrAiPartsStandInControl.h"
+#include "Title/Game/Character/Ai/ChrAiNavimeshStepFake.h"
 
 namespace ChrOrvaneCtrlNavQueriesTest {
 

@@ -26,7 +26,7 @@
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/Ai/SearchOrvaneCtrl.h"
 #include "Title/Game/Character/Ai/ChrAiNavimeshTestMesh.h"
-#include "Title/Game/Character/Ai/ChrAiPartsStandInControl.h"
+#include "Title/Game/Character/Ai/ChrAiNavimeshStepFake.h"
 
 namespace ChrOrvaneFamilyCommandsTest {
 
@@ -259,7 +259,6 @@ TEST_F(FamilyTest, EachWanderCommandMeasuresFacesAndFlagsAsItsKindSays) {
 }
 
 TEST_F(FamilyTest, WanderWithOnlyDirectionZeroStandsAndWithAnEmptySetWaitsTenSeconds) {
-    GetChrAiPartsStandInControl();
     Wander wander;
     wander.directions = 1u << 0;
     Frame(5465, wander.Arguments());
@@ -280,7 +279,6 @@ TEST_F(FamilyTest, WanderWithOnlyDirectionZeroStandsAndWithAnEmptySetWaitsTenSec
 }
 
 TEST_F(FamilyTest, WanderPicksOnlyDirectionsThatPassBothStepTestsAndPacesItsRetries) {
-    GetChrAiPartsStandInControl();
     ChrAiNavimeshCtrl& navigation = ai.GetNavimeshCtrl();
     Wander wander;
     wander.directions = (1u << 1) | (1u << 2);
@@ -312,7 +310,6 @@ TEST_F(FamilyTest, WanderPicksOnlyDirectionsThatPassBothStepTestsAndPacesItsRetr
 }
 
 TEST_F(FamilyTest, RunningWanderTestsTheStepAheadEveryFrameAndTheMeshAtMostEveryThirdOfASecond) {
-    GetChrAiPartsStandInControl();
     ChrAiNavimeshCtrl& navigation = ai.GetNavimeshCtrl();
     Moving({1.0f, 0.0f, 0.0f, 0.0f});
     Wander wander;
@@ -452,7 +449,6 @@ TEST_F(FamilyTest, PathCommandsSeeNoCornerWithoutARouteBeingFollowed) {
 }
 
 TEST_F(FamilyTest, PathCommandsTestTheirStepAndWriteTheirOutputEvenWhenItFails) {
-    GetChrAiPartsStandInControl();
     ChrAiNavimeshCtrl& navigation = ai.GetNavimeshCtrl();
     ZKTest::ChrAiNavimeshTestMesh mesh(navigation);
     mesh.RouteTo({0.0f, 0.0f, 5.0f, 1.0f});
@@ -517,7 +513,6 @@ TEST_F(FamilyTest, OrbitWritesNothingWithoutTargetOrWithoutDirections) {
 }
 
 TEST_F(FamilyTest, EachOrbitCommandHeadsForItsOrbitPointWithItsFaceFlagsAndSlotClaim) {
-    GetChrAiPartsStandInControl();
     // The target at (0, 0, 10) faces -z; the character stands 5 m west of it facing +z. Direction
     // 1 is the point 5 m north of the target (the world axis) or 5 m south (the target's facing).
     self.Place({-5.0f, 0.0f, 10.0f, 1.0f});
@@ -613,7 +608,6 @@ TEST_F(FamilyTest, OrbitFromTheFarSideAimsHalfwayAlongTheShorterArc) {
 }
 
 TEST_F(FamilyTest, OrbitSlowsOnTurnsForItsMoveFacingIdsAndStopsWritingOnceItsCheckFails) {
-    GetChrAiPartsStandInControl();
     // West of the target, heading north-east for the point north of it.
     WithTarget();
     self.Place({-5.0f, 0.0f, 10.0f, 1.0f});

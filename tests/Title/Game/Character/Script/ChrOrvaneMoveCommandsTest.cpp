@@ -26,7 +26,7 @@
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/Ai/SearchOrvaneCtrl.h"
 #include "Title/Game/Character/Ai/ChrAiNavimeshTestMesh.h"
-#include "Title/Game/Character/Ai/ChrAiPartsStandInControl.h"
+#include "Title/Game/Character/Ai/ChrAiNavimeshStepFake.h"
 
 namespace ChrOrvaneMoveCommandsTest {
 
@@ -179,7 +179,6 @@ TEST_F(MoveCommandTest, TheApproachRadiusFollowsTheBehaviourModeAndTheTargetsRea
 }
 
 TEST_F(MoveCommandTest, TheStepCheckRunsTheMeshTestAtMostEveryThreeTenthsOfASecond) {
-    GetChrAiPartsStandInControl();
     ChrAiNavimeshCtrl& nav = self.ai.GetNavimeshCtrl();
     const Vector4 step = {0.0f, 0.0f, 1.0f, 0.0f};
     EXPECT_TRUE(Move::CheckStep(host, step, 2.0f));
@@ -381,7 +380,6 @@ Cells RandomStep(bool avoidRepeat, zk_int32 minimum, zk_int32 maximum, bool vari
 }
 
 TEST_F(MoveCommandTest, StepInRandomDirectionSendsAPathRequestToAPointThatPassesTheMeshTest) {
-    GetChrAiPartsStandInControl();
     ChrAiNavimeshCtrl& nav = self.ai.GetNavimeshCtrl();
     // Directions 3 (-90) and 4 (+90); the first pick fails, so the second is the other one.
     ChrAiStepRecordOf(&nav).stepOnMeshScript = {false, true};
@@ -412,7 +410,6 @@ TEST_F(MoveCommandTest, StepInRandomDirectionSendsAPathRequestToAPointThatPasses
 }
 
 TEST_F(MoveCommandTest, StepInRandomDirectionRepeatsWhileCountsLastAndBlocksWhenNoDirectionPasses) {
-    GetChrAiPartsStandInControl();
     ChrAiNavimeshCtrl& nav = self.ai.GetNavimeshCtrl();
     const Cells arguments = RandomStep(true, 3, 3, false, (1u << 1) | (1u << 2));
     Frame(5220, arguments);
@@ -439,7 +436,6 @@ TEST_F(MoveCommandTest, StepInRandomDirectionRepeatsWhileCountsLastAndBlocksWhen
 }
 
 TEST_F(MoveCommandTest, StepInRandomDirectionWithAnEmptySetDoesNothing) {
-    GetChrAiPartsStandInControl();
     host.SetStateCounter(7);
     host.SetMoveBlocked(true);
     for (zk_int32 frame = 0; frame < 3; ++frame) Frame(5220, RandomStep(false, 2, 5, false, 0u));
@@ -469,7 +465,6 @@ TEST_F(MoveCommandTest, APendingPathRequestIsSentAgainOnThe21stFrameAndGivenUpAf
 }
 
 TEST_F(MoveCommandTest, StepAtAnglesTakesValidAnglesOnlyAndTheFirstThatPassesBothTests) {
-    GetChrAiPartsStandInControl();
     ChrAiNavimeshCtrl& nav = self.ai.GetNavimeshCtrl();
     // Angles -5 and 400 are not valid; 90 fails the mesh test, 360.0001 passes. The offset is 0.
     ChrAiStepRecordOf(&nav).stepOnMeshScript = {false, true};
@@ -565,7 +560,6 @@ Cells Formation(bool pointB, bool slowOnTurns) {
 }
 
 TEST_F(FormationTest, TheLeaderAndMembersOfIncompleteGroupsWriteNothing) {
-    GetChrAiPartsStandInControl();
     host.Bind(nullptr, &leader.ai, &search);
     Frame(5701, Formation(false, false));
     EXPECT_EQ(leader.ai.requestFlags, 0u);
@@ -579,7 +573,6 @@ TEST_F(FormationTest, TheLeaderAndMembersOfIncompleteGroupsWriteNothing) {
 }
 
 TEST_F(FormationTest, ANearMemberHoldsTheLeadersFacingAndOneDirectionForTwoAndAHalfSeconds) {
-    GetChrAiPartsStandInControl();
     MemberAway(2.0f);
     Frame(5701, Formation(false, false), 1.0f);
     EXPECT_EQ(self.ai.requestFlags, 0x108000u);
@@ -597,7 +590,6 @@ TEST_F(FormationTest, ANearMemberHoldsTheLeadersFacingAndOneDirectionForTwoAndAH
 }
 
 TEST_F(FormationTest, AFarMemberHurriesAndSlowsOnSharpTurnsWhenAsked) {
-    GetChrAiPartsStandInControl();
     MemberAway(13.0f);
     Frame(5701, Formation(false, false));
     EXPECT_EQ(self.ai.requestFlags, 0x90000u);

@@ -34,7 +34,7 @@
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/Ai/SearchOrvaneCtrl.h"
 #include "Title/Game/Character/Ai/ChrAiStandInControl.h"
-#include "Title/Game/Character/Ai/ChrAiPartsStandInControl.h"
+#include "Title/Game/Character/Ai/ChrAiNavimeshStepFake.h"
 #include "Title/Game/Character/Ai/ChrAiNavimeshTestMesh.h"
 
 namespace ScriptHostTest {
@@ -415,7 +415,6 @@ protected:
 };
 
 TEST_F(ScriptMachineTest, AddTimeStepsTheMachineWhoseCommandsQueriesAndEntriesReachTheHost) {
-    GetChrAiPartsStandInControl();
     NodeHost host(nodes.get());
     ChrAi ai(nullptr);
     SearchOrvaneCtrl search;
@@ -513,8 +512,6 @@ bool NothingPending(const PlayerAi& player) {
 }
 
 TEST_F(ScriptHostTest, APlayerHostPostsThePlayerRequestsAndAsksThePlayerAiOnlyWhileOneIsBound) {
-    GetChrAiPartsStandInControl();
-    GetChrAiPartsStandInControl();
     PlayerOrvaneCtrl host(nodes.get());
     SearchOrvaneCtrl search;
     RecordingPlayerAi player;
@@ -583,8 +580,6 @@ TEST_F(ScriptHostTest, APlayerHostPostsThePlayerRequestsAndAsksThePlayerAiOnlyWh
 }
 
 TEST_F(ScriptHostTest, APlayerRequestWithTheRouteCheckWaitsForAClearRouteAndAnEarlierFailureStillBlocks) {
-    GetChrAiPartsStandInControl();
-    GetChrAiPartsStandInControl();
     PlayerOrvaneCtrl host(nodes.get());
     PlayerAi player(nullptr, nullptr, nullptr);
     ZKTest::ChrAiNavimeshStepFake::InstallIn(player);

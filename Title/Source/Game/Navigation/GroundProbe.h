@@ -1,0 +1,33 @@
+// Placing characters on the ground: the probe that snaps a point to the highest surface around it,
+// and the world checks that every ground probe shares (the game's physics world, collision filter
+// 31). A probe that finds nothing leaves its output as it was. Each probe is one cast of the
+// physics world's query; nothing allocates. Main thread only.
+#pragma once
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "ClassLibrary/Core/Math/ZKVector4.h"
+
+class PXCollisionCollectorBase;
+
+namespace GroundProbe {
+
+// The collision filter of every ground probe.
+inline constexpr zk_uint32 kCollisionFilter = 31;
+// The entry of the game's entry table whose object keeps the placement probe's size.
+inline constexpr zk_int32 kProbeSizeEntry = 100;
+// Hits the placement probe looks at.
+inline constexpr zk_int32 kMaxHits = 8;
+
+// A sphere of the radius swept from start (w taken as 1) along the displacement against the ground
+// filter, its hits into the collector. False, nothing cast, when the game has no physics world (as
+// before a map is loaded).
+bool CastSphere(const Vector4& start, const Vector4& displacement, zk_float32 radius,
+                PXCollisionCollectorBase& hits);
+
+}  // namespace GroundProbe
+
+// Snaps the point to the highest surface that a sphere of the probe size H meets when swept from
+// H above it to H below it: out = (point.x, highest hit y, point.z, 1), the earlier hit on a tie.
+// False, out unchanged, without a physics world, an entry table or its entry 100, and when
+// nothing is hit.
+bool ProbeGround(Vector4* out, const Vector4& point);

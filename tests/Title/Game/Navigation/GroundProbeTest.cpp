@@ -1,0 +1,101 @@
+// The placement probe: a sphere of the entry-100 size swept from that size above a point to as far
+// below, against filter 31, in a world in play whose floors the test places; the highest hit wins
+// and a probe that finds nothing leaves its output alone.
+#include "Title/Source/Game/Navigation/GroundProbe.h"
+
+#include <gtest/gtest.h>
+
+#include "Title/App/GameTestSupport.h"
+#include "Title/Game/World/MapBodyTestSupport.h"
+#include "Title/Source/Game/Physics/PXUserData.h"
+#include "Title/Source/Game/World/GameEntryTableStandIn.h"
+#include "Title/Source/Game/World/GameManagerImp.h"
+
+namespace GroundProbeTest {
+
+const Vector4 kUntouched = {-7.0f, -7.0f, -7.0f, -7.0f};
+
+class GroundProbeTest : public GameTestSupport::GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        if (HasFatalFailure()) return;
+        game = StartInPlay();
+        ASSERT_NE(game, nullptr);
+        ASSERT_NE(game->GetPhysicsWorld(), nullptr);
+        floors.SetWorld(game->GetPhysicsWorld());
+        GetGameEntryTable()->Set(GroundProbe::kProbeSizeEntry, GameEntryObject{2.0f});
+    }
+    void TearDown() override {
+        floors.Clear();
+        if (GameEntryTable* entries = GetGameEntryTable()) entries->Clear();
+        GameTest::TearDown();
+    }
+    // A flat floor whose top lies at y, 4 m square around the point (x, z).
+    void AddFloor(zk_float32 x, zk_float32 top, zk_float32 z) {
+        ASSERT_TRUE(floors.AddBox(nullptr, {x, top - 0.5f, z, 1.0f}, {2.0f, 0.5f, 2.0f, 0.0f}));
+    }
+
+    GameManagerImp* game = nullptr;
+    MapBodyTestSupport::MapBodies floors;
+};
+
+TEST_F(GroundProbeTest, TheHighestSurfaceWithinTheProbeTakesThePointsHeight) {
+    // Two floors under a point 1 m up, one at 0.5 and one at -0.5, and one out of reach far below.
+    AddFloor(0.5f, -0.5f, 0.0f);
+    AddFloor(-0.5f, 0.5f, 0.0f);
+    AddFloor(0.0f, -6.0f, 0.0f);
+    Vector4 out = kUntouched;
+    ASSERT_TRUE(ProbeGround(&out, {0.25f, 1.0f, -0.5f, 0.0f}));
+    EXPECT_EQ(out.x, 0.25f);
+    EXPECT_NEAR(out.y, 0.5f, 1e-4f);
+    EXPECT_EQ(out.z, -0.5f);
+    EXPECT_EQ(out.w, 1.0f);
+}
+
+TEST_F(GroundProbeTest, TwoSurfacesAtOneHeightGiveThatHeightAndTheOutputIsThePointMovedOntoIt) {
+    AddFloor(-1.5f, 0.25f, 0.0f);
+    AddFloor(1.5f, 0.25f, 0.0f);
+    Vector4 out = kUntouched;
+    ASSERT_TRUE(ProbeGround(&out, {0.0f, 1.0f, 0.0f, 1.0f}));
+    EXPECT_EQ(out.x, 0.0f);
+    EXPECT_NEAR(out.y, 0.25f, 1e-4f);
+    EXPECT_EQ(out.z, 0.0f);
+}
+
+TEST_F(GroundProbeTest, AProbeThatFindsNothingOrCannotCastLeavesTheOutputUnchanged) {
+    Vector4 out = kUntouched;
+    const auto untouched = [&] { return out.x == kUntouched.x && out.y == kUntouched.y && out.w == kUntouched.w; };
+    EXPECT_FALSE(ProbeGround(&out, {0.0f, 1.0f, 0.0f, 1.0f})) << "no floor";
+    EXPECT_TRUE(untouched());
+    // A floor on a layer filter 31 does not see.
+    MapEntity unseen;
+    ASSERT_TRUE(floors.Add(&unseen, {0.0f, -1.0f, 0.0f, 1.5f}, GroundProbe::kCollisionFilter, false));
+    EXPECT_FALSE(ProbeGround(&out, {0.0f, 1.0f, 0.0f, 1.0f}));
+    EXPECT_TRUE(untouched());
+    AddFloor(0.0f, 0.0f, 0.0f);
+    // Without the entry-100 object, or with a size that is not positive, nothing is cast.
+    GetGameEntryTable()->Clear();
+    EXPECT_FALSE(ProbeGround(&out, {0.0f, 1.0f, 0.0f, 1.0f}));
+    GetGameEntryTable()->Set(GroundProbe::kProbeSizeEntry, GameEntryObject{0.0f});
+    EXPECT_FALSE(ProbeGround(&out, {0.0f, 1.0f, 0.0f, 1.0f}));
+    EXPECT_TRUE(untouched());
+    EXPECT_FALSE(ProbeGround(nullptr, {0.0f, 1.0f, 0.0f, 1.0f}));
+}
+
+// A game whose world has no physics.
+class GroundProbeWithoutPhysicsTest : public GameTestSupport::GameTest {};
+
+TEST_F(GroundProbeWithoutPhysicsTest, WithoutAPhysicsWorldNothingIsCast) {
+    GameManagerImp* game = Start(kGameFlagCharacters);
+    ASSERT_NE(game, nullptr);
+    game->CreatePlay(GameTestSupport::Frame(0.0f));
+    ASSERT_EQ(game->GetPhysicsWorld(), nullptr);
+    GetGameEntryTable()->Set(GroundProbe::kProbeSizeEntry, GameEntryObject{2.0f});
+    Vector4 out = kUntouched;
+    EXPECT_FALSE(ProbeGround(&out, {0.0f, 1.0f, 0.0f, 1.0f}));
+    EXPECT_EQ(out.y, kUntouched.y);
+    GetGameEntryTable()->Clear();
+}
+
+}  // namespace GroundProbeTest
