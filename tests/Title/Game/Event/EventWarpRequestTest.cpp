@@ -10,6 +10,7 @@
 
 #include "Fixtures/ChrDamageTestCharacter.h"
 #include "Fixtures/EventFlagsInPlay.h"
+#include "Fixtures/GameInPlay.h"
 #include "Orvane/Source/Interface/OrvaneValue.h"
 #include "Title/App/GameTestSupport.h"
 #include "Title/Source/Game/Character/Equip/ChrAppearanceMarkStandIn.h"
