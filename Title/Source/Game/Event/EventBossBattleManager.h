@@ -25,6 +25,14 @@ public:
     }
     // 0 while no battle runs.
     zk_int32 GetBattleId() const { return m_battleId; }
+    // What the peers report: the host's phantom count, a victory and the victory's reporter (no
+    // battle runs, so nothing changes).
+    void OnPhantomCount(zk_int32 count) { (void)count; }
+    void OnVictoryReport(zk_int32 battleId, zk_int32 mapIndex) {
+        (void)battleId;
+        (void)mapIndex;
+    }
+    void SetVictoryReporter(zk_uint32 handle) { (void)handle; }
 
     static constexpr zk_int32 kBossSlotCount = 3;
     // A boss slot's live byte, current and maximum hit points (0 for every slot here).

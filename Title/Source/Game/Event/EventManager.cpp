@@ -739,24 +739,6 @@ bool EventManager::GetPhantomLocation(zk_int32 mapId, zk_int32 id, zk_float32* p
     return true;
 }
 
-zk_uint16 EventManager::FindEntryIndex(zk_uint16 id) const {
-    zk_size_t low = 0;
-    zk_size_t high = entries.size();
-    while (low < high) {
-        const zk_size_t mid = low + (high - low) / 2;
-        if (entries[mid].id < id)
-            low = mid + 1;
-        else
-            high = mid;
-    }
-    if (low < entries.size() && low < 0xFFFFu && entries[low].id == id) return static_cast<zk_uint16>(low);
-    return 0xFFFF;
-}
-
-zk_int32 EventManager::GetEntryValue(zk_uint16 index) const {
-    return index < entries.size() ? entries[index].bytes[0] >> 1 : 0;
-}
-
 bool EventManager::IsEventRunning(zk_int32 mapId, zk_int32 eventId) const {
     for (const RunningEvent& event : runningEvents)
         if (event.mapId == mapId && event.eventId == eventId) return true;

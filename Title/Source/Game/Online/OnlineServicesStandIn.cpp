@@ -311,6 +311,11 @@ NetPacketReceiver* NetSessionManager::FindReceiver(zk_uint8 type) const {
     return found != receivers.end() ? found->second : nullptr;
 }
 
+bool NetSessionManager::IsMember(NetPeerId peer) const {
+    if (peer == hostPeer || (this->peer != nullptr && peer == this->peer->localPeer)) return true;
+    return std::find(members.begin(), members.end(), peer) != members.end();
+}
+
 bool NetSessionManager::IsDrivenByPeer(const GameEntity* entity, NetPeerId peer) const {
     for (const auto& entry : driven)
         if (entry.first == peer && entry.second == entity) return entity != nullptr;

@@ -540,6 +540,10 @@ public:
     NetPacketReceiver* FindReceiver(zk_uint8 type) const;
 
     bool IsHost(NetPeerId peer) const { return peer == hostPeer; }
+    // Whether the peer is a member of the session: the host, the other machine of the loopback,
+    // or one listed in members.
+    bool IsMember(NetPeerId peer) const;
+    std::vector<NetPeerId> members;
     // Whether the peer drives the entity (listed in driven).
     bool IsDrivenByPeer(const GameEntity* entity, NetPeerId peer) const;
     // The player-class character the peer drives (its player-table entry's), or null.
