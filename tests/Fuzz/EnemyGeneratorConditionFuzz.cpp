@@ -87,7 +87,7 @@ World& Get() {
         for (zk_int32 id = 1; id < 8; ++id)
             ZKTest::PutSavedBonfire(saved.data(), id - 1, static_cast<zk_uint16>(id * 3), false,
                                     static_cast<zk_uint8>((id * 37) % 256 >> 1), 0);
-        if (events->GetBonfireManager() != nullptr) events->GetBonfireManager()->LoadBonfires(saved.data());
+        if (events->GetBonfireManager() != nullptr) events->GetBonfireManager()->LoadBonfires(saved.data(), saved.size());
         SetEventValue(1, 5);
         SetEventValue(2, -7);
         SetEventValue(3, 1 << 30);

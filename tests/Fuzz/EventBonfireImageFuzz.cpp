@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::vector<zk_uint8> block(EventManager::kSaveBlockSize, 0);
         const zk_size_t room = EventBonfireManager::kSaveEnd - EventBonfireManager::kSaveIdsOffset;
         std::memcpy(block.data() + EventBonfireManager::kSaveIdsOffset, data + 1, std::min<zk_size_t>(size - 1, room));
-        result = w.bonfires->LoadBonfires(block.data());
+        result = w.bonfires->LoadBonfires(block.data(), block.size());
     } else {
         const zk_int32 count = static_cast<zk_int32>((size - 1) / EventBonfireManager::kImageEntrySize);
         const std::vector<zk_uint8> entries(data + 1, data + 1 + count * EventBonfireManager::kImageEntrySize);

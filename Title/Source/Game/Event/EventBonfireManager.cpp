@@ -366,8 +366,8 @@ void EventBonfireManager::SaveBonfires(zk_uint8* block) const {
     }
 }
 
-EventBonfireLoadResult EventBonfireManager::LoadBonfires(const zk_uint8* block) {
-    if (block == nullptr) return EventBonfireLoadResult::kNothingToLoad;
+EventBonfireLoadResult EventBonfireManager::LoadBonfires(const zk_uint8* block, zk_size_t size) {
+    if (block == nullptr || size < kSaveEnd) return EventBonfireLoadResult::kNothingToLoad;
     // The saved list ends at its first id 0; what it holds must be usable as a whole before any
     // record takes from it.
     zk_int32 saved = 0;

@@ -21,7 +21,7 @@ class MapObjBonfireComponent;
 // What LoadBonfires and ApplyBonfireImage made of their input.
 enum class EventBonfireLoadResult : zk_int32 {
     kLoaded = 0,
-    // No block, or no table to apply an image to: nothing changed.
+    // No block (or one too short), or no table to apply an image to: nothing changed.
     kNothingToLoad = 1,
     // Ids not ascending or a level above 127: the whole input was ignored.
     kBadOrder = 2,
@@ -141,7 +141,8 @@ public:
     // The bonfire part of the event save block (EventManager::kSaveBlockSize bytes). More than 256
     // bonfires: the first 256 are saved and the rest reported once.
     void SaveBonfires(zk_uint8* block) const;
-    EventBonfireLoadResult LoadBonfires(const zk_uint8* block);
+    // A block shorter than kSaveEnd bytes is nothing to load.
+    EventBonfireLoadResult LoadBonfires(const zk_uint8* block, zk_size_t size);
     // Entries of kImageEntrySize bytes for a joining peer; answers how many were written.
     zk_int32 GetBonfireImage(zk_uint8* buffer, zk_int32 maxCount, zk_int32 mapId) const;
     EventBonfireLoadResult ApplyBonfireImage(const zk_uint8* entries, zk_int32 count);

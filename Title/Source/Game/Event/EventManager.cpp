@@ -641,7 +641,7 @@ EventLoadResult EventManager::LoadEvents(const zk_uint8* block, zk_size_t size, 
     if (block == nullptr || size < kSaveBlockSize) return EventLoadResult::kShortBlock;
     if (m_flagManager != nullptr) m_flagManager->LoadFlags(block, size, keepAreas);
     if (m_valueManager != nullptr) m_valueManager->LoadValues(block, size, keepAreas);
-    if (EventBonfireManager* bonfires = GetBonfireManager()) bonfires->LoadBonfires(block);
+    if (EventBonfireManager* bonfires = GetBonfireManager()) bonfires->LoadBonfires(block, size);
     m_mapEntry.mapId = ReadInt(block + kSaveEntryMapIdOffset);
     m_mapEntry.value = ReadInt(block + kSaveEntryValueOffset);
     m_mapEntry.mode = ReadInt(block + kSaveEntryModeOffset);

@@ -267,10 +267,10 @@ zk_uint32& StartCount() {
 NetPacketReceiver::~NetPacketReceiver() = default;
 
 bool NetSessionManager::RegisterReceiver(zk_uint8 type, zk_int32 mode, NetPacketReceiver* receiver) {
-    (void)mode;
     if (!receiver || receivers.count(type) != 0) return false;
     if (std::find(refusedTypes.begin(), refusedTypes.end(), type) != refusedTypes.end()) return false;
     receivers[type] = receiver;
+    registeredModes[type] = mode;
     return true;
 }
 

@@ -551,6 +551,8 @@ public:
     NetPlayerTable* GetPlayerTable() { return &playerTable; }
 
     std::map<zk_uint8, NetPacketReceiver*> receivers;
+    // The mode each type was last registered with.
+    std::map<zk_uint8, zk_int32> registeredModes;
     std::vector<zk_uint8> refusedTypes;
     // The types unregistered, in order.
     std::vector<zk_uint8> unregistered;

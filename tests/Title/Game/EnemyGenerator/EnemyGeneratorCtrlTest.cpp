@@ -148,7 +148,7 @@ protected:
         bonfires->Initialize();
         std::vector<zk_uint8> block(EventManager::kSaveBlockSize, 0);
         ZKTest::PutSavedBonfire(block.data(), 0, kValueId, false, static_cast<zk_uint8>(value), 0);
-        bonfires->LoadBonfires(block.data());
+        bonfires->LoadBonfires(block.data(), block.size());
     }
     ZKTest::Bytes bonfireTable;
     void SetCycle(zk_int32 cycle) { game->GetGameDataManager()->GetPlayerStatus()->cycle = cycle; }

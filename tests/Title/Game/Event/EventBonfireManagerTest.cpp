@@ -44,7 +44,7 @@ protected:
             const auto& [id, lit, level] = saved[k];
             ZKTest::PutSavedBonfire(block.data(), static_cast<zk_int32>(k), id, lit, level, 0);
         }
-        ASSERT_EQ(bonfires->LoadBonfires(block.data()), EventBonfireLoadResult::kLoaded);
+        ASSERT_EQ(bonfires->LoadBonfires(block.data(), block.size()), EventBonfireLoadResult::kLoaded);
     }
     zk_int32 Level(zk_int32 id) const { return bonfires->GetLevelAt(bonfires->FindIndex(id)); }
     void Step(zk_float32 seconds, zk_int32 frames = 1) {
@@ -203,7 +203,7 @@ TEST_F(EventBonfireTest, TheSavePartRoundTripsAndABadOneKeepsTheTable) {
     ZKTest::PutSavedBonfire(block.data(), 1, 20, true, 7, 0x30);
     ZKTest::PutSavedBonfire(block.data(), 2, 25, true, 8, 0);
     ZKTest::PutSavedBonfire(block.data(), 3, 30, false, 127, ~zk_uint64{0});
-    ASSERT_EQ(bonfires->LoadBonfires(block.data()), EventBonfireLoadResult::kLoaded);
+    ASSERT_EQ(bonfires->LoadBonfires(block.data(), block.size()), EventBonfireLoadResult::kLoaded);
     EXPECT_EQ(Level(10), 0);
     EXPECT_EQ(Level(20), 7);
     EXPECT_TRUE(bonfires->IsLit(20));
@@ -231,11 +231,13 @@ TEST_F(EventBonfireTest, TheSavePartRoundTripsAndABadOneKeepsTheTable) {
         std::vector<zk_uint8> bad = saved;
         bad[c.at] = c.byte;
         bad[EventBonfireManager::kSaveLevelOffset] = 50;  // would change bonfire 10 if read
-        EXPECT_EQ(bonfires->LoadBonfires(bad.data()), c.result) << c.what;
+        EXPECT_EQ(bonfires->LoadBonfires(bad.data(), bad.size()), c.result) << c.what;
         EXPECT_EQ(Level(10), 0) << c.what;
         EXPECT_EQ(Level(20), 7) << c.what;
     }
-    EXPECT_EQ(bonfires->LoadBonfires(nullptr), EventBonfireLoadResult::kNothingToLoad);
+    EXPECT_EQ(bonfires->LoadBonfires(nullptr, 0), EventBonfireLoadResult::kNothingToLoad);
+    EXPECT_EQ(bonfires->LoadBonfires(saved.data(), EventBonfireManager::kSaveEnd - 1),
+              EventBonfireLoadResult::kNothingToLoad);
     // A new playthrough loses the lit marks and the masks, not the levels.
     bonfires->BeginNextPlaythrough();
     EXPECT_EQ(bonfires->CountLit(), 0);

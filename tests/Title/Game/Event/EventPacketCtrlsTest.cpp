@@ -1,10 +1,17 @@
 // The event packet controllers: registration (all ids or none), what they send, and, over the
 // session's two-peer loopback, which packets a guest's machine may change the host's world with.
+#include <memory>
+
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Title/Game/Event/EventFlagsTestSupport.h"
+#include "Title/Source/Game/Character/Core/PlayerCtrl.h"
 #include "Title/Source/Game/Event/EventBonfireManager.h"
+#include "Title/Source/Game/Event/EventConditionHolder.h"
 #include "Title/Source/Game/Event/EventPacketCtrls.h"
 #include "Title/Source/Game/Event/EventResultManager.h"
 #include "Title/Source/Game/Event/EventServices.h"
+#include "Title/Source/Game/Event/EventTaskCtrl.h"
+#include "Title/Source/Game/Event/EventTaskManager.h"
 
 namespace EventPacketCtrlsTestDetail {
 
@@ -80,8 +87,10 @@ protected:
 };
 
 TEST_F(EventPacketTest, EachControllerRegistersItsIdsWithTheirModesOrNone) {
-    for (zk_uint8 type : {32, 33, 34, 68, 69, 70, 71, 72, 73, 74, 75, 76})
+    for (zk_uint8 type : {32, 33, 34, 68, 69, 70, 71, 72, 73, 74, 75, 76}) {
         EXPECT_NE(session.FindReceiver(type), nullptr) << int(type);
+        EXPECT_EQ(session.registeredModes[type], type == 75 ? 1 : 2) << int(type);
+    }
     for (EventPacketCtrl* ctrl : Ctrls()) ctrl->Unregister();
     EXPECT_TRUE(session.receivers.empty());
     // One refused id: the controller keeps none of its others.
@@ -184,6 +193,45 @@ TEST_F(EventPacketTest, ResultsFromMembersAreQueuedWithTheirWords) {
     EXPECT_FALSE(results->IsResultQueued(6));
     FromPeer(guest, 71, word);
     EXPECT_TRUE(results->IsResultQueued(6));
+}
+
+TEST_F(EventPacketTest, ConditionsReachTheWatchedMapsTaskWithTheSendersIdInTheirRecord) {
+    ZKTest::ParamTableDescription description;
+    ZKTest::ParamTableRow row;
+    row.id = 1;
+    row.data.assign(EventTaskAreaCtrl::kRowSize, 0);
+    row.data[0] = 7;
+    row.data[EventTaskAreaCtrl::kRowFlags] = 1;  // its results are shared
+    description.rows.push_back(row);
+    const ZKTest::Bytes image = ZKTest::WriteParamTable(description).bytes;
+    EventTaskAreaResources resources;
+    resources.table = ParamTable(image.data(), image.size());
+    EventTaskManager* tasks = events->GetTaskManager();
+    ASSERT_NE(tasks, nullptr);
+    // Areas are built once there is a local player.
+    auto player = std::make_unique<PlayerCtrl>(ZKKR::GetDefaultHeap(), 7, 1);
+    game->TakePlayer(player.get());
+    tasks->AddArea(kMap10_02, resources);
+    tasks->Update(0.1f);
+    EventTaskAreaCtrl* area = tasks->FindArea(kMap10_02);
+    ASSERT_NE(area, nullptr);
+    const EventConditionHolder* conditions = area->GetTask(0)->GetConditions();
+    ASSERT_NE(conditions, nullptr);
+    // Task 0, generation 5, a path, mask 1, and a sender word the receiver must not believe.
+    const std::vector<zk_uint8> record{0, 5, 1, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 1, 0, 0x34, 0x12};
+    // A guest the player table cannot name, and condition 70 from a guest, are refused.
+    FromPeer(guest, 69, record);
+    FromPeer(guest, 70, record);
+    FromPeer(guest, 68, std::vector<zk_uint8>(record.begin(), record.end() - 1));
+    EXPECT_EQ(conditions->GetRecords(), nullptr);
+    // From the host its own id replaces the word.
+    session.hostPeer = kGuest;
+    guest.hostPeer = kGuest;
+    FromPeer(guest, 69, record);
+    ASSERT_NE(conditions->GetRecords(), nullptr);
+    EXPECT_EQ(conditions->GetRecords()->sender, EventConditionHolder::kHostNetworkId);
+    tasks->Clear();
+    game->TakePlayer(nullptr);
 }
 
 }  // namespace EventPacketCtrlsTestDetail
