@@ -563,8 +563,10 @@ void EventBonfireManager::StepAction() {
         case kStarting: {
             MarkPlayer(kActionMark, m_action == 4 ? kWarpActionValue : kActionValue, true);
             RaiseSummonLocks();
-            if (m_action == 2 && m_current != nullptr && m_current->row != nullptr)
-                GameCallLog::AddValue("NetBasicManager", "BonfireValue", ReadInt(m_current->row, kRowAction2Value));
+            GameManager* game = Game();
+            NetBasicManager* online = game != nullptr ? game->GetNetBasicManager() : nullptr;
+            if (m_action == 2 && online != nullptr && m_current != nullptr && m_current->row != nullptr)
+                online->SetBonfireValue(ReadInt(m_current->row, kRowAction2Value));
             if (m_action == 3) GameCallLog::AddValue("PlayerGameData", "RaiseProperty", 1);
             m_actionStep = kEffect;
             m_time = 0.0f;

@@ -107,6 +107,8 @@ public:
     void EnteredWorld() { Log("EnteredWorld"); }
     void ResetCycle() { Log("ResetCycle"); }
     void IdleFrame() { Log("IdleFrame"); }
+    // The value a bonfire's second menu action hands the online part (logged, "BonfireValue").
+    void SetBonfireValue(zk_int32 value) { LogValue("BonfireValue", value); }
 
 private:
     NetSummonManager m_summon;
