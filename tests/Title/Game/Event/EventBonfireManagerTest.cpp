@@ -2,10 +2,14 @@
 // lists, the save part and the join image (and the checks both make of what they read).
 #include <cmath>
 
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Fixtures/BonfireTableWriter.h"
+#include "Fixtures/ParamTableWriter.h"
 #include "Title/Game/Event/EventFlagsTestSupport.h"
 #include "Title/Source/Game/Event/EventBonfireManager.h"
 #include "Title/Source/Game/Event/EventServices.h"
+#include "Title/Source/Game/Event/EventTaskCtrl.h"
+#include "Title/Source/Game/Event/EventTaskManager.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 
@@ -281,6 +285,36 @@ TEST_F(EventBonfireTest, TheJoinImageCarriesTheMapsBonfiresIntoTheGuestCopy) {
     zk_uint8 tooHigh[8] = {30, 0, 200, 0, 1, 0, 0, 0};
     EXPECT_EQ(bonfires->ApplyBonfireImage(tooHigh, 1), EventBonfireLoadResult::kBadLevel);
     EXPECT_EQ(bonfires->FindRecord(30)->guestState, 0);
+}
+
+TEST_F(EventBonfireTest, AKindlingPendingForAMapRestartsItsTasksWhenTheMapsTasksAreBuilt) {
+    Build({{10, kDecimal10_02}, {11, kDecimal10_02}});
+    std::vector<zk_uint8> block(EventManager::kSaveBlockSize, 0);
+    ZKTest::PutSavedBonfire(block.data(), 0, 10, true, 1, zk_uint64{1} << 1);
+    ASSERT_EQ(bonfires->LoadBonfires(block.data(), block.size()), EventBonfireLoadResult::kLoaded);
+    // Two restart-kind-4 tasks, of bonfires 10 and 11 (the linked id's upper half is not the id).
+    ZKTest::ParamTableDescription description;
+    for (zk_uint32 id : {1, 2}) {
+        ZKTest::ParamTableRow row;
+        row.id = id;
+        row.data.assign(EventTaskAreaCtrl::kRowSize, 0);
+        row.data[0] = 7;
+        row.data[EventTaskAreaCtrl::kRowLinkedId] = static_cast<zk_uint8>(9 + id);
+        row.data[EventTaskAreaCtrl::kRowLinkedId + 2] = 0x44;
+        row.data[EventTaskAreaCtrl::kRowRestartKind] = 4;
+        description.rows.push_back(row);
+    }
+    const ZKTest::Bytes image = ZKTest::WriteParamTable(description).bytes;
+    EventTaskAreaResources resources;
+    resources.table = ParamTable(image.data(), image.size());
+    for (zk_int32 mapIndex : {1, 2}) {
+        EventTaskAreaCtrl area(ZKKR::GetDefaultHeap(), MapOfIndex(mapIndex), resources);
+        area.SetMapIndex(mapIndex);
+        ASSERT_TRUE(area.Build());
+        EXPECT_EQ(area.IsKindlingReset(), mapIndex == 1) << mapIndex;
+        EXPECT_EQ(area.GetTask(0)->GetState() == EventTaskCtrl::kStateRestartRequested, mapIndex == 1) << mapIndex;
+        EXPECT_NE(area.GetTask(1)->GetState(), EventTaskCtrl::kStateRestartRequested) << mapIndex;
+    }
 }
 
 }  // namespace EventBonfireManagerTestDetail
