@@ -128,7 +128,8 @@ void EventBonfireManager::Initialize() {
 }
 
 void EventBonfireManager::Clear() {
-    Stop();
+    // A rest cannot outlive its record; the active mark is the play's, not the table's.
+    Reset();
     m_overflowReported = 0;
     m_records.clear();
     m_records.shrink_to_fit();

@@ -10,6 +10,7 @@
 #include "Title/Source/Game/Event/EventServices.h"
 #include "Title/Source/Game/Event/EventTaskCtrl.h"
 #include "Title/Source/Game/Event/EventTaskManager.h"
+#include "Title/Source/Game/Event/EventWarpRequest.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 
@@ -148,6 +149,37 @@ TEST_F(EventBonfireTest, KindlingAtTheMaximumKeepsTheLevelButSetsTheMaskAndTheBo
     Step(0.1f);
     EXPECT_EQ(bonfires->GetRestState(), EventBonfireManager::kIdle);
     EXPECT_FALSE(bonfires->IsInputHeld());
+}
+
+TEST_F(EventBonfireTest, TheWarpActionHandsTheDestinationToTheWarpRequestAndHoldsTheSummonLocksOnce) {
+    Build({{10, kDecimal10_02}, {30, kDecimal10_18}});
+    GoOnline();
+    NetSummonPendingStore summons;
+    registry.summons = &summons;
+    ASSERT_TRUE(bonfires->BeginRest(10));
+    Step(3.0f);
+    bonfires->RequestAction(4, 30);
+    bonfires->RequestAction(4, 30);
+    Step(0.1f);
+    EXPECT_EQ(bonfires->GetCurrentAction(), 4);
+    EXPECT_TRUE(bonfires->AreSummonLocksHeld());
+    EXPECT_EQ(summons.holdCounters[0], 1);
+    EXPECT_EQ(summons.holdCounters[1], 1);
+    Step(2.0f);
+    const EventWarpRecord& warp = events->GetWarpRequest()->GetRecord();
+    EXPECT_EQ(warp.request.placementKind, 3);
+    EXPECT_EQ(warp.request.transitionType, 2);
+    EXPECT_EQ(warp.request.mapId, kMap10_18);
+    EXPECT_EQ(events->GetMapEntry().mapId, kMap10_18);
+    EXPECT_EQ(events->GetMapEntry().mode, 0);
+    EXPECT_EQ(events->GetMapEntry().value, 30);
+    EXPECT_FALSE(bonfires->AreSummonLocksHeld());
+    EXPECT_EQ(summons.holdCounters[0], 0);
+    Step(1.0f);
+    EXPECT_EQ(bonfires->GetCurrentAction(), 0);
+    bonfires->Stop();
+    EXPECT_EQ(summons.holdCounters[1], 0);
+    registry.summons = nullptr;
 }
 
 TEST_F(EventBonfireTest, DistancesKeepTheOneUnderTheRootAndTheNearestIsFoundWithinTheLimits) {
