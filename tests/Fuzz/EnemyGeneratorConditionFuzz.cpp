@@ -12,7 +12,9 @@
 #include <cstring>
 #include <memory>
 
+#include "Fixtures/BonfireTableWriter.h"
 #include "Fuzz/FuzzGameInPlay.h"
+#include "Title/Source/Game/Event/EventBonfireManager.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Core/ChrUtilityRoutines.h"
@@ -41,6 +43,7 @@ struct World {
     MapEntityTable entities;
     MapEntity part;
     CharacterCtrl* player = nullptr;
+    ZKTest::Bytes bonfireTable;
 };
 
 World& Get() {
@@ -60,8 +63,11 @@ World& Get() {
         // Placement rows naming entity 1 or 2 find the part.
         maps->eventEntities = {{kSlot, 1, &w->part}, {kSlot, 2, &w->part}};
         EventManager* events = w->game->GetEventManager();
-        for (zk_uint16 id = 0; id < 8; ++id)
-            events->entries.push_back(EventManager::Entry{static_cast<zk_uint16>(id * 3), {static_cast<zk_uint8>(id * 37), 0}});
+        // The generators' value entries are the bonfires' rest levels: bonfires 3, 6, ... 21.
+        std::vector<ZKTest::BonfireRowSpec> bonfireRows;
+        for (zk_uint32 id = 1; id < 8; ++id) bonfireRows.push_back({id * 3, 10110000});
+        w->bonfireTable = ZKTest::WriteBonfireTable(bonfireRows);
+        maps->bonfireTable.SetData(w->bonfireTable.data(), w->bonfireTable.size());
         for (zk_int32 id = 0; id < 4; ++id) {
             EventManager::GeneratorRegion region;
             region.mapId = w->area.mapId;
@@ -77,6 +83,11 @@ World& Get() {
         events->runningEvents = {{w->area.mapId, 1}, {w->area.mapId, 1000}};
         events->Initialize();
         events->OnMapEnter();
+        std::vector<zk_uint8> saved(EventManager::kSaveBlockSize, 0);
+        for (zk_int32 id = 1; id < 8; ++id)
+            ZKTest::PutSavedBonfire(saved.data(), id - 1, static_cast<zk_uint16>(id * 3), false,
+                                    static_cast<zk_uint8>((id * 37) % 256 >> 1), 0);
+        if (events->GetBonfireManager() != nullptr) events->GetBonfireManager()->LoadBonfires(saved.data(), saved.size());
         SetEventValue(1, 5);
         SetEventValue(2, -7);
         SetEventValue(3, 1 << 30);

@@ -14,6 +14,7 @@
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorDeadCounter.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorSpawning.h"
+#include "Title/Source/Game/Event/EventBonfireManager.h"
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Event/EventServices.h"
 #include "Title/Source/Game/Event/EventValueManager.h"
@@ -206,7 +207,8 @@ EnemyGeneratorCtrl::EnemyGeneratorCtrl(const CreateInfo& info)
     if (mapArea != nullptr) m_origin = mapArea->origin;
     if (param != nullptr) {
         EventManager* events = Events();
-        valueIndex = events != nullptr ? events->FindEntryIndex(ReadRow(param, EnemyGeneratorParamRow::kValueId)) : 0xFFFF;
+        const EventBonfireManager* bonfires = events != nullptr ? events->GetBonfireManager() : nullptr;
+        valueIndex = bonfires != nullptr ? bonfires->FindIndex(ReadRow(param, EnemyGeneratorParamRow::kValueId)) : 0xFFFF;
     }
     GameEntity* entity = nullptr;
     if (info.placementRow != nullptr) {
@@ -417,7 +419,8 @@ bool EnemyGeneratorCtrl::HasZone(zk_int32 zone) const {
 
 zk_int32 EnemyGeneratorCtrl::GetCycleValue() const {
     EventManager* events = EnemyGeneratorCtrlDetail::Events();
-    const zk_int32 value = events != nullptr ? events->GetEntryValue(valueIndex) : 0;
+    const EventBonfireManager* bonfires = events != nullptr ? events->GetBonfireManager() : nullptr;
+    const zk_int32 value = bonfires != nullptr ? bonfires->GetLevelAt(valueIndex) : 0;
     return value + EnemyGeneratorCtrlDetail::PlaythroughCycle();
 }
 
@@ -629,7 +632,8 @@ bool EnemyGeneratorCtrl::EvaluatePredicate(zk_int32 predicate, zk_int32 a) const
         case 28:
         case 29:
         case 30: {
-            const zk_int32 value = events != nullptr ? events->GetEntryValue(valueIndex) : 0;
+            const EventBonfireManager* bonfires = events != nullptr ? events->GetBonfireManager() : nullptr;
+            const zk_int32 value = bonfires != nullptr ? bonfires->GetLevelAt(valueIndex) : 0;
             return predicate == 28 ? value >= a : predicate == 29 ? value <= a : value == a;
         }
         case 31:

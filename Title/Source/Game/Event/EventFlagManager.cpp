@@ -94,9 +94,8 @@ bool EventFlagManager::SetFlagRaw(zk_uint32 flagId, bool value) {
 }
 
 bool EventFlagManager::SetEventFlag(zk_uint32 flagId, bool value) {
-    // A guest changes the host's world only where it may: the area flags of maps (nine-digit
-    // ids) and the first three blocks of each hundred, never the global blocks 10 and 20.
-    if (IsOnlineGuest() && (flagId / 1000000) % 1000 == 0 && (flagId / 10000) % 100 >= 3) return false;
+    // A guest changes the host's world only where it may.
+    if (IsOnlineGuest() && !IsGuestWritable(flagId)) return false;
     if (!SetFlagRaw(flagId, value)) return false;
     SendFlag(flagId, value);
     return true;

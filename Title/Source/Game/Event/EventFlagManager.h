@@ -88,6 +88,11 @@ public:
     bool SetFlagRaw(zk_uint32 flagId, bool value);
     // A guest may change only flags of area blocks; a change goes to the peers in online play.
     bool SetEventFlag(zk_uint32 flagId, bool value);
+    // The guest filter: the area flags of maps (nine-digit ids) and the first three blocks of each
+    // hundred, never the global blocks 10 and 20.
+    static bool IsGuestWritable(zk_uint32 flagId) {
+        return !((flagId / 1000000) % 1000 == 0 && (flagId / 10000) % 100 >= 3);
+    }
 
     // A record over size bytes of data unless a block of that id exists; nothing when the record
     // cannot be allocated.

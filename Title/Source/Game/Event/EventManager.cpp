@@ -641,7 +641,7 @@ EventLoadResult EventManager::LoadEvents(const zk_uint8* block, zk_size_t size, 
     if (block == nullptr || size < kSaveBlockSize) return EventLoadResult::kShortBlock;
     if (m_flagManager != nullptr) m_flagManager->LoadFlags(block, size, keepAreas);
     if (m_valueManager != nullptr) m_valueManager->LoadValues(block, size, keepAreas);
-    if (EventBonfireManager* bonfires = GetBonfireManager()) bonfires->LoadBonfires(block);
+    if (EventBonfireManager* bonfires = GetBonfireManager()) bonfires->LoadBonfires(block, size);
     m_mapEntry.mapId = ReadInt(block + kSaveEntryMapIdOffset);
     m_mapEntry.value = ReadInt(block + kSaveEntryValueOffset);
     m_mapEntry.mode = ReadInt(block + kSaveEntryModeOffset);
@@ -737,24 +737,6 @@ bool EventManager::GetPhantomLocation(zk_int32 mapId, zk_int32 id, zk_float32* p
     position[0] = at.x, position[1] = at.y, position[2] = at.z, position[3] = 1.0f;
     angles[0] = 0.0f, angles[1] = 0.0f, angles[2] = 0.0f;
     return true;
-}
-
-zk_uint16 EventManager::FindEntryIndex(zk_uint16 id) const {
-    zk_size_t low = 0;
-    zk_size_t high = entries.size();
-    while (low < high) {
-        const zk_size_t mid = low + (high - low) / 2;
-        if (entries[mid].id < id)
-            low = mid + 1;
-        else
-            high = mid;
-    }
-    if (low < entries.size() && low < 0xFFFFu && entries[low].id == id) return static_cast<zk_uint16>(low);
-    return 0xFFFF;
-}
-
-zk_int32 EventManager::GetEntryValue(zk_uint16 index) const {
-    return index < entries.size() ? entries[index].bytes[0] >> 1 : 0;
 }
 
 bool EventManager::IsEventRunning(zk_int32 mapId, zk_int32 eventId) const {

@@ -273,16 +273,6 @@ public:
     // position (w 1) and an identity rotation (zero angles); false, outputs untouched, for none.
     bool GetEventPoint(zk_int32 id, zk_float32* position, zk_float32* rotation) const;
     bool GetPhantomLocation(zk_int32 mapId, zk_int32 id, zk_float32* position, zk_float32* angles) const;
-    // The event entries, sorted by their 16-bit id: the id, then two bytes; an entry's value is
-    // its first byte >> 1 (0..127). FindEntryIndex bisects (0xFFFF when absent); GetEntryValue
-    // answers 0 for an index beyond the table.
-    struct Entry {
-        zk_uint16 id = 0;
-        zk_uint8 bytes[2] = {0, 0};
-    };
-    std::vector<Entry> entries;
-    zk_uint16 FindEntryIndex(zk_uint16 id) const;
-    zk_int32 GetEntryValue(zk_uint16 index) const;
     // Deferred-death mode: the deferral counter is above 0; the generators whose deaths wait.
     zk_int32 deferralCounter = 0;
     bool IsDeathDeferred() const { return deferralCounter > 0; }

@@ -8,7 +8,9 @@
 #include "Framework/Source/Resource/OrvaneData.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
+#include "Title/Source/Game/Event/EventBonfireManager.h"
 #include "Title/Source/Game/Event/EventConditionHolder.h"
+#include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Event/EventFlagManager.h"
 #include "Title/Source/Game/Event/EventOrvaneCtrl.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
@@ -37,6 +39,14 @@ bool EventTaskAreaCtrl::Build() {
     const zk_uint16 rows = m_table.GetRowCount();
     if (rows == 0) return false;
     m_tasks.reserve(rows);
+    // A kindling made while the map was away is still pending for it: its kind-4 tasks restart as
+    // the kindling would have restarted them. Never in another player's world.
+    const GameManager* game = GetGameManager();
+    const EventManager* events = game != nullptr ? game->GetEventManager() : nullptr;
+    const EventBonfireManager* bonfires =
+        events != nullptr && !EventFlagManager::IsOnlineGuest() ? events->GetBonfireManager() : nullptr;
+    zk_int32 lastBonfire = -1;
+    bool lastPending = false;
     for (zk_int32 i = 0; i < rows; ++i) {
         const ParamRowView row = m_table.GetRow(i);
         const zk_uint8* bytes = static_cast<const zk_uint8*>(row.data);
@@ -67,6 +77,15 @@ bool EventTaskAreaCtrl::Build() {
         }
         m_tasks.push_back(task);
         task->StopTask();
+        if (definition.restartKind != 4) continue;
+        const zk_int32 bonfireId = static_cast<zk_int32>(static_cast<zk_uint32>(definition.linkedId) & 0xFFFFu);
+        if (bonfireId != lastBonfire) {
+            lastBonfire = bonfireId;
+            lastPending = bonfires != nullptr && bonfires->UsedFromMap(m_mapIndex, bonfireId);
+        }
+        if (!lastPending) continue;
+        RestartForKindling(task);
+        m_kindlingReset = 1;
     }
     return true;
 }
@@ -115,14 +134,18 @@ void EventTaskAreaCtrl::OnBonfireUsed(zk_int32 bonfireId) {
         if (kind >= 1 && kind <= 3) {
             task->StopTask();
         } else if (kind == 4 && IsLinkedBonfire(task->GetDefinition().linkedId, bonfireId)) {
-            task->StopScript();
-            // A task that was running has no script left: it waits ready instead of showing
-            // "running" for ever (which would hold the area in its kindling reset), and restarts.
-            if (task->GetState() == EventTaskCtrl::kStateRunning) task->SetState(EventTaskCtrl::kStateReady);
-            if (task->CanStart()) task->Restart();
+            RestartForKindling(task);
         }
     }
     m_kindlingReset = 1;
+}
+
+void EventTaskAreaCtrl::RestartForKindling(EventTaskCtrl* task) {
+    task->StopScript();
+    // A task that was running has no script left: it waits ready instead of showing "running"
+    // for ever (which would hold the area in its kindling reset), and restarts.
+    if (task->GetState() == EventTaskCtrl::kStateRunning) task->SetState(EventTaskCtrl::kStateReady);
+    if (task->CanStart()) task->Restart();
 }
 
 bool EventTaskAreaCtrl::IsLinkedBonfire(zk_int32 linkedId, zk_int32 bonfireId) {

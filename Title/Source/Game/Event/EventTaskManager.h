@@ -94,6 +94,8 @@ public:
 
 private:
     static bool IsLinkedBonfire(zk_int32 linkedId, zk_int32 bonfireId);
+    // What a kindling of its bonfire does to a restart-kind-4 task.
+    static void RestartForKindling(EventTaskCtrl* task);
 
     ZKKR::ZKAllocator* m_allocator;
     zk_int32 m_mapKey;

@@ -11,6 +11,14 @@
 
 class EventWindowManager : public EventSubManager {
 public:
+    // The bonfire menu of the bonfire, its close operation and a bonfire message (logged,
+    // "EventWindowManager.OpenBonfireMenu <id>", ".CloseBonfireMenu", ".BonfireMessage <id>").
+    void OpenBonfireMenu(zk_int32 bonfireId) { GameCallLog::AddValue("EventWindowManager", "OpenBonfireMenu", bonfireId); }
+    void CloseBonfireMenu() { GameCallLog::Add("EventWindowManager", "CloseBonfireMenu"); }
+    void ShowBonfireMessage(zk_int32 messageId) {
+        GameCallLog::AddValue("EventWindowManager", "BonfireMessage", messageId);
+    }
+
     void Start() override { SetActive(true); }
     void Stop() override { SetActive(false); }
     // The front end's global dialog answer (0 without front end).

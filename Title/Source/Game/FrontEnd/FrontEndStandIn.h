@@ -71,6 +71,9 @@ public:
     // Whether the frontend operator's item-get scene shows (tests set it), and its closing.
     bool itemGetSceneShowing = false;
     bool IsItemGetSceneShowing() const { return itemGetSceneShowing; }
+    // Whether the bonfire menu's operator is open (tests set it).
+    bool bonfireMenuOpen = false;
+    bool IsBonfireMenuOpen() const { return bonfireMenuOpen; }
     void CloseItemGetScene() {
         Log("CloseItemGetScene");
         itemGetSceneShowing = false;

@@ -259,6 +259,13 @@ public:
     bool IsMapReady(zk_int32 mapId) const;
     bool AreAllAreasReady() const;
     void SetEntered() { Log("SetEntered"); }
+    // The bonfire table (rows by bonfire id; tests and the sample data set it, with its size) and
+    // what the bonfires tell the map: a rest ("BonfireRest"), a kindled bonfire ("BonfireUsed
+    // <id>"); the map indices whose maps the map reports cleared (tests list them).
+    ParamTable bonfireTable{nullptr, 0};
+    void OnBonfireRest() { Log("BonfireRest"); }
+    void OnBonfireUsed(zk_int32 bonfireId) { LogValue("BonfireUsed", bonfireId); }
+    std::vector<zk_int32> clearedMapIndices;
     // The area index of the map id (-1 when not loaded) and its data (null for none). The
     // stand-in has one area, the one tests script in GetMapAreaData.
     // With a map table set, the map index of a map it lists (-1 for others).

@@ -470,6 +470,13 @@ public:
     bool acceptanceTests[2] = {true, true};
     // How often a test was asked.
     mutable zk_int32 acceptQuestions = 0;
+    // The event id of the component's entity (the bonfire id), its kindle animation (counted) and
+    // the world matrix of its dummy polygon 200 when it has one.
+    zk_int32 eventId = 0;
+    void PlayKindleAnimation() { ++kindleAnimations; }
+    zk_int32 kindleAnimations = 0;
+    bool hasWarpDummyPoly = false;
+    Matrix44 warpDummyPoly = Matrix44::Identity();
 };
 
 // A torch's component as the event actions ask it (stand-in answer). Delete when the map-object

@@ -267,10 +267,10 @@ zk_uint32& StartCount() {
 NetPacketReceiver::~NetPacketReceiver() = default;
 
 bool NetSessionManager::RegisterReceiver(zk_uint8 type, zk_int32 mode, NetPacketReceiver* receiver) {
-    (void)mode;
     if (!receiver || receivers.count(type) != 0) return false;
     if (std::find(refusedTypes.begin(), refusedTypes.end(), type) != refusedTypes.end()) return false;
     receivers[type] = receiver;
+    registeredModes[type] = mode;
     return true;
 }
 
@@ -309,6 +309,11 @@ bool NetSessionManager::SendPacketToHost(zk_uint8 type, const void* body, zk_siz
 NetPacketReceiver* NetSessionManager::FindReceiver(zk_uint8 type) const {
     const auto found = receivers.find(type);
     return found != receivers.end() ? found->second : nullptr;
+}
+
+bool NetSessionManager::IsMember(NetPeerId peer) const {
+    if (peer == hostPeer || (this->peer != nullptr && peer == this->peer->localPeer)) return true;
+    return std::find(members.begin(), members.end(), peer) != members.end();
 }
 
 bool NetSessionManager::IsDrivenByPeer(const GameEntity* entity, NetPeerId peer) const {

@@ -109,6 +109,8 @@ public:
     void EnteredWorld() { Log("EnteredWorld"); }
     void ResetCycle() { Log("ResetCycle"); }
     void IdleFrame() { Log("IdleFrame"); }
+    // The value a bonfire's second menu action hands the online part (logged, "BonfireValue").
+    void SetBonfireValue(zk_int32 value) { LogValue("BonfireValue", value); }
 
 private:
     NetSummonManager m_summon;
@@ -542,6 +544,10 @@ public:
     NetPacketReceiver* FindReceiver(zk_uint8 type) const;
 
     bool IsHost(NetPeerId peer) const { return peer == hostPeer; }
+    // Whether the peer is a member of the session: the host, the other machine of the loopback,
+    // or one listed in members.
+    bool IsMember(NetPeerId peer) const;
+    std::vector<NetPeerId> members;
     // Whether the peer drives the entity (listed in driven).
     bool IsDrivenByPeer(const GameEntity* entity, NetPeerId peer) const;
     // The player-class character the peer drives (its player-table entry's), or null.
@@ -549,6 +555,8 @@ public:
     NetPlayerTable* GetPlayerTable() { return &playerTable; }
 
     std::map<zk_uint8, NetPacketReceiver*> receivers;
+    // The mode each type was last registered with.
+    std::map<zk_uint8, zk_int32> registeredModes;
     std::vector<zk_uint8> refusedTypes;
     // The types unregistered, in order.
     std::vector<zk_uint8> unregistered;

@@ -1,6 +1,8 @@
 // The generator controller: its condition expressions and predicates, placement and the floor
 // ray through a physics world, the death limit and cycle values, the mode table, the packed
 // origin, the creation record it hands the character manager and the hit points by cycle.
+#include "Fixtures/BonfireTableWriter.h"
+#include "Title/Source/Game/Event/EventBonfireManager.h"
 #include <cstring>
 #include <vector>
 
@@ -135,9 +137,20 @@ protected:
         BlockTest::TearDown();
     }
 
+    // The bonfire of the generator's value id at the rest level.
     void SetValue(zk_int32 value) {
-        events->entries = {EventManager::Entry{kValueId, {static_cast<zk_uint8>(value << 1), 0}}};
+        ZKTest::BonfireRowSpec row;
+        row.id = kValueId;
+        bonfireTable = ZKTest::WriteBonfireTable({row});
+        game->GetMapManager()->bonfireTable.SetData(bonfireTable.data(), bonfireTable.size());
+        EventBonfireManager* bonfires = events->GetBonfireManager();
+        ASSERT_NE(bonfires, nullptr);
+        bonfires->Initialize();
+        std::vector<zk_uint8> block(EventManager::kSaveBlockSize, 0);
+        ZKTest::PutSavedBonfire(block.data(), 0, kValueId, false, static_cast<zk_uint8>(value), 0);
+        bonfires->LoadBonfires(block.data(), block.size());
     }
+    ZKTest::Bytes bonfireTable;
     void SetCycle(zk_int32 cycle) { game->GetGameDataManager()->GetPlayerStatus()->cycle = cycle; }
     // The player character (slot 0) at the position.
     void PlacePlayer(const Vector4& position) {

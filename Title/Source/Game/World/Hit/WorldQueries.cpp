@@ -1,13 +1,14 @@
 #include "Title/Source/Game/World/Hit/WorldQueries.h"
 
+#include "Title/Source/Game/Event/EventBonfireManager.h"
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/World/GameManager.h"
 
 zk_int32 EventEntryValue(zk_uint16 id) {
     GameManager* game = GetGameManager();
     EventManager* events = game != nullptr ? game->GetEventManager() : nullptr;
-    if (events == nullptr) return 0;
-    return events->GetEntryValue(events->FindEntryIndex(id));
+    const EventBonfireManager* bonfires = events != nullptr ? events->GetBonfireManager() : nullptr;
+    return bonfires != nullptr ? bonfires->GetLevelAt(bonfires->FindIndex(id)) : 0;
 }
 
 ViewpointContact ContactFromViewpoint(const void* body, const void* p, const void* q, const Vector4& n,

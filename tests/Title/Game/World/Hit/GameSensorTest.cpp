@@ -292,20 +292,12 @@ TEST(MapEntityHelpersTest, LevelsPartValuesAndPartCallsGoThroughThePartObject) {
     EXPECT_EQ(part.notices, 1);
 }
 
-TEST_F(SensorTest, EventEntriesAreFoundByIdAndGiveTheirThirdByteHalved) {
-    EventManager* events = game->GetEventManager();
-    ASSERT_NE(events, nullptr);
-    for (zk_uint16 id : {2, 5, 9, 400}) {
-        EventManager::Entry entry;
-        entry.id = id;
-        entry.bytes[0] = static_cast<zk_uint8>(id * 2 + 1);
-        events->entries.push_back(entry);
-    }
-    EXPECT_EQ(EventEntryValue(5), 5);
-    EXPECT_EQ(EventEntryValue(400), (400 * 2 + 1) % 256 >> 1);
-    EXPECT_EQ(EventEntryValue(2), 2);
-    EXPECT_EQ(EventEntryValue(3), 0);
-    EXPECT_EQ(EventEntryValue(1000), 0);
+TEST_F(SensorTest, EventEntriesAnswerZeroWithoutTheBonfireTable) {
+    // The entries are the bonfires' rest levels (their look-ups are the bonfire manager's); a
+    // world without a map manager has none.
+    ASSERT_NE(game->GetEventManager(), nullptr);
+    EXPECT_EQ(EventEntryValue(5), 0);
+    EXPECT_EQ(EventEntryValue(0xFFFF), 0);
 }
 
 TEST(ContactViewpointTest, EachSideSeesTheOtherWithItsOwnData) {
