@@ -213,24 +213,21 @@ Vector4 Normalised3(zk_float32 x, zk_float32 y, zk_float32 z) {
     return {x / length, y / length, z / length, 0.0f};
 }
 
-// An axis perpendicular to the unit direction d: k - d with k the axis point where d's line meets
-// the plane of its largest listed component. Along a coordinate axis that is zero; then an axis
-// of the other plane: (0, 1, 0), or (1, 0, 0) for d along y.
-Vector4 TiltAxis(const Vector4& d) {
-    Vector4 k{1.0f, 0.0f, 0.0f, 0.0f};
+}  // namespace Detail
+
+Vector4 GetTiltAxis(const Vector4& d) {
+    // With d.y = d.z = 0 the rule's x fallback points along d itself: no tilt at all.
+    Vector4 axis{0.0f, 1.0f, 0.0f, 0.0f};
     if (d.z != 0.0f) {
-        k = {0.0f, 0.0f, 1.0f / d.z, 0.0f};
+        axis = {-d.x, -d.y, 1.0f / d.z - d.z, 0.0f};
     } else if (d.y != 0.0f) {
-        k = {0.0f, 1.0f / d.y, 0.0f, 0.0f};
+        axis = {-d.x, 1.0f / d.y - d.y, 0.0f, 0.0f};
     }
-    const Vector4 axis{k.x - d.x, k.y - d.y, k.z - d.z, 0.0f};
     const zk_float32 length2 = axis.x * axis.x + axis.y * axis.y + axis.z * axis.z;
     if (length2 > 1e-12f && std::isfinite(length2)) return axis;
     if (std::fabs(d.y) > std::fabs(d.x) && std::fabs(d.y) > std::fabs(d.z)) return {1.0f, 0.0f, 0.0f, 0.0f};
     return {0.0f, 1.0f, 0.0f, 0.0f};
 }
-
-}  // namespace Detail
 
 zk_int32 Cone(FXBasicActionHandler* self, FXEffectInstance* instance, FXParamList* params, void* run) {
     namespace D = Detail;
@@ -335,7 +332,7 @@ zk_int32 Sphere(FXBasicActionHandler* self, FXEffectInstance* instance, FXParamL
         const Vector4 d = m.row[2];
         const zk_float32 reach = radius * s;
         const Vector4 position{d.x * reach, d.y * reach, d.z * reach, 0.0f};
-        const Vector4 axis = D::TiltAxis(d);
+        const Vector4 axis = GetTiltAxis(d);
         const zk_float32 theta = t * D::kH * angle / 90.0f;
         Matrix44 tilt;
         Matrix44::FromAxisAngleNormalised(&tilt, &axis, theta);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXBasicActionHandler.h"
+#include "ClassLibrary/Core/Math/ZKVector4.h"
 
 namespace FFX {
 namespace FXPatternActions {
@@ -17,6 +18,12 @@ constexpr zk_int32 kMaxChildrenPerRun = 5000;
 // Action 116 keeps its path history in the float store of local value slots 3 to 9.
 constexpr zk_int32 kPathFirstSlot = 3;
 constexpr zk_int32 kPathSlotCount = 7;
+
+// The sphere's tilt axis, perpendicular to the unit direction d: k - d, with k where d's line
+// meets the plane z = 1 (else y = 1). Along a coordinate axis that is zero (or, for d along x,
+// d itself), so an axis of another plane is taken instead: (0, 1, 0), or (1, 0, 0) for d along y.
+// Not normalised.
+Vector4 GetTiltAxis(const Vector4& d);
 
 zk_int32 Cone(FXBasicActionHandler* self, FXEffectInstance* instance, FXParamList* params, void* run);
 zk_int32 Disc(FXBasicActionHandler* self, FXEffectInstance* instance, FXParamList* params, void* run);
