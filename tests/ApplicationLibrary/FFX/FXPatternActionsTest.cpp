@@ -144,6 +144,18 @@ TEST_F(FXPatternActions, TheOrientationModesTurnByAQuarterAboutX) {
         EXPECT_TRUE(SameRotation(Children()[0]->local.rotation, k.rotation)) << k.mode;
         DeleteChildren();
     }
+    // Modes 1 to 3 place the rotation in the world, not relative to a turned parent.
+    const Vector4 turn = Quaternion::FromEuler(0.0f, kH, 0.0f);
+    const PosQuat turned = MakePlacement({0.0f, 0.0f, 0.0f, 1.0f}, turn);
+    FXEffectInstance* parent = CreateRoot(1, false, &turned);
+    ASSERT_NE(parent, nullptr);
+    for (const zk_int32 mode : {0, 3}) {
+        Run(4, store->List({nullptr, F(0.0f), F(0.0f), Count(1), I(mode)}), parent);
+        ASSERT_EQ(Children(parent).size(), 1u);
+        const Vector4 expected = mode == 0 ? Quaternion::Identity() : Quaternion::Inverse(turn);
+        EXPECT_TRUE(SameRotation(Children(parent)[0]->local.rotation, expected)) << mode;
+        DeleteChildren(parent);
+    }
 }
 
 // Statistical: 10^4 children of a 30-degree cone with bias 0 (tilt uniform in [0, A]).
