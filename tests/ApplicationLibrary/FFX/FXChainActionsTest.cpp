@@ -148,10 +148,10 @@ TEST_F(FXChainActions, TheWeightedDrawWalksTheValidCandidates) {
 
 TEST_F(FXChainActions, TheRandomActionRunsThroughTheTableOrTheManager) {
     // Candidate 1 lies past the weight array: not a candidate, so weight 0 everywhere falls back to it.
-    FFX::FXParamList* params = store->List({store->Weights({0}), store->Action(3), store->Action(4)});
+    FFX::FXParamList* params = store->List({store->Weights({0}), store->Action(3), store->Action(kTestAction)});
     SetNextDrawWord(0x80000000u);
     EXPECT_EQ(FFX::FXBasicActionHandler::ExecuteRandomAction(basic.get(), root, params, 2), 1);
-    EXPECT_EQ(FFX::GetPlaceholderActionCount(4), 1u);
+    EXPECT_EQ(seen.calls, 1);
     EXPECT_EQ(FFX::GetPlaceholderActionCount(3), 0u);
     // An id the table leaves empty goes to the manager's handlers and answers 0.
     params = store->List({store->Weights({1}), store->Action(19)});
@@ -378,20 +378,20 @@ TEST_F(FXChainActions, DeletionRequestsKeepMovedChildrenAndReachEveryDescendant)
 
 TEST_F(FXChainActions, TheSelectorRunsOneOfThirtyOneActions) {
     std::vector<FFX::FXParam*> entries{nullptr};
-    for (zk_int32 i = 1; i <= 32; ++i) entries.push_back(store->Action(i == 31 ? 19 : 4));
+    for (zk_int32 i = 1; i <= 32; ++i) entries.push_back(store->Action(i == 31 ? 19 : kTestAction));
     for (zk_int32 k : {31, 0, 32, -1}) {
         entries[0] = store->Int(k);
         EXPECT_TRUE(Run(103, root, store->List(entries)));
     }
     ASSERT_EQ(recorder->offered.size(), 1u);
     EXPECT_EQ(recorder->offered[0].first, 19u);
-    EXPECT_EQ(FFX::GetPlaceholderActionCount(4), 0u);
+    EXPECT_EQ(seen.calls, 0);
     entries[0] = store->Int(1);
     EXPECT_TRUE(Run(103, root, store->List(entries)));
-    EXPECT_EQ(FFX::GetPlaceholderActionCount(4), 1u);
+    EXPECT_EQ(seen.calls, 1);
     // A selector past the list selects nothing.
     EXPECT_TRUE(Run(103, root, store->List({store->Int(5)})));
-    EXPECT_EQ(FFX::GetPlaceholderActionCount(4), 1u);
+    EXPECT_EQ(seen.calls, 1);
 }
 
 // ---- The thread's generator

@@ -7,6 +7,8 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXActionParamAccess.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXActionPlaceholdersStandIn.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXBasicActions.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXPatternActions.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXSpawnActions.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXThreadRandom.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEffectInstance.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXManager.h"
@@ -36,6 +38,19 @@ template <std::size_t... I>
 constexpr Table MakeTable(std::index_sequence<I...>) {
     Table t{(IsEmptyId(I) ? nullptr : &PlaceholderAction<static_cast<zk_uint32>(I)>)...};
     for (zk_uint32 id : {17u, 67u, 68u, 115u}) t[id] = &FXBasicActions::NoOperation;
+    t[1] = &FXSpawnActions::SpawnWithCurves;
+    t[4] = &FXPatternActions::Cone;
+    t[6] = &FXSpawnActions::SpawnWithSpeed;
+    t[8] = &FXPatternActions::Disc;
+    t[9] = &FXPatternActions::Rectangle;
+    t[10] = &FXPatternActions::Sphere;
+    t[11] = &FXSpawnActions::ResetSpawn;
+    t[15] = &FXSpawnActions::FollowCurve;
+    t[18] = &FXPatternActions::BoxFaces;
+    t[25] = &FXPatternActions::EllipticCone;
+    t[26] = &FXPatternActions::Pyramid;
+    t[69] = &FXSpawnActions::RecordOffset;
+    t[116] = &FXPatternActions::BoxFacesAlongPath;
     t[48] = &FXBasicActions::DeleteDescendants;
     t[52] = &FXBasicActions::RunWithEffect;
     t[54] = &FXBasicActions::RunLifeLimited;

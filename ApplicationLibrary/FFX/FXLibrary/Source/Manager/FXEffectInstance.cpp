@@ -21,7 +21,7 @@ constexpr zk_size_t RoundUp16(zk_size_t size) { return (size + 15) & ~static_cas
 FXEntityConstructFunc entityConstruct = &FXStandInEntity::Construct;
 zk_size_t entitySize = sizeof(FXStandInEntity);
 zk_size_t extensionASize = 0;
-zk_size_t extensionBSize = 160;
+zk_size_t extensionBSize = kDefaultExtensionBSize;
 
 const Matrix34& Identity34() {
     static const Matrix34 identity{{{1.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f, 0.0f}}};
@@ -153,8 +153,7 @@ void FXEffectInstance::Step(zk_float32 timeStep, FXManager* manager, FXState* ne
 bool FXEffectInstance::ReleaseResources(FXManager* manager) {
     if (slotCount > 2 && heapSlots != nullptr) {
         for (zk_int32 i = 0; i < slotCount; ++i) heapSlots[i].~FXIntParamReal();
-        GetInstanceAllocator()->Free(heapSlots, sizeof(FXIntParamReal) * static_cast<zk_size_t>(slotCount),
-                                     alignof(FXIntParamReal));
+        GetInstanceAllocator()->Free(heapSlots, GetHeapSlotBytes(slotCount), alignof(FXIntParamReal));
         heapSlots = nullptr;
     }
     slotCount = 0;
@@ -185,6 +184,16 @@ FXParam* FXEffectInstance::GetParam(zk_int32 source, zk_int32 index) const {
 FXIntParamReal* FXEffectInstance::GetLocalSlots() const {
     if (slotCount > 2) return heapSlots;
     return reinterpret_cast<FXIntParamReal*>(const_cast<unsigned char*>(inlineSlots));
+}
+
+zk_size_t FXEffectInstance::GetHeapSlotBytes(zk_int32 count) {
+    return (sizeof(FXIntParamReal) + kSlotStoreBytes) * static_cast<zk_size_t>(count);
+}
+
+zk_float32* FXEffectInstance::GetSlotStore(zk_int32 first, zk_int32 count) const {
+    if (slotCount <= 2 || heapSlots == nullptr || first < 0 || count < 0 || first > slotCount - count) return nullptr;
+    auto* store = reinterpret_cast<zk_float32*>(heapSlots + slotCount);
+    return store + static_cast<zk_size_t>(first) * (kSlotStoreBytes / sizeof(zk_float32));
 }
 
 zk_int32 FXEffectInstance::GetGroupIndex() const {

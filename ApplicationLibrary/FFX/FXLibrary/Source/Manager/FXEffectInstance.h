@@ -93,6 +93,14 @@ public:
     bool ComputeExtensionFlagB() const;
     FXInstanceEntity* GetEntity() const;
     FXIntParamReal* GetLocalSlots() const;
+    // Actions that keep floats per local value slot (a travelled path, a world position) write
+    // them here, two floats per slot, never over the slot objects. The store of slots first ...
+    // first + count - 1; null when the instance has fewer slots or keeps them inline (two or
+    // fewer). Starts at 0.
+    static constexpr zk_size_t kSlotStoreBytes = 2 * sizeof(zk_float32);
+    zk_float32* GetSlotStore(zk_int32 first, zk_int32 count) const;
+    // The heap block of count slots with their store.
+    static zk_size_t GetHeapSlotBytes(zk_int32 count);
 
     PosQuat local;
     Matrix34 world;
@@ -177,6 +185,8 @@ using FXEntityConstructFunc = FXInstanceEntity* (*)(void* address, bool extensio
 void SetEntityConstruction(FXEntityConstructFunc construct, zk_size_t entitySize);
 FXEntityConstructFunc GetEntityConstruction();
 zk_size_t GetEntitySize();
+// The extension B size unless set: every spawn object the library builds there fits it.
+constexpr zk_size_t kDefaultExtensionBSize = 160;
 // Extension A is rounded up to a multiple of 16; extension B is 160 unless set.
 void SetExtensionSizes(zk_size_t extensionA, zk_size_t extensionB);
 zk_size_t GetExtensionASize();

@@ -1,5 +1,6 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXObjectType.h"
 
+#include <cstring>
 #include <new>
 
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEffectInstance.h"
@@ -75,8 +76,7 @@ bool FXObjectType::SetupInstance(FXEnvironmentAllocator* allocator, FXEffectInst
     }
     FXIntParamReal* slots = nullptr;
     if (n > 2) {
-        void* memory = GetInstanceAllocator()->Allocate(sizeof(FXIntParamReal) * static_cast<zk_size_t>(n),
-                                                        alignof(FXIntParamReal));
+        void* memory = GetInstanceAllocator()->Allocate(FXEffectInstance::GetHeapSlotBytes(n), alignof(FXIntParamReal));
         if (memory == nullptr) {
             // Nothing to free at release.
             instance->slotCount = 0;
@@ -84,6 +84,9 @@ bool FXObjectType::SetupInstance(FXEnvironmentAllocator* allocator, FXEffectInst
         }
         slots = static_cast<FXIntParamReal*>(memory);
         instance->heapSlots = slots;
+        // The float store behind the slots starts at 0: a history read before its first write is
+        // the origin, never the bits of a parameter object.
+        std::memset(instance->GetSlotStore(0, n), 0, FXEffectInstance::kSlotStoreBytes * static_cast<zk_size_t>(n));
     } else {
         slots = reinterpret_cast<FXIntParamReal*>(instance->inlineSlots);
     }

@@ -1,0 +1,42 @@
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXSpawnObjectsStandIn.h"
+
+namespace FFX {
+
+FXSpawnObject::FXSpawnObject(zk_int32 kind_, const Vector4& velocity_, const FXFloatSequenceParam* curve1,
+                             const FXFloatSequenceParam* curve2, const FXFloatSequenceParam* curve3,
+                             FXTick startTick_, zk_float32 f_, bool follow_, FXEffectInstance* instance_)
+    : velocity(velocity_),
+      curves{curve1, curve2, curve3},
+      instance(instance_),
+      startTick(startTick_),
+      f(f_),
+      kind(kind_),
+      follow(follow_ ? 1 : 0) {}
+
+FXCountedSpawnObject::FXCountedSpawnObject(zk_int32 kind_, const Vector4& velocity_,
+                                           const FXFloatSequenceParam* curve1, const FXFloatSequenceParam* curve2,
+                                           const FXFloatSequenceParam* curve3, FXTick startTick_, zk_float32 f_,
+                                           const zk_int32* counts, zk_int32 countSize_, bool follow_,
+                                           FXEffectInstance* instance_)
+    : FXSpawnObject(kind_, velocity_, curve1, curve2, curve3, startTick_, f_, follow_, instance_),
+      countSize(countSize_ > 0 && counts != nullptr ? 1 : 0),
+      count(countSize_ > 0 && counts != nullptr ? counts[0] : 0) {}
+
+FXSequenceSpawnObject::FXSequenceSpawnObject(zk_int32 kind_, const Vector4& velocity_,
+                                             const FXFloatSequenceParam* curve1, const FXFloatSequenceParam* curve2,
+                                             const FXFloatSequenceParam* curve3, FXTick startTick_, zk_float32 f_,
+                                             bool follow_, FXEffectInstance* instance_, const FXFloatSequenceParam* s_,
+                                             zk_int32 k_)
+    : FXSpawnObject(kind_, velocity_, curve1, curve2, curve3, startTick_, f_, follow_, instance_), s(s_), k(k_) {}
+
+FXBasedSpawnObject::FXBasedSpawnObject(const Vector4& velocity_, const FXFloatSequenceParam* curve1,
+                                       const FXFloatSequenceParam* curve2, const FXFloatSequenceParam* curve3,
+                                       FXTick startTick_, zk_float32 f_, bool follow_, FXEffectInstance* instance_,
+                                       const FXFloatSequenceParam* s_, zk_int32 k_, const Matrix34& base_,
+                                       zk_float32 g_, const FXFloatSequenceParam* t_)
+    : FXSequenceSpawnObject(5, velocity_, curve1, curve2, curve3, startTick_, f_, follow_, instance_, s_, k_),
+      base(base_),
+      t(t_),
+      g(g_) {}
+
+}  // namespace FFX
