@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXThreadRandom.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterTypeRegistry.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXCurveEvaluateStandIn.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXParticleDrawObject.h"
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
+#include "ClassLibrary/Core/Kernel/ZKTemporaryHeap.h"
 #include "ClassLibrary/Core/Util/XorShiftRandom.h"
 #include "tests/ApplicationLibrary/FFX/FXTestSupport.h"
 
@@ -26,6 +29,7 @@ std::vector<std::string> calls;
 zk_int32 emitCount = 0;
 zk_int32 lastRequested = -1;
 FFX::FXParticleDrawData lastParticleData{};
+std::vector<zk_float32> lastValues;
 const FXBounds kAppearanceBounds{{-1.0f, -2.0f, -3.0f, 1.0f}, {1.0f, 2.0f, 3.0f, 1.0f}};
 
 struct FakeEmitter final : FFX::FXClusterEmitter {
@@ -70,8 +74,9 @@ struct FakeClusterAppearance final : FFX::FXClusterAppearance {
 };
 FXBounds FakeClusterAppearance::seenBounds{};
 struct FakeParticleAppearance final : FFX::FXParticleAppearance {
-    FXBounds Update(FFX::FXParticleDrawData* d, const zk_float32*) override {
+    FXBounds Update(FFX::FXParticleDrawData* d, const zk_float32* values) override {
         lastParticleData = *d;
+        lastValues.assign(values, values + (values != nullptr ? 2 : 0));
         calls.push_back("particle update");
         return kAppearanceBounds;
     }
@@ -315,6 +320,50 @@ TEST_F(FXDrawObjects, TheReferenceMatrixFollowsTheModeAtCreation) {
         EXPECT_EQ(c->GetData()->world.row[1].w, 7.0f);
         c->Release();
     }
+}
+
+TEST_F(FXDrawObjects, ValuesAreEvaluatedForTheBlocksValueIdsFromConstantsThenKeyValuePairs) {
+    // Two values: constant curves 4 and 5, so the appearance sees them on every update.
+    const zk_int32 ids[2] = {0, 7};
+    const zk_float32 four = 4.0f, five = 5.0f;
+    const FFX::FXCurveRecord curves[2] = {{FFX::kCurveTypeConstant, &four}, {FFX::kCurveTypeConstant, &five}};
+    Block block(904);
+    block.words[1] = 2;
+    const void* idsAt = ids;
+    const void* curvesAt = curves;
+    std::memcpy(&block.words[2], &idsAt, sizeof(idsAt));
+    std::memcpy(&block.words[4], &curvesAt, sizeof(curvesAt));
+    // The values go on the thread's temporary heap, which is made on first use and kept.
+    ZKKR::TemporaryAllocator temporary;
+    temporary.FreeBack(temporary.AllocateAlignedBack(16, 16));
+    blocksBefore = heap->GetAllocatedBlockCount();
+    const int record = 0;
+    FXParticleDrawObject* p = FXParticleDrawObject::Create(instance, &record, 0.0f, heap);
+    ASSERT_TRUE(p->SetAppearance(&block, nullptr));
+    EXPECT_EQ(lastValues, (std::vector<zk_float32>{4.0f, 5.0f}));
+    p->Release();
+
+    // The inputs: the manager's constants first (2143289344 is unset), then the root's pairs.
+    const zk_float32 constants[3] = {1.5f, FFX::FXManager::kUnsetConstant, 2.5f};
+    manager->SetConstants(constants, 3);
+    blocksBefore = heap->GetAllocatedBlockCount();
+    const zk_float32 half = 0.5f, quarter = 0.25f;
+    FFX::FXKeyValuePair pairs[3] = {{1, 0}, {9, 0}, {9, 0}};
+    std::memcpy(&pairs[0].value, &half, 4);
+    std::memcpy(&pairs[1].value, &quarter, 4);
+    std::memcpy(&pairs[2].value, &half, 4);
+    ASSERT_NE(instance->root, nullptr);
+    instance->root->keyValues = pairs;
+    instance->root->keyValueCount = 3;
+    EXPECT_EQ(FFX::FXGetValueInput(instance, 0), 1.5f);
+    EXPECT_EQ(FFX::FXGetValueInput(instance, 1), 0.5f);   // unset constant: the pair
+    EXPECT_EQ(FFX::FXGetValueInput(instance, 2), 2.5f);
+    EXPECT_EQ(FFX::FXGetValueInput(instance, 9), 0.25f);  // past the table: the first pair
+    EXPECT_EQ(FFX::FXGetValueInput(instance, 5), 0.0f);
+    EXPECT_EQ(FFX::FXGetValueInput(instance, -1), 0.0f);
+    EXPECT_EQ(FFX::FXGetValueInput(nullptr, 0), 0.0f);
+    instance->root->keyValues = nullptr;
+    instance->root->keyValueCount = 0;
 }
 
 }  // namespace FXParticleDrawObjectTest

@@ -33,22 +33,6 @@ FXBounds Unbounded() {
     return {{-inf, -inf, -inf, 1.0f}, {inf, inf, inf, 1.0f}};
 }
 
-// The input of a value id: the manager's constant table first, then the effect root's key/value
-// pairs (the first pair with the key, its value word read as a float), else 0.
-zk_float32 InputValue(const FXEffectInstance* instance, zk_int32 id) {
-    const FXObjectRoot* root = instance != nullptr ? instance->root : nullptr;
-    if (root == nullptr) return 0.0f;
-    zk_float32 value = 0.0f;
-    if (root->manager != nullptr && id >= 0 && root->manager->GetConstant(static_cast<zk_uint32>(id), &value))
-        return value;
-    for (zk_int32 i = 0; root->keyValues != nullptr && i < root->keyValueCount; ++i) {
-        if (root->keyValues[i].key != id) continue;
-        std::memcpy(&value, &root->keyValues[i].value, sizeof(value));
-        return value;
-    }
-    return 0.0f;
-}
-
 // A block's evaluated values on the calling thread's temporary heap for the length of one call.
 class ScopedValues {
 public:
@@ -59,7 +43,7 @@ public:
             m_heap.AllocateAlignedBack(static_cast<zk_size_t>(values.count) * sizeof(zk_float32), 16));
         if (m_values == nullptr) return;
         for (zk_int32 i = 0; i < values.count; ++i)
-            m_values[i] = FXEvaluateCurve(&values.curves[i], InputValue(instance, values.ids[i]), nullptr, 1.0f);
+            m_values[i] = FXEvaluateCurve(&values.curves[i], FXGetValueInput(instance, values.ids[i]), nullptr, 1.0f);
     }
     ~ScopedValues() {
         if (m_values != nullptr) m_heap.FreeBack(m_values);
@@ -119,6 +103,20 @@ zk_size_t ArrayStride(zk_int32 capacity) {
 }
 
 }  // namespace FXParticleDrawObjectDetail
+
+zk_float32 FXGetValueInput(const FXEffectInstance* instance, zk_int32 id) {
+    const FXObjectRoot* root = instance != nullptr ? instance->root : nullptr;
+    if (root == nullptr) return 0.0f;
+    zk_float32 value = 0.0f;
+    if (root->manager != nullptr && id >= 0 && root->manager->GetConstant(static_cast<zk_uint32>(id), &value))
+        return value;
+    for (zk_int32 i = 0; root->keyValues != nullptr && i < root->keyValueCount; ++i) {
+        if (root->keyValues[i].key != id) continue;
+        std::memcpy(&value, &root->keyValues[i].value, sizeof(value));
+        return value;
+    }
+    return 0.0f;
+}
 
 // ---- Particle draw object
 

@@ -130,6 +130,11 @@ private:
     FXClusterDrawData m_data{};
 };
 
+// The input a component's value id is evaluated at for the instance: the constant of the
+// manager its effect root names (unset entries and ids past the table find nothing), else the
+// value word of the root's first key/value pair with that key read as a float, else 0.
+zk_float32 FXGetValueInput(const FXEffectInstance* instance, zk_int32 id);
+
 // The framework's creation calls.
 FXParticleDrawObject* CreateParticleDrawObject(FXEffectInstance* instance, const void* params, zk_float32 startTick,
                                                ZKKR::ZKAllocator* allocator);
