@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXActionPlaceholdersStandIn.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXManager.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamList.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
@@ -81,10 +80,11 @@ TEST(RaveloSfxSystem, TheEffectLibrarysBasicActionHandlerTakesTheEffectsActions)
     effects.Start(SfxSystemStartRecord{});
     FFX::FXEffectInstance* effect = effects.CreateSfxAtMatrix(nullptr, 6, Matrix44::Identity(), 2, 4, 0);
     ASSERT_NE(effect, nullptr);
-    FFX::ResetPlaceholderActionCounts();
     FFX::FXParamList none;
-    effects.GetEffectManager()->DispatchAction(effect, 3, &none);
-    EXPECT_EQ(FFX::GetPlaceholderActionCount(3), 1u);
+    // Action 5 queues the effect for deletion.
+    EXPECT_EQ(effect->GetDeleteLink(), 0u);
+    effects.GetEffectManager()->DispatchAction(effect, 5, &none);
+    EXPECT_NE(effect->GetDeleteLink(), 0u);
     effects.Stop();
 }
 

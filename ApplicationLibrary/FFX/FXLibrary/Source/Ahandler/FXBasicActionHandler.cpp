@@ -7,6 +7,7 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXActionParamAccess.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXActionPlaceholdersStandIn.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXBasicActions.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXClusterActions.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXPatternActions.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXSpawnActions.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXThreadRandom.h"
@@ -69,6 +70,23 @@ constexpr Table MakeTable(std::index_sequence<I...>) {
     t[110] = &FXBasicActions::ReadParamList;
     t[111] = &FXBasicActions::RunLifeLimitedBySequences;
     t[114] = &FXBasicActions::RunCountLimited;
+    // Particle assembly, entity and control actions.
+    for (zk_uint32 id : {3u, 20u, 40u, 43u, 59u, 61u, 107u}) t[id] = &FXClusterActions::ParticleAppearance;
+    for (zk_uint32 id : {27u, 66u, 70u, 71u, 82u, 108u}) t[id] = &FXClusterActions::ClusterAppearance;
+    for (zk_uint32 id : {28u, 29u, 30u, 31u, 32u, 33u, 45u, 117u}) t[id] = &FXClusterActions::ClusterEmitter;
+    for (zk_uint32 id : {55u, 84u, 105u}) t[id] = &FXClusterActions::ClusterMovement;
+    t[5] = &FXClusterActions::Delete;
+    t[7] = &FXClusterActions::RandomAction8;
+    t[12] = &FXClusterActions::AttachToParent;
+    t[13] = &FXClusterActions::Detach;
+    t[14] = &FXClusterActions::EffectList8;
+    t[16] = &FXClusterActions::ActionList8;
+    t[21] = &FXClusterActions::IntegerSum;
+    t[22] = &FXClusterActions::IntegerBranch;
+    t[23] = &FXClusterActions::TickBranch;
+    t[24] = &FXClusterActions::PointLight;
+    t[63] = &FXClusterActions::SetTotalTick;
+    t[85] = &FXClusterActions::EffectList8;
     return t;
 }
 

@@ -5,12 +5,19 @@
 #include <utility>
 #include <vector>
 
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXPointLightRecord.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEffectInstance.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEnvironment.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXManager.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXObjectType.h"
 
 namespace FFX {
+
+void FXAdapterStandIn::CreatePointLight(FXInstanceEntity* entity, const FXPointLightRecord* record) {
+    ++pointLights;
+    lastPointLightEntity = entity;
+    if (record != nullptr) lastPointLight = std::make_unique<FXPointLightRecord>(*record);
+}
 
 FXAdapterStandIn::FXAdapterStandIn() : parentMatrix(Matrix44::Identity()), secondaryMatrix(Matrix44::Identity()) {}
 

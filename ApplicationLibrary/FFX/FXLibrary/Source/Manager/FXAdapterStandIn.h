@@ -37,16 +37,22 @@ public:
     zk_int32 GetLiveRoots() const { return m_liveRoots; }
     zk_int32 GetWorldShifts() const { return m_worldShifts; }
     Matrix44 parentMatrix;
+    // What GetDrawContext answers.
+    void* drawContext = nullptr;
+    zk_int32 pointLights = 0;
+    FXInstanceEntity* lastPointLightEntity = nullptr;
+    std::unique_ptr<FXPointLightRecord> lastPointLight;
     Matrix44 secondaryMatrix;
 
     bool LoadCreatableEffect(ZKKR::ZKAllocator* allocator, zk_int32 key, FXCreatableEffect** entryOut,
                              bool* failOut) override;
     void ReleaseCreatableEffect(zk_int32 key) override;
-    void CreatePointLight(FXInstanceEntity*, const FXPointLightRecord*) override {}
+    // Keeps the last point light asked for (the record is only valid during the call).
+    void CreatePointLight(FXInstanceEntity* entity, const FXPointLightRecord* record) override;
     bool OnTimedAction(FXInstanceEntity*, const FXTimedActionRecord*) override { return false; }
     void PlaySound(const FXSoundActionRecord*, const Vector4&) override {}
     void UpdateEffects(zk_uint32 frameValue, FXObjectRoot* firstRoot, FXManager* manager) override;
-    void* GetDrawContext() override { return nullptr; }
+    void* GetDrawContext() override { return drawContext; }
     void NotifyEntity(FXInstanceEntity*, zk_int32, zk_int32) override { ++m_notifications; }
     FXObjectRoot* CreateEffectRoot(FXManager* manager) override;
     void ReleaseEffectRoot(FXObjectRoot* root) override;

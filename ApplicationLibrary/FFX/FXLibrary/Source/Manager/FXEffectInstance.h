@@ -151,6 +151,16 @@ public:
     // Destroys the extension-B object in place and releases every handle in the list.
     virtual void Release();
     virtual void OnActiveChanged(bool nowActive) { (void)nowActive; }
+    // The particle system behind the instance. Create... answer true when the entity has the
+    // appearance (made now or already there); AttachClusterEmitter sets framework bit 6 (the
+    // emitter flag) and answers false when there is no cluster to attach to.
+    virtual bool CreateParticleAppearance(void* partBlock, zk_float32 tick, zk_uint32 extraWord) = 0;
+    virtual void SetupParticleAppearance(void* partBlock, void* drawContext) = 0;
+    virtual bool CreateClusterAppearance(void* partBlock, zk_int32 countLimit, zk_float32 tick,
+                                         zk_uint32 extraWord) = 0;
+    virtual bool AttachClusterEmitter(void* partBlock) = 0;
+    virtual void AttachClusterMovement(void* partBlock) = 0;
+    virtual void SetupClusterAppearance(void* partBlock, void* drawContext) = 0;
     virtual void AddEmitCount(zk_int32 count) = 0;
     // True when the instance may go now.
     virtual bool PrepareDelete() = 0;

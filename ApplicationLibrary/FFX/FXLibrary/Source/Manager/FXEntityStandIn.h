@@ -24,6 +24,46 @@ public:
         ++activeChanges;
         lastActive = nowActive ? 1 : 0;
     }
+    // The particle system as asked for: each call is recorded; the appearances exist once made
+    // (refused while createSucceeds is false), and the emitter attaches only to a cluster.
+    bool CreateParticleAppearance(void* partBlock, zk_float32 tick, zk_uint32 extraWord) override {
+        ++particleCreates;
+        lastBlock = partBlock;
+        lastTick = tick;
+        lastExtraWord = extraWord;
+        if (createSucceeds) hasParticleAppearance = 1;
+        return hasParticleAppearance != 0;
+    }
+    void SetupParticleAppearance(void* partBlock, void* drawContext) override {
+        ++particleSetups;
+        lastBlock = partBlock;
+        lastDrawContext = drawContext;
+    }
+    bool CreateClusterAppearance(void* partBlock, zk_int32 countLimit, zk_float32 tick, zk_uint32 extraWord) override {
+        ++clusterCreates;
+        lastBlock = partBlock;
+        lastCountLimit = countLimit;
+        lastTick = tick;
+        lastExtraWord = extraWord;
+        if (createSucceeds) hasCluster = 1;
+        return hasCluster != 0;
+    }
+    bool AttachClusterEmitter(void* partBlock) override {
+        ++emitterAttaches;
+        lastBlock = partBlock;
+        if (hasCluster == 0) return false;
+        flags |= kFrameworkBit6;
+        return true;
+    }
+    void AttachClusterMovement(void* partBlock) override {
+        ++movementAttaches;
+        lastBlock = partBlock;
+    }
+    void SetupClusterAppearance(void* partBlock, void* drawContext) override {
+        ++clusterSetups;
+        lastBlock = partBlock;
+        lastDrawContext = drawContext;
+    }
     void AddEmitCount(zk_int32 count) override { emitCount += count; }
     bool PrepareDelete() override { return true; }
     bool HasDrawObject() override { return false; }
@@ -37,6 +77,22 @@ public:
     zk_int32 steps = 0;
     zk_uint32 lastStepValue = 0;
     zk_int32 emitCount = 0;
+
+    // ---- The particle system's calls.
+    zk_uint8 createSucceeds = 1;
+    zk_uint8 hasParticleAppearance = 0;
+    zk_uint8 hasCluster = 0;
+    zk_int32 particleCreates = 0;
+    zk_int32 particleSetups = 0;
+    zk_int32 clusterCreates = 0;
+    zk_int32 clusterSetups = 0;
+    zk_int32 emitterAttaches = 0;
+    zk_int32 movementAttaches = 0;
+    void* lastBlock = nullptr;
+    void* lastDrawContext = nullptr;
+    zk_int32 lastCountLimit = 0;
+    zk_float32 lastTick = 0.0f;
+    zk_uint32 lastExtraWord = 0;
 
     // ---- The framework's handle operations, as asked.
     zk_int32 creationValues[3] = {0, 0, 0};

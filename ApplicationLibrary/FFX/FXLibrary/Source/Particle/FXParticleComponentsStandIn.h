@@ -1,0 +1,88 @@
+// Stand-in for: particle library components
+// The running components the draw objects drive (cluster emitters, movements and appearances,
+// particle appearances) as the particle library will declare them, with its component
+// destruction, its box of points and its view of a parameter block's externally driven values:
+// here a block holds, after its 32-bit type id, the 32-bit value count, then at byte 8 a pointer
+// to the value ids and at byte 16 a pointer to the curve records (a zeroed block has no values).
+// Delete when the particle library lands.
+#pragma once
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "ClassLibrary/Core/Math/ZKVector4.h"
+
+struct Matrix34;
+
+namespace ZKKR {
+class ZKAllocator;
+}
+
+namespace FFX {
+
+struct FXCurveRecord;
+struct FXClusterDrawData;
+struct FXParticleDrawData;
+
+struct FXBounds {
+    Vector4 minimum;
+    Vector4 maximum;
+};
+
+class FXClusterEmitter {
+public:
+    virtual ~FXClusterEmitter() = default;
+    virtual void MoveParticle(zk_int32 to, zk_int32 from) = 0;
+    // Writes up to requested particles behind the live ones; the number written.
+    virtual zk_int32 Emit(FXClusterDrawData* data, const zk_float32* values, zk_int32 requested) = 0;
+    virtual void Relocate(FXClusterDrawData* data, const Matrix34& m) = 0;
+};
+
+class FXClusterMovement {
+public:
+    virtual ~FXClusterMovement() = default;
+    virtual void MoveParticle(zk_int32 to, zk_int32 from) = 0;
+    virtual void Prepare(FXClusterDrawData* data, const zk_float32* values) = 0;
+    virtual void Advance(FXClusterDrawData* data, const zk_float32* values, zk_int32 emitted) = 0;
+    virtual void Relocate(FXClusterDrawData* data, const Matrix34& m) = 0;
+};
+
+class FXClusterAppearance {
+public:
+    virtual ~FXClusterAppearance() = default;
+    virtual void MoveParticle(zk_int32 to, zk_int32 from) = 0;
+    virtual FXBounds Update(FXClusterDrawData* data, const zk_float32* values, zk_int32 emitted) = 0;
+    virtual void Draw(void* context, FXClusterDrawData* data, const zk_float32* values) = 0;
+    virtual void Relocate(FXClusterDrawData* data, const Matrix34& m) = 0;
+};
+
+class FXParticleAppearance {
+public:
+    virtual ~FXParticleAppearance() = default;
+    virtual FXBounds Update(FXParticleDrawData* data, const zk_float32* values) = 0;
+    virtual void Draw(void* context, FXParticleDrawData* data, const zk_float32* values) = 0;
+    virtual void Command(zk_int32 id, const void* record) = 0;
+    virtual void Relocate(FXParticleDrawData* data, const Matrix34& m) = 0;
+};
+
+// Destroys a component and gives its memory back to the allocator; null does nothing.
+template <class Component>
+void FXDestroyComponent(Component* component, ZKKR::ZKAllocator* allocator);
+void FXDestroyComponentMemory(void* memory, ZKKR::ZKAllocator* allocator);
+template <class Component>
+void FXDestroyComponent(Component* component, ZKKR::ZKAllocator* allocator) {
+    if (component == nullptr) return;
+    component->~Component();
+    FXDestroyComponentMemory(component, allocator);
+}
+
+// The box of the first count points (w 1); the empty box for none.
+FXBounds FXComputePointBounds(zk_int32 count, const zk_float32* x, const zk_float32* y, const zk_float32* z);
+
+// The externally driven values of a parameter block; count 0 for null.
+struct FXBlockValues {
+    zk_int32 count = 0;
+    const zk_int32* ids = nullptr;
+    const FXCurveRecord* curves = nullptr;
+};
+FXBlockValues FXGetBlockValues(const void* block);
+
+}  // namespace FFX
