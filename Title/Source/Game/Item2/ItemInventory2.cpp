@@ -303,8 +303,9 @@ void ItemInventory2::SetPendingItem(zk_int32 recordIndex, zk_int32 count) {
     ItemInventory2BagList& bag = m_manager->GetBag();
     InventoryEntry* entry = bag.GetOwnEntry(recordIndex);
     // The bag leaves the pending use alone without an entry; a selection that names none must
-    // not keep an earlier reservation.
-    if (entry == nullptr) {
+    // not keep an earlier reservation. A negative count reserves nothing: spent, it would take the
+    // whole entry.
+    if (entry == nullptr || count < 0) {
         bag.ClearPendingItem();
         return;
     }

@@ -145,7 +145,8 @@ public:
     // when the bag holds none (the warehouse is not searched).
     zk_int32 FindEntryIndexOf(zk_int32 itemId);
     // The entry of the record index and the count become the pending item use when it is an item
-    // (ItemTypeParam kind 8) holding that many pieces; otherwise the pending use is cleared.
+    // (ItemTypeParam kind 8) holding that many pieces; otherwise (a negative count too) the
+    // pending use is cleared.
     void SetPendingItem(zk_int32 recordIndex, zk_int32 count);
     // The pieces the pending use takes (0 when it takes none), spent as the item's usability says;
     // the pending use is cleared.

@@ -105,6 +105,11 @@ TEST_F(ItemInventoryFacadeTest, TheItemUseFormsReachTheBagsQuickItemsAndPendingU
     inventory->SetPendingItem(grass, 1);
     inventory->SetPendingItem(-1, 1);
     EXPECT_FALSE(inventory->HasPendingItem()) << "a selection without an entry keeps no reservation";
+    inventory->SetPendingItem(grass, 1);
+    inventory->SetPendingItem(grass, -1);
+    EXPECT_FALSE(inventory->HasPendingItem()) << "a negative count reserves nothing";
+    EXPECT_EQ(inventory->ConsumePendingItem(), 0);
+    EXPECT_EQ(inventory->CountHeld(kGrass, 3), 1);
     inventory->NextQuickItem();
     EXPECT_EQ(inventory->GetSelectedQuickItemIndex(), grass) << "the only filled quick slot";
 

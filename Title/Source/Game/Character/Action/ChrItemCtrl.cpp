@@ -106,16 +106,16 @@ bool ChrItemCtrl::StartItemUse(zk_int32 kind, zk_int32 itemId, zk_int32 quantity
     if (status == nullptr) return false;
     if (GetInventory() != nullptr) {
         if (kind == kKindQuickItem || kind == kKindTargetRecord) SelectItem(kind, itemId, quantity);
-        if (kind != kKindPlain && !IsSelectionUsable()) return RefuseStart();
+        if (kind != kKindPlain && !IsSelectionUsable()) return RefuseStart(kind);
     }
     ChrItemSelection selection;
     if (m_selectionSource != nullptr) m_selectionSource->GetItemSelection(&selection);
     if (selection.paramRow == nullptr || selection.usageRow == nullptr ||
         selection.animationRecord == nullptr)
-        return RefuseStart();
+        return RefuseStart(kind);
     const bool onLadder = status->GetStatusFlag(ChrStatusFlag::LadderAttached);
     if (onLadder && (selection.animationRecord->flags & ChrItemAnimationRecord::kFlagLadderUse) == 0)
-        return RefuseStart();
+        return RefuseStart(kind);
 
     const void* row = selection.paramRow;
     const void* usage = selection.usageRow;
@@ -291,9 +291,11 @@ ItemInventory2* ChrItemCtrl::GetInventory() const {
     return data != nullptr ? data->GetItemInventory() : nullptr;
 }
 
-bool ChrItemCtrl::RefuseStart() {
-    // A refused start reserves nothing.
-    if (GetInventory() != nullptr) GetInventory()->ClearPendingItem();
+bool ChrItemCtrl::RefuseStart(zk_int32 kind) {
+    // A refused start reserves nothing. Only the kinds that select an item reserved one: a refused
+    // use without inventory bookkeeping leaves a running use's reservation alone.
+    if ((kind == kKindQuickItem || kind == kKindTargetRecord) && GetInventory() != nullptr)
+        GetInventory()->ClearPendingItem();
     return false;
 }
 
@@ -315,8 +317,9 @@ zk_int32 ChrItemCtrl::TakeSelectedQuantity() {
     const zk_int32 itemId = entry != nullptr ? entry->itemId : 0;
     const zk_int32 pieces = GetInventory()->ConsumePendingItem();
     // What the pending use did not spend itself (items without the reusable bit) goes one piece
-    // a use.
-    if (pieces > 0 && itemId > 0) GetInventory()->ConsumeOneUnlessReusable(itemId);
+    // a use. The flask's use spends one of its charges, never the flask.
+    if (pieces > 0 && itemId > 0 && !ItemInventory2::IsFlaskRow(m_paramRow))
+        GetInventory()->ConsumeOneUnlessReusable(itemId);
     return pieces;
 }
 

@@ -120,8 +120,8 @@ private:
     void SelectItem(zk_int32 kind, zk_int32 itemId, zk_int32 quantity);
     bool IsSelectionUsable() const;
     zk_int32 TakeSelectedQuantity();
-    // False, with the inventory's reservation released.
-    bool RefuseStart();
+    // False, with the reservation the start of that kind made released.
+    bool RefuseStart(zk_int32 kind);
 
     CharacterCtrl* m_owner = nullptr;
     zk_int32 m_useState = kIdle;

@@ -48,7 +48,7 @@ void Put(std::vector<zk_uint8>& row, zk_size_t at, T value) {
 
 // An item inventory of its own catalogue (all ItemTypeParam kind 8, usable by the general check):
 // the draught (one piece a use), the stone (its pending count taken by the use) and the flask
-// (3 charges, effect 5200), with a player present for the use checks.
+// (3 charges, effect 5200; its usage flags given), with a player present for the use checks.
 constexpr zk_int32 kDraught = 1000;
 constexpr zk_int32 kStone = 1001;
 constexpr zk_int32 kFlask = 1002;
@@ -65,7 +65,7 @@ struct PlayerPresent : ItemInventory2Services {
 
 class HeldInventory {
 public:
-    HeldInventory() {
+    explicit HeldInventory(zk_uint8 flaskUseFlags = 0x48) {
         using ItemTableTestSupport::Row;
         using ItemTableTestSupport::WriteItemTable;
         using T = Item2ParamContainer;
@@ -99,7 +99,7 @@ public:
                                                           item(kStone, 10), item(kFlask, kFlaskType)})) &&
             tables.Install(T::kItemTypeParam, WriteItemTable(types)) &&
             tables.Install(T::kItemUsageParam, WriteItemTable({Row(T::kItemUsageParam, 0), usage(9, 0x40),
-                                                               usage(10, 0x4C), usage(kFlaskType, 0x48)})) &&
+                                                               usage(10, 0x4C), usage(kFlaskType, flaskUseFlags)})) &&
             tables.Install(T::kMenuCategoryIconParam, WriteItemTable(menu)) &&
             tables.Install(T::kCordialFlaskMaxReinforceParam,
                            WriteItemTable({Row(T::kCordialFlaskMaxReinforceParam, 0),
@@ -492,6 +492,39 @@ TEST(ChrItemCtrl, AFinishedUseAddsTheItemsEffectOrTheInventorysReplacement) {
     enemy.item.ApplyItemEffect();
     ASSERT_EQ(enemy.effects.addedRequests.size(), 1u);
     EXPECT_EQ(enemy.effects.addedRequests[0].count, 1);
+}
+
+TEST(ChrItemCtrl, AFlaskWithoutTheReusableBitSpendsAChargeAndStaysHeld) {
+    ItemCharacter chr;
+    HeldInventory held(0x40);
+    ASSERT_TRUE(held.IsReady());
+    chr.item.SetInventory(held.inventory.get());
+    held.Hold(kFlask, 1);
+    Put(chr.itemRow, ItemParamRow::kItemTypeId.offset, kFlaskType);
+    for (zk_int32 use = 1; use <= 2; ++use) {
+        ASSERT_TRUE(chr.item.StartItemUse(Item::kKindTargetRecord, kFlask, 1)) << use;
+        chr.UseDone();
+        chr.item.EndItemUse();
+        ASSERT_EQ(chr.effects.addedRequests.size(), static_cast<zk_size_t>(use));
+        EXPECT_EQ(chr.effects.addedRequests.back().effectId, kFlaskEffect) << use;
+        EXPECT_EQ(held.Held(kFlask), 1) << use;
+        EXPECT_EQ(held.inventory->GetManager()->GetBag().GetFlaskCharges(), 3 - use);
+    }
+}
+
+TEST(ChrItemCtrl, ARefusedUseWithoutInventoryBookkeepingKeepsTheRunningUsesReservation) {
+    ItemCharacter chr;
+    HeldInventory held;
+    ASSERT_TRUE(held.IsReady());
+    chr.item.SetInventory(held.inventory.get());
+    held.Hold(kDraught, 2);
+    ASSERT_TRUE(chr.item.StartItemUse(Item::kKindTargetRecord, kDraught, 1));
+    chr.source.selection.animationRecord = nullptr;
+    EXPECT_FALSE(chr.item.StartItemUse(Item::kKindPlain, -1, 0));
+    EXPECT_TRUE(held.inventory->HasPendingItem()) << "kind 3 touches no inventory bookkeeping";
+    chr.UseDone();
+    EXPECT_EQ(chr.effects.addedRequests.size(), 1u);
+    EXPECT_EQ(held.Held(kDraught), 1);
 }
 
 TEST(ChrItemCtrl, ThePlayersActionControlCancelsTheUseOnAHit) {
