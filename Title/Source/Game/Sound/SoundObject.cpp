@@ -33,7 +33,8 @@ template <class Emitter, class Shape>
 Sound::SoundObject CreateOnEmitter(const Sound::SoundID& id, const Shape& shape, zk_int32 group) {
     ZKKR::ZKAllocator* allocator = ZKLY::GetLibraryContext().allocators[ZKLY::kLYObjectAllocator];
     ZKLY::LYFmodSoundManager* manager = ZKLY::GetLibrarySoundManager();
-    if (allocator == nullptr || manager == nullptr) return Sound::SoundObject();
+    // Without a started library no cue could take the emitter, and its deletion would never run.
+    if (allocator == nullptr || manager == nullptr || !manager->IsInitialised()) return Sound::SoundObject();
     void* block = allocator->AllocateAligned(sizeof(Emitter), 16);
     if (block == nullptr) return Sound::SoundObject();
     auto* emitter = new (block) Emitter(shape, &manager->GetMessages());

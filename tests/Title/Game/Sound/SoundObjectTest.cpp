@@ -123,4 +123,11 @@ TEST_F(SoundPlaybackTest, AnEmptyObjectAndAStoppedSystemAnswerSoNoCallerWaits) {
     EXPECT_FALSE(made.Stop());
 }
 
+TEST_F(SoundPlaybackTest, ALibraryNotStartedCreatesNothing) {
+    EXPECT_TRUE(playback.PlaySound(Named("Game/g/step"), Sound::kGroupUnpaused).IsEmpty());
+    EXPECT_TRUE(playback.CreateSoundOnSphere(Named("Game/g/step"), Vector4{0.0f, 0.0f, 0.0f, 1.0f},
+                                             Sound::kGroupUnpaused)
+                    .IsEmpty());
+}
+
 }  // namespace SoundObjectTest

@@ -65,6 +65,7 @@ public:
         Sound::SetSoundPlayback(&playback);
     }
     void TearDown() {
+        Thaw();
         Sound::SetSoundPlayback(nullptr);
         ZKLY::Finalize();
         SoundTestDoubles::RemovePools();
@@ -85,7 +86,21 @@ public:
         ZKLY::LYFmodSoundManager* manager = ZKLY::GetLibrarySoundManager();
         if (manager == nullptr) return false;
         manager->SetPostUpdateCallback(&CountCycle, nullptr);
-        return ZKLY::Initialize(&settings);
+        if (!ZKLY::Initialize(&settings)) return false;
+        // The project's pack loads on the sound thread; cues that check their event need it.
+        for (int i = 0; i < 600 && !ProjectLoaded(); ++i) RunCycles(1);
+        return ProjectLoaded();
+    }
+    static bool ProjectLoaded() {
+        ZKLY::LYBankManager& banks = ZKLY::GetLibrarySoundManager()->GetBanks();
+        bool loaded = false;
+        banks.GetLock().Lock(-1);
+        for (zk_uint32 handle : banks.GetLiveHandles()) {
+            ZKLY::ILYBankPack* pack = banks.Get(handle);
+            loaded = loaded || (pack != nullptr && pack->GetState() == ZKLY::ILYBankPack::kLoaded);
+        }
+        banks.GetLock().Unlock();
+        return loaded;
     }
     // Lets the sound thread run n more cycles, the clock moving a frame before each.
     void RunCycles(int n) {
@@ -98,8 +113,16 @@ public:
 
     // Holding the library's update lock keeps the sound thread from its next cycle (binding,
     // starting or releasing cues), so what the main thread created stays as it was made.
-    void Freeze() { ZKLY::GetLibrarySoundManager()->GetUpdateLock().Lock(-1); }
-    void Thaw() { ZKLY::GetLibrarySoundManager()->GetUpdateLock().Unlock(); }
+    // TearDown thaws a library a failed assertion left frozen.
+    void Freeze() {
+        ZKLY::GetLibrarySoundManager()->GetUpdateLock().Lock(-1);
+        frozen = true;
+    }
+    void Thaw() {
+        if (!frozen) return;
+        frozen = false;
+        ZKLY::GetLibrarySoundManager()->GetUpdateLock().Unlock();
+    }
     // The live cues' handles, in the order they were made.
     static std::vector<zk_uint32> LiveCues() {
         ZKLY::LYCueManager& cues = ZKLY::GetLibrarySoundManager()->GetCues();
@@ -138,6 +161,7 @@ public:
     ZKTest::DiskTestFolder folder;
     ZKKR::ZKManualClock clock{1000000};
     bool ownClock = true;
+    bool frozen = false;
     TestPlayback playback;
 };
 

@@ -46,15 +46,10 @@ TEST(ChrHitEffectPlayer, EffectsAreKeptOrPassedAndAPlayerClassRootOwnerGetsASeco
     library.SetUp();
     struct Down {
         SoundPlaybackTestSupport::SoundLibrary& library;
-        bool frozen = false;
-        ~Down() {
-            if (frozen) library.Thaw();
-            library.TearDown();
-        }
+        ~Down() { library.TearDown(); }
     } down{library};
     ASSERT_TRUE(library.Start());
     library.Freeze();
-    down.frozen = true;
     Sound::SoundPlayback* sounds = &library.playback;
     HitEffectResolver resolver;
     ChrKeptHitEffects kept;

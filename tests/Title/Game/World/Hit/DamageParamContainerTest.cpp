@@ -286,15 +286,10 @@ TEST_F(DamageTablesTest, HitSoundsPlayTheValidEntriesAndTellTheAiOfItsSounds) {
     sound.SetUp(false);
     struct Down {
         SoundPlaybackTestSupport::SoundLibrary& sound;
-        bool frozen = false;
-        ~Down() {
-            if (frozen) sound.Thaw();
-            sound.TearDown();
-        }
+        ~Down() { sound.TearDown(); }
     } down{sound};
     ASSERT_TRUE(sound.Start());
     sound.Freeze();
-    down.frozen = true;
     HitReactionSet set;
     set.sounds[0].valid = 1;
     set.sounds[0].sound.SetName("z000000011");
