@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "Fixtures/DamageParamWriter.h"
+#include "Title/Source/Game/Character/Damage/ChrDamageAmounts.h"
+#include "Title/Source/Game/Character/Damage/ChrHitEffectPlayer.h"
 #include "Title/App/GameTestSupport.h"
 #include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
@@ -264,6 +266,22 @@ TEST_F(HitEffectsTest, SoundCandidatesFMAndD) {
     hit = Hit(40, 4);
     BuildHitEffects(set, hit);
     EXPECT_EQ(Sounds(set), (std::vector<std::string>{"z002000008"}));
+}
+
+TEST_F(HitEffectsTest, TheCharactersResolverDescribesTheHitByTheRequestsFields) {
+    ChrHitEffectRequest request;
+    request.effectRow = 5;
+    request.effectKind = 1;
+    request.material = 3;
+    request.unset = 4;
+    request.secondMaterial = 6;
+    // The request's last byte (255) is the adjustment -1: level 1 becomes 0.
+    const HitReactionSet set = ChrDamageEffectResolver().Resolve(request);
+    EXPECT_EQ(Effects(set), (std::vector<zk_int32>{2040, 1100}));
+    EXPECT_EQ(Sounds(set), (std::vector<std::string>{"z002000007", "z002000008", "z002000009"}));
+    request.kill = 1;
+    EXPECT_EQ(Sounds(ChrDamageEffectResolver().Resolve(request)),
+              (std::vector<std::string>{"z002500007", "z002500008"}));
 }
 
 }  // namespace SoundHitEffectsTest
