@@ -70,4 +70,35 @@ std::vector<std::pair<std::string, Bytes>> DamageParamSeedImages() {
     return seeds;
 }
 
+std::vector<std::pair<std::string, Bytes>> HitEffectSeedImages() {
+    std::vector<std::pair<std::string, Bytes>> seeds;
+    const std::pair<const char*, zk_uint32> kinds[] = {{"material", 468}, {"effect", 116}, {"sound", 34}};
+    for (zk_uint32 k = 0; k < 3; ++k) {
+        const zk_uint32 size = kinds[k].second;
+        for (zk_uint32 delta = 0; delta < 2; ++delta) {
+            std::vector<ChrParamRow> rows;
+            // Material rows 2 and 5 name effect rows 3 and 4 for types 3 and 4; hit sound rows 0
+            // and 2 lead from material 2 to materials 3 and 4.
+            ChrParamRow first(k == 2 ? 0 : 2, size - delta);
+            ChrParamRow second(k == 2 ? 2 : 5, size);
+            if (k == 0) {
+                first.I32(48, 3).I32(52, 4).U8(56, 2).I32(0, 3);
+                second.I32(60, 4).U8(68, 7);
+            } else if (k == 1) {
+                first.I32(4, 9).U8(104, 1).I32(112, 3);
+                second.I32(80, 11).U8(110, 2);
+            } else {
+                first.U8(1, 2);
+                second.U8(2, 5).U8(3, 6);
+            }
+            rows.push_back(first);
+            rows.push_back(second);
+            Bytes image = WriteChrParamTable(rows);
+            image.insert(image.begin(), static_cast<zk_uint8>(k));
+            seeds.emplace_back(std::string(kinds[k].first) + (delta ? "-short" : "-fit"), image);
+        }
+    }
+    return seeds;
+}
+
 }  // namespace ZKTest

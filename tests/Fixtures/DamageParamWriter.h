@@ -50,5 +50,8 @@ private:
 // Named seed images for the damage rows' fuzz target: tables of each checked kind with rows just
 // long enough and one byte short.
 std::vector<std::pair<std::string, Bytes>> DamageParamSeedImages();
+// Named seed images for the hit effect selection's fuzz target: a material, effect or hit sound
+// table (the first byte says which) with rows just long enough and one byte short.
+std::vector<std::pair<std::string, Bytes>> HitEffectSeedImages();
 
 }  // namespace ZKTest

@@ -7,7 +7,7 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Sfx/FXCGSfxCtrl.h"
 #include "Title/Source/Game/Sfx/SfxStandIn.h"
-#include "Title/Source/Game/Services/AppSoundCues.h"
+#include "Title/Source/Game/Sound/SoundID.h"
 #include "Title/Source/Game/Sound/SoundStandIn.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/GameManager.h"
@@ -222,8 +222,9 @@ bool DemoSoundSlot::Start(const Vector4* positions, zk_int32 argument) {
     }
     for (zk_int32 i = 0; i < m_count; ++i) {
         if (argument != 0) {
-            char name[16];
-            m_sounds[i] = MakeSoundId(m_category, m_number, name, sizeof name) ? sound->PlaySoundNamed(name) : 0;
+            // A category without a letter names no sound.
+            const Sound::SoundID id(m_category, m_number);
+            m_sounds[i] = id.GetName()[0] != '\0' ? sound->PlaySoundNamed(id.GetName()) : 0;
         } else {
             Sound::SoundIdRecord id;
             id.category = m_category;

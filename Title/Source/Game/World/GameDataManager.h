@@ -64,6 +64,10 @@ public:
     SaveSlotSummaryTable* GetSaveSlotSummaries() const { return m_saveSlotSummaries; }
     // The options' key-assignment byte the pad table is set up with; 0 without the options record.
     zk_uint8 GetOptionByte() const;
+    // Which variant of the hit effects the game shows: 1 and 2 offset the effect ids by 1000 and
+    // 2000 where the effect table has those rows; 0 (the default) and any other value by nothing.
+    zk_int32 GetEffectVariant() const { return m_effectVariant; }
+    void SetEffectVariant(zk_int32 variant) { m_effectVariant = variant; }
 
 private:
     template <class T>
@@ -73,6 +77,7 @@ private:
     ItemInventory2* m_itemInventory = nullptr;
     // Made with the manager and kept for its whole life; its tables go with the manager.
     std::unique_ptr<Item2ParamContainer> m_itemParams;
+    zk_int32 m_effectVariant = 0;
     PlayerStatusRecord* m_playerStatus = nullptr;
     GameOptionsRecord* m_options = nullptr;
     GameDataPlayerTempData* m_tempData = nullptr;

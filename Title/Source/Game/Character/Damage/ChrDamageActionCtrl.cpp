@@ -1,7 +1,7 @@
 #include "Title/Source/Game/Character/Damage/ChrDamageActionCtrl.h"
 
 #include "Title/Source/Game/Character/Network/ChrDamagePacketReceiver.h"
-#include "Title/Source/Game/Sound/SoundStandIn.h"
+#include "Title/Source/Game/Sound/SoundObject.h"
 
 #include <cmath>
 
@@ -1341,7 +1341,7 @@ void ChrDamageActionCtrl::PlayHitEffects(const DamageSource& source, const HitCo
     GameManager* game = GetGameManager();
     ChrHitEffects::PlayHitEffects(m_hitEffects, effect, place, power,
                                   m_effectResolver != nullptr ? *m_effectResolver : base,
-                                  game != nullptr ? game->GetSfxSystem() : nullptr, Sound::GetSoundManagerStandIn());
+                                  game != nullptr ? game->GetSfxSystem() : nullptr, Sound::GetSoundPlayback());
 }
 
 void ChrDamageActionCtrl::SpawnHitBullet(const ChrDamageHitRecord& hit, const HitContext& context,

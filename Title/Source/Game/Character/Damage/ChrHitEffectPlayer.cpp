@@ -1,6 +1,6 @@
 #include "Title/Source/Game/Character/Damage/ChrHitEffectPlayer.h"
 #include "Title/Source/Game/Sfx/SfxStandIn.h"
-#include "Title/Source/Game/Sound/SoundStandIn.h"
+#include "Title/Source/Game/Sound/SoundObject.h"
 
 #include "Title/Source/Game/Character/Damage/ChrDamageAmounts.h"
 #include "Title/Source/Game/World/Bullet/BulletManager.h"
@@ -18,7 +18,7 @@ Matrix44 EffectMatrix(const ChrHitEffectPlace& place) {
 
 void PlayOnce(ChrKeptHitEffects& kept, const ChrHitEffectRequest& request, const ChrHitEffectPlace& place,
               const ChrDamageEffectResolver& resolver, RaveloSfxSystem* effects,
-              Sound::SoundManagerStandIn* sounds) {
+              Sound::SoundPlayback* sounds) {
     const HitReactionSet set = resolver.Resolve(request);
     if (effects && effects->IsReady()) {
         const Matrix44 matrix = EffectMatrix(place);
@@ -29,7 +29,7 @@ void PlayOnce(ChrKeptHitEffects& kept, const ChrHitEffectRequest& request, const
         local.w = 1.0f;
         for (const HitReactionSet::EffectEntry& entry : set.effects) {
             if (entry.effectId < 0) continue;
-            if (entry.further != 0) {
+            if (entry.flag != 0) {
                 FX4CG::FXCGSfxCtrl handle;
                 effects->CreateSfxAtMatrix(&handle, entry.effectId, matrix, kMatrixValues[0],
                                            kMatrixValues[1], kMatrixValues[2]);
@@ -41,8 +41,9 @@ void PlayOnce(ChrKeptHitEffects& kept, const ChrHitEffectRequest& request, const
         }
     }
     if (sounds) {
+        // The sound objects are dropped at once: each sound runs on by itself.
         for (const HitReactionSet::SoundEntry& entry : set.sounds) {
-            if (entry.enabled) (void)sounds->PlaySoundAt(entry.sound, place.hitPosition, place.soundOwner);
+            if (entry.valid) (void)sounds->PlaySoundAt(entry.sound, place.hitPosition, Sound::kGroupGame);
         }
     }
 }
@@ -52,13 +53,28 @@ void PlayOnce(ChrKeptHitEffects& kept, const ChrHitEffectRequest& request, const
 ChrDamageEffectResolver::~ChrDamageEffectResolver() = default;
 
 HitReactionSet ChrDamageEffectResolver::Resolve(const ChrHitEffectRequest& request) const {
-    return HitReactionSet::Build(request.effectRow, request.material);
+    // The request's fields are the hit description's, in order.
+    HitEffectDescription description;
+    description.materialA = request.effectRow;
+    description.level = request.effectKind;
+    description.mode = request.attackKind;
+    description.materialF = request.material;
+    description.materialM = request.unset;
+    description.materialD = request.secondMaterial;
+    description.variant = request.materialByte;
+    description.flagP = request.chance;
+    description.flagQ = request.kill;
+    description.soundKind = request.guardFlag;
+    description.adjust = static_cast<zk_int8>(request.last);
+    HitReactionSet set;
+    BuildHitEffects(set, description);
+    return set;
 }
 
 void ChrHitEffects::PlayHitEffects(ChrKeptHitEffects& kept, const ChrHitEffectRequest& request,
                                    const ChrHitEffectPlace& place, const ChrAttackPower& power,
                                    const ChrDamageEffectResolver& resolver, RaveloSfxSystem* effects,
-                                   Sound::SoundManagerStandIn* sounds) {
+                                   Sound::SoundPlayback* sounds) {
     ChrHitEffectPlayerDetail::PlayOnce(kept, request, place, resolver, effects, sounds);
     if (request.effectRow == 1 || !place.rootOwnerPlayerClass) return;
     const zk_int32 code = PickExtraEffectCode(power, request.effectRow);

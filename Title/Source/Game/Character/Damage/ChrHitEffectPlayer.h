@@ -15,17 +15,17 @@ class BulletManager;
 class ChrKeptHitEffects;
 class RaveloSfxSystem;
 namespace Sound {
-class SoundManagerStandIn;
+class SoundPlayback;
 }
 struct ChrAttackPower;
 struct ChrHitEffectRequest;
 
 // The game world's damage effect resolver: up to six (effect id, keep) pairs and three sounds for
-// a request. The base answers through the hit reactions' set builder (effect row, material).
+// a request. The base answers through the hit effect selection.
 class ChrDamageEffectResolver {
 public:
     virtual ~ChrDamageEffectResolver();
-    // effects[i].further non-zero: keep the effect.
+    // effects[i].flag non-zero: keep the effect.
     virtual HitReactionSet Resolve(const ChrHitEffectRequest& request) const;
 };
 
@@ -63,7 +63,7 @@ namespace ChrHitEffects {
 void PlayHitEffects(ChrKeptHitEffects& kept, const ChrHitEffectRequest& request,
                     const ChrHitEffectPlace& place, const ChrAttackPower& power,
                     const ChrDamageEffectResolver& resolver, RaveloSfxSystem* effects,
-                    Sound::SoundManagerStandIn* sounds);
+                    Sound::SoundPlayback* sounds);
 // One effect at the character's centre turned toward the hit, its handle released.
 void PlayBlockEffect(zk_int32 effectId, const ChrHitEffectPlace& place, RaveloSfxSystem* effects);
 // Only for a bullet with its follow-up link set; false when nothing was asked.

@@ -613,7 +613,8 @@ void BulletObject::ReceiveHit(HitDamageResult* result, const HitDamageInfo* info
         Bounce();
     else if (reaction == 1)
         End();
-    const HitReactionSet set = HitReactionSet::Build(info->record.desc.damageParamId, m_damageParamId);
+    HitReactionSet set;
+    BuildHitEffects(set, DescribeDamageParamHit(info->record.desc.damageParamId, m_damageParamId));
     Vector4 position = m_motion ? m_motion->GetPosition() : Vector4{0.0f, 0.0f, 0.0f, 1.0f};
     if (info->contact.flags & PXBulletHitEvent::kHasPosition) position = info->contact.position;
     PlayHitSounds(set, position);

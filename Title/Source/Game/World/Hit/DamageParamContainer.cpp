@@ -71,6 +71,12 @@ zk_size_t DamageParamContainer::GetRequiredRowSize(zk_int32 index) {
             return kDurabilityRowSize;
         case kDamageOverWriteParam:
             return kOverWriteRowSize;
+        case kDamageEffectMaterialParam:
+            return kEffectMaterialRowSize;
+        case kDamageEffectSfxParam:
+            return kEffectSfxRowSize;
+        case kDamageEffectSeParam:
+            return kEffectSeRowSize;
         default:
             return 0;
     }
@@ -139,4 +145,11 @@ bool DamageParamContainer::IsRowCountBelow(zk_int32 index, zk_int32 n) const {
     const ParamTable table = GetTable(index);
     const zk_int32 rows = table.IsLoaded() ? table.GetRowCount() : 0;
     return rows < n;
+}
+
+bool DamageParamContainer::IsDataVersionBelow(zk_int32 index, zk_int32 n) const {
+    const ParamTable table = GetTable(index);
+    if (!table.IsLoaded() || table.GetSize() < kDataVersionOffset + 2) return n != 0;
+    const zk_uint8* at = table.GetData() + kDataVersionOffset;
+    return static_cast<zk_int32>(at[0] | (at[1] << 8)) < n;
 }

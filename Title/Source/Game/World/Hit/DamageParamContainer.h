@@ -5,8 +5,8 @@
 // The rows are read at fixed offsets and the regulation that holds the tables can come from the
 // server, so a table whose rows are shorter than the offsets read from them (damage rows 124 bytes,
 // damage control rows 192, wind category rows 12, adjustment rows 344, overwrite rows 27, weight
-// rows 8, durability rows 20) is refused with a log line: its look-ups answer null as if it were
-// not loaded. The check runs once per table image, at the first look-up after the table was loaded
+// rows 8, durability rows 20, hit effect material rows 468, hit effect rows 116, hit sound rows
+// 34) is refused with a log line: its look-ups answer null as if it were not loaded. The check runs once per table image, at the first look-up after the table was loaded
 // or its bytes changed (a read, an unload or a patch in place, even into the old block); a look-up
 // is then one binary search over the table's row index, and the row it finds must hold those bytes
 // inside the image.
@@ -66,6 +66,13 @@ public:
     // A weight row's eight type bytes; a durability row's five rates.
     static constexpr zk_size_t kWeightRowSize = 8;
     static constexpr zk_size_t kDurabilityRowSize = 20;
+    // The hit effect selection's rows: 39 twelve-byte material entries; an effect row up to its
+    // extra value at 112; one sound byte per material index 1 to 34.
+    static constexpr zk_size_t kEffectMaterialRowSize = 468;
+    static constexpr zk_size_t kEffectSfxRowSize = 116;
+    static constexpr zk_size_t kEffectSeRowSize = 34;
+    // The table header's 16-bit data version.
+    static constexpr zk_size_t kDataVersionOffset = 8;
     // The regulation heap the tables are loaded on.
     static constexpr zk_int32 kRegulationHeapId = 28;
 
@@ -136,6 +143,8 @@ public:
     ParamTable GetTable(zk_int32 index) const;
     // True when the table has fewer than n rows; an absent table counts as 0 rows.
     bool IsRowCountBelow(zk_int32 index, zk_int32 n) const;
+    // True when the table's data version is below n; a table without data is below any n but 0.
+    bool IsDataVersionBelow(zk_int32 index, zk_int32 n) const;
 
     // The held resource of the table, or null.
     ParamFileResourceObject* GetResource(zk_int32 index) const;

@@ -39,6 +39,9 @@ inline constexpr ParamRowField<zk_uint8> kAttackerDirectionKind{66};
 inline constexpr ParamRowField<zk_uint8> kSpeedKind{67};
 // Bits 0 to 2: the volume kinds the hit does not take (the hit's kind mask is their complement).
 inline constexpr ParamRowField<zk_uint8> kExcludedVolumeKinds{71};
+// The hit's effect strength level and its row in the hit effect material table.
+inline constexpr ParamRowField<zk_uint8> kEffectKind{79};
+inline constexpr ParamRowField<zk_int32> kEffectRow{80};
 // How far a knock-back that kills moves the defender (whole metres).
 inline constexpr ParamRowField<zk_uint8> kOverkillPushDistance{93};
 // Bit 0 lets the damage replace a running one that is stronger; bit 1 hits through the no-damage

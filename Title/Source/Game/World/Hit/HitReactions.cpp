@@ -1,11 +1,10 @@
 #include "Title/Source/Game/World/Hit/HitReactions.h"
-#include "Title/Source/Game/Sound/SoundStandIn.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "Title/Source/Game/Ai/AiManager.h"
 #include "Title/Source/Game/Sfx/SfxStandIn.h"
+#include "Title/Source/Game/Sound/SoundObject.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameManager.h"
@@ -76,11 +75,24 @@ bool AddDamageParamValues(HitDamageModifiers* modifiers, zk_int32 id) {
     return true;
 }
 
+HitEffectDescription DescribeDamageParamHit(zk_int32 strikingDamageParamId, zk_int32 struckDamageParamId) {
+    (void)struckDamageParamId;
+    HitEffectDescription description;
+    const void* row = FindDamageParamRow(strikingDamageParamId);
+    if (row == nullptr) return description;
+    description.materialA = ReadRow(row, DamageParamRow::kEffectRow);
+    description.level = ReadRow(row, DamageParamRow::kEffectKind);
+    if (const void* control = FindDamageSubParamRow(ReadRow(row, DamageParamRow::kControlId)))
+        // The control row's first byte, read signed, is the hit's attack kind.
+        description.mode = static_cast<zk_int8>(ReadRow(control, DamageCtrlParamRow::kDamageKind));
+    return description;
+}
+
 void PlayHitSounds(const HitReactionSet& set, const Vector4& position) {
-    if (Sound::SoundManagerStandIn* sounds = Sound::GetSoundManagerStandIn()) {
+    if (Sound::SoundPlayback* sounds = Sound::GetSoundPlayback()) {
         for (const HitReactionSet::SoundEntry& entry : set.sounds) {
-            // The handle is dropped at once: the sound runs on by itself.
-            if (entry.enabled) (void)sounds->PlaySoundAt(entry.sound, position, 0);
+            // The sound object is dropped at once: the sound runs on by itself.
+            if (entry.valid) (void)sounds->PlaySoundAt(entry.sound, position, Sound::kGroupGame);
         }
     }
     GameManager* game = GetGameManager();
@@ -92,11 +104,11 @@ void PlayHitSounds(const HitReactionSet& set, const Vector4& position) {
 }
 
 void PlayDefaultHitSound(const Vector4& position) {
-    Sound::SoundManagerStandIn* sounds = Sound::GetSoundManagerStandIn();
+    Sound::SoundPlayback* sounds = Sound::GetSoundPlayback();
     if (!sounds) return;
-    char name[16];
-    std::snprintf(name, sizeof(name), "c%09u", 7777u);
-    (void)sounds->PlaySoundByName(name, position);
+    AppSoundID id;
+    id.SetCharacterCommonId(false);
+    (void)sounds->PlaySoundAt(id, position, Sound::kGroupGame);
 }
 
 bool IsWallHit(const HitDamageInfo& info) {

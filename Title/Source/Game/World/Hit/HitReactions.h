@@ -9,35 +9,11 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
-#include "Title/Source/Game/Sound/SoundIdRecord.h"
+#include "Title/Source/Game/Sound/SoundHitEffects.h"
 
 class GameEntity;
 struct HitDamageInfo;
 struct HitDamageModifiers;
-
-// What the sound code builds from the damage parameters of the striking and the struck side
-// (HitReactionSet::Build) and the hit reactions play.
-struct HitReactionSet {
-    struct EffectEntry {
-        // Negative: none.
-        zk_int32 effectId = -1;
-        zk_int32 further = 0;
-    };
-    struct SoundEntry {
-        Sound::SoundIdRecord sound;
-        zk_uint8 enabled = 0;
-    };
-    EffectEntry effects[6];
-    SoundEntry sounds[3];
-    // Negative: none.
-    zk_int32 aiSoundIds[6] = {-1, -1, -1, -1, -1, -1};
-    zk_int32 baseId = 0;
-    zk_float32 range = 0.0f;
-    GameEntity* source = nullptr;
-
-    // Built from the striking and the struck side's damage parameter ids by the sound code.
-    static HitReactionSet Build(zk_int32 strikingDamageParamId, zk_int32 struckDamageParamId);
-};
 
 // The damage row of the id (by its range); null for ids 0 or below.
 const void* FindDamageParamRow(zk_int32 id);
@@ -49,7 +25,12 @@ bool HasDamageParamRow(zk_int32 id);
 // values of their kinds and sets the modifiers' id to the control row's modifier id. False, and
 // nothing changed, for ids 0 or below or when the damage row or its control row is missing.
 bool AddDamageParamValues(HitDamageModifiers* modifiers, zk_int32 id);
-// Plays the set's enabled sounds at the position and tells the AI manager of its AI sounds.
+// The hit description of a hit between two damage parameters (a hit striking a bullet): the
+// striking row's effect row (word 80) and level (byte 79), and its control row's attack kind
+// (signed byte 0) as the mode. Zeros for what a row lacks.
+HitEffectDescription DescribeDamageParamHit(zk_int32 strikingDamageParamId, zk_int32 struckDamageParamId);
+// Plays the set's valid sounds at the position (game group, the sound objects dropped) and tells
+// the AI manager of its AI sounds.
 void PlayHitSounds(const HitReactionSet& set, const Vector4& position);
 // Plays the sound "c000007777" at the position.
 void PlayDefaultHitSound(const Vector4& position);

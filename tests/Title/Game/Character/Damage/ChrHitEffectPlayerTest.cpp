@@ -1,12 +1,13 @@
-// Hit effects and sounds through a scripted resolver into the game's effect system and sound
-// manager stand-ins: kept and passing effects, the second pass for a player-class root owner, the
+// Hit effects and sounds through a scripted resolver into the game's effect system stand-in and
+// the sound library: kept and passing effects, the second pass for a player-class root owner, the
 // block effect, and the follow-up bullet request.
 #include "Title/StandIns/SfxEffectTestSupport.h"
 #include "Title/Source/Game/Character/Damage/ChrHitEffectPlayer.h"
-#include "Title/StandIns/SoundManagerStandInControl.h"
+#include "Title/Game/Sound/SoundPlaybackTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
@@ -28,8 +29,8 @@ public:
         HitReactionSet set;
         set.effects[0] = {100 + request.effectRow, 1};
         set.effects[1] = {200 + request.effectRow, 0};
-        set.sounds[0].sound = {3, request.effectRow};
-        set.sounds[0].enabled = 1;
+        set.sounds[0].sound.SetName(("z" + std::to_string(request.effectRow)).c_str());
+        set.sounds[0].valid = 1;
         return set;
     }
     mutable std::vector<ChrHitEffectRequest> requests;
@@ -40,8 +41,16 @@ TEST(ChrHitEffectPlayer, EffectsAreKeptOrPassedAndAPlayerClassRootOwnerGetsASeco
     ResetStandInControls();
     RaveloSfxSystem effects(ZKKR::GetDefaultHeap());
     effects.Start(SfxSystemStartRecord{});
-    Sound::SoundManagerStandIn sounds;
-    ResetSoundManagerStandInControl();
+    // The sound library holds the cues the hits make; its thread waits meanwhile.
+    SoundPlaybackTestSupport::SoundLibrary library;
+    library.SetUp();
+    struct Down {
+        SoundPlaybackTestSupport::SoundLibrary& library;
+        ~Down() { library.TearDown(); }
+    } down{library};
+    ASSERT_TRUE(library.Start());
+    library.Freeze();
+    Sound::SoundPlayback* sounds = &library.playback;
     HitEffectResolver resolver;
     ChrKeptHitEffects kept;
     ChrHitEffectPlace place;
@@ -54,7 +63,7 @@ TEST(ChrHitEffectPlayer, EffectsAreKeptOrPassedAndAPlayerClassRootOwnerGetsASeco
     ChrAttackPower power;
     power[ChrAttackPower::kAttack + 3] = 10.0f;
 
-    ChrHitEffects::PlayHitEffects(kept, request, place, power, resolver, &effects, &sounds);
+    ChrHitEffects::PlayHitEffects(kept, request, place, power, resolver, &effects, sounds);
     ASSERT_EQ(resolver.requests.size(), 1u);
     ASSERT_EQ(GetSfxStandInControl().createdSfx.size(), 2u);
     EXPECT_EQ(GetSfxStandInControl().createdSfx[0].effectId, 104);
@@ -64,31 +73,33 @@ TEST(ChrHitEffectPlayer, EffectsAreKeptOrPassedAndAPlayerClassRootOwnerGetsASeco
     // The hit point in the character's own space.
     EXPECT_FLOAT_EQ(kept.GetLocalPoint(0).x, 0.0f);
     EXPECT_FLOAT_EQ(kept.GetLocalPoint(0).y, 1.5f);
-    ASSERT_EQ(GetSoundManagerStandInControl().played.size(), 1u);
-    EXPECT_EQ(GetSoundManagerStandInControl().played[0].sound.id, 4);
+    ASSERT_EQ(library.LiveCues().size(), 1u);
+    const SoundPlaybackTestSupport::SoundLibrary::CueView cue = library.Cue(library.LiveCues()[0]);
+    EXPECT_EQ(cue.name, "z4");
+    EXPECT_EQ(cue.group, 0u);
 
     // A player-class root owner: again with kind 3's code, second material 1.
     place.rootOwnerPlayerClass = true;
-    ChrHitEffects::PlayHitEffects(kept, request, place, power, resolver, &effects, &sounds);
+    ChrHitEffects::PlayHitEffects(kept, request, place, power, resolver, &effects, sounds);
     ASSERT_EQ(resolver.requests.size(), 3u);
     EXPECT_EQ(resolver.requests[2].effectRow, 15);
     EXPECT_EQ(resolver.requests[2].secondMaterial, 1);
     EXPECT_EQ(kept.GetCount(), 3);
     // A first word of 1 stops the second pass; so does no further attack value.
     request.effectRow = 1;
-    ChrHitEffects::PlayHitEffects(kept, request, place, power, resolver, &effects, &sounds);
+    ChrHitEffects::PlayHitEffects(kept, request, place, power, resolver, &effects, sounds);
     EXPECT_EQ(resolver.requests.size(), 4u);
     request.effectRow = 4;
-    ChrHitEffects::PlayHitEffects(kept, request, place, ChrAttackPower{}, resolver, &effects, &sounds);
+    ChrHitEffects::PlayHitEffects(kept, request, place, ChrAttackPower{}, resolver, &effects, sounds);
     EXPECT_EQ(resolver.requests.size(), 5u);
 
     // While the effect system is not ready only the sounds play.
     GetSfxStandInControl().effectsReady = false;
     const size_t made = GetSfxStandInControl().createdSfx.size();
-    ChrHitEffects::PlayHitEffects(kept, request, place, ChrAttackPower{}, resolver, &effects, &sounds);
+    ChrHitEffects::PlayHitEffects(kept, request, place, ChrAttackPower{}, resolver, &effects, sounds);
     ChrHitEffects::PlayBlockEffect(7, place, &effects);
     EXPECT_EQ(GetSfxStandInControl().createdSfx.size(), made);
-    EXPECT_EQ(GetSoundManagerStandInControl().played.size(), 6u);
+    EXPECT_EQ(library.LiveCues().size(), 6u);
     GetSfxStandInControl().effectsReady = true;
     ChrHitEffects::PlayBlockEffect(7, place, &effects);
     ASSERT_EQ(GetSfxStandInControl().createdSfx.size(), made + 1);

@@ -16,7 +16,6 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/Hit/HitReactions.h"
-#include "Title/StandIns/HitReactionStandInControl.h"
 #include "Title/Source/Game/World/Bullet/BulletMotionBase.h"
 #include "Title/Source/Game/Physics/PXClothWorld.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
@@ -349,7 +348,6 @@ TEST_F(BulletTest, ABouncingBulletBouncesOnceOffAnEqualStrikeAndIgnoresAWeakerOn
     EXPECT_NEAR(bullet->GetMotion()->GetTransform().row[2].z, 1.0f, 1e-6f);
     EXPECT_FALSE(bullet->WasStruck());
 
-    GetHitReactionStandInControl().builtSets.clear();
     strike.record.modifiers.id = 7;
     result.receiverValue = 5;
     bullet->ReceiveHit(&result, &strike);
@@ -361,9 +359,6 @@ TEST_F(BulletTest, ABouncingBulletBouncesOnceOffAnEqualStrikeAndIgnoresAWeakerOn
     const Vector4 v = bullet->GetMotion()->GetVelocity();
     EXPECT_NEAR(v.x, 15.0f, 1e-4f);
     EXPECT_EQ(bullet->GetMotion()->GetTargetHandle(), 0u);
-    ASSERT_EQ(GetHitReactionStandInControl().builtSets.size(), 1u);
-    EXPECT_EQ(GetHitReactionStandInControl().builtSets[0].striking, 33);
-    EXPECT_EQ(GetHitReactionStandInControl().builtSets[0].struck, 7);
     // Struck once: later strikes are ignored.
     bullet->ReceiveHit(&result, &strike);
     EXPECT_EQ(result.kind, 0);

@@ -2,7 +2,6 @@
 // row-size refusal of tables read at fixed offsets, loading and releasing the resources, damage
 // values added into a modifier block, the wall test and the hit-effect orientation.
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
-#include "Title/StandIns/SoundManagerStandInControl.h"
 #include "Title/StandIns/SfxStandInControl.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +18,7 @@
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/Hit/HitDamageModifiers.h"
 #include "Title/Source/Game/World/Hit/HitReactions.h"
-#include "Title/Source/Game/Sound/SoundStandIn.h"
+#include "Title/Game/Sound/SoundPlaybackTestSupport.h"
 
 namespace DamageParamContainerTest {
 
@@ -134,8 +133,10 @@ TEST_F(DamageTablesTest, SingleRowAndWholeTableLookUps) {
         loader.Deliver(C::kDamageAdjustParam, {ChrParamRow(9, 344).I32(0, 99), ChrParamRow(12, 344)}));
     ASSERT_TRUE(loader.Deliver(C::kDamageOverWriteParam, {ChrParamRow(0, 27), ChrParamRow(1, 27)}));
     ASSERT_TRUE(loader.Deliver(C::kPoiseDamageParam, {ChrParamRow(1, 8)}));
-    ASSERT_TRUE(loader.Deliver(C::kDamageEffectSeParam, {ChrParamRow(1, 8), ChrParamRow(2, 8)}));
-    ASSERT_TRUE(loader.Deliver(C::kDamageEffectMaterialParam, {ChrParamRow(1, 8), ChrParamRow(2, 8)}));
+    ASSERT_TRUE(loader.Deliver(C::kDamageEffectSeParam,
+                               {ChrParamRow(1, C::kEffectSeRowSize), ChrParamRow(2, C::kEffectSeRowSize)}));
+    ASSERT_TRUE(loader.Deliver(C::kDamageEffectMaterialParam,
+                               {ChrParamRow(1, C::kEffectMaterialRowSize), ChrParamRow(2, C::kEffectMaterialRowSize)}));
     const void* first = params.GetFirstRow(C::kDamageAdjustParam);
     ASSERT_NE(first, nullptr);
     zk_int32 value;
@@ -146,6 +147,14 @@ TEST_F(DamageTablesTest, SingleRowAndWholeTableLookUps) {
     EXPECT_EQ(params.GetTable(C::kDamageEffectSeParam).GetRowCount(), 2);
     EXPECT_TRUE(params.IsRowCountBelow(C::kDamageEffectMaterialParam, 3));
     EXPECT_FALSE(params.IsRowCountBelow(C::kDamageEffectMaterialParam, 2));
+    // The hit effect tables read at fixed offsets: a short row refuses the table.
+    ASSERT_TRUE(loader.Deliver(C::kDamageEffectSfxParam, {ChrParamRow(1, C::kEffectSfxRowSize - 1)}));
+    EXPECT_EQ(params.FindDamageEffectSfxParam(1), nullptr);
+    // The data version: a table without data is below any version but 0.
+    EXPECT_TRUE(params.IsDataVersionBelow(C::kDamageEffectSfxParam, 1));
+    EXPECT_FALSE(params.IsDataVersionBelow(C::kDamageEffectSfxParam, 0));
+    EXPECT_FALSE(params.IsDataVersionBelow(C::kDamageEffectMaterialParam, 0));
+    EXPECT_TRUE(params.IsDataVersionBelow(C::kDamageEffectMaterialParam, 1));
     EXPECT_EQ(params.FindRow(C::kTableCount, 1), nullptr);
     EXPECT_EQ(params.FindRow(-1, 1), nullptr);
 }
@@ -272,26 +281,35 @@ TEST(DamageParamFreeOperationsTest, HitEffectsFaceAlongTheHitAndStandOnTheNormal
     EXPECT_EQ(m.row[3].z, 3.0f);
 }
 
-TEST_F(DamageTablesTest, HitSoundsPlayTheEnabledEntriesAndTellTheAiOfItsSounds) {
-    Sound::SoundManagerStandIn sounds;
-    ResetSoundManagerStandInControl();
-    Sound::SetSoundManagerStandIn(&sounds);
+TEST_F(DamageTablesTest, HitSoundsPlayTheValidEntriesAndTellTheAiOfItsSounds) {
+    SoundPlaybackTestSupport::SoundLibrary sound;
+    sound.SetUp(false);
+    struct Down {
+        SoundPlaybackTestSupport::SoundLibrary& sound;
+        ~Down() { sound.TearDown(); }
+    } down{sound};
+    ASSERT_TRUE(sound.Start());
+    sound.Freeze();
     HitReactionSet set;
-    set.sounds[0].enabled = 1;
-    set.sounds[0].sound.id = 11;
-    set.sounds[2].enabled = 1;
-    set.sounds[2].sound.id = 13;
-    set.sounds[1].sound.id = 12;
+    set.sounds[0].valid = 1;
+    set.sounds[0].sound.SetName("z000000011");
+    set.sounds[2].valid = 1;
+    set.sounds[2].sound.SetName("z000000013");
+    set.sounds[1].sound.SetName("z000000012");
     set.aiSoundIds[1] = 4;
     set.aiSoundIds[5] = 0;
     set.baseId = 100;
     set.range = 7.5f;
     const Vector4 at = {1.0f, 2.0f, 3.0f, 1.0f};
     PlayHitSounds(set, at);
-    ASSERT_EQ(GetSoundManagerStandInControl().played.size(), 2u);
-    EXPECT_EQ(GetSoundManagerStandInControl().played[0].sound.id, 11);
-    EXPECT_EQ(GetSoundManagerStandInControl().played[1].sound.id, 13);
-    EXPECT_EQ(GetSoundManagerStandInControl().played[1].position.y, 2.0f);
+    // The cues are made in the game group at the position, one per valid entry.
+    std::vector<std::string> names;
+    for (zk_uint32 handle : sound.LiveCues()) {
+        const SoundPlaybackTestSupport::SoundLibrary::CueView cue = sound.Cue(handle);
+        names.push_back(cue.name);
+        EXPECT_EQ(cue.group, 0u);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"z000000011", "z000000013"}));
     // The AI hears sounds 104 and 100 (the board lists the newest first); the radius grows with
     // the id and the set's range.
     ASSERT_NE(game->GetAiManager(), nullptr);
@@ -303,9 +321,9 @@ TEST_F(DamageTablesTest, HitSoundsPlayTheEnabledEntriesAndTellTheAiOfItsSounds) 
     EXPECT_FLOAT_EQ(heard->nextAll->radiusSquared, 78.0f * 78.0f);
     EXPECT_EQ(heard->position.y, 2.0f);
     PlayDefaultHitSound(at);
-    ASSERT_EQ(GetSoundManagerStandInControl().played.size(), 3u);
-    EXPECT_EQ(GetSoundManagerStandInControl().played[2].name, "c000007777");
-    Sound::SetSoundManagerStandIn(nullptr);
+    const std::vector<zk_uint32> live = sound.LiveCues();
+    ASSERT_EQ(live.size(), 3u);
+    EXPECT_EQ(sound.Cue(live[2]).name, "c000007777");
 }
 
 TEST_F(DamageTablesTest, HitEffectsAreCreatedAtTheContactForEveryEffectEntry) {
