@@ -2,8 +2,8 @@
 // its script machines and, once a frame, writes its decisions to the character (control, lock,
 // move) and to its order record, which the manipulator turns into input. The player AI derives
 // from it. Its parts (search controller, generator link, group member, target attention, bullet
-// watch, sense) are held here by pointer; those that come later (the target searches) are the
-// minimal ones in ChrAiStandIns.h.
+// watch, sense) are held here by pointer; the records its script queries read that no part keeps
+// yet are the minimal ones in ChrAiStandIns.h.
 #pragma once
 
 #include <memory>

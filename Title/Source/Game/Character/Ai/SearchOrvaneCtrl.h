@@ -1,8 +1,10 @@
 // The AI's script environment extension: what the AI aims at (current, saved and spare targets,
 // the last attacker, the location cache, four candidates and three watched locations), the
 // per-frame upkeep of that memory and the AI script commands 7000-7999 that choose targets. The
-// script hosts offer it every event and query in that range before their own tables. Every
-// operation is O(1) apart from the searches it hands on. Main thread only.
+// script hosts offer it every event and query in that range before their own tables. The searches
+// run one game sensor query each (one pass over the targets of a kind, sorted when asked); the
+// candidate scan runs every 2 to 3 s, each candidate's flags (with one sight cast) at random
+// intervals of up to 3 s, the watch look-up every 3 s; the rest is O(1). Main thread only.
 #pragma once
 
 #include <vector>
