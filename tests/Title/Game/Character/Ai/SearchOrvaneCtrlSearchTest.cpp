@@ -14,6 +14,7 @@
 #include "Title/Source/Game/Character/Ai/ChrAi.h"
 #include "Title/Source/Game/Character/Ai/ChrAiGeneratorEntryStandIns.h"
 #include "Title/Source/Game/Character/Ai/ChrAiGeneratorLink.h"
+#include "Title/Source/Game/Character/Ai/ChrAiNavimeshCtrl.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/Ai/SearchOrvaneCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
@@ -314,6 +315,40 @@ TEST_F(SearchTest, TheRelationSetChoosesTheRelationGroupsAndTheKindAndFlagOption
     EXPECT_EQ(search.currentTarget.GetTarget(), &friendly.target);
     Command(7000, {F(50.0f), I(0), I(9), I(0), I(2), I(0), I(0)});
     EXPECT_EQ(search.currentTarget.GetTarget(), &hostile.target);
+}
+
+TEST_F(SearchTest, SameAreaAndTheHeightLimitNarrowTheCharacterSearch) {
+    // A result whose target point stands 3 m above its position, of a kind the height test reads.
+    Placed& high = NewCharacter(2.0f);
+    high.target.targetPoint.y = 3.0f;
+    high.character.status.kind = 2;
+    Placed& low = NewCharacter(6.0f);
+    struct Case {
+        zk_uint8 noHeightLimit;
+        bool ownSpecial;
+        const Placed* expected;
+    };
+    const Case cases[] = {{0, false, &low}, {1, false, &high}, {0, true, &high}};
+    for (const Case& c : cases) {
+        row[SearchOrvaneCtrl::kRowNoHeightLimit] = c.noHeightLimit;
+        ChrAiCharacterFacts facts;
+        facts.stateFlagsS9 = c.ownSpecial ? 0x40000u : 0u;
+        ChrAiCharacterFacts::Set(&own, facts);
+        Search(0);
+        EXPECT_EQ(search.currentTarget.GetTarget(), &c.expected->target) << int(c.noHeightLimit) << c.ownSpecial;
+    }
+    ChrAiCharacterFacts::Clear();
+    // Same area only: the result's area must match the AI's current triangle.
+    row[SearchOrvaneCtrl::kRowNoHeightLimit] = 1;
+    ChrAiNavimeshCtrl& navigation = ai.GetNavimeshCtrl();
+    navigation.currentTriangle = navigation.usedTriangle = 0x40000;
+    navigation.triangleFresh = 1;
+    high.target.locationComponentId = 0x20000;
+    low.target.locationComponentId = 0x40001;
+    Command(7000, {F(50.0f), I(0), I(9), I(1), I(2), I(0), I(0), I(0)});
+    EXPECT_EQ(search.currentTarget.GetTarget(), &low.target);
+    Command(7000, {F(50.0f), I(0), I(9), I(0), I(2), I(0), I(0), I(0)});
+    EXPECT_EQ(search.currentTarget.GetTarget(), &high.target);
 }
 
 TEST_F(SearchTest, TheLocationLookUpKeepsItsCacheForTheSameIdCategoryAndWord) {
