@@ -203,7 +203,7 @@ ZKKR::ZKAllocator* GetAiHeapAllocator() {
     return heap ? heap : GetSeamlessAllocator(kSeamlessAiControl);
 }
 
-// ---- What the search controller hands on
+// ---- What the search controller asks of the event system
 
 namespace SearchOrvaneStandInsDetail {
 
