@@ -99,10 +99,10 @@ void StepAskingTwentyQueries(benchmark::State& state) {
     AiCoordinationRecord record;
     record.members = &ai.GetTargetAttention();
     ai.GetTargetAttention().owner = &record;
-    ai.GetMemory().entries = {&other};
     ZKTest::FakeCharacterTarget target(&other);
     target.position = {0.0f, 0.0f, 5.0f, 1.0f};
     ai.searchCtrl->currentTarget.Set(&target);
+    ai.searchCtrl->candidates[0].target.Set(&target);
     self.GetGaugeRecord()->hitPoints = 300;
     self.GetGaugeRecord()->baseMaxHitPoints = 400;
     SearchOrvaneCtrl search;

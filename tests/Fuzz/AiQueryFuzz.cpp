@@ -167,12 +167,12 @@ void Run(const std::uint8_t* data, std::size_t size) {
             for (zk_int32 i = 0; i < AiCoordinationRecord::kMemberSlotCount; ++i)
                 record.memberSlots[i] = holders[(slots >> (2 * i)) & 3];
         }
-        if ((shape & 4) != 0) ai.GetMemory().entries = {other.get()};
         // The cached sight answer holds instead of a fresh cast.
         if ((shape & 8) != 0) ai.GetSenseCtrl().sightTimer = 1.0f;
         GameEntity plainEntity;
         ZKTest::FakeCharacterTarget characterTarget(other.get());
         if ((shape & 3) == 3) record.target.Set(&characterTarget);
+        if ((shape & 4) != 0) ai.searchCtrl->candidates[0].target.Set(&characterTarget);
         ZKTest::FakeCharacterTarget entityTarget(&plainEntity);
         ZKTest::FakeCharacterTarget emptyTarget;
         TargetCtrl* targets[] = {nullptr, &characterTarget, &entityTarget, &emptyTarget};

@@ -167,7 +167,6 @@ bool ChrAiBase::OnScriptsLoaded() {
 
 ChrAi::ChrAi(const ChrAiInitRecord* initRecord)
     : damageRecord(std::make_unique<ChrAiDamageRecord>()),
-      memory(std::make_unique<ChrAiMemory>()),
       rangeBands(std::make_unique<ChrAiRangeBands>()),
       navimeshCtrl(std::make_unique<ChrAiNavimeshCtrl>()),
       generatorLink(std::make_unique<ChrAiGeneratorLink>()),

@@ -2,8 +2,8 @@
 // its script machines and, once a frame, writes its decisions to the character (control, lock,
 // move) and to its order record, which the manipulator turns into input. The player AI derives
 // from it. Its parts (search controller, generator link, group member, target attention, bullet
-// watch, sense) are held here by pointer; those that come later (the target searches) are the
-// minimal ones in ChrAiStandIns.h.
+// watch, sense) are held here by pointer; the records its script queries read that no part keeps
+// yet are the minimal ones in ChrAiStandIns.h.
 #pragma once
 
 #include <memory>
@@ -31,7 +31,6 @@ class ChrAiGeneratorLink;
 class ChrAiBulletWatch;
 class ChrAiGroupMember;
 class ChrAiTargetAttention;
-struct ChrAiMemory;
 struct ChrAiRangeBands;
 struct ChrAiSearchParam;
 struct ChrRegistryRecord;
@@ -344,10 +343,9 @@ public:
     zk_uint8 level = 0;
     bool canActNow = true;
     // ---- What the AI script's own queries read of the AI (delete with the stand-in): the damage
-    // record, memory, range bands, the requested attribute while a change is pending and the path
+    // record, range bands, the requested attribute while a change is pending and the path
     // request
     std::unique_ptr<ChrAiDamageRecord> damageRecord;
-    std::unique_ptr<ChrAiMemory> memory;
     std::unique_ptr<ChrAiRangeBands> rangeBands;
     bool attributeChangePending = false;
     zk_int32 teamTypeRequested = 0;
@@ -375,13 +373,11 @@ public:
     zk_uint32 GetSecondRequestFlags() const { return requestFlags2; }
     void SetSecondRequestFlags(zk_uint32 bits) { requestFlags2 = bits; }
     void AddSecondRequestFlags(zk_uint32 bits) { requestFlags2 |= bits; }
-    // The navigation controller, damage record, memory and range bands.
+    // The navigation controller, damage record and range bands.
     ChrAiNavimeshCtrl& GetNavimeshCtrl() { return *navimeshCtrl; }
     const ChrAiNavimeshCtrl& GetNavimeshCtrl() const { return *navimeshCtrl; }
     ChrAiDamageRecord& GetDamageRecord() { return *damageRecord; }
     const ChrAiDamageRecord& GetDamageRecord() const { return *damageRecord; }
-    ChrAiMemory& GetMemory() { return *memory; }
-    const ChrAiMemory& GetMemory() const { return *memory; }
     ChrAiRangeBands& GetRangeBands() { return *rangeBands; }
     const ChrAiRangeBands& GetRangeBands() const { return *rangeBands; }
     // The registry record (null for none; not owned).
@@ -577,6 +573,8 @@ public:
     // second, 3 both of its two held items with a special attribute (other types false); without
     // equipment data, bit 0x40000 of its state word S9. False without a character target.
     bool IsTargetSpecial(zk_int32 type) const;
+    // The same test on any character (false for null).
+    static bool IsCharacterSpecial(const CharacterCtrl* character, zk_int32 type);
     // Both ids -1, the word and the flag 0.
     virtual void ClearIdRecord(IdRecord& record);
     // The heap the AI and its hosts live on (GetAiHeapAllocator when null).

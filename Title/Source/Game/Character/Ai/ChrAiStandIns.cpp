@@ -42,10 +42,6 @@ std::map<const CharacterCtrl*, ChrAiCharacterFacts>& Facts() {
 
 }  // namespace ChrAiStandInsQueryDetail
 
-bool ChrAiMemory::Remembers(const CharacterCtrl* character) const {
-    return character != nullptr && std::find(entries.begin(), entries.end(), character) != entries.end();
-}
-
 bool ChrAiRangeBands::Add(zk_float32 lower, zk_float32 upper) {
     if (count >= kMaxBands) return false;
     bands[count++] = Band{lower, upper};
@@ -207,7 +203,7 @@ ZKKR::ZKAllocator* GetAiHeapAllocator() {
     return heap ? heap : GetSeamlessAllocator(kSeamlessAiControl);
 }
 
-// ---- What the search controller hands on
+// ---- What the search controller asks of the event system
 
 namespace SearchOrvaneStandInsDetail {
 
@@ -217,31 +213,6 @@ TargetCtrl*& EventTarget() {
 }
 
 }  // namespace SearchOrvaneStandInsDetail
-
-void SearchOrvaneStandIns::SearchTarget(SearchOrvaneCtrl* search, const Orvane::OrvaneEvent&) {
-    ChrAiStandInCalls::Part(search, ChrAiPartCall::kSearchTarget);
-}
-void SearchOrvaneStandIns::SearchMapTarget(SearchOrvaneCtrl* search, const Orvane::OrvaneEvent&) {
-    ChrAiStandInCalls::Part(search, ChrAiPartCall::kSearchMapTarget);
-}
-void SearchOrvaneStandIns::SearchLocationRange(SearchOrvaneCtrl* search, const Orvane::OrvaneEvent&) {
-    ChrAiStandInCalls::Part(search, ChrAiPartCall::kSearchLocationRange);
-}
-void SearchOrvaneStandIns::SearchLocationAround(SearchOrvaneCtrl* search, const Orvane::OrvaneEvent&) {
-    ChrAiStandInCalls::Part(search, ChrAiPartCall::kSearchLocationAround);
-}
-void SearchOrvaneStandIns::TargetLinkLocation(SearchOrvaneCtrl* search, const Orvane::OrvaneEvent&) {
-    ChrAiStandInCalls::Part(search, ChrAiPartCall::kSearchLinkLocation);
-}
-void SearchOrvaneStandIns::TargetLinkLocation2(SearchOrvaneCtrl* search, const Orvane::OrvaneEvent&) {
-    ChrAiStandInCalls::Part(search, ChrAiPartCall::kSearchLinkLocation2);
-}
-void SearchOrvaneStandIns::UpdateWatches(SearchOrvaneCtrl* search, zk_float32) {
-    ChrAiStandInCalls::Part(search, ChrAiPartCall::kSearchWatches);
-}
-void SearchOrvaneStandIns::UpdateCandidates(SearchOrvaneCtrl* search, zk_float32) {
-    ChrAiStandInCalls::Part(search, ChrAiPartCall::kSearchCandidates);
-}
 
 TargetCtrl* SearchOrvaneStandIns::EventAiTarget() { return SearchOrvaneStandInsDetail::EventTarget(); }
 

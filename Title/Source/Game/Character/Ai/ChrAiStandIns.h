@@ -1,11 +1,11 @@
 // Stand-in for: AI parts
 // Recording stand-ins for the parts of the character AI that come later and what its script
 // hosts, records and the noise board ask of the AI side:
-//   - the calls the AI makes on its navigation reset and what its search controller hands on to
-//     the target searches and the candidate and watch upkeep (ChrAiPartCall, SearchOrvaneStandIns);
+//   - the calls the AI makes on its navigation reset (ChrAiPartCall) and the event system's AI
+//     target its search controller asks for (SearchOrvaneStandIns);
 //   - the small registry record its character keeps, as the AI script's queries read it (the
 //     navigation controller's own stand-in part is in ChrAiNavimeshCtrl.h);
-//   - what the AI script's queries about the AI itself read: the AI's memory, range bands, and
+//   - what the AI script's queries about the AI itself read: the AI's range bands, and
 //     the few per-character facts the character does not publish (its hostile-to-all byte,
 //     whether the camera has its bounds in view, its rank, current attack, action state and state
 //     table, the state and body words S9, S20, S22 and B10, its light level, and which of its two
@@ -60,13 +60,6 @@ struct GameFrameRecord;
 // byte stays between 0 and 6.
 struct ChrRegistryRecord {
     zk_uint8 counters[2] = {0, 0};
-};
-
-// The characters the AI remembers.
-struct ChrAiMemory {
-    bool Remembers(const CharacterCtrl* character) const;
-
-    std::vector<const CharacterCtrl*> entries;
 };
 
 // At most 32 (lower, upper) distance pairs, and whether the AI target is valid for them.
@@ -147,18 +140,9 @@ zk_int32 GetGroup(const GameEntity* source);
 bool PassesRelation(const GameEntity* source, const GameEntity* listener);
 }  // namespace AiSoundSources
 
-// The calls the AI makes on its parts that come later (the navigation reset) and on its search
-// controller.
+// The calls the AI makes on its parts that come later (the navigation reset).
 enum class ChrAiPartCall {
     kNavigationReset,
-    kSearchTarget,
-    kSearchMapTarget,
-    kSearchLocationRange,
-    kSearchLocationAround,
-    kSearchLinkLocation,
-    kSearchLinkLocation2,
-    kSearchWatches,
-    kSearchCandidates,
 };
 
 // Where the character AI's calls that have no real work yet go: a test's control records them by
@@ -167,7 +151,6 @@ enum class ChrAiPartCall {
 class ChrAiStandInRecorder {
 public:
     virtual void OnStateRandomDraw(const ChrAi* ai) = 0;
-    // ai is the AI, or for the search calls its search controller.
     virtual void OnPartCall(const void* ai, ChrAiPartCall call) = 0;
     virtual void OnDestroyed(const ChrAi* ai) = 0;
 
@@ -206,19 +189,9 @@ zk_uint8 LightLevel(const CharacterCtrl* character);
 // The heap AIs live on.
 ZKKR::ZKAllocator* GetAiHeapAllocator();
 
-// What the AI's target memory hands on to the target searches, the candidate and watch upkeep and
-// the event system, none of which has landed: each search and upkeep call is recorded
-// (ChrAiPartCall, by search controller) and does nothing; the event system's AI target is what a
-// test installs (none by default).
+// What the AI's target memory asks of the event system, which has not landed: the event system's
+// AI target is what a test installs (none by default).
 namespace SearchOrvaneStandIns {
-void SearchTarget(SearchOrvaneCtrl* search, const Orvane::OrvaneEvent& event);
-void SearchMapTarget(SearchOrvaneCtrl* search, const Orvane::OrvaneEvent& event);
-void SearchLocationRange(SearchOrvaneCtrl* search, const Orvane::OrvaneEvent& event);
-void SearchLocationAround(SearchOrvaneCtrl* search, const Orvane::OrvaneEvent& event);
-void TargetLinkLocation(SearchOrvaneCtrl* search, const Orvane::OrvaneEvent& event);
-void TargetLinkLocation2(SearchOrvaneCtrl* search, const Orvane::OrvaneEvent& event);
-void UpdateWatches(SearchOrvaneCtrl* search, zk_float32 dt);
-void UpdateCandidates(SearchOrvaneCtrl* search, zk_float32 dt);
 TargetCtrl* EventAiTarget();
 void SetEventAiTarget(TargetCtrl* target);
 }  // namespace SearchOrvaneStandIns

@@ -187,8 +187,11 @@ bool ChrAi::IsTargetRelated() const {
 }
 
 bool ChrAi::IsTargetSpecial(zk_int32 type) const {
+    return IsCharacterSpecial(CharacterCtrl::CastFrom(GetSearchTargetEntity()), type);
+}
+
+bool ChrAi::IsCharacterSpecial(const CharacterCtrl* target, zk_int32 type) {
     using namespace ChrAiStateQueriesDetail;
-    const CharacterCtrl* target = CharacterCtrl::CastFrom(GetSearchTargetEntity());
     if (target == nullptr) return false;
     if (target->GetEquipData() == nullptr) return (Facts(target).stateFlagsS9 & kSpecialWithoutEquipment) != 0;
     const zk_uint8 held = Facts(target).heldSpecialItems & 0x3u;

@@ -92,10 +92,10 @@ void SearchOrvaneCtrl::Update(zk_float32 dt) {
     locationCache.Refresh();
     spareTarget.Refresh();
     lastAttacker.Refresh();
-    SearchOrvaneStandIns::UpdateWatches(this, dt);
+    UpdateWatches(dt);
     mapSearchCooldown -= dt;
     locationSearchCooldown -= dt;
-    SearchOrvaneStandIns::UpdateCandidates(this, dt);
+    UpdateCandidates(dt);
     if (currentTarget.GetTarget() == nullptr) {
         keepCount = -1.0f;
         return;
@@ -308,10 +308,10 @@ void SearchOrvaneCtrl::HandleEvent(const Orvane::OrvaneEvent& event, void* conte
         case 7000:
             searchRadius = ArgFloat(event, 1);
             searchIssued = 1;
-            SearchOrvaneStandIns::SearchTarget(this, event);
+            SearchTarget(event);
             break;
         case 7001:
-            if (PassGate(mapSearchCooldown)) SearchOrvaneStandIns::SearchMapTarget(this, event);
+            if (PassGate(mapSearchCooldown)) SearchMapTarget(event);
             break;
         case 7002: {
             ChrAiGeneratorLink* link = owner != nullptr ? owner->generatorLink.get() : nullptr;
@@ -320,19 +320,19 @@ void SearchOrvaneCtrl::HandleEvent(const Orvane::OrvaneEvent& event, void* conte
             break;
         }
         case 7003:
-            if (PassGate(locationSearchCooldown)) SearchOrvaneStandIns::SearchLocationRange(this, event);
+            if (PassGate(locationSearchCooldown)) SearchLocationRange(event);
             break;
         case 7004:
             TakeIfWithin(lastAttacker, ArgFloat(event, 1));
             break;
         case 7005:
-            if (PassGate(locationSearchCooldown)) SearchOrvaneStandIns::SearchLocationAround(this, event);
+            if (PassGate(locationSearchCooldown)) SearchLocationAround(event);
             break;
         case 7006:
-            if (PassGate(locationSearchCooldown)) SearchOrvaneStandIns::TargetLinkLocation(this, event);
+            if (PassGate(locationSearchCooldown)) TargetLinkLocation(event);
             break;
         case 7007:
-            if (PassGate(locationSearchCooldown)) SearchOrvaneStandIns::TargetLinkLocation2(this, event);
+            if (PassGate(locationSearchCooldown)) TargetLinkLocation2(event);
             break;
         case 7008: {
             TargetRef group;

@@ -1,9 +1,13 @@
 // The AI's script environment extension: what the AI aims at (current, saved and spare targets,
 // the last attacker, the location cache, four candidates and three watched locations), the
 // per-frame upkeep of that memory and the AI script commands 7000-7999 that choose targets. The
-// script hosts offer it every event and query in that range before their own tables. Every
-// operation is O(1) apart from the searches it hands on. Main thread only.
+// script hosts offer it every event and query in that range before their own tables. The searches
+// run one game sensor query each (one pass over the targets of a kind, sorted when asked); the
+// candidate scan runs every 2 to 3 s, each candidate's flags (with one sight cast) at random
+// intervals of up to 3 s, the watch look-up every 3 s; the rest is O(1). Main thread only.
 #pragma once
+
+#include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
@@ -67,6 +71,13 @@ public:
     static constexpr zk_size_t kRowSightMode = 50;
     // An AI that is not lit itself sees a character carrying light from at least this far.
     static constexpr zk_float32 kLitTargetRange = 27.0f;
+    // The comParam row's bytes: no height limit, react to bullets with a non-zero construction
+    // word, react to bullets with word 0.
+    static constexpr zk_size_t kRowNoHeightLimit = 101;
+    static constexpr zk_size_t kRowBulletsWithWord = 102;
+    static constexpr zk_size_t kRowBulletsWithoutWord = 103;
+    // What a location look-up answers when it finds nothing.
+    static constexpr zk_float32 kNoLocationDistance = 99999.0f;
 
     explicit SearchOrvaneCtrl(ZKKR::ZKAllocator* heap = nullptr) : allocator(heap) {}
     // Stop.
@@ -113,6 +124,37 @@ public:
     bool IsWithinAngles(const Vector4& point, zk_float32 vMin, zk_float32 vMax, zk_float32 hMin, zk_float32 hMax,
                         bool invertV, bool invertH) const;
 
+    // The signed horizontal angle from the forward axis to the point (wrapped, radians) lies
+    // between the two bearings in degrees, wrapping round past 180 when to > 359.9 or the wrapped
+    // from exceeds the wrapped to.
+    bool IsWithinBearing(const Vector4& point, zk_float32 fromDeg, zk_float32 toDeg) const;
+    // The distance from the point to the general location of the id, category and word nearest
+    // the AI (weight x squared distance); the last one found is cached and answers again while
+    // the same three are asked for. 99999 (cache kept) when there is none.
+    zk_float32 FindLocation(const Vector4& point, zk_int32 id, zk_int32 category, zk_int32 word);
+    // The smallest FindLocation distance (category 2) from the candidates passing the filter of
+    // the kind; 99999 when none passes.
+    zk_float32 FindLocationNearCandidates(zk_int32 id, zk_int32 word, zk_int32 kind);
+    // Whether a candidate entry holds the character.
+    bool HoldsCandidate(const CharacterCtrl* character) const;
+
+    // The per-frame upkeep: candidate scans every 2 to 3 s with flag refreshes at random
+    // intervals that shrink near the AI; the watched locations every 3 s.
+    void UpdateCandidates(zk_float32 dt);
+    void RefreshCandidate(SearchCandidate& entry, zk_float32 dt);
+    void UpdateWatches(zk_float32 dt);
+
+    // The target commands 7000, 7001, 7003, 7005, 7006 and 7007 (arguments as the event carries
+    // them); PickResult sets the current target from a sorted result list by pick (0, 2 the
+    // first, 1, 3 the last, 4 a random one, others none).
+    void SearchTarget(const Orvane::OrvaneEvent& event);
+    void PickResult(const std::vector<TargetCtrl*>& results, zk_int32 pick);
+    void SearchMapTarget(const Orvane::OrvaneEvent& event);
+    void SearchLocationRange(const Orvane::OrvaneEvent& event);
+    void SearchLocationAround(const Orvane::OrvaneEvent& event);
+    void TargetLinkLocation(const Orvane::OrvaneEvent& event);
+    void TargetLinkLocation2(const Orvane::OrvaneEvent& event);
+
     // Argument n (1 from the first after the id) read as the scripts' integer, float and bool:
     // a mismatched type reads 0; a float truncates toward zero.
     static zk_int32 ArgInt(const Orvane::OrvaneEvent& event, zk_int32 n);
@@ -148,4 +190,6 @@ private:
     void PickCandidate(zk_int32 n, bool perceivedOnly);
     void TakeIfWithin(const TargetRef& target, zk_float32 distance);
     Vector4 OwnPosition() const;
+    // 7006 and 7007: the general location of the id and category as the current target.
+    void TargetLocationById(zk_int32 id, zk_int32 category);
 };

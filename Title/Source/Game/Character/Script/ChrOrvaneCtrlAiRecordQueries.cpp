@@ -12,6 +12,7 @@
 #include "Title/Source/Game/Character/Ai/ChrAiSenseCtrl.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/Ai/ChrAiTargetAttention.h"
+#include "Title/Source/Game/Character/Ai/SearchOrvaneCtrl.h"
 #include "Title/Source/Game/Ai/AiCoordination.h"
 #include "Title/Source/Game/Character/Equip/EnemyEquipWeaponCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
@@ -196,7 +197,7 @@ bool ChrOrvaneCtrl::EvaluateRecordQuery(const Orvane::OrvaneEnvironmentQuery& qu
             result = Flag(status != nullptr && status->IsScriptIdEnabled(ArgumentInt(query, 1)));
             return true;
         case 5092:
-            result = Flag(target != nullptr && ai.GetMemory().Remembers(target));
+            result = Flag(target != nullptr && ai.searchCtrl != nullptr && ai.searchCtrl->HoldsCandidate(target));
             return true;
         case 5093: {
             result = Flag(ai.IsTargetRelated());

@@ -534,8 +534,8 @@ TEST_F(AiQueryTest, TargetQueriesReadTheDistanceMemoryRelationAndWeapons) {
     EXPECT_FLOAT_EQ(Ask(5051).GetFloat(), 2.0f);
 
     EXPECT_EQ(AskInt(5092), 0);
-    ai.GetMemory().entries = {&other};
-    EXPECT_EQ(AskInt(5092), 1);
+    ai.searchCtrl->candidates[2].target.Set(Target(&other));
+    EXPECT_EQ(AskInt(5092), 1) << "among the candidates";
 
     // Relation: any player-bodied side answers 1; neither answers the target's hostile-to-all byte.
     struct Case {

@@ -1,6 +1,6 @@
 // What the character AI's stand-in calls recorded of each AI: its state-random draws, the
-// numbered questions it was asked about its character and the calls on its later parts and its
-// search controller, in order. The first GetChrAiStandInControl installs the control as the
+// numbered questions it was asked about its character and the calls on its later parts, in
+// order. The first GetChrAiStandInControl installs the control as the
 // recorder (a test calls it before the AI acts); an AI's record goes with it.
 #pragma once
 
@@ -27,7 +27,6 @@ struct ChrAiStandInControl final : ChrAiStandInRecorder {
     void OnPartCall(const void* ai, ChrAiPartCall call) override { records[ai].partCalls.push_back(call); }
     void OnDestroyed(const ChrAi* ai) override {
         records.erase(ai);
-        records.erase(ai->ownSearchCtrl.get());
     }
 };
 

@@ -69,7 +69,6 @@ protected:
         search.EvaluateQuery(result, query, nullptr);
         return result;
     }
-    zk_int32 Calls(ChrAiPartCall call) { return ChrAiStandInRecordOf(&search).Count(call); }
     // The target beyond the 55 m of the AI's cached sight check, or back at 10 m (no physics world
     // stands in the way).
     void Hidden(bool hidden) {
@@ -117,19 +116,19 @@ TEST_F(SearchOrvaneCtrlTest, OnlyIds7000To7999AreTakenAndArgumentsReadAsTheScrip
 }
 
 TEST_F(SearchOrvaneCtrlTest, GatedCommandsRefuseWithinASecondWhileTheTargetSearchHasNoCooldown) {
-    ChrAiStandInRecordOf(&search).partCalls.clear();
+    search.currentTarget.Set(&target);
     Command(7003, {I(1), I(2), F(5.0f), I(0)});
     EXPECT_EQ(search.searchIssued, 1);
+    EXPECT_EQ(search.currentTarget.GetTarget(), nullptr) << "searched: no location";
+    search.currentTarget.Set(&target);
     Command(7005, {I(1), I(2), F(5.0f), I(0), I(0)});
     EXPECT_EQ(search.searchIssued, 0) << "7003 and 7005 share the cooldown";
-    EXPECT_EQ(Calls(ChrAiPartCall::kSearchLocationRange), 1);
-    EXPECT_EQ(Calls(ChrAiPartCall::kSearchLocationAround), 0);
+    EXPECT_EQ(search.currentTarget.GetTarget(), &target) << "refused: no search";
     Command(7001, {I(1), I(2), F(5.0f), I(0), I(0)});
     EXPECT_EQ(search.searchIssued, 1) << "the map search has its own";
     search.Update(1.0f);
     Command(7006, {I(1), I(0)});
     EXPECT_EQ(search.searchIssued, 1);
-    EXPECT_EQ(Calls(ChrAiPartCall::kSearchLinkLocation), 1);
     EXPECT_FLOAT_EQ(search.locationSearchCooldown, 1.0f);
 
     for (int i = 0; i < 2; ++i) {
@@ -138,7 +137,6 @@ TEST_F(SearchOrvaneCtrlTest, GatedCommandsRefuseWithinASecondWhileTheTargetSearc
         EXPECT_EQ(search.searchIssued, 1);
     }
     EXPECT_EQ(search.searchRadius, 12.5f);
-    EXPECT_EQ(Calls(ChrAiPartCall::kSearchTarget), 2);
 }
 
 TEST_F(SearchOrvaneCtrlTest, SavedTargetsAndTheCandidatePickCopyWholeRecords) {
@@ -361,8 +359,6 @@ TEST_F(SearchOrvaneCtrlTest, FixedModeKeepsTheCapturedPointAfterTheTargetIsGone)
 }
 
 TEST_F(SearchOrvaneCtrlTest, AStaleCurrentTargetIsDroppedAndTheLockRequestWithdrawn) {
-    const zk_int32 watches = Calls(ChrAiPartCall::kSearchWatches);
-    const zk_int32 scans = Calls(ChrAiPartCall::kSearchCandidates);
     search.currentTarget.Set(&target);
     Command(7301);
     EXPECT_NE(ai.requestFlags & (1u << 9), 0u);
@@ -372,8 +368,6 @@ TEST_F(SearchOrvaneCtrlTest, AStaleCurrentTargetIsDroppedAndTheLockRequestWithdr
     search.Update(0.1f);
     EXPECT_EQ(search.currentTarget.GetTarget(), nullptr);
     EXPECT_NE(ai.requestFlags & (1u << 10), 0u);
-    EXPECT_EQ(Calls(ChrAiPartCall::kSearchWatches), watches + 2);
-    EXPECT_EQ(Calls(ChrAiPartCall::kSearchCandidates), scans + 2);
     EXPECT_EQ(Ask(7999).GetInt(), 0) << "no answer: integer 0";
     EXPECT_TRUE(Ask(7999).IsInt());
 }
