@@ -312,8 +312,8 @@ void DemoTimeLineSkeleton::CreateCharacter(zk_int32 number, const Matrix44& worl
     if (number == kPlayerNumber && character->GetAppearance() != nullptr && PlayerEquipmentChange(slot, item)) {
         // The double's assembly is made sharing the player's set: it takes its own copy first, so
         // the item reaches the double alone.
-        character->GetAppearance()->UnshareEquipment();
-        character->GetAppearance()->GetEquipSet().SetSlotItemById(slot, item, 1);
+        if (character->GetAppearance()->UnshareEquipment())
+            character->GetAppearance()->GetEquipSet().SetSlotItemById(slot, item, 1);
     }
     if (model != nullptr) model->drawValue = kDrawValue;
     const zk_int32 animationId = ParseCutsceneAnimationId(animation);

@@ -727,6 +727,9 @@ void CharacterCtrl::ReleaseComponents() {
     if (m_modelCtrl) m_modelCtrl->Release();
     if (m_gameParamCalculator) m_gameParamCalculator->Finalize();
     if (m_lockTargetCtrl) m_lockTargetCtrl->Finalize();
+    // The equipped state was the appearance's, which finalising destroys.
+    if (m_appearance && m_appearance->HasComponents() && m_equipData == &m_appearance->GetEquipData())
+        m_equipData = nullptr;
     if (m_appearance) m_appearance->Finalize();
     if (m_stepRecord) m_stepRecord->Finalize();
     if (m_furtherRecord) m_furtherRecord->Finalize();
@@ -752,8 +755,6 @@ void CharacterCtrl::ReleaseComponents() {
     CharacterCtrlSetup::Release(heap, m_setupRecord);
     CharacterCtrlSetup::Release(heap, m_wepSfxCtrl);
     // An appearance the character did not take over belongs to whoever made the creation record.
-    if (m_appearance && m_appearance->HasComponents() && m_equipData == &m_appearance->GetEquipData())
-        m_equipData = nullptr;
     if (m_ownsAppearance) CharacterCtrlSetup::Release(heap, m_appearance);
     m_appearance = nullptr;
     m_ownsAppearance = false;

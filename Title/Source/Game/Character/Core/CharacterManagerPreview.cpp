@@ -233,9 +233,10 @@ GameEntityHandle CharacterManager::CreateDemoCharacter(GameEntityHandle& out, zk
         const CharacterModelCtrl* model =
             sourceAssembly != nullptr ? source->GetCharacterModelCtrl() : nullptr;
         if (model != nullptr && (model->GetModelFlags() & kHeadHiddenFlag) != 0) {
-            // The copy's head alone is cleared: the source keeps wearing its own.
-            assembly->UnshareEquipment();
-            assembly->GetEquipSet().SetSlotItem(kHeadEquipPosition, EquipSetEntry::MakeEmpty());
+            // The copy's head alone is cleared: the source keeps wearing its own (a copy that
+            // could not take its own set shows the head rather than take the source's away).
+            if (assembly->UnshareEquipment())
+                assembly->GetEquipSet().SetSlotItem(kHeadEquipPosition, EquipSetEntry::MakeEmpty());
         }
     }
     if (!initialised || !RegisterCharacter(character)) {

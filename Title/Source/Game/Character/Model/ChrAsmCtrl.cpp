@@ -29,10 +29,16 @@ ChrAsmCtrl::ChrAsmCtrl(ZKKR::ZKAllocator* allocator)
 
 ChrAsmCtrl::~ChrAsmCtrl() {
     // Each sharer takes a copy of what this controller wears before its components go.
-    while (!m_sharers.empty()) m_sharers.back()->StopSharing();
+    ReleaseSharers();
     Finalize();
-    // A sharer that goes first only leaves its source's list.
+    // A sharer that goes first only leaves its source's list; the preview target it holds is
+    // its own.
     LeaveSource();
+    DeleteGameObject(m_allocator, m_previewTarget);
+}
+
+void ChrAsmCtrl::ReleaseSharers() {
+    while (!m_sharers.empty()) m_sharers.back()->StopSharing(true);
 }
 
 void ChrAsmCtrl::LeaveSource() {
@@ -56,9 +62,10 @@ void ChrAsmCtrl::LeaveSource() {
 bool ChrAsmCtrl::Initialize(const ChrAsmInitParams& params) {
     m_owner = params.owner;
     // A second initialisation starts from nothing: it neither leaks the first one's components
-    // nor keeps another controller's.
-    if (m_shared == 0) DestroyComponents();
+    // nor keeps another controller's, and whoever shared the first ones keeps a copy of them.
+    ReleaseSharers();
     LeaveSource();
+    DestroyComponents();
     m_bodyScale = NewGameObject<ChrBodyScale>(m_allocator, "ChrBodyScale");
     m_set = NewGameObject<EquipSet>(m_allocator, "EquipSet");
     m_data = m_set != nullptr ? NewGameObject<EquipData>(m_allocator, "EquipData", m_set) : nullptr;
@@ -103,6 +110,8 @@ void ChrAsmCtrl::ReleaseDrawing() {
 
 void ChrAsmCtrl::Finalize() {
     if (m_shared != 0) return;
+    // The sharers read these components: each takes a copy of what it wears before they go.
+    ReleaseSharers();
     if (m_model != nullptr) m_model->Finalize();
     if (m_effectSlots != nullptr) m_effectSlots->Clear();
     if (m_previewTarget != nullptr) m_previewTarget->ReleaseTargets();
@@ -178,7 +187,7 @@ void ChrAsmCtrl::ShareComponents(ChrAsmCtrl& other) {
     LeaveSource();
     // The components this controller owned are replaced by the source's: they go now, after
     // its own sharers took copies of them.
-    while (!m_sharers.empty()) m_sharers.back()->StopSharing();
+    ReleaseSharers();
     if (m_model != nullptr) m_model->Finalize();
     DeleteGameObject(m_allocator, m_bodyScale);
     DeleteGameObject(m_allocator, m_set);
@@ -195,11 +204,17 @@ void ChrAsmCtrl::ShareComponents(ChrAsmCtrl& other) {
     source.m_sharers.push_back(this);
 }
 
-void ChrAsmCtrl::StopSharing() {
+void ChrAsmCtrl::StopSharing(bool evenWithoutCopy) {
     if (m_shareSource == nullptr) return;
     ChrBodyScale* bodyScale = NewGameObject<ChrBodyScale>(m_allocator, "ChrBodyScale");
     EquipSet* set = NewGameObject<EquipSet>(m_allocator, "EquipSet");
     EquipData* data = set != nullptr ? NewGameObject<EquipData>(m_allocator, "EquipData", set) : nullptr;
+    if (!evenWithoutCopy && (bodyScale == nullptr || set == nullptr || data == nullptr)) {
+        DeleteGameObject(m_allocator, bodyScale);
+        DeleteGameObject(m_allocator, set);
+        DeleteGameObject(m_allocator, data);
+        return;
+    }
     if (bodyScale != nullptr && m_bodyScale != nullptr) *bodyScale = *m_bodyScale;
     if (set != nullptr && m_set != nullptr) {
         EquipSetEntry entries[kEquipSlotCount];
@@ -220,6 +235,8 @@ void ChrAsmCtrl::StopSharing() {
 }
 
 void ChrAsmCtrl::MakeEquipSummary(zk_uint8 (&out)[kEquipSummarySize]) const {
+    std::memset(out, 0, kEquipSummarySize);
+    if (!HasComponents()) return;
     EquipSetSummary summary;
     m_set->MakeSummary(summary);
     std::memcpy(out, summary.bytes, EquipSetSummary::kSize);
@@ -237,7 +254,7 @@ void ChrAsmCtrl::MakeEquipSummary(zk_uint8 (&out)[kEquipSummarySize]) const {
 }
 
 bool ChrAsmCtrl::ApplyEquipSummary(const zk_uint8* record, zk_size_t size) {
-    if (record == nullptr || size < kEquipSummarySize) return false;
+    if (record == nullptr || size < kEquipSummarySize || !HasComponents()) return false;
     zk_uint8 encoded[EquipStateRecord::kSize];
     std::memcpy(encoded, record + kEquipSummaryStateAt, EquipStateRecord::kSize);
     EquipStateRecord state = EquipStateRecord::Decode(encoded);
@@ -254,11 +271,13 @@ bool ChrAsmCtrl::ApplyEquipSummary(const zk_uint8* record, zk_size_t size) {
 }
 
 bool ChrAsmCtrl::WriteEquipment(ZKIO::ZKOutputStream& stream) const {
+    if (!HasComponents()) return false;
     const bool set = m_set->Write(stream, EquipSet::kFlagIdBlock | EquipSet::kFlagAmmunitionBlock);
     return set && m_data->WriteState(stream);
 }
 
 bool ChrAsmCtrl::ReadEquipment(ZKIO::ZKInputStream& stream) {
+    if (!HasComponents()) return false;
     const bool set = m_set->Read(stream, EquipSet::kFlagIdBlock | EquipSet::kFlagAmmunitionBlock, nullptr);
     return set && m_data->ReadState(stream);
 }

@@ -158,7 +158,8 @@ public:
     static constexpr zk_uint32 kEquipSummaryStateAt = 224;
     static constexpr zk_uint32 kEquipSummaryDurabilityAt = 248;
     // Bytes 0-223 the set's summary, 224-247 the state record, 248-303 the fourteen durability
-    // values of weapon slots 0-5, armour slots 6-9 and rings 16-19.
+    // values of weapon slots 0-5, armour slots 6-9 and rings 16-19. All zero for a controller
+    // without components (the apply and the stream transfers answer false for one).
     void MakeEquipSummary(zk_uint8 (&out)[kEquipSummarySize]) const;
     // The reverse. The record comes from save data or peers: false, with nothing applied, for a
     // record shorter than the summary, a state record outside its ranges or a durability value
@@ -174,13 +175,19 @@ public:
     void GetAppearance(zk_uint8 (&out)[ChrAsmAppearanceBlock::kSize]);
 
     // ---- Sharing: a sharer (a copy) answers with another controller's body scale, set, state,
-    // model and effect slots, and destroys none of them. Should the source go first, each sharer
-    // takes a copy of what the source wore then onto components of its own (and has no model),
-    // so that no sharer is left reading freed components.
+    // model and effect slots, and destroys none of them. Should the source go first, be
+    // finalised or be initialised again, each sharer takes a copy of what the source wore then
+    // onto components of its own (and has no model), so that no sharer is left reading freed
+    // components.
     ChrAsmCtrl* GetShareSource() const { return m_shareSource; }
     // A sharer takes what its source wears now onto its own components, so that it may differ
-    // from the source; nothing for a controller that shares nothing.
-    void UnshareEquipment() { StopSharing(); }
+    // from the source. True when the controller then holds its own set, state and body scale;
+    // false, still sharing, when they could not be made (a change made then would reach the
+    // source). A controller that shares nothing keeps what it has.
+    bool UnshareEquipment() {
+        StopSharing(false);
+        return m_shareSource == nullptr && HasComponents();
+    }
 
     // Stand-in for: the assembly's answers to the character's other controllers
     // The assembly does nothing with these yet; they hold what they are told. The model object's two
@@ -318,8 +325,11 @@ private:
         ++modelNoticeCounts[which];
     }
     // Leaves the source: the sharer takes a copy of its set, state and body scale onto
-    // components of its own.
-    void StopSharing();
+    // components of its own. When they cannot all be made, a sharer that may stay (evenWithoutCopy
+    // false) keeps sharing; one whose source is going leaves with what could be made.
+    void StopSharing(bool evenWithoutCopy);
+    // Every sharer of this controller's components stops sharing them, before they go.
+    void ReleaseSharers();
     // Leaves the source's list of sharers and forgets its components.
     void LeaveSource();
 

@@ -315,8 +315,12 @@ TEST_F(CharacterTest, ARecordWithoutComponentsGetsTheDefaultsAndPreMadeOnesAreKe
     ASSERT_NE(given->GetWepSfxCtrl(), nullptr);
     EXPECT_EQ(given->GetWepSfxCtrl()->model, info.modelCtrl);
     EXPECT_EQ(given->GetWepSfxCtrl()->appearanceModel, appearance.GetModel());
-    // The appearance is only borrowed: finalisation tells it and lets go.
-    Destroy(given);
+    // The appearance is only borrowed: finalisation tells it and lets go, also of the equipped
+    // state that was the appearance's.
+    EXPECT_EQ(given->GetEquipData(), &appearance.GetEquipData());
+    given->Finalize();
+    EXPECT_EQ(given->GetEquipData(), nullptr);
+    DeleteGameObject(heap, given);
     built.pop_back();
     EXPECT_TRUE(GameTestSupport::Contains(Log(), "ChrAsmCtrl.Finalize"));
 }

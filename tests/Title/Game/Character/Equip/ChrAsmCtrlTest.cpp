@@ -9,6 +9,10 @@
 #include <memory>
 #include <vector>
 
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
+#include "ClassLibrary/IO/ZKMemoryInputStream.h"
+#include "ClassLibrary/IO/ZKMemoryOutputStream.h"
 #include "Fixtures/ChrStandInControl.h"
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
@@ -334,6 +338,118 @@ TEST(ChrAsmCtrlLife, ASharerInitialisedAgainOwnsNewComponents) {
     source.reset();
     EXPECT_EQ(&copy.GetEquipSet(), own);
     EXPECT_EQ(copy.GetModel(), ownModel);
+}
+
+// A heap that counts the blocks it holds, to see a controller give back all it took.
+class CountingHeap final : public ZKKR::ZKForwardingAllocatorTo<ZKKR::ZKAllocator> {
+public:
+    CountingHeap() : ZKForwardingAllocatorTo(ZKKR::GetDefaultHeap()) {}
+    void* Allocate(zk_size_t size) override { return Count(ZKForwardingAllocatorTo::Allocate(size)); }
+    void* AllocateAligned(zk_size_t size, zk_size_t alignment) override {
+        return Count(ZKForwardingAllocatorTo::AllocateAligned(size, alignment));
+    }
+    void Free(void* block) override {
+        if (block != nullptr) --live;
+        ZKForwardingAllocatorTo::Free(block);
+    }
+    zk_int32 live = 0;
+
+private:
+    void* Count(void* block) {
+        if (block != nullptr) ++live;
+        return block;
+    }
+};
+
+// The source's components going any way while it is shared leaves each sharer its own copy of
+// what it wore, never the freed ones.
+TEST(ChrAsmCtrlLife, ASourceFinalisedOrInitialisedAgainLeavesItsSharersTheirOwnCopy) {
+    for (const bool again : {false, true}) {
+        ChrAsmCtrl source;
+        ASSERT_TRUE(source.Initialize(ChrAsmInitParams()));
+        source.GetEquipSet().SetSlotItemById(0, 100, 1);
+        const zk_int32 worn = source.GetEquipSet().GetEntry(0).ref.paramId;
+        ChrAsmCopyCtrl copy(nullptr);
+        ASSERT_TRUE(copy.Initialize(nullptr, &source, 0, -1, -1, false, false));
+        if (again)
+            ASSERT_TRUE(source.Initialize(ChrAsmInitParams()));
+        else
+            source.Finalize();
+        EXPECT_FALSE(copy.IsShared()) << again;
+        EXPECT_EQ(copy.GetShareSource(), nullptr) << again;
+        ASSERT_TRUE(copy.HasComponents()) << again;
+        EXPECT_EQ(copy.GetModel(), nullptr) << again;
+        EXPECT_EQ(copy.GetEquipSet().GetEntry(0).ref.paramId, worn) << again;
+        if (again) {
+            EXPECT_NE(&copy.GetEquipSet(), &source.GetEquipSet());
+        }
+        copy.Update(0.0f);
+    }
+}
+
+// A controller that held components of its own and then shares another's keeps only its preview
+// target; that goes with it, as everything goes when it is initialised again.
+TEST(ChrAsmCtrlLife, ASharerGivesBackItsOwnPreviewTargetWhenInitialisedAgainOrDestroyed) {
+    ChrAsmCtrl source;
+    ASSERT_TRUE(source.Initialize(ChrAsmInitParams()));
+    for (const bool destroyed : {false, true}) {
+        CountingHeap heap;
+        {
+            ChrAsmCopyCtrl copy(&heap);
+            ASSERT_TRUE(copy.Initialize(ChrAsmInitParams()));
+            ASSERT_TRUE(copy.Initialize(nullptr, &source, 0, -1, -1, false, false));
+            ASSERT_NE(copy.GetPreviewTarget(), nullptr);
+            if (!destroyed) {
+                ASSERT_TRUE(copy.Initialize(ChrAsmInitParams()));
+                copy.Finalize();
+                EXPECT_EQ(heap.live, 0);
+            }
+        }
+        EXPECT_EQ(heap.live, 0) << destroyed;
+    }
+    EXPECT_TRUE(source.HasComponents());
+}
+
+// A copy that cannot make its own set stays sharing, so the caller knows a change would reach
+// the source.
+TEST(ChrAsmCtrlLife, UnsharingThatCannotMakeItsOwnSetKeepsSharingAndSaysSo) {
+    ChrAsmCtrl source;
+    ASSERT_TRUE(source.Initialize(ChrAsmInitParams()));
+    for (const char* failing : {"ChrBodyScale", "EquipSet", "EquipData"}) {
+        ChrAsmCopyCtrl copy(nullptr);
+        ASSERT_TRUE(copy.Initialize(nullptr, &source, 0, -1, -1, false, false));
+        GetGameObjectCreationControl().failCreation = {failing};
+        EXPECT_FALSE(copy.UnshareEquipment()) << failing;
+        ResetGameObjectCreationControl();
+        EXPECT_TRUE(copy.IsShared()) << failing;
+        EXPECT_EQ(&copy.GetEquipSet(), &source.GetEquipSet()) << failing;
+        EXPECT_TRUE(copy.UnshareEquipment()) << failing;
+        EXPECT_NE(&copy.GetEquipSet(), &source.GetEquipSet()) << failing;
+    }
+    ChrAsmCtrl plain;
+    EXPECT_FALSE(plain.UnshareEquipment());  // nothing to unshare, and no set of its own either
+}
+
+// A controller whose components are missing (before or after a failed initialisation) answers
+// the summary and the stream without reaching them.
+TEST(ChrAsmCtrlLife, WithoutComponentsTheSummaryIsZeroAndTransfersFail) {
+    ChrAsmCtrl ready;
+    ASSERT_TRUE(ready.Initialize(ChrAsmInitParams()));
+    Summary good;
+    ready.MakeEquipSummary(good);
+
+    ChrAsmCtrl empty;
+    Summary made;
+    std::memset(made, 0xAB, sizeof(made));
+    empty.MakeEquipSummary(made);
+    EXPECT_EQ(std::vector<zk_uint8>(made, made + sizeof(made)), std::vector<zk_uint8>(sizeof(made), 0));
+    EXPECT_FALSE(empty.ApplyEquipSummary(good, sizeof(good)));
+    zk_uint8 bytes[4096] = {};
+    ZKIO::ZKMemoryOutputStream out(bytes, sizeof(bytes));
+    EXPECT_FALSE(empty.WriteEquipment(out));
+    ASSERT_TRUE(ready.WriteEquipment(out));
+    ZKIO::ZKMemoryInputStream in(bytes, sizeof(bytes));
+    EXPECT_FALSE(empty.ReadEquipment(in));
 }
 
 }  // namespace ChrAsmCtrlTest
