@@ -472,8 +472,11 @@ void EventBonfireManager::StartRest() {
     if (row != nullptr && game != nullptr) {
         const zk_int32 low = ReadInt(row, kRowCameraLow), high = ReadInt(row, kRowCameraHigh);
         if (low != 0 || high != 0) {
-            const zk_uint32 span = high >= low ? static_cast<zk_uint32>(high - low) + 1u : 1u;
-            const zk_int32 argument = low + static_cast<zk_int32>(game->GetRandom().Next() % span);
+            // The row's words are any two: the width of the range is taken in 64 bits, where
+            // neither it nor the drawn argument can overflow.
+            const zk_int64 span = high >= low ? static_cast<zk_int64>(high) - low + 1 : 1;
+            const zk_int32 argument =
+                static_cast<zk_int32>(low + static_cast<zk_int64>(game->GetRandom().Next() % static_cast<zk_uint64>(span)));
             EventCameraManager* camera = events != nullptr ? events->GetCameraManager() : nullptr;
             if (argument > 0 && component != nullptr && camera != nullptr) {
                 Matrix44 world;
@@ -505,9 +508,13 @@ void EventBonfireManager::Update(zk_float32 frameTime) {
     EventManager* events = Events();
     switch (m_restState) {
         case kIdle:
-            if (m_cameraFocusHeld != 0)
+            // The rest's focus is let go once: held on, every later focus an event takes would be
+            // dropped the frame it is taken.
+            if (m_cameraFocusHeld != 0) {
                 if (EventCameraManager* camera = events != nullptr ? events->GetCameraManager() : nullptr)
                     camera->ReleaseFocus();
+                m_cameraFocusHeld = 0;
+            }
             break;
         case kSittingDown:
             if (m_time < m_durations[0]) break;
@@ -613,7 +620,8 @@ void EventBonfireManager::FinishAction() {
     using namespace EventBonfireManagerDetail;
     if (m_action != 1 || m_current == nullptr) return;
     zk_uint8& state = StateInUse(*m_current);
-    const zk_int32 level = std::min((state >> 1) + 1, MaxLevel(*m_current));
+    // A bound value below 0 leaves the level at 0, not at the low bits of a negative number.
+    const zk_int32 level = std::max(std::min((state >> 1) + 1, MaxLevel(*m_current)), 0);
     state = MakeState(level, (state & 1) != 0);
     m_current->mapMask = ~zk_uint64{0};
     if (m_current->row != nullptr)
