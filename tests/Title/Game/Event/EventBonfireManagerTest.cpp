@@ -387,7 +387,7 @@ TEST_F(EventBonfireTest, TheJoinImageCarriesTheMapsBonfiresIntoTheGuestCopy) {
 TEST_F(EventBonfireTest, AKindlingPendingForAMapRestartsItsTasksWhenTheMapsTasksAreBuilt) {
     Build({{10, kDecimal10_02}, {11, kDecimal10_02}});
     std::vector<zk_uint8> block(EventManager::kSaveBlockSize, 0);
-    ZKTest::PutSavedBonfire(block.data(), 0, 10, true, 1, zk_uint64{1} << 1);
+    ZKTest::PutSavedBonfire(block.data(), 0, 10, true, 1, zk_uint64{1} << 1 | zk_uint64{1} << 3);
     ASSERT_EQ(bonfires->LoadBonfires(block.data(), block.size()), EventBonfireLoadResult::kLoaded);
     // Two restart-kind-4 tasks, of bonfires 10 and 11 (the linked id's upper half is not the id).
     ZKTest::ParamTableDescription description;
@@ -411,6 +411,15 @@ TEST_F(EventBonfireTest, AKindlingPendingForAMapRestartsItsTasksWhenTheMapsTasks
         EXPECT_EQ(area.IsKindlingReset(), mapIndex == 1) << mapIndex;
         EXPECT_EQ(area.GetTask(0)->GetState() == EventTaskCtrl::kStateRestartRequested, mapIndex == 1) << mapIndex;
         EXPECT_NE(area.GetTask(1)->GetState(), EventTaskCtrl::kStateRestartRequested) << mapIndex;
+        if (mapIndex != 1) continue;
+        // Once the restarted tasks are past their restart the kindling is no longer pending here,
+        // and only here.
+        area.Update(0.1f, {});
+        EXPECT_FALSE(area.IsKindlingReset());
+        EXPECT_FALSE(bonfires->UsedFromMap(1, 10));
+        EXPECT_TRUE(bonfires->UsedFromMap(3, 10));
+        ASSERT_TRUE(area.Build());
+        EXPECT_FALSE(area.IsKindlingReset());
     }
 }
 
