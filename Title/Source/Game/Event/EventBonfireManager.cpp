@@ -6,7 +6,6 @@
 
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
-#include "Framework/Source/Resource/MapWorldHooks.h"
 #include "Title/Source/Game/Ai/AiManager.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/PlayerGameData.h"
@@ -15,6 +14,7 @@
 #include "Title/Source/Game/Event/EventCameraManager.h"
 #include "Title/Source/Game/Event/EventFlagManager.h"
 #include "Title/Source/Game/Event/EventManager.h"
+#include "Title/Source/Game/Event/EventOrvaneCtrl.h"
 #include "Title/Source/Game/Event/EventPacketCtrls.h"
 #include "Title/Source/Game/Event/EventResultManager.h"
 #include "Title/Source/Game/Event/EventServices.h"
@@ -64,15 +64,10 @@ EventManager* Events() {
     return game != nullptr ? game->GetEventManager() : nullptr;
 }
 
-// The packed map id of a row's decimal map number AABBCCDD.
-zk_int32 MapIdOfDecimal(zk_int32 decimal) {
-    if (decimal < 0) return -1;
-    return MapWorldHooks::MakeMapId(decimal / 1000000 % 100, decimal / 10000 % 100, decimal / 100 % 100,
-                                    decimal % 100);
-}
-
+// The packed map id of the row's decimal map number AABBCCDD; -1 for a negative one.
 zk_int32 RowMapId(const EventBonfireRecord& record) {
-    return record.row != nullptr ? MapIdOfDecimal(ReadInt(record.row, EventBonfireManager::kRowMap)) : -1;
+    const zk_int32 decimal = record.row != nullptr ? ReadInt(record.row, EventBonfireManager::kRowMap) : -1;
+    return decimal >= 0 ? EventOrvaneCtrl::MapNumberToMapId(decimal) : -1;
 }
 
 zk_uint8 MakeState(zk_int32 level, bool lit) { return static_cast<zk_uint8>((level & 0x7F) << 1 | (lit ? 1 : 0)); }
