@@ -6,7 +6,6 @@
 
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
-#include "Framework/Source/Resource/MapWorldHooks.h"
 #include "Title/Source/Game/Ai/AiManager.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/PlayerGameData.h"
@@ -15,6 +14,7 @@
 #include "Title/Source/Game/Event/EventCameraManager.h"
 #include "Title/Source/Game/Event/EventFlagManager.h"
 #include "Title/Source/Game/Event/EventManager.h"
+#include "Title/Source/Game/Event/EventOrvaneCtrl.h"
 #include "Title/Source/Game/Event/EventPacketCtrls.h"
 #include "Title/Source/Game/Event/EventResultManager.h"
 #include "Title/Source/Game/Event/EventServices.h"
@@ -64,15 +64,10 @@ EventManager* Events() {
     return game != nullptr ? game->GetEventManager() : nullptr;
 }
 
-// The packed map id of a row's decimal map number AABBCCDD.
-zk_int32 MapIdOfDecimal(zk_int32 decimal) {
-    if (decimal < 0) return -1;
-    return MapWorldHooks::MakeMapId(decimal / 1000000 % 100, decimal / 10000 % 100, decimal / 100 % 100,
-                                    decimal % 100);
-}
-
+// The packed map id of the row's decimal map number AABBCCDD; -1 for a negative one.
 zk_int32 RowMapId(const EventBonfireRecord& record) {
-    return record.row != nullptr ? MapIdOfDecimal(ReadInt(record.row, EventBonfireManager::kRowMap)) : -1;
+    const zk_int32 decimal = record.row != nullptr ? ReadInt(record.row, EventBonfireManager::kRowMap) : -1;
+    return decimal >= 0 ? EventOrvaneCtrl::MapNumberToMapId(decimal) : -1;
 }
 
 zk_uint8 MakeState(zk_int32 level, bool lit) { return static_cast<zk_uint8>((level & 0x7F) << 1 | (lit ? 1 : 0)); }
@@ -472,8 +467,11 @@ void EventBonfireManager::StartRest() {
     if (row != nullptr && game != nullptr) {
         const zk_int32 low = ReadInt(row, kRowCameraLow), high = ReadInt(row, kRowCameraHigh);
         if (low != 0 || high != 0) {
-            const zk_uint32 span = high >= low ? static_cast<zk_uint32>(high - low) + 1u : 1u;
-            const zk_int32 argument = low + static_cast<zk_int32>(game->GetRandom().Next() % span);
+            // The row's words are any two: the width of the range is taken in 64 bits, where
+            // neither it nor the drawn argument can overflow.
+            const zk_int64 span = high >= low ? static_cast<zk_int64>(high) - low + 1 : 1;
+            const zk_int32 argument =
+                static_cast<zk_int32>(low + static_cast<zk_int64>(game->GetRandom().Next() % static_cast<zk_uint64>(span)));
             EventCameraManager* camera = events != nullptr ? events->GetCameraManager() : nullptr;
             if (argument > 0 && component != nullptr && camera != nullptr) {
                 Matrix44 world;
@@ -505,9 +503,13 @@ void EventBonfireManager::Update(zk_float32 frameTime) {
     EventManager* events = Events();
     switch (m_restState) {
         case kIdle:
-            if (m_cameraFocusHeld != 0)
+            // The rest's focus is let go once: held on, every later focus an event takes would be
+            // dropped the frame it is taken.
+            if (m_cameraFocusHeld != 0) {
                 if (EventCameraManager* camera = events != nullptr ? events->GetCameraManager() : nullptr)
                     camera->ReleaseFocus();
+                m_cameraFocusHeld = 0;
+            }
             break;
         case kSittingDown:
             if (m_time < m_durations[0]) break;
@@ -613,7 +615,8 @@ void EventBonfireManager::FinishAction() {
     using namespace EventBonfireManagerDetail;
     if (m_action != 1 || m_current == nullptr) return;
     zk_uint8& state = StateInUse(*m_current);
-    const zk_int32 level = std::min((state >> 1) + 1, MaxLevel(*m_current));
+    // A bound value below 0 leaves the level at 0, not at the low bits of a negative number.
+    const zk_int32 level = std::max(std::min((state >> 1) + 1, MaxLevel(*m_current)), 0);
     state = MakeState(level, (state & 1) != 0);
     m_current->mapMask = ~zk_uint64{0};
     if (m_current->row != nullptr)

@@ -106,11 +106,17 @@ void EventPacketConditionCtrl::OnReceivePacket(zk_uint8 type, const zk_uint8* bo
     NetSessionManager* session = ReceivingSession();
     if (session == nullptr || body == nullptr || size != kSize || type < 68 || type > 70) return;
     if (type == 70 ? !session->IsHost(sender) : !session->IsMember(sender)) return;
-    zk_uint16 senderId = 0;
-    if (!SenderPlayerId(*session, sender, &senderId)) return;
     zk_uint8 record[kSize];
     std::memcpy(record, body, kSize);
-    ZKUT::StoreLittleEndian16(record + 10, senderId);
+    // A decision (69) names its sender, and a guest's record can only be its own: the word
+    // becomes the sender's id. The host relays results and resyncs with the id of the player
+    // who decided, which the receiver's conditions test against their own; the host's word
+    // stands.
+    if (type == 69 || !session->IsHost(sender)) {
+        zk_uint16 senderId = 0;
+        if (!SenderPlayerId(*session, sender, &senderId)) return;
+        ZKUT::StoreLittleEndian16(record + 10, senderId);
+    }
     const NetSummonPendingStore* summons = NetGetSummonManager();
     EventTaskManager* tasks = Events()->GetTaskManager();
     if (summons == nullptr || tasks == nullptr) return;

@@ -7,8 +7,9 @@
 // is not meant to come from is dropped without effect. Flag changes from a non-host pass the
 // guest filter; area values from anyone are taken only for slots 1-63 of the watched map; global
 // values, condition 70, phantom counts and victories only from the host; conditions 68 and 69 and
-// results only from session members, and a condition's sender word is replaced by the sender's
-// id. Nothing received is sent back. Main thread only; each packet is O(1) plus its effect.
+// results only from session members, and the sender word of a decision (69) or of any condition
+// from a guest is replaced by the sender's id (the host's relayed word names who decided and
+// stands). Nothing received is sent back. Main thread only; each packet is O(1) plus its effect.
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"

@@ -110,6 +110,13 @@ void EventTaskAreaCtrl::Update(zk_float32 dt, const Blocking& blocking) {
         task->Tick(dt);
         if (reset && task->GetState() == EventTaskCtrl::kStateRunning) m_kindlingReset = 1;
     }
+    // Every kind-4 task has restarted for the kindling: it is no longer pending for this map, and
+    // the next build of the map's tasks must not restart them again.
+    if (!reset || m_kindlingReset != 0) return;
+    const GameManager* game = GetGameManager();
+    const EventManager* events = game != nullptr ? game->GetEventManager() : nullptr;
+    if (EventBonfireManager* bonfires = events != nullptr ? events->GetBonfireManager() : nullptr)
+        bonfires->ClearMapBit(m_mapIndex);
 }
 
 EventTaskCtrl* EventTaskAreaCtrl::FindTask(zk_int32 id) const {

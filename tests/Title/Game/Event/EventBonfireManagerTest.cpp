@@ -1,12 +1,14 @@
 // The bonfire table: look-ups, level bounds, the rest machine with its kindling, distances, warp
 // lists, the save part and the join image (and the checks both make of what they read).
 #include <cmath>
+#include <cstdint>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Fixtures/BonfireTableWriter.h"
 #include "Fixtures/ParamTableWriter.h"
 #include "Title/Game/Event/EventFlagsTestSupport.h"
 #include "Title/Source/Game/Event/EventBonfireManager.h"
+#include "Title/Source/Game/Event/EventCameraManager.h"
 #include "Title/Source/Game/Event/EventServices.h"
 #include "Title/Source/Game/Event/EventTaskCtrl.h"
 #include "Title/Source/Game/Event/EventTaskManager.h"
@@ -149,6 +151,69 @@ TEST_F(EventBonfireTest, KindlingAtTheMaximumKeepsTheLevelButSetsTheMaskAndTheBo
     Step(0.1f);
     EXPECT_EQ(bonfires->GetRestState(), EventBonfireManager::kIdle);
     EXPECT_FALSE(bonfires->IsInputHeld());
+}
+
+TEST_F(EventBonfireTest, AKindlingUnderANegativeBoundLeavesTheLevelAtZero) {
+    Build({{10, kDecimal10_02, 0, 0, 0, 0, {}, 0, 0, 40}});
+    ASSERT_TRUE(values->SetGlobalValue(40, -3));
+    Load({{10, true, 5}});
+    FeManager* frontEnd = game->GetFeManager();
+    if (frontEnd != nullptr) frontEnd->bonfireMenuOpen = true;
+    ASSERT_TRUE(bonfires->BeginRest(10));
+    Step(3.0f);
+    bonfires->RequestAction(1);
+    Step(0.1f);
+    Step(2.0f);
+    Step(3.0f);
+    ASSERT_EQ(bonfires->GetCurrentAction(), 0);
+    // Not the seven low bits of -3 (125).
+    EXPECT_EQ(Level(10), 0);
+    EXPECT_EQ(GetEventValue(40), 0);
+}
+
+// The camera argument range comes from the bonfire's row, any two words.
+TEST_F(EventBonfireTest, TheWidestCameraRangeDrawsAnArgumentWithinIt) {
+    Build({{10, kDecimal10_02, 0, INT32_MIN, INT32_MAX}, {11, kDecimal10_02, 0, INT32_MAX - 1, INT32_MAX}});
+    MapObjBonfireComponent component;
+    component.eventId = 11;
+    bonfires->AddComponent(&component);
+    ASSERT_TRUE(bonfires->BeginRest(10));
+    bonfires->Stop();
+    ASSERT_TRUE(bonfires->BeginRest(11));
+    if (EventCameraManager* camera = events->GetCameraManager())
+        EXPECT_GE(camera->GetFocusArgument(), INT32_MAX - 1);
+    bonfires->Stop();
+    bonfires->RemoveComponent(&component);
+}
+
+// The rest's own focus is let go once the rest is over; a focus an event takes later stays.
+TEST_F(EventBonfireTest, TheRestsCameraFocusIsReleasedOnceAfterTheRest) {
+    EventCameraManager* camera = events->GetCameraManager();
+    FeManager* frontEnd = game->GetFeManager();
+    ASSERT_TRUE(camera != nullptr && frontEnd != nullptr && game->GetCameraManager() != nullptr);
+    // The focus argument tells whether a focus is held: a release clears it.
+    Build({{10, kDecimal10_02, 0, 5, 5}});
+    MapObjBonfireComponent component;
+    component.eventId = 10;
+    bonfires->AddComponent(&component);
+    frontEnd->bonfireMenuOpen = false;
+    ASSERT_TRUE(bonfires->BeginRest(10));
+    EXPECT_TRUE(bonfires->IsCameraFocusHeld());
+    EXPECT_EQ(camera->GetFocusArgument(), 5);
+    Step(3.0f);
+    Step(1.0f);
+    Step(0.1f);
+    ASSERT_EQ(bonfires->GetRestState(), EventBonfireManager::kIdle);
+    Step(0.1f);
+    EXPECT_EQ(camera->GetFocusArgument(), 0);
+    EXPECT_FALSE(bonfires->IsCameraFocusHeld());
+    EventCameraFocus later;
+    later.argument = 7;
+    camera->FocusOnNoOwner(later);
+    Step(0.1f, 3);
+    EXPECT_EQ(camera->GetFocusArgument(), 7);
+    camera->ReleaseFocus();
+    bonfires->RemoveComponent(&component);
 }
 
 TEST_F(EventBonfireTest, TheWarpActionHandsTheDestinationToTheWarpRequestAndHoldsTheSummonLocksOnce) {
@@ -322,7 +387,7 @@ TEST_F(EventBonfireTest, TheJoinImageCarriesTheMapsBonfiresIntoTheGuestCopy) {
 TEST_F(EventBonfireTest, AKindlingPendingForAMapRestartsItsTasksWhenTheMapsTasksAreBuilt) {
     Build({{10, kDecimal10_02}, {11, kDecimal10_02}});
     std::vector<zk_uint8> block(EventManager::kSaveBlockSize, 0);
-    ZKTest::PutSavedBonfire(block.data(), 0, 10, true, 1, zk_uint64{1} << 1);
+    ZKTest::PutSavedBonfire(block.data(), 0, 10, true, 1, zk_uint64{1} << 1 | zk_uint64{1} << 3);
     ASSERT_EQ(bonfires->LoadBonfires(block.data(), block.size()), EventBonfireLoadResult::kLoaded);
     // Two restart-kind-4 tasks, of bonfires 10 and 11 (the linked id's upper half is not the id).
     ZKTest::ParamTableDescription description;
@@ -346,6 +411,15 @@ TEST_F(EventBonfireTest, AKindlingPendingForAMapRestartsItsTasksWhenTheMapsTasks
         EXPECT_EQ(area.IsKindlingReset(), mapIndex == 1) << mapIndex;
         EXPECT_EQ(area.GetTask(0)->GetState() == EventTaskCtrl::kStateRestartRequested, mapIndex == 1) << mapIndex;
         EXPECT_NE(area.GetTask(1)->GetState(), EventTaskCtrl::kStateRestartRequested) << mapIndex;
+        if (mapIndex != 1) continue;
+        // Once the restarted tasks are past their restart the kindling is no longer pending here,
+        // and only here.
+        area.Update(0.1f, {});
+        EXPECT_FALSE(area.IsKindlingReset());
+        EXPECT_FALSE(bonfires->UsedFromMap(1, 10));
+        EXPECT_TRUE(bonfires->UsedFromMap(3, 10));
+        ASSERT_TRUE(area.Build());
+        EXPECT_FALSE(area.IsKindlingReset());
     }
 }
 

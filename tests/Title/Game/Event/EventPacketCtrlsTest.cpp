@@ -6,6 +6,7 @@
 #include "Title/Game/Event/EventFlagsTestSupport.h"
 #include "Title/Source/Game/Character/Core/PlayerCtrl.h"
 #include "Title/Source/Game/Event/EventBonfireManager.h"
+#include "Title/Source/Game/Event/EventBossBattleManager.h"
 #include "Title/Source/Game/Event/EventConditionHolder.h"
 #include "Title/Source/Game/Event/EventPacketCtrls.h"
 #include "Title/Source/Game/Event/EventResultManager.h"
@@ -138,6 +139,14 @@ TEST_F(EventPacketTest, TheHostsChangesApplyAndAreNeverSentBack) {
     EXPECT_FALSE(flags->GetFlag(990000001));
     FromPeer(guest, 34, GlobalBody(0, 5));
     EXPECT_EQ(values->GetGlobalValue(0), 0);
+    // The host's phantom count reaches the boss battle, and so does the reporter of a victory.
+    EventBossBattleManager* battles = events->GetBossBattleManager();
+    ASSERT_NE(battles, nullptr);
+    FromPeer(guest, 75, {4});
+    EXPECT_EQ(battles->GetPhantomCount(), 4);
+    FromPeer(guest, 71, {0x78, 0x56, 0x34, 0x12});
+    EXPECT_EQ(battles->GetVictoryReporter(), 0x12345678u);
+    EXPECT_TRUE(session.sent.empty());
 }
 
 TEST_F(EventPacketTest, AGuestsPacketsChangeOnlyWhatAGuestMay) {
@@ -230,6 +239,27 @@ TEST_F(EventPacketTest, ConditionsReachTheWatchedMapsTaskWithTheSendersIdInTheir
     FromPeer(guest, 69, record);
     ASSERT_NE(conditions->GetRecords(), nullptr);
     EXPECT_EQ(conditions->GetRecords()->sender, EventConditionHolder::kHostNetworkId);
+    // The host's resync relays who decided, which a guest's conditions test against their own id:
+    // its word stands.
+    std::vector<zk_uint8> resync = record;
+    resync[2] = 2;
+    FromPeer(guest, 70, resync);
+    EXPECT_EQ(conditions->GetRecords()->sender, 0x1234);
+    // A guest's result names the guest, whatever its word says.
+    session.hostPeer = kHost;
+    guest.hostPeer = kHost;
+    auto phantom = std::make_unique<PlayerCtrl>(ZKKR::GetDefaultHeap(), 8, 2);
+    phantom->SetChrType(2);
+    NetPlayerManager players;
+    players.players.push_back({3, phantom.get()});
+    registry.players = &players;
+    session.driven.push_back({kGuest, phantom.get()});
+    std::vector<zk_uint8> result = record;
+    result[2] = 3;
+    FromPeer(guest, 68, result);
+    EXPECT_EQ(conditions->GetRecords()->sender, 3);
+    registry.players = nullptr;
+    session.driven.clear();
     tasks->Clear();
     game->TakePlayer(nullptr);
 }
