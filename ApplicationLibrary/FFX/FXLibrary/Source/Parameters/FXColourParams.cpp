@@ -1,5 +1,6 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXColourParams.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEnvironment.h"
@@ -226,6 +227,33 @@ Vector4* FXRGBASequenceParamRandomSequenceBase::GetValue(Vector4* result, const 
     m_base->GetValue(&value, context, tick);
     Vector4::Mul(result, &value, &factor);
     return result;
+}
+
+Vector4* FXRGBASequenceParamRandomSequenceBase::ScaledExtreme(Vector4* result, const FXEffectInstance* context,
+                                                              bool largest) const {
+    using FXColourParamsDetail::Lane;
+    *result = DefaultValue();
+    if (m_base == nullptr) return result;
+    FXSequenceDepthGuard guard;
+    if (guard.Exceeded()) return result;
+    Vector4 v;
+    if (largest)
+        m_base->GetMaxValue(&v, context);
+    else
+        m_base->GetMinValue(&v, context);
+    for (zk_int32 c = 0; c < 4; ++c) {
+        const zk_float32 s = std::fabs(Lane(m_spread, c));
+        *Lane(result, c) = Lane(v, c) * (largest ? 1.0f + s : 1.0f - s);
+    }
+    return result;
+}
+
+Vector4* FXRGBASequenceParamRandomSequenceBase::GetMaxValue(Vector4* result, const FXEffectInstance* context) const {
+    return ScaledExtreme(result, context, true);
+}
+
+Vector4* FXRGBASequenceParamRandomSequenceBase::GetMinValue(Vector4* result, const FXEffectInstance* context) const {
+    return ScaledExtreme(result, context, false);
 }
 
 bool FXRGBASequenceParamRandomSequenceBase::IsConstant(const FXEffectInstance* context) const {

@@ -39,8 +39,8 @@ void* AllocateParameterBlock(zk_size_t bytes, zk_size_t alignment);
 void FreeParameterBlock(void* block, zk_size_t bytes, zk_size_t alignment);
 
 // A sequence value-type class of value V (Vector4 or PosQuat); Family is the class itself and
-// supplies DefaultValue, Blend (linear) and Ease (cubic) and kCurves (whether it feeds particle
-// curves).
+// supplies DefaultValue, Blend (linear), Ease (cubic), Below (a strictly below b in every
+// component) and kCurves (whether it feeds particle curves).
 template <class V, class Family>
 class FXVectorSequenceT : public FXParam {
 public:
@@ -48,6 +48,32 @@ public:
     // The value at tick into result; result.
     virtual V* GetValue(V* result, const FXEffectInstance* context, FXTick tick) const = 0;
     virtual bool IsConstant(const FXEffectInstance* context) const = 0;
+    // The sequence that holds the keys (null when a reference finds nothing).
+    virtual const Family* ResolveSequence(const FXEffectInstance* context) const = 0;
+    virtual bool HasSimpleKeys() const { return false; }
+    virtual bool IsRef() const { return false; }
+    virtual bool IsReservedKind() const { return false; }
+    // 0, or 4 for the cubic kinds. Forwarded to the resolved parameter.
+    virtual zk_int32 GetStorageMode(const FXEffectInstance* context) const {
+        const Family* target = CastParam<Family>(Resolve(context));
+        return target != nullptr && static_cast<const FXParam*>(target) != this ? target->GetStorageMode(context) : 0;
+    }
+    // The largest (smallest) key value: a key replaces the running result only when it is strictly
+    // greater (smaller) in every component. Into result; result.
+    virtual V* GetMaxValue(V* result, const FXEffectInstance* context) const = 0;
+    virtual V* GetMinValue(V* result, const FXEffectInstance* context) const = 0;
+    zk_uint32 GetCurveDataSizeOf(const FXParam* other, zk_int32 component) const {
+        return other != nullptr ? other->GetCurveDataSize(component) : 0;
+    }
+    bool WriteCurveOf(void* block, FXParamRecord* record, zk_float32** dataCursor, void* runtimeCursor,
+                      zk_int32 runtimeIndex, zk_int32 component, const FXParam* other) const {
+        return other != nullptr && other->WriteCurve(block, record, dataCursor, runtimeCursor, runtimeIndex, component);
+    }
+    // 0; runtime kinds add 1 to the counter and answer their data size.
+    virtual zk_uint32 GetRuntimeCurveDataSize(zk_int32* counter, zk_uint32 unused) const {
+        (void)counter, (void)unused;
+        return 0;
+    }
     // Resolve, then the target's value; the family's default when nothing is found.
     V* Evaluate(V* result, const FXEffectInstance* context, FXTick tick) const {
         const Family* target = CastParam<Family>(Resolve(context));
@@ -70,6 +96,7 @@ public:
     // Component c eased by component c of the angle vectors ea and eb.
     static void Ease(Vector4* out, const Vector4& a, const Vector4& b, const Vector4& ea, const Vector4& eb,
                      zk_float32 x);
+    static bool Below(const Vector4& a, const Vector4& b) { return a.x < b.x && a.y < b.y && a.z < b.z && a.w < b.w; }
 };
 
 // Key-list kinds. Arrays live on the effect library's parameter allocator; the cubic kinds hold
@@ -153,6 +180,13 @@ public:
         return ReadPlain(result, Cyclic ? FXColourParamsDetail::WrapTick(m_ticks, m_count, tick) : tick);
     }
     bool IsConstant(const FXEffectInstance*) const override { return m_count == 1; }
+    const Family* ResolveSequence(const FXEffectInstance*) const override { return this; }
+    bool HasSimpleKeys() const override { return Interp != FXInterpolation::kCubic; }
+    zk_int32 GetStorageMode(const FXEffectInstance*) const override {
+        return Interp == FXInterpolation::kCubic ? 4 : 0;
+    }
+    Value* GetMaxValue(Value* result, const FXEffectInstance*) const override { return Extreme(result, true); }
+    Value* GetMinValue(Value* result, const FXEffectInstance*) const override { return Extreme(result, false); }
     zk_int32 GetKeyCount() const { return m_count; }
     const FXTick* GetTicks() const { return m_ticks; }
     const Value* GetValues() const { return m_values; }
@@ -214,6 +248,13 @@ protected:
 
 private:
     static zk_int32 ValueCount(zk_int32 n) { return Interp == FXInterpolation::kCubic ? 3 * n : n; }
+    Value* Extreme(Value* result, bool largest) const {
+        *result = m_count > 0 ? m_values[0] : Family::DefaultValue();
+        for (zk_int32 i = 1; i < m_count; ++i)
+            if (largest ? Family::Below(*result, m_values[i]) : Family::Below(m_values[i], *result))
+                *result = m_values[i];
+        return result;
+    }
     void ReleaseKeys() {
         const zk_size_t n = static_cast<zk_size_t>(m_count > 0 ? m_count : 0);
         FreeParameterBlock(m_ticks, n * sizeof(FXTick), alignof(FXTick));
@@ -270,6 +311,23 @@ public:
         const Family* t = static_cast<const Family*>(Resolve(context));
         return t != nullptr && t->IsConstant(context);
     }
+    const Family* ResolveSequence(const FXEffectInstance* context) const override {
+        const Family* t = static_cast<const Family*>(Resolve(context));
+        return t != nullptr ? t->ResolveSequence(context) : nullptr;
+    }
+    bool IsRef() const override { return true; }
+    Value* GetMaxValue(Value* result, const FXEffectInstance* context) const override {
+        const Family* t = static_cast<const Family*>(Resolve(context));
+        if (t != nullptr) return t->GetMaxValue(result, context);
+        *result = Family::DefaultValue();
+        return result;
+    }
+    Value* GetMinValue(Value* result, const FXEffectInstance* context) const override {
+        const Family* t = static_cast<const Family*>(Resolve(context));
+        if (t != nullptr) return t->GetMinValue(result, context);
+        *result = Family::DefaultValue();
+        return result;
+    }
 
 private:
     zk_uint16 m_source = 0;
@@ -300,6 +358,15 @@ public:
                     zk_int32 runtimeIndex, zk_int32 component) const override;
     Vector4* GetValue(Vector4* result, const FXEffectInstance* context, FXTick tick) const override;
     bool IsConstant(const FXEffectInstance*) const override;
+    const FXRGBASequenceParam* ResolveSequence(const FXEffectInstance*) const override { return this; }
+    Vector4* GetMaxValue(Vector4* result, const FXEffectInstance*) const override {
+        *result = m_upper;
+        return result;
+    }
+    Vector4* GetMinValue(Vector4* result, const FXEffectInstance*) const override {
+        *result = m_lower;
+        return result;
+    }
 
 private:
     Vector4 m_lower{0.0f, 0.0f, 0.0f, 0.0f};
@@ -338,9 +405,14 @@ public:
                     zk_int32 runtimeIndex, zk_int32 component) const override;
     Vector4* GetValue(Vector4* result, const FXEffectInstance* context, FXTick tick) const override;
     bool IsConstant(const FXEffectInstance* context) const override;
+    const FXRGBASequenceParam* ResolveSequence(const FXEffectInstance*) const override { return this; }
+    // The base's largest (smallest) value times 1 + |s| (1 - |s|) per component.
+    Vector4* GetMaxValue(Vector4* result, const FXEffectInstance* context) const override;
+    Vector4* GetMinValue(Vector4* result, const FXEffectInstance* context) const override;
 
 private:
     void ClearBase();
+    Vector4* ScaledExtreme(Vector4* result, const FXEffectInstance* context, bool largest) const;
     FXRGBASequenceParam* m_base = nullptr;
     Vector4 m_spread{0.0f, 0.0f, 0.0f, 0.0f};
 };
@@ -405,6 +477,10 @@ public:
         return result;
     }
     bool IsConstant(const FXEffectInstance*) const override { return false; }
+    zk_uint32 GetRuntimeCurveDataSize(zk_int32* counter, zk_uint32) const override {
+        if (counter != nullptr) ++*counter;
+        return static_cast<zk_uint32>(this->GetKeyCount()) * 8u + 4u;
+    }
     zk_uint32 GetCurveDataSize(zk_int32 component) const override {
         zk_float32 f;
         const zk_int32 n = this->GetKeyCount();

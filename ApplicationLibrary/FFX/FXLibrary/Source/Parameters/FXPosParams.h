@@ -33,6 +33,7 @@ public:
                      zk_float32 x) {
         FXRGBASequenceParam::Ease(out, a, b, ea, eb, x);
     }
+    static bool Below(const Vector4& a, const Vector4& b) { return FXRGBASequenceParam::Below(a, b); }
 };
 
 class FXPosArrayParam : public FXElementArrayParamT<Vector4, FXPosArrayParam> {
@@ -63,6 +64,10 @@ public:
     // The shorter-arc spherical interpolation of unit quaternions a and b; plain weights (1 - x, x)
     // once the cosine of the angle reaches 0.99999. Not renormalised.
     static Vector4 Slerp(const Vector4& a, const Vector4& b, zk_float32 x);
+    // Strictly below in all eight floats.
+    static bool Below(const PosQuat& a, const PosQuat& b) {
+        return FXRGBASequenceParam::Below(a.position, b.position) && FXRGBASequenceParam::Below(a.rotation, b.rotation);
+    }
 };
 
 class FXVectorParam : public FXParam {
