@@ -282,12 +282,18 @@ void EventBossBattleManager::SetGroupGauge(zk_int32 group, zk_int32 kind) {
 
 void EventBossBattleManager::RecomputeTotals(Group& group) const {
     group.totalMaxHealth = 0;
+    for (zk_int32 i = 0; i < group.memberCount; ++i)
+        if (const CharacterCtrlBase* character = group.members[i].GetCharacter())
+            group.totalMaxHealth += character->GetVitalLimit();
+    RecomputeCurrent(group);
+}
+
+void EventBossBattleManager::RecomputeCurrent(Group& group) const {
     group.totalHealth = 0;
     group.livingCount = 0;
     for (zk_int32 i = 0; i < group.memberCount; ++i) {
         const CharacterCtrlBase* character = group.members[i].GetCharacter();
         if (character == nullptr) continue;
-        group.totalMaxHealth += character->GetVitalLimit();
         const zk_int32 health = character->GetVitalValue();
         group.totalHealth += health > 0 ? health : 0;
         if (character->IsVitalAboveZero()) ++group.livingCount;
@@ -372,7 +378,9 @@ void EventBossBattleManager::UpdateGroups() {
     FeManager* frontEnd = EventBossBattleManagerDetail::FrontEnd();
     for (zk_int32 g = 0; g < kGroupCount; ++g) {
         Group& group = m_groups[g];
-        RecomputeTotals(group);
+        // The maximum stays as gathered or rescaled: a member that goes still counts in it, so
+        // the share of health left reads against the whole group.
+        RecomputeCurrent(group);
         if (frontEnd == nullptr) continue;
         if (group.gaugeKind == kGaugeHealth) frontEnd->UpdateBossGauge(g, group.totalHealth);
         if (group.gaugeKind == kGaugeCount) frontEnd->UpdateBossGauge(g, group.livingCount);

@@ -133,6 +133,8 @@ private:
     void CloseGauge(zk_int32 group);
     void CloseAllGauges();
     void RecomputeTotals(Group& group) const;
+    // The current health (negative counted as none) and the living count.
+    void RecomputeCurrent(Group& group) const;
     void Rescale(zk_int32 count);
     void RefreshPhantomCount();
     void UpdateGroups();

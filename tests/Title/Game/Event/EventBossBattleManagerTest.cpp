@@ -236,6 +236,17 @@ TEST_F(BossBattleTest, ABattleGathersItsGroupsOpensTheirGaugesAndHoldsTheCameraA
     EXPECT_TRUE(GetChrBossBattleMark());
 }
 
+// A member that goes (its handle no longer resolves) leaves the battle's maximum as it was
+// gathered: the frame counts only what is left of the health and of the living.
+TEST_F(BossBattleTest, AMemberThatGoesKeepsTheGroupsMaximumAsGathered) {
+    Begin();
+    characters->UnregisterCharacter(owned[1].get());
+    battle.Update(0.1f);
+    EXPECT_EQ(battle.GetBossHp(0), 100);
+    EXPECT_EQ(battle.GetBossLiveByte(0), 1);
+    EXPECT_EQ(battle.GetBossMaxHp(0), 200);
+}
+
 // Beginning again while a battle runs answers false and resets the battle, whose state stays.
 TEST_F(BossBattleTest, BeginningDuringABattleResetsItButKeepsItsState) {
     Begin();
