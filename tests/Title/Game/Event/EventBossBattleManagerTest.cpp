@@ -263,6 +263,33 @@ TEST_F(BossBattleTest, BeginningDuringABattleResetsItButKeepsItsState) {
     EXPECT_FALSE(GetChrBossBattleMark());
 }
 
+// The battle that lost its row to a second start still ends whole, by an abort or a victory: its
+// gauges close, the camera parameter goes, the status value and the generators are given back.
+TEST_F(BossBattleTest, ABattleResetByASecondStartStillEndsWhole) {
+    for (bool victory : {false, true}) {
+        SCOPED_TRACE(victory ? "victory" : "abort");
+        characters->ClearLists();
+        owned.clear();
+        for (auto& group : battle.groups) group.clear();
+        Begin();
+        ASSERT_FALSE(battle.BeginBattle(kMapIndex, kBattle));
+        battle.Update(0.1f);
+        if (victory) {
+            battle.DeclareVictory();
+            battle.Update(0.1f);
+        } else {
+            battle.AbortBattle();
+        }
+        EXPECT_EQ(battle.GetState(), EventBossBattleManager::kIdle);
+        EXPECT_EQ(frontEnd->GetBossGaugeCount(), 0);
+        EXPECT_TRUE(CameraRequests().empty());
+        EXPECT_EQ(player.target.stanceValue, -1);
+        EXPECT_EQ(GetGeneratorBattleMapIndex(), -1);
+        EXPECT_FALSE(GetChrBossBattleMark());
+        EXPECT_FALSE(Logged("EventResultManager.AddResult 18")) << "no row, nothing to hand out";
+    }
+}
+
 TEST_F(BossBattleTest, ABattleWithoutMembersOrWithoutAWholeRowIsNotStarted) {
     EXPECT_FALSE(battle.BeginBattle(kMapIndex, kBattle)) << "no group gathers a character";
     Member(kGroupA, 100);
