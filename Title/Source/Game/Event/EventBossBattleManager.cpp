@@ -130,6 +130,7 @@ void EventBossBattleManager::Stop() {
     m_generatorIds.clear();
     SetState(kIdle);
     CloseAllGauges();
+    m_markedMapIndex = -1;
     Reset();
 }
 
@@ -203,6 +204,7 @@ bool EventBossBattleManager::BeginBattle(zk_int32 mapIndex, zk_int32 battleId) {
         camera->SetCameraParam(ReadInt(row, kRowCameraParamId), kCameraBlendSeconds, kCameraBlendSeconds);
     SetPlayerStatus(ReadInt(row, kRowPlayerStatus));
     MarkGeneratorsInBattle(mapIndex);
+    m_markedMapIndex = mapIndex;
     SetState(kFighting);
     return true;
 }
@@ -218,7 +220,7 @@ void EventBossBattleManager::CountGenerators() {
     EnemyGeneratorManager* generators = game != nullptr ? game->GetEnemyGeneratorManager() : nullptr;
     EnemyGeneratorDeadCounter* counter = generators != nullptr ? generators->GetDeadCounter() : nullptr;
     if (counter != nullptr)
-        for (zk_uint16 id : m_generatorIds) counter->Increment(m_mapIndex, id);
+        for (zk_uint16 id : m_generatorIds) counter->Increment(m_markedMapIndex, id);
     m_generatorIds.clear();
 }
 
@@ -227,7 +229,7 @@ void EventBossBattleManager::EndBattle(bool victory) {
     ReleaseCameraParam();
     SetPlayerStatus(-1);
     CountGenerators();
-    if (victory && !IsEventGuest()) {
+    if (victory && m_battleId != 0 && !IsEventGuest()) {
         if (EventPacketBossBattleCtrl* packets = Packets()) packets->SendVictoryReport(m_battleId, m_mapIndex);
         RunVictoryStep(m_mapIndex, m_battleId, m_row);
     }
@@ -238,7 +240,8 @@ void EventBossBattleManager::EndBattle(bool victory) {
         if (NetSummonManager* summons = net != nullptr ? net->GetSummonManager() : nullptr)
             summons->NotifyBossBattleEnded();
     }
-    UnmarkGeneratorsInBattle(m_mapIndex);
+    UnmarkGeneratorsInBattle(m_markedMapIndex);
+    m_markedMapIndex = -1;
     Reset();
     m_phantomCount = 0;
     SetState(kIdle);
@@ -256,12 +259,16 @@ void EventBossBattleManager::OpenGauge(zk_int32 g) {
         frontEnd->OpenBossGauge(g, group.totalMaxHealth, nameId, kGaugeHealth);
     else if (group.gaugeKind == kGaugeCount)
         frontEnd->OpenBossGauge(g, group.memberCount, nameId, kGaugeCount);
+    else
+        return;
+    m_gaugeOpen[g] = true;
 }
 
 void EventBossBattleManager::CloseGauge(zk_int32 g) {
     FeManager* frontEnd = EventBossBattleManagerDetail::FrontEnd();
-    const zk_uint8 kind = m_groups[g].gaugeKind;
-    if (frontEnd != nullptr && (kind == kGaugeHealth || kind == kGaugeCount)) frontEnd->CloseBossGauge(g);
+    if (frontEnd == nullptr || !m_gaugeOpen[g]) return;
+    frontEnd->CloseBossGauge(g);
+    m_gaugeOpen[g] = false;
 }
 
 void EventBossBattleManager::CloseAllGauges() {
@@ -282,12 +289,18 @@ void EventBossBattleManager::SetGroupGauge(zk_int32 group, zk_int32 kind) {
 
 void EventBossBattleManager::RecomputeTotals(Group& group) const {
     group.totalMaxHealth = 0;
+    for (zk_int32 i = 0; i < group.memberCount; ++i)
+        if (const CharacterCtrlBase* character = group.members[i].GetCharacter())
+            group.totalMaxHealth += character->GetVitalLimit();
+    RecomputeCurrent(group);
+}
+
+void EventBossBattleManager::RecomputeCurrent(Group& group) const {
     group.totalHealth = 0;
     group.livingCount = 0;
     for (zk_int32 i = 0; i < group.memberCount; ++i) {
         const CharacterCtrlBase* character = group.members[i].GetCharacter();
         if (character == nullptr) continue;
-        group.totalMaxHealth += character->GetVitalLimit();
         const zk_int32 health = character->GetVitalValue();
         group.totalHealth += health > 0 ? health : 0;
         if (character->IsVitalAboveZero()) ++group.livingCount;
@@ -372,7 +385,9 @@ void EventBossBattleManager::UpdateGroups() {
     FeManager* frontEnd = EventBossBattleManagerDetail::FrontEnd();
     for (zk_int32 g = 0; g < kGroupCount; ++g) {
         Group& group = m_groups[g];
-        RecomputeTotals(group);
+        // The maximum stays as gathered or rescaled: a member that goes still counts in it, so
+        // the share of health left reads against the whole group.
+        RecomputeCurrent(group);
         if (frontEnd == nullptr) continue;
         if (group.gaugeKind == kGaugeHealth) frontEnd->UpdateBossGauge(g, group.totalHealth);
         if (group.gaugeKind == kGaugeCount) frontEnd->UpdateBossGauge(g, group.livingCount);
@@ -393,9 +408,15 @@ void EventBossBattleManager::Update(zk_float32 frameTime) {
             UpdateGroups();
             break;
         case kWon:
-            // A victory declared while no battle runs has nothing to hand out.
+            // A victory declared while no battle runs has nothing to hand out; one whose battle a
+            // second start reset still ends it.
             if (m_row == nullptr) {
-                SetState(kIdle);
+                if (m_markedMapIndex == -1) {
+                    SetState(kIdle);
+                } else {
+                    CloseAllGauges();
+                    EndBattle(false);
+                }
                 break;
             }
             if (m_stateTime < ReadFloat(m_row, kRowVictoryDelay)) break;

@@ -133,6 +133,8 @@ private:
     void CloseGauge(zk_int32 group);
     void CloseAllGauges();
     void RecomputeTotals(Group& group) const;
+    // The current health (negative counted as none) and the living count.
+    void RecomputeCurrent(Group& group) const;
     void Rescale(zk_int32 count);
     void RefreshPhantomCount();
     void UpdateGroups();
@@ -153,4 +155,8 @@ private:
     zk_uint32 m_victoryReporter = 0;
     zk_uint8 m_phantomCount = 0;
     std::vector<zk_uint16> m_generatorIds;
+    // Kept through Reset: a battle that a second start reset still closes the gauges it opened and
+    // gives back the generators of the map it marked when it ends.
+    bool m_gaugeOpen[kGroupCount] = {};
+    zk_int32 m_markedMapIndex = -1;
 };

@@ -20,7 +20,12 @@ void EventClatteryItemDrop::Setup() {
         Listen(flagId);
 }
 
-void EventClatteryItemDrop::RefreshFlag() { m_flagState = IsSet() ? 1 : 0; }
+// The game's start sets the watcher up before the common parameters have loaded and before any
+// map has: the map start, which has both, reads what they name again.
+void EventClatteryItemDrop::RefreshFlag() {
+    Setup();
+    m_flagState = IsSet() ? 1 : 0;
+}
 
 bool EventClatteryItemDrop::IsFlagOn() const { return GetEventManagerOfGame() != nullptr && m_flagState != 0; }
 

@@ -24,7 +24,7 @@ public:
     // When the event manager initialises: the value row and column, and the watch of the flag (an
     // id of 0 watches nothing).
     void Setup();
-    // The flag's value again, at map start.
+    // At map start: Setup again, with the tables and the map loaded, and the flag's value.
     void RefreshFlag();
     void OnFlagChanged(zk_uint8 value) override { m_flagState = value; }
     // The flag state; false without the event manager.

@@ -173,7 +173,9 @@ void EventSoundManager::Slot::Update(const Vector4& at) {
             }
             break;
         case kSlotStopRequested:
-            if (Prepared(bits)) {
+            // A cue that plays is stopped too, prepared mark or not: a loop left to end by itself
+            // would never end.
+            if (Prepared(bits) || Sounds(bits)) {
                 sound.Stop();
                 state = kSlotStopping;
             } else if (!Plays(bits)) {

@@ -18,6 +18,7 @@
 #include "Fixtures/EventFlagsInPlay.h"
 #include "Fixtures/ParamTableWriter.h"
 #include "Fixtures/PlayerTestCharacter.h"
+#include "Title/Game/Event/EventTablesTestSupport.h"
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
 #include "Title/Game/World/EntityHandleTestSupport.h"
@@ -27,6 +28,7 @@
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorBattleStandIn.h"
 #include "Title/Source/Game/Event/EventCameraManager.h"
 #include "Title/Source/Game/Event/EventManager.h"
+#include "Title/Source/Game/Event/EventPacketCtrls.h"
 #include "Title/Source/Game/Event/EventResultManager.h"
 #include "Title/Source/Game/Event/EventServices.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
@@ -234,6 +236,17 @@ TEST_F(BossBattleTest, ABattleGathersItsGroupsOpensTheirGaugesAndHoldsTheCameraA
     EXPECT_TRUE(GetChrBossBattleMark());
 }
 
+// A member that goes (its handle no longer resolves) leaves the battle's maximum as it was
+// gathered: the frame counts only what is left of the health and of the living.
+TEST_F(BossBattleTest, AMemberThatGoesKeepsTheGroupsMaximumAsGathered) {
+    Begin();
+    characters->UnregisterCharacter(owned[1].get());
+    battle.Update(0.1f);
+    EXPECT_EQ(battle.GetBossHp(0), 100);
+    EXPECT_EQ(battle.GetBossLiveByte(0), 1);
+    EXPECT_EQ(battle.GetBossMaxHp(0), 200);
+}
+
 // Beginning again while a battle runs answers false and resets the battle, whose state stays.
 TEST_F(BossBattleTest, BeginningDuringABattleResetsItButKeepsItsState) {
     Begin();
@@ -248,6 +261,33 @@ TEST_F(BossBattleTest, BeginningDuringABattleResetsItButKeepsItsState) {
     EXPECT_EQ(battle.GetGroup(0)->memberCount, 0);
     EXPECT_FALSE(battle.GetGroup(0)->members[0].IsSet());
     EXPECT_FALSE(GetChrBossBattleMark());
+}
+
+// The battle that lost its row to a second start still ends whole, by an abort or a victory: its
+// gauges close, the camera parameter goes, the status value and the generators are given back.
+TEST_F(BossBattleTest, ABattleResetByASecondStartStillEndsWhole) {
+    for (bool victory : {false, true}) {
+        SCOPED_TRACE(victory ? "victory" : "abort");
+        characters->ClearLists();
+        owned.clear();
+        for (auto& group : battle.groups) group.clear();
+        Begin();
+        ASSERT_FALSE(battle.BeginBattle(kMapIndex, kBattle));
+        battle.Update(0.1f);
+        if (victory) {
+            battle.DeclareVictory();
+            battle.Update(0.1f);
+        } else {
+            battle.AbortBattle();
+        }
+        EXPECT_EQ(battle.GetState(), EventBossBattleManager::kIdle);
+        EXPECT_EQ(frontEnd->GetBossGaugeCount(), 0);
+        EXPECT_TRUE(CameraRequests().empty());
+        EXPECT_EQ(player.target.stanceValue, -1);
+        EXPECT_EQ(GetGeneratorBattleMapIndex(), -1);
+        EXPECT_FALSE(GetChrBossBattleMark());
+        EXPECT_FALSE(Logged("EventResultManager.AddResult 18")) << "no row, nothing to hand out";
+    }
 }
 
 TEST_F(BossBattleTest, ABattleWithoutMembersOrWithoutAWholeRowIsNotStarted) {
@@ -419,6 +459,107 @@ TEST_F(BossBattleTest, AVictoryWithoutABattleGoesBackToIdle) {
     battle.OnVictoryReport(99, 2);
     ASSERT_EQ(maps->bossVictorySteps.size(), 1u);
     EXPECT_EQ(maps->bossVictorySteps[0].mapIndex, 2);
+}
+
+// Online: the host's victory sets the row's flags and value, sends them and the victory (packet 76)
+// and runs the area's step; a guest's victory takes the reward alone, and none of the host's.
+class OnlineBossBattleTest : public EventTablesTestSupport::EventTablesTest {
+protected:
+    // A flag of the first area block of map index 0, which a guest may set too.
+    static constexpr zk_uint32 kAreaFlag = 102000005;
+
+    void SetUp() override {
+        EventTablesTest::SetUp();
+        if (HasFatalFailure()) return;
+        GoOnline();
+        SetChrBossBattleStandInAnswers(&answers);
+    }
+    void TearDown() override {
+        battle.Stop();
+        SetChrBossBattleStandInAnswers(nullptr);
+        if (game != nullptr) game->TakePlayer(nullptr);
+        if (CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr)
+            characters->ClearLists();
+        owned.clear();
+        EventTablesTest::TearDown();
+    }
+    // The battle's row with its first flag in an area block, a member in group A, a started
+    // battle, and its victory run to the end.
+    void BeginAndWin() {
+        flags->OnAreaLoaded(EventFlagsTestSupport::kMap10_02);
+        ZKTest::ParamTableRow row = BattleRow(kBattle);
+        ZKUT::StoreLittleEndian32(row.data.data() + 16, kAreaFlag);
+        Deliver(EventManager::kBossBattleParam, {row});
+        game->TakePlayer(&player);
+        CharacterManager* characters = game->GetCharacterManager();
+        ASSERT_NE(characters, nullptr);
+        owned.emplace_back(ZKTest::MakeDamageTestCharacter(characters, 10, 14, false));
+        owned.back()->SetVitalLimit(100);
+        owned.back()->GetGaugeRecord()->hitPoints = 100;
+        battle.groups[kGroupA] = {owned.back().get()};
+        battle.Start();
+        ASSERT_TRUE(battle.BeginBattle(kMapIndex, kBattle));
+        SetEventValue(kValueIndex, 4);
+        session.sent.clear();
+        GameCallLog::Clear();
+        battle.DeclareVictory();
+        battle.Update(3.0f);
+        events->GetResultManager()->Update(0.0f);
+        battle.Update(0.1f);
+        ASSERT_EQ(battle.GetState(), EventBossBattleManager::kIdle);
+    }
+    bool Logged(const std::string& line) const {
+        const auto& lines = GameCallLog::Lines();
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    }
+
+    Answers answers;
+    Player player;
+    GroupedBattle battle;
+    std::vector<std::unique_ptr<ZKTest::DamageTestCharacter>> owned;
+};
+
+TEST_F(OnlineBossBattleTest, TheHostsVictorySetsAndSendsTheRowsFlagsAndValueThenThePacket76) {
+    const zk_uint32 souls = player.gameData.GetCurrency();
+    BeginAndWin();
+    EXPECT_EQ(player.gameData.GetCurrency(), souls + 500);
+    EXPECT_TRUE(Logged("EventWindowManager.RequestBossDefeatWindow"));
+    EXPECT_TRUE(GetEventFlag(kAreaFlag));
+    EXPECT_TRUE(GetEventFlag(kFlagB));
+    EXPECT_EQ(GetEventValue(kValueIndex), 5);
+    ASSERT_EQ(Sent(34).size(), 1u);
+    EXPECT_EQ(Sent(34)[0][0], kValueIndex);
+    EXPECT_EQ(ZKUT::LoadLittleEndian32(Sent(34)[0].data() + 16), 5u);
+    ASSERT_EQ(Sent(EventPacketBossBattleCtrl::kVictory).size(), 1u);
+    EXPECT_EQ(Sent(EventPacketBossBattleCtrl::kVictory)[0],
+              (std::vector<zk_uint8>{kBattle, 0, 0, 0, kMapIndex, 0, 0, 0}));
+    ASSERT_EQ(maps->bossVictorySteps.size(), 1u);
+    EXPECT_EQ(maps->bossVictorySteps[0].battleId, kBattle);
+    // The victory packet follows the value it counted up.
+    zk_size_t valueAt = session.sent.size(), victoryAt = session.sent.size();
+    for (zk_size_t i = 0; i < session.sent.size(); ++i) {
+        if (session.sent[i].type == 34 && valueAt == session.sent.size()) valueAt = i;
+        if (session.sent[i].type == EventPacketBossBattleCtrl::kVictory) victoryAt = i;
+    }
+    EXPECT_LT(valueAt, victoryAt);
+}
+
+TEST_F(OnlineBossBattleTest, AGuestsVictoryTakesTheRewardButNoneOfTheHostsFlagsValueWindowOrPacket) {
+    BecomeGuest();
+    events->AcquireParams(resources.get());
+    const zk_uint32 souls = player.gameData.GetCurrency();
+    BeginAndWin();
+    EXPECT_EQ(player.gameData.GetCurrency(), souls + 500) << "the reward is the guest's own";
+    EXPECT_FALSE(Logged("EventWindowManager.RequestBossDefeatWindow"));
+    EXPECT_FALSE(GetEventFlag(kAreaFlag));
+    EXPECT_EQ(GetEventValue(kValueIndex), 4);
+    EXPECT_TRUE(Sent(EventPacketBossBattleCtrl::kVictory).empty());
+    EXPECT_TRUE(maps->bossVictorySteps.empty()) << "the host's report runs the area's step";
+    // The battle still ends: no marks, nothing of the battle kept.
+    EXPECT_FALSE(GetChrBossBattleMark());
+    EXPECT_EQ(battle.GetBattleId(), 0);
+    // The flag was the gate's to keep off: a guest may set it.
+    EXPECT_TRUE(SetEventFlag(kAreaFlag, true));
 }
 
 }  // namespace EventBossBattleManagerTest

@@ -62,6 +62,24 @@ TEST_F(ItemDropTest, TheWatcherFollowsItsFlagAndCountsInItsAreaValue) {
     EXPECT_EQ(drops->GetFlagId(), 0u);
 }
 
+// The game's start sets the watcher up before its tables have loaded and while no map is: the map
+// start, with both there, reads the flag, the column and the map again.
+TEST_F(ItemDropTest, TheMapStartReadsWhatTheTablesNameOnceTheyHaveLoaded) {
+    drops->Setup();
+    EXPECT_EQ(drops->GetFlagId(), 0u) << "nothing loaded yet";
+    EXPECT_EQ(drops->GetValueRow(), EventClatteryItemDrop::kNoRow);
+    DeliverCommon(5, kMap10_18);
+    ASSERT_TRUE(SetEventFlag(kFlag, true));
+    events->OnMapReady();
+    EXPECT_EQ(drops->GetFlagId(), kFlag);
+    EXPECT_EQ(drops->GetValueRow(), 1);
+    EXPECT_TRUE(drops->IsFlagOn());
+    ASSERT_TRUE(SetEventFlag(kFlag, false));
+    EXPECT_FALSE(drops->IsFlagOn()) << "the watch follows the flag";
+    drops->SetCount(6);
+    EXPECT_EQ(GetAreaValue(1, 5), 6);
+}
+
 TEST_F(ItemDropTest, AMapThatIsNotLoadedOrAColumnOutsideTheValuesCountsNothing) {
     DeliverCommon(0x180, kMap10_18);  // low byte -128
     drops->Setup();

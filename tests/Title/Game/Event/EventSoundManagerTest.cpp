@@ -313,6 +313,24 @@ TEST_F(EventSoundTest, StopLoopSoundWithAreaMinusOneStopsEveryUnnamedSlot) {
     EXPECT_EQ(sound.GetSlots()[2].state, EventSoundManager::kSlotStarting);
 }
 
+// A loop asked to stop while it plays is stopped, whether or not its cue still says it is
+// prepared: otherwise it would wait for a looping sound to end by itself.
+TEST_F(EventSoundTest, APlayingLoopAskedToStopIsStopped) {
+    sound.StartLoopSound(handle, 0x0C030000, 1);
+    sound.Update(0.1f);
+    sound.Update(0.1f);
+    ASSERT_EQ(OnlySlot().state, EventSoundManager::kSlotPlaying);
+    RecordingCues::Cue& cue = cues.Last();
+    cue.state = AppSoundCueService::kCuePlaying;
+    sound.StopLoopSound(0x0C030000, 1);
+    sound.Update(0.1f);
+    EXPECT_EQ(cue.stops, 1);
+    EXPECT_EQ(OnlySlot().state, EventSoundManager::kSlotStopping);
+    sound.Update(0.1f);
+    sound.Update(0.1f);
+    EXPECT_TRUE(sound.GetSlots().empty());
+}
+
 TEST_F(EventSoundTest, StopEntityLoopSoundsLeavesStoppingSlotsAlone) {
     sound.StartLoopSound(handle, 0x0C030000, 1);
     sound.StartLoopSound(GameEntityHandle(0x12345671), 0x0C030000, 2);

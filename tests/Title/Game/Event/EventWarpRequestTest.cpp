@@ -8,16 +8,19 @@
 
 #include <vector>
 
+#include "Fixtures/BonfireTableWriter.h"
 #include "Fixtures/ChrDamageTestCharacter.h"
 #include "Fixtures/EventFlagsInPlay.h"
 #include "Fixtures/GameInPlay.h"
 #include "Orvane/Source/Interface/OrvaneValue.h"
 #include "Title/App/GameTestSupport.h"
+#include "Title/Game/Event/EventFlagsTestSupport.h"
 #include "Title/Source/Game/Character/Equip/ChrAppearanceMarkStandIn.h"
 #include "Title/Source/Game/Demo/DemoManager.h"
 #include "Title/Source/Game/Demo/DemoResource.h"
 #include "Title/Source/Game/Demo/DemoResourceObject.h"
 #include "Fixtures/DemoSceneFixture.h"
+#include "Title/Source/Game/Event/EventBonfireManager.h"
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
 
@@ -196,6 +199,65 @@ TEST_F(WarpUpdateTest, ARefusedMapChangeIsAskedForAgain) {
     ASSERT_TRUE(game->RequestReload(GameManagerImp::MakeDefaultStartRecord(), false)) << "a change is pending";
     warp->Update(0.1f);
     EXPECT_EQ(warp->GetState(), 1);
+}
+
+// The return warp, reason 5 every time: the default map while neither bonfire 4650 nor 2650 is
+// lit, else the entry's mode picks the bonfire, the point or the map's default place; the entry
+// (m20_21_00_00, 1, 1700000) always returns to its point.
+class ReturnWarpTest : public EventFlagsTestSupport::EventFlagsTest {
+protected:
+    void SetUp() override {
+        EventFlagsTest::SetUp();
+        if (HasFatalFailure()) return;
+        bonfires = events->GetBonfireManager();
+        ASSERT_NE(bonfires, nullptr);
+        table = ZKTest::WriteBonfireTable({{30, 10180000}, {2650, 10180000}, {4650, 10020000}});
+        maps->bonfireTable.SetData(table.data(), table.size());
+        bonfires->Initialize();
+    }
+    void TearDown() override {
+        if (bonfires != nullptr) bonfires->Clear();
+        if (maps != nullptr) maps->bonfireTable.SetData(nullptr, 0);
+        EventFlagsTest::TearDown();
+    }
+    EventBonfireManager* bonfires = nullptr;
+    ZKTest::Bytes table;
+};
+
+TEST_F(ReturnWarpTest, TheReturnGoesWhereItsEntryAndTheTwoBonfiresSay) {
+    using EventFlagsTestSupport::kMap10_18;
+    using EventFlagsTestSupport::kMap20_21;
+    struct Case {
+        const char* name;
+        bool lit;
+        zk_int32 mapId, mode, value;
+        zk_int32 kind, toMap, target;
+    };
+    const Case cases[] = {
+        {"no bonfire lit", false, kMap10_18, 0, 30, 2, kDefaultEntryMapId, 0},
+        {"no bonfire lit, the special entry", false, kMap20_21, 1, 1700000, 4, kMap20_21, 1700000},
+        {"mode 0: the bonfire", true, kMap10_18, 0, 30, 3, kMap10_18, 30},
+        {"mode 1: the point", true, kMap10_18, 1, 77, 4, kMap10_18, 77},
+        {"mode 2: the map's default place", true, kMap10_18, 2, 0, 2, kMap10_18, 0},
+        {"the special entry", true, kMap20_21, 1, 1700000, 4, kMap20_21, 1700000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bonfires->Initialize();
+        if (c.lit) bonfires->MarkLit(2650, false);
+        ASSERT_EQ(bonfires->IsLit(2650), c.lit);
+        const EventWarpRecord record = EventWarpRecord::MakeReturnWarp(bonfires, c.mapId, c.mode, c.value);
+        EXPECT_EQ(record.request.placementKind, c.kind);
+        EXPECT_EQ(record.request.transitionType, 5);
+        EXPECT_EQ(record.request.mapId, c.toMap);
+        EXPECT_EQ(record.request.GetPointId(), c.target);
+        EXPECT_EQ(record.request.areaByte, 3);
+    }
+    bonfires->MarkLit(4650, false);
+    EXPECT_EQ(EventWarpRecord::MakeReturnWarp(bonfires, kMap10_18, 0, 30).request.placementKind, 3)
+        << "bonfire 4650 alone is enough";
+    EXPECT_FALSE(EventWarpRecord::MakeReturnWarp(nullptr, kMap20_21, 1, 1700000).IsValid())
+        << "without the bonfires the empty record";
 }
 
 }  // namespace EventWarpRequestTest
