@@ -768,8 +768,9 @@ TEST(ChrAsmModelOfController, TheControllerBindsItsModelToItsStateAndFinalisesIt
     EXPECT_FALSE(model->GetStatus()->progressive);
     controller.Update(0.0f);
     EXPECT_EQ(model->GetVisibilityMask(1), ~0ull);  // no armour rows: everything shown
+    // Finalising destroys the model with the other components.
     controller.Finalize();
-    EXPECT_EQ(model->GetStatus(), nullptr);
+    EXPECT_EQ(controller.GetModel(), nullptr);
 }
 
 }  // namespace ChrAsmModelTest
