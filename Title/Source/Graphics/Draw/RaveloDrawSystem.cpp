@@ -790,13 +790,16 @@ void RaveloDrawSystem::RunList(MtTaskList* list, MtTaskWorkerThreadEventHandler*
 
 // The worker index whose memory holds the group's first command (the calling thread's own
 // buffer, in the frame's shared block, counts as 0, the index the caller runs tasks under): the
-// replay prefers to read a group's commands on the core that wrote them.
-zk_uint32 RaveloDrawSystem::RecorderOf(const GXDrawKeyBatch& group) {
+// replay prefers to read a group's commands on the core that wrote them. *inFrameMemory says
+// whether that command is in the frame's shared block rather than in a thread's arena.
+zk_uint32 RaveloDrawSystem::RecorderOf(const GXDrawKeyBatch& group, zk_uint8* inFrameMemory) {
+    *inFrameMemory = 0;
     for (zk_uint32 i = 0; i < group.count; ++i) {
         void* command = group.entries[i].command;
         if (command == nullptr) continue;
         for (zk_uint32 t = 0; t < DrawTaskWorkerThreadEventHandler::kMaxThreads; ++t)
             if (m_threadArenas[t].GetBlock() != nullptr && m_threadArenas[t].IsAllocatedBlock(command)) return t;
+        *inFrameMemory = m_frame != nullptr && m_frame->linear.IsAllocatedBlock(command) ? 1 : 0;
         return 0;
     }
     return 0;
@@ -832,6 +835,7 @@ struct RaveloDrawSystem::ReplayClaims {
         DRAW_EXEC_INFO* info;
         MtTaskTimingRing* timing;
         zk_uint32 recorder;
+        zk_uint8 inFrameMemory = 0;  // its first command is in the frame's shared memory
         // Written by the task that replayed the group, read by the calling thread once the run
         // is over: whether it ran, its ended list and what its runner context found.
         zk_uint8 made = 0;
@@ -1171,13 +1175,20 @@ void RaveloDrawSystem::Replay(IDrawContext* context, RaveloDrawScene* drawState)
             ReplayClaims::Group& claim = claimGroups[claims.count++];
             claim.info = &slot.info;
             claim.timing = drawState->GetGroupStatistics(StageOf(key), PassOf(key));
-            claim.recorder = RecorderOf(groups[g]);
+            claim.recorder = RecorderOf(groups[g], &claim.inFrameMemory);
             slot.claim = &claim;
             m_report.execTaskOrder.push_back(g);
         }
+        // The calling thread replays the groups it recorded into the frame's shared memory before
+        // its others: it writes those lines again, alone, early in the next frame, and a line
+        // another core has read since costs it several times one only it has held.
         std::vector<zk_uint8> recorders(claims.count);
-        for (zk_uint32 c = 0; c < claims.count; ++c) recorders[c] = static_cast<zk_uint8>(claimGroups[c].recorder);
-        MtTaskClaims taken(claims.count, recorders.data());
+        std::vector<zk_uint8> early(claims.count);
+        for (zk_uint32 c = 0; c < claims.count; ++c) {
+            recorders[c] = static_cast<zk_uint8>(claimGroups[c].recorder);
+            early[c] = claimGroups[c].inFrameMemory;
+        }
+        MtTaskClaims taken(claims.count, recorders.data(), early.data());
         claims.taken = &taken;
         if (listReady) RunList(&list, nullptr, parallelPasses != 0);
         list.Release();
