@@ -1,7 +1,6 @@
 #include "Framework/Source/Draw/GX/GXDrawCommand.h"
 
 #include <cmath>
-#include <cstring>
 
 zk_uint32 GXDrawCommand::DepthSubKey(zk_float32 viewDepth, zk_float32 farDistance, zk_float32 bias) {
     const zk_float32 nearBound = -0.1f * farDistance;
@@ -12,54 +11,7 @@ zk_uint32 GXDrawCommand::DepthSubKey(zk_float32 viewDepth, zk_float32 farDistanc
     return static_cast<zk_uint32>(d);
 }
 
-namespace GXDrawCommandSort {
-
-// From this many entries the sort counts instead of comparing: a frame's stage holds hundreds of
-// entries in presorted batches of 64, whose merges mispredict a branch on almost every entry.
-constexpr zk_uint32 kRadixMinimum = 256;
-
-// Stable least-significant-digit radix sort over the key's four bytes, ping-ponging between the
-// entries and the scratch (count entries); a byte every entry shares (a stage's layer and stage
-// bits) is not moved over.
-void RadixSort(GXDrawKeyEntry* entries, zk_uint32 count, GXDrawKeyEntry* scratch) {
-    zk_uint32 counts[4][256] = {};
-    for (zk_uint32 i = 0; i < count; ++i) {
-        const zk_uint32 key = entries[i].key;
-        ++counts[0][key & 0xFFu];
-        ++counts[1][(key >> 8) & 0xFFu];
-        ++counts[2][(key >> 16) & 0xFFu];
-        ++counts[3][key >> 24];
-    }
-    GXDrawKeyEntry* from = entries;
-    GXDrawKeyEntry* to = scratch;
-    for (zk_uint32 digit = 0; digit < 4; ++digit) {
-        const zk_uint32 shift = digit * 8;
-        zk_uint32* place = counts[digit];
-        if (place[(from[0].key >> shift) & 0xFFu] == count) continue;
-        zk_uint32 sum = 0;
-        for (zk_uint32& slot : counts[digit]) {
-            const zk_uint32 n = slot;
-            slot = sum;
-            sum += n;
-        }
-        for (zk_uint32 i = 0; i < count; ++i) {
-            const GXDrawKeyEntry e = from[i];
-            to[place[(e.key >> shift) & 0xFFu]++] = e;
-        }
-        GXDrawKeyEntry* swap = from;
-        from = to;
-        to = swap;
-    }
-    if (from != entries) std::memcpy(entries, from, count * sizeof(GXDrawKeyEntry));
-}
-
-}  // namespace GXDrawCommandSort
-
 void GXSortKeyEntries(GXDrawKeyEntry* entries, zk_uint32 count, GXDrawKeyEntry* scratch) {
-    if (count >= GXDrawCommandSort::kRadixMinimum) {
-        GXDrawCommandSort::RadixSort(entries, count, scratch);
-        return;
-    }
     constexpr zk_uint32 kRun = 32;
     for (zk_uint32 start = 0; start < count; start += kRun) {
         const zk_uint32 end = start + kRun < count ? start + kRun : count;

@@ -88,7 +88,6 @@ struct GXDrawKeyBatchLink {
     GXDrawKeyBatchLink* next;
 };
 
-// Stable ascending sort by key: below 256 entries (a recording thread's batch) runs of 32 by
-// insertion, then merges through scratch; from 256 (a merged stage) a radix sort over the key's
-// bytes through scratch. The scratch must hold count entries.
+// Stable ascending sort by key: runs of 32 by insertion, then merges through scratch (count/2+1
+// entries at least, or count when merging needs it). The scratch must hold count entries.
 void GXSortKeyEntries(GXDrawKeyEntry* entries, zk_uint32 count, GXDrawKeyEntry* scratch);

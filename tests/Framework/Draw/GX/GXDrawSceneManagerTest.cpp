@@ -107,9 +107,8 @@ TEST(GXDrawSceneManager, EachPartsJobNamesTheRecorderOfItsLargestRun) {
     for (int i = 0; i < 6; ++i) EXPECT_EQ(frame.manager.GetMergedEntries()[i].command, FakeCommand(order[i])) << i;
 }
 
-// The key sort on its own, at the sizes around its insertion runs, merge widths and the switch to
-// counting: the stable order, whatever the keys (a pass's interleaved keys, few distinct,
-// descending, already sorted, batches of 64 presorted as a stage's are).
+// The key sort on its own, at the sizes around its insertion runs and merge widths: the stable
+// order, whatever the keys (a pass's interleaved keys, few distinct, descending, already sorted).
 TEST(GXDrawSceneManager, KeySortIsStableAtEverySize) {
     using GXDrawCommand::MakeKey;
     struct Case {
@@ -122,9 +121,8 @@ TEST(GXDrawSceneManager, KeySortIsStableAtEverySize) {
         {"two keys", [](zk_uint32, zk_uint32 r) { return r >> 31; }},
         {"descending", [](zk_uint32 i, zk_uint32) { return 0xFFFFFFFFu - i; }},
         {"sorted", [](zk_uint32 i, zk_uint32) { return i; }},
-        {"presorted batches", [](zk_uint32 i, zk_uint32 r) { return MakeKey(1, 9, (i & 63u) >> 3, r >> 30); }},
     };
-    const zk_uint32 sizes[] = {0, 1, 2, 7, 8, 9, 15, 16, 17, 33, 64, 65, 200, 255, 256, 257, 1025};
+    const zk_uint32 sizes[] = {0, 1, 2, 7, 8, 9, 15, 16, 17, 33, 64, 65, 200, 1025};
     for (const Case& c : cases) {
         for (zk_uint32 size : sizes) {
             std::vector<GXDrawKeyEntry> entries(size);
