@@ -171,6 +171,9 @@ void* DrawCommandListBuilder::AppendCommand(zk_uint32 opcode, zk_uint32 argument
         ++m_dropped;
         return nullptr;
     }
+    // Most commands fit the current chunk with room for a jump behind them: placed at once.
+    zk_uint8* command = m_commands.AllocateWithRoom(total, kJumpSize);
+    if (command != nullptr) return PlaceCommand(command, opcode, argument, payloadSize, alignment, total, ok);
     // A command that would leave no room for a jump behind it goes to the next chunk; the jump
     // that ends this one learns its target once that command has been placed.
     if (m_commands.HasChunk() && m_commands.FreeInChunk(4) < total + kJumpSize) {
@@ -184,12 +187,18 @@ void* DrawCommandListBuilder::AppendCommand(zk_uint32 opcode, zk_uint32 argument
     }
     // The command is placed with room for a jump behind it, also when it opens a new chunk, so the
     // next command can always end the chunk with a jump; the room is then given back.
-    auto* command = static_cast<zk_uint8*>(m_commands.Allocate(total + kJumpSize, 4));
+    command = static_cast<zk_uint8*>(m_commands.Allocate(total + kJumpSize, 4));
     if (command == nullptr) {
         ++m_dropped;
         return nullptr;
     }
     m_commands.GiveBack(kJumpSize);
+    return PlaceCommand(command, opcode, argument, payloadSize, alignment, total, ok);
+}
+
+void* DrawCommandListBuilder::PlaceCommand(zk_uint8* command, zk_uint32 opcode, zk_uint32 argument,
+                                           zk_uint32 payloadSize, zk_uint32 alignment, zk_uint32 total, bool* ok) {
+    using namespace DrawCommandFormat;
     const zk_uint8* payload = DrawCommandListDetail::AlignUp(command + 4, alignment);
     const zk_uint32 fill = static_cast<zk_uint32>(payload - (command + 4));
     const zk_uint32 header = MakeHeader(opcode, argument, fill, total);

@@ -109,6 +109,18 @@ public:
     void* Allocate(zk_uint32 size, zk_uint32 alignment);
     // Gives the last size bytes of the latest small allocation back to the current chunk.
     void GiveBack(zk_uint32 size);
+    // Allocate(size + room, 4) followed by GiveBack(room) when the current chunk holds both, else
+    // null with nothing changed: the builder's path for a command that needs no new chunk.
+    zk_uint8* AllocateWithRoom(zk_uint32 size, zk_uint32 room) {
+        if (m_chunkStart == nullptr || size + room >= m_largeThreshold) return nullptr;
+        auto* aligned = reinterpret_cast<zk_uint8*>((reinterpret_cast<zk_uintptr>(m_position) + 3u) & ~zk_uintptr(3u));
+        if (aligned >= m_chunkEnd || static_cast<zk_size_t>(m_chunkEnd - aligned) < static_cast<zk_size_t>(size) + room)
+            return nullptr;
+        m_position = aligned + size;
+        m_bytesHandedOut += size;
+        ++m_allocationCount;
+        return aligned;
+    }
     // The first block of the chain; the allocator is empty afterwards.
     void* TakeChain();
     static void FreeChain(void* firstBlock, ZKKR::ZKAllocator* allocator);
@@ -180,6 +192,11 @@ public:
     DrawCommandChunkAllocator& GetDataAllocator() { return m_data; }
 
 private:
+    // Writes the header of a command placed at command, links a pending jump to it and answers
+    // its payload.
+    void* PlaceCommand(zk_uint8* command, zk_uint32 opcode, zk_uint32 argument, zk_uint32 payloadSize,
+                       zk_uint32 alignment, zk_uint32 total, bool* ok);
+
     ZKKR::ZKAllocator* m_allocator;
     DrawCommandSystem* m_system;
     DrawCommandChunkAllocator m_commands;

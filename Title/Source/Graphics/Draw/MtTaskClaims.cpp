@@ -1,6 +1,7 @@
 #include "Title/Source/Graphics/Draw/MtTaskClaims.h"
 
-MtTaskClaims::MtTaskClaims(zk_uint32 count, const zk_uint8* recorders) : m_count(count), m_taken(count) {
+MtTaskClaims::MtTaskClaims(zk_uint32 count, const zk_uint8* recorders, const zk_uint8* early)
+    : m_count(count), m_taken(count) {
     for (std::atomic<zk_uint32>& cursor : m_threadCursor) cursor.store(0, std::memory_order_relaxed);
     if (recorders == nullptr) return;
     for (zk_uint32 i = 0; i < count; ++i)
@@ -12,8 +13,13 @@ MtTaskClaims::MtTaskClaims(zk_uint32 count, const zk_uint8* recorders) : m_count
         at[t] = m_threadStart[t];
         m_threadCursor[t].store(m_threadStart[t], std::memory_order_relaxed);
     }
-    for (zk_uint32 i = 0; i < count; ++i)
-        if (recorders[i] < kMaxThreads) m_byThread[at[recorders[i]]++] = i;
+    // Each thread's early jobs first, then its others, both in ascending order.
+    for (zk_uint32 pass = early != nullptr ? 0 : 1; pass < 2; ++pass) {
+        for (zk_uint32 i = 0; i < count; ++i) {
+            const bool isEarly = early != nullptr && early[i] != 0;
+            if (recorders[i] < kMaxThreads && isEarly == (pass == 0)) m_byThread[at[recorders[i]]++] = i;
+        }
+    }
 }
 
 bool MtTaskClaims::TakeJob(zk_uint32 i) {

@@ -1,6 +1,6 @@
 // Jobs shared out among as many task items as there are jobs, each item taking exactly one: first
-// the lowest-numbered job its own thread recorded (its data are still in that core's cache), else
-// the lowest-numbered job left. Each thread keeps a cursor over its own jobs and all threads share
+// the lowest-numbered job its own thread recorded (its data are still in that core's cache; jobs
+// marked early before the others), else the lowest-numbered job left. Each thread keeps a cursor over its own jobs and all threads share
 // one over the rest, so the items of a run scan each job about once rather than every item
 // scanning from the start.
 #pragma once
@@ -18,8 +18,9 @@ public:
     static constexpr zk_uint32 kNone = 0xFFFFFFFFu;
 
     // recorders[i] is the thread that recorded job i, kMaxThreads or above for none; null: none
-    // recorded any.
-    MtTaskClaims(zk_uint32 count, const zk_uint8* recorders);
+    // recorded any. A job whose early[i] is set comes before the rest of its thread's jobs (its
+    // thread writes that job's memory again first, alone); null: none does.
+    MtTaskClaims(zk_uint32 count, const zk_uint8* recorders, const zk_uint8* early = nullptr);
     MtTaskClaims(const MtTaskClaims&) = delete;
     MtTaskClaims& operator=(const MtTaskClaims&) = delete;
 

@@ -790,13 +790,16 @@ void RaveloDrawSystem::RunList(MtTaskList* list, MtTaskWorkerThreadEventHandler*
 
 // The worker index whose memory holds the group's first command (the calling thread's own
 // buffer, in the frame's shared block, counts as 0, the index the caller runs tasks under): the
-// replay prefers to read a group's commands on the core that wrote them.
-zk_uint32 RaveloDrawSystem::RecorderOf(const GXDrawKeyBatch& group) {
+// replay prefers to read a group's commands on the core that wrote them. *inFrameMemory says
+// whether that command is in the frame's shared block rather than in a thread's arena.
+zk_uint32 RaveloDrawSystem::RecorderOf(const GXDrawKeyBatch& group, zk_uint8* inFrameMemory) {
+    *inFrameMemory = 0;
     for (zk_uint32 i = 0; i < group.count; ++i) {
         void* command = group.entries[i].command;
         if (command == nullptr) continue;
         for (zk_uint32 t = 0; t < DrawTaskWorkerThreadEventHandler::kMaxThreads; ++t)
             if (m_threadArenas[t].GetBlock() != nullptr && m_threadArenas[t].IsAllocatedBlock(command)) return t;
+        *inFrameMemory = m_frame != nullptr && m_frame->linear.IsAllocatedBlock(command) ? 1 : 0;
         return 0;
     }
     return 0;
@@ -832,31 +835,53 @@ struct RaveloDrawSystem::ReplayClaims {
         DRAW_EXEC_INFO* info;
         MtTaskTimingRing* timing;
         zk_uint32 recorder;
+        zk_uint8 inFrameMemory = 0;  // its first command is in the frame's shared memory
         // Written by the task that replayed the group, read by the calling thread once the run
-        // is over: whether it ran and its ended list.
+        // is over: whether it ran, its ended list and what its runner context found.
         zk_uint8 made = 0;
         DrawCommandList* list = nullptr;
+        ReplayFindings findings{};
     };
     Group* groups;
     zk_uint32 count;
     MtTaskClaims* taken;  // over groups[0, count), the order they were listed in
+    // What every group's contexts are made over.
+    DrawCommandSystem* commands;
+    IDrawContext* target;
+    ZKKR::ZKAllocator* temporary;
+    GXLinearAllocator* frameAllocator;
 };
 
 // Each task takes one group not yet taken: first one its own thread recorded (its commands are
 // still in this core's cache), else the costliest left. There are as many tasks as groups, so
 // each group replays exactly once, into its own deferred context, whichever thread takes it.
+// The task makes the group's contexts itself: they are written with every replayed command, so
+// they come from the replaying thread's share of the heap rather than from lines the calling
+// thread wrote, and making them is not left to the calling thread alone. The runner context goes
+// once its findings are copied; the deferred context stays until its list has executed on the
+// calling thread, which destroys it: the list does not hold the targets the context counted.
 void RaveloDrawSystem::RunClaimedDrawExec(MtTaskContext* context, REPLAY_CLAIM_INFO* info) {
     ReplayClaims* claims = info->claims;
     const zk_uint32 g = claims->taken->Take(context != nullptr ? context->workerIndex : 0);
     ReplayClaims::Group* chosen = g != MtTaskClaims::kNone ? &claims->groups[g] : nullptr;
     if (chosen == nullptr) return;
-    // The group's contexts were made on the calling thread before the run; the calling thread
-    // destroys them too, the deferred one once its list has executed: the list does not hold the
-    // targets the context counted.
+    ZKKR::ZKAllocator* temporary = claims->temporary;
+    auto* deferred = new (temporary) DrawDeferredContext(claims->commands, claims->target);
+    auto* runner = deferred != nullptr ? new (temporary) RaveloDrawRunnerContext(deferred, claims->frameAllocator) : nullptr;
+    if (runner == nullptr) {
+        // Left out of the replay, as a group whose contexts could not be made always was.
+        if (deferred != nullptr) ZKKR::DeleteObject(deferred, temporary);
+        return;
+    }
     DRAW_EXEC_INFO* exec = chosen->info;
+    exec->context = deferred;
+    exec->runner = runner;
     // The group's own ring is charged, as the pool charges a timed item.
     RunCharged(chosen->timing, [&] { RunDrawExec(context, exec); });
-    chosen->list = exec->context->EndRecording();
+    chosen->list = deferred->EndRecording();
+    chosen->findings = ReplayFindings::Of(*runner);
+    ZKKR::DeleteObject(runner, temporary);
+    exec->runner = nullptr;
     chosen->made = 1;
 }
 
@@ -1128,7 +1153,7 @@ void RaveloDrawSystem::Replay(IDrawContext* context, RaveloDrawScene* drawState)
         MtTaskList list;
         const bool listReady = list.Init(temporary, kTaskListBytes);
         std::vector<ReplayClaims::Group> claimGroups(groupCount);
-        ReplayClaims claims{claimGroups.data(), 0, nullptr};
+        ReplayClaims claims{claimGroups.data(), 0, nullptr, commands, context, temporary, &m_frame->linear};
         auto destroy = [temporary](DRAW_EXEC_INFO& info) {
             if (info.runner != nullptr) ZKKR::DeleteObject(info.runner, temporary);
             if (info.context != nullptr) ZKKR::DeleteObject(info.context, temporary);
@@ -1138,31 +1163,32 @@ void RaveloDrawSystem::Replay(IDrawContext* context, RaveloDrawScene* drawState)
         for (zk_uint32 g : order) {
             Slot& slot = slots[g];
             const zk_uint32 key = groups[g].count != 0 ? groups[g].entries[0].key : 0;
-            auto* deferred = listReady ? new (temporary) DrawDeferredContext(commands, context) : nullptr;
-            slot.info.context = deferred;
-            slot.info.runner =
-                deferred != nullptr ? new (temporary) RaveloDrawRunnerContext(deferred, &m_frame->linear) : nullptr;
-            auto* item = slot.info.runner != nullptr
-                             ? list.NewItem<TMtTaskItem1<RaveloDrawSystem, REPLAY_CLAIM_INFO>>(
-                                   this, &RaveloDrawSystem::RunClaimedDrawExec, REPLAY_CLAIM_INFO{&claims})
-                             : nullptr;
+            auto* item = listReady ? list.NewItem<TMtTaskItem1<RaveloDrawSystem, REPLAY_CLAIM_INFO>>(
+                                         this, &RaveloDrawSystem::RunClaimedDrawExec, REPLAY_CLAIM_INFO{&claims})
+                                   : nullptr;
             if (item == nullptr || !list.Append(item, static_cast<zk_uint32>(slot.cost))) {
                 // Left out of the replay; nothing of it was recorded.
                 if (item != nullptr) item->~TMtTaskItem1();
-                destroy(slot.info);
                 ++m_report.droppedGroups;
                 continue;
             }
             ReplayClaims::Group& claim = claimGroups[claims.count++];
             claim.info = &slot.info;
             claim.timing = drawState->GetGroupStatistics(StageOf(key), PassOf(key));
-            claim.recorder = RecorderOf(groups[g]);
+            claim.recorder = RecorderOf(groups[g], &claim.inFrameMemory);
             slot.claim = &claim;
             m_report.execTaskOrder.push_back(g);
         }
+        // The calling thread replays the groups it recorded into the frame's shared memory before
+        // its others: it writes those lines again, alone, early in the next frame, and a line
+        // another core has read since costs it several times one only it has held.
         std::vector<zk_uint8> recorders(claims.count);
-        for (zk_uint32 c = 0; c < claims.count; ++c) recorders[c] = static_cast<zk_uint8>(claimGroups[c].recorder);
-        MtTaskClaims taken(claims.count, recorders.data());
+        std::vector<zk_uint8> early(claims.count);
+        for (zk_uint32 c = 0; c < claims.count; ++c) {
+            recorders[c] = static_cast<zk_uint8>(claimGroups[c].recorder);
+            early[c] = claimGroups[c].inFrameMemory;
+        }
+        MtTaskClaims taken(claims.count, recorders.data(), early.data());
         claims.taken = &taken;
         if (listReady) RunList(&list, nullptr, parallelPasses != 0);
         list.Release();
@@ -1174,7 +1200,7 @@ void RaveloDrawSystem::Replay(IDrawContext* context, RaveloDrawScene* drawState)
             if (claim->made == 0) {
                 ++m_report.droppedGroups;
             } else {
-                gather(ReplayFindings::Of(*slot.info.runner));
+                gather(claim->findings);
                 if (claim->list != nullptr) context->ExecuteCommandList(claim->list);
             }
             destroy(slot.info);

@@ -423,7 +423,7 @@ private:
     void RunFilter(MtTaskContext* context, FILTER_PASS_INFO* info);
     void RunDrawExec(MtTaskContext* context, DRAW_EXEC_INFO* info);
     void RunClaimedDrawExec(MtTaskContext* context, REPLAY_CLAIM_INFO* info);
-    zk_uint32 RecorderOf(const GXDrawKeyBatch& group);
+    zk_uint32 RecorderOf(const GXDrawKeyBatch& group, zk_uint8* inFrameMemory);
     // The bodies of the shadow, reflection, another-world and post-effect tasks.
     void DrawShadowCascadePass(MtTaskContext* context, SHADOW_PASS_INFO* info);
     void DrawDynamicShadowPass(MtTaskContext* context, DYNAMIC_SHADOW_PASS_INFO* info);

@@ -22,6 +22,20 @@ TEST(MtTaskClaims, ThreadsTakeTheirOwnJobsFirstThenTheLowestLeft) {
     for (const Step& step : steps) EXPECT_EQ(claims.Take(step.thread), step.job) << "thread " << step.thread;
 }
 
+// A thread's early jobs come before its others, each in ascending order; a thief still takes the
+// lowest job left, early or not.
+TEST(MtTaskClaims, AThreadTakesItsEarlyJobsBeforeItsOthers) {
+    const zk_uint8 recorders[6] = {0, 1, 0, 0, 1, 0};
+    const zk_uint8 early[6] = {0, 0, 1, 0, 1, 1};
+    MtTaskClaims claims(6, recorders, early);
+    struct Step {
+        zk_uint32 thread;
+        zk_uint32 job;
+    };
+    const Step steps[] = {{0, 2}, {1, 4}, {0, 5}, {2, 0}, {1, 1}, {0, 3}, {0, MtTaskClaims::kNone}};
+    for (const Step& step : steps) EXPECT_EQ(claims.Take(step.thread), step.job) << "thread " << step.thread;
+}
+
 TEST(MtTaskClaims, WithoutRecordersJobsGoInOrderAndATakenJobIsNotTakenAgain) {
     MtTaskClaims claims(3, nullptr);
     EXPECT_TRUE(claims.TakeJob(1));

@@ -405,6 +405,10 @@ TEST_F(DrawSystemFixture, ThreadMemoryReusedOverManyFramesRecordsWhatTheCallingT
     m_system.SetServices(services);
     UseParallelReplay();
     SetShadowedSpotLights(m_system, 6);
+    // Two groups' replays report a reflective surface: what their runner contexts found reaches
+    // the calling thread whichever threads made and replayed them.
+    m_scene.reflections = {{6, 5.0f, Vector4{0, 1, 0, -2}, 0x1}, {34, 2.0f, Vector4{1, 0, 0, 3}, 0x4}};
+    RaveloDrawScene& state = m_system.GetMainDrawState();
 
     m_system.parallelPasses = 0;
     DrawFrame();
@@ -413,10 +417,15 @@ TEST_F(DrawSystemFixture, ThreadMemoryReusedOverManyFramesRecordsWhatTheCallingT
     m_system.parallelPasses = 1;
     for (int frame = 0; frame < 100; ++frame) {
         m_context.tags.clear();
+        state.reflectionPlane = Vector4{0, 0, 0, 0};
         DrawFrame();
         ASSERT_TRUE(m_system.GetLastFrameReport().passesOnWorkers);
         ASSERT_FALSE(m_system.GetLastFrameReport().largeFrame);  // a small frame
         ASSERT_EQ(m_context.tags, reference) << "frame " << frame;
+        ASSERT_EQ(state.reflectionFound, 1) << "frame " << frame;
+        ASSERT_EQ(state.reflectionMask, 0x5) << "frame " << frame;
+        ASSERT_EQ(state.reflectionPlane.x, 1.0f) << "frame " << frame;
+        ASSERT_EQ(state.reflectionPlane.w, 3.0f) << "frame " << frame;
         ASSERT_EQ(m_manager.GetLastDroppedCommandCount(), 0u) << "frame " << frame;
     }
 }
