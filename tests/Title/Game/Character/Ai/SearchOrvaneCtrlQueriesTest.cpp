@@ -17,6 +17,7 @@
 #include "Title/Source/Game/Character/Ai/ChrAi.h"
 #include "Title/Source/Game/Character/Ai/ChrAiGeneratorEntryStandIns.h"
 #include "Title/Source/Game/Character/Ai/ChrAiGeneratorLink.h"
+#include "Title/Source/Game/Character/Ai/ChrAiSenseCtrl.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/Ai/SearchOrvaneCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
@@ -377,6 +378,31 @@ TEST_F(QueriesTest, TheApproachDistanceFollowsTheRowsMode) {
     EXPECT_NEAR(search.GetTargetApproachDistance(), 3.0f, 1e-4f) << "not a character: its distance";
     search.currentTarget.Set(nullptr);
     EXPECT_FLOAT_EQ(search.GetTargetApproachDistance(), 9999.0f);
+}
+
+TEST_F(QueriesTest, SenseAndPerceptionQueriesAnswerFromTheSenseControllerAndTheRow) {
+    ChrAiSenseCtrl& sense = ai.GetSenseCtrl();
+    Put(ChrAiSenseCtrl::kRowWallStuckTime, 1.0f);
+    EXPECT_EQ(AskInt(7086), 0);
+    sense.wallStuckTime = 1.5f;
+    EXPECT_EQ(AskInt(7086), 1);
+    EXPECT_EQ(AskInt(7087), 0);
+    sense.pushedTime = 0.4f;
+    EXPECT_EQ(AskInt(7087), 1) << "jammed";
+    EXPECT_EQ(AskInt(7095), 0) << "no contact";
+    EXPECT_EQ(AskInt(7081), 0) << "no contact, no target";
+    // Perception of the current target: 2.5 m behind within a near range of 3.
+    Put(SearchOrvaneCtrl::kRowNearRange, 3.0f);
+    Target(0.0f, 0.0f, -2.5f);
+    EXPECT_EQ(AskInt(7310, {I(0), I(7)}), 1);
+    EXPECT_EQ(AskInt(7310, {I(1), I(7)}), 0) << "inverted";
+    Put(SearchOrvaneCtrl::kRowNearRange, 2.0f);
+    EXPECT_EQ(AskInt(7310, {I(0), I(7)}), 0) << "behind, beyond the near range";
+    // The far limit is the row's float at byte 28.
+    Put(28, 2.4f);
+    EXPECT_EQ(AskInt(7060), 1);
+    Put(28, 2.6f);
+    EXPECT_EQ(AskInt(7060), 0);
 }
 
 }  // namespace SearchOrvaneCtrlQueriesTest
