@@ -271,6 +271,14 @@ TEST_F(QueriesTest, WatchedLocationsAndLocationLookUpsAnswerByDistance) {
     EXPECT_FLOAT_EQ(AskFloat(7094), 6.0f);
     Target(0.0f, 0.0f, 6.0f);
     EXPECT_EQ(AskInt(7062), 0) << "a point location has no inside";
+    Location& room = NewLocation(41, 11, 20.0f);
+    room.location.shape.code = MapGeneralLocationShape::kSphere;
+    room.location.shape.centre = {0.0f, 0.0f, 20.0f, 1.0f};
+    room.location.shape.radius = 16.0f;
+    search.watchTargets[2].Set(&room.target);
+    EXPECT_EQ(AskInt(7062), 1) << "the target stands inside the sphere";
+    EXPECT_FLOAT_EQ(AskFloat(7094), 4.0f) << "the nearer of the two";
+    room.location.shape.radius = 10.0f;
     NewLocation(50, 2, 8.0f);
     NewLocation(51, 5, 20.0f);
     EXPECT_EQ(AskInt(7070, {I(50), F(7.0f)}), 1);
