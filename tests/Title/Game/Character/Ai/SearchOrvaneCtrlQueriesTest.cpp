@@ -3,6 +3,7 @@
 // kind and state answers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cstring>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "Title/Source/Game/Character/Ai/ChrAiSenseCtrl.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/Ai/SearchOrvaneCtrl.h"
+#include "Title/Source/Game/Character/Operator/CharacterLockTargetCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Map/MapGameBrightManagerStandIn.h"
@@ -57,6 +59,27 @@ struct Location {
         target.locationId = id;
         target.category = category;
     }
+};
+
+// A lock-on controller whose locked entry names the target a test gives it (none: no lock).
+class FakeLock : public CharacterLockTargetCtrl {
+public:
+    FakeLock() : CharacterLockTargetCtrl(nullptr) {}
+    LockTargetEntry* GetLockedEntry() const override { return locked != nullptr ? &entry : nullptr; }
+    TargetCtrl* GetLockedTarget() const override { return locked; }
+    TargetCtrl* locked = nullptr;
+    mutable LockTargetEntry entry;
+};
+
+// A character with a lock-on controller, and its target.
+struct Watcher {
+    struct Character : ZKTest::ChrAiTestCharacter {
+        explicit Character(CharacterLockTargetCtrl* lock) { m_lockTargetCtrl = lock; }
+        ~Character() override { m_lockTargetCtrl = nullptr; }
+    };
+    FakeLock lock;
+    Character character{&lock};
+    ZKTest::FakeCharacterTarget target{&character};
 };
 
 // A search controller bound to an AI at the origin facing +z, in a world with a target table.
@@ -98,6 +121,15 @@ protected:
         Register(&locations.back()->target);
         return *locations.back();
     }
+    // A registered target of a kind that lives as long as the fixture.
+    template <class Kind>
+    Kind& NewTarget() {
+        auto made = std::make_unique<Kind>();
+        Kind& kept = *made;
+        others.push_back(std::move(made));
+        Register(&kept);
+        return kept;
+    }
     // The current target: a character at the point.
     Placed& Target(zk_float32 x, zk_float32 y, zk_float32 z) {
         Placed& made = NewCharacter(x, y, z);
@@ -132,6 +164,7 @@ protected:
     std::vector<TargetCtrl*> registered;
     std::vector<std::unique_ptr<Placed>> placed;
     std::vector<std::unique_ptr<Location>> locations;
+    std::vector<std::unique_ptr<TargetCtrl>> others;
     ZKTest::ChrAiTestCharacter own;
     ChrAi ai{nullptr};
     SearchOrvaneCtrl search;
@@ -304,10 +337,8 @@ TEST_F(QueriesTest, WatchedLocationsAndLocationLookUpsAnswerByDistance) {
 }
 
 TEST_F(QueriesTest, TheTargetKindTestNamesEachKindAndRelation) {
-    ZKTest::FakeMapTarget mapTarget;
-    ZKTest::FakeLocationTarget locationTarget;
-    Register(&mapTarget);
-    Register(&locationTarget);
+    ZKTest::FakeMapTarget& mapTarget = NewTarget<ZKTest::FakeMapTarget>();
+    ZKTest::FakeLocationTarget& locationTarget = NewTarget<ZKTest::FakeLocationTarget>();
     Placed& character = NewCharacter(0.0f, 0.0f, 3.0f);
     struct Case {
         TargetCtrl* target;
@@ -370,6 +401,30 @@ TEST_F(QueriesTest, StateQueriesReadTheAiAndItsCharacter) {
     EXPECT_EQ(AskInt(7304, {I(9)}), 0);
 }
 
+TEST_F(QueriesTest, TheLockOnWatchLooksAtTheTargetOrTheCandidates) {
+    ZKTest::FakeCharacterTarget& ownTarget = NewTarget<ZKTest::FakeCharacterTarget>();
+    ownTarget.entity = &own;
+    ZKTest::FakeCharacterTarget& elsewhere = NewTarget<ZKTest::FakeCharacterTarget>();
+    Watcher watcher;
+    Register(&watcher.target);
+    search.currentTarget.Set(&watcher.target);
+    EXPECT_EQ(AskInt(7304, {I(0)}), 0) << "no lock";
+    watcher.lock.locked = &elsewhere;
+    EXPECT_EQ(AskInt(7304, {I(0)}), 0) << "locked on another";
+    watcher.lock.locked = &ownTarget;
+    EXPECT_EQ(AskInt(7304, {I(0)}), 1);
+    EXPECT_EQ(AskInt(7304, {I(1)}), 0) << "not a candidate";
+    EXPECT_EQ(AskInt(7304, {I(3)}), 0);
+    Candidate(3, &watcher.target);
+    search.currentTarget.Set(nullptr);
+    EXPECT_EQ(AskInt(7304, {I(0)}), 0) << "no current target";
+    EXPECT_EQ(AskInt(7304, {I(1)}), 1);
+    // The watcher goes before the fixture's tear-down.
+    search.candidates[3].target.Set(nullptr);
+    ZKTest::UnregisterTarget(game->GetTargetManager(), &watcher.target);
+    registered.erase(std::find(registered.begin(), registered.end(), &watcher.target));
+}
+
 TEST_F(QueriesTest, TheApproachDistanceFollowsTheRowsMode) {
     Target(0.0f, 0.0f, 8.0f);
     // Neither character moves: the approach distance is the plain distance in every mode.
@@ -379,9 +434,8 @@ TEST_F(QueriesTest, TheApproachDistanceFollowsTheRowsMode) {
         EXPECT_EQ(AskInt(7018, {F(7.9f), F(8.1f)}), 1) << int(mode);
         EXPECT_EQ(AskInt(7018, {F(8.1f), F(9.0f)}), 0) << int(mode);
     }
-    ZKTest::FakeMapTarget mapTarget;
+    ZKTest::FakeMapTarget& mapTarget = NewTarget<ZKTest::FakeMapTarget>();
     mapTarget.PlaceAt({0.0f, 0.0f, 3.0f, 1.0f});
-    Register(&mapTarget);
     search.currentTarget.Set(&mapTarget);
     EXPECT_NEAR(search.GetTargetApproachDistance(), 3.0f, 1e-4f) << "not a character: its distance";
     search.currentTarget.Set(nullptr);
