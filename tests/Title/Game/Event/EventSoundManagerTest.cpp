@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
+#include "Fixtures/GameInPlay.h"
 #include "Title/App/GameTestSupport.h"
 #include "Title/Source/Game/Map/AreaSoundSetStandIn.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"

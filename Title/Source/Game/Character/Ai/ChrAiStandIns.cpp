@@ -169,6 +169,16 @@ zk_uint8 LightLevel(const CharacterCtrl* character) {
     return facts != nullptr ? facts->lightLevel : 0;
 }
 
+bool StateFlagA(const CharacterCtrl* character) {
+    const ChrAiCharacterFacts* facts = ChrAiCharacterFacts::Find(character);
+    return facts != nullptr && facts->stateFlagA != 0;
+}
+
+bool StateFlagB(const CharacterCtrl* character) {
+    const ChrAiCharacterFacts* facts = ChrAiCharacterFacts::Find(character);
+    return facts != nullptr && facts->stateFlagB != 0;
+}
+
 }  // namespace ChrAiStandInCalls
 
 void ChrAi::DrawStateRandom() {
@@ -212,8 +222,19 @@ TargetCtrl*& EventTarget() {
     return target;
 }
 
+const MapGameBrightManager*& BrightManager() {
+    static const MapGameBrightManager* manager = nullptr;
+    return manager;
+}
+
 }  // namespace SearchOrvaneStandInsDetail
 
 TargetCtrl* SearchOrvaneStandIns::EventAiTarget() { return SearchOrvaneStandInsDetail::EventTarget(); }
 
 void SearchOrvaneStandIns::SetEventAiTarget(TargetCtrl* target) { SearchOrvaneStandInsDetail::EventTarget() = target; }
+
+const MapGameBrightManager* SearchOrvaneStandIns::MapBrightManager() { return SearchOrvaneStandInsDetail::BrightManager(); }
+
+void SearchOrvaneStandIns::SetMapBrightManager(const MapGameBrightManager* manager) {
+    SearchOrvaneStandInsDetail::BrightManager() = manager;
+}

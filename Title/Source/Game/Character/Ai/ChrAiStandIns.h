@@ -1,15 +1,16 @@
 // Stand-in for: AI parts
 // Recording stand-ins for the parts of the character AI that come later and what its script
 // hosts, records and the noise board ask of the AI side:
-//   - the calls the AI makes on its navigation reset (ChrAiPartCall) and the event system's AI
-//     target its search controller asks for (SearchOrvaneStandIns);
+//   - the calls the AI makes on its navigation reset (ChrAiPartCall), and the event system's AI
+//     target and the map's brightness manager its search controller asks for
+//     (SearchOrvaneStandIns);
 //   - the small registry record its character keeps, as the AI script's queries read it (the
 //     navigation controller's own stand-in part is in ChrAiNavimeshCtrl.h);
 //   - what the AI script's queries about the AI itself read: the AI's range bands, and
 //     the few per-character facts the character does not publish (its hostile-to-all byte,
 //     whether the camera has its bounds in view, its rank, current attack, action state and state
-//     table, the state and body words S9, S20, S22 and B10, its light level, and which of its two
-//     held items has a special attribute);
+//     table, the state and body words S9, S20, S22 and B10, its light level, its flags A and
+//     B, and which of its two held items has a special attribute);
 //   - what the noise board asks: the sound type of a source with the sound-type table's ignore
 //     mark, the group number of a source and the relation test between a source and a listener
 //     (a test installs the answers, AiSoundSourceAnswers).
@@ -53,6 +54,7 @@ class TargetRef;
 class TargetCtrl;
 class TargetBulletCtrl;
 class BulletObject;
+class MapGameBrightManager;
 struct ChrAiSearchParam;
 struct GameFrameRecord;
 
@@ -108,6 +110,9 @@ struct ChrAiCharacterFacts {
     zk_uint8 heldSpecialItems = 0;
     // The light level of its state record: 0 none, 1 to 3 lit.
     zk_uint8 lightLevel = 0;
+    // The two flag bytes of its second state record (flags A and B).
+    zk_uint8 stateFlagA = 0;
+    zk_uint8 stateFlagB = 0;
 
     // The facts of a character (null: none); Set copies them, Clear forgets them all.
     static const ChrAiCharacterFacts* Find(const CharacterCtrl* character);
@@ -184,14 +189,20 @@ zk_int32 BulletConstructionWord(const TargetBulletCtrl* bullet);
 bool IsMapEntity(const GameEntity* entity);
 // 0 without facts.
 zk_uint8 LightLevel(const CharacterCtrl* character);
+// False without facts.
+bool StateFlagA(const CharacterCtrl* character);
+bool StateFlagB(const CharacterCtrl* character);
 }  // namespace ChrAiStandInCalls
 
 // The heap AIs live on.
 ZKKR::ZKAllocator* GetAiHeapAllocator();
 
-// What the AI's target memory asks of the event system, which has not landed: the event system's
-// AI target is what a test installs (none by default).
+// What the AI's target memory asks of the event system and the game manager's map record, which
+// have not landed: the event system's AI target and the map's brightness manager are what a test
+// installs (none by default).
 namespace SearchOrvaneStandIns {
 TargetCtrl* EventAiTarget();
 void SetEventAiTarget(TargetCtrl* target);
+const MapGameBrightManager* MapBrightManager();
+void SetMapBrightManager(const MapGameBrightManager* manager);
 }  // namespace SearchOrvaneStandIns

@@ -23,13 +23,6 @@ namespace SearchOrvaneCtrlDetail {
 // The lock record's request bit that a new lock target raises.
 constexpr zk_uint32 kLockTargetBit = 0x8;
 
-// Query ids the target memory answers itself.
-constexpr zk_int32 kQueryTargetLost = 7080;
-constexpr zk_int32 kQueryCandidateCount = 7110;
-constexpr zk_int32 kQueryKeepCountGone = 7120;
-constexpr zk_int32 kQuerySearchIssued = 7303;
-constexpr zk_int32 kQueryFixedMode = 7305;
-
 bool OwnsId(zk_int32 id) { return id >= SearchOrvaneCtrl::kFirstOwnedId && id <= SearchOrvaneCtrl::kLastOwnedId; }
 
 // The target a character registered for itself (its first), null without one.
@@ -381,20 +374,6 @@ void SearchOrvaneCtrl::HandleEvent(const Orvane::OrvaneEvent& event, void* conte
             break;
         default:
             break;
-    }
-}
-
-void SearchOrvaneCtrl::EvaluateQuery(Orvane::OrvaneValue& result, const Orvane::OrvaneEnvironmentQuery& query,
-                                     void* context) {
-    (void)context;
-    using namespace SearchOrvaneCtrlDetail;
-    switch (query.GetId()) {
-        case kQueryTargetLost: result.SetInt(IsTargetLost() ? 1 : 0); break;
-        case kQueryCandidateCount: result.SetInt(candidateCount); break;
-        case kQueryKeepCountGone: result.SetInt(keepCount < 0.0f ? 1 : 0); break;
-        case kQuerySearchIssued: result.SetInt(searchIssued); break;
-        case kQueryFixedMode: result.SetInt(fixedMode); break;
-        default: result.SetInt(0); break;
     }
 }
 

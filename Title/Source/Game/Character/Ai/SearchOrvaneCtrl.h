@@ -1,7 +1,8 @@
 // The AI's script environment extension: what the AI aims at (current, saved and spare targets,
 // the last attacker, the location cache, four candidates and three watched locations), the
-// per-frame upkeep of that memory and the AI script commands 7000-7999 that choose targets. The
-// script hosts offer it every event and query in that range before their own tables. The searches
+// per-frame upkeep of that memory, the AI script commands 7000-7999 that choose targets and the
+// queries in that range about the target, the candidates, the home and the senses. The script
+// hosts offer it every event and query in that range before their own tables. The searches
 // run one game sensor query each (one pass over the targets of a kind, sorted when asked); the
 // candidate scan runs every 2 to 3 s, each candidate's flags (with one sight cast) at random
 // intervals of up to 3 s, the watch look-up every 3 s; the rest is O(1). Main thread only.
@@ -111,6 +112,12 @@ public:
     // 9999 without a target.
     zk_float32 GetTargetDistance() const;
     bool IsTargetLost() const;
+    // The distance the AI has to close on the current target, each side led by its proxy's motion
+    // as the row's approach mode says (9999 without a target).
+    zk_float32 GetTargetApproachDistance() const;
+    // Some character has the AI's character locked on: mode 0 the current character target, 1 the
+    // candidates, 2 the hostile characters a sensor search finds; other modes false.
+    bool IsWatched(zk_int32 mode) const;
     // Candidate index (0-3) passes the candidate filter of kind with relation set (-1: the kind
     // alone decides).
     bool PassesFilter(zk_int32 kind, zk_int32 index, zk_int32 set) const;
