@@ -89,6 +89,8 @@ RPCSystemImpl::~RPCSystemImpl() {
 
 void RPCSystemImpl::DestroyTransports() {
     using namespace RPCSystemImplDetail;
+    // The disk store's worker stops first: a task's load or a pending store may still use a buffer.
+    m_requestCache.FinalizeDisk();
     if (m_taskSystem != nullptr) DeleteOnClientHeap(m_taskSystem);
     if (m_udpRequestSystem != nullptr) {
         m_udpRequestSystem->Shutdown(true);
@@ -134,8 +136,7 @@ bool RPCSystemImpl::Initialize() {
         DestroyTransports();
         return false;
     }
-    // The request cache's disk store starts here once the cache exists; until then there is
-    // nothing to start and nothing to warn about.
+    m_requestCache.InitializeDisk();
     auto response = [this](Belko::Communication::Connection* c, const zk_uint8* h, zk_uint32 hl, const zk_uint8* b,
                            zk_uint32 bl) { OnResponseMessage(c, h, hl, b, bl); };
     m_tcpRequestSystem->RegisterHandler(kResponse, response);
@@ -288,13 +289,16 @@ void RPCSystemImpl::SetLoggedIn(zk_uint32 playerId) {
     m_loggedIn = 1;
 }
 
-bool RPCSystemImpl::InitializeMemoryCache(void* buffer, zk_uint32) {
+bool RPCSystemImpl::InitializeMemoryCache(void* buffer, zk_uint32 size) {
     if (buffer == nullptr) {
         ZKLG::LogError(RPCSystemImplDetail::g_log, u"メモリキャッシュの初期化は、必ずバッファを指定しなければなりません");
         return false;
     }
-    // No memory store exists yet to take the buffer.
-    return false;
+    return m_requestCache.InitializeMemory(buffer, size);
+}
+
+void RPCSystemImpl::FinalizeMemoryCache() {
+    m_requestCache.FinalizeMemory();
 }
 
 void RPCSystemImpl::SetTimeoutSeconds(zk_int32 seconds) {
@@ -539,7 +543,7 @@ void RPCSystemImpl::Update(bool light) {
     }
     if (m_taskSystem != nullptr) m_taskSystem->Update();
     if (light) return;
-    // Finished stores of the request cache are processed here once the cache exists.
+    m_requestCache.ProcessPendingStores();
     ZKKR::ScopedLock guard(m_lock);
     CheckTimeouts();
 }
@@ -622,6 +626,11 @@ zk_uint32 RPCSystemImpl::NextRequestId() {
     ZKKR::ScopedLock guard(m_requestIdLock);
     if (++m_requestIdCounter == 0) m_requestIdCounter = 1;
     return m_requestIdCounter;
+}
+
+void RPCSystemImpl::SetRequestIdCounter(zk_uint32 value) {
+    ZKKR::ScopedLock guard(m_requestIdLock);
+    m_requestIdCounter = value;
 }
 
 bool RPCSystemImpl::RegisterPendingRequest(zk_uint32 requestId, RequestStatusEntityBase* status) {

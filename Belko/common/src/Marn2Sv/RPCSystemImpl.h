@@ -9,6 +9,7 @@
 #include <map>
 
 #include "Belko/common/src/Marn2Sv/RPCSystem.h"
+#include "Belko/common/src/Marn2Sv/RequestCache.h"
 #include "ClassLibrary/Core/Kernel/ZKSyncObjects.h"
 #include "ClassLibrary/Core/Kernel/ZKThread.h"
 #include "ClassLibrary/Core/System/ZKUserPreferenceNotify.h"
@@ -58,7 +59,7 @@ public:
     void Finalize() override;
     bool IsLoggedIn() override;
     bool InitializeMemoryCache(void* buffer, zk_uint32 size) override;
-    void FinalizeMemoryCache() override {}
+    void FinalizeMemoryCache() override;
     void SetTimeoutSeconds(zk_int32 seconds) override;
     bool RegisterPushHandler(zk_uint32 messageId, PushHandler handler) override;
     bool Login(const LoginParameters& parameters, RequestStatusEntityBase** statusHolder) override;
@@ -88,6 +89,8 @@ public:
 
     // ---- Request table ---------------------------------------------------------------------
     zk_uint32 NextRequestId();
+    // Only for tests that need the id counter near its end.
+    void SetRequestIdCounter(zk_uint32 value);
     // The caller holds the lock (LockTable).
     bool RegisterPendingRequest(zk_uint32 requestId, RequestStatusEntityBase* status);
     // The caller holds the lock; the caller receives the table's reference.
@@ -130,6 +133,7 @@ public:
     Belko::System::TaskSystem* GetTaskSystem() const { return m_taskSystem; }
     Belko::Request::UDPRequestConnection* GetGameConnection() const { return m_gameConnection; }
     Belko::Request::TCPRequestConnection* GetLoginConnection() const { return m_loginConnection; }
+    RequestCache& GetRequestCache() { return m_requestCache; }
     UserPreferenceNotifyListener& GetPreferenceListener() { return m_preferenceListener; }
     const LoginParameters& GetLoginParameters() const { return m_loginParameters; }
     ZKKR::ZKThread* GetThread() const { return m_thread; }
@@ -148,6 +152,7 @@ private:
     Belko::Request::UDPRequestSystem* m_udpRequestSystem = nullptr;
     Belko::Request::UDPRequestConnection* m_gameConnection = nullptr;
     Belko::System::TaskSystem* m_taskSystem = nullptr;
+    RequestCache m_requestCache;
     std::map<zk_uint32, RequestStatusEntityBase*> m_pendingRequests;
     std::map<zk_uint32, zk_uint32> m_requestSendTimes;
     ZKUT::ZKLifecycleAdapter<ZKKR::ZKPlainSpinLock> m_requestIdLock{4000u};

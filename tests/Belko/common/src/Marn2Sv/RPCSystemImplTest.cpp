@@ -56,11 +56,14 @@ TEST_F(RPCSystemImplTest, RoundsWaitLongWhenIdleShortWhenBusyAndEverySeventhBusy
     AdvanceSeconds(31);
     // The status is past its time-out, but only a full update walks the time-outs.
     int rounds = 0;
+    zk_int32 wait = 0;
     while (status->GetState() != RequestStatusEntityBase::kDone && rounds < 20) {
-        EXPECT_EQ(1000, Round());
+        wait = Round();
         ++rounds;
+        if (status->GetState() != RequestStatusEntityBase::kDone) EXPECT_EQ(1000, wait);
     }
     EXPECT_EQ(6, rounds);  // five more light busy rounds, then the full one
+    EXPECT_EQ(100000, wait);  // which emptied the table
     EXPECT_EQ(3, status->GetResultCode());
     ZKUT::DropRef(holder);
     status->Unref();

@@ -56,6 +56,18 @@ TEST_F(RequestTableTest, RequestGoesOutUnderTheNextIdAndItsResponseCompletesTheS
     EXPECT_EQ(0u, system.GetPendingRequestCount());
 }
 
+TEST_F(RequestTableTest, RequestIdsWrapPastZero) {
+    system.SetRequestIdCounter(0xFFFFFFFEu);
+    EXPECT_EQ(0xFFFFFFFFu, Send({1}));
+    Pump();
+    const std::vector<SentRequest> sent = TakeSent();
+    ASSERT_EQ(1u, sent.size());
+    EXPECT_EQ(IdBytes(1), sent[0].header);  // 0 is never an id
+    Deliver(0, sent[0].header, ResponseBody(0, 6, 0, {}, {}));
+    EXPECT_EQ(6, status->GetResultDetail());
+    EXPECT_EQ(0u, system.GetPendingRequestCount());
+}
+
 TEST_F(RequestTableTest, PreprocessRewritesTheBodyAndIsConsumedOnRefusal) {
     ASSERT_NE(0u, Send({1, 2}, [](std::string& body) {
                   body += '\x03';
