@@ -101,7 +101,7 @@ TEST_F(FXActionDispatch, TheTableTakesEveryIdWithAnEntryAndNothingElse) {
     }
     EXPECT_EQ(entries, 126 - 33);
     // Placeholders answer 0 and are still taken; no-operation entries are taken and count nothing.
-    for (zk_uint32 id : {3u, 36u, 117u}) {
+    for (zk_uint32 id : {3u, 32u, 117u}) {
         EXPECT_TRUE(basic->HandleAction(&id, instance, &emptyParams)) << id;
         EXPECT_EQ(FFX::GetPlaceholderActionCount(id), 1u) << id;
     }
