@@ -12,6 +12,7 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXPlacementActions.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEntityStandIn.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXSpawnObjectsStandIn.h"
+#include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
 #include "ClassLibrary/Core/Math/ZKQuaternion.h"
 #include "tests/ApplicationLibrary/FFX/FXActionTestSupport.h"
 
@@ -88,6 +89,19 @@ public:
     const FFX::FXParamList* parentParams = nullptr;
 };
 
+// The instance heap, made to refuse every new block on demand.
+class RefusingHeap : public ZKKR::ZKForwardingAllocatorTo<ZKKR::ZKAllocator> {
+public:
+    RefusingHeap() : ZKKR::ZKForwardingAllocatorTo<ZKKR::ZKAllocator>(ZKKR::GetDefaultHeap()) {}
+    void* Allocate(zk_size_t size) override {
+        return refusing ? nullptr : ZKKR::ZKForwardingAllocatorTo<ZKKR::ZKAllocator>::Allocate(size);
+    }
+    void* AllocateAligned(zk_size_t size, zk_size_t alignment) override {
+        return refusing ? nullptr : ZKKR::ZKForwardingAllocatorTo<ZKKR::ZKAllocator>::AllocateAligned(size, alignment);
+    }
+    bool refusing = false;
+};
+
 void ExpectNear(const Vector4& actual, const Vector4& expected, zk_float32 tolerance = 1e-5f) {
     EXPECT_NEAR(actual.x, expected.x, tolerance);
     EXPECT_NEAR(actual.y, expected.y, tolerance);
@@ -105,7 +119,12 @@ class FXPlacementActions : public ManagerTest {
 protected:
     void SetUp() override {
         FFX::SetEntityConstruction(&DrawingEntity::Construct, sizeof(DrawingEntity));
-        ManagerTest::SetUp();
+        // ManagerTest's set-up, with an instance heap that can refuse.
+        FFX::RegisterEffectLibraryModule();
+        FFX::FXSystemStartup(ZKKR::GetDefaultHeap(), 10240, &instanceHeap, nullptr);
+        for (zk_int32 key = 1; key <= 4; ++key) AddDefinition(MakeSimpleDefinition(key));
+        manager = std::make_unique<FFX::FXManager>();
+        manager->Initialize(&adapter, ZKKR::GetDefaultHeap(), 3, 1000, 10, 3);
         store = std::make_unique<ParamStore>();
         basic = std::make_unique<FFX::FXBasicActionHandler>(manager.get(), &recorder);
         manager->AddActionHandler(basic.get(), -1);
@@ -151,6 +170,7 @@ protected:
     FFX::FXMatrixFollower* Held() const { return root->GetEntity()->GetExtensionB(); }
     DrawingEntity* Drawing() const { return static_cast<DrawingEntity*>(root->GetEntity()); }
 
+    RefusingHeap instanceHeap;
     RecordingAdapter recorder;
     std::unique_ptr<ParamStore> store;
     std::unique_ptr<FFX::FXBasicActionHandler> basic;
@@ -467,9 +487,17 @@ TEST_F(FXPlacementActions, SpawnWithRecordHoldsBothInOneBlock) {
     EXPECT_EQ(record->modeChanges, 1);
     EXPECT_EQ(record->localChanges, 1);
 
-    // A second run releases the first pair (and its block) in place; 11 leaves the null follower.
+    // A second run releases the first pair (and its block) in place; without a block the old
+    // object stays; 11 leaves the null follower.
     ASSERT_TRUE(Run(113, store->List(entries)));
-    EXPECT_NE(dynamic_cast<FFX::FXSpawnObjectPair*>(Held()), nullptr);
+    FFX::FXMatrixFollower* second = Held();
+    EXPECT_NE(dynamic_cast<FFX::FXSpawnObjectPair*>(second), nullptr);
+    const void* secondBlock = static_cast<FFX::FXSpawnObjectPair*>(second)->GetSpawnObject();
+    instanceHeap.refusing = true;
+    ASSERT_TRUE(Run(113, store->List(entries)));
+    instanceHeap.refusing = false;
+    ASSERT_NE(dynamic_cast<FFX::FXSpawnObjectPair*>(Held()), nullptr);
+    EXPECT_EQ(static_cast<FFX::FXSpawnObjectPair*>(Held())->GetSpawnObject(), secondBlock);
     ASSERT_TRUE(Run(11, &emptyParams));
     EXPECT_EQ(dynamic_cast<FFX::FXSpawnObjectPair*>(Held()), nullptr);
 }
