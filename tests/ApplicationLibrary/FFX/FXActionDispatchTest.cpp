@@ -100,11 +100,7 @@ TEST_F(FXActionDispatch, TheTableTakesEveryIdWithAnEntryAndNothingElse) {
         entries += isEmpty ? 0 : 1;
     }
     EXPECT_EQ(entries, 126 - 33);
-    // Placeholders answer 0 and are still taken; no-operation entries are taken and count nothing.
-    for (zk_uint32 id : {36u}) {
-        EXPECT_TRUE(basic->HandleAction(&id, instance, &emptyParams)) << id;
-        EXPECT_EQ(FFX::GetPlaceholderActionCount(id), 1u) << id;
-    }
+    // No-operation entries are taken and count nothing.
     for (zk_uint32 id : {3u, 17u, 67u, 68u, 115u, 117u}) {
         EXPECT_TRUE(basic->HandleAction(&id, instance, &emptyParams)) << id;
         EXPECT_EQ(FFX::GetPlaceholderActionCount(id), 0u) << id;

@@ -21,19 +21,22 @@ using FFX::FXEffectInstance;
 struct Seen {
     FFX::FXRunRecord record{0, 0.0f, 0};
     void* run = nullptr;
+    // The effect a run argument of that kind named, read while it was alive.
+    FFX::FXParam* runEffect = nullptr;
     zk_int32 calls = 0;
     zk_int32 childrenToCreate = 0;
 };
 Seen seen;
 zk_int32 RecordRun(FFX::FXBasicActionHandler* self, FXEffectInstance* instance, FFX::FXParamList*, void* run) {
     seen.run = run;
+    seen.runEffect = FFX::GetRunEffect(run);
     ++seen.calls;
     for (zk_int32 i = 0; i < seen.childrenToCreate; ++i) self->CreateChild(instance, 2, nullptr, 0);
     return 0;
 }
 zk_int32 RecordRunRecord(FFX::FXBasicActionHandler* self, FXEffectInstance* instance, FFX::FXParamList* params,
                          void* run) {
-    if (run != nullptr) seen.record = *static_cast<FFX::FXRunRecord*>(run);
+    if (const FFX::FXRunRecord* record = FFX::GetRunRecord(run)) seen.record = *record;
     return RecordRun(self, instance, params, run);
 }
 
@@ -319,9 +322,9 @@ TEST_F(FXChainActions, GatedActionsRunOnlyWhileTheRootChains) {
         {store->Action(kTestAction), store->Sequence<FFX::FXIntSequenceParamReal, zk_int32>({{0.0f, 6}, {1.0f, 9}})});
     root->totalTick = 1.5f;
     EXPECT_TRUE(Run(52, root, withEffect));
-    EXPECT_EQ(seen.run, effect);
+    EXPECT_EQ(seen.runEffect, effect);
     EXPECT_TRUE(Run(98, root, followUp));
-    EXPECT_EQ(seen.run, effect);
+    EXPECT_EQ(seen.runEffect, effect);
     EXPECT_TRUE(Run(56, root, store->List({store->Action(kTestAction), store->Int(9)})));
     EXPECT_EQ(seen.calls, 2);
     for (zk_uint32 id : {56u, 114u}) {
