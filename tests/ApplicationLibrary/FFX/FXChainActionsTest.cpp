@@ -3,7 +3,6 @@
 #include <string>
 #include <thread>
 
-#include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXActionPlaceholdersStandIn.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXActionRecords.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXBasicActionHandler.h"
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
@@ -52,7 +51,6 @@ protected:
         recorder = std::make_unique<RecordingHandler>(manager.get(), std::vector<zk_uint32>{19});
         manager->AddActionHandler(basic.get(), -1);
         manager->AddActionHandler(recorder.get(), -1);
-        FFX::ResetPlaceholderActionCounts();
         savedEntry = FFX::GetBasicActionHandler(kTestAction);
         FFX::SetBasicActionHandler(kTestAction, &RecordRunRecord);
         seen = Seen{};
@@ -155,17 +153,18 @@ TEST_F(FXChainActions, TheRandomActionRunsThroughTheTableOrTheManager) {
     SetNextDrawWord(0x80000000u);
     EXPECT_EQ(FFX::FXBasicActionHandler::ExecuteRandomAction(basic.get(), root, params, 2), 1);
     EXPECT_EQ(seen.calls, 1);
-    EXPECT_EQ(FFX::GetPlaceholderActionCount(3), 0u);
     // An id the table leaves empty goes to the manager's handlers and answers 0.
     params = store->List({store->Weights({1}), store->Action(19)});
     EXPECT_EQ(FFX::FXBasicActionHandler::ExecuteRandomAction(basic.get(), root, params, 1), 0);
     ASSERT_EQ(recorder->offered.size(), 1u);
     EXPECT_EQ(recorder->offered[0].first, 19u);
     // Without a weight array, or when the choice names nothing, nothing runs.
-    EXPECT_EQ(FFX::FXBasicActionHandler::ExecuteRandomAction(basic.get(), root, store->List({store->Action(3)}), 1), 0);
+    EXPECT_EQ(FFX::FXBasicActionHandler::ExecuteRandomAction(basic.get(), root,
+                                                             store->List({store->Action(kTestAction)}), 1),
+              0);
     EXPECT_EQ(FFX::FXBasicActionHandler::CreateRandomEffect(basic.get(), root, store->List({store->Effect(1)}), 1),
               nullptr);
-    EXPECT_EQ(FFX::GetPlaceholderActionCount(3), 0u);
+    EXPECT_EQ(seen.calls, 1);
     params = store->List({store->Weights({1}), store->Action(0)});
     EXPECT_EQ(FFX::FXBasicActionHandler::ExecuteRandomAction(basic.get(), root, params, 1), 0);
     EXPECT_EQ(recorder->offered.size(), 1u);

@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXActionParamAccess.h"
-#include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXActionPlaceholdersStandIn.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXBasicActions.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXClusterActions.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXExtensionActions.h"
@@ -26,21 +25,12 @@ namespace FFX {
 
 namespace FXBasicActionHandlerDetail {
 
-// Ids the basic handler leaves to the other handlers (19 and 60 still count as spawn and entity
-// actions; 119 marks a definition's root list).
-constexpr bool IsEmptyId(zk_uint32 id) {
-    constexpr zk_uint32 kEmpty[] = {0,  2,  19, 37, 38, 39, 42, 44, 47, 50, 53, 57, 60,
-                                    62, 64, 65, 72, 73, 74, 76, 77, 78, 89, 90, 91, 97};
-    for (zk_uint32 e : kEmpty)
-        if (e == id) return true;
-    return id >= 119;
-}
-
 using Table = std::array<FXActionHandlerFunc, kBasicActionCount>;
 
-template <std::size_t... I>
-constexpr Table MakeTable(std::index_sequence<I...>) {
-    Table t{(IsEmptyId(I) ? nullptr : &PlaceholderAction<static_cast<zk_uint32>(I)>)...};
+// Ids without an entry are left to the other handlers (19 and 60 still count as spawn and entity
+// actions; 119 and up mark a definition's root list).
+constexpr Table MakeTable() {
+    Table t{};
     for (zk_uint32 id : {17u, 67u, 68u, 115u}) t[id] = &FXBasicActions::NoOperation;
     t[1] = &FXSpawnActions::SpawnWithCurves;
     t[4] = &FXPatternActions::Cone;
@@ -66,7 +56,6 @@ constexpr Table MakeTable(std::index_sequence<I...>) {
     t[80] = &FXPlacementActions::UpdateDeadline;
     t[81] = &FXPlacementActions::PlaySound;
     t[83] = &FXPlacementActions::SpawnFromList;
-    t[85] = &FXPlacementActions::EffectList;
     t[86] = &FXPlacementActions::SpawnAlongVector;
     t[88] = &FXPlacementActions::MillisecondsWithJitter;
     t[100] = &FXPlacementActions::Divide;
@@ -116,7 +105,7 @@ constexpr Table MakeTable(std::index_sequence<I...>) {
     return t;
 }
 
-constinit Table table = MakeTable(std::make_index_sequence<kBasicActionCount>{});
+constinit Table table = MakeTable();
 FXFallbackActionFunc fallback = nullptr;
 
 constexpr zk_int32 kMaxRandomCandidates = 64;

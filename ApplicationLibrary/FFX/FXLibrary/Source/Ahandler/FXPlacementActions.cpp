@@ -199,12 +199,6 @@ zk_int32 SpawnFromList(FXBasicActionHandler* self, FXEffectInstance* instance, F
     return SpawnFromParams(self, instance, params, 0);
 }
 
-zk_int32 EffectList(FXBasicActionHandler* self, FXEffectInstance* instance, FXParamList* params, void* run) {
-    // Whatever handler runs action 14 at the time.
-    const FXActionHandlerFunc effectList = GetBasicActionHandler(14);
-    return effectList != nullptr ? effectList(self, instance, params, run) : 0;
-}
-
 zk_int32 SpawnAlongVector(FXBasicActionHandler* self, FXEffectInstance* instance, FXParamList* params, void*) {
     FXInstanceEntity* entity = Detail::Entity(instance);
     if (entity == nullptr || entity->GetExtensionB() == nullptr) return 0;

@@ -1,8 +1,8 @@
 // The actions that move and turn the effect instance (35, 36), write integers into parameters
 // (88, 100, 101, 102, 109, 112) or the instance's per-slot store (118), hand small records to the
 // effect framework through the adapter (46, 49, 75, 81, 104), ask the instance's entity for its
-// deadline, deletion or attachment mode (41, 51, 80, 106), and the spawn actions 83 and 86 and
-// the effect list 85. A position the action needs that is missing or of another kind reads as 0
+// deadline, deletion or attachment mode (41, 51, 80, 106), and the spawn actions 83 and 86. A
+// position the action needs that is missing or of another kind reads as 0
 // (an integer target that is missing is not written). O(1) each; run on the thread that steps the
 // instance; 36, 86 and 102 draw from that thread's generator.
 #pragma once
@@ -25,7 +25,6 @@ zk_int32 PlayInstanceSound(FXBasicActionHandler* self, FXEffectInstance* instanc
 zk_int32 UpdateDeadline(FXBasicActionHandler* self, FXEffectInstance* instance, FXParamList* params, void* run);
 zk_int32 PlaySound(FXBasicActionHandler* self, FXEffectInstance* instance, FXParamList* params, void* run);
 zk_int32 SpawnFromList(FXBasicActionHandler* self, FXEffectInstance* instance, FXParamList* params, void* run);
-zk_int32 EffectList(FXBasicActionHandler* self, FXEffectInstance* instance, FXParamList* params, void* run);
 zk_int32 SpawnAlongVector(FXBasicActionHandler* self, FXEffectInstance* instance, FXParamList* params, void* run);
 zk_int32 MillisecondsWithJitter(FXBasicActionHandler* self, FXEffectInstance* instance, FXParamList* params,
                                 void* run);
