@@ -5,7 +5,6 @@
 #include <limits>
 #include <string>
 
-#include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXActionPlaceholdersStandIn.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXActionRecords.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXBasicActionHandler.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXBasicActionHandlerPreprocessor.h"
@@ -28,7 +27,6 @@ protected:
         recorder = std::make_unique<RecordingHandler>(manager.get(), std::vector<zk_uint32>{19});
         manager->AddActionHandler(basic.get(), -1);
         manager->AddActionHandler(recorder.get(), -1);
-        FFX::ResetPlaceholderActionCounts();
         panicMode = ZKKR::GetPanicMode();
         ZKKR::SetPanicMode(ZKKR::kPanicThrowException);
     }
@@ -100,15 +98,7 @@ TEST_F(FXActionDispatch, TheTableTakesEveryIdWithAnEntryAndNothingElse) {
         entries += isEmpty ? 0 : 1;
     }
     EXPECT_EQ(entries, 126 - 33);
-    // Placeholders answer 0 and are still taken; no-operation entries are taken and count nothing.
-    for (zk_uint32 id : {36u}) {
-        EXPECT_TRUE(basic->HandleAction(&id, instance, &emptyParams)) << id;
-        EXPECT_EQ(FFX::GetPlaceholderActionCount(id), 1u) << id;
-    }
-    for (zk_uint32 id : {3u, 17u, 67u, 68u, 115u, 117u}) {
-        EXPECT_TRUE(basic->HandleAction(&id, instance, &emptyParams)) << id;
-        EXPECT_EQ(FFX::GetPlaceholderActionCount(id), 0u) << id;
-    }
+    for (zk_uint32 id : {17u, 67u, 68u, 115u}) EXPECT_TRUE(basic->HandleAction(&id, instance, &emptyParams)) << id;
     for (zk_uint32 id : {0u, 19u, 125u, 126u, 4000u})
         EXPECT_FALSE(basic->HandleAction(&id, instance, &emptyParams)) << id;
     // Through the manager, ids the table leaves empty reach the next handler, others do not.

@@ -3,7 +3,6 @@
 #include <string>
 #include <thread>
 
-#include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXActionPlaceholdersStandIn.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXActionRecords.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXBasicActionHandler.h"
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
@@ -21,19 +20,22 @@ using FFX::FXEffectInstance;
 struct Seen {
     FFX::FXRunRecord record{0, 0.0f, 0};
     void* run = nullptr;
+    // The effect a run argument of that kind named, read while it was alive.
+    FFX::FXParam* runEffect = nullptr;
     zk_int32 calls = 0;
     zk_int32 childrenToCreate = 0;
 };
 Seen seen;
 zk_int32 RecordRun(FFX::FXBasicActionHandler* self, FXEffectInstance* instance, FFX::FXParamList*, void* run) {
     seen.run = run;
+    seen.runEffect = FFX::GetRunEffect(run);
     ++seen.calls;
     for (zk_int32 i = 0; i < seen.childrenToCreate; ++i) self->CreateChild(instance, 2, nullptr, 0);
     return 0;
 }
 zk_int32 RecordRunRecord(FFX::FXBasicActionHandler* self, FXEffectInstance* instance, FFX::FXParamList* params,
                          void* run) {
-    if (run != nullptr) seen.record = *static_cast<FFX::FXRunRecord*>(run);
+    if (const FFX::FXRunRecord* record = FFX::GetRunRecord(run)) seen.record = *record;
     return RecordRun(self, instance, params, run);
 }
 
@@ -49,7 +51,6 @@ protected:
         recorder = std::make_unique<RecordingHandler>(manager.get(), std::vector<zk_uint32>{19});
         manager->AddActionHandler(basic.get(), -1);
         manager->AddActionHandler(recorder.get(), -1);
-        FFX::ResetPlaceholderActionCounts();
         savedEntry = FFX::GetBasicActionHandler(kTestAction);
         FFX::SetBasicActionHandler(kTestAction, &RecordRunRecord);
         seen = Seen{};
@@ -152,17 +153,18 @@ TEST_F(FXChainActions, TheRandomActionRunsThroughTheTableOrTheManager) {
     SetNextDrawWord(0x80000000u);
     EXPECT_EQ(FFX::FXBasicActionHandler::ExecuteRandomAction(basic.get(), root, params, 2), 1);
     EXPECT_EQ(seen.calls, 1);
-    EXPECT_EQ(FFX::GetPlaceholderActionCount(3), 0u);
     // An id the table leaves empty goes to the manager's handlers and answers 0.
     params = store->List({store->Weights({1}), store->Action(19)});
     EXPECT_EQ(FFX::FXBasicActionHandler::ExecuteRandomAction(basic.get(), root, params, 1), 0);
     ASSERT_EQ(recorder->offered.size(), 1u);
     EXPECT_EQ(recorder->offered[0].first, 19u);
     // Without a weight array, or when the choice names nothing, nothing runs.
-    EXPECT_EQ(FFX::FXBasicActionHandler::ExecuteRandomAction(basic.get(), root, store->List({store->Action(3)}), 1), 0);
+    EXPECT_EQ(FFX::FXBasicActionHandler::ExecuteRandomAction(basic.get(), root,
+                                                             store->List({store->Action(kTestAction)}), 1),
+              0);
     EXPECT_EQ(FFX::FXBasicActionHandler::CreateRandomEffect(basic.get(), root, store->List({store->Effect(1)}), 1),
               nullptr);
-    EXPECT_EQ(FFX::GetPlaceholderActionCount(3), 0u);
+    EXPECT_EQ(seen.calls, 1);
     params = store->List({store->Weights({1}), store->Action(0)});
     EXPECT_EQ(FFX::FXBasicActionHandler::ExecuteRandomAction(basic.get(), root, params, 1), 0);
     EXPECT_EQ(recorder->offered.size(), 1u);
@@ -319,9 +321,9 @@ TEST_F(FXChainActions, GatedActionsRunOnlyWhileTheRootChains) {
         {store->Action(kTestAction), store->Sequence<FFX::FXIntSequenceParamReal, zk_int32>({{0.0f, 6}, {1.0f, 9}})});
     root->totalTick = 1.5f;
     EXPECT_TRUE(Run(52, root, withEffect));
-    EXPECT_EQ(seen.run, effect);
+    EXPECT_EQ(seen.runEffect, effect);
     EXPECT_TRUE(Run(98, root, followUp));
-    EXPECT_EQ(seen.run, effect);
+    EXPECT_EQ(seen.runEffect, effect);
     EXPECT_TRUE(Run(56, root, store->List({store->Action(kTestAction), store->Int(9)})));
     EXPECT_EQ(seen.calls, 2);
     for (zk_uint32 id : {56u, 114u}) {

@@ -113,8 +113,12 @@ TEST_F(FXClusterActions, AppearancesAreMadeFromThePartBlockAndSetUpWithTheDrawCo
         EXPECT_EQ(entity->lastDrawContext, &drawContext);
     }
     EXPECT_EQ(entity->clusterSetups, 6);
-    // Through the table there is no run record: no limit.
+    // Through the table there is no run record: no limit; nor with an effect as run argument.
     ASSERT_TRUE(Run(27, root, WithBlock(&block)));
+    EXPECT_EQ(entity->lastCountLimit, -1);
+    entity->hasCluster = 0;
+    FFX::FXRunEffect effectRun(nullptr);
+    ASSERT_TRUE(Run(27, root, WithBlock(&block), &effectRun));
     EXPECT_EQ(entity->lastCountLimit, -1);
     for (zk_uint32 id : {3u, 20u, 40u, 43u, 59u, 61u, 107u}) ASSERT_TRUE(Run(id, root, WithBlock(&block)));
     EXPECT_EQ(entity->particleCreates, 7);
@@ -127,11 +131,11 @@ TEST_F(FXClusterActions, AppearancesAreMadeFromThePartBlockAndSetUpWithTheDrawCo
     FXRunRecord run{-1, 0.25f, 3};
     EXPECT_EQ(FFX::FXClusterActions::ClusterAppearance(basic.get(), root, WithBlock(&block), &run), 0);
     EXPECT_EQ(entity->particleSetups, 7);
-    EXPECT_EQ(entity->clusterSetups, 7);
+    EXPECT_EQ(entity->clusterSetups, 8);
     EXPECT_EQ(FFX::FXClusterActions::ParticleAppearance(basic.get(), root, store->List({}), nullptr), 0);
     EXPECT_EQ(FFX::FXClusterActions::ClusterAppearance(basic.get(), root, store->List({}), &run), 0);
     EXPECT_EQ(entity->particleCreates, 8);
-    EXPECT_EQ(entity->clusterCreates, 8);
+    EXPECT_EQ(entity->clusterCreates, 9);
 }
 
 TEST_F(FXClusterActions, ASecondEmitterActionOnlyAddsItsLimitToTheEmittedCount) {
@@ -148,6 +152,10 @@ TEST_F(FXClusterActions, ASecondEmitterActionOnlyAddsItsLimitToTheEmittedCount) 
     EXPECT_EQ(entity->emitCount, 4);
     for (zk_uint32 id : {30u, 31u, 32u, 33u, 45u, 117u}) ASSERT_TRUE(Run(id, root, store->List({}), &run));
     EXPECT_EQ(entity->emitterAttaches, 2);
+    EXPECT_EQ(entity->emitCount, 28);
+    // Another kind of run argument carries no limit to add.
+    FFX::FXRunEffect effectRun(nullptr);
+    ASSERT_TRUE(Run(30, root, WithBlock(&block), &effectRun));
     EXPECT_EQ(entity->emitCount, 28);
     for (zk_uint32 id : {55u, 84u, 105u}) ASSERT_TRUE(Run(id, root, WithBlock(&block)));
     ASSERT_TRUE(Run(55, root, store->List({})));

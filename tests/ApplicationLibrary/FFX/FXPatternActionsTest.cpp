@@ -5,6 +5,7 @@
 #include <cstring>
 #include <set>
 
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXActionMath.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXBasicActionHandler.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXPatternActions.h"
 #include "ClassLibrary/Core/Math/ZKQuaternion.h"
@@ -70,8 +71,9 @@ protected:
         definitions.clear();
         EnvironmentTest::TearDown();
     }
-    void Run(zk_uint32 id, FFX::FXParamList* params, FXEffectInstance* on = nullptr, void* run = nullptr) {
-        basic->ExecuteAction(id, on != nullptr ? on : root, params, run != nullptr ? run : effect);
+    void Run(zk_uint32 id, FFX::FXParamList* params, FXEffectInstance* on = nullptr, FFX::FXParam* run = nullptr) {
+        FFX::FXRunEffect argument(run != nullptr ? run : effect);
+        basic->ExecuteAction(id, on != nullptr ? on : root, params, &argument);
     }
     std::vector<FXEffectInstance*> Children(FXEffectInstance* of = nullptr) const {
         std::vector<FXEffectInstance*> out;
@@ -121,6 +123,11 @@ TEST_F(FXPatternActions, NothingIsMadeWithoutChainingARunArgumentOrACount) {
     // A null run argument through the table makes nothing either.
     const zk_uint32 id = 4;
     EXPECT_TRUE(basic->HandleAction(&id, root, params));
+    EXPECT_TRUE(Children().empty());
+    // Effect data may make a count-limited action run a pattern: its count record names no effect.
+    FFX::FXRunRecord record(5, 1.0f, 3);
+    for (zk_uint32 pattern : {4u, 8u, 9u, 10u, 18u, 25u, 26u, 116u})
+        EXPECT_TRUE(basic->ExecuteAction(pattern, root, params, &record));
     EXPECT_TRUE(Children().empty());
     root->root->chainEnabled = 0;
     for (zk_uint32 pattern : {4u, 8u, 9u, 10u, 18u, 25u, 26u, 116u}) Run(pattern, params);
@@ -201,7 +208,10 @@ TEST_F(FXPatternActions, TheDiscRadiusIsTheBiasDrawOrItsRootForEvenArea) {
             const zk_float32 t2 = replay.GetFloat();
             const zk_float32 psi = replay.GetFloatRange(-kP, kP);
             const zk_float32 r = 2.0f * (evenArea ? std::sqrt(t2) : t2);
-            ExpectNear(c->local.position, {r * std::cos(psi), r * std::sin(psi), 0.0f, 1.0f});
+            zk_float32 sine = 0.0f;
+            zk_float32 cosine = 0.0f;
+            FFX::FXSinCos(&sine, &cosine, psi);
+            ExpectNear(c->local.position, {r * cosine, r * sine, 0.0f, 1.0f});
         }
         DeleteChildren();
     }

@@ -2,13 +2,15 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXActionParamAccess.h"
-#include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXActionPlaceholdersStandIn.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXBasicActions.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXClusterActions.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXExtensionActions.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXPatternActions.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXPlacementActions.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXSpawnActions.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXThreadRandom.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEffectInstance.h"
@@ -23,21 +25,12 @@ namespace FFX {
 
 namespace FXBasicActionHandlerDetail {
 
-// Ids the basic handler leaves to the other handlers (19 and 60 still count as spawn and entity
-// actions; 119 marks a definition's root list).
-constexpr bool IsEmptyId(zk_uint32 id) {
-    constexpr zk_uint32 kEmpty[] = {0,  2,  19, 37, 38, 39, 42, 44, 47, 50, 53, 57, 60,
-                                    62, 64, 65, 72, 73, 74, 76, 77, 78, 89, 90, 91, 97};
-    for (zk_uint32 e : kEmpty)
-        if (e == id) return true;
-    return id >= 119;
-}
-
 using Table = std::array<FXActionHandlerFunc, kBasicActionCount>;
 
-template <std::size_t... I>
-constexpr Table MakeTable(std::index_sequence<I...>) {
-    Table t{(IsEmptyId(I) ? nullptr : &PlaceholderAction<static_cast<zk_uint32>(I)>)...};
+// Ids without an entry are left to the other handlers (19 and 60 still count as spawn and entity
+// actions; 119 and up mark a definition's root list).
+constexpr Table MakeTable() {
+    Table t{};
     for (zk_uint32 id : {17u, 67u, 68u, 115u}) t[id] = &FXBasicActions::NoOperation;
     t[1] = &FXSpawnActions::SpawnWithCurves;
     t[4] = &FXPatternActions::Cone;
@@ -52,6 +45,28 @@ constexpr Table MakeTable(std::index_sequence<I...>) {
     t[26] = &FXPatternActions::Pyramid;
     t[69] = &FXSpawnActions::RecordOffset;
     t[116] = &FXPatternActions::BoxFacesAlongPath;
+    t[34] = &FXExtensionActions::RecordSpawn;
+    t[35] = &FXPlacementActions::PlaceByOffset;
+    t[36] = &FXPlacementActions::PlaceWithJitter;
+    t[41] = &FXPlacementActions::DeleteWhenDrawn;
+    t[46] = &FXPlacementActions::FollowParentMatrix;
+    t[49] = &FXPlacementActions::TimedAction;
+    t[51] = &FXPlacementActions::SetAttachmentMode;
+    t[75] = &FXPlacementActions::PlayInstanceSound;
+    t[80] = &FXPlacementActions::UpdateDeadline;
+    t[81] = &FXPlacementActions::PlaySound;
+    t[83] = &FXPlacementActions::SpawnFromList;
+    t[86] = &FXPlacementActions::SpawnAlongVector;
+    t[88] = &FXPlacementActions::MillisecondsWithJitter;
+    t[100] = &FXPlacementActions::Divide;
+    t[101] = &FXPlacementActions::Remainder;
+    t[102] = &FXPlacementActions::RandomInteger;
+    t[104] = &FXPlacementActions::QuadAction;
+    t[106] = &FXPlacementActions::DetachAndSpawn;
+    t[109] = &FXPlacementActions::MillisecondsFromSequence;
+    t[112] = &FXPlacementActions::IntegerFromSequence;
+    t[113] = &FXExtensionActions::SpawnWithRecord;
+    t[118] = &FXPlacementActions::StoreWorldPosition;
     t[48] = &FXBasicActions::DeleteDescendants;
     t[52] = &FXBasicActions::RunWithEffect;
     t[54] = &FXBasicActions::RunLifeLimited;
@@ -90,7 +105,7 @@ constexpr Table MakeTable(std::index_sequence<I...>) {
     return t;
 }
 
-constinit Table table = MakeTable(std::make_index_sequence<kBasicActionCount>{});
+constinit Table table = MakeTable();
 FXFallbackActionFunc fallback = nullptr;
 
 constexpr zk_int32 kMaxRandomCandidates = 64;
@@ -196,6 +211,28 @@ void FXBasicActionHandler::CreateEffectList(FXBasicActionHandler* self, FXEffect
         const FXCommandValue effect = ReadEffectParam(entry->Resolve(instance), instance);
         if (effect.id != 0) self->CreateChild(instance, effect.id, effect.params, effect.extra);
     }
+}
+
+namespace FXBasicActionHandlerDetail {
+
+// Every run argument starts with its kind; read as bytes, whichever struct it is.
+bool HasRunKind(const void* run, FXRunKind kind) {
+    if (run == nullptr) return false;
+    FXRunKind stored;
+    std::memcpy(&stored, run, sizeof(stored));
+    return stored == kind;
+}
+
+}  // namespace FXBasicActionHandlerDetail
+
+const FXRunRecord* GetRunRecord(const void* run) {
+    return FXBasicActionHandlerDetail::HasRunKind(run, FXRunKind::kRecord) ? static_cast<const FXRunRecord*>(run)
+                                                                             : nullptr;
+}
+
+FXParam* GetRunEffect(const void* run) {
+    return FXBasicActionHandlerDetail::HasRunKind(run, FXRunKind::kEffect) ? static_cast<const FXRunEffect*>(run)->effect
+                                                                             : nullptr;
 }
 
 void SetBasicActionHandler(zk_uint32 actionId, FXActionHandlerFunc fn) {

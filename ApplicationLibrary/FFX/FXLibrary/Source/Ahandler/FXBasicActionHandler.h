@@ -21,12 +21,35 @@ using FXActionHandlerFunc = zk_int32 (*)(FXBasicActionHandler* self, FXEffectIns
 using FXFallbackActionFunc = bool (*)(FXBasicActionHandler* self, zk_uint32 actionId, FXEffectInstance* instance,
                                       FXParamList* params, void* run);
 
+class FXParam;
+
+// Effect data chooses which action a chaining action runs, so any handler may be handed any run
+// argument: each starts with its kind, and a handler takes only the kind it reads (GetRunRecord,
+// GetRunEffect), never a cast of the raw pointer.
+enum class FXRunKind : zk_uint32 { kRecord = 1, kEffect = 2 };
+
 // The run argument of the count-limited actions: limit (-1: none), rate, base.
 struct FXRunRecord {
-    zk_int32 limit;
-    zk_float32 rate;
-    zk_int32 base;
+    FXRunKind kind = FXRunKind::kRecord;
+    zk_int32 limit = -1;
+    zk_float32 rate = 0.0f;
+    zk_int32 base = -1;
+
+    constexpr FXRunRecord() = default;
+    constexpr FXRunRecord(zk_int32 l, zk_float32 r, zk_int32 b) : limit(l), rate(r), base(b) {}
 };
+
+// The run argument of the actions that create children: the effect parameter they are made of.
+struct FXRunEffect {
+    FXRunKind kind = FXRunKind::kEffect;
+    FXParam* effect = nullptr;
+
+    constexpr explicit FXRunEffect(FXParam* e) : effect(e) {}
+};
+
+// The run argument as the kind asked for; null for null or another kind.
+const FXRunRecord* GetRunRecord(const void* run);
+FXParam* GetRunEffect(const void* run);
 
 constexpr zk_uint32 kBasicActionCount = 126;
 

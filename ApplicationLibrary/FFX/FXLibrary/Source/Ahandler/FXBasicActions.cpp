@@ -83,7 +83,8 @@ zk_int32 RunWithEffect(FXBasicActionHandler* self, FXEffectInstance* instance, F
     const FXCommandValue action = ReadActionParamAt(params, 0, instance);
     FXParam* effectParam = GetActionParam<FXEffectParam>(params, 1);
     if (action.id == 0 || ReadEffectParam(effectParam, instance).id == 0) return 0;
-    return self->ExecuteAction(action.id, instance, action.params, effectParam) ? 1 : 0;
+    FXRunEffect run(effectParam);
+    return self->ExecuteAction(action.id, instance, action.params, &run) ? 1 : 0;
 }
 
 // A position the action needs that is missing or holds another kind of parameter runs nothing.
@@ -175,7 +176,8 @@ zk_int32 FollowUpNewChildren(FXBasicActionHandler* self, FXEffectInstance* insta
     const FXCommandValue then = ReadActionParamAt(params, 2, instance);
     if (first.id == 0 || ReadEffectParam(effectParam, instance).id == 0) return 0;
     FXEffectInstance* before = instance->firstChild != nullptr ? instance->firstChild->LastSibling() : nullptr;
-    self->ExecuteAction(first.id, instance, first.params, effectParam);
+    FXRunEffect run(effectParam);
+    self->ExecuteAction(first.id, instance, first.params, &run);
     if (then.id == 0 || instance->firstChild == nullptr || self->GetManager() == nullptr) return 0;
     FXEffectInstance* child = before != nullptr ? before->nextSibling : instance->firstChild;
     for (; child != nullptr; child = child->nextSibling)

@@ -89,12 +89,12 @@ zk_int32 ClusterAppearance(FXBasicActionHandler* self, FXEffectInstance* instanc
     FXInstanceEntity* entity = Detail::EntityOf(instance);
     void* block = params != nullptr ? params->partParamBlock : nullptr;
     if (block == nullptr || entity == nullptr) return 0;
-    // Run through the table there is no run record: no limit.
+    // Run through the table, or with another kind of run argument, there is no run record: no limit.
     zk_int32 n = -1;
-    if (run != nullptr) {
+    if (const FXRunRecord* record = GetRunRecord(run)) {
         zk_float32 f[3];
         std::memcpy(f, static_cast<const unsigned char*>(block) + Detail::kCountFloatsOffset, sizeof(f));
-        n = ComputeClusterCountLimit(*static_cast<const FXRunRecord*>(run), f[0], f[1], f[2]);
+        n = ComputeClusterCountLimit(*record, f[0], f[1], f[2]);
     }
     if (!entity->CreateClusterAppearance(block, n, instance->totalTick, Detail::ExtraWord(block))) return 0;
     entity->SetupClusterAppearance(block, Detail::DrawContext(self));
@@ -108,7 +108,7 @@ zk_int32 ClusterEmitter(FXBasicActionHandler*, FXEffectInstance* instance, FXPar
         void* block = params != nullptr ? params->partParamBlock : nullptr;
         if (block == nullptr || !entity->AttachClusterEmitter(block)) return 0;
     }
-    if (run != nullptr) entity->AddEmitCount(static_cast<const FXRunRecord*>(run)->limit);
+    if (const FXRunRecord* record = GetRunRecord(run)) entity->AddEmitCount(record->limit);
     return 0;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXActionMath.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXActionParamAccess.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXThreadRandom.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEffectInstance.h"
@@ -35,8 +36,9 @@ struct Frame {
 // effect.
 bool Begin(FXBasicActionHandler* self, FXEffectInstance* instance, void* run, Frame* frame) {
     if (instance == nullptr || instance->root == nullptr || instance->root->chainEnabled == 0) return false;
-    if (run == nullptr || self->GetManager() == nullptr) return false;
-    const FXParam* effect = static_cast<const FXParam*>(run);
+    // A run argument of another kind (a count record) names no effect.
+    const FXParam* effect = GetRunEffect(run);
+    if (effect == nullptr || self->GetManager() == nullptr) return false;
     frame->effect = ReadEffectParam(effect->Resolve(instance), instance);
     if (frame->effect.id == 0) return false;
     frame->self = self;
@@ -78,6 +80,8 @@ zk_float32 Bias(XorShiftRandom* random, zk_float32 e) {
     return e > 0.0f ? 1.0f - std::pow(u, 1.0f - e) : std::pow(u, e + 1.0f);
 }
 
+// Half angles from effect data are unbounded and the children's rotations must stay unit: the
+// library's polynomial (fitted on [-pi, pi], 1 % off in length at worst) would not do here.
 Vector4 AboutX(zk_float32 angle) { return {std::sin(angle * 0.5f), 0.0f, 0.0f, std::cos(angle * 0.5f)}; }
 Vector4 AboutY(zk_float32 angle) { return {0.0f, std::sin(angle * 0.5f), 0.0f, std::cos(angle * 0.5f)}; }
 Vector4 AboutZ(zk_float32 angle) { return {0.0f, 0.0f, std::sin(angle * 0.5f), std::cos(angle * 0.5f)}; }
@@ -266,7 +270,10 @@ zk_int32 Disc(FXBasicActionHandler* self, FXEffectInstance* instance, FXParamLis
         const zk_float32 r = radius * t2;
         Vector4 rotation = cone.rotation;
         const bool relative = D::ApplyOrientationMode(mode, &rotation);
-        D::Create(frame, D::Placement({r * std::cos(psi), r * std::sin(psi), 0.0f, 0.0f}, rotation), true, relative);
+        zk_float32 sine = 0.0f;
+        zk_float32 cosine = 0.0f;
+        FXSinCos(&sine, &cosine, psi);
+        D::Create(frame, D::Placement({r * cosine, r * sine, 0.0f, 0.0f}, rotation), true, relative);
     }
     return 0;
 }

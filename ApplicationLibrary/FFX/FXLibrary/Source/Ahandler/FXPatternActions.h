@@ -1,7 +1,7 @@
 // The child-pattern actions: each creates a number of children of the running instance, placed by
 // a random pattern (cone 4, disc 8, rectangle 9, sphere 10, box faces 18, box faces along the
 // travelled path 116, elliptic cone 25, pyramid 26). The effect to create comes as the run
-// argument (an effect parameter); without one, or with the root's chaining off, nothing is made.
+// argument (an FXRunEffect); without one, or with the root's chaining off, nothing is made.
 // O(children) each, drawing from the calling thread's generator; at most kMaxChildrenPerRun
 // children per run.
 #pragma once

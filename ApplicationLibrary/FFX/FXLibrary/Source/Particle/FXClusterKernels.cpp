@@ -38,12 +38,13 @@ inline __m128 IsInfinite(__m128 a) {
 }
 inline __m128 Abs(__m128 a) { return _mm_and_ps(a, _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF))); }
 
-// The effect library's sine and cosine polynomials, fitted on -pi ... pi.
+// FXSinCos four lanes at a time: the same polynomials (fitted on -pi ... pi) in the same order of
+// operations, so each lane rounds exactly as the scalar form does.
 inline void SinCos4(__m128 x, __m128* s, __m128* c) {
     const __m128 x2 = _mm_mul_ps(x, x);
     __m128 sp = _mm_add_ps(_mm_set1_ps(0.0081999134f), _mm_mul_ps(x2, _mm_set1_ps(-0.00016147594f)));
     sp = _mm_add_ps(_mm_set1_ps(-0.16652186f), _mm_mul_ps(x2, sp));
-    *s = _mm_add_ps(x, _mm_mul_ps(_mm_mul_ps(x, x2), sp));
+    *s = _mm_mul_ps(x, _mm_add_ps(_mm_set1_ps(1.0f), _mm_mul_ps(x2, sp)));
     __m128 cp = _mm_add_ps(_mm_set1_ps(0.0387826f), _mm_mul_ps(x2, _mm_set1_ps(-0.00092458795f)));
     cp = _mm_add_ps(_mm_set1_ps(-0.49534801f), _mm_mul_ps(x2, cp));
     *c = _mm_add_ps(_mm_set1_ps(1.0f), _mm_mul_ps(x2, cp));

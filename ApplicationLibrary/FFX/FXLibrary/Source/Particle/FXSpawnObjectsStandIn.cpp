@@ -1,5 +1,9 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXSpawnObjectsStandIn.h"
 
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXFrameworkRecords.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEffectInstance.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXSequenceParams.h"
+
 namespace FFX {
 
 FXSpawnObject::FXSpawnObject(zk_int32 kind_, const Vector4& velocity_, const FXFloatSequenceParam* curve1,
@@ -38,5 +42,23 @@ FXBasedSpawnObject::FXBasedSpawnObject(const Vector4& velocity_, const FXFloatSe
       base(base_),
       t(t_),
       g(g_) {}
+
+FXRecordSpawnObject::FXRecordSpawnObject(FXEffectInstance* instance_, const FXExtensionRecord& record)
+    : instance(instance_), startTick(instance_ != nullptr ? instance_->totalTick : 0.0f) {
+    const FXFloatSequenceParam* in[3] = {record.curveP, record.curveQ, record.curveR};
+    const zk_float32 scales[3] = {record.scaleP, record.scaleQ, record.scaleR};
+    bool allConstant = true;
+    for (const FXFloatSequenceParam* curve : in) allConstant = allConstant && (curve == nullptr || curve->IsConstant(instance));
+    constant = allConstant ? 1 : 0;
+    for (int i = 0; i < 3; ++i) {
+        if (allConstant) {
+            values[i] = in[i] != nullptr ? in[i]->GetValue(instance, 0.0f) * scales[i] : 0.0f;
+        } else {
+            curves[i] = in[i];
+            values[i] = scales[i];
+        }
+    }
+    if (!allConstant) flag = record.flag;
+}
 
 }  // namespace FFX

@@ -1,7 +1,7 @@
 // Stand-in for: particle library spawn objects
 // The objects the spawn actions construct in extension B of an instance's entity until the
 // particle library's movement classes land: the spawn object kinds 1 to 5, the curve follower and
-// the offset record object. Each keeps the arguments it was built from and leaves the placement
+// the offset record object and the record spawn object. Each keeps the arguments it was built from and leaves the placement
 // alone on every update, so the instance stays where its other actions put it. Each fits the
 // default extension B (checked where the spawn installer builds them). Delete when the particle
 // library lands.
@@ -15,6 +15,7 @@ namespace FFX {
 class FXEffectInstance;
 class FXFloatSequenceParam;
 class FXParam;
+struct FXExtensionRecord;
 
 // What every kind is built from first: the start velocity, the three curves (curve 2 may be
 // null), the start tick, float f, the follow flag and the instance.
@@ -95,6 +96,29 @@ public:
     zk_float32 f;
     FXTick startTick;
     zk_uint8 flag;
+};
+
+// Built from an extension record (actions 34 and 113). Keeps the instance's total tick as its
+// start; with three constant curves only each curve's value at tick 0 times its scale, otherwise
+// the curves, the scales and the flag.
+class FXRecordSpawnObject : public FXMatrixFollower {
+public:
+    FXRecordSpawnObject(FXEffectInstance* instance, const FXExtensionRecord& record);
+    void Update(PosQuat*, const Matrix34&, FXEffectInstance*) override { ++updates; }
+    void OnModeChanged(const Matrix44&) override { ++modeChanges; }
+    void ApplyLocal(const Matrix34&) override { ++localChanges; }
+
+    FXEffectInstance* instance;
+    const FXFloatSequenceParam* curves[3] = {nullptr, nullptr, nullptr};
+    // The scales, or with constant curves the scaled values.
+    zk_float32 values[3] = {0.0f, 0.0f, 0.0f};
+    FXTick startTick;
+    zk_int32 flag = 0;
+    zk_uint8 constant = 0;
+    // Calls each operation had, so a holder can be seen passing them on.
+    zk_int32 updates = 0;
+    zk_int32 modeChanges = 0;
+    zk_int32 localChanges = 0;
 };
 
 }  // namespace FFX
