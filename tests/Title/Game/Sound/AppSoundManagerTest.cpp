@@ -8,6 +8,8 @@
 #include "Title/Source/Game/Sound/AppSoundManager.h"
 #include "Title/Source/Game/Sound/EnvironmentSoundStandIn.h"
 #include "Title/Source/Game/Sound/SoundID.h"
+#include "Title/Source/Game/Sound/SoundManagerGameHooks.h"
+#include "ClassLibrary/Core/Math/ZKMatrix44.h"
 
 namespace AppSoundManagerTest {
 
@@ -136,6 +138,21 @@ TEST_F(AppSoundManagerTest, AGimmickValueWaitsForItsCueAndIsDroppedWhenTheCueEnd
     manager.QueueParameter(Sound::AppSoundManager::kParameterGimmick, Sound::SoundObject(), 1.0f);
     manager.Update(0.016f);
     EXPECT_EQ(manager.GetPendingParameterCount(), 0u);
+}
+
+TEST_F(AppSoundManagerTest, TheGameManagersListenerReachesTheRegisteredManager) {
+    Matrix44 camera = Matrix44::Identity();
+    camera.row[3] = Vector4{4.0f, 5.0f, 6.0f, 1.0f};
+    SoundManagerGameHooks::SetListenerMatrix(camera);
+    Matrix44 kept = Matrix44::Identity();
+    manager.GetListenerMatrix(kept);
+    EXPECT_EQ(kept.row[3].z, 6.0f);
+    // Without a registered manager the hooks do nothing.
+    Sound::SetSoundManager(nullptr);
+    camera.row[3].z = 9.0f;
+    SoundManagerGameHooks::SetListenerMatrix(camera);
+    manager.GetListenerMatrix(kept);
+    EXPECT_EQ(kept.row[3].z, 6.0f);
 }
 
 TEST_F(AppSoundManagerTest, ARegisteredManagerIsThePlaybackOfTheSoundObjects) {
