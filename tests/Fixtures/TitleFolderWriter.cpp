@@ -11,6 +11,7 @@
 #include "Fixtures/EncryptedArchiveWriter.h"
 #include "Fixtures/KeyConfigParamWriter.h"
 #include "Fixtures/ParamTableWriter.h"
+#include "Fixtures/VoiceSyncWriter.h"
 #include "Title/Source/App/RaveloMainApp.h"
 
 namespace ZKTest {
@@ -66,6 +67,22 @@ bool WriteFile(const std::string& folder, const TitleFolderFile& file) {
     return static_cast<bool>(out);
 }
 
+bool HasEntry(const TitleFolderOptions& options, const std::string& name) {
+    for (const TitleArchiveEntry& entry : options.archiveEntries)
+        if (entry.mount == "gamedata" && entry.name == name) return true;
+    return false;
+}
+
+// The sound system's settings and an empty voice sync table, which the sound manager reads at
+// start-up; entries the options give for them win.
+void AddSoundFiles(EncryptedArchiveWriter& writer, const TitleFolderOptions& options) {
+    if (!HasEntry(options, kSoundSettingsEntry)) {
+        const std::string text = "MainThreadUpdateTime = 16666\n";
+        writer.AddPlainEntry(kSoundSettingsEntry, Bytes(text.begin(), text.end()));
+    }
+    if (!HasEntry(options, kVoiceSyncEntry)) writer.AddPlainEntry(kVoiceSyncEntry, WriteVoiceSync({}));
+}
+
 }  // namespace TitleFolderWriterParts
 
 const std::vector<std::pair<std::string, std::pair<std::string, std::string>>>& TitleArchives() {
@@ -105,6 +122,7 @@ bool WriteTitleFolder(const std::string& folderIn, const TitleFolderOptions& opt
         writer.AddPlainEntry("/" + archive.first + ".txt", std::vector<uint8_t>(text.begin(), text.end()));
         for (const TitleArchiveEntry& entry : options.archiveEntries)
             if (entry.mount == archive.first) writer.AddPlainEntry(entry.name, entry.bytes);
+        if (options.soundFiles && archive.first == "gamedata") TitleFolderWriterParts::AddSoundFiles(writer, options);
         if (!writer.WriteFiles(folder, archive.second.first, key)) return false;
         const std::string from = folder + archive.second.first + ".pem";
         const std::string to = folder + archive.second.second + ".pem";

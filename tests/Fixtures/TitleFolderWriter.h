@@ -1,7 +1,8 @@
 // Writes a title folder the game starts on: "config.properties" (and, when asked,
 // "userconfig.properties"), the five encrypted archives with their key files ("GameDataEbl.bhd",
 // ".bdt" and "GameDataKeyCode.pem", and the four high-quality ones), each holding
-// "/<mount>.txt" and the entries given for its mount, "param/KeyConfigParam.param", and any
+// "/<mount>.txt" and the entries given for its mount (with soundFiles, the "gamedata" archive
+// also the sound settings and voice sync data unless given), "param/KeyConfigParam.param", and any
 // further files given. With no entries and files it is the minimal folder the application tests
 // use; the sample data set (SampleTitleFolder) fills both. Shared by the application tests, the
 // smoke test's tool and the sample data set.
@@ -16,6 +17,10 @@
 namespace ZKTest {
 
 typedef std::vector<zk_uint8> Bytes;
+
+// The sound files of the "gamedata" archive.
+constexpr const char* kSoundSettingsEntry = "/sound/Lyrandel.ini";
+constexpr const char* kVoiceSyncEntry = "/sound/marn2_voice_sync_data.vsd";
 
 // An entry of the archive mounted under mount ("gamedata", "partshq", ...): its name is the path
 // after the mount name and ':' ("/model/parts/common.commonbnd.dcx").
@@ -44,6 +49,8 @@ struct TitleFolderOptions {
     std::vector<TitleArchiveEntry> archiveEntries;
     // Further files, written after the key configuration table.
     std::vector<TitleFolderFile> files;
+    // The sound system's settings and voice sync data in "gamedata", which start the sound system.
+    bool soundFiles = false;
 };
 
 // The archives as (mount name, file stem of the header and data, file stem of the key), in the

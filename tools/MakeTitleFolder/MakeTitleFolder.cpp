@@ -37,6 +37,7 @@ int main(int argc, char** argv) {
     const std::string folder = argv[argc - 1];
     ZKTest::TitleFolderOptions options;
     options.titleProperties = ZKTest::SampleTitleProperties();
+    options.soundFiles = true;
     if (!bare) {
         ZKTest::SampleTitleKeys keys;
         if (!ZKTest::MakeSampleTitleKeys(keys)) {

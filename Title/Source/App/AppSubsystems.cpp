@@ -32,6 +32,8 @@
 #include "Framework/Source/Draw/System/AppFontRenderer.h"
 #include "Title/Source/App/MainApp.h"
 #include "Title/Source/Game/World/AppLog.h"
+#include "Title/Source/Game/Sound/AppSoundManager.h"
+#include "Framework/Source/Memory/AppMemoryManager.h"
 
 namespace AppSubsystemsFonts {
 // The font table changes only once the draw command thread has drawn the frame in flight.
@@ -528,9 +530,29 @@ void AppSubsystems::UpdateGui(zk_float32) {}
 void AppSubsystems::DrawGui() {}
 void AppSubsystems::SetGuiViewport(zk_int32, zk_int32) { Note("Gui.SetViewport"); }
 void AppSubsystems::FinalizeGui() { Note("Gui.Finalize"); m_gui = false; }
-bool AppSubsystems::CreateSoundManager(ZKKR::ZKAllocator*) { Note("SoundManager.Initialize"); return true; }
-void AppSubsystems::UpdateSoundManager(zk_float32) { Note("SoundManager.Update"); }
-void AppSubsystems::FinalizeSoundManager() { Note("SoundManager.Finalize"); }
+bool AppSubsystems::CreateSoundManager(ZKKR::ZKAllocator*) {
+    Note("SoundManager.Initialize");
+    if (m_soundManager != nullptr) return true;
+    // The manager itself lives on the system heap; its heaps and tables come from the sound heap.
+    m_soundManager = new (::GetSystemHeapAllocator()) Sound::AppSoundManager();
+    m_soundManager->Initialize(AppMemoryManager::GetHeap(kAppHeapSound), nullptr);
+    Sound::SetSoundManager(m_soundManager);
+    return true;
+}
+
+void AppSubsystems::UpdateSoundManager(zk_float32 frameTime) {
+    Note("SoundManager.Update");
+    if (m_soundManager != nullptr) m_soundManager->Update(frameTime);
+}
+
+void AppSubsystems::FinalizeSoundManager() {
+    Note("SoundManager.Finalize");
+    if (m_soundManager == nullptr) return;
+    m_soundManager->Finalize();
+    Sound::SetSoundManager(nullptr);
+    ZKKR::DeleteObject(m_soundManager, ZKKR::GetAllocatorOf(m_soundManager));
+    m_soundManager = nullptr;
+}
 
 bool AppSubsystems::InitializeDrawSceneManager(zk_uint32) {
     Note("DrawSceneManager.Initialize");

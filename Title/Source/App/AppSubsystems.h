@@ -31,6 +31,9 @@ class ZKSDObjectFactory;
 class ZKFontSystem;
 }
 class MainApp;
+namespace Sound {
+class AppSoundManager;
+}
 class SoftKeyManager;
 class AppInput;
 namespace ZKUID {
@@ -185,6 +188,8 @@ public:
     // The filter manager between InitializeFilterManager and FinalizeFilterManager (else null);
     // filters skip their drawing without one.
     FilterManager* GetFilterManager() const { return m_filterManager; }
+    // Null until CreateSoundManager and after FinalizeSoundManager.
+    Sound::AppSoundManager* GetSoundManager() const { return m_soundManager; }
     virtual bool InitializeGui(zk_int32 width, zk_int32 height, ZKKR::ZKAllocator* guiHeap);
     virtual void UpdateGui(zk_float32 frameTime);
     virtual void DrawGui();
@@ -262,6 +267,7 @@ private:
     ZKGR::ZKFontSystem* m_fontSystem = nullptr;
     AppFontRenderer* m_fontRenderer = nullptr;
     FilterManager* m_filterManager = nullptr;
+    Sound::AppSoundManager* m_soundManager = nullptr;
     bool m_input = false;
     AppInput* m_appInput = nullptr;
     ZKUID::ZKUserInputManagerImpl* m_inputManager = nullptr;

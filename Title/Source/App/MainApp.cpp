@@ -60,6 +60,9 @@ MainApp::~MainApp() {
         ZKKR::DeleteObject(m_debugManager, GetHeapAllocator(kAppHeapDebug));
         m_debugManager = nullptr;
     }
+    // The sound thread runs on the sound heaps carved from the sound system heap released below.
+    if (m_soundManagerUp) subsystems->FinalizeSoundManager();
+    m_soundManagerUp = false;
     // The draw command thread replays under the draw system's lock and its command heap lies in
     // the graphics heap released below: both go before either.
     if (m_drawCommandsUp) subsystems->FinalizeDrawCommands();

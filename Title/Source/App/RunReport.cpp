@@ -108,6 +108,7 @@ const Sampler kSamplers[] = {
     &RunReportSamplers::SampleFaceGen,
     &RunReportSamplers::SampleEvents,
     &RunReportSamplers::SampleEffects,
+    &RunReportSamplers::SampleSound,
 };
 
 std::string& Path() {

@@ -25,5 +25,8 @@ void SampleFaceGen(RunReport::Phase phase);
 void SampleEvents(RunReport::Phase phase);
 // Whether the effect library runs and its instance count (RunReportEffects.cpp).
 void SampleEffects(RunReport::Phase phase);
+// Whether the sound system runs, its registered banks and the cues its manager played
+// (RunReportSound.cpp).
+void SampleSound(RunReport::Phase phase);
 
 }  // namespace RunReportSamplers

@@ -370,9 +370,10 @@ TEST_F(AppTest, AStartFailingAfterThePoolStopsItsWorkersWithTheApplication) {
     app.reset();
     // The input object, made before the failure, goes too: its devices live on the system heap.
     // So do the draw scene manager and the draw command thread, whose command heap lies in the
-    // graphics heap the application releases.
-    EXPECT_EQ(failing.calls,
-              (Calls{"DrawSceneManager.Finalize", "TaskWorkers.Finalize", "DrawCommands.Finalize", "Input.Finalize"}));
+    // graphics heap the application releases, and the sound manager, whose thread runs on the
+    // sound heaps.
+    EXPECT_EQ(failing.calls, (Calls{"DrawSceneManager.Finalize", "TaskWorkers.Finalize", "SoundManager.Finalize",
+                                    "DrawCommands.Finalize", "Input.Finalize"}));
 }
 
 // Notes how many display-mode listeners the application still holds around finalising the input.

@@ -15,6 +15,7 @@
 #include "Framework/Source/Memory/Memory.h"
 #include "Framework/Source/Resource/ResourceRefArray.h"
 #include "Title/Source/Game/Sound/SoundBank.h"
+#include "Title/Source/Game/Sound/SoundID.h"
 #include "Title/Source/Game/Sound/SoundVoiceTimingTable.h"
 
 namespace Sound {
@@ -408,6 +409,8 @@ void SoundManager::StopAllSounds() {
     if (m_running != 0) ZKLY::StopAllCues();
 }
 
+zk_float32 SoundManager::GetVoiceLength(const SoundID& id) const { return GetVoiceLength(id.GetName()); }
+
 zk_float32 SoundManager::GetVoiceLength(const char* idName) const {
     if (m_voiceData == 0 || m_voiceTable == nullptr || idName == nullptr) return 0.0f;
     zk_uint32 length = 0;
@@ -460,6 +463,9 @@ zk_uint32 SoundManager::GetMainBankType(zk_uint32 index) {
 }
 
 SoundManager* GetSoundManager() { return SoundManagerDetail::g_manager; }
-void SetSoundManager(SoundManager* manager) { SoundManagerDetail::g_manager = manager; }
+void SetSoundManager(SoundManager* manager) {
+    SoundManagerDetail::g_manager = manager;
+    SetSoundPlayback(manager);
+}
 
 }  // namespace Sound

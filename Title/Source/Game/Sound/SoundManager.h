@@ -13,6 +13,7 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Framework/Source/Memory/HeapMemory.h"
 #include "Framework/Source/Resource/ResourceObject.h"
+#include "Title/Source/Game/Sound/SoundObject.h"
 
 namespace ZKKR {
 class ZKAllocator;
@@ -30,7 +31,8 @@ struct SoundGlobalParams;
 struct SoundVolumeControl;
 struct SoundListenerState;
 
-class SoundManager {
+// Its playback side (the creating operations) is SoundPlayback's.
+class SoundManager : public SoundPlayback {
 public:
     static constexpr zk_uint32 kFmodHeapSize = 0x1080000;
     static constexpr zk_uint32 kStreamHeapSize = 0x1C0000;
@@ -50,7 +52,7 @@ public:
 
     SoundManager();
     // Drops the main binder references, and finalises a manager that was not finalised.
-    virtual ~SoundManager();
+    ~SoundManager() override;
     SoundManager(const SoundManager&) = delete;
     SoundManager& operator=(const SoundManager&) = delete;
 
@@ -76,12 +78,12 @@ public:
         (void)voiceData;
     }
 
-    bool IsRunning() const { return m_running != 0; }
+    bool IsRunning() const override { return m_running != 0; }
     ZKKR::ZKAllocator* GetFmodHeapAllocator() const { return m_fmodAllocator; }
     ZKKR::ZKAllocator* GetStreamHeapAllocator() const { return m_streamAllocator; }
     ZKKR::ZKAllocator* GetPersistentHeapAllocator() const { return m_persistentAllocator; }
     // The parameter table resource at the slot, or null.
-    ResourceObject* GetParamTable(zk_uint32 slot) const;
+    ResourceObject* GetParamTable(zk_uint32 slot) const override;
 
     // Sends the master volume (percent / 100, clamped to 0..1) when running and the percent differs
     // from the stored one, which it then becomes.
@@ -107,18 +109,19 @@ public:
     void GetListenerMatrix(Matrix44& matrix) const;
     // Moves every emitter and listener by the vector's first three floats.
     void TranslateSoundScene(const Vector4& offset);
-    zk_float32 GetDistanceScale() const { return m_distanceScale; }
+    zk_float32 GetDistanceScale() const override { return m_distanceScale; }
 
     // Set: group 0 pauses, group 2 stops. Cleared: group 0 resumes, group 3 stops. Nothing when the
     // state does not change.
     void SetPaused(bool paused);
-    bool IsPaused() const { return m_paused != 0; }
+    bool IsPaused() const override { return m_paused != 0; }
     void StopAllSounds();
 
     // The length of a voice line by its identifier's name ("v" and twelve digits: the first four
     // the high part, the other eight the low part); 0 without voice data, for another length or an
     // absent line.
     zk_float32 GetVoiceLength(const char* idName) const;
+    zk_float32 GetVoiceLength(const SoundID& id) const;
     // Running, and a bank release the sound thread has not yet finished.
     bool IsBankReleasePending() const;
     // The process's count of unfinished bank releases.
@@ -189,7 +192,8 @@ private:
 
 // The application's sound manager, or null before it is made.
 SoundManager* GetSoundManager();
-// The application sets it after making it and clears it before destroying it.
+// The application sets it after making it and clears it before destroying it; it is also the
+// playback the sound objects use (SetSoundPlayback).
 void SetSoundManager(SoundManager* manager);
 
 // The bank-registration steps of a sound binder resource whose bytes have been read (the types 0,

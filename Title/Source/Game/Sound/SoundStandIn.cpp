@@ -6,19 +6,6 @@
 #include "Title/Source/Game/Character/Core/ChrStandInSupport.h"
 
 namespace SoundStandIn {
-Matrix44& ListenerMatrix() {
-    static Matrix44 matrix = Matrix44::Identity();
-    return matrix;
-}
-}  // namespace SoundStandIn
-
-void SoundManagerGameHooks::SetListenerMatrix(const Matrix44& matrix) {
-    SoundStandIn::ListenerMatrix() = matrix;
-    GameCallLog::Add("SoundManager", "SetListenerMatrix");
-}
-const Matrix44& SoundManagerGameHooks::GetListenerMatrix() { return SoundStandIn::ListenerMatrix(); }
-
-namespace SoundStandIn {
 Sound::SoundManagerStandIn* g_soundManager = nullptr;
 }  // namespace SoundStandIn
 

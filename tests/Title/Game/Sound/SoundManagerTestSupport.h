@@ -66,7 +66,9 @@ struct Sent {
     }
 };
 
-class SoundManagerFixture : public ::testing::Test {
+// Manager: a sound manager class whose setting files the test gives through settings and voiceData.
+template <class Manager>
+class SoundManagerFixtureOf : public ::testing::Test {
 protected:
     static constexpr zk_size_t kSoundHeapSize = 40u << 20;
 
@@ -142,7 +144,9 @@ protected:
     ZKKR::ZKManualClock clock{1000000};
     ZKTest::DiskTestFolder folder;
     RegularHeapMemory soundHeap{0};
-    TestSoundManager manager;
+    Manager manager;
 };
+
+class SoundManagerFixture : public SoundManagerFixtureOf<TestSoundManager> {};
 
 }  // namespace SoundManagerTestSupport

@@ -107,7 +107,6 @@ TEST_F(GameTest, TheNavigationGraphAndTheCameraReachTheirSystems) {
     manager->OnCameraUpdate(camera);
     EXPECT_EQ(GameCallLog::Lines(), (Lines{"RaveloSfxSystem.SetCameraMatrix", "SoundManager.SetListenerMatrix"}));
     EXPECT_EQ(manager->GetSfxSystem()->GetCameraMatrix().row[3].y, 5.0f);
-    EXPECT_EQ(SoundManagerGameHooks::GetListenerMatrix().row[3].z, 6.0f);
 }
 
 }  // namespace GameManagerQueryTest
