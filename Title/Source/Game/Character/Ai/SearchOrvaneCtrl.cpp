@@ -41,15 +41,14 @@ zk_float32 RowFloat(const zk_uint8* row, zk_size_t offset) {
     return value;
 }
 
-// The angle between two directions given as 2-vectors (x, y), each normalised first: 0 to pi.
-zk_float32 AngleBetween(zk_float32 ax, zk_float32 ay, zk_float32 bx, zk_float32 by) {
+}  // namespace SearchOrvaneCtrlDetail
+
+zk_float32 SearchOrvaneCtrl::AngleBetween(zk_float32 ax, zk_float32 ay, zk_float32 bx, zk_float32 by) {
     const zk_float32 a = std::sqrt(ax * ax + ay * ay), b = std::sqrt(bx * bx + by * by);
     if (a > 0.0f) ax /= a, ay /= a;
     if (b > 0.0f) bx /= b, by /= b;
     return std::fabs(WrapAngle(std::atan2(std::fabs(ax * by - ay * bx), ax * bx + ay * by)));
 }
-
-}  // namespace SearchOrvaneCtrlDetail
 
 SearchOrvaneCtrl::~SearchOrvaneCtrl() { Stop(); }
 

@@ -197,6 +197,8 @@ private:
     void PickCandidate(zk_int32 n, bool perceivedOnly);
     void TakeIfWithin(const TargetRef& target, zk_float32 distance);
     Vector4 OwnPosition() const;
+    // The angle between two directions given as 2-vectors (x, y), each normalised first: 0 to pi.
+    static zk_float32 AngleBetween(zk_float32 ax, zk_float32 ay, zk_float32 bx, zk_float32 by);
     // 7006 and 7007: the general location of the id and category as the current target.
     void TargetLocationById(zk_int32 id, zk_int32 category);
 };

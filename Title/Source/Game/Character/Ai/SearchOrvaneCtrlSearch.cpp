@@ -82,14 +82,6 @@ const TargetMapGeneralLocationCtrl* AsLocation(const TargetCtrl* target) {
                : nullptr;
 }
 
-// The horizontal angle between two (x, z) directions, each normalised first: 0 to pi.
-zk_float32 HorizontalAngle(zk_float32 ax, zk_float32 az, zk_float32 bx, zk_float32 bz) {
-    const zk_float32 a = std::sqrt(ax * ax + az * az), b = std::sqrt(bx * bx + bz * bz);
-    if (a > 0.0f) ax /= a, az /= a;
-    if (b > 0.0f) bx /= b, bz /= b;
-    return std::fabs(WrapAngle(std::atan2(std::fabs(ax * bz - az * bx), ax * bx + az * bz)));
-}
-
 }  // namespace SearchOrvaneCtrlSearchDetail
 
 bool SearchOrvaneCtrl::IsWithinBearing(const Vector4& point, zk_float32 fromDeg, zk_float32 toDeg) const {
@@ -101,7 +93,7 @@ bool SearchOrvaneCtrl::IsWithinBearing(const Vector4& point, zk_float32 fromDeg,
     Vector4 f = {0.0f, 0.0f, 1.0f, 0.0f};
     if (owner != nullptr && owner->GetCharacter() != nullptr) owner->GetCharacter()->GetForward(&f);
     const zk_float32 dx = point.x - own.x, dz = point.z - own.z;
-    zk_float32 theta = HorizontalAngle(f.x, f.z, dx, dz);
+    zk_float32 theta = AngleBetween(f.x, f.z, dx, dz);
     // The y component of D x F.
     if (dz * f.x - dx * f.z < 0.0f) theta = -theta;
     theta = WrapAngle(theta);
