@@ -13,6 +13,7 @@
 #include "Fixtures/FakeTargets.h"
 #include "Orvane/Source/Interface/OrvaneValue.h"
 #include "Title/App/GameTestSupport.h"
+#include "Title/Game/Character/ChrPhysicalProxyTestAccess.h"
 #include "Title/Game/Character/Script/OrvaneQueryTestSupport.h"
 #include "Title/Source/Game/Ai/AiManager.h"
 #include "Title/Source/Game/Character/Ai/ChrAi.h"
@@ -22,6 +23,8 @@
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/Ai/SearchOrvaneCtrl.h"
 #include "Title/Source/Game/Character/Operator/CharacterLockTargetCtrl.h"
+#include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
+#include "Title/Source/Game/Character/Physics/ChrPhysicsCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Map/MapGameBrightManagerStandIn.h"
@@ -44,6 +47,26 @@ struct Placed {
         character.Place(x, y, z);
         target.PlaceAt({x, y, z, 1.0f});
     }
+};
+
+// A character whose physical proxy measured a velocity the test gives it, and its target.
+struct Moving {
+    struct Character : ZKTest::ChrAiTestCharacter {
+        Character() : physics(this), proxy(this) {
+            m_physicsCtrl = &physics;
+            physics.PlaceProxy(&proxy);
+        }
+        ~Character() override { m_physicsCtrl = nullptr; }
+        ChrPhysicsCtrl physics;
+        ChrPhysicalProxy proxy;
+    };
+    void At(const Vector4& p, const Vector4& velocity) {
+        character.Place(p.x, p.y, p.z);
+        target.PlaceAt(p);
+        ChrPhysicalProxyTestAccess::SetMeasuredVelocity(character.proxy, velocity);
+    }
+    Character character;
+    ZKTest::FakeCharacterTarget target{&character};
 };
 
 // A general location of an id and category at a point on the z axis.
@@ -440,6 +463,48 @@ TEST_F(QueriesTest, TheApproachDistanceFollowsTheRowsMode) {
     EXPECT_NEAR(search.GetTargetApproachDistance(), 3.0f, 1e-4f) << "not a character: its distance";
     search.currentTarget.Set(nullptr);
     EXPECT_FLOAT_EQ(search.GetTargetApproachDistance(), 9999.0f);
+}
+
+TEST_F(QueriesTest, TheApproachDistanceLeadsBothSidesByTheirProxiesMotion) {
+    // The AI at the origin, the target 8 m ahead; the target's motion leads its point by k (mode
+    // 1: 0.02, 2: 0.05, 3: 0.1), the AI's by 0.05; the nearer lead of the AI to the target's path
+    // counts unless the AI's nearest point is the path's start.
+    Moving self, other;
+    ai.character = &self.character;
+    Register(&other.target);
+    search.currentTarget.Set(&other.target);
+    struct Case {
+        zk_uint8 mode;
+        zk_uint32 randomWord;
+        Vector4 ownVelocity, targetVelocity;
+        zk_float32 answer;
+    };
+    const Case cases[] = {
+        // Sideways and closing: the path's far end, from the AI led 1 m ahead.
+        {3, 0, {0.0f, 0.0f, 20.0f, 0.0f}, {10.0f, 0.0f, -10.0f, 0.0f}, 6.0827625f},  // |(1, 0, 6)|
+        {2, 0, {0.0f, 0.0f, 20.0f, 0.0f}, {10.0f, 0.0f, -10.0f, 0.0f}, 6.5192024f},  // |(0.5, 0, 6.5)|
+        {1, 0, {0.0f, 0.0f, 20.0f, 0.0f}, {10.0f, 0.0f, -10.0f, 0.0f}, 6.8029405f},  // |(0.2, 0, 6.8)|
+        {4, 7, {0.0f, 0.0f, 20.0f, 0.0f}, {10.0f, 0.0f, -10.0f, 0.0f}, 6.0827625f},  // the random word's mode 3
+        // Moving straight aside: the nearest point is the path's start, so the led end from the AI.
+        {3, 0, {0.0f, 0.0f, 20.0f, 0.0f}, {10.0f, 0.0f, 0.0f, 0.0f}, 8.0622577f},    // |(1, 0, 8)|
+        // Moving away: the AI's own lead is nearer but ignored at the path's start.
+        {3, 0, {0.0f, 0.0f, 20.0f, 0.0f}, {0.0f, 0.0f, 10.0f, 0.0f}, 9.0f},
+        // Mode 0 leads neither side: the plain distance.
+        {0, 0, {0.0f, 0.0f, 20.0f, 0.0f}, {10.0f, 0.0f, -10.0f, 0.0f}, 8.0f},
+    };
+    for (const Case& c : cases) {
+        row[60] = c.mode;
+        ai.randomWord = c.randomWord;
+        self.At({0.0f, 0.0f, 0.0f, 1.0f}, c.ownVelocity);
+        other.At({0.0f, 0.0f, 8.0f, 1.0f}, c.targetVelocity);
+        EXPECT_NEAR(search.GetTargetApproachDistance(), c.answer, 1e-4f) << int(c.mode) << " " << c.answer;
+        EXPECT_EQ(AskInt(7018, {F(c.answer - 0.01f), F(c.answer + 0.01f)}), 1) << int(c.mode) << " " << c.answer;
+    }
+    // Both go before the fixture's tear-down.
+    search.currentTarget.Set(nullptr);
+    ai.character = &own;
+    ZKTest::UnregisterTarget(game->GetTargetManager(), &other.target);
+    registered.erase(std::find(registered.begin(), registered.end(), &other.target));
 }
 
 TEST_F(QueriesTest, SenseAndPerceptionQueriesAnswerFromTheSenseControllerAndTheRow) {
