@@ -424,7 +424,7 @@ TEST_F(QueriesTest, StateQueriesReadTheAiAndItsCharacter) {
     EXPECT_EQ(AskInt(7304, {I(9)}), 0);
 }
 
-TEST_F(QueriesTest, TheLockOnWatchLooksAtTheTargetOrTheCandidates) {
+TEST_F(QueriesTest, TheLockOnWatchLooksAtTheTargetTheCandidatesOrHostileCharactersAround) {
     ZKTest::FakeCharacterTarget& ownTarget = NewTarget<ZKTest::FakeCharacterTarget>();
     ownTarget.entity = &own;
     ZKTest::FakeCharacterTarget& elsewhere = NewTarget<ZKTest::FakeCharacterTarget>();
@@ -442,6 +442,26 @@ TEST_F(QueriesTest, TheLockOnWatchLooksAtTheTargetOrTheCandidates) {
     search.currentTarget.Set(nullptr);
     EXPECT_EQ(AskInt(7304, {I(0)}), 0) << "no current target";
     EXPECT_EQ(AskInt(7304, {I(1)}), 1);
+    // Mode 2 asks the sensor for living characters the AI's team (0) holds hostile (relation 1).
+    ChrAttributeRecord& attributes = *own.GetAttributeRecord();
+    attributes.teamByte = 0;
+    attributes.firstRemapFlag = attributes.secondRemapFlag = 0;
+    search.candidates[3].target.Set(nullptr);
+    struct Case {
+        zk_uint8 teamType;
+        bool alive;
+        zk_int32 answer;
+    };
+    const Case cases[] = {{5, true, 1}, {0, true, 0}, {3, true, 0}, {5, false, 0}};
+    for (const Case& c : cases) {
+        watcher.target.teamType = c.teamType;
+        watcher.target.alive = c.alive;
+        EXPECT_EQ(AskInt(7304, {I(2)}), c.answer) << int(c.teamType) << " " << c.alive;
+    }
+    watcher.target.teamType = 5;
+    watcher.target.alive = true;
+    watcher.lock.locked = &elsewhere;
+    EXPECT_EQ(AskInt(7304, {I(2)}), 0) << "locked on another";
     // The watcher goes before the fixture's tear-down.
     search.candidates[3].target.Set(nullptr);
     ZKTest::UnregisterTarget(game->GetTargetManager(), &watcher.target);
