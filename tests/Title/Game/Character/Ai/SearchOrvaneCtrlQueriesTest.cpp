@@ -212,6 +212,29 @@ TEST_F(QueriesTest, WithoutATargetTargetQueriesAnswerIntegerZeroAndTheRestTheirN
         EXPECT_EQ(AskInt(id, wide), 0) << id;
 }
 
+TEST_F(QueriesTest, ArgumentsOfAnotherTypeReadAsZeroAndNoQueryKeepsAReference) {
+    const zk_wchar text[] = {'a', 0};
+    Orvane::OrvaneValue held = Orvane::OrvaneValue::FromString(
+        Orvane::OrvaneValue::OrvaneSharedString::Create(nullptr, text, 1));
+    ASSERT_TRUE(held.IsString());
+    const zk_int32 references = held.GetString()->GetRefCount();
+    Placed& hostile = NewCharacter(0.0f, 0.0f, 5.0f);
+    Candidate(0, &hostile.target, SearchCandidate::kFlagRelation01 | SearchCandidate::kFlagRelation1);
+    Target(0.0f, 0.0f, 4.0f);
+    EXPECT_EQ(AskInt(7301, {held}), 1) << "kind 0: a character";
+    EXPECT_EQ(AskInt(7020, {F(4.0f), F(6.0f), held}), 1) << "kind 0: the hostile candidate";
+    EXPECT_EQ(AskInt(7070, {held, held}), 1) << "no location: 99999 > 0";
+    EXPECT_EQ(AskInt(7018, {held, F(10.0f)}), 1) << "0 <= 4 <= 10";
+    // A result that held a string lets it go.
+    search.candidateCount = 1;
+    FakeQuery query(7110, {});
+    Orvane::OrvaneValue result = held;
+    search.EvaluateQuery(result, query, nullptr);
+    EXPECT_TRUE(result.IsInt());
+    EXPECT_EQ(result.GetInt(), 1);
+    EXPECT_EQ(held.GetString()->GetRefCount(), references);
+}
+
 TEST_F(QueriesTest, TargetDistancesAndAnglesMeasureFromTheAiCharacter) {
     Placed& t = Target(10.0f, 2.0f, 10.0f);
     t.target.hp = 321;
