@@ -13,6 +13,7 @@
 #include "Fixtures/FakeTargets.h"
 #include "Orvane/Source/Interface/OrvaneValue.h"
 #include "Title/App/GameTestSupport.h"
+#include "Title/Game/Character/ChrPhysicalProxyTestAccess.h"
 #include "Title/Game/Character/Script/OrvaneQueryTestSupport.h"
 #include "Title/Source/Game/Ai/AiManager.h"
 #include "Title/Source/Game/Character/Ai/ChrAi.h"
@@ -22,6 +23,8 @@
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/Ai/SearchOrvaneCtrl.h"
 #include "Title/Source/Game/Character/Operator/CharacterLockTargetCtrl.h"
+#include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
+#include "Title/Source/Game/Character/Physics/ChrPhysicsCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Map/MapGameBrightManagerStandIn.h"
@@ -44,6 +47,26 @@ struct Placed {
         character.Place(x, y, z);
         target.PlaceAt({x, y, z, 1.0f});
     }
+};
+
+// A character whose physical proxy measured a velocity the test gives it, and its target.
+struct Moving {
+    struct Character : ZKTest::ChrAiTestCharacter {
+        Character() : physics(this), proxy(this) {
+            m_physicsCtrl = &physics;
+            physics.PlaceProxy(&proxy);
+        }
+        ~Character() override { m_physicsCtrl = nullptr; }
+        ChrPhysicsCtrl physics;
+        ChrPhysicalProxy proxy;
+    };
+    void At(const Vector4& p, const Vector4& velocity) {
+        character.Place(p.x, p.y, p.z);
+        target.PlaceAt(p);
+        ChrPhysicalProxyTestAccess::SetMeasuredVelocity(character.proxy, velocity);
+    }
+    Character character;
+    ZKTest::FakeCharacterTarget target{&character};
 };
 
 // A general location of an id and category at a point on the z axis.
@@ -187,6 +210,29 @@ TEST_F(QueriesTest, WithoutATargetTargetQueriesAnswerIntegerZeroAndTheRestTheirN
     for (zk_int32 id : {7000, 7019, 7023, 7059, 7063, 7076, 7088, 7096, 7102, 7111, 7121, 7203, 7307, 7311, 7322,
                         7799, 7802, 7999})
         EXPECT_EQ(AskInt(id, wide), 0) << id;
+}
+
+TEST_F(QueriesTest, ArgumentsOfAnotherTypeReadAsZeroAndNoQueryKeepsAReference) {
+    const zk_wchar text[] = {'a', 0};
+    Orvane::OrvaneValue held = Orvane::OrvaneValue::FromString(
+        Orvane::OrvaneValue::OrvaneSharedString::Create(nullptr, text, 1));
+    ASSERT_TRUE(held.IsString());
+    const zk_int32 references = held.GetString()->GetRefCount();
+    Placed& hostile = NewCharacter(0.0f, 0.0f, 5.0f);
+    Candidate(0, &hostile.target, SearchCandidate::kFlagRelation01 | SearchCandidate::kFlagRelation1);
+    Target(0.0f, 0.0f, 4.0f);
+    EXPECT_EQ(AskInt(7301, {held}), 1) << "kind 0: a character";
+    EXPECT_EQ(AskInt(7020, {F(4.0f), F(6.0f), held}), 1) << "kind 0: the hostile candidate";
+    EXPECT_EQ(AskInt(7070, {held, held}), 1) << "no location: 99999 > 0";
+    EXPECT_EQ(AskInt(7018, {held, F(10.0f)}), 1) << "0 <= 4 <= 10";
+    // A result that held a string lets it go.
+    search.candidateCount = 1;
+    FakeQuery query(7110, {});
+    Orvane::OrvaneValue result = held;
+    search.EvaluateQuery(result, query, nullptr);
+    EXPECT_TRUE(result.IsInt());
+    EXPECT_EQ(result.GetInt(), 1);
+    EXPECT_EQ(held.GetString()->GetRefCount(), references);
 }
 
 TEST_F(QueriesTest, TargetDistancesAndAnglesMeasureFromTheAiCharacter) {
@@ -401,7 +447,7 @@ TEST_F(QueriesTest, StateQueriesReadTheAiAndItsCharacter) {
     EXPECT_EQ(AskInt(7304, {I(9)}), 0);
 }
 
-TEST_F(QueriesTest, TheLockOnWatchLooksAtTheTargetOrTheCandidates) {
+TEST_F(QueriesTest, TheLockOnWatchLooksAtTheTargetTheCandidatesOrHostileCharactersAround) {
     ZKTest::FakeCharacterTarget& ownTarget = NewTarget<ZKTest::FakeCharacterTarget>();
     ownTarget.entity = &own;
     ZKTest::FakeCharacterTarget& elsewhere = NewTarget<ZKTest::FakeCharacterTarget>();
@@ -419,6 +465,26 @@ TEST_F(QueriesTest, TheLockOnWatchLooksAtTheTargetOrTheCandidates) {
     search.currentTarget.Set(nullptr);
     EXPECT_EQ(AskInt(7304, {I(0)}), 0) << "no current target";
     EXPECT_EQ(AskInt(7304, {I(1)}), 1);
+    // Mode 2 asks the sensor for living characters the AI's team (0) holds hostile (relation 1).
+    ChrAttributeRecord& attributes = *own.GetAttributeRecord();
+    attributes.teamByte = 0;
+    attributes.firstRemapFlag = attributes.secondRemapFlag = 0;
+    search.candidates[3].target.Set(nullptr);
+    struct Case {
+        zk_uint8 teamType;
+        bool alive;
+        zk_int32 answer;
+    };
+    const Case cases[] = {{5, true, 1}, {0, true, 0}, {3, true, 0}, {5, false, 0}};
+    for (const Case& c : cases) {
+        watcher.target.teamType = c.teamType;
+        watcher.target.alive = c.alive;
+        EXPECT_EQ(AskInt(7304, {I(2)}), c.answer) << int(c.teamType) << " " << c.alive;
+    }
+    watcher.target.teamType = 5;
+    watcher.target.alive = true;
+    watcher.lock.locked = &elsewhere;
+    EXPECT_EQ(AskInt(7304, {I(2)}), 0) << "locked on another";
     // The watcher goes before the fixture's tear-down.
     search.candidates[3].target.Set(nullptr);
     ZKTest::UnregisterTarget(game->GetTargetManager(), &watcher.target);
@@ -440,6 +506,48 @@ TEST_F(QueriesTest, TheApproachDistanceFollowsTheRowsMode) {
     EXPECT_NEAR(search.GetTargetApproachDistance(), 3.0f, 1e-4f) << "not a character: its distance";
     search.currentTarget.Set(nullptr);
     EXPECT_FLOAT_EQ(search.GetTargetApproachDistance(), 9999.0f);
+}
+
+TEST_F(QueriesTest, TheApproachDistanceLeadsBothSidesByTheirProxiesMotion) {
+    // The AI at the origin, the target 8 m ahead; the target's motion leads its point by k (mode
+    // 1: 0.02, 2: 0.05, 3: 0.1), the AI's by 0.05; the nearer lead of the AI to the target's path
+    // counts unless the AI's nearest point is the path's start.
+    Moving self, other;
+    ai.character = &self.character;
+    Register(&other.target);
+    search.currentTarget.Set(&other.target);
+    struct Case {
+        zk_uint8 mode;
+        zk_uint32 randomWord;
+        Vector4 ownVelocity, targetVelocity;
+        zk_float32 answer;
+    };
+    const Case cases[] = {
+        // Sideways and closing: the path's far end, from the AI led 1 m ahead.
+        {3, 0, {0.0f, 0.0f, 20.0f, 0.0f}, {10.0f, 0.0f, -10.0f, 0.0f}, 6.0827625f},  // |(1, 0, 6)|
+        {2, 0, {0.0f, 0.0f, 20.0f, 0.0f}, {10.0f, 0.0f, -10.0f, 0.0f}, 6.5192024f},  // |(0.5, 0, 6.5)|
+        {1, 0, {0.0f, 0.0f, 20.0f, 0.0f}, {10.0f, 0.0f, -10.0f, 0.0f}, 6.8029405f},  // |(0.2, 0, 6.8)|
+        {4, 7, {0.0f, 0.0f, 20.0f, 0.0f}, {10.0f, 0.0f, -10.0f, 0.0f}, 6.0827625f},  // the random word's mode 3
+        // Moving straight aside: the nearest point is the path's start, so the led end from the AI.
+        {3, 0, {0.0f, 0.0f, 20.0f, 0.0f}, {10.0f, 0.0f, 0.0f, 0.0f}, 8.0622577f},    // |(1, 0, 8)|
+        // Moving away: the AI's own lead is nearer but ignored at the path's start.
+        {3, 0, {0.0f, 0.0f, 20.0f, 0.0f}, {0.0f, 0.0f, 10.0f, 0.0f}, 9.0f},
+        // Mode 0 leads neither side: the plain distance.
+        {0, 0, {0.0f, 0.0f, 20.0f, 0.0f}, {10.0f, 0.0f, -10.0f, 0.0f}, 8.0f},
+    };
+    for (const Case& c : cases) {
+        row[60] = c.mode;
+        ai.randomWord = c.randomWord;
+        self.At({0.0f, 0.0f, 0.0f, 1.0f}, c.ownVelocity);
+        other.At({0.0f, 0.0f, 8.0f, 1.0f}, c.targetVelocity);
+        EXPECT_NEAR(search.GetTargetApproachDistance(), c.answer, 1e-4f) << int(c.mode) << " " << c.answer;
+        EXPECT_EQ(AskInt(7018, {F(c.answer - 0.01f), F(c.answer + 0.01f)}), 1) << int(c.mode) << " " << c.answer;
+    }
+    // Both go before the fixture's tear-down.
+    search.currentTarget.Set(nullptr);
+    ai.character = &own;
+    ZKTest::UnregisterTarget(game->GetTargetManager(), &other.target);
+    registered.erase(std::find(registered.begin(), registered.end(), &other.target));
 }
 
 TEST_F(QueriesTest, SenseAndPerceptionQueriesAnswerFromTheSenseControllerAndTheRow) {
