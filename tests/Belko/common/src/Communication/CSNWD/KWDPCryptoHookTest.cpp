@@ -233,6 +233,26 @@ TEST(KWDPCryptoHook, SendsSkipPendingDatagramsAndRetryOnesThatDidNotLeave) {
     }
 }
 
+TEST(KWDPCryptoHook, ModeTwoCiphersIntoTheSocketsDatagramBuffer) {
+    KWDPCryptoHook hook;
+    FaultyCipher cipher;
+    RecordingHost host;
+    ASSERT_TRUE(hook.SetCryptoListener(&cipher, 2, 1024, 1024, 4));
+    const std::vector<zk_uint8> d = Datagram(5);
+    EXPECT_FALSE(hook.QueueReceived(Peer(9), 0, d.data(), 8, false));  // no buffer given yet
+    zk_uint8 buffer[32] = {};
+    hook.SetDatagramBuffer(buffer, sizeof(buffer));
+    ASSERT_TRUE(hook.QueueReceived(Peer(9), 0, d.data(), 8, false));
+    EXPECT_EQ(buffer[0], static_cast<zk_uint8>(5 ^ 0xFF));
+    hook.ServiceReceiveQueue(host);
+    ASSERT_EQ(host.delivered.size(), 1u);
+    EXPECT_EQ(static_cast<zk_uint8>(Flip(host.delivered[0])[0]), 5);
+    ASSERT_TRUE(hook.QueueSend(Peer(9), 0, d.data(), 8, false));
+    hook.ServiceSendQueue(host);
+    ASSERT_EQ(host.sent.size(), 1u);
+    EXPECT_EQ(reinterpret_cast<const zk_uint8*>(host.sent[0].data())[0], static_cast<zk_uint8>(5 ^ 0xFF));
+}
+
 TEST(KWDPCryptoHook, RingWrapsAndRefusesWhatDoesNotFit) {
     CSNWD::KWDPCryptoRing ring;
     ASSERT_TRUE(ring.Allocate(29));  // 30 bytes
