@@ -6,6 +6,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -48,7 +49,7 @@ struct TestState {
     bool hostTable = false;
     std::vector<std::pair<std::string, uint32_t>> hostOrder;
     std::vector<ForcedOption> forcedOptions;
-    ForcedCall forcedCalls[9];
+    ForcedCall forcedCalls[12];
     std::vector<testing::OptionSet> optionLog;
     testing::Counters counters;
 };
@@ -479,6 +480,7 @@ int32_t setsockopt(SOCKET socket, int32_t level, int32_t option, const char* val
         else if (option == WS_SO_KEEPALIVE) systemOption = SO_KEEPALIVE;
         else if (option == WS_SO_SNDBUF) systemOption = SO_SNDBUF;
         else if (option == WS_SO_RCVBUF) systemOption = SO_RCVBUF;
+        else if (option == WS_SO_BROADCAST) systemOption = SO_BROADCAST;
     } else if (level == WS_IPPROTO_TCP) {
         systemLevel = IPPROTO_TCP;
         if (option == WS_TCP_NODELAY) systemOption = TCP_NODELAY;
@@ -507,6 +509,8 @@ int32_t getsockopt(SOCKET socket, int32_t level, int32_t option, char* value, in
         else if (option == WS_SO_SNDBUF) systemOption = SO_SNDBUF;
         else if (option == WS_SO_RCVBUF) systemOption = SO_RCVBUF;
         else if (option == WS_SO_ERROR) systemOption = SO_ERROR;
+        else if (option == WS_SO_BROADCAST) systemOption = SO_BROADCAST;
+        else if (option == WS_SO_TYPE || option == WS_SO_MAX_MSG_SIZE) systemOption = SO_TYPE;
     } else if (level == WS_IPPROTO_TCP) {
         systemLevel = IPPROTO_TCP;
         if (option == WS_TCP_NODELAY) systemOption = TCP_NODELAY;
@@ -519,6 +523,22 @@ int32_t getsockopt(SOCKET socket, int32_t level, int32_t option, char* value, in
     socklen_t size = sizeof(result);
     if (::getsockopt(socket, systemLevel, systemOption, &result, &size) != 0) return Fail();
     if (systemOption == SO_ERROR) result = WinsockErrorFromErrno(result);
+    // The system keeps twice the buffer size it is given and reports that; callers size their
+    // own buffers from the value they set.
+    if (systemOption == SO_SNDBUF || systemOption == SO_RCVBUF) result /= 2;
+    if (systemOption == SO_TYPE) {
+        const bool datagram = result == SOCK_DGRAM;
+        if (option == WS_SO_MAX_MSG_SIZE) {
+            // Only message-oriented sockets have a largest message.
+            if (!datagram) {
+                t_lastError = WSAENOPROTOOPT;
+                return SOCKET_ERROR;
+            }
+            result = WS_MAX_UDP_MESSAGE_SIZE;
+        } else {
+            result = datagram ? WS_SOCK_DGRAM : WS_SOCK_STREAM;
+        }
+    }
     std::memcpy(value, &result, 4);
     *length = 4;
     return 0;
@@ -673,6 +693,211 @@ void freeaddrinfo(addrinfo* result) {
         delete result;
         result = next;
     }
+}
+
+// ---- Datagrams and event objects -------------------------------------------------------------
+
+namespace WinsockDetail {
+
+struct EventSelection {
+    SOCKET socket;
+    int32_t mask;
+};
+
+// Which socket each event watches; the socket side of WSAEventSelect.
+struct EventTable {
+    std::mutex mutex;
+    std::map<WSAEVENT, EventSelection> selections;
+};
+
+EventTable& Events() {
+    static EventTable table;
+    return table;
+}
+
+bool IsEvent(WSAEVENT event) {
+    if (event < 0) {
+        t_lastError = WSA_INVALID_HANDLE;
+        return false;
+    }
+    return true;
+}
+
+short SelectionPollEvents(int32_t mask) {
+    short events = 0;
+    if ((mask & FD_READ) != 0) events |= POLLIN;
+    if ((mask & FD_WRITE) != 0) events |= POLLOUT;
+    return events;
+}
+
+}  // namespace WinsockDetail
+
+int32_t sendto(SOCKET socket, const char* bytes, int32_t length, int32_t flags, const sockaddr* to, int32_t toLength) {
+    using namespace WinsockDetail;
+    if (!Started() || Forced(testing::Call::SendTo)) return SOCKET_ERROR;
+    if (length < 0 || (bytes == nullptr && length > 0)) {
+        t_lastError = WSAEFAULT;
+        return SOCKET_ERROR;
+    }
+    ::sockaddr_in in;
+    if (!ToSystem(to, toLength, in)) return SOCKET_ERROR;
+    const ssize_t sent = ::sendto(socket, bytes, static_cast<size_t>(length), MSG_NOSIGNAL | (flags & 0),
+                                  reinterpret_cast<const ::sockaddr*>(&in), sizeof(in));
+    return sent < 0 ? Fail() : static_cast<int32_t>(sent);
+}
+
+int32_t recvfrom(SOCKET socket, char* buffer, int32_t length, int32_t flags, sockaddr* from, int32_t* fromLength) {
+    using namespace WinsockDetail;
+    if (!Started() || Forced(testing::Call::RecvFrom)) return SOCKET_ERROR;
+    if (length < 0 || (buffer == nullptr && length > 0) || ((from == nullptr) != (fromLength == nullptr))) {
+        t_lastError = WSAEFAULT;
+        return SOCKET_ERROR;
+    }
+    ::sockaddr_in in{};
+    socklen_t size = sizeof(in);
+    // A datagram longer than the buffer is cut and reported as Winsock does: WSAEMSGSIZE.
+    const ssize_t received = ::recvfrom(socket, buffer, static_cast<size_t>(length), MSG_TRUNC | (flags & 0),
+                                        reinterpret_cast<::sockaddr*>(&in), &size);
+    if (received < 0) return Fail();
+    if (received > length) {
+        t_lastError = WSAEMSGSIZE;
+        return SOCKET_ERROR;
+    }
+    if (from != nullptr && !FromSystem(in, from, fromLength)) return SOCKET_ERROR;
+    return static_cast<int32_t>(received);
+}
+
+WSAEVENT WSACreateEvent() {
+    using namespace WinsockDetail;
+    const int handle = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (handle < 0) {
+        Fail();
+        return WSA_INVALID_EVENT;
+    }
+    return handle;
+}
+
+bool WSACloseEvent(WSAEVENT event) {
+    using namespace WinsockDetail;
+    if (!IsEvent(event)) return false;
+    {
+        std::lock_guard<std::mutex> lock(Events().mutex);
+        Events().selections.erase(event);
+    }
+    if (::close(event) == 0) return true;
+    Fail();
+    return false;
+}
+
+bool WSASetEvent(WSAEVENT event) {
+    using namespace WinsockDetail;
+    if (!IsEvent(event)) return false;
+    const uint64_t one = 1;
+    if (::write(event, &one, sizeof(one)) == static_cast<ssize_t>(sizeof(one))) return true;
+    // A counter at its limit is still set.
+    if (errno == EAGAIN) return true;
+    Fail();
+    return false;
+}
+
+bool WSAResetEvent(WSAEVENT event) {
+    using namespace WinsockDetail;
+    if (!IsEvent(event)) return false;
+    uint64_t count = 0;
+    if (::read(event, &count, sizeof(count)) == static_cast<ssize_t>(sizeof(count)) || errno == EAGAIN) return true;
+    Fail();
+    return false;
+}
+
+int32_t WSAEventSelect(SOCKET socket, WSAEVENT event, int32_t networkEvents) {
+    using namespace WinsockDetail;
+    if (!Started()) return SOCKET_ERROR;
+    if (!IsEvent(event)) return SOCKET_ERROR;
+    if (socket < 0) {
+        t_lastError = WSAENOTSOCK;
+        return SOCKET_ERROR;
+    }
+    const int flags = ::fcntl(socket, F_GETFL);
+    if (flags < 0 || ::fcntl(socket, F_SETFL, flags | O_NONBLOCK) != 0) return Fail();
+    std::lock_guard<std::mutex> lock(Events().mutex);
+    EventTable& table = Events();
+    // A socket is tied to one event at a time.
+    for (auto it = table.selections.begin(); it != table.selections.end();) {
+        if (it->second.socket == socket) it = table.selections.erase(it);
+        else ++it;
+    }
+    if ((networkEvents & (FD_READ | FD_WRITE)) != 0)
+        table.selections[event] = EventSelection{socket, networkEvents & (FD_READ | FD_WRITE)};
+    return 0;
+}
+
+uint32_t WSAWaitForMultipleEvents(uint32_t count, const WSAEVENT* events, bool waitAll, uint32_t timeout, bool) {
+    using namespace WinsockDetail;
+    if (!Started() || Forced(testing::Call::Wait)) return WSA_WAIT_FAILED;
+    if (count == 0 || count > WSA_MAXIMUM_WAIT_EVENTS || events == nullptr || waitAll) {
+        t_lastError = WSAEINVAL;
+        return WSA_WAIT_FAILED;
+    }
+    // Per event: its own flag, then the socket selected on it, if any.
+    std::vector<pollfd> polls;
+    std::vector<uint32_t> owner;
+    {
+        std::lock_guard<std::mutex> lock(Events().mutex);
+        for (uint32_t i = 0; i < count; ++i) {
+            if (events[i] < 0) {
+                t_lastError = WSA_INVALID_HANDLE;
+                return WSA_WAIT_FAILED;
+            }
+            polls.push_back(pollfd{events[i], POLLIN, 0});
+            owner.push_back(i);
+            auto found = Events().selections.find(events[i]);
+            if (found != Events().selections.end()) {
+                polls.push_back(pollfd{found->second.socket, SelectionPollEvents(found->second.mask), 0});
+                owner.push_back(i);
+            }
+        }
+    }
+    const int milliseconds = timeout == WSA_INFINITE ? -1 : (timeout > 0x7FFFFFFFu ? 0x7FFFFFFF : static_cast<int>(timeout));
+    int ready;
+    do {
+        ready = ::poll(polls.data(), polls.size(), milliseconds);
+    } while (ready < 0 && errno == EINTR && milliseconds < 0);
+    if (ready < 0) {
+        Fail();
+        return WSA_WAIT_FAILED;
+    }
+    if (ready == 0) return WSA_WAIT_TIMEOUT;
+    for (size_t i = 0; i < polls.size(); ++i)
+        if (polls[i].revents != 0) return WSA_WAIT_EVENT_0 + owner[i];
+    return WSA_WAIT_TIMEOUT;
+}
+
+int32_t WSAEnumNetworkEvents(SOCKET socket, WSAEVENT event, WSANETWORKEVENTS* events) {
+    using namespace WinsockDetail;
+    if (!Started()) return SOCKET_ERROR;
+    if (events == nullptr) {
+        t_lastError = WSAEFAULT;
+        return SOCKET_ERROR;
+    }
+    if (socket < 0) {
+        t_lastError = WSAENOTSOCK;
+        return SOCKET_ERROR;
+    }
+    int32_t mask = 0;
+    {
+        std::lock_guard<std::mutex> lock(Events().mutex);
+        for (const auto& entry : Events().selections)
+            if (entry.second.socket == socket) mask = entry.second.mask;
+    }
+    std::memset(events, 0, sizeof(*events));
+    if (mask != 0) {
+        pollfd p{socket, SelectionPollEvents(mask), 0};
+        if (::poll(&p, 1, 0) < 0) return Fail();
+        if ((mask & FD_READ) != 0 && (p.revents & (POLLIN | POLLERR | POLLHUP)) != 0) events->lNetworkEvents |= FD_READ;
+        if ((mask & FD_WRITE) != 0 && (p.revents & POLLOUT) != 0) events->lNetworkEvents |= FD_WRITE;
+    }
+    if (event != WSA_INVALID_EVENT && !WSAResetEvent(event)) return SOCKET_ERROR;
+    return 0;
 }
 
 // ---- Test control ----------------------------------------------------------------------------

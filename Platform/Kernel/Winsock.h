@@ -41,6 +41,7 @@ constexpr int32_t WS_FD_SETSIZE = 64;
 
 // Winsock error codes, one list for the values and their names.
 #define PLAT_WINSOCK_ERRORS(X)   \
+    X(WSA_INVALID_HANDLE, 6)     \
     X(WSA_IO_INCOMPLETE, 996)    \
     X(WSA_IO_PENDING, 997)       \
     X(WSAEINTR, 10004)           \
@@ -183,5 +184,61 @@ const char* inet_ntoa(in_addr address);
 // installed (WinsockTesting.h) names are answered from it alone and never reach the resolver.
 int32_t getaddrinfo(const char* node, const char* service, const addrinfo* hints, addrinfo** result);
 void freeaddrinfo(addrinfo* result);
+
+// ---- Datagrams and event objects ----
+// More socket options of the datagram socket. SO_MAX_MSG_SIZE is read-only and answers the
+// largest IPv4 UDP payload for datagram sockets. SO_SNDBUF and SO_RCVBUF read back the value that
+// was set (the system reports double what it was given).
+constexpr int32_t WS_SO_DEBUG = 0x0001;
+constexpr int32_t WS_SO_ACCEPTCONN = 0x0002;
+constexpr int32_t WS_SO_DONTROUTE = 0x0010;
+constexpr int32_t WS_SO_BROADCAST = 0x0020;
+constexpr int32_t WS_SO_OOBINLINE = 0x0100;
+constexpr int32_t WS_SO_SNDLOWAT = 0x1003;
+constexpr int32_t WS_SO_RCVLOWAT = 0x1004;
+constexpr int32_t WS_SO_SNDTIMEO = 0x1005;
+constexpr int32_t WS_SO_RCVTIMEO = 0x1006;
+constexpr int32_t WS_SO_TYPE = 0x1008;
+constexpr int32_t WS_SO_GROUP_PRIORITY = 0x2002;
+constexpr int32_t WS_SO_MAX_MSG_SIZE = 0x2003;
+constexpr int32_t WS_SO_CONDITIONAL_ACCEPT = 0x3002;
+constexpr int32_t WS_MAX_UDP_MESSAGE_SIZE = 65507;
+constexpr uint32_t WS_SIOCATMARK = 0x40047307;
+
+int32_t sendto(SOCKET socket, const char* bytes, int32_t length, int32_t flags, const sockaddr* to, int32_t toLength);
+// from and fromLength may both be null.
+int32_t recvfrom(SOCKET socket, char* buffer, int32_t length, int32_t flags, sockaddr* from, int32_t* fromLength);
+
+// An event object is a manual-reset flag over an eventfd.
+typedef int32_t WSAEVENT;
+constexpr WSAEVENT WSA_INVALID_EVENT = -1;
+constexpr int32_t FD_READ = 0x01;
+constexpr int32_t FD_WRITE = 0x02;
+constexpr uint32_t WSA_MAXIMUM_WAIT_EVENTS = 64;
+constexpr uint32_t WSA_INFINITE = 0xFFFFFFFFu;
+constexpr uint32_t WSA_WAIT_EVENT_0 = 0;
+constexpr uint32_t WSA_WAIT_IO_COMPLETION = 0xC0;
+constexpr uint32_t WSA_WAIT_TIMEOUT = 0x102;
+constexpr uint32_t WSA_WAIT_FAILED = 0xFFFFFFFFu;
+
+struct WSANETWORKEVENTS {
+    int32_t lNetworkEvents;
+    int32_t iErrorCode[10];  // by event bit number; FD_READ's is [0]
+};
+
+WSAEVENT WSACreateEvent();
+bool WSACloseEvent(WSAEVENT event);
+bool WSASetEvent(WSAEVENT event);
+bool WSAResetEvent(WSAEVENT event);
+// Ties the socket's FD_READ and FD_WRITE readiness to the event (a zero mask unties it) and makes
+// the socket non-blocking, as Winsock does.
+int32_t WSAEventSelect(SOCKET socket, WSAEVENT event, int32_t networkEvents);
+// Waits for any one event (waitAll is not offered: WSAEINVAL): an event counts as signalled when
+// set or when a socket selected on it is ready for what was selected. The answer is
+// WSA_WAIT_EVENT_0 plus the lowest signalled index, WSA_WAIT_TIMEOUT or WSA_WAIT_FAILED.
+uint32_t WSAWaitForMultipleEvents(uint32_t count, const WSAEVENT* events, bool waitAll, uint32_t timeout,
+                                  bool alertable);
+// The selected events the socket is ready for now; resets the event when one is given.
+int32_t WSAEnumNetworkEvents(SOCKET socket, WSAEVENT event, WSANETWORKEVENTS* events);
 
 }  // namespace plat::winsock

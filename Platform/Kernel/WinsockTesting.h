@@ -24,7 +24,7 @@ void RemoveHostTable();
 void FailSetOption(int32_t level, int32_t option, int32_t error);
 void FailGetOption(int32_t level, int32_t option, int32_t error);
 // The next calls of that kind fail with the error, count times.
-enum class Call { Socket, Connect, Send, Recv, Shutdown, Close, Listen, Accept, GetSockName };
+enum class Call { Socket, Connect, Send, Recv, Shutdown, Close, Listen, Accept, GetSockName, SendTo, RecvFrom, Wait };
 void FailCall(Call call, int32_t error, int32_t count = 1);
 
 struct OptionSet {
@@ -40,7 +40,7 @@ std::vector<OptionSet> TakeOptionLog();
 struct Counters {
     int32_t selectCalls = 0;
     int32_t resolverLookups = 0;  // names that reached the system resolver
-    int32_t callsOf[9] = {};      // by Call, forced failures included
+    int32_t callsOf[12] = {};      // by Call, forced failures included
 };
 Counters GetCounters();
 int32_t GetStartupCount();

@@ -196,4 +196,89 @@ TEST_F(WinsockStarted, OptionsWithoutALinuxFormFailAsUnsupported) {
     ws::closesocket(s);
 }
 
+TEST_F(WinsockStarted, DatagramOptionsReadBackWhatWasSetAndMaxMessageSizeCanBeFailed) {
+    const ws::SOCKET s = ws::socket(ws::WS_AF_INET, ws::WS_SOCK_DGRAM, 0);
+    ASSERT_NE(s, ws::INVALID_SOCKET);
+    const int32_t size = 65536;
+    for (int32_t option : {ws::WS_SO_SNDBUF, ws::WS_SO_RCVBUF}) {
+        ASSERT_EQ(ws::setsockopt(s, ws::WS_SOL_SOCKET, option, reinterpret_cast<const char*>(&size), 4), 0);
+        int32_t value = 0;
+        int32_t length = 4;
+        ASSERT_EQ(ws::getsockopt(s, ws::WS_SOL_SOCKET, option, reinterpret_cast<char*>(&value), &length), 0);
+        EXPECT_EQ(value, 65536) << option;
+    }
+    int32_t value = 0;
+    int32_t length = 4;
+    ASSERT_EQ(ws::getsockopt(s, ws::WS_SOL_SOCKET, ws::WS_SO_MAX_MSG_SIZE, reinterpret_cast<char*>(&value), &length), 0);
+    EXPECT_EQ(value, ws::WS_MAX_UDP_MESSAGE_SIZE);
+    ws::testing::FailGetOption(ws::WS_SOL_SOCKET, ws::WS_SO_MAX_MSG_SIZE, ws::WSAENOPROTOOPT);
+    EXPECT_EQ(ws::getsockopt(s, ws::WS_SOL_SOCKET, ws::WS_SO_MAX_MSG_SIZE, reinterpret_cast<char*>(&value), &length),
+              ws::SOCKET_ERROR);
+    EXPECT_EQ(ws::WSAGetLastError(), ws::WSAENOPROTOOPT);
+    ws::closesocket(s);
+    // A stream has no largest message.
+    const ws::SOCKET stream = ws::socket(ws::WS_AF_INET, ws::WS_SOCK_STREAM, 0);
+    EXPECT_EQ(ws::getsockopt(stream, ws::WS_SOL_SOCKET, ws::WS_SO_MAX_MSG_SIZE, reinterpret_cast<char*>(&value), &length),
+              ws::SOCKET_ERROR);
+    ws::closesocket(stream);
+}
+
+TEST_F(WinsockStarted, DatagramsAndEventsOverLoopback) {
+    const ws::SOCKET a = ws::socket(ws::WS_AF_INET, ws::WS_SOCK_DGRAM, 0);
+    const ws::SOCKET b = ws::socket(ws::WS_AF_INET, ws::WS_SOCK_DGRAM, 0);
+    const ws::sockaddr_in any = Loopback(0);
+    ASSERT_EQ(ws::bind(b, reinterpret_cast<const ws::sockaddr*>(&any), sizeof(any)), 0);
+    const ws::sockaddr_in to = Loopback(PortOf(b));
+    const ws::WSAEVENT readEvent = ws::WSACreateEvent();
+    const ws::WSAEVENT wakeEvent = ws::WSACreateEvent();
+    ASSERT_NE(readEvent, ws::WSA_INVALID_EVENT);
+    ASSERT_EQ(ws::WSAEventSelect(b, readEvent, ws::FD_READ), 0);
+    const ws::WSAEVENT events[2] = {readEvent, wakeEvent};
+
+    // Selecting made the socket non-blocking; nothing is there yet.
+    char bytes[8];
+    EXPECT_EQ(ws::recvfrom(b, bytes, sizeof(bytes), 0, nullptr, nullptr), ws::SOCKET_ERROR);
+    EXPECT_EQ(ws::WSAGetLastError(), ws::WSAEWOULDBLOCK);
+    EXPECT_EQ(ws::WSAWaitForMultipleEvents(2, events, false, 0, false), ws::WSA_WAIT_TIMEOUT);
+
+    // A set event stays set until reset.
+    ASSERT_TRUE(ws::WSASetEvent(wakeEvent));
+    EXPECT_EQ(ws::WSAWaitForMultipleEvents(2, events, false, 0, false), ws::WSA_WAIT_EVENT_0 + 1);
+    EXPECT_EQ(ws::WSAWaitForMultipleEvents(2, events, false, 0, false), ws::WSA_WAIT_EVENT_0 + 1);
+    ASSERT_TRUE(ws::WSAResetEvent(wakeEvent));
+    EXPECT_EQ(ws::WSAWaitForMultipleEvents(2, events, false, 0, false), ws::WSA_WAIT_TIMEOUT);
+
+    ASSERT_EQ(ws::sendto(a, "datagram", 8, 0, reinterpret_cast<const ws::sockaddr*>(&to), sizeof(to)), 8);
+    EXPECT_EQ(ws::WSAWaitForMultipleEvents(2, events, false, ws::WSA_INFINITE, false), ws::WSA_WAIT_EVENT_0);
+    ws::WSANETWORKEVENTS network;
+    ASSERT_EQ(ws::WSAEnumNetworkEvents(b, readEvent, &network), 0);
+    EXPECT_EQ(network.lNetworkEvents, ws::FD_READ);
+    // A datagram longer than the buffer is reported, not passed off as complete.
+    EXPECT_EQ(ws::recvfrom(b, bytes, 4, 0, nullptr, nullptr), ws::SOCKET_ERROR);
+    EXPECT_EQ(ws::WSAGetLastError(), ws::WSAEMSGSIZE);
+    ASSERT_EQ(ws::sendto(a, "datagram", 8, 0, reinterpret_cast<const ws::sockaddr*>(&to), sizeof(to)), 8);
+    ASSERT_EQ(ws::WSAWaitForMultipleEvents(2, events, false, ws::WSA_INFINITE, false), ws::WSA_WAIT_EVENT_0);
+    ws::sockaddr_in from{};
+    int32_t fromLength = sizeof(from);
+    ASSERT_EQ(ws::recvfrom(b, bytes, sizeof(bytes), 0, reinterpret_cast<ws::sockaddr*>(&from), &fromLength), 8);
+    EXPECT_EQ(std::memcmp(bytes, "datagram", 8), 0);
+    EXPECT_EQ(__builtin_bswap16(from.sin_port), PortOf(a));
+
+    // Refused: waiting for all, no events, too many, a bad address length, a mismatched source pair.
+    EXPECT_EQ(ws::WSAWaitForMultipleEvents(2, events, true, 0, false), ws::WSA_WAIT_FAILED);
+    EXPECT_EQ(ws::WSAWaitForMultipleEvents(0, events, false, 0, false), ws::WSA_WAIT_FAILED);
+    EXPECT_EQ(ws::WSAWaitForMultipleEvents(65, events, false, 0, false), ws::WSA_WAIT_FAILED);
+    EXPECT_EQ(ws::WSAGetLastError(), ws::WSAEINVAL);
+    EXPECT_EQ(ws::sendto(a, "x", 1, 0, reinterpret_cast<const ws::sockaddr*>(&to), 8), ws::SOCKET_ERROR);
+    EXPECT_EQ(ws::recvfrom(b, bytes, sizeof(bytes), 0, reinterpret_cast<ws::sockaddr*>(&from), nullptr),
+              ws::SOCKET_ERROR);
+    EXPECT_EQ(ws::WSAGetLastError(), ws::WSAEFAULT);
+    EXPECT_FALSE(ws::WSASetEvent(ws::WSA_INVALID_EVENT));
+
+    EXPECT_TRUE(ws::WSACloseEvent(readEvent));
+    EXPECT_TRUE(ws::WSACloseEvent(wakeEvent));
+    ws::closesocket(a);
+    ws::closesocket(b);
+}
+
 }  // namespace WinsockTest

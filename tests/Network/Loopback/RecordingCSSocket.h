@@ -183,8 +183,11 @@ public:
     }
 };
 
-class RecordingSocketFactory : public CSNWD::UDPSocketFactory {
+class RecordingSocketFactory : public CSNW::CSSocketFactory {
 public:
+    const char* GetName() override { return "UDP"; }
+    const char16_t* GetWideName() override { return u"UDP"; }
+    zk_uint32 GetProtocolId() override { return 0x1001; }
     RecordingSocketFactory() { CSNWD::SetUDPSocketFactory(this); }
     ~RecordingSocketFactory() override {
         CSNWD::SetUDPSocketFactory(nullptr);

@@ -53,7 +53,7 @@ UDPConnection* UDPConnectionManager::CreateConnection(zk_uint32 ip, zk_uint16 po
         return nullptr;
     }
     if (factory == nullptr) return nullptr;
-    CSNWD::UDPSocketFactory* sockets = CSNWD::GetUDPSocketFactory();
+    CSNW::CSSocketFactory* sockets = CSNWD::GetUDPSocketFactory();
     CSNW::CSSocket* socket = sockets->CreateSocket(kFlagReliableDatagram);
     if (socket == nullptr) {
         ZKLG::LogError(g_log, u"ソケットの生成に失敗しました");

@@ -1,31 +1,36 @@
-// Stand-in for: the online client's reliable datagram socket and its process-wide datagram socket factory
+// Stand-in for: the online client's reliable datagram socket
 #include "Belko/common/src/Communication/CSNW/CSSocket.h"
 
 #include <atomic>
+
+#include "Belko/common/src/Communication/CSNWD/UDPSocketFactory.h"
 
 namespace CSNWD {
 
 namespace CSSocketDetail {
 
-// Until the reliable datagram protocol is built there is no socket to make.
-class NoSocketFactory : public UDPSocketFactory {
-public:
-    CSNW::CSSocket* CreateSocket(zk_uint32) override { return nullptr; }
-    void DestroySocket(CSNW::CSSocket* socket) override { delete socket; }
-};
-
-NoSocketFactory g_noSockets;
-std::atomic<UDPSocketFactory*> g_factory{nullptr};
+UDPSocketFactory g_datagramFactory;
+std::atomic<CSNW::CSSocketFactory*> g_factory{nullptr};
+std::atomic<CSNW::CSSocket* (*)(Win32UDPSocket*)> g_kwdpMaker{nullptr};
 
 }  // namespace CSSocketDetail
 
-UDPSocketFactory* GetUDPSocketFactory() {
-    UDPSocketFactory* factory = CSSocketDetail::g_factory.load();
-    return factory != nullptr ? factory : &CSSocketDetail::g_noSockets;
+CSNW::CSSocketFactory* GetUDPSocketFactory() {
+    CSNW::CSSocketFactory* factory = CSSocketDetail::g_factory.load();
+    return factory != nullptr ? factory : &CSSocketDetail::g_datagramFactory;
 }
 
-void SetUDPSocketFactory(UDPSocketFactory* factory) {
+void SetUDPSocketFactory(CSNW::CSSocketFactory* factory) {
     CSSocketDetail::g_factory.store(factory);
+}
+
+CSNW::CSSocket* NewKWDPSocket(Win32UDPSocket* udp) {
+    CSNW::CSSocket* (*maker)(Win32UDPSocket*) = CSSocketDetail::g_kwdpMaker.load();
+    return maker != nullptr ? maker(udp) : nullptr;
+}
+
+void SetKWDPSocketMaker(CSNW::CSSocket* (*maker)(Win32UDPSocket* udp)) {
+    CSSocketDetail::g_kwdpMaker.store(maker);
 }
 
 }  // namespace CSNWD

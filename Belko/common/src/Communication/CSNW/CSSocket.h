@@ -1,4 +1,4 @@
-// Stand-in for: the online client's reliable datagram socket and its process-wide datagram socket factory
+// Stand-in for: the online client's reliable datagram socket
 // The interface the online transport's UDP connections and manager call, with no socket behind
 // it yet: the process-wide factory makes nothing until one that does is installed (tests install
 // a recording fake). Addresses and ports are IPv4 in host order.
@@ -74,19 +74,35 @@ public:
 
 }  // namespace CSNW
 
-namespace CSNWD {
+namespace CSNW {
 
 // Makes the client's sockets from a flag word (4: a reliable datagram socket) and destroys them.
-class UDPSocketFactory {
+class CSSocketFactory {
 public:
-    virtual ~UDPSocketFactory() {}
-    virtual CSNW::CSSocket* CreateSocket(zk_uint32 flags) = 0;
-    virtual void DestroySocket(CSNW::CSSocket* socket) = 0;
+    virtual const char* GetName() = 0;
+    virtual const char16_t* GetWideName() = 0;
+    virtual zk_uint32 GetProtocolId() = 0;
+    virtual ~CSSocketFactory() {}
+    virtual CSSocket* CreateSocket(zk_uint32 flags) = 0;
+    // Sockets come from the factory's allocator and go back to it.
+    virtual void DestroySocket(CSSocket* socket) = 0;
 };
 
-// The process-wide factory: the installed one, else one that makes no socket.
-UDPSocketFactory* GetUDPSocketFactory();
+}  // namespace CSNW
+
+namespace CSNWD {
+
+class Win32UDPSocket;
+
+// The process-wide factory: the installed one, else the datagram factory.
+CSNW::CSSocketFactory* GetUDPSocketFactory();
 // Null returns to the default. The caller keeps the factory alive while it is installed.
-void SetUDPSocketFactory(UDPSocketFactory* factory);
+void SetUDPSocketFactory(CSNW::CSSocketFactory* factory);
+
+// A reliable datagram socket over the plain one, which it then owns; null when it cannot be made
+// (the plain socket is then still the caller's).
+CSNW::CSSocket* NewKWDPSocket(Win32UDPSocket* udp);
+// Until the reliable socket exists NewKWDPSocket makes nothing unless a maker is installed.
+void SetKWDPSocketMaker(CSNW::CSSocket* (*maker)(Win32UDPSocket* udp));
 
 }  // namespace CSNWD
