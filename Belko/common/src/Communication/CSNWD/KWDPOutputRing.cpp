@@ -194,6 +194,25 @@ void KWDPOutputRing::Flush() {
     BeginPacket();
 }
 
+bool KWDPOutputRing::DropAcknowledged(zk_uint16 acknowledged) {
+    const zk_uint16 wanted = static_cast<zk_uint16>(acknowledged & 0x0FFF);
+    for (zk_uint32 offset = 0; offset < m_currentOffset;) {
+        const zk_uint32 length = LengthAt(offset);
+        const zk_uint32 header = offset + kLengthWord + kPrefixSize;
+        const zk_uint16 sequence = static_cast<zk_uint16>(At(header) | ((At(header + 1) >> 4) << 8));
+        offset += kLengthWord + length;
+        if (sequence == wanted) {
+            m_read = static_cast<zk_uint32>((m_read + offset) % m_ring.size());
+            m_currentOffset -= offset;
+            if (!m_begun) {
+                BeginPacket();
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
 zk_uint32 KWDPOutputRing::GetClosedPacketCount() const {
     zk_uint32 count = 0;
     for (zk_uint32 offset = 0; offset < m_currentOffset; offset += kLengthWord + LengthAt(offset)) {

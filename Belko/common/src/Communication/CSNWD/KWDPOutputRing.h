@@ -35,6 +35,9 @@ public:
     zk_uint32 GetClosedPacketCount() const;
     bool CopyClosedPacket(zk_uint32 index, std::vector<zk_uint8>* datagram) const;
     zk_uint32 GetFreeBytes() const;
+    // Drops the closed packets up to and including the one numbered acknowledged; false (nothing
+    // dropped) when no closed packet carries that number.
+    bool DropAcknowledged(zk_uint16 acknowledged);
 
     static constexpr zk_uint32 kLengthWord = 4;
     static constexpr zk_uint32 kPrefixSize = 2;

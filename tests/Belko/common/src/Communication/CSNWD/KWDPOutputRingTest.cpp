@@ -96,3 +96,29 @@ TEST(KWDPOutputRingTest, EmptyWriteThenFlushMakesAnEmptyLastPacket) {
 }
 
 }  // namespace KWDPOutputRingTest
+
+namespace KWDPOutputRingTest {
+
+TEST(KWDPOutputRingTest, AcknowledgementFreesPacketsThroughTheOneAcknowledged) {
+    Fixture f(96, 4094);
+    const Bytes data = Filled(kPayload);
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(kPayload, f.ring.Write(data.data(), kPayload)) << i;
+        f.ring.Flush();
+    }
+    EXPECT_EQ(0u, f.ring.Write(data.data(), kPayload));  // a third does not fit the ring
+    ASSERT_EQ(2u, f.ring.GetClosedPacketCount());
+    EXPECT_FALSE(f.ring.DropAcknowledged(7));
+    EXPECT_EQ(2u, f.ring.GetClosedPacketCount());
+    EXPECT_TRUE(f.ring.DropAcknowledged(4095));
+    EXPECT_EQ(0u, f.ring.GetClosedPacketCount());
+    // Space came back across the ring's end: the next message is whole again.
+    EXPECT_EQ(kPayload, f.ring.Write(data.data(), kPayload));
+    f.ring.Flush();
+    ASSERT_EQ(1u, f.ring.GetClosedPacketCount());
+    const Bytes packet = f.Packet(0);
+    EXPECT_EQ(0, packet[2]);
+    EXPECT_EQ(data, Bytes(packet.begin() + 7, packet.end()));
+}
+
+}  // namespace KWDPOutputRingTest
