@@ -1,0 +1,178 @@
+#include "Belko/common/src/Communication/CSNWD/KWDPInputRing.h"
+
+#include <new>
+
+namespace CSNWD {
+
+bool KWDPInputRing::Open(zk_uint32 size) {
+    if (m_ring.empty()) {
+        try {
+            m_ring.assign(static_cast<std::size_t>(size) + 1, 0);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+    }
+    Clear();
+    return true;
+}
+
+void KWDPInputRing::Clear() {
+    m_records.clear();
+    m_read = 0;
+    m_write = 0;
+    m_readOffset = 0;
+    m_nextExpected = 0;
+}
+
+zk_uint32 KWDPInputRing::Used() const {
+    const zk_uint32 capacity = static_cast<zk_uint32>(m_ring.size());
+    return capacity == 0 ? 0 : (m_write + capacity - m_read) % capacity;
+}
+
+zk_uint32 KWDPInputRing::GetFreeBytes() const {
+    return m_ring.empty() ? 0 : static_cast<zk_uint32>(m_ring.size()) - Used() - 1;
+}
+
+void KWDPInputRing::CopyIn(zk_uint32 position, const zk_uint8* in, zk_uint32 count) {
+    const zk_uint32 capacity = static_cast<zk_uint32>(m_ring.size());
+    for (zk_uint32 i = 0; i < count; ++i) {
+        m_ring[(position + i) % capacity] = in[i];
+    }
+}
+
+void KWDPInputRing::CopyOut(zk_uint32 offset, zk_uint8* out, zk_uint32 count) const {
+    const zk_uint32 capacity = static_cast<zk_uint32>(m_ring.size());
+    for (zk_uint32 i = 0; i < count; ++i) {
+        out[i] = m_ring[(m_read + offset + i) % capacity];
+    }
+}
+
+zk_uint32 KWDPInputRing::PushPacket(zk_uint16 sequence, bool moreFragments, const zk_uint8* payload, zk_uint32 size) {
+    if (m_ring.empty() || (size != 0 && payload == nullptr)) {
+        return 0;
+    }
+    const zk_uint64 need = static_cast<zk_uint64>(size) + 4;
+    if (GetFreeBytes() < need) {
+        return 0;
+    }
+    m_records.push_back(Record{static_cast<zk_uint16>(sequence & 0x0FFF), moreFragments, size});
+    const zk_uint8 length[4] = {static_cast<zk_uint8>(size), static_cast<zk_uint8>(size >> 8),
+                                static_cast<zk_uint8>(size >> 16), static_cast<zk_uint8>(size >> 24)};
+    CopyIn(m_write, length, 4);
+    CopyIn((m_write + 4) % static_cast<zk_uint32>(m_ring.size()), payload, size);
+    m_write = static_cast<zk_uint32>((m_write + need) % m_ring.size());
+    return size;
+}
+
+zk_int32 KWDPInputRing::Find(zk_uint16 sequence) const {
+    for (std::size_t i = 0; i < m_records.size(); ++i) {
+        if (m_records[i].sequence == sequence) {
+            return static_cast<zk_int32>(i);
+        }
+    }
+    return -1;
+}
+
+zk_uint32 KWDPInputRing::OffsetOf(zk_int32 index) const {
+    zk_uint32 offset = 0;
+    for (zk_int32 i = 0; i < index; ++i) {
+        offset += m_records[static_cast<std::size_t>(i)].size + 4;
+    }
+    return offset;
+}
+
+bool KWDPInputRing::MessageCompleteFrom(zk_int32 index, zk_uint32* total) const {
+    zk_uint32 sum = 0;
+    zk_uint16 sequence = m_records[static_cast<std::size_t>(index)].sequence;
+    // A message cannot span more packets than are stored, which bounds the walk.
+    for (std::size_t steps = 0; steps < m_records.size(); ++steps) {
+        const zk_int32 at = Find(sequence);
+        if (at < 0) {
+            return false;
+        }
+        const Record& record = m_records[static_cast<std::size_t>(at)];
+        sum += record.size;
+        if (!record.more) {
+            *total = sum;
+            return true;
+        }
+        sequence = static_cast<zk_uint16>((sequence + 1) & 0x0FFF);
+    }
+    return false;
+}
+
+bool KWDPInputRing::IsMessageReady() const {
+    const zk_int32 index = Find(m_nextExpected);
+    if (index < 0) {
+        return false;
+    }
+    zk_uint32 total = 0;
+    return m_readOffset != 0 || MessageCompleteFrom(index, &total);
+}
+
+zk_uint32 KWDPInputRing::GetRemainingSize() const {
+    const zk_int32 index = Find(m_nextExpected);
+    if (index < 0) {
+        return 0;
+    }
+    zk_uint32 total = 0;
+    if (!MessageCompleteFrom(index, &total)) {
+        return 0;
+    }
+    return total - m_readOffset;
+}
+
+void KWDPInputRing::RemovePacket(zk_int32 index) {
+    const zk_uint32 capacity = static_cast<zk_uint32>(m_ring.size());
+    const zk_uint32 before = OffsetOf(index);
+    const zk_uint32 span = m_records[static_cast<std::size_t>(index)].size + 4;
+    // Packets stored ahead of this one (later numbers that arrived earlier) move forward over it,
+    // so the ring stays contiguous from the read position.
+    for (zk_uint32 j = before; j > 0; --j) {
+        m_ring[(m_read + span + j - 1) % capacity] = m_ring[(m_read + j - 1) % capacity];
+    }
+    m_read = (m_read + span) % capacity;
+    m_records.erase(m_records.begin() + index);
+}
+
+zk_uint32 KWDPInputRing::Read(void* buffer, zk_uint32 size) {
+    zk_uint8* out = static_cast<zk_uint8*>(buffer);
+    zk_uint32 total = 0;
+    bool continuation = false;
+    for (;;) {
+        const zk_int32 index = Find(m_nextExpected);
+        if (index < 0) {
+            return total;
+        }
+        const Record record = m_records[static_cast<std::size_t>(index)];
+        if (!continuation && m_readOffset == 0 && record.more) {
+            zk_uint32 messageSize = 0;
+            if (!MessageCompleteFrom(index, &messageSize)) {
+                return 0;
+            }
+        }
+        const zk_uint32 remaining = record.size - m_readOffset;
+        const zk_uint32 want = size - total;
+        const zk_uint32 payloadOffset = OffsetOf(index) + 4 + m_readOffset;
+        if (want < remaining) {
+            if (out != nullptr) {
+                CopyOut(payloadOffset, out + total, want);
+            }
+            m_readOffset += want;
+            return total + want;
+        }
+        if (out != nullptr) {
+            CopyOut(payloadOffset, out + total, remaining);
+        }
+        total += remaining;
+        RemovePacket(index);
+        m_readOffset = 0;
+        m_nextExpected = static_cast<zk_uint16>((m_nextExpected + 1) & 0x0FFF);
+        if (!record.more) {
+            return total;
+        }
+        continuation = true;
+    }
+}
+
+}  // namespace CSNWD
