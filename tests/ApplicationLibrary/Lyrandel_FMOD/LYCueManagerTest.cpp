@@ -65,7 +65,7 @@ public:
 class LYCueManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ZKLY::GetLibraryContext().allocators[ZKLY::kLYLibraryAllocator] = ZKKR::GetDefaultHeap();
+        ZKLY::GetLibraryContext().allocators[ZKLY::kLYLibraryAllocator] = SoundTestDoubles::LibraryHeap();
         ZKLY::GetLibraryContext().settings->Clear();
         manager = new SetUpManager();
         manager->ReadSettings();

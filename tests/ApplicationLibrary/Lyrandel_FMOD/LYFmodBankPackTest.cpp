@@ -89,7 +89,7 @@ protected:
         ZKLY::RegisterSoundLayerModule();
         FMOD::testing::Reset();
         SoundTestDoubles::InstallPools();
-        ZKLY::GetLibraryContext().allocators[ZKLY::kLYLibraryAllocator] = ZKKR::GetDefaultHeap();
+        ZKLY::GetLibraryContext().allocators[ZKLY::kLYLibraryAllocator] = SoundTestDoubles::LibraryHeap();
         ZKLY::GetLibraryContext().allocators[ZKLY::kLYObjectAllocator] = ZKKR::GetDefaultHeap();
         ZKLY::GetLibraryContext().settings->Clear();
         manager = new Manager();

@@ -44,7 +44,7 @@ protected:
     void SetUp() override {
         FMOD::testing::Reset();
         SoundTestDoubles::InstallPools();
-        ZKLY::GetLibraryContext().allocators[ZKLY::kLYLibraryAllocator] = ZKKR::GetDefaultHeap();
+        ZKLY::GetLibraryContext().allocators[ZKLY::kLYLibraryAllocator] = SoundTestDoubles::LibraryHeap();
         ZKLY::GetLibraryContext().allocators[ZKLY::kLYObjectAllocator] = ZKKR::GetDefaultHeap();
         ZKLY::GetLibraryContext().settings->Clear();
         ZKLY::GetLibraryContext().settings->Set(u"IsSoundDelay", u"true");

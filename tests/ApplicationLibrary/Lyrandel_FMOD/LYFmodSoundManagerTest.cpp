@@ -37,7 +37,7 @@ protected:
         FMOD::testing::Reset();
         SoundTestDoubles::InstallPools();
         ZKKR::SetClock(&clock);
-        ZKLY::GetLibraryContext().allocators[ZKLY::kLYLibraryAllocator] = ZKKR::GetDefaultHeap();
+        ZKLY::GetLibraryContext().allocators[ZKLY::kLYLibraryAllocator] = SoundTestDoubles::LibraryHeap();
         ZKLY::GetLibraryContext().settings->Clear();
         manager = new TestManager(record, parts);
         manager->ReadSettings();
@@ -639,7 +639,7 @@ TEST_F(LYFmodSoundManagerTest, NameListsKeepTheirRules) {
 
     char* joined = manager->ConcatNames("ab", nullptr);
     EXPECT_STREQ(joined, "ab");
-    ZKKR::GetDefaultHeap()->Free(joined);
+    ZKLY::GetLibraryAllocator()->Free(joined);
 }
 
 TEST_F(LYFmodSoundManagerTest, AsynchronousReadsReportEndErrorsAndMemoryCursors) {
