@@ -65,6 +65,7 @@ protected:
         parts.banks = new AnyEvents();
         manager = new CueManager(parts);
         manager->ReadSettings();
+        ASSERT_NE(manager->GetMessages().GetCapacity(), 0u) << "the message ring could not be had";
         ASSERT_TRUE(manager->Setup());
         Cycle();
     }

@@ -69,6 +69,7 @@ protected:
         ZKLY::GetLibraryContext().settings->Clear();
         manager = new SetUpManager();
         manager->ReadSettings();
+        ASSERT_NE(manager->GetMessages().GetCapacity(), 0u) << "the message ring could not be had";
     }
     void TearDown() override {
         for (ZKLY::LYHandle handle : std::vector<ZKLY::LYHandle>(Cues().GetLiveHandles())) {

@@ -94,6 +94,7 @@ protected:
         ZKLY::GetLibraryContext().settings->Clear();
         manager = new Manager();
         manager->ReadSettings();
+        ASSERT_NE(manager->GetMessages().GetCapacity(), 0u) << "the message ring could not be had";
         ASSERT_TRUE(manager->Setup());
         manager->MarkInitialised();
         savedPanicMode = ZKKR::GetPanicMode();

@@ -54,6 +54,7 @@ protected:
         parts.cues = peaks;
         manager = new Manager(parts);
         manager->ReadSettings();
+        ASSERT_NE(manager->GetMessages().GetCapacity(), 0u) << "the message ring could not be had";
         ASSERT_TRUE(manager->Setup());
         manager->MarkInitialised();
         record.stopDistance = 100.0f;

@@ -41,6 +41,7 @@ protected:
         ZKLY::GetLibraryContext().settings->Clear();
         manager = new TestManager(record, parts);
         manager->ReadSettings();
+        ASSERT_NE(manager->GetMessages().GetCapacity(), 0u) << "the message ring could not be had";
     }
     void TearDown() override {
         manager->Teardown();
