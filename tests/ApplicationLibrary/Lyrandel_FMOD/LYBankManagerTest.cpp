@@ -123,15 +123,17 @@ protected:
         FMOD::testing::Reset();
         SoundTestDoubles::InstallPools();
         ZKKR::SetClock(&clock);
-        ZKLY::GetLibraryContext().allocators[ZKLY::kLYLibraryAllocator] = ZKKR::GetDefaultHeap();
+        ZKLY::GetLibraryContext().allocators[ZKLY::kLYLibraryAllocator] = SoundTestDoubles::LibraryHeap();
         ZKLY::GetLibraryContext().settings->Clear();
         ZKLY::LYSoundParts parts;
         cues = new BusyCues();
         parts.cues = cues;
         manager = new Manager(parts);
-        manager->ReadSettings();
-        ASSERT_TRUE(manager->Setup());
+        // Set before anything can fail, so the tear-down always has the registry to empty.
         banks = &manager->GetBanks();
+        manager->ReadSettings();
+        ASSERT_NE(manager->GetMessages().GetCapacity(), 0u) << "the message ring could not be had";
+        ASSERT_TRUE(manager->Setup());
     }
     void TearDown() override {
         const std::vector<ZKLY::LYHandle> left = banks->GetLiveHandles();

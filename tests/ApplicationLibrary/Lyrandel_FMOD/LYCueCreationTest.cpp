@@ -58,13 +58,14 @@ protected:
     void SetUp() override {
         FMOD::testing::Reset();
         SoundTestDoubles::InstallPools();
-        ZKLY::GetLibraryContext().allocators[ZKLY::kLYLibraryAllocator] = ZKKR::GetDefaultHeap();
+        ZKLY::GetLibraryContext().allocators[ZKLY::kLYLibraryAllocator] = SoundTestDoubles::LibraryHeap();
         ZKLY::GetLibraryContext().allocators[ZKLY::kLYObjectAllocator] = ZKKR::GetDefaultHeap();
         ZKLY::GetLibraryContext().settings->Clear();
         ZKLY::LYSoundParts parts;
         parts.banks = new AnyEvents();
         manager = new CueManager(parts);
         manager->ReadSettings();
+        ASSERT_NE(manager->GetMessages().GetCapacity(), 0u) << "the message ring could not be had";
         ASSERT_TRUE(manager->Setup());
         Cycle();
     }

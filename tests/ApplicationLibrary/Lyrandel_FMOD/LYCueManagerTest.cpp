@@ -65,10 +65,11 @@ public:
 class LYCueManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ZKLY::GetLibraryContext().allocators[ZKLY::kLYLibraryAllocator] = ZKKR::GetDefaultHeap();
+        ZKLY::GetLibraryContext().allocators[ZKLY::kLYLibraryAllocator] = SoundTestDoubles::LibraryHeap();
         ZKLY::GetLibraryContext().settings->Clear();
         manager = new SetUpManager();
         manager->ReadSettings();
+        ASSERT_NE(manager->GetMessages().GetCapacity(), 0u) << "the message ring could not be had";
     }
     void TearDown() override {
         for (ZKLY::LYHandle handle : std::vector<ZKLY::LYHandle>(Cues().GetLiveHandles())) {

@@ -89,11 +89,12 @@ protected:
         ZKLY::RegisterSoundLayerModule();
         FMOD::testing::Reset();
         SoundTestDoubles::InstallPools();
-        ZKLY::GetLibraryContext().allocators[ZKLY::kLYLibraryAllocator] = ZKKR::GetDefaultHeap();
+        ZKLY::GetLibraryContext().allocators[ZKLY::kLYLibraryAllocator] = SoundTestDoubles::LibraryHeap();
         ZKLY::GetLibraryContext().allocators[ZKLY::kLYObjectAllocator] = ZKKR::GetDefaultHeap();
         ZKLY::GetLibraryContext().settings->Clear();
         manager = new Manager();
         manager->ReadSettings();
+        ASSERT_NE(manager->GetMessages().GetCapacity(), 0u) << "the message ring could not be had";
         ASSERT_TRUE(manager->Setup());
         manager->MarkInitialised();
         savedPanicMode = ZKKR::GetPanicMode();

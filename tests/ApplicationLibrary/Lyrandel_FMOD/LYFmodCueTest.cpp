@@ -44,7 +44,7 @@ protected:
     void SetUp() override {
         FMOD::testing::Reset();
         SoundTestDoubles::InstallPools();
-        ZKLY::GetLibraryContext().allocators[ZKLY::kLYLibraryAllocator] = ZKKR::GetDefaultHeap();
+        ZKLY::GetLibraryContext().allocators[ZKLY::kLYLibraryAllocator] = SoundTestDoubles::LibraryHeap();
         ZKLY::GetLibraryContext().allocators[ZKLY::kLYObjectAllocator] = ZKKR::GetDefaultHeap();
         ZKLY::GetLibraryContext().settings->Clear();
         ZKLY::GetLibraryContext().settings->Set(u"IsSoundDelay", u"true");
@@ -54,6 +54,7 @@ protected:
         parts.cues = peaks;
         manager = new Manager(parts);
         manager->ReadSettings();
+        ASSERT_NE(manager->GetMessages().GetCapacity(), 0u) << "the message ring could not be had";
         ASSERT_TRUE(manager->Setup());
         manager->MarkInitialised();
         record.stopDistance = 100.0f;

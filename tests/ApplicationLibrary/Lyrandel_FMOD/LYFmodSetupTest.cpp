@@ -33,7 +33,7 @@ protected:
         FMOD::testing::Reset();
         SoundTestDoubles::InstallPools();
         ZKKR::SetClock(&clock);
-        ZKLY::GetLibraryContext().allocators[ZKLY::kLYLibraryAllocator] = ZKKR::GetDefaultHeap();
+        ZKLY::GetLibraryContext().allocators[ZKLY::kLYLibraryAllocator] = SoundTestDoubles::LibraryHeap();
         ZKLY::GetLibraryContext().settings->Clear();
     }
     void TearDown() override {

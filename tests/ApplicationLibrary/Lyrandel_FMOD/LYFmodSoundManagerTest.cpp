@@ -37,10 +37,11 @@ protected:
         FMOD::testing::Reset();
         SoundTestDoubles::InstallPools();
         ZKKR::SetClock(&clock);
-        ZKLY::GetLibraryContext().allocators[ZKLY::kLYLibraryAllocator] = ZKKR::GetDefaultHeap();
+        ZKLY::GetLibraryContext().allocators[ZKLY::kLYLibraryAllocator] = SoundTestDoubles::LibraryHeap();
         ZKLY::GetLibraryContext().settings->Clear();
         manager = new TestManager(record, parts);
         manager->ReadSettings();
+        ASSERT_NE(manager->GetMessages().GetCapacity(), 0u) << "the message ring could not be had";
     }
     void TearDown() override {
         manager->Teardown();
@@ -639,7 +640,7 @@ TEST_F(LYFmodSoundManagerTest, NameListsKeepTheirRules) {
 
     char* joined = manager->ConcatNames("ab", nullptr);
     EXPECT_STREQ(joined, "ab");
-    ZKKR::GetDefaultHeap()->Free(joined);
+    ZKLY::GetLibraryAllocator()->Free(joined);
 }
 
 TEST_F(LYFmodSoundManagerTest, AsynchronousReadsReportEndErrorsAndMemoryCursors) {

@@ -38,7 +38,7 @@ protected:
         FMOD::testing::Reset();
         SoundTestDoubles::InstallPools();
         ZKKR::SetClock(&clock);
-        ZKLY::GetLibraryContext().allocators[ZKLY::kLYLibraryAllocator] = ZKKR::GetDefaultHeap();
+        ZKLY::GetLibraryContext().allocators[ZKLY::kLYLibraryAllocator] = SoundTestDoubles::LibraryHeap();
         ZKLY::GetLibraryContext().allocators[ZKLY::kLYObjectAllocator] = ZKKR::GetDefaultHeap();
         ZKLY::GetLibraryContext().settings->Clear();
     }
@@ -141,7 +141,7 @@ TEST_F(LYSoundInterfaceTest, BeforeInitializeEveryCallAnswersItsFixedValue) {
 
     // The manager that never ran goes with Finalize: the next call makes a fresh one.
     ZKLY::Finalize();
-    ZKLY::GetLibraryContext().allocators[ZKLY::kLYLibraryAllocator] = ZKKR::GetDefaultHeap();
+    ZKLY::GetLibraryContext().allocators[ZKLY::kLYLibraryAllocator] = SoundTestDoubles::LibraryHeap();
     ZKLY::LYFmodSoundManager* fresh = ZKLY::GetLibrarySoundManager();
     ASSERT_NE(fresh, nullptr);
     EXPECT_EQ(fresh->GetMessages().GetCapacity(), 0u) << "a new manager, its ring not yet sized";

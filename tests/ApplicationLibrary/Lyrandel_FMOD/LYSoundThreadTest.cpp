@@ -30,7 +30,7 @@ protected:
         FMOD::testing::Reset();
         SoundTestDoubles::InstallPools();
         ZKKR::SetClock(&clock);
-        ZKLY::GetLibraryContext().allocators[ZKLY::kLYLibraryAllocator] = ZKKR::GetDefaultHeap();
+        ZKLY::GetLibraryContext().allocators[ZKLY::kLYLibraryAllocator] = SoundTestDoubles::LibraryHeap();
         ZKLY::GetLibraryContext().settings->Clear();
     }
     void TearDown() override {
@@ -233,7 +233,7 @@ TEST_F(LYSoundThreadTest, InitializePostsTheDataFilesItCouldRead) {
         {"FmodRPCSettingPath = title:/none.rpc\nFmodMixerDataPath = title:/none.mix\n", {{1, 12}}},
     };
     for (const Case& c : cases) {
-        ZKLY::GetLibraryContext().allocators[ZKLY::kLYLibraryAllocator] = ZKKR::GetDefaultHeap();
+        ZKLY::GetLibraryContext().allocators[ZKLY::kLYLibraryAllocator] = SoundTestDoubles::LibraryHeap();
         std::string text = c.settings;
         ZKIO::ZKMemoryInputStream settings(text.data(), static_cast<zk_uint32>(text.size()));
         EXPECT_FALSE(ZKLY::Initialize(&settings)) << c.settings;

@@ -23,6 +23,7 @@
 #include "ClassLibrary/Core/Kernel/ZKFastSmallObjectAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKThread.h"
+#include "Framework/Source/Memory/HeapMemory.h"
 
 namespace SoundTestDoubles {
 
@@ -40,6 +41,23 @@ public:
 inline PageHeap& Pages() {
     static PageHeap heap;
     return heap;
+}
+
+// The heap the tests hand the library as its allocator, as the game hands it a heap of its own.
+// The message ring alone takes 640 KiB, more than half the 1 MiB system heap every test shares:
+// one long-lived block any test leaves behind a ring (a lazily made table, a thread's temporary
+// heap) would leave no hole large enough for the next ring. Made once and kept for the process,
+// so a block a test leaves is never freed to a heap that has gone.
+inline ZKKR::ZKAllocator* LibraryHeap() {
+    static RegularHeapMemory* heap = [] {
+        constexpr zk_size_t kSize = 8u << 20;
+        RegularHeapMemory* made = new RegularHeapMemory(0);
+        void* block = std::malloc(kSize);
+        if (block == nullptr || !made->CreateOnBuffer(block, kSize, "SoundTestHeap")) std::abort();
+        made->MarkBlockOwned();
+        return made;
+    }();
+    return heap->GetAllocator();
 }
 
 // The two small-block pools the game hands the library (the pool objects on the default heap, as

@@ -59,7 +59,7 @@ public:
         FMOD::testing::Reset();
         SoundTestDoubles::InstallPools();
         if (ownClock) ZKKR::SetClock(&clock);
-        ZKLY::GetLibraryContext().allocators[ZKLY::kLYLibraryAllocator] = ZKKR::GetDefaultHeap();
+        ZKLY::GetLibraryContext().allocators[ZKLY::kLYLibraryAllocator] = SoundTestDoubles::LibraryHeap();
         ZKLY::GetLibraryContext().allocators[ZKLY::kLYObjectAllocator] = ZKKR::GetDefaultHeap();
         ZKLY::GetLibraryContext().settings->Clear();
         Sound::SetSoundPlayback(&playback);
