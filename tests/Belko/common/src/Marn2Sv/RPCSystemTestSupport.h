@@ -56,7 +56,10 @@ inline Bytes IdBytes(zk_uint32 id) {
 
 class RPCSystemFixture : public NetworkTest::NetworkFixture {
 protected:
-    RPCSystemFixture() : system(false) {}
+    // The disk store needs the default disk device, which whichever test registers it first leaves
+    // behind for the rest of the process: off unless a test turns it on, so no result depends on
+    // the order the tests run in.
+    RPCSystemFixture() : system(false) { system.GetRequestCache().SetDiskCapacity(0); }
     ~RPCSystemFixture() override { system.Finalize(); }
 
     // Stand-in for: the online client interface's start-up sequence

@@ -21,9 +21,8 @@ protected:
         system.Finalize();
         system.FinalizeMemoryCache();
     }
-    // disk false: the disk store is made to fail at start-up, leaving memory alone.
-    void StartCache(bool disk, zk_uint32 memorySize = sizeof(memory)) {
-        if (!disk) system.GetRequestCache().SetDiskCapacity(0);
+    // The fixture's disk store fails at start-up, leaving memory alone.
+    void StartCache(zk_uint32 memorySize = sizeof(memory)) {
         Start();
         ASSERT_TRUE(system.InitializeMemoryCache(memory, memorySize));
         Pump();
@@ -67,7 +66,7 @@ protected:
 };
 
 TEST_F(RequestCacheTest, OnlyLongLivedSuccessfulAnswersAreKeptAndRepeatsAreAnsweredWithoutTraffic) {
-    StartCache(false);
+    StartCache();
     struct Case {
         zk_uint32 result;
         zk_uint32 lifetime;
@@ -100,7 +99,7 @@ TEST_F(RequestCacheTest, OnlyLongLivedSuccessfulAnswersAreKeptAndRepeatsAreAnswe
 }
 
 TEST_F(RequestCacheTest, AnsweredRequestsNeverTimeOutLaterUnderTheirFirstId) {
-    StartCache(false);
+    StartCache();
     RequestStatusForInternalDefault* status = NewStatus<RequestStatusForInternalDefault>();
     RequestStatusEntityBase* holder = nullptr;
     const Bytes body{4};
@@ -134,7 +133,7 @@ TEST_F(RequestCacheTest, AnsweredRequestsNeverTimeOutLaterUnderTheirFirstId) {
 }
 
 TEST_F(RequestCacheTest, ADiskStoreThatCannotStartOnlyWarnsAndTheMemoryStoreCarriesOn) {
-    StartCache(false);
+    StartCache();
     EXPECT_TRUE(Has(Lines(ZKLG::ZKLogLevel::WARN),
                     u"ディスクキャッシュの初期化に失敗しました. ディスクキャッシュが無効化されます."));
     EXPECT_FALSE(system.GetRequestCache().IsDiskEnabled());
@@ -145,7 +144,7 @@ TEST_F(RequestCacheTest, ADiskStoreThatCannotStartOnlyWarnsAndTheMemoryStoreCarr
 
 TEST_F(RequestCacheTest, AFullMemoryStoreEvictsTheEarliestExpiry) {
     // Room for two answers of 16 + 100 bytes.
-    StartCache(false, 256);
+    StartCache(256);
     const Bytes payload(100, 1);
     EXPECT_EQ(1u, Ask(1, {1}, ResponseBody(0, 0, 50, {}, payload)).sent);
     EXPECT_EQ(1u, Ask(2, {2}, ResponseBody(0, 0, 20, {}, payload)).sent);
@@ -163,6 +162,7 @@ TEST_F(RequestCacheTest, AFullMemoryStoreEvictsTheEarliestExpiry) {
 TEST_F(RequestCacheTest, WithoutAMemoryStoreTheDiskStoreAnswersRepeats) {
     ZKTest::DiskTestFolder folder;
     ZKTest::DiskTestFolder::Disk();
+    system.GetRequestCache().SetDiskCapacity(RequestCache::kDiskCapacity);
     Start();
     Pump();
     TakeSent();
