@@ -878,6 +878,12 @@ uint32_t WSAWaitForMultipleEvents(uint32_t count, const WSAEVENT* events, bool w
         return WSA_WAIT_FAILED;
     }
     if (ready == 0) return WSA_WAIT_TIMEOUT;
+    // A closed event (or socket) is not a signal.
+    for (const pollfd& p : polls)
+        if ((p.revents & POLLNVAL) != 0) {
+            t_lastError = WSA_INVALID_HANDLE;
+            return WSA_WAIT_FAILED;
+        }
     for (size_t i = 0; i < polls.size(); ++i)
         if (polls[i].revents != 0) return WSA_WAIT_EVENT_0 + owner[i];
     return WSA_WAIT_TIMEOUT;
