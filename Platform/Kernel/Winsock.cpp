@@ -169,6 +169,9 @@ int32_t ResolverError(int32_t code) {
     }
 }
 
+// Drops every event selection on the socket (defined with the event calls below).
+void ForgetEventSelections(SOCKET socket);
+
 }  // namespace WinsockDetail
 
 void FdZero(fd_set* set) {
@@ -298,6 +301,8 @@ int32_t closesocket(SOCKET socket) {
         t_lastError = WSAENOTSOCK;
         return SOCKET_ERROR;
     }
+    // A closed socket's number is soon reused: an event must stop watching it.
+    ForgetEventSelections(socket);
     return ::close(socket) == 0 ? 0 : Fail();
 }
 
@@ -715,6 +720,15 @@ EventTable& Events() {
     return table;
 }
 
+void ForgetEventSelections(SOCKET socket) {
+    std::lock_guard<std::mutex> lock(Events().mutex);
+    EventTable& table = Events();
+    for (auto it = table.selections.begin(); it != table.selections.end();) {
+        if (it->second.socket == socket) it = table.selections.erase(it);
+        else ++it;
+    }
+}
+
 bool IsEvent(WSAEVENT event) {
     if (event < 0) {
         t_lastError = WSA_INVALID_HANDLE;
@@ -819,13 +833,10 @@ int32_t WSAEventSelect(SOCKET socket, WSAEVENT event, int32_t networkEvents) {
     }
     const int flags = ::fcntl(socket, F_GETFL);
     if (flags < 0 || ::fcntl(socket, F_SETFL, flags | O_NONBLOCK) != 0) return Fail();
+    // A socket is tied to one event at a time.
+    ForgetEventSelections(socket);
     std::lock_guard<std::mutex> lock(Events().mutex);
     EventTable& table = Events();
-    // A socket is tied to one event at a time.
-    for (auto it = table.selections.begin(); it != table.selections.end();) {
-        if (it->second.socket == socket) it = table.selections.erase(it);
-        else ++it;
-    }
     if ((networkEvents & (FD_READ | FD_WRITE)) != 0)
         table.selections[event] = EventSelection{socket, networkEvents & (FD_READ | FD_WRITE)};
     return 0;
@@ -867,6 +878,12 @@ uint32_t WSAWaitForMultipleEvents(uint32_t count, const WSAEVENT* events, bool w
         return WSA_WAIT_FAILED;
     }
     if (ready == 0) return WSA_WAIT_TIMEOUT;
+    // A closed event (or socket) is not a signal.
+    for (const pollfd& p : polls)
+        if ((p.revents & POLLNVAL) != 0) {
+            t_lastError = WSA_INVALID_HANDLE;
+            return WSA_WAIT_FAILED;
+        }
     for (size_t i = 0; i < polls.size(); ++i)
         if (polls[i].revents != 0) return WSA_WAIT_EVENT_0 + owner[i];
     return WSA_WAIT_TIMEOUT;

@@ -281,4 +281,18 @@ TEST_F(WinsockStarted, DatagramsAndEventsOverLoopback) {
     ws::closesocket(b);
 }
 
+TEST_F(WinsockStarted, ClosedSocketsAndEventsAreNotSignals) {
+    const ws::SOCKET s = ws::socket(ws::WS_AF_INET, ws::WS_SOCK_DGRAM, 0);
+    ASSERT_NE(s, ws::INVALID_SOCKET);
+    const ws::WSAEVENT event = ws::WSACreateEvent();
+    ASSERT_EQ(ws::WSAEventSelect(s, event, ws::FD_READ | ws::FD_WRITE), 0);
+    ASSERT_EQ(ws::closesocket(s), 0);
+    // The event is neither set nor watching anything now.
+    EXPECT_EQ(ws::WSAWaitForMultipleEvents(1, &event, false, 0, false), ws::WSA_WAIT_TIMEOUT);
+    EXPECT_TRUE(ws::WSACloseEvent(event));
+    // Waiting on the closed event fails instead of reading as set.
+    EXPECT_EQ(ws::WSAWaitForMultipleEvents(1, &event, false, 0, false), ws::WSA_WAIT_FAILED);
+    EXPECT_EQ(ws::WSAGetLastError(), ws::WSA_INVALID_HANDLE);
+}
+
 }  // namespace WinsockTest

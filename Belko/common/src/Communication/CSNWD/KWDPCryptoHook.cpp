@@ -1,6 +1,7 @@
 #include "Belko/common/src/Communication/CSNWD/KWDPCryptoHook.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "Belko/common/src/Security/ClientRuntime.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
@@ -126,8 +127,24 @@ void KWDPCryptoHook::RemoveCryptoListener() {
 }
 
 void KWDPCryptoHook::SetDatagramBuffer(zk_uint8* buffer, zk_uint32 size) {
+    if (m_mode == 2 && buffer != m_datagramBuffer) {
+        // A result still waiting in the buffer being replaced is gone with it; pending entries
+        // take the new buffer at their next cipher call.
+        for (std::deque<Entry>* queue : {&m_send, &m_receive})
+            for (Entry& entry : *queue)
+                if (!entry.finished && entry.status == kDone) entry.status = kDrop;
+    }
     m_datagramBuffer = buffer;
     m_datagramBufferSize = size;
+}
+
+bool KWDPCryptoHook::FollowDatagramBuffer(Entry& entry) {
+    if (m_mode != 2) return true;
+    entry.output = m_datagramBuffer;
+    entry.capacity = m_datagramBufferSize;
+    if (m_datagramBuffer != nullptr) return true;
+    entry.status = kDrop;
+    return false;
 }
 
 bool KWDPCryptoHook::QueueReceived(const plat::winsock::sockaddr_in& peer, zk_int32 channel, const zk_uint8* data,
@@ -172,8 +189,9 @@ bool KWDPCryptoHook::HasReceivedFrom(const plat::winsock::sockaddr_in& peer) con
 
 void KWDPCryptoHook::Decrypt(Entry& entry) {
     using namespace KWDPCryptoHookDetail;
-    const zk_uint8* result = entry.output;
     entry.outputLength = 0;
+    if (!FollowDatagramBuffer(entry)) return;
+    const zk_uint8* result = entry.output;
     entry.status = m_listener->Decrypt(HostAddress(entry.peer), HostPort(entry.peer), 0, entry.data, entry.length,
                                        entry.length, &result, entry.capacity, &entry.outputLength,
                                        entry.firstDatagram);
@@ -246,6 +264,7 @@ bool KWDPCryptoHook::QueueSend(const plat::winsock::sockaddr_in& peer, zk_int32 
 void KWDPCryptoHook::Encrypt(Entry& entry) {
     using namespace KWDPCryptoHookDetail;
     entry.outputLength = 0;
+    if (!FollowDatagramBuffer(entry)) return;
     const zk_uint32 bufferSize = m_mode == 0 ? entry.length + m_overhead : entry.length;
     entry.status = m_listener->Encrypt(HostAddress(entry.peer), HostPort(entry.peer), 0, entry.data, bufferSize,
                                        entry.length, entry.output, entry.capacity, &entry.outputLength,

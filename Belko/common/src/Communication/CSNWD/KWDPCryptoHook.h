@@ -83,6 +83,7 @@ public:
     zk_uint32 GetMode() const { return m_mode; }
     zk_uint32 GetOverhead() const { return m_overhead; }
     // Mode 2's output: the socket's datagram buffer, given again whenever the socket reallocates it.
+    // Results still held in the old buffer are dropped.
     void SetDatagramBuffer(zk_uint8* buffer, zk_uint32 size);
 
     // Copies the received datagram in and decrypts it at once; false when the queue has no room
@@ -118,6 +119,8 @@ private:
 
     void Decrypt(Entry& entry);
     void Encrypt(Entry& entry);
+    // Mode 2: points the entry at the datagram buffer as it is now; false (dropped) without one.
+    bool FollowDatagramBuffer(Entry& entry);
     // Frees the finished entries at the front; stops at the first that is not.
     void FreeFinished(std::deque<Entry>& queue, KWDPCryptoRing& ring, KWDPCryptoRing& pool);
 

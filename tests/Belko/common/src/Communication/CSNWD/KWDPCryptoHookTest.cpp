@@ -253,6 +253,42 @@ TEST(KWDPCryptoHook, ModeTwoCiphersIntoTheSocketsDatagramBuffer) {
     EXPECT_EQ(reinterpret_cast<const zk_uint8*>(host.sent[0].data())[0], static_cast<zk_uint8>(5 ^ 0xFF));
 }
 
+// The socket reallocates its datagram buffer when its datagram size changes: the old one is gone.
+TEST(KWDPCryptoHook, ModeTwoFollowsAReplacedDatagramBuffer) {
+    KWDPCryptoHook hook;
+    FaultyCipher cipher;
+    RecordingHost host;
+    ASSERT_TRUE(hook.SetCryptoListener(&cipher, 2, 1024, 1024, 4));
+    std::vector<zk_uint8> before(32, 0);
+    std::vector<zk_uint8> after(32, 0);
+    hook.SetDatagramBuffer(before.data(), 32);
+    cipher.pendingFor[5] = 1;
+    const std::vector<zk_uint8> pending = Datagram(5);
+    const std::vector<zk_uint8> done = Datagram(6);
+    ASSERT_TRUE(hook.QueueReceived(Peer(9), 0, pending.data(), 8, false));
+    ASSERT_TRUE(hook.QueueReceived(Peer(9), 0, done.data(), 8, false));
+    ASSERT_EQ(before[0], static_cast<zk_uint8>(6 ^ 0xFF));
+    hook.SetDatagramBuffer(after.data(), 32);
+    hook.ServiceReceiveQueue(host);
+    // The pending one is deciphered into the new buffer; the one whose result was in the old
+    // buffer is dropped rather than read from it.
+    ASSERT_EQ(host.delivered.size(), 1u);
+    EXPECT_EQ(static_cast<zk_uint8>(Flip(host.delivered[0])[0]), 5);
+    EXPECT_EQ(after[0], static_cast<zk_uint8>(5 ^ 0xFF));
+    EXPECT_EQ(before[0], static_cast<zk_uint8>(6 ^ 0xFF));
+    EXPECT_EQ(hook.GetReceiveQueueLength(), 0u);
+
+    // Without a buffer a pending datagram is dropped, never ciphered into nothing.
+    cipher.pendingFor[7] = 1;
+    const std::vector<zk_uint8> late = Datagram(7);
+    ASSERT_TRUE(hook.QueueSend(Peer(9), 0, late.data(), 8, false));
+    hook.ServiceSendQueue(host);
+    hook.SetDatagramBuffer(nullptr, 0);
+    hook.ServiceSendQueue(host);
+    EXPECT_TRUE(host.sent.empty());
+    EXPECT_EQ(hook.GetSendQueueLength(), 0u);
+}
+
 TEST(KWDPCryptoHook, RingWrapsAndRefusesWhatDoesNotFit) {
     CSNWD::KWDPCryptoRing ring;
     ASSERT_TRUE(ring.Allocate(29));  // 30 bytes
