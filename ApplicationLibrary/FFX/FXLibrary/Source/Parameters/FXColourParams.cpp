@@ -202,7 +202,9 @@ bool FXRGBASequenceParamRandomSequenceBase::WriteCurve(void* block, FXParamRecor
     if (guard.Exceeded()) return false;
     if (!m_base->WriteCurve(block, record, dataCursor, runtimeCursor, runtimeIndex, component)) return false;
     if (s == 0.0f || record->type == kCurveZero) return true;
-    if (record->type > kCurveConstant || record->type % 4 != 0) ZK_PANIC("invalid type.");
+    // The wrapped kind comes from effect data (a random base inside a random base, say): a record
+    // this wrapper cannot extend refuses the write instead of stopping the game.
+    if (record->type > kCurveConstant || record->type % 4 != 0) return false;
     record->type += 1;
     zk_float32* cursor = *dataCursor;
     *cursor++ = 1.0f - s;
