@@ -100,13 +100,6 @@ FXTick WrapKeyTick(const FXTick* ticks, zk_int32 count, FXTick t) {
 }
 
 template <class V>
-zk_int32 FXKeyList<V>::Search(FXTick t) const {
-    for (zk_int32 i = count - 1; i >= 0; --i)
-        if (t >= ticks[i]) return i;
-    return -1;
-}
-
-template <class V>
 V FXKeyList<V>::Read(FXInterpolation interpolation, bool cyclic, FXTick t) const {
     using FXSequenceParamsDetail::FromReal;
     if (count <= 0) return V(0);

@@ -105,8 +105,6 @@ struct FXKeyList {
     V* values = nullptr;
     zk_int32 count = 0;
 
-    // The last key at or before t; -1 before the first key (or for NaN).
-    zk_int32 Search(FXTick t) const;
     V Read(FXInterpolation interpolation, bool cyclic, FXTick t) const;
     V Max() const;
     V Min() const;
