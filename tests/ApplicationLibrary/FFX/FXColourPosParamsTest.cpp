@@ -241,6 +241,17 @@ TEST_F(FXColourParams, RandomSequenceBaseScalesTheWrappedColourPerComponent) {
     Vector4 m;
     ExpectNear4(*s.GetMaxValue(&m, nullptr), Vector4{1.5f, 1.0f, 1.0f, 1.25f});
 
+    // Over a random range in red (effect data can nest them) red's write is refused; green's
+    // constant still takes the spread.
+    FXRGBASequenceParamRandomSequenceBase overRange;
+    overRange.Set(new FXRGBASequenceParamRandomSingleBase(Vector4{0, 1, 0, 0}, Vector4{1, 1, 0, 0}),
+                  Vector4{0.5f, 0.5f, 0.0f, 0.0f});
+    Curve refused;
+    EXPECT_FALSE(refused.Write(overRange, 0));
+    Curve green;
+    ASSERT_TRUE(green.Write(overRange, 1));
+    EXPECT_EQ(green.record.type, kCurveConstant + 1);
+
     // Copies own their own wrapped sequence.
     std::unique_ptr<FXParam> copy(s.Instantiate(nullptr, nullptr, 0));
     ASSERT_NE(copy, nullptr);

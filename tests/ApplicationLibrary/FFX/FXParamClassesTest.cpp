@@ -222,7 +222,7 @@ TEST_F(FXParamClasses, ScalarAndSequenceCurveRecords) {
     delete three;
 
     // A random sequence base over a cubic base appends (1 - r, 2r); over zero, or ratio 0, the
-    // base's record stands; over a random range it is a programming error.
+    // base's record stands; over a random range (effect data can nest them) the write is refused.
     FXFloatSequenceParamRandomSequenceBase random;
     auto* cubic = MakeSequence<FXFloatCubicSequenceParamReal>({{0.0f, 0.0f}, {1.0f, 10.0f}});
     const zk_uint32 cubicSize = cubic->GetCurveDataSize(0);
@@ -245,7 +245,13 @@ TEST_F(FXParamClasses, ScalarAndSequenceCurveRecords) {
     EXPECT_EQ(stands.Written(), 20u);
     random.Set(new FXFloatSequenceParamRandomSingleBase(0.0f, 1.0f), 0.5f);
     CurveBuffer bad;
-    EXPECT_EQ(ZKTest::PanicText([&] { bad.Write(random); }), "invalid type.");
+    EXPECT_FALSE(bad.Write(random));
+    FXFloatSequenceParamRandomSequenceBase outer;
+    auto* inner = new FXFloatSequenceParamRandomSequenceBase();
+    inner->Set(MakeSequence<FXFloatLinearSequenceParamReal>({{0.0f, 1.0f}, {1.0f, 2.0f}}), 0.5f);
+    outer.Set(inner, 0.5f);
+    CurveBuffer nested;
+    EXPECT_FALSE(nested.Write(outer));
 
     // Runtime kinds count themselves and report count x 8 + 4; others report 0.
     auto* rt = new FXFloatLinearSequenceParamRuntime();

@@ -101,7 +101,7 @@ void* CreateParticleAppearance(void*, void*, void*, void* allocator) {
 
 // Parameter blocks of the fake kinds: only the type id.
 struct alignas(16) Block {
-    zk_int32 words[8] = {};
+    zk_int32 words[14] = {};
     explicit Block(zk_int32 id) { words[0] = id; }
 };
 
@@ -331,8 +331,10 @@ TEST_F(FXDrawObjects, ValuesAreEvaluatedForTheBlocksValueIdsFromConstantsThenKey
     block.words[1] = 2;
     const void* idsAt = ids;
     const void* curvesAt = curves;
-    std::memcpy(&block.words[2], &idsAt, sizeof(idsAt));
-    std::memcpy(&block.words[4], &curvesAt, sizeof(curvesAt));
+    std::memcpy(&block.words[10], &idsAt, sizeof(idsAt));
+    std::memcpy(&block.words[12], &curvesAt, sizeof(curvesAt));
+    // A list that takes the block writes its back link at byte 20; the values stay readable.
+    block.words[5] = 0x7FFF0001;
     // The values go on the thread's temporary heap, which is made on first use and kept.
     ZKKR::TemporaryAllocator temporary;
     temporary.FreeBack(temporary.AllocateAlignedBack(16, 16));

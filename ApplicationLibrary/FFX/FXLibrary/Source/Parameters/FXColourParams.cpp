@@ -10,28 +10,6 @@ namespace FFX {
 
 namespace FXColourParamsDetail {
 
-FXKeySpot LocateKey(const FXTick* ticks, zk_int32 count, FXInterpolation interpolation, FXTick t) {
-    if (interpolation == FXInterpolation::kCubic) {
-        if (!(t > ticks[0])) return {0, false, 0.0f};
-        if (t >= ticks[count - 1]) return {count - 1, false, 0.0f};
-        for (zk_int32 i = 0; i + 1 < count; ++i)
-            if (t <= ticks[i + 1]) return {i, true, (t - ticks[i]) / (ticks[i + 1] - ticks[i])};
-        return {count - 1, false, 0.0f};
-    }
-    zk_int32 i = count - 1;
-    while (i >= 0 && !(t >= ticks[i])) --i;
-    if (i < 0) return {0, false, 0.0f};
-    if (interpolation == FXInterpolation::kStep || i + 1 >= count) return {i, false, 0.0f};
-    return {i, true, (t - ticks[i]) / (ticks[i + 1] - ticks[i])};
-}
-
-FXTick WrapTick(const FXTick* ticks, zk_int32 count, FXTick t) {
-    if (count < 2) return t;
-    const zk_int64 last = TickToMilliseconds(ticks[count - 1]);
-    if (last == 0) return t;
-    return static_cast<zk_float32>(static_cast<zk_int64>(TickToMilliseconds(t)) % last) / 1000.0f;
-}
-
 bool Component(const Vector4& v, zk_int32 c, zk_float32* out) {
     switch (c) {
         case 0: *out = v.x; return true;
@@ -202,7 +180,9 @@ bool FXRGBASequenceParamRandomSequenceBase::WriteCurve(void* block, FXParamRecor
     if (guard.Exceeded()) return false;
     if (!m_base->WriteCurve(block, record, dataCursor, runtimeCursor, runtimeIndex, component)) return false;
     if (s == 0.0f || record->type == kCurveZero) return true;
-    if (record->type > kCurveConstant || record->type % 4 != 0) ZK_PANIC("invalid type.");
+    // The wrapped kind comes from effect data (a random base inside a random base, say): a record
+    // this wrapper cannot extend refuses the write instead of stopping the game.
+    if (record->type > kCurveConstant || record->type % 4 != 0) return false;
     record->type += 1;
     zk_float32* cursor = *dataCursor;
     *cursor++ = 1.0f - s;

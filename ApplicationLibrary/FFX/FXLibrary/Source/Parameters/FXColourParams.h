@@ -16,17 +16,6 @@
 namespace FFX {
 
 namespace FXColourParamsDetail {
-// Where a tick falls in a key list: key `index` whole, or the segment from `index` to index + 1 at
-// fraction x when `blend`.
-struct FXKeySpot {
-    zk_int32 index;
-    bool blend;
-    zk_float32 x;
-};
-// count > 0. The cyclic wrap is applied by the caller.
-FXKeySpot LocateKey(const FXTick* ticks, zk_int32 count, FXInterpolation interpolation, FXTick t);
-// The tick wrapped by the last key's whole milliseconds (unchanged for fewer than two keys or 0 ms).
-FXTick WrapTick(const FXTick* ticks, zk_int32 count, FXTick t);
 // Component c (0 red ... 3 alpha) of v; false for any other index.
 bool Component(const Vector4& v, zk_int32 c, zk_float32* out);
 // The constant record of one value: 24 with the value, or 28 without data.
@@ -177,7 +166,7 @@ public:
         }
     }
     Value* GetValue(Value* result, const FXEffectInstance*, FXTick tick) const override {
-        return ReadPlain(result, Cyclic ? FXColourParamsDetail::WrapTick(m_ticks, m_count, tick) : tick);
+        return ReadPlain(result, Cyclic ? WrapKeyTick(m_ticks, m_count, tick) : tick);
     }
     bool IsConstant(const FXEffectInstance*) const override { return m_count == 1; }
     const Family* ResolveSequence(const FXEffectInstance*) const override { return this; }
@@ -233,7 +222,7 @@ protected:
             *result = Family::DefaultValue();
             return result;
         }
-        const FXColourParamsDetail::FXKeySpot spot = FXColourParamsDetail::LocateKey(m_ticks, m_count, Interp, t);
+        const FXKeySpot spot = LocateKey(m_ticks, m_count, Interp, t);
         const zk_int32 i = spot.index;
         if (!spot.blend) {
             *result = m_values[i];

@@ -77,39 +77,40 @@ zk_float32 EasedFraction(zk_float32 a, zk_float32 b, zk_float32 x) {
     return h + x * (l - h);
 }
 
-template <class V>
-zk_int32 FXKeyList<V>::Search(FXTick t) const {
-    for (zk_int32 i = count - 1; i >= 0; --i)
-        if (t >= ticks[i]) return i;
-    return -1;
+FXKeySpot LocateKey(const FXTick* ticks, zk_int32 count, FXInterpolation interpolation, FXTick t) {
+    if (interpolation == FXInterpolation::kCubic) {
+        if (!(t > ticks[0])) return {0, false, 0.0f};
+        if (t >= ticks[count - 1]) return {count - 1, false, 0.0f};
+        for (zk_int32 i = 0; i + 1 < count; ++i)
+            if (t <= ticks[i + 1]) return {i, true, (t - ticks[i]) / (ticks[i + 1] - ticks[i])};
+        return {count - 1, false, 0.0f};
+    }
+    zk_int32 i = count - 1;
+    while (i >= 0 && !(t >= ticks[i])) --i;
+    if (i < 0) return {0, false, 0.0f};
+    if (interpolation == FXInterpolation::kStep || i + 1 >= count) return {i, false, 0.0f};
+    return {i, true, (t - ticks[i]) / (ticks[i + 1] - ticks[i])};
+}
+
+FXTick WrapKeyTick(const FXTick* ticks, zk_int32 count, FXTick t) {
+    if (count < 2) return t;
+    const zk_int64 last = TickToMilliseconds(ticks[count - 1]);
+    if (last == 0) return t;
+    return static_cast<zk_float32>(static_cast<zk_int64>(TickToMilliseconds(t)) % last) / 1000.0f;
 }
 
 template <class V>
 V FXKeyList<V>::Read(FXInterpolation interpolation, bool cyclic, FXTick t) const {
     using FXSequenceParamsDetail::FromReal;
     if (count <= 0) return V(0);
-    if (cyclic && count >= 2) {
-        const zk_int64 last = TickToMilliseconds(ticks[count - 1]);
-        if (last != 0) t = static_cast<zk_float32>(static_cast<zk_int64>(TickToMilliseconds(t)) % last) / 1000.0f;
-    }
-    if (interpolation == FXInterpolation::kCubic) {
-        if (!(t > ticks[0])) return values[0];
-        if (t >= ticks[count - 1]) return values[count - 1];
-        for (zk_int32 i = 0; i + 1 < count; ++i) {
-            if (t <= ticks[i + 1]) {
-                const zk_float32 x = (t - ticks[i]) / (ticks[i + 1] - ticks[i]);
-                const zk_float32 e = EasedFraction(static_cast<zk_float32>(values[count + 2 * i]),
-                                                     static_cast<zk_float32>(values[count + 2 * i + 1]), x);
-                return FromReal<V>((1.0f - e) * static_cast<zk_float32>(values[i]) +
-                                   e * static_cast<zk_float32>(values[i + 1]));
-            }
-        }
-        return values[count - 1];
-    }
-    zk_int32 i = Search(t);
-    if (i < 0) return values[0];
-    if (interpolation == FXInterpolation::kStep || i + 1 >= count) return values[i];
-    const zk_float32 x = (t - ticks[i]) / (ticks[i + 1] - ticks[i]);
+    if (cyclic) t = WrapKeyTick(ticks, count, t);
+    const FXKeySpot spot = LocateKey(ticks, count, interpolation, t);
+    const zk_int32 i = spot.index;
+    if (!spot.blend) return values[i];
+    zk_float32 x = spot.x;
+    if (interpolation == FXInterpolation::kCubic)
+        x = EasedFraction(static_cast<zk_float32>(values[count + 2 * i]),
+                          static_cast<zk_float32>(values[count + 2 * i + 1]), x);
     return FromReal<V>((1.0f - x) * static_cast<zk_float32>(values[i]) + x * static_cast<zk_float32>(values[i + 1]));
 }
 
@@ -322,7 +323,9 @@ bool FXRandomSequenceBaseT<Family>::WriteCurve(void* block, FXParamRecord* recor
     if (m_base == nullptr || record == nullptr || dataCursor == nullptr) return false;
     if (!m_base->WriteCurve(block, record, dataCursor, runtimeCursor, runtimeIndex, component)) return false;
     if (m_ratio == 0.0f || record->type == kCurveZero) return true;
-    if (record->type > kCurveConstant || record->type % 4 != 0) ZK_PANIC("invalid type.");
+    // The wrapped kind comes from effect data (a random base inside a random base, say): a record
+    // this wrapper cannot extend refuses the write instead of stopping the game.
+    if (record->type > kCurveConstant || record->type % 4 != 0) return false;
     record->type += 1;
     zk_float32* cursor = *dataCursor;
     *cursor++ = 1.0f - m_ratio;

@@ -86,6 +86,18 @@ public:
     static constexpr bool kInteger = false;
 };
 
+// Where a tick falls in a key list: key `index` whole, or the segment from `index` to index + 1 at
+// fraction x when `blend`. The one key lookup of every key-list family.
+struct FXKeySpot {
+    zk_int32 index;
+    bool blend;
+    zk_float32 x;
+};
+// count > 0. The cyclic wrap is applied by the caller.
+FXKeySpot LocateKey(const FXTick* ticks, zk_int32 count, FXInterpolation interpolation, FXTick t);
+// The tick wrapped by the last key's whole milliseconds (unchanged for fewer than two keys or 0 ms).
+FXTick WrapKeyTick(const FXTick* ticks, zk_int32 count, FXTick t);
+
 // Ticks and values of a key list, and the rules that read them.
 template <class V>
 struct FXKeyList {
@@ -93,8 +105,6 @@ struct FXKeyList {
     V* values = nullptr;
     zk_int32 count = 0;
 
-    // The last key at or before t; -1 before the first key (or for NaN).
-    zk_int32 Search(FXTick t) const;
     V Read(FXInterpolation interpolation, bool cyclic, FXTick t) const;
     V Max() const;
     V Min() const;

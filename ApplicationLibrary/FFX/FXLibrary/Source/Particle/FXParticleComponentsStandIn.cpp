@@ -27,8 +27,8 @@ FXBlockValues FXGetBlockValues(const void* block) {
     if (block == nullptr) return values;
     const auto* bytes = static_cast<const unsigned char*>(block);
     std::memcpy(&values.count, bytes + 4, sizeof(values.count));
-    std::memcpy(&values.ids, bytes + 8, sizeof(values.ids));
-    std::memcpy(&values.curves, bytes + 16, sizeof(values.curves));
+    std::memcpy(&values.ids, bytes + 40, sizeof(values.ids));
+    std::memcpy(&values.curves, bytes + 48, sizeof(values.curves));
     if (values.count < 0 || values.ids == nullptr || values.curves == nullptr) values = FXBlockValues{};
     return values;
 }

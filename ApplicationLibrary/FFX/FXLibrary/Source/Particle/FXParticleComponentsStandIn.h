@@ -2,8 +2,10 @@
 // The running components the draw objects drive (cluster emitters, movements and appearances,
 // particle appearances) as the particle library will declare them, with its component
 // destruction, its box of points and its view of a parameter block's externally driven values:
-// here a block holds, after its 32-bit type id, the 32-bit value count, then at byte 8 a pointer
-// to the value ids and at byte 16 a pointer to the curve records (a zeroed block has no values).
+// here a block holds, after its 32-bit type id, the 32-bit value count, then at byte 40 a pointer
+// to the value ids and at byte 48 a pointer to the curve records (a zeroed block has no values).
+// The pointers stay clear of bytes 20 to 35, which hold the list's back link (the extra word) and
+// a cluster appearance's count floats.
 // Delete when the particle library lands.
 #pragma once
 
