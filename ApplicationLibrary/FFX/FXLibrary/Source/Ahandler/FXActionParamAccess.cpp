@@ -1,4 +1,7 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXActionParamAccess.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXBasicActionHandler.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEffectInstance.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXSequenceParams.h"
 
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamValueTypes.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXScalarParams.h"
@@ -47,6 +50,31 @@ zk_float32 ReadFloatParam(const FXParamList* params, zk_int32 index, const FXEff
 FXTick ReadTickParam(const FXParamList* params, zk_int32 index, const FXEffectInstance* context) {
     const FXTickParam* param = GetActionParam<FXTickParam>(params, index);
     return param != nullptr ? param->GetValue(context) : 0.0f;
+}
+
+zk_float32 ReadFloatNow(const FXParamList* params, zk_int32 index, const FXEffectInstance* instance) {
+    if (const auto* sequence = GetActionParam<FXFloatSequenceParam>(params, index))
+        return sequence->GetValue(instance, instance->totalTick);
+    return ReadFloatParam(params, index, instance);
+}
+
+zk_int32 ReadIntNow(const FXParamList* params, zk_int32 index, const FXEffectInstance* instance) {
+    if (const auto* sequence = GetActionParam<FXIntSequenceParam>(params, index))
+        return sequence->GetValue(instance, instance->totalTick);
+    return ReadIntParam(params, index, instance);
+}
+
+const FXFloatSequenceParam* ResolveFloatSequence(const FXParamList* params, zk_int32 index,
+                                                 const FXEffectInstance* instance) {
+    const FXFloatSequenceParam* sequence = GetActionParam<FXFloatSequenceParam>(params, index);
+    return sequence != nullptr ? sequence->ResolveSequence(instance) : nullptr;
+}
+
+const FXFloatSequenceParam* CurveOrStandBy(FXBasicActionHandler* self, const FXParamList* params, zk_int32 index,
+                                           const FXEffectInstance* instance) {
+    const FXParam* entry = params != nullptr ? params->Get(index) : nullptr;
+    if (entry != nullptr && entry->GetParamType() == 6) return ResolveFloatSequence(params, index, instance);
+    return self->GetStandByParam();
 }
 
 }  // namespace FFX

@@ -9,7 +9,9 @@
 
 namespace FFX {
 
+class FXBasicActionHandler;
 class FXEffectInstance;
+class FXFloatSequenceParam;
 
 // Entry index of params when it is of family T (or derives from it); null past the count, for a
 // null list or entry, or for a parameter of another family.
@@ -38,5 +40,17 @@ FXCommandValue ReadActionParamAt(const FXParamList* params, zk_int32 index, cons
 zk_int32 ReadIntParam(const FXParamList* params, zk_int32 index, const FXEffectInstance* context);
 zk_float32 ReadFloatParam(const FXParamList* params, zk_int32 index, const FXEffectInstance* context);
 FXTick ReadTickParam(const FXParamList* params, zk_int32 index, const FXEffectInstance* context);
+
+// A float sequence's value at the instance's total tick, or a plain float's; 0 when absent or of
+// another kind (effect data may hold either where a float is expected). The same for integers.
+zk_float32 ReadFloatNow(const FXParamList* params, zk_int32 index, const FXEffectInstance* instance);
+zk_int32 ReadIntNow(const FXParamList* params, zk_int32 index, const FXEffectInstance* instance);
+// The float sequence at index resolved for the instance; null when the entry is none.
+const FXFloatSequenceParam* ResolveFloatSequence(const FXParamList* params, zk_int32 index,
+                                                 const FXEffectInstance* instance);
+// A curve slot: the resolved sequence when the entry is a float sequence (type code 6), else the
+// handler's stand-by parameter.
+const FXFloatSequenceParam* CurveOrStandBy(FXBasicActionHandler* self, const FXParamList* params, zk_int32 index,
+                                           const FXEffectInstance* instance);
 
 }  // namespace FFX

@@ -21,27 +21,6 @@ namespace FXExtensionActionsDetail {
 
 constexpr zk_size_t kBlockAlignment = 16;
 
-// A float sequence at the instance's total tick, or a plain float; 0 when absent.
-zk_float32 FloatNow(const FXParamList* params, zk_int32 index, const FXEffectInstance* instance) {
-    if (const auto* sequence = GetActionParam<FXFloatSequenceParam>(params, index))
-        return sequence->GetValue(instance, instance->totalTick);
-    return ReadFloatParam(params, index, instance);
-}
-
-const FXFloatSequenceParam* Resolve(const FXParamList* params, zk_int32 index, const FXEffectInstance* instance) {
-    const FXFloatSequenceParam* sequence = GetActionParam<FXFloatSequenceParam>(params, index);
-    return sequence != nullptr ? sequence->ResolveSequence(instance) : nullptr;
-}
-
-// A curve slot: the sequence when the entry is a float sequence (type code 6), else the
-// handler's stand-by parameter.
-const FXFloatSequenceParam* CurveOrStandBy(FXBasicActionHandler* self, const FXParamList* params, zk_int32 index,
-                                           const FXEffectInstance* instance) {
-    const FXParam* entry = params != nullptr ? params->Get(index) : nullptr;
-    if (entry != nullptr && entry->GetParamType() == 6) return Resolve(params, index, instance);
-    return self->GetStandByParam();
-}
-
 FXInstanceEntity* EntityWithExtensionB(FXEffectInstance* instance) {
     if (instance == nullptr) return nullptr;
     FXInstanceEntity* entity = instance->GetEntity();
@@ -76,12 +55,12 @@ FXExtensionRecord FillExtensionRecord(FXParamList* params, zk_int32 p, zk_int32 
     namespace D = FXExtensionActionsDetail;
     FXExtensionRecord record;
     record.params = params;
-    record.curveP = D::Resolve(params, p + 4, instance);
-    record.curveQ = D::Resolve(params, p, instance);
-    record.curveR = D::Resolve(params, p + 2, instance);
-    record.scaleP = D::FloatNow(params, p + 5, instance);
-    record.scaleQ = D::FloatNow(params, p + 1, instance);
-    record.scaleR = D::FloatNow(params, p + 3, instance);
+    record.curveP = ResolveFloatSequence(params, p + 4, instance);
+    record.curveQ = ResolveFloatSequence(params, p, instance);
+    record.curveR = ResolveFloatSequence(params, p + 2, instance);
+    record.scaleP = ReadFloatNow(params, p + 5, instance);
+    record.scaleQ = ReadFloatNow(params, p + 1, instance);
+    record.scaleR = ReadFloatNow(params, p + 3, instance);
     const bool hasFlag = params != nullptr && params->count > flagIndex;
     record.flag = hasFlag && ReadIntParam(params, flagIndex, instance) != 0 ? 1 : 0;
     return record;
@@ -111,12 +90,12 @@ zk_int32 SpawnWithRecord(FXBasicActionHandler* self, FXEffectInstance* instance,
     FXSpawnDescription d;
     Vector4 forward;
     GetForwardDirection(instance->local, &forward);
-    const zk_float32 speed = D::FloatNow(params, 0, instance);
+    const zk_float32 speed = ReadFloatNow(params, 0, instance);
     d.params = params;
     d.velocity = {forward.x * speed, forward.y * speed, forward.z * speed, 0.0f};
-    d.curve1 = D::CurveOrStandBy(self, params, 1, instance);
-    d.curve2 = D::Resolve(params, 2, instance);
-    d.curve3 = D::CurveOrStandBy(self, params, 3, instance);
+    d.curve1 = CurveOrStandBy(self, params, 1, instance);
+    d.curve2 = ResolveFloatSequence(params, 2, instance);
+    d.curve3 = CurveOrStandBy(self, params, 3, instance);
     d.startTick = instance->totalTick;
     const zk_int32 n = std::max(0, ReadIntParam(params, 4, instance));
     if (n > 0) {

@@ -54,22 +54,8 @@ void Create(const Frame& frame, const PosQuat& placement, bool positionRelative,
                                              true, nullptr, nullptr);
 }
 
-// A float entry: a float parameter's value, or a float sequence's at the instance's total tick;
-// 0 when absent or of another kind. Effect data may hold either where one is expected.
-zk_float32 Float(const FXParamList* params, zk_int32 index, const FXEffectInstance* instance) {
-    if (const auto* sequence = GetActionParam<FXFloatSequenceParam>(params, index))
-        return sequence->GetValue(instance, instance->totalTick);
-    return ReadFloatParam(params, index, instance);
-}
-
-zk_int32 Int(const FXParamList* params, zk_int32 index, const FXEffectInstance* instance) {
-    if (const auto* sequence = GetActionParam<FXIntSequenceParam>(params, index))
-        return sequence->GetValue(instance, instance->totalTick);
-    return ReadIntParam(params, index, instance);
-}
-
 zk_int32 Count(const FXParamList* params, zk_int32 index, const FXEffectInstance* instance) {
-    return std::min(Int(params, index, instance), kMaxChildrenPerRun);
+    return std::min(ReadIntNow(params, index, instance), kMaxChildrenPerRun);
 }
 
 // An optional entry: present only when the list is longer than index.
@@ -237,10 +223,10 @@ zk_int32 Cone(FXBasicActionHandler* self, FXEffectInstance* instance, FXParamLis
     namespace D = Detail;
     D::Frame frame;
     if (!D::Begin(self, instance, run, &frame)) return 0;
-    const zk_float32 angle = D::Float(params, 1, instance);
-    const zk_float32 e = D::Float(params, 2, instance);
+    const zk_float32 angle = ReadFloatNow(params, 1, instance);
+    const zk_float32 e = ReadFloatNow(params, 2, instance);
     const zk_int32 count = D::Count(params, 3, instance);
-    const zk_int32 mode = D::Int(params, 4, instance);
+    const zk_int32 mode = ReadIntNow(params, 4, instance);
     for (zk_int32 i = 0; i < count; ++i) {
         Vector4 rotation = D::ConeRotation(frame.random, D::Bias(frame.random, e), angle).rotation;
         const bool relative = D::ApplyOrientationMode(mode, &rotation);
@@ -253,13 +239,13 @@ zk_int32 Disc(FXBasicActionHandler* self, FXEffectInstance* instance, FXParamLis
     namespace D = Detail;
     D::Frame frame;
     if (!D::Begin(self, instance, run, &frame)) return 0;
-    const zk_float32 radius = D::Float(params, 1, instance);
-    const zk_float32 angle = D::Float(params, 2, instance);
-    const zk_float32 e1 = D::Float(params, 3, instance);
-    const zk_float32 e2 = D::Float(params, 4, instance);
+    const zk_float32 radius = ReadFloatNow(params, 1, instance);
+    const zk_float32 angle = ReadFloatNow(params, 2, instance);
+    const zk_float32 e1 = ReadFloatNow(params, 3, instance);
+    const zk_float32 e2 = ReadFloatNow(params, 4, instance);
     const zk_int32 count = D::Count(params, 5, instance);
-    const zk_int32 mode = D::Int(params, 6, instance);
-    const zk_int32 evenArea = D::Has(params, 7) ? D::Int(params, 7, instance) : 1;
+    const zk_int32 mode = ReadIntNow(params, 6, instance);
+    const zk_int32 evenArea = D::Has(params, 7) ? ReadIntNow(params, 7, instance) : 1;
     XorShiftRandom* random = frame.random;
     for (zk_int32 i = 0; i < count; ++i) {
         const zk_float32 t1 = D::Bias(random, e1);
@@ -282,13 +268,13 @@ zk_int32 Rectangle(FXBasicActionHandler* self, FXEffectInstance* instance, FXPar
     namespace D = Detail;
     D::Frame frame;
     if (!D::Begin(self, instance, run, &frame)) return 0;
-    const zk_float32 width = D::Float(params, 1, instance);
-    const zk_float32 angle = D::Float(params, 2, instance);
-    const zk_float32 e1 = D::Float(params, 3, instance);
-    const zk_float32 e2 = D::Float(params, 4, instance);
+    const zk_float32 width = ReadFloatNow(params, 1, instance);
+    const zk_float32 angle = ReadFloatNow(params, 2, instance);
+    const zk_float32 e1 = ReadFloatNow(params, 3, instance);
+    const zk_float32 e2 = ReadFloatNow(params, 4, instance);
     const zk_int32 count = D::Count(params, 5, instance);
-    const zk_int32 mode = D::Int(params, 6, instance);
-    const zk_float32 depth = D::Has(params, 7) ? D::Float(params, 7, instance) : width;
+    const zk_int32 mode = ReadIntNow(params, 6, instance);
+    const zk_float32 depth = D::Has(params, 7) ? ReadFloatNow(params, 7, instance) : width;
     XorShiftRandom* random = frame.random;
     for (zk_int32 i = 0; i < count; ++i) {
         const zk_float32 t1 = D::Bias(random, e1);
@@ -310,12 +296,12 @@ zk_int32 Sphere(FXBasicActionHandler* self, FXEffectInstance* instance, FXParamL
     namespace D = Detail;
     D::Frame frame;
     if (!D::Begin(self, instance, run, &frame)) return 0;
-    const zk_float32 radius = D::Float(params, 1, instance);
-    const zk_float32 angle = D::Float(params, 2, instance);
-    const zk_float32 e = D::Float(params, 3, instance);
+    const zk_float32 radius = ReadFloatNow(params, 1, instance);
+    const zk_float32 angle = ReadFloatNow(params, 2, instance);
+    const zk_float32 e = ReadFloatNow(params, 3, instance);
     const zk_int32 count = D::Count(params, 4, instance);
-    const bool randomRadius = D::Int(params, 5, instance) != 0;
-    const bool twoAngles = !D::Has(params, 6) || D::Int(params, 6, instance) != 0;
+    const bool randomRadius = ReadIntNow(params, 5, instance) != 0;
+    const bool twoAngles = !D::Has(params, 6) || ReadIntNow(params, 6, instance) != 0;
     XorShiftRandom* random = frame.random;
     for (zk_int32 i = 0; i < count; ++i) {
         const zk_float32 t = D::Bias(random, e);
@@ -359,13 +345,13 @@ zk_int32 BoxFaces(FXBasicActionHandler* self, FXEffectInstance* instance, FXPara
     namespace D = Detail;
     D::Frame frame;
     if (!D::Begin(self, instance, run, &frame)) return 0;
-    const Vector4 size{D::Float(params, 1, instance), D::Float(params, 2, instance), D::Float(params, 3, instance),
+    const Vector4 size{ReadFloatNow(params, 1, instance), ReadFloatNow(params, 2, instance), ReadFloatNow(params, 3, instance),
                        0.0f};
-    const zk_float32 angle = D::Float(params, 4, instance);
-    const zk_float32 e = D::Float(params, 5, instance);
+    const zk_float32 angle = ReadFloatNow(params, 4, instance);
+    const zk_float32 e = ReadFloatNow(params, 5, instance);
     const zk_int32 count = D::Count(params, 6, instance);
-    const bool depth = D::Int(params, 7, instance) != 0;
-    const zk_int32 faceMode = D::Has(params, 8) ? D::Int(params, 8, instance) : 0;
+    const bool depth = ReadIntNow(params, 7, instance) != 0;
+    const zk_int32 faceMode = D::Has(params, 8) ? ReadIntNow(params, 8, instance) : 0;
     for (zk_int32 i = 0; i < count; ++i) {
         const D::BoxDraw draw = D::DrawOnBox(frame.random, size, angle, e, depth, faceMode);
         D::Create(frame, D::Placement(draw.position, draw.rotation), true, draw.rotationRelative);
@@ -381,13 +367,13 @@ zk_int32 BoxFacesAlongPath(FXBasicActionHandler* self, FXEffectInstance* instanc
     // distance still to go), never over the slot objects; an instance with fewer slots has none.
     zk_float32* store = instance->GetSlotStore(kPathFirstSlot, kPathSlotCount);
     if (store == nullptr) return 0;
-    const Vector4 size{D::Float(params, 1, instance), D::Float(params, 2, instance), D::Float(params, 3, instance),
+    const Vector4 size{ReadFloatNow(params, 1, instance), ReadFloatNow(params, 2, instance), ReadFloatNow(params, 3, instance),
                        0.0f};
-    const zk_float32 angle = D::Float(params, 4, instance);
-    const zk_float32 e = D::Float(params, 5, instance);
-    const zk_float32 spacing = D::Float(params, 6, instance);
-    const bool depth = D::Int(params, 7, instance) != 0;
-    const zk_int32 faceMode = D::Int(params, 8, instance);
+    const zk_float32 angle = ReadFloatNow(params, 4, instance);
+    const zk_float32 e = ReadFloatNow(params, 5, instance);
+    const zk_float32 spacing = ReadFloatNow(params, 6, instance);
+    const bool depth = ReadIntNow(params, 7, instance) != 0;
+    const zk_int32 faceMode = ReadIntNow(params, 8, instance);
 
     const Matrix34& world = instance->world;
     const Vector4 cur{world.row[0].w, world.row[1].w, world.row[2].w, 1.0f};
@@ -434,11 +420,11 @@ zk_int32 EllipticCone(FXBasicActionHandler* self, FXEffectInstance* instance, FX
     namespace D = Detail;
     D::Frame frame;
     if (!D::Begin(self, instance, run, &frame)) return 0;
-    const zk_float32 angle1 = D::Float(params, 1, instance);
-    const zk_float32 angle2 = D::Float(params, 2, instance);
-    const zk_float32 e = D::Float(params, 3, instance);
+    const zk_float32 angle1 = ReadFloatNow(params, 1, instance);
+    const zk_float32 angle2 = ReadFloatNow(params, 2, instance);
+    const zk_float32 e = ReadFloatNow(params, 3, instance);
     const zk_int32 count = D::Count(params, 4, instance);
-    const zk_int32 mode = D::Int(params, 5, instance);
+    const zk_int32 mode = ReadIntNow(params, 5, instance);
     const zk_float32 a1 = angle1 * D::kH / 90.0f;
     const zk_float32 a2 = angle2 * D::kH / 90.0f;
     const bool firstMajor = a2 < a1;
@@ -475,11 +461,11 @@ zk_int32 Pyramid(FXBasicActionHandler* self, FXEffectInstance* instance, FXParam
     namespace D = Detail;
     D::Frame frame;
     if (!D::Begin(self, instance, run, &frame)) return 0;
-    const zk_float32 a1 = D::Float(params, 1, instance) * D::kH / 90.0f;
-    const zk_float32 a2 = D::Float(params, 2, instance) * D::kH / 90.0f;
-    const zk_float32 e = D::Float(params, 3, instance);
+    const zk_float32 a1 = ReadFloatNow(params, 1, instance) * D::kH / 90.0f;
+    const zk_float32 a2 = ReadFloatNow(params, 2, instance) * D::kH / 90.0f;
+    const zk_float32 e = ReadFloatNow(params, 3, instance);
     const zk_int32 count = D::Count(params, 4, instance);
-    const zk_int32 mode = D::Int(params, 5, instance);
+    const zk_int32 mode = ReadIntNow(params, 5, instance);
     const bool biased = e > 0.0f;
     const zk_float32 k = biased ? 1.0f - e : e + 1.0f;
     const zk_float32 scale1 = biased ? -a1 : a1;

@@ -26,24 +26,6 @@ namespace Detail {
 
 constexpr zk_float32 kDegrees = 0.017453292f;
 
-zk_float32 FloatNow(const FXParamList* params, zk_int32 index, const FXEffectInstance* instance) {
-    if (const auto* sequence = GetActionParam<FXFloatSequenceParam>(params, index))
-        return sequence->GetValue(instance, instance->totalTick);
-    return ReadFloatParam(params, index, instance);
-}
-
-const FXFloatSequenceParam* Resolve(const FXParamList* params, zk_int32 index, const FXEffectInstance* instance) {
-    const FXFloatSequenceParam* sequence = GetActionParam<FXFloatSequenceParam>(params, index);
-    return sequence != nullptr ? sequence->ResolveSequence(instance) : nullptr;
-}
-
-const FXFloatSequenceParam* CurveOrStandBy(FXBasicActionHandler* self, const FXParamList* params, zk_int32 index,
-                                           const FXEffectInstance* instance) {
-    const FXParam* entry = params != nullptr ? params->Get(index) : nullptr;
-    if (entry != nullptr && entry->GetParamType() == 6) return Resolve(params, index, instance);
-    return self->GetStandByParam();
-}
-
 FXInstanceEntity* Entity(FXEffectInstance* instance) { return instance != nullptr ? instance->GetEntity() : nullptr; }
 
 // Parameter 0 set to value for the instance; nothing when it is no integer parameter.
@@ -204,15 +186,15 @@ zk_int32 SpawnAlongVector(FXBasicActionHandler* self, FXEffectInstance* instance
     if (entity == nullptr || entity->GetExtensionB() == nullptr) return 0;
     const FXRGBAParam* vectorParam = GetActionParam<FXRGBAParam>(params, 0);
     const Vector4 v = vectorParam != nullptr ? vectorParam->GetValue(instance) : Vector4{0.0f, 0.0f, 0.0f, 0.0f};
-    const zk_float32 speed = Detail::FloatNow(params, 1, instance);
+    const zk_float32 speed = ReadFloatNow(params, 1, instance);
     const zk_float32 f2 = ReadFloatParam(params, 2, instance);
     const zk_int32 n = std::max(0, ReadIntParam(params, 6, instance));
     const bool follow = ReadIntParam(params, 7, instance) != 0;
     const zk_float32 f = ReadFloatParam(params, 8, instance);
     FXSpawnDescription d;
-    d.curve1 = Detail::CurveOrStandBy(self, params, 3, instance);
-    d.curve2 = Detail::Resolve(params, 4, instance);
-    d.curve3 = Detail::CurveOrStandBy(self, params, 5, instance);
+    d.curve1 = CurveOrStandBy(self, params, 3, instance);
+    d.curve2 = ResolveFloatSequence(params, 4, instance);
+    d.curve3 = CurveOrStandBy(self, params, 5, instance);
     const zk_float32 length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
     // A zero (or unusable) vector gives no direction.
     const zk_float32 inverse = length > 0.0f && std::isfinite(length) ? 1.0f / length : 0.0f;
@@ -277,7 +259,7 @@ zk_int32 QuadAction(FXBasicActionHandler* self, FXEffectInstance* instance, FXPa
     if (entity == nullptr || self->GetAdapter() == nullptr) return 0;
     FXQuadActionRecord record;
     record.params = params;
-    for (zk_int32 i = 0; i < 4; ++i) record.sequences[i] = Detail::Resolve(params, i, instance);
+    for (zk_int32 i = 0; i < 4; ++i) record.sequences[i] = ResolveFloatSequence(params, i, instance);
     self->GetAdapter()->OnQuadAction(entity, &record, ReadIntParam(params, 4, instance) != 0);
     return 0;
 }

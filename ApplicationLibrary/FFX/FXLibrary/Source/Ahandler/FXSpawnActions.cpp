@@ -36,21 +36,6 @@ zk_float32 FloatAtTick(const FXParamList* params, zk_int32 index, const FXEffect
     return sequence != nullptr ? sequence->GetValue(instance, instance->totalTick) : 0.0f;
 }
 
-const FXFloatSequenceParam* ResolveFloatSequence(const FXParamList* params, zk_int32 index,
-                                                 const FXEffectInstance* instance) {
-    const FXFloatSequenceParam* sequence = GetActionParam<FXFloatSequenceParam>(params, index);
-    return sequence != nullptr ? sequence->ResolveSequence(instance) : nullptr;
-}
-
-// A curve slot: the entry's sequence when it is a float sequence (type code 6), else the
-// handler's stand-by parameter (constant 0).
-const FXFloatSequenceParam* CurveOrStandBy(FXBasicActionHandler* self, const FXParamList* params, zk_int32 index,
-                                           const FXEffectInstance* instance) {
-    const FXParam* entry = params != nullptr ? params->Get(index) : nullptr;
-    if (entry != nullptr && entry->GetParamType() == 6) return ResolveFloatSequence(params, index, instance);
-    return self->GetStandByParam();
-}
-
 // The resolved sequence of any sequence family; the entry's own resolution for other kinds.
 const FXParam* ResolveAnySequence(const FXParam* entry, const FXEffectInstance* instance) {
     if (entry == nullptr) return nullptr;
@@ -147,20 +132,20 @@ zk_int32 SpawnFromParams(FXBasicActionHandler* self, FXEffectInstance* instance,
     const zk_float32 speed = D::FloatAtTick(params, 0, instance);
     const zk_int32 a = ReadIntParam(params, 4, instance);
     d.f = ReadFloatParam(params, 5, instance);
-    d.s = D::ResolveFloatSequence(params, 6, instance);
+    d.s = ResolveFloatSequence(params, 6, instance);
     d.k = ReadIntParam(params, 7, instance);
     if (mode == 1) {
         const FXParam* entry = params != nullptr ? params->Get(8) : nullptr;
         if (entry != nullptr && entry->GetParamType() == 6) {
-            d.t = D::ResolveFloatSequence(params, 8, instance);
+            d.t = ResolveFloatSequence(params, 8, instance);
         } else {
             d.g = ReadFloatParam(params, 8, instance);
         }
     }
     if (d.s != nullptr && D::IsConstantZero(d.s, instance)) d.s = nullptr;
-    d.curve1 = D::CurveOrStandBy(self, params, 1, instance);
-    d.curve2 = D::ResolveFloatSequence(params, 2, instance);
-    d.curve3 = D::CurveOrStandBy(self, params, 3, instance);
+    d.curve1 = CurveOrStandBy(self, params, 1, instance);
+    d.curve2 = ResolveFloatSequence(params, 2, instance);
+    d.curve3 = CurveOrStandBy(self, params, 3, instance);
     d.params = params;
     d.velocity = D::ForwardVelocity(instance, speed);
     d.startTick = instance->totalTick;
@@ -184,9 +169,9 @@ zk_int32 SpawnWithCurves(FXBasicActionHandler* self, FXEffectInstance* instance,
         d.counts[0] = n;
         d.countSize = 1;
     }
-    d.curve1 = D::CurveOrStandBy(self, params, 1, instance);
-    d.curve2 = D::ResolveFloatSequence(params, 2, instance);
-    d.curve3 = D::CurveOrStandBy(self, params, 3, instance);
+    d.curve1 = CurveOrStandBy(self, params, 1, instance);
+    d.curve2 = ResolveFloatSequence(params, 2, instance);
+    d.curve3 = CurveOrStandBy(self, params, 3, instance);
     d.params = params;
     d.velocity = D::ForwardVelocity(instance, speed);
     d.startTick = instance->totalTick;
