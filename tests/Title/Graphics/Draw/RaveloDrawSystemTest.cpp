@@ -430,6 +430,44 @@ TEST_F(DrawSystemFixture, ThreadMemoryReusedOverManyFramesRecordsWhatTheCallingT
     }
 }
 
+// Whatever the number of workers, the replay tasks that make, fill and free their groups'
+// contexts on their own threads hand the calling thread the same commands in the same order and
+// the same reflection findings, frame after frame.
+TEST_F(DrawSystemFixture, ReplayOnAnyNumberOfWorkersGivesTheCallingThreadsCommandsAndFindings) {
+    UseParallelReplay();
+    SetShadowedSpotLights(m_system, 6);
+    m_scene.reflections = {{6, 5.0f, Vector4{0, 1, 0, -2}, 0x1}, {34, 2.0f, Vector4{1, 0, 0, 3}, 0x4}};
+    RaveloDrawScene& state = m_system.GetMainDrawState();
+    m_system.parallelPasses = 0;
+    DrawFrame();
+    const std::vector<zk_uint32> reference = m_context.tags;
+    ASSERT_FALSE(reference.empty());
+    m_system.parallelPasses = 1;
+    for (zk_int32 workers : {1, 2, 3, 4, 6}) {
+        MtTaskWorkerSettings settings = PoolSettings(workers);
+        settings.callerKeepsMicroseconds = 0;
+        ASSERT_TRUE(m_pool.Configure(settings));
+        RaveloDrawSystemServices services = m_system.GetServices();
+        services.workerPool = &m_pool;
+        m_system.SetServices(services);
+        for (int frame = 0; frame < 30; ++frame) {
+            m_context.tags.clear();
+            state.reflectionFound = 0;
+            state.reflectionMask = 0;
+            state.reflectionPlane = Vector4{0, 0, 0, 0};
+            DrawFrame();
+            const RaveloDrawSystem::FrameReport& report = m_system.GetLastFrameReport();
+            ASSERT_TRUE(report.parallelReplay) << workers << " workers, frame " << frame;
+            ASSERT_EQ(report.droppedGroups, 0u) << workers << " workers, frame " << frame;
+            ASSERT_EQ(m_context.tags, reference) << workers << " workers, frame " << frame;
+            ASSERT_EQ(state.reflectionFound, 1) << workers << " workers, frame " << frame;
+            ASSERT_EQ(state.reflectionMask, 0x5) << workers << " workers, frame " << frame;
+            ASSERT_EQ(state.reflectionPlane.x, 1.0f) << workers << " workers, frame " << frame;
+            ASSERT_EQ(state.reflectionPlane.w, 3.0f) << workers << " workers, frame " << frame;
+        }
+    }
+}
+
 // A frame as large as a game's (more key entries than kLargeFrameEntries) makes the next frames
 // wake the workers as each list starts, for the passes, the merge's parts and the replay: their
 // commands and order stay those of the calling thread.
