@@ -25,6 +25,7 @@
 #include "Framework/Source/Draw/Filter/GXRenderToTexture.h"
 #include "Title/Source/Graphics/Light/GXPointLight.h"
 #include "Title/Source/Graphics/Light/GXSpotLight.h"
+#include "Title/Source/Graphics/AppModel/RaveloDrawPassContext.h"
 #include "Title/Source/Graphics/Draw/MtTaskWorkerPool.h"
 #include "Title/Source/Graphics/Draw/RaveloDrawSystem.h"
 #include "Title/Source/Graphics/Draw/RaveloSceneLighting.h"
@@ -428,6 +429,100 @@ TEST_F(DrawSystemFixture, ThreadMemoryReusedOverManyFramesRecordsWhatTheCallingT
         ASSERT_EQ(state.reflectionPlane.w, 3.0f) << "frame " << frame;
         ASSERT_EQ(m_manager.GetLastDroppedCommandCount(), 0u) << "frame " << frame;
     }
+}
+
+// Whatever the number of workers, the replay tasks that make, fill and free their groups'
+// contexts on their own threads hand the calling thread the same commands in the same order and
+// the same reflection findings, frame after frame.
+TEST_F(DrawSystemFixture, ReplayOnAnyNumberOfWorkersGivesTheCallingThreadsCommandsAndFindings) {
+    UseParallelReplay();
+    SetShadowedSpotLights(m_system, 6);
+    m_scene.reflections = {{6, 5.0f, Vector4{0, 1, 0, -2}, 0x1}, {34, 2.0f, Vector4{1, 0, 0, 3}, 0x4}};
+    RaveloDrawScene& state = m_system.GetMainDrawState();
+    m_system.parallelPasses = 0;
+    DrawFrame();
+    const std::vector<zk_uint32> reference = m_context.tags;
+    ASSERT_FALSE(reference.empty());
+    m_system.parallelPasses = 1;
+    for (zk_int32 workers : {1, 2, 3, 4, 6}) {
+        MtTaskWorkerSettings settings = PoolSettings(workers);
+        settings.callerKeepsMicroseconds = 0;
+        ASSERT_TRUE(m_pool.Configure(settings));
+        RaveloDrawSystemServices services = m_system.GetServices();
+        services.workerPool = &m_pool;
+        m_system.SetServices(services);
+        for (int frame = 0; frame < 30; ++frame) {
+            m_context.tags.clear();
+            state.reflectionFound = 0;
+            state.reflectionMask = 0;
+            state.reflectionPlane = Vector4{0, 0, 0, 0};
+            DrawFrame();
+            const RaveloDrawSystem::FrameReport& report = m_system.GetLastFrameReport();
+            ASSERT_TRUE(report.parallelReplay) << workers << " workers, frame " << frame;
+            ASSERT_EQ(report.droppedGroups, 0u) << workers << " workers, frame " << frame;
+            ASSERT_EQ(m_context.tags, reference) << workers << " workers, frame " << frame;
+            ASSERT_EQ(state.reflectionFound, 1) << workers << " workers, frame " << frame;
+            ASSERT_EQ(state.reflectionMask, 0x5) << workers << " workers, frame " << frame;
+            ASSERT_EQ(state.reflectionPlane.x, 1.0f) << workers << " workers, frame " << frame;
+            ASSERT_EQ(state.reflectionPlane.w, 3.0f) << workers << " workers, frame " << frame;
+        }
+    }
+}
+
+// A replay task that cannot make its group's runner context frees the deferred one it made and
+// leaves the group out, counted; the next frame, with memory again, replays every group.
+TEST_F(DrawSystemFixture, AGroupWhoseRunnerContextCannotBeMadeOnAWorkerIsLeftOutAndCounted) {
+    class NoRunnerContexts : public ZKKR::ZKForwardingAllocatorTo<ZKKR::ZKAllocator> {
+    public:
+        NoRunnerContexts() : ZKForwardingAllocatorTo(GetSystemHeapAllocator()) {}
+        void* Allocate(zk_size_t size) override {
+            return Refused(size) ? nullptr : ZKForwardingAllocatorTo::Allocate(size);
+        }
+        void* AllocateAligned(zk_size_t size, zk_size_t alignment) override {
+            return Refused(size) ? nullptr : ZKForwardingAllocatorTo::AllocateAligned(size, alignment);
+        }
+        std::atomic<bool> dry{true};
+
+    private:
+        bool Refused(zk_size_t size) const { return dry.load() && size == sizeof(RaveloDrawRunnerContext); }
+    } temporary;
+    MtTaskWorkerSettings settings = PoolSettings(4);
+    settings.callerKeepsMicroseconds = 0;
+    ASSERT_TRUE(m_pool.Configure(settings));
+    RaveloDrawSystemServices services = m_system.GetServices();
+    services.workerPool = &m_pool;
+    m_system.SetServices(services);
+    UseParallelReplay();
+    SetShadowedSpotLights(m_system, 6);
+    m_system.parallelPasses = 0;
+    DrawFrame();
+    const std::vector<zk_uint32> reference = m_context.tags;
+    ASSERT_FALSE(reference.empty());
+
+    services = m_system.GetServices();
+    ZKKR::ZKAllocator* const heap = services.temporaryAllocator;
+    services.temporaryAllocator = &temporary;
+    m_system.SetServices(services);
+    m_system.parallelPasses = 1;
+    m_context.tags.clear();
+    const zk_int32 listsBefore = m_context.executedLists;
+    DrawFrame();
+    const RaveloDrawSystem::FrameReport& report = m_system.GetLastFrameReport();
+    ASSERT_TRUE(report.parallelReplay);
+    EXPECT_GT(report.groupCount, 0u);
+    EXPECT_EQ(report.droppedGroups, report.groupCount);
+    EXPECT_EQ(m_context.executedLists, listsBefore);
+
+    temporary.dry = false;
+    m_context.tags.clear();
+    DrawFrame();
+    EXPECT_EQ(m_system.GetLastFrameReport().droppedGroups, 0u);
+    EXPECT_EQ(m_context.tags, reference);
+    // The frame memory taken from it goes back while it lives: the next frame takes its own.
+    services = m_system.GetServices();
+    services.temporaryAllocator = heap;
+    m_system.SetServices(services);
+    DrawFrame();
 }
 
 // A frame as large as a game's (more key entries than kLargeFrameEntries) makes the next frames
