@@ -197,34 +197,25 @@ void RPCSystemImpl::Finalize() {
             ZKKR::SleepMicroseconds(1000);
         }
     };
-    Belko::Communication::Connection* game = nullptr;
-    {
-        ZKKR::ScopedLock guard(m_lock);
-        if (m_gameConnection != nullptr) {
-            game = m_gameConnection;
-            game->AddRef();
+    // Each connection is held by a reference of its own while it winds down, so the member can be
+    // dropped under the lock meanwhile.
+    auto disconnect = [this, &waitForDisconnect](auto*& member) {
+        Belko::Communication::Connection* connection = nullptr;
+        {
+            ZKKR::ScopedLock guard(m_lock);
+            if (member != nullptr) {
+                connection = member;
+                connection->AddRef();
+            }
         }
-    }
-    if (game != nullptr) {
-        game->Disconnect();
+        if (connection == nullptr) return;
+        connection->Disconnect();
         Wake();
-        waitForDisconnect(game);
-        game->Unref();
-    }
-    Belko::Communication::Connection* login = nullptr;
-    {
-        ZKKR::ScopedLock guard(m_lock);
-        if (m_loginConnection != nullptr) {
-            login = m_loginConnection;
-            login->AddRef();
-        }
-    }
-    if (login != nullptr) {
-        login->Disconnect();
-        Wake();
-        waitForDisconnect(login);
-        login->Unref();
-    }
+        waitForDisconnect(connection);
+        connection->Unref();
+    };
+    disconnect(m_gameConnection);
+    disconnect(m_loginConnection);
     if (skipWait) ZKLG::LogInfo(g_log, u"サインアウトしたのでサーバーとの切断待ちをスキップしました");
     {
         ZKKR::ScopedLock guard(m_lock);
