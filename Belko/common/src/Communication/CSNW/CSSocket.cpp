@@ -3,6 +3,7 @@
 
 #include <atomic>
 
+#include "Belko/common/src/Communication/CSNWD/KWDPSocket.h"
 #include "Belko/common/src/Communication/CSNWD/UDPSocketFactory.h"
 
 namespace CSNWD {
@@ -26,7 +27,7 @@ void SetUDPSocketFactory(CSNW::CSSocketFactory* factory) {
 
 CSNW::CSSocket* NewKWDPSocket(Win32UDPSocket* udp) {
     CSNW::CSSocket* (*maker)(Win32UDPSocket*) = CSSocketDetail::g_kwdpMaker.load();
-    return maker != nullptr ? maker(udp) : nullptr;
+    return maker != nullptr ? maker(udp) : KWDPSocket::New(udp);
 }
 
 void SetKWDPSocketMaker(CSNW::CSSocket* (*maker)(Win32UDPSocket* udp)) {

@@ -22,6 +22,29 @@ void KWDPInputRing::Clear() {
     m_write = 0;
     m_readOffset = 0;
     m_nextExpected = 0;
+    m_closedByChannel = false;
+}
+
+bool KWDPInputRing::EvictLatestAfter(zk_uint16 sequence, zk_uint16* evicted) {
+    zk_int32 latest = -1;
+    zk_uint32 latestDistance = 0;
+    for (std::size_t i = 0; i < m_records.size(); ++i) {
+        const zk_uint32 distance = (m_records[i].sequence - m_nextExpected) & 0x0FFFu;
+        if (latest < 0 || distance > latestDistance) {
+            latest = static_cast<zk_int32>(i);
+            latestDistance = distance;
+        }
+    }
+    if (latest < 0 || ((sequence - m_nextExpected) & 0x0FFFu) >= latestDistance) {
+        return false;
+    }
+    // The next packet to read may be partly read already; it is never the latest of several.
+    if (m_records[static_cast<std::size_t>(latest)].sequence == m_nextExpected && m_readOffset != 0) {
+        return false;
+    }
+    *evicted = m_records[static_cast<std::size_t>(latest)].sequence;
+    RemoveFromMiddle(latest);
+    return true;
 }
 
 zk_uint32 KWDPInputRing::Used() const {
@@ -132,6 +155,20 @@ void KWDPInputRing::RemovePacket(zk_int32 index) {
         m_ring[(m_read + span + j - 1) % capacity] = m_ring[(m_read + j - 1) % capacity];
     }
     m_read = (m_read + span) % capacity;
+    m_records.erase(m_records.begin() + index);
+}
+
+void KWDPInputRing::RemoveFromMiddle(zk_int32 index) {
+    // Packets stored after this one move back over it, so the ring stays contiguous up to the
+    // write position.
+    const zk_uint32 capacity = static_cast<zk_uint32>(m_ring.size());
+    const zk_uint32 start = OffsetOf(index);
+    const zk_uint32 span = m_records[static_cast<std::size_t>(index)].size + 4;
+    const zk_uint32 used = Used();
+    for (zk_uint32 j = start; j + span < used; ++j) {
+        m_ring[(m_read + j) % capacity] = m_ring[(m_read + j + span) % capacity];
+    }
+    m_write = (m_write + capacity - span) % capacity;
     m_records.erase(m_records.begin() + index);
 }
 

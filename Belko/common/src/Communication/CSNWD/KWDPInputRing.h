@@ -39,6 +39,12 @@ public:
     zk_uint32 Read(void* buffer, zk_uint32 size);
 
     zk_uint32 GetFreeBytes() const;
+    // The stored packet with the latest number when it comes after sequence: removed (the read
+    // progress stays) and its number reported; false when nothing later is stored.
+    bool EvictLatestAfter(zk_uint16 sequence, zk_uint16* evicted);
+    // Closed by the channel: further datagrams are refused while the stored data stays readable.
+    void SetClosedByChannel(bool closed) { m_closedByChannel = closed; }
+    bool IsClosedByChannel() const { return m_closedByChannel; }
     zk_uint32 GetCapacity() const { return m_ring.empty() ? 0 : static_cast<zk_uint32>(m_ring.size() - 1); }
     zk_uint32 GetPacketCount() const { return static_cast<zk_uint32>(m_records.size()); }
 
@@ -58,6 +64,7 @@ private:
     void CopyOut(zk_uint32 offset, zk_uint8* out, zk_uint32 count) const;
     void CopyIn(zk_uint32 position, const zk_uint8* in, zk_uint32 count);
     void RemovePacket(zk_int32 index);
+    void RemoveFromMiddle(zk_int32 index);
 
     std::vector<zk_uint8> m_ring;
     std::vector<Record> m_records;
@@ -65,6 +72,7 @@ private:
     zk_uint32 m_write = 0;
     zk_uint32 m_readOffset = 0;
     zk_uint16 m_nextExpected = 0;
+    bool m_closedByChannel = false;
 };
 
 }  // namespace CSNWD

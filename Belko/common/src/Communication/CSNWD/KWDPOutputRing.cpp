@@ -17,7 +17,16 @@ bool KWDPOutputRing::Open(zk_uint32 size, zk_uint32 packetSize) {
             return false;
         }
     }
+    if (m_linear.size() < packetSize) {
+        try {
+            m_linear.assign(packetSize, 0);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+    }
     m_read = m_write = m_currentOffset = m_currentLength = 0;
+    m_sentOffset = m_peakUsed = m_windowNeed = 0;
+    m_heldBack = false;
     m_packetSize = packetSize;
     m_hasHeader = false;
     m_begun = false;
@@ -181,6 +190,9 @@ zk_uint32 KWDPOutputRing::Write(const void* data, zk_uint32 size) {
             break;
         }
     }
+    if (Used() > m_peakUsed) {
+        m_peakUsed = Used();
+    }
     return size;
 }
 
@@ -204,6 +216,8 @@ bool KWDPOutputRing::DropAcknowledged(zk_uint16 acknowledged) {
         if (sequence == wanted) {
             m_read = static_cast<zk_uint32>((m_read + offset) % m_ring.size());
             m_currentOffset -= offset;
+            m_sentOffset = m_sentOffset > offset ? m_sentOffset - offset : 0;
+            m_windowNeed = 0;
             if (!m_begun) {
                 BeginPacket();
             }
@@ -211,6 +225,85 @@ bool KWDPOutputRing::DropAcknowledged(zk_uint16 acknowledged) {
         }
     }
     return false;
+}
+
+bool KWDPOutputRing::PeekUnsent(zk_uint32* offset, zk_uint32* length) const {
+    if (!HasUnsentPacket()) {
+        return false;
+    }
+    *offset = m_sentOffset;
+    *length = LengthAt(m_sentOffset);
+    return true;
+}
+
+bool KWDPOutputRing::FindPacket(zk_uint16 sequence, zk_uint32* offset, zk_uint32* length) const {
+    const zk_uint16 wanted = static_cast<zk_uint16>(sequence & 0x0FFF);
+    for (zk_uint32 at = 0; at < m_currentOffset;) {
+        const zk_uint32 size = LengthAt(at);
+        const zk_uint32 header = at + kLengthWord + kPrefixSize;
+        if (size >= KWDPPacket::kHeaderSize &&
+            static_cast<zk_uint16>(At(header) | ((At(header + 1) >> 4) << 8)) == wanted) {
+            *offset = at;
+            *length = size;
+            return true;
+        }
+        at += kLengthWord + size;
+    }
+    return false;
+}
+
+zk_uint8* KWDPOutputRing::PacketBytes(zk_uint32 offset, zk_uint32 length) {
+    const zk_uint32 capacity = static_cast<zk_uint32>(m_ring.size());
+    const zk_uint32 start = (m_read + offset + kLengthWord) % capacity;
+    if (start + length <= capacity) {
+        return &m_ring[start];
+    }
+    // A packet never exceeds the packet size, which the linear buffer holds.
+    if (length > m_linear.size()) {
+        return nullptr;
+    }
+    for (zk_uint32 i = 0; i < length; ++i) {
+        m_linear[i] = m_ring[(start + i) % capacity];
+    }
+    return m_linear.data();
+}
+
+bool KWDPOutputRing::WriteControlPacket(zk_uint8 type, const zk_uint8* payload, zk_uint32 size) {
+    if (!m_open || m_hasHeader || (!m_begun && !BeginPacket())) {
+        return false;
+    }
+    const zk_uint32 room = Room();
+    if (room < kHeaderBytes + size) {
+        return false;
+    }
+    const zk_uint8 header[kHeaderBytes] = {static_cast<zk_uint8>(m_nextSequence & 0xFF),
+                                           static_cast<zk_uint8>((m_nextSequence >> 8) << 4), 0, type, 0};
+    Append(header, kHeaderBytes);
+    if (size != 0) {
+        Append(payload, size);
+    }
+    m_nextSequence = KWDPPacket::SequenceAdd(m_nextSequence, 1);
+    WriteBoundary();
+    BeginPacket();
+    if (Used() > m_peakUsed) {
+        m_peakUsed = Used();
+    }
+    return true;
+}
+
+void KWDPOutputRing::CopyContent(std::vector<zk_uint8>* out) const {
+    const zk_uint32 used = Used();
+    out->resize(used);
+    for (zk_uint32 i = 0; i < used; ++i) {
+        (*out)[i] = At(i);
+    }
+}
+
+void KWDPOutputRing::Reset() {
+    m_read = m_write = m_currentOffset = m_currentLength = 0;
+    m_sentOffset = m_peakUsed = m_windowNeed = 0;
+    m_nextSequence = 0;
+    m_open = m_hasHeader = m_begun = m_sendingEnabled = m_heldBack = false;
 }
 
 zk_uint32 KWDPOutputRing::GetClosedPacketCount() const {

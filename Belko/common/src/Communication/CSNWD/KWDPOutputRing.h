@@ -23,6 +23,10 @@ public:
     void SetNextSequence(zk_uint16 sequence) { m_nextSequence = static_cast<zk_uint16>(sequence & 0x0FFF); }
     zk_uint16 GetNextSequence() const { return m_nextSequence; }
     void SetSendingEnabled(bool enabled) { m_sendingEnabled = enabled; }
+    // Later packets are cut at the new size; the linear buffer keeps its larger size.
+    void SetPacketSize(zk_uint32 packetSize) {
+        if (packetSize > 7u && packetSize <= m_linear.size()) m_packetSize = packetSize;
+    }
 
     // All or nothing: size when every byte was taken, 0 (nothing written) when they do not fit.
     zk_uint32 Write(const void* data, zk_uint32 size);
@@ -38,6 +42,40 @@ public:
     // Drops the closed packets up to and including the one numbered acknowledged; false (nothing
     // dropped) when no closed packet carries that number.
     bool DropAcknowledged(zk_uint16 acknowledged);
+
+    // Send-side bookkeeping the channel engine drives. The sent offset is the ring bytes from the
+    // read position (the oldest unacknowledged packet) to the first unsent one: the bytes in flight.
+    zk_uint32 GetSentOffset() const { return m_sentOffset; }
+    // A closed packet after the sent offset exists (data held back during the handshake hides it).
+    bool HasUnsentPacket() const { return !m_heldBack && m_sentOffset < m_currentOffset; }
+    // The next unsent closed packet: its offset and its datagram length; false when none.
+    bool PeekUnsent(zk_uint32* offset, zk_uint32* length) const;
+    void MarkSent(zk_uint32 length) { m_sentOffset += kLengthWord + length; }
+    // The closed packet carrying that number; false when none does.
+    bool FindPacket(zk_uint16 sequence, zk_uint32* offset, zk_uint32* length) const;
+    // The datagram bytes of the packet at offset, in the ring when they lie in one piece, else
+    // copied into the linear buffer; writable, so the header can be completed in place.
+    zk_uint8* PacketBytes(zk_uint32 offset, zk_uint32 length);
+    // A control packet with a sequence number (a connection request or FIN) as one closed packet,
+    // taking the next number; false (nothing written) while a data packet is open or without room.
+    bool WriteControlPacket(zk_uint8 type, const zk_uint8* payload, zk_uint32 size);
+    // The current packet holds data (it has a header) and is not closed yet.
+    bool HasOpenPacket() const { return m_hasHeader; }
+    // Nothing is stored but the empty current packet: everything sent was acknowledged.
+    bool IsDrained() const { return m_currentOffset == 0 && m_currentLength == 0; }
+    zk_uint32 GetUsedBytes() const { return Used(); }
+    zk_uint32 GetPeakUsed() const { return m_peakUsed; }
+    zk_uint32 GetWindowNeed() const { return m_windowNeed; }
+    void SetWindowNeed(zk_uint32 need) { m_windowNeed = need; }
+    void SetHeldBack(bool heldBack) { m_heldBack = heldBack; }
+    bool IsHeldBack() const { return m_heldBack; }
+    bool IsSendingEnabled() const { return m_sendingEnabled; }
+    bool IsOpen() const { return m_open; }
+    // Copies everything from the read position to the write position (the remaining content
+    // handed out with a channel's final event).
+    void CopyContent(std::vector<zk_uint8>* out) const;
+    // Back to the unopened state; the ring stays allocated.
+    void Reset();
 
     static constexpr zk_uint32 kLengthWord = 4;
     static constexpr zk_uint32 kPrefixSize = 2;
@@ -61,6 +99,11 @@ private:
     zk_uint32 m_currentLength = 0;  // bytes after that word
     zk_uint32 m_packetSize = 0;
     zk_uint16 m_nextSequence = 0;
+    zk_uint32 m_sentOffset = 0;
+    zk_uint32 m_peakUsed = 0;
+    zk_uint32 m_windowNeed = 0;
+    std::vector<zk_uint8> m_linear;
+    bool m_heldBack = false;
     bool m_open = false;
     bool m_hasHeader = false;
     bool m_begun = false;

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "Belko/common/src/Communication/CSNWD/KWDPSocket.h"
 #include "Belko/common/src/Communication/CSNWD/Win32UDPSocket.h"
 #include "Belko/common/src/Security/ClientRuntime.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
@@ -83,10 +84,25 @@ TEST_F(DatagramFactory, AReliableSocketThatCannotBeMadeGivesNothingAndFreesThePl
     ASSERT_EQ(Made::Plain().size(), 2u);
     // Already freed by the factory.
     Made::Plain().clear();
-    CSNWD::SetKWDPSocketMaker(nullptr);
-    EXPECT_EQ(factory.CreateSocket(0x4), nullptr);
     // With no factory installed the process-wide one is this one.
     EXPECT_EQ(CSNWD::GetUDPSocketFactory()->GetProtocolId(), 0x1001u);
+}
+
+TEST_F(DatagramFactory, WithoutAMakerTheSocketIsTheRealReliableOne) {
+    struct Case {
+        zk_uint32 flags;
+        zk_uint32 typeFlags;
+        zk_uint32 idleTimeout;
+    };
+    for (const Case& c : {Case{0x4, 4, 30000}, Case{0x20, 32, 0}}) {
+        CSNW::CSSocket* socket = factory.CreateSocket(c.flags);
+        ASSERT_NE(socket, nullptr) << c.flags;
+        CSNWD::KWDPSocket* reliable = dynamic_cast<CSNWD::KWDPSocket*>(socket);
+        ASSERT_NE(reliable, nullptr);
+        EXPECT_EQ(reliable->GetTypeFlags(), c.typeFlags);
+        EXPECT_EQ(reliable->GetSocketOptions().idleTimeoutMs, c.idleTimeout);
+        factory.DestroySocket(socket);
+    }
 }
 
 }  // namespace UDPSocketFactoryTest

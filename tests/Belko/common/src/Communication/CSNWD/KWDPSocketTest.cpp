@@ -1,0 +1,296 @@
+#include <gtest/gtest.h>
+
+#include "Belko/common/src/Communication/CSNWD/KWDPChannel.h"
+#include "Belko/common/src/Communication/CSNWD/KWDPSocket.h"
+#include "ClassLibrary/IO/ZKInputStream.h"
+#include "ClassLibrary/IO/ZKOutputStream.h"
+#include "Network/Loopback/KWDPTestSupport.h"
+
+using namespace NetworkTest;
+using CSNWD::KWDPPacket;
+
+namespace {
+
+class KWDPSocketTest : public KWDPSocketFixture {};
+
+TEST_F(KWDPSocketTest, HandshakeWireAndEvents) {
+    const zk_uint32 capacity = 16384;
+    ASSERT_TRUE(a.SetOption(CSNWD::KWDPSocket::kOptionReceiveBuffer, &capacity, sizeof(capacity)));
+    const zk_int32 channel = a.Connect(kKWDPLoopback, kPortB);
+    ASSERT_EQ(channel, 0);
+    a.Poll();
+    ASSERT_EQ(udpA.sent.size(), 1u);
+    const std::vector<zk_uint8>& syn = udpA.sent[0].bytes;
+    ASSERT_EQ(syn.size(), 15u);
+    EXPECT_EQ(syn[5], 2);
+    EXPECT_EQ(std::vector<zk_uint8>(syn.begin() + 7, syn.end()),
+              (std::vector<zk_uint8>{0x12, 0x10, 0x20, 0x20, 0x00, 0x00, 0x40, 0x00}));
+    b.Poll();
+    ASSERT_EQ(eventsB.Count(3), 1u);
+    ASSERT_EQ(udpB.sent.size(), 1u);
+    const std::vector<zk_uint8>& answer = udpB.sent[0].bytes;
+    EXPECT_EQ(answer[5], 50);
+    EXPECT_EQ(KWDPAcknowledgeOf(answer), KWDPSequenceOf(syn));
+    Pump();
+    EXPECT_EQ(eventsA.Count(0), 1u);
+    EXPECT_EQ(eventsB.Count(0), 1u);
+    EXPECT_TRUE(a.IsConnected(channel));
+    EXPECT_TRUE(b.IsConnected(0));
+    // The last datagram of the handshake is A's pure acknowledgement.
+    const std::vector<zk_uint8>& ack = udpA.sent.back().bytes;
+    EXPECT_EQ(ack.size(), 7u);
+    EXPECT_EQ(ack[5], 49);
+    EXPECT_EQ(KWDPSequenceOf(ack), 0);
+    EXPECT_EQ(KWDPAcknowledgeOf(ack), KWDPSequenceOf(answer));
+}
+
+TEST_F(KWDPSocketTest, ConnectAndBindRules) {
+    const zk_int32 channel = ConnectAB();
+    const size_t sent = udpA.sent.size();
+    EXPECT_EQ(a.Connect(kKWDPLoopback, kPortB), channel);
+    a.Poll();
+    EXPECT_EQ(udpA.sent.size(), sent);
+    EXPECT_EQ(a.Connect(0, kPortB), -1);
+    EXPECT_EQ(a.Connect(kKWDPLoopback, 0), -1);
+    plat::winsock::sockaddr_in any{};
+    EXPECT_FALSE(a.Bind(kKWDPLoopback, 5001));
+    (void)any;
+}
+
+TEST_F(KWDPSocketTest, NewPeerNeedsAConnectionRequest) {
+    InjectB({0xF5, 0x02, 0, 0, 0, 2});
+    InjectB(KWDPDatagram(1, 0, 4, 255, {1, 2, 3}));
+    InjectB(KWDPDatagram(1, 0, 5));
+    b.Poll();
+    EXPECT_TRUE(eventsB.entries.empty());
+    EXPECT_EQ(b.GetChannelTableSize(), 0u);
+    EXPECT_TRUE(udpB.sent.empty());
+}
+
+TEST_F(KWDPSocketTest, RefusedRequestGetsAResetAndNoEvent) {
+    eventsB.requestAnswer = 4;
+    InjectB(KWDPDatagram(100, 0, 2, 255, KWDPSynPayload(16384)));
+    for (int i = 0; i < 4; ++i) {
+        b.Poll();
+        Advance(10);
+    }
+    const auto sent = TakeRaw();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].size(), 7u);
+    EXPECT_EQ(sent[0][5], 7);
+    EXPECT_EQ(eventsB.entries.size(), 1u);  // only the request itself
+    EXPECT_EQ(eventsB.Count(3), 1u);
+    EXPECT_EQ(b.GetChannel(0)->GetState(), CSNWD::kKWDPFree);
+}
+
+TEST_F(KWDPSocketTest, WrongTagIsResetWithItsResult) {
+    InjectB(KWDPDatagram(100, 0, 2, 255, KWDPSynPayload(16384, 0x10, 0x10)));
+    for (int i = 0; i < 4; ++i) b.Poll();
+    const auto sent = TakeRaw();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0][5], 7);
+    const CSNW::CSSocketEvent* ended = eventsB.Last(2);
+    ASSERT_NE(ended, nullptr);
+    EXPECT_EQ(static_cast<zk_uint64>(ended->result) >> 32, CSNWD::kKWDPWrongTag);
+    EXPECT_EQ(eventsB.Count(0), 0u);
+}
+
+TEST_F(KWDPSocketTest, ShortControlPacketsAreDroppedUnread) {
+    InjectB(KWDPDatagram(100, 0, 2, 255, KWDPSynPayload(16384)));
+    b.Poll();
+    TakeRaw();
+    CSNWD::KWDPChannel* channel = b.GetChannel(0);
+    ASSERT_NE(channel, nullptr);
+    const zk_uint16 state = channel->GetState();
+    InjectB(KWDPDatagram(100, 0, 2, 255, {0x12, 0x10, 0x20}));
+    InjectB(KWDPDatagram(0, 0, 3, 255, {0, 0, 0}));
+    b.Poll();
+    EXPECT_EQ(channel->GetDroppedShortPackets(), 2u);
+    EXPECT_EQ(channel->GetState(), state);
+}
+
+TEST_F(KWDPSocketTest, ReconnectWithinTimeWaitStartsFiftyOn) {
+    const zk_int32 channel = ConnectAB();
+    ASSERT_TRUE(a.IsConnected(channel));
+    // The FIN takes the next number: the last one used with the peer.
+    const zk_uint16 last = a.GetChannel(channel)->GetNextSendSequence();
+    a.Disconnect(channel);
+    Run(1000);
+    ASSERT_EQ(a.GetChannel(channel)->GetState(), CSNWD::kKWDPFree);
+    ASSERT_EQ(a.GetTimeWaitList().GetCount(), 1u);
+    udpA.sent.clear();
+    a.Connect(kKWDPLoopback, kPortB);
+    a.Poll();
+    ASSERT_FALSE(udpA.sent.empty());
+    EXPECT_EQ(KWDPSequenceOf(udpA.sent[0].bytes), CSNWD::KWDPPacket::SequenceAdd(last, 50));
+    EXPECT_EQ(a.GetTimeWaitList().GetCount(), 0u);
+}
+
+TEST_F(KWDPSocketTest, ReconnectAfterTimeWaitDrawsFromTheGenerator) {
+    const zk_int32 channel = ConnectAB();
+    a.Disconnect(channel);
+    Run(1000);
+    ASSERT_EQ(a.GetTimeWaitList().GetCount(), 1u);
+    Advance(120000);
+    a.Poll();
+    EXPECT_EQ(a.GetTimeWaitList().GetCount(), 0u);
+    CSNWD::KWDPSequenceGenerator reference;
+    reference.Seed(11);
+    reference.NextInitialSequence();  // the first channel's
+    const zk_uint16 expected = reference.NextInitialSequence();
+    udpA.sent.clear();
+    a.Connect(kKWDPLoopback, kPortB);
+    a.Poll();
+    ASSERT_FALSE(udpA.sent.empty());
+    EXPECT_EQ(KWDPSequenceOf(udpA.sent[0].bytes), expected);
+}
+
+TEST_F(KWDPSocketTest, FinExchangeClosesBothSides) {
+    const zk_int32 channel = ConnectAB();
+    ASSERT_TRUE(a.Disconnect(channel));
+    Run(2000);
+    const CSNW::CSSocketEvent* endA = eventsA.Last(2);
+    const CSNW::CSSocketEvent* endB = eventsB.Last(2);
+    ASSERT_NE(endA, nullptr);
+    ASSERT_NE(endB, nullptr);
+    // A closed first: its result is the local close; B's is the regular end.
+    EXPECT_EQ(static_cast<zk_uint64>(endA->result) >> 32, CSNWD::kKWDPClosedLocally);
+    EXPECT_EQ(static_cast<zk_uint64>(endB->result) >> 32, CSNWD::kKWDPClosed);
+    EXPECT_EQ(a.GetChannel(channel)->GetState(), CSNWD::kKWDPFree);
+    EXPECT_EQ(b.GetChannel(0)->GetState(), CSNWD::kKWDPFree);
+    bool sawFin = false;
+    for (const WireDatagram& d : wire.log) sawFin |= (d.bytes[5] == 6 || d.bytes[5] == 54);
+    EXPECT_TRUE(sawFin);
+}
+
+TEST_F(KWDPSocketTest, NoFinCloseEndsOnceEverythingIsAcknowledged) {
+    const zk_uint32 on = 1;
+    ASSERT_TRUE(a.SetOption(CSNWD::KWDPSocket::kOptionNoFinClose, &on, sizeof(on)));
+    ASSERT_TRUE(b.SetOption(CSNWD::KWDPSocket::kOptionNoFinClose, &on, sizeof(on)));
+    EXPECT_EQ(a.GetTypeFlags(), 32u);
+    const zk_int32 channel = ConnectAB();
+    ZKIO::ZKOutputStream* out = a.AcquireOutputStream(channel);
+    ASSERT_NE(out, nullptr);
+    ASSERT_EQ(out->Write("abc", 3), 3u);
+    a.ReleaseOutputStream(channel);
+    a.Disconnect(channel);
+    Run(1000);
+    for (const WireDatagram& d : wire.log) EXPECT_NE(d.bytes[5] % 48, 6);
+    EXPECT_EQ(a.GetChannel(channel)->GetState(), CSNWD::kKWDPFree);
+    ZKIO::ZKInputStream* in = b.AcquireInputStream(0);
+    char text[4] = {};
+    EXPECT_EQ(in->Read(text, 3), 3);
+    EXPECT_STREQ(text, "abc");
+    b.ReleaseInputStream(0);
+}
+
+TEST_F(KWDPSocketTest, DisconnectAllWithoutChannelsShutsDown) {
+    ASSERT_EQ(a.GetSocketState(), CSNWD::KWDPSocket::kOpen);
+    ASSERT_TRUE(a.Disconnect(-1));
+    EXPECT_EQ(a.GetSocketState(), CSNWD::KWDPSocket::kAllClosed);
+    EXPECT_TRUE(a.IsConnected(-1));
+    EXPECT_FALSE(a.Poll());
+    EXPECT_EQ(a.GetSocketState(), CSNWD::KWDPSocket::kShutDown);
+    EXPECT_EQ(a.Connect(kKWDPLoopback, kPortB), 0);  // a shut-down socket opens again
+}
+
+TEST_F(KWDPSocketTest, DisconnectAllClosesEveryChannelThenShutsDown) {
+    ConnectAB();
+    ASSERT_TRUE(a.Disconnect(-1));
+    EXPECT_EQ(a.GetSocketState(), CSNWD::KWDPSocket::kClosingAll);
+    EXPECT_EQ(a.Connect(kKWDPLoopback, 6001), -1);
+    Run(2000);
+    EXPECT_EQ(a.GetSocketState(), CSNWD::KWDPSocket::kShutDown);
+    EXPECT_EQ(a.GetChannelTableSize(), 0u);
+}
+
+TEST_F(KWDPSocketTest, StreamsCarryMessagesWithTheirBoundaries) {
+    const zk_int32 channel = ConnectAB();
+    ZKIO::ZKOutputStream* out = a.AcquireOutputStream(channel);
+    const zk_uint32 writable = out->GetWritableSize();
+    ASSERT_GT(writable, 0u);
+    std::vector<zk_uint8> tooBig(writable + 1, 7);
+    EXPECT_EQ(out->Write(tooBig.data(), static_cast<zk_uint32>(tooBig.size())), 0u);
+    // One message of three packets and a short one after it.
+    std::vector<zk_uint8> big(3000);
+    for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<zk_uint8>(i * 7);
+    ASSERT_EQ(out->Write(big.data(), 3000), 3000u);
+    out->Flush();
+    ASSERT_EQ(out->Write("end", 3), 3u);
+    out->Flush();
+    a.ReleaseOutputStream(channel);
+    Run(500);
+    ZKIO::ZKInputStream* in = b.AcquireInputStream(0);
+    ASSERT_EQ(in->GetRemainingSize(), 3000u);
+    std::vector<zk_uint8> got(3000);
+    EXPECT_EQ(in->Read(got.data(), 1000), 1000);
+    EXPECT_EQ(in->Read(got.data() + 1000, 3000), 2000);  // the rest of the same message only
+    EXPECT_EQ(got, big);
+    char text[8] = {};
+    EXPECT_EQ(in->Read(text, sizeof(text)), 3);
+    EXPECT_STREQ(text, "end");
+    EXPECT_EQ(in->Read(text, sizeof(text)), 0);
+    b.ReleaseInputStream(0);
+}
+
+TEST_F(KWDPSocketTest, ReusedChannelKeepsItsRings) {
+    zk_int32 channel = ConnectAB();
+    a.Disconnect(channel);
+    Run(1000);
+    const zk_uint32 larger = 65536;
+    a.SetOption(CSNWD::KWDPSocket::kOptionReceiveBuffer, &larger, sizeof(larger));
+    channel = a.Connect(kKWDPLoopback, kPortB);
+    EXPECT_EQ(channel, 0);
+    EXPECT_EQ(a.GetChannel(channel)->GetInput().GetCapacity(), CSNWD::KWDPSocket::kDefaultBuffer);
+}
+
+TEST_F(KWDPSocketTest, TransferOverTheLossyRelayIsExactAndInOrder) {
+    // Start the channel at 4090 so it runs across the wrap to 0.
+    a.GetTimeWaitList().Add(kKWDPLoopback, kPortB, 4040, 0);
+    for (zk_uint32 seed : {1u, 2u, 3u}) {
+        SCOPED_TRACE(seed);
+        LossyRelay relay(seed, 10, 5, 10);
+        wire.relay = &relay;
+        const zk_int32 channel = a.Connect(kKWDPLoopback, kPortB);
+        if (seed == 1) {
+            a.Poll();
+            EXPECT_EQ(KWDPSequenceOf(udpA.sent.back().bytes), 4090);
+        }
+        Run(3000);
+        ASSERT_TRUE(a.IsConnected(channel));
+        ZKIO::ZKOutputStream* out = a.AcquireOutputStream(channel);
+        std::vector<std::vector<zk_uint8>> messages;
+        for (zk_uint32 m = 0; m < 40; ++m) {
+            std::vector<zk_uint8> message(1 + (m * 397) % 2500);
+            for (size_t i = 0; i < message.size(); ++i) message[i] = static_cast<zk_uint8>(seed + m + i);
+            messages.push_back(message);
+        }
+        std::vector<std::vector<zk_uint8>> received;
+        size_t next = 0;
+        ZKIO::ZKInputStream* in = nullptr;
+        for (int step = 0; step < 4000 && received.size() < messages.size(); ++step) {
+            while (next < messages.size() &&
+                   out->Write(messages[next].data(), static_cast<zk_uint32>(messages[next].size())) != 0) {
+                out->Flush();
+                ++next;
+            }
+            Advance(20);
+            Pump(2);
+            if (in == nullptr && b.GetChannel(0) != nullptr) in = b.AcquireInputStream(0);
+            while (in != nullptr && in->GetRemainingSize() != 0) {
+                std::vector<zk_uint8> message(in->GetRemainingSize());
+                in->Read(message.data(), static_cast<zk_uint32>(message.size()));
+                received.push_back(message);
+            }
+        }
+        EXPECT_EQ(received, messages);
+        EXPECT_GT(relay.dropped + relay.duplicated + relay.reordered, 0u);
+        a.ReleaseOutputStream(channel);
+        if (in != nullptr) b.ReleaseInputStream(0);
+        wire.relay = nullptr;
+        a.Disconnect(channel);
+        Run(3000);
+    }
+}
+
+}  // namespace
