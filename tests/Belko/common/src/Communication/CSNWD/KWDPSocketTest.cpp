@@ -233,6 +233,23 @@ TEST_F(KWDPSocketTest, StreamsCarryMessagesWithTheirBoundaries) {
     b.ReleaseInputStream(0);
 }
 
+TEST_F(KWDPSocketTest, AnEmptyMessageIsReadAsEmptyAndDoesNotStopLaterData) {
+    const zk_int32 channel = ConnectAB();
+    ZKIO::ZKOutputStream* out = a.AcquireOutputStream(channel);
+    ASSERT_EQ(out->Write("", 0), 0u);
+    out->Flush();
+    ASSERT_EQ(out->Write("abc", 3), 3u);
+    out->Flush();
+    a.ReleaseOutputStream(channel);
+    Run(500);
+    ZKIO::ZKInputStream* in = b.AcquireInputStream(0);
+    char text[4] = {};
+    EXPECT_EQ(in->Read(text, 3), 0);
+    EXPECT_EQ(in->Read(text, 3), 3);
+    EXPECT_STREQ(text, "abc");
+    b.ReleaseInputStream(0);
+}
+
 TEST_F(KWDPSocketTest, ReusedChannelKeepsItsRings) {
     zk_int32 channel = ConnectAB();
     a.Disconnect(channel);
