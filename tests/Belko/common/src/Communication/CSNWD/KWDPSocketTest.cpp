@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Belko/common/src/Communication/CSNWD/KWDPChannel.h"
 #include "Belko/common/src/Communication/CSNWD/KWDPSocket.h"
 #include "ClassLibrary/IO/ZKInputStream.h"
@@ -12,6 +14,26 @@ using CSNWD::KWDPPacket;
 namespace {
 
 class KWDPSocketTest : public KWDPSocketFixture {};
+
+// Flips every byte and appends a 4-byte trailer; a datagram without its trailer is dropped.
+struct TrailerCipher : public CSNW::CSSocketCryptoListener {
+    zk_int32 Decrypt(zk_uint32, zk_uint32, zk_uint32, const zk_uint8* input, zk_uint32, zk_uint32 length,
+                     const zk_uint8** output, zk_uint32 capacity, zk_uint32* outputLength, bool) override {
+        if (length < 4 || length - 4 > capacity || input[length - 1] != 0xC3) return 2;
+        zk_uint8* out = const_cast<zk_uint8*>(*output);
+        for (zk_uint32 i = 0; i < length - 4; ++i) out[i] = static_cast<zk_uint8>(input[i] ^ 0xFF);
+        *outputLength = length - 4;
+        return 0;
+    }
+    zk_int32 Encrypt(zk_uint32, zk_uint32, zk_uint32, const zk_uint8* input, zk_uint32, zk_uint32 length, zk_uint8* output,
+                     zk_uint32 capacity, zk_uint32* outputLength, bool) override {
+        if (length + 4 > capacity) return 2;
+        for (zk_uint32 i = 0; i < length; ++i) output[i] = static_cast<zk_uint8>(input[i] ^ 0xFF);
+        for (zk_uint32 i = 0; i < 4; ++i) output[length + i] = 0xC3;
+        *outputLength = length + 4;
+        return 0;
+    }
+};
 
 TEST_F(KWDPSocketTest, HandshakeWireAndEvents) {
     const zk_uint32 capacity = 16384;
@@ -248,6 +270,37 @@ TEST_F(KWDPSocketTest, AnEmptyMessageIsReadAsEmptyAndDoesNotStopLaterData) {
     EXPECT_EQ(in->Read(text, 3), 3);
     EXPECT_STREQ(text, "abc");
     b.ReleaseInputStream(0);
+}
+
+TEST_F(KWDPSocketTest, ModeTwoCipherCarriesEveryDatagramAndTheReducedPacketSizeStays) {
+    TrailerCipher cipherA;
+    TrailerCipher cipherB;
+    ASSERT_TRUE(a.SetCryptoListener(&cipherA, 2, 65536, 65536, 4));
+    ASSERT_TRUE(b.SetCryptoListener(&cipherB, 2, 65536, 65536, 4));
+    const zk_int32 channel = ConnectAB();
+    ASSERT_TRUE(a.IsConnected(channel));
+    auto transfer = [&](zk_uint8 fill) {
+        ZKIO::ZKOutputStream* out = a.AcquireOutputStream(channel);
+        // Several packets reach B before it is served: each must be deciphered on its own.
+        std::vector<zk_uint8> bytes(5000, fill);
+        EXPECT_EQ(out->Write(bytes.data(), 5000), 5000u);
+        a.ReleaseOutputStream(channel);
+        wire.log.clear();
+        a.Poll();
+        Run(500);
+        ZKIO::ZKInputStream* in = b.AcquireInputStream(0);
+        std::vector<zk_uint8> got(5000);
+        EXPECT_EQ(in->Read(got.data(), 5000), 5000);
+        EXPECT_EQ(got, bytes);
+        b.ReleaseInputStream(0);
+        size_t largest = 0;
+        for (const WireDatagram& d : wire.log) largest = std::max(largest, d.bytes.size());
+        return largest;
+    };
+    EXPECT_EQ(transfer(1), 1232u);
+    a.RemoveCryptoListener();
+    b.RemoveCryptoListener();
+    EXPECT_EQ(transfer(2), 1228u);
 }
 
 TEST_F(KWDPSocketTest, ReusedChannelKeepsItsRings) {
