@@ -1,4 +1,3 @@
-// Stand-in for: the online client's reliable datagram socket
 #include "Belko/common/src/Communication/CSNW/CSSocket.h"
 
 #include <atomic>

@@ -1,7 +1,6 @@
-// Stand-in for: the online client's reliable datagram socket
-// The interface the online transport's UDP connections and manager call, with no socket behind
-// it yet: the process-wide factory makes nothing until one that does is installed (tests install
-// a recording fake). Addresses and ports are IPv4 in host order.
+// The interface the online transport's UDP connections and manager call; the process-wide factory
+// makes reliable datagram sockets (CSNWD::KWDPSocket) unless tests install another. Addresses and
+// ports are IPv4 in host order.
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
@@ -102,7 +101,7 @@ void SetUDPSocketFactory(CSNW::CSSocketFactory* factory);
 // A reliable datagram socket over the plain one, which it then owns; null when it cannot be made
 // (the plain socket is then still the caller's).
 CSNW::CSSocket* NewKWDPSocket(Win32UDPSocket* udp);
-// Until the reliable socket exists NewKWDPSocket makes nothing unless a maker is installed.
+// A test seam: an installed maker makes the reliable sockets instead (null: the real one again).
 void SetKWDPSocketMaker(CSNW::CSSocket* (*maker)(Win32UDPSocket* udp));
 
 }  // namespace CSNWD

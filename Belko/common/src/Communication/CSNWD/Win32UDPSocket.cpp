@@ -129,7 +129,16 @@ bool Win32UDPSocket::Bind(const ws::sockaddr_in* address) {
     if (ws::bind(m_socket, reinterpret_cast<const ws::sockaddr*>(address), sizeof(*address)) != 0) return false;
     m_local = *address;
     m_bound = 1;
-    if (address->sin_port != 0) m_fixedPort = 1;
+    if (address->sin_port != 0) {
+        m_fixedPort = 1;
+    } else {
+        // The port the system chose is the one peers and event records must see.
+        ws::sockaddr_in chosen{};
+        zk_int32 length = sizeof(chosen);
+        if (ws::getsockname(m_socket, reinterpret_cast<ws::sockaddr*>(&chosen), &length) == 0) {
+            m_local.sin_port = chosen.sin_port;
+        }
+    }
     return true;
 }
 
