@@ -67,6 +67,9 @@ KWDPSocket::~KWDPSocket() {
 
 void KWDPSocket::DestroySlot(Slot& slot) {
     ZKKR::ZKAllocator* heap = Belko::System::GetClientAllocator();
+    // Streams the application still holds outlive the channel: they must not point at it.
+    if (slot.input != nullptr) slot.input->Bind(nullptr);
+    if (slot.output != nullptr) slot.output->Bind(nullptr);
     if (slot.channel != nullptr) ZKKR::DeleteObject(slot.channel, heap);
     slot.channel = nullptr;
     ZKUT::DropRef(slot.input);

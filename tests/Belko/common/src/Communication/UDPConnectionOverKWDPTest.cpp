@@ -15,9 +15,9 @@
 #include "Network/Loopback/KWDPTestSupport.h"
 #include "Network/Loopback/NetworkTestSupport.h"
 
-using namespace Belko::Communication;
-
 namespace UDPConnectionOverKWDPTest {
+
+using namespace Belko::Communication;
 
 typedef std::vector<zk_uint8> Bytes;
 

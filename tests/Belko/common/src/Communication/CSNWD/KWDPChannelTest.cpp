@@ -9,10 +9,10 @@
 #include "ClassLibrary/IO/ZKOutputStream.h"
 #include "Network/Loopback/KWDPTestSupport.h"
 
+namespace KWDPChannelTestSuite {
+
 using namespace NetworkTest;
 using CSNWD::KWDPPacket;
-
-namespace {
 
 constexpr zk_uint16 kPeerIsn = 100;
 
@@ -320,4 +320,4 @@ TEST_F(KWDPChannelTest, AWriteOfExactlyTheRoomLeftLeavesAtTheNextFlushOrWrite) {
     a.ReleaseOutputStream(channel);
 }
 
-}  // namespace
+}  // namespace KWDPChannelTestSuite

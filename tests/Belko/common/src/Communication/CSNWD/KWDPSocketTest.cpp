@@ -8,10 +8,10 @@
 #include "ClassLibrary/IO/ZKOutputStream.h"
 #include "Network/Loopback/KWDPTestSupport.h"
 
+namespace KWDPSocketTestSuite {
+
 using namespace NetworkTest;
 using CSNWD::KWDPPacket;
-
-namespace {
 
 class KWDPSocketTest : public KWDPSocketFixture {};
 
@@ -363,4 +363,4 @@ TEST_F(KWDPSocketTest, TransferOverTheLossyRelayIsExactAndInOrder) {
     }
 }
 
-}  // namespace
+}  // namespace KWDPSocketTestSuite
