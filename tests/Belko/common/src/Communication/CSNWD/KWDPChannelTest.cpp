@@ -4,6 +4,8 @@
 #include <cstdlib>
 
 #include "Belko/common/src/Communication/CSNWD/KWDPChannel.h"
+#include "Belko/common/src/Communication/CSNWD/KWDPInputRing.h"
+#include "Belko/common/src/Communication/CSNWD/KWDPOutputRing.h"
 #include "Belko/common/src/Communication/CSNWD/KWDPSocket.h"
 #include "ClassLibrary/IO/ZKInputStream.h"
 #include "ClassLibrary/IO/ZKOutputStream.h"
@@ -321,3 +323,77 @@ TEST_F(KWDPChannelTest, AWriteOfExactlyTheRoomLeftLeavesAtTheNextFlushOrWrite) {
 }
 
 }  // namespace KWDPChannelTestSuite
+
+namespace KWDPChannelEngineSuite {
+
+using namespace NetworkTest;
+
+// The engine alone, as another copy of the protocol drives it: its own host, rings and policies.
+struct Host : public CSNWD::KWDPChannelHost {
+    zk_uint64 now = 1000;
+    CSNWD::KWDPOptions options;
+    std::vector<zk_uint32> events;
+    zk_uint64 GetNowMs() override { return now; }
+    const CSNWD::KWDPOptions& GetOptions() override { return options; }
+    zk_uint16 TakeInitialSequence(zk_uint32, zk_uint16) override { return 500; }
+    void OnChannelEvent(zk_int32, zk_uint32 kind, zk_int64, const zk_uint8*, zk_uint32) override {
+        events.push_back(kind);
+    }
+};
+
+struct CountingLock : public CSNWD::KWDPLock {
+    zk_uint32 depth = 0;
+    zk_uint32 taken = 0;
+    void Lock() override {
+        ++depth;
+        ++taken;
+    }
+    void Unlock() override { --depth; }
+};
+
+std::vector<zk_uint8> AfterPrefix(const std::vector<zk_uint8>& datagram) {
+    return std::vector<zk_uint8>(datagram.begin() + 2, datagram.end());
+}
+
+TEST(KWDPChannelEngine, AFullInputEvictsLaterPacketsOnlyUnderThatPolicy) {
+    for (CSNWD::KWDPFullInputPolicy policy : {CSNWD::kKWDPDropWhenFull, CSNWD::kKWDPEvictLaterWhenFull}) {
+        SCOPED_TRACE(static_cast<int>(policy));
+        Host host;
+        CountingLock lock;
+        CSNWD::KWDPInputRing input;
+        CSNWD::KWDPOutputRing output;
+        ASSERT_TRUE(input.Open(64));
+        ASSERT_TRUE(output.Open(4096, 1232));
+        CSNWD::KWDPChannel channel(host, 0, input, output, &lock, policy);
+        channel.Open(kKWDPLoopback, kPortRaw, false);
+        bool readable = false;
+        auto receive = [&](const std::vector<zk_uint8>& datagram) {
+            const std::vector<zk_uint8> packet = AfterPrefix(datagram);
+            return channel.Receive(packet.data(), static_cast<zk_uint32>(packet.size()), &readable);
+        };
+        receive(KWDPDatagram(100, 0, 2, 255, KWDPSynPayload(4096)));
+        zk_uint32 length = 0;
+        ASSERT_NE(channel.NextDatagram(&length), nullptr);  // its own request
+        receive(KWDPDatagram(0, 500, 49));
+        ASSERT_EQ(channel.GetState(), CSNWD::kKWDPEstablished);
+        EXPECT_GT(lock.taken, 0u);
+        EXPECT_EQ(lock.depth, 0u);
+        // Two later packets fill the 64-byte ring; the one the reader needs first then arrives.
+        const std::vector<zk_uint8> payload(24, 7);
+        EXPECT_NE(receive(KWDPDatagram(102, 0, 4, 255, payload)), 0u);
+        EXPECT_NE(receive(KWDPDatagram(103, 0, 4, 255, payload)), 0u);
+        const zk_uint32 taken = receive(KWDPDatagram(101, 0, 4, 255, payload));
+        if (policy == CSNWD::kKWDPDropWhenFull) {
+            EXPECT_EQ(taken, 0u);
+            EXPECT_EQ(channel.GetLastReceivedInOrder(), 100);
+        } else {
+            EXPECT_NE(taken, 0u);
+            EXPECT_TRUE(readable);
+            // 103 made room and must come again; 102 follows 101 in order.
+            EXPECT_EQ(channel.GetLastReceivedInOrder(), 102);
+            EXPECT_EQ(input.GetPacketCount(), 2u);
+        }
+    }
+}
+
+}  // namespace KWDPChannelEngineSuite
