@@ -342,7 +342,11 @@ void KWDPSocket::Dispatch(zk_uint32 address, zk_uint16 port, const zk_uint8* dat
         if (state != kKWDPRefused && state != kKWDPChannelClosed && state != kKWDPAborted) HandToChannel(known, data, length);
         return;
     }
-    if (m_state == kClosingAll || m_state == kAllClosed || length <= 6 || m_listener == nullptr) return;
+    // A request shorter than a whole connection request would open a channel its engine then
+    // refuses to read, left waiting until it times out: it is dropped here, unread.
+    if (m_state == kClosingAll || m_state == kAllClosed || length < KWDPPacket::kControlSize || m_listener == nullptr) {
+        return;
+    }
     if (!decrypted && data[5] != kKWDPSyn && data[5] != kKWDPSyn + KWDPPacket::kAckFlag) return;
     const zk_int32 reply = Emit(3, -1, address, port, 0, data, length);
     if (reply == 4) {

@@ -83,6 +83,8 @@ TEST_F(KWDPSocketTest, NewPeerNeedsAConnectionRequest) {
     InjectB({0xF5, 0x02, 0, 0, 0, 2});
     InjectB(KWDPDatagram(1, 0, 4, 255, {1, 2, 3}));
     InjectB(KWDPDatagram(1, 0, 5));
+    // A connection request cut short of its payload.
+    InjectB(KWDPDatagram(1, 0, 2, 255, {0x12, 0x10, 0x20, 0x20, 0, 0, 0x40}));
     b.Poll();
     EXPECT_TRUE(eventsB.entries.empty());
     EXPECT_EQ(b.GetChannelTableSize(), 0u);
