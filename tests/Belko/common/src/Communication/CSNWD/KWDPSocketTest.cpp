@@ -365,4 +365,52 @@ TEST_F(KWDPSocketTest, TransferOverTheLossyRelayIsExactAndInOrder) {
     }
 }
 
+TEST_F(KWDPSocketTest, StatisticsCountWhatWasSentOnceSwitchedOn) {
+    const zk_int32 channel = ConnectAB();
+    CSNWD::KWDPChannelStatistics statistics{};
+    EXPECT_FALSE(a.GetChannelStatistics(channel, &statistics));
+    const zk_uint32 on = 1;
+    ASSERT_TRUE(a.SetOption(CSNWD::KWDPSocket::kOptionStatistics, &on, sizeof(on)));
+    ZKIO::ZKOutputStream* out = a.AcquireOutputStream(channel);
+    for (int m = 0; m < 3; ++m) {
+        ASSERT_EQ(out->Write("data", 4), 4u);
+        out->Flush();
+    }
+    a.ReleaseOutputStream(channel);
+    Run(1500);
+    ASSERT_TRUE(a.GetChannelStatistics(channel, &statistics));
+    EXPECT_EQ(statistics.values[4], 3u);  // data packets sent
+    EXPECT_EQ(statistics.values[5], 0u);  // none retransmitted
+    EXPECT_GT(statistics.values[6], 0u);  // bits sent
+    EXPECT_FALSE(a.GetChannelStatistics(channel + 1, &statistics));
+}
+
+TEST_F(KWDPSocketTest, ASendErrorIsReportedAsAnEvent) {
+    udpA.sendStatus = 2;
+    const zk_int32 channel = a.Connect(kKWDPLoopback, kPortB);
+    a.Poll();
+    const CSNW::CSSocketEvent* error = eventsA.Last(9);
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->channel, channel);
+    EXPECT_EQ(static_cast<zk_uint64>(error->result) >> 32, CSNWD::kKWDPSocketError);
+    EXPECT_EQ(static_cast<zk_uint32>(error->result), 10055u);
+}
+
+TEST_F(KWDPSocketTest, ClosingDuringTheHandshakeFailsTheConnection) {
+    const zk_int32 channel = a.Connect(kKWDPLoopback, kPortRaw);
+    a.Poll();
+    ASSERT_TRUE(a.Disconnect(channel));
+    const CSNW::CSSocketEvent* failed = eventsA.Last(1);
+    ASSERT_NE(failed, nullptr);
+    EXPECT_EQ(static_cast<zk_uint64>(failed->result) >> 32, CSNWD::kKWDPClosedLocally);
+    // Its remaining content is the unacknowledged connection request.
+    EXPECT_FALSE(eventsA.entries.back().data.empty());
+    a.Poll();
+    const auto sent = TakeRaw();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back()[5], 7);
+    EXPECT_EQ(a.GetChannel(channel)->GetState(), CSNWD::kKWDPFree);
+    EXPECT_EQ(eventsA.Count(2), 0u);
+}
+
 }  // namespace KWDPSocketTestSuite
