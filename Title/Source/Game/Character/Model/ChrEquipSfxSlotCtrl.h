@@ -54,5 +54,4 @@ private:
 
     ChrAsmCtrl* m_controller = nullptr;
     zk_int32 m_partSlot = -1;
-    zk_int32 m_reserved = -1;
 };

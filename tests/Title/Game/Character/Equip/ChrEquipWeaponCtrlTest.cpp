@@ -9,13 +9,16 @@
 #include <vector>
 
 #include "Fixtures/ChrParamWriter.h"
+#include "Framework/Source/Resource/ParamFileResourceObject.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
+#include "Title/Game/Sound/SoundPlaybackTestSupport.h"
 #include "Title/Game/World/EntityHandleTestSupport.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
 #include "Title/Source/Game/Character/Model/CharacterSfxSlotCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrCullingGroupCtrl.h"
 #include "Title/Source/Game/Sfx/SfxStandIn.h"
+#include "Title/Source/Game/Sound/SoundID.h"
 
 namespace ChrEquipWeaponCtrlTestDetail {
 
@@ -242,6 +245,44 @@ TEST_F(WeaponCtrlTest, RowsGiveTheWeaponEffectParamAndTheThreeMasks) {
     ctrl->ApplyCullingMask(1);
     character.groups.SetMask(0, 0);
     EXPECT_EQ(character.groups.Combine(), 1u << 2);
+}
+
+// The weapon's looping sound on the running sound library: model number 0 (the character has no
+// resources) lists weapon number 1 only.
+class WeaponSoundTest : public WeaponCtrlTest, public SoundPlaybackTestSupport::SoundLibrary {
+protected:
+    void SetUp() override {
+        WeaponCtrlTest::SetUp();
+        SoundLibrary::SetUp();
+        image = ZKTest::WriteChrParamTable({ChrParamRow(0, 4).U8(0, 1)});
+        resident = std::make_unique<ParamFileResourceObject>(u"param:/r.param", u"r", ZKKR::GetDefaultHeap());
+        ASSERT_TRUE(resident->OnFileRead(image.data(), static_cast<zk_uint32>(image.size())));
+        playback.tables[AppSoundID::kResidentParam] = resident.get();
+        ASSERT_TRUE(SoundLibrary::Start());
+    }
+    void TearDown() override {
+        ctrl.reset();
+        SoundLibrary::TearDown();
+        resident.reset();
+        WeaponCtrlTest::TearDown();
+    }
+    ZKTest::Bytes image;
+    std::unique_ptr<ParamFileResourceObject> resident;
+};
+
+TEST_F(WeaponSoundTest, AWeaponTheSoundRowListsPlaysItsNamedSoundAtTheCharacter) {
+    Make({});
+    const Sound::SoundObject& sound = ctrl->GetSound();
+    ASSERT_FALSE(sound.IsEmpty());
+    EXPECT_EQ(Cue(sound.GetCueHandle()).name, "c000010001") << "model 0, weapon index 0 + 1";
+    EXPECT_EQ(Cue(sound.GetCueHandle()).group, static_cast<zk_uint32>(ChrEquipWeaponCtrl::kSoundGroup));
+    // Weapon 1 is not listed: the sound stops and none plays; no weapon plays none either.
+    Show(1);
+    EXPECT_TRUE(ctrl->GetSound().IsEmpty());
+    Show(0);
+    EXPECT_FALSE(ctrl->GetSound().IsEmpty());
+    Show(-1);
+    EXPECT_TRUE(ctrl->GetSound().IsEmpty());
 }
 
 }  // namespace ChrEquipWeaponCtrlTestDetail
