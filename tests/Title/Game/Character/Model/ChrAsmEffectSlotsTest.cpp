@@ -5,14 +5,22 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Character/Equip/EquipData.h"
 #include "Title/Source/Game/Character/Equip/EquipSet.h"
 #include "Title/Source/Game/Character/Model/ChrAsmCtrl.h"
+#include "Title/Source/Game/Character/Model/ChrAsmModel.h"
+#include "Title/Source/Game/Character/Model/ChrAsmModelParts.h"
 #include "Title/Source/Game/Character/Model/ChrEquipSfxSlotCtrl.h"
 #include "Title/Source/Game/Sfx/SfxStandIn.h"
+#include "Title/Source/Graphics/AppModel/AppFlverModelCtrl.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
+#include "Title/Source/Graphics/Model/FlverModelData.h"
+#include "Title/Source/Graphics/Model/ModelMatrixMath.h"
 
 namespace ChrAsmEffectSlotsTest {
 
@@ -111,6 +119,49 @@ TEST_F(AsmEffectSlots, AHandWithoutAPartModelPlacesAtTheIdentity) {
     EXPECT_TRUE(PlacementIsIdentity(left->GetDefaultPlacement(3)));
     DummyPolyMatrixQuery query;
     EXPECT_FALSE(left->QueryDummyPolyMatrix(ChrEquipSfxSlotCtrl::kNoModelQuery | 100, query));
+}
+
+// A part model placed at (0, 0, 5) whose model has dummy polygon 7 one unit along x.
+class PlacedPart : public ChrAsmModelBase {
+public:
+    PlacedPart() : m_model(ZKKR::GetDefaultHeap()) {
+        Matrix44 world = Matrix44::Identity();
+        world.row[3] = {0.0f, 0.0f, 5.0f, 1.0f};
+        m_model.SetWorldMatrix(world);
+        m_dummy = Flver::MdlDmyEntry{};
+        m_dummy.position = {1.0f, 0.0f, 0.0f, 1.0f};
+        m_dummy.forward = {0.0f, 0.0f, 1.0f, 0.0f};
+        m_dummy.upward = {0.0f, 1.0f, 0.0f, 0.0f};
+        m_dummy.referenceId = 7;
+    }
+    AppFlverModelCtrl* GetModelCtrl() const override { return &m_model; }
+    bool QueryDummyPoly(zk_int32 id, DummyPolyMatrixQuery& out) const override {
+        out.Clear();
+        if (id == 7) out.Set(&m_dummy, ModelMatrixMath::FromRowMatrix(m_model.GetWorldMatrix()), 0);
+        return true;
+    }
+
+private:
+    mutable AppFlverModelCtrl m_model;
+    Flver::MdlDmyEntry m_dummy;
+};
+
+TEST_F(AsmEffectSlots, AHandsPlacementIsItsPartModelsWorldWithTheDummyPolygonOnTop) {
+    ChrEquipSfxSlotCtrl* right = slots->GetEntry(6);
+    ASSERT_NE(right, nullptr);
+    // The right hand shows its current weapon slot 1.
+    assembly.GetModel()->SetPart(ChrAsmModel::EquipSlotToPartSlot(1), std::make_unique<PlacedPart>());
+    for (zk_int32 dummy : {-1, 8}) {
+        const PosQuat world = right->GetDummyPolyTransform(dummy);
+        EXPECT_EQ(world.position.x, 0.0f) << dummy;
+        EXPECT_EQ(world.position.z, 5.0f) << dummy;
+        EXPECT_EQ(world.rotation.w, 1.0f) << dummy;
+    }
+    const PosQuat atDummy = right->GetSlotPlacement(7);
+    EXPECT_EQ(atDummy.position.x, 1.0f);
+    EXPECT_EQ(atDummy.position.z, 5.0f);
+    EXPECT_TRUE(PlacementIsIdentity(slots->GetEntry(5)->GetDummyPolyTransform(7))) << "the left hand shows no part";
+    assembly.GetModel()->SetPart(ChrAsmModel::EquipSlotToPartSlot(1), nullptr);
 }
 
 }  // namespace ChrAsmEffectSlotsTest
