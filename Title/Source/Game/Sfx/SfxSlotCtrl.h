@@ -40,6 +40,13 @@ public:
     virtual void EndSlotSfx(zk_int32 slotId, zk_float32 fadeValue);
     // Whether an effect of the slot id is still shown.
     bool IsSlotLive(zk_int32 slotId) const;
+    // ---- By slot id, as the weapon and equipment controllers keep their effects: the handle of
+    // the slot's effect (-1: none); effects at every dummy polygon of the id, or at one with a
+    // local matrix (false when none was made); the slot's effects deleted at once.
+    zk_int32 FindSlotEffect(zk_int32 slotId) const;
+    bool CreateSlotSfxAtDummyPolys(zk_int32 slotId, zk_int32 effectId, zk_int32 dummyPolyId);
+    bool CreateSlotSfxAtDummyPoly(zk_int32 slotId, zk_int32 effectId, zk_int32 dummyPolyId, const Matrix44& local);
+    void DeleteSlotSfx(zk_int32 slotId);
     const char* GetName() const { return m_name; }
     // The empty placement: position (0, 0, 0, 0), rotation identity.
     static PosQuat EmptyPlacement() { return {{0.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 1.0f}}; }

@@ -305,6 +305,36 @@ bool SfxSlotCtrl::IsSlotLive(zk_int32 slotId) const {
     return false;
 }
 
+zk_int32 SfxSlotCtrl::FindSlotEffect(zk_int32 slotId) const {
+    for (const SfxSlotCtrlRecord::LiveSfx& live : GetSfxSlotCtrlRecord(this).liveEffects)
+        if (live.slotId == slotId) return live.handle;
+    return -1;
+}
+
+// Each records one live effect of the slot at the dummy polygon (the stand-in knows no model).
+bool SfxSlotCtrl::CreateSlotSfxAtDummyPolys(zk_int32 slotId, zk_int32 effectId, zk_int32 dummyPolyId) {
+    GameCallLog::AddValue(m_name, "CreateSlotSfxAtDummyPolys", effectId);
+    return CreateSlotSfx(slotId, effectId, dummyPolyId) >= 0;
+}
+
+bool SfxSlotCtrl::CreateSlotSfxAtDummyPoly(zk_int32 slotId, zk_int32 effectId, zk_int32 dummyPolyId,
+                                           const Matrix44& local) {
+    (void)local;
+    GameCallLog::AddValue(m_name, "CreateSlotSfxAtDummyPoly", effectId);
+    return CreateSlotSfx(slotId, effectId, dummyPolyId) >= 0;
+}
+
+void SfxSlotCtrl::DeleteSlotSfx(zk_int32 slotId) {
+    GameCallLog::AddValue(m_name, "DeleteSlotSfx", slotId);
+    std::vector<SfxSlotCtrlRecord::LiveSfx>& liveEffects = GetSfxSlotCtrlRecord(this).liveEffects;
+    for (auto it = liveEffects.begin(); it != liveEffects.end();) {
+        if (it->slotId == slotId)
+            it = liveEffects.erase(it);
+        else
+            ++it;
+    }
+}
+
 bool SfxAllowsCharacterBookkeeping(CharacterCtrl*) {
     return true;
 }

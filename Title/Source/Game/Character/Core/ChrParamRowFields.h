@@ -80,6 +80,11 @@ inline constexpr ParamRowField<zk_int32> kEquipWeaponIds{76};
 inline constexpr zk_int32 kEquipWeaponIdCount = 6;
 // An enemy's damage multiplier: scales the damage values of its attacks.
 inline constexpr ParamRowField<zk_float32> kDamageMultiplier{100};
+// The weapon controller's view of the row: the weapon index it shows (32 bits over the initial
+// slot byte) and the five signed bit numbers of the base part mask.
+inline constexpr ParamRowField<zk_int32> kWeaponIndex{72};
+inline constexpr ParamRowField<zk_int8> kBasePartMaskBits{100};
+inline constexpr zk_uint32 kBasePartMaskBitCount = 5;
 }  // namespace ChrParamRow
 
 // The common row (ChrCommonParam, EnemyCommonParam).
@@ -546,6 +551,16 @@ inline constexpr ParamRowField<zk_uint8> kBreakDummyPolyB{29};
 inline constexpr ParamRowField<zk_uint8> kBreakSoundKind{32};
 // The stance type 0-3 (which of status flags 111 and 112 the slot sets).
 inline constexpr ParamRowField<zk_uint8> kStanceType{30};
+// The weapon controller's look of the weapon: two signed bit numbers of the weapon part mask (-1:
+// none), the effect ids of definitions 0-3, and per definition one byte in each of six groups.
+inline constexpr ParamRowField<zk_int8> kPartMaskBits{4};
+inline constexpr ParamRowField<zk_int32> kEffectIds{36};
+inline constexpr ParamRowField<zk_uint8> kCreationKinds{52};
+inline constexpr ParamRowField<zk_uint8> kFirstDummyPolys{56};
+inline constexpr ParamRowField<zk_uint8> kLastDummyPolys{60};
+inline constexpr ParamRowField<zk_uint8> kStrides{64};
+inline constexpr ParamRowField<zk_uint8> kManualFlags{68};
+inline constexpr ParamRowField<zk_uint8> kEndConditions{72};
 }  // namespace ChrEquipWeaponParamRow
 
 // The shot-effect row (EnemyShotSfxParam): the two words the status record's shot-effect pair

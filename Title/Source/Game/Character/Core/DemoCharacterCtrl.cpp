@@ -11,7 +11,7 @@
 #include "Title/Source/Game/Character/Model/ChrFullBodySfxCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrSfxCtrlStandIns.h"
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
-#include "Title/Source/Game/Character/Equip/ChrEquipWeaponCtrlStandIn.h"
+#include "Title/Source/Game/Character/Equip/ChrEquipWeaponCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterUtility.h"
 #include "Title/Source/Game/Character/Physics/ChrClothCtrl.h"
 #include "Title/Source/Game/Character/Motion/ChrMotionReads.h"

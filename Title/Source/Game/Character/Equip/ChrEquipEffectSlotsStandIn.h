@@ -1,6 +1,6 @@
-// Stand-in for: equipment effect slots
+// Stand-in for: equipment effect cache
 // The equipment-effect cache a character's TimeAct tracks ask for an effect at a dummy polygon of
-// an equipment slot, until the equipment effect slots land: it accepts no effect (a handle of 0),
+// an equipment slot, until the effect request cache lands: it accepts no effect (a handle of 0),
 // holds no valid handle and refreshes nothing. Main thread only.
 #pragma once
 

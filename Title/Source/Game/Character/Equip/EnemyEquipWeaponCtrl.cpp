@@ -74,8 +74,9 @@ bool EnemyEquipWeaponCtrl::Initialize(CharacterCtrl* character) {
 }
 
 void EnemyEquipWeaponCtrl::Release() {
+    Finalize();
     m_character = nullptr;
-    character = nullptr;
+    SetCharacter(nullptr);
 }
 
 void EnemyEquipWeaponCtrl::SetSlot(zk_int32 slot) {

@@ -17,7 +17,7 @@
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
-#include "Title/Source/Game/Character/Equip/ChrEquipWeaponCtrlStandIn.h"
+#include "Title/Source/Game/Character/Equip/ChrEquipWeaponCtrl.h"
 #include "Title/Source/Game/World/ParamRowField.h"
 
 class CharacterCtrl;
@@ -42,6 +42,8 @@ public:
     // or a generated character's from its creation values, written to the status record with its
     // stance flags; each slot's durability. False for null.
     bool Initialize(CharacterCtrl* character);
+    using ChrEquipWeaponCtrl::Initialize;
+    // The base's finalisation; the character is forgotten.
     void Release();
     // The change, the broken bytes, the base's step, then the hand models: with the appearance
     // request's model refresh every hand position is attached, with its effects where the
@@ -51,6 +53,14 @@ public:
 
     // -1 while the status record's weapon-lock word is set or the slot in use is broken.
     zk_int32 GetActiveSlot() const;
+    // The base's weapon operations answer with the slots: the look shown is the active slot's.
+    zk_int32 GetWeaponIndex() const override { return GetActiveSlot(); }
+    bool IsCurrentWeaponBroken() const override { return IsCurrentSlotBroken(); }
+    bool IsWeaponBroken(zk_int32 index) const override { return IsSlotBroken(index); }
+    zk_float32 GetCurrentWeaponDurability() const override { return GetCurrentDurability(); }
+    void SetCurrentWeaponDurability(zk_float32 value) override { SetCurrentDurability(value); }
+    zk_int32 GetSelectedWeaponIndex() const override { return GetSlot(); }
+    void ApplyWeaponPacket(const zk_uint8* bytes) override { ApplySlotRequest(bytes); }
     bool IsCurrentSlotBroken() const;
     // False for an index outside 0-5.
     bool IsSlotBroken(zk_int32 index) const;

@@ -3,23 +3,6 @@
 #include "Title/Source/Game/Character/Model/ChrAsmCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrAsmModel.h"
 
-bool ChrAsmEffectSlots::Initialize(ChrAsmCtrl* controller) {
-    m_controller = controller;
-    m_entries[5] = true;
-    m_entries[6] = true;
-    return true;
-}
-
-void ChrAsmEffectSlots::Update(zk_float32 value) {
-    lastValue = value;
-    for (bool entry : m_entries)
-        if (entry) ++entryUpdates;
-}
-
-void ChrAsmEffectSlots::Clear() {
-    for (bool& entry : m_entries) entry = false;
-}
-
 bool ChrAsmPreviewTarget::Start(zk_uint8 isEnabled, zk_int32 w, zk_int32 h, zk_uint8 doubled) {
     Stop();
     enabled = isEnabled;

@@ -12,6 +12,7 @@
 #include "Title/Source/Game/Character/Equip/EquipSet.h"
 #include "Title/Source/Game/Character/Equip/EquipSlot.h"
 #include "Title/Source/Game/Character/Model/ChrAsmComponentStandIns.h"
+#include "Title/Source/Game/Character/Model/ChrAsmEffectSlots.h"
 #include "Title/Source/Game/Character/Model/ChrAsmModel.h"
 #include "Title/Source/Game/Character/Model/ChrBodyScale.h"
 #include "Title/Source/Game/World/GameObjectCreation.h"

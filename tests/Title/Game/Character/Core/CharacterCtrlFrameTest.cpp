@@ -319,6 +319,8 @@ protected:
         GameCallLog::SetEnabled(true);
         parts = std::make_unique<Parts>(&character);
         character.Attach(*parts);
+        // The parts' own set-up (the assembly's hand effect slots) is not what the tests watch.
+        GameCallLog::Clear();
     }
     void TearDown() override {
         character.Detach();
@@ -404,6 +406,7 @@ TEST_F(CharacterFrameTest, EachUpdateStepsItsComponentsInOrderWithTheScaledTime)
     EXPECT_FALSE(parts->status.HasCondition(ChrCondition::ChanceOnStagger));
     EXPECT_EQ(TakeLog(), (Lines{"ChrSpEffectCtrl.Update 0.5", "ChrEffectRecord.Update 0.5",
                                 "CharacterActionCtrl.UpdateEffects 0.5", "ChrAsmCtrl.UpdateEffectSlots 0.5",
+                                "ChrEquipSfxSlotCtrl.Update 0.5", "ChrEquipSfxSlotCtrl.Update 0.5",
                                 "SoundListA.Update 0.5", "CharacterSoundSlotCtrl.Update 0.5",
                                 "SoundListB.Update 0.5", "CharacterSfxSlotCtrl.Update 0.5",
                                 "CharacterHorizontalSfxSlotCtrl.Update 0.5",
@@ -751,6 +754,8 @@ protected:
         }
         parts = std::make_unique<Parts>(&character);
         character.Attach(*parts);
+        // The parts' own set-up (the assembly's hand effect slots) is not what the tests watch.
+        GameCallLog::Clear();
     }
     void TearDown() override {
         for (auto& body : bodies) game->GetPhysicsWorld()->RemoveEntity(body.get());

@@ -19,7 +19,8 @@
 #include "Title/Source/Game/Character/Model/CharacterModelCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterResourceList.h"
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
-#include "Title/Source/Game/Character/Equip/ChrEquipWeaponCtrlStandIn.h"
+#include "Title/Source/Game/Character/Equip/ChrEquipWeaponCtrl.h"
+#include "Title/Source/Game/Character/Model/ChrCullingGroupCtrl.h"
 #include "Title/Source/Game/Character/Physics/ChrClothCtrl.h"
 #include "Title/Source/Game/Physics/HavokPhysicsData.h"
 #include "Title/Source/Game/Physics/PXClothModelMappingData.h"
@@ -198,27 +199,6 @@ TEST_F(DemoCharacter, InitialisationBuildsTheComponentsAndRaisesTheCentreFromDum
 }
 
 TEST_F(DemoCharacter, AFailedStepLeavesWhatWasBuiltForFinalize) {
-    // The rich model has bones; a failing weapon set-up stops after the full-body effects and the
-    // culling group.
-    CharacterResourceEntry entry;
-    entry.modelData = Load(WithDummy(5));
-    ASSERT_NE(entry.modelData, nullptr);
-    for (const char* failing : {"ChrEquipWeaponCtrl"}) {
-        GetChrStandInControl().failingSetups = {failing};
-        DemoCharacterCtrl character(nullptr, &entry, 1, 1);
-        EXPECT_FALSE(character.Initialize(Placement(), nullptr)) << failing;
-        EXPECT_NE(character.GetCharacterModelCtrl(), nullptr);
-        character.Finalize();
-        EXPECT_EQ(character.GetCharacterModelCtrl(), nullptr);
-        EXPECT_EQ(character.GetAnimationPlayer(), nullptr);
-        EXPECT_EQ(character.GetBoneDrivers(), nullptr);
-        EXPECT_EQ(character.GetFullBodySfxCtrl(), nullptr);
-        EXPECT_EQ(character.GetCullingGroupCtrl(), nullptr);
-        EXPECT_EQ(character.GetWeaponCtrl(), nullptr);
-        character.Finalize();  // twice is safe
-    }
-    GetChrStandInControl().failingSetups.clear();
-
     // A model that is not loaded fails at the model controller.
     CharacterResourceEntry missing;
     DemoCharacterCtrl character(nullptr, &missing, 1, 1);
@@ -346,12 +326,11 @@ TEST_F(DemoCharacter, TheFrameStepsDriveTheModelController) {
     EXPECT_EQ(character.GetNaviLocationId(), -1);
     // The draw groups go through the weapon control.
     ASSERT_NE(character.GetWeaponCtrl(), nullptr);
-    EXPECT_EQ(character.GetWeaponCtrl()->updates, 1);
-    EXPECT_FLOAT_EQ(character.GetWeaponCtrl()->lastDt, 0.25f);
-    character.SetDrawGroups(0x11, 0x22);
-    EXPECT_EQ(character.GetWeaponCtrl()->drawGroups, 0x2200000011ull);
+    EXPECT_EQ(character.GetWeaponCtrl()->GetCharacter(), &character);
     // The model's own mask is the culling group's: entry 0's group alone.
     EXPECT_EQ(character.GetDrawGroups(), 1u);
+    character.SetDrawGroups(0x11, 0x22);
+    EXPECT_EQ(character.GetCullingGroupCtrl()->GetMask(ChrEquipWeaponCtrl::kDrawGroupEntry), 0x2200000011ull);
     character.SetShown(false);
     EXPECT_EQ(model->drawOff, 1);
     character.SetShown(true);

@@ -15,6 +15,7 @@
 #include "ClassLibrary/IO/ZKMemoryOutputStream.h"
 #include "Fixtures/ChrStandInControl.h"
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
+#include "Title/Source/Game/Character/Model/ChrAsmEffectSlots.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/StandIns/GameObjectCreationControl.h"
 
@@ -221,8 +222,7 @@ TEST(ChrAsmCtrlLife, InitialisingCreatesTheComponentsAndMarksTheOwner) {
     assembly.Update(0.0f);
     EXPECT_EQ(assembly.GetPreviewTarget()->redrawRequests, 1);
     assembly.UpdateEffectSlots(0.25f);
-    EXPECT_EQ(assembly.GetEffectSlots()->entryUpdates, 2);
-    EXPECT_EQ(assembly.GetEffectSlots()->lastValue, 0.25f);
+    EXPECT_EQ(assembly.GetEffectSlots()->GetController(), &assembly);
 }
 
 TEST(ChrAsmCtrlLife, TheNoVariantFlagGivesFileVariantZeroAndAPreviewSizeOpensTheTarget) {

@@ -265,7 +265,7 @@ TEST_F(EnemyEquipWeaponTest, TheHandModelsAreReattachedAsTheRecordsAsk) {
     appearance->modelRefresh = true;
     appearance->handMask = 0x5;
     ctrl->Update(0.1f);
-    EXPECT_EQ(ctrl->updates, 1) << "the base steps the models first";
+    EXPECT_EQ(ctrl->GetShownWeaponIndex(), 2) << "the base shows the active slot's look first";
     const zk_int32 withEffects[4] = {1, 0, 1, 0};
     for (zk_int32 i = 0; i < 4; ++i) {
         EXPECT_EQ(ctrl->attachedWithEffects[i], withEffects[i]) << i;
@@ -306,6 +306,8 @@ TEST_F(EnemyEquipWeaponTest, ABrokenSlotIsInactiveAndPublishedOnTheNextUpdate) {
     EXPECT_EQ(character->status.weaponBreakByte, 0);
     ctrl->Update(0.1f);
     EXPECT_EQ(character->status.weaponBreakByte, 1);
+    EXPECT_EQ(ctrl->GetShownWeaponIndex(), -1) << "a broken weapon shows no look";
+    EXPECT_TRUE(ctrl->IsCurrentWeaponBroken());
     const zk_uint8 broken[6] = {0, 1, 1, 0, 0, 0};
     for (zk_int32 i = 0; i < 6; ++i) EXPECT_EQ(character->status.slotBrokenBytes[i], broken[i]) << i;
 }
@@ -313,7 +315,7 @@ TEST_F(EnemyEquipWeaponTest, ABrokenSlotIsInactiveAndPublishedOnTheNextUpdate) {
 TEST_F(EnemyEquipWeaponTest, WithoutAnyRowTheEnemyStartsInSlotZeroWithFullDurability) {
     character = std::make_unique<NetCharacter>(kEnemyType);
     ctrl = std::make_unique<EnemyEquipWeaponCtrl>();
-    EXPECT_FALSE(ctrl->Initialize(nullptr));
+    EXPECT_FALSE(ctrl->Initialize(static_cast<CharacterCtrl*>(nullptr)));
     ASSERT_TRUE(ctrl->Initialize(character.get()));
     EXPECT_EQ(ctrl->GetSlot(), 0);
     EXPECT_FLOAT_EQ(ctrl->GetCurrentDurability(), 100.0f);
