@@ -17,6 +17,7 @@
 #include "Framework/Source/Resource/AppCharacterResources.h"
 #include "Framework/Source/Resource/DrawSystem.h"
 #include "Title/App/GameTestSupport.h"
+#include "Title/Game/FaceGen/FaceGenServedFixture.h"
 #include "Title/Source/Game/FaceGen/AppFgFlver.h"
 #include "Title/Source/Game/FaceGen/AppFgResource.h"
 #include "Title/Source/Game/FaceGen/FaceGenManager.h"
@@ -101,74 +102,10 @@ TEST(AppFgCtrlColours, PackedColoursHoldEachComponentToAByteAndVariantTwoSwapsTh
     }
 }
 
-// The world's face generation manager, with the binders it asks for served by the test: each
-// model binder holds a simple model (unless listed as failing), each FaceGen binder fails (the
-// parts stay unmorphed).
-class FaceCtrlTest : public GameTest {
+// The controller on the served manager.
+class FaceCtrlTest : public FaceGenServedFixture::FaceGenServedTest {
 protected:
-    void SetUp() override {
-        GameTest::SetUp();
-        game = Start(0xFFC01FF7);
-        ASSERT_NE(game, nullptr);
-        manager = game->GetFaceGenManager();
-        ASSERT_NE(manager, nullptr);
-        ZKTest::UseGraphicsAllocator(&graphicsHeap);
-        device = ZKTest::MakeDrawDevice(&graphicsHeap, ZKTest::SmallWindowedParams());
-        ASSERT_NE(device, nullptr);
-        ZKGR::SetCurrentDrawDevice(device);
-        SetDrawSystem(&draw);
-        factory = std::make_unique<AppFlverResourceFactory>(nullptr, &shaders);
-        AppFlverResourceFactory::Install(factory.get());
-        manager->Begin();
-        ServeUntilReady();
-    }
-    void TearDown() override {
-        ctrl.reset();
-        DestroyGameManager(GetGlobalHeapAllocator());
-        AppFlverResourceFactory::Install(nullptr);
-        factory.reset();
-        SetDrawSystem(nullptr);
-        ZKGR::SetCurrentDrawDevice(nullptr);
-        ZKTest::DropDrawDevice(device);
-        ZKTest::UseGraphicsAllocator(nullptr);
-        GameTest::TearDown();
-    }
-
-    void Serve() {
-        for (zk_size_t i = 0; i < manager->GetModelCacheSize(); ++i) {
-            AppFgResource* resource = manager->GetResidentModel(manager->GetModelCacheName(i));
-            ASSERT_NE(resource, nullptr);
-            AppFgResourceObject* object = resource->GetResourceObject();
-            ASSERT_NE(object, nullptr);
-            if (object->GetLoadState() == kResourceLoadRequested || object->GetLoadState() == kResourceLoadNone) {
-                const std::u16string name = resource->GetName();
-                const std::string narrow(name.begin(), name.end());
-                if (failing.count(name) != 0) {
-                    object->SetLoadState(kResourceLoadFailed);
-                } else {
-                    const ZKTest::Bytes bytes =
-                        ZKTest::WriteFaceBinder({{narrow + ".flv", ZKTest::WriteFlver(ZKTest::MakeSimpleFlver())}});
-                    EXPECT_TRUE(object->Interpret(bytes.data(), static_cast<zk_uint32>(bytes.size()))) << narrow;
-                    object->SetLoadState(kResourceLoadLoaded);
-                }
-            }
-            resource->Unref();
-        }
-        for (zk_size_t i = 0; i < manager->GetFaceGenCacheSize(); ++i) {
-            AppFgResource* resource = manager->GetResidentFaceGen(manager->GetFaceGenCacheName(i));
-            ASSERT_NE(resource, nullptr);
-            if (resource->GetResourceObject() != nullptr && !resource->GetResourceObject()->IsLoaded())
-                resource->GetResourceObject()->SetLoadState(kResourceLoadFailed);
-            resource->Unref();
-        }
-    }
-    void ServeUntilReady() {
-        for (int i = 0; i < 8 && manager->GetState() != FaceGenManager::kStateReady; ++i) {
-            manager->Update();
-            Serve();
-        }
-        ASSERT_EQ(manager->GetState(), FaceGenManager::kStateReady);
-    }
+    void BeforeTearDown() override { ctrl.reset(); }
     // Frames of the manager and the controller, the binders served, until the controller rests.
     bool RunUntilSteady(int frames = 12) {
         for (int i = 0; i < frames; ++i) {
@@ -202,14 +139,6 @@ protected:
         return slots;
     }
 
-    GameManagerImp* game = nullptr;
-    FaceGenManager* manager = nullptr;
-    ZKTest::CountingAllocator graphicsHeap;
-    TextureTestSupport::FakeDrawSystem draw;
-    ZKGR::ZKDrawDevice* device = nullptr;
-    AppFlverShaderSystem shaders;
-    std::unique_ptr<AppFlverResourceFactory> factory;
-    std::set<std::u16string> failing;
     std::unique_ptr<AppFgCtrl> ctrl;
 };
 
