@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i < size; ++i) copy[i] = data[i];
     ChrAsmAppearanceBlock block;
     const ChrAsmAppearanceBlock::ReadResult read = block.Read(copy.get(), size);
-    if ((read == ChrAsmAppearanceBlock::ReadResult::kOk) != (size >= ChrAsmAppearanceBlock::kSize)) std::abort();
+    if ((read == ChrAsmAppearanceBlock::ReadResult::kOk) != (size >= ChrAsmAppearanceBlock::kSize))
+        std::abort();
     if (read != ChrAsmAppearanceBlock::ReadResult::kOk) return 0;
     for (zk_int32 variant : {0, 1}) {
         AppFgFaceSetup setup;

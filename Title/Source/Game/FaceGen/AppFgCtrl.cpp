@@ -23,7 +23,8 @@ namespace AppFgCtrlDetail {
 // The slots built, in their order (5 never has a part; 7 has no name and stays empty).
 constexpr zk_int32 kBuildOrder[9] = {0, 1, 2, 3, 4, 6, 7, 8, 9};
 // The slots whose part may morph into a vertex copy of its own.
-constexpr bool kOwnCopyAllowed[AppFgCtrl::kSlotCount] = {true, false, true, true, true, false, false, false, true, false};
+constexpr bool kOwnCopyAllowed[AppFgCtrl::kSlotCount] = {true,  false, true,  true, true,
+                                                         false, false, false, true, false};
 // The parameters' colour slot of a coloured part's packed colour (-1: none).
 constexpr zk_int32 kPackedColourSlot[AppFgCtrl::kSlotCount] = {-1, -1, -1, 1, 2, -1, 3, 1, 2, 3};
 
@@ -35,7 +36,8 @@ constexpr zk_int32 kReleasedBy[4][6] = {
 // Narrow ASCII formatting widened into a name buffer (the names are ASCII).
 void Widen(const char* narrow, zk_wchar (&out)[AppFgCtrl::kNameCapacity]) {
     zk_int32 i = 0;
-    for (; narrow[i] != '\0' && i < AppFgCtrl::kNameCapacity - 1; ++i) out[i] = static_cast<zk_wchar>(narrow[i]);
+    for (; narrow[i] != '\0' && i < AppFgCtrl::kNameCapacity - 1; ++i)
+        out[i] = static_cast<zk_wchar>(narrow[i]);
     out[i] = 0;
 }
 
@@ -73,7 +75,9 @@ bool IsLoaded(const AppFgResource* resource) {
 
 }  // namespace AppFgCtrlDetail
 
-AppFgCtrl::AppFgCtrl(ZKKR::ZKAllocator* allocator) : m_allocator(allocator) { ResetBounds(); }
+AppFgCtrl::AppFgCtrl(ZKKR::ZKAllocator* allocator) : m_allocator(allocator) {
+    ResetBounds();
+}
 
 AppFgCtrl::~AppFgCtrl() {
     Release();
@@ -101,6 +105,7 @@ bool AppFgCtrl::Init(const AppFgFaceSetup& setup) {
         m_parameters->LoadFaceRecord(record);
     }
     m_lowDetail = setup.lowDetail;
+    m_spareValue = setup.spareValue;
     m_moves = NewGameObject<AppFgVertexMoveInfo>(m_allocator, "AppFgVertexMoveInfo", m_allocator);
     SetStep(kStepAcquire);
     m_stopped = false;
@@ -131,9 +136,9 @@ void AppFgCtrl::Release() {
         m_parameters->Unref();
         m_parameters = nullptr;
     }
-    m_status = static_cast<zk_uint8>((m_status & ~(kStatusStepMask | kStatusHolding | kStatusPartsReady |
-                                                   kStatusGeometryPosted)) |
-                                     kStepSteady);
+    m_status = static_cast<zk_uint8>(
+        (m_status & ~(kStatusStepMask | kStatusHolding | kStatusPartsReady | kStatusGeometryPosted)) |
+        kStepSteady);
 }
 
 void AppFgCtrl::DestroyTransformer(zk_int32 slot) {
@@ -178,7 +183,9 @@ bool AppFgCtrl::IsComplete() const {
     return IsPartsReady() && GetStep() == kStepSteady && m_parameters != nullptr && !HasRebuildChange();
 }
 
-zk_int32 AppFgCtrl::GetDisplayVariant() const { return m_parameters != nullptr ? m_parameters->GetExtra() : 0; }
+zk_int32 AppFgCtrl::GetDisplayVariant() const {
+    return m_parameters != nullptr ? m_parameters->GetExtra() : 0;
+}
 
 bool AppFgCtrl::IsSlotShown(zk_int32 slot, zk_int32 displayVariant) {
     switch (slot) {
@@ -236,7 +243,8 @@ bool AppFgCtrl::MakePartNames(zk_int32 slot, const NameInputs& in, PartNames& ou
         case 9:
             if (in.firstSelection < 1) return false;
             Format(out.model, in.switchValue != 0 ? "FG_7030_F%s" : "FG_7011_M%s", detail);
-            if (!in.lowDetail) Format(out.faceGen, in.switchValue != 0 ? "FG_7030_F_FG%s" : "FG_7011_M_FG%s", "");
+            if (!in.lowDetail)
+                Format(out.faceGen, in.switchValue != 0 ? "FG_7030_F_FG%s" : "FG_7011_M_FG%s", "");
             return true;
         default:
             return false;
@@ -274,20 +282,41 @@ void AppFgCtrl::Update(zk_float32 frameTime) {
         bool next = false;
         const zk_uint8 step = GetStep();
         switch (step) {
-            case kStepAcquire: next = StepAcquire(); break;
-            case kStepBuildParts: next = StepBuildParts(); break;
-            case kStepWaitData: next = StepWaitData(); break;
-            case kStepBuildModels: next = StepBuildModels(frameTime); break;
-            case kStepStartJobs: next = StepStartJobs(frameTime); break;
-            case kStepWaitJobs: next = StepWaitJobs(frameTime); break;
-            case kStepRecordMoves: next = StepRecordMoves(); break;
-            case kStepFinish: next = StepFinish(); break;
-            case kStepSteady: next = StepSteady(frameTime); break;
+            case kStepAcquire:
+                next = StepAcquire();
+                break;
+            case kStepBuildParts:
+                next = StepBuildParts();
+                break;
+            case kStepWaitData:
+                next = StepWaitData();
+                break;
+            case kStepBuildModels:
+                next = StepBuildModels(frameTime);
+                break;
+            case kStepStartJobs:
+                next = StepStartJobs(frameTime);
+                break;
+            case kStepWaitJobs:
+                next = StepWaitJobs(frameTime);
+                break;
+            case kStepRecordMoves:
+                next = StepRecordMoves();
+                break;
+            case kStepFinish:
+                next = StepFinish();
+                break;
+            case kStepSteady:
+                next = StepSteady(frameTime);
+                break;
             case kStepRegenerate:
-                if (StepRegenerate()) SetStep(kStepWaitData);
-                // A rebuild goes on in the next call; a change that vanished rests again.
+                // A rebuild goes on with step 2 in the same call (not step 10).
+                if (!StepRegenerate()) return;
+                SetStep(kStepWaitData);
+                continue;
+            default:
+                SetStep(kStepSteady);
                 return;
-            default: SetStep(kStepSteady); return;
         }
         if (!next) return;
         SetStep(static_cast<zk_uint8>(step + 1));
@@ -330,7 +359,8 @@ bool AppFgCtrl::StepWaitData() {
         if (m_modelResources[slot] != nullptr && !IsLoaded(m_modelResources[slot])) loaded = false;
         if (m_faceGenResources[slot] != nullptr && !IsLoaded(m_faceGenResources[slot])) loaded = false;
     }
-    if (m_headResource != nullptr && !IsDoneFailed(m_headResource) && !IsLoaded(m_headResource)) loaded = false;
+    if (m_headResource != nullptr && !IsDoneFailed(m_headResource) && !IsLoaded(m_headResource))
+        loaded = false;
     return loaded;
 }
 
@@ -391,7 +421,8 @@ bool AppFgCtrl::StepRecordMoves() {
         for (zk_int32 slot = 0; slot < kSlotCount; ++slot) {
             const AppFgResource* faceGen = m_faceGenResources[slot];
             const AppFgResourceObject* object = faceGen != nullptr ? faceGen->GetResourceObject() : nullptr;
-            if (object == nullptr || object->GetVertexMap() == nullptr || m_transformers[slot] == nullptr) continue;
+            if (object == nullptr || object->GetVertexMap() == nullptr || m_transformers[slot] == nullptr)
+                continue;
             m_moves->Record(*object->GetVertexMap(), *m_transformers[slot]);
         }
     }
@@ -501,10 +532,10 @@ bool AppFgCtrl::CreatePart(zk_int32 slot) {
         setup.textureHeight = low ? 128 : 256;
         setup.headVariation = inputs.fourthSelection + 1;
         setup.lowDetail = low ? 1 : 0;
-        setup.ownVertexCopy =
-            AppFgCtrlDetail::kOwnCopyAllowed[slot] && (low || manager->GetMode() == FaceGenManager::kModeFullOwnCopies)
-                ? 1
-                : 0;
+        setup.ownVertexCopy = AppFgCtrlDetail::kOwnCopyAllowed[slot] &&
+                                      (low || manager->GetMode() == FaceGenManager::kModeFullOwnCopies)
+                                  ? 1
+                                  : 0;
         setup.generatedTexture = slot == 0 ? 1 : 0;
         setup.secondVertexCopy = slot == 0 ? 1 : 0;
         setup.familyPatches = slot <= 2 ? 1 : 0;
@@ -532,7 +563,8 @@ bool AppFgCtrl::CreatePart(zk_int32 slot) {
             if (modelSet != nullptr) modelSet->Unref();
             if (tattoo != nullptr) tattoo->Unref();
         }
-        if (!m_transformers[slot]->Bind(m_faceGenResources[slot], modelSet, tattoo, p, m_parts[slot], slot == 0)) {
+        if (!m_transformers[slot]->Bind(m_faceGenResources[slot], modelSet, tattoo, p, m_parts[slot],
+                                        slot == 0)) {
             DestroyTransformer(slot);
             return false;
         }
@@ -631,7 +663,9 @@ Vector4 AppFgCtrl::GetSkinColor() const {
     return GetDisplayVariant() != 0 ? Vector4{0.0f, 0.0f, 0.0f, 1.0f} : m_skinColour;
 }
 
-void AppFgCtrl::Draw(IDrawContext* context) { DrawPass(context, 0xFF); }
+void AppFgCtrl::Draw(IDrawContext* context) {
+    DrawPass(context, 0xFF);
+}
 
 void AppFgCtrl::DrawPass(IDrawContext* context, zk_int32 passMask) {
     if (!IsPartsReady()) return;

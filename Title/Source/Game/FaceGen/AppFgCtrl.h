@@ -116,10 +116,14 @@ public:
     void SetRegenerationSuspended(bool suspended);
     bool IsRegenerationSuspended() const { return (m_status & kStatusSuspended) != 0; }
     zk_int32 GetLowDetail() const { return m_lowDetail; }
+    // The setup's spare value, carried for the block the face writes back.
+    zk_int32 GetSpareValue() const { return m_spareValue; }
 
     // ---- The parts
     FaceGenParameter* GetParameters() const { return m_parameters; }
-    AppFgFlver* GetPart(zk_int32 slot) const { return slot >= 0 && slot < kSlotCount ? m_parts[slot] : nullptr; }
+    AppFgFlver* GetPart(zk_int32 slot) const {
+        return slot >= 0 && slot < kSlotCount ? m_parts[slot] : nullptr;
+    }
     AppFgResource* GetModelResource(zk_int32 slot) const {
         return slot >= 0 && slot < kSlotCount ? m_modelResources[slot] : nullptr;
     }
@@ -130,7 +134,9 @@ public:
     AppFgFlverTransformer* GetTransformer(zk_int32 slot) const {
         return slot >= 0 && slot < kSlotCount ? m_transformers[slot] : nullptr;
     }
-    const PartLook& GetPartLook(zk_int32 slot) const { return m_looks[slot < 0 || slot >= kSlotCount ? 0 : slot]; }
+    const PartLook& GetPartLook(zk_int32 slot) const {
+        return m_looks[slot < 0 || slot >= kSlotCount ? 0 : slot];
+    }
     // Whether a slot is drawn under the display variant (the parameters' extra byte): slots 3, 4
     // and 6 for variants 0 and 1, slots 7, 8 and 9 for variant 2, the others always.
     static bool IsSlotShown(zk_int32 slot, zk_int32 displayVariant);
@@ -183,6 +189,7 @@ protected:
 
     ZKKR::ZKAllocator* m_allocator;
     zk_int32 m_lowDetail = 0;
+    zk_int32 m_spareValue = 0;
     zk_uint8 m_status = kStepSteady;
     bool m_stopped = false;
     FaceGenParameter* m_parameters = nullptr;

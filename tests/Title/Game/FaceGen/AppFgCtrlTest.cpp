@@ -98,7 +98,8 @@ TEST(AppFgCtrlColours, PackedColoursHoldEachComponentToAByteAndVariantTwoSwapsTh
         const bool variantTwoOnly = slot == 7 || slot == 8 || slot == 9;
         const bool notVariantTwo = slot == 3 || slot == 4 || slot == 6;
         EXPECT_EQ(AppFgCtrl::IsSlotShown(slot, 2), !notVariantTwo) << slot;
-        for (zk_int32 variant : {0, 1}) EXPECT_EQ(AppFgCtrl::IsSlotShown(slot, variant), !variantTwoOnly) << slot;
+        for (zk_int32 variant : {0, 1})
+            EXPECT_EQ(AppFgCtrl::IsSlotShown(slot, variant), !variantTwoOnly) << slot;
     }
 }
 
@@ -152,7 +153,8 @@ TEST_F(FaceCtrlTest, AFirstGenerationBuildsThePresentSlotsAndAnEditRebuildsOnlyW
     EXPECT_EQ(std::u16string(ctrl->GetPart(3)->GetName()), u"FG_4001_M");
     ASSERT_NE(ctrl->GetHeadResource(), nullptr);
     EXPECT_EQ(std::u16string(ctrl->GetHeadResource()->GetName()), u"FG_1001_M_1");
-    for (zk_int32 slot = 0; slot < AppFgCtrl::kSlotCount; ++slot) EXPECT_EQ(ctrl->GetTransformer(slot), nullptr);
+    for (zk_int32 slot = 0; slot < AppFgCtrl::kSlotCount; ++slot)
+        EXPECT_EQ(ctrl->GetTransformer(slot), nullptr);
 
     // A second-selection edit releases and rebuilds slots 3 and 7 only.
     AppFgFlver* kept[3] = {ctrl->GetPart(0), ctrl->GetPart(1), ctrl->GetPart(2)};

@@ -62,15 +62,17 @@ protected:
             ASSERT_NE(resource, nullptr);
             AppFgResourceObject* object = resource->GetResourceObject();
             ASSERT_NE(object, nullptr);
-            if (object->GetLoadState() == kResourceLoadRequested || object->GetLoadState() == kResourceLoadNone) {
+            if (object->GetLoadState() == kResourceLoadRequested ||
+                object->GetLoadState() == kResourceLoadNone) {
                 const std::u16string name = resource->GetName();
                 const std::string narrow(name.begin(), name.end());
                 if (failing.count(name) != 0) {
                     object->SetLoadState(kResourceLoadFailed);
                 } else {
-                    const ZKTest::Bytes bytes =
-                        ZKTest::WriteFaceBinder({{narrow + ".flv", ZKTest::WriteFlver(ZKTest::MakeSimpleFlver())}});
-                    EXPECT_TRUE(object->Interpret(bytes.data(), static_cast<zk_uint32>(bytes.size()))) << narrow;
+                    const ZKTest::Bytes bytes = ZKTest::WriteFaceBinder(
+                        {{narrow + ".flv", ZKTest::WriteFlver(ZKTest::MakeSimpleFlver())}});
+                    EXPECT_TRUE(object->Interpret(bytes.data(), static_cast<zk_uint32>(bytes.size())))
+                        << narrow;
                     object->SetLoadState(kResourceLoadLoaded);
                 }
             }

@@ -28,12 +28,17 @@ void ChrAsmAppearanceBlock::SetDefaults(zk_uint8 sex, zk_uint8 bodyTextureMode) 
     for (zk_uint32 at = kTattooXAt; at < kTattooScaleAt; ++at) bytes[at] = 0;
     bytes[kTattooScaleAt] = 30;
     bytes[kTattooScaleAt + 1] = 0;
-    std::memcpy(bytes, ChrAsmAppearanceBlockDetail::kDefaultLook, sizeof(ChrAsmAppearanceBlockDetail::kDefaultLook));
+    std::memcpy(bytes, ChrAsmAppearanceBlockDetail::kDefaultLook,
+                sizeof(ChrAsmAppearanceBlockDetail::kDefaultLook));
 }
 
-void ChrAsmAppearanceBlock::CopyFrom(const zk_uint8 (&record)[kSize]) { std::memcpy(bytes, record, kSize); }
+void ChrAsmAppearanceBlock::CopyFrom(const zk_uint8 (&record)[kSize]) {
+    std::memcpy(bytes, record, kSize);
+}
 
-void ChrAsmAppearanceBlock::CopyTo(zk_uint8 (&record)[kSize]) const { std::memcpy(record, bytes, kSize); }
+void ChrAsmAppearanceBlock::CopyTo(zk_uint8 (&record)[kSize]) const {
+    std::memcpy(record, bytes, kSize);
+}
 
 ChrAsmAppearanceBlock::ReadResult ChrAsmAppearanceBlock::Read(const zk_uint8* data, zk_size_t size) {
     if (data == nullptr) return ReadResult::kNoData;

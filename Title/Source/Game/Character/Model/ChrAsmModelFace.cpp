@@ -35,7 +35,9 @@ zk_uint8 ColourByte(zk_float32 value) {
 
 ChrAsmModelFace::ChrAsmModelFace(ZKKR::ZKAllocator* allocator) : m_allocator(allocator) {}
 
-ChrAsmModelFace::~ChrAsmModelFace() { Clear(); }
+ChrAsmModelFace::~ChrAsmModelFace() {
+    Clear();
+}
 
 zk_int32 ChrAsmModelFace::MapFeatureBySex(zk_int32 value, zk_int32 sex) {
     for (const auto& row : ChrAsmModelFaceDetail::kFeatureRows)
@@ -43,7 +45,8 @@ zk_int32 ChrAsmModelFace::MapFeatureBySex(zk_int32 value, zk_int32 sex) {
     return -1;
 }
 
-void ChrAsmModelFace::MakeFaceSetup(const ChrAsmAppearanceBlock& block, zk_int32 modelVariant, AppFgFaceSetup& out) {
+void ChrAsmModelFace::MakeFaceSetup(const ChrAsmAppearanceBlock& block, zk_int32 modelVariant,
+                                    AppFgFaceSetup& out) {
     using Block = ChrAsmAppearanceBlock;
     out = AppFgFaceSetup{};
     std::memcpy(out.packedCoefficients, block.bytes + Block::kCoefficientsAt, Block::kCoefficientCount);
@@ -66,7 +69,9 @@ void ChrAsmModelFace::MakeFaceSetup(const ChrAsmAppearanceBlock& block, zk_int32
     out.firstSelection = MapFeatureBySex(block.GetFirstSelection(), out.switchValue);
 }
 
-void ChrAsmModelFace::DestroyFaceCtrl() { DeleteGameObject(m_allocator, m_faceCtrl); }
+void ChrAsmModelFace::DestroyFaceCtrl() {
+    DeleteGameObject(m_allocator, m_faceCtrl);
+}
 
 void ChrAsmModelFace::Clear() {
     for (std::unique_ptr<ChrAsmModelPoseBone>& pose : m_poses) {
@@ -112,12 +117,13 @@ bool ChrAsmModelFace::GetParams(ChrAsmAppearanceBlock& out) const {
     zk_uint8 sex = data != nullptr ? data->GetSex() : p->GetAppliedSwitch();
     if (m_owner != nullptr && m_owner->IsSexSwapped()) sex = sex != 0 ? 0 : 1;
     out.bytes[Block::kSexAt] = sex;
-    const zk_uint8 keep = m_owner != nullptr ? (m_owner->GetAppearanceBlock().bytes[Block::kLookAt] & 0x80) : 0;
+    const zk_uint8 keep =
+        m_owner != nullptr ? (m_owner->GetAppearanceBlock().bytes[Block::kLookAt] & 0x80) : 0;
     out.bytes[Block::kLookAt] = keep;
     out.SetThirdSelection(p->GetAppliedSelection(2));
     out.SetSkinVariant(m_owner != nullptr ? m_owner->GetSkinVariant() : 0);
     out.bytes[Block::kSecondSelectionAt] = static_cast<zk_uint8>(p->GetAppliedSelection(1));
-    out.bytes[Block::kSpareAt] = static_cast<zk_uint8>(p->GetExtraValue());
+    out.bytes[Block::kSpareAt] = static_cast<zk_uint8>(m_faceCtrl->GetSpareValue());
     out.bytes[Block::kTattooSelectionAt] = static_cast<zk_uint8>(p->GetAppliedSelection(4));
     out.SetFirstSelection(MapFeatureBySex(p->GetAppliedSelection(0), sex));
     out.bytes[Block::kBodyTextureAt] = data != nullptr ? data->GetBodyTextureMode() : p->GetExtra();
@@ -126,8 +132,10 @@ bool ChrAsmModelFace::GetParams(ChrAsmAppearanceBlock& out) const {
     out.SetFixed(Block::kTattooRotationAt, p->GetTattooRotation());
     out.SetFixed(Block::kTattooScaleAt, p->GetTattooScale());
     const ChrBodyScale* scale = m_owner != nullptr ? m_owner->GetPoseOwnerBodyScale() : nullptr;
-    out.bytes[Block::kBodyScaleAt] =
-        scale != nullptr ? static_cast<zk_uint8>(scale->GetType()) : m_owner != nullptr ? m_owner->GetAppearanceBlock().bytes[Block::kBodyScaleAt] : 0;
+    out.bytes[Block::kBodyScaleAt] = scale != nullptr ? static_cast<zk_uint8>(scale->GetType())
+                                     : m_owner != nullptr
+                                         ? m_owner->GetAppearanceBlock().bytes[Block::kBodyScaleAt]
+                                         : 0;
     return true;
 }
 
@@ -193,8 +201,10 @@ void ChrAsmModelFace::RefreshFaceParts() {
     const FaceGenParameter* p = m_faceCtrl != nullptr ? m_faceCtrl->GetParameters() : nullptr;
     if (p == nullptr) return;
     static constexpr zk_int32 kNone = -1;
-    const zk_int32 released[4][6] = {
-        {0, 1, 4, 6, 8, 9}, {6, 9, kNone, kNone, kNone, kNone}, {3, 7, kNone, kNone, kNone, kNone}, {4, 8, kNone, kNone, kNone, kNone}};
+    const zk_int32 released[4][6] = {{0, 1, 4, 6, 8, 9},
+                                     {6, 9, kNone, kNone, kNone, kNone},
+                                     {3, 7, kNone, kNone, kNone, kNone},
+                                     {4, 8, kNone, kNone, kNone, kNone}};
     for (zk_uint32 flag = 0; flag < 4; ++flag) {
         if (!p->IsPendingChanged(flag)) continue;
         for (zk_int32 index : released[flag])
@@ -320,7 +330,9 @@ Vector4 ChrAsmModelFace::GetAxisScale(zk_int32 index) const {
     return {result[0], result[1], result[2], 1.0f};
 }
 
-void ChrAsmModelFace::PrepareDraw(zk_float32 frameTime) { (void)frameTime; }
+void ChrAsmModelFace::PrepareDraw(zk_float32 frameTime) {
+    (void)frameTime;
+}
 
 void ChrAsmModelFace::Draw(IDrawContext* context) {
     if (IsBound() && !IsHidden()) m_faceCtrl->Draw(context);

@@ -34,7 +34,7 @@ TEST(ChrAsmModelFaceFeatures, AValueIsFoundInEitherColumnAndAnswersTheWantedSex)
 TEST(ChrAsmModelFaceBlock, TheBlockDecodesIntoTheFaceSetupAndItsFixedPointValuesKeepTwoDecimals) {
     ChrAsmAppearanceBlock block;
     for (zk_uint32 i = 0; i < 16; ++i) block.bytes[i] = static_cast<zk_uint8>(10 + i);
-    block.bytes[16] = 0x85;  // -123 as a packed coefficient
+    block.bytes[16] = 0x85;                          // -123 as a packed coefficient
     block.bytes[ChrAsmAppearanceBlock::kSexAt] = 7;  // any non-zero byte is female
     block.bytes[ChrAsmAppearanceBlock::kBodyTextureAt] = 2;
     block.bytes[ChrAsmAppearanceBlock::kFirstSelectionAt] = 0x80 | 3;
@@ -80,7 +80,8 @@ TEST(ChrAsmModelFaceBlock, ABlockFromOutsideShorterThanTheRecordIsRefused) {
     ChrAsmAppearanceBlock block;
     block.bytes[0] = 0x11;
     const zk_uint8 bytes[ChrAsmAppearanceBlock::kSize + 2] = {0x22};
-    EXPECT_EQ(block.Read(bytes, ChrAsmAppearanceBlock::kSize - 1), ChrAsmAppearanceBlock::ReadResult::kTooShort);
+    EXPECT_EQ(block.Read(bytes, ChrAsmAppearanceBlock::kSize - 1),
+              ChrAsmAppearanceBlock::ReadResult::kTooShort);
     EXPECT_EQ(block.Read(nullptr, 500), ChrAsmAppearanceBlock::ReadResult::kNoData);
     EXPECT_EQ(block.bytes[0], 0x11) << "a refused block changes nothing";
     EXPECT_EQ(block.Read(bytes, sizeof bytes), ChrAsmAppearanceBlock::ReadResult::kOk);
@@ -191,7 +192,8 @@ TEST_F(GeneratedFaceTest, AnEditWhileTheModelIsHeldWaitsAndIsBuiltOnceTheHoldCle
         Face()->Update();
         Serve();
     }
-    EXPECT_EQ(std::u16string(Face()->GetFaceCtrl()->GetPart(3)->GetName()), u"FG_4001_M") << "nothing visible yet";
+    EXPECT_EQ(std::u16string(Face()->GetFaceCtrl()->GetPart(3)->GetName()), u"FG_4001_M")
+        << "nothing visible yet";
     EXPECT_FALSE(Face()->GetFaceCtrl()->IsHolding());
 
     model->GetStatus()->hold = 0;
