@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "Fixtures/FaceGenResourceWriters.h"
 #include "Framework/Source/Resource/BinderResourceObject.h"
 #include "Title/Game/FaceGen/FaceGenServedFixture.h"
 #include "Title/Source/Game/Character/Equip/EquipData.h"
@@ -13,6 +15,8 @@
 #include "Title/Source/Game/Character/Model/ChrAsmModel.h"
 #include "Title/Source/Game/FaceGen/AppFgCtrl.h"
 #include "Title/Source/Game/FaceGen/AppFgFlver.h"
+#include "Title/Source/Game/FaceGen/AppFgVertexMoveInfo.h"
+#include "Title/Source/Game/FaceGen/FaceGenFlv2Tri.h"
 #include "Title/Source/Game/FaceGen/FaceGenParameter.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 
@@ -86,6 +90,39 @@ TEST(ChrAsmModelFaceBlock, ABlockFromOutsideShorterThanTheRecordIsRefused) {
     EXPECT_EQ(block.bytes[0], 0x11) << "a refused block changes nothing";
     EXPECT_EQ(block.Read(bytes, sizeof bytes), ChrAsmAppearanceBlock::ReadResult::kOk);
     EXPECT_EQ(block.bytes[0], 0x22);
+}
+
+TEST(ChrAsmModelFaceMoves, CentroidsAndAxisScalesFollowTheRecordedMoves) {
+    ChrAsmModelFace face(ZKKR::GetFallbackHeap());
+    ASSERT_TRUE(face.Setup(ChrAsmModelFace::SetupRecord{}));
+    EXPECT_EQ(face.GetAxisScale(0).x, 1.0f) << "nothing recorded yet";
+    ZKTest::F2trSpec spec;
+    spec.meshes = {{{0}}};
+    spec.pointSets = {{0, {{1.0f, 2.0f, 3.0f, 0}, {-0.5f, 0.0005f, 2.0f, 1}}}};
+    FaceGenFlv2Tri map(ZKKR::GetFallbackHeap());
+    const ZKTest::Bytes bytes = ZKTest::WriteF2tr(spec);
+    ASSERT_TRUE(map.Parse(bytes.data(), bytes.size()));
+    // Moves (P.x - x, P.y - y, -P.z - z): (2, 2, 5) and (-0.5, 0.9995, -1).
+    const float positions[6] = {3.0f, 4.0f, -8.0f, -1.0f, 1.0f, -1.0f};
+    auto* moves = const_cast<AppFgVertexMoveInfo*>(face.GetFaceCtrl()->GetVertexMoveInfo());
+    ASSERT_NE(moves, nullptr);
+    moves->RecordPoints(map, positions, 2);
+    face.ComputeCentroids();
+    const Vector4 centroid = face.GetCentroid(0);
+    EXPECT_FLOAT_EQ(centroid.x, 0.75f);
+    EXPECT_FLOAT_EQ(centroid.y, 1.49975f);
+    EXPECT_FLOAT_EQ(centroid.z, 5.0f) << "the largest move z";
+    EXPECT_EQ(centroid.w, 0.0f);
+    EXPECT_EQ(face.GetCentroid(1).x, 0.0f) << "an empty set";
+    // Per axis: pairs of one sign, |q| above 0.001; (largest |p| + largest |q|) / largest |q|,
+    // grown by 5 % when above 1.
+    const Vector4 scale = face.GetAxisScale(0);
+    EXPECT_NEAR(scale.x, 3.0f * 1.05f, 1e-5f);
+    EXPECT_NEAR(scale.y, 2.0f * 1.05f, 1e-5f);
+    EXPECT_NEAR(scale.z, 8.0f / 3.0f * 1.05f, 1e-5f);
+    EXPECT_EQ(scale.w, 1.0f);
+    EXPECT_EQ(face.GetAxisScale(1).y, 1.0f);
+    EXPECT_EQ(face.GetAxisScale(7).z, 1.0f);
 }
 
 // An assembled model in face mode 1 on the served face generation manager, with the presets.
