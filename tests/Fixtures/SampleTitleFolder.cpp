@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <map>
 
 #include "Fixtures/Binder4Writer.h"
@@ -155,9 +157,18 @@ bool PlaceFaceGenData(TitleFolderOptions& options) {
     }
     GameDataPath::FacePresetBinder(path);
     placed &= Place(options, path.c_str(), WriteFaceBinder(presets));
-    for (const char16_t* name : {u"FG_3001_A", u"FG_6001_M", u"FaceGen_FG", u"FG_3001_A_FG"}) {
+    for (const char16_t* name : {u"FG_6001_M", u"FaceGen_FG", u"FG_3001_A_FG", u"FG_1001_M_FG", u"FG_4001_M_FG"}) {
         GameDataPath::FaceBinder(name, false, path);
         placed &= Place(options, path.c_str(), WriteFaceBinder({{"FaceGen.ctl", SampleFaceControls()}}));
+    }
+    // The part models of the local player's generated face (male, the default look's second
+    // selection 1), each a simple model.
+    for (const char* name : {"FG_1001_M", "FG_1001_M_1", "FG_2001_M", "FG_3001_A", "FG_4001_M"}) {
+        const std::u16string wide(name, name + std::strlen(name));
+        GameDataPath::FaceBinder(wide.c_str(), false, path);
+        placed &= Place(options, path.c_str(),
+                        WriteFaceBinder({{std::string(name) + ".flv", WriteFlver(MakeSimpleFlver())},
+                                         {"FaceGen.ctl", SampleFaceControls()}}));
     }
     return placed;
 }

@@ -109,8 +109,8 @@ report() { report_of "$work/out.json" "$1"; }
 # set holds only what normalisation puts in its empty slots (six bare hands, four bare armour).
 [ "$(report playerEquipSlots)" = 10 ] || fail "the local player's set holds $(report playerEquipSlots) items"
 # Its assembled model builds the bare body, arms and legs from the sample folder's part files (the
-# bare head and hands show no model).
-[ "$(report playerAsmParts)" = 3 ] || fail "the local player's model built $(report playerAsmParts) parts"
+# bare head and hands show no model) and its generated face from the sample face binders.
+[ "$(report playerAsmParts)" = 4 ] || fail "the local player's model built $(report playerAsmParts) parts"
 [ "$(report frameworkFramesDrawn)" = "$frameworkFrames" ] || fail "the report's framework frames differ from the line"
 [ "$(report framesDrawn)" = "$drawn" ] || fail "the report's frames drawn differ from the line"
 [ "$(report framesRun)" -ge 120 ] || fail "the report ran $(report framesRun) frames"

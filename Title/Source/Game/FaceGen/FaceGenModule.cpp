@@ -4,6 +4,7 @@
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Framework/Source/Resource/AppCharacterResources.h"
 #include "Framework/Source/Resource/AppResourceManager.h"
+#include "Framework/Source/Resource/DrawSystem.h"
 #include "Title/Source/Game/FaceGen/FaceGenCtl.h"
 #include "Title/Source/Game/FaceGen/FaceGenFlv2Tri.h"
 #include "Title/Source/Game/FaceGen/FaceGenSam.h"
@@ -19,7 +20,13 @@ bool LoadModel(AppFgResourceObject& object, BinderMemoryReader&, const void* byt
     auto* model = new (allocator) AppFlverModelData(allocator);
     if (model == nullptr) return false;
     object.SetModelData(model);
-    if (!model->Load(object.GetName(), manager->GetFlverResourceFactory(), bytes, size)) return false;
+    bool built = false;
+    {
+        // The model's buffers are made on the device, which the frame being drawn may hold.
+        InstalledDrawSystemLock lock;
+        built = model->Load(object.GetName(), manager->GetFlverResourceFactory(), bytes, size);
+    }
+    if (!built) return false;
     object.AddMemorySize(static_cast<zk_int64>(model->GetMemorySize()) + sizeof(AppFlverModelData));
     object.SetMemoryFigures(static_cast<zk_int32>(model->GetGpuSize()), static_cast<zk_int32>(model->GetPhysicsSize()));
     return true;

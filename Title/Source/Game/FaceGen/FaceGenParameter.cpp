@@ -146,6 +146,13 @@ bool FaceGenParameter::SetColour(zk_uint32 code, float value) {
     return true;
 }
 
+void FaceGenParameter::SetColourSlot(zk_uint32 slot, const float (&colour)[4]) {
+    if (slot >= kColourSlotCount) return;
+    std::memcpy(m_colours[slot], colour, sizeof colour);
+    if (slot == kTattooColourSlot) m_textureChanged = 1;
+    m_colourChanged = 1;
+}
+
 void FaceGenParameter::SetAttribute0Value(float value) {
     m_values[0] = value;
     Apply(true);

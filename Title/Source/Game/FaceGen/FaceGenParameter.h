@@ -91,6 +91,24 @@ public:
     void ApplyNow() { Apply(false); }
     void MarkAllChanged();
     void AcknowledgeChanges();
+    // What a face controller clears once it has acted on a change.
+    void ClearShapeAndTextureChanged() { m_shapeChanged = m_textureChanged = 0; }
+    void ClearPendingChanged() {
+        for (zk_uint8& flag : m_pendingChanged) flag = 0;
+    }
+    void ClearColourChanged() { m_colourChanged = 0; }
+    void RaiseTextureChanged() { m_textureChanged = 1; }
+    // The display variant byte the face record carries.
+    void SetExtra(zk_uint8 value) { m_extra = value; }
+    void SetTattooPlacement(float x, float y, float rotation, float scale) {
+        m_tattooX = x;
+        m_tattooY = y;
+        m_tattooRotation = rotation;
+        m_tattooScale = scale;
+    }
+    // A whole colour slot (0-4) at once; colour changed is raised (texture changed too for the
+    // tattoo colour, as SetColour does).
+    void SetColourSlot(zk_uint32 slot, const float (&colour)[4]);
     void ResetToDefaults();
     bool LoadFaceRecord(const FaceGenFaceRecord& record);
     bool LoadPackedCoefficients(const zk_int8 (&bytes)[kPackedSize]);

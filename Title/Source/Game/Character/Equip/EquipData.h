@@ -199,6 +199,8 @@ public:
 
     zk_int32 GetAppearanceType() const { return m_appearanceType; }
     zk_uint8 GetSex() const { return m_sex; }
+    // The generated face takes the sex its appearance block gives.
+    void SetSex(zk_uint8 sex) { m_sex = sex; }
     zk_uint8 GetBodyTextureMode() const { return m_bodyTextureMode; }
     zk_int32 GetEquipOption() const { return m_equipOption; }
     zk_int32 GetDrawGroup(zk_int32 which) const { return which == 0 ? m_drawGroups[0] : m_drawGroups[1]; }

@@ -14,12 +14,16 @@
 #include "Title/Source/Game/Character/Equip/EquipData.h"
 #include "Title/Source/Game/Character/Equip/EquipSet.h"
 #include "Title/Source/Game/Character/Equip/EquipSlot.h"
+#include "Title/Source/Game/Character/Model/ChrAsmModelFace.h"
 #include "Title/Source/Game/Character/Model/ChrAsmPartAnimCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrAsmResidentResManager.h"
 #include "Title/Source/Game/Character/Model/ChrBodyScale.h"
 #include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
 #include "Title/Source/Game/Character/Model/ChrModelStandIns.h"
 #include "Title/Source/Game/Character/Physics/ChrClothCtrl.h"
+#include "Title/Source/Game/FaceGen/AppFgCtrl.h"
+#include "Title/Source/Game/FaceGen/FaceGenManager.h"
+#include "Title/Source/Game/FaceGen/FaceGenParameter.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelCtrl.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
@@ -416,7 +420,7 @@ bool ChrAsmModel::SetAppearance(const zk_uint8 (*record)[ChrAsmAppearanceBlock::
     if (record == nullptr) return false;
     m_appearance.CopyFrom(*record);
     if (m_appearance.ClearsFacePreset()) m_facePreset = 255;
-    if (m_bodyScale != nullptr) m_bodyScale->SetType(m_appearance.block[ChrAsmAppearanceBlock::kBodyScaleAt]);
+    if (m_bodyScale != nullptr) m_bodyScale->SetType(m_appearance.bytes[ChrAsmAppearanceBlock::kBodyScaleAt]);
     const zk_int32 variant = m_appearance.GetSkinVariant();
     if (variant == m_skinVariant) return false;
     m_skinVariant = variant;
@@ -425,9 +429,9 @@ bool ChrAsmModel::SetAppearance(const zk_uint8 (*record)[ChrAsmAppearanceBlock::
 
 void ChrAsmModel::GetAppearance(zk_uint8 (&out)[ChrAsmAppearanceBlock::kSize]) {
     if (m_bodyScale != nullptr)
-        m_appearance.block[ChrAsmAppearanceBlock::kBodyScaleAt] = static_cast<zk_uint8>(m_bodyScale->GetType());
+        m_appearance.bytes[ChrAsmAppearanceBlock::kBodyScaleAt] = static_cast<zk_uint8>(m_bodyScale->GetType());
     m_appearance.SetSkinVariant(m_skinVariant);
-    if (m_data != nullptr) m_appearance.block[ChrAsmAppearanceBlock::kSexAt] = m_data->GetSex();
+    if (m_data != nullptr) m_appearance.bytes[ChrAsmAppearanceBlock::kSexAt] = m_data->GetSex();
     m_appearance.CopyTo(out);
 }
 
@@ -465,8 +469,10 @@ void ChrAsmModel::Update(zk_float32 frameTime) {
             ApplyPartMask(slot);
         }
     }
-    // Face mode 1's generated face is not built here: it counts as ready.
-    if (m_status) m_status->Update(FaceMode(), true);
+    // Face mode 1 is ready once its generated face is bound; a face that could not be made
+    // holds nothing back.
+    const ChrAsmModelFace* face = GetModeEightRecord();
+    if (m_status) m_status->Update(FaceMode(), face == nullptr || face->IsBound());
 }
 
 bool ChrAsmModel::UpdateResources() {
@@ -528,6 +534,7 @@ bool ChrAsmModel::RefreshFromEquipment() {
         else
             set->ClearDirty();
     }
+    if (FaceMode() == 1) CreateFace();
     if (FaceMode() == 2) {
         const zk_int32 faceId = m_data->GetEquipOption();
         if (Resource(0).GetCurrentId() != faceId) {
@@ -670,7 +677,46 @@ void ChrAsmModel::AttachHandPart(zk_int32 hand) {
 
 Vector4 ChrAsmModel::GetSkinColour() const {
     if (m_data != nullptr && m_data->GetBodyTextureMode() != 0 && m_modelVariant == 0) return {0.0f, 0.0f, 0.0f, 1.0f};
+    const ChrAsmModelFace* face = GetModeEightRecord();
+    if (face != nullptr && face->IsBound()) return face->GetSkinColour();
     return m_skinColour;
+}
+
+ChrAsmModelFace* ChrAsmModel::GetModeEightRecord() const {
+    return FaceMode() == 1 ? dynamic_cast<ChrAsmModelFace*>(m_parts[0].get()) : nullptr;
+}
+
+void ChrAsmModel::CreateFace() {
+    if (m_parts[0]) return;
+    // The face's controller and models live on the face generation heap; without the manager
+    // there is none, and no face could ever be generated.
+    FaceGenManager* manager = FaceGenManager::GetInstance();
+    ZKKR::ZKAllocator* heap = manager != nullptr ? manager->GetFaceGenHeap() : nullptr;
+    if (heap == nullptr) return;
+    ChrAsmModelFace::SetupRecord record;
+    record.owner = this;
+    record.modelVariant = m_modelVariant;
+    const zk_uint8 sex = m_data != nullptr ? m_data->GetSex() : m_appearance.bytes[ChrAsmAppearanceBlock::kSexAt];
+    // Only presets 1 to 8 exist to be looked up; any other byte (255: none) uses the block.
+    const zk_int8 preset = static_cast<zk_int8>(m_facePreset);
+    const zk_uint8* presetBytes =
+        preset >= 1 && preset < FaceGenManager::kPresetCount ? manager->GetPreset(preset) : nullptr;
+    bool presetMade = false;
+    if (presetBytes != nullptr && !m_appearance.ClearsFacePreset()) {
+        record.block.Read(presetBytes, FaceGenManager::kPresetMinimumSize);
+        record.block.bytes[ChrAsmAppearanceBlock::kSexAt] = sex;
+        presetMade = true;
+    } else {
+        m_appearance.bytes[ChrAsmAppearanceBlock::kSexAt] = sex;
+        record.block = m_appearance;
+    }
+    std::unique_ptr<ChrAsmModelFace> face = std::make_unique<ChrAsmModelFace>(heap);
+    if (!face->Setup(record)) return;
+    FaceGenParameter* parameters = face->GetFaceCtrl() != nullptr ? face->GetFaceCtrl()->GetParameters() : nullptr;
+    if (m_facePreset == 0 && !m_appearance.ClearsFacePreset() && parameters != nullptr) parameters->ResetToDefaults();
+    ChrAsmModelFace* made = face.get();
+    SetPart(0, std::move(face));
+    if (presetMade) made->GetParams(m_appearance);
 }
 
 void ChrAsmModel::UpdateColours() {

@@ -21,6 +21,7 @@
 #include "Title/Source/Game/Character/Model/ChrAsmResource.h"
 
 class CharacterCtrlBase;
+class ChrAsmModelFace;
 class ChrAsmPartAnimCtrl;
 class ChrAsmResidentResManager;
 class EquipData;
@@ -43,6 +44,8 @@ public:
     // asked for.
     virtual void Update(zk_int32 faceMode, bool generatedFaceReady);
     bool CanRefresh() const { return busyCounter == 0 && !hidden && hold == 0; }
+    // What holds back the generated face's updates: the busy counter, hidden, face busy or hold.
+    bool IsBusy() const { return busyCounter != 0 || hidden || faceBusy != 0 || hold != 0; }
 
     bool progressive = false;
     bool faceReady = false;
@@ -55,6 +58,10 @@ public:
     zk_uint8 holdRequest = 0;
     zk_uint8 hold = 0;
     zk_int32 busyCounter = 0;
+    // An edit of the generated face waits here while the status is busy.
+    bool faceUpdatePending = false;
+    // Keeps the generated face's sex and parameters from following the equipment.
+    bool faceLock = false;
 
 private:
     const EquipData* m_data = nullptr;
@@ -184,12 +191,21 @@ public:
     Vector4 GetSkinColour() const;
     void SetSkinColour(const Vector4& colour) { m_skinColour = colour; }
     zk_int32 GetEffectType() const { return m_effectType; }
+    zk_int32 GetEffectType2() const { return m_effectType2; }
+    zk_float32 GetEffectIntensity() const { return m_effectIntensity; }
+    EquipData* GetEquipData() const { return m_data; }
     zk_int32 GetModelVariant() const { return m_modelVariant; }
     // The equipment set changed: a ghost's model of variant 1 is first held (the hold request
     // clears it at the next status update); the refresh runs now, or is retried every update
     // until it can.
     bool OnEquipmentChanged();
     bool RefreshFromEquipment();
+    // Face mode 1: a generated face in slot 0 (nothing when the slot holds a part already). Its
+    // look is the face preset's (1 to 8, when that preset has loaded and the block does not
+    // ask for its own) or the model's block; a face that cannot be made leaves the slot empty.
+    void CreateFace();
+    // The generated face in slot 0 (null: face mode is not 1, or none).
+    ChrAsmModelFace* GetModeEightRecord() const;
     // False while waiting for a complete set.
     bool UpdateResources();
     void RequestEquipment();

@@ -133,14 +133,14 @@ TEST(ChrAsmAppearance, TheStartingLookAndTheSkinVariantBits) {
     look.SetDefaults(1, 2);
     const zk_uint8 first[16] = {0x4C, 0x65, 0x80, 0x80, 0x6A, 0x55, 0x80, 0x6A,
                                 0x55, 0x80, 0x6A, 0x55, 0x80, 0x4B, 0x64, 0x80};
-    EXPECT_EQ(std::memcmp(look.block, first, sizeof(first)), 0);
-    EXPECT_EQ(look.block[146], 1);
-    EXPECT_EQ(look.block[147], 2);
-    EXPECT_EQ(look.block[148], 0x7F);
-    EXPECT_EQ(look.block[149], 0x1F);
-    EXPECT_EQ(look.block[150], 0x01);
-    EXPECT_EQ(look.block[152], 0xFF);
-    EXPECT_EQ(look.value, 30);
+    EXPECT_EQ(std::memcmp(look.bytes, first, sizeof(first)), 0);
+    EXPECT_EQ(look.bytes[146], 1);
+    EXPECT_EQ(look.bytes[147], 2);
+    EXPECT_EQ(look.bytes[148], 0x7F);
+    EXPECT_EQ(look.bytes[149], 0x1F);
+    EXPECT_EQ(look.bytes[150], 0x01);
+    EXPECT_EQ(look.bytes[152], 0xFF);
+    EXPECT_EQ(look.GetFixedRaw(ChrAsmAppearanceBlock::kTattooScaleAt), 30);
     zk_uint8 record[ChrAsmAppearanceBlock::kSize];
     look.CopyTo(record);
     EXPECT_EQ(record[160], 30);
@@ -151,7 +151,7 @@ TEST(ChrAsmAppearance, TheStartingLookAndTheSkinVariantBits) {
     EXPECT_EQ(ChrAsmAppearanceBlock::SkinVariantOf(0x40), -4);
     EXPECT_EQ(ChrAsmAppearanceBlock::SkinVariantOf(0xF0), -1);
     look.SetSkinVariant(-2);
-    EXPECT_EQ(look.block[149], 0x6F);
+    EXPECT_EQ(look.bytes[149], 0x6F);
     EXPECT_EQ(look.GetSkinVariant(), -2);
     EXPECT_FALSE(look.ClearsFacePreset());
 }

@@ -551,8 +551,8 @@ TEST_F(ChrAsmModelAssembly, ACopyTakesTheLookButNotTheParts) {
     EXPECT_FALSE(other.SetAppearance(&look));  // the same variant again
     model.SetDrawable(false);
     model.CopyStateFrom(other);
-    EXPECT_EQ(model.GetAppearanceBlock().block[7], 0x42);
-    EXPECT_EQ(model.GetAppearanceBlock().value, 0x0100);
+    EXPECT_EQ(model.GetAppearanceBlock().bytes[7], 0x42);
+    EXPECT_EQ(model.GetAppearanceBlock().GetFixedRaw(ChrAsmAppearanceBlock::kTattooScaleAt), 0x0100);
     EXPECT_EQ(model.GetFileVariant(), 2);
     EXPECT_EQ(model.GetTint().w, 0.25f);
     EXPECT_EQ(model.GetSkinColour().y, 0.2f);
