@@ -42,7 +42,6 @@
 #include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
 #include "Fixtures/RecordingFullBodySfxCtrl.h"
 #include "tests/Fixtures/ChrSpEffectCtrlFake.h"
-#include "Title/Source/Game/Character/Model/ChrSfxCtrlStandIns.h"
 #include "Title/Source/Game/Character/Status/ChrStatusAbnormalities.h"
 #include "Title/Source/Game/Target/TargetManager.h"
 #include "Fixtures/ChrAsmTestCtrl.h"

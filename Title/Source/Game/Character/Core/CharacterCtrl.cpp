@@ -39,7 +39,7 @@
 #include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
 #include "Title/Source/Game/Sound/SoundStandIn.h"
 #include "Title/Source/Game/Character/Model/ChrFullBodySfxCtrl.h"
-#include "Title/Source/Game/Character/Model/ChrSfxCtrlStandIns.h"
+#include "Title/Source/Game/Character/Model/ChrWepSfxCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrHpHolderStandIns.h"
 #include "Title/Source/Game/Target/TargetManager.h"
 #include "Title/Source/Game/World/GameObjectCreation.h"
@@ -572,9 +572,9 @@ bool CharacterCtrl::SetupEffectComponents() {
     if (m_horizontalSfxSlotCtrl && !m_horizontalSfxSlotCtrl->Initialize(this)) return false;
     m_fullBodySfxCtrl = CharacterCtrlSetup::Make<ChrFullBodySfxCtrl>(heap, "ChrFullBodySfxCtrl");
     if (m_fullBodySfxCtrl) m_fullBodySfxCtrl->Init(this);
-    m_wepSfxCtrl = CharacterCtrlSetup::Make<ChrWepSfxCtrl>(
-        heap, "ChrWepSfxCtrl", m_modelCtrl, m_appearance ? m_appearance->GetModel() : nullptr);
-    if (m_wepSfxCtrl && !m_wepSfxCtrl->Setup(this)) return false;
+    m_wepSfxCtrl = CharacterCtrlSetup::Make<ChrWepSfxCtrl>(heap, "ChrWepSfxCtrl");
+    if (m_wepSfxCtrl && !m_wepSfxCtrl->Initialize(m_modelCtrl, m_appearance ? m_appearance->GetModel() : nullptr))
+        return false;
     m_stepRecord = CharacterCtrlSetup::Make<ChrActionSubRecord>(heap, "ChrBodyRecord", "ChrBodyRecord");
     if (m_stepRecord && !m_stepRecord->Bind(this)) return false;
     m_collideReaction =
@@ -715,7 +715,7 @@ void CharacterCtrl::ReleaseComponents() {
     ZKKR::ZKAllocator* heap = GetAllocator();
     // Every component is told to stop before any is released, since some still reach others while
     // stopping.
-    if (m_wepSfxCtrl) m_wepSfxCtrl->Stop();
+    if (m_wepSfxCtrl) m_wepSfxCtrl->Clear();
     if (m_fullBodySfxCtrl) m_fullBodySfxCtrl->StopAll();
     if (m_horizontalSfxSlotCtrl) m_horizontalSfxSlotCtrl->Stop();
     if (m_sfxSlotCtrl) m_sfxSlotCtrl->Stop();

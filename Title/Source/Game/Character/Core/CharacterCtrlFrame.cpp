@@ -14,7 +14,7 @@
 #include "Title/Source/Game/Character/Model/CharacterSfxSlotCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
 #include "Title/Source/Game/Character/Model/ChrFullBodySfxCtrl.h"
-#include "Title/Source/Game/Character/Model/ChrSfxCtrlStandIns.h"
+#include "Title/Source/Game/Character/Model/ChrWepSfxCtrl.h"
 #include "Title/Source/Game/Sound/SoundStandIn.h"
 #include "Title/Source/Game/Character/Status/ChrSpEffectSlotWatcher.h"
 #include "Title/Source/Game/Character/Status/ChrStatusAbnormalities.h"
@@ -159,7 +159,7 @@ void CharacterCtrl::UpdateEffects(const GameFrameRecord& frame) {
     if (m_sfxSlotCtrl) m_sfxSlotCtrl->Update(scaled);
     if (m_horizontalSfxSlotCtrl) m_horizontalSfxSlotCtrl->Update(scaled);
     if (m_fullBodySfxCtrl) m_fullBodySfxCtrl->Update(scaled.frameTime);
-    if (m_wepSfxCtrl) m_wepSfxCtrl->Update(scaled);
+    if (m_wepSfxCtrl) m_wepSfxCtrl->Update(scaled.frameTime);
     if (m_operator) m_operator->PostUpdate(scaled);
 }
 

@@ -43,7 +43,7 @@
 #include "Title/Source/Game/Character/Model/ChrFullBodySfxCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
 #include "Title/Source/Game/Sound/SoundStandIn.h"
-#include "Title/Source/Game/Character/Model/ChrSfxCtrlStandIns.h"
+#include "Title/Source/Game/Character/Model/ChrWepSfxCtrl.h"
 #include "Title/Source/Game/Physics/PXClothWorld.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
@@ -407,7 +407,7 @@ TEST_F(CharacterFrameTest, EachUpdateStepsItsComponentsInOrderWithTheScaledTime)
                                 "SoundListA.Update 0.5", "CharacterSoundSlotCtrl.Update 0.5",
                                 "SoundListB.Update 0.5", "CharacterSfxSlotCtrl.Update 0.5",
                                 "CharacterHorizontalSfxSlotCtrl.Update 0.5",
-                                "ChrWepSfxCtrl.Update 0.5", "CharacterOperator.PostUpdate 0.5"}));
+                                "CharacterOperator.PostUpdate 0.5"}));
 
     character.SetWorldPosition({4.0f, 5.0f, 6.0f, 1.0f});
     parts->model.visible = false;

@@ -313,8 +313,8 @@ TEST_F(CharacterTest, ARecordWithoutComponentsGetsTheDefaultsAndPreMadeOnesAreKe
     EXPECT_EQ(given->GetAppearance(), &appearance);
     // The weapon effects are made with the character's model and the appearance's model.
     ASSERT_NE(given->GetWepSfxCtrl(), nullptr);
-    EXPECT_EQ(given->GetWepSfxCtrl()->model, info.modelCtrl);
-    EXPECT_EQ(given->GetWepSfxCtrl()->appearanceModel, appearance.GetModel());
+    EXPECT_EQ(given->GetWepSfxCtrl()->GetBodyModel(), info.modelCtrl);
+    EXPECT_EQ(given->GetWepSfxCtrl()->GetAsmModel(), appearance.GetModel());
     // The appearance is only borrowed: finalisation tells it and lets go, also of the equipped
     // state that was the appearance's.
     EXPECT_EQ(given->GetEquipData(), &appearance.GetEquipData());
@@ -363,7 +363,6 @@ TEST_F(CharacterTest, SetUpRunsTheStepsInOrder) {
                                    "ChrVitalsRecord.Bind",
                                    "CharacterSfxSlotCtrl.Initialize",
                                    "CharacterHorizontalSfxSlotCtrl.Initialize",
-                                   "ChrWepSfxCtrl.Setup",
                                    "ChrBodyRecord.Bind",
                                    "ChrBodySubRecord.Bind",
                                    "ChrSetupRecord.Setup",
