@@ -163,30 +163,6 @@ public:
     zk_int32 followCameraParamId = 0;
 };
 
-// The vitals record: bound to the character with the vitals level, reads and changes the vitals.
-class ChrVitalsRecord {
-public:
-    virtual ~ChrVitalsRecord();
-    virtual bool Bind(CharacterCtrl* character, zk_uint8 level);
-    // The maximum the parameter rows and the vitals level give (the main row's float at 44 as an
-    // integer, scaled by level 1 or 2); tests may set computedMaximum instead (0 or more).
-    virtual zk_int32 ComputeMaximum() const;
-    // Status bit 99: the test of the character the vitals record runs each control update.
-    virtual bool CheckLowVitals() const { return lowVitalsTest; }
-    // Rescales the vitals from the old level to the new one.
-    virtual void Rescale(zk_uint8 oldLevel, zk_uint8 newLevel);
-    // The current vitals as a percentage of the effective maximum (0 without a character or a
-    // maximum above 0).
-    virtual zk_float32 GetPercentage() const;
-    // Raises the current value by amount, not above the effective maximum; the new value.
-    virtual zk_int32 Recover(zk_int32 amount);
-
-    CharacterCtrl* character = nullptr;
-    zk_uint8 level = 0;
-    zk_int32 computedMaximum = -1;
-    bool lowVitalsTest = false;
-};
-
 // The interface buffer: a 256-byte buffer and a count.
 struct ChrInterfaceBuffer {
     zk_uint8 bytes[256] = {};

@@ -89,8 +89,8 @@ ChrHandle SpEffectOwner::GetCharacterHandle() const {
     return handle;
 }
 
-ChrVitalsRecord* SpEffectOwner::GetVitalsRecord() const {
-    return m_character != nullptr ? m_character->GetVitalsRecord() : nullptr;
+ChrHpCtrl* SpEffectOwner::GetHpCtrl() const {
+    return m_character != nullptr ? m_character->GetHpCtrl() : nullptr;
 }
 
 zk_int32 SpEffectOwner::GetVitalsMaximum() const {

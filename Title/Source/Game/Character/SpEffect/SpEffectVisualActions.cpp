@@ -21,10 +21,10 @@ namespace SpEffectVisualActionsDetail {
 // The priority byte that stands for the instruction's carried byte.
 constexpr zk_uint8 kCarriedPriority = 255;
 
-// The vitals percentage is at most the ratio (false without a vitals record).
+// The hit-point percentage is at most the ratio (false without a character).
 bool VitalsAtMost(const SpEffectOwner* owner, zk_float32 ratio) {
-    const ChrVitalsRecord* vitals = owner != nullptr ? owner->GetVitalsRecord() : nullptr;
-    return vitals != nullptr && vitals->GetPercentage() <= ratio;
+    const ChrHpCtrl* hp = owner != nullptr ? owner->GetHpCtrl() : nullptr;
+    return hp != nullptr && hp->GetHpPercent() <= ratio;
 }
 
 }  // namespace SpEffectVisualActionsDetail

@@ -289,7 +289,6 @@ TEST_F(CharacterTest, ARecordWithoutComponentsGetsTheDefaultsAndPreMadeOnesAreKe
     game->GetTargetManager()->Update();  // the released targets leave the table's heap
     EXPECT_EQ(heap->GetFreeSize(), freeBefore);
     EXPECT_EQ(operatorless->GetOperator(), nullptr);
-    EXPECT_FALSE(GameTestSupport::Contains(Log(), "ChrVitalsRecord.Bind"));
 
     CharacterCtrl* plain = Build(Info(14));
     EXPECT_NE(plain->GetModelCtrl(), nullptr);
@@ -360,7 +359,6 @@ TEST_F(CharacterTest, SetUpRunsTheStepsInOrder) {
                                    "ChrNaviGraphLocationComponent.Start",
                                    "ChrSpEffectRecord.Bind",
                                    "ChrNullOperator.Initialize",
-                                   "ChrVitalsRecord.Bind",
                                    "CharacterSfxSlotCtrl.Initialize",
                                    "CharacterHorizontalSfxSlotCtrl.Initialize",
                                    "ChrBodyRecord.Bind",
@@ -570,8 +568,8 @@ TEST_F(CharacterTest, AFailingStepReleasesWhatWasMadeInReleaseOrderAndEveryByte)
     };
     const Case cases[] = {
         {"CharacterDamageCtrl", {"CharacterSfxSlotCtrl.Destroy", "ChrSetupRecord.Destroy"}},
-        {"CharacterModelCtrlStandIn", {"ChrSpEffectRecord.Destroy", "ChrVitalsRecord.Destroy"}},
-        {"ChrSpEffectSlotWatcher", {"ChrSpEffectRecord.Destroy", "ChrVitalsRecord.Destroy"}},
+        {"CharacterModelCtrlStandIn", {"ChrSpEffectRecord.Destroy"}},
+        {"ChrSpEffectSlotWatcher", {"ChrSpEffectRecord.Destroy"}},
         {"ChrSetupRecord", {}},
     };
     for (const Case& c : cases) {
@@ -616,7 +614,6 @@ TEST_F(CharacterTest, AFailingStepReleasesWhatWasMadeInReleaseOrderAndEveryByte)
                                    "ChrNullOperator.ReleaseManipulators",
                                    "MapDmyPolyAnimPlayer.Destroy",
                                    "CharacterModelCtrlStandIn.Release",
-                                   "ChrVitalsRecord.Destroy",
                                    "ChrNullOperator.Destroy",
                                    "CharacterModelCtrlStandIn.Destroy",
                                    "ChrPhysicsService.Release",

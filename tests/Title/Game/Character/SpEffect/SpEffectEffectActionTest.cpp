@@ -93,7 +93,6 @@ TEST_F(EffectActionTest, AVisualThatDoesNotLastIsCreatedOnceAndLeftToPlay) {
     instruction.carriedByte = 0;  // 255 takes the carried byte: no priority
     KeepAlive();
     ASSERT_NE(Make(instruction), nullptr);
-    player->parts.vitals.character = player;
     player->SetVitalsMaximum(100);
     player->GetGaugeRecord()->hitPoints = 80;
     Step();  // condition 1: the vitals are above 50 %
@@ -146,7 +145,6 @@ TEST_F(EffectActionTest, IconsShowWhileTheirEffectLivesAndTheSecondModeOnlyAtLow
     Make(Op(100130, 2, SpEffectArgs().S32(501).U8(0).PadTo(8).F32(0.0f)));
     Instruction low = Op(100130, 2, SpEffectArgs().S32(502).U8(1).PadTo(8).F32(25.0f));
     Make(low);
-    player->parts.vitals.character = player;
     player->SetVitalsMaximum(100);
     player->GetGaugeRecord()->hitPoints = 30;
     player->Ctrl()->Update(0.1f);
