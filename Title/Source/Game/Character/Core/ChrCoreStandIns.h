@@ -1,7 +1,7 @@
 // Stand-in for: character core records
 // Recording stand-ins for the records the character object builds and steps and the small tables
 // the character core reads, whose own modules come later: its two per-frame request records, the
-// set-up and action sub-records, the vitals record, the interface buffer, the move-hit record and
+// set-up and action sub-records, the interface buffer, the move-hit record and
 // the look-target point; the team types and vow displays, the pending-damage queue and the display
 // name of a parameter row; and three tables that are not among the character manager's 82 (the character modes, the key
 // table and the landing effects). Each records its calls in the shared GameCallLog as
