@@ -138,7 +138,13 @@ void ChrWepSfxCtrl::AddChain(zk_int32 kind, zk_int32 firstId, zk_int32 count, zk
         if (k >= 1) {
             Segment segment;
             segment.dummyPolyId = static_cast<zk_uint8>(firstId + k);
-            segment.inverse = Matrix44::Inverse(&m);
+            // A polygon whose axes collapse (bad model data) has no inverse: its offsets stay in
+            // world axes rather than becoming infinite.
+            Vector4 determinant;
+            Matrix44::Inverse(&segment.inverse, &determinant, &m);
+            if (!(std::fabs(determinant.x) > 0.0f) || !std::isfinite(determinant.x)) {
+                segment.inverse = Matrix44::Identity();
+            }
             const zk_float32 dx = previousPoint.x - p.x;
             const zk_float32 dy = previousPoint.y - p.y;
             const zk_float32 dz = previousPoint.z - p.z;

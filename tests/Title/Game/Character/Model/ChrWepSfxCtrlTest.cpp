@@ -83,6 +83,18 @@ TEST_F(ChainTest, OnlyTheFiveChainsOfFourPolygonsAreUsedAndAStepThatDoesNotAdvan
     }
 }
 
+TEST_F(ChainTest, APolygonWithoutAxesGivesFiniteOffsetsInWorldAxes) {
+    PlaceChain(body, 160, 2);
+    Matrix44 flat{};  // every axis zero: no inverse
+    flat.row[3] = {1.0f, 0.0f, 0.0f, 1.0f};
+    body.polys[161] = flat;
+    holder.SetEffect(0, 0, 7, Even(0.5f));
+    ASSERT_EQ(holder.GetEntries().size(), 2u);
+    EXPECT_EQ(holder.GetEntries()[1].localOffset.x, -0.5f);
+    EXPECT_EQ(holder.GetEntries()[1].localOffset.y, 0.0f);
+    EXPECT_EQ(holder.GetEntries()[1].localOffset.z, 0.0f);
+}
+
 TEST_F(ChainTest, TheCurveCrowdsTheSamplesTowardsTheStartOfTheFilledPart) {
     PlaceChain(body, 160, 2);  // one segment, 1 unit
     ChrWepSfxRequest request = Even(0.25f);
