@@ -42,7 +42,6 @@
 #include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
 #include "Fixtures/RecordingFullBodySfxCtrl.h"
 #include "tests/Fixtures/ChrSpEffectCtrlFake.h"
-#include "Title/Source/Game/Character/Model/ChrSfxCtrlStandIns.h"
 #include "Title/Source/Game/Character/Status/ChrStatusAbnormalities.h"
 #include "Title/Source/Game/Target/TargetManager.h"
 #include "Fixtures/ChrAsmTestCtrl.h"
@@ -53,7 +52,6 @@ namespace ZKTest {
 struct SpEffectParts {
     ChrAttributeRecord state;
     ChrStatusRecord status;
-    ChrVitalsRecord vitals;
     CharacterSfxSlotCtrl sfx;
     RecordingFullBodySfxCtrl fullBody;
     ChrAsmTestCtrl appearance;
@@ -83,7 +81,6 @@ public:
         this->SetChrType(type);
         this->m_attributeRecord = &parts.state;
         this->m_statusRecord = &parts.status;
-        this->m_vitalsRecord = &parts.vitals;
         this->m_sfxSlotCtrl = &parts.sfx;
         this->m_fullBodySfxCtrl = &parts.fullBody;
         this->m_appearance = &parts.appearance;
@@ -103,7 +100,6 @@ public:
         this->m_spEffectOwner.Detach();
         this->m_attributeRecord = nullptr;
         this->m_statusRecord = nullptr;
-        this->m_vitalsRecord = nullptr;
         this->m_sfxSlotCtrl = nullptr;
         this->m_fullBodySfxCtrl = nullptr;
         this->m_appearance = nullptr;

@@ -11,7 +11,7 @@
 #include "Title/Source/Game/Character/Damage/ChrAttackOwner.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
-#include "Title/Source/Game/Character/Status/ChrHpHolder.h"
+#include "Title/Source/Game/Character/Status/ChrHpCtrl.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
 #include "Title/Source/Game/Map/MapGeneralLocationStandIn.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
@@ -252,7 +252,7 @@ bool TargetCharacterCtrl::IsAlive() const { return GetHp() > 0; }
 
 zk_int32 TargetCharacterCtrl::GetHp() const {
     CharacterCtrl* character = GetCharacter();
-    const ChrHpHolder* hp = character != nullptr ? character->GetHpHolder() : nullptr;
+    const ChrHpCtrl* hp = character != nullptr ? character->GetHpCtrl() : nullptr;
     return hp != nullptr ? hp->GetHp() : 0;
 }
 

@@ -9,7 +9,7 @@
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Action/ChrRoutineStandIns.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
-#include "Title/Source/Game/Character/Status/ChrHpHolder.h"
+#include "Title/Source/Game/Character/Status/ChrHpCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
@@ -117,17 +117,16 @@ void ChrFallCtrl::RequestDeath(zk_int32 motion, zk_uint8 source) const {
 
 void ChrFallCtrl::ApplyFallDamage(zk_float32 height) {
     if (!MayTakeFallDamage()) return;
-    ChrHpHolder* holder = character->GetHpHolder();
-    if (holder == nullptr) return;
+    ChrHpCtrl* holder = character->GetHpCtrl();
     const ChrStatusRecord* status = character->GetStatusRecord();
     const ChrGameParamCalculator* calculator = character->GetGameParamCalculator();
     const zk_float32 h = height < 0.0f ? 0.0f : (height > kMaxFallHeight ? kMaxFallHeight : height);
     zk_int32 damage = calculator != nullptr ? calculator->GetFallDamage(h) : 0;
-    if (status->GetStatusFlag(ChrStatusFlag::LethalLanding)) damage = holder->GetMaxHp();
+    if (status->GetStatusFlag(ChrStatusFlag::LethalLanding)) damage = holder->GetHpMax();
     const ChrTargetRecord* target = character->GetTargetRecord();
     if (target != nullptr && target->neverLethalWord != 0 && damage > holder->GetHp() - 1)
         damage = holder->GetHp() - 1;
-    if (holder->ApplyHpDamage(damage) != ChrHpHolder::kReachedZero) return;
+    if (holder->ApplyDamage(damage) != ChrHpCtrl::kReachedZero) return;
     const bool heavy = calculator != nullptr && calculator->IsHeavyFall(h);
     RequestDeath(heavy ? kMotionHeavyLanding : kMotionLanding, kSourceFall);
 }
@@ -139,7 +138,7 @@ void ChrFallCtrl::ApplyFallDeath() {
     const void* row = character->GetMainRow();
     const bool survives = row != nullptr && ReadRow(row, ChrParamRow::kFallSurvive) != 0;
     if (!survives) {
-        if (ChrHpHolder* holder = character->GetHpHolder()) holder->SetHp(0);
+        character->GetHpCtrl()->SetHp(0);
     }
     RequestDeath(kMotionFallDeath, survives ? kSourceFallSurvived : kSourceFall);
 }

@@ -24,7 +24,7 @@
 #include "Title/Source/Game/Character/Core/ChrType.h"
 #include "Title/Source/Game/Character/Script/ChrOrvaneCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
-#include "Title/Source/Game/Character/Status/ChrHpHolder.h"
+#include "Title/Source/Game/Character/Status/ChrHpCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectTypes.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
@@ -917,13 +917,13 @@ zk_uint8 ChrAi::GetStateTableByte(zk_int32 index) const {
 }
 
 zk_int32 ChrAi::GetHp() const {
-    const ChrHpHolder* hp = character != nullptr ? character->GetHpHolder() : nullptr;
+    const ChrHpCtrl* hp = character != nullptr ? character->GetHpCtrl() : nullptr;
     return hp != nullptr ? hp->GetHp() : 0;
 }
 
 zk_int32 ChrAi::GetHpPercent() const {
-    const ChrHpHolder* hp = character != nullptr ? character->GetHpHolder() : nullptr;
-    const zk_int32 maximum = hp != nullptr ? hp->GetMaxHp() : 0;
+    const ChrHpCtrl* hp = character != nullptr ? character->GetHpCtrl() : nullptr;
+    const zk_int32 maximum = hp != nullptr ? hp->GetHpMax() : 0;
     if (maximum == 0) return 0;
     return static_cast<zk_int32>(static_cast<zk_int64>(hp->GetHp()) * 100 / maximum);
 }

@@ -1,4 +1,6 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+
+#include <cstring>
 #include "Title/Source/Game/Character/Core/CharacterResourceList.h"
 #include "Title/Source/Game/Character/Damage/ChrAttackDamageCtrl.h"
 
@@ -18,6 +20,7 @@
 #include "Title/Source/Game/Character/Core/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Character/Physics/ChrGravityCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
+#include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/Model/ChrMorphemeCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrMorphemeTimeActTracks.h"
 #include "Title/Source/Game/Character/Model/ChrMotionCtrl.h"
@@ -39,8 +42,7 @@
 #include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
 #include "Title/Source/Game/Sound/SoundStandIn.h"
 #include "Title/Source/Game/Character/Model/ChrFullBodySfxCtrl.h"
-#include "Title/Source/Game/Character/Model/ChrSfxCtrlStandIns.h"
-#include "Title/Source/Game/Character/Status/ChrHpHolderStandIns.h"
+#include "Title/Source/Game/Character/Model/ChrWepSfxCtrl.h"
 #include "Title/Source/Game/Target/TargetManager.h"
 #include "Title/Source/Game/World/GameObjectCreation.h"
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
@@ -141,9 +143,7 @@ CharacterCtrl::CharacterCtrl(ZKKR::ZKAllocator* allocator, CharacterResourceEntr
       m_name(allocator ? allocator : ZKTX::GetStringSystemAllocator()),
       m_nameAllocator(allocator),
       m_physicsUserData(this) {
-    static_assert(sizeof(ChrGaugeHpHolder) <= kHpHolderStorageSize && alignof(ChrGaugeHpHolder) <= 16,
-                  "the hit-point holder fits its storage");
-    m_hpHolder = new (m_hpHolderStorage) ChrGaugeHpHolder(this);
+    m_hpCtrl.Initialize(this);
     m_buildUpCtrl.Bind(this);
     if (m_resourceEntry) ++m_resourceEntry->usageCount;
     m_name.assign(ChrInitInfo::GetPlaceholderName());
@@ -158,7 +158,6 @@ CharacterCtrl::~CharacterCtrl() {
     }
     m_spEffectOwner.Detach();
     m_physicsUserData.SetCharacter(nullptr);
-    m_hpHolder->~ChrHpHolder();
 }
 
 ZKRF::ZKRuntimeClass* CharacterCtrl::GetRuntimeClass() const {
@@ -554,8 +553,9 @@ bool CharacterCtrl::SetupControls() {
 
 bool CharacterCtrl::SetupEffectComponents() {
     ZKKR::ZKAllocator* heap = GetAllocator();
-    m_vitalsRecord = CharacterCtrlSetup::Make<ChrVitalsRecord>(heap, "ChrVitalsRecord");
-    if (!m_vitalsRecord || !m_vitalsRecord->Bind(this, m_vitalsLevel)) return false;
+    // The hit-point control takes the vitals level as its scaling mode.
+    if (!m_hpCtrl.Initialize(this)) return false;
+    m_hpChecks = true;
     m_attackDamageCtrl = CharacterCtrlSetup::Make<ChrAttackDamageCtrl>(heap, "ChrAttackDamageCtrl", heap);
     if (m_attackDamageCtrl && !m_attackDamageCtrl->Initialize(this)) return false;
     if (ChrType::HasBodyEffects(GetChrType())) {
@@ -572,9 +572,9 @@ bool CharacterCtrl::SetupEffectComponents() {
     if (m_horizontalSfxSlotCtrl && !m_horizontalSfxSlotCtrl->Initialize(this)) return false;
     m_fullBodySfxCtrl = CharacterCtrlSetup::Make<ChrFullBodySfxCtrl>(heap, "ChrFullBodySfxCtrl");
     if (m_fullBodySfxCtrl) m_fullBodySfxCtrl->Init(this);
-    m_wepSfxCtrl = CharacterCtrlSetup::Make<ChrWepSfxCtrl>(
-        heap, "ChrWepSfxCtrl", m_modelCtrl, m_appearance ? m_appearance->GetModel() : nullptr);
-    if (m_wepSfxCtrl && !m_wepSfxCtrl->Setup(this)) return false;
+    m_wepSfxCtrl = CharacterCtrlSetup::Make<ChrWepSfxCtrl>(heap, "ChrWepSfxCtrl");
+    if (m_wepSfxCtrl && !m_wepSfxCtrl->Initialize(m_modelCtrl, m_appearance ? m_appearance->GetModel() : nullptr))
+        return false;
     m_stepRecord = CharacterCtrlSetup::Make<ChrActionSubRecord>(heap, "ChrBodyRecord", "ChrBodyRecord");
     if (m_stepRecord && !m_stepRecord->Bind(this)) return false;
     m_collideReaction =
@@ -593,7 +593,7 @@ bool CharacterCtrl::SetupEffectComponents() {
 bool CharacterCtrl::SetupVitals(const ChrInitInfo& info) {
     if (ChrStandInSetupFails("ChrVitals")) return false;
     const void* main = GetMainRow();
-    const zk_int32 maximum = m_vitalsRecord->ComputeMaximum();
+    const zk_int32 maximum = ComputeVitalsMaximum();
     m_vitalEffectiveMaximum = maximum;
     if (!m_gauge.SetLimits(maximum,
                            CharacterCtrlSetup::FloatToVitals(
@@ -609,6 +609,19 @@ bool CharacterCtrl::SetupVitals(const ChrInitInfo& info) {
         ClampVitalValue();
     }
     return true;
+}
+
+zk_int32 CharacterCtrl::ComputeVitalsMaximum() const {
+    zk_float32 base = 0.0f;
+    if (const void* row = GetMainRow()) std::memcpy(&base, static_cast<const zk_uint8*>(row) + 44, sizeof(base));
+    const zk_float32 scaled = base * ChrHpCtrl::GetScaleFactor(this, m_vitalsLevel);
+    if (!(scaled > 0.0f)) return 0;
+    return scaled >= 2147483520.0f ? 2147483520 : static_cast<zk_int32>(scaled);
+}
+
+bool CharacterCtrl::IsDeathProtected() const {
+    if ((m_protection.flagWord & ChrProtectionRecord::kUnprotectedBit) != 0) return false;
+    return m_attributeRecord != nullptr && (m_attributeRecord->flagWord & ChrAttributeRecord::kDeathProtectedBit) != 0;
 }
 
 void CharacterCtrl::ClampVitalValue() {
@@ -715,7 +728,7 @@ void CharacterCtrl::ReleaseComponents() {
     ZKKR::ZKAllocator* heap = GetAllocator();
     // Every component is told to stop before any is released, since some still reach others while
     // stopping.
-    if (m_wepSfxCtrl) m_wepSfxCtrl->Stop();
+    if (m_wepSfxCtrl) m_wepSfxCtrl->Clear();
     if (m_fullBodySfxCtrl) m_fullBodySfxCtrl->StopAll();
     if (m_horizontalSfxSlotCtrl) m_horizontalSfxSlotCtrl->Stop();
     if (m_sfxSlotCtrl) m_sfxSlotCtrl->Stop();
@@ -763,7 +776,7 @@ void CharacterCtrl::ReleaseComponents() {
     CharacterCtrlSetup::Release(heap, m_sfxSlotCtrl);
     CharacterCtrlSetup::Release(heap, m_footEffectCtrl);
     CharacterCtrlSetup::Release(heap, m_attackDamageCtrl);
-    CharacterCtrlSetup::Release(heap, m_vitalsRecord);
+    m_hpChecks = false;
     CharacterCtrlSetup::Release(heap, m_operator);
     CharacterCtrlSetup::Release(heap, m_actionCtrl);
     CharacterCtrlSetup::Release(heap, m_cullingGroupCtrl);

@@ -16,7 +16,8 @@
 #include "ClassLibrary/Core/Util/ZKFixedVector.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Character/Operator/CharacterOperator.h"
-#include "Title/Source/Game/Character/Status/ChrHpHolder.h"
+#include "Title/Source/Game/Character/Status/ChrHpCtrl.h"
+#include "Title/Source/Game/Character/Status/ChrSmallRecords.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectOwner.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/Status/ChrBuildUpCtrl.h"
@@ -43,7 +44,6 @@ class ChrSetupRecord;
 class ChrSpEffectCtrl;
 class ChrSpEffectSlotWatcher;
 class ChrStatusAbnormalities;
-class ChrVitalsRecord;
 class ChrWepSfxCtrl;
 struct ChrInterfaceBuffer;
 struct ChrRequestRecord;
@@ -421,8 +421,13 @@ public:
     // The four counted gauge slots that follow the hit points.
     FourSlotTable* GetGaugeSlots() { return &m_gaugeSlots; }
     const FourSlotTable* GetGaugeSlots() const { return &m_gaugeSlots; }
-    // The hit-point holder, over the gauge record's hit points.
-    ChrHpHolder* GetHpHolder() { return m_hpHolder; }
+    // The hit-point control, over the gauge record's hit points.
+    ChrHpCtrl* GetHpCtrl() { return &m_hpCtrl; }
+    const ChrHpCtrl* GetHpCtrl() const { return &m_hpCtrl; }
+    // Whether damage stops at 1 hit point: not while the protection record's unprotected bit is
+    // set, else the state record's death-protected bit.
+    bool IsDeathProtected() const;
+    ChrProtectionRecord* GetProtectionRecord() { return &m_protection; }
     ChrRequestRecord* GetRequestRecord(zk_int32 i) const {
         return i == 0 ? m_requestRecords[0] : i == 1 ? m_requestRecords[1] : nullptr;
     }
@@ -435,7 +440,6 @@ public:
         return m_soundTrackInterface;
     }
     ChrFootEffectCtrl* GetFootEffectCtrl() const { return m_footEffectCtrl; }
-    ChrVitalsRecord* GetVitalsRecord() const { return m_vitalsRecord; }
     ChrGameParamCalculator* GetGameParamCalculator() const { return m_gameParamCalculator; }
     ChrGravityCtrl* GetGravityCtrl() const { return m_gravityCtrl; }
     // The equipment data of a character that has one (players), else null; not owned.
@@ -491,6 +495,8 @@ protected:
     GameFrameRecord ScaleFrame(const GameFrameRecord& frame) const;
     // Clamps the current hit points to [minimum, base maximum].
     void ClampVitalValue();
+    // The main row's float at 44 scaled by the vitals level's factor, as an integer (0 or more).
+    zk_int32 ComputeVitalsMaximum() const;
     // The model control's hidden byte and the appearance's drawn state from the visibility bits.
     void ApplyVisibility();
     // Caches the map value (index 1) of the entity and remembers the entity.
@@ -550,11 +556,11 @@ protected:
     ChrGaugeRecord m_gauge;
     FourSlotTable m_gaugeSlots;
     zk_int32 m_vitalEffectiveMaximum = 0;
-    // The hit-point holder over the gauge record, built in place at construction so that this
-    // header needs only the holder's interface.
-    static constexpr zk_size_t kHpHolderStorageSize = 96;
-    alignas(16) zk_uint8 m_hpHolderStorage[kHpHolderStorageSize];
-    ChrHpHolder* m_hpHolder = nullptr;
+    // The hit-point control over the gauge record, bound at construction; its frame checks run
+    // from set-up step 18 on (m_hpChecks).
+    ChrHpCtrl m_hpCtrl;
+    bool m_hpChecks = false;
+    ChrProtectionRecord m_protection;
     ChrAttackDamageCtrl* m_attackDamageCtrl = nullptr;
     ChrFootEffectCtrl* m_footEffectCtrl = nullptr;
     ChrCullingGroupCtrl* m_cullingGroupCtrl = nullptr;
@@ -562,7 +568,6 @@ protected:
     CharacterHorizontalSfxSlotCtrl* m_horizontalSfxSlotCtrl = nullptr;
     ChrFullBodySfxCtrl* m_fullBodySfxCtrl = nullptr;
     ChrWepSfxCtrl* m_wepSfxCtrl = nullptr;
-    ChrVitalsRecord* m_vitalsRecord = nullptr;
     ChrBrightnessState m_brightness;
     ChrMapLocationState m_mapLocation;
     ChrKeyCountSet m_keyCounts;

@@ -14,7 +14,7 @@
 #include "Title/Source/Game/Character/Model/CharacterSfxSlotCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
 #include "Title/Source/Game/Character/Model/ChrFullBodySfxCtrl.h"
-#include "Title/Source/Game/Character/Model/ChrSfxCtrlStandIns.h"
+#include "Title/Source/Game/Character/Model/ChrWepSfxCtrl.h"
 #include "Title/Source/Game/Sound/SoundStandIn.h"
 #include "Title/Source/Game/Character/Status/ChrSpEffectSlotWatcher.h"
 #include "Title/Source/Game/Character/Status/ChrStatusAbnormalities.h"
@@ -25,13 +25,6 @@
 #include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
 #include "Title/Source/Game/Character/Model/ChrCullingGroupCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrModelStandIns.h"
-
-namespace CharacterCtrlFrame {
-
-// The death motion of the death request the character writes for itself at zero hit points.
-constexpr zk_int32 kZeroVitalsDeathMotion = 10;
-
-}  // namespace CharacterCtrlFrame
 
 GameFrameRecord CharacterCtrl::ScaleFrame(const GameFrameRecord& frame) const {
     GameFrameRecord scaled = frame;
@@ -46,10 +39,7 @@ zk_int32 CharacterCtrl::UpdateControl(const GameFrameRecord& frame) {
     if (m_physicsCtrl) m_physicsCtrl->PreUpdate(scaled.frameTime);
     if (m_gravityCtrl) m_gravityCtrl->Update();
     if (m_operator) m_operator->Update(scaled);
-    if (m_vitalsRecord && m_statusRecord) {
-        const bool low = m_vitalsRecord->CheckLowVitals() && m_gauge.hitPoints == 1;
-        m_statusRecord->SetStatusFlag(ChrStatusFlag::FakeDead, low);
-    }
+    if (m_hpChecks) m_hpCtrl.UpdateLastStandFlag();
     if (m_lockTargetCtrl) m_lockTargetCtrl->Update(scaled);
     if (m_statusRecord) m_statusRecord->ClearFrameRequests();
     if (m_actionCtrl) m_actionCtrl->Update(scaled);
@@ -94,11 +84,7 @@ zk_int32 CharacterCtrl::UpdateAfterMotion(const GameFrameRecord& frame) {
     if (m_stepRecord) m_stepRecord->Update(scaled);
     // At zero hit points a character that is not dying yet and has no death request pending asks
     // for its own death.
-    if (m_vitalsRecord && m_statusRecord && m_gauge.hitPoints <= 0 &&
-        !m_statusRecord->GetStatusFlag(ChrStatusFlag::Dying) && m_statusRecord->deathRequestPending == 0) {
-        m_statusRecord->SetDeathRequest(GameEntityHandle(), 0, 0.0f,
-                                        CharacterCtrlFrame::kZeroVitalsDeathMotion, 0);
-    }
+    if (m_hpChecks) m_hpCtrl.CheckDeath();
     if (m_appearance) m_appearance->Update(scaled.frameTime);
     if (m_targetRecord && m_modelCtrl) {
         const zk_uint32 requests = m_targetRecord->requestFlags;
@@ -159,7 +145,7 @@ void CharacterCtrl::UpdateEffects(const GameFrameRecord& frame) {
     if (m_sfxSlotCtrl) m_sfxSlotCtrl->Update(scaled);
     if (m_horizontalSfxSlotCtrl) m_horizontalSfxSlotCtrl->Update(scaled);
     if (m_fullBodySfxCtrl) m_fullBodySfxCtrl->Update(scaled.frameTime);
-    if (m_wepSfxCtrl) m_wepSfxCtrl->Update(scaled);
+    if (m_wepSfxCtrl) m_wepSfxCtrl->Update(scaled.frameTime);
     if (m_operator) m_operator->PostUpdate(scaled);
 }
 
@@ -177,26 +163,18 @@ void CharacterCtrl::UpdateTransform(const GameFrameRecord& frame) {
 
 // ---- Vitals
 
-void CharacterCtrl::SetVitalValue(zk_int32 value) {
-    m_gauge.hitPoints = value;
-    ClampVitalValue();
-}
+void CharacterCtrl::SetVitalValue(zk_int32 value) { m_hpCtrl.SetHp(value); }
 
 void CharacterCtrl::SetVitalsLevel(zk_uint8 level) {
     if (level == 0) return;
-    if (m_vitalsRecord) m_vitalsRecord->Rescale(m_vitalsLevel, level);
+    if (m_hpChecks) m_hpCtrl.SetScaleMode(level);
     m_vitalsLevel = level;
 }
 
 zk_int32 CharacterCtrl::ApplyPendingRecovery() {
     if (!m_statusRecord) return 0;
     const zk_int32 amount = m_statusRecord->recoveryAmount;
-    if (amount > 0 && m_vitalsRecord && m_gauge.hitPoints < m_vitalEffectiveMaximum) {
-        m_vitalsRecord->Recover(amount);
-        // In 64 bits: a value near the top of the range must not wrap past the maximum.
-        const zk_int64 raised = static_cast<zk_int64>(m_gauge.hitPoints) + amount;
-        SetVitalValue(static_cast<zk_int32>(raised < m_vitalEffectiveMaximum ? raised : m_vitalEffectiveMaximum));
-    }
+    if (amount > 0 && m_hpChecks) m_hpCtrl.Heal(amount);
     const zk_int32* ids = m_statusRecord->recoveryEffectIds;
     if (ids[0] > 0 && ids[1] > 0 && m_sfxSlotCtrl) return m_sfxSlotCtrl->CreateSlotSfx(ids[0], ids[1], -1);
     return 0;

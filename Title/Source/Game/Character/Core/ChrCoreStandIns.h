@@ -1,7 +1,7 @@
 // Stand-in for: character core records
 // Recording stand-ins for the records the character object builds and steps and the small tables
 // the character core reads, whose own modules come later: its two per-frame request records, the
-// set-up and action sub-records, the vitals record, the interface buffer, the move-hit record and
+// set-up and action sub-records, the interface buffer, the move-hit record and
 // the look-target point; the team types and vow displays, the pending-damage queue and the display
 // name of a parameter row; and three tables that are not among the character manager's 82 (the character modes, the key
 // table and the landing effects). Each records its calls in the shared GameCallLog as
@@ -161,30 +161,6 @@ public:
     ChrSetupRecord() : ChrActionSubRecord("ChrSetupRecord") {}
     // The follow-camera parameter id the character's parameter row names; 0: none.
     zk_int32 followCameraParamId = 0;
-};
-
-// The vitals record: bound to the character with the vitals level, reads and changes the vitals.
-class ChrVitalsRecord {
-public:
-    virtual ~ChrVitalsRecord();
-    virtual bool Bind(CharacterCtrl* character, zk_uint8 level);
-    // The maximum the parameter rows and the vitals level give (the main row's float at 44 as an
-    // integer, scaled by level 1 or 2); tests may set computedMaximum instead (0 or more).
-    virtual zk_int32 ComputeMaximum() const;
-    // Status bit 99: the test of the character the vitals record runs each control update.
-    virtual bool CheckLowVitals() const { return lowVitalsTest; }
-    // Rescales the vitals from the old level to the new one.
-    virtual void Rescale(zk_uint8 oldLevel, zk_uint8 newLevel);
-    // The current vitals as a percentage of the effective maximum (0 without a character or a
-    // maximum above 0).
-    virtual zk_float32 GetPercentage() const;
-    // Raises the current value by amount, not above the effective maximum; the new value.
-    virtual zk_int32 Recover(zk_int32 amount);
-
-    CharacterCtrl* character = nullptr;
-    zk_uint8 level = 0;
-    zk_int32 computedMaximum = -1;
-    bool lowVitalsTest = false;
 };
 
 // The interface buffer: a 256-byte buffer and a count.

@@ -1259,7 +1259,7 @@ void ChrDamageActionCtrl::ApplyDamageValues(DamageResult* result, const ChrDamag
     (void)context;
     (void)power;
     ChrDamageTargets targets;
-    targets.hp = m_character->GetHpHolder();
+    targets.hp = m_character->GetHpCtrl();
     targets.status = m_character->GetStatusRecord();
     const CharacterActionCtrl* action = m_character->GetActionCtrl();
     targets.stamina = action != nullptr ? action->GetStaminaCtrl() : nullptr;

@@ -7,7 +7,7 @@
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Source/Game/Character/Status/ChrHpHolder.h"
+#include "Title/Source/Game/Character/Status/ChrHpCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Character/Core/ChrParamTables.h"
 #include "Title/Source/Game/Character/Action/ChrStaminaCtrl.h"
@@ -121,9 +121,9 @@ void ChrDamageAmounts::ReadDefender(ChrDamageInputs& in, CharacterCtrl* defender
     if (!defender) return;
     in.commonRow = ChrRowBytes(defender->GetCommonRow(), ChrDamageRowReads::kCommonRowBytes);
     in.characterRow = ChrRowBytes(defender->GetMainRow(), ChrDamageRowReads::kCharacterRowBytes);
-    ChrHpHolder* hp = defender->GetHpHolder();
+    const ChrHpCtrl* hp = defender->GetHpCtrl();
     in.currentHp = hp->GetHp();
-    in.maxHp = hp->GetMaxHp();
+    in.maxHp = hp->GetHpMax();
     if (const ChrStatusRecord* status = defender->GetStatusRecord()) {
         in.down = status->requestCounters[kCounterDown] != 0;
         in.onLadder = status->GetStatusFlag(ChrStatusFlag::LadderAttached);
@@ -372,7 +372,7 @@ void ChrDamageApply::ApplyDamageValues(ChrDamageApplyResult& result, const ChrDa
                                        const ChrDamageTargets& targets) {
     result.overkill = ChrDamageAmounts::CheckOverkill(values.totalDamage, in.currentHp, in);
     result.attackerColumn3 = attackerColumn3;
-    if (targets.hp) targets.hp->ApplyHpDamage(values.totalDamage);
+    if (targets.hp) targets.hp->ApplyDamage(values.totalDamage);
     if (targets.status) {
         targets.status->lastDamage = values.totalDamage;
         targets.status->damagedByte = 1;

@@ -14,14 +14,13 @@
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "Title/Source/Game/Sfx/FXCGSfxCtrl.h"
-#include "Title/Source/Game/Character/Status/ChrHpHolder.h"
 
 class CharacterCtrl;
 class ChrBreakGaugeCtrl;
 class ChrBuildUpTarget;
 class ChrPoiseCtrl;
 class ChrGameParamCalculator;
-class ChrHpHolder;
+class ChrHpCtrl;
 class ChrStaminaCtrl;
 struct ChrStatusRecord;
 
@@ -280,7 +279,7 @@ struct ChrDamageAmounts {
 
 // Where ApplyDamageValues puts the numbers; any part may be null.
 struct ChrDamageTargets {
-    ChrHpHolder* hp = nullptr;
+    ChrHpCtrl* hp = nullptr;
     ChrStatusRecord* status = nullptr;
     ChrStaminaCtrl* stamina = nullptr;
     // The action controller's break gauge and poise, and the character's build-up (each hit hands

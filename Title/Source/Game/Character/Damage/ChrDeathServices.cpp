@@ -9,7 +9,6 @@
 #include "Title/Source/Game/Character/Model/ChrFullBodySfxCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrModelStandIns.h"
 #include "Title/Source/Game/Character/Network/ChrDeadPacketReceiver.h"
-#include "Title/Source/Game/Character/Status/ChrHpHolderStandIns.h"
 #include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorChrRecord.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
@@ -123,7 +122,7 @@ public:
     }
     void ClearLightByte(CharacterCtrl* character) override { ChrModelClearLightByte(character); }
     void RestoreKillerHp(CharacterCtrl* killer, zk_int32 amount) override {
-        ChrHpHolderRestore(killer, amount);
+        if (killer != nullptr) killer->GetHpCtrl()->Heal(amount);
     }
     void PlayKillerEffects(CharacterCtrl* killer, zk_int32 a, zk_int32 b) override {
         SfxDeaths::PlayKillerEffects(killer, a, b);

@@ -588,7 +588,7 @@ void ChrPhysicalProxy::HandleMapHit(GameEntity* entity, const Vector4& point) {
                 !status->GetStatusFlag(ChrStatusFlag::Dead) &&
                 !status->GetStatusFlag(ChrStatusFlag::DeathRequested) &&
                 status->requestCounters[kCounterDeathBlock] == 0) {
-                m_character->GetHpHolder()->SetHp(0);
+                m_character->GetHpCtrl()->SetHp(0);
                 DeathRequest request;
                 request.motion = D::kInstantDeathMotion;
                 status->SetDeathRequest(request);

@@ -23,7 +23,7 @@
 #include "Title/Source/Game/Character/Model/CharacterSfxSlotCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrFullBodySfxCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
-#include "Title/Source/Game/Character/Model/ChrSfxCtrlStandIns.h"
+#include "Title/Source/Game/Character/Model/ChrWepSfxCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 
@@ -89,8 +89,8 @@ ChrHandle SpEffectOwner::GetCharacterHandle() const {
     return handle;
 }
 
-ChrVitalsRecord* SpEffectOwner::GetVitalsRecord() const {
-    return m_character != nullptr ? m_character->GetVitalsRecord() : nullptr;
+ChrHpCtrl* SpEffectOwner::GetHpCtrl() const {
+    return m_character != nullptr ? m_character->GetHpCtrl() : nullptr;
 }
 
 zk_int32 SpEffectOwner::GetVitalsMaximum() const {

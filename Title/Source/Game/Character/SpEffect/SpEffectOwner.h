@@ -21,7 +21,7 @@ class CharacterLockTargetCtrl;
 class CharacterSfxSlotCtrl;
 class ChrStatusAbnormalities;
 class ChrWepSfxCtrl;
-class ChrVitalsRecord;
+class ChrHpCtrl;
 class PlayerCtrl;
 class PlayerGameData;
 class SpEffectCtrl;
@@ -85,7 +85,7 @@ public:
 
     // ---- What the actions and the instruction handlers use
     ChrHandle GetCharacterHandle() const;
-    ChrVitalsRecord* GetVitalsRecord() const;
+    ChrHpCtrl* GetHpCtrl() const;
     // The character's effective vitals maximum (the base of the percentage heals); 0 detached.
     zk_int32 GetVitalsMaximum() const;
     // The character's state record (its attribute record).

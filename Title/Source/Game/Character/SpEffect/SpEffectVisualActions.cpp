@@ -3,7 +3,7 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Operator/CharacterLockTargetCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
-#include "Title/Source/Game/Character/Model/ChrSfxCtrlStandIns.h"
+#include "Title/Source/Game/Character/Model/ChrWepSfxCtrl.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectActionFactory.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectActionMakers.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectCtrl.h"
@@ -21,10 +21,10 @@ namespace SpEffectVisualActionsDetail {
 // The priority byte that stands for the instruction's carried byte.
 constexpr zk_uint8 kCarriedPriority = 255;
 
-// The vitals percentage is at most the ratio (false without a vitals record).
+// The hit-point percentage is at most the ratio (false without a character).
 bool VitalsAtMost(const SpEffectOwner* owner, zk_float32 ratio) {
-    const ChrVitalsRecord* vitals = owner != nullptr ? owner->GetVitalsRecord() : nullptr;
-    return vitals != nullptr && vitals->GetPercentage() <= ratio;
+    const ChrHpCtrl* hp = owner != nullptr ? owner->GetHpCtrl() : nullptr;
+    return hp != nullptr && hp->GetHpPercent() <= ratio;
 }
 
 }  // namespace SpEffectVisualActionsDetail
@@ -117,7 +117,7 @@ bool SpEffectActionImpl_FullBodySfx::Execute() {
 
 SpEffectActionImpl_Special_WeaponSfx::~SpEffectActionImpl_Special_WeaponSfx() {
     if (!m_started || GetOwner() == nullptr) return;
-    if (ChrWepSfxCtrl* weapons = GetOwner()->GetWepSfxCtrl()) weapons->StopWeaponSfx(m_side);
+    if (ChrWepSfxCtrl* weapons = GetOwner()->GetWepSfxCtrl()) weapons->RemoveSlot(m_side);
 }
 
 bool SpEffectActionImpl_Special_WeaponSfx::Execute() {
@@ -127,14 +127,14 @@ bool SpEffectActionImpl_Special_WeaponSfx::Execute() {
         ChrWepSfxCtrl* weapons = GetOwner() != nullptr ? GetOwner()->GetWepSfxCtrl() : nullptr;
         if (weapons == nullptr) {
             m_started = 1;
-        } else if (weapons->HasWeapon(m_hand)) {
+        } else if (weapons->CanShow(m_hand)) {
             ChrWepSfxRequest request;
-            request.a = m_params.a;
-            request.d = m_params.d;
-            request.b = m_params.b;
-            request.c = m_params.c;
-            request.e = m_params.e;
-            weapons->StartWeaponSfx(m_hand, m_side, m_params.effectId, request);
+            request.step = m_params.a;
+            request.curve = m_params.d;
+            request.startFraction = m_params.b;
+            request.endFraction = m_params.c;
+            request.jitter = m_params.e;
+            weapons->SetEffect(m_hand, m_side, m_params.effectId, request);
             m_started = 1;
         }
     }
@@ -237,10 +237,10 @@ SpEffectActionInterface* MakeSpecialWeaponSfx(ZKKR::ZKAllocator* allocator, cons
     Action::Params params;
     params.effectId = in.S32(0);
     params.a = in.F32(4);
-    params.b = in.S32(8);
+    params.b = in.F32(8);
     params.c = in.F32(12);
-    params.d = in.S32(16);
-    params.e = in.S32(20);
+    params.d = in.F32(16);
+    params.e = in.F32(20);
     return SpEffectActionFactory::New<Action>(allocator, args, params);
 }
 

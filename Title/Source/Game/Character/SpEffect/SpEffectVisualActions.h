@@ -66,9 +66,10 @@ private:
     bool m_lasting;
 };
 
-// +0 int effect id, then five words a, b, c, d, e (a and c floats): the weapon effect of the hand
-// the state type names (26 or 252: hand 1, side 1; 27 or 253: hand 2, side 2; else 0, 0), started
-// once the hand holds a weapon; stopped at the end.
+// +0 int effect id, then five floats a, b, c, d, e: the weapon effect of the hand the state type
+// names (26 or 252: hand 1, slot 1; 27 or 253: hand 2, slot 2; else the body, slot 0), laid once
+// the weapon-effect holder can show that model, with the chain parameters (a, d, b, c, e) as
+// (step, curve, start fraction, end fraction, jitter); the slot is cleared at the end.
 class SpEffectActionImpl_Special_WeaponSfx : public SpEffectActionImplBase {
 public:
     static constexpr zk_uint32 kArgumentBytes = 24;
@@ -76,10 +77,10 @@ public:
     struct Params {
         zk_int32 effectId = 0;
         zk_float32 a = 0.0f;
-        zk_int32 b = 0;
+        zk_float32 b = 0.0f;
         zk_float32 c = 0.0f;
-        zk_int32 d = 0;
-        zk_int32 e = 0;
+        zk_float32 d = 0.0f;
+        zk_float32 e = 0.0f;
     };
 
     SpEffectActionImpl_Special_WeaponSfx(const SpEffectHandlerArgs& args, const Params& params)

@@ -160,4 +160,9 @@ struct alignas(16) ChrAttributeRecord {
     zk_uint8 weaponChanged[2] = {0, 0};
     zk_float32 handReachFactors[2] = {0.0f, 0.0f};
     zk_float32 commonReachFactor = 0.0f;
+    // The flag word: bit 0x4 keeps the character from dying (damage stops it at 1 hit point) and
+    // bit 0x8000 holds its death request back at 0 hit points.
+    static constexpr zk_uint32 kDeathProtectedBit = 0x4u;
+    static constexpr zk_uint32 kDeathRequestHeldBit = 0x8000u;
+    zk_uint32 flagWord = 0;
 };

@@ -4,7 +4,7 @@
 #include "Title/Source/Game/Character/Core/ChrType.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectTypes.h"
 #include "Title/Source/Game/Character/Status/ChrGaugeRecord.h"
-#include "Title/Source/Game/Character/Status/ChrHpHolder.h"
+#include "Title/Source/Game/Character/Status/ChrHpCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Save/SaveDataStandIn.h"
@@ -113,7 +113,7 @@ void ChrBuildUpCtrl::Fire(zk_int32 kind) {
         effects->AddSpEffect(
             SpEffectRequest::Make(GetEffectId(kind), GetKindInfo(kind).stateType, kSourceKindBuildUp));
     if (kind == kKindFatal) {
-        if (ChrHpHolder* hp = m_character->GetHpHolder(); hp && hp->GetHp() > 0) hp->ApplyHpDamage(hp->GetHp());
+        if (ChrHpCtrl* hp = m_character->GetHpCtrl(); hp->GetHp() > 0) hp->Kill();
         if (status) status->SetDamageInfo(kFatalDamageInfoKind, kFatalDamageInfoValue);
     }
     if (ChrType::GetRole(ChrType::FromCharacter(m_character)) == kChrTypeRoleLocalPlayer) {

@@ -100,7 +100,7 @@
     X(95, HandIk)                                                                                  \
     X(96, BattleWalk)                                                                              \
     X(98, MainRowByte38Set)       /* the main row's byte at 38 is not 0 */                         \
-    X(99, FakeDead)               /* follows the vitals record's low-vitals test */                \
+    X(99, FakeDead)               /* a death-protected character holds 1 hit point */              \
     X(101, RagdollDrivesCharacter) /* also marks the death's ragdoll */                            \
     X(102, LocalPlayerMarker)                                                                      \
     X(103, AttackVariant)                                                                          \

@@ -21,13 +21,11 @@
 #include "Title/Game/Character/Action/ChrRoutineStandInControl.h"
 #include "Title/Game/Character/ChrEffectRoutineLog.h"
 #include "Title/Source/Game/Character/Action/ChrRoutineStandIns.h"
-#include "Title/Source/Game/Character/Status/ChrHpHolder.h"
 #include "Fixtures/ChrParamWriter.h"
 #include "Title/Source/Game/Character/Core/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
 #include "Title/Source/Game/Physics/PXEntity.h"
 #include "Title/Source/Game/Physics/PXWorld.h"
-#include "Title/Source/Game/Character/Status/ChrHpHolderStandIns.h"
 
 namespace ChrFallCtrlTestDetail {
 
@@ -71,6 +69,7 @@ public:
         m_physicsCtrl = &physics;
         physics.PlaceProxy(&proxy);
         GetGaugeRecord()->SetLimits(100, 100, 0, 0);
+        SetVitalLimit(100);
         move.F32(336, kMaxFallTime).F32(744, kEffectHeight).I32(748, kFootEffectRow);
         SetParamRows(main.data.data(), nullptr, move.data.data());
         SetChrType(14);
@@ -91,7 +90,6 @@ public:
         world.row[3] = {1.0f, y, 2.0f, 1.0f};
         SetWorldMatrix(world);
     }
-    ChrGaugeHpHolder& Holder() { return *static_cast<ChrGaugeHpHolder*>(GetHpHolder()); }
 
     ChrStatusRecord status;
     ChrAttributeRecord attributes;
@@ -274,12 +272,10 @@ TEST_F(FallTest, LethalLandingsTakeEveryHitPointUnlessTheyMayNotKill) {
     chr->status.SetStatusFlag(ChrStatusFlag::LethalLanding, true);
     chr->target.neverLethalWord = 1;
     fall.ApplyFallDamage(1.0f);
-    EXPECT_EQ(chr->Holder().damages.back(), 99);
     EXPECT_EQ(chr->GetGaugeRecord()->hitPoints, 1);
     EXPECT_EQ(chr->status.deathRequestPending, 0);
     chr->target.neverLethalWord = 0;
     fall.ApplyFallDamage(1.0f);
-    EXPECT_EQ(chr->Holder().damages.back(), 100);
     EXPECT_LE(chr->GetGaugeRecord()->hitPoints, 0);
     EXPECT_EQ(chr->status.deathRequestPending, 1);
 }
@@ -337,7 +333,6 @@ TEST_F(FallTest, FallingTooLongKillsOnceAndTheSurviveByteKeepsTheHitPoints) {
     EXPECT_EQ(chr->GetGaugeRecord()->hitPoints, 0);
     EXPECT_EQ(chr->status.deathRequest.motion, 90);
     EXPECT_EQ(chr->status.deathRequest.source, 2);
-    EXPECT_FALSE(chr->Holder().settings.empty());
     // Flag 9 keeps the first request: a second death changes nothing of it.
     chr->status.deathRequest.motion = 1;
     fall.Update(0.1f);

@@ -775,7 +775,8 @@ namespace ChrAiTest {
 TEST_F(ChrAiTest, HitPointsAnswerInPointsAndAsAPercentageOfTheMaximum) {
     EXPECT_EQ(ai->GetHpPercent(), 0) << "a maximum of 0";
     character.GetGaugeRecord()->SetLimits(80, 100, 0, 0);
-    character.GetHpHolder()->SetHp(20);
+    character.SetVitalLimit(80);
+    character.GetHpCtrl()->SetHp(20);
     EXPECT_EQ(ai->GetHp(), 20);
     EXPECT_EQ(ai->GetHpPercent(), 25);
     ChrAi alone(nullptr);

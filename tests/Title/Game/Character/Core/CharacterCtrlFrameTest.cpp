@@ -43,7 +43,7 @@
 #include "Title/Source/Game/Character/Model/ChrFullBodySfxCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
 #include "Title/Source/Game/Sound/SoundStandIn.h"
-#include "Title/Source/Game/Character/Model/ChrSfxCtrlStandIns.h"
+#include "Title/Source/Game/Character/Model/ChrWepSfxCtrl.h"
 #include "Title/Source/Game/Physics/PXClothWorld.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
@@ -206,7 +206,6 @@ struct Parts {
     CharacterHorizontalSfxSlotCtrl horizontalSlots;
     ChrFullBodySfxCtrl fullBody;
     ChrWepSfxCtrl weapon;
-    ChrVitalsRecord vitals;
     ChrActionSubRecord stepRecord{"ChrStepRecord"};
     ChrSetupRecord setupRecord;
     ChrActionSubRecord effectRecord{"ChrEffectRecord"};
@@ -247,8 +246,7 @@ public:
         m_horizontalSfxSlotCtrl = &p.horizontalSlots;
         m_fullBodySfxCtrl = &p.fullBody;
         m_wepSfxCtrl = &p.weapon;
-        m_vitalsRecord = &p.vitals;
-        p.vitals.character = this;
+        m_hpChecks = true;
         m_stepRecord = &p.stepRecord;
         m_setupRecord = &p.setupRecord;
         m_effectRecords[0] = &p.effectRecord;
@@ -283,7 +281,6 @@ public:
         m_horizontalSfxSlotCtrl = nullptr;
         m_fullBodySfxCtrl = nullptr;
         m_wepSfxCtrl = nullptr;
-        m_vitalsRecord = nullptr;
         m_stepRecord = nullptr;
         m_setupRecord = nullptr;
         m_effectRecords[0] = nullptr;
@@ -410,7 +407,7 @@ TEST_F(CharacterFrameTest, EachUpdateStepsItsComponentsInOrderWithTheScaledTime)
                                 "SoundListA.Update 0.5", "CharacterSoundSlotCtrl.Update 0.5",
                                 "SoundListB.Update 0.5", "CharacterSfxSlotCtrl.Update 0.5",
                                 "CharacterHorizontalSfxSlotCtrl.Update 0.5",
-                                "ChrWepSfxCtrl.Update 0.5", "CharacterOperator.PostUpdate 0.5"}));
+                                "CharacterOperator.PostUpdate 0.5"}));
 
     character.SetWorldPosition({4.0f, 5.0f, 6.0f, 1.0f});
     parts->model.visible = false;
@@ -493,9 +490,9 @@ TEST_F(CharacterFrameTest, ZeroHitPointsRequestDeathMotion10AndOnePointMarksStat
         EXPECT_EQ(parts->status.deathRequest.kind, 0);
         EXPECT_EQ(parts->status.deathRequest.source, 0);
     }
-    // Status flag 99 needs the vitals record's test and exactly one point.
+    // Status flag 99 needs death protection and exactly one point.
     for (const auto& [test, vitals, bit] : {std::tuple{true, 1, true}, {true, 2, false}, {false, 1, false}}) {
-        parts->vitals.lowVitalsTest = test;
+        parts->attributes.flagWord = test ? ChrAttributeRecord::kDeathProtectedBit : 0u;
         character.SetVitals(vitals, 100, 100);
         character.UpdateControl(Frame(0.1f));
         EXPECT_EQ(parts->status.GetStatusFlag(ChrStatusFlag::FakeDead), bit) << test << " " << vitals;
@@ -576,12 +573,15 @@ TEST_F(CharacterFrameTest, VitalsStayInRangeAndRecoveryStopsAtTheEffectiveMaximu
     character.ApplyPendingRecovery();
     EXPECT_EQ(GetSfxSlotCtrlRecord(&parts->sfxSlots).createdEffects, std::vector<zk_int32>{6001});
 
-    // A vitals level of 0 is ignored; another is rescaled to and kept.
+    // A vitals level of 0 is ignored; another rescales the hit points (level 2 doubles them from
+    // level 0) and is kept.
+    character.SetVitals(50, 100, 100);
     character.SetVitalsLevel(0);
     EXPECT_EQ(character.GetVitalsLevel(), 0);
     character.SetVitalsLevel(2);
     EXPECT_EQ(character.GetVitalsLevel(), 2);
-    EXPECT_TRUE(GameTestSupport::Contains(GameCallLog::Lines(), "ChrVitalsRecord.Rescale 2"));
+    EXPECT_EQ(character.GetVitalLimit(), 200);
+    EXPECT_EQ(character.GetVitalValue(), 100);
 }
 
 TEST_F(CharacterFrameTest, VisibilityBitsHideTheModelUntilBothAreClear) {

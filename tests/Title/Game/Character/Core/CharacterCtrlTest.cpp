@@ -289,7 +289,6 @@ TEST_F(CharacterTest, ARecordWithoutComponentsGetsTheDefaultsAndPreMadeOnesAreKe
     game->GetTargetManager()->Update();  // the released targets leave the table's heap
     EXPECT_EQ(heap->GetFreeSize(), freeBefore);
     EXPECT_EQ(operatorless->GetOperator(), nullptr);
-    EXPECT_FALSE(GameTestSupport::Contains(Log(), "ChrVitalsRecord.Bind"));
 
     CharacterCtrl* plain = Build(Info(14));
     EXPECT_NE(plain->GetModelCtrl(), nullptr);
@@ -313,8 +312,8 @@ TEST_F(CharacterTest, ARecordWithoutComponentsGetsTheDefaultsAndPreMadeOnesAreKe
     EXPECT_EQ(given->GetAppearance(), &appearance);
     // The weapon effects are made with the character's model and the appearance's model.
     ASSERT_NE(given->GetWepSfxCtrl(), nullptr);
-    EXPECT_EQ(given->GetWepSfxCtrl()->model, info.modelCtrl);
-    EXPECT_EQ(given->GetWepSfxCtrl()->appearanceModel, appearance.GetModel());
+    EXPECT_EQ(given->GetWepSfxCtrl()->GetBodyModel(), info.modelCtrl);
+    EXPECT_EQ(given->GetWepSfxCtrl()->GetAsmModel(), appearance.GetModel());
     // The appearance is only borrowed: finalisation tells it and lets go, also of the equipped
     // state that was the appearance's.
     EXPECT_EQ(given->GetEquipData(), &appearance.GetEquipData());
@@ -360,10 +359,8 @@ TEST_F(CharacterTest, SetUpRunsTheStepsInOrder) {
                                    "ChrNaviGraphLocationComponent.Start",
                                    "ChrSpEffectRecord.Bind",
                                    "ChrNullOperator.Initialize",
-                                   "ChrVitalsRecord.Bind",
                                    "CharacterSfxSlotCtrl.Initialize",
                                    "CharacterHorizontalSfxSlotCtrl.Initialize",
-                                   "ChrWepSfxCtrl.Setup",
                                    "ChrBodyRecord.Bind",
                                    "ChrBodySubRecord.Bind",
                                    "ChrSetupRecord.Setup",
@@ -571,8 +568,8 @@ TEST_F(CharacterTest, AFailingStepReleasesWhatWasMadeInReleaseOrderAndEveryByte)
     };
     const Case cases[] = {
         {"CharacterDamageCtrl", {"CharacterSfxSlotCtrl.Destroy", "ChrSetupRecord.Destroy"}},
-        {"CharacterModelCtrlStandIn", {"ChrSpEffectRecord.Destroy", "ChrVitalsRecord.Destroy"}},
-        {"ChrSpEffectSlotWatcher", {"ChrSpEffectRecord.Destroy", "ChrVitalsRecord.Destroy"}},
+        {"CharacterModelCtrlStandIn", {"ChrSpEffectRecord.Destroy"}},
+        {"ChrSpEffectSlotWatcher", {"ChrSpEffectRecord.Destroy"}},
         {"ChrSetupRecord", {}},
     };
     for (const Case& c : cases) {
@@ -617,7 +614,6 @@ TEST_F(CharacterTest, AFailingStepReleasesWhatWasMadeInReleaseOrderAndEveryByte)
                                    "ChrNullOperator.ReleaseManipulators",
                                    "MapDmyPolyAnimPlayer.Destroy",
                                    "CharacterModelCtrlStandIn.Release",
-                                   "ChrVitalsRecord.Destroy",
                                    "ChrNullOperator.Destroy",
                                    "CharacterModelCtrlStandIn.Destroy",
                                    "ChrPhysicsService.Release",

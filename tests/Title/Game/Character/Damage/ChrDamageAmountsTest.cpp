@@ -17,7 +17,7 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrBreakGaugeCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrBuildUpCtrl.h"
-#include "Title/Source/Game/Character/Status/ChrHpHolder.h"
+#include "Title/Source/Game/Character/Status/ChrHpCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrPoiseCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
@@ -86,18 +86,6 @@ public:
     ChrParamRow main{0, 356};
     ChrBreakGaugeCtrl breakGauge;
     ChrPoiseCtrl poise;
-};
-
-class HpHolder : public ChrHpHolder {
-public:
-    zk_int32 ApplyHpDamage(zk_int32 damage) override {
-        damages.push_back(damage);
-        return kDamageTaken;
-    }
-    void SetHp(zk_int32) override {}
-    zk_int32 GetHp() const override { return 0; }
-    zk_int32 GetMaxHp() const override { return 0; }
-    std::vector<zk_int32> damages;
 };
 
 }  // namespace ChrDamageAmountsTestDetail
@@ -330,14 +318,15 @@ TEST(ChrDamageAmounts, ApplyingPutsEveryValueInPlaceWithBuildUpsInTheirOrder) {
     v.breakMeter = 30.0f;
     v.poise = 50.0f;
     for (zk_int32 i = 0; i < 7; ++i) v.buildUps[i] = static_cast<zk_float32>(6 + i);
-    HpHolder hp;
     ChrStatusRecord status;
     GaugeCharacter chr;
+    chr.GetGaugeRecord()->baseMaxHitPoints = 500;
+    chr.GetHpCtrl()->SetHp(500);
     chr.BreakMeter() = {20.0f, -5.0f, 100.0f};
     chr.PoiseMeter() = {40.0f, 0.0f, 80.0f};
     BuildUps buildUps;
     ChrDamageTargets targets;
-    targets.hp = &hp;
+    targets.hp = chr.GetHpCtrl();
     targets.status = &status;
     targets.breakGauge = &chr.breakGauge;
     targets.poise = &chr.poise;
@@ -347,7 +336,7 @@ TEST(ChrDamageAmounts, ApplyingPutsEveryValueInPlaceWithBuildUpsInTheirOrder) {
 
     EXPECT_TRUE(result.overkill);
     EXPECT_TRUE(result.attackerColumn3);
-    EXPECT_EQ(hp.damages, std::vector<zk_int32>{120});
+    EXPECT_EQ(chr.GetHpCtrl()->GetHp(), 380);
     EXPECT_EQ(status.lastDamage, 120);
     EXPECT_EQ(status.damagedByte, 1);
     EXPECT_EQ(chr.BreakMeter().value, -5.0f);
@@ -724,8 +713,8 @@ TEST(ChrDamageAmounts, TheDefenderGivesItsRowsHitPointsAndStatus) {
     ChrDamageAmounts::ReadDefender(in, &defender);
     EXPECT_EQ(in.commonRow.F32(624), 0.25f);
     EXPECT_EQ(in.characterRow.F32(296), 12.0f);
-    EXPECT_EQ(in.currentHp, defender.GetHpHolder()->GetHp());
-    EXPECT_EQ(in.maxHp, defender.GetHpHolder()->GetMaxHp());
+    EXPECT_EQ(in.currentHp, defender.GetHpCtrl()->GetHp());
+    EXPECT_EQ(in.maxHp, defender.GetHpCtrl()->GetHpMax());
     EXPECT_TRUE(in.down);
     EXPECT_TRUE(in.onLadder);
     EXPECT_EQ(in.guardSide, 2);

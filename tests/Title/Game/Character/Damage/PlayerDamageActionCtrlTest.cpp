@@ -322,7 +322,9 @@ TEST(PlayerDamageActionCtrl, OnlyAPlayerLikeCharacterDrivenElsewhereSendsItsDama
         zk_int8 type;
         bool remote;
         bool sent;
-    } cases[] = {{1, true, true}, {2, true, true}, {1, false, false}, {14, true, false}};
+        // A character driven elsewhere takes no damage of its own hit-point control.
+        bool applied;
+    } cases[] = {{1, true, true, false}, {2, true, true, false}, {1, false, false, true}, {14, true, false, false}};
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << int(k.type) << (k.remote ? " remote" : " local"));
         TestCharacter c;
@@ -352,7 +354,7 @@ TEST(PlayerDamageActionCtrl, OnlyAPlayerLikeCharacterDrivenElsewhereSendsItsDama
             EXPECT_EQ(session.sent[0].body.size(), 188u);
         } else {
             EXPECT_TRUE(session.sent.empty());
-            EXPECT_LT(c.GetVitalValue(), 100) << "applied here";
+            EXPECT_EQ(c.GetVitalValue(), k.applied ? 70 : 100);
         }
         ctrl.Finalise();
     }

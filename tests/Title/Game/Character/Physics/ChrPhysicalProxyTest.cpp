@@ -27,8 +27,6 @@
 #include "Title/Source/Game/Physics/PXEntity.h"
 #include "Title/Source/Game/Physics/PXKeyframedRigidBody.h"
 #include "Title/Source/Game/Physics/PXWorld.h"
-#include "Title/Source/Game/Character/Status/ChrHpHolder.h"
-#include "Title/Source/Game/Character/Status/ChrHpHolderStandIns.h"
 #include "Title/Source/Game/Physics/PXClothWorld.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
@@ -496,8 +494,6 @@ TEST_F(ProxyTest, AnInstantDeathHitKillsALocallyDrivenLivingCharacterOnce) {
             Touch(character->proxy, body, {0.0f, 0.5f, 0.0f, 1.0f});
             character->proxy.PostStep(kDt);
         }
-        EXPECT_EQ(static_cast<ChrGaugeHpHolder*>(character->GetHpHolder())->settings.size(),
-                  c.dies ? 1u : 0u);
         EXPECT_EQ(character->GetGaugeRecord()->hitPoints, c.dies ? 0 : 50);
         EXPECT_EQ(character->status.GetStatusFlag(ChrStatusFlag::DeathRequested), c.dies);
         if (c.dies) EXPECT_EQ(character->status.deathRequest.motion, 10);

@@ -10,6 +10,10 @@
 #include "Title/StandIns/SoundManagerStandInControl.h"
 #include "Fixtures/DamageParamWriter.h"
 #include "SpEffectActionClassSupport.h"
+#include "Fixtures/ChrAsmScriptedPart.h"
+#include "Fixtures/ChrAsmTestCtrl.h"
+#include "Fixtures/DummyPolyTestModel.h"
+#include "Title/Source/Game/Character/Model/ChrAsmModel.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectBulletActions.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectOtherActions.h"
@@ -89,7 +93,6 @@ TEST_F(EffectActionTest, AVisualThatDoesNotLastIsCreatedOnceAndLeftToPlay) {
     instruction.carriedByte = 0;  // 255 takes the carried byte: no priority
     KeepAlive();
     ASSERT_NE(Make(instruction), nullptr);
-    player->parts.vitals.character = player;
     player->SetVitalsMaximum(100);
     player->GetGaugeRecord()->hitPoints = 80;
     Step();  // condition 1: the vitals are above 50 %
@@ -105,29 +108,36 @@ TEST_F(EffectActionTest, FullBodyAndWeaponEffectsStartAndStopWithTheirEffect) {
     KeepAlive();
     Make(Op(100040, 8, SpEffectArgs().S32(77).S32(1)));
     EXPECT_EQ(player->parts.fullBody.startedEffects, std::vector<zk_int32>{77});
-    Instruction weapon = Op(100130, 4, SpEffectArgs().S32(88).F32(0.5f).S32(2).F32(3.0f).S32(4).S32(5));
+    // The right hand's weapon has one chain of four polygons, 1 apart.
+    ZKTest::DummyPolyTestModel blade;
+    for (zk_int32 k = 0; k < 4; ++k) blade.Place(160 + k, {static_cast<zk_float32>(k), 0.0f, 0.0f, 1.0f});
+    ChrAsmTestCtrl assembly;
+    ChrAsmModel* model = assembly.GetModel();
+    ASSERT_NE(model, nullptr);
+    model->GetStatus()->progressive = model->GetStatus()->faceReady = true;
+    ASSERT_TRUE(player->weapons.Initialize(nullptr, model));
+    // Step 0.5, the chain filled from half its length, to its end, no curve, no jitter.
+    Instruction weapon = Op(100130, 4, SpEffectArgs().S32(88).F32(0.5f).F32(0.5f).F32(1.0f).F32(0.0f).F32(0.0f));
     weapon.stateType = 27;
     auto* action = Make<SpEffectActionImpl_Special_WeaponSfx>(weapon);
     ASSERT_NE(action, nullptr);
     Step();
-    EXPECT_FALSE(action->IsStarted());  // no weapon in hand 2 yet
-    player->weapons.weaponInHand[2] = true;
+    EXPECT_FALSE(action->IsStarted());  // no weapon in the right hand yet
+    model->SetPart(ChrAsmModel::EquipSlotToPartSlot(1), std::make_unique<ZKTest::ChrAsmScriptedPart>(blade));
     Step();
-    ASSERT_EQ(player->weapons.started.size(), 1u);
-    const ChrWepSfxCtrl::Started& started = player->weapons.started[0];
-    EXPECT_EQ(started.hand, 2);
-    EXPECT_EQ(started.side, 2);
-    EXPECT_EQ(started.effectId, 88);
-    EXPECT_FLOAT_EQ(started.request.a, 0.5f);
-    EXPECT_EQ(started.request.b, 2);
-    EXPECT_FLOAT_EQ(started.request.c, 3.0f);
-    EXPECT_EQ(started.request.d, 4);
-    EXPECT_EQ(started.request.e, 5);
+    EXPECT_TRUE(action->IsStarted());
+    const ChrWepSfxCtrl::EntryList& entries = player->weapons.GetEntries();
+    ASSERT_EQ(entries.size(), 3u);  // at 1.5, 2 and 2.5 of the chain's 3
+    EXPECT_EQ(entries[0].slot, 2);
+    EXPECT_EQ(entries[0].modelKind, 2);
+    EXPECT_EQ(entries[0].effectId, 88);
+    EXPECT_EQ(entries[0].dummyPolyId, 162);
+    EXPECT_NEAR(entries[0].localOffset.x, -0.5f, 1e-5f);
     GameCallLog::Clear();
     List()->EndBySequence(1);
-    EXPECT_EQ(player->weapons.stoppedSides, std::vector<zk_int32>{2});
-    EXPECT_EQ(GameCallLog::Lines(),
-              (GameTestSupport::Lines{"ChrFullBodySfxCtrl.Stop 4", "ChrWepSfxCtrl.StopWeaponSfx 2"}));
+    EXPECT_TRUE(player->weapons.GetEntries().empty());
+    EXPECT_EQ(GameCallLog::Lines(), (GameTestSupport::Lines{"ChrFullBodySfxCtrl.Stop 4"}));
+    model->RemovePart(ChrAsmModel::EquipSlotToPartSlot(1));
 }
 
 TEST_F(EffectActionTest, IconsShowWhileTheirEffectLivesAndTheSecondModeOnlyAtLowVitals) {
@@ -135,7 +145,6 @@ TEST_F(EffectActionTest, IconsShowWhileTheirEffectLivesAndTheSecondModeOnlyAtLow
     Make(Op(100130, 2, SpEffectArgs().S32(501).U8(0).PadTo(8).F32(0.0f)));
     Instruction low = Op(100130, 2, SpEffectArgs().S32(502).U8(1).PadTo(8).F32(25.0f));
     Make(low);
-    player->parts.vitals.character = player;
     player->SetVitalsMaximum(100);
     player->GetGaugeRecord()->hitPoints = 30;
     player->Ctrl()->Update(0.1f);
