@@ -5,6 +5,7 @@
 #include "Title/Source/Game/Character/Core/ChrStandInSupport.h"
 #include "Title/Source/Game/Character/Equip/EquipQueries.h"
 #include "Title/Source/Game/Character/Equip/EquipSlot.h"
+#include "Title/Source/Game/Character/Model/ChrAsmPreviewTarget.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 
 ChrAsmCopyCtrl::~ChrAsmCopyCtrl() = default;

@@ -13,6 +13,7 @@
 #include "Title/Source/Game/Character/Equip/EquipSlot.h"
 #include "Title/Source/Game/Character/Model/ChrAsmComponentStandIns.h"
 #include "Title/Source/Game/Character/Model/ChrAsmModel.h"
+#include "Title/Source/Game/Character/Model/ChrAsmPreviewTarget.h"
 #include "Title/Source/Game/Character/Model/ChrBodyScale.h"
 #include "Title/Source/Game/World/GameObjectCreation.h"
 

@@ -14,7 +14,9 @@
 #include "ClassLibrary/IO/ZKMemoryInputStream.h"
 #include "ClassLibrary/IO/ZKMemoryOutputStream.h"
 #include "Fixtures/ChrStandInControl.h"
+#include "Fixtures/HeadlessDrawDeviceScope.h"
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
+#include "Title/Source/Game/Character/Model/ChrAsmPreviewTarget.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/StandIns/GameObjectCreationControl.h"
 
@@ -210,7 +212,7 @@ TEST(ChrAsmCtrlLife, InitialisingCreatesTheComponentsAndMarksTheOwner) {
     EXPECT_TRUE(assembly.GetEffectSlots()->HasEntry(5));
     EXPECT_TRUE(assembly.GetEffectSlots()->HasEntry(6));
     EXPECT_FALSE(assembly.GetEffectSlots()->HasEntry(0));
-    EXPECT_FALSE(assembly.GetPreviewTarget()->created);  // no preview size: the model draws itself
+    EXPECT_FALSE(assembly.GetPreviewTarget()->IsCreated());  // no preview size: the model draws itself
     // Bits 0x04 and 0x10 set, 0x08 cleared; bit 0 is the owner's visibility.
     EXPECT_EQ(owner.GetAppearanceFlags(), 0x15);
     EXPECT_TRUE(assembly.IsOwnerVisible());
@@ -219,13 +221,15 @@ TEST(ChrAsmCtrlLife, InitialisingCreatesTheComponentsAndMarksTheOwner) {
     // The first update assembles everything and asks the preview for a picture.
     EXPECT_TRUE(assembly.GetEquipSet().IsDirty());
     assembly.Update(0.0f);
-    EXPECT_EQ(assembly.GetPreviewTarget()->redrawRequests, 1);
+    EXPECT_TRUE(assembly.GetPreviewTarget()->IsRedrawRequested());
     assembly.UpdateEffectSlots(0.25f);
     EXPECT_EQ(assembly.GetEffectSlots()->entryUpdates, 2);
     EXPECT_EQ(assembly.GetEffectSlots()->lastValue, 0.25f);
 }
 
 TEST(ChrAsmCtrlLife, TheNoVariantFlagGivesFileVariantZeroAndAPreviewSizeOpensTheTarget) {
+    ZKTest::HeadlessDrawDeviceScope device;
+    ASSERT_TRUE(device.Ready());
     for (zk_int32 variant : {0, 1, 3}) {
         ChrAsmCtrl assembly;
         ChrAsmInitParams params;
@@ -238,12 +242,12 @@ TEST(ChrAsmCtrlLife, TheNoVariantFlagGivesFileVariantZeroAndAPreviewSizeOpensThe
         EXPECT_EQ(assembly.GetModel()->GetModelVariant(), variant);
         EXPECT_EQ(assembly.GetModel()->GetFileVariant(), 0) << variant;
         const ChrAsmPreviewTarget& preview = *assembly.GetPreviewTarget();
-        EXPECT_TRUE(preview.created);
-        EXPECT_EQ(preview.width, 256);
-        EXPECT_EQ(preview.height, 512);
-        EXPECT_EQ(preview.doubleResolution, 1);
+        EXPECT_TRUE(preview.IsCreated());
+        EXPECT_EQ(preview.GetWidth(), 256);
+        EXPECT_EQ(preview.GetHeight(), 512);
+        EXPECT_TRUE(preview.IsDoubleResolution());
         assembly.ReleaseDrawing();
-        EXPECT_FALSE(assembly.GetPreviewTarget()->created);
+        EXPECT_FALSE(assembly.GetPreviewTarget()->IsCreated());
     }
 }
 
