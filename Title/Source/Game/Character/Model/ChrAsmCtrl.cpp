@@ -44,6 +44,7 @@ void ChrAsmCtrl::ReleaseSharers() {
 
 void ChrAsmCtrl::LeaveSource() {
     if (m_shareSource == nullptr) return;
+    OnShareSourceLeaving();
     std::vector<ChrAsmCtrl*>& sharers = m_shareSource->m_sharers;
     for (auto it = sharers.begin(); it != sharers.end(); ++it) {
         if (*it == this) {

@@ -16,6 +16,8 @@
 #include "Fixtures/ChrStandInControl.h"
 #include "Fixtures/HeadlessDrawDeviceScope.h"
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
+#include "Title/Source/Game/Character/Model/ChrAsmCopyCtrl.h"
+#include "Title/Source/Game/Character/Model/ChrAsmCopyModel.h"
 #include "Title/Source/Game/Character/Model/ChrAsmPreviewTarget.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/StandIns/GameObjectCreationControl.h"
@@ -289,27 +291,32 @@ TEST(ChrAsmCtrlLife, AFailedComponentLeavesInitialiseFalseAndFinaliseFreesWhatWa
     }
 }
 
-// A copy shares the five components (not the preview target): finalising it leaves them to the
-// source, and the source going first leaves the copy with its own copy of what it wore.
+// A copy shares the four equipment components and the effect slots, not the model or a preview
+// target: finalising it leaves them to the source, and the source going first leaves the copy with
+// its own copy of what it wore (and no model).
 TEST(ChrAsmCtrlLife, ASharerDestroysNothingAndOutlivesItsSource) {
     Owner owner;
+    Owner sourceOwner;
     auto source = std::make_unique<ChrAsmCtrl>();
-    ASSERT_TRUE(source->Initialize(ChrAsmInitParams()));
+    ChrAsmInitParams params;
+    params.owner = &sourceOwner;
+    ASSERT_TRUE(source->Initialize(params));
     source->GetEquipSet().SetSlotItemById(0, 100, 1);
     ChrAsmCopyCtrl copy(nullptr);
-    ASSERT_TRUE(copy.Initialize(&owner, source.get(), 0, -1, -1, false, false));
+    ASSERT_TRUE(copy.InitializeCopy(&owner, source.get(), false, -1, -1, false));
     EXPECT_TRUE(copy.IsShared());
     EXPECT_EQ(&copy.GetEquipSet(), &source->GetEquipSet());
     EXPECT_EQ(&copy.GetEquipData(), &source->GetEquipData());
     EXPECT_EQ(&copy.GetBodyScale(), &source->GetBodyScale());
-    EXPECT_EQ(copy.GetModel(), source->GetModel());
+    ASSERT_NE(copy.GetCopyModel(), nullptr);
+    EXPECT_EQ(copy.GetModel(), copy.GetCopyModel());
+    EXPECT_EQ(copy.GetCopyModel()->GetSourceModel(), source->GetModel());
     EXPECT_EQ(copy.GetEffectSlots(), source->GetEffectSlots());
-    EXPECT_NE(copy.GetPreviewTarget(), source->GetPreviewTarget());
+    EXPECT_EQ(copy.GetPreviewTarget(), nullptr) << "no picture size";
     EXPECT_EQ(owner.GetAppearanceFlags(), 0x14);
     copy.Finalize();
     EXPECT_TRUE(source->HasComponents());
     ASSERT_NE(source->GetModel(), nullptr);
-    EXPECT_EQ(copy.GetModel(), source->GetModel());
     // The copy's update reads the shared set's change without stepping it for the source.
     copy.Update(0.0f);
     EXPECT_TRUE(copy.IsEquipSetPulse());
@@ -320,6 +327,7 @@ TEST(ChrAsmCtrlLife, ASharerDestroysNothingAndOutlivesItsSource) {
     EXPECT_FALSE(copy.IsShared());
     ASSERT_TRUE(copy.HasComponents());
     EXPECT_EQ(copy.GetModel(), nullptr);
+    EXPECT_EQ(copy.GetCopyModel(), nullptr);
     EXPECT_EQ(copy.GetEquipSet().GetEntry(0).ref.paramId, worn.ref.paramId);
     EXPECT_EQ(copy.GetEquipSet().GetOwner(), &owner);
     EXPECT_EQ(copy.GetEquipData().GetSet(), &copy.GetEquipSet());
@@ -332,7 +340,7 @@ TEST(ChrAsmCtrlLife, ASharerInitialisedAgainOwnsNewComponents) {
     auto source = std::make_unique<ChrAsmCtrl>();
     ASSERT_TRUE(source->Initialize(ChrAsmInitParams()));
     ChrAsmCopyCtrl copy(nullptr);
-    ASSERT_TRUE(copy.Initialize(nullptr, source.get(), 0, -1, -1, false, false));
+    ASSERT_TRUE(copy.InitializeCopy(nullptr, source.get(), false, -1, -1, false));
     ASSERT_TRUE(copy.Initialize(ChrAsmInitParams()));
     EXPECT_FALSE(copy.IsShared());
     EXPECT_EQ(copy.GetShareSource(), nullptr);
@@ -374,7 +382,7 @@ TEST(ChrAsmCtrlLife, ASourceFinalisedOrInitialisedAgainLeavesItsSharersTheirOwnC
         source.GetEquipSet().SetSlotItemById(0, 100, 1);
         const zk_int32 worn = source.GetEquipSet().GetEntry(0).ref.paramId;
         ChrAsmCopyCtrl copy(nullptr);
-        ASSERT_TRUE(copy.Initialize(nullptr, &source, 0, -1, -1, false, false));
+        ASSERT_TRUE(copy.InitializeCopy(nullptr, &source, false, -1, -1, false));
         if (again)
             ASSERT_TRUE(source.Initialize(ChrAsmInitParams()));
         else
@@ -391,8 +399,8 @@ TEST(ChrAsmCtrlLife, ASourceFinalisedOrInitialisedAgainLeavesItsSharersTheirOwnC
     }
 }
 
-// A controller that held components of its own and then shares another's keeps only its preview
-// target; that goes with it, as everything goes when it is initialised again.
+// A controller that held components of its own and then copies another's keeps only its copy
+// model; that goes with it, as everything goes when it is initialised again.
 TEST(ChrAsmCtrlLife, ASharerGivesBackItsOwnPreviewTargetWhenInitialisedAgainOrDestroyed) {
     ChrAsmCtrl source;
     ASSERT_TRUE(source.Initialize(ChrAsmInitParams()));
@@ -401,8 +409,8 @@ TEST(ChrAsmCtrlLife, ASharerGivesBackItsOwnPreviewTargetWhenInitialisedAgainOrDe
         {
             ChrAsmCopyCtrl copy(&heap);
             ASSERT_TRUE(copy.Initialize(ChrAsmInitParams()));
-            ASSERT_TRUE(copy.Initialize(nullptr, &source, 0, -1, -1, false, false));
-            ASSERT_NE(copy.GetPreviewTarget(), nullptr);
+            ASSERT_TRUE(copy.InitializeCopy(nullptr, &source, false, -1, -1, false));
+            ASSERT_NE(copy.GetCopyModel(), nullptr);
             if (!destroyed) {
                 ASSERT_TRUE(copy.Initialize(ChrAsmInitParams()));
                 copy.Finalize();
@@ -421,7 +429,7 @@ TEST(ChrAsmCtrlLife, UnsharingThatCannotMakeItsOwnSetKeepsSharingAndSaysSo) {
     ASSERT_TRUE(source.Initialize(ChrAsmInitParams()));
     for (const char* failing : {"ChrBodyScale", "EquipSet", "EquipData"}) {
         ChrAsmCopyCtrl copy(nullptr);
-        ASSERT_TRUE(copy.Initialize(nullptr, &source, 0, -1, -1, false, false));
+        ASSERT_TRUE(copy.InitializeCopy(nullptr, &source, false, -1, -1, false));
         GetGameObjectCreationControl().failCreation = {failing};
         EXPECT_FALSE(copy.UnshareEquipment()) << failing;
         ResetGameObjectCreationControl();
