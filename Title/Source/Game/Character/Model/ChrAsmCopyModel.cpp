@@ -22,6 +22,10 @@ zk_int32 ChrAsmCopyModel::EquipSlotToResource(zk_int32 equipSlot) {
 
 bool ChrAsmCopyModel::InitializeCopy(CharacterCtrlBase* character, ChrAsmCtrl* controller, ChrAsmModel* source,
                                      bool withoutPreview, bool ownFace, bool flag) {
+    // The copy's flag bits mean for the base model: draw yourself (into the scene), and the head
+    // masks.
+    static_assert(kFlagWithoutPreview == kFlagOwnRender && kFlagFollowsSlot1 == kFlagHeadMasks,
+                  "the copy's model flags are the base model's");
     if (controller == nullptr || source == nullptr || !controller->HasComponents()) return false;
     m_character = character;
     m_controller = controller;
@@ -130,17 +134,24 @@ bool ChrAsmCopyModel::RebuildPart(zk_int32 partSlot, zk_int32 resourceIndex) {
 }
 
 void ChrAsmCopyModel::SynchroniseParts() {
+    bool changed = false;
     for (zk_int32 slot = 1; slot <= 12; ++slot) {
         if (slot == 7 || slot == 8) continue;
         if (slot == 1 && (m_flags & kFlagFollowsSlot1) == 0) continue;
         const zk_int32 resourceIndex = EquipSlotToResource(PartSlotToEquipSlot(m_data, slot));
         if (resourceIndex < 0) continue;
         if (m_source->GetPart(slot) == nullptr) {
+            changed = changed || GetPart(slot) != nullptr;
             RemoveOwnPart(slot);
             continue;
         }
-        if (m_builtFrom[slot] != m_source->GetResource(resourceIndex).GetCurrentId()) RebuildPart(slot, resourceIndex);
+        if (m_builtFrom[slot] != m_source->GetResource(resourceIndex).GetCurrentId()) {
+            RebuildPart(slot, resourceIndex);
+            changed = true;
+        }
     }
+    // The worn armour decides which groups of each part show, as on the source.
+    if (changed) ComputeMasks();
 }
 
 void ChrAsmCopyModel::UpdateFace() {
