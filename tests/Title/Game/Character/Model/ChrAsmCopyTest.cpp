@@ -16,6 +16,8 @@
 #include "Title/Source/Game/Character/Model/ChrAsmModel.h"
 #include "Title/Source/Game/Character/Model/ChrAsmPreviewTarget.h"
 #include "Title/StandIns/GameObjectCreationControl.h"
+#include "Fixtures/HeadlessDrawDeviceScope.h"
+#include "Framework/Source/Draw/Context/IDrawContext.h"
 
 namespace ChrAsmCopyTest {
 
@@ -267,6 +269,42 @@ TEST(ChrAsmCopyCtrl, ASourceGoingFirstTakesTheCopyModelWithIt) {
     copy.UpdatePose(0.016f);
     copy.PrepareDraw(0.016f);
     copy.DrawPreview(nullptr);
+}
+
+// Counts the pictures begun on it.
+class TargetCountingContext : public IDrawContext {
+public:
+    bool PushRenderTarget(zk_int32, ZKGR::ZKSurface*) override {
+        ++targets;
+        return true;
+    }
+    zk_int32 targets = 0;
+};
+
+TEST(ChrAsmCopyCtrl, TheCopyIsDrawnIntoItsPictureOnlyOnceItIsComplete) {
+    ZKTest::HeadlessDrawDeviceScope device;
+    ASSERT_TRUE(device.Ready());
+    Owner sourceOwner;
+    ChrAsmCtrl source;
+    ChrAsmInitParams params;
+    params.owner = &sourceOwner;
+    ASSERT_TRUE(source.Initialize(params));
+    ChrAsmCopyCtrl copy(nullptr);
+    ASSERT_TRUE(copy.InitializeCopy(nullptr, &source, false, 16, 16, false));
+    ASSERT_TRUE(copy.GetPreviewTarget()->IsCreated());
+    TargetCountingContext context;
+    copy.DrawPreview(&context);
+    EXPECT_EQ(context.targets, 0) << "the source is not complete yet";
+    source.GetModel()->GetStatus()->progressive = true;
+    source.GetModel()->GetStatus()->faceReady = true;
+    copy.Update(0.016f);
+    ASSERT_TRUE(copy.GetCopyModel()->IsComplete());
+    copy.DrawPreview(&context);
+    EXPECT_EQ(context.targets, 2) << "the large target, then the final surface";
+    EXPECT_EQ(copy.GetPreviewTarget()->GetDrawState(), ChrAsmPreviewTarget::kDrawn);
+    // A released copy draws nothing more.
+    copy.ReleaseDrawing();
+    EXPECT_FALSE(copy.GetPreviewTarget()->IsCreated());
 }
 
 }  // namespace ChrAsmCopyTest
