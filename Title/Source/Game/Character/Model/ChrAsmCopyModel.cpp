@@ -4,6 +4,7 @@
 #include "Title/Source/Game/Character/Model/ChrAsmCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrAsmPartAnimCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrAsmPreviewTarget.h"
+#include "Title/Source/Graphics/AppModel/AppFlverModelCtrl.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 
 namespace ChrAsmCopyModelDetail {
@@ -130,6 +131,13 @@ bool ChrAsmCopyModel::RebuildPart(zk_int32 partSlot, zk_int32 resourceIndex) {
         }
     }
     SetPart(partSlot, std::move(part));
+    // A part whose model carries animations plays them (the left hand's mirrored).
+    ChrAsmModelBase& placed = *GetPart(partSlot);
+    if (MdlSkeletalAnimationContainer* animations = ChrAsmPartAnimCtrl::FindSource(placed.GetModelCtrl(), nullptr)) {
+        auto anim = std::make_unique<ChrAsmPartAnimCtrl>(GetPartHeap(partSlot));
+        if (anim->Setup(placed.GetModelCtrl(), animations, partSlot == kLeftHandSlot))
+            m_partAnims[partSlot] = std::move(anim);
+    }
     return true;
 }
 
