@@ -283,9 +283,10 @@ public:
     ChrAsmCtrl* CreateEquipmentAssembly(ZKKR::ZKAllocator* allocator, ChrEquipHeapInterface* equipHeap,
                                         CharacterCtrlBase* character,
                                         const ChrAsmCreateRequest& request) const;
-    // An assembly on the allocator copying the source's (the request's copy mode and values A and
-    // B, the two flags); null without a source or when the copy fails (nothing left then). The
-    // caller owns what is returned.
+    // An appearance copy of the source's assembly on the allocator: the request's values A and B
+    // are the picture's width and height (either below 1: the copy draws itself), flagA gives the
+    // copy a face of its own and flagB lets it wear the source's head armour. Null without a source
+    // or when the copy fails (nothing left then). The caller owns what is returned.
     ChrAsmCopyCtrl* CreateEquipmentAssemblyCopy(ZKKR::ZKAllocator* allocator, CharacterCtrlBase* character,
                                                 ChrAsmCtrl* source, const ChrAsmCreateRequest& request,
                                                 bool flagA, bool flagB) const;

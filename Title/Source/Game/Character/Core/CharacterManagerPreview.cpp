@@ -11,13 +11,13 @@
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Model/CharacterModelCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterResourceList.h"
-#include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 #include "Title/Source/Game/Character/Core/ChrCreateRequests.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
 #include "Title/Source/Game/Character/Core/DemoCharacterCtrl.h"
+#include "Title/Source/Game/Character/Model/ChrAsmCopyCtrl.h"
+#include "Title/Source/Game/Character/Model/ChrAsmCopyModel.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/GameObjectCreation.h"
-#include "Title/Source/Game/FaceGen/ChrFaceDataStandIn.h"
 
 namespace CharacterManagerPreview {
 
@@ -25,8 +25,6 @@ constexpr zk_int32 kKindDummy = 0;
 constexpr zk_int32 kKindNpc = 4;
 // A source model flag: the head part is hidden, so a copy must not wear the source's head piece.
 constexpr zk_int32 kHeadHiddenFlag = 0x20000;
-// The head's equipment position (the first armour position).
-constexpr zk_int32 kHeadEquipPosition = 6;
 // Purposes 2-5 are kept in cached handles 0-3.
 constexpr zk_int32 kFirstCachedPurpose = 2;
 constexpr zk_int32 kLastCachedPurpose = 5;
@@ -79,6 +77,16 @@ PreviewPurpose PurposeOf(zk_int32 purpose) {
     }
 }
 
+// The player's face onto a cut-scene character that wears the player's equipment: the
+// appearance block (face, body scale type, skin variant).
+void CopyFace(const CharacterCtrlBase* from, ChrAsmCtrl* to) {
+    ChrAsmCtrl* source = from != nullptr ? from->GetAppearance() : nullptr;
+    if (source == nullptr || to == nullptr || source->GetModel() == nullptr) return;
+    zk_uint8 block[ChrAsmAppearanceBlock::kSize];
+    source->GetAppearance(block);
+    to->SetAppearance(&block);
+}
+
 void Destroy(ZKKR::ZKAllocator* heap, DemoCharacterCtrl*& character) {
     character->Finalize();
     DeleteGameObject(heap, character);
@@ -94,8 +102,7 @@ ChrAsmCopyCtrl* CharacterManager::CreateEquipmentAssemblyCopy(ZKKR::ZKAllocator*
     if (allocator == nullptr || source == nullptr) return nullptr;
     ChrAsmCopyCtrl* copy = NewGameObject<ChrAsmCopyCtrl>(allocator, "ChrAsmCopyCtrl", allocator);
     if (copy == nullptr) return nullptr;
-    if (!copy->Initialize(character, source, request.copyMode, request.valueA, request.valueB, flagA,
-                          flagB)) {
+    if (!copy->InitializeCopy(character, source, flagA, request.valueA, request.valueB, flagB)) {
         DeleteGameObject(allocator, copy);
         return nullptr;
     }
@@ -207,9 +214,11 @@ GameEntityHandle CharacterManager::CreateDemoCharacter(GameEntityHandle& out, zk
     ChrAsmCreateRequest request;
     request.characterId = id;
     ChrAsmCtrl* assembly = nullptr;
+    ChrAsmCopyCtrl* copy = nullptr;
     if (sourceAssembly != nullptr) {
         character->SetName(Bracketed("DemoAsmCopied", source).c_str());
-        assembly = CreateEquipmentAssemblyCopy(heap, character, sourceAssembly, request, false, false);
+        copy = CreateEquipmentAssemblyCopy(heap, character, sourceAssembly, request, false, false);
+        assembly = copy;
     } else if (kind == kKindDummy) {
         character->SetName(Bracketed("DemoEquipIdCopied", player).c_str());
         std::memset(request.copyMask, 1, sizeof(request.copyMask));
@@ -229,15 +238,11 @@ GameEntityHandle CharacterManager::CreateDemoCharacter(GameEntityHandle& out, zk
     const bool initialised = useGroundKey ? character->InitializeWithGroundKey(placement, assembly, groundKey)
                                           : character->Initialize(placement, assembly);
     if (initialised && assembly != nullptr) {
-        if (sourceAssembly == nullptr && kind == kKindDummy) CopyChrFaceData(player, character);
-        const CharacterModelCtrl* model =
-            sourceAssembly != nullptr ? source->GetCharacterModelCtrl() : nullptr;
-        if (model != nullptr && (model->GetModelFlags() & kHeadHiddenFlag) != 0) {
-            // The copy's head alone is cleared: the source keeps wearing its own (a copy that
-            // could not take its own set shows the head rather than take the source's away).
-            if (assembly->UnshareEquipment())
-                assembly->GetEquipSet().SetSlotItem(kHeadEquipPosition, EquipSetEntry::MakeEmpty());
-        }
+        if (sourceAssembly == nullptr && kind == kKindDummy) CopyFace(player, assembly);
+        const CharacterModelCtrl* model = copy != nullptr ? source->GetCharacterModelCtrl() : nullptr;
+        // The copy's head alone is cleared: the source keeps wearing its own.
+        if (model != nullptr && (model->GetModelFlags() & kHeadHiddenFlag) != 0 && copy->GetCopyModel() != nullptr)
+            copy->GetCopyModel()->StopFollowingHead();
     }
     if (!initialised || !RegisterCharacter(character)) {
         Destroy(heap, character);

@@ -7,46 +7,6 @@
 #include "Title/Source/Game/Character/Equip/EquipSlot.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 
-ChrAsmCopyCtrl::~ChrAsmCopyCtrl() = default;
-
-bool ChrAsmCopyCtrl::Initialize(CharacterCtrlBase* character, ChrAsmCtrl* from, zk_int32 mode, zk_int32 valueA,
-                                zk_int32 valueB, bool first, bool second) {
-    if (from == nullptr || ChrStandInSetupFails("ChrAsmCopyCtrl")) return false;
-    copyCharacter = character;
-    copyMode = mode;
-    copyValueA = valueA;
-    copyValueB = valueB;
-    flagA = first;
-    flagB = second;
-    // Components the copy takes over, should the source go first, belong to the copy's character.
-    m_owner = character;
-    ShareComponents(*from);
-    if (character != nullptr)
-        character->SetAppearanceFlags(
-            static_cast<zk_uint8>((character->GetAppearanceFlags() | kOwnerAssembledBits) & ~kOwnerClearedBit));
-    return true;
-}
-
-void ChrAsmCopyCtrl::Update(zk_float32 frameTime) {
-    if (!IsShared()) {
-        ChrAsmCtrl::Update(frameTime);
-        return;
-    }
-    // The source steps the shared set, state and model; the copy only reads their changes.
-    CountDownPulses();
-    if (m_data->HadWeaponsChanged() || m_data->HadOverridesChanged() || m_data->IsBusy()) RaiseStatePulse();
-    if (m_set->IsDirty()) {
-        if (m_previewTarget != nullptr) m_previewTarget->RequestRedraw();
-        RaiseSetPulse();
-    }
-    if (m_previewTarget != nullptr) m_previewTarget->Update(frameTime);
-}
-
-void ChrAsmCopyCtrl::UpdatePose(zk_float32) {}
-void ChrAsmCopyCtrl::PrepareDraw(zk_float32) {}
-void ChrAsmCopyCtrl::UpdateEffectSlots(zk_float32) {}
-void ChrAsmCopyCtrl::ReleaseDrawing() {}
-
 bool ChrEquipIsDummyPolyPartHidden(CharacterCtrl*, zk_int32) {
     return false;
 }

@@ -1,7 +1,5 @@
-// Stand-in for: appearance copies
-// The copy of another character's assembly (menu previews and cut-scene characters wear what a
-// player wears), the assembly's answers to the event tracks and its hand operations, until they
-// land. Main thread only.
+// The assembly's answers to the event tracks and its hand operations, until they land. Main
+// thread only.
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
@@ -9,44 +7,11 @@
 #include "Title/Source/Game/Character/Equip/EquipQueries.h"
 #include "Title/Source/Game/Character/Equip/EquipSet.h"
 #include "Title/Source/Game/Character/Equip/EquipSlot.h"
-#include "Title/Source/Game/Character/Model/ChrAsmComponentStandIns.h"
 #include "Title/Source/Game/Character/Model/ChrAsmCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrAsmModel.h"
 #include "Title/Source/Game/Character/Model/ChrBodyScale.h"
 
-namespace ZKKR {
-class ZKAllocator;
-}
 class CharacterCtrl;
-class CharacterCtrlBase;
-
-// The copy shares the source's components (it wears what the source wears, also later) and has no
-// model of its own: its update raises its pulses from the shared set and state and steps nothing
-// else. Should the source go first, or the copy be unshared, it keeps a copy of what the source
-// wore on components of its own.
-class ChrAsmCopyCtrl : public ChrAsmCtrl {
-public:
-    explicit ChrAsmCopyCtrl(ZKKR::ZKAllocator* allocator) : ChrAsmCtrl(allocator), allocator(allocator) {}
-    ~ChrAsmCopyCtrl() override;
-
-    // False (nothing shared) without a source or when "ChrAsmCopyCtrl" is listed as failing.
-    using ChrAsmCtrl::Initialize;
-    bool Initialize(CharacterCtrlBase* character, ChrAsmCtrl* source, zk_int32 copyMode,
-                    zk_int32 valueA, zk_int32 valueB, bool flagA, bool flagB);
-    void Update(zk_float32 frameTime) override;
-    void UpdatePose(zk_float32 frameTime) override;
-    void PrepareDraw(zk_float32 frameTime) override;
-    void UpdateEffectSlots(zk_float32 value) override;
-    void ReleaseDrawing() override;
-
-    ZKKR::ZKAllocator* allocator;
-    CharacterCtrlBase* copyCharacter = nullptr;
-    zk_int32 copyMode = 0;
-    zk_int32 copyValueA = -1;
-    zk_int32 copyValueB = -1;
-    bool flagA = false;
-    bool flagB = false;
-};
 
 // Stand-in for: the assembled model's part hiding
 // ---- What a character's TimeAct tracks ask of the assembled model, until it lands: whether the

@@ -11,9 +11,9 @@
 #include "Title/Source/Game/Character/Equip/EquipData.h"
 #include "Title/Source/Game/Character/Equip/EquipSet.h"
 #include "Title/Source/Game/Character/Equip/EquipSlot.h"
-#include "Title/Source/Game/Character/Model/ChrAsmComponentStandIns.h"
 #include "Title/Source/Game/Character/Model/ChrAsmEffectSlots.h"
 #include "Title/Source/Game/Character/Model/ChrAsmModel.h"
+#include "Title/Source/Game/Character/Model/ChrAsmPreviewTarget.h"
 #include "Title/Source/Game/Character/Model/ChrBodyScale.h"
 #include "Title/Source/Game/World/GameObjectCreation.h"
 
@@ -44,6 +44,7 @@ void ChrAsmCtrl::ReleaseSharers() {
 
 void ChrAsmCtrl::LeaveSource() {
     if (m_shareSource == nullptr) return;
+    OnShareSourceLeaving();
     std::vector<ChrAsmCtrl*>& sharers = m_shareSource->m_sharers;
     for (auto it = sharers.begin(); it != sharers.end(); ++it) {
         if (*it == this) {

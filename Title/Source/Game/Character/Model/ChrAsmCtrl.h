@@ -306,6 +306,10 @@ protected:
     // Destroys and frees the components this controller owns: body scale, set, state, model,
     // effect slots, preview target.
     void DestroyComponents();
+    // A sharer hears that it stops sharing its source's components (the source goes, it takes its
+    // own, or it is initialised or shares another), before it lets go of them. Not called from the
+    // destructor.
+    virtual void OnShareSourceLeaving() {}
 
     ZKKR::ZKAllocator* m_allocator = nullptr;
     CharacterCtrlBase* m_owner = nullptr;

@@ -210,10 +210,10 @@ public:
     bool UpdateResources();
     void RequestEquipment();
     void RequestAccessories();
-    bool IsComplete() const;
+    virtual bool IsComplete() const;
     // Whether the last update built a part.
     bool WasPartBuilt() const { return (m_flags & kFlagPartBuilt) != 0; }
-    void SetHidden(bool hidden);
+    virtual void SetHidden(bool hidden);
     bool IsHidden() const { return (m_flags & kFlagHidden) != 0; }
 
     // ---- Masks
@@ -257,8 +257,8 @@ public:
     // byte 149 the skin variant; true when the skin variant changed (the equipment set must be
     // refreshed). GetAppearance writes the body scale's type, the skin variant and the sex back
     // first.
-    bool SetAppearance(const zk_uint8 (*record)[ChrAsmAppearanceBlock::kSize]);
-    void GetAppearance(zk_uint8 (&out)[ChrAsmAppearanceBlock::kSize]);
+    virtual bool SetAppearance(const zk_uint8 (*record)[ChrAsmAppearanceBlock::kSize]);
+    virtual void GetAppearance(zk_uint8 (&out)[ChrAsmAppearanceBlock::kSize]);
     const ChrAsmAppearanceBlock& GetAppearanceBlock() const { return m_appearance; }
     zk_uint8 GetFacePreset() const { return m_facePreset; }
 
@@ -330,6 +330,9 @@ protected:
     virtual std::unique_ptr<ChrAsmModelBase> CreatePart(zk_int32 partSlot);
 
 private:
+    // An appearance copy steps the parts, flags and status of its own model as this model does.
+    friend class ChrAsmCopyModel;
+
     static constexpr zk_uint8 kFlagPartBuilt = 0x01;
     static constexpr zk_uint8 kFlagOwnRender = 0x02;
     static constexpr zk_uint8 kFlagHeadMasks = 0x04;

@@ -30,6 +30,8 @@
 #include "Title/Source/Game/Character/Core/PlayerCtrl.h"
 #include "Title/Source/Game/Character/Core/PlayerGameData.h"
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
+#include "Title/Source/Game/Character/Model/ChrAsmCopyCtrl.h"
+#include "Title/Source/Game/Character/Model/ChrAsmCopyModel.h"
 #include "Title/StandIns/GameObjectCreationControl.h"
 
 namespace CharacterPreviewTest {
@@ -193,12 +195,13 @@ TEST_F(PreviewTest, EachPurposeWearsItsAssemblyUnderItsNameOnTheFaceGenHeap) {
                               : (c.from == kShown ? shown : characters->GetCachedHandle(2).GetCharacter());
         ASSERT_NE(source, nullptr);
         EXPECT_EQ(copy->GetShareSource(), source->GetAppearance());
-        EXPECT_EQ(copy->copyCharacter, preview);
-        EXPECT_EQ(copy->copyMode, c.from == kPlayer ? 0 : 1);
-        EXPECT_EQ(copy->copyValueA, 3);
-        EXPECT_EQ(copy->copyValueB, 4);
-        EXPECT_EQ(copy->flagA, c.flagA);
-        EXPECT_EQ(copy->flagB, c.flagB);
+        EXPECT_EQ(copy->GetCharacter(), preview);
+        // Values A and B are the picture's size, flag A the own face, flag B the head armour.
+        EXPECT_NE(copy->GetPreviewTarget(), nullptr);
+        ASSERT_NE(copy->GetCopyModel(), nullptr);
+        EXPECT_EQ(copy->GetCopyModel()->HasOwnFace(), c.flagA);
+        EXPECT_EQ((copy->GetCopyModel()->GetFlags() & ChrAsmCopyModel::kFlagFollowsSlot1) != 0, c.flagB);
+        EXPECT_EQ((copy->GetCopyModel()->GetFlags() & ChrAsmCopyModel::kFlagWithoutPreview) != 0, false);
         if (c.from == kPlayer) EXPECT_EQ(copy->GetEquipSet().GetMirrorId(6), 555);
     }
 }
@@ -278,6 +281,14 @@ TEST_F(PreviewTest, CutSceneCharactersAreNamedAndDressedByTheirSourceOrRowKind) 
     Install({Row(100, 100, 2), Row(10, 100, 2)}, {Row(2000, 0, 0), Row(2002, 0, 2), Row(2004, 0, 4)});
     CharacterCtrl* player = MakeLocalPlayer();
     ASSERT_NE(player, nullptr);
+    ASSERT_NE(player->GetAppearance(), nullptr);
+    // A face byte of the player's appearance block that a copied face carries.
+    constexpr zk_int32 kFaceByte = 10;
+    constexpr zk_uint8 kPlayersFace = 77;
+    zk_uint8 face[ChrAsmAppearanceBlock::kSize];
+    player->GetAppearance()->GetAppearance(face);
+    face[kFaceByte] = kPlayersFace;
+    player->GetAppearance()->SetAppearance(&face);
     Matrix44 placement = Matrix44::Identity();
     placement.row[3] = {1, 2, 3, 1};
 
@@ -286,13 +297,15 @@ TEST_F(PreviewTest, CutSceneCharactersAreNamedAndDressedByTheirSourceOrRowKind) 
         bool withSource;
         const char16_t* name;
         bool assembly;
-        bool faceCopied;
+        // The player's face: copied onto a cut-scene character of row kind 0, or the source's
+        // through a copy.
+        bool playersFace;
     };
     const Case cases[] = {
         {2002, false, u"DemoChr_c002002", false, false},
         {2004, false, u"DemoNpc", true, false},
         {2000, false, u"DemoEquipIdCopied[Player_000010]", true, true},
-        {2002, true, u"DemoAsmCopied[Player_000010]", true, false},
+        {2002, true, u"DemoAsmCopied[Player_000010]", true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
@@ -318,8 +331,11 @@ TEST_F(PreviewTest, CutSceneCharactersAreNamedAndDressedByTheirSourceOrRowKind) 
         } else if (assembly != nullptr) {
             EXPECT_EQ(assembly->GetModel()->GetHeapProvider(), &game->GetPlayerHeapSet()->GetSharedEquip());
         }
-        const auto& lines = GameCallLog::Lines();
-        EXPECT_EQ(std::find(lines.begin(), lines.end(), "ChrFaceData.Copy") != lines.end(), c.faceCopied);
+        if (assembly != nullptr) {
+            zk_uint8 block[ChrAsmAppearanceBlock::kSize];
+            assembly->GetAppearance(block);
+            EXPECT_EQ(block[kFaceByte] == kPlayersFace, c.playersFace);
+        }
     }
 
     // The ground key variant keeps the key; a source hiding its head leaves the copy's head empty.
@@ -331,8 +347,11 @@ TEST_F(PreviewTest, CutSceneCharactersAreNamedAndDressedByTheirSourceOrRowKind) 
     auto* keyed = static_cast<DemoCharacterCtrl*>(out.GetCharacter());
     ASSERT_NE(keyed, nullptr);
     EXPECT_EQ(keyed->GetGroundGroupKey(), 9);
-    ASSERT_NE(keyed->GetAppearance(), nullptr);
-    EXPECT_EQ(keyed->GetAppearance()->GetEquipSet().GetEntry(6).ref.paramId, 0);
+    auto* keyedCopy = dynamic_cast<ChrAsmCopyCtrl*>(keyed->GetAppearance());
+    ASSERT_NE(keyedCopy, nullptr);
+    ASSERT_NE(keyedCopy->GetCopyModel(), nullptr);
+    EXPECT_EQ(keyedCopy->GetCopyModel()->GetFlags() & ChrAsmCopyModel::kFlagFollowsSlot1, 0);
+    EXPECT_EQ(keyedCopy->GetCopyModel()->GetPart(1), nullptr);
     EXPECT_EQ(source->GetAppearance()->GetEquipSet().GetMirrorId(6), 777) << "the source keeps its head";
 
     // No row, no entry or a failed initialisation: nothing is left.

@@ -14,8 +14,12 @@
 #include "ClassLibrary/IO/ZKMemoryInputStream.h"
 #include "ClassLibrary/IO/ZKMemoryOutputStream.h"
 #include "Fixtures/ChrStandInControl.h"
+#include "Fixtures/HeadlessDrawDeviceScope.h"
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
+#include "Title/Source/Game/Character/Model/ChrAsmCopyCtrl.h"
+#include "Title/Source/Game/Character/Model/ChrAsmCopyModel.h"
 #include "Title/Source/Game/Character/Model/ChrAsmEffectSlots.h"
+#include "Title/Source/Game/Character/Model/ChrAsmPreviewTarget.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/StandIns/GameObjectCreationControl.h"
 
@@ -211,7 +215,7 @@ TEST(ChrAsmCtrlLife, InitialisingCreatesTheComponentsAndMarksTheOwner) {
     EXPECT_TRUE(assembly.GetEffectSlots()->HasEntry(5));
     EXPECT_TRUE(assembly.GetEffectSlots()->HasEntry(6));
     EXPECT_FALSE(assembly.GetEffectSlots()->HasEntry(0));
-    EXPECT_FALSE(assembly.GetPreviewTarget()->created);  // no preview size: the model draws itself
+    EXPECT_FALSE(assembly.GetPreviewTarget()->IsCreated());  // no preview size: the model draws itself
     // Bits 0x04 and 0x10 set, 0x08 cleared; bit 0 is the owner's visibility.
     EXPECT_EQ(owner.GetAppearanceFlags(), 0x15);
     EXPECT_TRUE(assembly.IsOwnerVisible());
@@ -220,12 +224,14 @@ TEST(ChrAsmCtrlLife, InitialisingCreatesTheComponentsAndMarksTheOwner) {
     // The first update assembles everything and asks the preview for a picture.
     EXPECT_TRUE(assembly.GetEquipSet().IsDirty());
     assembly.Update(0.0f);
-    EXPECT_EQ(assembly.GetPreviewTarget()->redrawRequests, 1);
+    EXPECT_TRUE(assembly.GetPreviewTarget()->IsRedrawRequested());
     assembly.UpdateEffectSlots(0.25f);
     EXPECT_EQ(assembly.GetEffectSlots()->GetController(), &assembly);
 }
 
 TEST(ChrAsmCtrlLife, TheNoVariantFlagGivesFileVariantZeroAndAPreviewSizeOpensTheTarget) {
+    ZKTest::HeadlessDrawDeviceScope device;
+    ASSERT_TRUE(device.Ready());
     for (zk_int32 variant : {0, 1, 3}) {
         ChrAsmCtrl assembly;
         ChrAsmInitParams params;
@@ -238,12 +244,12 @@ TEST(ChrAsmCtrlLife, TheNoVariantFlagGivesFileVariantZeroAndAPreviewSizeOpensThe
         EXPECT_EQ(assembly.GetModel()->GetModelVariant(), variant);
         EXPECT_EQ(assembly.GetModel()->GetFileVariant(), 0) << variant;
         const ChrAsmPreviewTarget& preview = *assembly.GetPreviewTarget();
-        EXPECT_TRUE(preview.created);
-        EXPECT_EQ(preview.width, 256);
-        EXPECT_EQ(preview.height, 512);
-        EXPECT_EQ(preview.doubleResolution, 1);
+        EXPECT_TRUE(preview.IsCreated());
+        EXPECT_EQ(preview.GetWidth(), 256);
+        EXPECT_EQ(preview.GetHeight(), 512);
+        EXPECT_TRUE(preview.IsDoubleResolution());
         assembly.ReleaseDrawing();
-        EXPECT_FALSE(assembly.GetPreviewTarget()->created);
+        EXPECT_FALSE(assembly.GetPreviewTarget()->IsCreated());
     }
 }
 
@@ -285,27 +291,32 @@ TEST(ChrAsmCtrlLife, AFailedComponentLeavesInitialiseFalseAndFinaliseFreesWhatWa
     }
 }
 
-// A copy shares the five components (not the preview target): finalising it leaves them to the
-// source, and the source going first leaves the copy with its own copy of what it wore.
+// A copy shares the four equipment components and the effect slots, not the model or a preview
+// target: finalising it leaves them to the source, and the source going first leaves the copy with
+// its own copy of what it wore (and no model).
 TEST(ChrAsmCtrlLife, ASharerDestroysNothingAndOutlivesItsSource) {
     Owner owner;
+    Owner sourceOwner;
     auto source = std::make_unique<ChrAsmCtrl>();
-    ASSERT_TRUE(source->Initialize(ChrAsmInitParams()));
+    ChrAsmInitParams params;
+    params.owner = &sourceOwner;
+    ASSERT_TRUE(source->Initialize(params));
     source->GetEquipSet().SetSlotItemById(0, 100, 1);
     ChrAsmCopyCtrl copy(nullptr);
-    ASSERT_TRUE(copy.Initialize(&owner, source.get(), 0, -1, -1, false, false));
+    ASSERT_TRUE(copy.InitializeCopy(&owner, source.get(), false, -1, -1, false));
     EXPECT_TRUE(copy.IsShared());
     EXPECT_EQ(&copy.GetEquipSet(), &source->GetEquipSet());
     EXPECT_EQ(&copy.GetEquipData(), &source->GetEquipData());
     EXPECT_EQ(&copy.GetBodyScale(), &source->GetBodyScale());
-    EXPECT_EQ(copy.GetModel(), source->GetModel());
+    ASSERT_NE(copy.GetCopyModel(), nullptr);
+    EXPECT_EQ(copy.GetModel(), copy.GetCopyModel());
+    EXPECT_EQ(copy.GetCopyModel()->GetSourceModel(), source->GetModel());
     EXPECT_EQ(copy.GetEffectSlots(), source->GetEffectSlots());
-    EXPECT_NE(copy.GetPreviewTarget(), source->GetPreviewTarget());
+    EXPECT_EQ(copy.GetPreviewTarget(), nullptr) << "no picture size";
     EXPECT_EQ(owner.GetAppearanceFlags(), 0x14);
     copy.Finalize();
     EXPECT_TRUE(source->HasComponents());
     ASSERT_NE(source->GetModel(), nullptr);
-    EXPECT_EQ(copy.GetModel(), source->GetModel());
     // The copy's update reads the shared set's change without stepping it for the source.
     copy.Update(0.0f);
     EXPECT_TRUE(copy.IsEquipSetPulse());
@@ -316,6 +327,7 @@ TEST(ChrAsmCtrlLife, ASharerDestroysNothingAndOutlivesItsSource) {
     EXPECT_FALSE(copy.IsShared());
     ASSERT_TRUE(copy.HasComponents());
     EXPECT_EQ(copy.GetModel(), nullptr);
+    EXPECT_EQ(copy.GetCopyModel(), nullptr);
     EXPECT_EQ(copy.GetEquipSet().GetEntry(0).ref.paramId, worn.ref.paramId);
     EXPECT_EQ(copy.GetEquipSet().GetOwner(), &owner);
     EXPECT_EQ(copy.GetEquipData().GetSet(), &copy.GetEquipSet());
@@ -328,7 +340,7 @@ TEST(ChrAsmCtrlLife, ASharerInitialisedAgainOwnsNewComponents) {
     auto source = std::make_unique<ChrAsmCtrl>();
     ASSERT_TRUE(source->Initialize(ChrAsmInitParams()));
     ChrAsmCopyCtrl copy(nullptr);
-    ASSERT_TRUE(copy.Initialize(nullptr, source.get(), 0, -1, -1, false, false));
+    ASSERT_TRUE(copy.InitializeCopy(nullptr, source.get(), false, -1, -1, false));
     ASSERT_TRUE(copy.Initialize(ChrAsmInitParams()));
     EXPECT_FALSE(copy.IsShared());
     EXPECT_EQ(copy.GetShareSource(), nullptr);
@@ -370,7 +382,7 @@ TEST(ChrAsmCtrlLife, ASourceFinalisedOrInitialisedAgainLeavesItsSharersTheirOwnC
         source.GetEquipSet().SetSlotItemById(0, 100, 1);
         const zk_int32 worn = source.GetEquipSet().GetEntry(0).ref.paramId;
         ChrAsmCopyCtrl copy(nullptr);
-        ASSERT_TRUE(copy.Initialize(nullptr, &source, 0, -1, -1, false, false));
+        ASSERT_TRUE(copy.InitializeCopy(nullptr, &source, false, -1, -1, false));
         if (again)
             ASSERT_TRUE(source.Initialize(ChrAsmInitParams()));
         else
@@ -387,8 +399,8 @@ TEST(ChrAsmCtrlLife, ASourceFinalisedOrInitialisedAgainLeavesItsSharersTheirOwnC
     }
 }
 
-// A controller that held components of its own and then shares another's keeps only its preview
-// target; that goes with it, as everything goes when it is initialised again.
+// A controller that held components of its own and then copies another's keeps only its copy
+// model; that goes with it, as everything goes when it is initialised again.
 TEST(ChrAsmCtrlLife, ASharerGivesBackItsOwnPreviewTargetWhenInitialisedAgainOrDestroyed) {
     ChrAsmCtrl source;
     ASSERT_TRUE(source.Initialize(ChrAsmInitParams()));
@@ -397,8 +409,8 @@ TEST(ChrAsmCtrlLife, ASharerGivesBackItsOwnPreviewTargetWhenInitialisedAgainOrDe
         {
             ChrAsmCopyCtrl copy(&heap);
             ASSERT_TRUE(copy.Initialize(ChrAsmInitParams()));
-            ASSERT_TRUE(copy.Initialize(nullptr, &source, 0, -1, -1, false, false));
-            ASSERT_NE(copy.GetPreviewTarget(), nullptr);
+            ASSERT_TRUE(copy.InitializeCopy(nullptr, &source, false, -1, -1, false));
+            ASSERT_NE(copy.GetCopyModel(), nullptr);
             if (!destroyed) {
                 ASSERT_TRUE(copy.Initialize(ChrAsmInitParams()));
                 copy.Finalize();
@@ -417,7 +429,7 @@ TEST(ChrAsmCtrlLife, UnsharingThatCannotMakeItsOwnSetKeepsSharingAndSaysSo) {
     ASSERT_TRUE(source.Initialize(ChrAsmInitParams()));
     for (const char* failing : {"ChrBodyScale", "EquipSet", "EquipData"}) {
         ChrAsmCopyCtrl copy(nullptr);
-        ASSERT_TRUE(copy.Initialize(nullptr, &source, 0, -1, -1, false, false));
+        ASSERT_TRUE(copy.InitializeCopy(nullptr, &source, false, -1, -1, false));
         GetGameObjectCreationControl().failCreation = {failing};
         EXPECT_FALSE(copy.UnshareEquipment()) << failing;
         ResetGameObjectCreationControl();

@@ -24,6 +24,7 @@
 #include "Title/Source/Game/Character/Core/ChrParamTables.h"
 #include "Title/Source/Game/Character/Core/PlayerGameData.h"
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
+#include "Title/Source/Game/Character/Model/ChrAsmCopyCtrl.h"
 #include "Title/Source/Game/Character/Equip/EquipSlot.h"
 #include "Title/Source/Game/Item2/Item2ParamContainer.h"
 #include "Title/Source/Game/Item2/ItemInventory2BasicTypes.h"
@@ -707,8 +708,8 @@ TEST_F(EquipDataTest, ACopySharesItsSourcesSetAndStateAndOutlivesIt) {
     source->Update(frame.frameTime);
 
     ChrAsmCopyCtrl copy(nullptr);
-    EXPECT_FALSE(copy.Initialize(&double_, nullptr, 1, -1, -1, false, false));
-    ASSERT_TRUE(copy.Initialize(&double_, source.get(), 1, -1, -1, false, false));
+    EXPECT_FALSE(copy.InitializeCopy(&double_, nullptr, false, -1, -1, false));
+    ASSERT_TRUE(copy.InitializeCopy(&double_, source.get(), false, -1, -1, false));
     EXPECT_EQ(copy.GetShareSource(), source.get());
     EXPECT_EQ(&copy.GetEquipSet(), &source->GetEquipSet());
     EXPECT_EQ(&copy.GetEquipData(), &source->GetEquipData());
@@ -724,7 +725,7 @@ TEST_F(EquipDataTest, ACopySharesItsSourcesSetAndStateAndOutlivesIt) {
 
     // A copy of a copy shares the first source.
     ChrAsmCopyCtrl second(nullptr);
-    ASSERT_TRUE(second.Initialize(&double_, &copy, 1, -1, -1, false, false));
+    ASSERT_TRUE(second.InitializeCopy(&double_, &copy, false, -1, -1, false));
     EXPECT_EQ(second.GetShareSource(), source.get());
 
     source.reset();
