@@ -21,7 +21,7 @@ constexpr zk_int32 kEntries = 100;
 // Every file of every type the entries use ends (failed: finished, no data).
 void FinishAll(ChrResObjectTable* table) {
     for (zk_int32 kind = 0; kind < kChrResKindCount; ++kind) {
-        for (zk_int32 type = 0; type < 3000; ++type) {
+        for (zk_int32 type = 0; type <= 12345; ++type) {
             ChrResObjectBase* object = table->Find(kind, type);
             if (object == nullptr) continue;
             ResourceObject* files[3] = {};
