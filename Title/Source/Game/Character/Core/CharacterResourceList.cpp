@@ -40,7 +40,7 @@ MorphemeResource* ContainerOf(const CharacterResourceEntry* resident) {
     return resident->sharedItem != nullptr ? resident->sharedItem->GetResource() : nullptr;
 }
 
-// Once per entry, and not while the sound manager is missing or busy: the extra motion set is
+// Once per entry, and not while the sound manager is missing or busy: the sound bank is
 // requested when the entry has one.
 void ReadyStep(CharacterResourceEntry* entry) {
     if (entry->readyStepDone != 0) return;
