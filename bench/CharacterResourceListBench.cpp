@@ -1,14 +1,16 @@
 // The character resource list's per-frame update over 100 entries: once with every entry ready
 // (the steady state of a loaded area: each entry's ready step only), once with entries that cycle
-// through the load states (each iteration resets them to requested against a loader that reports
-// everything loaded, so binding and the hand-over to the resident entry are timed too). The
-// counter "entries_per_second" is the rate.
+// through the load states (each iteration resets them to requested against a resource table whose
+// files have all finished, so binding and the hand-over to the resident entry are timed too). The
+// entries share 32 types per kind, the table's limit. The counter "entries_per_second" is the
+// rate.
 #include <benchmark/benchmark.h>
 
 #include "BenchCheck.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Title/Source/Game/Character/Core/CharacterResourceList.h"
-#include "Title/Source/Game/Character/Core/ChrResourceStandIns.h"
+#include "Title/Source/Game/Character/Core/ChrResObjectTable.h"
+#include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Sound/SoundStandIn.h"
 
@@ -16,8 +18,30 @@ namespace CharacterResourceListBench {
 
 constexpr zk_int32 kEntries = 100;
 
-// A list of kEntries entries (the resident one first) against a loader that reports everything
-// loaded, with an idle sound manager.
+// Every file of every type the entries use ends (failed: finished, no data).
+void FinishAll(ChrResObjectTable* table) {
+    for (zk_int32 kind = 0; kind < kChrResKindCount; ++kind) {
+        for (zk_int32 type = 0; type <= 12345; ++type) {
+            ChrResObjectBase* object = table->Find(kind, type);
+            if (object == nullptr) continue;
+            ResourceObject* files[3] = {};
+            if (auto* model = dynamic_cast<ChrResModelObject*>(object)) {
+                files[0] = model->model.Get();
+                files[1] = model->textures.Get();
+            } else if (auto* motion = dynamic_cast<ChrResMorphemeObject*>(object)) {
+                files[0] = motion->binder.Get();
+                files[1] = motion->animBinder.Get();
+            } else if (auto* timeAct = dynamic_cast<ChrResTimeActObject*>(object)) {
+                for (zk_int32 i = 0; i < 3; ++i) files[i] = timeAct->files[i].Get();
+            }
+            for (ResourceObject* file : files)
+                if (file != nullptr) file->SetLoadState(kResourceLoadFailed);
+        }
+    }
+}
+
+// A list of kEntries entries (the resident one first) whose files have all finished, with an idle
+// sound manager.
 // Whether every entry of the list has reached its ready state.
 bool AllReady(const CharacterResourceList& list) {
     zk_int32 ready = 0;
@@ -30,10 +54,12 @@ struct Bench {
     Bench() {
         Sound::SetSoundManagerStandIn(&sound);
         list.Init();
-        list.GetLoader()->allReady = true;
+        list.GetLoader()->SetResourceManager(&resources);
         list.AddEntry(CharacterResourceList::kDefaultResidentId, 1, 1, 100, nullptr, 0, 1, false);
         for (zk_int32 i = 1; i < kEntries; ++i)
-            list.AddEntry(1000 + i, 1000 + i, 12345, 1000 + i, nullptr, 0, 0, false);
+            list.AddEntry(1000 + i, 2 + i % 31, 12345, 2000 + i % 31, nullptr, 0, 0, false);
+        list.LoaderStep();
+        FinishAll(list.GetLoader());
         frame.frameTime = 1.0f / 30.0f;
     }
     ~Bench() {
@@ -41,6 +67,7 @@ struct Bench {
         Sound::SetSoundManagerStandIn(nullptr);
     }
     Sound::SoundManagerStandIn sound;
+    AppResourceManager resources{ZKKR::GetFallbackHeap(), ZKKR::GetFallbackHeap()};
     CharacterResourceList list{ZKKR::GetFallbackHeap()};
     GameFrameRecord frame;
 };
@@ -51,7 +78,6 @@ void BM_CharacterResourceListUpdateReady(benchmark::State& state) {
     ZKBench::Require(AllReady(bench.list), "the hundred entries reach their ready state");
     for (auto _ : state) {
         bench.list.Update(bench.frame, true);
-        bench.list.GetLoader()->steps.clear();
     }
     state.counters["entries_per_second"] =
         benchmark::Counter(kEntries, benchmark::Counter::kIsIterationInvariantRate);
@@ -63,7 +89,6 @@ void BM_CharacterResourceListUpdateLoading(benchmark::State& state) {
     auto request = [&bench] {
         for (CharacterResourceEntry* entry = bench.list.GetFirstEntry(); entry != nullptr; entry = entry->next)
             entry->SetState(CharacterResourceEntry::kRequested);
-        bench.list.GetLoader()->steps.clear();
     };
     request();
     for (zk_int32 i = 0; i < 5; ++i) bench.list.Update(bench.frame, true);

@@ -11,6 +11,8 @@
 
 #include "Fixtures/Binder4Writer.h"
 #include "Fixtures/FlverWriter.h"
+#include "Fixtures/MorphemeWriter.h"
+#include "Fixtures/TimeActWriter.h"
 #include "Fixtures/AiParamWriter.h"
 #include "Fixtures/CameraExFollowParamWriter.h"
 #include "Fixtures/ChrParamWriter.h"
@@ -286,6 +288,28 @@ bool PlaceResidentParts(TitleFolderOptions& options) {
                             PartModelBinder(name));
         }
     }
+    return placed;
+}
+
+// The resident character's type files, which the character manager asks for with its tables: its
+// model with a texture binder of one texture, its Morpheme binder (the test network and one
+// animation, compressed) and the animation binder it borrows from itself, and its three TimeAct
+// files.
+bool PlaceResidentCharacter(TitleFolderOptions& options) {
+    bool placed = true;
+    Binder4Writer textures;
+    textures.AddEntry("c0001_a.tpf", TextureContainerOf("c0001_a", 0xFF8080FFu), kBinder4EntryPresent, 0);
+    placed &= Place(options, "chr:/model/chr/c0001.texbnd", textures.Build().bytes);
+    placed &= Place(options, "chr:/model/chr/c0001.bnd", PartModelBinder("c0001"));
+    const MorphemeBytes clip = WriteMorphemeClip(MakeMorphemeTestClip("nsa", 3, 4, 30.0f, 0.0f));
+    const MorphemeBytes binder =
+        WriteMorphemeBinder({{"c\\c0001.nmb", MakeMorphemeTestBundle(0x00c00001u)}, {"a\\anim_0.nsa", clip}});
+    placed &= Place(options, "chr:/morpheme4/chr/c0001.anibnd.dcx", WriteDcx(binder).bytes);
+    placed &= Place(options, "chr:/morpheme4/chr/c0001/c0001_c0001.extanibnd.dcx",
+                    WriteDcx(WriteMorphemeBinder({{"a\\anim_1.nsa", clip}})).bytes);
+    const Bytes timeAct = WriteTimeAct(MakeTimeActSample(0, 1, {{0.0f, 1.0f}}));
+    for (const char* suffix : {"pl", "sfx", "snd"})
+        placed &= Place(options, std::string("chr:/TimeAct/chr/c000100_") + suffix + ".tae", timeAct);
     return placed;
 }
 
@@ -573,6 +597,7 @@ bool AddSampleTitleData(TitleFolderOptions& options, const SampleTitleKeys& keys
     placed &= Place(options, AppResourceManager::kCommonClothPath, CommonPartsBinder("parts_cloth"));
     placed &= PlaceResidentParts(options);
     placed &= PlaceBareArmourParts(options);
+    placed &= PlaceResidentCharacter(options);
     char decalEntry[32];
     std::snprintf(decalEntry, sizeof decalEntry, "d%04d.tpf", kDecalTextureId);
     placed &= Place(options, AppDecalManager::kArchivePath,

@@ -13,7 +13,6 @@ struct LocalPlayerStandInState {
     bool playerDown = false;
     // The life value the status check reports.
     zk_int32 playerLife = 100;
-    bool characterResourcesLoaded = true;
 };
 
 struct LocalPlayerStandInControl final : LocalPlayerStandInAnswers, LocalPlayerStandInState {
@@ -22,7 +21,6 @@ struct LocalPlayerStandInControl final : LocalPlayerStandInAnswers, LocalPlayerS
     bool IsPlayerReady() const override { return playerReady; }
     bool IsPlayerDown() const override { return playerDown; }
     zk_int32 GetPlayerLife() const override { return playerLife; }
-    bool AreCharacterResourcesLoaded() const override { return characterResourcesLoaded; }
 };
 
 inline LocalPlayerStandInControl& GetLocalPlayerStandInControl() {

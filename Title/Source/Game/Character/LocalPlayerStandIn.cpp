@@ -29,10 +29,6 @@ void SetLocalPlayerStandInExists(bool exists) {
     else
         LocalPlayerStandIn::Exists() = exists;
 }
-bool AreCharacterResourcesStandInLoaded() {
-    const LocalPlayerStandInAnswers* answers = LocalPlayerStandIn::Answers();
-    return answers == nullptr || answers->AreCharacterResourcesLoaded();
-}
 
 zk_int32 PlayerCharacter::GetLife() const {
     const LocalPlayerStandInAnswers* answers = LocalPlayerStandIn::Answers();

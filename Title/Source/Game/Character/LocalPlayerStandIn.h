@@ -2,9 +2,9 @@
 // The player the game manager falls back to when the local player cannot be created (a title
 // folder without the player's character rows), so the world, which waits for a player, still
 // comes up; and the character settings block the boot scene hands the characters at start-up,
-// until the settings' reader lands. Whether the stand-in player exists, is ready and is down, its
-// life, and whether the character tables are loaded come from the test's answers when one is set,
-// else those of a world that comes up at once with no player.
+// until the settings' reader lands. Whether the stand-in player exists, is ready and is down, and its
+// life come from the test's answers when one is set, else those of a world that comes up at once
+// with no player.
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
@@ -24,7 +24,7 @@ LocalPlayerServices* GetLocalPlayerServices();
 void SetLocalPlayerServices(LocalPlayerServices* services);
 
 // The answers a test gives in the local player's place (none by default: no player until one
-// spawns, ready, alive with life 100, the character tables loaded).
+// spawns, ready, alive with life 100).
 class LocalPlayerStandInAnswers {
 public:
     virtual ~LocalPlayerStandInAnswers() = default;
@@ -34,16 +34,12 @@ public:
     virtual bool IsPlayerReady() const = 0;
     virtual bool IsPlayerDown() const = 0;
     virtual zk_int32 GetPlayerLife() const = 0;
-    virtual bool AreCharacterResourcesLoaded() const = 0;
 };
 // Not owned; null: the defaults.
 void SetLocalPlayerStandInAnswers(LocalPlayerStandInAnswers* answers);
 // Whether the local player exists in the stand-in world, and its change by a spawn or a forget.
 bool LocalPlayerStandInExists();
 void SetLocalPlayerStandInExists(bool exists);
-// The stand-in world loads no character tables: it answers for the resident character until the
-// tables arrive.
-bool AreCharacterResourcesStandInLoaded();
 
 
 class PlayerCharacter {

@@ -871,10 +871,10 @@ void GameManagerImp::RunCharacterEndFrame(const GameFrameRecord& frame) {
 
 bool GameManagerImp::AreCharacterResourcesReady() const {
     if (m_characterManager == nullptr || m_characterManager->GetResourceList() == nullptr) return true;
-    // The stand-in world loads no character tables: it answers for the resident character until
-    // the tables arrive.
-    return m_characterManager->IsCharacterReady(m_characterManager->GetResidentCharacterId()) ||
-           AreCharacterResourcesStandInLoaded();
+    // Without a file loading service no file can arrive, so, as for IsLoaderBusy, there is nothing
+    // to wait for.
+    if (GetFileLoadingService() == nullptr) return true;
+    return m_characterManager->AreResidentResourcesLoaded();
 }
 
 PlayerCharacter* GameManagerImp::GetPlayerCharacter() const {

@@ -32,4 +32,9 @@ const TimeActDataOps& GetOps() { return TimeActResourceDataDetail::kOps; }
 
 void Install() { TimeActDataHooks::SetTimeActDataOps(&TimeActResourceDataDetail::kOps); }
 
+TimeActData* GetData(void* held) {
+    if (held == nullptr || &TimeActDataHooks::GetTimeActDataOps() != &TimeActResourceDataDetail::kOps) return nullptr;
+    return &static_cast<TimeActResourceDataDetail::Holder*>(held)->data;
+}
+
 }  // namespace TimeActResourceData

@@ -3,6 +3,7 @@
 // record check and its lookups are ready.
 #pragma once
 
+class TimeActData;
 struct TimeActDataOps;
 
 namespace TimeActResourceData {
@@ -10,4 +11,7 @@ namespace TimeActResourceData {
 const TimeActDataOps& GetOps();
 // Installs them as the TimeAct resources' data; done by the module's start-up registration.
 void Install();
+// The TimeActData of a TimeAct resource's data pointer while these operations are installed (the
+// data was made by them), else null; null for null.
+TimeActData* GetData(void* held);
 }  // namespace TimeActResourceData

@@ -19,6 +19,9 @@ class GibhdMultiMountFileCap;
 class HkxbhdMultiMountFileCap;
 class MapbhdMultiMountFileCap;
 class MapObjbndResourceObject;
+class MorphemeAnimBinderDataResourceObject;
+class MorphemeBinderDataResourceObject;
+class MorphemeSystem;
 class MsbFileCap;
 class NgpFileCap;
 class TextureResourceObject;
@@ -77,6 +80,17 @@ public:
     // Found by path; name is kept as its second name.
     MapObjbndResourceObject* GetMapObjbndResourceObject(const zk_wchar* path, const zk_wchar* name,
                                                         ZKKR::ZKAllocator* heap, zk_uint32 flags);
+
+    // The character resources' Morpheme binders, found under name (defined with the Morpheme
+    // module, Title/Source/Graphics/Morpheme). system (may be null) counts the runtime assets the
+    // binder's bundle registers; a found object keeps the system it was made with.
+    MorphemeBinderDataResourceObject* GetMorphemeBinderDataResourceObject(const zk_wchar* path, const zk_wchar* name,
+                                                                          ZKKR::ZKAllocator* heap, zk_uint32 flags,
+                                                                          MorphemeSystem* system = nullptr);
+    MorphemeAnimBinderDataResourceObject* GetMorphemeAnimBinderDataResourceObject(const zk_wchar* path,
+                                                                                  const zk_wchar* name,
+                                                                                  ZKKR::ZKAllocator* heap,
+                                                                                  zk_uint32 flags);
 
     void SetMapHeaps(const MapHeaps& heaps) { m_mapHeaps = heaps; }
     const MapHeaps& GetMapHeaps() const { return m_mapHeaps; }

@@ -252,6 +252,9 @@ public:
     void ReleaseCharacterResources(zk_int32 id);
     // The id has a row, the list exists and the id's entry is ready.
     bool IsCharacterReady(zk_int32 id) const;
+    // The resident character's resource entry is ready (its row is not asked for: the entry is
+    // requested with the tables, whatever they hold).
+    bool AreResidentResourcesLoaded() const;
 
     // ---- Creation: each creator writes the new character's handle into its first argument and
     // returns it; the null handle, with nothing left behind, when the row, the resource entry, a

@@ -2,7 +2,7 @@
 // resource list.
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Core/CharacterResourceList.h"
-#include "Title/Source/Game/Character/Core/ChrResourceStandIns.h"
+#include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
 
 void CharacterManager::RequestCharacterResources(zk_int32 id, zk_uint8 priority) {
@@ -13,7 +13,7 @@ void CharacterManager::RequestCharacterResources(zk_int32 id, zk_uint8 priority)
     const zk_int32 model = RowI32(row, 0);
     const zk_int32 motion = RowI32(row, 4);
     m_resourceList->AddEntry(id, model, motion != 0 ? motion / 100 : model, motion != 0 ? motion : id,
-                             GetChrResourceAllocator(), priority, 0, GetChrModelParam(model) != nullptr);
+                             GetHeapAllocator(kAppHeapString), priority, 0, GetChrModelParam(model) != nullptr);
 }
 
 void CharacterManager::ReleaseCharacterResources(zk_int32 id) {
@@ -23,5 +23,11 @@ void CharacterManager::ReleaseCharacterResources(zk_int32 id) {
 bool CharacterManager::IsCharacterReady(zk_int32 id) const {
     if (m_resourceList == nullptr || GetChrParam(id) == nullptr) return false;
     const CharacterResourceEntry* entry = m_resourceList->FindEntry(id);
+    return entry != nullptr && entry->GetState() == CharacterResourceEntry::kReady;
+}
+
+bool CharacterManager::AreResidentResourcesLoaded() const {
+    const CharacterResourceEntry* entry =
+        m_resourceList != nullptr ? m_resourceList->FindEntry(m_residentCharacterId) : nullptr;
     return entry != nullptr && entry->GetState() == CharacterResourceEntry::kReady;
 }

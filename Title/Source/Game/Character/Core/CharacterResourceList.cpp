@@ -3,16 +3,21 @@
 #include <new>
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
+#include "ClassLibrary/Core/Kernel/ZKNew.h"
+#include "Framework/Source/Resource/TextureContainer.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Core/ChrResObjectTable.h"
+#include "Title/Source/Game/Character/Core/ChrTextureManager.h"
 #include "Title/Source/Game/World/GameManager.h"
-#include "Title/Source/Game/Character/Core/ChrResourceStandIns.h"
 #include "Title/Source/Game/Sound/SoundStandIn.h"
+#include "Title/Source/Graphics/Morpheme/MorphemeResource.h"
 
 namespace CharacterResourceListDetail {
 
-constexpr zk_int32 kKindModel = 0;
-constexpr zk_int32 kKindMotion = 1;
-constexpr zk_int32 kKindExtraMotion = 2;
-constexpr zk_int32 kKindCharacter = 3;
+constexpr zk_int32 kKindModel = kChrResModel;
+constexpr zk_int32 kKindMorpheme = kChrResMorpheme;
+constexpr zk_int32 kKindSound = kChrResSound;
+constexpr zk_int32 kKindTimeAct = kChrResTimeAct;
 
 CharacterResourceEntry* ResidentOf(const CharacterResourceEntry* entry) {
     if (entry->list == nullptr || entry->id == entry->list->GetResidentId()) return nullptr;
@@ -20,70 +25,85 @@ CharacterResourceEntry* ResidentOf(const CharacterResourceEntry* entry) {
 }
 
 void Request(CharacterResourceEntry* entry, zk_int32 kind, zk_int32 id, zk_uint8 flag) {
-    entry->loader->RequestResource(entry->allocator, kind, id, entry->priority, flag);
+    ChrResObjectTable::RequestRecord request;
+    request.allocator = entry->allocator;
+    request.kind = kind;
+    request.typeNumber = id;
+    request.priority = entry->priority;
+    request.flag = flag;
+    entry->loader->Request(request);
 }
 
-// Once per entry, and not while the sound manager is missing or busy: the extra motion set is
+// The resident character's animation container, which other entries lend their borrowed
+// animation binders to.
+MorphemeResource* ContainerOf(const CharacterResourceEntry* resident) {
+    return resident->sharedItem != nullptr ? resident->sharedItem->GetResource() : nullptr;
+}
+
+// Once per entry, and not while the sound manager is missing or busy: the sound bank is
 // requested when the entry has one.
 void ReadyStep(CharacterResourceEntry* entry) {
     if (entry->readyStepDone != 0) return;
     const Sound::SoundManagerStandIn* sound = Sound::GetSoundManagerStandIn();
     if (sound == nullptr || sound->IsBusy()) return;
     if (entry->kind2Id != 0 && entry->loader != nullptr) {
-        Request(entry, kKindExtraMotion, entry->kind2Id, 0);
+        Request(entry, kKindSound, entry->kind2Id, 0);
         entry->kind2Requested = 1;
     }
     entry->readyStepDone = 1;
 }
 
 void ReleaseShared(CharacterResourceEntry* entry) {
-    if (entry->sharedItem != nullptr) entry->sharedItem->Release();
+    if (entry->sharedItem != nullptr) entry->sharedItem->Unref();
     entry->sharedItem = nullptr;
 }
 
 void Bind(CharacterResourceEntry* entry) {
-    ChrResourceLoader* loader = entry->loader;
-    entry->boundValue = loader->GetBoundValue(entry->kind0Id);
-    entry->textureCount = 0;
-    entry->textureList = loader->GetTextureList(entry->kind0Id, &entry->textureCount);
+    ChrResObjectTable* table = entry->loader;
+    entry->modelData = table->GetModel(entry->kind0Id);
+    entry->textures = table->GetTextures(entry->kind0Id);
     if ((entry->stateByte & CharacterResourceEntry::kRegisterTexturesBit) != 0) {
-        if (ChrTextureManager* textures = GetChrTextureManager())
-            for (zk_int32 i = 0; i < entry->textureCount; ++i)
-                textures->RegisterTexture(entry->textureList[i]);
+        ChrTextureManager* registry = GetChrTextureManager();
+        if (registry != nullptr && entry->textures != nullptr)
+            for (zk_uint32 i = 0; i < entry->textures->GetTextureCount(); ++i)
+                registry->AttachData(entry->textures->GetTexture(i), entry->textures->GetTextureName(i));
         entry->stateByte |= CharacterResourceEntry::kTexturesRegisteredBit;
     }
-    ChrResourceSharedItem* shared = loader->GetSharedItem(entry->kind1Id);
+    MorphemeBinderData* shared = table->GetMorphemeBinder(entry->kind1Id);
     if (shared != entry->sharedItem) {
-        if (shared != nullptr) shared->AddReference();
+        if (shared != nullptr) shared->AddRef();
         ReleaseShared(entry);
         entry->sharedItem = shared;
     }
-    entry->binderData = loader->GetBinderData(entry->kind1Id);
-    loader->GetCharacterItems(entry->kind3Id, entry->kind3Items);
+    entry->animBinderData = table->GetMorphemeAnimBinder(entry->kind1Id);
+    entry->timeActs[0] = table->GetTimeActPlayer(entry->kind3Id);
+    entry->timeActs[1] = table->GetTimeActSfx(entry->kind3Id);
+    entry->timeActs[2] = table->GetTimeActSound(entry->kind3Id);
 }
 
-// Takes back the textures the entry registered, if it did.
-void UnregisterTextures(CharacterResourceEntry* entry, ChrTextureManager* textures) {
+// Takes back the textures the entry handed in, if it did; the container is still loaded, since the
+// entry's requests are released only after this.
+void UnregisterTextures(CharacterResourceEntry* entry, ChrTextureManager* registry) {
     if ((entry->stateByte & CharacterResourceEntry::kTexturesRegisteredBit) == 0) return;
-    if (textures != nullptr)
-        for (zk_int32 i = 0; i < entry->textureCount; ++i) textures->UnregisterTexture(entry->textureList[i]);
+    if (registry != nullptr && entry->textures != nullptr)
+        for (zk_uint32 i = 0; i < entry->textures->GetTextureCount(); ++i)
+            registry->ReleaseData(entry->textures->GetTextureName(i));
     entry->stateByte &= static_cast<zk_uint8>(~CharacterResourceEntry::kTexturesRegisteredBit);
 }
 
 void Unbind(CharacterResourceEntry* entry) {
     UnregisterTextures(entry, GetChrTextureManager());
-    if (entry->binderData != nullptr) {
+    if (entry->animBinderData != nullptr) {
         CharacterResourceEntry* resident = ResidentOf(entry);
-        if (resident != nullptr && resident->GetState() == CharacterResourceEntry::kReady &&
-            resident->sharedItem != nullptr)
-            resident->sharedItem->Detach(entry->binderData);
+        if (resident != nullptr && resident->GetState() == CharacterResourceEntry::kReady)
+            if (MorphemeResource* container = ContainerOf(resident))
+                container->RemoveAnimBinder(entry->animBinderData);
     }
-    entry->binderData = nullptr;
-    entry->boundValue = 0;
-    entry->textureList = nullptr;
-    entry->textureCount = 0;
+    entry->animBinderData = nullptr;
+    entry->modelData = nullptr;
+    entry->textures = nullptr;
     ReleaseShared(entry);
-    for (void*& item : entry->kind3Items) item = nullptr;
+    for (TimeActData*& data : entry->timeActs) data = nullptr;
 }
 
 }  // namespace CharacterResourceListDetail
@@ -97,9 +117,9 @@ CharacterResourceList::~CharacterResourceList() {
 bool CharacterResourceList::Init() {
     DestroyAll();
     if (m_allocator == nullptr) return false;
-    void* block = m_allocator->AllocateAligned(sizeof(ChrResourceLoader), alignof(ChrResourceLoader));
-    if (block == nullptr) return false;
-    m_loader = new (block) ChrResourceLoader();
+    m_loader = new (m_allocator) ChrResObjectTable();
+    if (m_loader == nullptr) return false;
+    m_loader->Init(m_allocator);
     return true;
 }
 
@@ -135,8 +155,8 @@ CharacterResourceEntry* CharacterResourceList::AddEntry(zk_int32 id, zk_int32 ki
     if (registerTextures) entry->stateByte |= CharacterResourceEntry::kRegisterTexturesBit;
     const zk_uint8 flag = static_cast<zk_uint8>(loadFlag != 0 ? 1 : 0);
     Request(entry, kKindModel, kind0Id, flag);
-    Request(entry, kKindMotion, kind1Id, flag);
-    Request(entry, kKindCharacter, kind3Id, 0);
+    Request(entry, kKindMorpheme, kind1Id, flag);
+    Request(entry, kKindTimeAct, kind3Id, 0);
     entry->SetState(CharacterResourceEntry::kRequested);
     entry->next = m_first;
     m_first = entry;
@@ -164,7 +184,8 @@ CharacterResourceEntry* CharacterResourceList::FindEntry(zk_int32 id) const {
 
 void CharacterResourceList::Update(const GameFrameRecord& frame, bool pendingEmpty) {
     SweepEntries(true);
-    if (m_loader != nullptr) m_loader->StepFrame(frame.frameTime, pendingEmpty ? 1 : 0);
+    (void)frame;
+    if (m_loader != nullptr) m_loader->Update(pendingEmpty);
 }
 
 void CharacterResourceList::PruneUnreferenced() {
@@ -189,14 +210,14 @@ void CharacterResourceList::SweepEntries(bool stepReferenced) {
 }
 
 void CharacterResourceList::ReleaseTextures() {
-    ChrTextureManager* textures = GetChrTextureManager();
+    ChrTextureManager* registry = GetChrTextureManager();
     for (CharacterResourceEntry* entry = m_first; entry != nullptr; entry = entry->next)
-        CharacterResourceListDetail::UnregisterTextures(entry, textures);
+        CharacterResourceListDetail::UnregisterTextures(entry, registry);
     LoaderStep();
 }
 
 void CharacterResourceList::LoaderStep() {
-    if (m_loader != nullptr) m_loader->StepFrame(0.0f, 1);
+    if (m_loader != nullptr) m_loader->Update(true);
 }
 
 void CharacterResourceList::DestroyAll() {
@@ -206,9 +227,8 @@ void CharacterResourceList::DestroyAll() {
         DestroyEntry(entry);
     }
     if (m_loader != nullptr) {
-        m_loader->CancelAll();
-        m_loader->~ChrResourceLoader();
-        m_allocator->Free(m_loader);
+        m_loader->Clear();
+        ZKKR::DeleteObject(m_loader, m_allocator);
         m_loader = nullptr;
     }
 }
@@ -234,9 +254,9 @@ void CharacterResourceList::StepEntry(CharacterResourceEntry* entry) {
     if (entry->loader == nullptr) return;
     switch (entry->GetState()) {
         case CharacterResourceEntry::kRequested:
-            if (entry->loader->IsResourceReady(kKindModel, entry->kind0Id) &&
-                entry->loader->IsResourceReady(kKindMotion, entry->kind1Id) &&
-                entry->loader->IsResourceReady(kKindCharacter, entry->kind3Id))
+            if (entry->loader->IsReady(kKindModel, entry->kind0Id) &&
+                entry->loader->IsReady(kKindMorpheme, entry->kind1Id) &&
+                entry->loader->IsReady(kKindTimeAct, entry->kind3Id))
                 entry->SetState(CharacterResourceEntry::kLoaded);
             return;
         case CharacterResourceEntry::kLoaded:
@@ -249,11 +269,12 @@ void CharacterResourceList::StepEntry(CharacterResourceEntry* entry) {
             return;
         case CharacterResourceEntry::kWaitingForResident:
             // The resident entry itself has nobody to wait for.
-            if (entry->binderData != nullptr && entry->list != nullptr &&
+            if (entry->animBinderData != nullptr && entry->list != nullptr &&
                 entry->id != entry->list->GetResidentId()) {
                 CharacterResourceEntry* resident = ResidentOf(entry);
                 if (resident == nullptr || resident->GetState() != CharacterResourceEntry::kReady) return;
-                if (resident->sharedItem != nullptr) resident->sharedItem->Attach(entry->binderData);
+                if (MorphemeResource* container = ContainerOf(resident))
+                    container->AddAnimBinder(entry->animBinderData);
             }
             entry->SetState(CharacterResourceEntry::kBound);
             ReadyStep(entry);
@@ -275,13 +296,19 @@ void CharacterResourceList::ResetEntry(CharacterResourceEntry* entry) {
     if (entry->GetState() == CharacterResourceEntry::kIdle) return;
     Unbind(entry);
     if ((entry->flagByte & CharacterResourceEntry::kRequestsIssuedBit) != 0 && entry->loader != nullptr) {
-        if (entry->kind2Requested != 0) entry->loader->CancelResource(kKindExtraMotion, entry->kind2Id);
-        entry->loader->CancelResource(kKindCharacter, entry->kind3Id);
-        entry->loader->CancelResource(kKindMotion, entry->kind1Id);
-        entry->loader->CancelResource(kKindModel, entry->kind0Id);
+        if (entry->kind2Requested != 0) entry->loader->Release(kKindSound, entry->kind2Id);
+        entry->loader->Release(kKindTimeAct, entry->kind3Id);
+        entry->loader->Release(kKindMorpheme, entry->kind1Id);
+        entry->loader->Release(kKindModel, entry->kind0Id);
         entry->flagByte &= static_cast<zk_uint8>(~CharacterResourceEntry::kRequestsIssuedBit);
     }
     entry->SetState(CharacterResourceEntry::kIdle);
     entry->readyStepDone = 0;
     entry->kind2Requested = 0;
+}
+
+TimeActData* ChrResourceTimeActData(const CharacterCtrl* character, zk_int32 index) {
+    const CharacterResourceEntry* entry = character != nullptr ? character->GetResourceEntry() : nullptr;
+    if (entry == nullptr || index < 0 || index >= 3) return nullptr;
+    return entry->timeActs[index];
 }

@@ -1,9 +1,9 @@
 // The character resource list: one reference-counted entry per character id, each driving a small
-// state machine that requests the character's model (kind 0), motion set (kind 1), extra motion
-// (kind 2) and character data (kind 3) through the character resource loader, binds what was
-// loaded and, when asked, registers the model's textures with the character texture manager.
-// Entries that carry animation binder data hand it to the resident character's entry once that one
-// is ready. Characters are built on an entry and read what it bound.
+// state machine that requests the character's model (kind 0), Morpheme binders (kind 1), sound
+// bank (kind 2) and TimeAct files (kind 3) through the character resource table, binds what was
+// loaded and, when asked, hands the model's textures to the character texture registry. Entries
+// that carry a borrowed animation binder hand it to the resident character's animation container
+// once that one is ready. Characters are built on an entry and read what it bound.
 //
 // Main thread only. Each operation is O(entries) at most.
 #pragma once
@@ -20,13 +20,16 @@ class ChrModelRigidBodyData;
 class HavokClothData;
 class HavokRagdollData;
 class PXClothModelMappingData;
-class ChrResourceLoader;
-class ChrResourceSharedItem;
+class ChrResObjectTable;
 class AppFlverModelData;
 class MdlSkeleton;
+class MorphemeAnimBinderData;
 class MorphemeBinderData;
 class MorphemeBundleData;
+class CharacterCtrl;
 class CharacterResourceList;
+class TextureContainer;
+class TimeActData;
 struct GameFrameRecord;
 
 struct CharacterResourceEntry {
@@ -53,7 +56,7 @@ struct CharacterResourceEntry {
     }
 
     ZKKR::ZKAllocator* allocator = nullptr;
-    ChrResourceLoader* loader = nullptr;
+    ChrResObjectTable* loader = nullptr;
     zk_uint8 referenceCount = 0;
     zk_uint8 stateByte = 0;
     zk_uint8 flagByte = 0;
@@ -63,12 +66,15 @@ struct CharacterResourceEntry {
     zk_int32 kind1Id = 0;
     zk_int32 kind2Id = 0;
     zk_int32 kind3Id = 0;
-    zk_int32 boundValue = 0;
-    void* const* textureList = nullptr;
-    zk_int32 textureCount = 0;
-    ChrResourceSharedItem* sharedItem = nullptr;
-    MorphemeBinderData* binderData = nullptr;
-    void* kind3Items[3] = {nullptr, nullptr, nullptr};
+    // The model's texture binder (null: not loaded); not owned.
+    TextureContainer* textures = nullptr;
+    // The character's own Morpheme binder, one counted reference (null: not loaded); its animation
+    // container takes the borrowed binders of other entries.
+    MorphemeBinderData* sharedItem = nullptr;
+    // The animation binder the type borrows from the base type (null: none); not owned.
+    MorphemeAnimBinderData* animBinderData = nullptr;
+    // The player, effect and sound TimeAct data (null: none); not owned.
+    TimeActData* timeActs[3] = {nullptr, nullptr, nullptr};
     CharacterResourceEntry* next = nullptr;
     zk_uint8 readyStepDone = 0;
     zk_uint8 kind2Requested = 0;
@@ -119,7 +125,7 @@ public:
     CharacterResourceList& operator=(const CharacterResourceList&) = delete;
     ~CharacterResourceList();
 
-    // DestroyAll, then the loader is made on the list's allocator; true (false when the loader
+    // DestroyAll, then the resource table is made on the list's allocator; true (false when it
     // cannot be made).
     bool Init();
     // A negative id does nothing. An existing entry gains a reference; else a new entry is made,
@@ -132,19 +138,20 @@ public:
     // (waiting for the next update) is left to it.
     void ReleaseEntry(zk_int32 id);
     CharacterResourceEntry* FindEntry(zk_int32 id) const;
-    // Steps every referenced entry and removes the others, then the loader's frame step.
+    // Steps every referenced entry and removes the others, then the table's update, which starts
+    // loads and unloads only while no character waits for destruction (pendingEmpty).
     void Update(const GameFrameRecord& frame, bool pendingEmpty);
-    // Removes every entry without references, then the loader's step (0, 1).
+    // Removes every entry without references, then the table's update.
     void PruneUnreferenced();
-    // Unregisters the textures of every entry that registers them, then the loader's step (0, 1).
+    // Takes back the textures of every entry that handed them in, then the table's update.
     void ReleaseTextures();
     void LoaderStep();
-    // Every entry removed, then the loader's work cancelled and the loader destroyed.
+    // Every entry removed, then the table cleared and destroyed.
     void DestroyAll();
 
     zk_int32 GetEntryCount() const { return m_count; }
     CharacterResourceEntry* GetFirstEntry() const { return m_first; }
-    ChrResourceLoader* GetLoader() const { return m_loader; }
+    ChrResObjectTable* GetLoader() const { return m_loader; }
     ZKKR::ZKAllocator* GetAllocator() const { return m_allocator; }
     // The entry other entries hand their binder data to.
     zk_int32 GetResidentId() const { return m_residentId; }
@@ -161,8 +168,12 @@ private:
     void DestroyEntry(CharacterResourceEntry* entry);
 
     ZKKR::ZKAllocator* m_allocator;
-    ChrResourceLoader* m_loader = nullptr;
+    ChrResObjectTable* m_loader = nullptr;
     CharacterResourceEntry* m_first = nullptr;
     zk_int32 m_count = 0;
     zk_int32 m_residentId = kDefaultResidentId;
 };
+
+// The character's TimeAct data sets 0 (player) to 2 (sound) from its resource entry; null when it
+// has none.
+TimeActData* ChrResourceTimeActData(const CharacterCtrl* character, zk_int32 index);

@@ -1,7 +1,7 @@
 #include "Title/Source/Game/Character/Model/ChrEventTrackServices.h"
 
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
-#include "Title/Source/Game/Character/Core/ChrResourceStandIns.h"
+#include "Title/Source/Game/Character/Core/CharacterResourceList.h"
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 #include "Title/Source/Game/Character/Model/ChrTimeActTrackCtrls.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"

@@ -16,7 +16,7 @@
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
 #include "Title/Source/Game/World/AppLog.h"
 #include "Title/Source/Game/Character/Core/CharacterResourceList.h"
-#include "Title/Source/Game/Character/Core/ChrResourceStandIns.h"
+#include "Title/Source/Game/Character/Core/ChrResObjectTable.h"
 #include "Title/Source/Game/World/GameDataPath.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
@@ -91,7 +91,11 @@ TEST_F(ParamsTest, EachSlotHoldsTheParamFileOfItsNameOnTheRegulationHeap) {
     EXPECT_EQ(resident->kind1Id, 1);
     EXPECT_EQ(resident->kind3Id, 100);
     EXPECT_EQ(resident->flagByte & CharacterResourceEntry::kLoadFlagBit, 1);
-    EXPECT_EQ(manager.GetResourceList()->GetLoader()->steps.size(), 1u);
+    // The loader step right after started the resident type's loads.
+    const ChrResObjectBase* model = manager.GetResourceList()->GetLoader()->Find(kChrResModel, 1);
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->loaded, 1);
+    EXPECT_EQ(model->loadFlags, ChrResObjectBase::kRequestFlag);
 }
 
 TEST_F(ParamsTest, ASecondLoadKeepsEachSlotsCountsAndAddsOneResidentReference) {

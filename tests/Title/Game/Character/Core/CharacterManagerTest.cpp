@@ -37,7 +37,7 @@
 #include "Title/Source/Game/Character/Core/ChrHandle.h"
 #include "Title/Source/Game/Character/Core/ChrHeapSet.h"
 #include "Title/Source/Game/Character/Core/CharacterResourceList.h"
-#include "Title/Source/Game/Character/Core/ChrResourceStandIns.h"
+#include "Title/Source/Game/Character/Core/ChrResObjectTable.h"
 #include "Title/Source/Game/Physics/PXUserData.h"
 #include "Title/Source/Game/World/WorldModule.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
@@ -471,19 +471,18 @@ TEST_F(ManagerTest, ThePhasesRunInTheirOrderWithAnimationLargestNetworkMemoryFir
     d->memory = 20.0f;
     for (RecordingCharacter* character : {a, b, c, d}) character->logMotion = true;
     b->stepsNeeded = 3;
-    zk_int32 listStepsAtControl = -1;
+    // A requested type is loaded by the resource table's update, which runs before the controls.
+    manager.GetResourceList()->AddEntry(900, 901, 902, 903, nullptr, 0, 0, false);
+    zk_int32 listLoadedAtControl = -1;
     a->onControl = [&] {
-        listStepsAtControl = static_cast<zk_int32>(manager.GetResourceList()->GetLoader()->steps.size());
+        listLoadedAtControl = manager.GetResourceList()->GetLoader()->Find(kChrResModel, 901)->loaded;
     };
 
     manager.Update(Frame(0.25f));
     EXPECT_EQ(TakeLog(),
               (Lines{"a.Control", "b.Control", "c.Control", "d.Control", "b.Motion", "d.Motion", "a.Motion",
                      "c.Motion", "a.AfterMotion", "b.AfterMotion", "c.AfterMotion", "d.AfterMotion"}));
-    EXPECT_EQ(listStepsAtControl, 1);
-    ASSERT_FALSE(manager.GetResourceList()->GetLoader()->steps.empty());
-    EXPECT_FLOAT_EQ(manager.GetResourceList()->GetLoader()->steps.back().time, 0.25f);
-    EXPECT_EQ(manager.GetResourceList()->GetLoader()->steps.back().flag, 1);
+    EXPECT_EQ(listLoadedAtControl, 1);
     EXPECT_FALSE(manager.GetGrabSync()->Contains(5));
     // Each motion runs its continue step at least once, until done, then applies once.
     EXPECT_EQ(a->stepCalls, 1);

@@ -1,36 +1,71 @@
-// The character resource list: entries counted by id, their load states against a scripted loader,
-// binding (textures, shared item, binder data handed to the resident entry), the ready step held
-// back by a busy sound manager, the reset's cancel order, and the manager's requests by row.
+// The character resource list over the real resource table and a resource manager of its own:
+// entries counted by id, their requests, their load states as the files finish, binding (model,
+// textures handed to the registry, binders, TimeAct data), the borrowed binder that waits for the
+// resident entry, the ready step held back by a busy sound manager, and the manager's requests by
+// row.
 #include "Title/Source/Game/Character/Core/CharacterResourceList.h"
 #include "Title/StandIns/SoundManagerStandInControl.h"
 
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "Fixtures/MorphemeWriter.h"
 #include "Fixtures/ParamTableWriter.h"
+#include "Fixtures/TimeActWriter.h"
+#include "Framework/Source/Resource/Texture.h"
+#include "Framework/Source/Resource/TextureContainerResourceObject.h"
+#include "Framework/Source/Resource/TimeActDataHooks.h"
+#include "Framework/Source/Resource/TimeActResourceObject.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
 #include "Title/Source/Game/World/AppLog.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
-#include "Title/Source/Game/Character/Core/ChrResourceStandIns.h"
+#include "Title/Source/Game/Character/Core/ChrResObjectTable.h"
+#include "Title/Source/Game/Character/Core/ChrTextureManager.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Sound/SoundStandIn.h"
 #include "Title/Source/Game/Physics/PXClothWorld.h"
+#include "Title/Source/Graphics/Animation/TimeActData.h"
+#include "Title/Source/Graphics/Animation/TimeActResourceData.h"
+#include "Title/Source/Graphics/AppModel/AppFlverModelResourceObject.h"
+#include "Title/Source/Graphics/AppModel/AppResourceManager.h"
+#include "Title/Source/Graphics/Morpheme/MorphemeResource.h"
 
 namespace CharacterResourceListTest {
 
-using Resource = ChrResourceLoader::Resource;
+class ListTexture : public Texture {
+public:
+    ListTexture() : Texture(kTextureKind2D, nullptr) {}
+};
+
+// Ends every file of one table object with state.
+void Finish(ChrResObjectTable* table, zk_int32 kind, zk_int32 type, ResourceLoadState state) {
+    ChrResObjectBase* object = table->Find(kind, type);
+    ASSERT_NE(object, nullptr) << kind << " " << type;
+    std::vector<ResourceObject*> files;
+    if (auto* model = dynamic_cast<ChrResModelObject*>(object)) files = {model->model.Get(), model->textures.Get()};
+    if (auto* motion = dynamic_cast<ChrResMorphemeObject*>(object))
+        files = {motion->binder.Get(), motion->animBinder.Get()};
+    if (auto* timeAct = dynamic_cast<ChrResTimeActObject*>(object))
+        files = {timeAct->files[0].Get(), timeAct->files[1].Get(), timeAct->files[2].Get()};
+    for (ResourceObject* file : files) {
+        ASSERT_NE(file, nullptr);
+        file->SetLoadState(state);
+    }
+}
 
 class ResourceListTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(list.Init());
         loader = list.GetLoader();
+        loader->SetResourceManager(&resources);
         Sound::SetSoundManagerStandIn(&sound);
-        SetChrTextureManager(&textures);
+        SetChrTextureManager(&registry);
     }
     void TearDown() override {
         list.DestroyAll();
@@ -43,13 +78,24 @@ protected:
         for (zk_int32 i = 0; i < times; ++i) list.Update(frame, true);
     }
     CharacterResourceEntry* Add(zk_int32 id, zk_int32 kind1 = 30, bool textures = false) {
-        return list.AddEntry(id, id + 1, kind1, id + 3, nullptr, 2, 1, textures);
+        return list.AddEntry(id, id + 1, kind1, id + 3, ZKKR::GetFallbackHeap(), 2, 1, textures);
+    }
+    // Every file of the entry's three kinds ends with state.
+    void FinishEntry(const CharacterResourceEntry* entry, ResourceLoadState state) {
+        Finish(loader, kChrResModel, entry->kind0Id, state);
+        Finish(loader, kChrResMorpheme, entry->kind1Id, state);
+        Finish(loader, kChrResTimeAct, entry->kind3Id, state);
+    }
+    template <class T>
+    T* Find(const std::u16string& name) const {
+        return static_cast<T*>(resources.Find(name.c_str(), ZKRF::GetRuntimeClassOf<T>()));
     }
 
+    AppResourceManager resources{ZKKR::GetFallbackHeap(), ZKKR::GetFallbackHeap()};
     CharacterResourceList list{ZKKR::GetFallbackHeap()};
-    ChrResourceLoader* loader = nullptr;
+    ChrResObjectTable* loader = nullptr;
     Sound::SoundManagerStandIn sound;
-    ChrTextureManager textures;
+    ChrTextureManager registry{ZKKR::GetFallbackHeap()};
 };
 
 TEST_F(ResourceListTest, AnIdAddedTwiceKeepsOneEntryAndGoesAtTheLastRelease) {
@@ -57,27 +103,32 @@ TEST_F(ResourceListTest, AnIdAddedTwiceKeepsOneEntryAndGoesAtTheLastRelease) {
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->kind2Id, 1230);
     EXPECT_EQ(entry->GetState(), CharacterResourceEntry::kRequested);
-    ASSERT_EQ(loader->requests.size(), 3u);
-    const zk_int32 kinds[] = {0, 1, 3}, ids[] = {8, 1234, 10};
-    const zk_uint8 flags[] = {1, 1, 0};
+    // Kinds 0 and 1 carry the load flag; kind 3 does not; the sound bank waits for the ready step.
+    const zk_int32 kinds[] = {kChrResModel, kChrResMorpheme, kChrResTimeAct}, ids[] = {8, 1234, 10};
+    const zk_uint32 flags[] = {ChrResObjectBase::kRequestFlag, ChrResObjectBase::kRequestFlag, 0};
     for (zk_size_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(loader->requests[i].kind, kinds[i]);
-        EXPECT_EQ(loader->requests[i].id, ids[i]);
-        EXPECT_EQ(loader->requests[i].priority, 2);
-        EXPECT_EQ(loader->requests[i].flag, flags[i]);
+        const ChrResObjectBase* object = loader->Find(kinds[i], ids[i]);
+        ASSERT_NE(object, nullptr) << i;
+        EXPECT_EQ(object->useCount, 1) << i;
+        EXPECT_EQ(object->priority, 2) << i;
+        EXPECT_EQ(object->loadFlags, flags[i]) << i;
     }
+    EXPECT_EQ(loader->GetCount(kChrResSound), 0u);
 
     EXPECT_EQ(Add(7), entry);
     EXPECT_EQ(list.GetEntryCount(), 1);
     EXPECT_EQ(entry->referenceCount, 2);
-    EXPECT_EQ(loader->requests.size(), 3u);
+    EXPECT_EQ(loader->Find(kChrResModel, 8)->useCount, 1);
     list.ReleaseEntry(7);
     EXPECT_EQ(list.FindEntry(7), entry);
     list.ReleaseEntry(7);
     EXPECT_EQ(list.FindEntry(7), nullptr);
     EXPECT_EQ(list.GetEntryCount(), 0);
-    // Cancelled without the extra motion, which was never requested.
-    EXPECT_EQ(loader->cancels, (std::vector<Resource>{{3, 10}, {1, 1234}, {0, 8}}));
+    // Released, and gone at the table's next update without a file asked for.
+    for (zk_size_t i = 0; i < 3; ++i) EXPECT_EQ(loader->Find(kinds[i], ids[i])->useCount, 0) << i;
+    list.LoaderStep();
+    for (zk_size_t i = 0; i < 3; ++i) EXPECT_EQ(loader->Find(kinds[i], ids[i]), nullptr) << i;
+    EXPECT_EQ(Find<AppFlverModelResourceObject>(u"c0008"), nullptr);
 
     // The 8-bit count stops at 255 rather than wrap to 0 under its holders.
     CharacterResourceEntry* busy = Add(8);
@@ -103,76 +154,101 @@ TEST_F(ResourceListTest, AnEntryWithoutReferencesGoesAtTheNextUpdateAndAReleaseD
     EXPECT_EQ(list.FindEntry(2), nullptr);
     EXPECT_EQ(list.FindEntry(1), kept);
     EXPECT_EQ(list.GetEntryCount(), 1);
-    ASSERT_EQ(loader->steps.size(), 1u);
-    EXPECT_FLOAT_EQ(loader->steps[0].time, 0.5f);
-    EXPECT_EQ(loader->steps[0].flag, 1);
+    // The same update started the kept entry's loads and dropped the other's types.
+    EXPECT_EQ(loader->Find(kChrResModel, 2)->loaded, 1);
+    EXPECT_EQ(loader->Find(kChrResModel, 3), nullptr);
+    EXPECT_NE(Find<AppFlverModelResourceObject>(u"c0002"), nullptr);
 
+    // While characters wait for destruction nothing loads or unloads.
     kept->referenceCount = 0;
-    list.PruneUnreferenced();
+    GameFrameRecord frame;
+    list.Update(frame, false);
     EXPECT_EQ(list.GetEntryCount(), 0);
-    EXPECT_FLOAT_EQ(loader->steps.back().time, 0.0f);
-    EXPECT_EQ(loader->steps.back().flag, 1);
+    EXPECT_EQ(loader->Find(kChrResModel, 2)->loaded, 1);
+    list.PruneUnreferenced();
+    EXPECT_EQ(loader->Find(kChrResModel, 2), nullptr);
+    EXPECT_EQ(Find<AppFlverModelResourceObject>(u"c0002"), nullptr);
 }
 
 TEST_F(ResourceListTest, AnEntryLoadsBindsAndBecomesReadyOneStateAFrame) {
-    int texture[2];
-    ChrResourceSharedItem shared;
-    shared.referenceCount = 1;
-    loader->boundValue = 77;
-    loader->textures = {&texture[0], &texture[1]};
-    loader->sharedItem = &shared;
-    loader->characterItems[2] = &texture[1];
+    const TimeActDataOps& previous = TimeActDataHooks::GetTimeActDataOps();
+    TimeActResourceData::Install();
+    ListTexture texture[2];
     CharacterResourceEntry* entry = Add(5, 45, true);
-
     Step(3);
     EXPECT_EQ(entry->GetState(), CharacterResourceEntry::kRequested);
-    loader->ready = {{0, 6}, {1, 45}, {3, 8}};
+    // The texture binder brings two textures, the player TimeAct file its data; the rest fails.
+    auto* textures = Find<TextureContainerResourceObject>(u"chr:/model/chr/c0006.texbnd");
+    ASSERT_NE(textures, nullptr);
+    ASSERT_TRUE(textures->GetContainer().AddTexture(u"c0006_a", &texture[0]));
+    ASSERT_TRUE(textures->GetContainer().AddTexture(u"c0006_n", &texture[1]));
+    auto* player = Find<TimeActResourceObject>(u"chr:/TimeAct/chr/c000008_pl.tae");
+    ASSERT_NE(player, nullptr);
+    const ZKTest::Bytes bytes = ZKTest::WriteTimeAct(ZKTest::MakeTimeActSample(0, 1, {{0.0f, 1.0f}}));
+    ASSERT_TRUE(player->OnFileRead(const_cast<zk_uint8*>(bytes.data()), static_cast<zk_uint32>(bytes.size())));
+    FinishEntry(entry, kResourceLoadFailed);
+    textures->SetLoadState(kResourceLoadLoaded);
+    player->SetLoadState(kResourceLoadLoaded);
+
     const zk_uint8 expected[] = {2, 3, 4, 5, 6, 6};
     for (zk_uint8 state : expected) {
         Step();
         EXPECT_EQ(entry->GetState(), state);
     }
-    EXPECT_EQ(entry->boundValue, 77);
-    EXPECT_EQ(textures.registered, (std::vector<void*>{&texture[0], &texture[1]}));
+    EXPECT_EQ(entry->modelData, nullptr);
+    EXPECT_EQ(entry->textures, &textures->GetContainer());
+    EXPECT_EQ(entry->sharedItem, nullptr);
+    EXPECT_EQ(entry->animBinderData, nullptr);
+    ASSERT_NE(entry->timeActs[0], nullptr);
+    EXPECT_TRUE(entry->timeActs[0]->IsLoaded());
+    EXPECT_EQ(entry->timeActs[1], nullptr);
+    // The textures went to the registry by name.
     EXPECT_NE(entry->stateByte & CharacterResourceEntry::kTexturesRegisteredBit, 0);
-    EXPECT_EQ(entry->sharedItem, &shared);
-    EXPECT_EQ(shared.referenceCount, 2);
-    EXPECT_EQ(entry->kind3Items[2], &texture[1]);
-    // The ready step asked once for the extra motion set.
-    EXPECT_EQ(loader->requests.back().kind, 2);
-    EXPECT_EQ(loader->requests.back().id, 40);
-    EXPECT_EQ(loader->requests.back().flag, 0);
-    EXPECT_EQ(loader->requests.size(), 4u);
+    ASSERT_NE(registry.FindTextureByName(u"C0006_A"), nullptr);
+    EXPECT_EQ(registry.FindTextureByName(u"c0006_a")->GetTextureObject(), &texture[0]);
+    EXPECT_EQ(registry.FindTextureByName(u"c0006_n")->GetTextureObject(), &texture[1]);
+    // The ready step asked once for the sound bank (kind 2, id 40, no flag).
+    ASSERT_NE(loader->Find(kChrResSound, 40), nullptr);
+    EXPECT_EQ(loader->Find(kChrResSound, 40)->useCount, 1);
+    EXPECT_EQ(loader->Find(kChrResSound, 40)->loadFlags, 0u);
 
     list.ReleaseTextures();
-    EXPECT_EQ(textures.unregistered, textures.registered);
+    EXPECT_EQ(registry.GetFirstTexture(), nullptr);
     EXPECT_EQ(entry->stateByte & CharacterResourceEntry::kTexturesRegisteredBit, 0);
 
-    // The reset cancels the extra motion first, then kinds 3, 1 and 0, and gives the item back.
+    // The reset releases all four kinds; the next update unloads them.
     list.ReleaseEntry(5);
-    EXPECT_EQ(loader->cancels, (std::vector<Resource>{{2, 40}, {3, 8}, {1, 45}, {0, 6}}));
-    EXPECT_EQ(shared.referenceCount, 1);
-    EXPECT_EQ(textures.unregistered.size(), 2u);
+    for (zk_int32 kind = 0; kind < kChrResKindCount; ++kind) EXPECT_EQ(loader->GetCount(kind), 1u) << kind;
+    list.LoaderStep();
+    for (zk_int32 kind = 0; kind < kChrResKindCount; ++kind) EXPECT_EQ(loader->GetCount(kind), 0u) << kind;
+    EXPECT_EQ(Find<TextureContainerResourceObject>(u"chr:/model/chr/c0006.texbnd"), nullptr);
+    // The TimeAct data goes through the operations it was made with.
+    list.DestroyAll();
+    resources.Shutdown();
+    TimeActDataHooks::SetTimeActDataOps(&previous);
 }
 
 TEST_F(ResourceListTest, TheReadyStepWaitsForAnIdleSoundManager) {
-    loader->allReady = true;
     CharacterResourceEntry* entry = Add(5, 45);
+    Step();
+    FinishEntry(entry, kResourceLoadFailed);
     GetSoundManagerStandInControl().busy = true;
     Step(6);
     EXPECT_EQ(entry->GetState(), CharacterResourceEntry::kReady);
     EXPECT_EQ(entry->readyStepDone, 0);
-    EXPECT_EQ(loader->requests.size(), 3u);
+    EXPECT_EQ(loader->GetCount(kChrResSound), 0u);
     GetSoundManagerStandInControl().busy = false;
     Step();
     EXPECT_EQ(entry->readyStepDone, 1);
     EXPECT_EQ(entry->kind2Requested, 1);
     Step();
-    EXPECT_EQ(loader->requests.size(), 4u);
+    EXPECT_EQ(loader->GetCount(kChrResSound), 1u);
 
-    // Without a sound manager it waits too; a motion set below 10 has no extra motion.
+    // Without a sound manager it waits too; a Morpheme type below 10 has no sound bank.
     Sound::SetSoundManagerStandIn(nullptr);
     CharacterResourceEntry* other = Add(9, 5);
+    Step();
+    FinishEntry(other, kResourceLoadFailed);
     Step(6);
     EXPECT_EQ(other->readyStepDone, 0);
     Sound::SetSoundManagerStandIn(&sound);
@@ -181,32 +257,35 @@ TEST_F(ResourceListTest, TheReadyStepWaitsForAnIdleSoundManager) {
     EXPECT_EQ(other->kind2Requested, 0);
 }
 
-TEST_F(ResourceListTest, BinderDataWaitsInState4ForTheReadyResidentAndIsGivenBack) {
-    ChrResourceSharedItem residentItem;
-    MorphemeBinderData* binder = reinterpret_cast<MorphemeBinderData*>(&residentItem.kind);
-    loader->allReady = true;
-    loader->sharedItem = &residentItem;
-    loader->binderData = binder;
+// A binder that lends no animation: enough to be an entry's borrowed binder.
+ZKTest::MorphemeBytes EmptyAnimBinder() { return ZKTest::WriteMorphemeBinder({{"readme.txt", {1, 2, 3}}}); }
+
+TEST_F(ResourceListTest, ABorrowedBinderWaitsInState4ForTheReadyResident) {
     CharacterResourceEntry* entry = Add(7);
+    Step();
+    auto* borrowed =
+        Find<MorphemeAnimBinderDataResourceObject>(u"chr:/morpheme4/chr/c0001/c0001_c0030.extanibnd.dcx");
+    ASSERT_NE(borrowed, nullptr);
+    const ZKTest::MorphemeBytes bytes = EmptyAnimBinder();
+    ASSERT_TRUE(borrowed->OnFileRead(const_cast<zk_uint8*>(bytes.data()), static_cast<zk_uint32>(bytes.size())));
+    FinishEntry(entry, kResourceLoadFailed);
+    borrowed->SetLoadState(kResourceLoadLoaded);
     Step(4);
     EXPECT_EQ(entry->GetState(), CharacterResourceEntry::kWaitingForResident);
+    EXPECT_EQ(entry->animBinderData, borrowed->GetData());
 
     // The resident entry (stepped first: it is the newer one) waits for nobody.
-    CharacterResourceEntry* resident = Add(100);
+    CharacterResourceEntry* resident = list.AddEntry(100, 1, 1, 100, ZKKR::GetFallbackHeap(), 0, 1, false);
+    Step();
+    FinishEntry(resident, kResourceLoadFailed);
     Step(4);
     EXPECT_EQ(resident->GetState(), CharacterResourceEntry::kBound);
     EXPECT_EQ(entry->GetState(), CharacterResourceEntry::kWaitingForResident);
-    EXPECT_TRUE(residentItem.attached.empty());
     Step();
     EXPECT_EQ(resident->GetState(), CharacterResourceEntry::kReady);
     EXPECT_EQ(entry->GetState(), CharacterResourceEntry::kBound);
-    EXPECT_EQ(residentItem.attached, (std::vector<MorphemeBinderData*>{binder}));
-
     list.ReleaseEntry(7);
-    EXPECT_EQ(residentItem.detached, (std::vector<MorphemeBinderData*>{binder}));
-    // The resident entry gives its item back before the item goes.
-    list.DestroyAll();
-    EXPECT_EQ(residentItem.referenceCount, 0);
+    EXPECT_EQ(list.FindEntry(7), nullptr);
 }
 
 // ---- The manager's requests by character row
@@ -222,6 +301,15 @@ ZKTest::Bytes CharacterRows(const std::vector<std::pair<zk_uint32, std::pair<zk_
         std::memcpy(data.data() + 4, &row.second.second, 4);
     }
     return ZKTest::WriteParamTable(description).bytes;
+}
+
+// Every file of the entry of id ends, failed.
+void FinishEntry(CharacterResourceList* list, zk_int32 id) {
+    const CharacterResourceEntry* entry = list->FindEntry(id);
+    ASSERT_NE(entry, nullptr);
+    Finish(list->GetLoader(), kChrResModel, entry->kind0Id, kResourceLoadFailed);
+    Finish(list->GetLoader(), kChrResMorpheme, entry->kind1Id, kResourceLoadFailed);
+    Finish(list->GetLoader(), kChrResTimeAct, entry->kind3Id, kResourceLoadFailed);
 }
 
 TEST(CharacterResourceRequestTest, TheRowGivesTheResourceIdsAndTheModelRowTheTextures) {
@@ -259,18 +347,25 @@ TEST(CharacterResourceRequestTest, TheRowGivesTheResourceIdsAndTheModelRowTheTex
         EXPECT_EQ(player->stateByte & CharacterResourceEntry::kRegisterTexturesBit, 0);
 
         // Ready only in state 6, and only with a row.
-        list->GetLoader()->allReady = true;
-        EXPECT_FALSE(manager.IsCharacterReady(2000));
+        AppResourceManager resources{ZKKR::GetFallbackHeap(), ZKKR::GetFallbackHeap()};
+        list->GetLoader()->SetResourceManager(&resources);
         GameFrameRecord frame;
+        list->Update(frame, true);
+        FinishEntry(list, 2000);
+        EXPECT_FALSE(manager.IsCharacterReady(2000));
         for (zk_int32 i = 0; i < 5; ++i) list->Update(frame, true);
         EXPECT_TRUE(manager.IsCharacterReady(2000));
-        EXPECT_TRUE(manager.IsCharacterReady(100));
+        // The resident type was asked for before this manager was there: nothing came.
+        EXPECT_FALSE(manager.IsCharacterReady(100));
         EXPECT_FALSE(manager.IsCharacterReady(8));
 
         manager.ReleaseCharacterResources(2000);
         manager.ReleaseCharacterResources(8);
         EXPECT_EQ(list->FindEntry(2000), nullptr);
         EXPECT_EQ(list->GetEntryCount(), 2);
+        list->LoaderStep();
+        list->GetLoader()->Clear();
+        list->GetLoader()->SetResourceManager(nullptr);
     }
     manager.ClearAll();
     AppLog::SetEnabled(true);

@@ -31,6 +31,7 @@
 #include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/World/GameObjectCreation.h"
 #include "Title/StandIns/GameObjectCreationControl.h"
+#include "Title/Source/Game/Target/TargetManager.h"
 
 namespace PlayerCtrlInitialiseTest {
 
