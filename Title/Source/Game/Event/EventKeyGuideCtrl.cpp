@@ -118,7 +118,6 @@ EventKeyGuideCtrl::EventKeyGuideCtrl(ZKKR::ZKAllocator* allocator) : EventPointC
 EventKeyGuideCtrl::~EventKeyGuideCtrl() { Reset(); }
 
 EventKeyGuideManager* EventKeyGuideCtrl::Manager() const {
-    if (m_manager != nullptr) return m_manager;
     const GameManager* game = GetGameManager();
     EventManager* events = game != nullptr ? game->GetEventManager() : nullptr;
     return events != nullptr ? events->GetKeyGuideManager() : nullptr;
@@ -210,7 +209,9 @@ bool EventKeyGuideCtrl::PlaceForTest(GameEntity* entity, EventKeyGuideManager* m
 
 void EventKeyGuideCtrl::Hide() {
     Deactivate();
-    EventKeyGuideManager* manager = Manager();
+    // Only the manager it was placed with: a guide outliving the event manager (a character's,
+    // at shutdown) must not reach for the game's.
+    EventKeyGuideManager* manager = m_manager;
     if (manager != nullptr) {
         if (m_promptHandle != 0) manager->RemovePrompt(m_promptHandle);
         manager->UnlinkGuide(this);
@@ -239,7 +240,7 @@ bool EventKeyGuideCtrl::SetHidden(bool hidden) {
     const bool was = (m_guideFlags & kFlagHidden) != 0;
     if (m_placed == 0 || was == hidden) return false;
     m_guideFlags = static_cast<zk_uint8>(hidden ? (m_guideFlags | kFlagHidden) : (m_guideFlags & ~kFlagHidden));
-    if (EventKeyGuideManager* manager = Manager()) manager->SetPromptHidden(m_promptHandle, hidden);
+    if (m_manager != nullptr) m_manager->SetPromptHidden(m_promptHandle, hidden);
     return true;
 }
 
@@ -292,7 +293,7 @@ void EventKeyGuideCtrl::OnLeave(CharacterCtrlBase* character) {
     EventKeyGuideActors& actors = GetEventKeyGuideActors();
     if (actors.HasActionControl(character)) actors.Withdraw(character, m_actionId, m_target);
     if ((GetEntityEventKind(character) & 1u) != 0 && (m_guideFlags & kFlagOffered) != 0) {
-        if (EventKeyGuideManager* manager = Manager()) manager->RemovePrompt(m_promptHandle);
+        if (m_manager != nullptr) m_manager->RemovePrompt(m_promptHandle);
         m_promptHandle = 0;
         m_guideFlags = static_cast<zk_uint8>(m_guideFlags & ~kFlagOffered);
     }
