@@ -7,6 +7,7 @@
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
 #include "Title/Source/Game/Input/AppInput.h"
 #include "Title/Source/Game/Input/InputServices.h"
+#include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/World/GameManager.h"
 
 namespace EventKeyGuideManagerDetail {
@@ -339,7 +340,9 @@ bool EventKeyGuideManager::IsSuppressed(const Slot* entry) const {
     FeManager* frontEnd = GetFrontEnd();
     if (frontEnd == nullptr) return true;
     if (!frontEnd->keyGuidePermitted || frontEnd->IsFrontendBusy() || frontEnd->npcMenuOpen) return true;
-    return false;
+    if (!frontEnd->IsCommonOperatorIdle()) return true;
+    // Online, a multiplayer flow (a summon or a return) keeps the prompts down.
+    return NetIsOnlineSetUp() && !NetIsMultiplayIdle();
 }
 
 bool EventKeyGuideManager::IsEntryUsable(const Slot& entry, CharacterCtrl* player) const {

@@ -205,4 +205,45 @@ TEST_F(KeyGuideCtrlTest, AManagerGoingFirstLeavesItsGuidesUnplaced) {
     guide.reset();
 }
 
+// The event action control's answers for the suppression test: a busy player.
+class BusyActors : public EventKeyGuideActors {
+public:
+    bool IsBusy(CharacterCtrl* player) const override {
+        (void)player;
+        return busy;
+    }
+    bool busy = false;
+};
+
+// A manager on the game's world but for a front end of its own.
+class OwnFrontEndGuides : public EventKeyGuideManager {
+public:
+    FeManager* GetFrontEnd() const override { return frontEnd; }
+    FeManager* frontEnd = nullptr;
+};
+
+TEST_F(KeyGuideCtrlTest, PromptsAreSuppressedWithoutAPlayerWhileItIsBusyAndWhileTheNpcMenuIsOpen) {
+    FeManager frontEnd;
+    OwnFrontEndGuides guides;
+    guides.frontEnd = &frontEnd;
+    BusyActors actors;
+    SetEventKeyGuideActors(&actors);
+    EventKeyGuideManager::Slot entry;
+    EXPECT_TRUE(guides.IsSuppressed(&entry));  // no local player
+    ZKTest::ChrRecordsTestCharacter* player = AddCharacter();
+    game->TakePlayer(player);
+    EXPECT_FALSE(guides.IsSuppressed(&entry));
+    actors.busy = true;
+    EXPECT_TRUE(guides.IsSuppressed(&entry));
+    entry.ignoreBusy = 1;  // a prompt that ignores a busy player
+    EXPECT_FALSE(guides.IsSuppressed(&entry));
+    frontEnd.npcMenuOpen = true;
+    EXPECT_TRUE(guides.IsSuppressed(&entry));
+    frontEnd.npcMenuOpen = false;
+    frontEnd.keyGuidePermitted = false;
+    EXPECT_TRUE(guides.IsSuppressed(&entry));
+    game->TakePlayer(nullptr);
+    SetEventKeyGuideActors(nullptr);
+}
+
 }  // namespace EventKeyGuideCtrlTest
