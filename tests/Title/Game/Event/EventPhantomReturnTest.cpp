@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Title/Source/Game/Event/EventPhantomReturn.h"
+#include "Title/Source/Game/Event/EventResultManager.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
 
 namespace EventPhantomReturnTest {
@@ -179,6 +180,26 @@ TEST_F(PhantomReturnTest, NamesReachTheHudOnlyAsACutEscapedArgument) {
     Add(6, longId.c_str());
     Add(6, longId.substr(0, 31).c_str());  // the same id once cut
     EXPECT_EQ(notices.GetNoticeCount(), 1u);
+}
+
+TEST(PhantomReturnResultsTest, TheResultManagerOwnsTheNoticesFromStartToStopAndReplaysTheLastResult) {
+    EventResultManager results;
+    EventResultBase::RESULT_INFO record;
+    record.type = 18;
+    results.AddResult(record);  // before the notices exist
+    EXPECT_EQ(results.GetPhantomReturn(), nullptr);
+    results.AddPhantomReturnNotice(1, u"early", -1, u"n", -1, 1);  // nothing to hold it
+    results.Start();
+    ASSERT_NE(results.GetPhantomReturn(), nullptr);
+    EXPECT_EQ(results.GetPhantomReturn()->GetSuppress(), 1);
+    EXPECT_EQ(results.GetPhantomReturn()->GetNoticeCount(), 0u);
+    record.type = 2;
+    results.AddResult(record);
+    EXPECT_EQ(results.GetPhantomReturn()->GetSuppress(), 0);
+    results.AddPhantomReturnNotice(1, u"late", -1, u"n", -1, 1);
+    EXPECT_EQ(results.GetPhantomReturn()->GetNoticeCount(), 1u);
+    results.Stop();
+    EXPECT_EQ(results.GetPhantomReturn(), nullptr);
 }
 
 }  // namespace EventPhantomReturnTest
