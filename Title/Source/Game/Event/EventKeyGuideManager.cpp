@@ -212,7 +212,9 @@ void EventKeyGuideManager::Update(zk_float32 frameTime) {
         EventKeyGuideCtrl* next = guide->nextPlaced;
         if (guide->GetRow() != nullptr && !guide->GetTarget().IsEmpty()) {
             if (guide->GetRow()->follow != 0) guide->UpdatePlacement();
-            if (player != nullptr && guide->IsCharacterInside(player)) guide->UpdateForPlayer(this, player);
+            const bool playerInside = (guide->GetFlags() & EventPointChrInsideCheckListener::kFlagPlayerEntered) != 0 ||
+                                      (player != nullptr && guide->IsCharacterInside(player));
+            if (player != nullptr && playerInside) guide->UpdateForPlayer(this, player);
         }
         guide = next;
     }

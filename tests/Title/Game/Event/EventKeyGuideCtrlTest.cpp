@@ -246,4 +246,36 @@ TEST_F(KeyGuideCtrlTest, PromptsAreSuppressedWithoutAPlayerWhileItIsBusyAndWhile
     SetEventKeyGuideActors(nullptr);
 }
 
+TEST_F(KeyGuideCtrlTest, TheManagersFrameOffersAPlacedGuidesPromptButNotWhileTheCutSceneWorldFlagIsSet) {
+    FeManager frontEnd;
+    OwnFrontEndGuides guides;
+    guides.frontEnd = &frontEnd;
+    RowSpec spec;
+    spec.text = 4321;
+    spec.facingMode = 2;
+    ASSERT_TRUE(SetUpGuide(spec, 11));
+    ZKTest::ChrRecordsTestCharacter* player = AddCharacter();
+    game->TakePlayer(player);
+    ASSERT_TRUE(guide->PlaceForTest(player, &guides, nullptr));
+    game->SetDemoWorldFlag(1);
+    guides.Update(0.1f);
+    guides.Update(0.1f);
+    EXPECT_EQ(guides.GetOrderCount(), 0);
+    EXPECT_FALSE(frontEnd.keyGuideShown);
+    game->SetDemoWorldFlag(0);
+    guides.Update(0.1f);
+    EXPECT_EQ(guides.GetOrderCount(), 1);
+    EXPECT_TRUE(frontEnd.keyGuideShown);
+    EXPECT_EQ(frontEnd.keyGuideText, 4321);
+    // Hidden by its owner, the guide's prompt goes and the scene with it.
+    EXPECT_TRUE(guide->SetHidden(true));
+    EXPECT_FALSE(guide->SetHidden(true));
+    guides.Update(0.1f);
+    EXPECT_EQ(guides.GetCurrentHandle(), 0u);
+    EXPECT_FALSE(frontEnd.keyGuideShown);
+    guide->Reset();
+    EXPECT_EQ(guides.GetOrderCount(), 0);
+    game->TakePlayer(nullptr);
+}
+
 }  // namespace EventKeyGuideCtrlTest
