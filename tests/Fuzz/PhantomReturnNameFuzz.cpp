@@ -1,7 +1,6 @@
 // Hands arbitrary player ids and names (any length and content, UTF-16 units from the bytes) to
 // the phantom-return notices and plays them: the HUD's text argument is at most 31 units, holds
-// no tag character, no control character and no half of a cut surrogate pair at its end, and the
-// message is one of the notices' own.
+// no tag character, no control character and no surrogate outside a whole pair.
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -30,7 +29,16 @@ void Check(const FeManager& frontEnd) {
     if (text.size() > 31) std::abort();
     for (char16_t unit : text)
         if (unit == u'<' || unit == u'>' || unit < 0x20 || unit == 0x7F) std::abort();
-    if (!text.empty() && text.back() >= 0xD800 && text.back() <= 0xDBFF && text.size() == 31) std::abort();
+    // Every surrogate is half of a pair: a lone one could pair with the message's own text.
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool high = text[i] >= 0xD800 && text[i] <= 0xDBFF;
+        const bool low = text[i] >= 0xDC00 && text[i] <= 0xDFFF;
+        if (low) std::abort();
+        if (high) {
+            if (i + 1 >= text.size() || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF) std::abort();
+            ++i;
+        }
+    }
 }
 }  // namespace PhantomReturnNameFuzzDetail
 

@@ -11,6 +11,7 @@ namespace EventPhantomReturnDetail {
 constexpr zk_size_t kMaxUnits = FixedWString::kMaxLength;
 
 bool IsHighSurrogate(zk_wchar unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool IsLowSurrogate(zk_wchar unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
 zk_size_t LengthOf(const zk_wchar* text, zk_int32 length) {
     if (text == nullptr) return 0;
@@ -40,6 +41,7 @@ void FixedWideString31::Assign(FixedWString* out, const zk_wchar* text, zk_int32
 }
 
 void FixedWideString31::AssignShownName(FixedWString* out, const zk_wchar* text, zk_int32 length) {
+    using namespace EventPhantomReturnDetail;
     if (out == nullptr) return;
     FixedWString cut;
     Assign(&cut, text, length);
@@ -49,6 +51,14 @@ void FixedWideString31::AssignShownName(FixedWString* out, const zk_wchar* text,
         if (unit == u'<') unit = 0xFF1C;
         if (unit == u'>') unit = 0xFF1E;
         if (unit < 0x20 || unit == 0x7F) unit = u' ';
+        // A lone surrogate would pair with the message text next to it: it becomes U+FFFD.
+        if (IsHighSurrogate(unit) && i + 1 < cut.size() && IsLowSurrogate(cut[i + 1])) {
+            units[i] = unit;
+            units[i + 1] = cut[i + 1];
+            ++i;
+            continue;
+        }
+        if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) unit = 0xFFFD;
         units[i] = unit;
     }
     out->Assign(units, cut.size());

@@ -7,7 +7,7 @@
 //
 // Other players' names are outside input: a name reaches the HUD only as the message's text
 // argument, cut to 31 UTF-16 units (never inside a surrogate pair) with the front end's tag
-// characters and control characters replaced, so a name can carry neither markup nor format
+// characters, control characters and lone surrogates replaced, so a name can carry neither markup nor format
 // directives.
 //
 // Contract: main thread only; every operation is O(1) (fixed capacities of 4 and 31 characters).
@@ -25,8 +25,8 @@ struct FixedWideString31 {
     // The text (length -1: up to its terminating zero; null: empty), cut to 31 units; a
     // surrogate pair that the cut would split is left out whole.
     static void Assign(FixedWString* out, const zk_wchar* text, zk_int32 length);
-    // As Assign, then '<' and '>' become their full-width forms and control characters spaces:
-    // the form in which another player's name may be shown.
+    // As Assign, then '<' and '>' become their full-width forms, control characters spaces and
+    // lone surrogates U+FFFD: the form in which another player's name may be shown.
     static void AssignShownName(FixedWString* out, const zk_wchar* text, zk_int32 length);
 };
 

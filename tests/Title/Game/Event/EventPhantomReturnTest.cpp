@@ -174,6 +174,12 @@ TEST_F(PhantomReturnTest, NamesReachTheHudOnlyAsACutEscapedArgument) {
     FixedWString cut;
     FixedWideString31::Assign(&cut, pairs.c_str(), -1);
     EXPECT_EQ(cut.size(), 30u);
+    // A lone surrogate in a shown name cannot pair with the text after it.
+    const char16_t lone[] = {u'a', 0xD83D, u'b', 0xDE00, 0};
+    FixedWideString31::AssignShownName(&cut, lone, -1);
+    EXPECT_EQ(std::u16string(cut.c_str()), u"a\uFFFDb\uFFFD");
+    FixedWideString31::AssignShownName(&cut, pairs.c_str(), -1);
+    EXPECT_EQ(cut.size(), 30u);
     FixedWideString31::Assign(&cut, nullptr, -1);
     EXPECT_TRUE(cut.empty());
     const std::u16string longId(50, u'i');
