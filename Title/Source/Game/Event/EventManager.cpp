@@ -109,7 +109,7 @@ constexpr TableDescription kTables[EventManager::kTableCount] = {
     {u"param:/NpcEventParam.param", "NpcEventParam", 0},
     {u"param:/NpcNameSwapParam.param", "NpcNameSwapParam", 8},
     {u"param:/NpcInfoParam.param", "NpcInfoParam", 48},
-    {u"param:/KeyGuideParam.param", "KeyGuideParam", 0},
+    {u"param:/KeyGuideParam.param", "KeyGuideParam", 28},
     {u"param:/BossBattleParam.param", "BossBattleParam", 0},
     {u"param:/ResultEventParam.param", "ResultEventParam", 0},
 };

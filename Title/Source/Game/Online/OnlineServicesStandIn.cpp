@@ -413,3 +413,15 @@ bool PollNetworkDeath(CharacterCtrl*, DeathRequest*) {
 void NetRegisterNpcPhantomGenerator(GameEntity* generator) {
     if (GetNetManagerRegistry() != nullptr) GetNetManagerRegistry()->npcPhantomGenerators.push_back(generator);
 }
+
+namespace OnlineServicesStandInParamDetail {
+zk_int32 g_words[256] = {};
+}  // namespace OnlineServicesStandInParamDetail
+
+zk_int32 NetGetOnlineParamWord(zk_int32 index) {
+    return index >= 0 && index < 256 ? OnlineServicesStandInParamDetail::g_words[index] : 0;
+}
+
+void NetSetOnlineParamWord(zk_int32 index, zk_int32 value) {
+    if (index >= 0 && index < 256) OnlineServicesStandInParamDetail::g_words[index] = value;
+}

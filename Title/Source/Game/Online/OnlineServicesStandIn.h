@@ -633,3 +633,10 @@ void RecordNotice(const ChrDeathNotice& notice);
 void OnlineDeathCall(CharacterCtrl* character);
 bool PollNetworkDeath(CharacterCtrl* character, DeathRequest* request);
 }  // namespace NetDeaths
+
+// Stand-in for: the online parameter container (no owner: no part of the game specifies it yet)
+// The words of the container's record that the event results read (word 106: the item draw a
+// visitor sent home earns the world's owner); 0 for every word until a test sets one. Indices
+// outside 0-255 read 0 and are not stored.
+zk_int32 NetGetOnlineParamWord(zk_int32 index);
+void NetSetOnlineParamWord(zk_int32 index, zk_int32 value);

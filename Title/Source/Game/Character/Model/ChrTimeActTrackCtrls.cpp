@@ -16,7 +16,6 @@
 #include "Title/Source/Game/Character/Model/CharacterModelCtrl.h"
 #include "Title/Source/Game/Character/Model/CharacterSfxSlotCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrFullBodySfxCtrl.h"
-#include "Title/Source/Game/Character/Model/ChrKeyGuideStandIn.h"
 #include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
 #include "Title/Source/Game/Character/Model/ChrTimeActServices.h"
 #include "Title/Source/Game/Character/Model/ChrTimeActTrackParams.h"
@@ -27,6 +26,7 @@
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Status/ChrSpEffectSlotWatcher.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
+#include "Title/Source/Game/Event/EventKeyGuideCtrl.h"
 #include "Title/Source/Game/Sfx/SfxSlotCtrl.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/GameObjectCreation.h"
@@ -500,17 +500,17 @@ void ChrMorphemeTimeActTrackEventCtrl::StartKeyGuide(const MorphemeTimeActEventI
     if (m_keyGuide == nullptr) return;
     EventKeyGuideRequest request;
     if (params.U8(0) == 0) {
-        request.guideId = kKeyGuideId;
-        request.value = kKeyGuideValue;
-        request.style = EventKeyGuideStyle::Default();
+        request.rowId = kKeyGuideId;
+        request.actionId = kKeyGuideValue;
+        KeyGuideOptions::SetDefault(&request.options);
     }
     // A guide that does not set up is kept until the event ends, so the event asks only once.
-    if (m_keyGuide->Setup(request)) m_keyGuide->Start(m_character);
+    if (m_keyGuide->Setup(request)) m_keyGuide->Place(m_character);
 }
 
 void ChrMorphemeTimeActTrackEventCtrl::FreeKeyGuide() {
     if (m_keyGuide == nullptr) return;
-    m_keyGuide->Stop();
+    m_keyGuide->Reset();
     DeleteGameObject(m_character->GetAllocator(), m_keyGuide);
 }
 

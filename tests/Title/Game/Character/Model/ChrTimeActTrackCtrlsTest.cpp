@@ -21,7 +21,7 @@
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 #include "Title/Source/Game/Character/Equip/EquipData.h"
 #include "Title/Source/Game/Ai/AiManager.h"
-#include "Title/Source/Game/Character/Model/ChrKeyGuideStandIn.h"
+#include "Title/Source/Game/Event/EventKeyGuideCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrTimeActTrackCtrls.h"
 #include "Title/Source/Game/World/GameCallLog.h"
 #include "Title/Source/Game/Character/Model/EnemyPartsModelCtrl.h"
@@ -211,30 +211,24 @@ TEST_F(TimeActCtrlTest, TheSpEffectRequestAsksAgainWhenTheWatcherHadNoEntryOrGav
     Destroy(effects);
 }
 
-TEST_F(TimeActCtrlTest, TheKeyGuideEventShowsTheGuideOfKindZeroUntilItsEndAndFreesAnyGuideItMade) {
-    GameCallLog::Clear();
-    GameCallLog::SetEnabled(true);
+TEST_F(TimeActCtrlTest, TheKeyGuideEventMakesOneGuideUntilItsEndAndFreesAnyGuideItMade) {
     auto* events = dynamic_cast<ChrMorphemeTimeActTrackEventCtrl*>(Make(300000));
     ASSERT_NE(events, nullptr);
     Send(events, {300200, Block().U8(0, 0).bytes, true, false, true});
     ASSERT_NE(events->GetKeyGuide(), nullptr);
-    EXPECT_EQ(events->GetKeyGuide()->GetRequest().value, 36);
-    EXPECT_EQ(events->GetKeyGuide()->GetCharacter(), character.get());
+    // Without an event manager the guide's row is not found: it is kept, unplaced, so the event
+    // asks only once.
+    EXPECT_FALSE(events->GetKeyGuide()->IsPlaced());
+    EXPECT_EQ(events->GetKeyGuide()->GetActionId(), -1);
     const EventKeyGuideCtrl* first = events->GetKeyGuide();
     Send(events, {300200, Block().U8(0, 0).bytes, false, false, true});  // one guide at a time
     EXPECT_EQ(events->GetKeyGuide(), first);
     Send(events, {300200, Block().U8(0, 0).bytes, false, true});
     EXPECT_EQ(events->GetKeyGuide(), nullptr);
-    // Another kind fails the set-up: nothing is started, and the destructor still frees it.
+    // Another kind fails the set-up: nothing is placed, and the destructor still frees it.
     Send(events, {300200, Block().U8(0, 1).bytes, true, false, true});
     EXPECT_NE(events->GetKeyGuide(), nullptr);
     Destroy(events);
-    GameCallLog::SetEnabled(false);
-    const std::vector<std::string> expected = {
-        "EventKeyGuideCtrl.Setup 750", "EventKeyGuideCtrl.Start", "EventKeyGuideCtrl.Stop",
-        "EventKeyGuideCtrl.Setup 0", "EventKeyGuideCtrl.Stop"};
-    EXPECT_EQ(GameCallLog::Lines(), expected);
-    GameCallLog::Clear();
 }
 
 TEST_F(TimeActCtrlTest, ALoopClearsTheEventFlagAndTheSpEffectRequestSoTheNextPassRequestsAgain) {

@@ -1,0 +1,78 @@
+// Hands arbitrary player ids and names (any length and content, UTF-16 units from the bytes) to
+// the phantom-return notices and plays them: the HUD's text argument is at most 31 units, holds
+// no tag character, no control character and no surrogate outside a whole pair.
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "Title/Source/Game/Event/EventPhantomReturn.h"
+#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
+
+namespace PhantomReturnNameFuzzDetail {
+class Notices : public EventPhantomReturn {
+public:
+    Notices() : EventPhantomReturn(2) {}
+    bool IsSessionActive() const override { return true; }
+    FeManager* GetFrontEnd() const override { return frontEnd; }
+    bool ReadModeRow(zk_uint8 mode, ModeRow* out) const override {
+        out->modeClass = mode == 3 || mode == 4 ? 3 : 1;
+        out->role = mode == 2 ? 0 : 1;
+        out->byte8 = 0;
+        return true;
+    }
+    void Remunerate(zk_int32 draw) override { (void)draw; }
+    FeManager* frontEnd = nullptr;
+};
+
+void Check(const FeManager& frontEnd) {
+    const std::u16string& text = frontEnd.lastHudArgument;
+    if (text.size() > 31) std::abort();
+    for (char16_t unit : text)
+        if (unit == u'<' || unit == u'>' || unit < 0x20 || unit == 0x7F) std::abort();
+    // Every surrogate is half of a pair: a lone one could pair with the message's own text.
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool high = text[i] >= 0xD800 && text[i] <= 0xDBFF;
+        const bool low = text[i] >= 0xDC00 && text[i] <= 0xDFFF;
+        if (low) std::abort();
+        if (high) {
+            if (i + 1 >= text.size() || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF) std::abort();
+            ++i;
+        }
+    }
+}
+}  // namespace PhantomReturnNameFuzzDetail
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace PhantomReturnNameFuzzDetail;
+    FeManager frontEnd;
+    Notices notices;
+    notices.frontEnd = &frontEnd;
+    // Records: mode byte, flag byte, id length byte, name length byte, then the units.
+    std::size_t at = 0;
+    while (at + 4 <= size) {
+        const zk_uint8 mode = data[at];
+        const zk_uint8 flag = data[at + 1];
+        const std::size_t idUnits = data[at + 2];
+        const std::size_t nameUnits = data[at + 3];
+        at += 4;
+        std::vector<char16_t> units;
+        while (units.size() < idUnits + nameUnits && at + 2 <= size) {
+            units.push_back(static_cast<char16_t>(data[at] | (data[at + 1] << 8)));
+            at += 2;
+        }
+        const std::size_t ids = idUnits < units.size() ? idUnits : units.size();
+        units.push_back(0);
+        const char16_t* id = units.data();
+        const char16_t* name = units.data() + ids;
+        notices.AddNotice(mode, id, static_cast<zk_int32>(ids), name, static_cast<zk_int32>(units.size() - 1 - ids), flag);
+        if (notices.GetNoticeCount() > EventPhantomReturn::kNoticeCapacity) std::abort();
+        if (notices.GetReportedCount() > EventPhantomReturn::kIdCapacity) std::abort();
+        notices.Update(4.0f);
+        Check(frontEnd);
+    }
+    for (zk_int32 i = 0; i < 16; ++i) {
+        notices.Update(4.0f);
+        Check(frontEnd);
+    }
+    return 0;
+}
