@@ -21,6 +21,7 @@ class MapbhdMultiMountFileCap;
 class MapObjbndResourceObject;
 class MsbFileCap;
 class NgpFileCap;
+class SoundResourceObject;
 class TextureResourceObject;
 class TpfbhdMultiMountFileCap;
 class TpfFileCap;
@@ -77,6 +78,9 @@ public:
     // Found by path; name is kept as its second name.
     MapObjbndResourceObject* GetMapObjbndResourceObject(const zk_wchar* path, const zk_wchar* name,
                                                         ZKKR::ZKAllocator* heap, zk_uint32 flags);
+    // The sound binder of the path (heap null: the manager's own), made with the request flags and
+    // the path's category when absent.
+    SoundResourceObject* GetSoundResourceObject(const zk_wchar* path, ZKKR::ZKAllocator* heap, zk_uint32 flags);
 
     void SetMapHeaps(const MapHeaps& heaps) { m_mapHeaps = heaps; }
     const MapHeaps& GetMapHeaps() const { return m_mapHeaps; }
