@@ -12,6 +12,7 @@
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
 #include "Framework/Source/Resource/MemoryResourceObject.h"
 #include "Title/Game/Sound/SoundManagerTestSupport.h"
+#include "Title/Source/Game/Sound/SoundID.h"
 #include "Title/Source/Game/Sound/SoundResourceObject.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 
@@ -253,10 +254,25 @@ TEST_F(SoundBankStorageTest, TheMainBindersRegisterFromTheirResourcesWhichGoFirs
 TEST_F(SoundBankStorageTest, TerminationDestroysTheEntriesWithoutUnregisteringThem) {
     Register("map:/sound/marn2_m0304.bnd", Binder("marn2_m0304", true), 2);
     ASSERT_EQ(Storage().GetCount(), 2u);
+    // A cue of the registered project sounds while the manager ends.
+    Sound::SoundID id;
+    id.SetName("marn2_m0304/g/e");
+    const Sound::SoundObject playing = manager.PlaySound(id, Sound::kGroupUnpaused);
+    ASSERT_FALSE(playing.IsEmpty());
+    for (int i = 0; i < 60 && !playing.IsPlaying(); ++i) RunCycles(1);
+    EXPECT_TRUE(playing.IsPlaying());
+    EXPECT_GT(FMOD::testing::LiveObjects(), 0);
+    EXPECT_GT(FMOD::testing::LiveEvents(), 0);
     manager.Finalize();
     EXPECT_EQ(manager.GetBankStorage(), nullptr);
     EXPECT_EQ(Sound::SoundManager::GetBankReleaseCount(), 0);
     EXPECT_EQ(soundHeap.GetUsedSize(), 0u);
+    // Nothing of the layer outlives the manager.
+    EXPECT_EQ(FMOD::testing::LiveObjects(), 0);
+    EXPECT_EQ(FMOD::testing::LiveEvents(), 0);
+    EXPECT_EQ(FMOD::testing::LiveChannels(), 0);
+    EXPECT_EQ(FMOD::testing::LiveDsps(), 0);
+    EXPECT_EQ(FMOD::testing::HeldAllocations(), 0);
 }
 
 TEST_F(SoundBankStorageTest, ASoundBinderResourceRegistersWhenReadAndUnregistersWhenReleased) {
