@@ -29,6 +29,8 @@
 #include "Fixtures/RumbleParamWriter.h"
 #include "Fixtures/SealedBlockWriter.h"
 #include "Fixtures/ShaderBinderWriter.h"
+#include "Fixtures/SoundBankWriter.h"
+#include "Fixtures/Binder4Writer.h"
 #include "Fixtures/TpfWriter.h"
 #include "Framework/Source/Draw/Context/SimpleShaderSet.h"
 #include "Framework/Source/Draw/Filter/FilterManager.h"
@@ -63,6 +65,7 @@
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/World/RumbleManager.h"
 #include "Title/Source/Game/Demo/DemoManager.h"
+#include "Title/Source/Game/Sound/AppSoundManager.h"
 #include "Title/Source/Game/Item2/Item2ParamContainer.h"
 #include "Title/Source/Graphics/AppModel/AppChrAppearanceParams.h"
 #include "Title/Source/Game/Character/Equip/EquipSlot.h"
@@ -142,6 +145,20 @@ bool Place(TitleFolderOptions& options, const zk_wchar* gamePath, const Bytes& b
 }
 
 Bytes SampleFaceControls() { return WriteFaceGenCtl(MakeSmallFaceGenCtl()); }
+
+// A main sound binder: entry 0 an event project of one silent event under the binder's name, and
+// entry 1 its wave bank unless the binder streams its waves.
+Bytes MainSoundBinder(const std::string& name, bool wave) {
+    SoundBankWriter::FevEvent event;
+    event.name = "e";
+    event.lengthMs = 100;
+    const Bytes project = SoundBankWriter::WriteFev(
+        {}, {SoundBankWriter::FevProject{name, {SoundBankWriter::FevGroup{"g", {}, {event}, {}}}}});
+    Binder4Writer writer;
+    writer.AddEntry(name + ".fev", project, kBinder4EntryPresent, 0);
+    if (wave) writer.AddEntry(name + ".fsb", SoundBankWriter::WriteFsb({SoundBankWriter::FsbSound{"s"}}), kBinder4EntryPresent, 1);
+    return writer.Build().bytes;
+}
 
 // The face generation's data: the resident binder (controls and the blend mask), the nine preset
 // faces and the binders of the full-detail mode's resident names.
@@ -559,6 +576,9 @@ std::vector<SampleParamTable> SampleParamTables() {
             PlainTable(EventManager::GetTableRowSize(table)));
     }
     add(Narrow(EventManager::kFlagListPath), EventManager::kFlagListRowSize, PlainTable(EventManager::kFlagListRowSize));
+    // The sound manager's four tables, one zero row each (long enough for every builder's read).
+    for (zk_uint32 i = 0; i < Sound::AppSoundManager::kParamTableCount; ++i)
+        add(Narrow(Sound::AppSoundManager::GetParamTablePath(i)), 4, PlainTable(4));
     return tables;
 }
 
@@ -608,6 +628,12 @@ bool AddSampleTitleData(TitleFolderOptions& options, const SampleTitleKeys& keys
     placed &= PlaceFaceGenData(options);
     placed &= Place(options, AppFlverShaderSystem::EnvironmentPath(AppFlverShaderSystem::kDefaultEnvironmentName),
           DefaultEnvironmentCube());
+    // The sound manager's main binders; the streamed one (type 1) has no wave entry.
+    for (zk_uint32 i = 0; i < Sound::SoundManager::kMainBankCount; ++i) {
+        const std::string path = Narrow(Sound::SoundManager::GetMainBankPath(i));
+        const std::string name = path.substr(path.find_last_of('/') + 1, path.find_last_of('.') - path.find_last_of('/') - 1);
+        placed &= Place(options, path, MainSoundBinder(name, Sound::SoundManager::GetMainBankType(i) != 1));
+    }
 
     // The folder: the sealed regulation, the shader binders and programs, the sealed lexicon.
     placed &= Place(options, AppResourceManagerBase::kRegulationPath,

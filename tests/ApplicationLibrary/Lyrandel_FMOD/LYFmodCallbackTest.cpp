@@ -16,6 +16,7 @@
 #include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 #include "ClassLibrary/Core/Kernel/ZKTemporaryHeap.h"
+#include "ClassLibrary/Core/Kernel/ZKTLS.h"
 #include "ClassLibrary/Core/Kernel/ZKThread.h"
 #include "ClassLibrary/Core/System/SettingsTable.h"
 #include "ClassLibrary/IO/Disk/DiskTestFolder.h"
@@ -338,6 +339,35 @@ TEST_F(FileTest, ALayerThreadGetsATemporaryHeapForEachCallOnly) {
     EXPECT_TRUE(foreignAfter);
     LYFmodCallback::FmodFileClose(handle, nullptr);
     events->release();
+}
+
+// A thread that was never marked but already has its temporary heap and objects of its own (a
+// test's main thread, or a callback the layer makes inside another): the call leaves them be.
+volatile zk_uint32 g_ownSlot = 0;
+TEST(LYFmodCallbackThreadTest, ACallbackLeavesAThreadsOwnHeapAndObjectsAlone) {
+    bool heapKept = false;
+    bool blockKept = false;
+    bool objectKept = false;
+    bool stillForeign = false;
+    std::thread thread([&] {
+        ZKKR::TLS::Get<zk_int32>(g_ownSlot) = 7;
+        void* block = ZKKR::TemporaryHeapAllocate(64);
+        ZKKR::ZKLinearHeap* heap = ZKKR::GetTemporaryHeap();
+        // Callbacks the layer makes on such a thread: each opens and closes its scope.
+        void* memory = LYFmodCallback::FmodAllocate(16, 0x2, "test");
+        LYFmodCallback::FmodFree(memory, 0x2, "test");
+        (void)LYFmodCallback::FmodFileSeek(nullptr, 0, nullptr);
+        heapKept = ZKKR::ZKTemporaryHeapDetail::FindBlockInSlot() != nullptr && ZKKR::GetTemporaryHeap() == heap;
+        blockKept = ZKKR::IsInTemporaryHeap(block);
+        const void* object = ZKKR::TLS::Find(g_ownSlot);
+        objectKept = object != nullptr && *static_cast<const zk_int32*>(object) == 7;
+        stillForeign = ZKKR::ZKThread::IsForeignThread();
+    });
+    thread.join();
+    EXPECT_TRUE(heapKept);
+    EXPECT_TRUE(blockKept);
+    EXPECT_TRUE(objectKept);
+    EXPECT_TRUE(stillForeign);
 }
 
 TEST(LYFmodEventCallbackTest, EventHappeningsReachTheCue) {

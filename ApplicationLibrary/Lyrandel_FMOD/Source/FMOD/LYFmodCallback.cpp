@@ -13,6 +13,7 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKFastSmallObjectAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
+#include "ClassLibrary/Core/Kernel/ZKTemporaryHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKThread.h"
 #include "ClassLibrary/Core/System/SettingsTable.h"
 #include "ClassLibrary/IO/FileHandle.h"
@@ -104,23 +105,30 @@ Choice Choose(unsigned int type) {
 }
 
 // A thread of the layer's own has none of the class library's per-thread set-up: it gets a
-// temporary heap of the configured size for the call, given back before the call returns.
+// temporary heap of the configured size for the call, given back before the call returns. Only a
+// heap the scope made is given back, and nothing else of the thread's: a scope inside another
+// (a callback the layer makes while one runs), or one on a thread that merely was never marked
+// (a test's main thread), must not free a heap whose blocks are still in use or the thread's
+// other objects. What the thread keeps goes when it ends.
 class ThreadScope {
 public:
-    ThreadScope() : foreign(ZKKR::ZKThread::IsForeignThread()) {
-        if (!foreign) return;
+    ThreadScope()
+        : owner(ZKKR::ZKThread::IsForeignThread() && ZKKR::ZKTemporaryHeapDetail::FindBlockInSlot() == nullptr) {
+        if (!owner) return;
         ZKSY::SettingsTable* settings = GetLibraryContext().settings;
         const zk_int32 size = settings != nullptr ? settings->GetInt(u"FMODThreadTempHeapSize", 0x2000) : 0x2000;
         ZKKR::ZKThread::SetTemporaryHeapSize(size);
     }
     ~ThreadScope() {
-        if (foreign) ZKKR::ZKThread::ReleaseThreadResources();
+        if (!owner) return;
+        ZKKR::ReleaseTemporaryHeap();
+        ZKKR::ZKThread::SetTemporaryHeapSize(0);
     }
     ThreadScope(const ThreadScope&) = delete;
     ThreadScope& operator=(const ThreadScope&) = delete;
 
 private:
-    bool foreign;
+    bool owner;
 };
 
 void* SmallAllocate(LYSmallBlockPool* pool, unsigned int size) {

@@ -1,7 +1,12 @@
 #include "Title/Source/Game/Sound/AppSoundManager.h"
 
+#include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Memory/Memory.h"
 #include "Framework/Source/Resource/FileLoadingService.h"
+#include "Framework/Source/Resource/MemoryResourceObject.h"
+#include "Framework/Source/Resource/ParamFileResourceObject.h"
+#include "Framework/Source/Resource/ResourceRefArray.h"
+#include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 #include "Title/Source/Game/Sound/EnvironmentSoundStandIn.h"
 #include "Title/Source/Game/Sound/SoundID.h"
 #include "Title/Source/Game/World/GameManager.h"
@@ -18,6 +23,33 @@ EnvironmentSoundSwitchesStandIn& GetEnvironmentSoundSwitches() {
 }
 
 AppSoundManager::~AppSoundManager() { FreeParameterRequests(); }
+
+const zk_wchar* AppSoundManager::GetParamTablePath(zk_uint32 slot) {
+    static constexpr const zk_wchar* kPaths[kParamTableCount] = {
+        u"param:/SoundObjectBreakParam.param", u"param:/SoundFootParam.param", u"param:/SoundResidentParam.param",
+        u"param:/SoundSpecialEquipmentParam.param"};
+    return slot < kParamTableCount ? kPaths[slot] : nullptr;
+}
+
+AppResourceManagerBase* AppSoundManager::GetGameResourceManager() const {
+    GameManager* game = GetGameManager();
+    return game != nullptr ? game->GetResourceManager() : nullptr;
+}
+
+void AppSoundManager::RequestMainBanks() {
+    AppResourceManagerBase* resources = GetGameResourceManager();
+    if (resources == nullptr) return;
+    for (zk_uint32 i = 0; i < kMainBankCount; ++i)
+        GetMainBankResource(i).Assign(resources->GetMemoryResourceObject(GetMainBankPath(i), GetFmodHeapAllocator(), 0));
+}
+
+void AppSoundManager::RequestParamTables() {
+    AppResourceManagerBase* resources = GetGameResourceManager();
+    ResourceRefArray* tables = GetParamTableHolder();
+    if (resources == nullptr || tables == nullptr) return;
+    for (zk_uint32 i = 0; i < kParamTableCount; ++i)
+        tables->Set(i, resources->GetParamFileResourceObject(GetParamTablePath(i), GetHeapAllocator(kParamHeapId), 0));
+}
 
 void AppSoundManager::RegisterMainBanks() {
     SoundManager::RegisterMainBanks();

@@ -12,6 +12,8 @@
 #include "Title/Source/Game/Sound/SoundManager.h"
 #include "Title/Source/Game/Sound/SoundObject.h"
 
+class AppResourceManagerBase;
+
 namespace Sound {
 
 class AppSoundManager : public SoundManager {
@@ -23,8 +25,15 @@ public:
     AppSoundManager() = default;
     ~AppSoundManager() override;
 
+    // Asks the game's resource manager for the three main binders, as memory resources on the FMOD
+    // heap; nothing without a resource manager.
+    void RequestMainBanks() override;
     void RegisterMainBanks() override;
     void UnregisterMainBanks() override;
+    // Asks the game's resource manager for the four sound parameter tables (heap 28) into slots 0
+    // to 3; nothing without a resource manager or a holder.
+    void RequestParamTables() override;
+    static const zk_wchar* GetParamTablePath(zk_uint32 slot);
     void Update(zk_float32 dt) override;
     zk_uint32 GetParamTableCount() override { return kParamTableCount; }
     // Reads "gamedata:/sound/Lyrandel.ini" and the voice sync data through the synchronous file
@@ -57,8 +66,12 @@ public:
     zk_uint32 GetEventsPlayed() const { return m_eventsPlayed; }
 
 protected:
+    static constexpr zk_int32 kParamHeapId = 28;
+
     // The game manager's phase; false without a game manager.
     virtual bool ReadGamePhase(zk_int32& phase) const;
+    // The game manager's resource manager; null without one.
+    virtual AppResourceManagerBase* GetGameResourceManager() const;
 
 private:
     struct ParameterRequest {

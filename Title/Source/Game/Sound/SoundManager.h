@@ -156,6 +156,8 @@ public:
     ResourceObjectRef& GetMainBankResource(zk_uint32 index) { return m_mainBanks[index]; }
 
 protected:
+    // The holder of the parameter tables (null while not running).
+    ResourceRefArray* GetParamTableHolder() const { return m_paramTables; }
     bool Start(Memory& settings, HeapMemory* heap, HeapMemory* secondHeap);
     void StartVoiceData(Memory& voiceData);
     void Terminate();

@@ -76,14 +76,6 @@ void SetSoundManagerStandIn(SoundManagerStandIn* manager) {
 }  // namespace Sound
 
 
-CharacterSoundList::~CharacterSoundList() { ChrStandInLog(m_name, "Destroy"); }
-
-void CharacterSoundList::SetCount(zk_int32 value) { count = value; }
-
-void CharacterSoundList::Update(const GameFrameRecord& frame) { GameCallLog::Add(m_name, "Update", frame.frameTime); }
-
-void CharacterSoundList::Stop() { ChrStandInLog(m_name, "Stop"); }
-
 void SoundPlayCharacterKind(CharacterCtrl*, zk_int32, const Vector4&) {}
 
 namespace SoundStandInFootsteps {

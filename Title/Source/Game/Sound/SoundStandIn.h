@@ -1,6 +1,6 @@
 // Stand-in for: sound
-// The character's sound list and sound slot control as the character makes and steps them: each
-// keeps its count and logs "<name>.<Hook>" in the shared GameCallLog.
+// The older playback object some callers still use, and the character's sound calls (kind sounds,
+// footsteps, death sounds, its TimeAct tracks' sounds), which record or drop what they are asked.
 //
 // Delete each when the real one lands. Main thread only.
 
@@ -85,28 +85,6 @@ void SetSoundManagerStandInAnswers(SoundManagerStandInAnswers* answers);
 
 }  // namespace Sound
 
-
-struct GameFrameRecord;
-
-// A sound list and the sound slot control of the character (set to 4 when made).
-class CharacterSoundList {
-public:
-    explicit CharacterSoundList(const char* name = "CharacterSoundList") : m_name(name) {}
-    virtual ~CharacterSoundList();
-    virtual void SetCount(zk_int32 count);
-    virtual void Update(const GameFrameRecord& frame);
-    virtual void Stop();
-    zk_int32 count = 0;
-    const char* GetName() const { return m_name; }
-
-private:
-    const char* m_name;
-};
-
-class CharacterSoundSlotCtrl : public CharacterSoundList {
-public:
-    CharacterSoundSlotCtrl() : CharacterSoundList("CharacterSoundSlotCtrl") {}
-};
 
 // ---- The sound of a sound-id kind at a position, as the character's damage actions play it,
 // until the sound system lands: nothing is heard.

@@ -13,6 +13,7 @@
 #include "Framework/Source/Resource/TpfFileCap.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelResourceObject.h"
 #include "Title/Source/Graphics/AppModel/MapResourceObjects.h"
+#include "Title/Source/Game/Sound/SoundResourceObject.h"
 
 namespace AppResourceManagerGetters {
 
@@ -174,6 +175,16 @@ MapObjbndResourceObject* AppResourceManager::GetMapObjbndResourceObject(const zk
     return AppResourceManagerGetters::FindOrMake<MapObjbndResourceObject>(
         *this, path, path, heap, [&](ZKKR::ZKAllocator* on) {
             MapObjbndResourceObject* made = new (on) MapObjbndResourceObject(path, name, on);
+            if (made != nullptr) made->SetReadFlags(flags);
+            return made;
+        });
+}
+
+SoundResourceObject* AppResourceManager::GetSoundResourceObject(const zk_wchar* path, ZKKR::ZKAllocator* heap,
+                                                                zk_uint32 flags) {
+    return AppResourceManagerGetters::FindOrMake<SoundResourceObject>(
+        *this, path, path, heap, [&](ZKKR::ZKAllocator* on) {
+            SoundResourceObject* made = new (on) SoundResourceObject(path, on);
             if (made != nullptr) made->SetReadFlags(flags);
             return made;
         });

@@ -24,6 +24,7 @@ class MorphemeBinderDataResourceObject;
 class MorphemeSystem;
 class MsbFileCap;
 class NgpFileCap;
+class SoundResourceObject;
 class TextureResourceObject;
 class TpfbhdMultiMountFileCap;
 class TpfFileCap;
@@ -80,6 +81,9 @@ public:
     // Found by path; name is kept as its second name.
     MapObjbndResourceObject* GetMapObjbndResourceObject(const zk_wchar* path, const zk_wchar* name,
                                                         ZKKR::ZKAllocator* heap, zk_uint32 flags);
+    // The sound binder of the path (heap null: the manager's own), made with the request flags and
+    // the path's category when absent.
+    SoundResourceObject* GetSoundResourceObject(const zk_wchar* path, ZKKR::ZKAllocator* heap, zk_uint32 flags);
 
     // The character resources' Morpheme binders, found under name (defined with the Morpheme
     // module, Title/Source/Graphics/Morpheme). system (may be null) counts the runtime assets the

@@ -10,6 +10,11 @@
 #include "Title/Source/Game/Sound/SoundID.h"
 #include "Title/Source/Game/Sound/SoundManagerGameHooks.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
+#include "ClassLibrary/Core/Kernel/ZKFallbackHeap.h"
+#include "Framework/Source/Resource/AppResourceManager.h"
+#include "Framework/Source/Resource/FrameworkResourceModule.h"
+#include "Framework/Source/Resource/MemoryResourceObject.h"
+#include "Framework/Source/Resource/ParamFileResourceObject.h"
 
 namespace AppSoundManagerTest {
 
@@ -23,8 +28,11 @@ public:
     }
     // -1: no game manager.
     zk_int32 phase = -1;
+    // Null: no game manager.
+    AppResourceManagerBase* resources = nullptr;
 
 protected:
+    AppResourceManagerBase* GetGameResourceManager() const override { return resources; }
     bool ReadGamePhase(zk_int32& out) const override {
         out = phase;
         return phase >= 0;
@@ -78,6 +86,9 @@ TEST_F(AppSoundManagerTest, MusicLevelsFollowTheHighestRequestAndSetTheEnvironme
 }
 
 TEST_F(AppSoundManagerTest, AmbienceAndEventMusicPlayOnlyForTheirKnownValues) {
+    // No bank defines these cues: held off, the sound thread cannot release them before they are
+    // read.
+    Hold();
     manager.SetAmbience(2);
     const zk_uint32 first = manager.GetAmbienceSound().GetCueHandle();
     EXPECT_EQ(NameOf(manager.GetAmbienceSound()), "a111111111");
@@ -96,6 +107,7 @@ TEST_F(AppSoundManagerTest, AmbienceAndEventMusicPlayOnlyForTheirKnownValues) {
     manager.PlayEventMusic(1);
     EXPECT_EQ(NameOf(manager.GetEventMusic()), "m000000015");
     EXPECT_EQ(manager.GetEventsPlayed(), 3u);
+    (void)TakeSent();
 }
 
 TEST_F(AppSoundManagerTest, ALoadingPhaseMutesOnceAndTheVolumeReturnsWithinASecond) {
@@ -159,6 +171,42 @@ TEST_F(AppSoundManagerTest, ARegisteredManagerIsThePlaybackOfTheSoundObjects) {
     EXPECT_EQ(Sound::GetSoundPlayback(), &manager);
     Sound::SetSoundManager(nullptr);
     EXPECT_EQ(Sound::GetSoundPlayback(), nullptr);
+}
+
+TEST_F(AppSoundManagerTest, TheMainBindersAndParameterTablesAreAskedOfTheResourceManager) {
+    // Without a resource manager nothing is asked for.
+    manager.RequestMainBanks();
+    manager.RequestParamTables();
+    for (zk_uint32 i = 0; i < Sound::SoundManager::kMainBankCount; ++i) EXPECT_EQ(manager.GetMainBankResource(i).Get(), nullptr);
+    EXPECT_EQ(manager.GetParamTable(0), nullptr);
+
+    RegisterFrameworkResourceModule();
+    AppResourceManagerBase resources{ZKKR::GetFallbackHeap(), ZKKR::GetFallbackHeap()};
+    manager.resources = &resources;
+    manager.RequestMainBanks();
+    for (zk_uint32 i = 0; i < Sound::SoundManager::kMainBankCount; ++i) {
+        ResourceObject* binder = manager.GetMainBankResource(i).Get();
+        ASSERT_NE(binder, nullptr) << i;
+        EXPECT_EQ(binder, resources.Find(Sound::SoundManager::GetMainBankPath(i),
+                                         ZKRF::GetRuntimeClassOf<MemoryResourceObject>()));
+    }
+    manager.RequestParamTables();
+    for (zk_uint32 i = 0; i < Sound::AppSoundManager::kParamTableCount; ++i) {
+        ResourceObject* table = manager.GetParamTable(i);
+        ASSERT_NE(table, nullptr) << i;
+        EXPECT_EQ(table, resources.Find(Sound::AppSoundManager::GetParamTablePath(i),
+                                        ZKRF::GetRuntimeClassOf<ParamFileResourceObject>()));
+    }
+    EXPECT_EQ(Sound::AppSoundManager::GetParamTablePath(4), nullptr);
+    // Asking again keeps one reference each.
+    manager.RequestMainBanks();
+    EXPECT_EQ(manager.GetMainBankResource(0).Get(), resources.Find(Sound::SoundManager::GetMainBankPath(0),
+                                                                  ZKRF::GetRuntimeClassOf<MemoryResourceObject>()));
+    manager.ReleaseParamTables();
+    manager.ReleaseMainBankResources();
+    EXPECT_EQ(manager.GetParamTable(0), nullptr);
+    EXPECT_EQ(manager.GetMainBankResource(0).Get(), nullptr);
+    manager.resources = nullptr;
 }
 
 }  // namespace AppSoundManagerTest

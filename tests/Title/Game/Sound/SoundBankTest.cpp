@@ -12,6 +12,9 @@
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
 #include "Framework/Source/Resource/MemoryResourceObject.h"
 #include "Title/Game/Sound/SoundManagerTestSupport.h"
+#include "Title/Source/Game/Sound/SoundID.h"
+#include "Title/Source/Game/Sound/SoundResourceObject.h"
+#include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 
 namespace SoundBankTest {
 
@@ -251,10 +254,69 @@ TEST_F(SoundBankStorageTest, TheMainBindersRegisterFromTheirResourcesWhichGoFirs
 TEST_F(SoundBankStorageTest, TerminationDestroysTheEntriesWithoutUnregisteringThem) {
     Register("map:/sound/marn2_m0304.bnd", Binder("marn2_m0304", true), 2);
     ASSERT_EQ(Storage().GetCount(), 2u);
+    // A cue of the registered project sounds while the manager ends.
+    Sound::SoundID id;
+    id.SetName("marn2_m0304/g/e");
+    const Sound::SoundObject playing = manager.PlaySound(id, Sound::kGroupUnpaused);
+    ASSERT_FALSE(playing.IsEmpty());
+    for (int i = 0; i < 60 && !playing.IsPlaying(); ++i) RunCycles(1);
+    EXPECT_TRUE(playing.IsPlaying());
+    EXPECT_GT(FMOD::testing::LiveObjects(), 0);
+    EXPECT_GT(FMOD::testing::LiveEvents(), 0);
     manager.Finalize();
     EXPECT_EQ(manager.GetBankStorage(), nullptr);
     EXPECT_EQ(Sound::SoundManager::GetBankReleaseCount(), 0);
     EXPECT_EQ(soundHeap.GetUsedSize(), 0u);
+    // Nothing of the layer outlives the manager.
+    EXPECT_EQ(FMOD::testing::LiveObjects(), 0);
+    EXPECT_EQ(FMOD::testing::LiveEvents(), 0);
+    EXPECT_EQ(FMOD::testing::LiveChannels(), 0);
+    EXPECT_EQ(FMOD::testing::LiveDsps(), 0);
+    EXPECT_EQ(FMOD::testing::HeldAllocations(), 0);
+}
+
+TEST_F(SoundBankStorageTest, ASoundBinderResourceRegistersWhenReadAndUnregistersWhenReleased) {
+    RegisterFrameworkResourceModule();
+    AppResourceManager resources{ZKKR::GetFallbackHeap(), ZKKR::GetFallbackHeap()};
+    SoundResourceObject* character = resources.GetSoundResourceObject(u"chr:/sound/marn2_c2250.bnd", nullptr, 8193);
+    ASSERT_NE(character, nullptr);
+    EXPECT_EQ(resources.GetSoundResourceObject(u"chr:/sound/marn2_c2250.bnd", nullptr, 0), character);
+    EXPECT_EQ(character->GetReadFlags(), 8193u);
+    EXPECT_EQ(character->GetBankType(), 0);
+    EXPECT_EQ(character->GetAllocator(), resources.GetResourceAllocator());
+    const ZKTest::Bytes binder = Binder("marn2_c2250", true);
+    EXPECT_TRUE(character->OnFileRead(const_cast<zk_uint8*>(binder.data()), static_cast<zk_uint32>(binder.size())));
+    EXPECT_TRUE(character->IsRegistered());
+    EXPECT_TRUE(manager.IsEventBankRegistered(0, "marn2_c2250"));
+    EXPECT_TRUE(manager.IsWaveBankRegistered(0, "marn2_c2250"));
+    // The release hook takes the banks out before the read goes.
+    character->ReleaseData();
+    EXPECT_FALSE(character->IsRegistered());
+    EXPECT_EQ(Storage().GetCount(), 0u);
+
+    // The file name decides the type; type 1 and none read nothing.
+    const struct {
+        const char16_t* path;
+        zk_uint8 type;
+    } names[] = {{u"map:/sound/marn2_pm0101.bnd", 2}, {u"map:/sound/marn2_ps0101.bnd", 3},
+                 {u"map:/sound/marn2_x0507.bnd", 3}, {u"abc.bnd", Sound::kBankTypeNone}};
+    for (const auto& n : names) {
+        SoundResourceObject* made = resources.GetSoundResourceObject(n.path, nullptr, 0);
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->GetBankType(), n.type);
+    }
+    SoundResourceObject unnamed(u"map:/sound/abcdef.bnd", ZKKR::GetFallbackHeap());
+    EXPECT_FALSE(unnamed.OnFileRead(const_cast<zk_uint8*>(binder.data()), static_cast<zk_uint32>(binder.size())));
+    EXPECT_FALSE(unnamed.IsRegistered());
+    // Destroyed while registered, it unregisters.
+    {
+        SoundResourceObject map(u"map:/sound/marn2_m0304.bnd", ZKKR::GetFallbackHeap());
+        const ZKTest::Bytes mapBinder = Binder("marn2_m0304", true);
+        EXPECT_TRUE(map.OnFileRead(const_cast<zk_uint8*>(mapBinder.data()), static_cast<zk_uint32>(mapBinder.size())));
+        EXPECT_EQ(Storage().GetCount(), 2u);
+    }
+    EXPECT_EQ(Storage().GetCount(), 0u);
+    for (int i = 0; i < 200 && manager.IsBankReleasePending(); ++i) RunCycles(1);
 }
 
 }  // namespace SoundBankTest

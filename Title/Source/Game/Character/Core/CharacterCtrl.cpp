@@ -40,7 +40,7 @@
 #include "Title/Source/Game/Character/Status/ChrSpEffectSlotWatcher.h"
 #include "Title/Source/Game/Character/Status/ChrStatusAbnormalities.h"
 #include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
-#include "Title/Source/Game/Sound/SoundStandIn.h"
+#include "Title/Source/Game/Sound/CharacterSoundSlotCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrFullBodySfxCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrWepSfxCtrl.h"
 #include "Title/Source/Game/Target/TargetManager.h"
@@ -494,13 +494,12 @@ bool CharacterCtrl::SetupSounds() {
     ZKKR::ZKAllocator* heap = GetAllocator();
     m_soundTrackInterface = CharacterCtrlSetup::Make<ChrMorphemeTimeActTrackSoundCtrlCharacterInterface>(
         heap, "ChrMorphemeTimeActTrackSoundCtrlCharacterInterface", this);
-    m_soundListA =
-        CharacterCtrlSetup::Make<CharacterSoundList>(heap, "CharacterSoundList", "CharacterSoundListA");
-    m_soundSlotCtrl = CharacterCtrlSetup::Make<CharacterSoundSlotCtrl>(heap, "CharacterSoundSlotCtrl");
-    if (m_soundSlotCtrl) m_soundSlotCtrl->SetCount(4);
-    m_soundListB =
-        CharacterCtrlSetup::Make<CharacterSoundList>(heap, "CharacterSoundList", "CharacterSoundListB");
-    if (m_soundListB) m_soundListB->SetCount(4);
+    m_soundListA = CharacterCtrlSetup::Make<SoundRequestList>(heap, "SoundRequestList");
+    if (m_soundListA) m_soundListA->Init(heap, 0);
+    m_soundSlotCtrl = CharacterCtrlSetup::Make<CharacterSoundSlotCtrl>(heap, "CharacterSoundSlotCtrl", heap, this);
+    if (m_soundSlotCtrl) m_soundSlotCtrl->Preallocate(4);
+    m_soundListB = CharacterCtrlSetup::Make<SoundRequestList>(heap, "SoundRequestList");
+    if (m_soundListB) m_soundListB->Init(heap, 4);
     m_interfaceBuffer = CharacterCtrlSetup::Make<ChrInterfaceBuffer>(heap, "ChrInterfaceBuffer");
     return true;
 }
@@ -692,11 +691,11 @@ void CharacterCtrl::Finalize() {
     if (!IsPreDestroyed()) PreDestroy();
     ZKKR::ZKAllocator* heap = GetAllocator();
     CharacterCtrlSetup::Release(heap, m_interfaceBuffer);
-    if (m_soundListB) m_soundListB->Stop();
+    if (m_soundListB) m_soundListB->Clear();
     CharacterCtrlSetup::Release(heap, m_soundListB);
-    if (m_soundSlotCtrl) m_soundSlotCtrl->Stop();
+    if (m_soundSlotCtrl) m_soundSlotCtrl->Clear();
     CharacterCtrlSetup::Release(heap, m_soundSlotCtrl);
-    if (m_soundListA) m_soundListA->Stop();
+    if (m_soundListA) m_soundListA->Clear();
     CharacterCtrlSetup::Release(heap, m_soundListA);
     CharacterCtrlSetup::Release(heap, m_soundTrackInterface);
     CharacterCtrlSetup::Release(heap, m_effectRecords[1]);

@@ -34,7 +34,7 @@
 class CharacterActionCtrl;
 class CharacterHorizontalSfxSlotCtrl;
 class CharacterModelCtrlStandIn;
-class CharacterSoundList;
+class SoundRequestList;
 class CharacterSoundSlotCtrl;
 class ChrActionSubRecord;
 class ChrAsmCtrl;
@@ -596,9 +596,9 @@ protected:
     // The two records of set-up step 14.
     ChrActionSubRecord* m_effectRecords[2] = {nullptr, nullptr};
     ChrMorphemeTimeActTrackSoundCtrlCharacterInterface* m_soundTrackInterface = nullptr;
-    CharacterSoundList* m_soundListA = nullptr;
+    SoundRequestList* m_soundListA = nullptr;
     CharacterSoundSlotCtrl* m_soundSlotCtrl = nullptr;
-    CharacterSoundList* m_soundListB = nullptr;
+    SoundRequestList* m_soundListB = nullptr;
     ChrInterfaceBuffer* m_interfaceBuffer = nullptr;
     // The first counts as the extra counter; the second is the creation record's.
     zk_uint8 m_flagBytes[2] = {0, 0};

@@ -15,7 +15,7 @@
 #include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
 #include "Title/Source/Game/Character/Model/ChrFullBodySfxCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrWepSfxCtrl.h"
-#include "Title/Source/Game/Sound/SoundStandIn.h"
+#include "Title/Source/Game/Sound/CharacterSoundSlotCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrSpEffectSlotWatcher.h"
 #include "Title/Source/Game/Character/Status/ChrStatusAbnormalities.h"
 #include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
@@ -139,9 +139,9 @@ void CharacterCtrl::UpdateEffects(const GameFrameRecord& frame) {
     if (m_attackDamageCtrl) m_attackDamageCtrl->Update();
     if (m_appearance) m_appearance->UpdateEffectSlots(scaled.frameTime);
     m_brightness.Update(scaled.frameTime);
-    if (m_soundListA) m_soundListA->Update(scaled);
-    if (m_soundSlotCtrl) m_soundSlotCtrl->Update(scaled);
-    if (m_soundListB) m_soundListB->Update(scaled);
+    if (m_soundListA) m_soundListA->Update();
+    if (m_soundSlotCtrl) m_soundSlotCtrl->Update();
+    if (m_soundListB) m_soundListB->Update();
     if (m_sfxSlotCtrl) m_sfxSlotCtrl->Update(scaled);
     if (m_horizontalSfxSlotCtrl) m_horizontalSfxSlotCtrl->Update(scaled);
     if (m_fullBodySfxCtrl) m_fullBodySfxCtrl->Update(scaled.frameTime);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/Core/Kernel/ZKFloatMath.h"
 #include "ClassLibrary/Core/Util/XorShiftRandom.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"

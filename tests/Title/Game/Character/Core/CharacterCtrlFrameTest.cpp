@@ -42,7 +42,7 @@
 #include "Title/Source/Game/Character/Model/ChrCullingGroupCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrFullBodySfxCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
-#include "Title/Source/Game/Sound/SoundStandIn.h"
+#include "Title/Source/Game/Sound/CharacterSoundSlotCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrWepSfxCtrl.h"
 #include "Title/Source/Game/Physics/PXClothWorld.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
@@ -214,9 +214,9 @@ struct Parts {
     RecordingSpEffectCtrl spEffect;
     ChrSpEffectSlotWatcher slotWatcher;
     ChrStatusAbnormalities abnormalities{ZKKR::GetDefaultHeap()};
-    CharacterSoundList soundListA{"SoundListA"};
-    CharacterSoundSlotCtrl soundSlots;
-    CharacterSoundList soundListB{"SoundListB"};
+    SoundRequestList soundListA;
+    CharacterSoundSlotCtrl soundSlots{ZKKR::GetDefaultHeap(), nullptr};
+    SoundRequestList soundListB;
     ZKTest::FakeCharacterTarget targets[2];
 };
 
@@ -392,7 +392,13 @@ TEST_F(CharacterFrameTest, EachUpdateStepsItsComponentsInOrderWithTheScaledTime)
     parts->status.cullingWords[2] = 0x1;
     parts->abnormalities.Set(1, 2.0f, 0, 0, 55, 10.0f);
     parts->slotWatcher.Watch(1, 7, 1234, 0, 1, false);
+    // The sound request lists step with the effects: a request left untouched since the last
+    // step ends.
+    parts->soundListB.Init(ZKKR::GetDefaultHeap(), 0);
+    ASSERT_NE(parts->soundListB.Request(&parts->soundSlots, 3, -1, 7, false), nullptr);
+    parts->soundListB.Update();
     character.UpdateEffects(Frame(0.25f));
+    EXPECT_EQ(parts->soundListB.GetHead(), nullptr);
     EXPECT_EQ(parts->model.drawGroups, 0x6u);
     ASSERT_NE(parts->abnormalities.Find(1), nullptr);
     EXPECT_FLOAT_EQ(parts->abnormalities.Find(1)->remainingTime, 1.5f);
@@ -404,8 +410,7 @@ TEST_F(CharacterFrameTest, EachUpdateStepsItsComponentsInOrderWithTheScaledTime)
     EXPECT_EQ(TakeLog(), (Lines{"ChrSpEffectCtrl.Update 0.5", "ChrEffectRecord.Update 0.5",
                                 "CharacterActionCtrl.UpdateEffects 0.5", "ChrAsmCtrl.UpdateEffectSlots 0.5",
                                 "ChrEquipSfxSlotCtrl.Update 0.5", "ChrEquipSfxSlotCtrl.Update 0.5",
-                                "SoundListA.Update 0.5", "CharacterSoundSlotCtrl.Update 0.5",
-                                "SoundListB.Update 0.5", "CharacterSfxSlotCtrl.Update 0.5",
+                                "CharacterSfxSlotCtrl.Update 0.5",
                                 "CharacterHorizontalSfxSlotCtrl.Update 0.5",
                                 "CharacterOperator.PostUpdate 0.5"}));
 

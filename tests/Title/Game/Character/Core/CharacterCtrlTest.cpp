@@ -605,10 +605,6 @@ TEST_F(CharacterTest, AFailingStepReleasesWhatWasMadeInReleaseOrderAndEveryByte)
     EXPECT_TRUE(InOrder(Log(), {
                                    "ChrNullOperator.ShutdownManipulators",
                                    "CharacterModelCtrlStandIn.ReleaseRenderItem",
-                                   "CharacterSoundListB.Stop",
-                                   "CharacterSoundListB.Destroy",
-                                   "CharacterSoundSlotCtrl.Stop",
-                                   "CharacterSoundListA.Stop",
                                    "ChrSpEffectSubRecord.Destroy",
                                    "ChrSpEffectRecord.Destroy",
                                    "ChrNullOperator.ReleaseManipulators",

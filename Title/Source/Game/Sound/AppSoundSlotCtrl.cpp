@@ -1,0 +1,287 @@
+#include "Title/Source/Game/Sound/AppSoundSlotCtrl.h"
+
+#include <new>
+
+#include "ClassLibrary/Core/Kernel/ZKAllocator.h"
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "Title/Source/Game/Sound/SoundID.h"
+
+namespace AppSoundSlotCtrlDetail {
+ZKKR::ZKAllocator* OrDefault(ZKKR::ZKAllocator* allocator) {
+    return allocator != nullptr ? allocator : ZKKR::GetDefaultHeap();
+}
+// The slot ids as the nodes compare them: the low 15 bits sign-extended from bit 14.
+zk_int16 SlotIdOf(zk_int16 word) {
+    const zk_uint16 low = static_cast<zk_uint16>(word) & 0x7FFF;
+    return static_cast<zk_int16>((low & 0x4000) != 0 ? (low | 0x8000) : low);
+}
+}  // namespace AppSoundSlotCtrlDetail
+
+zk_int16 AppSoundSlotCtrl::Node::GetSlotId() const {
+    return AppSoundSlotCtrlDetail::SlotIdOf(slotWord);
+}
+
+zk_int32 AppSoundSlotCtrl::Node::GetAttachment() const {
+    const zk_int32 reference = flags & kNoAttachment;
+    return (reference & 0x800) != 0 ? reference - 0x1000 : reference;
+}
+
+AppSoundSlotCtrl::AppSoundSlotCtrl(ZKKR::ZKAllocator* allocator)
+    : m_allocator(AppSoundSlotCtrlDetail::OrDefault(allocator)) {}
+
+AppSoundSlotCtrl::~AppSoundSlotCtrl() {
+    Clear();
+}
+
+void* AppSoundSlotCtrl::AllocateSlot() {
+    return m_allocator->AllocateAligned(sizeof(Node), alignof(Node));
+}
+
+void AppSoundSlotCtrl::ReleaseSlot(void* block) {
+    if (block != nullptr) m_allocator->Free(block);
+}
+
+bool AppSoundSlotCtrl::Preallocate(zk_int32 count) {
+    for (zk_int32 i = 0; i < count; ++i) {
+        void* block = AllocateSlot();
+        if (block == nullptr) break;
+        Node* node = new (block) Node();
+        node->flags = kPermanent | kNoAttachment;
+        node->next = m_head;
+        m_head = node;
+    }
+    return true;
+}
+
+void AppSoundSlotCtrl::Clear() {
+    Node* node = m_head;
+    m_head = nullptr;
+    while (node != nullptr) {
+        Node* next = node->next;
+        // The sound plays on: destroying its object releases nothing.
+        node->~Node();
+        ReleaseSlot(node);
+        node = next;
+    }
+}
+
+AppSoundSlotCtrl::Node* AppSoundSlotCtrl::FindSlot(zk_int16 slotId) const {
+    if (slotId < 0) return nullptr;
+    for (Node* node = m_head; node != nullptr; node = node->next)
+        if (node->IsInUse() && node->GetSlotId() == slotId) return node;
+    return nullptr;
+}
+
+AppSoundSlotCtrl::Node* AppSoundSlotCtrl::TakeNode() {
+    for (Node* node = m_head; node != nullptr; node = node->next)
+        if (!node->IsInUse()) return node;
+    void* block = AllocateSlot();
+    if (block == nullptr) return nullptr;
+    Node* node = new (block) Node();
+    node->next = m_head;
+    m_head = node;
+    return node;
+}
+
+AppSoundSlotCtrl::Node* AppSoundSlotCtrl::PlaySlotSound(const Sound::SoundID& id, zk_int16 slotId, bool gameOnly) {
+    if (Node* existing = FindSlot(slotId)) return existing;
+    Node* node = TakeNode();
+    if (node == nullptr) return nullptr;
+    node->flags = static_cast<zk_uint16>((node->flags & kPermanent) | kInUse | kNoAttachment);
+    // A 2D sound never follows its owner.
+    node->slotWord = static_cast<zk_int16>(static_cast<zk_uint16>(slotId) | kSlotFixed);
+    Sound::SoundPlayback* playback = Sound::GetSoundPlayback();
+    node->sound = playback != nullptr ? playback->PlaySound(id, gameOnly ? Sound::kGroupGameStopped : Sound::kGroupGame)
+                                      : Sound::SoundObject();
+    return node;
+}
+
+AppSoundSlotCtrl::Node* AppSoundSlotCtrl::PlaySlotSoundAt(const Sound::SoundID& id, zk_int16 slotId,
+                                                          zk_int16 dummyPolyId, bool fixed, const Vector4& position,
+                                                          bool gameOnly) {
+    if (Node* existing = FindSlot(slotId)) return existing;
+    Node* node = TakeNode();
+    if (node == nullptr) return nullptr;
+    const zk_uint16 attachment =
+        dummyPolyId < 0 ? kNoAttachment : static_cast<zk_uint16>(ResolveDummyPoly(dummyPolyId) & kNoAttachment);
+    node->flags = static_cast<zk_uint16>((node->flags & kPermanent) | kInUse | attachment);
+    node->slotWord = static_cast<zk_int16>((static_cast<zk_uint16>(slotId) & 0x7FFF) | (fixed ? kSlotFixed : 0));
+    Sound::SoundPlayback* playback = Sound::GetSoundPlayback();
+    node->sound = playback != nullptr
+                      ? playback->PlaySoundAt(id, position, gameOnly ? Sound::kGroupGameStopped : Sound::kGroupGame)
+                      : Sound::SoundObject();
+    return node;
+}
+
+AppSoundSlotCtrl::Node* AppSoundSlotCtrl::Retire(Node* previous, Node* node) {
+    Node* next = node->next;
+    if (node->IsPermanent()) {
+        node->flags = static_cast<zk_uint16>(node->flags & ~kInUse);
+        return next;
+    }
+    if (previous != nullptr)
+        previous->next = next;
+    else
+        m_head = next;
+    node->~Node();
+    ReleaseSlot(node);
+    return next;
+}
+
+void AppSoundSlotCtrl::StopSlot(zk_int16 slotId) {
+    Node* previous = nullptr;
+    for (Node* node = m_head; node != nullptr;) {
+        if (node->GetSlotId() != slotId) {
+            previous = node;
+            node = node->next;
+            continue;
+        }
+        (void)node->sound.Stop();
+        const bool stays = node->IsPermanent();
+        Node* next = Retire(previous, node);
+        if (stays) previous = node;
+        node = next;
+    }
+}
+
+void AppSoundSlotCtrl::StopNode(Node* target) {
+    Node* previous = nullptr;
+    for (Node* node = m_head; node != nullptr; previous = node, node = node->next) {
+        if (node != target) continue;
+        (void)node->sound.Stop();
+        (void)Retire(previous, node);
+        return;
+    }
+}
+
+void AppSoundSlotCtrl::DetachSlot(zk_int16 slotId) {
+    for (Node* node = m_head; node != nullptr; node = node->next) {
+        if (!node->IsInUse() || node->GetSlotId() != slotId) continue;
+        node->slotWord = static_cast<zk_int16>((static_cast<zk_uint16>(node->slotWord) & ~0x7000u) | 0x0FFFu);
+    }
+}
+
+void AppSoundSlotCtrl::Update() {
+    Node* previous = nullptr;
+    for (Node* node = m_head; node != nullptr;) {
+        if (!node->IsInUse()) {
+            previous = node;
+            node = node->next;
+            continue;
+        }
+        if (node->sound.IsStopped()) {
+            const bool stays = node->IsPermanent();
+            Node* next = Retire(previous, node);
+            if (stays) previous = node;
+            node = next;
+            continue;
+        }
+        if (!node->IsFixed()) node->sound.SetPosition(GetSlotMatrix(*node).row[3]);
+        previous = node;
+        node = node->next;
+    }
+}
+
+// ---- Sound request list
+
+SoundRequestList::~SoundRequestList() {
+    Clear();
+}
+
+bool SoundRequestList::Init(ZKKR::ZKAllocator* allocator, zk_int32 count) {
+    m_allocator = AppSoundSlotCtrlDetail::OrDefault(allocator);
+    for (zk_int32 i = 0; i < count; ++i) {
+        void* block = m_allocator->Allocate(sizeof(Entry));
+        if (block == nullptr) break;
+        Entry* entry = new (block) Entry();
+        entry->flags = kPermanent;
+        entry->next = m_head;
+        m_head = entry;
+    }
+    return true;
+}
+
+void SoundRequestList::Clear() {
+    Entry* entry = m_head;
+    m_head = nullptr;
+    while (entry != nullptr) {
+        Entry* next = entry->next;
+        entry->~Entry();
+        m_allocator->Free(entry);
+        entry = next;
+    }
+    m_allocator = nullptr;
+}
+
+SoundRequestList::Entry* SoundRequestList::Find(AppSoundSlotCtrl* control, zk_uint16 slotId, zk_int16 key,
+                                                zk_int32 number, bool detach) const {
+    if (detach) return nullptr;
+    for (Entry* entry = m_head; entry != nullptr; entry = entry->next) {
+        if ((entry->flags & (kInUse | kDetach)) != kInUse) continue;
+        if (entry->control == control && entry->slotId == slotId && entry->key == key && entry->number == number)
+            return entry;
+    }
+    return nullptr;
+}
+
+SoundRequestList::Entry* SoundRequestList::Request(AppSoundSlotCtrl* control, zk_uint16 slotId, zk_int16 key,
+                                                   zk_int32 number, bool detach) {
+    Entry* entry = Find(control, slotId, key, number, detach);
+    for (Entry* spare = m_head; entry == nullptr && spare != nullptr; spare = spare->next)
+        if ((spare->flags & kInUse) == 0) entry = spare;
+    if (entry == nullptr) {
+        // Before Init (or after Clear) there is no allocator to take a new entry from.
+        void* block = m_allocator != nullptr ? m_allocator->Allocate(sizeof(Entry)) : nullptr;
+        if (block == nullptr) return nullptr;
+        entry = new (block) Entry();
+        entry->next = m_head;
+        m_head = entry;
+    }
+    entry->control = control;
+    entry->slotId = slotId;
+    entry->key = key;
+    entry->number = number;
+    entry->flags = static_cast<zk_uint16>((entry->flags & kPermanent) | kInUse | kTouched | (detach ? kDetach : 0));
+    return entry;
+}
+
+void SoundRequestList::Touch(Entry* target) {
+    for (Entry* entry = m_head; entry != nullptr; entry = entry->next) {
+        if (entry != target) continue;
+        entry->flags = static_cast<zk_uint16>(entry->flags | kTouched);
+        return;
+    }
+}
+
+void SoundRequestList::Update() {
+    Entry* previous = nullptr;
+    for (Entry* entry = m_head; entry != nullptr;) {
+        Entry* next = entry->next;
+        const bool touched = (entry->flags & kTouched) != 0;
+        entry->flags = static_cast<zk_uint16>(entry->flags & ~kTouched);
+        if ((entry->flags & kInUse) == 0 || touched) {
+            previous = entry;
+            entry = next;
+            continue;
+        }
+        if (entry->control != nullptr) {
+            const zk_int16 slotId = static_cast<zk_int16>(entry->slotId);
+            if ((entry->flags & kDetach) != 0)
+                entry->control->DetachSlot(slotId);
+            else
+                entry->control->StopSlot(slotId);
+        }
+        if ((entry->flags & kPermanent) != 0) {
+            entry->flags = static_cast<zk_uint16>(entry->flags & ~(kInUse | kDetach));
+            previous = entry;
+        } else {
+            if (previous != nullptr)
+                previous->next = next;
+            else
+                m_head = next;
+            entry->~Entry();
+            m_allocator->Free(entry);
+        }
+        entry = next;
+    }
+}
