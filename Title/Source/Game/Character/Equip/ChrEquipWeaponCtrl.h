@@ -54,11 +54,13 @@ public:
     static constexpr zk_int32 kLastEffectRowId = 99999999;
     // The weapon effect row must hold every field the controller reads (to byte 75).
     static constexpr zk_size_t kEffectRowBytes = 76;
-    // The culling-group entries the three part masks and the draw-group pair are written to.
+    // The culling-group entries the three part masks and the draw-group pair are written to: the
+    // ones nothing else writes (0 is the default group, 3 and 7 the status record's, 5 and 6 the
+    // breakable parts' shown and hidden groups), so no mask overwrites another's.
     static constexpr zk_int32 kBaseMaskEntry = 1;
     static constexpr zk_int32 kWeaponMaskEntry = 2;
     static constexpr zk_int32 kDrawGroupEntry = 4;
-    static constexpr zk_int32 kCullingMaskEntry = 6;
+    static constexpr zk_int32 kCullingMaskEntry = 8;
     static constexpr zk_int32 kCullingEntryCount = 16;
     // The group the weapon's looping sound plays in.
     static constexpr zk_int32 kSoundGroup = Sound::kGroupGame;

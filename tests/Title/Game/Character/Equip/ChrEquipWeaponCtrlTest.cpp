@@ -17,6 +17,7 @@
 #include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
 #include "Title/Source/Game/Character/Model/CharacterSfxSlotCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrCullingGroupCtrl.h"
+#include "Title/Source/Game/Character/Model/EnemyPartsModelCtrl.h"
 #include "Title/Source/Game/Sfx/SfxStandIn.h"
 #include "Title/Source/Game/Sound/SoundID.h"
 
@@ -245,6 +246,30 @@ TEST_F(WeaponCtrlTest, RowsGiveTheWeaponEffectParamAndTheThreeMasks) {
     ctrl->ApplyCullingMask(1);
     character.groups.SetMask(0, 0);
     EXPECT_EQ(character.groups.Combine(), 1u << 2);
+}
+
+TEST_F(WeaponCtrlTest, ThePartMasksLeaveTheOtherCullingGroupEntriesAlone) {
+    // The breakable parts' shown and hidden groups and the status record's entries keep what their
+    // owners wrote while the weapon controller writes all of its masks.
+    main.U8(100, 2);
+    ChrParamRow culling(0, 128);
+    culling.U8(0, 9);
+    ASSERT_TRUE(tables->Install(ChrParamSlot::EnemyCullingParam, ZKTest::WriteChrParamTable({culling})));
+    struct Owned {
+        zk_int32 entry;
+        zk_uint64 mask;
+    };
+    const Owned owned[] = {{EnemyPartsModelCtrl::kCullingShownEntry, 1ull << 11},
+                           {EnemyPartsModelCtrl::kCullingHiddenEntry, 1ull << 12},
+                           {ChrCullingGroupCtrl::kStatusEntryA, 1ull << 13},
+                           {ChrCullingGroupCtrl::kStatusEntryB, 1ull << 14}};
+    for (const Owned& o : owned) character.groups.SetMask(o.entry, o.mask);
+    Make({}, 0);
+    ctrl->ApplyCullingMask(0);
+    ctrl->SetDrawGroups(0x10, 0);
+    for (const Owned& o : owned) EXPECT_EQ(character.groups.GetMask(o.entry), o.mask) << o.entry;
+    EXPECT_EQ(character.groups.GetMask(ChrEquipWeaponCtrl::kCullingMaskEntry), 1ull << 9);
+    EXPECT_EQ(character.groups.GetMode(EnemyPartsModelCtrl::kCullingHiddenEntry), ChrCullingGroupCtrl::kModeRemove);
 }
 
 // The weapon's looping sound on the running sound library: model number 0 (the character has no

@@ -19,9 +19,11 @@
 #include "Title/Source/Game/Character/Action/EnemyActionCtrlBase.h"
 #include "Title/Source/Game/Character/Action/EnemyEquipBrokenActionCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
+#include "Title/Source/Game/Character/Model/CharacterSfxSlotCtrl.h"
 #include "Title/Source/Game/Character/Operator/ChrManipulator.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorChrRecord.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorSpawning.h"
+#include "Title/Source/Game/Sfx/SfxStandIn.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 
 namespace EnemyEquipWeaponCtrlTestDetail {
@@ -42,11 +44,15 @@ public:
     zk_int32 slot = 0;
 };
 
-// An enemy whose creation values the test hands over, as the character manager does.
+// An enemy whose creation values the test hands over, as the character manager does; on request
+// it has effect slots of its own.
 class CreatedCharacter : public NetCharacter {
 public:
     using NetCharacter::NetCharacter;
+    ~CreatedCharacter() override { m_sfxSlotCtrl = nullptr; }
     void SetCreation(const ChrCreationValues& creation) { m_creationValues = creation; }
+    void UseSfxSlots() { m_sfxSlotCtrl = &slots; }
+    CharacterSfxSlotCtrl slots;
 };
 
 class EnemyEquipWeaponTest : public EntityHandleTestSupport::HandleWorldTest {
@@ -310,6 +316,23 @@ TEST_F(EnemyEquipWeaponTest, ABrokenSlotIsInactiveAndPublishedOnTheNextUpdate) {
     EXPECT_TRUE(ctrl->IsCurrentWeaponBroken());
     const zk_uint8 broken[6] = {0, 1, 1, 0, 0, 0};
     for (zk_int32 i = 0; i < 6; ++i) EXPECT_EQ(character->status.slotBrokenBytes[i], broken[i]) << i;
+}
+
+TEST_F(EnemyEquipWeaponTest, ReleaseRemovesTheShownWeaponsEffectsWhileTheCharacterStillHoldsThem) {
+    // Slot 2's row also holds a weapon look: one effect at dummy polygon 10.
+    ChrParamRow look(kFirstWeapon + 2, ChrEquipWeaponCtrl::kEffectRowBytes);
+    look.I32(12, 75).U8(30, 2).I32(36, 77).U8(56, 10);
+    ASSERT_TRUE(tables->Install(ChrParamSlot::EnemyEquipWeaponParam, ZKTest::WriteChrParamTable({look})));
+    Make();
+    auto* created = static_cast<CreatedCharacter*>(character.get());
+    created->UseSfxSlots();
+    ctrl->Update(0.1f);
+    ASSERT_EQ(ctrl->GetShownWeaponIndex(), 2);
+    ASSERT_EQ(GetSfxSlotCtrlRecord(&created->slots).liveEffects.size(), 1u);
+    ctrl->Release();
+    EXPECT_TRUE(GetSfxSlotCtrlRecord(&created->slots).liveEffects.empty());
+    EXPECT_EQ(ctrl->GetEffectCount(), 0);
+    EXPECT_EQ(ctrl->GetCharacter(), nullptr);
 }
 
 TEST_F(EnemyEquipWeaponTest, WithoutAnyRowTheEnemyStartsInSlotZeroWithFullDurability) {
