@@ -221,11 +221,13 @@ bool KWDPSocket::Disconnect(zk_int32 channel) {
     const zk_int64 closedLocally = KWDPPacket::MakeResult(kKWDPClosedLocally);
     if (channel == -1) {
         bool any = false;
-        for (Slot& slot : m_slots) {
-            if (slot.channel == nullptr) continue;
-            if (slot.channel->GetState() != kKWDPFree) any = true;
-            slot.channel->RecordResult(closedLocally);
-            slot.channel->Close();
+        // Closing can end a channel, whose event may create channels and grow the table: by index.
+        for (std::size_t i = 0; i < m_slots.size(); ++i) {
+            KWDPChannel* each = m_slots[i].channel;
+            if (each == nullptr) continue;
+            if (each->GetState() != kKWDPFree) any = true;
+            each->RecordResult(closedLocally);
+            each->Close();
         }
         if (m_state != kShutDown) m_state = any ? kClosingAll : kAllClosed;
         return true;
@@ -326,10 +328,10 @@ void KWDPSocket::ReceiveLoop() {
 }
 
 void KWDPSocket::HandToChannel(zk_int32 index, const zk_uint8* data, zk_uint32 length) {
-    Slot& slot = m_slots[static_cast<std::size_t>(index)];
     bool readable = false;
-    const zk_uint32 taken = slot.input->PushDatagram(data, length, &readable);
-    KWDPChannel* channel = slot.channel;
+    const zk_uint32 taken = m_slots[static_cast<std::size_t>(index)].input->PushDatagram(data, length, &readable);
+    // The channel's events may have created channels and moved the table.
+    KWDPChannel* channel = m_slots[static_cast<std::size_t>(index)].channel;
     if (IsRefused(index)) return;
     if (taken == 0) Emit(6, index, channel->GetRemoteAddress(), channel->GetRemotePort(), 0, data, length);
     if (readable) Emit(7, index, channel->GetRemoteAddress(), channel->GetRemotePort(), 0, nullptr, 0);
@@ -349,6 +351,11 @@ void KWDPSocket::Dispatch(zk_uint32 address, zk_uint16 port, const zk_uint8* dat
     }
     if (!decrypted && data[5] != kKWDPSyn && data[5] != kKWDPSyn + KWDPPacket::kAckFlag) return;
     const zk_int32 reply = Emit(3, -1, address, port, 0, data, length);
+    // The handler may have connected to this peer itself: one peer never gets two channels.
+    if (FindPeer(address, port) >= 0) {
+        Dispatch(address, port, data, length, decrypted);
+        return;
+    }
     if (reply == 4) {
         try {
             m_refusals.push_back(Refusal{address, port, -1});
@@ -457,8 +464,9 @@ void KWDPSocket::SendStep() {
 
 void KWDPSocket::RunTimers() {
     const zk_uint64 now = GetNowMs();
-    for (Slot& slot : m_slots) {
-        if (slot.channel != nullptr) slot.channel->Timer(now);
+    // A timer can end a channel, whose event may create channels and grow the table: by index.
+    for (std::size_t i = 0; i < m_slots.size(); ++i) {
+        if (m_slots[i].channel != nullptr) m_slots[i].channel->Timer(now);
     }
     if (m_state == kClosingAll) {
         bool allFree = true;

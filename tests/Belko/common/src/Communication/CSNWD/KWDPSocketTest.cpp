@@ -414,3 +414,57 @@ TEST_F(KWDPSocketTest, ClosingDuringTheHandshakeFailsTheConnection) {
 }
 
 }  // namespace KWDPSocketTestSuite
+
+namespace KWDPSocketTestSuite {
+
+// Connects to further peers from inside the handler of the given event kind, enough of them to
+// make the channel table grow, once.
+struct ConnectingLog : public KWDPEventLog {
+    CSNWD::KWDPSocket* socket = nullptr;
+    zk_uint32 onKind = 0;
+    zk_uint16 firstPort = 9000;
+    bool done = false;
+    zk_int32 OnSocketEvent(CSNW::CSSocket* from, const CSNW::CSSocketEvent& event) override {
+        const zk_int32 reply = KWDPEventLog::OnSocketEvent(from, event);
+        if (event.kind == onKind && !done) {
+            done = true;
+            for (zk_uint16 i = 0; i < 40; ++i) socket->Connect(kKWDPLoopback, static_cast<zk_uint16>(firstPort + i));
+        }
+        return reply;
+    }
+};
+
+TEST_F(KWDPSocketTest, ChannelsCreatedFromAnEventHandlerLeaveTheRunningStepSound) {
+    // Established while the datagram is handed to the channel.
+    ConnectingLog connectingB;
+    connectingB.socket = &b;
+    b.SetEventListener(&connectingB, false);
+    ConnectAB();
+    ASSERT_TRUE(connectingB.done);
+    EXPECT_TRUE(b.IsConnected(0));
+    EXPECT_EQ(b.GetChannelTableSize(), 41u);
+
+    // Ended by a timer, and ended by closing every channel.
+    for (const zk_uint32 kind : {2u, 1u}) {
+        ConnectingLog connectingA;
+        connectingA.socket = &a;
+        connectingA.onKind = kind;
+        connectingA.firstPort = kind == 2u ? 9000 : 9100;
+        a.SetEventListener(&connectingA, false);
+        const zk_uint32 before = a.GetChannelTableSize();
+        if (kind == 2u) {
+            const zk_uint32 shortIdle = 3000;
+            ASSERT_TRUE(a.SetOption(CSNWD::KWDPSocket::kOptionIdleTimeout, &shortIdle, sizeof(shortIdle)));
+            // B is not polled any more: A's channel ends by its idle time-out inside the timer run.
+            Advance(3500);
+            a.Poll();
+        } else {
+            a.Disconnect(-1);
+        }
+        EXPECT_TRUE(connectingA.done) << kind;
+        EXPECT_GT(a.GetChannelTableSize(), before) << kind;
+        a.SetEventListener(&eventsA, false);
+    }
+}
+
+}  // namespace KWDPSocketTestSuite
