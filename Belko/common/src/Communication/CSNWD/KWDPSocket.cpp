@@ -139,7 +139,12 @@ zk_int32 KWDPSocket::Connect(zk_uint32 address, zk_uint16 port) {
     const zk_int32 existing = FindPeer(address, port);
     if (existing >= 0) return existing;
     const zk_int32 index = CreateChannel(address, port, true);
-    if (index >= 0) m_state = kOpen;
+    if (index < 0) return index;
+    m_state = kOpen;
+    // A datagram of that peer already waiting for the cipher is the channel's first one.
+    if (m_crypto.IsSet() && m_crypto.HasReceivedFrom(KWDPSocketDetail::MakeAddress(address, port))) {
+        m_slots[static_cast<std::size_t>(index)].channel->TakeNothingReceived();
+    }
     return index;
 }
 
@@ -317,7 +322,11 @@ void KWDPSocket::ReceiveLoop() {
         const zk_uint32 length = result.bytes < m_datagram.size() ? result.bytes : static_cast<zk_uint32>(m_datagram.size());
         if (m_crypto.IsSet()) {
             const zk_int32 channel = FindPeer(address, port);
-            m_crypto.QueueReceived(result.source, channel, m_datagram.data(), length, channel < 0);
+            // First: a known channel's first datagram, or a new peer's unless one of its datagrams
+            // is waiting already (only a flagged datagram may open a channel).
+            const bool first = channel >= 0 ? m_slots[static_cast<std::size_t>(channel)].channel->TakeNothingReceived()
+                                            : !m_crypto.HasReceivedFrom(result.source);
+            m_crypto.QueueReceived(result.source, channel, m_datagram.data(), length, first);
             // Every cipher output may land in the one datagram buffer, so each is handled before
             // the next receive reuses it.
             m_crypto.ServiceReceiveQueue(*this);
@@ -374,8 +383,11 @@ void KWDPSocket::Dispatch(zk_uint32 address, zk_uint16 port, const zk_uint8* dat
 }
 
 void KWDPSocket::DeliverDecrypted(const plat::winsock::sockaddr_in& peer, zk_int32, zk_uint8* data, zk_uint32 length,
-                                  bool) {
-    Dispatch(KWDPSocketDetail::AddressOf(peer), KWDPSocketDetail::PortOf(peer), data, length, true);
+                                  bool firstDatagram) {
+    const zk_uint32 address = KWDPSocketDetail::AddressOf(peer);
+    const zk_uint16 port = KWDPSocketDetail::PortOf(peer);
+    if (!firstDatagram && FindPeer(address, port) < 0) return;
+    Dispatch(address, port, data, length, true);
 }
 
 bool KWDPSocket::SendEncrypted(const plat::winsock::sockaddr_in& peer, const zk_uint8* data, zk_uint32 length) {
@@ -435,7 +447,13 @@ void KWDPSocket::SendStep() {
             const plat::winsock::sockaddr_in peer =
                 KWDPSocketDetail::MakeAddress(channel->GetRemoteAddress(), channel->GetRemotePort());
             if (m_crypto.IsSet()) {
-                if (!m_crypto.QueueSend(peer, index, datagram, length, datagram[5] == kKWDPSyn)) continue;
+                // First: a connection request (with or without an acknowledgement), or the reset
+                // of a refused request.
+                const zk_uint8 type = datagram[5] >= KWDPPacket::kAckFlag
+                                          ? static_cast<zk_uint8>(datagram[5] - KWDPPacket::kAckFlag)
+                                          : datagram[5];
+                const bool first = type == kKWDPSyn || (type == kKWDPReset && IsRefused(index));
+                if (!m_crypto.QueueSend(peer, index, datagram, length, first)) continue;
             } else {
                 UDPBuffer buffer{length, const_cast<zk_uint8*>(datagram)};
                 UDPSendResult result{};

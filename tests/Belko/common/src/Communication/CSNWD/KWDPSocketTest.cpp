@@ -468,3 +468,63 @@ TEST_F(KWDPSocketTest, ChannelsCreatedFromAnEventHandlerLeaveTheRunningStepSound
 }
 
 }  // namespace KWDPSocketTestSuite
+
+namespace KWDPSocketTestSuite {
+
+// Records the first-datagram flag and the plain type byte of every datagram it handles.
+struct FlagRecordingCipher : public TrailerCipher {
+    struct Seen {
+        bool encrypt;
+        zk_uint8 type;
+        bool first;
+    };
+    std::vector<Seen> seen;
+    zk_int32 Decrypt(zk_uint32 address, zk_uint32 port, zk_uint32 zero, const zk_uint8* input, zk_uint32 size,
+                     zk_uint32 length, const zk_uint8** output, zk_uint32 capacity, zk_uint32* outputLength,
+                     bool first) override {
+        if (length > 5) seen.push_back(Seen{false, static_cast<zk_uint8>(input[5] ^ 0xFF), first});
+        return TrailerCipher::Decrypt(address, port, zero, input, size, length, output, capacity, outputLength, first);
+    }
+    zk_int32 Encrypt(zk_uint32 address, zk_uint32 port, zk_uint32 zero, const zk_uint8* input, zk_uint32 size,
+                     zk_uint32 length, zk_uint8* output, zk_uint32 capacity, zk_uint32* outputLength,
+                     bool first) override {
+        if (length > 5) seen.push_back(Seen{true, input[5], first});
+        return TrailerCipher::Encrypt(address, port, zero, input, size, length, output, capacity, outputLength, first);
+    }
+    std::vector<zk_uint8> Flagged(bool encrypt) const {
+        std::vector<zk_uint8> types;
+        for (const Seen& s : seen) {
+            if (s.encrypt == encrypt && s.first) types.push_back(s.type);
+        }
+        return types;
+    }
+};
+
+TEST_F(KWDPSocketTest, TheCipherIsToldWhichDatagramsMayOpenAConnection) {
+    FlagRecordingCipher cipherA;
+    FlagRecordingCipher cipherB;
+    ASSERT_TRUE(a.SetCryptoListener(&cipherA, 2, 65536, 65536, 4));
+    ASSERT_TRUE(b.SetCryptoListener(&cipherB, 2, 65536, 65536, 4));
+    const zk_int32 channel = ConnectAB();
+    ASSERT_TRUE(a.IsConnected(channel));
+    // Both connection requests, the answering one carrying its acknowledgement, and on each side
+    // the first datagram received from the peer.
+    EXPECT_EQ(cipherA.Flagged(true), (std::vector<zk_uint8>{2}));
+    EXPECT_EQ(cipherB.Flagged(true), (std::vector<zk_uint8>{50}));
+    EXPECT_EQ(cipherB.Flagged(false), (std::vector<zk_uint8>{2}));
+    EXPECT_EQ(cipherA.Flagged(false), (std::vector<zk_uint8>{50}));
+    EXPECT_GT(cipherA.seen.size(), 2u);
+
+    // A refused request's reset is flagged as well.
+    eventsB.requestAnswer = 4;
+    std::vector<zk_uint8> request = KWDPDatagram(100, 0, 2, 255, KWDPSynPayload(16384));
+    for (zk_uint8& byte : request) byte ^= 0xFF;
+    request.insert(request.end(), {0xC3, 0xC3, 0xC3, 0xC3});
+    InjectB(request);
+    cipherB.seen.clear();
+    for (int i = 0; i < 4; ++i) b.Poll();
+    EXPECT_EQ(cipherB.Flagged(true), (std::vector<zk_uint8>{7}));
+    EXPECT_EQ(TakeRaw().size(), 1u);
+}
+
+}  // namespace KWDPSocketTestSuite
