@@ -528,3 +528,28 @@ TEST_F(KWDPSocketTest, TheCipherIsToldWhichDatagramsMayOpenAConnection) {
 }
 
 }  // namespace KWDPSocketTestSuite
+
+namespace KWDPSocketTestSuite {
+
+struct ConnectBackLog : public KWDPEventLog {
+    CSNWD::KWDPSocket* socket = nullptr;
+    zk_int32 OnSocketEvent(CSNW::CSSocket* from, const CSNW::CSSocketEvent& event) override {
+        const zk_int32 reply = KWDPEventLog::OnSocketEvent(from, event);
+        if (event.kind == 3) socket->Connect(event.remoteAddress, static_cast<zk_uint16>(event.remotePort));
+        return reply;
+    }
+};
+
+TEST_F(KWDPSocketTest, APeerTheRequestHandlerConnectsToGetsOneChannel) {
+    ConnectBackLog connectBack;
+    connectBack.socket = &b;
+    b.SetEventListener(&connectBack, false);
+    InjectB(KWDPDatagram(100, 0, 2, 255, KWDPSynPayload(16384)));
+    b.Poll();
+    EXPECT_EQ(connectBack.Count(3), 1u);
+    EXPECT_EQ(b.GetChannelTableSize(), 1u);
+    // The request reached the channel the handler made.
+    EXPECT_EQ(b.GetChannel(0)->GetLastReceivedInOrder(), 100);
+}
+
+}  // namespace KWDPSocketTestSuite
