@@ -639,11 +639,7 @@ bool KWDPSocket::SetOption(zk_uint32 number, const void* value, zk_uint32 length
             if (v > m_udpMaxDatagram) v = m_udpMaxDatagram;
             if (v <= KWDPPacket::kHeaderSize + m_crypto.GetOverhead() || !AllocateDatagramBuffer(v)) return false;
             m_options.maxDatagramSize = v;
-            for (Slot& slot : m_slots) {
-                if (slot.channel != nullptr && slot.channel->GetState() != kKWDPFree) {
-                    slot.output->GetRing().SetPacketSize(PacketSize());
-                }
-            }
+            ApplyPacketSize();
             return true;
         }
         case kOptionReceiveBuffer: m_options.receiveBufferSize = v; return true;
@@ -672,10 +668,21 @@ bool KWDPSocket::SetOption(zk_uint32 number, const void* value, zk_uint32 length
     }
 }
 
+void KWDPSocket::ApplyPacketSize() {
+    for (Slot& slot : m_slots) {
+        if (slot.channel != nullptr && slot.channel->GetState() != kKWDPFree) {
+            slot.output->GetRing().SetPacketSize(PacketSize());
+        }
+    }
+}
+
 bool KWDPSocket::SetCryptoListener(CSNW::CSSocketCryptoListener* listener, zk_uint32 mode, zk_uint32 sendQueueSize,
                                    zk_uint32 receiveQueueSize, zk_uint32 overhead) {
+    const bool wasSet = m_crypto.IsSet();
     const bool set = m_crypto.SetCryptoListener(listener, mode, sendQueueSize, receiveQueueSize, overhead);
     m_crypto.SetDatagramBuffer(m_datagram.data(), static_cast<zk_uint32>(m_datagram.size()));
+    // Open channels' packets must leave room for the cipher's overhead, or they could never be sent.
+    if (set && !wasSet) ApplyPacketSize();
     return set;
 }
 

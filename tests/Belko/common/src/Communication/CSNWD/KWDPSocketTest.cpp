@@ -305,6 +305,30 @@ TEST_F(KWDPSocketTest, ModeTwoCipherCarriesEveryDatagramAndTheReducedPacketSizeS
     EXPECT_EQ(transfer(2), 1228u);
 }
 
+TEST_F(KWDPSocketTest, ACipherSetOnAnOpenChannelLeavesRoomForItsOverhead) {
+    const zk_int32 channel = ConnectAB();
+    ASSERT_TRUE(a.IsConnected(channel));
+    TrailerCipher cipherA;
+    TrailerCipher cipherB;
+    ASSERT_TRUE(a.SetCryptoListener(&cipherA, 2, 65536, 65536, 4));
+    ASSERT_TRUE(b.SetCryptoListener(&cipherB, 2, 65536, 65536, 4));
+    ZKIO::ZKOutputStream* out = a.AcquireOutputStream(channel);
+    std::vector<zk_uint8> bytes(5000, 7);
+    ASSERT_EQ(out->Write(bytes.data(), 5000), 5000u);
+    a.ReleaseOutputStream(channel);
+    wire.log.clear();
+    Run(500);
+    ZKIO::ZKInputStream* in = b.AcquireInputStream(0);
+    std::vector<zk_uint8> got(5000);
+    EXPECT_EQ(in->Read(got.data(), 5000), 5000);
+    EXPECT_EQ(got, bytes);
+    b.ReleaseInputStream(0);
+    size_t largest = 0;
+    for (const WireDatagram& d : wire.log) largest = std::max(largest, d.bytes.size());
+    EXPECT_EQ(largest, 1232u);
+    EXPECT_TRUE(a.IsConnected(channel));
+}
+
 TEST_F(KWDPSocketTest, ReusedChannelKeepsItsRings) {
     zk_int32 channel = ConnectAB();
     a.Disconnect(channel);
