@@ -17,6 +17,12 @@ inline zk_uint16 Add(zk_uint32 a, zk_int32 delta) {
     return KWDPPacket::SequenceAdd(a, delta);
 }
 
+// Window and loss arithmetic: counts come from the peer (loss reports, its capacity), so a sum
+// stops at the largest value instead of wrapping to a small window.
+inline zk_uint32 AddCapped(zk_uint32 a, zk_uint32 b) {
+    return b > 0xFFFFFFFFu - a ? 0xFFFFFFFFu : a + b;
+}
+
 // Packet offsets after the prefix.
 constexpr zk_uint32 kShortHeader = KWDPPacket::kHeaderSize - 2;
 constexpr zk_uint32 kShortControl = KWDPPacket::kControlSize - 2;
@@ -191,18 +197,18 @@ zk_uint32 KWDPChannel::Receive(const zk_uint8* packet, zk_uint32 length, bool* r
                     m_lastLossAck = acknowledge;
                     if (m_phase != 2) m_lossPackets = m_lossBytes = 0;
                 }
-                m_lossPackets += reportPackets;
-                m_lossBytes += reportBytes;
+                m_lossPackets = AddCapped(m_lossPackets, reportPackets);
+                m_lossBytes = AddCapped(m_lossBytes, reportBytes);
                 if (m_lossPackets >= 2) {
                     if (m_phase == 2) {
-                        m_cwnd += reportBytes;
-                        m_targetWindow += reportBytes;
+                        m_cwnd = AddCapped(m_cwnd, reportBytes);
+                        m_targetWindow = AddCapped(m_targetWindow, reportBytes);
                     } else if (!m_unacked.empty()) {
                         const zk_uint32 half = m_output.GetSentOffset() / 2;
                         m_ssthresh = half > 2 * m_segment ? half : 2 * m_segment;
                         m_recoveryPoint = m_unacked.back().sequence;
-                        m_cwnd += m_lossBytes;
-                        m_targetWindow = m_ssthresh + m_lossBytes;
+                        m_cwnd = AddCapped(m_cwnd, m_lossBytes);
+                        m_targetWindow = AddCapped(m_ssthresh, m_lossBytes);
                         if (m_cwnd < m_targetWindow) m_cwnd = m_targetWindow;
                         m_phase = 2;
                         QueueOldestForRetransmission();
@@ -387,8 +393,8 @@ void KWDPChannel::ProcessAcknowledge(zk_uint16 acknowledge) {
     if (haveSample) UpdateRtt(static_cast<zk_uint32>(sample > 0xFFFFFFFFu ? 0xFFFFFFFFu : sample), true);
 
     if (m_phase == 0) {
-        m_cwnd += acknowledged;
-        m_targetWindow += acknowledged;
+        m_cwnd = KWDPChannelDetail::AddCapped(m_cwnd, acknowledged);
+        m_targetWindow = KWDPChannelDetail::AddCapped(m_targetWindow, acknowledged);
     }
     if (m_targetWindow < m_cwnd) {
         const zk_uint32 half = acknowledged / 2;
@@ -562,8 +568,8 @@ void KWDPChannel::Timer(zk_uint64 nowMs) {
 
     if (m_phase == 1 && nowMs >= m_lastAvoidanceMs + m_srtt) {
         if (static_cast<zk_uint64>(m_output.GetPeakUsed()) + m_segment >= m_cwnd) {
-            m_cwnd += m_segment;
-            m_targetWindow += m_segment;
+            m_cwnd = KWDPChannelDetail::AddCapped(m_cwnd, m_segment);
+            m_targetWindow = KWDPChannelDetail::AddCapped(m_targetWindow, m_segment);
         }
         m_lastAvoidanceMs = nowMs;
     }

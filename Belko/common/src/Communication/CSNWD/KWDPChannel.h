@@ -100,6 +100,13 @@ public:
     // request is written at once) or passive (waiting for the peer's). The rings must be open.
     zk_int64 Open(zk_uint32 address, zk_uint16 port, bool active);
     void MarkRefused() { m_state = kKWDPRefused; }
+    // Whether nothing of the peer has been handled yet, clearing it: the cipher hook's
+    // first-datagram flag for a known channel.
+    bool TakeNothingReceived() {
+        const bool nothing = m_nothingReceived;
+        m_nothingReceived = false;
+        return nothing;
+    }
 
     // One packet, starting after the two prefix bytes. Answers 0 for a data packet refused (a
     // duplicate, no room), else length; readable is set when in-order data arrived. Packets too

@@ -282,7 +282,12 @@ void KWDPCryptoHook::ServiceSendQueue(KWDPCryptoHost& host) {
         if (entry.status == kPending) continue;
         if (entry.status == kDone) {
             // The send keeps its order on the wire: a datagram that did not leave stops the walk.
-            if (!host.SendEncrypted(entry.peer, entry.output, entry.outputLength)) break;
+            if (!host.SendEncrypted(entry.peer, entry.output, entry.outputLength)) {
+                // The shared datagram buffer serves every receive before the retry: the datagram
+                // is ciphered again then rather than sent from a buffer that holds something else.
+                if (m_mode == 2) entry.status = kPending;
+                break;
+            }
         } else if (entry.status == kDropAndClose) {
             host.ClosePeerChannel(entry.peer, entry.channel);
         }

@@ -139,7 +139,12 @@ zk_int32 KWDPSocket::Connect(zk_uint32 address, zk_uint16 port) {
     const zk_int32 existing = FindPeer(address, port);
     if (existing >= 0) return existing;
     const zk_int32 index = CreateChannel(address, port, true);
-    if (index >= 0) m_state = kOpen;
+    if (index < 0) return index;
+    m_state = kOpen;
+    // A datagram of that peer already waiting for the cipher is the channel's first one.
+    if (m_crypto.IsSet() && m_crypto.HasReceivedFrom(KWDPSocketDetail::MakeAddress(address, port))) {
+        m_slots[static_cast<std::size_t>(index)].channel->TakeNothingReceived();
+    }
     return index;
 }
 
@@ -221,11 +226,13 @@ bool KWDPSocket::Disconnect(zk_int32 channel) {
     const zk_int64 closedLocally = KWDPPacket::MakeResult(kKWDPClosedLocally);
     if (channel == -1) {
         bool any = false;
-        for (Slot& slot : m_slots) {
-            if (slot.channel == nullptr) continue;
-            if (slot.channel->GetState() != kKWDPFree) any = true;
-            slot.channel->RecordResult(closedLocally);
-            slot.channel->Close();
+        // Closing can end a channel, whose event may create channels and grow the table: by index.
+        for (std::size_t i = 0; i < m_slots.size(); ++i) {
+            KWDPChannel* each = m_slots[i].channel;
+            if (each == nullptr) continue;
+            if (each->GetState() != kKWDPFree) any = true;
+            each->RecordResult(closedLocally);
+            each->Close();
         }
         if (m_state != kShutDown) m_state = any ? kClosingAll : kAllClosed;
         return true;
@@ -315,7 +322,11 @@ void KWDPSocket::ReceiveLoop() {
         const zk_uint32 length = result.bytes < m_datagram.size() ? result.bytes : static_cast<zk_uint32>(m_datagram.size());
         if (m_crypto.IsSet()) {
             const zk_int32 channel = FindPeer(address, port);
-            m_crypto.QueueReceived(result.source, channel, m_datagram.data(), length, channel < 0);
+            // First: a known channel's first datagram, or a new peer's unless one of its datagrams
+            // is waiting already (only a flagged datagram may open a channel).
+            const bool first = channel >= 0 ? m_slots[static_cast<std::size_t>(channel)].channel->TakeNothingReceived()
+                                            : !m_crypto.HasReceivedFrom(result.source);
+            m_crypto.QueueReceived(result.source, channel, m_datagram.data(), length, first);
             // Every cipher output may land in the one datagram buffer, so each is handled before
             // the next receive reuses it.
             m_crypto.ServiceReceiveQueue(*this);
@@ -326,10 +337,10 @@ void KWDPSocket::ReceiveLoop() {
 }
 
 void KWDPSocket::HandToChannel(zk_int32 index, const zk_uint8* data, zk_uint32 length) {
-    Slot& slot = m_slots[static_cast<std::size_t>(index)];
     bool readable = false;
-    const zk_uint32 taken = slot.input->PushDatagram(data, length, &readable);
-    KWDPChannel* channel = slot.channel;
+    const zk_uint32 taken = m_slots[static_cast<std::size_t>(index)].input->PushDatagram(data, length, &readable);
+    // The channel's events may have created channels and moved the table.
+    KWDPChannel* channel = m_slots[static_cast<std::size_t>(index)].channel;
     if (IsRefused(index)) return;
     if (taken == 0) Emit(6, index, channel->GetRemoteAddress(), channel->GetRemotePort(), 0, data, length);
     if (readable) Emit(7, index, channel->GetRemoteAddress(), channel->GetRemotePort(), 0, nullptr, 0);
@@ -349,6 +360,11 @@ void KWDPSocket::Dispatch(zk_uint32 address, zk_uint16 port, const zk_uint8* dat
     }
     if (!decrypted && data[5] != kKWDPSyn && data[5] != kKWDPSyn + KWDPPacket::kAckFlag) return;
     const zk_int32 reply = Emit(3, -1, address, port, 0, data, length);
+    // The handler may have connected to this peer itself: one peer never gets two channels.
+    if (FindPeer(address, port) >= 0) {
+        Dispatch(address, port, data, length, decrypted);
+        return;
+    }
     if (reply == 4) {
         try {
             m_refusals.push_back(Refusal{address, port, -1});
@@ -367,8 +383,11 @@ void KWDPSocket::Dispatch(zk_uint32 address, zk_uint16 port, const zk_uint8* dat
 }
 
 void KWDPSocket::DeliverDecrypted(const plat::winsock::sockaddr_in& peer, zk_int32, zk_uint8* data, zk_uint32 length,
-                                  bool) {
-    Dispatch(KWDPSocketDetail::AddressOf(peer), KWDPSocketDetail::PortOf(peer), data, length, true);
+                                  bool firstDatagram) {
+    const zk_uint32 address = KWDPSocketDetail::AddressOf(peer);
+    const zk_uint16 port = KWDPSocketDetail::PortOf(peer);
+    if (!firstDatagram && FindPeer(address, port) < 0) return;
+    Dispatch(address, port, data, length, true);
 }
 
 bool KWDPSocket::SendEncrypted(const plat::winsock::sockaddr_in& peer, const zk_uint8* data, zk_uint32 length) {
@@ -428,7 +447,13 @@ void KWDPSocket::SendStep() {
             const plat::winsock::sockaddr_in peer =
                 KWDPSocketDetail::MakeAddress(channel->GetRemoteAddress(), channel->GetRemotePort());
             if (m_crypto.IsSet()) {
-                if (!m_crypto.QueueSend(peer, index, datagram, length, datagram[5] == kKWDPSyn)) continue;
+                // First: a connection request (with or without an acknowledgement), or the reset
+                // of a refused request.
+                const zk_uint8 type = datagram[5] >= KWDPPacket::kAckFlag
+                                          ? static_cast<zk_uint8>(datagram[5] - KWDPPacket::kAckFlag)
+                                          : datagram[5];
+                const bool first = type == kKWDPSyn || (type == kKWDPReset && IsRefused(index));
+                if (!m_crypto.QueueSend(peer, index, datagram, length, first)) continue;
             } else {
                 UDPBuffer buffer{length, const_cast<zk_uint8*>(datagram)};
                 UDPSendResult result{};
@@ -457,8 +482,9 @@ void KWDPSocket::SendStep() {
 
 void KWDPSocket::RunTimers() {
     const zk_uint64 now = GetNowMs();
-    for (Slot& slot : m_slots) {
-        if (slot.channel != nullptr) slot.channel->Timer(now);
+    // A timer can end a channel, whose event may create channels and grow the table: by index.
+    for (std::size_t i = 0; i < m_slots.size(); ++i) {
+        if (m_slots[i].channel != nullptr) m_slots[i].channel->Timer(now);
     }
     if (m_state == kClosingAll) {
         bool allFree = true;
@@ -613,11 +639,7 @@ bool KWDPSocket::SetOption(zk_uint32 number, const void* value, zk_uint32 length
             if (v > m_udpMaxDatagram) v = m_udpMaxDatagram;
             if (v <= KWDPPacket::kHeaderSize + m_crypto.GetOverhead() || !AllocateDatagramBuffer(v)) return false;
             m_options.maxDatagramSize = v;
-            for (Slot& slot : m_slots) {
-                if (slot.channel != nullptr && slot.channel->GetState() != kKWDPFree) {
-                    slot.output->GetRing().SetPacketSize(PacketSize());
-                }
-            }
+            ApplyPacketSize();
             return true;
         }
         case kOptionReceiveBuffer: m_options.receiveBufferSize = v; return true;
@@ -646,10 +668,21 @@ bool KWDPSocket::SetOption(zk_uint32 number, const void* value, zk_uint32 length
     }
 }
 
+void KWDPSocket::ApplyPacketSize() {
+    for (Slot& slot : m_slots) {
+        if (slot.channel != nullptr && slot.channel->GetState() != kKWDPFree) {
+            slot.output->GetRing().SetPacketSize(PacketSize());
+        }
+    }
+}
+
 bool KWDPSocket::SetCryptoListener(CSNW::CSSocketCryptoListener* listener, zk_uint32 mode, zk_uint32 sendQueueSize,
                                    zk_uint32 receiveQueueSize, zk_uint32 overhead) {
+    const bool wasSet = m_crypto.IsSet();
     const bool set = m_crypto.SetCryptoListener(listener, mode, sendQueueSize, receiveQueueSize, overhead);
     m_crypto.SetDatagramBuffer(m_datagram.data(), static_cast<zk_uint32>(m_datagram.size()));
+    // Open channels' packets must leave room for the cipher's overhead, or they could never be sent.
+    if (set && !wasSet) ApplyPacketSize();
     return set;
 }
 

@@ -137,6 +137,8 @@ private:
     bool WaitFor(zk_int32 milliseconds);
     bool AllocateDatagramBuffer(zk_uint32 size);
     zk_uint32 PacketSize() const;
+    // Every open channel's packet size: the datagram size less the cipher's overhead.
+    void ApplyPacketSize();
 
     UDPSocketBase* m_udp;
     void (*m_deleter)(UDPSocketBase*);

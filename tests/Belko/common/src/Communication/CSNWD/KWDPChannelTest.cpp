@@ -154,6 +154,21 @@ TEST_F(KWDPChannelTest, SecondLossReportWithTheSameAcknowledgementStartsFastReco
     EXPECT_EQ(KWDPSequenceOf(sent[0]), KWDPPacket::SequenceAdd(isn, 2));
 }
 
+TEST_F(KWDPChannelTest, HugeLossReportsCapTheWindowInsteadOfWrappingIt) {
+    const zk_uint16 isn = ConnectAToRaw();
+    for (zk_uint8 m = 0; m < 3; ++m) WriteMessageOnA(100, m);
+    a.Poll();
+    TakeRaw();
+    const zk_uint16 first = KWDPPacket::SequenceAdd(isn, 1);
+    const std::vector<zk_uint8> huge = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    for (int report = 0; report < 3; ++report) {
+        InjectA(KWDPDatagram(0, first, 3, 255, huge));
+        a.Poll();
+        EXPECT_EQ(ChannelA()->GetPhase(), 2);
+        EXPECT_EQ(ChannelA()->GetCongestionWindow(), 0xFFFFFFFFu) << report;
+    }
+}
+
 TEST_F(KWDPChannelTest, RtoFollowsTheEstimatorAndBacksOff) {
     const zk_uint32 delayedAck = 10;
     a.SetOption(CSNWD::KWDPSocket::kOptionDelayedAck, &delayedAck, sizeof(delayedAck));

@@ -253,6 +253,25 @@ TEST(KWDPCryptoHook, ModeTwoCiphersIntoTheSocketsDatagramBuffer) {
     EXPECT_EQ(reinterpret_cast<const zk_uint8*>(host.sent[0].data())[0], static_cast<zk_uint8>(5 ^ 0xFF));
 }
 
+TEST(KWDPCryptoHook, ModeTwoCiphersADatagramThatDidNotLeaveAgainAfterTheBufferWasReused) {
+    KWDPCryptoHook hook;
+    FaultyCipher cipher;
+    RecordingHost host;
+    ASSERT_TRUE(hook.SetCryptoListener(&cipher, 2, 1024, 1024, 4));
+    zk_uint8 buffer[32] = {};
+    hook.SetDatagramBuffer(buffer, sizeof(buffer));
+    const std::vector<zk_uint8> d = Datagram(5);
+    ASSERT_TRUE(hook.QueueSend(Peer(9), 0, d.data(), 8, false));
+    host.refuseSends = 1;
+    hook.ServiceSendQueue(host);
+    EXPECT_TRUE(host.sent.empty());
+    // A receive deciphers into the same buffer before the send is tried again.
+    for (zk_uint8& byte : buffer) byte = 0xAA;
+    hook.ServiceSendQueue(host);
+    ASSERT_EQ(host.sent.size(), 1u);
+    EXPECT_EQ(Flip(host.sent[0]), std::string(d.begin(), d.end()));
+}
+
 // The socket reallocates its datagram buffer when its datagram size changes: the old one is gone.
 TEST(KWDPCryptoHook, ModeTwoFollowsAReplacedDatagramBuffer) {
     KWDPCryptoHook hook;

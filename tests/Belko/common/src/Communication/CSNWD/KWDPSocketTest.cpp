@@ -305,6 +305,30 @@ TEST_F(KWDPSocketTest, ModeTwoCipherCarriesEveryDatagramAndTheReducedPacketSizeS
     EXPECT_EQ(transfer(2), 1228u);
 }
 
+TEST_F(KWDPSocketTest, ACipherSetOnAnOpenChannelLeavesRoomForItsOverhead) {
+    const zk_int32 channel = ConnectAB();
+    ASSERT_TRUE(a.IsConnected(channel));
+    TrailerCipher cipherA;
+    TrailerCipher cipherB;
+    ASSERT_TRUE(a.SetCryptoListener(&cipherA, 2, 65536, 65536, 4));
+    ASSERT_TRUE(b.SetCryptoListener(&cipherB, 2, 65536, 65536, 4));
+    ZKIO::ZKOutputStream* out = a.AcquireOutputStream(channel);
+    std::vector<zk_uint8> bytes(5000, 7);
+    ASSERT_EQ(out->Write(bytes.data(), 5000), 5000u);
+    a.ReleaseOutputStream(channel);
+    wire.log.clear();
+    Run(500);
+    ZKIO::ZKInputStream* in = b.AcquireInputStream(0);
+    std::vector<zk_uint8> got(5000);
+    EXPECT_EQ(in->Read(got.data(), 5000), 5000);
+    EXPECT_EQ(got, bytes);
+    b.ReleaseInputStream(0);
+    size_t largest = 0;
+    for (const WireDatagram& d : wire.log) largest = std::max(largest, d.bytes.size());
+    EXPECT_EQ(largest, 1232u);
+    EXPECT_TRUE(a.IsConnected(channel));
+}
+
 TEST_F(KWDPSocketTest, ReusedChannelKeepsItsRings) {
     zk_int32 channel = ConnectAB();
     a.Disconnect(channel);
@@ -411,6 +435,145 @@ TEST_F(KWDPSocketTest, ClosingDuringTheHandshakeFailsTheConnection) {
     EXPECT_EQ(sent.back()[5], 7);
     EXPECT_EQ(a.GetChannel(channel)->GetState(), CSNWD::kKWDPFree);
     EXPECT_EQ(eventsA.Count(2), 0u);
+}
+
+}  // namespace KWDPSocketTestSuite
+
+namespace KWDPSocketTestSuite {
+
+// Connects to further peers from inside the handler of the given event kind, enough of them to
+// make the channel table grow, once.
+struct ConnectingLog : public KWDPEventLog {
+    CSNWD::KWDPSocket* socket = nullptr;
+    zk_uint32 onKind = 0;
+    zk_uint16 firstPort = 9000;
+    bool done = false;
+    zk_int32 OnSocketEvent(CSNW::CSSocket* from, const CSNW::CSSocketEvent& event) override {
+        const zk_int32 reply = KWDPEventLog::OnSocketEvent(from, event);
+        if (event.kind == onKind && !done) {
+            done = true;
+            for (zk_uint16 i = 0; i < 40; ++i) socket->Connect(kKWDPLoopback, static_cast<zk_uint16>(firstPort + i));
+        }
+        return reply;
+    }
+};
+
+TEST_F(KWDPSocketTest, ChannelsCreatedFromAnEventHandlerLeaveTheRunningStepSound) {
+    // Established while the datagram is handed to the channel.
+    ConnectingLog connectingB;
+    connectingB.socket = &b;
+    b.SetEventListener(&connectingB, false);
+    ConnectAB();
+    ASSERT_TRUE(connectingB.done);
+    EXPECT_TRUE(b.IsConnected(0));
+    EXPECT_EQ(b.GetChannelTableSize(), 41u);
+
+    // Ended by a timer, and ended by closing every channel.
+    for (const zk_uint32 kind : {2u, 1u}) {
+        ConnectingLog connectingA;
+        connectingA.socket = &a;
+        connectingA.onKind = kind;
+        connectingA.firstPort = kind == 2u ? 9000 : 9100;
+        a.SetEventListener(&connectingA, false);
+        const zk_uint32 before = a.GetChannelTableSize();
+        if (kind == 2u) {
+            const zk_uint32 shortIdle = 3000;
+            ASSERT_TRUE(a.SetOption(CSNWD::KWDPSocket::kOptionIdleTimeout, &shortIdle, sizeof(shortIdle)));
+            // B is not polled any more: A's channel ends by its idle time-out inside the timer run.
+            Advance(3500);
+            a.Poll();
+        } else {
+            a.Disconnect(-1);
+        }
+        EXPECT_TRUE(connectingA.done) << kind;
+        EXPECT_GT(a.GetChannelTableSize(), before) << kind;
+        a.SetEventListener(&eventsA, false);
+    }
+}
+
+}  // namespace KWDPSocketTestSuite
+
+namespace KWDPSocketTestSuite {
+
+// Records the first-datagram flag and the plain type byte of every datagram it handles.
+struct FlagRecordingCipher : public TrailerCipher {
+    struct Seen {
+        bool encrypt;
+        zk_uint8 type;
+        bool first;
+    };
+    std::vector<Seen> seen;
+    zk_int32 Decrypt(zk_uint32 address, zk_uint32 port, zk_uint32 zero, const zk_uint8* input, zk_uint32 size,
+                     zk_uint32 length, const zk_uint8** output, zk_uint32 capacity, zk_uint32* outputLength,
+                     bool first) override {
+        if (length > 5) seen.push_back(Seen{false, static_cast<zk_uint8>(input[5] ^ 0xFF), first});
+        return TrailerCipher::Decrypt(address, port, zero, input, size, length, output, capacity, outputLength, first);
+    }
+    zk_int32 Encrypt(zk_uint32 address, zk_uint32 port, zk_uint32 zero, const zk_uint8* input, zk_uint32 size,
+                     zk_uint32 length, zk_uint8* output, zk_uint32 capacity, zk_uint32* outputLength,
+                     bool first) override {
+        if (length > 5) seen.push_back(Seen{true, input[5], first});
+        return TrailerCipher::Encrypt(address, port, zero, input, size, length, output, capacity, outputLength, first);
+    }
+    std::vector<zk_uint8> Flagged(bool encrypt) const {
+        std::vector<zk_uint8> types;
+        for (const Seen& s : seen) {
+            if (s.encrypt == encrypt && s.first) types.push_back(s.type);
+        }
+        return types;
+    }
+};
+
+TEST_F(KWDPSocketTest, TheCipherIsToldWhichDatagramsMayOpenAConnection) {
+    FlagRecordingCipher cipherA;
+    FlagRecordingCipher cipherB;
+    ASSERT_TRUE(a.SetCryptoListener(&cipherA, 2, 65536, 65536, 4));
+    ASSERT_TRUE(b.SetCryptoListener(&cipherB, 2, 65536, 65536, 4));
+    const zk_int32 channel = ConnectAB();
+    ASSERT_TRUE(a.IsConnected(channel));
+    // Both connection requests, the answering one carrying its acknowledgement, and on each side
+    // the first datagram received from the peer.
+    EXPECT_EQ(cipherA.Flagged(true), (std::vector<zk_uint8>{2}));
+    EXPECT_EQ(cipherB.Flagged(true), (std::vector<zk_uint8>{50}));
+    EXPECT_EQ(cipherB.Flagged(false), (std::vector<zk_uint8>{2}));
+    EXPECT_EQ(cipherA.Flagged(false), (std::vector<zk_uint8>{50}));
+    EXPECT_GT(cipherA.seen.size(), 2u);
+
+    // A refused request's reset is flagged as well.
+    eventsB.requestAnswer = 4;
+    std::vector<zk_uint8> request = KWDPDatagram(100, 0, 2, 255, KWDPSynPayload(16384));
+    for (zk_uint8& byte : request) byte ^= 0xFF;
+    request.insert(request.end(), {0xC3, 0xC3, 0xC3, 0xC3});
+    InjectB(request);
+    cipherB.seen.clear();
+    for (int i = 0; i < 4; ++i) b.Poll();
+    EXPECT_EQ(cipherB.Flagged(true), (std::vector<zk_uint8>{7}));
+    EXPECT_EQ(TakeRaw().size(), 1u);
+}
+
+}  // namespace KWDPSocketTestSuite
+
+namespace KWDPSocketTestSuite {
+
+struct ConnectBackLog : public KWDPEventLog {
+    CSNWD::KWDPSocket* socket = nullptr;
+    zk_int32 OnSocketEvent(CSNW::CSSocket* from, const CSNW::CSSocketEvent& event) override {
+        const zk_int32 reply = KWDPEventLog::OnSocketEvent(from, event);
+        if (event.kind == 3) socket->Connect(event.remoteAddress, static_cast<zk_uint16>(event.remotePort));
+        return reply;
+    }
+};
+
+TEST_F(KWDPSocketTest, APeerTheRequestHandlerConnectsToGetsOneChannel) {
+    ConnectBackLog connectBack;
+    connectBack.socket = &b;
+    b.SetEventListener(&connectBack, false);
+    InjectB(KWDPDatagram(100, 0, 2, 255, KWDPSynPayload(16384)));
+    b.Poll();
+    EXPECT_EQ(connectBack.Count(3), 1u);
+    EXPECT_EQ(b.GetChannelTableSize(), 1u);
+    // The request reached the channel the handler made.
+    EXPECT_EQ(b.GetChannel(0)->GetLastReceivedInOrder(), 100);
 }
 
 }  // namespace KWDPSocketTestSuite
