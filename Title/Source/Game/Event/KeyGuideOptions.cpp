@@ -75,8 +75,10 @@ bool KeyGuideOptions::Accepts(const Candidate& candidate, const KeyGuideOptions&
     if (candidate.mode == 18 || candidate.mode == 19) return false;
     if (!options.GetBit(0) && candidate.isOnlineHost) return false;
     const zk_int32 modeBit = ModeBit(candidate.mode);
-    if (modeBit < 0) return !candidate.isPlayer && options.GetBit(20);
-    if (!options.GetBit(modeBit)) return false;
+    // Outside modes 1-17 only non-players are judged by bit 20; a player of such a mode (the
+    // world's owner is mode 0) goes on to its affiliation.
+    if (modeBit < 0 && !candidate.isPlayer) return options.GetBit(20);
+    if (modeBit >= 0 && !options.GetBit(modeBit)) return false;
     if (!candidate.isPlayer) return true;
     if (candidate.affiliation < 0 || candidate.affiliation > 9) return true;
     return options.GetBit(10 + candidate.affiliation);

@@ -239,6 +239,8 @@ TEST(KeyGuideOptionsTest, AcceptsByModeAffiliationAndTheHostsCharacter) {
     noMode13.SetBit(3, false);
     KeyGuideOptions noOthers = all;
     noOthers.SetBit(20, false);
+    KeyGuideOptions defaults;
+    KeyGuideOptions::SetDefault(&defaults);
     using C = KeyGuideOptions::Candidate;
     struct Case {
         C candidate;
@@ -257,7 +259,14 @@ TEST(KeyGuideOptionsTest, AcceptsByModeAffiliationAndTheHostsCharacter) {
         {C{true, 1, true, 12, false}, noAffiliation3, true},  // an affiliation above 9 passes
         {C{true, 0, false, 0, false}, noOthers, false},
         {C{true, 25, false, 0, false}, all, true},
-        {C{true, 0, true, 0, false}, all, false},  // a player of mode 0
+        // A player of mode 0 (the world's owner) or above 19 is judged by its affiliation alone,
+        // so the default options take it in.
+        {C{true, 0, true, 0, false}, all, true},
+        {C{true, 0, true, 3, false}, noAffiliation3, false},
+        {C{true, 0, true, 2, false}, defaults, true},
+        {C{true, 25, true, 9, false}, defaults, true},
+        {C{true, 1, true, 0, false}, defaults, false},  // no mode bit in the defaults
+        {C{true, 0, false, 0, false}, defaults, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.candidate.mode);
