@@ -138,6 +138,9 @@ bool EventKeyGuideCtrl::SetupRow(const void* row, zk_size_t size, const EventKey
     }
     m_hasRow = true;
     m_placement = Matrix44::Identity();
+    // A guide set up again while its prompt is offered gives the prompt back: forgetting the
+    // handle would leave the slot taken (and the prompt shown) until the next map.
+    if (m_promptHandle != 0 && m_manager != nullptr) m_manager->RemovePrompt(m_promptHandle);
     m_promptHandle = 0;
     m_actionId = request.actionId;
     m_guideFlags = 0;

@@ -311,6 +311,9 @@ void EventPointChrInsideCheckListener::Deactivate() {
         m_manager->RemoveActive(this);
         m_manager->DropReports(this, GameEntityHandle());
     }
+    // An inactive listener keeps no link to the manager: a key guide of a character is
+    // deactivated again when the character goes, after the event manager and its inside checks.
+    m_manager = nullptr;
     ClearTracking();
 }
 

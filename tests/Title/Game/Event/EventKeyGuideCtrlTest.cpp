@@ -205,6 +205,40 @@ TEST_F(KeyGuideCtrlTest, AManagerGoingFirstLeavesItsGuidesUnplaced) {
     guide.reset();
 }
 
+TEST_F(KeyGuideCtrlTest, AGuideSetUpAgainWhileOfferedGivesItsPromptBack) {
+    RowSpec spec;
+    spec.facingMode = 2;
+    ASSERT_TRUE(SetUpGuide(spec, 11));
+    EventKeyGuideManager manager;
+    ZKTest::ChrRecordsTestCharacter* player = AddCharacter();
+    ASSERT_TRUE(guide->PlaceForTest(player, &manager, nullptr));
+    guide->UpdateForPlayer(&manager, player);
+    ASSERT_EQ(manager.GetOrderCount(), 1);
+    ASSERT_TRUE(SetUpGuide(spec, 12));
+    EXPECT_EQ(manager.GetOrderCount(), 0);
+    EXPECT_EQ(manager.GetCurrentHandle(), 0u);
+    guide->UpdateForPlayer(&manager, player);
+    ASSERT_EQ(manager.GetOrderCount(), 1);
+    EXPECT_EQ(manager.FindPrompt(guide->GetPromptHandle())->kind, 12);
+    guide->Reset();
+    EXPECT_EQ(manager.GetOrderCount(), 0);
+}
+
+// A character's guide outlives the event manager at shutdown: the guides are dropped, then the
+// inside checks go, and only then is the character's guide destroyed.
+TEST_F(KeyGuideCtrlTest, AGuideDestroyedAfterItsInsideChecksTouchesNothingOfThem) {
+    ASSERT_TRUE(SetUpGuide(RowSpec(), 0));
+    auto manager = std::make_unique<EventKeyGuideManager>();
+    auto checks = std::make_unique<EventPointChrInsideCheckManager>();
+    ASSERT_TRUE(guide->PlaceForTest(AddCharacter(), manager.get(), checks.get()));
+    manager->DropGuides();
+    EXPECT_FALSE(guide->IsPlaced());
+    checks.reset();
+    manager.reset();
+    EXPECT_EQ(guide->CountInside(0xFFFFFFFFu), 0);
+    guide.reset();
+}
+
 // The event action control's answers for the suppression test: a busy player.
 class BusyActors : public EventKeyGuideActors {
 public:
