@@ -231,9 +231,13 @@ void EventPhantomReturn::Update(zk_float32 frameTime) {
 }
 
 bool EventPhantomReturn::ReadModeRow(zk_uint8 mode, ModeRow* out) const {
-    const zk_uint8* row = static_cast<const zk_uint8*>(GetChrStandInTables().FindModeRow(mode));
+    // The table has a row for each mode 0-17: the world's owner (mode 0) reads its row as well,
+    // or the owner's reward would never be given.
+    if (mode > 17 || out == nullptr) return false;
+    const zk_uint8* row =
+        static_cast<const zk_uint8*>(GetChrStandInTables().FindRow(ChrStandInTables::kChrModeParam, mode));
     // The table refuses rows shorter than its 12 bytes, so byte 8 is inside the row.
-    if (row == nullptr || out == nullptr) return false;
+    if (row == nullptr) return false;
     out->modeClass = row[0];
     out->role = row[1];
     out->byte8 = row[8];

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "Fixtures/ChrParamWriter.h"
+#include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
 #include "Title/Source/Game/Event/EventPhantomReturn.h"
 #include "Title/Source/Game/Event/EventResultManager.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
@@ -186,6 +188,34 @@ TEST_F(PhantomReturnTest, NamesReachTheHudOnlyAsACutEscapedArgument) {
     Add(6, longId.c_str());
     Add(6, longId.substr(0, 31).c_str());  // the same id once cut
     EXPECT_EQ(notices.GetNoticeCount(), 1u);
+}
+
+// The notices on the game's character-mode table: only the session and the reward are answered
+// by the test.
+class TableNotices : public EventPhantomReturn {
+public:
+    explicit TableNotices(zk_uint8 mode) : EventPhantomReturn(mode) {}
+    bool IsSessionActive() const override { return true; }
+    FeManager* GetFrontEnd() const override { return nullptr; }
+    void Remunerate(zk_int32 draw) override { rewards.push_back(draw); }
+    std::vector<zk_int32> rewards;
+};
+
+TEST(PhantomReturnTableTest, TheWorldsOwnerOfModeZeroReadsItsRowAndIsRewarded) {
+    // Rows {class, role}: mode 0 the owner, mode 1 a visitor, mode 3 of class 3.
+    const ZKTest::Bytes modes = ZKTest::WriteChrParamTable(
+        {ZKTest::ChrParamRow(0, ZKTest::kChrModeRowSize).U8(0, 0).U8(1, 0),
+         ZKTest::ChrParamRow(1, ZKTest::kChrModeRowSize).U8(0, 1).U8(1, 1),
+         ZKTest::ChrParamRow(3, ZKTest::kChrModeRowSize).U8(0, 3).U8(1, 1)});
+    ASSERT_TRUE(GetChrStandInTables().SetTable(ChrStandInTables::kChrModeParam, modes.data(), modes.size()));
+    for (zk_uint8 own : {0, 1}) {
+        SCOPED_TRACE(int(own));
+        TableNotices notices(own);
+        notices.AddNotice(3, u"p", -1, u"n", -1, 1);
+        for (zk_int32 i = 0; i < 40; ++i) notices.Update(0.5f);
+        EXPECT_EQ(notices.rewards, own == 0 ? std::vector<zk_int32>{10040} : std::vector<zk_int32>{});
+    }
+    GetChrStandInTables().SetTable(ChrStandInTables::kChrModeParam, nullptr, 0);
 }
 
 TEST(PhantomReturnResultsTest, TheResultManagerOwnsTheNoticesFromStartToStopAndReplaysTheLastResult) {
