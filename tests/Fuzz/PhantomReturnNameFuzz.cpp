@@ -28,7 +28,7 @@ void Check(const FeManager& frontEnd) {
     const std::u16string& text = frontEnd.lastHudArgument;
     if (text.size() > 31) std::abort();
     for (char16_t unit : text)
-        if (unit == u'<' || unit == u'>' || unit < 0x20 || unit == 0x7F) std::abort();
+        if (unit == u'<' || unit == u'>' || unit == u'#' || unit < 0x20 || unit == 0x7F) std::abort();
     // Every surrogate is half of a pair: a lone one could pair with the message's own text.
     for (std::size_t i = 0; i < text.size(); ++i) {
         const bool high = text[i] >= 0xD800 && text[i] <= 0xDBFF;

@@ -50,6 +50,8 @@ void FixedWideString31::AssignShownName(FixedWString* out, const zk_wchar* text,
         zk_wchar unit = cut[i];
         if (unit == u'<') unit = 0xFF1C;
         if (unit == u'>') unit = 0xFF1E;
+        // '#' opens the front end's colour markup ("#c[rrggbb]...#c").
+        if (unit == u'#') unit = 0xFF03;
         if (unit < 0x20 || unit == 0x7F) unit = u' ';
         // A lone surrogate would pair with the message text next to it: it becomes U+FFFD.
         if (IsHighSurrogate(unit) && i + 1 < cut.size() && IsLowSurrogate(cut[i + 1])) {

@@ -6,9 +6,9 @@
 // Notices play one at a time: the message with a 7.0 s wait, then the reward with a 1.0 s wait.
 //
 // Other players' names are outside input: a name reaches the HUD only as the message's text
-// argument, cut to 31 UTF-16 units (never inside a surrogate pair) with the front end's tag
-// characters, control characters and lone surrogates replaced, so a name can carry neither markup nor format
-// directives.
+// argument, cut to 31 UTF-16 units (never inside a surrogate pair) with the front end's tag and
+// colour markup characters, control characters and lone surrogates replaced, so a name can carry
+// neither markup nor format directives.
 //
 // Contract: main thread only; every operation is O(1) (fixed capacities of 4 and 31 characters).
 #pragma once
@@ -25,8 +25,9 @@ struct FixedWideString31 {
     // The text (length -1: up to its terminating zero; null: empty), cut to 31 units; a
     // surrogate pair that the cut would split is left out whole.
     static void Assign(FixedWString* out, const zk_wchar* text, zk_int32 length);
-    // As Assign, then '<' and '>' become their full-width forms, control characters spaces and
-    // lone surrogates U+FFFD: the form in which another player's name may be shown.
+    // As Assign, then '<', '>' and '#' (the front end's tag and colour markup) become their
+    // full-width forms, control characters spaces and lone surrogates U+FFFD: the form in which
+    // another player's name may be shown.
     static void AssignShownName(FixedWString* out, const zk_wchar* text, zk_int32 length);
 };
 

@@ -166,11 +166,11 @@ TEST_F(PhantomReturnTest, AfterASuppressingResultTheMessageIsHeldBackButTheRewar
 
 TEST_F(PhantomReturnTest, NamesReachTheHudOnlyAsACutEscapedArgument) {
     // 40 units with markup and a format directive.
-    const std::u16string hostile = u"<b>%s%n</b>\n" + std::u16string(28, u'x');
+    const std::u16string hostile = u"<b>%s%n</b>\n#c[ff0000]" + std::u16string(28, u'x');
     Add(6, u"h", 0, hostile.c_str());
     PlayAll();
     EXPECT_EQ(frontEnd.lastHudArgument.size(), 31u);
-    EXPECT_EQ(frontEnd.lastHudArgument.substr(0, 12), u"\uFF1Cb\uFF1E%s%n\uFF1C/b\uFF1E ");
+    EXPECT_EQ(frontEnd.lastHudArgument.substr(0, 22), u"\uFF1Cb\uFF1E%s%n\uFF1C/b\uFF1E \uFF03c[ff0000]");
     // A cut never splits a surrogate pair, and an id longer than 31 units is cut the same way.
     const std::u16string pairs = std::u16string(30, u'y') + u"\U0001F600";
     FixedWString cut;
