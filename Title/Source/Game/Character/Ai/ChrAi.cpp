@@ -923,7 +923,9 @@ zk_int32 ChrAi::GetHp() const {
 
 zk_int32 ChrAi::GetHpPercent() const {
     const ChrHpCtrl* hp = character != nullptr ? character->GetHpCtrl() : nullptr;
-    const zk_int32 maximum = hp != nullptr ? hp->GetHpMax() : 0;
+    // Of the gauge record's base maximum (the hit points' cap), not of the effective maximum a
+    // hollowing or a vitals rate lowers: the AI reads how much of its full health is left.
+    const zk_int32 maximum = hp != nullptr ? hp->GetHpCap() : 0;
     if (maximum == 0) return 0;
     return static_cast<zk_int32>(static_cast<zk_int64>(hp->GetHp()) * 100 / maximum);
 }

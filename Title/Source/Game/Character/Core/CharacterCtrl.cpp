@@ -21,6 +21,7 @@
 #include "Title/Source/Game/Character/Physics/ChrGravityCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
+#include "Title/Source/Game/Character/Status/ChrScaleRowStandIn.h"
 #include "Title/Source/Game/Character/Model/ChrMorphemeCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrMorphemeTimeActTracks.h"
 #include "Title/Source/Game/Character/Model/ChrMotionCtrl.h"
@@ -613,7 +614,7 @@ bool CharacterCtrl::SetupVitals(const ChrInitInfo& info) {
 zk_int32 CharacterCtrl::ComputeVitalsMaximum() const {
     zk_float32 base = 0.0f;
     if (const void* row = GetMainRow()) std::memcpy(&base, static_cast<const zk_uint8*>(row) + 44, sizeof(base));
-    const zk_float32 scaled = base * ChrHpCtrl::GetScaleFactor(this, m_vitalsLevel);
+    const zk_float32 scaled = base * GetChrScaleFactor(this, m_vitalsLevel);
     if (!(scaled > 0.0f)) return 0;
     return scaled >= 2147483520.0f ? 2147483520 : static_cast<zk_int32>(scaled);
 }

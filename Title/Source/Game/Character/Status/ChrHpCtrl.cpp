@@ -89,18 +89,11 @@ void ChrHpCtrl::Kill() {
     ApplyDamage(hp < 0 ? 0 : hp);
 }
 
-zk_float32 ChrHpCtrl::GetScaleFactor(const CharacterCtrl* character, zk_uint8 mode) {
-    if (mode != 1 && mode != 2) return 1.0f;
-    zk_float32 percentages[2] = {0.0f, 0.0f};
-    if (!ChrScaleRowPercentages(character, percentages)) return 1.0f;
-    return percentages[mode - 1] * 0.01f;
-}
-
 void ChrHpCtrl::SetScaleMode(zk_uint8 mode) {
     using ChrHpCtrlDetail::Scaled;
     if (m_character == nullptr || mode == m_scaleMode) return;
-    const zk_float32 before = GetScaleFactor(m_character, m_scaleMode);
-    const zk_float32 ratio = before == 0.0f ? 1.0f : GetScaleFactor(m_character, mode) / before;
+    const zk_float32 before = GetChrScaleFactor(m_character, m_scaleMode);
+    const zk_float32 ratio = before == 0.0f ? 1.0f : GetChrScaleFactor(m_character, mode) / before;
     const zk_int32 maximum = Scaled(GetHpMax(), ratio);
     m_character->SetVitalLimit(maximum < 1 ? 1 : maximum);
     // The cap scales from itself, as the other gauges' caps do: taking it from the current hit

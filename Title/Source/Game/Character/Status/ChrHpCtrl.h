@@ -56,9 +56,6 @@ public:
     // death request of kind 10.
     void CheckDeath();
 
-    // The factor of a scaling mode for the character (1.0 for mode 0 or without scaling data).
-    static zk_float32 GetScaleFactor(const CharacterCtrl* character, zk_uint8 mode);
-
 private:
     CharacterCtrl* m_character = nullptr;
     zk_uint8 m_scaleMode = 0;

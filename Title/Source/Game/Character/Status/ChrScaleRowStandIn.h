@@ -1,7 +1,7 @@
 // Stand-in for: character scaling rows
-// The two percentages of the character's scaling row (modes 1 and 2) that the hit-point control
-// and the character's vitals maximum scale by, until the row's table is known: 150 and 200 for
-// every character, the scaling the character has used so far.
+// The factor of a character's scaling mode, which the hit-point control and the character's
+// vitals maximum scale by, until the scaling row's table is known: the row's two percentages
+// answer 150 and 200 for every character, the scaling the character has used so far.
 //
 // Delete when the scaling rows land. Main thread only.
 #pragma once
@@ -10,10 +10,11 @@
 
 class CharacterCtrl;
 
-// The percentages of the character's scaling row into out; false when it has none.
-inline bool ChrScaleRowPercentages(const CharacterCtrl* character, zk_float32 (&out)[2]) {
+// Mode 1: the row's first percentage x 0.01; mode 2: its second; 1.0 for any other mode (and
+// without a row).
+inline zk_float32 GetChrScaleFactor(const CharacterCtrl* character, zk_uint8 mode) {
     (void)character;
-    out[0] = 150.0f;
-    out[1] = 200.0f;
-    return true;
+    const zk_float32 percentages[2] = {150.0f, 200.0f};
+    if (mode != 1 && mode != 2) return 1.0f;
+    return percentages[mode - 1] * 0.01f;
 }

@@ -775,9 +775,11 @@ namespace ChrAiTest {
 TEST_F(ChrAiTest, HitPointsAnswerInPointsAndAsAPercentageOfTheMaximum) {
     EXPECT_EQ(ai->GetHpPercent(), 0) << "a maximum of 0";
     character.GetGaugeRecord()->SetLimits(80, 100, 0, 0);
-    character.SetVitalLimit(80);
     character.GetHpCtrl()->SetHp(20);
     EXPECT_EQ(ai->GetHp(), 20);
+    EXPECT_EQ(ai->GetHpPercent(), 25);
+    // A lowered effective maximum does not change the share of the full hit points.
+    character.SetVitalLimit(40);
     EXPECT_EQ(ai->GetHpPercent(), 25);
     ChrAi alone(nullptr);
     EXPECT_EQ(alone.GetHp() + alone.GetHpPercent() + alone.QueryProxyState(), 0);

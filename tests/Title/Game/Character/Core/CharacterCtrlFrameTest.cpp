@@ -52,6 +52,7 @@
 #include "Title/Source/Game/Sfx/SfxStandIn.h"
 #include "Fixtures/ChrAsmScriptedPart.h"
 #include "Fixtures/ChrAsmLoggingCtrl.h"
+#include "Fixtures/DummyPolyTestModel.h"
 
 namespace CharacterCtrlFrameTest {
 
@@ -397,7 +398,17 @@ TEST_F(CharacterFrameTest, EachUpdateStepsItsComponentsInOrderWithTheScaledTime)
     parts->soundListB.Init(ZKKR::GetDefaultHeap(), 0);
     ASSERT_NE(parts->soundListB.Request(&parts->soundSlots, 3, -1, 7, false), nullptr);
     parts->soundListB.Update();
+    // The weapon effects age with the scaled time.
+    ZKTest::DummyPolyTestModel body;
+    for (zk_int32 k = 0; k < 2; ++k) body.Place(160 + k, {static_cast<zk_float32>(k), 0.0f, 0.0f, 1.0f});
+    ASSERT_TRUE(parts->weapon.Initialize(&body, nullptr));
+    ChrWepSfxRequest chain;
+    chain.step = 1.0f;
+    parts->weapon.SetEffect(0, 0, 4400, chain);
+    ASSERT_EQ(parts->weapon.GetEntries().size(), 1u);
     character.UpdateEffects(Frame(0.25f));
+    EXPECT_FLOAT_EQ(parts->weapon.GetEntries()[0].age, 0.5f);
+    parts->weapon.Clear();
     EXPECT_EQ(parts->soundListB.GetHead(), nullptr);
     EXPECT_EQ(parts->model.drawGroups, 0x6u);
     ASSERT_NE(parts->abnormalities.Find(1), nullptr);

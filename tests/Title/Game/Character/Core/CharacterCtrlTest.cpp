@@ -53,6 +53,8 @@
 #include "Title/StandIns/SoundManagerStandInControl.h"
 #include "Title/Game/Character/Model/ChrModelCtrlStandInControl.h"
 #include "Fixtures/ChrAsmLoggingCtrl.h"
+#include "Fixtures/DummyPolyTestModel.h"
+#include "Title/Source/Game/Character/Model/ChrWepSfxCtrl.h"
 
 namespace CharacterCtrlTest {
 
@@ -322,6 +324,27 @@ TEST_F(CharacterTest, ARecordWithoutComponentsGetsTheDefaultsAndPreMadeOnesAreKe
     DeleteGameObject(heap, given);
     built.pop_back();
     EXPECT_TRUE(GameTestSupport::Contains(Log(), "ChrAsmCtrl.Finalize"));
+}
+
+TEST_F(CharacterTest, TheWeaponEffectsStillPlayingAreStoppedWhenTheCharacterIsReleased) {
+    ASSERT_NE(game->GetSfxSystem(), nullptr);
+    ChrInitInfo info = Info(14);
+    auto* body = NewGameObject<ZKTest::DummyPolyTestModel>(heap, "DummyPolyTestModel");
+    for (zk_int32 k = 0; k < 2; ++k) body->Place(160 + k, {static_cast<zk_float32>(k), 0.0f, 0.0f, 1.0f});
+    info.modelCtrl = body;
+    CharacterCtrl* character = Build(info);
+    ChrWepSfxCtrl* weapons = character->GetWepSfxCtrl();
+    ASSERT_NE(weapons, nullptr);
+    ChrWepSfxRequest chain;
+    chain.step = 1.0f;
+    weapons->SetEffect(0, 0, 4400, chain);
+    weapons->Update(0.1f);
+    ASSERT_EQ(weapons->GetEntries().size(), 1u);
+    FX4CG::FXCGSfxCtrl playing = weapons->GetEntries()[0].handle;
+    ASSERT_TRUE(playing.IsEmitting());
+    Destroy(character);
+    built.pop_back();
+    EXPECT_FALSE(playing.IsEmitting());
 }
 
 TEST_F(CharacterTest, SharedStatusAbnormalitiesLiveUntilTheirLastHolderLetsGo) {

@@ -11,6 +11,7 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Operator/CharacterOperator.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
+#include "Title/Source/Game/Character/Status/ChrScaleRowStandIn.h"
 #include "Title/Source/Game/Character/Status/ChrSmallRecords.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 
@@ -164,7 +165,7 @@ TEST(ChrHpCtrl, ANewScalingModeScalesTheMaximumTheCapTheHitPointsAndTheFourGauge
     hp.SetScaleMode(0);  // the current mode: nothing
     EXPECT_EQ(hp.GetHpMax(), 100);
     // Mode 2's factor is twice mode 0's.
-    ASSERT_EQ(ChrHpCtrl::GetScaleFactor(&chr, 2), 2.0f * ChrHpCtrl::GetScaleFactor(&chr, 0));
+    ASSERT_EQ(GetChrScaleFactor(&chr, 2), 2.0f * GetChrScaleFactor(&chr, 0));
     hp.SetScaleMode(2);
     EXPECT_EQ(hp.GetScaleMode(), 2);
     EXPECT_EQ(hp.GetHpMax(), 200);
