@@ -13,6 +13,9 @@
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "ClassLibrary/Core/Reflection/ZKRuntimeClass.h"
+#include "ClassLibrary/Core/Kernel/ZKNew.h"
+#include "Framework/Source/Memory/AppMemoryManager.h"
+#include "Title/Source/Game/Character/Core/ChrTextureManager.h"
 #include "Title/Source/Game/World/GameEntity.h"
 
 namespace MapManagerStandIn {
@@ -27,6 +30,30 @@ void SetMapManagerStandInAnswers(const MapManagerStandInAnswers* answers) { MapM
 
 MapAreaServices* GetMapAreaServices() { return MapManagerStandIn::g_areaServices; }
 void SetMapAreaServices(MapAreaServices* services) { MapManagerStandIn::g_areaServices = services; }
+
+MapManager::~MapManager() {
+    if (m_chrTextures != nullptr) Finalize();
+}
+
+void MapManager::Initialize() {
+    Log("Initialize");
+    if (m_chrTextures != nullptr) return;
+    ZKKR::ZKAllocator* heap = GetGlobalHeapAllocator();
+    m_chrTextures = heap != nullptr ? new (heap) ChrTextureManager(heap) : nullptr;
+    if (m_chrTextures == nullptr) return;
+    m_chrTextures->Register();
+    SetChrTextureManager(m_chrTextures);
+}
+
+void MapManager::Finalize() {
+    Log("Finalize");
+    if (m_chrTextures == nullptr) return;
+    // Another world's registry may have been installed since; only this one is taken back.
+    if (GetChrTextureManager() == m_chrTextures) SetChrTextureManager(nullptr);
+    m_chrTextures->Shutdown();
+    ZKKR::DeleteObject(m_chrTextures, m_chrTextures->GetAllocator());
+    m_chrTextures = nullptr;
+}
 
 bool MapManager::IsAreaLoaded(zk_int32 mapId) const {
     (void)mapId;

@@ -38,6 +38,7 @@
 #include "Title/Source/Game/World/NaviGraphLocationComponent.h"
 
 class AreaSoundSet;
+class ChrTextureManager;
 class GameEntity;
 class MapEntity;
 class MapItemPackEntity;
@@ -230,8 +231,13 @@ public:
     }
 
     MapManager() : GameStandIn("MapManager") {}
-    void Initialize() { Log("Initialize"); }
-    void Finalize() { Log("Finalize"); }
+    // Finalize when it has not run.
+    ~MapManager() override;
+    // The world's character texture registry is made on the global heap, joins the model loader's
+    // texture factories and becomes the installed one; Finalize shuts it down and deletes it.
+    void Initialize();
+    void Finalize();
+    ChrTextureManager* GetCharacterTextures() const { return m_chrTextures; }
     void WorldBuilt() { Log("WorldBuilt"); }
     void WorldDestroyed() { Log("WorldDestroyed"); }
     void PlayEnd() { Log("PlayEnd"); }
@@ -450,6 +456,7 @@ private:
     MapParamContainer m_params;
     MapSnapDataManager m_snapData;
     MapWindSystem* m_windSystem = nullptr;
+    ChrTextureManager* m_chrTextures = nullptr;
 };
 
 // The global hook run when the player is about to enter the map.

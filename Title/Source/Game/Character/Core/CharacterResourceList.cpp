@@ -63,11 +63,15 @@ void Bind(CharacterResourceEntry* entry) {
     entry->modelData = table->GetModel(entry->kind0Id);
     entry->textures = table->GetTextures(entry->kind0Id);
     if ((entry->stateByte & CharacterResourceEntry::kRegisterTexturesBit) != 0) {
+        // Marked only when a registry took them: a release without attachments here would take
+        // another entry's attachments of the same names from a registry installed later.
         ChrTextureManager* registry = GetChrTextureManager();
-        if (registry != nullptr && entry->textures != nullptr)
-            for (zk_uint32 i = 0; i < entry->textures->GetTextureCount(); ++i)
-                registry->AttachData(entry->textures->GetTexture(i), entry->textures->GetTextureName(i));
-        entry->stateByte |= CharacterResourceEntry::kTexturesRegisteredBit;
+        if (registry != nullptr) {
+            if (entry->textures != nullptr)
+                for (zk_uint32 i = 0; i < entry->textures->GetTextureCount(); ++i)
+                    registry->AttachData(entry->textures->GetTexture(i), entry->textures->GetTextureName(i));
+            entry->stateByte |= CharacterResourceEntry::kTexturesRegisteredBit;
+        }
     }
     MorphemeBinderData* shared = table->GetMorphemeBinder(entry->kind1Id);
     if (shared != entry->sharedItem) {

@@ -6,7 +6,7 @@
 #include "ClassLibrary/Core/Text/ZKBasicString.h"
 #include "Framework/Source/Resource/TextureContainerResourceObject.h"
 #include "Framework/Source/Resource/TimeActResourceObject.h"
-#include "Title/Source/Game/Character/Core/ChrResourceStandIns.h"
+#include "Title/Source/Game/Sound/SoundResourceObject.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Graphics/Animation/TimeActData.h"
 #include "Title/Source/Graphics/Animation/TimeActResourceData.h"
@@ -120,7 +120,7 @@ void ChrResSoundObject::Load(ZKKR::ZKAllocator* fileAllocator, zk_int32 type, zk
     if (resources == nullptr) return;
     ZKTX::ZKWString path;
     path.format(u"chr:/sound/marn2_c%04d.bnd", type);
-    bank.Assign(GetChrSoundBankResource(resources, path.c_str(), fileAllocator, kFileFlags));
+    bank.Assign(resources->GetSoundResourceObject(path.c_str(), fileAllocator, kFileFlags));
 }
 
 void ChrResSoundObject::Unload(ZKKR::ZKAllocator*, zk_int32) { UnregisterAndRelease(&bank, 1); }

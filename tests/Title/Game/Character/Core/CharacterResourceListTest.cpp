@@ -228,6 +228,41 @@ TEST_F(ResourceListTest, AnEntryLoadsBindsAndBecomesReadyOneStateAFrame) {
     TimeActDataHooks::SetTimeActDataOps(&previous);
 }
 
+TEST_F(ResourceListTest, TexturesBoundWithoutARegistryAreNotTakenBackFromOneInstalledLater) {
+    ListTexture texture[2];
+    // Entry 5 (model 6) and entry 9 (model 10) bring a texture of the same name.
+    auto bind = [&](zk_int32 id, const char16_t* path, ListTexture* data) {
+        CharacterResourceEntry* entry = Add(id, 30, true);
+        Step();
+        auto* textures = Find<TextureContainerResourceObject>(path);
+        EXPECT_NE(textures, nullptr);
+        if (textures != nullptr) EXPECT_TRUE(textures->GetContainer().AddTexture(u"shared_a", data));
+        FinishEntry(entry, kResourceLoadFailed);
+        if (textures != nullptr) textures->SetLoadState(kResourceLoadLoaded);
+        for (zk_int32 i = 0; i < 6 && entry->GetState() != CharacterResourceEntry::kReady; ++i) Step();
+        EXPECT_EQ(entry->GetState(), CharacterResourceEntry::kReady);
+        return entry;
+    };
+    SetChrTextureManager(nullptr);
+    CharacterResourceEntry* early = bind(5, u"chr:/model/chr/c0006.texbnd", &texture[0]);
+    EXPECT_EQ(early->stateByte & CharacterResourceEntry::kTexturesRegisteredBit, 0);
+    SetChrTextureManager(&registry);
+    bind(9, u"chr:/model/chr/c0010.texbnd", &texture[1]);
+    ChrTexture* shared = registry.FindTextureByName(u"shared_a");
+    ASSERT_NE(shared, nullptr);
+    shared->AddRef();  // a model's material
+    // The early entry handed nothing in, so its release leaves the other's attachment.
+    list.ReleaseEntry(5);
+    EXPECT_EQ(shared->GetTextureObject(), &texture[1]);
+    EXPECT_EQ(shared->dataUses, 1);
+    list.ReleaseEntry(9);
+    EXPECT_EQ(shared->data, nullptr);
+    shared->Unref();
+    // The containers hold the textures: they go before them.
+    list.DestroyAll();
+    resources.Shutdown();
+}
+
 TEST_F(ResourceListTest, TheReadyStepWaitsForAnIdleSoundManager) {
     CharacterResourceEntry* entry = Add(5, 45);
     Step();

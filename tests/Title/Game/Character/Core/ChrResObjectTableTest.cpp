@@ -1,6 +1,7 @@
 // The character resource table over a resource manager of its own: the files each kind asks for
 // (paths, names, flags, the high-quality folder), counted requests and releases, loads and
-// unloads only at the update, the full kind, and readiness of failed and loaded files.
+// unloads only at the update and in priority order, the full kind, and readiness of failed and
+// loaded files.
 #include "Title/Source/Game/Character/Core/ChrResObjectTable.h"
 
 #include <string>
@@ -9,11 +10,13 @@
 #include <gtest/gtest.h>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
 #include "Fixtures/TimeActWriter.h"
 #include "Framework/Source/Resource/FileResourceObject.h"
 #include "Framework/Source/Resource/TextureContainerResourceObject.h"
 #include "Framework/Source/Resource/TimeActDataHooks.h"
 #include "Framework/Source/Resource/TimeActResourceObject.h"
+#include "Title/Source/Game/Sound/SoundResourceObject.h"
 #include "Title/Source/Graphics/Animation/TimeActData.h"
 #include "Title/Source/Graphics/Animation/TimeActResourceData.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelResourceObject.h"
@@ -53,6 +56,8 @@ TEST_F(ResObjectTableTest, EachKindAsksForItsFilesWithItsFlags) {
         const char16_t* name;
         const ZKRF::ZKRuntimeClass* cls;
         zk_uint32 flags;
+        // Only "/chr/" paths are of the character category.
+        zk_uint32 category = 1;
     };
     struct Case {
         zk_int32 kind;
@@ -71,7 +76,9 @@ TEST_F(ResObjectTableTest, EachKindAsksForItsFilesWithItsFlags) {
            0x2041},
           {u"chr:/morpheme4/chr/c0003/c0003_c0007.extanibnd.dcx",
            ZKRF::GetRuntimeClassOf<MorphemeAnimBinderDataResourceObject>(), 0x2041}}},
-        // The TimeAct files take fixed flags, whatever the request's flag byte.
+        // The sound bank and the TimeAct files take fixed flags, whatever the request's flag byte.
+        {kChrResSound, 1, false,
+         {{u"chr:/sound/marn2_c0007.bnd", ZKRF::GetRuntimeClassOf<SoundResourceObject>(), 0x2001, 0}}},
         {kChrResTimeAct, 1, false,
          {{u"chr:/TimeAct/chr/c000007_pl.tae", ZKRF::GetRuntimeClassOf<TimeActResourceObject>(), 0x2000},
           {u"chr:/TimeAct/chr/c000007_sfx.tae", ZKRF::GetRuntimeClassOf<TimeActResourceObject>(), 0x2000},
@@ -89,7 +96,7 @@ TEST_F(ResObjectTableTest, EachKindAsksForItsFilesWithItsFlags) {
             auto* found = static_cast<FileResourceObject*>(resources.Find(file.name, file.cls));
             ASSERT_NE(found, nullptr) << std::string(file.name, file.name + std::char_traits<char16_t>::length(file.name));
             EXPECT_EQ(found->GetReadFlags(), file.flags);
-            EXPECT_EQ(found->GetUsage().category, 1u);
+            EXPECT_EQ(found->GetUsage().category, file.category);
         }
         ASSERT_TRUE(table.Release(c.kind, 7));
         table.Update(true);
@@ -99,10 +106,12 @@ TEST_F(ResObjectTableTest, EachKindAsksForItsFilesWithItsFlags) {
     }
     resources.SetHighQuality(false);
 
-    // The sound kind holds no bank until the sound layer gives one: never ready.
+    // A bank that failed to read still counts as finished.
     ASSERT_TRUE(Request(kChrResSound, 7));
     table.Update(true);
     EXPECT_FALSE(table.IsReady(kChrResSound, 7));
+    Find<SoundResourceObject>(u"chr:/sound/marn2_c0007.bnd")->SetLoadState(kResourceLoadFailed);
+    EXPECT_TRUE(table.IsReady(kChrResSound, 7));
 }
 
 TEST_F(ResObjectTableTest, UsesAreCountedAndOnlyTheUpdateLoadsAndUnloads) {
@@ -143,6 +152,55 @@ TEST_F(ResObjectTableTest, UsesAreCountedAndOnlyTheUpdateLoadsAndUnloads) {
     EXPECT_FALSE(Request(4, 1));
     EXPECT_FALSE(Request(-1, 1));
     EXPECT_EQ(table.GetModel(9), nullptr);
+}
+
+// The file allocator of one request: notes its tag in a shared log at its first allocation, so
+// the order in which the update loads the types shows.
+class FirstUseAllocator : public ZKKR::ZKForwardingAllocatorTo<ZKKR::ZKAllocator> {
+public:
+    FirstUseAllocator() : ZKForwardingAllocatorTo(ZKKR::GetFallbackHeap()) {}
+    void* Allocate(zk_size_t size) override {
+        Note();
+        return ZKForwardingAllocatorTo::Allocate(size);
+    }
+    void* AllocateAligned(zk_size_t size, zk_size_t alignment) override {
+        Note();
+        return ZKForwardingAllocatorTo::AllocateAligned(size, alignment);
+    }
+    std::vector<zk_int32>* log = nullptr;
+    zk_int32 tag = 0;
+
+private:
+    void Note() {
+        if (log != nullptr && !used) log->push_back(tag);
+        used = true;
+    }
+    bool used = false;
+};
+
+TEST_F(ResObjectTableTest, TheUpdateLoadsAcrossKindsInAscendingPriority) {
+    // They outlive the files made on them, which the fixture's manager frees at its end.
+    static FirstUseAllocator heaps[4];
+    std::vector<zk_int32> order;
+    struct Case {
+        zk_int32 kind;
+        zk_uint8 priority;
+    };
+    // Listed against the kinds' order, so that walking the lists in turn would load them wrong.
+    const Case cases[] = {{kChrResModel, 9}, {kChrResMorpheme, 4}, {kChrResSound, 7}, {kChrResTimeAct, 1}};
+    for (zk_int32 i = 0; i < 4; ++i) {
+        heaps[i].log = &order;
+        heaps[i].tag = cases[i].priority;
+        ChrResObjectTable::RequestRecord request;
+        request.allocator = &heaps[i];
+        request.kind = cases[i].kind;
+        request.typeNumber = 20;
+        request.priority = cases[i].priority;
+        ASSERT_TRUE(table.Request(request));
+    }
+    table.Update(true);
+    EXPECT_EQ(order, (std::vector<zk_int32>{1, 4, 7, 9}));
+    for (FirstUseAllocator& heap : heaps) heap.log = nullptr;
 }
 
 TEST_F(ResObjectTableTest, AKindHoldsThirtyTwoTypesAndTheFullListRefusesTheNext) {

@@ -1,5 +1,6 @@
 // The game in play asks for the resident character's type through the real resource table when its
-// character tables load, and lets it go when they are released.
+// character tables load, and lets it go when they are released; its world keeps the character
+// texture registry.
 #include <gtest/gtest.h>
 
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
@@ -9,6 +10,8 @@
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Core/CharacterResourceList.h"
 #include "Title/Source/Game/Character/Core/ChrResObjectTable.h"
+#include "Title/Source/Game/Character/Core/ChrTextureManager.h"
+#include "Title/Source/Graphics/AppModel/AppFlverResourceFactory.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelResourceObject.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeResource.h"
@@ -59,6 +62,36 @@ TEST(ChrResidentResourcesInPlay, TheResidentTypeIsAskedForOnceWithTheTablesAndRe
     EXPECT_FALSE(registered(u"c0001", ZKRF::GetRuntimeClassOf<AppFlverModelResourceObject>()));
 
     DestroyGameManager(GetGlobalHeapAllocator());
+    memory.ReleaseHeaps();
+    ZKKR::SetClock(nullptr);
+    AppLog::SetEnabled(true);
+}
+
+// The world's map record makes the character texture registry at its start, where the model loader
+// asks its texture factories, and takes it back at the world's end.
+TEST(ChrResidentResourcesInPlay, TheWorldKeepsACharacterTextureRegistryInTheModelLoaderWhileItRuns) {
+    AppFlverResourceFactory models(ZKKR::GetFallbackHeap());
+    AppFlverResourceFactory::Install(&models);
+    ZKKR::ZKManualClock clock;
+    AppMemoryManager memory;
+    GameManagerImp* game = ZKTest::StartGameInPlay(&clock, memory);
+    ChrTextureManager* registry = GetChrTextureManager();
+    bool listed = false;
+    if (game != nullptr) {
+        for (int i = 0; i < 2000 && game->GetState() != kGameStateInGame; ++i) game->Step(GameFrameRecord{0.1f});
+        EXPECT_EQ(game->GetState(), kGameStateInGame);
+        registry = GetChrTextureManager();
+        for (MdlTextureFactory* factory = models.GetFirstTextureFactory(); factory != nullptr;
+             factory = factory->GetNext())
+            listed |= factory != nullptr && factory == registry;
+        DestroyGameManager(GetGlobalHeapAllocator());
+    }
+    EXPECT_NE(registry, nullptr);
+    EXPECT_TRUE(listed);
+    // The world's end took it out of the loader and uninstalled it.
+    EXPECT_EQ(GetChrTextureManager(), nullptr);
+    EXPECT_EQ(models.GetFirstTextureFactory(), nullptr);
+    AppFlverResourceFactory::Install(nullptr);
     memory.ReleaseHeaps();
     ZKKR::SetClock(nullptr);
     AppLog::SetEnabled(true);
