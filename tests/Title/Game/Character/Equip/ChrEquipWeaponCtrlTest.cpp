@@ -296,6 +296,8 @@ protected:
 };
 
 TEST_F(WeaponSoundTest, AWeaponTheSoundRowListsPlaysItsNamedSoundAtTheCharacter) {
+    // No bank defines the cue: held off, the sound thread cannot release it before it is read.
+    Freeze();
     Make({});
     const Sound::SoundObject& sound = ctrl->GetSound();
     ASSERT_FALSE(sound.IsEmpty());
