@@ -302,9 +302,11 @@ TEST(ChrAsmCopyCtrl, TheCopyIsDrawnIntoItsPictureOnlyOnceItIsComplete) {
     copy.DrawPreview(&context);
     EXPECT_EQ(context.targets, 2) << "the large target, then the final surface";
     EXPECT_EQ(copy.GetPreviewTarget()->GetDrawState(), ChrAsmPreviewTarget::kDrawn);
-    // A released copy draws nothing more.
+    EXPECT_TRUE(source.GetModel()->IsHidden()) << "the copy hides its source while drawn";
+    // A released copy draws nothing more, and shows its source again at once.
     copy.ReleaseDrawing();
     EXPECT_FALSE(copy.GetPreviewTarget()->IsCreated());
+    EXPECT_FALSE(source.GetModel()->IsHidden());
 }
 
 }  // namespace ChrAsmCopyTest
