@@ -199,10 +199,10 @@ void ChrAsmCopyModel::Update(zk_float32 frameTime) {
     m_flags = static_cast<zk_uint8>(m_flags & ~kFlagPartBuilt);
     if (IsHidden() || m_status == nullptr) return;
     const ChrAsmModelStatus* sourceStatus = m_source != nullptr ? m_source->GetStatus() : nullptr;
-    // A face edit of the source waits while the source is in use: the copy lets go of it so that
-    // the edit can be built.
+    // An equipment refresh or a face edit of the source waits while the source is in use: the
+    // copy lets go of it so that they can be built.
     if (m_source == nullptr || !m_source->IsComplete() || sourceStatus == nullptr || sourceStatus->resourcesChanged ||
-        sourceStatus->equipmentBusy || sourceStatus->faceUpdatePending) {
+        sourceStatus->equipmentBusy || sourceStatus->refreshRetry || sourceStatus->faceUpdatePending) {
         Detach();
         if (m_ownFace && GetPart(0) != nullptr) GetPart(0)->Update();
         m_waiting = true;
