@@ -150,6 +150,7 @@ public:
     const Vector4& GetTint() const { return m_tint; }
     void SetDrawParam(const Vector4& value);
     void SetModelPair(zk_int32 first, zk_int32 second);
+    const zk_int32* GetModelPair() const { return m_modelPair; }
     // The mesh-group mask every part's model takes.
     void SetGroupMask(zk_uint64 mask);
     // (0, 0, 0, 1) for a display variant other than 0, else the skin colour.

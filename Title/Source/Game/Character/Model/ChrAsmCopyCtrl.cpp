@@ -74,12 +74,13 @@ void ChrAsmCopyCtrl::ReleaseDrawing() {
         ChrAsmCtrl::ReleaseDrawing();
         return;
     }
+    // A finalised model must not be drawn into the picture; one hidden for a drawing is shown
+    // first, while it still hides its source with itself.
+    if (m_previewTarget != nullptr) m_previewTarget->Disable();
     if (m_copyModel != nullptr) {
         m_copyModel->ReleaseDrawing();
         m_copyModel->Finalize();
     }
-    // A finalised model must not be drawn into the picture.
-    if (m_previewTarget != nullptr) m_previewTarget->Disable();
 }
 
 void ChrAsmCopyCtrl::Finalize() {

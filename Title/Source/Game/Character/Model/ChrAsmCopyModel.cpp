@@ -1,9 +1,11 @@
 #include "Title/Source/Game/Character/Model/ChrAsmCopyModel.h"
 
 #include "Title/Source/Game/Character/Equip/EquipData.h"
+#include "Title/Source/Game/Character/Model/ChrAsmCopyModelFace.h"
 #include "Title/Source/Game/Character/Model/ChrAsmCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrAsmPartAnimCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrAsmPreviewTarget.h"
+#include "Title/Source/Game/FaceGen/FaceGenManager.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelCtrl.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 
@@ -163,19 +165,44 @@ void ChrAsmCopyModel::SynchroniseParts() {
 }
 
 void ChrAsmCopyModel::UpdateFace() {
+    if (FaceMode() == 1 && !m_ownFace) {
+        // A copied face follows the source's face it was made from: a new source face (or none)
+        // makes it again.
+        const auto* copied = dynamic_cast<const ChrAsmCopyModelFace*>(GetPart(0));
+        if (copied != nullptr && copied->GetSourceFace() != m_source->GetModeEightRecord()) RemoveOwnPart(0);
+    }
     if (FaceMode() == 0 || GetPart(0) != nullptr) return;
-    // Face mode 2 wears the source's head part; the generated face of mode 1 (own or copied from
-    // the source's) is made by the face of the assembled model.
-    if (FaceMode() == 2 && m_source->GetPart(0) != nullptr && m_builtFrom[0] != m_source->GetResource(0).GetCurrentId())
-        RebuildPart(0, 0);
+    if (FaceMode() == 2) {
+        if (m_source->GetPart(0) != nullptr && m_builtFrom[0] != m_source->GetResource(0).GetCurrentId())
+            RebuildPart(0, 0);
+        return;
+    }
+    if (m_ownFace) {
+        CreateFace();
+        // The status waits for the new face.
+        if (GetPart(0) != nullptr) m_status->faceReady = false;
+        return;
+    }
+    ChrAsmModelFace* sourceFace = m_source->GetModeEightRecord();
+    FaceGenManager* manager = FaceGenManager::GetInstance();
+    ZKKR::ZKAllocator* heap = manager != nullptr ? manager->GetFaceGenHeap() : nullptr;
+    if (sourceFace == nullptr || heap == nullptr) return;
+    auto face = std::make_unique<ChrAsmCopyModelFace>(heap);
+    if (!face->InitializeCopy(this, sourceFace)) return;
+    if (ChrAsmPreviewTarget* preview = m_controller != nullptr ? m_controller->GetPreviewTarget() : nullptr)
+        preview->RequestRedraw();
+    SetPart(0, std::move(face));
+    m_flags |= kFlagPartBuilt;
 }
 
 void ChrAsmCopyModel::Update(zk_float32 frameTime) {
     m_flags = static_cast<zk_uint8>(m_flags & ~kFlagPartBuilt);
     if (IsHidden() || m_status == nullptr) return;
     const ChrAsmModelStatus* sourceStatus = m_source != nullptr ? m_source->GetStatus() : nullptr;
+    // An equipment refresh or a face edit of the source waits while the source is in use: the
+    // copy lets go of it so that they can be built.
     if (m_source == nullptr || !m_source->IsComplete() || sourceStatus == nullptr || sourceStatus->resourcesChanged ||
-        sourceStatus->equipmentBusy) {
+        sourceStatus->equipmentBusy || sourceStatus->refreshRetry || sourceStatus->faceUpdatePending) {
         Detach();
         if (m_ownFace && GetPart(0) != nullptr) GetPart(0)->Update();
         m_waiting = true;
@@ -194,7 +221,8 @@ void ChrAsmCopyModel::Update(zk_float32 frameTime) {
         ApplyPartMask(slot);
     }
     UpdateColours();
-    m_status->Update(FaceMode(), true);
+    const ChrAsmModelFace* face = GetModeEightRecord();
+    m_status->Update(FaceMode(), face == nullptr || face->IsBound());
 }
 
 void ChrAsmCopyModel::UpdatePose(zk_float32 frameTime) {
@@ -235,4 +263,14 @@ bool ChrAsmCopyModel::IsComplete() const {
 void ChrAsmCopyModel::SetHidden(bool hidden) {
     ChrAsmModel::SetHidden(hidden);
     if (m_source != nullptr) m_source->SetHidden(hidden);
+}
+
+ChrAsmModelFace* ChrAsmCopyModel::GetFaceGenData() {
+    if (m_ownFace) return ChrAsmModel::GetFaceGenData();
+    return m_source != nullptr ? m_source->GetFaceGenData() : nullptr;
+}
+
+const ChrAsmModelFace* ChrAsmCopyModel::GetFaceGenData() const {
+    if (m_ownFace) return ChrAsmModel::GetFaceGenData();
+    return m_source != nullptr ? static_cast<const ChrAsmModel*>(m_source)->GetFaceGenData() : nullptr;
 }

@@ -43,6 +43,9 @@ public:
     // False while the source is not complete or the copy waits for it.
     bool IsComplete() const override;
     void SetHidden(bool hidden) override;
+    // The own face's with an own face (face mode 1, else null); the source's otherwise.
+    ChrAsmModelFace* GetFaceGenData() override;
+    const ChrAsmModelFace* GetFaceGenData() const override;
 
     // The source goes: every part built from its resources goes with it, and the copy follows
     // nothing from then on.

@@ -437,6 +437,7 @@ void ChrAsmModel::GetAppearance(zk_uint8 (&out)[ChrAsmAppearanceBlock::kSize]) {
 
 void ChrAsmModel::CopyStateFrom(const ChrAsmModel& other) {
     m_appearance = other.m_appearance;
+    if (const ChrAsmModelFace* face = other.GetModeEightRecord()) face->GetParams(m_appearance);
     m_fileVariant = other.m_fileVariant;
     for (zk_int32 i = 0; i < 6; ++i) m_builtIds[i] = other.m_builtIds[i];
     m_flags = static_cast<zk_uint8>((m_flags & ~kFlagFaceModeMask) | (other.m_flags & kFlagFaceModeMask));

@@ -180,8 +180,8 @@ public:
     void SetDrawParam(const Vector4& value) { m_drawParam = value; }
     // What an appearance copy takes of the model it copies: the appearance block, the file-name
     // variant, the built ids, the face mode, the skin colour, the tint, the hands' flags and masks
-    // and the material effect; it becomes drawable.
-    // (The generated face's block of face mode 1 is the face's, which this model does not build.)
+    // and the material effect; it becomes drawable. The block of a generated face (face mode 1)
+    // is written from that face's parameters.
     void CopyStateFrom(const ChrAsmModel& other);
     zk_int32 GetFileVariant() const { return m_fileVariant; }
     // What lends the part heaps (null: none).
@@ -206,6 +206,10 @@ public:
     void CreateFace();
     // The generated face in slot 0 (null: face mode is not 1, or none).
     ChrAsmModelFace* GetModeEightRecord() const;
+    // The generated face's data: the face of face mode 1, null in other modes (a copy answers
+    // with its source's unless it has its own face).
+    virtual ChrAsmModelFace* GetFaceGenData() { return GetModeEightRecord(); }
+    virtual const ChrAsmModelFace* GetFaceGenData() const { return GetModeEightRecord(); }
     // False while waiting for a complete set.
     bool UpdateResources();
     void RequestEquipment();

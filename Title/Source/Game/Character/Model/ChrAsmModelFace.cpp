@@ -252,6 +252,10 @@ void ChrAsmModelFace::Update() {
         }
     }
     m_faceCtrl->Update(0.0f);
+    // The manager works on this face from acquiring it to finishing (an edit waiting in step 9
+    // does not count: it would hold itself back); the preview waits meanwhile.
+    if (status != nullptr)
+        status->faceBusy = m_faceCtrl->IsGenerating() && m_faceCtrl->GetStep() != AppFgCtrl::kStepRegenerate ? 1 : 0;
     if (m_faceCtrl->IsGenerating()) {
         m_flags = static_cast<zk_uint8>(m_flags & ~kFlagCentroids);
     } else if (!AreCentroidsComputed()) {

@@ -50,21 +50,21 @@ public:
     bool Setup(const SetupRecord& record);
     // Lets go of the bone poses and the controller.
     void Clear();
-    AppFgCtrl* GetFaceCtrl() const { return m_faceCtrl; }
+    virtual AppFgCtrl* GetFaceCtrl() const { return m_faceCtrl; }
     // The face parameters into a block: false without a controller.
-    bool GetParams(ChrAsmAppearanceBlock& out) const;
+    virtual bool GetParams(ChrAsmAppearanceBlock& out) const;
     // A block into the face parameters: false without them. While the model is busy the refresh
     // waits in the status's face update pending flag.
-    bool SetParams(const ChrAsmAppearanceBlock& block);
+    virtual bool SetParams(const ChrAsmAppearanceBlock& block);
     // Menus: refreshes now, or marks the face update pending while the model is busy.
     void RequestRefresh();
     void RefreshFaceParts();
     void RemoveFacePart(zk_int32 index);
     void ComputeCentroids();
-    Vector4 GetCentroid(zk_int32 index) const {
+    virtual Vector4 GetCentroid(zk_int32 index) const {
         return index >= 0 && index < kCentroidCount ? m_centroids[index] : Vector4{0.0f, 0.0f, 0.0f, 0.0f};
     }
-    Vector4 GetAxisScale(zk_int32 index) const;
+    virtual Vector4 GetAxisScale(zk_int32 index) const;
     bool IsBound() const { return (m_flags & kFlagBound) != 0; }
     bool AreCentroidsComputed() const { return (m_flags & kFlagCentroids) != 0; }
     ChrAsmModelPoseBone* GetBonePose(zk_int32 index) const {
@@ -86,9 +86,9 @@ public:
     void SetHidden(bool hidden) override;
     bool IsHidden() const { return (m_flags & kFlagHidden) != 0; }
     // The controller's skin colour, else the default (0, 0, 0, 1).
-    Vector4 GetSkinColour() const;
+    virtual Vector4 GetSkinColour() const;
 
-private:
+protected:
     static constexpr zk_uint8 kFlagBound = 0x01;
     static constexpr zk_uint8 kFlagCentroids = 0x02;
     static constexpr zk_uint8 kFlagHidden = 0x04;

@@ -285,7 +285,11 @@ void ChrAsmPreviewTarget::Draw(IDrawContext* context) {
             context->SetPixelShaderConstantF(0, 1, white);
             PreviewLightBlock::Current().Bind(context);
             model->SetTint({1.0f, 1.0f, 1.0f, 1.0f});
+            // Hidden parts draw nothing: the model is shown for the picture alone and kept out of
+            // the scene again at once.
+            model->SetHidden(false);
             model->DrawPasses(context);
+            model->SetHidden(true);
         }
         context->PopDepthStencil();
         context->PopRenderTarget(0);

@@ -59,9 +59,12 @@ public:
     // released.
     void Stop();
     void ReleaseTargets();
+    // Not created, both pulses cleared; a model hidden for a drawing is shown again (no update
+    // of a target that is not created would show it).
     void Disable() {
         m_created = 0;
         m_pulses[0] = m_pulses[1] = 0;
+        ShowModelAgain();
     }
     void RequestRedraw() {
         m_redrawRequested = 1;

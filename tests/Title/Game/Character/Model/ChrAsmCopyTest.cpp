@@ -149,6 +149,25 @@ TEST_F(CopyModelTest, WhileTheSourceRebuildsTheCopyKeepsNoPartAndIsNotComplete) 
     }
 }
 
+TEST_F(CopyModelTest, AnEquipmentChangeOfTheSourceWaitingForItsCopyIsBuiltOnceTheCopyLetsGo) {
+    ASSERT_TRUE(Init(false, false));
+    copy.Update(0.016f);
+    ASSERT_EQ(source.GetStatus()->busyCounter, 1);
+    EXPECT_FALSE(source.OnEquipmentChanged()) << "the attached copy holds the refresh back";
+    copy.Update(0.016f);
+    EXPECT_FALSE(copy.IsAttached());
+    EXPECT_FALSE(copy.IsComplete());
+    EXPECT_EQ(source.GetStatus()->busyCounter, 0);
+    source.Update(0.016f);
+    EXPECT_FALSE(source.GetStatus()->refreshRetry) << "the refresh ran";
+    copy.built.clear();
+    copy.Update(0.016f);
+    EXPECT_TRUE(copy.IsAttached());
+    EXPECT_FALSE(copy.built.empty()) << "rebuilt after the refresh";
+    for (zk_int32 slot = 2; slot <= 12; ++slot)
+        if (slot != 7 && slot != 8) EXPECT_EQ(copy.GetPart(slot) != nullptr, source.GetPart(slot) != nullptr) << slot;
+}
+
 TEST_F(CopyModelTest, HidingACopyHidesItsSourceAndAnOwnFaceCopyEditsBoth) {
     ASSERT_TRUE(Init(false, false));
     copy.SetHidden(true);
@@ -302,9 +321,11 @@ TEST(ChrAsmCopyCtrl, TheCopyIsDrawnIntoItsPictureOnlyOnceItIsComplete) {
     copy.DrawPreview(&context);
     EXPECT_EQ(context.targets, 2) << "the large target, then the final surface";
     EXPECT_EQ(copy.GetPreviewTarget()->GetDrawState(), ChrAsmPreviewTarget::kDrawn);
-    // A released copy draws nothing more.
+    EXPECT_TRUE(source.GetModel()->IsHidden()) << "the copy hides its source while drawn";
+    // A released copy draws nothing more, and shows its source again at once.
     copy.ReleaseDrawing();
     EXPECT_FALSE(copy.GetPreviewTarget()->IsCreated());
+    EXPECT_FALSE(source.GetModel()->IsHidden());
 }
 
 }  // namespace ChrAsmCopyTest

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
@@ -227,6 +228,32 @@ TEST_F(PreviewTargetTest, OneDrawingAndTwoUpdatesMakeThePictureCurrentUntilARedr
     target.Stop();
     EXPECT_FALSE(assembly.GetModel()->IsHidden());
     EXPECT_EQ(target.GetPulse(0), 0);
+}
+
+// Draws its passes only while shown, as the parts do.
+class PassCountingPart : public ChrAsmModelBase {
+public:
+    void SetHidden(bool value) override { hidden = value; }
+    void DrawPass(IDrawContext*, zk_int32 pass) override {
+        if (!hidden) passes.push_back(pass);
+    }
+    bool hidden = false;
+    std::vector<zk_int32> passes;
+};
+
+TEST_F(PreviewTargetTest, ThePictureShowsTheModelThatTheSceneDoesNotShowMeanwhile) {
+    auto made = std::make_unique<PassCountingPart>();
+    PassCountingPart* part = made.get();
+    assembly.GetModel()->SetPart(2, std::move(made));
+    ChrAsmPreviewTarget target(nullptr, &assembly);
+    ASSERT_TRUE(target.Start(1, 32, 32, 0));
+    RecordingContext context;
+    target.Draw(&context);
+    EXPECT_EQ(part->passes, (std::vector<zk_int32>{9, 4, 18})) << "every pass drawn into the picture";
+    EXPECT_TRUE(part->hidden);
+    EXPECT_TRUE(assembly.GetModel()->IsHidden());
+    target.Update(0.0f);
+    EXPECT_FALSE(part->hidden);
 }
 
 TEST_F(PreviewTargetTest, NothingIsDrawnForAnIncompleteModelAPendingResizeOrABusyFace) {
