@@ -12,7 +12,7 @@
 #include "Title/Source/Game/Character/Core/ChrResObjectTable.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 #include "Title/Source/Game/World/GameManager.h"
-#include "Title/Source/Game/Sound/SoundStandIn.h"
+#include "Title/Source/Game/Sound/SoundManager.h"
 
 namespace CharacterResourceListBench {
 
@@ -52,7 +52,7 @@ bool AllReady(const CharacterResourceList& list) {
 
 struct Bench {
     Bench() {
-        Sound::SetSoundManagerStandIn(&sound);
+        Sound::SetSoundManager(&sound);
         list.Init();
         list.GetLoader()->SetResourceManager(&resources);
         list.AddEntry(CharacterResourceList::kDefaultResidentId, 1, 1, 100, nullptr, 0, 1, false);
@@ -64,9 +64,10 @@ struct Bench {
     }
     ~Bench() {
         list.DestroyAll();
-        Sound::SetSoundManagerStandIn(nullptr);
+        Sound::SetSoundManager(nullptr);
     }
-    Sound::SoundManagerStandIn sound;
+    // Not started: no bank release is ever pending.
+    Sound::SoundManager sound;
     AppResourceManager resources{ZKKR::GetFallbackHeap(), ZKKR::GetFallbackHeap()};
     CharacterResourceList list{ZKKR::GetFallbackHeap()};
     GameFrameRecord frame;

@@ -12,7 +12,6 @@
 #include "Title/StandIns/PlayerDataStandInControl.h"
 #include "Title/StandIns/SaveDataStandInControl.h"
 #include "Title/StandIns/SfxStandInControl.h"
-#include "Title/StandIns/SoundManagerStandInControl.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
 
 inline void ResetStandInControls() {
@@ -24,7 +23,6 @@ inline void ResetStandInControls() {
     ResetPlayerDataStandInControl();
     ResetSaveDataStandInControl();
     ResetSfxStandInControl();
-    ResetSoundManagerStandInControl();
     GetPlayerSaveRecordStandIn() = PlayerSaveRecordStandIn();
     GetInventoryEntryTestsStandIn() = InventoryEntryTestsStandIn();
     GetEventPointsStandIn().clear();

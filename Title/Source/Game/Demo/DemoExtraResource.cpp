@@ -4,7 +4,7 @@
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Resource/MemoryResourceObject.h"
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
-#include "Title/Source/Game/Sound/SoundStandIn.h"
+#include "Title/Source/Game/Sound/SoundManager.h"
 #include "Title/Source/Game/World/GameDataPath.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
@@ -32,8 +32,8 @@ void DemoExtraResource::Load() {
             m_tables[i].Hold(manager->GetParamFileResourceObject(path.c_str(), GetHeapAllocator(kParamHeapId), 0));
     }
     // The banks load on the sound system's bank heap (the manager's own without a sound system).
-    Sound::SoundManagerStandIn* sound = Sound::GetSoundManagerStandIn();
-    ZKKR::ZKAllocator* bankHeap = sound != nullptr ? sound->GetBankAllocator() : nullptr;
+    const Sound::SoundManager* sound = Sound::GetSoundManager();
+    ZKKR::ZKAllocator* bankHeap = sound != nullptr ? sound->GetFmodHeapAllocator() : nullptr;
     bool (*const bankPaths[kBankCount])(zk_int32, ZKTX::ZKWString&) = {GameDataPath::MapSoundBankPm,
                                                                         GameDataPath::MapSoundBankPs};
     for (zk_int32 i = 0; i < kBankCount; ++i) {

@@ -17,7 +17,7 @@
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Services/DemoSoundHandle.h"
-#include "Title/Source/Game/Sound/SoundStandIn.h"
+#include "Title/Source/Game/Sound/SoundManager.h"
 #include "Title/Source/Game/World/GameDataPath.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
@@ -349,8 +349,8 @@ bool DemoManager::StateLoadExtra() {
     GameManager* game = GetGameManager();
     const MapManager* map = game != nullptr ? game->GetMapManager() : nullptr;
     if (map == nullptr || !map->AreAllAreasReady()) return false;
-    const Sound::SoundManagerStandIn* sound = Sound::GetSoundManagerStandIn();
-    if (sound != nullptr && sound->IsBusy()) return false;
+    const Sound::SoundManager* sound = Sound::GetSoundManager();
+    if (sound != nullptr && sound->IsBankReleasePending()) return false;
     if (m_extraResource != nullptr) {
         m_extraResource->SetScene(m_sceneNumber, m_extraResource->GetCutCount());
         m_extraResource->Load();

@@ -11,7 +11,7 @@
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Save/SaveDataStandIn.h"
 #include "Title/Source/Game/Sfx/SfxStandIn.h"
-#include "Title/Source/Game/Sound/SoundStandIn.h"
+#include "Title/Source/Game/Sound/SoundManager.h"
 #include "Title/Source/Game/World/Bullet/BulletEmitter.h"
 #include "Title/Source/Game/World/Bullet/BulletManager.h"
 #include "Title/Source/Game/World/GameApplication.h"
@@ -118,7 +118,7 @@ void DemoManager::EnterWorld() {
     if (game == nullptr) return;
     game->SetDemoWorldFlag(1);
     if (RaveloSfxSystem* sfx = game->GetSfxSystem()) sfx->SetDemoSuspended(true);
-    if (Sound::SoundManagerStandIn* sound = Sound::GetSoundManagerStandIn()) sound->SetCutSceneMode(true);
+    if (Sound::SoundManager* sound = Sound::GetSoundManager()) sound->SetPaused(true);
     DemoManagerOperationsDetail::SetPlayerSwitch(true);
     DemoParamRow row;
     const bool hasRow = FindDemoParamRow(m_sceneNumber, row);
@@ -164,7 +164,7 @@ void DemoManager::LeaveWorld() {
             if (id != 0) map->SetMapLightEnabled(MakeLightId(m_mapId, id), true);
     }
     DemoManagerOperationsDetail::SetPlayerSwitch(false);
-    if (Sound::SoundManagerStandIn* sound = Sound::GetSoundManagerStandIn()) sound->SetCutSceneMode(false);
+    if (Sound::SoundManager* sound = Sound::GetSoundManager()) sound->SetPaused(false);
     if (RaveloSfxSystem* sfx = game->GetSfxSystem()) sfx->SetDemoSuspended(false);
     game->SetDemoWorldFlag(0);
 }

@@ -8,7 +8,7 @@
 #include "Title/Source/Game/Sfx/FXCGSfxCtrl.h"
 #include "Title/Source/Game/Sfx/SfxStandIn.h"
 #include "Title/Source/Game/Sound/SoundID.h"
-#include "Title/Source/Game/Sound/SoundStandIn.h"
+#include "Title/Source/Game/Sound/SoundObject.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Graphics/Model/ModelDummyPolyAllCollector.h"
@@ -212,43 +212,43 @@ void DemoSfxSlot::ReleaseEffects() {
 // ---- Sounds
 
 bool DemoSoundSlot::Start(const Vector4* positions, zk_int32 argument) {
-    Sound::SoundManagerStandIn* sound = Sound::GetSoundManagerStandIn();
+    Sound::SoundPlayback* sound = Sound::GetSoundPlayback();
     if (m_count <= 0 || m_allocator == nullptr) return false;
-    m_sounds = static_cast<zk_uint32*>(
-        m_allocator->AllocateAligned(sizeof(zk_uint32) * static_cast<zk_size_t>(m_count), alignof(zk_uint32)));
-    if (m_sounds == nullptr || sound == nullptr) {
+    void* block = m_allocator->AllocateAligned(sizeof(Sound::SoundObject) * static_cast<zk_size_t>(m_count),
+                                               alignof(Sound::SoundObject));
+    if (block == nullptr) return false;
+    m_sounds = static_cast<Sound::SoundObject*>(block);
+    for (zk_int32 i = 0; i < m_count; ++i) new (&m_sounds[i]) Sound::SoundObject();
+    if (sound == nullptr) {
         Stop(m_count);
         return false;
     }
+    // A category without a letter names no sound. The cut-scene holds the pause state, so its
+    // sounds belong to the paused period.
+    const Sound::SoundID id(m_category, m_number);
+    if (id.GetName()[0] == '\0') return true;
     for (zk_int32 i = 0; i < m_count; ++i) {
-        if (argument != 0) {
-            // A category without a letter names no sound.
-            const Sound::SoundID id(m_category, m_number);
-            m_sounds[i] = id.GetName()[0] != '\0' ? sound->PlaySoundNamed(id.GetName()) : 0;
-        } else {
-            Sound::SoundIdRecord id;
-            id.category = m_category;
-            id.id = m_number;
-            m_sounds[i] = sound->PlaySoundAt(id, {positions[i].x, positions[i].y, positions[i].z, 1.0f}, 0);
-        }
+        if (argument != 0)
+            m_sounds[i] = sound->PlaySound(id, Sound::kGroupPausedPeriod);
+        else
+            m_sounds[i] = sound->PlaySoundAt(id, {positions[i].x, positions[i].y, positions[i].z, 1.0f},
+                                             Sound::kGroupPausedPeriod);
     }
     return true;
 }
 
 void DemoSoundSlot::SetTransform(const Matrix44& matrix) {
-    Sound::SoundManagerStandIn* sound = Sound::GetSoundManagerStandIn();
-    if (m_dummyPolyId >= 0 || m_sounds == nullptr || m_count <= 0 || sound == nullptr) return;
-    sound->SetSoundPosition(m_sounds[0], {matrix.row[3].x, matrix.row[3].y, matrix.row[3].z, 1.0f});
+    if (m_dummyPolyId >= 0 || m_sounds == nullptr || m_count <= 0) return;
+    m_sounds[0].SetPosition({matrix.row[3].x, matrix.row[3].y, matrix.row[3].z, 1.0f});
 }
 
 void DemoSoundSlot::FollowAttachment() {
-    Sound::SoundManagerStandIn* sound = Sound::GetSoundManagerStandIn();
-    if (m_dummyPolyId < 0 || m_sounds == nullptr || sound == nullptr) return;
+    if (m_dummyPolyId < 0 || m_sounds == nullptr) return;
     ModelDummyPolyAllCollector points(ZKKR::GetTemporaryAllocator());
     if (CollectAttachments(points) != m_count) return;
     for (zk_int32 i = 0; i < m_count; ++i) {
         const Vector4 p = points[static_cast<zk_size_t>(i)].GetPosition();
-        sound->SetSoundPosition(m_sounds[i], {p.x, p.y, p.z, 1.0f});
+        m_sounds[i].SetPosition({p.x, p.y, p.z, 1.0f});
     }
 }
 
@@ -256,12 +256,14 @@ void DemoSoundSlot::Stop(zk_int32 count) {
     (void)count;
     if (m_sounds == nullptr) return;
     // Every sound the slot owns stops with it, whatever count the caller names.
-    if (Sound::SoundManagerStandIn* sound = Sound::GetSoundManagerStandIn())
-        for (zk_int32 i = 0; i < m_count; ++i) sound->StopSound(m_sounds[i]);
+    for (zk_int32 i = 0; i < m_count; ++i) {
+        m_sounds[i].Stop();
+        m_sounds[i].~SoundObject();
+    }
     m_allocator->Free(m_sounds);
     m_sounds = nullptr;
 }
 
 zk_uint32 DemoSoundSlot::GetSound(zk_int32 i) const {
-    return m_sounds != nullptr && i >= 0 && i < m_count ? m_sounds[i] : 0;
+    return m_sounds != nullptr && i >= 0 && i < m_count ? m_sounds[i].GetCueHandle() : 0;
 }

@@ -14,6 +14,9 @@
 namespace ZKKR {
 class ZKAllocator;
 }
+namespace Sound {
+class SoundObject;
+}
 namespace FX4CG {
 class FXCGSfxCtrl;
 }
@@ -116,11 +119,11 @@ public:
         m_category = category;
         m_number = number;
     }
-    // The sound manager's handle of sound i, 0 for none.
+    // The cue handle of sound i, 0 for none.
     zk_uint32 GetSound(zk_int32 i) const;
 
 private:
     zk_int32 m_category = 0;
     zk_int32 m_number = 0;
-    zk_uint32* m_sounds = nullptr;
+    Sound::SoundObject* m_sounds = nullptr;
 };

@@ -1,40 +1,35 @@
-// What the character effect routines reach, as a test hears it: the sounds a test's sound manager
-// (installed while the log lives) plays, the effects the game's effect system creates, and the
+// What the character effect routines reach, as a test hears it: the cues played on the running
+// sound library (started and held still while the log lives), the effects the game's effect system creates, and the
 // damage records that reach the action controls of HitRecordingAction characters.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Sfx/SfxStandIn.h"
-#include "Title/Source/Game/Sound/SoundStandIn.h"
+#include "Title/Game/Sound/SoundPlaybackTestSupport.h"
 #include "Title/Source/Game/World/Hit/HitDamageModifiers.h"
 #include "Title/StandIns/SfxStandInControl.h"
-#include "Title/StandIns/SoundManagerStandInControl.h"
 
 namespace ChrEffectRoutineTestSupport {
 
-// Installs a sound manager for the test and reads the sound and effect stand-ins' controls.
+// Runs the sound library for the test and reads the cues it plays and the effect stand-in's control.
 struct ChrEffectRoutineLog {
-    ChrEffectRoutineLog() {
-        Sound::SetSoundManagerStandIn(&manager);
-        Clear();
-    }
-    ~ChrEffectRoutineLog() {
-        Sound::SetSoundManagerStandIn(nullptr);
-        Clear();
-    }
+    ChrEffectRoutineLog() { Clear(); }
+    ~ChrEffectRoutineLog() { ResetSfxStandInControl(); }
     ChrEffectRoutineLog(const ChrEffectRoutineLog&) = delete;
     ChrEffectRoutineLog& operator=(const ChrEffectRoutineLog&) = delete;
     void Clear() {
-        ResetSoundManagerStandInControl();
+        sounds.Clear();
         ResetSfxStandInControl();
     }
+    // The cues played since the last Clear, in order.
+    std::vector<SoundPlaybackTestSupport::HeardSounds::Played> Sounds() const { return sounds.Sounds(); }
 
-    Sound::SoundManagerStandIn manager;
-    // The sounds played and the effects created, in order.
-    std::vector<Sound::SoundManagerStandIn::Played>& sounds = GetSoundManagerStandInControl().played;
+    SoundPlaybackTestSupport::HeardSounds sounds;
+    // The effects created, in order.
     std::vector<RaveloSfxSystem::CreatedSfx>& effects = GetSfxStandInControl().createdSfx;
 };
 

@@ -27,7 +27,7 @@
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Save/SaveDataStandIn.h"
-#include "Title/Source/Game/Sound/SoundStandIn.h"
+#include "Title/Game/Sound/SoundManagerTestSupport.h"
 #include "Title/Source/Game/World/Bullet/BulletEmitter.h"
 #include "Title/Source/Game/World/Bullet/BulletManager.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
@@ -66,8 +66,9 @@ protected:
         NetSetSessionManager(nullptr);
         demo.reset();
         resources.reset();
+        // After the resources: the cut-scene's bank resources live on the sound heap.
+        sound.reset();
         NetSetSessionManager(nullptr);
-        Sound::SetSoundManagerStandIn(nullptr);
         DestroyGameManager(GetGlobalHeapAllocator());
         memory.ReleaseHeaps();
         ZKKR::SetClock(nullptr);
@@ -115,6 +116,7 @@ protected:
     GameManagerImp* game = nullptr;
     std::unique_ptr<AppResourceManager> resources;
     std::unique_ptr<ScriptedDemoManager> demo;
+    std::unique_ptr<SoundManagerTestSupport::RunningSoundManager> sound;
     Bytes paramBytes;
     Bytes binder;
 };
@@ -130,8 +132,8 @@ TEST_F(DemoManagerTest, ARequestedSceneRunsThroughEveryStateAndHandsTheWorldBack
     NetSetSessionManager(&session);
     ASSERT_TRUE(demo->Initialize());  // registers with the new session
     MapManager* map = game->GetMapManager();
-    Sound::SoundManagerStandIn sound;
-    Sound::SetSoundManagerStandIn(&sound);
+    sound = std::make_unique<SoundManagerTestSupport::RunningSoundManager>();
+    ASSERT_TRUE(sound->manager.IsRunning());
 
     demo->RequestDemo(kScene, true, true);
     EXPECT_TRUE(demo->IsPlaying());
@@ -163,7 +165,7 @@ TEST_F(DemoManagerTest, ARequestedSceneRunsThroughEveryStateAndHandsTheWorldBack
     EXPECT_EQ(demo->GetState(), DemoState::WaitScene);
     for (zk_int32 op = 1; op <= 5; ++op) EXPECT_TRUE(demo->IsOperationHeld(op)) << op;
     EXPECT_EQ(game->GetDemoWorldFlag(), 1);
-    EXPECT_TRUE(sound.IsCutSceneMode());
+    EXPECT_TRUE(sound->manager.IsPaused()) << "the cut-scene holds the pause state";
     EXPECT_TRUE(game->GetFeManager()->demoDisplay);
     EXPECT_TRUE(game->GetAiManager()->IsSuspended());
     EXPECT_TRUE(game->GetEnemyGeneratorManager()->GetHoldFlags() & EnemyGeneratorManager::kHoldCutScene);
@@ -207,7 +209,7 @@ TEST_F(DemoManagerTest, ARequestedSceneRunsThroughEveryStateAndHandsTheWorldBack
     EXPECT_FALSE(demo->IsPlaying());
     for (zk_int32 op = 1; op <= 5; ++op) EXPECT_FALSE(demo->IsOperationHeld(op)) << op;
     EXPECT_EQ(game->GetDemoWorldFlag(), 0);
-    EXPECT_FALSE(sound.IsCutSceneMode());
+    EXPECT_FALSE(sound->manager.IsPaused());
     EXPECT_FALSE(game->GetFeManager()->demoDisplay);
     EXPECT_FALSE(game->GetAiManager()->IsSuspended());
     EXPECT_TRUE(game->GetSaveLoadSystem()->periodicSaveEnabled);

@@ -14,7 +14,7 @@
 #include "Framework/Source/Resource/MemoryResourceObject.h"
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
 #include "Title/Source/Game/Sfx/SfxStandIn.h"
-#include "Title/Source/Game/Sound/SoundStandIn.h"
+#include "Title/Game/Sound/SoundManagerTestSupport.h"
 #include "Title/Source/Game/Demo/DemoExtraResource.h"
 #include "Title/Source/Game/Demo/DemoModule.h"
 #include "Title/Source/Game/Demo/DemoResource.h"
@@ -45,6 +45,8 @@ protected:
         extra.reset();
         scene.reset();
         resources.reset();
+        // After the resources: a bank resource's block lives on its heap.
+        sound.reset();
         DestroyGameManager(GetGlobalHeapAllocator());
         memory.ReleaseHeaps();
         ZKKR::SetClock(nullptr);
@@ -71,6 +73,7 @@ protected:
     std::unique_ptr<DemoResource> scene;
     std::unique_ptr<DemoExtraResource> extra;
     std::unique_ptr<DemoTimeLinePlayer> player;
+    std::unique_ptr<SoundManagerTestSupport::RunningSoundManager> sound;
     Bytes binder;
 };
 
@@ -102,15 +105,14 @@ TEST_F(DemoPlayerTest, TheFrameAdvancesAtTheSequenceRateAndStopsAtTheLastCutsEnd
 }
 
 TEST_F(DemoPlayerTest, ALightClipHoldsItsTableRowsLightForTheClipAndTheBanksLoadOnTheBankHeap) {
-    Sound::SoundManagerStandIn sound;
-    sound.SetBankAllocator(ZKKR::GetDefaultHeap());
-    Sound::SetSoundManagerStandIn(&sound);
+    sound = std::make_unique<SoundManagerTestSupport::RunningSoundManager>();
+    ZKKR::ZKAllocator* bankHeap = sound->manager.GetFmodHeapAllocator();
+    ASSERT_NE(bankHeap, nullptr);
     extra->SetScene(kScene, 2);
     extra->Load();
-    Sound::SetSoundManagerStandIn(nullptr);
     auto* bank = static_cast<MemoryResourceObject*>(extra->GetFile(DemoExtraResource::kTableCount));
     ASSERT_NE(bank, nullptr);
-    EXPECT_EQ(bank->GetDataAllocatorOfBlock(), ZKKR::GetDefaultHeap());
+    EXPECT_EQ(bank->GetDataAllocatorOfBlock(), bankHeap);
     Bytes row(DemoExtraResource::kPointLightRowSize, 0);
     const float radius = 6.0f;
     std::memcpy(row.data() + 20, &radius, sizeof radius);

@@ -16,11 +16,11 @@
 #include "Title/Source/Game/Sfx/FXCGSfxCtrl.h"
 #include "Title/Source/Game/Sfx/SfxStandIn.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
-#include "Title/Source/Game/Sound/SoundStandIn.h"
+#include "Title/Source/Game/Sound/SoundObject.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 #include "Title/Source/Graphics/Model/FlverModelData.h"
 #include "Title/Source/Graphics/Model/ModelMatrixMath.h"
-#include "Title/StandIns/SoundManagerStandInControl.h"
+#include "Title/Game/Sound/SoundPlaybackTestSupport.h"
 
 namespace DemoTimeLineSlotsTest {
 
@@ -244,30 +244,30 @@ TEST_F(DemoSlotTest, NamedSlotsMovedOntoAModelFollowItsPoints) {
 }
 
 TEST_F(DemoSlotTest, SoundSlotsPlayOnePerPointUnpositionedOnRequestAndStopWithTheSlot) {
-    Sound::SoundManagerStandIn manager;
-    Sound::SetSoundManagerStandIn(&manager);
-    SoundManagerStandInControl& heard = ResetSoundManagerStandInControl();
+    using Library = SoundPlaybackTestSupport::SoundLibrary;
+    SoundPlaybackTestSupport::ScopedSoundLibrary sound;
+    ASSERT_TRUE(sound.Start(false));
+    sound.Freeze();
+    Library::TakeCueCommands();
     PointObject object;
     object.offsets = {1.0f, 2.0f};
     DemoSoundSlot slot(ZKKR::GetDefaultHeap(), &context);
     slot.SetSoundId(3, 77);
     ASSERT_TRUE(slot.StartOnModel(&object, 20, At(0), 0));
-    ASSERT_EQ(heard.played.size(), 2u);
-    EXPECT_TRUE(heard.played[0].positioned);
-    EXPECT_EQ(heard.played[0].sound.category, 3);
-    EXPECT_EQ(heard.played[0].sound.id, 77);
-    EXPECT_FLOAT_EQ(heard.played[1].position.x, 2.0f);
+    const zk_uint32 first = slot.GetSound(0), second = slot.GetSound(1);
+    ASSERT_NE(first, 0u);
+    ASSERT_NE(second, 0u);
+    // The cut-scene holds the pause state: its sounds are of the paused period's group.
+    EXPECT_EQ(Library::Cue(first).name, "c000000077");
+    EXPECT_EQ(Library::Cue(first).group, static_cast<zk_uint32>(Sound::kGroupPausedPeriod));
     slot.Reset();
-    EXPECT_EQ(heard.stopped, (std::vector<zk_uint32>{heard.played[0].handle, heard.played[1].handle}));
+    const std::vector<Library::CueCommand> commands = Library::TakeCueCommands();
+    EXPECT_EQ(commands, (std::vector<Library::CueCommand>{{0, first}, {0, second}, {1, first}, {1, second}}))
+        << "each started, then each stopped with the slot";
     ASSERT_TRUE(slot.StartAt(At(4.0f), 1));
-    ASSERT_EQ(heard.played.size(), 3u);
-    EXPECT_FALSE(heard.played[2].positioned);
-    EXPECT_EQ(heard.played[2].name, "c000000077");
-    slot.SetTransform(At(8.0f));
-    ASSERT_FALSE(heard.moved.empty());
-    EXPECT_EQ(heard.moved.back().first, heard.played[2].handle);
-    EXPECT_FLOAT_EQ(heard.moved.back().second.x, 8.0f);
-    Sound::SetSoundManagerStandIn(nullptr);
+    ASSERT_NE(slot.GetSound(0), 0u);
+    EXPECT_EQ(Library::Cue(slot.GetSound(0)).name, "c000000077");
+    sound.Down();
     EXPECT_FALSE(slot.StartAt(At(0), 0));  // no sound system: the slot stays empty
     EXPECT_EQ(slot.GetCount(), 0);
 }

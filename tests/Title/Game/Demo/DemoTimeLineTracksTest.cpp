@@ -30,8 +30,7 @@
 #include "Title/Source/Graphics/AppModel/AppFlverModelCtrl.h"
 #include "Title/Source/Game/Demo/DemoTimeLineSlots.h"
 #include "Title/Source/Game/Sfx/SfxStandIn.h"
-#include "Title/Source/Game/Sound/SoundStandIn.h"
-#include "Title/StandIns/SoundManagerStandInControl.h"
+#include "Title/Game/Sound/SoundPlaybackTestSupport.h"
 #include "Title/Source/Game/World/ScreenFade.h"
 #include "Title/Source/Graphics/Filter/AppBlackOutFilter.h"
 
@@ -372,9 +371,11 @@ TEST_F(DemoTrackGameTest, EffectAndSoundClipsPlayForTheirClipsAndWrongLengthsDoN
     OneCut cut({Resource("fx", 0, 15, effect), Resource("fxBad", 1, 15, effect), Resource("voice", 2, 7, sound),
                 Resource("stream", 3, 7, stream)},
                {fx, fxBad, Clip(2, 0, 10), Clip(3, 0, 10)});
-    Sound::SoundManagerStandIn manager;
-    Sound::SetSoundManagerStandIn(&manager);
-    SoundManagerStandInControl& heard = ResetSoundManagerStandInControl();
+    using Library = SoundPlaybackTestSupport::SoundLibrary;
+    SoundPlaybackTestSupport::ScopedSoundLibrary library;
+    ASSERT_TRUE(library.Start(false));
+    library.Freeze();
+    Library::TakeCueCommands();
     ASSERT_TRUE(cut.list.Build(cut.evaluator, &cut.context));
     cut.list.UpdateAll(cut.evaluator, 1.0f);
     auto* effects = static_cast<DemoTimeLineSfx*>(cut.list.Get(0));
@@ -384,14 +385,13 @@ TEST_F(DemoTrackGameTest, EffectAndSoundClipsPlayForTheirClipsAndWrongLengthsDoN
     EXPECT_EQ(effects->GetNewestSlot()->GetEffectId(), 12345);
     EXPECT_EQ(static_cast<DemoTimeLineSfx*>(cut.list.Get(1))->CountSlots(), 0);
     // Without a parent the sound plays unpositioned; the stream kind plays no sound of its own.
-    ASSERT_EQ(heard.played.size(), 1u);
-    EXPECT_FALSE(heard.played[0].positioned);
-    EXPECT_EQ(heard.played[0].name, "c000000077");
+    const std::vector<zk_uint32> cues = Library::LiveCues();
+    ASSERT_EQ(cues.size(), 1u);
+    EXPECT_EQ(Library::Cue(cues[0]).name, "c000000077");
     cut.list.UpdateAll(cut.evaluator, 20.0f);
     EXPECT_FALSE(static_cast<DemoTimeLineSound*>(cut.list.Get(2))->IsActive());
     // The sound stops at its clip's end.
-    EXPECT_EQ(heard.stopped, (std::vector<zk_uint32>{heard.played[0].handle}));
-    Sound::SetSoundManagerStandIn(nullptr);
+    EXPECT_EQ(Library::TakeCueCommands(), (std::vector<Library::CueCommand>{{0, cues[0]}, {1, cues[0]}}));
 }
 
 TEST_F(DemoTrackGameTest, ABlackOutClipOnAParentRequestsItsSlotForTheClipAndMovesItsLayer) {

@@ -149,4 +149,44 @@ protected:
 
 class SoundManagerFixture : public SoundManagerFixtureOf<TestSoundManager> {};
 
+// A running sound manager registered as the application's for a scope, for the tests of its
+// callers (whose fixtures keep their own clock): a heap of its own and a project of one event
+// ("Game/g/step").
+class RunningSoundManager {
+public:
+    RunningSoundManager() {
+        ZKRF::RegisterReflectionModule();
+        ZKLY::RegisterSoundLayerModule();
+        FMOD::testing::Reset();
+        constexpr zk_size_t kSize = 40u << 20;
+        void* block = std::malloc(kSize);
+        if (!soundHeap.CreateOnBuffer(block, kSize, "SoundSysHeap")) return;
+        soundHeap.MarkBlockOwned();
+        manager.settings = "FmodEventFilePath = title:/game.fev\nMainThreadUpdateTime = 0\n";
+        manager.voiceData = ZKTest::WriteVoiceSync({});
+        SoundBankWriter::FevEvent step;
+        step.name = "step";
+        const std::vector<uint8_t> fev = SoundBankWriter::WriteFev(
+            {"music", "SE", "Voice"},
+            {SoundBankWriter::FevProject{"Game", {SoundBankWriter::FevGroup{"g", {}, {step}, {}}}}});
+        folder.Write("game.fev", std::string(fev.begin(), fev.end()));
+        ZKLY::GetLibraryContext().allocators[ZKLY::kLYLibraryAllocator] = soundHeap.GetAllocator();
+        manager.Initialize(&soundHeap, nullptr);
+        Sound::SetSoundManager(&manager);
+    }
+    ~RunningSoundManager() {
+        Sound::SetSoundManager(nullptr);
+        manager.Finalize();
+        ZKLY::Finalize();
+        soundHeap.Release();
+        FMOD::testing::Reset();
+    }
+    RunningSoundManager(const RunningSoundManager&) = delete;
+    RunningSoundManager& operator=(const RunningSoundManager&) = delete;
+
+    ZKTest::DiskTestFolder folder;
+    RegularHeapMemory soundHeap{0};
+    TestSoundManager manager;
+};
+
 }  // namespace SoundManagerTestSupport

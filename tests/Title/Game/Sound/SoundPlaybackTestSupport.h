@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstring>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -72,7 +75,9 @@ public:
         if (ownClock) ZKKR::SetClock(nullptr);
         FMOD::testing::Reset();
     }
-    bool Start() {
+    // waitForProject false: returns once the library has started, the project's pack still
+    // loading (for fixtures whose clock does not move; cues that check their event then fail).
+    bool Start(bool waitForProject = true) {
         SoundBankWriter::FevEvent step;
         step.name = "step";
         step.lengthMs = 100;
@@ -87,6 +92,7 @@ public:
         if (manager == nullptr) return false;
         manager->SetPostUpdateCallback(&CountCycle, nullptr);
         if (!ZKLY::Initialize(&settings)) return false;
+        if (!waitForProject) return true;
         // The project's pack loads on the sound thread; cues that check their event need it.
         for (int i = 0; i < 600 && !ProjectLoaded(); ++i) RunCycles(1);
         return ProjectLoaded();
@@ -122,6 +128,27 @@ public:
         if (!frozen) return;
         frozen = false;
         ZKLY::GetLibrarySoundManager()->GetUpdateLock().Unlock();
+    }
+    // Takes every message posted since the last call, while frozen (the sound thread never sees
+    // them): the cue commands' operations and handles, in order.
+    struct CueCommand {
+        zk_uint8 operation;
+        zk_uint32 cue;
+        bool operator==(const CueCommand& o) const { return operation == o.operation && cue == o.cue; }
+    };
+    static std::vector<CueCommand> TakeCueCommands() {
+        std::vector<CueCommand> commands;
+        ZKLY::LYMessageRingBuffer& ring = ZKLY::GetLibrarySoundManager()->GetMessages();
+        while (ring.GetUsedSize() != 0) {
+            const zk_uint32 size = ring.PeekMessageSize();
+            if (size == 0) break;
+            std::vector<zk_uint8> bytes(size);
+            if (!ring.ReadMessage(bytes.data(), size)) break;
+            zk_uint32 cue = 0;
+            if (size >= 12) std::memcpy(&cue, bytes.data() + 8, sizeof cue);
+            if (bytes[6] == ZKLY::kLYClassCue) commands.push_back(CueCommand{bytes[7], cue});
+        }
+        return commands;
     }
     // The live cues' handles, in the order they were made.
     static std::vector<zk_uint32> LiveCues() {
@@ -163,6 +190,62 @@ public:
     bool ownClock = true;
     bool frozen = false;
     TestPlayback playback;
+};
+
+// The library set up (not started) for a scope, in a test whose fixture keeps its own clock (or
+// not); Down ends it early.
+class ScopedSoundLibrary : public SoundLibrary {
+public:
+    explicit ScopedSoundLibrary(bool ownClock = false) { SetUp(ownClock); }
+    ~ScopedSoundLibrary() { Down(); }
+    ScopedSoundLibrary(const ScopedSoundLibrary&) = delete;
+    ScopedSoundLibrary& operator=(const ScopedSoundLibrary&) = delete;
+    void Down() {
+        if (!m_up) return;
+        m_up = false;
+        TearDown();
+    }
+
+private:
+    bool m_up = true;
+};
+
+// The cues played on the running library while it lives, for the tests of the sound layer's
+// callers: the sound thread is held, so no cue is released before the test reads it.
+class HeardSounds {
+public:
+    struct Played {
+        std::string name;
+        zk_uint32 group;
+    };
+    HeardSounds() {
+        if (library.Start(false)) library.Freeze();
+    }
+    // Whether the library started (and its sound thread is held).
+    bool IsHeld() const { return library.frozen; }
+    // Forgets the cues played so far. Like every read, it empties the library's ring, which the
+    // held sound thread never does.
+    void Clear() {
+        SoundLibrary::TakeCueCommands();
+        const std::vector<zk_uint32> cues = SoundLibrary::LiveCues();
+        m_heard.insert(cues.begin(), cues.end());
+    }
+    // The cues played since the last Clear, in the order of their handles (the order they were
+    // made in, while no cue is released).
+    std::vector<Played> Sounds() const {
+        SoundLibrary::TakeCueCommands();
+        std::vector<zk_uint32> cues = SoundLibrary::LiveCues();
+        std::sort(cues.begin(), cues.end());
+        std::vector<Played> played;
+        for (zk_uint32 cue : cues)
+            if (m_heard.count(cue) == 0)
+                played.push_back(Played{SoundLibrary::Cue(cue).name, SoundLibrary::Cue(cue).group});
+        return played;
+    }
+    ScopedSoundLibrary library;
+
+private:
+    std::set<zk_uint32> m_heard;
 };
 
 // The library set up (not started) around each test.

@@ -7,7 +7,8 @@
 #include "Title/Source/Game/Character/Core/ChrEffectRoutines.h"
 #include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
 #include "Title/Source/Game/Character/Equip/EnemyEquipWeaponCtrl.h"
-#include "Title/Source/Game/Sound/SoundStandIn.h"
+#include "Title/Source/Game/Sound/SoundID.h"
+#include "Title/Source/Game/Sound/SoundObject.h"
 
 EnemyEquipBrokenActionCtrl::~EnemyEquipBrokenActionCtrl() = default;
 
@@ -43,10 +44,9 @@ void EnemyEquipBrokenActionCtrl::OnBroken() {
                         ReadRow(row, ChrEquipWeaponParamRow::kBreakDummyPolyA), 0);
     SpawnSfxAtDummyPoly(nullptr, ReadRow(row, ChrEquipWeaponParamRow::kBreakEffectB), m_character,
                         ReadRow(row, ChrEquipWeaponParamRow::kBreakDummyPolyB), 0);
-    Sound::SoundManagerStandIn* sounds = Sound::GetSoundManagerStandIn();
+    Sound::SoundPlayback* sounds = Sound::GetSoundPlayback();
     if (sounds == nullptr) return;
-    char name[16];
-    std::snprintf(name, sizeof name, "s%09u",
-                  static_cast<unsigned>(BreakSoundNumber(ReadRow(row, ChrEquipWeaponParamRow::kBreakSoundKind))));
-    sounds->PlaySoundByName(name, m_character->GetWorldMatrix().row[3]);
+    const Sound::SoundID id(
+        0, static_cast<zk_int32>(BreakSoundNumber(ReadRow(row, ChrEquipWeaponParamRow::kBreakSoundKind))));
+    sounds->PlaySoundAt(id, m_character->GetWorldMatrix().row[3], Sound::kGroupGame);
 }

@@ -9,7 +9,7 @@
 #include "Title/Source/Game/Character/Core/ChrResObjectTable.h"
 #include "Title/Source/Game/Character/Core/ChrTextureManager.h"
 #include "Title/Source/Game/World/GameManager.h"
-#include "Title/Source/Game/Sound/SoundStandIn.h"
+#include "Title/Source/Game/Sound/SoundManager.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeResource.h"
 
 namespace CharacterResourceListDetail {
@@ -44,8 +44,8 @@ MorphemeResource* ContainerOf(const CharacterResourceEntry* resident) {
 // requested when the entry has one.
 void ReadyStep(CharacterResourceEntry* entry) {
     if (entry->readyStepDone != 0) return;
-    const Sound::SoundManagerStandIn* sound = Sound::GetSoundManagerStandIn();
-    if (sound == nullptr || sound->IsBusy()) return;
+    const Sound::SoundManager* sound = Sound::GetSoundManager();
+    if (sound == nullptr || sound->IsBankReleasePending()) return;
     if (entry->kind2Id != 0 && entry->loader != nullptr) {
         Request(entry, kKindSound, entry->kind2Id, 0);
         entry->kind2Requested = 1;

@@ -13,7 +13,8 @@
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Sfx/SfxStandIn.h"
-#include "Title/Source/Game/Sound/SoundStandIn.h"
+#include "Title/Source/Game/Sound/SoundID.h"
+#include "Title/Source/Game/Sound/SoundObject.h"
 #include "Title/Source/Game/World/ChrAttributeTable.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameManager.h"
@@ -118,7 +119,7 @@ void FormatCharacterSoundName(zk_int8 soundByte, zk_int32 variant, const void* v
 
 bool PlayCharacterSound(const CharacterCtrl* character, zk_int32 kind, zk_int32 id, const Vector4& position) {
     if (character == nullptr || id == 1) return false;
-    Sound::SoundManagerStandIn* sounds = Sound::GetSoundManagerStandIn();
+    Sound::SoundPlayback* sounds = Sound::GetSoundPlayback();
     if (sounds == nullptr || HasStateIntB(character)) return false;
     const ChrAttributeRecord* attributes = character->GetAttributeRecord();
     const zk_int8 soundByte = attributes != nullptr ? attributes->soundByte : 0;
@@ -127,12 +128,12 @@ bool PlayCharacterSound(const CharacterCtrl* character, zk_int32 kind, zk_int32 
     // row.
     char name[kCharacterSoundNameSize];
     FormatCharacterSoundName(soundByte, variant, nullptr, kind, id, name);
-    if (character == LocalPlayerCharacter()) {
-        sounds->PlaySoundNamed(name);
-    } else {
-        sounds->PlaySoundByName(name, position);
-    }
-    return true;
+    AppSoundID sound;
+    sound.SetName(name);
+    const Sound::SoundObject played = character == LocalPlayerCharacter()
+                                          ? sounds->PlaySound(sound, Sound::kGroupGame)
+                                          : sounds->PlaySoundAt(sound, position, Sound::kGroupGame);
+    return !played.IsEmpty();
 }
 
 // ---- Effects

@@ -7,7 +7,8 @@
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Model/CharacterModelCtrl.h"
 #include "Title/Source/Game/Sfx/SfxStandIn.h"
-#include "Title/Source/Game/Sound/SoundStandIn.h"
+#include "Title/Source/Game/Sound/SoundID.h"
+#include "Title/Source/Game/Sound/SoundObject.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Graphics/Animation/MdlSkeleton.h"
 #include "Title/Source/Graphics/Animation/ModelBonePose.h"
@@ -129,10 +130,10 @@ void ChrFullBodySfxCtrl::ApplyRow(zk_uint8 key, const void* row) {
     }
     const zk_int32 soundId = ReadRow(row, ChrFullBodySfxParamRow::kSoundId);
     if (soundId != 0 && m_character != nullptr) {
-        if (Sound::SoundManagerStandIn* sounds = Sound::GetSoundManagerStandIn()) {
+        if (Sound::SoundPlayback* sounds = Sound::GetSoundPlayback()) {
             Vector4 position;
             m_character->GetPosition(&position);
-            sounds->PlaySound(soundId, position);
+            sounds->PlaySoundAt(Sound::SoundID(0, soundId), position, Sound::kGroupGame);
         }
     }
 }

@@ -12,7 +12,8 @@
 #include "Title/Source/Game/Target/TargetManager.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/GameManager.h"
-#include "Title/Source/Game/Sound/SoundStandIn.h"
+#include "Title/Source/Game/Sound/SoundID.h"
+#include "Title/Source/Game/Sound/SoundObject.h"
 #include "Title/Source/Game/Character/Model/CharacterSfxSlotCtrl.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 
@@ -185,12 +186,12 @@ bool SpEffectActionImpl_ChrStatus_SearchSound::HasTargetInRange() const {
 bool SpEffectActionImpl_ChrStatus_SearchSound::Execute() {
     if (m_countdown >= 0.0f) return true;
     if (m_localPlayer && HasTargetInRange()) {
-        Sound::SoundManagerStandIn* sounds = Sound::GetSoundManagerStandIn();
+        Sound::SoundPlayback* sounds = Sound::GetSoundPlayback();
         const CharacterCtrl* character = GetOwner()->GetCharacterIfLive();
         if (sounds != nullptr && character != nullptr) {
             Vector4 position;
             character->GetPosition(&position);
-            sounds->PlaySound(m_params.soundId, position);
+            sounds->PlaySoundAt(Sound::SoundID(0, m_params.soundId), position, Sound::kGroupGame);
         }
     }
     GameManager* game = GetGameManager();

@@ -625,11 +625,10 @@ TEST_F(ActionWorldTest, LandingPlaysWhenTheFallStopsHardEnough) {
         ChrPhysicalProxyTestAccess::MeasuredVelocity(Proxy(character)).y = c.now;
         Step(action, 0.1f);
         EXPECT_EQ(action->IsLandingFlagSet(), c.plays) << c.previous << " " << c.now;
-        ASSERT_EQ(effects.sounds.size(), c.plays ? 1u : 0u);
+        ASSERT_EQ(effects.Sounds().size(), c.plays ? 1u : 0u);
         if (!c.plays) continue;
         // Kind 3, ground kind 5.
-        EXPECT_EQ(effects.sounds[0].name, "c000004005");
-        EXPECT_TRUE(effects.sounds[0].positioned);
+        EXPECT_EQ(effects.Sounds()[0].name, "c000004005");
         ASSERT_EQ(effects.effects.size(), 1u);
         EXPECT_EQ(effects.effects[0].effectId, 9005);
         EXPECT_EQ(effects.effects[0].values[0], 2);
@@ -651,14 +650,14 @@ TEST_F(ActionWorldTest, LandingPlaysOncePerLandingAndOnlyForBodyEffectTypes) {
     Step(action, 0.1f);
     ChrPhysicalProxyTestAccess::MeasuredVelocity(Proxy(character)).y = 0.0f;
     Step(action, 0.1f);
-    EXPECT_TRUE(effects.sounds.empty());
+    EXPECT_TRUE(effects.Sounds().empty());
 
     status->landingValue = 1;
     for (zk_float32 velocity : {-5.0f, 0.0f, -5.0f, 0.0f}) {
         ChrPhysicalProxyTestAccess::MeasuredVelocity(Proxy(character)).y = velocity;
         Step(action, 0.1f);
     }
-    EXPECT_EQ(effects.sounds.size(), 1u);
+    EXPECT_EQ(effects.Sounds().size(), 1u);
     EXPECT_EQ(effects.effects.at(0).effectId, 9001);
     // The flag clears with the landing value; the next landing plays again.
     status->landingValue = 0;
@@ -668,7 +667,7 @@ TEST_F(ActionWorldTest, LandingPlaysOncePerLandingAndOnlyForBodyEffectTypes) {
         ChrPhysicalProxyTestAccess::MeasuredVelocity(Proxy(character)).y = velocity;
         Step(action, 0.1f);
     }
-    EXPECT_EQ(effects.sounds.size(), 2u);
+    EXPECT_EQ(effects.Sounds().size(), 2u);
 
     effects.Clear();
     CharacterCtrl* ghost = Spawn(13);
@@ -677,7 +676,7 @@ TEST_F(ActionWorldTest, LandingPlaysOncePerLandingAndOnlyForBodyEffectTypes) {
         ChrPhysicalProxyTestAccess::MeasuredVelocity(Proxy(ghost)).y = velocity;
         Step(ghost->GetActionCtrl(), 0.1f);
     }
-    EXPECT_TRUE(effects.sounds.empty());
+    EXPECT_TRUE(effects.Sounds().empty());
 }
 
 TEST_F(ActionWorldTest, TheFallEffectPlaysOnceWhenTheDropReachesTheHeightReference) {

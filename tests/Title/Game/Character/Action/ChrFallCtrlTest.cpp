@@ -450,8 +450,8 @@ TEST_F(FallTest, ADeepLandingPlaysTheFloorsEffectAndSound) {
     EXPECT_EQ(effects.effects[0].values[0], 2);
     EXPECT_FLOAT_EQ(effects.effects[0].matrix.row[3].y, 5.0f);
     // Kind 2, material 12.
-    ASSERT_EQ(effects.sounds.size(), 1u);
-    EXPECT_EQ(effects.sounds[0].name, "c000003012");
+    ASSERT_EQ(effects.Sounds().size(), 1u);
+    EXPECT_EQ(effects.Sounds()[0].name, "c000003012");
 
     // Without a floor under the probe the attribute record's second word names the material; the
     // status record's own landing effect replaces the row's.
@@ -463,8 +463,8 @@ TEST_F(FallTest, ADeepLandingPlaysTheFloorsEffectAndSound) {
     FallTo(14.0f);
     ASSERT_EQ(effects.effects.size(), 1u);
     EXPECT_EQ(effects.effects[0].effectId, 555);
-    ASSERT_EQ(effects.sounds.size(), 1u);
-    EXPECT_EQ(effects.sounds[0].name, "c000003003");
+    ASSERT_EQ(effects.Sounds().size(), 1u);
+    EXPECT_EQ(effects.Sounds()[0].name, "c000003003");
 }
 
 TEST_F(FallTest, LandingEffectsNeedTheirTypeHeightAndASoundingMaterial) {
@@ -472,23 +472,23 @@ TEST_F(FallTest, LandingEffectsNeedTheirTypeHeightAndASoundingMaterial) {
     // A type without landing effects.
     chr->SetChrType(13);
     FallTo(5.0f);
-    EXPECT_TRUE(effects.sounds.empty());
+    EXPECT_TRUE(effects.Sounds().empty());
     // A drop not above the effect height.
     chr->SetChrType(14);
     chr->SetHeight(10.0f);
     FallTo(9.0f);
-    EXPECT_TRUE(effects.sounds.empty());
+    EXPECT_TRUE(effects.Sounds().empty());
     // Silent steps keep a landing quiet unless the material's first bit lets it sound (material 2:
     // material 1 has no landing sound).
     chr->status.SetCondition(ChrCondition::SilentStep, true);
     chr->attributes.groundMaterialWords[0] = 2;
     chr->SetHeight(10.0f);
     FallTo(5.0f);
-    EXPECT_TRUE(effects.sounds.empty());
+    EXPECT_TRUE(effects.Sounds().empty());
     Install(ChrParamSlot::MaterialParam, ChrParamRow(2, 4).U8(0, 1));
     chr->SetHeight(10.0f);
     FallTo(5.0f);
-    EXPECT_EQ(effects.sounds.size(), 1u);
+    EXPECT_EQ(effects.Sounds().size(), 1u);
 }
 
 }  // namespace ChrFallCtrlTestDetail

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "Fixtures/ChrParamWriter.h"
 #include "Framework/Source/Resource/ParamTable.h"
 #include "Title/App/GameTestSupport.h"
@@ -50,7 +52,7 @@
 #include "Title/Source/Game/Character/Model/ChrFullBodySfxCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrSpEffectSlotWatcher.h"
 #include "Title/Source/Game/Character/Status/ChrStatusAbnormalities.h"
-#include "Title/StandIns/SoundManagerStandInControl.h"
+#include "Title/Game/Sound/SoundPlaybackTestSupport.h"
 #include "Title/Game/Character/Model/ChrModelCtrlStandInControl.h"
 #include "Fixtures/ChrAsmLoggingCtrl.h"
 #include "Fixtures/DummyPolyTestModel.h"
@@ -136,19 +138,21 @@ protected:
                                    .I32(0, id * 10)
                                    .I32(24, id + 1));
         SetTable(ChrParamSlot::ChrFullBodySfxParam, fullBody);
-        ResetSoundManagerStandInControl();
-        Sound::SetSoundManagerStandIn(&sounds);
+        sounds = std::make_unique<SoundPlaybackTestSupport::HeardSounds>();
+        ASSERT_TRUE(sounds->IsHeld());
     }
     // The sound ids played since the last call, in order.
     std::vector<zk_int32> TakeSounds() {
         std::vector<zk_int32> ids;
-        for (const Sound::SoundManagerStandIn::Played& played : GetSoundManagerStandInControl().played)
-            ids.push_back(played.sound.id);
-        GetSoundManagerStandInControl().played.clear();
+        for (const SoundPlaybackTestSupport::HeardSounds::Played& played : sounds->Sounds())
+            ids.push_back(std::atoi(played.name.c_str() + 1));
+        // A fresh library: the held one releases no emitter, and it has room for only a few.
+        sounds.reset();
+        sounds = std::make_unique<SoundPlaybackTestSupport::HeardSounds>();
         return ids;
     }
     void TearDown() override {
-        Sound::SetSoundManagerStandIn(nullptr);
+        sounds.reset();
         for (CharacterCtrl* character : built) Destroy(character);
         built.clear();
         tables.reset();
@@ -220,12 +224,12 @@ protected:
     CharacterResourceEntry entry;
     std::vector<ZKTest::Bytes> images;
     std::vector<CharacterCtrl*> built;
-    Sound::SoundManagerStandIn sounds;
+    std::unique_ptr<SoundPlaybackTestSupport::HeardSounds> sounds;
 };
 
 TEST_F(CharacterTest, TypesWithoutBodyEffectsGetNoFootEffectsAndNoFullBodyEffect) {
     for (zk_int8 type = 0; type < ChrType::kCount; ++type) {
-        SCOPED_TRACE(type);
+        SCOPED_TRACE(static_cast<int>(type));
         TakeSounds();
         CharacterCtrl* character = Build(Info(type));
         const bool bodyEffects = type != 3 && type != 4 && type != 8 && type != 11 && type != 13;

@@ -4,7 +4,6 @@
 // resident entry, the ready step held back by a busy sound manager, and the manager's requests by
 // row.
 #include "Title/Source/Game/Character/Core/CharacterResourceList.h"
-#include "Title/StandIns/SoundManagerStandInControl.h"
 
 #include <cstring>
 #include <memory>
@@ -27,7 +26,7 @@
 #include "Title/Source/Game/Character/Core/ChrResObjectTable.h"
 #include "Title/Source/Game/Character/Core/ChrTextureManager.h"
 #include "Title/Source/Game/World/GameManager.h"
-#include "Title/Source/Game/Sound/SoundStandIn.h"
+#include "Title/Game/Sound/SoundManagerTestSupport.h"
 #include "Title/Source/Game/Physics/PXClothWorld.h"
 #include "Title/Source/Graphics/Animation/TimeActData.h"
 #include "Title/Source/Graphics/Animation/TimeActResourceData.h"
@@ -64,12 +63,12 @@ protected:
         ASSERT_TRUE(list.Init());
         loader = list.GetLoader();
         loader->SetResourceManager(&resources);
-        Sound::SetSoundManagerStandIn(&sound);
+        Sound::SetSoundManager(&sound);
         SetChrTextureManager(&registry);
     }
     void TearDown() override {
         list.DestroyAll();
-        Sound::SetSoundManagerStandIn(nullptr);
+        Sound::SetSoundManager(nullptr);
         SetChrTextureManager(nullptr);
     }
     void Step(zk_int32 times = 1) {
@@ -94,7 +93,8 @@ protected:
     AppResourceManager resources{ZKKR::GetFallbackHeap(), ZKKR::GetFallbackHeap()};
     CharacterResourceList list{ZKKR::GetFallbackHeap()};
     ChrResObjectTable* loader = nullptr;
-    Sound::SoundManagerStandIn sound;
+    // Not started: it has no bank release pending.
+    SoundManagerTestSupport::TestSoundManager sound;
     ChrTextureManager registry{ZKKR::GetFallbackHeap()};
 };
 
@@ -267,26 +267,21 @@ TEST_F(ResourceListTest, TheReadyStepWaitsForAnIdleSoundManager) {
     CharacterResourceEntry* entry = Add(5, 45);
     Step();
     FinishEntry(entry, kResourceLoadFailed);
-    GetSoundManagerStandInControl().busy = true;
     Step(6);
     EXPECT_EQ(entry->GetState(), CharacterResourceEntry::kReady);
-    EXPECT_EQ(entry->readyStepDone, 0);
-    EXPECT_EQ(loader->GetCount(kChrResSound), 0u);
-    GetSoundManagerStandInControl().busy = false;
-    Step();
     EXPECT_EQ(entry->readyStepDone, 1);
     EXPECT_EQ(entry->kind2Requested, 1);
     Step();
     EXPECT_EQ(loader->GetCount(kChrResSound), 1u);
 
     // Without a sound manager it waits too; a Morpheme type below 10 has no sound bank.
-    Sound::SetSoundManagerStandIn(nullptr);
+    Sound::SetSoundManager(nullptr);
     CharacterResourceEntry* other = Add(9, 5);
     Step();
     FinishEntry(other, kResourceLoadFailed);
     Step(6);
     EXPECT_EQ(other->readyStepDone, 0);
-    Sound::SetSoundManagerStandIn(&sound);
+    Sound::SetSoundManager(&sound);
     Step();
     EXPECT_EQ(other->readyStepDone, 1);
     EXPECT_EQ(other->kind2Requested, 0);

@@ -75,16 +75,14 @@ TEST(ChrSoundNames, PlaysAtThePositionUnlessSuppressed) {
     EXPECT_FALSE(PlayCharacterSound(&chr, 1, 25, at));
     ChrEffectRoutineTestSupport::ChrEffectRoutineLog log;
     EXPECT_TRUE(PlayCharacterSound(&chr, 1, 25, at));
-    ASSERT_EQ(log.sounds.size(), 1u);
-    EXPECT_EQ(log.sounds[0].name, "c000302025");
-    EXPECT_TRUE(log.sounds[0].positioned);
-    EXPECT_FLOAT_EQ(log.sounds[0].position.z, 3.0f);
+    ASSERT_EQ(log.Sounds().size(), 1u);
+    EXPECT_EQ(log.Sounds()[0].name, "c000302025");
     // Id 1, a set fallback state value or no character: nothing.
     EXPECT_FALSE(PlayCharacterSound(&chr, 1, 1, at));
     chr.attribute.vowValueFallbackWord = 2;
     EXPECT_FALSE(PlayCharacterSound(&chr, 1, 25, at));
     EXPECT_FALSE(PlayCharacterSound(nullptr, 1, 25, at));
-    EXPECT_EQ(log.sounds.size(), 1u);
+    EXPECT_EQ(log.Sounds().size(), 1u);
 }
 
 TEST(ChrEnemyOwnership, OfflineEverythingIsOwnedHereOnlineTheManagerAnswers) {

@@ -14,7 +14,7 @@
 #include "Title/Game/Character/ChrNetworkTestSupport.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
 #include "Title/Game/World/EntityHandleTestSupport.h"
-#include "Title/StandIns/SoundManagerStandInControl.h"
+#include "Title/Game/Sound/SoundPlaybackTestSupport.h"
 #include "Title/Source/Game/Character/Action/ChrActionServices.h"
 #include "Title/Source/Game/Character/Action/EnemyActionCtrlBase.h"
 #include "Title/Source/Game/Character/Action/EnemyEquipBrokenActionCtrl.h"
@@ -359,9 +359,7 @@ TEST_F(EnemyEquipWeaponTest, ABreakZeroesTheSlotAndPlaysItsSoundOnce) {
     for (const auto& [kind, number] : {std::pair<zk_uint8, zk_uint32>{2, 261}, {3, 262}, {4, 263}, {0, 260}, {9, 260}})
         EXPECT_EQ(EnemyEquipBrokenActionCtrl::BreakSoundNumber(kind), number) << int(kind);
     Make();
-    Sound::SoundManagerStandIn sounds;
-    ResetSoundManagerStandInControl();
-    Sound::SetSoundManagerStandIn(&sounds);
+    SoundPlaybackTestSupport::HeardSounds sounds;
     WeaponAction action(character.get());
     character->SetActionCtrl(&action);
     EnemyEquipBrokenActionCtrl broken;
@@ -374,20 +372,18 @@ TEST_F(EnemyEquipWeaponTest, ABreakZeroesTheSlotAndPlaysItsSoundOnce) {
     EXPECT_EQ(ctrl->GetActiveSlot(), -1);
     // Slot 2's row names sound kind 3; a second break of the broken weapon plays nothing.
     broken.OnBroken();
-    const auto& played = GetSoundManagerStandInControl().played;
-    ASSERT_EQ(played.size(), 1u);
-    EXPECT_EQ(played[0].name, "s000000262");
+    ASSERT_EQ(sounds.Sounds().size(), 1u);
+    EXPECT_EQ(sounds.Sounds()[0].name, "s000000262");
     // Sound kind 0 plays the first of the four; a slot without a row breaks silently.
     ctrl->SetSlot(3);
     broken.OnBroken();
     EXPECT_TRUE(ctrl->IsSlotBroken(3));
-    ASSERT_EQ(played.size(), 2u);
-    EXPECT_EQ(played[1].name, "s000000260");
+    ASSERT_EQ(sounds.Sounds().size(), 2u);
+    EXPECT_EQ(sounds.Sounds()[1].name, "s000000260");
     ctrl->SetSlot(4);
     broken.OnBroken();
     EXPECT_TRUE(ctrl->IsSlotBroken(4));
-    EXPECT_EQ(played.size(), 2u);
-    Sound::SetSoundManagerStandIn(nullptr);
+    EXPECT_EQ(sounds.Sounds().size(), 2u);
     broken.Finalise();
     character->SetActionCtrl(nullptr);
 }

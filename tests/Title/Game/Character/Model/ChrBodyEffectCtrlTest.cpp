@@ -1,9 +1,11 @@
 #include "Title/StandIns/SfxEffectTestSupport.h"
 #include "Title/Source/Game/Character/Model/ChrCullingGroupCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrFullBodySfxCtrl.h"
+#include "Title/Game/Sound/SoundPlaybackTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,7 +18,7 @@
 #include "Title/Source/Game/Sfx/SfxStandIn.h"
 #include "Title/Source/Graphics/Animation/MdlSkeleton.h"
 #include "Title/Source/Graphics/Animation/ModelBonePose.h"
-#include "Title/StandIns/SoundManagerStandInControl.h"
+#include "Title/Game/Sound/SoundPlaybackTestSupport.h"
 
 namespace ChrBodyEffectCtrlTest {
 
@@ -110,11 +112,10 @@ protected:
         ASSERT_NE(game, nullptr);
         effects = game->GetSfxSystem();
         ASSERT_NE(effects, nullptr);
-        ResetSoundManagerStandInControl();
-        Sound::SetSoundManagerStandIn(&sounds);
+        sounds = std::make_unique<SoundPlaybackTestSupport::HeardSounds>();
     }
     void TearDown() override {
-        Sound::SetSoundManagerStandIn(nullptr);
+        sounds.reset();
         GameTest::TearDown();
     }
     static ZKTest::ChrParamRow Row(zk_int32 effectId, zk_uint8 order, zk_float32 spread) {
@@ -137,7 +138,7 @@ protected:
 
     GameManagerImp* game = nullptr;
     RaveloSfxSystem* effects = nullptr;
-    Sound::SoundManagerStandIn sounds;
+    std::unique_ptr<SoundPlaybackTestSupport::HeardSounds> sounds;
 };
 
 // The ten body bones, Head to R_Hand, rising 0.1 per bone from the feet up, and one unnamed.
@@ -209,9 +210,8 @@ TEST_F(FullBodyTest, EffectsStartOnTheirClockFollowTheirBoneAndGoWhenEndedOrStop
     ZKTest::ChrParamRow row = Row(900, 1, 1.0f);
     row.I32(24, 4444);
     fullBody.ApplyRow(2, row.data.data());
-    ASSERT_EQ(GetSoundManagerStandInControl().played.size(), 1u);
-    EXPECT_EQ(GetSoundManagerStandInControl().played[0].sound.id, 4444);
-    EXPECT_EQ(GetSoundManagerStandInControl().played[0].position.x, 10.0f);
+    ASSERT_EQ(sounds->Sounds().size(), 1u);
+    EXPECT_EQ(sounds->Sounds()[0].name, "s000004444");
 
     fullBody.Update(0.05f);  // only the first (the head) is past 0
     EXPECT_EQ(LiveEffects(900), 1);

@@ -7,7 +7,7 @@
 #include "Fixtures/FakeTargets.h"
 
 #include "Fixtures/BulletParamWriter.h"
-#include "Title/StandIns/SoundManagerStandInControl.h"
+#include "Title/Game/Sound/SoundPlaybackTestSupport.h"
 #include "Fixtures/DamageParamWriter.h"
 #include "SpEffectActionClassSupport.h"
 #include "Fixtures/ChrAsmScriptedPart.h"
@@ -28,7 +28,6 @@
 #include "Title/Source/Game/Item2/ItemInventory2.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
-#include "Title/Source/Game/Sound/SoundStandIn.h"
 #include "Title/Source/Game/Sfx/SfxStandIn.h"
 
 namespace SpEffectEffectActionTest {
@@ -41,7 +40,6 @@ protected:
     void TearDown() override {
         bulletTables.Shutdown();
         damageTables.Shutdown();
-        Sound::SetSoundManagerStandIn(nullptr);
         ActionClassTest::TearDown();
     }
     // A lasting slot visual of the priority in its own living sequence.
@@ -159,9 +157,7 @@ TEST_F(EffectActionTest, IconsShowWhileTheirEffectLivesAndTheSecondModeOnlyAtLow
 }
 
 TEST_F(EffectActionTest, TheReactionSoundPlaysNearALockedTargetAndDrawsItsNextCountdown) {
-    Sound::SoundManagerStandIn sounds;
-    ResetSoundManagerStandInControl();
-    Sound::SetSoundManagerStandIn(&sounds);
+    SoundPlaybackTestSupport::HeardSounds sounds;
     player->SetPosition({0.0f, 0.0f, 0.0f, 1.0f});
     enemy->SetPosition({3.0f, 1.0f, 0.0f, 1.0f});
     ZKTest::FakeCharacterTarget enemyTarget(enemy);
@@ -178,14 +174,14 @@ TEST_F(EffectActionTest, TheReactionSoundPlaysNearALockedTargetAndDrawsItsNextCo
     Step(0.1f);
     const zk_float32 u = expected.GetFloat();
     EXPECT_FLOAT_EQ(action->GetCountdown(), 1.0f + 2.0f * u);
-    ASSERT_EQ(GetSoundManagerStandInControl().played.size(), 1u);
-    EXPECT_EQ(GetSoundManagerStandInControl().played[0].sound.id, 123);
+    ASSERT_EQ(sounds.Sounds().size(), 1u);
+    EXPECT_EQ(sounds.Sounds()[0].name, "s000000123");
     Step(0.1f);  // counting down
-    EXPECT_EQ(GetSoundManagerStandInControl().played.size(), 1u);
+    EXPECT_EQ(sounds.Sounds().size(), 1u);
     // Below the height window: no sound, but a new countdown.
     enemy->SetPosition({3.0f, -1.0f, 0.0f, 1.0f});
     Step(5.0f);
-    EXPECT_EQ(GetSoundManagerStandInControl().played.size(), 1u);
+    EXPECT_EQ(sounds.Sounds().size(), 1u);
     EXPECT_GE(action->GetCountdown(), 1.0f);
     EXPECT_EQ(List()->GetCount(), 1);  // it lives until its effect's actions are ended
 
@@ -194,7 +190,7 @@ TEST_F(EffectActionTest, TheReactionSoundPlaysNearALockedTargetAndDrawsItsNextCo
     enemy->SetPosition({0.0f, 0.0f, 1.0f, 1.0f});
     ASSERT_NE(Make(search, enemy), nullptr);
     enemy->Ctrl()->GetActionList()->Update(0.1f);
-    EXPECT_EQ(GetSoundManagerStandInControl().played.size(), 1u);
+    EXPECT_EQ(sounds.Sounds().size(), 1u);
     ZKTest::UnregisterTarget(game->GetTargetManager(), &enemyTarget);
     ZKTest::UnregisterTarget(game->GetTargetManager(), &playerTarget);
 }
