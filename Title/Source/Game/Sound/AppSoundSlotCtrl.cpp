@@ -68,7 +68,7 @@ void AppSoundSlotCtrl::Clear() {
 AppSoundSlotCtrl::Node* AppSoundSlotCtrl::FindSlot(zk_int16 slotId) const {
     if (slotId < 0) return nullptr;
     for (Node* node = m_head; node != nullptr; node = node->next)
-        if (node->IsInUse() && node->GetSlotId() == slotId) return node;
+        if (node->IsInUse() && node->HasSlotId(slotId)) return node;
     return nullptr;
 }
 
@@ -131,7 +131,7 @@ AppSoundSlotCtrl::Node* AppSoundSlotCtrl::Retire(Node* previous, Node* node) {
 void AppSoundSlotCtrl::StopSlot(zk_int16 slotId) {
     Node* previous = nullptr;
     for (Node* node = m_head; node != nullptr;) {
-        if (node->GetSlotId() != slotId) {
+        if (!node->HasSlotId(slotId)) {
             previous = node;
             node = node->next;
             continue;
@@ -156,8 +156,9 @@ void AppSoundSlotCtrl::StopNode(Node* target) {
 
 void AppSoundSlotCtrl::DetachSlot(zk_int16 slotId) {
     for (Node* node = m_head; node != nullptr; node = node->next) {
-        if (!node->IsInUse() || node->GetSlotId() != slotId) continue;
+        if (!node->IsInUse() || !node->HasSlotId(slotId)) continue;
         node->slotWord = static_cast<zk_int16>((static_cast<zk_uint16>(node->slotWord) & ~0x7000u) | 0x0FFFu);
+        node->flags = static_cast<zk_uint16>(node->flags | kDetached);
     }
 }
 

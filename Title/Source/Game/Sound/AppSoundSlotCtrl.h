@@ -29,6 +29,9 @@ public:
     static constexpr zk_uint16 kNoAttachment = 0x0FFF;
     static constexpr zk_uint16 kPermanent = 0x1000;
     static constexpr zk_uint16 kInUse = 0x2000;
+    // Detached: the slot word's id bits all set would still read as slot id 4095, so the node
+    // carries this mark and answers to no slot id until it is taken again.
+    static constexpr zk_uint16 kDetached = 0x4000;
 
     struct Node {
         Sound::SoundObject sound;
@@ -40,6 +43,9 @@ public:
         zk_int16 GetSlotId() const;
         bool IsInUse() const { return (flags & kInUse) != 0; }
         bool IsPermanent() const { return (flags & kPermanent) != 0; }
+        bool IsDetached() const { return (flags & kDetached) != 0; }
+        // Whether the node answers to the slot id: its own id, unless it was detached.
+        bool HasSlotId(zk_int16 slotId) const { return !IsDetached() && GetSlotId() == slotId; }
         bool IsFixed() const { return (static_cast<zk_uint16>(slotWord) & kSlotFixed) != 0; }
         // The attachment reference sign-extended from bit 11 (-1: none).
         zk_int32 GetAttachment() const;

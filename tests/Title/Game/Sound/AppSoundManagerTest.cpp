@@ -55,6 +55,9 @@ protected:
 
 TEST_F(AppSoundManagerTest, MusicLevelsFollowTheHighestRequestAndSetTheEnvironmentSwitches) {
     Sound::EnvironmentSoundSwitchesStandIn& switches = Sound::GetEnvironmentSoundSwitches();
+    // No bank defines the music cues: held off, the sound thread cannot release them before they
+    // are read.
+    Hold();
     // Level 3 from level 0: both switches off, no music.
     manager.SetMusicRequest(3, true);
     EXPECT_EQ(manager.GetMusicLevel(), 3);
@@ -83,6 +86,7 @@ TEST_F(AppSoundManagerTest, MusicLevelsFollowTheHighestRequestAndSetTheEnvironme
     EXPECT_TRUE(switches.first);
     EXPECT_TRUE(switches.second);
     EXPECT_EQ(manager.GetEventsPlayed(), 3u);
+    (void)TakeSent();
 }
 
 TEST_F(AppSoundManagerTest, AmbienceAndEventMusicPlayOnlyForTheirKnownValues) {

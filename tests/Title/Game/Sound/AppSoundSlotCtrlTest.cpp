@@ -117,6 +117,25 @@ TEST(AppSoundSlotCtrl, PlacedSoundsTakeTheirAttachmentAndFixedBit) {
     EXPECT_EQ(missing->GetAttachment(), -1);
 }
 
+TEST(AppSoundSlotCtrl, ADetachedNodeAnswersToNoSlotIdNotEvenTheOneItsWordReads) {
+    TestSlotCtrl slots;
+    Node* detached = slots.PlaySlotSoundAt(Step(), 5, 1, false, Vector4{}, false);
+    ASSERT_NE(detached, nullptr);
+    slots.DetachSlot(5);
+    // The id bits all set read as 4095: a sound in slot 4095 is still a sound of its own.
+    EXPECT_EQ(detached->GetSlotId(), 4095);
+    EXPECT_EQ(slots.FindSlot(5), nullptr);
+    EXPECT_EQ(slots.FindSlot(4095), nullptr);
+    Node* other = slots.PlaySlotSound(Step(), 4095, false);
+    ASSERT_NE(other, nullptr);
+    EXPECT_NE(other, detached);
+    EXPECT_EQ(slots.FindSlot(4095), other);
+    slots.DetachSlot(4095);
+    slots.StopSlot(4095);
+    EXPECT_EQ(Count(slots), 2);
+    EXPECT_TRUE(detached->IsInUse());
+}
+
 TEST_F(SoundPlaybackTest, SlotSoundsFollowTheirOwnerUntilTheyEnd) {
     ASSERT_TRUE(Start());
     TestSlotCtrl slots;
