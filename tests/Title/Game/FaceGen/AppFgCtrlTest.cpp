@@ -210,6 +210,47 @@ TEST_F(FaceCtrlTest, AFailedBinderLeavesItsSlotEmptyAndTheFaceIsStillFinished) {
     EXPECT_EQ(ctrl->GetModelResource(1), nullptr);
 }
 
+TEST_F(FaceCtrlTest, AFailedFaceWideBinderLeavesTheHeadUntexturedInsteadOfHoldingTheFace) {
+    // The head's own FaceGen binder arrives (a vertex map only); the face-wide model set and
+    // tattoo binders the head's texture would need have failed, as the fixture fails them.
+    auto serveHead = [this] {
+        for (zk_size_t i = 0; i < manager->GetFaceGenCacheSize(); ++i) {
+            if (std::u16string(manager->GetFaceGenCacheName(i)) != u"FG_1001_M_FG") continue;
+            AppFgResource* resource = manager->GetResidentFaceGen(manager->GetFaceGenCacheName(i));
+            AppFgResourceObject* object = resource->GetResourceObject();
+            if (object != nullptr && !object->IsLoaded()) {
+                ZKTest::F2trSpec map;
+                map.meshes = {{{0}}};
+                const ZKTest::Bytes bytes =
+                    ZKTest::WriteFaceBinder({{"FG_1001_M_FG.flver2tri", ZKTest::WriteF2tr(map)}});
+                EXPECT_TRUE(object->Interpret(bytes.data(), static_cast<zk_uint32>(bytes.size())));
+                object->SetLoadState(kResourceLoadLoaded);
+            }
+            resource->Unref();
+        }
+    };
+    auto runUntilSteady = [&] {
+        for (int i = 0; i < 12; ++i) {
+            manager->Update();
+            ctrl->Update(1.0f / 30.0f);
+            serveHead();
+            Serve();
+            if (ctrl->GetStep() == AppFgCtrl::kStepSteady && !ctrl->IsHolding()) return true;
+        }
+        return false;
+    };
+    Make(MaleSetup());
+    EXPECT_TRUE(runUntilSteady()) << "stuck in step " << int(ctrl->GetStep());
+    EXPECT_FALSE(manager->IsHeld()) << "other faces are not held back";
+    EXPECT_TRUE(ctrl->IsComplete());
+    // An edit looks the face-wide binders up again while they load anew; they fail after the
+    // head was bound.
+    ctrl->GetParameters()->SetSecondSelection(2);
+    EXPECT_TRUE(runUntilSteady()) << "stuck in step " << int(ctrl->GetStep());
+    EXPECT_FALSE(manager->IsHeld());
+    EXPECT_TRUE(ctrl->IsComplete());
+}
+
 TEST_F(FaceCtrlTest, ALowDetailFaceAsksTheManagerForLowDetailAndWaitsForIt) {
     AppFgFaceSetup setup = MaleSetup();
     setup.lowDetail = 1;
