@@ -201,6 +201,52 @@ TEST_F(FaceCtrlTest, AFirstGenerationBuildsThePresentSlotsAndAnEditRebuildsOnlyW
     EXPECT_EQ(ctrl->GetStep(), AppFgCtrl::kStepSteady);
 }
 
+TEST_F(FaceCtrlTest, EachPendingChangeRebuildsOnlyTheSlotsItConcerns) {
+    struct Case {
+        const char* edit;
+        void (*apply)(FaceGenParameter&);
+        std::set<zk_int32> rebuilt;
+        std::set<zk_int32> filled;
+    };
+    const Case cases[] = {
+        {"switch", [](FaceGenParameter& p) { p.SetSwitch(1); }, {0, 1, 6, 9}, {0, 1, 2, 3, 6, 9}},
+        {"first selection",
+         [](FaceGenParameter& p) { p.SetFirstSelection(13); },
+         {6, 9},
+         {0, 1, 2, 3, 4, 6, 8, 9}},
+        {"second selection",
+         [](FaceGenParameter& p) { p.SetSecondSelection(2); },
+         {3},
+         {0, 1, 2, 3, 4, 6, 8, 9}},
+        {"third selection",
+         [](FaceGenParameter& p) { p.SetThirdSelection(3); },
+         {4, 8},
+         {0, 1, 2, 3, 4, 6, 8, 9}},
+    };
+    for (const Case& c : cases) {
+        AppFgFaceSetup setup = MaleSetup();
+        setup.firstSelection = 12;
+        setup.thirdSelection = 2;
+        Make(setup);
+        ASSERT_TRUE(RunUntilSteady()) << c.edit;
+        ASSERT_EQ(Filled(), (std::set<zk_int32>{0, 1, 2, 3, 4, 6, 8, 9})) << c.edit;
+        // A mark on every model: a slot rebuilt has a new model without it.
+        constexpr zk_uint32 kMark = 0x1234;
+        for (zk_int32 slot : Filled())
+            ctrl->GetPart(slot)->GetModelCtrl()->GetDrawParams().materialGroupMask[0] = kMark;
+        c.apply(*ctrl->GetParameters());
+        ASSERT_TRUE(RunUntilSteady()) << c.edit;
+        EXPECT_EQ(Filled(), c.filled) << c.edit;
+        std::set<zk_int32> rebuilt;
+        for (zk_int32 slot : Filled())
+            if (ctrl->GetPart(slot)->GetModelCtrl()->GetDrawParams().materialGroupMask[0] != kMark)
+                rebuilt.insert(slot);
+        EXPECT_EQ(rebuilt, c.rebuilt) << c.edit;
+        EXPECT_TRUE(ctrl->IsComplete()) << c.edit;
+        ctrl.reset();
+    }
+}
+
 TEST_F(FaceCtrlTest, AFailedBinderLeavesItsSlotEmptyAndTheFaceIsStillFinished) {
     failing = {u"FG_2001_M"};
     Make(MaleSetup());
