@@ -358,6 +358,9 @@ bool AppFgCtrl::StepBuildParts() {
 bool AppFgCtrl::StepWaitData() {
     using namespace AppFgCtrlDetail;
     bool loaded = true;
+    // The head takes its normal and specular textures from the shared head binder: without it
+    // the head part never becomes ready and would hold the face in step 3.
+    if (m_headResource != nullptr && IsDoneFailed(m_headResource)) ReleaseSlot(0);
     for (zk_int32 slot = 0; slot < kSlotCount; ++slot) {
         if (m_modelResources[slot] != nullptr &&
             (IsDoneFailed(m_modelResources[slot]) || HasNoModel(m_modelResources[slot]))) {
@@ -373,8 +376,7 @@ bool AppFgCtrl::StepWaitData() {
         if (m_modelResources[slot] != nullptr && !IsLoaded(m_modelResources[slot])) loaded = false;
         if (m_faceGenResources[slot] != nullptr && !IsLoaded(m_faceGenResources[slot])) loaded = false;
     }
-    if (m_headResource != nullptr && !IsDoneFailed(m_headResource) && !IsLoaded(m_headResource))
-        loaded = false;
+    if (m_headResource != nullptr && !IsLoaded(m_headResource)) loaded = false;
     return loaded;
 }
 

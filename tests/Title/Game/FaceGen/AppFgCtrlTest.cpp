@@ -248,12 +248,17 @@ TEST_F(FaceCtrlTest, EachPendingChangeRebuildsOnlyTheSlotsItConcerns) {
 }
 
 TEST_F(FaceCtrlTest, AFailedBinderLeavesItsSlotEmptyAndTheFaceIsStillFinished) {
-    failing = {u"FG_2001_M"};
+    // A part's own binder, and the shared head binder the head part takes its textures from.
+    failing = {u"FG_2001_M", u"FG_1001_M_1"};
     Make(MaleSetup());
-    ASSERT_TRUE(RunUntilSteady()) << "a binder that failed to load does not hold the face in step 2";
-    EXPECT_EQ(Filled(), (std::set<zk_int32>{0, 2, 3}));
+    ASSERT_TRUE(RunUntilSteady()) << "a binder that failed to load holds the face in step "
+                                  << int(ctrl->GetStep());
+    EXPECT_EQ(Filled(), (std::set<zk_int32>{2, 3}));
     EXPECT_TRUE(ctrl->IsComplete());
+    EXPECT_FALSE(manager->IsHeld());
     EXPECT_EQ(ctrl->GetModelResource(1), nullptr);
+    EXPECT_EQ(ctrl->GetModelResource(0), nullptr);
+    EXPECT_EQ(ctrl->GetHeadResource(), nullptr);
 }
 
 TEST_F(FaceCtrlTest, AFailedFaceWideBinderLeavesTheHeadUntexturedInsteadOfHoldingTheFace) {
