@@ -1,7 +1,7 @@
 // Offers arbitrary bytes as the 162-byte appearance block a save or a peer carries: a block
 // shorter than the record must be refused, and a block taken must decode into a face setup whose
-// sex, selections and display variant are in their ranges, start a face-generation controller
-// and reach the assembled model, reading nothing past the input.
+// sex, selections and display variant are in their ranges, start a face-generation controller,
+// reach the assembled model and a live face's parameters, reading nothing past the input.
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -42,5 +42,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (model.GetSkinVariant() < -4 || model.GetSkinVariant() > 3) std::abort();
     zk_uint8 back[ChrAsmAppearanceBlock::kSize];
     model.GetAppearance(back);
+    // The block as a peer's edit of a live face, and the face's parameters written back.
+    ChrAsmModelFace face(ZKKR::GetDefaultHeap());
+    ChrAsmModelFace::SetupRecord setupRecord;
+    setupRecord.owner = &model;
+    if (!face.Setup(setupRecord) || !face.SetParams(block)) std::abort();
+    ChrAsmAppearanceBlock written;
+    if (!face.GetParams(written)) std::abort();
+    if (written.GetFirstSelection() < -1 || written.GetFirstSelection() > 30) std::abort();
+    if (written.bytes[ChrAsmAppearanceBlock::kSexAt] > 1) std::abort();
     return 0;
 }

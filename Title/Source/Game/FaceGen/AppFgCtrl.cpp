@@ -73,6 +73,20 @@ bool IsLoaded(const AppFgResource* resource) {
     return object != nullptr && object->IsLoaded();
 }
 
+// The face-wide model set and tattoo binders of the head's transformer. The cache keeps them, so
+// the transformer uses them without a count; one whose load failed is passed as none, since the
+// transformer would wait for it to load and hold the face (and the manager) in step 4 for ever.
+void FaceWideBinders(FaceGenManager* manager, bool low, AppFgResource*& modelSet, AppFgResource*& tattoo) {
+    modelSet = manager->GetResidentFaceGen(low ? u"FaceGen_L_FG" : u"FaceGen_FG");
+    tattoo = manager->GetResidentFaceGen(low ? u"FG_6001_M_L" : u"FG_6001_M");
+    for (AppFgResource** binder : {&modelSet, &tattoo}) {
+        if (*binder == nullptr) continue;
+        const bool failed = IsDoneFailed(*binder);
+        (*binder)->Unref();
+        if (failed) *binder = nullptr;
+    }
+}
+
 }  // namespace AppFgCtrlDetail
 
 AppFgCtrl::AppFgCtrl(ZKKR::ZKAllocator* allocator) : m_allocator(allocator) {
@@ -344,6 +358,9 @@ bool AppFgCtrl::StepBuildParts() {
 bool AppFgCtrl::StepWaitData() {
     using namespace AppFgCtrlDetail;
     bool loaded = true;
+    // The head takes its normal and specular textures from the shared head binder: without it
+    // the head part never becomes ready and would hold the face in step 3.
+    if (m_headResource != nullptr && IsDoneFailed(m_headResource)) ReleaseSlot(0);
     for (zk_int32 slot = 0; slot < kSlotCount; ++slot) {
         if (m_modelResources[slot] != nullptr &&
             (IsDoneFailed(m_modelResources[slot]) || HasNoModel(m_modelResources[slot]))) {
@@ -359,8 +376,7 @@ bool AppFgCtrl::StepWaitData() {
         if (m_modelResources[slot] != nullptr && !IsLoaded(m_modelResources[slot])) loaded = false;
         if (m_faceGenResources[slot] != nullptr && !IsLoaded(m_faceGenResources[slot])) loaded = false;
     }
-    if (m_headResource != nullptr && !IsDoneFailed(m_headResource) && !IsLoaded(m_headResource))
-        loaded = false;
+    if (m_headResource != nullptr && !IsLoaded(m_headResource)) loaded = false;
     return loaded;
 }
 
@@ -379,6 +395,15 @@ bool AppFgCtrl::StepBuildModels(zk_float32 frameTime) {
 
 bool AppFgCtrl::StepStartJobs(zk_float32 frameTime) {
     InstalledDrawSystemLock lock;
+    FaceGenManager* manager = FaceGenManager::GetInstance();
+    AppFgFlverTransformer* head = m_transformers[0];
+    if (head != nullptr && !head->IsStarted() && manager != nullptr && m_faceGenResources[0] != nullptr) {
+        // A face-wide binder still loading when the head was bound may have failed since.
+        AppFgResource* modelSet = nullptr;
+        AppFgResource* tattoo = nullptr;
+        AppFgCtrlDetail::FaceWideBinders(manager, m_lowDetail == 1, modelSet, tattoo);
+        head->Bind(m_faceGenResources[0], modelSet, tattoo, m_parameters, m_parts[0], true);
+    }
     bool started = true;
     for (AppFgFlverTransformer* transformer : m_transformers) {
         if (transformer == nullptr) continue;
@@ -386,7 +411,6 @@ bool AppFgCtrl::StepStartJobs(zk_float32 frameTime) {
         if (!transformer->IsStarted()) started = false;
     }
     if (!started) return false;
-    FaceGenManager* manager = FaceGenManager::GetInstance();
     if (manager != nullptr) {
         if (m_parameters->IsShapeChanged()) {
             for (AppFgFlverTransformer* transformer : m_transformers)
@@ -556,13 +580,7 @@ bool AppFgCtrl::CreatePart(zk_int32 slot) {
         m_transformerHeaps[slot] = jobs;
         AppFgResource* modelSet = nullptr;
         AppFgResource* tattoo = nullptr;
-        if (slot == 0) {
-            // The cache keeps the face-wide binders; the transformer uses them without a count.
-            modelSet = manager->GetResidentFaceGen(low ? u"FaceGen_L_FG" : u"FaceGen_FG");
-            tattoo = manager->GetResidentFaceGen(low ? u"FG_6001_M_L" : u"FG_6001_M");
-            if (modelSet != nullptr) modelSet->Unref();
-            if (tattoo != nullptr) tattoo->Unref();
-        }
+        if (slot == 0) AppFgCtrlDetail::FaceWideBinders(manager, low, modelSet, tattoo);
         if (!m_transformers[slot]->Bind(m_faceGenResources[slot], modelSet, tattoo, p, m_parts[slot],
                                         slot == 0)) {
             DestroyTransformer(slot);

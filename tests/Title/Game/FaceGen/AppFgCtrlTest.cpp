@@ -201,13 +201,105 @@ TEST_F(FaceCtrlTest, AFirstGenerationBuildsThePresentSlotsAndAnEditRebuildsOnlyW
     EXPECT_EQ(ctrl->GetStep(), AppFgCtrl::kStepSteady);
 }
 
+TEST_F(FaceCtrlTest, EachPendingChangeRebuildsOnlyTheSlotsItConcerns) {
+    struct Case {
+        const char* edit;
+        void (*apply)(FaceGenParameter&);
+        std::set<zk_int32> rebuilt;
+        std::set<zk_int32> filled;
+    };
+    const Case cases[] = {
+        {"switch", [](FaceGenParameter& p) { p.SetSwitch(1); }, {0, 1, 6, 9}, {0, 1, 2, 3, 6, 9}},
+        {"first selection",
+         [](FaceGenParameter& p) { p.SetFirstSelection(13); },
+         {6, 9},
+         {0, 1, 2, 3, 4, 6, 8, 9}},
+        {"second selection",
+         [](FaceGenParameter& p) { p.SetSecondSelection(2); },
+         {3},
+         {0, 1, 2, 3, 4, 6, 8, 9}},
+        {"third selection",
+         [](FaceGenParameter& p) { p.SetThirdSelection(3); },
+         {4, 8},
+         {0, 1, 2, 3, 4, 6, 8, 9}},
+    };
+    for (const Case& c : cases) {
+        AppFgFaceSetup setup = MaleSetup();
+        setup.firstSelection = 12;
+        setup.thirdSelection = 2;
+        Make(setup);
+        ASSERT_TRUE(RunUntilSteady()) << c.edit;
+        ASSERT_EQ(Filled(), (std::set<zk_int32>{0, 1, 2, 3, 4, 6, 8, 9})) << c.edit;
+        // A mark on every model: a slot rebuilt has a new model without it.
+        constexpr zk_uint32 kMark = 0x1234;
+        for (zk_int32 slot : Filled())
+            ctrl->GetPart(slot)->GetModelCtrl()->GetDrawParams().materialGroupMask[0] = kMark;
+        c.apply(*ctrl->GetParameters());
+        ASSERT_TRUE(RunUntilSteady()) << c.edit;
+        EXPECT_EQ(Filled(), c.filled) << c.edit;
+        std::set<zk_int32> rebuilt;
+        for (zk_int32 slot : Filled())
+            if (ctrl->GetPart(slot)->GetModelCtrl()->GetDrawParams().materialGroupMask[0] != kMark)
+                rebuilt.insert(slot);
+        EXPECT_EQ(rebuilt, c.rebuilt) << c.edit;
+        EXPECT_TRUE(ctrl->IsComplete()) << c.edit;
+        ctrl.reset();
+    }
+}
+
 TEST_F(FaceCtrlTest, AFailedBinderLeavesItsSlotEmptyAndTheFaceIsStillFinished) {
-    failing = {u"FG_2001_M"};
+    // A part's own binder, and the shared head binder the head part takes its textures from.
+    failing = {u"FG_2001_M", u"FG_1001_M_1"};
     Make(MaleSetup());
-    ASSERT_TRUE(RunUntilSteady()) << "a binder that failed to load does not hold the face in step 2";
-    EXPECT_EQ(Filled(), (std::set<zk_int32>{0, 2, 3}));
+    ASSERT_TRUE(RunUntilSteady()) << "a binder that failed to load holds the face in step "
+                                  << int(ctrl->GetStep());
+    EXPECT_EQ(Filled(), (std::set<zk_int32>{2, 3}));
     EXPECT_TRUE(ctrl->IsComplete());
+    EXPECT_FALSE(manager->IsHeld());
     EXPECT_EQ(ctrl->GetModelResource(1), nullptr);
+    EXPECT_EQ(ctrl->GetModelResource(0), nullptr);
+    EXPECT_EQ(ctrl->GetHeadResource(), nullptr);
+}
+
+TEST_F(FaceCtrlTest, AFailedFaceWideBinderLeavesTheHeadUntexturedInsteadOfHoldingTheFace) {
+    // The head's own FaceGen binder arrives (a vertex map only); the face-wide model set and
+    // tattoo binders the head's texture would need have failed, as the fixture fails them.
+    auto serveHead = [this] {
+        for (zk_size_t i = 0; i < manager->GetFaceGenCacheSize(); ++i) {
+            if (std::u16string(manager->GetFaceGenCacheName(i)) != u"FG_1001_M_FG") continue;
+            AppFgResource* resource = manager->GetResidentFaceGen(manager->GetFaceGenCacheName(i));
+            AppFgResourceObject* object = resource->GetResourceObject();
+            if (object != nullptr && !object->IsLoaded()) {
+                ZKTest::F2trSpec map;
+                map.meshes = {{{0}}};
+                const ZKTest::Bytes bytes =
+                    ZKTest::WriteFaceBinder({{"FG_1001_M_FG.flver2tri", ZKTest::WriteF2tr(map)}});
+                EXPECT_TRUE(object->Interpret(bytes.data(), static_cast<zk_uint32>(bytes.size())));
+                object->SetLoadState(kResourceLoadLoaded);
+            }
+            resource->Unref();
+        }
+    };
+    auto runUntilSteady = [&] {
+        for (int i = 0; i < 12; ++i) {
+            manager->Update();
+            ctrl->Update(1.0f / 30.0f);
+            serveHead();
+            Serve();
+            if (ctrl->GetStep() == AppFgCtrl::kStepSteady && !ctrl->IsHolding()) return true;
+        }
+        return false;
+    };
+    Make(MaleSetup());
+    EXPECT_TRUE(runUntilSteady()) << "stuck in step " << int(ctrl->GetStep());
+    EXPECT_FALSE(manager->IsHeld()) << "other faces are not held back";
+    EXPECT_TRUE(ctrl->IsComplete());
+    // An edit looks the face-wide binders up again while they load anew; they fail after the
+    // head was bound.
+    ctrl->GetParameters()->SetSecondSelection(2);
+    EXPECT_TRUE(runUntilSteady()) << "stuck in step " << int(ctrl->GetStep());
+    EXPECT_FALSE(manager->IsHeld());
+    EXPECT_TRUE(ctrl->IsComplete());
 }
 
 TEST_F(FaceCtrlTest, ALowDetailFaceAsksTheManagerForLowDetailAndWaitsForIt) {

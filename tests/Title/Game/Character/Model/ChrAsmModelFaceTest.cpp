@@ -204,6 +204,12 @@ TEST_F(GeneratedFaceTest, APresetGivesTheFaceItsLookUnlessTheBlockAsksForItsOwn)
         ASSERT_NE(Face(), nullptr) << int(preset);
         EXPECT_EQ(Parameters()->GetAppliedSelection(1), 1) << "the default look's second selection";
     }
+    // Face preset 0 is the default face, not preset file 0.
+    LoadPreset(0, 2);
+    Make(0);
+    ASSERT_TRUE(model->RefreshFromEquipment());
+    ASSERT_NE(Face(), nullptr);
+    EXPECT_EQ(Parameters()->GetAppliedSelection(1), 6) << "the default face's second selection";
     // A second refresh keeps the face it made.
     ChrAsmModelFace* first = Face();
     model->RefreshFromEquipment();
