@@ -8,6 +8,10 @@
 AppFgCopyCtrl::~AppFgCopyCtrl() { AppFgCopyCtrl::Release(); }
 
 bool AppFgCopyCtrl::SetSource(AppFgCtrl* source) {
+    // Parts bound to the previous source's parts go now: a source not yet complete builds
+    // nothing, and they would stay shown while the parts they read are released.
+    for (zk_int32 slot = 0; slot < kSlotCount; ++slot) ReleaseSlot(slot);
+    m_built = false;
     m_source = source;
     FaceGenParameter* parameters = source != nullptr ? source->GetParameters() : nullptr;
     if (parameters != nullptr) parameters->AddRef();

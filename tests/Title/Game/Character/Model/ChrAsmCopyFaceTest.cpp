@@ -167,6 +167,27 @@ TEST_F(CopyFaceTest, ACopyControllerReleasesWhenItsSourceRegeneratesUntilItIsGiv
     EXPECT_EQ(PartName(&ctrl, 3), u"FG_4003_M");
 }
 
+TEST_F(CopyFaceTest, GivenASourceThatIsNotCompleteACopyControllerLetsGoOfThePartsItShowed) {
+    ASSERT_TRUE(RunSourceUntilComplete());
+    AppFgCtrl* sourceCtrl = SourceFace()->GetFaceCtrl();
+    AppFgCopyCtrl ctrl(manager->GetFaceGenHeap());
+    ASSERT_TRUE(ctrl.SetSource(sourceCtrl));
+    ASSERT_NE(ctrl.GetPart(3), nullptr);
+
+    // The source's part 3 is made again by this edit: nothing may still be bound to it.
+    sourceCtrl->GetParameters()->SetSecondSelection(3);
+    ASSERT_FALSE(sourceCtrl->IsComplete());
+    ctrl.SetSource(sourceCtrl);
+    EXPECT_FALSE(ctrl.IsBuilt());
+    EXPECT_FALSE(ctrl.IsPartsReady());
+    for (zk_int32 slot = 0; slot < AppFgCtrl::kSlotCount; ++slot) EXPECT_EQ(ctrl.GetPart(slot), nullptr) << slot;
+
+    ASSERT_TRUE(RunSourceUntilComplete());
+    ctrl.Update(kFrame);
+    ASSERT_TRUE(ctrl.IsBuilt());
+    EXPECT_EQ(PartName(&ctrl, 3), u"FG_4003_M");
+}
+
 TEST_F(CopyFaceTest, AnOwnFaceIsTheCopysAndStaysWhileTheSourceRebuilds) {
     ASSERT_TRUE(RunSourceUntilComplete());
     // The model's block says otherwise than its face: a copy takes the face's look.
