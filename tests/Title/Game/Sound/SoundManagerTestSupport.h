@@ -27,15 +27,12 @@
 #include "Framework/Source/Memory/Memory.h"
 #include "Platform/Fmod/FmodTesting.h"
 #include "Title/Source/Game/Sound/SoundManager.h"
+#include "Title/Game/Sound/SoundLibraryTestSupport.h"
 
 namespace SoundManagerTestSupport {
 
-// Counts the sound thread's cycles, so a test waits on work done rather than on time.
-inline std::atomic<int>& Cycles() {
-    static std::atomic<int> cycles{0};
-    return cycles;
-}
-inline void CountCycle(void*) { Cycles().fetch_add(1); }
+using SoundLibraryTestSupport::CountCycle;
+using SoundLibraryTestSupport::Cycles;
 
 // A manager whose setting files the test gives (empty: missing).
 class TestSoundManager : public Sound::SoundManager {
@@ -116,27 +113,15 @@ protected:
         manager.Initialize(&soundHeap, nullptr);
     }
     // Lets the sound thread run n more cycles, the clock moving a frame before each.
-    void RunCycles(int n) {
-        for (int i = 0; i < n; ++i) {
-            const int target = Cycles().load() + 1;
-            clock.Advance(16667);
-            while (Cycles().load() < target) std::this_thread::yield();
-        }
-    }
+    void RunCycles(int n) { SoundLibraryTestSupport::RunCycles(clock, n); }
     // Keeps the sound thread out of its messages while the test posts and reads them.
     void Hold() { ZKLY::GetLibrarySoundManager()->GetUpdateLock().Lock(-1); }
     // Reads every message posted since the last call (the sound thread never sees them) and lets
     // the sound thread go on.
     std::vector<Sent> TakeSent() {
         std::vector<Sent> sent;
-        ZKLY::LYMessageRingBuffer& ring = ZKLY::GetLibrarySoundManager()->GetMessages();
-        while (ring.GetUsedSize() != 0) {
-            const zk_uint32 size = ring.PeekMessageSize();
-            if (size == 0) break;
-            std::vector<zk_uint8> bytes(size);
-            if (!ring.ReadMessage(bytes.data(), size)) break;
-            sent.push_back(Sent{bytes[6], bytes[7], bytes});
-        }
+        for (std::vector<zk_uint8>& bytes : SoundLibraryTestSupport::TakeMessages())
+            sent.push_back(Sent{bytes[6], bytes[7], std::move(bytes)});
         ZKLY::GetLibrarySoundManager()->GetUpdateLock().Unlock();
         return sent;
     }

@@ -28,6 +28,7 @@
 #include "Platform/Fmod/FmodTesting.h"
 #include "Title/Source/Game/Sound/SoundObject.h"
 #include "tests/Fixtures/SoundBankWriter.h"
+#include "Title/Game/Sound/SoundLibraryTestSupport.h"
 
 namespace SoundPlaybackTestSupport {
 
@@ -44,11 +45,8 @@ public:
     ResourceObject* tables[4] = {};
 };
 
-inline std::atomic<int>& Cycles() {
-    static std::atomic<int> cycles{0};
-    return cycles;
-}
-inline void CountCycle(void*) { Cycles().fetch_add(1); }
+using SoundLibraryTestSupport::CountCycle;
+using SoundLibraryTestSupport::Cycles;
 
 // The library's set-up and teardown around a test (Start starts it) and the playback registered
 // meanwhile; fixtures of other kinds own one.
@@ -109,13 +107,7 @@ public:
         return loaded;
     }
     // Lets the sound thread run n more cycles, the clock moving a frame before each.
-    void RunCycles(int n) {
-        for (int i = 0; i < n; ++i) {
-            const int target = Cycles().load() + 1;
-            clock.Advance(16667);
-            while (Cycles().load() < target) std::this_thread::yield();
-        }
-    }
+    void RunCycles(int n) { SoundLibraryTestSupport::RunCycles(clock, n); }
 
     // Holding the library's update lock keeps the sound thread from its next cycle (binding,
     // starting or releasing cues), so what the main thread created stays as it was made.
@@ -138,14 +130,9 @@ public:
     };
     static std::vector<CueCommand> TakeCueCommands() {
         std::vector<CueCommand> commands;
-        ZKLY::LYMessageRingBuffer& ring = ZKLY::GetLibrarySoundManager()->GetMessages();
-        while (ring.GetUsedSize() != 0) {
-            const zk_uint32 size = ring.PeekMessageSize();
-            if (size == 0) break;
-            std::vector<zk_uint8> bytes(size);
-            if (!ring.ReadMessage(bytes.data(), size)) break;
+        for (const std::vector<zk_uint8>& bytes : SoundLibraryTestSupport::TakeMessages()) {
             zk_uint32 cue = 0;
-            if (size >= 12) std::memcpy(&cue, bytes.data() + 8, sizeof cue);
+            if (bytes.size() >= 12) std::memcpy(&cue, bytes.data() + 8, sizeof cue);
             if (bytes[6] == ZKLY::kLYClassCue) commands.push_back(CueCommand{bytes[7], cue});
         }
         return commands;
