@@ -6,6 +6,8 @@
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Event/EventOrvaneCtrl.h"
 #include "Title/Source/Game/Event/EventPhantomReturn.h"
+#include "Title/Source/Game/Event/EventPointManager.h"
+#include "Title/Source/Game/Map/MapGeneralLocationStandIn.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/World/GameCallLog.h"
@@ -557,6 +559,79 @@ EventWindowAnchor EventWindowManager::BuildAnchor(const Vector4* point, zk_float
     return anchor;
 }
 
+namespace EventWindowManagerDetail {
+// Where a command's fields are: the argument numbers (0: fixed value) and from how many arguments
+// on each is read; the second value's and the position's kind.
+struct CommandLayout {
+    zk_int32 id;
+    zk_uint8 category;
+    zk_int32 distance;
+    zk_int32 second;  // -1: the default, 0: none (0.0)
+    zk_int32 format, formatFrom;
+    zk_int32 argument, argumentFrom;
+    zk_int32 name, nameFrom;
+    zk_int32 point;   // event point argument (or the dummy polygon's)
+    zk_int32 entity;  // entity event id argument, 0: an event point
+    bool defaultedSecond;
+};
+constexpr CommandLayout kCommands[] = {
+    {130441, 6, 2, 0, 4, 6, 5, 6, 6, 7, 3, 0, false},
+    {130443, 6, 2, 3, 5, 7, 6, 7, 7, 8, 4, 0, true},
+    {130445, 6, 2, 0, 5, 6, 6, 7, 7, 8, 4, 3, false},
+    {130446, 6, 2, 3, 6, 8, 7, 8, 8, 9, 5, 4, true},
+    {130447, 6, 0, -1, 2, 0, 3, 0, 4, 5, -1, 0, true},
+    {130493, 6, 0, 0, 2, 0, 3, 0, 4, 5, -1, 0, false},
+    {130491, 8, 2, 0, 0, 0, 0, 0, 0, 0, 3, 0, false},
+};
+
+zk_float64 Argument(const EventWindowCommand& command, zk_int32 number, zk_int32 from) {
+    if (number <= 0 || command.arguments == nullptr || command.count < number || command.count < from) return 0.0;
+    return command.arguments[number - 1];
+}
+
+zk_int32 ToInt(zk_float64 value) {
+    if (!(value == value)) return 0;
+    if (value >= 2147483647.0) return 2147483647;
+    if (value <= -2147483648.0) return -2147483647 - 1;
+    return static_cast<zk_int32>(value);
+}
+}  // namespace EventWindowManagerDetail
+
+bool EventWindowManager::BuildTextSpecFromCommand(const EventWindowCommand& command, EventWindowTextSpec* out) const {
+    using namespace EventWindowManagerDetail;
+    if (out == nullptr) return false;
+    const CommandLayout* layout = nullptr;
+    for (const CommandLayout& entry : kCommands)
+        if (entry.id == command.id) layout = &entry;
+    if (layout == nullptr) return false;
+    EventWindowTextSpec spec;
+    spec.category = layout->category;
+    spec.messageId = ToInt(Argument(command, 1, 0));
+    // A kind beyond a byte must not wrap into a known one: every unknown kind is kept as 0xFF.
+    const zk_int32 formatKind = ToInt(Argument(command, layout->format, layout->formatFrom));
+    spec.formatKind = static_cast<zk_uint8>(formatKind >= 0 && formatKind <= 2 ? formatKind : 0xFF);
+    spec.argument = ToInt(Argument(command, layout->argument, layout->argumentFrom));
+    spec.nameId = ToInt(Argument(command, layout->name, layout->nameFrom));
+    zk_float32 distance = static_cast<zk_float32>(Argument(command, layout->distance, 0));
+    if (!(distance > 0.0f)) distance = GetCommonFloat(kDistanceFloat);
+    zk_float32 second = layout->second > 0 ? static_cast<zk_float32>(Argument(command, layout->second, 0)) : 0.0f;
+    if (layout->defaultedSecond && !(second > 0.0f)) second = GetCommonFloat(kSecondFloat);
+    Vector4 position = {0.0f, 0.0f, 0.0f, 1.0f};
+    if (layout->entity > 0) {
+        position = GetEntityPointPosition(ToInt(Argument(command, layout->entity, 0)),
+                                          ToInt(Argument(command, layout->point, 0)));
+    } else if (layout->point > 0 &&
+               !GetEventPointPosition(ToInt(Argument(command, layout->point, 0)), &position)) {
+        position = command.ownerPosition;
+    }
+    position.w = 1.0f;
+    spec.anchor.position = position;
+    spec.anchor.closeDistanceSquared = distance * distance;
+    spec.anchor.second = second;
+    *out = spec;
+    return true;
+}
+
 // ---- Links to the game
 
 FeManager* EventWindowManager::GetFrontEnd() const {
@@ -588,6 +663,22 @@ void EventWindowManager::ReleaseCameraFocus() {
     const GameManager* game = GetGameManager();
     EventManager* events = game != nullptr ? game->GetEventManager() : nullptr;
     if (EventCameraManager* camera = events != nullptr ? events->GetCameraManager() : nullptr) camera->ReleaseFocus();
+}
+
+bool EventWindowManager::GetEventPointPosition(zk_int32 pointId, Vector4* out) const {
+    const GameManager* game = GetGameManager();
+    const EventManager* events = game != nullptr ? game->GetEventManager() : nullptr;
+    const EventPointManager* points = events != nullptr ? events->GetPointManager() : nullptr;
+    const MapGeneralLocation* location = points != nullptr ? points->FindInAnyArea(pointId) : nullptr;
+    if (location == nullptr) return false;
+    *out = location->position;
+    return true;
+}
+
+Vector4 EventWindowManager::GetEntityPointPosition(zk_int32 eventId, zk_int32 dummyPolyId) const {
+    (void)eventId;
+    (void)dummyPolyId;
+    return Vector4{0.0f, 0.0f, 0.0f, 1.0f};
 }
 
 zk_int32 EventWindowManager::DrawItemLot(const EventItemDraw& draw, zk_int32 drawFlag, EventWindowItem* out,

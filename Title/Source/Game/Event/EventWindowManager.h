@@ -70,6 +70,15 @@ struct EventWindowItem {
     zk_int32 flags = 0;
 };
 
+// A window command of the event script: its id, its arguments (argument 1 first; integers and
+// floats alike, converted where needed) and the position of the script's owner.
+struct EventWindowCommand {
+    zk_int32 id = 0;
+    const zk_float64* arguments = nullptr;
+    zk_int32 count = 0;
+    Vector4 ownerPosition = {0.0f, 0.0f, 0.0f, 1.0f};
+};
+
 class EventWindowManager : public EventSubManager {
 public:
     enum Kind : zk_int32 {
@@ -173,6 +182,10 @@ public:
     // float 9).
     EventWindowAnchor BuildAnchor(const Vector4* point, zk_float32 distance, bool noSecond, zk_float32 second) const;
 
+    // The text spec of window commands 130441, 130443, 130445, 130446, 130447, 130491 and 130493;
+    // false for other ids. An argument read only from a number of arguments on is 0 with fewer.
+    bool BuildTextSpecFromCommand(const EventWindowCommand& command, EventWindowTextSpec* out) const;
+
     zk_int32 GetKind() const { return m_kind; }
     bool IsClosedByDistanceMarked() const { return m_closedByDistance != 0; }
     bool IsOpenRefused() const { return m_openRefused != 0; }
@@ -189,6 +202,12 @@ protected:
     // Online play set up and the net context reporting a session.
     virtual bool IsOnlineSession() const;
     virtual void ReleaseCameraFocus();
+    // The position of the event point (false when it does not resolve).
+    virtual bool GetEventPointPosition(zk_int32 pointId, Vector4* out) const;
+    // Stand-in for: map entities by event id
+    // The position of the dummy polygon of the map entity with the event id (the entity's position
+    // when the polygon is missing); (0, 0, 0, 1) until map entities can be found by event id.
+    virtual Vector4 GetEntityPointPosition(zk_int32 eventId, zk_int32 dummyPolyId) const;
     // Stand-in for: item draws
     // The items of the draw (its id and second word, the draw flag as the draw's mode) into out,
     // at most capacity; answers the count (0: an empty draw). Until the item draws land every draw

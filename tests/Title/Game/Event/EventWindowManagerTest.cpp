@@ -34,6 +34,14 @@ public:
             if (count < capacity) out[count++] = item;
         return count;
     }
+    bool GetEventPointPosition(zk_int32 pointId, Vector4* out) const override {
+        if (pointId != 40) return false;
+        *out = {40.0f, 0.0f, 0.0f, 0.0f};
+        return true;
+    }
+    Vector4 GetEntityPointPosition(zk_int32 eventId, zk_int32 dummyPolyId) const override {
+        return {static_cast<zk_float32>(eventId), static_cast<zk_float32>(dummyPolyId), 0.0f, 1.0f};
+    }
     bool AcceptItems(const EventWindowItem* items, zk_int32 count) override {
         (void)items;
         ++inventoryAsked;
@@ -363,6 +371,59 @@ TEST_F(EventWindowTest, AnchorsTakeTheDefaultDistanceAndSecondValue) {
     EXPECT_EQ(spec.category, 6);
     EXPECT_FLOAT_EQ(spec.anchor.closeDistanceSquared, 9.0f);
     EXPECT_FLOAT_EQ(spec.anchor.second, 1.5f);
+}
+
+TEST_F(EventWindowTest, WindowCommandsGiveTheirTextSpecs) {
+    struct Case {
+        zk_int32 id;
+        std::vector<zk_float64> args;
+        // category, message, format kind, argument, name id; distance squared, second; x, y
+        zk_int32 category, message, format, argument, name;
+        zk_float32 distanceSquared, second, x, y;
+    };
+    const Case cases[] = {
+        // Five arguments: the format, argument and name need six and seven.
+        {130441, {1000, 2, 40, 1, 5}, 6, 1000, 0, 0, 0, 4.0f, 0.0f, 40.0f, 0.0f},
+        {130441, {1000, 2, 41, 1, 5, 9}, 6, 1000, 1, 5, 0, 4.0f, 0.0f, 9.0f, 0.0f},
+        {130441, {1000, -1, 40, 1, 5, 9, 12}, 6, 1000, 1, 5, 9, 7.5f * 7.5f, 0.0f, 40.0f, 0.0f},
+        {130443, {1000, 3, 0, 40, 2, 77, 12}, 6, 1000, 2, 77, 0, 9.0f, 2.5f, 40.0f, 0.0f},
+        {130443, {1000, 3, 1.5, 40, 2, 77, 12, 8}, 6, 1000, 2, 77, 12, 9.0f, 1.5f, 40.0f, 0.0f},
+        {130445, {1000, 3, 55, 7, 1, 3, 4, 8}, 6, 1000, 1, 3, 4, 9.0f, 0.0f, 55.0f, 7.0f},
+        {130446, {1000, 3, 2, 55, 7, 1, 3, 4, 8}, 6, 1000, 1, 3, 4, 9.0f, 2.0f, 55.0f, 7.0f},
+        {130447, {1000, 1, 42, 6}, 6, 1000, 1, 42, 0, 7.5f * 7.5f, 2.5f, 0.0f, 0.0f},
+        {130493, {1000, 1, 42, 6, 0}, 6, 1000, 1, 42, 6, 7.5f * 7.5f, 0.0f, 0.0f, 0.0f},
+        {130491, {3000.7, 2, 40, 9, 9}, 8, 3000, 0, 0, 0, 4.0f, 0.0f, 40.0f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        EventWindowCommand command;
+        command.id = c.id;
+        command.arguments = c.args.data();
+        command.count = static_cast<zk_int32>(c.args.size());
+        command.ownerPosition = {9.0f, 0.0f, 0.0f, 1.0f};
+        EventWindowTextSpec spec;
+        ASSERT_TRUE(windows.BuildTextSpecFromCommand(command, &spec)) << c.id;
+        EXPECT_EQ(spec.category, c.category) << c.id;
+        EXPECT_EQ(spec.messageId, c.message) << c.id;
+        EXPECT_EQ(spec.formatKind, c.format) << c.id;
+        EXPECT_EQ(spec.argument, c.argument) << c.id;
+        EXPECT_EQ(spec.nameId, c.name) << c.id;
+        EXPECT_FLOAT_EQ(spec.anchor.closeDistanceSquared, c.distanceSquared) << c.id;
+        EXPECT_FLOAT_EQ(spec.anchor.second, c.second) << c.id;
+        EXPECT_FLOAT_EQ(spec.anchor.position.x, c.x) << c.id;
+        EXPECT_FLOAT_EQ(spec.anchor.position.y, c.y) << c.id;
+        EXPECT_FLOAT_EQ(spec.anchor.position.w, 1.0f) << c.id;
+    }
+    EventWindowCommand other;
+    other.id = 130442;
+    EventWindowTextSpec spec;
+    EXPECT_FALSE(windows.BuildTextSpecFromCommand(other, &spec));
+    // Huge or not-a-number arguments are clamped, never converted out of range.
+    const zk_float64 wild[] = {0.0 / 0.0, 2, 40, 1e30, 0, -1e30, 0};
+    other = {130441, wild, 7, {}};
+    ASSERT_TRUE(windows.BuildTextSpecFromCommand(other, &spec));
+    EXPECT_EQ(spec.messageId, 0);
+    EXPECT_EQ(spec.formatKind, 0xFF);
+    EXPECT_EQ(spec.nameId, -2147483647 - 1);
 }
 
 TEST_F(EventWindowTest, MapEndClosesTheWindowAndResetsTheMenuState) {
