@@ -50,6 +50,13 @@ void AppendCut(zk_wchar* out, zk_int32* length, const zk_wchar* text, zk_int32 c
     out[*length] = 0;
 }
 
+// The formatter cuts its text to the room unit by unit: a pair it split leaves its first half.
+zk_int32 FormattedLength(const zk_wchar* text) {
+    zk_int32 length = Length(text);
+    if (length > 0 && IsHighSurrogate(text[length - 1])) --length;
+    return length;
+}
+
 bool Matches(const zk_wchar* at) {
     for (zk_int32 i = 0; i < kNameTokenLength; ++i)
         if (at[i] != kNameToken[i]) return false;
@@ -478,8 +485,8 @@ bool EventWindowManager::ShowItemsNotReceived(zk_int32 count) {
     const zk_wchar* format = frontEnd != nullptr ? FeTextId{0, kNotReceivedMessage}.GetText() : nullptr;
     if (format == nullptr || !IsFormatFor(format, false)) return false;
     zk_wchar scratch[EventWindowManagerDetail::kScratch] = {};
-    const zk_int32 length = ZKTX::FormatString(scratch, EventWindowManagerDetail::kScratch, format, count);
-    m_text.Assign(scratch, static_cast<zk_size_t>(length > 0 ? EventWindowManagerDetail::Length(scratch) : 0));
+    ZKTX::FormatString(scratch, EventWindowManagerDetail::kScratch, format, count);
+    m_text.Assign(scratch, static_cast<zk_size_t>(EventWindowManagerDetail::FormattedLength(scratch)));
     frontEnd->ShowMessageBox(m_text.c_str(), FeTextId{0, kNotReceivedButton});
     return true;
 }
@@ -502,7 +509,7 @@ bool EventWindowManager::BuildText(const EventWindowTextSpec& spec, Text* out) c
             if (!IsFormatFor(message, false)) return false;
             zk_wchar scratch[kScratch] = {};
             ZKTX::FormatString(scratch, kScratch, message, spec.argument);
-            AppendCut(formatted, &length, scratch, Length(scratch));
+            AppendCut(formatted, &length, scratch, FormattedLength(scratch));
             break;
         }
         case 2: {
@@ -510,7 +517,7 @@ bool EventWindowManager::BuildText(const EventWindowTextSpec& spec, Text* out) c
             if (inserted == nullptr || !IsFormatFor(message, true)) return false;
             zk_wchar scratch[kScratch] = {};
             ZKTX::FormatString(scratch, kScratch, message, inserted);
-            AppendCut(formatted, &length, scratch, Length(scratch));
+            AppendCut(formatted, &length, scratch, FormattedLength(scratch));
             break;
         }
         default:

@@ -247,6 +247,12 @@ TEST_F(EventWindowTest, TextsAreFormattedOnlyWithConversionsOfTheirArgument) {
     spec.formatKind = 2;
     spec.argument = 77;
     EXPECT_EQ(Built(spec), u"<failed>");
+    // A pair the formatter's cut would split is left out whole.
+    texts.texts[{6, 4}] = u"%d" + std::u16string(125, u'a') + u"\xD83D\xDE00";
+    spec = Spec(4);
+    spec.formatKind = 1;
+    spec.argument = 7;
+    EXPECT_EQ(Built(spec), u"7" + std::u16string(125, u'a'));
     spec = Spec(1000);
     spec.formatKind = 3;
     EXPECT_EQ(Built(spec), u"<failed>");
