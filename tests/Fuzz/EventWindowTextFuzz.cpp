@@ -1,6 +1,6 @@
-// Builds event window texts from arbitrary messages and names (any length and content, UTF-16
-// units from the bytes) with every format kind and opens them as questions: no text is longer
-// than the 127-character buffer, none ends inside a surrogate pair, and as the messages here hold
+// Builds event window texts from arbitrary messages (their surrogates paired) and names (any
+// length and content, UTF-16 units from the bytes) with every format kind and opens them as questions: no text is longer
+// than the 127-character buffer, none is cut inside a surrogate pair, and as the messages here hold
 // no tag characters, none reaches the front end with one (a name's are replaced).
 #include <cstdint>
 #include <cstdlib>
@@ -54,8 +54,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t at = 2; at + 1 < size; at += 2) {
         char16_t unit = static_cast<char16_t>(data[at] | (data[at + 1] << 8));
         if (message.size() < messageUnits) {
-            if (unit == u'<' || unit == u'>' || unit == 0) unit = u'x';
+            // The message's surrogates come in whole pairs, so a text ending in a first half was cut.
+            if (unit == u'<' || unit == u'>' || unit == 0 || (unit >= 0xDC00 && unit <= 0xDFFF)) unit = u'x';
             message.push_back(unit);
+            if (unit >= 0xD800 && unit <= 0xDBFF) message.push_back(0xDC00);
         } else {
             if (unit == 0) break;
             name.push_back(unit);
