@@ -167,7 +167,7 @@ bool EventOrvaneCtrl::EvaluateEventQuery(const Orvane::OrvaneEnvironmentQuery& q
         // ---- Event windows (the front end's own tests)
         case 130423: {
             const EventWindowManager* windows = events != nullptr ? events->GetWindowManager() : nullptr;
-            integer(windows != nullptr ? MapQuestionAnswer(windows->GetGlobalDialogAnswer()) : 0);
+            integer(windows != nullptr ? windows->GetQuestionAnswer() : 0);
             return true;
         }
         case 130412:

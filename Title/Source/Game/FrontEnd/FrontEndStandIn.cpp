@@ -44,6 +44,7 @@ bool FeManager::IsNowLoadingClosed() const {
 }
 bool FeManager::IsCommonOperatorIdle() const {
     const FrontEndStandInAnswers* answers = FrontEndStandIn::Answers();
+    if (questionOpen || messageDialogOpen || itemDialogOpen) return false;
     return answers == nullptr || answers->IsCommonOperatorIdle();
 }
 bool FeManager::IsFrontendBusy() const {

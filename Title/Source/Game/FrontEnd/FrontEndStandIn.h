@@ -12,6 +12,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
@@ -41,8 +42,12 @@ void SetFeTextAnswers(const FeTextAnswers* answers);
 class FeManager : public GameStandIn {
 public:
     FeManager() : GameStandIn("FeManager") {}
-    // Opens the NPC menu of the number (kept as the pending menu when it cannot open now).
-    void OpenNpcMenu(zk_int32 menu) { LogValue("OpenNpcMenu", menu); }
+    // Opens the NPC menu of the number (kept as the pending menu when it cannot open now); the
+    // menu then counts as open (npcMenuOpen) until closed.
+    void OpenNpcMenu(zk_int32 menu) {
+        npcMenuOpen = true;
+        LogValue("OpenNpcMenu", menu);
+    }
     // The quick item a character is about to use, with a value (1 for a use); logged as
     // item id × 10 + value.
     void NotifyItemUse(zk_int32 itemId, zk_int32 value) {
@@ -215,7 +220,142 @@ public:
         LogValue("ShowHudMessage", messageId);
     }
 
+    // ---- The in-game windows the event system opens: the common operator's question (dialog 0,
+    // with its answer), message dialog and item dialog, frontend screen 6, the NPC menu's screens
+    // and lists, the talk menu (with its answer), the bonfire menu, the item-get window, message
+    // boxes, announcement banners, HUD texts, the menu operator's busy flag, the window system's
+    // busy flag and the current menu state. Every open sets its window's field, every close clears
+    // it; tests clear the fields to play the player finishing a window. Each call is logged
+    // ("OpenQuestion <first choice>", "CloseQuestion", "OpenMessageDialog <title>", ...) and the
+    // last window text kept; texts are shown as they stand, never read as a format. System texts
+    // are the text answers' category kFeSystemTextCategory.
+    static constexpr zk_int32 kFeSystemTextCategory = -1;
+    struct ItemGetEntry {
+        zk_int32 itemId = 0;
+        zk_int32 count = 0;
+        zk_int32 quantity = 0;
+        zk_int32 flags = 0;
+    };
+    bool questionOpen = false;
+    bool messageDialogOpen = false;
+    bool itemDialogOpen = false;
+    bool screenMessageOpen = false;
+    bool talkMenuOpen = false;
+    bool menuOperatorBusy = false;
+    bool windowSystemBusy = false;
+    zk_int32 questionAnswer = 0;
+    zk_int32 talkMenuAnswer = 0;
+    zk_int32 menuState = 0;
+    std::u16string lastWindowText;
+    zk_int32 lastItemDialogItem = 0;
+    zk_int32 lastMessageBoxButton = 0;
+    zk_int32 lastAnnouncement = 0;
+    zk_int32 itemGetMode = 0;
+    zk_int32 itemGetFirstWord = 0;
+    std::vector<ItemGetEntry> itemGetEntries;
+    void OpenQuestion(const zk_wchar* text, const FeTextId& yes, const FeTextId& no) {
+        (void)no;
+        questionOpen = true;
+        questionAnswer = 0;
+        KeepText(text);
+        LogValue("OpenQuestion", yes.id);
+    }
+    void CloseQuestion() {
+        questionOpen = false;
+        Log("CloseQuestion");
+    }
+    void OpenMessageDialog(const zk_wchar* text, const FeTextId& title) {
+        messageDialogOpen = true;
+        KeepText(text);
+        LogValue("OpenMessageDialog", title.id);
+    }
+    void CloseMessageDialog() {
+        messageDialogOpen = false;
+        Log("CloseMessageDialog");
+    }
+    void OpenItemDialog(const zk_wchar* text, zk_int32 itemId) {
+        itemDialogOpen = true;
+        lastItemDialogItem = itemId;
+        KeepText(text);
+        LogValue("OpenItemDialog", itemId);
+    }
+    void CloseItemDialog() {
+        itemDialogOpen = false;
+        Log("CloseItemDialog");
+    }
+    void OpenScreenMessage(const zk_wchar* text) {
+        screenMessageOpen = true;
+        KeepText(text);
+        LogValue("OpenScreenMessage", 6);
+    }
+    void CloseScreenMessage() {
+        screenMessageOpen = false;
+        Log("CloseScreenMessage");
+    }
+    void OpenNpcScreen(zk_int32 screen) {
+        npcMenuOpen = true;
+        LogValue("OpenNpcScreen", screen);
+    }
+    void OpenNpcList(zk_int32 list) {
+        npcMenuOpen = true;
+        LogValue("OpenNpcList", list);
+    }
+    void CloseNpcMenu() {
+        npcMenuOpen = false;
+        Log("CloseNpcMenu");
+    }
+    void OpenTalkMenu(zk_int32 first, zk_int32 second) {
+        (void)second;
+        talkMenuOpen = true;
+        talkMenuAnswer = -1;
+        LogValue("OpenTalkMenu", first);
+    }
+    void CloseTalkMenu() {
+        talkMenuOpen = false;
+        Log("CloseTalkMenu");
+    }
+    void OpenBonfireMenu(zk_int32 bonfireId) {
+        bonfireMenuOpen = true;
+        LogValue("OpenBonfireMenu", bonfireId);
+    }
+    void CloseBonfireMenu() {
+        bonfireMenuOpen = false;
+        Log("CloseBonfireMenu");
+    }
+    // The item-get window with its entries (display mode; with the count hidden the list's first
+    // word is -1); showing until closed.
+    void ShowItemGetWindow(const ItemGetEntry* entries, zk_int32 count, zk_int32 mode, bool hideCount) {
+        itemGetEntries.assign(entries, entries + (count > 0 ? count : 0));
+        itemGetMode = mode;
+        itemGetFirstWord = hideCount ? -1 : count;
+        itemGetSceneShowing = true;
+        LogValue("ShowItemGetWindow", count);
+    }
+    void ShowMessageBox(const zk_wchar* text, const FeTextId& button) {
+        lastMessageBoxButton = button.id;
+        KeepText(text);
+        LogValue("ShowMessageBox", button.id);
+    }
+    void ShowAnnouncement(zk_int32 kind) {
+        lastAnnouncement = kind;
+        LogValue("ShowAnnouncement", kind);
+    }
+    void ShowHudText(const zk_wchar* text) {
+        KeepText(text);
+        Log("ShowHudText");
+    }
+    void ResetMenuState() {
+        menuState = 0;
+        Log("ResetMenuState");
+    }
+    // Whether any dialog, menu or window of the front end is busy.
+    bool IsAnyDialogBusy() const {
+        return !IsCommonOperatorIdle() || screenMessageOpen || npcMenuOpen || talkMenuOpen || bonfireMenuOpen ||
+               itemGetSceneShowing || menuOperatorBusy;
+    }
+
 private:
+    void KeepText(const zk_wchar* text) { lastWindowText = text != nullptr ? text : u""; }
     bool m_playAsked = false;
 };
 

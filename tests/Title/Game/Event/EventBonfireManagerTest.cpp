@@ -196,8 +196,10 @@ TEST_F(EventBonfireTest, TheRestsCameraFocusIsReleasedOnceAfterTheRest) {
     MapObjBonfireComponent component;
     component.eventId = 10;
     bonfires->AddComponent(&component);
-    frontEnd->bonfireMenuOpen = false;
     ASSERT_TRUE(bonfires->BeginRest(10));
+    // The rest opened the bonfire menu; the player closes it at once.
+    EXPECT_TRUE(frontEnd->IsBonfireMenuOpen());
+    frontEnd->bonfireMenuOpen = false;
     EXPECT_TRUE(bonfires->IsCameraFocusHeld());
     EXPECT_EQ(camera->GetFocusArgument(), 5);
     Step(3.0f);
