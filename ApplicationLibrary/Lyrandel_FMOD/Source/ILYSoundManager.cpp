@@ -161,7 +161,9 @@ void ILYSoundManager::Run(ZKKR::ZKThreadMessagePort& /*port*/) {
     double previous = Now();
     while (IsRunning() || cues->GetLiveCount() != 0 || banks->GetLiveCount() != 0) {
         double start = Now();
-        float dt = static_cast<float>(start - previous);
+        // A clock replaced between two readings (a test switching to a manual clock) can run
+        // backwards: no cycle takes negative time.
+        float dt = start > previous ? static_cast<float>(start - previous) : 0.0f;
         updateLock.Lock(-1);
         RunLockedCycle(dt);
         __atomic_store_n(&cycleDone, zk_uint8(1), __ATOMIC_RELEASE);
@@ -169,8 +171,9 @@ void ILYSoundManager::Run(ZKKR::ZKThreadMessagePort& /*port*/) {
         RunUnlockedCycle();
         double end = Now();
         lastCycleTime.store(static_cast<float>(end - start), std::memory_order_relaxed);
-        double elapsedMicroseconds = (end - start) * 1000000.0;
+        double elapsedMicroseconds = end > start ? (end - start) * 1000000.0 : 0.0;
         double period = static_cast<double>(GetUpdatePeriod());
+        // Never longer than one period, whatever the clock did during the cycle.
         if (period > elapsedMicroseconds) ZKKR::SleepMicroseconds(static_cast<zk_int32>(period - elapsedMicroseconds));
         RunAfterSleep();
         previous = start;

@@ -134,6 +134,49 @@ TEST_F(LYSoundThreadTest, EachCycleSleepsWhatIsLeftOfItsPeriod) {
     EXPECT_EQ(manager.teardowns, 1);
 }
 
+// Cycle 1 replaces the clock with one that reads earlier, so that cycle ends before it began.
+struct BackwardsProbe {
+    ZKKR::ZKManualClock* earlier;
+    std::atomic<int> cycles{0};
+    zk_uint32 sleepsAfterFirst = 0;
+    zk_uint32 lastSleepAfterFirst = 0;
+    std::promise<void> done;
+
+    static void AfterUpdate(void* self) {
+        BackwardsProbe& probe = *static_cast<BackwardsProbe*>(self);
+        if (probe.cycles.load() == 0) ZKKR::SetClock(probe.earlier);
+    }
+    static void AfterSleep(void* self) {
+        BackwardsProbe& probe = *static_cast<BackwardsProbe*>(self);
+        const int cycle = probe.cycles.load() + 1;
+        if (cycle == 1) {
+            probe.sleepsAfterFirst = probe.earlier->GetSleepCount();
+            probe.lastSleepAfterFirst = probe.earlier->GetLastSleepMilliseconds();
+        }
+        probe.cycles.store(cycle);
+        if (cycle == 2) probe.done.set_value();
+    }
+};
+
+TEST_F(LYSoundThreadTest, AClockThatRunsBackwardsCostsACycleNoMoreThanOnePeriod) {
+    clock.AdvanceMilliseconds(1000000);
+    ZKKR::ZKManualClock earlier{1000000};
+    TestManager manager(record, parts);
+    BackwardsProbe probe;
+    probe.earlier = &earlier;
+    manager.SetPostUpdateCallback(&BackwardsProbe::AfterUpdate, &probe);
+    manager.SetPostSleepCallback(&BackwardsProbe::AfterSleep, &probe);
+    ASSERT_TRUE(manager.Start());
+    probe.done.get_future().wait();
+    manager.RequestStop();
+    ZKKR::SetClock(&clock);
+
+    EXPECT_EQ(probe.sleepsAfterFirst, 1u);
+    EXPECT_LE(probe.lastSleepAfterFirst, 17u) << "at most one period";
+    ASSERT_GE(record.cueDts.size(), 2u);
+    EXPECT_GE(record.cueDts[1], 0.0f) << "no cycle takes negative time";
+}
+
 TEST_F(LYSoundThreadTest, AFailedSetupEndsTheThreadAndStartAnswersFalse) {
     TestManager manager(record, parts);
     manager.failSetup = true;
