@@ -2,9 +2,10 @@
 
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
+#include "Title/Source/Game/Event/EventManager.h"
+#include "Title/Source/Game/Event/EventWindowManager.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
-#include "Title/Source/Game/World/GameCallLog.h"
 #include "Title/Source/Game/World/GameManager.h"
 
 namespace EventPhantomReturnDetail {
@@ -261,4 +262,9 @@ zk_int32 EventPhantomReturn::GetDrawParamWord() const {
     return NetIsOnlineSetUp() ? NetGetOnlineParamWord(kDrawParamWord) : 0;
 }
 
-void EventPhantomReturn::Remunerate(zk_int32 draw) { GameCallLog::AddValue("EventPhantomReturn", "Remunerate", draw); }
+void EventPhantomReturn::Remunerate(zk_int32 draw) {
+    const GameManager* game = GetGameManager();
+    EventManager* events = game != nullptr ? game->GetEventManager() : nullptr;
+    if (EventWindowManager* windows = events != nullptr ? events->GetWindowManager() : nullptr)
+        windows->ShowItemLotReward(EventItemDraw{draw, 0}, 1);
+}

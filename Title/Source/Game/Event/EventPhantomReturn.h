@@ -111,9 +111,7 @@ protected:
     virtual bool IsSessionActive() const;
     virtual FeManager* GetFrontEnd() const;
     virtual zk_int32 GetDrawParamWord() const;
-    // Stand-in for: item draws
-    // The reward's item draw (kind 1, no refresh): logged, "EventPhantomReturn.Remunerate <draw>",
-    // until the item draws land.
+    // The reward's item draw (kind 1, no refresh), shown through the event windows.
     virtual void Remunerate(zk_int32 draw);
 
 private:
