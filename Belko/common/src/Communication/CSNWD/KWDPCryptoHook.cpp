@@ -147,6 +147,33 @@ bool KWDPCryptoHook::FollowDatagramBuffer(Entry& entry) {
     return false;
 }
 
+// The entry over its ring slot (the header, then a copy of the datagram) with its output: a
+// pooled block of the datagram and its extra room in mode 1, the datagram buffer in mode 2, its
+// own slot in mode 0. False when there is no output.
+bool KWDPCryptoHook::PlaceEntry(Entry* entry, zk_uint8* slot, KWDPCryptoRing& pool,
+                                const plat::winsock::sockaddr_in& peer, zk_int32 channel, const zk_uint8* data,
+                                zk_uint32 length, bool firstDatagram, zk_uint32 extra) {
+    entry->peer = peer;
+    entry->channel = channel;
+    entry->data = slot + kEntryHeaderSize;
+    std::memcpy(entry->data, data, length);
+    entry->length = length;
+    entry->status = kPending;
+    entry->firstDatagram = firstDatagram;
+    if (m_mode == 1) {
+        entry->output = pool.Take(length + extra);
+        entry->capacity = length + extra;
+        entry->pooled = entry->output != nullptr;
+    } else if (m_mode == 2) {
+        entry->output = m_datagramBuffer;
+        entry->capacity = m_datagramBufferSize;
+    } else {
+        entry->output = entry->data;
+        entry->capacity = length + extra;
+    }
+    return entry->output != nullptr;
+}
+
 bool KWDPCryptoHook::QueueReceived(const plat::winsock::sockaddr_in& peer, zk_int32 channel, const zk_uint8* data,
                                    zk_uint32 length, bool firstDatagram) {
     if (m_listener == nullptr || data == nullptr || length == 0) return false;
@@ -154,25 +181,7 @@ bool KWDPCryptoHook::QueueReceived(const plat::winsock::sockaddr_in& peer, zk_in
     zk_uint8* slot = m_receiveRing.Take(kEntryHeaderSize + length);
     if (slot == nullptr) return false;
     Entry entry{};
-    entry.peer = peer;
-    entry.channel = channel;
-    entry.data = slot + kEntryHeaderSize;
-    std::memcpy(entry.data, data, length);
-    entry.length = length;
-    entry.status = kPending;
-    entry.firstDatagram = firstDatagram;
-    if (m_mode == 1) {
-        entry.output = m_receivePool.Take(length);
-        entry.capacity = length;
-        entry.pooled = entry.output != nullptr;
-    } else if (m_mode == 2) {
-        entry.output = m_datagramBuffer;
-        entry.capacity = m_datagramBufferSize;
-    } else {
-        entry.output = entry.data;
-        entry.capacity = length;
-    }
-    if (entry.output == nullptr) {
+    if (!PlaceEntry(&entry, slot, m_receivePool, peer, channel, data, length, firstDatagram, 0)) {
         m_receiveRing.GiveBackNewest();
         return false;
     }
@@ -235,25 +244,7 @@ bool KWDPCryptoHook::QueueSend(const plat::winsock::sockaddr_in& peer, zk_int32 
     zk_uint8* slot = m_sendRing.Take(kEntryHeaderSize + length + room);
     if (slot == nullptr) return false;
     Entry entry{};
-    entry.peer = peer;
-    entry.channel = channel;
-    entry.data = slot + kEntryHeaderSize;
-    std::memcpy(entry.data, data, length);
-    entry.length = length;
-    entry.status = kPending;
-    entry.firstDatagram = firstDatagram;
-    if (m_mode == 1) {
-        entry.output = m_sendPool.Take(length + m_overhead);
-        entry.capacity = length + m_overhead;
-        entry.pooled = entry.output != nullptr;
-    } else if (m_mode == 2) {
-        entry.output = m_datagramBuffer;
-        entry.capacity = m_datagramBufferSize;
-    } else {
-        entry.output = entry.data;
-        entry.capacity = length + m_overhead;
-    }
-    if (entry.output == nullptr) {
+    if (!PlaceEntry(&entry, slot, m_sendPool, peer, channel, data, length, firstDatagram, m_overhead)) {
         m_sendRing.GiveBackNewest();
         return false;
     }

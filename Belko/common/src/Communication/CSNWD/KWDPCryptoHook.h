@@ -121,6 +121,8 @@ private:
     void Encrypt(Entry& entry);
     // Mode 2: points the entry at the datagram buffer as it is now; false (dropped) without one.
     bool FollowDatagramBuffer(Entry& entry);
+    bool PlaceEntry(Entry* entry, zk_uint8* slot, KWDPCryptoRing& pool, const plat::winsock::sockaddr_in& peer,
+                    zk_int32 channel, const zk_uint8* data, zk_uint32 length, bool firstDatagram, zk_uint32 extra);
     // Frees the finished entries at the front; stops at the first that is not.
     void FreeFinished(std::deque<Entry>& queue, KWDPCryptoRing& ring, KWDPCryptoRing& pool);
 
