@@ -34,6 +34,8 @@ zk_float32 Distance(const Vector4& a, const Vector4& b) {
 IngameCameraOperator::IngameCameraOperator(ZKKR::ZKAllocator* allocator)
     : TransitionCameraOperator(allocator),
       follow(allocator),
+      grappler(allocator),
+      event(allocator),
       m_allocator(allocator),
       m_requests(ZKStdAllocator<CameraRequest>(allocator)) {
     ZKKR::TransactionPoint([this] { m_requests.reserve(kReservedRequests); });
@@ -234,9 +236,12 @@ zk_int32 IngameCameraOperator::AddRequest(const CameraRequest& request) {
                 const ChrHandle handle = ChrHandle::FromWord(request.second);
                 if (CharacterCtrlBase* character = handle.GetCharacter()) grappler.SetTarget(character);
             }
-            // The first value of a grappler request is an integer.
-            if (static_cast<zk_int32>(request.first) > 0) grappler.Reset();
-            grappler.TakeOver(follow);
+            // The first value of a grappler request is an integer: the camera animation to play.
+            if (static_cast<zk_int32>(request.first) > 0) {
+                grappler.Reset();
+                grappler.PlayCameraAnimation(static_cast<zk_int32>(request.first), false, 0.0f);
+            }
+            grappler.StartFromFollowCamera(follow);
             grappler.SetRequestId(id);
             break;
         case 7:
@@ -245,8 +250,7 @@ zk_int32 IngameCameraOperator::AddRequest(const CameraRequest& request) {
             break;
         case 8:
             event.SetParamId(request.parameterId);
-            event.TakeOver(follow);
-            event.SetEventPoint(request.point);
+            event.StartFromFollowCamera(follow, request.point);
             break;
         default:
             break;
@@ -270,7 +274,12 @@ bool IngameCameraOperator::RemoveRequest(zk_int32 id) {
         case 8: giver = &event; break;
         case 6:
             giver = &grappler;
-            if (grappler.HasAnglesToHandOver()) follow.SetAngles(grappler.GetPitch(), grappler.GetYaw());
+            if (grappler.HasNoEndBlend()) {
+                zk_float32 pitch = 0.0f;
+                zk_float32 yaw = 0.0f;
+                grappler.GetAngles(&pitch, &yaw);
+                follow.SetAngles(pitch, yaw);
+            }
             break;
         case 7:
             follow.SetAngles(menu.GetPitch(), menu.GetYaw());

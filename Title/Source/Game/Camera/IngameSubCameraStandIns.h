@@ -1,8 +1,7 @@
-// Stand-in for: the grappler, menu and event cameras
-// The in-game camera's sub-cameras that have not landed: each sets itself up (always true), keeps
-// its target, row id and angles, and is blended in and out by a cut. The grappler and event
-// cameras take over the follow camera's view as they start; the grappler keeps the id of the
-// request that showed it. Delete each when its camera lands. Main thread only; O(1).
+// Stand-in for: the menu camera
+// The in-game camera's menu sub-camera until it lands: it sets itself up (always true), keeps its
+// target, row id and angles, and is blended in and out by a cut. Delete it when its camera lands.
+// Main thread only; O(1).
 #pragma once
 
 #include "Title/Source/Game/Character/Core/ChrHandle.h"
@@ -42,23 +41,3 @@ protected:
 };
 
 class MenuCameraOperator : public IngameSubCameraStandIn {};
-
-class GrapplerCameraOperator : public IngameSubCameraStandIn {
-public:
-    void SetRequestId(zk_int32 id) { m_requestId = id; }
-    zk_int32 GetRequestId() const { return m_requestId; }
-    // Whether the grappler has angles for the follow camera when its request goes.
-    bool HasAnglesToHandOver() const { return false; }
-
-private:
-    zk_int32 m_requestId = 0;
-};
-
-class EventCameraOperator : public IngameSubCameraStandIn {
-public:
-    void SetEventPoint(const Vector4& point) { m_point = point; }
-    const Vector4& GetEventPoint() const { return m_point; }
-
-private:
-    Vector4 m_point{0.0f, 0.0f, 0.0f, 1.0f};
-};

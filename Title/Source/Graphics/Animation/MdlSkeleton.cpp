@@ -214,6 +214,51 @@ bool MdlSkeleton::BuildSingleBone(const zk_wchar* name, const BoneTransform& tra
     return true;
 }
 
+bool MdlSkeleton::AddBone(const zk_wchar* name, const BoneTransform& transform) {
+    using namespace MdlSkeletonDetail;
+    if (m_boneCount >= kMaxBoneCount) return false;
+    const zk_uint32 count = m_boneCount + 1u;
+    zk_size_t names = ResourceName::Length(name) + 1;
+    for (zk_uint32 i = 0; i < m_boneCount; ++i) names += ResourceName::Length(m_bones[i].name) + 1;
+    auto* bones = static_cast<MdlSkeletonBone*>(m_allocator->Allocate(sizeof(MdlSkeletonBone) * count));
+    auto* pose = static_cast<BoneTransform*>(m_allocator->AllocateAligned(sizeof(BoneTransform) * count, 16));
+    auto* block = static_cast<zk_wchar*>(m_allocator->Allocate(sizeof(zk_wchar) * names));
+    if (bones == nullptr || pose == nullptr || block == nullptr) {
+        if (bones != nullptr) m_allocator->Free(bones);
+        if (pose != nullptr) m_allocator->Free(pose);
+        if (block != nullptr) m_allocator->Free(block);
+        return false;
+    }
+    // The names move into the new block, so every bone's name pointer is set again.
+    zk_wchar* at = block;
+    auto copyName = [&at](const zk_wchar* text) {
+        const zk_size_t length = ResourceName::Length(text);
+        if (length != 0) std::memcpy(at, text, sizeof(zk_wchar) * length);
+        at[length] = 0;
+        const zk_wchar* start = at;
+        at += length + 1;
+        return start;
+    };
+    for (zk_uint32 i = 0; i < m_boneCount; ++i) {
+        bones[i] = m_bones[i];
+        bones[i].name = copyName(m_bones[i].name);
+        pose[i] = m_referencePose[i];
+    }
+    bones[m_boneCount] = {-1, -1, -1, copyName(name)};
+    pose[m_boneCount] = transform;
+    const bool first = m_boneCount == 0;
+    if (m_bones != nullptr) m_allocator->Free(m_bones);
+    if (m_referencePose != nullptr) m_allocator->Free(m_referencePose);
+    if (m_nameBlock != nullptr) m_allocator->Free(m_nameBlock);
+    m_bones = bones;
+    m_referencePose = pose;
+    m_nameBlock = block;
+    m_boneCount = static_cast<zk_uint16>(count);
+    if (first) m_rootBoneIndex = 0;
+    m_masterBoneIndex = static_cast<zk_int16>(FindBoneIndex(kMasterName));
+    return true;
+}
+
 zk_int32 MdlSkeleton::FindBoneIndex(const zk_wchar* name) const {
     using namespace MdlSkeletonDetail;
     if (name == nullptr) return -1;

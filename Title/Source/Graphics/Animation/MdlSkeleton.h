@@ -43,6 +43,10 @@ public:
     bool BuildFromModel(const Flver::MdlObj& boneList, const Flver::MdlMtx& boneMatrices);
     // A skeleton of one bone (no links) with the given reference transform.
     bool BuildSingleBone(const zk_wchar* name, const BoneTransform& transform);
+    // Appends an unlinked bone (a root of its own) with the name and reference transform; the
+    // arrays are rebuilt one longer, so it is O(bones) and meant for building only. False, with
+    // the skeleton unchanged, at kMaxBoneCount bones or when memory cannot be had.
+    bool AddBone(const zk_wchar* name, const BoneTransform& transform);
     // First bone whose name equals name ignoring case, else -1; the name "c0000" falls back to
     // "Root" when no bone has it.
     zk_int32 FindBoneIndex(const zk_wchar* name) const;

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "Fixtures/CameraExFollowParamWriter.h"
+#include "Fixtures/CameraSubCameraParamWriter.h"
 #include "Title/Game/Camera/CameraTableTestSupport.h"
 #include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
 #include "Platform/Havok/hkpWorld.h"
@@ -96,6 +97,7 @@ TEST_F(IngameCameraTest, TheWinningRequestIsChosenByKindPriorityAndTheNewestOfAK
     Settle();
     EXPECT_EQ(camera->GetCurrentIndex(), IngameCameraOperator::kFallDeadIndex);
     // Two event requests: the newer one's settings win.
+    Deliver(7, {ZKTest::CameraEventRow(0, ZKTest::CameraEventRowValues{})});
     camera->ResetCameras();
     camera->SetTarget(character);
     CameraRequest first;

@@ -215,6 +215,24 @@ TEST(MdlSkeleton, RootAndMasterBones) {
     EXPECT_EQ(single.m_masterBoneIndex, 0);
 }
 
+TEST(MdlSkeleton, AddBoneAppendsAnUnlinkedBoneAndKeepsTheNamesOfTheOthers) {
+    MdlSkeleton skeleton(ZKKR::GetDefaultHeap());
+    ASSERT_TRUE(skeleton.AddBone(u"Cam00_01_2345_1", MakeBoneTransform(1, 2, 3)));
+    EXPECT_EQ(skeleton.m_boneCount, 1);
+    EXPECT_EQ(skeleton.m_rootBoneIndex, 0);
+    EXPECT_EQ(skeleton.m_masterBoneIndex, -1);
+    ASSERT_TRUE(skeleton.AddBone(u"Master", MakeBoneTransform(4, 5, 6)));
+    ASSERT_EQ(skeleton.m_boneCount, 2);
+    // The first bone's name moved with the rebuilt name block.
+    EXPECT_EQ(skeleton.FindBoneIndex(u"cam00_01_2345_1"), 0);
+    EXPECT_EQ(skeleton.FindBoneIndex(u"Master"), 1);
+    EXPECT_EQ(skeleton.m_masterBoneIndex, 1);
+    EXPECT_EQ(skeleton.m_bones[1].parentIndex, -1);
+    EXPECT_EQ(skeleton.m_bones[0].nextSiblingIndex, -1);
+    EXPECT_EQ(skeleton.m_referencePose[0].translation.z, 3.0f);
+    EXPECT_EQ(skeleton.m_referencePose[1].translation.x, 4.0f);
+}
+
 namespace MdlSkeletonTestSupport {
 
 // Root (translated by (0, 0, 1)) -> A (scale 2, offset (1, 0, 0)) -> B (offset (0, 1, 0)),
