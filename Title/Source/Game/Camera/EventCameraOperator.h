@@ -74,7 +74,6 @@ public:
     void GetDefaultState(CameraDefaultState* state) const override;
     Vector4 GetTargetPoint() const override { return look; }
     const Vector4& GetEventPoint() const { return swapped ? pointA : pointB; }
-    zk_int32 GetParamId() const { return rowId; }
 
     ChrHandle target;
     zk_int32 rowId = -1;

@@ -133,7 +133,6 @@ public:
     void GetAngles(zk_float32* pitch, zk_float32* yaw) const;
     void SetRequestId(zk_int32 id) { requestId = id; }
     zk_int32 GetRequestId() const { return requestId; }
-    zk_int32 GetParamId() const { return rowId; }
 
     // The variant digit of n variants from the view's forward axis and the character's facing.
     static zk_int32 VariantDigit(zk_int32 n, bool noCentring, const Vector4& viewForward, const Vector4& facing);

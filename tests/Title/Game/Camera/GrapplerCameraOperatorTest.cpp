@@ -407,11 +407,23 @@ TEST_F(GrapplerCameraSceneTest, AnObstacleHoldsTheEyeAtTheAnchorOrTheHitOrEndsTh
     ASSERT_GT(id, 0);
     EXPECT_EQ(ingame->grappler.GetRequestId(), id);
     ASSERT_EQ(ingame->GetRequests().size(), 1u);
+    ingame->follow.turnTargetYaw = 5.0f;
     ingame->grappler.Update(kDt);
     EXPECT_TRUE(ingame->GetRequests().empty());
-    // Its out-transition is the one back to the follow camera.
+    // Its out-transition is the one back to the follow camera, which takes the grappler's angles
+    // (the row has no end blend).
     EXPECT_EQ(ingame->GetReturnMode(), 3);
     EXPECT_FLOAT_EQ(ingame->GetReturnDuration(), 0.6f);
+    EXPECT_TRUE(ingame->follow.resetImmediate);
+    EXPECT_NEAR(ingame->follow.turnTargetYaw, 0.0f, 1e-4f);
+
+    // A request with an animation id resets the grappler and plays that animation: the binder is
+    // looked for (the game's file service has none here, so nothing plays).
+    request.first = 5;
+    ASSERT_GT(ingame->AddRequest(request), 0);
+    EXPECT_NE(ingame->grappler.container, nullptr);
+    EXPECT_EQ(ingame->grappler.control, nullptr);
+    ASSERT_NE(ingame->grappler.body, nullptr);
 }
 
 }  // namespace GrapplerCameraOperatorTest
