@@ -1,10 +1,13 @@
 // Hands arbitrary bytes to the map layout loader as a layout file, then reads every entry the load
-// accepted through the entry views, as the area layout does: a refused file holds no buffer, and
-// no read of an accepted one leaves the buffer.
+// accepted through the entry views and lays the layout out as an area does (tables, points,
+// routes, neighbours, event movement points): a refused file holds no buffer, and no read of an
+// accepted one leaves the buffer.
 #include <cstdint>
 #include <cstdlib>
 
 #include "Fixtures/CappedAllocator.h"
+#include "Title/Source/Game/Map/EventMovementPointManager.h"
+#include "Title/Source/Game/Map/MapAreaLayout.h"
 #include "Title/Source/Game/Map/MsbData.h"
 
 namespace MsbDataFuzzDetail {
@@ -60,5 +63,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     MsbDataFuzzDetail::ReadEverything(layout);
+    MapAreaLayout area(&allocator, nullptr);
+    area.Load(&layout);
+    for (zk_int32 kind = 0; kind < MapAreaLayout::kPointKindCount; ++kind)
+        for (zk_int32 i = 0; i < area.GetPointCount(kind); ++i)
+            if (MapPoint* point = area.GetPoint(kind, i)) (void)point->GetOrientedBox(true);
+    for (zk_int32 i = 0; i < area.GetRouteCount(); ++i)
+        if (area.GetRoute(i)->GetSuccessorCount() > area.GetRouteCount()) std::abort();
+    if (area.GetNeighbourCount() > MapAreaLayout::kMaxNeighbours) std::abort();
+    EventMovementPointManager points(&allocator);
+    points.AddLayout(area);
+    const Vector4 player{0.0f, 0.0f, 0.0f, 1.0f};
+    points.Update(&player);
+    points.RemoveLayout(area);
+    if (points.GetCount() != 0) std::abort();
     return 0;
 }

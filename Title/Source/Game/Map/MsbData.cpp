@@ -357,7 +357,10 @@ MsbLoadResult MsbData::CheckEntry(zk_int32 kind, zk_uint32 entry) const {
 
     if (kind == kMsbPartsPoses) {
         const zk_uint16 bones = ReadU16(static_cast<zk_uint64>(entry) + 2);
-        return bones == 0 ? kMsbLoaded : checkRelative(0x04, static_cast<zk_uint64>(bones) * MsbPartsPoseEntry::kBoneSize);
+        if (bones == 0) return kMsbLoaded;
+        // Bones need records: an offset of 0 would read the pose's own header as a bone.
+        if (ReadU32(static_cast<zk_uint64>(entry) + 4) == 0) return kMsbBadOffset;
+        return checkRelative(0x04, static_cast<zk_uint64>(bones) * MsbPartsPoseEntry::kBoneSize);
     }
 
     // The name of every entry of the first six sections.

@@ -217,6 +217,7 @@ TEST_F(MsbDataTest, FilesWithBytesOutsideTheBufferOrABackwardChainAreRefused) {
         {"type data past the end", [&](Bytes& b) { ZKTest::PatchU32(b, part0 + 0x6C, end - part0 - 4); }, kMsbBadOffset},
         {"shape data past the end", [&](Bytes& b) { ZKTest::PatchU32(b, point0 + 0x54, end - point0 - 8); }, kMsbBadOffset},
         {"bone records past the end", [&](Bytes& b) { b[pose0 + 3] = 1; }, kMsbBadOffset},
+        {"bones without records", [&](Bytes& b) { ZKTest::PatchU32(b, pose0 + 4, 0); }, kMsbBadOffset},
         {"a chain back to itself", [&](Bytes& b) { ZKTest::PatchU32(b, models + 0x0C + 4 * 2, models); }, kMsbBadSectionChain},
         {"a chain back to an earlier section", [&](Bytes& b) { ZKTest::PatchU32(b, events + 0x0C + 4 * 2, models); }, kMsbBadSectionChain},
         {"a chain past the end", [&](Bytes& b) { ZKTest::PatchU32(b, models + 0x0C + 4 * 2, end + 4); }, kMsbBadOffset},
