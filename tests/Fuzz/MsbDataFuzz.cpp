@@ -49,7 +49,7 @@ void ReadEverything(const MsbData& data) {
             if (!pose.GetBone(b, &bone)) std::abort();
     }
     for (zk_int32 i = 0; i < data.GetEntryCount(kMsbBoneNames); ++i)
-        if (data.GetStringLength(data.GetBoneName(i)) < 0) std::abort();
+        if (!data.IsTerminatedString(data.GetBoneName(i))) std::abort();
 }
 
 }  // namespace MsbDataFuzzDetail

@@ -88,7 +88,7 @@ zk_uint32 MsbEntry::GetNameOffset() const { return Relative(0x00); }
 
 bool MsbEntry::NameEqualsNoCase(const zk_wchar* text) const {
     const zk_uint32 name = GetNameOffset();
-    if (name == 0 || m_data->GetStringLength(name) < 0) return text == nullptr || text[0] == 0;
+    if (name == 0 || !m_data->IsTerminatedString(name)) return text == nullptr || text[0] == 0;
     if (text == nullptr) return m_data->ReadChar(name) == 0;
     for (zk_uint64 i = 0;; ++i) {
         const zk_wchar c = m_data->ReadChar(name + 2 * i);
@@ -102,11 +102,14 @@ bool MsbEntry::CopyName(zk_wchar* out, zk_size_t capacity) const {
     out[0] = 0;
     const zk_uint32 name = GetNameOffset();
     if (name == 0) return true;
-    const zk_int64 length = m_data->GetStringLength(name);
-    if (length < 0 || static_cast<zk_uint64>(length) >= capacity) return false;
-    for (zk_int64 i = 0; i < length; ++i) out[i] = m_data->ReadChar(name + 2 * static_cast<zk_uint64>(i));
-    out[length] = 0;
-    return true;
+    if (!m_data->IsTerminatedString(name)) return false;
+    // Reads no further than the room: a long name costs no more than a short one.
+    for (zk_size_t i = 0; i < capacity; ++i) {
+        out[i] = m_data->ReadChar(name + 2 * static_cast<zk_uint64>(i));
+        if (out[i] == 0) return true;
+    }
+    out[0] = 0;
+    return false;
 }
 
 // ---- MsbPartEntry --------------------------------------------------------------------------------
@@ -242,12 +245,20 @@ zk_float32 MsbData::ReadF32(zk_uint64 at) const {
 bool MsbData::WriteU32(zk_uint64 at, zk_uint32 value) {
     if (!Contains(at, 4)) return false;
     ZKUT::StoreLittleEndian32(m_buffer + at, value);
+    // The write may have overwritten the last zero unit of a parity: step back to the one before.
+    // The marks only move down here, so all writes together cost one pass at most.
+    for (zk_int64& last : m_lastZeroUnit)
+        while (last >= 0 && ReadU16(static_cast<zk_uint64>(last)) != 0) last -= 2;
     return true;
 }
 
 bool MsbData::Clear(zk_uint64 at, zk_uint64 size) {
     if (!Contains(at, size)) return false;
     std::memset(m_buffer + at, 0, size);
+    // New zero units (also those the cleared bytes make with a zero byte just before) may end texts.
+    for (zk_uint64 unit = at != 0 ? at - 1 : 0; unit < at + size; ++unit)
+        if (Contains(unit, 2) && ReadU16(unit) == 0 && static_cast<zk_int64>(unit) > m_lastZeroUnit[unit & 1])
+            m_lastZeroUnit[unit & 1] = static_cast<zk_int64>(unit);
     return true;
 }
 
@@ -255,6 +266,10 @@ zk_int64 MsbData::GetStringLength(zk_uint64 at) const {
     for (zk_uint64 i = 0; Contains(at + 2 * i, 2); ++i)
         if (ReadU16(at + 2 * i) == 0) return static_cast<zk_int64>(i);
     return -1;
+}
+
+bool MsbData::IsTerminatedString(zk_uint64 at) const {
+    return Contains(at, 2) && static_cast<zk_int64>(at) <= m_lastZeroUnit[at & 1];
 }
 
 zk_int32 MsbData::GetEntryCount(MsbSectionKind kind) const {
@@ -270,6 +285,7 @@ void MsbData::Release() {
     if (m_buffer != nullptr && m_allocator != nullptr) m_allocator->Free(m_buffer);
     m_buffer = nullptr;
     m_size = 0;
+    m_lastZeroUnit[0] = m_lastZeroUnit[1] = -1;
     for (zk_int32 i = 0; i < kMsbSectionCount; ++i) {
         m_sections[i] = 0;
         m_hasSection[i] = false;
@@ -284,6 +300,8 @@ MsbLoadResult MsbData::Load(const void* bytes, zk_uint32 size) {
     if (m_buffer == nullptr) return kMsbNoMemory;
     std::memcpy(m_buffer, bytes, size);
     m_size = size;
+    for (zk_uint32 at = 0; at + 1 < size; ++at)
+        if (m_buffer[at] == 0 && m_buffer[at + 1] == 0) m_lastZeroUnit[at & 1] = at;
     const MsbLoadResult result = Check();
     if (result != kMsbLoaded) Release();
     return result;
@@ -317,7 +335,7 @@ MsbLoadResult MsbData::CheckSection(zk_uint32 at, zk_uint32* next) {
     zk_int32 kind = -1;
     const zk_uint32 nameAt = ReadU32(static_cast<zk_uint64>(at) + 4);
     if (nameAt != 0) {
-        if (GetStringLength(nameAt) < 0) return kMsbBadString;
+        if (!IsTerminatedString(nameAt)) return kMsbBadString;
         for (zk_int32 k = 0; k < kMsbSectionCount && kind < 0; ++k)
             if (TextEquals(*this, nameAt, kSectionNames[k])) kind = k;
     }
@@ -340,7 +358,7 @@ MsbLoadResult MsbData::CheckEntry(zk_int32 kind, zk_uint32 entry) const {
     if (kind < 0) return entry < m_size ? kMsbLoaded : kMsbBadOffset;
     // Every entry the map reads must be there: an entry offset of 0 would be the file's header.
     if (entry == 0 || entry >= m_size) return kMsbBadOffset;
-    if (kind == kMsbBoneNames) return GetStringLength(entry) >= 0 ? kMsbLoaded : kMsbBadString;
+    if (kind == kMsbBoneNames) return IsTerminatedString(entry) ? kMsbLoaded : kMsbBadString;
     static constexpr zk_uint32 kEntrySizes[kMsbSectionCount] = {
         MsbPartEntry::kSize,  MsbModelEntry::kSize, MsbEventEntry::kSize,     MsbPointEntry::kSize,
         MsbRouteEntry::kSize, MsbLayerEntry::kSize, MsbPartsPoseEntry::kSize, 0,
@@ -368,7 +386,7 @@ MsbLoadResult MsbData::CheckEntry(zk_int32 kind, zk_uint32 entry) const {
     if (nameOffset != 0) {
         const zk_uint32 name = Resolve(*this, entry, nameOffset);
         if (name == 0) return kMsbBadOffset;
-        if (GetStringLength(name) < 0) return kMsbBadString;
+        if (!IsTerminatedString(name)) return kMsbBadString;
     }
 
     switch (kind) {

@@ -277,8 +277,11 @@ public:
     bool WriteU32(zk_uint64 at, zk_uint32 value);
     bool Clear(zk_uint64 at, zk_uint64 size);
     // The number of UTF-16 units before the terminator of the text at at; -1 when it is not
-    // terminated inside the buffer.
+    // terminated inside the buffer. O(length).
     zk_int64 GetStringLength(zk_uint64 at) const;
+    // Whether the text at at ends inside the buffer. O(1): checking every name of a file costs
+    // one pass over it, however many entries share a long name.
+    bool IsTerminatedString(zk_uint64 at) const;
     zk_wchar ReadChar(zk_uint64 at) const { return static_cast<zk_wchar>(ReadU16(at)); }
 
 private:
@@ -290,5 +293,8 @@ private:
     zk_uint8* m_buffer = nullptr;
     zk_uint32 m_size = 0;
     zk_uint32 m_sections[kMsbSectionCount] = {};
+    // The last zero UTF-16 unit at an even and at an odd offset (-1: none): a text at at is
+    // terminated when a zero unit of its parity lies at or after it.
+    zk_int64 m_lastZeroUnit[2] = {-1, -1};
     bool m_hasSection[kMsbSectionCount] = {};
 };

@@ -247,9 +247,18 @@ TEST_F(MsbDataTest, AccessorsOutsideTheBufferAnswerZerosAndWritesDoNothing) {
     EXPECT_EQ(data.ReadU32(~0ull), 0u);
     EXPECT_FALSE(data.WriteU32(size - 3, 1));
     EXPECT_FALSE(data.Clear(size - 4, 8));
-    EXPECT_TRUE(data.WriteU32(size - 4, 0x01020304u));
-    EXPECT_EQ(data.ReadU32(size - 4), 0x01020304u);
     EXPECT_EQ(data.GetStringLength(size - 1), -1);
+    EXPECT_FALSE(data.IsTerminatedString(size - 1));
+    EXPECT_FALSE(data.IsTerminatedString(size));
+    // The last name loses its terminator to a write, and a cleared range ends it again.
+    const zk_uint32 arm = data.GetBoneName(1);
+    EXPECT_TRUE(data.IsTerminatedString(arm));
+    for (zk_uint32 at = arm; at + 4 <= size; at += 4) EXPECT_TRUE(data.WriteU32(at, 0x41414141u));
+    EXPECT_EQ(data.ReadU32(arm), 0x41414141u);
+    EXPECT_FALSE(data.IsTerminatedString(arm));
+    EXPECT_TRUE(data.IsTerminatedString(data.GetBoneName(0)));
+    EXPECT_TRUE(data.Clear(size - 2, 2));
+    EXPECT_TRUE(data.IsTerminatedString(arm));
     const MsbPartEntry none;
     EXPECT_EQ(none.GetPartType(), -1);
     EXPECT_EQ(none.GetPosition().x, 0.0f);
