@@ -21,6 +21,7 @@
 #include "Fixtures/CameraExFollowParamWriter.h"
 #include "Fixtures/ChrDamageTestCharacter.h"
 #include "Fixtures/GameInPlay.h"
+#include "Fixtures/MsbWriter.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
@@ -113,10 +114,13 @@ void Run(benchmark::State& state, zk_uint32 flags, bool avoidance) {
         Box wall, ceiling, floor;
         MapEntity floorEntity;
         PXUserDataMapEntity floorData(&floorEntity);
-        zk_uint8 layout[MapLayoutPartRecord::kRecordSize] = {};
-        layout[MapLayoutPartRecord::kTypeAt] = 40;
-        const MapLayoutPartRecord floorRecord(layout, sizeof layout);
-        floorEntity.SetLayoutPartRecord(&floorRecord);
+        ZKTest::MsbLayoutSpec layoutSpec;
+        layoutSpec.parts = {ZKTest::MsbPart(u"h0000B0", 40, 0, 0)};
+        const ZKTest::Bytes layoutBytes = ZKTest::WriteMsb(layoutSpec).bytes;
+        MsbData layout(ZKKR::GetDefaultHeap());
+        ZKBench::Require(layout.Load(layoutBytes.data(), static_cast<zk_uint32>(layoutBytes.size())) == kMsbLoaded,
+                         "the floor's layout loads");
+        floorEntity.SetLayoutPartRecord(layout.GetPart(0));
         PXWorld* world = game->GetPhysicsWorld();
         if (world != nullptr) {
             zk_int32 layer = -1;

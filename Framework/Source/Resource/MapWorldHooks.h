@@ -5,6 +5,7 @@
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "ClassLibrary/Core/Text/ZKBasicString.h"
 
 namespace MapWorldHooks {
 
@@ -18,13 +19,31 @@ constexpr zk_int32 MakeMapId(zk_int32 aa, zk_int32 bb, zk_int32 cc, zk_int32 dd)
 }
 
 // "mAA_BB_CC_DD" (four two-digit decimal numbers) gives the id with AA as its most significant
-// byte and DD as its least; anything else (null, another shape, trailing text) gives kNoMap.
+// byte and DD as its least; anything else (null, another shape, trailing text) gives kNoMap. Names
+// come from files and scripts, so the shape is checked rather than trusted.
 zk_int32 ParseMapName(const zk_wchar* name);
+zk_int32 ParseMapName(const char* name);
 // The id's four bytes as two decimal digits each: 0x0A0F0000 gives "m10_15_00_00"; an id with a
-// byte above 99 (kNoMap among them) gives "m??_??_??_??". The buffer holds at least
-// kMapNameCapacity characters.
+// byte above 99 (kNoMap among them) gives "m??_??_??_??" and answers false. The buffer holds at
+// least kMapNameCapacity characters.
 constexpr zk_size_t kMapNameCapacity = 16;
-void FormatMapName(zk_int32 mapId, zk_wchar* buffer);
+bool FormatMapName(zk_int32 mapId, zk_wchar* buffer);
+// FormatMapName's text as a string.
+ZKTX::ZKWString MakeMapName(zk_int32 mapId);
+
+// The decimal form AA*1000000 + BB*10000 + CC*100 + DD, the row id of per-map parameter rows. The
+// bytes are taken unsigned, so kNoMap gives 257575755, a row no table holds.
+zk_int32 MapIdToDecimal(zk_int32 mapId);
+// The id of a decimal form, each pair of digits one byte (digits above the eighth are dropped); a
+// negative number is no map.
+zk_int32 DecimalToMapId(zk_int32 decimal);
+// The area-name number AA*10000 + BB*100 + DD (CC is not part of it), used when a collision part
+// names none; kNoMap for kNoMap.
+zk_int32 MapIdToAreaNameNumber(zk_int32 mapId);
+// The object model number of "oAA_BBBB" (AABBBB) or "oBBBB" (BBBB); -1 for any other name (an
+// upper-case O, another letter, a wrong digit count, trailing text, null).
+zk_int32 ParseObjectModelName(const zk_wchar* name);
+zk_int32 ParseObjectModelName(const char* name);
 
 // The four data files of a map, in the order the prefetcher reads them: the map binder data, the
 // texture binder data, the lighting binder data and the collision binder data.

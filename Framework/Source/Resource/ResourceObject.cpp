@@ -245,6 +245,13 @@ void ResourceObjectRef::Assign(ResourceObject* object) {
     if (object != nullptr) AddUse();
 }
 
+void ResourceObjectRef::ReleaseUnregistered() {
+    ResourceObject* object = m_object;
+    // The holder's reference keeps the object alive through the manager's release.
+    if (object != nullptr && object->m_useCount < 2 && object->m_manager != nullptr) object->m_manager->Unregister(object);
+    Reset();
+}
+
 void ResourceObjectRef::AddUse() {
     ResourceObject* object = m_object;
     if (m_priority > object->m_currentPriority) {

@@ -228,6 +228,11 @@ public:
     // Nothing when object is the one held; otherwise lets go of the old one and takes the new one
     // (requesting its load).
     void Assign(ResourceObject* object);
+    // Assigning none.
+    void Reset() { Assign(nullptr); }
+    // For holders of files nobody else should find again: when the held object has fewer than two
+    // uses it first leaves its live resource manager; then the holder is reset.
+    void ReleaseUnregistered();
     ResourceObject* Get() const { return m_object; }
     zk_uint32 GetPriority() const { return m_priority; }
     // Applies to the next object assigned.

@@ -136,7 +136,7 @@ TEST(MapWorldHooks, MapNamesParseToBytesMostSignificantFirst) {
     static_assert(MapWorldHooks::MakeMapId(10, 2, 0, 0) == 0x0A020000, "the numbers are packed at compile time");
     for (const zk_wchar* bad : {u"m10_15_00", u"m10_15_00_00x", u"n10_15_00_00", u"m1a_15_00_00", u"m10-15-00-00", u""})
         EXPECT_EQ(MapWorldHooks::ParseMapName(bad), MapWorldHooks::kNoMap) << Wide(bad).size();
-    EXPECT_EQ(MapWorldHooks::ParseMapName(nullptr), MapWorldHooks::kNoMap);
+    EXPECT_EQ(MapWorldHooks::ParseMapName(static_cast<const zk_wchar*>(nullptr)), MapWorldHooks::kNoMap);
     EXPECT_EQ(MapName(0x0A0F0000), u"m10_15_00_00");
 
     MapWorldHooks::MapDataPaths paths;
@@ -145,6 +145,57 @@ TEST(MapWorldHooks, MapNamesParseToBytesMostSignificantFirst) {
     EXPECT_EQ(Wide(paths.path[1]), u"map:/model/map/m10_15_00_00.tpfbdt");
     EXPECT_EQ(Wide(paths.path[2]), u"map:/model/map/m10_15_00_00.gibdt");
     EXPECT_EQ(Wide(paths.path[3]), u"map:/model/map/m10_15_00_00.hkxbdt");
+}
+
+TEST(MapWorldHooks, NarrowNamesParseAsWideOnesAndNamesFormatBack) {
+    EXPECT_EQ(MapWorldHooks::ParseMapName("m12_01_00_00"), 0x0C010000);
+    EXPECT_EQ(MapWorldHooks::ParseMapName("m10_02_00_00"), 0x0A020000);
+    // Short names, a non-digit where a digit belongs, and trailing text are no map.
+    for (const char* bad : {"m10_02_00_0", "m10_02_0", "", "m1x_02_00_00", "m10_02_00_0x", "m10_02_00_00#x"})
+        EXPECT_EQ(MapWorldHooks::ParseMapName(bad), MapWorldHooks::kNoMap) << bad;
+    EXPECT_EQ(MapWorldHooks::ParseMapName(static_cast<const char*>(nullptr)), MapWorldHooks::kNoMap);
+
+    zk_wchar name[MapWorldHooks::kMapNameCapacity];
+    EXPECT_TRUE(MapWorldHooks::FormatMapName(0x0C010000, name));
+    EXPECT_EQ(Wide(name), u"m12_01_00_00");
+    EXPECT_FALSE(MapWorldHooks::FormatMapName(MapWorldHooks::kNoMap, name));
+    EXPECT_EQ(Wide(name), u"m??_??_??_??");
+    EXPECT_EQ(Wide(MapWorldHooks::MakeMapName(0x0A020000).c_str()), u"m10_02_00_00");
+    EXPECT_EQ(Wide(MapWorldHooks::MakeMapName(MapWorldHooks::kNoMap).c_str()), u"m??_??_??_??");
+}
+
+TEST(MapWorldHooks, DecimalAndAreaNameFormsConvertBothWays) {
+    EXPECT_EQ(MapWorldHooks::MapIdToDecimal(0x0C010000), 12010000);
+    EXPECT_EQ(MapWorldHooks::MapIdToDecimal(0x0A020000), 10020000);
+    EXPECT_EQ(MapWorldHooks::MapIdToDecimal(0x63636363), 99999999);
+    // No map is a decimal no table holds (its bytes read unsigned).
+    EXPECT_EQ(MapWorldHooks::MapIdToDecimal(MapWorldHooks::kNoMap), 257575755);
+    EXPECT_EQ(MapWorldHooks::DecimalToMapId(12010000), 0x0C010000);
+    EXPECT_EQ(MapWorldHooks::DecimalToMapId(10020304), 0x0A020304);
+    EXPECT_EQ(MapWorldHooks::DecimalToMapId(0), 0);
+    EXPECT_EQ(MapWorldHooks::DecimalToMapId(-1), MapWorldHooks::kNoMap);
+    // The area-name number leaves CC out.
+    EXPECT_EQ(MapWorldHooks::MapIdToAreaNameNumber(0x0C010000), 120100);
+    EXPECT_EQ(MapWorldHooks::MapIdToAreaNameNumber(0x0A020000), 100200);
+    EXPECT_EQ(MapWorldHooks::MapIdToAreaNameNumber(0x0A020301), 100201);
+    EXPECT_EQ(MapWorldHooks::MapIdToAreaNameNumber(MapWorldHooks::kNoMap), MapWorldHooks::kNoMap);
+}
+
+TEST(MapWorldHooks, ObjectModelNamesGiveTheirNumberAndOtherNamesMinusOne) {
+    struct Case {
+        const char* name;
+        zk_int32 number;
+    };
+    const Case cases[] = {
+        {"o1234", 1234}, {"o12_3456", 123456}, {"o0000", 0}, {"O1234", -1}, {"x12_3456", -1}, {"o123", -1},
+        {"o12345", -1},  {"o12_345", -1},     {"o1a34", -1}, {"o12_34567", -1}, {"o", -1}, {"", -1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(MapWorldHooks::ParseObjectModelName(c.name), c.number) << c.name;
+        const std::u16string wide(c.name, c.name + std::char_traits<char>::length(c.name));
+        EXPECT_EQ(MapWorldHooks::ParseObjectModelName(wide.c_str()), c.number) << c.name;
+    }
+    EXPECT_EQ(MapWorldHooks::ParseObjectModelName(static_cast<const zk_wchar*>(nullptr)), -1);
 }
 
 // ---- The map prefetcher -----------------------------------------------------------------------

@@ -126,6 +126,39 @@ TEST_F(LiveResourceManagerTest, RegisterKeepsDuplicatesAndUnregisterTakesOneOut)
     stranger->Release();
 }
 
+TEST_F(LiveResourceManagerTest, AHolderUnregistersItsObjectOnReleaseOnlyWhenItIsTheLastUser) {
+    const ZKRF::ZKRuntimeClass* cls = ZKRF::GetRuntimeClassOf<CountingResource>();
+    CountingResource* shared = MakeResource(u"shared", &tally);
+    CountingResource* alone = MakeResource(u"alone", &tally);
+    manager.Register(shared);
+    manager.Register(alone);
+    ResourceObjectRef first, second, only;
+    first.Assign(shared);
+    second.Assign(shared);
+    only.Assign(alone);
+
+    // Another user remains: the object stays findable, one use less.
+    first.ReleaseUnregistered();
+    EXPECT_EQ(first.Get(), nullptr);
+    EXPECT_EQ(manager.Find(u"shared", cls), shared);
+    EXPECT_EQ(shared->GetUseCount(), 1u);
+    // The last user takes it out of the manager before letting go.
+    second.ReleaseUnregistered();
+    EXPECT_EQ(manager.Find(u"shared", cls), nullptr);
+    only.ReleaseUnregistered();
+    EXPECT_EQ(manager.Find(u"alone", cls), nullptr);
+    EXPECT_EQ(tally.unregistered, 2);
+    // An empty holder does nothing; Reset is assigning none.
+    only.ReleaseUnregistered();
+    CountingResource* kept = MakeResource(u"kept", &tally);
+    manager.Register(kept);
+    only.Assign(kept);
+    only.Reset();
+    EXPECT_EQ(only.Get(), nullptr);
+    EXPECT_EQ(manager.Find(u"kept", cls), kept);
+    EXPECT_EQ(kept->GetUseCount(), 0u);
+}
+
 TEST_F(LiveResourceManagerTest, OnlyIdleUnusedPurgeableObjectsAreCandidates) {
     struct Case {
         const char* what;

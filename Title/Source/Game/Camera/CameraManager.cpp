@@ -1,4 +1,5 @@
 #include "Title/Source/Game/Camera/CameraManager.h"
+#include "Framework/Source/Resource/MapWorldHooks.h"
 
 #include <cmath>
 #include <new>
@@ -240,7 +241,7 @@ void CameraManager::ForwardDebugInput(const AppMouseEvent& input) {
 void CameraManager::OnMapEntered(zk_int32 mapId) {
     GameManager* game = GetGameManager();
     MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
-    const MapParamRow* row = maps != nullptr ? maps->GetParamContainer()->FindRow(MapIdToDecimal(mapId)) : nullptr;
+    const MapParamRow* row = maps != nullptr ? maps->GetParamContainer()->FindRow(MapWorldHooks::MapIdToDecimal(mapId)) : nullptr;
     if (row == nullptr) return;
     HandleRequest(CameraMessage::FollowParam(row->cameraParamId));
     m_mapCameraParamId = row->cameraParamId;

@@ -109,7 +109,7 @@ bool IsObjectKind(const MapEntity* entity) {
     return entity != nullptr && (entity->GetPartType() == 1 || entity->GetPartType() == 5);
 }
 bool IsLayoutType40(const MapEntity* entity) {
-    const MapLayoutPartRecord* record = entity != nullptr ? entity->GetLayoutPartRecord() : nullptr;
+    const MsbPartEntry* record = entity != nullptr ? entity->GetLayoutPartRecord() : nullptr;
     return record != nullptr && record->GetPartType() == 40;
 }
 zk_uint8 CameraFlagOf(MapEntity* entity) {

@@ -1,4 +1,5 @@
 #include "Title/Source/Game/Event/EventBonfireManager.h"
+#include "Framework/Source/Resource/MapWorldHooks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -67,7 +68,7 @@ EventManager* Events() {
 // The packed map id of the row's decimal map number AABBCCDD; -1 for a negative one.
 zk_int32 RowMapId(const EventBonfireRecord& record) {
     const zk_int32 decimal = record.row != nullptr ? ReadInt(record.row, EventBonfireManager::kRowMap) : -1;
-    return decimal >= 0 ? EventOrvaneCtrl::MapNumberToMapId(decimal) : -1;
+    return decimal >= 0 ? MapWorldHooks::DecimalToMapId(decimal) : -1;
 }
 
 zk_uint8 MakeState(zk_int32 level, bool lit) { return static_cast<zk_uint8>((level & 0x7F) << 1 | (lit ? 1 : 0)); }

@@ -115,9 +115,8 @@ public:
     // bits 0 and 1.
     static zk_uint8 InventoryKindBits(const Orvane::OrvaneEnvironmentQuery& query);
 
-    // A map given as the decimal AABBCCDD, packed as AA.BB.CC.DD bytes; and the map index that
-    // holds it (-1 when it is not loaded or there is no map manager).
-    static zk_int32 MapNumberToMapId(zk_int32 number);
+    // The map index that holds the map given as the decimal AABBCCDD (-1 when it is not loaded or
+    // there is no map manager).
     static zk_int32 MapIndexOfNumber(zk_int32 number);
 
     // ---- Tables of the command handlers

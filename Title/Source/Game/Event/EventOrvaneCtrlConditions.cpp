@@ -1,4 +1,5 @@
 #include "Title/Source/Game/Event/EventOrvaneCtrl.h"
+#include "Framework/Source/Resource/MapWorldHooks.h"
 
 #include <new>
 
@@ -8,16 +9,10 @@
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/World/GameManager.h"
 
-zk_int32 EventOrvaneCtrl::MapNumberToMapId(zk_int32 number) {
-    const zk_uint32 n = static_cast<zk_uint32>(number);
-    return static_cast<zk_int32>(((n / 1000000u % 100u) << 24) | ((n / 10000u % 100u) << 16) |
-                                 ((n / 100u % 100u) << 8) | (n % 100u));
-}
-
 zk_int32 EventOrvaneCtrl::MapIndexOfNumber(zk_int32 number) {
     GameManager* game = GetGameManager();
     const MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
-    return maps != nullptr ? maps->FindAreaIndex(MapNumberToMapId(number)) : -1;
+    return maps != nullptr ? maps->FindAreaIndex(MapWorldHooks::DecimalToMapId(number)) : -1;
 }
 
 bool EventOrvaneCtrl::ExecuteConditionCommand(zk_int32 id, const Orvane::OrvaneEvent& event) {

@@ -1,4 +1,5 @@
 #include "Title/Source/Game/Event/EventWarpRequest.h"
+#include "Framework/Source/Resource/MapWorldHooks.h"
 
 #include "Orvane/Source/Interface/OrvaneValue.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
@@ -103,7 +104,7 @@ EventWarpRecord EventWarpRecord::MakeScriptWarp(const Orvane::OrvaneValue* argum
     using namespace EventWarpRequestDetail;
     auto argument = [&](zk_int32 n) { return arguments != nullptr && n <= count ? arguments[n - 1].ToInt() : 0; };
     EventWarpRecord record =
-        MakePointWarp(EventOrvaneCtrl::MapNumberToMapId(argument(3)), argument(4), kScriptReason);
+        MakePointWarp(MapWorldHooks::DecimalToMapId(argument(3)), argument(4), kScriptReason);
     record.request.cutSceneId = argument(2);
     record.cutSceneId = argument(1);
     if (count >= 5 && argument(5) == 1) {

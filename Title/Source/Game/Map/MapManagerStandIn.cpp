@@ -114,14 +114,6 @@ void MapParamContainer::SetRow(zk_int32 decimalMapId, const MapParamRow& row) {
     m_rows.emplace_back(decimalMapId, row);
 }
 
-zk_int32 MapIdToDecimal(zk_int32 mapId) {
-    const zk_uint32 word = static_cast<zk_uint32>(mapId);
-    // At most 255 x 1010101 for four bytes of 255: the number always fits.
-    zk_int32 number = 0;
-    for (zk_int32 shift = 24; shift >= 0; shift -= 8)
-        number = number * 100 + static_cast<zk_int32>((word >> shift) & 0xFFu);
-    return number;
-}
 
 void MapManager::SetAreaCtrl(zk_int32 slot, MapAreaCtrl* area) {
     if (slot < 0) return;

@@ -191,9 +191,6 @@ public:
 private:
     std::vector<std::pair<zk_int32, MapParamRow>> m_rows;
 };
-// The decimal map number AA*1000000 + BB*10000 + CC*100 + DD of the map id's four bytes (AA the
-// most significant); the bytes are taken unsigned, so no map (-1) gives 257575755.
-zk_int32 MapIdToDecimal(zk_int32 mapId);
 
 class MapManager : public GameStandIn {
 public:

@@ -18,22 +18,6 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 
-zk_int32 MapLayoutPartRecord::GetPartType() const {
-    return m_bytes != nullptr && m_size >= kRecordSize ? m_bytes[kTypeAt] : -1;
-}
-
-bool MapLayoutPartRecord::GetFloorAttribute(zk_int16* attribute) const {
-    if (GetPartType() != kTypeWithFloor) return false;
-    const zk_uint32 offset = static_cast<zk_uint32>(m_bytes[kBlockOffsetAt]) |
-                             static_cast<zk_uint32>(m_bytes[kBlockOffsetAt + 1]) << 8 |
-                             static_cast<zk_uint32>(m_bytes[kBlockOffsetAt + 2]) << 16 |
-                             static_cast<zk_uint32>(m_bytes[kBlockOffsetAt + 3]) << 24;
-    if (offset == 0 || offset > m_size || m_size - offset < kFloorAttributeAt + 2) return false;
-    const zk_uint8* at = m_bytes + offset + kFloorAttributeAt;
-    if (attribute != nullptr) *attribute = static_cast<zk_int16>(at[0] | at[1] << 8);
-    return true;
-}
-
 ZKRF::ZKRuntimeClass* PXUserDataMapEntity::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<PXUserDataMapEntity>();
 }

@@ -38,6 +38,7 @@
 #include "Title/Source/Game/Physics/PXUserData.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/Map/MapEntityComponent.h"
+#include "Title/Source/Game/Map/MsbData.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
@@ -49,30 +50,6 @@ class AppFlverModelCtrl;
 
 class ModelCtrl;
 class TargetCtrl;
-
-// A part record of a map layout file ("PARTS_PARAM_ST") read in place. bytes is the record's
-// first byte and size the bytes of the layout image from there on, so the type-specific block that
-// the record's offset names is read only when it lies wholly inside the image.
-class MapLayoutPartRecord {
-public:
-    static constexpr zk_size_t kTypeAt = 0x04;
-    static constexpr zk_size_t kBlockOffsetAt = 0x6C;
-    static constexpr zk_size_t kRecordSize = 0x70;
-    static constexpr zk_size_t kFloorAttributeAt = 0x36;
-    static constexpr zk_uint8 kTypeWithFloor = 3;
-
-    MapLayoutPartRecord(const zk_uint8* bytes, zk_size_t size) : m_bytes(bytes), m_size(size) {}
-
-    // -1 when the record does not fit the image.
-    zk_int32 GetPartType() const;
-    // The type-specific block's floor attribute; false for a part of another type, a block
-    // offset of 0 (no block) or a block that does not fit the image.
-    bool GetFloorAttribute(zk_int16* attribute) const;
-
-private:
-    const zk_uint8* m_bytes;
-    zk_size_t m_size;
-};
 
 class CharacterCtrl;
 class MapObjStateActComponent;
@@ -106,9 +83,9 @@ public:
         return CastGameEntity<MapEntity>(const_cast<GameEntity*>(entity));
     }
 
-    // The record is given at set-up; null before.
-    void SetLayoutPartRecord(const MapLayoutPartRecord* record) { m_partRecord = record; }
-    const MapLayoutPartRecord* GetLayoutPartRecord() const { return m_partRecord; }
+    // The layout's PARTS entry is given at set-up; null before (and for an empty entry).
+    void SetLayoutPartRecord(const MsbPartEntry& part) { m_partRecord = part; }
+    const MsbPartEntry* GetLayoutPartRecord() const { return m_partRecord.IsValid() ? &m_partRecord : nullptr; }
     zk_uint16 GetBlockSlot() const { return m_blockSlot; }
     void SetBlockSlot(zk_uint16 slot) { m_blockSlot = slot; }
 
@@ -231,7 +208,7 @@ public:
 
 private:
     zk_int32 m_mapValues[8] = {};
-    const MapLayoutPartRecord* m_partRecord = nullptr;
+    MsbPartEntry m_partRecord;
     zk_uint16 m_blockSlot = 0;
     zk_uint8 m_partType = 0;
     zk_uint8 m_areaSlot = 0;

@@ -67,7 +67,7 @@ zk_int16 QueryFloorAttribute(const WindReactorBox& box, FloorRayWorld* world) {
     if (!output.hit) return -1;
     const PXUserDataMapEntity* userData = GetMapEntityUserData(output.entity);
     const MapEntity* entity = userData != nullptr ? userData->GetMapEntity() : nullptr;
-    const MapLayoutPartRecord* record = entity != nullptr ? entity->GetLayoutPartRecord() : nullptr;
+    const MsbPartEntry* record = entity != nullptr ? entity->GetLayoutPartRecord() : nullptr;
     zk_int16 attribute = -1;
     if (record == nullptr || !record->GetFloorAttribute(&attribute)) return -1;
     return attribute;

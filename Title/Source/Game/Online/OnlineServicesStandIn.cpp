@@ -425,3 +425,11 @@ zk_int32 NetGetOnlineParamWord(zk_int32 index) {
 void NetSetOnlineParamWord(zk_int32 index, zk_int32 value) {
     if (index >= 0 && index < 256) OnlineServicesStandInParamDetail::g_words[index] = value;
 }
+
+namespace OnlineServicesStandInParamDetail {
+const NetParamRecordFlags* g_recordFlags = nullptr;
+}  // namespace OnlineServicesStandInParamDetail
+
+void NetSetParamRecordFlags(const NetParamRecordFlags* flags) { OnlineServicesStandInParamDetail::g_recordFlags = flags; }
+
+const NetParamRecordFlags* NetGetParamRecordFlags() { return OnlineServicesStandInParamDetail::g_recordFlags; }

@@ -640,3 +640,18 @@ bool PollNetworkDeath(CharacterCtrl* character, DeathRequest* request);
 // outside 0-255 read 0 and are not stored.
 zk_int32 NetGetOnlineParamWord(zk_int32 index);
 void NetSetOnlineParamWord(zk_int32 index, zk_int32 value);
+
+// What the area layout reads of the container to decide which map parts a multiplayer condition
+// hides: whether the game is online and the two flags at bytes 0 and 2 of its 16-byte parameter
+// record. Installed by tests (not owned); null restores the default,
+// which answers offline with both flags clear.
+class NetParamRecordFlags {
+public:
+    virtual ~NetParamRecordFlags() = default;
+    virtual bool IsOnline() const = 0;
+    // 0: the flag at byte 0, 1: the flag at byte 2; false for any other.
+    virtual bool IsRecordFlagSet(zk_int32 flag) const = 0;
+};
+void NetSetParamRecordFlags(const NetParamRecordFlags* flags);
+// The installed flags, or null.
+const NetParamRecordFlags* NetGetParamRecordFlags();

@@ -2,21 +2,41 @@
 // (".msb"), the navigation graph (".ngp"), the object binders and the four split-binder headers of
 // the map models, textures, lighting and collision. The headers are complete (each differs from
 // its multi-mount base only in its data file); the navigation graph becomes its area's graph data.
-// The layout and object binder readers belong to the map layer, so until it joins those classes
-// read their file and accept the bytes as their base does.
+// The layout becomes its checked MSB view; the object binder reader belongs to the map layer, so
+// until it joins that class reads its file and accepts the bytes as its base does.
 #pragma once
 
 #include "ClassLibrary/Core/Text/ZKBasicString.h"
 #include "Framework/Source/Resource/BhdFileCap.h"
 #include "Framework/Source/Resource/FileResourceObject.h"
+#include "Title/Source/Game/Map/MsbData.h"
 
 class NvNaviGraphData;
 
-// A map layout file; the path is its name.
+// A map layout file; the path is its name. A read that loads holds the checked layout (made on the
+// resource's heap); a refused file holds none and fails the load.
 class MsbFileCap : public FileResourceObject {
 public:
     ZK_RESOURCE_RUNTIME_CLASS(MsbFileCap)
     MsbFileCap(const zk_wchar* path, ZKKR::ZKAllocator* heap) : FileResourceObject(path, nullptr, heap) {}
+    ~MsbFileCap() override;
+    // Any earlier layout is let go first; false when the bytes are refused (the reason is kept).
+    bool OnFileRead(void* data, zk_uint32 size) override;
+    // Lets go of the layout (its buffer, then its record) with the read.
+    void ReleaseData() override;
+    void DoUnload() override { ReleaseData(); }
+    // The layout's buffer size; 0 while nothing is loaded.
+    zk_uint32 GetMainMemorySize() const override;
+    // Null until a read loaded.
+    const MsbData* GetMsbData() const { return m_data; }
+    MsbData* GetMsbData() { return m_data; }
+    MsbLoadResult GetLoadResult() const { return m_result; }
+
+private:
+    void FreeLayout();
+
+    MsbData* m_data = nullptr;
+    MsbLoadResult m_result = kMsbNoData;
 };
 
 // A map's navigation graph file; the path is its name. A read that loads holds one counted

@@ -1,6 +1,7 @@
 // The condition commands and classes: how script arguments fill each class (group byte, scaled
 // rates, optional times, the place mask, value scopes, map numbers, the truth tests), and the
 // classes' tests of entries, boss slots, random slots, flags, values and hit records.
+#include "Framework/Source/Resource/MapWorldHooks.h"
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -110,7 +111,7 @@ TEST_F(EventConditionTest, ArgumentsBecomeTheClassesParameters) {
     ASSERT_NE(value, nullptr);
     EXPECT_EQ(value->GetMapIndex(), -1);
     // A map number resolves to the index of the loaded map that holds it.
-    EXPECT_EQ(EventOrvaneCtrl::MapNumberToMapId(10020000), EventFlagsTestSupport::kMap10_02);
+    EXPECT_EQ(MapWorldHooks::DecimalToMapId(10020000), EventFlagsTestSupport::kMap10_02);
     auto* backread = Made<EventConditionMap_IsBackreadStabilize>(140403, {I(0), I(10020000), I(1)});
     ASSERT_NE(backread, nullptr);
     EXPECT_EQ(backread->GetSlot(), 0);

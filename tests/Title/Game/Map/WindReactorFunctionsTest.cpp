@@ -7,7 +7,9 @@
 #include <cstring>
 #include <vector>
 
+#include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+#include "Fixtures/MsbWriter.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Physics/PXEntity.h"
 #include "Title/Source/Game/Physics/PXWorld.h"
@@ -49,15 +51,18 @@ public:
     int casts = 0;
 };
 
-// A layout image holding one part record of the type, whose block (right after the record) holds
-// the floor attribute; blockOffset 0 means no block.
-std::vector<zk_uint8> PartImage(zk_uint8 type, zk_int16 floor, zk_uint32 blockOffset = 0x70) {
-    std::vector<zk_uint8> image(0x70 + 0x40, 0xEE);
-    image[MapLayoutPartRecord::kTypeAt] = type;
-    for (int i = 0; i < 4; ++i) image[MapLayoutPartRecord::kBlockOffsetAt + i] = static_cast<zk_uint8>(blockOffset >> (8 * i));
-    image[0x70 + 0x36] = static_cast<zk_uint8>(floor);
-    image[0x70 + 0x37] = static_cast<zk_uint8>(static_cast<zk_uint16>(floor) >> 8);
-    return image;
+// A layout holding one part of the type; a collision part's type data holds the floor attribute
+// unless withData is false.
+ZKTest::Bytes PartLayout(zk_int8 type, zk_int16 floor, bool withData = true) {
+    ZKTest::MsbCollisionSpec hit;
+    hit.floorAttribute = floor;
+    ZKTest::MsbPartSpec part = ZKTest::MsbPart(u"h0000B0", type, 0, 0);
+    // Other types get type data of their own size whose bytes would read as the attribute if the
+    // part type were not checked.
+    if (withData) part.typeData = type == 3 ? ZKTest::MsbCollisionData(hit) : ZKTest::Bytes(0x40, 0x11);
+    ZKTest::MsbLayoutSpec spec;
+    spec.parts = {part};
+    return ZKTest::WriteMsb(spec).bytes;
 }
 
 void Register() {
@@ -169,27 +174,21 @@ TEST(WindReactorFunctions, FloorAttributeComesOnlyFromAMapPartOfType3) {
     EXPECT_EQ(QueryFloorAttribute(box, &rays), -1) << "no part record yet";
 
     struct Case {
-        std::vector<zk_uint8> image;
-        size_t size;  // 0: the whole image
+        ZKTest::Bytes layout;
         zk_int16 expected;
     };
     const Case cases[] = {
-        {PartImage(3, 1234), 0, 1234},
-        {PartImage(3, -7), 0, -7},
-        {PartImage(0, 1234), 0, -1},
-        {PartImage(1, 1234), 0, -1},
-        {PartImage(4, 1234), 0, -1},
-        {PartImage(3, 1234, 0), 0, -1},       // no block
-        {PartImage(3, 1234), 0x70 + 0x37, -1},  // the block's value runs past the image
-        {PartImage(3, 1234, 0xFFFFFFF0u), 0, -1},
-        {PartImage(3, 1234), 0x6F, -1},         // the record itself does not fit
+        {PartLayout(3, 1234), 1234}, {PartLayout(3, -7), -7},          {PartLayout(0, 1234), -1},
+        {PartLayout(1, 1234), -1},   {PartLayout(4, 1234), -1},        {PartLayout(3, 1234, false), -1},
     };
     for (const Case& c : cases) {
-        const MapLayoutPartRecord record(c.image.data(), c.size != 0 ? c.size : c.image.size());
-        entity.SetLayoutPartRecord(&record);
-        EXPECT_EQ(QueryFloorAttribute(box, &rays), c.expected) << int(c.image[4]) << " " << c.size;
+        MsbData layout(GetSystemHeapAllocator());
+        ASSERT_EQ(layout.Load(c.layout.data(), static_cast<zk_uint32>(c.layout.size())), kMsbLoaded);
+        entity.SetLayoutPartRecord(layout.GetPart(0));
+        EXPECT_EQ(QueryFloorAttribute(box, &rays), c.expected) << layout.GetPart(0).GetPartType();
     }
-    entity.SetLayoutPartRecord(nullptr);
+    entity.SetLayoutPartRecord(MsbPartEntry());
+    EXPECT_EQ(QueryFloorAttribute(box, &rays), -1) << "no part record";
 }
 
 }  // namespace WindReactorFunctionsTest

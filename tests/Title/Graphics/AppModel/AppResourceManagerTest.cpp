@@ -16,6 +16,7 @@
 #include "Fixtures/Binder4Writer.h"
 #include "Fixtures/BufferHeap.h"
 #include "Fixtures/FlverWriter.h"
+#include "Fixtures/MsbWriter.h"
 #include "Fixtures/NgpWriter.h"
 #include "Framework/Source/Resource/CommonbndFileCap.h"
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
@@ -494,6 +495,64 @@ TEST_F(NgpFileCapTest, ReleasingOrUnloadingLetsGoOfTheGraphDataAndItsSize) {
         EXPECT_EQ(graph->GetRefCount(), 1) << unload;
         graph->Unref();
     }
+}
+
+// The layout resource: a read that loads holds the checked layout on the resource's heap; a refused
+// file holds none, and the resource lets go of the layout with its data.
+class MsbFileCapTest : public ::testing::Test {
+protected:
+    using Heap = ZKTest::BasicBufferHeap<ZKKR::ZKSingleThreadingPolicy>;
+    void SetUp() override {
+        RegisterModules();
+        cap = manager.GetMsbFileCap(u"map:/map/m10_02_00_00/m10_02_00_00.msb", resources.get(), 0x100);
+        ASSERT_NE(cap, nullptr);
+    }
+    bool Read(ZKTest::Bytes bytes) { return cap->OnFileRead(bytes.data(), static_cast<zk_uint32>(bytes.size())); }
+    static ZKTest::Bytes Layout() {
+        ZKTest::MsbLayoutSpec spec;
+        spec.layers = {u"layer0"};
+        return ZKTest::WriteMsb(spec).bytes;
+    }
+
+    Heap resources{1 << 16, 5237};
+    AppResourceManager manager{ZKKR::GetFallbackHeap(), ZKKR::GetFallbackHeap()};
+    MsbFileCap* cap = nullptr;
+};
+
+TEST_F(MsbFileCapTest, AReadThatLoadsHoldsTheLayoutUntilTheDataIsReleased) {
+    EXPECT_EQ(cap->GetMsbData(), nullptr);
+    const ZKTest::Bytes bytes = Layout();
+    ASSERT_TRUE(Read(bytes));
+    ASSERT_NE(cap->GetMsbData(), nullptr);
+    EXPECT_EQ(cap->GetMsbData()->GetAllocator(), cap->GetFileDataAllocator());
+    EXPECT_EQ(cap->GetMsbData()->GetEntryCount(kMsbLayers), 1);
+    EXPECT_EQ(cap->GetMemorySize(kResourceMemoryMain), static_cast<zk_uint32>(bytes.size()));
+    EXPECT_EQ(cap->GetMemorySize(1), 0u);
+    for (const bool unload : {false, true}) {
+        ASSERT_TRUE(Read(bytes));
+        if (unload)
+            cap->DoUnload();
+        else
+            cap->ReleaseData();
+        EXPECT_EQ(cap->GetMsbData(), nullptr) << unload;
+        EXPECT_EQ(cap->GetMemorySize(kResourceMemoryMain), 0u) << unload;
+    }
+}
+
+TEST_F(MsbFileCapTest, ARefusedFileFailsTheReadAndHoldsNothing) {
+    ASSERT_TRUE(Read(Layout()));
+    ZKTest::MsbImage image = ZKTest::WriteMsb(ZKTest::MsbLayoutSpec{});
+    ZKTest::PatchU32(image.bytes, image.sectionAt[2] + 0x0C, image.sectionAt[1]);  // the chain turns back
+    EXPECT_FALSE(Read(image.bytes));
+    EXPECT_EQ(cap->GetLoadResult(), kMsbBadSectionChain);
+    EXPECT_EQ(cap->GetMsbData(), nullptr);
+    EXPECT_FALSE(cap->OnFileRead(nullptr, 64));
+    EXPECT_EQ(cap->GetLoadResult(), kMsbNoData);
+    // A first word other than 5 is a layout without sections.
+    ZKTest::Bytes old = Layout();
+    old[0] = 4;
+    ASSERT_TRUE(Read(old));
+    EXPECT_FALSE(cap->GetMsbData()->HasSection(kMsbLayers));
 }
 
 }  // namespace AppResourceManagerTest

@@ -1,4 +1,5 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Framework/Source/Resource/MapWorldHooks.h"
 #include "Title/Source/Game/Character/Action/PlayerActionCtrl.h"
 #include "Title/Source/Game/Character/Core/PlayerCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
@@ -11,7 +12,7 @@ void PlayerActionCtrl::OnMapEntered(zk_int32 mapId) {
     CharacterCtrl* character = GetCharacter();
     ChrAttributeRecord* state = character != nullptr ? character->GetAttributeRecord() : nullptr;
     if (state == nullptr) return;
-    const zk_int32 decimal = MapIdToDecimal(mapId);
+    const zk_int32 decimal = MapWorldHooks::MapIdToDecimal(mapId);
     GameManager* game = GetGameManager();
     MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
     if (const MapParamRow* row = maps != nullptr ? maps->GetParamContainer()->FindRow(decimal) : nullptr) {

@@ -1,4 +1,5 @@
 #include "Title/Source/Game/Character/SpEffect/ChrGameRules.h"
+#include "Framework/Source/Resource/MapWorldHooks.h"
 
 #include <cstring>
 
@@ -207,7 +208,7 @@ void GetVowDisplayState(ChrVowDisplayState* out, const CharacterCtrl* character)
     GameManager* game = GetGameManager();
     MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
     const MapParamRow* row =
-        maps != nullptr ? maps->GetParamContainer()->FindRow(MapIdToDecimal(state->currentMapId)) : nullptr;
+        maps != nullptr ? maps->GetParamContainer()->FindRow(MapWorldHooks::MapIdToDecimal(state->currentMapId)) : nullptr;
     if (row != nullptr && row->vowDisplayByte != 0) {
         ChrGameRulesDetail::TakeMapVowDisplay(out, character, *data);
         return;

@@ -1,4 +1,5 @@
 #include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
+#include "Framework/Source/Resource/MapWorldHooks.h"
 
 #include <cstring>
 
@@ -36,13 +37,6 @@ zk_int32 RowI32(const zk_uint8* row, zk_size_t at) {
 
 CharacterCtrl* CharacterOf(const SpEffectOwner* owner) {
     return owner != nullptr ? owner->GetCharacter() : nullptr;
-}
-
-// A map id written in decimal as AABBCCDD, packed as the bytes AA, BB, CC, DD from high to low.
-zk_uint32 MapIdFromDecimal(zk_int32 decimal) {
-    const zk_uint32 value = decimal < 0 ? 0u : static_cast<zk_uint32>(decimal);
-    return ((value / 1000000u % 100u) << 24) | ((value / 10000u % 100u) << 16) | ((value / 100u % 100u) << 8) |
-           (value % 100u);
 }
 
 }  // namespace ChrSpEffectCtrlDetail
@@ -357,7 +351,7 @@ void ChrSpEffectCtrl::ApplyEventRequest() {
     else if (kind == 0 && a >= 0)
         events->PostEvent(a);
     else if (kind == 1)
-        events->PostMapEvent(ChrSpEffectCtrlDetail::MapIdFromDecimal(a), b);
+        events->PostMapEvent(static_cast<zk_uint32>(MapWorldHooks::DecimalToMapId(a)), b);
 }
 
 void ChrSpEffectCtrl::ApplyCurrency() {

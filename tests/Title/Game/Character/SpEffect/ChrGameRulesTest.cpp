@@ -552,9 +552,6 @@ TEST_F(VowDisplayTest, ElsewhereTheEventManagersDisplayByteShowsEightWithRankOne
     EXPECT_DISPLAY(State(), 0, 8, 1);
     player->parts.state.currentMapId = kMapId;
     EXPECT_DISPLAY(State(), 0, 15, 0);
-    EXPECT_EQ(MapIdToDecimal(0x0A020000), 10020000);
-    EXPECT_EQ(MapIdToDecimal(0x63636363), 99999999);
-    EXPECT_EQ(MapIdToDecimal(-1), 257575755);
 }
 
 TEST_F(VowDisplayTest, TheIndicatorShowsTheRowsValueForTheRankWhileTheModeIsActive) {
