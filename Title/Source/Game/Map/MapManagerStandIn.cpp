@@ -99,13 +99,13 @@ void MapChameleonManager::End(zk_uint32 handleWord) {
     }
 }
 
-const MapParamRow* MapParamContainer::FindRow(zk_int32 decimalMapId) const {
+const MapParamRow* MapAreaParamRows::FindRow(zk_int32 decimalMapId) const {
     for (const auto& row : m_rows)
         if (row.first == decimalMapId) return &row.second;
     return nullptr;
 }
 
-void MapParamContainer::SetRow(zk_int32 decimalMapId, const MapParamRow& row) {
+void MapAreaParamRows::SetRow(zk_int32 decimalMapId, const MapParamRow& row) {
     for (auto& each : m_rows) {
         if (each.first != decimalMapId) continue;
         each.second = row;

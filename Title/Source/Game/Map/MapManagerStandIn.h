@@ -164,7 +164,8 @@ public:
 
 // The map parameter rows by decimal map number (tests add them). Of a row the stand-in keeps the
 // vow-display byte, which turns a map's vow displays to 15 to 17, and the values a character
-// entering the map copies. Delete with the map
+// entering the map copies. The real rows are the AreaParam rows of MapParamContainer::FindAreaRow
+// (MapParamContainer.h); the vow-display byte is byte 17 of such a row. Delete with the map
 // manager's stand-in.
 struct MapParamRow {
     // Byte 17.
@@ -180,7 +181,7 @@ struct MapParamRow {
     // The follow-camera parameter id the map names.
     zk_int32 cameraParamId = -1;
 };
-class MapParamContainer {
+class MapAreaParamRows {
 public:
     // The row of the decimal map number, or null.
     const MapParamRow* FindRow(zk_int32 decimalMapId) const;
@@ -214,7 +215,7 @@ public:
     void SetAreaCtrl(zk_int32 slot, MapAreaCtrl* area);
     MapItemPackSystem* GetItemPackSystem() { return &m_itemPacks; }
     MapChameleonManager* GetChameleonManager() { return &m_chameleon; }
-    MapParamContainer* GetParamContainer() { return &m_params; }
+    MapAreaParamRows* GetParamContainer() { return &m_params; }
     MapSnapDataManager* GetSnapDataManager() { return &m_snapData; }
     // The map's wind system (not owned; null while the map has none, as tests leave it).
     MapWindSystem* GetWindSystem() const { return m_windSystem; }
@@ -450,7 +451,7 @@ private:
     MapAreaCtrl m_requestedArea;
     MapItemPackSystem m_itemPacks;
     MapChameleonManager m_chameleon;
-    MapParamContainer m_params;
+    MapAreaParamRows m_params;
     MapSnapDataManager m_snapData;
     MapWindSystem* m_windSystem = nullptr;
     ChrTextureManager* m_chrTextures = nullptr;

@@ -1,0 +1,63 @@
+// Stand-in for: area control
+// The owner of one area of the map world: set up with a map id and a slot by the world, updated
+// once a frame, asked whether it has settled. The stand-in loads and builds nothing: its owner
+// state becomes 5 (built) at the first update in which it is wanted and 0 (idle) at the first in
+// which it is not, and it is settled in both. Until the navigation groups decide which areas are
+// wanted, every area set up is.
+#pragma once
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Title/Source/Game/Map/MapGroupMask.h"
+
+namespace ZKKR {
+class ZKAllocator;
+}
+class MapWorldHost;
+
+class MapAreaCtrlOwner {
+public:
+    // Owner states the world reads: idle and built.
+    static constexpr zk_int8 kStateIdle = 0;
+    static constexpr zk_int8 kStateBuilt = 5;
+
+    MapAreaCtrlOwner(ZKKR::ZKAllocator* allocator, MapWorldHost* manager);
+    MapAreaCtrlOwner(const MapAreaCtrlOwner&) = delete;
+    MapAreaCtrlOwner& operator=(const MapAreaCtrlOwner&) = delete;
+    virtual ~MapAreaCtrlOwner() = default;
+    // Destroys the owner and frees it to where it came from.
+    virtual void DeleteSelf();
+
+    // Stores the map id and the slot; true.
+    virtual bool Setup(zk_int32 mapId, zk_int32 slot);
+    // One frame of the area.
+    virtual void Update(zk_float32 frame);
+    // Applies the area's environment (the current area's, once a frame).
+    virtual void ApplyEnvironment() {}
+    // Owner state 0 or 5.
+    virtual bool IsSettled() const;
+
+    zk_int32 GetMapId() const { return m_mapId; }
+    zk_int32 GetSlot() const { return m_slot; }
+    zk_int8 GetOwnerState() const { return m_ownerState; }
+    bool IsRequested() const { return m_requested != 0; }
+    void SetRequested(bool requested) { m_requested = requested ? 1 : 0; }
+    // The floor-group mask the world hands the area every frame.
+    const MapGroupMask& GetFloorGroupMask() const { return m_floorGroupMask; }
+    void SetFloorGroupMask(const MapGroupMask& mask) { m_floorGroupMask = mask; }
+
+protected:
+    ZKKR::ZKAllocator* m_allocator;
+    MapWorldHost* m_manager;
+    zk_int32 m_mapId = -1;
+    zk_int32 m_slot = -1;
+    zk_int8 m_ownerState = kStateIdle;
+    zk_uint8 m_requested = 1;
+    MapGroupMask m_floorGroupMask;
+};
+
+// How the world makes its owners: the factory's owner is destroyed through its DeleteSelf.
+typedef MapAreaCtrlOwner* (*MapAreaCtrlOwnerFactory)(ZKKR::ZKAllocator* allocator, MapWorldHost* manager);
+// An owner from the installed factory (the stand-in's by default); null when none could be made.
+MapAreaCtrlOwner* CreateMapAreaCtrlOwner(ZKKR::ZKAllocator* allocator, MapWorldHost* manager);
+// Null goes back to the stand-in's.
+void SetMapAreaCtrlOwnerFactory(MapAreaCtrlOwnerFactory factory);

@@ -1,0 +1,222 @@
+#include "Title/Source/Game/Map/MapWorld.h"
+
+#include <new>
+
+#include "ClassLibrary/Core/Kernel/ZKAllocator.h"
+#include "Title/Source/Game/Map/MapAreaCtrlOwnerStandIn.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/Map/MapWorldList.h"
+
+namespace MapWorldDetail {
+
+zk_int32 AreaNumberOf(zk_int32 mapId) {
+    return static_cast<zk_int32>((static_cast<zk_uint32>(mapId) >> 24) & 0xFF);
+}
+
+}  // namespace MapWorldDetail
+
+void MapWorldStepper::Step() {
+    m_wanted = m_requested;
+    const bool wanted = m_wanted != 0;
+    switch (m_state) {
+        case 0:
+            if (wanted) m_state = 1;
+            break;
+        case 1:
+            m_state = wanted ? 2 : 0;
+            break;
+        case 2:
+            m_state = wanted ? 3 : 6;
+            break;
+        case 3:
+            if (wanted) m_world->SetupAreas();
+            m_state = wanted ? 4 : 5;
+            break;
+        case 4:
+            if (!wanted) {
+                m_world->DestroyAreas();
+                m_state = 5;
+            }
+            break;
+        case 5:
+            m_state = 6;
+            break;
+        default:
+            m_state = 0;
+            break;
+    }
+}
+
+MapWorld::MapWorld(ZKKR::ZKAllocator* allocator, MapWorldHost* manager)
+    : m_allocator(allocator), m_manager(manager) {}
+
+MapWorld::~MapWorld() {
+    Leave();
+}
+
+bool MapWorld::Enter(zk_int32 mapId) {
+    Leave();
+    m_mapId = mapId;
+    m_loadedCount = 0;
+    m_idleCount = 0;
+    m_purge = 0;
+    void* block = m_allocator->AllocateAligned(sizeof(MapWorldStepper), alignof(MapWorldStepper));
+    if (block != nullptr) {
+        m_stepper = new (block) MapWorldStepper(m_allocator, this);
+        m_stepper->SetRequested(true);
+    }
+    return true;
+}
+
+void MapWorld::Leave() {
+    DestroyAreas();
+    DestroyStepper();
+}
+
+void MapWorld::DestroyStepper() {
+    if (m_stepper == nullptr) return;
+    MapWorldStepper* stepper = m_stepper;
+    m_stepper = nullptr;
+    stepper->~MapWorldStepper();
+    m_allocator->Free(stepper);
+}
+
+void MapWorld::SetupAreas() {
+    using MapWorldDetail::AreaNumberOf;
+    DestroyAreas();
+    const MapWorldList* list = m_manager != nullptr ? m_manager->GetWorldList() : nullptr;
+    if (list != nullptr && list->GetCount() >= 1 && list->GetCount() <= kMaxAreas &&
+        list->FindPosition(m_mapId) >= 0) {
+        m_slotCount = static_cast<zk_int16>(list->GetCount());
+        for (zk_int32 j = 0; j < m_slotCount; ++j) {
+            const zk_int32 id = list->GetId(j);
+            if (AreaNumberOf(id) == kUnplacedAreaNumber) continue;
+            MapAreaCtrlOwner* owner = CreateMapAreaCtrlOwner(m_allocator, m_manager);
+            if (owner == nullptr) continue;
+            if (!owner->Setup(id, j)) {
+                owner->DeleteSelf();
+                continue;
+            }
+            m_areas[j] = owner;
+            ++m_areaCount;
+        }
+    } else if (AreaNumberOf(m_mapId) >= kSoloAreaNumber) {
+        MapAreaCtrlOwner* owner = CreateMapAreaCtrlOwner(m_allocator, m_manager);
+        if (owner != nullptr && owner->Setup(m_mapId, 0)) {
+            m_areas[0] = owner;
+            m_areaCount = 1;
+            m_slotCount = 1;
+        } else if (owner != nullptr) {
+            owner->DeleteSelf();
+        }
+    }
+    zk_int32 index = 0;
+    m_floorArea = FirstOwnerOf(m_mapId, &index) != nullptr ? index : 0;
+}
+
+void MapWorld::DestroyAreas() {
+    for (zk_int32 j = 0; j < m_slotCount; ++j) {
+        MapAreaCtrlOwner* owner = m_areas[j];
+        m_areas[j] = nullptr;
+        if (owner != nullptr) owner->DeleteSelf();
+    }
+    m_areaCount = 0;
+    m_slotCount = 0;
+}
+
+MapAreaCtrlOwner* MapWorld::FirstOwnerOf(zk_int32 mapId, zk_int32* index) const {
+    for (zk_int32 j = 0; j < m_slotCount; ++j) {
+        if (m_areas[j] != nullptr && m_areas[j]->GetMapId() == mapId) {
+            *index = j;
+            return m_areas[j];
+        }
+    }
+    return nullptr;
+}
+
+void MapWorld::SetObserver(MapEntity* floor, zk_uint8 playerFlag) {
+    m_playerFlag = playerFlag;
+    m_floor = floor;
+    if (floor != nullptr) m_floorArea = floor->GetAreaSlot();
+}
+
+void MapWorld::SetFloor(MapEntity* entity) {
+    if (entity != nullptr) m_lastFloor = entity;
+}
+
+void MapWorld::SetForcedArea(zk_int32 index, const MapGroupMask& visible, const MapGroupMask& nearNavigation) {
+    m_forcedArea = index >= 0 && index < kMaxAreas ? index : -1;
+    m_forcedVisible = visible;
+    m_forcedNear = nearNavigation;
+}
+
+MapAreaCtrlOwner* MapWorld::GetArea(zk_int32 index) const {
+    return index >= 0 && index < m_slotCount ? m_areas[index] : nullptr;
+}
+
+MapAreaCtrlOwner* MapWorld::FindArea(zk_int32 mapId, zk_int32* index) const {
+    zk_int32 found = m_areaCount;
+    MapAreaCtrlOwner* owner = FirstOwnerOf(mapId, &found);
+    if (index != nullptr) *index = owner != nullptr ? found : m_areaCount;
+    return owner;
+}
+
+bool MapWorld::IsAreaLoaded(zk_int32 mapId) const {
+    const MapAreaCtrlOwner* owner = FindArea(mapId, nullptr);
+    return owner != nullptr && owner->GetOwnerState() == MapAreaCtrlOwner::kStateBuilt;
+}
+
+bool MapWorld::IsSettled() const {
+    if (m_stepper != nullptr && m_stepper->GetState() != 4) return false;
+    for (zk_int32 j = 0; j < m_slotCount; ++j)
+        if (m_areas[j] != nullptr && !m_areas[j]->IsSettled()) return false;
+    return true;
+}
+
+void MapWorld::DistributeFloorGroups() {
+    // Every mask starts empty; a forced area shows its forced mask, and the all-groups switch shows
+    // everything everywhere.
+    const bool all = m_manager != nullptr && m_manager->AreAllGroupsShown();
+    for (zk_int32 j = 0; j < m_slotCount; ++j) {
+        if (m_areas[j] == nullptr) continue;
+        MapGroupMask mask;
+        if (j == m_forcedArea) mask = m_forcedVisible;
+        if (all) mask = MapGroupMask::All();
+        m_areas[j]->SetFloorGroupMask(mask);
+    }
+}
+
+void MapWorld::Update(zk_float32 frame) {
+    if (m_stepper != nullptr) m_stepper->Step();
+    DistributeFloorGroups();
+
+    // The current area: the last floor's area, or the world's own map without a floor.
+    zk_int32 currentMap = m_mapId;
+    if (m_lastFloor != nullptr) {
+        const MapAreaCtrlOwner* floorOwner = GetArea(m_lastFloor->GetAreaSlot());
+        currentMap = floorOwner != nullptr ? floorOwner->GetMapId() : -1;
+    }
+    zk_int32 index = 0;
+    if (MapAreaCtrlOwner* current = FirstOwnerOf(currentMap, &index)) current->ApplyEnvironment();
+
+    zk_int16 loaded = 0;
+    zk_int16 idle = 0;
+    for (zk_int32 j = 0; j < m_slotCount; ++j) {
+        MapAreaCtrlOwner* owner = m_areas[j];
+        if (owner == nullptr) continue;
+        owner->Update(frame);
+    }
+    for (zk_int32 j = 0; j < m_slotCount; ++j) {
+        const MapAreaCtrlOwner* owner = m_areas[j];
+        if (owner == nullptr) continue;
+        if (owner->GetOwnerState() == MapAreaCtrlOwner::kStateBuilt) ++loaded;
+        if (owner->GetOwnerState() == MapAreaCtrlOwner::kStateIdle) ++idle;
+    }
+    m_loadedCount = loaded;
+    m_idleCount = idle;
+
+    if (m_purge != 0) {
+        if (m_manager != nullptr) m_manager->PurgeUnusedResources();
+        if (IsSettled()) m_purge = 0;
+    }
+}
