@@ -13,6 +13,7 @@
 #include "Title/Source/Game/Event/EventTalkManager.h"
 #include "Title/Source/Game/Event/EventWindowManager.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
+#include "Title/Game/Sound/SoundManagerTestSupport.h"
 
 namespace EventTalkManagerTest {
 
@@ -431,6 +432,46 @@ TEST_F(TalkTest, TheDistanceRatioIsOverTheReferenceDistance) {
     talks.hasPlayer = false;
     EXPECT_FLOAT_EQ(talk.GetDistanceRatio(), 1.0f);
     EXPECT_FALSE(talk.IsIdle());
+}
+
+// The game's talk voices: the voice of the map's bank ("v" with the map key's top two bytes) and
+// its length from the sound manager's voice sync data.
+TEST(TalkVoiceTest, AVoiceIsTheMapsAndItsLengthComesFromTheVoiceData) {
+    EventTalkManager talks;
+    EventTalkCtrl talk(&talks);
+    ASSERT_TRUE(talk.Setup(EventTalkCtrl::kModeLines, 0, 100, 0.0f, 10.0f, kSpeaker, kMap));
+    EXPECT_FALSE(talks.IsSoundRunning());
+    EXPECT_FLOAT_EQ(talks.PlayVoice(talk, 9001), 0.0f) << "no sound manager";
+    EXPECT_TRUE(talk.GetVoiceSound().IsEmpty());
+
+    ZKRF::RegisterReflectionModule();
+    ZKLY::RegisterSoundLayerModule();
+    FMOD::testing::Reset();
+    ZKTest::DiskTestFolder folder;
+    constexpr zk_size_t kHeapSize = 40u << 20;
+    RegularHeapMemory heap{0};
+    ASSERT_TRUE(heap.CreateOnBuffer(std::malloc(kHeapSize), kHeapSize, "SoundSysHeap"));
+    heap.MarkBlockOwned();
+    SoundManagerTestSupport::TestSoundManager sounds;
+    sounds.settings = "FmodEventFilePath = title:/game.fev\nMainThreadUpdateTime = 0\n";
+    sounds.voiceData = ZKTest::WriteVoiceSync({{1001, 9001, 4.5f}, {1001, 9002, 1.0f}});
+    const std::vector<uint8_t> fev =
+        SoundBankWriter::WriteFev({"music", "SE", "Voice"}, {SoundBankWriter::FevProject{"Game", {}}});
+    folder.Write("game.fev", std::string(fev.begin(), fev.end()));
+    ZKLY::GetLibraryContext().allocators[ZKLY::kLYLibraryAllocator] = heap.GetAllocator();
+    sounds.Initialize(&heap, nullptr);
+    Sound::SetSoundManager(&sounds);
+    EXPECT_TRUE(talks.IsSoundRunning());
+    EXPECT_FLOAT_EQ(talks.PlayVoice(talk, 9001), 4.5f);
+    EXPECT_FLOAT_EQ(talks.PlayVoice(talk, 9003), 0.0f) << "a line the voice data does not know";
+    EXPECT_FALSE(talks.IsVoicePlaying(talk));
+    talks.StopVoices(talk);
+    talk.Reset();
+    Sound::SetSoundManager(nullptr);
+    sounds.Finalize();
+    ZKLY::Finalize();
+    heap.Release();
+    FMOD::testing::Reset();
 }
 
 TEST(TalkRowTest, RowsAreReadFieldByFieldAndBadTimesReadAsZero) {
