@@ -59,6 +59,10 @@ bool EventKeyGuideActors::IsBusy(CharacterCtrl* player) const {
 }
 bool EventKeyGuideActors::CanDoEventAction(CharacterCtrl* player) const { return player != nullptr; }
 bool EventKeyGuideActors::PassesActionCheck(CharacterCtrl* player) const { return player != nullptr; }
+bool EventKeyGuideActors::PassesCharacterCheck(GameEntity* entity, CharacterCtrl* player) const {
+    (void)entity;
+    return player != nullptr;
+}
 void EventKeyGuideActors::Offer(CharacterCtrlBase* character, zk_int32 actionId, const GameEntityHandle& target) {
     (void)character;
     (void)target;

@@ -57,6 +57,10 @@ public:
     virtual bool CanDoEventAction(CharacterCtrl* player) const;
     // The extra check of action id 28.
     virtual bool PassesActionCheck(CharacterCtrl* player) const;
+    // Stand-in for: the character manager's key-guide test
+    // Whether the character manager lets the player use a prompt of kind 2 or 3 at the entity;
+    // it passes until the character manager gives the test.
+    virtual bool PassesCharacterCheck(GameEntity* entity, CharacterCtrl* player) const;
     virtual void Offer(CharacterCtrlBase* character, zk_int32 actionId, const GameEntityHandle& target);
     virtual void Withdraw(CharacterCtrlBase* character, zk_int32 actionId, const GameEntityHandle& target);
 };

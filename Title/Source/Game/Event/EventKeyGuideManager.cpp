@@ -4,6 +4,7 @@
 #include "Title/Source/Game/Event/EventKeyGuideCtrl.h"
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Event/EventServices.h"
+#include "Title/Source/Game/Event/EventTalkManager.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
 #include "Title/Source/Game/Input/AppInput.h"
 #include "Title/Source/Game/Input/InputServices.h"
@@ -341,15 +342,24 @@ bool EventKeyGuideManager::IsSuppressed(const Slot* entry) const {
     if ((entry == nullptr || entry->ignoreBusy == 0) && actors.IsBusy(player)) return true;
     FeManager* frontEnd = GetFrontEnd();
     if (frontEnd == nullptr) return true;
-    if (!frontEnd->keyGuidePermitted || frontEnd->IsFrontendBusy() || frontEnd->npcMenuOpen) return true;
+    if (!frontEnd->keyGuidePermitted || IsTalkBusy() || frontEnd->IsFrontendBusy() || frontEnd->npcMenuOpen) return true;
     if (!frontEnd->IsCommonOperatorIdle()) return true;
     // Online, a multiplayer flow (a summon or a return) keeps the prompts down.
     return NetIsOnlineSetUp() && !NetIsMultiplayIdle();
 }
 
 bool EventKeyGuideManager::IsEntryUsable(const Slot& entry, CharacterCtrl* player) const {
-    (void)entry;
-    return GetEventKeyGuideActors().CanDoEventAction(player);
+    const EventKeyGuideActors& actors = GetEventKeyGuideActors();
+    if (!actors.CanDoEventAction(player)) return false;
+    if (entry.kind != kKindCharacterCheckA && entry.kind != kKindCharacterCheckB) return true;
+    return actors.PassesCharacterCheck(entry.entity.GetEntity(), player);
+}
+
+bool EventKeyGuideManager::IsTalkBusy() const {
+    const GameManager* game = GetGameManager();
+    const EventManager* events = game != nullptr ? game->GetEventManager() : nullptr;
+    const EventTalkManager* talk = events != nullptr ? events->GetTalkManager() : nullptr;
+    return talk != nullptr && talk->IsBusy();
 }
 
 zk_float32 EventKeyGuideManager::GetHiddenHoldTime() const {

@@ -24,6 +24,9 @@ public:
     static constexpr zk_uint32 kSerialLimit = 0x7FFFFFF;
     static constexpr zk_uint32 kCycleButton = 0x8000;
     static constexpr zk_int32 kHiddenHoldFloat = 6;
+    // The prompt kinds whose entity the character manager must also let the player use.
+    static constexpr zk_uint8 kKindCharacterCheckA = 2;
+    static constexpr zk_uint8 kKindCharacterCheckB = 3;
 
     enum DisplayState : zk_uint8 { kHidden = 0, kSingle = 1, kSeveral = 2, kBlocked = 3 };
 
@@ -96,13 +99,15 @@ public:
 
     // What the manager asks of the game (tests answer in its place): the cut-scene world flag,
     // the front end, the cycle button, whether the prompt must not show, the local player,
-    // whether the current entry can be used, and the hold time of a hidden entry.
+    // whether the current entry can be used (kinds 2 and 3 also by the character manager's test
+    // of the entry's entity), whether a talk runs, and the hold time of a hidden entry.
     virtual bool IsWorldInCutScene() const;
     virtual FeManager* GetFrontEnd() const;
     virtual bool IsCycleTriggered() const;
     virtual bool IsSuppressed(const Slot* entry) const;
     virtual CharacterCtrl* GetLocalPlayer() const;
     virtual bool IsEntryUsable(const Slot& entry, CharacterCtrl* player) const;
+    virtual bool IsTalkBusy() const;
     virtual zk_float32 GetHiddenHoldTime() const;
 
 private:

@@ -348,6 +348,40 @@ public:
         menuState = 0;
         Log("ResetMenuState");
     }
+    // ---- The talk's message, HUD hold and texts: the message of a line (map, message id, the
+    // speaker's name id, seconds, flag) shows until closed ("ShowTalkMessage <message>",
+    // "CloseTalkMessage"); the HUD hides for a talk and is restored ("HideHudForTalk",
+    // "RestoreHudAfterTalk"); a map's talk texts load and drop ("LoadTalkTexts <map>",
+    // "DropTalkTexts <map>"). Tests clear talkMessageShown to play the front end ending a message.
+    bool talkMessageShown = false;
+    zk_int32 talkMessageId = 0;
+    zk_int32 talkMessageName = 0;
+    zk_float32 talkMessageSeconds = 0.0f;
+    bool hudHiddenForTalk = false;
+    void ShowTalkMessage(zk_int32 mapKey, zk_int32 messageId, zk_int32 nameId, zk_float32 seconds, zk_int32 flag) {
+        (void)mapKey;
+        (void)flag;
+        talkMessageShown = true;
+        talkMessageId = messageId;
+        talkMessageName = nameId;
+        talkMessageSeconds = seconds;
+        LogValue("ShowTalkMessage", messageId);
+    }
+    void CloseTalkMessage() {
+        talkMessageShown = false;
+        Log("CloseTalkMessage");
+    }
+    bool IsTalkMessageShown() const { return talkMessageShown; }
+    void HideHudForTalk() {
+        hudHiddenForTalk = true;
+        Log("HideHudForTalk");
+    }
+    void RestoreHudAfterTalk() {
+        hudHiddenForTalk = false;
+        Log("RestoreHudAfterTalk");
+    }
+    void LoadTalkTexts(zk_int32 mapKey) { LogValue("LoadTalkTexts", mapKey); }
+    void DropTalkTexts(zk_int32 mapKey) { LogValue("DropTalkTexts", mapKey); }
     // Whether any dialog, menu or window of the front end is busy.
     bool IsAnyDialogBusy() const {
         return !IsCommonOperatorIdle() || screenMessageOpen || npcMenuOpen || talkMenuOpen || bonfireMenuOpen ||

@@ -12,6 +12,8 @@
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Event/EventKeyGuideCtrl.h"
 #include "Title/Source/Game/Event/EventKeyGuideManager.h"
+#include "Title/Source/Game/Event/EventTalkCtrl.h"
+#include "Title/Source/Game/Event/EventTalkManager.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
 
 namespace EventKeyGuideCtrlTest {
@@ -246,7 +248,12 @@ public:
         (void)player;
         return busy;
     }
+    bool PassesCharacterCheck(GameEntity* entity, CharacterCtrl* player) const override {
+        (void)entity;
+        return player != nullptr && characterCheck;
+    }
     bool busy = false;
+    bool characterCheck = true;
 };
 
 // A manager on the game's world but for a front end of its own.
@@ -277,6 +284,59 @@ TEST_F(KeyGuideCtrlTest, PromptsAreSuppressedWithoutAPlayerWhileItIsBusyAndWhile
     frontEnd.keyGuidePermitted = false;
     EXPECT_TRUE(guides.IsSuppressed(&entry));
     game->TakePlayer(nullptr);
+    SetEventKeyGuideActors(nullptr);
+}
+
+TEST_F(KeyGuideCtrlTest, PromptsAreSuppressedWhileTheEventsRunATalk) {
+    FeManager frontEnd;
+    OwnFrontEndGuides guides;
+    guides.frontEnd = &frontEnd;
+    ZKTest::ChrRecordsTestCharacter* player = AddCharacter();
+    game->TakePlayer(player);
+    EventKeyGuideManager::Slot entry;
+    EXPECT_FALSE(guides.IsSuppressed(&entry));
+    EventTalkManager* talks = events->GetTalkManager();
+    ASSERT_NE(talks, nullptr);
+    ASSERT_NE(game->GetFeManager(), nullptr);
+    ZKTest::ParamTableDescription description;
+    ZKTest::ParamTableRow line;
+    line.id = 100;
+    line.data.assign(EventTalkRow::kSize, 0);
+    description.rows = {line};
+    const ZKTest::Bytes image = ZKTest::WriteParamTable(description).bytes;
+    talks->AddMap(0x0A000000, ParamTable(image.data(), image.size()));
+    {
+        EventTalkCtrl talk(talks);
+        ASSERT_TRUE(talk.Setup(EventTalkCtrl::kModeLines, 0, 100, 0.0f, 10000.0f, AddCharacter(), 0x0A000000));
+        ASSERT_TRUE(talk.Begin());
+        talks->Update(0.0f);
+        ASSERT_EQ(talks->GetCurrent(), &talk);
+        EXPECT_TRUE(guides.IsSuppressed(&entry));
+        entry.ignoreBusy = 1;  // a talk holds down even a prompt that ignores a busy player
+        EXPECT_TRUE(guides.IsSuppressed(&entry));
+    }
+    EXPECT_FALSE(talks->IsBusy());
+    EXPECT_FALSE(guides.IsSuppressed(&entry));
+    talks->RemoveMap(0x0A000000);
+    game->TakePlayer(nullptr);
+}
+
+TEST_F(KeyGuideCtrlTest, PromptsOfKindsTwoAndThreeAlsoNeedTheCharacterManagersTest) {
+    FeManager frontEnd;
+    OwnFrontEndGuides guides;
+    guides.frontEnd = &frontEnd;
+    BusyActors actors;
+    SetEventKeyGuideActors(&actors);
+    ZKTest::ChrRecordsTestCharacter* player = AddCharacter();
+    EventKeyGuideManager::Slot entry;
+    actors.characterCheck = false;
+    for (zk_uint8 kind : {0, 1, 2, 3, 4}) {
+        entry.kind = kind;
+        EXPECT_EQ(guides.IsEntryUsable(entry, player), kind != 2 && kind != 3) << int(kind);
+    }
+    actors.characterCheck = true;
+    entry.kind = 2;
+    EXPECT_TRUE(guides.IsEntryUsable(entry, player));
     SetEventKeyGuideActors(nullptr);
 }
 
