@@ -396,6 +396,84 @@ TEST(EventResultChainTest, CovenantAndVisitorRewardsReachTheLocalPlayersGameData
     EXPECT_EQ(player.gameData.GetAffiliationCounter(4), 0);
 }
 
+// A player whose name another machine chose.
+class NamedPlayer : public ZKTest::PlayerTestCharacter {
+public:
+    explicit NamedPlayer(const zk_wchar* name) { m_name = name; }
+};
+
+class Host : public NetSessionStandInAnswers {
+public:
+    explicit Host(GameEntity* host) : m_host(host) {}
+    GameEntity* GetHostMember() const override { return m_host; }
+    bool IsFlaggedMember(const GameEntity*) const override { return false; }
+
+private:
+    GameEntity* m_host;
+};
+
+TEST(EventResultChainTest, MessagesShowTheirIdAndTheHostsNameOnlyAsAShortenedPlainArgument) {
+    NamedPlayer host(u"<b>%s%n#1 and a name far longer than thirty-one units");
+    Host answers(&host);
+    SetNetSessionStandInAnswers(&answers);
+    Results results;
+    results.ShowMessage({1, 4711});
+    EXPECT_EQ(results.frontEnd.lastHudMessage, 4711);
+    EXPECT_TRUE(results.frontEnd.lastHudArgument.empty());
+    results.ShowMessage({3, 4712});
+    EXPECT_EQ(results.frontEnd.lastHudMessage, 4711) << "the host's name only online";
+    results.online = true;
+    results.ShowMessage({3, 4712});
+    EXPECT_EQ(results.frontEnd.lastHudMessage, 4712);
+    const std::u16string& shown = results.frontEnd.lastHudArgument;
+    EXPECT_EQ(shown.size(), 31u);
+    EXPECT_EQ(shown.find_first_of(u"<>#"), std::u16string::npos) << "no markup reaches the text";
+    results.ShowMessage({9, 4713});
+    EXPECT_EQ(results.frontEnd.lastHudMessage, 4712) << "unknown kinds show nothing";
+    SetNetSessionStandInAnswers(nullptr);
+}
+
+TEST(EventResultChainTest, TheOwnDeathReportsAndPenalisesAndTheReturnResetsThePenalty) {
+    ChrClearResultStandIns();
+    NetGetDeathReports() = NetDeathReports();
+    ZKTest::PlayerTestCharacter player;
+    Results results(8);
+    results.player = &player;
+    EventResult::ModeRow mode;
+    mode.role = 1;
+    mode.byte8 = 1;
+    results.modes[8] = mode;
+    results.OnOwnDeath();
+    ASSERT_EQ(NetGetDeathReports().reported.size(), 1u);
+    EXPECT_EQ(NetGetDeathReports().reported[0], std::make_pair(0, 0)) << "offline: two zero words";
+    EXPECT_EQ(ChrGetPenaltyStepCount(&player, 2), 0) << "no session member of role 5";
+    results.ResetPenaltyAfterReturn();
+    EXPECT_EQ(ChrGetPenaltyStepCount(&player, 1), 1);
+    results.modes[8].byte8 = 0;
+    results.ResetPenaltyAfterReturn();
+    EXPECT_EQ(ChrGetPenaltyStepCount(&player, 1), 1) << "only for modes with byte 8";
+    ChrClearResultStandIns();
+    NetGetDeathReports() = NetDeathReports();
+}
+
+TEST(EventResultChainTest, DestroyingAQueueThatHoldsTheSessionLetsItGo) {
+    NetManagerRegistry registry;
+    NetSummonPendingStore summons;
+    registry.summons = &summons;
+    SetNetManagerRegistry(&registry);
+    {
+        EventResult results(0, ZKKR::GetDefaultHeap());
+        results.AddRecord(Of(18, 5.0f));
+        results.Update(0.1f);
+        EXPECT_TRUE(results.IsHoldingSession());
+        EXPECT_EQ(summons.holdCounters[0], 1);
+        EXPECT_EQ(summons.holdCounters[1], 1);
+    }
+    EXPECT_EQ(summons.holdCounters[0], 0);
+    EXPECT_EQ(summons.holdCounters[1], 0);
+    SetNetManagerRegistry(nullptr);
+}
+
 TEST(EventResultJobTest, SequencesRunInOrderAndReleaseTheirJobs) {
     static zk_int32 destroyed = 0;
     destroyed = 0;
