@@ -29,8 +29,15 @@ zk_int32 LocalAffiliation(CharacterCtrl* player) {
     return data != nullptr ? data->GetAffiliation() : -1;
 }
 
+// Results: the first ones stay, as a replay into the full queue would drop the later ones.
 void Keep(std::vector<EventResultBase::RESULT_INFO>& pending, const EventResultBase::RESULT_INFO& record) {
     if (pending.size() < static_cast<zk_size_t>(EventResultManager::kPendingCapacity)) pending.push_back(record);
+}
+
+// The notices: only the last result counts for them, so the oldest makes room.
+void KeepLatest(std::vector<EventResultBase::RESULT_INFO>& pending, const EventResultBase::RESULT_INFO& record) {
+    if (pending.size() >= static_cast<zk_size_t>(EventResultManager::kPendingCapacity)) pending.erase(pending.begin());
+    pending.push_back(record);
 }
 
 }  // namespace EventResultManagerDetail
@@ -115,7 +122,7 @@ void EventResultManager::AddResult(const EventResultBase::RESULT_INFO& result) {
     if (m_phantomReturn != nullptr)
         m_phantomReturn->OnResult(result.type);
     else
-        Keep(m_pendingPhantomReturn, result);
+        KeepLatest(m_pendingPhantomReturn, result);
     GameCallLog::AddValue("EventResultManager", "AddResult", result.type);
 }
 

@@ -182,12 +182,15 @@ TEST_F(ResultManagerTest, ResultsGivenBetweenMapsWaitUpToTheQueuesSizeAndAreRepl
     EXPECT_FALSE(results->IsResultQueued(1));
     for (zk_int32 type = 1; type <= 10; ++type) {
         EventResultBase::RESULT_INFO record;
-        record.type = type;
+        record.type = type == 10 ? 14 : type;
         results->AddResult(record);
     }
     EXPECT_EQ(results->GetPendingResultCount(), 8u);
     results->Start();
     EXPECT_EQ(Queued(), (std::vector<zk_int32>{1, 2, 3, 4, 5, 6, 7, 8}));
+    // The notices heard the last one, which holds their messages back (the eighth would not).
+    EXPECT_EQ(EventPhantomReturn::SuppressOfResultType(8), 0);
+    EXPECT_EQ(results->GetPhantomReturn()->GetSuppress(), 1);
     EXPECT_EQ(results->GetPendingResultCount(), 0u);
     EXPECT_FALSE(results->IsResultRunning());
     results->Update(0.1f);
