@@ -5,11 +5,12 @@
 
 #include "Fixtures/ChrParamWriter.h"
 #include "Fixtures/PlayerTestCharacter.h"
-#include "Title/Game/Event/EventFlagsTestSupport.h"
+#include "Title/Game/Event/EventTablesTestSupport.h"
 #include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
 #include "Title/Source/Game/Character/Core/ChrResultStandIns.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
 #include "Title/Source/Game/Event/EventResultManager.h"
+#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
 
 namespace EventResultManagerTest {
 
@@ -24,10 +25,11 @@ public:
     ChrAttributeRecord attributes;
 };
 
-class ResultManagerTest : public EventFlagsTestSupport::EventFlagsTest {
+class ResultManagerTest : public EventTablesTestSupport::EventTablesTest {
 protected:
     void SetUp() override {
-        EventFlagsTest::SetUp();
+        EventTablesTest::SetUp();
+        if (HasFatalFailure()) return;
         // Roles: mode 0 the owner, 1 a visitor, 8 a visitor with byte 8, 16 the arena.
         modes = ZKTest::WriteChrParamTable({ZKTest::ChrParamRow(0, ZKTest::kChrModeRowSize).U8(1, 0),
                                             ZKTest::ChrParamRow(1, ZKTest::kChrModeRowSize).U8(1, 1),
@@ -42,7 +44,7 @@ protected:
         game->TakePlayer(nullptr);
         GetChrStandInTables().SetTable(ChrStandInTables::kChrModeParam, nullptr, 0);
         ChrClearResultStandIns();
-        EventFlagsTest::TearDown();
+        EventTablesTest::TearDown();
     }
     // The manager started anew with the player as the local one.
     void Play(CharacterCtrl* player) {
@@ -202,6 +204,31 @@ TEST_F(ResultManagerTest, ResultsGivenBetweenMapsWaitUpToTheQueuesSizeAndAreRepl
     results->AddResult(record);
     results->ClearRequests();
     EXPECT_EQ(results->GetPendingResultCount(), 0u);
+}
+
+TEST_F(ResultManagerTest, TheResultTablesRowsArePlayedAndAShortRowCountsAsAbsent) {
+    // Row 300 (type 3 in mode 0) is one byte short; row 399 shows message 77.
+    ZKTest::ParamTableRow shortRow;
+    shortRow.id = 300;
+    shortRow.data.assign(EventResult::kRowSize - 1, 0);
+    shortRow.data[1] = 1;
+    ZKUT::StoreLittleEndian32(shortRow.data.data() + 4, 66);
+    ZKTest::ParamTableRow anyMode;
+    anyMode.id = 399;
+    anyMode.data.assign(EventResult::kRowSize, 0);
+    anyMode.data[1] = 1;
+    ZKUT::StoreLittleEndian32(anyMode.data.data() + 4, 77);
+    Deliver(EventManager::kResultEventParam, {shortRow, anyMode});
+    Play(nullptr);
+    FeManager* frontEnd = game->GetFeManager();
+    ASSERT_NE(frontEnd, nullptr);
+    frontEnd->lastHudMessage = 0;
+    EventResultBase::RESULT_INFO record;
+    record.type = 3;
+    results->AddResult(record);
+    for (zk_int32 i = 0; i < 100 && results->IsResultQueued(3); ++i) results->Update(0.5f);
+    EXPECT_FALSE(results->IsResultQueued(3));
+    EXPECT_EQ(frontEnd->lastHudMessage, 77);
 }
 
 }  // namespace EventResultManagerTest
