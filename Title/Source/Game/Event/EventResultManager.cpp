@@ -8,6 +8,7 @@
 #include "Title/Source/Game/Character/Core/PlayerGameData.h"
 #include "Title/Source/Game/Event/EventKeyGuideManager.h"
 #include "Title/Source/Game/Event/EventManager.h"
+#include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/World/GameCallLog.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameManager.h"

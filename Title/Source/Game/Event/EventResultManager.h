@@ -13,7 +13,7 @@
 #include "Title/Source/Game/Event/EventPhantomReturn.h"
 #include "Title/Source/Game/Event/EventResult.h"
 #include "Title/Source/Game/Event/EventSubManager.h"
-#include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Game/Online/NetEventListener.h"
 
 class CharacterCtrlBase;
 class PlayerCtrl;
