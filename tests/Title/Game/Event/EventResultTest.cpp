@@ -36,7 +36,6 @@ Record Of(zk_int32 type, zk_float32 seconds = 0.0f) {
 class Results : public EventResult {
 public:
     explicit Results(zk_uint8 mode = 0) : EventResult(mode, ZKKR::GetDefaultHeap()) {}
-    ~Results() override { ZKUT::DropRef(held); }
 
     std::map<zk_int32, Row> rows;
     std::map<zk_uint8, ModeRow> modes;
@@ -50,7 +49,6 @@ public:
     bool alternate = false;
     std::vector<std::string> log;
     FeManager frontEnd;
-    FeJob* held = nullptr;
 
     bool Logged(const std::string& line) const {
         for (const std::string& entry : log)
