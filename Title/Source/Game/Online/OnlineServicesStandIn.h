@@ -403,7 +403,6 @@ struct NetOnlineEntry {
     GameEntity* entity = nullptr;
 };
 
-class NetEventListener;
 struct NetSummonFlows;
 struct NetSessionPlayer;
 

@@ -231,4 +231,39 @@ TEST_F(ResultManagerTest, TheResultTablesRowsArePlayedAndAShortRowCountsAsAbsent
     EXPECT_EQ(frontEnd->lastHudMessage, 77);
 }
 
+TEST_F(ResultManagerTest, OnlineAnotherPlayersDeathReachesTheSummonManagerAndAVisitorsEndGoesToItsFlows) {
+    GoOnline();
+    NetSummonPendingStore summons;
+    NetSummonFlows flows;
+    NetPlayerManager players;
+    registry.summons = &summons;
+    registry.summonFlows = &flows;
+    registry.players = &players;
+    ModedPlayer owner(0);
+    ModedPlayer visitor(1);
+    ModedPlayer stranger(1);
+    players.players.push_back({3, &visitor});
+    Play(&owner);
+    results->OnCharacterDead(&visitor, &owner);
+    ASSERT_EQ(flows.deaths.size(), 1u);
+    EXPECT_EQ(flows.deaths[0].victim, &visitor);
+    EXPECT_TRUE(flows.deaths[0].killedByMe);
+    results->OnCharacterDead(&stranger, nullptr);
+    EXPECT_EQ(flows.deaths.size(), 1u) << "the player manager does not know it";
+    EXPECT_EQ(Queued(), (std::vector<zk_int32>{8, 8}));
+    // The owner's end of a visit is a map entry; a visitor's goes to the running flows.
+    results->GetResult()->EndVisit(kNetMultiPlayWaitSession);
+    EXPECT_TRUE(flows.endResults.empty());
+    EXPECT_TRUE(results->GetResult()->IsClosing());
+    Play(&visitor);
+    results->GetResult()->EndVisit(kNetMultiPlayGoesOn);
+    EXPECT_FALSE(results->GetResult()->IsClosing()) << "0 does nothing";
+    results->GetResult()->EndVisit(kNetMultiPlayWaitSession);
+    EXPECT_EQ(flows.endResults, std::vector<zk_int32>{kNetMultiPlayWaitSession});
+    results->Stop();
+    registry.summons = nullptr;
+    registry.summonFlows = nullptr;
+    registry.players = nullptr;
+}
+
 }  // namespace EventResultManagerTest
