@@ -436,7 +436,7 @@ void EventBonfireManager::OnLitReported(zk_uint32 bonfireHandle) const {
     if (EventResultManager* results = events != nullptr ? events->GetResultManager() : nullptr) {
         EventResultBase::RESULT_INFO result;
         result.type = 5;
-        result.words[2] = static_cast<zk_int32>(bonfireHandle);
+        result.word2 = static_cast<zk_int32>(bonfireHandle);
         results->AddResult(result);
     }
 }

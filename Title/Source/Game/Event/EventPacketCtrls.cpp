@@ -152,7 +152,7 @@ void EventPacketResultCtrl::OnReceivePacket(zk_uint8 type, const zk_uint8* body,
     if (EventResultManager* results = events->GetResultManager()) {
         EventResultBase::RESULT_INFO result;
         result.type = kResultTypes[type - kVictoryReporter];
-        result.words[1] = static_cast<zk_int32>(word);
+        result.word1 = static_cast<zk_int32>(word);
         results->AddResult(result);
     }
     if (type == kVictoryReporter)

@@ -452,6 +452,9 @@ public:
     zk_int32 eventId = 0;
     void PlayKindleAnimation() { ++kindleAnimations; }
     zk_int32 kindleAnimations = 0;
+    // The flame restored on its map block after a visitor lit it in another world (counted).
+    void RestoreFlame() { ++flameRestores; }
+    zk_int32 flameRestores = 0;
     bool hasWarpDummyPoly = false;
     Matrix44 warpDummyPoly = Matrix44::Identity();
 };

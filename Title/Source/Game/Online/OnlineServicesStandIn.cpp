@@ -433,3 +433,63 @@ const NetParamRecordFlags* g_recordFlags = nullptr;
 void NetSetParamRecordFlags(const NetParamRecordFlags* flags) { OnlineServicesStandInParamDetail::g_recordFlags = flags; }
 
 const NetParamRecordFlags* NetGetParamRecordFlags() { return OnlineServicesStandInParamDetail::g_recordFlags; }
+
+namespace OnlineServicesStandInParamDetail {
+bool g_flag = false;
+}  // namespace OnlineServicesStandInParamDetail
+
+bool NetGetOnlineParamFlag() { return OnlineServicesStandInParamDetail::g_flag; }
+
+void NetSetOnlineParamFlag(bool on) { OnlineServicesStandInParamDetail::g_flag = on; }
+
+namespace OnlineServicesStandInListenerDetail {
+const std::vector<NetEventListener*> kNoListeners;
+NetDeathReports g_deathReports;
+}  // namespace OnlineServicesStandInListenerDetail
+
+void NetAddEventListener(NetEventListener* listener) {
+    NetManagerRegistry* registry = GetNetManagerRegistry();
+    if (registry == nullptr || listener == nullptr) return;
+    for (NetEventListener* listed : registry->eventListeners)
+        if (listed == listener) return;
+    registry->eventListeners.push_back(listener);
+}
+
+void NetRemoveEventListener(NetEventListener* listener) {
+    NetManagerRegistry* registry = GetNetManagerRegistry();
+    if (registry == nullptr) return;
+    std::vector<NetEventListener*>& listeners = registry->eventListeners;
+    for (auto at = listeners.begin(); at != listeners.end(); ++at) {
+        if (*at == listener) {
+            listeners.erase(at);
+            return;
+        }
+    }
+}
+
+const std::vector<NetEventListener*>& NetGetEventListeners() {
+    const NetManagerRegistry* registry = GetNetManagerRegistry();
+    return registry != nullptr ? registry->eventListeners : OnlineServicesStandInListenerDetail::kNoListeners;
+}
+
+NetSummonFlows* NetGetSummonFlows() {
+    NetManagerRegistry* registry = GetNetManagerRegistry();
+    return registry != nullptr && registry->summons != nullptr ? registry->summonFlows : nullptr;
+}
+
+const std::vector<NetSessionPlayer>* NetGetSessionPlayers() {
+    const NetSessionManager* session = NetGetSessionManager();
+    return session != nullptr ? session->playerList : nullptr;
+}
+
+bool NetIsSessionActive() {
+    const NetSessionManager* session = NetGetSessionManager();
+    return session != nullptr && session->inSession;
+}
+
+bool NetIsMemberConnected() {
+    const NetSessionManager* session = NetGetSessionManager();
+    return session != nullptr && !session->members.empty();
+}
+
+NetDeathReports& NetGetDeathReports() { return OnlineServicesStandInListenerDetail::g_deathReports; }

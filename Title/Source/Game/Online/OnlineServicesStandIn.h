@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Title/Source/Game/Online/NetEventListener.h"
 #include "Title/Source/Game/Online/NetPacketReceiver.h"
 #include "Title/Source/Game/Online/OnlineHandles.h"
 
@@ -402,6 +403,9 @@ struct NetOnlineEntry {
     GameEntity* entity = nullptr;
 };
 
+struct NetSummonFlows;
+struct NetSessionPlayer;
+
 // The net-manager registry: each member may be missing, including the characters'
 // synchronisation manager, enemy synchronisation and online ids below.
 struct NetManagerRegistry {
@@ -425,6 +429,10 @@ struct NetManagerRegistry {
     bool guestInOtherWorld = false;
     // The enemy generators registered with the NPC-phantom service (kind 2), in order.
     std::vector<GameEntity*> npcPhantomGenerators;
+    // The session's network event listeners, and the summon manager's multiplayer flows (not
+    // owned; null: none).
+    std::vector<NetEventListener*> eventListeners;
+    NetSummonFlows* summonFlows = nullptr;
 };
 
 NetManagerRegistry* GetNetManagerRegistry();
@@ -578,6 +586,8 @@ public:
     NetPeerId worldOwnerPeer = -1;
     bool startBlocked = false;
     zk_int32 cutSceneCounter = 0;
+    // The session's player list (not owned; null: none).
+    const std::vector<NetSessionPlayer>* playerList = nullptr;
     void RaiseCutSceneCounter() { ++cutSceneCounter; }
     void LowerCutSceneCounter() {
         if (cutSceneCounter > 0) --cutSceneCounter;
@@ -655,3 +665,52 @@ public:
 void NetSetParamRecordFlags(const NetParamRecordFlags* flags);
 // The installed flags, or null.
 const NetParamRecordFlags* NetGetParamRecordFlags();
+
+// The container's flag byte: while set, results give their alternative reward (clear until a
+// test sets it).
+bool NetGetOnlineParamFlag();
+void NetSetOnlineParamFlag(bool on);
+
+// ---- What the event results ask of the session layer and the online service, until they land
+// (delete with them): the network event listeners, the session's notices, the summon manager's
+// multiplayer flows, the session's player list and the death report.
+
+// The listener list of the installed registry (nothing without one; a listener is listed once).
+void NetAddEventListener(NetEventListener* listener);
+void NetRemoveEventListener(NetEventListener* listener);
+const std::vector<NetEventListener*>& NetGetEventListeners();
+
+// The summon manager's running multiplayer flows as the results see them: whether every one
+// reports ready, the results they were told to end with, and the deaths of other players they
+// were told of.
+struct NetSummonFlows {
+    bool allReady = true;
+    std::vector<zk_int32> endResults;
+    struct Death {
+        const CharacterCtrl* victim = nullptr;
+        bool killedByMe = false;
+    };
+    std::vector<Death> deaths;
+};
+// The flows of the installed registry's summon manager (null without a registry or summon manager).
+NetSummonFlows* NetGetSummonFlows();
+
+// A member of the session's player list: its character (null: an empty slot) and its role.
+struct NetSessionPlayer {
+    CharacterCtrl* character = nullptr;
+    zk_int32 role = 0;
+};
+// The installed session's player list (null without a session or while it has none).
+const std::vector<NetSessionPlayer>* NetGetSessionPlayers();
+// Whether a multiplayer session is active (a session is installed and marked in session).
+bool NetIsSessionActive();
+// Whether a session member other than the local player is still connected.
+bool NetIsMemberConnected();
+
+// The online service's death record: its two words (zero until a test sets them) and the reports
+// it was given.
+struct NetDeathReports {
+    zk_int32 recordWords[2] = {0, 0};
+    std::vector<std::pair<zk_int32, zk_int32>> reported;
+};
+NetDeathReports& NetGetDeathReports();

@@ -125,10 +125,13 @@ protected:
         game->TakePlayer(&player);
         results = events->GetResultManager();
         ASSERT_NE(results, nullptr);
+        // The results play as at a map's start, so the victory's result is queued and played.
+        results->Start();
         battle.Start();
     }
     void TearDown() override {
         battle.Stop();
+        if (results != nullptr) results->Stop();
         SetChrBossBattleStandInAnswers(nullptr);
         if (game) game->TakePlayer(nullptr);
         if (events) events->ReleaseParams();
@@ -180,7 +183,9 @@ protected:
     void Win() {
         battle.DeclareVictory();
         battle.Update(3.0f);
-        results->Update(0.0f);
+        // The victory's result plays its chain out.
+        for (zk_int32 i = 0; i < 20 && results->IsResultQueued(EventBossBattleManager::kVictoryResultType); ++i)
+            results->Update(0.0f);
         battle.Update(0.1f);
     }
 
@@ -358,7 +363,7 @@ TEST_F(BossBattleTest, TheVictoryWaitsItsDelayAndTheResultThenHandsOutTheReward)
     EXPECT_TRUE(results->IsResultQueued(18));
     battle.Update(0.1f);
     EXPECT_EQ(battle.GetState(), EventBossBattleManager::kHandingOut) << "the result is still queued";
-    results->Update(0.0f);
+    for (zk_int32 i = 0; i < 20 && results->IsResultQueued(18); ++i) results->Update(0.0f);
     battle.Update(0.1f);
     EXPECT_EQ(battle.GetState(), EventBossBattleManager::kIdle);
     EXPECT_EQ(player.gameData.GetCurrency(), souls + 500);
@@ -504,7 +509,9 @@ protected:
         GameCallLog::Clear();
         battle.DeclareVictory();
         battle.Update(3.0f);
-        events->GetResultManager()->Update(0.0f);
+        EventResultManager* results = events->GetResultManager();
+        for (zk_int32 i = 0; i < 20 && results->IsResultQueued(EventBossBattleManager::kVictoryResultType); ++i)
+            results->Update(0.0f);
         battle.Update(0.1f);
         ASSERT_EQ(battle.GetState(), EventBossBattleManager::kIdle);
     }

@@ -143,6 +143,11 @@ const void* ChrStandInTables::FindModeRow(zk_int32 mode) const {
     return FindRow(kChrModeParam, mode);
 }
 
+zk_size_t ChrStandInTables::GetRowBytes(Kind kind, const void* row) const {
+    if (kind < 0 || kind >= kKindCount || m_slots[kind].image == nullptr) return 0;
+    return ParamTable(m_slots[kind].image, m_slots[kind].size).GetRowBytes(row);
+}
+
 void ChrStandInTables::Clear() {
     for (Slot& slot : m_slots) slot = Slot();
 }

@@ -93,6 +93,8 @@ public:
     const void* FindRow(Kind kind, zk_int32 id) const;
     // The mode's row (modes 1 to 17 only), or null.
     const void* FindModeRow(zk_int32 mode) const;
+    // The bytes the row (one FindRow answered for the kind) owns; 0 for none.
+    zk_size_t GetRowBytes(Kind kind, const void* row) const;
     void Clear();
 
 private:
