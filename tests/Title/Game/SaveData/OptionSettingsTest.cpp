@@ -6,9 +6,15 @@
 #include <cstring>
 #include <vector>
 
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
+#include "ClassLibrary/IO/ZKMemoryOutputStream.h"
 #include "Fixtures/SaveRecordWriter.h"
+#include "Title/Game/Sound/SoundManagerTestSupport.h"
+#include "Title/Source/Game/Input/AppInput.h"
+#include "Title/Source/Game/Input/InputServices.h"
 #include "Title/Source/Game/Input/KeyConfigEntry.h"
+#include "Title/Source/Game/Input/PadInputMapping.h"
 #include "Title/Source/Game/SaveData/GameOptionsRecord.h"
 #include "Title/Source/Game/World/GameApplication.h"
 #include "Title/Source/Graphics/Draw/GraphicsConfig.h"
@@ -95,6 +101,19 @@ TEST_F(OptionSettingsTest, TheBrightnessGoesToTheApplicationAtOnceWithItsFactor)
     EXPECT_EQ(GameOptionsRecord::BitCount(0xB1), 4);
 }
 
+TEST_F(OptionSettingsTest, TheVolumesGoToTheSoundCategoriesAsHundredths) {
+    GameOptionsRecord options;
+    for (zk_uint32 i = 0; i < 3; ++i) options.SetGameByte(GameOptionsRecord::kFirstVolumeByte + i, static_cast<zk_uint8>(20 + 40 * i));
+    options.ApplyGameSettings();  // without a sound manager nothing is sent
+    SoundManagerTestSupport::RunningSoundManager sound;
+    ASSERT_TRUE(sound.manager.IsRunning());
+    options.ApplyGameSettings();
+    for (zk_int32 category = 0; category < 3; ++category)
+        EXPECT_NEAR(sound.manager.GetCategoryVolume(category),
+                    Sound::SoundManager::ApplyVolumeCurve(static_cast<zk_float32>(20 + 40 * category) / 100.0f), 1e-6f)
+            << category;
+}
+
 TEST_F(OptionSettingsTest, TheSectionCarriesTheUserIdAndTheKeyMapAndLoadingKeepsByte15) {
     GameOptionsRecord options;
     zk_uint8 keyboard[20] = {70};
@@ -133,6 +152,46 @@ TEST_F(OptionSettingsTest, TheSectionCarriesTheUserIdAndTheKeyMapAndLoadingKeeps
     }
     GameOptionsRecord other;
     EXPECT_FALSE(other.ReadSectionRecord(out, sizeof out, 103));
+}
+
+// An input object offered as the application's.
+class OfferedInput : public InputServices {
+public:
+    OfferedInput() { SetInputServices(this); }
+    ~OfferedInput() override {
+        input.GetPadMapping().Teardown();
+        SetInputServices(nullptr);
+    }
+    bool HasInput() const override { return true; }
+    AppInput* GetAppInput() const override { return &input; }
+    SoftKeyManager* GetSoftKeyManager() const override { return nullptr; }
+    mutable AppInput input;
+};
+
+TEST_F(OptionSettingsTest, AKeyMapOfOneTo64EntriesReplacesTheInputsAndOthersLeaveIt) {
+    OfferedInput offered;
+    PadInputMapping& mapping = offered.input.GetPadMapping();
+    ZKTest::OptionRecordContents contents;
+    contents.keys = {{3, 60, 0}, {4, 61, 42}, {5, 62, 43}};
+    const struct {
+        zk_int32 count;
+        zk_int32 expected;
+    } cases[] = {{2, 2}, {0, 2}, {65, 2}, {-1, 2}, {3, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.count);
+        contents.keyCount = c.count;
+        const ZKTest::Bytes bytes = ZKTest::WriteOptionRecord(contents);
+        GameOptionsRecord options;
+        ASSERT_TRUE(options.ReadSectionRecord(bytes.data(), static_cast<zk_uint32>(bytes.size()), 102));
+        ASSERT_EQ(mapping.GetCustomCount(), c.expected);
+        EXPECT_EQ(mapping.GetCustomTable()[1], (KeyConfigEntry{4, 61, 42}));
+    }
+    // The write takes the input's map.
+    GameOptionsRecord options;
+    ZKIO::ZKMemoryOutputStream out(ZKKR::GetDefaultHeap(), GameOptionsRecord::kSectionSize, false, 0);
+    ASSERT_TRUE(options.Write(out, nullptr));
+    EXPECT_EQ(ZKUT::LoadLittleEndian32(out.GetData() + 40), 3u);
+    EXPECT_EQ(ZKUT::LoadLittleEndian32(out.GetData() + 44 + 12 * 2 + 4), 62u);
 }
 
 TEST_F(OptionSettingsTest, TheQualityChoicesFollowTheirMasksAndLabelSets) {
