@@ -92,8 +92,8 @@ void GameDataManager::MarkStatusDirty() {
 
 void GameDataManager::Update(const GameFrameRecord& frame) {
     if (m_itemInventory != nullptr) m_itemInventory->Update(frame.frameTime);
-    // The progress record samples the map manager's player placement record, which the map
-    // manager does not keep yet: until it does the record is sampled by whoever holds one.
+    // The progress record's position sampling reads the map manager's player placement record,
+    // which the map manager does not keep yet.
 }
 
 zk_int32 GameDataManager::ReleaseTempData() {

@@ -96,7 +96,6 @@ public:
 // Not owned; null: the defaults.
 void SetPlayerDataStandInAnswers(const PlayerDataStandInAnswers* answers);
 
-
 class CharacterCtrl;
 class SpEffectView;
 
