@@ -166,7 +166,9 @@ TEST_F(GameDataManagerTest, AFailedAllocationLeavesItsRecordOutAndTheOperationsO
             EXPECT_EQ(data.GetTempData() != nullptr, c.tempData);
             data.MarkStatusDirty();
             data.Update(Frame(0.5f));
-            if (c.status) EXPECT_TRUE(data.GetPlayerStatus()->IsRestartPending());
+            if (c.status) {
+                EXPECT_TRUE(data.GetPlayerStatus()->IsRestartPending());
+            }
             EXPECT_EQ(data.ReleaseTempData(), c.releaseResult);
         }
         EXPECT_TRUE(heap.live.empty());
