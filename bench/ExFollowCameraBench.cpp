@@ -39,6 +39,7 @@
 #include "Title/Source/Game/World/GameManagerImp.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 #include "Title/StandIns/StandInControls.h"
+#include "Title/Source/Game/SaveData/GameOptionsRecord.h"
 
 namespace ExFollowCameraBench {
 std::atomic<bool> counting{false};
@@ -106,7 +107,7 @@ void Run(benchmark::State& state, zk_uint32 flags, bool avoidance) {
                          "the follow camera's table loads");
         held->SetLoadState(kResourceLoadLoaded);
         // Word 1 byte 1: wall avoidance.
-        game->GetGameDataManager()->GetOptions()->cameraWords[1] = avoidance ? 0x00000100u : 0u;
+        game->GetGameDataManager()->GetOptions()->SetCameraWord(1, avoidance ? 0x00000100u : 0u);
         cameras->Initialize();
         cameras->Update(GameFrameRecord{0.016f});
 

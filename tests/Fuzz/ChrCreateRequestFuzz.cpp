@@ -21,6 +21,8 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/SaveData/PlayerStatusRecord.h"
+#include "Title/Source/Game/World/GameDataManager.h"
 
 namespace ChrCreateRequestFuzzDetail {
 
@@ -69,10 +71,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Reader in{data, size};
     ZKTest::RegisteredLocalPlayer localPlayer(characters);
     if (!localPlayer.IsRegistered()) std::abort();
-    PlayerGameData& local = localPlayer.Data();
     // From the last byte, which the requests read too, so the seeds keep their meaning.
-    local.currentRound = size > 0 ? static_cast<zk_int32>(data[size - 1]) - 4 : 0;
-    const zk_int32 round = local.currentRound < 0 ? 0 : local.currentRound > 8 ? 8 : local.currentRound;
+    const zk_int32 saved = size > 0 ? static_cast<zk_int32>(data[size - 1]) - 4 : 0;
+    PlayerStatusRecord* progress = game->GetGameDataManager() != nullptr ? game->GetGameDataManager()->GetPlayerStatus() : nullptr;
+    if (progress == nullptr) std::abort();
+    progress->SetRound(saved);
+    const zk_int32 round = saved < 0 ? 0 : saved > 8 ? 8 : saved;
     const zk_uint8 registeredBefore = characters->GetRegisteredCount();
     for (int request = 0; request < 8 && in.at < size; ++request) {
         const std::uint8_t choice = in.Byte();

@@ -1,4 +1,7 @@
 // The application object's answers to the game, for whichever application is the current one.
+#include <vector>
+
+#include "Title/Source/App/AppSubsystems.h"
 #include "Title/Source/App/MainApp.h"
 #include "Title/Source/App/RaveloMainApp.h"
 #include "Title/Source/Game/World/GameApplication.h"
@@ -16,6 +19,33 @@ public:
     QualityGovernor* GetQualityGovernor() const override {
         RaveloMainApp* app = dynamic_cast<RaveloMainApp*>(GetMainApp());
         return app != nullptr ? app->GetQualityGovernor() : nullptr;
+    }
+    void SetScreenColour(zk_int32 value) override {
+        if (AppSubsystems* subsystems = GetAppSubsystems()) {
+            subsystems->SetScreenColour(value);
+            subsystems->UpdateColourFactor();
+        }
+    }
+    bool GetDisplaySettings(GraphicsConfig& out) const override {
+        const AppSubsystems* subsystems = GetAppSubsystems();
+        if (subsystems == nullptr) return false;
+        out = subsystems->GetDisplaySettings();
+        return true;
+    }
+    void SetPendingDisplaySettings(const GraphicsConfig& settings) override {
+        if (AppSubsystems* subsystems = GetAppSubsystems()) subsystems->SetPendingDisplaySettings(settings);
+    }
+    zk_uint32 GetDisplayModes(GraphicsResolution* out, zk_uint32 capacity) const override {
+        AppSubsystems* subsystems = GetAppSubsystems();
+        if (subsystems == nullptr || out == nullptr) return 0;
+        std::vector<AppDisplayMode> modes;
+        subsystems->GetModeList(modes);
+        zk_uint32 count = 0;
+        for (const AppDisplayMode& mode : modes) {
+            if (count == capacity) break;
+            out[count++] = GraphicsResolution{mode.width, mode.height};
+        }
+        return count;
     }
 };
 Hooks g_hooks;

@@ -23,7 +23,7 @@ inline void ResetStandInControls() {
     ResetPlayerDataStandInControl();
     ResetSaveDataStandInControl();
     ResetSfxStandInControl();
-    GetPlayerSaveRecordStandIn() = PlayerSaveRecordStandIn();
+    GetLoadedGameDataStandIn() = LoadedGameDataStandIn();
     GetInventoryEntryTestsStandIn() = InventoryEntryTestsStandIn();
     GetEventPointsStandIn().clear();
 }

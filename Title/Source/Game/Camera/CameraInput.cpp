@@ -3,8 +3,8 @@
 #include "Title/Source/Game/Input/AppInput.h"
 #include "Title/Source/Game/Input/InputServices.h"
 #include "Title/Source/Game/World/GameDataManager.h"
-#include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/SaveData/GameOptionsRecord.h"
 
 namespace CameraInputDetail {
 class ApplicationCameraInput : public CameraInputSource {
@@ -40,5 +40,5 @@ zk_float32 GetCameraMouseSensitivity() {
     GameDataManager* data = game != nullptr ? game->GetGameDataManager() : nullptr;
     const GameOptionsRecord* options = data != nullptr ? data->GetOptions() : nullptr;
     if (options == nullptr) return 1.0f;
-    return 0.1f + static_cast<zk_float32>(options->mouseSensitivity) * 0.01f * 1.9f;
+    return 0.1f + static_cast<zk_float32>(options->GetMouseSensitivity()) * 0.01f * 1.9f;
 }

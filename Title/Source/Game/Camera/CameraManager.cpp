@@ -23,10 +23,10 @@
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Game/World/GameDataPath.h"
-#include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Graphics/Model/ModelCtrl.h"
 #include "Title/Source/Graphics/Model/ModelDataBase.h"
+#include "Title/Source/Game/SaveData/GameOptionsRecord.h"
 
 namespace CameraManagerDetail {
 // The bytes a row of each table must own for its camera's reads; 0 for the tables whose readers
@@ -182,7 +182,7 @@ void CameraManager::Update(const GameFrameRecord& frame) {
     GameManager* game = GetGameManager();
     GameDataManager* data = game != nullptr ? game->GetGameDataManager() : nullptr;
     if (const GameOptionsRecord* options = data != nullptr ? data->GetOptions() : nullptr)
-        m_settings.Refresh(options->cameraWords[0], options->cameraWords[1]);
+        m_settings.Refresh(options->GetCameraWord(0), options->GetCameraWord(1));
     IngameCameraOperator* ingame = GetIngameCamera();
     if (m_fallDeadWanted != (m_fallDeadRequestId != 0)) {
         if (m_fallDeadWanted) {

@@ -26,9 +26,9 @@
 #include "Title/Source/Game/Target/TargetManager.h"
 #include "Title/Source/Game/World/CheckedParamTable.h"
 #include "Title/Source/Game/World/GameDataManager.h"
-#include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/World/AppVectorUtil.h"
 #include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/SaveData/PlayerStatusRecord.h"
 
 namespace EnemyGeneratorCtrlDetail {
 
@@ -62,7 +62,7 @@ zk_int32 PlaythroughCycle() {
     GameManager* game = Game();
     GameDataManager* data = game != nullptr ? game->GetGameDataManager() : nullptr;
     const PlayerStatusRecord* status = data != nullptr ? data->GetPlayerStatus() : nullptr;
-    return status != nullptr ? status->cycle : 0;
+    return status != nullptr ? status->GetRound() : 0;
 }
 
 // The local player, the one the manager ranks generators by too.

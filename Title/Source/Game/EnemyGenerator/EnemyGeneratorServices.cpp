@@ -26,6 +26,10 @@
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorSpawning.h"
 #include "Title/Source/Game/Event/EventStandIn.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Item2/ItemInventory2.h"
+#include "Title/Source/Game/SaveData/GameDataPlayerTempData.h"
+#include "Title/Source/Game/SaveData/SaveSlotSummaryTable.h"
+#include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Game/Map/MapSnapDataStandIn.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Navigation/GroundProbe.h"
@@ -50,10 +54,6 @@ constexpr zk_uint8 kSummonEffectSourceKind = 2;
 constexpr zk_int32 kSharedDamageFrom = 2100;
 constexpr zk_int32 kSharedDamageTo = 811;
 constexpr const zk_wchar* kSharedDamageMap = u"m40_03_00_00";
-// The player's save record: the buffer the save stand-in keeps is the size the player reads.
-constexpr zk_uint32 kPlayerRecordSize = PlayerSaveRecordStandIn::kSize;
-static_assert(PlayerSaveRecordStandIn::kSize >= PlayerCtrl::kSaveRecordSize,
-              "the kept save record holds the player's whole section");
 // A chain of bullets is short; the bound keeps a looped chain from hanging the hit.
 constexpr zk_int32 kOwnerChainLimit = 64;
 
@@ -367,12 +367,14 @@ CharacterCtrl* EnemyGeneratorManager::SpawnPlayer() {
     if (character == nullptr) return nullptr;
 
     game->TakePlayer(character);
-    PlayerSaveRecordStandIn& saved = GetPlayerSaveRecordStandIn();
+    GameDataManager* data = game->GetGameDataManager();
+    GameDataPlayerTempData* kept = data != nullptr ? data->GetTempData() : nullptr;
+    const bool held = kept != nullptr && kept->IsValid();
     if (EquipData* equipment = character->GetEquipData()) {
         if (EquipSet* set = equipment->GetSet()) {
             // A new player starts in its player status's equipment (which the inventory takes
             // too); a saved one wears what its record holds, read below.
-            if (!saved.hasRecord) set->LoadFromPlayerStatusForPlayer();
+            if (!held) set->LoadFromPlayerStatusForPlayer();
             // Every slot re-applied from the set's own ids, normalised for the new owner.
             set->ApplyIdBlock(*set);
         }
@@ -380,19 +382,22 @@ CharacterCtrl* EnemyGeneratorManager::SpawnPlayer() {
         // the player's inventory.
         equipment->RequestInventoryReload();
     }
-    PlayerCtrl* player = PlayerCtrl::CastFrom(character);
-    if (saved.hasRecord) {
-        const bool read = player != nullptr &&
-                          player->ReadSaveData(saved.bytes, kPlayerRecordSize, saved.kind,
-                                               PlayerReadFlags(saved.kind, saved.optionBit, summoned));
+    ItemInventory2* inventory = data != nullptr ? data->GetItemInventory() : nullptr;
+    if (held) {
+        const SaveSlotSummaryTable* summaries = data->GetSaveSlotSummaries();
+        const bool kind5 = summaries != nullptr && (summaries->GetCurrentFlags() & SaveSlotSummaryTable::kFlagKind5) != 0;
+        const bool read = kept->ApplyTo(character, PlayerReadFlags(kept->GetSourceKind(), kind5, summoned));
         // A refused record leaves the player as it was made; say so rather than pass it over.
         if (!read) AppLog::Line("EnemyGeneratorManager: the player's saved record was refused");
-        GameDataOnPlayerRecordRead();
-    } else {
-        zk_uint8 fresh[kPlayerRecordSize] = {};
-        if (player != nullptr && player->WriteSaveData(fresh, kPlayerRecordSize)) PlayerDataKeepRecord(1, fresh);
+        if (inventory != nullptr) inventory->RebuildFromBlock();
+    } else if (kept != nullptr) {
+        // The session's first player: its own state becomes the held block.
+        kept->CaptureFrom(character, GameDataPlayerTempData::kSourceLoaded);
     }
-    GameDataRefreshPlayerState();
+    if (inventory != nullptr) {
+        inventory->SetNotReady();
+        inventory->RecountSpellSlots();
+    }
     if (summonValue > 0) ChrSetExtraValue(character, summonValue);
     if (summoned) {
         if (ChrSpEffectCtrl* effects = character->GetSpEffectCtrl())

@@ -29,6 +29,7 @@
 #include "Title/Source/Game/World/AppLog.h"
 #include "Title/Source/Game/World/GameCallLog.h"
 #include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/SaveData/PlayerStatusRecord.h"
 
 namespace EventBonfireManagerDetail {
 
@@ -86,10 +87,7 @@ void MarkPlayer(zk_uint32 mark, zk_int32 value, bool withValue) {
 }
 
 zk_int32 Playthrough() {
-    GameManager* game = Game();
-    const PlayerGameData* player = game != nullptr && game->GetGameDataManager() != nullptr ? GetLocalPlayerGameData()
-                                                                                           : nullptr;
-    return player != nullptr ? player->GetCurrentRound() : 0;
+    return GetCurrentRound();
 }
 
 bool ListAll() { return GetEventFlag(EventBonfireManager::kListAllFlag); }

@@ -29,6 +29,7 @@
 #include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/SaveData/PlayerStatusRecord.h"
 
 namespace EventConditions {
 EventManager* Events() {
@@ -737,8 +738,7 @@ EventConditionOther_CompareRound::EventConditionOther_CompareRound(zk_int32 entr
                                                                    zk_int32 op)
     : m_entryId(entryId), m_kind(kind), m_value(value), m_op(op) {}
 bool EventConditionOther_CompareRound::Evaluate() {
-    const PlayerGameData* player = EventConditions::PlayerData();
-    const zk_uint32 round = player != nullptr ? static_cast<zk_uint32>(player->GetCurrentRound()) : 0u;
+    const zk_uint32 round = static_cast<zk_uint32>(GetCurrentRound());
     zk_uint32 level = 0;
     EventManager* events = EventConditions::Events();
     if (const EventBonfireManager* bonfires = events != nullptr ? events->GetBonfireManager() : nullptr) {

@@ -15,6 +15,7 @@
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/SaveData/PlayerStatusRecord.h"
 
 static_assert(EventFlagBuffer::kSlotCount == EventAreaSlots::kSlotCount && EventFlagBuffer::kFreeSlot == EventAreaSlots::kFreeSlot,
               "the slot ids follow the shared slot rules");
@@ -289,8 +290,7 @@ void EventFlagManager::BeginNextPlaythrough() {
     const bool guest = IsOnlineGuest();
     if (guest) return;
     SetAndSend(kNewPlaythroughFlag);
-    const PlayerGameData* player = GetLocalPlayerGameData();
-    if (player != nullptr && player->GetCurrentRound() > 2) SetAndSend(kLaterPlaythroughFlag);
+    if (GetCurrentRound() > 2) SetAndSend(kLaterPlaythroughFlag);
 }
 
 void EventFlagManager::CollectListedIds(std::vector<zk_uint32>& ids, zk_uint32 low, zk_uint32 high) const {

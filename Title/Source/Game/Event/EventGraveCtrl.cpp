@@ -5,8 +5,8 @@
 #include "Title/Source/Game/Event/EventServices.h"
 #include "Title/Source/Game/Event/EventValueManager.h"
 #include "Title/Source/Game/World/GameDataManager.h"
-#include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/SaveData/SaveSlotSummaryTable.h"
 
 namespace EventGraveCtrlDetail {
 

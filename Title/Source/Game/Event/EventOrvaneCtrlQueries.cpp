@@ -23,6 +23,7 @@
 #include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/SaveData/PlayerStatusRecord.h"
 
 namespace EventOrvaneCtrlQueries {
 EventManager* Events() {
@@ -54,10 +55,7 @@ zk_int32 BonfireLevel(zk_int32 bonfireId) {
     return index != EventBonfireManager::kNoIndex ? bonfires->GetLevelAt(index) : 0;
 }
 
-zk_int32 CurrentRound() {
-    const PlayerGameData* player = PlayerData();
-    return player != nullptr ? player->GetCurrentRound() : 0;
-}
+zk_int32 CurrentRound() { return GetCurrentRound(); }
 }  // namespace EventOrvaneCtrlQueries
 
 zk_int32 EventOrvaneCtrl::ClampInt(zk_int32 x, zk_int32 min, zk_int32 max) {

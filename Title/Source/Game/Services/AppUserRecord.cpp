@@ -4,10 +4,12 @@
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/System/ZKRegistry.h"
 #include "ClassLibrary/Core/System/ZKUserPreferenceService.h"
+#include "Title/Source/Game/SaveData/GameOptionsRecord.h"
+#include "Title/Source/Game/World/GameDataManager.h"
+#include "Title/Source/Game/World/GameManager.h"
 
 namespace AppUserRecordDetail {
 AppUserRecord* g_record = nullptr;
-AppUserRecord::CameraOptions* g_cameraOptions = nullptr;
 zk_int32 g_signinStatus = 0;
 bool g_changed = false;
 bool g_signedOutLatch = false;
@@ -27,8 +29,6 @@ void SignInOutNotifyListener::OnUserStateChanged(ZKUP::UserHandle user, zk_int32
         if (value == ZKUP::kSignedOut) AppUserRecordDetail::g_signedOutLatch = true;
     }
 }
-
-void AppUserRecord::SetCameraOptions(CameraOptions* options) { AppUserRecordDetail::g_cameraOptions = options; }
 
 AppUserRecord::AppUserRecord()
     : m_service(nullptr), m_currentUser(-1), m_listener(nullptr), m_word(0), m_byte(0), m_floats{5.0f, 5.0f} {
@@ -53,8 +53,10 @@ bool AppUserRecord::Init(ZKUP::ZKUserPreferenceService* service) {
         size = sizeof(inverted);
         // The built-in booleans write their value but answer false, so the value is what counts.
         store->Get("User.Action.YAxisInversion", ZKUP::kPreferenceBool, &inverted, &size);
-        AppUserRecord::CameraOptions* options = AppUserRecordDetail::g_cameraOptions;
-        if (options != nullptr && !options->IsLocked()) options->SetCameraInversion(inverted != 0);
+        GameManager* game = GetGameManager();
+        GameDataManager* data = game != nullptr ? game->GetGameDataManager() : nullptr;
+        if (GameOptionsRecord* options = data != nullptr ? data->GetOptions() : nullptr)
+            options->SetGameByte(GameOptionsRecord::kReverseVerticalByte, inverted != 0 ? 1 : 0);
     }
     if (m_listener == nullptr) {
         AppUserRecordDetail::g_listenerHeap = GetSystemHeapAllocator();

@@ -25,26 +25,14 @@ class AppUserRecord {
 public:
     static constexpr zk_int32 kUserCount = 4;
 
-    // The game data manager's options, which take the camera inversion when present and unlocked.
-    // Null (nothing installs them while the save system's game data manager is missing) means no
-    // options.
-    struct CameraOptions {
-        virtual bool IsLocked() = 0;
-        virtual void SetCameraInversion(bool inverted) = 0;
-
-    protected:
-        ~CameraOptions() = default;
-    };
-    static void SetCameraOptions(CameraOptions* options);
-
     AppUserRecord();
     ~AppUserRecord();
     AppUserRecord(const AppUserRecord&) = delete;
     AppUserRecord& operator=(const AppUserRecord&) = delete;
 
     // Becomes the process's record over the service (the process's own when null); takes the
-    // users, selects user 0, reads its sign-in status and camera inversion, creates the listener
-    // on the system heap. True.
+    // users, selects user 0, reads its sign-in status and its camera inversion (which goes into the
+    // game data manager's options when they exist), creates the listener on the system heap. True.
     bool Init(ZKUP::ZKUserPreferenceService* service = nullptr);
     void Subscribe();
     // Unsubscribes, drops the service's users, destroys the listener, and is no longer the

@@ -4,8 +4,12 @@
 // no close is requested, there is no frame to finish, no pool and no governor.
 #pragma once
 
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+
 class MtTaskWorkerPool;
 class QualityGovernor;
+struct GraphicsConfig;
+struct GraphicsResolution;
 
 class GameApplication {
 public:
@@ -18,6 +22,24 @@ public:
     virtual void FinishFrame() = 0;
     virtual MtTaskWorkerPool* GetTaskWorkerPool() = 0;
     virtual QualityGovernor* GetQualityGovernor() const = 0;
+
+    // The options' brightness (0 to 100): the draw system's colour scale follows at once. Nothing
+    // without a draw system.
+    virtual void SetScreenColour(zk_int32 value) { (void)value; }
+    // The display settings in force; false, with nothing written, without them.
+    virtual bool GetDisplaySettings(GraphicsConfig& out) const {
+        (void)out;
+        return false;
+    }
+    // The settings the draw system applies at the start of the next frame.
+    virtual void SetPendingDisplaySettings(const GraphicsConfig& settings) { (void)settings; }
+    // The resolutions the adapter offers (the full-screen modes and the window sizes alike): at
+    // most capacity written, the number written answered.
+    virtual zk_uint32 GetDisplayModes(GraphicsResolution* out, zk_uint32 capacity) const {
+        (void)out;
+        (void)capacity;
+        return 0;
+    }
 };
 
 GameApplication* GetGameApplication();

@@ -6,7 +6,10 @@
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "Title/Source/Game/Item2/Item2ParamContainer.h"
 #include "Title/Source/Game/Item2/ItemInventory2.h"
-#include "Title/Source/Game/World/GameDataStandIns.h"
+#include "Title/Source/Game/SaveData/GameDataPlayerTempData.h"
+#include "Title/Source/Game/SaveData/GameOptionsRecord.h"
+#include "Title/Source/Game/SaveData/PlayerStatusRecord.h"
+#include "Title/Source/Game/SaveData/SaveSlotSummaryTable.h"
 #include "Title/Source/Game/World/GameManager.h"
 
 namespace GameDataManagerDetail {
@@ -84,12 +87,13 @@ void GameDataManager::CreateTempData() {
 }
 
 void GameDataManager::MarkStatusDirty() {
-    if (m_playerStatus != nullptr) m_playerStatus->updateFlag = 1;
+    if (m_playerStatus != nullptr) m_playerStatus->RequestRestart();
 }
 
 void GameDataManager::Update(const GameFrameRecord& frame) {
     if (m_itemInventory != nullptr) m_itemInventory->Update(frame.frameTime);
-    if (m_playerStatus != nullptr) m_playerStatus->Update(frame);
+    // The progress record's position sampling reads the map manager's player placement record,
+    // which the map manager does not keep yet.
 }
 
 zk_int32 GameDataManager::ReleaseTempData() {
@@ -103,5 +107,5 @@ void GameDataManager::ReleaseInventory() {
 }
 
 zk_uint8 GameDataManager::GetOptionByte() const {
-    return m_options != nullptr ? m_options->keyAssignOption : 0;
+    return m_options != nullptr ? m_options->GetButtonAssign() : 0;
 }

@@ -5,7 +5,7 @@
 // shutdown, and does nothing for a record that was not created (or whose allocation failed).
 //
 // Main thread only. Operations cost one record construction or destruction at most; Update is the
-// inventory's and the status record's frame updates.
+// inventory's frame update.
 #pragma once
 
 #include <memory>
@@ -46,6 +46,7 @@ public:
     // Resets the inventory and runs its play-start refresh, then creates the temporary player data
     // (absent on failure).
     void CreateTempData();
+    // The progress record's next sample restarts its position history.
     void MarkStatusDirty();
     void Update(const GameFrameRecord& frame);
     // Destroys the temporary player data, then resets the inventory and answers 1 (0 without an

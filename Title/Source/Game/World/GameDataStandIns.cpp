@@ -38,66 +38,25 @@ InventoryEntryTestsStandIn& GetInventoryEntryTestsStandIn() {
     return standIn;
 }
 
-PlayerStatusRecord::PlayerStatusRecord() {
-    GameCallLog::Add("PlayerStatusRecord", "Create");
+LoadedGameDataStandIn& GetLoadedGameDataStandIn() {
+    static LoadedGameDataStandIn standIn;
+    return standIn;
 }
-PlayerStatusRecord::~PlayerStatusRecord() {
-    GameCallLog::Add("PlayerStatusRecord", "Destroy");
-}
-void PlayerStatusRecord::Update(const GameFrameRecord& frame) {
-    GameCallLog::Add("PlayerStatusRecord", "Update", frame.frameTime);
-}
-zk_int32 PlayerStatusRecord::GetLoadState() const {
+zk_int32 LoadedGameDataStandIn::GetLoadState() const {
     const PlayerDataStandInAnswers* answers = GameDataStandIns::Answers();
     return answers != nullptr ? answers->GetLoadState() : 0;
 }
-void PlayerStatusRecord::Refresh(bool option) {
-    GameCallLog::AddValue("PlayerStatusRecord", "Refresh", option ? 1 : 0);
+void LoadedGameDataStandIn::Refresh(bool option) { GameCallLog::AddValue("GameData", "Refresh", option ? 1 : 0); }
+void LoadedGameDataStandIn::SetMapLoadByte(zk_uint8 value) {
+    mapLoadByte = value;
+    GameCallLog::AddValue("GameData", "SetMapLoadByte", value);
 }
-void PlayerStatusRecord::RecordLeave(zk_int32 reason) {
-    lastLeaveReason = reason;
-    GameCallLog::AddValue("PlayerStatusRecord", "RecordLeave", reason);
-}
-bool PlayerStatusRecord::TakeEventStartFlag() {
+bool LoadedGameDataStandIn::TakeEventStartFlag() {
     const bool set = eventStartFlag;
     eventStartFlag = false;
     return set;
 }
-void PlayerStatusRecord::ResetCycle() {
-    GameCallLog::Add("PlayerStatusRecord", "ResetCycle");
-}
-
-GameOptionsRecord::GameOptionsRecord() {
-    GameCallLog::Add("GameOptionsRecord", "Create");
-}
-GameOptionsRecord::~GameOptionsRecord() {
-    GameCallLog::Add("GameOptionsRecord", "Destroy");
-}
-void GameOptionsRecord::SetMapLoadByte(zk_uint8 value) {
-    mapLoadByte = value;
-    GameCallLog::AddValue("GameOptionsRecord", "SetMapLoadByte", value);
-}
-
-SaveSlotSummaryTable::SaveSlotSummaryTable() {
-    GameCallLog::Add("SaveSlotSummaryTable", "Create");
-}
-SaveSlotSummaryTable::~SaveSlotSummaryTable() {
-    GameCallLog::Add("SaveSlotSummaryTable", "Destroy");
-}
-zk_uint32 SaveSlotSummaryTable::GetCurrentFlags() const {
-    return currentIndex >= 0 && currentIndex < kSlotCount ? flags[currentIndex] : 0u;
-}
-void SaveSlotSummaryTable::BeginNextCycle() {
-    if (currentIndex < 0 || currentIndex >= kSlotCount) return;
-    flags[currentIndex] &= static_cast<zk_uint8>(~0x40u);
-}
-
-GameDataPlayerTempData::GameDataPlayerTempData() {
-    GameCallLog::Add("GameDataPlayerTempData", "Create");
-}
-GameDataPlayerTempData::~GameDataPlayerTempData() {
-    GameCallLog::Add("GameDataPlayerTempData", "Destroy");
-}
+void LoadedGameDataStandIn::ResetCycle() { GameCallLog::Add("GameData", "ResetCycle"); }
 
 
 // ---- The player's inventory data
@@ -172,21 +131,3 @@ EquipInventoryStandIn& GetEquipInventoryStandIn() {
     static EquipInventoryStandIn s_inventory;
     return s_inventory;
 }
-
-PlayerSaveRecordStandIn& GetPlayerSaveRecordStandIn() {
-    static PlayerSaveRecordStandIn record;
-    return record;
-}
-
-void GameDataOnPlayerRecordRead() { GameCallLog::Add("GameDataManager", "OnPlayerRecordRead"); }
-
-bool PlayerDataKeepRecord(zk_int32 kind, const zk_uint8 (&record)[PlayerSaveRecordStandIn::kSize]) {
-    PlayerSaveRecordStandIn& kept = GetPlayerSaveRecordStandIn();
-    kept.kind = kind;
-    for (zk_uint32 i = 0; i < PlayerSaveRecordStandIn::kSize; ++i) kept.bytes[i] = record[i];
-    kept.hasRecord = true;
-    GameCallLog::AddValue("PlayerGameData", "KeepRecord", kind);
-    return true;
-}
-
-void GameDataRefreshPlayerState() { GameCallLog::Add("GameDataManager", "RefreshPlayerState"); }

@@ -1,12 +1,5 @@
 // Stand-in for: player data
-// Stand-ins of the player's game-data records that the game data manager owns: the player status
-// record, the game-options record, the
-// save-slot summary table and the temporary player data. Their contents and their saving belong to
-// the player-data subsystem; these carry only the operations and fields the game manager and the
-// game data manager use. Each hook, construction and destruction appends "<Class>.<Hook>" to the
-// game call log. Delete each when the real one lands.
-//
-// Main thread only.
+// What the game manager asks of the loaded save data before the save-load system hands it over.
 //
 // What the characters read and change of the game data manager's player data, until it lands:
 // the part of a player's game data its own record does not hold yet (selections, spell bonus and
@@ -76,96 +69,23 @@ inline const zk_uint8* GetCustomAttributeRow(zk_uint32 attribute) {
     return attribute < CustomAttributeTable::kRowCount ? GetCustomAttributeTable().rows[attribute] : nullptr;
 }
 
-// The player's record: the update flag, the play-through cycle, the event-start flag and the
-// record of the last leave. Delete when the real one lands.
-class PlayerStatusRecord {
-public:
-    PlayerStatusRecord();
-    ~PlayerStatusRecord();
-    PlayerStatusRecord(const PlayerStatusRecord&) = delete;
-    PlayerStatusRecord& operator=(const PlayerStatusRecord&) = delete;
-
-    void Update(const GameFrameRecord& frame);
-    // 1 when save data was read into the record (the test's answers say; 0 without).
+// What the game manager asks of the loaded save data until the save-load system hands it over:
+// the load state (1 when save data was read: the test's answers say, 0 without), the refresh of
+// the loaded data with the configuration's option, the map-load byte, the event-start flag and
+// the reset of the loaded data for a new playthrough. Each hook appends "GameData.<Hook>" to the
+// game call log. Delete when the save-load system lands.
+struct LoadedGameDataStandIn {
     zk_int32 GetLoadState() const;
-    // Refreshes the record from the loaded data with the configuration's option.
     void Refresh(bool option);
-    // Records why the player left the world (0 to 4).
-    void RecordLeave(zk_int32 reason);
+    void SetMapLoadByte(zk_uint8 value);
     // Answers the event-start flag and clears it.
     bool TakeEventStartFlag();
     void ResetCycle();
 
-    zk_uint8 updateFlag = 0;
-    zk_int32 cycle = 0;
-    bool eventStartFlag = false;
-    zk_int32 lastLeaveReason = -1;
-};
-
-// The game options. Delete when the real one lands.
-class GameOptionsRecord {
-public:
-    GameOptionsRecord();
-    ~GameOptionsRecord();
-    GameOptionsRecord(const GameOptionsRecord&) = delete;
-    GameOptionsRecord& operator=(const GameOptionsRecord&) = delete;
-
-    void SetMapLoadByte(zk_uint8 value);
-
-    // The two key-assignment options the pad table reads: the first also chooses set 0 at set-up.
-    zk_uint8 keyAssignOption = 0;
-    zk_uint8 keyAssignSubOption = 0;
     zk_uint8 mapLoadByte = 0;
-    // The setting that marks the local player's character (its status bit 102) while it has no
-    // camera request of its own.
-    zk_uint8 localPlayerMarker = 0;
-    // The rumble setting, 0 to 100; the rumble manager's strength is a hundredth of it.
-    zk_uint8 rumbleValue = 100;
-    // Byte 15: 0 keeps the pad's default buttons, anything else swaps the two the input locks
-    // follow (read when a character's input filter is built).
-    zk_uint8 buttonSwapOption = 0;
-    // The two camera option words the camera settings are read from (bytes counted from the least
-    // significant): speed 5, keep pitch on reset off, wall avoidance and impact shake on.
-    zk_uint32 cameraWords[2] = {0x05010000u, 0x00010100u};
-    // The mouse sensitivity setting, 0 to 100 (the cameras turn by 0.1 + setting x 0.019).
-    zk_uint8 mouseSensitivity = 50;
+    bool eventStartFlag = false;
 };
-
-// The ten save-slot summary entries and the index of the current one. Delete when the real one
-// lands.
-class SaveSlotSummaryTable {
-public:
-    static constexpr zk_int32 kSlotCount = 10;
-
-    SaveSlotSummaryTable();
-    ~SaveSlotSummaryTable();
-    SaveSlotSummaryTable(const SaveSlotSummaryTable&) = delete;
-    SaveSlotSummaryTable& operator=(const SaveSlotSummaryTable&) = delete;
-
-    // The current entry's flag byte; 0 for an index outside the ten entries.
-    zk_uint32 GetCurrentFlags() const;
-    // A new play-through: clears bit 6 of the current entry's flags (nothing for an index outside
-    // the ten entries).
-    void BeginNextCycle();
-
-    zk_uint8 flags[kSlotCount] = {};
-    zk_int32 currentIndex = 0;
-
-    // The current play time in whole seconds (the current entry's play time and the seconds since
-    // it was last brought up to date): the stand-in answers what is stored here, 0 until a test
-    // stores a time.
-    zk_uint32 GetCurrentPlayTime() const { return currentPlayTime; }
-    zk_uint32 currentPlayTime = 0;
-};
-
-// The player data kept for the length of one play. Delete when the real one lands.
-class GameDataPlayerTempData {
-public:
-    GameDataPlayerTempData();
-    ~GameDataPlayerTempData();
-    GameDataPlayerTempData(const GameDataPlayerTempData&) = delete;
-    GameDataPlayerTempData& operator=(const GameDataPlayerTempData&) = delete;
-};
+LoadedGameDataStandIn& GetLoadedGameDataStandIn();
 
 // The answers a test gives in the player data's place (none by default: no save data read).
 class PlayerDataStandInAnswers {
@@ -176,15 +96,13 @@ public:
 // Not owned; null: the defaults.
 void SetPlayerDataStandInAnswers(const PlayerDataStandInAnswers* answers);
 
-
 class CharacterCtrl;
 class SpEffectView;
 
 // What the player's game data holds that its own record does not yet: the three local-player
 // values and the summary block; the special-effect ids of equipped items; the spell requirement
-// bonus and the spell use; the player's selections and item checks; the class value and the
-// current playthrough round (1 on the first playthrough, 0 offline); the return positions; and
-// the inventory values the special-effect view last handed over. PlayerGameData derives from it
+// bonus and the spell use; the player's selections and item checks; the class value; the return
+// positions; and the inventory values the special-effect view last handed over. PlayerGameData derives from it
 // (its items, equipment slots and their batch, repairs and additions go to the item inventory).
 // Answers from public fields tests set.
 class PlayerInventoryData {
@@ -234,8 +152,6 @@ public:
     bool requestBlock = false;
 
     zk_int32 classValue = 0;
-    zk_int32 currentRound = 0;
-    zk_int32 GetCurrentRound() const { return currentRound; }
     // The five saved return positions (a map id and a position each) and the return angle.
     static constexpr zk_int32 kReturnPositionCount = 5;
     struct ReturnPosition {
@@ -342,20 +258,3 @@ EquipInventoryStandIn& GetEquipInventoryStandIn();
 
 // The souls a kill of a character of the level rewards, until the player data lands: 100 a level.
 zk_int32 PlayerRewardForLevel(zk_int32 level);
-
-// The player data's player record (860 bytes) with its kind, and the game data's option bit
-// that asks a kind-1 record to be read in full; what the start of play reads or keeps. The
-// hand-overs log "GameDataManager.OnPlayerRecordRead", "PlayerGameData.KeepRecord <kind>" and
-// "GameDataManager.RefreshPlayerState".
-struct PlayerSaveRecordStandIn {
-    static constexpr zk_uint32 kSize = 860;
-    bool hasRecord = false;
-    zk_int32 kind = 0;
-    zk_uint8 bytes[kSize] = {};
-    bool optionBit = false;
-};
-PlayerSaveRecordStandIn& GetPlayerSaveRecordStandIn();
-void GameDataOnPlayerRecordRead();
-// Stores the kind and the record and marks that the player data holds one; true.
-bool PlayerDataKeepRecord(zk_int32 kind, const zk_uint8 (&record)[PlayerSaveRecordStandIn::kSize]);
-void GameDataRefreshPlayerState();

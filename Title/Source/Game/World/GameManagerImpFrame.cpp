@@ -18,6 +18,9 @@
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
+#include "Title/Source/Game/SaveData/GameDataPlayerTempData.h"
+#include "Title/Source/Game/SaveData/PlayerStatusRecord.h"
+#include "Title/Source/Game/SaveData/SaveSlotSummaryTable.h"
 #include "Title/Source/Game/World/RumbleManager.h"
 #include "Title/Source/Game/Physics/PXClothWorld.h"
 #include "Title/Source/Game/Input/SoftKeyManager.h"
@@ -155,8 +158,11 @@ void GameManagerImp::LeaveInGame(const GameFrameRecord&) {
     m_requestFlags &= static_cast<zk_uint8>(~kGameRequestLeaving);
     ChainTo(kGameStateLeaving);
     m_leaveTimer = 1.0f;
-    PlayerStatusRecord* status = m_gameDataManager ? m_gameDataManager->GetPlayerStatus() : nullptr;
-    if (status && HasPlayer()) status->RecordLeave(LeaveReasonForTransition(m_startRecord.transitionType));
+    // The player leaves the world: its block is kept for the next player character, with the kind
+    // of the transition.
+    GameDataPlayerTempData* kept = m_gameDataManager ? m_gameDataManager->GetTempData() : nullptr;
+    if (kept && m_player)
+        kept->CaptureFrom(m_player, LeaveReasonForTransition(m_startRecord.transitionType));
     if (m_saveLoadSystem) {
         if ((m_requestFlags & kGameRequestReturnToTitle) && !(m_optionFlags & kGameOptionTitleArgument))
             m_saveLoadSystem->RequestSave(1);

@@ -19,6 +19,9 @@
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
+#include "Title/Source/Game/SaveData/GameDataPlayerTempData.h"
+#include "Title/Source/Game/SaveData/PlayerStatusRecord.h"
+#include "Title/Source/Game/SaveData/SaveSlotSummaryTable.h"
 #include "Title/Source/Game/Physics/PXClothWorld.h"
 #include "Title/Source/Game/Input/SoftKeyManager.h"
 #include "Title/Source/Game/Services/CubeEnvRecordManager.h"
@@ -496,14 +499,14 @@ void GameManagerImp::BeginEndPlay(const GameFrameRecord&) {
 void GameManagerImp::ChooseStartRecord() {
     if (!m_saveLoadSystem) return;
     m_saveLoadSystem->ApplyLoadedData();
-    PlayerStatusRecord* status = m_gameDataManager ? m_gameDataManager->GetPlayerStatus() : nullptr;
-    if (status && status->TakeEventStartFlag() && m_eventManager) {
+    if (m_gameDataManager && m_gameDataManager->GetPlayerStatus() && GetLoadedGameDataStandIn().TakeEventStartFlag() &&
+        m_eventManager) {
         m_eventManager->GetMapEntryRequest(m_startRecord);
         GameCallLog::Add("EventManager", "GetMapEntryRequest");
     }
     if (m_startRecord.IsValid(m_mapManager)) {
         const SaveSlotSummaryTable* slots = m_gameDataManager ? m_gameDataManager->GetSaveSlotSummaries() : nullptr;
-        if (m_startRecord.transitionType == 0 && slots && (slots->GetCurrentFlags() & 0x10)) {
+        if (m_startRecord.transitionType == 0 && slots && (slots->GetCurrentFlags() & SaveSlotSummaryTable::kFlagKind5)) {
             MapEntryRequest point = MakeUnplacedStartRecord();
             if (m_eventManager) {
                 m_eventManager->GetMapEntryRequest(point);
@@ -1023,8 +1026,8 @@ void GameManagerImp::BeginNextCycle() {
     PlayerStatusRecord* status = m_gameDataManager ? m_gameDataManager->GetPlayerStatus() : nullptr;
     if (status) {
         // The counter comes from the save data: clamp before adding, so no value overflows.
-        const zk_int32 current = status->cycle;
-        status->cycle = current < 1 ? 1 : (current >= 99 ? 99 : current + 1);
+        const zk_int32 current = status->GetRound();
+        status->SetRound(current < 1 ? 1 : (current >= 99 ? 99 : current + 1));
     }
     if (SaveSlotSummaryTable* slots = m_gameDataManager ? m_gameDataManager->GetSaveSlotSummaries() : nullptr)
         slots->BeginNextCycle();
@@ -1036,7 +1039,7 @@ void GameManagerImp::BeginNextCycle() {
         m_mapManager->ResetCycle();
         m_mapManager->ResetCycleSecond();
     }
-    if (status) status->ResetCycle();
+    if (status) GetLoadedGameDataStandIn().ResetCycle();
     if (m_mapManager) m_mapManager->ResetCycleSubPart();
     if (m_netBasicManager) m_netBasicManager->ResetCycle();
     if (PlayerCharacter* player = GetPlayerCharacter()) player->ResetCycle();

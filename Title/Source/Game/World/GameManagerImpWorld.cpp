@@ -28,6 +28,9 @@
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
+#include "Title/Source/Game/SaveData/GameDataPlayerTempData.h"
+#include "Title/Source/Game/SaveData/PlayerStatusRecord.h"
+#include "Title/Source/Game/SaveData/SaveSlotSummaryTable.h"
 #include "Title/Source/Game/World/RumbleManager.h"
 #include "Title/Source/Game/Physics/PXAllocators.h"
 #include "Title/Source/Game/World/CubeMapCaptureQueue.h"
@@ -358,10 +361,10 @@ void GameManagerImp::BuildWorldSystems() {
     if (!m_gameDataManager) m_gameDataManager = NewGameObject<GameDataManager>(global, "GameDataManager", global);
     if (m_gameDataManager) {
         m_gameDataManager->Setup();
-        PlayerStatusRecord* status = m_gameDataManager->GetPlayerStatus();
-        if (status && status->GetLoadState() == 1) {
-            status->Refresh((m_optionFlags & kGameOptionConfig1) != 0);
-            if (GameOptionsRecord* options = m_gameDataManager->GetOptions()) options->SetMapLoadByte(m_mapLoadByte);
+        LoadedGameDataStandIn& loaded = GetLoadedGameDataStandIn();
+        if (m_gameDataManager->GetPlayerStatus() && loaded.GetLoadState() == 1) {
+            loaded.Refresh((m_optionFlags & kGameOptionConfig1) != 0);
+            if (m_gameDataManager->GetOptions()) loaded.SetMapLoadByte(m_mapLoadByte);
         }
     }
     if (!m_saveLoadSystem) m_saveLoadSystem = NewGameObject<SaveLoadSystem>(global, "SaveLoadSystem");

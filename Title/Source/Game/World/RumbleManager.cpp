@@ -14,9 +14,9 @@
 #include "Title/Source/Game/Input/AppInput.h"
 #include "Title/Source/Game/Input/AppPadState.h"
 #include "Title/Source/Game/World/GameDataManager.h"
-#include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Input/PadSettingsStandIn.h"
+#include "Title/Source/Game/SaveData/GameOptionsRecord.h"
 
 namespace RumbleManagerDetail {
 
@@ -191,7 +191,7 @@ bool RumbleManager::Setup(AppResourceManagerBase* resources) {
     GameManager* game = GetGameManager();
     GameDataManager* data = game != nullptr ? game->GetGameDataManager() : nullptr;
     if (const GameOptionsRecord* options = data != nullptr ? data->GetOptions() : nullptr)
-        SetStrength(static_cast<zk_float32>(options->rumbleValue) / 100.0f);
+        SetStrength(static_cast<zk_float32>(options->GetVibration()) / 100.0f);
     return true;
 }
 

@@ -25,6 +25,7 @@
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 #include "Title/Source/Graphics/Model/ModelCtrl.h"
 #include "Title/Source/Graphics/Model/ModelDataBase.h"
+#include "Title/Source/Game/SaveData/GameOptionsRecord.h"
 
 namespace CameraManagerTest {
 
@@ -431,7 +432,7 @@ TEST_F(CameraManagerInGame, TheMapAndTheCharacterNameTheFollowCamera) {
         manager.OnCharacterNotice(nullptr);
         EXPECT_EQ(rows.requestedParamId, 3100);
         // Settings come from the option words every frame.
-        game->GetGameDataManager()->GetOptions()->cameraWords[0] = 0x32000000u;
+        game->GetGameDataManager()->GetOptions()->SetCameraWord(0, 0x32000000u);
         manager.Update(Frame(0.0f));
         EXPECT_EQ(manager.GetSettings().speed, 0x32);
         EXPECT_TRUE(manager.GetSettings().keepPitchOnReset);

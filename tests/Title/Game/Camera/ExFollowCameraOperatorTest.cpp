@@ -24,6 +24,7 @@
 #include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
+#include "Title/Source/Game/SaveData/GameOptionsRecord.h"
 
 // The C++ heap's calls are counted by replacing its global forms for the whole test binary. The
 // address-sanitizer build keeps its own forms, which check that each block goes back through the
@@ -106,8 +107,8 @@ protected:
     void SetCameraWords(zk_uint32 word0, zk_uint32 word1) {
         GameOptionsRecord* options = game->GetGameDataManager()->GetOptions();
         ASSERT_NE(options, nullptr);
-        options->cameraWords[0] = word0;
-        options->cameraWords[1] = word1;
+        options->SetCameraWord(0, word0);
+        options->SetCameraWord(1, word1);
         cameras->Initialize();
         cameras->Update(GameFrameRecord{kDt});
     }
@@ -188,7 +189,8 @@ TEST_F(ExFollowCameraTest, ALockOnTargetInsideTheDeadZoneLeavesPitchAndYaw) {
 TEST_F(ExFollowCameraTest, TheMouseTurnsOnlyWithImpulseTurningBySensitivity) {
     GameOptionsRecord* options = game->GetGameDataManager()->GetOptions();
     ASSERT_NE(options, nullptr);
-    options->mouseSensitivity = 50;
+    zk_uint8 keyboard[GameOptionsRecord::kKeyboardBlockSize] = {50};
+    options->SetKeyboardBlock(keyboard);
     EXPECT_FLOAT_EQ(GetCameraMouseSensitivity(), 0.1f + 50.0f * 0.01f * 1.9f);
     struct Case {
         zk_int32 row;

@@ -24,6 +24,7 @@
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
+#include "Title/Source/Game/SaveData/PlayerStatusRecord.h"
 
 namespace EnemyGeneratorCtrlTest {
 
@@ -151,7 +152,7 @@ protected:
         bonfires->LoadBonfires(block.data(), block.size());
     }
     ZKTest::Bytes bonfireTable;
-    void SetCycle(zk_int32 cycle) { game->GetGameDataManager()->GetPlayerStatus()->cycle = cycle; }
+    void SetCycle(zk_int32 cycle) { game->GetGameDataManager()->GetPlayerStatus()->SetRound(cycle); }
     // The player character (slot 0) at the position.
     void PlacePlayer(const Vector4& position) {
         if (player == nullptr) {
@@ -502,7 +503,9 @@ TEST_F(GeneratorTest, TheCreationRecordCarriesTheRowsTheRecordAndThePackedOrigin
     EXPECT_EQ(fresh.aiValues[1], 12);
     EXPECT_EQ(fresh.aiValues[2], 77);
     EXPECT_EQ(fresh.value4, 4);
-    const zk_uint8 bytes[7] = {0x34, 9, 3, 2, 0, 2, 1};  // byte 7: alerted and the row asks
+    // Byte 4: the capped cycle value (the first playthrough's round 1); byte 7: alerted and the row
+    // asks.
+    const zk_uint8 bytes[7] = {0x34, 9, 3, 2, 1, 2, 1};
     for (int i = 0; i < 7; ++i) EXPECT_EQ(fresh.paramBytes[i], bytes[i]) << i;
     EXPECT_EQ(fresh.phantomType, 8);
     EXPECT_EQ(fresh.allSlots, 0);

@@ -1,6 +1,7 @@
 // The manager's services over real blocks: spawn requests (existing characters, the limit, out of
 // sight, the send flag), deaths through the death services, zone overrides, rest, hit counting
 // with its map rule, the look-ups from characters, boss adds, and the player's start.
+#include <cstring>
 #include <cmath>
 #include <vector>
 
@@ -32,6 +33,8 @@
 #include "Title/Source/Game/World/GameManagerImp.h"
 #include "Title/Source/Game/World/PadOwnershipManager.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
+#include "Title/Source/Game/SaveData/GameDataPlayerTempData.h"
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
 
 namespace EnemyGeneratorServicesTest {
 
@@ -491,7 +494,6 @@ protected:
         tables.reset();
         floor.Clear();
         if (GameEntryTable* entries = GetGameEntryTable()) entries->Clear();
-        GetPlayerSaveRecordStandIn() = PlayerSaveRecordStandIn();
         GameTest::TearDown();
     }
     CharacterCtrl* SpawnAt(const Vector4& position) {
@@ -516,6 +518,8 @@ protected:
 
 TEST_P(PlayerStartTest, ThePlayerIsCreatedAtTheStartOnTheFloorUnlessTheKindKeepsItsHeight) {
     const zk_int32 kind = GetParam();
+    // The session's player data holder, which the play's start makes.
+    game->GetGameDataManager()->CreateTempData();
     // Not pending: nothing is created.
     EXPECT_EQ(manager->SpawnPlayer(), nullptr);
     CharacterCtrl* player = SpawnAt(Vector4{1.0f, 5.0f, 2.0f, 1.0f});
@@ -527,25 +531,24 @@ TEST_P(PlayerStartTest, ThePlayerIsCreatedAtTheStartOnTheFloorUnlessTheKindKeeps
     Vector4 at{0.0f, 0.0f, 0.0f, 0.0f};
     player->GetPosition(&at);
     EXPECT_FLOAT_EQ(at.y, kind == 0 || kind == 4 ? 5.0f : -3.0f);
-    // The game data's player state is refreshed, then the affiliation and the event points.
-    const zk_int32 steps[] = {Index("GameDataManager.RefreshPlayerState"), Index("ChrAffiliation.Refresh"),
-                              Index("EventPointManager.OnPlayerCreated")};
-    for (zk_size_t i = 0; i < 3; ++i) {
-        EXPECT_GE(steps[i], 0) << i;
-        if (i > 0) EXPECT_GT(steps[i], steps[i - 1]) << i;
-    }
-    EXPECT_EQ(Index("GameDataManager.OnPlayerRecordRead"), -1);
-    // A start while the player data holds a record reads it and keeps nothing new.
+    // The affiliation is refreshed, then the event points.
+    const zk_int32 steps[] = {Index("ChrAffiliation.Refresh"), Index("EventPointManager.OnPlayerCreated")};
+    EXPECT_GE(steps[0], 0);
+    EXPECT_GT(steps[1], steps[0]);
+    // The session's first player leaves its own state as the held block.
+    GameDataPlayerTempData* kept = game->GetGameDataManager()->GetTempData();
+    ASSERT_NE(kept, nullptr);
+    EXPECT_TRUE(kept->IsValid());
+    EXPECT_EQ(kept->GetSourceKind(), 1);
+    // A start while a block is held reads it and keeps nothing new.
     characters->DeleteCharacter(player);
     characters->ProcessPendingDeletes();
     characters->ProcessPendingDeletes();
-    GameCallLog::Clear();
-    GetPlayerSaveRecordStandIn().hasRecord = true;
-    GetPlayerSaveRecordStandIn().kind = 2;
+    zk_uint8 block[GameDataPlayerTempData::kBlockSize];
+    std::memcpy(block, kept->GetBlock(), sizeof block);
+    ASSERT_TRUE(kept->Store(2, block));
     ASSERT_NE(SpawnAt(Vector4{1.0f, 5.0f, 2.0f, 1.0f}), nullptr);
-    EXPECT_GE(Index("GameDataManager.OnPlayerRecordRead"), 0);
-    EXPECT_GT(Index("GameDataManager.RefreshPlayerState"), Index("GameDataManager.OnPlayerRecordRead"));
-    EXPECT_EQ(Index("PlayerGameData.KeepRecord 1"), -1);
+    EXPECT_EQ(kept->GetSourceKind(), 2);
 }
 
 // The start value is the player status id (0: none). A new player starts in its player status's
@@ -575,7 +578,9 @@ TEST_P(PlayerStartTest, ANewPlayerStartsInItsPlayerStatusEquipmentAndASavedOneIn
     characters->ProcessPendingDeletes();
     characters->ProcessPendingDeletes();
     inventory.equipEntries.clear();
-    GetPlayerSaveRecordStandIn().hasRecord = true;
+    const zk_uint8 saved[GameDataPlayerTempData::kBlockSize] = {};
+    GetGameManager()->GetGameDataManager()->CreateTempData();
+    ASSERT_TRUE(GetGameManager()->GetGameDataManager()->GetTempData()->Store(1, saved));
     player = SpawnAt(Vector4{1.0f, 5.0f, 2.0f, 1.0f});
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(player->GetAppearance()->GetEquipSet().GetEntry(22).ref.itemId, 0u);

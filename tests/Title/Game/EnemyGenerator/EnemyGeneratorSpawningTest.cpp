@@ -15,6 +15,7 @@
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorSpawning.h"
 #include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
+#include "Title/Source/Game/SaveData/PlayerStatusRecord.h"
 
 namespace EnemyGeneratorSpawningTest {
 
@@ -56,7 +57,7 @@ protected:
 };
 
 TEST_F(SpawningTest, TheCharacterKeepsItsOriginAndTheCreationsCycleValues) {
-    game->GetGameDataManager()->GetPlayerStatus()->cycle = 3;
+    game->GetGameDataManager()->GetPlayerStatus()->SetRound(3);
     EnemyGeneratorCtrl* generator = Build(At(9, 2.0f));
     ASSERT_NE(generator, nullptr);
     EnemyGeneratorChrRecord* record = generator->GetRecord();

@@ -10,6 +10,8 @@
 #include "Title/Game/Event/EventFlagsTestSupport.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorDeadCounter.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
+#include "Title/Source/Game/SaveData/PlayerStatusRecord.h"
+#include "Title/Source/Game/World/GameDataManager.h"
 
 using namespace EventFlagsTestSupport;
 
@@ -265,7 +267,7 @@ TEST_F(FlagTest, ANewPlaythroughKeepsTheListedSetFlagsAndMarksItself) {
     } rounds[] = {{2, false}, {3, true}};
     for (const auto& r : rounds) {
         SCOPED_TRACE(r.round);
-        player.Data().currentRound = r.round;
+        game->GetGameDataManager()->GetPlayerStatus()->SetRound(r.round);
         flags->BeginNextPlaythrough();
         EXPECT_FALSE(flags->GetFlag(100050));  // outside the listed rows
         EXPECT_TRUE(flags->GetFlag(100051));

@@ -8,7 +8,8 @@
 #include "Title/Game/Event/EventTablesTestSupport.h"
 #include "Title/Source/Game/Event/EventServices.h"
 #include "Title/Source/Game/World/GameDataManager.h"
-#include "Title/Source/Game/World/GameDataStandIns.h"
+#include "ClassLibrary/Core/Util/ZKByteOrder.h"
+#include "Title/Source/Game/SaveData/SaveSlotSummaryTable.h"
 
 namespace EventGraveCtrlTest {
 
@@ -37,13 +38,23 @@ protected:
                 Words(20, {5, 31, static_cast<zk_int32>(kFlagB), 8}, 12), Words(30, {0, 32, 0, 9}, 12)};
     }
 
+    // The current slot's play time reads seconds (the clock moves only when the test moves it).
+    void SetPlayTime(zk_uint32 seconds) {
+        zk_uint8* entry = summaries->GetEntry(summaries->GetCurrentSlot());
+        ASSERT_NE(entry, nullptr);
+        const zk_uint32 stored = ZKUT::LoadLittleEndian32(entry + SaveSlotSummaryTable::kPlayTimeAt);
+        const zk_uint32 elapsed = summaries->GetCurrentPlayTime() - stored;
+        ZKUT::StoreLittleEndian32(entry + SaveSlotSummaryTable::kPlayTimeAt, seconds - elapsed);
+        ASSERT_EQ(summaries->GetCurrentPlayTime(), seconds);
+    }
+
     EventGraveCtrl* graves = nullptr;
     SaveSlotSummaryTable* summaries = nullptr;
 };
 
 TEST_F(GraveTest, AGraveIsReady61SecondsOfPlayAfterItsFlagCameOnAndItsFlagGoingOffClearsTheTime) {
     Deliver(EventManager::kNpcInfoParam, Rows());
-    summaries->currentPlayTime = 1000;
+    SetPlayTime(1000);
     events->OnMapReady();
     ASSERT_EQ(graves->GetGraveCount(), 3);
     EventGraveCtrl::EventGrave* grave = graves->FindGrave(10);
@@ -53,16 +64,16 @@ TEST_F(GraveTest, AGraveIsReady61SecondsOfPlayAfterItsFlagCameOnAndItsFlagGoingO
 
     ASSERT_TRUE(SetEventFlag(kFlagA, true));
     EXPECT_EQ(GetEventValue(30), 1000);
-    summaries->currentPlayTime = 1060;
+    SetPlayTime(1060);
     EXPECT_FALSE(grave->IsReady()) << "60 s is not more than 60";
-    summaries->currentPlayTime = 1061;
+    SetPlayTime(1061);
     EXPECT_TRUE(grave->IsReady());
 
     ASSERT_TRUE(SetEventFlag(kFlagA, false));
     EXPECT_EQ(GetEventValue(30), 0);
     EXPECT_FALSE(grave->IsFlagOn());
     EXPECT_FALSE(grave->IsReady());
-    summaries->currentPlayTime = 2000;
+    SetPlayTime(2000);
     ASSERT_TRUE(SetEventFlag(kFlagA, true));
     EXPECT_EQ(GetEventValue(30), 2000) << "the time of the new start";
 }
@@ -71,18 +82,18 @@ TEST_F(GraveTest, AFlagAlreadyOnAtMapStartCountsAsOnWithoutStoringATime) {
     Deliver(EventManager::kNpcInfoParam, Rows());
     ASSERT_TRUE(SetEventFlag(kFlagB, true));
     ASSERT_TRUE(SetEventValue(31, 40));
-    summaries->currentPlayTime = 45;
+    SetPlayTime(45);
     events->OnMapReady();
     EventGraveCtrl::EventGrave* grave = graves->FindGrave(20);
     ASSERT_NE(grave, nullptr);
     EXPECT_TRUE(grave->IsFlagOn());
     EXPECT_EQ(GetEventValue(31), 40);
     EXPECT_FALSE(grave->IsReady());
-    summaries->currentPlayTime = 46;
+    SetPlayTime(46);
     EXPECT_TRUE(grave->IsReady());
     // The difference is taken in 32 bits and compared signed: a stored time ahead is not ready.
     ASSERT_TRUE(SetEventValue(31, 0x7FFFFFF0));
-    summaries->currentPlayTime = 100;
+    SetPlayTime(100);
     EXPECT_FALSE(grave->IsReady());
 }
 
@@ -98,7 +109,7 @@ TEST_F(GraveTest, GravesAreFoundByRowIdAndGoBeforeTheMapIsLeft) {
     events->OnMapClosing();
     EXPECT_EQ(graves->GetGraveCount(), 0);
     EXPECT_EQ(graves->FindGrave(10), nullptr);
-    summaries->currentPlayTime = 77;
+    SetPlayTime(77);
     ASSERT_TRUE(SetEventFlag(kFlagA, true));
     EXPECT_EQ(GetEventValue(30), 0) << "no grave watches the flag any more";
 }

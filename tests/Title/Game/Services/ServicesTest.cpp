@@ -20,30 +20,20 @@ namespace ServicesTest {
 
 // ---- preferences ----
 
-struct RecordingOptions : AppUserRecord::CameraOptions {
-    bool IsLocked() override { return locked; }
-    void SetCameraInversion(bool inverted) override { writes.push_back(inverted); }
-    bool locked = false;
-    std::vector<bool> writes;
-};
-
 class AppUserRecordTest : public ::testing::Test {
 protected:
     AppUserRecordTest() : heap(1 << 18) {
         ResetAppUserState();
         user = service->CreateUser();
         service->ActivateUser(user);
-        AppUserRecord::SetCameraOptions(&options);
     }
     ~AppUserRecordTest() override {
         record.Shutdown();
-        AppUserRecord::SetCameraOptions(nullptr);
         ResetAppUserState();
     }
 
     ZKTest::BufferHeap heap;
     std::unique_ptr<ZKUP::ZKUserPreferenceService> service = std::make_unique<ZKUP::ZKUserPreferenceService>(heap.get());
-    RecordingOptions options;
     ZKUP::UserHandle user = ZKUP::kInvalidUserHandle;
     AppUserRecord record;
 };
@@ -55,16 +45,8 @@ TEST_F(AppUserRecordTest, InitSelectsUserZeroAndReadsItsPreferences) {
     EXPECT_EQ(record.GetCurrentUser(), user);
     EXPECT_EQ(record.GetUser(1), ZKUP::kInvalidUserHandle);
     EXPECT_EQ(GetSigninStatus(), 1);  // the first user starts signed in
-    EXPECT_EQ(options.writes, std::vector<bool>{false});  // the built-in inversion is off
     record.Shutdown();
     EXPECT_EQ(GetAppUserRecord(), nullptr);
-
-    // Locked options keep their own setting.
-    options.locked = true;
-    service = std::make_unique<ZKUP::ZKUserPreferenceService>(heap.get());
-    service->ActivateUser(service->CreateUser());
-    record.Init(service.get());
-    EXPECT_EQ(options.writes.size(), 1u);
 }
 
 TEST_F(AppUserRecordTest, ListenerFollowsOnlyTheCurrentUsersStatus) {

@@ -17,6 +17,8 @@
 #include "Title/App/GameTestSupport.h"
 #include "Title/Source/Game/World/GameCallLog.h"
 #include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/SaveData/GameOptionsRecord.h"
+#include "Title/Source/Game/SaveData/PlayerStatusRecord.h"
 
 namespace GameDataManagerTest {
 
@@ -79,8 +81,10 @@ TEST_F(GameDataManagerTest, TheRecordsFollowTheLifecycleOnTheManagersAllocator) 
         ASSERT_NE(data.GetSaveSlotSummaries(), nullptr);
         EXPECT_EQ(heap.alignments, (std::vector<zk_size_t>{8, 8, 8}));
         EXPECT_EQ(heap.live.size(), 3u);
-        data.GetOptions()->keyAssignOption = 1;
+        // The pad table's option byte is the options' button assignment.
         EXPECT_EQ(data.GetOptionByte(), 1);
+        data.GetOptions()->SetGameByte(GameOptionsRecord::kButtonAssignByte, 0);
+        EXPECT_EQ(data.GetOptionByte(), 0);
 
         // Without a resource manager no item table is asked for.
         data.LoadItemParams(nullptr);
@@ -98,22 +102,23 @@ TEST_F(GameDataManagerTest, TheRecordsFollowTheLifecycleOnTheManagersAllocator) 
         // The play starts: the refresh ran.
         EXPECT_EQ(manager->GetFlags() & ItemInventory2Manager::kPlayStarted, ItemInventory2Manager::kPlayStarted);
         EXPECT_EQ(data.GetItemInventory()->GetAttunementSlots(), 14);
+        ProgressPlacementSample placed;
+        placed.stateWord = 0xDF;
+        data.GetPlayerStatus()->Sample(placed);
+        EXPECT_FALSE(data.GetPlayerStatus()->IsRestartPending());
         data.MarkStatusDirty();
-        EXPECT_EQ(data.GetPlayerStatus()->updateFlag, 1);
+        EXPECT_TRUE(data.GetPlayerStatus()->IsRestartPending());
         data.Update(Frame(0.25f));
         EXPECT_EQ(data.ReleaseTempData(), 1);
         EXPECT_EQ(data.GetTempData(), nullptr);
         EXPECT_EQ(manager->GetFlags() & ItemInventory2Manager::kPlayStarted, 0);
-        EXPECT_EQ(TakeLog(), (Lines{"GameDataPlayerTempData.Create",
-                                    "PlayerStatusRecord.Update 0.25", "GameDataPlayerTempData.Destroy"}));
+        EXPECT_TRUE(TakeLog().empty());
 
         data.ReleaseInventory();
         EXPECT_EQ(data.GetItemInventory(), nullptr);
         EXPECT_TRUE(TakeLog().empty());
         EXPECT_EQ(heap.live.size(), 3u);
     }
-    EXPECT_EQ(TakeLog(), (Lines{"SaveSlotSummaryTable.Destroy", "GameOptionsRecord.Destroy",
-                                "PlayerStatusRecord.Destroy"}));
     EXPECT_TRUE(heap.live.empty());
 }
 
@@ -127,10 +132,7 @@ TEST_F(GameDataManagerTest, TheDestructorFreesWhatTheStatesLeftBehind) {
         // Three records, the inventory with its cursor, manager and countdown value, the temporary
         // data.
         EXPECT_EQ(heap.live.size(), 8u);
-        TakeLog();
     }
-    EXPECT_EQ(TakeLog(), (Lines{"SaveSlotSummaryTable.Destroy", "GameOptionsRecord.Destroy",
-                                "PlayerStatusRecord.Destroy", "GameDataPlayerTempData.Destroy"}));
     EXPECT_TRUE(heap.live.empty());
 }
 
@@ -163,11 +165,10 @@ TEST_F(GameDataManagerTest, AFailedAllocationLeavesItsRecordOutAndTheOperationsO
             data.CreateTempData();
             EXPECT_EQ(data.GetTempData() != nullptr, c.tempData);
             data.MarkStatusDirty();
-            TakeLog();
             data.Update(Frame(0.5f));
-            Lines updates;
-            if (c.status) updates.push_back("PlayerStatusRecord.Update 0.5");
-            EXPECT_EQ(TakeLog(), updates);
+            if (c.status) {
+                EXPECT_TRUE(data.GetPlayerStatus()->IsRestartPending());
+            }
             EXPECT_EQ(data.ReleaseTempData(), c.releaseResult);
         }
         EXPECT_TRUE(heap.live.empty());
@@ -216,25 +217,16 @@ TEST_F(GameDataStatesTest, TheGameManagersStatesDriveTheRecords) {
         for (int i = 0; i < 200 && manager->GetState() != state; ++i) manager->Step(Frame(0.5f));
         return manager->GetState() == state;
     };
-    auto dataLines = [] {
-        Lines lines;
-        for (const std::string& line : GameCallLog::Lines())
-            for (const char* who : {"PlayerStatusRecord.",
-                                    "GameOptionsRecord.", "SaveSlotSummaryTable.", "GameDataPlayerTempData."})
-                if (line.rfind(who, 0) == 0 && line.find(".Update ") == std::string::npos &&
-                    line.find(".StepLoad ") == std::string::npos)
-                    lines.push_back(line);
-        GameCallLog::Clear();
-        return lines;
-    };
     ASSERT_TRUE(step(kGameStateIdle));
     GameDataManager* data = manager->GetGameDataManager();
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(data->GetAllocator(), GetGlobalHeapAllocator());
     // The world build asks the game's resource manager for the ten item tables.
     EXPECT_EQ(data->GetItemParamLoadCount().asked, manager->GetResourceManager() != nullptr ? 10 : 0);
-    EXPECT_EQ(dataLines(), (Lines{"PlayerStatusRecord.Create", "GameOptionsRecord.Create",
-                                  "SaveSlotSummaryTable.Create"}));
+    ASSERT_NE(data->GetPlayerStatus(), nullptr);
+    ASSERT_NE(data->GetOptions(), nullptr);
+    ASSERT_NE(data->GetSaveSlotSummaries(), nullptr);
+    EXPECT_EQ(data->GetTempData(), nullptr);
     ASSERT_NE(data->GetItemInventory(), nullptr);
     EXPECT_TRUE(data->GetItemInventory()->IsInitialized());
     ItemInventory2Manager* inventory = data->GetItemInventory()->GetManager();
@@ -242,23 +234,19 @@ TEST_F(GameDataStatesTest, TheGameManagersStatesDriveTheRecords) {
 
     manager->RequestStart(GameManagerImp::MakeDefaultStartRecord(), 7);
     ASSERT_TRUE(step(kGameStateInGame));
-    EXPECT_EQ(data->GetPlayerStatus()->updateFlag, 1);
+    EXPECT_TRUE(data->GetPlayerStatus()->IsRestartPending());
     EXPECT_NE(data->GetTempData(), nullptr);
-    EXPECT_EQ(dataLines(), (Lines{"GameDataPlayerTempData.Create"}));
     // The play started with the inventory's refresh.
     EXPECT_EQ(inventory->GetFlags() & ItemInventory2Manager::kPlayStarted, ItemInventory2Manager::kPlayStarted);
 
     ASSERT_TRUE(manager->RequestReturnToTitle(false));
     ASSERT_TRUE(step(kGameStateIdle));
     EXPECT_EQ(data->GetTempData(), nullptr);
-    EXPECT_EQ(dataLines(), (Lines{"PlayerStatusRecord.RecordLeave 1", "GameDataPlayerTempData.Destroy"}));
     // The end of the play reset the inventory.
     EXPECT_EQ(inventory->GetFlags() & ItemInventory2Manager::kPlayStarted, 0);
 
     // Finalize runs the whole unload path from the idle state, the end of a play included.
     DestroyGameManager(GetGlobalHeapAllocator());
-    EXPECT_EQ(dataLines(), (Lines{"SaveSlotSummaryTable.Destroy",
-                                  "GameOptionsRecord.Destroy", "PlayerStatusRecord.Destroy"}));
 }
 
 }  // namespace GameDataManagerTest

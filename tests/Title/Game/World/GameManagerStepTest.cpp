@@ -32,6 +32,10 @@
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Game/SaveData/PlayerStatusRecord.h"
+#include "Title/Source/Game/SaveData/SaveSlotSummaryTable.h"
+#include "Title/Source/Game/SaveData/GameDataPlayerTempData.h"
+#include "Fixtures/PlayerTestCharacter.h"
 
 namespace GameManagerStepTest {
 
@@ -571,13 +575,14 @@ TEST_F(GameStepTest, BeginNextCycleClampsTheCycleAndClearsTheCurrentSlotsBit) {
                  {5, 6, 10, 0xC1}, {5, 6, -1, 0xC1}, {INT32_MAX, 99, 0, 0x81}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.cycle << " slot " << c.slot);
-        status->cycle = c.cycle;
-        for (zk_uint8& flags : slots->flags) flags = 0xC1;
-        slots->currentIndex = c.slot;
+        status->SetRound(c.cycle);
+        for (zk_int32 slot = 0; slot < SaveSlotSummaryTable::kSlotCount; ++slot)
+            slots->GetEntry(slot)[SaveSlotSummaryTable::kFlagsAt] = 0xC1;
+        slots->SetCurrentSlot(c.slot);
         Manager()->BeginNextCycle();
-        EXPECT_EQ(status->cycle, c.next);
+        EXPECT_EQ(status->GetRound(), c.next);
         const zk_int32 probe = c.slot >= 0 && c.slot < 10 ? c.slot : 0;
-        EXPECT_EQ(slots->flags[probe], c.flagsAfter);
+        EXPECT_EQ(slots->GetEntry(probe)[SaveSlotSummaryTable::kFlagsAt], c.flagsAfter);
     }
 }
 
@@ -594,7 +599,7 @@ TEST_F(GameStepTest, TheInGameFrameCallsEveryManagerInItsOrder) {
         "BulletEmitterManager.Update 0.5", "BulletManager.Update 0.5",      "TargetManager.Update 0.5",
         "MapManager.UpdateThird 0.5",      "StateActManager.Update 0.5",    "AttackHitManager.StepVolumes 0.5",
         "EntityGroup.Update 7",        "PXWorld.Step 0.5",              "PXWorld.AfterStep",
-        "PlayerStatusRecord.Update 0.5", "CharacterManager.PostPhysicsUpdate 0.5", "BulletManager.UpdateSecond 0.5",
+        "CharacterManager.PostPhysicsUpdate 0.5", "BulletManager.UpdateSecond 0.5",
         "DemoManager.UpdateSlotAttachments", "EntityGroup.Update 8",      "PXClothWorld.Update 0.5",
         "PXSystem.EndStep",                "EntityGroup.Update 9",  "AttackHitManager.Update 0.5",
         "RumbleManager.Update 0.5",        "CameraManager.Update 0.5",      "MapManager.UpdateFourth 0.5",
@@ -680,9 +685,17 @@ TEST_F(GameStepTest, LeavingRecordsTheReasonOfTheStartRecordsTransitionType) {
     MapEntryRequest record = GameManagerImp::MakeDefaultStartRecord();
     record.transitionType = 4;
     ASSERT_TRUE(EnterPlay(record));
+    // The leaving player's block is kept with the reason as its kind.
+    ZKTest::PlayerTestCharacter player;
+    CharacterCtrl* previous = Manager()->GetLocalPlayerCharacter();
+    Manager()->TakePlayer(&player);
     ASSERT_TRUE(Manager()->RequestReturnToTitle(false));
     ASSERT_TRUE(StepUntil(kGameStateLeaving));
-    EXPECT_TRUE(Logged("PlayerStatusRecord.RecordLeave 4"));
+    Manager()->TakePlayer(previous);
+    const GameDataPlayerTempData* kept = Manager()->GetGameDataManager()->GetTempData();
+    ASSERT_NE(kept, nullptr);
+    EXPECT_TRUE(kept->IsValid());
+    EXPECT_EQ(kept->GetSourceKind(), 4);
 }
 
 TEST_F(GameCloseTest, ACloseRequestInGameReturnsToTheTitle) {
@@ -718,9 +731,8 @@ TEST_F(GameStepTest, AnAreaWaitWithoutAReadyPlayerGivesUpAfter30SecondsAndTheGam
     EXPECT_FALSE(sawInGame);
     EXPECT_NE(Manager()->GetRequestFlags() & kGameRequestReload, 0);
     // The reload goes where the event manager's map entry says: the default map's default place
-    // (reason 1, which the leave records as 2).
+    // (reason 1).
     EXPECT_TRUE(Logged("EventManager.GetMapEntryRequest"));
-    EXPECT_TRUE(Logged("PlayerStatusRecord.RecordLeave 2"));
 }
 
 TEST_F(GameStepTest, AReadyPlayerEndsTheAreaWaitBeforeTheTimeOut) {

@@ -150,11 +150,8 @@ TEST_F(GameWorldBuildTest, BuildAndTeardownRunInTheirFixedOrders) {
                    "NvNavigationSystem.Init",
                    "SoundManager.WorldBuilt",
                    "MapManager.WorldBuilt"};
-    for (const char* line : {"PlayerStatusRecord.Create",
-                             "GameOptionsRecord.Create",
-                             "SaveSlotSummaryTable.Create",
-                             "PlayerStatusRecord.Refresh 0",
-                             "GameOptionsRecord.SetMapLoadByte 5",
+    for (const char* line : {"GameData.Refresh 0",
+                             "GameData.SetMapLoadByte 5",
                              "SaveLoadSystem.Create",
                              "SaveLoadSystem.Start",
                              "NetBasicManager.Create",
@@ -166,7 +163,7 @@ TEST_F(GameWorldBuildTest, BuildAndTeardownRunInTheirFixedOrders) {
                              "CameraManager.Create",
                              "PadOwnershipManager.Create",
                              "PadKeyAssignTable.Create",
-                             "PadKeyAssignTable.Setup 0",
+                             "PadKeyAssignTable.Setup 1",
                              "FaceGenManager.Create",
                              "FaceGenManager.Start",
                              "Callback.WorldBuilt",
@@ -234,9 +231,6 @@ TEST_F(GameWorldBuildTest, BuildAndTeardownRunInTheirFixedOrders) {
                       "NetSummonManager.Destroy",
                       "NetBasicManager.Destroy",
                       "SaveLoadSystem.Destroy",
-                      "SaveSlotSummaryTable.Destroy",
-                      "GameOptionsRecord.Destroy",
-                      "PlayerStatusRecord.Destroy",
                       "NvNavigationSystem.Destroy",
                       "AppPrefabSystem.Destroy",
                       "MapManager.WorldDestroyed"};
@@ -541,7 +535,7 @@ TEST_F(GameTest, DestroyingTheGameInPlayRunsTheUnloadPathAndLeavesNothingBehind)
         made += line.size() > 7 && line.compare(line.size() - 7, 7, ".Create") == 0;
         destroyed += line.size() > 8 && line.compare(line.size() - 8, 8, ".Destroy") == 0;
     }
-    EXPECT_GT(made, 35);
+    EXPECT_GT(made, 30);
     EXPECT_EQ(destroyed, made);
 }
 

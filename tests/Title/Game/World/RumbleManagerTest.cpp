@@ -25,6 +25,7 @@
 #include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 #include "Title/StandIns/InputStandInControls.h"
+#include "Title/Source/Game/SaveData/GameOptionsRecord.h"
 
 namespace RumbleManagerTest {
 
@@ -428,8 +429,10 @@ protected:
 TEST_F(RumbleGameTest, TheFramesPadSumReachesTheActivePadScaledByTheStrength) {
     ASSERT_NE(manager->GetRumbleManager(), nullptr);
     rig->Load({}, {SteadyPad(1, 0.4f, 0.8f)});
-    EXPECT_FLOAT_EQ(rig->rumble.GetStrength(), 1.0f);
+    // The options' default vibration of 50 percent.
+    EXPECT_FLOAT_EQ(rig->rumble.GetStrength(), 0.5f);
     EXPECT_EQ(Active().rumbleEnabled, 1);
+    rig->rumble.SetStrength(1.0f);
     ASSERT_NE(rig->Pad(1, kPlain, Vector4{3.0f, 0.0f, 0.0f, 0.0f}, 0.0f, 4.0f), 0u);
 
     // No local player: nothing is sent.
@@ -462,12 +465,12 @@ TEST_F(RumbleGameTest, TheFramesPadSumReachesTheActivePadScaledByTheStrength) {
 
 TEST_F(RumbleGameTest, ARumbleSettingOfZeroDisablesTheActivePadAtSetup) {
     GetPadSettingsStandInControl().padSettings.activePadIndex = 1;
-    manager->GetGameDataManager()->GetOptions()->rumbleValue = 0;
+    manager->GetGameDataManager()->GetOptions()->SetGameByte(GameOptionsRecord::kVibrationByte, 0);
     ASSERT_TRUE(rig->rumble.Setup(&rig->resources));
     EXPECT_EQ(rig->rumble.GetStrength(), 0.0f);
     EXPECT_EQ(rig->pads.GetState(1).rumbleEnabled, 0);
     EXPECT_EQ(rig->pads.GetState(0).rumbleEnabled, 1) << "only the active pad";
-    manager->GetGameDataManager()->GetOptions()->rumbleValue = 40;
+    manager->GetGameDataManager()->GetOptions()->SetGameByte(GameOptionsRecord::kVibrationByte, 40);
     ASSERT_TRUE(rig->rumble.Setup(&rig->resources));
     EXPECT_FLOAT_EQ(rig->rumble.GetStrength(), 0.4f);
     EXPECT_EQ(rig->pads.GetState(1).rumbleEnabled, 1);

@@ -45,6 +45,7 @@
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/World/GameObjectCreation.h"
+#include "Title/Source/Game/SaveData/PlayerStatusRecord.h"
 
 namespace CharacterManagerCreate {
 
@@ -513,8 +514,7 @@ GameEntityHandle CharacterManager::CreateNetworkPlayer(GameEntityHandle& out,
     const bool ghost = ChrType::GetRole(request.chrType) == kChrTypeRoleGhost;
     ChrInitInfo info;
     info.creation.paramBytes[3] = request.paramByte4;
-    const PlayerGameData* player = GetLocalPlayerGameData();
-    const zk_int32 round = player != nullptr ? player->GetCurrentRound() : 0;
+    const zk_int32 round = GetCurrentRound();
     info.creation.fiveBytes[3] = static_cast<zk_uint8>(std::clamp(round, 0, kRoundCap));
     info.creation.value6 = request.value6;
     info.creation.value7 = request.value7;

@@ -548,7 +548,9 @@ bool PlayerGameData::ReadSaveRecord(const zk_uint8* record) {
     if (m_totalBLock == 0) m_totalB = currency(kSaveTotalBAt);
     if (m_owner != nullptr) {
         ChrGaugeRecord* gauge = m_owner->GetGaugeRecord();
-        const zk_int32 hitPoints = static_cast<zk_int32>(ZKUT::LoadLittleEndian32(record + kSaveHitPointsAt));
+        // A saved character is alive: hit points of 0 or less come back as 1.
+        const zk_int32 saved = static_cast<zk_int32>(ZKUT::LoadLittleEndian32(record + kSaveHitPointsAt));
+        const zk_int32 hitPoints = saved < 1 ? 1 : saved;
         if (hitPoints > gauge->baseMaxHitPoints) {
             gauge->baseMaxHitPoints = hitPoints < 1 ? 1 : hitPoints;
             gauge->maxHitPoints = gauge->baseMaxHitPoints;

@@ -1,8 +1,8 @@
 #include "Title/Source/Game/Character/Input/ChrLogicalInputFilter.h"
 
 #include "Title/Source/Game/World/GameDataManager.h"
-#include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/SaveData/GameOptionsRecord.h"
 
 namespace ChrLogicalInputFilterDetail {
 
@@ -44,7 +44,7 @@ zk_uint8 CurrentButtonSwapOption() {
     const GameManager* game = GetGameManager();
     const GameDataManager* data = game != nullptr ? game->GetGameDataManager() : nullptr;
     const GameOptionsRecord* options = data != nullptr ? data->GetOptions() : nullptr;
-    return options != nullptr ? options->buttonSwapOption : 0;
+    return options != nullptr ? options->GetButtonAssign() : 0;
 }
 
 }  // namespace ChrLogicalInputFilterDetail

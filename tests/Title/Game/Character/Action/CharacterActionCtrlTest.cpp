@@ -72,6 +72,7 @@
 #include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
 #include "Title/Game/Character/Model/ChrModelCtrlStandInControl.h"
 #include "Fixtures/ChrAsmTestCtrl.h"
+#include "Title/Source/Game/SaveData/GameOptionsRecord.h"
 
 namespace CharacterActionCtrlTest {
 

@@ -56,6 +56,8 @@
 #include "Title/Source/Game/Character/Operator/NetworkPlayerLockTargetCtrl.h"
 #include "Title/Source/Game/Character/Operator/PlayerLockTargetCtrl.h"
 #include "Title/StandIns/GameObjectCreationControl.h"
+#include "Title/Source/Game/SaveData/PlayerStatusRecord.h"
+#include "Title/Source/Game/World/GameDataManager.h"
 
 namespace CharacterCreationTest {
 
@@ -546,9 +548,7 @@ TEST_F(CreationTest, TheRecordCarriesEachCreatorsRequestValues) {
     local.extra = &extra;
     CharacterCtrl* player = characters->CreatePlayerCharacter(local);
     ASSERT_NE(player, nullptr);
-    // The round comes from the local player's own game data.
     ASSERT_EQ(GetLocalPlayerGameData(), PlayerCtrl::GameDataOf(player));
-    PlayerGameData& data = *PlayerCtrl::GameDataOf(player);
     const ChrCreationValues& values = player->GetCreationValues();
     EXPECT_EQ(values.value3, reinterpret_cast<zk_uintptr>(&extra));
     EXPECT_EQ(values.paramBytes[0], 1);
@@ -559,7 +559,7 @@ TEST_F(CreationTest, TheRecordCarriesEachCreatorsRequestValues) {
     EXPECT_EQ(values.value1, -1);
     EXPECT_EQ(values.requestBytes[1], 255);
 
-    // A network player carries the round, at most 8.
+    // A network player carries the playthrough round (the progress record's), at most 8.
     NetworkPlayerCreateRequest remote;
     remote.characterId = 10;
     remote.chrType = 2;
@@ -568,7 +568,7 @@ TEST_F(CreationTest, TheRecordCarriesEachCreatorsRequestValues) {
     remote.value7 = 7;
     for (const auto& [round, carried] :
          {std::pair{0, 0}, std::pair{3, 3}, std::pair{8, 8}, std::pair{12, 8}}) {
-        data.currentRound = round;
+        game->GetGameDataManager()->GetPlayerStatus()->SetRound(round);
         CharacterCtrl* network = characters->CreateNetworkPlayerCharacter(remote);
         ASSERT_NE(network, nullptr) << round;
         EXPECT_EQ(network->GetCreationValues().fiveBytes[3], carried) << round;

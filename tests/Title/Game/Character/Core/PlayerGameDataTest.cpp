@@ -271,9 +271,12 @@ TEST(PlayerGameData, TheOwnersHitPointsRaiseItsCeilingAndItsRatesStayInTheirRang
     const zk_float32 expected[7] = {100.0f, 0.0f, 42.0f, 0.0f, 100.0f, 7.5f, 0.0f};
     for (zk_uint32 i = 0; i < 7; ++i) EXPECT_FLOAT_EQ(gauge->buildUps[i].value, expected[i]) << i;
 
-    Put32(record, PlayerGameData::kSaveHitPointsAt, static_cast<zk_uint32>(-20));
-    ASSERT_TRUE(data.ReadSaveRecord(record));
-    EXPECT_EQ(gauge->hitPoints, 0);
+    // A saved character comes back alive: 0 or less is 1.
+    for (zk_int32 saved : {0, -20}) {
+        Put32(record, PlayerGameData::kSaveHitPointsAt, static_cast<zk_uint32>(saved));
+        ASSERT_TRUE(data.ReadSaveRecord(record));
+        EXPECT_EQ(gauge->hitPoints, 1) << saved;
+    }
     EXPECT_EQ(gauge->maxHitPoints, 250);
 }
 

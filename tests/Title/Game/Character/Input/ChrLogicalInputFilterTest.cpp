@@ -8,6 +8,7 @@
 #include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
+#include "Title/Source/Game/SaveData/GameOptionsRecord.h"
 
 namespace ChrLogicalInputFilterTest {
 
@@ -79,9 +80,9 @@ TEST_F(ChrLogicalInputFilterGameTest, TheSwapOptionIsReadWhenTheInputIsBuilt) {
     ASSERT_NE(game, nullptr);
     GameOptionsRecord* options = game->GetGameDataManager()->GetOptions();
     ASSERT_NE(options, nullptr);
-    options->buttonSwapOption = 1;
+    options->SetGameByte(GameOptionsRecord::kButtonAssignByte, 1);
     ChrLogicalInput input;
-    options->buttonSwapOption = 0;
+    options->SetGameByte(GameOptionsRecord::kButtonAssignByte, 0);
     input.filter.SetEntry(3, true);
     EXPECT_EQ(input.filter.blockedInputs, 0x2000u) << "a later change leaves the existing filter alone";
     ChrLogicalInput later;

@@ -35,6 +35,7 @@
 #include "Title/Source/Game/World/ChrAttributeTable.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
 #include "Title/Source/Graphics/Draw/MtTaskWorkerPool.h"
+#include "Title/Source/Game/SaveData/GameOptionsRecord.h"
 
 namespace PlayerLockTargetCtrlTest {
 
@@ -101,8 +102,9 @@ protected:
     // The player's lock-on camera option (byte 3 of the second camera word), as the camera
     // manager's step reads it; the view record keeps its default lens.
     void SetLockOnOption(bool on) {
-        zk_uint32& word = game->GetGameDataManager()->GetOptions()->cameraWords[1];
-        word = on ? (word | 0xFF000000u) : (word & 0x00FFFFFFu);
+        GameOptionsRecord* options = game->GetGameDataManager()->GetOptions();
+        const zk_uint32 word = options->GetCameraWord(1);
+        options->SetCameraWord(1, on ? (word | 0xFF000000u) : (word & 0x00FFFFFFu));
         camera->Initialize();
         camera->Update(GameFrameRecord{});
         camera->GetView(-1)->fieldOfView = ViewParam::s_defaultFieldOfView;
