@@ -9,6 +9,7 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "ClassLibrary/IO/ZKMemoryOutputStream.h"
+#include "ClassLibrary/Input/ZKUserInputManagerImpl.h"
 #include "Fixtures/SaveRecordWriter.h"
 #include "Title/Game/Sound/SoundManagerTestSupport.h"
 #include "Title/Source/Game/Input/AppInput.h"
@@ -154,10 +155,14 @@ TEST_F(OptionSettingsTest, TheSectionCarriesTheUserIdAndTheKeyMapAndLoadingKeeps
     EXPECT_FALSE(other.ReadSectionRecord(out, sizeof out, 103));
 }
 
-// An input object offered as the application's.
+// An input object offered as the application's. Its devices come from its own input manager, so
+// the process-wide one (and the input layer object it keeps) is never made.
 class OfferedInput : public InputServices {
 public:
-    OfferedInput() { SetInputServices(this); }
+    OfferedInput() {
+        input.GetPadMapping().SetManager(&manager);
+        SetInputServices(this);
+    }
     ~OfferedInput() override {
         input.GetPadMapping().Teardown();
         SetInputServices(nullptr);
@@ -165,6 +170,7 @@ public:
     bool HasInput() const override { return true; }
     AppInput* GetAppInput() const override { return &input; }
     SoftKeyManager* GetSoftKeyManager() const override { return nullptr; }
+    ZKUID::ZKUserInputManagerImpl manager;
     mutable AppInput input;
 };
 
