@@ -15,6 +15,7 @@
 #include "Title/Source/Game/Camera/ExFollowCameraParam.h"
 #include "Title/Source/Game/Camera/FreeCameraOperator.h"
 #include "Title/Source/Game/Camera/IngameCameraOperator.h"
+#include "Title/Source/Game/Camera/MenuCameraOperator.h"
 #include "Title/Source/Game/Camera/NormalCameraOperator.h"
 #include "Title/Source/Game/Camera/PlayerCameraOperator.h"
 #include "Title/Source/Game/Camera/SubjectiveCameraOperator.h"
@@ -33,7 +34,7 @@ namespace CameraManagerDetail {
 // check their own rows.
 constexpr zk_size_t kRowSizes[CameraManager::kTableCount] = {
     CameraNormalParamRow::kSize,   CameraSubjectiveParamRow::kSize, CameraActionParamRow::kSize,
-    CameraExFollowParamRow::kSize, 0, 0, 0, 0, CameraExFollowImpactRow::kSize};
+    CameraExFollowParamRow::kSize, 0, CameraMenuParamRow::kSize, 0, 0, CameraExFollowImpactRow::kSize};
 
 template <typename T, typename... Args>
 CameraOperator* Make(ZKKR::ZKAllocator* allocator, Args... args) {

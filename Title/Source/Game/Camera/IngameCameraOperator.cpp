@@ -34,6 +34,7 @@ zk_float32 Distance(const Vector4& a, const Vector4& b) {
 IngameCameraOperator::IngameCameraOperator(ZKKR::ZKAllocator* allocator)
     : TransitionCameraOperator(allocator),
       follow(allocator),
+      menu(allocator),
       m_allocator(allocator),
       m_requests(ZKStdAllocator<CameraRequest>(allocator)) {
     ZKKR::TransactionPoint([this] { m_requests.reserve(kReservedRequests); });

@@ -1,4 +1,4 @@
-// Stand-in for: the grappler, menu and event cameras
+// Stand-in for: the grappler and event cameras
 // The in-game camera's sub-cameras that have not landed: each sets itself up (always true), keeps
 // its target, row id and angles, and is blended in and out by a cut. The grappler and event
 // cameras take over the follow camera's view as they start; the grappler keeps the id of the
@@ -40,8 +40,6 @@ protected:
     zk_float32 m_pitch = 0.0f;
     zk_float32 m_yaw = 0.0f;
 };
-
-class MenuCameraOperator : public IngameSubCameraStandIn {};
 
 class GrapplerCameraOperator : public IngameSubCameraStandIn {
 public:
