@@ -132,6 +132,12 @@ bool CameraMenuParamRow::Find(zk_int32 id, CameraMenuParamRow* out) {
 MenuCameraOperator::MenuCameraOperator(ZKKR::ZKAllocator* allocator)
     : probe(allocator), m_input(&GetApplicationCameraInput()) {
     m_world = Matrix44::Identity();
+    // A lens to blend towards before a row gives one.
+    m_fieldOfView = ViewParam::s_defaultFieldOfView;
+    m_aspect = 16.0f / 9.0f;
+    m_near = kNear;
+    m_far = kFar;
+    UpdateProjection();
 }
 
 MenuCameraOperator::~MenuCameraOperator() = default;

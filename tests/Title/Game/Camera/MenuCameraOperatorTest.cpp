@@ -177,6 +177,9 @@ TEST_F(MenuCameraTest, TheTransitionComesFromTheRowOrIsAnEaseOfAThirdOfASecond) 
     for (const Case& c : cases) {
         MenuCameraOperator menu(ZKKR::GetDefaultHeap());
         menu.Setup(character, c.id);
+        // Without a row the camera still has a lens to blend towards.
+        EXPECT_GT(menu.m_fieldOfView, 0.0f);
+        EXPECT_TRUE(std::isfinite(menu.m_second.row[0].x));
         CameraDefaultState state{};
         menu.GetDefaultState(&state);
         EXPECT_EQ(state.flags[0], c.expected.flags[0]) << c.id;
