@@ -13,10 +13,12 @@
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
 #include "Framework/Source/Resource/ParamTable.h"
 #include "Title/Source/Game/Camera/ActionCameraOperator.h"
-#include "Title/Source/Game/Camera/DebugCameraStandIns.h"
 #include "Title/Source/Game/Camera/ExFollowCameraParam.h"
+#include "Title/Source/Game/Camera/FreeCameraOperator.h"
 #include "Title/Source/Game/Camera/IngameCameraOperator.h"
+#include "Title/Source/Game/Camera/MenuCameraOperator.h"
 #include "Title/Source/Game/Camera/NormalCameraOperator.h"
+#include "Title/Source/Game/Camera/PlayerCameraOperator.h"
 #include "Title/Source/Game/Camera/SubjectiveCameraOperator.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
@@ -33,7 +35,7 @@ namespace CameraManagerDetail {
 // check their own rows.
 constexpr zk_size_t kRowSizes[CameraManager::kTableCount] = {
     CameraNormalParamRow::kSize,   CameraSubjectiveParamRow::kSize, CameraActionParamRow::kSize,
-    CameraExFollowParamRow::kSize, 0, 0, 0, 0, CameraExFollowImpactRow::kSize};
+    CameraExFollowParamRow::kSize, 0, CameraMenuParamRow::kSize, 0, 0, CameraExFollowImpactRow::kSize};
 
 template <typename T, typename... Args>
 CameraOperator* Make(ZKKR::ZKAllocator* allocator, Args... args) {

@@ -35,6 +35,7 @@ IngameCameraOperator::IngameCameraOperator(ZKKR::ZKAllocator* allocator)
     : TransitionCameraOperator(allocator),
       follow(allocator),
       grappler(allocator),
+      menu(allocator),
       event(allocator),
       m_allocator(allocator),
       m_requests(ZKStdAllocator<CameraRequest>(allocator)) {

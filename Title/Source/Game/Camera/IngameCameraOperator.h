@@ -17,7 +17,7 @@
 #include "Title/Source/Game/Camera/ExFollowCameraOperator.h"
 #include "Title/Source/Game/Camera/FallDeadCameraOperator.h"
 #include "Title/Source/Game/Camera/GrapplerCameraOperator.h"
-#include "Title/Source/Game/Camera/IngameSubCameraStandIns.h"
+#include "Title/Source/Game/Camera/MenuCameraOperator.h"
 #include "Title/Source/Game/Camera/NormalCameraOperator.h"
 #include "Title/Source/Game/Camera/SubjectiveCameraOperator.h"
 

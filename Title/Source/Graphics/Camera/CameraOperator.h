@@ -80,7 +80,9 @@ public:
 
 class OrthoCameraOperator : public CameraOperator {
 public:
-    zk_int32 m_volume[6] = {0, 0, 0, 0, 0, 0};
+    enum BoxValue : zk_int32 { kBoxTop, kBoxBottom, kBoxLeft, kBoxRight, kBoxNear, kBoxFar, kBoxValueCount };
+    // The projection's box in camera space, indexed by BoxValue.
+    zk_float32 m_volume[kBoxValueCount] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
 };
 
 class TransitionCameraOperator : public PerspectiveCameraOperator {

@@ -15,7 +15,8 @@
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
 #include "Title/Source/Game/World/GameDataPath.h"
 #include "Title/App/GameTestSupport.h"
-#include "Title/Source/Game/Camera/DebugCameraStandIns.h"
+#include "Title/Source/Game/Camera/FreeCameraOperator.h"
+#include "Title/Source/Game/Camera/PlayerCameraOperator.h"
 #include "Title/Source/Game/Camera/IngameCameraOperator.h"
 #include "Title/Source/Game/Character/Model/ChrTimeActServices.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
@@ -189,7 +190,7 @@ TEST(CameraManagerActivation, TheFreeCameraTakesOverTheOldViewWithoutRoll) {
     manager.SetActiveOperator(CameraManager::kFreeSlot);
     auto* free = dynamic_cast<FreeCameraOperator*>(manager.GetOperator(0));
     ASSERT_NE(free, nullptr);
-    EXPECT_NEAR(free->orbitDistance, 4.0f, kTolerance);
+    EXPECT_NEAR(free->distance, 4.0f, kTolerance);
     EXPECT_NEAR(free->m_fieldOfView, 0.6f, kTolerance);
     EXPECT_NEAR(free->m_world.row[3].x, 1.0f, kTolerance);
     EXPECT_NEAR(free->m_world.row[3].z, 3.0f, kTolerance);

@@ -122,9 +122,10 @@ TEST_F(IngameCameraTest, IdsCountFromOneAndRemovalSetsTheReturnTransitionOfTheRe
     EXPECT_TRUE(camera->RemoveRequest(1));
     EXPECT_EQ(camera->GetReturnMode(), 3);
     EXPECT_FLOAT_EQ(camera->GetReturnDuration(), 0.2f);
+    // The menu camera without a row eases out over 0.3 s.
     EXPECT_TRUE(camera->RemoveRequest(2));
-    EXPECT_EQ(camera->GetReturnMode(), 1);
-    EXPECT_FLOAT_EQ(camera->GetReturnDuration(), 0.0f);
+    EXPECT_EQ(camera->GetReturnMode(), 3);
+    EXPECT_FLOAT_EQ(camera->GetReturnDuration(), 0.3f);
     EXPECT_FALSE(camera->RemoveRequest(2));
     EXPECT_EQ(Add(2), 3);
 }

@@ -23,7 +23,7 @@
 #include "Title/Source/Game/Character/LocalPlayerStandIn.h"
 #include "Title/Source/Graphics/AppModel/RaveloDrawPassContext.h"
 #include "Title/Source/Game/Camera/CameraManager.h"
-#include "Title/Source/Game/Camera/DebugCameraStandIns.h"
+#include "Title/Source/Game/Camera/FreeCameraOperator.h"
 
 namespace ModelTestSceneTest {
 
@@ -208,7 +208,8 @@ TEST_F(SceneTest, TheCallbacksMakeTheCamerasAndHandOverTheCharacterSettings) {
     ASSERT_NE(free, nullptr);
     GameCallLog::Clear();
     scene->OnMouseEvent(AppMouseEvent{3, 0, 10, 20, 0});
-    EXPECT_EQ(free->debugInputs, 1);
+    EXPECT_EQ(free->lastMouseX, 10);
+    EXPECT_EQ(free->lastMouseY, 20);
     EXPECT_EQ(GameCallLog::Lines(), (Lines{"FeManager.SceneEvent 3"}));
 }
 
