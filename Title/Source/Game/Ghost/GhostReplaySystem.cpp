@@ -73,9 +73,10 @@ void GhostReplaySystem::Release() {
     m_world = nullptr;
 }
 
-bool GhostReplaySystem::RecordLocal(zk_uint32 type, const void* payload, zk_uint32 length) {
+bool GhostReplaySystem::RecordLocal(zk_uint32 type, const void* payload, zk_size_t length) {
     GhostReplaySystem* system = GhostReplaySystemDetail::Recording();
-    return system != nullptr && system->Record(type, payload, length);
+    if (system == nullptr || length > GhostReplayData::kMaxFrameRecordBytes) return false;
+    return system->Record(type, payload, static_cast<zk_uint32>(length));
 }
 
 GhostReplaySystem* GhostReplaySystem::GetRecording() {

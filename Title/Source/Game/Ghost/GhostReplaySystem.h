@@ -62,7 +62,7 @@ public:
     // A record of the local player's current frame (false when nothing records).
     bool Record(zk_uint32 type, const void* payload, zk_uint32 length);
     // Record on the initialised system, if any: what the character packet senders call.
-    static bool RecordLocal(zk_uint32 type, const void* payload, zk_uint32 length);
+    static bool RecordLocal(zk_uint32 type, const void* payload, zk_size_t length);
     static GhostReplaySystem* GetRecording();
 
     // The recording of the newest seconds (negative: 15) as replay data; 0 when refused.
@@ -92,6 +92,7 @@ public:
     void NormaliseEquipment(zk_int32 (&slots)[GhostReplayData::kEquipSlotCount]) const;
 
     GhostReplayRecorder& GetRecorder() { return m_recorder; }
+    const GhostReplayRecorder& GetRecorder() const { return m_recorder; }
     zk_float32 GetStartCooldown() const { return m_cooldown; }
     zk_int32 GetFreeSlotCount() const { return m_freeCount; }
     zk_int32 GetReadySlotCount() const { return m_readyCount; }
