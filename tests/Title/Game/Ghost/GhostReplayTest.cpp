@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
@@ -134,6 +136,8 @@ TEST_F(GhostReplayFixture, StoresAFullValidReplay) {
 
     EXPECT_TRUE(system.Store(3, full.data(), 10240, 8, 0, 9.0f));
     EXPECT_FLOAT_EQ(system.GetReadySlot(1)->duration, 9.0f) << "a given duration is kept";
+    EXPECT_TRUE(system.Store(3, full.data(), 10240, 9, 0, std::nanf("")));
+    EXPECT_FLOAT_EQ(system.GetReadySlot(2)->duration, 3.5f) << "not a number: the replay's own";
 }
 
 TEST_F(GhostReplayFixture, RefusesShortInvalidOrUnwelcomeReplays) {
