@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
-#include "Title/Source/Game/World/GameDataStandIns.h"
+#include "Title/Source/Game/Ghost/GhostReplayRecorder.h"
 
 namespace ChrPacketWriter {
 
@@ -193,14 +193,17 @@ struct GhostRecord {
     Bytes payload;
 };
 
-inline std::vector<GhostRecord> GhostRecords(const GhostRecorder& recorder) {
+// The records of the recorder's current frame.
+inline std::vector<GhostRecord> GhostRecords(const GhostReplayRecorder& recorder) {
     std::vector<GhostRecord> out;
-    for (zk_uint32 at = 0; at + GhostRecorder::kHeaderSize <= recorder.used;) {
-        const zk_uint32 header = recorder.buffer[at] | static_cast<zk_uint32>(recorder.buffer[at + 1]) << 8;
+    const zk_uint8* buffer = recorder.GetFrameRecords();
+    const zk_uint32 used = recorder.GetFrameRecordBytes();
+    for (zk_uint32 at = 0; at + 2 <= used;) {
+        const zk_uint32 header = buffer[at] | static_cast<zk_uint32>(buffer[at + 1]) << 8;
         const zk_uint32 size = header >> 6;
-        at += GhostRecorder::kHeaderSize;
-        if (at + size > recorder.used) break;
-        out.push_back({header & GhostRecorder::kMaxKind, Bytes(recorder.buffer + at, recorder.buffer + at + size)});
+        at += 2;
+        if (at + size > used) break;
+        out.push_back({header & 0x3F, Bytes(buffer + at, buffer + at + size)});
         at += size;
     }
     return out;

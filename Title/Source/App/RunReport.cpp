@@ -109,6 +109,7 @@ const Sampler kSamplers[] = {
     &RunReportSamplers::SampleEvents,
     &RunReportSamplers::SampleEffects,
     &RunReportSamplers::SampleSound,
+    &RunReportSamplers::SampleGhosts,
 };
 
 std::string& Path() {

@@ -28,5 +28,7 @@ void SampleEffects(RunReport::Phase phase);
 // Whether the sound system runs, its registered banks and the cues its manager played
 // (RunReportSound.cpp).
 void SampleSound(RunReport::Phase phase);
+// The ghost replays: memory, recording, ready replays and ghosts (RunReportGhosts.cpp).
+void SampleGhosts(RunReport::Phase phase);
 
 }  // namespace RunReportSamplers

@@ -78,35 +78,6 @@ zk_int32 PlayerInventoryData::GetEquipSpEffectId(zk_int32 slot, zk_int32 selecto
     return 0;
 }
 
-namespace GhostRecorderDetail {
-GhostRecorder*& Installed() {
-    static GhostRecorder* recorder = nullptr;
-    return recorder;
-}
-}  // namespace GhostRecorderDetail
-
-bool GhostRecorder::Append(zk_uint32 kind, const void* payload, zk_size_t size) {
-    GhostRecorder* recorder = GhostRecorderDetail::Installed();
-    if (recorder == nullptr || kind < 1 || kind > kMaxKind || size >= kBufferSize) return false;
-    if (payload == nullptr && size != 0) return false;
-    if (kHeaderSize + size > kBufferSize - recorder->used) return false;
-    const zk_uint16 header = static_cast<zk_uint16>(size << 6 | kind);
-    zk_uint8* at = recorder->buffer + recorder->used;
-    at[0] = static_cast<zk_uint8>(header & 0xFF);
-    at[1] = static_cast<zk_uint8>(header >> 8);
-    if (size != 0) std::memcpy(at + kHeaderSize, payload, size);
-    recorder->used += static_cast<zk_uint32>(kHeaderSize + size);
-    return true;
-}
-
-void GhostRecorder::Install(GhostRecorder* recorder) {
-    GhostRecorderDetail::Installed() = recorder;
-}
-
-GhostRecorder* GhostRecorder::GetInstalled() {
-    return GhostRecorderDetail::Installed();
-}
-
 bool EquipInventoryStandIn::AddEquipEntry(zk_int32 slot, const EquipSetEntry& entry) {
     if (entry.quantity < 1 || entry.ref.itemId < 1) return false;
     equipEntries.push_back({slot, static_cast<zk_int32>(entry.ref.itemId), entry.ref.paramId, entry.quantity});

@@ -3,8 +3,8 @@
 //
 // What the characters read and change of the game data manager's player data, until it lands:
 // the part of a player's game data its own record does not hold yet (selections, spell bonus and
-// use, local-player values; PlayerGameData builds on it) and the ghost recording the character
-// packet senders append to. Each answers from public fields that tests set and keeps what it was handed.
+// use, local-player values; PlayerGameData builds on it). Each answers from public fields that
+// tests set and keeps what it was handed.
 //
 // Delete each when the real one lands. Main thread only.
 
@@ -167,28 +167,6 @@ public:
     zk_uint8 handedInventoryByte = 0;
     zk_float32 handedInventoryFloat = 1.0f;
     zk_int32 inventoryHandOvers = 0;
-};
-
-// ---- The ghost recording
-
-// The recording the player data keeps of the local player for other players' ghosts: records
-// {uint16 (size << 6 | kind), payload} appended to its 1024-byte buffer. Only while one is
-// installed (none in the running game yet, so nothing is recorded).
-class GhostRecorder {
-public:
-    static constexpr zk_uint32 kBufferSize = 1024;
-    static constexpr zk_uint32 kHeaderSize = 2;
-    static constexpr zk_uint32 kMaxKind = 63;
-
-    // False (nothing appended) without an installed recorder, for a kind outside 1..63, a
-    // payload of 1024 bytes or more, or one that no longer fits.
-    static bool Append(zk_uint32 kind, const void* payload, zk_size_t size);
-    // Not owned; null: none.
-    static void Install(GhostRecorder* recorder);
-    static GhostRecorder* GetInstalled();
-
-    zk_uint8 buffer[kBufferSize] = {};
-    zk_uint32 used = 0;
 };
 
 // ---- What the equipment asks of the player's inventory beyond the item inventory's own

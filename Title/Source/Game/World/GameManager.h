@@ -43,6 +43,8 @@ class AppChrAppearanceParams;
 class CubeEnvRecordManager;
 class GameDataManager;
 class SaveLoadSystem;
+class GhostReplaySystem;
+class GameGhostReplayWorld;
 class NetBasicManager;
 class CharacterManager;
 class CameraManager;
@@ -233,6 +235,8 @@ public:
     CubeEnvRecordManager* GetCubeEnvRecordManager() const { return m_cubeEnvRecordManager; }
     AppTrophyManager* GetAppTrophyManager() const { return m_appTrophyManager; }
     SaveLoadSystem* GetSaveLoadSystem() const { return m_saveLoadSystem; }
+    // The ghost replays, while the world has characters.
+    GhostReplaySystem* GetGhostReplaySystem() const { return m_ghostReplaySystem; }
     AppPresenceManager* GetAppPresenceManager() const { return m_appPresenceManager; }
     MapManager* GetMapManager() const { return m_mapManager; }
     EventManager* GetEventManager() const { return m_eventManager; }
@@ -294,6 +298,8 @@ protected:
     CubeEnvRecordManager* m_cubeEnvRecordManager = nullptr;
     GameDataManager* m_gameDataManager = nullptr;
     SaveLoadSystem* m_saveLoadSystem = nullptr;
+    GhostReplaySystem* m_ghostReplaySystem = nullptr;
+    GameGhostReplayWorld* m_ghostReplayWorld = nullptr;
     NetBasicManager* m_netBasicManager = nullptr;
     CharacterManager* m_characterManager = nullptr;
     ChrWorldStandIn* m_chrWorldStandIn = nullptr;

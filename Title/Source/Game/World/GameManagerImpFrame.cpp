@@ -38,6 +38,7 @@
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Map/StateActStandIn.h"
 #include "Title/Source/Game/Save/SaveDataStandIn.h"
+#include "Title/Source/Game/Ghost/GhostReplaySystem.h"
 #include "Title/Source/Game/Sign/SignStandIn.h"
 #include "Title/Source/Game/Target/TargetManager.h"
 #include "Title/Source/Game/Character/LocalPlayerStandIn.h"
@@ -200,6 +201,8 @@ void GameManagerImp::RunFullFrame(const GameFrameRecord& frame) {
     if (groups) groups->RunSerial(&frame, GameUpdateGroup::Prefab, GameUpdateGroup::Animation);
     if (m_signManager) m_signManager->Update(frame);
     if (m_characterManager) RunCharacterUpdate(frame);
+    // After the characters, so the records their packets made this frame close with it.
+    if (m_ghostReplaySystem) m_ghostReplaySystem->Update(frame.frameTime);
     if (m_bulletEmitterManager) {
         m_bulletEmitterManager->Update(frame.frameTime);
         GameCallLog::Add("BulletEmitterManager", "Update", frame.frameTime);

@@ -35,6 +35,7 @@
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Map/StateActStandIn.h"
 #include "Title/Source/Game/Save/SaveDataStandIn.h"
+#include "Title/Source/Game/Ghost/GhostReplaySystem.h"
 #include "Title/Source/Game/Sign/SignStandIn.h"
 #include "Title/Source/Game/Target/TargetManager.h"
 #include "Title/Source/Game/Character/LocalPlayerStandIn.h"
@@ -222,7 +223,7 @@ void GameManagerImp::WorldBuilt(const GameFrameRecord&) {
     SoundManagerGameHooks::WorldLoaded();
     if (m_wordCheckerHolder) {
         GameCallLog::Add("WordCheckerHolder", "Load");
-        m_wordCheckerHolder->RequestFile(m_appResourceManager, GetGlobalHeapAllocator());
+        if (m_wordCheckerHolder == WordCheckerHolder::Get()) m_wordCheckerHolder->RequestFile(m_appResourceManager, GetGlobalHeapAllocator());
     }
     if (m_feManager) {
         m_feManager->OpenNowLoading();
@@ -246,7 +247,7 @@ void GameManagerImp::WaitWorldLoad(const GameFrameRecord& frame) {
 void GameManagerImp::ReleaseWorld(const GameFrameRecord&) {
     if (m_wordCheckerHolder) {
         GameCallLog::Add("WordCheckerHolder", "Release");
-        m_wordCheckerHolder->ReleaseFile();
+        if (m_wordCheckerHolder == WordCheckerHolder::Get()) m_wordCheckerHolder->ReleaseFile();
     }
     SoundManagerGameHooks::WorldReleased();
     if (m_faceGenManager) {
@@ -283,16 +284,18 @@ void GameManagerImp::WorldReady(const GameFrameRecord&) {
     }
     if (m_wordCheckerHolder) {
         GameCallLog::Add("WordCheckerHolder", "WorldReady");
-        m_wordCheckerHolder->Build();
+        if (m_wordCheckerHolder == WordCheckerHolder::Get()) m_wordCheckerHolder->Build();
     }
     ChainTo(kGameStateIdle);
 }
 
 void GameManagerImp::BeginReleaseWorld(const GameFrameRecord&) {
     FinishFrame();
+    // The holder is process-wide: another one made since replaced (and freed) this world's, which
+    // must then not be reached.
     if (m_wordCheckerHolder) {
         GameCallLog::Add("WordCheckerHolder", "BeginRelease");
-        m_wordCheckerHolder->Unload();
+        if (m_wordCheckerHolder == WordCheckerHolder::Get()) m_wordCheckerHolder->Unload();
     }
     if (m_gameDataManager) m_gameDataManager->ReleaseInventory();
     if (m_faceGenManager) {
@@ -710,6 +713,7 @@ void GameManagerImp::LeaveWorld(const GameFrameRecord&) {
     if (m_signRecordList) m_signRecordList->Leave();
     if (m_signManager) m_signManager->Leave();
     if (m_netBasicManager) m_netBasicManager->Leave();
+    if (m_ghostReplaySystem) m_ghostReplaySystem->StopAll();
     if (m_feManager) m_feManager->Leave();
     if (m_raveloSfxSystem) m_raveloSfxSystem->Leave();
     m_holdFrameRequest = false;

@@ -17,6 +17,8 @@
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Map/StateActStandIn.h"
 #include "Title/Source/Game/Save/SaveDataStandIn.h"
+#include "Title/Source/Game/Ghost/GameGhostReplayWorld.h"
+#include "Title/Source/Game/Ghost/GhostReplaySystem.h"
 #include "Title/Source/Game/Sign/SignStandIn.h"
 #include "Title/Source/Game/Sound/SoundManagerGameHooks.h"
 #include "Title/Source/Game/Sound/SoundStandIn.h"
@@ -108,6 +110,15 @@ template <class T>
 void DropCounted(T*& object) {
     if (object) object->Release();
     object = nullptr;
+}
+// The ghost replays on the system heap, once per world with characters; a system that cannot
+// take its memory is not kept (the world plays without ghosts).
+void CreateGhostReplays(GameManager* manager, ZKKR::ZKAllocator* global, GameGhostReplayWorld*& world,
+                        GhostReplaySystem*& system) {
+    if (!world) world = NewGameObject<GameGhostReplayWorld>(global, "GameGhostReplayWorld", manager);
+    if (!world || system) return;
+    system = NewGameObject<GhostReplaySystem>(global, "GhostReplaySystem");
+    if (system && !system->Initialize(GetHeapAllocator(kAppHeapSystem), world)) DeleteGameObject(global, system);
 }
 }  // namespace GameManagerImpWorld
 
@@ -389,6 +400,7 @@ void GameManagerImp::BuildWorldSystems() {
             if (m_characterManager->GetResidentResources() && m_appResourceManager)
                 GameCallLog::Add("AppResourceManager", "RegisterAssembly");
         }
+        GameManagerImpWorld::CreateGhostReplays(this, global, m_ghostReplayWorld, m_ghostReplaySystem);
     }
     if ((flags & kGameFlagCameras) && !m_cameraManager) {
         m_cameraManager = NewGameObject<CameraManager>(global, "CameraManager", global);
@@ -447,6 +459,10 @@ void GameManagerImp::DestroyWorldSystems() {
     DeleteGameObject(global, m_appPresenceManager);
     if (m_appTrophyManager) m_appTrophyManager->Stop();
     DeleteGameObject(global, m_appTrophyManager);
+    // The ghosts are characters: they go before the character manager shuts down.
+    if (m_ghostReplaySystem) m_ghostReplaySystem->Release();
+    DeleteGameObject(global, m_ghostReplaySystem);
+    DeleteGameObject(global, m_ghostReplayWorld);
     if (m_characterManager) {
         GameCallLog::Add("CharacterManager", "Shutdown");
         m_characterManager->Shutdown();

@@ -22,6 +22,7 @@
 #include "Title/Source/Game/Character/Network/ChrLockOnPacketReceiver.h"
 #include "Title/Source/Game/Character/Network/ChrMotionPacketReceiver.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
+#include "Title/Game/Ghost/GhostRecordingTestSupport.h"
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 #include "Title/Game/Character/ChrPhysicalProxyTestAccess.h"
 #include "Fixtures/SpEffectStandInControl.h"
@@ -145,10 +146,8 @@ struct NetWorld {
         registry.enemies = &enemies;
         SetNetManagerRegistry(&registry);
         NetSetSessionManager(&session);
-        GhostRecorder::Install(&ghosts);
     }
     ~NetWorld() {
-        GhostRecorder::Install(nullptr);
         NetSetSessionManager(nullptr);
         SetNetManagerRegistry(nullptr);
     }
@@ -178,7 +177,7 @@ struct NetWorld {
     NetEnemyManager enemies;
     NetManagerRegistry registry;
     NetSessionManager session;
-    GhostRecorder ghosts;
+    GhostRecordingTestSupport::GhostRecording ghosts;
 };
 
 }  // namespace ChrNetworkTestSupport

@@ -14,6 +14,7 @@
 #include "Title/Source/Game/Character/Network/ChrPacketWire.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorChrRecord.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Game/Ghost/GhostReplaySystem.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 
@@ -51,7 +52,7 @@ bool IsLocalPlayerType(const CharacterCtrl* character) {
 bool SendCharacterPacket(const CharacterCtrl* character, zk_uint8 type, const zk_uint8* payload, zk_size_t size,
                          zk_uint32 ghostKind) {
     if (character == nullptr || !character->GetOperatorModeFlag()) return false;
-    if (IsLocalPlayerType(character)) GhostRecorder::Append(ghostKind, payload, size);
+    if (IsLocalPlayerType(character)) GhostReplaySystem::RecordLocal(ghostKind, payload, size);
     return ChrPacketWire::SendToAll(type, payload, size);
 }
 
@@ -71,7 +72,7 @@ bool SendGroupPacket(zk_uint8 type, zk_int32 itemId, zk_int32 slotIndex, bool fl
     WriteI32(payload, itemId);
     payload[4] = static_cast<zk_uint8>((slotIndex & 7) | (flag ? 8 : 0));
     payload[5] = values;
-    if (ghostKind != 0) GhostRecorder::Append(ghostKind, payload, sizeof(payload));
+    if (ghostKind != 0) GhostReplaySystem::RecordLocal(ghostKind, payload, sizeof(payload));
     return ChrPacketWire::SendToAll(type, payload, sizeof(payload));
 }
 

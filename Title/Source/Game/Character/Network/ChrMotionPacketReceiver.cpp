@@ -5,6 +5,7 @@
 #include "Title/Source/Game/Character/Network/ChrNetworkIndex.h"
 #include "Title/Source/Game/Character/Network/ChrPacketWire.h"
 #include "Title/Source/Game/Character/Operator/CharacterOperator.h"
+#include "Title/Source/Game/Ghost/GhostReplaySystem.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
 
 const zk_uint8 ChrMotionPacketReceiver::kTypes[2] = {kTypeEvent, kTypeEnemyEvent};
@@ -37,7 +38,7 @@ namespace ChrPacketSender {
 
 bool SendMotionPacket(const void* payload, zk_size_t size, bool record) {
     if (payload == nullptr || size == 0) return false;
-    if (record) GhostRecorder::Append(ChrMotionPacketReceiver::kGhostKindEvent, payload, size);
+    if (record) GhostReplaySystem::RecordLocal(ChrMotionPacketReceiver::kGhostKindEvent, payload, size);
     return ChrPacketWire::SendToAll(ChrMotionPacketReceiver::kTypeEvent, payload, size);
 }
 

@@ -20,6 +20,7 @@
 #include "Title/Source/Game/Character/Core/PlayerCtrl.h"
 #include "Title/Source/Game/Character/Equip/EquipSlot.h"
 #include "Fixtures/ChrPacketWriter.h"
+#include "Title/Game/Ghost/GhostRecordingTestSupport.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 
 namespace PlayerCtrlTest {
@@ -216,14 +217,12 @@ class PacketRecorder {
 public:
     PacketRecorder() {
         NetSetSessionManager(&session);
-        GhostRecorder::Install(&ghosts);
     }
     ~PacketRecorder() {
-        GhostRecorder::Install(nullptr);
         NetSetSessionManager(nullptr);
     }
     std::vector<SentPacket> Sent() const {
-        const std::vector<ChrPacketWriter::GhostRecord> records = ChrPacketWriter::GhostRecords(ghosts);
+        const std::vector<ChrPacketWriter::GhostRecord> records = ChrPacketWriter::GhostRecords(ghosts.GetRecorder());
         std::vector<SentPacket> out;
         for (const NetSessionManager::SentPacket& packet : session.sent) {
             zk_int32 kind = -1;
@@ -234,7 +233,7 @@ public:
         return out;
     }
     NetSessionManager session;
-    GhostRecorder ghosts;
+    GhostRecordingTestSupport::GhostRecording ghosts;
 };
 
 // The 8-byte packets of the three kinds: the item id, the slot with bit 3 for a durability not

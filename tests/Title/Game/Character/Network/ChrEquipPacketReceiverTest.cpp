@@ -131,7 +131,7 @@ TEST_F(EquipPacketTest, ALanternOverrideReachesTheRemoteCopyAsItsOverride) {
     owner.reset();
     SetNetManagerRegistry(&world.registry);
     NetSetSessionManager(&world.session);
-    GhostRecorder::Install(&world.ghosts);
+    world.ghosts.Install();
     world.session.receivers[57] = installed[0];
     world.session.receivers[59] = installed[1];
 }
@@ -253,7 +253,7 @@ TEST_F(EquipPacketTest, CharacterSendersNeedTheCharacterDrivenHereAndRecordOnlyT
     EXPECT_EQ(world.session.sent[0].body, HoldStyle(kPlayerId, 4));
     EXPECT_EQ(world.session.sent[1].body, SlotSelection(kPlayerId, 1, 2));
     EXPECT_EQ(world.session.sent[2].body, SlotItem(kPlayerId, 6000000, 1));
-    std::vector<GhostRecord> ghosts = GhostRecords(world.ghosts);
+    std::vector<GhostRecord> ghosts = GhostRecords(world.ghosts.GetRecorder());
     ASSERT_EQ(ghosts.size(), 3u);
     for (zk_uint32 i = 0; i < 3; ++i) {
         EXPECT_EQ(ghosts[i].kind, 2 + i);
@@ -262,7 +262,7 @@ TEST_F(EquipPacketTest, CharacterSendersNeedTheCharacterDrivenHereAndRecordOnlyT
     // Another type is only sent; offline nothing is sent.
     local.SetType(kRemotePlayerType);
     EXPECT_TRUE(ChrPacketSender::SendHoldStyle(&local, 1));
-    EXPECT_EQ(GhostRecords(world.ghosts).size(), 3u);
+    EXPECT_EQ(GhostRecords(world.ghosts.GetRecorder()).size(), 3u);
     NetSetSessionManager(nullptr);
     EXPECT_FALSE(ChrPacketSender::SendSlotItem(&local, 7, 1));
     NetSetSessionManager(&world.session);
@@ -277,7 +277,7 @@ TEST_F(EquipPacketTest, SlotGroupAndRecordSenders) {
     EXPECT_EQ(world.session.sent[0].body, SlotGroup(700, 2, true, 0xA, 0x9));
     EXPECT_EQ(world.session.sent[1].body, SlotGroup(701, 3, false, 0x1, 0x2));
     EXPECT_EQ(world.session.sent[2].body, SlotGroup(702, 1, true, 0, 0));
-    std::vector<GhostRecord> ghosts = GhostRecords(world.ghosts);
+    std::vector<GhostRecord> ghosts = GhostRecords(world.ghosts.GetRecorder());
     ASSERT_EQ(ghosts.size(), 1u);
     EXPECT_EQ(ghosts[0].kind, 5u);
     // 63 only for the local player: the id, the count and the words.

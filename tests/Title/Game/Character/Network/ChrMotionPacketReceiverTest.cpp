@@ -56,7 +56,7 @@ TEST_F(MotionPacketTest, SendersSendToAllAndRecordTheLocalPlayersEvents) {
     EXPECT_EQ(world.session.sent[0].body, event);
     EXPECT_EQ(world.session.sent[2].type, 56u);
     EXPECT_EQ(world.session.sent[2].body.size(), 2u);
-    std::vector<ChrPacketWriter::GhostRecord> ghosts = ChrPacketWriter::GhostRecords(world.ghosts);
+    std::vector<ChrPacketWriter::GhostRecord> ghosts = ChrPacketWriter::GhostRecords(world.ghosts.GetRecorder());
     ASSERT_EQ(ghosts.size(), 1u) << "only the recorded one";
     EXPECT_EQ(ghosts[0].kind, 1u);
     EXPECT_EQ(ghosts[0].payload, event);
@@ -65,7 +65,7 @@ TEST_F(MotionPacketTest, SendersSendToAllAndRecordTheLocalPlayersEvents) {
     EXPECT_FALSE(ChrPacketSender::SendMotionPacket(event.data(), event.size(), true));
     EXPECT_FALSE(ChrPacketSender::SendEnemyMotionPacket(event.data(), 2));
     NetSetSessionManager(&world.session);
-    EXPECT_EQ(ChrPacketWriter::GhostRecords(world.ghosts).size(), 2u);
+    EXPECT_EQ(ChrPacketWriter::GhostRecords(world.ghosts.GetRecorder()).size(), 2u);
     EXPECT_FALSE(ChrPacketSender::SendMotionPacket(nullptr, 8, true));
 }
 

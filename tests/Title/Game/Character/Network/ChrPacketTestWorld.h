@@ -66,6 +66,8 @@ class PacketTest : public EntityHandleTestSupport::HandleWorldTest {
 protected:
     void SetUp() override {
         HandleWorldTest::SetUp();
+        // The game's own ghost replays came with the world: record into the test's again.
+        world.ghosts.Install();
         player = Make(kRemotePlayerType, kPlayerId);
         world.session.driven.push_back({kOwnerPeer, player.get()});
         target = Make(kEnemyType, kTargetId);

@@ -414,12 +414,12 @@ TEST_F(NetworkDataTest, PlayerMessagesHaveTheirSizesAndTheirOrder) {
         EXPECT_EQ(ids, c.ids);
         EXPECT_EQ(sizes, c.sizes);
         // The local player's messages also go into the ghost recording, as records of kind 1.
-        const std::vector<ChrPacketWriter::GhostRecord> ghosts = ChrPacketWriter::GhostRecords(world.ghosts);
+        const std::vector<ChrPacketWriter::GhostRecord> ghosts = ChrPacketWriter::GhostRecords(world.ghosts.GetRecorder());
         EXPECT_EQ(ghosts.size(), ids.size());
         for (const ChrPacketWriter::GhostRecord& ghost : ghosts) EXPECT_EQ(ghost.kind, 1u);
         world.session.sent.clear();
         character->SetActionCtrl(nullptr);
-        world.ghosts.used = 0;
+        world.ghosts.Clear();
     }
 }
 
