@@ -55,8 +55,8 @@ protected:
     void SetCameraWords(zk_uint32 word0, zk_uint32 word1) {
         GameOptionsRecord* options = game->GetGameDataManager()->GetOptions();
         ASSERT_NE(options, nullptr);
-        options->cameraWords[0] = word0;
-        options->cameraWords[1] = word1;
+        options->SetCameraWord(0, word0);
+        options->SetCameraWord(1, word1);
         cameras->Initialize();
         cameras->Update(GameFrameRecord{kDt});
     }
