@@ -12,11 +12,17 @@ using namespace FFX;
 using ZKTest::FXRecordBuffer;
 using ZKTest::FXWord;
 
-namespace {
+namespace FXParamEvaluateTestDetail {
 
 zk_float32 At(const FXRecordBuffer& b, zk_float32 time, const zk_float32* runtime = nullptr, zk_uint32 seed = 1) {
     return FXEvaluateParam(&b.record, time, runtime, &seed);
 }
+
+}  // namespace FXParamEvaluateTestDetail
+
+namespace {
+
+using FXParamEvaluateTestDetail::At;
 
 TEST(FXParamEvaluate, StepLinearAndCubicFollowTheirSearches) {
     const FXRecordBuffer step(0, {FXWord(3), 0, 1, 2, 10, 20, 30});
