@@ -236,8 +236,10 @@ FXParamBlock* FXBuildParamBlock(const FXParamBlockLayout& layout, ZKKR::ZKAlloca
         allocator->Free(block);
         return nullptr;
     }
-    if (reinterpret_cast<unsigned char*>(writer.dataCursor) - block->Bytes() != static_cast<std::ptrdiff_t>(size))
+    if (reinterpret_cast<unsigned char*>(writer.dataCursor) - block->Bytes() != static_cast<std::ptrdiff_t>(size)) {
+        allocator->Free(block);
         ::ZKKR::Panic(sourcePath, line, "!!invalid parameter size!!\n");
+    }
     return block;
 }
 
