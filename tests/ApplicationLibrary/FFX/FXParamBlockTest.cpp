@@ -257,11 +257,11 @@ bool WriteOne(FXParamBlockWriter* w, void* context) {
     return value->WriteCurve(w->block, w->Slot(24), &w->dataCursor, w->runtimeCursor, w->runtimeIndex, 0);
 }
 
-// Reports one size, writes another.
+// Reports more than it writes (one that wrote more would already have run past the block).
 class MisreportingParam : public FXFloatSequenceParamRandomSingleBase {
 public:
     MisreportingParam() : FXFloatSequenceParamRandomSingleBase(1.0f, 2.0f) {}
-    zk_uint32 GetCurveDataSize(zk_int32) const override { return 4; }
+    zk_uint32 GetCurveDataSize(zk_int32) const override { return 16; }
 };
 
 TEST_F(FXParamBlockBuilder, BuildsStoresAndReloadsABlock) {
