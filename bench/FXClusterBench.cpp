@@ -13,7 +13,8 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEffectInstance.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterKernels.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterTypeRegistry.h"
-#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXCurveEvaluateStandIn.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamEvaluate.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParameterUtility.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXParticleDrawObject.h"
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
@@ -31,11 +32,22 @@ Matrix34 Identity34() {
 }
 
 struct Curves {
-    zk_float32 one = 1.0f, slow = -0.5f;
-    FFX::FXCurveRecord acceleration{FFX::kCurveTypeConstant, &one};
-    FFX::FXCurveRecord speedChange{FFX::kCurveTypeConstant, &slow};
-    FFX::FXCurveRecord scale{FFX::kCurveTypeConstant, &one};
+    FFX::FXParamRecord acceleration, speedChange, scale;
+    zk_float32 data[3];
+    Curves() {
+        zk_float32* cursor = data;
+        FFX::FXParameterUtility::WriteConstant(&acceleration, &cursor, 1.0f);
+        FFX::FXParameterUtility::WriteConstant(&speedChange, &cursor, -0.5f);
+        FFX::FXParameterUtility::WriteConstant(&scale, &cursor, 1.0f);
+    }
+    Curves(const Curves&) = delete;
+    Curves& operator=(const Curves&) = delete;
 };
+
+zk_float32 Evaluate(const FFX::FXParamRecord* curve, zk_float32 time) {
+    zk_uint32 seed = 1;
+    return FFX::FXEvaluateParam(curve, time, nullptr, &seed);
+}
 
 struct Emitter final : FFX::FXClusterEmitter {
     void MoveParticle(zk_int32, zk_int32) override {}
@@ -177,7 +189,7 @@ void BM_FXKernels_AccelerateScalar(benchmark::State& state) {
     zk_float32 now = 0.0f;
     for (auto _ : state) {
         const zk_float32 dt = kStep;
-        const zk_float32 g = FFX::FXEvaluateCurve(&curves.acceleration, now + dt, nullptr, 1.0f);
+        const zk_float32 g = Evaluate(&curves.acceleration, now + dt);
         const zk_float32 ax = gravity.x * g, ay = gravity.y * g, az = gravity.z * g;
         for (int i = kParticles - 1; i >= 0; --i) {
             p.x[i] += p.vx[i] * dt;
@@ -185,8 +197,8 @@ void BM_FXKernels_AccelerateScalar(benchmark::State& state) {
             p.z[i] += p.vz[i] * dt;
             zk_float32 vx = p.vx[i] + ax * dt, vy = p.vy[i] + ay * dt, vz = p.vz[i] + az * dt;
             const zk_float32 age = now + dt - p.birth[i];
-            const zk_float32 d = FFX::FXEvaluateCurve(&curves.speedChange, age, nullptr, 1.0f) * dt *
-                                 FFX::FXEvaluateCurve(&curves.scale, p.birth[i], nullptr, 1.0f);
+            const zk_float32 d = Evaluate(&curves.speedChange, age) * dt *
+                                 Evaluate(&curves.scale, p.birth[i]);
             const zk_float32 len2 = vx * vx + vy * vy + vz * vz;
             zk_float32 inv = 1.0f / std::sqrt(len2);
             if (!std::isfinite(inv)) inv = 0.0f;

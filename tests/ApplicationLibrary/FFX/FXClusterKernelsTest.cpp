@@ -3,12 +3,11 @@
 #include <cmath>
 
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterKernels.h"
-#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXCurveEvaluateStandIn.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParameterUtility.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 
 namespace FXClusterKernelsTest {
 
-using FFX::FXCurveRecord;
 
 // Two groups of particles in structure-of-arrays form.
 struct Pool {
@@ -31,9 +30,14 @@ struct Pool {
 
 // A constant curve.
 struct Constant {
-    explicit Constant(zk_float32 v) : value(v) { record.type = FFX::kCurveTypeConstant, record.data = &value; }
+    explicit Constant(zk_float32 v) {
+        zk_float32* cursor = &value;
+        FFX::FXParameterUtility::WriteConstant(&record, &cursor, v);
+    }
+    Constant(const Constant&) = delete;
+    Constant& operator=(const Constant&) = delete;
+    FFX::FXParamRecord record;
     zk_float32 value;
-    FXCurveRecord record;
 };
 
 // The framework's wind source: one wind and one field.

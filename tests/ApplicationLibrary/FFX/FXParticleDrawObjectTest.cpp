@@ -7,7 +7,7 @@
 
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXThreadRandom.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterTypeRegistry.h"
-#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXCurveEvaluateStandIn.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParameterUtility.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXParticleDrawObject.h"
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKTemporaryHeap.h"
@@ -325,8 +325,14 @@ TEST_F(FXDrawObjects, TheReferenceMatrixFollowsTheModeAtCreation) {
 TEST_F(FXDrawObjects, ValuesAreEvaluatedForTheBlocksValueIdsFromConstantsThenKeyValuePairs) {
     // Two values: constant curves 4 and 5, so the appearance sees them on every update.
     const zk_int32 ids[2] = {0, 7};
-    const zk_float32 four = 4.0f, five = 5.0f;
-    const FFX::FXCurveRecord curves[2] = {{FFX::kCurveTypeConstant, &four}, {FFX::kCurveTypeConstant, &five}};
+    struct {
+        FFX::FXParamRecord records[2];
+        zk_float32 data[2];
+    } curveRecords;
+    zk_float32* cursor = curveRecords.data;
+    FFX::FXParameterUtility::WriteConstant(&curveRecords.records[0], &cursor, 4.0f);
+    FFX::FXParameterUtility::WriteConstant(&curveRecords.records[1], &cursor, 5.0f);
+    const FFX::FXParamRecord* curves = curveRecords.records;
     Block block(904);
     block.words[1] = 2;
     const void* idsAt = ids;

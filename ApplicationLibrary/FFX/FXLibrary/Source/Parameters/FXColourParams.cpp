@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEnvironment.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParameterUtility.h"
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 
 namespace FFX {
@@ -108,6 +109,27 @@ bool FXRGBASequenceParamRandomSingleBase::WriteCurve(void*, FXParamRecord* recor
     *cursor++ = hi - lo;
     *dataCursor = cursor;
     return true;
+}
+
+zk_uint32 FXRGBASequenceParamRandomSingleBase::GetCurveDataSizeOf(const FXParam* other, zk_int32 component) const {
+    zk_float32 lo;
+    zk_float32 hi;
+    const zk_uint32 size = other != nullptr ? other->GetCurveDataSize(component) : 0;
+    if (size == 0 || !FXColourParamsDetail::Component(m_lower, component, &lo)) return size;
+    FXColourParamsDetail::Component(m_upper, component, &hi);
+    return lo != hi ? size + 8 : size;
+}
+
+bool FXRGBASequenceParamRandomSingleBase::WriteCurveOf(void* block, FXParamRecord* record, zk_float32** dataCursor,
+                                                       void* runtimeCursor, zk_int32 runtimeIndex,
+                                                       zk_int32 component, const FXParam* other) const {
+    if (other == nullptr || !other->WriteCurve(block, record, dataCursor, runtimeCursor, runtimeIndex, component))
+        return false;
+    zk_float32 lo;
+    zk_float32 hi;
+    if (!FXColourParamsDetail::Component(m_lower, component, &lo)) return true;
+    FXColourParamsDetail::Component(m_upper, component, &hi);
+    return FXParameterUtility::AttachRandomRange(record, dataCursor, lo, hi);
 }
 
 Vector4* FXRGBASequenceParamRandomSingleBase::GetValue(Vector4* result, const FXEffectInstance*, FXTick) const {

@@ -51,11 +51,13 @@ public:
     // greater (smaller) in every component. Into result; result.
     virtual V* GetMaxValue(V* result, const FXEffectInstance* context) const = 0;
     virtual V* GetMinValue(V* result, const FXEffectInstance* context) const = 0;
-    zk_uint32 GetCurveDataSizeOf(const FXParam* other, zk_int32 component) const {
+    // As the random base of other: other's data size and record, unchanged here; the random-range
+    // kind adds its range.
+    virtual zk_uint32 GetCurveDataSizeOf(const FXParam* other, zk_int32 component) const {
         return other != nullptr ? other->GetCurveDataSize(component) : 0;
     }
-    bool WriteCurveOf(void* block, FXParamRecord* record, zk_float32** dataCursor, void* runtimeCursor,
-                      zk_int32 runtimeIndex, zk_int32 component, const FXParam* other) const {
+    virtual bool WriteCurveOf(void* block, FXParamRecord* record, zk_float32** dataCursor, void* runtimeCursor,
+                              zk_int32 runtimeIndex, zk_int32 component, const FXParam* other) const {
         return other != nullptr && other->WriteCurve(block, record, dataCursor, runtimeCursor, runtimeIndex, component);
     }
     // 0; runtime kinds add 1 to the counter and answer their data size.
@@ -325,7 +327,7 @@ private:
 
 // Random single base: each component drawn between its bounds (alpha first, then blue, green,
 // red; no draw where the bounds are equal). The tick is not used.
-class FXRGBASequenceParamRandomSingleBase final : public FXRGBASequenceParam {
+class FXRGBASequenceParamRandomSingleBase : public FXRGBASequenceParam {
 public:
     FFX_PARAM_CLASS(FXRGBASequenceParamRandomSingleBase)
     FXRGBASequenceParamRandomSingleBase() = default;
@@ -345,6 +347,12 @@ public:
     zk_uint32 GetCurveDataSize(zk_int32 component) const override;
     bool WriteCurve(void* block, FXParamRecord* record, zk_float32** dataCursor, void* runtimeCursor,
                     zk_int32 runtimeIndex, zk_int32 component) const override;
+    // other's size plus the range (8 bytes) when channel component's ends differ; 0 when other
+    // writes nothing.
+    zk_uint32 GetCurveDataSizeOf(const FXParam* other, zk_int32 component) const override;
+    // other's record with channel component's range attached.
+    bool WriteCurveOf(void* block, FXParamRecord* record, zk_float32** dataCursor, void* runtimeCursor,
+                      zk_int32 runtimeIndex, zk_int32 component, const FXParam* other) const override;
     Vector4* GetValue(Vector4* result, const FXEffectInstance* context, FXTick tick) const override;
     bool IsConstant(const FXEffectInstance*) const override;
     const FXRGBASequenceParam* ResolveSequence(const FXEffectInstance*) const override { return this; }

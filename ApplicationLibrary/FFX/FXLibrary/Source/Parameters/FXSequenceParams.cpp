@@ -8,6 +8,7 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEffectInstance.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEnvironment.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXManager.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParameterUtility.h"
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 
 namespace FFX {
@@ -285,9 +286,29 @@ bool FXRandomSingleSequenceT<Family>::WriteCurve(void*, FXParamRecord* record, z
     zk_float32* cursor = *dataCursor;
     *cursor++ = 1.0f;
     *cursor++ = lo;
-    *cursor++ = hi - lo;
+    // Integer ends: the difference is taken before it becomes a float.
+    if constexpr (Family::kInteger)
+        *cursor++ = static_cast<zk_float32>(static_cast<zk_int64>(m_max) - static_cast<zk_int64>(m_min));
+    else
+        *cursor++ = hi - lo;
     *dataCursor = cursor;
     return true;
+}
+
+template <class Family>
+zk_uint32 FXRandomSingleSequenceT<Family>::GetCurveDataSizeOf(const FXParam* other, zk_int32 component) const {
+    const zk_uint32 size = other != nullptr ? other->GetCurveDataSize(component) : 0;
+    if (size == 0) return 0;
+    return m_min != m_max ? size + 8 : size;
+}
+
+template <class Family>
+bool FXRandomSingleSequenceT<Family>::WriteCurveOf(void* block, FXParamRecord* record, zk_float32** dataCursor,
+                                                   void* runtimeCursor, zk_int32 runtimeIndex, zk_int32 component,
+                                                   const FXParam* other) const {
+    if (other == nullptr || !other->WriteCurve(block, record, dataCursor, runtimeCursor, runtimeIndex, component))
+        return false;
+    return FXParameterUtility::AttachRandomRange(record, dataCursor, m_min, m_max);
 }
 
 template <class Family>

@@ -53,11 +53,13 @@ public:
     }
     virtual V GetMaxValue(const FXEffectInstance* context) const = 0;
     virtual V GetMinValue(const FXEffectInstance* context) const = 0;
-    zk_uint32 GetCurveDataSizeOf(const FXParam* other, zk_int32 component) const {
+    // As the random base of other: other's data size and record, unchanged here; random-range
+    // kinds add their range.
+    virtual zk_uint32 GetCurveDataSizeOf(const FXParam* other, zk_int32 component) const {
         return other != nullptr ? other->GetCurveDataSize(component) : 0;
     }
-    bool WriteCurveOf(void* block, FXParamRecord* record, zk_float32** dataCursor, void* runtimeCursor,
-                      zk_int32 runtimeIndex, zk_int32 component, const FXParam* other) const {
+    virtual bool WriteCurveOf(void* block, FXParamRecord* record, zk_float32** dataCursor, void* runtimeCursor,
+                              zk_int32 runtimeIndex, zk_int32 component, const FXParam* other) const {
         return other != nullptr && other->WriteCurve(block, record, dataCursor, runtimeCursor, runtimeIndex, component);
     }
     // 0; runtime kinds add 1 to the counter and answer their data size.
@@ -272,6 +274,11 @@ public:
     }
     bool WriteCurve(void* block, FXParamRecord* record, zk_float32** dataCursor, void* runtimeCursor,
                     zk_int32 runtimeIndex, zk_int32 component) const override;
+    // other's size plus the range (8 bytes) when the ends differ; 0 when other writes nothing.
+    zk_uint32 GetCurveDataSizeOf(const FXParam* other, zk_int32 component) const override;
+    // other's record with this range attached.
+    bool WriteCurveOf(void* block, FXParamRecord* record, zk_float32** dataCursor, void* runtimeCursor,
+                      zk_int32 runtimeIndex, zk_int32 component, const FXParam* other) const override;
     Value GetValue(const FXEffectInstance*, FXTick) const override;
     const Family* ResolveSequence(const FXEffectInstance*) const override { return this; }
     bool IsConstant(const FXEffectInstance*) const override { return m_min == m_max; }
@@ -405,7 +412,7 @@ private:
         FFX_PARAM_CLASS(Name)                            \
     };
 #define FFX_RANDOM_SINGLE(Name, Family)                           \
-    class Name final : public FXRandomSingleSequenceT<Family> {   \
+    class Name : public FXRandomSingleSequenceT<Family> {         \
     public:                                                       \
         FFX_PARAM_CLASS(Name)                                     \
         using FXRandomSingleSequenceT<Family>::FXRandomSingleSequenceT; \

@@ -3,9 +3,10 @@
 #include <smmintrin.h>
 
 #include <atomic>
+#include <cstring>
 
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXThreadRandom.h"
-#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXCurveEvaluateStandIn.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamEvaluate.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "ClassLibrary/Core/Util/XorShiftRandom.h"
 
@@ -61,12 +62,20 @@ inline __m128 NextUniform(__m128i* state) {
     return _mm_sub_ps(_mm_castsi128_ps(mantissa), _mm_set1_ps(1.0f));
 }
 
-inline __m128 Curve4(const FXCurveRecord* curve, __m128 inputs, const zk_float32* values, const zk_float32* lanes) {
-    alignas(16) zk_float32 in[4];
-    alignas(16) zk_float32 out[4];
-    _mm_store_ps(in, inputs);
-    FXEvaluateCurve4(curve, in, values, lanes, out);
-    return _mm_load_ps(out);
+// The curve at four inputs; each lane's per-particle word is a copy of its random seed, so a
+// particle keeps one random factor for life. No curve reads as 0.
+inline __m128 Curve4(const FXParamRecord* curve, __m128 inputs, const zk_float32* values, const zk_float32* lanes) {
+    if (curve == nullptr) return _mm_setzero_ps();
+    alignas(16) zk_uint32 seeds[4];
+    std::memcpy(seeds, lanes, sizeof(seeds));
+    return FXEvaluateParam4(curve, inputs, values, seeds);
+}
+
+// The curve at one input for the whole cluster, with a fixed seed.
+inline zk_float32 Curve(const FXParamRecord* curve, zk_float32 input, const zk_float32* values) {
+    if (curve == nullptr) return 0.0f;
+    zk_uint32 seed = FXParamRandomGenerator::kSeed;
+    return FXEvaluateParam(curve, input, values, &seed);
 }
 
 }  // namespace FXClusterKernels
@@ -85,8 +94,8 @@ void GetGravityDirection(Vector4* out) { *out = FXClusterKernels::kGravity; }
 void FXAccelerateParticles(zk_float32* x, zk_float32* y, zk_float32* z, zk_float32* vx, zk_float32* vy, zk_float32* vz,
                            zk_int32 groups, const zk_float32* birth, const zk_float32* input, const zk_float32* values,
                            zk_float32 now, zk_float32 previous, const Matrix34& reference, zk_int32 windId,
-                           const FXCurveRecord* acceleration, const FXCurveRecord* speedChange,
-                           const FXCurveRecord* speedChangeScale, zk_int32 fieldId, zk_float32 windFactor,
+                           const FXParamRecord* acceleration, const FXParamRecord* speedChange,
+                           const FXParamRecord* speedChangeScale, zk_int32 fieldId, zk_float32 windFactor,
                            FXWindProvider* provider, const Vector4& gravity) {
     using namespace FXClusterKernels;
     if (groups <= 0) return;
@@ -100,7 +109,7 @@ void FXAccelerateParticles(zk_float32* x, zk_float32* y, zk_float32* z, zk_float
     wind = {wind.x * windFactor, wind.y * windFactor, wind.z * windFactor, wind.w * windFactor};
     wind = RowTransform(wind, ri);
 
-    const zk_float32 strength = FXEvaluateCurve(acceleration, now, values, 1.0f);
+    const zk_float32 strength = Curve(acceleration, now, values);
     const Vector4 a = RowTransform({gravity.x * strength, gravity.y * strength, gravity.z * strength,
                                     gravity.w * strength},
                                    ri);
@@ -213,7 +222,7 @@ void FXSpreadParticleDirections(zk_float32* vx, zk_float32* vy, zk_float32* vz, 
 
 void FXFollowParticles(zk_float32* x, zk_float32* y, zk_float32* z, zk_float32* vx, zk_float32* vy, zk_float32* vz,
                        zk_int32 groups, const zk_float32* birth, const zk_float32* input, const zk_float32* values,
-                       zk_float32 now, const Matrix34& motion, const FXCurveRecord* follow) {
+                       zk_float32 now, const Matrix34& motion, const FXParamRecord* follow) {
     using namespace FXClusterKernels;
     if (groups <= 0) return;
     __m128 m[3][4];

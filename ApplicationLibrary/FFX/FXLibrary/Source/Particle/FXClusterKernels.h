@@ -12,7 +12,7 @@ struct Matrix34;
 
 namespace FFX {
 
-struct FXCurveRecord;
+struct FXParamRecord;
 
 // A point force field of the framework's wind source.
 struct FXWindField {
@@ -50,8 +50,8 @@ inline zk_int32 FXParticleGroupCount(zk_int32 count) { return count > 0 ? (count
 void FXAccelerateParticles(zk_float32* x, zk_float32* y, zk_float32* z, zk_float32* vx, zk_float32* vy, zk_float32* vz,
                            zk_int32 groups, const zk_float32* birth, const zk_float32* input, const zk_float32* values,
                            zk_float32 now, zk_float32 previous, const Matrix34& reference, zk_int32 windId,
-                           const FXCurveRecord* acceleration, const FXCurveRecord* speedChange,
-                           const FXCurveRecord* speedChangeScale, zk_int32 fieldId, zk_float32 windFactor,
+                           const FXParamRecord* acceleration, const FXParamRecord* speedChange,
+                           const FXParamRecord* speedChangeScale, zk_int32 fieldId, zk_float32 windFactor,
                            FXWindProvider* provider, const Vector4& gravity);
 // Turns every velocity by two random angles within +-spread degrees (the calling thread's
 // generator seeds the lanes).
@@ -59,6 +59,6 @@ void FXSpreadParticleDirections(zk_float32* vx, zk_float32* vy, zk_float32* vz, 
 // Blends every particle towards where the frame motion moves it, by the follow curve at its age.
 void FXFollowParticles(zk_float32* x, zk_float32* y, zk_float32* z, zk_float32* vx, zk_float32* vy, zk_float32* vz,
                        zk_int32 groups, const zk_float32* birth, const zk_float32* input, const zk_float32* values,
-                       zk_float32 now, const Matrix34& motion, const FXCurveRecord* follow);
+                       zk_float32 now, const Matrix34& motion, const FXParamRecord* follow);
 
 }  // namespace FFX

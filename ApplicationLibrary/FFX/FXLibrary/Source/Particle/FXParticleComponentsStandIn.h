@@ -20,7 +20,7 @@ class ZKAllocator;
 
 namespace FFX {
 
-struct FXCurveRecord;
+struct FXParamRecord;
 struct FXClusterDrawData;
 struct FXParticleDrawData;
 
@@ -83,7 +83,7 @@ FXBounds FXComputePointBounds(zk_int32 count, const zk_float32* x, const zk_floa
 struct FXBlockValues {
     zk_int32 count = 0;
     const zk_int32* ids = nullptr;
-    const FXCurveRecord* curves = nullptr;
+    const FXParamRecord* curves = nullptr;
 };
 FXBlockValues FXGetBlockValues(const void* block);
 

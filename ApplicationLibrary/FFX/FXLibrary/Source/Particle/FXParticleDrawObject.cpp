@@ -10,7 +10,7 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXManager.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterKernels.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterTypeRegistry.h"
-#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXCurveEvaluateStandIn.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamEvaluate.h"
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKTemporaryHeap.h"
 #include "ClassLibrary/Core/Util/XorShiftRandom.h"
@@ -42,8 +42,13 @@ public:
         m_values = static_cast<zk_float32*>(
             m_heap.AllocateAlignedBack(static_cast<zk_size_t>(values.count) * sizeof(zk_float32), 16));
         if (m_values == nullptr) return;
-        for (zk_int32 i = 0; i < values.count; ++i)
-            m_values[i] = FXEvaluateCurve(&values.curves[i], FXGetValueInput(instance, values.ids[i]), nullptr, 1.0f);
+        // A value's record may be scaled by an earlier value: each reads the values so far (1 until
+        // evaluated).
+        for (zk_int32 i = 0; i < values.count; ++i) m_values[i] = 1.0f;
+        for (zk_int32 i = 0; i < values.count; ++i) {
+            zk_uint32 seed = FXParamRandomGenerator::kSeed;
+            m_values[i] = FXEvaluateParam(&values.curves[i], FXGetValueInput(instance, values.ids[i]), m_values, &seed);
+        }
     }
     ~ScopedValues() {
         if (m_values != nullptr) m_heap.FreeBack(m_values);

@@ -1,0 +1,141 @@
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParameterUtility.h"
+
+#include <cstring>
+
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXDefaultParams.h"
+#include "ClassLibrary/Core/Kernel/ZKPanic.h"
+
+namespace FFX {
+
+namespace FXParameterUtilityDetail {
+
+constexpr zk_uint32 kCodeCount = 29;
+constexpr zk_float32 kDegreesToRadians = 0.017453292f;
+
+zk_float32 LoadFloat(const unsigned char* p) {
+    zk_float32 f;
+    std::memcpy(&f, p, sizeof(f));
+    return f;
+}
+void StoreFloat(unsigned char* p, zk_float32 f) { std::memcpy(p, &f, sizeof(f)); }
+
+// Both modifier bits set: the runtime index already written sits after the range.
+bool HasBothModifiers(zk_uint32 code) { return code < 28 && code % 4 == 3; }
+
+bool Attach(FXParamRecord* record, zk_float32** dataCursor, zk_float32 min, zk_float32 range) {
+    const zk_uint32 code = record->type;
+    if (code == kCurveZero) return true;
+    if (code >= kCodeCount || code % 2 == 1) return false;
+    record->type = code + 1;
+    zk_float32* cursor = *dataCursor;
+    if (HasBothModifiers(record->type)) {
+        --cursor;
+        zk_int32 index;
+        std::memcpy(&index, cursor, sizeof(index));
+        *cursor++ = min;
+        *cursor++ = range;
+        std::memcpy(cursor, &index, sizeof(index));
+        ++cursor;
+    } else {
+        *cursor++ = min;
+        *cursor++ = range;
+    }
+    *dataCursor = cursor;
+    return true;
+}
+
+}  // namespace FXParameterUtilityDetail
+
+void FXParameterUtility::WriteZero(FXParamRecord* record) {
+    record->type = kCurveZero;
+    record->dataOffset = 0;
+}
+
+bool FXParameterUtility::WriteConstant(FXParamRecord* record, zk_float32** dataCursor, zk_float32 value) {
+    if (!SetRecordData(record, *dataCursor)) return false;
+    record->type = kCurveConstant;
+    *(*dataCursor)++ = value;
+    return true;
+}
+
+bool FXParameterUtility::WriteConstantRandom(FXParamRecord* record, zk_float32** dataCursor, zk_float32 min,
+                                             zk_float32 max) {
+    if (!SetRecordData(record, *dataCursor)) return false;
+    record->type = kCurveRandomRange;
+    zk_float32* cursor = *dataCursor;
+    *cursor++ = 1.0f;
+    *cursor++ = min;
+    *cursor++ = max - min;
+    *dataCursor = cursor;
+    return true;
+}
+
+void FXParameterUtility::PushFloatPair(zk_float32** dataCursor, zk_float32 a, zk_float32 b) {
+    zk_float32* cursor = *dataCursor;
+    *cursor++ = a;
+    *cursor++ = b;
+    *dataCursor = cursor;
+}
+
+bool FXParameterUtility::AttachRandomRange(FXParamRecord* record, zk_float32** dataCursor, zk_float32 min,
+                                           zk_float32 max) {
+    if (min == max) return true;
+    return FXParameterUtilityDetail::Attach(record, dataCursor, min, max - min);
+}
+
+bool FXParameterUtility::AttachRandomRange(FXParamRecord* record, zk_float32** dataCursor, zk_int32 min,
+                                           zk_int32 max) {
+    if (min == max) return true;
+    // In 64 bits: the difference of two 32-bit ends need not fit 32 bits.
+    const zk_int64 range = static_cast<zk_int64>(max) - static_cast<zk_int64>(min);
+    return FXParameterUtilityDetail::Attach(record, dataCursor, static_cast<zk_float32>(min),
+                                            static_cast<zk_float32>(range));
+}
+
+bool FXParameterUtility::WriteWithRandomRange(zk_float32 min, zk_float32 max, void* block, FXParamRecord* record,
+                                              zk_float32** dataCursor, void* runtimeCursor, zk_int32 runtimeIndex,
+                                              const FXParam* value, zk_int32 component) {
+    if (value == nullptr || !value->WriteCurve(block, record, dataCursor, runtimeCursor, runtimeIndex, component))
+        return false;
+    return AttachRandomRange(record, dataCursor, min, max);
+}
+
+void FXParameterUtility::ConvertToRadians(FXParamRecord* record) {
+    using namespace FXParameterUtilityDetail;
+    const zk_uint32 code = record->type;
+    if (code >= kCodeCount) ::ZKKR::Panic("Source/Utility/FXParameterUtility", 1057, "invalid value. ");
+    if (code == kCurveZero) return;
+    unsigned char* d = reinterpret_cast<unsigned char*>(RecordData(record));
+    if (d == nullptr) return;
+    zk_int32 n = 1;
+    unsigned char* values = d;
+    if (code < kCurveConstant) {
+        std::memcpy(&n, d, sizeof(n));
+        values = d + 4 + 4 * static_cast<zk_size_t>(n);
+    }
+    for (zk_int32 i = 0; i < n; ++i) {
+        unsigned char* p = values + 4 * static_cast<zk_size_t>(i);
+        StoreFloat(p, LoadFloat(p) * kDegreesToRadians);
+    }
+}
+
+bool FXParameterUtility::IsRandom(const FXParamRecord* record) {
+    return record->type < kCurveZero && record->type % 2 == 1;
+}
+
+FXIntSequenceParamRandomSingleBase* FXParameterUtility::GetDefaultIntParam() {
+    static FXDefaultIntParam param(0);
+    return &param;
+}
+
+FXFloatSequenceParamRandomSingleBase* FXParameterUtility::GetDefaultFloatParam() {
+    static FXDefaultFloatParam param(0.0f);
+    return &param;
+}
+
+FXRGBASequenceParamRandomSingleBase* FXParameterUtility::GetDefaultRGBAParam() {
+    static FXDefaultRGBAParam param(Vector4{1.0f, 1.0f, 1.0f, 1.0f});
+    return &param;
+}
+
+}  // namespace FFX

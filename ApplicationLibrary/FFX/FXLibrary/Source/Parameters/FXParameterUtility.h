@@ -1,0 +1,54 @@
+// The basic writes of compiled parameter records and the operations on written records. Every
+// write stores the code and the data offset in the record, places the data at the data cursor and
+// advances the cursor by exactly the data size. Writing happens on one thread while a block is
+// built; records are immutable afterwards.
+#pragma once
+
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParam.h"
+
+namespace FFX {
+
+class FXIntSequenceParamRandomSingleBase;
+class FXFloatSequenceParamRandomSingleBase;
+class FXRGBASequenceParamRandomSingleBase;
+
+class FXParameterUtility {
+public:
+    // Code 28 without data.
+    static void WriteZero(FXParamRecord* record);
+    // Code 24 with one float. False (nothing written) when the data cannot be reached from the record.
+    static bool WriteConstant(FXParamRecord* record, zk_float32** dataCursor, zk_float32 value);
+    // Code 25 with 1.0, min, max - min. False as above.
+    static bool WriteConstantRandom(FXParamRecord* record, zk_float32** dataCursor, zk_float32 min, zk_float32 max);
+    // a then b at the cursor, which advances by 8.
+    static void PushFloatPair(zk_float32** dataCursor, zk_float32 a, zk_float32 b);
+
+    // Makes the record just written (its data ending at the cursor) scaled by a random factor in
+    // [min, max]: nothing for min = max or a zero record; else the code's random form with min and
+    // max - min appended (before the runtime index of a runtime code). False (record unchanged)
+    // when the record is already random or its code is not one of 0 to 28: its data has no place
+    // for a second range.
+    static bool AttachRandomRange(FXParamRecord* record, zk_float32** dataCursor, zk_float32 min, zk_float32 max);
+    // The same for an integer range: max - min is taken as an integer before it becomes a float.
+    static bool AttachRandomRange(FXParamRecord* record, zk_float32** dataCursor, zk_int32 min, zk_int32 max);
+
+    // value's record at the slot (value->WriteCurve), then the range attached to it; false when
+    // either fails.
+    static bool WriteWithRandomRange(zk_float32 min, zk_float32 max, void* block, FXParamRecord* record,
+                                     zk_float32** dataCursor, void* runtimeCursor, zk_int32 runtimeIndex,
+                                     const FXParam* value, zk_int32 component);
+
+    // The record's base values from degrees to radians in place (key values, not times or angles;
+    // not the modifier data). Stops the program for a code above 28.
+    static void ConvertToRadians(FXParamRecord* record);
+    // True for the codes that read a random state (the odd codes 1 to 27).
+    static bool IsRandom(const FXParamRecord* record);
+
+    // The process-wide parameters that builders use for an entry a list lacks: int 0, float 0.0,
+    // colour (1, 1, 1, 1).
+    static FXIntSequenceParamRandomSingleBase* GetDefaultIntParam();
+    static FXFloatSequenceParamRandomSingleBase* GetDefaultFloatParam();
+    static FXRGBASequenceParamRandomSingleBase* GetDefaultRGBAParam();
+};
+
+}  // namespace FFX
