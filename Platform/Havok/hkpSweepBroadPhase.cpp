@@ -42,7 +42,9 @@ void hkpSweepBroadPhase::quantize(uint16_t* out, const btVector3& point, int isM
     // The library's rounding, to the bit: a pair overlaps here exactly when it overlapped there.
     const btVector3 v = (point - m_worldMin) * m_quantize;
     for (int i = 0; i < 3; ++i) {
-        out[i] = (v[i] <= 0) ? static_cast<uint16_t>(isMax)
+        // A coordinate that is not a number quantises as the low end rather than converting
+        // an undefined value.
+        out[i] = !(v[i] > 0) ? static_cast<uint16_t>(isMax)
                  : (v[i] >= 65535.0f)
                      ? static_cast<uint16_t>(0xfffe | isMax)
                      : static_cast<uint16_t>((static_cast<uint16_t>(v[i]) & 0xfffe) | isMax);

@@ -143,7 +143,7 @@ TEST(FXParamEvaluate, FourLanesMatchTheScalarForm) {
         if (code < 28 && code % 4 == 3) words.insert(words.end(), {0.5f, 2.0f, FXWord(0)});
         b.record.type = code;
         SetRecordData(&b.record, b.data);
-        std::memcpy(b.data, words.data(), words.size() * 4);
+        if (!words.empty()) std::memcpy(b.data, words.data(), words.size() * 4);
         const bool linear = code < 24 && (code % 12) / 4 == 1;
         const bool cyclic = code >= 12 && code < 24;
         for (zk_size_t i = 0; i + 4 <= sizeof(times) / sizeof(times[0]); i += 2) {
