@@ -44,7 +44,7 @@ public:
         ++asked;
         return 1;
     }
-    zk_int32 PlayAttached(CharacterCtrl*, const AppSoundID&, zk_int32) override {
+    zk_int32 PlayAttached(CharacterCtrl*, const AppSoundID&, zk_int32, bool) override {
         ++asked;
         return 1;
     }

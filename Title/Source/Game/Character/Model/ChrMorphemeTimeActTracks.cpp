@@ -677,11 +677,12 @@ void ChrMorphemeTimeActTrackSoundCtrl::BeginFrame() {
     m_sound = 0;
 }
 
-zk_int32 ChrMorphemeTimeActTrackSoundCtrl::Play(const AppSoundID& id, zk_int32 dummyPoly, bool keepPlaying) {
+zk_int32 ChrMorphemeTimeActTrackSoundCtrl::Play(const AppSoundID& id, zk_int32 dummyPoly, bool keepPlaying,
+                                                bool extra) {
     ChrTimeActServices* services = GetChrTimeActServices();
     CharacterCtrl* character = m_owner->GetCharacter();
     if (character != nullptr && services->IsLocalPlayer(character))
-        return services->PlayAttached(character, id, dummyPoly);
+        return services->PlayAttached(character, id, dummyPoly, extra);
     Vector4 position = {0.0f, 0.0f, 0.0f, 1.0f};
     if (dummyPoly < 0 || !m_owner->GetDummyPolyPosition(dummyPoly, &position))
         m_owner->GetPosition(&position);
@@ -716,7 +717,7 @@ void ChrMorphemeTimeActTrackSoundCtrl::PlaySound(const ChrTimeActParams& params)
         composition.value = value;
         valid = services->ComposeSoundId(composition, &id, nullptr);
     }
-    m_sound = valid ? Play(id, dummyPoly, params.U8(12) != 0) : 0;
+    m_sound = valid ? Play(id, dummyPoly, params.U8(12) != 0, false) : 0;
     m_started = true;
 }
 
@@ -731,8 +732,9 @@ void ChrMorphemeTimeActTrackSoundCtrl::PlayMaterialSound(const ChrTimeActParams&
     AppSoundID id;
     const bool valid = services->ComposeSoundId(composition, &id, &second);
     const zk_int32 dummyPoly = static_cast<zk_int16>(params.U16(8));
-    m_sound = valid ? Play(id, dummyPoly, false) : 0;
-    if (valid && second && services->GetGroundKind(character) != 12) (void)Play(id, dummyPoly, false);
+    m_sound = valid ? Play(id, dummyPoly, false, false) : 0;
+    // The second sound is a cue of its own beside the first, played to its end.
+    if (valid && second && services->GetGroundKind(character) != 12) (void)Play(id, dummyPoly, true, true);
     m_started = true;
 }
 

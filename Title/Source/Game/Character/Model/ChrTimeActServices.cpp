@@ -195,15 +195,16 @@ void ChrTimeActServices::ComposeDirectSoundId(zk_int32 soundId, zk_int32 value, 
     out->SetSId(soundId, value + (category == 1 ? 10 : category == 2 ? 20 : 0));
 }
 
-zk_int32 ChrTimeActServices::PlayAttached(CharacterCtrl* character, const AppSoundID& id, zk_int32 dummyPoly) {
-    Vector4 position = {0.0f, 0.0f, 0.0f, 1.0f};
+zk_int32 ChrTimeActServices::PlayAttached(CharacterCtrl* character, const AppSoundID& id, zk_int32 dummyPoly,
+                                         bool keepPlaying) {
     if (character == nullptr) return 0;
+    Vector4 position = {0.0f, 0.0f, 0.0f, 1.0f};
     Matrix44 matrix = Matrix44::Identity();
     if (dummyPoly >= 0 && character->GetDummyPolyMatrix(dummyPoly, &matrix, true))
         position = matrix.row[3];
     else
         character->GetPosition(&position);
-    return ChrTimeActServicesDetail::PlayInSlot(character, id, dummyPoly, false, position, false);
+    return ChrTimeActServicesDetail::PlayInSlot(character, id, dummyPoly, false, position, keepPlaying);
 }
 
 zk_int32 ChrTimeActServices::PlaySoundAt(CharacterCtrl* character, const Vector4& position, const AppSoundID& id,

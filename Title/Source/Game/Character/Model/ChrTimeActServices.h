@@ -92,8 +92,10 @@ public:
     virtual void ComposeDirectSoundId(zk_int32 soundId, zk_int32 value, zk_int32 category, AppSoundID* out);
     // Handles (0 for none): the sound's number as the character's sound bookkeeping knows it. An
     // attached sound follows the dummy polygon (the character itself for a negative id); one at a
-    // position stays there, and keeps playing after its event when keepPlaying is set.
-    virtual zk_int32 PlayAttached(CharacterCtrl* character, const AppSoundID& id, zk_int32 dummyPoly);
+    // position stays there. With keepPlaying the sound gets a cue of its own, even while the same
+    // sound plays, and plays on after its event.
+    virtual zk_int32 PlayAttached(CharacterCtrl* character, const AppSoundID& id, zk_int32 dummyPoly,
+                                  bool keepPlaying);
     virtual zk_int32 PlaySoundAt(CharacterCtrl* character, const Vector4& position, const AppSoundID& id,
                                  bool keepPlaying);
     virtual void TrackSound(CharacterCtrl* character, zk_int32 handle);

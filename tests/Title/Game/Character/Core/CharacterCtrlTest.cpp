@@ -384,7 +384,7 @@ TEST_F(CharacterTest, TimeActSoundsPlayInTheCharactersSlotsWhileTheirTracksKeepT
     EXPECT_STREQ(held.GetName(), "s000000062");
 
     const zk_int32 handle = services->PlaySoundAt(character, {1.0f, 2.0f, 3.0f, 1.0f}, step, false);
-    const zk_int32 kept = services->PlayAttached(character, held, -1);
+    const zk_int32 kept = services->PlayAttached(character, held, -1, false);
     EXPECT_EQ(handle, 123006085);
     EXPECT_EQ(kept, 62);
     ASSERT_EQ(sounds->Sounds().size(), 2u);

@@ -478,6 +478,27 @@ ZKTest::Bytes HoldingEntry() {
     return ZKTest::WriteTimeAct(d);
 }
 
+TEST_F(TimeActTrackTest, MaterialSoundsTakeTheGroundMaterialAndAddASecondCueOffGroundKind12) {
+    ChrMorphemeTimeActTrackSoundCtrlCharacterInterface owner(character.get());
+    TimeActTrackRecord record{200, nullptr, 0, 0, nullptr};
+    ChrMorphemeTimeActTrackSoundCtrl track(&record, &owner);
+    character->SetParamId(1234);
+    services.groundMaterial = 4;
+    services.composeAsksSecond = true;
+    const Bytes block = Block().I32(0, 55).U16(8, 0xFFFF).U8(11, 0).bytes;
+    Send(&track, {202, block, true, false, true});
+    // Type 4 from the material: 1230 * 100000 + 55 + 40 + 6000; the second one plays to its end.
+    ASSERT_EQ(services.playedSounds.size(), 2u);
+    EXPECT_EQ(services.playedSounds[0].name, "c123006095");
+    EXPECT_FALSE(services.playedSounds[0].keepPlaying);
+    EXPECT_EQ(services.playedSounds[1].name, "c123006095");
+    EXPECT_TRUE(services.playedSounds[1].keepPlaying);
+    track.BeginFrame();
+    services.groundKind = 12;
+    Send(&track, {202, block, true, false, true});
+    EXPECT_EQ(services.playedSounds.size(), 3u);
+}
+
 TEST_F(TimeActTrackTest, ThroughThePlayerHoldsFollowWindowsAndRandomPlaybackLeavesEveryCounterAtZero) {
     const ZKTest::Bytes file = HoldingEntry();
     TimeActData data(GetSystemHeapAllocator());

@@ -74,7 +74,8 @@ public:
     // The identifier built from an id and a value alone.
     void ComposeDirectSoundId(zk_int32 soundId, zk_int32 value, zk_int32 category, AppSoundID* out) override;
     // Handles (0 for none).
-    zk_int32 PlayAttached(CharacterCtrl* character, const AppSoundID& id, zk_int32 dummyPoly) override;
+    zk_int32 PlayAttached(CharacterCtrl* character, const AppSoundID& id, zk_int32 dummyPoly,
+                          bool keepPlaying) override;
     zk_int32 PlaySoundAt(CharacterCtrl* character, const Vector4& position, const AppSoundID& id,
                          bool keepPlaying) override;
     // Hands a sound that belongs to the character to its sound bookkeeping.
@@ -282,12 +283,12 @@ inline void RecordingChrTimeActServices::ComposeDirectSoundId(zk_int32 soundId, 
 }
 
 inline zk_int32 RecordingChrTimeActServices::PlayAttached(CharacterCtrl* character, const AppSoundID& id,
-                                                          zk_int32 dummyPoly) {
+                                                          zk_int32 dummyPoly, bool keepPlaying) {
     (void)character;
     (void)dummyPoly;
     GameCallLog::Add(ChrTimeActServicesRecorderDetail::kWho, "PlayAttached");
     const zk_int32 handle = nextHandle++;
-    playedSounds.push_back({handle, id.GetName(), true, {0.0f, 0.0f, 0.0f, 0.0f}, false});
+    playedSounds.push_back({handle, id.GetName(), true, {0.0f, 0.0f, 0.0f, 0.0f}, keepPlaying});
     return handle;
 }
 
