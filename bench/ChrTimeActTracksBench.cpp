@@ -15,6 +15,7 @@
 #include "Title/Source/Game/Character/Model/ChrMorphemeTimeActEventHandler.h"
 #include "Title/Source/Game/Character/Model/ChrTimeActServices.h"
 #include "Title/Source/Game/Sfx/SfxStandIn.h"
+#include "Title/Source/Game/Sound/SoundID.h"
 #include "Title/Source/Graphics/Animation/TimeActData.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeTimeActPlayer.h"
 
@@ -37,12 +38,13 @@ public:
         return 1;
     }
     void EndCameraRequest(zk_int32) override {}
-    zk_int32 ComposeSoundId(const ChrTimeActSoundComposition& c, bool*) override { return c.soundId; }
-    zk_int32 PlaySoundAt(const Vector4&, zk_int32, bool) override {
+    bool IsSoundSystemUp() override { return true; }
+    bool ComposeSoundId(const ChrTimeActSoundComposition&, AppSoundID*, bool*) override { return true; }
+    zk_int32 PlaySoundAt(CharacterCtrl*, const Vector4&, const AppSoundID&, bool) override {
         ++asked;
         return 1;
     }
-    zk_int32 PlayAttached(CharacterCtrl*, zk_int32) override {
+    zk_int32 PlayAttached(CharacterCtrl*, const AppSoundID&, zk_int32, bool) override {
         ++asked;
         return 1;
     }

@@ -14,7 +14,6 @@
 #include "Title/Source/Game/Demo/DemoTimeLineSlots.h"
 #include "Title/Source/Game/Services/AppSoundCues.h"
 #include "Title/Source/Game/Services/DemoSoundHandle.h"
-#include "Title/Source/Game/Sound/SoundStandIn.h"
 #include "Title/Source/Game/Demo/DemoTimeLinePlayer.h"
 #include "Title/Source/Game/Demo/DemoVoiceQueue.h"
 #include "Title/Source/Game/Demo/MqbCutEvaluator.h"

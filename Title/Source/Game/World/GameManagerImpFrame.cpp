@@ -43,7 +43,6 @@
 #include "Title/Source/Game/Target/TargetManager.h"
 #include "Title/Source/Game/Character/LocalPlayerStandIn.h"
 #include "Title/Source/Game/Sound/SoundManagerGameHooks.h"
-#include "Title/Source/Game/Sound/SoundStandIn.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Ai/AiManager.h"
 #include "Title/Source/Game/Demo/DemoManager.h"

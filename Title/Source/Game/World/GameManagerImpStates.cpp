@@ -43,7 +43,6 @@
 #include "Title/Source/Game/Character/Core/PlayerCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
 #include "Title/Source/Game/Sound/SoundManagerGameHooks.h"
-#include "Title/Source/Game/Sound/SoundStandIn.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/GameObjectCreation.h"
 #include "Title/Source/Game/Ai/AiManager.h"

@@ -21,7 +21,6 @@
 #include "Title/Source/Game/Ghost/GhostReplaySystem.h"
 #include "Title/Source/Game/Sign/SignStandIn.h"
 #include "Title/Source/Game/Sound/SoundManagerGameHooks.h"
-#include "Title/Source/Game/Sound/SoundStandIn.h"
 #include "Title/Source/Game/Target/TargetManager.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/GameObjectCreation.h"

@@ -6,7 +6,6 @@
 #include "Title/App/GameTestSupport.h"
 #include "Title/Source/Game/Physics/PXGroupFilter.h"
 #include "Title/Source/Game/Physics/PXWorld.h"
-#include "Title/Source/Game/Sound/SoundStandIn.h"
 #include "Title/Source/Game/Navigation/NvNavigationSystem.h"
 
 namespace GameManagerQueryTest {

@@ -439,6 +439,10 @@ public:
     ChrMorphemeTimeActTrackSoundCtrlCharacterInterface* GetSoundTrackInterface() const {
         return m_soundTrackInterface;
     }
+    // The slot control the character's sounds play in, and the request list its TimeAct sounds
+    // are kept alive in (null when the character's set-up made none).
+    CharacterSoundSlotCtrl* GetSoundSlotCtrl() const { return m_soundSlotCtrl; }
+    SoundRequestList* GetTimeActSoundRequests() const { return m_soundListB; }
     ChrFootEffectCtrl* GetFootEffectCtrl() const { return m_footEffectCtrl; }
     ChrGameParamCalculator* GetGameParamCalculator() const { return m_gameParamCalculator; }
     ChrGravityCtrl* GetGravityCtrl() const { return m_gravityCtrl; }

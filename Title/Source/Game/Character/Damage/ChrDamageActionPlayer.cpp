@@ -22,7 +22,8 @@
 #include "Title/Source/Game/World/Hit/DamageRowFields.h"
 #include "Title/Source/Game/World/Hit/HitReactions.h"
 #include "Title/Source/Game/Character/Damage/ChrGuardStandIns.h"
-#include "Title/Source/Game/Sound/SoundStandIn.h"
+#include "Title/Source/Game/Sound/SoundID.h"
+#include "Title/Source/Game/Sound/SoundObject.h"
 
 namespace ChrDamageActionPlayerServices {
 // Each call to its controller or manager.
@@ -40,8 +41,10 @@ public:
         if (CharacterActionCtrl* action = character != nullptr ? character->GetActionCtrl() : nullptr)
             action->StartKnockBack(vector);
     }
-    void PlaySound(CharacterCtrl* character, zk_int32 kind, const Vector4& position) override {
-        SoundPlayCharacterKind(character, kind, position);
+    void PlaySound(CharacterCtrl*, zk_int32 kind, const Vector4& position) override {
+        // The generic sound of the kind: number 0 of its letter.
+        if (Sound::SoundPlayback* sounds = Sound::GetSoundPlayback())
+            (void)sounds->PlaySoundAt(Sound::SoundID(kind, 0), position, Sound::kGroupGame);
     }
 };
 GameDamagePlayServices& Game() {

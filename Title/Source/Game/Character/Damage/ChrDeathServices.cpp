@@ -1,6 +1,8 @@
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/Damage/ChrDeathServices.h"
 
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
 #include "Title/Source/Game/Character/Core/ChrKindParamStandIns.h"
 #include "Title/Source/Game/Character/Core/PlayerCtrl.h"
@@ -20,7 +22,8 @@
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Sfx/SfxStandIn.h"
-#include "Title/Source/Game/Sound/SoundStandIn.h"
+#include "Title/Source/Game/Sound/SoundID.h"
+#include "Title/Source/Game/Sound/SoundObject.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
 
 namespace ChrDeathServicesDetail {
@@ -115,7 +118,20 @@ public:
     }
     void PlaySound(CharacterCtrl* character, zk_int32 soundId, bool fromBank,
                    const Vector4& position) override {
-        SoundPlayCharacterDeath(character, soundId, fromBank, position);
+        Sound::SoundPlayback* sounds = Sound::GetSoundPlayback();
+        if (sounds == nullptr || character == nullptr) return;
+        // The character's sound group: its type value to the ten. A bank sound is the group's
+        // "s" sound of the id; another is composed as the character's own sounds are.
+        const zk_int32 group = character->GetParamId() / 10 * 10;
+        AppSoundID id;
+        zk_uint8 valid = 1;
+        if (fromBank) {
+            id.SetSId(group, soundId);
+        } else {
+            zk_uint8 extra = 0;
+            id.SetMotionId(valid, extra, group, soundId, 0, false, 0);
+        }
+        if (valid != 0) (void)sounds->PlaySoundAt(id, position, Sound::kGroupGame);
     }
     void FadeModel(CharacterCtrl* character, zk_float32 duration, zk_int32 direction) override {
         ChrModelFade(character, duration, direction);

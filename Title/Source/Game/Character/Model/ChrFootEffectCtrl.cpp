@@ -16,7 +16,8 @@
 #include "Title/Source/Game/Physics/PXWorld.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Sfx/SfxStandIn.h"
-#include "Title/Source/Game/Sound/SoundStandIn.h"
+#include "Title/Source/Game/Sound/SoundID.h"
+#include "Title/Source/Game/Sound/SoundObject.h"
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 
 namespace ChrFootEffectCtrlDetail {
@@ -95,6 +96,18 @@ void CreateSfx(zk_int32 effectId, const Matrix44& matrix, zk_float32 scale) {
     made.SetScale(scale);
 }
 
+// The footstep sound of the material at the position.
+void PlayFootstepSound(const ChrAttributeRecord& attributes, zk_int32 material, bool running,
+                       const Vector4& position) {
+    Sound::SoundPlayback* sounds = Sound::GetSoundPlayback();
+    if (sounds == nullptr) return;
+    // Steps 1 and 2 are the walking and running kinds of the character's foot sounds (landings and
+    // actions take 3 and 4); prefix "h" for characters whose sound byte asks for it.
+    AppSoundID id;
+    zk_uint8 valid = 0;
+    id.SetFootId(valid, attributes.soundVariant, material, running ? 2 : 1, attributes.soundByte > 0 ? 1 : 0);
+    if (valid != 0) (void)sounds->PlaySoundAt(id, position, Sound::kGroupGame);
+}
 }  // namespace ChrFootEffectCtrlDetail
 
 ChrFootEffectCtrl::ChrFootEffectCtrl() = default;
@@ -324,7 +337,7 @@ void ChrFootEffectCtrl::EmitFootEffect(zk_int32 dummyPolyId, zk_int32 paramId, b
         running = full > 0.0f && GetPhysicsSpeed() / full >= RowF32(common, kCommonRunThreshold) * 0.01f;
     }
     const zk_int32 soundMaterial = words[1] == kMaterialNone ? words[0] : words[1];
-    ChrPlayFootstepSound(m_character, soundMaterial, running, position);
+    PlayFootstepSound(*attributes, soundMaterial, running, position);
 }
 
 zk_int32 ChrFootEffectCtrl::GetMovementKind() const {

@@ -12,6 +12,7 @@
 #include "Title/Source/Game/Character/Model/ChrTimeActServices.h"
 #include "Title/Source/Game/Character/Model/ChrTimeActTrackParams.h"
 #include "Title/Source/Game/Sfx/SfxStandIn.h"
+#include "Title/Source/Game/Sound/SoundID.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/Hit/HitReactions.h"
@@ -676,15 +677,16 @@ void ChrMorphemeTimeActTrackSoundCtrl::BeginFrame() {
     m_sound = 0;
 }
 
-zk_int32 ChrMorphemeTimeActTrackSoundCtrl::Play(zk_int32 soundId, zk_int32 dummyPoly, bool keepPlaying) {
+zk_int32 ChrMorphemeTimeActTrackSoundCtrl::Play(const AppSoundID& id, zk_int32 dummyPoly, bool keepPlaying,
+                                                bool extra) {
     ChrTimeActServices* services = GetChrTimeActServices();
     CharacterCtrl* character = m_owner->GetCharacter();
     if (character != nullptr && services->IsLocalPlayer(character))
-        return services->PlayAttached(character, soundId);
+        return services->PlayAttached(character, id, dummyPoly, extra);
     Vector4 position = {0.0f, 0.0f, 0.0f, 1.0f};
     if (dummyPoly < 0 || !m_owner->GetDummyPolyPosition(dummyPoly, &position))
         m_owner->GetPosition(&position);
-    return services->PlaySoundAt(position, soundId, keepPlaying);
+    return services->PlaySoundAt(character, position, id, keepPlaying);
 }
 
 void ChrMorphemeTimeActTrackSoundCtrl::PlaySound(const ChrTimeActParams& params) {
@@ -705,16 +707,17 @@ void ChrMorphemeTimeActTrackSoundCtrl::PlaySound(const ChrTimeActParams& params)
         const ChrStatusRecord* status = m_owner->GetStatusRecord();
         value = status != nullptr ? status->soundValue : 0;
     }
-    zk_int32 soundId = 0;
+    AppSoundID id;
+    bool valid = true;
     if (params.U8(9) != 0) {
-        soundId = services->ComposeDirectSoundId(params.I32(0), value);
+        services->ComposeDirectSoundId(params.I32(0), value, category, &id);
     } else {
         ChrTimeActSoundComposition composition =
             ChrMorphemeTimeActTracksDetail::SoundComposition(*m_owner, character, params.I32(0));
         composition.value = value;
-        soundId = services->ComposeSoundId(composition, nullptr);
+        valid = services->ComposeSoundId(composition, &id, nullptr);
     }
-    m_sound = Play(soundId, dummyPoly, params.U8(12) != 0);
+    m_sound = valid ? Play(id, dummyPoly, params.U8(12) != 0, false) : 0;
     m_started = true;
 }
 
@@ -726,10 +729,12 @@ void ChrMorphemeTimeActTrackSoundCtrl::PlayMaterialSound(const ChrTimeActParams&
         ChrMorphemeTimeActTracksDetail::SoundComposition(*m_owner, character, params.I32(0));
     composition.material = services->GetGroundMaterial(character);
     bool second = false;
-    const zk_int32 soundId = services->ComposeSoundId(composition, &second);
+    AppSoundID id;
+    const bool valid = services->ComposeSoundId(composition, &id, &second);
     const zk_int32 dummyPoly = static_cast<zk_int16>(params.U16(8));
-    m_sound = Play(soundId, dummyPoly, false);
-    if (second && services->GetGroundKind(character) != 12) (void)Play(soundId, dummyPoly, false);
+    m_sound = valid ? Play(id, dummyPoly, false, false) : 0;
+    // The second sound is a cue of its own beside the first, played to its end.
+    if (valid && second && services->GetGroundKind(character) != 12) (void)Play(id, dummyPoly, true, true);
     m_started = true;
 }
 

@@ -17,6 +17,7 @@
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeTimeActPlayer.h"
 
+class AppSoundID;
 class CharacterCtrl;
 class SfxSlotCtrl;
 struct ChrStatusRecord;
@@ -240,7 +241,8 @@ public:
 private:
     void PlaySound(const ChrTimeActParams& params);
     void PlayMaterialSound(const ChrTimeActParams& params);
-    zk_int32 Play(zk_int32 soundId, zk_int32 dummyPoly, bool keepPlaying);
+    // extra: a sound added beside another, so even the local player's keeps playing.
+    zk_int32 Play(const AppSoundID& id, zk_int32 dummyPoly, bool keepPlaying, bool extra);
     ChrMorphemeTimeActTrackSoundCtrlInterfaceBase* m_owner;
     zk_int32 m_sound = 0;
     bool m_started = false;

@@ -9,6 +9,7 @@
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "Title/Source/Game/Character/Damage/ChrAttackRequests.h"
 
+class AppSoundID;
 class CharacterCtrl;
 class SfxSlotCtrl;
 
@@ -83,14 +84,20 @@ public:
     // The ground material and ground kind of the character.
     virtual zk_int32 GetGroundMaterial(CharacterCtrl* character);
     virtual zk_int32 GetGroundKind(CharacterCtrl* character);
-    // The identifier, and whether the composition asks for a second sound.
-    virtual zk_int32 ComposeSoundId(const ChrTimeActSoundComposition& composition, bool* second);
-    // The identifier built from an id and a value alone.
-    virtual zk_int32 ComposeDirectSoundId(zk_int32 soundId, zk_int32 value);
-    // Handles (0 for none).
-    virtual zk_int32 PlayAttached(CharacterCtrl* character, zk_int32 soundId);
-    virtual zk_int32 PlaySoundAt(const Vector4& position, zk_int32 soundId, bool keepPlaying);
-    // Hands a sound that belongs to the character to its sound bookkeeping.
+    // The identifier into out; false when none was made. second: whether the composition asks for
+    // a second sound.
+    virtual bool ComposeSoundId(const ChrTimeActSoundComposition& composition, AppSoundID* out, bool* second);
+    // The identifier built from an id and a value alone; categories 1 and 2 add 10 and 20 to the
+    // value.
+    virtual void ComposeDirectSoundId(zk_int32 soundId, zk_int32 value, zk_int32 category, AppSoundID* out);
+    // Handles (0 for none): the sound's number as the character's sound bookkeeping knows it. An
+    // attached sound follows the dummy polygon (the character itself for a negative id); one at a
+    // position stays there. With keepPlaying the sound gets a cue of its own, even while the same
+    // sound plays, and plays on after its event.
+    virtual zk_int32 PlayAttached(CharacterCtrl* character, const AppSoundID& id, zk_int32 dummyPoly,
+                                  bool keepPlaying);
+    virtual zk_int32 PlaySoundAt(CharacterCtrl* character, const Vector4& position, const AppSoundID& id,
+                                 bool keepPlaying);
     virtual void TrackSound(CharacterCtrl* character, zk_int32 handle);
 };
 

@@ -53,6 +53,11 @@
 #include "Title/Source/Game/Character/Status/ChrSpEffectSlotWatcher.h"
 #include "Title/Source/Game/Character/Status/ChrStatusAbnormalities.h"
 #include "Title/Game/Sound/SoundPlaybackTestSupport.h"
+#include "Title/Source/Game/Character/Damage/ChrDamageActionPlayer.h"
+#include "Title/Source/Game/Character/Damage/ChrDeathServices.h"
+#include "Title/Source/Game/Character/Model/ChrTimeActServices.h"
+#include "Title/Source/Game/Sound/CharacterSoundSlotCtrl.h"
+#include "Title/Source/Game/Sound/SoundID.h"
 #include "Title/Game/Character/Model/ChrModelCtrlStandInControl.h"
 #include "Fixtures/ChrAsmLoggingCtrl.h"
 #include "Fixtures/DummyPolyTestModel.h"
@@ -349,6 +354,77 @@ TEST_F(CharacterTest, TheWeaponEffectsStillPlayingAreStoppedWhenTheCharacterIsRe
     Destroy(character);
     built.pop_back();
     EXPECT_FALSE(playing.IsEmitting());
+}
+
+TEST_F(CharacterTest, TimeActSoundsPlayInTheCharactersSlotsWhileTheirTracksKeepThem) {
+    CharacterCtrl* character = Build(Info(14));
+    sounds->Clear();  // the set-up's full-body sound
+    CharacterSoundSlotCtrl* slots = character->GetSoundSlotCtrl();
+    SoundRequestList* requests = character->GetTimeActSoundRequests();
+    ASSERT_NE(slots, nullptr);
+    ASSERT_NE(requests, nullptr);
+    ChrTimeActServices* services = GetChrTimeActServices();
+    ASSERT_TRUE(services->IsSoundSystemUp());
+    AppSoundID step;
+    AppSoundID held;
+    ChrTimeActSoundComposition composition;
+    composition.typeValue = 1230;
+    composition.soundId = 55;
+    composition.value = 3;
+    bool second = true;
+    ASSERT_TRUE(services->ComposeSoundId(composition, &step, &second));
+    EXPECT_STREQ(step.GetName(), "c123006085");
+    EXPECT_FALSE(second);
+    // A material sound takes the ground material as its type; 11 asks for a second sound.
+    composition.material = 11;
+    ASSERT_TRUE(services->ComposeSoundId(composition, &held, &second));
+    EXPECT_STREQ(held.GetName(), "c123006165");
+    EXPECT_TRUE(second);
+    services->ComposeDirectSoundId(40, 2, 2, &held);
+    EXPECT_STREQ(held.GetName(), "s000000062");
+
+    const zk_int32 handle = services->PlaySoundAt(character, {1.0f, 2.0f, 3.0f, 1.0f}, step, false);
+    const zk_int32 kept = services->PlayAttached(character, held, -1, false);
+    EXPECT_EQ(handle, 123006085);
+    EXPECT_EQ(kept, 62);
+    ASSERT_EQ(sounds->Sounds().size(), 2u);
+    EXPECT_EQ(sounds->Sounds()[0].name, "c123006085");
+    EXPECT_EQ(sounds->Sounds()[0].group, static_cast<zk_uint32>(Sound::kGroupGameStopped));
+    const zk_int16 stepSlot = static_cast<zk_int16>(handle & 0x3FFF);
+    ASSERT_NE(slots->FindSlot(stepSlot), nullptr);
+    ASSERT_NE(slots->FindSlot(62), nullptr);
+    // A request counts as touched in the frame it is made; then the track touches only the first,
+    // and the other one's request ends and stops its slot.
+    requests->Update();
+    services->TrackSound(character, handle);
+    requests->Update();
+    EXPECT_NE(slots->FindSlot(stepSlot), nullptr);
+    EXPECT_EQ(slots->FindSlot(62), nullptr);
+    requests->Update();
+    EXPECT_EQ(slots->FindSlot(stepSlot), nullptr);
+    // A sound that plays on after its event is let go, not stopped.
+    const zk_int32 onward = services->PlaySoundAt(character, {0.0f, 0.0f, 0.0f, 1.0f}, step, true);
+    EXPECT_EQ(onward, handle);
+    requests->Update();
+    services->TrackSound(character, onward);
+    requests->Update();
+    zk_int32 detached = 0;
+    for (AppSoundSlotCtrl::Node* node = slots->GetHead(); node != nullptr; node = node->next)
+        if (node->IsInUse() && node->IsDetached()) ++detached;
+    EXPECT_EQ(detached, 1);
+}
+
+TEST_F(CharacterTest, DeathAndDamageSoundsPlayAtTheCharacter) {
+    CharacterCtrl* character = Build(Info(14, 1));
+    sounds->Clear();  // the set-up's full-body sound
+    const Vector4 at = {1.0f, 0.0f, 2.0f, 1.0f};
+    // Type value 1: sound group 0. A bank sound is "s" of the id, another the motion sound of it.
+    GetChrDeathServices().PlaySound(character, 5, true, at);
+    GetChrDeathServices().PlaySound(character, 5, false, at);
+    GetChrDamagePlayServices().PlaySound(character, 0, at);
+    std::vector<std::string> names;
+    for (const auto& played : sounds->Sounds()) names.push_back(played.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"s000000005", "c000006005", "s000000000"}));
 }
 
 TEST_F(CharacterTest, SharedStatusAbnormalitiesLiveUntilTheirLastHolderLetsGo) {

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
@@ -23,6 +24,7 @@
 #include "Title/Source/Game/World/GameManagerImp.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Game/Character/Model/ChrFootEffectStandInLog.h"
+#include "Title/Game/Sound/SoundPlaybackTestSupport.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicsCtrl.h"
 #include "Title/Source/Game/Physics/PXEntity.h"
@@ -107,8 +109,11 @@ protected:
         sfx = game->GetSfxSystem();
         ASSERT_NE(sfx, nullptr);
         GetSfxStandInControl().createdSfx.clear();
+        heard = std::make_unique<SoundPlaybackTestSupport::HeardSounds>();
+        ASSERT_TRUE(heard->IsHeld());
     }
     void TearDown() override {
+        heard.reset();
         if (ground) game->GetPhysicsWorld()->RemoveEntity(ground.get());
         ground.reset();
         chr.reset();
@@ -151,6 +156,16 @@ protected:
         Frame(0.02f);
     }
     const ChrFootEffectStandInLog& Log() const { return GetChrFootEffectStandInLog(); }
+    // The footstep sounds the running sound library heard since the last ResetLogs.
+    std::vector<std::string> Steps() const {
+        std::vector<std::string> names;
+        for (const auto& played : heard->Sounds()) names.push_back(played.name);
+        return names;
+    }
+    void ResetLogs() {
+        ResetChrFootEffectStandInLog();
+        heard->Clear();
+    }
     std::vector<zk_int32> SfxIds() const {
         std::vector<zk_int32> ids;
         for (const auto& created : GetSfxStandInControl().createdSfx) ids.push_back(created.effectId);
@@ -163,6 +178,7 @@ protected:
     RaveloSfxSystem* sfx = nullptr;
     std::unique_ptr<ChrParamTableTestSupport::ChrParamTableInstaller> tables;
     std::unique_ptr<FixedBody> ground;
+    std::unique_ptr<SoundPlaybackTestSupport::HeardSounds> heard;
 };
 
 TEST_F(FootEffectTest, InitializeTakesTheFeetAndTuningFromTheCommonRow) {
@@ -198,9 +214,9 @@ TEST_F(FootEffectTest, ALiftThenAFallOntoTheGroundEmitsExactlyOnceUntilTheNextLi
     // Ahead of the foot by the forward offset along its forward axis.
     EXPECT_FLOAT_EQ(Log().createdEffects[0].matrix.row[3].x, -0.2f);
     EXPECT_FLOAT_EQ(Log().createdEffects[0].matrix.row[3].z, kForwardOffset);
-    ASSERT_EQ(Log().playedSounds.size(), 1u);
-    EXPECT_EQ(Log().playedSounds[0].material, 3);
-    EXPECT_FALSE(Log().playedSounds[0].running);
+    ASSERT_EQ(Steps().size(), 1u);
+    // A walking step (step 1) on material 3 of foot sound 0, prefix "c".
+    EXPECT_EQ(Steps()[0], "c000001003");
     // Standing on, even well past the cool-down, emits nothing more.
     for (zk_int32 i = 0; i < 20; ++i) Frame(0.02f);
     EXPECT_EQ(Log().createdEffects.size(), 1u);
@@ -269,18 +285,38 @@ TEST_F(FootEffectTest, TheCoolDownShortensWithSpeedAndBlocksTheNextStep) {
     EXPECT_EQ(Log().createdEffects.size(), before + 1);
 }
 
+TEST_F(FootEffectTest, TheFootstepSoundIsTheCharactersFootSoundOfTheMaterial) {
+    // The character's sound variant is its foot sound (1 counting as 0); a positive sound byte
+    // takes prefix "h".
+    struct Case {
+        zk_int32 variant;
+        zk_int8 soundByte;
+        const char* sound;
+    };
+    const Case cases[] = {{8, 1, "h000801007"}, {1, 0, "c000001007"}, {12, -1, "c001201007"}};
+    chr->attributes.groundMaterialWords[1] = 7;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sound);
+        ResetLogs();
+        chr->attributes.soundVariant = c.variant;
+        chr->attributes.soundByte = c.soundByte;
+        foot.EmitFootEffect(kLeftFoot, kParamId, false, false);
+        EXPECT_EQ(Steps(), std::vector<std::string>{c.sound});
+    }
+}
+
 TEST_F(FootEffectTest, AForcedStepPlaysNoSoundAndTheEnableByteSilencesSteps) {
     foot.EmitFootEffect(kRightFoot, kParamId, true, false);
     ASSERT_EQ(Log().createdEffects.size(), 1u);
     EXPECT_FLOAT_EQ(Log().createdEffects[0].matrix.row[3].x, 0.2f);
-    EXPECT_TRUE(Log().playedSounds.empty());
+    EXPECT_TRUE(Steps().empty());
     foot.SetEnableByte(0);
     foot.EmitFootEffect(kRightFoot, kParamId, false, false);
     EXPECT_EQ(Log().createdEffects.size(), 2u);
-    EXPECT_TRUE(Log().playedSounds.empty());
+    EXPECT_TRUE(Steps().empty());
     foot.SetEnableByte(1);
     foot.EmitFootEffect(kRightFoot, kParamId, false, false);
-    EXPECT_EQ(Log().playedSounds.size(), 1u);
+    EXPECT_EQ(Steps().size(), 1u);
     // A dummy polygon the model lacks places the step at the character.
     foot.EmitFootEffect(99, kParamId, true, false);
     EXPECT_FLOAT_EQ(Log().createdEffects.back().matrix.row[3].x, 0.0f);
@@ -323,18 +359,21 @@ TEST_F(FootEffectTest, TheMaterialFallsBackFromTheSecondWordToTheThirdAndTheFirs
     struct Case {
         zk_int32 words[3];
         zk_int32 effect;
-        zk_int32 soundMaterial;
+        const char* sound;
     };
-    const Case cases[] = {
-        {{6, 3, 25}, 7003, 3}, {{6, 1, 25}, 7025, 6}, {{3, 1, 1}, 7003, 3}, {{1, 1, 1}, 0, 1}};
+    // Material 1 has no footstep sound.
+    const Case cases[] = {{{6, 3, 25}, 7003, "c000001003"},
+                          {{6, 1, 25}, 7025, "c000001006"},
+                          {{3, 1, 1}, 7003, "c000001003"},
+                          {{1, 1, 1}, 0, nullptr}};
     for (const Case& c : cases) {
-        ResetChrFootEffectStandInLog();
+        ResetLogs();
         for (zk_int32 i = 0; i < 3; ++i) chr->attributes.groundMaterialWords[i] = c.words[i];
         foot.EmitFootEffect(kLeftFoot, kParamId, false, false);
         const zk_int32 effect = Log().createdEffects.empty() ? 0 : Log().createdEffects[0].effectId;
         EXPECT_EQ(effect, c.effect) << c.words[1];
-        ASSERT_EQ(Log().playedSounds.size(), 1u);
-        EXPECT_EQ(Log().playedSounds[0].material, c.soundMaterial) << c.words[1];
+        EXPECT_EQ(Steps(), c.sound != nullptr ? std::vector<std::string>{c.sound} : std::vector<std::string>{})
+            << c.words[1];
     }
 }
 
@@ -343,18 +382,18 @@ TEST_F(FootEffectTest, SilentStepsKeepTheGroundEffectAndSoundUnlessTheMaterialSo
     chr->status.SetCondition(ChrCondition::SilentStep, true);
     foot.EmitFootEffect(kLeftFoot, kParamId, false, false);
     EXPECT_TRUE(Log().createdEffects.empty());
-    EXPECT_TRUE(Log().playedSounds.empty());
+    EXPECT_TRUE(Steps().empty());
     EXPECT_EQ(SfxIds(), std::vector<zk_int32>{900002});
     // The first ground word's material row lets it sound.
     Install(ChrParamSlot::MaterialParam, ChrParamRow(1, 4).U8(0, 1));
     foot.EmitFootEffect(kLeftFoot, kParamId, false, false);
     EXPECT_EQ(Log().createdEffects.size(), 1u);
-    EXPECT_EQ(Log().playedSounds.size(), 1u);
+    EXPECT_EQ(Steps().size(), 1u);
     chr->status.noFootstepByte = 1;
     GetSfxStandInControl().createdSfx.clear();
     foot.EmitFootEffect(kLeftFoot, kParamId, false, false);
     EXPECT_EQ(Log().createdEffects.size(), 1u);
-    EXPECT_EQ(Log().playedSounds.size(), 1u);
+    EXPECT_EQ(Steps().size(), 1u);
     EXPECT_TRUE(SfxIds().empty());
 }
 
@@ -378,7 +417,7 @@ TEST_F(FootEffectTest, InWaterTheStepStandsOnTheSurfaceAndDeepWaterAtTheCharacte
     chr->status.waterByte = 1;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.surface);
-        ResetChrFootEffectStandInLog();
+        ResetLogs();
         GetChrFootEffectStandInLog().waterEffects = {{42, 0, 1, 8101}, {42, 0, 2, 8102}};
         chr->status.waterSurfacePoint = {0.0f, c.surface, 0.0f, 1.0f};
         bool inWater = false;
@@ -395,7 +434,7 @@ TEST_F(FootEffectTest, InWaterTheStepStandsOnTheSurfaceAndDeepWaterAtTheCharacte
     // Shallow water: class 0; the water check off keeps the ground table's effect.
     chr->status.waterSurfacePoint = {0.0f, 0.1f, 0.0f, 1.0f};
     EXPECT_EQ(foot.GetWaterDepthClass(nullptr), 0);
-    ResetChrFootEffectStandInLog();
+    ResetLogs();
     foot.EmitFootEffect(kLeftFoot, kParamId, false, false);
     EXPECT_EQ(Log().createdEffects[0].effectId, 7006);
     // Out of water a forced step on water ground makes no ground effect; an unforced one does.
@@ -403,7 +442,7 @@ TEST_F(FootEffectTest, InWaterTheStepStandsOnTheSurfaceAndDeepWaterAtTheCharacte
     bool inWater = true;
     EXPECT_EQ(foot.GetWaterDepthClass(&inWater), 0);
     EXPECT_FALSE(inWater);
-    ResetChrFootEffectStandInLog();
+    ResetLogs();
     foot.EmitFootEffect(kLeftFoot, kParamId, true, true);
     EXPECT_TRUE(Log().createdEffects.empty());
     foot.EmitFootEffect(kLeftFoot, kParamId, false, true);
@@ -416,7 +455,7 @@ TEST_F(FootEffectTest, StandingInShallowWaterSplashesAsAForcedStepAfterEachCoolD
     for (zk_int32 i = 0; i < 3; ++i) Frame(0.02f);
     // Both feet on the ground splash, without a sound, then wait out their 1.0 s cool-downs.
     ASSERT_EQ(Log().createdEffects.size(), 2u);
-    EXPECT_TRUE(Log().playedSounds.empty());
+    EXPECT_TRUE(Steps().empty());
     for (zk_int32 i = 0; i < 8; ++i) Frame(0.02f);
     EXPECT_EQ(Log().createdEffects.size(), 2u);
     for (zk_int32 i = 0; i < 2; ++i) Frame(0.02f);
@@ -461,10 +500,10 @@ TEST_F(FootEffectTest, TheMovementKindAndTheRunningSound) {
         chr->status.walkModeByte = c.walkMode;
         chr->status.movementKind = c.movement;
         EXPECT_EQ(foot.GetMovementKind(), c.kind);
-        ResetChrFootEffectStandInLog();
+        ResetLogs();
         foot.EmitFootEffect(kLeftFoot, kParamId, false, false);
-        ASSERT_EQ(Log().playedSounds.size(), 1u);
-        EXPECT_EQ(Log().playedSounds[0].running, c.running);
+        // Running steps are step 2.
+        EXPECT_EQ(Steps(), std::vector<std::string>{c.running ? "c000002003" : "c000001003"});
     }
     SetSlot(10, 0);
     SetSlot(24, kActive);

@@ -1,7 +1,6 @@
-// What the foot effects asked of the effect system and the sound system: the water effect table's
-// answers a test sets, the ground effects created and the footstep sounds played. It hears them
-// while registered, which the first GetChrFootEffectStandInLog does; ResetChrFootEffectStandInLog
-// empties it.
+// What the foot effects asked of the effect system: the water effect table's answers a test sets
+// and the ground effects created. It hears them while registered, which the first
+// GetChrFootEffectStandInLog does; ResetChrFootEffectStandInLog empties it.
 #pragma once
 
 #include <vector>
@@ -10,7 +9,6 @@
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "Title/Source/Game/Sfx/SfxStandIn.h"
-#include "Title/Source/Game/Sound/SoundStandIn.h"
 
 class CharacterCtrl;
 
@@ -31,17 +29,9 @@ struct ChrFootEffectStandInLog {
         zk_int32 mode = 0;
     };
     std::vector<CreatedEffect> createdEffects;
-
-    struct PlayedSound {
-        const CharacterCtrl* character = nullptr;
-        zk_int32 material = 0;
-        bool running = false;
-        Vector4 position = {0.0f, 0.0f, 0.0f, 1.0f};
-    };
-    std::vector<PlayedSound> playedSounds;
 };
 
-struct ChrFootEffectStandInRecorder final : SfxFootEffectAnswers, SoundFootstepRecord {
+struct ChrFootEffectStandInRecorder final : SfxFootEffectAnswers {
     ChrFootEffectStandInLog log;
     zk_int32 FindWaterEffect(zk_int32 waterId, zk_int32 movementKind, zk_int32 depthClass) const override {
         for (const auto& entry : log.waterEffects) {
@@ -60,21 +50,11 @@ struct ChrFootEffectStandInRecorder final : SfxFootEffectAnswers, SoundFootstepR
         effect.mode = mode;
         log.createdEffects.push_back(effect);
     }
-    void RecordFootstep(const CharacterCtrl* character, zk_int32 material, bool running,
-                        const Vector4& position) override {
-        ChrFootEffectStandInLog::PlayedSound sound;
-        sound.character = character;
-        sound.material = material;
-        sound.running = running;
-        sound.position = position;
-        log.playedSounds.push_back(sound);
-    }
 };
 
 inline ChrFootEffectStandInLog& GetChrFootEffectStandInLog() {
     static ChrFootEffectStandInRecorder recorder;
-    static const bool registered =
-        (SetSfxFootEffectAnswers(&recorder), SetSoundFootstepRecord(&recorder), true);
+    static const bool registered = (SetSfxFootEffectAnswers(&recorder), true);
     (void)registered;
     return recorder.log;
 }

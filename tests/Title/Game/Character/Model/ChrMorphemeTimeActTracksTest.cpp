@@ -15,6 +15,7 @@
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
 #include "Title/Game/World/Hit/HitTestSupport.h"
 #include "Title/Game/Character/Model/ChrFootEffectStandInLog.h"
+#include "Title/Game/Sound/SoundPlaybackTestSupport.h"
 #include "Title/Source/Game/Character/Core/ChrParamTables.h"
 #include "Title/Source/Game/World/RumbleManager.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
@@ -430,6 +431,8 @@ TEST_F(TimeActTrackTest, SoundsPlayOncePerStartAttachedForTheLocalPlayerElseWher
     EXPECT_EQ(services.composedSounds[0].typeValue, 1230);
     EXPECT_EQ(services.composedSounds[0].soundId, 55);
     EXPECT_EQ(services.composedSounds[0].value, 3);
+    // The motion sound of base 1230, id 55 and type 3: 1230 * 100000 + 55 + 30 + 6000.
+    EXPECT_EQ(services.playedSounds[0].name, "c123006085");
     EXPECT_EQ(services.trackedSounds.size(), 2u);
     Send(&track, {201, block, false, true});
     EXPECT_FALSE(track.IsStarted());
@@ -473,6 +476,27 @@ ZKTest::Bytes HoldingEntry() {
     d.references.push_back(0);
     d.ranges.push_back({10, 10, 0});
     return ZKTest::WriteTimeAct(d);
+}
+
+TEST_F(TimeActTrackTest, MaterialSoundsTakeTheGroundMaterialAndAddASecondCueOffGroundKind12) {
+    ChrMorphemeTimeActTrackSoundCtrlCharacterInterface owner(character.get());
+    TimeActTrackRecord record{200, nullptr, 0, 0, nullptr};
+    ChrMorphemeTimeActTrackSoundCtrl track(&record, &owner);
+    character->SetParamId(1234);
+    services.groundMaterial = 4;
+    services.composeAsksSecond = true;
+    const Bytes block = Block().I32(0, 55).U16(8, 0xFFFF).U8(11, 0).bytes;
+    Send(&track, {202, block, true, false, true});
+    // Type 4 from the material: 1230 * 100000 + 55 + 40 + 6000; the second one plays to its end.
+    ASSERT_EQ(services.playedSounds.size(), 2u);
+    EXPECT_EQ(services.playedSounds[0].name, "c123006095");
+    EXPECT_FALSE(services.playedSounds[0].keepPlaying);
+    EXPECT_EQ(services.playedSounds[1].name, "c123006095");
+    EXPECT_TRUE(services.playedSounds[1].keepPlaying);
+    track.BeginFrame();
+    services.groundKind = 12;
+    Send(&track, {202, block, true, false, true});
+    EXPECT_EQ(services.playedSounds.size(), 3u);
 }
 
 TEST_F(TimeActTrackTest, ThroughThePlayerHoldsFollowWindowsAndRandomPlaybackLeavesEveryCounterAtZero) {
@@ -623,6 +647,8 @@ TEST_F(TimeActWorldTrackTest, ForcedFootstepsTakeTheCommonRowsRowOrTheirOwnInWat
                                ZKTest::WriteChrParamTable({ZKTest::ChrParamRow(42, 128).I32(2 * 4, 7003),
                                                            ZKTest::ChrParamRow(43, 128).I32(2 * 4, 8003)})));
     ResetChrFootEffectStandInLog();
+    SoundPlaybackTestSupport::HeardSounds heard;
+    ASSERT_TRUE(heard.IsHeld());
     character->attributes.groundMaterialWords[0] = 3;
     character->attributes.groundMaterialWords[1] = 3;
     std::memcpy(character->common.data.data() + 0x348, "\x2A\0\0\0", 4);
@@ -636,7 +662,7 @@ TEST_F(TimeActWorldTrackTest, ForcedFootstepsTakeTheCommonRowsRowOrTheirOwnInWat
     Send(track, {2401, Block().U8(0, 3).bytes});
     EXPECT_EQ(effects(), std::vector<zk_int32>{7003});
     // Forced steps play no sound.
-    EXPECT_TRUE(GetChrFootEffectStandInLog().playedSounds.empty());
+    EXPECT_TRUE(heard.Sounds().empty());
     Send(track, {2402, Block().U8(0, 4).U8(1, 43).bytes, true, false, true});
     EXPECT_EQ(effects().size(), 1u);
     character->status.waterByte = 1;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
@@ -11,6 +12,7 @@
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Model/ChrTimeActServices.h"
 #include "Title/Source/Game/Sfx/SfxStandIn.h"
+#include "Title/Source/Game/Sound/SoundID.h"
 #include "Title/Source/Game/World/GameCallLog.h"
 #include "Title/Source/Game/World/GameManager.h"
 
@@ -68,12 +70,14 @@ public:
     zk_int32 GetGroundMaterial(CharacterCtrl* character) override;
     zk_int32 GetGroundKind(CharacterCtrl* character) override;
     // The identifier, and whether the composition asks for a second sound.
-    zk_int32 ComposeSoundId(const ChrTimeActSoundComposition& composition, bool* second) override;
+    bool ComposeSoundId(const ChrTimeActSoundComposition& composition, AppSoundID* out, bool* second) override;
     // The identifier built from an id and a value alone.
-    zk_int32 ComposeDirectSoundId(zk_int32 soundId, zk_int32 value) override;
+    void ComposeDirectSoundId(zk_int32 soundId, zk_int32 value, zk_int32 category, AppSoundID* out) override;
     // Handles (0 for none).
-    zk_int32 PlayAttached(CharacterCtrl* character, zk_int32 soundId) override;
-    zk_int32 PlaySoundAt(const Vector4& position, zk_int32 soundId, bool keepPlaying) override;
+    zk_int32 PlayAttached(CharacterCtrl* character, const AppSoundID& id, zk_int32 dummyPoly,
+                          bool keepPlaying) override;
+    zk_int32 PlaySoundAt(CharacterCtrl* character, const Vector4& position, const AppSoundID& id,
+                         bool keepPlaying) override;
     // Hands a sound that belongs to the character to its sound bookkeeping.
     void TrackSound(CharacterCtrl* character, zk_int32 handle) override;
 
@@ -125,7 +129,7 @@ public:
     std::vector<ChrTimeActSoundComposition> composedSounds;
     struct PlayedSound {
         zk_int32 handle = 0;
-        zk_int32 soundId = 0;
+        std::string name;
         bool attached = false;
         Vector4 position = {0.0f, 0.0f, 0.0f, 0.0f};
         bool keepPlaying = false;
@@ -264,31 +268,36 @@ inline zk_int32 RecordingChrTimeActServices::GetGroundKind(CharacterCtrl* charac
     return groundKind;
 }
 
-inline zk_int32 RecordingChrTimeActServices::ComposeSoundId(const ChrTimeActSoundComposition& composition,
-                                                            bool* second) {
+inline bool RecordingChrTimeActServices::ComposeSoundId(const ChrTimeActSoundComposition& composition,
+                                                        AppSoundID* out, bool* second) {
     composedSounds.push_back(composition);
+    // The game's identifier; whether a second sound is asked for is the test's.
+    const bool valid = ChrTimeActServices::ComposeSoundId(composition, out, nullptr);
     if (second != nullptr) *second = composeAsksSecond;
-    // A readable stand-in identifier: type, id and value side by side.
-    return composition.typeValue * 1000000 + composition.soundId * 100 + composition.value;
+    return valid;
 }
 
-inline zk_int32 RecordingChrTimeActServices::ComposeDirectSoundId(zk_int32 soundId, zk_int32 value) {
-    return soundId * 100 + value;
+inline void RecordingChrTimeActServices::ComposeDirectSoundId(zk_int32 soundId, zk_int32 value, zk_int32 category,
+                                                              AppSoundID* out) {
+    ChrTimeActServices::ComposeDirectSoundId(soundId, value, category, out);
 }
 
-inline zk_int32 RecordingChrTimeActServices::PlayAttached(CharacterCtrl* character, zk_int32 soundId) {
+inline zk_int32 RecordingChrTimeActServices::PlayAttached(CharacterCtrl* character, const AppSoundID& id,
+                                                          zk_int32 dummyPoly, bool keepPlaying) {
     (void)character;
-    GameCallLog::AddValue(ChrTimeActServicesRecorderDetail::kWho, "PlayAttached", soundId);
+    (void)dummyPoly;
+    GameCallLog::Add(ChrTimeActServicesRecorderDetail::kWho, "PlayAttached");
     const zk_int32 handle = nextHandle++;
-    playedSounds.push_back({handle, soundId, true, {0.0f, 0.0f, 0.0f, 0.0f}, false});
+    playedSounds.push_back({handle, id.GetName(), true, {0.0f, 0.0f, 0.0f, 0.0f}, keepPlaying});
     return handle;
 }
 
-inline zk_int32 RecordingChrTimeActServices::PlaySoundAt(const Vector4& position, zk_int32 soundId,
-                                                         bool keepPlaying) {
-    GameCallLog::AddValue(ChrTimeActServicesRecorderDetail::kWho, "PlaySoundAt", soundId);
+inline zk_int32 RecordingChrTimeActServices::PlaySoundAt(CharacterCtrl* character, const Vector4& position,
+                                                         const AppSoundID& id, bool keepPlaying) {
+    (void)character;
+    GameCallLog::Add(ChrTimeActServicesRecorderDetail::kWho, "PlaySoundAt");
     const zk_int32 handle = nextHandle++;
-    playedSounds.push_back({handle, soundId, false, position, keepPlaying});
+    playedSounds.push_back({handle, id.GetName(), false, position, keepPlaying});
     return handle;
 }
 
