@@ -3,6 +3,7 @@
 #include <new>
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
+#include "Framework/Source/Resource/MapWorldHooks.h"
 #include "Title/Source/Game/Map/MapAreaCtrlOwnerStandIn.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Map/MapWorldList.h"
@@ -100,7 +101,8 @@ void MapWorld::SetupAreas() {
             m_areas[j] = owner;
             ++m_areaCount;
         }
-    } else if (AreaNumberOf(m_mapId) >= kSoloAreaNumber) {
+    } else if (m_mapId != MapWorldHooks::kNoMap && AreaNumberOf(m_mapId) >= kSoloAreaNumber) {
+        // (The "no map" id's top byte is 255: it names no map to stand alone.)
         MapAreaCtrlOwner* owner = CreateMapAreaCtrlOwner(m_allocator, m_manager);
         if (owner != nullptr && owner->Setup(m_mapId, 0)) {
             m_areas[0] = owner;

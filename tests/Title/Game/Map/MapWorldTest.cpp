@@ -129,6 +129,7 @@ TEST_F(MapWorldTest, TheListThatHoldsTheMapSetsUpOneAreaForEachOfItsMaps) {
         {"42 maps", lines42, 0x0A000000, {}, 42},
         {"43 maps are not used", lines43, 0x0A000000, {}, 0},
         {"43 maps: a map of 90 or more stands alone", lines43, kM95, {kM95}, 1},
+        {"no map is no lone map", {"m10_02_00_00"}, -1, {}, 0},
     };
     for (const Case& c : cases) {
         UseList(c.lines);
