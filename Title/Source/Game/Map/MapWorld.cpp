@@ -3,6 +3,7 @@
 #include <new>
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
+#include "Framework/Source/Resource/MapWorldHooks.h"
 #include "Title/Source/Game/Map/MapAreaCtrlOwnerStandIn.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Map/MapWorldList.h"
@@ -100,7 +101,8 @@ void MapWorld::SetupAreas() {
             m_areas[j] = owner;
             ++m_areaCount;
         }
-    } else if (AreaNumberOf(m_mapId) >= kSoloAreaNumber) {
+    } else if (m_mapId != MapWorldHooks::kNoMap && AreaNumberOf(m_mapId) >= kSoloAreaNumber) {
+        // (The "no map" id's top byte is 255: it names no map to stand alone.)
         MapAreaCtrlOwner* owner = CreateMapAreaCtrlOwner(m_allocator, m_manager);
         if (owner != nullptr && owner->Setup(m_mapId, 0)) {
             m_areas[0] = owner;
@@ -120,6 +122,10 @@ void MapWorld::DestroyAreas() {
         m_areas[j] = nullptr;
         if (owner != nullptr) owner->DeleteSelf();
     }
+    // The floors are parts of the areas just destroyed: keeping them would leave dangling pointers.
+    m_lastFloor = nullptr;
+    m_floor = nullptr;
+    m_floorArea = 0;
     m_areaCount = 0;
     m_slotCount = 0;
 }
@@ -176,11 +182,21 @@ bool MapWorld::IsSettled() const {
 void MapWorld::DistributeFloorGroups() {
     // Every mask starts empty; a forced area shows its forced mask, and the all-groups switch shows
     // everything everywhere.
+    // Without forcing, the area the player last stood in shows the groups of that floor part.
     const bool all = m_manager != nullptr && m_manager->AreAllGroupsShown();
+    zk_int32 floorSlot = -1;
+    MapGroupMask floorMask;
+    if (m_forcedArea < 0 && m_lastFloor != nullptr) {
+        if (const MsbPartEntry* part = m_lastFloor->GetLayoutPartRecord()) {
+            floorSlot = m_lastFloor->GetAreaSlot();
+            part->GetFloorGroups(floorMask.words);
+        }
+    }
     for (zk_int32 j = 0; j < m_slotCount; ++j) {
         if (m_areas[j] == nullptr) continue;
         MapGroupMask mask;
         if (j == m_forcedArea) mask = m_forcedVisible;
+        if (j == floorSlot) mask = floorMask;
         if (all) mask = MapGroupMask::All();
         m_areas[j]->SetFloorGroupMask(mask);
     }

@@ -317,8 +317,12 @@ MsbLoadResult MsbData::Check() {
         const MsbLoadResult result = CheckSection(at, &next);
         if (result != kMsbLoaded) return result;
         if (next == 0) return kMsbLoaded;
-        // Each section lies after the one before, so the chain ends.
-        if (next <= at) return kMsbBadSectionChain;
+        // Each section lies after the one before, past its offset table: the chain ends, and
+        // sections cannot overlap to make the check cost more than one pass over the file.
+        // (The check has made sure the table lies inside the buffer.)
+        const zk_uint64 tableEnd =
+            static_cast<zk_uint64>(at) + MsbDataDetail::kSectionHeaderSize + 4 * static_cast<zk_uint64>(ReadU32(static_cast<zk_uint64>(at) + 8));
+        if (next < tableEnd) return kMsbBadSectionChain;
         at = next;
     }
 }

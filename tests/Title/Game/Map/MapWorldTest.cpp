@@ -12,9 +12,11 @@
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Fixtures/MapWorldListWriter.h"
+#include "Fixtures/MsbWriter.h"
 #include "Title/Source/Game/Map/MapAreaCtrlOwnerStandIn.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Map/MapWorldList.h"
+#include "Title/Source/Game/Map/MsbData.h"
 
 namespace MapWorldTest {
 
@@ -127,6 +129,7 @@ TEST_F(MapWorldTest, TheListThatHoldsTheMapSetsUpOneAreaForEachOfItsMaps) {
         {"42 maps", lines42, 0x0A000000, {}, 42},
         {"43 maps are not used", lines43, 0x0A000000, {}, 0},
         {"43 maps: a map of 90 or more stands alone", lines43, kM95, {kM95}, 1},
+        {"no map is no lone map", {"m10_02_00_00"}, -1, {}, 0},
     };
     for (const Case& c : cases) {
         UseList(c.lines);
@@ -298,6 +301,48 @@ TEST_F(MapWorldTest, TheFloorChoosesTheCurrentAreaAndTheMasksFollowTheSwitches) 
     world.SetForcedArea(-1, visible, visible);
     world.Update(0.0f);
     EXPECT_EQ(world.GetArea(1)->GetFloorGroupMask(), MapGroupMask());
+}
+
+TEST_F(MapWorldTest, TheLastFloorPartGivesItsAreaItsFloorGroupsUntilTheAreasGo) {
+    UseList({"m10_02_00_00", "m10_03_00_00"});
+    EnterAndSetUp(kM10_03);
+    ZKTest::MsbLayoutSpec spec;
+    spec.parts.push_back(ZKTest::MsbPart(u"h0001", MsbPartEntry::kTypeCollision, 0, 0));
+    spec.parts[0].floorGroups[0] = 0x5;
+    spec.parts[0].floorGroups[3] = 0x80000000u;
+    spec.parts[0].typeData = ZKTest::MsbCollisionData({});
+    const ZKTest::Bytes bytes = ZKTest::WriteMsb(spec).bytes;
+    MsbData layout(ZKKR::GetFallbackHeap());
+    ASSERT_EQ(layout.Load(bytes.data(), static_cast<zk_uint32>(bytes.size())), kMsbLoaded);
+
+    MapEntity floor;
+    floor.SetAreaSlot(1);
+    floor.SetLayoutPartRecord(layout.GetPart(0));
+    world.SetFloor(&floor);
+    world.SetObserver(&floor, 1);
+    world.Update(0.0f);
+    MapGroupMask expected;
+    expected.words[0] = 0x5;
+    expected.words[3] = 0x80000000u;
+    EXPECT_EQ(world.GetArea(0)->GetFloorGroupMask(), MapGroupMask());
+    EXPECT_EQ(world.GetArea(1)->GetFloorGroupMask(), expected);
+
+    // Forcing replaces the floor's groups.
+    MapGroupMask visible;
+    visible.words[2] = 0x7;
+    world.SetForcedArea(0, visible, MapGroupMask());
+    world.Update(0.0f);
+    EXPECT_EQ(world.GetArea(0)->GetFloorGroupMask(), visible);
+    EXPECT_EQ(world.GetArea(1)->GetFloorGroupMask(), MapGroupMask());
+    world.SetForcedArea(-1, visible, visible);
+
+    // The floor parts go with their areas: no pointer to them outlives the tear-down.
+    world.GetStepper()->SetRequested(false);
+    world.Update(0.0f);
+    ASSERT_EQ(world.GetAreaCount(), 0);
+    EXPECT_EQ(world.GetLastFloor(), nullptr);
+    EXPECT_EQ(world.GetFloor(), nullptr);
+    EXPECT_EQ(world.GetFloorArea(), 0);
 }
 
 TEST(MapAreaCtrlOwnerStandIn, BuildsOnceWantedAndIdlesOnceNot) {

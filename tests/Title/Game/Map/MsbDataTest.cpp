@@ -220,6 +220,7 @@ TEST_F(MsbDataTest, FilesWithBytesOutsideTheBufferOrABackwardChainAreRefused) {
         {"bones without records", [&](Bytes& b) { ZKTest::PatchU32(b, pose0 + 4, 0); }, kMsbBadOffset},
         {"a chain back to itself", [&](Bytes& b) { ZKTest::PatchU32(b, models + 0x0C + 4 * 2, models); }, kMsbBadSectionChain},
         {"a chain back to an earlier section", [&](Bytes& b) { ZKTest::PatchU32(b, events + 0x0C + 4 * 2, models); }, kMsbBadSectionChain},
+        {"a chain into its own offset table", [&](Bytes& b) { ZKTest::PatchU32(b, models + 0x0C + 4 * 2, models + 0x0C); }, kMsbBadSectionChain},
         {"a chain past the end", [&](Bytes& b) { ZKTest::PatchU32(b, models + 0x0C + 4 * 2, end + 4); }, kMsbBadOffset},
         {"a file cut in a header", [&](Bytes& b) { b.resize(models + 6); }, kMsbTruncated},
     };
