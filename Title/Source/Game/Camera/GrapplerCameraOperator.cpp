@@ -475,9 +475,15 @@ void GrapplerCameraOperator::Update(zk_float32 dt) {
         }
     }
     const GrapplerCameraKey& key = blender.current;
-    m_fieldOfView = key.fieldOfView;
-    m_near = key.nearClip;
-    m_far = key.farClip;
+    // The lens channel comes from a file: one that gives no projection (not finite, outside
+    // (0, pi), or clip planes out of order) keeps the last lens, so the view record stays usable.
+    if (key.fieldOfView > 0.0f && key.fieldOfView < kPi && key.nearClip > 0.0f && key.farClip > key.nearClip &&
+        std::isfinite(key.farClip)) {
+        m_fieldOfView = key.fieldOfView;
+        m_near = key.nearClip;
+        m_far = key.farClip;
+        UpdateProjection();
+    }
     Matrix44 view;
     const Vector4 direction = Sub(at, eye);
     Matrix44::LookAt(&view, &eye, &direction, &up);
@@ -485,7 +491,6 @@ void GrapplerCameraOperator::Update(zk_float32 dt) {
     // An eye on its target, an up along the view or values past the float range give no view:
     // the last one stays.
     if (Finite(placed)) m_world = placed;
-    if (m_fieldOfView > 0.0f && m_fieldOfView < kPi && m_near > 0.0f && m_far > m_near) UpdateProjection();
     if (body != nullptr && dt > 0.000001f) {
         const Vector4 velocity{(eye.x - bodyAt.x) / dt, (eye.y - bodyAt.y) / dt, (eye.z - bodyAt.z) / dt, 0.0f};
         if (Finite(velocity)) body->SetLinearVelocity(velocity);

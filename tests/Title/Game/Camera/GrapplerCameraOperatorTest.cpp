@@ -220,6 +220,24 @@ TEST_F(GrapplerCameraTest, TheVariantOfTheFacingPlaysInTheCharactersFrameWithIts
     EXPECT_NEAR(camera.localEye.x, 0.0f, 1e-4f);
 }
 
+TEST_F(GrapplerCameraTest, ALensChannelThatGivesNoProjectionKeepsTheLastLens) {
+    // The binder's field of view channel is file data: not finite, 0 or past half a turn.
+    for (const float fieldOfView : {std::nanf(""), INFINITY, 0.0f, 3.5f}) {
+        SCOPED_TRACE(fieldOfView);
+        camera.Reset();
+        camera.binder = ZKTest::MakeCameraBinder({ZKTest::StillCameraAnimation(kAnimation, 0, 1.0f, 2.0f, -3.0f, fieldOfView)});
+        Use(ZKTest::CameraGrapplerRowValues{});
+        camera.m_fieldOfView = 0.8f;
+        Play();
+        ASSERT_NE(camera.control, nullptr);
+        camera.Update(kDt);
+        EXPECT_FLOAT_EQ(camera.m_fieldOfView, 0.8f);
+        for (const Vector4& row : camera.m_second.row) {
+            EXPECT_TRUE(std::isfinite(row.x) && std::isfinite(row.y) && std::isfinite(row.z) && std::isfinite(row.w));
+        }
+    }
+}
+
 TEST_F(GrapplerCameraTest, AnAnimationThatDoesNotDriveTheCameraBoneOrAMissingBinderPlaysNothing) {
     ZKTest::CameraBinderAnimation unbound = ZKTest::StillCameraAnimation(kAnimation, 0, 1.0f, 2.0f, 3.0f);
     unbound.bindsCameraBone = false;
