@@ -205,7 +205,9 @@ void GrapplerCameraKeyBlender::Sample(const GrapplerCameraKey& sample, zk_float3
         zk_float32 delta = YawOf(Sub(start.target, start.eye)) - YawOf(Sub(key.target, key.eye));
         if (delta > kPi) delta -= kTwoPi;
         if (delta < -kPi) delta += kTwoPi;
-        startYaw = delta;
+        // A first sample without a direction (keys from a file past the float range) turns nothing,
+        // so later samples are not lost to it.
+        startYaw = std::isfinite(delta) ? delta : 0.0f;
         yawPending = false;
     }
     if (startFlag && startYaw != 0.0f) {

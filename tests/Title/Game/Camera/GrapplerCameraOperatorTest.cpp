@@ -238,6 +238,22 @@ TEST_F(GrapplerCameraTest, ALensChannelThatGivesNoProjectionKeepsTheLastLens) {
     }
 }
 
+TEST_F(GrapplerCameraTest, AStartTurnMeasuredOnAKeyPastTheFloatRangeDoesNotStopLaterKeys) {
+    // The first key of the file's animation is not finite; the later ones place the eye.
+    ZKTest::CameraBinderAnimation animation = ZKTest::StillCameraAnimation(kAnimation, 0, 1.0f, 2.0f, -3.0f);
+    animation.frames.insert(animation.frames.begin(), animation.frames.front());
+    animation.frames.front().key.t[0] = std::nanf("");
+    camera.binder = ZKTest::MakeCameraBinder({animation});
+    ZKTest::CameraGrapplerRowValues values;
+    values.blendStartFlag = 1;
+    Use(values);
+    Play();
+    ASSERT_NE(camera.control, nullptr);
+    camera.Update(0.75f);
+    EXPECT_TRUE(std::isfinite(camera.localEye.x));
+    EXPECT_TRUE(std::isfinite(camera.m_world.row[3].x));
+}
+
 TEST_F(GrapplerCameraTest, AnAnimationThatDoesNotDriveTheCameraBoneOrAMissingBinderPlaysNothing) {
     ZKTest::CameraBinderAnimation unbound = ZKTest::StillCameraAnimation(kAnimation, 0, 1.0f, 2.0f, 3.0f);
     unbound.bindsCameraBone = false;
