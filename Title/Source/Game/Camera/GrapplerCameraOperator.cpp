@@ -278,6 +278,9 @@ void GrapplerCameraOperator::StartFromFollowCamera(const PerspectiveCameraOperat
     blender.start = start;
     SampleAndBlend(0.0f);
     bodyAnchor = TransformPoint(localEye, frame);
+    // A key past the float range gives no eye: the body starts at the frame's origin instead, as
+    // the physics world takes no body at such a place.
+    if (!Finite(bodyAnchor)) bodyAnchor = {frame.row[3].x, frame.row[3].y, frame.row[3].z, 1.0f};
     if (body != nullptr || owner == nullptr) return;
     void* block = owner->AllocateAligned(sizeof(CameraRigidBody), alignof(CameraRigidBody));
     // Without memory the camera runs without its body.
@@ -497,7 +500,7 @@ void GrapplerCameraOperator::Update(zk_float32 dt) {
         const Vector4 velocity{(eye.x - bodyAt.x) / dt, (eye.y - bodyAt.y) / dt, (eye.z - bodyAt.z) / dt, 0.0f};
         if (Finite(velocity)) body->SetLinearVelocity(velocity);
     }
-    bodyAnchor = eye;
+    if (Finite(eye)) bodyAnchor = eye;
 }
 
 void GrapplerCameraOperator::ReleaseAnimation() {

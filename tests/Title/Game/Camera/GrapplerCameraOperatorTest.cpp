@@ -238,7 +238,7 @@ TEST_F(GrapplerCameraTest, ALensChannelThatGivesNoProjectionKeepsTheLastLens) {
     }
 }
 
-TEST_F(GrapplerCameraTest, AStartTurnMeasuredOnAKeyPastTheFloatRangeDoesNotStopLaterKeys) {
+TEST_F(GrapplerCameraTest, AFirstKeyPastTheFloatRangeNeitherPlacesTheBodyNorStopsLaterKeys) {
     // The first key of the file's animation is not finite; the later ones place the eye.
     ZKTest::CameraBinderAnimation animation = ZKTest::StillCameraAnimation(kAnimation, 0, 1.0f, 2.0f, -3.0f);
     animation.frames.insert(animation.frames.begin(), animation.frames.front());
@@ -249,6 +249,10 @@ TEST_F(GrapplerCameraTest, AStartTurnMeasuredOnAKeyPastTheFloatRangeDoesNotStopL
     Use(values);
     Play();
     ASSERT_NE(camera.control, nullptr);
+    // Neither the body nor its anchor starts at the key's place.
+    ASSERT_NE(camera.body, nullptr);
+    EXPECT_TRUE(std::isfinite(camera.bodyAnchor.x));
+    EXPECT_TRUE(std::isfinite(camera.body->GetPosition().x));
     camera.Update(0.75f);
     EXPECT_TRUE(std::isfinite(camera.localEye.x));
     EXPECT_TRUE(std::isfinite(camera.m_world.row[3].x));
