@@ -76,7 +76,19 @@ bool CameraEventParamRow::Find(zk_int32 id, CameraEventParamRow* out) {
     return Read(data, out);
 }
 
-EventCameraOperator::EventCameraOperator(ZKKR::ZKAllocator* allocator) : probe(allocator) {}
+EventCameraOperator::EventCameraOperator(ZKKR::ZKAllocator* allocator) : probe(allocator) {
+    // A lens to blend towards before a row gives one.
+    m_fieldOfView = ViewParam::s_defaultFieldOfView;
+    m_aspect = 16.0f / 9.0f;
+    m_near = kNear;
+    m_far = kFar;
+    UpdateProjection();
+}
+
+void EventCameraOperator::TakeFieldOfView(zk_float32 fov) {
+    // A row's field of view outside (0, pi) has no projection: the last lens stays.
+    if (fov > 0.0f && fov < EventCameraOperatorDetail::kPi) m_fieldOfView = fov;
+}
 
 bool EventCameraOperator::Setup(CharacterCtrlBase* character, zk_int32 id) {
     target.Assign(character);
@@ -86,7 +98,7 @@ bool EventCameraOperator::Setup(CharacterCtrlBase* character, zk_int32 id) {
     zk_uint32 width = 0;
     zk_uint32 height = 0;
     GetDrawScreenSize(&width, &height);
-    m_fieldOfView = row.fov;
+    TakeFieldOfView(row.fov);
     m_aspect = height != 0 ? static_cast<zk_float32>(width) / static_cast<zk_float32>(height) : 16.0f / 9.0f;
     m_near = kNear;
     m_far = kFar;
@@ -137,7 +149,7 @@ void EventCameraOperator::Update(zk_float32 frameTime) {
     CharacterCtrlBase* character = target.GetCharacter();
     CameraEventParamRow row;
     if (character == nullptr || !CameraEventParamRow::Find(rowId, &row)) return;
-    m_fieldOfView = row.fov;
+    TakeFieldOfView(row.fov);
     Vector4 position;
     character->GetPosition(&position);
     probe.SetSegment(position, eye, row.eventPhantomRadius);
@@ -146,7 +158,7 @@ void EventCameraOperator::Update(zk_float32 frameTime) {
     const Matrix44 world = CameraStickRules::LookAtWorld(eye, look);
     // An eye on the look point (or values past the float range) gives no view: the last one stays.
     if (Finite(world)) m_world = world;
-    if (m_fieldOfView > 0.0f && m_fieldOfView < kPi) UpdateProjection();
+    UpdateProjection();
 }
 
 void EventCameraOperator::Frame(const CameraEventParamRow& row) {

@@ -90,6 +90,7 @@ public:
     CameraCollisionProbe probe;
 
 private:
+    void TakeFieldOfView(zk_float32 fov);
     void Frame(const CameraEventParamRow& row);
     void Collide(const CameraEventParamRow& row);
 };

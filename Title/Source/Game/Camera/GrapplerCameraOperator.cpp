@@ -205,7 +205,9 @@ void GrapplerCameraKeyBlender::Sample(const GrapplerCameraKey& sample, zk_float3
         zk_float32 delta = YawOf(Sub(start.target, start.eye)) - YawOf(Sub(key.target, key.eye));
         if (delta > kPi) delta -= kTwoPi;
         if (delta < -kPi) delta += kTwoPi;
-        startYaw = delta;
+        // A first sample without a direction (keys from a file past the float range) turns nothing,
+        // so later samples are not lost to it.
+        startYaw = std::isfinite(delta) ? delta : 0.0f;
         yawPending = false;
     }
     if (startFlag && startYaw != 0.0f) {
@@ -276,6 +278,9 @@ void GrapplerCameraOperator::StartFromFollowCamera(const PerspectiveCameraOperat
     blender.start = start;
     SampleAndBlend(0.0f);
     bodyAnchor = TransformPoint(localEye, frame);
+    // A key past the float range gives no eye: the body starts at the frame's origin instead, as
+    // the physics world takes no body at such a place.
+    if (!Finite(bodyAnchor)) bodyAnchor = {frame.row[3].x, frame.row[3].y, frame.row[3].z, 1.0f};
     if (body != nullptr || owner == nullptr) return;
     void* block = owner->AllocateAligned(sizeof(CameraRigidBody), alignof(CameraRigidBody));
     // Without memory the camera runs without its body.
@@ -475,9 +480,15 @@ void GrapplerCameraOperator::Update(zk_float32 dt) {
         }
     }
     const GrapplerCameraKey& key = blender.current;
-    m_fieldOfView = key.fieldOfView;
-    m_near = key.nearClip;
-    m_far = key.farClip;
+    // The lens channel comes from a file: one that gives no projection (not finite, outside
+    // (0, pi), or clip planes out of order) keeps the last lens, so the view record stays usable.
+    if (key.fieldOfView > 0.0f && key.fieldOfView < kPi && key.nearClip > 0.0f && key.farClip > key.nearClip &&
+        std::isfinite(key.farClip)) {
+        m_fieldOfView = key.fieldOfView;
+        m_near = key.nearClip;
+        m_far = key.farClip;
+        UpdateProjection();
+    }
     Matrix44 view;
     const Vector4 direction = Sub(at, eye);
     Matrix44::LookAt(&view, &eye, &direction, &up);
@@ -485,12 +496,11 @@ void GrapplerCameraOperator::Update(zk_float32 dt) {
     // An eye on its target, an up along the view or values past the float range give no view:
     // the last one stays.
     if (Finite(placed)) m_world = placed;
-    if (m_fieldOfView > 0.0f && m_fieldOfView < kPi && m_near > 0.0f && m_far > m_near) UpdateProjection();
     if (body != nullptr && dt > 0.000001f) {
         const Vector4 velocity{(eye.x - bodyAt.x) / dt, (eye.y - bodyAt.y) / dt, (eye.z - bodyAt.z) / dt, 0.0f};
         if (Finite(velocity)) body->SetLinearVelocity(velocity);
     }
-    bodyAnchor = eye;
+    if (Finite(eye)) bodyAnchor = eye;
 }
 
 void GrapplerCameraOperator::ReleaseAnimation() {

@@ -37,6 +37,10 @@ protected:
 
 TEST_F(EventSubCameraTest, WithoutARowTheTransitionIsTheDefaultAndNothingMoves) {
     camera.Setup(character, 1);
+    // Without a row the camera still has a lens to blend towards.
+    EXPECT_GT(camera.m_fieldOfView, 0.0f);
+    EXPECT_GT(camera.m_far, camera.m_near);
+    EXPECT_TRUE(std::isfinite(camera.m_second.row[0].x) && std::isfinite(camera.m_second.row[2].z));
     CameraDefaultState state{};
     camera.GetDefaultState(&state);
     EXPECT_EQ(state.flags[0], 3);
@@ -58,6 +62,14 @@ TEST_F(EventSubCameraTest, WithoutARowTheTransitionIsTheDefaultAndNothingMoves) 
     EXPECT_FLOAT_EQ(state.values[0], 0.5f);
     EXPECT_FLOAT_EQ(state.values[1], 0.25f);
     EXPECT_FLOAT_EQ(camera.m_fieldOfView, 0.8f);
+    // A row's field of view that gives no projection keeps the last lens.
+    for (const zk_float32 fov : {0.0f, -1.0f, 3.5f}) {
+        values.fov = fov;
+        Use(values);
+        camera.Update(0.1f);
+        EXPECT_FLOAT_EQ(camera.m_fieldOfView, 0.8f) << fov;
+        EXPECT_TRUE(std::isfinite(camera.m_second.row[0].x)) << fov;
+    }
     // A row shorter than the camera reads is absent.
     Deliver(kEventTable, {ZKTest::CameraEventRow(1, values, 57)});
     camera.GetDefaultState(&state);

@@ -220,6 +220,44 @@ TEST_F(GrapplerCameraTest, TheVariantOfTheFacingPlaysInTheCharactersFrameWithIts
     EXPECT_NEAR(camera.localEye.x, 0.0f, 1e-4f);
 }
 
+TEST_F(GrapplerCameraTest, ALensChannelThatGivesNoProjectionKeepsTheLastLens) {
+    // The binder's field of view channel is file data: not finite, 0 or past half a turn.
+    for (const float fieldOfView : {std::nanf(""), INFINITY, 0.0f, 3.5f}) {
+        SCOPED_TRACE(fieldOfView);
+        camera.Reset();
+        camera.binder = ZKTest::MakeCameraBinder({ZKTest::StillCameraAnimation(kAnimation, 0, 1.0f, 2.0f, -3.0f, fieldOfView)});
+        Use(ZKTest::CameraGrapplerRowValues{});
+        camera.m_fieldOfView = 0.8f;
+        Play();
+        ASSERT_NE(camera.control, nullptr);
+        camera.Update(kDt);
+        EXPECT_FLOAT_EQ(camera.m_fieldOfView, 0.8f);
+        for (const Vector4& row : camera.m_second.row) {
+            EXPECT_TRUE(std::isfinite(row.x) && std::isfinite(row.y) && std::isfinite(row.z) && std::isfinite(row.w));
+        }
+    }
+}
+
+TEST_F(GrapplerCameraTest, AFirstKeyPastTheFloatRangeNeitherPlacesTheBodyNorStopsLaterKeys) {
+    // The first key of the file's animation is not finite; the later ones place the eye.
+    ZKTest::CameraBinderAnimation animation = ZKTest::StillCameraAnimation(kAnimation, 0, 1.0f, 2.0f, -3.0f);
+    animation.frames.insert(animation.frames.begin(), animation.frames.front());
+    animation.frames.front().key.t[0] = std::nanf("");
+    camera.binder = ZKTest::MakeCameraBinder({animation});
+    ZKTest::CameraGrapplerRowValues values;
+    values.blendStartFlag = 1;
+    Use(values);
+    Play();
+    ASSERT_NE(camera.control, nullptr);
+    // Neither the body nor its anchor starts at the key's place.
+    ASSERT_NE(camera.body, nullptr);
+    EXPECT_TRUE(std::isfinite(camera.bodyAnchor.x));
+    EXPECT_TRUE(std::isfinite(camera.body->GetPosition().x));
+    camera.Update(0.75f);
+    EXPECT_TRUE(std::isfinite(camera.localEye.x));
+    EXPECT_TRUE(std::isfinite(camera.m_world.row[3].x));
+}
+
 TEST_F(GrapplerCameraTest, AnAnimationThatDoesNotDriveTheCameraBoneOrAMissingBinderPlaysNothing) {
     ZKTest::CameraBinderAnimation unbound = ZKTest::StillCameraAnimation(kAnimation, 0, 1.0f, 2.0f, 3.0f);
     unbound.bindsCameraBone = false;
