@@ -163,8 +163,9 @@ bool GhostReplaySystem::Store(zk_int32 kind, const zk_uint8* data, zk_uint32 len
     slot->value = value;
     slot->length = length;
     slot->kind = kind;
-    // A duration that is not a number would keep its ghost from ever leaving: the replay's own.
-    slot->duration = duration >= 0.0f ? duration : info.GetDurationSeconds();
+    // A duration that is not a number or endless would keep its ghost from ever leaving: the
+    // replay's own.
+    slot->duration = duration >= 0.0f && std::isfinite(duration) ? duration : info.GetDurationSeconds();
     if (IndexOf(m_free, m_freeCount, slot) >= 0) {
         RemoveSlot(m_free, m_freeCount, slot);
         m_ready[m_readyCount++] = slot;

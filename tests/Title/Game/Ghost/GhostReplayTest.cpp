@@ -138,6 +138,8 @@ TEST_F(GhostReplayFixture, StoresAFullValidReplay) {
     EXPECT_FLOAT_EQ(system.GetReadySlot(1)->duration, 9.0f) << "a given duration is kept";
     EXPECT_TRUE(system.Store(3, full.data(), 10240, 9, 0, std::nanf("")));
     EXPECT_FLOAT_EQ(system.GetReadySlot(2)->duration, 3.5f) << "not a number: the replay's own";
+    EXPECT_TRUE(system.Store(3, full.data(), 10240, 10, 0, INFINITY));
+    EXPECT_FLOAT_EQ(system.GetReadySlot(3)->duration, 3.5f) << "endless: the replay's own";
 }
 
 TEST_F(GhostReplayFixture, RefusesShortInvalidOrUnwelcomeReplays) {
