@@ -120,10 +120,7 @@ void EventResultBase::Update(zk_float32 frameTime) {
     m_timer += frameTime;
     if (m_stopped != 0) return;
     const bool wanted = m_closing != 0 || m_state != kIdle || m_queue[0].type != 0;
-    if (wanted != (m_sessionHold != 0)) {
-        HoldSession(wanted);
-        m_sessionHold = wanted ? 1 : 0;
-    }
+    if (wanted != (m_sessionHold != 0) && HoldSession(wanted)) m_sessionHold = wanted ? 1 : 0;
     if (IsCutScenePlaying()) return;
     // A copy: the handlers may remove the head while they read it.
     const RESULT_INFO head = m_queue[0];
@@ -183,10 +180,10 @@ bool EventResultBase::IsCutScenePlaying() const {
     return game != nullptr && game->GetDemoWorldFlag() != 0;
 }
 
-void EventResultBase::HoldSession(bool hold) {
-    if (!IsOnlineSetUp()) return;
+bool EventResultBase::HoldSession(bool hold) {
+    if (!IsOnlineSetUp()) return false;
     NetSummonPendingStore* summons = NetGetSummonManager();
-    if (summons == nullptr) return;
+    if (summons == nullptr) return false;
     if (hold) {
         summons->IncrementByteCounterAt4();
         summons->IncrementByteCounterAt5();
@@ -194,6 +191,7 @@ void EventResultBase::HoldSession(bool hold) {
         summons->DecrementByteCounterAt4();
         summons->DecrementByteCounterAt5();
     }
+    return true;
 }
 
 void EventResultBase::SetSoundState(zk_uint8 id, bool on) {

@@ -92,8 +92,8 @@ protected:
     virtual bool IsOnlineSetUp() const;
     virtual bool IsCutScenePlaying() const;
     // The two hold counters of the summon manager (raised or lowered together; nothing without
-    // one).
-    virtual void HoldSession(bool hold);
+    // one); answers whether they were changed, so only a hold that was taken is ever released.
+    virtual bool HoldSession(bool hold);
     // The sound manager's state table of result sounds.
     virtual void SetSoundState(zk_uint8 id, bool on);
     virtual void PlayJingle(bool alternate);

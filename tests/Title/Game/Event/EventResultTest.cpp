@@ -76,7 +76,10 @@ public:
 protected:
     bool IsOnlineSetUp() const override { return online; }
     bool IsCutScenePlaying() const override { return cutScene; }
-    void HoldSession(bool hold) override { log.push_back(hold ? "hold" : "release"); }
+    bool HoldSession(bool hold) override {
+        log.push_back(hold ? "hold" : "release");
+        return true;
+    }
     void SetSoundState(zk_uint8 id, bool on) override {
         log.push_back("sound " + std::to_string(id) + (on ? " on" : " off"));
     }
@@ -469,6 +472,43 @@ TEST(EventResultChainTest, DestroyingAQueueThatHoldsTheSessionLetsItGo) {
     }
     EXPECT_EQ(summons.holdCounters[0], 0);
     EXPECT_EQ(summons.holdCounters[1], 0);
+    SetNetManagerRegistry(nullptr);
+}
+
+TEST(EventResultChainTest, OnlyAHoldTheSummonManagerTookIsReleased) {
+    NetManagerRegistry registry;
+    NetSummonPendingStore summons;
+    registry.summons = &summons;
+    registry.onlineSetUp = false;
+    SetNetManagerRegistry(&registry);
+    // Another holder keeps the session: a release this queue never took must not end its hold.
+    summons.holdCounters[0] = 1;
+    summons.holdCounters[1] = 1;
+    {
+        EventResult results(0, ZKKR::GetDefaultHeap());
+        results.AddRecord(Of(18, 5.0f));
+        results.Update(0.1f);
+        EXPECT_FALSE(results.IsHoldingSession()) << "offline nothing is held";
+        registry.onlineSetUp = true;
+        results.Update(0.1f);
+        EXPECT_TRUE(results.IsHoldingSession()) << "held once online";
+        EXPECT_EQ(summons.holdCounters[0], 2);
+        EXPECT_EQ(summons.holdCounters[1], 2);
+    }
+    EXPECT_EQ(summons.holdCounters[0], 1);
+    EXPECT_EQ(summons.holdCounters[1], 1);
+    {
+        registry.onlineSetUp = false;
+        EventResult results(0, ZKKR::GetDefaultHeap());
+        results.AddRecord(Of(18, 0.1f));
+        results.Update(0.1f);
+        registry.onlineSetUp = true;
+        for (zk_int32 i = 0; i < 20 && results.GetQueuedCount() != 0; ++i) results.Update(0.1f);
+        results.Update(0.1f);
+        EXPECT_EQ(summons.holdCounters[0], 1) << "the other holder's count is kept";
+    }
+    EXPECT_EQ(summons.holdCounters[0], 1);
+    EXPECT_EQ(summons.holdCounters[1], 1);
     SetNetManagerRegistry(nullptr);
 }
 
