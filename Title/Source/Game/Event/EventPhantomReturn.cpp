@@ -17,8 +17,10 @@ bool IsLowSurrogate(zk_wchar unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 zk_size_t LengthOf(const zk_wchar* text, zk_int32 length) {
     if (text == nullptr) return 0;
     if (length >= 0) return static_cast<zk_size_t>(length);
+    // Only the first units are kept: an uncounted text is read no further than one past them, so
+    // a name without its terminator is never read beyond that.
     zk_size_t n = 0;
-    while (text[n] != 0) ++n;
+    while (n <= kMaxUnits && text[n] != 0) ++n;
     return n;
 }
 }  // namespace EventPhantomReturnDetail

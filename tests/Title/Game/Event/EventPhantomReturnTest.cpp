@@ -184,6 +184,11 @@ TEST_F(PhantomReturnTest, NamesReachTheHudOnlyAsACutEscapedArgument) {
     EXPECT_EQ(cut.size(), 30u);
     FixedWideString31::Assign(&cut, nullptr, -1);
     EXPECT_TRUE(cut.empty());
+    // An uncounted name without its terminator is read no further than one unit past the kept
+    // ones (the sanitizer build sees a read past this block).
+    const std::vector<char16_t> unterminated(32, u'n');
+    FixedWideString31::AssignShownName(&cut, unterminated.data(), -1);
+    EXPECT_EQ(cut.size(), 31u);
     const std::u16string longId(50, u'i');
     Add(6, longId.c_str());
     Add(6, longId.substr(0, 31).c_str());  // the same id once cut
