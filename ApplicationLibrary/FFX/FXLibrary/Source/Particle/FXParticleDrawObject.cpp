@@ -10,6 +10,7 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXManager.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterKernels.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterTypeRegistry.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamBlock.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamEvaluate.h"
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKTemporaryHeap.h"
@@ -36,18 +37,24 @@ FXBounds Unbounded() {
 // A block's evaluated values on the calling thread's temporary heap for the length of one call.
 class ScopedValues {
 public:
+    // The block's runtime records, each at the instance's value of its key.
     ScopedValues(const void* block, const FXEffectInstance* instance) {
-        const FXBlockValues values = FXGetBlockValues(block);
-        if (values.count <= 0) return;
+        if (block == nullptr) return;
+        const FXParamBlock* b = static_cast<const FXParamBlock*>(block);
+        const zk_uint32 count = b->runtimeCount;
+        if (count == 0) return;
         m_values = static_cast<zk_float32*>(
-            m_heap.AllocateAlignedBack(static_cast<zk_size_t>(values.count) * sizeof(zk_float32), 16));
+            m_heap.AllocateAlignedBack(static_cast<zk_size_t>(count) * sizeof(zk_float32), 16));
         if (m_values == nullptr) return;
+        const zk_uint32* keys = b->RuntimeKeys();
+        const FXParamRecord* records = b->RuntimeRecords();
         // A value's record may be scaled by an earlier value: each reads the values so far (1 until
         // evaluated).
-        for (zk_int32 i = 0; i < values.count; ++i) m_values[i] = 1.0f;
-        for (zk_int32 i = 0; i < values.count; ++i) {
+        for (zk_uint32 i = 0; i < count; ++i) m_values[i] = 1.0f;
+        for (zk_uint32 i = 0; i < count; ++i) {
             zk_uint32 seed = FXParamRandomGenerator::kSeed;
-            m_values[i] = FXEvaluateParam(&values.curves[i], FXGetValueInput(instance, values.ids[i]), m_values, &seed);
+            const zk_float32 input = FXGetValueInput(instance, static_cast<zk_int32>(keys[i]));
+            m_values[i] = FXEvaluateParam(&records[i], input, m_values, &seed);
         }
     }
     ~ScopedValues() {
