@@ -355,6 +355,16 @@ TEST_F(FXDrawObjects, ValuesAreEvaluatedForTheBlocksValueIdsFromConstantsThenKey
     EXPECT_EQ(lastValues, (std::vector<zk_float32>{4.0f, 5.0f}));
     p->Release();
 
+    // More values than the temporary heap holds: the appearance is neither updated nor drawn
+    // without them.
+    block.header.runtimeCount = 0x40000000u;
+    p = FXParticleDrawObject::Create(instance, &record, 0.0f, heap);
+    calls.clear();
+    ASSERT_TRUE(p->SetAppearance(&block, nullptr));
+    p->Draw(nullptr);
+    EXPECT_TRUE(calls.empty());
+    p->Release();
+
     // The inputs: the manager's constants first (2143289344 is unset), then the root's pairs.
     const zk_float32 constants[3] = {1.5f, FFX::FXManager::kUnsetConstant, 2.5f};
     manager->SetConstants(constants, 3);
