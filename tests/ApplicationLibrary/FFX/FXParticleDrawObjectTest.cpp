@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <new>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXThreadRandom.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterTypeRegistry.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamBlock.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParameterUtility.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXParticleDrawObject.h"
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
@@ -323,24 +325,26 @@ TEST_F(FXDrawObjects, TheReferenceMatrixFollowsTheModeAtCreation) {
 }
 
 TEST_F(FXDrawObjects, ValuesAreEvaluatedForTheBlocksValueIdsFromConstantsThenKeyValuePairs) {
-    // Two values: constant curves 4 and 5, so the appearance sees them on every update.
-    const zk_int32 ids[2] = {0, 7};
-    struct {
+    // A parameter block with two runtime records, keys 0 and 7: constant curves 4 and 5, so the
+    // appearance sees them on every update.
+    struct alignas(16) ValueBlock {
+        FFX::FXParamBlock header;
+        zk_uint32 keys[2];
         FFX::FXParamRecord records[2];
         zk_float32 data[2];
-    } curveRecords;
-    zk_float32* cursor = curveRecords.data;
-    FFX::FXParameterUtility::WriteConstant(&curveRecords.records[0], &cursor, 4.0f);
-    FFX::FXParameterUtility::WriteConstant(&curveRecords.records[1], &cursor, 5.0f);
-    const FFX::FXParamRecord* curves = curveRecords.records;
-    Block block(904);
-    block.words[1] = 2;
-    const void* idsAt = ids;
-    const void* curvesAt = curves;
-    std::memcpy(&block.words[10], &idsAt, sizeof(idsAt));
-    std::memcpy(&block.words[12], &curvesAt, sizeof(curvesAt));
-    // A list that takes the block writes its back link at byte 20; the values stay readable.
-    block.words[5] = 0x7FFF0001;
+    } block{};
+    block.header.type = 904;
+    block.header.size = static_cast<zk_int32>(sizeof(block));
+    block.header.runtimeCount = 2;
+    block.header.runtimeKeys = offsetof(ValueBlock, keys);
+    block.header.runtimeRecords = offsetof(ValueBlock, records);
+    block.keys[0] = 0;
+    block.keys[1] = 7;
+    zk_float32* cursor = block.data;
+    ASSERT_TRUE(FFX::FXParameterUtility::WriteConstant(&block.records[0], &cursor, 4.0f));
+    ASSERT_TRUE(FFX::FXParameterUtility::WriteConstant(&block.records[1], &cursor, 5.0f));
+    // A list that takes the block writes its back link in the owner word; the values stay readable.
+    block.header.owner = 0x7FFF0001;
     // The values go on the thread's temporary heap, which is made on first use and kept.
     ZKKR::TemporaryAllocator temporary;
     temporary.FreeBack(temporary.AllocateAlignedBack(16, 16));
@@ -349,6 +353,16 @@ TEST_F(FXDrawObjects, ValuesAreEvaluatedForTheBlocksValueIdsFromConstantsThenKey
     FXParticleDrawObject* p = FXParticleDrawObject::Create(instance, &record, 0.0f, heap);
     ASSERT_TRUE(p->SetAppearance(&block, nullptr));
     EXPECT_EQ(lastValues, (std::vector<zk_float32>{4.0f, 5.0f}));
+    p->Release();
+
+    // More values than the temporary heap holds: the appearance is neither updated nor drawn
+    // without them.
+    block.header.runtimeCount = 0x40000000u;
+    p = FXParticleDrawObject::Create(instance, &record, 0.0f, heap);
+    calls.clear();
+    ASSERT_TRUE(p->SetAppearance(&block, nullptr));
+    p->Draw(nullptr);
+    EXPECT_TRUE(calls.empty());
     p->Release();
 
     // The inputs: the manager's constants first (2143289344 is unset), then the root's pairs.

@@ -1,7 +1,6 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXParticleComponentsStandIn.h"
 
 #include <algorithm>
-#include <cstring>
 #include <limits>
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
@@ -20,17 +19,6 @@ FXBounds FXComputePointBounds(zk_int32 count, const zk_float32* x, const zk_floa
         b.maximum = {std::max(b.maximum.x, x[i]), std::max(b.maximum.y, y[i]), std::max(b.maximum.z, z[i]), 1.0f};
     }
     return b;
-}
-
-FXBlockValues FXGetBlockValues(const void* block) {
-    FXBlockValues values;
-    if (block == nullptr) return values;
-    const auto* bytes = static_cast<const unsigned char*>(block);
-    std::memcpy(&values.count, bytes + 4, sizeof(values.count));
-    std::memcpy(&values.ids, bytes + 40, sizeof(values.ids));
-    std::memcpy(&values.curves, bytes + 48, sizeof(values.curves));
-    if (values.count < 0 || values.ids == nullptr || values.curves == nullptr) values = FXBlockValues{};
-    return values;
 }
 
 }  // namespace FFX

@@ -1,11 +1,7 @@
 // Stand-in for: particle library components
 // The running components the draw objects drive (cluster emitters, movements and appearances,
 // particle appearances) as the particle library will declare them, with its component
-// destruction, its box of points and its view of a parameter block's externally driven values:
-// here a block holds, after its 32-bit type id, the 32-bit value count, then at byte 40 a pointer
-// to the value ids and at byte 48 a pointer to the curve records (a zeroed block has no values).
-// The pointers stay clear of bytes 20 to 35, which hold the list's back link (the extra word) and
-// a cluster appearance's count floats.
+// destruction and its box of points.
 // Delete when the particle library lands.
 #pragma once
 
@@ -20,7 +16,6 @@ class ZKAllocator;
 
 namespace FFX {
 
-struct FXParamRecord;
 struct FXClusterDrawData;
 struct FXParticleDrawData;
 
@@ -78,13 +73,5 @@ void FXDestroyComponent(Component* component, ZKKR::ZKAllocator* allocator) {
 
 // The box of the first count points (w 1); the empty box for none.
 FXBounds FXComputePointBounds(zk_int32 count, const zk_float32* x, const zk_float32* y, const zk_float32* z);
-
-// The externally driven values of a parameter block; count 0 for null.
-struct FXBlockValues {
-    zk_int32 count = 0;
-    const zk_int32* ids = nullptr;
-    const FXParamRecord* curves = nullptr;
-};
-FXBlockValues FXGetBlockValues(const void* block);
 
 }  // namespace FFX

@@ -10,6 +10,7 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXManager.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterKernels.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterTypeRegistry.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamBlock.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamEvaluate.h"
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKTemporaryHeap.h"
@@ -36,18 +37,28 @@ FXBounds Unbounded() {
 // A block's evaluated values on the calling thread's temporary heap for the length of one call.
 class ScopedValues {
 public:
+    // The block's runtime records, each at the instance's value of its key.
     ScopedValues(const void* block, const FXEffectInstance* instance) {
-        const FXBlockValues values = FXGetBlockValues(block);
-        if (values.count <= 0) return;
+        if (block == nullptr) return;
+        const FXParamBlock* b = static_cast<const FXParamBlock*>(block);
+        const zk_uint32 count = b->runtimeCount;
+        if (count == 0) return;
         m_values = static_cast<zk_float32*>(
-            m_heap.AllocateAlignedBack(static_cast<zk_size_t>(values.count) * sizeof(zk_float32), 16));
-        if (m_values == nullptr) return;
+            m_heap.AllocateAlignedBack(static_cast<zk_size_t>(count) * sizeof(zk_float32), 16));
+        // The block's runtime-scaled records read these values: without them nothing may run.
+        if (m_values == nullptr) {
+            m_ready = false;
+            return;
+        }
+        const zk_uint32* keys = b->RuntimeKeys();
+        const FXParamRecord* records = b->RuntimeRecords();
         // A value's record may be scaled by an earlier value: each reads the values so far (1 until
         // evaluated).
-        for (zk_int32 i = 0; i < values.count; ++i) m_values[i] = 1.0f;
-        for (zk_int32 i = 0; i < values.count; ++i) {
+        for (zk_uint32 i = 0; i < count; ++i) m_values[i] = 1.0f;
+        for (zk_uint32 i = 0; i < count; ++i) {
             zk_uint32 seed = FXParamRandomGenerator::kSeed;
-            m_values[i] = FXEvaluateParam(&values.curves[i], FXGetValueInput(instance, values.ids[i]), m_values, &seed);
+            const zk_float32 input = FXGetValueInput(instance, static_cast<zk_int32>(keys[i]));
+            m_values[i] = FXEvaluateParam(&records[i], input, m_values, &seed);
         }
     }
     ~ScopedValues() {
@@ -56,10 +67,13 @@ public:
     ScopedValues(const ScopedValues&) = delete;
     ScopedValues& operator=(const ScopedValues&) = delete;
     const zk_float32* Get() const { return m_values; }
+    // False when the block has values and there was no room for them.
+    bool Ready() const { return m_ready; }
 
 private:
     ZKKR::TemporaryAllocator m_heap;
     zk_float32* m_values = nullptr;
+    bool m_ready = true;
 };
 
 // A copy of the seed through one 32-bit xorshift step, as a float in [0, 1).
@@ -174,6 +188,7 @@ void FXParticleDrawObject::Update(const FXDrawUpdateRecord& record) {
     TakeRecord(record, &m_data.world, m_data.startTick, &m_data.previousLocalTime, &m_data.localTime, &m_data.colour,
                m_data.scale);
     ScopedValues values(m_appearanceBlock, m_data.instance);
+    if (!values.Ready()) return;
     const Vector4 at{record.world.row[0].w, record.world.row[1].w, record.world.row[2].w, 1.0f};
     m_data.bounds = {at, at};
     m_data.bounds = m_appearance->Update(&m_data, values.Get());
@@ -190,6 +205,7 @@ void FXParticleDrawObject::Command(zk_int32 id, const void* record) {
 void FXParticleDrawObject::Draw(void* context) {
     if (m_appearance == nullptr) return;
     FXParticleDrawObjectDetail::ScopedValues values(m_appearanceBlock, m_data.instance);
+    if (!values.Ready()) return;
     m_appearance->Draw(context, &m_data, values.Get());
 }
 
@@ -329,6 +345,7 @@ void FXClusterDrawObject::Update(const FXDrawUpdateRecord& record) {
     ScopedValues emitterValues(m_emitterBlock, d.instance);
     ScopedValues movementValues(m_movementBlock, d.instance);
     ScopedValues appearanceValues(m_appearanceBlock, d.instance);
+    if (!emitterValues.Ready() || !movementValues.Ready() || !appearanceValues.Ready()) return;
     m_movement->Prepare(&d, movementValues.Get());
 
     const zk_int32 free = d.capacity - d.count;
@@ -383,6 +400,7 @@ void FXClusterDrawObject::Relocate(const Matrix34& m) {
 void FXClusterDrawObject::Draw(void* context) {
     if (m_appearance == nullptr) return;
     FXParticleDrawObjectDetail::ScopedValues values(m_appearanceBlock, m_data.instance);
+    if (!values.Ready()) return;
     m_appearance->Draw(context, &m_data, values.Get());
 }
 
