@@ -18,6 +18,7 @@
 #include "ClassLibrary/Core/System/ZKRuntimeImpl.h"
 #include "ClassLibrary/IO/Binder/BinderModule.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/System/ZKUserPreferenceService.h"
 #include "ClassLibrary/IO/Disk/DiskModule.h"
 #include "ClassLibrary/IO/EncryptedArchive/ZKEncryptedBinderLightCrypto.h"
 #include "ClassLibrary/IO/Disk/MicrosoftDiskFileDevice.h"
@@ -407,6 +408,9 @@ int GreyvaultMain(int argc, char** argv) {
     // A run that reaches termination keeps the application object until after the runtime's finish
     // and the lock's release; a failed start destroys it at once, while the runtime it undoes with
     // is still up.
+    // The user-preference service is a process singleton torn down in the runtime's finish, after
+    // the application's heaps are gone: its users and registries live on the fallback heap.
+    ZKUP::SetUserPreferenceHeap(ZKKR::GetFallbackHeap());
     std::optional<RaveloMainApp> app;
     app.emplace();
     {

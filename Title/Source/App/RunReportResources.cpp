@@ -1,6 +1,7 @@
 // The run report's resource fields: the game resource manager's load ledger, the tables each
 // owner holds while the play is in game, the model factory's material definitions, and the
-// regulation version (once it loaded) and the word filter's lexicon while the world stands.
+// regulation version (once it loaded) and the word filter's lexicon while the world stands, and
+// the save system's state, finished saves and the playthrough round while in game.
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@
 #include "Title/Source/Game/World/RumbleManager.h"
 #include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Game/Item2/ItemInventory2.h"
+#include "Title/Source/Game/SaveData/PlayerStatusRecord.h"
+#include "Title/Source/Game/SaveData/SaveLoadSystem.h"
 #include "Framework/Source/Resource/ResourceObject.h"
 #include "Title/Source/Graphics/AppModel/AppChrAppearanceParams.h"
 #include "Title/Source/Graphics/AppModel/AppFlverResourceFactory.h"
@@ -86,6 +89,16 @@ void SampleResources(RunReport::Phase phase) {
             RunReport::SetInt("inventory.attunementSlots", inventory->GetAttunementSlots());
             RunReport::SetInt("inventory.entries", inventory->GetEntryCount());
         }
+    }
+    // While in game, so the fields keep what the play's save system held once it ends.
+    const SaveLoadSystem* saves = game->IsInGame() ? game->GetSaveLoadSystem() : nullptr;
+    if (saves != nullptr) {
+        RunReport::SetBool("save.initialized", saves->IsInitialized());
+        RunReport::SetInt("save.state", saves->GetState());
+        RunReport::SetInt("save.saves", saves->GetSaveCount());
+        const GameDataManager* data = game->GetGameDataManager();
+        const PlayerStatusRecord* progress = data != nullptr ? data->GetPlayerStatus() : nullptr;
+        if (progress != nullptr) RunReport::SetInt("save.round", progress->GetRound());
     }
 }
 

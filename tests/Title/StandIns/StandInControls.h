@@ -10,7 +10,6 @@
 #include "Title/StandIns/MapManagerStandInControl.h"
 #include "Title/StandIns/OnlineServicesStandInControl.h"
 #include "Title/StandIns/PlayerDataStandInControl.h"
-#include "Title/StandIns/SaveDataStandInControl.h"
 #include "Title/StandIns/SfxStandInControl.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
 
@@ -21,7 +20,6 @@ inline void ResetStandInControls() {
     ResetMapManagerStandInControl();
     ResetOnlineServicesStandInControl();
     ResetPlayerDataStandInControl();
-    ResetSaveDataStandInControl();
     ResetSfxStandInControl();
     GetLoadedGameDataStandIn() = LoadedGameDataStandIn();
     GetInventoryEntryTestsStandIn() = InventoryEntryTestsStandIn();

@@ -2,18 +2,26 @@
 
 #include "Framework/Source/Resource/RegulationResourceObject.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
-#include "Title/Source/Game/Save/SaveDataStandIn.h"
+#include "Title/Source/Game/SaveData/SaveLoadSystem.h"
+#include "Title/Source/Game/World/GameManager.h"
+
+namespace FeRegulationSaveJobDetail {
+SaveLoadSystem* Saves() {
+    GameManager* game = GetGameManager();
+    return game != nullptr ? game->GetSaveLoadSystem() : nullptr;
+}
+}  // namespace FeRegulationSaveJobDetail
 
 void FeRegulationSaveJob::Start() {
     const FeCentralObject* central = GetFeCentralObject();
-    RegulationSaveService* save = GetRegulationSaveService();
-    if ((central != nullptr && central->titleFlag) || save == nullptr || !save->RequestRegulationWrite()) End(kFailed);
+    SaveLoadSystem* save = FeRegulationSaveJobDetail::Saves();
+    if ((central != nullptr && central->titleFlag) || save == nullptr || !save->SaveRegulation()) End(kFailed);
 }
 
 void FeRegulationSaveJob::Step() {
     if (IsEnded()) return;
-    RegulationSaveService* save = GetRegulationSaveService();
-    const zk_int32 status = save != nullptr ? save->PollRegulationWrite() : -1;
+    SaveLoadSystem* save = FeRegulationSaveJobDetail::Saves();
+    const zk_int32 status = save != nullptr ? save->PollSave() : -1;
     if (status == 1) return;
     if (status == 0) {
         if (m_regulation != nullptr) m_regulation->RecordSavedVersion();

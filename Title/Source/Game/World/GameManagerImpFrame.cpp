@@ -37,7 +37,7 @@
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Map/StateActStandIn.h"
-#include "Title/Source/Game/Save/SaveDataStandIn.h"
+#include "Title/Source/Game/SaveData/SaveLoadSystem.h"
 #include "Title/Source/Game/Ghost/GhostReplaySystem.h"
 #include "Title/Source/Game/Sign/SignStandIn.h"
 #include "Title/Source/Game/Target/TargetManager.h"
@@ -291,7 +291,10 @@ void GameManagerImp::RunFullFrame(const GameFrameRecord& frame) {
     if (input && input->HasInput() && m_feManager && m_feManager->IsFrontendBusy()) {
         if (SoftKeyManager* keys = input->GetSoftKeyManager()) keys->Close();
     }
-    if (m_saveLoadSystem) m_saveLoadSystem->Update(dt);
+    if (m_saveLoadSystem) {
+        m_saveLoadSystem->Update(dt);
+        GameCallLog::Add("SaveLoadSystem", "Update", dt);
+    }
     if (m_cubeEnvRecordManager) m_cubeEnvRecordManager->Update(frame.frameTime);
     if (m_appResourceManager) {
         GameCallLog::Add("AppResourceManager", "Update", dt);

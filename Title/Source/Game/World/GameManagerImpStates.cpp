@@ -34,7 +34,7 @@
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Map/StateActStandIn.h"
-#include "Title/Source/Game/Save/SaveDataStandIn.h"
+#include "Title/Source/Game/SaveData/SaveLoadSystem.h"
 #include "Title/Source/Game/Ghost/GhostReplaySystem.h"
 #include "Title/Source/Game/Sign/SignStandIn.h"
 #include "Title/Source/Game/Target/TargetManager.h"
@@ -500,7 +500,7 @@ void GameManagerImp::BeginEndPlay(const GameFrameRecord&) {
 
 void GameManagerImp::ChooseStartRecord() {
     if (!m_saveLoadSystem) return;
-    m_saveLoadSystem->ApplyLoadedData();
+    m_saveLoadSystem->ApplyLoadedSlot();
     if (m_gameDataManager && m_gameDataManager->GetPlayerStatus() && GetLoadedGameDataStandIn().TakeEventStartFlag() &&
         m_eventManager) {
         m_eventManager->GetMapEntryRequest(m_startRecord);
@@ -695,7 +695,7 @@ void GameManagerImp::PrepareEnter(const GameFrameRecord&) {
     }
     if (m_feManager) m_feManager->Prepare();
     if (m_netBasicManager) m_netBasicManager->Prepare();
-    if (m_saveLoadSystem) m_saveLoadSystem->Prepare();
+    if (m_saveLoadSystem) m_saveLoadSystem->ClearLastResult();
     if (m_gameDataManager) m_gameDataManager->MarkStatusDirty();
     ::MapEntryHook();
     m_state = kGameStateEnterWorld;

@@ -16,7 +16,7 @@
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Map/StateActStandIn.h"
-#include "Title/Source/Game/Save/SaveDataStandIn.h"
+#include "Title/Source/Game/SaveData/SaveLoadSystem.h"
 #include "Title/Source/Game/Ghost/GameGhostReplayWorld.h"
 #include "Title/Source/Game/Ghost/GhostReplaySystem.h"
 #include "Title/Source/Game/Sign/SignStandIn.h"
@@ -377,8 +377,14 @@ void GameManagerImp::BuildWorldSystems() {
             if (m_gameDataManager->GetOptions()) loaded.SetMapLoadByte(m_mapLoadByte);
         }
     }
-    if (!m_saveLoadSystem) m_saveLoadSystem = NewGameObject<SaveLoadSystem>(global, "SaveLoadSystem");
-    if (m_saveLoadSystem) m_saveLoadSystem->Start();
+    if (!m_saveLoadSystem) {
+        m_saveLoadSystem = NewGameObject<SaveLoadSystem>(global, "SaveLoadSystem");
+        if (m_saveLoadSystem) GameCallLog::Add("SaveLoadSystem", "Create");
+    }
+    if (m_saveLoadSystem) {
+        m_saveLoadSystem->Initialize();
+        GameCallLog::Add("SaveLoadSystem", "Initialize");
+    }
     if (flags & kGameFlagOnline) {
         if (!m_netBasicManager) m_netBasicManager = NewGameObject<NetBasicManager>(global, "NetBasicManager");
         if (m_netBasicManager) m_netBasicManager->Start();
@@ -494,6 +500,7 @@ void GameManagerImp::DestroyWorldSystems() {
         DeleteGameObject(faceGen, m_faceGenManager);
     }
     DeleteGameObject(global, m_netBasicManager);
+    if (m_saveLoadSystem) GameCallLog::Add("SaveLoadSystem", "Destroy");
     DeleteGameObject(global, m_saveLoadSystem);
     DeleteGameObject(global, m_gameDataManager);
     DeleteGameObject(global, m_cubeEnvRecordManager);
@@ -689,7 +696,10 @@ void GameManagerImp::DestroyPlay(const GameFrameRecord& frame) {
 void GameManagerImp::DestroyPlayManagers() {
     ZKKR::ZKAllocator* global = GetGlobalHeapAllocator();
     FinishFrame();
-    if (m_saveLoadSystem) m_saveLoadSystem->ResetRequestValue();
+    if (m_saveLoadSystem) {
+        m_saveLoadSystem->ResetRequestTimer();
+        GameCallLog::Add("SaveLoadSystem", "ResetRequestTimer");
+    }
     if (m_aiManager) {
         m_aiManager->Shutdown();
         GameCallLog::Add("AiManager", "Shutdown");

@@ -26,7 +26,7 @@
 #include "Title/Source/Game/Input/AppPadState.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
-#include "Title/Source/Game/Save/SaveDataStandIn.h"
+#include "Title/Source/Game/SaveData/SaveLoadSystem.h"
 #include "Title/Game/Sound/SoundManagerTestSupport.h"
 #include "Title/Source/Game/World/Bullet/BulletEmitter.h"
 #include "Title/Source/Game/World/Bullet/BulletManager.h"
@@ -169,7 +169,7 @@ TEST_F(DemoManagerTest, ARequestedSceneRunsThroughEveryStateAndHandsTheWorldBack
     EXPECT_TRUE(game->GetFeManager()->demoDisplay);
     EXPECT_TRUE(game->GetAiManager()->IsSuspended());
     EXPECT_TRUE(game->GetEnemyGeneratorManager()->GetHoldFlags() & EnemyGeneratorManager::kHoldCutScene);
-    EXPECT_FALSE(game->GetSaveLoadSystem()->periodicSaveEnabled);
+    EXPECT_FALSE(game->GetSaveLoadSystem()->IsPeriodicSaveEnabled());
     EXPECT_TRUE(map->demoPaused);
     EXPECT_TRUE(game->GetBulletManager()->IsSuspended());
     EXPECT_TRUE(game->GetBulletEmitterManager()->IsSuspended());
@@ -212,7 +212,7 @@ TEST_F(DemoManagerTest, ARequestedSceneRunsThroughEveryStateAndHandsTheWorldBack
     EXPECT_FALSE(sound->manager.IsPaused());
     EXPECT_FALSE(game->GetFeManager()->demoDisplay);
     EXPECT_FALSE(game->GetAiManager()->IsSuspended());
-    EXPECT_TRUE(game->GetSaveLoadSystem()->periodicSaveEnabled);
+    EXPECT_TRUE(game->GetSaveLoadSystem()->IsPeriodicSaveEnabled());
     EXPECT_FALSE(map->demoPaused);
     EXPECT_FALSE(game->GetBulletManager()->IsSuspended());
     EXPECT_FALSE(game->GetBulletEmitterManager()->IsSuspended());

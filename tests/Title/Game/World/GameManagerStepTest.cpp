@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "Title/Source/Game/SaveData/SaveLoadSystem.h"
 #include "Title/Source/Game/Ai/AiManager.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
@@ -517,19 +518,15 @@ TEST_F(GameStepTest, ReturnToTitleTwiceAnswersTrueAndChangesNothingTheSecondTime
     EXPECT_TRUE(GameCallLog::Lines().empty());
 }
 
-TEST_F(GameStepTest, ReturnToTitleWaitsForTheSaveSystemThenReachesTheTitle) {
+TEST_F(GameStepTest, ReturnToTitleAsksForTheClosingSaveThenReachesTheTitle) {
     ASSERT_TRUE(EnterPlay());
     ASSERT_TRUE(Manager()->RequestReturnToTitle(false));
-    GetSaveDataStandInControl().saveBusy = true;
     ASSERT_TRUE(StepUntil(kGameStateLeaving));
-    EXPECT_TRUE(Logged("SaveLoadSystem.RequestSave 1"));
-    for (int i = 0; i < 10; ++i) StepOnce(1.0f);
-    EXPECT_EQ(Manager()->GetState(), kGameStateLeaving);
-    GetSaveDataStandInControl().saveBusy = false;
+    // The closing save (code 1) was asked for and taken at the save system's frame.
+    EXPECT_FALSE(Manager()->GetSaveLoadSystem()->HasRequestPending());
     GameCallLog::Clear();
-    StepOnce(1.0f);
-    // Leaving, LeaveWorld, PurgeBeforeUnload, BeginUnload and UnloadArea in one step.
-    EXPECT_EQ(Manager()->GetState(), kGameStateWaitUnload);
+    // Leaving, LeaveWorld, PurgeBeforeUnload, BeginUnload and UnloadArea once the save is done.
+    ASSERT_TRUE(StepUntil(kGameStateWaitUnload));
     EXPECT_TRUE(Logged("PlayerCharacter.MarkLeaving"));
     EXPECT_TRUE(Logged("LocalPlayer.Forget"));
     ASSERT_TRUE(StepUntil(kGameStateIdle));

@@ -153,7 +153,7 @@ TEST_F(GameWorldBuildTest, BuildAndTeardownRunInTheirFixedOrders) {
     for (const char* line : {"GameData.Refresh 0",
                              "GameData.SetMapLoadByte 5",
                              "SaveLoadSystem.Create",
-                             "SaveLoadSystem.Start",
+                             "SaveLoadSystem.Initialize",
                              "NetBasicManager.Create",
                              "NetSummonManager.Create",
                              "NetBasicManager.Start",
@@ -349,7 +349,7 @@ TEST_F(GameTest, PlayManagersAreMadeAndDestroyedInTheirOrders) {
     GameCallLog::Clear();
     manager->DestroyPlay(Frame(0.0f));
     EXPECT_EQ(manager->GetSpEffectScriptStore(), nullptr);
-    Lines expected = {"App.FinishFrame", "SaveLoadSystem.ResetRequestValue", "AiManager.Shutdown",
+    Lines expected = {"App.FinishFrame", "SaveLoadSystem.ResetRequestTimer", "AiManager.Shutdown",
                       "MapManager.PlayEnd"};
     for (const char* line : {"AiManager.Destroy", "TargetManager.Destroy", "RumbleManager.Destroy",
                              "BulletManager.CleanUp", "BulletManager.Destroy", "BulletEmitterManager.CleanUp",
@@ -511,7 +511,7 @@ TEST_F(GameTest, DestroyingTheGameInPlayRunsTheUnloadPathAndLeavesNothingBehind)
     for (const char* marker :
          {"Callback.WorldLeft", "EventManager.OnMapClosing", "LocalPlayer.Forget",
           "ChrHeapSet.ReleaseAllEquipHeaps", "NetBasicManager.BeginEnd",
-          "SaveLoadSystem.ResetRequestValue", "WordCheckerHolder.BeginRelease", "WordCheckerHolder.Release",
+          "SaveLoadSystem.ResetRequestTimer", "WordCheckerHolder.BeginRelease", "WordCheckerHolder.Release",
           "WordCheckerHolder.Destroy", "MapManager.Finalize", "AppResourceManager.Destroy",
           "SubHeap.Release Morpheme Heap", "SubHeap.Release Regulation",
           "SeamlessAllocatorTable.Destroy"}) {

@@ -2,6 +2,7 @@
 // hollowing, souls, kills, vow ranks with the top-rank achievement, the vow display and its
 // indicator, hollow looks, soul rewards, bullets fired for a character, the fixed rows, the
 // player's summary, the level of a kind, the state tests and the standard effect.
+#include "Title/Source/Game/SaveData/SaveLoadSystem.h"
 #include "Title/Source/Game/Character/SpEffect/ChrGameRules.h"
 
 #include "Fixtures/FakeTargets.h"
@@ -187,8 +188,8 @@ TEST_F(RulesTest, SoulsStopAtTheirMostAndStatusBit78BlocksThem) {
     EXPECT_TRUE(AddSouls(player, 20));
     EXPECT_EQ(GetSouls(player), 999999999u);
     EXPECT_EQ(player->parts.status.soulsChanged, 1);
-    const GameTestSupport::Lines& lines = GameCallLog::Lines();
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "SaveLoadSystem.RequestSave 9"), 1);
+    ASSERT_NE(GetGameManager()->GetSaveLoadSystem(), nullptr);
+    EXPECT_EQ(GetGameManager()->GetSaveLoadSystem()->GetPendingCode(), 9);
     EXPECT_FALSE(AddSouls(player, 0));
     player->parts.status.SetStatusFlag(ChrStatusFlag::Dead, true);
     data.SubtractCurrency(999999999 - 5);

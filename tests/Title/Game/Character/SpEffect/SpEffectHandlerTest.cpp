@@ -1,6 +1,7 @@
 // The instruction handlers: the three checks, the heals over time and their durations, the
 // abnormal states, the property, death, special and rate slots, and the immediate instructions
 // (equipment, repairs, menus, the rate step, the queued damage and the hostile bullet).
+#include "Title/Source/Game/SaveData/SaveLoadSystem.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectCtrl.h"
 
 #include "Fixtures/FakeTargets.h"
@@ -439,8 +440,10 @@ TEST_F(HandlerTest, TheEventItemWindowAndTheNpcMenuGoThroughTheFrontEnd) {
     // The acquisition asks for a save, as any acquisition that is not silent does.
     EXPECT_EQ(
         GameCallLog::Lines(),
-        (GameTestSupport::Lines{"FeManager.OpenCommonSelectWindow 38000000", "SaveLoadSystem.RequestSave 7",
+        (GameTestSupport::Lines{"FeManager.OpenCommonSelectWindow 38000000",
                                 "FeManager.OpenCommonSelectWindow 39999999", "FeManager.OpenNpcMenu 23"}));
+    ASSERT_NE(GetGameManager()->GetSaveLoadSystem(), nullptr);
+    EXPECT_EQ(GetGameManager()->GetSaveLoadSystem()->GetPendingCode(), 7);
 }
 
 TEST_F(HandlerTest, TheHostileBulletGoesToTheNearestOfTeamFourOrFiveElseTheFallbacksFirst) {

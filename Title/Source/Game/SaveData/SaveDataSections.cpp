@@ -1,0 +1,291 @@
+#include "Title/Source/Game/SaveData/SaveDataSections.h"
+
+#include <cstring>
+
+#include "ClassLibrary/Core/Kernel/ZKNew.h"
+#include "ClassLibrary/Core/Util/ZKByteOrder.h"
+#include "ClassLibrary/IO/ZKInputStream.h"
+#include "ClassLibrary/IO/ZKOutputStream.h"
+#include "ClassLibrary/IO/ZKStreamError.h"
+#include "Title/Source/Game/SaveData/GameDataPlayerTempData.h"
+#include "Title/Source/Game/SaveData/GameOptionsRecord.h"
+#include "Title/Source/Game/SaveData/PlayerStatusRecord.h"
+#include "Title/Source/Game/SaveData/SaveSlotSummaryTable.h"
+#include "Title/Source/Game/World/GameDataManager.h"
+
+namespace SaveDataSections {
+
+zk_uint32 IdOfSlot(zk_int32 slot) {
+    if (slot == 13) return 14;
+    if (slot == 14) return 13;
+    return static_cast<zk_uint32>(slot);
+}
+
+zk_int32 SlotOfId(zk_uint32 id) {
+    for (zk_int32 slot = 0; slot < SaveDataSectionList::kSlotCount; ++slot)
+        if (IdOfSlot(slot) == id) return slot;
+    return -1;
+}
+
+struct Header {
+    zk_uint32 id = 0;
+    zk_uint32 version = 0;
+    zk_uint32 size = 0;
+};
+
+void WriteHeader(ZKIO::ZKSeekableOutputStream& out, zk_uint32 id, zk_uint32 version, zk_uint32 size) {
+    zk_uint8 bytes[kHeaderSize] = {};
+    ZKUT::StoreLittleEndian32(bytes, id);
+    ZKUT::StoreLittleEndian32(bytes + 4, version);
+    ZKUT::StoreLittleEndian32(bytes + 8, size);
+    out.Write(bytes, kHeaderSize);
+}
+
+bool ReadHeader(ZKIO::ZKSeekableInputStream& in, Header& header) {
+    zk_uint8 bytes[kHeaderSize];
+    if (in.Read(bytes, kHeaderSize) != static_cast<zk_int32>(kHeaderSize)) return false;
+    header.id = ZKUT::LoadLittleEndian32(bytes);
+    header.version = ZKUT::LoadLittleEndian32(bytes + 4);
+    header.size = ZKUT::LoadLittleEndian32(bytes + 8);
+    return true;
+}
+
+GameDataManager* GameData(const SaveDataSectionContext* context) {
+    return context != nullptr ? context->gameData : nullptr;
+}
+
+// The end marker: its block is padding that the writer skips and the reader ignores.
+class SaveDataEnd : public SaveDataBase {
+public:
+    explicit SaveDataEnd(zk_uint32 padding) : SaveDataBase(258), m_padding(padding) {}
+    zk_uint32 GetSize() const override { return m_padding; }
+    void Write(ZKIO::ZKSeekableOutputStream& out, zk_int32) override { out.Seek(m_padding, ZKIO::kSeekCurrent); }
+    bool Read(ZKIO::ZKSeekableInputStream&, zk_uint32, zk_uint32, zk_int32) override { return true; }
+
+private:
+    zk_uint32 m_padding;
+};
+
+class SaveDataPlayer : public SaveDataBase {
+public:
+    SaveDataPlayer() : SaveDataBase(GameDataPlayerTempData::kSectionVersion) {}
+    zk_uint32 GetSize() const override { return GameDataPlayerTempData::kBlockSize; }
+    void Write(ZKIO::ZKSeekableOutputStream& out, zk_int32 kind) override {
+        if (kind != kWriteBlank && m_context != nullptr && m_context->player != nullptr)
+            GameDataPlayerTempData::WriteSection(out, m_context->player);
+    }
+    bool Read(ZKIO::ZKSeekableInputStream& in, zk_uint32, zk_uint32 version, zk_int32 pass) override {
+        if (pass == kPassCheck) return true;
+        GameDataManager* data = GameData(m_context);
+        GameDataPlayerTempData* temp = data != nullptr ? data->GetTempData() : nullptr;
+        return temp != nullptr && temp->ReadSection(in, version);
+    }
+};
+
+class SaveDataGame : public SaveDataBase {
+public:
+    SaveDataGame() : SaveDataBase(PlayerStatusRecord::kSectionVersion) {}
+    zk_uint32 GetSize() const override { return PlayerStatusRecord::kSectionSize; }
+    void Write(ZKIO::ZKSeekableOutputStream& out, zk_int32 kind) override {
+        GameDataManager* data = GameData(m_context);
+        if (kind != kWriteBlank && data != nullptr && data->GetPlayerStatus() != nullptr)
+            data->GetPlayerStatus()->Write(out);
+    }
+    bool Read(ZKIO::ZKSeekableInputStream& in, zk_uint32, zk_uint32 version, zk_int32 pass) override {
+        if (pass == kPassCheck) return true;
+        GameDataManager* data = GameData(m_context);
+        return data != nullptr && data->GetPlayerStatus() != nullptr && data->GetPlayerStatus()->Read(in, version);
+    }
+};
+
+class SaveDataOption : public SaveDataBase {
+public:
+    SaveDataOption() : SaveDataBase(GameOptionsRecord::kSectionVersion) {}
+    zk_uint32 GetSize() const override { return GameOptionsRecord::kSectionSize; }
+    void Write(ZKIO::ZKSeekableOutputStream& out, zk_int32) override {
+        GameDataManager* data = GameData(m_context);
+        if (data != nullptr && data->GetOptions() != nullptr) data->GetOptions()->Write(out, m_context->userId);
+    }
+    bool Read(ZKIO::ZKSeekableInputStream& in, zk_uint32, zk_uint32 version, zk_int32) override {
+        GameDataManager* data = GameData(m_context);
+        return data != nullptr && data->GetOptions() != nullptr && data->GetOptions()->Read(in, version);
+    }
+};
+
+class SaveDataLoadInfo : public SaveDataBase {
+public:
+    SaveDataLoadInfo() : SaveDataBase(SaveSlotSummaryTable::kSectionVersion) {}
+    zk_uint32 GetSize() const override { return SaveSlotSummaryTable::kSectionSize; }
+    void Write(ZKIO::ZKSeekableOutputStream& out, zk_int32 kind) override {
+        GameDataManager* data = GameData(m_context);
+        SaveSlotSummaryTable* table = data != nullptr ? data->GetSaveSlotSummaries() : nullptr;
+        if (table == nullptr) return;
+        SaveSlotSummarySource source;
+        source.progress = data->GetPlayerStatus();
+        source.areaNumber = m_context->areaNumber;
+        SaveSlotPlayerSummary player;
+        if (kind != kWriteBlank && SaveSlotSummaryTable::CollectPlayer(player)) source.player = &player;
+        // Kind 0 resets the table itself before writing the blank summary.
+        table->Save(out, kind, source);
+    }
+    bool Read(ZKIO::ZKSeekableInputStream& in, zk_uint32, zk_uint32 version, zk_int32) override {
+        GameDataManager* data = GameData(m_context);
+        SaveSlotSummaryTable* table = data != nullptr ? data->GetSaveSlotSummaries() : nullptr;
+        return table != nullptr && table->Read(in, version);
+    }
+};
+
+// A section whose subsystem does not save through this list yet: it frames its fixed-size block
+// (written as skipped bytes) and accepts the versions it knows in the pass that would apply it.
+class SaveDataFramed : public SaveDataBase {
+public:
+    SaveDataFramed(zk_uint32 version, zk_uint32 oldestVersion, zk_uint32 size, zk_int32 pass)
+        : SaveDataBase(version), m_oldest(oldestVersion), m_size(size), m_pass(pass) {}
+    zk_uint32 GetSize() const override { return m_size; }
+    void Write(ZKIO::ZKSeekableOutputStream&, zk_int32) override {}
+    bool Read(ZKIO::ZKSeekableInputStream&, zk_uint32, zk_uint32 version, zk_int32 pass) override {
+        if (pass != m_pass) return true;
+        return version >= m_oldest && version <= GetVersion();
+    }
+
+private:
+    zk_uint32 m_oldest;
+    zk_uint32 m_size;
+    zk_int32 m_pass;
+};
+
+enum List : zk_int32 { kSystem, kCharacter, kWorld };
+
+SaveDataBase* MakeSection(zk_int32 slot, ZKKR::ZKAllocator* heap) {
+    switch (slot) {
+        case 0: return new (heap) SaveDataPlayer();
+        case 1: return new (heap) SaveDataGame();
+        case 2: return new (heap) SaveDataFramed(103, 103, 118944, kPassApply);  // generators
+        case 3: return new (heap) SaveDataOption();
+        case 4: return new (heap) SaveDataLoadInfo();
+        case 5: return new (heap) SaveDataFramed(101, 101, 4004, kPassApply);    // shop lineup
+        case 6: return new (heap) SaveDataFramed(111, 110, 1564, kPassCheck);    // online player
+        case 7: return new (heap) SaveDataFramed(101, 101, 39984, kPassApply);   // enemies
+        case 8: return new (heap) SaveDataFramed(107, 107, 8648, kPassApply);    // events
+        case 9: return new (heap) SaveDataFramed(105, 105, 203120, kPassApply);  // map objects
+        case 10: return new (heap) SaveDataFramed(108, 105, 65724, kPassApply);  // inventory
+        case 12: return new (heap) SaveDataFramed(102, 101, 5012, kPassApply);   // item packs
+        case 13: return new (heap) SaveDataFramed(101, 100, 1540, kPassApply);   // picked-up objects
+        default: return nullptr;
+    }
+}
+
+constexpr List kListOfSlot[SaveDataSectionList::kSlotCount - 1] = {
+    kCharacter, kCharacter, kWorld, kSystem, kSystem, kCharacter, kCharacter,
+    kWorld,     kWorld,     kWorld, kCharacter, kSystem /* unused */, kCharacter, kCharacter};
+constexpr zk_uint32 kEndPadding[3] = {16264, 31196, 131072};
+
+void DestroyList(SaveDataSectionList& list, ZKKR::ZKAllocator* heap) {
+    for (SaveDataBase*& section : list.sections) {
+        if (section != nullptr) ZKKR::DeleteObject(section, heap);
+        section = nullptr;
+    }
+    list.totalSize = 0;
+}
+
+}  // namespace SaveDataSections
+
+SaveDataSectionLists* BuildSectionLists(ZKKR::ZKAllocator* allocator) {
+    using namespace SaveDataSections;
+    SaveDataSectionLists* lists = new (allocator) SaveDataSectionLists();
+    if (lists == nullptr) return nullptr;
+    SaveDataSectionList* byKind[3] = {&lists->system, &lists->character, &lists->world};
+    bool ok = true;
+    for (zk_int32 slot = 0; slot < SaveDataSectionList::kSlotCount - 1 && ok; ++slot) {
+        if (slot == 11) continue;
+        SaveDataBase* section = MakeSection(slot, allocator);
+        ok = section != nullptr;
+        byKind[kListOfSlot[slot]]->sections[slot] = section;
+    }
+    for (zk_int32 kind = 0; kind < 3 && ok; ++kind) {
+        SaveDataBase* end = new (allocator) SaveDataEnd(kEndPadding[kind]);
+        ok = end != nullptr;
+        byKind[kind]->sections[SaveDataSectionList::kSlotCount - 1] = end;
+    }
+    if (!ok) {
+        DestroySectionLists(lists, allocator);
+        return nullptr;
+    }
+    for (SaveDataSectionList* list : byKind) {
+        list->totalSize = 0;
+        for (SaveDataBase* section : list->sections) {
+            if (section == nullptr) continue;
+            section->SetContext(&lists->context);
+            list->totalSize += section->GetSize() + kHeaderSize;
+        }
+    }
+    return lists;
+}
+
+void DestroySectionLists(SaveDataSectionLists* lists, ZKKR::ZKAllocator* allocator) {
+    if (lists == nullptr) return;
+    SaveDataSections::DestroyList(lists->system, allocator);
+    SaveDataSections::DestroyList(lists->character, allocator);
+    SaveDataSections::DestroyList(lists->world, allocator);
+    ZKKR::DeleteObject(lists, allocator);
+}
+
+void WriteSections(ZKIO::ZKSeekableOutputStream& out, const SaveDataSectionList& list, zk_int32 kind) {
+    using namespace SaveDataSections;
+    for (zk_int32 slot = 0; slot < SaveDataSectionList::kSlotCount; ++slot) {
+        SaveDataBase* section = list.sections[slot];
+        if (section == nullptr) continue;
+        const zk_uint32 size = section->GetSize();
+        WriteHeader(out, IdOfSlot(slot), section->GetVersion(), size);
+        const zk_uint64 start = out.GetPosition();
+        section->Write(out, kind);
+        // Bytes a section leaves are skipped, so the block occupies exactly its size.
+        const zk_int64 moved = static_cast<zk_int64>(out.GetPosition() - start);
+        if (moved != static_cast<zk_int64>(size)) out.Seek(static_cast<zk_int64>(size) - moved, ZKIO::kSeekCurrent);
+    }
+}
+
+namespace SaveDataSections {
+// Moves forward by count; false when the stream ends first (a block cut short).
+bool SkipForward(ZKIO::ZKSeekableInputStream& in, zk_uint32 count) {
+    const zk_uint64 target = in.GetPosition() + count;
+    return in.Seek(static_cast<zk_int64>(target), ZKIO::kSeekBegin) && in.GetPosition() == target;
+}
+}  // namespace SaveDataSections
+
+zk_int32 CheckSections(ZKIO::ZKSeekableInputStream& in, const SaveDataSectionList& list) {
+    using namespace SaveDataSections;
+    bool newer = false;
+    SaveDataSections::Header header;
+    // Every header takes at least 32 bytes of a finite stream, so the walk ends.
+    for (;;) {
+        if (!ReadHeader(in, header)) return kBroken;
+        if (header.id >= kIdLimit) return kBroken;
+        if (header.id == kEndId) break;
+        const zk_int32 slot = SlotOfId(header.id);
+        const SaveDataBase* section = list.sections[slot];
+        if (section == nullptr || header.version > section->GetVersion()) newer = true;
+        if (!SkipForward(in, header.size)) return kBroken;
+    }
+    if (!SkipForward(in, header.size)) return kBroken;
+    return newer ? kNewer : kLoadable;
+}
+
+zk_int32 ReadSections(ZKIO::ZKSeekableInputStream& in, const SaveDataSectionList& list, zk_int32 pass) {
+    using namespace SaveDataSections;
+    const zk_uint64 start = in.GetPosition();
+    const zk_int32 checked = CheckSections(in, list);
+    if (checked != kLoadable) return checked;
+    in.Seek(static_cast<zk_int64>(start), ZKIO::kSeekBegin);
+    zk_int32 result = kLoadable;
+    SaveDataSections::Header header;
+    while (ReadHeader(in, header) && header.id != kEndId) {
+        const zk_uint64 blockStart = in.GetPosition();
+        SaveDataBase* section = list.sections[SlotOfId(header.id)];
+        if (section != nullptr && !section->Read(in, header.size, header.version, pass)) result = kBroken;
+        // Whatever the section consumed, the next header follows the block.
+        in.Seek(static_cast<zk_int64>(blockStart + header.size), ZKIO::kSeekBegin);
+    }
+    if (header.id == kEndId) SkipForward(in, header.size);
+    return result;
+}

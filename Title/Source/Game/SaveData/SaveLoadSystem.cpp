@@ -1,0 +1,409 @@
+#include "Title/Source/Game/SaveData/SaveLoadSystem.h"
+
+#include <vector>
+
+#include "ApplicationLibrary/SaveLoad2/Source/SLContent.h"
+#include "ApplicationLibrary/SaveLoad2/Source/SLContentFormat.h"
+#include "ApplicationLibrary/SaveLoad2/Source/SaveLoad2.h"
+#include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
+#include "ClassLibrary/Core/Kernel/ZKClock.h"
+#include "ClassLibrary/Core/System/ZKUserPreferenceService.h"
+#include "ClassLibrary/IO/Crypto/CipherProviderRegistry.h"
+#include "ClassLibrary/IO/Crypto/ZKAESCipherSPI.h"
+#include "ClassLibrary/IO/ZKMemoryInputStream.h"
+#include "ClassLibrary/IO/ZKMemoryOutputStream.h"
+#include "Title/Source/App/UserFolder.h"
+#include "Title/Source/Game/Event/EventManager.h"
+#include "Title/Source/Game/SaveData/SaveDataSections.h"
+#include "Title/Source/Game/SaveData/SaveSlotSummaryTable.h"
+#include "Title/Source/Game/World/GameDataManager.h"
+#include "Title/Source/Game/World/GameManager.h"
+
+namespace SaveLoadSystemDetail {
+constexpr zk_int32 kSystemEntry = 7;
+constexpr zk_int32 kCharacterEntry = 8;
+constexpr zk_int32 kWorldEntry = 18;
+constexpr zk_int32 kRegulationEntry = 28;
+constexpr zk_int32 kSlotCount = 10;
+constexpr zk_int32 kRefusedKind = 12;
+constexpr zk_int32 kSessionFinished = 20;
+constexpr zk_int32 kSessionNeedsFolder = 24;
+constexpr zk_int32 kResultCancelled = 9;
+constexpr zk_int32 kQuietMode = 2;
+enum List : zk_int32 { kSystem, kCharacter, kWorld };
+}  // namespace SaveLoadSystemDetail
+
+SaveLoadSystem::SaveLoadSystem() = default;
+
+SaveLoadSystem::~SaveLoadSystem() { Shutdown(); }
+
+bool SaveLoadSystem::Initialize() {
+    using namespace SaveLoadSystemDetail;
+    if (m_initialized) return true;
+    ZKKR::ZKAllocator* heap = GetSystemHeapAllocator();
+    m_lists = BuildSectionLists(heap);
+    m_cipherAdded = ZKCR::AddCipher(ZKCR::GetAESCipherSPI());
+    m_libraryUp = SaveLoad2::Initialize(heap);
+    if (m_lists == nullptr || !m_libraryUp) {
+        Shutdown();
+        return false;
+    }
+    m_format = std::make_unique<SaveLoad2::SLContentFormat>();
+    m_format->SetBaseName(u"GREYVII");
+    m_format->SetTitleChecksum(true);
+    m_format->RegisterEntry(kSystemEntry, static_cast<zk_int32>(m_lists->system.totalSize));
+    for (zk_int32 slot = 0; slot < kSlotCount; ++slot) {
+        m_format->RegisterEntry(kCharacterEntry + slot, static_cast<zk_int32>(m_lists->character.totalSize));
+        m_format->RegisterEntry(kWorldEntry + slot, static_cast<zk_int32>(m_lists->world.totalSize));
+    }
+    m_format->RegisterEntry(kRegulationEntry, static_cast<zk_int32>(kRegulationSize));
+    m_format->RegisterEntry(0, 0);
+    m_save = std::make_unique<SaveLoad2::SLSaveContent>(*m_format);
+    m_load = std::make_unique<SaveLoad2::SLLoadContent>(*m_format);
+    m_handle = std::make_unique<SaveLoad2::SLSessionHandle>();
+    m_save->SetLabel(u"SaveData", 0);
+    m_initialized = true;
+    return true;
+}
+
+void SaveLoadSystem::Shutdown() {
+    if (m_libraryUp) {
+        ZKKR::ZKClock* clock = &ZKKR::GetClock();
+        const zk_uint64 start = clock->GetCounter();
+        const zk_uint64 limit = 7 * clock->GetFrequency();
+        for (;;) {
+            const bool cancel = m_state == kWritingBlank && clock->GetCounter() - start >= limit;
+            if (SaveLoad2::CancelAndPoll(cancel)) break;
+            clock->SleepMilliseconds(100);
+        }
+        SaveLoad2::Finalize();
+        m_libraryUp = false;
+    }
+    m_handle.reset();
+    m_save.reset();
+    m_load.reset();
+    m_format.reset();
+    DestroySectionLists(m_lists, GetSystemHeapAllocator());
+    m_lists = nullptr;
+    if (m_cipherAdded) ZKCR::RemoveCipher(ZKCR::GetAESCipherSPI());
+    m_cipherAdded = false;
+    m_initialized = false;
+    m_state = kIdle;
+}
+
+zk_int32 SaveLoadSystem::RequestSave(zk_int32 code) {
+    if (code < m_pendingCode) m_pendingCode = code;
+    m_requestPending = true;
+    if (code == 2) m_code2 = true;
+    return code;
+}
+
+bool SaveLoadSystem::IsBusy() const {
+    return m_state == kSavingCharacter || m_state == kSavingRegulation || m_state == kSavingSystem ||
+           m_state == kWritingBlank;
+}
+
+void SaveLoadSystem::Update(zk_float32 dt) {
+    if (m_saveRunning) {
+        const zk_int32 r = PollSave();
+        if (r != 1) {
+            m_saveRunning = false;
+            if (r != 0) m_lastResult = r;
+        }
+    }
+    ResumeIfIdle();
+    if (!m_requestPending) {
+        m_requestTimer += dt;
+        if (m_requestTimer >= kPeriodicSeconds) {
+            if (m_pendingCode > kPeriodicCode) m_pendingCode = kPeriodicCode;
+            m_requestPending = true;
+            m_requestTimer = 0.0f;
+        }
+    }
+    if (m_coolDown > 0.0f) m_coolDown = m_coolDown > dt ? m_coolDown - dt : 0.0f;
+    if (!AreBothEnabled() || m_saveRunning || !m_requestPending) return;
+    if (m_pendingCode > 5 && m_coolDown > 0.0f) return;
+    m_coolDown = 0.0f;
+    GameManager* game = GetGameManager();
+    if (game != nullptr && game->GetLocalPlayerCharacter() != nullptr)
+        StartCharacterSave(m_pendingCode == 0 || m_pendingCode == 1, m_code2);
+    m_saveRunning = true;
+    m_requestPending = false;
+    m_pendingCode = kNoRequest;
+}
+
+void SaveLoadSystem::SetUserTag(const zk_wchar* tag) {
+    m_userTagValid = IsValidUserTag(tag);
+    m_userTag = m_userTagValid ? ZKTX::ZKWString(tag) : ZKTX::ZKWString();
+}
+
+bool SaveLoadSystem::IsValidUserTag(const zk_wchar* tag) {
+    if (tag == nullptr) return false;
+    zk_int32 n = 0;
+    for (; tag[n] != 0; ++n) {
+        const zk_wchar c = tag[n];
+        const bool hex = (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+        if (!hex || n >= 16) return false;
+    }
+    return n == 16;
+}
+
+SaveDataSectionContext* SaveLoadSystem::GetSectionContext() const {
+    return m_lists != nullptr ? &m_lists->context : nullptr;
+}
+
+void SaveLoadSystem::RefreshContext() {
+    if (m_lists == nullptr) return;
+    GameManager* game = GetGameManager();
+    if (game == nullptr) return;
+    m_lists->context.gameData = game->GetGameDataManager();
+    m_lists->context.player = game->GetLocalPlayerCharacter();
+}
+
+bool SaveLoadSystem::Start(bool load) {
+    using namespace SaveLoadSystemDetail;
+    ZKUP::ZKUserPreferenceService* users = ZKUP::ZKUserPreferenceService::GetInstance();
+    const ZKUP::UserHandle user = users->GetActiveUser(0);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        *m_handle = load ? SaveLoad2::StartLoad(user, 0, *m_load, kQuietMode) : SaveLoad2::StartSave(user, 0, *m_save, kQuietMode);
+        if (m_handle->GetKind() != kRefusedKind) return true;
+        SaveLoad2::Resume(false);
+    }
+    return false;
+}
+
+bool SaveLoadSystem::WriteList(zk_int32 list, zk_int32 kind, zk_int32 entry) {
+    using namespace SaveLoadSystemDetail;
+    const SaveDataSectionList& sections = list == kSystem ? m_lists->system : list == kCharacter ? m_lists->character : m_lists->world;
+    std::vector<zk_uint8> buffer(sections.totalSize, 0);
+    ZKIO::ZKMemoryOutputStream out(buffer.data(), static_cast<zk_uint32>(buffer.size()));
+    WriteSections(out, sections, kind);
+    return m_save->SetEntryData(entry, buffer.data(), static_cast<zk_uint32>(buffer.size()));
+}
+
+bool SaveLoadSystem::StartCharacterSave(bool urgent, bool code2) {
+    using namespace SaveLoadSystemDetail;
+    if (!m_initialized || m_state != kIdle || !m_userTagValid) return false;
+    RefreshContext();
+    const zk_int32 kind = code2 ? 5 : urgent ? 3 : 4;
+    const zk_int32 slot = CurrentSlot();
+    // The event system's running scripts leave the world half-changed: then only the player is saved.
+    GameManager* game = GetGameManager();
+    const EventManager* events = game != nullptr ? game->GetEventManager() : nullptr;
+    const bool world = events == nullptr || events->GetSaveLockCount() <= 0;
+    m_save->ClearEntries();
+    m_save->SetLabel(u"SaveData", 0);
+    WriteList(kSystem, kind, kSystemEntry);
+    WriteList(kCharacter, kind, kCharacterEntry + slot);
+    if (world) WriteList(kWorld, kind, kWorldEntry + slot);
+    if (!Start(false)) return false;
+    m_state = kSavingCharacter;
+    return true;
+}
+
+bool SaveLoadSystem::SaveSystemEntry(bool flag) {
+    using namespace SaveLoadSystemDetail;
+    if (!m_initialized || m_state != kIdle || !m_userTagValid) return false;
+    RefreshContext();
+    m_save->ClearEntries();
+    WriteList(kSystem, flag ? 2 : 1, kSystemEntry);
+    if (!Start(false)) return false;
+    m_state = kSavingSystem;
+    return true;
+}
+
+bool SaveLoadSystem::SetBlankRegulation() {
+    using namespace SaveLoadSystemDetail;
+    if (m_regulation == nullptr) return false;
+    std::vector<zk_uint8> buffer(kRegulationSize, 0);
+    return m_regulation(buffer.data(), kRegulationSize) &&
+           m_save->SetEntryData(kRegulationEntry, buffer.data(), kRegulationSize);
+}
+
+bool SaveLoadSystem::CreateBlankSave() {
+    using namespace SaveLoadSystemDetail;
+    if (!m_initialized || m_state != kIdle || !m_userTagValid) return false;
+    RefreshContext();
+    m_save->ClearEntries();
+    WriteList(kSystem, 0, kSystemEntry);
+    for (zk_int32 slot = 0; slot < kSlotCount; ++slot) {
+        WriteList(kCharacter, 0, kCharacterEntry + slot);
+        WriteList(kWorld, 0, kWorldEntry + slot);
+    }
+    SetBlankRegulation();
+    if (!Start(false)) return false;
+    m_state = kWritingBlank;
+    return true;
+}
+
+bool SaveLoadSystem::SaveRegulation() {
+    if (!m_initialized || m_state != kIdle || !m_userTagValid || m_regulation == nullptr) return false;
+    m_save->ClearEntries();
+    if (!SetBlankRegulation() || !Start(false)) return false;
+    m_state = kSavingRegulation;
+    return true;
+}
+
+zk_int32 SaveLoadSystem::AnswerQuestion(zk_int32 s, bool load) {
+    using namespace SaveLoadSystemDetail;
+    if ((s >= 4 && s <= 10) || s == 13) {
+        m_handle->Answer(1);
+    } else if (s == 11 || s == 12 || (s >= 14 && s <= 18) || (s == 19 && !load)) {
+        m_handle->Answer(0);
+    } else if (s == kSessionNeedsFolder) {
+        ZKTX::ZKWString folder;
+        if (!m_folderOffered && m_userTagValid && GetUserSubFolder(folder, m_userTag.c_str())) {
+            m_handle->AnswerWithText(0, folder.c_str());
+            m_folderOffered = true;
+        } else {
+            m_handle->Answer(1);
+        }
+    }
+    return 1;
+}
+
+zk_int32 SaveLoadSystem::PollSave() {
+    using namespace SaveLoadSystemDetail;
+    if (!IsBusy()) return 4;
+    if (m_handle == nullptr) return 10;
+    const zk_int32 s = m_handle->GetState();
+    if (s != kSessionFinished) return AnswerQuestion(s, false);
+    const zk_int32 result = m_handle->GetResult();
+    if (result == kResultCancelled) {
+        ResumeIfIdle();
+        if (!Start(false)) return 10;
+        return 1;
+    }
+    m_coolDown = kCoolDownSeconds;
+    m_requestTimer = 0.0f;
+    m_state = kIdle;
+    m_save->ClearEntries();
+    switch (result) {
+        case 0: ++m_saveCount; return 0;
+        case 2:
+        case 4: m_storageProblem = true; return 8;
+        case 3: return 7;
+        default: return 10;
+    }
+}
+
+bool SaveLoadSystem::LoadSlot(zk_int32 slot) {
+    using namespace SaveLoadSystemDetail;
+    if (!m_initialized || m_state != kIdle || m_loadKind != 0 || slot < 0 || slot >= kSlotCount) return false;
+    m_load->Reset();
+    m_load->RequestEntry(kCharacterEntry + slot);
+    m_load->RequestEntry(kWorldEntry + slot);
+    if (!Start(true)) return false;
+    RefreshContext();
+    if (m_lists->context.gameData != nullptr && m_lists->context.gameData->GetSaveSlotSummaries() != nullptr)
+        m_lists->context.gameData->GetSaveSlotSummaries()->SetCurrentSlot(slot);
+    m_loadSlot = slot;
+    m_state = kLoadingSlot;
+    m_loadKind = 1;
+    return true;
+}
+
+bool SaveLoadSystem::LoadSystemEntry() {
+    using namespace SaveLoadSystemDetail;
+    if (!m_initialized || m_state != kIdle || m_loadKind != 0) return false;
+    m_load->Reset();
+    m_load->RequestEntry(kSystemEntry);
+    if (!Start(true)) return false;
+    m_state = kLoadingSystem;
+    m_loadKind = 2;
+    return true;
+}
+
+zk_int32 SaveLoadSystem::ReadEntry(zk_int32 list, zk_int32 entry, zk_int32 pass, bool checkOnly) {
+    using namespace SaveLoadSystemDetail;
+    const void* data = m_load->GetEntryData(entry);
+    if (data == nullptr) return SaveDataSections::kBroken;
+    const SaveDataSectionList& sections = list == kSystem ? m_lists->system : list == kCharacter ? m_lists->character : m_lists->world;
+    ZKIO::ZKMemoryInputStream in(data, m_load->GetEntryDataSize(entry));
+    return checkOnly ? CheckSections(in, sections) : ReadSections(in, sections, pass);
+}
+
+zk_int32 SaveLoadSystem::PollLoad() {
+    using namespace SaveLoadSystemDetail;
+    if (m_state != kLoadingSlot && m_state != kLoadingSystem) return 4;
+    if (m_handle == nullptr) return 10;
+    const zk_int32 s = m_handle->GetState();
+    if (s != kSessionFinished) return AnswerQuestion(s, true);
+    m_state = kIdle;
+    const zk_int32 result = m_handle->GetResult();
+    if (result != 0) {
+        m_loadKind = 0;
+        m_load->Reset();
+        switch (result) {
+            case 2: m_storageProblem = true; return 8;
+            case 4: m_storageProblem = true; return 5;
+            case 6: return 3;
+            case 7: return 2;
+            default: return 10;
+        }
+    }
+    RefreshContext();
+    if (m_loadKind == 1) {
+        zk_int32 verdict = ReadEntry(kCharacter, kCharacterEntry + m_loadSlot, 0, true);
+        if (verdict == 0) verdict = ReadEntry(kWorld, kWorldEntry + m_loadSlot, 0, true);
+        if (verdict == 0) verdict = ReadEntry(kCharacter, kCharacterEntry + m_loadSlot, 0, false);
+        if (verdict == 0) verdict = ReadEntry(kWorld, kWorldEntry + m_loadSlot, 0, false);
+        if (verdict == 0) return 0;
+        m_loadKind = 0;
+        m_load->Reset();
+        return verdict == 1 ? 2 : verdict == 2 ? 9 : 10;
+    }
+    ReadEntry(kSystem, kSystemEntry, 0, false);
+    m_loadKind = 0;
+    m_load->Reset();
+    return 0;
+}
+
+bool SaveLoadSystem::ApplyLoadedSlot() {
+    using namespace SaveLoadSystemDetail;
+    if (m_loadKind == 0 || m_state == kLoadingSlot || m_state == kLoadingSystem) return false;
+    if (m_loadKind == 1 && m_lists != nullptr) {
+        RefreshContext();
+        const zk_int32 slot = CurrentSlot();
+        ReadEntry(kCharacter, kCharacterEntry + slot, 1, false);
+        ReadEntry(kWorld, kWorldEntry + slot, 1, false);
+    }
+    m_loadKind = 0;
+    m_load->Reset();
+    return true;
+}
+
+bool SaveLoadSystem::CancelLoad() {
+    if (m_loadKind == 0 || m_state == kLoadingSlot || m_state == kLoadingSystem) return false;
+    m_loadKind = 0;
+    m_load->Reset();
+    return true;
+}
+
+zk_uint32 SaveLoadSystem::RequiredKiB() const {
+    if (m_lists == nullptr) return 1024;
+    const zk_uint64 bytes = static_cast<zk_uint64>(m_lists->system.totalSize) +
+                            10ull * (m_lists->character.totalSize + m_lists->world.totalSize) + kRegulationSize + 1023;
+    return static_cast<zk_uint32>(bytes / 1024);
+}
+
+zk_int32 SaveLoadSystem::CurrentSlot() const {
+    GameManager* game = GetGameManager();
+    GameDataManager* data = game != nullptr ? game->GetGameDataManager() : nullptr;
+    if (m_lists != nullptr && m_lists->context.gameData != nullptr) data = m_lists->context.gameData;
+    const SaveSlotSummaryTable* table = data != nullptr ? data->GetSaveSlotSummaries() : nullptr;
+    const zk_int32 slot = table != nullptr ? table->GetCurrentSlot() : 0;
+    return slot >= 0 && slot < SaveLoadSystemDetail::kSlotCount ? slot : 0;
+}
+
+void SaveLoadSystem::ResumeIfIdle() {
+    if (m_state == kIdle && m_resumePending) {
+        SaveLoad2::Resume(false);
+        m_resumePending = false;
+    }
+}
+
+void SaveLoadSystem::ResetRequestTimer() {
+    m_requestTimer = 0.0f;
+    m_code2 = false;
+}

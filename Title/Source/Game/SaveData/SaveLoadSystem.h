@@ -1,0 +1,143 @@
+// The game's side of saving: describes the save container (GREYVII0000.sl2: entry 7 the system
+// list, 8-17 the character lists, 18-27 the world lists, 28 the regulation), owns the section
+// lists and the save and load contents, decides when to save (the smallest requested code wins;
+// codes 0-5 save at once, 6-13 wait out a 30 s cool-down; code 13 is the 300 s periodic timer),
+// starts the library's sessions, polls them once a frame and answers their questions itself.
+//
+// The storage folder is built from the user tag; as it becomes a path, only a tag of 16 hex digits
+// is accepted, else the save is refused (PollSave 10), so nothing is written outside the user's
+// folder. Main thread only; the sessions run on the library's thread and the contents stay
+// untouched until a poll reports the end.
+#pragma once
+
+#include <memory>
+
+#include "ApplicationLibrary/SaveLoad2/Source/SLSessionHandle.h"
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "ClassLibrary/Core/Text/ZKBasicString.h"
+
+namespace SaveLoad2 {
+class SLContentFormat;
+class SLSaveContent;
+class SLLoadContent;
+}  // namespace SaveLoad2
+struct SaveDataSectionLists;
+struct SaveDataSectionContext;
+
+class SaveLoadSystem {
+public:
+    enum State : zk_int32 {
+        kIdle = 0,
+        kSavingCharacter = 1,
+        kLoadingSlot = 2,
+        kSavingRegulation = 3,
+        kLoadingSystem = 4,
+        kSavingSystem = 5,
+        kWritingBlank = 6,
+    };
+    static constexpr zk_int32 kNoRequest = 14;
+    static constexpr zk_int32 kPeriodicCode = 13;
+    static constexpr zk_float32 kCoolDownSeconds = 30.0f;
+    static constexpr zk_float32 kPeriodicSeconds = 300.0f;
+    static constexpr zk_uint32 kRegulationSize = 0x100000;
+
+    SaveLoadSystem();
+    virtual ~SaveLoadSystem();
+    SaveLoadSystem(const SaveLoadSystem&) = delete;
+    SaveLoadSystem& operator=(const SaveLoadSystem&) = delete;
+
+    // Section lists, the AES provider, the library, the description and the contents; false when a
+    // step fails.
+    bool Initialize();
+    // Waits for the library's sessions (cancelling a blank save after 7 s), then releases
+    // everything Initialize made. Also run by the destructor.
+    void Shutdown();
+    bool IsInitialized() const { return m_initialized; }
+
+    zk_int32 RequestSave(zk_int32 code);
+    bool IsBusy() const;
+    void Update(zk_float32 dt);
+
+    bool CreateBlankSave();
+    bool SaveSystemEntry(bool flag);
+    bool SaveRegulation();
+    bool StartCharacterSave(bool urgent, bool code2);
+    zk_int32 PollSave();
+
+    bool LoadSlot(zk_int32 slot);
+    bool LoadSystemEntry();
+    zk_int32 PollLoad();
+    bool ApplyLoadedSlot();
+    bool CancelLoad();
+
+    zk_uint32 RequiredKiB() const;
+    zk_int32 CurrentSlot() const;
+    void ResumeIfIdle();
+    void ClearLastResult() { m_lastResult = 0; }
+    void ResetRequestTimer();
+
+    // The two enable flags: the periodic-save switch (cleared during cut-scenes) and the event
+    // system's allow mark. A save starts only while both are set.
+    void SetPeriodicSaveEnabled(bool on) { m_enabled[0] = on; }
+    void SetAllowMark(bool allowed) { m_enabled[1] = allowed; }
+    bool IsPeriodicSaveEnabled() const { return m_enabled[0]; }
+    bool IsAllowMarkSet() const { return m_enabled[1]; }
+    bool AreBothEnabled() const { return m_enabled[0] && m_enabled[1]; }
+    bool HasRequestPending() const { return m_requestPending; }
+    // A save started by a request that has not been polled to its end yet.
+    bool HasPendingWrite() const { return m_saveRunning; }
+
+    // The local user's tag (16 hex digits) naming the storage folder; any other text refuses saves.
+    void SetUserTag(const zk_wchar* tag);
+    static bool IsValidUserTag(const zk_wchar* tag);
+    // Fills a 0x100000-byte buffer with the regulation; null: no regulation resource.
+    using RegulationWriter = bool (*)(zk_uint8* buffer, zk_uint32 size);
+    void SetRegulationWriter(RegulationWriter writer) { m_regulation = writer; }
+
+    zk_int32 GetState() const { return m_state; }
+    zk_int32 GetLoadKind() const { return m_loadKind; }
+    zk_int32 GetPendingCode() const { return m_pendingCode; }
+    zk_float32 GetCoolDown() const { return m_coolDown; }
+    zk_int32 GetLastResult() const { return m_lastResult; }
+    // Saves that finished with result 0.
+    zk_int32 GetSaveCount() const { return m_saveCount; }
+    bool HasStorageProblem() const { return m_storageProblem; }
+    SaveDataSectionLists* GetSectionLists() const { return m_lists; }
+    // The objects the sections save; refreshed from the game manager before each write and read.
+    SaveDataSectionContext* GetSectionContext() const;
+
+private:
+    bool Start(bool load);
+    zk_int32 AnswerQuestion(zk_int32 sessionState, bool load);
+    bool WriteList(zk_int32 list, zk_int32 kind, zk_int32 entry);
+    bool SetBlankRegulation();
+    void RefreshContext();
+    zk_int32 ReadEntry(zk_int32 list, zk_int32 entry, zk_int32 pass, bool checkOnly);
+
+    bool m_initialized = false;
+    bool m_cipherAdded = false;
+    bool m_libraryUp = false;
+    zk_int32 m_state = kIdle;
+    zk_int32 m_loadKind = 0;
+    SaveDataSectionLists* m_lists = nullptr;
+    std::unique_ptr<SaveLoad2::SLContentFormat> m_format;
+    std::unique_ptr<SaveLoad2::SLSaveContent> m_save;
+    std::unique_ptr<SaveLoad2::SLLoadContent> m_load;
+    std::unique_ptr<SaveLoad2::SLSessionHandle> m_handle;
+    zk_float32 m_coolDown = 0.0f;
+    zk_float32 m_requestTimer = 0.0f;
+    zk_int32 m_pendingCode = kNoRequest;
+    zk_int32 m_lastResult = 0;
+    zk_int32 m_saveCount = 0;
+    zk_int32 m_loadSlot = 0;
+    ZKTX::ZKWString m_userTag;
+    RegulationWriter m_regulation = nullptr;
+    bool m_storageProblem = false;
+    bool m_folderOffered = false;
+    bool m_requestPending = false;
+    bool m_code2 = false;
+    bool m_enabled[2] = {true, true};
+    bool m_saveRunning = false;
+    bool m_resumePending = false;
+    bool m_userTagValid = false;
+};

@@ -1,0 +1,227 @@
+// The save sections: the three lists and their framing (ids, versions, sizes, the end marker),
+// skipped bytes, the check's verdicts on broken and newer lists, and which pass reads what.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "ClassLibrary/Core/Kernel/ZKClock.h"
+#include "ClassLibrary/Core/Util/ZKByteOrder.h"
+#include "ClassLibrary/IO/ZKMemoryInputStream.h"
+#include "ClassLibrary/IO/ZKMemoryOutputStream.h"
+#include "Fixtures/BufferHeap.h"
+#include "Title/Source/Game/SaveData/GameOptionsRecord.h"
+#include "Title/Source/Game/SaveData/PlayerStatusRecord.h"
+#include "Title/Source/Game/SaveData/SaveDataSections.h"
+#include "Title/Source/Game/SaveData/SaveSlotSummaryTable.h"
+#include "Title/Source/Game/World/GameDataManager.h"
+
+namespace SaveDataSectionsTest {
+
+using Bytes = std::vector<zk_uint8>;
+
+class SaveDataSectionsTest : public ::testing::Test {
+protected:
+    SaveDataSectionsTest() : clock(1000), heap(4u << 20), data(heap.get()) {
+        ZKKR::SetClock(&clock);
+        data.Setup();
+        lists = BuildSectionLists(heap.get());
+        if (lists != nullptr) lists->context.gameData = &data;
+    }
+    ~SaveDataSectionsTest() override {
+        DestroySectionLists(lists, heap.get());
+        ZKKR::SetClock(nullptr);
+    }
+    // A list written into a buffer of its total size, filled with a marker so skipped bytes show.
+    Bytes Write(const SaveDataSectionList& list, zk_int32 kind, zk_uint8 fill = 0xEE) {
+        Bytes out(list.totalSize, fill);
+        ZKIO::ZKMemoryOutputStream stream(out.data(), static_cast<zk_uint32>(out.size()));
+        WriteSections(stream, list, kind);
+        EXPECT_EQ(stream.GetPosition(), list.totalSize);
+        return out;
+    }
+    struct Header {
+        zk_uint32 id, version, size, at;
+    };
+    static std::vector<Header> Headers(const Bytes& bytes) {
+        std::vector<Header> headers;
+        for (zk_uint32 at = 0; at + 32 <= bytes.size();) {
+            Header h{ZKUT::LoadLittleEndian32(&bytes[at]), ZKUT::LoadLittleEndian32(&bytes[at + 4]),
+                     ZKUT::LoadLittleEndian32(&bytes[at + 8]), at};
+            for (zk_uint32 i = 12; i < 32; ++i) EXPECT_EQ(bytes[at + i], 0) << "header at " << at;
+            headers.push_back(h);
+            at += 32 + h.size;
+            if (h.id == 13) break;
+        }
+        return headers;
+    }
+    static zk_int32 Check(const Bytes& bytes, const SaveDataSectionList& list) {
+        ZKIO::ZKMemoryInputStream in(bytes.data(), static_cast<zk_uint32>(bytes.size()));
+        return CheckSections(in, list);
+    }
+    static zk_int32 Read(const Bytes& bytes, const SaveDataSectionList& list, zk_int32 pass) {
+        ZKIO::ZKMemoryInputStream in(bytes.data(), static_cast<zk_uint32>(bytes.size()));
+        return ReadSections(in, list, pass);
+    }
+    static void AppendHeader(Bytes& out, zk_uint32 id, zk_uint32 version, zk_uint32 size) {
+        const size_t at = out.size();
+        out.resize(at + 32, 0);
+        ZKUT::StoreLittleEndian32(&out[at], id);
+        ZKUT::StoreLittleEndian32(&out[at + 4], version);
+        ZKUT::StoreLittleEndian32(&out[at + 8], size);
+    }
+    ZKKR::ZKManualClock clock;
+    ZKTest::BufferHeap heap;
+    GameDataManager data;
+    SaveDataSectionLists* lists = nullptr;
+};
+
+TEST_F(SaveDataSectionsTest, TheListsHoldTheirSectionsAndTotals) {
+    ASSERT_NE(lists, nullptr);
+    EXPECT_EQ(lists->system.totalSize, 22148u);
+    EXPECT_EQ(lists->character.totalSize, 111292u);
+    EXPECT_EQ(lists->world.totalSize, 501928u);
+    const struct {
+        const SaveDataSectionList* list;
+        std::vector<zk_uint32> ids;
+    } cases[] = {{&lists->system, {3, 4, 13}}, {&lists->character, {0, 1, 5, 6, 10, 12, 14, 13}}, {&lists->world, {2, 7, 8, 9, 13}}};
+    for (const auto& c : cases) {
+        std::vector<zk_uint32> ids;
+        for (const Header& h : Headers(Write(*c.list, 1))) ids.push_back(h.id);
+        EXPECT_EQ(ids, c.ids);
+        ASSERT_NE(c.list->sections[14], nullptr);
+        EXPECT_EQ(c.list->sections[14]->GetVersion(), 258u);
+    }
+    EXPECT_EQ(SaveDataSections::IdOfSlot(13), 14u);
+    EXPECT_EQ(SaveDataSections::SlotOfId(13), 14);
+    EXPECT_EQ(SaveDataSections::SlotOfId(15), -1);
+}
+
+TEST_F(SaveDataSectionsTest, ABlankListWritesHeadersOptionsAndTheResetSummaryOnly) {
+    ASSERT_NE(lists, nullptr);
+    const Bytes system = Write(lists->system, 0);
+    const std::vector<Header> headers = Headers(system);
+    ASSERT_EQ(headers.size(), 3u);
+    EXPECT_EQ(headers[0].version, GameOptionsRecord::kSectionVersion);
+    EXPECT_EQ(headers[0].size, GameOptionsRecord::kSectionSize);
+    EXPECT_EQ(headers[1].size, SaveSlotSummaryTable::kSectionSize);
+    // The end marker's padding is skipped, not written.
+    EXPECT_EQ(system.back(), 0xEE);
+    EXPECT_EQ(system[headers[2].at + 32], 0xEE);
+    // The character list: every block skipped (the fill shows through).
+    const Bytes character = Write(lists->character, 0);
+    for (const Header& h : Headers(character)) {
+        for (zk_uint32 i = 0; i < h.size; ++i)
+            if (character[h.at + 32 + i] != 0xEE) {
+                ADD_FAILURE() << "section " << h.id << " wrote byte " << i;
+                break;
+            }
+    }
+    EXPECT_EQ(Check(system, lists->system), 0);
+    EXPECT_EQ(Check(character, lists->character), 0);
+}
+
+TEST_F(SaveDataSectionsTest, TheOptionsAndTheProgressRoundTrip) {
+    ASSERT_NE(lists, nullptr);
+    data.GetOptions()->SetGameByte(GameOptionsRecord::kVibrationByte, 37);
+    data.GetPlayerStatus()->SetName(u"Rook");
+    const Bytes system = Write(lists->system, 1);
+    const Bytes character = Write(lists->character, 3);
+    data.GetOptions()->SetGameByte(GameOptionsRecord::kVibrationByte, 90);
+    data.GetPlayerStatus()->SetName(u"Other");
+    EXPECT_EQ(Read(system, lists->system, 0), 0);
+    EXPECT_EQ(data.GetOptions()->GetVibration(), 37);
+    // The progress waits for the applying pass.
+    EXPECT_EQ(Read(character, lists->character, 0), 0);
+    EXPECT_EQ(std::u16string(data.GetPlayerStatus()->GetName()), u"Other");
+    // The applying pass: without temporary player data the player section fails, the others read.
+    EXPECT_EQ(Read(character, lists->character, 1), 1);
+    EXPECT_EQ(std::u16string(data.GetPlayerStatus()->GetName()), u"Rook");
+}
+
+TEST_F(SaveDataSectionsTest, TheCheckFindsBrokenAndNewerLists) {
+    ASSERT_NE(lists, nullptr);
+    const Bytes good = Write(lists->system, 1);
+    const zk_uint32 optionVersion = GameOptionsRecord::kSectionVersion;
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        zk_int32 expected;
+    };
+    std::vector<Case> cases;
+    Bytes idTooLarge;
+    AppendHeader(idTooLarge, 15, 1, 0);
+    AppendHeader(idTooLarge, 13, 258, 0);
+    cases.push_back({"id 15", idTooLarge, 1});
+    cases.push_back({"truncated header", Bytes(good.begin(), good.begin() + 20), 1});
+    cases.push_back({"block past the end", Bytes(good.begin(), good.begin() + 100), 1});
+    cases.push_back({"no end marker", Bytes(good.begin(), good.begin() + 32 + 812), 1});
+    Bytes unknownSlot;
+    AppendHeader(unknownSlot, 11, 1, 4);
+    unknownSlot.resize(unknownSlot.size() + 4, 0);
+    AppendHeader(unknownSlot, 13, 258, 0);
+    cases.push_back({"unknown slot", unknownSlot, 2});
+    Bytes newer = good;
+    ZKUT::StoreLittleEndian32(&newer[4], optionVersion + 1);
+    cases.push_back({"newer option version", newer, 2});
+    Bytes otherList;
+    AppendHeader(otherList, 0, 111, 0);  // a character section in the system list
+    AppendHeader(otherList, 13, 258, 0);
+    cases.push_back({"section of another list", otherList, 2});
+    cases.push_back({"good", good, 0});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Check(c.bytes, lists->system), c.expected);
+        // A list that does not check is not read: the options keep their value.
+        data.GetOptions()->SetGameByte(GameOptionsRecord::kVibrationByte, 55);
+        EXPECT_EQ(Read(c.bytes, lists->system, 0), c.expected);
+        if (c.expected != 0) EXPECT_EQ(data.GetOptions()->GetVibration(), 55);
+    }
+}
+
+TEST_F(SaveDataSectionsTest, AFailingSectionLeavesTheOthersReadAndTheStreamAtEachHeader) {
+    ASSERT_NE(lists, nullptr);
+    data.GetOptions()->SetGameByte(GameOptionsRecord::kVibrationByte, 12);
+    data.GetSaveSlotSummaries()->SetCurrentSlot(2);
+    Bytes bytes = Write(lists->system, 1);
+    // The option block given as an unsupported old version fails; the summary after it still reads.
+    ZKUT::StoreLittleEndian32(&bytes[4], 99);
+    data.GetOptions()->SetGameByte(GameOptionsRecord::kVibrationByte, 70);
+    data.GetSaveSlotSummaries()->SetCurrentSlot(4);
+    EXPECT_EQ(Read(bytes, lists->system, 0), 1);
+    EXPECT_EQ(data.GetOptions()->GetVibration(), 70);
+    EXPECT_EQ(data.GetSaveSlotSummaries()->GetCurrentSlot(), 2);
+    // A block larger than its section reads: the summary's header is still found after it.
+    data.GetOptions()->SetGameByte(GameOptionsRecord::kVibrationByte, 33);
+    Bytes larger = Write(lists->system, 1);
+    data.GetOptions()->SetGameByte(GameOptionsRecord::kVibrationByte, 70);
+    ZKUT::StoreLittleEndian32(&larger[8], GameOptionsRecord::kSectionSize + 16);
+    larger.insert(larger.begin() + 32 + GameOptionsRecord::kSectionSize, 16, 0xAB);
+    data.GetSaveSlotSummaries()->SetCurrentSlot(4);
+    EXPECT_EQ(Read(larger, lists->system, 0), 0);
+    EXPECT_EQ(data.GetOptions()->GetVibration(), 33);
+    EXPECT_EQ(data.GetSaveSlotSummaries()->GetCurrentSlot(), 2);
+}
+
+TEST_F(SaveDataSectionsTest, EachSectionReadsInItsPass) {
+    ASSERT_NE(lists, nullptr);
+    // The online player section acts only in the checking pass: an old unsupported version fails
+    // there and is ignored in the applying pass; the pass-1 sections the other way round.
+    const struct {
+        zk_int32 slot;
+        zk_uint32 badVersion;
+        zk_int32 failingPass;
+    } cases[] = {{6, 100, 0}, {5, 100, 1}, {10, 104, 1}, {12, 100, 1}, {13, 99, 1}};
+    const Bytes character = Write(lists->character, 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.slot);
+        Bytes bytes = character;
+        for (const Header& h : Headers(bytes))
+            if (h.id == SaveDataSections::IdOfSlot(c.slot)) ZKUT::StoreLittleEndian32(&bytes[h.at + 4], c.badVersion);
+        // The player and progress sections read in pass 1 and fail there without their records,
+        // so only the pass-0 result separates the cases cleanly.
+        EXPECT_EQ(Read(bytes, lists->character, 0), c.failingPass == 0 ? 1 : 0);
+    }
+}
+
+}  // namespace SaveDataSectionsTest
