@@ -10,11 +10,27 @@
 #include "tests/ApplicationLibrary/FFX/FXTestSupport.h"
 #include "tests/Fixtures/FXEffectArchive.h"
 #include "tests/Fixtures/PanicText.h"
+#include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
+#include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
 
 namespace FXSerializerTest {
 
 using namespace FFX;
 using ZKTest::FXEffectArchiveRecord;
+
+// Gives the first budget blocks, then refuses every request.
+class BudgetAllocator : public ZKKR::ZKForwardingAllocatorTo<ZKKR::ZKAllocator> {
+public:
+    explicit BudgetAllocator(int budget) : ZKForwardingAllocatorTo(GetSystemHeapAllocator()), m_budget(budget) {}
+    void* Allocate(zk_size_t size) override { return Take() ? ZKForwardingAllocatorTo::Allocate(size) : nullptr; }
+    void* AllocateAligned(zk_size_t size, zk_size_t alignment) override {
+        return Take() ? ZKForwardingAllocatorTo::AllocateAligned(size, alignment) : nullptr;
+    }
+
+private:
+    bool Take() { return m_budget-- > 0; }
+    int m_budget;
+};
 
 class FXSerializers : public FXTestSupport::EnvironmentTest {
 protected:
@@ -217,6 +233,25 @@ TEST_F(FXSerializers, EveryCutAndFlipOfAnArchiveEndsCleanly) {
         if (loaded.ok) EXPECT_NE(loaded.root, nullptr);
         ZKSZ::DestroyOwned(loaded.root);
     }
+}
+
+TEST_F(FXSerializers, AHeapThatRunsOutEndsTheLoadWithoutARootAndStillClosesTheReader) {
+    FXEffectArchiveRecord a = TypeRecord(10);
+    FXEffectArchiveRecord collection;
+    collection.kind = FXSerializableEffect::kKindCollection;
+    collection.records.push_back(&a);
+    collection.records.push_back(&a);
+    const std::vector<std::uint8_t> bytes = ZKTest::SaveEffectArchive(collection);
+    bool loadedOnce = false;
+    for (int budget = 0; budget < 400 && !loadedOnce; ++budget) {
+        BudgetAllocator heap(budget);
+        ZKTest::LoadedEffect loaded = ZKTest::LoadEffectArchive(bytes.data(), bytes.size(), false, &heap);
+        EXPECT_EQ(loaded.ok, loaded.root != nullptr) << budget;
+        EXPECT_EQ(loaded.closes, 1) << budget;
+        loadedOnce = loaded.ok;
+        ZKSZ::DestroyOwned(loaded.root);
+    }
+    EXPECT_TRUE(loadedOnce);
 }
 
 TEST_F(FXSerializers, RuntimeClassesAndRecordConstruction) {
