@@ -190,8 +190,19 @@ TEST_F(FXSerializers, BadInputGivesNoRootAndClosesTheReader) {
     wrongSignature[0] ^= 0xFF;
     FXEffectArchiveRecord empty;  // kind 2: a read that gives no object
     const std::vector<std::uint8_t> nothing = ZKTest::SaveEffectArchive(empty);
+    FXEffectArchiveRecord unknownKind;
+    unknownKind.kind = 9;
+    const std::vector<std::uint8_t> badKind = ZKTest::SaveEffectArchive(unknownKind);
+    // A set naming a record that is still being read (here the set inside itself).
+    FXEffectArchiveRecord cycle;
+    cycle.kind = FXSerializableEffect::kKindCollection;
+    cycle.records.push_back(&cycle);
+    const std::vector<std::uint8_t> cyclic = ZKTest::SaveEffectArchive(cycle);
+    ASSERT_FALSE(badKind.empty());
+    ASSERT_FALSE(cyclic.empty());
     const std::vector<std::vector<std::uint8_t>> cases = {
-        {}, wrongSignature, std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + bytes.size() / 2), nothing};
+        {}, wrongSignature, std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + bytes.size() / 2), nothing, badKind,
+        cyclic};
     for (std::size_t i = 0; i < cases.size(); ++i) {
         for (const bool keep : {false, true}) {
             ZKTest::LoadedEffect loaded = Load(cases[i], keep);
