@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEnvironment.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamRegistration.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "ClassLibrary/Serialize/Archive/SerializeModule.h"
 #include "Fixtures/CappedAllocator.h"

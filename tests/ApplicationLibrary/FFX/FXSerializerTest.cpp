@@ -1,17 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <string>
 #include <vector>
 
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXDebugManager.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXObjectType.h"
+#include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
+#include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "ClassLibrary/Serialize/Archive/SerializeModule.h"
 #include "tests/ApplicationLibrary/FFX/FXTestSupport.h"
 #include "tests/Fixtures/FXEffectArchive.h"
 #include "tests/Fixtures/PanicText.h"
-#include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
-#include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
 
 namespace FXSerializerTest {
 
