@@ -9,6 +9,8 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXScalarParams.h"
 #include "ClassLibrary/Core/Reflection/ZKRuntimeClass.h"
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Kernel/ZKNew.h"
 
 namespace FFX {
 
@@ -21,7 +23,17 @@ ZKRF::ZKRuntimeClass* FXCreatableEffectInvalid::GetRuntimeClass() const { return
 ZKRF::ZKRuntimeClass* FXObjectType::GetRuntimeClassStatic() { return ZKRF::GetRuntimeClassOf<FXObjectType>(); }
 ZKRF::ZKRuntimeClass* FXObjectType::GetRuntimeClass() const { return GetRuntimeClassStatic(); }
 
-FXObjectType::~FXObjectType() { ReleaseCache(); }
+FXObjectType::~FXObjectType() {
+    ReleaseCache();
+    SetIntArray(0, nullptr, 0);
+    SetIntArray(1, nullptr, 0);
+}
+
+void FXObjectType::SetIntArray(zk_int32 index, zk_int32* items, zk_int32 count) {
+    if (intArrays[index] != nullptr) ZKKR::HeapDelete(intArrays[index], ZKKR::GetAllocatorOf(intArrays[index]));
+    intArrays[index] = items;
+    intArrayCounts[index] = items != nullptr ? count : 0;
+}
 
 void FXObjectType::ReleaseCache() {
     if (cachedBlock != nullptr && cachedBlockHeap != nullptr) cachedBlockHeap->Free(cachedBlock);

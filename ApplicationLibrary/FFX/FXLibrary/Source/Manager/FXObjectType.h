@@ -53,6 +53,7 @@ public:
     static constexpr zk_uint32 kFlagEntityActions = 1u << 1;
     static constexpr zk_uint32 kFlagSpawnActions = 1u << 2;
     static constexpr zk_uint32 kFlagPrepared = 1u << 3;
+    static constexpr zk_uint32 kFlagFileBoolean2 = 1u << 4;
     static constexpr zk_uint32 kFlagReading = 1u << 5;
 
     explicit FXObjectType(zk_int32 key) : FXCreatableEffect(key) {}
@@ -84,6 +85,11 @@ public:
     // A block the data model fills, freed through heap by ReleaseCache.
     void SetCachedBlock(void* block, ZKKR::ZKAllocator* heap);
     void* GetCachedBlock() const { return cachedBlock; }
+    // One of the two integer arrays the data model reads (index 0 or 1); the type takes the array
+    // and frees it through the heap that owns it.
+    void SetIntArray(zk_int32 index, zk_int32* items, zk_int32 count);
+    const zk_int32* GetIntArray(zk_int32 index) const { return intArrays[index]; }
+    zk_int32 GetIntArrayCount(zk_int32 index) const { return intArrayCounts[index]; }
 
     zk_int32 groupIndex = 0;
     FXParamList* rootParams = nullptr;
@@ -95,6 +101,8 @@ public:
 private:
     void* cachedBlock = nullptr;
     ZKKR::ZKAllocator* cachedBlockHeap = nullptr;
+    zk_int32* intArrays[2] = {nullptr, nullptr};
+    zk_int32 intArrayCounts[2] = {0, 0};
 };
 
 }  // namespace FFX

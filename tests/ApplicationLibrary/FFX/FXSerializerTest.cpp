@@ -1,0 +1,290 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXDebugManager.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXObjectType.h"
+#include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
+#include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
+#include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+#include "ClassLibrary/Serialize/Archive/SerializeModule.h"
+#include "tests/ApplicationLibrary/FFX/FXTestSupport.h"
+#include "tests/Fixtures/FXEffectArchive.h"
+#include "tests/Fixtures/PanicText.h"
+
+namespace FXSerializerTest {
+
+using namespace FFX;
+using ZKTest::FXEffectArchiveRecord;
+
+// Gives the first budget blocks, then refuses every request.
+class BudgetAllocator : public ZKKR::ZKForwardingAllocatorTo<ZKKR::ZKAllocator> {
+public:
+    explicit BudgetAllocator(int budget) : ZKForwardingAllocatorTo(GetSystemHeapAllocator()), m_budget(budget) {}
+    void* Allocate(zk_size_t size) override { return Take() ? ZKForwardingAllocatorTo::Allocate(size) : nullptr; }
+    void* AllocateAligned(zk_size_t size, zk_size_t alignment) override {
+        return Take() ? ZKForwardingAllocatorTo::AllocateAligned(size, alignment) : nullptr;
+    }
+
+private:
+    bool Take() { return m_budget-- > 0; }
+    int m_budget;
+};
+
+class FXSerializers : public FXTestSupport::EnvironmentTest {
+protected:
+    void SetUp() override {
+        ZKRF::RegisterReflectionModule();
+        ZKSZ::RegisterSerializeModule();
+        EnvironmentTest::SetUp();
+        GetObjectTypePartLog() = FXObjectTypePartLog();
+    }
+
+    static FXEffectArchiveRecord TypeRecord(zk_int32 key) {
+        FXEffectArchiveRecord record;
+        record.kind = FXSerializableEffect::kKindType;
+        record.first = key;
+        record.second = 3;
+        record.flag0 = true;
+        record.flag4 = true;
+        record.arrays[0] = {7, 8, 9};
+        record.entries[1] = {11};
+        record.entries[6] = {61, 62};
+        record.entries[4] = {41};
+        record.entries[3] = {31};  // not kept
+        return record;
+    }
+
+    static ZKTest::LoadedEffect Load(const std::vector<std::uint8_t>& bytes, bool keepBuffer) {
+        return ZKTest::LoadEffectArchive(bytes.data(), bytes.size(), keepBuffer);
+    }
+};
+
+TEST_F(FXSerializers, ADefinitionRecordBuildsTheTypeWithItsArraysFlagsAndKeyedTable) {
+    FXEffectArchiveRecord record = TypeRecord(42);
+    const std::vector<std::uint8_t> bytes = ZKTest::SaveEffectArchive(record);
+    ASSERT_FALSE(bytes.empty());
+    ZKTest::LoadedEffect loaded = Load(bytes, true);
+    ASSERT_TRUE(loaded.ok);
+    EXPECT_EQ(loaded.closes, 1);
+    FXObjectType* type = loaded.root->GetDefinition(nullptr);
+    ASSERT_NE(type, nullptr);
+    EXPECT_EQ(type->GetKey(), 42);
+    EXPECT_EQ(type->GetGroupIndex(), 3);
+    const zk_uint32 flags = FXObjectType::kFlagFileBoolean | FXObjectType::kFlagFileBoolean2 |
+                            FXObjectType::kFlagReading | FXObjectType::kFlagPrepared;
+    EXPECT_EQ(type->flags & flags, flags);
+    ASSERT_EQ(type->GetIntArrayCount(0), 3);
+    EXPECT_EQ(type->GetIntArray(0)[2], 9);
+    EXPECT_EQ(type->GetIntArrayCount(1), 0);
+    EXPECT_EQ(type->GetIntArray(1), nullptr);
+    // The parts in archive order: the parameter table, the local templates, the states.
+    const FXObjectTypePartLog& log = GetObjectTypePartLog();
+    ASSERT_EQ(log.reads, 3);
+    EXPECT_EQ(log.order[0], 2);
+    EXPECT_EQ(log.order[1], 1);
+    EXPECT_EQ(log.order[2], 3);
+    // Kinds 1, 2, 6, 4 in this order, entries right after the header; kind 3 is dropped.
+    const FXKeyedEntryTable* table = static_cast<const FXKeyedEntryTable*>(type->GetCachedBlock());
+    ASSERT_NE(table, nullptr);
+    const zk_int32 counts[4] = {1, 0, 2, 1};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(table->counts[i], counts[i]) << i;
+    const zk_uint32* after = reinterpret_cast<const zk_uint32*>(table + 1);
+    EXPECT_EQ(table->entries[0], after);
+    EXPECT_EQ(table->entries[1], nullptr);
+    EXPECT_EQ(table->entries[2], after + 1);
+    EXPECT_EQ(table->entries[3], after + 3);
+    EXPECT_EQ(after[0], 11u);
+    EXPECT_EQ(after[1], 61u);
+    EXPECT_EQ(after[2], 62u);
+    EXPECT_EQ(after[3], 41u);
+    ZKSZ::DestroyOwned(loaded.root);
+}
+
+TEST_F(FXSerializers, KeyedTablesOnlyUnderKeySixOrNoneAtAll) {
+    FXEffectArchiveRecord onlySix = TypeRecord(1);
+    for (std::vector<zk_uint32>& e : onlySix.entries) e.clear();
+    onlySix.entries[6] = {5, 6, 7};
+    ZKTest::LoadedEffect loaded = Load(ZKTest::SaveEffectArchive(onlySix), true);
+    ASSERT_TRUE(loaded.ok);
+    const FXKeyedEntryTable* table =
+        static_cast<const FXKeyedEntryTable*>(loaded.root->GetDefinition(nullptr)->GetCachedBlock());
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->entries[0], nullptr);
+    EXPECT_EQ(table->entries[1], nullptr);
+    EXPECT_EQ(table->entries[3], nullptr);
+    EXPECT_EQ(table->entries[2], reinterpret_cast<const zk_uint32*>(table + 1));
+    EXPECT_EQ(table->counts[0] + table->counts[1] + table->counts[3], 0);
+    EXPECT_EQ(table->counts[2], 3);
+    ZKSZ::DestroyOwned(loaded.root);
+
+    FXEffectArchiveRecord none = TypeRecord(1);
+    for (std::vector<zk_uint32>& e : none.entries) e.clear();
+    none.entries[3] = {1, 2};  // a kind the table does not keep
+    loaded = Load(ZKTest::SaveEffectArchive(none), true);
+    ASSERT_TRUE(loaded.ok);
+    EXPECT_EQ(loaded.root->GetDefinition(nullptr)->GetCachedBlock(), nullptr);
+    ZKSZ::DestroyOwned(loaded.root);
+}
+
+TEST_F(FXSerializers, WithoutKeepBufferTheRootsCacheIsReleasedWithItKept) {
+    FXEffectArchiveRecord record = TypeRecord(5);
+    const std::vector<std::uint8_t> bytes = ZKTest::SaveEffectArchive(record);
+    ZKTest::LoadedEffect released = Load(bytes, false);
+    ASSERT_TRUE(released.ok);
+    EXPECT_EQ(released.root->GetDefinition(nullptr)->GetCachedBlock(), nullptr);
+    ZKSZ::DestroyOwned(released.root);
+    ZKTest::LoadedEffect kept = Load(bytes, true);
+    ASSERT_TRUE(kept.ok);
+    EXPECT_NE(kept.root->GetDefinition(nullptr)->GetCachedBlock(), nullptr);
+    ZKSZ::DestroyOwned(kept.root);
+}
+
+TEST_F(FXSerializers, ACollectionNamingOneRecordTwiceHoldsItsDefinitionTwice) {
+    FXEffectArchiveRecord a = TypeRecord(10);
+    FXEffectArchiveRecord b = TypeRecord(11);
+    FXEffectArchiveRecord old = TypeRecord(12);
+    old.version = 4;  // read as kind 0 without an object, nothing consumed
+    FXEffectArchiveRecord collection;
+    collection.kind = FXSerializableEffect::kKindCollection;
+    collection.first = 77;
+    collection.second = 88;
+    for (FXEffectArchiveRecord* r : {&a, &b, &a, &old}) collection.records.push_back(r);
+    ZKTest::LoadedEffect loaded = Load(ZKTest::SaveEffectArchive(collection), true);
+    ASSERT_TRUE(loaded.ok);
+    ASSERT_TRUE(ZKRF::IsInChain(loaded.root->GetRuntimeClass(), FXObjectTypeCollection::GetRuntimeClassStatic()));
+    FXObjectTypeCollection* set = static_cast<FXObjectTypeCollection*>(loaded.root);
+    EXPECT_EQ(set->first, 77);
+    EXPECT_EQ(set->second, 88);
+    ASSERT_EQ(set->count, 4);
+    ASSERT_NE(set->items[0], nullptr);
+    EXPECT_EQ(set->items[0], set->items[2]);
+    EXPECT_EQ(set->items[0]->GetKey(), 10);
+    EXPECT_EQ(set->items[1]->GetKey(), 11);
+    EXPECT_EQ(set->items[3], nullptr);
+    // The set frees the shared definition once (a second free would be caught by the heap).
+    ZKSZ::DestroyOwned(loaded.root);
+}
+
+TEST_F(FXSerializers, AClassOutsideTheRecordsTreeReadsAsAnEmptyRecord) {
+    FXEffectArchiveRecord foreign;
+    foreign.kind = FXSerializableEffect::kKindNone;
+    foreign.writtenClass = FXResourceSet::GetRuntimeClassStatic();
+    FXEffectArchiveRecord collection;
+    collection.kind = FXSerializableEffect::kKindCollection;
+    collection.records.push_back(&foreign);
+    ZKTest::LoadedEffect loaded = Load(ZKTest::SaveEffectArchive(collection), true);
+    ASSERT_TRUE(loaded.ok);
+    FXObjectTypeCollection* set = static_cast<FXObjectTypeCollection*>(loaded.root);
+    ASSERT_EQ(set->count, 1);
+    EXPECT_EQ(set->items[0], nullptr);
+    ZKSZ::DestroyOwned(loaded.root);
+}
+
+TEST_F(FXSerializers, BadInputGivesNoRootAndClosesTheReader) {
+    FXEffectArchiveRecord record = TypeRecord(5);
+    std::vector<std::uint8_t> bytes = ZKTest::SaveEffectArchive(record);
+    ASSERT_GT(bytes.size(), 16u);
+    std::vector<std::uint8_t> wrongSignature = bytes;
+    wrongSignature[0] ^= 0xFF;
+    FXEffectArchiveRecord empty;  // kind 2: a read that gives no object
+    const std::vector<std::uint8_t> nothing = ZKTest::SaveEffectArchive(empty);
+    FXEffectArchiveRecord unknownKind;
+    unknownKind.kind = 9;
+    const std::vector<std::uint8_t> badKind = ZKTest::SaveEffectArchive(unknownKind);
+    // A set naming a record that is still being read (here the set inside itself).
+    FXEffectArchiveRecord cycle;
+    cycle.kind = FXSerializableEffect::kKindCollection;
+    cycle.records.push_back(&cycle);
+    const std::vector<std::uint8_t> cyclic = ZKTest::SaveEffectArchive(cycle);
+    ASSERT_FALSE(badKind.empty());
+    ASSERT_FALSE(cyclic.empty());
+    const std::vector<std::vector<std::uint8_t>> cases = {
+        {}, wrongSignature, std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + bytes.size() / 2), nothing, badKind,
+        cyclic};
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        for (const bool keep : {false, true}) {
+            ZKTest::LoadedEffect loaded = Load(cases[i], keep);
+            EXPECT_FALSE(loaded.ok) << i;
+            EXPECT_EQ(loaded.root, nullptr) << i;
+            EXPECT_EQ(loaded.closes, 1) << i;
+        }
+    }
+    // The serializer's code for a wrong signature is the header's.
+    FXSerializableEffect holder;
+    ZKIO::ZKMemoryInputStream stream(wrongSignature.data(), static_cast<zk_uint32>(wrongSignature.size()));
+    ZKIO::ZKEndianInputStreamReader reader(&stream, ZKIO::kLittleEndian);
+    ZKSZ::ZKSerializer* serializer = ZKSZ::CreateSerializer(0, &reader, ZKKR::GetDefaultHeap());
+    EXPECT_EQ(FXSerializer::Serialize(serializer, holder), 5);
+    ZKSZ::DestroySerializer(serializer);
+}
+
+TEST_F(FXSerializers, EveryCutAndFlipOfAnArchiveEndsCleanly) {
+    FXEffectArchiveRecord a = TypeRecord(10);
+    FXEffectArchiveRecord collection;
+    collection.kind = FXSerializableEffect::kKindCollection;
+    collection.records.push_back(&a);
+    collection.records.push_back(&a);
+    const std::vector<std::uint8_t> bytes = ZKTest::SaveEffectArchive(collection);
+    // A cut either fails with no root or (where the archive's own layout lets a prefix stand for
+    // the whole, as some cuts in its second half do) gives a whole root; a cut into the root's
+    // first bytes never loads.
+    for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
+        ZKTest::LoadedEffect loaded = ZKTest::LoadEffectArchive(bytes.data(), cut, false);
+        EXPECT_EQ(loaded.ok, loaded.root != nullptr) << cut;
+        if (cut < 64) EXPECT_FALSE(loaded.ok) << cut;
+        EXPECT_EQ(loaded.closes, 1);
+        ZKSZ::DestroyOwned(loaded.root);
+    }
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+        std::vector<std::uint8_t> flipped = bytes;
+        flipped[at] ^= 0x5A;
+        ZKTest::LoadedEffect loaded = Load(flipped, at % 2 == 0);
+        if (loaded.ok) EXPECT_NE(loaded.root, nullptr);
+        ZKSZ::DestroyOwned(loaded.root);
+    }
+}
+
+TEST_F(FXSerializers, AHeapThatRunsOutEndsTheLoadWithoutARootAndStillClosesTheReader) {
+    FXEffectArchiveRecord a = TypeRecord(10);
+    FXEffectArchiveRecord collection;
+    collection.kind = FXSerializableEffect::kKindCollection;
+    collection.records.push_back(&a);
+    collection.records.push_back(&a);
+    const std::vector<std::uint8_t> bytes = ZKTest::SaveEffectArchive(collection);
+    bool loadedOnce = false;
+    for (int budget = 0; budget < 400 && !loadedOnce; ++budget) {
+        BudgetAllocator heap(budget);
+        ZKTest::LoadedEffect loaded = ZKTest::LoadEffectArchive(bytes.data(), bytes.size(), false, &heap);
+        EXPECT_EQ(loaded.ok, loaded.root != nullptr) << budget;
+        EXPECT_EQ(loaded.closes, 1) << budget;
+        loadedOnce = loaded.ok;
+        ZKSZ::DestroyOwned(loaded.root);
+    }
+    EXPECT_TRUE(loadedOnce);
+}
+
+TEST_F(FXSerializers, RuntimeClassesAndRecordConstruction) {
+    EXPECT_STREQ(FXSerializableEffect::GetRuntimeClass()->GetName(), "FXSerializableEffect");
+    EXPECT_STREQ(FXDebugManager::GetRuntimeClassStatic()->GetName(), "FXDebugManager");
+    EXPECT_TRUE(ZKRF::IsInChain(FXDebugManager::GetRuntimeClassStatic(), FXManager::GetRuntimeClassStatic()));
+    EXPECT_EQ(FXSerializableEffect(nullptr).GetKind(), FXSerializableEffect::kKindNone);
+    FXObjectType type(1);
+    EXPECT_EQ(FXSerializableEffect(&type).GetKind(), FXSerializableEffect::kKindType);
+    FXObjectTypeCollection set;
+    EXPECT_EQ(FXSerializableEffect(&set).GetKind(), FXSerializableEffect::kKindCollection);
+}
+
+using FXSerializerBeforeStartup = ::testing::Test;
+
+TEST_F(FXSerializerBeforeStartup, LoadingPanics) {
+    ZKIO::ZKMemoryInputStream stream(nullptr, 0);
+    ZKIO::ZKEndianInputStreamReader reader(&stream, ZKIO::kLittleEndian);
+    FXCreatableEffect* root = nullptr;
+    const std::string text =
+        ZKTest::PanicText([&] { FXSerializer::Load(&root, &reader, ZKKR::GetDefaultHeap(), false); });
+    EXPECT_EQ(text.rfind("FXSerializerを使う前に", 0), 0u) << text;
+}
+
+}  // namespace FXSerializerTest
