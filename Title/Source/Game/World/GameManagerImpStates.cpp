@@ -185,6 +185,7 @@ void GameManagerImp::Begin(const GameFrameRecord&) {
             m_mapHost = NewGameObject<GameManagerMapHost>(GetGlobalHeapAllocator(), "GameManagerMapHost", this);
             m_mapManager->SetHost(m_mapHost);
             m_mapManager->Initialize();
+            GameManagerMapHost::InstallQueries(true);
         }
     }
     m_state = kGameStateWaitLoader;
@@ -197,6 +198,7 @@ void GameManagerImp::WaitLoader(const GameFrameRecord&) {
 
 void GameManagerImp::ReleaseMap(const GameFrameRecord&) {
     if (m_mapManager) {
+        GameManagerMapHost::InstallQueries(false);
         m_mapManager->Finalize();
         DeleteGameObject(GetGlobalHeapAllocator(), m_mapManager);
         if (m_mapHost) DeleteGameObject(GetGlobalHeapAllocator(), m_mapHost);

@@ -1,5 +1,7 @@
 #include "Title/Source/Game/World/GameManagerMapHost.h"
 
+#include "Framework/Source/Resource/MapWorldHooks.h"
+#include "Framework/Source/Resource/ResourceHooks.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Demo/DemoManager.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
@@ -34,4 +36,26 @@ void GameManagerMapHost::ShowAreaName(zk_int32 areaNameNumber) {
 }
 void GameManagerMapHost::RequestSave(zk_int32 code) {
     if (SaveLoadSystem* save = m_game->GetSaveLoadSystem()) save->RequestSave(code);
+}
+
+namespace GameManagerMapHostQueries {
+const MapManager* Map() {
+    GameManager* game = GetGameManager();
+    return game != nullptr ? game->GetMapManager() : nullptr;
+}
+bool LoadedAreaCount(zk_uint32* count) {
+    const MapManager* map = Map();
+    if (map == nullptr || count == nullptr) return false;
+    *count = static_cast<zk_uint32>(map->GetLoadedAreaCount());
+    return true;
+}
+zk_int32 PlayerMap() {
+    const MapManager* map = Map();
+    return map != nullptr ? map->GetFloorMapId() : MapWorldHooks::kNoMap;
+}
+}  // namespace GameManagerMapHostQueries
+
+void GameManagerMapHost::InstallQueries(bool on) {
+    ResourceHooks::SetLoadedAreaCountQuery(on ? &GameManagerMapHostQueries::LoadedAreaCount : nullptr);
+    MapWorldHooks::SetPlayerMapQuery(on ? &GameManagerMapHostQueries::PlayerMap : nullptr);
 }

@@ -28,6 +28,11 @@ public:
     void ShowAreaName(zk_int32 areaNameNumber) override;
     void RequestSave(zk_int32 code) override;
 
+    // Points the resource layer's loaded-area count and the prefetcher's player map at the game's
+    // map manager (its loaded areas; the map of the floor the player last stood on), or back to
+    // their defaults.
+    static void InstallQueries(bool on);
+
     // Stand-in for: camera manager (the current camera's mode; T3 replaces it). False until set.
     bool cameraInMode6 = false;
     // The player states that hide area names: a settable hook with no owner yet (false).
