@@ -94,19 +94,25 @@ void MapManager::CreateSubSystems() {
 void MapManager::BuildWorldList() {
     MemoryResourceObject* file = dynamic_cast<MemoryResourceObject*>(m_worldListFile.Get());
     if (file != nullptr) file->WaitForLoad();
-    DestroyWorldList();
-    if (file != nullptr && file->GetMemory().GetData() != nullptr) {
-        MapWorldList* list = MapWorldList::Create(GetAllocator());
-        if (list != nullptr) {
-            list->AddRef();
-            if (list->Load(file->GetMemory().GetData(), file->GetMemory().GetSize())) {
-                m_worldList = list;
-            } else {
-                list->Unref();
-            }
-        }
-    }
+    if (file != nullptr)
+        LoadWorldList(file->GetMemory().GetData(), file->GetMemory().GetSize());
+    else
+        DestroyWorldList();
     m_worldListFile.Reset();
+}
+
+bool MapManager::LoadWorldList(const void* data, zk_size_t size) {
+    DestroyWorldList();
+    if (data == nullptr || size == 0) return false;
+    MapWorldList* list = MapWorldList::Create(GetAllocator());
+    if (list == nullptr) return false;
+    list->AddRef();
+    if (!list->Load(data, size)) {
+        list->Unref();
+        return false;
+    }
+    m_worldList = list;
+    return true;
 }
 
 void MapManager::DestroyWorldList() {

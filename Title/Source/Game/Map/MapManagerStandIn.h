@@ -269,6 +269,8 @@ public:
     void CreateSubSystems();
     // The world list from the loaded file (none when the list refuses it); the file is let go.
     void BuildWorldList();
+    // The list from the bytes of a list file; false, keeping no list, when the list refuses them.
+    bool LoadWorldList(const void* data, zk_size_t size);
     bool EnterWorld(zk_int32 startMapId);
     bool LeaveWorld();
     void ReleaseWorldListFile() { m_worldListFile.Reset(); }
