@@ -20,6 +20,7 @@
 #include "Framework/Source/Resource/AppResourceManager.h"
 #include "Framework/Source/Resource/MapWorldHooks.h"
 #include "Framework/Source/Resource/MemoryResourceObject.h"
+#include "Title/Source/Game/Map/MapAreaCtrlOwnerStandIn.h"
 #include "Title/Source/Game/Map/MapWorldList.h"
 #include "Title/Source/Game/Map/MsbData.h"
 
@@ -263,6 +264,21 @@ bool MapManager::TakeBackreadUnload() {
     if (m_backreadUnloadBudget <= 0) return false;
     --m_backreadUnloadBudget;
     return true;
+}
+
+const void* MapManager::FindMapObjectParamRow(zk_uint32 id) const {
+    const void* row = m_tables.FindRow(MapParamContainer::kMapObjectParam, id);
+    return row != nullptr ? row : m_tables.FindRow(MapParamContainer::kMapObjectParam, 0);
+}
+
+const void* MapManager::FindMapObjectGdRow(zk_uint32 id) const {
+    const void* row = m_tables.FindRow(MapParamContainer::kMapObjectGDParam, id);
+    return row != nullptr ? row : m_tables.FindRow(MapParamContainer::kMapObjectGDParam, 0);
+}
+
+const void* MapManager::GetObserverAreaParamRow() const {
+    const MapAreaCtrlOwner* area = m_world != nullptr ? m_world->GetArea(m_floorSlot) : nullptr;
+    return area != nullptr ? m_tables.FindAreaRow(MapWorldHooks::MapIdToDecimal(area->GetMapId())) : nullptr;
 }
 
 zk_int32 MapManager::GetWorldMapId() const { return m_world != nullptr ? m_world->GetMapId() : -1; }

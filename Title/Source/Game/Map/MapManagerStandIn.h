@@ -293,6 +293,15 @@ public:
     const MapWorldList* GetWorldList() const override { return m_worldList; }
     bool AreAllGroupsShown() const override { return false; }
     void PurgeUnusedResources() override;
+    // The MapObjectParam and MapObjectGDParam rows of the id, else their row 0 (null when that
+    // is missing too); the MapObjectInstanceTypeParam row of the id, or null.
+    const void* FindMapObjectParamRow(zk_uint32 id) const;
+    const void* FindMapObjectGdRow(zk_uint32 id) const;
+    const void* FindMapObjectInstanceTypeRow(zk_uint32 id) const {
+        return m_tables.FindRow(MapParamContainer::kMapObjectInstanceTypeParam, id);
+    }
+    // The AreaParam row of the area in the floor's slot, or null.
+    const void* GetObserverAreaParamRow() const;
     MapParamContainer& GetParams() { return m_tables; }
     const MapParamContainer& GetParams() const { return m_tables; }
     zk_int32 GetWorldMapId() const;

@@ -243,6 +243,11 @@ TEST_F(MapManagerTest, LookUpsAreNeutralWithoutAWorldOrList) {
     EXPECT_EQ(manager.GetLoadedAreaCount(), 0);
     EXPECT_TRUE(manager.IsWorldSettled());
     EXPECT_EQ(manager.GetFloorEntity(), nullptr);
+    // Unloaded tables: no row, not even row 0.
+    EXPECT_EQ(manager.FindMapObjectParamRow(5), nullptr);
+    EXPECT_EQ(manager.FindMapObjectGdRow(0), nullptr);
+    EXPECT_EQ(manager.FindMapObjectInstanceTypeRow(5), nullptr);
+    EXPECT_EQ(manager.GetObserverAreaParamRow(), nullptr);
     // Without a list file there is no list; entering and leaving still work.
     manager.BuildWorldList();
     EXPECT_EQ(manager.GetWorldList(), nullptr);
