@@ -21,6 +21,9 @@
 #include "Fixtures/DecalArchiveWriter.h"
 #include "Fixtures/DecalParamWriter.h"
 #include "Fixtures/EncryptedRegulationWriter.h"
+#include "Fixtures/MapWorldListWriter.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Map/MapParamContainer.h"
 #include "Fixtures/EventMakerWriter.h"
 #include "Fixtures/FaceGenResourceWriters.h"
 #include "Fixtures/FaceGenWriters.h"
@@ -576,6 +579,9 @@ std::vector<SampleParamTable> SampleParamTables() {
             PlainTable(EventManager::GetTableRowSize(table)));
     }
     add(Narrow(EventManager::kFlagListPath), EventManager::kFlagListRowSize, PlainTable(EventManager::kFlagListRowSize));
+    // The map manager's sixteen tables, one zero row each.
+    for (zk_int32 i = 0; i < MapParamContainer::kTableCount; ++i)
+        add(Narrow(MapParamContainer::GetTablePath(i)), 4, PlainTable(4));
     // The sound manager's four tables, one zero row each (long enough for every builder's read).
     for (zk_uint32 i = 0; i < Sound::AppSoundManager::kParamTableCount; ++i)
         add(Narrow(Sound::AppSoundManager::GetParamTablePath(i)), 4, PlainTable(4));
@@ -626,6 +632,8 @@ bool AddSampleTitleData(TitleFolderOptions& options, const SampleTitleKeys& keys
     placed &= Place(options, AppFlverResourceFactory::kMaterialBinderPath, MaterialBinder(shaders));
     placed &= Place(options, FilterManager::kTextureBinderPath, FilterTextureBinder());
     placed &= PlaceFaceGenData(options);
+    // The world map list: the start map alone.
+    placed &= Place(options, MapManager::kWorldListPath, WriteMapWorldList({"m10_02_00_00"}));
     placed &= Place(options, AppFlverShaderSystem::EnvironmentPath(AppFlverShaderSystem::kDefaultEnvironmentName),
           DefaultEnvironmentCube());
     // The sound manager's main binders; the streamed one (type 1) has no wave entry.

@@ -149,6 +149,10 @@ done
 [ "$(report faceGenThreadAfterLastFrame)" = '"running"' ] \
   || fail "the face generation thread is $(report faceGenThreadAfterLastFrame) after the last frame"
 [ "$(report faceGenThread)" = '"stopped"' ] || fail "the face generation thread is $(report faceGenThread) after shutdown"
+[ "$(report mapTables)" = 16 ] || fail "the map manager loaded $(report mapTables) of its 16 tables"
+[ "$(report worldListMaps)" = 1 ] || fail "the world map list holds $(report worldListMaps) maps"
+[ "$(report mapAreas)" = 1 ] || fail "the map world had $(report mapAreas) areas after the last frame"
+[ "$(report mapWorld)" = '""' ] || fail "the map world $(report mapWorld) was not left at shutdown"
 if grep -E "refused|failed to load|no (save-data|regulation|word-filter) key configured" "$work/out.txt" >&2; then
   fail "the sample folder run refused or missed something"
 fi

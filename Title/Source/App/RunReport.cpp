@@ -110,6 +110,7 @@ const Sampler kSamplers[] = {
     &RunReportSamplers::SampleEffects,
     &RunReportSamplers::SampleSound,
     &RunReportSamplers::SampleGhosts,
+    &RunReportSamplers::SampleMap,
 };
 
 std::string& Path() {

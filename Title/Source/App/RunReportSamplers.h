@@ -30,5 +30,7 @@ void SampleEffects(RunReport::Phase phase);
 void SampleSound(RunReport::Phase phase);
 // The ghost replays: memory, recording, ready replays and ghosts (RunReportGhosts.cpp).
 void SampleGhosts(RunReport::Phase phase);
+// The map manager's tables, world list and world.
+void SampleMap(RunReport::Phase phase);
 
 }  // namespace RunReportSamplers

@@ -63,6 +63,8 @@ public:
         LogValue("OpenCommonSelectWindow", text.id);
     }
     void Start() { Log("Start"); }
+    // Shows the area name of the number (logged).
+    void ShowMapName(zk_int32 areaNameNumber) { LogValue("ShowMapName", areaNameNumber); }
     // The menu-open lock count: while above 0, input cannot open the in-game menu.
     void AddMenuOpenLock() {
         Log("AddMenuOpenLock");

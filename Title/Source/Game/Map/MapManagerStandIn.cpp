@@ -17,6 +17,12 @@
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Title/Source/Game/Character/Core/ChrTextureManager.h"
 #include "Title/Source/Game/World/GameEntity.h"
+#include "Framework/Source/Resource/AppResourceManager.h"
+#include "Framework/Source/Resource/MapWorldHooks.h"
+#include "Framework/Source/Resource/MemoryResourceObject.h"
+#include "Title/Source/Game/Map/MapAreaCtrlOwnerStandIn.h"
+#include "Title/Source/Game/Map/MapWorldList.h"
+#include "Title/Source/Game/Map/MsbData.h"
 
 namespace MapManagerStandIn {
 const MapManagerStandInAnswers*& Answers() {
@@ -31,34 +37,272 @@ void SetMapManagerStandInAnswers(const MapManagerStandInAnswers* answers) { MapM
 MapAreaServices* GetMapAreaServices() { return MapManagerStandIn::g_areaServices; }
 void SetMapAreaServices(MapAreaServices* services) { MapManagerStandIn::g_areaServices = services; }
 
+const MapManager::SubSystem MapManager::kDestructionOrder[MapManager::kSubSystemCount] = {
+    kEventMovementPointManager, kPXThroughContactListener, kMapHitEnemyWallContactListener,
+    kMapHitWaterContactListener, kMapPlayerLocationChecker, kMapChameleonManager, kMapSnapDataManager,
+    kMapStateActManager, kMapPhysicsManager, kMapGameBrightManager, kMapItemPackGuide, kMapObjItemStateList,
+    kMapItemPackStore, kMapItemPackSystem, kMapFilterManager, kMapWindManager, kMapSfxPointManager,
+    kAreaEnvironmentSounds, kMapRegionManager, kChrTextureManager, kMapTextureResolutionManager,
+    kMapTextureManager,
+};
+
 MapManager::~MapManager() {
-    if (m_chrTextures != nullptr) Finalize();
+    if (m_chrTextures != nullptr || m_subSystemsCreated || m_world != nullptr || m_worldList != nullptr) Finalize();
 }
 
 void MapManager::Initialize() {
     Log("Initialize");
-    if (m_chrTextures != nullptr) return;
-    ZKKR::ZKAllocator* heap = GetGlobalHeapAllocator();
-    m_chrTextures = heap != nullptr ? new (heap) ChrTextureManager(heap) : nullptr;
-    if (m_chrTextures == nullptr) return;
-    m_chrTextures->Register();
-    SetChrTextureManager(m_chrTextures);
+    RequestWorldList();
+    CreateSubSystems();
 }
 
 void MapManager::Finalize() {
     Log("Finalize");
-    if (m_chrTextures == nullptr) return;
-    // Another world's registry may have been installed since; only this one is taken back.
-    if (GetChrTextureManager() == m_chrTextures) SetChrTextureManager(nullptr);
-    m_chrTextures->Shutdown();
-    ZKKR::DeleteObject(m_chrTextures, m_chrTextures->GetAllocator());
-    m_chrTextures = nullptr;
+    if (m_world != nullptr) LeaveWorld();
+    DestroyWorldList();
+    ReleaseWorldListFile();
+    DestroySubSystems();
 }
 
+void MapManager::RequestWorldList() {
+    AppResourceManagerBase* resources = m_host != nullptr ? m_host->GetMapResources() : nullptr;
+    if (resources == nullptr) return;
+    m_worldListFile.Assign(resources->GetMemoryResourceObject(kWorldListPath, GetAllocator(), 0));
+}
+
+void MapManager::CreateSubSystems() {
+    if (m_subSystemsCreated) return;
+    m_tables.RequestAll(m_host != nullptr ? m_host->GetMapResources() : nullptr);
+    m_tables.WaitAll();
+    m_subSystemsCreated = true;
+    // Sub-systems not built yet stay null; the ones kept here (wind, filter, item packs,
+    // chameleon, snap data, brightness) are members and only their slot is noted.
+    for (zk_int32 slot = 0; slot < kSubSystemCount; ++slot) {
+        if (slot == kChrTextureManager) {
+            // The world's character texture registry is made on the global heap, joins the model
+            // loader's texture factories and becomes the installed one.
+            ZKKR::ZKAllocator* heap = GetGlobalHeapAllocator();
+            m_chrTextures = heap != nullptr ? new (heap) ChrTextureManager(heap) : nullptr;
+            if (m_chrTextures != nullptr) {
+                m_chrTextures->Register();
+                SetChrTextureManager(m_chrTextures);
+            }
+        }
+        NoteCreated(static_cast<SubSystem>(slot));
+    }
+}
+
+void MapManager::BuildWorldList() {
+    MemoryResourceObject* file = dynamic_cast<MemoryResourceObject*>(m_worldListFile.Get());
+    if (file != nullptr) file->WaitForLoad();
+    if (file != nullptr)
+        LoadWorldList(file->GetMemory().GetData(), file->GetMemory().GetSize());
+    else
+        DestroyWorldList();
+    m_worldListFile.Reset();
+}
+
+bool MapManager::LoadWorldList(const void* data, zk_size_t size) {
+    DestroyWorldList();
+    if (data == nullptr || size == 0) return false;
+    MapWorldList* list = MapWorldList::Create(GetAllocator());
+    if (list == nullptr) return false;
+    list->AddRef();
+    if (!list->Load(data, size)) {
+        list->Unref();
+        return false;
+    }
+    m_worldList = list;
+    return true;
+}
+
+void MapManager::DestroyWorldList() {
+    if (m_worldList == nullptr) return;
+    m_worldList->Unref();
+    m_worldList = nullptr;
+}
+
+ZKKR::ZKAllocator* MapManager::GetAllocator() const {
+    ZKKR::ZKAllocator* global = GetGlobalHeapAllocator();
+    return global != nullptr ? global : ZKKR::GetFallbackHeap();
+}
+
+bool MapManager::EnterWorld(zk_int32 startMapId) {
+    ZKKR::ZKAllocator* heap = GetAllocator();
+    if (m_world == nullptr && heap != nullptr) {
+        void* block = heap->AllocateAligned(sizeof(MapWorld), alignof(MapWorld));
+        m_world = block != nullptr ? new (block) MapWorld(heap, this) : nullptr;
+    }
+    if (m_world != nullptr) m_world->Enter(startMapId);
+    m_floorAreaName = -1;
+    return true;
+}
+
+bool MapManager::LeaveWorld() {
+    if (m_world == nullptr) return true;
+    m_world->Leave();
+    ZKKR::ZKAllocator* heap = GetAllocator();
+    m_world->~MapWorld();
+    heap->Free(m_world);
+    m_world = nullptr;
+    return true;
+}
+
+void MapManager::DestroySubSystems() {
+    if (!m_subSystemsCreated) return;
+    for (SubSystem slot : kDestructionOrder) {
+        if (slot == kChrTextureManager && m_chrTextures != nullptr) {
+            // Another world's registry may have been installed since; only this one is taken back.
+            if (GetChrTextureManager() == m_chrTextures) SetChrTextureManager(nullptr);
+            m_chrTextures->Shutdown();
+            ZKKR::DeleteObject(m_chrTextures, m_chrTextures->GetAllocator());
+            m_chrTextures = nullptr;
+        }
+        m_destructionLog.push_back(slot);
+    }
+    m_subSystemsCreated = false;
+    m_shownAreaName = -1;
+    m_tables.ReleaseAll();
+}
+
+void MapManager::PurgeUnusedResources() {
+    if (AppResourceManagerBase* resources = m_host != nullptr ? m_host->GetMapResources() : nullptr)
+        resources->PurgeUnused();
+}
+
+namespace MapManagerStandIn {
+zk_int32 MapIdOf(const MapEntity* entity) {
+    zk_int32 mapId = -1;
+    if (entity != nullptr) entity->GetMapId(&mapId);
+    return mapId;
+}
+}  // namespace MapManagerStandIn
+
+void MapManager::Update(zk_float32 frame) {
+    ResetBackreadBudgets();
+    if (m_world == nullptr) return;
+    m_saveCooldown = m_saveCooldown - frame > 0.0f ? m_saveCooldown - frame : 0.0f;
+    if (m_host == nullptr) return;
+    if (m_host->GetPhase() == kRunningPhase && m_host->IsCameraInMode6()) return;
+
+    MapEntity* floor = m_host->GetPlayerFloor();
+    MapEntity* previous = m_world->GetLastFloor();
+    m_world->SetFloor(floor);
+    const MsbPartEntry* part = floor != nullptr ? floor->GetLayoutPartRecord() : nullptr;
+    m_floorGroupMask = MapGroupMask{};
+    if (part != nullptr) part->GetFloorGroups(m_floorGroupMask.words);
+    m_floorSlot = floor != nullptr ? floor->GetBlockSlot() : -1;
+    m_world->SetObserver(floor, m_host->GetPlayerFlag());
+
+    const zk_int32 newMapId = MapManagerStandIn::MapIdOf(floor);
+    const zk_int32 oldMapId = MapManagerStandIn::MapIdOf(previous);
+    if (newMapId != -1 && newMapId != oldMapId) m_host->OnMapChanged(oldMapId, newMapId);
+
+    if (floor == nullptr) return;
+    if (floor != previous) {
+        m_host->OnFloorChanged(previous, floor);
+        const zk_int32 own = part != nullptr ? part->GetAreaNameNumber() : -1;
+        m_floorAreaName = own != -1 ? own : MapWorldHooks::MapIdToAreaNameNumber(newMapId);
+    }
+    const bool hidden = part != nullptr && part->GetHidesAreaName() != 0;
+    if (m_floorAreaName != -1 && m_floorAreaName != m_shownAreaName && !hidden && !m_host->IsAreaNameSuppressed() &&
+        m_host->GetPhase() == kRunningPhase && !m_host->IsCutscenePlaying()) {
+        m_host->ShowAreaName(m_floorAreaName);
+        m_shownAreaName = m_floorAreaName;
+    }
+}
+
+void MapManager::UpdateFirst(const GameFrameRecord& frame) {
+    Log("UpdateFirst", frame);
+    Update(frame.frameTime);
+}
+void MapManager::UpdateSecond(const GameFrameRecord& frame) {
+    Log("UpdateSecond", frame);
+    UpdateTextures(frame.frameTime);
+}
+void MapManager::UpdateThird(const GameFrameRecord& frame) {
+    Log("UpdateThird", frame);
+    UpdateSubSystems(frame.frameTime);
+}
+void MapManager::UpdateFourth(const GameFrameRecord& frame) {
+    Log("UpdateFourth", frame);
+    PostUpdate(frame.frameTime);
+}
+
+void MapManager::UpdateTextures(zk_float32 frame) {
+    // The map texture managers are not built yet: nothing to step.
+    (void)frame;
+}
+
+void MapManager::UpdateSubSystems(zk_float32 frame) {
+    if (m_world != nullptr) m_world->Update(frame);
+}
+
+void MapManager::PostUpdate(zk_float32 frame) { (void)frame; }
+
+void MapManager::OnMapChanged(zk_int32 oldMapId, zk_int32 newMapId) {
+    (void)oldMapId;
+    (void)newMapId;
+    if (m_saveCooldown > 0.0f || m_host == nullptr || !m_host->IsInGame()) return;
+    m_host->RequestSave(kMapChangeSaveCode);
+    m_saveCooldown = kSaveCooldown;
+}
+
+void MapManager::OnFloorChanged(MapEntity* previous, MapEntity* floor) {
+    (void)previous;
+    if (m_world == nullptr || floor == nullptr) return;
+    // The area controls that take the floor are not built yet; the world's owners keep no floor.
+}
+
+bool MapManager::TakeBackreadLoad() {
+    if (m_backreadLoadBudget <= 0) return false;
+    --m_backreadLoadBudget;
+    return true;
+}
+
+bool MapManager::TakeBackreadUnload() {
+    if (m_backreadUnloadBudget <= 0) return false;
+    --m_backreadUnloadBudget;
+    return true;
+}
+
+const void* MapManager::FindMapObjectParamRow(zk_uint32 id) const {
+    const void* row = m_tables.FindRow(MapParamContainer::kMapObjectParam, id);
+    return row != nullptr ? row : m_tables.FindRow(MapParamContainer::kMapObjectParam, 0);
+}
+
+const void* MapManager::FindMapObjectGdRow(zk_uint32 id) const {
+    const void* row = m_tables.FindRow(MapParamContainer::kMapObjectGDParam, id);
+    return row != nullptr ? row : m_tables.FindRow(MapParamContainer::kMapObjectGDParam, 0);
+}
+
+const void* MapManager::GetObserverAreaParamRow() const {
+    const MapAreaCtrlOwner* area = m_world != nullptr ? m_world->GetArea(m_floorSlot) : nullptr;
+    return area != nullptr ? m_tables.FindAreaRow(MapWorldHooks::MapIdToDecimal(area->GetMapId())) : nullptr;
+}
+
+zk_int32 MapManager::GetWorldMapId() const { return m_world != nullptr ? m_world->GetMapId() : -1; }
+zk_int32 MapManager::GetWorldListCount() const { return m_worldList != nullptr ? m_worldList->GetCount() : 0; }
+zk_int32 MapManager::GetWorldListMapId(zk_int32 index) const {
+    return m_worldList != nullptr ? m_worldList->GetId(index) : -1;
+}
+zk_int32 MapManager::FindWorldListIndex(zk_int32 mapId) const {
+    return m_worldList != nullptr ? m_worldList->FindPosition(mapId) : -1;
+}
+bool MapManager::IsMapLoaded(zk_int32 mapId) const { return m_world != nullptr && m_world->IsAreaLoaded(mapId); }
+zk_int32 MapManager::GetLoadedAreaCount() const { return m_world != nullptr ? m_world->GetLoadedCount() : 0; }
+zk_int32 MapManager::GetIdleAreaCount() const { return m_world != nullptr ? m_world->GetIdleCount() : 0; }
+bool MapManager::IsWorldSettled() const { return m_world == nullptr || m_world->IsSettled(); }
+MapEntity* MapManager::GetFloorEntity() const { return m_world != nullptr ? m_world->GetLastFloor() : nullptr; }
+zk_int32 MapManager::GetFloorMapId() const { return MapManagerStandIn::MapIdOf(GetFloorEntity()); }
+
 bool MapManager::IsAreaLoaded(zk_int32 mapId) const {
-    (void)mapId;
     const MapManagerStandInAnswers* answers = MapManagerStandIn::Answers();
-    return answers == nullptr || answers->IsAreaLoaded();
+    if (answers != nullptr) return answers->IsAreaLoaded();
+    // A world with areas answers for itself; without a list it has none, and the stand-in's
+    // one area counts as loaded at once.
+    if (m_world != nullptr && m_world->GetSlotCount() > 0) return IsMapLoaded(mapId);
+    return true;
 }
 bool MapManager::IsUnloading() const {
     const MapManagerStandInAnswers* answers = MapManagerStandIn::Answers();
@@ -79,7 +323,8 @@ bool MapManager::IsMapReady(zk_int32 mapId) const {
 }
 bool MapManager::AreAllAreasReady() const {
     const MapManagerStandInAnswers* answers = MapManagerStandIn::Answers();
-    return answers == nullptr || answers->AreAllAreasReady();
+    if (answers != nullptr) return answers->AreAllAreasReady();
+    return IsWorldSettled();
 }
 
 bool MapChameleonManager::IsHolding(zk_uint32 handleWord) const {
@@ -124,6 +369,7 @@ void MapManager::SetAreaCtrl(zk_int32 slot, MapAreaCtrl* area) {
 
 void MapManager::RequestAreas(zk_int32 mapId) {
     LogValue("RequestAreas", mapId);
+    EnterWorld(mapId);
     if (GetAreaCtrl(0) != nullptr && GetAreaCtrl(0) != &m_requestedArea) return;
     m_requestedArea.mapId = mapId;
     m_requestedArea.active = true;

@@ -36,7 +36,11 @@
 #include "Title/Source/Game/Character/SpEffect/SpEffectTypes.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/World/NaviGraphLocationComponent.h"
+#include "Framework/Source/Resource/ResourceObject.h"
+#include "Title/Source/Game/Map/MapParamContainer.h"
+#include "Title/Source/Game/Map/MapWorld.h"
 
+class AppResourceManagerBase;
 class AreaSoundSet;
 class ChrTextureManager;
 class GameEntity;
@@ -193,8 +197,137 @@ private:
     std::vector<std::pair<zk_int32, MapParamRow>> m_rows;
 };
 
-class MapManager : public GameStandIn {
+// What the map manager asks of the game that holds it (the game manager; tests give a fake).
+class MapManagerHost {
 public:
+    virtual ~MapManagerHost() = default;
+    // Where the tables and the world list are requested (null: nothing is requested).
+    virtual AppResourceManagerBase* GetMapResources() = 0;
+    virtual bool IsInGame() const = 0;
+    // 3 while running.
+    virtual zk_int32 GetPhase() const = 0;
+    // The camera manager's current camera is in mode 6.
+    virtual bool IsCameraInMode6() const = 0;
+    // The collision entity (kind 2) the player's physical proxy reports, else null.
+    virtual MapEntity* GetPlayerFloor() = 0;
+    virtual zk_uint8 GetPlayerFlag() const = 0;
+    // The game manager's map and floor notifications, which call back OnMapChanged and
+    // OnFloorChanged.
+    virtual void OnMapChanged(zk_int32 oldMapId, zk_int32 newMapId) = 0;
+    virtual void OnFloorChanged(MapEntity* previous, MapEntity* floor) = 0;
+    // The player is in a state that hides area names.
+    virtual bool IsAreaNameSuppressed() const = 0;
+    virtual bool IsCutscenePlaying() const = 0;
+    virtual void ShowAreaName(zk_int32 areaNameNumber) = 0;
+    virtual void RequestSave(zk_int32 code) = 0;
+};
+
+class MapManager : public GameStandIn, public MapWorldHost {
+public:
+    // ---- The map manager's own lifecycle and frame.
+    static constexpr const zk_wchar* kWorldListPath = u"map:/Map/WorldMapList/WorldMapList.list";
+    static constexpr zk_int32 kBackreadBudget = 10;
+    static constexpr zk_float32 kSaveCooldown = 5.0f;
+    static constexpr zk_int32 kMapChangeSaveCode = 11;
+    static constexpr zk_int32 kRunningPhase = 3;
+    // The sub-system slots in creation order.
+    enum SubSystem : zk_int32 {
+        kMapTextureManager = 0,
+        kMapTextureResolutionManager,
+        kChrTextureManager,
+        kEventMovementPointManager,
+        kMapRegionManager,
+        kAreaEnvironmentSounds,
+        kMapSfxPointManager,
+        kMapWindManager,
+        kMapFilterManager,
+        kMapItemPackSystem,
+        kMapItemPackStore,
+        kMapObjItemStateList,
+        kMapItemPackGuide,
+        kMapGameBrightManager,
+        kMapPhysicsManager,
+        kMapStateActManager,
+        kMapSnapDataManager,
+        kMapChameleonManager,
+        kMapPlayerLocationChecker,
+        kPXThroughContactListener,
+        kMapHitEnemyWallContactListener,
+        kMapHitWaterContactListener,
+        kSubSystemCount
+    };
+    // The slots in destruction order.
+    static const SubSystem kDestructionOrder[kSubSystemCount];
+
+    // Not owned; null: no game (nothing is requested, no floor, no notifications).
+    void SetHost(MapManagerHost* host) { m_host = host; }
+    MapManagerHost* GetHost() const { return m_host; }
+    // Where the world and the list live: the global heap, or the fallback heap without one.
+    ZKKR::ZKAllocator* GetAllocator() const;
+    void RequestWorldList();
+    // Requests the sixteen tables and waits for each, then creates the sub-systems in order.
+    void CreateSubSystems();
+    // The world list from the loaded file (none when the list refuses it); the file is let go.
+    void BuildWorldList();
+    // The list from the bytes of a list file; false, keeping no list, when the list refuses them.
+    bool LoadWorldList(const void* data, zk_size_t size);
+    bool EnterWorld(zk_int32 startMapId);
+    bool LeaveWorld();
+    void ReleaseWorldListFile() { m_worldListFile.Reset(); }
+    void DestroyWorldList();
+    void DestroySubSystems();
+    void Update(zk_float32 frame);
+    void UpdateTextures(zk_float32 frame);
+    void UpdateSubSystems(zk_float32 frame);
+    void PostUpdate(zk_float32 frame);
+    void OnMapChanged(zk_int32 oldMapId, zk_int32 newMapId);
+    void OnFloorChanged(MapEntity* previous, MapEntity* floor);
+    // The slots whose creation and destruction steps ran, in order (a slot whose sub-system is not
+    // built, or whose allocation failed, stays null but its step runs).
+    const std::vector<zk_int32>& GetCreationLog() const { return m_creationLog; }
+    const std::vector<zk_int32>& GetDestructionLog() const { return m_destructionLog; }
+    bool HasSubSystems() const { return m_subSystemsCreated; }
+
+    // ---- Look-ups.
+    MapWorld* GetWorld() const { return m_world; }
+    const MapWorldList* GetWorldList() const override { return m_worldList; }
+    bool AreAllGroupsShown() const override { return false; }
+    void PurgeUnusedResources() override;
+    // The MapObjectParam and MapObjectGDParam rows of the id, else their row 0 (null when that
+    // is missing too); the MapObjectInstanceTypeParam row of the id, or null.
+    const void* FindMapObjectParamRow(zk_uint32 id) const;
+    const void* FindMapObjectGdRow(zk_uint32 id) const;
+    const void* FindMapObjectInstanceTypeRow(zk_uint32 id) const {
+        return m_tables.FindRow(MapParamContainer::kMapObjectInstanceTypeParam, id);
+    }
+    // The AreaParam row of the area in the floor's slot, or null.
+    const void* GetObserverAreaParamRow() const;
+    MapParamContainer& GetParams() { return m_tables; }
+    const MapParamContainer& GetParams() const { return m_tables; }
+    zk_int32 GetWorldMapId() const;
+    zk_int32 GetWorldListCount() const;
+    zk_int32 GetWorldListMapId(zk_int32 index) const;
+    zk_int32 FindWorldListIndex(zk_int32 mapId) const;
+    bool IsMapLoaded(zk_int32 mapId) const;
+    zk_int32 GetLoadedAreaCount() const;
+    zk_int32 GetIdleAreaCount() const;
+    // The world reports every area settled (true without a world).
+    bool IsWorldSettled() const;
+    MapEntity* GetFloorEntity() const;
+    // The map id of the floor's entity, -1 without a floor.
+    zk_int32 GetFloorMapId() const;
+    zk_int32 GetFloorSlot() const { return m_floorSlot; }
+    const MapGroupMask& GetFloorGroupMask() const { return m_floorGroupMask; }
+    zk_float32 GetSaveCooldown() const { return m_saveCooldown; }
+    zk_int32 GetShownAreaName() const { return m_shownAreaName; }
+    zk_int32 GetFloorAreaName() const { return m_floorAreaName; }
+    zk_int32 GetBackreadLoadBudget() const { return m_backreadLoadBudget; }
+    zk_int32 GetBackreadUnloadBudget() const { return m_backreadUnloadBudget; }
+    // Spends one of a budget (false when it is used up).
+    bool TakeBackreadLoad();
+    bool TakeBackreadUnload();
+    ResourceObject* GetWorldListFile() const { return m_worldListFile.Get(); }
+
     // The appearance table (rows by set id: the inner radius r1 and the outer radius r2 as
     // floats at 0 and 4). False, radii untouched, for a set without a row of 8 bytes.
     ParamTable appearanceTable{nullptr, 0};
@@ -236,7 +369,10 @@ public:
     void Initialize();
     void Finalize();
     ChrTextureManager* GetCharacterTextures() const { return m_chrTextures; }
-    void WorldBuilt() { Log("WorldBuilt"); }
+    void WorldBuilt() {
+        Log("WorldBuilt");
+        BuildWorldList();
+    }
     void WorldDestroyed() { Log("WorldDestroyed"); }
     void PlayEnd() { Log("PlayEnd"); }
     void PlayEndSecond() { Log("PlayEndSecond"); }
@@ -250,12 +386,15 @@ public:
     bool IsAreaLoaded(zk_int32 mapId) const;
     bool IsUnloading() const;
     void UnloadTick() { Log("UnloadTick"); }
-    void Unload() { Log("Unload"); }
+    void Unload() {
+        Log("Unload");
+        LeaveWorld();
+    }
     void LoadTick(const GameFrameRecord& frame) { Log("LoadTick", frame); }
-    void UpdateFirst(const GameFrameRecord& frame) { Log("UpdateFirst", frame); }
-    void UpdateSecond(const GameFrameRecord& frame) { Log("UpdateSecond", frame); }
-    void UpdateThird(const GameFrameRecord& frame) { Log("UpdateThird", frame); }
-    void UpdateFourth(const GameFrameRecord& frame) { Log("UpdateFourth", frame); }
+    void UpdateFirst(const GameFrameRecord& frame);
+    void UpdateSecond(const GameFrameRecord& frame);
+    void UpdateThird(const GameFrameRecord& frame);
+    void UpdateFourth(const GameFrameRecord& frame);
     bool IsStateActPaused() const;
     void ResetCycle() { Log("ResetCycle"); }
     void ResetCycleSecond() { Log("ResetCycleSecond"); }
@@ -446,6 +585,27 @@ public:
         }
     }
 private:
+    void ResetBackreadBudgets() {
+        m_backreadLoadBudget = kBackreadBudget;
+        m_backreadUnloadBudget = kBackreadBudget;
+    }
+    void NoteCreated(SubSystem slot) { m_creationLog.push_back(slot); }
+
+    MapManagerHost* m_host = nullptr;
+    MapWorld* m_world = nullptr;
+    MapWorldList* m_worldList = nullptr;
+    ResourceObjectRef m_worldListFile;
+    MapParamContainer m_tables;
+    MapGroupMask m_floorGroupMask;
+    zk_int32 m_floorSlot = -1;
+    zk_float32 m_saveCooldown = 0.0f;
+    zk_int32 m_shownAreaName = -1;
+    zk_int32 m_floorAreaName = -1;
+    zk_int32 m_backreadLoadBudget = kBackreadBudget;
+    zk_int32 m_backreadUnloadBudget = kBackreadBudget;
+    bool m_subSystemsCreated = false;
+    std::vector<zk_int32> m_creationLog;
+    std::vector<zk_int32> m_destructionLog;
     std::vector<MapAreaCtrl*> m_areas;
     std::vector<std::pair<zk_int32, Vector4>> m_blockOrigins;
     MapAreaCtrl m_requestedArea;

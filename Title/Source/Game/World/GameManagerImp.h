@@ -169,6 +169,9 @@ struct NowLoadingSequencer {
     bool IsVisible() const { return position == 1 || position == 2; }
 };
 
+class GameManagerMapHost;
+class MapEntity;
+
 class GameManagerImp : public GameManager {
 public:
     typedef void (GameManagerImp::*StateHandler)(const GameFrameRecord& frame);
@@ -198,6 +201,12 @@ public:
     void RequestOriginShift(const zk_float32 (&vector)[4]) override;
     void BroadcastMap(zk_int32 value, const GameMapEvent& event) override;
     void ForwardEventValue(zk_int32 value) override;
+    // The player stepped onto another map, or onto another floor part; forwarded to the map
+    // manager.
+    void OnMapChanged(zk_int32 oldMapId, zk_int32 newMapId);
+    void OnFloorChanged(MapEntity* previous, MapEntity* floor);
+    // What the map manager asks of the game (null before Begin and after the map is released).
+    GameManagerMapHost* GetMapHost() const { return m_mapHost; }
     void BeginNextCycle() override;
     const MapEntryRequest& GetStartRecord() const override { return m_startRecord; }
     zk_int32 GetStartKind() const override { return m_startValue; }
@@ -381,6 +390,7 @@ public:
     static void SetTaskWorkerPoolForTesting(MtTaskWorkerPool* pool);
 
 private:
+    GameManagerMapHost* m_mapHost = nullptr;
     // Handler of the platform's shutdown notification: sets the application's close request.
     void OnSteamShutdown(SteamShutdown_t* notification);
     // Frees the two path arrays and the three callback objects.

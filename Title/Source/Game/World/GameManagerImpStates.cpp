@@ -9,6 +9,7 @@
 #include "Title/Source/Graphics/Draw/AppDecalManager.h"
 #include "Title/Source/Graphics/Draw/DebugManager.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
+#include "Title/Source/Game/World/GameManagerMapHost.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectScriptStore.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Core/ChrHeapSet.h"
@@ -179,7 +180,12 @@ void GameManagerImp::Begin(const GameFrameRecord&) {
     SoundManagerGameHooks::GameBegins();
     if (m_managerFlags & kGameFlagMap) {
         m_mapManager = NewGameObject<MapManager>(GetGlobalHeapAllocator(), "MapManager");
-        if (m_mapManager) m_mapManager->Initialize();
+        if (m_mapManager) {
+            m_mapHost = NewGameObject<GameManagerMapHost>(GetGlobalHeapAllocator(), "GameManagerMapHost", this);
+            m_mapManager->SetHost(m_mapHost);
+            m_mapManager->Initialize();
+            GameManagerMapHost::InstallQueries(true);
+        }
     }
     m_state = kGameStateWaitLoader;
 }
@@ -191,8 +197,10 @@ void GameManagerImp::WaitLoader(const GameFrameRecord&) {
 
 void GameManagerImp::ReleaseMap(const GameFrameRecord&) {
     if (m_mapManager) {
+        GameManagerMapHost::InstallQueries(false);
         m_mapManager->Finalize();
         DeleteGameObject(GetGlobalHeapAllocator(), m_mapManager);
+        if (m_mapHost) DeleteGameObject(GetGlobalHeapAllocator(), m_mapHost);
     }
     SoundManagerGameHooks::GameEnds();
     if (m_appResourceManager) {
@@ -842,6 +850,14 @@ bool GameManagerImp::RequestReload(const MapEntryRequest& record, bool mark) {
 // ---- Queries ----
 
 bool GameManagerImp::IsLeaving() const { return (m_requestFlags & kGameRequestLeaving) != 0; }
+void GameManagerImp::OnMapChanged(zk_int32 oldMapId, zk_int32 newMapId) {
+    if (m_mapManager) m_mapManager->OnMapChanged(oldMapId, newMapId);
+}
+
+void GameManagerImp::OnFloorChanged(MapEntity* previous, MapEntity* floor) {
+    if (m_mapManager) m_mapManager->OnFloorChanged(previous, floor);
+}
+
 bool GameManagerImp::IsInGame() const { return m_state == kGameStateInGame; }
 bool GameManagerImp::GetReloadMark() const { return (m_requestFlags & kGameRequestReloadMark) != 0; }
 bool GameManagerImp::CanClose() const { return m_state == kGameStateIdle || m_state == kGameStateEnded; }

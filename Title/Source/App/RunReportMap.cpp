@@ -1,0 +1,34 @@
+// The run report's map fields, taken after the last frame: the map tables loaded, the maps of the
+// world map list, the map the world was entered with and its areas. After shutdown, with the
+// world left and the map manager gone, the world is none (""); the other fields keep what the
+// game had while it ran.
+#include "Title/Source/App/RunReportSamplers.h"
+#include "Framework/Source/Resource/MapWorldHooks.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/World/GameManager.h"
+
+namespace RunReportSamplers {
+
+void SampleMap(RunReport::Phase phase) {
+    if (phase == RunReport::Phase::AfterShutdown) {
+        RunReport::SetString("mapWorld", "");
+        return;
+    }
+    if (phase != RunReport::Phase::AfterLastFrame) return;
+    GameManager* game = GetGameManager();
+    const MapManager* map = game != nullptr ? game->GetMapManager() : nullptr;
+    if (map == nullptr) return;
+    RunReport::SetInt("mapTables", map->GetParams().GetTableCount().loaded);
+    RunReport::SetInt("worldListMaps", map->GetWorldListCount());
+    const zk_int32 mapId = map->GetWorldMapId();
+    std::string name;
+    if (mapId != -1) {
+        zk_wchar wide[13] = {};
+        if (MapWorldHooks::FormatMapName(mapId, wide))
+            for (const zk_wchar* c = wide; *c != 0; ++c) name.push_back(static_cast<char>(*c));
+    }
+    RunReport::SetString("mapWorld", name);
+    RunReport::SetInt("mapAreas", map->GetWorld() != nullptr ? map->GetWorld()->GetAreaCount() : 0);
+}
+
+}  // namespace RunReportSamplers

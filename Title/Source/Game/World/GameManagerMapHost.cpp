@@ -1,0 +1,61 @@
+#include "Title/Source/Game/World/GameManagerMapHost.h"
+
+#include "Framework/Source/Resource/MapWorldHooks.h"
+#include "Framework/Source/Resource/ResourceHooks.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Demo/DemoManager.h"
+#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/Save/SaveDataStandIn.h"
+#include "Title/Source/Game/World/GameManagerImp.h"
+#include "Title/Source/Graphics/AppModel/AppResourceManager.h"
+
+AppResourceManagerBase* GameManagerMapHost::GetMapResources() { return m_game->GetResourceManager(); }
+bool GameManagerMapHost::IsInGame() const { return m_game->IsInGame(); }
+zk_int32 GameManagerMapHost::GetPhase() const { return m_game->GetPhase(); }
+bool GameManagerMapHost::IsCameraInMode6() const { return cameraInMode6; }
+
+MapEntity* GameManagerMapHost::GetPlayerFloor() {
+    CharacterCtrl* player = m_game->GetLocalPlayerCharacter();
+    MapEntity* entity = player != nullptr ? MapEntity::CastFrom(player->GetProxyMapEntity()) : nullptr;
+    // Only map hits (collision parts) are floors.
+    return entity != nullptr && entity->GetPartType() == kFloorPartType ? entity : nullptr;
+}
+
+void GameManagerMapHost::OnMapChanged(zk_int32 oldMapId, zk_int32 newMapId) { m_game->OnMapChanged(oldMapId, newMapId); }
+void GameManagerMapHost::OnFloorChanged(MapEntity* previous, MapEntity* floor) {
+    m_game->OnFloorChanged(previous, floor);
+}
+bool GameManagerMapHost::IsAreaNameSuppressed() const { return areaNameSuppressed; }
+bool GameManagerMapHost::IsCutscenePlaying() const {
+    const DemoManager* demo = m_game->GetDemoManager();
+    return demo != nullptr && demo->IsPlaying();
+}
+void GameManagerMapHost::ShowAreaName(zk_int32 areaNameNumber) {
+    if (FeManager* fe = m_game->GetFeManager()) fe->ShowMapName(areaNameNumber);
+}
+void GameManagerMapHost::RequestSave(zk_int32 code) {
+    if (SaveLoadSystem* save = m_game->GetSaveLoadSystem()) save->RequestSave(code);
+}
+
+namespace GameManagerMapHostQueries {
+const MapManager* Map() {
+    GameManager* game = GetGameManager();
+    return game != nullptr ? game->GetMapManager() : nullptr;
+}
+bool LoadedAreaCount(zk_uint32* count) {
+    const MapManager* map = Map();
+    if (map == nullptr || count == nullptr) return false;
+    *count = static_cast<zk_uint32>(map->GetLoadedAreaCount());
+    return true;
+}
+zk_int32 PlayerMap() {
+    const MapManager* map = Map();
+    return map != nullptr ? map->GetFloorMapId() : MapWorldHooks::kNoMap;
+}
+}  // namespace GameManagerMapHostQueries
+
+void GameManagerMapHost::InstallQueries(bool on) {
+    ResourceHooks::SetLoadedAreaCountQuery(on ? &GameManagerMapHostQueries::LoadedAreaCount : nullptr);
+    MapWorldHooks::SetPlayerMapQuery(on ? &GameManagerMapHostQueries::PlayerMap : nullptr);
+}

@@ -1,0 +1,43 @@
+// What the map manager asks of the game manager, answered from the game manager's parts: its
+// resources, state and phase, the player's floor, the cut-scenes, the front end and the saves.
+//
+// Contract: main thread only; lives as long as the game manager's map manager.
+#pragma once
+
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
+
+class GameManagerImp;
+
+class GameManagerMapHost : public MapManagerHost {
+public:
+    // The map entities' part type of a map hit.
+    static constexpr zk_uint8 kFloorPartType = 2;
+
+    explicit GameManagerMapHost(GameManagerImp* game) : m_game(game) {}
+
+    AppResourceManagerBase* GetMapResources() override;
+    bool IsInGame() const override;
+    zk_int32 GetPhase() const override;
+    bool IsCameraInMode6() const override;
+    MapEntity* GetPlayerFloor() override;
+    zk_uint8 GetPlayerFlag() const override { return 0; }
+    void OnMapChanged(zk_int32 oldMapId, zk_int32 newMapId) override;
+    void OnFloorChanged(MapEntity* previous, MapEntity* floor) override;
+    bool IsAreaNameSuppressed() const override;
+    bool IsCutscenePlaying() const override;
+    void ShowAreaName(zk_int32 areaNameNumber) override;
+    void RequestSave(zk_int32 code) override;
+
+    // Points the resource layer's loaded-area count and the prefetcher's player map at the game's
+    // map manager (its loaded areas; the map of the floor the player last stood on), or back to
+    // their defaults.
+    static void InstallQueries(bool on);
+
+    // Stand-in for: camera manager (the current camera's mode; T3 replaces it). False until set.
+    bool cameraInMode6 = false;
+    // The player states that hide area names: a settable hook with no owner yet (false).
+    bool areaNameSuppressed = false;
+
+private:
+    GameManagerImp* m_game;
+};

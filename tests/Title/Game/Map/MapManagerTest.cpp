@@ -1,0 +1,260 @@
+// The map manager over a recording game host and floor fakes: the back-read budgets, the save
+// requests of map changes and their cool-down, area names shown once, the floor kept when the
+// player steps off every collision part, the camera mode that skips the floor, the sub-system
+// order, and the world list built from its file.
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "Fixtures/MsbWriter.h"
+#include "Title/Source/Game/Map/MapAreaCtrlOwnerStandIn.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/Map/MapWorldList.h"
+#include "Title/Source/Game/Map/MsbData.h"
+
+namespace MapManagerTest {
+
+constexpr zk_int32 kM10_02 = 0x0A020000;
+constexpr zk_int32 kM10_03 = 0x0A030000;
+constexpr zk_int32 kM12_01 = 0x0C010000;
+
+class Host : public MapManagerHost {
+public:
+    explicit Host(MapManager* manager) : map(manager) {}
+    AppResourceManagerBase* GetMapResources() override { return nullptr; }
+    bool IsInGame() const override { return inGame; }
+    zk_int32 GetPhase() const override { return phase; }
+    bool IsCameraInMode6() const override { return cameraMode6; }
+    MapEntity* GetPlayerFloor() override { return floor; }
+    zk_uint8 GetPlayerFlag() const override { return 0; }
+    // As the game manager does: the notifications come back to the map manager.
+    void OnMapChanged(zk_int32 oldMapId, zk_int32 newMapId) override {
+        mapChanges.emplace_back(oldMapId, newMapId);
+        map->OnMapChanged(oldMapId, newMapId);
+    }
+    void OnFloorChanged(MapEntity* previous, MapEntity* next) override {
+        floorChanges.emplace_back(previous, next);
+        map->OnFloorChanged(previous, next);
+    }
+    bool IsAreaNameSuppressed() const override { return suppressed; }
+    bool IsCutscenePlaying() const override { return cutscene; }
+    void ShowAreaName(zk_int32 number) override { shownNames.push_back(number); }
+    void RequestSave(zk_int32 code) override { saves.push_back(code); }
+
+    MapManager* map;
+    bool inGame = true;
+    zk_int32 phase = MapManager::kRunningPhase;
+    bool cameraMode6 = false;
+    bool suppressed = false;
+    bool cutscene = false;
+    MapEntity* floor = nullptr;
+    std::vector<std::pair<zk_int32, zk_int32>> mapChanges;
+    std::vector<std::pair<MapEntity*, MapEntity*>> floorChanges;
+    std::vector<zk_int32> shownNames;
+    std::vector<zk_int32> saves;
+};
+
+// A layout of collision parts: one with its own area-name number, one without (-1: from the map
+// id), one that hides the name.
+class Floors {
+public:
+    Floors() : m_data(ZKKR::GetFallbackHeap()) {
+        ZKTest::MsbLayoutSpec spec;
+        const zk_int32 names[3] = {500100, -1, 500300};
+        for (zk_int16 i = 0; i < 3; ++i) {
+            ZKTest::MsbCollisionSpec hit;
+            hit.areaNameNumber = names[i];
+            hit.hidesAreaName = i == 2 ? 1 : 0;
+            ZKTest::MsbPartSpec part = ZKTest::MsbPart(u"h000" + std::u16string(1, u'0' + i) + u"B0", 3, i, 0);
+            part.typeData = ZKTest::MsbCollisionData(hit);
+            part.floorGroups[0] = 1u << i;
+            spec.parts.push_back(part);
+        }
+        spec.models = {ZKTest::MsbModel(u"h0000B0", 3, 0)};
+        m_image = ZKTest::WriteMsb(spec);
+        m_loaded = m_data.Load(m_image.bytes.data(), static_cast<zk_uint32>(m_image.bytes.size())) == kMsbLoaded;
+    }
+    bool IsLoaded() const { return m_loaded; }
+    // A map-hit entity of the map on layout part i, in block slot 0.
+    void Place(MapEntity& entity, zk_int32 part, zk_int32 mapId) const {
+        entity.SetPartType(2);
+        entity.SetMapId(mapId);
+        entity.SetBlockSlot(0);
+        entity.SetLayoutPartRecord(m_data.GetPart(part));
+    }
+
+private:
+    ZKTest::MsbImage m_image;
+    MsbData m_data;
+    bool m_loaded = false;
+};
+
+class MapManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        manager.SetHost(&host);
+        ASSERT_TRUE(floors.IsLoaded());
+        floors.Place(a, 0, kM10_02);
+        floors.Place(b, 1, kM10_03);
+        floors.Place(hidden, 2, kM12_01);
+        floors.Place(a2, 0, kM10_02);
+    }
+    void Frame(zk_float32 seconds, MapEntity* floor) {
+        host.floor = floor;
+        manager.Update(seconds);
+    }
+
+    MapManager manager;
+    Host host{&manager};
+    Floors floors;
+    MapEntity a, b, hidden, a2;
+};
+
+TEST_F(MapManagerTest, BudgetsResetToTenEveryFrameEvenWithoutAWorld) {
+    EXPECT_TRUE(manager.TakeBackreadLoad());
+    for (int i = 0; i < 9; ++i) manager.TakeBackreadLoad();
+    EXPECT_FALSE(manager.TakeBackreadLoad());
+    EXPECT_TRUE(manager.TakeBackreadUnload());
+    manager.Update(0.016f);
+    EXPECT_EQ(manager.GetBackreadLoadBudget(), 10);
+    EXPECT_EQ(manager.GetBackreadUnloadBudget(), 10);
+    // Without a world nothing else happens: no floor is read.
+    host.floor = &a;
+    manager.Update(0.016f);
+    EXPECT_TRUE(host.mapChanges.empty());
+    EXPECT_EQ(manager.GetFloorSlot(), -1);
+}
+
+TEST_F(MapManagerTest, MapChangesRequestOneSavePerCooldownAndNoneOutsideTheGame) {
+    ASSERT_TRUE(manager.EnterWorld(kM10_02));
+    Frame(0.0f, &a);  // first map: a change from none
+    ASSERT_EQ(host.saves, (std::vector<zk_int32>{11}));
+    EXPECT_FLOAT_EQ(manager.GetSaveCooldown(), 5.0f);
+    Frame(4.0f, &b);  // 4 s later: cooling down
+    EXPECT_EQ(host.mapChanges.size(), 2u);
+    EXPECT_EQ(host.saves.size(), 1u);
+    Frame(1.0f, &a);  // 5 s after the first: another
+    EXPECT_EQ(host.saves.size(), 2u);
+    EXPECT_EQ(host.mapChanges.back(), std::make_pair(kM10_03, kM10_02));
+
+    host.inGame = false;
+    Frame(5.0f, &b);
+    EXPECT_EQ(host.mapChanges.size(), 4u);
+    EXPECT_EQ(host.saves.size(), 2u);
+    EXPECT_FLOAT_EQ(manager.GetSaveCooldown(), 0.0f);
+}
+
+TEST_F(MapManagerTest, AnAreaNameIsShownOnceAndOnlyWhereAllowed) {
+    ASSERT_TRUE(manager.EnterWorld(kM10_02));
+    host.phase = 2;  // not running: the floor is taken, the name waits
+    Frame(0.016f, &a);
+    EXPECT_TRUE(host.shownNames.empty());
+    host.phase = MapManager::kRunningPhase;
+    Frame(0.016f, &a);
+    // The part's own number; the map's (m10_03: 100300) where the part gives -1.
+    Frame(0.016f, &b);
+    EXPECT_EQ(host.shownNames, (std::vector<zk_int32>{500100, 100300}));
+    // A part that hides the name, then another part with the name shown last: nothing new.
+    Frame(0.016f, &hidden);
+    Frame(0.016f, &b);
+    Frame(0.016f, &b);
+    EXPECT_EQ(host.shownNames.size(), 2u);
+    // Suppressed by the player's state or a cut-scene: not shown, shown once they end.
+    host.suppressed = true;
+    Frame(0.016f, &a2);
+    host.suppressed = false;
+    host.cutscene = true;
+    Frame(0.016f, &a2);
+    EXPECT_EQ(host.shownNames.size(), 2u);
+    host.cutscene = false;
+    Frame(0.016f, &a2);
+    EXPECT_EQ(host.shownNames.back(), 500100);
+    EXPECT_EQ(manager.GetShownAreaName(), 500100);
+}
+
+TEST_F(MapManagerTest, SteppingOffEveryCollisionPartKeepsTheLastFloor) {
+    ASSERT_TRUE(manager.EnterWorld(kM10_02));
+    Frame(0.016f, &a);
+    ASSERT_EQ(host.mapChanges.size(), 1u);
+    ASSERT_EQ(host.floorChanges.size(), 1u);
+    EXPECT_EQ(manager.GetFloorGroupMask().words[0], 1u);
+    EXPECT_EQ(manager.GetFloorSlot(), 0);
+    Frame(0.016f, nullptr);
+    Frame(0.016f, nullptr);
+    EXPECT_EQ(manager.GetFloorEntity(), &a);
+    EXPECT_EQ(manager.GetFloorMapId(), kM10_02);
+    EXPECT_EQ(host.mapChanges.size(), 1u);
+    EXPECT_EQ(host.floorChanges.size(), 1u);
+    EXPECT_EQ(host.shownNames.size(), 1u);
+    EXPECT_EQ(manager.GetFloorSlot(), -1);
+    EXPECT_EQ(manager.GetFloorGroupMask().words[0], 0u);
+    // Back on the same part: no change either.
+    Frame(0.016f, &a);
+    EXPECT_EQ(host.floorChanges.size(), 1u);
+}
+
+TEST_F(MapManagerTest, CameraMode6WhileRunningSkipsTheFloor) {
+    ASSERT_TRUE(manager.EnterWorld(kM10_02));
+    Frame(1.0f, &a);
+    host.cameraMode6 = true;
+    Frame(1.0f, &b);
+    EXPECT_EQ(manager.GetFloorEntity(), &a);
+    EXPECT_EQ(host.mapChanges.size(), 1u);
+    // The cool-down still runs.
+    EXPECT_FLOAT_EQ(manager.GetSaveCooldown(), 4.0f);
+    // Outside the running phase the camera does not matter.
+    host.phase = 2;
+    Frame(1.0f, &b);
+    EXPECT_EQ(manager.GetFloorEntity(), &b);
+}
+
+TEST_F(MapManagerTest, SubSystemsFollowTheCreationAndDestructionOrders) {
+    manager.CreateSubSystems();
+    const std::vector<zk_int32>& created = manager.GetCreationLog();
+    ASSERT_EQ(created.size(), 22u);
+    for (zk_int32 i = 0; i < 22; ++i) EXPECT_EQ(created[i], i);
+    manager.DestroySubSystems();
+    const std::vector<zk_int32> expected = {
+        MapManager::kEventMovementPointManager, MapManager::kPXThroughContactListener,
+        MapManager::kMapHitEnemyWallContactListener, MapManager::kMapHitWaterContactListener,
+        MapManager::kMapPlayerLocationChecker, MapManager::kMapChameleonManager, MapManager::kMapSnapDataManager,
+        MapManager::kMapStateActManager, MapManager::kMapPhysicsManager, MapManager::kMapGameBrightManager,
+        MapManager::kMapItemPackGuide, MapManager::kMapObjItemStateList, MapManager::kMapItemPackStore,
+        MapManager::kMapItemPackSystem, MapManager::kMapFilterManager, MapManager::kMapWindManager,
+        MapManager::kMapSfxPointManager, MapManager::kAreaEnvironmentSounds, MapManager::kMapRegionManager,
+        MapManager::kChrTextureManager, MapManager::kMapTextureResolutionManager, MapManager::kMapTextureManager};
+    EXPECT_EQ(manager.GetDestructionLog(), expected);
+    EXPECT_EQ(manager.GetShownAreaName(), -1);
+    // Without tables every finder answers null, not row 0.
+    EXPECT_EQ(manager.GetParams().FindRow(MapParamContainer::kMapObjectParam, 0), nullptr);
+}
+
+TEST_F(MapManagerTest, LookUpsAreNeutralWithoutAWorldOrList) {
+    EXPECT_EQ(manager.GetWorldMapId(), -1);
+    EXPECT_EQ(manager.GetWorldListCount(), 0);
+    EXPECT_EQ(manager.GetWorldListMapId(-1), -1);
+    EXPECT_EQ(manager.GetWorldListMapId(0), -1);
+    EXPECT_EQ(manager.FindWorldListIndex(kM10_02), -1);
+    EXPECT_FALSE(manager.IsMapLoaded(kM10_02));
+    EXPECT_EQ(manager.GetLoadedAreaCount(), 0);
+    EXPECT_TRUE(manager.IsWorldSettled());
+    EXPECT_EQ(manager.GetFloorEntity(), nullptr);
+    // Unloaded tables: no row, not even row 0.
+    EXPECT_EQ(manager.FindMapObjectParamRow(5), nullptr);
+    EXPECT_EQ(manager.FindMapObjectGdRow(0), nullptr);
+    EXPECT_EQ(manager.FindMapObjectInstanceTypeRow(5), nullptr);
+    EXPECT_EQ(manager.GetObserverAreaParamRow(), nullptr);
+    // Without a list file there is no list; entering and leaving still work.
+    manager.BuildWorldList();
+    EXPECT_EQ(manager.GetWorldList(), nullptr);
+    EXPECT_TRUE(manager.EnterWorld(kM10_02));
+    EXPECT_EQ(manager.GetWorldMapId(), kM10_02);
+    EXPECT_TRUE(manager.LeaveWorld());
+    EXPECT_EQ(manager.GetWorldMapId(), -1);
+}
+
+}  // namespace MapManagerTest
