@@ -215,14 +215,5 @@ void EventCameraOperator::Collide(const CameraEventParamRow& row) {
 }
 
 void EventCameraOperator::GetDefaultState(CameraDefaultState* state) const {
-    CameraEventParamRow row;
-    if (!CameraEventParamRow::Find(rowId, &row)) {
-        state->flags[0] = state->flags[1] = 3;
-        state->values[0] = state->values[1] = 0.2f;
-        return;
-    }
-    state->flags[0] = row.transitionInMode;
-    state->flags[1] = row.transitionOutMode;
-    state->values[0] = row.transitionInTime;
-    state->values[1] = row.transitionOutTime;
+    *state = CameraRowDefaultState<CameraEventParamRow>(rowId, 0.2f);
 }

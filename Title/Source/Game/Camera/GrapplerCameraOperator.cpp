@@ -532,16 +532,7 @@ void GrapplerCameraOperator::Terminate() {
 }
 
 void GrapplerCameraOperator::GetDefaultState(CameraDefaultState* state) const {
-    CameraGrapplerParamRow row;
-    if (!CameraGrapplerParamRow::Find(rowId, &row)) {
-        state->flags[0] = state->flags[1] = 3;
-        state->values[0] = state->values[1] = 0.3f;
-        return;
-    }
-    state->flags[0] = row.transitionInMode;
-    state->flags[1] = row.transitionOutMode;
-    state->values[0] = row.transitionInTime;
-    state->values[1] = row.transitionOutTime;
+    *state = CameraRowDefaultState<CameraGrapplerParamRow>(rowId, 0.3f);
 }
 
 Vector4 GrapplerCameraOperator::GetTargetPoint() const {

@@ -198,13 +198,7 @@ void MenuCameraOperator::GetAngles(zk_float32* outPitch, zk_float32* outYaw) con
 zk_float32 MenuCameraOperator::GetYaw() const { return yaw - YawCorrection(); }
 
 void MenuCameraOperator::GetDefaultState(CameraDefaultState* state) const {
-    CameraMenuParamRow current;
-    if (!CameraMenuParamRow::Find(rowId, &current)) {
-        *state = CameraDefaultState{{3, 3}, {0.3f, 0.3f}};
-        return;
-    }
-    *state = CameraDefaultState{{current.transitionInMode, current.transitionOutMode},
-                                {current.transitionInTime, current.transitionOutTime}};
+    *state = CameraRowDefaultState<CameraMenuParamRow>(rowId, 0.3f);
 }
 
 void MenuCameraOperator::Update(zk_float32 dt) {

@@ -144,14 +144,5 @@ void SubjectiveCameraOperator::BeginTransitionFrom(CameraOperator* previous) {
 }
 
 void SubjectiveCameraOperator::GetDefaultState(CameraDefaultState* state) const {
-    CameraSubjectiveParamRow row;
-    if (!CameraSubjectiveParamRow::Find(rowId, &row)) {
-        state->flags[0] = state->flags[1] = 3;
-        state->values[0] = state->values[1] = 0.2f;
-        return;
-    }
-    state->flags[0] = row.transitionInMode;
-    state->flags[1] = row.transitionOutMode;
-    state->values[0] = row.transitionInTime;
-    state->values[1] = row.transitionOutTime;
+    *state = CameraRowDefaultState<CameraSubjectiveParamRow>(rowId, 0.2f);
 }

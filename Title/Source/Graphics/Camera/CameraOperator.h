@@ -18,6 +18,16 @@ struct CameraDefaultState {
     zk_float32 values[2];
 };
 
+// The default transition of a camera that reads it from its row: the row's in and out modes and
+// times, else mode 3 both ways over the camera's own time. Row has a static Find(id, Row*).
+template <class Row>
+CameraDefaultState CameraRowDefaultState(zk_int32 rowId, zk_float32 fallbackTime) {
+    Row row;
+    if (!Row::Find(rowId, &row)) return CameraDefaultState{{3, 3}, {fallbackTime, fallbackTime}};
+    return CameraDefaultState{{row.transitionInMode, row.transitionOutMode},
+                              {row.transitionInTime, row.transitionOutTime}};
+}
+
 class CameraOperator {
 public:
     CameraOperator();
