@@ -117,8 +117,7 @@ void PlayerStatusRecord::SetName(const zk_wchar* name) {
 void PlayerStatusRecord::AddReductionA(zk_int32 key, zk_int32 amount) { AddReduction(key, amount, true); }
 void PlayerStatusRecord::AddReductionB(zk_int32 key, zk_int32 amount) { AddReduction(key, amount, false); }
 
-void PlayerStatusRecord::AddReduction(zk_int32 key, zk_int32 amount, bool first) {
-    if (key < 1) return;
+zk_uint32 PlayerStatusRecord::LowerBoundReduction(zk_int32 key) const {
     zk_uint32 low = 0, high = m_reductions.size();
     while (low < high) {
         const zk_uint32 middle = (low + high) / 2;
@@ -127,6 +126,12 @@ void PlayerStatusRecord::AddReduction(zk_int32 key, zk_int32 amount, bool first)
         else
             high = middle;
     }
+    return low;
+}
+
+void PlayerStatusRecord::AddReduction(zk_int32 key, zk_int32 amount, bool first) {
+    if (key < 1) return;
+    const zk_uint32 low = LowerBoundReduction(key);
     if (low < m_reductions.size() && m_reductions[low].key == key) {
         zk_uint8& counter = first ? m_reductions[low].a : m_reductions[low].b;
         counter = static_cast<zk_uint8>(counter + static_cast<zk_uint32>(amount));
@@ -142,14 +147,7 @@ void PlayerStatusRecord::AddReduction(zk_int32 key, zk_int32 amount, bool first)
 
 zk_uint16 PlayerStatusRecord::GetReductions(zk_int32 key) const {
     if (key < 1) return 0;
-    zk_uint32 low = 0, high = m_reductions.size();
-    while (low < high) {
-        const zk_uint32 middle = (low + high) / 2;
-        if (m_reductions[middle].key < key)
-            low = middle + 1;
-        else
-            high = middle;
-    }
+    const zk_uint32 low = LowerBoundReduction(key);
     if (low >= m_reductions.size() || m_reductions[low].key != key) return 0;
     return static_cast<zk_uint16>(m_reductions[low].a | (m_reductions[low].b << 8));
 }

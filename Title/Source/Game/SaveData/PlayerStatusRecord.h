@@ -123,6 +123,8 @@ public:
 
 private:
     void AddReduction(zk_int32 key, zk_int32 amount, bool first);
+    // The index of the first reduction whose key is not below the key (the count when none).
+    zk_uint32 LowerBoundReduction(zk_int32 key) const;
 
     zk_wchar m_name[kNameLength];
     zk_int32 m_characterValue;
