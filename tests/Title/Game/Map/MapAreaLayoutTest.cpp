@@ -24,7 +24,7 @@ constexpr zk_int32 kOwnMap = MapWorldHooks::MakeMapId(10, 2, 0, 0);
 class MapAreaLayoutTest : public ::testing::Test {
 protected:
     MapAreaLayoutTest() { area.mapId = kOwnMap; }
-    // Loads the spec and lays it out.
+    // Writes the described layout file, loads it and lays out the test area from it.
     void Build(const ZKTest::MsbLayoutSpec& spec) {
         const Bytes bytes = ZKTest::WriteMsb(spec).bytes;
         ASSERT_EQ(msb.Load(bytes.data(), static_cast<zk_uint32>(bytes.size())), kMsbLoaded);
