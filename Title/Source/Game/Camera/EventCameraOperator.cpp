@@ -7,6 +7,7 @@
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "Framework/Source/Resource/ParamTable.h"
 #include "Title/Source/Game/Camera/CameraManager.h"
+#include "Title/Source/Game/Camera/CameraRowBytes.h"
 #include "Title/Source/Game/Camera/NormalCameraOperator.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Physics/PXCollisionCollector.h"
@@ -17,12 +18,7 @@ namespace EventCameraOperatorDetail {
 constexpr zk_float32 kPi = 3.14159265f;
 constexpr zk_size_t kEventTable = 7;
 
-zk_float32 ReadFloat(const zk_uint8* bytes, zk_size_t offset) {
-    const zk_uint32 word = ZKUT::LoadLittleEndian32(bytes + offset);
-    zk_float32 value;
-    std::memcpy(&value, &word, sizeof value);
-    return value;
-}
+using CameraRowBytes::ReadFloat;
 Vector4 Sub(const Vector4& a, const Vector4& b) { return {a.x - b.x, a.y - b.y, a.z - b.z, 0.0f}; }
 Vector4 Point(const Vector4& p, const Vector4& v, zk_float32 s) { return {p.x + v.x * s, p.y + v.y * s, p.z + v.z * s, 1.0f}; }
 zk_float32 Length(const Vector4& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }

@@ -5,6 +5,7 @@
 
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "Title/Source/Game/Camera/CameraManager.h"
+#include "Title/Source/Game/Camera/CameraRowBytes.h"
 #include "Title/Source/Game/World/GameManager.h"
 
 namespace ExFollowParamBlenderDetail {
@@ -16,12 +17,7 @@ constexpr zk_uint16 kFloatOffsets[] = {
 
 zk_float32 Lerp(zk_float32 a, zk_float32 b, zk_float32 t) { return a + (b - a) * t; }
 
-zk_float32 ReadFloat(const zk_uint8* bytes, zk_size_t offset) {
-    const zk_uint32 word = ZKUT::LoadLittleEndian32(bytes + offset);
-    zk_float32 value;
-    std::memcpy(&value, &word, sizeof value);
-    return value;
-}
+using CameraRowBytes::ReadFloat;
 
 // The blend's ease: 1 - (1 - t)^2.
 zk_float32 Ease(zk_float32 elapsed, zk_float32 duration) {

@@ -13,6 +13,7 @@
 #include "Title/Source/Game/Camera/CameraAnimationName.h"
 #include "Title/Source/Game/Camera/CameraManager.h"
 #include "Title/Source/Game/Camera/CameraRigidBody.h"
+#include "Title/Source/Game/Camera/CameraRowBytes.h"
 #include "Title/Source/Game/Camera/NormalCameraOperator.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterResourceList.h"
@@ -36,12 +37,7 @@ constexpr zk_int32 kGrapplerTable = 6;
 constexpr zk_float32 kMinimumBodyRadius = 0.01f;
 constexpr zk_float32 kMaximumRadius = 1000.0f;
 
-zk_float32 ReadFloat(const zk_uint8* bytes, zk_size_t offset) {
-    const zk_uint32 word = ZKUT::LoadLittleEndian32(bytes + offset);
-    zk_float32 value;
-    std::memcpy(&value, &word, sizeof value);
-    return value;
-}
+using CameraRowBytes::ReadFloat;
 Vector4 Sub(const Vector4& a, const Vector4& b) { return {a.x - b.x, a.y - b.y, a.z - b.z, 0.0f}; }
 zk_float32 Length(const Vector4& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 zk_float32 Lerp(zk_float32 a, zk_float32 b, zk_float32 t) { return a + (b - a) * t; }

@@ -7,6 +7,7 @@
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "Title/Source/Game/Camera/CameraInput.h"
 #include "Title/Source/Game/Camera/CameraManager.h"
+#include "Title/Source/Game/Camera/CameraRowBytes.h"
 #include "Title/Source/Game/Camera/NormalCameraOperator.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
@@ -22,15 +23,8 @@ constexpr zk_float32 kPi = 3.14159265f;
 constexpr zk_float32 kDegree = 0.017453292f;
 constexpr zk_int32 kCastHits = 10;
 
-zk_float32 ReadFloat(const zk_uint8* bytes, zk_size_t offset) {
-    const zk_uint32 word = ZKUT::LoadLittleEndian32(bytes + offset);
-    zk_float32 value;
-    std::memcpy(&value, &word, sizeof value);
-    return value;
-}
-Vector4 ReadVector(const zk_uint8* bytes, zk_size_t offset) {
-    return {ReadFloat(bytes, offset), ReadFloat(bytes, offset + 4), ReadFloat(bytes, offset + 8), 0.0f};
-}
+using CameraRowBytes::ReadFloat;
+using CameraRowBytes::ReadVector;
 bool Finite(const Vector4& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.w);
 }

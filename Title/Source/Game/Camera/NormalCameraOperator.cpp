@@ -7,6 +7,7 @@
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "Title/Source/Game/Camera/CameraInput.h"
 #include "Title/Source/Game/Camera/CameraManager.h"
+#include "Title/Source/Game/Camera/CameraRowBytes.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
 #include "Title/Source/Game/Physics/PXCollisionCollector.h"
@@ -18,15 +19,8 @@ namespace NormalCameraOperatorDetail {
 constexpr zk_float32 kPi = 3.14159265f;
 constexpr zk_float32 kHalfPi = 1.5707963f;
 
-zk_float32 ReadFloat(const zk_uint8* bytes, zk_size_t offset) {
-    const zk_uint32 word = ZKUT::LoadLittleEndian32(bytes + offset);
-    zk_float32 value;
-    std::memcpy(&value, &word, sizeof value);
-    return value;
-}
-Vector4 ReadVector(const zk_uint8* bytes, zk_size_t offset) {
-    return {ReadFloat(bytes, offset), ReadFloat(bytes, offset + 4), ReadFloat(bytes, offset + 8), 0.0f};
-}
+using CameraRowBytes::ReadFloat;
+using CameraRowBytes::ReadVector;
 bool Finite(const Vector4& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 Vector4 Transform(const Vector4& p, const Matrix44& m) {
     Vector4 out;

@@ -7,17 +7,13 @@
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "Title/Source/Game/Camera/CameraInput.h"
 #include "Title/Source/Game/Camera/CameraManager.h"
+#include "Title/Source/Game/Camera/CameraRowBytes.h"
 #include "Title/Source/Game/Camera/NormalCameraOperator.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Graphics/Camera/ViewParam.h"
 
 namespace SubjectiveCameraOperatorDetail {
-zk_float32 ReadFloat(const zk_uint8* bytes, zk_size_t offset) {
-    const zk_uint32 word = ZKUT::LoadLittleEndian32(bytes + offset);
-    zk_float32 value;
-    std::memcpy(&value, &word, sizeof value);
-    return value;
-}
+using CameraRowBytes::ReadFloat;
 zk_float32 Lerp(const zk_float32 (&pair)[2], zk_float32 t) { return pair[0] + (pair[1] - pair[0]) * t; }
 }  // namespace SubjectiveCameraOperatorDetail
 
