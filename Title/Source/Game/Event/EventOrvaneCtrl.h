@@ -140,6 +140,13 @@ public:
     void AddStepRequest(zk_uint32 bits) { m_stepRequests |= bits; }
 
 protected:
+    // The command families, each answering whether it took the id: characters, the player and
+    // the enemy generators; map objects, event points, map areas and items; windows, sound, the
+    // camera, cut-scenes, online play, boss battles and system services.
+    bool ExecuteCharacterCommand(zk_int32 id, Orvane::OrvaneEvent& event);
+    bool ExecuteMapCommand(zk_int32 id, Orvane::OrvaneEvent& event);
+    bool ExecuteServiceCommand(zk_int32 id, Orvane::OrvaneEvent& event);
+
     // Releases bits 4, 3, 5, 6, 0, 1, 2, then the key-guide hold.
     void ReleaseHolds();
     // The index of the machine's current state in its list, 0xFF when it has none.

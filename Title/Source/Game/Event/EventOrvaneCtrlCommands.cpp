@@ -83,7 +83,8 @@ void EventOrvaneCtrl::ExecuteCommand(Orvane::OrvaneEvent& event, Orvane::OrvaneM
         return;
     }
     if (ExecuteConditionCommand(id, event) || ExecuteTaskCommand(id, event) || ExecuteCoreCommand(id, event) ||
-        ExecuteHoldCommand(id, event) || ExecuteTimerCommand(id, event))
+        ExecuteHoldCommand(id, event) || ExecuteTimerCommand(id, event) || ExecuteCharacterCommand(id, event) ||
+        ExecuteMapCommand(id, event) || ExecuteServiceCommand(id, event))
         return;
     // Accepted with no action, or a family whose handlers are still to come.
 }
