@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include "Fixtures/ChrDamageTestCharacter.h"
 #include "Fixtures/EventPointTableWriter.h"
+#include "Fixtures/SpEffectFixtures.h"
 #include "Framework/Source/Resource/OrvaneData.h"
 #include "Title/Game/Character/Script/OrvaneQueryTestSupport.h"
 #include "Title/Game/EnemyGenerator/EnemyGeneratorTestWorld.h"
@@ -17,6 +19,9 @@
 #include "Title/Source/Game/Camera/IngameCameraOperator.h"
 #include "Title/Source/Game/Character/Core/PlayerCtrl.h"
 #include "Title/Source/Game/Character/Core/PlayerGameData.h"
+#include "Title/Source/Game/Character/Operator/CharacterOperator.h"
+#include "Title/Source/Game/Character/SpEffect/SpEffectTypes.h"
+#include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorScriptStandIn.h"
 #include "Title/Source/Game/Event/EventOrvaneCtrl.h"
 #include "Title/Source/Game/Event/EventPointManager.h"
@@ -75,6 +80,32 @@ public:
     PlayerGameData data;
 };
 
+// An enemy of a generator entry: the records the commands write, an operator that does not drive
+// it from this machine (its own mode), and an effect control that keeps what it is given.
+class EntryCharacter : public ZKTest::ChrRecordsTestCharacter {
+public:
+    class Effects : public ChrSpEffectCtrl {
+    public:
+        zk_uint16 AddSpEffect(const SpEffectRequest& request) override {
+            added.push_back(request);
+            return 1;
+        }
+        std::vector<SpEffectRequest> added;
+    };
+    class RemoteOperator : public CharacterOperator {
+    public:
+        RemoteOperator() { SetModeFlags(false, false); }
+    };
+    EntryCharacter(zk_uint32 slot, zk_uint32 serial) : ChrRecordsTestCharacter(slot, serial) {
+        SetChrType(14);
+        m_spEffectCtrl = &effects;
+        m_operator = &op;
+    }
+    ~EntryCharacter() override { m_spEffectCtrl = nullptr; }
+    Effects effects;
+    RemoteOperator op;
+};
+
 class CharacterCommandsTest : public EventFlagsTestSupport::EventFlagsTest {
 protected:
     void SetUp() override {
@@ -97,6 +128,10 @@ protected:
         ctrl.Stop();
         game->TakePlayer(nullptr);
         SetEnemyGeneratorScriptHooks(nullptr);
+        if (entryCharacter != nullptr) {
+            game->GetCharacterManager()->ClearLists();
+            entryCharacter.reset();
+        }
         world.reset();
         if (events != nullptr && events->GetPointManager() != nullptr) events->GetPointManager()->OnAreaDeactivated(kMap);
         floors.Clear();
@@ -120,6 +155,15 @@ protected:
     EnemyGeneratorChrRecord* Record(zk_int32 id) const {
         EnemyGeneratorCtrl* entry = Entry(id);
         return entry != nullptr ? entry->GetRecord() : nullptr;
+    }
+    // An enemy made from entry 1001: its record holds it and it names the entry as its origin.
+    EntryCharacter* AddEntryCharacter() {
+        CharacterManager* characters = game->GetCharacterManager();
+        entryCharacter = std::make_unique<EntryCharacter>(9, characters->GetNextSerial());
+        EXPECT_TRUE(ZKTest::RegisterSpEffectCharacter(characters, entryCharacter.get()));
+        entryCharacter->generatorOrigin = Entry(1001)->GetPackedOrigin();
+        Record(1001)->character = ChrHandle::FromWord(entryCharacter->GetHandleWord());
+        return entryCharacter.get();
     }
     // The map's event points at (x, y, z) by id.
     void AddPoints(const std::vector<std::pair<zk_uint32, Vector4>>& at) {
@@ -151,6 +195,7 @@ protected:
     Hooks hooks;
     TestPlayer player;
     std::unique_ptr<EnemyGeneratorTestWorld::World> world;
+    std::unique_ptr<EntryCharacter> entryCharacter;
     ZKTest::Bytes pointImage;
     MapAreaCtrl pointArea;
     MapBodyTestSupport::MapBodies floors;
@@ -364,6 +409,59 @@ TEST_F(CharacterCommandsTest, AGeneratorWithoutAnActiveCharacterTakesThePointInt
     const zk_float32 before = Record(1002)->position[0];
     Run(132122, {I(21), I(1002)});  // no such point
     EXPECT_EQ(Record(1002)->position[0], before);
+}
+
+TEST_F(CharacterCommandsTest, TheCharacterOfAnEntryTakesItsRequestsEffectsPairAndWarp) {
+    AddGenerators();
+    AddPoints({{20, {3.0f, 2.0f, -1.0f, 1.0f}}});
+    EntryCharacter* enemy = AddEntryCharacter();
+    ASSERT_EQ(Record(1001)->GetCharacter(), enemy);
+    ASSERT_TRUE(ChrType::IsActiveClass(enemy->GetChrType()));
+    ChrTargetRecord& target = enemy->target;
+
+    Run(130714, {I(1001)});
+    EXPECT_EQ(target.timedModeTime, 1.5f);
+    EXPECT_EQ(target.timedModeMode, 1);
+    EXPECT_EQ(target.requestFlags, ChrTargetRecord::kRequestTimedMode);
+    Run(130713, {I(1001)});
+    EXPECT_EQ(target.timedModeMode, 0);
+    Run(131821, {I(1001), I(-6)});
+    EXPECT_EQ(target.characterValue, -6);
+    EXPECT_NE(target.requestFlags & ChrTargetRecord::kRequestCharacterValue, 0u);
+    Run(132231, {I(1001), I(70), I(0x305)});
+    EXPECT_EQ(target.entryPairValue, 70);
+    EXPECT_EQ(target.entryPairByte, 5);
+    EXPECT_NE(target.requestFlags & ChrTargetRecord::kRequestEntryPair, 0u);
+
+    Run(132311, {I(1001), I(0)});
+    EXPECT_EQ(enemy->flagWordRecord.words[0], 0u);
+    Run(132311, {I(1001), I(1)});
+    EXPECT_EQ(enemy->flagWordRecord.words[0], 0xEu);
+    EXPECT_EQ(enemy->flagWordRecord.words[1], 0x1u);
+
+    // State position 3 is state type -4 and part 1 the part byte 0.
+    Run(130333, {I(1001), I(5000), I(3), I(1)});
+    ASSERT_EQ(enemy->effects.added.size(), 1u);
+    EXPECT_EQ(enemy->effects.added[0].effectId, 5000);
+    EXPECT_EQ(enemy->effects.added[0].count, 1);
+    EXPECT_EQ(enemy->effects.added[0].key, -1.0f);
+    EXPECT_EQ(enemy->effects.added[0].stateTypeIndex, SpEffect::GetStateTypeIndex(-4));
+    EXPECT_EQ(enemy->effects.added[0].overlapMode, 0);
+
+    // An active character is warped (no camera) and the record keeps its placement.
+    const zk_float32 recordX = Record(1001)->position[0];
+    Run(132122, {I(20), I(1001)});
+    EXPECT_EQ(target.requestedPosition.x, 3.0f);
+    EXPECT_NE(target.requestFlags & ChrTargetRecord::kRequestPosition, 0u);
+    EXPECT_EQ(Record(1001)->position[0], recordX);
+
+    // Characters run by their own operator and whose state bit 63 is clear get the notice.
+    Run(130641);
+    EXPECT_NE(target.requestFlags & ChrTargetRecord::kRequestEventNotice, 0u);
+    target.requestFlags = 0;
+    enemy->status.SetStatusFlag(63, true);
+    Run(130641);
+    EXPECT_EQ(target.requestFlags, 0u);
 }
 
 TEST_F(CharacterCommandsTest, AnEntryMovedToAPointPutsItIntoEffectUnlessItsRecordIsLocked) {
