@@ -100,6 +100,22 @@ public:
     zk_uint8 lockByte = 0;
     zk_uint8 controlFlags = 0;
     MapItemPackLink itemPackLink;
+    // ---- Set by event scripts; what the generator makes of them is its own. Not stored or sent.
+    // The count limit; scriptFlags (kScriptFlag*); scriptLockFlags bit 0 keeps the scripts from
+    // the value and the placement; the scripts' one-byte value; scriptEnableFlags bit 1; the pair
+    // of SetEntryPair.
+    static constexpr zk_uint8 kScriptFlagEffect = 0x08;
+    static constexpr zk_uint8 kScriptFlagCountLimit = 0x10;
+    static constexpr zk_uint8 kScriptLocked = 0x01;
+    static constexpr zk_uint8 kScriptEnabled = 0x02;
+    zk_int32 countLimit = 0;
+    zk_uint8 scriptFlags = 0;
+    zk_uint8 scriptLockFlags = 0;
+    zk_uint8 scriptValue = 0;
+    zk_uint8 scriptEnableFlags = 0;
+    zk_int32 pairValue = 0;
+    zk_uint8 pairByte = 0;
+    bool IsScriptLocked() const { return (scriptLockFlags & kScriptLocked) != 0; }
 
     // ---- Queries
     zk_uint8 GetDeathKind() const { return static_cast<zk_uint8>(deathState & kDeathKindMask); }

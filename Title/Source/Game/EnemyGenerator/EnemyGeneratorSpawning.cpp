@@ -15,6 +15,7 @@
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
 #include "Title/Source/Game/Event/EventServices.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/Navigation/GroundProbe.h"
 #include "Title/Source/Game/Physics/PXUserData.h"
 #include "Title/Source/Game/Physics/PXWorld.h"
 #include "Title/Source/Game/World/GameManager.h"
@@ -117,17 +118,7 @@ MapEntity* CastDown(Vector4* out, const Vector4& position, zk_float32 up, zk_flo
 }
 
 bool DropToFloor(Vector4* out, const Vector4& position, zk_float32 up, zk_float32 length) {
-    GameManager* game = GetGameManager();
-    PXWorld* world = game != nullptr ? game->GetPhysicsWorld() : nullptr;
-    if (world == nullptr) return false;
-    const Vector4 start{position.x, position.y + up, position.z, 1.0f};
-    PXRayCastInput input;
-    input.Init(start, Vector4{0.0f, -length, 0.0f, 0.0f}, EnemyGeneratorCtrl::kFloorRayFilter);
-    PXRayCastOutput output;
-    world->CastRay(input, output);
-    if (!output.hit) return false;
-    if (out != nullptr) *out = Vector4{start.x, start.y - length * output.fraction, start.z, 1.0f};
-    return true;
+    return ProbeGround(out, position, up, length);
 }
 
 }  // namespace EnemyGeneratorSpawning

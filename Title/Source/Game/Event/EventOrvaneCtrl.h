@@ -104,6 +104,12 @@ public:
     static void MakeScaleRecord(zk_float32 (&record)[7]);
     // Saturating add to an area value; a change goes to the peers.
     bool AddAreaValue(zk_int32 mapIndex, zk_int32 slot, zk_int32 delta);
+    // The character (with a target record) to the map's event point, set on the ground found
+    // within 5.0 below 0.6 above it; with camera, the in-game camera turns to the point's angles
+    // (false without it). False without record or point.
+    static bool WarpCharacterToPoint(CharacterCtrl* character, zk_int32 mapId, zk_int32 pointId, bool camera);
+    // One application of the effect, of the state type at the state position, on the part.
+    static void AddSpEffectWithState(CharacterCtrl* character, zk_int32 effectId, zk_int32 position, zk_int32 part);
 
     // ---- Rules of the queries
     // x below min answers min, else above max max (so min > max answers max for any x >= min).

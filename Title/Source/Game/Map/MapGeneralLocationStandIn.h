@@ -37,6 +37,8 @@ struct MapGeneralLocation {
     // As the event points read a location: its world matrix, and its inside test of an entity
     // (the entities tests list are inside).
     Matrix44 worldMatrix = Matrix44::Identity();
+    // Its rotation angles about x, y and z in degrees, as placed (the world matrix is made from them).
+    Vector4 angles{0.0f, 0.0f, 0.0f, 0.0f};
     std::vector<const GameEntity*> inside;
     bool IsInside(const GameEntity* entity) const {
         for (const GameEntity* member : inside)

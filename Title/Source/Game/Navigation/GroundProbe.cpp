@@ -5,10 +5,14 @@
 #include "Title/Source/Game/World/GameEntryTableStandIn.h"
 #include "Title/Source/Game/World/GameManager.h"
 
+PXWorld* GroundProbe::GetWorld() {
+    GameManager* game = GetGameManager();
+    return game != nullptr ? game->GetPhysicsWorld() : nullptr;
+}
+
 bool GroundProbe::CastSphere(const Vector4& start, const Vector4& displacement, zk_float32 radius,
                              PXCollisionCollectorBase& hits) {
-    GameManager* game = GetGameManager();
-    PXWorld* world = game != nullptr ? game->GetPhysicsWorld() : nullptr;
+    PXWorld* world = GetWorld();
     if (world == nullptr) return false;
     PXSphereCastInput input;
     input.Init({{start.x, start.y, start.z, 1.0f}, {displacement.x, displacement.y, displacement.z, 0.0f}, radius},
@@ -19,10 +23,9 @@ bool GroundProbe::CastSphere(const Vector4& start, const Vector4& displacement, 
 
 bool ProbeGround(Vector4* out, const Vector4& point) {
     using namespace GroundProbe;
-    GameManager* game = GetGameManager();
     const GameEntryTable* entries = GetGameEntryTable();
     const GameEntryObject* sizeEntry = entries != nullptr ? entries->Find(kProbeSizeEntry) : nullptr;
-    if (out == nullptr || game == nullptr || game->GetPhysicsWorld() == nullptr || sizeEntry == nullptr) return false;
+    if (out == nullptr || GetWorld() == nullptr || sizeEntry == nullptr) return false;
     // A size that is not positive would sweep nothing (or a sphere of negative radius).
     const zk_float32 size = sizeEntry->probeSize;
     if (!(size > 0.0f)) return false;
@@ -35,5 +38,19 @@ bool ProbeGround(Vector4* out, const Vector4& point) {
     }
     if (highest == nullptr) return false;
     *out = {point.x, highest->position.y, point.z, 1.0f};
+    return true;
+}
+
+bool ProbeGround(Vector4* out, const Vector4& start, zk_float32 height, zk_float32 depth) {
+    using namespace GroundProbe;
+    PXWorld* world = GetWorld();
+    if (world == nullptr) return false;
+    const Vector4 from{start.x, start.y + height, start.z, 1.0f};
+    PXRayCastInput input;
+    input.Init(from, {0.0f, -depth, 0.0f, 0.0f}, kCollisionFilter);
+    PXRayCastOutput output;
+    world->CastRay(input, output);
+    if (!output.hit) return false;
+    if (out != nullptr) *out = {from.x, from.y - depth * output.fraction, from.z, 1.0f};
     return true;
 }

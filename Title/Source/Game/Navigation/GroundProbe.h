@@ -1,15 +1,21 @@
 // Placing characters on the ground: the probe that snaps a point to the highest surface around it,
-// and the world checks that every ground probe shares (the game's physics world, collision filter
-// 31). A probe that finds nothing leaves its output as it was. Each probe is one cast of the
-// physics world's query; nothing allocates. Main thread only.
+// the vertical ray that finds the ground below a point, and the world checks that every ground
+// probe shares (the game's physics world, collision filter 31). A probe that finds nothing leaves
+// its output as it was. Each probe is one cast of the physics world's query; nothing allocates.
+// Main thread only.
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 
 class PXCollisionCollectorBase;
+class PXWorld;
 
 namespace GroundProbe {
+
+// The game's physics world every probe casts through; null without one (as before a map is
+// loaded).
+PXWorld* GetWorld();
 
 // The collision filter of every ground probe.
 inline constexpr zk_uint32 kCollisionFilter = 31;
@@ -31,3 +37,6 @@ bool CastSphere(const Vector4& start, const Vector4& displacement, zk_float32 ra
 // False, out unchanged, without a physics world, an entry table or its entry 100, and when
 // nothing is hit.
 bool ProbeGround(Vector4* out, const Vector4& point);
+// A ray from start + (0, height, 0) straight down over depth against the ground filter: out takes
+// the hit point (w 1). False, out unchanged, without a physics world and when nothing is hit.
+bool ProbeGround(Vector4* out, const Vector4& start, zk_float32 height, zk_float32 depth);

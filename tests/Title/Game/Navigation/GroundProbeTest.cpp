@@ -1,6 +1,7 @@
 // The placement probe: a sphere of the entry-100 size swept from that size above a point to as far
 // below, against filter 31, in a world in play whose floors the test places; the highest hit wins
-// and a probe that finds nothing leaves its output alone.
+// and a probe that finds nothing leaves its output alone. The ray probe: the first surface a
+// vertical ray from a height above the point meets within its depth.
 #include "Title/Source/Game/Navigation/GroundProbe.h"
 
 #include <gtest/gtest.h>
@@ -83,6 +84,33 @@ TEST_F(GroundProbeTest, AProbeThatFindsNothingOrCannotCastLeavesTheOutputUnchang
     EXPECT_FALSE(ProbeGround(nullptr, {0.0f, 1.0f, 0.0f, 1.0f}));
 }
 
+TEST_F(GroundProbeTest, TheRayFindsTheFirstSurfaceWithinItsDepthAndAMissLeavesTheOutputAlone) {
+    AddFloor(0.0f, 0.25f, 0.0f);
+    AddFloor(0.0f, -3.0f, 0.0f);
+    // From 0.6 above a point at 0.5 down over 5.0: the upper floor, whatever lies below it.
+    Vector4 out = kUntouched;
+    ASSERT_TRUE(ProbeGround(&out, {0.5f, 0.5f, -0.5f, 0.0f}, 0.6f, 5.0f));
+    EXPECT_EQ(out.x, 0.5f);
+    EXPECT_NEAR(out.y, 0.25f, 1e-4f);
+    EXPECT_EQ(out.z, -0.5f);
+    EXPECT_EQ(out.w, 1.0f);
+    // A negative height and depth cast upward from below the point: the upper floor's underside.
+    out = kUntouched;
+    ASSERT_TRUE(ProbeGround(&out, {0.0f, -1.0f, 0.0f, 1.0f}, -0.6f, -5.0f));
+    EXPECT_NEAR(out.y, -0.75f, 1e-4f);
+    // The floor lies beyond the depth, or beside the ray: nothing, and out as it was.
+    out = kUntouched;
+    EXPECT_FALSE(ProbeGround(&out, {0.0f, 5.0f, 0.0f, 1.0f}, 0.6f, 4.0f));
+    EXPECT_FALSE(ProbeGround(&out, {9.0f, 1.0f, 0.0f, 1.0f}, 0.6f, 5.0f));
+    EXPECT_EQ(out.y, kUntouched.y);
+    EXPECT_EQ(out.w, kUntouched.w);
+    // A floor on a layer filter 31 does not see.
+    MapEntity unseen;
+    ASSERT_TRUE(floors.Add(&unseen, {5.0f, -1.0f, 5.0f, 1.5f}, GroundProbe::kCollisionFilter, false));
+    EXPECT_FALSE(ProbeGround(&out, {5.0f, 1.0f, 5.0f, 1.0f}, 0.6f, 5.0f));
+    EXPECT_TRUE(ProbeGround(nullptr, {0.0f, 1.0f, 0.0f, 1.0f}, 0.6f, 5.0f));
+}
+
 // A game whose world has no physics.
 class GroundProbeWithoutPhysicsTest : public GameTestSupport::GameTest {};
 
@@ -94,6 +122,7 @@ TEST_F(GroundProbeWithoutPhysicsTest, WithoutAPhysicsWorldNothingIsCast) {
     GetGameEntryTable()->Set(GroundProbe::kProbeSizeEntry, GameEntryObject{2.0f});
     Vector4 out = kUntouched;
     EXPECT_FALSE(ProbeGround(&out, {0.0f, 1.0f, 0.0f, 1.0f}));
+    EXPECT_FALSE(ProbeGround(&out, {0.0f, 1.0f, 0.0f, 1.0f}, 0.6f, 5.0f));
     EXPECT_EQ(out.y, kUntouched.y);
     GetGameEntryTable()->Clear();
 }

@@ -123,4 +123,25 @@ struct alignas(16) ChrTargetRecord {
     // ---- The direction the throw, rope and event-action controls ask the character to face
     // while they hold, turn or place it (the position goes to requestedPosition with bit 0).
     Vector4 requestedDirection = {0.0f, 0.0f, 1.0f, 0.0f};
+
+    // ---- What event scripts ask of the character. Value A rides on bit 7 as the lock-on
+    // parameter override id above (-1 is its reset). The timed mode has a bit of its own because
+    // bit 9 is already the model scale request, which would scale the character by a stale value.
+    static constexpr zk_uint32 kRequestRotation = 0x2;
+    static constexpr zk_uint32 kRequestEventNotice = 0x4;
+    static constexpr zk_uint32 kRequestEventValueB = 0x100;
+    static constexpr zk_uint32 kRequestEntryPair = 0x4000;
+    static constexpr zk_uint32 kRequestCharacterValue = 0x8000;
+    static constexpr zk_uint32 kRequestCharacterSecondValue = 0x10000;
+    static constexpr zk_uint32 kRequestTimedMode = 0x20000000;
+    // The rotation (normalised quaternion) taken with requestedPosition when kRequestRotation is set.
+    Vector4 requestedRotation = {0.0f, 0.0f, 0.0f, 1.0f};
+    zk_int32 eventValueB = 0;
+    zk_float32 timedModeTime = 0.0f;
+    zk_uint8 timedModeMode = 0;
+    zk_int32 entryPairValue = 0;
+    zk_uint8 entryPairByte = 0;
+    // Bit 15 (also a damage location's deactivation) and bit 16 (its activation).
+    zk_int32 characterValue = 0;
+    zk_int32 characterSecondValue = 0;
 };
