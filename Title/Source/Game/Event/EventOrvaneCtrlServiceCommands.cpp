@@ -448,8 +448,6 @@ bool ExecuteSystemCommand(EventOrvaneCtrl& ctrl, zk_int32 id, const Orvane::Orva
 }
 }  // namespace EventOrvaneCtrlServiceCommands
 
-void EventOrvaneCtrl::GetMatrix(Matrix44* out) const { *out = Matrix44::Identity(); }
-
 void EventOrvaneCtrl::ReleaseFocusIfOwner() {
     EventManager* events = EventOrvaneCtrlServiceCommands::Events();
     EventCameraManager* camera = events != nullptr ? events->GetCameraManager() : nullptr;
