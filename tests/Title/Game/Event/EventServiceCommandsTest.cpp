@@ -80,6 +80,16 @@ MapGeneralLocation Location(zk_int32 id, zk_int32 shape, const Vector4& at) {
     return point;
 }
 
+// Every message is "text".
+class Texts : public FeTextAnswers {
+public:
+    const zk_wchar* GetText(zk_int32 category, zk_int32 id) const override {
+        static_cast<void>(category);
+        static_cast<void>(id);
+        return u"text";
+    }
+};
+
 class ServiceCommandTest : public EventTablesTestSupport::EventTablesTest {
 protected:
     void SetUp() override {
@@ -101,12 +111,14 @@ protected:
         task = std::make_unique<EventTaskCtrl>(definition);
         task->SetState(EventTaskCtrl::kStateRunning);
         ASSERT_TRUE(ctrl.Init(data, task.get()));
+        SetFeTextAnswers(&texts);
     }
     void TearDown() override {
         ctrl.End();
         ctrl.Stop();
         if (data != nullptr) data->Unref();
         InstallRecordingOnlineServices(nullptr);
+        SetFeTextAnswers(nullptr);
         EventTablesTest::TearDown();
         SetGameEventSubManagerFactory(nullptr);
     }
@@ -142,6 +154,7 @@ protected:
     }
 
     Factory factory;
+    Texts texts;
     Points* points = nullptr;
     EventWindowManager* windows = nullptr;
     EventCameraManager* camera = nullptr;
@@ -189,6 +202,32 @@ TEST_F(ServiceCommandTest, TheNpcMenuFocusesTheCameraOnlyWithACameraIdAndAnEmpty
     EXPECT_EQ(camera->GetFollowMark(), 1);
     Run(130922);
     EXPECT_EQ(camera->GetOwner(), nullptr);
+}
+
+TEST_F(ServiceCommandTest, TheWindowCommandsOpenTheirWindowsFromTheirArgumentsAndTheirOwnCloseEndsThem) {
+    const struct {
+        zk_int32 open;
+        Cells arguments;
+        zk_int32 kind;
+        zk_int32 close;
+    } cases[] = {
+        {130441, {I(100), F(3.0f), I(-1)}, EventWindowManager::kQuestion, 130442},
+        {130443, {I(100), F(3.0f), F(0.0f), I(-1)}, EventWindowManager::kMessage, 130444},
+        {130446, {I(100), F(3.0f), F(0.0f), I(7), I(-1)}, EventWindowManager::kMessage, 130448},
+        {130447, {I(100)}, EventWindowManager::kScreenMessage, 0},
+        {130491, {I(7), F(3.0f), I(-1)}, EventWindowManager::kItemDialog, 130492},
+    };
+    for (const auto& c : cases) {
+        Run(c.open, c.arguments);
+        EXPECT_EQ(windows->GetKind(), c.kind) << c.open;
+        if (c.close == 0) continue;
+        Run(c.close);
+        EXPECT_EQ(windows->GetKind(), EventWindowManager::kNone) << c.close;
+    }
+    EXPECT_EQ(frontEnd->lastItemDialogItem, 7);
+    // A float where an integer is read acts as its integer part.
+    Run(130491, {F(9.7f), F(3.0f), I(-1)});
+    EXPECT_EQ(frontEnd->lastItemDialogItem, 9);
 }
 
 TEST_F(ServiceCommandTest, EachCloseCommandClosesOnlyItsOwnKindOfWindow) {
