@@ -21,6 +21,8 @@
 #include "Title/Source/Game/Demo/DemoManager.h"
 #include "Title/Source/Game/Event/EventBossBattleManager.h"
 #include "Title/Source/Game/Event/EventCameraManager.h"
+#include "Title/Source/Game/Event/EventDrawCtrl.h"
+#include "Title/Source/Game/Event/EventKeyGuideManager.h"
 #include "Title/Source/Game/Event/EventOrvaneCtrl.h"
 #include "Title/Source/Game/Event/EventPointManager.h"
 #include "Title/Source/Game/Event/EventTaskCtrl.h"
@@ -348,6 +350,24 @@ TEST_F(ServiceCommandTest, TheCameraFocusesOnThePointOrTheControllerAndOnlyItsOw
     Run(130922);
     EXPECT_EQ(camera->GetOwner(), nullptr);
     EXPECT_EQ(camera->GetFocusRequestId(), 0);
+}
+
+TEST_F(ServiceCommandTest, TheDrawModeAndTheKeyGuidesFollowTheirCommands) {
+    Run(130721, {I(1)});
+    EXPECT_EQ(events->GetDrawCtrl()->GetDrawMode(), 1);
+    Run(130721, {I(0)});
+    EXPECT_EQ(events->GetDrawCtrl()->GetDrawMode(), 0);
+    EventKeyGuideManager* guides = events->GetKeyGuideManager();
+    Run(130431, {F(2.5f)});
+    EXPECT_FLOAT_EQ(guides->GetSuppressTime(), 2.5f);
+    // The hold is taken for an argument above 0 only, and once.
+    Run(132321, {I(-1)});
+    EXPECT_EQ(guides->GetHoldCount(), 0);
+    Run(132321, {I(1)});
+    Run(132321, {I(2)});
+    EXPECT_EQ(guides->GetHoldCount(), 1);
+    Run(132321, {I(0)});
+    EXPECT_EQ(guides->GetHoldCount(), 0);
 }
 
 TEST_F(ServiceCommandTest, ACutSceneWithOnlyItsNumberFadesBothWays) {
