@@ -95,6 +95,8 @@ public:
 
     DemoState GetState() const { return m_state; }
     zk_int32 GetSceneNumber() const { return m_sceneNumber; }
+    bool GetFadeInAtEnd() const { return m_fadeInAtEnd != 0; }
+    bool GetFadeOutAtStart() const { return m_fadeOutAtStart != 0; }
     zk_int32 GetMapId() const { return m_mapId; }
     zk_float32 GetWaitTime() const { return m_waitTime; }
     zk_float32 GetPreloadTime() const { return m_preloadTime; }

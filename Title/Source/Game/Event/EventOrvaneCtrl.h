@@ -16,6 +16,7 @@
 class CharacterCtrl;
 class GameEntity;
 class EventTaskCtrl;
+struct Matrix44;
 struct Vector4;
 
 class EventOrvaneCtrl : public CommonOrvaneCtrl, public EventTargetRequestScript {
@@ -73,6 +74,10 @@ public:
     virtual void RefreshKeyGuide() {}
     virtual void SuspendKeyGuide() {}
     virtual GameEntity* GetTargetEntity() const { return nullptr; }
+    // The target's world matrix: the identity for the unowned controller.
+    virtual void GetMatrix(Matrix44* out) const;
+    // The world matrix of one of the target's dummy polygons; false (out untouched) without one.
+    virtual bool GetDummyPolyMatrix(Matrix44* out, zk_int32 dummyPolyId) const;
     // The handle word of the target, 0 without one.
     zk_int32 GetTargetHandle() const override;
 
@@ -97,6 +102,11 @@ public:
     void RequestPadRumble(zk_int32 paramId, zk_float32 value);
     zk_uint32 GetCameraNoiseHandle() const { return m_cameraNoiseHandle; }
     zk_uint32 GetPadRumbleHandle() const { return m_padRumbleHandle; }
+    // Each releases its handle (set to 0) while the rumble manager exists.
+    void StopCameraNoise();
+    void StopPadRumble();
+    // Releases the event camera's focus when this controller is its owner.
+    void ReleaseFocusIfOwner();
     // On a character's flag word record: word 0 bit 1 set; low: bits 1 and 2 set, else bit 2
     // cleared; high: bit 3 set, else cleared; word 1 bit 0 set.
     static void SetEventRequestFlags(CharacterCtrl* character, bool low, bool high);

@@ -188,6 +188,7 @@ public:
 
     zk_int32 GetKind() const { return m_kind; }
     bool IsClosedByDistanceMarked() const { return m_closedByDistance != 0; }
+    void ClearClosedByDistance() { m_closedByDistance = 0; }
     bool IsOpenRefused() const { return m_openRefused != 0; }
     bool IsReturningToNpcMenu() const { return m_returnToNpcMenu != 0; }
     zk_float32 GetTimer() const { return m_timer; }

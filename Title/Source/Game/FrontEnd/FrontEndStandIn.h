@@ -178,6 +178,49 @@ public:
         return count;
     }
 
+    // ---- The front end's own modes that event scripts switch to: character making (mode 4, its
+    // operator made when the front end is not in that mode yet, flags 0x1001 and the operator's
+    // mode byte) and the credits (mode 3, likewise); and the two event request words. Each is
+    // logged ("OpenCharaMaking <mode byte>", "StartEndroll", "ClearEventRequestWords",
+    // "ClearEventRequestWord1", "ClearEventRequestWord2").
+    static constexpr zk_int32 kModeEndroll = 3;
+    static constexpr zk_int32 kModeCharaMaking = 4;
+    static constexpr zk_uint32 kCharaMakingFlags = 0x1001;
+    zk_int32 mode = 0;
+    zk_int32 operatorsCreated = 0;
+    zk_uint32 modeFlags = 0;
+    zk_uint8 charaMakingModeByte = 0;
+    zk_uint32 eventRequestWords[2] = {0, 0};
+    void OpenCharaMaking(zk_uint8 modeByte) {
+        if (mode != kModeCharaMaking) {
+            mode = kModeCharaMaking;
+            ++operatorsCreated;
+        }
+        modeFlags = kCharaMakingFlags;
+        charaMakingModeByte = modeByte;
+        LogValue("OpenCharaMaking", modeByte);
+    }
+    void StartEndroll() {
+        if (mode != kModeEndroll) {
+            mode = kModeEndroll;
+            ++operatorsCreated;
+        }
+        Log("StartEndroll");
+    }
+    void ClearEventRequestWords() {
+        eventRequestWords[0] = 0;
+        eventRequestWords[1] = 0;
+        Log("ClearEventRequestWords");
+    }
+    void ClearEventRequestWord1() {
+        eventRequestWords[0] = 0;
+        Log("ClearEventRequestWord1");
+    }
+    void ClearEventRequestWord2() {
+        eventRequestWords[1] = 0;
+        Log("ClearEventRequestWord2");
+    }
+
     // ---- The key-guide scene and the HUD's one-argument messages. The scene is shown with a
     // text and the "several" flag, its text changed, the flag set, its disabled look set and
     // hidden ("ShowKeyGuide <text>", "ChangeKeyGuideText <text>", "SetKeyGuideSeveral 0|1",

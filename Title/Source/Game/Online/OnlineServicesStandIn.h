@@ -321,6 +321,29 @@ class NetSvrManager {
 public:
     // The player's counter in the server manager's player record.
     zk_uint16 playerCounter = 0;
+    zk_uint32 GetPlayerCounter() const { return playerCounter; }
+    // The player record's long-term kill counters: invaders killed while invading, and invaders
+    // killed as the host.
+    struct PlayerRecord {
+        zk_uint32 invaderKills = 0;
+        zk_uint32 hostKills = 0;
+    };
+    PlayerRecord playerRecord;
+    const PlayerRecord* GetPlayerRecord() const { return &playerRecord; }
+    // The server client's map-number operation (the numbers it was handed, in order) and the
+    // server state object's one-byte mark; each object exists only while its flag is set.
+    bool hasServerClient = false;
+    std::vector<zk_int32> sentMapNumbers;
+    bool SendMapNumber(zk_int32 number) {
+        if (!hasServerClient) return false;
+        sentMapNumbers.push_back(number);
+        return true;
+    }
+    bool hasStateObject = false;
+    zk_uint8 stateMark = 0;
+    void ClearStateMark() {
+        if (hasStateObject) stateMark = 0;
+    }
     // The session sub-manager's two tests the AI asks: a session is active, and its second test
     // (the AI acts as without a session when it fails).
     bool sessionActive = false;
