@@ -21,6 +21,7 @@
 #include "Title/Source/Game/Event/EventTaskCtrl.h"
 #include "Title/Source/Game/Event/EventWarpRequest.h"
 #include "Title/Source/Game/Item2/ItemInventory2.h"
+#include "Title/Source/Game/Item2/ItemInventory2BasicTypes.h"
 #include "Title/Source/Game/Map/MapAreaEventStandIn.h"
 #include "Title/Source/Game/Map/MapGeneralLocationStandIn.h"
 #include "Title/Source/Game/Map/MapLocationEventStandIn.h"
@@ -32,6 +33,7 @@
 #include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/PlayerCounterStandIn.h"
 #include "Title/Source/Game/World/PrefabComponents.h"
 #include "Title/Source/Graphics/Model/ModelDummyPolyAllCollector.h"
 #include "Title/Source/Graphics/Model/ModelDataBase.h"
@@ -472,6 +474,14 @@ bool EventOrvaneCtrl::ExecuteMapCommand(zk_int32 id, Orvane::OrvaneEvent& event)
                 SpawnEntityItemPacks(object);
             else
                 WithdrawEntityItemPacks(object, 1);
+            return true;
+        }
+        case 131421: {
+            // The counter of the key-table row whose value is 0; no such row selects no counter.
+            GameManager* game = Game();
+            const zk_uint8 key = FindItemTableRow(0);
+            if (game == nullptr || game->GetGameDataManager() == nullptr || key == 255) return true;
+            SetPlayerCounter(key, static_cast<zk_uint8>(GetPlayerCounter(key) + 1));
             return true;
         }
         case 131412:

@@ -12,7 +12,9 @@
 #include "Framework/Source/Resource/MapWorldHooks.h"
 #include "Framework/Source/Resource/OrvaneData.h"
 #include "Title/Game/Character/Script/OrvaneQueryTestSupport.h"
+#include "Title/Game/EnemyGenerator/EnemyGeneratorTestWorld.h"
 #include "Title/Game/Event/EventFlagsTestSupport.h"
+#include "Title/Game/Item2/HeldItemsTestSupport.h"
 #include "Title/Game/World/MapBodyTestSupport.h"
 #include "Title/Source/Game/Event/EventDeathSpotList.h"
 #include "Title/Source/Game/Event/EventOrvaneCtrl.h"
@@ -24,6 +26,8 @@
 #include "Title/Source/Game/Map/MapGeneralLocationStandIn.h"
 #include "Title/Source/Game/Map/MapObjEventStandIn.h"
 #include "Title/Source/Game/Map/MapWindStandIn.h"
+#include "Title/Source/Game/Item2/ItemInventory2.h"
+#include "Title/Source/Game/World/PlayerCounterStandIn.h"
 #include "Title/Source/Game/World/PrefabComponents.h"
 
 namespace EventOrvaneCtrlMapCommandsTest {
@@ -540,6 +544,50 @@ TEST_F(PlacementTest, AFacingStraightAlongTheAxesGivesNoTurnOrAHalfTurn) {
         MatrixRotationY(&expected, heading + 3.14159265f);
         EXPECT_TRUE(Near(object->GetMatrix().row[2], expected.row[2])) << heading;
     }
+}
+
+TEST_F(PlacementTest, OntoAGeneratorEntryTheObjectIsHalfTurnedAndTakesTheGroundItStandsOn) {
+    EnemyGeneratorTestWorld::World world(game, false);
+    world.AddArea(0, kMap, {EnemyGeneratorTestWorld::At(1001, 8.0f, 8.0f)});
+    game->GetEnemyGeneratorManager()->CreateBlock(0);
+    EnemyGeneratorCtrl* entry = world.Generator(0, 0);
+    ASSERT_NE(entry, nullptr);
+    const Matrix44 m = entry->GetMatrix();
+    // No ground under the entry: its place, half turned.
+    Run(131639, {I(10), I(1001)});
+    EXPECT_TRUE(Near(object->GetMatrix().row[3], m.row[3]));
+    EXPECT_TRUE(Near(object->GetMatrix().row[2], Vector4{-m.row[2].x, -m.row[2].y, -m.row[2].z, 0.0f}));
+    MapEntity* floor = Object(40);
+    floor->SetMapId(0x0A020200);
+    floor->SetBlockSlot(3);
+    Give<MapEntityDataOwner>(floor)->hitGroup.words[3] = 9;
+    ASSERT_TRUE(bodies.Add(floor, {8.0f, m.row[3].y - 3.0f, 8.0f, 0.5f}));
+    Run(131639, {I(10), I(1001)});
+    EXPECT_TRUE(Near(object->GetMatrix().row[3], Vector4{8.0f, m.row[3].y - 2.5f, 8.0f, 1.0f}));
+    zk_int32 mapId = 0;
+    object->GetMapId(&mapId);
+    EXPECT_EQ(mapId, 0x0A020200);
+    EXPECT_EQ(object->GetBlockSlot(), 3);
+    EXPECT_EQ(owner->hitGroup.words[3], 9u);
+    EXPECT_EQ(owner->crossFades, (std::vector<zk_int32>{17, 17}));
+    EXPECT_EQ(physics->syncs, 2);
+    // An entry the map does not have moves nothing.
+    Run(131639, {I(10), I(1002)});
+    EXPECT_EQ(physics->syncs, 2);
+}
+
+TEST_F(MapCommandTest, ItemsGoToTheInventoryAndTheUseCountRisesByOne) {
+    HeldItemsTestSupport::HeldItems held(game->GetGameDataManager(), {500});
+    ASSERT_TRUE(held.IsReady());
+    Run(131401, {I(500), I(3)});
+    EXPECT_EQ(held.GetInventory()->CountHeld(500, 0x3), 3);
+    ResetPlayerCounters();
+    Run(131421);
+    Run(131421);
+    // The counter of the key row whose value is 0.
+    EXPECT_EQ(GetPlayerCounter(0), 2);
+    EXPECT_EQ(GetPlayerCounter(1), 0);
+    ResetPlayerCounters();
 }
 
 TEST_F(MapCommandTest, AScriptWarpMarksTheSpecialEntryAndTreatsAnUnknownModeAsModeZero) {
