@@ -69,10 +69,11 @@ MapManager* Maps() {
 // The number of arguments the script gave (the id cell not counted).
 zk_int32 ArgumentCount(const Orvane::OrvaneEvent& event) { return event.GetCellCount() - 1; }
 
-// The map entity with the event id in the map of the index, as the map manager finds it.
-MapEntity* FindEntityByLocalId(zk_int32 mapIndex, zk_int32 eventId) {
+// The map entity with the event id in the loaded area of the map, as the map manager finds it.
+MapEntity* FindEntityByLocalId(zk_int32 mapId, zk_int32 eventId) {
     MapManager* maps = Maps();
-    return maps != nullptr && mapIndex >= 0 ? maps->FindEventEntityByLocalId(mapIndex, eventId) : nullptr;
+    const zk_int32 mapIndex = maps != nullptr ? maps->FindAreaIndex(mapId) : -1;
+    return mapIndex >= 0 ? maps->FindEventEntityByLocalId(mapIndex, eventId) : nullptr;
 }
 
 // A task bound to a map object answers its own target for the object's id; any other id, and
@@ -82,7 +83,7 @@ MapEntity* FindEventEntity(const EventOrvaneCtrl& ctrl, zk_int32 id) {
     if (task != nullptr && task->GetDefinition().kind == EventTaskCtrl::kKindObject &&
         task->GetDefinition().targetId == id)
         return MapEntity::CastFrom(ctrl.GetTargetEntity());
-    return FindEntityByLocalId(ctrl.GetMapIndex(), id);
+    return FindEntityByLocalId(ctrl.GetMapId(), id);
 }
 
 // The event point of the id in the task's map when it is of the class, else null.

@@ -576,6 +576,38 @@ TEST_F(PlacementTest, OntoAGeneratorEntryTheObjectIsHalfTurnedAndTakesTheGroundI
     EXPECT_EQ(physics->syncs, 2);
 }
 
+TEST_F(PlacementTest, OntoAGeneratorsLiveCharacterTheObjectTakesItsMatrixOrItsDummyPolygonsHalfTurned) {
+    auto world = std::make_unique<EnemyGeneratorTestWorld::World>(game);
+    EnemyGeneratorTestWorld::World::Area& area = world->AddArea(0, kMap, {EnemyGeneratorTestWorld::At(1001, 6.0f)});
+    world->Observe(area);
+    ASSERT_NE(world->AddPlayer(), nullptr);
+    world->Manager()->SetHoldFlags(EnemyGeneratorManager::kSpawningEnabled);
+    for (int i = 0; i < 20 && world->Manager()->GetAliveCount() == 0; ++i) world->Frame();
+    EnemyGeneratorCtrl* entry = world->Generator(0, 0);
+    ASSERT_TRUE(entry != nullptr && entry->GetRecord() != nullptr);
+    CharacterCtrl* character = CharacterCtrl::CastFrom(static_cast<GameEntity*>(entry->GetRecord()->GetCharacter()));
+    ASSERT_NE(character, nullptr);
+    Matrix44 m;
+    MatrixRotationY(&m, 1.0f);
+    m.row[3] = Vector4{6.0f, 0.0f, 2.0f, 1.0f};
+    character->SetWorldMatrix(m);
+    // A dummy polygon the model does not have leaves the character's matrix.
+    Run(131637, {I(10), I(1001), I(200)});
+    Matrix44 expected;
+    MatrixRotationY(&expected, 1.0f + 3.14159265f);
+    EXPECT_TRUE(Near(object->GetMatrix().row[2], expected.row[2]));
+    EXPECT_TRUE(Near(object->GetMatrix().row[3], m.row[3]));
+    EXPECT_EQ(physics->syncs, 1);
+    EXPECT_TRUE(owner->crossFades.empty()) << "no cross-fade";
+    // An entry without a live character moves nothing.
+    world->ForgetCharacters();
+    Run(131637, {I(10), I(1001), I(-1)});
+    EXPECT_EQ(physics->syncs, 1);
+    CharacterManager* characters = world->Characters();
+    world.reset();
+    characters->ClearLists();
+}
+
 TEST_F(MapCommandTest, ItemsGoToTheInventoryAndTheUseCountRisesByOne) {
     HeldItemsTestSupport::HeldItems held(game->GetGameDataManager(), {500});
     ASSERT_TRUE(held.IsReady());
