@@ -39,6 +39,7 @@ void SetWindSource(MapGeneralLocation* location, MapWindSystem* winds, const Map
     if (winds == nullptr) return;
     MapPointWind* wind = winds->CreatePointWind();
     wind->SetPosition(location->position);
+    for (zk_int32 i = 0; i < 3; ++i) wind->orientation[i] = location->worldMatrix.row[i];
     wind->radius = location->shape.radius;
     wind->strength = record.strength;
     const zk_float32* p = record.values;

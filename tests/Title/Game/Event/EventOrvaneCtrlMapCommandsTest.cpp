@@ -346,6 +346,8 @@ TEST_F(MapCommandTest, AWindPointKeepsOneSourceOfTheWindSystem) {
     maps->SetWindSystem(&winds);
     MapGeneralLocation* point = Point(400);
     point->shape.radius = 6.0f;
+    point->position = Vector4{1.0f, 2.0f, 3.0f, 1.0f};
+    MatrixRotationY(&point->worldMatrix, 0.7f);
     const Cells arguments = {I(400), I(3), F(1.5f), F(2.5f), F(4.0f), F(5.0f), F(6.0f),
                              I(1),   I(0), I(1),    I(0),    I(1)};
     Run(132111, arguments);
@@ -356,6 +358,8 @@ TEST_F(MapCommandTest, AWindPointKeepsOneSourceOfTheWindSystem) {
     for (zk_int32 i = 0; i < 8; ++i) EXPECT_FLOAT_EQ(first->sourceFields[i], fields[i]) << i;
     EXPECT_EQ(first->flags, 0x15u << 10);
     EXPECT_FLOAT_EQ(first->radius, 6.0f);
+    EXPECT_TRUE(Near(first->position, point->position));
+    EXPECT_TRUE(Near(first->orientation[2], point->worldMatrix.row[2]));
     // A second source replaces the first, which the wind system is asked to remove.
     Run(132111, arguments);
     EXPECT_NE(point->windSource, nullptr);
