@@ -1,10 +1,513 @@
-// The event script commands on map objects, event points, map areas and items.
+// The event script commands on map objects, event points, map areas and items. A missing object,
+// component, point of the wrong class, area, light or manager makes a command do nothing.
 #include "Title/Source/Game/Event/EventOrvaneCtrl.h"
 
+#include <cmath>
+
+#include "ClassLibrary/Core/Kernel/ZKTemporaryHeap.h"
+#include "ClassLibrary/Core/Math/ZKMatrix44.h"
+#include "ClassLibrary/Core/Math/ZKVector4.h"
+#include "Framework/Source/Resource/MapWorldHooks.h"
 #include "Orvane/Source/Interface/OrvaneEventListener.h"
+#include "Orvane/Source/Interface/OrvaneValue.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
+#include "Title/Source/Game/Event/EventDeathSpotList.h"
+#include "Title/Source/Game/Event/EventKeyGuideCtrl.h"
+#include "Title/Source/Game/Event/EventManager.h"
+#include "Title/Source/Game/Event/EventPointAreaCtrl.h"
+#include "Title/Source/Game/Event/EventPointManager.h"
+#include "Title/Source/Game/Event/EventServices.h"
+#include "Title/Source/Game/Event/EventTaskCtrl.h"
+#include "Title/Source/Game/Event/EventWarpRequest.h"
+#include "Title/Source/Game/Item2/ItemInventory2.h"
+#include "Title/Source/Game/Item2/ItemInventory2BasicTypes.h"
+#include "Title/Source/Game/Map/MapAreaEventStandIn.h"
+#include "Title/Source/Game/Map/MapGeneralLocationStandIn.h"
+#include "Title/Source/Game/Map/MapLocationEventStandIn.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Map/MapObjEventStandIn.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/Physics/PXUserData.h"
+#include "Title/Source/Game/Physics/PXWorld.h"
+#include "Title/Source/Game/World/GameDataManager.h"
+#include "Title/Source/Game/World/GameEntityHandle.h"
+#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/PlayerCounterStandIn.h"
+#include "Title/Source/Game/World/PrefabComponents.h"
+#include "Title/Source/Graphics/Model/ModelDummyPolyAllCollector.h"
+#include "Title/Source/Graphics/Model/ModelDataBase.h"
+
+namespace EventOrvaneCtrlMapCommands {
+constexpr zk_float32 kPi = 3.14159265358979323846f;
+// The ground probe of the placements: a ray down from 0.5 above the position over 10.0.
+constexpr zk_float32 kProbeUp = 0.5f;
+constexpr zk_float32 kProbeLength = 10.0f;
+constexpr zk_uint32 kProbeFilter = 31;
+// The area state from which an area's entity list is there.
+constexpr zk_int32 kEntityListState = 12;
+// The entity kind of a prefab part, whose owner takes a reaction request in its place.
+constexpr zk_uint8 kPrefabPartKind = 4;
+// The warp into "m10_04_00_00" at this point is a special entry.
+constexpr zk_int32 kSpecialEntryMapNumber = 10040000;
+constexpr zk_int32 kSpecialEntryPoint = 300020;
+// Below and above these dot products the heading turn is none and a half turn.
+constexpr zk_float32 kHeadingSame = 0.99999f;
+
+GameManager* Game() { return GetGameManager(); }
+
+EventManager* Events() {
+    GameManager* game = Game();
+    return game != nullptr ? game->GetEventManager() : nullptr;
+}
+
+MapManager* Maps() {
+    GameManager* game = Game();
+    return game != nullptr ? game->GetMapManager() : nullptr;
+}
+
+// The number of arguments the script gave (the id cell not counted).
+zk_int32 ArgumentCount(const Orvane::OrvaneEvent& event) { return event.GetCellCount() - 1; }
+
+// The map entity with the event id in the loaded area of the map, as the map manager finds it.
+MapEntity* FindEntityByLocalId(zk_int32 mapId, zk_int32 eventId) {
+    MapManager* maps = Maps();
+    const zk_int32 mapIndex = maps != nullptr ? maps->FindAreaIndex(mapId) : -1;
+    return mapIndex >= 0 ? maps->FindEventEntityByLocalId(mapIndex, eventId) : nullptr;
+}
+
+// A task bound to a map object answers its own target for the object's id; any other id, and
+// any other task, the map entity of that event id in the task's map.
+MapEntity* FindEventEntity(const EventOrvaneCtrl& ctrl, zk_int32 id) {
+    const EventTaskCtrl* task = ctrl.GetTask();
+    if (task != nullptr && task->GetDefinition().kind == EventTaskCtrl::kKindObject &&
+        task->GetDefinition().targetId == id)
+        return MapEntity::CastFrom(ctrl.GetTargetEntity());
+    return FindEntityByLocalId(ctrl.GetMapId(), id);
+}
+
+// The event point of the id in the task's map when it is of the class, else null.
+MapGeneralLocation* FindPoint(const EventOrvaneCtrl& ctrl, zk_int32 pointId, MapLocationClass cls) {
+    EventManager* events = Events();
+    EventPointManager* points = events != nullptr ? events->GetPointManager() : nullptr;
+    const MapGeneralLocation* location = points != nullptr ? points->Evaluate(ctrl.GetMapId(), pointId) : nullptr;
+    // The point manager hands its locations out read-only; the commands switch their state.
+    return IsMapLocationOf(location, cls) ? const_cast<MapGeneralLocation*>(location) : nullptr;
+}
+
+StateActCtrl* FindStateActCtrl(GameEntity* entity) {
+    MapObjStateActComponent* component = GetMapObjStateActComponent(entity);
+    return component != nullptr ? component->stateActCtrl : nullptr;
+}
+
+// A reaction request of kind 0 or 1 (any other kind is 0), id -1, without a position.
+void RequestObjReaction(GameEntity* entity, zk_int32 kind) {
+    MapObjReactionComponent* reaction = GetMapObjReactionComponent(entity);
+    if (reaction == nullptr) return;
+    MapObjReactionRequest request;
+    request.kind = kind == 1 ? 1 : 0;
+    request.id = -1;
+    request.hasPosition = 0;
+    reaction->Request(request);
+}
+
+// M turned half a turn about its own up axis (M x R, row vectors), M's translation kept.
+Matrix44 HalfTurn(const Matrix44& m) {
+    Matrix44 turn;
+    const Vector4 up = m.row[1];
+    Matrix44::FromAxisAngleNormalised(&turn, &up, kPi);
+    Matrix44 out = m.Multiply(&turn);
+    out.row[3] = m.row[3];
+    return out;
+}
+
+// The turn about the vertical axis that brings +Z onto the horizontal part of the rotated +Z
+// axis. A rotated +Z that points straight up or down has no heading: no turn.
+Matrix44 HeadingOf(const Matrix44& m) {
+    const Vector4& z = m.row[2];
+    const zk_float32 length = std::sqrt(z.x * z.x + z.z * z.z);
+    zk_float32 angle = 0.0f;
+    if (length > 0.0f) {
+        const zk_float32 dot = z.z / length;
+        if (dot < -kHeadingSame) {
+            angle = kPi;
+        } else if (dot <= kHeadingSame) {
+            // The shortest arc from +Z: its w is cos(angle / 2) and its y has the sign of x.
+            const zk_float32 w = std::sqrt((1.0f + dot) * 0.5f);
+            angle = 2.0f * std::acos(w);
+            if (z.x < 0.0f) angle = -angle;
+        }
+    }
+    Matrix44 out;
+    MatrixRotationY(&out, angle);
+    return out;
+}
+
+// A ray down from kProbeUp above the position over kProbeLength with the ground filter: the hit
+// point and the map entity hit (null for anything else); false without a hit or a physics world.
+bool ProbeGround(const Vector4& position, Vector4* hitPoint, MapEntity** hitEntity) {
+    GameManager* game = Game();
+    PXWorld* world = game != nullptr ? game->GetPhysicsWorld() : nullptr;
+    if (world == nullptr) return false;
+    const Vector4 start{position.x, position.y + kProbeUp, position.z, 1.0f};
+    PXRayCastInput input;
+    input.Init(start, Vector4{0.0f, -kProbeLength, 0.0f, 0.0f}, kProbeFilter);
+    PXRayCastOutput output;
+    world->CastRay(input, output);
+    if (!output.hit) return false;
+    *hitPoint = Vector4{start.x, start.y - kProbeLength * output.fraction, start.z, 1.0f};
+    GameEntity* entity = PXUserData::ToGameEntity(output.entity);
+    *hitEntity = entity != nullptr ? MapEntity::CastFrom(entity) : nullptr;
+    return true;
+}
+
+// The object takes over where the other entity lies: its location record and its hit group.
+void TakeLocationRecords(MapEntity* object, const MapEntity* from) {
+    SetEntityLocationRecord(object, GetEntityLocationRecord(from));
+    MapEntityHitGroupRecord hitGroup;
+    GetEntityHitGroupRecord(from, &hitGroup);
+    SetEntityHitGroupRecord(object, hitGroup);
+}
+
+// After a move: the bodies follow, the data owner's update mark gets bit 0, the item pack
+// follows, and with crossFade the model fades to the group of what the object stands on.
+void RefreshObject(MapEntity* object, const Matrix44& matrix, bool crossFade) {
+    object->SetMatrix(matrix);
+    SyncObjPhysics(FindMapObjPhysicsComponent(object));
+    MapEntityDataOwner* owner = GetEntityDataOwner(object);
+    if (owner != nullptr) owner->updateMark |= 0x1;
+    ItemDropFollow(object);
+    if (crossFade && owner != nullptr && owner->hasModelCtrl)
+        CrossFadeEntityModel(owner, GetChrGroundGroupTables().GetStandingGroupEntry(object, 0));
+}
+
+Matrix44 ToMatrix(const DummyPolyMatrixQuery& point) {
+    zk_float32 rows[4][4];
+    point.GetMatrix(rows);
+    Matrix44 m;
+    for (zk_int32 i = 0; i < 4; ++i) m.row[i] = Vector4{rows[i][0], rows[i][1], rows[i][2], rows[i][3]};
+    return m;
+}
+
+// The generator entry of the id in the task's map.
+EnemyGeneratorCtrl* FindGeneratorEntry(const EventOrvaneCtrl& ctrl, zk_int32 id) {
+    const zk_int32 mapIndex = ctrl.GetMapIndex();
+    if (mapIndex < 0 || mapIndex > 255) return nullptr;
+    return GameEntityHandle::FromGeneratorEntry(static_cast<zk_uint8>(mapIndex), id).GetGeneratorEntry();
+}
+
+// 131637: onto a generator's live character, or its dummy polygon.
+void PlaceOnCharacter(const EventOrvaneCtrl& ctrl, zk_int32 objectId, zk_int32 entryId, zk_int32 dummyPoly) {
+    EnemyGeneratorCtrl* entry = FindGeneratorEntry(ctrl, entryId);
+    CharacterCtrlBase* character =
+        entry != nullptr ? GameEntityHandle::FromGenerator(entry).GetGeneratedCharacter().GetCharacter() : nullptr;
+    MapEntity* object = FindEventEntity(ctrl, objectId);
+    if (character == nullptr || object == nullptr) return;
+    Matrix44 m;
+    GetEntityWorldMatrix(&m, character);
+    if (dummyPoly >= 0) {
+        ModelDummyPolyAllCollector points(ZKKR::GetTemporaryAllocator());
+        character->CollectDummyPolys(dummyPoly, &points);
+        if (const DummyPolyMatrixQuery* first = points.GetFirst()) m = ToMatrix(*first);
+    }
+    RefreshObject(object, HalfTurn(m), false);
+}
+
+// 131639: onto a generator entry's place, snapped to the ground.
+void PlaceOnGenerator(const EventOrvaneCtrl& ctrl, zk_int32 objectId, zk_int32 entryId) {
+    MapEntity* object = FindEventEntity(ctrl, objectId);
+    EnemyGeneratorCtrl* entry = FindGeneratorEntry(ctrl, entryId);
+    if (object == nullptr || entry == nullptr) return;
+    Matrix44 m = HalfTurn(entry->GetMatrix());
+    Vector4 hitPoint;
+    MapEntity* ground = nullptr;
+    if (ProbeGround(m.row[3], &hitPoint, &ground) && ground != nullptr) {
+        m.row[3] = hitPoint;
+        TakeLocationRecords(object, ground);
+    }
+    RefreshObject(object, m, true);
+}
+
+// 131640: onto another object or its dummy polygon.
+void PlaceOnObject(const EventOrvaneCtrl& ctrl, const Orvane::OrvaneEvent& event) {
+    MapEntity* object = FindEventEntity(ctrl, EventOrvaneCtrl::ArgumentInt(event, 1));
+    MapEntity* target = FindEventEntity(ctrl, EventOrvaneCtrl::ArgumentInt(event, 2));
+    if (object == nullptr || target == nullptr) return;
+    const zk_int32 dummyPoly = EventOrvaneCtrl::ArgumentInt(event, 3);
+    const bool snap = ArgumentCount(event) < 4 || EventOrvaneCtrl::ArgumentInt(event, 4) > 0;
+    const bool upright = ArgumentCount(event) < 5 || EventOrvaneCtrl::ArgumentInt(event, 5) > 0;
+    Matrix44 m = target->GetMatrix();
+    // Id -1 and the other negative ids keep the world matrix; a polygon the model lacks too.
+    if (dummyPoly >= 0) GetMapObjDummyPolyMatrix(target, dummyPoly, &m);
+    Vector4 position = m.row[3];
+    Vector4 hitPoint;
+    MapEntity* ground = nullptr;
+    if (snap && ProbeGround(position, &hitPoint, &ground)) position = hitPoint;
+    Matrix44 result = HalfTurn(upright ? m : HeadingOf(m));
+    result.row[3] = position;
+    TakeLocationRecords(object, target);
+    RefreshObject(object, result, true);
+}
+
+// 131613: a reaction request to every entity of the area whose event id lies in first..last.
+void RequestReactions(const EventOrvaneCtrl& ctrl, zk_int32 first, zk_int32 last, zk_int32 kind) {
+    MapManager* maps = Maps();
+    const MapAreaCtrl* area = maps != nullptr ? maps->GetAreaCtrl(ctrl.GetMapIndex()) : nullptr;
+    if (area == nullptr || area->loadState < kEntityListState || area->entityTable == nullptr) return;
+    for (MapEntity* entity : area->entityTable->entries) {
+        if (entity == nullptr) continue;
+        const zk_int32 eventId = MapEntityEventId(entity);
+        if (eventId < first || eventId > last) continue;
+        GameEntity* target = entity;
+        if (entity->GetPartType() == kPrefabPartKind) {
+            const PrefabOwnerComponent* prefab = entity->FindComponent<PrefabOwnerComponent>();
+            if (MapEntity* owner = prefab != nullptr ? prefab->GetOwner(0) : nullptr) target = owner;
+        }
+        RequestObjReaction(target, kind);
+    }
+}
+
+// 132125: the script warp to an event point of another map.
+void RequestScriptWarp(const Orvane::OrvaneEvent& event) {
+    EventManager* events = Events();
+    EventWarpRequest* warp = events != nullptr ? events->GetWarpRequest() : nullptr;
+    if (warp == nullptr) return;
+    Orvane::OrvaneValue arguments[5];
+    const zk_int32 count = ArgumentCount(event) < 5 ? ArgumentCount(event) : 5;
+    for (zk_int32 i = 0; i < count; ++i) arguments[i] = event.GetCell(i + 1);
+    // A mode other than 0 and 1 has no load mode of its own: it warps as mode 0 does.
+    EventWarpRecord record = EventWarpRecord::MakeScriptWarp(arguments, count);
+    record.specialEntryMark = record.request.mapId == MapWorldHooks::DecimalToMapId(kSpecialEntryMapNumber) &&
+                                      EventOrvaneCtrl::ArgumentInt(event, 4) == kSpecialEntryPoint
+                                  ? 1
+                                  : 0;
+    warp->SetWarp(record);
+}
+
+// 132111's wind source: the strength, p3..p7 and the mask of b8 (bit 0) to b12 (bit 4).
+MapWindSourceRecord ReadWindSource(const Orvane::OrvaneEvent& event) {
+    MapWindSourceRecord record;
+    record.strength = EventOrvaneCtrl::ArgumentInt(event, 2);
+    for (zk_int32 i = 0; i < 5; ++i) record.values[i] = EventOrvaneCtrl::ArgumentFloat(event, 3 + i);
+    for (zk_int32 bit = 0; bit < 5; ++bit)
+        if (EventOrvaneCtrl::ArgumentInt(event, 8 + bit) != 0) record.mask |= 1u << bit;
+    return record;
+}
+
+void SwitchLights(zk_int32 mapIndex, zk_int32 lightId, bool on, zk_float32 time) {
+    MapAreaRecord* record = GetAreaRecord(mapIndex);
+    if (record == nullptr) return;
+    if (time <= 0.0f)
+        SetAreaLight(record, lightId, on);
+    else if (on)
+        FadeAreaLightIn(record, lightId, time);
+    else
+        FadeAreaLightOut(record, lightId, time);
+}
+
+ItemInventory2* Inventory() {
+    GameManager* game = Game();
+    GameDataManager* data = game != nullptr ? game->GetGameDataManager() : nullptr;
+    return data != nullptr ? data->GetItemInventory() : nullptr;
+}
+}  // namespace EventOrvaneCtrlMapCommands
 
 bool EventOrvaneCtrl::ExecuteMapCommand(zk_int32 id, Orvane::OrvaneEvent& event) {
-    static_cast<void>(id);
-    static_cast<void>(event);
-    return false;
+    using namespace EventOrvaneCtrlMapCommands;
+    const zk_int32 a1 = ArgumentInt(event, 1);
+    const zk_int32 a2 = ArgumentInt(event, 2);
+    const zk_int32 a3 = ArgumentInt(event, 3);
+    switch (id) {
+        // ---- Map objects
+        case 130702: {
+            MapEntity* object = FindEventEntity(*this, a1);
+            if (object == nullptr) return true;
+            SetExtraComponentFlag(object, 1, a2 != 0);
+            SetSfxSlotsOn(object, a2 != 0);
+            return true;
+        }
+        case 131622: {
+            MapEntity* object = FindEventEntity(*this, a1);
+            MapObjWhiteDoorComponent* door = object != nullptr ? object->FindComponent<MapObjWhiteDoorComponent>() : nullptr;
+            if (door != nullptr) door->eventMark = a2 != 0 ? 1 : 0;
+            return true;
+        }
+        case 131632:
+            TriggerObjTouch(FindEventEntity(*this, a1));
+            return true;
+        case 131634:
+            RequestObjReactionTarget(FindEventEntity(*this, a1));
+            return true;
+        case 131652:
+            ResetObjPlacement(FindEventEntity(*this, a1));
+            return true;
+        case 131636:
+            if (StateActCtrl* stateAct = FindStateActCtrl(FindEventEntity(*this, a1)))
+                stateAct->SetState(static_cast<zk_uint8>(a2 & 0xFF));
+            return true;
+        case 131638: {
+            MapObjStateActComponent* component = GetMapObjStateActComponent(FindEventEntity(*this, a1));
+            if (component == nullptr) return true;
+            if (component->stateActCtrl != nullptr) component->stateActCtrl->SetFlagBit6(a2 != 0);
+            for (EventKeyGuideCtrl* guide : component->keyGuides)
+                if (guide != nullptr) guide->SetHidden(a2 != 0);
+            return true;
+        }
+        case 131651:
+            if (StateActCtrl* stateAct = FindStateActCtrl(FindEventEntity(*this, a1))) stateAct->SetFlagBit7(a2 == 0);
+            return true;
+        case 131641: {
+            MapEntity* first = FindEventEntity(*this, a1);
+            MapEntity* second = FindEventEntity(*this, a3);
+            if (first != nullptr && second != nullptr)
+                AttachPhysicsTo(FindMapObjPhysicsComponent(second), GameEntityHandle::FromMapEntity(first), a2);
+            return true;
+        }
+        case 131613:
+            RequestReactions(*this, a1, a2, ArgumentCount(event) >= 3 ? a3 : 0);
+            return true;
+        // ---- Placements
+        case 131637:
+            PlaceOnCharacter(*this, a1, a2, a3);
+            return true;
+        case 131639:
+            PlaceOnGenerator(*this, a1, a2);
+            return true;
+        case 131640:
+            PlaceOnObject(*this, event);
+            return true;
+        // ---- Event points
+        case 131101:
+            SetBloodMsgDisableActive(FindPoint(*this, a1, MapLocationClass::kBloodMsgDisable), a2 == 0);
+            return true;
+        case 131111:
+            SetDamageLocationActive(FindPoint(*this, a1, MapLocationClass::kDamage), a2 == 0);
+            return true;
+        case 132111:
+        case 132112: {
+            MapGeneralLocation* location = FindPoint(*this, a1, MapLocationClass::kWind);
+            MapManager* maps = Maps();
+            MapWindSystem* winds = maps != nullptr ? maps->GetWindSystem() : nullptr;
+            if (id == 132111)
+                SetWindSource(location, winds, ReadWindSource(event));
+            else
+                ClearWindSource(location, winds);
+            return true;
+        }
+        case 132131:
+        case 132132: {
+            const zk_int32 mark = GetNaviMarkOfKind(a2);
+            MapGeneralLocation* location = FindPoint(*this, a1, MapLocationClass::kNavimesh);
+            if (mark == 0 || location == nullptr) return true;
+            if (id == 132131)
+                SetNaviNodeMark(location, static_cast<zk_uint32>(mark));
+            else
+                ClearNaviNodeMark(location, static_cast<zk_uint32>(mark));
+            return true;
+        }
+        case 132133:
+            SetNaviNodeCost(FindPoint(*this, a1, MapLocationClass::kNavimesh), GetNaviCostOfKind(a2));
+            return true;
+        case 132152:
+            if (MapGeneralLocation* location = FindPoint(*this, a1, MapLocationClass::kBright))
+                location->brightOn = a2 != 0 ? 1 : 0;
+            return true;
+        case 132221:
+            SetBloodMsgShown(FindPoint(*this, a1, MapLocationClass::kBloodMsg), a2 > 0);
+            return true;
+        case 131801: {
+            EventManager* events = Events();
+            EventPointManager* points = events != nullptr ? events->GetPointManager() : nullptr;
+            EventPointAreaCtrl* area = points != nullptr ? points->FindArea(GetMapId()) : nullptr;
+            if (area != nullptr) FireFromBulletLocation(area->FindLocation(a1), a2, a3, nullptr);
+            return true;
+        }
+        case 132141: {
+            EventManager* events = Events();
+            EventPointManager* points = events != nullptr ? events->GetPointManager() : nullptr;
+            if (points != nullptr && points->Evaluate(GetMapId(), a1) != nullptr) events->SetMapEntry(GetMapId(), 1, a1);
+            return true;
+        }
+        // ---- Map areas, hits, lights and fog
+        case 132101:
+            SwitchLights(GetMapIndex(), a1, a2 != 0, ArgumentCount(event) >= 3 ? ArgumentFloat(event, 3) : 0.0f);
+            return true;
+        case 131501:
+            SetMapGroupFlag(GetMapIndex(), a1);
+            return true;
+        case 131502:
+            ClearMapGroupFlag(GetMapIndex(), a1);
+            return true;
+        case 131503:
+            ClearMapGroupFlag(GetMapIndex(), a1);
+            SetMapGroupFlag(GetMapIndex(), a1);
+            return true;
+        case 132151:
+            if (a2 == 0 || a2 == 1) SetHitGroupBrightness(GetMapIndex(), a1, a2);
+            return true;
+        case 132153:
+            SetHitGroupPhysics(GetMapIndex(), a1, a2 > 0);
+            return true;
+        case 132161:
+            if (a3 >= 0 && a3 <= 3 && a2 >= 240 && a2 <= 255) SetHitGroupMaterialSlot(GetMapIndex(), a1, a2, a3);
+            return true;
+        case 132154:
+            SetPartGroupOn(GetMapIndex(), a1, a2 > 0);
+            return true;
+        case 132155:
+            if (EventManager* events = Events()) events->PushFog(a1, ArgumentFloat(event, 2));
+            return true;
+        case 132156:
+            if (EventManager* events = Events()) events->PopFog(ArgumentFloat(event, 1));
+            return true;
+        // ---- Map entry and warps
+        case 132125:
+            RequestScriptWarp(event);
+            return true;
+        // ---- Items, item packs and death spots
+        case 131401:
+            if (ItemInventory2* inventory = Inventory()) inventory->AcquireItem(a1, a2);
+            return true;
+        case 131411: {
+            MapEntity* object = FindEventEntity(*this, a1);
+            if (object == nullptr) return true;
+            if (a2 > 0)
+                SpawnEntityItemPacks(object);
+            else
+                WithdrawEntityItemPacks(object, 1);
+            return true;
+        }
+        case 131421: {
+            // The counter of the key-table row whose value is 0; no such row selects no counter.
+            GameManager* game = Game();
+            const zk_uint8 key = FindItemTableRow(0);
+            if (game == nullptr || game->GetGameDataManager() == nullptr || key == 255) return true;
+            SetPlayerCounter(key, static_cast<zk_uint8>(GetPlayerCounter(key) + 1));
+            return true;
+        }
+        case 131412:
+            if (MapEntity* object = FindEventEntity(*this, a1)) WithdrawEntityItemPack(object, 0);
+            return true;
+        case 132213: {
+            EventManager* events = Events();
+            EventDeathSpotList* spots = events != nullptr ? events->GetDeathSpotList() : nullptr;
+            if (spots == nullptr) return true;
+            const zk_uint32 flagId = static_cast<zk_uint32>(a3);
+            if (ArgumentInt(event, 4) != 0) {
+                const zk_int32 dummyPoly = ArgumentCount(event) >= 5 ? ArgumentInt(event, 5) : -1;
+                spots->AddDeathSpot(GetMapId(), a1, ArgumentFloat(event, 2), flagId, static_cast<zk_int16>(dummyPoly));
+            } else {
+                spots->RemoveDeathSpot(GetMapId(), a1, flagId);
+            }
+            return true;
+        }
+        case 131831:
+            AddPersistentHitRegistration(GetMapIndex(), a1, a2);
+            return true;
+        case 131832:
+            AddAreaHitRegistration(GetMapIndex(), a1, a2);
+            return true;
+        default:
+            return false;
+    }
 }

@@ -29,6 +29,19 @@ struct MapGeneralLocationShape {
 
 class GameEntity;
 
+// A character's event request from a damage zone: the zone's damage parameter id, in the field of
+// request bit 16 (activation) or 15 (deactivation).
+struct MapLocationDamageRequest {
+    const GameEntity* character = nullptr;
+    zk_int32 paramId = 0;
+    zk_int32 requestBit = 0;
+};
+struct MapLocationBulletShot {
+    zk_int32 bulletId = 0;
+    zk_int32 value = 0;
+    GameEntity* owner = nullptr;
+};
+
 struct MapGeneralLocation {
     Vector4 position{0.0f, 0.0f, 0.0f, 1.0f};
     Vector4 axis{0.0f, 0.0f, 1.0f, 0.0f};
@@ -68,4 +81,21 @@ struct MapGeneralLocation {
     // Statues: the entity, made once.
     zk_uint32 statueEntity = 0;
     void CreateStatueEntity() { statueEntity = 1; }
+
+    // What event scripts switch (MapLocationEventStandIn.h): the active mark of a disable or damage
+    // zone, the sign manager's registration, the damage parameter id, the wind source held, the
+    // navigation nodes listed with the marks and cost set on them, the bright on byte, the blood
+    // message's shown mark and the bullets fired.
+    bool active = false;
+    bool signRegistered = false;
+    bool signShown = false;
+    bool shownMark = false;
+    zk_int32 damageParamId = 0;
+    class MapPointWind* windSource = nullptr;
+    std::vector<zk_int32> naviNodes;
+    zk_uint32 naviMarks = 0;
+    zk_int32 naviCost = -1;
+    zk_uint8 brightOn = 0;
+    std::vector<MapLocationDamageRequest> damageRequests;
+    std::vector<MapLocationBulletShot> bulletShots;
 };

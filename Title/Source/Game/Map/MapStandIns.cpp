@@ -13,6 +13,8 @@
 #include "Title/Source/Game/Input/GuiStandIn.h"
 #include "Title/Source/Game/Sfx/SfxStandIn.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Map/MapAreaEventStandIn.h"
+#include "Title/Source/Game/Map/MapObjEventStandIn.h"
 #include "Title/Source/Game/World/GameCallLog.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
@@ -113,6 +115,8 @@ void RegisterMapComponentStandIns() {
     ZKRF::LinkBaseClass<MapSfxSlotComponent, MapEntityComponent>();
     ZKRF::NameClass<MapDemoComponent>(ZKRF_NAMES("MapDemoComponent"));
     ZKRF::LinkBaseClass<MapDemoComponent, MapEntityComponent>();
+    RegisterMapObjEventStandIns();
+    RegisterMapAreaEventStandIns();
 }
 
 ZKRF::ZKRuntimeClass* MapBulletSlotComponent::GetRuntimeClass() const {

@@ -54,6 +54,8 @@ class TargetCtrl;
 class CharacterCtrl;
 class MapObjStateActComponent;
 class MapObjReactionComponent;
+class StateActCtrl;
+class EventKeyGuideCtrl;
 
 // A map entity's part object: its 4-bit level count and the part operations the map's group
 // updates reach through the entity. The stand-in records the states and notices it is given.
@@ -297,6 +299,10 @@ public:
     bool blocksPlayer = false;
     mutable zk_int32 acceptQuestions = 0;
     std::vector<GameEntity*> actorNotices;
+    // The state-act controller (null: none, every operation ignored) and the two key guides
+    // (not owned).
+    StateActCtrl* stateActCtrl = nullptr;
+    EventKeyGuideCtrl* keyGuides[2] = {nullptr, nullptr};
 };
 
 // The request a prefab action hands to a map object's reaction.
@@ -304,6 +310,10 @@ struct MapObjReactionRequest {
     zk_int32 id = -1;
     zk_int32 fields[4] = {0, 0, 0, 0};
     zk_uint8 enable = 1;
+    // An event script's request: its kind byte and, when it has one, its position.
+    zk_uint8 kind = 0;
+    zk_uint8 hasPosition = 0;
+    Vector4 position{0.0f, 0.0f, 0.0f, 1.0f};
 };
 
 // The data record of a map object's reaction: its kind byte (11: a lift that carries characters,
@@ -333,6 +343,13 @@ public:
     bool accepts = true;
     std::vector<MapObjReactionRequest> passedOn;
     MapObjReactionData data;
+    // What event scripts reach: the touch control (present or not, how often it reacted), the
+    // reaction target (present or not, its request byte) and the placement resets.
+    bool hasTouchCtrl = false;
+    zk_int32 touches = 0;
+    bool hasReactionTarget = false;
+    zk_uint8 targetRequest = 0;
+    zk_int32 placementResets = 0;
 };
 
 // The data record of the entity's reaction component; null without one.
@@ -352,6 +369,7 @@ public:
 class MapObjExtraComponent : public MapEntityComponent {
 public:
     ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
+    zk_uint32 flags = 0;
 };
 class MapSfxSlotComponent : public MapEntityComponent {
 public:
@@ -359,6 +377,9 @@ public:
     // Switches the object's map effects on (a cut-scene taking the object does).
     void SwitchOn() { switchedOn = true; }
     bool switchedOn = false;
+    // Bit 1: the slots' effects are on; each effect of the slots, shown (1) or hidden (0).
+    zk_uint32 flags = 0;
+    std::vector<zk_uint8> slotEffectsShown;
 };
 class MapDemoComponent : public MapEntityComponent {
 public:
@@ -431,6 +452,8 @@ public:
     mutable zk_int32 acceptQuestions = 0;
     bool actorTest = false;
     GameEntity* owner = nullptr;
+    // The mark event scripts set.
+    zk_uint8 eventMark = 0;
 };
 
 // A bonfire's component as the event actions ask it: its two acceptance tests of an actor (stand-in

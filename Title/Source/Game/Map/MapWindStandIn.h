@@ -51,6 +51,12 @@ public:
     zk_float32 phase = 0.0f;
     zk_float32 timer = 0.0f;
     void SetPosition(const Vector4& at) { position = at; }
+    // A wind source an event point keeps: its orientation (the point's rows), its integer strength
+    // and its fields (p3 twice, p4 twice, 1/p5 twice, p6, p7); its five-bit mask sits at bit 10 and
+    // up of flags.
+    Vector4 orientation[3] = {{1.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f, 0.0f}};
+    zk_int32 strength = 0;
+    zk_float32 sourceFields[8] = {};
 };
 
 // The map's wind system: the point winds it made, each holding the system's own reference.

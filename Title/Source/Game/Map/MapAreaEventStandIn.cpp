@@ -1,0 +1,116 @@
+#include "Title/Source/Game/Map/MapAreaEventStandIn.h"
+
+#include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+#include "Title/Source/Game/Map/MapObjEventStandIn.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
+
+namespace MapAreaEventStandIn {
+MapAreaRecord* g_records[kMapAreaRecordCount] = {};
+
+template <class T, class Apply>
+void ForEachHit(zk_int32 mapIndex, zk_int32 group, Apply apply) {
+    MapAreaRecord* record = GetAreaRecord(mapIndex);
+    if (record == nullptr) return;
+    for (const auto& member : record->hitGroups)
+        if (member.first == group && member.second != nullptr)
+            if (T* component = member.second->FindComponent<T>()) apply(*component);
+}
+
+void SetGroupFlag(zk_int32 slot, zk_int32 groupId, bool on) {
+    MapAreaRecord* record = GetAreaRecord(slot);
+    if (record == nullptr || groupId == 0) return;
+    for (MapGroupTableEntry& entry : record->groupTable)
+        if (entry.groupId == groupId)
+            entry.flags = static_cast<zk_uint8>(on ? (entry.flags | 0x2u) : (entry.flags & ~0x2u));
+}
+
+void SetLights(MapAreaRecord* record, zk_int32 id, bool on, zk_float32 rate) {
+    if (record == nullptr) return;
+    for (MapLightCtrl* light : record->lights)
+        if (light != nullptr && light->id == id) {
+            light->on = on;
+            light->fadeRate = rate;
+        }
+}
+}  // namespace MapAreaEventStandIn
+
+ZKRF::ZKRuntimeClass* MapHitBrightnessComponent::GetRuntimeClass() const {
+    return ZKRF::GetRuntimeClassOf<MapHitBrightnessComponent>();
+}
+ZKRF::ZKRuntimeClass* MapHitPhysicsComponent::GetRuntimeClass() const {
+    return ZKRF::GetRuntimeClassOf<MapHitPhysicsComponent>();
+}
+ZKRF::ZKRuntimeClass* MapHitMaterialSlotComponent::GetRuntimeClass() const {
+    return ZKRF::GetRuntimeClassOf<MapHitMaterialSlotComponent>();
+}
+
+zk_int32 MapHitMaterialSlotComponent::GetMaterial(zk_int32 slot, zk_int32 value) const {
+    const zk_int32 index = slot - kFirstSlot;
+    if (index < 0 || index >= kSlotCount || value < 0 || value >= kValueCount) return 0;
+    return materials[index][value];
+}
+
+MapAreaRecord* GetAreaRecord(zk_int32 mapIndex) {
+    return mapIndex >= 0 && mapIndex < kMapAreaRecordCount ? MapAreaEventStandIn::g_records[mapIndex] : nullptr;
+}
+
+void SetAreaRecord(zk_int32 mapIndex, MapAreaRecord* record) {
+    if (mapIndex >= 0 && mapIndex < kMapAreaRecordCount) MapAreaEventStandIn::g_records[mapIndex] = record;
+}
+
+void SetHitGroupBrightness(zk_int32 mapIndex, zk_int32 group, zk_int32 mode) {
+    if (mode != 0 && mode != 1) return;
+    MapAreaEventStandIn::ForEachHit<MapHitBrightnessComponent>(
+        mapIndex, group, [&](MapHitBrightnessComponent& component) { component.mode = mode; });
+}
+
+void SetHitGroupPhysics(zk_int32 mapIndex, zk_int32 group, bool on) {
+    MapAreaEventStandIn::ForEachHit<MapHitPhysicsComponent>(
+        mapIndex, group, [&](MapHitPhysicsComponent& component) { component.physicsOn = on; });
+}
+
+void SetHitGroupMaterialSlot(zk_int32 mapIndex, zk_int32 group, zk_int32 slot, zk_int32 value) {
+    using Slots = MapHitMaterialSlotComponent;
+    if (slot < Slots::kFirstSlot || slot >= Slots::kFirstSlot + Slots::kSlotCount || value < 0 ||
+        value >= Slots::kValueCount)
+        return;
+    MapAreaEventStandIn::ForEachHit<Slots>(mapIndex, group, [&](Slots& component) {
+        component.slots[slot - Slots::kFirstSlot] = component.GetMaterial(slot, value);
+    });
+}
+
+void SetPartGroupOn(zk_int32 mapIndex, zk_int32 group, bool on) {
+    MapAreaRecord* record = GetAreaRecord(mapIndex);
+    if (record == nullptr) return;
+    for (const auto& member : record->partGroups) {
+        MapEntityDataOwner* owner = member.first == group ? GetEntityDataOwner(member.second) : nullptr;
+        if (owner == nullptr || (owner->partOn != 0) == on) continue;
+        owner->partOn = on ? 1 : 0;
+        if (MapObjItemDropComponent* drop = FindMapObjItemDropComponent(member.second)) drop->switchedOn = on;
+        if (MapObjTreasureBoxComponent* box = FindMapObjTreasureBoxComponent(member.second)) box->switchedOn = on;
+    }
+}
+
+void SetAreaLight(MapAreaRecord* record, zk_int32 id, bool on) { MapAreaEventStandIn::SetLights(record, id, on, 0.0f); }
+
+void FadeAreaLightIn(MapAreaRecord* record, zk_int32 id, zk_float32 time) {
+    MapAreaEventStandIn::SetLights(record, id, true, 1.0f / time);
+}
+
+void FadeAreaLightOut(MapAreaRecord* record, zk_int32 id, zk_float32 time) {
+    // The light stays on while it fades out.
+    MapAreaEventStandIn::SetLights(record, id, true, -1.0f / time);
+}
+
+void SetMapGroupFlag(zk_int32 slot, zk_int32 groupId) { MapAreaEventStandIn::SetGroupFlag(slot, groupId, true); }
+
+void ClearMapGroupFlag(zk_int32 slot, zk_int32 groupId) { MapAreaEventStandIn::SetGroupFlag(slot, groupId, false); }
+
+void RegisterMapAreaEventStandIns() {
+    ZKRF::NameClass<MapHitBrightnessComponent>(ZKRF_NAMES("MapHitBrightnessComponent"));
+    ZKRF::LinkBaseClass<MapHitBrightnessComponent, MapEntityComponent>();
+    ZKRF::NameClass<MapHitPhysicsComponent>(ZKRF_NAMES("MapHitPhysicsComponent"));
+    ZKRF::LinkBaseClass<MapHitPhysicsComponent, MapEntityComponent>();
+    ZKRF::NameClass<MapHitMaterialSlotComponent>(ZKRF_NAMES("MapHitMaterialSlotComponent"));
+    ZKRF::LinkBaseClass<MapHitMaterialSlotComponent, MapEntityComponent>();
+}

@@ -1,0 +1,84 @@
+// Stand-in for: map area records (hit groups, part groups, area lights, group table)
+// What the event script commands switch in a loaded map area: the map hits of each hit group with
+// their brightness, physics and material-slot components, the entities of each part group, the
+// area's lights, and the map manager's group table of the area's slot. Tests fill an area's record
+// and hand it over with SetAreaRecord; the game has none yet, so the commands find nothing. Delete
+// when the map areas land. Main thread only.
+#pragma once
+
+#include <utility>
+#include <vector>
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Title/Source/Game/Map/MapEntityComponent.h"
+
+class MapEntity;
+
+class MapHitBrightnessComponent : public MapEntityComponent {
+public:
+    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
+    zk_int32 mode = -1;
+};
+
+// Adds or removes its hit's physics to match the mark in its own update.
+class MapHitPhysicsComponent : public MapEntityComponent {
+public:
+    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
+    bool physicsOn = true;
+};
+
+// The hit's sixteen material slots (240 to 255) and the material each (slot, value 0..3) gives.
+class MapHitMaterialSlotComponent : public MapEntityComponent {
+public:
+    static constexpr zk_int32 kFirstSlot = 240;
+    static constexpr zk_int32 kSlotCount = 16;
+    static constexpr zk_int32 kValueCount = 4;
+    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
+    zk_int32 GetMaterial(zk_int32 slot, zk_int32 value) const;
+    zk_int32 slots[kSlotCount] = {};
+    zk_int32 materials[kSlotCount][kValueCount] = {};
+};
+
+// A light of the area: on or off, and its fade rate (positive fading in, negative fading out, 0
+// switched at once).
+class MapLightCtrl {
+public:
+    zk_int32 id = 0;
+    bool on = false;
+    zk_float32 fadeRate = 0.0f;
+};
+
+struct MapGroupTableEntry {
+    zk_int32 groupId = 0;
+    zk_uint8 flags = 0;
+};
+
+struct MapAreaRecord {
+    // The lights, the map hits by hit group id and the entities by part group id (not owned).
+    std::vector<MapLightCtrl*> lights;
+    std::vector<std::pair<zk_int32, MapEntity*>> hitGroups;
+    std::vector<std::pair<zk_int32, MapEntity*>> partGroups;
+    std::vector<MapGroupTableEntry> groupTable;
+};
+
+inline constexpr zk_int32 kMapAreaRecordCount = 42;
+// The record of the map index 0-41 (null outside, or while none is set); not owned.
+MapAreaRecord* GetAreaRecord(zk_int32 mapIndex);
+void SetAreaRecord(zk_int32 mapIndex, MapAreaRecord* record);
+
+// Mode 0 or 1 only; slot 240-255 and value 0-3 only.
+void SetHitGroupBrightness(zk_int32 mapIndex, zk_int32 group, zk_int32 mode);
+void SetHitGroupPhysics(zk_int32 mapIndex, zk_int32 group, bool on);
+void SetHitGroupMaterialSlot(zk_int32 mapIndex, zk_int32 group, zk_int32 slot, zk_int32 value);
+// Each entity's data owner part-on mark; on a change its item-drop and treasure-box components are
+// switched with it.
+void SetPartGroupOn(zk_int32 mapIndex, zk_int32 group, bool on);
+// Every light of the id in the record.
+void SetAreaLight(MapAreaRecord* record, zk_int32 id, bool on);
+void FadeAreaLightIn(MapAreaRecord* record, zk_int32 id, zk_float32 time);
+void FadeAreaLightOut(MapAreaRecord* record, zk_int32 id, zk_float32 time);
+// Bit 1 of the flag byte of every entry of the group (group 0 or a slot above 41: nothing).
+void SetMapGroupFlag(zk_int32 slot, zk_int32 groupId);
+void ClearMapGroupFlag(zk_int32 slot, zk_int32 groupId);
+
+void RegisterMapAreaEventStandIns();

@@ -1,0 +1,158 @@
+#include "Title/Source/Game/Map/MapObjEventStandIn.h"
+
+#include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/World/PrefabComponents.h"
+
+void StateActCtrl::SetState(zk_uint8 value) {
+    if (value != state) flags |= kFlagChanged;
+    state = value;
+}
+
+void StateActCtrl::SetFlagBit6(bool on) { flags = on ? (flags | kFlagBit6) : (flags & ~kFlagBit6); }
+
+void StateActCtrl::SetFlagBit7(bool on) { flags = on ? (flags | kFlagBit7) : (flags & ~kFlagBit7); }
+
+ZKRF::ZKRuntimeClass* MapObjPhysicsComponent::GetRuntimeClass() const {
+    return ZKRF::GetRuntimeClassOf<MapObjPhysicsComponent>();
+}
+ZKRF::ZKRuntimeClass* MapObjItemPackComponent::GetRuntimeClass() const {
+    return ZKRF::GetRuntimeClassOf<MapObjItemPackComponent>();
+}
+ZKRF::ZKRuntimeClass* MapObjItemDropComponent::GetRuntimeClass() const {
+    return ZKRF::GetRuntimeClassOf<MapObjItemDropComponent>();
+}
+ZKRF::ZKRuntimeClass* MapObjTreasureBoxComponent::GetRuntimeClass() const {
+    return ZKRF::GetRuntimeClassOf<MapObjTreasureBoxComponent>();
+}
+ZKRF::ZKRuntimeClass* MapEntityDataOwner::GetRuntimeClass() const {
+    return ZKRF::GetRuntimeClassOf<MapEntityDataOwner>();
+}
+
+MapEntityDataOwner* GetEntityDataOwner(const GameEntity* entity) {
+    return entity != nullptr ? entity->FindComponent<MapEntityDataOwner>() : nullptr;
+}
+MapObjPhysicsComponent* FindMapObjPhysicsComponent(const GameEntity* entity) {
+    return entity != nullptr ? entity->FindComponent<MapObjPhysicsComponent>() : nullptr;
+}
+MapObjItemDropComponent* FindMapObjItemDropComponent(const GameEntity* entity) {
+    return entity != nullptr ? entity->FindComponent<MapObjItemDropComponent>() : nullptr;
+}
+MapObjTreasureBoxComponent* FindMapObjTreasureBoxComponent(const GameEntity* entity) {
+    return entity != nullptr ? entity->FindComponent<MapObjTreasureBoxComponent>() : nullptr;
+}
+
+void SetExtraComponentFlag(GameEntity* entity, zk_int32 which, bool on) {
+    MapObjExtraComponent* extra = entity != nullptr ? entity->FindComponent<MapObjExtraComponent>() : nullptr;
+    if (extra == nullptr || which != 1) return;
+    extra->flags = on ? (extra->flags | 0x4u) : (extra->flags & ~0x4u);
+}
+
+void SetSfxSlotsOn(GameEntity* entity, bool on) {
+    MapSfxSlotComponent* slots = entity != nullptr ? entity->FindComponent<MapSfxSlotComponent>() : nullptr;
+    if (slots == nullptr || ((slots->flags & 0x2u) != 0) == on) return;
+    for (zk_uint8& shown : slots->slotEffectsShown) shown = on ? 1 : 0;
+    slots->flags = on ? (slots->flags | 0x2u) : (slots->flags & ~0x2u);
+}
+
+void TriggerObjTouch(GameEntity* entity) {
+    MapObjReactionComponent* reaction = GetMapObjReactionComponent(entity);
+    if (reaction != nullptr && reaction->hasTouchCtrl) ++reaction->touches;
+}
+
+void RequestObjReactionTarget(GameEntity* entity) {
+    MapObjReactionComponent* reaction = GetMapObjReactionComponent(entity);
+    if (reaction != nullptr && reaction->hasReactionTarget) reaction->targetRequest = 1;
+}
+
+void ResetObjPlacement(GameEntity* entity) {
+    if (MapObjReactionComponent* reaction = GetMapObjReactionComponent(entity)) ++reaction->placementResets;
+}
+
+void AttachPhysicsTo(MapObjPhysicsComponent* physics, const GameEntityHandle& handle, zk_int32 value) {
+    if (physics == nullptr) return;
+    physics->attachedTo = handle;
+    physics->attachValue = value;
+}
+
+void SyncObjPhysics(MapObjPhysicsComponent* physics) {
+    if (physics == nullptr) return;
+    physics->GetWorldMatrix(&physics->syncedMatrix);
+    ++physics->syncs;
+}
+
+void ItemDropFollow(GameEntity* entity) {
+    if (MapObjItemDropComponent* drop = FindMapObjItemDropComponent(entity)) ++drop->follows;
+}
+
+namespace MapObjEventStandIn {
+void Spawn(MapObjItemPackComponent* component) {
+    if (component == nullptr || component->hasPack) return;
+    component->hasPack = true;
+    ++component->spawns;
+}
+void Withdraw(MapObjItemPackComponent* component, zk_int32 mark) {
+    if (component == nullptr) return;
+    component->hasPack = false;
+    component->withdrawMarks.push_back(mark);
+}
+}  // namespace MapObjEventStandIn
+
+void SpawnEntityItemPacks(GameEntity* entity) {
+    MapObjEventStandIn::Spawn(FindMapObjItemDropComponent(entity));
+    MapObjEventStandIn::Spawn(FindMapObjTreasureBoxComponent(entity));
+}
+
+void WithdrawEntityItemPacks(GameEntity* entity, zk_int32 mark) {
+    MapObjEventStandIn::Withdraw(FindMapObjItemDropComponent(entity), mark);
+    MapObjEventStandIn::Withdraw(FindMapObjTreasureBoxComponent(entity), mark);
+}
+
+void WithdrawEntityItemPack(GameEntity* entity, zk_int32 mark) {
+    MapObjItemPackComponent* drop = FindMapObjItemDropComponent(entity);
+    MapObjEventStandIn::Withdraw(drop != nullptr ? drop : FindMapObjTreasureBoxComponent(entity), mark);
+}
+
+void CrossFadeEntityModel(MapEntityDataOwner* owner, zk_int32 groupEntry) {
+    if (owner != nullptr && owner->hasModelCtrl) owner->crossFades.push_back(groupEntry);
+}
+
+MapEntityLocationRecord GetEntityLocationRecord(const MapEntity* entity) {
+    MapEntityLocationRecord record;
+    if (entity == nullptr) return record;
+    entity->GetMapId(&record.mapId);
+    record.blockSlot = entity->GetBlockSlot();
+    return record;
+}
+
+void SetEntityLocationRecord(MapEntity* entity, const MapEntityLocationRecord& record) {
+    if (entity == nullptr) return;
+    const MapEntityLocationRecord old = GetEntityLocationRecord(entity);
+    if (old.mapId == record.mapId && old.blockSlot == record.blockSlot) return;
+    entity->SetMapId(record.mapId);
+    entity->SetBlockSlot(record.blockSlot);
+    if (MapEntityDataOwner* owner = GetEntityDataOwner(entity)) ++owner->locationNotices;
+}
+
+void GetEntityHitGroupRecord(const MapEntity* entity, MapEntityHitGroupRecord* out) {
+    if (out == nullptr) return;
+    const MapEntityDataOwner* owner = GetEntityDataOwner(entity);
+    *out = owner != nullptr ? owner->hitGroup : MapEntityHitGroupRecord();
+}
+
+void SetEntityHitGroupRecord(MapEntity* entity, const MapEntityHitGroupRecord& record) {
+    if (MapEntityDataOwner* owner = GetEntityDataOwner(entity)) owner->hitGroup = record;
+}
+
+void RegisterMapObjEventStandIns() {
+    ZKRF::NameClass<MapObjPhysicsComponent>(ZKRF_NAMES("MapObjPhysicsComponent"));
+    ZKRF::LinkBaseClass<MapObjPhysicsComponent, MapEntityComponent>();
+    ZKRF::NameClass<MapObjItemPackComponent>(ZKRF_NAMES("MapObjItemPackComponent"));
+    ZKRF::LinkBaseClass<MapObjItemPackComponent, MapEntityComponent>();
+    ZKRF::NameClass<MapObjItemDropComponent>(ZKRF_NAMES("MapObjItemDropComponent"));
+    ZKRF::LinkBaseClass<MapObjItemDropComponent, MapObjItemPackComponent>();
+    ZKRF::NameClass<MapObjTreasureBoxComponent>(ZKRF_NAMES("MapObjTreasureBoxComponent"));
+    ZKRF::LinkBaseClass<MapObjTreasureBoxComponent, MapObjItemPackComponent>();
+    ZKRF::NameClass<MapEntityDataOwner>(ZKRF_NAMES("MapEntityDataOwner"));
+    ZKRF::LinkBaseClass<MapEntityDataOwner, MapEntityComponent>();
+}

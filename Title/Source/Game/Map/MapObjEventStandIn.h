@@ -1,0 +1,133 @@
+// Stand-in for: map-object components
+// The map-object components and operations the event script commands reach: the state-act
+// controller a state-act component holds, the physics, item-drop and treasure-box components, the
+// entity's data owner (its update and part-on marks, model cross-fades and hit-group record), the
+// object-extra and effect-slot switches, the reaction component's touch, target and placement
+// operations, and the entity's location records. Each keeps what it was told in public fields.
+// Delete when the map-object components land. Main thread only.
+#pragma once
+
+#include <vector>
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "ClassLibrary/Core/Math/ZKMatrix44.h"
+#include "Title/Source/Game/Map/MapEntityComponent.h"
+#include "Title/Source/Game/World/GameEntityHandle.h"
+
+class MapEntity;
+
+// A map object's state-act controller: its state byte and flag word (bit 0 the changed bit).
+class StateActCtrl {
+public:
+    static constexpr zk_uint32 kFlagChanged = 0x1;
+    static constexpr zk_uint32 kFlagBit6 = 0x40;
+    static constexpr zk_uint32 kFlagBit7 = 0x80;
+    virtual ~StateActCtrl() = default;
+    // A value other than the stored one also sets the changed bit.
+    virtual void SetState(zk_uint8 value);
+    virtual void SetFlagBit6(bool on);
+    virtual void SetFlagBit7(bool on);
+
+    zk_uint8 state = 0;
+    zk_uint32 flags = 0;
+};
+
+// The controller of an object without a state-act graph: every operation is ignored.
+class NullStateActCtrl : public StateActCtrl {
+public:
+    void SetState(zk_uint8 value) override { (void)value; }
+    void SetFlagBit6(bool on) override { (void)on; }
+    void SetFlagBit7(bool on) override { (void)on; }
+};
+
+// The object's physics: the entity it is attached to with the value, and its bodies' moves.
+class MapObjPhysicsComponent : public MapEntityComponent {
+public:
+    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
+    GameEntityHandle attachedTo;
+    zk_int32 attachValue = 0;
+    zk_int32 syncs = 0;
+    Matrix44 syncedMatrix = Matrix44::Identity();
+};
+
+// What the item-drop and treasure-box components share: whether they hold an item pack, and how
+// they were switched, spawned, withdrawn (with the mark) and moved.
+class MapObjItemPackComponent : public MapEntityComponent {
+public:
+    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
+    bool hasPack = false;
+    bool switchedOn = true;
+    zk_int32 spawns = 0;
+    std::vector<zk_int32> withdrawMarks;
+    zk_int32 follows = 0;
+};
+class MapObjItemDropComponent : public MapObjItemPackComponent {
+public:
+    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
+};
+class MapObjTreasureBoxComponent : public MapObjItemPackComponent {
+public:
+    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
+};
+
+// The 16-byte record of the hit group an entity stands in.
+struct MapEntityHitGroupRecord {
+    zk_uint32 words[4] = {0, 0, 0, 0};
+};
+// Where an entity lies: its map and block.
+struct MapEntityLocationRecord {
+    zk_int32 mapId = -1;
+    zk_uint16 blockSlot = 0;
+};
+
+// The entity's data owner: its one-byte update mark, its part-on mark, its model control (present
+// or not, with the group entries it cross-faded to), its hit-group record and how often it was
+// told of a new location.
+class MapEntityDataOwner : public MapEntityComponent {
+public:
+    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
+    zk_uint8 updateMark = 0;
+    zk_uint8 partOn = 1;
+    bool hasModelCtrl = false;
+    std::vector<zk_int32> crossFades;
+    MapEntityHitGroupRecord hitGroup;
+    zk_int32 locationNotices = 0;
+};
+
+MapEntityDataOwner* GetEntityDataOwner(const GameEntity* entity);
+MapObjPhysicsComponent* FindMapObjPhysicsComponent(const GameEntity* entity);
+MapObjItemDropComponent* FindMapObjItemDropComponent(const GameEntity* entity);
+MapObjTreasureBoxComponent* FindMapObjTreasureBoxComponent(const GameEntity* entity);
+
+// Switch 1 is the object-extra component's flag bit 2; other switches do nothing.
+void SetExtraComponentFlag(GameEntity* entity, zk_int32 which, bool on);
+// The effect-slot component's on bit (bit 1); a change shows or hides every effect of its slots.
+void SetSfxSlotsOn(GameEntity* entity, bool on);
+// The reaction component's touch control reacts, its target request byte is raised, or the object
+// goes back to its initial placement; nothing without the part they need.
+void TriggerObjTouch(GameEntity* entity);
+void RequestObjReactionTarget(GameEntity* entity);
+void ResetObjPlacement(GameEntity* entity);
+void AttachPhysicsTo(MapObjPhysicsComponent* physics, const GameEntityHandle& handle, zk_int32 value);
+// The bodies follow the entity's current matrix.
+void SyncObjPhysics(MapObjPhysicsComponent* physics);
+// The item-drop component's pack follows the entity.
+void ItemDropFollow(GameEntity* entity);
+// The item-drop and treasure-box components each build their pack when they have none, or
+// withdraw theirs with the mark.
+void SpawnEntityItemPacks(GameEntity* entity);
+void WithdrawEntityItemPacks(GameEntity* entity, zk_int32 mark);
+// The pack of the item-drop component, else of the treasure-box component, is withdrawn.
+void WithdrawEntityItemPack(GameEntity* entity, zk_int32 mark);
+// The model control cross-fades to the group entry (only with a model control).
+void CrossFadeEntityModel(MapEntityDataOwner* owner, zk_int32 groupEntry);
+
+MapEntityLocationRecord GetEntityLocationRecord(const MapEntity* entity);
+// Stored unless unchanged; the data owner is told.
+void SetEntityLocationRecord(MapEntity* entity, const MapEntityLocationRecord& record);
+// Zero without a data owner; the set does nothing without one.
+void GetEntityHitGroupRecord(const MapEntity* entity, MapEntityHitGroupRecord* out);
+void SetEntityHitGroupRecord(MapEntity* entity, const MapEntityHitGroupRecord& record);
+
+// Names the components' runtime classes; called with the map components' registration.
+void RegisterMapObjEventStandIns();

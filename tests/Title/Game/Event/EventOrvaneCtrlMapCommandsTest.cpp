@@ -1,0 +1,704 @@
+// The event script commands on map objects, event points, map areas and items, run through the
+// controller over a game in play whose map has objects with their components, event points of
+// each class, hit groups, lights, a group table and the ground under the objects.
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Fixtures/ChrDamageTestCharacter.h"
+#include "Fixtures/EventPointTableWriter.h"
+#include "Framework/Source/Resource/MapWorldHooks.h"
+#include "Framework/Source/Resource/OrvaneData.h"
+#include "Title/Game/Character/Script/OrvaneQueryTestSupport.h"
+#include "Title/Game/EnemyGenerator/EnemyGeneratorTestWorld.h"
+#include "Title/Game/Event/EventFlagsTestSupport.h"
+#include "Title/Game/Item2/HeldItemsTestSupport.h"
+#include "Title/Game/World/MapBodyTestSupport.h"
+#include "Title/Source/Game/Event/EventDeathSpotList.h"
+#include "Title/Source/Game/Event/EventOrvaneCtrl.h"
+#include "Title/Source/Game/Event/EventPointAreaCtrl.h"
+#include "Title/Source/Game/Event/EventPointManager.h"
+#include "Title/Source/Game/Event/EventTaskCtrl.h"
+#include "Title/Source/Game/Event/EventWarpRequest.h"
+#include "Title/Source/Game/Map/MapAreaEventStandIn.h"
+#include "Title/Source/Game/Map/MapGeneralLocationStandIn.h"
+#include "Title/Source/Game/Map/MapObjEventStandIn.h"
+#include "Title/Source/Game/Map/MapWindStandIn.h"
+#include "Title/Source/Game/Item2/ItemInventory2.h"
+#include "Title/Source/Game/World/PlayerCounterStandIn.h"
+#include "Title/Source/Game/World/PrefabComponents.h"
+
+namespace EventOrvaneCtrlMapCommandsTest {
+
+using OrvaneQueryTestSupport::Cells;
+using OrvaneQueryTestSupport::F;
+using OrvaneQueryTestSupport::FakeEvent;
+using OrvaneQueryTestSupport::I;
+
+constexpr zk_int32 kMap = EventFlagsTestSupport::kMap10_02;
+
+// A controller bound to a map object: its target is what the test names.
+class ObjectBoundCtrl : public EventOrvaneCtrl {
+public:
+    ObjectBoundCtrl() : EventOrvaneCtrl(ZKKR::GetDefaultHeap()) {}
+    GameEntity* GetTargetEntity() const override { return target; }
+    GameEntity* target = nullptr;
+};
+
+ZKTest::EventPointRowSpec Row(zk_uint32 id, zk_uint8 type) {
+    ZKTest::EventPointRowSpec row;
+    row.id = id;
+    row.type = type;
+    return row;
+}
+
+bool Near(const Vector4& a, const Vector4& b) {
+    return std::fabs(a.x - b.x) < 1e-4f && std::fabs(a.y - b.y) < 1e-4f && std::fabs(a.z - b.z) < 1e-4f &&
+           std::fabs(a.w - b.w) < 1e-4f;
+}
+
+class MapCommandTest : public EventFlagsTestSupport::EventFlagsTest {
+protected:
+    void SetUp() override {
+        EventFlagsTest::SetUp();
+        data = OrvaneData::Create(ZKKR::GetDefaultHeap());
+        ASSERT_NE(data, nullptr);
+        data->AddRef();
+        definition.mapId = kMap;
+        definition.mapIndex = 0;
+        definition.taskId = 1000;
+        StartTask(definition);
+        SetAreaRecord(0, &record);
+    }
+    void TearDown() override {
+        ctrl.Stop();
+        data->Unref();
+        SetAreaRecord(0, nullptr);
+        if (EventPointManager* points = events->GetPointManager()) points->OnAreaDeactivated(kMap);
+        maps->eventEntities.clear();
+        maps->SetWindSystem(nullptr);
+        EventFlagsTest::TearDown();
+    }
+    void StartTask(const EventTaskCtrl::Definition& with) {
+        task = std::make_unique<EventTaskCtrl>(with);
+        task->SetState(EventTaskCtrl::kStateRunning);
+        ASSERT_TRUE(ctrl.Init(data, task.get()));
+    }
+    void Run(zk_int32 id, const Cells& arguments = {}) {
+        FakeEvent event(id, arguments);
+        ctrl.ExecuteCommand(event, nullptr);
+    }
+    // A map object of the event id in the task's map (map index 0).
+    MapEntity* Object(zk_int32 eventId, zk_uint8 partType = 1) {
+        entities.push_back(std::make_unique<MapEntity>());
+        MapEntity* entity = entities.back().get();
+        entity->SetPartType(partType);
+        entity->locationKind = 1;
+        entity->locationEventId = eventId;
+        maps->eventEntities.push_back({0, eventId, entity});
+        return entity;
+    }
+    template <class T>
+    T* Give(GameEntity* entity) {
+        T* component = new (ZKKR::GetDefaultHeap()) T();
+        entity->AddComponent(component);
+        return component;
+    }
+    // The task's map gets event points of these rows; answers the area's locations by id.
+    void Points(const std::vector<ZKTest::EventPointRowSpec>& rows) {
+        pointImage = ZKTest::WriteEventPointTable(rows);
+        pointArea.locationTable = ParamTable(pointImage.data(), pointImage.size());
+        ASSERT_TRUE(events->GetPointManager()->OnAreaActivated(kMap, &pointArea));
+    }
+    MapGeneralLocation* Point(zk_int32 id) { return events->GetPointManager()->FindArea(kMap)->FindLocation(id); }
+
+    OrvaneData* data = nullptr;
+    EventTaskCtrl::Definition definition;
+    std::unique_ptr<EventTaskCtrl> task;
+    ObjectBoundCtrl ctrl;
+    MapAreaRecord record;
+    std::vector<std::unique_ptr<MapEntity>> entities;
+    ZKTest::Bytes pointImage;
+    MapAreaCtrl pointArea;
+};
+
+TEST_F(MapCommandTest, ObjectSwitchesReachTheirComponentsAndAMissingObjectOrComponentDoesNothing) {
+    MapEntity* object = Object(10);
+    auto* extra = Give<MapObjExtraComponent>(object);
+    auto* slots = Give<MapSfxSlotComponent>(object);
+    slots->slotEffectsShown = {0, 0};
+    auto* door = Give<MapObjWhiteDoorComponent>(object);
+    auto* reaction = Give<MapObjReactionComponent>(object);
+    auto* stateActs = Give<MapObjStateActComponent>(object);
+    StateActCtrl stateAct;
+    stateActs->stateActCtrl = &stateAct;
+    // A map object keeps these two for its look-ups.
+    object->SetKeptReactionComponent(reaction);
+    object->SetKeptStateActComponent(stateActs);
+
+    Run(130702, {I(10), I(1)});
+    EXPECT_EQ(extra->flags, 0x4u);
+    EXPECT_EQ(slots->flags, 0x2u);
+    EXPECT_EQ(slots->slotEffectsShown, (std::vector<zk_uint8>{1, 1}));
+    // The slots' effects change only with the on bit.
+    slots->slotEffectsShown = {0, 1};
+    Run(130702, {I(10), I(7)});
+    EXPECT_EQ(slots->slotEffectsShown, (std::vector<zk_uint8>{0, 1}));
+    Run(130702, {I(10), I(0)});
+    EXPECT_EQ(extra->flags, 0u);
+    EXPECT_EQ(slots->slotEffectsShown, (std::vector<zk_uint8>{0, 0}));
+
+    Run(131622, {I(10), I(3)});
+    EXPECT_EQ(door->eventMark, 1);
+    // Touch and target need their part of the reaction component; the placement reset does not.
+    Run(131632, {I(10)});
+    Run(131634, {I(10)});
+    Run(131652, {I(10)});
+    EXPECT_EQ(reaction->touches, 0);
+    EXPECT_EQ(reaction->targetRequest, 0);
+    EXPECT_EQ(reaction->placementResets, 1);
+    reaction->hasTouchCtrl = reaction->hasReactionTarget = true;
+    Run(131632, {I(10)});
+    Run(131634, {I(10)});
+    EXPECT_EQ(reaction->touches, 1);
+    EXPECT_EQ(reaction->targetRequest, 1);
+
+    // The state byte takes the low 8 bits; only a different value sets the changed bit.
+    Run(131636, {I(10), I(0x105)});
+    EXPECT_EQ(stateAct.state, 5);
+    EXPECT_EQ(stateAct.flags, StateActCtrl::kFlagChanged);
+    stateAct.flags = 0;
+    Run(131636, {I(10), I(5)});
+    EXPECT_EQ(stateAct.flags, 0u);
+    Run(131638, {I(10), I(2)});
+    Run(131651, {I(10), I(0)});
+    EXPECT_EQ(stateAct.flags, StateActCtrl::kFlagBit6 | StateActCtrl::kFlagBit7);
+    Run(131651, {I(10), I(4)});
+    EXPECT_EQ(stateAct.flags, StateActCtrl::kFlagBit6);
+    // A null controller ignores everything.
+    NullStateActCtrl none;
+    stateActs->stateActCtrl = &none;
+    Run(131636, {I(10), I(9)});
+    EXPECT_EQ(none.state, 0);
+
+    // Physics attach needs both objects.
+    MapEntity* second = Object(11);
+    auto* physics = Give<MapObjPhysicsComponent>(second);
+    Run(131641, {I(99), I(7), I(11)});
+    EXPECT_EQ(physics->attachValue, 0);
+    Run(131641, {I(10), I(7), I(11)});
+    EXPECT_EQ(physics->attachValue, 7);
+
+    // Nothing for an id the map does not hold.
+    Run(130702, {I(12), I(1)});
+    Run(131636, {I(12), I(1)});
+    EXPECT_EQ(extra->flags, 0u);
+}
+
+TEST_F(MapCommandTest, AnObjectBoundTaskFindsItsOwnTargetForItsId) {
+    MapEntity* mapped = Object(10);
+    auto* mappedDoor = Give<MapObjWhiteDoorComponent>(mapped);
+    MapEntity own;
+    auto* ownDoor = Give<MapObjWhiteDoorComponent>(&own);
+    ctrl.Stop();
+    definition.kind = EventTaskCtrl::kKindObject;
+    definition.targetId = 10;
+    StartTask(definition);
+    ctrl.target = &own;
+    Run(131622, {I(10), I(1)});
+    EXPECT_EQ(ownDoor->eventMark, 1);
+    EXPECT_EQ(mappedDoor->eventMark, 0);
+}
+
+TEST_F(MapCommandTest, ItemPacksSpawnWhenMissingAndWithdrawWithTheirMark) {
+    MapEntity* object = Object(10);
+    auto* drop = Give<MapObjItemDropComponent>(object);
+    auto* box = Give<MapObjTreasureBoxComponent>(object);
+    Run(131411, {I(10), I(1)});
+    Run(131411, {I(10), I(1)});
+    EXPECT_EQ(drop->spawns, 1);
+    EXPECT_EQ(box->spawns, 1);
+    Run(131411, {I(10), I(0)});
+    EXPECT_EQ(drop->withdrawMarks, (std::vector<zk_int32>{1}));
+    EXPECT_EQ(box->withdrawMarks, (std::vector<zk_int32>{1}));
+    // One pack goes: the item drop's before the treasure box's.
+    Run(131412, {I(10)});
+    EXPECT_EQ(drop->withdrawMarks, (std::vector<zk_int32>{1, 0}));
+    EXPECT_EQ(box->withdrawMarks.size(), 1u);
+}
+
+TEST_F(MapCommandTest, AReactionRangeReachesTheEntitiesWhoseEventIdsLieInItOnceTheAreaListsThem) {
+    MapEntityTable table;
+    MapAreaCtrl area;
+    area.entityTable = &table;
+    maps->SetAreaCtrl(0, &area);
+    struct Member {
+        MapEntity* entity;
+        MapObjReactionComponent* reaction;
+    };
+    std::vector<Member> members;
+    for (const zk_int32 id : {98, 99, 100, 101}) {
+        MapEntity* entity = Object(id);
+        members.push_back({entity, Give<MapObjReactionComponent>(entity)});
+        entity->SetKeptReactionComponent(members.back().reaction);
+        table.entries.push_back(entity);
+    }
+    auto requests = [&](zk_int32 i) { return members[static_cast<zk_size_t>(i)].reaction->passedOn.size(); };
+    // Before state 12 the area has no entity list.
+    area.loadState = 11;
+    Run(131613, {I(0), I(200)});
+    EXPECT_EQ(requests(0), 0u);
+    area.loadState = 12;
+    Run(131613, {I(100), I(99)});
+    for (zk_int32 i = 0; i < 4; ++i) EXPECT_EQ(requests(i), 0u) << i;
+    Run(131613, {I(99), I(100), I(1)});
+    EXPECT_EQ(requests(0), 0u);
+    ASSERT_EQ(requests(1), 1u);
+    EXPECT_EQ(requests(2), 1u);
+    EXPECT_EQ(requests(3), 0u);
+    const MapObjReactionRequest& request = members[1].reaction->passedOn[0];
+    EXPECT_EQ(request.kind, 1);
+    EXPECT_EQ(request.id, -1);
+    EXPECT_EQ(request.hasPosition, 0);
+    // Another kind is kind 0.
+    Run(131613, {I(98), I(98), I(5)});
+    EXPECT_EQ(members[0].reaction->passedOn[0].kind, 0);
+    maps->SetAreaCtrl(0, nullptr);
+}
+
+TEST_F(MapCommandTest, EventPointsActOnlyOnTheirOwnClass) {
+    Points({Row(100, 19), Row(150, 20), Row(200, 7), Row(300, 17), Row(400, 14), Row(500, 18), Row(600, 22),
+            Row(700, 2)});
+    // The disable zone: 0 activates, 5 deactivates, a repeat changes nothing.
+    MapGeneralLocation* zone = Point(100);
+    Run(131101, {I(100), I(0)});
+    EXPECT_TRUE(zone->active);
+    EXPECT_TRUE(zone->signRegistered);
+    Run(131101, {I(100), I(0)});
+    EXPECT_TRUE(zone->signRegistered);
+    Run(131101, {I(100), I(5)});
+    EXPECT_FALSE(zone->active);
+    EXPECT_FALSE(zone->signRegistered);
+    Run(131101, {I(150), I(0)});
+    EXPECT_TRUE(Point(150)->active);
+    // A point of another class, or none, is left alone.
+    Run(131101, {I(700), I(0)});
+    Run(131101, {I(701), I(0)});
+    EXPECT_FALSE(Point(700)->active);
+
+    // Navigation marks: kind 0 gives the mark 0, which does nothing; costs apply kind 0's 0.
+    MapGeneralLocation* navi = Point(200);
+    navi->naviNodes = {3, 4};
+    Run(132131, {I(200), I(0)});
+    EXPECT_EQ(navi->naviMarks, 0u);
+    Run(132131, {I(200), I(2)});
+    Run(132131, {I(200), I(4)});
+    EXPECT_EQ(navi->naviMarks, 256u | 1024u);
+    Run(132132, {I(200), I(2)});
+    EXPECT_EQ(navi->naviMarks, 1024u);
+    Run(132133, {I(200), I(0)});
+    EXPECT_EQ(navi->naviCost, 0);
+    Run(132133, {I(200), I(8)});
+    EXPECT_EQ(navi->naviCost, 88);
+    Run(132133, {I(200), I(77)});
+    EXPECT_EQ(navi->naviCost, 77);
+    Run(132133, {I(100), I(3)});
+    EXPECT_EQ(Point(100)->naviCost, -1);
+
+    // The bright byte, and the advice message (a blood message) shown at the sign manager only
+    // while registered there.
+    Run(132152, {I(500), I(9)});
+    EXPECT_EQ(Point(500)->brightOn, 1);
+    MapGeneralLocation* message = Point(600);
+    Run(132221, {I(600), I(1)});
+    EXPECT_TRUE(message->shownMark);
+    EXPECT_FALSE(message->signShown);
+    message->signRegistered = true;
+    Run(132221, {I(600), I(1)});
+    EXPECT_TRUE(message->signShown);
+    Run(132221, {I(600), I(-1)});
+    EXPECT_FALSE(message->shownMark);
+    EXPECT_FALSE(message->signShown);
+}
+
+TEST_F(MapCommandTest, ADamageZoneTellsTheCharactersInsideOnEachChange) {
+    Points({Row(300, 17)});
+    MapGeneralLocation* zone = Point(300);
+    zone->damageParamId = 4500;
+    ZKTest::ChrRecordsTestCharacter inside(3, 1);
+    MapEntity notACharacter;
+    zone->inside = {&inside, &notACharacter};
+    Run(131111, {I(300), I(0)});
+    Run(131111, {I(300), I(0)});
+    Run(131111, {I(300), I(1)});
+    ASSERT_EQ(zone->damageRequests.size(), 2u);
+    EXPECT_EQ(zone->damageRequests[0].character, &inside);
+    EXPECT_EQ(zone->damageRequests[0].paramId, 4500);
+    EXPECT_EQ(zone->damageRequests[0].requestBit, 16);
+    EXPECT_EQ(zone->damageRequests[1].requestBit, 15);
+}
+
+TEST_F(MapCommandTest, AWindPointKeepsOneSourceOfTheWindSystem) {
+    Points({Row(400, 14)});
+    MapWindSystem winds;
+    maps->SetWindSystem(&winds);
+    MapGeneralLocation* point = Point(400);
+    point->shape.radius = 6.0f;
+    point->position = Vector4{1.0f, 2.0f, 3.0f, 1.0f};
+    MatrixRotationY(&point->worldMatrix, 0.7f);
+    const Cells arguments = {I(400), I(3), F(1.5f), F(2.5f), F(4.0f), F(5.0f), F(6.0f),
+                             I(1),   I(0), I(1),    I(0),    I(1)};
+    Run(132111, arguments);
+    ASSERT_NE(point->windSource, nullptr);
+    MapPointWind* first = point->windSource;
+    EXPECT_EQ(first->strength, 3);
+    const zk_float32 fields[8] = {1.5f, 1.5f, 2.5f, 2.5f, 0.25f, 0.25f, 5.0f, 6.0f};
+    for (zk_int32 i = 0; i < 8; ++i) EXPECT_FLOAT_EQ(first->sourceFields[i], fields[i]) << i;
+    EXPECT_EQ(first->flags, 0x15u << 10);
+    EXPECT_FLOAT_EQ(first->radius, 6.0f);
+    EXPECT_TRUE(Near(first->position, point->position));
+    EXPECT_TRUE(Near(first->orientation[2], point->worldMatrix.row[2]));
+    // A second source replaces the first, which the wind system is asked to remove.
+    Run(132111, arguments);
+    EXPECT_NE(point->windSource, nullptr);
+    EXPECT_EQ(winds.winds.size(), 2u);
+    EXPECT_NE(winds.winds[0]->flags & MapPointWind::kFlagRemove, 0u);
+    Run(132112, {I(400)});
+    EXPECT_EQ(point->windSource, nullptr);
+    EXPECT_NE(winds.winds[1]->flags & MapPointWind::kFlagRemove, 0u);
+}
+
+TEST_F(MapCommandTest, HitGroupsTakeOnlyTheModesSlotsAndValuesTheyDefine) {
+    MapEntity a, b, other;
+    auto* brightA = Give<MapHitBrightnessComponent>(&a);
+    auto* brightOther = Give<MapHitBrightnessComponent>(&other);
+    auto* physicsB = Give<MapHitPhysicsComponent>(&b);
+    auto* slotsA = Give<MapHitMaterialSlotComponent>(&a);
+    slotsA->materials[1][3] = 77;
+    slotsA->materials[15][0] = 55;
+    record.hitGroups = {{5, &a}, {5, &b}, {6, &other}};
+
+    Run(132151, {I(5), I(1)});
+    EXPECT_EQ(brightA->mode, 1);
+    EXPECT_EQ(brightOther->mode, -1);
+    Run(132151, {I(5), I(2)});
+    EXPECT_EQ(brightA->mode, 1);
+    Run(132153, {I(5), I(0)});
+    EXPECT_FALSE(physicsB->physicsOn);
+    Run(132153, {I(5), I(1)});
+    EXPECT_TRUE(physicsB->physicsOn);
+
+    Run(132161, {I(5), I(241), I(3)});
+    EXPECT_EQ(slotsA->slots[1], 77);
+    Run(132161, {I(5), I(255), I(0)});
+    EXPECT_EQ(slotsA->slots[15], 55);
+    slotsA->materials[0][0] = 9;
+    Run(132161, {I(5), I(239), I(0)});
+    Run(132161, {I(5), I(240), I(4)});
+    EXPECT_EQ(slotsA->slots[0], 0);
+}
+
+TEST_F(MapCommandTest, PartGroupsSwitchTheirItemPacksOnAChangeOnly) {
+    MapEntity part;
+    auto* owner = Give<MapEntityDataOwner>(&part);
+    auto* drop = Give<MapObjItemDropComponent>(&part);
+    record.partGroups = {{3, &part}};
+    Run(132154, {I(3), I(0)});
+    EXPECT_EQ(owner->partOn, 0);
+    EXPECT_FALSE(drop->switchedOn);
+    drop->switchedOn = true;
+    Run(132154, {I(3), I(0)});
+    EXPECT_TRUE(drop->switchedOn) << "no change, no switch";
+    Run(132154, {I(3), I(1)});
+    EXPECT_EQ(owner->partOn, 1);
+}
+
+TEST_F(MapCommandTest, LightsSwitchAtOnceWithoutATimeAndFadeAtItsInverseWithOne) {
+    MapLightCtrl first, second, otherId;
+    first.id = second.id = 4;
+    otherId.id = 5;
+    record.lights = {&first, &second, &otherId};
+    Run(132101, {I(4), I(1), F(2.0f)});
+    EXPECT_TRUE(first.on);
+    EXPECT_FLOAT_EQ(first.fadeRate, 0.5f);
+    EXPECT_FLOAT_EQ(second.fadeRate, 0.5f);
+    EXPECT_FALSE(otherId.on);
+    Run(132101, {I(4), I(0), F(4.0f)});
+    EXPECT_FLOAT_EQ(first.fadeRate, -0.25f);
+    Run(132101, {I(4), I(0), F(0.0f)});
+    EXPECT_FALSE(first.on);
+    EXPECT_FLOAT_EQ(first.fadeRate, 0.0f);
+    Run(132101, {I(4), I(1)});
+    EXPECT_TRUE(second.on);
+    EXPECT_FLOAT_EQ(second.fadeRate, 0.0f);
+}
+
+TEST_F(MapCommandTest, GroupFlagsSetAndClearBitOneOfTheGroupsEntries) {
+    record.groupTable = {{7, 0x1}, {7, 0x0}, {8, 0x0}, {0, 0x0}};
+    Run(131501, {I(7)});
+    EXPECT_EQ(record.groupTable[0].flags, 0x3);
+    EXPECT_EQ(record.groupTable[1].flags, 0x2);
+    EXPECT_EQ(record.groupTable[2].flags, 0x0);
+    Run(131501, {I(0)});
+    EXPECT_EQ(record.groupTable[3].flags, 0x0);
+    Run(131502, {I(7)});
+    EXPECT_EQ(record.groupTable[0].flags, 0x1);
+    Run(131503, {I(7)});
+    EXPECT_EQ(record.groupTable[1].flags, 0x2);
+}
+
+class PlacementTest : public MapCommandTest {
+protected:
+    void SetUp() override {
+        MapCommandTest::SetUp();
+        bodies.SetWorld(game->GetPhysicsWorld());
+        ASSERT_NE(game->GetPhysicsWorld(), nullptr);
+        object = Object(10);
+        owner = Give<MapEntityDataOwner>(object);
+        owner->hasModelCtrl = true;
+        physics = Give<MapObjPhysicsComponent>(object);
+        target = Object(20);
+        target->SetMapId(0x0A020100);
+        target->SetBlockSlot(6);
+        Give<MapEntityDataOwner>(target)->hitGroup.words[0] = 42;
+        GetChrGroundGroupTables().standing[object] = 17;
+        // The target stands tilted about X and turned about Y at (4, 2, 4).
+        Matrix44 yaw, tilt;
+        MatrixRotationY(&yaw, 0.5f);
+        const Vector4 xAxis{1.0f, 0.0f, 0.0f, 0.0f};
+        Matrix44::FromAxisAngle(&tilt, &xAxis, 0.3f);
+        Matrix44 m = tilt.Multiply(&yaw);
+        m.row[3] = Vector4{4.0f, 2.0f, 4.0f, 1.0f};
+        target->SetMatrix(m);
+        ground = Object(30);
+        ASSERT_TRUE(bodies.Add(ground, {4.0f, 1.0f, 4.0f, 0.5f}));
+    }
+    void TearDown() override {
+        GetChrGroundGroupTables().Clear();
+        bodies.Clear();
+        MapCommandTest::TearDown();
+    }
+
+    MapBodyTestSupport::MapBodies bodies;
+    MapEntity* object = nullptr;
+    MapEntityDataOwner* owner = nullptr;
+    MapObjPhysicsComponent* physics = nullptr;
+    MapEntity* target = nullptr;
+    MapEntity* ground = nullptr;
+};
+
+TEST_F(PlacementTest, OntoAnObjectWithThreeArgumentsSnapsToTheGroundAndKeepsTheFullRotationHalfTurned) {
+    const Matrix44 m = target->GetMatrix();
+    Run(131640, {I(10), I(20), I(-1)});
+    const Matrix44& placed = object->GetMatrix();
+    // Half a turn about its own up axis: up kept, the other two axes reversed.
+    EXPECT_TRUE(Near(placed.row[0], Vector4{-m.row[0].x, -m.row[0].y, -m.row[0].z, 0.0f}));
+    EXPECT_TRUE(Near(placed.row[1], m.row[1]));
+    EXPECT_TRUE(Near(placed.row[2], Vector4{-m.row[2].x, -m.row[2].y, -m.row[2].z, 0.0f}));
+    EXPECT_TRUE(Near(placed.row[3], Vector4{4.0f, 1.5f, 4.0f, 1.0f}));
+    // The target's location records, the refresh and the cross-fade to what it stands on.
+    zk_int32 mapId = 0;
+    object->GetMapId(&mapId);
+    EXPECT_EQ(mapId, 0x0A020100);
+    EXPECT_EQ(object->GetBlockSlot(), 6);
+    EXPECT_EQ(owner->hitGroup.words[0], 42u);
+    EXPECT_EQ(owner->updateMark & 0x1, 0x1);
+    EXPECT_EQ(physics->syncs, 1);
+    EXPECT_TRUE(Near(physics->syncedMatrix.row[3], placed.row[3]));
+    EXPECT_EQ(owner->crossFades, (std::vector<zk_int32>{17}));
+}
+
+TEST_F(PlacementTest, WithoutSnapAndUprightTheDummyPolygonKeepsItsHeightAndOnlyItsYaw) {
+    auto* gimmick = Give<MapObjGimmickComponent>(target);
+    MapObjGimmickComponent::DummyPoly point;
+    point.id = 5;
+    Matrix44 yaw, tilt;
+    MatrixRotationY(&yaw, -2.0f);
+    const Vector4 xAxis{1.0f, 0.0f, 0.0f, 0.0f};
+    Matrix44::FromAxisAngle(&tilt, &xAxis, 0.6f);
+    point.matrix = tilt.Multiply(&yaw);
+    point.matrix.row[3] = Vector4{4.0f, 3.0f, 4.0f, 1.0f};
+    gimmick->dummyPolys.push_back(point);
+    Run(131640, {I(10), I(20), I(5), I(0), I(0)});
+    const Matrix44& placed = object->GetMatrix();
+    EXPECT_TRUE(Near(placed.row[3], Vector4{4.0f, 3.0f, 4.0f, 1.0f}));
+    EXPECT_TRUE(Near(placed.row[1], Vector4{0.0f, 1.0f, 0.0f, 0.0f}));
+    // Yaw -2.0 turned half a turn.
+    Matrix44 expected;
+    MatrixRotationY(&expected, -2.0f + 3.14159265f);
+    EXPECT_TRUE(Near(placed.row[2], expected.row[2]));
+    EXPECT_TRUE(Near(placed.row[0], expected.row[0]));
+    // A dummy polygon the model lacks leaves the world matrix; without the ground the position
+    // stays where it is.
+    bodies.Clear();
+    Run(131640, {I(10), I(20), I(8)});
+    EXPECT_TRUE(Near(object->GetMatrix().row[3], target->GetMatrix().row[3]));
+}
+
+TEST_F(PlacementTest, AFacingStraightAlongTheAxesGivesNoTurnOrAHalfTurn) {
+    for (const zk_float32 heading : {0.0f, 3.14159265f}) {
+        Matrix44 m;
+        MatrixRotationY(&m, heading);
+        m.row[3] = Vector4{4.0f, 9.0f, 4.0f, 1.0f};
+        target->SetMatrix(m);
+        Run(131640, {I(10), I(20), I(-1), I(0), I(0)});
+        Matrix44 expected;
+        MatrixRotationY(&expected, heading + 3.14159265f);
+        EXPECT_TRUE(Near(object->GetMatrix().row[2], expected.row[2])) << heading;
+    }
+}
+
+TEST_F(PlacementTest, OntoAGeneratorEntryTheObjectIsHalfTurnedAndTakesTheGroundItStandsOn) {
+    EnemyGeneratorTestWorld::World world(game, false);
+    world.AddArea(0, kMap, {EnemyGeneratorTestWorld::At(1001, 8.0f, 8.0f)});
+    game->GetEnemyGeneratorManager()->CreateBlock(0);
+    EnemyGeneratorCtrl* entry = world.Generator(0, 0);
+    ASSERT_NE(entry, nullptr);
+    const Matrix44 m = entry->GetMatrix();
+    // No ground under the entry: its place, half turned.
+    Run(131639, {I(10), I(1001)});
+    EXPECT_TRUE(Near(object->GetMatrix().row[3], m.row[3]));
+    EXPECT_TRUE(Near(object->GetMatrix().row[2], Vector4{-m.row[2].x, -m.row[2].y, -m.row[2].z, 0.0f}));
+    MapEntity* floor = Object(40);
+    floor->SetMapId(0x0A020200);
+    floor->SetBlockSlot(3);
+    Give<MapEntityDataOwner>(floor)->hitGroup.words[3] = 9;
+    ASSERT_TRUE(bodies.Add(floor, {8.0f, m.row[3].y - 3.0f, 8.0f, 0.5f}));
+    Run(131639, {I(10), I(1001)});
+    EXPECT_TRUE(Near(object->GetMatrix().row[3], Vector4{8.0f, m.row[3].y - 2.5f, 8.0f, 1.0f}));
+    zk_int32 mapId = 0;
+    object->GetMapId(&mapId);
+    EXPECT_EQ(mapId, 0x0A020200);
+    EXPECT_EQ(object->GetBlockSlot(), 3);
+    EXPECT_EQ(owner->hitGroup.words[3], 9u);
+    EXPECT_EQ(owner->crossFades, (std::vector<zk_int32>{17, 17}));
+    EXPECT_EQ(physics->syncs, 2);
+    // An entry the map does not have moves nothing.
+    Run(131639, {I(10), I(1002)});
+    EXPECT_EQ(physics->syncs, 2);
+}
+
+TEST_F(PlacementTest, OntoAGeneratorsLiveCharacterTheObjectTakesItsMatrixOrItsDummyPolygonsHalfTurned) {
+    auto world = std::make_unique<EnemyGeneratorTestWorld::World>(game);
+    EnemyGeneratorTestWorld::World::Area& area = world->AddArea(0, kMap, {EnemyGeneratorTestWorld::At(1001, 6.0f)});
+    world->Observe(area);
+    ASSERT_NE(world->AddPlayer(), nullptr);
+    world->Manager()->SetHoldFlags(EnemyGeneratorManager::kSpawningEnabled);
+    for (int i = 0; i < 20 && world->Manager()->GetAliveCount() == 0; ++i) world->Frame();
+    EnemyGeneratorCtrl* entry = world->Generator(0, 0);
+    ASSERT_TRUE(entry != nullptr && entry->GetRecord() != nullptr);
+    CharacterCtrl* character = CharacterCtrl::CastFrom(static_cast<GameEntity*>(entry->GetRecord()->GetCharacter()));
+    ASSERT_NE(character, nullptr);
+    Matrix44 m;
+    MatrixRotationY(&m, 1.0f);
+    m.row[3] = Vector4{6.0f, 0.0f, 2.0f, 1.0f};
+    character->SetWorldMatrix(m);
+    // A dummy polygon the model does not have leaves the character's matrix.
+    Run(131637, {I(10), I(1001), I(200)});
+    Matrix44 expected;
+    MatrixRotationY(&expected, 1.0f + 3.14159265f);
+    EXPECT_TRUE(Near(object->GetMatrix().row[2], expected.row[2]));
+    EXPECT_TRUE(Near(object->GetMatrix().row[3], m.row[3]));
+    EXPECT_EQ(physics->syncs, 1);
+    EXPECT_TRUE(owner->crossFades.empty()) << "no cross-fade";
+    // An entry without a live character moves nothing.
+    world->ForgetCharacters();
+    Run(131637, {I(10), I(1001), I(-1)});
+    EXPECT_EQ(physics->syncs, 1);
+    CharacterManager* characters = world->Characters();
+    world.reset();
+    characters->ClearLists();
+}
+
+TEST_F(MapCommandTest, ItemsGoToTheInventoryAndTheUseCountRisesByOne) {
+    HeldItemsTestSupport::HeldItems held(game->GetGameDataManager(), {500});
+    ASSERT_TRUE(held.IsReady());
+    Run(131401, {I(500), I(3)});
+    EXPECT_EQ(held.GetInventory()->CountHeld(500, 0x3), 3);
+    ResetPlayerCounters();
+    Run(131421);
+    Run(131421);
+    // The counter of the key row whose value is 0.
+    EXPECT_EQ(GetPlayerCounter(0), 2);
+    EXPECT_EQ(GetPlayerCounter(1), 0);
+    ResetPlayerCounters();
+}
+
+TEST_F(MapCommandTest, AScriptWarpMarksTheSpecialEntryAndTreatsAnUnknownModeAsModeZero) {
+    EventWarpRequest* warp = events->GetWarpRequest();
+    ASSERT_NE(warp, nullptr);
+    const zk_int32 special = MapWorldHooks::ParseMapName("m10_04_00_00");
+    const struct {
+        zk_int32 map;
+        zk_int32 point;
+        zk_int32 mode;
+        bool withMode;
+        zk_uint8 loadMode;
+        zk_uint8 appearance;
+        zk_uint8 specialEntry;
+    } cases[] = {
+        {10040000, 300020, 0, false, 3, 0, 1},
+        {10040000, 300021, 0, false, 3, 0, 0},
+        {10020000, 300020, 0, false, 3, 0, 0},
+        {10040000, 300020, 1, true, 6, 1, 1},
+        {10040000, 300020, 7, true, 3, 0, 1},
+        {10040000, 300020, -1, true, 3, 0, 1},
+    };
+    for (const auto& c : cases) {
+        warp->Reset();
+        Cells arguments = {I(55), I(9), I(c.map), I(c.point)};
+        if (c.withMode) arguments.push_back(I(c.mode));
+        Run(132125, arguments);
+        const EventWarpRecord& stored = warp->GetRecord();
+        EXPECT_EQ(stored.request.mapId, c.map == 10040000 ? special : MapWorldHooks::DecimalToMapId(c.map));
+        EXPECT_EQ(stored.request.areaByte, c.loadMode) << c.mode;
+        EXPECT_EQ(stored.appearanceMark, c.appearance) << c.mode;
+        EXPECT_EQ(stored.specialEntryMark, c.specialEntry) << c.map << " " << c.point;
+        EXPECT_EQ(stored.cutSceneId, 55);
+        EXPECT_EQ(stored.request.cutSceneId, 9);
+    }
+}
+
+TEST_F(MapCommandTest, TheMapEntryFogDeathSpotsAndBulletsReachTheirManagers) {
+    Points({Row(800, 4), Row(810, 3)});
+    Run(132141, {I(810)});
+    EXPECT_EQ(events->GetMapEntry().mapId, kMap);
+    EXPECT_EQ(events->GetMapEntry().mode, 1);
+    EXPECT_EQ(events->GetMapEntry().value, 810);
+    Run(132141, {I(811)});
+    EXPECT_EQ(events->GetMapEntry().value, 810);
+
+    Run(131801, {I(800), I(12), I(3)});
+    Run(131801, {I(810), I(12), I(3)});
+    ASSERT_EQ(Point(800)->bulletShots.size(), 1u);
+    EXPECT_EQ(Point(800)->bulletShots[0].bulletId, 12);
+    EXPECT_EQ(Point(800)->bulletShots[0].value, 3);
+    EXPECT_TRUE(Point(810)->bulletShots.empty());
+
+    Run(132155, {I(6), F(1.0f)});
+    EXPECT_EQ(events->GetFogSlot(0), 6);
+    Run(132156, {F(1.0f)});
+    EXPECT_EQ(events->GetFogSlot(0), EventManager::kFreeFogSlot);
+
+    EventDeathSpotList* spots = events->GetDeathSpotList();
+    ASSERT_NE(spots, nullptr);
+    // The spot keeps the object's handle, which needs the object in its loaded area's table.
+    MapEntity* object = Object(10);
+    object->SetMapId(kMap);
+    MapEntityTable table;
+    table.entries.push_back(object);
+    MapAreaCtrl area;
+    area.loadState = 12;
+    area.entityTable = &table;
+    maps->SetAreaCtrl(0, &area);
+    const zk_size_t before = spots->GetCount();
+    Run(132213, {I(10), F(2.0f), I(1000), I(1)});
+    EXPECT_EQ(spots->GetCount(), before + 1);
+    Run(132213, {I(10), F(2.0f), I(1000), I(0)});
+    EXPECT_EQ(spots->GetCount(), before);
+    maps->SetAreaCtrl(0, nullptr);
+}
+
+}  // namespace EventOrvaneCtrlMapCommandsTest
