@@ -74,6 +74,9 @@ void SaveLoadSystem::Shutdown() {
         for (;;) {
             const bool cancel = m_state == kWritingBlank && clock->GetCounter() - start >= limit;
             if (SaveLoad2::CancelAndPoll(cancel)) break;
+            // Nobody polls the session any more: a question left unanswered would hold it (and
+            // the game's exit) for ever, so it gets the answer the polls would give.
+            AnswerWhileShuttingDown();
             clock->SleepMilliseconds(100);
         }
         SaveLoad2::Finalize();
@@ -260,6 +263,14 @@ zk_int32 SaveLoadSystem::AnswerQuestion(zk_int32 s, bool load) {
         }
     }
     return 1;
+}
+
+void SaveLoadSystem::AnswerWhileShuttingDown() {
+    if (m_handle == nullptr) return;
+    const bool load = m_state == kLoadingSlot || m_state == kLoadingSystem;
+    if (!load && !IsBusy()) return;
+    const zk_int32 s = m_handle->GetState();
+    if (s != SaveLoadSystemDetail::kSessionFinished) AnswerQuestion(s, load);
 }
 
 zk_int32 SaveLoadSystem::PollSave() {

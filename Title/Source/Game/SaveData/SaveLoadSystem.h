@@ -49,8 +49,9 @@ public:
     // Section lists, the AES provider, the library, the description and the contents; false when a
     // step fails.
     bool Initialize();
-    // Waits for the library's sessions (cancelling a blank save after 7 s), then releases
-    // everything Initialize made. Also run by the destructor.
+    // Waits for the library's sessions, answering their questions as the polls would and
+    // cancelling a blank save after 7 s, then releases everything Initialize made. Also run by
+    // the destructor.
     void Shutdown();
     bool IsInitialized() const { return m_initialized; }
 
@@ -109,6 +110,8 @@ public:
 private:
     bool Start(bool load);
     zk_int32 AnswerQuestion(zk_int32 sessionState, bool load);
+    // Shutdown's answer to a session that waits for one; nothing is restarted or applied.
+    void AnswerWhileShuttingDown();
     bool WriteList(zk_int32 list, zk_int32 kind, zk_int32 entry);
     bool SetBlankRegulation();
     void RefreshContext();
