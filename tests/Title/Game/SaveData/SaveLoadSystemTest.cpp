@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <mutex>
@@ -22,6 +23,7 @@
 #include "Title/Source/Game/SaveData/SaveDataSections.h"
 #include "Title/Source/Game/SaveData/SaveLoadSystem.h"
 #include "Title/Source/Game/SaveData/SaveSlotSummaryTable.h"
+#include "Title/Source/Game/Services/AppUserRecord.h"
 #include "Title/Source/Game/World/GameDataManager.h"
 
 namespace SaveLoadSystemTest {
@@ -145,6 +147,7 @@ protected:
     static constexpr const zk_wchar* kTag = u"0110000100ABCDEF";
 
     SaveSessionTest() : heap(8u << 20), data(heap.get()) {
+        ResetAppUserState();
         ZKIOD::RegisterDiskModule();
         ZKKR::SetClock(&clock);
         folder.MakeFolder("config");
@@ -158,6 +161,7 @@ protected:
         saves.Shutdown();
         SaveLoad2::SetFreeSpaceQuery(nullptr);
         ZKKR::SetClock(nullptr);
+        ResetAppUserState();
     }
 
     // Polls once a loop (without sleeping) until the poll no longer reports a running session.
@@ -243,6 +247,47 @@ TEST_F(SaveSessionTest, SavesByWriteKindIntoTheUserFolderAndLoadsThemBack) {
     EXPECT_FALSE(saves.HasStorageProblem());
 }
 
+TEST_F(SaveSessionTest, TheUserRecordLivesFromInitializeToShutdownAndListens) {
+    AppUserRecord* record = GetAppUserRecord();
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record, saves.GetUserRecord());
+    EXPECT_EQ(record->GetCurrentUser(), user);
+    users.StateChanged(user, 3);
+    EXPECT_TRUE(IsSigninStatusChanged());
+    EXPECT_EQ(GetSigninStatus(), 3);
+    saves.Shutdown();
+    EXPECT_EQ(GetAppUserRecord(), nullptr);
+    EXPECT_EQ(saves.GetUserRecord(), nullptr);
+}
+
+TEST_F(SaveSessionTest, TheRegulationIsWrittenIntoEntry28Alone) {
+    // No game, so no regulation resource: nothing to save.
+    EXPECT_FALSE(saves.SaveRegulation());
+    EXPECT_EQ(saves.GetState(), SaveLoadSystem::kIdle);
+    saves.SetRegulationWriter([](zk_uint8* buffer, zk_uint32 size) {
+        for (zk_uint32 i = 0; i < size; ++i) buffer[i] = static_cast<zk_uint8>(i * 13 + 5);
+        return true;
+    });
+    ASSERT_TRUE(saves.SaveRegulation());
+    EXPECT_EQ(saves.GetState(), SaveLoadSystem::kSavingRegulation);
+    EXPECT_EQ(FinishSave(), 0);
+    const ZKTest::SaveContainerView view = ZKTest::ReadSaveContainer(ZKTest::ReadFileBytes(SavePath()), key);
+    ASSERT_TRUE(view.parsed) << view.error;
+    // Every entry of the description is in a new file; only the regulation's holds data.
+    size_t regulations = 0;
+    for (const ZKTest::SaveContainerRecord& record : view.records) {
+        const bool zero = std::all_of(record.data.begin(), record.data.end(), [](zk_uint8 b) { return b == 0; });
+        if (record.data.size() != SaveLoadSystem::kRegulationSize) {
+            EXPECT_TRUE(zero) << record.name;
+            continue;
+        }
+        ++regulations;
+        for (size_t i = 0; i < record.data.size(); i += 4099)
+            EXPECT_EQ(record.data[i], static_cast<zk_uint8>(i * 13 + 5)) << i;
+    }
+    EXPECT_EQ(regulations, 1u);
+}
+
 TEST_F(SaveSessionTest, TheFolderIsOfferedOnceAndAskedAgainItIsDeclined) {
     ASSERT_TRUE(saves.StartCharacterSave(false, false));
     EXPECT_EQ(FinishSave(), 0);
@@ -279,6 +324,15 @@ TEST_F(SaveSessionTest, SessionResultsMapToPollResults) {
     SaveLoad2::CancelAndPoll(true);
     EXPECT_EQ(FinishSave(), 0);
     EXPECT_EQ(saves.GetSaveCount(), 1);
+
+    // Cancelled and the new start refused (nobody signed in): the save ends as failed.
+    ASSERT_TRUE(saves.StartCharacterSave(false, false));
+    ZKUP::ZKUserPreferenceService::GetInstance()->DestroyAllUsers();
+    SaveLoad2::CancelAndPoll(true);
+    EXPECT_EQ(FinishSave(), 10);
+    EXPECT_EQ(saves.GetState(), SaveLoadSystem::kIdle);
+    EXPECT_EQ(saves.PollSave(), 4);
+    user = users.Add();
 
     // No space for a new file (3): 7, the cool-down starts all the same.
     ASSERT_EQ(std::remove(SavePath().c_str()), 0);
@@ -327,6 +381,7 @@ TEST_F(SaveSessionTest, ShutdownWaitsInStepsOf100MsAndCancelsOnlyABlankSaveAfter
 
     // A character save is waited for to its end, however long it takes (a system of its own: the
     // library asks for the folder again after it was finalised).
+    user = users.Add();  // the record's shutdown let the users go
     SaveLoadSystem second;
     ASSERT_TRUE(second.Initialize());
     second.GetSectionContext()->gameData = &data;
