@@ -288,6 +288,30 @@ TEST_F(SaveSessionTest, TheRegulationIsWrittenIntoEntry28Alone) {
     EXPECT_EQ(regulations, 1u);
 }
 
+TEST_F(SaveSessionTest, AFinishedSaveHoldsCodesAbove5ForTheCoolDownButNotCode3) {
+    ASSERT_TRUE(saves.StartCharacterSave(false, false));
+    EXPECT_EQ(FinishSave(), 0);
+    ASSERT_EQ(saves.GetCoolDown(), SaveLoadSystem::kCoolDownSeconds);
+    saves.RequestSave(10);
+    saves.Update(10.0f);
+    saves.Update(19.5f);
+    EXPECT_TRUE(saves.HasRequestPending());  // 0.5 s of the cool-down left
+    EXPECT_EQ(saves.GetPendingCode(), 10);
+    saves.RequestSave(3);
+    saves.Update(0.1f);
+    EXPECT_FALSE(saves.HasRequestPending());  // taken at once
+    EXPECT_EQ(saves.GetCoolDown(), 0.0f);
+
+    // After another finished save, code 10 is taken once the 30 s have run out.
+    ASSERT_TRUE(saves.StartCharacterSave(false, false));
+    EXPECT_EQ(FinishSave(), 0);
+    saves.RequestSave(10);
+    saves.Update(29.5f);
+    EXPECT_TRUE(saves.HasRequestPending());
+    saves.Update(0.5f);
+    EXPECT_FALSE(saves.HasRequestPending());
+}
+
 TEST_F(SaveSessionTest, TheFolderIsOfferedOnceAndAskedAgainItIsDeclined) {
     ASSERT_TRUE(saves.StartCharacterSave(false, false));
     EXPECT_EQ(FinishSave(), 0);
@@ -356,6 +380,31 @@ TEST_F(SaveSessionTest, SessionResultsMapToPollResults) {
     EXPECT_EQ(FinishLoad(), 2);
     EXPECT_EQ(saves.GetLoadKind(), 0);
     EXPECT_FALSE(saves.HasStorageProblem());
+}
+
+TEST_F(SaveSessionTest, ASlotWithASectionNewerThanTheProgramLoadsAs9AndKeepsNothing) {
+    ASSERT_TRUE(saves.StartCharacterSave(false, false));
+    EXPECT_EQ(FinishSave(), 0);
+    // The same container written again with the first section of slot 0's character list one
+    // version ahead.
+    const ZKTest::SaveContainerView view = ZKTest::ReadSaveContainer(ZKTest::ReadFileBytes(SavePath()), key);
+    ASSERT_TRUE(view.parsed) << view.error;
+    std::vector<ZKTest::SaveContainerEntry> entries;
+    for (const ZKTest::SaveContainerRecord& record : view.records) {
+        zk_int32 index = -1;
+        for (zk_int32 i = 0; i <= 28 && index < 0; ++i)
+            if (ZKTest::SaveEntryName(i) == record.name) index = i;
+        ASSERT_GE(index, 0) << record.name;
+        entries.push_back({index, record.data});
+        if (index == 8) ++entries.back().data[4];
+    }
+    ZKTest::SaveContainerOptions options;
+    options.key = key;
+    ASSERT_TRUE(ZKTest::WriteFileBytes(SavePath(), ZKTest::WriteSaveContainer(entries, options)));
+    ASSERT_TRUE(saves.LoadSlot(0));
+    EXPECT_EQ(FinishLoad(), 9);
+    EXPECT_EQ(saves.GetLoadKind(), 0);
+    EXPECT_FALSE(saves.ApplyLoadedSlot());
 }
 
 TEST_F(SaveSessionTest, ShutdownWaitsInStepsOf100MsAndCancelsOnlyABlankSaveAfter7Seconds) {
