@@ -73,8 +73,6 @@ public:
     zk_uint32 GetLocalIdentity() override { return localIdentity; }
     void NotifyPenalty(zk_uint32 playerId) override { notified.push_back(playerId); }
     void MarkPlayerStatusChanged(zk_int32 item) override { statusItems.push_back(item); }
-    bool HasLocalPlayer() override { return localPlayer; }
-    zk_int32 GetAffiliation() override { return affiliation; }
     bool IsDuelAvailable() override { return duelAvailable; }
     bool HasServerManager() override { return serverManager; }
     bool QueryServerOnlineState() override { return serverOnline; }
@@ -130,8 +128,6 @@ public:
     bool multiplayIdle = true;
     zk_uint32 localIdentity = 0;
     bool penaltyParams = true;
-    bool localPlayer = true;
-    zk_int32 affiliation = 0;
     bool duelAvailable = true;
     bool serverManager = true;
     bool serverOnline = false;

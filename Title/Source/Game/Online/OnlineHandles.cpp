@@ -7,6 +7,7 @@
 #include "ClassLibrary/Network/ZKNetworkService.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Game/Character/Core/PlayerGameData.h"
 #include "Title/Source/Game/Character/LocalPlayerStandIn.h"
 #include "Title/Source/Game/Save/SaveDataStandIn.h"
 #include "Title/Source/Game/Item2/ItemInventory2.h"
@@ -160,9 +161,9 @@ bool MultiplayPenaltyList::Import(const zk_uint8* record, zk_size_t recordSize) 
 
 bool DuelManagerHandle::CanStartDuel() const {
     OnlineServices* services = GetOnlineServices();
-    SaveDataServices* save = GetSaveDataServices();
-    if (m_duelManager == nullptr || services == nullptr || save == nullptr || !save->HasLocalPlayer()) return false;
-    if (save->GetAffiliation() == OnlineHandlesDetail::kDuelAffiliation) {
+    const PlayerGameData* local = GetLocalPlayerGameData();
+    if (m_duelManager == nullptr || services == nullptr || local == nullptr) return false;
+    if (local->GetAffiliation() == OnlineHandlesDetail::kDuelAffiliation) {
         ItemInventory2* inventory = OnlineHandlesDetail::PlayerInventory();
         if (inventory != nullptr && inventory->CountHeld(OnlineHandlesDetail::kDuelItem, OnlineHandlesDetail::kHeldScope) < 1)
             return false;

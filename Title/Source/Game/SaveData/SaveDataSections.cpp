@@ -12,6 +12,8 @@
 #include "Title/Source/Game/SaveData/PlayerStatusRecord.h"
 #include "Title/Source/Game/SaveData/SaveSlotSummaryTable.h"
 #include "Title/Source/Game/World/GameDataManager.h"
+#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/MapEntryRequest.h"
 
 namespace SaveDataSections {
 
@@ -25,6 +27,22 @@ zk_int32 SlotOfId(zk_uint32 id) {
     for (zk_int32 slot = 0; slot < SaveDataSectionList::kSlotCount; ++slot)
         if (IdOfSlot(slot) == id) return slot;
     return -1;
+}
+
+// Where a loaded slot puts the player: the given position and rotation in the map of the saved
+// area number (area x 100 + block, as "m10_02" is 1002); nothing without a saved area.
+void PlaceLoadedPlayer(const ProgressLoadPlacement& placement) {
+    GameManager* game = GetGameManager();
+    if (game == nullptr || placement.areaNumber < 0) return;
+    MapEntryRequest record;
+    record.SetDefault();
+    record.placementKind = 0;
+    record.mapId = MapWorldHooks::MakeMapId(placement.areaNumber / 100, placement.areaNumber % 100, 0, 0);
+    for (int i = 0; i < 4; ++i) {
+        record.position[i] = placement.position[i];
+        record.rotation[i] = placement.rotation[i];
+    }
+    game->SetStartRecord(record);
 }
 
 struct Header {
@@ -94,7 +112,10 @@ public:
     bool Read(ZKIO::ZKSeekableInputStream& in, zk_uint32, zk_uint32 version, zk_int32 pass) override {
         if (pass == kPassCheck) return true;
         GameDataManager* data = GameData(m_context);
-        return data != nullptr && data->GetPlayerStatus() != nullptr && data->GetPlayerStatus()->Read(in, version);
+        PlayerStatusRecord* progress = data != nullptr ? data->GetPlayerStatus() : nullptr;
+        if (progress == nullptr || !progress->Read(in, version)) return false;
+        PlaceLoadedPlayer(progress->GetLoadedPlacement());
+        return true;
     }
 };
 

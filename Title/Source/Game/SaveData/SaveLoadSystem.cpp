@@ -7,15 +7,19 @@
 #include "ApplicationLibrary/SaveLoad2/Source/SaveLoad2.h"
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
+#include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/System/ZKUserPreferenceService.h"
 #include "ClassLibrary/IO/Crypto/CipherProviderRegistry.h"
 #include "ClassLibrary/IO/Crypto/ZKAESCipherSPI.h"
 #include "ClassLibrary/IO/ZKMemoryInputStream.h"
 #include "ClassLibrary/IO/ZKMemoryOutputStream.h"
+#include "Framework/Source/Resource/RegulationResourceObject.h"
 #include "Title/Source/App/UserFolder.h"
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/SaveData/SaveDataSections.h"
 #include "Title/Source/Game/SaveData/SaveSlotSummaryTable.h"
+#include "Title/Source/Game/Services/AppUserRecord.h"
+#include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 #include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Game/World/GameManager.h"
 
@@ -41,10 +45,15 @@ bool SaveLoadSystem::Initialize() {
     using namespace SaveLoadSystemDetail;
     if (m_initialized) return true;
     ZKKR::ZKAllocator* heap = GetSystemHeapAllocator();
+    m_users = new (heap) AppUserRecord();
+    if (m_users != nullptr) {
+        m_users->Init();
+        m_users->Subscribe();
+    }
     m_lists = BuildSectionLists(heap);
     m_cipherAdded = ZKCR::AddCipher(ZKCR::GetAESCipherSPI());
     m_libraryUp = SaveLoad2::Initialize(heap);
-    if (m_lists == nullptr || !m_libraryUp) {
+    if (m_users == nullptr || m_lists == nullptr || !m_libraryUp) {
         Shutdown();
         return false;
     }
@@ -74,6 +83,9 @@ void SaveLoadSystem::Shutdown() {
         for (;;) {
             const bool cancel = m_state == kWritingBlank && clock->GetCounter() - start >= limit;
             if (SaveLoad2::CancelAndPoll(cancel)) break;
+            // Nobody polls the session any more: a question left unanswered would hold it (and
+            // the game's exit) for ever, so it gets the answer the polls would give.
+            AnswerWhileShuttingDown();
             clock->SleepMilliseconds(100);
         }
         SaveLoad2::Finalize();
@@ -85,6 +97,11 @@ void SaveLoadSystem::Shutdown() {
     m_format.reset();
     DestroySectionLists(m_lists, GetSystemHeapAllocator());
     m_lists = nullptr;
+    if (m_users != nullptr) {
+        m_users->Shutdown();
+        ZKKR::DeleteObject(m_users, ZKKR::GetAllocatorOf(m_users));
+        m_users = nullptr;
+    }
     if (m_cipherAdded) ZKCR::RemoveCipher(ZKCR::GetAESCipherSPI());
     m_cipherAdded = false;
     m_initialized = false;
@@ -212,6 +229,15 @@ bool SaveLoadSystem::SaveSystemEntry(bool flag) {
     return true;
 }
 
+bool SaveLoadSystem::WriteGameRegulation(zk_uint8* buffer, zk_uint32 size) {
+    GameManager* game = GetGameManager();
+    AppResourceManager* resources = game != nullptr ? game->GetResourceManager() : nullptr;
+    if (resources == nullptr || !resources->IsRegulationLoaded()) return false;
+    auto* regulation = static_cast<RegulationResourceObject*>(resources->GetRegulationHolder().Get());
+    ZKIO::ZKMemoryOutputStream out(buffer, size);
+    return regulation != nullptr && regulation->WriteToSave(out);
+}
+
 bool SaveLoadSystem::SetBlankRegulation() {
     using namespace SaveLoadSystemDetail;
     if (m_regulation == nullptr) return false;
@@ -262,17 +288,27 @@ zk_int32 SaveLoadSystem::AnswerQuestion(zk_int32 s, bool load) {
     return 1;
 }
 
+void SaveLoadSystem::AnswerWhileShuttingDown() {
+    if (m_handle == nullptr) return;
+    const bool load = m_state == kLoadingSlot || m_state == kLoadingSystem;
+    if (!load && !IsBusy()) return;
+    const zk_int32 s = m_handle->GetState();
+    if (s != SaveLoadSystemDetail::kSessionFinished) AnswerQuestion(s, load);
+}
+
 zk_int32 SaveLoadSystem::PollSave() {
     using namespace SaveLoadSystemDetail;
     if (!IsBusy()) return 4;
     if (m_handle == nullptr) return 10;
     const zk_int32 s = m_handle->GetState();
     if (s != kSessionFinished) return AnswerQuestion(s, false);
-    const zk_int32 result = m_handle->GetResult();
+    zk_int32 result = m_handle->GetResult();
     if (result == kResultCancelled) {
         ResumeIfIdle();
-        if (!Start(false)) return 10;
-        return 1;
+        if (Start(false)) return 1;
+        // The library refused the new start: the save ends as failed rather than polling an empty
+        // handle for ever.
+        result = -1;
     }
     m_coolDown = kCoolDownSeconds;
     m_requestTimer = 0.0f;

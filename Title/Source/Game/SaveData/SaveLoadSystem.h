@@ -23,6 +23,7 @@ class SLLoadContent;
 }  // namespace SaveLoad2
 struct SaveDataSectionLists;
 struct SaveDataSectionContext;
+class AppUserRecord;
 
 class SaveLoadSystem {
 public:
@@ -46,11 +47,12 @@ public:
     SaveLoadSystem(const SaveLoadSystem&) = delete;
     SaveLoadSystem& operator=(const SaveLoadSystem&) = delete;
 
-    // Section lists, the AES provider, the library, the description and the contents; false when a
-    // step fails.
+    // The user record (started and listening), the section lists, the AES provider, the library,
+    // the description and the contents; false when a step fails.
     bool Initialize();
-    // Waits for the library's sessions (cancelling a blank save after 7 s), then releases
-    // everything Initialize made. Also run by the destructor.
+    // Waits for the library's sessions, answering their questions as the polls would and
+    // cancelling a blank save after 7 s, then releases everything Initialize made. Also run by
+    // the destructor.
     void Shutdown();
     bool IsInitialized() const { return m_initialized; }
 
@@ -90,9 +92,12 @@ public:
     // The local user's tag (16 hex digits) naming the storage folder; any other text refuses saves.
     void SetUserTag(const zk_wchar* tag);
     static bool IsValidUserTag(const zk_wchar* tag);
-    // Fills a 0x100000-byte buffer with the regulation; null: no regulation resource.
+    // Fills a 0x100000-byte buffer with the regulation; false when there is none to write. The
+    // default writes the game's loaded regulation resource (WriteGameRegulation).
     using RegulationWriter = bool (*)(zk_uint8* buffer, zk_uint32 size);
     void SetRegulationWriter(RegulationWriter writer) { m_regulation = writer; }
+    static bool WriteGameRegulation(zk_uint8* buffer, zk_uint32 size);
+    AppUserRecord* GetUserRecord() const { return m_users; }
 
     zk_int32 GetState() const { return m_state; }
     zk_int32 GetLoadKind() const { return m_loadKind; }
@@ -109,6 +114,8 @@ public:
 private:
     bool Start(bool load);
     zk_int32 AnswerQuestion(zk_int32 sessionState, bool load);
+    // Shutdown's answer to a session that waits for one; nothing is restarted or applied.
+    void AnswerWhileShuttingDown();
     bool WriteList(zk_int32 list, zk_int32 kind, zk_int32 entry);
     bool SetBlankRegulation();
     void RefreshContext();
@@ -131,7 +138,8 @@ private:
     zk_int32 m_saveCount = 0;
     zk_int32 m_loadSlot = 0;
     ZKTX::ZKWString m_userTag;
-    RegulationWriter m_regulation = nullptr;
+    RegulationWriter m_regulation = &SaveLoadSystem::WriteGameRegulation;
+    AppUserRecord* m_users = nullptr;
     bool m_storageProblem = false;
     bool m_folderOffered = false;
     bool m_requestPending = false;

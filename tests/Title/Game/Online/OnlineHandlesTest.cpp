@@ -8,6 +8,7 @@
 
 #include "Title/Source/Game/Online/OnlineHandles.h"
 #include "ClassLibrary/Network/ZKNetworkService.h"
+#include "Fixtures/LocalPlayerFixture.h"
 #include "Fixtures/PenaltyRecordWriter.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Memory/HeapMemory.h"
@@ -158,18 +159,23 @@ TEST(MultiplayPenaltyList, TheSavedPlacesLieAtByte664AndNothingElseOfTheRecordIs
     EXPECT_EQ(record, ZKTest::WritePenaltyRecord({{7, 30.0f}, {11, 600.0f}}));
 }
 
-TEST_F(OnlineInGame, DuelOfAffiliation16NeedsTheItemInThePlayersInventory) {
-    HeldItemsTestSupport::HeldItems held(game->GetGameDataManager(), {62100000, 70});
-    ASSERT_TRUE(held.IsReady());
+TEST_F(OnlineInGame, DuelStartNeedsTheLocalPlayersGameDataAndTheManagersAvailability) {
     int duelManager = 0;
     const DuelManagerHandle duel(&duelManager);
+    EXPECT_EQ(GetLocalPlayerGameData(), nullptr);
+    EXPECT_FALSE(duel.CanStartDuel());  // no local player
+    ZKTest::RegisteredLocalPlayer local(game->GetCharacterManager());
+    ASSERT_TRUE(local.IsRegistered());
     EXPECT_TRUE(duel.CanStartDuel());
-    services.affiliation = 16;
-    EXPECT_FALSE(duel.CanStartDuel());
-    ASSERT_TRUE(held.Hold(70, 1));
-    EXPECT_FALSE(duel.CanStartDuel());
-    ASSERT_TRUE(held.Hold(62100000, 1));
-    EXPECT_TRUE(duel.CanStartDuel());
+    // The item check belongs to affiliation 16, which the player's data never holds (0 to 9):
+    // every affiliation it can hold starts a duel without the item.
+    HeldItemsTestSupport::HeldItems held(game->GetGameDataManager(), {62100000, 70});
+    ASSERT_TRUE(held.IsReady());
+    for (zk_int32 affiliation : {0, 9, 16}) {
+        local.Data().SetAffiliation(affiliation);
+        EXPECT_LE(local.Data().GetAffiliation(), 9);
+        EXPECT_TRUE(duel.CanStartDuel()) << affiliation;
+    }
     services.duelAvailable = false;
     EXPECT_FALSE(duel.CanStartDuel());
 }
@@ -185,30 +191,19 @@ TEST_F(Online, DuelWithoutAManagerFailsAndTheOnlineStateQueryHonoursItsFlag) {
     EXPECT_FALSE(QueryOnlineState(0, false));
 }
 
-TEST_F(Online, DuelStartNeedsALocalPlayerAndTheManagersAvailability) {
+TEST_F(Online, DuelStartNeedsALocalPlayer) {
+    // No game, so no local player: whatever the manager's availability, no duel starts.
     int duelManager = 0;
     const DuelManagerHandle duel(&duelManager);
-    struct Case {
-        bool localPlayer, available;
-        zk_int32 affiliation;
-        bool answer;
-    };
-    const Case cases[] = {
-        {true, true, 0, true},
-        {false, true, 0, false},  // no local player
-        {true, false, 0, false},  // the manager is not available
-        {true, true, 16, true},   // affiliation 16 without an inventory to check
-        {true, false, 16, false},
-    };
-    for (const Case& c : cases) {
-        services.localPlayer = c.localPlayer;
-        services.duelAvailable = c.available;
-        services.affiliation = c.affiliation;
-        EXPECT_EQ(duel.CanStartDuel(), c.answer) << c.localPlayer << c.available << c.affiliation;
+    for (bool available : {true, false}) {
+        services.duelAvailable = available;
+        EXPECT_FALSE(duel.CanStartDuel()) << available;
     }
 }
 
-TEST_F(Online, DuelRequestsAndCancelsFollowTheFlowAndThePlayersPermission) {
+TEST_F(OnlineInGame, DuelRequestsAndCancelsFollowTheFlowAndThePlayersPermission) {
+    ZKTest::RegisteredLocalPlayer local(game->GetCharacterManager());
+    ASSERT_TRUE(local.IsRegistered());
     int duelManager = 0;
     services.duelManager = &duelManager;
     const DuelManagerHandle duel = MakeDuelManagerHandle();

@@ -1,10 +1,30 @@
 // The save system's own decisions, without a session: the smallest requested code wins, the
 // periodic request at 300 s, the user tag that may name the storage folder, the size a save file
-// needs, and the polls of a system that is neither saving nor loading.
+// needs, and the polls of a system that is neither saving nor loading. Then the system against
+// the library's session thread: the answers it gives, the poll results, the write kinds, the
+// retry of a refused start and the waits of its shutdown.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "ApplicationLibrary/SaveLoad2/SaveLoadTestSupport.h"
+#include "ApplicationLibrary/SaveLoad2/Source/SaveLoad2.h"
+#include "ApplicationLibrary/SaveLoad2/Source/win32/Operation/SLContainerOperations.h"
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
+#include "ClassLibrary/IO/Disk/DiskModule.h"
+#include "Fixtures/BufferHeap.h"
+#include "Fixtures/ScopedEnv.h"
+#include "Title/Source/Game/SaveData/SaveDataSections.h"
 #include "Title/Source/Game/SaveData/SaveLoadSystem.h"
+#include "Title/Source/Game/SaveData/SaveSlotSummaryTable.h"
+#include "Title/Source/Game/Services/AppUserRecord.h"
+#include "Title/Source/Game/World/GameDataManager.h"
 
 namespace SaveLoadSystemTest {
 
@@ -91,3 +111,341 @@ TEST_F(SaveLoadSystemTest, IdlePollsAndTheRequiredSize) {
 }
 
 }  // namespace SaveLoadSystemTest
+
+namespace SaveLoadSystemSessionTest {
+
+using SaveLoadTestSupport::ScopedProperty;
+
+// A manual clock that also keeps the sleeps of the thread that made it (the game's main thread),
+// so a test tells the system's own waits from the session thread's.
+class MainThreadSleepClock : public ZKKR::ZKManualClock {
+public:
+    MainThreadSleepClock() : ZKKR::ZKManualClock(1000), m_main(std::this_thread::get_id()) {}
+    void SleepMilliseconds(zk_uint32 milliseconds) override {
+        if (std::this_thread::get_id() == m_main) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_mainSleeps.push_back(milliseconds);
+        }
+        ZKKR::ZKManualClock::SleepMilliseconds(milliseconds);
+    }
+    std::vector<zk_uint32> MainSleeps() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_mainSleeps;
+    }
+
+private:
+    std::thread::id m_main;
+    std::mutex m_mutex;
+    std::vector<zk_uint32> m_mainSleeps;
+};
+
+// The save system initialised over a fresh file system with a user signed in, the user folder in
+// a temporary configuration home and a save key made for the test; the sections save a game data
+// manager of the test's. Sessions run on the library's thread, whose waits move the manual clock.
+class SaveSessionTest : public SaveLoadTestSupport::ContainerTest {
+protected:
+    static constexpr const zk_wchar* kTag = u"0110000100ABCDEF";
+
+    SaveSessionTest() : heap(8u << 20), data(heap.get()) {
+        ResetAppUserState();
+        ZKIOD::RegisterDiskModule();
+        ZKKR::SetClock(&clock);
+        folder.MakeFolder("config");
+        user = users.Add();
+        data.Setup();
+        EXPECT_TRUE(saves.Initialize());
+        if (SaveDataSectionContext* context = saves.GetSectionContext()) context->gameData = &data;
+        saves.SetUserTag(kTag);
+    }
+    ~SaveSessionTest() override {
+        saves.Shutdown();
+        SaveLoad2::SetFreeSpaceQuery(nullptr);
+        ZKKR::SetClock(nullptr);
+        ResetAppUserState();
+    }
+
+    // Polls once a loop (without sleeping) until the poll no longer reports a running session.
+    template <class Poll>
+    static zk_int32 PollUntilDone(Poll poll) {
+        for (zk_uint32 i = 0; i < 20000000u; ++i) {
+            const zk_int32 r = poll();
+            if (r != 1) return r;
+            std::this_thread::yield();
+        }
+        ADD_FAILURE() << "the session never ended";
+        return -1;
+    }
+    zk_int32 FinishSave() { return PollUntilDone([this] { return saves.PollSave(); }); }
+    zk_int32 FinishLoad() { return PollUntilDone([this] { return saves.PollLoad(); }); }
+    std::string SavePath() const { return folder.Native("config/GreyvaultII/0110000100ABCDEF/GREYVII0000.sl2"); }
+    bool SaveFileExists() const { return ::access(SavePath().c_str(), F_OK) == 0; }
+    SaveSlotSummaryTable& Summary() { return *data.GetSaveSlotSummaries(); }
+
+    // A free-space answer that holds the session on the library's thread until the clock has moved
+    // 8 s past the moment it is installed, then reports plenty of space. It does not move the clock
+    // itself: only the main thread's waits do.
+    static void HoldSessionForEightSeconds() {
+        s_holdUntil = ZKKR::GetClock().GetCounter() + 8 * ZKKR::GetClock().GetFrequency();
+        SaveLoad2::SetFreeSpaceQuery([](const ZKTX::ZKWString&, zk_uint64* freeBytes) {
+            while (ZKKR::GetClock().GetCounter() < s_holdUntil.load()) std::this_thread::yield();
+            *freeBytes = 1ull << 40;
+            return true;
+        });
+    }
+    static inline std::atomic<zk_uint64> s_holdUntil{0};
+
+    MainThreadSleepClock clock;
+    ZKTest::ScopedEnv configHome{"XDG_CONFIG_HOME", folder.Native("config").c_str()};
+    SaveLoadTestSupport::ScriptedUsers users;
+    ScopedProperty keyText{u"SaveLoad2.Title.EncryptionKey", SaveLoadTestSupport::Wide(ZKTest::SaveKeyText(key)).c_str()};
+    ZKTest::BufferHeap heap;
+    GameDataManager data;
+    ZKUP::UserHandle user = ZKUP::kInvalidUserHandle;
+    SaveLoadSystem saves;
+};
+
+TEST_F(SaveSessionTest, SavesByWriteKindIntoTheUserFolderAndLoadsThemBack) {
+    ASSERT_TRUE(saves.IsInitialized());
+    // Urgent: write kind 3 (the summary's first option byte 1). The first save of the user offers
+    // the folder named by the tag.
+    ASSERT_TRUE(saves.StartCharacterSave(true, false));
+    EXPECT_EQ(saves.GetState(), SaveLoadSystem::kSavingCharacter);
+    EXPECT_TRUE(saves.IsBusy());
+    EXPECT_FALSE(saves.StartCharacterSave(true, false));  // one at a time
+    EXPECT_EQ(FinishSave(), 0);
+    EXPECT_EQ(saves.GetState(), SaveLoadSystem::kIdle);
+    EXPECT_EQ(saves.GetSaveCount(), 1);
+    EXPECT_EQ(saves.GetCoolDown(), SaveLoadSystem::kCoolDownSeconds);
+    EXPECT_EQ(saves.PollSave(), 4);
+    ASSERT_TRUE(SaveFileExists());
+    EXPECT_EQ(Summary().GetOptionByte(0), 1);
+
+    // Not urgent: kind 4. The file is read back from entry 7 over what the table holds now.
+    ASSERT_TRUE(saves.StartCharacterSave(false, false));
+    EXPECT_EQ(FinishSave(), 0);
+    Summary().SetOptionByte(0, 9);
+    ASSERT_TRUE(saves.LoadSystemEntry());
+    EXPECT_EQ(saves.GetState(), SaveLoadSystem::kLoadingSystem);
+    EXPECT_FALSE(saves.IsBusy());
+    EXPECT_EQ(FinishLoad(), 0);
+    EXPECT_EQ(saves.GetLoadKind(), 0);
+    EXPECT_EQ(Summary().GetOptionByte(0), 0);
+
+    // The code-2 flag: kind 5 marks the current entry; the slot load keeps it for the applying pass.
+    ASSERT_TRUE(saves.StartCharacterSave(false, true));
+    EXPECT_EQ(FinishSave(), 0);
+    EXPECT_EQ(saves.GetSaveCount(), 3);
+    ASSERT_TRUE(saves.LoadSlot(0));
+    EXPECT_EQ(saves.GetLoadKind(), 1);
+    EXPECT_FALSE(saves.ApplyLoadedSlot());  // still loading
+    EXPECT_EQ(FinishLoad(), 0);
+    EXPECT_EQ(saves.GetLoadKind(), 1);
+    EXPECT_FALSE(saves.LoadSlot(1));  // the loaded slot waits to be applied
+    EXPECT_TRUE(saves.ApplyLoadedSlot());
+    EXPECT_EQ(saves.GetLoadKind(), 0);
+    EXPECT_NE(Summary().GetCurrentFlags() & SaveSlotSummaryTable::kFlagKind5, 0u);
+    EXPECT_FALSE(saves.HasStorageProblem());
+}
+
+TEST_F(SaveSessionTest, TheUserRecordLivesFromInitializeToShutdownAndListens) {
+    AppUserRecord* record = GetAppUserRecord();
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record, saves.GetUserRecord());
+    EXPECT_EQ(record->GetCurrentUser(), user);
+    users.StateChanged(user, 3);
+    EXPECT_TRUE(IsSigninStatusChanged());
+    EXPECT_EQ(GetSigninStatus(), 3);
+    saves.Shutdown();
+    EXPECT_EQ(GetAppUserRecord(), nullptr);
+    EXPECT_EQ(saves.GetUserRecord(), nullptr);
+}
+
+TEST_F(SaveSessionTest, TheRegulationIsWrittenIntoEntry28Alone) {
+    // No game, so no regulation resource: nothing to save.
+    EXPECT_FALSE(saves.SaveRegulation());
+    EXPECT_EQ(saves.GetState(), SaveLoadSystem::kIdle);
+    saves.SetRegulationWriter([](zk_uint8* buffer, zk_uint32 size) {
+        for (zk_uint32 i = 0; i < size; ++i) buffer[i] = static_cast<zk_uint8>(i * 13 + 5);
+        return true;
+    });
+    ASSERT_TRUE(saves.SaveRegulation());
+    EXPECT_EQ(saves.GetState(), SaveLoadSystem::kSavingRegulation);
+    EXPECT_EQ(FinishSave(), 0);
+    const ZKTest::SaveContainerView view = ZKTest::ReadSaveContainer(ZKTest::ReadFileBytes(SavePath()), key);
+    ASSERT_TRUE(view.parsed) << view.error;
+    // Every entry of the description is in a new file; only the regulation's holds data.
+    size_t regulations = 0;
+    for (const ZKTest::SaveContainerRecord& record : view.records) {
+        const bool zero = std::all_of(record.data.begin(), record.data.end(), [](zk_uint8 b) { return b == 0; });
+        if (record.data.size() != SaveLoadSystem::kRegulationSize) {
+            EXPECT_TRUE(zero) << record.name;
+            continue;
+        }
+        ++regulations;
+        for (size_t i = 0; i < record.data.size(); i += 4099)
+            EXPECT_EQ(record.data[i], static_cast<zk_uint8>(i * 13 + 5)) << i;
+    }
+    EXPECT_EQ(regulations, 1u);
+}
+
+TEST_F(SaveSessionTest, AFinishedSaveHoldsCodesAbove5ForTheCoolDownButNotCode3) {
+    ASSERT_TRUE(saves.StartCharacterSave(false, false));
+    EXPECT_EQ(FinishSave(), 0);
+    ASSERT_EQ(saves.GetCoolDown(), SaveLoadSystem::kCoolDownSeconds);
+    saves.RequestSave(10);
+    saves.Update(10.0f);
+    saves.Update(19.5f);
+    EXPECT_TRUE(saves.HasRequestPending());  // 0.5 s of the cool-down left
+    EXPECT_EQ(saves.GetPendingCode(), 10);
+    saves.RequestSave(3);
+    saves.Update(0.1f);
+    EXPECT_FALSE(saves.HasRequestPending());  // taken at once
+    EXPECT_EQ(saves.GetCoolDown(), 0.0f);
+
+    // After another finished save, code 10 is taken once the 30 s have run out.
+    ASSERT_TRUE(saves.StartCharacterSave(false, false));
+    EXPECT_EQ(FinishSave(), 0);
+    saves.RequestSave(10);
+    saves.Update(29.5f);
+    EXPECT_TRUE(saves.HasRequestPending());
+    saves.Update(0.5f);
+    EXPECT_FALSE(saves.HasRequestPending());
+}
+
+TEST_F(SaveSessionTest, TheFolderIsOfferedOnceAndAskedAgainItIsDeclined) {
+    ASSERT_TRUE(saves.StartCharacterSave(false, false));
+    EXPECT_EQ(FinishSave(), 0);
+    // The library forgets the folder: the next session asks again and is told no.
+    SaveLoad2::Resume(true);
+    ASSERT_TRUE(saves.StartCharacterSave(false, false));
+    EXPECT_EQ(FinishSave(), 8);
+    EXPECT_TRUE(saves.HasStorageProblem());
+    EXPECT_EQ(saves.GetState(), SaveLoadSystem::kIdle);
+    EXPECT_EQ(saves.GetSaveCount(), 1);
+    // A load asked the same way ends for want of storage too: 5, and nothing is kept.
+    ASSERT_TRUE(saves.LoadSlot(0));
+    EXPECT_EQ(FinishLoad(), 5);
+    EXPECT_EQ(saves.GetLoadKind(), 0);
+    EXPECT_FALSE(saves.CancelLoad());
+}
+
+TEST_F(SaveSessionTest, ARefusedStartIsRetriedOnceAfterResume) {
+    // A change of the sign-in status makes the library refuse new sessions until resumed.
+    users.SignInStatusChanged();
+    ASSERT_TRUE(saves.StartCharacterSave(true, false));
+    EXPECT_EQ(FinishSave(), 0);
+    // Nobody signed in: both tries are refused and nothing starts.
+    ZKUP::ZKUserPreferenceService::GetInstance()->DestroyAllUsers();
+    EXPECT_FALSE(saves.StartCharacterSave(true, false));
+    EXPECT_EQ(saves.GetState(), SaveLoadSystem::kIdle);
+    EXPECT_FALSE(saves.LoadSlot(0));
+    EXPECT_EQ(saves.GetLoadKind(), 0);
+}
+
+TEST_F(SaveSessionTest, SessionResultsMapToPollResults) {
+    // Cancelled (9): the same save starts again and then succeeds.
+    ASSERT_TRUE(saves.StartCharacterSave(false, false));
+    SaveLoad2::CancelAndPoll(true);
+    EXPECT_EQ(FinishSave(), 0);
+    EXPECT_EQ(saves.GetSaveCount(), 1);
+
+    // Cancelled and the new start refused (nobody signed in): the save ends as failed.
+    ASSERT_TRUE(saves.StartCharacterSave(false, false));
+    ZKUP::ZKUserPreferenceService::GetInstance()->DestroyAllUsers();
+    SaveLoad2::CancelAndPoll(true);
+    EXPECT_EQ(FinishSave(), 10);
+    EXPECT_EQ(saves.GetState(), SaveLoadSystem::kIdle);
+    EXPECT_EQ(saves.PollSave(), 4);
+    user = users.Add();
+
+    // No space for a new file (3): 7, the cool-down starts all the same.
+    ASSERT_EQ(std::remove(SavePath().c_str()), 0);
+    SaveLoad2::SetFreeSpaceQuery([](const ZKTX::ZKWString&, zk_uint64* freeBytes) {
+        *freeBytes = 0;
+        return true;
+    });
+    saves.Update(40.0f);  // the cool-down runs out (no request is pending)
+    ASSERT_TRUE(saves.StartCharacterSave(false, false));
+    EXPECT_EQ(FinishSave(), 7);
+    EXPECT_EQ(saves.GetCoolDown(), SaveLoadSystem::kCoolDownSeconds);
+    EXPECT_FALSE(saves.HasStorageProblem());
+    SaveLoad2::SetFreeSpaceQuery(nullptr);
+
+    // Loads: no file (6) gives 3, a broken file (7) gives 2; neither keeps anything.
+    ASSERT_TRUE(saves.LoadSlot(0));
+    EXPECT_EQ(FinishLoad(), 3);
+    EXPECT_EQ(saves.GetLoadKind(), 0);
+    ASSERT_TRUE(ZKTest::WriteFileBytes(SavePath(), SaveLoadTestSupport::Pattern(4096, 3)));
+    ASSERT_TRUE(saves.LoadSlot(0));
+    EXPECT_EQ(FinishLoad(), 2);
+    EXPECT_EQ(saves.GetLoadKind(), 0);
+    EXPECT_FALSE(saves.HasStorageProblem());
+}
+
+TEST_F(SaveSessionTest, ASlotWithASectionNewerThanTheProgramLoadsAs9AndKeepsNothing) {
+    ASSERT_TRUE(saves.StartCharacterSave(false, false));
+    EXPECT_EQ(FinishSave(), 0);
+    // The same container written again with the first section of slot 0's character list one
+    // version ahead.
+    const ZKTest::SaveContainerView view = ZKTest::ReadSaveContainer(ZKTest::ReadFileBytes(SavePath()), key);
+    ASSERT_TRUE(view.parsed) << view.error;
+    std::vector<ZKTest::SaveContainerEntry> entries;
+    for (const ZKTest::SaveContainerRecord& record : view.records) {
+        zk_int32 index = -1;
+        for (zk_int32 i = 0; i <= 28 && index < 0; ++i)
+            if (ZKTest::SaveEntryName(i) == record.name) index = i;
+        ASSERT_GE(index, 0) << record.name;
+        entries.push_back({index, record.data});
+        if (index == 8) ++entries.back().data[4];
+    }
+    ZKTest::SaveContainerOptions options;
+    options.key = key;
+    ASSERT_TRUE(ZKTest::WriteFileBytes(SavePath(), ZKTest::WriteSaveContainer(entries, options)));
+    ASSERT_TRUE(saves.LoadSlot(0));
+    EXPECT_EQ(FinishLoad(), 9);
+    EXPECT_EQ(saves.GetLoadKind(), 0);
+    EXPECT_FALSE(saves.ApplyLoadedSlot());
+}
+
+TEST_F(SaveSessionTest, ShutdownWaitsInStepsOf100MsAndCancelsOnlyABlankSaveAfter7Seconds) {
+    // The folder is known and no file is there, so each save below checks the free space, which
+    // holds it for 8 s.
+    ASSERT_TRUE(saves.StartCharacterSave(false, false));
+    EXPECT_EQ(FinishSave(), 0);
+    ASSERT_EQ(std::remove(SavePath().c_str()), 0);
+
+    HoldSessionForEightSeconds();
+    const zk_uint64 start = clock.GetCounter();
+    ASSERT_TRUE(saves.CreateBlankSave());
+    EXPECT_EQ(saves.GetState(), SaveLoadSystem::kWritingBlank);
+    const size_t sleptBefore = clock.MainSleeps().size();
+    saves.Shutdown();
+    EXPECT_EQ(saves.GetState(), SaveLoadSystem::kIdle);
+    EXPECT_FALSE(saves.IsInitialized());
+    EXPECT_GE(clock.GetCounter() - start, 7000u);
+    const std::vector<zk_uint32> slept = clock.MainSleeps();
+    ASSERT_GT(slept.size(), sleptBefore);
+    for (size_t i = sleptBefore; i < slept.size(); ++i) EXPECT_EQ(slept[i], 100u);
+    EXPECT_FALSE(SaveFileExists());  // cancelled before it wrote
+
+    // A character save is waited for to its end, however long it takes (a system of its own: the
+    // library asks for the folder again after it was finalised).
+    user = users.Add();  // the record's shutdown let the users go
+    SaveLoadSystem second;
+    ASSERT_TRUE(second.Initialize());
+    second.GetSectionContext()->gameData = &data;
+    second.SetUserTag(kTag);
+    HoldSessionForEightSeconds();
+    ASSERT_TRUE(second.StartCharacterSave(false, false));
+    second.Shutdown();
+    EXPECT_TRUE(SaveFileExists());
+}
+
+TEST_F(SaveSessionTest, ShutdownAnswersASessionThatWaitsForItsFolder) {
+    // The first save of the user asks for the folder; the game ends before polling it once.
+    ASSERT_TRUE(saves.StartCharacterSave(false, false));
+    saves.Shutdown();
+    EXPECT_TRUE(SaveFileExists());
+}
+
+}  // namespace SaveLoadSystemSessionTest

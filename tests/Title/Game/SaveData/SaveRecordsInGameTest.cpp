@@ -1,15 +1,20 @@
 // The records in a running game: the option settings reach the pad assignment and the vibration,
-// the user record's camera inversion goes into the options, and the playthrough round is the
-// progress record's.
+// the user record's camera inversion goes into the options, the playthrough round is the
+// progress record's, and a loaded progress record places the player.
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "ClassLibrary/Core/System/ZKUserPreferenceService.h"
+#include "ClassLibrary/IO/ZKMemoryInputStream.h"
+#include "ClassLibrary/IO/ZKMemoryOutputStream.h"
 #include "Fixtures/BufferHeap.h"
 #include "Title/App/GameTestSupport.h"
 #include "Title/Source/Game/SaveData/GameOptionsRecord.h"
 #include "Title/Source/Game/SaveData/PlayerStatusRecord.h"
+#include "Title/Source/Game/SaveData/SaveDataSections.h"
+#include "Title/Source/Game/SaveData/SaveLoadSystem.h"
 #include "Title/Source/Game/Services/AppUserRecord.h"
 #include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
@@ -68,6 +73,57 @@ TEST_F(SaveRecordsInGameTest, TheRoundIsTheProgressRecordsAndZeroWithoutOne) {
     EXPECT_EQ(GetCurrentRound(), 1);
     game->GetGameDataManager()->GetPlayerStatus()->SetRound(4);
     EXPECT_EQ(GetCurrentRound(), 4);
+}
+
+TEST_F(SaveRecordsInGameTest, ALoadedProgressRecordPlacesThePlayerAtItsOldestPosition) {
+    GameManagerImp* game = StartInPlay();
+    ASSERT_NE(game, nullptr);
+    ASSERT_NE(game->GetSaveLoadSystem(), nullptr);
+    SaveDataSectionLists* lists = game->GetSaveLoadSystem()->GetSectionLists();
+    ASSERT_NE(lists, nullptr);
+    lists->context.gameData = game->GetGameDataManager();
+    PlayerStatusRecord* progress = game->GetGameDataManager()->GetPlayerStatus();
+    // The character list written and read back in the applying pass.
+    auto roundTrip = [&] {
+        std::vector<zk_uint8> bytes(lists->character.totalSize, 0);
+        ZKIO::ZKMemoryOutputStream out(bytes.data(), static_cast<zk_uint32>(bytes.size()));
+        WriteSections(out, lists->character, 4);
+        ZKIO::ZKMemoryInputStream in(bytes.data(), static_cast<zk_uint32>(bytes.size()));
+        ReadSections(in, lists->character, 1);
+    };
+    // No valid history: no saved area, the start stays.
+    const MapEntryRequest before = game->GetStartRecord();
+    ASSERT_FALSE(progress->IsHistoryValid());
+    roundTrip();
+    EXPECT_EQ(game->GetStartRecord().mapId, before.mapId);
+    EXPECT_EQ(game->GetStartRecord().placementKind, before.placementKind);
+
+    // A sample after the restart fills the whole history.
+    ProgressPlacementSample sample;
+    sample.stateWord = PlayerStatusRecord::kSampleStateMask;
+    sample.position[0] = 1.0f;
+    sample.position[1] = 2.0f;
+    sample.position[2] = 3.0f;
+    sample.direction[0] = 1.0f;
+    sample.direction[2] = 0.0f;
+    sample.areaNumber = 1002;
+    progress->Sample(sample);
+    ASSERT_TRUE(progress->IsHistoryValid());
+    roundTrip();
+    const MapEntryRequest& start = game->GetStartRecord();
+    EXPECT_EQ(start.placementKind, 0);
+    EXPECT_EQ(start.transitionType, 0);
+    EXPECT_EQ(start.mapId, MapWorldHooks::MakeMapId(10, 2, 0, 0));
+    EXPECT_EQ(start.areaByte, 3);
+    const ProgressLoadPlacement& loaded = progress->GetLoadedPlacement();
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_FLOAT_EQ(start.position[i], loaded.position[i]) << i;
+        EXPECT_FLOAT_EQ(start.rotation[i], loaded.rotation[i]) << i;
+    }
+    EXPECT_FLOAT_EQ(start.position[0], 1.0f);
+    EXPECT_FLOAT_EQ(start.position[2], 3.0f);
+    // Facing +x: a quarter turn about the vertical axis.
+    EXPECT_NEAR(start.rotation[1], 0.70710678f, 1e-5f);
 }
 
 }  // namespace SaveRecordsInGameTest
