@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+#include "Fixtures/LocalPlayerFixture.h"
 #include "Fixtures/RumbleParamWriter.h"
 #include "Framework/Source/Resource/OrvaneData.h"
 #include "Platform/Steam/SteamTesting.h"
@@ -428,6 +429,9 @@ TEST_F(ServiceCommandTest, TheOnlineCommandsActOnlyOnTheServicesThatExist) {
     Run(130633, {I(7)});
     EXPECT_EQ(services.serverCounter, 7u);
     services.duelManager = &server;
+    // A duel needs the local player's game data.
+    ZKTest::RegisteredLocalPlayer local(game->GetCharacterManager());
+    ASSERT_TRUE(local.IsRegistered());
     Run(130651, {I(3)});
     EXPECT_EQ(services.duelValue, 3);
     Run(130652);
