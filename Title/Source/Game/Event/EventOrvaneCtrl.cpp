@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "Orvane/Source/Interface/OrvaneMachine.h"
 #include "Orvane/Source/Interface/OrvaneMachineImpl.h"
@@ -235,6 +236,16 @@ void EventOrvaneCtrl::RequestPadRumble(zk_int32 paramId, zk_float32 value) {
 zk_int32 EventOrvaneCtrl::GetMapId() const { return m_task != nullptr ? m_task->GetMapId() : 0; }
 
 zk_int32 EventOrvaneCtrl::GetMapIndex() const { return m_task != nullptr ? m_task->GetMapIndex() : -1; }
+
+void EventOrvaneCtrl::GetMatrix(Matrix44* out) const {
+    if (out != nullptr) *out = Matrix44::Identity();
+}
+
+bool EventOrvaneCtrl::GetDummyPolyMatrix(Matrix44* out, zk_int32 dummyPolyId) const {
+    static_cast<void>(out);
+    static_cast<void>(dummyPolyId);
+    return false;
+}
 
 zk_int32 EventOrvaneCtrl::GetTargetHandle() const {
     GameEntity* target = GetTargetEntity();

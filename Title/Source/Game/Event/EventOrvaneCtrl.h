@@ -16,6 +16,7 @@
 class CharacterCtrl;
 class GameEntity;
 class EventTaskCtrl;
+struct Matrix44;
 struct Vector4;
 
 class EventOrvaneCtrl : public CommonOrvaneCtrl, public EventTargetRequestScript {
@@ -73,6 +74,10 @@ public:
     virtual void RefreshKeyGuide() {}
     virtual void SuspendKeyGuide() {}
     virtual GameEntity* GetTargetEntity() const { return nullptr; }
+    // The target's world matrix: the identity for the unowned controller.
+    virtual void GetMatrix(Matrix44* out) const;
+    // The world matrix of one of the target's dummy polygons; false (out untouched) without one.
+    virtual bool GetDummyPolyMatrix(Matrix44* out, zk_int32 dummyPolyId) const;
     // The handle word of the target, 0 without one.
     zk_int32 GetTargetHandle() const override;
 
