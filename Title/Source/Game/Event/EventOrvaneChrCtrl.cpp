@@ -13,8 +13,10 @@
 #include "Title/Source/Game/Camera/CameraManager.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrGaugeRecord.h"
+#include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorChrRecord.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorSpawning.h"
 #include "Title/Source/Game/Event/EventCameraManager.h"
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Event/EventServices.h"
@@ -68,6 +70,27 @@ void SetMinimumHitPoints(CharacterCtrl* character, zk_int32 hp) {
     ChrGaugeRecord* gauge = character->GetGaugeRecord();
     gauge->minHitPoints = EventOrvaneCtrl::ClampInt(hp, 0, gauge->baseMaxHitPoints);
     if (gauge->hitPoints < gauge->minHitPoints) gauge->hitPoints = gauge->minHitPoints;
+}
+
+// A warp to an event point probes for the ground from this far above the point over this length.
+constexpr zk_float32 kWarpProbeUp = 0.6f;
+constexpr zk_float32 kWarpProbeLength = 5.0f;
+// The request bit of the requested direction, beside kRequestPosition.
+constexpr zk_uint32 kRequestDirection = 0x2;
+
+// The character is asked to stand at the point (set down on the ground below it when the probe
+// finds some) facing the point's way; nothing without its request record or the point.
+bool WarpToPoint(CharacterCtrl* character, zk_int32 mapId, zk_int32 pointId) {
+    ChrTargetRecord* requests = character != nullptr ? character->GetTargetRecord() : nullptr;
+    Matrix44 point;
+    if (requests == nullptr || !GetEventPointTransform(&point, mapId, pointId)) return false;
+    Vector4 position = point.row[3];
+    Vector4 ground;
+    if (EnemyGeneratorSpawning::DropToFloor(&ground, position, kWarpProbeUp, kWarpProbeLength)) position = ground;
+    requests->requestedPosition = position;
+    requests->requestedDirection = point.row[2];
+    requests->requestFlags |= ChrTargetRecord::kRequestPosition | kRequestDirection;
+    return true;
 }
 
 // The stored position turned by the stored yaw.
@@ -334,10 +357,13 @@ bool EventOrvaneChrCtrl::ExecuteBoundCommand(zk_int32 id, Orvane::OrvaneEvent& e
         case 132003:
             if (m_talk != nullptr) m_talk->ClearEndReason();
             return true;
+        case 132123:
+            WarpToPoint(character, GetMapId(), arg(1));
+            return true;
         default:
             // 130305 (the character's request record), 130361 (equipment data), 130408 (key
-            // guide), 130711/130712 (a component setting) and 132123 (a warp) need what the
-            // character and the controller do not keep yet: taken, no action.
+            // guide) and 130711/130712 (a component setting) need what the character and the
+            // controller do not keep yet: taken, no action.
             return true;
     }
 }

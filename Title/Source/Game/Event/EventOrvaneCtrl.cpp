@@ -9,6 +9,7 @@
 #include "Orvane/Source/Interface/OrvaneRecords.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Operator/CharacterOperator.h"
+#include "Title/Source/Game/Event/EventCameraManager.h"
 #include "Title/Source/Game/Event/EventKeyGuideManager.h"
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Event/EventTaskCtrl.h"
@@ -113,6 +114,10 @@ bool EventOrvaneCtrl::Stop() {
 }
 
 void EventOrvaneCtrl::End() {
+    // A focus this controller asked for ends with it.
+    EventManager* events = EventOrvaneCtrlTables::Events();
+    EventCameraManager* camera = events != nullptr ? events->GetCameraManager() : nullptr;
+    if (camera != nullptr && camera->GetOwner() == this) camera->ReleaseFocus();
     ReleaseRumble();
     ReleaseHolds();
 }

@@ -12,6 +12,7 @@
 #include "Title/Source/Game/Event/EventCameraManager.h"
 #include "Title/Source/Game/Event/EventConditions.h"
 #include "Title/Source/Game/Event/EventManager.h"
+#include "Title/Source/Game/Event/EventNotifyManager.h"
 #include "Title/Source/Game/Event/EventServices.h"
 #include "Title/Source/Game/Event/EventSoundManager.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
@@ -227,9 +228,23 @@ bool EventOrvaneObjCtrl::EvaluateBoundQuery(zk_int32 id, const Orvane::OrvaneEnv
             truth(EventConditionOp::Compare(ArgumentInt(query, 2), value, state));
             return true;
         }
+        case 131641: {
+            // The object's damage of this frame: any (index below 0) or of the damage kind.
+            EventManager* events = Events();
+            const EventNotifyManager* notices = events != nullptr ? events->GetNotifyManager() : nullptr;
+            const GameEntityHandle self = GameEntityHandle::FromEntity(entity);
+            const EventNotifyManager::HitRecord* hit =
+                notices != nullptr && !self.IsEmpty() ? notices->FindHitOnTarget(self) : nullptr;
+            const zk_int32 index = ArgumentInt(query, 1);
+            if (hit == nullptr || index >= EventNotifyManager::kDamageKindCount) return true;
+            const zk_uint32 kinds =
+                static_cast<zk_uint32>(hit->damageKinds[0]) | (static_cast<zk_uint32>(hit->damageKinds[1]) << 8);
+            truth(index < 0 || (kinds & EventNotifyManager::DamageKindBit(index)) != 0);
+            return true;
+        }
         default:
-            // The reaction's hit points and riders, the effect slots, the door state, the damage
-            // record and the previous state are not kept by the map objects yet: 0.
+            // The reaction's hit points and riders, the effect slots, the door state and the
+            // previous state are not kept by the map objects yet: 0.
             return true;
     }
 }

@@ -13,13 +13,18 @@
 #include "Title/Source/Game/Character/Status/ChrGaugeRecord.h"
 #include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorChrRecord.h"
+#include "Title/Source/Game/Event/EventCameraManager.h"
+#include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Event/EventOrvaneChrCtrl.h"
 #include "Title/Source/Game/Event/EventOrvaneObjCtrl.h"
 #include "Title/Source/Game/Event/EventOrvanePointCtrl.h"
+#include "Title/Source/Game/Event/EventPointManager.h"
+#include "Title/Source/Game/Event/EventSubManager.h"
 #include "Title/Source/Game/Event/EventTalkCtrl.h"
 #include "Title/Source/Game/Event/EventTaskCtrl.h"
 #include "Title/Source/Game/Map/MapGeneralLocationStandIn.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/World/GameObjectCreation.h"
 
 namespace EventBoundCtrlTest {
 
@@ -382,6 +387,100 @@ TEST_F(BoundCtrlTest, TheTaskMakesTheControllerOfItsKindOnlyWhenItsTargetExists)
     EXPECT_EQ(Make(EventTaskCtrl::kKindCharacter, 5), (std::vector<bool>{false, false, false, false}));
     EXPECT_EQ(Make(EventTaskCtrl::kKindPoint, 5), (std::vector<bool>{false, false, false, false}));
     EXPECT_EQ(EventTaskCtrl::CreateController(nullptr, data, ZKKR::GetDefaultHeap()), nullptr);
+}
+
+TEST_F(BoundCtrlTest, AFocusTheControllerAskedForEndsWithIt) {
+    EventCameraManager* camera = events->GetCameraManager();
+    ASSERT_NE(camera, nullptr);
+    Run(obj, 130921, {I(-1), I(4)});
+    EXPECT_EQ(camera->GetOwner(), &obj);
+    EXPECT_EQ(camera->GetFollowMark(), 1) << "follow when the argument is missing";
+    EXPECT_EQ(camera->GetFocusPosition().z, 6.0f);
+    Run(chr, 130921, {I(-1), I(4), I(0)});
+    EXPECT_EQ(camera->GetOwner(), &chr);
+    EXPECT_EQ(camera->GetFollowMark(), 0);
+    obj.End();
+    EXPECT_EQ(camera->GetOwner(), &chr) << "another's focus stays";
+    chr.End();
+    EXPECT_EQ(camera->GetOwner(), nullptr);
+}
+
+// The game's event manager with a point manager that knows the locations the test gives it.
+class PointManagerFake : public EventPointManager {
+public:
+    const MapGeneralLocation* Evaluate(zk_int32 mapId, zk_int32 locationId) const override {
+        for (const auto& entry : points)
+            if (entry.first == mapId && entry.second.id == locationId) return &entry.second;
+        return nullptr;
+    }
+    std::vector<std::pair<zk_int32, MapGeneralLocation>> points;
+};
+
+class FakePointsFactory : public EventSubManagerFactory {
+public:
+    EventSubManager* Create(EventSubManagerKind kind, ZKKR::ZKAllocator* allocator) const override {
+        if (kind == EventSubManagerKind::Point) return NewGameObject<PointManagerFake>(allocator, "EventPointManager");
+        return EventSubManagerFactory::Create(kind, allocator);
+    }
+};
+
+class BoundPointsTest : public BoundCtrlTest {
+protected:
+    void SetUp() override {
+        SetGameEventSubManagerFactory(&factory);
+        BoundCtrlTest::SetUp();
+        points = static_cast<PointManagerFake*>(events->GetPointManager());
+        ASSERT_NE(points, nullptr);
+        MapGeneralLocation location;
+        location.id = 300020;
+        location.worldMatrix = At(1.0f, 2.0f, 3.0f);
+        location.worldMatrix.row[2] = Vector4{1.0f, 0.0f, 0.0f, 0.0f};
+        points->points.push_back({EventFlagsTestSupport::kMap10_02, location});
+    }
+    void TearDown() override {
+        BoundCtrlTest::TearDown();
+        SetGameEventSubManagerFactory(nullptr);
+    }
+    FakePointsFactory factory;
+    PointManagerFake* points = nullptr;
+};
+
+TEST_F(BoundPointsTest, AWarpAsksTheCharacterToStandAtThePointFacingItsWay) {
+    // A point the map does not have, or a character without a request record: nothing.
+    RecordPlayer target;
+    chr.character = &target;
+    ChrTargetRecord* record = target.GetTargetRecord();
+    ASSERT_NE(record, nullptr);
+    Run(chr, 132123, {I(300021)});
+    EXPECT_EQ(record->requestFlags, 0u);
+    Run(chr, 132123, {I(300020)});
+    EXPECT_EQ(record->requestFlags, ChrTargetRecord::kRequestPosition | 0x2u);
+    // No ground under the point in this world: the point's own position.
+    EXPECT_EQ(record->requestedPosition.x, 1.0f);
+    EXPECT_EQ(record->requestedPosition.y, 2.0f);
+    EXPECT_EQ(record->requestedPosition.z, 3.0f);
+    EXPECT_EQ(record->requestedDirection.x, 1.0f);
+    chr.character = &character;
+    Run(chr, 132123, {I(300020)});
+    EXPECT_EQ(character.GetTargetRecord(), nullptr) << "a character without its records is left alone";
+}
+
+TEST_F(BoundPointsTest, APointTaskGetsAPointControllerOnlyForAKnownPoint) {
+    EventTaskCtrl::Definition definition = task->GetDefinition();
+    definition.kind = EventTaskCtrl::kKindPoint;
+    definition.targetId = 300020;
+    EventTaskCtrl known(definition);
+    EventOrvaneCtrl* script = EventTaskCtrl::CreateController(&known, data, ZKKR::GetDefaultHeap());
+    auto* bound = dynamic_cast<EventOrvanePointCtrl*>(script);
+    ASSERT_NE(bound, nullptr);
+    Matrix44 out;
+    bound->GetMatrix(&out);
+    EXPECT_EQ(out.row[3].z, 3.0f);
+    script->Stop();
+    delete script;
+    definition.targetId = 300021;
+    EventTaskCtrl unknown(definition);
+    EXPECT_EQ(EventTaskCtrl::CreateController(&unknown, data, ZKKR::GetDefaultHeap()), nullptr);
 }
 
 }  // namespace EventBoundCtrlTest
