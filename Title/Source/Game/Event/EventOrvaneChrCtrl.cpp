@@ -18,6 +18,7 @@
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorSpawning.h"
 #include "Title/Source/Game/Event/EventCameraManager.h"
+#include "Title/Source/Game/Event/EventKeyGuideCtrl.h"
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Event/EventServices.h"
 #include "Title/Source/Game/Event/EventSoundManager.h"
@@ -360,10 +361,17 @@ bool EventOrvaneChrCtrl::ExecuteBoundCommand(zk_int32 id, Orvane::OrvaneEvent& e
         case 132123:
             WarpToPoint(character, GetMapId(), arg(1));
             return true;
+        case 130408: {
+            EventKeyGuideRequest request;
+            request.actionId = arg(1);
+            request.rowId = arg(2);
+            KeyGuideOptions::SetDefault(&request.options);
+            ShowKeyGuide(request);
+            return true;
+        }
         default:
-            // 130305 (the character's request record), 130361 (equipment data), 130408 (key
-            // guide) and 130711/130712 (a component setting) need what the character and the
-            // controller do not keep yet: taken, no action.
+            // 130305 (the character's request record), 130361 (equipment data) and 130711/130712
+            // (a component setting) need what the character does not keep yet: taken, no action.
             return true;
     }
 }

@@ -11,6 +11,7 @@
 #include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
 #include "Title/Source/Game/Event/EventCameraManager.h"
 #include "Title/Source/Game/Event/EventConditions.h"
+#include "Title/Source/Game/Event/EventKeyGuideCtrl.h"
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Event/EventNotifyManager.h"
 #include "Title/Source/Game/Event/EventServices.h"
@@ -78,6 +79,16 @@ bool EventOrvaneObjCtrl::Stop() {
 bool EventOrvaneObjCtrl::IsTargetActive() const { return m_entity != nullptr && m_entity->IsLevelAvailable(-1); }
 
 GameEntity* EventOrvaneObjCtrl::GetTargetEntity() const { return m_entity; }
+
+void EventOrvaneObjCtrl::RefreshKeyGuide() {
+    EventKeyGuideCtrl* guide = GetKeyGuide();
+    if (guide != nullptr && guide->GetRow() != nullptr && m_entity != nullptr) guide->Place(m_entity);
+}
+
+void EventOrvaneObjCtrl::SuspendKeyGuide() {
+    EventKeyGuideCtrl* guide = GetKeyGuide();
+    if (guide != nullptr && guide->IsPlaced()) guide->Hide();
+}
 
 void EventOrvaneObjCtrl::GetMatrix(Matrix44* out) const {
     if (out != nullptr) GetEntityWorldMatrix(out, m_entity);
@@ -165,6 +176,15 @@ bool EventOrvaneObjCtrl::ExecuteBoundCommand(zk_int32 id, Orvane::OrvaneEvent& e
             reaction->Request(request);
             return true;
         }
+        case 130408: {
+            // Map objects keep no parameter row with option bytes yet: the default options.
+            EventKeyGuideRequest request;
+            request.actionId = arg(1);
+            request.rowId = arg(2);
+            KeyGuideOptions::SetDefault(&request.options);
+            ShowKeyGuide(request);
+            return true;
+        }
         case 131635: {
             MapObjStateActComponent* stateAct = entity != nullptr ? GetMapObjStateActComponent(entity) : nullptr;
             if (stateAct != nullptr) stateAct->RequestEnterState(arg(1));
@@ -188,8 +208,8 @@ bool EventOrvaneObjCtrl::ExecuteBoundCommand(zk_int32 id, Orvane::OrvaneEvent& e
         }
         default:
             // 130541 and 131531-131534 mean nothing to an object and go nowhere. The durability,
-            // key guide, effect slot, door block and reset commands need component operations
-            // the map objects do not offer yet: taken, no action.
+            // effect slot, door block and reset commands need component operations the map
+            // objects do not offer yet: taken, no action.
             return true;
     }
 }

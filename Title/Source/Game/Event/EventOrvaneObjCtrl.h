@@ -29,6 +29,9 @@ public:
     // The entity's level check (index -1).
     bool IsTargetActive() const override;
     GameEntity* GetTargetEntity() const override;
+    // A key guide that is set up is placed anew at the entity; a placed one is hidden.
+    void RefreshKeyGuide() override;
+    void SuspendKeyGuide() override;
     void GetMatrix(Matrix44* out) const override;
     // -1: the entity's world matrix; other negative ids: true, nothing written; else the
     // model's dummy polygon of the id.

@@ -14,6 +14,7 @@
 #include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorChrRecord.h"
 #include "Title/Source/Game/Event/EventCameraManager.h"
+#include "Title/Source/Game/Event/EventKeyGuideCtrl.h"
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Event/EventOrvaneChrCtrl.h"
 #include "Title/Source/Game/Event/EventOrvaneObjCtrl.h"
@@ -403,6 +404,25 @@ TEST_F(BoundCtrlTest, AFocusTheControllerAskedForEndsWithIt) {
     EXPECT_EQ(camera->GetOwner(), &chr) << "another's focus stays";
     chr.End();
     EXPECT_EQ(camera->GetOwner(), nullptr);
+}
+
+TEST_F(BoundCtrlTest, TheKeyGuideIsMadeOnFirstUseAndGoesAtStop) {
+    // No key guide table: the guide is made but not placed.
+    Run(obj, 130408, {I(3), I(1000)});
+    EventKeyGuideCtrl* guide = obj.GetKeyGuide();
+    ASSERT_NE(guide, nullptr);
+    EXPECT_FALSE(guide->IsPlaced());
+    Run(obj, 130408, {I(3), I(1001)});
+    EXPECT_EQ(obj.GetKeyGuide(), guide) << "the same guide, reset";
+    obj.SuspendKeyGuide();
+    obj.RefreshKeyGuide();
+    EXPECT_FALSE(guide->IsPlaced()) << "a guide without its row is not placed again";
+    obj.End();
+    EXPECT_EQ(obj.GetKeyGuide(), guide) << "End hides it";
+    obj.Stop();
+    EXPECT_EQ(obj.GetKeyGuide(), nullptr);
+    Run(chr, 130408, {I(3), I(1000)});
+    EXPECT_NE(chr.GetKeyGuide(), nullptr);
 }
 
 // The game's event manager with a point manager that knows the locations the test gives it.
