@@ -12,6 +12,9 @@
 #include "Orvane/Source/Interface/OrvaneEventListener.h"
 #include "Title/Source/Game/Camera/CameraManager.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Equip/EquipData.h"
+#include "Title/Source/Game/Character/Equip/EquipSet.h"
+#include "Title/Source/Game/Character/Equip/EquipSlot.h"
 #include "Title/Source/Game/Character/Status/ChrGaugeRecord.h"
 #include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorChrRecord.h"
@@ -361,6 +364,18 @@ bool EventOrvaneChrCtrl::ExecuteBoundCommand(zk_int32 id, Orvane::OrvaneEvent& e
         case 132123:
             WarpToPoint(character, GetMapId(), arg(1));
             return true;
+        case 130361: {
+            // One of the item in the slot's item category.
+            const zk_int32 slot = arg(1);
+            EquipData* equipment = character != nullptr ? character->GetEquipData() : nullptr;
+            EquipSet* set = equipment != nullptr ? equipment->GetSet() : nullptr;
+            if (set == nullptr || slot < 0 || slot > 9) return true;
+            EquipSetEntry item;
+            item.ref = EquipSlotRef::InitFromItem(static_cast<zk_uint8>(GetEquipSlotInfo(slot).itemType), arg(2));
+            item.quantity = 1;
+            set->SetSlotItem(slot, item);
+            return true;
+        }
         case 130408: {
             EventKeyGuideRequest request;
             request.actionId = arg(1);
@@ -370,8 +385,8 @@ bool EventOrvaneChrCtrl::ExecuteBoundCommand(zk_int32 id, Orvane::OrvaneEvent& e
             return true;
         }
         default:
-            // 130305 (the character's request record), 130361 (equipment data) and 130711/130712
-            // (a component setting) need what the character does not keep yet: taken, no action.
+            // 130305 (the character's request record) and 130711/130712 (a component setting)
+            // need what the character does not keep yet: taken, no action.
             return true;
     }
 }

@@ -9,7 +9,12 @@
 #include "Framework/Source/Resource/OrvaneData.h"
 #include "Title/Game/Character/Script/OrvaneQueryTestSupport.h"
 #include "Title/Game/Event/EventFlagsTestSupport.h"
+#include "Title/Game/Item2/ItemTableTestSupport.h"
+#include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Game/Character/Core/PlayerCtrl.h"
+#include "Title/Source/Game/Character/Equip/EquipData.h"
+#include "Title/Source/Game/Character/Equip/EquipSet.h"
+#include "Title/Source/Game/Character/Equip/EquipSlot.h"
 #include "Title/Source/Game/Character/Status/ChrGaugeRecord.h"
 #include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorChrRecord.h"
@@ -404,6 +409,27 @@ TEST_F(BoundCtrlTest, AFocusTheControllerAskedForEndsWithIt) {
     EXPECT_EQ(camera->GetOwner(), &chr) << "another's focus stays";
     chr.End();
     EXPECT_EQ(camera->GetOwner(), nullptr);
+}
+
+TEST_F(BoundCtrlTest, AnItemGoesIntoAnEquipmentSlotOfZeroToNineInTheSlotsCategory) {
+    // Item 2 names the helmet 1001 at the byte a protector reads.
+    ItemTableTestSupport::ItemTableInstaller items(&game->GetGameDataManager()->GetItemParams());
+    ZKTest::ChrParamRow helmet = ItemTableTestSupport::Row(Item2ParamContainer::kItemParam, 2);
+    helmet.I32(24, 1001);
+    ASSERT_TRUE(items.Install(Item2ParamContainer::kItemParam, ItemTableTestSupport::WriteItemTable({helmet})));
+    Run(chr, 130361, {I(6), I(2)});  // no equipment data: nothing
+    EquipSet set;
+    EquipData equipment(&set);
+    character.SetEquipData(&equipment);
+    for (zk_int32 slot : {-1, 10}) Run(chr, 130361, {I(slot), I(2)});
+    for (zk_int32 slot = 0; slot < kEquipSlotCount; ++slot) EXPECT_EQ(set.GetEntry(slot).ref.itemId, 0u) << slot;
+    Run(chr, 130361, {I(6), I(2)});
+    const EquipSetEntry& entry = set.GetEntry(6);
+    EXPECT_EQ(entry.ref.itemId, 2u);
+    EXPECT_EQ(entry.ref.paramId, 1001);
+    EXPECT_EQ(entry.ref.itemType, static_cast<zk_uint8>(kEquipItemTypeProtector));
+    EXPECT_EQ(entry.quantity, 1);
+    character.SetEquipData(nullptr);
 }
 
 TEST_F(BoundCtrlTest, TheKeyGuideIsMadeOnFirstUseAndGoesAtStop) {
