@@ -436,7 +436,8 @@ bool EventOrvaneChrCtrl::EvaluateBoundQuery(zk_int32 id, const Orvane::OrvaneEnv
             truth(character != nullptr && character->GetGaugeRecord()->hitPoints <= 0);
             return true;
         case 130309: {
-            const zk_int32 part = arg(1) - 1;
+            // Parts are numbered from 1.
+            const zk_int64 part = static_cast<zk_int64>(arg(1)) - 1;
             truth(entry != nullptr && part >= 0 && part < 8 && (entry->destroyedParts & (1u << part)) != 0);
             return true;
         }

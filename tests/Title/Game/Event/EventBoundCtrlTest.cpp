@@ -217,6 +217,7 @@ TEST_F(BoundCtrlTest, EntryBytesPartsAndFlagsReadAsTheirIndexesSay) {
     EXPECT_EQ(Ask(chr, 130309, {I(1)}).GetInt(), 1);
     EXPECT_EQ(Ask(chr, 130309, {I(2)}).GetInt(), 0);
     EXPECT_EQ(Ask(chr, 130309, {I(0)}).GetInt(), 0);
+    EXPECT_EQ(Ask(chr, 130309, {I(std::numeric_limits<zk_int32>::min())}).GetInt(), 0);
     EXPECT_EQ(Ask(chr, 130371, {I(40)}).GetInt(), 11);
     EXPECT_EQ(Ask(chr, 130371, {I(-2)}).GetInt(), 12);
     Run(chr, 130351);
