@@ -23,6 +23,7 @@
 #include "Title/Source/Game/Event/EventCameraManager.h"
 #include "Title/Source/Game/Event/EventKeyGuideCtrl.h"
 #include "Title/Source/Game/Event/EventManager.h"
+#include "Title/Source/Game/Event/EventResultManager.h"
 #include "Title/Source/Game/Event/EventServices.h"
 #include "Title/Source/Game/Event/EventSoundManager.h"
 #include "Title/Source/Game/Event/EventTalkCtrl.h"
@@ -459,6 +460,14 @@ bool EventOrvaneChrCtrl::EvaluateBoundQuery(zk_int32 id, const Orvane::OrvaneEnv
             truth(character != nullptr &&
                   IsInEventPoint(const_cast<CharacterCtrl*>(character), GetMapId(), arg(1)));
             return true;
+        case 130321: {
+            // The character that last killed the local player.
+            EventManager* events = Events();
+            const EventResultManager* results = events != nullptr ? events->GetResultManager() : nullptr;
+            const zk_uint32 self = character != nullptr ? GameEntityHandle::FromCharacter(character).GetWord() : 0;
+            truth(results != nullptr && self != 0 && results->GetLastKiller() == self);
+            return true;
+        }
         case 132001:
             truth(m_talk != nullptr && m_talk->GetState() == arg(1));
             return true;
@@ -480,8 +489,8 @@ bool EventOrvaneChrCtrl::EvaluateBoundQuery(zk_int32 id, const Orvane::OrvaneEnv
             truth(m_talk != nullptr && m_talk->GetEndReason() == arg(1));
             return true;
         default:
-            // 130321 (the result manager's character), 130332 (motion time) and 130351 (the
-            // entry's start-up byte) read what the character does not keep yet: 0.
+            // 130332 (motion time) and 130351 (the entry's start-up byte) read what the character
+            // does not keep yet: 0.
             return true;
     }
 }

@@ -186,6 +186,8 @@ TEST_F(BoundCtrlTest, TheHitPointPercentIsZeroWithoutAMaximumAndAtMostAHundred) 
     EXPECT_FLOAT_EQ(none.GetFloat(), 0.0f);
     gauge->hitPoints = 0;
     EXPECT_EQ(Ask(chr, 130303).GetInt(), 1);
+    // Nobody killed the player, and the character has no handle: not the killer.
+    EXPECT_EQ(Ask(chr, 130321).GetInt(), 0);
 }
 
 TEST_F(BoundCtrlTest, DistanceQueriesAnswerTheLargestFloatWithoutAPlayer) {
