@@ -81,8 +81,8 @@ public:
     // Character and point tasks start only while their owner is present.
     virtual bool CanStart() const;
     // The script of the owner's kind on the row's script resource, begun at the row's script
-    // start: unowned, or bound to the entry's live character, the map object or the event point
-    // of the target id; null when the target is missing or any step fails.
+    // start: unowned, or bound to the entry's live character, the map object or the event-trigger
+    // point of the target id; null when the target is missing or any step fails.
     virtual EventOrvaneCtrl* CreateScript();
     // The controller of the task's kind, initialised on the task's target but not begun; null when
     // the target is missing or the set-up fails.

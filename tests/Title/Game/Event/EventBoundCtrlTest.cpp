@@ -482,8 +482,13 @@ protected:
         ASSERT_NE(points, nullptr);
         MapGeneralLocation location;
         location.id = 300020;
+        location.type = 3;
         location.worldMatrix = At(1.0f, 2.0f, 3.0f);
         location.worldMatrix.row[2] = Vector4{1.0f, 0.0f, 0.0f, 0.0f};
+        points->points.push_back({EventFlagsTestSupport::kMap10_02, location});
+        // A logic location: not a point a task runs at.
+        location.id = 300030;
+        location.type = 2;
         points->points.push_back({EventFlagsTestSupport::kMap10_02, location});
     }
     void TearDown() override {
@@ -514,7 +519,7 @@ TEST_F(BoundPointsTest, AWarpAsksTheCharacterToStandAtThePointFacingItsWay) {
     EXPECT_EQ(character.GetTargetRecord(), nullptr) << "a character without its records is left alone";
 }
 
-TEST_F(BoundPointsTest, APointTaskGetsAPointControllerOnlyForAKnownPoint) {
+TEST_F(BoundPointsTest, APointTaskGetsAPointControllerOnlyForAKnownEventTrigger) {
     EventTaskCtrl::Definition definition = task->GetDefinition();
     definition.kind = EventTaskCtrl::kKindPoint;
     definition.targetId = 300020;
@@ -527,9 +532,11 @@ TEST_F(BoundPointsTest, APointTaskGetsAPointControllerOnlyForAKnownPoint) {
     EXPECT_EQ(out.row[3].z, 3.0f);
     script->Stop();
     delete script;
-    definition.targetId = 300021;
-    EventTaskCtrl unknown(definition);
-    EXPECT_EQ(EventTaskCtrl::CreateController(&unknown, data, ZKKR::GetDefaultHeap()), nullptr);
+    for (zk_int32 other : {300021, 300030}) {
+        definition.targetId = other;
+        EventTaskCtrl unknown(definition);
+        EXPECT_EQ(EventTaskCtrl::CreateController(&unknown, data, ZKKR::GetDefaultHeap()), nullptr) << other;
+    }
 }
 
 }  // namespace EventBoundCtrlTest
