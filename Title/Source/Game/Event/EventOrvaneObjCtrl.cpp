@@ -162,7 +162,12 @@ bool EventOrvaneObjCtrl::ExecuteBoundCommand(zk_int32 id, Orvane::OrvaneEvent& e
         }
         case 131231: {
             EventSoundManager* sound = events != nullptr ? events->GetSoundManager() : nullptr;
-            if (sound != nullptr && entity != nullptr) sound->PlaySoundAt(arg(1), arg(2), PositionOf(entity));
+            if (sound == nullptr || entity == nullptr) return true;
+            // At the object's target point of the id when it has one.
+            Matrix44 at;
+            const Vector4 position =
+                GetMapObjDummyPolyMatrix(entity, arg(3), &at) ? at.row[3] : PositionOf(entity);
+            sound->PlaySoundAt(arg(1), arg(2), position);
             return true;
         }
         case 131611:
