@@ -89,6 +89,8 @@ public:
     zk_int32 id = 0;
     zk_float32 deathTime = 0.0f;
     zk_uint8 scriptCounters[4] = {};
+    // The four state bytes the event scripts of the character's task read and clear.
+    zk_uint8 eventStateBytes[4] = {};
     zk_uint8 hitCount = 0;
     zk_uint8 playerHitCount = 0;
     zk_uint8 deathState = 0;

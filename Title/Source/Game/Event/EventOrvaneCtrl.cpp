@@ -9,6 +9,8 @@
 #include "Orvane/Source/Interface/OrvaneRecords.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Operator/CharacterOperator.h"
+#include "Title/Source/Game/Event/EventCameraManager.h"
+#include "Title/Source/Game/Event/EventKeyGuideCtrl.h"
 #include "Title/Source/Game/Event/EventKeyGuideManager.h"
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Event/EventTaskCtrl.h"
@@ -17,6 +19,7 @@
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameObjectCreation.h"
 #include "Title/Source/Game/World/RumbleManager.h"
 
 namespace EventOrvaneCtrlTables {
@@ -44,7 +47,10 @@ RumbleManager* Rumble() {
 
 EventOrvaneCtrl::EventOrvaneCtrl(ZKKR::ZKAllocator* allocator) : CommonOrvaneCtrl(allocator) {}
 
-EventOrvaneCtrl::~EventOrvaneCtrl() { SetKeyGuideHold(false); }
+EventOrvaneCtrl::~EventOrvaneCtrl() {
+    DeleteKeyGuide();
+    SetKeyGuideHold(false);
+}
 
 bool EventOrvaneCtrl::Init(OrvaneData* data, EventTaskCtrl* task) {
     GameManager* game = GetGameManager();
@@ -108,13 +114,39 @@ zk_uint8 EventOrvaneCtrl::GetRegister(zk_int32 index) const {
 }
 
 bool EventOrvaneCtrl::Stop() {
+    DeleteKeyGuide();
     ReleaseHolds();
     return CommonOrvaneCtrl::Stop();
 }
 
 void EventOrvaneCtrl::End() {
+    // A focus this controller asked for ends with it.
+    ReleaseFocusIfOwner();
+    HideKeyGuide();
     ReleaseRumble();
     ReleaseHolds();
+}
+
+bool EventOrvaneCtrl::ShowKeyGuide(const EventKeyGuideRequest& request) {
+    if (m_keyGuide != nullptr) {
+        m_keyGuide->Reset();
+    } else {
+        m_keyGuide = NewGameObject<EventKeyGuideCtrl>(GetNodeAllocator(), "EventKeyGuideCtrl", GetNodeAllocator());
+        if (m_keyGuide == nullptr) return false;
+    }
+    if (!m_keyGuide->Setup(request) || !IsTargetActive()) return false;
+    GameEntity* target = GetTargetEntity();
+    return target != nullptr && m_keyGuide->Place(target);
+}
+
+void EventOrvaneCtrl::HideKeyGuide() {
+    if (m_keyGuide != nullptr) m_keyGuide->Reset();
+}
+
+void EventOrvaneCtrl::DeleteKeyGuide() {
+    if (m_keyGuide == nullptr) return;
+    m_keyGuide->Reset();
+    DeleteGameObject(GetNodeAllocator(), m_keyGuide);
 }
 
 void EventOrvaneCtrl::ReleaseRumble() {

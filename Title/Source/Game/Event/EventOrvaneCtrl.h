@@ -15,7 +15,9 @@
 
 class CharacterCtrl;
 class GameEntity;
+class EventKeyGuideCtrl;
 class EventTaskCtrl;
+struct EventKeyGuideRequest;
 struct Matrix44;
 struct Vector4;
 
@@ -100,6 +102,11 @@ public:
     void RequestPadRumble(zk_int32 paramId, zk_float32 value, const Vector4& position, zk_float32 nearRadius,
                           zk_float32 farRadius);
     void RequestPadRumble(zk_int32 paramId, zk_float32 value);
+    // The key guide (made on the controller's allocator on first use, else hidden and reset) set
+    // up from the request and placed at the target while it is active; whether it was placed.
+    bool ShowKeyGuide(const EventKeyGuideRequest& request);
+    void HideKeyGuide();
+    EventKeyGuideCtrl* GetKeyGuide() const { return m_keyGuide; }
     zk_uint32 GetCameraNoiseHandle() const { return m_cameraNoiseHandle; }
     zk_uint32 GetPadRumbleHandle() const { return m_padRumbleHandle; }
     // Each releases its handle (set to 0) while the rumble manager exists.
@@ -170,6 +177,7 @@ protected:
 
 private:
     void ReleaseRumble();
+    void DeleteKeyGuide();
     bool EvaluateEventQuery(const Orvane::OrvaneEnvironmentQuery& query, Orvane::OrvaneValue& out);
     // The condition commands 140001-140811: one condition of its class into the task's holder.
     bool ExecuteConditionCommand(zk_int32 id, const Orvane::OrvaneEvent& event);
@@ -179,6 +187,7 @@ private:
     bool ExecuteTimerCommand(zk_int32 id, const Orvane::OrvaneEvent& event);
 
     EventTaskCtrl* m_task = nullptr;
+    EventKeyGuideCtrl* m_keyGuide = nullptr;
     Orvane::OrvaneMachine* m_chain[kChainLength] = {};
     EventConditionHolder::Path m_path;
     zk_int8 m_depth = -1;

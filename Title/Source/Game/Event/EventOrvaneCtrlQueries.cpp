@@ -136,7 +136,7 @@ bool EventOrvaneCtrl::EvaluateEventQuery(const Orvane::OrvaneEnvironmentQuery& q
         }
         case 130310: {
             const EnemyGeneratorChrRecord* entry = EntryRecord(GetMapIndex(), arg(1));
-            const zk_int32 part = arg(2) - 1;
+            const zk_int64 part = static_cast<zk_int64>(arg(2)) - 1;
             truth(entry != nullptr && part >= 0 && part < 8 && (entry->destroyedParts & (1u << part)) != 0);
             return true;
         }

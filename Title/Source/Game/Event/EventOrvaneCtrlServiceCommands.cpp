@@ -231,7 +231,7 @@ bool ExecuteWindowCommand(EventOrvaneCtrl& ctrl, zk_int32 id, const Orvane::Orva
             if (FeManager* frontEnd = FrontEnd()) frontEnd->StartEndroll();
             return true;
         case 130407:
-            // The unbound controller shows no key guide of its own, so there is none to hide.
+            ctrl.HideKeyGuide();
             return true;
         case 130431: {
             const zk_float32 time = EventOrvaneCtrl::ArgumentFloat(event, 1);

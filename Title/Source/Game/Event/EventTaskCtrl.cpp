@@ -3,7 +3,18 @@
 #include <new>
 
 #include "Title/Source/Game/Event/EventConditionHolder.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorChrRecord.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
+#include "Title/Source/Game/Event/EventManager.h"
+#include "Title/Source/Game/Event/EventOrvaneChrCtrl.h"
 #include "Title/Source/Game/Event/EventOrvaneCtrl.h"
+#include "Title/Source/Game/Event/EventOrvaneObjCtrl.h"
+#include "Title/Source/Game/Event/EventOrvanePointCtrl.h"
+#include "Title/Source/Game/Event/EventPointManager.h"
+#include "Title/Source/Game/Map/MapGeneralLocationStandIn.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/World/GameEntityHandle.h"
+#include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Event/EventTaskManager.h"
 
 EventTaskCtrl::EventTaskCtrl(const Definition& definition, EventTaskAreaCtrl* area)
@@ -62,16 +73,82 @@ OrvaneData* EventTaskCtrl::GetScriptResource() const {
     return nullptr;
 }
 
+namespace EventTaskCtrlScripts {
+// The point type of the event-trigger locations, the only points a point task runs at.
+constexpr zk_uint8 kEventTriggerPointType = 3;
+
+EventManager* Events() {
+    GameManager* game = GetGameManager();
+    return game != nullptr ? game->GetEventManager() : nullptr;
+}
+
+}  // namespace EventTaskCtrlScripts
+
+EventOrvaneCtrl* EventTaskCtrl::CreateController(EventTaskCtrl* task, OrvaneData* resource,
+                                                 ZKKR::ZKAllocator* allocator) {
+    using EventTaskCtrlScripts::Events;
+    if (task == nullptr) return nullptr;
+    const EventTaskDefinition& definition = task->GetDefinition();
+    switch (definition.kind) {
+        case EventTaskCtrl::kKindNoOwner: {
+            EventOrvaneCtrl* script = new (std::nothrow) EventOrvaneCtrl(allocator);
+            if (script != nullptr && !script->Init(resource, task)) {
+                script->Stop();
+                delete script;
+                return nullptr;
+            }
+            return script;
+        }
+        case EventTaskCtrl::kKindCharacter: {
+            if (definition.mapIndex < 0 || definition.mapIndex > 255) return nullptr;
+            const GameEntityHandle reference =
+                GameEntityHandle::FromGeneratorEntry(static_cast<zk_uint8>(definition.mapIndex), definition.targetId);
+            EnemyGeneratorCtrl* generator = reference.GetGeneratorEntry();
+            const EnemyGeneratorChrRecord* entry = generator != nullptr ? generator->GetRecord() : nullptr;
+            if (entry == nullptr || entry->GetCharacter() == nullptr) return nullptr;
+            EventOrvaneChrCtrl* script = new (std::nothrow) EventOrvaneChrCtrl(allocator);
+            if (script != nullptr && !script->InitWithTarget(resource, task, reference)) {
+                delete script;
+                return nullptr;
+            }
+            return script;
+        }
+        case EventTaskCtrl::kKindObject: {
+            GameManager* game = GetGameManager();
+            MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
+            MapEntity* entity = maps != nullptr ? maps->FindMapObject(definition.mapId, definition.targetId) : nullptr;
+            if (entity == nullptr) return nullptr;
+            EventOrvaneObjCtrl* script = new (std::nothrow) EventOrvaneObjCtrl(allocator);
+            if (script != nullptr && !script->InitWithTarget(resource, entity, task)) {
+                delete script;
+                return nullptr;
+            }
+            return script;
+        }
+        case EventTaskCtrl::kKindPoint: {
+            EventManager* events = Events();
+            const EventPointManager* points = events != nullptr ? events->GetPointManager() : nullptr;
+            const MapGeneralLocation* point =
+                points != nullptr ? points->Evaluate(definition.mapId, definition.targetId) : nullptr;
+            if (point == nullptr || point->type != EventTaskCtrlScripts::kEventTriggerPointType) return nullptr;
+            EventOrvanePointCtrl* script = new (std::nothrow) EventOrvanePointCtrl(allocator);
+            if (script != nullptr && !script->InitWithTarget(resource, point, task)) {
+                delete script;
+                return nullptr;
+            }
+            return script;
+        }
+        default:
+            return nullptr;
+    }
+}
+
 EventOrvaneCtrl* EventTaskCtrl::CreateScript() {
     OrvaneData* resource = GetScriptResource();
-    if (resource == nullptr || m_definition.kind != kKindNoOwner) return nullptr;
-    EventOrvaneCtrl* script = new (std::nothrow) EventOrvaneCtrl(m_area != nullptr ? m_area->GetAllocator() : nullptr);
+    if (resource == nullptr) return nullptr;
+    EventOrvaneCtrl* script =
+        CreateController(this, resource, m_area != nullptr ? m_area->GetAllocator() : nullptr);
     if (script == nullptr) return nullptr;
-    if (!script->Init(resource, this)) {
-        script->Stop();
-        delete script;
-        return nullptr;
-    }
     if (!script->Begin(m_definition.scriptStart)) {
         script->End();
         script->Stop();

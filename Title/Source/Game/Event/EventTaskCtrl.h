@@ -7,6 +7,9 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 
+namespace ZKKR {
+class ZKAllocator;
+}
 class EventConditionHolder;
 class EventOrvaneCtrl;
 class EventTaskAreaCtrl;
@@ -78,8 +81,12 @@ public:
     // Character and point tasks start only while their owner is present.
     virtual bool CanStart() const;
     // The script of the owner's kind on the row's script resource, begun at the row's script
-    // start; null when any step fails. Only unowned tasks have a controller yet.
+    // start: unowned, or bound to the entry's live character, the map object or the event-trigger
+    // point of the target id; null when the target is missing or any step fails.
     virtual EventOrvaneCtrl* CreateScript();
+    // The controller of the task's kind, initialised on the task's target but not begun; null when
+    // the target is missing or the set-up fails.
+    static EventOrvaneCtrl* CreateController(EventTaskCtrl* task, OrvaneData* resource, ZKKR::ZKAllocator* allocator);
     void SetPresent(bool present) { m_present = present ? 1 : 0; }
     bool IsPresent() const { return m_present != 0; }
     EventTaskAreaCtrl* GetArea() const { return m_area; }

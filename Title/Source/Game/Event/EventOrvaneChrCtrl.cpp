@@ -1,0 +1,496 @@
+#include "Title/Source/Game/Event/EventOrvaneChrCtrl.h"
+
+#include <cmath>
+#include <limits>
+#include <new>
+
+#include "ClassLibrary/Core/Kernel/ZKTemporaryHeap.h"
+#include "ClassLibrary/Core/Math/ZKMatrix44.h"
+#include "ClassLibrary/Core/Math/ZKVector4.h"
+#include "Title/Source/Game/World/ParamRowField.h"
+#include "Orvane/Source/Interface/OrvaneEnvironment.h"
+#include "Orvane/Source/Interface/OrvaneEventListener.h"
+#include "Title/Source/Game/Camera/CameraManager.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Equip/EquipData.h"
+#include "Title/Source/Game/Character/Equip/EquipSet.h"
+#include "Title/Source/Game/Character/Equip/EquipSlot.h"
+#include "Title/Source/Game/Character/Status/ChrGaugeRecord.h"
+#include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorChrRecord.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorSpawning.h"
+#include "Title/Source/Game/Event/EventCameraManager.h"
+#include "Title/Source/Game/Event/EventKeyGuideCtrl.h"
+#include "Title/Source/Game/Event/EventManager.h"
+#include "Title/Source/Game/Event/EventResultManager.h"
+#include "Title/Source/Game/Event/EventServices.h"
+#include "Title/Source/Game/Event/EventSoundManager.h"
+#include "Title/Source/Game/Event/EventTalkCtrl.h"
+#include "Title/Source/Game/Event/EventTalkManager.h"
+#include "Title/Source/Game/Event/EventTaskCtrl.h"
+#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Graphics/Model/ModelDummyPolyAllCollector.h"
+
+namespace EventOrvaneChrCtrlDetail {
+EventManager* Events() {
+    GameManager* game = GetGameManager();
+    return game != nullptr ? game->GetEventManager() : nullptr;
+}
+
+zk_uint8 ClampByte(zk_int64 value) { return static_cast<zk_uint8>(value < 0 ? 0 : value > 255 ? 255 : value); }
+
+Vector4 PositionOf(const GameEntity* entity) {
+    Matrix44 world;
+    GetEntityWorldMatrix(&world, entity);
+    return world.row[3];
+}
+
+// The player's distance to the point in three dimensions; the largest float without a player.
+zk_float32 PlayerDistance(const Vector4& point) {
+    const CharacterCtrl* player = LocalPlayerCharacter();
+    if (player == nullptr) return std::numeric_limits<zk_float32>::max();
+    const Vector4 from = PositionOf(player);
+    const zk_float32 dx = from.x - point.x;
+    const zk_float32 dy = from.y - point.y;
+    const zk_float32 dz = from.z - point.z;
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+// Truncated maximum x percent x 0.01, in 32 bits.
+zk_int32 PercentOf(zk_int32 maximum, zk_float32 percent) {
+    const zk_float64 value = static_cast<zk_float64>(maximum) * percent * 0.01;
+    if (!(value == value)) return 0;
+    if (value >= 2147483647.0) return std::numeric_limits<zk_int32>::max();
+    if (value <= -2147483648.0) return std::numeric_limits<zk_int32>::min();
+    return static_cast<zk_int32>(value);
+}
+
+void SetHitPoints(CharacterCtrl* character, zk_int32 hp) {
+    ChrGaugeRecord* gauge = character->GetGaugeRecord();
+    gauge->hitPoints = EventOrvaneCtrl::ClampInt(hp, gauge->minHitPoints, gauge->baseMaxHitPoints);
+}
+
+void SetMinimumHitPoints(CharacterCtrl* character, zk_int32 hp) {
+    ChrGaugeRecord* gauge = character->GetGaugeRecord();
+    gauge->minHitPoints = EventOrvaneCtrl::ClampInt(hp, 0, gauge->baseMaxHitPoints);
+    if (gauge->hitPoints < gauge->minHitPoints) gauge->hitPoints = gauge->minHitPoints;
+}
+
+// A warp to an event point probes for the ground from this far above the point over this length.
+constexpr zk_float32 kWarpProbeUp = 0.6f;
+constexpr zk_float32 kWarpProbeLength = 5.0f;
+// The request bit of the requested direction, beside kRequestPosition.
+constexpr zk_uint32 kRequestDirection = 0x2;
+
+// The character is asked to stand at the point (set down on the ground below it when the probe
+// finds some) facing the point's way; nothing without its request record or the point.
+bool WarpToPoint(CharacterCtrl* character, zk_int32 mapId, zk_int32 pointId) {
+    ChrTargetRecord* requests = character != nullptr ? character->GetTargetRecord() : nullptr;
+    Matrix44 point;
+    if (requests == nullptr || !GetEventPointTransform(&point, mapId, pointId)) return false;
+    Vector4 position = point.row[3];
+    Vector4 ground;
+    if (EnemyGeneratorSpawning::DropToFloor(&ground, position, kWarpProbeUp, kWarpProbeLength)) position = ground;
+    requests->requestedPosition = position;
+    requests->requestedDirection = point.row[2];
+    requests->requestFlags |= ChrTargetRecord::kRequestPosition | kRequestDirection;
+    return true;
+}
+
+// The stored position turned by the stored yaw.
+void EntryMatrix(Matrix44* out, const EnemyGeneratorChrRecord& entry) {
+    const Vector4 position{entry.position[0], entry.position[1], entry.position[2], 1.0f};
+    Matrix44::FromPositionYaw(out, &position, entry.yaw);
+}
+}  // namespace EventOrvaneChrCtrlDetail
+
+EventOrvaneChrCtrl::EventOrvaneChrCtrl(ZKKR::ZKAllocator* allocator) : EventOrvaneCtrl(allocator) {}
+
+EventOrvaneChrCtrl::~EventOrvaneChrCtrl() {
+    ReleaseEntryHold();
+    DeleteTalk();
+}
+
+bool EventOrvaneChrCtrl::InitWithTarget(OrvaneData* data, EventTaskCtrl* task, const GameEntityHandle& reference) {
+    if (!Init(data, task)) {
+        Stop();
+        return false;
+    }
+    m_reference = reference;
+    m_character = nullptr;
+    return true;
+}
+
+EnemyGeneratorChrRecord* EventOrvaneChrCtrl::FindEntry() const {
+    EnemyGeneratorCtrl* generator = m_reference.GetGeneratorEntry();
+    return generator != nullptr ? generator->GetRecord() : nullptr;
+}
+
+CharacterCtrl* EventOrvaneChrCtrl::FindCharacter() const {
+    const EnemyGeneratorChrRecord* entry = FindEntry();
+    return entry != nullptr ? CharacterCtrl::CastFrom(entry->character.GetActiveCharacter()) : nullptr;
+}
+
+EventTalkCtrl* EventOrvaneChrCtrl::CreateTalk() { return new (std::nothrow) EventTalkCtrl(); }
+
+CharacterCtrl* EventOrvaneChrCtrl::Character() const { return m_character != nullptr ? m_character : FindCharacter(); }
+
+GameEntity* EventOrvaneChrCtrl::GetTargetEntity() const { return Character(); }
+
+void EventOrvaneChrCtrl::Update(zk_float32 elapsed) {
+    CharacterCtrl* character = FindCharacter();
+    if (character == nullptr) return;
+    m_character = character;
+    EventOrvaneCtrl::Update(elapsed);
+    m_character = nullptr;
+}
+
+void EventOrvaneChrCtrl::ReleaseEntryHold() {
+    if (!m_entryHold) return;
+    m_entryHold = false;
+    if (EnemyGeneratorChrRecord* entry = FindEntry())
+        entry->holdByte = static_cast<zk_uint8>(entry->holdByte & ~kEntryHoldBit);
+}
+
+void EventOrvaneChrCtrl::DeleteTalk() {
+    if (m_talk == nullptr) return;
+    EventTalkCtrl* talk = m_talk;
+    m_talk = nullptr;
+    talk->Reset();
+    delete talk;
+}
+
+void EventOrvaneChrCtrl::OnHook(Orvane::OrvaneMachine* machine) {
+    ReleaseEntryHold();
+    EventOrvaneCtrl::OnHook(machine);
+}
+
+bool EventOrvaneChrCtrl::Stop() {
+    ReleaseEntryHold();
+    DeleteTalk();
+    return EventOrvaneCtrl::Stop();
+}
+
+void EventOrvaneChrCtrl::End() {
+    ReleaseEntryHold();
+    DeleteTalk();
+    EventOrvaneCtrl::End();
+}
+
+void EventOrvaneChrCtrl::GetMatrix(Matrix44* out) const {
+    if (out == nullptr) return;
+    if (const CharacterCtrl* character = Character()) {
+        GetEntityWorldMatrix(out, character);
+        return;
+    }
+    const EnemyGeneratorChrRecord* entry = FindEntry();
+    if (entry == nullptr) {
+        *out = Matrix44::Identity();
+        return;
+    }
+    if (const CharacterCtrlBase* held = entry->GetCharacter()) {
+        GetEntityWorldMatrix(out, held);
+        return;
+    }
+    EventOrvaneChrCtrlDetail::EntryMatrix(out, *entry);
+}
+
+bool EventOrvaneChrCtrl::GetDummyPolyMatrix(Matrix44* out, zk_int32 dummyPolyId) const {
+    if (out == nullptr) return false;
+    const EnemyGeneratorChrRecord* entry = FindEntry();
+    if (entry == nullptr) {
+        *out = Matrix44::Identity();
+        return false;
+    }
+    CharacterCtrl* character = Character();
+    if (character == nullptr) {
+        EventOrvaneChrCtrlDetail::EntryMatrix(out, *entry);
+        return dummyPolyId == -1;
+    }
+    if (dummyPolyId == -1 || dummyPolyId == -2) {
+        GetEntityWorldMatrix(out, character);
+        return true;
+    }
+    ModelDummyPolyAllCollector points(ZKKR::GetTemporaryAllocator());
+    character->CollectDummyPolys(dummyPolyId, &points);
+    bool found = false;
+    for (zk_size_t i = 0; i < points.GetCount() && !found; ++i) {
+        if (points[i].IsEmpty()) continue;
+        zk_float32 rows[4][4];
+        points[i].GetMatrix(rows);
+        for (zk_int32 r = 0; r < 4; ++r) out->row[r] = Vector4{rows[r][0], rows[r][1], rows[r][2], rows[r][3]};
+        found = true;
+    }
+    points.Clear();
+    return found;
+}
+
+void EventOrvaneChrCtrl::ExecuteCommand(Orvane::OrvaneEvent& event, Orvane::OrvaneMachine* machine) {
+    if (ExecuteBoundCommand(event.GetId(), event)) return;
+    EventOrvaneCtrl::ExecuteCommand(event, machine);
+}
+
+void EventOrvaneChrCtrl::EvaluateQuery(Orvane::OrvaneValue& out, const Orvane::OrvaneEnvironmentQuery& query,
+                                       Orvane::OrvaneMachine* machine) {
+    out = Orvane::OrvaneValue::FromInt(0);
+    if (EvaluateBoundQuery(query.GetId(), query, out)) return;
+    EventOrvaneCtrl::EvaluateQuery(out, query, machine);
+}
+
+void EventOrvaneChrCtrl::StartTalk(zk_uint8 kind, Orvane::OrvaneEvent& event) {
+    CharacterCtrl* character = Character();
+    if (character == nullptr) return;
+    if (m_talk == nullptr) {
+        m_talk = CreateTalk();
+        if (m_talk == nullptr) return;
+    } else {
+        m_talk->Reset();
+    }
+    const zk_int32 talkId = ArgumentInt(event, 1);
+    const zk_float32 reference = ArgumentFloat(event, 2);
+    zk_float32 maximum = event.GetCellCount() > 3 ? ArgumentFloat(event, 3) : 0.0f;
+    if (!(maximum > 0.0f)) {
+        const EventManager* events = EventOrvaneChrCtrlDetail::Events();
+        maximum = events != nullptr ? events->GetEventCommonFloat(kTalkMaximumDistanceFloat) : 0.0f;
+    }
+    // The talk's name is its talk id (the name swap reads the id over 100).
+    if (m_talk->Setup(kind, talkId, talkId, reference, maximum, character, GetMapId()))
+        m_talk->Begin();
+    else
+        m_talk->Reset();
+}
+
+bool EventOrvaneChrCtrl::ExecuteBoundCommand(zk_int32 id, Orvane::OrvaneEvent& event) {
+    using namespace EventOrvaneChrCtrlDetail;
+    switch (id) {
+        case 130125: case 130126: case 130151: case 130301: case 130304: case 130305: case 130306:
+        case 130311: case 130312: case 130313: case 130314: case 130351: case 130361: case 130408:
+        case 130711: case 130712: case 130911: case 130921: case 131231: case 131911:
+        case 132001: case 132002: case 132003: case 132004: case 132123:
+            break;
+        default:
+            return false;
+    }
+    CharacterCtrl* character = Character();
+    EnemyGeneratorChrRecord* entry = FindEntry();
+    EventManager* events = Events();
+    const auto arg = [&event](zk_int32 n) { return ArgumentInt(event, n); };
+    switch (id) {
+        case 130125:
+        case 130126: {
+            const zk_int32 index = arg(1);
+            if (entry == nullptr || index < 0 || index >= kRegisterCount) return true;
+            const zk_int64 base = id == 130126 ? entry->scriptCounters[index] : 0;
+            entry->scriptCounters[index] = ClampByte(base + arg(2));
+            return true;
+        }
+        case 130151: {
+            const EnemyGeneratorCtrl* generator = entry != nullptr ? entry->GetGenerator() : nullptr;
+            const void* row = generator != nullptr ? generator->GetParam() : nullptr;
+            const zk_int32 flag = row != nullptr ? ReadRow(row, EnemyGeneratorParamRow::kBlockFlag) : 0;
+            if (flag != 0) SetEventFlag(static_cast<zk_uint32>(flag), arg(1) != 0);
+            return true;
+        }
+        case 130301:
+            if (entry == nullptr) return true;
+            entry->holdByte = static_cast<zk_uint8>(entry->holdByte | kEntryHoldBit);
+            m_entryHold = true;
+            return true;
+        case 130304:
+            if (entry == nullptr) return true;
+            entry->stateFlags = static_cast<zk_uint8>(arg(1) != 0 ? (entry->stateFlags | kEntryStateBit)
+                                                               : (entry->stateFlags & ~kEntryStateBit));
+            return true;
+        case 130306:
+            if (character != nullptr) character->flagWordRecord.words[0] |= 0x4u;
+            return true;
+        case 130311:
+        case 130312:
+            if (character == nullptr) return true;
+            SetHitPoints(character, id == 130311 ? arg(1)
+                                                 : PercentOf(character->GetGaugeRecord()->baseMaxHitPoints,
+                                                             ArgumentFloat(event, 1)));
+            return true;
+        case 130313:
+        case 130314:
+            if (character == nullptr) return true;
+            SetMinimumHitPoints(character, id == 130313 ? arg(1)
+                                                        : PercentOf(character->GetGaugeRecord()->baseMaxHitPoints,
+                                                                    ArgumentFloat(event, 1)));
+            return true;
+        case 130351:
+            if (entry != nullptr) entry->eventStateBytes[0] = entry->eventStateBytes[1] = 0;
+            return true;
+        case 130911:
+        case 131911:
+            if (character == nullptr) return true;
+            if (id == 130911)
+                RequestCameraNoise(arg(1), ArgumentFloat(event, 2), PositionOf(character), ArgumentFloat(event, 3),
+                                   ArgumentFloat(event, 4));
+            else
+                RequestPadRumble(arg(1), ArgumentFloat(event, 2), PositionOf(character), ArgumentFloat(event, 3),
+                                 ArgumentFloat(event, 4));
+            return true;
+        case 130921: {
+            EventCameraManager* camera = events != nullptr ? events->GetCameraManager() : nullptr;
+            if (camera == nullptr || character == nullptr) return true;
+            EventCameraFocus focus;
+            focus.position = PositionOf(character);
+            focus.entity = GameEntityHandle::FromCharacter(character);
+            focus.dummyPolyId = arg(1);
+            focus.argument = arg(2);
+            focus.follow = event.GetCellCount() > 3 ? (arg(3) != 0 ? 1 : 0) : 1;
+            camera->FocusOn(this, focus);
+            return true;
+        }
+        case 131231: {
+            EventSoundManager* sound = events != nullptr ? events->GetSoundManager() : nullptr;
+            if (sound == nullptr || character == nullptr) return true;
+            Matrix44 at;
+            if (!GetDummyPolyMatrix(&at, arg(3))) GetEntityWorldMatrix(&at, character);
+            sound->PlaySoundAt(arg(1), arg(2), at.row[3]);
+            return true;
+        }
+        case 132001:
+        case 132004:
+            StartTalk(id == 132001 ? 0 : 1, event);
+            return true;
+        case 132002:
+            if (m_talk != nullptr) m_talk->End(EventTalkCtrl::kEndDone);
+            return true;
+        case 132003:
+            if (m_talk != nullptr) m_talk->ClearEndReason();
+            return true;
+        case 132123:
+            WarpToPoint(character, GetMapId(), arg(1));
+            return true;
+        case 130361: {
+            // One of the item in the slot's item category.
+            const zk_int32 slot = arg(1);
+            EquipData* equipment = character != nullptr ? character->GetEquipData() : nullptr;
+            EquipSet* set = equipment != nullptr ? equipment->GetSet() : nullptr;
+            if (set == nullptr || slot < 0 || slot > 9) return true;
+            EquipSetEntry item;
+            item.ref = EquipSlotRef::InitFromItem(static_cast<zk_uint8>(GetEquipSlotInfo(slot).itemType), arg(2));
+            item.quantity = 1;
+            set->SetSlotItem(slot, item);
+            return true;
+        }
+        case 130408: {
+            EventKeyGuideRequest request;
+            request.actionId = arg(1);
+            request.rowId = arg(2);
+            KeyGuideOptions::SetDefault(&request.options);
+            ShowKeyGuide(request);
+            return true;
+        }
+        default:
+            // 130305 (the character's request record) and 130711/130712 (a component setting)
+            // need what the character does not keep yet: taken, no action.
+            return true;
+    }
+}
+
+bool EventOrvaneChrCtrl::EvaluateBoundQuery(zk_int32 id, const Orvane::OrvaneEnvironmentQuery& query,
+                                            Orvane::OrvaneValue& out) {
+    using namespace EventOrvaneChrCtrlDetail;
+    switch (id) {
+        case 130123: case 130201: case 130301: case 130302: case 130303: case 130309: case 130311:
+        case 130321: case 130332: case 130351: case 130371: case 130901: case 131102:
+        case 132001: case 132002: case 132003: case 132004: case 132005:
+            break;
+        default:
+            return false;
+    }
+    const CharacterCtrl* character = Character();
+    const EnemyGeneratorChrRecord* entry = FindEntry();
+    const auto arg = [&query](zk_int32 n) { return ArgumentInt(query, n); };
+    const auto truth = [&out](bool value) { out.SetInt(value ? 1 : 0); };
+    switch (id) {
+        case 130123: {
+            const zk_int32 index = arg(1);
+            if (entry != nullptr && index >= 0 && index < kRegisterCount) out.SetInt(entry->scriptCounters[index]);
+            return true;
+        }
+        case 130201:
+            out.SetFloat(character != nullptr ? PlayerDistance(PositionOf(character))
+                                              : std::numeric_limits<zk_float32>::max());
+            return true;
+        case 130301:
+            if (character != nullptr) out.SetInt(character->GetGaugeRecord()->hitPoints);
+            return true;
+        case 130302: {
+            zk_float32 percent = 0.0f;
+            if (character != nullptr) {
+                const ChrGaugeRecord* gauge = character->GetGaugeRecord();
+                if (gauge->baseMaxHitPoints > 0)
+                    percent = ClampFloat(static_cast<zk_float32>(static_cast<zk_float64>(gauge->hitPoints) /
+                                                                 gauge->baseMaxHitPoints * 100.0),
+                                         0.0f, 100.0f);
+            }
+            out.SetFloat(percent);
+            return true;
+        }
+        case 130303:
+            // A character without hit points is not alive.
+            truth(character != nullptr && character->GetGaugeRecord()->hitPoints <= 0);
+            return true;
+        case 130309: {
+            // Parts are numbered from 1.
+            const zk_int64 part = static_cast<zk_int64>(arg(1)) - 1;
+            truth(entry != nullptr && part >= 0 && part < 8 && (entry->destroyedParts & (1u << part)) != 0);
+            return true;
+        }
+        case 130311: {
+            const zk_int32 index = query.GetCellCount() > 1 ? arg(1) : 0;
+            if (entry != nullptr && index >= 0 && index < 4) out.SetInt(entry->eventStateBytes[index]);
+            return true;
+        }
+        case 130371:
+            if (entry != nullptr) out.SetInt(entry->unpackedValues[ClampInt(arg(1), 0, 7)]);
+            return true;
+        case 130901: {
+            GameManager* game = GetGameManager();
+            const CameraManager* cameras = game != nullptr ? game->GetCameraManager() : nullptr;
+            truth(cameras != nullptr && character != nullptr && cameras->IsEntityInView(character));
+            return true;
+        }
+        case 131102:
+            truth(character != nullptr &&
+                  IsInEventPoint(const_cast<CharacterCtrl*>(character), GetMapId(), arg(1)));
+            return true;
+        case 130321: {
+            // The character that last killed the local player.
+            EventManager* events = Events();
+            const EventResultManager* results = events != nullptr ? events->GetResultManager() : nullptr;
+            const zk_uint32 self = character != nullptr ? GameEntityHandle::FromCharacter(character).GetWord() : 0;
+            truth(results != nullptr && self != 0 && results->GetLastKiller() == self);
+            return true;
+        }
+        case 132001:
+            truth(m_talk != nullptr && m_talk->GetState() == arg(1));
+            return true;
+        case 132002:
+            truth(m_talk == nullptr || (m_talk->GetState() != 1 && m_talk->GetState() != 2));
+            return true;
+        case 132003: {
+            EventManager* events = Events();
+            const EventTalkManager* talks = events != nullptr ? events->GetTalkManager() : nullptr;
+            truth(talks != nullptr && character != nullptr &&
+                  talks->GetPartner().GetWord() == GameEntityHandle::FromCharacter(character).GetWord() &&
+                  talks->GetPartner().GetWord() != 0);
+            return true;
+        }
+        case 132004:
+            truth(m_talk != nullptr && m_talk->GetDistanceRatio() >= ArgumentFloat(query, 1) * 0.01f);
+            return true;
+        case 132005:
+            truth(m_talk != nullptr && m_talk->GetEndReason() == arg(1));
+            return true;
+        default:
+            // 130332 (motion time) and 130351 (the entry's start-up byte) read what the character
+            // does not keep yet: 0.
+            return true;
+    }
+}

@@ -1,0 +1,78 @@
+#include "Title/Source/Game/Event/EventOrvanePointCtrl.h"
+
+#include <cmath>
+#include <limits>
+
+#include "ClassLibrary/Core/Math/ZKMatrix44.h"
+#include "ClassLibrary/Core/Math/ZKVector4.h"
+#include "Orvane/Source/Interface/OrvaneEnvironment.h"
+#include "Orvane/Source/Interface/OrvaneEventListener.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Event/EventManager.h"
+#include "Title/Source/Game/Event/EventSoundManager.h"
+#include "Title/Source/Game/Map/MapGeneralLocationStandIn.h"
+#include "Title/Source/Game/World/GameManager.h"
+
+namespace EventOrvanePointCtrlDetail {
+EventManager* Events() {
+    GameManager* game = GetGameManager();
+    return game != nullptr ? game->GetEventManager() : nullptr;
+}
+}  // namespace EventOrvanePointCtrlDetail
+
+EventOrvanePointCtrl::EventOrvanePointCtrl(ZKKR::ZKAllocator* allocator) : EventOrvaneCtrl(allocator) {}
+
+bool EventOrvanePointCtrl::InitWithTarget(OrvaneData* data, const MapGeneralLocation* point, EventTaskCtrl* task) {
+    if (!Init(data, task) || point == nullptr) {
+        Stop();
+        return false;
+    }
+    m_point = point;
+    return true;
+}
+
+void EventOrvanePointCtrl::GetMatrix(Matrix44* out) const {
+    if (out != nullptr) *out = m_point != nullptr ? m_point->worldMatrix : Matrix44::Identity();
+}
+
+void EventOrvanePointCtrl::ExecuteCommand(Orvane::OrvaneEvent& event, Orvane::OrvaneMachine* machine) {
+    const zk_int32 id = event.GetId();
+    if (id != 130911 && id != 131911 && id != 131231) {
+        EventOrvaneCtrl::ExecuteCommand(event, machine);
+        return;
+    }
+    if (m_point == nullptr) return;
+    const Vector4 position = m_point->worldMatrix.row[3];
+    if (id == 131231) {
+        EventManager* events = EventOrvanePointCtrlDetail::Events();
+        EventSoundManager* sound = events != nullptr ? events->GetSoundManager() : nullptr;
+        if (sound != nullptr) sound->PlaySoundAt(ArgumentInt(event, 1), ArgumentInt(event, 2), position);
+        return;
+    }
+    if (id == 130911)
+        RequestCameraNoise(ArgumentInt(event, 1), ArgumentFloat(event, 2), position, ArgumentFloat(event, 3),
+                           ArgumentFloat(event, 4));
+    else
+        RequestPadRumble(ArgumentInt(event, 1), ArgumentFloat(event, 2), position, ArgumentFloat(event, 3),
+                         ArgumentFloat(event, 4));
+}
+
+void EventOrvanePointCtrl::EvaluateQuery(Orvane::OrvaneValue& out, const Orvane::OrvaneEnvironmentQuery& query,
+                                         Orvane::OrvaneMachine* machine) {
+    if (query.GetId() != 130201) {
+        EventOrvaneCtrl::EvaluateQuery(out, query, machine);
+        return;
+    }
+    const CharacterCtrl* player = LocalPlayerCharacter();
+    if (player == nullptr || m_point == nullptr) {
+        out.SetFloat(std::numeric_limits<zk_float32>::max());
+        return;
+    }
+    Matrix44 world;
+    GetEntityWorldMatrix(&world, player);
+    const Vector4& at = m_point->worldMatrix.row[3];
+    const zk_float32 dx = world.row[3].x - at.x;
+    const zk_float32 dy = world.row[3].y - at.y;
+    const zk_float32 dz = world.row[3].z - at.z;
+    out.SetFloat(std::sqrt(dx * dx + dy * dy + dz * dz));
+}
