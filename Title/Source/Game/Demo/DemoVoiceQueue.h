@@ -20,8 +20,8 @@ public:
         zk_uint16 line;
         Line* next;
     };
-    // Voice sounds are prepared in the group of the paused period, which the cut-scene's pause
-    // leaves playing.
+    // Voice sounds are prepared in the group of the paused period: the cut-scene's pause state
+    // leaves them playing, and clearing it at the cut-scene's end stops them.
     static constexpr zk_int32 kSoundGroup = Sound::kGroupPausedPeriod;
 
     explicit DemoVoiceQueue(ZKKR::ZKAllocator* allocator) : m_allocator(allocator) {}

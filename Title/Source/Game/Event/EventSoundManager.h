@@ -27,7 +27,8 @@ public:
     static constexpr zk_float32 kListenerRaise = 0.2f;
     // The dummy polygon a loop starts at.
     static constexpr zk_int32 kLoopDummyId = 255;
-    // The cue group of the event sounds: the pause state of a cut-scene leaves them playing.
+    // The cue group of the event sounds, the paused period's: a cut-scene's pause state leaves
+    // them playing, and clearing it stops them.
     static constexpr zk_int32 kSoundGroup = Sound::kGroupPausedPeriod;
     // Maps with an area sound set: indices 0 to 41.
     static constexpr zk_int32 kAreaSoundMapCount = 42;
