@@ -37,15 +37,20 @@ bool PostCue(zk_uint8 operation, zk_uint32 cue) {
     return Post(message.Data());
 }
 
-// The cue's state under the registry's lock; false for an empty or stale handle.
+// The cue's state under the registry's lock; false for an empty or stale handle. The sound
+// thread binds, prepares, updates and stops cues during its locked cycle without the registry's
+// lock, and reading the state refreshes it from the event's, so the query also waits for the
+// update lock: it runs between two cycles, never during one.
 bool ReadState(zk_uint32 handle, zk_uint32* state) {
     LYFmodSoundManager* manager = GetLibrarySoundManager();
     if (manager == nullptr || handle == 0) return false;
     LYCueManager& cues = manager->GetCues();
+    manager->GetUpdateLock().Lock(-1);
     cues.GetLock().Lock(-1);
     ILYCue* cue = cues.Get(handle);
     if (cue != nullptr) *state = cue->GetState();
     cues.GetLock().Unlock();
+    manager->GetUpdateLock().Unlock();
     return cue != nullptr;
 }
 
@@ -129,10 +134,13 @@ zk_uint16 LYSoundHandle::GetParameterIndex(const char* name) const {
     LYFmodSoundManager* manager = GetLibrarySoundManager();
     if (manager == nullptr || IsEmpty() || name == nullptr) return ILYCue::kNoParameter;
     LYCueManager& cues = manager->GetCues();
+    // The parameter list is rebuilt on the sound thread as the event binds: as for the state.
+    manager->GetUpdateLock().Lock(-1);
     cues.GetLock().Lock(-1);
     ILYCue* found = cues.Get(cue);
     const zk_uint16 index = found != nullptr ? found->FindParameterIndex(name) : ILYCue::kNoParameter;
     cues.GetLock().Unlock();
+    manager->GetUpdateLock().Unlock();
     return index;
 }
 

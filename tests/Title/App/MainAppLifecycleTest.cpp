@@ -13,6 +13,7 @@
 #include "ClassLibrary/Graphics/GraphicsAllocators.h"
 #include "ClassLibrary/Graphics/ZKDrawDevice.h"
 #include "ClassLibrary/IO/ZKFileSystem.h"
+#include "Framework/Source/Draw/Command/DrawCommandSystem.h"
 #include "Framework/Source/Draw/System/DrawSystem.h"
 #include "Framework/Source/Draw/System/MdlErrorTexture.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
@@ -362,6 +363,11 @@ TEST_F(AppTest, AStartFailingAfterThePoolStopsItsWorkersWithTheApplication) {
         void Run(MtTaskContext*) override {}
     } noWork;
     ASSERT_TRUE(pool->Broadcast(&noWork, pool->GetRunningCount()));
+    // So does the draw command thread: an empty list's ticket is reached only once the thread has
+    // started and taken it.
+    DrawCommandSystem* commands = failing.GetDrawCommandSystem();
+    ASSERT_NE(commands, nullptr);
+    commands->WaitForTicket(commands->Submit(nullptr, false));
     // The draw device the start made is the process's one device (and holds the thread's graphics
     // state): take it away as Finalize would, so later tests can make theirs.
     failing.UnregisterDeviceLostHandler(app.get());

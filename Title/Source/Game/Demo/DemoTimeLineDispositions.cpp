@@ -12,7 +12,6 @@
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Title/Source/Game/Demo/DemoTimeLineController.h"
 #include "Title/Source/Game/Demo/DemoTimeLineSlots.h"
-#include "Title/Source/Game/Services/AppSoundCues.h"
 #include "Title/Source/Game/Services/DemoSoundHandle.h"
 #include "Title/Source/Game/Demo/DemoTimeLinePlayer.h"
 #include "Title/Source/Game/Demo/DemoVoiceQueue.h"

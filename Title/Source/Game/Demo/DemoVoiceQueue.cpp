@@ -1,7 +1,5 @@
 #include "Title/Source/Game/Demo/DemoVoiceQueue.h"
 
-#include <cstdio>
-
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 
 bool DemoVoiceQueue::Insert(zk_uint32 key, zk_uint16 character, zk_uint16 line) {
@@ -18,20 +16,17 @@ bool DemoVoiceQueue::Insert(zk_uint32 key, zk_uint16 character, zk_uint16 line) 
     return true;
 }
 
-bool DemoVoiceQueue::MakeVoiceSoundId(zk_uint8 area, zk_uint8 block, zk_uint16 character, zk_uint16 line, char* out,
-                                      zk_size_t outSize) {
-    const zk_uint32 number = static_cast<zk_uint32>(character) * 10000u + line;
-    const int n = std::snprintf(out, outSize, "v%02u%02u%08u", static_cast<unsigned>(area),
-                                static_cast<unsigned>(block), static_cast<unsigned>(number));
-    return n > 0 && static_cast<zk_size_t>(n) < outSize;
+AppSoundID DemoVoiceQueue::MakeVoiceSoundId(zk_uint8 area, zk_uint8 block, zk_uint16 character, zk_uint16 line) {
+    AppSoundID id;
+    id.SetVoiceId(area, block, static_cast<zk_int32>(character) * 10000 + line);
+    return id;
 }
 
 void DemoVoiceQueue::Prepare(zk_int32 slot, const Line* line) {
-    char id[32];
-    if (!MakeVoiceSoundId(m_area, m_block, line->character, line->line, id, sizeof id)) return;
-    AppSoundCueService* service = GetAppSoundCueService();
-    if (service == nullptr || !service->IsRunning()) return;
-    m_slots[slot].cue = service->CreateCue(id, kCreationMode);
+    Sound::SoundPlayback* sound = Sound::GetSoundPlayback();
+    m_slots[slot] = sound != nullptr
+                        ? sound->CreateSound(MakeVoiceSoundId(m_area, m_block, line->character, line->line), kSoundGroup)
+                        : Sound::SoundObject();
 }
 
 void DemoVoiceQueue::PreloadFirst() {
@@ -42,9 +37,9 @@ void DemoVoiceQueue::PreloadFirst() {
     }
 }
 
-bool DemoVoiceQueue::AllLoaded() {
+bool DemoVoiceQueue::AllLoaded() const {
     for (zk_int32 slot = 0; slot < 2; ++slot)
-        if (m_slotUsed[slot] && !m_slots[slot].IsReady()) return false;
+        if (m_slotUsed[slot] && !m_slots[slot].IsLoaded() && !m_slots[slot].IsStopped()) return false;
     return true;
 }
 

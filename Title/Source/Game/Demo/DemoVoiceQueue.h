@@ -5,7 +5,8 @@
 // Main thread only; Insert allocates one record on the queue's allocator, everything else is O(1)
 // but Insert and Clear, which walk the list.
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
-#include "Title/Source/Game/Services/AppSoundCues.h"
+#include "Title/Source/Game/Sound/AppSoundObject.h"
+#include "Title/Source/Game/Sound/SoundID.h"
 
 namespace ZKKR {
 class ZKAllocator;
@@ -19,8 +20,9 @@ public:
         zk_uint16 line;
         Line* next;
     };
-    // Voice sounds are prepared in mode 3.
-    static constexpr zk_int32 kCreationMode = 3;
+    // Voice sounds are prepared in the group of the paused period: the cut-scene's pause state
+    // leaves them playing, and clearing it at the cut-scene's end stops them.
+    static constexpr zk_int32 kSoundGroup = Sound::kGroupPausedPeriod;
 
     explicit DemoVoiceQueue(ZKKR::ZKAllocator* allocator) : m_allocator(allocator) {}
     ~DemoVoiceQueue() { Clear(); }
@@ -34,20 +36,22 @@ public:
     // After every line of an equal key; false when the record cannot be allocated.
     bool Insert(zk_uint32 key, zk_uint16 character, zk_uint16 line);
     void PreloadFirst();
-    bool AllLoaded();
+    // Every used slot's sound has loaded or is gone: a line no bank defines is released without
+    // loading, and the cut-scene must not wait for it.
+    bool AllLoaded() const;
     void PlayCurrent();
     void Advance();
     void Refill();
     void Clear();
 
-    // "v%02d%02d%08d" of (area, block, character * 10000 + line); false when it does not fit.
-    static bool MakeVoiceSoundId(zk_uint8 area, zk_uint8 block, zk_uint16 character, zk_uint16 line, char* out,
-                                 zk_size_t outSize);
+    // The voice identifier of (area, block, character * 10000 + line).
+    static AppSoundID MakeVoiceSoundId(zk_uint8 area, zk_uint8 block, zk_uint16 character, zk_uint16 line);
 
     const Line* GetHead() const { return m_head; }
     const Line* GetNext() const { return m_next; }
     const Line* GetPending(zk_int32 slot) const { return m_pending[slot & 1]; }
     zk_int32 GetCurrent() const { return m_current; }
+    const AppSoundObject& GetSlotSound(zk_int32 slot) const { return m_slots[slot & 1]; }
 
 private:
     void Prepare(zk_int32 slot, const Line* line);

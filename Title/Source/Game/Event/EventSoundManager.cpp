@@ -6,42 +6,43 @@
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "Title/Source/Game/Map/AreaSoundSetStandIn.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Sound/SoundID.h"
+#include "Title/Source/Game/Sound/SoundManager.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/ModelDummyPolyMatrix.h"
 
 namespace EventSoundManagerDetail {
 
-// The cue service while it runs; null otherwise, which reads as "no sound manager".
-AppSoundCueService* Running() {
-    AppSoundCueService* service = GetAppSoundCueService();
-    return service != nullptr && service->IsRunning() ? service : nullptr;
+// The sound manager's playback side while it runs; null otherwise, which reads as "no sound
+// manager".
+Sound::SoundPlayback* Running() {
+    Sound::SoundPlayback* sound = Sound::GetSoundPlayback();
+    return sound != nullptr && sound->IsRunning() ? sound : nullptr;
 }
 
-// A cue of the name at the position: created, placed and, when asked, played.
-AppSoundObject CreateAt(AppSoundCueService* service, const EventSoundManager::SoundName& name,
+Sound::SoundID IdOf(const EventSoundManager::SoundName& name) {
+    Sound::SoundID id;
+    id.SetName(name.text);
+    return id;
+}
+
+// A cue of the name at the position, played at once when asked.
+AppSoundObject CreateAt(Sound::SoundPlayback* sound, const EventSoundManager::SoundName& name,
                         const Vector4& position, bool play) {
-    AppSoundObject sound;
-    sound.cue = service->CreateCue(name.text, EventSoundManager::kCueMode);
-    sound.SetPosition(position);
-    if (play) sound.Play();
-    return sound;
+    const Sound::SoundID id = IdOf(name);
+    return play ? sound->PlaySoundAt(id, position, EventSoundManager::kSoundGroup)
+                : sound->CreateSoundAt(id, position, EventSoundManager::kSoundGroup);
 }
 
-// Plays, not paused, no start pending.
-bool Plays(zk_uint32 state) {
-    return (state & AppSoundCueService::kCuePlaying) != 0 && (state & AppSoundCueService::kCuePaused) == 0 &&
-           (state & AppSoundCueService::kCueStartPending) == 0;
-}
+// Ready to start: loaded, or gone without loading (a name no bank defines is released before it
+// loads), so that no slot waits for a cue that never comes.
+bool Prepared(const Sound::SoundObject& sound) { return sound.IsLoaded() || sound.IsStopped(); }
 
-// Still sounding, paused or not: what keeps a listener or entity sound.
-bool Sounds(zk_uint32 state) { return (state & AppSoundCueService::kCuePlaying) != 0; }
-
-bool Prepared(zk_uint32 state) { return (state & AppSoundCueService::kCuePrepared) != 0; }
-
-Vector4 ListenerPosition(AppSoundCueService* service) {
+// The listener's position raised; the origin's without the application's sound manager.
+Vector4 ListenerPosition() {
     Matrix44 listener = Matrix44::Identity();
-    service->GetListenerMatrix(&listener);
+    if (const Sound::SoundManager* sound = Sound::GetSoundManager()) sound->GetListenerMatrix(listener);
     Vector4 position = listener.row[3];
     position.y += EventSoundManager::kListenerRaise;
     position.w = 1.0f;
@@ -95,7 +96,7 @@ void EventSoundManager::SetSoundIdByType(SoundName* id, zk_int32 type, zk_int32 
 
 EventSoundManager::Slot::Slot(Slot&& other) noexcept
     : name(other.name), sound(other.sound), position(other.position), state(other.state), entity(other.entity) {
-    other.sound.cue = 0;
+    other.sound = AppSoundObject();
 }
 
 EventSoundManager::Slot& EventSoundManager::Slot::operator=(Slot&& other) noexcept {
@@ -106,7 +107,7 @@ EventSoundManager::Slot& EventSoundManager::Slot::operator=(Slot&& other) noexce
     position = other.position;
     state = other.state;
     entity = other.entity;
-    other.sound.cue = 0;
+    other.sound = AppSoundObject();
     return *this;
 }
 
@@ -117,7 +118,7 @@ EventSoundManager::Slot::~Slot() { Release(); }
 void EventSoundManager::Slot::Release() {
     if (sound.IsEmpty()) return;
     sound.Stop();
-    sound.cue = 0;
+    sound = AppSoundObject();
 }
 
 zk_float32 EventSoundManager::Slot::Start(const SoundName& id, const Vector4& at) {
@@ -126,10 +127,11 @@ zk_float32 EventSoundManager::Slot::Start(const SoundName& id, const Vector4& at
     name = id;
     position = at;
     state = kSlotPreparing;
-    AppSoundCueService* service = Running();
-    if (service == nullptr) return 0.0f;
-    sound = CreateAt(service, name, at, false);
-    return sound.IsEmpty() ? 0.0f : service->GetCueLength(sound.cue);
+    Sound::SoundPlayback* playback = Running();
+    if (playback == nullptr) return 0.0f;
+    sound = CreateAt(playback, name, at, false);
+    const Sound::SoundManager* manager = Sound::GetSoundManager();
+    return sound.IsEmpty() || manager == nullptr ? 0.0f : manager->GetVoiceLength(name.text);
 }
 
 void EventSoundManager::Slot::RequestStop() {
@@ -151,21 +153,27 @@ void EventSoundManager::Slot::Update(const Vector4& at) {
         position = at;
         sound.SetPosition(at);
     };
-    const zk_uint32 bits = sound.GetState();
     switch (state) {
         case kSlotPreparing:
             place();
-            if (Prepared(bits)) {
+            if (Prepared(sound)) {
                 sound.Play();
                 state = kSlotStarting;
             }
             break;
         case kSlotStarting:
             place();
-            if (Plays(bits)) state = kSlotPlaying;
+            if (sound.IsPlaying()) {
+                state = kSlotPlaying;
+            } else if (sound.IsStopped()) {
+                // Gone before it was seen playing (it never loaded, or it was over between two
+                // updates): it will never play, so the slot ends rather than wait for it.
+                Release();
+                state = kSlotFinished;
+            }
             break;
         case kSlotPlaying:
-            if (Plays(bits)) {
+            if (sound.IsPlaying()) {
                 place();
             } else {
                 sound.Stop();
@@ -173,17 +181,14 @@ void EventSoundManager::Slot::Update(const Vector4& at) {
             }
             break;
         case kSlotStopRequested:
-            // A cue that plays is stopped too, prepared mark or not: a loop left to end by itself
-            // would never end.
-            if (Prepared(bits) || Sounds(bits)) {
+            // A cue still loading is stopped once it has loaded; one that is gone needs no stop.
+            if (Prepared(sound)) {
                 sound.Stop();
-                state = kSlotStopping;
-            } else if (!Plays(bits)) {
                 state = kSlotStopping;
             }
             break;
         case kSlotStopping:
-            if (!Plays(bits)) {
+            if (!sound.IsPlaying()) {
                 Release();
                 state = kSlotFinished;
             }
@@ -218,18 +223,18 @@ void EventSoundManager::Stop() {
 
 void EventSoundManager::PlaySoundAt(zk_int32 type, zk_int32 number, const Vector4& position) {
     using namespace EventSoundManagerDetail;
-    AppSoundCueService* service = Running();
-    if (service == nullptr) return;
+    Sound::SoundPlayback* sound = Running();
+    if (sound == nullptr) return;
     SoundName name;
     SetSoundIdByType(&name, type, number, -1);
-    CreateAt(service, name, position, true);
+    CreateAt(sound, name, position, true);
 }
 
 void EventSoundManager::PlaySoundAtListener(const SoundName& id) {
     using namespace EventSoundManagerDetail;
-    AppSoundCueService* service = Running();
-    if (service == nullptr) return;
-    m_listenerSounds.push_back(CreateAt(service, id, ListenerPosition(service), true));
+    Sound::SoundPlayback* sound = Running();
+    if (sound == nullptr) return;
+    m_listenerSounds.push_back(CreateAt(sound, id, ListenerPosition(), true));
 }
 
 void EventSoundManager::PlayListenerSoundA(zk_int32 number) {
@@ -241,13 +246,13 @@ void EventSoundManager::PlayListenerSoundA(zk_int32 number) {
 void EventSoundManager::PlayEntitySound(const GameEntityHandle& entity, zk_int32 type, zk_int32 number,
                                         zk_int32 dummyId) {
     using namespace EventSoundManagerDetail;
-    AppSoundCueService* service = Running();
-    if (entity.IsEmpty() || service == nullptr) return;
+    Sound::SoundPlayback* sound = Running();
+    if (entity.IsEmpty() || sound == nullptr) return;
     Matrix44 matrix;
     GetEntitySoundMatrix(&matrix, entity.GetEntity(), dummyId);
     SoundName name;
     SetSoundIdByType(&name, type, number, -1);
-    m_entitySounds.push_back({CreateAt(service, name, PositionOf(matrix), true), entity, dummyId});
+    m_entitySounds.push_back({CreateAt(sound, name, PositionOf(matrix), true), entity, dummyId});
 }
 
 void EventSoundManager::StopEntitySounds(const GameEntityHandle& entity) {
@@ -324,13 +329,12 @@ bool EventSoundManager::GetEntitySoundMatrix(Matrix44* out, GameEntity* entity, 
 void EventSoundManager::Update(zk_float32 frameTime) {
     using namespace EventSoundManagerDetail;
     (void)frameTime;
-    AppSoundCueService* service = Running();
-    if (!IsActive() || service == nullptr) return;
+    if (!IsActive() || Running() == nullptr) return;
 
-    const Vector4 listener = ListenerPosition(service);
+    const Vector4 listener = ListenerPosition();
     for (zk_size_t i = 0; i < m_listenerSounds.size();) {
         AppSoundObject& sound = m_listenerSounds[i];
-        if (sound.IsEmpty() || !Sounds(sound.GetState())) {
+        if (sound.IsEmpty() || sound.IsStopped()) {
             m_listenerSounds.erase(m_listenerSounds.begin() + static_cast<std::ptrdiff_t>(i));
             continue;
         }
@@ -345,7 +349,7 @@ void EventSoundManager::Update(zk_float32 frameTime) {
         if (keep && entity == nullptr) {
             record.sound.Stop();
             keep = false;
-        } else if (keep && !Sounds(record.sound.GetState())) {
+        } else if (keep && record.sound.IsStopped()) {
             keep = false;
         }
         if (!keep) {

@@ -3,8 +3,8 @@
 // entities are kept so they follow what they belong to until they end; looping sounds keep a slot
 // with a small state machine so a script can stop them later by name, and a loop whose entity is
 // gone is stopped on the next update. It also forwards the scripts' commands to the maps' area
-// sound sets. Everything goes through the sound manager's cue service; without a running one
-// nothing plays, nothing is kept and the update does nothing.
+// sound sets. Everything goes through the sound manager; without a running one nothing plays,
+// nothing is kept and the update does nothing.
 //
 // Contract: main thread only. Update is O(kept sounds + slots); the look-ups by name are linear.
 #pragma once
@@ -14,7 +14,7 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "Title/Source/Game/Event/EventSubManager.h"
-#include "Title/Source/Game/Services/AppSoundCues.h"
+#include "Title/Source/Game/Sound/AppSoundObject.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 
 class GameEntity;
@@ -27,8 +27,9 @@ public:
     static constexpr zk_float32 kListenerRaise = 0.2f;
     // The dummy polygon a loop starts at.
     static constexpr zk_int32 kLoopDummyId = 255;
-    // The cue mode of positioned sounds.
-    static constexpr zk_int32 kCueMode = 3;
+    // The cue group of the event sounds, the paused period's: a cut-scene's pause state leaves
+    // them playing, and clearing it stops them.
+    static constexpr zk_int32 kSoundGroup = Sound::kGroupPausedPeriod;
     // Maps with an area sound set: indices 0 to 41.
     static constexpr zk_int32 kAreaSoundMapCount = 42;
     // The name type of looping sounds ("v" names).
@@ -60,8 +61,9 @@ public:
         Slot& operator=(const Slot&) = delete;
         ~Slot();
 
-        // Copies the name, creates the cue at the position (not yet played), state 1; answers what
-        // the sound manager reports for the cue (0 without one).
+        // Copies the name, creates the cue at the position (not yet played), state 1; answers the
+        // length the sound manager reports for the name (0 without one, or for a name it has no
+        // length of).
         zk_float32 Start(const SoundName& name, const Vector4& position);
         // One step of the state machine at the position; nothing without a running sound manager.
         void Update(const Vector4& position);
@@ -130,6 +132,8 @@ public:
 
     zk_size_t GetListenerSoundCount() const { return m_listenerSounds.size(); }
     zk_size_t GetEntitySoundCount() const { return m_entitySounds.size(); }
+    const AppSoundObject& GetListenerSound(zk_size_t index) const { return m_listenerSounds.at(index); }
+    const AppSoundObject& GetEntitySound(zk_size_t index) const { return m_entitySounds.at(index).sound; }
     const std::vector<Slot>& GetSlots() const { return m_slots; }
 
 private:

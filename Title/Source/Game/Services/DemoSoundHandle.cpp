@@ -1,12 +1,11 @@
 #include "Title/Source/Game/Services/DemoSoundHandle.h"
 
+#include "Title/Source/Game/Sound/SoundID.h"
+
 void DemoSoundHandle::Prepare(zk_int32 soundNumber) {
-    char id[16];
-    AppSoundObject result;
-    AppSoundCueService* service = GetAppSoundCueService();
-    if (MakeSoundId(kSoundCategory, soundNumber, id, sizeof(id)) && service != nullptr && service->IsRunning())
-        result.cue = service->CreateCue(id, kCreationMode);
-    m_sound = result;
+    Sound::SoundPlayback* sound = Sound::GetSoundPlayback();
+    m_sound = sound != nullptr ? sound->CreateSound(Sound::SoundID(kSoundCategory, soundNumber), kSoundGroup)
+                               : Sound::SoundObject();
     m_requested = true;
 }
 
@@ -17,4 +16,4 @@ void DemoSoundHandle::Stop() {
     m_requested = false;
 }
 
-bool DemoSoundHandle::IsReady() { return !m_requested || m_sound.IsReady(); }
+bool DemoSoundHandle::IsReady() const { return !m_requested || m_sound.IsLoaded() || m_sound.IsStopped(); }

@@ -11,7 +11,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
-#include "Title/Source/Game/Sound/SoundObject.h"
+#include "Title/Source/Game/Sound/AppSoundObject.h"
 
 namespace ZKKR {
 class ZKAllocator;
@@ -34,7 +34,7 @@ public:
     static constexpr zk_uint16 kDetached = 0x4000;
 
     struct Node {
-        Sound::SoundObject sound;
+        AppSoundObject sound;
         Node* next = nullptr;
         zk_int16 slotWord = static_cast<zk_int16>(kSlotFixed);
         zk_uint16 flags = kNoAttachment;

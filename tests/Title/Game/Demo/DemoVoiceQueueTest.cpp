@@ -1,3 +1,6 @@
+// The cut-scene voice queue on the running sound library: the key order, the two slots and their
+// readiness. The voice names are defined by no bank, so their cues are released without loading,
+// which must count as done, not as a load still to wait for.
 #include "Title/Source/Game/Demo/DemoVoiceQueue.h"
 
 #include <gtest/gtest.h>
@@ -6,43 +9,28 @@
 #include <vector>
 
 #include "Fixtures/BufferHeap.h"
+#include "Title/Game/Sound/SoundPlaybackTestSupport.h"
 
 namespace DemoVoiceQueueTest {
 
-// Cue n + 1 for the n-th created sound; playing cues are listed by the test.
-class Voices : public AppSoundCueService {
-public:
-    bool IsRunning() override { return true; }
-    zk_uint32 CreateCue(const char* soundId, zk_int32 mode) override {
-        created.push_back(std::string(soundId) + "/" + std::to_string(mode));
-        return static_cast<zk_uint32>(created.size());
-    }
-    bool Play(zk_uint32 cue) override {
-        played.push_back(cue);
-        playing.push_back(cue);
-        return true;
-    }
-    void Stop(zk_uint32) override {}
-    bool IsCueReady(zk_uint32 cue) override { return cue <= ready; }
-    bool IsCuePlaying(zk_uint32 cue) override {
-        for (zk_uint32 c : playing)
-            if (c == cue) return true;
-        return false;
-    }
-
-    std::vector<std::string> created;
-    std::vector<zk_uint32> played, playing;
-    zk_uint32 ready = 0;
-};
-
-class DemoVoiceQueueTest : public ::testing::Test {
+class DemoVoiceQueueTest : public SoundPlaybackTestSupport::SoundPlaybackTest {
 protected:
-    DemoVoiceQueueTest() { SetAppSoundCueService(&voices); }
-    ~DemoVoiceQueueTest() override {
+    void TearDown() override {
         queue.Clear();
-        SetAppSoundCueService(nullptr);
+        SoundPlaybackTest::TearDown();
     }
-    Voices voices;
+    // The names of the live cues, in the order they were made.
+    static std::vector<std::string> Names() {
+        std::vector<std::string> names;
+        for (zk_uint32 cue : LiveCues()) names.push_back(Cue(cue).name);
+        return names;
+    }
+    // Lets the sound thread run until done answers true (false after 300 cycles).
+    template <class Done>
+    bool RunUntil(Done done) {
+        for (int i = 0; i < 300 && !done(); ++i) RunCycles(1);
+        return done();
+    }
     ZKTest::BufferHeap heap{1 << 16};
     DemoVoiceQueue queue{heap.get()};
 };
@@ -55,36 +43,36 @@ TEST_F(DemoVoiceQueueTest, EqualKeysKeepTheirOrder) {
     for (const DemoVoiceQueue::Line* l = queue.GetHead(); l != nullptr; l = l->next) order.push_back(l->character);
     EXPECT_EQ(order, (std::vector<zk_uint16>{2, 1, 3}));
     EXPECT_EQ(queue.GetNext(), queue.GetHead());
-    char id[32];
-    ASSERT_TRUE(DemoVoiceQueue::MakeVoiceSoundId(10, 2, 1234, 56, id, sizeof id));
-    EXPECT_STREQ(id, "v10021234" "0056");
-    EXPECT_FALSE(DemoVoiceQueue::MakeVoiceSoundId(10, 2, 1234, 56, id, 8));
+    EXPECT_STREQ(DemoVoiceQueue::MakeVoiceSoundId(10, 2, 1234, 56).GetName(), "v10021234" "0056");
+    EXPECT_STREQ(DemoVoiceQueue::MakeVoiceSoundId(10, 2, 65535, 65535).GetName(), "v1002655415535");
 }
 
-TEST_F(DemoVoiceQueueTest, TheThirdLineWaitsForTheFirstSlotToFallSilent) {
+TEST_F(DemoVoiceQueueTest, TwoLinesLoadAtATimeAndALineNoBankDefinesCountsAsLoaded) {
+    ASSERT_TRUE(Start());
     queue.SetMap(10, 2);
     queue.Insert(10, 1, 1);
     queue.Insert(20, 1, 2);
     queue.Insert(30, 1, 3);
+    Freeze();
     queue.PreloadFirst();
-    EXPECT_EQ(voices.created, (std::vector<std::string>{"v100200010001/3", "v100200010002/3"}));
-    EXPECT_FALSE(queue.AllLoaded());
-    voices.ready = 2;
-    EXPECT_TRUE(queue.AllLoaded());
+    EXPECT_EQ(Names(), (std::vector<std::string>{"v100200010001", "v100200010002"}));
+    for (zk_uint32 cue : LiveCues()) EXPECT_EQ(Cue(cue).group, static_cast<zk_uint32>(DemoVoiceQueue::kSoundGroup));
+    EXPECT_FALSE(queue.AllLoaded()) << "still to be bound on the sound thread";
+    Thaw();
+    ASSERT_TRUE(RunUntil([&] { return queue.AllLoaded(); }));
+    EXPECT_TRUE(queue.GetSlotSound(0).IsStopped()) << "released: no bank defines it";
+
     queue.PlayCurrent();  // the first clip starts: slot 0
     queue.Refill();
-    EXPECT_EQ(voices.created.size(), 2u);
-    queue.Advance();  // the first clip ends: line 3 waits for slot 0
-    EXPECT_EQ(queue.GetCurrent(), 1);
-    queue.Refill();
-    EXPECT_EQ(voices.created.size(), 2u);  // slot 0 still sounds
-    voices.playing.clear();
-    queue.Refill();
-    ASSERT_EQ(voices.created.size(), 3u);
-    EXPECT_EQ(voices.created[2], "v100200010003/3");
     EXPECT_EQ(queue.GetPending(0), nullptr);
-    queue.PlayCurrent();
-    EXPECT_EQ(voices.played, (std::vector<zk_uint32>{1, 2}));
+    queue.Advance();  // the first clip ends: line 3 goes into slot 0 once it is silent
+    EXPECT_EQ(queue.GetCurrent(), 1);
+    ASSERT_NE(queue.GetPending(0), nullptr);
+    Freeze();
+    queue.Refill();
+    EXPECT_EQ(queue.GetPending(0), nullptr);
+    EXPECT_EQ(Cue(queue.GetSlotSound(0).GetCueHandle()).name, "v100200010003");
+    Thaw();
     // Nothing left to schedule: Advance still switches the slot.
     queue.Advance();
     EXPECT_EQ(queue.GetCurrent(), 0);
@@ -93,6 +81,14 @@ TEST_F(DemoVoiceQueueTest, TheThirdLineWaitsForTheFirstSlotToFallSilent) {
     queue.Clear();
     EXPECT_EQ(queue.GetHead(), nullptr);
     EXPECT_EQ(queue.GetCurrent(), 0);
+}
+
+TEST_F(DemoVoiceQueueTest, WithoutARunningSoundSystemEveryLineIsLoaded) {
+    playback.running = false;
+    queue.Insert(10, 1, 1);
+    queue.PreloadFirst();
+    EXPECT_TRUE(queue.GetSlotSound(0).IsEmpty());
+    EXPECT_TRUE(queue.AllLoaded());
 }
 
 }  // namespace DemoVoiceQueueTest

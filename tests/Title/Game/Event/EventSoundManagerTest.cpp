@@ -1,21 +1,26 @@
-// The event sound manager over a recording cue service: the names by type, one-shots, sounds that
+// The event sound manager on the running sound library: the names by type, one-shots, sounds that
 // follow the listener or an entity, the loop slots' state machine, and the area sound commands.
+// The project defines one looping event ("Game/g/step"); the names the event system composes are
+// defined by no bank, so their cues are released without loading, as in a game whose banks lack
+// them.
 #include "Title/Source/Game/Event/EventSoundManager.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
-#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "Fixtures/GameInPlay.h"
 #include "Title/App/GameTestSupport.h"
+#include "Title/Game/Sound/SoundManagerTestSupport.h"
+#include "Title/Game/Sound/SoundPlaybackTestSupport.h"
 #include "Title/Source/Game/Map/AreaSoundSetStandIn.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
-#include "Title/Source/Game/Services/AppSoundCues.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 #include "Title/Source/Graphics/Model/FlverModelData.h"
@@ -23,53 +28,8 @@
 
 namespace EventSoundManagerTest {
 
-// Cues as records: a new cue is in the state createdState; Play adds the playing bit, Stop takes it
-// away; tests change a cue's bits to say it became prepared or ended.
-class RecordingCues : public AppSoundCueService {
-public:
-    struct Cue {
-        std::string name;
-        zk_int32 mode = 0;
-        zk_uint32 state = 0;
-        Vector4 position{0.0f, 0.0f, 0.0f, 1.0f};
-        zk_int32 plays = 0;
-        zk_int32 stops = 0;
-    };
-    bool IsRunning() override { return running; }
-    zk_uint32 CreateCue(const char* soundId, zk_int32 mode) override {
-        const zk_uint32 handle = next++;
-        cues[handle] = Cue{soundId, mode, createdState};
-        return handle;
-    }
-    bool Play(zk_uint32 cue) override {
-        Cue& c = cues.at(cue);
-        ++c.plays;
-        c.state |= kCuePlaying;
-        return true;
-    }
-    void Stop(zk_uint32 cue) override {
-        Cue& c = cues.at(cue);
-        ++c.stops;
-        c.state &= ~kCuePlaying;
-    }
-    bool IsCueReady(zk_uint32 cue) override { return (cues.at(cue).state & kCuePrepared) != 0; }
-    bool IsCuePlaying(zk_uint32 cue) override { return (cues.at(cue).state & kCuePlaying) != 0; }
-    zk_uint32 GetCueState(zk_uint32 cue) override { return cues.at(cue).state; }
-    void SetCuePosition(zk_uint32 cue, const Vector4& position) override { cues.at(cue).position = position; }
-    zk_float32 GetCueLength(zk_uint32 cue) override { return 1.5f + static_cast<zk_float32>(cue); }
-    bool GetListenerMatrix(Matrix44* out) override {
-        *out = listener;
-        return true;
-    }
-
-    Cue& Last() { return cues.at(next - 1); }
-
-    bool running = true;
-    zk_uint32 createdState = kCuePrepared;
-    Matrix44 listener = Matrix44::Identity();
-    zk_uint32 next = 1;
-    std::map<zk_uint32, Cue> cues;
-};
+using Library = SoundPlaybackTestSupport::SoundLibrary;
+using CueCommand = Library::CueCommand;
 
 Matrix44 At(zk_float32 x, zk_float32 y, zk_float32 z) {
     Matrix44 m = Matrix44::Identity();
@@ -94,7 +54,8 @@ public:
     }
 };
 
-// A game whose map manager holds one loaded area (slot 0) with a map object in it.
+// A game whose map manager holds one loaded area (slot 0) with a map object in it, and the
+// application's sound manager running.
 class EventSoundTest : public GameTestSupport::GameTest {
 protected:
     void SetUp() override {
@@ -112,15 +73,46 @@ protected:
         entities.entries = {&object};
         handle = GameEntityHandle::FromEntity(&object);
         ASSERT_FALSE(handle.IsEmpty());
-        SetAppSoundCueService(&cues);
+        running = std::make_unique<SoundManagerTestSupport::RunningSoundManager>(
+            std::vector<ZKTest::VoiceSyncEntry>{{1203, 4567, 2.5f}});
+        ASSERT_TRUE(running->manager.IsRunning());
+        // A cue bound before the project has loaded would find no event.
+        ASSERT_TRUE(RunUntil([] { return Library::ProjectLoaded(); }));
         sound.Start();
     }
     void TearDown() override {
+        Thaw();
         sound.Stop();
-        SetAppSoundCueService(nullptr);
+        running.reset();
         for (AreaSoundSet*& set : maps->areaSoundSets) set = nullptr;
         maps->SetAreaCtrl(0, nullptr);
         GameTest::TearDown();
+    }
+
+    // Lets the sound thread run until done answers true (false after 300 cycles).
+    template <class Done>
+    bool RunUntil(Done done) {
+        for (int i = 0; i < 300 && !done(); ++i) SoundLibraryTestSupport::RunCycles(clock, 1);
+        return done();
+    }
+    // Holding the library's update lock keeps the sound thread from binding, starting or releasing
+    // cues, and from reading the commands the test then takes.
+    void Freeze() {
+        ZKLY::GetLibrarySoundManager()->GetUpdateLock().Lock(-1);
+        frozen = true;
+    }
+    void Thaw() {
+        if (!frozen) return;
+        frozen = false;
+        ZKLY::GetLibrarySoundManager()->GetUpdateLock().Unlock();
+    }
+    static bool Sent(const std::vector<CueCommand>& commands, zk_uint8 operation, zk_uint32 cue) {
+        return std::find(commands.begin(), commands.end(), CueCommand{operation, cue}) != commands.end();
+    }
+    static EventSoundManager::SoundName Named(const char* text) {
+        EventSoundManager::SoundName name;
+        std::snprintf(name.text, sizeof name.text, "%s", text);
+        return name;
     }
 
     const EventSoundManager::Slot& OnlySlot() const { return sound.GetSlots().at(0); }
@@ -131,7 +123,8 @@ protected:
     MapEntityTable entities;
     PointObject object;
     GameEntityHandle handle;
-    RecordingCues cues;
+    std::unique_ptr<SoundManagerTestSupport::RunningSoundManager> running;
+    bool frozen = false;
     EventSoundManager sound;
 };
 
@@ -161,111 +154,154 @@ TEST(EventSoundNames, EachTypeFormsItsName) {
 }
 
 TEST_F(EventSoundTest, OneShotsPlayAtTheirPositionAndAreNotKept) {
+    Freeze();
     sound.PlaySoundAt(4, 20, Vector4{1.0f, 2.0f, 3.0f, 1.0f});
-    ASSERT_EQ(cues.cues.size(), 1u);
-    EXPECT_EQ(cues.Last().name, "s000000020");
-    EXPECT_EQ(cues.Last().mode, EventSoundManager::kCueMode);
-    EXPECT_EQ(cues.Last().plays, 1);
-    ExpectAt(cues.Last().position, 1.0f, 2.0f, 3.0f);
+    const std::vector<zk_uint32> cues = Library::LiveCues();
+    ASSERT_EQ(cues.size(), 1u);
+    EXPECT_EQ(Library::Cue(cues[0]).name, "s000000020");
+    EXPECT_EQ(Library::Cue(cues[0]).group, static_cast<zk_uint32>(EventSoundManager::kSoundGroup));
+    EXPECT_TRUE(Sent(Library::TakeCueCommands(), 0, cues[0])) << "started at once";
     EXPECT_EQ(sound.GetListenerSoundCount() + sound.GetEntitySoundCount() + sound.GetSlots().size(), 0u);
 }
 
 TEST_F(EventSoundTest, AListenerSoundSitsAboveTheListenerFollowsItAndGoesWhenItEnds) {
-    cues.listener = At(10.0f, 0.0f, 4.0f);
-    sound.PlayListenerSoundA(77);
-    ASSERT_EQ(sound.GetListenerSoundCount(), 1u);
-    RecordingCues::Cue& cue = cues.Last();
-    EXPECT_EQ(cue.name, "a000000077");
-    ExpectAt(cue.position, 10.0f, 0.2f, 4.0f);
+    running->manager.SetListener(At(10.0f, 0.0f, 4.0f));
+    Freeze();
+    sound.PlaySoundAtListener(Named("Game/g/step"));
+    sound.PlayListenerSoundA(77);  // no bank defines it
+    ASSERT_EQ(sound.GetListenerSoundCount(), 2u);
+    const AppSoundObject step = sound.GetListenerSound(0);
+    EXPECT_EQ(Library::Cue(step.GetCueHandle()).name, "Game/g/step");
+    EXPECT_EQ(Library::Cue(sound.GetListenerSound(1).GetCueHandle()).name, "a000000077");
+    ExpectAt(step.GetPosition(), 10.0f, 0.2f, 4.0f);
+    Thaw();
 
-    cues.listener = At(-3.0f, 8.0f, 1.0f);
+    // The one that never loads is gone once released; the other follows the listener.
+    const AppSoundObject missing = sound.GetListenerSound(1);
+    ASSERT_TRUE(RunUntil([&] { return step.IsPlaying() && missing.IsStopped(); }));
+    running->manager.SetListener(At(-3.0f, 8.0f, 1.0f));
     sound.Update(0.1f);
-    ExpectAt(cue.position, -3.0f, 8.2f, 1.0f);
+    ASSERT_EQ(sound.GetListenerSoundCount(), 1u);
+    ExpectAt(sound.GetListenerSound(0).GetPosition(), -3.0f, 8.2f, 1.0f);
 
-    cue.state = 0;  // it ended
-    cues.listener = At(0.0f, 0.0f, 0.0f);
+    step.Stop();
+    ASSERT_TRUE(RunUntil([&] { return step.IsStopped(); }));
     sound.Update(0.1f);
     EXPECT_EQ(sound.GetListenerSoundCount(), 0u);
-    ExpectAt(cue.position, -3.0f, 8.2f, 1.0f);  // an ended sound is not moved
-    EXPECT_EQ(cue.stops, 0);
 }
 
 TEST_F(EventSoundTest, AnEntitySoundFollowsItsEntityAndStopsWhenTheEntityGoes) {
+    Freeze();
     sound.PlayEntitySound(handle, 6, 5, -1);
     sound.PlayEntitySound(handle, 7, 6, -1);
     ASSERT_EQ(sound.GetEntitySoundCount(), 2u);
-    RecordingCues::Cue& first = cues.cues.at(1);
-    EXPECT_EQ(first.name, "m000000005");
-    ExpectAt(first.position, 5.0f, 1.0f, -2.0f);
-
+    const AppSoundObject first = sound.GetEntitySound(0);
+    const AppSoundObject second = sound.GetEntitySound(1);
+    EXPECT_EQ(Library::Cue(first.GetCueHandle()).name, "m000000005");
+    EXPECT_EQ(Library::Cue(second.GetCueHandle()).name, "y000000006");
+    ExpectAt(first.GetPosition(), 5.0f, 1.0f, -2.0f);
     object.SetMatrix(At(6.0f, 1.0f, -2.0f));
     sound.Update(0.1f);
-    ExpectAt(first.position, 6.0f, 1.0f, -2.0f);
+    ExpectAt(sound.GetEntitySound(0).GetPosition(), 6.0f, 1.0f, -2.0f);
 
-    // An entity sound that ended is forgotten without a stop; one whose entity is gone is stopped.
-    cues.cues.at(2).state = 0;
+    // Sounds that ended are forgotten.
+    Thaw();
+    ASSERT_TRUE(RunUntil([&] { return first.IsStopped() && second.IsStopped(); }));
     sound.Update(0.1f);
-    EXPECT_EQ(sound.GetEntitySoundCount(), 1u);
-    EXPECT_EQ(cues.cues.at(2).stops, 0);
+    EXPECT_EQ(sound.GetEntitySoundCount(), 0u);
+
+    // One whose entity is gone is stopped and forgotten.
+    Freeze();
+    sound.PlayEntitySound(handle, 6, 8, -1);
+    const zk_uint32 third = sound.GetEntitySound(0).GetCueHandle();
+    Library::TakeCueCommands();
     entities.entries.clear();
     sound.Update(0.1f);
     EXPECT_EQ(sound.GetEntitySoundCount(), 0u);
-    EXPECT_EQ(first.stops, 1);
+    EXPECT_TRUE(Sent(Library::TakeCueCommands(), 1, third));
 
+    const zk_size_t live = Library::LiveCues().size();
     sound.PlayEntitySound(GameEntityHandle(), 6, 5, -1);
     EXPECT_EQ(sound.GetEntitySoundCount(), 0u) << "the empty handle plays nothing";
-    EXPECT_EQ(cues.cues.size(), 2u);
+    EXPECT_EQ(Library::LiveCues().size(), live);
 }
 
 TEST_F(EventSoundTest, StopEntitySoundsStopsAndForgetsOnlyThatEntitysSounds) {
+    Freeze();
     sound.PlayEntitySound(handle, 6, 5, -1);
     sound.PlayEntitySound(GameEntityHandle(0x12345671), 6, 6, -1);
+    const zk_uint32 mine = sound.GetEntitySound(0).GetCueHandle();
+    const zk_uint32 other = sound.GetEntitySound(1).GetCueHandle();
+    Library::TakeCueCommands();
     sound.StopEntitySounds(handle);
     EXPECT_EQ(sound.GetEntitySoundCount(), 1u);
-    EXPECT_EQ(cues.cues.at(1).stops, 1);
-    EXPECT_EQ(cues.cues.at(2).stops, 0);
+    const std::vector<CueCommand> sent = Library::TakeCueCommands();
+    EXPECT_TRUE(Sent(sent, 1, mine));
+    EXPECT_FALSE(Sent(sent, 1, other));
 }
 
-TEST_F(EventSoundTest, ALoopIsPreparedThenPlayedAndFollowsItsEntity) {
-    cues.createdState = 0;  // still loading
+// The slot's state machine on a cue that loads: prepared, played, followed, asked to stop, ended.
+TEST_F(EventSoundTest, ALoopIsPreparedThenPlayedFollowsItsPlaceAndEndsWhenAskedToStop) {
+    EventSoundManager::Slot slot;
+    Freeze();
+    EXPECT_FLOAT_EQ(slot.Start(Named("Game/g/step"), Vector4{1.0f, 0.0f, 0.0f, 1.0f}), 0.0f) << "no voice length";
+    ASSERT_FALSE(slot.sound.IsEmpty());
+    EXPECT_EQ(Library::Cue(slot.sound.GetCueHandle()).group, static_cast<zk_uint32>(EventSoundManager::kSoundGroup));
+    slot.Update(Vector4{7.0f, 2.0f, 0.0f, 1.0f});
+    EXPECT_EQ(slot.state, EventSoundManager::kSlotPreparing) << "not loaded yet: only moved";
+    ExpectAt(slot.sound.GetPosition(), 7.0f, 2.0f, 0.0f);
+    Thaw();
+
+    ASSERT_TRUE(RunUntil([&] { return slot.sound.IsLoaded(); }));
+    slot.Update(Vector4{7.0f, 2.0f, 0.0f, 1.0f});
+    EXPECT_EQ(slot.state, EventSoundManager::kSlotStarting);
+    ASSERT_TRUE(RunUntil([&] { return slot.sound.IsPlaying(); }));
+    slot.Update(Vector4{8.0f, 2.0f, 1.0f, 1.0f});
+    EXPECT_EQ(slot.state, EventSoundManager::kSlotPlaying);
+    slot.Update(Vector4{9.0f, 2.0f, 1.0f, 1.0f});
+    ExpectAt(slot.position, 9.0f, 2.0f, 1.0f);
+
+    slot.RequestStop();
+    slot.Update(slot.position);
+    EXPECT_EQ(slot.state, EventSoundManager::kSlotStopping) << "a playing loop is stopped";
+    const AppSoundObject cue = slot.sound;
+    ASSERT_TRUE(RunUntil([&] { return !cue.IsPlaying(); }));
+    slot.Update(slot.position);
+    EXPECT_EQ(slot.state, EventSoundManager::kSlotFinished);
+    EXPECT_TRUE(slot.sound.IsEmpty());
+}
+
+TEST_F(EventSoundTest, ALoopThatFallsSilentByItselfIsStoppedAndEnds) {
+    EventSoundManager::Slot slot;
+    slot.Start(Named("Game/g/step"), Vector4{0.0f, 0.0f, 0.0f, 1.0f});
+    ASSERT_TRUE(RunUntil([&] {
+        slot.Update(slot.position);
+        return slot.state == EventSoundManager::kSlotPlaying;
+    }));
+    const AppSoundObject cue = slot.sound;
+    cue.Stop();
+    ASSERT_TRUE(RunUntil([&] { return !cue.IsPlaying(); }));
+    slot.Update(slot.position);
+    EXPECT_EQ(slot.state, EventSoundManager::kSlotStopping);
+    slot.Update(slot.position);
+    EXPECT_EQ(slot.state, EventSoundManager::kSlotFinished);
+}
+
+// A loop whose name no bank defines is released without loading: its slot ends instead of waiting
+// for a start that never comes.
+TEST_F(EventSoundTest, ALoopNoBankDefinesEndsItsSlot) {
     const zk_float32 reported = sound.StartLoopSound(handle, 0x0C030000, 4567);
-    EXPECT_FLOAT_EQ(reported, 2.5f) << "what the sound manager reports for cue 1";
+    EXPECT_FLOAT_EQ(reported, 2.5f) << "the voice length of v120300004567";
     ASSERT_EQ(sound.GetSlots().size(), 1u);
-    RecordingCues::Cue& cue = cues.Last();
-    EXPECT_EQ(cue.name, "v120300004567");
-    EXPECT_EQ(cue.plays, 0);
+    EXPECT_STREQ(OnlySlot().name.text, "v120300004567");
     EXPECT_EQ(OnlySlot().state, EventSoundManager::kSlotPreparing);
     EXPECT_TRUE(sound.IsLoopSoundPlaying(0x0C030000, 4567));
     EXPECT_FALSE(sound.IsLoopSoundPlaying(0x0C030000, 4568));
 
-    object.SetMatrix(At(7.0f, 0.0f, 0.0f));
-    sound.Update(0.1f);
-    EXPECT_EQ(OnlySlot().state, EventSoundManager::kSlotPreparing) << "not prepared yet: only moved";
-    ExpectAt(cue.position, 7.0f, 2.0f, 0.0f);  // at its dummy polygon 255
-    EXPECT_EQ(cue.plays, 0);
-
-    cue.state = AppSoundCueService::kCuePrepared;
+    const AppSoundObject cue = OnlySlot().sound;
+    ASSERT_TRUE(RunUntil([&] { return cue.IsStopped(); }));
     sound.Update(0.1f);
     EXPECT_EQ(OnlySlot().state, EventSoundManager::kSlotStarting);
-    EXPECT_EQ(cue.plays, 1);
-    // A start still pending or a paused cue does not count as playing.
-    for (zk_uint32 extra : {AppSoundCueService::kCueStartPending, AppSoundCueService::kCuePaused}) {
-        cue.state |= extra;
-        sound.Update(0.1f);
-        EXPECT_EQ(OnlySlot().state, EventSoundManager::kSlotStarting) << extra;
-        cue.state &= ~extra;
-    }
-    sound.Update(0.1f);
-    EXPECT_EQ(OnlySlot().state, EventSoundManager::kSlotPlaying);
-
-    object.SetMatrix(At(8.0f, 0.0f, 1.0f));
-    sound.Update(0.1f);
-    ExpectAt(cue.position, 8.0f, 2.0f, 1.0f);
-
-    // A loop that falls silent by itself is stopped and ends.
-    cue.state = AppSoundCueService::kCuePrepared;
-    sound.Update(0.1f);
-    EXPECT_EQ(OnlySlot().state, EventSoundManager::kSlotStopping);
     sound.Update(0.1f);
     EXPECT_EQ(OnlySlot().state, EventSoundManager::kSlotFinished);
     sound.Update(0.1f);
@@ -273,16 +309,16 @@ TEST_F(EventSoundTest, ALoopIsPreparedThenPlayedAndFollowsItsEntity) {
     EXPECT_FALSE(sound.IsLoopSoundPlaying(0x0C030000, 4567));
 }
 
-TEST_F(EventSoundTest, AnEntitysLoopStopsTheFrameAfterTheEntityIsDestroyed) {
+TEST_F(EventSoundTest, AnEntitysLoopIsAskedToStopTheFrameAfterTheEntityIsDestroyed) {
+    Freeze();
     sound.StartLoopSound(handle, 0x0C030000, 1);
-    sound.Update(0.1f);
-    sound.Update(0.1f);
-    ASSERT_EQ(OnlySlot().state, EventSoundManager::kSlotPlaying);
-    RecordingCues::Cue& cue = cues.Last();
-
+    const AppSoundObject cue = OnlySlot().sound;
     entities.entries.clear();  // the entity is destroyed
     sound.Update(0.1f);
-    EXPECT_EQ(cue.stops, 1) << "stopped on the first update without its entity";
+    EXPECT_EQ(OnlySlot().state, EventSoundManager::kSlotStopRequested) << "its cue still loading";
+    Thaw();
+    ASSERT_TRUE(RunUntil([&] { return cue.IsStopped(); }));
+    sound.Update(0.1f);
     EXPECT_EQ(OnlySlot().state, EventSoundManager::kSlotStopping);
     sound.Update(0.1f);
     EXPECT_EQ(OnlySlot().state, EventSoundManager::kSlotFinished);
@@ -292,6 +328,7 @@ TEST_F(EventSoundTest, AnEntitysLoopStopsTheFrameAfterTheEntityIsDestroyed) {
 }
 
 TEST_F(EventSoundTest, StopLoopSoundWithAreaMinusOneStopsEveryUnnamedSlot) {
+    Freeze();
     sound.StartLoopSound(handle, -1, 1);
     sound.StartLoopSound(handle, -1, 2);
     sound.StartLoopSound(handle, 0x0C030000, 1);
@@ -303,33 +340,6 @@ TEST_F(EventSoundTest, StopLoopSoundWithAreaMinusOneStopsEveryUnnamedSlot) {
     EXPECT_EQ(sound.GetSlots()[0].state, EventSoundManager::kSlotStopRequested);
     EXPECT_EQ(sound.GetSlots()[1].state, EventSoundManager::kSlotStopRequested);
     EXPECT_EQ(sound.GetSlots()[2].state, EventSoundManager::kSlotPreparing);
-
-    // A prepared cue asked to stop is stopped; one that reports it has stopped needs no stop.
-    cues.cues.at(2).state = 0;
-    sound.Update(0.1f);
-    EXPECT_EQ(cues.cues.at(1).stops, 1);
-    EXPECT_EQ(cues.cues.at(2).stops, 0);
-    EXPECT_EQ(sound.GetSlots()[0].state, EventSoundManager::kSlotStopping);
-    EXPECT_EQ(sound.GetSlots()[1].state, EventSoundManager::kSlotStopping);
-    EXPECT_EQ(sound.GetSlots()[2].state, EventSoundManager::kSlotStarting);
-}
-
-// A loop asked to stop while it plays is stopped, whether or not its cue still says it is
-// prepared: otherwise it would wait for a looping sound to end by itself.
-TEST_F(EventSoundTest, APlayingLoopAskedToStopIsStopped) {
-    sound.StartLoopSound(handle, 0x0C030000, 1);
-    sound.Update(0.1f);
-    sound.Update(0.1f);
-    ASSERT_EQ(OnlySlot().state, EventSoundManager::kSlotPlaying);
-    RecordingCues::Cue& cue = cues.Last();
-    cue.state = AppSoundCueService::kCuePlaying;
-    sound.StopLoopSound(0x0C030000, 1);
-    sound.Update(0.1f);
-    EXPECT_EQ(cue.stops, 1);
-    EXPECT_EQ(OnlySlot().state, EventSoundManager::kSlotStopping);
-    sound.Update(0.1f);
-    sound.Update(0.1f);
-    EXPECT_TRUE(sound.GetSlots().empty());
 }
 
 TEST_F(EventSoundTest, StopEntityLoopSoundsLeavesStoppingSlotsAlone) {
@@ -338,6 +348,8 @@ TEST_F(EventSoundTest, StopEntityLoopSoundsLeavesStoppingSlotsAlone) {
     sound.StopEntityLoopSounds(handle);
     EXPECT_EQ(sound.GetSlots()[0].state, EventSoundManager::kSlotStopRequested);
     EXPECT_EQ(sound.GetSlots()[1].state, EventSoundManager::kSlotPreparing);
+    const AppSoundObject cue = sound.GetSlots()[0].sound;
+    ASSERT_TRUE(RunUntil([&] { return cue.IsStopped(); }));
     sound.Update(0.1f);
     ASSERT_EQ(sound.GetSlots()[0].state, EventSoundManager::kSlotStopping);
     sound.StopEntityLoopSounds(handle);
@@ -345,34 +357,41 @@ TEST_F(EventSoundTest, StopEntityLoopSoundsLeavesStoppingSlotsAlone) {
 }
 
 TEST_F(EventSoundTest, StopStopsEverythingAndEmptiesTheLists) {
+    Freeze();
     sound.PlayListenerSoundA(1);
     sound.PlayEntitySound(handle, 6, 2, -1);
     sound.StartLoopSound(handle, 0x0C030000, 3);
+    const std::vector<zk_uint32> cues = Library::LiveCues();
+    ASSERT_EQ(cues.size(), 3u);
+    Library::TakeCueCommands();
     sound.Stop();
     EXPECT_FALSE(sound.IsActive());
     EXPECT_EQ(sound.GetListenerSoundCount() + sound.GetEntitySoundCount() + sound.GetSlots().size(), 0u);
-    for (const auto& [id, cue] : cues.cues) EXPECT_EQ(cue.stops, 1) << cue.name;
+    const std::vector<CueCommand> sent = Library::TakeCueCommands();
+    for (zk_uint32 cue : cues) EXPECT_TRUE(Sent(sent, 1, cue)) << Library::Cue(cue).name;
     sound.Update(0.1f);  // inactive: nothing happens
-    EXPECT_EQ(cues.cues.size(), 3u);
+    EXPECT_EQ(Library::LiveCues().size(), 3u);
 }
 
 TEST_F(EventSoundTest, WithoutARunningSoundManagerNothingPlaysOrIsKept) {
-    cues.running = false;
+    Sound::SetSoundManager(nullptr);
     sound.PlaySoundAt(4, 1, Vector4{0.0f, 0.0f, 0.0f, 1.0f});
     sound.PlayListenerSoundA(1);
     sound.PlayEntitySound(handle, 6, 1, -1);
-    EXPECT_FLOAT_EQ(sound.StartLoopSound(handle, 0x0C030000, 1), 0.0f);
-    EXPECT_TRUE(cues.cues.empty());
+    EXPECT_FLOAT_EQ(sound.StartLoopSound(handle, 0x0C030000, 4567), 0.0f);
+    EXPECT_TRUE(Library::LiveCues().empty());
     EXPECT_EQ(sound.GetListenerSoundCount() + sound.GetEntitySoundCount() + sound.GetSlots().size(), 0u);
 
-    cues.running = true;
+    Sound::SetSoundManager(&running->manager);
     EXPECT_FLOAT_EQ(sound.StartLoopSound(GameEntityHandle(), 0x0C030000, 1), 0.0f) << "the empty handle";
     EXPECT_TRUE(sound.GetSlots().empty());
     sound.StartLoopSound(handle, 0x0C030000, 1);
-    cues.running = false;
+    const AppSoundObject cue = OnlySlot().sound;
+    ASSERT_TRUE(RunUntil([&] { return cue.IsStopped(); }));
+    Sound::SetSoundManager(nullptr);
     sound.Update(0.1f);
     EXPECT_EQ(OnlySlot().state, EventSoundManager::kSlotPreparing) << "the update does nothing";
-    cues.running = true;
+    Sound::SetSoundManager(&running->manager);
 }
 
 TEST_F(EventSoundTest, GetEntitySoundMatrixAnswersFalseAndTheIdentityWithoutAnEntity) {

@@ -15,6 +15,7 @@
 #include "Title/Source/Game/Services/DemoSoundHandle.h"
 #include "Orvane/Source/Interface/OrvaneMachine.h"
 #include "Title/Source/Game/Services/OrvaneCtrl.h"
+#include "Title/Game/Sound/SoundPlaybackTestSupport.h"
 
 namespace ServicesTest {
 
@@ -225,73 +226,45 @@ TEST_F(OrvaneCtrlTest, DataGivesItsScriptBackWhenReloadedOrRefused) {
 
 // ---- cut-scene sound ----
 
-class RecordingCues : public AppSoundCueService {
-public:
-    bool IsRunning() override { return running; }
-    zk_uint32 CreateCue(const char* soundId, zk_int32 mode) override {
-        created.push_back(std::string(soundId) + "/" + std::to_string(mode));
-        return 7;
-    }
-    bool Play(zk_uint32 cue) override { return cue == 7 && ++plays > 0; }
-    void Stop(zk_uint32) override { ++stops; }
-    bool IsCueReady(zk_uint32) override { return ready; }
+// The cut-scene's sound on the running sound library, whose one event the cut-scene sound names
+// do not name: their cues are released without loading.
+class DemoSoundHandleTest : public SoundPlaybackTestSupport::SoundPlaybackTest {};
 
-    bool running = true;
-    bool ready = false;
-    std::vector<std::string> created;
-    int plays = 0;
-    int stops = 0;
-};
-
-class DemoSoundHandleTest : public ::testing::Test {
-protected:
-    DemoSoundHandleTest() { SetAppSoundCueService(&cues); }
-    ~DemoSoundHandleTest() override { SetAppSoundCueService(nullptr); }
-    RecordingCues cues;
-};
-
-TEST_F(DemoSoundHandleTest, PreparedCueIsReadyWhenItSaysSoAndStartsAndStops) {
+TEST_F(DemoSoundHandleTest, ACueIsReadyOnceLoadedOrGoneAndStartsAndStops) {
+    ASSERT_TRUE(Start());
     DemoSoundHandle handle;
     EXPECT_TRUE(handle.IsReady());  // nothing asked for
+    Freeze();
     handle.Prepare(1234);
-    EXPECT_EQ(cues.created, std::vector<std::string>{"p000001234/3"});
+    const zk_uint32 cue = handle.GetSoundObject().GetCueHandle();
+    EXPECT_EQ(Cue(cue).name, "p000001234");
+    EXPECT_EQ(Cue(cue).group, static_cast<zk_uint32>(DemoSoundHandle::kSoundGroup));
     EXPECT_TRUE(handle.IsRequested());
-    EXPECT_FALSE(handle.IsReady());
-    cues.ready = true;
+    EXPECT_FALSE(handle.IsReady()) << "not yet bound on the sound thread";
+    Thaw();
+    // No bank defines it: released without loading, which must not hold the cut-scene back.
+    for (int i = 0; i < 300 && !handle.GetSoundObject().IsStopped(); ++i) RunCycles(1);
     EXPECT_TRUE(handle.IsReady());
     EXPECT_TRUE(handle.Start());
     handle.Stop();
-    EXPECT_EQ(cues.stops, 1);
     EXPECT_FALSE(handle.IsRequested());
 }
 
 TEST_F(DemoSoundHandleTest, AStoppedSoundSystemNeverHoldsTheCutSceneBack) {
-    cues.running = false;
+    playback.running = false;
     DemoSoundHandle handle;
     handle.Prepare(5);
     EXPECT_TRUE(handle.IsRequested());
-    EXPECT_TRUE(cues.created.empty());
+    EXPECT_TRUE(handle.GetSoundObject().IsEmpty());
     EXPECT_TRUE(handle.IsReady());
     EXPECT_FALSE(handle.Start());
     handle.Stop();
-    EXPECT_EQ(cues.stops, 0);
     EXPECT_FALSE(handle.IsRequested());
 
-    SetAppSoundCueService(nullptr);
+    Sound::SetSoundPlayback(nullptr);
     DemoSoundHandle alone;
     alone.Prepare(5);
     EXPECT_TRUE(alone.IsReady());
-}
-
-TEST(SoundId, CategoryLetterAndNineDigits) {
-    char id[16];
-    ASSERT_TRUE(MakeSoundId(4, 1234, id, sizeof(id)));
-    EXPECT_STREQ(id, "p000001234");
-    ASSERT_TRUE(MakeSoundId(0, 999999999, id, sizeof(id)));
-    EXPECT_STREQ(id, "s999999999");
-    EXPECT_FALSE(MakeSoundId(7, 1, id, sizeof(id)));
-    EXPECT_FALSE(MakeSoundId(4, -1, id, sizeof(id)));
-    EXPECT_FALSE(MakeSoundId(4, 1, id, 10));
 }
 
 }  // namespace ServicesTest

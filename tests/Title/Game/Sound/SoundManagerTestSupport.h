@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -135,11 +136,12 @@ protected:
 class SoundManagerFixture : public SoundManagerFixtureOf<TestSoundManager> {};
 
 // A running sound manager registered as the application's for a scope, for the tests of its
-// callers (whose fixtures keep their own clock): a heap of its own and a project of one event
-// ("Game/g/step").
+// callers (whose fixtures keep their own clock): a heap of its own, a project of one looping event
+// ("Game/g/step") and the voice lengths a test gives. The sound thread's cycles are counted, so
+// such a test can wait on its work (SoundLibraryTestSupport::RunCycles on the fixture's clock).
 class RunningSoundManager {
 public:
-    RunningSoundManager() {
+    explicit RunningSoundManager(std::vector<ZKTest::VoiceSyncEntry> voices = {}) {
         ZKRF::RegisterReflectionModule();
         ZKLY::RegisterSoundLayerModule();
         FMOD::testing::Reset();
@@ -148,7 +150,7 @@ public:
         if (!soundHeap.CreateOnBuffer(block, kSize, "SoundSysHeap")) return;
         soundHeap.MarkBlockOwned();
         manager.settings = "FmodEventFilePath = title:/game.fev\nMainThreadUpdateTime = 0\n";
-        manager.voiceData = ZKTest::WriteVoiceSync({});
+        manager.voiceData = ZKTest::WriteVoiceSync(std::move(voices));
         SoundBankWriter::FevEvent step;
         step.name = "step";
         const std::vector<uint8_t> fev = SoundBankWriter::WriteFev(
@@ -156,6 +158,8 @@ public:
             {SoundBankWriter::FevProject{"Game", {SoundBankWriter::FevGroup{"g", {}, {step}, {}}}}});
         folder.Write("game.fev", std::string(fev.begin(), fev.end()));
         ZKLY::GetLibraryContext().allocators[ZKLY::kLYLibraryAllocator] = soundHeap.GetAllocator();
+        if (ZKLY::LYFmodSoundManager* library = ZKLY::GetLibrarySoundManager())
+            library->SetPostUpdateCallback(&CountCycle, nullptr);
         manager.Initialize(&soundHeap, nullptr);
         Sound::SetSoundManager(&manager);
     }

@@ -1,0 +1,3 @@
+#include "Title/Source/Game/Sound/AppSoundObject.h"
+
+AppSoundObject::~AppSoundObject() = default;
