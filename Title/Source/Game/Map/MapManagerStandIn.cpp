@@ -344,22 +344,6 @@ void MapChameleonManager::End(zk_uint32 handleWord) {
     }
 }
 
-const MapParamRow* MapAreaParamRows::FindRow(zk_int32 decimalMapId) const {
-    for (const auto& row : m_rows)
-        if (row.first == decimalMapId) return &row.second;
-    return nullptr;
-}
-
-void MapAreaParamRows::SetRow(zk_int32 decimalMapId, const MapParamRow& row) {
-    for (auto& each : m_rows) {
-        if (each.first != decimalMapId) continue;
-        each.second = row;
-        return;
-    }
-    m_rows.emplace_back(decimalMapId, row);
-}
-
-
 void MapManager::SetAreaCtrl(zk_int32 slot, MapAreaCtrl* area) {
     if (slot < 0) return;
     if (slot >= static_cast<zk_int32>(m_areas.size())) m_areas.resize(static_cast<zk_size_t>(slot) + 1, nullptr);

@@ -1,8 +1,7 @@
 // Stand-in for: map manager
 // The map manager as the game manager, the handles and the characters reach it: its areas with
-// their entity tables and data, the item-pack system, the mimicry manager, the map parameter
-// rows, the wind system and what characters read of the ground. Hooks log to the game call log;
-// the load and readiness answers come from the test's answers when one is set, else those of a
+// their entity tables and data, the item-pack system, the mimicry manager, the wind system and
+// what characters read of the ground. Hooks log to the game call log; the load and readiness answers come from the test's answers when one is set, else those of a
 // map that is loaded and ready at once. Delete when the map manager lands.
 //
 // What the characters use of the map manager, until it lands: the environment-cube follower added
@@ -166,37 +165,6 @@ public:
     zk_int32 pickedIndex = -1;
 };
 
-// The map parameter rows by decimal map number (tests add them). Of a row the stand-in keeps the
-// vow-display byte, which turns a map's vow displays to 15 to 17, and the values a character
-// entering the map copies. The real rows are the AreaParam rows of MapParamContainer::FindAreaRow
-// (MapParamContainer.h); the vow-display byte is byte 17 of such a row. Delete with the map
-// manager's stand-in.
-struct MapParamRow {
-    // Byte 17.
-    zk_uint8 vowDisplayByte = 0;
-    // What a player entering the map takes: the float at 28, the words at 4, 8 and 12, the flag
-    // byte at 16, the float at 32 and the word at 36; byte 17 set also chooses the map's phantom
-    // effect.
-    zk_float32 value28 = 0.0f;
-    zk_int32 words[3] = {0, 0, 0};
-    zk_uint8 flag16 = 0;
-    zk_float32 value32 = 0.0f;
-    zk_int32 word36 = 0;
-    // The follow-camera parameter id the map names.
-    zk_int32 cameraParamId = -1;
-};
-class MapAreaParamRows {
-public:
-    // The row of the decimal map number, or null.
-    const MapParamRow* FindRow(zk_int32 decimalMapId) const;
-    // Adds the row, or replaces the row of that number.
-    void SetRow(zk_int32 decimalMapId, const MapParamRow& row);
-    void Clear() { m_rows.clear(); }
-
-private:
-    std::vector<std::pair<zk_int32, MapParamRow>> m_rows;
-};
-
 // What the map manager asks of the game that holds it (the game manager; tests give a fake).
 class MapManagerHost {
 public:
@@ -348,7 +316,6 @@ public:
     void SetAreaCtrl(zk_int32 slot, MapAreaCtrl* area);
     MapItemPackSystem* GetItemPackSystem() { return &m_itemPacks; }
     MapChameleonManager* GetChameleonManager() { return &m_chameleon; }
-    MapAreaParamRows* GetParamContainer() { return &m_params; }
     MapSnapDataManager* GetSnapDataManager() { return &m_snapData; }
     // The map's wind system (not owned; null while the map has none, as tests leave it).
     MapWindSystem* GetWindSystem() const { return m_windSystem; }
@@ -611,7 +578,6 @@ private:
     MapAreaCtrl m_requestedArea;
     MapItemPackSystem m_itemPacks;
     MapChameleonManager m_chameleon;
-    MapAreaParamRows m_params;
     MapSnapDataManager m_snapData;
     MapWindSystem* m_windSystem = nullptr;
     ChrTextureManager* m_chrTextures = nullptr;
