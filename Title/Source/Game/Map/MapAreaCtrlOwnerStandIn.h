@@ -3,8 +3,11 @@
 // once a frame, asked whether it has settled. The stand-in loads and builds nothing: its owner
 // state becomes 5 (built) at the first update in which it is wanted and 0 (idle) at the first in
 // which it is not, and it is settled in both. Until the navigation groups decide which areas are
-// wanted, every area set up is.
+// wanted, every area set up is. Its map objects (what the area's object builder will make) are the
+// entities tests place in it.
 #pragma once
+
+#include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Title/Source/Game/Map/MapGroupMask.h"
@@ -12,6 +15,7 @@
 namespace ZKKR {
 class ZKAllocator;
 }
+class MapEntity;
 class MapWorldHost;
 
 class MapAreaCtrlOwner {
@@ -44,6 +48,8 @@ public:
     // The floor-group mask the world hands the area every frame.
     const MapGroupMask& GetFloorGroupMask() const { return m_floorGroupMask; }
     void SetFloorGroupMask(const MapGroupMask& mask) { m_floorGroupMask = mask; }
+    // The area's map objects in build order (not owned).
+    std::vector<MapEntity*> mapObjects;
 
 protected:
     ZKKR::ZKAllocator* m_allocator;

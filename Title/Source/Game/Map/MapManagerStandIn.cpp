@@ -20,6 +20,7 @@
 #include "Framework/Source/Resource/AppResourceManager.h"
 #include "Framework/Source/Resource/MapWorldHooks.h"
 #include "Framework/Source/Resource/MemoryResourceObject.h"
+#include "Title/Source/Game/Map/AreaParamRowFields.h"
 #include "Title/Source/Game/Map/MapAreaCtrlOwnerStandIn.h"
 #include "Title/Source/Game/Map/MapWorldList.h"
 #include "Title/Source/Game/Map/MsbData.h"
@@ -279,6 +280,46 @@ const void* MapManager::FindMapObjectGdRow(zk_uint32 id) const {
 const void* MapManager::GetObserverAreaParamRow() const {
     const MapAreaCtrlOwner* area = m_world != nullptr ? m_world->GetArea(m_floorSlot) : nullptr;
     return area != nullptr ? m_tables.FindAreaRow(MapWorldHooks::MapIdToDecimal(area->GetMapId())) : nullptr;
+}
+
+bool MapManager::IsObserverFloorFlagged() const {
+    const MapEntity* floor = GetFloorEntity();
+    const MsbPartEntry* part = floor != nullptr ? floor->GetLayoutPartRecord() : nullptr;
+    const void* row = part != nullptr ? GetObserverAreaParamRow() : nullptr;
+    return row != nullptr && ReadRow(row, AreaParamRow::kFloorFlag) != 0 &&
+           part->GetPartType() == MsbPartEntry::kTypeCollision && part->GetAreaParamFlag() == 0;
+}
+
+const MapAreaCtrlOwner* MapManager::FindLoadedArea(zk_int32 mapId) const {
+    const MapAreaCtrlOwner* area = m_world != nullptr ? m_world->FindArea(mapId, nullptr) : nullptr;
+    return area != nullptr && area->GetOwnerState() == MapAreaCtrlOwner::kStateBuilt ? area : nullptr;
+}
+
+MapEntity* MapManager::FindMapObjectByName(zk_int32 mapId, const zk_wchar* name) const {
+    if (name == nullptr || name[0] != u'o') return nullptr;
+    const MapAreaCtrlOwner* area = FindLoadedArea(mapId);
+    if (area == nullptr) return nullptr;
+    for (MapEntity* entity : area->mapObjects) {
+        const MsbPartEntry* part = entity != nullptr ? entity->GetLayoutPartRecord() : nullptr;
+        if (part != nullptr && part->NameEqualsNoCase(name)) return entity;
+    }
+    return nullptr;
+}
+
+MapEntity* MapManager::FindMapObjectByLocalId(zk_int32 mapId, zk_int32 id) const {
+    const MapAreaCtrlOwner* area = FindLoadedArea(mapId);
+    if (area == nullptr) return nullptr;
+    for (MapEntity* entity : area->mapObjects) {
+        if (entity == nullptr) continue;
+        const MsbPartEntry* part = entity->GetLayoutPartRecord();
+        if ((part != nullptr ? part->GetInstanceParamId() : 0) == id) return entity;
+    }
+    return nullptr;
+}
+
+zk_int32 MapManager::FindWorldListIndexByDecimal(zk_int32 decimalMapId) const {
+    const zk_int32 mapId = MapWorldHooks::DecimalToMapId(decimalMapId);
+    return mapId != -1 ? FindWorldListIndex(mapId) : -1;
 }
 
 zk_int32 MapManager::GetWorldMapId() const { return m_world != nullptr ? m_world->GetMapId() : -1; }

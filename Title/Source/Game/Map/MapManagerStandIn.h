@@ -43,6 +43,7 @@ class AppResourceManagerBase;
 class AreaSoundSet;
 class ChrTextureManager;
 class GameEntity;
+class MapAreaCtrlOwner;
 class MapEntity;
 class MapItemPackEntity;
 class MapWindSystem;
@@ -270,12 +271,24 @@ public:
     }
     // The AreaParam row of the area in the floor's slot, or null.
     const void* GetObserverAreaParamRow() const;
+    // That row has a non-zero first byte, the floor is a collision part and its type-data byte
+    // 0x16 is 0.
+    bool IsObserverFloorFlagged() const;
+    // The area of the map id when it is loaded (owner state 5), else null.
+    const MapAreaCtrlOwner* FindLoadedArea(zk_int32 mapId) const;
+    // In the loaded area of the map id, the first map object whose layout name equals the name
+    // without case (object names only: a name not starting with a lower-case o answers null), and
+    // the first whose object type data word 0 equals the id (other parts count as 0).
+    MapEntity* FindMapObjectByName(zk_int32 mapId, const zk_wchar* name) const;
+    MapEntity* FindMapObjectByLocalId(zk_int32 mapId, zk_int32 id) const;
     MapParamContainer& GetParams() { return m_tables; }
     const MapParamContainer& GetParams() const { return m_tables; }
     zk_int32 GetWorldMapId() const;
     zk_int32 GetWorldListCount() const;
     zk_int32 GetWorldListMapId(zk_int32 index) const;
     zk_int32 FindWorldListIndex(zk_int32 mapId) const;
+    // The same through the decimal form of the map id.
+    zk_int32 FindWorldListIndexByDecimal(zk_int32 decimalMapId) const;
     bool IsMapLoaded(zk_int32 mapId) const;
     zk_int32 GetLoadedAreaCount() const;
     zk_int32 GetIdleAreaCount() const;
