@@ -15,12 +15,14 @@
 #include "ClassLibrary/Core/Reflection/ZKRuntimeClass.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
+#include "Title/Source/Game/Physics/PXModelRigidBodyContactListener.h"
 #include "Title/Source/Game/Character/Core/ChrTextureManager.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Framework/Source/Resource/AppResourceManager.h"
 #include "Framework/Source/Resource/MapWorldHooks.h"
 #include "Framework/Source/Resource/MemoryResourceObject.h"
 #include "Title/Source/Game/Map/AreaParamRowFields.h"
+#include "Title/Source/Game/Map/EventMovementPointManager.h"
 #include "Title/Source/Game/Map/MapAreaCtrlOwnerStandIn.h"
 #include "Title/Source/Game/Map/MapWorldList.h"
 #include "Title/Source/Game/Map/MsbData.h"
@@ -31,6 +33,20 @@ const MapManagerStandInAnswers*& Answers() {
     return answers;
 }
 MapAreaServices* g_areaServices = nullptr;
+
+// A sub-system on the map's allocator, or null when there is no room.
+template <typename T, typename... Args>
+T* MakeSubSystem(ZKKR::ZKAllocator* allocator, Args&&... args) {
+    void* block = allocator != nullptr ? allocator->AllocateAligned(sizeof(T), alignof(T)) : nullptr;
+    return block != nullptr ? ::new (block) T(std::forward<Args>(args)...) : nullptr;
+}
+template <typename T>
+void DestroySubSystem(ZKKR::ZKAllocator* allocator, T*& object) {
+    if (object == nullptr) return;
+    object->~T();
+    allocator->Free(object);
+    object = nullptr;
+}
 }  // namespace MapManagerStandIn
 
 void SetMapManagerStandInAnswers(const MapManagerStandInAnswers* answers) { MapManagerStandIn::Answers() = answers; }
@@ -62,6 +78,7 @@ void MapManager::Finalize() {
     if (m_world != nullptr) LeaveWorld();
     DestroyWorldList();
     ReleaseWorldListFile();
+    FinishSnapAndEventPoints();
     DestroySubSystems();
 }
 
@@ -78,7 +95,12 @@ void MapManager::CreateSubSystems() {
     m_subSystemsCreated = true;
     // Sub-systems not built yet stay null; the ones kept here (wind, filter, item packs,
     // chameleon, snap data, brightness) are members and only their slot is noted.
+    ZKKR::ZKAllocator* allocator = GetAllocator();
     for (zk_int32 slot = 0; slot < kSubSystemCount; ++slot) {
+        if (slot == kEventMovementPointManager)
+            m_eventPoints = MapManagerStandIn::MakeSubSystem<EventMovementPointManager>(allocator, allocator);
+        if (slot == kPXThroughContactListener)
+            m_throughListener = MapManagerStandIn::MakeSubSystem<PXThroughContactListener>(allocator);
         if (slot == kChrTextureManager) {
             // The world's character texture registry is made on the global heap, joins the model
             // loader's texture factories and becomes the installed one.
@@ -149,9 +171,16 @@ bool MapManager::LeaveWorld() {
     return true;
 }
 
+void MapManager::FinishSnapAndEventPoints() {
+    MapManagerStandIn::DestroySubSystem(GetAllocator(), m_eventPoints);
+}
+
 void MapManager::DestroySubSystems() {
     if (!m_subSystemsCreated) return;
+    ZKKR::ZKAllocator* allocator = GetAllocator();
     for (SubSystem slot : kDestructionOrder) {
+        if (slot == kEventMovementPointManager) MapManagerStandIn::DestroySubSystem(allocator, m_eventPoints);
+        if (slot == kPXThroughContactListener) MapManagerStandIn::DestroySubSystem(allocator, m_throughListener);
         if (slot == kChrTextureManager && m_chrTextures != nullptr) {
             // Another world's registry may have been installed since; only this one is taken back.
             if (GetChrTextureManager() == m_chrTextures) SetChrTextureManager(nullptr);
@@ -237,6 +266,11 @@ void MapManager::UpdateTextures(zk_float32 frame) {
 
 void MapManager::UpdateSubSystems(zk_float32 frame) {
     if (m_world != nullptr) m_world->Update(frame);
+    if (m_eventPoints != nullptr) {
+        Vector4 player;
+        const bool hasPlayer = m_host != nullptr && m_host->GetPlayerPosition(&player);
+        m_eventPoints->Update(hasPlayer ? &player : nullptr);
+    }
 }
 
 void MapManager::PostUpdate(zk_float32 frame) { (void)frame; }

@@ -42,12 +42,14 @@
 class AppResourceManagerBase;
 class AreaSoundSet;
 class ChrTextureManager;
+class EventMovementPointManager;
 class GameEntity;
 class MapAreaCtrlOwner;
 class MapEntity;
 class MapItemPackEntity;
 class MapWindSystem;
 class ParamTable;
+class PXThroughContactListener;
 
 // A map area's data as the game manager reads it: its origin, its start points and its block
 // links (an id and the offset to the linked block).
@@ -179,6 +181,8 @@ public:
     virtual bool IsCameraInMode6() const = 0;
     // The collision entity (kind 2) the player's physical proxy reports, else null.
     virtual MapEntity* GetPlayerFloor() = 0;
+    // The player character's position; false, out untouched, without one.
+    virtual bool GetPlayerPosition(Vector4* out) const = 0;
     virtual zk_uint8 GetPlayerFlag() const = 0;
     // The game manager's map and floor notifications, which call back OnMapChanged and
     // OnFloorChanged.
@@ -244,6 +248,8 @@ public:
     bool LeaveWorld();
     void ReleaseWorldListFile() { m_worldListFile.Reset(); }
     void DestroyWorldList();
+    // Shutdown, before DestroySubSystems: the event movement points go.
+    void FinishSnapAndEventPoints();
     void DestroySubSystems();
     void Update(zk_float32 frame);
     void UpdateTextures(zk_float32 frame);
@@ -256,6 +262,10 @@ public:
     const std::vector<zk_int32>& GetCreationLog() const { return m_creationLog; }
     const std::vector<zk_int32>& GetDestructionLog() const { return m_destructionLog; }
     bool HasSubSystems() const { return m_subSystemsCreated; }
+    // The built sub-systems (null before CreateSubSystems, after their destruction, or when their
+    // allocation failed).
+    EventMovementPointManager* GetEventMovementPoints() const { return m_eventPoints; }
+    PXThroughContactListener* GetThroughContactListener() const { return m_throughListener; }
 
     // ---- Look-ups.
     MapWorld* GetWorld() const { return m_world; }
@@ -594,6 +604,8 @@ private:
     MapSnapDataManager m_snapData;
     MapWindSystem* m_windSystem = nullptr;
     ChrTextureManager* m_chrTextures = nullptr;
+    EventMovementPointManager* m_eventPoints = nullptr;
+    PXThroughContactListener* m_throughListener = nullptr;
 };
 
 // The global hook run when the player is about to enter the map.

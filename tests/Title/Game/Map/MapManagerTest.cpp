@@ -19,7 +19,9 @@
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/AppLog.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
+#include "Title/Source/Game/Map/EventMovementPointManager.h"
 #include "Title/Source/Game/Map/MapAreaCtrlOwnerStandIn.h"
+#include "Title/Source/Game/Map/MapAreaLayout.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Map/MapWorldList.h"
 #include "Title/Source/Game/Map/MsbData.h"
@@ -38,6 +40,11 @@ public:
     zk_int32 GetPhase() const override { return phase; }
     bool IsCameraInMode6() const override { return cameraMode6; }
     MapEntity* GetPlayerFloor() override { return floor; }
+    bool GetPlayerPosition(Vector4* out) const override {
+        if (!hasPlayer) return false;
+        *out = player;
+        return true;
+    }
     zk_uint8 GetPlayerFlag() const override { return 0; }
     // As the game manager does: the notifications come back to the map manager.
     void OnMapChanged(zk_int32 oldMapId, zk_int32 newMapId) override {
@@ -60,6 +67,8 @@ public:
     bool suppressed = false;
     bool cutscene = false;
     MapEntity* floor = nullptr;
+    bool hasPlayer = false;
+    Vector4 player{0.0f, 0.0f, 0.0f, 1.0f};
     std::vector<std::pair<zk_int32, zk_int32>> mapChanges;
     std::vector<std::pair<MapEntity*, MapEntity*>> floorChanges;
     std::vector<zk_int32> shownNames;
@@ -225,7 +234,12 @@ TEST_F(MapManagerTest, SubSystemsFollowTheCreationAndDestructionOrders) {
     const std::vector<zk_int32>& created = manager.GetCreationLog();
     ASSERT_EQ(created.size(), 22u);
     for (zk_int32 i = 0; i < 22; ++i) EXPECT_EQ(created[i], i);
+    // Of the sub-systems the event movement points and the pass-through contact listener exist.
+    EXPECT_NE(manager.GetEventMovementPoints(), nullptr);
+    EXPECT_NE(manager.GetThroughContactListener(), nullptr);
     manager.DestroySubSystems();
+    EXPECT_EQ(manager.GetEventMovementPoints(), nullptr);
+    EXPECT_EQ(manager.GetThroughContactListener(), nullptr);
     const std::vector<zk_int32> expected = {
         MapManager::kEventMovementPointManager, MapManager::kPXThroughContactListener,
         MapManager::kMapHitEnemyWallContactListener, MapManager::kMapHitWaterContactListener,
@@ -239,6 +253,45 @@ TEST_F(MapManagerTest, SubSystemsFollowTheCreationAndDestructionOrders) {
     EXPECT_EQ(manager.GetShownAreaName(), -1);
     // Without tables every finder answers null, not row 0.
     EXPECT_EQ(manager.GetParams().FindRow(MapParamContainer::kMapObjectParam, 0), nullptr);
+}
+
+// The event movement points watch the player's position each frame of the sub-systems, and go at
+// shutdown before the other sub-systems.
+TEST_F(MapManagerTest, EventMovementPointsFollowThePlayerEachFrame) {
+    ZKTest::MsbLayoutSpec spec;
+    spec.points = {ZKTest::MsbPoint(u"in", 4, 1, 0, {1.0f})};
+    const ZKTest::Bytes bytes = ZKTest::WriteMsb(spec).bytes;
+    MsbData msb(ZKKR::GetFallbackHeap());
+    ASSERT_EQ(msb.Load(bytes.data(), static_cast<zk_uint32>(bytes.size())), kMsbLoaded);
+    MapAreaCtrl area;
+    MapAreaLayout layout(ZKKR::GetFallbackHeap(), &area);
+    ASSERT_TRUE(layout.Load(&msb));
+
+    manager.CreateSubSystems();
+    EventMovementPointManager* points = manager.GetEventMovementPoints();
+    ASSERT_NE(points, nullptr);
+    points->AddLayout(layout);
+    ASSERT_EQ(points->GetCount(), 1);
+    host.hasPlayer = true;
+    host.player = Vector4{0.5f, 0.0f, 0.0f, 1.0f};
+    manager.UpdateSubSystems(0.016f);
+    EXPECT_TRUE(points->GetCtrl(0)->IsInside());
+    // Without a player nothing changes; away from the point the player is outside.
+    host.hasPlayer = false;
+    manager.UpdateSubSystems(0.016f);
+    EXPECT_TRUE(points->GetCtrl(0)->IsInside());
+    host.hasPlayer = true;
+    host.player = Vector4{5.0f, 0.0f, 0.0f, 1.0f};
+    manager.UpdateSubSystems(0.016f);
+    EXPECT_FALSE(points->GetCtrl(0)->IsInside());
+    EXPECT_TRUE(points->GetCtrl(0)->WasInside());
+
+    manager.FinishSnapAndEventPoints();
+    EXPECT_EQ(manager.GetEventMovementPoints(), nullptr);
+    EXPECT_NE(manager.GetThroughContactListener(), nullptr);
+    manager.UpdateSubSystems(0.016f);
+    manager.DestroySubSystems();
+    EXPECT_EQ(manager.GetDestructionLog().size(), 22u);
 }
 
 TEST_F(MapManagerTest, LookUpsAreNeutralWithoutAWorldOrList) {
