@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "ClassLibrary/Core/Math/ZKVector4.h"
+#include "Framework/Source/Resource/ParamTable.h"
 #include "Title/Source/Game/Map/MapGroupMask.h"
 
 namespace ZKKR {
@@ -67,3 +69,30 @@ typedef MapAreaCtrlOwner* (*MapAreaCtrlOwnerFactory)(ZKKR::ZKAllocator* allocato
 MapAreaCtrlOwner* CreateMapAreaCtrlOwner(ZKKR::ZKAllocator* allocator, MapWorldHost* manager);
 // Null goes back to the stand-in's.
 void SetMapAreaCtrlOwnerFactory(MapAreaCtrlOwnerFactory factory);
+
+// A map area as handles read it: its load state (12 or more: loaded) and its entity and map-hit
+// tables (null while it has none; not owned).
+struct MapEntityTable {
+    std::vector<MapEntity*> entries;
+    zk_int32 GetCount() const { return static_cast<zk_int32>(entries.size()); }
+};
+struct MapAreaCtrl {
+    zk_int32 loadState = 0;
+    // The area's event point table and intrusion table (row images with their sizes; empty for
+    // none), handed to the event points when the area activates.
+    ParamTable locationTable{nullptr, 0};
+    ParamTable intrusionTable{nullptr, 0};
+    MapEntityTable* entityTable = nullptr;
+    MapEntityTable* mapHitTable = nullptr;
+    // What the enemy generators read of a loaded area: its slot (set by SetAreaCtrl) and map id,
+    // whether it is active and its generator load state (1: ready), its origin, and the block's
+    // generator, character and placement tables (not owned; null when it has none).
+    zk_int32 slot = -1;
+    zk_int32 mapId = -1;
+    bool active = false;
+    zk_uint8 generatorLoadState = 0;
+    Vector4 origin{0.0f, 0.0f, 0.0f, 1.0f};
+    const ParamTable* generatorTable = nullptr;
+    const ParamTable* characterTable = nullptr;
+    const ParamTable* placementTable = nullptr;
+};

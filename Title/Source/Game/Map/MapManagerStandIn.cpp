@@ -388,10 +388,6 @@ bool MapManager::IsStateActPaused() const {
     return answers != nullptr && answers->IsStateActPaused();
 }
 
-MapAreaData& GetMapAreaData() {
-    static MapAreaData area;
-    return area;
-}
 bool MapManager::IsMapReady(zk_int32 mapId) const {
     const MapManagerStandInAnswers* answers = MapManagerStandIn::Answers();
     return IsAreaLoaded(mapId) && (answers == nullptr || answers->IsMapReady());
@@ -400,23 +396,6 @@ bool MapManager::AreAllAreasReady() const {
     const MapManagerStandInAnswers* answers = MapManagerStandIn::Answers();
     if (answers != nullptr) return answers->AreAllAreasReady();
     return IsWorldSettled();
-}
-
-bool MapChameleonManager::IsHolding(zk_uint32 handleWord) const {
-    if (!holds) return false;
-    for (const Mimicry& mimicry : active)
-        if (mimicry.handleWord == handleWord) return true;
-    return false;
-}
-
-void MapChameleonManager::End(zk_uint32 handleWord) {
-    ended.push_back(handleWord);
-    for (auto it = active.begin(); it != active.end();) {
-        if (it->handleWord == handleWord)
-            it = active.erase(it);
-        else
-            ++it;
-    }
 }
 
 void MapManager::SetAreaCtrl(zk_int32 slot, MapAreaCtrl* area) {
@@ -460,44 +439,4 @@ zk_int32 MapManager::FindAreaOf(const GameEntity* entity) const {
         if (entry.first == entity) return entry.second;
     }
     return -1;
-}
-
-ZKRF::ZKRuntimeClass* MapItemPackEntity::GetRuntimeClass() const {
-    return ZKRF::GetRuntimeClassOf<MapItemPackEntity>();
-}
-
-void RegisterMapItemPackStandIns() {
-    ZKRF::NameClass<MapItemPackEntity>(ZKRF_NAMES("MapItemPackEntity"));
-    ZKRF::LinkBaseClass<MapItemPackEntity, GameEntity>();
-}
-
-
-ZKRF::ZKRuntimeClass* MapCubeEnvUpdateComponent::GetRuntimeClass() const {
-    return ZKRF::GetRuntimeClassOf<MapCubeEnvUpdateComponent>();
-}
-
-void RegisterCharacterStandIns() {
-    ZKRF::NameClass<MapCubeEnvUpdateComponent>(ZKRF_NAMES("MapCubeEnvUpdateComponent"));
-    ZKRF::LinkBaseClass<MapCubeEnvUpdateComponent, GameEntityComponent>();
-}
-
-ChrGroundGroupTables& GetChrGroundGroupTables() {
-    static ChrGroundGroupTables tables;
-    return tables;
-}
-
-MapEntity* MapGetObserverEntity() {
-    return nullptr;
-}
-
-bool MapIsLineBlocked(const Vector4&, const Vector4&) {
-    return false;
-}
-
-zk_int32 MapGroundMaterialOf(CharacterCtrl*) {
-    return 0;
-}
-
-zk_int32 MapGroundKindOf(CharacterCtrl*) {
-    return 0;
 }
