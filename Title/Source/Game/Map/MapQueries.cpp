@@ -47,3 +47,15 @@ zk_int32 GetHitMaterialSlot(const MapEntity* entity, zk_int32 slot) {
     (void)entity;
     return slot >= 240 && slot <= 255 ? 0 : slot;
 }
+
+void ApplyToPieceGroup(zk_int32, zk_int32, zk_int32) {}
+void SetHitGroupValue(zk_int32, zk_int32, zk_int32) {}
+void SetHitMaterialSlot(zk_int32, zk_int32, zk_int32, zk_int32) {}
+void SetHitPhysicsValue(zk_int32, zk_int32, zk_int32) {}
+void AddZoneWeight(const void*, zk_int32) {}
+void RemoveZoneWeight(const void*, zk_int32) {}
+void RemoveEventZoneWeight(const void*, zk_int32) {}
+zk_float32 GetZoneWeight(const void*, zk_int32) { return 0.0f; }
+bool HasUnsetBonfireFlag(zk_int32) { return false; }
+zk_float32 SumUnsetBonfireWeights(zk_int32) { return 0.0f; }
+void ApplySetBonfireWeights(zk_int32) {}

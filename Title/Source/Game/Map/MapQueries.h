@@ -34,3 +34,26 @@ Matrix44 GetEntityDummyPolyMatrix(GameEntity* entity, zk_int32 id);
 // The current material of hit-material slot 240-255 of a collision entity, else the slot itself.
 // No collision entity keeps a material-slot table yet: slots 240-255 answer 0.
 zk_int32 GetHitMaterialSlot(const MapEntity* entity, zk_int32 slot);
+
+// What the areas' collision entities, map pieces and multiplayer zone controls and the event
+// manager's weighted flags take and answer. No area holds collision entities, map pieces or a zone
+// control yet and the event manager keeps no weighted flags, so the setters change nothing and the
+// queries answer 0 or false.
+// Every map piece of the area's group takes the value.
+void ApplyToPieceGroup(zk_int32 mapId, zk_int32 group, zk_int32 value);
+// Every collision entity of the area's group takes the value (0-1), the material of slot 240-255
+// (value 0-3) or the physics value.
+void SetHitGroupValue(zk_int32 mapId, zk_int32 group, zk_int32 value);
+void SetHitMaterialSlot(zk_int32 mapId, zk_int32 group, zk_int32 slot, zk_int32 value);
+void SetHitPhysicsValue(zk_int32 mapId, zk_int32 group, zk_int32 value);
+// The weight a bonfire row (its zone id and zone weight) adds to, takes from or reads of its zone
+// in the area of a world index or of a map id.
+void AddZoneWeight(const void* bonfireRow, zk_int32 areaIndex);
+void RemoveZoneWeight(const void* bonfireRow, zk_int32 areaIndex);
+void RemoveEventZoneWeight(const void* bonfireRow, zk_int32 areaIndex);
+zk_float32 GetZoneWeight(const void* bonfireRow, zk_int32 mapId);
+// Over the weighted flags of a key: whether one is unset, the sum of the unset ones' weights, and
+// the set ones' weights added to every area's zone control.
+bool HasUnsetBonfireFlag(zk_int32 key);
+zk_float32 SumUnsetBonfireWeights(zk_int32 key);
+void ApplySetBonfireWeights(zk_int32 key);
