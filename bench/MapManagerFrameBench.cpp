@@ -21,6 +21,10 @@ public:
     zk_int32 GetPhase() const override { return MapManager::kRunningPhase; }
     bool IsCameraInMode6() const override { return false; }
     MapEntity* GetPlayerFloor() override { return floor; }
+    bool GetPlayerPosition(Vector4* out) const override {
+        *out = Vector4{0.0f, 0.0f, 0.0f, 1.0f};
+        return true;
+    }
     zk_uint8 GetPlayerFlag() const override { return 0; }
     void OnMapChanged(zk_int32, zk_int32) override {}
     void OnFloorChanged(MapEntity*, MapEntity*) override {}

@@ -580,8 +580,10 @@ std::vector<SampleParamTable> SampleParamTables() {
     }
     add(Narrow(EventManager::kFlagListPath), EventManager::kFlagListRowSize, PlainTable(EventManager::kFlagListRowSize));
     // The map manager's sixteen tables, one zero row each.
-    for (zk_int32 i = 0; i < MapParamContainer::kTableCount; ++i)
-        add(Narrow(MapParamContainer::GetTablePath(i)), 4, PlainTable(4));
+    for (zk_int32 i = 0; i < MapParamContainer::kTableCount; ++i) {
+        const zk_size_t rowSize = std::max<zk_size_t>(MapParamContainer::GetRequiredRowSize(i), 4);
+        add(Narrow(MapParamContainer::GetTablePath(i)), rowSize, PlainTable(rowSize));
+    }
     // The sound manager's four tables, one zero row each (long enough for every builder's read).
     for (zk_uint32 i = 0; i < Sound::AppSoundManager::kParamTableCount; ++i)
         add(Narrow(Sound::AppSoundManager::GetParamTablePath(i)), 4, PlainTable(4));

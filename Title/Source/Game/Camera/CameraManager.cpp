@@ -22,6 +22,7 @@
 #include "Title/Source/Game/Camera/SubjectiveCameraOperator.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
+#include "Title/Source/Game/Map/AreaParamRowFields.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Game/World/GameDataPath.h"
@@ -243,10 +244,11 @@ void CameraManager::ForwardDebugInput(const AppMouseEvent& input) {
 void CameraManager::OnMapEntered(zk_int32 mapId) {
     GameManager* game = GetGameManager();
     MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
-    const MapParamRow* row = maps != nullptr ? maps->GetParamContainer()->FindRow(MapWorldHooks::MapIdToDecimal(mapId)) : nullptr;
+    const void* row = maps != nullptr ? maps->GetParams().FindAreaRow(MapWorldHooks::MapIdToDecimal(mapId)) : nullptr;
     if (row == nullptr) return;
-    HandleRequest(CameraMessage::FollowParam(row->cameraParamId));
-    m_mapCameraParamId = row->cameraParamId;
+    const zk_int32 paramId = ReadRow(row, AreaParamRow::kFollowCameraParamId);
+    HandleRequest(CameraMessage::FollowParam(paramId));
+    m_mapCameraParamId = paramId;
 }
 
 void CameraManager::OnCharacterNotice(const CharacterCtrl* character) {

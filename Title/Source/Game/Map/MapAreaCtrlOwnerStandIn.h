@@ -3,15 +3,21 @@
 // once a frame, asked whether it has settled. The stand-in loads and builds nothing: its owner
 // state becomes 5 (built) at the first update in which it is wanted and 0 (idle) at the first in
 // which it is not, and it is settled in both. Until the navigation groups decide which areas are
-// wanted, every area set up is.
+// wanted, every area set up is. Its map objects (what the area's object builder will make) are the
+// entities tests place in it.
 #pragma once
 
+#include <vector>
+
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "ClassLibrary/Core/Math/ZKVector4.h"
+#include "Framework/Source/Resource/ParamTable.h"
 #include "Title/Source/Game/Map/MapGroupMask.h"
 
 namespace ZKKR {
 class ZKAllocator;
 }
+class MapEntity;
 class MapWorldHost;
 
 class MapAreaCtrlOwner {
@@ -44,6 +50,8 @@ public:
     // The floor-group mask the world hands the area every frame.
     const MapGroupMask& GetFloorGroupMask() const { return m_floorGroupMask; }
     void SetFloorGroupMask(const MapGroupMask& mask) { m_floorGroupMask = mask; }
+    // The area's map objects in build order (not owned).
+    std::vector<MapEntity*> mapObjects;
 
 protected:
     ZKKR::ZKAllocator* m_allocator;
@@ -61,3 +69,30 @@ typedef MapAreaCtrlOwner* (*MapAreaCtrlOwnerFactory)(ZKKR::ZKAllocator* allocato
 MapAreaCtrlOwner* CreateMapAreaCtrlOwner(ZKKR::ZKAllocator* allocator, MapWorldHost* manager);
 // Null goes back to the stand-in's.
 void SetMapAreaCtrlOwnerFactory(MapAreaCtrlOwnerFactory factory);
+
+// A map area as handles read it: its load state (12 or more: loaded) and its entity and map-hit
+// tables (null while it has none; not owned).
+struct MapEntityTable {
+    std::vector<MapEntity*> entries;
+    zk_int32 GetCount() const { return static_cast<zk_int32>(entries.size()); }
+};
+struct MapAreaCtrl {
+    zk_int32 loadState = 0;
+    // The area's event point table and intrusion table (row images with their sizes; empty for
+    // none), handed to the event points when the area activates.
+    ParamTable locationTable{nullptr, 0};
+    ParamTable intrusionTable{nullptr, 0};
+    MapEntityTable* entityTable = nullptr;
+    MapEntityTable* mapHitTable = nullptr;
+    // What the enemy generators read of a loaded area: its slot (set by SetAreaCtrl) and map id,
+    // whether it is active and its generator load state (1: ready), its origin, and the block's
+    // generator, character and placement tables (not owned; null when it has none).
+    zk_int32 slot = -1;
+    zk_int32 mapId = -1;
+    bool active = false;
+    zk_uint8 generatorLoadState = 0;
+    Vector4 origin{0.0f, 0.0f, 0.0f, 1.0f};
+    const ParamTable* generatorTable = nullptr;
+    const ParamTable* characterTable = nullptr;
+    const ParamTable* placementTable = nullptr;
+};

@@ -1,5 +1,6 @@
 #include "Title/Source/Game/Map/MapAreaLayout.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -129,10 +130,6 @@ bool MapPoint::Contains(const Vector4& position) const {
 
 // ---- MapRoute ------------------------------------------------------------------------------------
 
-MapRoute::~MapRoute() {
-    if (m_successors != nullptr) m_allocator->Free(m_successors);
-}
-
 bool MapRoute::Init(const MsbRouteEntry& entry, const Vector4& start, const Vector4& end) {
     m_entry = entry;
     m_start = start;
@@ -140,20 +137,10 @@ bool MapRoute::Init(const MsbRouteEntry& entry, const Vector4& start, const Vect
     return true;
 }
 
-bool MapRoute::AddSuccessor(MapRoute* route) {
-    if (m_successorCount == m_successorCapacity) {
-        const zk_int32 capacity = m_successorCapacity != 0 ? m_successorCapacity * 2 : 4;
-        void* block = m_allocator != nullptr ? m_allocator->Allocate(sizeof(MapRoute*) * static_cast<zk_size_t>(capacity)) : nullptr;
-        if (block == nullptr) return false;
-        MapRoute** grown = static_cast<MapRoute**>(block);
-        if (m_successorCount != 0) std::memcpy(grown, m_successors, sizeof(MapRoute*) * static_cast<zk_size_t>(m_successorCount));
-        if (m_successors != nullptr) m_allocator->Free(m_successors);
-        m_successors = grown;
-        m_successorCapacity = capacity;
-    }
-    m_successors[m_successorCount++] = route;
-    m_weight = 1.0f;
-    return true;
+void MapRoute::SetSuccessors(MapRoute* const* successors, zk_int32 count) {
+    m_successors = count > 0 ? successors : nullptr;
+    m_successorCount = count > 0 ? count : 0;
+    m_weight = m_successorCount > 0 ? 1.0f : kNoSuccessorWeight;
 }
 
 // ---- MapAreaLayout -------------------------------------------------------------------------------
@@ -188,6 +175,7 @@ void MapAreaLayout::Clear() {
         m_allocator->Free(m_routes[i]);
     }
     FreeArray(m_allocator, m_routes, m_routeCount);
+    FreeArray(m_allocator, m_routesByStart, m_routeCount);
     m_routeCount = 0;
     FreeArray(m_allocator, m_points, m_pointCount);
     m_pointCount = 0;
@@ -296,10 +284,24 @@ void MapAreaLayout::BuildRoutes() {
         const MsbRouteEntry entry = m_msb->GetRoute(i);
         m_routes[i]->Init(entry, positionOf(entry.GetStartPoint()), positionOf(entry.GetEndPoint()));
     }
-    for (zk_int32 r = 0; r < count; ++r)
-        for (zk_int32 s = 0; s < count; ++s)
-            if (m_routes[s]->GetEntry().GetStartPoint() == m_routes[r]->GetEntry().GetEndPoint())
-                m_routes[r]->AddSuccessor(m_routes[s]);
+    // The successors of a route are the routes that start where it ends, in route order. Many
+    // routes may share one point, so the routes are indexed by start point once and every route
+    // ending at a point takes that point's run of the index: time n log n and memory n, where
+    // matching every pair would take n squared of both.
+    m_routesByStart = AllocateArray<MapRoute*>(m_allocator, count);
+    if (m_routesByStart == nullptr) return;
+    for (zk_int32 i = 0; i < count; ++i) m_routesByStart[i] = m_routes[i];
+    const auto startOf = [](const MapRoute* route) { return route->GetEntry().GetStartPoint(); };
+    std::stable_sort(m_routesByStart, m_routesByStart + count,
+                     [&startOf](const MapRoute* a, const MapRoute* b) { return startOf(a) < startOf(b); });
+    for (zk_int32 r = 0; r < count; ++r) {
+        const zk_int16 end = m_routes[r]->GetEntry().GetEndPoint();
+        MapRoute** first = std::lower_bound(m_routesByStart, m_routesByStart + count, end,
+                                            [&startOf](const MapRoute* a, zk_int16 point) { return startOf(a) < point; });
+        MapRoute** last = std::upper_bound(first, m_routesByStart + count, end,
+                                           [&startOf](zk_int16 point, const MapRoute* a) { return point < startOf(a); });
+        m_routes[r]->SetSuccessors(first, static_cast<zk_int32>(last - first));
+    }
 }
 
 void MapAreaLayout::BuildLayers() {

@@ -61,13 +61,14 @@ class MapRoute {
 public:
     static constexpr zk_float32 kNoSuccessorWeight = 1000000.0f;
     explicit MapRoute(ZKKR::ZKAllocator* allocator) : m_allocator(allocator) {}
-    virtual ~MapRoute();
+    virtual ~MapRoute() = default;
     MapRoute(const MapRoute&) = delete;
     MapRoute& operator=(const MapRoute&) = delete;
 
     bool Init(const MsbRouteEntry& entry, const Vector4& start, const Vector4& end);
-    // Appends the route; the weight becomes 1. False (nothing appended) when the array cannot grow.
-    bool AddSuccessor(MapRoute* route);
+    // The routes that follow this one (not owned: the layout keeps one list per point, shared by
+    // every route that ends there); the weight becomes 1 when there is any.
+    void SetSuccessors(MapRoute* const* successors, zk_int32 count);
 
     const MsbRouteEntry& GetEntry() const { return m_entry; }
     const Vector4& GetStart() const { return m_start; }
@@ -82,9 +83,8 @@ private:
     Vector4 m_start{0.0f, 0.0f, 0.0f, 1.0f};
     Vector4 m_end{0.0f, 0.0f, 0.0f, 1.0f};
     zk_float32 m_weight = kNoSuccessorWeight;
-    MapRoute** m_successors = nullptr;
+    MapRoute* const* m_successors = nullptr;
     zk_int32 m_successorCount = 0;
-    zk_int32 m_successorCapacity = 0;
 };
 
 class MapLayer {
@@ -185,6 +185,9 @@ private:
     zk_int32 m_pointCount = 0;
     MapRoute** m_routes = nullptr;
     zk_int32 m_routeCount = 0;
+    // The routes ordered by start point (by index within a point): the routes starting at one
+    // point lie together, and are the successors of every route ending there.
+    MapRoute** m_routesByStart = nullptr;
     MapLayer* m_layers = nullptr;
     zk_int32 m_layerCount = 0;
 };

@@ -15,11 +15,14 @@
 #include "ClassLibrary/Core/Reflection/ZKRuntimeClass.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
+#include "Title/Source/Game/Physics/PXModelRigidBodyContactListener.h"
 #include "Title/Source/Game/Character/Core/ChrTextureManager.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Framework/Source/Resource/AppResourceManager.h"
 #include "Framework/Source/Resource/MapWorldHooks.h"
 #include "Framework/Source/Resource/MemoryResourceObject.h"
+#include "Title/Source/Game/Map/AreaParamRowFields.h"
+#include "Title/Source/Game/Map/EventMovementPointManager.h"
 #include "Title/Source/Game/Map/MapAreaCtrlOwnerStandIn.h"
 #include "Title/Source/Game/Map/MapWorldList.h"
 #include "Title/Source/Game/Map/MsbData.h"
@@ -30,6 +33,20 @@ const MapManagerStandInAnswers*& Answers() {
     return answers;
 }
 MapAreaServices* g_areaServices = nullptr;
+
+// A sub-system on the map's allocator, or null when there is no room.
+template <typename T, typename... Args>
+T* MakeSubSystem(ZKKR::ZKAllocator* allocator, Args&&... args) {
+    void* block = allocator != nullptr ? allocator->AllocateAligned(sizeof(T), alignof(T)) : nullptr;
+    return block != nullptr ? ::new (block) T(std::forward<Args>(args)...) : nullptr;
+}
+template <typename T>
+void DestroySubSystem(ZKKR::ZKAllocator* allocator, T*& object) {
+    if (object == nullptr) return;
+    object->~T();
+    allocator->Free(object);
+    object = nullptr;
+}
 }  // namespace MapManagerStandIn
 
 void SetMapManagerStandInAnswers(const MapManagerStandInAnswers* answers) { MapManagerStandIn::Answers() = answers; }
@@ -61,6 +78,7 @@ void MapManager::Finalize() {
     if (m_world != nullptr) LeaveWorld();
     DestroyWorldList();
     ReleaseWorldListFile();
+    FinishSnapAndEventPoints();
     DestroySubSystems();
 }
 
@@ -77,7 +95,12 @@ void MapManager::CreateSubSystems() {
     m_subSystemsCreated = true;
     // Sub-systems not built yet stay null; the ones kept here (wind, filter, item packs,
     // chameleon, snap data, brightness) are members and only their slot is noted.
+    ZKKR::ZKAllocator* allocator = GetAllocator();
     for (zk_int32 slot = 0; slot < kSubSystemCount; ++slot) {
+        if (slot == kEventMovementPointManager)
+            m_eventPoints = MapManagerStandIn::MakeSubSystem<EventMovementPointManager>(allocator, allocator);
+        if (slot == kPXThroughContactListener)
+            m_throughListener = MapManagerStandIn::MakeSubSystem<PXThroughContactListener>(allocator);
         if (slot == kChrTextureManager) {
             // The world's character texture registry is made on the global heap, joins the model
             // loader's texture factories and becomes the installed one.
@@ -148,9 +171,16 @@ bool MapManager::LeaveWorld() {
     return true;
 }
 
+void MapManager::FinishSnapAndEventPoints() {
+    MapManagerStandIn::DestroySubSystem(GetAllocator(), m_eventPoints);
+}
+
 void MapManager::DestroySubSystems() {
     if (!m_subSystemsCreated) return;
+    ZKKR::ZKAllocator* allocator = GetAllocator();
     for (SubSystem slot : kDestructionOrder) {
+        if (slot == kEventMovementPointManager) MapManagerStandIn::DestroySubSystem(allocator, m_eventPoints);
+        if (slot == kPXThroughContactListener) MapManagerStandIn::DestroySubSystem(allocator, m_throughListener);
         if (slot == kChrTextureManager && m_chrTextures != nullptr) {
             // Another world's registry may have been installed since; only this one is taken back.
             if (GetChrTextureManager() == m_chrTextures) SetChrTextureManager(nullptr);
@@ -236,6 +266,11 @@ void MapManager::UpdateTextures(zk_float32 frame) {
 
 void MapManager::UpdateSubSystems(zk_float32 frame) {
     if (m_world != nullptr) m_world->Update(frame);
+    if (m_eventPoints != nullptr) {
+        Vector4 player;
+        const bool hasPlayer = m_host != nullptr && m_host->GetPlayerPosition(&player);
+        m_eventPoints->Update(hasPlayer ? &player : nullptr);
+    }
 }
 
 void MapManager::PostUpdate(zk_float32 frame) { (void)frame; }
@@ -281,6 +316,46 @@ const void* MapManager::GetObserverAreaParamRow() const {
     return area != nullptr ? m_tables.FindAreaRow(MapWorldHooks::MapIdToDecimal(area->GetMapId())) : nullptr;
 }
 
+bool MapManager::IsObserverFloorFlagged() const {
+    const MapEntity* floor = GetFloorEntity();
+    const MsbPartEntry* part = floor != nullptr ? floor->GetLayoutPartRecord() : nullptr;
+    const void* row = part != nullptr ? GetObserverAreaParamRow() : nullptr;
+    return row != nullptr && ReadRow(row, AreaParamRow::kFloorFlag) != 0 &&
+           part->GetPartType() == MsbPartEntry::kTypeCollision && part->GetAreaParamFlag() == 0;
+}
+
+const MapAreaCtrlOwner* MapManager::FindLoadedArea(zk_int32 mapId) const {
+    const MapAreaCtrlOwner* area = m_world != nullptr ? m_world->FindArea(mapId, nullptr) : nullptr;
+    return area != nullptr && area->GetOwnerState() == MapAreaCtrlOwner::kStateBuilt ? area : nullptr;
+}
+
+MapEntity* MapManager::FindMapObjectByName(zk_int32 mapId, const zk_wchar* name) const {
+    if (name == nullptr || name[0] != u'o') return nullptr;
+    const MapAreaCtrlOwner* area = FindLoadedArea(mapId);
+    if (area == nullptr) return nullptr;
+    for (MapEntity* entity : area->mapObjects) {
+        const MsbPartEntry* part = entity != nullptr ? entity->GetLayoutPartRecord() : nullptr;
+        if (part != nullptr && part->NameEqualsNoCase(name)) return entity;
+    }
+    return nullptr;
+}
+
+MapEntity* MapManager::FindMapObjectByLocalId(zk_int32 mapId, zk_int32 id) const {
+    const MapAreaCtrlOwner* area = FindLoadedArea(mapId);
+    if (area == nullptr) return nullptr;
+    for (MapEntity* entity : area->mapObjects) {
+        if (entity == nullptr) continue;
+        const MsbPartEntry* part = entity->GetLayoutPartRecord();
+        if ((part != nullptr ? part->GetInstanceParamId() : 0) == id) return entity;
+    }
+    return nullptr;
+}
+
+zk_int32 MapManager::FindWorldListIndexByDecimal(zk_int32 decimalMapId) const {
+    const zk_int32 mapId = MapWorldHooks::DecimalToMapId(decimalMapId);
+    return mapId != -1 ? FindWorldListIndex(mapId) : -1;
+}
+
 zk_int32 MapManager::GetWorldMapId() const { return m_world != nullptr ? m_world->GetMapId() : -1; }
 zk_int32 MapManager::GetWorldListCount() const { return m_worldList != nullptr ? m_worldList->GetCount() : 0; }
 zk_int32 MapManager::GetWorldListMapId(zk_int32 index) const {
@@ -313,10 +388,6 @@ bool MapManager::IsStateActPaused() const {
     return answers != nullptr && answers->IsStateActPaused();
 }
 
-MapAreaData& GetMapAreaData() {
-    static MapAreaData area;
-    return area;
-}
 bool MapManager::IsMapReady(zk_int32 mapId) const {
     const MapManagerStandInAnswers* answers = MapManagerStandIn::Answers();
     return IsAreaLoaded(mapId) && (answers == nullptr || answers->IsMapReady());
@@ -326,39 +397,6 @@ bool MapManager::AreAllAreasReady() const {
     if (answers != nullptr) return answers->AreAllAreasReady();
     return IsWorldSettled();
 }
-
-bool MapChameleonManager::IsHolding(zk_uint32 handleWord) const {
-    if (!holds) return false;
-    for (const Mimicry& mimicry : active)
-        if (mimicry.handleWord == handleWord) return true;
-    return false;
-}
-
-void MapChameleonManager::End(zk_uint32 handleWord) {
-    ended.push_back(handleWord);
-    for (auto it = active.begin(); it != active.end();) {
-        if (it->handleWord == handleWord)
-            it = active.erase(it);
-        else
-            ++it;
-    }
-}
-
-const MapParamRow* MapAreaParamRows::FindRow(zk_int32 decimalMapId) const {
-    for (const auto& row : m_rows)
-        if (row.first == decimalMapId) return &row.second;
-    return nullptr;
-}
-
-void MapAreaParamRows::SetRow(zk_int32 decimalMapId, const MapParamRow& row) {
-    for (auto& each : m_rows) {
-        if (each.first != decimalMapId) continue;
-        each.second = row;
-        return;
-    }
-    m_rows.emplace_back(decimalMapId, row);
-}
-
 
 void MapManager::SetAreaCtrl(zk_int32 slot, MapAreaCtrl* area) {
     if (slot < 0) return;
@@ -401,44 +439,4 @@ zk_int32 MapManager::FindAreaOf(const GameEntity* entity) const {
         if (entry.first == entity) return entry.second;
     }
     return -1;
-}
-
-ZKRF::ZKRuntimeClass* MapItemPackEntity::GetRuntimeClass() const {
-    return ZKRF::GetRuntimeClassOf<MapItemPackEntity>();
-}
-
-void RegisterMapItemPackStandIns() {
-    ZKRF::NameClass<MapItemPackEntity>(ZKRF_NAMES("MapItemPackEntity"));
-    ZKRF::LinkBaseClass<MapItemPackEntity, GameEntity>();
-}
-
-
-ZKRF::ZKRuntimeClass* MapCubeEnvUpdateComponent::GetRuntimeClass() const {
-    return ZKRF::GetRuntimeClassOf<MapCubeEnvUpdateComponent>();
-}
-
-void RegisterCharacterStandIns() {
-    ZKRF::NameClass<MapCubeEnvUpdateComponent>(ZKRF_NAMES("MapCubeEnvUpdateComponent"));
-    ZKRF::LinkBaseClass<MapCubeEnvUpdateComponent, GameEntityComponent>();
-}
-
-ChrGroundGroupTables& GetChrGroundGroupTables() {
-    static ChrGroundGroupTables tables;
-    return tables;
-}
-
-MapEntity* MapGetObserverEntity() {
-    return nullptr;
-}
-
-bool MapIsLineBlocked(const Vector4&, const Vector4&) {
-    return false;
-}
-
-zk_int32 MapGroundMaterialOf(CharacterCtrl*) {
-    return 0;
-}
-
-zk_int32 MapGroundKindOf(CharacterCtrl*) {
-    return 0;
 }

@@ -1,17 +1,14 @@
-// Stand-in for: map manager
-// The map manager as the game manager, the handles and the characters reach it: its areas with
-// their entity tables and data, the item-pack system, the mimicry manager, the map parameter
-// rows, the wind system and what characters read of the ground. Hooks log to the game call log;
-// the load and readiness answers come from the test's answers when one is set, else those of a
-// map that is loaded and ready at once. Delete when the map manager lands.
+// The map manager: the map's root object inside the game manager. It holds the map tables, the
+// world list and the world of areas, creates and steps the map sub-systems, works out the floor
+// under the player each frame (map changes, area names, save requests) and answers the map's
+// look-ups. Main thread only.
 //
-// What the characters use of the map manager, until it lands: the environment-cube follower added
-// to a character's components while the map manager exists, and the map's standing-group tables as
-// the cut-scene character looks up its ground (the group entry of the map entity or map hit a ray
-// met, and the entry of a key in the group table of a map block; tests fill the tables, each lookup
-// is counted).
-//
-// Delete each when the real one lands. Main thread only.
+// Beside the real manager stand what its callers need of map parts that have not landed yet, each
+// in its provider's file (area data, area control, item packs, chameleon objects, environment
+// cubes, ground queries) or below in blocks marked with their "Stand-in for:" line: the answers
+// and records the game manager, the handles, the characters, the events and the cut-scenes read
+// of the map manager itself. Hooks log to the game call log; the load and readiness answers come
+// from the test's answers when one is set, else those of a map that is loaded and ready at once.
 
 #pragma once
 
@@ -29,6 +26,12 @@
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/GameStandIn.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
+#include "Title/Source/Game/Map/MapAreaCtrlOwnerStandIn.h"
+#include "Title/Source/Game/Map/MapAreaDataStandIn.h"
+#include "Title/Source/Game/Map/MapChameleonStandIn.h"
+#include "Title/Source/Game/Map/MapCubeEnvStandIn.h"
+#include "Title/Source/Game/Map/MapGroundStandIn.h"
+#include "Title/Source/Game/Map/MapItemPackSystemStandIn.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Map/MapSnapDataStandIn.h"
 #include "Title/Source/Game/Character/Model/CharacterModelCtrl.h"
@@ -43,159 +46,14 @@
 class AppResourceManagerBase;
 class AreaSoundSet;
 class ChrTextureManager;
+class EventMovementPointManager;
 class GameEntity;
+class MapAreaCtrlOwner;
 class MapEntity;
 class MapItemPackEntity;
 class MapWindSystem;
 class ParamTable;
-
-// A map area's data as the game manager reads it: its origin, its start points and its block
-// links (an id and the offset to the linked block).
-struct MapStartPoint {
-    zk_float32 position[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    zk_float32 rotation[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-};
-struct MapBlockLink {
-    zk_int32 id = 0;
-    zk_float32 offset[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-};
-struct MapAreaData {
-    zk_float32 origin[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    std::vector<MapStartPoint> startPoints;
-    std::vector<MapBlockLink> blockLinks;
-    // The area's entry list; its first entry is the material system's environment value.
-    std::vector<zk_uint16> entryList;
-};
-// The area the stand-in map manager answers for every loaded map id.
-MapAreaData& GetMapAreaData();
-
-// A map area as handles read it: its load state (12 or more: loaded) and its entity and map-hit
-// tables (null while it has none; not owned). Delete with the map manager stand-in.
-struct MapEntityTable {
-    std::vector<MapEntity*> entries;
-    zk_int32 GetCount() const { return static_cast<zk_int32>(entries.size()); }
-};
-struct MapAreaCtrl {
-    zk_int32 loadState = 0;
-    // The area's event point table and intrusion table (row images with their sizes; empty for
-    // none), handed to the event points when the area activates.
-    ParamTable locationTable{nullptr, 0};
-    ParamTable intrusionTable{nullptr, 0};
-    MapEntityTable* entityTable = nullptr;
-    MapEntityTable* mapHitTable = nullptr;
-    // What the enemy generators read of a loaded area: its slot (set by SetAreaCtrl) and map id,
-    // whether it is active and its generator load state (1: ready), its origin, and the block's
-    // generator, character and placement tables (not owned; null when it has none).
-    zk_int32 slot = -1;
-    zk_int32 mapId = -1;
-    bool active = false;
-    zk_uint8 generatorLoadState = 0;
-    Vector4 origin{0.0f, 0.0f, 0.0f, 1.0f};
-    const ParamTable* generatorTable = nullptr;
-    const ParamTable* characterTable = nullptr;
-    const ParamTable* placementTable = nullptr;
-};
-
-// A character's request for an item drop (kind 3: the seven-colour stone): its colour, the map
-// point's position when it has one, and three floats.
-struct MapItemDropRequest {
-    zk_int32 kind = 3;
-    zk_uint32 colour = 0;
-    bool hasPosition = false;
-    Vector4 position{0.0f, 0.0f, 0.0f, 1.0f};
-    zk_float32 values[3] = {0.0f, 0.0f, 0.0f};
-};
-
-// Items the player drops: each item with its count, and the pack's three parameters.
-struct MapItemPackDrop {
-    struct Item {
-        zk_int32 itemId = 0;
-        zk_int32 count = 0;
-    };
-    std::vector<Item> items;
-    zk_float32 parameters[3] = {0.0f, 0.0f, 0.0f};
-};
-
-// The map's item-pack system: four entity slots; the drop requests it is handed are recorded.
-class MapItemPackSystem {
-public:
-    // The player's drop near the player (recorded).
-    void DropItems(const MapItemPackDrop& drop) { itemDrops.push_back(drop); }
-    std::vector<MapItemPackDrop> itemDrops;
-    static constexpr zk_uint32 kSlotCount = 4;
-    MapItemPackEntity* GetEntity(zk_uint32 slot) const { return slot < kSlotCount ? m_slots[slot] : nullptr; }
-    void SetEntity(zk_uint32 slot, MapItemPackEntity* entity) {
-        if (slot < kSlotCount) m_slots[slot] = entity;
-    }
-    void RequestDrop(const MapItemDropRequest& request) { dropRequests.push_back(request); }
-    std::vector<MapItemDropRequest> dropRequests;
-    // A character takes the pack (an event action): answers takeResult and keeps the pack.
-    bool TakePack(MapItemPackEntity* pack) {
-        takenPacks.push_back(pack);
-        return takeResult;
-    }
-    bool takeResult = true;
-    std::vector<MapItemPackEntity*> takenPacks;
-
-private:
-    MapItemPackEntity* m_slots[kSlotCount] = {};
-};
-
-// The map's mimicry manager: turns a character into a map object and back. The stand-in keeps
-// the characters turned (by handle word) with their objects, answers whether a mimicry holds from
-// a field tests set, and picks the candidate index tests set. Delete with the map manager's
-// stand-in.
-class MapChameleonManager {
-public:
-    struct Mimicry {
-        zk_uint32 handleWord = 0;
-        zk_int32 object = 0;
-    };
-    void Transform(zk_uint32 handleWord, zk_int32 object) { active.push_back({handleWord, object}); }
-    bool IsHolding(zk_uint32 handleWord) const;
-    // The candidate index for the mimicry draw (negative: none).
-    zk_int32 PickIndex(zk_uint32 handleWord) const {
-        (void)handleWord;
-        return pickedIndex;
-    }
-    void End(zk_uint32 handleWord);
-
-    std::vector<Mimicry> active;
-    std::vector<zk_uint32> ended;
-    bool holds = true;
-    zk_int32 pickedIndex = -1;
-};
-
-// The map parameter rows by decimal map number (tests add them). Of a row the stand-in keeps the
-// vow-display byte, which turns a map's vow displays to 15 to 17, and the values a character
-// entering the map copies. The real rows are the AreaParam rows of MapParamContainer::FindAreaRow
-// (MapParamContainer.h); the vow-display byte is byte 17 of such a row. Delete with the map
-// manager's stand-in.
-struct MapParamRow {
-    // Byte 17.
-    zk_uint8 vowDisplayByte = 0;
-    // What a player entering the map takes: the float at 28, the words at 4, 8 and 12, the flag
-    // byte at 16, the float at 32 and the word at 36; byte 17 set also chooses the map's phantom
-    // effect.
-    zk_float32 value28 = 0.0f;
-    zk_int32 words[3] = {0, 0, 0};
-    zk_uint8 flag16 = 0;
-    zk_float32 value32 = 0.0f;
-    zk_int32 word36 = 0;
-    // The follow-camera parameter id the map names.
-    zk_int32 cameraParamId = -1;
-};
-class MapAreaParamRows {
-public:
-    // The row of the decimal map number, or null.
-    const MapParamRow* FindRow(zk_int32 decimalMapId) const;
-    // Adds the row, or replaces the row of that number.
-    void SetRow(zk_int32 decimalMapId, const MapParamRow& row);
-    void Clear() { m_rows.clear(); }
-
-private:
-    std::vector<std::pair<zk_int32, MapParamRow>> m_rows;
-};
+class PXThroughContactListener;
 
 // What the map manager asks of the game that holds it (the game manager; tests give a fake).
 class MapManagerHost {
@@ -210,6 +68,8 @@ public:
     virtual bool IsCameraInMode6() const = 0;
     // The collision entity (kind 2) the player's physical proxy reports, else null.
     virtual MapEntity* GetPlayerFloor() = 0;
+    // The player character's position; false, out untouched, without one.
+    virtual bool GetPlayerPosition(Vector4* out) const = 0;
     virtual zk_uint8 GetPlayerFlag() const = 0;
     // The game manager's map and floor notifications, which call back OnMapChanged and
     // OnFloorChanged.
@@ -275,6 +135,8 @@ public:
     bool LeaveWorld();
     void ReleaseWorldListFile() { m_worldListFile.Reset(); }
     void DestroyWorldList();
+    // Shutdown, before DestroySubSystems: the event movement points go.
+    void FinishSnapAndEventPoints();
     void DestroySubSystems();
     void Update(zk_float32 frame);
     void UpdateTextures(zk_float32 frame);
@@ -287,6 +149,10 @@ public:
     const std::vector<zk_int32>& GetCreationLog() const { return m_creationLog; }
     const std::vector<zk_int32>& GetDestructionLog() const { return m_destructionLog; }
     bool HasSubSystems() const { return m_subSystemsCreated; }
+    // The built sub-systems (null before CreateSubSystems, after their destruction, or when their
+    // allocation failed).
+    EventMovementPointManager* GetEventMovementPoints() const { return m_eventPoints; }
+    PXThroughContactListener* GetThroughContactListener() const { return m_throughListener; }
 
     // ---- Look-ups.
     MapWorld* GetWorld() const { return m_world; }
@@ -302,12 +168,24 @@ public:
     }
     // The AreaParam row of the area in the floor's slot, or null.
     const void* GetObserverAreaParamRow() const;
+    // That row has a non-zero first byte, the floor is a collision part and its type-data byte
+    // 0x16 is 0.
+    bool IsObserverFloorFlagged() const;
+    // The area of the map id when it is loaded (owner state 5), else null.
+    const MapAreaCtrlOwner* FindLoadedArea(zk_int32 mapId) const;
+    // In the loaded area of the map id, the first map object whose layout name equals the name
+    // without case (object names only: a name not starting with a lower-case o answers null), and
+    // the first whose object type data word 0 equals the id (other parts count as 0).
+    MapEntity* FindMapObjectByName(zk_int32 mapId, const zk_wchar* name) const;
+    MapEntity* FindMapObjectByLocalId(zk_int32 mapId, zk_int32 id) const;
     MapParamContainer& GetParams() { return m_tables; }
     const MapParamContainer& GetParams() const { return m_tables; }
     zk_int32 GetWorldMapId() const;
     zk_int32 GetWorldListCount() const;
     zk_int32 GetWorldListMapId(zk_int32 index) const;
     zk_int32 FindWorldListIndex(zk_int32 mapId) const;
+    // The same through the decimal form of the map id.
+    zk_int32 FindWorldListIndexByDecimal(zk_int32 decimalMapId) const;
     bool IsMapLoaded(zk_int32 mapId) const;
     zk_int32 GetLoadedAreaCount() const;
     zk_int32 GetIdleAreaCount() const;
@@ -328,6 +206,7 @@ public:
     bool TakeBackreadUnload();
     ResourceObject* GetWorldListFile() const { return m_worldListFile.Get(); }
 
+    // Stand-in for: map appearance sets (the radii of a set)
     // The appearance table (rows by set id: the inner radius r1 and the outer radius r2 as
     // floats at 0 and 4). False, radii untouched, for a set without a row of 8 bytes.
     ParamTable appearanceTable{nullptr, 0};
@@ -340,15 +219,17 @@ public:
         std::memcpy(r2, &b, 4);
         return true;
     }
+    // Stand-in for: area control (the area table by slot)
     // The area table by slot (not owned; tests place areas); null outside the table.
     MapAreaCtrl* GetAreaCtrl(zk_int32 slot) const {
         return slot >= 0 && slot < static_cast<zk_int32>(m_areas.size()) ? m_areas[slot] : nullptr;
     }
     // Places the area in the slot, growing the table to hold it.
     void SetAreaCtrl(zk_int32 slot, MapAreaCtrl* area);
+    // Stand-in for: map item packs, map chameleon objects, map snap data, map wind, area sound sets
+    // (the sub-systems held here until theirs land)
     MapItemPackSystem* GetItemPackSystem() { return &m_itemPacks; }
     MapChameleonManager* GetChameleonManager() { return &m_chameleon; }
-    MapAreaParamRows* GetParamContainer() { return &m_params; }
     MapSnapDataManager* GetSnapDataManager() { return &m_snapData; }
     // The map's wind system (not owned; null while the map has none, as tests leave it).
     MapWindSystem* GetWindSystem() const { return m_windSystem; }
@@ -361,6 +242,7 @@ public:
         return mapIndex >= 0 && mapIndex < kAreaSoundSetCount ? areaSoundSets[mapIndex] : nullptr;
     }
 
+    // ---- The game manager's hooks.
     MapManager() : GameStandIn("MapManager") {}
     // Finalize when it has not run.
     ~MapManager() override;
@@ -380,6 +262,8 @@ public:
         (void)capture;
         LogValue("SetStartMap", mapId);
     }
+    // Stand-in for: area control (the one area the game manager's hooks bring up, and the load
+    // answers)
     // The stand-in's one area (slot 0) comes up active with the requested map, unless a test
     // placed its own there.
     void RequestAreas(zk_int32 mapId);
@@ -402,6 +286,7 @@ public:
     bool IsMapReady(zk_int32 mapId) const;
     bool AreAllAreasReady() const;
     void SetEntered() { Log("SetEntered"); }
+    // Stand-in for: map bonfires (their table and what they tell the map)
     // The bonfire table (rows by bonfire id; tests and the sample data set it, with its size) and
     // what the bonfires tell the map: a rest ("BonfireRest"), a kindled bonfire ("BonfireUsed
     // <id>"); the map indices whose maps the map reports cleared (tests list them).
@@ -409,6 +294,7 @@ public:
     void OnBonfireRest() { Log("BonfireRest"); }
     void OnBonfireUsed(zk_int32 bonfireId) { LogValue("BonfireUsed", bonfireId); }
     std::vector<zk_int32> clearedMapIndices;
+    // Stand-in for: area control (the areas by index and their loaded maps)
     // The area index of the map id (-1 when not loaded) and its data (null for none). The
     // stand-in has one area, the one tests script in GetMapAreaData.
     // With a map table set, the map index of a map it lists (-1 for others).
@@ -427,6 +313,7 @@ public:
         return k >= 0 && k < kLoadedMapCount && k < static_cast<zk_int32>(loadedMapIds.size()) ? loadedMapIds[k]
                                                                                               : -1;
     }
+    // Stand-in for: area environment (its parameter requests)
     // The environment parameter set of the loaded maps: a named parameter applied with an id over a
     // time, and reverted over a time (the stand-in keeps each request in order).
     struct EnvironmentRequest {
@@ -442,6 +329,7 @@ public:
     void RevertEnvironmentParam(const zk_wchar* name, zk_float32 time) {
         environmentRequests.push_back({name, 0, time, true});
     }
+    // Stand-in for: area control (multiplay permission, victory steps, the area count and data)
     // Whether the player's present area permits multiplayer (tests clear it).
     bool multiplayArea = true;
     bool IsMultiplayArea() const { return multiplayArea; }
@@ -468,7 +356,8 @@ public:
     }
     const struct MapAreaData* GetAreaData(zk_int32 index) const;
 
-    // ---- What characters read of the ground (delete with the stand-in). The material id of a
+    // Stand-in for: map ground queries (material ids and the area of an entity)
+    // The material id of a
     // material index of the entity under a character (-1 for a negative index or no entity) and
     // the map area an entity lies in (-1 none). The stand-in answers material id = index +
     // materialIdBase, and the areas tests list by entity.
@@ -476,6 +365,8 @@ public:
     zk_int32 FindAreaOf(const GameEntity* entity) const;
     zk_int32 materialIdBase = 0;
     std::vector<std::pair<const GameEntity*, zk_int32>> entityAreas;
+    // Stand-in for: area control (the areas' event entities and map objects, the observed part,
+    // the current area and the block origins)
     // The map part the map manager observes the player on, and its observer state byte (the
     // enemy generators follow the part only in state 2). Null and 0 until a test sets them.
     // The event entities of the areas by their local id (what a generator's placement row names).
@@ -522,6 +413,7 @@ public:
         if (blockIndex < 0 || blockIndex >= static_cast<zk_int32>(m_blockOrigins.size())) return nullptr;
         return &m_blockOrigins[static_cast<zk_size_t>(blockIndex)].second;
     }
+    // Stand-in for: map cut-scene switches (what a cut-scene asks of the map)
     // ---- What a cut-scene switches on the map (tests read what was asked).
     // The map of the entity the map manager observes (the local player's); -1 while none.
     zk_int32 currentMapId = -1;
@@ -611,10 +503,11 @@ private:
     MapAreaCtrl m_requestedArea;
     MapItemPackSystem m_itemPacks;
     MapChameleonManager m_chameleon;
-    MapAreaParamRows m_params;
     MapSnapDataManager m_snapData;
     MapWindSystem* m_windSystem = nullptr;
     ChrTextureManager* m_chrTextures = nullptr;
+    EventMovementPointManager* m_eventPoints = nullptr;
+    PXThroughContactListener* m_throughListener = nullptr;
 };
 
 // The global hook run when the player is about to enter the map.
@@ -630,6 +523,7 @@ public:
 MapAreaServices* GetMapAreaServices();
 void SetMapAreaServices(MapAreaServices* services);
 
+// Stand-in for: map loading answers
 // The answers a test gives in the map manager's place (none by default: areas loaded, nothing
 // unloading, the state acts running, the maps and all areas ready, the start map's area there).
 class MapManagerStandInAnswers {
@@ -644,70 +538,3 @@ public:
 };
 // Not owned; null: the defaults.
 void SetMapManagerStandInAnswers(const MapManagerStandInAnswers* answers);
-
-// An item pack's entity. Delete when the item-pack system lands.
-class MapItemPackEntity : public GameEntity {
-public:
-    explicit MapItemPackEntity(GameEntityUpdateGroups* groups = nullptr) : GameEntity(groups) {}
-    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
-    static MapItemPackEntity* CastFrom(GameEntity* entity) { return CastGameEntity<MapItemPackEntity>(entity); }
-
-    // Its slot in the map item-pack system (0 to 3 when it holds one).
-    zk_uint32 slot = 0;
-};
-
-// Names the item pack entity's runtime class and links its base; called by the world module's
-// registration.
-void RegisterMapItemPackStandIns();
-
-
-class GameEntity;
-
-// The map's environment-cube follower added to the character's components when the map manager
-// exists.
-class MapCubeEnvUpdateComponent : public GameEntityComponent {
-public:
-    MapCubeEnvUpdateComponent() : GameEntityComponent(-1) {}
-    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
-};
-
-// Names the stand-ins' runtime classes; called by the character module's registration.
-void RegisterCharacterStandIns();
-
-class ChrGroundGroupTables {
-public:
-    // 0 for an entity without an entry.
-    zk_int32 GetStandingGroupEntry(const GameEntity* entity, zk_int32 index) {
-        (void)index;
-        ++standingLookups;
-        const auto found = standing.find(entity);
-        return found != standing.end() ? found->second : 0;
-    }
-    // 0 for a block or key without an entry.
-    zk_int32 FindBlockEntry(zk_uint16 blockSlot, zk_uint8 key) {
-        ++blockLookups;
-        const auto found = blocks.find({blockSlot, key});
-        return found != blocks.end() ? found->second : 0;
-    }
-    void Clear() { *this = ChrGroundGroupTables(); }
-
-    std::map<const GameEntity*, zk_int32> standing;
-    std::map<std::pair<zk_uint16, zk_uint8>, zk_int32> blocks;
-    zk_int32 standingLookups = 0;
-    zk_int32 blockLookups = 0;
-};
-
-ChrGroundGroupTables& GetChrGroundGroupTables();
-
-// ---- What a boss's add generator asks of the map manager, until it lands: its observer entity
-// (the local player's entity); null while no map is loaded.
-MapEntity* MapGetObserverEntity();
-
-// ---- The map line-of-sight test of the damage reaction controller, until the map manager lands:
-// the sphere cast from the hit position to the attacker meets no map entity (no map is loaded).
-bool MapIsLineBlocked(const Vector4& from, const Vector4& to);
-
-// The ground material and ground kind under a character, as its TimeAct sounds read them, until the
-// map manager lands: 0 and 0.
-zk_int32 MapGroundMaterialOf(CharacterCtrl* character);
-zk_int32 MapGroundKindOf(CharacterCtrl* character);

@@ -3,6 +3,7 @@
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Resource/AppResourceManager.h"
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
+#include "Title/Source/Game/Map/AreaParamRowFields.h"
 
 namespace MapParamContainerDetail {
 
@@ -58,11 +59,16 @@ const zk_wchar* MapParamContainer::GetTablePath(zk_int32 index) {
                                                       : nullptr;
 }
 
+zk_size_t MapParamContainer::GetRequiredRowSize(zk_int32 index) {
+    // The AreaParam rows are read at fixed offsets by their users; the other tables' readers check
+    // their rows themselves, so any sound image of them is accepted.
+    return index == kAreaParam ? AreaParamRow::kRowSize : 0;
+}
+
 MapParamContainer::MapParamContainer() {
-    // The users of the rows name the fields they read; nothing here reads a row, so any sound
-    // image is accepted.
     for (zk_int32 i = 0; i < kTableCount; ++i)
-        m_tables[i].Describe(MapParamContainerDetail::kOwner, MapParamContainerDetail::kTableNames[i], 0);
+        m_tables[i].Describe(MapParamContainerDetail::kOwner, MapParamContainerDetail::kTableNames[i],
+                             GetRequiredRowSize(i));
 }
 
 MapParamContainer::~MapParamContainer() {

@@ -43,6 +43,9 @@ public:
 
     // "param:/MapObjectParam.param" ... "param:/PlayAreaParam.param"; null outside the list.
     static const zk_wchar* GetTablePath(zk_int32 index);
+    // The bytes every row of the table must hold for it to be kept (0: any sound table); a table
+    // with shorter rows is refused with a log line and answers as not loaded.
+    static zk_size_t GetRequiredRowSize(zk_int32 index);
 
     MapParamContainer();
     MapParamContainer(const MapParamContainer&) = delete;
@@ -59,7 +62,8 @@ public:
 
     // The row of the id in the table, or null (also for an index outside the list).
     const void* FindRow(zk_int32 index, zk_uint32 id) const;
-    // The AreaParam row of a decimal map id (AA*1000000 + BB*10000 + CC*100 + DD), or null.
+    // The AreaParam row of a decimal map id (AA*1000000 + BB*10000 + CC*100 + DD), or null; its
+    // fields are those of AreaParamRowFields.h.
     const void* FindAreaRow(zk_int32 decimalMapId) const {
         return FindRow(kAreaParam, static_cast<zk_uint32>(decimalMapId));
     }

@@ -20,6 +20,7 @@ public:
     zk_int32 GetPhase() const override;
     bool IsCameraInMode6() const override;
     MapEntity* GetPlayerFloor() override;
+    bool GetPlayerPosition(Vector4* out) const override;
     zk_uint8 GetPlayerFlag() const override { return 0; }
     void OnMapChanged(zk_int32 oldMapId, zk_int32 newMapId) override;
     void OnFloorChanged(MapEntity* previous, MapEntity* floor) override;

@@ -9,6 +9,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+#include "Fixtures/AreaParamWriter.h"
 #include "Fixtures/CameraParamWriter.h"
 #include "Fixtures/ChrDamageTestCharacter.h"
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
@@ -414,9 +415,10 @@ TEST_F(CameraManagerInGame, TheMapAndTheCharacterNameTheFollowCamera) {
     {
         Cameras cameras;
         CameraManager& manager = cameras.manager;
-        MapParamRow row;
-        row.cameraParamId = 3100;
-        game->GetMapManager()->GetParamContainer()->SetRow(10020000, row);
+        ZKTest::AreaParamRowValues row;
+        row.decimalMapId = 10020000;
+        row.followCameraParamId = 3100;
+        ASSERT_TRUE(ZKTest::InstallAreaParamTable(game->GetMapManager()->GetParams(), {row}));
         manager.OnMapEntered(0x0A020000);
         EXPECT_EQ(manager.GetMapCameraParamId(), 3100);
         const ExFollowParamBlender& rows = cameras.Ingame()->follow.blender;

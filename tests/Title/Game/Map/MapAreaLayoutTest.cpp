@@ -150,6 +150,34 @@ TEST_F(MapAreaLayoutTest, RoutesLinkToTheRoutesStartingWhereTheyEnd) {
     EXPECT_EQ(layout.GetRoute(3)->GetEnd().x, 0.0f);
 }
 
+// Successors are the routes starting where a route ends, in route order, also when many routes
+// share points (ends that name no point, negative ones included): each route's list equals the
+// one that matching every pair of routes gives.
+TEST_F(MapAreaLayoutTest, RoutesSharingPointsHaveTheSuccessorsOfEveryMatchingPair) {
+    ZKTest::MsbLayoutSpec spec;
+    for (zk_int32 i = 0; i < 4; ++i) spec.points.push_back(ZKTest::MsbPoint(u"pt", 0, 0, static_cast<zk_int16>(i)));
+    // 600 routes from and to point 0, then routes among the points and points that do not exist.
+    const zk_int16 ends[][2] = {{1, 2}, {2, 1}, {3, 0}, {0, 3}, {-1, 2}, {2, -1}, {9, 9}, {1, 1}};
+    for (zk_int32 i = 0; i < 600; ++i) spec.routes.push_back({u"r", 0, 0});
+    for (zk_int32 round = 0; round < 3; ++round)
+        for (const auto& end : ends) spec.routes.push_back({u"r", end[0], end[1]});
+    Build(spec);
+    const zk_int32 count = layout.GetRouteCount();
+    ASSERT_EQ(count, static_cast<zk_int32>(spec.routes.size()));
+    for (zk_int32 r = 0; r < count; ++r) {
+        const MapRoute* route = layout.GetRoute(r);
+        std::vector<const MapRoute*> expected;
+        for (zk_int32 s = 0; s < count; ++s)
+            if (layout.GetRoute(s)->GetEntry().GetStartPoint() == route->GetEntry().GetEndPoint())
+                expected.push_back(layout.GetRoute(s));
+        ASSERT_EQ(route->GetSuccessorCount(), static_cast<zk_int32>(expected.size())) << r;
+        for (zk_int32 k = 0; k < route->GetSuccessorCount(); ++k) ASSERT_EQ(route->GetSuccessor(k), expected[k]) << r;
+        EXPECT_EQ(route->GetWeight(), expected.empty() ? MapRoute::kNoSuccessorWeight : 1.0f) << r;
+    }
+    EXPECT_EQ(layout.GetRoute(0)->GetSuccessorCount(), 603);
+    EXPECT_EQ(layout.GetRoute(0)->GetSuccessor(count), nullptr);
+}
+
 TEST_F(MapAreaLayoutTest, NeighboursAreDistinctOtherMapsAtMostSix) {
     struct Case {
         const char* what;

@@ -10,8 +10,18 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+#include "Fixtures/AreaParamWriter.h"
+#include "Fixtures/MapWorldListWriter.h"
 #include "Fixtures/MsbWriter.h"
+#include "Framework/Source/Resource/FrameworkResourceModule.h"
+#include "Title/Source/Game/Map/MapQueries.h"
+#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/AppLog.h"
+#include "Title/Source/Graphics/AppModel/AppResourceManager.h"
+#include "Title/Source/Game/Map/EventMovementPointManager.h"
 #include "Title/Source/Game/Map/MapAreaCtrlOwnerStandIn.h"
+#include "Title/Source/Game/Map/MapAreaLayout.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Map/MapWorldList.h"
 #include "Title/Source/Game/Map/MsbData.h"
@@ -30,6 +40,11 @@ public:
     zk_int32 GetPhase() const override { return phase; }
     bool IsCameraInMode6() const override { return cameraMode6; }
     MapEntity* GetPlayerFloor() override { return floor; }
+    bool GetPlayerPosition(Vector4* out) const override {
+        if (!hasPlayer) return false;
+        *out = player;
+        return true;
+    }
     zk_uint8 GetPlayerFlag() const override { return 0; }
     // As the game manager does: the notifications come back to the map manager.
     void OnMapChanged(zk_int32 oldMapId, zk_int32 newMapId) override {
@@ -52,6 +67,8 @@ public:
     bool suppressed = false;
     bool cutscene = false;
     MapEntity* floor = nullptr;
+    bool hasPlayer = false;
+    Vector4 player{0.0f, 0.0f, 0.0f, 1.0f};
     std::vector<std::pair<zk_int32, zk_int32>> mapChanges;
     std::vector<std::pair<MapEntity*, MapEntity*>> floorChanges;
     std::vector<zk_int32> shownNames;
@@ -217,7 +234,12 @@ TEST_F(MapManagerTest, SubSystemsFollowTheCreationAndDestructionOrders) {
     const std::vector<zk_int32>& created = manager.GetCreationLog();
     ASSERT_EQ(created.size(), 22u);
     for (zk_int32 i = 0; i < 22; ++i) EXPECT_EQ(created[i], i);
+    // Of the sub-systems the event movement points and the pass-through contact listener exist.
+    EXPECT_NE(manager.GetEventMovementPoints(), nullptr);
+    EXPECT_NE(manager.GetThroughContactListener(), nullptr);
     manager.DestroySubSystems();
+    EXPECT_EQ(manager.GetEventMovementPoints(), nullptr);
+    EXPECT_EQ(manager.GetThroughContactListener(), nullptr);
     const std::vector<zk_int32> expected = {
         MapManager::kEventMovementPointManager, MapManager::kPXThroughContactListener,
         MapManager::kMapHitEnemyWallContactListener, MapManager::kMapHitWaterContactListener,
@@ -231,6 +253,45 @@ TEST_F(MapManagerTest, SubSystemsFollowTheCreationAndDestructionOrders) {
     EXPECT_EQ(manager.GetShownAreaName(), -1);
     // Without tables every finder answers null, not row 0.
     EXPECT_EQ(manager.GetParams().FindRow(MapParamContainer::kMapObjectParam, 0), nullptr);
+}
+
+// The event movement points watch the player's position each frame of the sub-systems, and go at
+// shutdown before the other sub-systems.
+TEST_F(MapManagerTest, EventMovementPointsFollowThePlayerEachFrame) {
+    ZKTest::MsbLayoutSpec spec;
+    spec.points = {ZKTest::MsbPoint(u"in", 4, 1, 0, {1.0f})};
+    const ZKTest::Bytes bytes = ZKTest::WriteMsb(spec).bytes;
+    MsbData msb(ZKKR::GetFallbackHeap());
+    ASSERT_EQ(msb.Load(bytes.data(), static_cast<zk_uint32>(bytes.size())), kMsbLoaded);
+    MapAreaCtrl area;
+    MapAreaLayout layout(ZKKR::GetFallbackHeap(), &area);
+    ASSERT_TRUE(layout.Load(&msb));
+
+    manager.CreateSubSystems();
+    EventMovementPointManager* points = manager.GetEventMovementPoints();
+    ASSERT_NE(points, nullptr);
+    points->AddLayout(layout);
+    ASSERT_EQ(points->GetCount(), 1);
+    host.hasPlayer = true;
+    host.player = Vector4{0.5f, 0.0f, 0.0f, 1.0f};
+    manager.UpdateSubSystems(0.016f);
+    EXPECT_TRUE(points->GetCtrl(0)->IsInside());
+    // Without a player nothing changes; away from the point the player is outside.
+    host.hasPlayer = false;
+    manager.UpdateSubSystems(0.016f);
+    EXPECT_TRUE(points->GetCtrl(0)->IsInside());
+    host.hasPlayer = true;
+    host.player = Vector4{5.0f, 0.0f, 0.0f, 1.0f};
+    manager.UpdateSubSystems(0.016f);
+    EXPECT_FALSE(points->GetCtrl(0)->IsInside());
+    EXPECT_TRUE(points->GetCtrl(0)->WasInside());
+
+    manager.FinishSnapAndEventPoints();
+    EXPECT_EQ(manager.GetEventMovementPoints(), nullptr);
+    EXPECT_NE(manager.GetThroughContactListener(), nullptr);
+    manager.UpdateSubSystems(0.016f);
+    manager.DestroySubSystems();
+    EXPECT_EQ(manager.GetDestructionLog().size(), 22u);
 }
 
 TEST_F(MapManagerTest, LookUpsAreNeutralWithoutAWorldOrList) {
@@ -255,6 +316,132 @@ TEST_F(MapManagerTest, LookUpsAreNeutralWithoutAWorldOrList) {
     EXPECT_EQ(manager.GetWorldMapId(), kM10_02);
     EXPECT_TRUE(manager.LeaveWorld());
     EXPECT_EQ(manager.GetWorldMapId(), -1);
+}
+
+// A layout of two object parts (instance ids 77 and 88), a collision part that flags the observer
+// and one that opts out (type-data byte 0x16 set), entered as a world of m10_02_00_00 and
+// m10_03_00_00 whose areas come up loaded.
+class MapManagerObjectsTest : public MapManagerTest {
+protected:
+    void SetUp() override {
+        MapManagerTest::SetUp();
+        ZKTest::MsbLayoutSpec spec;
+        ZKTest::MsbPartSpec box = ZKTest::MsbPart(u"oBox_0001", 1, 0, 0);
+        box.typeData = ZKTest::MsbObjectData(77, 0);
+        ZKTest::MsbPartSpec lid = ZKTest::MsbPart(u"o1234_0002", 1, 1, 0);
+        lid.typeData = ZKTest::MsbObjectData(88, 0);
+        ZKTest::MsbCollisionSpec plain;
+        ZKTest::MsbCollisionSpec optOut;
+        optOut.areaParamFlag = 1;
+        ZKTest::MsbPartSpec floor = ZKTest::MsbPart(u"h0000B0", 3, 0, 0);
+        floor.typeData = ZKTest::MsbCollisionData(plain);
+        ZKTest::MsbPartSpec other = ZKTest::MsbPart(u"h0001B0", 3, 1, 0);
+        other.typeData = ZKTest::MsbCollisionData(optOut);
+        spec.parts = {floor, box, lid, other};
+        spec.models = {ZKTest::MsbModel(u"o1234", 1, 0)};
+        image = ZKTest::WriteMsb(spec);
+        ASSERT_EQ(msb.Load(image.bytes.data(), static_cast<zk_uint32>(image.bytes.size())), kMsbLoaded);
+        MapEntity* entities[4] = {&floorHit, &boxObject, &lidObject, &optOutHit};
+        for (zk_int32 i = 0; i < 4; ++i) {
+            entities[i]->SetMapId(kM10_02);
+            entities[i]->SetBlockSlot(0);
+            entities[i]->SetPartType(i == 1 || i == 2 ? 1 : 2);
+            entities[i]->SetLayoutPartRecord(msb.GetPart(i));
+        }
+        const ZKTest::Bytes list = ZKTest::WriteMapWorldList({"m10_02_00_00", "m10_03_00_00"});
+        ASSERT_TRUE(manager.LoadWorldList(list.data(), list.size()));
+        ASSERT_TRUE(manager.EnterWorld(kM10_02));
+        for (zk_int32 i = 0; i < 8; ++i) manager.UpdateSubSystems(0.0f);
+        ASSERT_NE(manager.FindLoadedArea(kM10_02), nullptr);
+        ASSERT_NE(manager.FindLoadedArea(kM10_03), nullptr);
+        MapAreaCtrlOwner* area = manager.GetWorld()->FindArea(kM10_02, nullptr);
+        area->mapObjects = {&floorHit, nullptr, &boxObject, &lidObject, &optOutHit};
+    }
+
+    ZKTest::MsbImage image;
+    MsbData msb{ZKKR::GetFallbackHeap()};
+    MapEntity floorHit, boxObject, lidObject, optOutHit;
+};
+
+TEST_F(MapManagerObjectsTest, ObjectsAreFoundByLocalIdAndByObjectNameInTheirLoadedArea) {
+    EXPECT_EQ(manager.FindMapObjectByLocalId(kM10_02, 88), &lidObject);
+    EXPECT_EQ(manager.FindMapObjectByLocalId(kM10_02, 77), &boxObject);
+    // Parts that are no objects count as id 0: the first of them answers.
+    EXPECT_EQ(manager.FindMapObjectByLocalId(kM10_02, 0), &floorHit);
+    EXPECT_EQ(manager.FindMapObjectByLocalId(kM10_02, 99), nullptr);
+    EXPECT_EQ(manager.FindMapObjectByLocalId(kM10_03, 88), nullptr);
+    EXPECT_EQ(manager.FindMapObjectByLocalId(kM12_01, 88), nullptr);
+
+    EXPECT_EQ(manager.FindMapObjectByName(kM10_02, u"obox_0001"), &boxObject);
+    EXPECT_EQ(manager.FindMapObjectByName(kM10_02, u"o1234_0002"), &lidObject);
+    // Only object names are looked up: an upper-case O, another letter or no name answers null.
+    EXPECT_EQ(manager.FindMapObjectByName(kM10_02, u"OBOX_0001"), nullptr);
+    EXPECT_EQ(manager.FindMapObjectByName(kM10_02, u"h0000B0"), nullptr);
+    EXPECT_EQ(manager.FindMapObjectByName(kM10_02, u""), nullptr);
+    EXPECT_EQ(manager.FindMapObjectByName(kM10_02, nullptr), nullptr);
+    EXPECT_EQ(manager.FindMapObjectByName(kM10_02, u"obox"), nullptr);
+    EXPECT_EQ(manager.FindMapObjectByName(kM10_03, u"obox_0001"), nullptr);
+
+    EXPECT_EQ(manager.FindWorldListIndexByDecimal(10030000), 1);
+    EXPECT_EQ(manager.FindWorldListIndexByDecimal(10020000), 0);
+    EXPECT_EQ(manager.FindWorldListIndexByDecimal(10020001), -1);
+    EXPECT_EQ(manager.FindWorldListIndexByDecimal(-5), -1);
+
+    // An area that is gone is not searched.
+    EXPECT_TRUE(manager.LeaveWorld());
+    EXPECT_EQ(manager.FindMapObjectByLocalId(kM10_02, 88), nullptr);
+    EXPECT_EQ(manager.FindMapObjectByName(kM10_02, u"obox_0001"), nullptr);
+}
+
+TEST_F(MapManagerObjectsTest, TheObserverFloorIsFlaggedByItsAreaRowAndItsCollisionData) {
+    AppLog::SetEnabled(false);
+    ZKRF::RegisterReflectionModule();
+    RegisterFrameworkResourceModule();
+    AppResourceManager resources{ZKKR::GetFallbackHeap(), ZKKR::GetFallbackHeap()};
+    manager.GetParams().RequestAll(&resources);
+    struct Case {
+        zk_uint8 rowFlag;
+        MapEntity* floor;
+        bool flagged;
+    };
+    const Case cases[] = {
+        {1, &floorHit, true},
+        {1, &optOutHit, false},   // the collision part opts out
+        {1, &boxObject, false},   // not a collision part
+        {0, &floorHit, false},    // the area's row does not flag
+    };
+    EXPECT_FALSE(manager.IsObserverFloorFlagged());
+    for (const Case& c : cases) {
+        ZKTest::AreaParamRowValues row;
+        row.decimalMapId = 10020000;
+        row.floorFlag = c.rowFlag;
+        ASSERT_TRUE(ZKTest::InstallAreaParamTable(manager.GetParams(), {row}));
+        Frame(0.0f, c.floor);
+        EXPECT_EQ(manager.IsObserverFloorFlagged(), c.flagged) << int(c.rowFlag) << " " << c.floor;
+    }
+    // No row for the floor's area: not flagged.
+    ASSERT_TRUE(ZKTest::InstallAreaParamTable(manager.GetParams(), {}));
+    EXPECT_FALSE(manager.IsObserverFloorFlagged());
+    manager.GetParams().ReleaseAll();
+    AppLog::SetEnabled(true);
+}
+
+// The free queries go through the game manager's map manager: without one they answer their
+// neutral values.
+TEST(MapQueries, WithoutAGameManagerEveryQueryIsNeutral) {
+    ASSERT_EQ(GetGameManager(), nullptr);
+    EXPECT_EQ(FindAreaIndexByDecimal(10020000), -1);
+    EXPECT_EQ(GetWorldListMapId(0), -1);
+    EXPECT_EQ(FindMapEntityByName(kM10_02, u"obox"), nullptr);
+    EXPECT_EQ(FindEventEntityByLocalId(kM10_02, 0), nullptr);
+    EXPECT_FALSE(IsObserverFloorFlagged());
+    const Matrix44 identity = GetEntityDummyPolyMatrix(nullptr, 5);
+    for (zk_int32 r = 0; r < 4; ++r)
+        for (zk_int32 c = 0; c < 4; ++c) EXPECT_EQ((&identity.row[r].x)[c], r == c ? 1.0f : 0.0f);
+    // Slots 240-255 name a collision's material slots (none keeps a table yet: 0); others are
+    // materials themselves.
+    const zk_int32 slots[][2] = {{7, 7}, {239, 239}, {240, 0}, {255, 0}, {256, 256}, {-1, -1}};
+    for (const auto& slot : slots) EXPECT_EQ(GetHitMaterialSlot(nullptr, slot[0]), slot[1]) << slot[0];
 }
 
 }  // namespace MapManagerTest

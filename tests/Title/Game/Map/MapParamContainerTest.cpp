@@ -16,6 +16,7 @@
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
+#include "Title/Source/Game/Map/AreaParamRowFields.h"
 #include "Title/Source/Game/World/AppLog.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 
@@ -54,13 +55,17 @@ protected:
         container.ReleaseAll();
         AppLog::SetEnabled(true);
     }
-    // The table's file takes a table of rows with the ids (8 bytes each: the id, then its
-    // complement), as the file loader hands it over.
-    bool Install(zk_int32 table, const std::vector<zk_uint32>& ids) {
+    // The table's file takes a table of rows with the ids (the id, then its complement, padded to
+    // rowSize bytes; 0: to the size the table requires), as the file loader hands it over.
+    bool Install(zk_int32 table, const std::vector<zk_uint32>& ids, zk_size_t rowSize = 0) {
         ParamFileResourceObject* file = container.GetResource(table);
         if (file == nullptr) return false;
+        if (rowSize == 0) rowSize = C::GetRequiredRowSize(table);
         ZKTest::ParamTableDescription description;
-        for (zk_uint32 id : ids) description.rows.push_back(ZKTest::MakeParamRow(id));
+        for (zk_uint32 id : ids) {
+            description.rows.push_back(ZKTest::MakeParamRow(id));
+            if (description.rows.back().data.size() < rowSize) description.rows.back().data.resize(rowSize, 0);
+        }
         images.push_back(ZKTest::WriteParamTable(description).bytes);
         file->SetCopy(false);
         if (!file->OnFileRead(images.back().data(), static_cast<zk_uint32>(images.back().size()))) return false;
@@ -181,6 +186,22 @@ TEST_F(MapParamContainerTest, LookUpsAnswerRowsOfLoadedTablesOnly) {
     EXPECT_EQ(container.GetPlayAreaTable().GetRowCount(), 1);
     EXPECT_EQ(container.GetTableCount().loaded, 3);
     EXPECT_EQ(container.GetTableCount().asked, 16);
+}
+
+// The AreaParam rows are read at fixed offsets: a table whose rows are shorter than those fields
+// is refused as a whole and answers as not loaded; the other tables take any sound rows.
+TEST_F(MapParamContainerTest, AnAreaTableWithShortRowsIsRefused) {
+    EXPECT_EQ(C::GetRequiredRowSize(C::kAreaParam), AreaParamRow::kRowSize);
+    EXPECT_EQ(C::GetRequiredRowSize(C::kMapObjectParam), 0u);
+    container.RequestAll(&resources);
+    ASSERT_TRUE(Install(C::kAreaParam, {0, 10020000}, AreaParamRow::kRowSize - 1));
+    ASSERT_TRUE(Install(C::kMapObjectParam, {5}, 8));
+    EXPECT_EQ(container.FindAreaRow(10020000), nullptr);
+    EXPECT_FALSE(container.GetTable(C::kAreaParam).IsLoaded());
+    EXPECT_NE(container.FindRow(C::kMapObjectParam, 5), nullptr);
+    // The same table with whole rows is taken.
+    ASSERT_TRUE(Install(C::kAreaParam, {0, 10020000}));
+    EXPECT_NE(container.FindAreaRow(10020000), nullptr);
 }
 
 }  // namespace MapParamContainerTest

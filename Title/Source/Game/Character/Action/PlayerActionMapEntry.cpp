@@ -3,6 +3,7 @@
 #include "Title/Source/Game/Character/Action/PlayerActionCtrl.h"
 #include "Title/Source/Game/Character/Core/PlayerCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
+#include "Title/Source/Game/Map/AreaParamRowFields.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Character/Core/PlayerGameData.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
@@ -15,14 +16,15 @@ void PlayerActionCtrl::OnMapEntered(zk_int32 mapId) {
     const zk_int32 decimal = MapWorldHooks::MapIdToDecimal(mapId);
     GameManager* game = GetGameManager();
     MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
-    if (const MapParamRow* row = maps != nullptr ? maps->GetParamContainer()->FindRow(decimal) : nullptr) {
+    if (const void* row = maps != nullptr ? maps->GetParams().FindAreaRow(decimal) : nullptr) {
         state->currentMapId = mapId;
-        state->mapValue28 = row->value28;
-        for (zk_int32 i = 0; i < 3; ++i) state->mapWords[i] = row->words[i];
-        state->mapFlag16 = row->flag16 != 0 ? 1 : 0;
-        state->mapValue32 = row->value32;
-        state->mapWord36 = row->word36;
-        if (row->vowDisplayByte != 0) {
+        state->mapValue28 = ReadRow(row, AreaParamRow::kEntryValue28);
+        for (zk_int32 i = 0; i < AreaParamRow::kEntryWordCount; ++i)
+            state->mapWords[i] = ReadRow(row, AreaParamRow::kEntryWords.At(static_cast<zk_uint32>(i)));
+        state->mapFlag16 = ReadRow(row, AreaParamRow::kEntryFlag) != 0 ? 1 : 0;
+        state->mapValue32 = ReadRow(row, AreaParamRow::kEntryValue32);
+        state->mapWord36 = ReadRow(row, AreaParamRow::kEntryWord36);
+        if (ReadRow(row, AreaParamRow::kVowDisplay) != 0) {
             const PlayerGameData* data = PlayerCtrl::GameDataOf(character);
             const zk_int32 value = data != nullptr ? data->GetAffiliationValue(kMapEffectAffiliation) : 0;
             state->postedEffectId = value <= 3 ? kMapEffectBase + value : -1;

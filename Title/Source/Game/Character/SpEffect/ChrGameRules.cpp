@@ -34,6 +34,7 @@
 #include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 #include "Title/Source/Game/Event/EventManager.h"
+#include "Title/Source/Game/Map/AreaParamRowFields.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 
 namespace ChrGameRulesDetail {
@@ -207,9 +208,9 @@ void GetVowDisplayState(ChrVowDisplayState* out, const CharacterCtrl* character)
     out->rank = data->GetAffiliationValue(data->GetAffiliation());
     GameManager* game = GetGameManager();
     MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
-    const MapParamRow* row =
-        maps != nullptr ? maps->GetParamContainer()->FindRow(MapWorldHooks::MapIdToDecimal(state->currentMapId)) : nullptr;
-    if (row != nullptr && row->vowDisplayByte != 0) {
+    const void* row =
+        maps != nullptr ? maps->GetParams().FindAreaRow(MapWorldHooks::MapIdToDecimal(state->currentMapId)) : nullptr;
+    if (row != nullptr && ReadRow(row, AreaParamRow::kVowDisplay) != 0) {
         ChrGameRulesDetail::TakeMapVowDisplay(out, character, *data);
         return;
     }

@@ -106,7 +106,8 @@ struct alignas(16) ChrAttributeRecord {
     zk_int32 vowValueFallbackWord = 0;
     // The map the character is on (four bytes, the most significant first); -1 none.
     zk_int32 currentMapId = -1;
-    // What a player took from the map's parameter row on entering it (see MapParamRow).
+    // What a player took from the map's AreaParam row on entering it (its entry fields,
+    // AreaParamRowFields.h).
     zk_float32 mapValue28 = 0.0f;
     zk_int32 mapWords[3] = {0, 0, 0};
     zk_uint8 mapFlag16 = 0;

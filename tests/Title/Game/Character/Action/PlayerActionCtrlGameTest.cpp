@@ -67,7 +67,6 @@ protected:
         GameCallLog::SetEnabled(false);
         GameCallLog::Clear();
         SetPlayerDeathNpcMenuClosable(false);
-        game->GetMapManager()->GetParamContainer()->Clear();
         tables.reset();
         SpEffectTest::TearDown();
     }

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Fixtures/AreaParamWriter.h"
 #include "Fixtures/ChrParamWriter.h"
 #include "Fixtures/GameInPlay.h"
 #include "Title/App/GameTestSupport.h"
@@ -300,18 +301,19 @@ TEST_F(PlayerInitialiseTest, ACreatedPlayerWithAnIdlePadRunsItsControlsEveryFram
 TEST_F(PlayerInitialiseTest, EnteringAMapSetsTheAreaValueAndPostsTheMapsPhantomEffect) {
     MapManager* maps = game->GetMapManager();
     ASSERT_NE(maps, nullptr);
-    MapParamRow row;
-    row.value28 = 2.5f;
-    row.words[0] = 4;
-    row.words[1] = 8;
-    row.words[2] = 12;
-    row.flag16 = 7;
-    row.vowDisplayByte = 1;
-    row.value32 = 3.5f;
-    row.word36 = 36;
-    maps->GetParamContainer()->SetRow(12000000, row);
-    MapParamRow plain;
-    maps->GetParamContainer()->SetRow(13000000, plain);
+    ZKTest::AreaParamRowValues row;
+    row.decimalMapId = 12000000;
+    row.entryValue28 = 2.5f;
+    row.entryWords[0] = 4;
+    row.entryWords[1] = 8;
+    row.entryWords[2] = 12;
+    row.entryFlag = 7;
+    row.vowDisplay = 1;
+    row.entryValue32 = 3.5f;
+    row.entryWord36 = 36;
+    ZKTest::AreaParamRowValues plain;
+    plain.decimalMapId = 13000000;
+    ASSERT_TRUE(ZKTest::InstallAreaParamTable(maps->GetParams(), {row, plain}));
     struct Case {
         zk_int32 mapId;
         zk_uint8 affiliationValue;

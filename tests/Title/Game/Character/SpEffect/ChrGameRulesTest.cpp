@@ -5,6 +5,7 @@
 #include "Title/Source/Game/SaveData/SaveLoadSystem.h"
 #include "Title/Source/Game/Character/SpEffect/ChrGameRules.h"
 
+#include "Fixtures/AreaParamWriter.h"
 #include "Fixtures/FakeTargets.h"
 #include "Title/Source/Game/Event/EventManager.h"
 
@@ -454,9 +455,10 @@ protected:
         return state;
     }
     void AskForVowDisplays(zk_uint8 byte) {
-        MapParamRow row;
-        row.vowDisplayByte = byte;
-        game->GetMapManager()->GetParamContainer()->SetRow(kMapNumber, row);
+        ZKTest::AreaParamRowValues row;
+        row.decimalMapId = kMapNumber;
+        row.vowDisplay = byte;
+        ASSERT_TRUE(ZKTest::InstallAreaParamTable(game->GetMapManager()->GetParams(), {row}));
     }
     // The session's host (player index 0x7F00) is the character.
     void Host(CharacterCtrl* host) {

@@ -1,0 +1,6 @@
+#include "Title/Source/Game/Map/MapAreaDataStandIn.h"
+
+MapAreaData& GetMapAreaData() {
+    static MapAreaData area;
+    return area;
+}
