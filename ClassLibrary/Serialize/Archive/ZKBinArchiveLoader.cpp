@@ -218,9 +218,16 @@ void ZKBinArchiveLoader::LoadBuffer(void* data, zk_uint32 size) {
     if (got < 0 || static_cast<zk_uint32>(got) < size) m_serializer->Fail(ZKSZ::kSerializeDataMissing);
 }
 
+void* ZKBinArchiveLoader::AllocateBlock(ZKKR::ZKAllocator* heap, zk_uint32 size) {
+    void* block = heap->AllocateAligned(size, 1);
+    if (block == nullptr && m_objectHeap != nullptr && heap == m_objectHeap->GetAllocator())
+        block = m_heap->AllocateAligned(size, 1);
+    return block;
+}
+
 void ZKBinArchiveLoader::LoadBufferBlock(ZKKR::ZKAllocator* heap, zk_uint32 size, void*& block) {
     if (size <= kBufferPiece) {
-        block = heap->AllocateAligned(size, 1);
+        block = AllocateBlock(heap, size);
         if (block == nullptr && size != 0) m_serializer->Fail(ZKSZ::kSerializeResourceFailed);
         LoadBuffer(block, size);
         return;
@@ -232,7 +239,7 @@ void ZKBinArchiveLoader::LoadBufferBlock(ZKKR::ZKAllocator* heap, zk_uint32 size
         LoadBuffer(staged.data() + done, piece);
         done += piece;
     }
-    block = heap->AllocateAligned(size, 1);
+    block = AllocateBlock(heap, size);
     if (block == nullptr) m_serializer->Fail(ZKSZ::kSerializeResourceFailed);
     std::memcpy(block, staged.data(), size);
 }
@@ -326,6 +333,8 @@ bool ZKBinArchiveLoader::ReadHeader(ZKSZ::ArchiveHeader& header) {
 ZKKR::ZKAllocator* ZKBinArchiveLoader::GetObjectHeap() {
     return m_objectHeap != nullptr ? m_objectHeap->GetAllocator() : m_heap;
 }
+
+ZKKR::ZKAllocator* ZKBinArchiveLoader::GetOverflowHeap() { return m_objectHeap != nullptr ? m_heap : nullptr; }
 
 ZKRF::ZKRuntimeClass* ZKBinArchiveLoader::GetClassByIndex(zk_uint16 index) {
     if (index == 0 || index > m_names.size()) return nullptr;

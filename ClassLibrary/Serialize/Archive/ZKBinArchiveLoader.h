@@ -56,13 +56,16 @@ public:
     bool EndDocument() override { return true; }
     void SkipNextName() override { m_skipNextName = true; }
     ZKKR::ZKAllocator* GetObjectHeap() override;
+    // The serializer's heap while there is an object heap.
+    ZKKR::ZKAllocator* GetOverflowHeap() override;
     ZKRF::ZKRuntimeClass* GetClassByIndex(zk_uint16 index) override;
     const zk_wchar* GetNameByIndex(zk_uint16 index) override;
     bool PrefersBulkBytes() override;
     void LoadBuffer(void* data, zk_uint32 size) override;
     // Up to kBufferPiece bytes straight into the block; more are read in pieces into a staging
     // vector first (the stream's remaining size is no bound: a decompressor answers its
-    // compressed bytes), so the block is made only once every byte has arrived.
+    // compressed bytes), so the block is made only once every byte has arrived. A block the
+    // object heap has no room for comes from the overflow heap.
     void LoadBufferBlock(ZKKR::ZKAllocator* heap, zk_uint32 size, void*& block) override;
     // The reader's failed flag: its last typed read found no byte left.
     bool HasReadPastEnd() override;
@@ -92,6 +95,9 @@ private:
     // Version 1: a u32 count and that many UTF-16 units into buffer (count < capacity), terminated.
     void ReadInlineName(zk_wchar* buffer, zk_uint32 capacity);
     void SwitchByteOrder();
+    // A block of size bytes from heap, or from the overflow heap when heap is the object heap and
+    // has no room; null when neither gives it.
+    void* AllocateBlock(ZKKR::ZKAllocator* heap, zk_uint32 size);
     void ReadNameTable();
     bool IsAtLeast(zk_uint16 major, zk_uint16 minor) const {
         return m_major > major || (m_major == major && m_minor >= minor);

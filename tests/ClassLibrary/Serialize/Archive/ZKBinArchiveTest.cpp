@@ -555,6 +555,42 @@ TEST_F(BinArchiveTest, SecondCountingPassPanics) {
     ZKSZ::DestroySerializer(serializer);
 }
 
+// The object heap is sized from the archive's recorded figures: what it has no room for (a
+// buffer, which no figure counts, or an object larger than its class's registered archived size)
+// comes from the serializer's heap, and the load reads everything.
+TEST_F(BinArchiveTest, ObjectHeapThatRunsShortOverflowsToTheSerializersHeap) {
+    ZKRF::ZKRuntimeClass* growing = Growing::GetRuntimeClass();
+    for (zk_uint32 archived : {0u, 4u}) {
+        SCOPED_TRACE(archived);
+        growing->SetArchivedInstanceSize(archived);
+        Growing inner;
+        inner.a = 3;
+        const zk_uint8 data[4] = {1, 2, 3, 4};
+        std::memcpy(inner.buffer, data, 4);
+        Outer outer;
+        outer.inner = &inner;
+        outer.sentinel = 77;
+        const ZKTest::SavedArchive saved = ZKTest::SaveBinary(outer, heap.get(), 2);
+        outer.inner = nullptr;
+        ASSERT_EQ(saved.code, 0);
+        // "ZKsE", the marker byte and the two versions, then the object-heap total.
+        ASSERT_GT(saved.bytes.size(), 13u);
+        zk_uint32 total = 0;
+        std::memcpy(&total, saved.bytes.data() + 9, 4);
+        EXPECT_EQ(total, archived != 0 ? archived : static_cast<zk_uint32>(sizeof(Growing)));
+
+        Outer loaded;
+        ASSERT_EQ(Load(saved.bytes, loaded, 2), 0);
+        ASSERT_NE(loaded.inner, nullptr);
+        EXPECT_EQ(loaded.inner->a, 3);
+        EXPECT_EQ(std::memcmp(loaded.inner->buffer, data, 4), 0);
+        EXPECT_EQ(loaded.sentinel, 77);
+        EXPECT_EQ(ZKKR::GetAllocatorOf(loaded.inner) == heap.get(), archived != 0);
+        ZKKR::DeleteObject(loaded.inner, ZKKR::GetAllocatorOf(loaded.inner));
+    }
+    growing->SetArchivedInstanceSize(0);
+}
+
 TEST_F(BinArchiveTest, ObjectHeapTotalFollowsAlignment) {
     ZKIO::ZKMemoryOutputStream stream(heap.get(), 64, true, 0);
     ZKIO::ZKEndianOutputStreamWriter writer(&stream, ZKIO::kLittleEndian);
