@@ -23,7 +23,8 @@ class SelfDestructibleLinearHeap;
 //
 // Everything read from the file is bounded before use: header and inline names longer than 255
 // units give 8, counts and sizes meet the heap (a failed allocation gives 9) or the end of the
-// input. A short read of a primitive is not detected: the missing bytes read as 0.
+// input. A value the input ends inside or before gives 8 (through a stream reader, which says so):
+// taking zeros for the missing bytes would let a cut archive load as a different one.
 class ZKBinArchiveLoader : public ZKSZ::ZKArchiveLoader {
 public:
     // keptInput: the reader again, as a stream reader, for a change of byte order (or null).
@@ -85,6 +86,11 @@ private:
         ZKRF::ZKRuntimeClass* runtimeClass;
     };
 
+    // True when the reader's last typed read could not fill its value (known for stream readers).
+    bool LastReadWasShort() const;
+    // One typed read; a value the input cannot fill ends the run with 8.
+    template <class R>
+    R Take(R (ZKIO::ZKReader::*read)());
     template <class T, class R>
     bool LoadValue(T* value, R (ZKIO::ZKReader::*read)());
     // Begin(name), a u32 count and that many characters through fill(text, count), which answers

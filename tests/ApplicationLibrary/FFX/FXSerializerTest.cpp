@@ -278,13 +278,13 @@ TEST_F(FXSerializers, EveryCutAndFlipOfAnArchiveEndsCleanly) {
     collection.records.push_back(&a);
     collection.records.push_back(&a);
     const std::vector<std::uint8_t> bytes = ZKTest::SaveEffectArchive(collection);
-    // A cut either fails with no root or (where the archive's own layout lets a prefix stand for
-    // the whole, as some cuts in its second half do) gives a whole root; a cut into the root's
-    // first bytes never loads.
+    // Every cut fails with no root, also one inside a value whose missing bytes would read as the
+    // zeros it holds (the root's version: read as 5 with its size 0, the set loaded as an empty
+    // definition) and one inside the last pointer's id.
     for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
         ZKTest::LoadedEffect loaded = ZKTest::LoadEffectArchive(bytes.data(), cut, false);
-        EXPECT_EQ(loaded.ok, loaded.root != nullptr) << cut;
-        if (cut < 64) EXPECT_FALSE(loaded.ok) << cut;
+        EXPECT_FALSE(loaded.ok) << cut;
+        EXPECT_EQ(loaded.root, nullptr) << cut;
         EXPECT_EQ(loaded.closes, 1);
         ZKSZ::DestroyOwned(loaded.root);
     }

@@ -226,6 +226,28 @@ TEST_F(BinArchiveTest, EveryVersionLoadsInEitherByteOrder) {
     }
 }
 
+// A cut archive never loads, also where the value it ends inside holds zeros in the missing bytes
+// (the reader answers zeros for them) and where the prefix would read as an archive of its own:
+// every cut of every version, in either byte order.
+TEST_F(BinArchiveTest, EveryCutOfAnArchiveFails) {
+    struct Case {
+        zk_uint16 major, minor;
+    };
+    for (const Case& c : {Case{1, 0}, Case{2, 0}, Case{2, 3}, Case{3, 0}}) {
+        for (bool bigEndian : {false, true}) {
+            if (c.major == 1 && bigEndian) continue;
+            SCOPED_TRACE(testing::Message() << c.major << "." << c.minor << (bigEndian ? " big" : " little"));
+            const Bytes bytes = ZKTest::WriteHolderArchive(c.major, c.minor, bigEndian);
+            for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
+                Holder loaded(heap.get());
+                EXPECT_NE(Load(Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(cut)), loaded), 0)
+                    << cut;
+                ZKTest::FreeLoadedChildren(loaded, heap.get());
+            }
+        }
+    }
+}
+
 TEST_F(BinArchiveTest, SaverWritesWhatTheHandWrittenVersionThreeHolds) {
     Holder holder(heap.get());
     holder.value = 7;
@@ -323,8 +345,11 @@ TEST_F(BinArchiveTest, HeaderRefusals) {
         Bytes bytes;
         zk_int32 code;
     };
+    Bytes cutInsideACount = BinaryArchiveBuilder().Header("ZKsE", 3, 0, 0, 0, 1, {"Foo"}).Bytes();
+    cutInsideACount.resize(19);  // two bytes of the id-table size
     const std::vector<Case> cases = {
         {"empty", {}, 5},
+        {"cut inside the id-table size", cutInsideACount, 8},
         {"three bytes", {'Z', 'K', 's'}, 5},
         {"other magic", {'Z', 'X', 's', 'E', 1, 3, 0, 0, 0}, 5},
         {"other letters", {'Z', 'K', 's', 'e', 1, 3, 0, 0, 0}, 5},
@@ -398,8 +423,9 @@ TEST_F(BinArchiveTest, PointedClassOutsideThePointersChainIsRefusedAnUnknownOneF
     };
     for (const Case& c : {Case{"Foo", 7}, Case{"NoSuchClass", 0}}) {
         BinaryArchiveBuilder w;
-        w.Header("ZKsE", 3, 0, 0, 0, 2, {"Holder", "ZKString", c.typeName});
+        w.Header("ZKsE", 3, 0, 0, 0, 2, {"Holder", "ZKString", c.typeName, "ZKVector"});
         w.ObjectV3(1, 1, 0).I32(0).U16(2).U32(0).U16(3).U32(1).ObjectV3(3, 1, 14).I32(5);
+        w.U16(3).U32(0).U16(4).U32(0).U16(4).U32(0);  // second null, no children, no bytes
         Holder holder(heap.get());
         EXPECT_EQ(Load(w.Bytes(), holder), c.code) << c.typeName;
         if (c.code == 7) {
