@@ -211,8 +211,9 @@ void ZKBinArchiveLoader::ReadString(const zk_wchar* name, String& string, Fill f
 
 void ZKBinArchiveLoader::BeginWideString(const zk_wchar* name, ZKTX::ZKWString& string) {
     ReadString<zk_wchar>(name, string, [this](zk_wchar* text, zk_uint32 count) {
+        // Not through Take: the text's block is freed on the way out.
         for (zk_uint32 i = 0; i < count; ++i) {
-            text[i] = Take(&ZKIO::ZKReader::ReadWChar);
+            text[i] = m_reader->ReadWChar();
             if (LastReadWasShort()) return false;
         }
         return true;

@@ -228,7 +228,8 @@ TEST_F(BinArchiveTest, EveryVersionLoadsInEitherByteOrder) {
 
 // A cut archive never loads, also where the value it ends inside holds zeros in the missing bytes
 // (the reader answers zeros for them) and where the prefix would read as an archive of its own:
-// every cut of every version, in either byte order.
+// every cut of every version, in either byte order. What a failed load made is freed with the
+// root's children; nothing else stays on the heap.
 TEST_F(BinArchiveTest, EveryCutOfAnArchiveFails) {
     struct Case {
         zk_uint16 major, minor;
@@ -239,10 +240,14 @@ TEST_F(BinArchiveTest, EveryCutOfAnArchiveFails) {
             SCOPED_TRACE(testing::Message() << c.major << "." << c.minor << (bigEndian ? " big" : " little"));
             const Bytes bytes = ZKTest::WriteHolderArchive(c.major, c.minor, bigEndian);
             for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
-                Holder loaded(heap.get());
-                EXPECT_NE(Load(Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(cut)), loaded), 0)
-                    << cut;
-                ZKTest::FreeLoadedChildren(loaded, heap.get());
+                const Bytes prefix(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(cut));
+                const zk_uint32 blocks = heap->GetAllocatedBlockCount();
+                {
+                    Holder loaded(heap.get());
+                    EXPECT_NE(Load(prefix, loaded), 0) << cut;
+                    ZKTest::FreeLoadedChildren(loaded, heap.get());
+                }
+                EXPECT_EQ(heap->GetAllocatedBlockCount(), blocks) << cut;
             }
         }
     }
