@@ -48,7 +48,9 @@ zk_int32 ZKCharacterInputStreamReader::Read(void* destination, zk_uint32 size) {
 zk_wchar ZKCharacterInputStreamReader::ReadWChar() {
     zk_wchar unit = 0;
     // Read answers 0 rather than -1 at the end of decoded text: a read without a unit is a failure.
-    m_failed = Read(&unit, sizeof unit) <= 0;
+    const zk_int32 got = Read(&unit, sizeof unit);
+    m_failed = got <= 0;
+    m_short = got < static_cast<zk_int32>(sizeof unit);
     return unit;
 }
 

@@ -17,10 +17,12 @@ void ZKEndianInputStreamReader::ReadOrdered(void* value, zk_uint32 size) {
     for (zk_uint32 i = size; i != 0; --i) {
         if (m_source->Read(&bytes[i - 1], 1) < 1) {
             m_failed = i == size;
+            m_short = true;
             return;
         }
     }
     m_failed = false;
+    m_short = false;
 }
 
 zk_int32 ZKEndianInputStreamReader::ReadReversed(void* data, zk_uint32 count) {

@@ -20,7 +20,9 @@ bool IsInSet(C c, const C* set) {
 
 void ZKInputStreamReader::ReadNative(void* value, zk_uint32 size) {
     std::memset(value, 0, size);
-    m_failed = m_source->Read(value, size) < 0;
+    const zk_int32 got = m_source->Read(value, size);
+    m_failed = got < 0;
+    m_short = got < static_cast<zk_int32>(size);
 }
 
 // The delimited reads share one loop. A character whose read failed is never stored, so a reader

@@ -41,9 +41,13 @@ public:
     bool IsOpen() override;
 
     bool HasFailed() const { return m_failed; }
+    // True when the last typed read delivered fewer bytes than its value has (a failed read
+    // too): a caller that must not take zeros for the missing bytes asks this.
+    bool WasLastReadShort() const { return m_short; }
 
 protected:
-    // One source Read of size bytes into the zeroed value; the failed flag follows its sign.
+    // One source Read of size bytes into the zeroed value; the failed flag follows its sign, the
+    // short flag whether it gave all size bytes.
     void ReadNative(void* value, zk_uint32 size);
     // The delimited-read loop, defined where it is used.
     template <class C, class ReadOne, class IsDelimiter>
@@ -51,6 +55,7 @@ protected:
 
     ZKInputStream* m_source;
     bool m_failed = false;
+    bool m_short = false;
 };
 
 }  // namespace ZKIO

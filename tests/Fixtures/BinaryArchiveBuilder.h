@@ -58,8 +58,8 @@ std::vector<std::uint8_t> WriteHolderArchive(std::uint16_t major, std::uint16_t 
 // A 3.0 Holder archive (little-endian) whose load fails after it made objects: first a new Bar
 // (value 9, id 1) or, without firstBar, null; then children {a new Bar whose object size runs
 // 2 GiB past the end, id 2}, so the read fails inside that Bar once it exists. The object-heap
-// size is objectHeapBars Bars: with 1 and the first Bar, the second finds no room and the read
-// fails at its construction instead.
+// size is objectHeapBars Bars: with 1 and the first Bar, the second finds no room there and is
+// made on the serializer's heap.
 std::vector<std::uint8_t> WriteHolderFailingInsideAChild(std::uint32_t objectHeapBars, bool firstBar);
 
 }  // namespace ZKTest

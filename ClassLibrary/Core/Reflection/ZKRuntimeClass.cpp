@@ -61,7 +61,8 @@ void DestroyObject(void* block, ZKKR::ZKAllocator* heap) {
 }  // namespace Detail
 
 ZKRuntimeClass::ZKRuntimeClass()
-    : m_base(nullptr), m_constructors(nullptr), m_methods(GetReflectionHeap()), m_name(nullptr), m_wideName(nullptr) {}
+    : m_base(nullptr), m_constructors(nullptr), m_methods(GetReflectionHeap()), m_name(nullptr), m_wideName(nullptr),
+      m_archivedSize(0) {}
 
 ZKRuntimeClass::~ZKRuntimeClass() {
     for (ZKMethodEntry& entry : m_methods) DeleteOverloadSet(entry.methods);

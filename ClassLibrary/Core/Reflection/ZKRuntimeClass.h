@@ -66,6 +66,12 @@ public:
     // types panic.
     virtual void DestroyInstance(ZKInstancePair& pair, ZKKR::ZKAllocator* heap) = 0;
     virtual zk_uint32 GetInstanceSize() const = 0;
+    // The instance size a binary archive records for an object of the class (what its loader's
+    // object heap is sized from), where registration fixed one apart from the instance size: the
+    // files of some classes keep the 32-bit layout's figure while objects here take their own
+    // size. 0 when none was registered (archives then record the instance size).
+    zk_uint32 GetArchivedInstanceSize() const { return m_archivedSize; }
+    void SetArchivedInstanceSize(zk_uint32 size) { m_archivedSize = size; }
     // Adds the invoker to the constructor set, created on first use with the given names.
     virtual void RegisterConstructor(const ConstructorInvoker* invoker, const char* name, const zk_wchar* wideName);
     // Adds the invoker to the overload set of that name: the class's own, or the nearest base's
@@ -108,6 +114,7 @@ private:
     ZKUT::PODVector<ZKMethodEntry> m_methods;
     const char* m_name;
     const zk_wchar* m_wideName;
+    zk_uint32 m_archivedSize;
 };
 
 // True when other is cls itself or one of its bases. Null cls or other: false.

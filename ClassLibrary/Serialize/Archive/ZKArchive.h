@@ -102,7 +102,7 @@ public:
         return static_cast<zk_uint32>(m_idTable.size());
     }
     // Frees the block buffer holds (through its owning heap), then reads a "buffer" element into
-    // a new block of the object heap.
+    // a new block of the object heap (of the loader's overflow heap when it has no room).
     void LoadBuffer(void*& buffer, zk_uint32& size);
     // Room for count deferred-pointer records; a failure leaves the run with 9.
     void ReserveDeferred(zk_uint32 count);

@@ -55,6 +55,11 @@ public:
     virtual void SkipNextName() = 0;
     // Where objects created during the load are allocated.
     virtual ZKKR::ZKAllocator* GetObjectHeap() = 0;
+    // Where an object or block goes when the object heap has no room for it: an object heap sized
+    // from the sizes an archive recorded may be smaller than the objects it is asked to hold (the
+    // files of some classes keep the 32-bit layout's figures). Null when the object heap is the
+    // only heap.
+    virtual ZKKR::ZKAllocator* GetOverflowHeap() { return nullptr; }
     // The table entries of BeginPointer's index; null for 0 or an index past the table.
     virtual ZKRF::ZKRuntimeClass* GetClassByIndex(zk_uint16 index) = 0;
     virtual const zk_wchar* GetNameByIndex(zk_uint16 index) = 0;

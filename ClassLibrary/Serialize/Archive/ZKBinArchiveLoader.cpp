@@ -46,10 +46,21 @@ ZKBinArchiveLoader::~ZKBinArchiveLoader() {
 
 // ---- Primitives -------------------------------------------------------------------------------
 
+bool ZKBinArchiveLoader::LastReadWasShort() const {
+    return m_streamReader != nullptr && m_streamReader->WasLastReadShort();
+}
+
+template <class R>
+R ZKBinArchiveLoader::Take(R (ZKIO::ZKReader::*read)()) {
+    const R value = (m_reader->*read)();
+    if (LastReadWasShort()) m_serializer->Fail(ZKSZ::kSerializeDataMissing);
+    return value;
+}
+
 template <class T, class R>
 bool ZKBinArchiveLoader::LoadValue(T* value, R (ZKIO::ZKReader::*read)()) {
     m_skipNextName = false;
-    *value = static_cast<T>((m_reader->*read)());
+    *value = static_cast<T>(Take(read));
     Advance(sizeof(T));
     return true;
 }
@@ -76,12 +87,12 @@ bool ZKBinArchiveLoader::Load(zk_int8* value) { return LoadValue(value, &ZKIO::Z
 // ---- Elements ---------------------------------------------------------------------------------
 
 void ZKBinArchiveLoader::ReadInlineName(zk_wchar* buffer, zk_uint32 capacity) {
-    const zk_uint32 count = m_reader->ReadUInt32();
+    const zk_uint32 count = Take(&ZKIO::ZKReader::ReadUInt32);
     Advance(4);
     // Refused before a unit is stored: the name must fit the 255 units a type name may have and
     // the room it is read into.
     if (count > kMaxNameLength || count >= capacity) m_serializer->Fail(ZKSZ::kSerializeDataMissing);
-    for (zk_uint32 i = 0; i < count; ++i) buffer[i] = m_reader->ReadWChar();
+    for (zk_uint32 i = 0; i < count; ++i) buffer[i] = Take(&ZKIO::ZKReader::ReadWChar);
     buffer[count] = 0;
     Advance(2 * count);
 }
@@ -100,7 +111,7 @@ void ZKBinArchiveLoader::Begin(const zk_wchar* name) {
         m_skipNextName = false;
         return;
     }
-    m_reader->ReadUInt16();  // the type index; the caller knows what it expects
+    Take(&ZKIO::ZKReader::ReadUInt16);  // the type index; the caller knows what it expects
     Advance(2);
 }
 
@@ -110,10 +121,10 @@ void ZKBinArchiveLoader::BeginObject(const zk_wchar* className, zk_uint32& versi
             m_serializer->Fail(ZKSZ::kSerializeResourceFailed);
     }
     Begin(className);
-    version = static_cast<zk_uint32>(m_reader->ReadInt32());
+    version = static_cast<zk_uint32>(Take(&ZKIO::ZKReader::ReadInt32));
     Advance(4);
     if (m_skipSupport) {
-        const zk_uint32 size = m_reader->ReadUInt32();
+        const zk_uint32 size = Take(&ZKIO::ZKReader::ReadUInt32);
         Advance(4);
         if (!ZKKR::TransactionPoint([&] { m_sizeStack.push_back(size); }))
             m_serializer->Fail(ZKSZ::kSerializeResourceFailed);
@@ -150,7 +161,7 @@ void ZKBinArchiveLoader::End(const zk_wchar* name) {
 
 void ZKBinArchiveLoader::BeginSized(const zk_wchar* name, zk_uint32& count) {
     Begin(name);
-    count = m_reader->ReadUInt32();
+    count = Take(&ZKIO::ZKReader::ReadUInt32);
     Advance(4);
 }
 
@@ -166,10 +177,10 @@ zk_uint16 ZKBinArchiveLoader::BeginPointer(zk_wchar* typeName, zk_uint32 capacit
         std::memcpy(typeName, m_rememberedName, (length + 1) * sizeof(zk_wchar));
     } else {
         m_skipNextName = false;
-        index = m_reader->ReadUInt16();
+        index = Take(&ZKIO::ZKReader::ReadUInt16);
         Advance(2);
     }
-    id = m_reader->ReadUInt32();
+    id = Take(&ZKIO::ZKReader::ReadUInt32);
     Advance(4);
     return index;
 }
@@ -177,7 +188,7 @@ zk_uint16 ZKBinArchiveLoader::BeginPointer(zk_wchar* typeName, zk_uint32 capacit
 template <class C, class String, class Fill>
 void ZKBinArchiveLoader::ReadString(const zk_wchar* name, String& string, Fill fill) {
     Begin(name);
-    const zk_uint32 count = m_reader->ReadUInt32();
+    const zk_uint32 count = Take(&ZKIO::ZKReader::ReadUInt32);
     Advance(4);
     if (count == 0) {
         string.clear();
@@ -200,8 +211,12 @@ void ZKBinArchiveLoader::ReadString(const zk_wchar* name, String& string, Fill f
 
 void ZKBinArchiveLoader::BeginWideString(const zk_wchar* name, ZKTX::ZKWString& string) {
     ReadString<zk_wchar>(name, string, [this](zk_wchar* text, zk_uint32 count) {
-        for (zk_uint32 i = 0; i < count; ++i) text[i] = m_reader->ReadWChar();
-        return true;  // missing units read as 0
+        // Not through Take: the text's block is freed on the way out.
+        for (zk_uint32 i = 0; i < count; ++i) {
+            text[i] = m_reader->ReadWChar();
+            if (LastReadWasShort()) return false;
+        }
+        return true;
     });
 }
 
@@ -218,9 +233,16 @@ void ZKBinArchiveLoader::LoadBuffer(void* data, zk_uint32 size) {
     if (got < 0 || static_cast<zk_uint32>(got) < size) m_serializer->Fail(ZKSZ::kSerializeDataMissing);
 }
 
+void* ZKBinArchiveLoader::AllocateBlock(ZKKR::ZKAllocator* heap, zk_uint32 size) {
+    void* block = heap->AllocateAligned(size, 1);
+    if (block == nullptr && m_objectHeap != nullptr && heap == m_objectHeap->GetAllocator())
+        block = m_heap->AllocateAligned(size, 1);
+    return block;
+}
+
 void ZKBinArchiveLoader::LoadBufferBlock(ZKKR::ZKAllocator* heap, zk_uint32 size, void*& block) {
     if (size <= kBufferPiece) {
-        block = heap->AllocateAligned(size, 1);
+        block = AllocateBlock(heap, size);
         if (block == nullptr && size != 0) m_serializer->Fail(ZKSZ::kSerializeResourceFailed);
         LoadBuffer(block, size);
         return;
@@ -232,7 +254,7 @@ void ZKBinArchiveLoader::LoadBufferBlock(ZKKR::ZKAllocator* heap, zk_uint32 size
         LoadBuffer(staged.data() + done, piece);
         done += piece;
     }
-    block = heap->AllocateAligned(size, 1);
+    block = AllocateBlock(heap, size);
     if (block == nullptr) m_serializer->Fail(ZKSZ::kSerializeResourceFailed);
     std::memcpy(block, staged.data(), size);
 }
@@ -250,11 +272,11 @@ void ZKBinArchiveLoader::SwitchByteOrder() {
 }
 
 void ZKBinArchiveLoader::ReadNameTable() {
-    const zk_uint16 count = m_reader->ReadUInt16();
+    const zk_uint16 count = Take(&ZKIO::ZKReader::ReadUInt16);
     Advance(2);
     if (!ZKKR::TransactionPoint([&] { m_names.reserve(count); })) m_serializer->Fail(ZKSZ::kSerializeResourceFailed);
     for (zk_uint16 n = 0; n < count; ++n) {
-        const zk_uint32 length = m_reader->ReadUInt32();
+        const zk_uint32 length = Take(&ZKIO::ZKReader::ReadUInt32);
         Advance(4);
         // Refused before a byte is copied: a type name has at most 255 characters.
         if (length > kMaxNameLength) m_serializer->Fail(ZKSZ::kSerializeDataMissing);
@@ -288,15 +310,15 @@ bool ZKBinArchiveLoader::ReadHeader(ZKSZ::ArchiveHeader& header) {
     const bool withMarker = magic[2] == 's' && magic[3] == 'E';
     if (!withMarker && !(magic[2] == 'S' && magic[3] == 'E')) return false;
     if (withMarker) {
-        m_reader->ReadUInt8();  // the byte-order marker says nothing the version does not
+        Take(&ZKIO::ZKReader::ReadUInt8);  // the byte-order marker says nothing the version does not
         Advance(1);
     }
-    zk_uint16 major = m_reader->ReadUInt16();
+    zk_uint16 major = Take(&ZKIO::ZKReader::ReadUInt16);
     if (major > 255) {
         SwitchByteOrder();
         major = static_cast<zk_uint16>(major >> 8);
     }
-    const zk_uint16 minor = m_reader->ReadUInt16();
+    const zk_uint16 minor = Take(&ZKIO::ZKReader::ReadUInt16);
     if (!((major == 2 && minor <= 3) || major == 3)) m_serializer->Fail(ZKSZ::kSerializeBadVersion);
     m_major = major;
     m_minor = minor;
@@ -304,7 +326,7 @@ bool ZKBinArchiveLoader::ReadHeader(ZKSZ::ArchiveHeader& header) {
     Advance(8);
 
     if (IsAtLeast(2, 2)) {
-        m_objectHeapSize = m_reader->ReadUInt32();
+        m_objectHeapSize = Take(&ZKIO::ZKReader::ReadUInt32);
         Advance(4);
         if (m_objectHeapSize != 0 && m_objectHeapFlag) {
             m_objectHeap = CreateSelfDestructibleLinearHeap(m_heap, m_objectHeapSize);
@@ -313,8 +335,8 @@ bool ZKBinArchiveLoader::ReadHeader(ZKSZ::ArchiveHeader& header) {
         }
     }
     if (IsAtLeast(2, 3)) {
-        header.deferredCount = m_reader->ReadUInt32();
-        header.idTableSize = m_reader->ReadUInt32();
+        header.deferredCount = Take(&ZKIO::ZKReader::ReadUInt32);
+        header.idTableSize = Take(&ZKIO::ZKReader::ReadUInt32);
         Advance(8);
     }
     ReadNameTable();
@@ -326,6 +348,8 @@ bool ZKBinArchiveLoader::ReadHeader(ZKSZ::ArchiveHeader& header) {
 ZKKR::ZKAllocator* ZKBinArchiveLoader::GetObjectHeap() {
     return m_objectHeap != nullptr ? m_objectHeap->GetAllocator() : m_heap;
 }
+
+ZKKR::ZKAllocator* ZKBinArchiveLoader::GetOverflowHeap() { return m_objectHeap != nullptr ? m_heap : nullptr; }
 
 ZKRF::ZKRuntimeClass* ZKBinArchiveLoader::GetClassByIndex(zk_uint16 index) {
     if (index == 0 || index > m_names.size()) return nullptr;

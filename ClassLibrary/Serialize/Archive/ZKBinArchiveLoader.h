@@ -23,7 +23,8 @@ class SelfDestructibleLinearHeap;
 //
 // Everything read from the file is bounded before use: header and inline names longer than 255
 // units give 8, counts and sizes meet the heap (a failed allocation gives 9) or the end of the
-// input. A short read of a primitive is not detected: the missing bytes read as 0.
+// input. A value the input ends inside or before gives 8 (through a stream reader, which says so):
+// taking zeros for the missing bytes would let a cut archive load as a different one.
 class ZKBinArchiveLoader : public ZKSZ::ZKArchiveLoader {
 public:
     // keptInput: the reader again, as a stream reader, for a change of byte order (or null).
@@ -56,13 +57,16 @@ public:
     bool EndDocument() override { return true; }
     void SkipNextName() override { m_skipNextName = true; }
     ZKKR::ZKAllocator* GetObjectHeap() override;
+    // The serializer's heap while there is an object heap.
+    ZKKR::ZKAllocator* GetOverflowHeap() override;
     ZKRF::ZKRuntimeClass* GetClassByIndex(zk_uint16 index) override;
     const zk_wchar* GetNameByIndex(zk_uint16 index) override;
     bool PrefersBulkBytes() override;
     void LoadBuffer(void* data, zk_uint32 size) override;
     // Up to kBufferPiece bytes straight into the block; more are read in pieces into a staging
     // vector first (the stream's remaining size is no bound: a decompressor answers its
-    // compressed bytes), so the block is made only once every byte has arrived.
+    // compressed bytes), so the block is made only once every byte has arrived. A block the
+    // object heap has no room for comes from the overflow heap.
     void LoadBufferBlock(ZKKR::ZKAllocator* heap, zk_uint32 size, void*& block) override;
     // The reader's failed flag: its last typed read found no byte left.
     bool HasReadPastEnd() override;
@@ -82,6 +86,11 @@ private:
         ZKRF::ZKRuntimeClass* runtimeClass;
     };
 
+    // True when the reader's last typed read could not fill its value (known for stream readers).
+    bool LastReadWasShort() const;
+    // One typed read; a value the input cannot fill ends the run with 8.
+    template <class R>
+    R Take(R (ZKIO::ZKReader::*read)());
     template <class T, class R>
     bool LoadValue(T* value, R (ZKIO::ZKReader::*read)());
     // Begin(name), a u32 count and that many characters through fill(text, count), which answers
@@ -92,6 +101,9 @@ private:
     // Version 1: a u32 count and that many UTF-16 units into buffer (count < capacity), terminated.
     void ReadInlineName(zk_wchar* buffer, zk_uint32 capacity);
     void SwitchByteOrder();
+    // A block of size bytes from heap, or from the overflow heap when heap is the object heap and
+    // has no room; null when neither gives it.
+    void* AllocateBlock(ZKKR::ZKAllocator* heap, zk_uint32 size);
     void ReadNameTable();
     bool IsAtLeast(zk_uint16 major, zk_uint16 minor) const {
         return m_major > major || (m_major == major && m_minor >= minor);

@@ -68,6 +68,14 @@ void SerializeByteVector(ZKIArchive& archive, ZKUT::PODVector<zk_uint8>& bytes) 
 
 void SerializerAbort(ZKArchive& archive) { archive.GetSerializer()->Fail(kSerializeCreateFailed); }
 
+void* AllocateForLoad(ZKIArchive& archive, zk_size_t size, zk_size_t alignment) {
+    ZKArchiveLoader* loader = archive.GetLoader();
+    void* block = ZKKR::HeapNew(size, alignment, loader->GetObjectHeap());
+    ZKKR::ZKAllocator* overflow = loader->GetOverflowHeap();
+    if (block == nullptr && overflow != nullptr) block = ZKKR::HeapNew(size, alignment, overflow);
+    return block;
+}
+
 namespace Detail {
 
 void CheckElementRead(ZKIArchive& archive) {
@@ -139,14 +147,15 @@ void LoadPointerTarget(ZKIArchive& archive, const PointerTarget& target, void* s
     if (cls != nullptr && !ZKRF::IsInChain(cls, target.declaredClass)) SerializerAbort(archive);
     zk_uint32 version = 0;
     loader->BeginObject(typeName, version);
-    ZKKR::ZKAllocator* heap = loader->GetObjectHeap();
+    // An object the object heap has no room for is made on the overflow heap, with that heap.
+    ZKKR::ZKAllocator* const heaps[2] = {loader->GetObjectHeap(), loader->GetOverflowHeap()};
     ZKRF::ZKInstancePair made = {nullptr, nullptr};
-    if (cls != nullptr) {
-        made = ZKSerializeRoutinesDetail::Construct(cls, heap);
+    for (zk_int32 i = 0; i < 2 && cls != nullptr && made.object == nullptr && heaps[i] != nullptr; ++i) {
+        made = ZKSerializeRoutinesDetail::Construct(cls, heaps[i]);
         if (made.object != nullptr) made.runtimeClass = cls;
     }
-    if (made.object == nullptr && target.fallback != nullptr) {
-        made.object = target.fallback(heap);
+    for (zk_int32 i = 0; i < 2 && target.fallback != nullptr && made.object == nullptr && heaps[i] != nullptr; ++i) {
+        made.object = target.fallback(heaps[i]);
         made.runtimeClass = target.fallbackClass;
     }
     if (made.object == nullptr) SerializerAbort(archive);

@@ -82,6 +82,11 @@ void SerializeValue(ZKIArchive& archive, T& value) {
 void SerializeWideString(ZKOArchive& archive, const ZKTX::ZKWString& text);
 void SerializeWideString(ZKIArchive& archive, ZKTX::ZKWString& text);
 
+// A block for what a load makes: from the loader's object heap, or from its overflow heap when
+// the object heap has no room (it is sized from the instance sizes the archive recorded, which
+// may be smaller than the objects here). Null when neither gives it.
+void* AllocateForLoad(ZKIArchive& archive, zk_size_t size, zk_size_t alignment);
+
 // A block of raw bytes, element "buffer". Loading replaces the block (freed through its owning
 // heap) with one of the object heap.
 void SerializeBuffer(ZKOArchive& archive, const void* data, zk_uint32 size);
@@ -146,7 +151,8 @@ PointerTarget PointerTargetOf(bool withFallback) {
 }
 // The load half of the pointer protocol: id 0 leaves the slot as it is; a known id stores the
 // object loaded under it; a new id builds the object (by its class with the archive's allocator,
-// then without arguments, then the fallback), stores and registers it, then reads its body. An
+// then without arguments, each on the object heap and then on the overflow heap, then the
+// fallback the same way), stores and registers it, then reads its body. An
 // object of a class outside the declared class's chain, or none at all, abandons the run (7).
 // A new object is stored as soon as it is made, so that on a failed run it belongs to the object
 // that points to it.
@@ -175,8 +181,14 @@ void SerializePointer(ZKOArchive& archive, T* const& pointer) {
             // The loader builds the object at its own alignment; objects holding pointers need 8
             // bytes here, more than the 4 a reservation takes by default, so the object heap is
             // sized for the padding they get. A derived class is taken to align as its base.
+            // A class whose files fix its figure records that, at the format's own 4-byte step;
+            // the loader takes what its objects need beyond it from its overflow heap.
             constexpr zk_uint32 alignment = alignof(T) > 4 ? static_cast<zk_uint32>(alignof(T)) : 0;
-            saver->ReserveObject(cls->GetInstanceSize(), alignment);
+            const zk_uint32 archived = cls->GetArchivedInstanceSize();
+            if (archived != 0)
+                saver->ReserveObject(archived, 0);
+            else
+                saver->ReserveObject(cls->GetInstanceSize(), alignment);
             SaveObject(archive, *pointer);
         }
     } else {

@@ -7,6 +7,7 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXObjectType.h"
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
+#include "ClassLibrary/Core/Kernel/ZKHeapManager.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "ClassLibrary/Serialize/Archive/SerializeModule.h"
 #include "tests/ApplicationLibrary/FFX/FXTestSupport.h"
@@ -167,6 +168,56 @@ TEST_F(FXSerializers, ACollectionNamingOneRecordTwiceHoldsItsDefinitionTwice) {
     ZKSZ::DestroyOwned(loaded.root);
 }
 
+// Effect files record 12 bytes of object-heap room for each record, the figure their readers
+// size from, while records here take more: a load whose object heap is sized from that figure
+// builds every record and definition whole (those it has no room for on the serializer's heap),
+// and the object heap goes with the last block the root holds in it.
+TEST_F(FXSerializers, ArchivesRecordTwelveBytesARecordAndLoadIntoAnObjectHeapSizedFromThem) {
+    EXPECT_EQ(FXSerializableEffect::GetRuntimeClass()->GetArchivedInstanceSize(), 12u);
+    EXPECT_EQ(FXSerializableEffect::GetRuntimeClass()->GetInstanceSize(), sizeof(FXSerializableEffect));
+    ASSERT_GT(sizeof(FXSerializableEffect), 12u);
+    FXEffectArchiveRecord a = TypeRecord(10);
+    FXEffectArchiveRecord b = TypeRecord(20);
+    FXEffectArchiveRecord c = TypeRecord(30);
+    FXEffectArchiveRecord collection;
+    collection.kind = FXSerializableEffect::kKindCollection;
+    for (FXEffectArchiveRecord* r : {&a, &b, &c, &a}) collection.records.push_back(r);
+    const std::vector<std::uint8_t> bytes = ZKTest::SaveEffectArchive(collection);
+    ASSERT_GT(bytes.size(), 13u);
+    // "ZKsE", the marker byte, the two versions, then the object-heap total: one 12 per record
+    // written (the root is not behind a pointer and the repeated record is a reference).
+    const zk_uint32 total = bytes[9] | bytes[10] << 8 | bytes[11] << 16 | static_cast<zk_uint32>(bytes[12]) << 24;
+    EXPECT_EQ(total, 3 * 12u);
+
+    const zk_uint32 areas = ZKKR::GetHeapManager()->GetAreaCount();
+    ZKIO::ZKMemoryInputStream stream(bytes.data(), static_cast<zk_uint32>(bytes.size()));
+    ZKIO::ZKEndianInputStreamReader reader(&stream, ZKIO::kLittleEndian);
+    ZKSZ::ZKSerializer* serializer = ZKSZ::CreateSerializer(2, &reader, ZKKR::GetDefaultHeap());
+    ASSERT_NE(serializer, nullptr);
+    FXSerializableEffect holder;
+    EXPECT_EQ(FXSerializer::Serialize(serializer, holder), ZKSZ::kSerializeOk);
+    ZKSZ::DestroySerializer(serializer);
+    FXCreatableEffect* root = holder.TakeObject();
+    ASSERT_NE(root, nullptr);
+    ASSERT_TRUE(ZKRF::IsInChain(root->GetRuntimeClass(), FXObjectTypeCollection::GetRuntimeClassStatic()));
+    FXObjectTypeCollection* set = static_cast<FXObjectTypeCollection*>(root);
+    ASSERT_EQ(set->count, 4);
+    const zk_int32 keys[4] = {10, 20, 30, 10};
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_NE(set->items[i], nullptr) << i;
+        EXPECT_EQ(set->items[i]->GetKey(), keys[i]) << i;
+        ASSERT_EQ(set->items[i]->GetIntArrayCount(0), 3) << i;
+        EXPECT_EQ(set->items[i]->GetIntArray(0)[2], 9) << i;
+        const FXKeyedEntryTable* table = static_cast<const FXKeyedEntryTable*>(set->items[i]->GetCachedBlock());
+        ASSERT_NE(table, nullptr) << i;
+        EXPECT_EQ(table->counts[2], 2) << i;
+        EXPECT_EQ(table->entries[2][1], 62u) << i;
+    }
+    EXPECT_EQ(set->items[3], set->items[0]);
+    ZKSZ::DestroyOwned(root);
+    EXPECT_EQ(ZKKR::GetHeapManager()->GetAreaCount(), areas);
+}
+
 TEST_F(FXSerializers, AClassOutsideTheRecordsTreeReadsAsAnEmptyRecord) {
     FXEffectArchiveRecord foreign;
     foreign.kind = FXSerializableEffect::kKindNone;
@@ -227,13 +278,13 @@ TEST_F(FXSerializers, EveryCutAndFlipOfAnArchiveEndsCleanly) {
     collection.records.push_back(&a);
     collection.records.push_back(&a);
     const std::vector<std::uint8_t> bytes = ZKTest::SaveEffectArchive(collection);
-    // A cut either fails with no root or (where the archive's own layout lets a prefix stand for
-    // the whole, as some cuts in its second half do) gives a whole root; a cut into the root's
-    // first bytes never loads.
+    // Every cut fails with no root, also one inside a value whose missing bytes would read as the
+    // zeros it holds (the root's version: read as 5 with its size 0, the set loaded as an empty
+    // definition) and one inside the last pointer's id.
     for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
         ZKTest::LoadedEffect loaded = ZKTest::LoadEffectArchive(bytes.data(), cut, false);
-        EXPECT_EQ(loaded.ok, loaded.root != nullptr) << cut;
-        if (cut < 64) EXPECT_FALSE(loaded.ok) << cut;
+        EXPECT_FALSE(loaded.ok) << cut;
+        EXPECT_EQ(loaded.root, nullptr) << cut;
         EXPECT_EQ(loaded.closes, 1);
         ZKSZ::DestroyOwned(loaded.root);
     }

@@ -25,16 +25,19 @@ TEST(ZKEndianInputStreamReader, BigEndianReadsMostSignificantByteFirstAndKeepsSh
     ZKIO::ZKEndianInputStreamReader reader(&full.stream, ZKIO::kBigEndian);
     EXPECT_EQ(reader.ReadUInt32(), 0x12345678u);
     EXPECT_FALSE(reader.HasFailed());
+    EXPECT_FALSE(reader.WasLastReadShort());
 
     Source half("\x12\x34");
     ZKIO::ZKEndianInputStreamReader shortReader(&half.stream, ZKIO::kBigEndian);
     EXPECT_EQ(shortReader.ReadUInt32(), 0x12340000u);
     EXPECT_FALSE(shortReader.HasFailed());
+    EXPECT_TRUE(shortReader.WasLastReadShort());
 
     Source none("");
     ZKIO::ZKEndianInputStreamReader emptyReader(&none.stream, ZKIO::kBigEndian);
     EXPECT_EQ(emptyReader.ReadUInt32(), 0u);
     EXPECT_TRUE(emptyReader.HasFailed());
+    EXPECT_TRUE(emptyReader.WasLastReadShort());
     EXPECT_FALSE(emptyReader.IsGood());
 }
 
@@ -86,10 +89,13 @@ TEST(ZKInputStreamReader, TypedReadsFailAtTheEndAndRecoverOnTheNextGoodRead) {
     Source s("\x34\x12\x78");
     ZKIO::ZKInputStreamReader reader(&s.stream);
     EXPECT_EQ(reader.ReadUInt16(), 0x1234u);
+    EXPECT_FALSE(reader.WasLastReadShort());
     EXPECT_EQ(reader.ReadUInt32(), 0x78u);  // short: high bytes 0, not failed
     EXPECT_FALSE(reader.HasFailed());
+    EXPECT_TRUE(reader.WasLastReadShort());
     EXPECT_EQ(reader.ReadInt8(), 0);
     EXPECT_TRUE(reader.HasFailed());
+    EXPECT_TRUE(reader.WasLastReadShort());
     char line[8];
     EXPECT_EQ(reader.ReadUntil(line, 4, '\n', true), -1);
     s.stream.Seek(0, 0);

@@ -226,6 +226,33 @@ TEST_F(BinArchiveTest, EveryVersionLoadsInEitherByteOrder) {
     }
 }
 
+// A cut archive never loads, also where the value it ends inside holds zeros in the missing bytes
+// (the reader answers zeros for them) and where the prefix would read as an archive of its own:
+// every cut of every version, in either byte order. What a failed load made is freed with the
+// root's children; nothing else stays on the heap.
+TEST_F(BinArchiveTest, EveryCutOfAnArchiveFails) {
+    struct Case {
+        zk_uint16 major, minor;
+    };
+    for (const Case& c : {Case{1, 0}, Case{2, 0}, Case{2, 3}, Case{3, 0}}) {
+        for (bool bigEndian : {false, true}) {
+            if (c.major == 1 && bigEndian) continue;
+            SCOPED_TRACE(testing::Message() << c.major << "." << c.minor << (bigEndian ? " big" : " little"));
+            const Bytes bytes = ZKTest::WriteHolderArchive(c.major, c.minor, bigEndian);
+            for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
+                const Bytes prefix(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(cut));
+                const zk_uint32 blocks = heap->GetAllocatedBlockCount();
+                {
+                    Holder loaded(heap.get());
+                    EXPECT_NE(Load(prefix, loaded), 0) << cut;
+                    ZKTest::FreeLoadedChildren(loaded, heap.get());
+                }
+                EXPECT_EQ(heap->GetAllocatedBlockCount(), blocks) << cut;
+            }
+        }
+    }
+}
+
 TEST_F(BinArchiveTest, SaverWritesWhatTheHandWrittenVersionThreeHolds) {
     Holder holder(heap.get());
     holder.value = 7;
@@ -323,8 +350,11 @@ TEST_F(BinArchiveTest, HeaderRefusals) {
         Bytes bytes;
         zk_int32 code;
     };
+    Bytes cutInsideACount = BinaryArchiveBuilder().Header("ZKsE", 3, 0, 0, 0, 1, {"Foo"}).Bytes();
+    cutInsideACount.resize(19);  // two bytes of the id-table size
     const std::vector<Case> cases = {
         {"empty", {}, 5},
+        {"cut inside the id-table size", cutInsideACount, 8},
         {"three bytes", {'Z', 'K', 's'}, 5},
         {"other magic", {'Z', 'X', 's', 'E', 1, 3, 0, 0, 0}, 5},
         {"other letters", {'Z', 'K', 's', 'e', 1, 3, 0, 0, 0}, 5},
@@ -398,8 +428,9 @@ TEST_F(BinArchiveTest, PointedClassOutsideThePointersChainIsRefusedAnUnknownOneF
     };
     for (const Case& c : {Case{"Foo", 7}, Case{"NoSuchClass", 0}}) {
         BinaryArchiveBuilder w;
-        w.Header("ZKsE", 3, 0, 0, 0, 2, {"Holder", "ZKString", c.typeName});
+        w.Header("ZKsE", 3, 0, 0, 0, 2, {"Holder", "ZKString", c.typeName, "ZKVector"});
         w.ObjectV3(1, 1, 0).I32(0).U16(2).U32(0).U16(3).U32(1).ObjectV3(3, 1, 14).I32(5);
+        w.U16(3).U32(0).U16(4).U32(0).U16(4).U32(0);  // second null, no children, no bytes
         Holder holder(heap.get());
         EXPECT_EQ(Load(w.Bytes(), holder), c.code) << c.typeName;
         if (c.code == 7) {
@@ -553,6 +584,42 @@ TEST_F(BinArchiveTest, SecondCountingPassPanics) {
     EXPECT_EQ(ZKTest::PanicText([&] { saver.SetCountingMode(false); }), "Logic Error inside a library");
     EXPECT_EQ(ZKTest::PanicText([&] { saver.BeginObject(u"Foo", 1); }), "Logic Error inside a library");
     ZKSZ::DestroySerializer(serializer);
+}
+
+// The object heap is sized from the archive's recorded figures: what it has no room for (a
+// buffer, which no figure counts, or an object larger than its class's registered archived size)
+// comes from the serializer's heap, and the load reads everything.
+TEST_F(BinArchiveTest, ObjectHeapThatRunsShortOverflowsToTheSerializersHeap) {
+    ZKRF::ZKRuntimeClass* growing = Growing::GetRuntimeClass();
+    for (zk_uint32 archived : {0u, 4u}) {
+        SCOPED_TRACE(archived);
+        growing->SetArchivedInstanceSize(archived);
+        Growing inner;
+        inner.a = 3;
+        const zk_uint8 data[4] = {1, 2, 3, 4};
+        std::memcpy(inner.buffer, data, 4);
+        Outer outer;
+        outer.inner = &inner;
+        outer.sentinel = 77;
+        const ZKTest::SavedArchive saved = ZKTest::SaveBinary(outer, heap.get(), 2);
+        outer.inner = nullptr;
+        ASSERT_EQ(saved.code, 0);
+        // "ZKsE", the marker byte and the two versions, then the object-heap total.
+        ASSERT_GT(saved.bytes.size(), 13u);
+        zk_uint32 total = 0;
+        std::memcpy(&total, saved.bytes.data() + 9, 4);
+        EXPECT_EQ(total, archived != 0 ? archived : static_cast<zk_uint32>(sizeof(Growing)));
+
+        Outer loaded;
+        ASSERT_EQ(Load(saved.bytes, loaded, 2), 0);
+        ASSERT_NE(loaded.inner, nullptr);
+        EXPECT_EQ(loaded.inner->a, 3);
+        EXPECT_EQ(std::memcmp(loaded.inner->buffer, data, 4), 0);
+        EXPECT_EQ(loaded.sentinel, 77);
+        EXPECT_EQ(ZKKR::GetAllocatorOf(loaded.inner) == heap.get(), archived != 0);
+        ZKKR::DeleteObject(loaded.inner, ZKKR::GetAllocatorOf(loaded.inner));
+    }
+    growing->SetArchivedInstanceSize(0);
 }
 
 TEST_F(BinArchiveTest, ObjectHeapTotalFollowsAlignment) {

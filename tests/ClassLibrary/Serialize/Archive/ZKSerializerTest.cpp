@@ -540,26 +540,28 @@ TEST_F(SerializerTest, LinearHeapGivesItsBlockBackWithTheLastFree) {
 // A kind-2 load that fails after it made objects leaves each of them reachable from the root, and
 // once the caller frees them its object heap is gone: nothing of it stays registered with the heap
 // manager (where a later heap creation would read it after the parent's memory went) or held on
-// the parent heap. The same for a load whose object heap has no room for the second object.
+// the parent heap. The same for a load whose object heap has no room for the second object, which
+// is then made on the serializer's heap.
 TEST_F(SerializerTest, AFailedObjectHeapLoadLeavesNoHeapBehind) {
     for (bool roomy : {true, false}) {
-        SCOPED_TRACE(roomy ? "fails inside the child" : "no room for the child");
+        SCOPED_TRACE(roomy ? "room for both" : "no room for the child");
         const std::vector<std::uint8_t> bytes = ZKTest::WriteHolderFailingInsideAChild(roomy ? 4 : 1, !roomy);
         const zk_uint32 areas = ZKKR::GetHeapManager()->GetAreaCount();
         const zk_uint32 free = heap->GetFreeSize();
         {
             Holder loaded(heap.get());
             EXPECT_NE(ZKTest::LoadBinary(bytes, loaded, heap.get(), 2), 0);
-            // The element whose read failed is in the vector: its object when it was made.
+            // The element whose read failed is in the vector with its object.
             ASSERT_EQ(loaded.children.size(), 1u);
-            Bar* made = roomy ? loaded.children[0] : loaded.first;
-            ASSERT_NE(made, nullptr);
+            Bar* child = loaded.children[0];
+            ASSERT_NE(child, nullptr);
             EXPECT_EQ(loaded.first == nullptr, roomy);
-            EXPECT_EQ(loaded.children[0] == nullptr, !roomy);
-            ZKKR::ZKAllocator* objectHeap = ZKKR::GetAllocatorOf(made);
+            ZKKR::ZKAllocator* objectHeap = ZKKR::GetAllocatorOf(roomy ? child : loaded.first);
             EXPECT_NE(objectHeap, heap.get());
+            EXPECT_EQ(ZKKR::GetAllocatorOf(child) == heap.get(), !roomy);
             EXPECT_GT(ZKKR::GetHeapManager()->GetAreaCount(), areas);
-            ZKKR::DeleteObject(made, objectHeap);
+            ZKKR::DeleteObject(child, ZKKR::GetAllocatorOf(child));
+            if (!roomy) ZKKR::DeleteObject(loaded.first, objectHeap);
             EXPECT_EQ(ZKKR::GetHeapManager()->GetAreaCount(), areas);
             loaded.first = nullptr;
             loaded.children.clear();

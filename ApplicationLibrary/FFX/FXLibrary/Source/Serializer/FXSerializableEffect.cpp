@@ -24,9 +24,20 @@ ZKKR::ZKAllocator* DefinitionHeap() {
     return heap != nullptr ? heap : ZKKR::GetCachedDefaultHeap();
 }
 
-ZKKR::ZKAllocator* LoaderHeap(ZKSZ::ZKIArchive& archive) {
-    ZKKR::ZKAllocator* heap = archive.GetLoaderAllocator();
+// Where the read's temporaries go: the loader's allocator, except that with an object heap (whose
+// freed room is never reused) they go to its overflow heap.
+ZKKR::ZKAllocator* TemporaryHeap(ZKSZ::ZKIArchive& archive) {
+    ZKKR::ZKAllocator* heap = archive.GetLoader()->GetOverflowHeap();
+    if (heap == nullptr) heap = archive.GetLoaderAllocator();
     return heap != nullptr ? heap : ZKKR::GetCachedDefaultHeap();
+}
+
+// A block of the loader's allocator (its overflow heap when the object heap has no room); an
+// allocation failure aborts the read ("Memory allocation failed!").
+void* LoaderBlock(ZKSZ::ZKIArchive& archive, zk_size_t bytes, zk_size_t alignment) {
+    void* block = ZKSZ::AllocateForLoad(archive, bytes, alignment);
+    if (block == nullptr) ZKSZ::SerializerAbort(archive);
+    return block;
 }
 
 template <class T>
@@ -187,14 +198,12 @@ void FXSerializableEffect::LoadType(ZKSZ::ZKIArchive& archive) {
     if (flag) type->flags |= FXObjectType::kFlagFileBoolean;
     ZKSZ::SerializeValue(archive, type->groupIndex);
 
-    ZKKR::ZKAllocator* loaderHeap = LoaderHeap(archive);
     for (zk_int32 which = 0; which < 2; ++which) {
         ZKUT::PODVector<zk_int32> items(ZKKR::GetCachedDefaultHeap());
         LoadIntArray(archive, items);
         if (items.empty()) continue;
         const zk_size_t bytes = items.size() * sizeof(zk_int32);
-        void* plain = ZKKR::HeapNew(bytes, alignof(zk_int32), loaderHeap);
-        if (plain == nullptr) ZKSZ::SerializerAbort(archive);
+        void* plain = LoaderBlock(archive, bytes, alignof(zk_int32));
         std::memcpy(plain, items.data(), bytes);
         type->SetIntArray(which, static_cast<zk_int32*>(plain), static_cast<zk_int32>(items.size()));
     }
@@ -204,7 +213,7 @@ void FXSerializableEffect::LoadType(ZKSZ::ZKIArchive& archive) {
     LoadPart<FXSerializableStateMap>(archive);
 
     {
-        FXResourceSet set(loaderHeap);
+        FXResourceSet set(TemporaryHeap(archive));
         ZKSZ::ZKArchiveLoader* loader = archive.GetLoader();
         const zk_wchar* name = FXResourceSet::GetRuntimeClassStatic()->GetWideName();
         zk_uint32 setVersion = 0;
@@ -220,8 +229,7 @@ void FXSerializableEffect::LoadType(ZKSZ::ZKIArchive& archive) {
         }
         if (total != 0) {
             const zk_size_t bytes = sizeof(FXKeyedEntryTable) + 4 * total;
-            void* block = ZKKR::HeapNew(bytes, alignof(FXKeyedEntryTable), loaderHeap);
-            if (block == nullptr) ZKSZ::SerializerAbort(archive);
+            void* block = LoaderBlock(archive, bytes, alignof(FXKeyedEntryTable));
             std::memset(block, 0, sizeof(FXKeyedEntryTable));
             FXKeyedEntryTable* table = static_cast<FXKeyedEntryTable*>(block);
             zk_uint32* next = reinterpret_cast<zk_uint32*>(table + 1);
@@ -272,8 +280,7 @@ void FXSerializableEffect::LoadCollection(ZKSZ::ZKIArchive& archive) {
 
     const zk_size_t n = records.size();
     if (n != 0) {
-        void* block = ZKKR::HeapNew(n * sizeof(FXObjectType*), alignof(FXObjectType*), LoaderHeap(archive));
-        if (block == nullptr) ZKSZ::SerializerAbort(archive);
+        void* block = LoaderBlock(archive, n * sizeof(FXObjectType*), alignof(FXObjectType*));
         collection->items = static_cast<FXObjectType**>(block);
         for (zk_size_t i = 0; i < n; ++i) {
             // Only definitions are items: a record holding a set gives an empty item (the set
@@ -328,19 +335,24 @@ void FXSerializableEffect::LoadPointer(ZKSZ::ZKIArchive& archive, FXSerializable
     if (cls != nullptr && !ZKRF::IsInChain(cls, recordClass)) cls = nullptr;
     zk_uint32 version = 0;
     loader->BeginObject(typeName, version);
+    // Records take their own size, more than the 12 bytes an archive records for each: one the
+    // object heap has no room for is made on the loader's overflow heap.
     ZKKR::ZKAllocator* heap = loader->GetObjectHeap();
+    if (heap == nullptr) heap = ZKKR::GetCachedDefaultHeap();
+    ZKKR::ZKAllocator* const heaps[2] = {heap, loader->GetOverflowHeap()};
     ZKRF::ZKInstancePair made = {nullptr, nullptr};
-    if (cls != nullptr) {
+    for (zk_int32 i = 0; i < 2 && cls != nullptr && made.object == nullptr && heaps[i] != nullptr; ++i) {
         for (zk_int32 attempt = 0; attempt < 2 && made.object == nullptr; ++attempt) {
-            ZKRF::ZKRuntimeConstructionContext context(heap);
+            ZKRF::ZKRuntimeConstructionContext context(heaps[i]);
             made = cls->CreateInstance(&context);
         }
         if (made.object != nullptr) made.runtimeClass = cls;
     }
     bool reflected = made.object != nullptr;
     if (!reflected) {
-        void* block = ZKKR::HeapNew(sizeof(FXSerializableEffect), alignof(FXSerializableEffect),
-                                    heap != nullptr ? heap : ZKKR::GetCachedDefaultHeap());
+        void* block = nullptr;
+        for (zk_int32 i = 0; i < 2 && block == nullptr && heaps[i] != nullptr; ++i)
+            block = ZKKR::HeapNew(sizeof(FXSerializableEffect), alignof(FXSerializableEffect), heaps[i]);
         // "Object cannot create (Fail Memory Allocation)."
         if (block == nullptr) ZKSZ::SerializerAbort(archive);
         made.object = ::new (block) FXSerializableEffect();
@@ -374,6 +386,7 @@ void RegisterSerializerClasses() {
     typedef void (FXSerializableEffect::*LoadForm)(ZKSZ::ZKIArchive&, const zk_uint32);
     typedef void (FXSerializableEffect::*SaveForm)(ZKSZ::ZKOArchive&, const zk_uint32);
     ZKRF::NameClass<FXSerializableEffect>(ZKRF_NAMES("FXSerializableEffect"));
+    FXSerializableEffect::GetRuntimeClass()->SetArchivedInstanceSize(FXSerializableEffect::kArchivedInstanceSize);
     static const FXSerializableEffectDetail::Constructor constructor;
     static const auto load = ZKRF::MakeMethodInvoker(static_cast<LoadForm>(&FXSerializableEffect::_Serialize));
     static const auto save = ZKRF::MakeMethodInvoker(static_cast<SaveForm>(&FXSerializableEffect::_Serialize));

@@ -33,6 +33,9 @@ class FXSerializableEffect {
 public:
     enum Kind : zk_int32 { kKindType = 0, kKindCollection = 1, kKindNone = 2 };
     static constexpr zk_uint32 kVersion = 5;
+    // What an archive records for a record's object-heap room: the 32-bit layout's size, which
+    // effect files and their readers keep; the objects here are larger.
+    static constexpr zk_uint32 kArchivedInstanceSize = 12;
 
     // Holds nothing (kind 2).
     FXSerializableEffect() = default;
