@@ -222,6 +222,7 @@ void SfxSlotCtrl::CollectDummyPolys(zk_int32 id, ModelDummyPolyCollector* collec
 }
 
 void SfxSlotCtrl::EndSlotSfx(zk_int32 slotId, zk_float32 fadeValue) {
+    if (slotId == -1) return;
     SfxSlotCtrlRecord& record = GetSfxSlotCtrlRecord(this);
     std::vector<SfxSlotCtrlRecord::LiveSfx>& liveEffects = record.liveEffects;
     record.endedSlots.emplace_back(slotId, fadeValue);
@@ -245,7 +246,22 @@ zk_int32 SfxSlotCtrl::CreateSlotSfx(zk_int32 slotId, zk_int32 effectId, zk_int32
     return handle;
 }
 
+void SfxSlotCtrl::EndSfxByHandleId(zk_int32 handle, zk_float32 fadeValue) {
+    if (handle == -1) return;
+    SfxSlotCtrlRecord& record = GetSfxSlotCtrlRecord(this);
+    record.endedHandles.emplace_back(handle, fadeValue);
+    GameCallLog::AddValue(m_name, "EndSfxByHandleId", handle);
+    std::vector<SfxSlotCtrlRecord::LiveSfx>& liveEffects = record.liveEffects;
+    for (auto it = liveEffects.begin(); it != liveEffects.end(); ++it) {
+        if (it->handle == handle) {
+            liveEffects.erase(it);
+            return;
+        }
+    }
+}
+
 void SfxSlotCtrl::DeleteSfxByHandleId(zk_int32 handle) {
+    if (handle == -1) return;
     GameCallLog::AddValue(m_name, "DeleteSfxByHandleId", handle);
     std::vector<SfxSlotCtrlRecord::LiveSfx>& liveEffects = GetSfxSlotCtrlRecord(this).liveEffects;
     for (auto it = liveEffects.begin(); it != liveEffects.end(); ++it) {
@@ -325,6 +341,7 @@ bool SfxSlotCtrl::CreateSlotSfxAtDummyPoly(zk_int32 slotId, zk_int32 effectId, z
 }
 
 void SfxSlotCtrl::DeleteSlotSfx(zk_int32 slotId) {
+    if (slotId == -1) return;
     GameCallLog::AddValue(m_name, "DeleteSlotSfx", slotId);
     std::vector<SfxSlotCtrlRecord::LiveSfx>& liveEffects = GetSfxSlotCtrlRecord(this).liveEffects;
     for (auto it = liveEffects.begin(); it != liveEffects.end();) {

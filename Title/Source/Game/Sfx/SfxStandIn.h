@@ -25,9 +25,9 @@
 #include "Title/Source/Game/World/GameStandIn.h"
 
 // What the slot controller stand-in keeps of each slot controller: the effects created, by id,
-// the effects still shown (handle, slot id, effect id and dummy polygon, in creation order) and
-// the slots ended with their fade values, in order. Kept from the controller's first call until
-// it is destroyed.
+// the effects still shown (handle, slot id, effect id and dummy polygon, in creation order), the
+// slots and the handles ended with their fade values, in order. Kept from the controller's first
+// call until it is destroyed.
 struct SfxSlotCtrlRecord {
     std::vector<zk_int32> createdEffects;
     struct LiveSfx {
@@ -38,6 +38,7 @@ struct SfxSlotCtrlRecord {
     };
     std::vector<LiveSfx> liveEffects;
     std::vector<std::pair<zk_int32, zk_float32>> endedSlots;
+    std::vector<std::pair<zk_int32, zk_float32>> endedHandles;
     // The live effect of the id in the slot, or null.
     const LiveSfx* FindLive(zk_int32 slotId, zk_int32 effectId) const;
 };
