@@ -42,6 +42,7 @@
 #include "Title/Source/Game/Character/Status/ChrStatusAbnormalities.h"
 #include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
 #include "Title/Source/Game/Sound/CharacterSoundSlotCtrl.h"
+#include "Title/Source/Game/Sound/EffectRequestList.h"
 #include "Title/Source/Game/Character/Model/ChrFullBodySfxCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrWepSfxCtrl.h"
 #include "Title/Source/Game/Target/TargetManager.h"
@@ -495,8 +496,8 @@ bool CharacterCtrl::SetupSounds() {
     ZKKR::ZKAllocator* heap = GetAllocator();
     m_soundTrackInterface = CharacterCtrlSetup::Make<ChrMorphemeTimeActTrackSoundCtrlCharacterInterface>(
         heap, "ChrMorphemeTimeActTrackSoundCtrlCharacterInterface", this);
-    m_soundListA = CharacterCtrlSetup::Make<SoundRequestList>(heap, "SoundRequestList");
-    if (m_soundListA) m_soundListA->Init(heap, 0);
+    m_soundListA = CharacterCtrlSetup::Make<EffectRequestList>(heap, "EffectRequestList");
+    if (m_soundListA) m_soundListA->Init(heap);
     m_soundSlotCtrl = CharacterCtrlSetup::Make<CharacterSoundSlotCtrl>(heap, "CharacterSoundSlotCtrl", heap, this);
     if (m_soundSlotCtrl) m_soundSlotCtrl->Preallocate(4);
     m_soundListB = CharacterCtrlSetup::Make<SoundRequestList>(heap, "SoundRequestList");

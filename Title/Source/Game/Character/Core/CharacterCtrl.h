@@ -35,6 +35,7 @@ class CharacterActionCtrl;
 class CharacterHorizontalSfxSlotCtrl;
 class CharacterModelCtrlStandIn;
 class SoundRequestList;
+class EffectRequestList;
 class CharacterSoundSlotCtrl;
 class ChrActionSubRecord;
 class ChrAsmCtrl;
@@ -439,10 +440,11 @@ public:
     ChrMorphemeTimeActTrackSoundCtrlCharacterInterface* GetSoundTrackInterface() const {
         return m_soundTrackInterface;
     }
-    // The slot control the character's sounds play in, and the request list its TimeAct sounds
-    // are kept alive in (null when the character's set-up made none).
+    // The slot control the character's sounds play in, and the request lists its TimeAct sounds
+    // and effects are kept alive in (null when the character's set-up made none).
     CharacterSoundSlotCtrl* GetSoundSlotCtrl() const { return m_soundSlotCtrl; }
     SoundRequestList* GetTimeActSoundRequests() const { return m_soundListB; }
+    EffectRequestList* GetTimeActEffectRequests() const { return m_soundListA; }
     ChrFootEffectCtrl* GetFootEffectCtrl() const { return m_footEffectCtrl; }
     ChrGameParamCalculator* GetGameParamCalculator() const { return m_gameParamCalculator; }
     ChrGravityCtrl* GetGravityCtrl() const { return m_gravityCtrl; }
@@ -600,7 +602,8 @@ protected:
     // The two records of set-up step 14.
     ChrActionSubRecord* m_effectRecords[2] = {nullptr, nullptr};
     ChrMorphemeTimeActTrackSoundCtrlCharacterInterface* m_soundTrackInterface = nullptr;
-    SoundRequestList* m_soundListA = nullptr;
+    // The effect request list, stepped with the sound request list.
+    EffectRequestList* m_soundListA = nullptr;
     CharacterSoundSlotCtrl* m_soundSlotCtrl = nullptr;
     SoundRequestList* m_soundListB = nullptr;
     ChrInterfaceBuffer* m_interfaceBuffer = nullptr;

@@ -16,6 +16,7 @@
 #include "Title/Source/Game/Character/Model/ChrFullBodySfxCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrWepSfxCtrl.h"
 #include "Title/Source/Game/Sound/CharacterSoundSlotCtrl.h"
+#include "Title/Source/Game/Sound/EffectRequestList.h"
 #include "Title/Source/Game/Character/Status/ChrSpEffectSlotWatcher.h"
 #include "Title/Source/Game/Character/Status/ChrStatusAbnormalities.h"
 #include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"

@@ -43,6 +43,7 @@
 #include "Title/Source/Game/Character/Model/ChrFullBodySfxCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
 #include "Title/Source/Game/Sound/CharacterSoundSlotCtrl.h"
+#include "Title/Source/Game/Sound/EffectRequestList.h"
 #include "Title/Source/Game/Character/Model/ChrWepSfxCtrl.h"
 #include "Title/Source/Game/Physics/PXClothWorld.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
@@ -215,7 +216,7 @@ struct Parts {
     RecordingSpEffectCtrl spEffect;
     ChrSpEffectSlotWatcher slotWatcher;
     ChrStatusAbnormalities abnormalities{ZKKR::GetDefaultHeap()};
-    SoundRequestList soundListA;
+    EffectRequestList soundListA;
     CharacterSoundSlotCtrl soundSlots{ZKKR::GetDefaultHeap(), nullptr};
     SoundRequestList soundListB;
     ZKTest::FakeCharacterTarget targets[2];
@@ -398,6 +399,15 @@ TEST_F(CharacterFrameTest, EachUpdateStepsItsComponentsInOrderWithTheScaledTime)
     parts->soundListB.Init(ZKKR::GetDefaultHeap(), 0);
     ASSERT_NE(parts->soundListB.Request(&parts->soundSlots, 3, -1, 7, false), nullptr);
     parts->soundListB.Update();
+    // So does the effect request list: an effect request without grace, untouched since the last
+    // step, deletes its slot's effect.
+    ASSERT_TRUE(parts->soundListA.Init(ZKKR::GetDefaultHeap()));
+    ASSERT_GT(parts->sfxSlots.CreateSlotSfx(9, 900, 0), 0);
+    EffectRequestList::Entry* effectRequest = parts->soundListA.Request(nullptr, 0, 9, -1, &parts->sfxSlots, false);
+    ASSERT_NE(effectRequest, nullptr);
+    parts->soundListA.SetNoGrace(effectRequest);
+    parts->soundListA.Update();
+    ASSERT_TRUE(parts->sfxSlots.IsSlotLive(9));
     // The weapon effects age with the scaled time.
     ZKTest::DummyPolyTestModel body;
     for (zk_int32 k = 0; k < 2; ++k) body.Place(160 + k, {static_cast<zk_float32>(k), 0.0f, 0.0f, 1.0f});
@@ -410,6 +420,8 @@ TEST_F(CharacterFrameTest, EachUpdateStepsItsComponentsInOrderWithTheScaledTime)
     EXPECT_FLOAT_EQ(parts->weapon.GetEntries()[0].age, 0.5f);
     parts->weapon.Clear();
     EXPECT_EQ(parts->soundListB.GetHead(), nullptr);
+    EXPECT_FALSE(parts->sfxSlots.IsSlotLive(9));
+    EXPECT_EQ(effectRequest->flags, EffectRequestList::kPermanent);
     EXPECT_EQ(parts->model.drawGroups, 0x6u);
     ASSERT_NE(parts->abnormalities.Find(1), nullptr);
     EXPECT_FLOAT_EQ(parts->abnormalities.Find(1)->remainingTime, 1.5f);
@@ -418,10 +430,11 @@ TEST_F(CharacterFrameTest, EachUpdateStepsItsComponentsInOrderWithTheScaledTime)
     EXPECT_TRUE(parts->attackDamage.GetAttackQueue().empty());
     EXPECT_EQ(parts->status.effectBytes[0], 0);
     EXPECT_FALSE(parts->status.HasCondition(ChrCondition::ChanceOnStagger));
-    EXPECT_EQ(TakeLog(), (Lines{"ChrSpEffectCtrl.Update 0.5", "ChrEffectRecord.Update 0.5",
+    EXPECT_EQ(TakeLog(), (Lines{"CharacterSfxSlotCtrl.CreateSlotSfx 900",
+                                "ChrSpEffectCtrl.Update 0.5", "ChrEffectRecord.Update 0.5",
                                 "CharacterActionCtrl.UpdateEffects 0.5", "ChrAsmCtrl.UpdateEffectSlots 0.5",
                                 "ChrEquipSfxSlotCtrl.Update 0.5", "ChrEquipSfxSlotCtrl.Update 0.5",
-                                "CharacterSfxSlotCtrl.Update 0.5",
+                                "CharacterSfxSlotCtrl.DeleteSlotSfx 9", "CharacterSfxSlotCtrl.Update 0.5",
                                 "CharacterHorizontalSfxSlotCtrl.Update 0.5",
                                 "CharacterOperator.PostUpdate 0.5"}));
 

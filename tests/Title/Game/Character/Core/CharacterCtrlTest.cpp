@@ -35,6 +35,7 @@
 #include "Title/Source/Graphics/Model/FlverModelData.h"
 #include "Fixtures/GameInPlay.h"
 #include "Title/Source/Game/Character/Model/CharacterSfxSlotCtrl.h"
+#include "Title/Source/Game/Sound/EffectRequestList.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicsServiceStandIns.h"
 #include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
@@ -354,6 +355,18 @@ TEST_F(CharacterTest, TheWeaponEffectsStillPlayingAreStoppedWhenTheCharacterIsRe
     Destroy(character);
     built.pop_back();
     EXPECT_FALSE(playing.IsEmitting());
+}
+
+TEST_F(CharacterTest, TheSetUpMakesAnEffectRequestListWithTwoFreeEntries) {
+    CharacterCtrl* character = Build(Info(14));
+    EffectRequestList* effects = character->GetTimeActEffectRequests();
+    ASSERT_NE(effects, nullptr);
+    int entries = 0;
+    for (const EffectRequestList::Entry* entry = effects->GetHead(); entry != nullptr; entry = entry->next) {
+        EXPECT_EQ(entry->flags, EffectRequestList::kPermanent);
+        ++entries;
+    }
+    EXPECT_EQ(entries, EffectRequestList::kPermanentEntries);
 }
 
 TEST_F(CharacterTest, TimeActSoundsPlayInTheCharactersSlotsWhileTheirTracksKeepThem) {
