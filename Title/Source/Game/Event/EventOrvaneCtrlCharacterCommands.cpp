@@ -21,6 +21,7 @@
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorScriptStandIn.h"
 #include "Title/Source/Game/Event/EventManager.h"
+#include "Title/Source/Game/Event/EventOrvaneCtrlLookups.h"
 #include "Title/Source/Game/Event/EventPointManager.h"
 #include "Title/Source/Game/Event/EventServices.h"
 #include "Title/Source/Game/Map/MapGeneralLocationStandIn.h"
@@ -33,6 +34,10 @@
 #include "Title/Source/Game/World/GameManager.h"
 
 namespace EventOrvaneCtrlCharacterCommands {
+using EventOrvaneCtrlLookups::FindEventPoint;
+using EventOrvaneCtrlLookups::FindGeneratorEntry;
+using EventOrvaneCtrlLookups::FindGeneratorRecord;
+using EventOrvaneCtrlLookups::Generators;
 // The ground probe under a warp point.
 constexpr zk_float32 kWarpProbeHeight = 0.6f;
 constexpr zk_float32 kWarpProbeDepth = 5.0f;
@@ -56,23 +61,8 @@ constexpr zk_float32 kTimedModeTime = 1.5f;
 
 GameManager* Game() { return GetGameManager(); }
 
-EnemyGeneratorManager* Generators() {
-    GameManager* game = Game();
-    return game != nullptr ? game->GetEnemyGeneratorManager() : nullptr;
-}
-
 ChrTargetRecord* Requests(CharacterCtrl* character) {
     return character != nullptr ? character->GetTargetRecord() : nullptr;
-}
-
-EnemyGeneratorCtrl* Entry(zk_int32 mapIndex, zk_int32 id) {
-    if (mapIndex < 0 || mapIndex >= static_cast<zk_int32>(GameEntityHandle::kGeneratorBlockCount)) return nullptr;
-    return GameEntityHandle::FromGeneratorEntry(static_cast<zk_uint8>(mapIndex), id).GetGeneratorEntry();
-}
-
-EnemyGeneratorChrRecord* Record(zk_int32 mapIndex, zk_int32 id) {
-    EnemyGeneratorCtrl* entry = Entry(mapIndex, id);
-    return entry != nullptr ? entry->GetRecord() : nullptr;
 }
 
 // The entry's live character.
@@ -84,12 +74,6 @@ CharacterCtrl* LiveCharacter(const EnemyGeneratorChrRecord* record) {
 CharacterCtrl* CharacterOfEntry(zk_int32 mapIndex, zk_int32 id) {
     EnemyGeneratorManager* generators = Generators();
     return generators != nullptr ? generators->FindCharacterBySlotAndId(mapIndex, id) : nullptr;
-}
-
-const MapGeneralLocation* FindPoint(zk_int32 mapId, zk_int32 pointId) {
-    EventManager* events = GetEventManagerOfGame();
-    const EventPointManager* points = events != nullptr ? events->GetPointManager() : nullptr;
-    return points != nullptr ? points->Evaluate(mapId, pointId) : nullptr;
 }
 
 Vector4 UnitRotation(const Matrix44& matrix) {
@@ -144,7 +128,7 @@ zk_int32 CountLimitOfRate(zk_float32 rate, zk_int32 maximum) {
 // of them in id order (none outside them), measured from the reference.
 bool PlaceNpcPhantom(zk_int32 mapIndex, zk_int32 mapId, zk_int32 phantomEntryId, zk_int32 referenceEntryId,
                      zk_int32 first, zk_int32 last, zk_int32 choice, bool nearFirst) {
-    EnemyGeneratorCtrl* phantom = Entry(mapIndex, phantomEntryId);
+    EnemyGeneratorCtrl* phantom = FindGeneratorEntry(mapIndex, phantomEntryId);
     EventManager* events = GetEventManagerOfGame();
     const EventPointManager* points = events != nullptr ? events->GetPointManager() : nullptr;
     if (phantom == nullptr || points == nullptr) return false;
@@ -153,7 +137,7 @@ bool PlaceNpcPhantom(zk_int32 mapIndex, zk_int32 mapId, zk_int32 phantomEntryId,
     if (choice < 0 || static_cast<zk_size_t>(choice) >= locations.size()) return false;
     Vector4 reference{0.0f, 0.0f, 0.0f, 1.0f};
     if (referenceEntryId > 0) {
-        const EnemyGeneratorCtrl* entry = Entry(mapIndex, referenceEntryId);
+        const EnemyGeneratorCtrl* entry = FindGeneratorEntry(mapIndex, referenceEntryId);
         if (entry == nullptr) return false;
         reference = entry->GetPosition();
     } else {
@@ -172,7 +156,7 @@ bool PlaceNpcPhantom(zk_int32 mapIndex, zk_int32 mapId, zk_int32 phantomEntryId,
 bool EventOrvaneCtrl::WarpCharacterToPoint(CharacterCtrl* character, zk_int32 mapId, zk_int32 pointId, bool camera) {
     using namespace EventOrvaneCtrlCharacterCommands;
     ChrTargetRecord* requests = Requests(character);
-    const MapGeneralLocation* point = FindPoint(mapId, pointId);
+    const MapGeneralLocation* point = FindEventPoint(mapId, pointId);
     if (requests == nullptr || point == nullptr) return false;
     const Vector4 at = point->worldMatrix.row[3];
     Vector4 ground{at.x, at.y, at.z, 1.0f};
@@ -281,22 +265,22 @@ bool EventOrvaneCtrl::ExecuteCharacterCommand(zk_int32 id, Orvane::OrvaneEvent& 
             WarpCharacterToPoint(player, GetMapId(), a(1), true);
             return true;
         case 132122: {
-            EnemyGeneratorChrRecord* record = Record(mapIndex, a(2));
+            EnemyGeneratorChrRecord* record = FindGeneratorRecord(mapIndex, a(2));
             if (record == nullptr) return true;
             if (CharacterCtrl* active = CharacterCtrl::CastFrom(record->character.GetActiveCharacter())) {
                 WarpCharacterToPoint(active, GetMapId(), a(1), false);
                 return true;
             }
-            if (const MapGeneralLocation* point = FindPoint(GetMapId(), a(1))) {
+            if (const MapGeneralLocation* point = FindEventPoint(GetMapId(), a(1))) {
                 record->SetPosition(point->worldMatrix.row[3]);
                 record->SetYawFromRotation(UnitRotation(point->worldMatrix));
             }
             return true;
         }
         case 131703: {
-            EnemyGeneratorCtrl* entry = Entry(mapIndex, a(1));
+            EnemyGeneratorCtrl* entry = FindGeneratorEntry(mapIndex, a(1));
             const EnemyGeneratorChrRecord* record = entry != nullptr ? entry->GetRecord() : nullptr;
-            const MapGeneralLocation* point = FindPoint(GetMapId(), a(2));
+            const MapGeneralLocation* point = FindEventPoint(GetMapId(), a(2));
             if (record == nullptr || record->IsScriptLocked() || point == nullptr) return true;
             entry->SetPosition(point->worldMatrix.row[3]);
             entry->SetRotation(UnitRotation(point->worldMatrix));
@@ -309,7 +293,7 @@ bool EventOrvaneCtrl::ExecuteCharacterCommand(zk_int32 id, Orvane::OrvaneEvent& 
             if (player != nullptr) ChangeSoul(player, a(1));
             return true;
         case 132212: {
-            const MapGeneralLocation* point = FindPoint(GetMapId(), a(3));
+            const MapGeneralLocation* point = FindEventPoint(GetMapId(), a(3));
             if (player == nullptr || point == nullptr || !ChangeSoul(player, a(1))) return true;
             LaunchBulletAt(player, a(2), point->worldMatrix.row[3]);
             return true;
@@ -335,7 +319,7 @@ bool EventOrvaneCtrl::ExecuteCharacterCommand(zk_int32 id, Orvane::OrvaneEvent& 
             return true;
         }
         case 130333: {
-            EnemyGeneratorChrRecord* record = Record(mapIndex, a(1));
+            EnemyGeneratorChrRecord* record = FindGeneratorRecord(mapIndex, a(1));
             AddSpEffectWithState(LiveCharacter(record), a(2), a(3), a(4));
             if (a(2) == kRecordedEffectId && record != nullptr)
                 record->scriptFlags |= EnemyGeneratorChrRecord::kScriptFlagEffect;
@@ -355,13 +339,13 @@ bool EventOrvaneCtrl::ExecuteCharacterCommand(zk_int32 id, Orvane::OrvaneEvent& 
             }
             return true;
         case 131821:
-            if (ChrTargetRecord* requests = Requests(LiveCharacter(Record(mapIndex, a(1))))) {
+            if (ChrTargetRecord* requests = Requests(LiveCharacter(FindGeneratorRecord(mapIndex, a(1))))) {
                 requests->characterValue = a(2);
                 requests->requestFlags |= ChrTargetRecord::kRequestCharacterValue;
             }
             return true;
         case 132231:
-            SetEntryPair(Record(mapIndex, a(1)), a(2), a(3));
+            SetEntryPair(FindGeneratorRecord(mapIndex, a(1)), a(2), a(3));
             return true;
         case 132311:
             if (a(2) != 1) return true;
@@ -373,7 +357,7 @@ bool EventOrvaneCtrl::ExecuteCharacterCommand(zk_int32 id, Orvane::OrvaneEvent& 
 
         // ---- Enemy generators
         case 130317: {
-            EnemyGeneratorCtrl* entry = Entry(mapIndex, a(1));
+            EnemyGeneratorCtrl* entry = FindGeneratorEntry(mapIndex, a(1));
             EnemyGeneratorChrRecord* record = entry != nullptr ? entry->GetRecord() : nullptr;
             if (record == nullptr || record->GetParam() == nullptr) return true;
             record->countLimit = CountLimitOfRate(ArgumentFloat(event, 2), GetGeneratorRespawnMaximum(record, entry));
@@ -381,7 +365,7 @@ bool EventOrvaneCtrl::ExecuteCharacterCommand(zk_int32 id, Orvane::OrvaneEvent& 
             return true;
         }
         case 131702: {
-            EnemyGeneratorChrRecord* record = Record(mapIndex, a(1));
+            EnemyGeneratorChrRecord* record = FindGeneratorRecord(mapIndex, a(1));
             if (record != nullptr && !record->IsScriptLocked()) record->scriptValue = static_cast<zk_uint8>(a(2));
             return true;
         }
@@ -391,7 +375,7 @@ bool EventOrvaneCtrl::ExecuteCharacterCommand(zk_int32 id, Orvane::OrvaneEvent& 
             if (!OnlineReady() || generators == nullptr) return true;
             const bool firstMark = a(2) != 0;
             if (id == 131721) {
-                if (EnemyGeneratorChrRecord* record = Record(mapIndex, a(1))) ReleaseGeneratorEntry(record, firstMark, 1);
+                if (EnemyGeneratorChrRecord* record = FindGeneratorRecord(mapIndex, a(1))) ReleaseGeneratorEntry(record, firstMark, 1);
                 return true;
             }
             std::vector<EnemyGeneratorCtrl*> group;
@@ -409,7 +393,7 @@ bool EventOrvaneCtrl::ExecuteCharacterCommand(zk_int32 id, Orvane::OrvaneEvent& 
                                                                      : (record->scriptEnableFlags & ~EnemyGeneratorChrRecord::kScriptEnabled));
             };
             if (id == 131731) {
-                enable(Record(mapIndex, a(1)));
+                enable(FindGeneratorRecord(mapIndex, a(1)));
                 return true;
             }
             EnemyGeneratorManager* generators = Generators();
@@ -422,15 +406,15 @@ bool EventOrvaneCtrl::ExecuteCharacterCommand(zk_int32 id, Orvane::OrvaneEvent& 
         }
         case 131741:
             // A sign the entry keeps still stands: it is not placed twice.
-            if (EnemyGeneratorCtrl* entry = Entry(mapIndex, a(1)); entry != nullptr && entry->signJob == 0)
+            if (EnemyGeneratorCtrl* entry = FindGeneratorEntry(mapIndex, a(1)); entry != nullptr && entry->signJob == 0)
                 entry->RegisterSign();
             return true;
         case 131742:
-            if (EnemyGeneratorCtrl* entry = Entry(mapIndex, a(1))) entry->CancelSign();
+            if (EnemyGeneratorCtrl* entry = FindGeneratorEntry(mapIndex, a(1))) entry->CancelSign();
             return true;
         case 131711: {
             if (!OnlineReady()) return true;
-            const bool nearFirst = event.GetCellCount() > 6 ? a(6) != 0 : true;
+            const bool nearFirst = EventOrvaneCtrlLookups::ArgumentCount(event) >= 6 ? a(6) != 0 : true;
             PlaceNpcPhantom(mapIndex, GetMapId(), a(1), a(2), a(3), a(4), a(5), nearFirst);
             return true;
         }
