@@ -2,6 +2,7 @@
 // controller over a game in play whose map has objects with their components, event points of
 // each class, hit groups, lights, a group table and the ground under the objects.
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -17,6 +18,8 @@
 #include "Title/Game/Item2/HeldItemsTestSupport.h"
 #include "Title/Game/World/MapBodyTestSupport.h"
 #include "Title/Source/Game/Event/EventDeathSpotList.h"
+#include "Title/Source/Game/Event/EventKeyGuideCtrl.h"
+#include "Title/Source/Game/Event/EventKeyGuideManager.h"
 #include "Title/Source/Game/Event/EventOrvaneCtrl.h"
 #include "Title/Source/Game/Event/EventPointAreaCtrl.h"
 #include "Title/Source/Game/Event/EventPointManager.h"
@@ -28,6 +31,7 @@
 #include "Title/Source/Game/Map/MapWindStandIn.h"
 #include "Title/Source/Game/Item2/ItemInventory2.h"
 #include "Title/Source/Game/World/PlayerCounterStandIn.h"
+#include "Title/Source/Game/Prefab/PrefabStandIn.h"
 #include "Title/Source/Game/World/PrefabComponents.h"
 
 namespace EventOrvaneCtrlMapCommandsTest {
@@ -100,9 +104,9 @@ protected:
         maps->eventEntities.push_back({0, eventId, entity});
         return entity;
     }
-    template <class T>
-    T* Give(GameEntity* entity) {
-        T* component = new (ZKKR::GetDefaultHeap()) T();
+    template <class T, class... Args>
+    T* Give(GameEntity* entity, Args... args) {
+        T* component = new (ZKKR::GetDefaultHeap()) T(args...);
         entity->AddComponent(component);
         return component;
     }
@@ -197,6 +201,40 @@ TEST_F(MapCommandTest, ObjectSwitchesReachTheirComponentsAndAMissingObjectOrComp
     EXPECT_EQ(extra->flags, 0u);
 }
 
+TEST_F(MapCommandTest, TheStateActFlagAlsoHidesAndShowsTheObjectsPlacedKeyGuides) {
+    MapEntity* object = Object(10);
+    auto* stateActs = Give<MapObjStateActComponent>(object);
+    StateActCtrl stateAct;
+    stateActs->stateActCtrl = &stateAct;
+    object->SetKeptStateActComponent(stateActs);
+    // A box guide of 1 m a side, placed at a character; the second guide slot stays empty.
+    std::vector<zk_uint8> row(EventKeyGuideRow::kSize, 0);
+    const zk_float32 side = 1.0f;
+    for (zk_size_t at : {4u, 8u, 12u}) std::memcpy(row.data() + at, &side, 4);
+    row[22] = 180;
+    row[24] = row[25] = 0xFF;
+    row[27] = 180;
+    EventKeyGuideRequest request;
+    KeyGuideOptions::SetDefault(&request.options);
+    EventKeyGuideCtrl guide;
+    ASSERT_TRUE(guide.SetupRow(row.data(), row.size(), request));
+    ZKTest::ChrRecordsTestCharacter anchor(3, 1);
+    ASSERT_TRUE(guide.PlaceForTest(&anchor, events->GetKeyGuideManager(), nullptr));
+    stateActs->keyGuides[0] = &guide;
+    Run(131638, {I(10), I(1)});
+    EXPECT_EQ(stateAct.flags, StateActCtrl::kFlagBit6);
+    EXPECT_NE(guide.GetGuideFlags() & EventKeyGuideCtrl::kFlagHidden, 0);
+    Run(131638, {I(10), I(0)});
+    EXPECT_EQ(stateAct.flags, 0u);
+    EXPECT_EQ(guide.GetGuideFlags() & EventKeyGuideCtrl::kFlagHidden, 0);
+    // Without a state-act controller the guides still follow.
+    stateActs->stateActCtrl = nullptr;
+    Run(131638, {I(10), I(1)});
+    EXPECT_NE(guide.GetGuideFlags() & EventKeyGuideCtrl::kFlagHidden, 0);
+    stateActs->keyGuides[0] = nullptr;
+    guide.Reset();
+}
+
 TEST_F(MapCommandTest, AnObjectBoundTaskFindsItsOwnTargetForItsId) {
     MapEntity* mapped = Object(10);
     auto* mappedDoor = Give<MapObjWhiteDoorComponent>(mapped);
@@ -266,6 +304,56 @@ TEST_F(MapCommandTest, AReactionRangeReachesTheEntitiesWhoseEventIdsLieInItOnceT
     Run(131613, {I(98), I(98), I(5)});
     EXPECT_EQ(members[0].reaction->passedOn[0].kind, 0);
     maps->SetAreaCtrl(0, nullptr);
+}
+
+// Answers the owner for a prefab's owner entry.
+class OwnerFactory : public PrefabPartsEntityFactory {
+public:
+    GameEntity* FindEntity(GameEntity*, const PrefabEntry* entry) override {
+        return entry->kind == PrefabOwnerComponent::kOwnerEntryKind ? owner : nullptr;
+    }
+    GameEntity* owner = nullptr;
+};
+
+TEST_F(MapCommandTest, APrefabPartInTheRangePassesItsReactionToThePrefabsOwner) {
+    PrefabLibrary library;
+    library.prefabs = {{PrefabEntry{PrefabOwnerComponent::kOwnerEntryKind}}};
+    PrefabLibrary::SetCurrent(&library);
+    MapEntityTable table;
+    MapAreaCtrl area;
+    area.loadState = 12;
+    area.entityTable = &table;
+    maps->SetAreaCtrl(0, &area);
+    // The owner lies outside the range; the part (kind 4) and a part of kind 1 inside it.
+    MapEntity* owner = Object(5);
+    auto* ownerReaction = Give<MapObjReactionComponent>(owner);
+    owner->SetKeptReactionComponent(ownerReaction);
+    MapEntity* part = Object(100, 4);
+    auto* partReaction = Give<MapObjReactionComponent>(part);
+    OwnerFactory factory;
+    factory.owner = owner;
+    auto* prefab = Give<PrefabOwnerComponent>(part, 0u, &factory);
+    ASSERT_TRUE(prefab->Initialize());
+    ASSERT_EQ(prefab->GetOwner(0), owner);
+    MapEntity* notAPart = Object(101, 1);
+    auto* notAPartReaction = Give<MapObjReactionComponent>(notAPart);
+    notAPart->SetKeptReactionComponent(notAPartReaction);
+    Give<PrefabOwnerComponent>(notAPart, 0u, &factory)->Initialize();
+    table.entries = {owner, part, notAPart};
+    Run(131613, {I(100), I(101)});
+    EXPECT_EQ(ownerReaction->passedOn.size(), 1u);
+    EXPECT_TRUE(partReaction->passedOn.empty());
+    EXPECT_EQ(notAPartReaction->passedOn.size(), 1u) << "only a part of kind 4 hands it on";
+    // A part whose prefab names no owner takes the request itself.
+    factory.owner = nullptr;
+    MapEntity* orphan = Object(102, 4);
+    auto* orphanReaction = Give<MapObjReactionComponent>(orphan);
+    Give<PrefabOwnerComponent>(orphan, 0u, &factory)->Initialize();
+    table.entries.push_back(orphan);
+    Run(131613, {I(102), I(102)});
+    EXPECT_EQ(orphanReaction->passedOn.size(), 1u);
+    maps->SetAreaCtrl(0, nullptr);
+    PrefabLibrary::SetCurrent(nullptr);
 }
 
 TEST_F(MapCommandTest, EventPointsActOnlyOnTheirOwnClass) {
