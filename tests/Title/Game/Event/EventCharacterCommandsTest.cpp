@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Fixtures/BulletParamWriter.h"
 #include "Fixtures/ChrDamageTestCharacter.h"
 #include "Fixtures/EventPointTableWriter.h"
 #include "Fixtures/SpEffectFixtures.h"
@@ -29,6 +30,9 @@
 #include "Title/Source/Game/Event/EventTaskCtrl.h"
 #include "Title/Source/Game/Map/MapGeneralLocationStandIn.h"
 #include "Title/Source/Game/SaveData/SaveLoadSystem.h"
+#include "Title/Source/Game/World/Bullet/BulletCreateInfo.h"
+#include "Title/Source/Game/World/Bullet/BulletEmitter.h"
+#include "Title/Source/Game/World/Bullet/BulletManager.h"
 #include "Title/Source/Game/Sign/SignStandIn.h"
 
 namespace EventCharacterCommandsTest {
@@ -287,6 +291,41 @@ TEST_F(CharacterCommandsTest, SoulIsGivenWithASaveRequestAndTakenNotBelowZero) {
     AddPoints({{77, {0.0f, 0.0f, 0.0f, 1.0f}}});
     Run(132212, {I(-10), I(0), I(77)});
     EXPECT_EQ(player.data.GetCurrency(), 20u);
+}
+
+TEST_F(CharacterCommandsTest, SoulAtAPointLaunchesTheBulletThereOwnedByThePlayerUnlessTheGivingFails) {
+    ZKTest::BulletTableLoader bullets;
+    bullets.Attach(game->GetBulletManager());
+    ASSERT_TRUE(bullets.Deliver(BulletManager::kBulletParam, {ZKTest::ChrParamRow(500, ZKTest::kBulletParamRowSize)}));
+    BulletEmitterManager* emitters = game->GetBulletEmitterManager();
+    ASSERT_NE(emitters, nullptr);
+    AddPoints({{77, {3.0f, 1.0f, -2.0f, 1.0f}}});
+    const zk_uint32 first = emitters->GetNextId();
+    Run(132212, {I(10), I(500), I(77)});
+    EXPECT_EQ(player.data.GetCurrency(), 10u);
+    const BulletEmitRequest* request = emitters->FindRequest(first);
+    const BulletEmitterCtrl* emitter = emitters->FindEmitter(first);
+    ASSERT_TRUE(request != nullptr && emitter != nullptr);
+    EXPECT_EQ(request->bulletParamId, 500);
+    EXPECT_EQ(request->owner, GameEntityHandle::FromCharacter(&player));
+    EXPECT_EQ(request->attribute, 22);
+    ASSERT_TRUE(emitter->HasFixedTransform());
+    Matrix44 expected = Matrix44::Identity();
+    expected.row[3] = Vector4{3.0f, 1.0f, -2.0f, 1.0f};
+    for (int r = 0; r < 4; ++r) {
+        const Vector4& got = emitter->GetFixedTransform().row[r];
+        EXPECT_TRUE(got.x == expected.row[r].x && got.y == expected.row[r].y && got.z == expected.row[r].z &&
+                    got.w == expected.row[r].w)
+            << r;
+    }
+    // A giving of 0 fails and launches nothing; a taking launches, even when no soul is left.
+    Run(132212, {I(0), I(500), I(77)});
+    EXPECT_EQ(emitters->GetEmitterCount(), 1);
+    Run(132212, {I(-50), I(500), I(77)});
+    EXPECT_EQ(player.data.GetCurrency(), 0u);
+    EXPECT_EQ(emitters->GetEmitterCount(), 2);
+    emitters->Clear();
+    bullets.Shutdown();
 }
 
 TEST_F(CharacterCommandsTest, LeavingAnAffiliationOneToNineSetsItsFlag) {

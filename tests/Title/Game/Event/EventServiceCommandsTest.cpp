@@ -448,6 +448,15 @@ TEST_F(ServiceCommandTest, ASaveIsRequestedWithCodeFour) {
     EXPECT_EQ(saves->GetPendingCode(), 4);
 }
 
+TEST_F(ServiceCommandTest, TheSpecialEntryMarkTakesEffectAtTheNextMapEntryOnly) {
+    Run(132271);
+    EXPECT_FALSE(events->IsSpecialEntry()) << "not before the entry";
+    events->OnMapEnter();
+    EXPECT_TRUE(events->IsSpecialEntry());
+    events->OnMapEnter();
+    EXPECT_FALSE(events->IsSpecialEntry());
+}
+
 TEST_F(ServiceCommandTest, AnAchievementUnlocksForAnIdOfZeroOrMoreOutsideAnotherPlayersWorld) {
     namespace steam = plat::steam::testing;
     AppTrophyManager* trophies = game->GetAppTrophyManager();
