@@ -10,6 +10,7 @@
 
 #include "Fixtures/ChrDamageTestCharacter.h"
 #include "Fixtures/EventPointTableWriter.h"
+#include "Fixtures/SpEffectFixtures.h"
 #include "Framework/Source/Resource/MapWorldHooks.h"
 #include "Framework/Source/Resource/OrvaneData.h"
 #include "Title/Game/Character/Script/OrvaneQueryTestSupport.h"
@@ -33,6 +34,9 @@
 #include "Title/Source/Game/World/PlayerCounterStandIn.h"
 #include "Title/Source/Game/Prefab/PrefabStandIn.h"
 #include "Title/Source/Game/World/PrefabComponents.h"
+#include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
+#include "Title/Source/Graphics/Model/FlverModelData.h"
+#include "Title/Source/Graphics/Model/ModelMatrixMath.h"
 
 namespace EventOrvaneCtrlMapCommandsTest {
 
@@ -698,6 +702,52 @@ TEST_F(PlacementTest, OntoAGeneratorsLiveCharacterTheObjectTakesItsMatrixOrItsDu
     CharacterManager* characters = world->Characters();
     world.reset();
     characters->ClearLists();
+}
+
+// A generator's character whose dummy polygons of id 20 stand, unturned, at the given positions.
+class PointedCharacter : public ZKTest::ChrRecordsTestCharacter {
+public:
+    using ChrRecordsTestCharacter::ChrRecordsTestCharacter;
+    void CollectDummyPolys(zk_int32 id, ModelDummyPolyCollector* collector) override {
+        static const Flver::MdlDmyEntry entry{{0, 0, 0, 1}, {0, 0, 1, 0}, {0, 1, 0, 0}, 1, 0, 0, -1, -1, 0};
+        if (id != 20) return;
+        for (const Vector4& at : points) {
+            Matrix44 m = Matrix44::Identity();
+            m.row[3] = at;
+            DummyPolyMatrixQuery query;
+            query.Set(&entry, ModelMatrixMath::FromRowMatrix(m), 0);
+            collector->Add(query);
+        }
+    }
+    std::vector<Vector4> points;
+};
+
+TEST_F(PlacementTest, OntoAGeneratorsCharacterThroughItsDummyPolygonTheObjectTakesTheFirstPolygonHalfTurned) {
+    EnemyGeneratorTestWorld::World world(game, false);
+    world.AddArea(0, kMap, {EnemyGeneratorTestWorld::At(1001, 0.0f)});
+    game->GetEnemyGeneratorManager()->CreateBlock(0);
+    EnemyGeneratorCtrl* entry = GameEntityHandle::FromGeneratorEntry(0, 1001).GetGeneratorEntry();
+    ASSERT_TRUE(entry != nullptr && entry->GetRecord() != nullptr);
+    CharacterManager* characters = game->GetCharacterManager();
+    auto character = std::make_unique<PointedCharacter>(9, characters->GetNextSerial());
+    character->SetChrType(14);
+    ASSERT_TRUE(ZKTest::RegisterSpEffectCharacter(characters, character.get()));
+    entry->GetRecord()->character = ChrHandle::FromWord(character->GetHandleWord());
+    Matrix44 m;
+    MatrixRotationY(&m, 1.0f);
+    m.row[3] = Vector4{6.0f, 0.0f, 2.0f, 1.0f};
+    character->SetWorldMatrix(m);
+    character->points = {{1.0f, 2.0f, 3.0f, 1.0f}, {-5.0f, 0.0f, 0.0f, 1.0f}};
+    Run(131637, {I(10), I(1001), I(20)});
+    EXPECT_TRUE(Near(object->GetMatrix().row[0], Vector4{-1.0f, 0.0f, 0.0f, 0.0f}));
+    EXPECT_TRUE(Near(object->GetMatrix().row[2], Vector4{0.0f, 0.0f, -1.0f, 0.0f}));
+    EXPECT_TRUE(Near(object->GetMatrix().row[3], Vector4{1.0f, 2.0f, 3.0f, 1.0f}));
+    // A negative id does not look for polygons: the character's own matrix.
+    Run(131637, {I(10), I(1001), I(-1)});
+    EXPECT_TRUE(Near(object->GetMatrix().row[3], m.row[3]));
+    EXPECT_EQ(physics->syncs, 2);
+    characters->ClearLists();
+    character.reset();
 }
 
 TEST_F(MapCommandTest, ItemsGoToTheInventoryAndTheUseCountRisesByOne) {
