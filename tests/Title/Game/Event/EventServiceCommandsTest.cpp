@@ -18,6 +18,8 @@
 #include "Platform/Steam/SteamTesting.h"
 #include "Title/Game/Character/Script/OrvaneQueryTestSupport.h"
 #include "Title/Game/Event/EventTablesTestSupport.h"
+#include "Title/Game/Sound/SoundManagerTestSupport.h"
+#include "Title/Game/Sound/SoundPlaybackTestSupport.h"
 #include "Title/StandIns/OnlineServicesStandInControl.h"
 #include "Title/Source/Game/Demo/DemoManager.h"
 #include "Title/Source/Game/Event/EventBossBattleManager.h"
@@ -32,6 +34,7 @@
 #include "Title/Source/Game/Map/MapGeneralLocationStandIn.h"
 #include "Title/Source/Game/SaveData/SaveLoadSystem.h"
 #include "Title/Source/Game/Services/TrophyManager.h"
+#include "Title/Source/Game/Sound/AppSoundManager.h"
 #include "Title/Source/Game/World/GameObjectCreation.h"
 #include "Title/Source/Game/World/RumbleManager.h"
 
@@ -266,11 +269,33 @@ TEST_F(ServiceCommandTest, TheFrontEndSwitchesModesAndClearsItsRequestWords) {
     }
 }
 
-TEST_F(ServiceCommandTest, TheSystemSoundBannerShowsItsAnnouncement) {
-    Run(130471, {I(21)});
-    EXPECT_EQ(frontEnd->lastAnnouncement, 21);
+// The game's sound manager with the setting files the test gives.
+class TestAppSoundManager : public Sound::AppSoundManager {
+public:
+    std::string settings;
+    std::vector<zk_uint8> voiceData;
+    void LoadSettingFiles(Memory& settingsOut, Memory& voiceOut) override {
+        if (!settings.empty()) settingsOut.CopyFrom(settings.data(), settings.size());
+        if (!voiceData.empty()) voiceOut.CopyFrom(voiceData.data(), voiceData.size());
+    }
+};
+
+TEST_F(ServiceCommandTest, TheBannerOfKindTwentyTwoAlsoPlaysTheSystemSound) {
+    // Without a sound manager the banner still shows.
     Run(130471, {I(22)});
     EXPECT_EQ(frontEnd->lastAnnouncement, 22);
+    SoundManagerTestSupport::RunningSoundManagerOf<TestAppSoundManager> sound;
+    ASSERT_TRUE(sound.manager.IsRunning());
+    const zk_uint32 played = sound.manager.GetEventsPlayed();
+    Run(130471, {I(21)});
+    EXPECT_EQ(frontEnd->lastAnnouncement, 21);
+    EXPECT_EQ(sound.manager.GetEventsPlayed(), played);
+    EXPECT_TRUE(sound.manager.GetEventMusic().IsEmpty());
+    Run(130471, {I(22)});
+    EXPECT_EQ(frontEnd->lastAnnouncement, 22);
+    EXPECT_EQ(sound.manager.GetEventsPlayed(), played + 1);
+    EXPECT_EQ(SoundPlaybackTestSupport::SoundLibrary::Cue(sound.manager.GetEventMusic().GetCueHandle()).name,
+              "m000000015");
 }
 
 TEST_F(ServiceCommandTest, PositionalRumbleCoversThePointsRegionScaledAndClamped) {

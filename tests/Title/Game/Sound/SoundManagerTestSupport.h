@@ -136,10 +136,11 @@ class SoundManagerFixture : public SoundManagerFixtureOf<TestSoundManager> {};
 
 // A running sound manager registered as the application's for a scope, for the tests of its
 // callers (whose fixtures keep their own clock): a heap of its own and a project of one event
-// ("Game/g/step").
-class RunningSoundManager {
+// ("Game/g/step"). Manager: a manager class whose setting files the test gives.
+template <class Manager>
+class RunningSoundManagerOf {
 public:
-    RunningSoundManager() {
+    RunningSoundManagerOf() {
         ZKRF::RegisterReflectionModule();
         ZKLY::RegisterSoundLayerModule();
         FMOD::testing::Reset();
@@ -159,19 +160,21 @@ public:
         manager.Initialize(&soundHeap, nullptr);
         Sound::SetSoundManager(&manager);
     }
-    ~RunningSoundManager() {
+    ~RunningSoundManagerOf() {
         Sound::SetSoundManager(nullptr);
         manager.Finalize();
         ZKLY::Finalize();
         soundHeap.Release();
         FMOD::testing::Reset();
     }
-    RunningSoundManager(const RunningSoundManager&) = delete;
-    RunningSoundManager& operator=(const RunningSoundManager&) = delete;
+    RunningSoundManagerOf(const RunningSoundManagerOf&) = delete;
+    RunningSoundManagerOf& operator=(const RunningSoundManagerOf&) = delete;
 
     ZKTest::DiskTestFolder folder;
     RegularHeapMemory soundHeap{0};
-    TestSoundManager manager;
+    Manager manager;
 };
+
+using RunningSoundManager = RunningSoundManagerOf<TestSoundManager>;
 
 }  // namespace SoundManagerTestSupport
