@@ -17,6 +17,7 @@
 #include "Framework/Source/Resource/OrvaneData.h"
 #include "Platform/Steam/SteamTesting.h"
 #include "Title/Game/Character/Script/OrvaneQueryTestSupport.h"
+#include "Title/Game/Event/EventPointsTestSupport.h"
 #include "Title/Game/Event/EventTablesTestSupport.h"
 #include "Title/Game/Sound/SoundManagerTestSupport.h"
 #include "Title/Game/Sound/SoundPlaybackTestSupport.h"
@@ -46,15 +47,7 @@ using OrvaneQueryTestSupport::FakeEvent;
 using OrvaneQueryTestSupport::I;
 
 // The locations the test gives, by map.
-class Points : public EventPointManager {
-public:
-    const MapGeneralLocation* Evaluate(zk_int32 mapId, zk_int32 locationId) const override {
-        for (const auto& point : points)
-            if (point.first == mapId && point.second.id == locationId) return &point.second;
-        return nullptr;
-    }
-    std::vector<std::pair<zk_int32, MapGeneralLocation>> points;
-};
+using Points = EventPointsTestSupport::FakePointManager;
 
 // Records the groups a battle start gathers, and gathers none.
 class Battles : public EventBossBattleManager {
