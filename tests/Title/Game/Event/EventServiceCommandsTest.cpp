@@ -263,15 +263,7 @@ TEST_F(ServiceCommandTest, TheFrontEndSwitchesModesAndClearsItsRequestWords) {
 }
 
 // The game's sound manager with the setting files the test gives.
-class TestAppSoundManager : public Sound::AppSoundManager {
-public:
-    std::string settings;
-    std::vector<zk_uint8> voiceData;
-    void LoadSettingFiles(Memory& settingsOut, Memory& voiceOut) override {
-        if (!settings.empty()) settingsOut.CopyFrom(settings.data(), settings.size());
-        if (!voiceData.empty()) voiceOut.CopyFrom(voiceData.data(), voiceData.size());
-    }
-};
+using TestAppSoundManager = SoundManagerTestSupport::TestSettingsOf<Sound::AppSoundManager>;
 
 TEST_F(ServiceCommandTest, TheBannerOfKindTwentyTwoAlsoPlaysTheSystemSound) {
     // Without a sound manager the banner still shows.

@@ -34,8 +34,9 @@ namespace SoundManagerTestSupport {
 using SoundLibraryTestSupport::CountCycle;
 using SoundLibraryTestSupport::Cycles;
 
-// A manager whose setting files the test gives (empty: missing).
-class TestSoundManager : public Sound::SoundManager {
+// A manager of the class Base whose setting files the test gives (empty: missing).
+template <class Base>
+class TestSettingsOf : public Base {
 public:
     std::string settings;
     std::vector<zk_uint8> voiceData;
@@ -44,6 +45,7 @@ public:
         if (!voiceData.empty()) voiceOut.CopyFrom(voiceData.data(), voiceData.size());
     }
 };
+using TestSoundManager = TestSettingsOf<Sound::SoundManager>;
 
 // One command the manager posted: class, operation and the whole message.
 struct Sent {
