@@ -15,6 +15,7 @@
 #include "Title/Game/Character/Script/OrvaneQueryTestSupport.h"
 #include "Title/Game/EnemyGenerator/EnemyGeneratorTestWorld.h"
 #include "Title/Game/Event/EventFlagsTestSupport.h"
+#include "Title/Game/Event/EventScriptTestSupport.h"
 #include "Title/Game/World/MapBodyTestSupport.h"
 #include "Title/Source/Game/Camera/CameraManager.h"
 #include "Title/Source/Game/Camera/IngameCameraOperator.h"
@@ -39,7 +40,6 @@ namespace EventCharacterCommandsTest {
 
 using OrvaneQueryTestSupport::Cells;
 using OrvaneQueryTestSupport::F;
-using OrvaneQueryTestSupport::FakeEvent;
 using OrvaneQueryTestSupport::I;
 
 constexpr zk_int32 kMap = EventFlagsTestSupport::kMap10_02;
@@ -115,16 +115,7 @@ protected:
     void SetUp() override {
         EventFlagsTest::SetUp();
         if (HasFatalFailure()) return;
-        script = OrvaneData::Create(ZKKR::GetDefaultHeap());
-        ASSERT_NE(script, nullptr);
-        script->AddRef();
-        EventTaskCtrl::Definition definition;
-        definition.mapId = kMap;
-        definition.mapIndex = 0;
-        definition.taskId = 1000;
-        task = std::make_unique<EventTaskCtrl>(definition);
-        task->SetState(EventTaskCtrl::kStateRunning);
-        ASSERT_TRUE(ctrl.Init(script, task.get()));
+        ASSERT_TRUE(script.Start(ctrl));
         SetEnemyGeneratorScriptHooks(&hooks);
         game->TakePlayer(&player);
     }
@@ -139,13 +130,10 @@ protected:
         world.reset();
         if (events != nullptr && events->GetPointManager() != nullptr) events->GetPointManager()->OnAreaDeactivated(kMap);
         floors.Clear();
-        if (script != nullptr) script->Unref();
+        script.Release();
         EventFlagsTest::TearDown();
     }
-    void Run(zk_int32 id, const Cells& arguments = {}) {
-        FakeEvent event(id, arguments);
-        ctrl.ExecuteCommand(event, nullptr);
-    }
+    void Run(zk_int32 id, const Cells& arguments = {}) { EventScriptTestSupport::RunCommand(ctrl, id, arguments); }
     // Generators 1001 and 1002 (group 0) in the block of map index 0.
     void AddGenerators() {
         world = std::make_unique<EnemyGeneratorTestWorld::World>(game, false);
@@ -193,8 +181,7 @@ protected:
         ASSERT_TRUE(floors.AddBox(nullptr, {x, top - 0.5f, z, 1.0f}, {2.0f, 0.5f, 2.0f, 0.0f}));
     }
 
-    OrvaneData* script = nullptr;
-    std::unique_ptr<EventTaskCtrl> task;
+    EventScriptTestSupport::ScriptTask script;
     EventOrvaneCtrl ctrl{ZKKR::GetDefaultHeap()};
     Hooks hooks;
     TestPlayer player;

@@ -16,6 +16,7 @@
 #include "Title/Game/Character/Script/OrvaneQueryTestSupport.h"
 #include "Title/Game/EnemyGenerator/EnemyGeneratorTestWorld.h"
 #include "Title/Game/Event/EventFlagsTestSupport.h"
+#include "Title/Game/Event/EventScriptTestSupport.h"
 #include "Title/Game/Item2/HeldItemsTestSupport.h"
 #include "Title/Game/World/MapBodyTestSupport.h"
 #include "Title/Source/Game/Event/EventDeathSpotList.h"
@@ -42,7 +43,6 @@ namespace EventOrvaneCtrlMapCommandsTest {
 
 using OrvaneQueryTestSupport::Cells;
 using OrvaneQueryTestSupport::F;
-using OrvaneQueryTestSupport::FakeEvent;
 using OrvaneQueryTestSupport::I;
 
 constexpr zk_int32 kMap = EventFlagsTestSupport::kMap10_02;
@@ -71,33 +71,21 @@ class MapCommandTest : public EventFlagsTestSupport::EventFlagsTest {
 protected:
     void SetUp() override {
         EventFlagsTest::SetUp();
-        data = OrvaneData::Create(ZKKR::GetDefaultHeap());
-        ASSERT_NE(data, nullptr);
-        data->AddRef();
-        definition.mapId = kMap;
-        definition.mapIndex = 0;
-        definition.taskId = 1000;
+        definition = EventScriptTestSupport::ScriptTask::DefaultDefinition();
         StartTask(definition);
         SetAreaRecord(0, &record);
     }
     void TearDown() override {
         ctrl.Stop();
-        data->Unref();
+        script.Release();
         SetAreaRecord(0, nullptr);
         if (EventPointManager* points = events->GetPointManager()) points->OnAreaDeactivated(kMap);
         maps->eventEntities.clear();
         maps->SetWindSystem(nullptr);
         EventFlagsTest::TearDown();
     }
-    void StartTask(const EventTaskCtrl::Definition& with) {
-        task = std::make_unique<EventTaskCtrl>(with);
-        task->SetState(EventTaskCtrl::kStateRunning);
-        ASSERT_TRUE(ctrl.Init(data, task.get()));
-    }
-    void Run(zk_int32 id, const Cells& arguments = {}) {
-        FakeEvent event(id, arguments);
-        ctrl.ExecuteCommand(event, nullptr);
-    }
+    void StartTask(const EventTaskCtrl::Definition& with) { ASSERT_TRUE(script.Start(ctrl, with)); }
+    void Run(zk_int32 id, const Cells& arguments = {}) { EventScriptTestSupport::RunCommand(ctrl, id, arguments); }
     // A map object of the event id in the task's map (map index 0).
     MapEntity* Object(zk_int32 eventId, zk_uint8 partType = 1) {
         entities.push_back(std::make_unique<MapEntity>());
@@ -122,9 +110,8 @@ protected:
     }
     MapGeneralLocation* Point(zk_int32 id) { return events->GetPointManager()->FindArea(kMap)->FindLocation(id); }
 
-    OrvaneData* data = nullptr;
+    EventScriptTestSupport::ScriptTask script;
     EventTaskCtrl::Definition definition;
-    std::unique_ptr<EventTaskCtrl> task;
     ObjectBoundCtrl ctrl;
     MapAreaRecord record;
     std::vector<std::unique_ptr<MapEntity>> entities;

@@ -18,6 +18,7 @@
 #include "Platform/Steam/SteamTesting.h"
 #include "Title/Game/Character/Script/OrvaneQueryTestSupport.h"
 #include "Title/Game/Event/EventPointsTestSupport.h"
+#include "Title/Game/Event/EventScriptTestSupport.h"
 #include "Title/Game/Event/EventTablesTestSupport.h"
 #include "Title/Game/Sound/SoundManagerTestSupport.h"
 #include "Title/Game/Sound/SoundPlaybackTestSupport.h"
@@ -43,7 +44,6 @@ namespace EventServiceCommandsTest {
 
 using OrvaneQueryTestSupport::Cells;
 using OrvaneQueryTestSupport::F;
-using OrvaneQueryTestSupport::FakeEvent;
 using OrvaneQueryTestSupport::I;
 
 // The locations the test gives, by map.
@@ -100,31 +100,19 @@ protected:
         camera = events->GetCameraManager();
         frontEnd = game->GetFeManager();
         ASSERT_TRUE(points != nullptr && windows != nullptr && camera != nullptr && frontEnd != nullptr);
-        data = OrvaneData::Create(ZKKR::GetDefaultHeap());
-        ASSERT_NE(data, nullptr);
-        data->AddRef();
-        EventTaskCtrl::Definition definition;
-        definition.mapId = EventFlagsTestSupport::kMap10_02;
-        definition.mapIndex = 0;
-        definition.taskId = 1000;
-        task = std::make_unique<EventTaskCtrl>(definition);
-        task->SetState(EventTaskCtrl::kStateRunning);
-        ASSERT_TRUE(ctrl.Init(data, task.get()));
+        ASSERT_TRUE(script.Start(ctrl));
         SetFeTextAnswers(&texts);
     }
     void TearDown() override {
         ctrl.End();
         ctrl.Stop();
-        if (data != nullptr) data->Unref();
+        script.Release();
         InstallRecordingOnlineServices(nullptr);
         SetFeTextAnswers(nullptr);
         EventTablesTest::TearDown();
         SetGameEventSubManagerFactory(nullptr);
     }
-    void Run(zk_int32 id, const Cells& arguments = {}) {
-        FakeEvent event(id, arguments);
-        ctrl.ExecuteCommand(event, nullptr);
-    }
+    void Run(zk_int32 id, const Cells& arguments = {}) { EventScriptTestSupport::RunCommand(ctrl, id, arguments); }
     void AddPoint(const MapGeneralLocation& point) { points->points.push_back({EventFlagsTestSupport::kMap10_02, point}); }
     bool Logged(const std::string& line) const {
         const auto& lines = GameCallLog::Lines();
@@ -159,8 +147,7 @@ protected:
     EventCameraManager* camera = nullptr;
     FeManager* frontEnd = nullptr;
     std::vector<ZKTest::Bytes> rumbleTables;
-    OrvaneData* data = nullptr;
-    std::unique_ptr<EventTaskCtrl> task;
+    EventScriptTestSupport::ScriptTask script;
     EventOrvaneCtrl ctrl{ZKKR::GetDefaultHeap()};
 };
 
