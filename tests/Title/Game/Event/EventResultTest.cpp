@@ -19,6 +19,7 @@
 #include "Title/Source/Game/Event/EventResultJob.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/StandIns/NetSessionStandInControl.h"
 
 namespace EventResultTest {
 
@@ -431,7 +432,9 @@ TEST(EventResultChainTest, MessagesShowTheirIdAndTheHostsNameOnlyAsAShortenedPla
     EXPECT_EQ(shown.find_first_of(u"<>#"), std::u16string::npos) << "no markup reaches the text";
     results.ShowMessage({9, 4713});
     EXPECT_EQ(results.frontEnd.lastHudMessage, 4712) << "unknown kinds show nothing";
-    SetNetSessionStandInAnswers(nullptr);
+    // The shared control answers again: it registers itself only once, so the tests that use it
+    // later would otherwise find no answers at all.
+    SetNetSessionStandInAnswers(&GetNetSessionStandInControl());
 }
 
 TEST(EventResultChainTest, TheOwnDeathReportsAndPenalisesAndTheReturnResetsThePenalty) {
