@@ -223,9 +223,7 @@ bool EventOrvaneCtrl::ExecuteCharacterCommand(zk_int32 id, Orvane::OrvaneEvent& 
                 } else {
                     zk_int32 target[2] = {GetTargetHandle(), -1};
                     if (id == 132305) {
-                        GameManager* game = Game();
-                        MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
-                        MapEntity* entity = maps != nullptr ? maps->FindEventEntityByLocalId(mapIndex, a(1)) : nullptr;
+                        MapEntity* entity = EventOrvaneCtrlLookups::FindMapEntityByEventId(GetMapId(), a(1));
                         target[0] = static_cast<zk_int32>(GameEntityHandle::FromEntity(entity).GetWord());
                         target[1] = a(2);
                     }

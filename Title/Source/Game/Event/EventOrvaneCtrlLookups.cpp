@@ -5,6 +5,7 @@
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Event/EventPointManager.h"
 #include "Title/Source/Game/Event/EventServices.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameManager.h"
 
@@ -28,6 +29,12 @@ EnemyGeneratorCtrl* FindGeneratorEntry(zk_int32 mapIndex, zk_int32 id) {
 EnemyGeneratorChrRecord* FindGeneratorRecord(zk_int32 mapIndex, zk_int32 id) {
     EnemyGeneratorCtrl* entry = FindGeneratorEntry(mapIndex, id);
     return entry != nullptr ? entry->GetRecord() : nullptr;
+}
+
+MapEntity* FindMapEntityByEventId(zk_int32 mapId, zk_int32 eventId) {
+    MapManager* maps = Maps();
+    const zk_int32 mapIndex = maps != nullptr ? maps->FindAreaIndex(mapId) : -1;
+    return mapIndex >= 0 ? maps->FindEventEntityByLocalId(mapIndex, eventId) : nullptr;
 }
 
 const MapGeneralLocation* FindEventPoint(zk_int32 mapId, zk_int32 pointId) {

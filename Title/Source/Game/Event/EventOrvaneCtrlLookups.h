@@ -9,6 +9,7 @@
 class EnemyGeneratorChrRecord;
 class EnemyGeneratorCtrl;
 class EnemyGeneratorManager;
+class MapEntity;
 class MapManager;
 struct MapGeneralLocation;
 namespace Orvane {
@@ -23,6 +24,8 @@ EnemyGeneratorManager* Generators();
 // blocks.
 EnemyGeneratorCtrl* FindGeneratorEntry(zk_int32 mapIndex, zk_int32 id);
 EnemyGeneratorChrRecord* FindGeneratorRecord(zk_int32 mapIndex, zk_int32 id);
+// The map entity with the event id in the loaded area that holds the map.
+MapEntity* FindMapEntityByEventId(zk_int32 mapId, zk_int32 eventId);
 // The event point of the id in the map, of whatever location class.
 const MapGeneralLocation* FindEventPoint(zk_int32 mapId, zk_int32 pointId);
 // The number of arguments the script gave (the id cell not counted).

@@ -57,16 +57,10 @@ constexpr zk_float32 kHeadingSame = 0.99999f;
 using EventOrvaneCtrlLookups::ArgumentCount;
 using EventOrvaneCtrlLookups::FindEventPoint;
 using EventOrvaneCtrlLookups::FindGeneratorEntry;
+using EventOrvaneCtrlLookups::FindMapEntityByEventId;
 using EventOrvaneCtrlLookups::Maps;
 
 GameManager* Game() { return GetGameManager(); }
-
-// The map entity with the event id in the loaded area of the map, as the map manager finds it.
-MapEntity* FindEntityByLocalId(zk_int32 mapId, zk_int32 eventId) {
-    MapManager* maps = Maps();
-    const zk_int32 mapIndex = maps != nullptr ? maps->FindAreaIndex(mapId) : -1;
-    return mapIndex >= 0 ? maps->FindEventEntityByLocalId(mapIndex, eventId) : nullptr;
-}
 
 // A task bound to a map object answers its own target for the object's id; any other id, and
 // any other task, the map entity of that event id in the task's map.
@@ -75,7 +69,7 @@ MapEntity* FindEventEntity(const EventOrvaneCtrl& ctrl, zk_int32 id) {
     if (task != nullptr && task->GetDefinition().kind == EventTaskCtrl::kKindObject &&
         task->GetDefinition().targetId == id)
         return MapEntity::CastFrom(ctrl.GetTargetEntity());
-    return FindEntityByLocalId(ctrl.GetMapId(), id);
+    return FindMapEntityByEventId(ctrl.GetMapId(), id);
 }
 
 // The event point of the id in the task's map when it is of the class, else null.

@@ -30,6 +30,8 @@
 #include "Title/Source/Game/Event/EventServices.h"
 #include "Title/Source/Game/Event/EventTaskCtrl.h"
 #include "Title/Source/Game/Map/MapGeneralLocationStandIn.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/SaveData/SaveLoadSystem.h"
 #include "Title/Source/Game/World/Bullet/BulletCreateInfo.h"
 #include "Title/Source/Game/World/Bullet/BulletEmitter.h"
@@ -233,6 +235,28 @@ TEST_F(CharacterCommandsTest, PlayerRequestsRaiseTheirBitsAndTheEventActionsAlso
         EXPECT_EQ(target.eventPairB[1], c.pairB[1]);
         EXPECT_EQ(ctrl.GetStepRequests(), c.id >= 132301 ? 0x2u : 0u);
     }
+
+    // A map entity of the event id in the task's map, listed in its loaded area, is the target.
+    MapEntity entity;
+    entity.SetPartType(1);
+    entity.SetMapId(kMap);
+    entity.locationKind = 1;
+    entity.locationEventId = 55;
+    MapEntityTable table;
+    table.entries.push_back(&entity);
+    MapAreaCtrl area;
+    area.loadState = 12;
+    area.entityTable = &table;
+    maps->SetAreaCtrl(0, &area);
+    maps->eventEntities.push_back({0, 55, &entity});
+    const zk_int32 handle = static_cast<zk_int32>(GameEntityHandle::FromEntity(&entity).GetWord());
+    ASSERT_NE(handle, 0);
+    target = ChrTargetRecord();
+    Run(132305, {I(55), I(3), I(9)});
+    EXPECT_EQ(target.eventPairA[0], handle);
+    EXPECT_EQ(target.eventPairA[1], 3);
+    maps->eventEntities.clear();
+    maps->SetAreaCtrl(0, nullptr);
 
     // Without a player nothing is asked, not even the step.
     game->TakePlayer(nullptr);
