@@ -6,6 +6,7 @@
 #include "Title/Source/Game/Event/EventPointManager.h"
 #include "Title/Source/Game/Event/EventServices.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameManager.h"
 
@@ -41,6 +42,12 @@ const MapGeneralLocation* FindEventPoint(zk_int32 mapId, zk_int32 pointId) {
     const EventManager* events = GetEventManagerOfGame();
     const EventPointManager* points = events != nullptr ? events->GetPointManager() : nullptr;
     return points != nullptr ? points->Evaluate(mapId, pointId) : nullptr;
+}
+
+ItemInventory2* GetGameDataInventory() {
+    GameManager* game = GetGameManager();
+    GameDataManager* data = game != nullptr ? game->GetGameDataManager() : nullptr;
+    return data != nullptr ? data->GetItemInventory() : nullptr;
 }
 
 zk_int32 ArgumentCount(const Orvane::OrvaneEvent& event) { return event.GetCellCount() - 1; }

@@ -9,6 +9,7 @@
 class EnemyGeneratorChrRecord;
 class EnemyGeneratorCtrl;
 class EnemyGeneratorManager;
+class ItemInventory2;
 class MapEntity;
 class MapManager;
 struct MapGeneralLocation;
@@ -28,6 +29,8 @@ EnemyGeneratorChrRecord* FindGeneratorRecord(zk_int32 mapIndex, zk_int32 id);
 MapEntity* FindMapEntityByEventId(zk_int32 mapId, zk_int32 eventId);
 // The event point of the id in the map, of whatever location class.
 const MapGeneralLocation* FindEventPoint(zk_int32 mapId, zk_int32 pointId);
+// The item inventory the game data manager holds.
+ItemInventory2* GetGameDataInventory();
 // The number of arguments the script gave (the id cell not counted).
 zk_int32 ArgumentCount(const Orvane::OrvaneEvent& event);
 

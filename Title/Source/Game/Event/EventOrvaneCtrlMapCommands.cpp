@@ -272,12 +272,6 @@ void SwitchLights(zk_int32 mapIndex, zk_int32 lightId, bool on, zk_float32 time)
     else
         FadeAreaLightOut(record, lightId, time);
 }
-
-ItemInventory2* Inventory() {
-    GameManager* game = Game();
-    GameDataManager* data = game != nullptr ? game->GetGameDataManager() : nullptr;
-    return data != nullptr ? data->GetItemInventory() : nullptr;
-}
 }  // namespace EventOrvaneCtrlMapCommands
 
 bool EventOrvaneCtrl::ExecuteMapCommand(zk_int32 id, Orvane::OrvaneEvent& event) {
@@ -434,7 +428,7 @@ bool EventOrvaneCtrl::ExecuteMapCommand(zk_int32 id, Orvane::OrvaneEvent& event)
             return true;
         // ---- Items, item packs and death spots
         case 131401:
-            if (ItemInventory2* inventory = Inventory()) inventory->AcquireItem(a1, a2);
+            if (ItemInventory2* inventory = EventOrvaneCtrlLookups::GetGameDataInventory()) inventory->AcquireItem(a1, a2);
             return true;
         case 131411: {
             MapEntity* object = FindEventEntity(*this, a1);
