@@ -59,8 +59,6 @@ constexpr zk_uint8 kScriptBulletKind = 22;
 constexpr zk_uint32 kStepRequestPlayer = 0x2;
 constexpr zk_float32 kTimedModeTime = 1.5f;
 
-GameManager* Game() { return GetGameManager(); }
-
 ChrTargetRecord* Requests(CharacterCtrl* character) {
     return character != nullptr ? character->GetTargetRecord() : nullptr;
 }
@@ -99,7 +97,7 @@ bool ChangeSoul(CharacterCtrl* player, zk_int32 amount) {
 
 // The bullet of the parameter id from the position, identity orientation, owned by the player.
 void LaunchBulletAt(CharacterCtrl* owner, zk_int32 bulletId, const Vector4& position) {
-    GameManager* game = Game();
+    GameManager* game = GetGameManager();
     BulletEmitterManager* emitters = game != nullptr ? game->GetBulletEmitterManager() : nullptr;
     if (bulletId == 0 || emitters == nullptr) return;
     BulletEmitRequest request;
@@ -165,7 +163,7 @@ bool EventOrvaneCtrl::WarpCharacterToPoint(CharacterCtrl* character, zk_int32 ma
     requests->requestedRotation = UnitRotation(point->worldMatrix);
     requests->requestFlags |= ChrTargetRecord::kRequestPosition | ChrTargetRecord::kRequestRotation;
     if (!camera) return true;
-    GameManager* game = Game();
+    GameManager* game = GetGameManager();
     CameraManager* cameras = game != nullptr ? game->GetCameraManager() : nullptr;
     if (cameras == nullptr || cameras->GetIngameCamera() == nullptr) return false;
     cameras->SetActiveOperator(kIngameCameraSlot);
@@ -235,7 +233,7 @@ bool EventOrvaneCtrl::ExecuteCharacterCommand(zk_int32 id, Orvane::OrvaneEvent& 
             return true;
         }
         case 130641: {
-            GameManager* game = Game();
+            GameManager* game = GetGameManager();
             CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr;
             if (characters == nullptr) return true;
             for (CharacterCtrlBase* base : characters->GetActiveList()) {
@@ -252,7 +250,7 @@ bool EventOrvaneCtrl::ExecuteCharacterCommand(zk_int32 id, Orvane::OrvaneEvent& 
             if (a(1) != 0 || state == nullptr) return true;
             state->SetStatusFlag(kStateLethalLanding, true);
             state->SetStatusFlag(kStateFallKill, true);
-            GameManager* game = Game();
+            GameManager* game = GetGameManager();
             if (CameraManager* cameras = game != nullptr ? game->GetCameraManager() : nullptr)
                 cameras->HandleRequest(CameraMessage::FallDead(true));
             return true;

@@ -60,8 +60,6 @@ using EventOrvaneCtrlLookups::FindGeneratorEntry;
 using EventOrvaneCtrlLookups::FindMapEntityByEventId;
 using EventOrvaneCtrlLookups::Maps;
 
-GameManager* Game() { return GetGameManager(); }
-
 // A task bound to a map object answers its own target for the object's id; any other id, and
 // any other task, the map entity of that event id in the task's map.
 MapEntity* FindEventEntity(const EventOrvaneCtrl& ctrl, zk_int32 id) {
@@ -441,7 +439,7 @@ bool EventOrvaneCtrl::ExecuteMapCommand(zk_int32 id, Orvane::OrvaneEvent& event)
         }
         case 131421: {
             // The counter of the key-table row whose value is 0; no such row selects no counter.
-            GameManager* game = Game();
+            GameManager* game = GetGameManager();
             const zk_uint8 key = FindItemTableRow(0);
             if (game == nullptr || game->GetGameDataManager() == nullptr || key == 255) return true;
             SetPlayerCounter(key, static_cast<zk_uint8>(GetPlayerCounter(key) + 1));
