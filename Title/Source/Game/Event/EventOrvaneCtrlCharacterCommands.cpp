@@ -21,6 +21,7 @@
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorScriptStandIn.h"
 #include "Title/Source/Game/Event/EventManager.h"
+#include "Title/Source/Game/Event/EventOrvaneCtrlLookups.h"
 #include "Title/Source/Game/Event/EventPointManager.h"
 #include "Title/Source/Game/Event/EventServices.h"
 #include "Title/Source/Game/Map/MapGeneralLocationStandIn.h"
@@ -33,6 +34,10 @@
 #include "Title/Source/Game/World/GameManager.h"
 
 namespace EventOrvaneCtrlCharacterCommands {
+using EventOrvaneCtrlLookups::FindEventPoint;
+using EventOrvaneCtrlLookups::FindGeneratorEntry;
+using EventOrvaneCtrlLookups::FindGeneratorRecord;
+using EventOrvaneCtrlLookups::Generators;
 // The ground probe under a warp point.
 constexpr zk_float32 kWarpProbeHeight = 0.6f;
 constexpr zk_float32 kWarpProbeDepth = 5.0f;
@@ -54,25 +59,8 @@ constexpr zk_uint8 kScriptBulletKind = 22;
 constexpr zk_uint32 kStepRequestPlayer = 0x2;
 constexpr zk_float32 kTimedModeTime = 1.5f;
 
-GameManager* Game() { return GetGameManager(); }
-
-EnemyGeneratorManager* Generators() {
-    GameManager* game = Game();
-    return game != nullptr ? game->GetEnemyGeneratorManager() : nullptr;
-}
-
 ChrTargetRecord* Requests(CharacterCtrl* character) {
     return character != nullptr ? character->GetTargetRecord() : nullptr;
-}
-
-EnemyGeneratorCtrl* Entry(zk_int32 mapIndex, zk_int32 id) {
-    if (mapIndex < 0 || mapIndex >= static_cast<zk_int32>(GameEntityHandle::kGeneratorBlockCount)) return nullptr;
-    return GameEntityHandle::FromGeneratorEntry(static_cast<zk_uint8>(mapIndex), id).GetGeneratorEntry();
-}
-
-EnemyGeneratorChrRecord* Record(zk_int32 mapIndex, zk_int32 id) {
-    EnemyGeneratorCtrl* entry = Entry(mapIndex, id);
-    return entry != nullptr ? entry->GetRecord() : nullptr;
 }
 
 // The entry's live character.
@@ -84,12 +72,6 @@ CharacterCtrl* LiveCharacter(const EnemyGeneratorChrRecord* record) {
 CharacterCtrl* CharacterOfEntry(zk_int32 mapIndex, zk_int32 id) {
     EnemyGeneratorManager* generators = Generators();
     return generators != nullptr ? generators->FindCharacterBySlotAndId(mapIndex, id) : nullptr;
-}
-
-const MapGeneralLocation* FindPoint(zk_int32 mapId, zk_int32 pointId) {
-    EventManager* events = GetEventManagerOfGame();
-    const EventPointManager* points = events != nullptr ? events->GetPointManager() : nullptr;
-    return points != nullptr ? points->Evaluate(mapId, pointId) : nullptr;
 }
 
 Vector4 UnitRotation(const Matrix44& matrix) {
@@ -115,7 +97,7 @@ bool ChangeSoul(CharacterCtrl* player, zk_int32 amount) {
 
 // The bullet of the parameter id from the position, identity orientation, owned by the player.
 void LaunchBulletAt(CharacterCtrl* owner, zk_int32 bulletId, const Vector4& position) {
-    GameManager* game = Game();
+    GameManager* game = GetGameManager();
     BulletEmitterManager* emitters = game != nullptr ? game->GetBulletEmitterManager() : nullptr;
     if (bulletId == 0 || emitters == nullptr) return;
     BulletEmitRequest request;
@@ -144,7 +126,7 @@ zk_int32 CountLimitOfRate(zk_float32 rate, zk_int32 maximum) {
 // of them in id order (none outside them), measured from the reference.
 bool PlaceNpcPhantom(zk_int32 mapIndex, zk_int32 mapId, zk_int32 phantomEntryId, zk_int32 referenceEntryId,
                      zk_int32 first, zk_int32 last, zk_int32 choice, bool nearFirst) {
-    EnemyGeneratorCtrl* phantom = Entry(mapIndex, phantomEntryId);
+    EnemyGeneratorCtrl* phantom = FindGeneratorEntry(mapIndex, phantomEntryId);
     EventManager* events = GetEventManagerOfGame();
     const EventPointManager* points = events != nullptr ? events->GetPointManager() : nullptr;
     if (phantom == nullptr || points == nullptr) return false;
@@ -153,7 +135,7 @@ bool PlaceNpcPhantom(zk_int32 mapIndex, zk_int32 mapId, zk_int32 phantomEntryId,
     if (choice < 0 || static_cast<zk_size_t>(choice) >= locations.size()) return false;
     Vector4 reference{0.0f, 0.0f, 0.0f, 1.0f};
     if (referenceEntryId > 0) {
-        const EnemyGeneratorCtrl* entry = Entry(mapIndex, referenceEntryId);
+        const EnemyGeneratorCtrl* entry = FindGeneratorEntry(mapIndex, referenceEntryId);
         if (entry == nullptr) return false;
         reference = entry->GetPosition();
     } else {
@@ -172,7 +154,7 @@ bool PlaceNpcPhantom(zk_int32 mapIndex, zk_int32 mapId, zk_int32 phantomEntryId,
 bool EventOrvaneCtrl::WarpCharacterToPoint(CharacterCtrl* character, zk_int32 mapId, zk_int32 pointId, bool camera) {
     using namespace EventOrvaneCtrlCharacterCommands;
     ChrTargetRecord* requests = Requests(character);
-    const MapGeneralLocation* point = FindPoint(mapId, pointId);
+    const MapGeneralLocation* point = FindEventPoint(mapId, pointId);
     if (requests == nullptr || point == nullptr) return false;
     const Vector4 at = point->worldMatrix.row[3];
     Vector4 ground{at.x, at.y, at.z, 1.0f};
@@ -181,7 +163,7 @@ bool EventOrvaneCtrl::WarpCharacterToPoint(CharacterCtrl* character, zk_int32 ma
     requests->requestedRotation = UnitRotation(point->worldMatrix);
     requests->requestFlags |= ChrTargetRecord::kRequestPosition | ChrTargetRecord::kRequestRotation;
     if (!camera) return true;
-    GameManager* game = Game();
+    GameManager* game = GetGameManager();
     CameraManager* cameras = game != nullptr ? game->GetCameraManager() : nullptr;
     if (cameras == nullptr || cameras->GetIngameCamera() == nullptr) return false;
     cameras->SetActiveOperator(kIngameCameraSlot);
@@ -239,9 +221,7 @@ bool EventOrvaneCtrl::ExecuteCharacterCommand(zk_int32 id, Orvane::OrvaneEvent& 
                 } else {
                     zk_int32 target[2] = {GetTargetHandle(), -1};
                     if (id == 132305) {
-                        GameManager* game = Game();
-                        MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
-                        MapEntity* entity = maps != nullptr ? maps->FindEventEntityByLocalId(mapIndex, a(1)) : nullptr;
+                        MapEntity* entity = EventOrvaneCtrlLookups::FindMapEntityByEventId(GetMapId(), a(1));
                         target[0] = static_cast<zk_int32>(GameEntityHandle::FromEntity(entity).GetWord());
                         target[1] = a(2);
                     }
@@ -253,7 +233,7 @@ bool EventOrvaneCtrl::ExecuteCharacterCommand(zk_int32 id, Orvane::OrvaneEvent& 
             return true;
         }
         case 130641: {
-            GameManager* game = Game();
+            GameManager* game = GetGameManager();
             CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr;
             if (characters == nullptr) return true;
             for (CharacterCtrlBase* base : characters->GetActiveList()) {
@@ -270,7 +250,7 @@ bool EventOrvaneCtrl::ExecuteCharacterCommand(zk_int32 id, Orvane::OrvaneEvent& 
             if (a(1) != 0 || state == nullptr) return true;
             state->SetStatusFlag(kStateLethalLanding, true);
             state->SetStatusFlag(kStateFallKill, true);
-            GameManager* game = Game();
+            GameManager* game = GetGameManager();
             if (CameraManager* cameras = game != nullptr ? game->GetCameraManager() : nullptr)
                 cameras->HandleRequest(CameraMessage::FallDead(true));
             return true;
@@ -281,22 +261,22 @@ bool EventOrvaneCtrl::ExecuteCharacterCommand(zk_int32 id, Orvane::OrvaneEvent& 
             WarpCharacterToPoint(player, GetMapId(), a(1), true);
             return true;
         case 132122: {
-            EnemyGeneratorChrRecord* record = Record(mapIndex, a(2));
+            EnemyGeneratorChrRecord* record = FindGeneratorRecord(mapIndex, a(2));
             if (record == nullptr) return true;
             if (CharacterCtrl* active = CharacterCtrl::CastFrom(record->character.GetActiveCharacter())) {
                 WarpCharacterToPoint(active, GetMapId(), a(1), false);
                 return true;
             }
-            if (const MapGeneralLocation* point = FindPoint(GetMapId(), a(1))) {
+            if (const MapGeneralLocation* point = FindEventPoint(GetMapId(), a(1))) {
                 record->SetPosition(point->worldMatrix.row[3]);
                 record->SetYawFromRotation(UnitRotation(point->worldMatrix));
             }
             return true;
         }
         case 131703: {
-            EnemyGeneratorCtrl* entry = Entry(mapIndex, a(1));
+            EnemyGeneratorCtrl* entry = FindGeneratorEntry(mapIndex, a(1));
             const EnemyGeneratorChrRecord* record = entry != nullptr ? entry->GetRecord() : nullptr;
-            const MapGeneralLocation* point = FindPoint(GetMapId(), a(2));
+            const MapGeneralLocation* point = FindEventPoint(GetMapId(), a(2));
             if (record == nullptr || record->IsScriptLocked() || point == nullptr) return true;
             entry->SetPosition(point->worldMatrix.row[3]);
             entry->SetRotation(UnitRotation(point->worldMatrix));
@@ -309,7 +289,7 @@ bool EventOrvaneCtrl::ExecuteCharacterCommand(zk_int32 id, Orvane::OrvaneEvent& 
             if (player != nullptr) ChangeSoul(player, a(1));
             return true;
         case 132212: {
-            const MapGeneralLocation* point = FindPoint(GetMapId(), a(3));
+            const MapGeneralLocation* point = FindEventPoint(GetMapId(), a(3));
             if (player == nullptr || point == nullptr || !ChangeSoul(player, a(1))) return true;
             LaunchBulletAt(player, a(2), point->worldMatrix.row[3]);
             return true;
@@ -335,7 +315,7 @@ bool EventOrvaneCtrl::ExecuteCharacterCommand(zk_int32 id, Orvane::OrvaneEvent& 
             return true;
         }
         case 130333: {
-            EnemyGeneratorChrRecord* record = Record(mapIndex, a(1));
+            EnemyGeneratorChrRecord* record = FindGeneratorRecord(mapIndex, a(1));
             AddSpEffectWithState(LiveCharacter(record), a(2), a(3), a(4));
             if (a(2) == kRecordedEffectId && record != nullptr)
                 record->scriptFlags |= EnemyGeneratorChrRecord::kScriptFlagEffect;
@@ -355,13 +335,13 @@ bool EventOrvaneCtrl::ExecuteCharacterCommand(zk_int32 id, Orvane::OrvaneEvent& 
             }
             return true;
         case 131821:
-            if (ChrTargetRecord* requests = Requests(LiveCharacter(Record(mapIndex, a(1))))) {
+            if (ChrTargetRecord* requests = Requests(LiveCharacter(FindGeneratorRecord(mapIndex, a(1))))) {
                 requests->characterValue = a(2);
                 requests->requestFlags |= ChrTargetRecord::kRequestCharacterValue;
             }
             return true;
         case 132231:
-            SetEntryPair(Record(mapIndex, a(1)), a(2), a(3));
+            SetEntryPair(FindGeneratorRecord(mapIndex, a(1)), a(2), a(3));
             return true;
         case 132311:
             if (a(2) != 1) return true;
@@ -373,7 +353,7 @@ bool EventOrvaneCtrl::ExecuteCharacterCommand(zk_int32 id, Orvane::OrvaneEvent& 
 
         // ---- Enemy generators
         case 130317: {
-            EnemyGeneratorCtrl* entry = Entry(mapIndex, a(1));
+            EnemyGeneratorCtrl* entry = FindGeneratorEntry(mapIndex, a(1));
             EnemyGeneratorChrRecord* record = entry != nullptr ? entry->GetRecord() : nullptr;
             if (record == nullptr || record->GetParam() == nullptr) return true;
             record->countLimit = CountLimitOfRate(ArgumentFloat(event, 2), GetGeneratorRespawnMaximum(record, entry));
@@ -381,7 +361,7 @@ bool EventOrvaneCtrl::ExecuteCharacterCommand(zk_int32 id, Orvane::OrvaneEvent& 
             return true;
         }
         case 131702: {
-            EnemyGeneratorChrRecord* record = Record(mapIndex, a(1));
+            EnemyGeneratorChrRecord* record = FindGeneratorRecord(mapIndex, a(1));
             if (record != nullptr && !record->IsScriptLocked()) record->scriptValue = static_cast<zk_uint8>(a(2));
             return true;
         }
@@ -391,7 +371,7 @@ bool EventOrvaneCtrl::ExecuteCharacterCommand(zk_int32 id, Orvane::OrvaneEvent& 
             if (!OnlineReady() || generators == nullptr) return true;
             const bool firstMark = a(2) != 0;
             if (id == 131721) {
-                if (EnemyGeneratorChrRecord* record = Record(mapIndex, a(1))) ReleaseGeneratorEntry(record, firstMark, 1);
+                if (EnemyGeneratorChrRecord* record = FindGeneratorRecord(mapIndex, a(1))) ReleaseGeneratorEntry(record, firstMark, 1);
                 return true;
             }
             std::vector<EnemyGeneratorCtrl*> group;
@@ -409,7 +389,7 @@ bool EventOrvaneCtrl::ExecuteCharacterCommand(zk_int32 id, Orvane::OrvaneEvent& 
                                                                      : (record->scriptEnableFlags & ~EnemyGeneratorChrRecord::kScriptEnabled));
             };
             if (id == 131731) {
-                enable(Record(mapIndex, a(1)));
+                enable(FindGeneratorRecord(mapIndex, a(1)));
                 return true;
             }
             EnemyGeneratorManager* generators = Generators();
@@ -422,15 +402,15 @@ bool EventOrvaneCtrl::ExecuteCharacterCommand(zk_int32 id, Orvane::OrvaneEvent& 
         }
         case 131741:
             // A sign the entry keeps still stands: it is not placed twice.
-            if (EnemyGeneratorCtrl* entry = Entry(mapIndex, a(1)); entry != nullptr && entry->signJob == 0)
+            if (EnemyGeneratorCtrl* entry = FindGeneratorEntry(mapIndex, a(1)); entry != nullptr && entry->signJob == 0)
                 entry->RegisterSign();
             return true;
         case 131742:
-            if (EnemyGeneratorCtrl* entry = Entry(mapIndex, a(1))) entry->CancelSign();
+            if (EnemyGeneratorCtrl* entry = FindGeneratorEntry(mapIndex, a(1))) entry->CancelSign();
             return true;
         case 131711: {
             if (!OnlineReady()) return true;
-            const bool nearFirst = event.GetCellCount() > 6 ? a(6) != 0 : true;
+            const bool nearFirst = EventOrvaneCtrlLookups::ArgumentCount(event) >= 6 ? a(6) != 0 : true;
             PlaceNpcPhantom(mapIndex, GetMapId(), a(1), a(2), a(3), a(4), a(5), nearFirst);
             return true;
         }

@@ -15,6 +15,7 @@
 #include "Title/Source/Game/Event/EventDeathSpotList.h"
 #include "Title/Source/Game/Event/EventKeyGuideCtrl.h"
 #include "Title/Source/Game/Event/EventManager.h"
+#include "Title/Source/Game/Event/EventOrvaneCtrlLookups.h"
 #include "Title/Source/Game/Event/EventPointAreaCtrl.h"
 #include "Title/Source/Game/Event/EventPointManager.h"
 #include "Title/Source/Game/Event/EventServices.h"
@@ -28,8 +29,7 @@
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapObjEventStandIn.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
-#include "Title/Source/Game/Physics/PXUserData.h"
-#include "Title/Source/Game/Physics/PXWorld.h"
+#include "Title/Source/Game/Navigation/GroundProbe.h"
 #include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameManager.h"
@@ -40,10 +40,10 @@
 
 namespace EventOrvaneCtrlMapCommands {
 constexpr zk_float32 kPi = 3.14159265358979323846f;
-// The ground probe of the placements: a ray down from 0.5 above the position over 10.0.
+// The ground probe of the placements (the ground filter): a ray down from 0.5 above the position
+// over 10.0.
 constexpr zk_float32 kProbeUp = 0.5f;
 constexpr zk_float32 kProbeLength = 10.0f;
-constexpr zk_uint32 kProbeFilter = 31;
 // The area state from which an area's entity list is there.
 constexpr zk_int32 kEntityListState = 12;
 // The entity kind of a prefab part, whose owner takes a reaction request in its place.
@@ -54,27 +54,11 @@ constexpr zk_int32 kSpecialEntryPoint = 300020;
 // Below and above these dot products the heading turn is none and a half turn.
 constexpr zk_float32 kHeadingSame = 0.99999f;
 
-GameManager* Game() { return GetGameManager(); }
-
-EventManager* Events() {
-    GameManager* game = Game();
-    return game != nullptr ? game->GetEventManager() : nullptr;
-}
-
-MapManager* Maps() {
-    GameManager* game = Game();
-    return game != nullptr ? game->GetMapManager() : nullptr;
-}
-
-// The number of arguments the script gave (the id cell not counted).
-zk_int32 ArgumentCount(const Orvane::OrvaneEvent& event) { return event.GetCellCount() - 1; }
-
-// The map entity with the event id in the loaded area of the map, as the map manager finds it.
-MapEntity* FindEntityByLocalId(zk_int32 mapId, zk_int32 eventId) {
-    MapManager* maps = Maps();
-    const zk_int32 mapIndex = maps != nullptr ? maps->FindAreaIndex(mapId) : -1;
-    return mapIndex >= 0 ? maps->FindEventEntityByLocalId(mapIndex, eventId) : nullptr;
-}
+using EventOrvaneCtrlLookups::ArgumentCount;
+using EventOrvaneCtrlLookups::FindEventPoint;
+using EventOrvaneCtrlLookups::FindGeneratorEntry;
+using EventOrvaneCtrlLookups::FindMapEntityByEventId;
+using EventOrvaneCtrlLookups::Maps;
 
 // A task bound to a map object answers its own target for the object's id; any other id, and
 // any other task, the map entity of that event id in the task's map.
@@ -83,14 +67,12 @@ MapEntity* FindEventEntity(const EventOrvaneCtrl& ctrl, zk_int32 id) {
     if (task != nullptr && task->GetDefinition().kind == EventTaskCtrl::kKindObject &&
         task->GetDefinition().targetId == id)
         return MapEntity::CastFrom(ctrl.GetTargetEntity());
-    return FindEntityByLocalId(ctrl.GetMapId(), id);
+    return FindMapEntityByEventId(ctrl.GetMapId(), id);
 }
 
 // The event point of the id in the task's map when it is of the class, else null.
 MapGeneralLocation* FindPoint(const EventOrvaneCtrl& ctrl, zk_int32 pointId, MapLocationClass cls) {
-    EventManager* events = Events();
-    EventPointManager* points = events != nullptr ? events->GetPointManager() : nullptr;
-    const MapGeneralLocation* location = points != nullptr ? points->Evaluate(ctrl.GetMapId(), pointId) : nullptr;
+    const MapGeneralLocation* location = FindEventPoint(ctrl.GetMapId(), pointId);
     // The point manager hands its locations out read-only; the commands switch their state.
     return IsMapLocationOf(location, cls) ? const_cast<MapGeneralLocation*>(location) : nullptr;
 }
@@ -143,21 +125,12 @@ Matrix44 HeadingOf(const Matrix44& m) {
     return out;
 }
 
-// A ray down from kProbeUp above the position over kProbeLength with the ground filter: the hit
-// point and the map entity hit (null for anything else); false without a hit or a physics world.
-bool ProbeGround(const Vector4& position, Vector4* hitPoint, MapEntity** hitEntity) {
-    GameManager* game = Game();
-    PXWorld* world = game != nullptr ? game->GetPhysicsWorld() : nullptr;
-    if (world == nullptr) return false;
-    const Vector4 start{position.x, position.y + kProbeUp, position.z, 1.0f};
-    PXRayCastInput input;
-    input.Init(start, Vector4{0.0f, -kProbeLength, 0.0f, 0.0f}, kProbeFilter);
-    PXRayCastOutput output;
-    world->CastRay(input, output);
-    if (!output.hit) return false;
-    *hitPoint = Vector4{start.x, start.y - kProbeLength * output.fraction, start.z, 1.0f};
-    GameEntity* entity = PXUserData::ToGameEntity(output.entity);
-    *hitEntity = entity != nullptr ? MapEntity::CastFrom(entity) : nullptr;
+// The ground below the position (the ray from kProbeUp above over kProbeLength): the hit point
+// and the map entity hit (null for anything else); false without a hit.
+bool ProbeGroundEntity(const Vector4& position, Vector4* hitPoint, MapEntity** hitEntity) {
+    GameEntity* entity = nullptr;
+    if (!ProbeGround(hitPoint, position, kProbeUp, kProbeLength, &entity)) return false;
+    *hitEntity = MapEntity::CastFrom(entity);
     return true;
 }
 
@@ -189,16 +162,9 @@ Matrix44 ToMatrix(const DummyPolyMatrixQuery& point) {
     return m;
 }
 
-// The generator entry of the id in the task's map.
-EnemyGeneratorCtrl* FindGeneratorEntry(const EventOrvaneCtrl& ctrl, zk_int32 id) {
-    const zk_int32 mapIndex = ctrl.GetMapIndex();
-    if (mapIndex < 0 || mapIndex > 255) return nullptr;
-    return GameEntityHandle::FromGeneratorEntry(static_cast<zk_uint8>(mapIndex), id).GetGeneratorEntry();
-}
-
 // 131637: onto a generator's live character, or its dummy polygon.
 void PlaceOnCharacter(const EventOrvaneCtrl& ctrl, zk_int32 objectId, zk_int32 entryId, zk_int32 dummyPoly) {
-    EnemyGeneratorCtrl* entry = FindGeneratorEntry(ctrl, entryId);
+    EnemyGeneratorCtrl* entry = FindGeneratorEntry(ctrl.GetMapIndex(), entryId);
     CharacterCtrlBase* character =
         entry != nullptr ? GameEntityHandle::FromGenerator(entry).GetGeneratedCharacter().GetCharacter() : nullptr;
     MapEntity* object = FindEventEntity(ctrl, objectId);
@@ -216,12 +182,12 @@ void PlaceOnCharacter(const EventOrvaneCtrl& ctrl, zk_int32 objectId, zk_int32 e
 // 131639: onto a generator entry's place, snapped to the ground.
 void PlaceOnGenerator(const EventOrvaneCtrl& ctrl, zk_int32 objectId, zk_int32 entryId) {
     MapEntity* object = FindEventEntity(ctrl, objectId);
-    EnemyGeneratorCtrl* entry = FindGeneratorEntry(ctrl, entryId);
+    EnemyGeneratorCtrl* entry = FindGeneratorEntry(ctrl.GetMapIndex(), entryId);
     if (object == nullptr || entry == nullptr) return;
     Matrix44 m = HalfTurn(entry->GetMatrix());
     Vector4 hitPoint;
     MapEntity* ground = nullptr;
-    if (ProbeGround(m.row[3], &hitPoint, &ground) && ground != nullptr) {
+    if (ProbeGroundEntity(m.row[3], &hitPoint, &ground) && ground != nullptr) {
         m.row[3] = hitPoint;
         TakeLocationRecords(object, ground);
     }
@@ -242,7 +208,7 @@ void PlaceOnObject(const EventOrvaneCtrl& ctrl, const Orvane::OrvaneEvent& event
     Vector4 position = m.row[3];
     Vector4 hitPoint;
     MapEntity* ground = nullptr;
-    if (snap && ProbeGround(position, &hitPoint, &ground)) position = hitPoint;
+    if (snap && ProbeGroundEntity(position, &hitPoint, &ground)) position = hitPoint;
     Matrix44 result = HalfTurn(upright ? m : HeadingOf(m));
     result.row[3] = position;
     TakeLocationRecords(object, target);
@@ -269,7 +235,7 @@ void RequestReactions(const EventOrvaneCtrl& ctrl, zk_int32 first, zk_int32 last
 
 // 132125: the script warp to an event point of another map.
 void RequestScriptWarp(const Orvane::OrvaneEvent& event) {
-    EventManager* events = Events();
+    EventManager* events = GetEventManagerOfGame();
     EventWarpRequest* warp = events != nullptr ? events->GetWarpRequest() : nullptr;
     if (warp == nullptr) return;
     Orvane::OrvaneValue arguments[5];
@@ -303,12 +269,6 @@ void SwitchLights(zk_int32 mapIndex, zk_int32 lightId, bool on, zk_float32 time)
         FadeAreaLightIn(record, lightId, time);
     else
         FadeAreaLightOut(record, lightId, time);
-}
-
-ItemInventory2* Inventory() {
-    GameManager* game = Game();
-    GameDataManager* data = game != nullptr ? game->GetGameDataManager() : nullptr;
-    return data != nullptr ? data->GetItemInventory() : nullptr;
 }
 }  // namespace EventOrvaneCtrlMapCommands
 
@@ -416,14 +376,14 @@ bool EventOrvaneCtrl::ExecuteMapCommand(zk_int32 id, Orvane::OrvaneEvent& event)
             SetBloodMsgShown(FindPoint(*this, a1, MapLocationClass::kBloodMsg), a2 > 0);
             return true;
         case 131801: {
-            EventManager* events = Events();
+            EventManager* events = GetEventManagerOfGame();
             EventPointManager* points = events != nullptr ? events->GetPointManager() : nullptr;
             EventPointAreaCtrl* area = points != nullptr ? points->FindArea(GetMapId()) : nullptr;
             if (area != nullptr) FireFromBulletLocation(area->FindLocation(a1), a2, a3, nullptr);
             return true;
         }
         case 132141: {
-            EventManager* events = Events();
+            EventManager* events = GetEventManagerOfGame();
             EventPointManager* points = events != nullptr ? events->GetPointManager() : nullptr;
             if (points != nullptr && points->Evaluate(GetMapId(), a1) != nullptr) events->SetMapEntry(GetMapId(), 1, a1);
             return true;
@@ -455,10 +415,10 @@ bool EventOrvaneCtrl::ExecuteMapCommand(zk_int32 id, Orvane::OrvaneEvent& event)
             SetPartGroupOn(GetMapIndex(), a1, a2 > 0);
             return true;
         case 132155:
-            if (EventManager* events = Events()) events->PushFog(a1, ArgumentFloat(event, 2));
+            if (EventManager* events = GetEventManagerOfGame()) events->PushFog(a1, ArgumentFloat(event, 2));
             return true;
         case 132156:
-            if (EventManager* events = Events()) events->PopFog(ArgumentFloat(event, 1));
+            if (EventManager* events = GetEventManagerOfGame()) events->PopFog(ArgumentFloat(event, 1));
             return true;
         // ---- Map entry and warps
         case 132125:
@@ -466,7 +426,7 @@ bool EventOrvaneCtrl::ExecuteMapCommand(zk_int32 id, Orvane::OrvaneEvent& event)
             return true;
         // ---- Items, item packs and death spots
         case 131401:
-            if (ItemInventory2* inventory = Inventory()) inventory->AcquireItem(a1, a2);
+            if (ItemInventory2* inventory = EventOrvaneCtrlLookups::GetGameDataInventory()) inventory->AcquireItem(a1, a2);
             return true;
         case 131411: {
             MapEntity* object = FindEventEntity(*this, a1);
@@ -479,7 +439,7 @@ bool EventOrvaneCtrl::ExecuteMapCommand(zk_int32 id, Orvane::OrvaneEvent& event)
         }
         case 131421: {
             // The counter of the key-table row whose value is 0; no such row selects no counter.
-            GameManager* game = Game();
+            GameManager* game = GetGameManager();
             const zk_uint8 key = FindItemTableRow(0);
             if (game == nullptr || game->GetGameDataManager() == nullptr || key == 255) return true;
             SetPlayerCounter(key, static_cast<zk_uint8>(GetPlayerCounter(key) + 1));
@@ -489,7 +449,7 @@ bool EventOrvaneCtrl::ExecuteMapCommand(zk_int32 id, Orvane::OrvaneEvent& event)
             if (MapEntity* object = FindEventEntity(*this, a1)) WithdrawEntityItemPack(object, 0);
             return true;
         case 132213: {
-            EventManager* events = Events();
+            EventManager* events = GetEventManagerOfGame();
             EventDeathSpotList* spots = events != nullptr ? events->GetDeathSpotList() : nullptr;
             if (spots == nullptr) return true;
             const zk_uint32 flagId = static_cast<zk_uint32>(a3);

@@ -11,6 +11,7 @@
 #include "Title/Source/Game/Event/EventBonfireManager.h"
 #include "Title/Source/Game/Event/EventBossBattleManager.h"
 #include "Title/Source/Game/Event/EventManager.h"
+#include "Title/Source/Game/Event/EventOrvaneCtrlLookups.h"
 #include "Title/Source/Game/Event/EventServices.h"
 #include "Title/Source/Game/Event/EventTaskCtrl.h"
 #include "Title/Source/Game/Event/EventTaskManager.h"
@@ -19,7 +20,6 @@
 #include "Title/Source/Game/Event/EventWindowManager.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Item2/ItemInventory2.h"
-#include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameManager.h"
@@ -33,19 +33,8 @@ EventManager* Events() {
 
 PlayerGameData* PlayerData() { return PlayerCtrl::GameDataOf(LocalPlayerCharacter()); }
 
-// The status record of the generator entry of the id in the map index, or null.
-EnemyGeneratorChrRecord* EntryRecord(zk_int32 mapIndex, zk_int32 id) {
-    if (mapIndex < 0 || mapIndex > 255) return nullptr;
-    EnemyGeneratorCtrl* generator =
-        GameEntityHandle::FromGeneratorEntry(static_cast<zk_uint8>(mapIndex), id).GetGeneratorEntry();
-    return generator != nullptr ? generator->GetRecord() : nullptr;
-}
-
-ItemInventory2* Inventory() {
-    GameManager* game = GetGameManager();
-    GameDataManager* data = game != nullptr ? game->GetGameDataManager() : nullptr;
-    return data != nullptr ? data->GetItemInventory() : nullptr;
-}
+using EventOrvaneCtrlLookups::FindGeneratorRecord;
+using EventOrvaneCtrlLookups::GetGameDataInventory;
 
 zk_int32 BonfireLevel(zk_int32 bonfireId) {
     EventManager* events = Events();
@@ -135,7 +124,7 @@ bool EventOrvaneCtrl::EvaluateEventQuery(const Orvane::OrvaneEnvironmentQuery& q
             return true;
         }
         case 130310: {
-            const EnemyGeneratorChrRecord* entry = EntryRecord(GetMapIndex(), arg(1));
+            const EnemyGeneratorChrRecord* entry = FindGeneratorRecord(GetMapIndex(), arg(1));
             const zk_int64 part = static_cast<zk_int64>(arg(2)) - 1;
             truth(entry != nullptr && part >= 0 && part < 8 && (entry->destroyedParts & (1u << part)) != 0);
             return true;
@@ -151,7 +140,7 @@ bool EventOrvaneCtrl::EvaluateEventQuery(const Orvane::OrvaneEnvironmentQuery& q
             return true;
         }
         case 130372: {
-            const EnemyGeneratorChrRecord* entry = EntryRecord(GetMapIndex(), arg(1));
+            const EnemyGeneratorChrRecord* entry = FindGeneratorRecord(GetMapIndex(), arg(1));
             const zk_int32 index = ClampInt(arg(2), 0, 7);
             if (entry != nullptr) integer(entry->unpackedValues[index]);
             return true;
@@ -246,7 +235,7 @@ bool EventOrvaneCtrl::EvaluateEventQuery(const Orvane::OrvaneEnvironmentQuery& q
             GameEntity* subject = nullptr;
             if (query.GetId() == 131101) {
                 subject = LocalPlayerCharacter();
-            } else if (const EnemyGeneratorChrRecord* entry = EntryRecord(GetMapIndex(), arg(1))) {
+            } else if (const EnemyGeneratorChrRecord* entry = FindGeneratorRecord(GetMapIndex(), arg(1))) {
                 subject = entry->GetCharacter();
             }
             truth(subject != nullptr && IsInEventPoint(subject, GetMapId(), arg(query.GetId() == 131101 ? 1 : 2)));
@@ -267,12 +256,12 @@ bool EventOrvaneCtrl::EvaluateEventQuery(const Orvane::OrvaneEnvironmentQuery& q
         }
         case 131401: {
             // The kind bits are the inventory's scope: unequipped, equipped and stored entries.
-            ItemInventory2* inventory = Inventory();
+            ItemInventory2* inventory = GetGameDataInventory();
             if (inventory != nullptr) integer(inventory->CountHeld(arg(1), InventoryKindBits(query)));
             return true;
         }
         case 131711: {
-            const EnemyGeneratorChrRecord* entry = EntryRecord(GetMapIndex(), arg(1));
+            const EnemyGeneratorChrRecord* entry = FindGeneratorRecord(GetMapIndex(), arg(1));
             truth(entry != nullptr && entry->GetCharacter() != nullptr);
             return true;
         }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
+#include "Framework/Source/Resource/MapWorldHooks.h"
 #include "Orvane/Source/Interface/OrvaneEventListener.h"
 #include "Title/Source/Game/Demo/DemoManager.h"
 #include "Title/Source/Game/Event/EventBossBattleManager.h"
@@ -11,7 +12,7 @@
 #include "Title/Source/Game/Event/EventDrawCtrl.h"
 #include "Title/Source/Game/Event/EventKeyGuideManager.h"
 #include "Title/Source/Game/Event/EventManager.h"
-#include "Title/Source/Game/Event/EventPointManager.h"
+#include "Title/Source/Game/Event/EventOrvaneCtrlLookups.h"
 #include "Title/Source/Game/Event/EventServices.h"
 #include "Title/Source/Game/Event/EventSoundManager.h"
 #include "Title/Source/Game/Event/EventWindowManager.h"
@@ -29,6 +30,7 @@
 #include "Title/Source/Game/World/RumbleManager.h"
 
 namespace EventOrvaneCtrlServiceCommands {
+using EventOrvaneCtrlLookups::ArgumentCount;
 // The common float of the NPC screen's default distance, the banner that also plays the system
 // sound, and the texts of the NPC screen.
 constexpr zk_int32 kNpcScreenDistanceFloat = 7;
@@ -40,11 +42,6 @@ constexpr zk_int32 kNpcScreenSecondText = 89901;
 constexpr zk_int32 kSaveRequestCode = 4;
 // The most arguments a command carries.
 constexpr zk_int32 kMaxArguments = 30;
-
-EventManager* Events() {
-    GameManager* game = GetGameManager();
-    return game != nullptr ? game->GetEventManager() : nullptr;
-}
 
 FeManager* FrontEnd() {
     GameManager* game = GetGameManager();
@@ -59,9 +56,7 @@ Vector4 Position(const Matrix44& matrix) {
 
 // The event location of the task's map, or null.
 const MapGeneralLocation* FindPoint(const EventOrvaneCtrl& ctrl, zk_int32 pointId) {
-    EventManager* events = Events();
-    const EventPointManager* points = events != nullptr ? events->GetPointManager() : nullptr;
-    return points != nullptr ? points->Evaluate(ctrl.GetMapId(), pointId) : nullptr;
+    return EventOrvaneCtrlLookups::FindEventPoint(ctrl.GetMapId(), pointId);
 }
 
 // The distance from its centre that a region covers, by its shape: a sphere's and a cylinder's
@@ -88,7 +83,7 @@ struct WindowArguments {
 };
 
 void ReadWindowCommand(const Orvane::OrvaneEvent& event, const Vector4& ownerPosition, WindowArguments* out) {
-    zk_int32 count = event.GetCellCount() - 1;
+    zk_int32 count = ArgumentCount(event);
     if (count < 0) count = 0;
     if (count > kMaxArguments) count = kMaxArguments;
     for (zk_int32 i = 0; i < count; ++i) {
@@ -101,16 +96,10 @@ void ReadWindowCommand(const Orvane::OrvaneEvent& event, const Vector4& ownerPos
     out->command.ownerPosition = ownerPosition;
 }
 
-// The map's packed id (AABBCCDD, a byte each) as the decimal number AABBCCDD.
-zk_int32 DecimalMapNumber(zk_int32 mapId) {
-    const zk_uint32 id = static_cast<zk_uint32>(mapId);
-    return static_cast<zk_int32>(((id >> 24) & 0xFF) * 1000000u + ((id >> 16) & 0xFF) * 10000u +
-                                 ((id >> 8) & 0xFF) * 100u + (id & 0xFF));
-}
 // ---- Windows and key guides
 
 EventWindowAnchor BuildWindowAnchor(const EventOrvaneCtrl& ctrl, zk_int32 pointId, zk_float32 distance) {
-    EventManager* events = Events();
+    EventManager* events = GetEventManagerOfGame();
     const EventWindowManager* windows = events != nullptr ? events->GetWindowManager() : nullptr;
     if (windows == nullptr) return EventWindowAnchor();
     const MapGeneralLocation* point = FindPoint(ctrl, pointId);
@@ -121,7 +110,7 @@ EventWindowAnchor BuildWindowAnchor(const EventOrvaneCtrl& ctrl, zk_int32 pointI
 
 
 bool ExecuteWindowCommand(EventOrvaneCtrl& ctrl, zk_int32 id, const Orvane::OrvaneEvent& event) {
-    EventManager* events = Events();
+    EventManager* events = GetEventManagerOfGame();
     EventWindowManager* windows = events != nullptr ? events->GetWindowManager() : nullptr;
     switch (id) {
         case 130441: case 130445: case 130443: case 130446: case 130447: case 130491: case 130493: {
@@ -149,7 +138,7 @@ bool ExecuteWindowCommand(EventOrvaneCtrl& ctrl, zk_int32 id, const Orvane::Orva
         case 130453: case 130454: case 130455: {
             const zk_float32 distance = EventOrvaneCtrl::ArgumentFloat(event, 1);
             const zk_int32 pointId = EventOrvaneCtrl::ArgumentInt(event, 2);
-            const zk_int32 which = event.GetCellCount() > 3 ? EventOrvaneCtrl::ArgumentInt(event, 3) : 0;
+            const zk_int32 which = ArgumentCount(event) >= 3 ? EventOrvaneCtrl::ArgumentInt(event, 3) : 0;
             if (windows == nullptr) return true;
             const EventWindowAnchor anchor = BuildWindowAnchor(ctrl, pointId, distance);
             if (id == 130453) windows->OpenSystemMessage(anchor);
@@ -159,9 +148,9 @@ bool ExecuteWindowCommand(EventOrvaneCtrl& ctrl, zk_int32 id, const Orvane::Orva
         }
         case 130461: {
             const zk_float32 distance = EventOrvaneCtrl::ArgumentFloat(event, 1);
-            const zk_int32 cameraParamId = event.GetCellCount() > 2 ? EventOrvaneCtrl::ArgumentInt(event, 2) : 0;
-            const zk_int32 pointId = event.GetCellCount() > 3 ? EventOrvaneCtrl::ArgumentInt(event, 3) : -1;
-            const zk_int32 rowId = event.GetCellCount() > 4 ? EventOrvaneCtrl::ArgumentInt(event, 4) : 0;
+            const zk_int32 cameraParamId = ArgumentCount(event) >= 2 ? EventOrvaneCtrl::ArgumentInt(event, 2) : 0;
+            const zk_int32 pointId = ArgumentCount(event) >= 3 ? EventOrvaneCtrl::ArgumentInt(event, 3) : -1;
+            const zk_int32 rowId = ArgumentCount(event) >= 4 ? EventOrvaneCtrl::ArgumentInt(event, 4) : 0;
             zk_int32 menu = 0;
             if (windows == nullptr || !BuildNpcMenu(&menu, rowId)) return true;
             windows->OpenNpcMenu(menu, BuildWindowAnchor(ctrl, pointId, distance));
@@ -251,7 +240,7 @@ bool ExecuteWindowCommand(EventOrvaneCtrl& ctrl, zk_int32 id, const Orvane::Orva
 
 bool ExecuteSoundCommand(EventOrvaneCtrl& ctrl, zk_int32 id, const Orvane::OrvaneEvent& event) {
     if (id < 131201 || id > 131224) return false;
-    EventManager* events = Events();
+    EventManager* events = GetEventManagerOfGame();
     EventSoundManager* sound = events != nullptr ? events->GetSoundManager() : nullptr;
     const zk_int32 slot = ctrl.GetMapIndex();
     switch (id) {
@@ -302,7 +291,7 @@ bool ExecuteSoundCommand(EventOrvaneCtrl& ctrl, zk_int32 id, const Orvane::Orvan
 // ---- Event camera, camera noise, pad rumble and the drawing mode
 
 bool ExecuteCameraCommand(EventOrvaneCtrl& ctrl, zk_int32 id, const Orvane::OrvaneEvent& event) {
-    EventManager* events = Events();
+    EventManager* events = GetEventManagerOfGame();
     EventCameraManager* camera = events != nullptr ? events->GetCameraManager() : nullptr;
     GameManager* game = GetGameManager();
     switch (id) {
@@ -337,7 +326,7 @@ bool ExecuteCameraCommand(EventOrvaneCtrl& ctrl, zk_int32 id, const Orvane::Orva
             const zk_int32 paramId = EventOrvaneCtrl::ArgumentInt(event, 1);
             const zk_float32 value = EventOrvaneCtrl::ArgumentFloat(event, 2);
             const zk_int32 pointId = EventOrvaneCtrl::ArgumentInt(event, 3);
-            const zk_float32 scale = id == 131912 || event.GetCellCount() > 4 ? EventOrvaneCtrl::ArgumentFloat(event, 4) : 0.0f;
+            const zk_float32 scale = id == 131912 || ArgumentCount(event) >= 4 ? EventOrvaneCtrl::ArgumentFloat(event, 4) : 0.0f;
             const MapGeneralLocation* point = FindPoint(ctrl, pointId);
             if (point == nullptr) return true;
             const zk_float32 far = RegionSize(*point);
@@ -371,8 +360,8 @@ bool ExecuteCameraCommand(EventOrvaneCtrl& ctrl, zk_int32 id, const Orvane::Orva
         }
         case 130801: {
             const zk_int32 scene = EventOrvaneCtrl::ArgumentInt(event, 1);
-            const bool fadeInAtEnd = event.GetCellCount() > 2 ? EventOrvaneCtrl::ArgumentInt(event, 2) != 0 : true;
-            const bool fadeOutAtStart = event.GetCellCount() > 3 ? EventOrvaneCtrl::ArgumentInt(event, 3) != 0 : true;
+            const bool fadeInAtEnd = ArgumentCount(event) >= 2 ? EventOrvaneCtrl::ArgumentInt(event, 2) != 0 : true;
+            const bool fadeOutAtStart = ArgumentCount(event) >= 3 ? EventOrvaneCtrl::ArgumentInt(event, 3) != 0 : true;
             if (DemoManager* demo = game != nullptr ? game->GetDemoManager() : nullptr)
                 demo->RequestDemo(scene, fadeInAtEnd, fadeOutAtStart);
             return true;
@@ -385,12 +374,12 @@ bool ExecuteCameraCommand(EventOrvaneCtrl& ctrl, zk_int32 id, const Orvane::Orva
 // ---- Boss battles, online play and the system services
 
 bool ExecuteSystemCommand(EventOrvaneCtrl& ctrl, zk_int32 id, const Orvane::OrvaneEvent& event) {
-    EventManager* events = Events();
+    EventManager* events = GetEventManagerOfGame();
     EventBossBattleManager* battles = events != nullptr ? events->GetBossBattleManager() : nullptr;
     GameManager* game = GetGameManager();
     switch (id) {
         case 132201: {
-            const zk_int32 battleId = event.GetCellCount() > 1 ? EventOrvaneCtrl::ArgumentInt(event, 1) : 1;
+            const zk_int32 battleId = ArgumentCount(event) >= 1 ? EventOrvaneCtrl::ArgumentInt(event, 1) : 1;
             if (battles != nullptr) battles->BeginBattle(ctrl.GetMapIndex(), battleId);
             return true;
         }
@@ -409,7 +398,7 @@ bool ExecuteSystemCommand(EventOrvaneCtrl& ctrl, zk_int32 id, const Orvane::Orva
         case 130631: {
             NetSvrManager* server = NetIsOnlineSetUp() ? NetGetSvrManager() : nullptr;
             const MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
-            if (server != nullptr && maps != nullptr) server->SendMapNumber(DecimalMapNumber(maps->GetCurrentMapId()));
+            if (server != nullptr && maps != nullptr) server->SendMapNumber(MapWorldHooks::MapIdToDecimal(maps->GetCurrentMapId()));
             return true;
         }
         case 130632:
@@ -449,7 +438,7 @@ bool ExecuteSystemCommand(EventOrvaneCtrl& ctrl, zk_int32 id, const Orvane::Orva
 }  // namespace EventOrvaneCtrlServiceCommands
 
 void EventOrvaneCtrl::ReleaseFocusIfOwner() {
-    EventManager* events = EventOrvaneCtrlServiceCommands::Events();
+    EventManager* events = GetEventManagerOfGame();
     EventCameraManager* camera = events != nullptr ? events->GetCameraManager() : nullptr;
     if (camera != nullptr && camera->GetOwner() == this) camera->ReleaseFocus();
 }

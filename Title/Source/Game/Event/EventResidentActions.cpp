@@ -4,12 +4,12 @@
 
 #include "Title/Source/Game/Camera/ContentItemList.h"
 #include "Title/Source/Game/Event/EventManager.h"
+#include "Title/Source/Game/Event/EventOrvaneCtrlLookups.h"
 #include "Title/Source/Game/Event/EventServices.h"
 #include "Title/Source/Game/Event/EventWindowManager.h"
 #include "Title/Source/Game/Item2/GrantedItemSetStandIn.h"
 #include "Title/Source/Game/Item2/ItemInventory2.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
-#include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Game/World/GameManager.h"
 
 namespace EventResidentActions {
@@ -107,9 +107,7 @@ zk_int32 EventResidentAction_DlcEnable::Grant(ItemInventory2* inventory, const G
 }
 
 ItemInventory2* EventResidentAction_DlcEnable::GetInventory() const {
-    const GameManager* game = GetGameManager();
-    const GameDataManager* data = game != nullptr ? game->GetGameDataManager() : nullptr;
-    return data != nullptr ? data->GetItemInventory() : nullptr;
+    return EventOrvaneCtrlLookups::GetGameDataInventory();
 }
 
 // ---- The chance flag

@@ -1,6 +1,7 @@
 #include "Title/Source/Game/Navigation/GroundProbe.h"
 
 #include "Title/Source/Game/Physics/PXCollisionCollector.h"
+#include "Title/Source/Game/Physics/PXUserData.h"
 #include "Title/Source/Game/Physics/PXWorld.h"
 #include "Title/Source/Game/World/GameEntryTableStandIn.h"
 #include "Title/Source/Game/World/GameManager.h"
@@ -41,7 +42,7 @@ bool ProbeGround(Vector4* out, const Vector4& point) {
     return true;
 }
 
-bool ProbeGround(Vector4* out, const Vector4& start, zk_float32 height, zk_float32 depth) {
+bool ProbeGround(Vector4* out, const Vector4& start, zk_float32 height, zk_float32 depth, GameEntity** hitEntity) {
     using namespace GroundProbe;
     PXWorld* world = GetWorld();
     if (world == nullptr) return false;
@@ -52,5 +53,6 @@ bool ProbeGround(Vector4* out, const Vector4& start, zk_float32 height, zk_float
     world->CastRay(input, output);
     if (!output.hit) return false;
     if (out != nullptr) *out = {from.x, from.y - depth * output.fraction, from.z, 1.0f};
+    if (hitEntity != nullptr) *hitEntity = PXUserData::ToGameEntity(output.entity);
     return true;
 }

@@ -8,6 +8,7 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 
+class GameEntity;
 class PXCollisionCollectorBase;
 class PXWorld;
 
@@ -38,5 +39,7 @@ bool CastSphere(const Vector4& start, const Vector4& displacement, zk_float32 ra
 // nothing is hit.
 bool ProbeGround(Vector4* out, const Vector4& point);
 // A ray from start + (0, height, 0) straight down over depth against the ground filter: out takes
-// the hit point (w 1). False, out unchanged, without a physics world and when nothing is hit.
-bool ProbeGround(Vector4* out, const Vector4& start, zk_float32 height, zk_float32 depth);
+// the hit point (w 1) and hitEntity, when given, the game entity hit (null for a body no entity
+// owns). False, out and hitEntity unchanged, without a physics world and when nothing is hit.
+bool ProbeGround(Vector4* out, const Vector4& start, zk_float32 height, zk_float32 depth,
+                 GameEntity** hitEntity = nullptr);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Fixtures/BulletParamWriter.h"
 #include "Fixtures/ChrDamageTestCharacter.h"
 #include "Fixtures/EventPointTableWriter.h"
 #include "Fixtures/SpEffectFixtures.h"
@@ -14,6 +15,7 @@
 #include "Title/Game/Character/Script/OrvaneQueryTestSupport.h"
 #include "Title/Game/EnemyGenerator/EnemyGeneratorTestWorld.h"
 #include "Title/Game/Event/EventFlagsTestSupport.h"
+#include "Title/Game/Event/EventScriptTestSupport.h"
 #include "Title/Game/World/MapBodyTestSupport.h"
 #include "Title/Source/Game/Camera/CameraManager.h"
 #include "Title/Source/Game/Camera/IngameCameraOperator.h"
@@ -28,14 +30,18 @@
 #include "Title/Source/Game/Event/EventServices.h"
 #include "Title/Source/Game/Event/EventTaskCtrl.h"
 #include "Title/Source/Game/Map/MapGeneralLocationStandIn.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/SaveData/SaveLoadSystem.h"
+#include "Title/Source/Game/World/Bullet/BulletCreateInfo.h"
+#include "Title/Source/Game/World/Bullet/BulletEmitter.h"
+#include "Title/Source/Game/World/Bullet/BulletManager.h"
 #include "Title/Source/Game/Sign/SignStandIn.h"
 
 namespace EventCharacterCommandsTest {
 
 using OrvaneQueryTestSupport::Cells;
 using OrvaneQueryTestSupport::F;
-using OrvaneQueryTestSupport::FakeEvent;
 using OrvaneQueryTestSupport::I;
 
 constexpr zk_int32 kMap = EventFlagsTestSupport::kMap10_02;
@@ -111,16 +117,7 @@ protected:
     void SetUp() override {
         EventFlagsTest::SetUp();
         if (HasFatalFailure()) return;
-        script = OrvaneData::Create(ZKKR::GetDefaultHeap());
-        ASSERT_NE(script, nullptr);
-        script->AddRef();
-        EventTaskCtrl::Definition definition;
-        definition.mapId = kMap;
-        definition.mapIndex = 0;
-        definition.taskId = 1000;
-        task = std::make_unique<EventTaskCtrl>(definition);
-        task->SetState(EventTaskCtrl::kStateRunning);
-        ASSERT_TRUE(ctrl.Init(script, task.get()));
+        ASSERT_TRUE(script.Start(ctrl));
         SetEnemyGeneratorScriptHooks(&hooks);
         game->TakePlayer(&player);
     }
@@ -135,13 +132,10 @@ protected:
         world.reset();
         if (events != nullptr && events->GetPointManager() != nullptr) events->GetPointManager()->OnAreaDeactivated(kMap);
         floors.Clear();
-        if (script != nullptr) script->Unref();
+        script.Release();
         EventFlagsTest::TearDown();
     }
-    void Run(zk_int32 id, const Cells& arguments = {}) {
-        FakeEvent event(id, arguments);
-        ctrl.ExecuteCommand(event, nullptr);
-    }
+    void Run(zk_int32 id, const Cells& arguments = {}) { EventScriptTestSupport::RunCommand(ctrl, id, arguments); }
     // Generators 1001 and 1002 (group 0) in the block of map index 0.
     void AddGenerators() {
         world = std::make_unique<EnemyGeneratorTestWorld::World>(game, false);
@@ -189,8 +183,7 @@ protected:
         ASSERT_TRUE(floors.AddBox(nullptr, {x, top - 0.5f, z, 1.0f}, {2.0f, 0.5f, 2.0f, 0.0f}));
     }
 
-    OrvaneData* script = nullptr;
-    std::unique_ptr<EventTaskCtrl> task;
+    EventScriptTestSupport::ScriptTask script;
     EventOrvaneCtrl ctrl{ZKKR::GetDefaultHeap()};
     Hooks hooks;
     TestPlayer player;
@@ -243,6 +236,28 @@ TEST_F(CharacterCommandsTest, PlayerRequestsRaiseTheirBitsAndTheEventActionsAlso
         EXPECT_EQ(ctrl.GetStepRequests(), c.id >= 132301 ? 0x2u : 0u);
     }
 
+    // A map entity of the event id in the task's map, listed in its loaded area, is the target.
+    MapEntity entity;
+    entity.SetPartType(1);
+    entity.SetMapId(kMap);
+    entity.locationKind = 1;
+    entity.locationEventId = 55;
+    MapEntityTable table;
+    table.entries.push_back(&entity);
+    MapAreaCtrl area;
+    area.loadState = 12;
+    area.entityTable = &table;
+    maps->SetAreaCtrl(0, &area);
+    maps->eventEntities.push_back({0, 55, &entity});
+    const zk_int32 handle = static_cast<zk_int32>(GameEntityHandle::FromEntity(&entity).GetWord());
+    ASSERT_NE(handle, 0);
+    target = ChrTargetRecord();
+    Run(132305, {I(55), I(3), I(9)});
+    EXPECT_EQ(target.eventPairA[0], handle);
+    EXPECT_EQ(target.eventPairA[1], 3);
+    maps->eventEntities.clear();
+    maps->SetAreaCtrl(0, nullptr);
+
     // Without a player nothing is asked, not even the step.
     game->TakePlayer(nullptr);
     ctrl.Update(0.0f);
@@ -287,6 +302,41 @@ TEST_F(CharacterCommandsTest, SoulIsGivenWithASaveRequestAndTakenNotBelowZero) {
     AddPoints({{77, {0.0f, 0.0f, 0.0f, 1.0f}}});
     Run(132212, {I(-10), I(0), I(77)});
     EXPECT_EQ(player.data.GetCurrency(), 20u);
+}
+
+TEST_F(CharacterCommandsTest, SoulAtAPointLaunchesTheBulletThereOwnedByThePlayerUnlessTheGivingFails) {
+    ZKTest::BulletTableLoader bullets;
+    bullets.Attach(game->GetBulletManager());
+    ASSERT_TRUE(bullets.Deliver(BulletManager::kBulletParam, {ZKTest::ChrParamRow(500, ZKTest::kBulletParamRowSize)}));
+    BulletEmitterManager* emitters = game->GetBulletEmitterManager();
+    ASSERT_NE(emitters, nullptr);
+    AddPoints({{77, {3.0f, 1.0f, -2.0f, 1.0f}}});
+    const zk_uint32 first = emitters->GetNextId();
+    Run(132212, {I(10), I(500), I(77)});
+    EXPECT_EQ(player.data.GetCurrency(), 10u);
+    const BulletEmitRequest* request = emitters->FindRequest(first);
+    const BulletEmitterCtrl* emitter = emitters->FindEmitter(first);
+    ASSERT_TRUE(request != nullptr && emitter != nullptr);
+    EXPECT_EQ(request->bulletParamId, 500);
+    EXPECT_EQ(request->owner, GameEntityHandle::FromCharacter(&player));
+    EXPECT_EQ(request->attribute, 22);
+    ASSERT_TRUE(emitter->HasFixedTransform());
+    Matrix44 expected = Matrix44::Identity();
+    expected.row[3] = Vector4{3.0f, 1.0f, -2.0f, 1.0f};
+    for (int r = 0; r < 4; ++r) {
+        const Vector4& got = emitter->GetFixedTransform().row[r];
+        EXPECT_TRUE(got.x == expected.row[r].x && got.y == expected.row[r].y && got.z == expected.row[r].z &&
+                    got.w == expected.row[r].w)
+            << r;
+    }
+    // A giving of 0 fails and launches nothing; a taking launches, even when no soul is left.
+    Run(132212, {I(0), I(500), I(77)});
+    EXPECT_EQ(emitters->GetEmitterCount(), 1);
+    Run(132212, {I(-50), I(500), I(77)});
+    EXPECT_EQ(player.data.GetCurrency(), 0u);
+    EXPECT_EQ(emitters->GetEmitterCount(), 2);
+    emitters->Clear();
+    bullets.Shutdown();
 }
 
 TEST_F(CharacterCommandsTest, LeavingAnAffiliationOneToNineSetsItsFlag) {

@@ -17,6 +17,7 @@
 #include "Fixtures/GameInPlay.h"
 #include "Fixtures/PlayerTestCharacter.h"
 #include "Title/App/GameTestSupport.h"
+#include "Title/Game/Event/EventPointsTestSupport.h"
 #include "Title/Source/Game/Event/EventBonfireManager.h"
 #include "Title/Source/Game/Event/EventBossBattleManager.h"
 #include "Title/Source/Game/Event/EventCameraManager.h"
@@ -305,15 +306,7 @@ TEST_F(EventManagerGameTest, TheMapEntryFillsTheMapChangeRequestByItsMode) {
 }
 
 // The game's event manager with a point manager that knows the locations the test gives it.
-class PointManagerFake : public EventPointManager {
-public:
-    const MapGeneralLocation* Evaluate(zk_int32 mapId, zk_int32 locationId) const override {
-        for (const auto& point : points)
-            if (point.first == mapId && point.second.id == locationId) return &point.second;
-        return nullptr;
-    }
-    std::vector<std::pair<zk_int32, MapGeneralLocation>> points;
-};
+using PointManagerFake = EventPointsTestSupport::FakePointManager;
 
 class FakePointsFactory : public EventSubManagerFactory {
 public:

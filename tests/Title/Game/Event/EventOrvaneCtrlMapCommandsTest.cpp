@@ -2,6 +2,7 @@
 // controller over a game in play whose map has objects with their components, event points of
 // each class, hit groups, lights, a group table and the ground under the objects.
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -9,14 +10,18 @@
 
 #include "Fixtures/ChrDamageTestCharacter.h"
 #include "Fixtures/EventPointTableWriter.h"
+#include "Fixtures/SpEffectFixtures.h"
 #include "Framework/Source/Resource/MapWorldHooks.h"
 #include "Framework/Source/Resource/OrvaneData.h"
 #include "Title/Game/Character/Script/OrvaneQueryTestSupport.h"
 #include "Title/Game/EnemyGenerator/EnemyGeneratorTestWorld.h"
 #include "Title/Game/Event/EventFlagsTestSupport.h"
+#include "Title/Game/Event/EventScriptTestSupport.h"
 #include "Title/Game/Item2/HeldItemsTestSupport.h"
 #include "Title/Game/World/MapBodyTestSupport.h"
 #include "Title/Source/Game/Event/EventDeathSpotList.h"
+#include "Title/Source/Game/Event/EventKeyGuideCtrl.h"
+#include "Title/Source/Game/Event/EventKeyGuideManager.h"
 #include "Title/Source/Game/Event/EventOrvaneCtrl.h"
 #include "Title/Source/Game/Event/EventPointAreaCtrl.h"
 #include "Title/Source/Game/Event/EventPointManager.h"
@@ -28,13 +33,16 @@
 #include "Title/Source/Game/Map/MapWindStandIn.h"
 #include "Title/Source/Game/Item2/ItemInventory2.h"
 #include "Title/Source/Game/World/PlayerCounterStandIn.h"
+#include "Title/Source/Game/Prefab/PrefabStandIn.h"
 #include "Title/Source/Game/World/PrefabComponents.h"
+#include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
+#include "Title/Source/Graphics/Model/FlverModelData.h"
+#include "Title/Source/Graphics/Model/ModelMatrixMath.h"
 
 namespace EventOrvaneCtrlMapCommandsTest {
 
 using OrvaneQueryTestSupport::Cells;
 using OrvaneQueryTestSupport::F;
-using OrvaneQueryTestSupport::FakeEvent;
 using OrvaneQueryTestSupport::I;
 
 constexpr zk_int32 kMap = EventFlagsTestSupport::kMap10_02;
@@ -63,33 +71,21 @@ class MapCommandTest : public EventFlagsTestSupport::EventFlagsTest {
 protected:
     void SetUp() override {
         EventFlagsTest::SetUp();
-        data = OrvaneData::Create(ZKKR::GetDefaultHeap());
-        ASSERT_NE(data, nullptr);
-        data->AddRef();
-        definition.mapId = kMap;
-        definition.mapIndex = 0;
-        definition.taskId = 1000;
+        definition = EventScriptTestSupport::ScriptTask::DefaultDefinition();
         StartTask(definition);
         SetAreaRecord(0, &record);
     }
     void TearDown() override {
         ctrl.Stop();
-        data->Unref();
+        script.Release();
         SetAreaRecord(0, nullptr);
         if (EventPointManager* points = events->GetPointManager()) points->OnAreaDeactivated(kMap);
         maps->eventEntities.clear();
         maps->SetWindSystem(nullptr);
         EventFlagsTest::TearDown();
     }
-    void StartTask(const EventTaskCtrl::Definition& with) {
-        task = std::make_unique<EventTaskCtrl>(with);
-        task->SetState(EventTaskCtrl::kStateRunning);
-        ASSERT_TRUE(ctrl.Init(data, task.get()));
-    }
-    void Run(zk_int32 id, const Cells& arguments = {}) {
-        FakeEvent event(id, arguments);
-        ctrl.ExecuteCommand(event, nullptr);
-    }
+    void StartTask(const EventTaskCtrl::Definition& with) { ASSERT_TRUE(script.Start(ctrl, with)); }
+    void Run(zk_int32 id, const Cells& arguments = {}) { EventScriptTestSupport::RunCommand(ctrl, id, arguments); }
     // A map object of the event id in the task's map (map index 0).
     MapEntity* Object(zk_int32 eventId, zk_uint8 partType = 1) {
         entities.push_back(std::make_unique<MapEntity>());
@@ -100,9 +96,9 @@ protected:
         maps->eventEntities.push_back({0, eventId, entity});
         return entity;
     }
-    template <class T>
-    T* Give(GameEntity* entity) {
-        T* component = new (ZKKR::GetDefaultHeap()) T();
+    template <class T, class... Args>
+    T* Give(GameEntity* entity, Args... args) {
+        T* component = new (ZKKR::GetDefaultHeap()) T(args...);
         entity->AddComponent(component);
         return component;
     }
@@ -114,9 +110,8 @@ protected:
     }
     MapGeneralLocation* Point(zk_int32 id) { return events->GetPointManager()->FindArea(kMap)->FindLocation(id); }
 
-    OrvaneData* data = nullptr;
+    EventScriptTestSupport::ScriptTask script;
     EventTaskCtrl::Definition definition;
-    std::unique_ptr<EventTaskCtrl> task;
     ObjectBoundCtrl ctrl;
     MapAreaRecord record;
     std::vector<std::unique_ptr<MapEntity>> entities;
@@ -197,6 +192,40 @@ TEST_F(MapCommandTest, ObjectSwitchesReachTheirComponentsAndAMissingObjectOrComp
     EXPECT_EQ(extra->flags, 0u);
 }
 
+TEST_F(MapCommandTest, TheStateActFlagAlsoHidesAndShowsTheObjectsPlacedKeyGuides) {
+    MapEntity* object = Object(10);
+    auto* stateActs = Give<MapObjStateActComponent>(object);
+    StateActCtrl stateAct;
+    stateActs->stateActCtrl = &stateAct;
+    object->SetKeptStateActComponent(stateActs);
+    // A box guide of 1 m a side, placed at a character; the second guide slot stays empty.
+    std::vector<zk_uint8> row(EventKeyGuideRow::kSize, 0);
+    const zk_float32 side = 1.0f;
+    for (zk_size_t at : {4u, 8u, 12u}) std::memcpy(row.data() + at, &side, 4);
+    row[22] = 180;
+    row[24] = row[25] = 0xFF;
+    row[27] = 180;
+    EventKeyGuideRequest request;
+    KeyGuideOptions::SetDefault(&request.options);
+    EventKeyGuideCtrl guide;
+    ASSERT_TRUE(guide.SetupRow(row.data(), row.size(), request));
+    ZKTest::ChrRecordsTestCharacter anchor(3, 1);
+    ASSERT_TRUE(guide.PlaceForTest(&anchor, events->GetKeyGuideManager(), nullptr));
+    stateActs->keyGuides[0] = &guide;
+    Run(131638, {I(10), I(1)});
+    EXPECT_EQ(stateAct.flags, StateActCtrl::kFlagBit6);
+    EXPECT_NE(guide.GetGuideFlags() & EventKeyGuideCtrl::kFlagHidden, 0);
+    Run(131638, {I(10), I(0)});
+    EXPECT_EQ(stateAct.flags, 0u);
+    EXPECT_EQ(guide.GetGuideFlags() & EventKeyGuideCtrl::kFlagHidden, 0);
+    // Without a state-act controller the guides still follow.
+    stateActs->stateActCtrl = nullptr;
+    Run(131638, {I(10), I(1)});
+    EXPECT_NE(guide.GetGuideFlags() & EventKeyGuideCtrl::kFlagHidden, 0);
+    stateActs->keyGuides[0] = nullptr;
+    guide.Reset();
+}
+
 TEST_F(MapCommandTest, AnObjectBoundTaskFindsItsOwnTargetForItsId) {
     MapEntity* mapped = Object(10);
     auto* mappedDoor = Give<MapObjWhiteDoorComponent>(mapped);
@@ -266,6 +295,56 @@ TEST_F(MapCommandTest, AReactionRangeReachesTheEntitiesWhoseEventIdsLieInItOnceT
     Run(131613, {I(98), I(98), I(5)});
     EXPECT_EQ(members[0].reaction->passedOn[0].kind, 0);
     maps->SetAreaCtrl(0, nullptr);
+}
+
+// Answers the owner for a prefab's owner entry.
+class OwnerFactory : public PrefabPartsEntityFactory {
+public:
+    GameEntity* FindEntity(GameEntity*, const PrefabEntry* entry) override {
+        return entry->kind == PrefabOwnerComponent::kOwnerEntryKind ? owner : nullptr;
+    }
+    GameEntity* owner = nullptr;
+};
+
+TEST_F(MapCommandTest, APrefabPartInTheRangePassesItsReactionToThePrefabsOwner) {
+    PrefabLibrary library;
+    library.prefabs = {{PrefabEntry{PrefabOwnerComponent::kOwnerEntryKind}}};
+    PrefabLibrary::SetCurrent(&library);
+    MapEntityTable table;
+    MapAreaCtrl area;
+    area.loadState = 12;
+    area.entityTable = &table;
+    maps->SetAreaCtrl(0, &area);
+    // The owner lies outside the range; the part (kind 4) and a part of kind 1 inside it.
+    MapEntity* owner = Object(5);
+    auto* ownerReaction = Give<MapObjReactionComponent>(owner);
+    owner->SetKeptReactionComponent(ownerReaction);
+    MapEntity* part = Object(100, 4);
+    auto* partReaction = Give<MapObjReactionComponent>(part);
+    OwnerFactory factory;
+    factory.owner = owner;
+    auto* prefab = Give<PrefabOwnerComponent>(part, 0u, &factory);
+    ASSERT_TRUE(prefab->Initialize());
+    ASSERT_EQ(prefab->GetOwner(0), owner);
+    MapEntity* notAPart = Object(101, 1);
+    auto* notAPartReaction = Give<MapObjReactionComponent>(notAPart);
+    notAPart->SetKeptReactionComponent(notAPartReaction);
+    Give<PrefabOwnerComponent>(notAPart, 0u, &factory)->Initialize();
+    table.entries = {owner, part, notAPart};
+    Run(131613, {I(100), I(101)});
+    EXPECT_EQ(ownerReaction->passedOn.size(), 1u);
+    EXPECT_TRUE(partReaction->passedOn.empty());
+    EXPECT_EQ(notAPartReaction->passedOn.size(), 1u) << "only a part of kind 4 hands it on";
+    // A part whose prefab names no owner takes the request itself.
+    factory.owner = nullptr;
+    MapEntity* orphan = Object(102, 4);
+    auto* orphanReaction = Give<MapObjReactionComponent>(orphan);
+    Give<PrefabOwnerComponent>(orphan, 0u, &factory)->Initialize();
+    table.entries.push_back(orphan);
+    Run(131613, {I(102), I(102)});
+    EXPECT_EQ(orphanReaction->passedOn.size(), 1u);
+    maps->SetAreaCtrl(0, nullptr);
+    PrefabLibrary::SetCurrent(nullptr);
 }
 
 TEST_F(MapCommandTest, EventPointsActOnlyOnTheirOwnClass) {
@@ -610,6 +689,52 @@ TEST_F(PlacementTest, OntoAGeneratorsLiveCharacterTheObjectTakesItsMatrixOrItsDu
     CharacterManager* characters = world->Characters();
     world.reset();
     characters->ClearLists();
+}
+
+// A generator's character whose dummy polygons of id 20 stand, unturned, at the given positions.
+class PointedCharacter : public ZKTest::ChrRecordsTestCharacter {
+public:
+    using ChrRecordsTestCharacter::ChrRecordsTestCharacter;
+    void CollectDummyPolys(zk_int32 id, ModelDummyPolyCollector* collector) override {
+        static const Flver::MdlDmyEntry entry{{0, 0, 0, 1}, {0, 0, 1, 0}, {0, 1, 0, 0}, 1, 0, 0, -1, -1, 0};
+        if (id != 20) return;
+        for (const Vector4& at : points) {
+            Matrix44 m = Matrix44::Identity();
+            m.row[3] = at;
+            DummyPolyMatrixQuery query;
+            query.Set(&entry, ModelMatrixMath::FromRowMatrix(m), 0);
+            collector->Add(query);
+        }
+    }
+    std::vector<Vector4> points;
+};
+
+TEST_F(PlacementTest, OntoAGeneratorsCharacterThroughItsDummyPolygonTheObjectTakesTheFirstPolygonHalfTurned) {
+    EnemyGeneratorTestWorld::World world(game, false);
+    world.AddArea(0, kMap, {EnemyGeneratorTestWorld::At(1001, 0.0f)});
+    game->GetEnemyGeneratorManager()->CreateBlock(0);
+    EnemyGeneratorCtrl* entry = GameEntityHandle::FromGeneratorEntry(0, 1001).GetGeneratorEntry();
+    ASSERT_TRUE(entry != nullptr && entry->GetRecord() != nullptr);
+    CharacterManager* characters = game->GetCharacterManager();
+    auto character = std::make_unique<PointedCharacter>(9, characters->GetNextSerial());
+    character->SetChrType(14);
+    ASSERT_TRUE(ZKTest::RegisterSpEffectCharacter(characters, character.get()));
+    entry->GetRecord()->character = ChrHandle::FromWord(character->GetHandleWord());
+    Matrix44 m;
+    MatrixRotationY(&m, 1.0f);
+    m.row[3] = Vector4{6.0f, 0.0f, 2.0f, 1.0f};
+    character->SetWorldMatrix(m);
+    character->points = {{1.0f, 2.0f, 3.0f, 1.0f}, {-5.0f, 0.0f, 0.0f, 1.0f}};
+    Run(131637, {I(10), I(1001), I(20)});
+    EXPECT_TRUE(Near(object->GetMatrix().row[0], Vector4{-1.0f, 0.0f, 0.0f, 0.0f}));
+    EXPECT_TRUE(Near(object->GetMatrix().row[2], Vector4{0.0f, 0.0f, -1.0f, 0.0f}));
+    EXPECT_TRUE(Near(object->GetMatrix().row[3], Vector4{1.0f, 2.0f, 3.0f, 1.0f}));
+    // A negative id does not look for polygons: the character's own matrix.
+    Run(131637, {I(10), I(1001), I(-1)});
+    EXPECT_TRUE(Near(object->GetMatrix().row[3], m.row[3]));
+    EXPECT_EQ(physics->syncs, 2);
+    characters->ClearLists();
+    character.reset();
 }
 
 TEST_F(MapCommandTest, ItemsGoToTheInventoryAndTheUseCountRisesByOne) {

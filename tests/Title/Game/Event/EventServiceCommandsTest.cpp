@@ -17,7 +17,11 @@
 #include "Framework/Source/Resource/OrvaneData.h"
 #include "Platform/Steam/SteamTesting.h"
 #include "Title/Game/Character/Script/OrvaneQueryTestSupport.h"
+#include "Title/Game/Event/EventPointsTestSupport.h"
+#include "Title/Game/Event/EventScriptTestSupport.h"
 #include "Title/Game/Event/EventTablesTestSupport.h"
+#include "Title/Game/Sound/SoundManagerTestSupport.h"
+#include "Title/Game/Sound/SoundPlaybackTestSupport.h"
 #include "Title/StandIns/OnlineServicesStandInControl.h"
 #include "Title/Source/Game/Demo/DemoManager.h"
 #include "Title/Source/Game/Event/EventBossBattleManager.h"
@@ -32,6 +36,7 @@
 #include "Title/Source/Game/Map/MapGeneralLocationStandIn.h"
 #include "Title/Source/Game/SaveData/SaveLoadSystem.h"
 #include "Title/Source/Game/Services/TrophyManager.h"
+#include "Title/Source/Game/Sound/AppSoundManager.h"
 #include "Title/Source/Game/World/GameObjectCreation.h"
 #include "Title/Source/Game/World/RumbleManager.h"
 
@@ -39,19 +44,10 @@ namespace EventServiceCommandsTest {
 
 using OrvaneQueryTestSupport::Cells;
 using OrvaneQueryTestSupport::F;
-using OrvaneQueryTestSupport::FakeEvent;
 using OrvaneQueryTestSupport::I;
 
 // The locations the test gives, by map.
-class Points : public EventPointManager {
-public:
-    const MapGeneralLocation* Evaluate(zk_int32 mapId, zk_int32 locationId) const override {
-        for (const auto& point : points)
-            if (point.first == mapId && point.second.id == locationId) return &point.second;
-        return nullptr;
-    }
-    std::vector<std::pair<zk_int32, MapGeneralLocation>> points;
-};
+using Points = EventPointsTestSupport::FakePointManager;
 
 // Records the groups a battle start gathers, and gathers none.
 class Battles : public EventBossBattleManager {
@@ -104,31 +100,19 @@ protected:
         camera = events->GetCameraManager();
         frontEnd = game->GetFeManager();
         ASSERT_TRUE(points != nullptr && windows != nullptr && camera != nullptr && frontEnd != nullptr);
-        data = OrvaneData::Create(ZKKR::GetDefaultHeap());
-        ASSERT_NE(data, nullptr);
-        data->AddRef();
-        EventTaskCtrl::Definition definition;
-        definition.mapId = EventFlagsTestSupport::kMap10_02;
-        definition.mapIndex = 0;
-        definition.taskId = 1000;
-        task = std::make_unique<EventTaskCtrl>(definition);
-        task->SetState(EventTaskCtrl::kStateRunning);
-        ASSERT_TRUE(ctrl.Init(data, task.get()));
+        ASSERT_TRUE(script.Start(ctrl));
         SetFeTextAnswers(&texts);
     }
     void TearDown() override {
         ctrl.End();
         ctrl.Stop();
-        if (data != nullptr) data->Unref();
+        script.Release();
         InstallRecordingOnlineServices(nullptr);
         SetFeTextAnswers(nullptr);
         EventTablesTest::TearDown();
         SetGameEventSubManagerFactory(nullptr);
     }
-    void Run(zk_int32 id, const Cells& arguments = {}) {
-        FakeEvent event(id, arguments);
-        ctrl.ExecuteCommand(event, nullptr);
-    }
+    void Run(zk_int32 id, const Cells& arguments = {}) { EventScriptTestSupport::RunCommand(ctrl, id, arguments); }
     void AddPoint(const MapGeneralLocation& point) { points->points.push_back({EventFlagsTestSupport::kMap10_02, point}); }
     bool Logged(const std::string& line) const {
         const auto& lines = GameCallLog::Lines();
@@ -163,8 +147,7 @@ protected:
     EventCameraManager* camera = nullptr;
     FeManager* frontEnd = nullptr;
     std::vector<ZKTest::Bytes> rumbleTables;
-    OrvaneData* data = nullptr;
-    std::unique_ptr<EventTaskCtrl> task;
+    EventScriptTestSupport::ScriptTask script;
     EventOrvaneCtrl ctrl{ZKKR::GetDefaultHeap()};
 };
 
@@ -266,11 +249,25 @@ TEST_F(ServiceCommandTest, TheFrontEndSwitchesModesAndClearsItsRequestWords) {
     }
 }
 
-TEST_F(ServiceCommandTest, TheSystemSoundBannerShowsItsAnnouncement) {
-    Run(130471, {I(21)});
-    EXPECT_EQ(frontEnd->lastAnnouncement, 21);
+// The game's sound manager with the setting files the test gives.
+using TestAppSoundManager = SoundManagerTestSupport::TestSettingsOf<Sound::AppSoundManager>;
+
+TEST_F(ServiceCommandTest, TheBannerOfKindTwentyTwoAlsoPlaysTheSystemSound) {
+    // Without a sound manager the banner still shows.
     Run(130471, {I(22)});
     EXPECT_EQ(frontEnd->lastAnnouncement, 22);
+    SoundManagerTestSupport::RunningSoundManagerOf<TestAppSoundManager> sound;
+    ASSERT_TRUE(sound.manager.IsRunning());
+    const zk_uint32 played = sound.manager.GetEventsPlayed();
+    Run(130471, {I(21)});
+    EXPECT_EQ(frontEnd->lastAnnouncement, 21);
+    EXPECT_EQ(sound.manager.GetEventsPlayed(), played);
+    EXPECT_TRUE(sound.manager.GetEventMusic().IsEmpty());
+    Run(130471, {I(22)});
+    EXPECT_EQ(frontEnd->lastAnnouncement, 22);
+    EXPECT_EQ(sound.manager.GetEventsPlayed(), played + 1);
+    EXPECT_EQ(SoundPlaybackTestSupport::SoundLibrary::Cue(sound.manager.GetEventMusic().GetCueHandle()).name,
+              "m000000015");
 }
 
 TEST_F(ServiceCommandTest, PositionalRumbleCoversThePointsRegionScaledAndClamped) {
@@ -446,6 +443,15 @@ TEST_F(ServiceCommandTest, ASaveIsRequestedWithCodeFour) {
     ASSERT_NE(saves, nullptr);
     Run(132241);
     EXPECT_EQ(saves->GetPendingCode(), 4);
+}
+
+TEST_F(ServiceCommandTest, TheSpecialEntryMarkTakesEffectAtTheNextMapEntryOnly) {
+    Run(132271);
+    EXPECT_FALSE(events->IsSpecialEntry()) << "not before the entry";
+    events->OnMapEnter();
+    EXPECT_TRUE(events->IsSpecialEntry());
+    events->OnMapEnter();
+    EXPECT_FALSE(events->IsSpecialEntry());
 }
 
 TEST_F(ServiceCommandTest, AnAchievementUnlocksForAnIdOfZeroOrMoreOutsideAnotherPlayersWorld) {

@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include "Fixtures/GameInPlay.h"
 #include "Title/App/GameTestSupport.h"
 #include "Title/Game/World/MapBodyTestSupport.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Physics/PXUserData.h"
 #include "Title/Source/Game/World/GameEntryTableStandIn.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
@@ -109,6 +111,25 @@ TEST_F(GroundProbeTest, TheRayFindsTheFirstSurfaceWithinItsDepthAndAMissLeavesTh
     ASSERT_TRUE(floors.Add(&unseen, {5.0f, -1.0f, 5.0f, 1.5f}, GroundProbe::kCollisionFilter, false));
     EXPECT_FALSE(ProbeGround(&out, {5.0f, 1.0f, 5.0f, 1.0f}, 0.6f, 5.0f));
     EXPECT_TRUE(ProbeGround(nullptr, {0.0f, 1.0f, 0.0f, 1.0f}, 0.6f, 5.0f));
+}
+
+TEST_F(GroundProbeTest, TheRayNamesTheEntityItHitsAndAMissLeavesItAlone) {
+    // The bodies' user data name their entities through the runtime classes.
+    ZKTest::RegisterGameModules();
+    MapEntity floor;
+    ASSERT_TRUE(floors.Add(&floor, {0.0f, -0.5f, 0.0f, 0.5f}));
+    AddFloor(6.0f, 0.0f, 0.0f);
+    Vector4 out = kUntouched;
+    GameEntity* hit = nullptr;
+    ASSERT_TRUE(ProbeGround(&out, {0.0f, 0.2f, 0.0f, 1.0f}, 0.5f, 10.0f, &hit));
+    EXPECT_EQ(hit, &floor);
+    EXPECT_NEAR(out.y, 0.0f, 1e-4f);
+    // A body that names no entity gives null; a miss keeps what the caller had.
+    ASSERT_TRUE(ProbeGround(&out, {6.0f, 0.2f, 0.0f, 1.0f}, 0.5f, 10.0f, &hit));
+    EXPECT_EQ(hit, nullptr);
+    hit = &floor;
+    EXPECT_FALSE(ProbeGround(&out, {20.0f, 0.2f, 0.0f, 1.0f}, 0.5f, 10.0f, &hit));
+    EXPECT_EQ(hit, &floor);
 }
 
 // A game whose world has no physics.

@@ -18,14 +18,8 @@
 
 namespace AppSoundManagerTest {
 
-class TestAppSoundManager : public Sound::AppSoundManager {
+class TestAppSoundManager : public SoundManagerTestSupport::TestSettingsOf<Sound::AppSoundManager> {
 public:
-    std::string settings;
-    std::vector<zk_uint8> voiceData;
-    void LoadSettingFiles(Memory& settingsOut, Memory& voiceOut) override {
-        if (!settings.empty()) settingsOut.CopyFrom(settings.data(), settings.size());
-        if (!voiceData.empty()) voiceOut.CopyFrom(voiceData.data(), voiceData.size());
-    }
     // -1: no game manager.
     zk_int32 phase = -1;
     // Null: no game manager.

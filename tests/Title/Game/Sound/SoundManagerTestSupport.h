@@ -35,8 +35,9 @@ namespace SoundManagerTestSupport {
 using SoundLibraryTestSupport::CountCycle;
 using SoundLibraryTestSupport::Cycles;
 
-// A manager whose setting files the test gives (empty: missing).
-class TestSoundManager : public Sound::SoundManager {
+// A manager of the class Base whose setting files the test gives (empty: missing).
+template <class Base>
+class TestSettingsOf : public Base {
 public:
     std::string settings;
     std::vector<zk_uint8> voiceData;
@@ -45,6 +46,7 @@ public:
         if (!voiceData.empty()) voiceOut.CopyFrom(voiceData.data(), voiceData.size());
     }
 };
+using TestSoundManager = TestSettingsOf<Sound::SoundManager>;
 
 // One command the manager posted: class, operation and the whole message.
 struct Sent {
@@ -139,9 +141,11 @@ class SoundManagerFixture : public SoundManagerFixtureOf<TestSoundManager> {};
 // callers (whose fixtures keep their own clock): a heap of its own, a project of one looping event
 // ("Game/g/step") and the voice lengths a test gives. The sound thread's cycles are counted, so
 // such a test can wait on its work (SoundLibraryTestSupport::RunCycles on the fixture's clock).
-class RunningSoundManager {
+// Manager: a manager class whose setting files the test gives.
+template <class Manager>
+class RunningSoundManagerOf {
 public:
-    explicit RunningSoundManager(std::vector<ZKTest::VoiceSyncEntry> voices = {}) {
+    explicit RunningSoundManagerOf(std::vector<ZKTest::VoiceSyncEntry> voices = {}) {
         ZKRF::RegisterReflectionModule();
         ZKLY::RegisterSoundLayerModule();
         FMOD::testing::Reset();
@@ -163,19 +167,21 @@ public:
         manager.Initialize(&soundHeap, nullptr);
         Sound::SetSoundManager(&manager);
     }
-    ~RunningSoundManager() {
+    ~RunningSoundManagerOf() {
         Sound::SetSoundManager(nullptr);
         manager.Finalize();
         ZKLY::Finalize();
         soundHeap.Release();
         FMOD::testing::Reset();
     }
-    RunningSoundManager(const RunningSoundManager&) = delete;
-    RunningSoundManager& operator=(const RunningSoundManager&) = delete;
+    RunningSoundManagerOf(const RunningSoundManagerOf&) = delete;
+    RunningSoundManagerOf& operator=(const RunningSoundManagerOf&) = delete;
 
     ZKTest::DiskTestFolder folder;
     RegularHeapMemory soundHeap{0};
-    TestSoundManager manager;
+    Manager manager;
 };
+
+using RunningSoundManager = RunningSoundManagerOf<TestSoundManager>;
 
 }  // namespace SoundManagerTestSupport

@@ -1,0 +1,55 @@
+#include "Title/Source/Game/Event/EventOrvaneCtrlLookups.h"
+
+#include "Orvane/Source/Interface/OrvaneEventListener.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
+#include "Title/Source/Game/Event/EventManager.h"
+#include "Title/Source/Game/Event/EventPointManager.h"
+#include "Title/Source/Game/Event/EventServices.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/World/GameDataManager.h"
+#include "Title/Source/Game/World/GameEntityHandle.h"
+#include "Title/Source/Game/World/GameManager.h"
+
+namespace EventOrvaneCtrlLookups {
+
+MapManager* Maps() {
+    GameManager* game = GetGameManager();
+    return game != nullptr ? game->GetMapManager() : nullptr;
+}
+
+EnemyGeneratorManager* Generators() {
+    GameManager* game = GetGameManager();
+    return game != nullptr ? game->GetEnemyGeneratorManager() : nullptr;
+}
+
+EnemyGeneratorCtrl* FindGeneratorEntry(zk_int32 mapIndex, zk_int32 id) {
+    if (mapIndex < 0 || mapIndex >= static_cast<zk_int32>(GameEntityHandle::kGeneratorBlockCount)) return nullptr;
+    return GameEntityHandle::FromGeneratorEntry(static_cast<zk_uint8>(mapIndex), id).GetGeneratorEntry();
+}
+
+EnemyGeneratorChrRecord* FindGeneratorRecord(zk_int32 mapIndex, zk_int32 id) {
+    EnemyGeneratorCtrl* entry = FindGeneratorEntry(mapIndex, id);
+    return entry != nullptr ? entry->GetRecord() : nullptr;
+}
+
+MapEntity* FindMapEntityByEventId(zk_int32 mapId, zk_int32 eventId) {
+    MapManager* maps = Maps();
+    const zk_int32 mapIndex = maps != nullptr ? maps->FindAreaIndex(mapId) : -1;
+    return mapIndex >= 0 ? maps->FindEventEntityByLocalId(mapIndex, eventId) : nullptr;
+}
+
+const MapGeneralLocation* FindEventPoint(zk_int32 mapId, zk_int32 pointId) {
+    const EventManager* events = GetEventManagerOfGame();
+    const EventPointManager* points = events != nullptr ? events->GetPointManager() : nullptr;
+    return points != nullptr ? points->Evaluate(mapId, pointId) : nullptr;
+}
+
+ItemInventory2* GetGameDataInventory() {
+    GameManager* game = GetGameManager();
+    GameDataManager* data = game != nullptr ? game->GetGameDataManager() : nullptr;
+    return data != nullptr ? data->GetItemInventory() : nullptr;
+}
+
+zk_int32 ArgumentCount(const Orvane::OrvaneEvent& event) { return event.GetCellCount() - 1; }
+
+}  // namespace EventOrvaneCtrlLookups
