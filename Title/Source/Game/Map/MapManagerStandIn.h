@@ -286,11 +286,11 @@ public:
     bool IsMapReady(zk_int32 mapId) const;
     bool AreAllAreasReady() const;
     void SetEntered() { Log("SetEntered"); }
-    // Stand-in for: map bonfires (their table and what they tell the map)
-    // The bonfire table (rows by bonfire id; tests and the sample data set it, with its size) and
-    // what the bonfires tell the map: a rest ("BonfireRest"), a kindled bonfire ("BonfireUsed
+    // The bonfire table (rows by bonfire id): the parameter container's MapObjectBonfireParam.
+    ParamTable GetBonfireTable() const { return m_tables.GetBonfireTable(); }
+    // Stand-in for: map bonfires (what they tell the map)
+    // What the bonfires tell the map: a rest ("BonfireRest"), a kindled bonfire ("BonfireUsed
     // <id>"); the map indices whose maps the map reports cleared (tests list them).
-    ParamTable bonfireTable{nullptr, 0};
     void OnBonfireRest() { Log("BonfireRest"); }
     void OnBonfireUsed(zk_int32 bonfireId) { LogValue("BonfireUsed", bonfireId); }
     std::vector<zk_int32> clearedMapIndices;
