@@ -27,6 +27,7 @@
 #include "Title/Source/Game/Map/MapLocationEventStandIn.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapObjEventStandIn.h"
+#include "Title/Source/Game/Map/MapQueries.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Physics/PXUserData.h"
 #include "Title/Source/Game/Physics/PXWorld.h"
@@ -70,11 +71,7 @@ MapManager* Maps() {
 zk_int32 ArgumentCount(const Orvane::OrvaneEvent& event) { return event.GetCellCount() - 1; }
 
 // The map entity with the event id in the loaded area of the map, as the map manager finds it.
-MapEntity* FindEntityByLocalId(zk_int32 mapId, zk_int32 eventId) {
-    MapManager* maps = Maps();
-    const zk_int32 mapIndex = maps != nullptr ? maps->FindAreaIndex(mapId) : -1;
-    return mapIndex >= 0 ? maps->FindEventEntityByLocalId(mapIndex, eventId) : nullptr;
-}
+MapEntity* FindEntityByLocalId(zk_int32 mapId, zk_int32 eventId) { return ::FindEventEntityByLocalId(mapId, eventId); }
 
 // A task bound to a map object answers its own target for the object's id; any other id, and
 // any other task, the map entity of that event id in the task's map.
