@@ -5,7 +5,7 @@
 // shutdown, and does nothing for a record that was not created (or whose allocation failed).
 //
 // Main thread only. Operations cost one record construction or destruction at most; Update is the
-// inventory's frame update.
+// inventory's frame update and the progress record's sample of the map's player placement.
 #pragma once
 
 #include <memory>
