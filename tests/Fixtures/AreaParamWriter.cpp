@@ -44,11 +44,20 @@ Bytes WriteAreaParamTable(const std::vector<AreaParamRowValues>& rows) {
 }
 
 bool InstallAreaParamTable(MapParamContainer& params, const std::vector<AreaParamRowValues>& rows) {
-    ParamFileResourceObject* file = params.GetResource(MapParamContainer::kAreaParam);
+    return InstallMapParamTable(params, MapParamContainer::kAreaParam, WriteAreaParamTable(rows));
+}
+
+bool InstallMapParamTable(MapParamContainer& params, zk_int32 table, const Bytes& image) {
+    ParamFileResourceObject* file = params.GetResource(table);
     if (file == nullptr) return false;
-    Bytes image = WriteAreaParamTable(rows);
     file->SetCopy(true);
-    if (!file->OnFileRead(image.data(), static_cast<zk_uint32>(image.size()))) return false;
+    if (image.empty()) {
+        file->ReleaseData();
+        file->SetLoadState(kResourceLoadFailed);
+        return true;
+    }
+    Bytes bytes = image;
+    if (!file->OnFileRead(bytes.data(), static_cast<zk_uint32>(bytes.size()))) return false;
     file->SetLoadState(kResourceLoadLoaded);
     return true;
 }

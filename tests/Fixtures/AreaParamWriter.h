@@ -32,5 +32,8 @@ Bytes WriteAreaParamTable(const std::vector<AreaParamRowValues>& rows);
 // The container's AreaParam resource takes a copy of the table and reports it loaded. False when
 // the container holds no AreaParam resource or the resource refuses the image.
 bool InstallAreaParamTable(MapParamContainer& params, const std::vector<AreaParamRowValues>& rows);
+// The same for any of the container's tables (MapParamContainer::Table) and a table image; an
+// empty image leaves the table not loaded.
+bool InstallMapParamTable(MapParamContainer& params, zk_int32 table, const Bytes& image);
 
 }  // namespace ZKTest

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <memory>
 
+#include "Fixtures/AreaParamWriter.h"
 #include "Fixtures/BonfireTableWriter.h"
 #include "Fuzz/FuzzGameInPlay.h"
 #include "Title/Source/Game/Event/EventBonfireManager.h"
@@ -67,7 +68,9 @@ World& Get() {
         std::vector<ZKTest::BonfireRowSpec> bonfireRows;
         for (zk_uint32 id = 1; id < 8; ++id) bonfireRows.push_back({id * 3, 10110000});
         w->bonfireTable = ZKTest::WriteBonfireTable(bonfireRows);
-        maps->bonfireTable.SetData(w->bonfireTable.data(), w->bonfireTable.size());
+        if (!ZKTest::InstallMapParamTable(maps->GetParams(), MapParamContainer::kMapObjectBonfireParam,
+                                          w->bonfireTable))
+            std::abort();
         for (zk_int32 id = 0; id < 4; ++id) {
             EventManager::GeneratorRegion region;
             region.mapId = w->area.mapId;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Fixtures/AreaParamWriter.h"
 #include "Fixtures/BonfireTableWriter.h"
 #include "Framework/Source/Resource/MapWorldHooks.h"
 #include "Fuzz/FuzzGameInPlay.h"
@@ -33,7 +34,8 @@ World& Get() {
         std::vector<ZKTest::BonfireRowSpec> rows;
         for (zk_uint32 id = 10; id <= 80; id += 10) rows.push_back({id, id < 50 ? 10020000 : 10180000});
         w->table = ZKTest::WriteBonfireTable(rows);
-        maps->bonfireTable.SetData(w->table.data(), w->table.size());
+        if (!ZKTest::InstallMapParamTable(maps->GetParams(), MapParamContainer::kMapObjectBonfireParam, w->table))
+            std::abort();
         w->bonfires = game->GetEventManager()->GetBonfireManager();
         if (w->bonfires == nullptr) std::abort();
         w->bonfires->Initialize();

@@ -104,7 +104,7 @@ void EventBonfireManager::Initialize() {
     Clear();
     const MapManager* maps = Maps();
     if (maps == nullptr) return;
-    const ParamTable& table = maps->bonfireTable;
+    const ParamTable table = maps->GetBonfireTable();
     const zk_int32 rows = table.GetRowCount();
     for (zk_int32 i = 0; i < rows; ++i) {
         const ParamRowView row = table.GetRow(i);
@@ -403,7 +403,7 @@ zk_int32 EventBonfireManager::GetBonfireImage(zk_uint8* buffer, zk_int32 maxCoun
 
 EventBonfireLoadResult EventBonfireManager::ApplyBonfireImage(const zk_uint8* entries, zk_int32 count) {
     const MapManager* maps = EventBonfireManagerDetail::Maps();
-    if (entries == nullptr || count <= 0 || maps == nullptr || !maps->bonfireTable.IsLoaded())
+    if (entries == nullptr || count <= 0 || maps == nullptr || !maps->GetBonfireTable().IsLoaded())
         return EventBonfireLoadResult::kNothingToLoad;
     zk_uint16 last = 0;
     for (zk_int32 i = 0; i < count; ++i) {

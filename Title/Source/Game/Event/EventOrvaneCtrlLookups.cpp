@@ -6,6 +6,7 @@
 #include "Title/Source/Game/Event/EventPointManager.h"
 #include "Title/Source/Game/Event/EventServices.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Map/MapQueries.h"
 #include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameManager.h"
@@ -32,11 +33,7 @@ EnemyGeneratorChrRecord* FindGeneratorRecord(zk_int32 mapIndex, zk_int32 id) {
     return entry != nullptr ? entry->GetRecord() : nullptr;
 }
 
-MapEntity* FindMapEntityByEventId(zk_int32 mapId, zk_int32 eventId) {
-    MapManager* maps = Maps();
-    const zk_int32 mapIndex = maps != nullptr ? maps->FindAreaIndex(mapId) : -1;
-    return mapIndex >= 0 ? maps->FindEventEntityByLocalId(mapIndex, eventId) : nullptr;
-}
+MapEntity* FindMapEntityByEventId(zk_int32 mapId, zk_int32 eventId) { return ::FindEventEntityByLocalId(mapId, eventId); }
 
 const MapGeneralLocation* FindEventPoint(zk_int32 mapId, zk_int32 pointId) {
     const EventManager* events = GetEventManagerOfGame();

@@ -28,6 +28,7 @@
 #include "Title/Source/Game/Map/MapLocationEventStandIn.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapObjEventStandIn.h"
+#include "Title/Source/Game/Map/MapQueries.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Navigation/GroundProbe.h"
 #include "Title/Source/Game/World/GameDataManager.h"

@@ -12,6 +12,7 @@
 #include "Title/Source/Game/Demo/DemoManager.h"
 #include "Title/Source/Game/FaceGen/FaceGenManager.h"
 #include "Title/Source/Game/Ghost/GhostReplayData.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/World/GameManager.h"
 
@@ -22,6 +23,9 @@ namespace GameGhostReplayWorldDetail {
 constexpr zk_float32 kPositionScale = 16.0f;
 constexpr zk_float32 kYawScale = 32768.0f / 3.14159265358979f;
 constexpr zk_int32 kFaceGenBusyState = 2;
+// A frame's placement is valid while every one of these bits is set in the map manager's second
+// placement state word.
+constexpr zk_uint32 kPlacementStateMask = 0xC9;
 
 zk_int16 Quantize(zk_float32 value, zk_float32 scale) {
     const zk_float32 scaled = std::round(value * scale);
@@ -72,8 +76,13 @@ bool GameGhostReplayWorld::UnpackTransform(const zk_uint8* payload, zk_float32 (
 }
 
 bool GameGhostReplayWorld::CapturePlacement(zk_uint8 (&packed)[12]) {
+    // The packed position belongs to the online layer's position packing, which the game does
+    // not have yet: it stays zero.
     std::memset(packed, 0, sizeof(packed));
-    return false;
+    const MapManager* maps = m_manager != nullptr ? m_manager->GetMapManager() : nullptr;
+    if (maps == nullptr) return false;
+    const zk_uint32 mask = GameGhostReplayWorldDetail::kPlacementStateMask;
+    return (maps->GetPlayerPlacement().secondState & mask) == mask;
 }
 
 void GameGhostReplayWorld::CaptureFrameHeader(CharacterCtrl*, zk_uint8 (&header)[484]) {

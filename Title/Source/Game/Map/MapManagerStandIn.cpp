@@ -210,6 +210,28 @@ zk_int32 MapIdOf(const MapEntity* entity) {
 
 void MapManager::Update(zk_float32 frame) {
     ResetBackreadBudgets();
+    UpdateFloor(frame);
+    UpdatePlayerPlacement();
+}
+
+void MapManager::UpdatePlayerPlacement() {
+    Vector4 position;
+    const bool hasPlayer = m_host != nullptr && m_host->GetPlayerPosition(&position);
+    if (hasPlayer) {
+        m_placement.position = position;
+        Vector4 facing;
+        if (m_host->GetPlayerFacing(&facing)) m_placement.direction = facing;
+    }
+    const zk_int32 mapId = GetFloorMapId();
+    m_placement.areaNumber = MapPlayerPlacement::AreaNumberOf(mapId);
+    // No bit has a meaning of its own yet: all are set while the player is in play in a loaded
+    // area, none otherwise.
+    const bool inPlay = hasPlayer && m_host->IsInGame() && mapId != -1 && IsMapLoaded(mapId);
+    m_placement.firstState = inPlay ? MapPlayerPlacement::kFirstStateBits : 0;
+    m_placement.secondState = inPlay ? MapPlayerPlacement::kSecondStateBits : 0;
+}
+
+void MapManager::UpdateFloor(zk_float32 frame) {
     if (m_world == nullptr) return;
     m_saveCooldown = m_saveCooldown - frame > 0.0f ? m_saveCooldown - frame : 0.0f;
     if (m_host == nullptr) return;

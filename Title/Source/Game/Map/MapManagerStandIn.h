@@ -41,6 +41,7 @@
 #include "Title/Source/Game/World/NaviGraphLocationComponent.h"
 #include "Framework/Source/Resource/ResourceObject.h"
 #include "Title/Source/Game/Map/MapParamContainer.h"
+#include "Title/Source/Game/Map/MapPlayerPlacement.h"
 #include "Title/Source/Game/Map/MapWorld.h"
 
 class AppResourceManagerBase;
@@ -70,6 +71,11 @@ public:
     virtual MapEntity* GetPlayerFloor() = 0;
     // The player character's position; false, out untouched, without one.
     virtual bool GetPlayerPosition(Vector4* out) const = 0;
+    // The player character's facing (its forward axis); false, out untouched, without one.
+    virtual bool GetPlayerFacing(Vector4* out) const {
+        (void)out;
+        return false;
+    }
     virtual zk_uint8 GetPlayerFlag() const = 0;
     // The game manager's map and floor notifications, which call back OnMapChanged and
     // OnFloorChanged.
@@ -199,6 +205,10 @@ public:
     zk_float32 GetSaveCooldown() const { return m_saveCooldown; }
     zk_int32 GetShownAreaName() const { return m_shownAreaName; }
     zk_int32 GetFloorAreaName() const { return m_floorAreaName; }
+    // The local player's placement, kept by Update: the position and facing of the player (the
+    // last ones while there is none), the area number of the floor's map (-1 without a floor) and
+    // the state bits, set while the game is in game with a player whose floor's area is loaded.
+    const MapPlayerPlacement& GetPlayerPlacement() const { return m_placement; }
     zk_int32 GetBackreadLoadBudget() const { return m_backreadLoadBudget; }
     zk_int32 GetBackreadUnloadBudget() const { return m_backreadUnloadBudget; }
     // Spends one of a budget (false when it is used up).
@@ -286,11 +296,11 @@ public:
     bool IsMapReady(zk_int32 mapId) const;
     bool AreAllAreasReady() const;
     void SetEntered() { Log("SetEntered"); }
-    // Stand-in for: map bonfires (their table and what they tell the map)
-    // The bonfire table (rows by bonfire id; tests and the sample data set it, with its size) and
-    // what the bonfires tell the map: a rest ("BonfireRest"), a kindled bonfire ("BonfireUsed
+    // The bonfire table (rows by bonfire id): the parameter container's MapObjectBonfireParam.
+    ParamTable GetBonfireTable() const { return m_tables.GetBonfireTable(); }
+    // Stand-in for: map bonfires (what they tell the map)
+    // What the bonfires tell the map: a rest ("BonfireRest"), a kindled bonfire ("BonfireUsed
     // <id>"); the map indices whose maps the map reports cleared (tests list them).
-    ParamTable bonfireTable{nullptr, 0};
     void OnBonfireRest() { Log("BonfireRest"); }
     void OnBonfireUsed(zk_int32 bonfireId) { LogValue("BonfireUsed", bonfireId); }
     std::vector<zk_int32> clearedMapIndices;
@@ -482,6 +492,8 @@ private:
         m_backreadUnloadBudget = kBackreadBudget;
     }
     void NoteCreated(SubSystem slot) { m_creationLog.push_back(slot); }
+    void UpdateFloor(zk_float32 frame);
+    void UpdatePlayerPlacement();
 
     MapManagerHost* m_host = nullptr;
     MapWorld* m_world = nullptr;
@@ -493,6 +505,7 @@ private:
     zk_float32 m_saveCooldown = 0.0f;
     zk_int32 m_shownAreaName = -1;
     zk_int32 m_floorAreaName = -1;
+    MapPlayerPlacement m_placement;
     zk_int32 m_backreadLoadBudget = kBackreadBudget;
     zk_int32 m_backreadUnloadBudget = kBackreadBudget;
     bool m_subSystemsCreated = false;

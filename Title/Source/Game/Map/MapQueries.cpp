@@ -1,6 +1,11 @@
 #include "Title/Source/Game/Map/MapQueries.h"
 
+#include "Title/Source/Game/Ai/AiManager.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Sound/SoundHitEffects.h"
+#include "Title/Source/Game/World/Hit/AttackHitManager.h"
+#include "Title/Source/Game/World/Hit/DamageRowFields.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/ModelDummyPolyMatrix.h"
 
@@ -9,6 +14,8 @@ const MapManager* Maps() {
     const GameManager* game = GetGameManager();
     return game != nullptr ? game->GetMapManager() : nullptr;
 }
+constexpr zk_int32 kFirstHitSoundKind = 1;
+constexpr zk_int32 kLastHitSoundKind = 44;
 }  // namespace MapQueries
 
 zk_int32 FindAreaIndexByDecimal(zk_int32 decimalMapId) {
@@ -59,3 +66,32 @@ zk_float32 GetZoneWeight(const void*, zk_int32) { return 0.0f; }
 bool HasUnsetBonfireFlag(zk_int32) { return false; }
 zk_float32 SumUnsetBonfireWeights(zk_int32) { return 0.0f; }
 void ApplySetBonfireWeights(zk_int32) {}
+
+void DispatchMapHitSound(const void* damageRow, const void* controlRow, const HitDamageInfo& hit, zk_int32 kind,
+                         zk_int32 firstValue, zk_int32 secondValue, zk_uint8 flag, zk_float32 range) {
+    if (kind < MapQueries::kFirstHitSoundKind || kind > MapQueries::kLastHitSoundKind || damageRow == nullptr)
+        return;
+    GameManager* game = GetGameManager();
+    AiManager* ai = game != nullptr ? game->GetAiManager() : nullptr;
+    if (ai == nullptr) return;
+    HitEffectDescription description;
+    description.materialA = ReadRow(damageRow, DamageParamRow::kEffectRow);
+    description.level = ReadRow(damageRow, DamageParamRow::kEffectKind);
+    if (controlRow != nullptr)
+        description.mode = static_cast<zk_int8>(ReadRow(controlRow, DamageCtrlParamRow::kDamageKind));
+    description.materialF = firstValue;
+    description.materialM = secondValue;
+    description.variant = flag;
+    description.soundKind = kind;
+    HitReactionSet set;
+    BuildHitEffects(set, description);
+    set.source = hit.record.desc.owner.GetCharacter();
+    set.range = range;
+    Vector4 position = hit.contact.position;
+    if ((hit.contact.flags & PXBulletHitEvent::kHasPosition) == 0) {
+        const AttackHitManager* hits = game->GetAttackHitManager();
+        position = hits != nullptr ? hits->GetHitPosition(hit.record.hitId) : Vector4{0.0f, 0.0f, 0.0f, 1.0f};
+    }
+    for (zk_int32 id : set.aiSoundIds)
+        if (id >= 0) ai->AddSound(set.source, position, set.baseId + id, set.range);
+}

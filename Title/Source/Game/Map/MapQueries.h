@@ -9,6 +9,7 @@
 
 class GameEntity;
 class MapEntity;
+struct HitDamageInfo;
 
 // The world-list index of the map of a decimal id (AA*1000000 + BB*10000 + CC*100 + DD), -1 when
 // the list lacks it; the map id at a world-list index, -1 outside the list.
@@ -57,3 +58,13 @@ zk_float32 GetZoneWeight(const void* bonfireRow, zk_int32 mapId);
 bool HasUnsetBonfireFlag(zk_int32 key);
 zk_float32 SumUnsetBonfireWeights(zk_int32 key);
 void ApplySetBonfireWeights(zk_int32 key);
+
+// Tells the AI of the noise a hit on the map makes. The hit is described as the hit effects
+// describe any hit: the damage row (its effect row and effect kind), its control row (the attack
+// kind, signed byte 0), the struck surface's two values as the first and second material, the flag
+// byte as the material variant and the kind (1-44) as the sound kind. Each AI sound id the effect
+// tables give for it is posted on the AI manager's sound board by the character of the hit's
+// owner handle, at the contact (the hit volume's position when the contact has none), with the
+// range. Nothing for kinds outside 1-44, a missing damage row, or without an AI manager.
+void DispatchMapHitSound(const void* damageRow, const void* controlRow, const HitDamageInfo& hit, zk_int32 kind,
+                         zk_int32 firstValue, zk_int32 secondValue, zk_uint8 flag, zk_float32 range);

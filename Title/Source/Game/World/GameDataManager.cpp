@@ -6,6 +6,8 @@
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "Title/Source/Game/Item2/Item2ParamContainer.h"
 #include "Title/Source/Game/Item2/ItemInventory2.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Map/MapPlayerPlacement.h"
 #include "Title/Source/Game/SaveData/GameDataPlayerTempData.h"
 #include "Title/Source/Game/SaveData/GameOptionsRecord.h"
 #include "Title/Source/Game/SaveData/PlayerStatusRecord.h"
@@ -92,8 +94,25 @@ void GameDataManager::MarkStatusDirty() {
 
 void GameDataManager::Update(const GameFrameRecord& frame) {
     if (m_itemInventory != nullptr) m_itemInventory->Update(frame.frameTime);
-    // The progress record's position sampling reads the map manager's player placement record,
-    // which the map manager does not keep yet.
+    const GameManager* game = GetGameManager();
+    const MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
+    if (maps != nullptr) SamplePlacement(maps->GetPlayerPlacement());
+}
+
+void GameDataManager::SamplePlacement(const MapPlayerPlacement& placement) {
+    if (m_playerStatus == nullptr) return;
+    ProgressPlacementSample sample;
+    sample.stateWord = placement.firstState;
+    const zk_float32 position[3] = {placement.position.x, placement.position.y, placement.position.z};
+    const zk_float32 direction[3] = {placement.direction.x, placement.direction.y, placement.direction.z};
+    for (zk_int32 i = 0; i < 3; ++i) {
+        sample.position[i] = position[i];
+        sample.direction[i] = direction[i];
+    }
+    sample.areaNumber = placement.areaNumber;
+    m_playerStatus->Sample(sample);
+    const zk_uint32 mask = PlayerStatusRecord::kSampleStateMask;
+    if ((placement.firstState & mask) == mask) ++m_progressSamples;
 }
 
 zk_int32 GameDataManager::ReleaseTempData() {

@@ -5,7 +5,7 @@
 // shutdown, and does nothing for a record that was not created (or whose allocation failed).
 //
 // Main thread only. Operations cost one record construction or destruction at most; Update is the
-// inventory's frame update.
+// inventory's frame update and the progress record's sample of the map's player placement.
 #pragma once
 
 #include <memory>
@@ -24,6 +24,7 @@ class PlayerStatusRecord;
 class GameOptionsRecord;
 class GameDataPlayerTempData;
 class SaveSlotSummaryTable;
+struct MapPlayerPlacement;
 
 class GameDataManager {
 public:
@@ -48,7 +49,13 @@ public:
     void CreateTempData();
     // The progress record's next sample restarts its position history.
     void MarkStatusDirty();
+    // The inventory's frame update, then the sample of the game manager's map manager's player
+    // placement.
     void Update(const GameFrameRecord& frame);
+    // The progress record samples the placement (while all of its first state word's sampling
+    // bits are set); counted in GetProgressSampleCount.
+    void SamplePlacement(const MapPlayerPlacement& placement);
+    zk_uint32 GetProgressSampleCount() const { return m_progressSamples; }
     // Destroys the temporary player data, then resets the inventory and answers 1 (0 without an
     // inventory that could reset).
     zk_int32 ReleaseTempData();
@@ -80,6 +87,7 @@ private:
     std::unique_ptr<Item2ParamContainer> m_itemParams;
     zk_int32 m_effectVariant = 0;
     PlayerStatusRecord* m_playerStatus = nullptr;
+    zk_uint32 m_progressSamples = 0;
     GameOptionsRecord* m_options = nullptr;
     GameDataPlayerTempData* m_tempData = nullptr;
     SaveSlotSummaryTable* m_saveSlotSummaries = nullptr;

@@ -30,6 +30,13 @@ bool GameManagerMapHost::GetPlayerPosition(Vector4* out) const {
     return true;
 }
 
+bool GameManagerMapHost::GetPlayerFacing(Vector4* out) const {
+    const CharacterCtrl* player = m_game->GetLocalPlayerCharacter();
+    if (player == nullptr || out == nullptr) return false;
+    *out = player->GetWorldMatrix().row[2];
+    return true;
+}
+
 void GameManagerMapHost::OnMapChanged(zk_int32 oldMapId, zk_int32 newMapId) { m_game->OnMapChanged(oldMapId, newMapId); }
 void GameManagerMapHost::OnFloorChanged(MapEntity* previous, MapEntity* floor) {
     m_game->OnFloorChanged(previous, floor);

@@ -21,6 +21,7 @@ public:
     bool IsCameraInMode6() const override;
     MapEntity* GetPlayerFloor() override;
     bool GetPlayerPosition(Vector4* out) const override;
+    bool GetPlayerFacing(Vector4* out) const override;
     zk_uint8 GetPlayerFlag() const override { return 0; }
     void OnMapChanged(zk_int32 oldMapId, zk_int32 newMapId) override;
     void OnFloorChanged(MapEntity* previous, MapEntity* floor) override;

@@ -1,6 +1,7 @@
 // The generator controller: its condition expressions and predicates, placement and the floor
 // ray through a physics world, the death limit and cycle values, the mode table, the packed
 // origin, the creation record it hands the character manager and the hit points by cycle.
+#include "Fixtures/AreaParamWriter.h"
 #include "Fixtures/BonfireTableWriter.h"
 #include "Title/Source/Game/Event/EventBonfireManager.h"
 #include <cstring>
@@ -143,7 +144,8 @@ protected:
         ZKTest::BonfireRowSpec row;
         row.id = kValueId;
         bonfireTable = ZKTest::WriteBonfireTable({row});
-        game->GetMapManager()->bonfireTable.SetData(bonfireTable.data(), bonfireTable.size());
+        ASSERT_TRUE(ZKTest::InstallMapParamTable(game->GetMapManager()->GetParams(), MapParamContainer::kMapObjectBonfireParam,
+                                                 bonfireTable));
         EventBonfireManager* bonfires = events->GetBonfireManager();
         ASSERT_NE(bonfires, nullptr);
         bonfires->Initialize();

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "Fixtures/AreaParamWriter.h"
 #include "Fixtures/BonfireTableWriter.h"
 #include "Fixtures/ParamTableWriter.h"
 #include "Title/Game/Event/EventFlagsTestSupport.h"
@@ -36,12 +37,14 @@ protected:
     }
     void TearDown() override {
         if (bonfires != nullptr) bonfires->Clear();
-        if (maps != nullptr) maps->bonfireTable.SetData(nullptr, 0);
+        if (maps != nullptr)
+            ZKTest::InstallMapParamTable(maps->GetParams(), MapParamContainer::kMapObjectBonfireParam, {});
         EventFlagsTest::TearDown();
     }
     void Build(const std::vector<BonfireRowSpec>& rows) {
         table = ZKTest::WriteBonfireTable(rows);
-        maps->bonfireTable.SetData(table.data(), table.size());
+        ASSERT_TRUE(ZKTest::InstallMapParamTable(maps->GetParams(), MapParamContainer::kMapObjectBonfireParam,
+                                                 table));
         bonfires->Initialize();
     }
     // Own state from a save block: (id, lit, level) for each.

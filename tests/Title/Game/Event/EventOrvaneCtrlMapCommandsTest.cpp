@@ -11,6 +11,8 @@
 #include "Fixtures/ChrDamageTestCharacter.h"
 #include "Fixtures/EventPointTableWriter.h"
 #include "Fixtures/SpEffectFixtures.h"
+#include "Fixtures/MapWorldListWriter.h"
+#include "Fixtures/MsbWriter.h"
 #include "Framework/Source/Resource/MapWorldHooks.h"
 #include "Framework/Source/Resource/OrvaneData.h"
 #include "Title/Game/Character/Script/OrvaneQueryTestSupport.h"
@@ -28,9 +30,11 @@
 #include "Title/Source/Game/Event/EventTaskCtrl.h"
 #include "Title/Source/Game/Event/EventWarpRequest.h"
 #include "Title/Source/Game/Map/MapAreaEventStandIn.h"
+#include "Title/Source/Game/Map/MapAreaCtrlOwnerStandIn.h"
 #include "Title/Source/Game/Map/MapGeneralLocationStandIn.h"
 #include "Title/Source/Game/Map/MapObjEventStandIn.h"
 #include "Title/Source/Game/Map/MapWindStandIn.h"
+#include "Title/Source/Game/Map/MsbData.h"
 #include "Title/Source/Game/Item2/ItemInventory2.h"
 #include "Title/Source/Game/World/PlayerCounterStandIn.h"
 #include "Title/Source/Game/Prefab/PrefabStandIn.h"
@@ -80,20 +84,51 @@ protected:
         script.Release();
         SetAreaRecord(0, nullptr);
         if (EventPointManager* points = events->GetPointManager()) points->OnAreaDeactivated(kMap);
+        if (MapAreaCtrlOwner* area = LoadedArea()) area->mapObjects.clear();
         maps->eventEntities.clear();
+        if (enteredWorld) maps->LeaveWorld();
         maps->SetWindSystem(nullptr);
         EventFlagsTest::TearDown();
     }
     void StartTask(const EventTaskCtrl::Definition& with) { ASSERT_TRUE(script.Start(ctrl, with)); }
     void Run(zk_int32 id, const Cells& arguments = {}) { EventScriptTestSupport::RunCommand(ctrl, id, arguments); }
-    // A map object of the event id in the task's map (map index 0).
+    // The loaded area of the task's map, the world entered with it when the game has none.
+    MapAreaCtrlOwner* LoadedArea() {
+        MapWorld* world = maps->GetWorld();
+        MapAreaCtrlOwner* area = world != nullptr ? world->FindArea(kMap, nullptr) : nullptr;
+        return area != nullptr && area->GetOwnerState() == MapAreaCtrlOwner::kStateBuilt ? area : nullptr;
+    }
+    MapAreaCtrlOwner* EnterTaskMap() {
+        if (MapAreaCtrlOwner* area = LoadedArea()) return area;
+        const ZKTest::Bytes list = ZKTest::WriteMapWorldList({"m10_02_00_00"});
+        if (!maps->LoadWorldList(list.data(), list.size())) return nullptr;
+        maps->LeaveWorld();
+        maps->EnterWorld(kMap);
+        enteredWorld = true;
+        for (zk_int32 i = 0; i < 8 && LoadedArea() == nullptr; ++i) maps->UpdateSubSystems(0.0f);
+        return LoadedArea();
+    }
+    // A map object of the event id in the task's map: its layout part is an object part whose
+    // object data holds the id, in the map's loaded area.
     MapEntity* Object(zk_int32 eventId, zk_uint8 partType = 1) {
         entities.push_back(std::make_unique<MapEntity>());
         MapEntity* entity = entities.back().get();
         entity->SetPartType(partType);
         entity->locationKind = 1;
         entity->locationEventId = eventId;
-        maps->eventEntities.push_back({0, eventId, entity});
+        ZKTest::MsbLayoutSpec spec;
+        ZKTest::MsbPartSpec part = ZKTest::MsbPart(u"o0000_0001", 1, 0, 0);
+        part.typeData = ZKTest::MsbObjectData(eventId, 0);
+        spec.parts = {part};
+        spec.models = {ZKTest::MsbModel(u"o0000", 1, 0)};
+        layoutImages.push_back(ZKTest::WriteMsb(spec));
+        layouts.push_back(std::make_unique<MsbData>(ZKKR::GetFallbackHeap()));
+        const ZKTest::Bytes& bytes = layoutImages.back().bytes;
+        EXPECT_EQ(layouts.back()->Load(bytes.data(), static_cast<zk_uint32>(bytes.size())), kMsbLoaded);
+        entity->SetLayoutPartRecord(layouts.back()->GetPart(0));
+        MapAreaCtrlOwner* area = EnterTaskMap();
+        EXPECT_NE(area, nullptr);
+        if (area != nullptr) area->mapObjects.push_back(entity);
         return entity;
     }
     template <class T, class... Args>
@@ -115,6 +150,9 @@ protected:
     ObjectBoundCtrl ctrl;
     MapAreaRecord record;
     std::vector<std::unique_ptr<MapEntity>> entities;
+    std::vector<ZKTest::MsbImage> layoutImages;
+    std::vector<std::unique_ptr<MsbData>> layouts;
+    bool enteredWorld = false;
     ZKTest::Bytes pointImage;
     MapAreaCtrl pointArea;
 };
@@ -812,6 +850,8 @@ TEST_F(MapCommandTest, TheMapEntryFogDeathSpotsAndBulletsReachTheirManagers) {
     // The spot keeps the object's handle, which needs the object in its loaded area's table.
     MapEntity* object = Object(10);
     object->SetMapId(kMap);
+    // The spot list finds its entity by slot among the map manager's listed event entities.
+    maps->eventEntities.push_back({0, 10, object});
     MapEntityTable table;
     table.entries.push_back(object);
     MapAreaCtrl area;

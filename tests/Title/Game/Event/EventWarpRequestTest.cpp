@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "Fixtures/AreaParamWriter.h"
 #include "Fixtures/BonfireTableWriter.h"
 #include "Fixtures/ChrDamageTestCharacter.h"
 #include "Fixtures/EventFlagsInPlay.h"
@@ -212,12 +213,14 @@ protected:
         bonfires = events->GetBonfireManager();
         ASSERT_NE(bonfires, nullptr);
         table = ZKTest::WriteBonfireTable({{30, 10180000}, {2650, 10180000}, {4650, 10020000}});
-        maps->bonfireTable.SetData(table.data(), table.size());
+        ASSERT_TRUE(ZKTest::InstallMapParamTable(maps->GetParams(), MapParamContainer::kMapObjectBonfireParam,
+                                                 table));
         bonfires->Initialize();
     }
     void TearDown() override {
         if (bonfires != nullptr) bonfires->Clear();
-        if (maps != nullptr) maps->bonfireTable.SetData(nullptr, 0);
+        if (maps != nullptr)
+            ZKTest::InstallMapParamTable(maps->GetParams(), MapParamContainer::kMapObjectBonfireParam, {});
         EventFlagsTest::TearDown();
     }
     EventBonfireManager* bonfires = nullptr;

@@ -45,6 +45,11 @@ public:
         *out = player;
         return true;
     }
+    bool GetPlayerFacing(Vector4* out) const override {
+        if (!hasPlayer) return false;
+        *out = facing;
+        return true;
+    }
     zk_uint8 GetPlayerFlag() const override { return 0; }
     // As the game manager does: the notifications come back to the map manager.
     void OnMapChanged(zk_int32 oldMapId, zk_int32 newMapId) override {
@@ -69,6 +74,7 @@ public:
     MapEntity* floor = nullptr;
     bool hasPlayer = false;
     Vector4 player{0.0f, 0.0f, 0.0f, 1.0f};
+    Vector4 facing{0.0f, 0.0f, 1.0f, 0.0f};
     std::vector<std::pair<zk_int32, zk_int32>> mapChanges;
     std::vector<std::pair<MapEntity*, MapEntity*>> floorChanges;
     std::vector<zk_int32> shownNames;
@@ -424,6 +430,59 @@ TEST_F(MapManagerObjectsTest, TheObserverFloorIsFlaggedByItsAreaRowAndItsCollisi
     EXPECT_FALSE(manager.IsObserverFloorFlagged());
     manager.GetParams().ReleaseAll();
     AppLog::SetEnabled(true);
+}
+
+// The player placement follows the player each frame; its state words hold all their bits only
+// while the game is in game with a player whose floor lies in a loaded area.
+TEST_F(MapManagerObjectsTest, ThePlayerPlacementIsValidOnlyInPlayInALoadedArea) {
+    EXPECT_EQ(manager.GetPlayerPlacement().firstState, 0u);
+    EXPECT_EQ(manager.GetPlayerPlacement().areaNumber, -1);
+    host.hasPlayer = true;
+    host.player = {1.0f, 2.0f, 3.0f, 1.0f};
+    host.facing = {2.0f, 0.0f, 0.0f, 0.0f};
+    Frame(0.0f, &floorHit);
+    const MapPlayerPlacement& placement = manager.GetPlayerPlacement();
+    EXPECT_EQ(placement.firstState, 0xDFu);
+    EXPECT_EQ(placement.secondState, 0xC9u);
+    EXPECT_EQ(placement.areaNumber, 1002);
+    EXPECT_EQ(placement.position.y, 2.0f);
+    // The transform turns +z to the facing and stands at the position.
+    const Matrix44 transform = placement.GetTransform();
+    EXPECT_FLOAT_EQ(transform.row[2].x, 1.0f);
+    EXPECT_FLOAT_EQ(transform.row[2].z, 0.0f);
+    EXPECT_FLOAT_EQ(transform.row[0].z, -1.0f);
+    EXPECT_FLOAT_EQ(transform.row[1].y, 1.0f);
+    EXPECT_EQ(transform.row[3].z, 3.0f);
+    EXPECT_EQ(transform.row[3].w, 1.0f);
+
+    // Outside the game: no bits, the placement still follows the player.
+    host.inGame = false;
+    host.player.x = 7.0f;
+    Frame(0.0f, &floorHit);
+    EXPECT_EQ(placement.firstState, 0u);
+    EXPECT_EQ(placement.secondState, 0u);
+    EXPECT_EQ(placement.position.x, 7.0f);
+    host.inGame = true;
+    // No player: no bits, the last position kept.
+    host.hasPlayer = false;
+    Frame(0.0f, &floorHit);
+    EXPECT_EQ(placement.firstState, 0u);
+    EXPECT_EQ(placement.position.x, 7.0f);
+    host.hasPlayer = true;
+    // A floor whose area is not loaded (its map is not in the world).
+    MapEntity elsewhere;
+    floors.Place(elsewhere, 0, kM12_01);
+    Frame(0.0f, &elsewhere);
+    EXPECT_EQ(placement.areaNumber, 1201);
+    EXPECT_EQ(placement.secondState, 0u);
+    Frame(0.0f, &floorHit);
+    EXPECT_EQ(placement.firstState, 0xDFu);
+    // Without a world there is no floor and no area.
+    EXPECT_TRUE(manager.LeaveWorld());
+    manager.Update(0.0f);
+    EXPECT_EQ(placement.areaNumber, -1);
+    EXPECT_EQ(placement.firstState, 0u);
+    EXPECT_EQ(MapPlayerPlacement::AreaNumberOf(static_cast<zk_int32>(0x38000700)), 5600);
 }
 
 // The free queries go through the game manager's map manager: without one they answer their

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "Fixtures/DamageParamWriter.h"
+#include "Title/Source/Game/Ai/AiManager.h"
 #include "Title/Source/Game/Character/Damage/ChrDamageAmounts.h"
+#include "Title/Source/Game/Map/MapQueries.h"
 #include "Title/Source/Game/Character/Damage/ChrHitEffectPlayer.h"
 #include "Title/App/GameTestSupport.h"
 #include "Title/Source/Game/World/GameDataManager.h"
@@ -282,6 +284,55 @@ TEST_F(HitEffectsTest, TheCharactersResolverDescribesTheHitByTheRequestsFields) 
     request.kill = 1;
     EXPECT_EQ(Sounds(ChrDamageEffectResolver().Resolve(request)),
               (std::vector<std::string>{"z002500007", "z002500008"}));
+}
+
+// A map hit is described as any hit (the damage row's effect row 5 and kind 1, the two values as
+// the materials); each AI sound id found is posted with the given range at the contact.
+TEST_F(HitEffectsTest, AMapHitPostsTheAiSoundsOfItsDescriptionAtTheContact) {
+    AiSoundEventBoard& board = game->GetAiManager()->GetSoundBoard();
+    std::vector<zk_uint8> damage(128, 0);
+    damage[79] = 1;
+    damage[80] = 5;
+    const zk_uint8 control[4] = {0, 0, 0, 0};
+    HitDamageInfo hit;
+    hit.contact.position = {1.0f, 2.0f, 3.0f, 1.0f};
+    hit.contact.flags = PXBulletHitEvent::kHasPosition;
+    const auto count = [&board] {
+        zk_int32 n = 0;
+        for (const AiSoundEventBoard::Entry* e = board.GetAllEvents(); e != nullptr; e = e->nextAll) ++n;
+        return n;
+    };
+    struct Case {
+        const void* damageRow;
+        zk_int32 kind;
+        zk_int32 second;
+        zk_int32 heard;
+    };
+    const Case cases[] = {
+        {damage.data(), 1, 0, 1},   // material 3 gives AI sound id 51
+        {damage.data(), 44, 4, 2},  // material 4 adds a second
+        {damage.data(), 0, 0, 0},   // kinds outside 1-44 do nothing
+        {damage.data(), 45, 0, 0},
+        {nullptr, 1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        board.Clear();
+        DispatchMapHitSound(c.damageRow, control, hit, c.kind, 3, c.second, 0, 20.0f);
+        ASSERT_EQ(count(), c.heard) << c.kind;
+        if (c.heard == 0) continue;
+        const AiSoundEventBoard::Entry* heard = board.GetAllEvents();
+        EXPECT_EQ(heard->level, AiSoundEventBoard::kMaxLevel);
+        EXPECT_FLOAT_EQ(heard->radiusSquared, 102.0f * 102.0f);
+        EXPECT_EQ(heard->position.y, 2.0f);
+        EXPECT_TRUE(heard->source.IsEmpty());
+    }
+    // Without a contact position the hit volume's position is taken (none for an unknown hit).
+    board.Clear();
+    hit.contact.flags = 0;
+    DispatchMapHitSound(damage.data(), control, hit, 1, 3, 0, 0, 20.0f);
+    ASSERT_EQ(count(), 1);
+    EXPECT_EQ(board.GetAllEvents()->position.y, 0.0f);
+    board.Clear();
 }
 
 }  // namespace SoundHitEffectsTest

@@ -18,6 +18,7 @@
 #include "Title/Source/Game/World/GameCallLog.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/SaveData/GameOptionsRecord.h"
+#include "Title/Source/Game/Map/MapPlayerPlacement.h"
 #include "Title/Source/Game/SaveData/PlayerStatusRecord.h"
 
 namespace GameDataManagerTest {
@@ -120,6 +121,37 @@ TEST_F(GameDataManagerTest, TheRecordsFollowTheLifecycleOnTheManagersAllocator) 
         EXPECT_EQ(heap.live.size(), 3u);
     }
     EXPECT_TRUE(heap.live.empty());
+}
+
+// The progress record samples the map's player placement only while the first state word holds
+// every sampling bit; each such frame is counted.
+TEST_F(GameDataManagerTest, ThePlacementIsSampledOnlyWithAllOfItsSamplingBits) {
+    ScriptedHeap heap;
+    GameDataManager data(&heap);
+    MapPlayerPlacement placement;
+    placement.position = {1.0f, 2.0f, 3.0f, 1.0f};
+    placement.direction = {0.0f, 0.0f, -1.0f, 0.0f};
+    placement.areaNumber = 1002;
+    placement.firstState = MapPlayerPlacement::kFirstStateBits;
+    data.SamplePlacement(placement);  // no record yet: nothing
+    EXPECT_EQ(data.GetProgressSampleCount(), 0u);
+    ASSERT_TRUE(data.Setup());
+    const PlayerStatusRecord& progress = *data.GetPlayerStatus();
+    data.SamplePlacement(placement);
+    EXPECT_EQ(data.GetProgressSampleCount(), 1u);
+    EXPECT_EQ(progress.GetCurrentPosition()[1], 2.0f);
+    EXPECT_EQ(progress.GetFacing()[2], -1.0f);
+    EXPECT_EQ(progress.GetOldestHistoryArea(), 1002);
+    // One bit short (the second word's bits do not count): not sampled.
+    placement.firstState = 0xDE;
+    placement.secondState = MapPlayerPlacement::kSecondStateBits;
+    placement.position.y = 9.0f;
+    data.SamplePlacement(placement);
+    EXPECT_EQ(data.GetProgressSampleCount(), 1u);
+    EXPECT_EQ(progress.GetCurrentPosition()[1], 2.0f);
+    // Without a game manager the frame update samples nothing.
+    data.Update(Frame(0.25f));
+    EXPECT_EQ(data.GetProgressSampleCount(), 1u);
 }
 
 TEST_F(GameDataManagerTest, TheDestructorFreesWhatTheStatesLeftBehind) {
