@@ -15,6 +15,7 @@
 #include "Title/Game/Character/Script/OrvaneQueryTestSupport.h"
 #include "Title/Game/EnemyGenerator/EnemyGeneratorTestWorld.h"
 #include "Title/Game/Event/EventFlagsTestSupport.h"
+#include "Title/Game/Event/EventMapObjectsTestSupport.h"
 #include "Title/Game/Event/EventScriptTestSupport.h"
 #include "Title/Game/World/MapBodyTestSupport.h"
 #include "Title/Source/Game/Camera/CameraManager.h"
@@ -236,27 +237,27 @@ TEST_F(CharacterCommandsTest, PlayerRequestsRaiseTheirBitsAndTheEventActionsAlso
         EXPECT_EQ(ctrl.GetStepRequests(), c.id >= 132301 ? 0x2u : 0u);
     }
 
-    // A map entity of the event id in the task's map, listed in its loaded area, is the target.
-    MapEntity entity;
-    entity.SetPartType(1);
-    entity.SetMapId(kMap);
-    entity.locationKind = 1;
-    entity.locationEventId = 55;
+    // A map object of the event id in the task's map, listed in its loaded area, is the target.
+    EventMapObjectsTestSupport::TaskMapObjects objects;
+    objects.Bind(maps, kMap);
+    MapEntity* entity = objects.Object(55);
+    ASSERT_NE(objects.LoadedArea(), nullptr);
+    // Its handle names it through the area control's entity table.
+    entity->SetMapId(kMap);
     MapEntityTable table;
-    table.entries.push_back(&entity);
+    table.entries.push_back(entity);
     MapAreaCtrl area;
     area.loadState = 12;
     area.entityTable = &table;
     maps->SetAreaCtrl(0, &area);
-    maps->eventEntities.push_back({0, 55, &entity});
-    const zk_int32 handle = static_cast<zk_int32>(GameEntityHandle::FromEntity(&entity).GetWord());
+    const zk_int32 handle = static_cast<zk_int32>(GameEntityHandle::FromEntity(entity).GetWord());
     ASSERT_NE(handle, 0);
     target = ChrTargetRecord();
     Run(132305, {I(55), I(3), I(9)});
     EXPECT_EQ(target.eventPairA[0], handle);
     EXPECT_EQ(target.eventPairA[1], 3);
-    maps->eventEntities.clear();
     maps->SetAreaCtrl(0, nullptr);
+    objects.Clear();
 
     // Without a player nothing is asked, not even the step.
     game->TakePlayer(nullptr);

@@ -18,6 +18,7 @@
 #include "Title/Game/Character/Script/OrvaneQueryTestSupport.h"
 #include "Title/Game/EnemyGenerator/EnemyGeneratorTestWorld.h"
 #include "Title/Game/Event/EventFlagsTestSupport.h"
+#include "Title/Game/Event/EventMapObjectsTestSupport.h"
 #include "Title/Game/Event/EventScriptTestSupport.h"
 #include "Title/Game/Item2/HeldItemsTestSupport.h"
 #include "Title/Game/World/MapBodyTestSupport.h"
@@ -75,6 +76,7 @@ class MapCommandTest : public EventFlagsTestSupport::EventFlagsTest {
 protected:
     void SetUp() override {
         EventFlagsTest::SetUp();
+        objects.Bind(maps, kMap);
         definition = EventScriptTestSupport::ScriptTask::DefaultDefinition();
         StartTask(definition);
         SetAreaRecord(0, &record);
@@ -84,53 +86,16 @@ protected:
         script.Release();
         SetAreaRecord(0, nullptr);
         if (EventPointManager* points = events->GetPointManager()) points->OnAreaDeactivated(kMap);
-        if (MapAreaCtrlOwner* area = LoadedArea()) area->mapObjects.clear();
         maps->eventEntities.clear();
-        if (enteredWorld) maps->LeaveWorld();
+        objects.Clear();
         maps->SetWindSystem(nullptr);
         EventFlagsTest::TearDown();
     }
     void StartTask(const EventTaskCtrl::Definition& with) { ASSERT_TRUE(script.Start(ctrl, with)); }
     void Run(zk_int32 id, const Cells& arguments = {}) { EventScriptTestSupport::RunCommand(ctrl, id, arguments); }
-    // The loaded area of the task's map, the world entered with it when the game has none.
-    MapAreaCtrlOwner* LoadedArea() {
-        MapWorld* world = maps->GetWorld();
-        MapAreaCtrlOwner* area = world != nullptr ? world->FindArea(kMap, nullptr) : nullptr;
-        return area != nullptr && area->GetOwnerState() == MapAreaCtrlOwner::kStateBuilt ? area : nullptr;
-    }
-    MapAreaCtrlOwner* EnterTaskMap() {
-        if (MapAreaCtrlOwner* area = LoadedArea()) return area;
-        const ZKTest::Bytes list = ZKTest::WriteMapWorldList({"m10_02_00_00"});
-        if (!maps->LoadWorldList(list.data(), list.size())) return nullptr;
-        maps->LeaveWorld();
-        maps->EnterWorld(kMap);
-        enteredWorld = true;
-        for (zk_int32 i = 0; i < 8 && LoadedArea() == nullptr; ++i) maps->UpdateSubSystems(0.0f);
-        return LoadedArea();
-    }
-    // A map object of the event id in the task's map: its layout part is an object part whose
-    // object data holds the id, in the map's loaded area.
-    MapEntity* Object(zk_int32 eventId, zk_uint8 partType = 1) {
-        entities.push_back(std::make_unique<MapEntity>());
-        MapEntity* entity = entities.back().get();
-        entity->SetPartType(partType);
-        entity->locationKind = 1;
-        entity->locationEventId = eventId;
-        ZKTest::MsbLayoutSpec spec;
-        ZKTest::MsbPartSpec part = ZKTest::MsbPart(u"o0000_0001", 1, 0, 0);
-        part.typeData = ZKTest::MsbObjectData(eventId, 0);
-        spec.parts = {part};
-        spec.models = {ZKTest::MsbModel(u"o0000", 1, 0)};
-        layoutImages.push_back(ZKTest::WriteMsb(spec));
-        layouts.push_back(std::make_unique<MsbData>(ZKKR::GetFallbackHeap()));
-        const ZKTest::Bytes& bytes = layoutImages.back().bytes;
-        EXPECT_EQ(layouts.back()->Load(bytes.data(), static_cast<zk_uint32>(bytes.size())), kMsbLoaded);
-        entity->SetLayoutPartRecord(layouts.back()->GetPart(0));
-        MapAreaCtrlOwner* area = EnterTaskMap();
-        EXPECT_NE(area, nullptr);
-        if (area != nullptr) area->mapObjects.push_back(entity);
-        return entity;
-    }
+    MapAreaCtrlOwner* LoadedArea() const { return objects.LoadedArea(); }
+    // A map object of the event id in the task's map.
+    MapEntity* Object(zk_int32 eventId, zk_uint8 partType = 1) { return objects.Object(eventId, partType); }
     template <class T, class... Args>
     T* Give(GameEntity* entity, Args... args) {
         T* component = new (ZKKR::GetDefaultHeap()) T(args...);
@@ -149,10 +114,7 @@ protected:
     EventTaskCtrl::Definition definition;
     ObjectBoundCtrl ctrl;
     MapAreaRecord record;
-    std::vector<std::unique_ptr<MapEntity>> entities;
-    std::vector<ZKTest::MsbImage> layoutImages;
-    std::vector<std::unique_ptr<MsbData>> layouts;
-    bool enteredWorld = false;
+    EventMapObjectsTestSupport::TaskMapObjects objects;
     ZKTest::Bytes pointImage;
     MapAreaCtrl pointArea;
 };
