@@ -118,4 +118,28 @@ TEST(ZKCharacterInputStreamReader, Utf16PassesThroughAndLinesSplitOnDecodedText)
     EXPECT_EQ(std::u16string(line), u"x");
 }
 
+// A unit the text ends inside is a short read (a caller must not take it for a zero), one with
+// nothing left a failed one too; a whole unit after a short one clears the mark.
+TEST(ZKCharacterInputStreamReader, AUnitTheTextEndsInsideIsAShortRead) {
+    ScriptedInputStream raw(std::string("A\0B", 3));
+    ZKIO::ZKCharacterInputStreamReader utf16(&raw, kUtf16);
+    EXPECT_EQ(utf16.ReadWChar(), u'A');
+    EXPECT_FALSE(utf16.WasLastReadShort());
+    utf16.ReadWChar();
+    EXPECT_TRUE(utf16.WasLastReadShort());
+    EXPECT_FALSE(utf16.HasFailed());
+
+    ScriptedInputStream text("A");
+    ZKIO::ZKCharacterInputStreamReader utf8(&text, kUtf8);
+    EXPECT_EQ(utf8.ReadWChar(), u'A');
+    EXPECT_FALSE(utf8.WasLastReadShort());
+    EXPECT_EQ(utf8.ReadWChar(), 0);
+    EXPECT_TRUE(utf8.WasLastReadShort());
+    EXPECT_TRUE(utf8.HasFailed());
+    text.Seek(0, 0);
+    EXPECT_EQ(utf8.ReadWChar(), u'A');
+    EXPECT_FALSE(utf8.WasLastReadShort());
+    EXPECT_FALSE(utf8.HasFailed());
+}
+
 }  // namespace ZKCharacterInputStreamReaderTest
