@@ -22,6 +22,7 @@
 #include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorChrRecord.h"
 #include "Title/Source/Game/Event/EventCameraManager.h"
+#include "Title/Source/Game/Event/EventConditions.h"
 #include "Title/Source/Game/Event/EventKeyGuideCtrl.h"
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Event/EventOrvaneChrCtrl.h"
@@ -460,20 +461,6 @@ TEST_F(BoundCtrlTest, TheKeyGuideIsMadeOnFirstUseAndGoesAtStop) {
     EXPECT_NE(chr.GetKeyGuide(), nullptr);
 }
 
-TEST_F(BoundCtrlTest, ARequestNamingAMapEntityTakesItsHandleAndTwoValues) {
-    Run(chr, 130305, {I(4400), I(7), I(-2)});
-    EXPECT_EQ(character.flagWordRecord.words[0], 0u) << "no entity of the id";
-    maps->eventEntities.push_back({0, 4400, &entity});
-    Run(chr, 130305, {I(4400), I(7), I(-2)});
-    EXPECT_EQ(character.flagWordRecord.words[0], 0x2u);
-    EXPECT_EQ(character.flagWordRecord.entity.GetWord(), GameEntityHandle::FromEntity(&entity).GetWord());
-    EXPECT_EQ(character.flagWordRecord.values[0], 7);
-    EXPECT_EQ(character.flagWordRecord.values[1], -2);
-    Run(chr, 130306);
-    EXPECT_EQ(character.flagWordRecord.words[0], 0x6u);
-    maps->eventEntities.clear();
-}
-
 TEST_F(BoundCtrlTest, TheTimedModeGoesToTheCharactersRequestRecord) {
     RecordPlayer target;
     chr.character = &target;
@@ -501,11 +488,18 @@ TEST_F(BoundCtrlTest, TheMotionTimeIsTheLargerTimeOfThePlayingMotionOnly) {
     EXPECT_EQ(Ask(chr, 130351).GetInt(), 0);
 }
 
-// The object with a reaction component (durability, riders, resets), a door and effect slots.
+// The object, listed by its loaded area (map index 0), with a reaction component (durability,
+// riders, resets), a door and effect slots.
 class BoundObjectTest : public BoundCtrlTest {
 protected:
     void SetUp() override {
         BoundCtrlTest::SetUp();
+        area.loadState = 12;
+        area.entityTable = &table;
+        table.entries = {&entity};
+        entity.SetAreaSlot(0);
+        entity.SetIndex(0);
+        maps->SetAreaCtrl(0, &area);
         reaction.maxHitPoints = 900;
         reaction.hitPoints = 600;
         entity.SetKeptReactionComponent(&reaction);
@@ -515,13 +509,31 @@ protected:
         entity.AddComponent(slots);
     }
     void TearDown() override {
+        maps->eventEntities.clear();
+        maps->SetAreaCtrl(0, nullptr);
         entity.SetKeptReactionComponent(nullptr);
         BoundCtrlTest::TearDown();
     }
+    MapEntityTable table;
+    MapAreaCtrl area;
     MapObjReactionComponent reaction;
     MapObjDoorComponent* door = nullptr;
     MapSfxSlotComponent* slots = nullptr;
 };
+
+TEST_F(BoundObjectTest, ARequestNamingAMapEntityTakesItsHandleAndTwoValues) {
+    Run(chr, 130305, {I(4400), I(7), I(-2)});
+    EXPECT_EQ(character.flagWordRecord.words[0], 0u) << "no entity of the id";
+    maps->eventEntities.push_back({0, 4400, &entity});
+    Run(chr, 130305, {I(4400), I(7), I(-2)});
+    EXPECT_EQ(character.flagWordRecord.words[0], 0x2u);
+    ASSERT_FALSE(character.flagWordRecord.entity.IsEmpty());
+    EXPECT_EQ(character.flagWordRecord.entity.GetMapEntity(), &entity);
+    EXPECT_EQ(character.flagWordRecord.values[0], 7);
+    EXPECT_EQ(character.flagWordRecord.values[1], -2);
+    Run(chr, 130306);
+    EXPECT_EQ(character.flagWordRecord.words[0], 0x6u);
+}
 
 TEST_F(BoundObjectTest, DurabilityRisesDirectlyFallsThroughDamageAndBreaksAtZero) {
     Run(obj, 130311, {I(800)});
@@ -601,6 +613,25 @@ TEST_F(BoundObjectTest, ResetsRidersAndThePreviousStateReachTheirComponents) {
     EXPECT_EQ(Ask(obj, 131651, {I(20), I(0)}).GetInt(), 1);
     EXPECT_EQ(Ask(obj, 131651, {I(-1), I(4)}).GetInt(), 1) << "signed: -1 < 20";
     EXPECT_EQ(Ask(obj, 131651, {I(21), I(5)}).GetInt(), 0);
+}
+
+TEST_F(BoundObjectTest, ALocalPhantomAmongTheFirstRidersIsLeftOutForItsKind) {
+    const zk_int32 counts[4] = {3, 2, 5, 7};
+    for (zk_int32 i = 0; i < 4; ++i) reaction.riderCounts[i] = counts[i];
+    RecordPlayer player;
+    ASSERT_NE(player.GetAttributeRecord(), nullptr);
+    player.GetAttributeRecord()->mode = 3;  // an ordinary phantom
+    game->TakePlayer(&player);
+    EXPECT_EQ(Ask(obj, 131622, {I(1), I(1), I(0), I(0)}).GetInt(), 4);
+    EXPECT_EQ(Ask(obj, 131622, {I(1), I(0), I(1), I(0)}).GetInt(), 8) << "not a visitor of modes 6-17";
+    EXPECT_EQ(Ask(obj, 131622, {I(0), I(1), I(0), I(0)}).GetInt(), 2) << "the first count left out";
+    // The condition of a script's wait counts the same riders.
+    maps->eventEntities.push_back({0, 4500, &entity});
+    EXPECT_TRUE(EventConditionObj_CompareRideNum(EventFlagsTestSupport::kMap10_02, 4500, -33, 16, 0).Evaluate());
+    EXPECT_FALSE(EventConditionObj_CompareRideNum(EventFlagsTestSupport::kMap10_02, 4500, -33, 17, 0).Evaluate());
+    EXPECT_FALSE(EventConditionObj_CompareRideNum(EventFlagsTestSupport::kMap10_02, 4501, -33, 0, 0).Evaluate())
+        << "no such object";
+    game->TakePlayer(nullptr);
 }
 
 TEST_F(BoundObjectTest, TheSwitchSetsTheExtraSettingAndTheEffectSlots) {
