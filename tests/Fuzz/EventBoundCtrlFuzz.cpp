@@ -3,9 +3,9 @@
 // (integers, floats of any bits, shared strings, empty cells), between steps and state entries, in
 // a game in play with a local player that keeps its event request record, online play set up or
 // not by the seed. The character's generator entry and the character itself resolve or not by the
-// seed; the map object carries a state-act, a reaction and an effect-slot component. After End and
-// Stop the controller holds nothing (no hold bit, key guide hold, rumble handle, entry hold or
-// talk) and every count it raised is back where it started.
+// seed; the map object carries a state-act, a reaction, an effect-slot and a door component.
+// After End and Stop the controller holds nothing (no hold bit, key guide hold, rumble handle,
+// entry hold or talk) and every count it raised is back where it started.
 //
 // Input: a seed byte, then operations: a kind byte (bit 0: query; kind % 16 == 14: a step, 15: a
 // state entry), a 16-bit id offset, a cell count byte and the cells (a type byte and 4 payload
@@ -73,6 +73,7 @@ struct World {
     MapObjStateActComponent stateAct;
     MapObjReactionComponent reaction;
     MapSfxSlotComponent sfx;
+    MapObjDoorComponent door;
     MapGeneralLocation point;
 };
 
@@ -91,8 +92,8 @@ World& Get() {
         w->entity.SetPartType(1);
         w->entity.SetKeptStateActComponent(&w->stateAct);
         w->entity.SetKeptReactionComponent(&w->reaction);
-        GameEntityComponent* components[] = {&w->sfx};
-        w->entity.AddComponents(components, 1);
+        GameEntityComponent* components[] = {&w->sfx, &w->door};
+        w->entity.AddComponents(components, 2);
         return w;
     }();
     return *world;
@@ -123,6 +124,14 @@ void Run(const std::uint8_t* data, std::size_t size) {
     gauge->minHitPoints = 0;
     gauge->hitPoints = 100;
     world.entry.holdByte = 0;
+    // The object's durability, riders and effects as this input starts; what a previous input
+    // asked of them is dropped.
+    world.reaction.maxHitPoints = static_cast<zk_int32>(seed) * 4 - 200;
+    world.reaction.hitPoints = 50;
+    world.reaction.damageRequests.clear();
+    world.reaction.passedOn.clear();
+    for (zk_int32 i = 0; i < 4; ++i) world.reaction.riderCounts[i] = (seed >> i) & 3;
+    world.sfx.slotCtrl.reset();
     {
         EventTaskCtrl::Definition definition;
         definition.mapId = 0x0A020000;

@@ -117,6 +117,8 @@ public:
     zk_uint8 scriptEnableFlags = 0;
     zk_int32 pairValue = 0;
     zk_uint8 pairByte = 0;
+    // The entry's start-up state (signed), which the scripts read.
+    zk_int8 startUpState = 0;
     bool IsScriptLocked() const { return (scriptLockFlags & kScriptLocked) != 0; }
 
     // ---- Queries

@@ -23,6 +23,7 @@
 #include "Title/Source/Game/Event/EventValueManager.h"
 #include "Title/Source/Game/Map/MapGeneralLocationStandIn.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Map/MapObjEventStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Item2/ItemInventory2.h"
 #include "Title/Source/Game/World/GameDataManager.h"
@@ -455,11 +456,28 @@ EventConditionObj_CompareRideNum::EventConditionObj_CompareRideNum(zk_int32 mapI
                                                                    zk_int32 count, zk_int32 op)
     : m_object(EventConditions::FindObject(mapId, id)), m_mask(rideMask), m_count(count), m_op(op) {}
 bool EventConditionObj_CompareRideNum::Evaluate() {
-    // The reaction components that count riders come with the map objects.
-    (void)m_mask;
-    (void)m_count;
-    (void)m_op;
-    return false;
+    GameEntity* object = m_object.GetMapEntity();
+    zk_int32 counts[4];
+    if (object == nullptr || !ReportObjRiders(object, counts)) return false;
+    return EventConditionOp::Compare(m_op, static_cast<zk_uint32>(CountRiders(object, m_mask)),
+                                     static_cast<zk_uint32>(m_count));
+}
+zk_int32 EventConditionObj_CompareRideNum::CountRiders(GameEntity* object, zk_int32 mask) {
+    zk_int32 counts[4];
+    if (!ReportObjRiders(object, counts)) return 0;
+    const zk_uint8 player = GetEntityEventKind(LocalPlayerCharacter());
+    const bool first = (mask & 0x1) != 0;
+    zk_int32 n = first ? counts[0] : 0;
+    if ((mask & 0x2) != 0) {
+        if (first && counts[0] != 0 && (player & 0x2u) != 0) --n;
+        n += counts[1];
+    }
+    if ((mask & 0x4) != 0) {
+        if (first && counts[0] != 0 && (player & 0x4u) != 0) --n;
+        n += counts[2];
+    }
+    if ((mask & 0x8) != 0) n += counts[3];
+    return n;
 }
 
 EventConditionObj_IsSearch::EventConditionObj_IsSearch(zk_int32 mapId, zk_int32 id) : m_object(EventConditions::FindObject(mapId, id)) {}

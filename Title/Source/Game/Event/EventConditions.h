@@ -405,6 +405,10 @@ class EventConditionObj_CompareRideNum : public EventConditionBase {
 public:
     EventConditionObj_CompareRideNum(zk_int32 mapId, zk_int32 id, zk_int32 rideMask, zk_int32 count, zk_int32 op);
     bool Evaluate() override;
+    // The riders of the object's reaction component the mask picks (bit 0 the first count, less
+    // the local player when it is an ordinary phantom (bit 1) or another visitor (bit 2); bits 1
+    // to 3 add the second to fourth counts); 0 without the component.
+    static zk_int32 CountRiders(GameEntity* object, zk_int32 mask);
 
 private:
     GameEntityHandle m_object;

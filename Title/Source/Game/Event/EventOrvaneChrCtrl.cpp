@@ -1,5 +1,6 @@
 #include "Title/Source/Game/Event/EventOrvaneChrCtrl.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <new>
@@ -19,7 +20,6 @@
 #include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorChrRecord.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
-#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorSpawning.h"
 #include "Title/Source/Game/Event/EventCameraManager.h"
 #include "Title/Source/Game/Event/EventKeyGuideCtrl.h"
 #include "Title/Source/Game/Event/EventManager.h"
@@ -29,6 +29,7 @@
 #include "Title/Source/Game/Event/EventTalkCtrl.h"
 #include "Title/Source/Game/Event/EventTalkManager.h"
 #include "Title/Source/Game/Event/EventTaskCtrl.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Graphics/Model/ModelDummyPolyAllCollector.h"
 
@@ -77,25 +78,15 @@ void SetMinimumHitPoints(CharacterCtrl* character, zk_int32 hp) {
     if (gauge->hitPoints < gauge->minHitPoints) gauge->hitPoints = gauge->minHitPoints;
 }
 
-// A warp to an event point probes for the ground from this far above the point over this length.
-constexpr zk_float32 kWarpProbeUp = 0.6f;
-constexpr zk_float32 kWarpProbeLength = 5.0f;
-// The request bit of the requested direction, beside kRequestPosition.
-constexpr zk_uint32 kRequestDirection = 0x2;
+// The time of the timed mode 130711 and 130712 ask for.
+constexpr zk_float32 kTimedModeTime = 1.5f;
 
-// The character is asked to stand at the point (set down on the ground below it when the probe
-// finds some) facing the point's way; nothing without its request record or the point.
-bool WarpToPoint(CharacterCtrl* character, zk_int32 mapId, zk_int32 pointId) {
-    ChrTargetRecord* requests = character != nullptr ? character->GetTargetRecord() : nullptr;
-    Matrix44 point;
-    if (requests == nullptr || !GetEventPointTransform(&point, mapId, pointId)) return false;
-    Vector4 position = point.row[3];
-    Vector4 ground;
-    if (EnemyGeneratorSpawning::DropToFloor(&ground, position, kWarpProbeUp, kWarpProbeLength)) position = ground;
-    requests->requestedPosition = position;
-    requests->requestedDirection = point.row[2];
-    requests->requestFlags |= ChrTargetRecord::kRequestPosition | kRequestDirection;
-    return true;
+// The map entity of the event id in the loaded area of the map.
+MapEntity* FindEntityByEventId(zk_int32 mapId, zk_int32 eventId) {
+    GameManager* game = GetGameManager();
+    MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
+    const zk_int32 mapIndex = maps != nullptr ? maps->FindAreaIndex(mapId) : -1;
+    return mapIndex >= 0 ? maps->FindEventEntityByLocalId(mapIndex, eventId) : nullptr;
 }
 
 // The stored position turned by the stored yaw.
@@ -302,8 +293,27 @@ bool EventOrvaneChrCtrl::ExecuteBoundCommand(zk_int32 id, Orvane::OrvaneEvent& e
             entry->stateFlags = static_cast<zk_uint8>(arg(1) != 0 ? (entry->stateFlags | kEntryStateBit)
                                                                : (entry->stateFlags & ~kEntryStateBit));
             return true;
+        case 130305: {
+            MapEntity* target = character != nullptr ? FindEntityByEventId(GetMapId(), arg(1)) : nullptr;
+            if (target == nullptr) return true;
+            CharacterCtrl::ChrFlagWordRecord& record = character->flagWordRecord;
+            record.entity = GameEntityHandle::FromEntity(target);
+            record.values[0] = arg(2);
+            record.values[1] = arg(3);
+            record.words[0] |= 0x2u;
+            return true;
+        }
         case 130306:
             if (character != nullptr) character->flagWordRecord.words[0] |= 0x4u;
+            return true;
+        case 130711:
+        case 130712:
+            // The timed mode of the character's request record.
+            if (ChrTargetRecord* requests = character != nullptr ? character->GetTargetRecord() : nullptr) {
+                requests->timedModeTime = kTimedModeTime;
+                requests->timedModeMode = id == 130712 ? 1 : 0;
+                requests->requestFlags |= ChrTargetRecord::kRequestTimedMode;
+            }
             return true;
         case 130311:
         case 130312:
@@ -363,7 +373,7 @@ bool EventOrvaneChrCtrl::ExecuteBoundCommand(zk_int32 id, Orvane::OrvaneEvent& e
             if (m_talk != nullptr) m_talk->ClearEndReason();
             return true;
         case 132123:
-            WarpToPoint(character, GetMapId(), arg(1));
+            WarpCharacterToPoint(character, GetMapId(), arg(1), false);
             return true;
         case 130361: {
             // One of the item in the slot's item category.
@@ -386,8 +396,6 @@ bool EventOrvaneChrCtrl::ExecuteBoundCommand(zk_int32 id, Orvane::OrvaneEvent& e
             return true;
         }
         default:
-            // 130305 (the character's request record) and 130711/130712 (a component setting)
-            // need what the character does not keep yet: taken, no action.
             return true;
     }
 }
@@ -488,9 +496,23 @@ bool EventOrvaneChrCtrl::EvaluateBoundQuery(zk_int32 id, const Orvane::OrvaneEnv
         case 132005:
             truth(m_talk != nullptr && m_talk->GetEndReason() == arg(1));
             return true;
+        case 130332: {
+            // The larger of the two time values while the motion of the id plays.
+            zk_float32 time = 0.0f;
+            if (character != nullptr && character->motionTime.motionId == arg(1))
+                time = std::max(character->motionTime.times[0], character->motionTime.times[1]);
+            out.SetFloat(time);
+            return true;
+        }
+        case 130351: {
+            // The entry the character's own origin names, which need not be the bound one.
+            const EnemyGeneratorChrRecord* origin =
+                character != nullptr ? GameEntityHandle::GetGeneratorRecordFromPacked(character->generatorOrigin)
+                                     : nullptr;
+            if (origin != nullptr) out.SetInt(origin->startUpState);
+            return true;
+        }
         default:
-            // 130332 (motion time) and 130351 (the entry's start-up byte) read what the character
-            // does not keep yet: 0.
             return true;
     }
 }

@@ -1,5 +1,6 @@
 #include "Title/Source/Game/Event/EventOrvaneObjCtrl.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -9,6 +10,8 @@
 #include "Orvane/Source/Interface/OrvaneEventListener.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorChrRecord.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
 #include "Title/Source/Game/Event/EventCameraManager.h"
 #include "Title/Source/Game/Event/EventConditions.h"
 #include "Title/Source/Game/Event/EventKeyGuideCtrl.h"
@@ -16,7 +19,9 @@
 #include "Title/Source/Game/Event/EventNotifyManager.h"
 #include "Title/Source/Game/Event/EventServices.h"
 #include "Title/Source/Game/Event/EventSoundManager.h"
+#include "Title/Source/Game/Map/MapObjEventStandIn.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/Sfx/SfxSlotCtrl.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/PrefabComponents.h"
@@ -47,6 +52,56 @@ zk_float32 PlayerDistance(const Vector4& point) {
     const zk_float32 dy = from.y - point.y;
     const zk_float32 dz = from.z - point.z;
     return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+// Truncated maximum x percent / 100, in 32 bits.
+zk_int32 PercentOfMaximum(zk_int32 maximum, zk_float32 percent) {
+    const zk_float64 value = static_cast<zk_float64>(maximum) * percent / 100.0;
+    if (!(value == value)) return 0;
+    if (value >= 2147483647.0) return std::numeric_limits<zk_int32>::max();
+    if (value <= -2147483648.0) return std::numeric_limits<zk_int32>::min();
+    return static_cast<zk_int32>(value);
+}
+
+// The durability becomes the value: a rise is stored (never below 0), a lower positive value is
+// reached through a damage request of the difference, 0 or less through a break request.
+void ChangeDurability(GameEntity* entity, zk_int32 value) {
+    zk_int32 current = 0;
+    if (!GetObjDurability(entity, &current, nullptr)) return;
+    if (value > current)
+        SetObjDurability(entity, std::max(value, 0));
+    else if (value <= 0)
+        RequestObjBreak(entity);
+    else if (value < current)
+        RequestObjDamage(entity, current - value);
+}
+
+// A reaction request of kind 0 or 1 (any other kind is 0), id -1, with the position when given.
+void RequestReaction(GameEntity* entity, zk_int32 kind, const Vector4* position) {
+    MapObjReactionComponent* reaction = GetMapObjReactionComponent(entity);
+    if (reaction == nullptr) return;
+    MapObjReactionRequest request;
+    request.id = -1;
+    request.kind = kind == 1 ? 1 : 0;
+    request.hasPosition = position != nullptr ? 1 : 0;
+    if (position != nullptr) request.position = *position;
+    reaction->Request(request);
+}
+
+// The live character of the generator entry of the id in the map.
+CharacterCtrl* CharacterOfEntry(zk_int32 mapIndex, zk_int32 id) {
+    if (mapIndex < 0) return nullptr;
+    const EnemyGeneratorCtrl* generator =
+        GameEntityHandle::FromGeneratorEntry(static_cast<zk_uint8>(mapIndex), id).GetGeneratorEntry();
+    const EnemyGeneratorChrRecord* record = generator != nullptr ? generator->GetRecord() : nullptr;
+    return record != nullptr ? CharacterCtrl::CastFrom(record->GetCharacter()) : nullptr;
+}
+
+// The rider count the reaction reports before any mask picks among its counts: its first.
+zk_int32 RiderCount(GameEntity* entity) {
+    zk_int32 counts[4];
+    ReportObjRiders(entity, counts);
+    return counts[0];
 }
 
 // The local player's event request record, or null.
@@ -136,7 +191,42 @@ bool EventOrvaneObjCtrl::ExecuteBoundCommand(zk_int32 id, Orvane::OrvaneEvent& e
     switch (id) {
         case 130701:
             if (entity == nullptr) return true;
-            if (MapSfxSlotComponent* sfx = entity->FindComponent<MapSfxSlotComponent>()) sfx->switchedOn = arg(1) != 0;
+            SetExtraComponentFlag(entity, 1, arg(1) != 0);
+            SetSfxSlotsOn(entity, arg(1) != 0);
+            return true;
+        case 130311:
+        case 130312: {
+            zk_int32 maximum = 0;
+            if (!GetObjDurability(entity, nullptr, &maximum)) return true;
+            ChangeDurability(entity, id == 130311 ? arg(1) : PercentOfMaximum(maximum, ArgumentFloat(event, 1)));
+            return true;
+        }
+        case 131511:
+        case 131512:
+        case 131513:
+        case 131514: {
+            SfxSlotCtrl* slots = GetMapSfxSlotCtrl(entity);
+            if (slots == nullptr) return true;
+            if (id == 131511)
+                slots->CreateSlotSfx(arg(1), arg(3), arg(2));
+            else if (id == 131512)
+                slots->DeleteSlotSfx(arg(1));
+            else if (id == 131513)
+                slots->EndSlotSfx(arg(1), ArgumentFloat(event, 2));
+            else
+                slots->StopSlotSfx(arg(1));
+            return true;
+        }
+        case 131602: {
+            // The fifth and sixth values are optional.
+            const zk_int32 values[6] = {arg(1), arg(2), arg(3), arg(4), event.GetCellCount() > 5 ? arg(5) : 0,
+                                        event.GetCellCount() > 6 ? arg(6) : 0};
+            SetObjDoorBlock(entity, values);
+            return true;
+        }
+        case 131631:
+        case 131633:
+            ResetObjReaction(entity, id == 131631 ? 0 : 1);
             return true;
         case 130911:
         case 131911:
@@ -171,14 +261,14 @@ bool EventOrvaneObjCtrl::ExecuteBoundCommand(zk_int32 id, Orvane::OrvaneEvent& e
             return true;
         }
         case 131611:
+            RequestReaction(entity, arg(1), nullptr);
+            return true;
         case 131612: {
-            MapObjReactionComponent* reaction = entity != nullptr ? GetMapObjReactionComponent(entity) : nullptr;
-            if (reaction == nullptr) return true;
-            MapObjReactionRequest request;
-            request.id = -1;
-            const zk_int32 kind = arg(id == 131611 ? 1 : 2);
-            request.fields[0] = kind == 1 ? 1 : 0;
-            reaction->Request(request);
+            // At the character of the entity id when there is one.
+            const CharacterCtrl* character = CharacterOfEntry(GetMapIndex(), arg(1));
+            Vector4 position{};
+            if (character != nullptr) position = PositionOf(character);
+            RequestReaction(entity, arg(2), character != nullptr ? &position : nullptr);
             return true;
         }
         case 130408: {
@@ -212,9 +302,7 @@ bool EventOrvaneObjCtrl::ExecuteBoundCommand(zk_int32 id, Orvane::OrvaneEvent& e
             return true;
         }
         default:
-            // 130541 and 131531-131534 mean nothing to an object and go nowhere. The durability,
-            // effect slot, door block and reset commands need component operations the map
-            // objects do not offer yet: taken, no action.
+            // 130541 and 131531-131534 mean nothing to an object and go nowhere.
             return true;
     }
 }
@@ -235,9 +323,46 @@ bool EventOrvaneObjCtrl::EvaluateBoundQuery(zk_int32 id, const Orvane::OrvaneEnv
         case 130201:
             out.SetFloat(entity != nullptr ? PlayerDistance(PositionOf(entity)) : std::numeric_limits<zk_float32>::max());
             return true;
-        case 130302:
-            out.SetFloat(0.0f);
+        case 130301:
+        case 130302: {
+            zk_int32 current = 0;
+            zk_int32 maximum = 0;
+            if (!GetObjDurability(entity, &current, &maximum)) {
+                if (id == 130302) out.SetFloat(0.0f);
+                return true;
+            }
+            if (id == 130301)
+                out.SetInt(current);
+            else
+                // No maximum: 0 rather than a division by zero.
+                out.SetFloat(maximum > 0 ? static_cast<zk_float32>(static_cast<zk_float64>(current) / maximum * 100.0)
+                                         : 0.0f);
             return true;
+        }
+        case 131501:
+            truth(IsMapSfxSlotInUse(entity, ArgumentInt(query, 1)));
+            return true;
+        case 131611: {
+            const zk_int32 state = GetObjDoorState(entity);
+            truth(state >= 0 && state == (ArgumentInt(query, 1) > 0 ? MapObjDoorComponent::kStateOpen
+                                                                    : MapObjDoorComponent::kStateClosed));
+            return true;
+        }
+        case 131621:
+        case 131622: {
+            zk_int32 mask = 0;
+            for (zk_int32 n = 1; id == 131622 && n <= 4; ++n)
+                if (ArgumentInt(query, n) > 0) mask |= 1 << (n - 1);
+            out.SetInt(id == 131621 ? RiderCount(entity) : EventConditionObj_CompareRideNum::CountRiders(entity, mask));
+            return true;
+        }
+        case 131651: {
+            const MapObjStateActComponent* stateAct = entity != nullptr ? GetMapObjStateActComponent(entity) : nullptr;
+            if (stateAct == nullptr) return true;
+            // (value) op (previous state).
+            truth(EventConditionOp::Compare(ArgumentInt(query, 2), ArgumentInt(query, 1), stateAct->previousState));
+            return true;
+        }
         case 130303:
             truth(entity != nullptr && IsMapObjGimmickStateTwo(entity));
             return true;
@@ -268,8 +393,6 @@ bool EventOrvaneObjCtrl::EvaluateBoundQuery(zk_int32 id, const Orvane::OrvaneEnv
             return true;
         }
         default:
-            // The reaction's hit points and riders, the effect slots, the door state and the
-            // previous state are not kept by the map objects yet: 0.
             return true;
     }
 }

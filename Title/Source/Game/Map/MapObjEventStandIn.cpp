@@ -1,5 +1,7 @@
 #include "Title/Source/Game/Map/MapObjEventStandIn.h"
 
+#include <new>
+
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/World/PrefabComponents.h"
@@ -142,6 +144,62 @@ void GetEntityHitGroupRecord(const MapEntity* entity, MapEntityHitGroupRecord* o
 
 void SetEntityHitGroupRecord(MapEntity* entity, const MapEntityHitGroupRecord& record) {
     if (MapEntityDataOwner* owner = GetEntityDataOwner(entity)) owner->hitGroup = record;
+}
+
+bool GetObjDurability(GameEntity* entity, zk_int32* current, zk_int32* maximum) {
+    const MapObjReactionComponent* reaction = GetMapObjReactionComponent(entity);
+    if (reaction == nullptr) return false;
+    if (current != nullptr) *current = reaction->hitPoints;
+    if (maximum != nullptr) *maximum = reaction->maxHitPoints;
+    return true;
+}
+
+void SetObjDurability(GameEntity* entity, zk_int32 value) {
+    if (MapObjReactionComponent* reaction = GetMapObjReactionComponent(entity)) reaction->hitPoints = value;
+}
+
+void RequestObjDamage(GameEntity* entity, zk_int32 amount) {
+    if (MapObjReactionComponent* reaction = GetMapObjReactionComponent(entity))
+        reaction->damageRequests.push_back(amount);
+}
+
+void RequestObjBreak(GameEntity* entity) {
+    if (MapObjReactionComponent* reaction = GetMapObjReactionComponent(entity)) ++reaction->breakRequests;
+}
+
+void ResetObjReaction(GameEntity* entity, zk_int32 which) {
+    MapObjReactionComponent* reaction = GetMapObjReactionComponent(entity);
+    if (reaction != nullptr && (which == 0 || which == 1)) ++reaction->resets[which];
+}
+
+bool ReportObjRiders(GameEntity* entity, zk_int32 (&counts)[4]) {
+    const MapObjReactionComponent* reaction = GetMapObjReactionComponent(entity);
+    for (zk_int32 i = 0; i < 4; ++i) counts[i] = reaction != nullptr ? reaction->riderCounts[i] : 0;
+    return reaction != nullptr;
+}
+
+void SetObjDoorBlock(GameEntity* entity, const zk_int32 (&values)[6]) {
+    MapObjDoorComponent* door = entity != nullptr ? entity->FindComponent<MapObjDoorComponent>() : nullptr;
+    if (door == nullptr) return;
+    for (zk_int32 i = 0; i < 6; ++i) door->block[i] = values[i];
+    ++door->blockSets;
+}
+
+zk_int32 GetObjDoorState(const GameEntity* entity) {
+    const MapObjDoorComponent* door = entity != nullptr ? entity->FindComponent<MapObjDoorComponent>() : nullptr;
+    return door != nullptr ? door->state : -1;
+}
+
+SfxSlotCtrl* GetMapSfxSlotCtrl(GameEntity* entity) {
+    MapSfxSlotComponent* slots = entity != nullptr ? entity->FindComponent<MapSfxSlotComponent>() : nullptr;
+    if (slots == nullptr) return nullptr;
+    if (slots->slotCtrl == nullptr) slots->slotCtrl.reset(new (std::nothrow) SfxSlotCtrl("MapSfxSlotComponent"));
+    return slots->slotCtrl.get();
+}
+
+bool IsMapSfxSlotInUse(const GameEntity* entity, zk_int32 slotId) {
+    const MapSfxSlotComponent* slots = entity != nullptr ? entity->FindComponent<MapSfxSlotComponent>() : nullptr;
+    return slots != nullptr && slots->slotCtrl != nullptr && slots->slotCtrl->IsSlotLive(slotId);
 }
 
 void RegisterMapObjEventStandIns() {

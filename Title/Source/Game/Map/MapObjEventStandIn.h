@@ -2,8 +2,9 @@
 // The map-object components and operations the event script commands reach: the state-act
 // controller a state-act component holds, the physics, item-drop and treasure-box components, the
 // entity's data owner (its update and part-on marks, model cross-fades and hit-group record), the
-// object-extra and effect-slot switches, the reaction component's touch, target and placement
-// operations, and the entity's location records. Each keeps what it was told in public fields.
+// object-extra and effect-slot switches and the effect-slot component's slot controller, the
+// reaction component's touch, target, placement, durability, reset and rider operations, the
+// door component's block and state, and the entity's location records. Each keeps what it was told in public fields.
 // Delete when the map-object components land. Main thread only.
 #pragma once
 
@@ -15,6 +16,7 @@
 #include "Title/Source/Game/World/GameEntityHandle.h"
 
 class MapEntity;
+class SfxSlotCtrl;
 
 // A map object's state-act controller: its state byte and flag word (bit 0 the changed bit).
 class StateActCtrl {
@@ -128,6 +130,26 @@ void SetEntityLocationRecord(MapEntity* entity, const MapEntityLocationRecord& r
 // Zero without a data owner; the set does nothing without one.
 void GetEntityHitGroupRecord(const MapEntity* entity, MapEntityHitGroupRecord* out);
 void SetEntityHitGroupRecord(MapEntity* entity, const MapEntityHitGroupRecord& record);
+
+// The reaction component's durability: its current and maximum values (false, nothing written,
+// without the component); a value stored as it is; a damage request of an amount; a break
+// request. The requests are kept for the reaction to act on.
+bool GetObjDurability(GameEntity* entity, zk_int32* current, zk_int32* maximum);
+void SetObjDurability(GameEntity* entity, zk_int32 value);
+void RequestObjDamage(GameEntity* entity, zk_int32 amount);
+void RequestObjBreak(GameEntity* entity);
+// The reaction component's first (0) or second (1) reset operation.
+void ResetObjReaction(GameEntity* entity, zk_int32 which);
+// The reaction component's four rider counts; false (all 0) without the component.
+bool ReportObjRiders(GameEntity* entity, zk_int32 (&counts)[4]);
+// The door component takes the six values as one block; its state (-1 without a door).
+void SetObjDoorBlock(GameEntity* entity, const zk_int32 (&values)[6]);
+zk_int32 GetObjDoorState(const GameEntity* entity);
+// The effect-slot component's slot controller, made on first use; null without the component
+// (or without memory).
+SfxSlotCtrl* GetMapSfxSlotCtrl(GameEntity* entity);
+// Whether the effect-slot component holds effects of the slot id (false before any was made).
+bool IsMapSfxSlotInUse(const GameEntity* entity, zk_int32 slotId);
 
 // Names the components' runtime classes; called with the map components' registration.
 void RegisterMapObjEventStandIns();

@@ -29,6 +29,7 @@
 
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 #include <utility>
@@ -39,6 +40,7 @@
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/Map/MapEntityComponent.h"
 #include "Title/Source/Game/Map/MsbData.h"
+#include "Title/Source/Game/Sfx/SfxSlotCtrl.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
@@ -274,6 +276,8 @@ public:
     // Set in busyBits while the object is taken by an interaction.
     static constexpr zk_uint32 kBusyBit = 0x4;
     zk_int32 currentState = kStateIdle;
+    // The state the machine was in before the current one.
+    zk_int32 previousState = kStateIdle;
     zk_uint32 busyBits = 0;
     zk_float32 playRate = 1.0f;
     // The gimmick's own state (2: done, e.g. a door that finished opening).
@@ -350,6 +354,15 @@ public:
     bool hasReactionTarget = false;
     zk_uint8 targetRequest = 0;
     zk_int32 placementResets = 0;
+    // The object's durability (current and maximum), the damage amounts and break requests it
+    // was sent, how often each of its two reset operations ran, and the four rider counts its
+    // rider report gives.
+    zk_int32 hitPoints = 0;
+    zk_int32 maxHitPoints = 0;
+    std::vector<zk_int32> damageRequests;
+    zk_int32 breakRequests = 0;
+    zk_int32 resets[2] = {0, 0};
+    zk_int32 riderCounts[4] = {0, 0, 0, 0};
 };
 
 // The data record of the entity's reaction component; null without one.
@@ -380,6 +393,8 @@ public:
     // Bit 1: the slots' effects are on; each effect of the slots, shown (1) or hidden (0).
     zk_uint32 flags = 0;
     std::vector<zk_uint8> slotEffectsShown;
+    // The slot controller of the object's own effects, made on first use (GetMapSfxSlotCtrl).
+    std::unique_ptr<SfxSlotCtrl> slotCtrl;
 };
 class MapDemoComponent : public MapEntityComponent {
 public:
@@ -420,6 +435,13 @@ public:
     zk_int32 reactionKind = 0;
     // What the gimmick code table gives the door's gimmick code (0: a door an AI may use).
     zk_int32 gimmickCodeClass = 0;
+    // The state the door reports (7 open, 0 closed) and the last six-value block it was given,
+    // with how often one was given.
+    static constexpr zk_int32 kStateOpen = 7;
+    static constexpr zk_int32 kStateClosed = 0;
+    zk_int32 state = kStateClosed;
+    zk_int32 block[6] = {0, 0, 0, 0, 0, 0};
+    zk_int32 blockSets = 0;
 };
 
 // A ladder's component (its ends are the gimmick component's dummy polygons 191 and 192). Delete

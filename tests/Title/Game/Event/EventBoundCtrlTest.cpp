@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include "Fixtures/ChrDamageTestCharacter.h"
+#include "Fixtures/SpEffectFixtures.h"
 #include "Framework/Source/Resource/OrvaneData.h"
 #include "Title/Game/Character/Script/OrvaneQueryTestSupport.h"
+#include "Title/Game/EnemyGenerator/EnemyGeneratorTestWorld.h"
 #include "Title/Game/Event/EventFlagsTestSupport.h"
 #include "Title/Game/Item2/ItemTableTestSupport.h"
 #include "Title/Source/Game/World/GameDataManager.h"
@@ -19,6 +22,7 @@
 #include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorChrRecord.h"
 #include "Title/Source/Game/Event/EventCameraManager.h"
+#include "Title/Source/Game/Event/EventConditions.h"
 #include "Title/Source/Game/Event/EventKeyGuideCtrl.h"
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Event/EventOrvaneChrCtrl.h"
@@ -29,7 +33,10 @@
 #include "Title/Source/Game/Event/EventTalkCtrl.h"
 #include "Title/Source/Game/Event/EventTaskCtrl.h"
 #include "Title/Source/Game/Map/MapGeneralLocationStandIn.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Map/MapObjEventStandIn.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/Sfx/SfxSlotCtrl.h"
 #include "Title/Source/Game/World/GameObjectCreation.h"
 
 namespace EventBoundCtrlTest {
@@ -454,6 +461,246 @@ TEST_F(BoundCtrlTest, TheKeyGuideIsMadeOnFirstUseAndGoesAtStop) {
     EXPECT_NE(chr.GetKeyGuide(), nullptr);
 }
 
+TEST_F(BoundCtrlTest, TheTimedModeGoesToTheCharactersRequestRecord) {
+    RecordPlayer target;
+    chr.character = &target;
+    ChrTargetRecord* record = target.GetTargetRecord();
+    ASSERT_NE(record, nullptr);
+    Run(chr, 130712);
+    EXPECT_EQ(record->timedModeTime, 1.5f);
+    EXPECT_EQ(record->timedModeMode, 1);
+    EXPECT_EQ(record->requestFlags, ChrTargetRecord::kRequestTimedMode);
+    Run(chr, 130711);
+    EXPECT_EQ(record->timedModeMode, 0);
+    chr.character = &character;
+    Run(chr, 130711);  // no request record: nothing
+}
+
+TEST_F(BoundCtrlTest, TheMotionTimeIsTheLargerTimeOfThePlayingMotionOnly) {
+    character.motionTime.motionId = 6020;
+    character.motionTime.times[0] = 0.25f;
+    character.motionTime.times[1] = 1.75f;
+    const Orvane::OrvaneValue playing = Ask(chr, 130332, {I(6020)});
+    ASSERT_TRUE(playing.IsFloat());
+    EXPECT_EQ(playing.GetFloat(), 1.75f);
+    EXPECT_EQ(Ask(chr, 130332, {I(6021)}).GetFloat(), 0.0f);
+    // Without an origin the start-up state is 0.
+    EXPECT_EQ(Ask(chr, 130351).GetInt(), 0);
+}
+
+// The object, listed by its loaded area (map index 0), with a reaction component (durability,
+// riders, resets), a door and effect slots.
+class BoundObjectTest : public BoundCtrlTest {
+protected:
+    void SetUp() override {
+        BoundCtrlTest::SetUp();
+        area.loadState = 12;
+        area.entityTable = &table;
+        table.entries = {&entity};
+        entity.SetAreaSlot(0);
+        entity.SetIndex(0);
+        maps->SetAreaCtrl(0, &area);
+        reaction.maxHitPoints = 900;
+        reaction.hitPoints = 600;
+        entity.SetKeptReactionComponent(&reaction);
+        door = new (ZKKR::GetDefaultHeap()) MapObjDoorComponent();
+        entity.AddComponent(door);
+        slots = new (ZKKR::GetDefaultHeap()) MapSfxSlotComponent();
+        entity.AddComponent(slots);
+    }
+    void TearDown() override {
+        maps->eventEntities.clear();
+        maps->SetAreaCtrl(0, nullptr);
+        entity.SetKeptReactionComponent(nullptr);
+        BoundCtrlTest::TearDown();
+    }
+    MapEntityTable table;
+    MapAreaCtrl area;
+    MapObjReactionComponent reaction;
+    MapObjDoorComponent* door = nullptr;
+    MapSfxSlotComponent* slots = nullptr;
+};
+
+TEST_F(BoundObjectTest, ARequestNamingAMapEntityTakesItsHandleAndTwoValues) {
+    Run(chr, 130305, {I(4400), I(7), I(-2)});
+    EXPECT_EQ(character.flagWordRecord.words[0], 0u) << "no entity of the id";
+    maps->eventEntities.push_back({0, 4400, &entity});
+    Run(chr, 130305, {I(4400), I(7), I(-2)});
+    EXPECT_EQ(character.flagWordRecord.words[0], 0x2u);
+    ASSERT_FALSE(character.flagWordRecord.entity.IsEmpty());
+    EXPECT_EQ(character.flagWordRecord.entity.GetMapEntity(), &entity);
+    EXPECT_EQ(character.flagWordRecord.values[0], 7);
+    EXPECT_EQ(character.flagWordRecord.values[1], -2);
+    Run(chr, 130306);
+    EXPECT_EQ(character.flagWordRecord.words[0], 0x6u);
+}
+
+TEST_F(BoundObjectTest, DurabilityRisesDirectlyFallsThroughDamageAndBreaksAtZero) {
+    Run(obj, 130311, {I(800)});
+    EXPECT_EQ(reaction.hitPoints, 800);
+    Run(obj, 130312, {F(50.0f)});
+    EXPECT_EQ(reaction.damageRequests, std::vector<zk_int32>{350}) << "450 is reached by damage";
+    EXPECT_EQ(reaction.hitPoints, 800) << "the damage is the reaction's to apply";
+    Run(obj, 130311, {I(800)});
+    EXPECT_EQ(reaction.damageRequests.size(), 1u) << "the same value asks for nothing";
+    EXPECT_EQ(reaction.breakRequests, 0);
+    for (zk_int32 value : {0, -5}) Run(obj, 130311, {I(value)});
+    EXPECT_EQ(reaction.breakRequests, 2);
+    reaction.hitPoints = -10;
+    Run(obj, 130312, {F(-1.0f)});
+    EXPECT_EQ(reaction.hitPoints, 0) << "a rise never stores below 0";
+}
+
+TEST_F(BoundObjectTest, HitPointQueriesReadTheReactionAndAnswerZeroWithoutAMaximum) {
+    EXPECT_EQ(Ask(obj, 130301).GetInt(), 600);
+    EXPECT_FLOAT_EQ(Ask(obj, 130302).GetFloat(), 600.0f / 9.0f);
+    reaction.maxHitPoints = 0;
+    const Orvane::OrvaneValue none = Ask(obj, 130302);
+    ASSERT_TRUE(none.IsFloat());
+    EXPECT_EQ(none.GetFloat(), 0.0f);
+    entity.SetKeptReactionComponent(nullptr);
+    EXPECT_EQ(Ask(obj, 130301).GetInt(), 0);
+    EXPECT_TRUE(Ask(obj, 130302).IsFloat());
+    Run(obj, 130311, {I(5)});  // no reaction: nothing
+}
+
+TEST_F(BoundObjectTest, EffectSlotsAreMadeEndedDeletedAndStoppedOnTheObjectsSlotController) {
+    EXPECT_EQ(Ask(obj, 131501, {I(3)}).GetInt(), 0);
+    Run(obj, 131511, {I(3), I(120), I(81000)});
+    Run(obj, 131511, {I(4), I(121), I(81001)});
+    Run(obj, 131511, {I(5), I(122), I(81002)});
+    ASSERT_NE(slots->slotCtrl, nullptr);
+    EXPECT_EQ(slots->slotCtrl->FindSlotEffect(3), 1);
+    EXPECT_EQ(Ask(obj, 131501, {I(3)}).GetInt(), 1);
+    Run(obj, 131512, {I(3)});
+    Run(obj, 131513, {I(4), F(1.0f)});
+    EXPECT_EQ(Ask(obj, 131501, {I(3)}).GetInt(), 0);
+    EXPECT_EQ(Ask(obj, 131501, {I(4)}).GetInt(), 0);
+    EXPECT_EQ(Ask(obj, 131501, {I(5)}).GetInt(), 1);
+    Run(obj, 131514, {I(5)});
+    EXPECT_EQ(Ask(obj, 131501, {I(5)}).GetInt(), 0);
+    EXPECT_TRUE(obj.passedOn.empty());
+}
+
+TEST_F(BoundObjectTest, TheDoorTakesSixValuesAndReportsOpenOrClosed) {
+    Run(obj, 131602, {I(1), I(2), I(3), I(4)});
+    EXPECT_EQ(door->blockSets, 1);
+    EXPECT_EQ(std::vector<zk_int32>(door->block, door->block + 6), (std::vector<zk_int32>{1, 2, 3, 4, 0, 0}));
+    Run(obj, 131602, {I(6), I(5), I(4), I(3), I(2), I(1)});
+    EXPECT_EQ(std::vector<zk_int32>(door->block, door->block + 6), (std::vector<zk_int32>{6, 5, 4, 3, 2, 1}));
+    EXPECT_EQ(Ask(obj, 131611, {I(0)}).GetInt(), 1) << "closed";
+    EXPECT_EQ(Ask(obj, 131611, {I(1)}).GetInt(), 0);
+    door->state = MapObjDoorComponent::kStateOpen;
+    EXPECT_EQ(Ask(obj, 131611, {I(1)}).GetInt(), 1);
+    EXPECT_EQ(Ask(obj, 131611, {I(0)}).GetInt(), 0);
+}
+
+TEST_F(BoundObjectTest, ResetsRidersAndThePreviousStateReachTheirComponents) {
+    Run(obj, 131631);
+    Run(obj, 131633);
+    Run(obj, 131633);
+    EXPECT_EQ(reaction.resets[0], 1);
+    EXPECT_EQ(reaction.resets[1], 2);
+    reaction.riderCounts[0] = 3;
+    reaction.riderCounts[1] = 2;
+    reaction.riderCounts[2] = 5;
+    reaction.riderCounts[3] = 7;
+    EXPECT_EQ(Ask(obj, 131621).GetInt(), 3);
+    EXPECT_EQ(Ask(obj, 131622, {I(1), I(0), I(0), I(1)}).GetInt(), 10);
+    EXPECT_EQ(Ask(obj, 131622, {I(0), I(1), I(1), I(0)}).GetInt(), 7);
+    EXPECT_EQ(Ask(obj, 131622, {I(0), I(0), I(0), I(0)}).GetInt(), 0);
+    stateAct.previousState = 20;
+    EXPECT_EQ(Ask(obj, 131651, {I(20), I(0)}).GetInt(), 1);
+    EXPECT_EQ(Ask(obj, 131651, {I(-1), I(4)}).GetInt(), 1) << "signed: -1 < 20";
+    EXPECT_EQ(Ask(obj, 131651, {I(21), I(5)}).GetInt(), 0);
+}
+
+TEST_F(BoundObjectTest, ALocalPhantomAmongTheFirstRidersIsLeftOutForItsKind) {
+    const zk_int32 counts[4] = {3, 2, 5, 7};
+    for (zk_int32 i = 0; i < 4; ++i) reaction.riderCounts[i] = counts[i];
+    RecordPlayer player;
+    ASSERT_NE(player.GetAttributeRecord(), nullptr);
+    player.GetAttributeRecord()->mode = 3;  // an ordinary phantom
+    game->TakePlayer(&player);
+    EXPECT_EQ(Ask(obj, 131622, {I(1), I(1), I(0), I(0)}).GetInt(), 4);
+    EXPECT_EQ(Ask(obj, 131622, {I(1), I(0), I(1), I(0)}).GetInt(), 8) << "not a visitor of modes 6-17";
+    EXPECT_EQ(Ask(obj, 131622, {I(0), I(1), I(0), I(0)}).GetInt(), 2) << "the first count left out";
+    // The condition of a script's wait counts the same riders.
+    maps->eventEntities.push_back({0, 4500, &entity});
+    EXPECT_TRUE(EventConditionObj_CompareRideNum(EventFlagsTestSupport::kMap10_02, 4500, -33, 16, 0).Evaluate());
+    EXPECT_FALSE(EventConditionObj_CompareRideNum(EventFlagsTestSupport::kMap10_02, 4500, -33, 17, 0).Evaluate());
+    EXPECT_FALSE(EventConditionObj_CompareRideNum(EventFlagsTestSupport::kMap10_02, 4501, -33, 0, 0).Evaluate())
+        << "no such object";
+    game->TakePlayer(nullptr);
+}
+
+TEST_F(BoundObjectTest, TheSwitchSetsTheExtraSettingAndTheEffectSlots) {
+    auto* extra = new (ZKKR::GetDefaultHeap()) MapObjExtraComponent();
+    entity.AddComponent(extra);
+    Run(obj, 130701, {I(1)});
+    EXPECT_EQ(extra->flags, 0x4u);
+    EXPECT_EQ(slots->flags & 0x2u, 0x2u);
+    Run(obj, 130701, {I(0)});
+    EXPECT_EQ(extra->flags, 0u);
+    EXPECT_EQ(slots->flags & 0x2u, 0u);
+}
+
+// A generator block in map index 0 whose entry 1001 made an enemy standing at (2, 0, 5).
+class BoundEntryTest : public BoundObjectTest {
+protected:
+    void SetUp() override {
+        BoundObjectTest::SetUp();
+        world = std::make_unique<EnemyGeneratorTestWorld::World>(game, false);
+        world->AddArea(0, EventFlagsTestSupport::kMap10_02, {EnemyGeneratorTestWorld::At(1001, 0.0f)});
+        game->GetEnemyGeneratorManager()->CreateBlock(0);
+        EnemyGeneratorCtrl* generator = GameEntityHandle::FromGeneratorEntry(0, 1001).GetGeneratorEntry();
+        ASSERT_NE(generator, nullptr);
+        record = generator->GetRecord();
+        ASSERT_NE(record, nullptr);
+        CharacterManager* characters = game->GetCharacterManager();
+        enemy = std::make_unique<ZKTest::ChrRecordsTestCharacter>(9, characters->GetNextSerial());
+        enemy->SetType(14);
+        ASSERT_TRUE(ZKTest::RegisterSpEffectCharacter(characters, enemy.get()));
+        enemy->generatorOrigin = generator->GetPackedOrigin();
+        enemy->SetWorldMatrix(At(2.0f, 0.0f, 5.0f));
+        record->character = ChrHandle::FromWord(enemy->GetHandleWord());
+    }
+    void TearDown() override {
+        game->GetCharacterManager()->ClearLists();
+        enemy.reset();
+        world.reset();
+        BoundObjectTest::TearDown();
+    }
+    std::unique_ptr<EnemyGeneratorTestWorld::World> world;
+    EnemyGeneratorChrRecord* record = nullptr;
+    std::unique_ptr<ZKTest::ChrRecordsTestCharacter> enemy;
+};
+
+TEST_F(BoundEntryTest, TheStartUpStateIsTheSignedByteOfTheCharactersOwnEntry) {
+    record->startUpState = -3;
+    chr.character = enemy.get();
+    EXPECT_EQ(Ask(chr, 130351).GetInt(), -3);
+    chr.character = &character;
+    EXPECT_EQ(Ask(chr, 130351).GetInt(), 0) << "a character no generator made";
+}
+
+TEST_F(BoundEntryTest, AReactionRequestTakesTheKindAndThePositionOfTheNamedCharacter) {
+    Run(obj, 131611, {I(1)});
+    Run(obj, 131611, {I(5)});
+    Run(obj, 131612, {I(1001), I(1)});
+    Run(obj, 131612, {I(1002)});
+    ASSERT_EQ(reaction.passedOn.size(), 4u);
+    EXPECT_EQ(reaction.passedOn[0].kind, 1);
+    EXPECT_EQ(reaction.passedOn[0].hasPosition, 0);
+    EXPECT_EQ(reaction.passedOn[1].kind, 0) << "other kinds are 0";
+    EXPECT_EQ(reaction.passedOn[2].id, -1);
+    EXPECT_EQ(reaction.passedOn[2].kind, 1);
+    EXPECT_EQ(reaction.passedOn[2].hasPosition, 1);
+    EXPECT_EQ(reaction.passedOn[2].position.x, 2.0f);
+    EXPECT_EQ(reaction.passedOn[2].position.z, 5.0f);
+    EXPECT_EQ(reaction.passedOn[3].hasPosition, 0) << "no character of that id";
+}
+
 // The game's event manager with a point manager that knows the locations the test gives it.
 class PointManagerFake : public EventPointManager {
 public:
@@ -508,12 +755,15 @@ TEST_F(BoundPointsTest, AWarpAsksTheCharacterToStandAtThePointFacingItsWay) {
     Run(chr, 132123, {I(300021)});
     EXPECT_EQ(record->requestFlags, 0u);
     Run(chr, 132123, {I(300020)});
-    EXPECT_EQ(record->requestFlags, ChrTargetRecord::kRequestPosition | 0x2u);
-    // No ground under the point in this world: the point's own position.
+    EXPECT_EQ(record->requestFlags, ChrTargetRecord::kRequestPosition | ChrTargetRecord::kRequestRotation);
+    // No ground under the point in this world: the point's own position, turned its way.
     EXPECT_EQ(record->requestedPosition.x, 1.0f);
     EXPECT_EQ(record->requestedPosition.y, 2.0f);
     EXPECT_EQ(record->requestedPosition.z, 3.0f);
-    EXPECT_EQ(record->requestedDirection.x, 1.0f);
+    Vector4 facing;
+    Matrix44::ToUnitQuaternion(&facing, &points->points[0].second.worldMatrix);
+    EXPECT_FLOAT_EQ(record->requestedRotation.y, facing.y);
+    EXPECT_FLOAT_EQ(record->requestedRotation.w, facing.w);
     chr.character = &character;
     Run(chr, 132123, {I(300020)});
     EXPECT_EQ(character.GetTargetRecord(), nullptr) << "a character without its records is left alone";

@@ -383,11 +383,21 @@ public:
     ChrFlagBlock flagBlock;
     zk_uint32 secondFlagWord = 0;
     // The flag words event scripts set on the character: word 0 bit 0 holds its input, bits 1-3
-    // are the event request flags; word 1 bit 0 marks a request.
+    // are the event request flags; word 1 bit 0 marks a request. A request of bit 1 names a map
+    // entity and carries two values.
     struct ChrFlagWordRecord {
         zk_uint32 words[2] = {0, 0};
+        GameEntityHandle entity;
+        zk_int32 values[2] = {0, 0};
     };
     ChrFlagWordRecord flagWordRecord;
+    // The motion time record: the current motion id (-1 none) and its two time values, which the
+    // motion drivers keep.
+    struct ChrMotionTimeRecord {
+        zk_int32 motionId = -1;
+        zk_float32 times[2] = {0.0f, 0.0f};
+    };
+    ChrMotionTimeRecord motionTime;
     // The packed origin of a generated character (block slot in bits 0-7, generator id in 8-21,
     // generator index from bit 22); -1 for characters no generator made. Every look-up from the
     // character back to its generator, and its peers' name for it, uses it.
