@@ -8,7 +8,6 @@
 #include <thread>
 
 #include "ApplicationLibrary/SaveLoad2/SaveLoadTestSupport.h"
-#include "ClassLibrary/Core/System/ZKUserPreferenceService.h"
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "ClassLibrary/IO/ZKMemoryOutputStream.h"
 #include "Fixtures/EncryptedRegulationWriter.h"
