@@ -143,6 +143,7 @@ bool SLSystemImpl::AcquireStorage(zk_int32 index, bool signedIn, const SLContent
 
 void SLSystemImpl::ClearStorage(zk_int32 index) {
     if (index < 0 || index >= kUserCount || m_storage[index] == nullptr) return;
+    if (!m_storage[index]->empty()) ++m_storageGeneration;
     for (StorageEntry& entry : *m_storage[index]) entry.storage->Unref();
     m_storage[index]->clear();
 }
@@ -154,6 +155,11 @@ void SLSystemImpl::ClearAllStorage() {
 zk_uint32 SLSystemImpl::GetStorageCount(zk_int32 userIndex) const {
     if (userIndex < 0 || userIndex >= kUserCount || m_storage[userIndex] == nullptr) return 0;
     return static_cast<zk_uint32>(m_storage[userIndex]->size());
+}
+
+zk_uint32 SLSystemImpl::GetStorageGeneration() {
+    ZKKR::ScopedLock lock(m_mutex);
+    return m_storageGeneration;
 }
 
 template <class MakeSession>
@@ -220,5 +226,7 @@ SLSessionHandle StartLoad(ZKUP::UserHandle user, zk_int32 saveNumber, SLLoadCont
 }
 
 void Resume(bool clearStorage) { SLSystemImpl::GetInstance()->Resume(clearStorage); }
+
+zk_uint32 GetStorageGeneration() { return SLSystemImpl::GetInstance()->GetStorageGeneration(); }
 
 }  // namespace SaveLoad2

@@ -49,6 +49,9 @@ public:
     SLSessionManager& GetManager() { return m_manager; }
     // The storage records a user index holds (for the tests' view of the table).
     zk_uint32 GetStorageCount(zk_int32 userIndex) const;
+    // Counts the times storage records were dropped (a sign-out, Resume with clearStorage,
+    // Finalize): a folder given before a change is no longer known.
+    zk_uint32 GetStorageGeneration();
 
 private:
     struct StorageEntry {
@@ -81,6 +84,7 @@ private:
     bool m_initialized = false;
     bool m_refusing = false;
     bool m_listening = false;
+    zk_uint32 m_storageGeneration = 0;
 };
 
 }  // namespace SaveLoad2

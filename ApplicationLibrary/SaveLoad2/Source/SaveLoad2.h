@@ -33,5 +33,8 @@ SLSessionHandle StartLoad(ZKUP::UserHandle user, zk_int32 saveNumber, SLLoadCont
 // Accepts new sessions again after a sign-in status change; with clearStorage also forgets every
 // user's storage folders.
 void Resume(bool clearStorage);
+// Changes each time storage folders are forgotten (Resume with clearStorage, a user's sign-out,
+// Finalize), so a caller that gave a folder knows when the library no longer holds it.
+zk_uint32 GetStorageGeneration();
 
 }  // namespace SaveLoad2

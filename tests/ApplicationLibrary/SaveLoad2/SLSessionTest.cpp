@@ -493,12 +493,19 @@ TEST_F(SessionTest, ASignInChangeRefusesStartsUntilResumeAndASignOutForgetsTheFo
     SaveLoad2::SetFreeSpaceQuery(nullptr);
     EXPECT_EQ(Save(content, false), SaveLoad2::kResultSuccess);
 
+    // The storage generation moves only when folders are forgotten.
+    const zk_uint32 generation = SaveLoad2::GetStorageGeneration();
+    SaveLoad2::Resume(false);
+    EXPECT_EQ(SaveLoad2::GetStorageGeneration(), generation);
     users.StateChanged(user, ZKUP::kSignedOut);
     EXPECT_EQ(SaveLoad2::SLSystemImpl::GetInstance()->GetStorageCount(index), 0u);
+    EXPECT_NE(SaveLoad2::GetStorageGeneration(), generation);
     users.StateChanged(user, 2);
     EXPECT_EQ(Save(content, true), SaveLoad2::kResultSuccess);  // asks for the folder again
+    const zk_uint32 afterSignIn = SaveLoad2::GetStorageGeneration();
     SaveLoad2::Resume(true);
     EXPECT_EQ(SaveLoad2::SLSystemImpl::GetInstance()->GetStorageCount(index), 0u);
+    EXPECT_NE(SaveLoad2::GetStorageGeneration(), afterSignIn);
 }
 
 }  // namespace SLSessionTest

@@ -277,10 +277,16 @@ zk_int32 SaveLoadSystem::AnswerQuestion(zk_int32 s, bool load) {
     } else if (s == 11 || s == 12 || (s >= 14 && s <= 18) || (s == 19 && !load)) {
         m_handle->Answer(0);
     } else if (s == kSessionNeedsFolder) {
+        // Asked again for a folder the library still holds, the folder did not serve: the session
+        // is told no. Once the library has forgotten its folders (a sign-out, a clearing resume)
+        // the question is a new one and gets the folder again.
+        const zk_uint32 generation = SaveLoad2::GetStorageGeneration();
+        if (m_folderOffered && generation != m_folderGeneration) m_folderOffered = false;
         ZKTX::ZKWString folder;
         if (!m_folderOffered && m_userTagValid && GetUserSubFolder(folder, m_userTag.c_str())) {
             m_handle->AnswerWithText(0, folder.c_str());
             m_folderOffered = true;
+            m_folderGeneration = generation;
         } else {
             m_handle->Answer(1);
         }

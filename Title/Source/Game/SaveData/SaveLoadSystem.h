@@ -140,6 +140,8 @@ private:
     ZKTX::ZKWString m_userTag;
     RegulationWriter m_regulation = &SaveLoadSystem::WriteGameRegulation;
     AppUserRecord* m_users = nullptr;
+    // The library's storage generation when the folder was offered.
+    zk_uint32 m_folderGeneration = 0;
     bool m_storageProblem = false;
     bool m_folderOffered = false;
     bool m_requestPending = false;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -312,11 +313,11 @@ TEST_F(SaveSessionTest, AFinishedSaveHoldsCodesAbove5ForTheCoolDownButNotCode3) 
     EXPECT_FALSE(saves.HasRequestPending());
 }
 
-TEST_F(SaveSessionTest, TheFolderIsOfferedOnceAndAskedAgainItIsDeclined) {
+TEST_F(SaveSessionTest, TheFolderIsOfferedOnceAndAskedAgainItIsDeclinedUntilTheLibraryForgetsIt) {
     ASSERT_TRUE(saves.StartCharacterSave(false, false));
     EXPECT_EQ(FinishSave(), 0);
-    // The library forgets the folder: the next session asks again and is told no.
-    SaveLoad2::Resume(true);
+    // The folder the library holds is gone: the next session asks again and is told no.
+    std::filesystem::remove_all(folder.Native("config/GreyvaultII/0110000100ABCDEF"));
     ASSERT_TRUE(saves.StartCharacterSave(false, false));
     EXPECT_EQ(FinishSave(), 8);
     EXPECT_TRUE(saves.HasStorageProblem());
@@ -327,6 +328,20 @@ TEST_F(SaveSessionTest, TheFolderIsOfferedOnceAndAskedAgainItIsDeclined) {
     EXPECT_EQ(FinishLoad(), 5);
     EXPECT_EQ(saves.GetLoadKind(), 0);
     EXPECT_FALSE(saves.CancelLoad());
+
+    // Once the library forgets its folders (a clearing resume, or the user signing out and in
+    // again), the question is a new one: the folder is offered (and made) again and saves go on.
+    SaveLoad2::Resume(true);
+    ASSERT_TRUE(saves.StartCharacterSave(false, false));
+    EXPECT_EQ(FinishSave(), 0);
+    EXPECT_TRUE(SaveFileExists());
+    users.StateChanged(user, ZKUP::kSignedOut);
+    users.StateChanged(user, 2);
+    ASSERT_EQ(std::remove(SavePath().c_str()), 0);
+    ASSERT_TRUE(saves.StartCharacterSave(false, false));
+    EXPECT_EQ(FinishSave(), 0);
+    EXPECT_TRUE(SaveFileExists());
+    EXPECT_EQ(saves.GetSaveCount(), 3);
 }
 
 TEST_F(SaveSessionTest, ARefusedStartIsRetriedOnceAfterResume) {

@@ -1,0 +1,130 @@
+// The game's own save system in the running application, its sessions on the library's thread:
+// a save made while the event system holds the save lock writes the player and leaves the world
+// entry alone, and the regulation the game loaded from its title folder is what entry 28 holds.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <thread>
+
+#include "ApplicationLibrary/SaveLoad2/SaveLoadTestSupport.h"
+#include "ClassLibrary/Core/Util/ZKByteOrder.h"
+#include "ClassLibrary/IO/ZKMemoryOutputStream.h"
+#include "Fixtures/EncryptedRegulationWriter.h"
+#include "Fixtures/SaveContainerWriter.h"
+#include "Framework/Source/Resource/RegulationResourceObject.h"
+#include "Title/App/GameTestSupport.h"
+#include "Title/Source/Game/Event/EventManager.h"
+#include "Title/Source/Game/SaveData/SaveLoadSystem.h"
+#include "Title/Source/Graphics/AppModel/AppResourceManager.h"
+
+namespace SaveLoadSystemInGameTest {
+
+using ZKTest::Bytes;
+
+constexpr zk_uint8 kRegulationKey[16] = {3, 1, 4, 1, 5, 9, 2, 6, 5, 3, 5, 8, 9, 7, 9, 3};
+constexpr zk_uint32 kRegulationVersion = 304561;
+
+// The application on a title folder whose regulation is sealed under the test's key, played into
+// the game; then a signed-in user, a save key made for the test and the user's tag.
+class SaveInGameTest : public GameTestSupport::GameAppTest {
+protected:
+    void SetUp() override {
+        GameAppTest::SetUp();
+        RegulationResourceObject::SetRegulationKey(kRegulationKey);
+        image = ZKTest::WriteVersionedRegulation({{"GameParam.param", ZKTest::MakeRegulationParamTable(3, 10)}},
+                                                 kRegulationVersion);
+        ZKTest::TitleFolderOptions options;
+        options.files.push_back({"enc_regulation.bnd.dcx", ZKTest::WriteEncryptedRegulation(kRegulationKey, image)});
+        // The library takes the save key when the world starts it.
+        key = ZKTest::RandomSaveKey();
+        keyText.emplace(u"SaveLoad2.Title.EncryptionKey", SaveLoadTestSupport::Wide(ZKTest::SaveKeyText(key)).c_str());
+        GetFrontEndStandInControl().frontEndStartsPlay = true;
+        ASSERT_TRUE(Start(options));
+        ASSERT_TRUE(RunFrames(200, [&] { return Game()->IsInGame(); })) << "state " << Game()->GetState();
+        ASSERT_TRUE(DrainLoader(app->GetFileLoadingServiceObject()));
+        saves = Game()->GetSaveLoadSystem();
+        ASSERT_TRUE(saves != nullptr && saves->IsInitialized());
+        users.emplace();
+        users->Add();
+        saves->SetUserTag(u"0110000100ABCDEF");
+    }
+    void TearDown() override {
+        GameAppTest::TearDown();
+        users.reset();
+        keyText.reset();
+        RegulationResourceObject::SetRegulationKey(nullptr);
+    }
+
+    zk_int32 FinishSave() {
+        for (zk_uint32 i = 0; i < 20000000u; ++i) {
+            const zk_int32 r = saves->PollSave();
+            if (r != 1) return r;
+            std::this_thread::yield();
+        }
+        ADD_FAILURE() << "the session never ended";
+        return -1;
+    }
+    // The entries of the save file by their index.
+    std::vector<Bytes> ReadEntries() {
+        std::vector<Bytes> entries(29);
+        const ZKTest::SaveContainerView view = ZKTest::ReadSaveContainer(
+            ZKTest::ReadFileBytes(folder.Native("config/GreyvaultII/0110000100ABCDEF/GREYVII0000.sl2")), key);
+        EXPECT_TRUE(view.parsed) << view.error;
+        for (const ZKTest::SaveContainerRecord& record : view.records)
+            for (zk_int32 i = 0; i < 29; ++i)
+                if (ZKTest::SaveEntryName(i) == record.name) entries[i] = record.data;
+        return entries;
+    }
+    static bool AllZero(const Bytes& bytes) {
+        return std::all_of(bytes.begin(), bytes.end(), [](zk_uint8 b) { return b == 0; });
+    }
+
+    Bytes image;
+    Bytes key;
+    SaveLoadSystem* saves = nullptr;
+    std::optional<SaveLoadTestSupport::ScopedProperty> keyText;
+    std::optional<SaveLoadTestSupport::ScriptedUsers> users;
+};
+
+TEST_F(SaveInGameTest, WhileTheEventSystemHoldsTheSaveLockTheWorldEntryIsNotWritten) {
+    EventManager* events = Game()->GetEventManager();
+    ASSERT_NE(events, nullptr);
+    events->LockSave();
+    ASSERT_EQ(events->GetSaveLockCount(), 1);
+    ASSERT_TRUE(saves->StartCharacterSave(false, false));
+    ASSERT_EQ(FinishSave(), 0);
+    std::vector<Bytes> entries = ReadEntries();
+    const zk_int32 slot = saves->CurrentSlot();
+    ASSERT_FALSE(entries[8 + slot].empty());
+    EXPECT_FALSE(AllZero(entries[8 + slot])) << "the character list is written";
+    EXPECT_TRUE(AllZero(entries[18 + slot])) << "the new file's world entry stays blank";
+
+    events->UnlockSave();
+    ASSERT_EQ(events->GetSaveLockCount(), 0);
+    ASSERT_TRUE(saves->StartCharacterSave(false, false));
+    ASSERT_EQ(FinishSave(), 0);
+    entries = ReadEntries();
+    EXPECT_FALSE(AllZero(entries[8 + slot]));
+    EXPECT_FALSE(AllZero(entries[18 + slot])) << "the world list is written";
+}
+
+TEST_F(SaveInGameTest, TheSavedRegulationIsTheOneTheGameLoaded) {
+    AppResourceManager* resources = Game()->GetResourceManager();
+    ASSERT_TRUE(resources != nullptr && resources->IsRegulationLoaded());
+    auto* regulation = static_cast<RegulationResourceObject*>(resources->GetRegulationHolder().Get());
+    ASSERT_EQ(regulation->GetVersion(), kRegulationVersion);
+    ZKIO::ZKMemoryOutputStream slot(ZKKR::GetFallbackHeap(), 1 << 16, true, 1 << 16);
+    ASSERT_TRUE(regulation->WriteToSave(slot));
+    const Bytes expected(slot.GetData(), slot.GetData() + slot.GetSize());
+
+    ASSERT_TRUE(saves->SaveRegulation());
+    ASSERT_EQ(FinishSave(), 0);
+    const std::vector<Bytes> entries = ReadEntries();
+    ASSERT_EQ(entries[28].size(), SaveLoadSystem::kRegulationSize);
+    EXPECT_TRUE(entries[28] == expected);
+    // The slot's header gives the size of the image it holds.
+    EXPECT_EQ(ZKUT::LoadLittleEndian32(entries[28].data() + 4), image.size());
+}
+
+}  // namespace SaveLoadSystemInGameTest
