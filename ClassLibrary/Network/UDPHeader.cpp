@@ -4,7 +4,7 @@
 
 namespace ZKNWD {
 
-bool UDPHeader::IsPresent(const void* data, zk_uint32 size) {
+bool UDPHeader::Validate(const void* data, zk_uint32 size) {
     if (data == nullptr || size <= kSize) return false;
     const zk_uint8* bytes = static_cast<const zk_uint8*>(data);
     return bytes[0] == kFirst && bytes[1] == kSecond;
@@ -12,16 +12,16 @@ bool UDPHeader::IsPresent(const void* data, zk_uint32 size) {
 
 bool UDPHeader::Strip(const zk_uint8** data, zk_uint32* size) {
     if (data == nullptr || size == nullptr) ZKKR::Panic("Source/Common/Udp/UDPHeader", 129, "illegal parameters.");
-    if (!IsPresent(*data, *size)) return false;
+    if (!Validate(*data, *size)) return false;
     *data += kSize;
     *size -= kSize;
     return true;
 }
 
-void UDPHeader::Write(void* destination) {
+void UDPHeader::Write(void* destination) const {
     zk_uint8* bytes = static_cast<zk_uint8*>(destination);
-    bytes[0] = kFirst;
-    bytes[1] = kSecond;
+    bytes[0] = static_cast<zk_uint8>(m_word);
+    bytes[1] = static_cast<zk_uint8>(m_word >> 8);
 }
 
 }  // namespace ZKNWD

@@ -152,7 +152,7 @@ void UDPOutputStream::GetPacket(UDPPacket* packet, void* scratch, zk_uint32 scra
     if (size == 0) return;
     if ((m_flags & kFlagWriteHeader) != 0 && size >= UDPHeader::kSize) {
         zk_uint8 header[UDPHeader::kSize];
-        UDPHeader::Write(header);
+        UDPHeader().Write(header);
         m_ring.CopyAt(header, UDPHeader::kSize, 4);
     }
     const zk_uint8* inPlace = m_ring.GetContiguous(size, 4);

@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                             static_cast<zk_uint32>(datagram.size()), &stored);
                 const zk_uint8* payload = datagram.data();
                 zk_uint32 payloadSize = static_cast<zk_uint32>(datagram.size());
-                const bool hasHeader = ZKNWD::UDPHeader::IsPresent(payload, payloadSize);
+                const bool hasHeader = ZKNWD::UDPHeader::Validate(payload, payloadSize);
                 if (headerCheck && hasHeader) ZKNWD::UDPHeader::Strip(&payload, &payloadSize);
                 if (headerCheck && !hasHeader) Check(taken == 0 && !stored);
                 Check(stored == (taken != 0));

@@ -65,9 +65,9 @@ TEST(UDPHeader, PresentOnlyWhenLongerThanItselfAndStrippedOnce) {
     const zk_uint8 good[] = {0xF5, 0x02, 'x'};
     const zk_uint8 bare[] = {0xF5, 0x02};
     const zk_uint8 wrong[] = {0x02, 0xF5, 'x'};
-    EXPECT_TRUE(ZKNWD::UDPHeader::IsPresent(good, 3));
-    EXPECT_FALSE(ZKNWD::UDPHeader::IsPresent(bare, 2));
-    EXPECT_FALSE(ZKNWD::UDPHeader::IsPresent(wrong, 3));
+    EXPECT_TRUE(ZKNWD::UDPHeader::Validate(good, 3));
+    EXPECT_FALSE(ZKNWD::UDPHeader::Validate(bare, 2));
+    EXPECT_FALSE(ZKNWD::UDPHeader::Validate(wrong, 3));
     const zk_uint8* data = good;
     zk_uint32 size = 3;
     EXPECT_TRUE(ZKNWD::UDPHeader::Strip(&data, &size));
