@@ -242,6 +242,8 @@ bool Win32UDPSocket::Recreate() {
 
 void Win32UDPSocket::CloseSocket() {
     if ((m_flags & kFlagCreated) == 0 && m_socket == ws::INVALID_SOCKET) return;
+    // Queued datagrams belong to the socket's peers, which are gone with it.
+    ClearQueues();
     SetMaxMessageSize(0);
     DestroyChannels();
     if (m_socket != ws::INVALID_SOCKET) {
@@ -919,9 +921,6 @@ bool Win32UDPSocket::QueueForEncryption(UDPChannel* channel, const zk_uint8* dat
         outputBytes = RoundUp8(size + m_overhead);
         output = m_sendOutputs.Carve(outputBytes, &outputAtStart);
         outputCapacity = output != nullptr ? size + m_overhead : 0;
-    } else if (m_cryptoMode == ZKNW::kCryptoSharedBuffer) {
-        output = m_buffer;
-        outputCapacity = m_bufferSize;
     }
     QueueRecord* record = new (block) QueueRecord{};
     record->peer = channel->GetPeer();
@@ -946,27 +945,30 @@ bool Win32UDPSocket::QueueForEncryption(UDPChannel* channel, const zk_uint8* dat
 void Win32UDPSocket::ProcessSendQueue() {
     using namespace Win32UDPSocketDetail;
     for (QueueRecord* record = m_sendQueue.head; record != nullptr && m_crypto != nullptr; record = record->next) {
+        const bool inPlace = m_cryptoMode == ZKNW::kCryptoInPlace;
+        zk_uint32 capacity = 0;
+        zk_uint8* output = OutputOf(record, &capacity);
         if (record->state == kStateWaiting) {
-            if (record->datagram == nullptr || (m_cryptoMode != ZKNW::kCryptoInPlace && record->output == nullptr)) {
+            if (record->datagram == nullptr || (!inPlace && output == nullptr)) {
                 record->state = kStateFinished;
             } else {
-                const bool inPlace = m_cryptoMode == ZKNW::kCryptoInPlace;
                 record->outputLength = 0;
-                record->state = m_crypto->Encrypt(
-                    GetAddressValue(record->peer), GetAddressPort(record->peer), 0, record->datagram,
-                    inPlace ? record->size + m_overhead : record->size, record->size, inPlace ? nullptr : record->output,
-                    inPlace ? 0 : record->outputCapacity, &record->outputLength, record->firstDatagram);
+                record->state = m_crypto->Encrypt(GetAddressValue(record->peer), GetAddressPort(record->peer), 0,
+                                                  record->datagram, inPlace ? record->size + m_overhead : record->size,
+                                                  record->size, inPlace ? nullptr : output, inPlace ? 0 : capacity,
+                                                  &record->outputLength, record->firstDatagram);
             }
         }
         if (record->state == kStateReady) {
-            const zk_uint8* out = m_cryptoMode == ZKNW::kCryptoInPlace ? record->datagram : record->output;
-            const zk_uint32 limit = m_cryptoMode == ZKNW::kCryptoInPlace ? record->size + m_overhead : record->outputCapacity;
-            if (record->outputLength > limit) {
+            const zk_uint8* out = inPlace ? record->datagram : output;
+            const zk_uint32 limit = inPlace ? record->size + m_overhead : capacity;
+            if (out == nullptr || record->outputLength > limit) {
                 // A listener that claims more than its room gets nothing sent.
                 record->state = kStateFinished;
             } else {
                 const zk_int32 result = SendTo(out, record->outputLength, record->peer);
-                if (m_crypto == nullptr) return;
+                // A failed socket has been closed, and its queues with it.
+                if (m_crypto == nullptr || (m_flags & kFlagCreated) == 0) return;
                 if (result != kUDPTryLater) record->state = kStateFinished;
             }
         } else if (record->state == kStateFailed) {
@@ -995,10 +997,6 @@ bool Win32UDPSocket::QueueForDecryption(const ws::sockaddr_in& peer, zk_int32 in
         outputBytes = RoundUp8(size);
         output = m_receiveOutputs.Carve(outputBytes, &outputAtStart);
         outputCapacity = output != nullptr ? size : 0;
-    } else if (m_cryptoMode == ZKNW::kCryptoSharedBuffer) {
-        // The datagram itself sits in the shared buffer; its copy in the record is the input.
-        output = m_buffer;
-        outputCapacity = m_bufferSize;
     }
     QueueRecord* record = new (block) QueueRecord{};
     record->peer = peer;
@@ -1013,13 +1011,15 @@ bool Win32UDPSocket::QueueForDecryption(const ws::sockaddr_in& peer, zk_int32 in
     record->recordAtStart = atStart;
     record->outputBytes = output != nullptr && m_cryptoMode == ZKNW::kCryptoSeparateRing ? outputBytes : 0;
     record->outputAtStart = outputAtStart;
-    if (m_cryptoMode != ZKNW::kCryptoInPlace && output == nullptr) {
+    const bool inPlace = m_cryptoMode == ZKNW::kCryptoInPlace;
+    zk_uint32 capacity = 0;
+    zk_uint8* target = OutputOf(record, &capacity);
+    if (!inPlace && target == nullptr) {
         record->state = kStateFinished;
     } else {
-        const bool inPlace = m_cryptoMode == ZKNW::kCryptoInPlace;
         record->state = m_crypto->Decrypt(GetAddressValue(peer), GetAddressPort(peer), 0, record->datagram, size, size,
-                                          inPlace ? nullptr : output, inPlace ? 0 : outputCapacity,
-                                          &record->outputLength, first);
+                                          inPlace ? nullptr : target, inPlace ? 0 : capacity, &record->outputLength,
+                                          first);
         if (m_cryptoMode == ZKNW::kCryptoSharedBuffer && record->state == kStateReady) CompleteReceived(record);
     }
     if (m_receiveQueue.tail != nullptr) m_receiveQueue.tail->next = record;
@@ -1033,13 +1033,20 @@ void Win32UDPSocket::ProcessReceiveQueue() {
     for (QueueRecord* record = m_receiveQueue.head; record != nullptr && m_crypto != nullptr; record = record->next) {
         if (record->state == kStateWaiting) {
             const bool inPlace = m_cryptoMode == ZKNW::kCryptoInPlace;
+            zk_uint32 capacity = 0;
+            zk_uint8* target = OutputOf(record, &capacity);
+            if (!inPlace && target == nullptr) {
+                record->state = kStateFinished;
+                continue;
+            }
             record->state = m_crypto->Decrypt(GetAddressValue(record->peer), GetAddressPort(record->peer), 0,
-                                              record->datagram, record->size, record->size,
-                                              inPlace ? nullptr : record->output, inPlace ? 0 : record->outputCapacity,
-                                              &record->outputLength, record->firstDatagram);
+                                              record->datagram, record->size, record->size, inPlace ? nullptr : target,
+                                              inPlace ? 0 : capacity, &record->outputLength, record->firstDatagram);
         }
         if (record->state == kStateReady) {
             CompleteReceived(record);
+            // An event handler may have removed the listener, and the queue with it.
+            if (m_crypto == nullptr || (m_flags & kFlagCreated) == 0) return;
         } else if (record->state == kStateFailed) {
             const zk_int32 index = FindPeer(record->peer);
             if (index >= 0) m_channels[index]->Disconnect();
@@ -1054,14 +1061,26 @@ void Win32UDPSocket::ProcessReceiveQueue() {
 void Win32UDPSocket::CompleteReceived(QueueRecord* record) {
     using namespace Win32UDPSocketDetail;
     record->state = kStateFinished;
-    const zk_uint8* out = m_cryptoMode == ZKNW::kCryptoInPlace ? record->datagram : record->output;
-    const zk_uint32 limit = m_cryptoMode == ZKNW::kCryptoInPlace ? record->size : record->outputCapacity;
+    zk_uint32 capacity = 0;
+    const zk_uint8* output = OutputOf(record, &capacity);
+    const zk_uint8* out = m_cryptoMode == ZKNW::kCryptoInPlace ? record->datagram : output;
+    const zk_uint32 limit = m_cryptoMode == ZKNW::kCryptoInPlace ? record->size : capacity;
     // A listener that claims more than its room delivers nothing.
     if (out == nullptr || record->outputLength > limit) return;
     zk_int32 index = record->channel;
     if (!(ValidIndex(index) && AddressEquals(m_channels[index]->GetPeer(), record->peer))) index = FindPeer(record->peer);
     if (index >= 0) DeliverToChannel(index, out, record->outputLength);
     else if (record->firstDatagram != 0) AcceptAndDeliver(record->peer, out, record->outputLength, false);
+}
+
+zk_uint8* Win32UDPSocket::OutputOf(const QueueRecord* record, zk_uint32* capacity) const {
+    // The shared buffer is looked up when used: it moves when the message size changes.
+    if (m_cryptoMode == ZKNW::kCryptoSharedBuffer) {
+        *capacity = m_bufferSize;
+        return m_buffer;
+    }
+    *capacity = record->outputCapacity;
+    return record->output;
 }
 
 void Win32UDPSocket::FreeFinished(Queue& queue, UDPByteRing& records, UDPByteRing& outputs) {

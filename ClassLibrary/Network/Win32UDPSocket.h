@@ -168,6 +168,7 @@ private:
     void ProcessSendQueue();
     void ProcessReceiveQueue();
     void CompleteReceived(QueueRecord* record);
+    zk_uint8* OutputOf(const QueueRecord* record, zk_uint32* capacity) const;
     void FreeFinished(Queue& queue, UDPByteRing& records, UDPByteRing& outputs);
     bool ReceiveQueueHolds(const plat::winsock::sockaddr_in& peer) const;
     void ClearQueues();

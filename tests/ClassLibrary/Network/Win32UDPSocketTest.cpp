@@ -384,6 +384,20 @@ TEST_F(UDPSocketFixture, ACryptoListenerCiphersEveryDatagramThroughItsQueues) {
     EXPECT_EQ(socket->GetChannel(0)->GetState(), ZKNWD::UDPChannel::kClosing);
 }
 
+TEST_F(UDPSocketFixture, ASharedBufferListenerStillWritesIntoTheBufferAfterItMoved) {
+    TagCipher cipher;
+    BindAndListen();
+    ASSERT_TRUE(SetOption(Win32UDPSocket::kOptionAnnounceAtOnce, 1));
+    ASSERT_TRUE(socket->SetCryptoListener(&cipher, ZKNW::kCryptoSharedBuffer, 4096, 4096, 1));
+    cipher.pending = 2;
+    peer.SendTo(port, std::string("\xAB", 1) + H("moved"));
+    socket->Update();
+    ASSERT_TRUE(SetOption(Win32UDPSocket::kOptionMaxMessageSize, 500));
+    socket->Update();
+    EXPECT_EQ(recorder.Types(), "307");
+    EXPECT_EQ(Read(0), "moved");
+}
+
 TEST_F(UDPSocketFixture, DisconnectingEverythingClosesTheSocketAtTheFirstQuietUpdate) {
     BindAndListen();
     const zk_int32 index = socket->Connect(kLoopback, peer.Port());
