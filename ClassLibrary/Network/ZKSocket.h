@@ -3,8 +3,14 @@
 // per-datagram crypto listener, the socket factory, and IPv4 address resolution and formatting.
 #pragma once
 
+#include <cstddef>
+
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Text/ZKBasicString.h"
+
+namespace ZKKR {
+class ZKAllocator;
+}
 
 namespace ZKIO {
 class ZKInputStream;
@@ -102,6 +108,12 @@ constexpr zk_uint32 kSocketFlagsReliableNoFin = 0x20;
 // its heap. Which threads may call a socket is given with each kind.
 class ZKSocket {
 public:
+    // A socket goes back to the heap it was made on when it is deleted, whoever deletes it.
+    static void* operator new(std::size_t size);  // the default heap
+    static void* operator new(std::size_t size, ZKKR::ZKAllocator* heap) noexcept;
+    static void operator delete(void* block);
+    static void operator delete(void* block, ZKKR::ZKAllocator* heap) noexcept;
+
     virtual ~ZKSocket() {}
     virtual bool Bind(zk_uint32 address, zk_uint16 port) = 0;
     // UDP: the peer's channel index, -1 on failure.
