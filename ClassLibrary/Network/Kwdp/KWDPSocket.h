@@ -9,6 +9,7 @@
 #include "Belko/common/src/Communication/CSNWD/KWDPPacket.h"
 #include "Belko/common/src/Communication/CSNWD/KWDPTimeWaitList.h"
 #include "ClassLibrary/Core/Kernel/ZKSyncObjects.h"
+#include "ClassLibrary/Network/Kwdp/KWDPSocketFactory.h"
 #include "ClassLibrary/Network/ZKSocket.h"
 
 namespace CSNWD {
@@ -158,9 +159,5 @@ private:
     zk_uint32 m_userData = 0;
     std::vector<zk_uint8> m_scratch;
 };
-
-// The socket factory's maker for the reliable variant of the UDP protocol (flags 4 and 0x20):
-// a socket on the network service's allocator, null when it refuses.
-ZKNW::ZKSocket* CreateKWDPSocket(void* context);
 
 }  // namespace ZKNWD
