@@ -83,6 +83,8 @@ KWDPSocket::~KWDPSocket() {
         m_callback = nullptr;
         for (Slot& slot : m_slots) DestroySlot(slot);
         m_slots.clear();
+        // The UDP socket's last events would find nothing here.
+        m_udp->SetEventCallback(nullptr);
     }
     ZKKR::DeleteObject(m_udp, ZKKR::GetAllocatorOf(m_udp));
 }
