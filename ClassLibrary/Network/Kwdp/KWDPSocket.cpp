@@ -162,6 +162,7 @@ bool KWDPSocket::SetUpChannel(zk_int32 index, zk_uint32 address, zk_uint16 port,
         return false;
     }
     slot.refused = m_accepting.refuse && !active;
+    slot.fresh = !active;
     if (slot.refused) slot.channel->MarkRefused();
     return true;
 }
@@ -231,6 +232,7 @@ void KWDPSocket::RetireChannel(zk_int32 index) {
     slot.input->Close();
     slot.output->Reset();
     slot.refused = false;
+    slot.fresh = false;
 }
 
 // ---- the UDP socket's events --------------------------------------------------------------------
@@ -288,8 +290,11 @@ void KWDPSocket::Drain(zk_int32 index) {
         m_scratch.resize(size);
         const zk_int32 got = in->Read(m_scratch.data(), size);
         if (got <= 0) break;
-        if (!Live(index) || KWDPSocketDetail::IsEnded(m_slots[index].channel->GetState())) continue;
+        if (!Live(index)) continue;
         Slot& slot = m_slots[index];
+        const bool fresh = slot.fresh;
+        slot.fresh = false;
+        if (!fresh && KWDPSocketDetail::IsEnded(slot.channel->GetState())) continue;
         bool readable = false;
         const zk_uint32 taken = slot.input->PushDatagram(m_scratch.data(), static_cast<zk_uint32>(got), &readable);
         if (slot.refused || !Live(index)) continue;

@@ -109,6 +109,8 @@ private:
         CSNWD::KWDPInputStream* input = nullptr;
         CSNWD::KWDPOutputStream* output = nullptr;
         bool refused = false;
+        // Set up for a request and not yet handed it: a refused channel reads that one request.
+        bool fresh = false;
         ZKNW::ZKSocketChannelStatistics snapshot{};
     };
     struct Accepting {

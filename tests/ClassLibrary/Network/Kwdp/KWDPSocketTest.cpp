@@ -138,6 +138,18 @@ TEST_F(KWDPPair, ARequestThatIsNotAConnectionRequestOpensNothing) {
     ws::closesocket(raw);
 }
 
+TEST_F(KWDPPair, ARefusedRequestIsResetAndNeverReachesTheServersApplication) {
+    serverEvents.answer = 4;
+    const zk_int32 index = client->Connect(kLoopback, port);
+    ASSERT_GE(index, 0);
+    ASSERT_GE(Pump([&] { return clientEvents.types.find('1') != std::string::npos; }), 0);
+    EXPECT_FALSE(client->IsConnected(index));
+    EXPECT_EQ(serverEvents.types, "3");
+    // The refused channel is retired, and its UDP channel let go.
+    ASSERT_GE(Pump([&] { return server->GetOpenChannelCount() == 0; }), 0);
+    EXPECT_EQ(serverEvents.types, "3");
+}
+
 TEST_F(KWDPPair, ShutdownEndsOnlyOnceTheUDPSocketHasClosedItsChannels) {
     const zk_int32 index = Establish();
     EXPECT_TRUE(client->Disconnect(-1));
