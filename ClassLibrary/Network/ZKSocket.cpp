@@ -2,7 +2,10 @@
 
 #include <atomic>
 #include <cstring>
+#include <new>
 
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Text/ZKTextEncoding.h"
 #include "Platform/Kernel/Winsock.h"
 
@@ -20,13 +23,29 @@ zk_uint32 ToHostOrder(zk_uint32 value) {
 
 }  // namespace ZKSocketDetail
 
+void* ZKSocket::operator new(std::size_t size) {
+    void* block = ZKKR::HeapNew(size, alignof(std::max_align_t), ZKKR::GetDefaultHeap());
+    if (block == nullptr) throw std::bad_alloc();
+    return block;
+}
+
+void* ZKSocket::operator new(std::size_t size, ZKKR::ZKAllocator* heap) noexcept {
+    return heap != nullptr ? ZKKR::HeapNew(size, alignof(std::max_align_t), heap) : nullptr;
+}
+
+void ZKSocket::operator delete(void* block) {
+    if (block != nullptr) ZKKR::HeapDelete(block, ZKKR::GetAllocatorOf(block));
+}
+
+void ZKSocket::operator delete(void* block, ZKKR::ZKAllocator* heap) noexcept { ZKKR::HeapDelete(block, heap); }
+
 void SetReliableDatagramFactory(ReliableDatagramFactory factory, void* context) {
     ZKSocketDetail::factoryContext.store(context);
     ZKSocketDetail::factory.store(factory);
 }
 
-ZKNWD::KWDPSocket* CreateSocket(zk_uint32 protocol, zk_uint32 options) {
-    if (protocol != kProtocolReliableDatagram || options != kReliableDatagramOptions) return nullptr;
+ZKSocket* CreateSocket(zk_uint32 protocol, zk_uint32 flags) {
+    if (protocol != kProtocolUdp || flags != kSocketFlagsStream) return nullptr;
     ReliableDatagramFactory factory = ZKSocketDetail::factory.load();
     return factory != nullptr ? factory(ZKSocketDetail::factoryContext.load()) : nullptr;
 }

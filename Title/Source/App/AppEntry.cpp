@@ -26,6 +26,8 @@
 #include "ClassLibrary/Logging/LoggingModule.h"
 #include "Belko/common/src/LogLayout/BelkoLogLayout.h"
 #include "ClassLibrary/Logging/Network/LoggingNetworkModule.h"
+#include "ClassLibrary/Network/Kwdp/KWDPSocketFactory.h"
+#include "ClassLibrary/Network/ZKSocket.h"
 #include "ClassLibrary/Resource/ResourceModule.h"
 #include "ClassLibrary/Serialize/Archive/SerializeModule.h"
 #include "Framework/Source/Draw/GX/FrameworkDrawGXModule.h"
@@ -371,6 +373,8 @@ int GreyvaultMain(int argc, char** argv) {
     ZKLY::RegisterSoundLayerModule();
     FFX::RegisterEffectLibraryModule();
     ZKNW::RegisterLoggingNetworkModule();
+    // The network log appender's connections are reliable-datagram sockets.
+    ZKNW::SetReliableDatagramFactory(&ZKNWD::CreateKWDPSocket, nullptr);
     Belko::System::RegisterBelkoLoggingModule();
     ZKIOD::RegisterBinderModule();
     ZKSZ::RegisterSerializeModule();

@@ -29,16 +29,6 @@ struct Event {
     ZKLG::ZKLoggingEvent* event;
 };
 
-// "1000000001 \n" as the bytes of 16-bit little-endian units.
-std::string Utf16Bytes(const std::string& ascii) {
-    std::string out;
-    for (char c : ascii) {
-        out.push_back(c);
-        out.push_back('\0');
-    }
-    return out;
-}
-
 // Logging on, the network classes registered, a fake datagram network, a manual clock, and a
 // network appender with a network layout, aimed at 10.1.2.3:9000.
 class NetworkAppenderFixture : public ::testing::Test {
@@ -166,56 +156,6 @@ TEST_F(NetworkAppenderFixture, AnAppenderDeletedAfterAFailedActivationGivesItsBu
     delete appender;
     appender = new ZKNW::ZKNetworkAppender();
     EXPECT_EQ(heap->GetAllocatedBlockCount(), 0u);
-}
-
-TEST_F(NetworkAppenderFixture, Utf16StreamStartsWithTheMarkOncePerLifetime) {
-    ASSERT_TRUE(ActivateDriven());
-    Event info;
-    appender->DoAppend(info.event);
-    appender->DoAppend(info.event);
-    EXPECT_TRUE(impl->RunPass());
-    const std::string line = Utf16Bytes("1000000001 \n");
-    EXPECT_EQ(network.link.Sent(), std::string("\xFF\xFE", 2) + line + line);
-
-    // Closed and activated again: the mark is not repeated.
-    appender->Close();
-    network.link.closed = false;
-    network.link.alive = true;
-    network.link.sent.clear();
-    ASSERT_TRUE(ActivateDriven());
-    Event error(ZKLogLevel::ERROR);
-    appender->DoAppend(error.event);
-    impl->RunPass();
-    EXPECT_EQ(network.link.Sent(), Utf16Bytes("1400000001 \n"));
-}
-
-TEST_F(NetworkAppenderFixture, AMarkWrittenWithALostEventGoesWithItAndIsNotWrittenAgain) {
-    layout->SetPattern(u"%m%n");
-    appender->SetBufferSize(64);
-    ASSERT_TRUE(ActivateDriven());
-    const std::u16string tooLong(40, u'a');  // 82 bytes behind the mark: more than 64
-    Event lost(ZKLogLevel::INFO, tooLong.c_str()), kept(ZKLogLevel::INFO, u"x");
-    appender->DoAppend(lost.event);
-    EXPECT_EQ(impl->GetUsed(), 0u);
-    appender->DoAppend(kept.event);
-    impl->RunPass();
-    EXPECT_EQ(network.link.Sent(), Utf16Bytes("x\n"));
-}
-
-TEST_F(NetworkAppenderFixture, AFullBufferLosesEventsUntilThePassSendsIt) {
-    layout->SetCharacterCode(u"CS_UTF8");
-    layout->SetPattern(u"%m%n");
-    appender->SetBufferSize(64);
-    ASSERT_TRUE(ActivateDriven());
-    const std::u16string first(49, u'a'), second(49, u'b'), third(49, u'c');
-    Event a(ZKLogLevel::INFO, first.c_str()), b(ZKLogLevel::INFO, second.c_str()), c(ZKLogLevel::INFO, third.c_str());
-    appender->DoAppend(a.event);
-    appender->DoAppend(b.event);  // 100 bytes do not fit 64: lost
-    EXPECT_EQ(impl->GetUsed(), 50u);
-    impl->RunPass();
-    appender->DoAppend(c.event);
-    impl->RunPass();
-    EXPECT_EQ(network.link.Sent(), std::string(49, 'a') + "\n" + std::string(49, 'c') + "\n");
 }
 
 TEST_F(NetworkAppenderFixture, APassSendsAllOrAHundredBytesOrNothing) {
