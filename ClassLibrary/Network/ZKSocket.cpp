@@ -25,8 +25,8 @@ void SetReliableDatagramFactory(ReliableDatagramFactory factory, void* context) 
     ZKSocketDetail::factory.store(factory);
 }
 
-ZKNWD::KWDPSocket* CreateSocket(zk_uint32 protocol, zk_uint32 options) {
-    if (protocol != kProtocolReliableDatagram || options != kReliableDatagramOptions) return nullptr;
+ZKSocket* CreateSocket(zk_uint32 protocol, zk_uint32 flags) {
+    if (protocol != kProtocolUdp || flags != kSocketFlagsStream) return nullptr;
     ReliableDatagramFactory factory = ZKSocketDetail::factory.load();
     return factory != nullptr ? factory(ZKSocketDetail::factoryContext.load()) : nullptr;
 }

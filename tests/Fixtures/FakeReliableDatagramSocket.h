@@ -18,7 +18,7 @@ struct FakeDatagramLink {
     std::string sent;              // every byte written to the connection, in order
     unsigned writable = 1u << 20;  // what the stream takes now
     bool alive = true;
-    bool closed = false;           // Close(-1) was called
+    bool closed = false;           // Disconnect(-1) was called
     bool endsOnClose = true;       // false: the connection never reports its end
     bool deleted = false;
     int connectResult = 7;         // the handle Connect answers (-1: failure)
@@ -47,7 +47,10 @@ struct FakeDatagramLink {
             std::lock_guard<std::mutex> lock(mutex);
             target = listener;
         }
-        if (target != nullptr) target->OnSocketEvent(ZKNW::ZKSocketEvent{connectResult, kind});
+        ZKNW::ZKSocketEvent event{};
+        event.type = kind;
+        event.channel = connectResult;
+        if (target != nullptr) target->OnSocketEvent(nullptr, &event);
     }
 };
 
@@ -79,7 +82,7 @@ private:
     FakeDatagramLink* m_link;
 };
 
-class FakeReliableDatagramSocket : public ZKNWD::KWDPSocket {
+class FakeReliableDatagramSocket : public ZKNW::ZKSocket {
 public:
     explicit FakeReliableDatagramSocket(FakeDatagramLink* link) : m_link(link), m_stream(link) {}
     ~FakeReliableDatagramSocket() override {
@@ -87,42 +90,76 @@ public:
         m_link->deleted = true;
         m_link->listener = nullptr;
     }
-    bool SetOption(zk_uint32 option, zk_uint32 value, zk_uint32) override {
+    bool SetOption(zk_uint32 option, const void* value, zk_uint32* size) override {
         std::lock_guard<std::mutex> lock(m_link->mutex);
+        if (value == nullptr || size == nullptr || *size < 4) return false;
         m_link->option = option;
-        m_link->optionValue = value;
+        std::memcpy(&m_link->optionValue, value, 4);
+        *size = 4;
         return true;
     }
-    void SetEventListener(ZKNW::ZKSocketEventListener* listener, zk_uint32) override {
+    bool GetOption(zk_uint32, void*, zk_uint32*) override { return false; }
+    void SetEventListener(ZKNW::ZKSocketEventListener* listener, bool) override {
         std::lock_guard<std::mutex> lock(m_link->mutex);
         m_link->listener = listener;
     }
+    void SetEventCallback(ZKNW::ZKSocketEventCallback) override {}
+    bool Bind(zk_uint32, zk_uint16) override { return true; }
     zk_int32 Connect(zk_uint32 address, zk_uint16 port) override {
         std::lock_guard<std::mutex> lock(m_link->mutex);
         m_link->connectAddress = address;
         m_link->connectPort = port;
         return m_link->connectResult;
     }
-    ZKIO::ZKOutputStream* GetOutputStream(zk_int32 handle) override {
+    ZKIO::ZKOutputStream* AcquireOutputStream(zk_int32 handle) override {
         std::lock_guard<std::mutex> lock(m_link->mutex);
         if (handle != m_link->connectResult || m_link->closed) return nullptr;
         ++m_link->streamsOut;
         return &m_stream;
     }
-    void ReleaseOutputStream(zk_int32) override {
+    bool ReleaseOutputStream(zk_int32) override {
         std::lock_guard<std::mutex> lock(m_link->mutex);
         --m_link->streamsOut;
+        return true;
     }
-    bool IsAlive() override {
+    ZKIO::ZKOutputStream* GetOutputStream(zk_int32) override { return nullptr; }
+    ZKIO::ZKInputStream* GetInputStream(zk_int32) override { return nullptr; }
+    ZKIO::ZKInputStream* AcquireInputStream(zk_int32) override { return nullptr; }
+    bool ReleaseInputStream(zk_int32) override { return false; }
+    bool Update() override {
         std::lock_guard<std::mutex> lock(m_link->mutex);
         return m_link->alive;
     }
-    void Close(zk_int32) override {
+    bool Poll() override { return Update(); }
+    bool Wait(zk_int32) override { return true; }
+    bool Wake() override { return true; }
+    bool IsConnected(zk_int32) override { return Update(); }
+    bool Disconnect(zk_int32) override {
         std::lock_guard<std::mutex> lock(m_link->mutex);
         m_link->closed = true;
         // A closed connection ends once the peer has acknowledged; the fake's peer has at once.
         if (m_link->endsOnClose) m_link->alive = false;
+        return true;
     }
+    zk_uint32 GetRemoteAddress(zk_int32) override { return m_link->connectAddress; }
+    zk_uint16 GetRemotePort(zk_int32) override { return m_link->connectPort; }
+    zk_uint16 GetRemotePortHigh(zk_int32) override { return 0; }
+    zk_uint32 GetLocalAddress(zk_int32) override { return 0; }
+    zk_uint16 GetLocalPort(zk_int32) override { return 0; }
+    zk_uint16 GetLocalPortHigh(zk_int32) override { return 0; }
+    zk_uint32 GetProtocolId() override { return ZKNW::kProtocolUdp; }
+    zk_uint32 GetTypeFlags() override { return ZKNW::kSocketFlagsStream; }
+    bool GetChannelStatistics(zk_int32, ZKNW::ZKSocketChannelStatistics*) override { return false; }
+    const ZKNW::ZKSocketChannelStatistics* GetChannelStatisticsRecord(zk_int32) override { return nullptr; }
+    bool SetCryptoListener(ZKNW::ZKSocketCryptoListener*, zk_uint32, zk_uint32, zk_uint32, zk_uint32) override {
+        return false;
+    }
+    void RemoveCryptoListener() override {}
+    void SetUserData(zk_uint32) override {}
+    bool SetChannelUserData(zk_int32, zk_uint32) override { return false; }
+    zk_uint32 GetUserData() override { return 0; }
+    zk_uint32 GetChannelUserData(zk_int32) override { return 0; }
+    zk_int32 GetOpenChannelCount() override { return 1; }
 
 private:
     FakeDatagramLink* m_link;
@@ -140,7 +177,7 @@ public:
     FakeDatagramLink link;
 
 private:
-    static ZKNWD::KWDPSocket* Make(void* context) {
+    static ZKNW::ZKSocket* Make(void* context) {
         return new FakeReliableDatagramSocket(static_cast<FakeDatagramLink*>(context));
     }
 };

@@ -138,10 +138,12 @@ bool ZKNetworkAppenderImpl::Activate(ZKKR::ZKAllocator* allocator, ZKLG::ZKLayou
 
     if (!ZKNW::InitializeNetwork(nullptr)) return false;
     bool ok = false;
-    m_socket = ZKNW::CreateSocket(ZKNW::kProtocolReliableDatagram, ZKNW::kReliableDatagramOptions);
+    m_socket = ZKNW::CreateSocket(ZKNW::kProtocolUdp, ZKNW::kSocketFlagsStream);
     if (m_socket != nullptr) {
-        m_socket->SetOption(ZKNW::kSocketOptionDatagramBuffer, 16384, 4);
-        m_socket->SetEventListener(this, 0);
+        const zk_uint32 sendBuffer = 16384;
+        zk_uint32 size = sizeof(sendBuffer);
+        m_socket->SetOption(ZKNW::kSocketOptionDatagramBuffer, &sendBuffer, &size);
+        m_socket->SetEventListener(this, false);
         m_handle = m_socket->Connect(m_serverAddress, m_serverPort);
         ok = m_handle != -1;
     }
@@ -193,7 +195,7 @@ bool ZKNetworkAppenderImpl::RunPass() {
     {
         ScopedLock lock(m_bufferLock);
         if (m_used > 0 && m_socket != nullptr) {
-            ZKIO::ZKOutputStream* stream = m_socket->GetOutputStream(m_handle);
+            ZKIO::ZKOutputStream* stream = m_socket->AcquireOutputStream(m_handle);
             if (stream != nullptr) {
                 const zk_uint32 writable = stream->GetWritableSize();
                 if (writable >= m_used) {
@@ -209,13 +211,13 @@ bool ZKNetworkAppenderImpl::RunPass() {
         }
     }
     const zk_int32 state = GetState();
-    if (m_socket != nullptr && !m_socket->IsAlive()) {
+    if (m_socket != nullptr && !m_socket->Update()) {
         DeleteSocket();
         SetState(ZKNW::kNetworkAppenderFinished);
         return false;
     }
     if (state == ZKNW::kNetworkAppenderStopRequested && m_socket != nullptr) {
-        ZKIO::ZKOutputStream* stream = m_socket->GetOutputStream(m_handle);
+        ZKIO::ZKOutputStream* stream = m_socket->AcquireOutputStream(m_handle);
         if (stream != nullptr) {
             const zk_wchar* footer = m_layout != nullptr ? m_layout->GetFooter() : nullptr;
             if (footer != nullptr && footer[0] != 0) {
@@ -224,7 +226,7 @@ bool ZKNetworkAppenderImpl::RunPass() {
             }
             m_socket->ReleaseOutputStream(m_handle);
         }
-        m_socket->Close(-1);
+        m_socket->Disconnect(-1);
         m_closeDeadline = ZKNW::GetCurrentMilliseconds() + kCloseWaitMilliseconds;
         SetState(ZKNW::kNetworkAppenderClosing);
     } else if (state == ZKNW::kNetworkAppenderClosing && ZKNW::GetCurrentMilliseconds() > m_closeDeadline) {
@@ -244,10 +246,11 @@ void ZKNetworkAppenderImpl::Run(ZKKR::ZKThreadMessagePort&) {
     while (RunPass()) ZKKR::SleepMicroseconds(100000);
 }
 
-void ZKNetworkAppenderImpl::OnSocketEvent(const ZKNW::ZKSocketEvent& event) {
-    if (event.kind != 1 && event.kind != 2) return;
+zk_int32 ZKNetworkAppenderImpl::OnSocketEvent(ZKNW::ZKSocket*, ZKNW::ZKSocketEvent* event) {
+    if (event->type != 1 && event->type != 2) return 0;
     ScopedLock lock(m_stateLock);
     if (m_state == ZKNW::kNetworkAppenderServing) m_state = ZKNW::kNetworkAppenderStopRequested;
+    return 0;
 }
 
 bool ZKNetworkAppenderImpl::RequestStop() {
@@ -274,7 +277,7 @@ void ZKNetworkAppenderImpl::Finish() {
         // Without a thread nothing has wound the connection down: do it here.
         ScopedLock lock(m_bufferLock);
         if (m_socket != nullptr) {
-            m_socket->Close(-1);
+            m_socket->Disconnect(-1);
             DeleteSocket();
         }
     }

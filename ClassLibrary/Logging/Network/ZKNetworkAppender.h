@@ -43,7 +43,7 @@ public:
     // connection or a stop request. False once the loop is over (state 4).
     bool RunPass();
     void Run(ZKKR::ZKThreadMessagePort& port) override;
-    void OnSocketEvent(const ZKNW::ZKSocketEvent& event) override;
+    zk_int32 OnSocketEvent(ZKNW::ZKSocket* socket, ZKNW::ZKSocketEvent* event) override;
 
     zk_int32 GetState();
     zk_uint32 GetServerAddress() const { return m_serverAddress; }
@@ -64,7 +64,7 @@ private:
     ZKKR::ZKAllocator* m_allocator;
     ZKLG::ZKLayout* m_layout;
     ZKNW::ZKNetworkAppender* m_appender;
-    KWDPSocket* m_socket;
+    ZKNW::ZKSocket* m_socket;
     zk_uint16 m_serverPort;
     zk_uint32 m_serverAddress;
     zk_int32 m_handle;
