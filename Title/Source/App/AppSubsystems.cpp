@@ -95,12 +95,14 @@ bool AppSubsystems::StartNetworkService() {
     ZKNW::NetworkServiceSettings settings;
     MakeDefaultNetworkStartParams(settings);
     if (settings.parentAllocator != nullptr) ZKNW::SetDefaultNetworkServiceSettings(&settings);
-    return ZKNW::InitializeNetwork(nullptr);
+    m_networkServiceStarted = ZKNW::InitializeNetwork(nullptr);
+    return m_networkServiceStarted;
 }
 
 void AppSubsystems::StopNetworkService() {
     Note("NetworkService.Stop");
-    ZKNW::FinalizeNetwork(0, 0);
+    if (m_networkServiceStarted) ZKNW::FinalizeNetwork(0, 0);
+    m_networkServiceStarted = false;
     // The network heap ends with the application: later starts go back to the system heap.
     if (!ZKNW::IsNetworkStarted()) ZKNW::SetDefaultNetworkServiceSettings(nullptr);
 }
