@@ -2,6 +2,7 @@
 // allocator.
 #pragma once
 
+#include "ClassLibrary/Network/ZKSocket.h"
 #include "ClassLibrary/Network/ZKSocketFactory.h"
 
 namespace ZKNWD {
@@ -10,7 +11,7 @@ class TCPSocketFactory : public ZKNW::ZKSocketFactory {
 public:
     const char* GetName() override { return "TCP"; }
     const zk_wchar* GetWideName() override { return u"TCP"; }
-    zk_uint32 GetProtocolId() override { return ZKNW::kProtocolIdTcp; }
+    zk_uint32 GetProtocolId() override { return ZKNW::kProtocolTcp; }
     ZKNW::ZKServerSocket* CreateServerSocket(zk_uint32 flags) override;
     ZKNW::ZKSocket* CreateSocket(zk_uint32 flags) override;
 };

@@ -16,14 +16,9 @@ public:
     virtual ~ZKProtocolInfo() {}
 };
 
-// Creation flags: 0 the plain socket of the protocol; 0x4 the reliable datagram protocol over it;
-// 0x20 its variant. Any of kSocketFlagsRefused makes every factory answer null.
-constexpr zk_uint32 kSocketFlagReliable = 0x4;
-constexpr zk_uint32 kSocketFlagReliableNoFin = 0x20;
+// Any of these creation flags makes every factory answer null (the others are with the socket
+// interface: 0 plain, 0x4 stream or reliable datagrams, 0x20 the reliable variant).
 constexpr zk_uint32 kSocketFlagsRefused = 0x1 | 0x2 | 0x8;
-
-constexpr zk_uint32 kProtocolIdTcp = 0x1000;
-constexpr zk_uint32 kProtocolIdUdp = 0x1001;
 
 class ZKSocketFactory : public ZKProtocolInfo {
 public:
