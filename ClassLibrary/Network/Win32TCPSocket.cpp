@@ -312,8 +312,12 @@ bool Win32TCPSocket::Disconnect(zk_int32) {
     // a connect time-out's length has passed.
     const zk_uint64 deadline = ZKNW::ZKNetworkService::GetTimeMs() + s_connectTimeoutSeconds * 1000ull;
     while (m_output.HasUnsent() && m_output.IsOpen()) {
+        const zk_uint32 before = m_output.GetUnsent();
         if (!Update() || !m_connected) break;
         if (ZKNW::ZKNetworkService::GetTimeMs() > deadline) break;
+        // A peer that reads slowly is given time rather than a busy loop; on a manual clock the
+        // sleep is what moves time towards the deadline.
+        if (m_output.GetUnsent() == before) ZKKR::SleepMicroseconds(1000);
     }
     m_output.Close();
     if (m_socket != -1) Win32TCPSocketDetail::Shutdown(m_socket, ws::WS_SD_SEND);

@@ -83,6 +83,7 @@ public:
     // its socket.
     bool Send();
     bool HasUnsent() const { return m_buffer.GetUnread() > 0; }
+    zk_uint32 GetUnsent() const { return m_buffer.GetUnread(); }
 
 private:
     Win32TCPStreamBuffer m_buffer;

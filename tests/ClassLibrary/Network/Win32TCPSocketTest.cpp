@@ -145,6 +145,26 @@ TEST_F(TCPSocket, APeersEndClosesAClosingSocketAtItsNextUpdate) {
     EXPECT_TRUE(closed);
 }
 
+TEST_F(TCPSocket, ADisconnectToAPeerThatNeverReadsGivesUpAfterTheConnectTimeOut) {
+    Connect();
+    ZKIO::ZKOutputStream* out = client->GetOutputStream(0);
+    std::string block(4096, 'z');
+    // Fill the system's buffers until nothing more leaves (bounded: they hold a few megabytes).
+    for (int i = 0; i < 100000; ++i) {
+        out->Write(block.data(), static_cast<zk_uint32>(block.size()));
+        ASSERT_TRUE(client->Update());
+        if (out->GetWritableSize() == 0) break;
+    }
+    ASSERT_EQ(out->GetWritableSize(), 0u);
+    const zk_uint64 start = ZKNW::GetCurrentMilliseconds();
+    EXPECT_TRUE(client->Disconnect(0));
+    const zk_uint64 waited = ZKNW::GetCurrentMilliseconds() - start;
+    EXPECT_GE(waited, 10000u);
+    EXPECT_LT(waited, 10100u);
+    EXPECT_FALSE(client->IsConnected(0));
+    EXPECT_FALSE(out->IsOpen());
+}
+
 TEST_F(TCPSocket, AListeningSocketListensOnceAndAcceptsNothingOnceClosed) {
     ASSERT_TRUE(server->Listen(0, kLoopback, 1));
     EXPECT_EQ(server->GetLocalAddress(), kLoopback);
