@@ -165,6 +165,27 @@ TEST_F(TCPSocket, ADisconnectToAPeerThatNeverReadsGivesUpAfterTheConnectTimeOut)
     EXPECT_FALSE(out->IsOpen());
 }
 
+TEST_F(TCPSocket, OptionsGoThroughTheOptionTableAndControlCommandsToIoctl) {
+    client = ZKNW::ZKNetworkService::CreateSocket(ZKNW::kProtocolTcp, 0);
+    zk_int32 value = 1;
+    zk_uint32 size = sizeof(value);
+    EXPECT_FALSE(client->SetOption(15, nullptr, &size));
+    EXPECT_FALSE(client->SetOption(15, &value, nullptr));
+    EXPECT_FALSE(client->SetOption(33, &value, &size));
+    EXPECT_EQ(Tcp(client)->GetSocketHandle(), -1);
+    EXPECT_TRUE(client->SetOption(15, &value, &size));  // no delay; makes the system socket
+    EXPECT_NE(Tcp(client)->GetSocketHandle(), -1);
+    zk_int32 read = 0;
+    zk_uint32 readSize = sizeof(read);
+    EXPECT_TRUE(client->GetOption(15, &read, &readSize));
+    EXPECT_NE(read, 0);
+    EXPECT_TRUE(client->SetOption(24, &value, &size));  // non-blocking mode
+    EXPECT_FALSE(client->GetOption(24, &read, &readSize));  // control commands cannot be read
+    EXPECT_FALSE(client->GetOption(13, &read, &readSize));  // no such option
+    zk_uint32 nothing = 0;
+    EXPECT_FALSE(client->SetOption(16, &value, &nothing));  // the library's own level: refused
+}
+
 TEST_F(TCPSocket, AListeningSocketListensOnceAndAcceptsNothingOnceClosed) {
     ASSERT_TRUE(server->Listen(0, kLoopback, 1));
     EXPECT_EQ(server->GetLocalAddress(), kLoopback);
