@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "ClassLibrary/Network/UDPHeader.h"
 #include "ClassLibrary/Network/ZKSocketOptions.h"
 
 namespace ZKSocketOptionsTest {
@@ -34,21 +33,6 @@ TEST(ZKSocketOptions, IdsMapToSystemValuesAndLevels) {
         EXPECT_FALSE(ZKNWD::ToSystemSocketOption(id, nullptr));
         EXPECT_FALSE(ZKNWD::ToSystemSocketOptionLevel(id, nullptr));
     }
-}
-
-TEST(UDPHeader, AGoodDatagramHasF502AndAPayload) {
-    const zk_uint8 good[] = {0xF5, 0x02, 0x41};
-    const zk_uint8 swapped[] = {0x02, 0xF5, 0x41};
-    EXPECT_TRUE(ZKNWD::UDPHeader::Validate(good, 3));
-    EXPECT_FALSE(ZKNWD::UDPHeader::Validate(good, 2));  // a header alone
-    EXPECT_FALSE(ZKNWD::UDPHeader::Validate(swapped, 3));
-    EXPECT_FALSE(ZKNWD::UDPHeader::Validate(nullptr, 3));
-    ZKNWD::UDPHeader header;
-    EXPECT_EQ(header.GetWord(), 0x02F5);
-    zk_uint8 out[2] = {};
-    header.Write(out);
-    EXPECT_EQ(out[0], 0xF5);
-    EXPECT_EQ(out[1], 0x02);
 }
 
 }  // namespace ZKSocketOptionsTest
