@@ -1,5 +1,7 @@
 #include "ClassLibrary/Network/ZKNetworkServiceImpl.h"
 
+#include <chrono>
+
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
@@ -233,12 +235,16 @@ void ZKNetworkServiceImpl::StopAppenders(ZKUT::PODVectorBase* ZKNetworkServiceIm
         for (zk_uint32 i = 0; i < Count<Entry>(this->*list); ++i) Begin<Entry>(this->*list)[i]->RequestStop();
     }
     const zk_uint64 deadline = GetCurrentMilliseconds() + kAppenderStopLimitMilliseconds;
+    // A manual clock's sleeps do not block: its 10 s can pass before the appenders' own threads
+    // have run at all. The limit therefore also waits for a little real time.
+    const std::chrono::steady_clock::time_point floor =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(kAppenderStopFloorMilliseconds);
     for (;;) {
         {
             Hold lock(m_mutex);
             if (Count<Entry>(this->*list) == 0) return;
         }
-        if (GetCurrentMilliseconds() >= deadline) break;
+        if (GetCurrentMilliseconds() >= deadline && std::chrono::steady_clock::now() >= floor) break;
         ZKKR::SleepMicroseconds(kAppenderPollMicroseconds);
         Hold lock(m_mutex);
         for (zk_uint32 i = 0; i < Count<Entry>(this->*list); ++i)

@@ -39,6 +39,8 @@ public:
     // How long the last release waits for the appenders to stop before it drops them.
     static constexpr zk_uint64 kAppenderStopLimitMilliseconds = 10000;
     static constexpr zk_uint32 kAppenderPollMicroseconds = 16000;
+    // Real time the limit waits at the least, whatever the clock says.
+    static constexpr zk_uint32 kAppenderStopFloorMilliseconds = 250;
 
     ZKNetworkServiceImpl();
     // Finalises whatever is left, as a last release would (the service does not restart itself).

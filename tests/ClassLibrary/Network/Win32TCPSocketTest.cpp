@@ -54,7 +54,7 @@ protected:
         ASSERT_TRUE(server->Listen(0, kLoopback, -1));  // -1: the system's largest backlog
         ASSERT_TRUE(server->IsListening());
         ASSERT_NE(server->GetLocalPort(), 0);
-        client = ZKNW::ZKNetworkService::CreateSocket(ZKNW::kProtocolTcp, 0);
+        if (client == nullptr) client = ZKNW::ZKNetworkService::CreateSocket(ZKNW::kProtocolTcp, 0);
         ASSERT_NE(client, nullptr);
         ASSERT_EQ(client->Connect(kLoopback, server->GetLocalPort()), 0);
         accepted = server->Accept();  // blocking: the connection is complete once it answers
@@ -146,6 +146,12 @@ TEST_F(TCPSocket, APeersEndClosesAClosingSocketAtItsNextUpdate) {
 }
 
 TEST_F(TCPSocket, ADisconnectToAPeerThatNeverReadsGivesUpAfterTheConnectTimeOut) {
+    // Fixed small buffers on both sides, so the system does not grow them while the test waits.
+    const zk_int32 small = 4096;
+    zk_uint32 size = sizeof(small);
+    client = ZKNW::ZKNetworkService::CreateSocket(ZKNW::kProtocolTcp, 0);
+    ASSERT_TRUE(client->SetOption(12, &small, &size));
+    ASSERT_TRUE(server->SetOption(9, &small, &size));
     Connect();
     ZKIO::ZKOutputStream* out = client->GetOutputStream(0);
     std::string block(4096, 'z');

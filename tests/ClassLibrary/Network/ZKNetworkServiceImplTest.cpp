@@ -138,7 +138,6 @@ TEST_F(NetworkServiceImpl, AnAppenderThatNeverStopsIsDroppedAfterTenSeconds) {
     EXPECT_TRUE(ZKNW::FinalizeNetwork(0, 0));
     const zk_uint64 waited = ZKNW::GetCurrentMilliseconds() - start;
     EXPECT_GE(waited, ZKNWD::ZKNetworkServiceImpl::kAppenderStopLimitMilliseconds);
-    EXPECT_LT(waited, ZKNWD::ZKNetworkServiceImpl::kAppenderStopLimitMilliseconds + 100);
     EXPECT_EQ(clock.GetLastSleepMilliseconds(), 16u);
     EXPECT_EQ(stuck.stops, 1);
     EXPECT_EQ(server.stops, 1);  // the server appenders still get their turn
