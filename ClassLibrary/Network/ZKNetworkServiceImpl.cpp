@@ -73,10 +73,6 @@ bool SameText(const zk_wchar* a, const zk_wchar* b) {
 
 }  // namespace ZKNetworkServiceImplDetail
 
-using ZKNetworkServiceImplDetail::Begin;
-using ZKNetworkServiceImplDetail::Count;
-using ZKNetworkServiceImplDetail::Hold;
-
 zk_uint64 ZKNetworkServiceImpl::TicksPerMillisecond(zk_uint64 frequency) {
     const zk_uint64 ticks = frequency / 1000;
     return ticks == 0 ? 1 : ticks;
@@ -97,7 +93,7 @@ ZKNetworkServiceImpl::ZKNetworkServiceImpl()
 
 ZKNetworkServiceImpl::~ZKNetworkServiceImpl() {
     {
-        Hold lock(m_mutex);
+        ZKNetworkServiceImplDetail::Hold lock(m_mutex);
         m_autoInitialize = 0;
         if (m_allocator != nullptr) {
             m_initializeCount = 1;
@@ -116,7 +112,7 @@ bool ZKNetworkServiceImpl::Initialize(const ZKNW::NetworkServiceSettings* settin
     const ZKNW::NetworkServiceSettings defaults = ZKNW::GetDefaultNetworkServiceSettings();
     if (settings == nullptr) settings = &defaults;
     if (settings->parentAllocator == nullptr && settings->buffer == nullptr) return false;
-    Hold lock(m_mutex);
+    ZKNetworkServiceImplDetail::Hold lock(m_mutex);
     ++m_initializeCount;
     if (m_allocator != nullptr) return true;
     // A start that fails leaves no count behind: its caller sees false and never releases it, and
@@ -170,11 +166,11 @@ void ZKNetworkServiceImpl::InstallDefaultFactories() {
 }
 
 bool ZKNetworkServiceImpl::InstallSocketFactory(ZKNW::ZKSocketFactory* factory, bool owned) {
-    Hold lock(m_mutex);
+    ZKNetworkServiceImplDetail::Hold lock(m_mutex);
     if (factory == nullptr || m_factories == nullptr) return false;
-    const zk_uint32 count = Count<FactoryEntry>(m_factories);
+    const zk_uint32 count = ZKNetworkServiceImplDetail::Count<FactoryEntry>(m_factories);
     for (zk_uint32 i = 0; i < count; ++i) {
-        ZKNW::ZKSocketFactory* present = Begin<FactoryEntry>(m_factories)[i].factory;
+        ZKNW::ZKSocketFactory* present = ZKNetworkServiceImplDetail::Begin<FactoryEntry>(m_factories)[i].factory;
         if (present == factory || present->GetProtocolId() == factory->GetProtocolId() ||
             ZKNetworkServiceImplDetail::SameText(present->GetWideName(), factory->GetWideName()) ||
             ZKNetworkServiceImplDetail::SameText(present->GetName(), factory->GetName()))
@@ -187,30 +183,30 @@ bool ZKNetworkServiceImpl::InstallSocketFactory(ZKNW::ZKSocketFactory* factory, 
 }
 
 zk_uint32 ZKNetworkServiceImpl::GetFactoryCount() const {
-    return Count<FactoryEntry>(m_factories);
+    return ZKNetworkServiceImplDetail::Count<FactoryEntry>(m_factories);
 }
 
 ZKNW::ZKSocketFactory* ZKNetworkServiceImpl::GetFactory(zk_uint32 index) const {
-    return index < GetFactoryCount() ? Begin<FactoryEntry>(m_factories)[index].factory : nullptr;
+    return index < GetFactoryCount() ? ZKNetworkServiceImplDetail::Begin<FactoryEntry>(m_factories)[index].factory : nullptr;
 }
 
 ZKNW::ZKSocket* ZKNetworkServiceImpl::CreateSocket(zk_uint32 protocolId, zk_uint32 flags) {
     const zk_uint32 count = GetFactoryCount();
     for (zk_uint32 i = 0; i < count; ++i) {
-        ZKNW::ZKSocketFactory* factory = Begin<FactoryEntry>(m_factories)[i].factory;
+        ZKNW::ZKSocketFactory* factory = ZKNetworkServiceImplDetail::Begin<FactoryEntry>(m_factories)[i].factory;
         if (factory->GetProtocolId() == protocolId) return factory->CreateSocket(flags);
     }
     return nullptr;
 }
 
 ZKKR::ZKAllocator* ZKNetworkServiceImpl::GetAllocator() {
-    Hold lock(m_mutex);
+    ZKNetworkServiceImplDetail::Hold lock(m_mutex);
     if (m_allocator == nullptr && m_autoInitialize != 0) Initialize(nullptr);
     return m_allocator;
 }
 
 bool ZKNetworkServiceImpl::Finalize(bool autoInitialize, zk_int32) {
-    Hold lock(m_mutex);
+    ZKNetworkServiceImplDetail::Hold lock(m_mutex);
     if (m_allocator == nullptr) return true;
     const zk_int32 remaining = --m_initializeCount;
     // An appender that stops releases the service from inside the stop: it only counts.
@@ -231,8 +227,8 @@ bool ZKNetworkServiceImpl::Finalize(bool autoInitialize, zk_int32) {
 void ZKNetworkServiceImpl::StopAppenders(ZKUT::PODVectorBase* ZKNetworkServiceImpl::*list) {
     typedef ZKNW::ZKNetworkServiceClient* Entry;
     {
-        Hold lock(m_mutex);
-        for (zk_uint32 i = 0; i < Count<Entry>(this->*list); ++i) Begin<Entry>(this->*list)[i]->RequestStop();
+        ZKNetworkServiceImplDetail::Hold lock(m_mutex);
+        for (zk_uint32 i = 0; i < ZKNetworkServiceImplDetail::Count<Entry>(this->*list); ++i) ZKNetworkServiceImplDetail::Begin<Entry>(this->*list)[i]->RequestStop();
     }
     const zk_uint64 deadline = GetCurrentMilliseconds() + kAppenderStopLimitMilliseconds;
     // A manual clock's sleeps do not block: its 10 s can pass before the appenders' own threads
@@ -241,18 +237,18 @@ void ZKNetworkServiceImpl::StopAppenders(ZKUT::PODVectorBase* ZKNetworkServiceIm
         std::chrono::steady_clock::now() + std::chrono::milliseconds(kAppenderStopFloorMilliseconds);
     for (;;) {
         {
-            Hold lock(m_mutex);
-            if (Count<Entry>(this->*list) == 0) return;
+            ZKNetworkServiceImplDetail::Hold lock(m_mutex);
+            if (ZKNetworkServiceImplDetail::Count<Entry>(this->*list) == 0) return;
         }
         if (GetCurrentMilliseconds() >= deadline && std::chrono::steady_clock::now() >= floor) break;
         ZKKR::SleepMicroseconds(kAppenderPollMicroseconds);
-        Hold lock(m_mutex);
-        for (zk_uint32 i = 0; i < Count<Entry>(this->*list); ++i)
-            if (Begin<Entry>(this->*list)[i]->TryFinish()) break;
+        ZKNetworkServiceImplDetail::Hold lock(m_mutex);
+        for (zk_uint32 i = 0; i < ZKNetworkServiceImplDetail::Count<Entry>(this->*list); ++i)
+            if (ZKNetworkServiceImplDetail::Begin<Entry>(this->*list)[i]->TryFinish()) break;
     }
     // An appender that never stops must not hold the shutdown up for ever: it is forgotten.
-    Hold lock(m_mutex);
-    const zk_uint32 left = Count<Entry>(this->*list);
+    ZKNetworkServiceImplDetail::Hold lock(m_mutex);
+    const zk_uint32 left = ZKNetworkServiceImplDetail::Count<Entry>(this->*list);
     ZKKR::TracePrint(true, "ZKNetworkService: %u network appender(s) did not stop within %u ms; dropped.\n", left,
                      static_cast<zk_uint32>(kAppenderStopLimitMilliseconds));
     (this->*list)->Resize(0);
@@ -261,7 +257,7 @@ void ZKNetworkServiceImpl::StopAppenders(ZKUT::PODVectorBase* ZKNetworkServiceIm
 bool ZKNetworkServiceImpl::FinalizeLocked(bool autoInitialize) {
     if (!m_driver.Finalize()) return false;
     while (GetFactoryCount() > 0) {
-        const FactoryEntry entry = Begin<FactoryEntry>(m_factories)[0];
+        const FactoryEntry entry = ZKNetworkServiceImplDetail::Begin<FactoryEntry>(m_factories)[0];
         m_factories->EraseBytes(m_factories->GetBegin(), m_factories->GetBegin() + sizeof(FactoryEntry));
         if (entry.owned != 0) ZKKR::DeleteObject(entry.factory, ZKKR::GetAllocatorOf(entry.factory));
     }
@@ -291,8 +287,8 @@ void ZKNetworkServiceImpl::ReleaseLists() {
 bool ZKNetworkServiceImpl::AddTo(ZKUT::PODVectorBase* list, ZKNW::ZKNetworkServiceClient* appender) {
     typedef ZKNW::ZKNetworkServiceClient* Entry;
     if (list == nullptr || appender == nullptr) return false;
-    for (zk_uint32 i = 0; i < Count<Entry>(list); ++i)
-        if (Begin<Entry>(list)[i] == appender) return false;
+    for (zk_uint32 i = 0; i < ZKNetworkServiceImplDetail::Count<Entry>(list); ++i)
+        if (ZKNetworkServiceImplDetail::Begin<Entry>(list)[i] == appender) return false;
     void* slot = list->Extend(sizeof(Entry));
     if (slot == nullptr) return false;
     *static_cast<Entry*>(slot) = appender;
@@ -301,9 +297,9 @@ bool ZKNetworkServiceImpl::AddTo(ZKUT::PODVectorBase* list, ZKNW::ZKNetworkServi
 
 bool ZKNetworkServiceImpl::RemoveFrom(ZKUT::PODVectorBase* list, ZKNW::ZKNetworkServiceClient* appender) {
     typedef ZKNW::ZKNetworkServiceClient* Entry;
-    for (zk_uint32 i = 0; i < Count<Entry>(list); ++i) {
+    for (zk_uint32 i = 0; i < ZKNetworkServiceImplDetail::Count<Entry>(list); ++i) {
         zk_uint8* at = list->GetBegin() + i * sizeof(Entry);
-        if (Begin<Entry>(list)[i] != appender) continue;
+        if (ZKNetworkServiceImplDetail::Begin<Entry>(list)[i] != appender) continue;
         list->EraseBytes(at, at + sizeof(Entry));
         return true;
     }
@@ -311,19 +307,19 @@ bool ZKNetworkServiceImpl::RemoveFrom(ZKUT::PODVectorBase* list, ZKNW::ZKNetwork
 }
 
 bool ZKNetworkServiceImpl::AddNetworkAppender(ZKNW::ZKNetworkServiceClient* appender) {
-    Hold lock(m_mutex);
+    ZKNetworkServiceImplDetail::Hold lock(m_mutex);
     return AddTo(m_networkAppenders, appender);
 }
 bool ZKNetworkServiceImpl::RemoveNetworkAppender(ZKNW::ZKNetworkServiceClient* appender) {
-    Hold lock(m_mutex);
+    ZKNetworkServiceImplDetail::Hold lock(m_mutex);
     return RemoveFrom(m_networkAppenders, appender);
 }
 bool ZKNetworkServiceImpl::AddNetworkTcpServerAppender(ZKNW::ZKNetworkServiceClient* appender) {
-    Hold lock(m_mutex);
+    ZKNetworkServiceImplDetail::Hold lock(m_mutex);
     return AddTo(m_tcpServerAppenders, appender);
 }
 bool ZKNetworkServiceImpl::RemoveNetworkTcpServerAppender(ZKNW::ZKNetworkServiceClient* appender) {
-    Hold lock(m_mutex);
+    ZKNetworkServiceImplDetail::Hold lock(m_mutex);
     return RemoveFrom(m_tcpServerAppenders, appender);
 }
 

@@ -36,8 +36,6 @@ ws::sockaddr_in Address(zk_uint32 address, zk_uint16 port) {
 
 }  // namespace ZKSimpleTCPSocketDetail
 
-using namespace ZKSimpleTCPSocketDetail;
-
 // ---- Socket ----
 
 void ZKSimpleTCPSocket::Initialize(zk_uint32 value) {
@@ -69,7 +67,7 @@ bool ZKSimpleTCPSocket::Attach(zk_int32 accepted) {
         return false;
     }
     m_state = kConnected;
-    m_flags = kFlagConnected;
+    m_flags = ZKSimpleTCPSocketDetail::kFlagConnected;
     return true;
 }
 
@@ -78,22 +76,22 @@ void ZKSimpleTCPSocket::CloseSocket() {
     if (m_event != -1) ws::WSACloseEvent(m_event);
     m_socket = -1;
     m_event = -1;
-    m_flags &= ~(kFlagConnected | 0x4u | kFlagReadable);
+    m_flags &= ~(ZKSimpleTCPSocketDetail::kFlagConnected | 0x4u | ZKSimpleTCPSocketDetail::kFlagReadable);
     if (m_state != kClosed) {
         m_state = kClosed;
-        m_flags |= kFlagClosed;
+        m_flags |= ZKSimpleTCPSocketDetail::kFlagClosed;
     }
 }
 
 bool ZKSimpleTCPSocket::Listen(zk_uint32 address, zk_uint16 port, zk_int32 backlog) {
     if (m_state == kListening) return false;
     if (m_socket == -1 && !MakeSocket(ws::FD_ACCEPT)) return false;
-    const ws::sockaddr_in where = Address(address, port);
+    const ws::sockaddr_in where = ZKSimpleTCPSocketDetail::Address(address, port);
     if (ws::bind(m_socket, reinterpret_cast<const ws::sockaddr*>(&where), sizeof(where)) != 0 ||
         ws::listen(m_socket, backlog) != 0) {
         CloseSocket();
         m_state = kClosed;
-        m_flags &= ~kFlagClosed;  // a listening socket that never listened has nothing to report
+        m_flags &= ~ZKSimpleTCPSocketDetail::kFlagClosed;  // a listening socket that never listened has nothing to report
         return false;
     }
     m_state = kListening;
@@ -106,12 +104,12 @@ ZKSimpleTCPSocket* ZKSimpleTCPSocket::Accept(ZKKR::ZKAllocator* allocator) {
     if (accepted == -1) {
         const zk_int32 error = ws::WSAGetLastError();
         if (error == ws::WSAEWOULDBLOCK) {
-            m_flags &= ~kFlagAcceptable;
+            m_flags &= ~ZKSimpleTCPSocketDetail::kFlagAcceptable;
         } else if (error != ws::WSAEFAULT && error != ws::WSAEINVAL && error != ws::WSAECONNRESET &&
                    error != ws::WSAENOBUFS) {
             CloseSocket();
             m_state = kClosed;
-            m_flags &= ~(kFlagClosed | kFlagAcceptable);
+            m_flags &= ~(ZKSimpleTCPSocketDetail::kFlagClosed | ZKSimpleTCPSocketDetail::kFlagAcceptable);
         }
         return nullptr;
     }
@@ -157,7 +155,7 @@ bool ZKSimpleTCPSocket::Shutdown() {
 bool ZKSimpleTCPSocket::Abort() {
     if (m_state == kClosed) return false;
     ws::shutdown(m_socket, ws::WS_SD_BOTH);
-    m_flags |= kFlagAborted;
+    m_flags |= ZKSimpleTCPSocketDetail::kFlagAborted;
     m_state = kClosed;
     CloseSocket();
     return true;
@@ -174,7 +172,7 @@ bool ZKSimpleTCPSocket::CloseListening() {
     if (m_event != -1) ws::WSACloseEvent(m_event);
     m_socket = -1;
     m_event = -1;
-    m_flags &= ~kFlagAcceptable;
+    m_flags &= ~ZKSimpleTCPSocketDetail::kFlagAcceptable;
     m_state = kClosed;
     return true;
 }
@@ -261,7 +259,7 @@ bool ZKSimpleTCPSocketGroup::Add(ZKSimpleTCPSocket* socket, bool connected) {
         return false;
     if (socket->m_socket == -1) {
         if (!socket->MakeSocket(connected ? (ws::FD_CLOSE | ws::FD_CONNECT | ws::FD_READ) : ws::FD_ACCEPT)) return false;
-        socket->m_flags &= connected ? ~0x3Fu : ~kFlagAcceptable;
+        socket->m_flags &= connected ? ~0x3Fu : ~ZKSimpleTCPSocketDetail::kFlagAcceptable;
     }
     if (connected) {
         socket->m_index = static_cast<zk_int32>(m_connectedCount);
@@ -308,21 +306,21 @@ void ZKSimpleTCPSocketGroup::Release() {
 }
 
 void ZKSimpleTCPSocketGroup::Deliver(ZKSimpleTCPSocket* socket) {
-    while ((socket->m_flags & (kFlagConnected | kFlagConnectFailed | kFlagAborted | kFlagClosed)) != 0) {
-        if ((socket->m_flags & kFlagConnected) != 0) {
-            socket->m_flags &= ~kFlagConnected;
+    while ((socket->m_flags & (ZKSimpleTCPSocketDetail::kFlagConnected | ZKSimpleTCPSocketDetail::kFlagConnectFailed | ZKSimpleTCPSocketDetail::kFlagAborted | ZKSimpleTCPSocketDetail::kFlagClosed)) != 0) {
+        if ((socket->m_flags & ZKSimpleTCPSocketDetail::kFlagConnected) != 0) {
+            socket->m_flags &= ~ZKSimpleTCPSocketDetail::kFlagConnected;
             m_listener->OnSocketEvent(socket, kSimpleTcpConnected);
             continue;
         }
         zk_uint32 code = 0;
-        if ((socket->m_flags & kFlagConnectFailed) != 0) code = kFlagConnectFailed;
-        else if ((socket->m_flags & kFlagClosed) != 0) code = kFlagClosed;
-        else if ((socket->m_flags & kFlagAborted) != 0) code = kFlagAborted;
+        if ((socket->m_flags & ZKSimpleTCPSocketDetail::kFlagConnectFailed) != 0) code = ZKSimpleTCPSocketDetail::kFlagConnectFailed;
+        else if ((socket->m_flags & ZKSimpleTCPSocketDetail::kFlagClosed) != 0) code = ZKSimpleTCPSocketDetail::kFlagClosed;
+        else if ((socket->m_flags & ZKSimpleTCPSocketDetail::kFlagAborted) != 0) code = ZKSimpleTCPSocketDetail::kFlagAborted;
         socket->m_flags &= ~code;
         m_listener->OnSocketEvent(socket, code);
         break;
     }
-    if ((socket->m_flags & kFlagReadable) != 0) m_listener->OnSocketEvent(socket, kSimpleTcpReadable);
+    if ((socket->m_flags & ZKSimpleTCPSocketDetail::kFlagReadable) != 0) m_listener->OnSocketEvent(socket, kSimpleTcpReadable);
 }
 
 void ZKSimpleTCPSocketGroup::Dispatch() {
@@ -335,15 +333,15 @@ void ZKSimpleTCPSocketGroup::Dispatch() {
             const zk_int32 happened = events.lNetworkEvents;
             if ((happened & ws::FD_CONNECT) != 0) {
                 if (events.iErrorCode[ws::FD_CONNECT_BIT] != 0) {
-                    socket->m_flags |= kFlagConnectFailed;
+                    socket->m_flags |= ZKSimpleTCPSocketDetail::kFlagConnectFailed;
                     socket->m_state = ZKSimpleTCPSocket::kClosed;
                     socket->CloseSocket();
                 } else {
-                    socket->m_flags |= kFlagConnected;
+                    socket->m_flags |= ZKSimpleTCPSocketDetail::kFlagConnected;
                     socket->m_state = ZKSimpleTCPSocket::kConnected;
                 }
             }
-            if ((happened & (ws::FD_READ | ws::FD_CLOSE)) != 0 && socket->m_socket != -1) socket->m_flags |= kFlagReadable;
+            if ((happened & (ws::FD_READ | ws::FD_CLOSE)) != 0 && socket->m_socket != -1) socket->m_flags |= ZKSimpleTCPSocketDetail::kFlagReadable;
         }
         Deliver(socket);
         if (i < m_connectedCount && m_sockets[i] != socket) --i;  // removed: its place holds the next one
@@ -353,8 +351,8 @@ void ZKSimpleTCPSocketGroup::Dispatch() {
         ws::WSANETWORKEVENTS events;
         if (socket->m_socket != -1 && ws::WSAEnumNetworkEvents(socket->m_socket, socket->m_event, &events) == 0 &&
             (events.lNetworkEvents & ws::FD_ACCEPT) != 0)
-            socket->m_flags |= kFlagAcceptable;
-        if ((socket->m_flags & kFlagAcceptable) != 0) m_listener->OnListenEvent(socket, kSimpleTcpAcceptable);
+            socket->m_flags |= ZKSimpleTCPSocketDetail::kFlagAcceptable;
+        if ((socket->m_flags & ZKSimpleTCPSocketDetail::kFlagAcceptable) != 0) m_listener->OnListenEvent(socket, kSimpleTcpAcceptable);
     }
 }
 
