@@ -11,6 +11,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -171,6 +172,8 @@ int32_t ResolverError(int32_t code) {
 
 // Drops every event selection on the socket (defined with the event calls below).
 void ForgetEventSelections(SOCKET socket);
+void MarkConnecting(SOCKET socket);
+void ForgetConnecting(SOCKET socket);
 
 }  // namespace WinsockDetail
 
@@ -294,6 +297,15 @@ SOCKET socket(int32_t family, int32_t type, int32_t protocol) {
     return handle;
 }
 
+SOCKET WSASocketW(int32_t family, int32_t type, int32_t protocol, void* protocolInfo, uint32_t group, uint32_t flags) {
+    if (protocolInfo != nullptr || group != 0 || flags != 0) {
+        if (!WinsockDetail::Started()) return INVALID_SOCKET;
+        WinsockDetail::t_lastError = WSAEINVAL;
+        return INVALID_SOCKET;
+    }
+    return socket(family, type, protocol);
+}
+
 int32_t closesocket(SOCKET socket) {
     using namespace WinsockDetail;
     if (!Started() || Forced(testing::Call::Close)) return SOCKET_ERROR;
@@ -303,6 +315,7 @@ int32_t closesocket(SOCKET socket) {
     }
     // A closed socket's number is soon reused: an event must stop watching it.
     ForgetEventSelections(socket);
+    ForgetConnecting(socket);
     return ::close(socket) == 0 ? 0 : Fail();
 }
 
@@ -339,7 +352,12 @@ int32_t connect(SOCKET socket, const sockaddr* address, int32_t length) {
     if (!Started() || Forced(testing::Call::Connect)) return SOCKET_ERROR;
     ::sockaddr_in in;
     if (!ToSystem(address, length, in)) return SOCKET_ERROR;
-    return ::connect(socket, reinterpret_cast<const ::sockaddr*>(&in), sizeof(in)) == 0 ? 0 : Fail();
+    const int result = ::connect(socket, reinterpret_cast<const ::sockaddr*>(&in), sizeof(in));
+    if (result == 0 || errno == EINPROGRESS || errno == EALREADY) {
+        // The connect event reports its end, also when it ended at once.
+        MarkConnecting(socket);
+    }
+    return result == 0 ? 0 : Fail();
 }
 
 int32_t send(SOCKET socket, const char* bytes, int32_t length, int32_t flags) {
@@ -704,15 +722,20 @@ void freeaddrinfo(addrinfo* result) {
 
 namespace WinsockDetail {
 
+// What an event watches on its socket. The connect and close events are edges: each is reported
+// once per selection (a new WSAEventSelect starts over).
 struct EventSelection {
     SOCKET socket;
     int32_t mask;
+    bool closeReported;
 };
 
-// Which socket each event watches; the socket side of WSAEventSelect.
+// Which socket each event watches, and the stream sockets whose connect has been started and not
+// yet reported; the socket side of WSAEventSelect.
 struct EventTable {
     std::mutex mutex;
     std::map<WSAEVENT, EventSelection> selections;
+    std::map<SOCKET, bool> connecting;
 };
 
 EventTable& Events() {
@@ -729,6 +752,16 @@ void ForgetEventSelections(SOCKET socket) {
     }
 }
 
+void MarkConnecting(SOCKET socket) {
+    std::lock_guard<std::mutex> lock(Events().mutex);
+    Events().connecting[socket] = true;
+}
+
+void ForgetConnecting(SOCKET socket) {
+    std::lock_guard<std::mutex> lock(Events().mutex);
+    Events().connecting.erase(socket);
+}
+
 bool IsEvent(WSAEVENT event) {
     if (event < 0) {
         t_lastError = WSA_INVALID_HANDLE;
@@ -737,10 +770,65 @@ bool IsEvent(WSAEVENT event) {
     return true;
 }
 
-short SelectionPollEvents(int32_t mask) {
-    short events = 0;
-    if ((mask & FD_READ) != 0) events |= POLLIN;
-    if ((mask & FD_WRITE) != 0) events |= POLLOUT;
+constexpr short kSelectionPollEvents = POLLIN | POLLOUT | POLLRDHUP;
+
+int IntOption(SOCKET socket, int option) {
+    int value = 0;
+    socklen_t size = sizeof(value);
+    return ::getsockopt(socket, SOL_SOCKET, option, &value, &size) == 0 ? value : 0;
+}
+
+bool HasPeer(SOCKET socket) {
+    ::sockaddr_in peer{};
+    socklen_t size = sizeof(peer);
+    return ::getpeername(socket, reinterpret_cast<::sockaddr*>(&peer), &size) == 0;
+}
+
+// The network events a selection reports for the socket's poll state. Under the table's lock.
+// consume: the edges are marked reported and the error codes read (reading clears the socket's
+// pending error), else only the bits are answered.
+//   FD_ACCEPT: a listening socket with a connection waiting (level: repeats until accepted).
+//   FD_CONNECT: once, when a started connect ends; its error is the connect's result.
+//   FD_READ: data (or an error) waits; a listening socket reports FD_ACCEPT instead.
+//   FD_WRITE: room to send, for stream sockets only once connected.
+//   FD_CLOSE: once, when the peer's end (or a reset) arrives on a connected stream.
+int32_t ReportableEvents(EventSelection& selection, short revents, WSANETWORKEVENTS* out, bool consume) {
+    EventTable& table = Events();
+    const SOCKET socket = selection.socket;
+    const int32_t mask = selection.mask;
+    int32_t events = 0;
+    if (revents == 0) return 0;
+    if ((mask & FD_ACCEPT) != 0 && IntOption(socket, SO_ACCEPTCONN) != 0) {
+        if ((revents & POLLIN) != 0) events |= FD_ACCEPT;
+        return events;
+    }
+    const bool stream = IntOption(socket, SO_TYPE) == SOCK_STREAM;
+    auto connecting = table.connecting.find(socket);
+    const bool connectPending = stream && connecting != table.connecting.end();
+    if (connectPending) {
+        if ((revents & (POLLOUT | POLLERR | POLLHUP)) == 0) return 0;
+        if ((mask & FD_CONNECT) == 0) return 0;
+        events |= FD_CONNECT;
+        if (consume) {
+            const int error = IntOption(socket, SO_ERROR);
+            out->iErrorCode[FD_CONNECT_BIT] = error != 0 ? WinsockErrorFromErrno(error) : 0;
+            table.connecting.erase(connecting);
+            // A connect that failed has nothing more to report.
+            if (error != 0) selection.closeReported = true;
+            if (error != 0) return events;
+        }
+    }
+    if ((mask & FD_READ) != 0 && (revents & (POLLIN | POLLERR)) != 0 && (!stream || HasPeer(socket) || (revents & POLLIN) != 0))
+        events |= FD_READ;
+    if ((mask & FD_WRITE) != 0 && (revents & POLLOUT) != 0 && (!stream || HasPeer(socket))) events |= FD_WRITE;
+    if ((mask & FD_CLOSE) != 0 && stream && !connectPending && !selection.closeReported && (revents & POLLRDHUP) != 0) {
+        events |= FD_CLOSE;
+        if (consume) {
+            const int error = IntOption(socket, SO_ERROR);
+            out->iErrorCode[FD_CLOSE_BIT] = error != 0 ? WinsockErrorFromErrno(error) : 0;
+            selection.closeReported = true;
+        }
+    }
     return events;
 }
 
@@ -837,8 +925,8 @@ int32_t WSAEventSelect(SOCKET socket, WSAEVENT event, int32_t networkEvents) {
     ForgetEventSelections(socket);
     std::lock_guard<std::mutex> lock(Events().mutex);
     EventTable& table = Events();
-    if ((networkEvents & (FD_READ | FD_WRITE)) != 0)
-        table.selections[event] = EventSelection{socket, networkEvents & (FD_READ | FD_WRITE)};
+    const int32_t mask = networkEvents & (FD_READ | FD_WRITE | FD_ACCEPT | FD_CONNECT | FD_CLOSE);
+    if (mask != 0) table.selections[event] = EventSelection{socket, mask, false};
     return 0;
 }
 
@@ -849,44 +937,63 @@ uint32_t WSAWaitForMultipleEvents(uint32_t count, const WSAEVENT* events, bool w
         t_lastError = WSAEINVAL;
         return WSA_WAIT_FAILED;
     }
-    // Per event: its own flag, then the socket selected on it, if any.
-    std::vector<pollfd> polls;
-    std::vector<uint32_t> owner;
-    {
-        std::lock_guard<std::mutex> lock(Events().mutex);
-        for (uint32_t i = 0; i < count; ++i) {
-            if (events[i] < 0) {
-                t_lastError = WSA_INVALID_HANDLE;
-                return WSA_WAIT_FAILED;
-            }
-            polls.push_back(pollfd{events[i], POLLIN, 0});
-            owner.push_back(i);
-            auto found = Events().selections.find(events[i]);
-            if (found != Events().selections.end()) {
-                polls.push_back(pollfd{found->second.socket, SelectionPollEvents(found->second.mask), 0});
-                owner.push_back(i);
-            }
-        }
-    }
-    const int milliseconds = timeout == WSA_INFINITE ? -1 : (timeout > 0x7FFFFFFFu ? 0x7FFFFFFF : static_cast<int>(timeout));
-    int ready;
-    do {
-        ready = ::poll(polls.data(), polls.size(), milliseconds);
-    } while (ready < 0 && errno == EINTR && milliseconds < 0);
-    if (ready < 0) {
-        Fail();
-        return WSA_WAIT_FAILED;
-    }
-    if (ready == 0) return WSA_WAIT_TIMEOUT;
-    // A closed event (or socket) is not a signal.
-    for (const pollfd& p : polls)
-        if ((p.revents & POLLNVAL) != 0) {
+    for (uint32_t i = 0; i < count; ++i)
+        if (events[i] < 0) {
             t_lastError = WSA_INVALID_HANDLE;
             return WSA_WAIT_FAILED;
         }
-    for (size_t i = 0; i < polls.size(); ++i)
-        if (polls[i].revents != 0) return WSA_WAIT_EVENT_0 + owner[i];
-    return WSA_WAIT_TIMEOUT;
+    const int milliseconds = timeout == WSA_INFINITE ? -1 : (timeout > 0x7FFFFFFFu ? 0x7FFFFFFF : static_cast<int>(timeout));
+    // A socket whose readiness has nothing left to report (an edge already reported) is left out
+    // of the next round, so a wait does not spin on it: at most one round per socket more.
+    std::vector<SOCKET> quiet;
+    for (;;) {
+        // Per event: its own flag, then the socket selected on it, if any.
+        std::vector<pollfd> polls;
+        std::vector<uint32_t> owner;
+        {
+            std::lock_guard<std::mutex> lock(Events().mutex);
+            for (uint32_t i = 0; i < count; ++i) {
+                polls.push_back(pollfd{events[i], POLLIN, 0});
+                owner.push_back(i);
+                auto found = Events().selections.find(events[i]);
+                if (found != Events().selections.end() &&
+                    std::find(quiet.begin(), quiet.end(), found->second.socket) == quiet.end()) {
+                    polls.push_back(pollfd{found->second.socket, kSelectionPollEvents, 0});
+                    owner.push_back(i);
+                }
+            }
+        }
+        int ready;
+        do {
+            ready = ::poll(polls.data(), polls.size(), milliseconds);
+        } while (ready < 0 && errno == EINTR && milliseconds < 0);
+        if (ready < 0) {
+            Fail();
+            return WSA_WAIT_FAILED;
+        }
+        if (ready == 0) return WSA_WAIT_TIMEOUT;
+        // A closed event (or socket) is not a signal.
+        for (const pollfd& p : polls)
+            if ((p.revents & POLLNVAL) != 0) {
+                t_lastError = WSA_INVALID_HANDLE;
+                return WSA_WAIT_FAILED;
+            }
+        bool dropped = false;
+        {
+            std::lock_guard<std::mutex> lock(Events().mutex);
+            for (size_t i = 0; i < polls.size(); ++i) {
+                if (polls[i].revents == 0) continue;
+                if (polls[i].fd == events[owner[i]]) return WSA_WAIT_EVENT_0 + owner[i];
+                auto found = Events().selections.find(events[owner[i]]);
+                WSANETWORKEVENTS unused;
+                if (found != Events().selections.end() && ReportableEvents(found->second, polls[i].revents, &unused, false) != 0)
+                    return WSA_WAIT_EVENT_0 + owner[i];
+                quiet.push_back(polls[i].fd);
+                dropped = true;
+            }
+        }
+        if (!dropped || milliseconds == 0) return WSA_WAIT_TIMEOUT;
+    }
 }
 
 int32_t WSAEnumNetworkEvents(SOCKET socket, WSAEVENT event, WSANETWORKEVENTS* events) {
@@ -900,18 +1007,16 @@ int32_t WSAEnumNetworkEvents(SOCKET socket, WSAEVENT event, WSANETWORKEVENTS* ev
         t_lastError = WSAENOTSOCK;
         return SOCKET_ERROR;
     }
-    int32_t mask = 0;
+    std::memset(events, 0, sizeof(*events));
     {
         std::lock_guard<std::mutex> lock(Events().mutex);
-        for (const auto& entry : Events().selections)
-            if (entry.second.socket == socket) mask = entry.second.mask;
-    }
-    std::memset(events, 0, sizeof(*events));
-    if (mask != 0) {
-        pollfd p{socket, SelectionPollEvents(mask), 0};
-        if (::poll(&p, 1, 0) < 0) return Fail();
-        if ((mask & FD_READ) != 0 && (p.revents & (POLLIN | POLLERR | POLLHUP)) != 0) events->lNetworkEvents |= FD_READ;
-        if ((mask & FD_WRITE) != 0 && (p.revents & POLLOUT) != 0) events->lNetworkEvents |= FD_WRITE;
+        for (auto& entry : Events().selections) {
+            if (entry.second.socket != socket) continue;
+            pollfd p{socket, kSelectionPollEvents, 0};
+            if (::poll(&p, 1, 0) < 0) return Fail();
+            events->lNetworkEvents = ReportableEvents(entry.second, p.revents, events, true);
+            break;
+        }
     }
     if (event != WSA_INVALID_EVENT && !WSAResetEvent(event)) return SOCKET_ERROR;
     return 0;

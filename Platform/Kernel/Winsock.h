@@ -158,6 +158,9 @@ void WSASetLastError(int32_t error);
 int32_t WinsockErrorFromErrno(int32_t error);
 
 SOCKET socket(int32_t family, int32_t type, int32_t protocol);
+// socket() with Winsock's extended arguments; no protocol record, group or flag is offered
+// (anything but null and zeros: WSAEINVAL).
+SOCKET WSASocketW(int32_t family, int32_t type, int32_t protocol, void* protocolInfo, uint32_t group, uint32_t flags);
 int32_t closesocket(SOCKET socket);
 int32_t bind(SOCKET socket, const sockaddr* address, int32_t length);
 int32_t listen(SOCKET socket, int32_t backlog);
@@ -214,6 +217,14 @@ typedef int32_t WSAEVENT;
 constexpr WSAEVENT WSA_INVALID_EVENT = -1;
 constexpr int32_t FD_READ = 0x01;
 constexpr int32_t FD_WRITE = 0x02;
+constexpr int32_t FD_ACCEPT = 0x08;
+constexpr int32_t FD_CONNECT = 0x10;
+constexpr int32_t FD_CLOSE = 0x20;
+constexpr int32_t FD_READ_BIT = 0;
+constexpr int32_t FD_WRITE_BIT = 1;
+constexpr int32_t FD_ACCEPT_BIT = 3;
+constexpr int32_t FD_CONNECT_BIT = 4;
+constexpr int32_t FD_CLOSE_BIT = 5;
 constexpr uint32_t WSA_MAXIMUM_WAIT_EVENTS = 64;
 constexpr uint32_t WSA_INFINITE = 0xFFFFFFFFu;
 constexpr uint32_t WSA_WAIT_EVENT_0 = 0;
@@ -230,8 +241,11 @@ WSAEVENT WSACreateEvent();
 bool WSACloseEvent(WSAEVENT event);
 bool WSASetEvent(WSAEVENT event);
 bool WSAResetEvent(WSAEVENT event);
-// Ties the socket's FD_READ and FD_WRITE readiness to the event (a zero mask unties it) and makes
-// the socket non-blocking, as Winsock does.
+// Ties the socket's readiness to the event (a zero mask unties it) and makes the socket
+// non-blocking, as Winsock does. FD_READ, FD_WRITE and FD_ACCEPT follow the socket's state (they
+// repeat while it lasts; FD_WRITE on a stream only once it is connected); FD_CONNECT (after a
+// connect was started, with the connect's error) and FD_CLOSE (the peer's end or a reset on a
+// connected stream, with its error) are reported once each.
 int32_t WSAEventSelect(SOCKET socket, WSAEVENT event, int32_t networkEvents);
 // Waits for any one event (waitAll is not offered: WSAEINVAL): an event counts as signalled when
 // set or when a socket selected on it is ready for what was selected. The answer is

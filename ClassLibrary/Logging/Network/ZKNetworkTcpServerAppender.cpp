@@ -165,17 +165,20 @@ bool ZKNetworkTcpServerAppenderImpl::Open() {
     m_port = static_cast<zk_uint16>(port);
     m_maxBlockTime = maxBlockTime;
 
-    m_group = new (m_allocator) ZKNW::ZKSimpleTCPSocketGroup(m_allocator, m_connectionNumMax, 1);
+    m_group = new (m_allocator) ZKNW::ZKSimpleTCPSocketGroup();
     if (m_group == nullptr) return false;
+    if (!m_group->Initialize(m_allocator, m_connectionNumMax, 1)) return false;
+    m_listeningSocket.Initialize(1);
     m_group->SetListener(this);
     m_clients = new (m_allocator) ZKUT::PODVector<Client*>(m_allocator);
-    m_closed = new (m_allocator) ZKUT::PODVector<ZKNW::SimpleTCPSocket*>(m_allocator);
+    m_closed = new (m_allocator) ZKUT::PODVector<ZKNW::ZKSimpleTCPSocket*>(m_allocator);
     if (m_clients == nullptr || m_closed == nullptr) return false;
 
     if (!m_group->AddListeningSocket(&m_listeningSocket)) return false;
     const zk_uint32 address = allowRemote ? 0 : ZKNetworkTcpServerAppenderDetail::kLoopbackAddress;
     if (!m_listeningSocket.Listen(address, m_port, static_cast<zk_int32>(m_connectionNumMax))) return false;
-    m_listeningSocket.SetOption(ZKNW::SimpleTCPSocket::kOptionSendBuffer, sendBufSize, 4);
+    // Accepted viewers inherit the listening socket's send buffer.
+    m_listeningSocket.SetOption(12, &sendBufSize, sizeof(sendBufSize));
 
     ScopedLock lock(m_threadLock);
     if (m_thread == nullptr) {
@@ -186,9 +189,9 @@ bool ZKNetworkTcpServerAppenderImpl::Open() {
     return true;
 }
 
-void ZKNetworkTcpServerAppenderImpl::OnListeningSocketEvent(ZKNW::SimpleTCPSocket* socket, zk_uint32 kind) {
-    if (kind != ZKNW::kTcpEventAccept) return;
-    ZKNW::SimpleTCPSocket* accepted = socket->Accept(m_allocator);
+void ZKNetworkTcpServerAppenderImpl::OnListenEvent(ZKNW::ZKSimpleTCPSocket* socket, zk_uint32 kind) {
+    if (kind != ZKNW::kSimpleTcpAcceptable) return;
+    ZKNW::ZKSimpleTCPSocket* accepted = socket->Accept(m_allocator);
     if (accepted == nullptr) return;
     if (!m_group->AddSocket(accepted)) {
         // Beyond the capacity: the viewer is refused.
@@ -213,7 +216,7 @@ void ZKNetworkTcpServerAppenderImpl::OnListeningSocketEvent(ZKNW::SimpleTCPSocke
         }
         if (client->buffer != nullptr && m_clients->TryPushBack(client)) return;
     }
-    m_group->RemoveSocket(accepted);
+    m_group->RemoveSocket(accepted, true);
     if (client != nullptr) {
         if (client->buffer != nullptr) m_allocator->Free(client->buffer);
         DeleteOnOwner(client);
@@ -221,15 +224,18 @@ void ZKNetworkTcpServerAppenderImpl::OnListeningSocketEvent(ZKNW::SimpleTCPSocke
     DeleteOnOwner(accepted);
 }
 
-void ZKNetworkTcpServerAppenderImpl::OnSocketEvent(ZKNW::SimpleTCPSocket* socket, zk_uint32 kind) {
+void ZKNetworkTcpServerAppenderImpl::OnSocketEvent(ZKNW::ZKSimpleTCPSocket* socket, zk_uint32 kind) {
     switch (kind) {
-    case ZKNW::kTcpEventConnectFailed:
-    case ZKNW::kTcpEventSendShutdown:
-    case ZKNW::kTcpEventClosed:
+    case ZKNW::kSimpleTcpConnectFailed:
+    case ZKNW::kSimpleTcpAborted:
+    case ZKNW::kSimpleTcpClosed:
         m_closed->TryPushBack(socket);
         break;
-    case ZKNW::kTcpEventPeerShutdown:
-        socket->ShutdownGracefully();
+    case ZKNW::kSimpleTcpReadable:
+        // Viewers send nothing: what waits is the viewer's end. This side finishes its own, and
+        // a viewer still there at the next dispatch is let go.
+        if (socket->GetState() == ZKNW::ZKSimpleTCPSocket::kConnected) socket->Shutdown();
+        else socket->Abort();
         break;
     default:
         break;
@@ -291,13 +297,13 @@ void ZKNetworkTcpServerAppenderImpl::DoAppend(ZKLG::ZKLoggingEvent* event) {
             return;
         }
         if (m_maxBlockTime == 0) {
-            blocked->socket->Disconnect();
+            blocked->socket->Abort();
         } else {
             const zk_uint64 now = ZKNW::GetCurrentMilliseconds();
             if (m_blockStart == 0) {
                 m_blockStart = now;
             } else if (now > m_blockStart + static_cast<zk_uint64>(m_maxBlockTime)) {
-                blocked->socket->Disconnect();
+                blocked->socket->Abort();
             }
         }
         lock.Release();
@@ -333,9 +339,9 @@ bool ZKNetworkTcpServerAppenderImpl::RunPass() {
         m_state = ZKNW::kNetworkAppenderFinished;
         return false;
     }
-    m_group->Poll();
-    for (ZKNW::SimpleTCPSocket* socket : *m_closed) {
-        m_group->RemoveSocket(socket);
+    m_group->Dispatch();
+    for (ZKNW::ZKSimpleTCPSocket* socket : *m_closed) {
+        m_group->RemoveSocket(socket, true);
         for (zk_size_t i = 0; i < m_clients->size(); ++i) {
             Client* client = (*m_clients)[i];
             if (client->socket != socket) continue;
@@ -360,14 +366,14 @@ bool ZKNetworkTcpServerAppenderImpl::RunPass() {
         }
     }
     if (m_state == ZKNW::kNetworkAppenderStopRequested) {
-        for (Client* client : *m_clients) client->socket->ShutdownGracefully();
-        m_listeningSocket.Close();
+        for (Client* client : *m_clients) client->socket->Shutdown();
+        m_listeningSocket.CloseListening();
         m_closeDeadline = ZKNW::GetCurrentMilliseconds() + kCloseWaitMilliseconds;
         m_state = ZKNW::kNetworkAppenderClosing;
     } else if (m_state == ZKNW::kNetworkAppenderClosing) {
         if (!m_clients->empty() && ZKNW::GetCurrentMilliseconds() > m_closeDeadline) {
             // Viewers that never close their side are cut off.
-            for (Client* client : *m_clients) client->socket->Disconnect();
+            for (Client* client : *m_clients) client->socket->Abort();
         }
         if (m_clients->empty()) {
             m_state = ZKNW::kNetworkAppenderFinished;
@@ -399,9 +405,9 @@ void ZKNetworkTcpServerAppenderImpl::Finish() {
     }
     {
         ScopedLock lock(m_mainLock);
-        m_listeningSocket.Close();
+        m_listeningSocket.ResetListening();
         if (m_group != nullptr) {
-            m_group->RemoveAll();
+            m_group->Release();
             DeleteOnOwner(m_group);
             m_group = nullptr;
         }

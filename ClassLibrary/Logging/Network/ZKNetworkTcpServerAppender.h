@@ -41,7 +41,7 @@ public:
 
     // One viewer: its socket (owned) and the bytes waiting for it.
     struct Client {
-        ZKNW::SimpleTCPSocket* socket;
+        ZKNW::ZKSimpleTCPSocket* socket;
         ZKKR::ZKAllocator* allocator;
         zk_uint8* buffer;
         zk_uint32 capacity;
@@ -64,8 +64,8 @@ public:
     // One pass of the thread under the main lock. False once the loop is over (state 4).
     bool RunPass();
     void Run(ZKKR::ZKThreadMessagePort& port) override;
-    void OnSocketEvent(ZKNW::SimpleTCPSocket* socket, zk_uint32 kind) override;
-    void OnListeningSocketEvent(ZKNW::SimpleTCPSocket* socket, zk_uint32 kind) override;
+    void OnSocketEvent(ZKNW::ZKSimpleTCPSocket* socket, zk_uint32 kind) override;
+    void OnListenEvent(ZKNW::ZKSimpleTCPSocket* socket, zk_uint32 kind) override;
 
     zk_int32 GetState();
     // The port listened on (the system's choice when the setting is 0); 0 when not listening.
@@ -89,9 +89,9 @@ private:
     ZKLG::ZKCategory* m_noticeCategory;
     zk_uint16 m_port;
     ZKNW::ZKSimpleTCPSocketGroup* m_group;
-    ZKNW::SimpleTCPSocket m_listeningSocket;
+    ZKNW::ZKSimpleTCPSocket m_listeningSocket;
     ZKUT::PODVector<Client*>* m_clients;
-    ZKUT::PODVector<ZKNW::SimpleTCPSocket*>* m_closed;
+    ZKUT::PODVector<ZKNW::ZKSimpleTCPSocket*>* m_closed;
     ZKKR::ZKThread* m_thread;
     zk_int32 m_state;
     zk_uint32 m_bufferSize;

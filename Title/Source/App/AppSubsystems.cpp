@@ -25,6 +25,8 @@
 #include "Framework/Source/Resource/FlverModelHooks.h"
 #include "Platform/D3D9/D3D9.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
+#include "ClassLibrary/Network/ZKNetworkService.h"
+#include "Title/Source/Game/Online/OnlineHandles.h"
 #include "ClassLibrary/Input/ZKUserInputManagerImpl.h"
 #include "Title/Source/Game/Input/AppInput.h"
 #include "Title/Source/Game/Input/AppInputHost.h"
@@ -87,8 +89,23 @@ void SetAppSubsystems(AppSubsystems* subsystems) {
 }
 
 bool AppSubsystems::PreInitializeSurveillance() { Note("Surveillance.PreInitialize"); return true; }
-bool AppSubsystems::StartNetworkService() { Note("NetworkService.Start"); return true; }
-void AppSubsystems::StopNetworkService() { Note("NetworkService.Stop"); }
+bool AppSubsystems::StartNetworkService() {
+    Note("NetworkService.Start");
+    // The network heap becomes the record every later default start uses (the log appenders').
+    ZKNW::NetworkServiceSettings settings;
+    MakeDefaultNetworkStartParams(settings);
+    if (settings.parentAllocator != nullptr) ZKNW::SetDefaultNetworkServiceSettings(&settings);
+    m_networkServiceStarted = ZKNW::InitializeNetwork(nullptr);
+    return m_networkServiceStarted;
+}
+
+void AppSubsystems::StopNetworkService() {
+    Note("NetworkService.Stop");
+    if (m_networkServiceStarted) ZKNW::FinalizeNetwork(0, 0);
+    m_networkServiceStarted = false;
+    // The network heap ends with the application: later starts go back to the system heap.
+    if (!ZKNW::IsNetworkStarted()) ZKNW::SetDefaultNetworkServiceSettings(nullptr);
+}
 
 bool AppSubsystems::InitializeInput(ZKKR::ZKAllocator* heap, const AppKeyConfigTriple* triples, zk_size_t count) {
     Note("Input.Initialize");

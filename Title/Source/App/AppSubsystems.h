@@ -86,6 +86,9 @@ public:
     virtual bool PreInitializeSurveillance();
     virtual bool StartNetworkService();
     virtual void StopNetworkService();
+    // Whether a start of the network service has not been matched by a stop yet: the application
+    // stops it before the heaps go when a start-up ended without its shutdown hooks.
+    bool IsNetworkServiceStarted() const { return m_networkServiceStarted; }
 
     // Input object and key configuration.
     virtual bool InitializeInput(ZKKR::ZKAllocator* heap, const AppKeyConfigTriple* triples, zk_size_t count);
@@ -269,6 +272,7 @@ private:
     FilterManager* m_filterManager = nullptr;
     Sound::AppSoundManager* m_soundManager = nullptr;
     bool m_input = false;
+    bool m_networkServiceStarted = false;
     AppInput* m_appInput = nullptr;
     ZKUID::ZKUserInputManagerImpl* m_inputManager = nullptr;
     bool m_drawSystem = false;

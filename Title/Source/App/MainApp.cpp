@@ -85,6 +85,7 @@ MainApp::~MainApp() {
         ZKKR::DeleteObject(m_fileLoadingService, ZKKR::GetAllocatorOf(m_fileLoadingService));
         m_fileLoadingService = nullptr;
     }
+    if (subsystems->IsNetworkServiceStarted()) subsystems->StopNetworkService();
     if (m_memoryManager != nullptr) {
         m_memoryManager->ReleaseHeaps();
         ZKKR::DeleteObject(m_memoryManager, m_memoryManagerHeap);
@@ -334,6 +335,9 @@ void MainApp::Terminate() {
     m_listeners = nullptr;
     subsystems->Note("Steam.Shutdown");
     SteamAPI_Shutdown();
+    // The network service allocates from the network heap: a start-up that never ran its
+    // shutdown hooks stops it here, before the heap goes.
+    if (subsystems->IsNetworkServiceStarted()) subsystems->StopNetworkService();
     if (m_memoryManager != nullptr) {
         subsystems->Note("ReleaseHeaps");
         m_memoryManager->ReleaseHeaps();

@@ -111,6 +111,7 @@ const Sampler kSamplers[] = {
     &RunReportSamplers::SampleSound,
     &RunReportSamplers::SampleGhosts,
     &RunReportSamplers::SampleMap,
+    &RunReportSamplers::SampleNetwork,
 };
 
 std::string& Path() {

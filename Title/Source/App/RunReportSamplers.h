@@ -32,5 +32,8 @@ void SampleSound(RunReport::Phase phase);
 void SampleGhosts(RunReport::Phase phase);
 // The map manager's tables, world list and world.
 void SampleMap(RunReport::Phase phase);
+// Whether the class library's network service runs, and the application heap it allocates from
+// (RunReportNetwork.cpp).
+void SampleNetwork(RunReport::Phase phase);
 
 }  // namespace RunReportSamplers

@@ -112,63 +112,98 @@ bool WaitReadable(int fd) {
 
 // Records what the group reports.
 struct Recorder : ZKNW::ZKSimpleTCPSocketEventListener {
-    void OnSocketEvent(ZKNW::SimpleTCPSocket* socket, zk_uint32 kind) override {
-        events.push_back(kind);
-        if (kind == ZKNW::kTcpEventPeerShutdown) socket->ShutdownGracefully();
-    }
-    void OnListeningSocketEvent(ZKNW::SimpleTCPSocket*, zk_uint32 kind) override { accepts += kind == 64; }
+    void OnSocketEvent(ZKNW::ZKSimpleTCPSocket*, zk_uint32 code) override { events.push_back(code); }
+    void OnListenEvent(ZKNW::ZKSimpleTCPSocket*, zk_uint32 code) override { accepts += code == 64; }
     std::vector<zk_uint32> events;
     int accepts = 0;
 };
 
-TEST(ZKSimpleTCPSocketGroup, CapacityCountsListeningAndConnectedSocketsTogether) {
-    ZKKR::ZKAllocator* heap = GetSystemHeapAllocator();
-    ZKNW::ZKSimpleTCPSocketGroup none(heap, 0, 1);
-    ZKNW::SimpleTCPSocket a, b, c;
-    EXPECT_FALSE(none.AddListeningSocket(&a));
-    ZKNW::ZKSimpleTCPSocketGroup two(heap, 2, 1);
-    EXPECT_TRUE(two.AddSocket(&b));
-    EXPECT_TRUE(two.AddListeningSocket(&a));
-    EXPECT_FALSE(two.AddSocket(&c));
-    EXPECT_TRUE(two.RemoveSocket(&b));
-    EXPECT_FALSE(two.RemoveSocket(&b));
-    EXPECT_TRUE(two.AddSocket(&c));
-    EXPECT_EQ(two.GetCount(), 2u);
+// Started service for the group's sockets, which take their memory from it.
+struct GroupFixture : ::testing::Test {
+    void SetUp() override { ASSERT_TRUE(ZKNW::InitializeNetwork(nullptr)); }
+    void TearDown() override { EXPECT_TRUE(ZKNW::FinalizeNetwork(0, 0)); }
+};
+
+TEST_F(GroupFixture, AFullGroupOrAGroupedSocketIsRefusedAndRemovalMovesTheLastIntoTheHole) {
+    ZKNW::ZKSimpleTCPSocketGroup group;
+    ZKNW::ZKSimpleTCPSocket a, b, c, d;
+    EXPECT_FALSE(group.AddSocket(&a));  // not initialised
+    EXPECT_FALSE(group.Initialize(nullptr, 0, 1));
+    ASSERT_TRUE(group.Initialize(nullptr, 3, 1));
+    EXPECT_FALSE(group.Initialize(nullptr, 3, 1));
+    for (ZKNW::ZKSimpleTCPSocket* socket : {&a, &b, &c}) ASSERT_TRUE(group.AddSocket(socket));
+    EXPECT_NE(a.GetSocketHandle(), -1);  // a socket without one gets one
+    EXPECT_FALSE(group.AddSocket(&d));   // full
+    EXPECT_TRUE(group.RemoveSocket(&b, true));
+    EXPECT_EQ(b.GetIndex(), -1);
+    EXPECT_EQ(group.GetConnected(1), &c);
+    EXPECT_EQ(c.GetIndex(), 1);
+    EXPECT_FALSE(group.RemoveSocket(&b, true));  // in no group
+    EXPECT_FALSE(group.AddSocket(&a));            // grouped already
+    EXPECT_FALSE(group.AddListeningSocket(nullptr));
+    EXPECT_TRUE(group.AddListeningSocket(&d));    // room again: capacity counts both halves
+    EXPECT_FALSE(group.AddSocket(&b));
+    group.Clear();
+    EXPECT_EQ(a.GetIndex(), -1);
+    EXPECT_EQ(group.GetConnectedCount() + group.GetListeningCount(), 0u);
+    group.Release();
+    EXPECT_FALSE(group.AddSocket(&a));
 }
 
-TEST(ZKSimpleTCPSocketGroup, PollReportsWaitingConnectionsDataAndThePeersEnd) {
-    ZKKR::ZKAllocator* heap = GetSystemHeapAllocator();
-    ZKNW::ZKSimpleTCPSocketGroup group(heap, 4, 1);
+TEST_F(GroupFixture, WaitingConnectionsRepeatUntilAnAcceptFindsNoneAndDataRepeatsUntilClosed) {
+    ZKNW::ZKSimpleTCPSocketGroup group;
+    ASSERT_TRUE(group.Initialize(nullptr, 4, 1));
     Recorder recorder;
     group.SetListener(&recorder);
-    ZKNW::SimpleTCPSocket listening;
+    ZKNW::ZKSimpleTCPSocket listening;
+    ASSERT_TRUE(group.AddListeningSocket(&listening));
     ASSERT_TRUE(listening.Listen(0x7F000001, 0, 2));
     ASSERT_NE(listening.GetLocalPort(), 0);
-    ASSERT_TRUE(group.AddListeningSocket(&listening));
 
-    ZKTest::LogViewerClient viewer;
-    ASSERT_TRUE(viewer.Connect(listening.GetLocalPort()));
-    ASSERT_TRUE(WaitReadable(listening.GetDescriptor()));
-    group.Poll();
-    EXPECT_EQ(recorder.accepts, 1);
-    ZKNW::SimpleTCPSocket* accepted = listening.Accept(heap);
+    ZKTest::LogViewerClient first, second;
+    ASSERT_TRUE(first.Connect(listening.GetLocalPort()));
+    ASSERT_TRUE(second.Connect(listening.GetLocalPort()));
+    ASSERT_TRUE(WaitReadable(listening.GetSocketHandle()));
+    group.Dispatch();
+    group.Dispatch();
+    EXPECT_EQ(recorder.accepts, 2);
+    ZKNW::ZKSimpleTCPSocket* accepted = listening.Accept(nullptr);
     ASSERT_NE(accepted, nullptr);
-    ASSERT_TRUE(group.AddSocket(accepted));
-    EXPECT_TRUE(accepted->CanSend());
-    EXPECT_EQ(accepted->Send("hello", 5, 0), 5u);
-    EXPECT_EQ(viewer.ReadAtLeast(5), "hello");
+    ZKNW::ZKSimpleTCPSocket* other = nullptr;
+    // The second connection may still be on its way: accept until the system has none.
+    for (int i = 0; i < 100 && other == nullptr; ++i) {
+        ASSERT_TRUE(WaitReadable(listening.GetSocketHandle()));
+        other = listening.Accept(nullptr);
+    }
+    ASSERT_NE(other, nullptr);
+    group.Dispatch();
+    EXPECT_EQ(recorder.accepts, 3);  // still set: no accept has answered "would block" yet
+    EXPECT_EQ(listening.Accept(nullptr), nullptr);
+    group.Dispatch();
+    EXPECT_EQ(recorder.accepts, 3);
 
-    // The peer's end: its sending side shut down, then this side finishes and the close is
-    // reported once.
-    viewer.ShutdownSending();
-    ASSERT_TRUE(WaitReadable(accepted->GetDescriptor()));
-    group.Poll();
-    EXPECT_EQ(recorder.events, (std::vector<zk_uint32>{ZKNW::kTcpEventPeerShutdown, ZKNW::kTcpEventClosed}));
-    EXPECT_TRUE(viewer.ReadToEnd());
-    group.Poll();
-    EXPECT_EQ(recorder.events.size(), 2u);
-    group.RemoveAll();
-    ZKKR::DeleteObject(accepted, heap);
+    ASSERT_TRUE(group.AddSocket(accepted));
+    EXPECT_EQ(accepted->Send("hello", 5, 0), 5);
+    EXPECT_EQ(first.ReadAtLeast(5), "hello");
+    group.Dispatch();
+    EXPECT_EQ(recorder.events, (std::vector<zk_uint32>{1}));
+    first.ShutdownSending();
+    ASSERT_TRUE(WaitReadable(accepted->GetSocketHandle()));
+    group.Dispatch();
+    group.Dispatch();
+    EXPECT_EQ(recorder.events, (std::vector<zk_uint32>{1, 32, 32}));
+    EXPECT_TRUE(accepted->Shutdown());
+    EXPECT_EQ(accepted->GetState(), 8u);
+    EXPECT_TRUE(first.ReadToEnd());
+    EXPECT_TRUE(accepted->Abort());
+    group.Dispatch();
+    EXPECT_EQ(recorder.events, (std::vector<zk_uint32>{1, 32, 32, 8}));
+    group.Dispatch();
+    EXPECT_EQ(recorder.events.size(), 4u);
+    EXPECT_TRUE(group.RemoveSocket(accepted, true));
+    group.Release();
+    ZKKR::DeleteObject(accepted, ZKNW::GetNetworkAllocator());
+    ZKKR::DeleteObject(other, ZKNW::GetNetworkAllocator());
 }
 
 }  // namespace ZKNetworkServiceTest

@@ -9,6 +9,7 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKThread.h"
+#include "ClassLibrary/Network/ZKNetworkService.h"
 #include "ClassLibrary/Core/System/SettingsTable.h"
 #include "ClassLibrary/Graphics/GraphicsAllocators.h"
 #include "ClassLibrary/Graphics/ZKDrawDevice.h"
@@ -377,9 +378,10 @@ TEST_F(AppTest, AStartFailingAfterThePoolStopsItsWorkersWithTheApplication) {
     // The input object, made before the failure, goes too: its devices live on the system heap.
     // So do the draw scene manager and the draw command thread, whose command heap lies in the
     // graphics heap the application releases, and the sound manager, whose thread runs on the
-    // sound heaps.
+    // sound heaps; and the network service, which allocates from the network heap.
     EXPECT_EQ(failing.calls, (Calls{"DrawSceneManager.Finalize", "TaskWorkers.Finalize", "SoundManager.Finalize",
-                                    "DrawCommands.Finalize", "Input.Finalize"}));
+                                    "DrawCommands.Finalize", "Input.Finalize", "NetworkService.Stop"}));
+    EXPECT_FALSE(ZKNW::IsNetworkStarted());
 }
 
 // Notes how many display-mode listeners the application still holds around finalising the input.
