@@ -2,11 +2,13 @@
 
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "Belko/common/src/Communication/RequestSystem.h"
 #include "Belko/common/src/Communication/TCPConnectionManager.h"
 #include "Belko/common/src/Communication/TransportMessage.h"
 #include "Belko/common/src/Communication/UDPConnectionManager.h"
+#include "Belko/common/src/Marn2/Marn2RequestMessage.pb.h"
 #include "Belko/common/src/Marn2Sv/CachedRequestTask.h"
 #include "Belko/common/src/Marn2Sv/LoginTaskForNP.h"
 #include "Belko/common/src/Marn2Sv/RequestStatus.h"
@@ -498,21 +500,35 @@ void RPCSystemImpl::OnDisconnectRequest(Belko::Communication::Connection* connec
     if (connection != nullptr) connection->Disconnect();
 }
 
-void RPCSystemImpl::OnLogSettings(const zk_uint8*, zk_uint32) {
-    // The log-settings message has no reader yet, so no body parses and the level stays as it is.
-    ZKLG::LogError(RPCSystemImplDetail::g_log, u"サーバーからJTログ設定リクエストが到着しましたがパースに失敗しました");
+// The switch and the level arrive together; a body that does not parse leaves the level as it was.
+void RPCSystemImpl::OnLogSettings(const zk_uint8* body, zk_uint32 size) {
+    Marn2RequestMessage::JTLogUploadRequest request(Belko::System::GetMessageAllocator());
+    if ((body == nullptr && size != 0) || !request.ParseFromArray(body, static_cast<int>(size))) {
+        ZKLG::LogError(RPCSystemImplDetail::g_log, u"サーバーからJTログ設定リクエストが到着しましたがパースに失敗しました");
+        return;
+    }
+    ZKKR::ScopedLock guard(m_lock);
+    m_serverLogLevel = request.log_enabled() ? request.log_level() : 0;
 }
 
-bool RPCSystemImpl::SendLog(zk_int32 level, const zk_wchar*) {
+// A line goes to the server only while the server asks for lines of its level or above.
+bool RPCSystemImpl::SendLog(zk_int32 level, const zk_wchar* text) {
     zk_int32 threshold;
     {
         ZKKR::ScopedLock guard(m_lock);
         threshold = m_serverLogLevel;
     }
     if (threshold < 1 || level < threshold) return true;
-    // The log message has no writer yet: a line that should go to the server fails.
-    ZKLG::LogError(RPCSystemImplDetail::g_log, u"リクエストメッセージのシリアライズに失敗しました");
-    return false;
+    Marn2RequestMessage::JTLoggingMessage message(Belko::System::GetMessageAllocator());
+    message.set_log_level(level);
+    const ZKTX::ZKString narrow(text != nullptr ? text : u"", -1, ZKTX::CS_PLATFORM);
+    message.set_text(narrow.data(), narrow.size());
+    std::vector<zk_uint8> body(static_cast<size_t>(message.ByteSize()));
+    if (!message.SerializeToArray(body.data(), static_cast<int>(body.size()))) {
+        ZKLG::LogError(RPCSystemImplDetail::g_log, u"リクエストメッセージのシリアライズに失敗しました");
+        return false;
+    }
+    return SendGameMessage(body.data(), static_cast<zk_uint32>(body.size())) != 0;
 }
 
 // ---- Thread ----------------------------------------------------------------------------------
