@@ -10,6 +10,7 @@
 #include "Belko/common/src/Communication/UDPConnectionManager.h"
 #include "Belko/common/src/Marn2/Marn2RequestMessage.pb.h"
 #include "Belko/common/src/Marn2Sv/CachedRequestTask.h"
+#include "Belko/common/src/Marn2Sv/CustomRequestConnectionForNP.h"
 #include "Belko/common/src/Marn2Sv/LoginTaskForNP.h"
 #include "Belko/common/src/Marn2Sv/RequestStatus.h"
 #include "Belko/common/src/Security/ClientRuntime.h"
@@ -98,6 +99,7 @@ void RPCSystemImpl::DestroyTransports() {
         m_udpRequestSystem->Shutdown(true);
         DeleteOnClientHeap(m_udpRequestSystem);
     }
+    if (m_gameConnectionFactory != nullptr) DeleteOnClientHeap(m_gameConnectionFactory);
     if (m_tcpRequestSystem != nullptr) {
         if (m_tcpRequestSystem->GetManager() != nullptr) m_tcpRequestSystem->GetManager()->Shutdown();
         DeleteOnClientHeap(m_tcpRequestSystem);
@@ -121,6 +123,12 @@ bool RPCSystemImpl::Initialize() {
     }
     for (zk_uint32 i = 0; i < Belko::Communication::kUDPConnectionSettingCount; ++i)
         m_udpRequestSystem->GetManager()->SetSetting(i, kUdpSettings[i]);
+    m_gameConnectionFactory = NewOnClientHeap<CustomRequestConnectionFactoryForNP>(m_udpRequestSystem);
+    if (m_gameConnectionFactory == nullptr) {
+        ZKLG::LogError(g_log, u"UDPリクエストシステムの生成に失敗しました");
+        DestroyTransports();
+        return false;
+    }
     m_tcpRequestSystem = NewOnClientHeap<TCPRequestSystem>();
     if (m_tcpRequestSystem == nullptr) {
         ZKLG::LogError(g_log, u"TCPリクエストシステムの生成に失敗しました");
@@ -397,10 +405,9 @@ bool RPCSystemImpl::ConnectGameServer(const zk_uint8* sessionKey16, zk_uint32 ad
     if (sessionKey16 != nullptr) std::memcpy(m_sessionKey, sessionKey16, sizeof(m_sessionKey));
     m_connectionUserId = m_loginParameters.userId;
     Belko::Communication::UDPConnection* connection = nullptr;
-    if (m_udpRequestSystem->GetManager() != nullptr) {
-        // The encrypted connection factory is not here yet: the plain request connections stand in.
-        connection = m_udpRequestSystem->GetManager()->CreateConnection(address, port,
-                                                                       &m_udpRequestSystem->GetFactory());
+    if (m_udpRequestSystem->GetManager() != nullptr && m_gameConnectionFactory != nullptr) {
+        m_gameConnectionFactory->Set(clientIdLow, clientIdHigh, m_sessionKey, m_connectionUserId);
+        connection = m_udpRequestSystem->GetManager()->CreateConnection(address, port, m_gameConnectionFactory);
     } else {
         ZKLG::LogError(g_requestLog, u"コネクションマネージャが生成されていません");
     }
