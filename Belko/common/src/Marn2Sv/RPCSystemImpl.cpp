@@ -468,7 +468,7 @@ bool RPCSystemImpl::Login(const LoginParameters& parameters, RequestStatusEntity
         }
         RequestStatusEntityBase::MarkPending(status, statusHolder);
     }
-    LoginTaskForNP* task = NewOnClientHeap<LoginTaskForNP>(this, requestId);
+    LoginTaskForNP* task = NewOnClientHeap<LoginTaskForNP>(this, requestId, &m_loginParameters);
     if (task != nullptr) task->AddRef();
     if (task != nullptr && AddTask(task)) {
         status->SetTask(task);

@@ -248,8 +248,10 @@ TEST_F(RPCSystemImplTest, LoginCompletedThroughTheTableTakesTheClientId) {
     EXPECT_EQ(0, login->GetResultCode());
     EXPECT_EQ(1u, login->GetClientIdLow());
     EXPECT_EQ(2u, login->GetClientIdHigh());
-    system.Update(true);  // the login task sees its status gone and ends
+    // The task finds no login server (no host), and its own completion then finds the status taken.
+    for (int i = 0; i < 4; ++i) system.Update(true);
     EXPECT_EQ(0u, system.GetTaskSystem()->GetTaskCount());
+    EXPECT_EQ(0, login->GetResultCode());
     ZKUT::DropRef(holder);
 }
 
