@@ -26,6 +26,8 @@ public:
         bool nameServer = true;
         zk_uint32 infoAddress = 0x7F000001u;
         zk_uint32 infoPort = 0;  // 0: this server's port
+        // The sealed answer loses its last byte: no longer whole blocks.
+        bool truncateInfo = false;
         // The service status: a non-zero result is the request's own result.
         zk_uint32 statusResult = 0;
         zk_uint32 serviceStatus = 2;
@@ -97,6 +99,7 @@ private:
             Put(info, 1, script.infoPort != 0 ? script.infoPort : m_port);
             if (script.nameServer) Put(info, 2, script.infoAddress);
             answer = keys.SealForClient(info);
+            if (script.truncateInfo) answer.pop_back();
             break;
         }
         case 6: {

@@ -134,8 +134,14 @@ TEST_F(LoginTaskTest, AWholeLoginReachesTheGameServerWithTheKeysAndTicketItWasGi
     EXPECT_TRUE(server.ticketValid);
     EXPECT_EQ(0x0110000100abcdefull, server.ticketOwner);
 
-    // The game connection got the settings and the wait request with the login's values.
-    EXPECT_TRUE(Has(Lines(), u"UDP接続設定を更新しました. sendBufSize=131072, recvBufSize=131072"));
+    // The information answer named the server already connected: no second connect. The game
+    // connection got the settings and the wait request with the login's values.
+    const std::vector<std::u16string> lines = Lines();
+    int connects = 0;
+    for (const std::u16string& line : lines) connects += line.find(u"LoginServer(") != std::u16string::npos ? 1 : 0;
+    EXPECT_EQ(1, connects);
+    EXPECT_TRUE(Has(lines, u"UDP接続設定を更新しました. sendBufSize=131072, recvBufSize=131072"));
+
     ASSERT_FALSE(gameRequests.empty());
     Marn2RequestMessage::RequestWaitForUserLogin wait(GetSystemHeapAllocator());
     ASSERT_TRUE(wait.ParseFromArray(gameRequests[0].payload.data(), int(gameRequests[0].payload.size())));
@@ -154,6 +160,9 @@ TEST_F(LoginTaskTest, EachRefusalOfTheServersEndsTheLoginWithItsResult) {
         const char16_t* line;
     };
     const Case cases[] = {
+        {"broken information", [](auto& s) { s.truncateInfo = true; }, 1, u"ありえないサイズを指定しました. size=255"},
+        {"port above 16 bits", [](auto& s) { s.infoPort = 0x10000; s.infoAddress = 0x7F000009u; }, 1,
+         u"LoginServer(127.0.0.9:0)"},
         {"not started", [](auto& s) { s.serviceStatus = 0; s.serviceMessage = "later"; }, 6, u"サービスが開始されていません"},
         {"maintenance", [](auto& s) { s.serviceStatus = 1; s.serviceMessage = "maint"; }, 6, u"メンテナンス中"},
         {"status 3", [](auto& s) { s.serviceStatus = 3; }, 6, nullptr},
