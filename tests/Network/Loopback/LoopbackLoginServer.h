@@ -32,6 +32,9 @@ public:
         zk_uint32 statusResult = 0;
         zk_uint32 serviceStatus = 2;
         std::string serviceMessage = "running";
+        // Fields 3 and 4 of the service status: -1 leaves a field out.
+        zk_int32 logEnabled = -1;
+        zk_int32 logLevel = -1;
         // The session key: its first 8 bytes echo the request unless told otherwise.
         bool echoSessionWords = true;
         // The login: a non-zero result fails it; detail 16 redirects to redirectAddress:redirectPort.
@@ -122,6 +125,8 @@ private:
                 status.push_back(0x12);
                 status.push_back(zk_uint8(script.serviceMessage.size()));
                 status.insert(status.end(), script.serviceMessage.begin(), script.serviceMessage.end());
+                if (script.logEnabled >= 0) Put(status, 3, zk_uint32(script.logEnabled));
+                if (script.logLevel >= 0) Put(status, 4, zk_uint32(script.logLevel));
                 answer = Seal(status);
             }
             break;

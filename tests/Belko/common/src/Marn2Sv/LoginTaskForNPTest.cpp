@@ -207,6 +207,35 @@ TEST_F(LoginTaskTest, EachRefusalOfTheServersEndsTheLoginWithItsResult) {
     login = nullptr;
 }
 
+TEST_F(LoginTaskTest, TheServiceStatusSetsTheServerLogLevelOnlyWithBothItsFields) {
+    struct Case {
+        zk_int32 enabled;
+        zk_int32 level;
+        zk_int32 levelAfter;
+    };
+    const Case cases[] = {{1, 3, 3}, {0, 3, 0}, {1, -1, 7}, {-1, 2, 7}};
+    for (const Case& c : cases) {
+        LoopbackLoginServer fresh;
+        fresh.script.serviceStatus = 1;  // the login ends after the status, which is enough here
+        fresh.script.logEnabled = c.enabled;
+        fresh.script.logLevel = c.level;
+        parameters.loginServerPort = fresh.GetPort();
+        system.SetServerLogLevel(7);
+        ASSERT_TRUE(system.Login(parameters, &holder));
+        login = static_cast<RequestStatusForLoginTask*>(holder);
+        for (int i = 0; i < 800 && !LoginDone(); ++i) {
+            system.Update(true);
+            fresh.Serve(1);
+        }
+        ASSERT_TRUE(LoginDone());
+        EXPECT_EQ(6, login->GetResultCode());
+        EXPECT_EQ(c.levelAfter, system.GetServerLogLevel()) << c.enabled << " " << c.level;
+        for (int i = 0; i < 5; ++i) system.Update(true);
+        ZKUT::DropRef(holder);
+    }
+    login = nullptr;
+}
+
 TEST_F(LoginTaskTest, AFailedTicketEndsTheLoginWithOne) {
     steam::SetTicketResult(2);
     StartLogin();
