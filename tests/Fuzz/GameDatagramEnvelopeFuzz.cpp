@@ -11,6 +11,7 @@
 #include "Belko/common/src/Marn2Sv/CustomRequestConnectionForNP.h"
 #include "Belko/common/src/Security/CWCObject.h"
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
+#include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 
 namespace GameDatagramEnvelopeFuzz {
 

@@ -10,6 +10,7 @@
 #include "Belko/common/src/Marn2Sv/LoginTaskCipher.h"
 #include "Belko/common/src/Security/CWCObject.h"
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
+#include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 
 namespace LoginEnvelopeFuzz {
 

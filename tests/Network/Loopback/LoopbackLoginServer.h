@@ -12,6 +12,7 @@
 
 #include "Belko/common/src/Security/CWCObject.h"
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
+#include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "Network/Loopback/LoginServerKeys.h"
 #include "Network/Loopback/LoopbackPeer.h"
 #include "Network/Loopback/WireBuilders.h"

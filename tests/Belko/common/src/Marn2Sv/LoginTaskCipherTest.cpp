@@ -11,6 +11,7 @@
 #include "Belko/common/src/Security/CWCObject.h"
 #include "Belko/common/src/Security/RSAObject.h"
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
+#include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "Fixtures/WireWriter.h"
 #include "Network/Loopback/LoginServerKeys.h"
 #include "Network/Loopback/NetworkTestSupport.h"
