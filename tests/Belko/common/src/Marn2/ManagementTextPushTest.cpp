@@ -1,5 +1,7 @@
 // The server's text push and the measurement answers as the client interface reads them.
 #include "Belko/common/src/Marn2/ManagementTextPush.h"
+#include "Belko/common/src/Marn2/RequestManagerStandIn.h"
+#include "Belko/common/src/Marn2Sv/RPCSystemTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -96,6 +98,35 @@ TEST_F(ManagementTextPushTest, AMeasurementIsNowMinusTheReturnedStampWhateverWas
         EXPECT_EQ(c.elapsed, elapsed) << c.messageId;
     }
     EXPECT_GT(LocalTimeMilliseconds(), 0u);
+}
+
+}  // namespace ManagementTextPushTest
+
+namespace ManagementTextPushTest {
+
+class PushDispatchTest : public RPCSystemTest::RPCSystemFixture {};
+
+// The server's pushes arrive under message id 800 on the game connection.
+TEST_F(PushDispatchTest, TheTextPushReachesTheReceiverAndOtherIdsTheirHandlers) {
+    Start();
+    Marn2ClientLib::RequestManager manager;
+    Receiver receiver;
+    manager.SetTextMessageReceiver(&receiver);
+    std::vector<zk_uint32> others;
+    ASSERT_TRUE(manager.RegisterPushHandler(923, [&](zk_uint32 id, const zk_uint8*, zk_uint32) { others.push_back(id); }));
+    // The start-up registered its recorder under 800; the manager takes what it recorded.
+    Deliver(800, RPCSystemTest::IdBytes(0), Push(12));
+    Deliver(800, RPCSystemTest::IdBytes(0), WireWriter::Body().VarintField(1, 923).Bytes());
+    Deliver(800, RPCSystemTest::IdBytes(0), WireWriter::Body().VarintField(1, 999).Bytes());
+    Deliver(800, RPCSystemTest::IdBytes(0), Bytes{0xFF});
+    Lines();
+    for (const Bytes& body : pushes) manager.DispatchPush(body.data(), zk_uint32(body.size()));
+    ASSERT_EQ(1u, receiver.texts.size());
+    EXPECT_EQ("maintenance at noon", receiver.texts[0]);
+    EXPECT_EQ(std::vector<zk_uint32>{923}, others);
+    const std::vector<std::u16string> lines = Lines();
+    EXPECT_TRUE(Has(lines, u"サーバーから知らないプッシュメッセージが送られてきました. req_id=999"));
+    EXPECT_TRUE(Has(lines, u"サーバーからのプッシュメッセージのパースに失敗しました"));
 }
 
 }  // namespace ManagementTextPushTest
