@@ -104,6 +104,8 @@ protected:
 
 TEST_F(LoginTaskTest, AWholeLoginReachesTheGameServerWithTheKeysAndTicketItWasGiven) {
     // A ticket answer for another handle is no answer to this login.
+    const zk_uint32 settings[10] = {1000, 1001, 1002, 1003, 1004, 1005, 1006, 1007, 1008, 1009};
+    std::copy(settings, settings + 10, server.script.settings);
     const GetAuthSessionTicketResponse_t foreign{999, 2};
     steam::PostCallback(GetAuthSessionTicketResponse_t::k_iCallback, &foreign, sizeof(foreign));
     StartLogin();
@@ -140,7 +142,15 @@ TEST_F(LoginTaskTest, AWholeLoginReachesTheGameServerWithTheKeysAndTicketItWasGi
     int connects = 0;
     for (const std::u16string& line : lines) connects += line.find(u"LoginServer(") != std::u16string::npos ? 1 : 0;
     EXPECT_EQ(1, connects);
-    EXPECT_TRUE(Has(lines, u"UDP接続設定を更新しました. sendBufSize=131072, recvBufSize=131072"));
+    EXPECT_TRUE(Has(lines, u"UDP接続設定を更新しました. sendBufSize=1000, recvBufSize=1001, encryptBufSize=1002"));
+    // The ten settings reach the game connection's socket in the manager's option order, and its
+    // cipher hook takes the buffer sizes and the growth step.
+    ASSERT_NE(nullptr, socket);
+    EXPECT_EQ((std::vector<std::pair<zk_uint32, zk_uint32>>{
+                  {9, 1001}, {12, 1000}, {34, 1006}, {35, 1005}, {41, 1007}, {40, 1008}, {39, 1009}}),
+              socket->options);
+    EXPECT_EQ(1002u, socket->cryptoArguments[1]);
+    EXPECT_EQ(1004u, socket->cryptoArguments[3]);
 
     ASSERT_FALSE(gameRequests.empty());
     Marn2RequestMessage::RequestWaitForUserLogin wait(GetSystemHeapAllocator());
