@@ -246,6 +246,18 @@ TEST_F(LoginTaskTest, TheServiceStatusSetsTheServerLogLevelOnlyWithBothItsFields
     login = nullptr;
 }
 
+TEST_F(LoginTaskTest, AnInformationAnswerWithoutAnAddressNamesAddressZeroAndTheTaskReconnects) {
+    server.script.nameServer = false;
+    StartLogin();
+    bool reconnected = false;
+    ASSERT_TRUE(Drive([&] {
+        for (const std::u16string& line : Lines())
+            reconnected = reconnected || line.find(u"LoginServer(0.0.0.0:") != std::u16string::npos;
+        return reconnected;
+    }));
+    EXPECT_EQ((std::vector<zk_uint32>{5}), server.messageIds);
+}
+
 TEST_F(LoginTaskTest, AFailedTicketEndsTheLoginWithOne) {
     steam::SetTicketResult(2);
     StartLogin();
