@@ -1,7 +1,11 @@
 // A whole login against the loopback login server, then the game server on a reliable socket of
 // its own on 127.0.0.1 behind its side of the datagram envelope: the wait for the user's login and
 // the answer travel enveloped, and an answer altered on the way closes the channel.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <memory>
 #include <string>
@@ -136,6 +140,29 @@ TEST_F(GameConnectionTest, TheLoginEndsOnTheGameServerOverTheEnvelopeAndAnAltere
     std::copy(id.begin(), id.end(), identity.begin());
     std::copy(id.begin(), id.end(), identity.begin() + 18);
     EXPECT_EQ(identity, cipher->identity);
+
+    // Datagrams of a stranger too short for the envelope, or with no valid tag, are refused
+    // without touching the game server's channel.
+    {
+        Lines();
+        const int raw = ::socket(AF_INET, SOCK_DGRAM, 0);
+        ASSERT_GE(raw, 0);
+        auto* game = static_cast<CSNWD::KWDPSocket*>(system.GetGameConnection()->GetSocket());
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(game->GetLocalPort());
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        for (size_t size : {size_t(26), size_t(27)}) {
+            const Bytes junk(size, 0x42);
+            ASSERT_EQ(ssize_t(size), ::sendto(raw, junk.data(), size, 0, reinterpret_cast<sockaddr*>(&to), sizeof(to)));
+        }
+        ::close(raw);
+        for (int i = 0; i < 20; ++i) Step();
+        const std::vector<std::u16string> lines = Lines();
+        EXPECT_TRUE(Has(lines, u"暗号化データのサイズが不正 - size = 26 Byte"));
+        EXPECT_TRUE(Has(lines, u"署名検証の結果、改竄が認められました"));
+        EXPECT_TRUE(system.IsConnectedToGameServer());
+    }
 
     // An answer altered on the way is refused and the channel goes.
     Lines();
