@@ -52,4 +52,15 @@ struct StatsCalls {
 };
 StatsCalls GetStatsCalls();
 
+// The offline user's id and authentication tickets. Reset restores the default id, result 1 and
+// no tickets issued.
+constexpr uint64_t kDefaultSteamId = 0x0110000100000001ull;
+void SetSteamId(uint64_t steamId);
+// The result the next tickets' GetAuthSessionTicketResponse_t carry.
+void SetTicketResult(int32_t result);
+// What a game server's check of a presented ticket answers: true for the exact bytes of a ticket
+// issued since Reset, with the id of the user it was issued to.
+bool ValidateTicket(const void* ticket, uint32_t length, uint64_t* steamId);
+uint32_t IssuedTicketCount();
+
 }  // namespace plat::steam::testing

@@ -27,7 +27,15 @@ struct StatsState {
     std::map<std::string, Achievement> achievements;
     plat::steam::testing::StatsCalls calls;
     std::string attribute;
+    uint64_t steamId = plat::steam::testing::kDefaultSteamId;
+    int32_t ticketResult = 1;
+    HAuthTicket lastTicket = 0;
+    std::vector<std::vector<uint8_t>> issuedTickets;
 };
+
+// The offline tickets: the user id and the handle, then bytes of a generator stepped per ticket,
+// so no two tickets are alike and a changed byte makes a ticket unknown.
+constexpr uint32_t kTicketSize = 64;
 
 StatsState& Stats() {
     static StatsState* state = new StatsState();
@@ -45,6 +53,39 @@ public:
         StatsState& state = Stats();
         std::lock_guard<std::recursive_mutex> lock(state.mutex);
         return state.loggedOn;
+    }
+
+    CSteamID GetSteamID() override {
+        StatsState& state = Stats();
+        std::lock_guard<std::recursive_mutex> lock(state.mutex);
+        return CSteamID(state.steamId);
+    }
+
+    HAuthTicket GetAuthSessionTicket(void* ticket, int32_t maxTicket, uint32_t* ticketLength) override {
+        GetAuthSessionTicketResponse_t response{};
+        {
+            StatsState& state = Stats();
+            std::lock_guard<std::recursive_mutex> lock(state.mutex);
+            if (ticketLength != nullptr) *ticketLength = 0;
+            if (ticket == nullptr || maxTicket < int32_t(kTicketSize)) return k_HAuthTicketInvalid;
+            const HAuthTicket handle = ++state.lastTicket == 0 ? ++state.lastTicket : state.lastTicket;
+            std::vector<uint8_t> bytes(kTicketSize);
+            for (int i = 0; i < 8; ++i) bytes[i] = uint8_t(state.steamId >> (56 - 8 * i));
+            for (int i = 0; i < 4; ++i) bytes[8 + i] = uint8_t(handle >> (24 - 8 * i));
+            uint32_t word = handle * 2654435761u ^ uint32_t(state.steamId);
+            for (uint32_t i = 12; i < kTicketSize; ++i) {
+                word = word * 1103515245u + 12345u;
+                bytes[i] = uint8_t(word >> 16);
+            }
+            std::memcpy(ticket, bytes.data(), kTicketSize);
+            if (ticketLength != nullptr) *ticketLength = kTicketSize;
+            state.issuedTickets.push_back(std::move(bytes));
+            response.m_hAuthTicket = handle;
+            response.m_eResult = state.ticketResult;
+        }
+        // Posted after the stats lock is released, as the statistics' answers are.
+        plat::steam::testing::PostCallback(GetAuthSessionTicketResponse_t::k_iCallback, &response, sizeof(response));
+        return response.m_hAuthTicket;
     }
 };
 
@@ -154,6 +195,44 @@ void ResetUserStats() {
     state.storedResult = 1;
     state.achievements.clear();
     state.calls = StatsCalls();
+    state.steamId = kDefaultSteamId;
+    state.ticketResult = 1;
+    state.lastTicket = 0;
+    state.issuedTickets.clear();
+}
+
+void SetSteamId(uint64_t steamId) {
+    SteamUserStatsDetail::StatsState& state = SteamUserStatsDetail::Stats();
+    std::lock_guard<std::recursive_mutex> lock(state.mutex);
+    state.steamId = steamId;
+}
+
+void SetTicketResult(int32_t result) {
+    SteamUserStatsDetail::StatsState& state = SteamUserStatsDetail::Stats();
+    std::lock_guard<std::recursive_mutex> lock(state.mutex);
+    state.ticketResult = result;
+}
+
+bool ValidateTicket(const void* ticket, uint32_t length, uint64_t* steamId) {
+    SteamUserStatsDetail::StatsState& state = SteamUserStatsDetail::Stats();
+    std::lock_guard<std::recursive_mutex> lock(state.mutex);
+    if (ticket == nullptr) return false;
+    const uint8_t* bytes = static_cast<const uint8_t*>(ticket);
+    for (const std::vector<uint8_t>& issued : state.issuedTickets) {
+        if (issued.size() != length || std::memcmp(issued.data(), bytes, length) != 0) continue;
+        if (steamId != nullptr) {
+            *steamId = 0;
+            for (int i = 0; i < 8; ++i) *steamId = (*steamId << 8) | issued[i];
+        }
+        return true;
+    }
+    return false;
+}
+
+uint32_t IssuedTicketCount() {
+    SteamUserStatsDetail::StatsState& state = SteamUserStatsDetail::Stats();
+    std::lock_guard<std::recursive_mutex> lock(state.mutex);
+    return uint32_t(state.issuedTickets.size());
 }
 
 void SetLoggedOn(bool loggedOn) {

@@ -1,5 +1,5 @@
-// The offline client's user and user statistics: one local user whose achievements tests define
-// (SteamTesting.h). RequestCurrentStats answers with UserStatsReceived_t and StoreStats with
+// The offline client's user and user statistics: one local user whose id, tickets and
+// achievements tests define (SteamTesting.h). RequestCurrentStats answers with UserStatsReceived_t and StoreStats with
 // UserStatsStored_t (and one UserAchievementStored_t per achievement set since the last store),
 // all queued for the next SteamAPI_RunCallbacks, with result 1 (OK) and the application id as the
 // game id unless a test scripts another result.
@@ -9,9 +9,31 @@
 
 #include "Platform/Steam/SteamApi.h"
 
+// A platform user's 64-bit id; 0 is no user.
+class CSteamID {
+public:
+    CSteamID() = default;
+    explicit CSteamID(uint64_t id) : m_id(id) {}
+    uint64_t ConvertToUint64() const { return m_id; }
+    bool IsValid() const { return m_id != 0; }
+
+private:
+    uint64_t m_id = 0;
+};
+
+// An authentication session ticket's handle; 0 is none.
+typedef uint32_t HAuthTicket;
+constexpr HAuthTicket k_HAuthTicketInvalid = 0;
+
 class ISteamUser {
 public:
     virtual bool BLoggedOn() = 0;
+    virtual CSteamID GetSteamID() = 0;
+    // Writes a ticket for the user into ticket (at most maxTicket bytes) and its length into
+    // ticketLength, and answers its handle; GetAuthSessionTicketResponse_t follows at the next
+    // SteamAPI_RunCallbacks. k_HAuthTicketInvalid (nothing written, no callback) when the buffer
+    // cannot hold a ticket.
+    virtual HAuthTicket GetAuthSessionTicket(void* ticket, int32_t maxTicket, uint32_t* ticketLength) = 0;
 
 protected:
     virtual ~ISteamUser() = default;
@@ -34,6 +56,13 @@ protected:
 
 ISteamUser* SteamUser();
 ISteamUserStats* SteamUserStats();
+
+// Result 1: the ticket is ready for the server to check.
+struct GetAuthSessionTicketResponse_t {
+    enum { k_iCallback = 163 };
+    HAuthTicket m_hAuthTicket;
+    int32_t m_eResult;
+};
 
 // Result 1 is OK.
 struct UserStatsReceived_t {

@@ -150,8 +150,9 @@ zk_int32 UDPConnection::Decrypt(zk_uint32, zk_uint32, zk_uint32, const zk_uint8*
 
 zk_int32 UDPConnection::Encrypt(zk_uint32, zk_uint32, zk_uint32, const zk_uint8* input, zk_uint32,
                                 zk_uint32 inputLength, zk_uint8* output, zk_uint32 outputCapacity,
-                                zk_uint32* outputLength, bool) {
-    return UDPConnectionDetail::CryptoStatus(EncryptPacket(input, inputLength, output, outputCapacity, outputLength));
+                                zk_uint32* outputLength, bool firstDatagram) {
+    return UDPConnectionDetail::CryptoStatus(
+        EncryptPacket(input, inputLength, output, outputCapacity, outputLength, firstDatagram));
 }
 
 zk_int32 UDPConnection::DecryptPacket(const zk_uint8* input, zk_uint32 inputLength, const zk_uint8** output,
@@ -162,7 +163,7 @@ zk_int32 UDPConnection::DecryptPacket(const zk_uint8* input, zk_uint32 inputLeng
 }
 
 zk_int32 UDPConnection::EncryptPacket(const zk_uint8*, zk_uint32 inputLength, zk_uint8*, zk_uint32,
-                                      zk_uint32* outputLength) {
+                                      zk_uint32* outputLength, bool) {
     if (outputLength != nullptr) *outputLength = inputLength;
     return 0;
 }

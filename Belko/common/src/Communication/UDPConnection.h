@@ -38,8 +38,9 @@ public:
     // 0 done, 2 later, anything else failed. The base passes the datagram through unchanged.
     virtual zk_int32 DecryptPacket(const zk_uint8* input, zk_uint32 inputLength, const zk_uint8** output,
                                    zk_uint32* outputLength);
+    // firstDatagram: the datagram opens the channel (a connection request or a refused peer's reset).
     virtual zk_int32 EncryptPacket(const zk_uint8* input, zk_uint32 inputLength, zk_uint8* output,
-                                   zk_uint32 outputCapacity, zk_uint32* outputLength);
+                                   zk_uint32 outputCapacity, zk_uint32* outputLength, bool firstDatagram);
 
     void Update();
 

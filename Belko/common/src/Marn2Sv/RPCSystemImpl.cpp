@@ -2,12 +2,15 @@
 
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "Belko/common/src/Communication/RequestSystem.h"
 #include "Belko/common/src/Communication/TCPConnectionManager.h"
 #include "Belko/common/src/Communication/TransportMessage.h"
 #include "Belko/common/src/Communication/UDPConnectionManager.h"
+#include "Belko/common/src/Marn2/Marn2RequestMessage.pb.h"
 #include "Belko/common/src/Marn2Sv/CachedRequestTask.h"
+#include "Belko/common/src/Marn2Sv/CustomRequestConnectionForNP.h"
 #include "Belko/common/src/Marn2Sv/LoginTaskForNP.h"
 #include "Belko/common/src/Marn2Sv/RequestStatus.h"
 #include "Belko/common/src/Security/ClientRuntime.h"
@@ -96,6 +99,7 @@ void RPCSystemImpl::DestroyTransports() {
         m_udpRequestSystem->Shutdown(true);
         DeleteOnClientHeap(m_udpRequestSystem);
     }
+    if (m_gameConnectionFactory != nullptr) DeleteOnClientHeap(m_gameConnectionFactory);
     if (m_tcpRequestSystem != nullptr) {
         if (m_tcpRequestSystem->GetManager() != nullptr) m_tcpRequestSystem->GetManager()->Shutdown();
         DeleteOnClientHeap(m_tcpRequestSystem);
@@ -119,6 +123,12 @@ bool RPCSystemImpl::Initialize() {
     }
     for (zk_uint32 i = 0; i < Belko::Communication::kUDPConnectionSettingCount; ++i)
         m_udpRequestSystem->GetManager()->SetSetting(i, kUdpSettings[i]);
+    m_gameConnectionFactory = NewOnClientHeap<CustomRequestConnectionFactoryForNP>(m_udpRequestSystem);
+    if (m_gameConnectionFactory == nullptr) {
+        ZKLG::LogError(g_log, u"UDPリクエストシステムの生成に失敗しました");
+        DestroyTransports();
+        return false;
+    }
     m_tcpRequestSystem = NewOnClientHeap<TCPRequestSystem>();
     if (m_tcpRequestSystem == nullptr) {
         ZKLG::LogError(g_log, u"TCPリクエストシステムの生成に失敗しました");
@@ -395,10 +405,9 @@ bool RPCSystemImpl::ConnectGameServer(const zk_uint8* sessionKey16, zk_uint32 ad
     if (sessionKey16 != nullptr) std::memcpy(m_sessionKey, sessionKey16, sizeof(m_sessionKey));
     m_connectionUserId = m_loginParameters.userId;
     Belko::Communication::UDPConnection* connection = nullptr;
-    if (m_udpRequestSystem->GetManager() != nullptr) {
-        // The encrypted connection factory is not here yet: the plain request connections stand in.
-        connection = m_udpRequestSystem->GetManager()->CreateConnection(address, port,
-                                                                       &m_udpRequestSystem->GetFactory());
+    if (m_udpRequestSystem->GetManager() != nullptr && m_gameConnectionFactory != nullptr) {
+        m_gameConnectionFactory->Set(clientIdLow, clientIdHigh, m_sessionKey, m_connectionUserId);
+        connection = m_udpRequestSystem->GetManager()->CreateConnection(address, port, m_gameConnectionFactory);
     } else {
         ZKLG::LogError(g_requestLog, u"コネクションマネージャが生成されていません");
     }
@@ -459,7 +468,7 @@ bool RPCSystemImpl::Login(const LoginParameters& parameters, RequestStatusEntity
         }
         RequestStatusEntityBase::MarkPending(status, statusHolder);
     }
-    LoginTaskForNP* task = NewOnClientHeap<LoginTaskForNP>(this, requestId);
+    LoginTaskForNP* task = NewOnClientHeap<LoginTaskForNP>(this, requestId, &m_loginParameters);
     if (task != nullptr) task->AddRef();
     if (task != nullptr && AddTask(task)) {
         status->SetTask(task);
@@ -498,21 +507,35 @@ void RPCSystemImpl::OnDisconnectRequest(Belko::Communication::Connection* connec
     if (connection != nullptr) connection->Disconnect();
 }
 
-void RPCSystemImpl::OnLogSettings(const zk_uint8*, zk_uint32) {
-    // The log-settings message has no reader yet, so no body parses and the level stays as it is.
-    ZKLG::LogError(RPCSystemImplDetail::g_log, u"サーバーからJTログ設定リクエストが到着しましたがパースに失敗しました");
+// The switch and the level arrive together; a body that does not parse leaves the level as it was.
+void RPCSystemImpl::OnLogSettings(const zk_uint8* body, zk_uint32 size) {
+    Marn2RequestMessage::JTLogUploadRequest request(Belko::System::GetMessageAllocator());
+    if ((body == nullptr && size != 0) || !request.ParseFromArray(body, static_cast<int>(size))) {
+        ZKLG::LogError(RPCSystemImplDetail::g_log, u"サーバーからJTログ設定リクエストが到着しましたがパースに失敗しました");
+        return;
+    }
+    ZKKR::ScopedLock guard(m_lock);
+    m_serverLogLevel = request.log_enabled() ? request.log_level() : 0;
 }
 
-bool RPCSystemImpl::SendLog(zk_int32 level, const zk_wchar*) {
+// A line goes to the server only while the server asks for lines of its level or above.
+bool RPCSystemImpl::SendLog(zk_int32 level, const zk_wchar* text) {
     zk_int32 threshold;
     {
         ZKKR::ScopedLock guard(m_lock);
         threshold = m_serverLogLevel;
     }
     if (threshold < 1 || level < threshold) return true;
-    // The log message has no writer yet: a line that should go to the server fails.
-    ZKLG::LogError(RPCSystemImplDetail::g_log, u"リクエストメッセージのシリアライズに失敗しました");
-    return false;
+    Marn2RequestMessage::JTLoggingMessage message(Belko::System::GetMessageAllocator());
+    message.set_log_level(level);
+    const ZKTX::ZKString narrow(text != nullptr ? text : u"", -1, ZKTX::CS_PLATFORM);
+    message.set_text(narrow.data(), narrow.size());
+    std::vector<zk_uint8> body(static_cast<size_t>(message.ByteSize()));
+    if (!message.SerializeToArray(body.data(), static_cast<int>(body.size()))) {
+        ZKLG::LogError(RPCSystemImplDetail::g_log, u"リクエストメッセージのシリアライズに失敗しました");
+        return false;
+    }
+    return SendGameMessage(body.data(), static_cast<zk_uint32>(body.size())) != 0;
 }
 
 // ---- Thread ----------------------------------------------------------------------------------

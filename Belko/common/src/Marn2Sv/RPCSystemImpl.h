@@ -28,6 +28,8 @@ class TaskSystem;
 
 namespace Marn2Sv {
 
+class CustomRequestConnectionFactoryForNP;
+
 // Notices the user signing out, which lets Finalize skip waiting for the server's disconnect.
 class UserPreferenceNotifyListener : public ZKUP::ZKUserPreferenceNotifyListener {
 public:
@@ -151,6 +153,8 @@ private:
     Belko::Request::TCPRequestConnection* m_loginConnection = nullptr;
     Belko::Request::UDPRequestSystem* m_udpRequestSystem = nullptr;
     Belko::Request::UDPRequestConnection* m_gameConnection = nullptr;
+    // Makes the encrypted game-server connection; lives as long as the UDP request system.
+    CustomRequestConnectionFactoryForNP* m_gameConnectionFactory = nullptr;
     Belko::System::TaskSystem* m_taskSystem = nullptr;
     RequestCache m_requestCache;
     std::map<zk_uint32, RequestStatusEntityBase*> m_pendingRequests;

@@ -83,3 +83,68 @@ TEST_F(SteamUserStatsFixture, ALoggedOffUserGetsNothingAndScriptedResultsArePass
 }
 
 }  // namespace SteamUserStatsTest
+
+namespace SteamUserTicketTest {
+
+namespace testing = plat::steam::testing;
+
+struct TicketListener {
+    void Answered(GetAuthSessionTicketResponse_t* p) { answers.push_back(*p); }
+    std::vector<GetAuthSessionTicketResponse_t> answers;
+};
+
+class SteamUserTicketFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testing::Reset();
+        ASSERT_TRUE(SteamAPI_Init());
+    }
+    void TearDown() override {
+        SteamAPI_Shutdown();
+        testing::Reset();
+    }
+};
+
+TEST_F(SteamUserTicketFixture, TicketsAreAnsweredAtTheNextRunAndOnlyTheirExactBytesValidate) {
+    EXPECT_EQ(testing::kDefaultSteamId, SteamUser()->GetSteamID().ConvertToUint64());
+    testing::SetSteamId(0x0110000100abcdefull);
+    EXPECT_EQ(0x0110000100abcdefull, SteamUser()->GetSteamID().ConvertToUint64());
+
+    TicketListener listener;
+    CCallback<TicketListener, GetAuthSessionTicketResponse_t> callback(&listener, &TicketListener::Answered);
+    std::vector<uint8_t> first(1008), second(1008);
+    uint32_t firstLength = 0, secondLength = 0;
+    const HAuthTicket a = SteamUser()->GetAuthSessionTicket(first.data(), 1008, &firstLength);
+    testing::SetTicketResult(2);
+    const HAuthTicket b = SteamUser()->GetAuthSessionTicket(second.data(), 1008, &secondLength);
+    ASSERT_NE(a, k_HAuthTicketInvalid);
+    ASSERT_NE(a, b);
+    ASSERT_GT(firstLength, 0u);
+    ASSERT_LE(firstLength, 1008u);
+    EXPECT_NE(std::vector<uint8_t>(first.begin(), first.begin() + firstLength),
+              std::vector<uint8_t>(second.begin(), second.begin() + secondLength));
+    EXPECT_TRUE(listener.answers.empty());
+    SteamAPI_RunCallbacks();
+    ASSERT_EQ(2u, listener.answers.size());
+    EXPECT_EQ(a, listener.answers[0].m_hAuthTicket);
+    EXPECT_EQ(1, listener.answers[0].m_eResult);
+    EXPECT_EQ(b, listener.answers[1].m_hAuthTicket);
+    EXPECT_EQ(2, listener.answers[1].m_eResult);
+
+    uint64_t owner = 0;
+    EXPECT_TRUE(testing::ValidateTicket(first.data(), firstLength, &owner));
+    EXPECT_EQ(0x0110000100abcdefull, owner);
+    first[firstLength - 1] ^= 1;
+    EXPECT_FALSE(testing::ValidateTicket(first.data(), firstLength, &owner));
+    EXPECT_FALSE(testing::ValidateTicket(second.data(), secondLength - 1, &owner));
+
+    // A buffer too small for a ticket gets none, and no answer follows.
+    uint32_t length = 7;
+    EXPECT_EQ(k_HAuthTicketInvalid, SteamUser()->GetAuthSessionTicket(second.data(), 8, &length));
+    EXPECT_EQ(0u, length);
+    EXPECT_EQ(2u, testing::IssuedTicketCount());
+    SteamAPI_RunCallbacks();
+    EXPECT_EQ(2u, listener.answers.size());
+}
+
+}  // namespace SteamUserTicketTest

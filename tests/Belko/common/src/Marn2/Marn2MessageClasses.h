@@ -165,4 +165,23 @@
     X(RequestNotifyDisconnectSession) \
     X(RequestNotifyDisconnectSessionResponse) \
     X(RequestGetAnnounceMessageList) \
-    X(RequestGetAnnounceMessageListResponse)
+    X(RequestGetAnnounceMessageListResponse) \
+    X(RequestQueryLoginServerInfo) \
+    X(RequestQueryLoginServerInfoResponse) \
+    X(RequestHandshake) \
+    X(RequestHandshakeResponse) \
+    X(RequestWaitForUserLogin) \
+    X(RequestWaitForUserLoginResponse) \
+    X(UserLogout) \
+    X(GetServiceStatus) \
+    X(GetServiceStatusResponse) \
+    X(SocketOptionSetting) \
+    X(GetConnectGameServerPortIdResponse) \
+    X(ManagementTextMessage) \
+    X(JTLogUploadRequest) \
+    X(JTLoggingMessage) \
+    X(ServerPing) \
+    X(RequestMeasureUploadBandwidth) \
+    X(RequestMeasureUploadBandwidthResponse) \
+    X(RequestMeasureDownloadBandwidth) \
+    X(RequestMeasureDownloadBandwidthResponse)

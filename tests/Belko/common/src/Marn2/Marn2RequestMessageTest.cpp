@@ -234,7 +234,7 @@ TEST(Marn2RequestMessage, EveryClassIsNamedAfterThePackageAndAFreshOneHasNoBytes
     }
     MARN2_REQUEST_MESSAGE_CLASSES(MARN2_REQUEST_MESSAGE_TEST_NAME)
 #undef MARN2_REQUEST_MESSAGE_TEST_NAME
-    EXPECT_EQ(classes, 23 + 1 + 18 + 7 + 15 + 5 + 12 + 15 + 11 + 10 + 17 + 5 + 11 + 14);
+    EXPECT_EQ(classes, 23 + 1 + 18 + 7 + 15 + 5 + 12 + 15 + 11 + 10 + 17 + 5 + 11 + 14 + 7 + 4 + 8);
 }
 
 TEST(Marn2RequestMessage, FieldlessResponsesAndEmptyListsAreZeroBytes) {

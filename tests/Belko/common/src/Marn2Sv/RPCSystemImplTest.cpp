@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "Belko/common/src/Communication/TCPConnectionManager.h"
+#include "Belko/common/src/Marn2/Marn2RequestMessage.pb.h"
 #include "Belko/common/src/Marn2Sv/LoginTaskForNP.h"
 #include "Belko/common/src/System/TaskSystem.h"
 #include "Belko/common/src/Marn2Sv/RPCSystemTestSupport.h"
@@ -120,7 +121,7 @@ TEST_F(RPCSystemImplTest, ReconnectRequestDisconnectsAndLogsInAgainWithTheLastPa
     ZKUT::DropRef(holder);
 }
 
-TEST_F(RPCSystemImplTest, SendLogBelowTheServerLevelSendsNothing) {
+TEST_F(RPCSystemImplTest, SendLogSendsALineOnlyAtOrAboveAServerLevelOfOneOrMore) {
     Start();
     Pump();
     TakeSent();
@@ -129,6 +130,38 @@ TEST_F(RPCSystemImplTest, SendLogBelowTheServerLevelSendsNothing) {
     EXPECT_TRUE(system.SendLog(2, u"text"));
     Pump();
     EXPECT_TRUE(TakeSent().empty());
+
+    EXPECT_TRUE(system.SendLog(3, u"line"));
+    Pump();
+    const std::vector<SentRequest> sent = TakeSent();
+    ASSERT_EQ(1u, sent.size());
+    EXPECT_EQ(912u, sent[0].messageId);
+    EXPECT_EQ(0u, system.GetPendingRequestCount());  // no answer is awaited
+    Marn2RequestMessage::JTLoggingMessage line(GetSystemHeapAllocator());
+    ASSERT_TRUE(line.ParseFromArray(sent[0].payload.data(), int(sent[0].payload.size())));
+    EXPECT_EQ(3, line.log_level());
+    EXPECT_EQ("line", std::string(line.text().data(), line.text().size()));
+}
+
+TEST_F(RPCSystemImplTest, TheServersLogSwitchSetsTheLevelOrZeroAndABrokenOneChangesNothing) {
+    Start();
+    struct Case {
+        Bytes body;
+        zk_int32 levelAfter;
+    };
+    const Case cases[] = {
+        {{0x08, 0x01, 0x10, 0x04}, 4},  // on, level 4
+        {{0x08, 0x00, 0x10, 0x03}, 0},  // off: the level does not count
+        {{0x08, 0x01}, 5},              // no level: refused, the level stays
+        {{0x10, 0x02}, 5},              // no switch: likewise
+    };
+    for (const Case& c : cases) {
+        system.SetServerLogLevel(5);
+        Lines();
+        Deliver(906, IdBytes(0), c.body);
+        EXPECT_EQ(c.levelAfter, system.GetServerLogLevel()) << c.body.size();
+        EXPECT_EQ(c.levelAfter == 5, Has(Lines(), u"JTログ設定リクエストが到着しましたがパースに失敗しました"));
+    }
 }
 
 TEST_F(RPCSystemImplTest, FinalizeAfterSignOutLogsTheSkipOnceAndDoesNotWait) {
@@ -215,8 +248,10 @@ TEST_F(RPCSystemImplTest, LoginCompletedThroughTheTableTakesTheClientId) {
     EXPECT_EQ(0, login->GetResultCode());
     EXPECT_EQ(1u, login->GetClientIdLow());
     EXPECT_EQ(2u, login->GetClientIdHigh());
-    system.Update(true);  // the login task sees its status gone and ends
+    // The task finds no login server (no host), and its own completion then finds the status taken.
+    for (int i = 0; i < 4; ++i) system.Update(true);
     EXPECT_EQ(0u, system.GetTaskSystem()->GetTaskCount());
+    EXPECT_EQ(0, login->GetResultCode());
     ZKUT::DropRef(holder);
 }
 

@@ -1,0 +1,176 @@
+// A whole login against the loopback login server, then the game server on a reliable socket of
+// its own on 127.0.0.1 behind its side of the datagram envelope: the wait for the user's login and
+// the answer travel enveloped, and an answer altered on the way closes the channel.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Belko/common/src/Communication/CSNWD/KWDPSocket.h"
+#include "Belko/common/src/Communication/CSNWD/Win32UDPSocket.h"
+#include "Belko/common/src/Marn2/Marn2RequestMessage.pb.h"
+#include "Belko/common/src/Marn2Sv/RPCSystemImpl.h"
+#include "Belko/common/src/Marn2Sv/RequestStatus.h"
+#include "Belko/common/src/Security/ClientRuntime.h"
+#include "ClassLibrary/Core/Kernel/ZKNew.h"
+#include "ClassLibrary/IO/ZKInputStream.h"
+#include "ClassLibrary/IO/ZKOutputStream.h"
+#include "Network/Loopback/GameServerCipher.h"
+#include "Network/Loopback/KWDPTestSupport.h"
+#include "Network/Loopback/LoopbackLoginServer.h"
+#include "Network/Loopback/NetworkTestSupport.h"
+#include "Platform/Steam/SteamTesting.h"
+
+namespace GameConnectionOverKWDPTest {
+
+typedef std::vector<zk_uint8> Bytes;
+namespace steam = plat::steam::testing;
+
+class GameConnectionTest : public NetworkTest::NetworkFixture {
+protected:
+    void SetUp() override {
+        steam::Reset();
+        ASSERT_TRUE(SteamAPI_Init());
+        steam::SetSteamId(0x0110000100abcdefull);
+        ASSERT_TRUE(Belko::Security::InitializeSecurity(false));
+        system.GetRequestCache().SetDiskCapacity(0);
+        ASSERT_TRUE(system.Initialize());
+        plat::winsock::testing::AddHost("login.test", 0x7F000001u);
+        server = CSNWD::KWDPSocket::New(CSNWD::Win32UDPSocket::New());
+        ASSERT_NE(server, nullptr);
+        server->SetEventListener(&events, false);
+        ASSERT_TRUE(server->Open());
+        ASSERT_TRUE(server->Bind(NetworkTest::kKWDPLoopback, 0));
+    }
+    void TearDown() override {
+        ZKUT::DropRef(holder);
+        system.Finalize();
+        if (server != nullptr) ZKKR::DeleteObject(server, Belko::System::GetClientAllocator());
+        Belko::Security::FinalizeSecurity();
+        SteamAPI_Shutdown();
+        steam::Reset();
+    }
+    // The session key the login server hands out: the request's 8 bytes, then C0 to C7.
+    void ListenWithSessionKey() {
+        Bytes key = login.sessionKey;
+        cipher = std::make_unique<NetworkTest::GameServerCipher>(key.data());
+        ASSERT_TRUE(server->SetCryptoListener(cipher.get(), 0, 0x28000, 0x28000, 27));
+    }
+    void Step() {
+        system.Update(true);
+        login.Serve(1);
+        SteamAPI_RunCallbacks();
+        if (!cipher && login.sessionKey.size() == 16) ListenWithSessionKey();
+        server->Update(0);
+        clock.AdvanceMilliseconds(5);
+        ServeGame();
+    }
+    // Answers each wait request the game server reads.
+    void ServeGame() {
+        if (events.Count(0) == 0) return;
+        ZKIO::ZKInputStream* in = server->AcquireInputStream(0);
+        if (in == nullptr) return;
+        while (in->GetRemainingSize() != 0) {
+            Bytes packet(in->GetRemainingSize());
+            in->Read(packet.data(), zk_uint32(packet.size()));
+            const Bytes message = NetworkTest::PacketBody(packet);
+            if (message.size() < 12) continue;
+            const zk_uint32 id = NetworkTest::GetU32(message.data() + 4);
+            requests.push_back(id);
+            if (id != 902) continue;
+            Marn2RequestMessage::RequestWaitForUserLoginResponse answer(GetSystemHeapAllocator());
+            answer.set_user_id("0110000100abcdef");
+            answer.set_player_id(88);
+            Bytes body(static_cast<size_t>(answer.ByteSize()));
+            answer.SerializeToArray(body.data(), int(body.size()));
+            Bytes response;
+            for (zk_uint32 word : {0u, 0u, 0u, 0u}) NetworkTest::PutU32(response, word);
+            response.insert(response.end(), body.begin(), body.end());
+            SendToClient(NetworkTest::MakeRequestMessage(0, Bytes(message.begin() + 8, message.begin() + 12), response));
+        }
+        server->ReleaseInputStream(0);
+    }
+    void SendToClient(const Bytes& message) {
+        const Bytes packet = NetworkTest::MakePacket(++transferId, zk_uint32(message.size()), 0, message);
+        ZKIO::ZKOutputStream* out = server->AcquireOutputStream(0);
+        ASSERT_NE(out, nullptr);
+        out->Write(packet.data(), zk_uint32(packet.size()));
+        server->ReleaseOutputStream(0);
+    }
+
+    Marn2Sv::RPCSystemImpl system{false};
+    NetworkTest::LoopbackLoginServer login;
+    CSNWD::KWDPSocket* server = nullptr;
+    NetworkTest::KWDPEventLog events;
+    std::unique_ptr<NetworkTest::GameServerCipher> cipher;
+    Marn2Sv::RequestStatusEntityBase* holder = nullptr;
+    std::vector<zk_uint32> requests;
+    zk_uint16 transferId = 0;
+};
+
+TEST_F(GameConnectionTest, TheLoginEndsOnTheGameServerOverTheEnvelopeAndAnAlteredAnswerClosesTheChannel) {
+    login.script.gamePort = server->GetLocalPort();
+    Marn2Sv::LoginParameters parameters;
+    const std::string& pem = NetworkTest::LoginServerKeys::Get().PublicPem();
+    parameters.loginServerHost = "login.test";
+    parameters.loginServerPort = login.GetPort();
+    parameters.publicKeyPem.assign(pem.begin(), pem.end());
+    parameters.userId = "to be replaced";
+    parameters.applicationVersion = 2;
+    parameters.waitLoginValues[0] = 3;
+    parameters.waitLoginValues[1] = 5;
+    parameters.waitLoginValues[2] = 1;
+    ASSERT_TRUE(system.Login(parameters, &holder));
+    for (int i = 0; i < 1500 && holder->GetState() != Marn2Sv::RequestStatusEntityBase::kDone; ++i) Step();
+    ASSERT_EQ(Marn2Sv::RequestStatusEntityBase::kDone, holder->GetState());
+    EXPECT_EQ(0, holder->GetResultCode());
+    EXPECT_TRUE(system.IsLoggedIn());
+    EXPECT_EQ(88u, system.GetPlayerId());
+    EXPECT_EQ(std::vector<zk_uint32>{902}, requests);
+    ASSERT_NE(cipher, nullptr);
+    EXPECT_EQ(0, cipher->refused);
+    EXPECT_EQ((Bytes{0x0A, 0x0B, 0x0C, 0x0D, 0x01, 0x02, 0x03, 0x04}), cipher->clientId);
+    Bytes identity(35, 0);
+    const std::string id = "0110000100abcdef";
+    std::copy(id.begin(), id.end(), identity.begin());
+    std::copy(id.begin(), id.end(), identity.begin() + 18);
+    EXPECT_EQ(identity, cipher->identity);
+
+    // Datagrams of a stranger too short for the envelope, or with no valid tag, are refused
+    // without touching the game server's channel.
+    {
+        Lines();
+        const int raw = ::socket(AF_INET, SOCK_DGRAM, 0);
+        ASSERT_GE(raw, 0);
+        auto* game = static_cast<CSNWD::KWDPSocket*>(system.GetGameConnection()->GetSocket());
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(game->GetLocalPort());
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        for (size_t size : {size_t(26), size_t(27)}) {
+            const Bytes junk(size, 0x42);
+            ASSERT_EQ(ssize_t(size), ::sendto(raw, junk.data(), size, 0, reinterpret_cast<sockaddr*>(&to), sizeof(to)));
+        }
+        ::close(raw);
+        for (int i = 0; i < 20; ++i) Step();
+        const std::vector<std::u16string> lines = Lines();
+        EXPECT_TRUE(Has(lines, u"暗号化データのサイズが不正 - size = 26 Byte"));
+        EXPECT_TRUE(Has(lines, u"署名検証の結果、改竄が認められました"));
+        EXPECT_TRUE(system.IsConnectedToGameServer());
+    }
+
+    // An answer altered on the way is refused and the channel goes.
+    Lines();
+    cipher->tamperNext = true;
+    SendToClient(NetworkTest::MakeRequestMessage(800, Bytes(4, 0), {0x08, 0x99, 0x07}));
+    for (int i = 0; i < 400 && system.IsConnectedToGameServer(); ++i) Step();
+    EXPECT_TRUE(Has(Lines(), u"署名検証の結果、改竄が認められました"));
+    EXPECT_FALSE(system.IsConnectedToGameServer());
+}
+
+}  // namespace GameConnectionOverKWDPTest
