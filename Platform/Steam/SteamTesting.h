@@ -62,5 +62,9 @@ void SetTicketResult(int32_t result);
 // issued since Reset, with the id of the user it was issued to.
 bool ValidateTicket(const void* ticket, uint32_t length, uint64_t* steamId);
 uint32_t IssuedTicketCount();
+// Called inside GetAuthSessionTicket after its answer is queued and before the handle is
+// returned, as another thread running the callbacks at that moment would; nullptr (the default
+// after Reset) for none.
+void SetTicketPostedHook(void (*hook)());
 
 }  // namespace plat::steam::testing

@@ -31,6 +31,7 @@ struct StatsState {
     int32_t ticketResult = 1;
     HAuthTicket lastTicket = 0;
     std::vector<std::vector<uint8_t>> issuedTickets;
+    void (*ticketPostedHook)() = nullptr;
 };
 
 // The offline tickets: the user id and the handle, then bytes of a generator stepped per ticket,
@@ -85,6 +86,13 @@ public:
         }
         // Posted after the stats lock is released, as the statistics' answers are.
         plat::steam::testing::PostCallback(GetAuthSessionTicketResponse_t::k_iCallback, &response, sizeof(response));
+        void (*hook)() = nullptr;
+        {
+            StatsState& state = Stats();
+            std::lock_guard<std::recursive_mutex> lock(state.mutex);
+            hook = state.ticketPostedHook;
+        }
+        if (hook != nullptr) hook();
         return response.m_hAuthTicket;
     }
 };
@@ -199,6 +207,13 @@ void ResetUserStats() {
     state.ticketResult = 1;
     state.lastTicket = 0;
     state.issuedTickets.clear();
+    state.ticketPostedHook = nullptr;
+}
+
+void SetTicketPostedHook(void (*hook)()) {
+    SteamUserStatsDetail::StatsState& state = SteamUserStatsDetail::Stats();
+    std::lock_guard<std::recursive_mutex> lock(state.mutex);
+    state.ticketPostedHook = hook;
 }
 
 void SetSteamId(uint64_t steamId) {

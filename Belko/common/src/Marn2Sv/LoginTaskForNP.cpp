@@ -37,6 +37,7 @@ constexpr zk_int32 kBanned = 9;
 constexpr zk_uint32 kDetailRedirect = 16;
 constexpr zk_uint32 kDetailBanned = 17;
 constexpr zk_uint32 kDefaultSeed = 5489;
+constexpr size_t kEarlyTicketAnswerLimit = 8;
 
 zk_uint32 HostOrder(zk_uint32 network) {
     const zk_uint8* b = reinterpret_cast<const zk_uint8*>(&network);
@@ -151,12 +152,26 @@ void LoginTaskForNP::FinishWith(zk_int32 result) {
 }
 
 void LoginTaskForNP::OnTicketResponse(GetAuthSessionTicketResponse_t* response) {
-    if (response == nullptr || response->m_hAuthTicket != __atomic_load_n(&m_ticketHandle, __ATOMIC_ACQUIRE)) return;
-    if (response->m_eResult == 1) {
+    if (response == nullptr) return;
+    {
+        std::lock_guard<std::mutex> lock(m_ticketMutex);
+        if (m_ticketAsked) {
+            // Bounded: only answers raced in while one call was under way are kept.
+            if (m_earlyTicketAnswers.size() < LoginTaskForNPDetail::kEarlyTicketAnswerLimit)
+                m_earlyTicketAnswers.push_back(*response);
+            return;
+        }
+        if (m_ticketHandle == k_HAuthTicketInvalid || response->m_hAuthTicket != m_ticketHandle) return;
+    }
+    TakeTicketResponse(*response);
+}
+
+void LoginTaskForNP::TakeTicketResponse(const GetAuthSessionTicketResponse_t& response) {
+    if (response.m_eResult == 1) {
         __atomic_store_n(&m_ticketReceived, 1, __ATOMIC_RELEASE);
         return;
     }
-    ZKLG::LogError(LoginTaskForNPDetail::g_log, u"チケット取得失敗 : result=%d", response->m_eResult);
+    ZKLG::LogError(LoginTaskForNPDetail::g_log, u"チケット取得失敗 : result=%d", response.m_eResult);
     m_system->DropLoginConnection();
     CompleteLogin(RequestStatusEntityBase::kLocalFailure, nullptr, 0);
     __atomic_store_n(&m_finished, 1, __ATOMIC_RELEASE);
@@ -454,9 +469,28 @@ void LoginTaskForNP::StepAfterSessionKey() {
     }
     std::memcpy(m_loginPayload, m_sessionKey, sizeof(m_sessionKey));
     __atomic_store_n(&m_ticketReceived, 0, __ATOMIC_RELEASE);
+    {
+        std::lock_guard<std::mutex> lock(m_ticketMutex);
+        m_ticketHandle = k_HAuthTicketInvalid;
+        m_ticketAsked = true;
+        m_earlyTicketAnswers.clear();
+    }
     SetStep(10);
     const HAuthTicket handle = user->GetAuthSessionTicket(m_loginPayload + 16, kTicketCapacity, &m_ticketLength);
-    __atomic_store_n(&m_ticketHandle, handle, __ATOMIC_RELEASE);
+    GetAuthSessionTicketResponse_t early{};
+    bool answered = false;
+    {
+        std::lock_guard<std::mutex> lock(m_ticketMutex);
+        m_ticketHandle = handle;
+        m_ticketAsked = false;
+        for (const GetAuthSessionTicketResponse_t& answer : m_earlyTicketAnswers) {
+            if (handle == k_HAuthTicketInvalid || answer.m_hAuthTicket != handle || answered) continue;
+            early = answer;
+            answered = true;
+        }
+        m_earlyTicketAnswers.clear();
+    }
+    if (answered) TakeTicketResponse(early);
 }
 
 void LoginTaskForNP::StepLogin() {

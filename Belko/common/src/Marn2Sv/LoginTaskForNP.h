@@ -8,6 +8,7 @@
 #pragma once
 
 #include <functional>
+#include <mutex>
 #include <random>
 #include <vector>
 
@@ -56,6 +57,8 @@ public:
     void MoveToFailureStep() { __atomic_store_n(&m_step, kFailureStep, __ATOMIC_RELEASE); }
     zk_int32 GetStep() const { return __atomic_load_n(&m_step, __ATOMIC_ACQUIRE); }
     zk_uint32 GetRequestId() const { return m_loginRequestId; }
+    // An answer may come before GetAuthSessionTicket has returned its handle (the platform's
+    // callbacks run on another thread): it is kept until the handle is known.
     void OnTicketResponse(GetAuthSessionTicketResponse_t* response);
 
     // For tests: the words of the session-key request.
@@ -68,6 +71,7 @@ private:
     zk_int32 StatusDetail() const;
     // Logs the line at ERROR and goes to the failure step.
     void Fail(const char16_t* message);
+    void TakeTicketResponse(const GetAuthSessionTicketResponse_t& response);
     // Completes the login with the result and no data, ends the task and drops the login connection.
     void FinishWith(zk_int32 result);
     void CompleteLogin(zk_int32 result, const zk_uint8* data, zk_uint32 size);
@@ -116,7 +120,11 @@ private:
     zk_uint32 m_gameServerAddress = 0;
     zk_uint16 m_gameServerPort = 0;
     CCallback<LoginTaskForNP, GetAuthSessionTicketResponse_t> m_ticketCallback;
-    volatile zk_uint32 m_ticketHandle = 0;
+    // Guards the handle and the answers that came while it was being asked for.
+    std::mutex m_ticketMutex;
+    zk_uint32 m_ticketHandle = 0;
+    bool m_ticketAsked = false;
+    std::vector<GetAuthSessionTicketResponse_t> m_earlyTicketAnswers;
     zk_uint8 m_loginPayload[16 + kTicketCapacity] = {};
     zk_uint32 m_ticketLength = 0;
     volatile zk_uint8 m_finished = 0;

@@ -267,6 +267,27 @@ TEST_F(LoginTaskTest, AFailedTicketEndsTheLoginWithOne) {
     EXPECT_EQ((std::vector<zk_uint32>{5, 6, 2, 1}), server.messageIds);
 }
 
+// The platform's callbacks may run between the answer being posted and the handle being returned;
+// the answer still counts, where an ignored one would leave the login to its time-out.
+TEST_F(LoginTaskTest, ATicketAnswerDeliveredBeforeItsHandleIsStoredStillCounts) {
+    steam::SetTicketPostedHook(&SteamAPI_RunCallbacks);
+    StartLogin();
+    ASSERT_TRUE(Drive([this] { return LoginDone(); }));
+    EXPECT_EQ(0, login->GetResultCode());
+    EXPECT_TRUE(server.ticketValid);
+    EXPECT_EQ((std::vector<zk_uint32>{5, 6, 2, 1, 3}), server.messageIds);
+}
+
+TEST_F(LoginTaskTest, AFailedTicketAnswerDeliveredBeforeItsHandleIsStoredEndsTheLogin) {
+    steam::SetTicketPostedHook(&SteamAPI_RunCallbacks);
+    steam::SetTicketResult(2);
+    StartLogin();
+    ASSERT_TRUE(Drive([this] { return LoginDone(); }));
+    EXPECT_EQ(1, login->GetResultCode());
+    EXPECT_TRUE(Has(Lines(), u"チケット取得失敗 : result=2"));
+    EXPECT_EQ((std::vector<zk_uint32>{5, 6, 2, 1}), server.messageIds);
+}
+
 TEST_F(LoginTaskTest, EveryResolvedAddressIsTriedOnceBeforeTheLoginGivesUp) {
     plat::winsock::testing::AddHost("refused.test", 0x7F000002u);
     plat::winsock::testing::AddHost("refused.test", 0x7F000003u);
