@@ -32,6 +32,7 @@ public:
             m_cwc->SetKey(m_key, 16);
         }
         if (m_cwc == nullptr) return 3;
+        if (flag == 1 && firstOpening.empty()) firstOpening.assign(input, input + length);
         std::vector<zk_uint8> plain(input + 36, input + length);
         zk_uint8 tag[16];
         const bool ok = m_cwc->StartMessage(input + 8) && m_cwc->AddHeader(input + 8, 11) &&
@@ -81,6 +82,8 @@ public:
 
     std::vector<zk_uint8> clientId;
     std::vector<zk_uint8> identity;
+    // The first opening datagram as it arrived, for replaying it from elsewhere.
+    std::vector<zk_uint8> firstOpening;
     int opened = 0;
     int refused = 0;
     bool tamperNext = false;

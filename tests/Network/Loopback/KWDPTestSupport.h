@@ -25,7 +25,17 @@ struct KWDPEventLog : public CSNW::CSSocketEventListener {
     };
     std::vector<Entry> entries;
     zk_int32 requestAnswer = 0;
+    // When set, an opening request (event 3) from any other peer is refused.
+    bool peerExpected = false;
+    zk_uint32 expectedAddress = 0;
+    zk_uint32 expectedPort = 0;
+    zk_uint32 refusedPeers = 0;
 
+    void ExpectPeer(zk_uint32 address, zk_uint32 port) {
+        peerExpected = true;
+        expectedAddress = address;
+        expectedPort = port;
+    }
     zk_int32 OnSocketEvent(CSNW::CSSocket*, const CSNW::CSSocketEvent& event) override {
         Entry entry{event, {}};
         if (event.data != nullptr && event.length != 0) {
@@ -34,7 +44,12 @@ struct KWDPEventLog : public CSNW::CSSocketEventListener {
         }
         entry.event.data = nullptr;
         entries.push_back(entry);
-        return event.kind == 3 ? requestAnswer : 0;
+        if (event.kind != 3) return 0;
+        if (peerExpected && (event.remoteAddress != expectedAddress || event.remotePort != expectedPort)) {
+            ++refusedPeers;
+            return 4;
+        }
+        return requestAnswer;
     }
     zk_uint32 Count(zk_uint32 kind) const {
         zk_uint32 n = 0;

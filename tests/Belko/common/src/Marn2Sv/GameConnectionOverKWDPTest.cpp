@@ -66,6 +66,11 @@ protected:
         login.Serve(1);
         SteamAPI_RunCallbacks();
         if (!cipher && login.sessionKey.size() == 16) ListenWithSessionKey();
+        // The game server takes its opening request only from the client the login sent to it.
+        if (!events.peerExpected && system.GetGameConnection() != nullptr) {
+            auto* game = static_cast<CSNWD::KWDPSocket*>(system.GetGameConnection()->GetSocket());
+            if (game != nullptr && game->GetLocalPort() != 0) events.ExpectPeer(NetworkTest::kKWDPLoopback, game->GetLocalPort());
+        }
         server->Update(0);
         clock.AdvanceMilliseconds(5);
         ServeGame();
@@ -140,6 +145,27 @@ TEST_F(GameConnectionTest, TheLoginEndsOnTheGameServerOverTheEnvelopeAndAnAltere
     std::copy(id.begin(), id.end(), identity.begin());
     std::copy(id.begin(), id.end(), identity.begin() + 18);
     EXPECT_EQ(identity, cipher->identity);
+    EXPECT_EQ(0u, events.refusedPeers);
+
+    // The client's opening datagram replayed from another port passes the envelope but is refused
+    // as a peer, and the client's channel stays.
+    {
+        ASSERT_FALSE(cipher->firstOpening.empty());
+        const int raw = ::socket(AF_INET, SOCK_DGRAM, 0);
+        ASSERT_GE(raw, 0);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(server->GetLocalPort());
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        const Bytes& replay = cipher->firstOpening;
+        ASSERT_EQ(ssize_t(replay.size()),
+                  ::sendto(raw, replay.data(), replay.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof(to)));
+        for (int i = 0; i < 200 && events.refusedPeers == 0; ++i) Step();
+        ::close(raw);
+        EXPECT_EQ(1u, events.refusedPeers);
+        EXPECT_EQ(1u, events.Count(3) - events.refusedPeers);
+        EXPECT_TRUE(system.IsConnectedToGameServer());
+    }
 
     // Datagrams of a stranger too short for the envelope, or with no valid tag, are refused
     // without touching the game server's channel.
