@@ -60,11 +60,16 @@ public:
     ~LoopbackLoginServer() { ZKUT::DropRef(m_cwc); }
     zk_uint16 GetPort() const { return m_port; }
 
-    // One bounded round: accept, read, answer every whole request that has arrived.
+    // One bounded round: accept, read, answer every whole request that has arrived. A client that
+    // hung up makes way for the next one, as a login is made again on a fresh connection.
     void Serve(int waitMilliseconds = 1) {
         m_peer.Pump(waitMilliseconds);
         const std::vector<Bytes>& records = m_peer.Records();
         for (; m_handled < records.size(); ++m_handled) Handle(records[m_handled]);
+        if (m_peer.SawClose()) {
+            m_peer.TakeNextClient();
+            ++clientsServed;
+        }
     }
 
     Script script;
@@ -80,6 +85,8 @@ public:
     bool ticketValid = false;
     uint64_t ticketOwner = 0;
     bool envelopeFailed = false;
+    // Clients that have come and hung up.
+    int clientsServed = 0;
 
 private:
     void Handle(const Bytes& packet) {

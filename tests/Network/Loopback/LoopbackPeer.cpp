@@ -111,6 +111,13 @@ void LoopbackPeer::CloseClient() {
     m_client = -1;
 }
 
+void LoopbackPeer::TakeNextClient() {
+    if (!m_sawClose) return;
+    CloseClient();
+    m_pending.clear();
+    m_sawClose = false;
+}
+
 void LoopbackPeer::CloseListener() {
     if (m_listener >= 0) ::close(m_listener);
     m_listener = -1;

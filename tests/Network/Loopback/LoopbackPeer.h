@@ -42,6 +42,8 @@ public:
     // The client side: shut down the peer's sending half, or close the stream.
     void HalfClose();
     void CloseClient();
+    // Lets go of a client that has closed its side, so the next Pump accepts the next one.
+    void TakeNextClient();
     // Stops listening: later connects are refused.
     void CloseListener();
 

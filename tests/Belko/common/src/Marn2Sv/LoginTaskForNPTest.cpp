@@ -76,8 +76,14 @@ protected:
     // The game server takes the connection and answers the wait for the user's login.
     void PlayGameServer() {
         if (factory.made.empty()) return;
+        // A close the client asked for completes, as the peer's answer to it would.
+        if (socket != nullptr && socket->disconnected.size() > closesSeen) {
+            closesSeen = socket->disconnected.size();
+            socket->Raise(2, 0, 0x7F000001u, 4000);
+        }
         if (socket != factory.made.back()) {
             socket = factory.made.back();
+            closesSeen = 0;
             socket->Raise(0, 0, 0x7F000001u, 4000);
         }
         for (const RPCSystemTest::SentRequest& request : TakeSent()) {
@@ -99,6 +105,7 @@ protected:
     RequestStatusForLoginTask* login = nullptr;
     Marn2Sv::LoginTaskForNP* task = nullptr;
     std::vector<RPCSystemTest::SentRequest> gameRequests;
+    size_t closesSeen = 0;
     std::string gameServerUserId = kUserId;
 };
 
@@ -334,6 +341,44 @@ TEST_F(LoginTaskTest, ARedirectRepeatsTheHandshakeWithTheNamedServerUnderANewKey
     ASSERT_EQ(16u, second->clientKey.size());
     EXPECT_NE(server.clientKey, second->clientKey);
     EXPECT_TRUE(second->ticketValid);
+}
+
+TEST_F(LoginTaskTest, AReconnectRequestLogsInAgainWhileTheUserStaysLoggedIn) {
+    StartLogin();
+    ASSERT_TRUE(Drive([this] { return LoginDone(); }));
+    ASSERT_EQ(0, login->GetResultCode());
+    ASSERT_TRUE(Drive([this] { return server.clientsServed == 1; }));
+    const size_t firstSocket = factory.made.size();
+    const zk_uint32 tickets = steam::IssuedTicketCount();
+    Deliver(903, RPCSystemTest::IdBytes(0), {});
+    ASSERT_TRUE(system.IsReconnecting());
+    bool alwaysLoggedIn = true;
+    ASSERT_TRUE(Drive([&] {
+        alwaysLoggedIn = alwaysLoggedIn && system.IsLoggedIn();
+        return !system.IsReconnecting();
+    }));
+    EXPECT_TRUE(alwaysLoggedIn);
+    EXPECT_TRUE(system.IsLoggedIn());
+    EXPECT_TRUE(system.IsConnectedToGameServer());
+    // A whole second login on a new login connection and a new game connection, with a new ticket.
+    EXPECT_EQ((std::vector<zk_uint32>{5, 6, 2, 1, 3, 5, 6, 2, 1, 3}), server.messageIds);
+    EXPECT_EQ(firstSocket + 1, factory.made.size());
+    EXPECT_EQ(1u, factory.made[firstSocket - 1]->disconnected.size());
+    EXPECT_EQ(tickets + 1, steam::IssuedTicketCount());
+    EXPECT_TRUE(server.ticketValid);
+    EXPECT_EQ(77u, system.GetPlayerId());
+}
+
+TEST_F(LoginTaskTest, ADisconnectRequestClosesTheGameConnection) {
+    StartLogin();
+    ASSERT_TRUE(Drive([this] { return LoginDone(); }));
+    ASSERT_TRUE(system.IsLoggedIn());
+    Deliver(904, RPCSystemTest::IdBytes(0), {});
+    EXPECT_TRUE(Has(Lines(), u"サーバーから切断要求が来たため、切断します"));
+    EXPECT_EQ(1u, socket->disconnected.size());
+    ASSERT_TRUE(Drive([this] { return !system.IsConnectedToGameServer(); }));
+    EXPECT_FALSE(system.IsLoggedIn());
+    EXPECT_FALSE(system.IsReconnecting());
 }
 
 TEST_F(LoginTaskTest, AnotherUserOnTheGameServerOnlyWarns) {
