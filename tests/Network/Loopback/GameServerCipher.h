@@ -26,6 +26,7 @@ public:
         if (length < 36) return 3;
         const zk_uint8 flag = input[35];
         if (flag == 1) {
+            ++flagged;
             ZKUT::DropRef(m_cwc);
             m_cwc = new (GetSystemHeapAllocator()) Belko::Security::CWCObject();
             m_cwc->AddRef();
@@ -85,6 +86,8 @@ public:
     // The first opening datagram as it arrived, for replaying it from elsewhere.
     std::vector<zk_uint8> firstOpening;
     int opened = 0;
+    // Opening datagrams received, each under a cipher keyed afresh.
+    int flagged = 0;
     int refused = 0;
     bool tamperNext = false;
 

@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "Belko/common/src/Communication/CSNWD/KWDPSocket.h"
 #include "Belko/common/src/Communication/CSNWD/Win32UDPSocket.h"
 #include "Belko/common/src/Marn2/Marn2RequestMessage.pb.h"
+#include "Belko/common/src/Marn2Sv/LoginTaskForNP.h"
 #include "Belko/common/src/Marn2Sv/RPCSystemImpl.h"
 #include "Belko/common/src/Marn2Sv/RequestStatus.h"
 #include "Belko/common/src/Security/ClientRuntime.h"
@@ -22,6 +24,7 @@
 #include "ClassLibrary/IO/ZKOutputStream.h"
 #include "Network/Loopback/GameServerCipher.h"
 #include "Network/Loopback/KWDPTestSupport.h"
+#include "Network/Loopback/LoopbackDatagramRelay.h"
 #include "Network/Loopback/LoopbackLoginServer.h"
 #include "Network/Loopback/NetworkTestSupport.h"
 #include "Platform/Steam/SteamTesting.h"
@@ -63,15 +66,20 @@ protected:
     }
     void Step() {
         system.Update(true);
+        if (relay && silenceOnceConnected && system.IsConnectedToGameServer()) relay->silent = true;
         login.Serve(1);
         SteamAPI_RunCallbacks();
         if (!cipher && login.sessionKey.size() == 16) ListenWithSessionKey();
         // The game server takes its opening request only from the client the login sent to it.
-        if (!events.peerExpected && system.GetGameConnection() != nullptr) {
+        if (relay && !events.peerExpected) {
+            events.ExpectPeer(NetworkTest::kKWDPLoopback, relay->GetPort());
+        } else if (!events.peerExpected && system.GetGameConnection() != nullptr) {
             auto* game = static_cast<CSNWD::KWDPSocket*>(system.GetGameConnection()->GetSocket());
             if (game != nullptr && game->GetLocalPort() != 0) events.ExpectPeer(NetworkTest::kKWDPLoopback, game->GetLocalPort());
         }
+        if (relay) relay->Pump();
         server->Update(0);
+        if (relay) relay->Pump();
         clock.AdvanceMilliseconds(5);
         ServeGame();
     }
@@ -108,30 +116,40 @@ protected:
         server->ReleaseOutputStream(0);
     }
 
+    // Logs in with the game server behind the relay when there is one.
+    void StartLogin() {
+        login.script.gamePort = relay ? relay->GetPort() : server->GetLocalPort();
+        Marn2Sv::LoginParameters parameters;
+        const std::string& pem = NetworkTest::LoginServerKeys::Get().PublicPem();
+        parameters.loginServerHost = "login.test";
+        parameters.loginServerPort = login.GetPort();
+        parameters.publicKeyPem.assign(pem.begin(), pem.end());
+        parameters.userId = "to be replaced";
+        parameters.applicationVersion = 2;
+        parameters.waitLoginValues[0] = 3;
+        parameters.waitLoginValues[1] = 5;
+        parameters.waitLoginValues[2] = 1;
+        ASSERT_TRUE(system.Login(parameters, &holder));
+    }
+    bool LoginDone() const { return holder->GetState() == Marn2Sv::RequestStatusEntityBase::kDone; }
+    void UseRelay(zk_uint32 seed) { relay = std::make_unique<NetworkTest::LoopbackDatagramRelay>(server->GetLocalPort(), seed); }
+
     Marn2Sv::RPCSystemImpl system{false};
     NetworkTest::LoopbackLoginServer login;
     CSNWD::KWDPSocket* server = nullptr;
     NetworkTest::KWDPEventLog events;
     std::unique_ptr<NetworkTest::GameServerCipher> cipher;
+    std::unique_ptr<NetworkTest::LoopbackDatagramRelay> relay;
+    bool silenceOnceConnected = false;
+    std::vector<Bytes> pushes;
     Marn2Sv::RequestStatusEntityBase* holder = nullptr;
     std::vector<zk_uint32> requests;
     zk_uint16 transferId = 0;
 };
 
 TEST_F(GameConnectionTest, TheLoginEndsOnTheGameServerOverTheEnvelopeAndAnAlteredAnswerClosesTheChannel) {
-    login.script.gamePort = server->GetLocalPort();
-    Marn2Sv::LoginParameters parameters;
-    const std::string& pem = NetworkTest::LoginServerKeys::Get().PublicPem();
-    parameters.loginServerHost = "login.test";
-    parameters.loginServerPort = login.GetPort();
-    parameters.publicKeyPem.assign(pem.begin(), pem.end());
-    parameters.userId = "to be replaced";
-    parameters.applicationVersion = 2;
-    parameters.waitLoginValues[0] = 3;
-    parameters.waitLoginValues[1] = 5;
-    parameters.waitLoginValues[2] = 1;
-    ASSERT_TRUE(system.Login(parameters, &holder));
-    for (int i = 0; i < 1500 && holder->GetState() != Marn2Sv::RequestStatusEntityBase::kDone; ++i) Step();
+    StartLogin();
+    for (int i = 0; i < 1500 && !LoginDone(); ++i) Step();
     ASSERT_EQ(Marn2Sv::RequestStatusEntityBase::kDone, holder->GetState());
     EXPECT_EQ(0, holder->GetResultCode());
     EXPECT_TRUE(system.IsLoggedIn());
@@ -197,6 +215,80 @@ TEST_F(GameConnectionTest, TheLoginEndsOnTheGameServerOverTheEnvelopeAndAnAltere
     for (int i = 0; i < 400 && system.IsConnectedToGameServer(); ++i) Step();
     EXPECT_TRUE(Has(Lines(), u"署名検証の結果、改竄が認められました"));
     EXPECT_FALSE(system.IsConnectedToGameServer());
+}
+
+// Datagrams lost, doubled and reordered on both ways: the reliable channel still carries the
+// login and the server's messages through, every opening datagram (the first one lost, so sent
+// again) opens under a cipher keyed afresh, and a short datagram of the server is refused.
+TEST_F(GameConnectionTest, TheLoginGetsThroughAPathThatLosesDoublesAndReordersDatagrams) {
+    UseRelay(20261231);
+    for (NetworkTest::LoopbackDatagramRelay::Faults* faults : {&relay->toServer, &relay->toClient}) {
+        faults->dropPercent = 20;
+        faults->duplicatePercent = 20;
+        faults->reorderPercent = 20;
+    }
+    relay->toServer.dropFirst = 1;
+    ASSERT_TRUE(system.RegisterPushHandler(800, [this](auto, auto, auto, const zk_uint8* body, zk_uint32 length) {
+        pushes.emplace_back(body, body + length);
+    }));
+    StartLogin();
+    for (int i = 0; i < 20000 && !LoginDone(); ++i) Step();
+    ASSERT_TRUE(LoginDone());
+    EXPECT_EQ(0, holder->GetResultCode());
+    EXPECT_TRUE(system.IsLoggedIn());
+    EXPECT_EQ(88u, system.GetPlayerId());
+    EXPECT_GT(relay->dropped, 1);
+    EXPECT_GT(relay->duplicated, 0);
+    ASSERT_NE(cipher, nullptr);
+    // The opening datagram was sent again after the first was lost, flagged each time, and each
+    // one that arrived opened under a cipher keyed afresh.
+    int flaggedSent = 0;
+    for (const Bytes& datagram : relay->fromClient) flaggedSent += datagram.size() >= 36 && datagram[35] == 1 ? 1 : 0;
+    EXPECT_GE(flaggedSent, 2);
+    EXPECT_GE(cipher->flagged, 1);
+    EXPECT_EQ(0, cipher->refused);
+    EXPECT_EQ(0u, events.refusedPeers);
+
+    // Server messages on the same path all arrive, once each and in order.
+    const int before = relay->reordered + relay->dropped + relay->duplicated;
+    for (zk_uint8 i = 0; i < 24; ++i) SendToClient(NetworkTest::MakeRequestMessage(800, Bytes(4, 0), {0x08, i}));
+    for (int i = 0; i < 20000 && pushes.size() < 24; ++i) Step();
+    ASSERT_EQ(24u, pushes.size());
+    for (zk_uint8 i = 0; i < 24; ++i) EXPECT_EQ((Bytes{0x08, i}), pushes[i]);
+    EXPECT_GT(relay->reordered + relay->dropped + relay->duplicated, before);
+    EXPECT_GT(relay->reordered, 0);
+
+    // A datagram from the server too short for the envelope is refused by its size, and as any
+    // datagram of the peer that does not open, it closes the channel.
+    Lines();
+    relay->toClient = NetworkTest::LoopbackDatagramRelay::Faults();
+    relay->toServer = NetworkTest::LoopbackDatagramRelay::Faults();
+    ASSERT_TRUE(relay->SendToClient(Bytes(26, 0x42)));
+    for (int i = 0; i < 2000 && system.IsConnectedToGameServer(); ++i) Step();
+    EXPECT_TRUE(Has(Lines(), u"暗号化データのサイズが不正 - size = 26 Byte"));
+    EXPECT_FALSE(system.IsConnectedToGameServer());
+}
+
+// A game server gone silent on the datagram side leaves the login to its time-out.
+TEST_F(GameConnectionTest, ASilentGameServerEndsTheLoginWithThreeInTheFailureStep) {
+    UseRelay(1);
+    silenceOnceConnected = true;
+    StartLogin();
+    auto* status = static_cast<Marn2Sv::RequestStatusForLoginTask*>(holder);
+    Marn2Sv::LoginTaskForNP* task = status->GetTask();
+    ASSERT_NE(task, nullptr);
+    task->AddRef();
+    for (int i = 0; i < 3000 && std::find(requests.begin(), requests.end(), 902u) == requests.end(); ++i) Step();
+    EXPECT_EQ(std::vector<zk_uint32>{902}, requests);
+    for (int i = 0; i < 20; ++i) Step();
+    EXPECT_FALSE(LoginDone());
+    clock.AdvanceMilliseconds(31000);
+    system.Update(false);
+    ASSERT_TRUE(LoginDone());
+    EXPECT_EQ(3, holder->GetResultCode());
+    EXPECT_EQ(Marn2Sv::LoginTaskForNP::kFailureStep, task->GetStep());
+    EXPECT_FALSE(system.IsLoggedIn());
+    task->Unref();
 }
 
 }  // namespace GameConnectionOverKWDPTest
