@@ -375,10 +375,8 @@ public:
     zk_int32 FindAreaOf(const GameEntity* entity) const;
     zk_int32 materialIdBase = 0;
     std::vector<std::pair<const GameEntity*, zk_int32>> entityAreas;
-    // Stand-in for: area control (the areas' map objects, the observed part, the current area and
+    // Stand-in for: area control (the areas' map objects, the observer state, the current area and
     // the block origins)
-    // The map part the map manager observes the player on, and its observer state byte (the
-    // enemy generators follow the part only in state 2). Null and 0 until a test sets them.
     // The map objects by map and id (tests place them): the one of the id in the map, or null.
     struct MapObjectEntry {
         zk_int32 mapId = -1;
@@ -391,9 +389,11 @@ public:
             if (entry.mapId == mapId && entry.id == id) return entry.entity;
         return nullptr;
     }
-    MapEntity* GetObserverEntity() const { return observerEntity; }
+    // The collision part the player last stood on: the world's floor entity (null without one).
+    MapEntity* GetObserverEntity() const { return GetFloorEntity(); }
+    // The observer state byte (the enemy generators follow the observed part only in state 2); 0
+    // until a test sets it.
     zk_uint8 GetObserverState() const { return observerState; }
-    MapEntity* observerEntity = nullptr;
     zk_uint8 observerState = 0;
     // The number of the area the game is in (the navigation graph is looked up by it).
     zk_int32 currentAreaNumber = 0;

@@ -603,18 +603,17 @@ TEST_F(GeneratorTest, TheAliveLimitIsByteTwoOfTheObservedPartsBrightnessData) {
     maps->observerState = 2;
     GameFrameRecord frame;
     frame.frameTime = 1.0f;
-    maps->observerEntity = lit;
+    ASSERT_TRUE(objects.SetFloor(lit));
     generators->Update(frame);
     ASSERT_EQ(generators->GetObservedPart(), GameEntityHandle::FromEntity(lit));
     // The part-change service (a stand-in for now) is where the manager asks for it.
     generators->UpdateMaxAlive();
     EXPECT_EQ(generators->GetMaxAlive(), 7);
-    maps->observerEntity = plain;
+    ASSERT_TRUE(objects.SetFloor(plain));
     generators->Update(frame);
     ASSERT_EQ(generators->GetObservedPart(), GameEntityHandle::FromEntity(plain));
     generators->UpdateMaxAlive();
     EXPECT_EQ(generators->GetMaxAlive(), EnemyGeneratorManager::kDefaultMaxAlive);
-    maps->observerEntity = nullptr;
 }
 
 TEST_F(GeneratorTest, ScriptFlagsValuesZonesAndResourcesGoWhereTheRowsSay) {

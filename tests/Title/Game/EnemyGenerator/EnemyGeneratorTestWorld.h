@@ -83,7 +83,6 @@ public:
         m_characters->FinalizeAll();
         m_characters->ClearLists();
         for (auto& area : m_areas) m_maps->SetAreaCtrl(area->area.slot, nullptr);
-        m_maps->observerEntity = nullptr;
         m_objects.Clear();
     }
     World(const World&) = delete;
@@ -158,9 +157,11 @@ public:
     }
 
     // The map manager observes the player on the area's floor part (state 2).
-    void Observe(Area& area) {
-        m_maps->observerEntity = &area.floor;
-        m_maps->observerState = 2;
+    void Observe(Area& area) { Observe(&area.floor); }
+    // The map manager observes the player on the part (state 2: the world's floor is the part).
+    void Observe(MapEntity* part, zk_uint8 state = 2) {
+        m_objects.SetFloor(part);
+        m_maps->observerState = state;
     }
 
     // A player of the type (1: the local player) in the first free player slot; characters of

@@ -54,9 +54,9 @@ public:
     // The loaded area of the map; a map not loaded yet joins the list and the world is entered
     // anew with every map placed so far, their objects listed again.
     MapAreaCtrlOwner* LoadMap(zk_int32 mapId) {
-        if (MapAreaCtrlOwner* area = LoadedArea(mapId)) return area;
         if (m_maps == nullptr) return nullptr;
         if (std::find(m_mapIds.begin(), m_mapIds.end(), mapId) == m_mapIds.end()) m_mapIds.push_back(mapId);
+        if (MapAreaCtrlOwner* area = LoadedArea(mapId)) return area;
         std::vector<std::string> names;
         for (zk_int32 id : m_mapIds) names.push_back(MapName(id));
         const ZKTest::Bytes list = ZKTest::WriteMapWorldList(names);
@@ -98,10 +98,27 @@ public:
         area->mapObjects.push_back(entity);
         return true;
     }
-    // Takes the placed objects out of their areas (they stay placed for a later LoadMap).
+    // The player's floor (the map manager's observer entity) becomes the entity, in the world of
+    // the task's map or, without one, the first map placed (entered when the game has none). The world keeps its last floor, so null
+    // enters it anew, its objects placed again, to leave it without one. False without a world.
+    bool SetFloor(MapEntity* entity) {
+        if (entity == nullptr && m_enteredWorld && m_maps != nullptr) {
+            m_maps->LeaveWorld();
+            m_enteredWorld = false;
+        }
+        const zk_int32 mapId = m_mapId >= 0 || m_mapIds.empty() ? m_mapId : m_mapIds.front();
+        if (mapId < 0 || LoadMap(mapId) == nullptr) return false;
+        m_maps->GetWorld()->SetFloor(entity);
+        return true;
+    }
+    // Takes the objects placed here out of their areas (they stay placed for a later LoadMap).
     void RemoveObjects() {
-        for (zk_int32 id : m_mapIds)
-            if (MapAreaCtrlOwner* area = LoadedArea(id)) area->mapObjects.clear();
+        for (const Placed& placed : m_placed) {
+            MapAreaCtrlOwner* area = LoadedArea(placed.mapId);
+            if (area == nullptr) continue;
+            std::vector<MapEntity*>& objects = area->mapObjects;
+            objects.erase(std::remove(objects.begin(), objects.end(), placed.entity), objects.end());
+        }
     }
     // Takes the objects out of the areas, leaves a world entered here and lets go of the map
     // manager (call it before the game goes; the destructor does so only while still bound).
