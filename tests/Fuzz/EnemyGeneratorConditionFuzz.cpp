@@ -15,6 +15,7 @@
 #include "Fixtures/AreaParamWriter.h"
 #include "Fixtures/BonfireTableWriter.h"
 #include "Fuzz/FuzzGameInPlay.h"
+#include "Title/Game/Map/MapObjectsTestSupport.h"
 #include "Title/Source/Game/Event/EventBonfireManager.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
@@ -43,6 +44,8 @@ struct World {
     MapAreaCtrl area;
     MapEntityTable entities;
     MapEntity part;
+    MapEntity otherPart;
+    MapObjectsTestSupport::TaskMapObjects objects;
     CharacterCtrl* player = nullptr;
     ZKTest::Bytes bonfireTable;
 };
@@ -55,14 +58,18 @@ World& Get() {
         w->area.loadState = 12;
         w->area.origin = {100.0f, 0.0f, -50.0f, 1.0f};
         w->area.entityTable = &w->entities;
-        w->part.SetPartType(1);
-        w->part.SetAreaSlot(kSlot);
-        w->part.SetIndex(0);
-        w->entities.entries = {&w->part};
+        for (MapEntity* part : {&w->part, &w->otherPart}) {
+            part->SetPartType(1);
+            part->SetAreaSlot(kSlot);
+            part->SetIndex(static_cast<zk_int16>(w->entities.entries.size()));
+            w->entities.entries.push_back(part);
+        }
         MapManager* maps = w->game->GetMapManager();
         maps->SetAreaCtrl(kSlot, &w->area);
-        // Placement rows naming entity 1 or 2 find the part.
-        maps->eventEntities = {{kSlot, 1, &w->part}, {kSlot, 2, &w->part}};
+        // Placement rows naming entity 1 or 2 find a part in the area's loaded map.
+        w->objects.Bind(maps);
+        if (!w->objects.Place(w->area.mapId, &w->part, 1) || !w->objects.Place(w->area.mapId, &w->otherPart, 2))
+            std::abort();
         EventManager* events = w->game->GetEventManager();
         // The generators' value entries are the bonfires' rest levels: bonfires 3, 6, ... 21.
         std::vector<ZKTest::BonfireRowSpec> bonfireRows;

@@ -216,8 +216,10 @@ EnemyGeneratorCtrl::EnemyGeneratorCtrl(const CreateInfo& info)
         flags = static_cast<zk_uint8>((flags & 0x0F) | ((mode & 0x0F) << 4));
         const zk_int32 entityId = ReadRow(info.placementRow, EnemyGeneratorPlacementRow::kEntityId);
         MapManager* maps = Maps();
+        // The placed entity is looked up in the loaded area of the generator's map.
+        const zk_int32 mapId = m_mapId >= 0 ? m_mapId : mapArea != nullptr ? mapArea->mapId : -1;
         if (entityId >= 1 && maps != nullptr) {
-            MapEntity* found = maps->FindEventEntityByLocalId(m_blockSlot, entityId);
+            MapEntity* found = maps->FindMapObjectByLocalId(mapId, entityId);
             if (found != nullptr) {
                 placeEntity = GameEntityHandle::FromEntity(found);
                 flags |= kFlagPlacedEntity;

@@ -78,9 +78,7 @@ zk_float32 SquaredDistance(const Vector4& a, const Vector4& b) {
 GameEntityHandle FindObject(zk_int32 mapId, zk_int32 id) {
     const MapManager* maps = Maps();
     if (maps == nullptr) return GameEntityHandle();
-    const zk_int32 slot = maps->FindAreaIndex(mapId);
-    if (slot < 0) return GameEntityHandle();
-    return GameEntityHandle::FromEntity(maps->FindEventEntityByLocalId(slot, id));
+    return GameEntityHandle::FromEntity(maps->FindMapObjectByLocalId(mapId, id));
 }
 
 // The area value of the slot, or the global value for a negative slot (0 outside the tables).

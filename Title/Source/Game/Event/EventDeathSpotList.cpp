@@ -42,8 +42,7 @@ void EventDeathSpotList::AddDeathSpot(zk_int32 mapKey, zk_int32 entityEventId, z
     GameManager* game = GetGameManager();
     const MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
     if (maps == nullptr) return;
-    const zk_int32 slot = maps->FindAreaIndex(mapKey);
-    const MapEntity* entity = slot >= 0 ? maps->FindEventEntityByLocalId(slot, entityEventId) : nullptr;
+    const MapEntity* entity = maps->FindMapObjectByLocalId(mapKey, entityEventId);
     const GameEntityHandle handle = GameEntityHandle::FromEntity(entity);
     if (handle.IsEmpty()) return;
     DeathSpot spot;

@@ -84,9 +84,8 @@ constexpr zk_float32 kTimedModeTime = 1.5f;
 // The map entity of the event id in the loaded area of the map.
 MapEntity* FindEntityByEventId(zk_int32 mapId, zk_int32 eventId) {
     GameManager* game = GetGameManager();
-    MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
-    const zk_int32 mapIndex = maps != nullptr ? maps->FindAreaIndex(mapId) : -1;
-    return mapIndex >= 0 ? maps->FindEventEntityByLocalId(mapIndex, eventId) : nullptr;
+    const MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
+    return maps != nullptr ? maps->FindMapObjectByLocalId(mapId, eventId) : nullptr;
 }
 
 // The stored position turned by the stored yaw.

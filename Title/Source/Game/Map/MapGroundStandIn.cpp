@@ -1,12 +1,17 @@
 #include "Title/Source/Game/Map/MapGroundStandIn.h"
 
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/World/GameManager.h"
+
 ChrGroundGroupTables& GetChrGroundGroupTables() {
     static ChrGroundGroupTables tables;
     return tables;
 }
 
 MapEntity* MapGetObserverEntity() {
-    return nullptr;
+    const GameManager* game = GetGameManager();
+    const MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
+    return maps != nullptr ? maps->GetObserverEntity() : nullptr;
 }
 
 bool MapIsLineBlocked(const Vector4&, const Vector4&) {

@@ -41,8 +41,8 @@ public:
 
 ChrGroundGroupTables& GetChrGroundGroupTables();
 
-// What a boss's add generator asks of the map manager: its observer entity
-// (the local player's entity); null while no map is loaded.
+// What a boss's add generator asks of the map manager: its observer entity (the collision part
+// the player last stood on); null without a game, a map manager or a floor.
 MapEntity* MapGetObserverEntity();
 
 // The map line-of-sight test of the damage reaction controller:

@@ -375,23 +375,8 @@ public:
     zk_int32 FindAreaOf(const GameEntity* entity) const;
     zk_int32 materialIdBase = 0;
     std::vector<std::pair<const GameEntity*, zk_int32>> entityAreas;
-    // Stand-in for: area control (the areas' event entities and map objects, the observed part,
-    // the current area and the block origins)
-    // The map part the map manager observes the player on, and its observer state byte (the
-    // enemy generators follow the part only in state 2). Null and 0 until a test sets them.
-    // The event entities of the areas by their local id (what a generator's placement row names).
-    struct EventEntity {
-        zk_int32 slot = -1;
-        zk_int32 localId = 0;
-        MapEntity* entity = nullptr;
-    };
-    std::vector<EventEntity> eventEntities;
-    // Null when the area of the slot has no entity of the id.
-    MapEntity* FindEventEntityByLocalId(zk_int32 slot, zk_int32 localId) const {
-        for (const EventEntity& entry : eventEntities)
-            if (entry.slot == slot && entry.localId == localId) return entry.entity;
-        return nullptr;
-    }
+    // Stand-in for: area control (the areas' map objects, the observer state, the current area and
+    // the block origins)
     // The map objects by map and id (tests place them): the one of the id in the map, or null.
     struct MapObjectEntry {
         zk_int32 mapId = -1;
@@ -404,9 +389,11 @@ public:
             if (entry.mapId == mapId && entry.id == id) return entry.entity;
         return nullptr;
     }
-    MapEntity* GetObserverEntity() const { return observerEntity; }
+    // The collision part the player last stood on: the world's floor entity (null without one).
+    MapEntity* GetObserverEntity() const { return GetFloorEntity(); }
+    // The observer state byte (the enemy generators follow the observed part only in state 2); 0
+    // until a test sets it.
     zk_uint8 GetObserverState() const { return observerState; }
-    MapEntity* observerEntity = nullptr;
     zk_uint8 observerState = 0;
     // The number of the area the game is in (the navigation graph is looked up by it).
     zk_int32 currentAreaNumber = 0;

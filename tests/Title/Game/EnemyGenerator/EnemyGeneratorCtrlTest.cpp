@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "Title/Game/EnemyGenerator/EnemyGeneratorBlockTestSupport.h"
+#include "Title/Game/Map/MapObjectsTestSupport.h"
 #include "Title/Game/World/MapBodyTestSupport.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrUtilityRoutines.h"
@@ -131,8 +132,10 @@ protected:
         events = ZKTest::OpenEventFlags();
         ASSERT_NE(events, nullptr);
         area.entityTable = &entities;
+        objects.Bind(maps, kMapId);
     }
     void TearDown() override {
+        objects.Clear();
         bodies.Clear();
         standalone.clear();
         if (player != nullptr) characters->UnregisterCharacter(player);
@@ -154,6 +157,7 @@ protected:
         bonfires->LoadBonfires(block.data(), block.size());
     }
     ZKTest::Bytes bonfireTable;
+    MapObjectsTestSupport::TaskMapObjects objects;
     void SetCycle(zk_int32 cycle) { game->GetGameDataManager()->GetPlayerStatus()->SetRound(cycle); }
     // The player character (slot 0) at the position.
     void PlacePlayer(const Vector4& position) {
@@ -297,7 +301,7 @@ TEST_F(GeneratorTest, PlacementModesFourAndAboveKeepThePlaceAndAnswerThePlacedEn
     Matrix44 elsewhere = Matrix44::Identity();
     elsewhere.row[3] = {50.0f, 60.0f, 70.0f, 1.0f};
     placed->SetMatrix(elsewhere);
-    maps->eventEntities = {{kSlot, 77, placed}};
+    ASSERT_TRUE(objects.Place(kMapId, placed, 77));
     for (zk_uint8 mode : {4, 5, 15}) {
         const std::vector<zk_uint8> placement = PlacementRow({1.0f, 2.0f, 3.0f, 1.0f}, mode, 77);
         EnemyGeneratorCtrl* generator = Standalone(nullptr, placement.data());
@@ -324,7 +328,7 @@ TEST_F(GeneratorTest, PlacementModesFourAndAboveKeepThePlaceAndAnswerThePlacedEn
     EXPECT_EQ(Standalone(nullptr, follow.data())->FindFloorPart(), nullptr);
     partObjects.front()->levelCount = 15;
     // A placed entity that does not resolve leaves a generator without a floor part.
-    maps->eventEntities.clear();
+    objects.RemoveObjects();
     const std::vector<zk_uint8> missing = PlacementRow({1.0f, 2.0f, 3.0f, 1.0f}, 1, 78);
     EXPECT_EQ(Standalone(nullptr, missing.data())->FindFloorPart(), nullptr);
 }
@@ -599,18 +603,17 @@ TEST_F(GeneratorTest, TheAliveLimitIsByteTwoOfTheObservedPartsBrightnessData) {
     maps->observerState = 2;
     GameFrameRecord frame;
     frame.frameTime = 1.0f;
-    maps->observerEntity = lit;
+    ASSERT_TRUE(objects.SetFloor(lit));
     generators->Update(frame);
     ASSERT_EQ(generators->GetObservedPart(), GameEntityHandle::FromEntity(lit));
     // The part-change service (a stand-in for now) is where the manager asks for it.
     generators->UpdateMaxAlive();
     EXPECT_EQ(generators->GetMaxAlive(), 7);
-    maps->observerEntity = plain;
+    ASSERT_TRUE(objects.SetFloor(plain));
     generators->Update(frame);
     ASSERT_EQ(generators->GetObservedPart(), GameEntityHandle::FromEntity(plain));
     generators->UpdateMaxAlive();
     EXPECT_EQ(generators->GetMaxAlive(), EnemyGeneratorManager::kDefaultMaxAlive);
-    maps->observerEntity = nullptr;
 }
 
 TEST_F(GeneratorTest, ScriptFlagsValuesZonesAndResourcesGoWhereTheRowsSay) {

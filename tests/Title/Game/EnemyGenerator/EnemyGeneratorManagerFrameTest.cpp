@@ -278,7 +278,7 @@ TEST_F(FrameTest, ANewObservedPartCountsAfterHalfASecondOrAtOnceWhenTheOldIsGone
     ASSERT_EQ(manager->GetZone(), 1);
     EXPECT_EQ(manager->GetObservedPart(), GameEntityHandle::FromEntity(&area.floor));
 
-    world->Maps()->observerEntity = &second;
+    world->Observe(&second);
     for (int i = 0; i < 4; ++i) world->Frame(0.1f);
     EXPECT_EQ(manager->GetZone(), 1);
     world->Frame(0.1f);
@@ -287,14 +287,13 @@ TEST_F(FrameTest, ANewObservedPartCountsAfterHalfASecondOrAtOnceWhenTheOldIsGone
     EXPECT_EQ(manager->GetObservedPart(), GameEntityHandle::FromEntity(&second));
     // The generator's zone mask holds every zone, so it stays; back to the first part, whose
     // handle the second no longer shares once the second leaves its table: at once.
-    world->Maps()->observerEntity = &area.floor;
+    world->Observe(&area.floor);
     area.entities.entries.pop_back();
     world->Frame(0.01f);
     EXPECT_EQ(manager->GetZone(), 1);
     EXPECT_EQ(manager->GetObservedPart(), GameEntityHandle::FromEntity(&area.floor));
     // Outside observer state 2 nothing is tracked.
-    world->Maps()->observerState = 0;
-    world->Maps()->observerEntity = &second;
+    world->Observe(&second, 0);
     world->Frames(60, 0.1f);
     EXPECT_EQ(manager->GetZone(), 1);
 }

@@ -22,6 +22,7 @@
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorAreaCtrl.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
+#include "Title/Game/Map/MapObjectsTestSupport.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
@@ -82,8 +83,7 @@ public:
         m_characters->FinalizeAll();
         m_characters->ClearLists();
         for (auto& area : m_areas) m_maps->SetAreaCtrl(area->area.slot, nullptr);
-        m_maps->observerEntity = nullptr;
-        m_maps->eventEntities.clear();
+        m_objects.Clear();
     }
     World(const World&) = delete;
     World& operator=(const World&) = delete;
@@ -150,15 +150,18 @@ public:
         a.area.characterTable = &a.characterTable;
         a.area.placementTable = &a.placementTable;
         m_maps->SetAreaCtrl(slot, &a.area);
-        m_maps->eventEntities.push_back({slot, 1, &a.floor});
+        m_objects.Bind(m_maps);
+        m_objects.Place(mapId, &a.floor, 1);
         m_generators->RequestBlockCreate(&a.area, &a.generatorTable);
         return a;
     }
 
     // The map manager observes the player on the area's floor part (state 2).
-    void Observe(Area& area) {
-        m_maps->observerEntity = &area.floor;
-        m_maps->observerState = 2;
+    void Observe(Area& area) { Observe(&area.floor); }
+    // The map manager observes the player on the part (state 2: the world's floor is the part).
+    void Observe(MapEntity* part, zk_uint8 state = 2) {
+        m_objects.SetFloor(part);
+        m_maps->observerState = state;
     }
 
     // A player of the type (1: the local player) in the first free player slot; characters of
@@ -222,6 +225,8 @@ private:
     EnemyGeneratorManager* m_generators;
     std::unique_ptr<ChrParamTableTestSupport::ChrParamTableInstaller> m_tables;
     std::deque<std::unique_ptr<Area>> m_areas;
+    // Each area's floor as the map object of event id 1 in its map's loaded area.
+    MapObjectsTestSupport::TaskMapObjects m_objects;
 };
 
 // Generators in one block to name characters by placement reference ((index << 22) | slot), as

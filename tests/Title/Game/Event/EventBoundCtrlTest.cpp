@@ -9,6 +9,7 @@
 #include "Fixtures/ChrDamageTestCharacter.h"
 #include "Fixtures/SpEffectFixtures.h"
 #include "Framework/Source/Resource/OrvaneData.h"
+#include "Title/Game/Map/MapObjectsTestSupport.h"
 #include "Title/Game/Character/Script/OrvaneQueryTestSupport.h"
 #include "Title/Game/EnemyGenerator/EnemyGeneratorTestWorld.h"
 #include "Title/Game/Event/EventFlagsTestSupport.h"
@@ -500,6 +501,7 @@ protected:
         entity.SetAreaSlot(0);
         entity.SetIndex(0);
         maps->SetAreaCtrl(0, &area);
+        objects.Bind(maps, EventFlagsTestSupport::kMap10_02);
         reaction.maxHitPoints = 900;
         reaction.hitPoints = 600;
         entity.SetKeptReactionComponent(&reaction);
@@ -509,13 +511,14 @@ protected:
         entity.AddComponent(slots);
     }
     void TearDown() override {
-        maps->eventEntities.clear();
+        objects.Clear();
         maps->SetAreaCtrl(0, nullptr);
         entity.SetKeptReactionComponent(nullptr);
         BoundCtrlTest::TearDown();
     }
     MapEntityTable table;
     MapAreaCtrl area;
+    MapObjectsTestSupport::TaskMapObjects objects;
     MapObjReactionComponent reaction;
     MapObjDoorComponent* door = nullptr;
     MapSfxSlotComponent* slots = nullptr;
@@ -524,7 +527,7 @@ protected:
 TEST_F(BoundObjectTest, ARequestNamingAMapEntityTakesItsHandleAndTwoValues) {
     Run(chr, 130305, {I(4400), I(7), I(-2)});
     EXPECT_EQ(character.flagWordRecord.words[0], 0u) << "no entity of the id";
-    maps->eventEntities.push_back({0, 4400, &entity});
+    ASSERT_TRUE(objects.Place(EventFlagsTestSupport::kMap10_02, &entity, 4400));
     Run(chr, 130305, {I(4400), I(7), I(-2)});
     EXPECT_EQ(character.flagWordRecord.words[0], 0x2u);
     ASSERT_FALSE(character.flagWordRecord.entity.IsEmpty());
@@ -626,7 +629,7 @@ TEST_F(BoundObjectTest, ALocalPhantomAmongTheFirstRidersIsLeftOutForItsKind) {
     EXPECT_EQ(Ask(obj, 131622, {I(1), I(0), I(1), I(0)}).GetInt(), 8) << "not a visitor of modes 6-17";
     EXPECT_EQ(Ask(obj, 131622, {I(0), I(1), I(0), I(0)}).GetInt(), 2) << "the first count left out";
     // The condition of a script's wait counts the same riders.
-    maps->eventEntities.push_back({0, 4500, &entity});
+    ASSERT_TRUE(objects.Place(EventFlagsTestSupport::kMap10_02, &entity, 4500));
     EXPECT_TRUE(EventConditionObj_CompareRideNum(EventFlagsTestSupport::kMap10_02, 4500, -33, 16, 0).Evaluate());
     EXPECT_FALSE(EventConditionObj_CompareRideNum(EventFlagsTestSupport::kMap10_02, 4500, -33, 17, 0).Evaluate());
     EXPECT_FALSE(EventConditionObj_CompareRideNum(EventFlagsTestSupport::kMap10_02, 4501, -33, 0, 0).Evaluate())

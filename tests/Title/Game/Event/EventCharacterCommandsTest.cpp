@@ -15,7 +15,7 @@
 #include "Title/Game/Character/Script/OrvaneQueryTestSupport.h"
 #include "Title/Game/EnemyGenerator/EnemyGeneratorTestWorld.h"
 #include "Title/Game/Event/EventFlagsTestSupport.h"
-#include "Title/Game/Event/EventMapObjectsTestSupport.h"
+#include "Title/Game/Map/MapObjectsTestSupport.h"
 #include "Title/Game/Event/EventScriptTestSupport.h"
 #include "Title/Game/World/MapBodyTestSupport.h"
 #include "Title/Source/Game/Camera/CameraManager.h"
@@ -238,7 +238,7 @@ TEST_F(CharacterCommandsTest, PlayerRequestsRaiseTheirBitsAndTheEventActionsAlso
     }
 
     // A map object of the event id in the task's map, listed in its loaded area, is the target.
-    EventMapObjectsTestSupport::TaskMapObjects objects;
+    MapObjectsTestSupport::TaskMapObjects objects;
     objects.Bind(maps, kMap);
     MapEntity* entity = objects.Object(55);
     ASSERT_NE(objects.LoadedArea(), nullptr);

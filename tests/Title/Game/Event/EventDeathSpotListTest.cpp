@@ -1,6 +1,7 @@
 // The death spots: registration by a map's event entity, the nearest armed spot triggered by a
 // death inside (or on) its radius, the wait for a marking attack, a gone entity or 10 s, the
 // removals, and the dying character's death control asking the spots.
+#include "Title/Game/Map/MapObjectsTestSupport.h"
 #include "Title/Source/Game/Event/EventDeathSpotList.h"
 
 #include <gtest/gtest.h>
@@ -56,7 +57,8 @@ protected:
         area.entityTable = &table;
         part.levelCount = 3;
         table.entries.clear();
-        maps->eventEntities.clear();
+        objects.Forget();
+        objects.Bind(maps, kMap10_18);
         maps->SetAreaCtrl(1, &area);
         Place(first, 0, 500, At(0.0f, 0.0f, 0.0f));
         Place(second, 1, 501, At(10.0f, 0.0f, 0.0f));
@@ -65,7 +67,7 @@ protected:
     void TearDown() override {
         if (spots != nullptr) spots->ClearDeathSpots();
         if (maps != nullptr) {
-            maps->eventEntities.clear();
+            objects.Clear();
             maps->SetAreaCtrl(1, nullptr);
         }
         EventFlagsTest::TearDown();
@@ -81,7 +83,7 @@ protected:
         entity.SetPartObject(&part);
         if (table.entries.size() <= static_cast<zk_size_t>(index)) table.entries.resize(index + 1);
         table.entries[index] = &entity;
-        maps->eventEntities.push_back({1, eventId, &entity});
+        EXPECT_TRUE(objects.Place(kMap10_18, &entity, eventId));
     }
     // A hit on the entity with the attack, noticed this frame.
     void Hit(const MapEntity& entity, zk_int32 attackId) {
@@ -98,6 +100,7 @@ protected:
     GameEntityHandle HandleOf(const MapEntity& entity) const { return GameEntityHandle::FromEntity(&entity); }
 
     EventDeathSpotList* spots = nullptr;
+    MapObjectsTestSupport::TaskMapObjects objects;
     MapAreaCtrl area;
     MapEntityTable table;
     MapPartObject part;

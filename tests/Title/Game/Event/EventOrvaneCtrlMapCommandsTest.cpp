@@ -18,7 +18,7 @@
 #include "Title/Game/Character/Script/OrvaneQueryTestSupport.h"
 #include "Title/Game/EnemyGenerator/EnemyGeneratorTestWorld.h"
 #include "Title/Game/Event/EventFlagsTestSupport.h"
-#include "Title/Game/Event/EventMapObjectsTestSupport.h"
+#include "Title/Game/Map/MapObjectsTestSupport.h"
 #include "Title/Game/Event/EventScriptTestSupport.h"
 #include "Title/Game/Item2/HeldItemsTestSupport.h"
 #include "Title/Game/World/MapBodyTestSupport.h"
@@ -86,7 +86,6 @@ protected:
         script.Release();
         SetAreaRecord(0, nullptr);
         if (EventPointManager* points = events->GetPointManager()) points->OnAreaDeactivated(kMap);
-        maps->eventEntities.clear();
         objects.Clear();
         maps->SetWindSystem(nullptr);
         EventFlagsTest::TearDown();
@@ -95,7 +94,11 @@ protected:
     void Run(zk_int32 id, const Cells& arguments = {}) { EventScriptTestSupport::RunCommand(ctrl, id, arguments); }
     MapAreaCtrlOwner* LoadedArea() const { return objects.LoadedArea(); }
     // A map object of the event id in the task's map.
-    MapEntity* Object(zk_int32 eventId, zk_uint8 partType = 1) { return objects.Object(eventId, partType); }
+    MapEntity* Object(zk_int32 eventId, zk_uint8 partType = 1) {
+        MapEntity* entity = objects.Object(eventId, partType);
+        EXPECT_NE(LoadedArea(), nullptr);
+        return entity;
+    }
     template <class T, class... Args>
     T* Give(GameEntity* entity, Args... args) {
         T* component = new (ZKKR::GetDefaultHeap()) T(args...);
@@ -114,7 +117,7 @@ protected:
     EventTaskCtrl::Definition definition;
     ObjectBoundCtrl ctrl;
     MapAreaRecord record;
-    EventMapObjectsTestSupport::TaskMapObjects objects;
+    MapObjectsTestSupport::TaskMapObjects objects;
     ZKTest::Bytes pointImage;
     MapAreaCtrl pointArea;
 };
@@ -812,8 +815,6 @@ TEST_F(MapCommandTest, TheMapEntryFogDeathSpotsAndBulletsReachTheirManagers) {
     // The spot keeps the object's handle, which needs the object in its loaded area's table.
     MapEntity* object = Object(10);
     object->SetMapId(kMap);
-    // The spot list finds its entity by slot among the map manager's listed event entities.
-    maps->eventEntities.push_back({0, 10, object});
     MapEntityTable table;
     table.entries.push_back(object);
     MapAreaCtrl area;

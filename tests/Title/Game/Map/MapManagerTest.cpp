@@ -209,6 +209,7 @@ TEST_F(MapManagerTest, SteppingOffEveryCollisionPartKeepsTheLastFloor) {
     Frame(0.016f, nullptr);
     Frame(0.016f, nullptr);
     EXPECT_EQ(manager.GetFloorEntity(), &a);
+    EXPECT_EQ(manager.GetObserverEntity(), &a) << "the part the player last stood on";
     EXPECT_EQ(manager.GetFloorMapId(), kM10_02);
     EXPECT_EQ(host.mapChanges.size(), 1u);
     EXPECT_EQ(host.floorChanges.size(), 1u);
@@ -310,6 +311,7 @@ TEST_F(MapManagerTest, LookUpsAreNeutralWithoutAWorldOrList) {
     EXPECT_EQ(manager.GetLoadedAreaCount(), 0);
     EXPECT_TRUE(manager.IsWorldSettled());
     EXPECT_EQ(manager.GetFloorEntity(), nullptr);
+    EXPECT_EQ(manager.GetObserverEntity(), nullptr);
     // Unloaded tables: no row, not even row 0.
     EXPECT_EQ(manager.FindMapObjectParamRow(5), nullptr);
     EXPECT_EQ(manager.FindMapObjectGdRow(0), nullptr);
