@@ -54,6 +54,15 @@ Vector4 Subtract(const Vector4& a, const Vector4& b) { return {a.x - b.x, a.y - 
 
 zk_float32 Length3(const Vector4& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 
+bool FiniteVector(const Vector4& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.w);
+}
+
+// A perspective lens opens wider than nothing and less than half a turn.
+bool UsableFieldOfView(zk_float32 fieldOfView) {
+    return std::isfinite(fieldOfView) && fieldOfView > 0.0f && fieldOfView < 3.14159265f;
+}
+
 // The view record of an operator: its world matrix, the lens of a perspective operator, the
 // screen size, its focus point and its view scale.
 void FillView(const CameraOperator& camera, ViewParam& view) {
@@ -155,16 +164,20 @@ void CameraManager::SetActiveOperator(zk_int32 slot) {
     if (slot == m_activeSlot) return;
     const CameraOperator* active = GetOperator(m_activeSlot);
     auto* free = slot == kFreeSlot ? dynamic_cast<FreeCameraOperator*>(GetOperator(kFreeSlot)) : nullptr;
-    if (active != nullptr && free != nullptr) {
+    Vector4 position = active != nullptr ? active->m_world.row[3] : Vector4{};
+    Vector4 forward = active != nullptr ? active->m_world.row[2] : Vector4{};
+    if (active != nullptr && free != nullptr && FiniteVector(position) && FiniteVector(forward)) {
         // The free camera starts where the old one looked from, along its forward axis; the world
         // up completes the axes, so any roll is dropped.
         const ViewParam& old = m_views[m_activeSlot];
-        Vector4 position = active->m_world.row[3];
-        Vector4 forward = active->m_world.row[2];
         Matrix44 placed;
         Matrix44::FromPositionDirection(&placed, &position, &forward);
-        free->PlaceAt(placed, Length3(Subtract(old.focusPoint, position)));
-        free->m_fieldOfView = old.fieldOfView;
+        // A focus distance or lens that is no usable number (a view never filled, or filled from
+        // bad data) would leave the free camera without a pivot or a projection for good: it
+        // keeps its own instead.
+        const zk_float32 focus = Length3(Subtract(old.focusPoint, position));
+        free->PlaceAt(placed, std::isfinite(focus) ? focus : free->distance);
+        if (UsableFieldOfView(old.fieldOfView)) free->m_fieldOfView = old.fieldOfView;
         free->UpdateProjection();
     }
     m_activeSlot = slot;

@@ -55,7 +55,24 @@ EventPointChrInsideCheckManager::EventPointChrInsideCheckManager() { m_lock.Crea
 
 EventPointChrInsideCheckManager::~EventPointChrInsideCheckManager() {
     Reset();
+    // A listener still tracking would report to, and later deactivate against, a manager that is
+    // gone (the event points go before the key guides and scripts whose regions use them): each is
+    // deactivated here, its phantom leaving the world.
+    while (!m_tracking.empty()) {
+        EventPointChrInsideCheckListener* listener = m_tracking.back();
+        listener->Deactivate();
+        if (!m_tracking.empty() && m_tracking.back() == listener) m_tracking.pop_back();
+    }
     m_lock.Destroy();
+}
+
+void EventPointChrInsideCheckManager::AddTracking(EventPointChrInsideCheckListener* listener) {
+    if (std::find(m_tracking.begin(), m_tracking.end(), listener) == m_tracking.end()) m_tracking.push_back(listener);
+}
+
+void EventPointChrInsideCheckManager::RemoveTracking(EventPointChrInsideCheckListener* listener) {
+    const auto found = std::find(m_tracking.begin(), m_tracking.end(), listener);
+    if (found != m_tracking.end()) m_tracking.erase(found);
 }
 
 zk_uint32 EventPointChrInsideCheckManager::ClassesOf(CharacterCtrlBase* character) {
@@ -286,6 +303,8 @@ bool EventPointChrInsideCheckListener::Activate(const PXShapeDesc& shape, const 
 void EventPointChrInsideCheckListener::BeginTracking(EventPointChrInsideCheckManager* manager,
                                                      zk_uint32 targetClasses) {
     ClearTracking();
+    if (m_manager != nullptr && m_manager != manager) m_manager->RemoveTracking(this);
+    if (manager != nullptr) manager->AddTracking(this);
     m_manager = manager;
     m_targetClasses = targetClasses;
     m_flags = kFlagActive;
@@ -310,6 +329,7 @@ void EventPointChrInsideCheckListener::Deactivate() {
             if ((m_touching & EventPointChrInsideCheckBits::Bit(slot)) != 0) Untouch(slot);
         m_manager->RemoveActive(this);
         m_manager->DropReports(this, GameEntityHandle());
+        m_manager->RemoveTracking(this);
     }
     // An inactive listener keeps no link to the manager: a key guide of a character is
     // deactivated again when the character goes, after the event manager and its inside checks.

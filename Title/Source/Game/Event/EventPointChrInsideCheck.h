@@ -76,6 +76,10 @@ public:
     void RemoveActive(EventPointChrInsideCheckListener* listener);
     // Drops the queued reports of the listener (all characters when the handle is empty).
     void DropReports(const EventPointChrInsideCheckListener* listener, const GameEntityHandle& character);
+    // The listeners tracking with this manager (from their BeginTracking to their Deactivate):
+    // those left when the manager goes are deactivated.
+    void AddTracking(EventPointChrInsideCheckListener* listener);
+    void RemoveTracking(EventPointChrInsideCheckListener* listener);
 
 private:
     struct Report {
@@ -95,6 +99,7 @@ private:
     // when a handler unregisters a character) steps past it.
     std::vector<Report> m_applying;
     std::vector<EventPointChrInsideCheckListener**> m_walks;
+    std::vector<EventPointChrInsideCheckListener*> m_tracking;
     zk_uint64 m_masks[5] = {0, 0, 0, 0, 0};
     ZKKR::ZKPlainLightMutex m_lock;
     std::vector<Report> m_pending;

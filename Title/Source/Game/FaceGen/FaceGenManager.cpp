@@ -264,7 +264,8 @@ void FaceGenManager::Update() {
             if (AreCachesLoaded()) m_state = kStateReady;
             break;
         case kStateReady: {
-            if (m_hold.load(std::memory_order_acquire)) break;
+            // A released job the thread may still step reads binders of the caches.
+            if (m_hold.load(std::memory_order_acquire) || HasReleasedJobs()) break;
             const bool modeChanges = m_mode != m_requestedMode;
             if (!modeChanges && !m_reloadRequest) break;
             const bool both =
@@ -277,7 +278,9 @@ void FaceGenManager::Update() {
             break;
         }
         case kStateHeld:
-            if (m_hold.load(std::memory_order_acquire) || m_threadBusy.load(std::memory_order_acquire)) break;
+            if (m_hold.load(std::memory_order_acquire) || m_threadBusy.load(std::memory_order_acquire) ||
+                HasReleasedJobs())
+                break;
             if (m_mode == kModeFull) EmptyCache(m_faceGenCache);
             m_state = kStateReady;
             break;
@@ -320,8 +323,16 @@ void FaceGenManager::StopThread() {
 
 // ---- Queries --------------------------------------------------------------------------------
 
+bool FaceGenManager::HasReleasedJobs() const {
+    for (const JobLists* lists : {&m_geometry, &m_texture})
+        if (lists->deletion != nullptr && !lists->deletion->empty()) return true;
+    return false;
+}
+
 bool FaceGenManager::IsBusy() const {
-    if (m_state != kStateReady || m_mode != m_requestedMode) return true;
+    // A face that starts before a released job is reaped would have the thread step that job
+    // again under its hold.
+    if (m_state != kStateReady || m_mode != m_requestedMode || HasReleasedJobs()) return true;
     return m_hold.load(std::memory_order_acquire);
 }
 

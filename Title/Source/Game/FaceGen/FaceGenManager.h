@@ -219,6 +219,9 @@ private:
     void ReleaseJob(JobLists& lists, void* job);
     void ReapJobs(JobLists& lists);
     void DestroyAllJobs(JobLists& lists);
+    // Jobs released while the thread worked on their active list and not yet reaped: until they
+    // are, the caches keep every binder and no face takes the hold.
+    bool HasReleasedJobs() const;
     zk_size_t CountJobs(const JobLists& lists) const;
     // Thread side: pending jobs join the active list, then every active job takes a step.
     void RunJobs(JobLists& lists, bool texture);

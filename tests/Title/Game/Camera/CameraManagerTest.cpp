@@ -200,6 +200,59 @@ TEST(CameraManagerActivation, TheFreeCameraTakesOverTheOldViewWithoutRoll) {
     EXPECT_EQ(manager.GetActiveSlot(), 0);
 }
 
+TEST(CameraManagerActivation, AnOldViewWithoutUsableValuesLeavesTheFreeCamerasOwn) {
+    const zk_float32 nan = std::nanf("");
+    const zk_float32 inf = INFINITY;
+    struct Case {
+        const char* name;
+        Vector4 focus;
+        zk_float32 fieldOfView;
+        Vector4 eye;
+        bool keepsDistance;
+        bool keepsFieldOfView;
+        bool keepsPlace;
+    };
+    const Case cases[] = {
+        {"focus not a number", {nan, 0.0f, 0.0f, 1.0f}, 0.6f, {1.0f, 2.0f, 3.0f, 1.0f}, true, false, false},
+        {"focus at infinity", {inf, 0.0f, 0.0f, 1.0f}, 0.6f, {1.0f, 2.0f, 3.0f, 1.0f}, true, false, false},
+        {"lens not a number", {5.0f, 2.0f, 3.0f, 1.0f}, nan, {1.0f, 2.0f, 3.0f, 1.0f}, false, true, false},
+        {"lens closed", {5.0f, 2.0f, 3.0f, 1.0f}, 0.0f, {1.0f, 2.0f, 3.0f, 1.0f}, false, true, false},
+        {"lens past half a turn", {5.0f, 2.0f, 3.0f, 1.0f}, 4.0f, {1.0f, 2.0f, 3.0f, 1.0f}, false, true, false},
+        {"eye not a number", {5.0f, 2.0f, 3.0f, 1.0f}, 0.6f, {nan, 2.0f, 3.0f, 1.0f}, true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Cameras cameras;
+        CameraManager& manager = cameras.manager;
+        manager.SetActiveOperator(CameraManager::kIngameSlot);
+        auto* free = dynamic_cast<FreeCameraOperator*>(manager.GetOperator(0));
+        ASSERT_NE(free, nullptr);
+        const zk_float32 distance = free->distance;
+        const zk_float32 fieldOfView = free->m_fieldOfView;
+        const Vector4 place = free->m_world.row[3];
+        Matrix44 world = Matrix44::Identity();
+        world.row[2] = {1.0f, 0.0f, 0.0f, 0.0f};
+        world.row[0] = {0.0f, 0.0f, -1.0f, 0.0f};
+        world.row[3] = c.eye;
+        cameras.Ingame()->m_world = world;
+        ViewParam& view = const_cast<ViewParam&>(*manager.GetView(2));
+        view.focusPoint = c.focus;
+        view.fieldOfView = c.fieldOfView;
+        manager.SetActiveOperator(CameraManager::kFreeSlot);
+        EXPECT_EQ(manager.GetActiveSlot(), 0);
+        EXPECT_TRUE(std::isfinite(free->distance));
+        EXPECT_TRUE(std::isfinite(free->m_fieldOfView));
+        EXPECT_TRUE(std::isfinite(free->m_world.row[3].x));
+        if (c.keepsDistance) {
+            EXPECT_EQ(free->distance, distance);
+        } else {
+            EXPECT_NEAR(free->distance, 4.0f, kTolerance);
+        }
+        EXPECT_EQ(free->m_fieldOfView, c.keepsFieldOfView ? fieldOfView : 0.6f);
+        EXPECT_EQ(free->m_world.row[3].x, c.keepsPlace ? place.x : 1.0f);
+    }
+}
+
 class CameraManagerInGame : public GameTestSupport::GameTest {};
 
 TEST_F(CameraManagerInGame, ReactivatingTheActiveSlotLeavesTheCurrentViewAlone) {

@@ -7,11 +7,14 @@
 #include <memory>
 #include <vector>
 
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Fixtures/ChrDamageTestCharacter.h"
 #include "Title/Game/Event/EventTablesTestSupport.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Event/EventKeyGuideCtrl.h"
 #include "Title/Source/Game/Event/EventKeyGuideManager.h"
+#include "Title/Source/Game/Event/EventManager.h"
+#include "Title/Source/Game/Event/EventPointManager.h"
 #include "Title/Source/Game/Event/EventTalkCtrl.h"
 #include "Title/Source/Game/Event/EventTalkManager.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
@@ -238,6 +241,34 @@ TEST_F(KeyGuideCtrlTest, AGuideDestroyedAfterItsInsideChecksTouchesNothingOfThem
     checks.reset();
     manager.reset();
     EXPECT_EQ(guide->CountInside(0xFFFFFFFFu), 0);
+    guide.reset();
+}
+
+// The event manager frees its point manager (and the inside checks) before the key guide
+// manager and the scripts, and clearing it empties the points before the tasks: a guide still
+// placed then is let go by the inside checks as they go, and dropping it later reaches none of
+// them.
+TEST_F(KeyGuideCtrlTest, InsideChecksGoingFirstLetGoOfTheGuidesStillPlaced) {
+    ASSERT_TRUE(SetUpGuide(RowSpec(), 0));
+    auto manager = std::make_unique<EventKeyGuideManager>();
+    auto checks = std::make_unique<EventPointChrInsideCheckManager>();
+    ASSERT_TRUE(guide->PlaceForTest(AddCharacter(), manager.get(), checks.get()));
+    ASSERT_NE(guide->GetFlags() & EventPointChrInsideCheckListener::kFlagActive, 0);
+    checks.reset();
+    EXPECT_EQ(guide->GetFlags() & EventPointChrInsideCheckListener::kFlagActive, 0) << "no longer tracking";
+    EXPECT_TRUE(guide->IsPlaced()) << "the key guide manager still lists it";
+    manager->DropGuides();
+    EXPECT_FALSE(guide->IsPlaced());
+    manager.reset();
+
+    // The same through the event manager's own destruction order.
+    auto events = std::make_unique<EventManager>(ZKKR::GetFallbackHeap());
+    events->GetPointManager()->Initialize();
+    ASSERT_TRUE(guide->PlaceForTest(AddCharacter(), events->GetKeyGuideManager(),
+                                    events->GetPointManager()->GetInsideCheckManager()));
+    events.reset();
+    EXPECT_FALSE(guide->IsPlaced());
+    EXPECT_EQ(guide->GetFlags() & EventPointChrInsideCheckListener::kFlagActive, 0);
     guide.reset();
 }
 

@@ -552,6 +552,47 @@ TEST_F(FaceGenManagerTest, AReleasedHoldWaitsWhileTheThreadIsBusy) {
     manager.Finalize();
 }
 
+TEST_F(FaceGenManagerTest, AJobReleasedWhileTheThreadStepsItKeepsTheCachesAndTheHoldBack) {
+    // Whether the hold was taken when the job was released: the held state then waits for the
+    // reap before it returns (and empties the cache); the ready state neither reloads nor lets a
+    // face take the hold meanwhile.
+    for (const bool held : {true, false}) {
+        SCOPED_TRACE(held ? "held" : "ready");
+        FaceGenManager manager(faceGenHeap.GetAllocator());
+        ASSERT_TRUE(manager.Start());
+        manager.Begin();
+        ASSERT_TRUE(UpdateUntil(manager, FaceGenManager::kStateReady));
+        FaceGenGeometry* job = manager.CreateGeometryJob(nullptr, nullptr, 0, 0);
+        ASSERT_NE(job, nullptr);
+        FaceGenManagerTestAccess::RunGeometryJobs(manager);
+        if (held) manager.SetHold(true);
+        std::promise<void> locked;
+        std::promise<void> unlock;
+        std::thread holder([&] {
+            FaceGenManagerTestAccess::GeometryLock(manager).Lock(ZKKR::kSyncInfinite);
+            locked.set_value();
+            unlock.get_future().wait();
+            FaceGenManagerTestAccess::GeometryLock(manager).Unlock();
+        });
+        locked.get_future().wait();
+        manager.ReleaseGeometryJob(job);
+        if (held) manager.SetHold(false);
+        manager.RequestReload(true);
+        manager.Update();
+        manager.Update();
+        EXPECT_EQ(manager.GetState(), held ? FaceGenManager::kStateHeld : FaceGenManager::kStateReady);
+        EXPECT_TRUE(manager.IsBusy()) << "no face starts before the released job is gone";
+        unlock.set_value();
+        holder.join();
+        // The reap, the return from the hold, the reload and its mode check.
+        for (int i = 0; i < 4; ++i) manager.Update();
+        EXPECT_EQ(manager.GetState(), FaceGenManager::kStateReady);
+        EXPECT_EQ(manager.GetLiveGeometryJobCount(), 0u);
+        EXPECT_FALSE(manager.IsBusy());
+        manager.Finalize();
+    }
+}
+
 TEST_F(GameTest, APlainReloadEmptiesOnlyTheFaceGenCacheAndModeOneKeepsItAfterAHold) {
     GameManagerImp* game = Start(0xFFC01FF7);
     ASSERT_NE(game, nullptr);

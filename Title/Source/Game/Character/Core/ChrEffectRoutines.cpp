@@ -1,7 +1,5 @@
 #include "Title/Source/Game/Character/Core/ChrEffectRoutines.h"
 
-#include <cstdio>
-
 #include "Title/Source/Game/Ai/AiManager.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
@@ -18,7 +16,6 @@
 #include "Title/Source/Game/World/ChrAttributeTable.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameManager.h"
-#include "Title/Source/Game/World/ParamRowField.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/Hit/HitDamageModifiers.h"
 #include "Title/Source/Game/World/Hit/HitReactions.h"
@@ -97,26 +94,6 @@ void NotifyDamageApplied(const HitDamageResult& result, CharacterCtrl* attacker,
 
 // ---- Sounds
 
-void FormatCharacterSoundName(zk_int8 soundByte, zk_int32 variant, const void* variantRow, zk_int32 kind,
-                              zk_int32 id, char* out) {
-    if (variant == 1) variant = 0;
-    if (variantRow != nullptr) {
-        const zk_uint8* row = static_cast<const zk_uint8*>(variantRow);
-        if (row[2] == 0) {
-            variant = 0;
-        } else if (row[2] == 1) {
-            // The first word is the 16-bit value before the flag byte (a 32-bit one would overlap it).
-            variant = ReadRow(variantRow, ParamRowField<zk_uint16>{0});
-        }
-    }
-    // Wrapping arithmetic: a hostile row must not make the number overflow into undefined
-    // behaviour; the name is then simply one no bank holds.
-    const zk_uint32 number = static_cast<zk_uint32>(variant) * 100000u + static_cast<zk_uint32>(kind + 1) * 1000u +
-                             static_cast<zk_uint32>(id);
-    std::snprintf(out, kCharacterSoundNameSize, "%s%09d", soundByte <= 0 ? "c" : "h",
-                  static_cast<zk_int32>(number));
-}
-
 bool PlayCharacterSound(const CharacterCtrl* character, zk_int32 kind, zk_int32 id, const Vector4& position) {
     if (character == nullptr || id == 1) return false;
     Sound::SoundPlayback* sounds = Sound::GetSoundPlayback();
@@ -124,12 +101,12 @@ bool PlayCharacterSound(const CharacterCtrl* character, zk_int32 kind, zk_int32 
     const ChrAttributeRecord* attributes = character->GetAttributeRecord();
     const zk_int8 soundByte = attributes != nullptr ? attributes->soundByte : 0;
     const zk_int32 variant = attributes != nullptr ? attributes->soundVariant : 0;
-    // No sound variant table is loaded by the character manager: every variant reads as having no
-    // row.
-    char name[kCharacterSoundNameSize];
-    FormatCharacterSoundName(soundByte, variant, nullptr, kind, id, name);
+    // A character's sound is named as its footsteps are: the variant (through the foot table),
+    // the kind as the step and the id as the material.
     AppSoundID sound;
-    sound.SetName(name);
+    zk_uint8 valid = 0;
+    sound.SetFootId(valid, variant, id, kind + 1, soundByte > 0 ? 1 : 0);
+    if (valid == 0) return false;
     const Sound::SoundObject played = character == LocalPlayerCharacter()
                                           ? sounds->PlaySound(sound, Sound::kGroupGame)
                                           : sounds->PlaySoundAt(sound, position, Sound::kGroupGame);

@@ -40,16 +40,10 @@ void NotifyDamageApplied(const HitDamageResult& result, CharacterCtrl* attacker,
 
 // ---- Sounds
 
-// The name of a character sound: "%s%09d" of the prefix "c" (sound byte 0 or less) or "h" and
-// variant * 100000 + (kind + 1) * 1000 + id. The variant is the character's sound variant number
-// with 1 counting as 0; a variant-table row (when the table has one for it) gives 0 when its byte
-// 2 is 0 and its first (16-bit, little-endian) word when byte 2 is 1. out holds at least
-// kCharacterSoundNameSize bytes.
-inline constexpr zk_size_t kCharacterSoundNameSize = 24;
-void FormatCharacterSoundName(zk_int8 soundByte, zk_int32 variant, const void* variantRow, zk_int32 kind,
-                              zk_int32 id, char* out);
-// Plays the character's sound of the kind (0..3) and id: without position for the local player's
-// character, at the position for others. Nothing for id 1, without a sound manager or while the
+// Plays the character's sound of the kind (0..3) and id, named "%s%09d" from the prefix "c" (the
+// sound byte 0 or less) or "h" and variant * 100000 + (kind + 1) * 1000 + id, the variant read
+// through the sound foot table as a footstep's is (AppSoundID::SetFootId): without position for
+// the local player's character, at the position for others. Nothing for id 1, without a sound manager or while the
 // character's fallback state value is set; true when a sound was started.
 bool PlayCharacterSound(const CharacterCtrl* character, zk_int32 kind, zk_int32 id, const Vector4& position);
 

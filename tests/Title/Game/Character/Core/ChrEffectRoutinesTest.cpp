@@ -23,6 +23,9 @@
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/Hit/HitDamageModifiers.h"
 #include "Fixtures/AiManagerProbe.h"
+#include "Fixtures/ChrParamWriter.h"
+#include "Framework/Source/Resource/ParamFileResourceObject.h"
+#include "Title/Source/Game/Sound/SoundID.h"
 
 namespace ChrEffectRoutinesTest {
 
@@ -46,25 +49,36 @@ public:
     zk_int32 resultKind = 0;
 };
 
-TEST(ChrSoundNames, NameFromPrefixVariantKindAndId) {
-    char name[kCharacterSoundNameSize];
-    FormatCharacterSoundName(0, 3, nullptr, 1, 25, name);
-    EXPECT_STREQ(name, "c000302025");
-    FormatCharacterSoundName(-4, 1, nullptr, 0, 7, name);  // variant 1 counts as 0
-    EXPECT_STREQ(name, "c000001007");
-    FormatCharacterSoundName(2, 0, nullptr, 3, 999, name);
-    EXPECT_STREQ(name, "h000004999");
-    // A variant-table row: byte 2 = 0 gives 0, byte 2 = 1 its first word, other values leave it.
-    zk_uint8 row[4] = {0, 0, 0, 0};
-    FormatCharacterSoundName(0, 5, row, 1, 25, name);
-    EXPECT_STREQ(name, "c000002025");
-    row[0] = 12;
-    row[2] = 1;
-    FormatCharacterSoundName(0, 5, row, 1, 25, name);
-    EXPECT_STREQ(name, "c001202025");
-    row[2] = 7;
-    FormatCharacterSoundName(0, 5, row, 1, 25, name);
-    EXPECT_STREQ(name, "c000502025");
+// A character's sound takes its variant through the sound foot table, as a footstep does: a row
+// of mode 0 gives variant 0, mode 1 its replacement, any other mode (and no row) the variant.
+TEST(ChrSoundNames, NameFromPrefixVariantKindAndIdThroughTheFootTable) {
+    HitCharacter chr(1);
+    const Vector4 at = {1.0f, 2.0f, 3.0f, 1.0f};
+    ChrEffectRoutineTestSupport::ChrEffectRoutineLog log;
+    ZKTest::Bytes image =
+        ZKTest::WriteChrParamTable({ZKTest::ChrParamRow(5, 4).U8(2, 0), ZKTest::ChrParamRow(6, 4).U16(0, 12).U8(2, 1),
+                                    ZKTest::ChrParamRow(7, 4).U16(0, 12).U8(2, 7)});
+    ParamFileResourceObject table(u"param:/SoundFootParam.param", u"SoundFootParam", ZKKR::GetDefaultHeap());
+    ASSERT_TRUE(table.OnFileRead(image.data(), static_cast<zk_uint32>(image.size())));
+    log.sounds.library.playback.tables[AppSoundID::kFootParam] = &table;
+    struct Case {
+        zk_int8 soundByte;
+        zk_int32 variant, kind, id;
+        const char* name;
+    };
+    const Case cases[] = {
+        {0, 3, 1, 25, "c000302025"},  {-4, 1, 0, 7, "c000001007"}, {2, 0, 3, 999, "h000004999"},
+        {0, 5, 1, 25, "c000002025"},  {0, 6, 1, 25, "c001202025"}, {0, 7, 1, 25, "c000702025"},
+    };
+    for (const Case& c : cases) {
+        chr.attribute.soundByte = c.soundByte;
+        chr.attribute.soundVariant = c.variant;
+        log.Clear();
+        EXPECT_TRUE(PlayCharacterSound(&chr, c.kind, c.id, at)) << c.name;
+        ASSERT_EQ(log.Sounds().size(), 1u) << c.name;
+        EXPECT_EQ(log.Sounds()[0].name, c.name);
+    }
+    log.sounds.library.playback.tables[AppSoundID::kFootParam] = nullptr;
 }
 
 TEST(ChrSoundNames, PlaysAtThePositionUnlessSuppressed) {
