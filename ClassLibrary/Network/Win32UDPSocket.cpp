@@ -1124,7 +1124,7 @@ ZKIO::ZKInputStream* Win32UDPSocket::AcquireInputStream(zk_int32 index) {
 bool Win32UDPSocket::ReleaseInputStream(zk_int32 index) {
     Hold streams(m_streamLock);
     if (!ValidIndex(index)) return false;
-    m_channels[index]->GetInputStream()->Unref();
+    ZKNWD::ReleaseInputStream(m_channels[index]->GetInputStream());
     return true;
 }
 
@@ -1139,9 +1139,7 @@ ZKIO::ZKOutputStream* Win32UDPSocket::AcquireOutputStream(zk_int32 index) {
 bool Win32UDPSocket::ReleaseOutputStream(zk_int32 index) {
     Hold streams(m_streamLock);
     if (!ValidIndex(index)) return false;
-    UDPOutputStream* stream = m_channels[index]->GetOutputStream();
-    stream->Flush();
-    stream->Unref();
+    ZKNWD::FlushAndReleaseOutputStream(m_channels[index]->GetOutputStream());
     return true;
 }
 
