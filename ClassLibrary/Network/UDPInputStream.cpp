@@ -121,4 +121,8 @@ bool UDPInputStream::Reserve(zk_uint32 capacity) {
     return m_ring.IsBuilt() || m_ring.Build(m_allocator, capacity);
 }
 
+void ReleaseInputStream(UDPInputStream* stream) {
+    if (stream != nullptr) stream->Unref();
+}
+
 }  // namespace ZKNWD

@@ -59,4 +59,7 @@ protected:
     zk_int32 m_error = 0;
 };
 
+// Gives back one reference to a datagram input stream; a null stream is ignored.
+void ReleaseInputStream(UDPInputStream* stream);
+
 }  // namespace ZKNWD

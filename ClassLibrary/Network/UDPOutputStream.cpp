@@ -211,4 +211,10 @@ void UDPOutputStream::SetHeaderWriting(bool on) {
     else m_flags &= ~kFlagWriteHeader;
 }
 
+void FlushAndReleaseOutputStream(UDPOutputStream* stream) {
+    if (stream == nullptr) return;
+    stream->Flush();
+    stream->Unref();
+}
+
 }  // namespace ZKNWD

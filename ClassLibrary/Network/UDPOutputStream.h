@@ -80,4 +80,8 @@ protected:
     zk_int32 m_error = 0;
 };
 
+// Ends the packet being filled (even when other references still hold the stream), then gives
+// back one reference; a null stream is ignored.
+void FlushAndReleaseOutputStream(UDPOutputStream* stream);
+
 }  // namespace ZKNWD

@@ -8,6 +8,7 @@
 #include "ClassLibrary/Network/UDPChannel.h"
 #include "ClassLibrary/Network/UDPInputStream.h"
 #include "ClassLibrary/Network/UDPOutputStream.h"
+#include "ClassLibrary/Network/ZKSocketOptions.h"
 
 namespace ZKNWD {
 
@@ -45,17 +46,8 @@ constexpr zk_int32 kStateFailed = 3;
 // The system option and level of the class library's option ids 0 to 32; ids 24 to 26 are
 // control commands (no level). False for id 13 and ids above 32.
 bool SystemOption(zk_uint32 id, zk_int32* level, zk_int32* name, bool* control) {
-    static constexpr zk_int32 kNames[33] = {
-        0x0020, 0x3002, 0x0001, -129,   0x0010, 0x2002, 0x0008, 0x0080, 0x0100, 0x1002, 0x0004,
-        -5,     0x1001, 0,      0x2003, 0x0001, 0x4000, 0x4001, 0x4003, 0x4002, 0x4004, 0x4005,
-        0x400F, 0x4010, static_cast<zk_int32>(0x8004667Eu), 0x4004667F, 0x40047307, 0x0002, 0x1004,
-        0x1006, 0x1003, 0x1005, 0x1008};
-    if (id > 32 || id == 13) return false;
-    *name = kNames[id];
+    if (!ToSystemSocketOption(id, name) || !ToSystemSocketOptionLevel(id, level)) return false;
     *control = id >= 24 && id <= 26;
-    if (id == 15) *level = 6;
-    else if (id >= 16 && id <= 23) *level = 1000;
-    else *level = 0xFFFF;
     return true;
 }
 
@@ -1132,7 +1124,7 @@ ZKIO::ZKInputStream* Win32UDPSocket::AcquireInputStream(zk_int32 index) {
 bool Win32UDPSocket::ReleaseInputStream(zk_int32 index) {
     Hold streams(m_streamLock);
     if (!ValidIndex(index)) return false;
-    m_channels[index]->GetInputStream()->Unref();
+    ZKNWD::ReleaseInputStream(m_channels[index]->GetInputStream());
     return true;
 }
 
@@ -1147,9 +1139,7 @@ ZKIO::ZKOutputStream* Win32UDPSocket::AcquireOutputStream(zk_int32 index) {
 bool Win32UDPSocket::ReleaseOutputStream(zk_int32 index) {
     Hold streams(m_streamLock);
     if (!ValidIndex(index)) return false;
-    UDPOutputStream* stream = m_channels[index]->GetOutputStream();
-    stream->Flush();
-    stream->Unref();
+    ZKNWD::FlushAndReleaseOutputStream(m_channels[index]->GetOutputStream());
     return true;
 }
 

@@ -1,6 +1,5 @@
 #include "ClassLibrary/Network/ZKSocket.h"
 
-#include <atomic>
 #include <cstring>
 #include <new>
 
@@ -12,9 +11,6 @@
 namespace ZKNW {
 
 namespace ZKSocketDetail {
-
-std::atomic<ReliableDatagramFactory> factory{nullptr};
-std::atomic<void*> factoryContext{nullptr};
 
 // Network and host order differ by a byte swap on this little-endian machine, both ways.
 zk_uint32 ToHostOrder(zk_uint32 value) {
@@ -38,17 +34,6 @@ void ZKSocket::operator delete(void* block) {
 }
 
 void ZKSocket::operator delete(void* block, ZKKR::ZKAllocator* heap) noexcept { ZKKR::HeapDelete(block, heap); }
-
-void SetReliableDatagramFactory(ReliableDatagramFactory factory, void* context) {
-    ZKSocketDetail::factoryContext.store(context);
-    ZKSocketDetail::factory.store(factory);
-}
-
-ZKSocket* CreateSocket(zk_uint32 protocol, zk_uint32 flags) {
-    if (protocol != kProtocolUdp || flags != kSocketFlagsStream) return nullptr;
-    ReliableDatagramFactory factory = ZKSocketDetail::factory.load();
-    return factory != nullptr ? factory(ZKSocketDetail::factoryContext.load()) : nullptr;
-}
 
 bool ResolveHostAddress(const char* host, zk_uint32* address) {
     namespace ws = plat::winsock;

@@ -168,13 +168,11 @@ public:
 // The option of a reliable-datagram socket that sizes each channel's output stream.
 constexpr zk_uint32 kSocketOptionDatagramBuffer = 36;
 
-// Makes sockets of a protocol. The reliable datagram protocol itself is not part of this build:
-// until it is, a factory installed here (by a test, say) supplies its sockets.
+// The maker of reliable-datagram sockets that the "UDP" factory hands out for the creation flags
+// 4 and 0x20. The protocol lives in a module above this library, so the application installs its
+// maker at start-up; without one those requests answer null.
 typedef ZKSocket* (*ReliableDatagramFactory)(void* context);
 void SetReliableDatagramFactory(ReliableDatagramFactory factory, void* context);
-
-// A socket of the protocol with those creation flags, or null (unknown protocol, or no factory).
-ZKSocket* CreateSocket(zk_uint32 protocol, zk_uint32 flags);
 
 // Host text to an IPv4 address in host byte order: dotted text as it is, anything else through
 // getaddrinfo (IPv4 only, the first result). False for null arguments or a name that does not

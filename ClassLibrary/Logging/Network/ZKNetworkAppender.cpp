@@ -138,7 +138,7 @@ bool ZKNetworkAppenderImpl::Activate(ZKKR::ZKAllocator* allocator, ZKLG::ZKLayou
 
     if (!ZKNW::InitializeNetwork(nullptr)) return false;
     bool ok = false;
-    m_socket = ZKNW::CreateSocket(ZKNW::kProtocolUdp, ZKNW::kSocketFlagsStream);
+    m_socket = ZKNW::ZKNetworkService::CreateSocket(ZKNW::kProtocolUdp, ZKNW::kSocketFlagsStream);
     if (m_socket != nullptr) {
         const zk_uint32 sendBuffer = 16384;
         zk_uint32 size = sizeof(sendBuffer);

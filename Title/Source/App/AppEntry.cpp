@@ -373,7 +373,8 @@ int GreyvaultMain(int argc, char** argv) {
     ZKLY::RegisterSoundLayerModule();
     FFX::RegisterEffectLibraryModule();
     ZKNW::RegisterLoggingNetworkModule();
-    // The network log appender's connections are reliable-datagram sockets.
+    // The network service's "UDP" factory makes its reliable sockets (the network log appender's
+    // connections) with the reliable-datagram module, which the class library cannot link.
     ZKNW::SetReliableDatagramFactory(&ZKNWD::CreateKWDPSocket, nullptr);
     Belko::System::RegisterBelkoLoggingModule();
     ZKIOD::RegisterBinderModule();

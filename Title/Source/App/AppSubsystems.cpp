@@ -103,8 +103,9 @@ void AppSubsystems::StopNetworkService() {
     Note("NetworkService.Stop");
     if (m_networkServiceStarted) ZKNW::FinalizeNetwork(0, 0);
     m_networkServiceStarted = false;
-    // The network heap ends with the application: later starts go back to the system heap.
-    if (!ZKNW::IsNetworkStarted()) ZKNW::SetDefaultNetworkServiceSettings(nullptr);
+    // The network heap ends with the application: later starts go back to the system heap, also
+    // while a log appender still holds the service (which keeps the allocator it started on).
+    ZKNW::SetDefaultNetworkServiceSettings(nullptr);
 }
 
 bool AppSubsystems::InitializeInput(ZKKR::ZKAllocator* heap, const AppKeyConfigTriple* triples, zk_size_t count) {

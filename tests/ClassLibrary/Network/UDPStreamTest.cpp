@@ -146,6 +146,31 @@ TEST_F(UDPStreams, FlushingAnEmptyPacketStartsNone) {
     EXPECT_EQ(TakePacket(), "-");
 }
 
+TEST_F(UDPStreams, ReleasingFlushesTheOutputAndDropsOneReferenceEachWay) {
+    ZKNWD::ReleaseInputStream(nullptr);
+    ZKNWD::FlushAndReleaseOutputStream(nullptr);
+    output->SetMaxPayload(100);
+    ASSERT_EQ(output->Open(64), 0u);
+    input->AddRef();
+    output->AddRef();
+    EXPECT_EQ(output->Write("ab", 2), 2u);
+    ZKNWD::FlushAndReleaseOutputStream(output);  // the fixture's reference still holds it
+    EXPECT_EQ(output->GetRefCount(), 1);
+    EXPECT_EQ(TakePacket(), "\xF5\x02" "ab");
+    ZKNWD::ReleaseInputStream(input);
+    EXPECT_EQ(input->GetRefCount(), 1);
+
+    // The last reference destroys the stream and gives its memory back.
+    const auto blocks = heap->GetAllocatedBlockCount();
+    UDPInputStream* other = new (heap.get()) UDPInputStream(heap.get());
+    other->AddRef();
+    ZKNWD::ReleaseInputStream(other);
+    UDPOutputStream* last = new (heap.get()) UDPOutputStream(heap.get());
+    last->AddRef();
+    ZKNWD::FlushAndReleaseOutputStream(last);
+    EXPECT_EQ(heap->GetAllocatedBlockCount(), blocks);
+}
+
 TEST_F(UDPStreams, ConsumingTheLastCompletePacketMakesTheFilledOneComplete) {
     output->SetMaxPayload(100);
     ASSERT_EQ(output->Open(64), 0u);
