@@ -486,6 +486,19 @@ TEST_F(BoundCtrlTest, TheMotionTimeIsTheLargerTimeOfThePlayingMotionOnly) {
     EXPECT_EQ(Ask(chr, 130332, {I(6021)}).GetFloat(), 0.0f);
     // Without an origin the start-up state is 0.
     EXPECT_EQ(Ask(chr, 130351).GetInt(), 0);
+    // The unbound 130331 asks the same of the player, whoever the controller is bound to.
+    EXPECT_EQ(Ask(pointCtrl, 130331, {I(6020)}).GetFloat(), 0.0f) << "no player";
+    PlayerCtrl player(ZKKR::GetDefaultHeap(), 7, 1);
+    player.motionTime.motionId = 6020;
+    player.motionTime.times[0] = 2.5f;
+    player.motionTime.times[1] = 0.5f;
+    game->TakePlayer(&player);
+    const Orvane::OrvaneValue own = Ask(pointCtrl, 130331, {I(6020)});
+    ASSERT_TRUE(own.IsFloat());
+    EXPECT_EQ(own.GetFloat(), 2.5f);
+    EXPECT_EQ(Ask(chr, 130331, {I(6020)}).GetFloat(), 2.5f);
+    EXPECT_EQ(Ask(pointCtrl, 130331, {I(6021)}).GetFloat(), 0.0f);
+    game->TakePlayer(nullptr);
 }
 
 // The object, listed by its loaded area (map index 0), with a reaction component (durability,
@@ -682,6 +695,22 @@ TEST_F(BoundEntryTest, TheStartUpStateIsTheSignedByteOfTheCharactersOwnEntry) {
     EXPECT_EQ(Ask(chr, 130351).GetInt(), -3);
     chr.character = &character;
     EXPECT_EQ(Ask(chr, 130351).GetInt(), 0) << "a character no generator made";
+}
+
+TEST_F(BoundEntryTest, TheStartUpStateConditionComparesTheEntrysSignedByte) {
+    record->startUpState = -3;
+    struct Case {
+        zk_int32 id;
+        zk_int32 state;
+        zk_int32 op;
+        bool expected;
+    };
+    // Ops 0 ==, 2 >, 4 <; the state is read as a signed byte (253 is -3).
+    for (const Case& c : {Case{1001, -3, 0, true}, Case{1001, 253, 0, true}, Case{1001, -4, 2, true},
+                          Case{1001, 0, 4, true}, Case{1001, 0, 2, false}, Case{1002, -3, 0, false}}) {
+        EventConditionChr_CompareStartUpState condition(0, c.id, c.state, c.op);
+        EXPECT_EQ(condition.Evaluate(), c.expected) << c.id << " " << c.state << " op " << c.op;
+    }
 }
 
 TEST_F(BoundEntryTest, AReactionRequestTakesTheKindAndThePositionOfTheNamedCharacter) {
