@@ -697,6 +697,27 @@ TEST_F(BoundEntryTest, TheStartUpStateIsTheSignedByteOfTheCharactersOwnEntry) {
     EXPECT_EQ(Ask(chr, 130351).GetInt(), 0) << "a character no generator made";
 }
 
+TEST_F(BoundEntryTest, ACharacterTaskGetsACharacterControllerOnlyWhileItsEntryHoldsACharacter) {
+    EventTaskCtrl::Definition definition = task->GetDefinition();
+    definition.kind = EventTaskCtrl::kKindCharacter;
+    definition.targetId = 1001;
+    EventTaskCtrl owner(definition);
+    const auto Made = [&owner, this]() {
+        EventOrvaneCtrl* script = EventTaskCtrl::CreateController(&owner, data, ZKKR::GetDefaultHeap());
+        auto* chrScript = dynamic_cast<EventOrvaneChrCtrl*>(script);
+        const bool made = chrScript != nullptr && chrScript->GetTargetEntity() == enemy.get();
+        if (script != nullptr) {
+            script->End();
+            script->Stop();
+            delete script;
+        }
+        return made;
+    };
+    EXPECT_TRUE(Made());
+    record->character = ChrHandle();
+    EXPECT_FALSE(Made());
+}
+
 TEST_F(BoundEntryTest, TheStartUpStateConditionComparesTheEntrysSignedByte) {
     record->startUpState = -3;
     struct Case {
