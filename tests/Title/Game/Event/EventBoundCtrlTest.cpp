@@ -12,6 +12,7 @@
 #include "Title/Game/Character/Script/OrvaneQueryTestSupport.h"
 #include "Title/Game/EnemyGenerator/EnemyGeneratorTestWorld.h"
 #include "Title/Game/Event/EventFlagsTestSupport.h"
+#include "Title/Game/Event/EventRumbleTestSupport.h"
 #include "Title/Game/Item2/ItemTableTestSupport.h"
 #include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Game/Character/Core/PlayerCtrl.h"
@@ -179,6 +180,34 @@ TEST_F(BoundCtrlTest, HitPointCommandsClampToTheCharactersRangeAndPercentsTrunca
     EXPECT_EQ(gauge->minHitPoints, 900);
     EXPECT_EQ(Ask(chr, 130301).GetInt(), 900);
     EXPECT_EQ(Ask(chr, 130303).GetInt(), 0);
+}
+
+TEST_F(BoundCtrlTest, CameraNoiseAndPadRumbleStartAtTheBoundTarget) {
+    std::vector<ZKTest::Bytes> tables;
+    EventRumbleTestSupport::LoadRumbleTables(game, &tables);
+    RumbleManager* rumble = game->GetRumbleManager();
+    const struct {
+        EventOrvaneCtrl* ctrl;
+        Vector4 at;
+    } cases[] = {{&chr, {3.0f, 4.0f, 0.0f, 1.0f}}, {&obj, {0.0f, 0.0f, 6.0f, 1.0f}}, {&pointCtrl, {0.0f, 8.0f, 0.0f, 1.0f}}};
+    for (const auto& c : cases) {
+        Run(*c.ctrl, 130911, {I(5), F(1.0f), F(2.0f), F(4.0f)});
+        ASSERT_NE(c.ctrl->GetCameraNoiseHandle(), 0u);
+        const RumbleCameraData* noise = rumble->GetCameraSlot(static_cast<zk_int32>(c.ctrl->GetCameraNoiseHandle() & 63));
+        ASSERT_NE(noise, nullptr);
+        EXPECT_EQ(noise->position.x, c.at.x);
+        EXPECT_EQ(noise->position.y, c.at.y);
+        EXPECT_EQ(noise->position.z, c.at.z);
+        EXPECT_FLOAT_EQ(noise->outerRadius, 4.0f);
+        Run(*c.ctrl, 131911, {I(5), F(1.0f), F(2.0f), F(4.0f)});
+        const RumblePadData* pad = rumble->GetPadSlot(static_cast<zk_int32>(c.ctrl->GetPadRumbleHandle() & 63));
+        ASSERT_NE(pad, nullptr);
+        EXPECT_EQ(pad->position.z, c.at.z);
+        EXPECT_EQ(pad->position.y, c.at.y);
+        c.ctrl->End();
+        EXPECT_EQ(c.ctrl->GetCameraNoiseHandle(), 0u);
+        EXPECT_EQ(c.ctrl->GetPadRumbleHandle(), 0u);
+    }
 }
 
 TEST_F(BoundCtrlTest, TheHitPointPercentIsZeroWithoutAMaximumAndAtMostAHundred) {
