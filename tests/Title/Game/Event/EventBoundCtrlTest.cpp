@@ -13,6 +13,7 @@
 #include "Title/Game/EnemyGenerator/EnemyGeneratorTestWorld.h"
 #include "Title/Game/Event/EventFlagsTestSupport.h"
 #include "Title/Game/Event/EventRumbleTestSupport.h"
+#include "Title/Game/Event/EventScriptTestSupport.h"
 #include "Title/Game/Item2/ItemTableTestSupport.h"
 #include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Game/Character/Core/PlayerCtrl.h"
@@ -44,7 +45,6 @@ namespace EventBoundCtrlTest {
 
 using OrvaneQueryTestSupport::Cells;
 using OrvaneQueryTestSupport::F;
-using OrvaneQueryTestSupport::FakeEvent;
 using OrvaneQueryTestSupport::FakeQuery;
 using OrvaneQueryTestSupport::I;
 
@@ -85,39 +85,34 @@ class BoundCtrlTest : public EventFlagsTestSupport::EventFlagsTest {
 protected:
     void SetUp() override {
         EventFlagsTest::SetUp();
-        data = OrvaneData::Create(ZKKR::GetDefaultHeap());
-        ASSERT_NE(data, nullptr);
-        data->AddRef();
-        EventTaskCtrl::Definition definition;
-        definition.mapId = EventFlagsTestSupport::kMap10_02;
-        definition.mapIndex = 0;
+        EventTaskCtrl::Definition definition = EventScriptTestSupport::ScriptTask::DefaultDefinition();
         definition.taskId = 2000;
-        task = std::make_unique<EventTaskCtrl>(definition);
-        task->SetState(EventTaskCtrl::kStateRunning);
+        ASSERT_TRUE(scriptTask.Prepare(definition));
+        data = scriptTask.data;
+        task = scriptTask.task.get();
         character.GetGaugeRecord()->baseMaxHitPoints = 900;
         character.GetGaugeRecord()->hitPoints = 900;
         character.SetWorldMatrix(At(3.0f, 4.0f, 0.0f));
         chr.entry = &entry;
         chr.character = &character;
-        ASSERT_TRUE(chr.InitWithTarget(data, task.get(), GameEntityHandle()));
+        ASSERT_TRUE(chr.InitWithTarget(data, task, GameEntityHandle()));
         entity.SetPartType(1);
         entity.SetKeptStateActComponent(&stateAct);
         entity.SetMatrix(At(0.0f, 0.0f, 6.0f));
-        ASSERT_TRUE(obj.InitWithTarget(data, &entity, task.get()));
+        ASSERT_TRUE(obj.InitWithTarget(data, &entity, task));
         point.worldMatrix = At(0.0f, 8.0f, 0.0f);
-        ASSERT_TRUE(pointCtrl.InitWithTarget(data, &point, task.get()));
+        ASSERT_TRUE(pointCtrl.InitWithTarget(data, &point, task));
     }
     void TearDown() override {
         game->TakePlayer(nullptr);
         chr.Stop();
         obj.Stop();
         pointCtrl.Stop();
-        data->Unref();
+        scriptTask.Release();
         EventFlagsTest::TearDown();
     }
     static void Run(EventOrvaneCtrl& ctrl, zk_int32 id, const Cells& arguments = {}) {
-        FakeEvent event(id, arguments);
-        ctrl.ExecuteCommand(event, nullptr);
+        EventScriptTestSupport::RunCommand(ctrl, id, arguments);
     }
     static Orvane::OrvaneValue Ask(EventOrvaneCtrl& ctrl, zk_int32 id, const Cells& arguments = {}) {
         FakeQuery query(id, arguments);
@@ -126,8 +121,9 @@ protected:
         return out;
     }
 
+    EventScriptTestSupport::ScriptTask scriptTask;
     OrvaneData* data = nullptr;
-    std::unique_ptr<EventTaskCtrl> task;
+    EventTaskCtrl* task = nullptr;
     EnemyGeneratorChrRecord entry;
     CharacterCtrl character{ZKKR::GetDefaultHeap(), 0, 1};
     TestChrCtrl chr;
@@ -397,10 +393,10 @@ TEST_F(BoundCtrlTest, AnObjectActionRequestGoesToThePlayersRecordOrRaisesOnlyThe
 TEST_F(BoundCtrlTest, ControllersNeedTheirTargets) {
     EventOrvaneObjCtrl bare(ZKKR::GetDefaultHeap());
     MapEntity plain;
-    EXPECT_FALSE(bare.InitWithTarget(data, &plain, task.get())) << "no map-object component";
-    EXPECT_FALSE(bare.InitWithTarget(data, nullptr, task.get()));
+    EXPECT_FALSE(bare.InitWithTarget(data, &plain, task)) << "no map-object component";
+    EXPECT_FALSE(bare.InitWithTarget(data, nullptr, task));
     EventOrvanePointCtrl nowhere(ZKKR::GetDefaultHeap());
-    EXPECT_FALSE(nowhere.InitWithTarget(data, nullptr, task.get()));
+    EXPECT_FALSE(nowhere.InitWithTarget(data, nullptr, task));
     EventOrvaneChrCtrl noTask(ZKKR::GetDefaultHeap());
     EXPECT_FALSE(noTask.InitWithTarget(data, nullptr, GameEntityHandle()));
 }
