@@ -310,11 +310,8 @@ EventConditionChr_CompareStartUpState::EventConditionChr_CompareStartUpState(zk_
                                                                              zk_int32 state, zk_int32 op)
     : m_entry(slot, id), m_state(state), m_op(op) {}
 bool EventConditionChr_CompareStartUpState::Evaluate() {
-    // The entries keep no start-up state byte yet.
-    (void)m_entry;
-    (void)m_state;
-    (void)m_op;
-    return false;
+    const EnemyGeneratorChrRecord* record = m_entry.GetRecord();
+    return record != nullptr && EventConditionOp::Compare(m_op, record->startUpState, static_cast<zk_int8>(m_state));
 }
 
 EventConditionChr_IsPlayerUseTorch::EventConditionChr_IsPlayerUseTorch(bool expected) : m_expected(expected) {}

@@ -1,7 +1,5 @@
 #include "Title/Source/Game/Event/EventOrvaneChrCtrl.h"
 
-#include <algorithm>
-#include <cmath>
 #include <limits>
 #include <new>
 
@@ -20,7 +18,6 @@
 #include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorChrRecord.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
-#include "Title/Source/Game/Event/EventCameraManager.h"
 #include "Title/Source/Game/Event/EventKeyGuideCtrl.h"
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Event/EventResultManager.h"
@@ -40,32 +37,6 @@ EventManager* Events() {
 }
 
 zk_uint8 ClampByte(zk_int64 value) { return static_cast<zk_uint8>(value < 0 ? 0 : value > 255 ? 255 : value); }
-
-Vector4 PositionOf(const GameEntity* entity) {
-    Matrix44 world;
-    GetEntityWorldMatrix(&world, entity);
-    return world.row[3];
-}
-
-// The player's distance to the point in three dimensions; the largest float without a player.
-zk_float32 PlayerDistance(const Vector4& point) {
-    const CharacterCtrl* player = LocalPlayerCharacter();
-    if (player == nullptr) return std::numeric_limits<zk_float32>::max();
-    const Vector4 from = PositionOf(player);
-    const zk_float32 dx = from.x - point.x;
-    const zk_float32 dy = from.y - point.y;
-    const zk_float32 dz = from.z - point.z;
-    return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
-
-// Truncated maximum x percent x 0.01, in 32 bits.
-zk_int32 PercentOf(zk_int32 maximum, zk_float32 percent) {
-    const zk_float64 value = static_cast<zk_float64>(maximum) * percent * 0.01;
-    if (!(value == value)) return 0;
-    if (value >= 2147483647.0) return std::numeric_limits<zk_int32>::max();
-    if (value <= -2147483648.0) return std::numeric_limits<zk_int32>::min();
-    return static_cast<zk_int32>(value);
-}
 
 void SetHitPoints(CharacterCtrl* character, zk_int32 hp) {
     ChrGaugeRecord* gauge = character->GetGaugeRecord();
@@ -333,26 +304,12 @@ bool EventOrvaneChrCtrl::ExecuteBoundCommand(zk_int32 id, Orvane::OrvaneEvent& e
             return true;
         case 130911:
         case 131911:
-            if (character == nullptr) return true;
-            if (id == 130911)
-                RequestCameraNoise(arg(1), ArgumentFloat(event, 2), PositionOf(character), ArgumentFloat(event, 3),
-                                   ArgumentFloat(event, 4));
-            else
-                RequestPadRumble(arg(1), ArgumentFloat(event, 2), PositionOf(character), ArgumentFloat(event, 3),
-                                 ArgumentFloat(event, 4));
+            if (character != nullptr) RequestRumbleAt(id, event, PositionOf(character));
             return true;
-        case 130921: {
-            EventCameraManager* camera = events != nullptr ? events->GetCameraManager() : nullptr;
-            if (camera == nullptr || character == nullptr) return true;
-            EventCameraFocus focus;
-            focus.position = PositionOf(character);
-            focus.entity = GameEntityHandle::FromCharacter(character);
-            focus.dummyPolyId = arg(1);
-            focus.argument = arg(2);
-            focus.follow = event.GetCellCount() > 3 ? (arg(3) != 0 ? 1 : 0) : 1;
-            camera->FocusOn(this, focus);
+        case 130921:
+            if (character != nullptr)
+                FocusOnTarget(event, GameEntityHandle::FromCharacter(character), PositionOf(character));
             return true;
-        }
         case 131231: {
             EventSoundManager* sound = events != nullptr ? events->GetSoundManager() : nullptr;
             if (sound == nullptr || character == nullptr) return true;
@@ -386,14 +343,9 @@ bool EventOrvaneChrCtrl::ExecuteBoundCommand(zk_int32 id, Orvane::OrvaneEvent& e
             set->SetSlotItem(slot, item);
             return true;
         }
-        case 130408: {
-            EventKeyGuideRequest request;
-            request.actionId = arg(1);
-            request.rowId = arg(2);
-            KeyGuideOptions::SetDefault(&request.options);
-            ShowKeyGuide(request);
+        case 130408:
+            ShowDefaultKeyGuide(event);
             return true;
-        }
         default:
             return true;
     }
@@ -421,7 +373,7 @@ bool EventOrvaneChrCtrl::EvaluateBoundQuery(zk_int32 id, const Orvane::OrvaneEnv
             return true;
         }
         case 130201:
-            out.SetFloat(character != nullptr ? PlayerDistance(PositionOf(character))
+            out.SetFloat(character != nullptr ? PlayerDistanceTo(PositionOf(character))
                                               : std::numeric_limits<zk_float32>::max());
             return true;
         case 130301:
@@ -495,14 +447,9 @@ bool EventOrvaneChrCtrl::EvaluateBoundQuery(zk_int32 id, const Orvane::OrvaneEnv
         case 132005:
             truth(m_talk != nullptr && m_talk->GetEndReason() == arg(1));
             return true;
-        case 130332: {
-            // The larger of the two time values while the motion of the id plays.
-            zk_float32 time = 0.0f;
-            if (character != nullptr && character->motionTime.motionId == arg(1))
-                time = std::max(character->motionTime.times[0], character->motionTime.times[1]);
-            out.SetFloat(time);
+        case 130332:
+            out.SetFloat(MotionTimeOf(character, arg(1)));
             return true;
-        }
         case 130351: {
             // The entry the character's own origin names, which need not be the bound one.
             const EnemyGeneratorChrRecord* origin =

@@ -1,9 +1,12 @@
 #include "Title/Source/Game/Event/EventOrvaneCtrl.h"
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
+#include "Orvane/Source/Interface/OrvaneEventListener.h"
 #include "Orvane/Source/Interface/OrvaneMachine.h"
 #include "Orvane/Source/Interface/OrvaneMachineImpl.h"
 #include "Orvane/Source/Interface/OrvaneRecords.h"
@@ -339,4 +342,64 @@ void EventOrvaneCtrl::MakeScaleRecord(zk_float32 (&record)[7]) {
     for (zk_float32& word : record) word = 0.0f;
     record[2] = 1.0f;
     record[3] = 1.0f;
+}
+
+Vector4 EventOrvaneCtrl::PositionOf(const GameEntity* entity) {
+    Matrix44 world;
+    GetEntityWorldMatrix(&world, entity);
+    return world.row[3];
+}
+
+zk_float32 EventOrvaneCtrl::PlayerDistanceTo(const Vector4& point) {
+    const CharacterCtrl* player = LocalPlayerCharacter();
+    if (player == nullptr) return std::numeric_limits<zk_float32>::max();
+    const Vector4 from = PositionOf(player);
+    const zk_float32 dx = from.x - point.x;
+    const zk_float32 dy = from.y - point.y;
+    const zk_float32 dz = from.z - point.z;
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+zk_int32 EventOrvaneCtrl::PercentOf(zk_int32 maximum, zk_float32 percent) {
+    const zk_float64 value = static_cast<zk_float64>(maximum) * percent * 0.01;
+    if (!(value == value)) return 0;
+    if (value >= 2147483647.0) return std::numeric_limits<zk_int32>::max();
+    if (value <= -2147483648.0) return std::numeric_limits<zk_int32>::min();
+    return static_cast<zk_int32>(value);
+}
+
+zk_float32 EventOrvaneCtrl::MotionTimeOf(const CharacterCtrl* character, zk_int32 motionId) {
+    if (character == nullptr || character->motionTime.motionId != motionId) return 0.0f;
+    return std::max(character->motionTime.times[0], character->motionTime.times[1]);
+}
+
+void EventOrvaneCtrl::RequestRumbleAt(zk_int32 id, const Orvane::OrvaneEvent& event, const Vector4& position) {
+    if (id == 130911)
+        RequestCameraNoise(ArgumentInt(event, 1), ArgumentFloat(event, 2), position, ArgumentFloat(event, 3),
+                           ArgumentFloat(event, 4));
+    else
+        RequestPadRumble(ArgumentInt(event, 1), ArgumentFloat(event, 2), position, ArgumentFloat(event, 3),
+                         ArgumentFloat(event, 4));
+}
+
+void EventOrvaneCtrl::FocusOnTarget(const Orvane::OrvaneEvent& event, const GameEntityHandle& target,
+                                    const Vector4& position) {
+    EventManager* events = EventOrvaneCtrlTables::Events();
+    EventCameraManager* camera = events != nullptr ? events->GetCameraManager() : nullptr;
+    if (camera == nullptr) return;
+    EventCameraFocus focus;
+    focus.position = position;
+    focus.entity = target;
+    focus.dummyPolyId = ArgumentInt(event, 1);
+    focus.argument = ArgumentInt(event, 2);
+    focus.follow = event.GetCellCount() > 3 ? (ArgumentInt(event, 3) != 0 ? 1 : 0) : 1;
+    camera->FocusOn(this, focus);
+}
+
+void EventOrvaneCtrl::ShowDefaultKeyGuide(const Orvane::OrvaneEvent& event) {
+    EventKeyGuideRequest request;
+    request.actionId = ArgumentInt(event, 1);
+    request.rowId = ArgumentInt(event, 2);
+    KeyGuideOptions::SetDefault(&request.options);
+    ShowKeyGuide(request);
 }

@@ -15,6 +15,7 @@
 
 class CharacterCtrl;
 class GameEntity;
+class GameEntityHandle;
 class EventKeyGuideCtrl;
 class EventTaskCtrl;
 struct EventKeyGuideRequest;
@@ -127,6 +128,26 @@ public:
     static bool WarpCharacterToPoint(CharacterCtrl* character, zk_int32 mapId, zk_int32 pointId, bool camera);
     // One application of the effect, of the state type at the state position, on the part.
     static void AddSpEffectWithState(CharacterCtrl* character, zk_int32 effectId, zk_int32 position, zk_int32 part);
+
+    // ---- What the bound controllers share
+    // The translation row of the entity's world matrix.
+    static Vector4 PositionOf(const GameEntity* entity);
+    // The local player's distance to the point in three dimensions (w ignored); the largest float
+    // without a player.
+    static zk_float32 PlayerDistanceTo(const Vector4& point);
+    // maximum x percent x 0.01 truncated, saturated to 32 bits (0 for a NaN).
+    static zk_int32 PercentOf(zk_int32 maximum, zk_float32 percent);
+    // The character's time in the motion: the larger of its two time values while its current
+    // motion is that id, else 0.0 (also without a character).
+    static zk_float32 MotionTimeOf(const CharacterCtrl* character, zk_int32 motionId);
+    // Camera noise (130911) or pad rumble (131911, any other id) of the command's param id,
+    // value, near and far at the position.
+    void RequestRumbleAt(zk_int32 id, const Orvane::OrvaneEvent& event, const Vector4& position);
+    // The event camera's focus on the target at the position with this controller as owner: the
+    // command's focus id, argument and follow (1 when missing).
+    void FocusOnTarget(const Orvane::OrvaneEvent& event, const GameEntityHandle& target, const Vector4& position);
+    // The key guide of the command's action id and row id with the default options.
+    void ShowDefaultKeyGuide(const Orvane::OrvaneEvent& event);
 
     // ---- Rules of the queries
     // x below min answers min, else above max max (so min > max answers max for any x >= min).

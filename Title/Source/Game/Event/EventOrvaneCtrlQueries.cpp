@@ -226,7 +226,10 @@ bool EventOrvaneCtrl::EvaluateEventQuery(const Orvane::OrvaneEnvironmentQuery& q
             return true;
         }
         case 130801: case 132101: case 132212: case 132221: case 132261: case 132262: case 132271:
-        case 130304: case 130305: case 130306: case 130307: case 130331:
+        case 130304: case 130305: case 130306: case 130307:
+            return true;
+        case 130331:
+            out.SetFloat(MotionTimeOf(LocalPlayerCharacter(), arg(1)));
             return true;
 
         // ---- Points, timers, items and objects

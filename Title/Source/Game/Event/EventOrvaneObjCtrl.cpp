@@ -1,7 +1,6 @@
 #include "Title/Source/Game/Event/EventOrvaneObjCtrl.h"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
@@ -12,7 +11,6 @@
 #include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorChrRecord.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
-#include "Title/Source/Game/Event/EventCameraManager.h"
 #include "Title/Source/Game/Event/EventConditions.h"
 #include "Title/Source/Game/Event/EventKeyGuideCtrl.h"
 #include "Title/Source/Game/Event/EventManager.h"
@@ -35,32 +33,6 @@ constexpr zk_int32 kPhaseOnlyKind = -9999;
 EventManager* Events() {
     GameManager* game = GetGameManager();
     return game != nullptr ? game->GetEventManager() : nullptr;
-}
-
-Vector4 PositionOf(const GameEntity* entity) {
-    Matrix44 world;
-    GetEntityWorldMatrix(&world, entity);
-    return world.row[3];
-}
-
-// The player's distance to the point in three dimensions; the largest float without a player.
-zk_float32 PlayerDistance(const Vector4& point) {
-    const CharacterCtrl* player = LocalPlayerCharacter();
-    if (player == nullptr) return std::numeric_limits<zk_float32>::max();
-    const Vector4 from = PositionOf(player);
-    const zk_float32 dx = from.x - point.x;
-    const zk_float32 dy = from.y - point.y;
-    const zk_float32 dz = from.z - point.z;
-    return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
-
-// Truncated maximum x percent / 100, in 32 bits.
-zk_int32 PercentOfMaximum(zk_int32 maximum, zk_float32 percent) {
-    const zk_float64 value = static_cast<zk_float64>(maximum) * percent / 100.0;
-    if (!(value == value)) return 0;
-    if (value >= 2147483647.0) return std::numeric_limits<zk_int32>::max();
-    if (value <= -2147483648.0) return std::numeric_limits<zk_int32>::min();
-    return static_cast<zk_int32>(value);
 }
 
 // The durability becomes the value: a rise is stored (never below 0), a lower positive value is
@@ -198,7 +170,7 @@ bool EventOrvaneObjCtrl::ExecuteBoundCommand(zk_int32 id, Orvane::OrvaneEvent& e
         case 130312: {
             zk_int32 maximum = 0;
             if (!GetObjDurability(entity, nullptr, &maximum)) return true;
-            ChangeDurability(entity, id == 130311 ? arg(1) : PercentOfMaximum(maximum, ArgumentFloat(event, 1)));
+            ChangeDurability(entity, id == 130311 ? arg(1) : PercentOf(maximum, ArgumentFloat(event, 1)));
             return true;
         }
         case 131511:
@@ -230,26 +202,11 @@ bool EventOrvaneObjCtrl::ExecuteBoundCommand(zk_int32 id, Orvane::OrvaneEvent& e
             return true;
         case 130911:
         case 131911:
-            if (entity == nullptr) return true;
-            if (id == 130911)
-                RequestCameraNoise(arg(1), ArgumentFloat(event, 2), PositionOf(entity), ArgumentFloat(event, 3),
-                                   ArgumentFloat(event, 4));
-            else
-                RequestPadRumble(arg(1), ArgumentFloat(event, 2), PositionOf(entity), ArgumentFloat(event, 3),
-                                 ArgumentFloat(event, 4));
+            if (entity != nullptr) RequestRumbleAt(id, event, PositionOf(entity));
             return true;
-        case 130921: {
-            EventCameraManager* camera = events != nullptr ? events->GetCameraManager() : nullptr;
-            if (camera == nullptr || entity == nullptr) return true;
-            EventCameraFocus focus;
-            focus.position = PositionOf(entity);
-            focus.entity = GameEntityHandle::FromEntity(entity);
-            focus.dummyPolyId = arg(1);
-            focus.argument = arg(2);
-            focus.follow = event.GetCellCount() > 3 ? (arg(3) != 0 ? 1 : 0) : 1;
-            camera->FocusOn(this, focus);
+        case 130921:
+            if (entity != nullptr) FocusOnTarget(event, GameEntityHandle::FromEntity(entity), PositionOf(entity));
             return true;
-        }
         case 131231: {
             EventSoundManager* sound = events != nullptr ? events->GetSoundManager() : nullptr;
             if (sound == nullptr || entity == nullptr) return true;
@@ -271,15 +228,10 @@ bool EventOrvaneObjCtrl::ExecuteBoundCommand(zk_int32 id, Orvane::OrvaneEvent& e
             RequestReaction(entity, arg(2), character != nullptr ? &position : nullptr);
             return true;
         }
-        case 130408: {
+        case 130408:
             // Map objects keep no parameter row with option bytes yet: the default options.
-            EventKeyGuideRequest request;
-            request.actionId = arg(1);
-            request.rowId = arg(2);
-            KeyGuideOptions::SetDefault(&request.options);
-            ShowKeyGuide(request);
+            ShowDefaultKeyGuide(event);
             return true;
-        }
         case 131635: {
             MapObjStateActComponent* stateAct = entity != nullptr ? GetMapObjStateActComponent(entity) : nullptr;
             if (stateAct != nullptr) stateAct->RequestEnterState(arg(1));
@@ -321,7 +273,7 @@ bool EventOrvaneObjCtrl::EvaluateBoundQuery(zk_int32 id, const Orvane::OrvaneEnv
     const auto truth = [&out](bool value) { out.SetInt(value ? 1 : 0); };
     switch (id) {
         case 130201:
-            out.SetFloat(entity != nullptr ? PlayerDistance(PositionOf(entity)) : std::numeric_limits<zk_float32>::max());
+            out.SetFloat(entity != nullptr ? PlayerDistanceTo(PositionOf(entity)) : std::numeric_limits<zk_float32>::max());
             return true;
         case 130301:
         case 130302: {

@@ -1,13 +1,11 @@
 #include "Title/Source/Game/Event/EventOrvanePointCtrl.h"
 
-#include <cmath>
 #include <limits>
 
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "Orvane/Source/Interface/OrvaneEnvironment.h"
 #include "Orvane/Source/Interface/OrvaneEventListener.h"
-#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Event/EventSoundManager.h"
 #include "Title/Source/Game/Map/MapGeneralLocationStandIn.h"
@@ -49,12 +47,7 @@ void EventOrvanePointCtrl::ExecuteCommand(Orvane::OrvaneEvent& event, Orvane::Or
         if (sound != nullptr) sound->PlaySoundAt(ArgumentInt(event, 1), ArgumentInt(event, 2), position);
         return;
     }
-    if (id == 130911)
-        RequestCameraNoise(ArgumentInt(event, 1), ArgumentFloat(event, 2), position, ArgumentFloat(event, 3),
-                           ArgumentFloat(event, 4));
-    else
-        RequestPadRumble(ArgumentInt(event, 1), ArgumentFloat(event, 2), position, ArgumentFloat(event, 3),
-                         ArgumentFloat(event, 4));
+    RequestRumbleAt(id, event, position);
 }
 
 void EventOrvanePointCtrl::EvaluateQuery(Orvane::OrvaneValue& out, const Orvane::OrvaneEnvironmentQuery& query,
@@ -63,16 +56,6 @@ void EventOrvanePointCtrl::EvaluateQuery(Orvane::OrvaneValue& out, const Orvane:
         EventOrvaneCtrl::EvaluateQuery(out, query, machine);
         return;
     }
-    const CharacterCtrl* player = LocalPlayerCharacter();
-    if (player == nullptr || m_point == nullptr) {
-        out.SetFloat(std::numeric_limits<zk_float32>::max());
-        return;
-    }
-    Matrix44 world;
-    GetEntityWorldMatrix(&world, player);
-    const Vector4& at = m_point->worldMatrix.row[3];
-    const zk_float32 dx = world.row[3].x - at.x;
-    const zk_float32 dy = world.row[3].y - at.y;
-    const zk_float32 dz = world.row[3].z - at.z;
-    out.SetFloat(std::sqrt(dx * dx + dy * dy + dz * dz));
+    out.SetFloat(m_point != nullptr ? PlayerDistanceTo(m_point->worldMatrix.row[3])
+                                    : std::numeric_limits<zk_float32>::max());
 }

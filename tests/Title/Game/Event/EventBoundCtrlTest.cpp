@@ -13,6 +13,8 @@
 #include "Title/Game/Character/Script/OrvaneQueryTestSupport.h"
 #include "Title/Game/EnemyGenerator/EnemyGeneratorTestWorld.h"
 #include "Title/Game/Event/EventFlagsTestSupport.h"
+#include "Title/Game/Event/EventRumbleTestSupport.h"
+#include "Title/Game/Event/EventScriptTestSupport.h"
 #include "Title/Game/Item2/ItemTableTestSupport.h"
 #include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Game/Character/Core/PlayerCtrl.h"
@@ -44,7 +46,6 @@ namespace EventBoundCtrlTest {
 
 using OrvaneQueryTestSupport::Cells;
 using OrvaneQueryTestSupport::F;
-using OrvaneQueryTestSupport::FakeEvent;
 using OrvaneQueryTestSupport::FakeQuery;
 using OrvaneQueryTestSupport::I;
 
@@ -85,39 +86,34 @@ class BoundCtrlTest : public EventFlagsTestSupport::EventFlagsTest {
 protected:
     void SetUp() override {
         EventFlagsTest::SetUp();
-        data = OrvaneData::Create(ZKKR::GetDefaultHeap());
-        ASSERT_NE(data, nullptr);
-        data->AddRef();
-        EventTaskCtrl::Definition definition;
-        definition.mapId = EventFlagsTestSupport::kMap10_02;
-        definition.mapIndex = 0;
+        EventTaskCtrl::Definition definition = EventScriptTestSupport::ScriptTask::DefaultDefinition();
         definition.taskId = 2000;
-        task = std::make_unique<EventTaskCtrl>(definition);
-        task->SetState(EventTaskCtrl::kStateRunning);
+        ASSERT_TRUE(scriptTask.Prepare(definition));
+        data = scriptTask.data;
+        task = scriptTask.task.get();
         character.GetGaugeRecord()->baseMaxHitPoints = 900;
         character.GetGaugeRecord()->hitPoints = 900;
         character.SetWorldMatrix(At(3.0f, 4.0f, 0.0f));
         chr.entry = &entry;
         chr.character = &character;
-        ASSERT_TRUE(chr.InitWithTarget(data, task.get(), GameEntityHandle()));
+        ASSERT_TRUE(chr.InitWithTarget(data, task, GameEntityHandle()));
         entity.SetPartType(1);
         entity.SetKeptStateActComponent(&stateAct);
         entity.SetMatrix(At(0.0f, 0.0f, 6.0f));
-        ASSERT_TRUE(obj.InitWithTarget(data, &entity, task.get()));
+        ASSERT_TRUE(obj.InitWithTarget(data, &entity, task));
         point.worldMatrix = At(0.0f, 8.0f, 0.0f);
-        ASSERT_TRUE(pointCtrl.InitWithTarget(data, &point, task.get()));
+        ASSERT_TRUE(pointCtrl.InitWithTarget(data, &point, task));
     }
     void TearDown() override {
         game->TakePlayer(nullptr);
         chr.Stop();
         obj.Stop();
         pointCtrl.Stop();
-        data->Unref();
+        scriptTask.Release();
         EventFlagsTest::TearDown();
     }
     static void Run(EventOrvaneCtrl& ctrl, zk_int32 id, const Cells& arguments = {}) {
-        FakeEvent event(id, arguments);
-        ctrl.ExecuteCommand(event, nullptr);
+        EventScriptTestSupport::RunCommand(ctrl, id, arguments);
     }
     static Orvane::OrvaneValue Ask(EventOrvaneCtrl& ctrl, zk_int32 id, const Cells& arguments = {}) {
         FakeQuery query(id, arguments);
@@ -126,8 +122,9 @@ protected:
         return out;
     }
 
+    EventScriptTestSupport::ScriptTask scriptTask;
     OrvaneData* data = nullptr;
-    std::unique_ptr<EventTaskCtrl> task;
+    EventTaskCtrl* task = nullptr;
     EnemyGeneratorChrRecord entry;
     CharacterCtrl character{ZKKR::GetDefaultHeap(), 0, 1};
     TestChrCtrl chr;
@@ -180,6 +177,34 @@ TEST_F(BoundCtrlTest, HitPointCommandsClampToTheCharactersRangeAndPercentsTrunca
     EXPECT_EQ(gauge->minHitPoints, 900);
     EXPECT_EQ(Ask(chr, 130301).GetInt(), 900);
     EXPECT_EQ(Ask(chr, 130303).GetInt(), 0);
+}
+
+TEST_F(BoundCtrlTest, CameraNoiseAndPadRumbleStartAtTheBoundTarget) {
+    std::vector<ZKTest::Bytes> tables;
+    EventRumbleTestSupport::LoadRumbleTables(game, &tables);
+    RumbleManager* rumble = game->GetRumbleManager();
+    const struct {
+        EventOrvaneCtrl* ctrl;
+        Vector4 at;
+    } cases[] = {{&chr, {3.0f, 4.0f, 0.0f, 1.0f}}, {&obj, {0.0f, 0.0f, 6.0f, 1.0f}}, {&pointCtrl, {0.0f, 8.0f, 0.0f, 1.0f}}};
+    for (const auto& c : cases) {
+        Run(*c.ctrl, 130911, {I(5), F(1.0f), F(2.0f), F(4.0f)});
+        ASSERT_NE(c.ctrl->GetCameraNoiseHandle(), 0u);
+        const RumbleCameraData* noise = rumble->GetCameraSlot(static_cast<zk_int32>(c.ctrl->GetCameraNoiseHandle() & 63));
+        ASSERT_NE(noise, nullptr);
+        EXPECT_EQ(noise->position.x, c.at.x);
+        EXPECT_EQ(noise->position.y, c.at.y);
+        EXPECT_EQ(noise->position.z, c.at.z);
+        EXPECT_FLOAT_EQ(noise->outerRadius, 4.0f);
+        Run(*c.ctrl, 131911, {I(5), F(1.0f), F(2.0f), F(4.0f)});
+        const RumblePadData* pad = rumble->GetPadSlot(static_cast<zk_int32>(c.ctrl->GetPadRumbleHandle() & 63));
+        ASSERT_NE(pad, nullptr);
+        EXPECT_EQ(pad->position.z, c.at.z);
+        EXPECT_EQ(pad->position.y, c.at.y);
+        c.ctrl->End();
+        EXPECT_EQ(c.ctrl->GetCameraNoiseHandle(), 0u);
+        EXPECT_EQ(c.ctrl->GetPadRumbleHandle(), 0u);
+    }
 }
 
 TEST_F(BoundCtrlTest, TheHitPointPercentIsZeroWithoutAMaximumAndAtMostAHundred) {
@@ -369,10 +394,10 @@ TEST_F(BoundCtrlTest, AnObjectActionRequestGoesToThePlayersRecordOrRaisesOnlyThe
 TEST_F(BoundCtrlTest, ControllersNeedTheirTargets) {
     EventOrvaneObjCtrl bare(ZKKR::GetDefaultHeap());
     MapEntity plain;
-    EXPECT_FALSE(bare.InitWithTarget(data, &plain, task.get())) << "no map-object component";
-    EXPECT_FALSE(bare.InitWithTarget(data, nullptr, task.get()));
+    EXPECT_FALSE(bare.InitWithTarget(data, &plain, task)) << "no map-object component";
+    EXPECT_FALSE(bare.InitWithTarget(data, nullptr, task));
     EventOrvanePointCtrl nowhere(ZKKR::GetDefaultHeap());
-    EXPECT_FALSE(nowhere.InitWithTarget(data, nullptr, task.get()));
+    EXPECT_FALSE(nowhere.InitWithTarget(data, nullptr, task));
     EventOrvaneChrCtrl noTask(ZKKR::GetDefaultHeap());
     EXPECT_FALSE(noTask.InitWithTarget(data, nullptr, GameEntityHandle()));
 }
@@ -487,6 +512,19 @@ TEST_F(BoundCtrlTest, TheMotionTimeIsTheLargerTimeOfThePlayingMotionOnly) {
     EXPECT_EQ(Ask(chr, 130332, {I(6021)}).GetFloat(), 0.0f);
     // Without an origin the start-up state is 0.
     EXPECT_EQ(Ask(chr, 130351).GetInt(), 0);
+    // The unbound 130331 asks the same of the player, whoever the controller is bound to.
+    EXPECT_EQ(Ask(pointCtrl, 130331, {I(6020)}).GetFloat(), 0.0f) << "no player";
+    PlayerCtrl player(ZKKR::GetDefaultHeap(), 7, 1);
+    player.motionTime.motionId = 6020;
+    player.motionTime.times[0] = 2.5f;
+    player.motionTime.times[1] = 0.5f;
+    game->TakePlayer(&player);
+    const Orvane::OrvaneValue own = Ask(pointCtrl, 130331, {I(6020)});
+    ASSERT_TRUE(own.IsFloat());
+    EXPECT_EQ(own.GetFloat(), 2.5f);
+    EXPECT_EQ(Ask(chr, 130331, {I(6020)}).GetFloat(), 2.5f);
+    EXPECT_EQ(Ask(pointCtrl, 130331, {I(6021)}).GetFloat(), 0.0f);
+    game->TakePlayer(nullptr);
 }
 
 // The object, listed by its loaded area (map index 0), with a reaction component (durability,
@@ -685,6 +723,43 @@ TEST_F(BoundEntryTest, TheStartUpStateIsTheSignedByteOfTheCharactersOwnEntry) {
     EXPECT_EQ(Ask(chr, 130351).GetInt(), -3);
     chr.character = &character;
     EXPECT_EQ(Ask(chr, 130351).GetInt(), 0) << "a character no generator made";
+}
+
+TEST_F(BoundEntryTest, ACharacterTaskGetsACharacterControllerOnlyWhileItsEntryHoldsACharacter) {
+    EventTaskCtrl::Definition definition = task->GetDefinition();
+    definition.kind = EventTaskCtrl::kKindCharacter;
+    definition.targetId = 1001;
+    EventTaskCtrl owner(definition);
+    const auto Made = [&owner, this]() {
+        EventOrvaneCtrl* script = EventTaskCtrl::CreateController(&owner, data, ZKKR::GetDefaultHeap());
+        auto* chrScript = dynamic_cast<EventOrvaneChrCtrl*>(script);
+        const bool made = chrScript != nullptr && chrScript->GetTargetEntity() == enemy.get();
+        if (script != nullptr) {
+            script->End();
+            script->Stop();
+            delete script;
+        }
+        return made;
+    };
+    EXPECT_TRUE(Made());
+    record->character = ChrHandle();
+    EXPECT_FALSE(Made());
+}
+
+TEST_F(BoundEntryTest, TheStartUpStateConditionComparesTheEntrysSignedByte) {
+    record->startUpState = -3;
+    struct Case {
+        zk_int32 id;
+        zk_int32 state;
+        zk_int32 op;
+        bool expected;
+    };
+    // Ops 0 ==, 2 >, 4 <; the state is read as a signed byte (253 is -3).
+    for (const Case& c : {Case{1001, -3, 0, true}, Case{1001, 253, 0, true}, Case{1001, -4, 2, true},
+                          Case{1001, 0, 4, true}, Case{1001, 0, 2, false}, Case{1002, -3, 0, false}}) {
+        EventConditionChr_CompareStartUpState condition(0, c.id, c.state, c.op);
+        EXPECT_EQ(condition.Evaluate(), c.expected) << c.id << " " << c.state << " op " << c.op;
+    }
 }
 
 TEST_F(BoundEntryTest, AReactionRequestTakesTheKindAndThePositionOfTheNamedCharacter) {

@@ -34,6 +34,10 @@ public:
     // A new running task of the definition (the script data made on the first start), and the
     // controller initialised on it; false when either fails.
     bool Start(EventOrvaneCtrl& ctrl, const EventTaskCtrl::Definition& definition = DefaultDefinition()) {
+        return Prepare(definition) && ctrl.Init(data, task.get());
+    }
+    // The data and the running task alone, for controllers that take a target with them.
+    bool Prepare(const EventTaskCtrl::Definition& definition = DefaultDefinition()) {
         if (data == nullptr) {
             data = OrvaneData::Create(ZKKR::GetDefaultHeap());
             if (data == nullptr) return false;
@@ -41,7 +45,7 @@ public:
         }
         task = std::make_unique<EventTaskCtrl>(definition);
         task->SetState(EventTaskCtrl::kStateRunning);
-        return ctrl.Init(data, task.get());
+        return true;
     }
     void Release() {
         if (data != nullptr) data->Unref();

@@ -18,6 +18,7 @@
 #include "Platform/Steam/SteamTesting.h"
 #include "Title/Game/Character/Script/OrvaneQueryTestSupport.h"
 #include "Title/Game/Event/EventPointsTestSupport.h"
+#include "Title/Game/Event/EventRumbleTestSupport.h"
 #include "Title/Game/Event/EventScriptTestSupport.h"
 #include "Title/Game/Event/EventTablesTestSupport.h"
 #include "Title/Game/Sound/SoundManagerTestSupport.h"
@@ -118,27 +119,7 @@ protected:
         const auto& lines = GameCallLog::Lines();
         return std::find(lines.begin(), lines.end(), line) != lines.end();
     }
-    // The camera-noise and pad-rumble tables with row 5 each, through the game's resource manager.
-    void LoadRumbleTables() {
-        RumbleManager* rumble = game->GetRumbleManager();
-        AppResourceManager* gameResources = game->GetResourceManager();
-        ASSERT_TRUE(rumble != nullptr && gameResources != nullptr);
-        ZKRF::RegisterReflectionModule();
-        ASSERT_TRUE(rumble->Setup(gameResources));
-        ZKTest::CameraNoiseRowData noise;
-        noise.id = 5;
-        ZKTest::PadRumbleRowData pad;
-        pad.id = 5;
-        rumbleTables.push_back(ZKTest::WriteCameraNoiseParamTable({noise}));
-        rumbleTables.push_back(ZKTest::WritePadRumbleParamTable({pad}));
-        const zk_wchar* paths[] = {RumbleManager::kCameraNoisePath, RumbleManager::kPadRumblePath};
-        for (int i = 0; i < 2; ++i) {
-            ParamFileResourceObject* table = gameResources->GetParamFileResourceObject(paths[i], nullptr, 0);
-            ASSERT_NE(table, nullptr);
-            ASSERT_TRUE(table->OnFileRead(rumbleTables[i].data(), static_cast<zk_uint32>(rumbleTables[i].size())));
-            table->SetLoadState(kResourceLoadLoaded);
-        }
-    }
+    void LoadRumbleTables() { EventRumbleTestSupport::LoadRumbleTables(game, &rumbleTables); }
 
     Factory factory;
     Texts texts;
