@@ -185,39 +185,19 @@ void AppSoundSlotCtrl::Update() {
 
 // ---- Sound request list
 
-SoundRequestList::~SoundRequestList() {
-    Clear();
-}
-
 bool SoundRequestList::Init(ZKKR::ZKAllocator* allocator, zk_int32 count) {
-    m_allocator = AppSoundSlotCtrlDetail::OrDefault(allocator);
-    for (zk_int32 i = 0; i < count; ++i) {
-        void* block = m_allocator->Allocate(sizeof(Entry));
-        if (block == nullptr) break;
-        Entry* entry = new (block) Entry();
-        entry->flags = kPermanent;
-        entry->next = m_head;
-        m_head = entry;
-    }
+    m_chain.Init(AppSoundSlotCtrlDetail::OrDefault(allocator), count);
     return true;
 }
 
 void SoundRequestList::Clear() {
-    Entry* entry = m_head;
-    m_head = nullptr;
-    while (entry != nullptr) {
-        Entry* next = entry->next;
-        entry->~Entry();
-        m_allocator->Free(entry);
-        entry = next;
-    }
-    m_allocator = nullptr;
+    m_chain.Clear();
 }
 
 SoundRequestList::Entry* SoundRequestList::Find(AppSoundSlotCtrl* control, zk_uint16 slotId, zk_int16 key,
                                                 zk_int32 number, bool detach) const {
     if (detach) return nullptr;
-    for (Entry* entry = m_head; entry != nullptr; entry = entry->next) {
+    for (Entry* entry = m_chain.GetHead(); entry != nullptr; entry = entry->next) {
         if ((entry->flags & (kInUse | kDetach)) != kInUse) continue;
         if (entry->control == control && entry->slotId == slotId && entry->key == key && entry->number == number)
             return entry;
@@ -228,16 +208,8 @@ SoundRequestList::Entry* SoundRequestList::Find(AppSoundSlotCtrl* control, zk_ui
 SoundRequestList::Entry* SoundRequestList::Request(AppSoundSlotCtrl* control, zk_uint16 slotId, zk_int16 key,
                                                    zk_int32 number, bool detach) {
     Entry* entry = Find(control, slotId, key, number, detach);
-    for (Entry* spare = m_head; entry == nullptr && spare != nullptr; spare = spare->next)
-        if ((spare->flags & kInUse) == 0) entry = spare;
-    if (entry == nullptr) {
-        // Before Init (or after Clear) there is no allocator to take a new entry from.
-        void* block = m_allocator != nullptr ? m_allocator->Allocate(sizeof(Entry)) : nullptr;
-        if (block == nullptr) return nullptr;
-        entry = new (block) Entry();
-        entry->next = m_head;
-        m_head = entry;
-    }
+    if (entry == nullptr) entry = m_chain.Take();
+    if (entry == nullptr) return nullptr;
     entry->control = control;
     entry->slotId = slotId;
     entry->key = key;
@@ -247,42 +219,24 @@ SoundRequestList::Entry* SoundRequestList::Request(AppSoundSlotCtrl* control, zk
 }
 
 void SoundRequestList::Touch(Entry* target) {
-    for (Entry* entry = m_head; entry != nullptr; entry = entry->next) {
-        if (entry != target) continue;
-        entry->flags = static_cast<zk_uint16>(entry->flags | kTouched);
-        return;
-    }
+    if (Entry* entry = m_chain.InList(target)) entry->flags = static_cast<zk_uint16>(entry->flags | kTouched);
 }
 
 void SoundRequestList::Update() {
-    Entry* previous = nullptr;
-    for (Entry* entry = m_head; entry != nullptr;) {
-        Entry* next = entry->next;
-        const bool touched = (entry->flags & kTouched) != 0;
-        entry->flags = static_cast<zk_uint16>(entry->flags & ~kTouched);
-        if ((entry->flags & kInUse) == 0 || touched) {
-            previous = entry;
-            entry = next;
-            continue;
-        }
-        if (entry->control != nullptr) {
-            const zk_int16 slotId = static_cast<zk_int16>(entry->slotId);
-            if ((entry->flags & kDetach) != 0)
-                entry->control->DetachSlot(slotId);
-            else
-                entry->control->StopSlot(slotId);
-        }
-        if ((entry->flags & kPermanent) != 0) {
-            entry->flags = static_cast<zk_uint16>(entry->flags & ~(kInUse | kDetach));
-            previous = entry;
-        } else {
-            if (previous != nullptr)
-                previous->next = next;
-            else
-                m_head = next;
-            entry->~Entry();
-            m_allocator->Free(entry);
-        }
-        entry = next;
-    }
+    m_chain.Sweep(
+        [](Entry& entry) {
+            const bool touched = (entry.flags & kTouched) != 0;
+            entry.flags = static_cast<zk_uint16>(entry.flags & ~kTouched);
+            return (entry.flags & kInUse) == 0 || touched;
+        },
+        [](Entry& entry) {
+            if (entry.control != nullptr) {
+                const zk_int16 slotId = static_cast<zk_int16>(entry.slotId);
+                if ((entry.flags & kDetach) != 0)
+                    entry.control->DetachSlot(slotId);
+                else
+                    entry.control->StopSlot(slotId);
+            }
+            entry.flags = static_cast<zk_uint16>(entry.flags & ~(kInUse | kDetach));
+        });
 }

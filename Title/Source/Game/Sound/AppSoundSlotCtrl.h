@@ -12,6 +12,7 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "Title/Source/Game/Sound/AppSoundObject.h"
+#include "Title/Source/Game/Sound/RequestChain.h"
 
 namespace ZKKR {
 class ZKAllocator;
@@ -104,8 +105,8 @@ private:
 // The request list of the sounds that animation tracks keep alive by touching them every frame.
 class SoundRequestList {
 public:
-    static constexpr zk_uint16 kPermanent = 0x1;
-    static constexpr zk_uint16 kInUse = 0x2;
+    static constexpr zk_uint16 kPermanent = RequestChainFlags::kPermanent;
+    static constexpr zk_uint16 kInUse = RequestChainFlags::kInUse;
     static constexpr zk_uint16 kTouched = 0x4;
     static constexpr zk_uint16 kDetach = 0x8;
 
@@ -118,10 +119,6 @@ public:
         zk_uint16 flags = 0;
     };
 
-    SoundRequestList() = default;
-    ~SoundRequestList();
-    SoundRequestList(const SoundRequestList&) = delete;
-    SoundRequestList& operator=(const SoundRequestList&) = delete;
 
     // Keeps the allocator (null: the default heap) and adds count permanent entries; true.
     bool Init(ZKKR::ZKAllocator* allocator, zk_int32 count);
@@ -138,9 +135,8 @@ public:
     // Once per frame after the tracks ran: ends every entry in use that was not touched.
     void Update();
 
-    Entry* GetHead() const { return m_head; }
+    Entry* GetHead() const { return m_chain.GetHead(); }
 
 private:
-    ZKKR::ZKAllocator* m_allocator = nullptr;
-    Entry* m_head = nullptr;
+    RequestChain<Entry> m_chain;
 };

@@ -1,44 +1,21 @@
 #include "Title/Source/Game/Sound/EffectRequestList.h"
 
-#include <new>
-
-#include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Title/Source/Game/Sfx/SfxSlotCtrl.h"
 
-EffectRequestList::~EffectRequestList() {
-    Clear();
-}
-
 bool EffectRequestList::Init(ZKKR::ZKAllocator* allocator) {
-    m_allocator = allocator != nullptr ? allocator : ZKKR::GetDefaultHeap();
-    for (zk_int32 i = 0; i < kPermanentEntries; ++i) {
-        void* block = m_allocator->Allocate(sizeof(Entry));
-        if (block == nullptr) break;
-        Entry* entry = new (block) Entry();
-        entry->flags = kPermanent;
-        entry->next = m_head;
-        m_head = entry;
-    }
+    m_chain.Init(allocator != nullptr ? allocator : ZKKR::GetDefaultHeap(), kPermanentEntries);
     return true;
 }
 
 void EffectRequestList::Clear() {
-    Entry* entry = m_head;
-    m_head = nullptr;
-    while (entry != nullptr) {
-        Entry* next = entry->next;
-        entry->~Entry();
-        m_allocator->Free(entry);
-        entry = next;
-    }
-    m_allocator = nullptr;
+    m_chain.Clear();
 }
 
 EffectRequestList::Entry* EffectRequestList::Find(zk_uintptr secondKey, zk_int16 slotId, zk_int16 key,
                                                   SfxSlotCtrl* control, bool softEnd) const {
     if (softEnd) return nullptr;
-    for (Entry* entry = m_head; entry != nullptr; entry = entry->next) {
+    for (Entry* entry = m_chain.GetHead(); entry != nullptr; entry = entry->next) {
         if ((entry->flags & (kInUse | kSoftEnd)) != kInUse) continue;
         if (entry->secondKey == secondKey && entry->slotId == slotId && entry->key == key && entry->control == control)
             return entry;
@@ -53,17 +30,8 @@ EffectRequestList::Entry* EffectRequestList::Request(bool* found, zk_uintptr sec
         if (found != nullptr) *found = true;
         return existing;
     }
-    Entry* entry = nullptr;
-    for (Entry* spare = m_head; entry == nullptr && spare != nullptr; spare = spare->next)
-        if ((spare->flags & kInUse) == 0) entry = spare;
-    if (entry == nullptr) {
-        // Before Init (or after Clear) there is no allocator to take a new entry from.
-        void* block = m_allocator != nullptr ? m_allocator->Allocate(sizeof(Entry)) : nullptr;
-        if (block == nullptr) return nullptr;
-        entry = new (block) Entry();
-        entry->next = m_head;
-        m_head = entry;
-    }
+    Entry* entry = m_chain.Take();
+    if (entry == nullptr) return nullptr;
     entry->control = control;
     entry->handle = -1;
     entry->secondKey = secondKey;
@@ -74,25 +42,19 @@ EffectRequestList::Entry* EffectRequestList::Request(bool* found, zk_uintptr sec
     return entry;
 }
 
-EffectRequestList::Entry* EffectRequestList::InList(const Entry* target) const {
-    for (Entry* entry = m_head; entry != nullptr; entry = entry->next)
-        if (entry == target) return entry;
-    return nullptr;
-}
-
 void EffectRequestList::Touch(Entry* target) {
-    Entry* entry = InList(target);
+    Entry* entry = m_chain.InList(target);
     if (entry == nullptr) return;
     const zk_uint16 grace = (entry->flags & kNoGrace) != 0 ? 0 : kGrace;
     entry->flags = static_cast<zk_uint16>((entry->flags & ~kGrace) | kTouched | grace);
 }
 
 void EffectRequestList::SetNoGrace(Entry* target) {
-    if (Entry* entry = InList(target)) entry->flags = static_cast<zk_uint16>(entry->flags | kNoGrace);
+    if (Entry* entry = m_chain.InList(target)) entry->flags = static_cast<zk_uint16>(entry->flags | kNoGrace);
 }
 
 void EffectRequestList::SetHandle(Entry* target, zk_int32 handle) {
-    if (Entry* entry = InList(target)) entry->handle = handle;
+    if (Entry* entry = m_chain.InList(target)) entry->handle = handle;
 }
 
 void EffectRequestList::EndEffect(const Entry& entry) {
@@ -112,38 +74,20 @@ void EffectRequestList::EndEffect(const Entry& entry) {
 }
 
 void EffectRequestList::Update() {
-    Entry* previous = nullptr;
-    for (Entry* entry = m_head; entry != nullptr;) {
-        Entry* next = entry->next;
-        if ((entry->flags & kInUse) == 0) {
-            previous = entry;
-            entry = next;
-            continue;
-        }
-        const bool touched = (entry->flags & kTouched) != 0;
-        const bool kept = touched || (entry->flags & kGrace) != 0;
-        // A touch earns one more frame of grace, unless the entry asked for none.
-        const zk_uint16 grace = touched && (entry->flags & kNoGrace) == 0 ? kGrace : 0;
-        entry->flags = static_cast<zk_uint16>((entry->flags & ~(kTouched | kGrace)) | grace);
-        if (kept) {
-            previous = entry;
-            entry = next;
-            continue;
-        }
-        EndEffect(*entry);
-        if ((entry->flags & kPermanent) != 0) {
-            entry->flags = kPermanent;
-            entry->handle = -1;
-            entry->control = nullptr;
-            previous = entry;
-        } else {
-            if (previous != nullptr)
-                previous->next = next;
-            else
-                m_head = next;
-            entry->~Entry();
-            m_allocator->Free(entry);
-        }
-        entry = next;
-    }
+    m_chain.Sweep(
+        [](Entry& entry) {
+            if ((entry.flags & kInUse) == 0) return true;
+            const bool touched = (entry.flags & kTouched) != 0;
+            const bool kept = touched || (entry.flags & kGrace) != 0;
+            // A touch earns one more frame of grace, unless the entry asked for none.
+            const zk_uint16 grace = touched && (entry.flags & kNoGrace) == 0 ? kGrace : 0;
+            entry.flags = static_cast<zk_uint16>((entry.flags & ~(kTouched | kGrace)) | grace);
+            return kept;
+        },
+        [](Entry& entry) {
+            EndEffect(entry);
+            entry.flags = static_cast<zk_uint16>(entry.flags & kPermanent);
+            entry.handle = -1;
+            entry.control = nullptr;
+        });
 }

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Title/Source/Game/Sound/RequestChain.h"
 
 namespace ZKKR {
 class ZKAllocator;
@@ -20,8 +21,8 @@ class SfxSlotCtrl;
 
 class EffectRequestList {
 public:
-    static constexpr zk_uint16 kPermanent = 0x01;
-    static constexpr zk_uint16 kInUse = 0x02;
+    static constexpr zk_uint16 kPermanent = RequestChainFlags::kPermanent;
+    static constexpr zk_uint16 kInUse = RequestChainFlags::kInUse;
     static constexpr zk_uint16 kTouched = 0x04;
     static constexpr zk_uint16 kSoftEnd = 0x08;
     static constexpr zk_uint16 kGrace = 0x10;
@@ -42,10 +43,6 @@ public:
         zk_uint16 flags = 0;
     };
 
-    EffectRequestList() = default;
-    ~EffectRequestList();
-    EffectRequestList(const EffectRequestList&) = delete;
-    EffectRequestList& operator=(const EffectRequestList&) = delete;
 
     // Keeps the allocator (null: the default heap) and adds the two permanent entries; true.
     bool Init(ZKKR::ZKAllocator* allocator);
@@ -68,14 +65,11 @@ public:
     // its grace frame.
     void Update();
 
-    Entry* GetHead() const { return m_head; }
+    Entry* GetHead() const { return m_chain.GetHead(); }
 
 private:
-    // The entry when it is in the list, else null.
-    Entry* InList(const Entry* entry) const;
     // Ends the entry's effect on its slot control.
     static void EndEffect(const Entry& entry);
 
-    ZKKR::ZKAllocator* m_allocator = nullptr;
-    Entry* m_head = nullptr;
+    RequestChain<Entry> m_chain;
 };

@@ -55,8 +55,9 @@ public:
 };
 
 // A game whose map manager holds one loaded area (slot 0) with a map object in it, and the
-// application's sound manager running.
-class EventSoundTest : public GameTestSupport::GameTest {
+// application's sound manager running. Freezing the library also keeps the sound thread from
+// reading the commands the test then takes.
+class EventSoundTest : public GameTestSupport::GameTest, public SoundPlaybackTestSupport::LibraryHold {
 protected:
     void SetUp() override {
         GameTest::SetUp();
@@ -95,17 +96,6 @@ protected:
         for (int i = 0; i < 300 && !done(); ++i) SoundLibraryTestSupport::RunCycles(clock, 1);
         return done();
     }
-    // Holding the library's update lock keeps the sound thread from binding, starting or releasing
-    // cues, and from reading the commands the test then takes.
-    void Freeze() {
-        ZKLY::GetLibrarySoundManager()->GetUpdateLock().Lock(-1);
-        frozen = true;
-    }
-    void Thaw() {
-        if (!frozen) return;
-        frozen = false;
-        ZKLY::GetLibrarySoundManager()->GetUpdateLock().Unlock();
-    }
     static bool Sent(const std::vector<CueCommand>& commands, zk_uint8 operation, zk_uint32 cue) {
         return std::find(commands.begin(), commands.end(), CueCommand{operation, cue}) != commands.end();
     }
@@ -124,7 +114,6 @@ protected:
     PointObject object;
     GameEntityHandle handle;
     std::unique_ptr<SoundManagerTestSupport::RunningSoundManager> running;
-    bool frozen = false;
     EventSoundManager sound;
 };
 

@@ -48,9 +48,27 @@ public:
 using SoundLibraryTestSupport::CountCycle;
 using SoundLibraryTestSupport::Cycles;
 
+// Holding the library's update lock keeps the sound thread from its next cycle (binding, starting
+// or releasing cues), so what the main thread created stays as it was made. A fixture's teardown
+// thaws a library a failed assertion left frozen.
+class LibraryHold {
+public:
+    void Freeze() {
+        ZKLY::GetLibrarySoundManager()->GetUpdateLock().Lock(-1);
+        frozen = true;
+    }
+    void Thaw() {
+        if (!frozen) return;
+        frozen = false;
+        ZKLY::GetLibrarySoundManager()->GetUpdateLock().Unlock();
+    }
+
+    bool frozen = false;
+};
+
 // The library's set-up and teardown around a test (Start starts it) and the playback registered
 // meanwhile; fixtures of other kinds own one.
-class SoundLibrary {
+class SoundLibrary : public LibraryHold {
 public:
     // ownClock false: the test's fixture keeps its own clock (RunCycles then waits on nothing).
     void SetUp(bool ownClock = true) {
@@ -109,18 +127,6 @@ public:
     // Lets the sound thread run n more cycles, the clock moving a frame before each.
     void RunCycles(int n) { SoundLibraryTestSupport::RunCycles(clock, n); }
 
-    // Holding the library's update lock keeps the sound thread from its next cycle (binding,
-    // starting or releasing cues), so what the main thread created stays as it was made.
-    // TearDown thaws a library a failed assertion left frozen.
-    void Freeze() {
-        ZKLY::GetLibrarySoundManager()->GetUpdateLock().Lock(-1);
-        frozen = true;
-    }
-    void Thaw() {
-        if (!frozen) return;
-        frozen = false;
-        ZKLY::GetLibrarySoundManager()->GetUpdateLock().Unlock();
-    }
     // Takes every message posted since the last call, while frozen (the sound thread never sees
     // them): the cue commands' operations and handles, in order.
     struct CueCommand {
@@ -175,7 +181,6 @@ public:
     ZKTest::DiskTestFolder folder;
     ZKKR::ZKManualClock clock{1000000};
     bool ownClock = true;
-    bool frozen = false;
     TestPlayback playback;
 };
 

@@ -7,31 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "Belko/common/src/Marn2/Marn2MessageTestSupport.h"
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "Fixtures/WireWriter.h"
 
 namespace Marn2LoginMessagesTest {
 
 using namespace Marn2RequestMessage;
-typedef std::vector<zk_uint8> Bytes;
-
-ZKKR::ZKAllocator* Heap() {
-    return GetSystemHeapAllocator();
-}
-
-Bytes Serialize(const google_custom_ns::protobuf::MessageLite& message) {
-    Bytes out(static_cast<size_t>(message.ByteSize()));
-    EXPECT_TRUE(message.SerializeToArray(out.data(), static_cast<int>(out.size())));
-    return out;
-}
-
-bool Parse(google_custom_ns::protobuf::MessageLite& message, const Bytes& b) {
-    return message.ParseFromArray(b.data(), static_cast<int>(b.size()));
-}
-
-std::string Text(const ZKTX::ZKString& s) {
-    return std::string(s.data(), s.size());
-}
+using namespace Marn2MessageTestSupport;
 
 const char kUserId[] = "0110000100abcdef";
 

@@ -10,6 +10,7 @@
 #include "Belko/common/src/Marn2/Marn2MessageClasses.h"
 #include "Belko/common/src/Marn2/MatchingParameterCopy.h"
 #include "Belko/common/src/Protobuf/ToStringSettings.h"
+#include "Belko/common/src/Marn2/Marn2MessageTestSupport.h"
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
@@ -18,25 +19,7 @@
 namespace Marn2RequestMessageTest {
 
 using namespace Marn2RequestMessage;
-typedef std::vector<zk_uint8> Bytes;
-
-ZKKR::ZKAllocator* Heap() {
-    return GetSystemHeapAllocator();
-}
-
-Bytes Serialize(const google_custom_ns::protobuf::MessageLite& message) {
-    Bytes out(static_cast<size_t>(message.ByteSize()));
-    EXPECT_TRUE(message.SerializeToArray(out.data(), static_cast<int>(out.size())));
-    return out;
-}
-
-bool Parse(google_custom_ns::protobuf::MessageLite& message, const Bytes& b) {
-    return message.ParseFromArray(b.data(), static_cast<int>(b.size()));
-}
-
-std::string Text(const ZKTX::ZKString& s) {
-    return std::string(s.data(), s.size());
-}
+using namespace Marn2MessageTestSupport;
 
 // Remembers the alignment each block was asked for (0: none named).
 class AlignmentHeap : public ZKKR::ZKForwardingAllocatorTo<ZKKR::ZKAllocator> {

@@ -10,31 +10,14 @@
 
 #include "Belko/common/src/Marn2/BenchmarkThroughputTime.h"
 #include "Belko/common/src/Marn2/Marn2PushIds.h"
+#include "Belko/common/src/Marn2/Marn2MessageTestSupport.h"
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "Fixtures/WireWriter.h"
 
 namespace Marn2SessionMessagesTest {
 
 using namespace Marn2RequestMessage;
-typedef std::vector<zk_uint8> Bytes;
-
-ZKKR::ZKAllocator* Heap() {
-    return GetSystemHeapAllocator();
-}
-
-Bytes Serialize(const google_custom_ns::protobuf::MessageLite& message) {
-    Bytes out(static_cast<size_t>(message.ByteSize()));
-    EXPECT_TRUE(message.SerializeToArray(out.data(), static_cast<int>(out.size())));
-    return out;
-}
-
-bool Parse(google_custom_ns::protobuf::MessageLite& message, const Bytes& b) {
-    return message.ParseFromArray(b.data(), static_cast<int>(b.size()));
-}
-
-std::string Text(const ZKTX::ZKString& s) {
-    return std::string(s.data(), s.size());
-}
+using namespace Marn2MessageTestSupport;
 
 // A complete matching parameter: fields 1 to 4 and 6 to 12, all 1.
 WireWriter::Body Matching() {
