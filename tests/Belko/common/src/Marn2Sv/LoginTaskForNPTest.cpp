@@ -76,13 +76,17 @@ protected:
     // The game server takes the connection and answers the wait for the user's login.
     void PlayGameServer() {
         if (factory.made.empty()) return;
-        // A close the client asked for completes, as the peer's answer to it would.
-        if (socket != nullptr && socket->disconnected.size() > closesSeen) {
+        // A close the client asked for completes, as the peer's answer to it would (a socket the
+        // client has already destroyed is not touched again).
+        if (socket != nullptr && !socketGone && socket->disconnected.size() > closesSeen) {
             closesSeen = socket->disconnected.size();
+            ++closesAnswered;
             socket->Raise(2, 0, 0x7F000001u, 4000);
         }
-        if (socket != factory.made.back()) {
+        if (socketGone || socket != factory.made.back()) {
             socket = factory.made.back();
+            socketGone = false;
+            socket->destroyed = &socketGone;
             closesSeen = 0;
             socket->Raise(0, 0, 0x7F000001u, 4000);
         }
@@ -106,7 +110,17 @@ protected:
     Marn2Sv::LoginTaskForNP* task = nullptr;
     std::vector<RPCSystemTest::SentRequest> gameRequests;
     size_t closesSeen = 0;
+    // The closes the client asked for on its game sockets, each answered once.
+    size_t closesAnswered = 0;
+    // Set when the game socket PlayGameServer follows is destroyed; the socket forgets it first
+    // if it outlives the test (the system that owns it goes after this fixture's members).
+    bool socketGone = false;
     std::string gameServerUserId = kUserId;
+
+public:
+    ~LoginTaskTest() override {
+        if (socket != nullptr && !socketGone) socket->destroyed = nullptr;
+    }
 };
 
 TEST_F(LoginTaskTest, AWholeLoginReachesTheGameServerWithTheKeysAndTicketItWasGiven) {
@@ -363,7 +377,8 @@ TEST_F(LoginTaskTest, AReconnectRequestLogsInAgainWhileTheUserStaysLoggedIn) {
     // A whole second login on a new login connection and a new game connection, with a new ticket.
     EXPECT_EQ((std::vector<zk_uint32>{5, 6, 2, 1, 3, 5, 6, 2, 1, 3}), server.messageIds);
     EXPECT_EQ(firstSocket + 1, factory.made.size());
-    EXPECT_EQ(1u, factory.made[firstSocket - 1]->disconnected.size());
+    // The first game socket was asked to close once (and is gone now).
+    EXPECT_EQ(1u, closesAnswered);
     EXPECT_EQ(tickets + 1, steam::IssuedTicketCount());
     EXPECT_TRUE(server.ticketValid);
     EXPECT_EQ(77u, system.GetPlayerId());
