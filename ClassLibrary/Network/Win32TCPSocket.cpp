@@ -19,13 +19,7 @@ constexpr zk_uint32 kDefaultBufferSize = 8192;
 // A close that keeps failing with an error worth retrying is given up after this many tries.
 constexpr int kCloseAttempts = 10;
 
-ws::sockaddr_in Address(zk_uint32 address, zk_uint16 port) {
-    ws::sockaddr_in where{};
-    where.sin_family = ws::WS_AF_INET;
-    where.sin_port = __builtin_bswap16(port);
-    where.sin_addr.s_addr = __builtin_bswap32(address);
-    return where;
-}
+ws::sockaddr_in Address(zk_uint32 address, zk_uint16 port) { return ws::MakeIPv4Address(address, port); }
 
 zk_uint32 BufferSize(zk_int32 socket, zk_int32 option) {
     zk_int32 value = 0;

@@ -57,16 +57,7 @@ zk_uint32 HostOrder32(zk_uint32 value) { return __builtin_bswap32(value); }
 zk_uint16 HostOrder16(zk_uint16 value) { return __builtin_bswap16(value); }
 
 // Holds a mutex for a scope.
-class Hold {
-public:
-    explicit Hold(ZKKR::ZKPlainLightMutex& mutex) : m_mutex(mutex) { m_mutex.Lock(ZKKR::kSyncInfinite); }
-    ~Hold() { m_mutex.Unlock(); }
-    Hold(const Hold&) = delete;
-    Hold& operator=(const Hold&) = delete;
-
-private:
-    ZKKR::ZKPlainLightMutex& m_mutex;
-};
+using Hold = ZKKR::ScopedLock;
 
 zk_int32 CallListener(ZKNW::ZKSocketEventListener* listener, ZKNW::ZKSocket* socket, ZKNW::ZKSocketEvent* event) {
     return listener->OnSocketEvent(socket, event);

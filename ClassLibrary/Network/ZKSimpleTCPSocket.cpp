@@ -27,13 +27,7 @@ constexpr zk_uint32 kFlagClosed = 0x10;
 constexpr zk_uint32 kFlagReadable = 0x20;
 constexpr zk_uint32 kFlagAcceptable = 0x40;
 
-ws::sockaddr_in Address(zk_uint32 address, zk_uint16 port) {
-    ws::sockaddr_in where{};
-    where.sin_family = ws::WS_AF_INET;
-    where.sin_port = __builtin_bswap16(port);
-    where.sin_addr.s_addr = __builtin_bswap32(address);
-    return where;
-}
+ws::sockaddr_in Address(zk_uint32 address, zk_uint16 port) { return ws::MakeIPv4Address(address, port); }
 
 }  // namespace ZKSimpleTCPSocketDetail
 

@@ -105,6 +105,15 @@ struct sockaddr_in {
     char sin_zero[8];
 };
 
+// The IPv4 address of a host-order address and port.
+inline sockaddr_in MakeIPv4Address(uint32_t hostAddress, uint16_t hostPort) {
+    sockaddr_in where{};
+    where.sin_family = WS_AF_INET;
+    where.sin_port = __builtin_bswap16(hostPort);
+    where.sin_addr.s_addr = __builtin_bswap32(hostAddress);
+    return where;
+}
+
 struct sockaddr {
     uint16_t sa_family;
     char sa_data[14];

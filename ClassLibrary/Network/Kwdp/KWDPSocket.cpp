@@ -19,17 +19,8 @@ namespace ZKNWD {
 
 namespace KWDPSocketDetail {
 
-// Holds the socket lock for a scope.
-class Hold {
-public:
-    explicit Hold(ZKKR::ZKPlainLightMutex& mutex) : m_mutex(mutex) { m_mutex.Lock(ZKKR::kSyncInfinite); }
-    ~Hold() { m_mutex.Unlock(); }
-    Hold(const Hold&) = delete;
-    Hold& operator=(const Hold&) = delete;
-
-private:
-    ZKKR::ZKPlainLightMutex& m_mutex;
-};
+// Holds a mutex for a scope.
+using Hold = ZKKR::ScopedLock;
 
 bool ReadValue(const void* value, const zk_uint32* size, zk_uint32* out) {
     if (value == nullptr || size == nullptr || *size < 4) return false;

@@ -36,14 +36,7 @@ zk_uint32 Tag(const void* object) {
     return static_cast<zk_uint32>(reinterpret_cast<std::uintptr_t>(object));
 }
 
-plat::winsock::sockaddr_in Address(zk_uint32 ip, zk_uint16 port) {
-    plat::winsock::sockaddr_in address;
-    std::memset(&address, 0, sizeof(address));
-    address.sin_family = plat::winsock::WS_AF_INET;
-    address.sin_port = __builtin_bswap16(port);
-    address.sin_addr.s_addr = __builtin_bswap32(ip);
-    return address;
-}
+plat::winsock::sockaddr_in Address(zk_uint32 ip, zk_uint16 port) { return plat::winsock::MakeIPv4Address(ip, port); }
 
 }  // namespace TCPConnectionDetail
 

@@ -47,14 +47,7 @@ Next AfterFailure(zk_int32 error, bool known, bool retriesUnknown, zk_int32 atte
     return !known && retriesUnknown ? Next::Retry : Next::GiveUp;
 }
 
-ws::sockaddr_in Address(zk_uint32 ip, zk_uint16 port) {
-    ws::sockaddr_in address;
-    std::memset(&address, 0, sizeof(address));
-    address.sin_family = ws::WS_AF_INET;
-    address.sin_port = __builtin_bswap16(port);
-    address.sin_addr.s_addr = __builtin_bswap32(ip);
-    return address;
-}
+ws::sockaddr_in Address(zk_uint32 ip, zk_uint16 port) { return ws::MakeIPv4Address(ip, port); }
 
 bool SetFlag(zk_int32 socket, zk_int32 level, zk_int32 option, zk_int32 value) {
     return ws::setsockopt(socket, level, option, reinterpret_cast<const char*>(&value), sizeof(value)) == 0;

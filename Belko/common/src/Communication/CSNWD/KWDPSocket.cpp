@@ -13,11 +13,7 @@ namespace CSNWD {
 namespace KWDPSocketDetail {
 
 plat::winsock::sockaddr_in MakeAddress(zk_uint32 address, zk_uint16 port) {
-    plat::winsock::sockaddr_in out{};
-    out.sin_family = plat::winsock::WS_AF_INET;
-    out.sin_port = __builtin_bswap16(port);
-    out.sin_addr.s_addr = __builtin_bswap32(address);
-    return out;
+    return plat::winsock::MakeIPv4Address(address, port);
 }
 
 zk_uint32 AddressOf(const plat::winsock::sockaddr_in& peer) {
