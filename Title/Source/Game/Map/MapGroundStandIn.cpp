@@ -8,12 +8,6 @@ ChrGroundGroupTables& GetChrGroundGroupTables() {
     return tables;
 }
 
-MapEntity* MapGetObserverEntity() {
-    const GameManager* game = GetGameManager();
-    const MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
-    return maps != nullptr ? maps->GetObserverEntity() : nullptr;
-}
-
 bool MapIsLineBlocked(const Vector4&, const Vector4&) {
     return false;
 }

@@ -2,8 +2,8 @@
 // What characters, bosses and damage reactions ask of the map's ground until the map's collision
 // parts answer: the map's standing-group tables as the cut-scene character looks up its ground
 // (the group entry of the map entity or map hit a ray met, and the entry of a key in the group
-// table of a map block; tests fill the tables, each lookup is counted), the observer entity, the
-// line-of-sight test and the ground material and kind. Main thread only.
+// table of a map block; tests fill the tables, each lookup is counted), the line-of-sight test
+// and the ground material and kind. Main thread only.
 #pragma once
 
 #include <map>
@@ -40,10 +40,6 @@ public:
 };
 
 ChrGroundGroupTables& GetChrGroundGroupTables();
-
-// What a boss's add generator asks of the map manager: its observer entity (the collision part
-// the player last stood on); null without a game, a map manager or a floor.
-MapEntity* MapGetObserverEntity();
 
 // The map line-of-sight test of the damage reaction controller:
 // the sphere cast from the hit position to the attacker meets no map entity (no map is loaded).

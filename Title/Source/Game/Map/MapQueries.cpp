@@ -38,6 +38,11 @@ MapEntity* FindEventEntityByLocalId(zk_int32 mapId, zk_int32 id) {
     return maps != nullptr ? maps->FindMapObjectByLocalId(mapId, id) : nullptr;
 }
 
+MapEntity* MapGetObserverEntity() {
+    const MapManager* maps = MapQueries::Maps();
+    return maps != nullptr ? maps->GetObserverEntity() : nullptr;
+}
+
 bool IsObserverFloorFlagged() {
     const MapManager* maps = MapQueries::Maps();
     return maps != nullptr && maps->IsObserverFloorFlagged();

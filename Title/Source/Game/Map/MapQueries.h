@@ -23,6 +23,9 @@ MapEntity* FindMapEntityByName(zk_int32 mapId, const zk_wchar* name);
 // In the loaded area of the map id, the first map object whose object type data (word 0 of a
 // PARTS type 1 entry) equals the id; parts of other types count as 0.
 MapEntity* FindEventEntityByLocalId(zk_int32 mapId, zk_int32 id);
+// The game map manager's observer entity (the collision part the player last stood on), as a
+// boss's add generator asks for it; null without a game, a map manager or a floor.
+MapEntity* MapGetObserverEntity();
 
 // The floor the player stands on is flagged: its area's AreaParam row has a non-zero first byte,
 // the floor is a collision part (PARTS type 3) and its type-data byte 0x16 is 0.

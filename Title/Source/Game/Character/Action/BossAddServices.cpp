@@ -7,6 +7,7 @@
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Map/MapQueries.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 
 namespace BossAddServicesDetail {
