@@ -18,3 +18,23 @@ inline __m128 Remainder4(__m128 t, __m128 p) {
     const __m128 whole = _mm_or_ps(_mm_and_ps(small, truncated), _mm_andnot_ps(small, q));
     return _mm_sub_ps(t, _mm_mul_ps(whole, p));
 }
+
+// All bits set in the lanes that hold plus or minus infinity, zero elsewhere (NaN lanes too).
+inline __m128 InfinityMask4(__m128 x) {
+    const __m128 magnitude = _mm_andnot_ps(_mm_set1_ps(-0.0f), x);
+    return _mm_cmpeq_ps(magnitude, _mm_set1_ps(__builtin_huge_valf()));
+}
+
+// (not mask) and x in each lane.
+inline __m128 AndNot4(__m128 mask, __m128 x) { return _mm_andnot_ps(mask, x); }
+
+// x - round(x / 2 pi) x 2 pi in each lane, rounding to nearest even; lanes whose quotient has a
+// magnitude of 2^23 or more are whole already and are used unrounded.
+inline __m128 WrapAngle4(__m128 x) {
+    const __m128 q = _mm_mul_ps(x, _mm_set1_ps(0.15915494f));
+    const __m128 magnitude = _mm_andnot_ps(_mm_set1_ps(-0.0f), q);
+    const __m128 small = _mm_cmplt_ps(magnitude, _mm_set1_ps(8388608.0f));
+    const __m128 rounded = _mm_cvtepi32_ps(_mm_cvtps_epi32(q));
+    const __m128 whole = _mm_or_ps(_mm_and_ps(small, rounded), _mm_andnot_ps(small, q));
+    return _mm_sub_ps(x, _mm_mul_ps(whole, _mm_set1_ps(6.2831855f)));
+}

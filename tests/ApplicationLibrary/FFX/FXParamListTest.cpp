@@ -71,13 +71,13 @@ void* Block(zk_int32 id) {
     std::memcpy(block, &id, sizeof(id));
     return block;
 }
-void* BuildEmitter(FXEmitterOutputRecord* record, FXParamList*, ZKKR::ZKAllocator*) {
-    record->words[1] = 5;
+void* BuildEmitter(FXClusterCommonParams* record, FXParamList*, ZKKR::ZKAllocator*) {
+    record->square = 5;
     return Block(28);
 }
 void* BuildMovement(FXParamList*, ZKKR::ZKAllocator*) { return Block(55); }
-void* BuildAppearance(FXParamList*, FXEmitterOutputRecord* record, ZKKR::ZKAllocator*) {
-    if (g_failAppearance || record->words[1] != 5) return nullptr;
+void* BuildAppearance(FXParamList*, FXClusterCommonParams* record, ZKKR::ZKAllocator*) {
+    if (g_failAppearance || record->square != 5) return nullptr;
     return Block(27);
 }
 void* BuildParticle(FXParamList*, ZKKR::ZKAllocator*) { return Block(3); }

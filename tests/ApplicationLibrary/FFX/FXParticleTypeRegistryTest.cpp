@@ -29,9 +29,9 @@ void* MakeBlock(zk_int32 id, ZKKR::ZKAllocator* allocator) {
     return block;
 }
 template <zk_int32 Id>
-void* BuildEmitter(FXEmitterOutputRecord* record, FXParamList*, ZKKR::ZKAllocator* allocator) {
+void* BuildEmitter(FXClusterCommonParams* record, FXParamList*, ZKKR::ZKAllocator* allocator) {
     GetCalls().log.push_back(Id);
-    record->words[0] = 77;
+    record->square = 77;
     return MakeBlock(Id, allocator);
 }
 template <zk_int32 Id>
@@ -40,8 +40,8 @@ void* BuildPlain(FXParamList*, ZKKR::ZKAllocator* allocator) {
     return MakeBlock(Id, allocator);
 }
 template <zk_int32 Id>
-void* BuildClusterAppearance(FXParamList*, FXEmitterOutputRecord* record, ZKKR::ZKAllocator* allocator) {
-    GetCalls().log.push_back(Id + static_cast<zk_int32>(record->words[0]));
+void* BuildClusterAppearance(FXParamList*, FXClusterCommonParams* record, ZKKR::ZKAllocator* allocator) {
+    GetCalls().log.push_back(Id + static_cast<zk_int32>(record->square));
     return MakeBlock(Id, allocator);
 }
 void* CreateComponent(void* block, void* owner, ZKKR::ZKAllocator*) {
@@ -71,7 +71,7 @@ protected:
 
 TEST_F(FXParticleTypeRegistry, BeforeInitialiseEveryCallAnswersFalseNullOrZero) {
     zk_int32 block[8] = {28};
-    FXEmitterOutputRecord record{};
+    FXClusterCommonParams record{};
     EXPECT_FALSE(FXRegisterClusterEmitter(28, &BuildEmitter<28>, &CreateComponent));
     EXPECT_FALSE(FXRegisterParticleAppearance(3, &BuildPlain<3>, &CreateAppearance, &SetupDraw, nullptr));
     EXPECT_FALSE(FXIsClusterEmitterType(28));
@@ -103,10 +103,10 @@ TEST_F(FXParticleTypeRegistry, DuplicatesKeepTheFirstAndOneIdMayLiveInEveryMap) 
     EXPECT_TRUE(FXIsClusterMovementType(-5));
     EXPECT_FALSE(FXIsClusterEmitterType(-5));
 
-    FXEmitterOutputRecord record{};
+    FXClusterCommonParams record{};
     void* emitter = FXBuildClusterEmitterParam(&record, 40, nullptr, Heap());
     ASSERT_NE(emitter, nullptr);
-    EXPECT_EQ(record.words[0], 77u);
+    EXPECT_EQ(record.square, 77);
     void* appearance = FXBuildClusterAppearanceParam(40, nullptr, &record, Heap());
     void* particle = FXBuildParticleAppearanceParam(40, nullptr, Heap());
     // The first registration's builder ran; the appearance saw the filled record.
@@ -160,13 +160,9 @@ TEST_F(FXParticleTypeRegistry, StartupRegistersTheElevenComponentsAndStopsAtTheF
     // The framework's appearance types come later, on the maps the start-up made.
     EXPECT_TRUE(FXRegisterClusterAppearance(27, &BuildClusterAppearance<27>, &CreateAppearance, &SetupDraw, nullptr));
     EXPECT_TRUE(FXRegisterParticleAppearance(3, &BuildPlain<3>, &CreateAppearance, &SetupDraw, nullptr));
-    FXEmitterOutputRecord record{};
-    void* block = FXBuildClusterEmitterParam(&record, 117, nullptr, Heap());
-    ASSERT_NE(block, nullptr);
-    zk_int32 first = 0;
-    std::memcpy(&first, block, sizeof(first));
-    EXPECT_EQ(first, 117);
-    Release(block);
+    // The real converters refuse a missing list.
+    FXClusterCommonParams record{};
+    EXPECT_EQ(FXBuildClusterEmitterParam(&record, 117, nullptr, Heap()), nullptr);
     FXSystemShutdown();
     EXPECT_FALSE(FXIsClusterEmitterType(28));
     EXPECT_FALSE(FXIsParticleAppearanceType(3));

@@ -263,7 +263,7 @@ bool FXParamList::BuildPartParams(ZKKR::ZKAllocator* allocator) {
     FXParamList* movementList = movementEntry->GetParams(nullptr);
     FXParamList* appearanceList = appearanceEntry->GetParams(nullptr);
 
-    FXEmitterOutputRecord record{};
+    FXClusterCommonParams record{};
     void* emitterBlock = FXBuildClusterEmitterParam(&record, emitterId, emitterList, allocator);
     if (emitterBlock == nullptr) return false;
     void* movementBlock = FXBuildClusterMovementParam(movementId, movementList, allocator);

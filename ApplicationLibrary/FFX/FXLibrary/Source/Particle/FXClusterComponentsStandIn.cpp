@@ -3,6 +3,9 @@
 #include <atomic>
 #include <cstring>
 
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterEmitterArea.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterEmitterBox.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterEmitterCone.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterTypeRegistry.h"
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 
@@ -23,12 +26,6 @@ void* MakeBlock(zk_int32 id, ZKKR::ZKAllocator* allocator) {
 }
 
 template <zk_int32 Id>
-void* BuildEmitter(FXEmitterOutputRecord* record, FXParamList*, ZKKR::ZKAllocator* allocator) {
-    if (record != nullptr) std::memset(record, 0, sizeof(*record));
-    return MakeBlock(Id, allocator);
-}
-
-template <zk_int32 Id>
 void* BuildMovement(FXParamList*, ZKKR::ZKAllocator* allocator) {
     return MakeBlock(Id, allocator);
 }
@@ -39,17 +36,15 @@ void* Create(void*, void*, ZKKR::ZKAllocator*) {
 }
 
 template <zk_int32 Id>
-bool RegisterEmitter() {
-    return FXRegisterClusterEmitter(Id, &BuildEmitter<Id>, &Create);
-}
-template <zk_int32 Id>
 bool RegisterMovement() {
     return FXRegisterClusterMovement(Id, &BuildMovement<Id>, &Create);
 }
 
 const FXStartupRegistrationFn kRegistrations[] = {
-    &RegisterEmitter<28>,  &RegisterEmitter<29>,  &RegisterEmitter<30>,  &RegisterEmitter<31>,
-    &RegisterEmitter<32>,  &RegisterEmitter<117>, &RegisterEmitter<33>,  &RegisterEmitter<45>,
+    &FXClusterEmitter_Cone::Register,          &FXClusterEmitter_Square::Register,
+    &FXClusterEmitter_Circle::Register,        &FXClusterEmitter_Sphere::Register,
+    &FXClusterEmitter_Box::Register,           &FXClusterEmitter_EqualDistance::Register,
+    &FXClusterEmitter_EllipticCone::Register,  &FXClusterEmitter_FoursidedPyramid::Register,
     &RegisterMovement<55>, &RegisterMovement<84>, &RegisterMovement<105>,
 };
 

@@ -1,9 +1,9 @@
 // Stand-in for: particle library cluster emitters and movements
 // The eleven start-up registrations of the particle library's cluster emitters (ids 28, 29, 30,
-// 31, 32, 117, 33, 45) and movements (55, 84, 105), in the order the start-up runs them. Each
-// registers a placeholder BuildParam, which allocates a zeroed 32-byte block (16-aligned) that
-// starts with the id and clears the emitter output record, and a placeholder Create, which counts
-// the call and builds no component. Delete when the particle library lands.
+// 31, 32, 117, 33, 45: the real ones) and movements (55, 84, 105), in the order the start-up runs
+// them. Each movement registers a placeholder BuildParam, which allocates a zeroed 32-byte block
+// (16-aligned) that starts with the id, and a placeholder Create, which counts the call and
+// builds no component. Delete when the particle library's movements land.
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"

@@ -180,7 +180,7 @@ bool FXIsParticleAppearanceType(zk_int32 id) {
     return FXClusterTypeRegistryDetail::Find(FXParticleAppearanceTypeRegistry::Get()->appearances, id) != nullptr;
 }
 
-void* FXBuildClusterEmitterParam(FXEmitterOutputRecord* record, zk_int32 id, FXParamList* source,
+void* FXBuildClusterEmitterParam(FXClusterCommonParams* record, zk_int32 id, FXParamList* source,
                                  ZKKR::ZKAllocator* allocator) {
     const auto* entry = FXClusterTypeRegistryDetail::Find(FXClusterTypeRegistry::Get()->emitters, id);
     return entry != nullptr && entry->BuildParam != nullptr ? entry->BuildParam(record, source, allocator) : nullptr;
@@ -189,7 +189,7 @@ void* FXBuildClusterMovementParam(zk_int32 id, FXParamList* source, ZKKR::ZKAllo
     const auto* entry = FXClusterTypeRegistryDetail::Find(FXClusterTypeRegistry::Get()->movements, id);
     return entry != nullptr && entry->BuildParam != nullptr ? entry->BuildParam(source, allocator) : nullptr;
 }
-void* FXBuildClusterAppearanceParam(zk_int32 id, FXParamList* source, FXEmitterOutputRecord* record,
+void* FXBuildClusterAppearanceParam(zk_int32 id, FXParamList* source, FXClusterCommonParams* record,
                                     ZKKR::ZKAllocator* allocator) {
     const auto* entry = FXClusterTypeRegistryDetail::Find(FXClusterTypeRegistry::Get()->appearances, id);
     return entry != nullptr && entry->BuildParam != nullptr ? entry->BuildParam(source, record, allocator) : nullptr;

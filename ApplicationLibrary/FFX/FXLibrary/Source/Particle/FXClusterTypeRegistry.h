@@ -15,19 +15,26 @@ class ZKAllocator;
 
 namespace FFX {
 
+class FXParam;
 struct FXParamList;
 
-// The five words an emitter's BuildParam fills and the cluster appearance's BuildParam reads.
-struct FXEmitterOutputRecord {
-    zk_uint32 words[5];
+// What a cluster's emitter converter hands to the converter of the cluster's appearance: three
+// size parameters and a four-channel colour parameter of the emitter's list (borrowed, never
+// owned: they live as long as the list), and the square flag.
+struct FXClusterCommonParams {
+    FXParam* width;
+    FXParam* height;
+    FXParam* depth;
+    FXParam* colour;
+    zk_int32 square;
 };
 
 // Every block a BuildParam returns starts with its type id; Create, SetupDraw and QueryExtra are
 // looked up by that first word.
-typedef void* (*FXBuildEmitterParamFn)(FXEmitterOutputRecord* record, FXParamList* source,
+typedef void* (*FXBuildEmitterParamFn)(FXClusterCommonParams* record, FXParamList* source,
                                       ZKKR::ZKAllocator* allocator);
 typedef void* (*FXBuildMovementParamFn)(FXParamList* source, ZKKR::ZKAllocator* allocator);
-typedef void* (*FXBuildClusterAppearanceParamFn)(FXParamList* source, FXEmitterOutputRecord* record,
+typedef void* (*FXBuildClusterAppearanceParamFn)(FXParamList* source, FXClusterCommonParams* record,
                                                 ZKKR::ZKAllocator* allocator);
 typedef void* (*FXBuildParticleAppearanceParamFn)(FXParamList* source, ZKKR::ZKAllocator* allocator);
 typedef void* (*FXCreateComponentFn)(void* block, void* owner, ZKKR::ZKAllocator* allocator);
@@ -74,10 +81,10 @@ bool FXIsClusterAppearanceType(zk_int32 id);
 bool FXIsParticleAppearanceType(zk_int32 id);
 
 // The entry's BuildParam's block, or null when the map is missing or the id unknown.
-void* FXBuildClusterEmitterParam(FXEmitterOutputRecord* record, zk_int32 id, FXParamList* source,
+void* FXBuildClusterEmitterParam(FXClusterCommonParams* record, zk_int32 id, FXParamList* source,
                                  ZKKR::ZKAllocator* allocator);
 void* FXBuildClusterMovementParam(zk_int32 id, FXParamList* source, ZKKR::ZKAllocator* allocator);
-void* FXBuildClusterAppearanceParam(zk_int32 id, FXParamList* source, FXEmitterOutputRecord* record,
+void* FXBuildClusterAppearanceParam(zk_int32 id, FXParamList* source, FXClusterCommonParams* record,
                                     ZKKR::ZKAllocator* allocator);
 void* FXBuildParticleAppearanceParam(zk_int32 id, FXParamList* source, ZKKR::ZKAllocator* allocator);
 

@@ -1,10 +1,11 @@
 // Stand-in for: particle library components
-// The running components the draw objects drive (cluster emitters, movements and appearances,
-// particle appearances) as the particle library will declare them, with its component
+// The running components the draw objects drive (cluster movements and appearances, particle
+// appearances; the emitters are real) as the particle library will declare them, with its component
 // destruction and its box of points.
 // Delete when the particle library lands.
 #pragma once
 
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterEmitter.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 
@@ -22,15 +23,6 @@ struct FXParticleDrawData;
 struct FXBounds {
     Vector4 minimum;
     Vector4 maximum;
-};
-
-class FXClusterEmitter {
-public:
-    virtual ~FXClusterEmitter() = default;
-    virtual void MoveParticle(zk_int32 to, zk_int32 from) = 0;
-    // Writes up to requested particles behind the live ones; the number written.
-    virtual zk_int32 Emit(FXClusterDrawData* data, const zk_float32* values, zk_int32 requested) = 0;
-    virtual void Relocate(FXClusterDrawData* data, const Matrix34& m) = 0;
 };
 
 class FXClusterMovement {
