@@ -1,0 +1,138 @@
+// Builds an emitter's serialised parameter list from the input (entry kinds and values: ints,
+// constants, ranges, key sequences, runtime sequences, missing entries; NaN and huge values
+// included), runs the converter of the chosen emitter type on it, and runs an accepted block's
+// emitter on a small cluster: emissions at a still and a moved placement, a relocation, and
+// another emission. A short or wrong list must be refused, never read past; an accepted block must
+// emit no more particles than the free places.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEnvironment.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamBlock.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamRegistration.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterEmitterArea.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterEmitterBox.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterEmitterCone.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterTypeRegistry.h"
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "Fixtures/CappedAllocator.h"
+#include "Fixtures/FXClusterTestRecord.h"
+#include "Fixtures/FXParamListBuilder.h"
+
+namespace FFXEmitterBlockFuzzDetail {
+
+using namespace FFX;
+
+struct Reader {
+    const std::uint8_t* data;
+    std::size_t size;
+    std::size_t at = 0;
+    zk_uint8 Byte() { return at < size ? data[at++] : 0; }
+    zk_uint32 Word() {
+        zk_uint32 w = 0;
+        for (int i = 0; i < 4; ++i) w |= static_cast<zk_uint32>(Byte()) << (8 * i);
+        return w;
+    }
+    // Mostly small ordinary numbers; now and then the raw bits (NaN, infinities, huge values).
+    zk_float32 Float() {
+        const zk_uint8 mode = Byte();
+        const zk_uint32 w = Word();
+        if ((mode & 7u) == 0) {
+            zk_float32 f;
+            std::memcpy(&f, &w, sizeof f);
+            return f;
+        }
+        return static_cast<zk_float32>(static_cast<zk_int32>(w % 2001u) - 1000) / 10.0f;
+    }
+};
+
+const zk_int32 kTypes[] = {28, 29, 30, 31, 32, 117, 33, 45};
+
+// One list entry of the input's choosing; false for a missing one.
+void AddEntry(Reader& in, ZKTest::FXParamListBuilder& b, std::vector<bool>& present) {
+    const zk_uint8 kind = in.Byte() % 7u;
+    present.push_back(kind != 6);
+    switch (kind) {
+        case 0: b.Int(static_cast<zk_int32>(in.Byte() % 9u) - 1); break;
+        case 1: b.Int(static_cast<zk_int32>(in.Word())); break;
+        case 2: {
+            const zk_float32 v = in.Float();
+            b.Range(v, v);
+            break;
+        }
+        case 3: b.Range(in.Float(), in.Float()); break;
+        case 4: {
+            ZKTest::FXParamListBuilder::Keys keys;
+            const int n = in.Byte() % 4u;
+            for (int k = 0; k < n; ++k) keys.push_back({in.Float(), in.Float()});
+            b.Linear(keys);
+            break;
+        }
+        case 5: b.Runtime(in.Byte(), {{0.0f, in.Float()}, {1.0f, in.Float()}}); break;
+        default: b.Int(0); break;  // replaced by a missing entry below
+    }
+}
+
+}  // namespace FFXEmitterBlockFuzzDetail
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace FFXEmitterBlockFuzzDetail;
+    static const bool ready = [] {
+        FFX::RegisterEffectLibraryModule();
+        FFX::FXSystemStartup(ZKKR::GetDefaultHeap(), 10240, nullptr, nullptr);
+        return true;
+    }();
+    (void)ready;
+    if (size > 4096) return 0;
+    Reader in{data, size};
+    const zk_int32 type = kTypes[in.Byte() % 8u];
+    const zk_int32 entries = in.Byte() % 18u;
+    const zk_int32 formatCount = in.Byte() % 18u;
+    ZKTest::FXParamListBuilder builder;
+    std::vector<bool> present;
+    for (zk_int32 i = 0; i < entries; ++i) AddEntry(in, builder, present);
+    FFX::FXSerializableParamList* built = builder.Get(formatCount);
+    std::vector<FFX::FXParam*> items(built->entries, built->entries + built->count);
+    for (zk_int32 i = 0; i < entries; ++i)
+        if (!present[i]) items[i] = nullptr;
+    FFX::FXParamList list;
+    list.items = items.empty() ? nullptr : items.data();
+    list.count = entries;
+    list.headCount = formatCount;
+
+    ZKTest::CappedAllocator heap;
+    FFX::FXClusterCommonParams common{};
+    void* block = FFX::FXBuildClusterEmitterParam(&common, type, &list, &heap);
+    list.items = nullptr;  // the builder owns the entries
+    list.count = 0;
+    if (block == nullptr) return 0;
+    if (common.width == nullptr || common.colour == nullptr) std::abort();
+
+    const zk_int32 capacity = 1 + in.Byte() % 40u;
+    ZKTest::FXClusterTestRecord cluster(capacity);
+    cluster->localTime = in.Float();
+    auto* emitter = static_cast<FFX::FXClusterEmitter*>(FFX::FXCreateClusterEmitter(block, cluster.Get(), &heap));
+    if (emitter == nullptr) std::abort();
+    // The runtime values the cluster would evaluate for the block, one per runtime record.
+    const std::vector<zk_float32> values(static_cast<FFX::FXParamBlock*>(block)->runtimeCount, 1.0f);
+    for (int round = 0; round < 3; ++round) {
+        if (round > 0) cluster.SetPlacementTranslation(in.Float(), in.Float(), in.Float());
+        if (round == 2) {
+            Matrix34 shift;
+            const Vector4 by{in.Float(), in.Float(), in.Float(), 0.0f};
+            Matrix34::FromTranslation(&shift, &by);
+            emitter->Relocate(cluster.Get(), shift);
+        }
+        const zk_int32 free = cluster->capacity - cluster->count;
+        const zk_int32 requested = static_cast<zk_int32>(in.Byte() % 48u);
+        const zk_int32 asked = requested < free ? requested : free;
+        const zk_int32 written = emitter->Emit(cluster.Get(), values.empty() ? nullptr : values.data(), asked);
+        if (written < 0 || written > free) std::abort();
+        cluster->count += written;
+    }
+    FFX::FXDestroyComponent(emitter, &heap);
+    FFX::FXParamBlock::Free(static_cast<FFX::FXParamBlock*>(block), &heap);
+    return 0;
+}
