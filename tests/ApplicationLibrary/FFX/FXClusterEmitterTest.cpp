@@ -217,6 +217,19 @@ TEST_F(FXClusterEmitters, EveryConverterBuildsAStorableBlockAndRefusesShortOrMis
             FXParamBlock::Read(stored.data(), static_cast<zk_uint32>(stored.size()), &m_heap, &status);
         EXPECT_EQ(status, FXParamBlockStatus::kOk) << c.name;
         FXParamBlock::Free(loaded, &m_heap);
+        // A stored block must hold the whole fixed part, and its emission or emit type must be one
+        // the emitter can run with.
+        EXPECT_EQ(FXParamBlock::GetKnownFixedEnd(c.type), c.fixedEnd) << c.name;
+        const zk_uint32 selector = c.type == 31 ? 0 : (c.type == 32 || c.type == 117 ? 76 : c.fixedEnd - 4);
+        if (selector != 0) {
+            const zk_int32 limit = c.type == 32 || c.type == 117 ? 7 : 4;
+            for (zk_int32 bad : {limit, -1}) {
+                std::memcpy(stored.data() + selector, &bad, 4);
+                EXPECT_EQ(FXParamBlock::Validate(stored.data(), static_cast<zk_uint32>(stored.size())),
+                          FXParamBlockStatus::kBadField)
+                    << c.name;
+            }
+        }
 
         // One entry short, or no list: no block.
         ZKTest::FXParamListBuilder shortBuilder;

@@ -268,10 +268,11 @@ TEST_F(FXParamBlockBuilder, BuildsStoresAndReloadsABlock) {
     FXFloatSequenceParamRandomSingleBase value(1.0f, 3.0f);
     BuildContext context{&value};
     CountingAllocator heap;
-    const FXParamBlockLayout layout{28, 24, 0, 0, value.GetCurveDataSize(0)};
+    // The cone emitter's layout: three records, then its emission type (0 here).
+    const FXParamBlockLayout layout{28, 28, 0, 0, value.GetCurveDataSize(0)};
     FXParamBlock* block = FXBuildParamBlock(layout, &heap, &WriteOne, &context, "Source/Test/Builder", 12);
     ASSERT_NE(block, nullptr);
-    EXPECT_EQ(block->size, 24 + 24 + 12);
+    EXPECT_EQ(block->size, 24 + 28 + 12);
     EXPECT_EQ(block->type, 28);
     EXPECT_EQ(block->RecordAt(24)->type, 25u);
     // Slots 32 and 40 stay zero-filled: code 0 with no data is not a valid record, but a stored

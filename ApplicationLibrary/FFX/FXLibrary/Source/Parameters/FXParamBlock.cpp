@@ -54,6 +54,26 @@ constexpr TypeTable kTypes[] = {
 };
 #undef FFX_SLOTS
 
+// The cluster emitters' 32-bit fields after their records: where the fixed part ends, and the
+// field that selects an emission or emit type with the number of values it has (0: none). A
+// stored block must hold the whole fixed part and a value the emitter can run with.
+struct FieldTable {
+    zk_int32 type;
+    zk_uint32 fixedEnd;
+    zk_uint32 selector;
+    zk_uint32 selectorValues;
+};
+constexpr FieldTable kFields[] = {
+    {28, 52, 48, 4},  {29, 76, 72, 4}, {30, 68, 64, 4}, {31, 64, 0, 0},
+    {32, 80, 76, 7},  {33, 60, 56, 4}, {45, 60, 56, 4}, {117, 88, 76, 7},
+};
+
+const FieldTable* FindFields(zk_int32 type) {
+    for (const FieldTable& f : kFields)
+        if (f.type == type) return &f;
+    return nullptr;
+}
+
 const TypeTable* FindType(zk_int32 type) {
     for (const TypeTable& t : kTypes)
         if (t.type == type) return &t;
@@ -137,6 +157,8 @@ zk_uint32 FXParamBlock::GetKnownFixedEnd(zk_int32 type) {
     for (zk_uint32 i = 0; i < t->count; ++i)
         if (t->slots[i] + 8u > end) end = t->slots[i] + 8u;
     if (t->clearedWords != 0 && t->clearedWords + 16 > end) end = t->clearedWords + 16;
+    const FXParamBlockDetail::FieldTable* f = FXParamBlockDetail::FindFields(type);
+    if (f != nullptr && f->fixedEnd > end) end = f->fixedEnd;
     return end;
 }
 
@@ -171,6 +193,9 @@ FXParamBlockStatus FXParamBlock::Validate(const void* bytes, zk_uint32 bytesRead
         const FXParamBlockStatus s = CheckRecord(b, size, dataStart, header.runtimeCount, slots[i]);
         if (s != FXParamBlockStatus::kOk) return s;
     }
+    const FieldTable* fields = FindFields(header.type);
+    if (fields != nullptr && fields->selectorValues != 0 && LoadWord(b + fields->selector) >= fields->selectorValues)
+        return FXParamBlockStatus::kBadField;
     return FXParamBlockStatus::kOk;
 }
 

@@ -24,7 +24,8 @@ namespace FFX {
     X(kDataOutside, "a record's data lies outside the block's data area")                 \
     X(kBadRuntimeIndex, "a runtime index is not below the runtime count")                 \
     X(kBadPeriod, "a cyclic sequence's period is not above 0")                            \
-    X(kNoMemory, "the block could not be allocated")
+    X(kNoMemory, "the block could not be allocated")                                      \
+    X(kBadField, "a field holds a value its type cannot run with")
 
 enum class FXParamBlockStatus : zk_int32 {
 #define FFX_PARAM_BLOCK_STATUS_ENUM(name, text) name,
@@ -61,8 +62,8 @@ struct FXParamBlock {
     // The record slot offsets of a stored type, in relocation order (null and 0 for a type without
     // a table: only its header and runtime records are known).
     static const zk_uint16* GetRecordSlots(zk_int32 type, zk_uint32* count);
-    // Bytes from the block start to the end of the known fixed part (the header alone for an
-    // unknown type).
+    // Bytes from the block start to the end of the known fixed part, records and fields (the
+    // header alone for an unknown type).
     static zk_uint32 GetKnownFixedEnd(zk_int32 type);
 
     // Checks bytesRead bytes of a stored block (table and data words as offsets from its first
