@@ -19,6 +19,8 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterEmitterCone.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterEmitterUtility.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterTypeRegistry.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXParticleDrawObject.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEffectInstance.h"
 #include "ClassLibrary/Core/Kernel/ZKFloatMath.h"
 #include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
@@ -844,6 +846,70 @@ TEST_F(FXClusterEmitters, EachShapeDrawsInItsOrder) {
         EXPECT_EQ(squareCluster.X(i), (1.0f - ZKKR::FloatPow(u1, 0.5f)) * x0) << i;
         EXPECT_EQ(squareCluster.Y(i), (1.0f - ZKKR::FloatPow(u2, 0.5f)) * y0) << i;
     }
+}
+
+// --- inside a cluster ------------------------------------------------------------------------
+
+struct StillMovement final : FXClusterMovement {
+    void MoveParticle(zk_int32, zk_int32) override {}
+    void Prepare(FXClusterDrawData*, const zk_float32*) override {}
+    void Advance(FXClusterDrawData*, const zk_float32*, zk_int32) override {}
+    void Relocate(FXClusterDrawData*, const Matrix34&) override {}
+};
+struct PlainAppearance final : FXClusterAppearance {
+    void MoveParticle(zk_int32, zk_int32) override {}
+    FXBounds Update(FXClusterDrawData* d, const zk_float32*, zk_int32) override { return d->bounds; }
+    void Draw(void*, FXClusterDrawData*, const zk_float32*) override {}
+    void Relocate(FXClusterDrawData*, const Matrix34&) override {}
+};
+template <class T>
+T* MakeOn(ZKKR::ZKAllocator* allocator) {
+    void* memory = allocator->AllocateAligned(sizeof(T), 16);
+    return memory != nullptr ? new (memory) T() : nullptr;
+}
+void* CreateStill(void*, void*, ZKKR::ZKAllocator* allocator) { return MakeOn<StillMovement>(allocator); }
+void* CreatePlain(void*, void*, void*, void* allocator) {
+    return MakeOn<PlainAppearance>(static_cast<ZKKR::ZKAllocator*>(allocator));
+}
+
+class FXClusterEmitterInCluster : public FXTestSupport::ManagerTest {};
+
+TEST_F(FXClusterEmitterInCluster, TheClusterRunsARealTrailAndSeedsEveryParticleItLays) {
+    ASSERT_TRUE(FXRegisterClusterMovement(912, nullptr, &CreateStill));
+    ASSERT_TRUE(FXRegisterClusterAppearance(913, nullptr, &CreatePlain, nullptr, nullptr));
+    struct alignas(16) Block {
+        zk_int32 words[8] = {};
+        explicit Block(zk_int32 id) { words[0] = id; }
+    } movementBlock{912}, appearanceBlock{913};
+    ZKKR::ZKAllocator* heap = ZKKR::GetDefaultHeap();
+    List list = EqualList(0, F(2), 1.0f);
+    FXClusterCommonParams common{};
+    void* emitterBlock = FXClusterEmitter_EqualDistance::Convert(&common, list.list, heap);
+    ASSERT_NE(emitterBlock, nullptr);
+    FXEffectInstance* instance = CreateRoot(1);
+    ASSERT_NE(instance, nullptr);
+    const FXClusterParamRecord params{-1.0f, 1.0f, 0.5f, 0};
+    FXClusterDrawObject* c = FXClusterDrawObject::Create(instance, &params, 16, 0.0f, heap);
+    ASSERT_NE(c, nullptr);
+    ASSERT_TRUE(c->SetEmitter(emitterBlock));
+    ASSERT_TRUE(c->SetMovement(&movementBlock));
+    ASSERT_TRUE(c->SetAppearance(&appearanceBlock, nullptr));
+    FXDrawUpdateRecord r;
+    const Matrix44 identity = Matrix44::Identity();
+    Matrix34::FromMatrix44(&r.world, &identity);
+    r.reference = r.world;
+    r.requested = 1;
+    r.world.row[0].w = 3.5f;  // three whole spacings from where the trail started
+    r.time = 1.0f;
+    c->Update(r);
+    const FXClusterDrawData* d = c->GetData();
+    ASSERT_EQ(d->count, 3);
+    for (zk_int32 i = 0; i < 3; ++i) {
+        EXPECT_NEAR(d->arrays[FXClusterDrawData::kX][i], static_cast<zk_float32>(i), 1e-6f);
+        EXPECT_NE(d->seeds[i], 0u) << i;  // the two beyond the request get seeds too
+    }
+    c->Release();
+    FXParamBlock::Free(static_cast<FXParamBlock*>(emitterBlock), heap);
 }
 
 }  // namespace FXClusterEmitterTest

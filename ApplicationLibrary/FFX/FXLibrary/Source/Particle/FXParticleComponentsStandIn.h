@@ -1,7 +1,7 @@
 // Stand-in for: particle library components
 // The running components the draw objects drive (cluster movements and appearances, particle
-// appearances; the emitters are real) as the particle library will declare them, with its component
-// destruction and its box of points.
+// appearances) as the particle library will declare them, with its component destruction and its
+// box of points. The cluster emitters' base is the real one (FXClusterEmitter.h).
 // Delete when the particle library lands.
 #pragma once
 
