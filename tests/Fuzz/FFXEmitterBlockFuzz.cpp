@@ -11,6 +11,7 @@
 
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEnvironment.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamBlock.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamList.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamRegistration.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterEmitterArea.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterEmitterBox.h"

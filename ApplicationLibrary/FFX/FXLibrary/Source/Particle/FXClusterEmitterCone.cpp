@@ -30,6 +30,10 @@ zk_float32 SignedBiasedAngle(const FXAngleBias& bias, zk_float32 r) {
     return ::ZKKR::FloatSign(r) * ::ZKKR::FloatPow(std::fabs(r), bias.e) * bias.k + bias.o;
 }
 
+// The fast arc cosine of a unit vector's cosine to the pole; rounding may leave the cosine a
+// hair outside [-1, 1], where the series has no value.
+zk_float32 AngleToPole(zk_float32 cosine) { return ::ZKKR::FastAcos(::ZKKR::FloatClamp(cosine, -1.0f, 1.0f)); }
+
 // What every apex emitter does before its particles: the matrices and the apex.
 struct ApexFrame {
     Matrix44 position;
@@ -201,13 +205,13 @@ zk_int32 FXClusterEmitter_EllipticCone::Emit(FXClusterDrawData* data, const zk_f
         const zk_float32 poleZ = std::fabs(theta) <= kHalfPi ? 1.0f : -1.0f;
         if (xMajor) {
             const FXEmitterVector w = FXNormalizeEmitterVector({v.x, 0.0f, v.z});
-            const zk_float32 alpha = ::ZKKR::FastAcos(w.z * poleZ);
+            const zk_float32 alpha = FXClusterEmitterConeDetail::AngleToPole(w.z * poleZ);
             const zk_float32 delta = std::fabs(alpha) - std::fabs(alpha * ratio);
             const zk_float32 gamma = ::ZKKR::FloatSign(-phi * poleZ) * delta;
             v = FXTurnAboutY(v, gamma);
         } else {
             const FXEmitterVector w = FXNormalizeEmitterVector({0.0f, v.y, v.z});
-            const zk_float32 alpha = ::ZKKR::FastAcos(w.z * poleZ);
+            const zk_float32 alpha = FXClusterEmitterConeDetail::AngleToPole(w.z * poleZ);
             const zk_float32 delta = std::fabs(alpha) - std::fabs(alpha * ratio);
             const zk_float32 gamma = std::fabs(phi) <= kHalfPi ? -delta : delta;
             v = FXTurnAboutX(v, gamma);
