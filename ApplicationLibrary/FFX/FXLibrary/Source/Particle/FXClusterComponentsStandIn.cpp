@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterMovement.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterTypeRegistry.h"
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 
@@ -28,11 +29,6 @@ void* BuildEmitter(FXEmitterOutputRecord* record, FXParamList*, ZKKR::ZKAllocato
     return MakeBlock(Id, allocator);
 }
 
-template <zk_int32 Id>
-void* BuildMovement(FXParamList*, ZKKR::ZKAllocator* allocator) {
-    return MakeBlock(Id, allocator);
-}
-
 void* Create(void*, void*, ZKKR::ZKAllocator*) {
     createCalls.fetch_add(1, std::memory_order_relaxed);
     return nullptr;
@@ -42,15 +38,12 @@ template <zk_int32 Id>
 bool RegisterEmitter() {
     return FXRegisterClusterEmitter(Id, &BuildEmitter<Id>, &Create);
 }
-template <zk_int32 Id>
-bool RegisterMovement() {
-    return FXRegisterClusterMovement(Id, &BuildMovement<Id>, &Create);
-}
 
 const FXStartupRegistrationFn kRegistrations[] = {
     &RegisterEmitter<28>,  &RegisterEmitter<29>,  &RegisterEmitter<30>,  &RegisterEmitter<31>,
     &RegisterEmitter<32>,  &RegisterEmitter<117>, &RegisterEmitter<33>,  &RegisterEmitter<45>,
-    &RegisterMovement<55>, &RegisterMovement<84>, &RegisterMovement<105>,
+    &FXRegisterClusterMovement_Acceleration, &FXRegisterClusterMovement_Yurayura,
+    &FXRegisterClusterMovement_PartialFollow,
 };
 
 }  // namespace FXClusterComponentsStandIn

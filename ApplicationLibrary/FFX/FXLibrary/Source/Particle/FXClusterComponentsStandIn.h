@@ -1,9 +1,10 @@
 // Stand-in for: particle library cluster emitters and movements
 // The eleven start-up registrations of the particle library's cluster emitters (ids 28, 29, 30,
 // 31, 32, 117, 33, 45) and movements (55, 84, 105), in the order the start-up runs them. Each
-// registers a placeholder BuildParam, which allocates a zeroed 32-byte block (16-aligned) that
-// starts with the id and clears the emitter output record, and a placeholder Create, which counts
-// the call and builds no component. Delete when the particle library lands.
+// emitter registers a placeholder BuildParam, which allocates a zeroed 32-byte block (16-aligned)
+// that starts with the id and clears the emitter output record, and a placeholder Create, which
+// counts the call and builds no component; the movements register the real ones. Delete when
+// the particle library lands.
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
