@@ -4,6 +4,7 @@
 #include <cstring>
 #include <deque>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXThreadRandom.h"
@@ -15,6 +16,8 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterTypeRegistry.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXForceManager.h"
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
+#include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
+#include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
 #include "ClassLibrary/Core/Util/XorShiftRandom.h"
 #include "tests/ApplicationLibrary/FFX/FXClusterRecordFixture.h"
 #include "tests/ApplicationLibrary/FFX/FXForceManagerFake.h"
@@ -52,6 +55,25 @@ class MisreportingParam : public FFX::FXFloatSequenceParamRandomSingleBase {
 public:
     MisreportingParam() : FFX::FXFloatSequenceParamRandomSingleBase(1.0f, 2.0f) {}
     zk_uint32 GetCurveDataSize(zk_int32) const override { return 16; }
+};
+
+// Grants a number of allocations, then refuses; counts the blocks it holds.
+class RationedAllocator : public ZKKR::ZKForwardingAllocatorTo<ZKKR::ZKAllocator> {
+public:
+    explicit RationedAllocator(int granted) : ZKForwardingAllocatorTo(GetSystemHeapAllocator()), m_granted(granted) {}
+    void* AllocateAligned(zk_size_t size, zk_size_t alignment) override {
+        if (m_granted-- <= 0) return nullptr;
+        ++live;
+        return ZKForwardingAllocatorTo::AllocateAligned(size, alignment);
+    }
+    void Free(void* block) override {
+        --live;
+        ZKForwardingAllocatorTo::Free(block);
+    }
+    int live = 0;
+
+private:
+    int m_granted;
 };
 
 class FXClusterMovements : public FXTestSupport::EnvironmentTest {
@@ -242,6 +264,26 @@ TEST_F(FXClusterMovements, SeedsExistOnlyForRandomParticleCurvesAndAreDrawnPerNe
     EXPECT_EQ(m->GetSeeds(), nullptr);
 }
 
+TEST_F(FXClusterMovements, CreationFailsCleanlyForAShortBlockOrMissingMemory) {
+    FXParamListBuilder b;
+    FXParamBlock* block = Keep(FXClusterMovement_PartialFollow::BuildParam(
+        b.Float(0).Range(1, 2).Float(0).Float(0).Float(0).Int(0).Float(0).Get(), heap));
+    ASSERT_NE(block, nullptr);
+    ClusterRecord cluster(8);
+    for (int granted : {0, 1}) {
+        RationedAllocator rationed(granted);
+        EXPECT_EQ(FXClusterMovement_PartialFollow::Create(block, &cluster.data, &rationed), nullptr) << granted;
+        EXPECT_EQ(rationed.live, 0) << "the half-made movement goes back";
+    }
+    // A stored block may claim a type yet end inside its fixed part.
+    const zk_int32 size = block->size;
+    block->size = FXClusterMovement_PartialFollow::kFixedSize - 4;
+    EXPECT_EQ(FXClusterMovement_PartialFollow::Create(block, &cluster.data, heap), nullptr);
+    block->size = size;
+    EXPECT_EQ(FXClusterMovement_Yurayura::Create(block, &cluster.data, heap), nullptr) << "another type's block";
+    EXPECT_EQ(FXClusterMovement_PartialFollow::Create(block, nullptr, heap), nullptr);
+}
+
 TEST_F(FXClusterMovements, ARandomGravityGivesOneValuePerClockValue) {
     FXParamListBuilder g;
     FXParamBlock* block =
@@ -424,6 +466,68 @@ TEST_F(FXClusterMovements, WindAndTheForcePointComeFromTheCurrentManagerOnly) {
     }
     EXPECT_EQ(FFX::FXGetCurrentForceManager(), nullptr);
     FXTestSupport::ExpectNear(run(), {0, 0, 0, 1});
+}
+
+// An emitter that writes every requested particle at the origin moving along +x, and an
+// appearance that draws nothing, so that a cluster draw object runs a real movement.
+struct OriginEmitter final : FFX::FXClusterEmitter {
+    void MoveParticle(zk_int32, zk_int32) override {}
+    zk_int32 Emit(FFX::FXClusterDrawData* d, const zk_float32*, zk_int32 requested) override {
+        for (zk_int32 i = d->count; i < d->count + requested; ++i) {
+            d->arrays[FFX::FXClusterDrawData::kBirth][i] = d->localTime;
+            d->arrays[FFX::FXClusterDrawData::kX][i] = 0.0f;
+            d->arrays[FFX::FXClusterDrawData::kVelocityX][i] = 1.0f;
+        }
+        return requested;
+    }
+    void Relocate(FFX::FXClusterDrawData*, const Matrix34&) override {}
+};
+struct BlankAppearance final : FFX::FXClusterAppearance {
+    void MoveParticle(zk_int32, zk_int32) override {}
+    FFX::FXBounds Update(FFX::FXClusterDrawData* d, const zk_float32*, zk_int32) override { return d->bounds; }
+    void Draw(void*, FFX::FXClusterDrawData*, const zk_float32*) override {}
+    void Relocate(FFX::FXClusterDrawData*, const Matrix34&) override {}
+};
+template <class T>
+void* MakeOn(ZKKR::ZKAllocator* allocator) {
+    void* memory = allocator->AllocateAligned(sizeof(T), alignof(T));
+    return memory != nullptr ? new (memory) T() : nullptr;
+}
+
+TEST_F(FXClusterMovements, ADrawObjectMovesItsParticlesBeforeTheNewbornsArrive) {
+    ASSERT_TRUE(FFX::FXRegisterClusterEmitter(
+        911, nullptr, [](void*, void*, ZKKR::ZKAllocator* a) { return MakeOn<OriginEmitter>(a); }));
+    ASSERT_TRUE(FFX::FXRegisterClusterAppearance(
+        913, nullptr, [](void*, void*, void*, void* a) { return MakeOn<BlankAppearance>(static_cast<ZKKR::ZKAllocator*>(a)); },
+        nullptr, nullptr));
+    struct alignas(16) Fake {
+        zk_int32 words[8] = {};
+    } emitter, appearance;
+    emitter.words[0] = 911;
+    appearance.words[0] = 913;
+    FXParamListBuilder b;
+    FXParamBlock* block =
+        Keep(FXClusterMovement_Acceleration::BuildParam(b.Float(0).Float(0).Float(0).Int(0).Float(0).Get(), heap));
+    FFX::FXEffectInstance instance;
+    ClusterRecord record(4);
+    FFX::FXClusterDrawObject* cluster = FFX::FXClusterDrawObject::Create(&instance, &record.params, 4, 0.0f, heap);
+    ASSERT_NE(cluster, nullptr);
+    ASSERT_TRUE(cluster->SetEmitter(&emitter));
+    ASSERT_TRUE(cluster->SetMovement(block));
+    ASSERT_TRUE(cluster->SetAppearance(&appearance, nullptr));
+    FFX::FXDrawUpdateRecord update;
+    update.world = record.data.world;
+    update.reference = record.data.world;
+    update.requested = 1;
+    for (zk_float32 t : {1.0f, 3.0f}) {
+        update.time = t;
+        cluster->Update(update);
+    }
+    const FFX::FXClusterDrawData* d = cluster->GetData();
+    ASSERT_EQ(d->count, 2);
+    EXPECT_EQ(d->arrays[FFX::FXClusterDrawData::kX][0], 2.0f) << "moved over the second update";
+    EXPECT_EQ(d->arrays[FFX::FXClusterDrawData::kX][1], 0.0f) << "born in it";
+    cluster->Release();
 }
 
 TEST(FXForceManager, TheFrameworkManagerSumsPointsWithinReachAndServesItsWindTable) {
