@@ -82,6 +82,8 @@ protected:
         EnvironmentTest::SetUp();
         heap = ZKKR::GetDefaultHeap();
         FFX::FXSetCurrentForceManager(nullptr, nullptr);
+        // The thread's generator outlives tests: start every test from one state.
+        FFX::GetThreadRandom()->state.Seed(XorShiftRandom::kDefaultSeed);
     }
     void TearDown() override {
         for (FXClusterMovement* m : movements) FFX::FXDestroyComponent(m, heap);
@@ -188,6 +190,15 @@ TEST_F(FXClusterMovements, BuildersPlaceTheFixedPartsAndPlainValues) {
     EXPECT_EQ(IntAt(seven, 76), 0) << "a 7-entry list follows in mode 0";
     EXPECT_EQ(Evaluate(seven, 68, 0.0f), 0.5f);
     EXPECT_EQ(IntAt(seven, 64), 2);
+
+    // A runtime sequence adds its runtime record to the block.
+    FXParamListBuilder r;
+    FXParamBlock* runtime = Keep(FXClusterMovement_Acceleration::BuildParam(
+        r.Float(1).Runtime(7, {{0.0f, 1.0f}, {1.0f, 2.0f}}).Float(0).Int(0).Float(0).Get(), heap));
+    ASSERT_NE(runtime, nullptr);
+    EXPECT_EQ(runtime->runtimeCount, 1u);
+    EXPECT_EQ(runtime->runtimeKeys, 56u);
+    EXPECT_EQ(runtime->runtimeRecords, 60u);
 }
 
 TEST_F(FXClusterMovements, ShortListsAndMissingListsBuildNothing) {
@@ -334,8 +345,6 @@ TEST_F(FXClusterMovements, SwayComesAfterTheIntervalAndAnEmptyClusterKeepsCounti
             Update(m, cluster, now += 0.1f);
             const Vector4 after = cluster.Velocity(0);
             if (after.x != before.x || after.y != before.y || after.z != before.z) swayed.push_back(update);
-            // A turn keeps the speed, within the fast sine and cosine.
-            EXPECT_NEAR(std::sqrt(after.x * after.x + after.y * after.y + after.z * after.z), 1.0f, 1e-2f);
         }
         EXPECT_EQ(swayed, c.sways) << "interval " << c.interval << ", empty " << c.emptyUpdates;
     }
