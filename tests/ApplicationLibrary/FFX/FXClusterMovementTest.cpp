@@ -19,9 +19,9 @@
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
 #include "ClassLibrary/Core/Util/XorShiftRandom.h"
-#include "tests/ApplicationLibrary/FFX/FXClusterRecordFixture.h"
 #include "tests/ApplicationLibrary/FFX/FXForceManagerFake.h"
 #include "tests/ApplicationLibrary/FFX/FXTestSupport.h"
+#include "tests/Fixtures/FXClusterTestRecord.h"
 #include "tests/Fixtures/FXParamListBuilder.h"
 #include "tests/Fixtures/PanicText.h"
 
@@ -32,7 +32,6 @@ using FFX::FXClusterMovement_Acceleration;
 using FFX::FXClusterMovement_PartialFollow;
 using FFX::FXClusterMovement_Yurayura;
 using FFX::FXParamBlock;
-using FXTestSupport::ClusterRecord;
 using ZKTest::FXParamListBuilder;
 
 zk_int32 IntAt(const FXParamBlock* block, zk_uint32 offset) {
@@ -49,6 +48,36 @@ zk_float32 Evaluate(const FXParamBlock* block, zk_uint32 offset, zk_float32 time
     zk_uint32 state = 0x3F800000u;
     return FFX::FXEvaluateParam(block->RecordAt(offset), time, nullptr, &state);
 }
+
+// The shared test record with the part of the cluster definition the movements read (particles
+// never expire; space mode as given) and the particle writes these tests make.
+class ClusterRecord : public ZKTest::FXClusterTestRecord {
+public:
+    explicit ClusterRecord(zk_int32 capacity, zk_int32 spaceMode = 0) : FXClusterTestRecord(capacity) {
+        params.life = -1.0f;
+        params.lifeScale = 1.0f;
+        params.referenceMode = spaceMode;
+        Get()->params = &params;
+    }
+    void Write(zk_int32 i, const Vector4& position, const Vector4& velocity, zk_float32 birth = 0.0f) {
+        Array(FFX::FXClusterDrawData::kBirth)[i] = birth;
+        Array(FFX::FXClusterDrawData::kX)[i] = position.x;
+        Array(FFX::FXClusterDrawData::kY)[i] = position.y;
+        Array(FFX::FXClusterDrawData::kZ)[i] = position.z;
+        Array(FFX::FXClusterDrawData::kVelocityX)[i] = velocity.x;
+        Array(FFX::FXClusterDrawData::kVelocityY)[i] = velocity.y;
+        Array(FFX::FXClusterDrawData::kVelocityZ)[i] = velocity.z;
+    }
+    Vector4 Position(zk_int32 i) const { return {X(i), Y(i), Z(i), 1.0f}; }
+    Vector4 Velocity(zk_int32 i) const { return {VX(i), VY(i), VZ(i), 0.0f}; }
+    // Moves the clock on as an update does.
+    void Tick(zk_float32 now) {
+        Get()->previousLocalTime = Get()->localTime;
+        Get()->localTime = now;
+    }
+
+    FFX::FXClusterParamRecord params{};
+};
 
 // Reports more data than it writes.
 class MisreportingParam : public FFX::FXFloatSequenceParamRandomSingleBase {
@@ -96,7 +125,7 @@ protected:
     }
     template <class T>
     T* Movement(FXParamBlock* block, ClusterRecord& cluster) {
-        FXClusterMovement* m = T::Create(block, &cluster.data, heap);
+        FXClusterMovement* m = T::Create(block, cluster.Get(), heap);
         if (m != nullptr) movements.push_back(m);
         return static_cast<T*>(m);
     }
@@ -108,9 +137,9 @@ protected:
     // One update as the cluster runs it: the movement, then the births.
     static void Update(FXClusterMovement* m, ClusterRecord& c, zk_float32 now, zk_int32 born = 0) {
         c.Tick(now);
-        m->Prepare(&c.data, nullptr);
-        m->Advance(&c.data, nullptr, born);
-        c.data.count += born;
+        m->Prepare(c.Get(), nullptr);
+        m->Advance(c.Get(), nullptr, born);
+        c->count += born;
     }
 
     ZKKR::ZKAllocator* heap = nullptr;
@@ -136,7 +165,7 @@ TEST_F(FXClusterMovements, StartUpRegistersTheThreeTypesOnce) {
     ASSERT_NE(block, nullptr);
     EXPECT_EQ(IntAt(block, 48), 7);
     ClusterRecord cluster(4);
-    void* made = FFX::FXCreateClusterMovement(block, &cluster.data, heap);
+    void* made = FFX::FXCreateClusterMovement(block, cluster.Get(), heap);
     ASSERT_NE(made, nullptr);
     movements.push_back(static_cast<FXClusterMovement*>(made));
 }
@@ -253,13 +282,15 @@ TEST_F(FXClusterMovements, SeedsExistOnlyForRandomParticleCurvesAndAreDrawnPerNe
         ASSERT_NE(m, nullptr);
         EXPECT_EQ(m->GetSeeds() != nullptr, c.seeds) << c.randomEntry;
 
-        XorShiftRandom expected = *FFX::GetThreadRandom();
-        cluster.data.count = 1;
-        m->Advance(&cluster.data, nullptr, 3);
+        const ZKTest::FXClusterTestRandom random(17);
+        XorShiftRandom expected = random.Replay();
+        cluster->count = 1;
+        m->Advance(cluster.Get(), nullptr, 3);
         if (!c.seeds) {
-            EXPECT_EQ(FFX::GetThreadRandom()->state.w, expected.state.w) << "nothing drawn without seeds";
+            EXPECT_EQ(random.Draws(), 0) << "nothing drawn without seeds";
             continue;
         }
+        EXPECT_EQ(random.Draws(), 3);
         EXPECT_EQ(m->GetSeeds()[0], 0u);
         for (zk_int32 i = 1; i <= 3; ++i) EXPECT_EQ(m->GetSeeds()[i], expected.Next()) << i;
         EXPECT_EQ(m->GetSeeds()[4], 0u);
@@ -283,15 +314,15 @@ TEST_F(FXClusterMovements, CreationFailsCleanlyForAShortBlockOrMissingMemory) {
     ClusterRecord cluster(8);
     for (int granted : {0, 1}) {
         RationedAllocator rationed(granted);
-        EXPECT_EQ(FXClusterMovement_PartialFollow::Create(block, &cluster.data, &rationed), nullptr) << granted;
+        EXPECT_EQ(FXClusterMovement_PartialFollow::Create(block, cluster.Get(), &rationed), nullptr) << granted;
         EXPECT_EQ(rationed.live, 0) << "the half-made movement goes back";
     }
     // A stored block may claim a type yet end inside its fixed part.
     const zk_int32 size = block->size;
     block->size = FXClusterMovement_PartialFollow::kFixedSize - 4;
-    EXPECT_EQ(FXClusterMovement_PartialFollow::Create(block, &cluster.data, heap), nullptr);
+    EXPECT_EQ(FXClusterMovement_PartialFollow::Create(block, cluster.Get(), heap), nullptr);
     block->size = size;
-    EXPECT_EQ(FXClusterMovement_Yurayura::Create(block, &cluster.data, heap), nullptr) << "another type's block";
+    EXPECT_EQ(FXClusterMovement_Yurayura::Create(block, cluster.Get(), heap), nullptr) << "another type's block";
     EXPECT_EQ(FXClusterMovement_PartialFollow::Create(block, nullptr, heap), nullptr);
 }
 
@@ -305,7 +336,7 @@ TEST_F(FXClusterMovements, ARandomGravityGivesOneValuePerClockValue) {
         ClusterRecord cluster(4);
         auto* m = Movement<FXClusterMovement_Acceleration>(block, cluster);
         cluster.Write(0, {0, 0, 0, 1}, {0, 0, 0, 0});
-        cluster.data.count = 1;
+        cluster->count = 1;
         Update(m, cluster, 1.0f);
         EXPECT_FLOAT_EQ(cluster.Velocity(0).y, -strength) << run;
     }
@@ -338,7 +369,7 @@ TEST_F(FXClusterMovements, SwayComesAfterTheIntervalAndAnEmptyClusterKeepsCounti
         }
         EXPECT_EQ(m->GetSwayCounter(), c.emptyUpdates);
         cluster.Write(0, {0, 0, 0, 1}, {0, 0, 1, 0});
-        cluster.data.count = 1;
+        cluster->count = 1;
         std::vector<int> swayed;
         for (int update = 1; update <= 10; ++update) {
             const Vector4 before = cluster.Velocity(0);
@@ -367,7 +398,7 @@ protected:
     static void Place(ClusterRecord& c, const Vector4& position, zk_float32 yaw) {
         Matrix44 m;
         Matrix44::FromPositionYaw(&m, &position, yaw);
-        Matrix34::FromMatrix44(&c.data.world, &m);
+        Matrix34::FromMatrix44(&c->world, &m);
     }
     std::deque<FXParamListBuilder> builders;
 };
@@ -377,7 +408,7 @@ TEST_F(FXPartialFollow, AnUnmovedEmitterLeavesParticlesWhereTheyAre) {
     Place(cluster, {3, 0, 0, 1}, 0.5f);
     auto* m = Make(cluster, 0, 0.7f);
     cluster.Write(0, {1, 2, 3, 1}, {0, 0, 1, 0});
-    cluster.data.count = 1;
+    cluster->count = 1;
     Update(m, cluster, 0.0f);
     FXTestSupport::ExpectNear(cluster.Position(0), {1, 2, 3, 1});
     FXTestSupport::ExpectNear(cluster.Velocity(0), {0, 0, 1, 0});
@@ -389,7 +420,7 @@ TEST_F(FXPartialFollow, ModeZeroCarriesParticlesRigidlyAndModeOneOnlyByPosition)
     ClusterRecord rigid(4);
     auto* m0 = Make(rigid, 0);
     rigid.Write(0, {1, 0, 0, 1}, {1, 0, 0, 0});
-    rigid.data.count = 1;
+    rigid->count = 1;
     Place(rigid, {0, 0, 5, 1}, quarter);
     Update(m0, rigid, 0.0f);
     Matrix44 placement;
@@ -408,7 +439,7 @@ TEST_F(FXPartialFollow, ModeZeroCarriesParticlesRigidlyAndModeOneOnlyByPosition)
     ClusterRecord positional(4);
     auto* m1 = Make(positional, 1);
     positional.Write(0, {1, 0, 0, 1}, {1, 0, 0, 0});
-    positional.data.count = 1;
+    positional->count = 1;
     Place(positional, {0, 0, 5, 1}, quarter);
     Update(m1, positional, 0.0f);
     FXTestSupport::ExpectNear(positional.Position(0), {1, 0, 5, 1});
@@ -428,7 +459,7 @@ TEST_F(FXPartialFollow, AnEmptyClusterKeepsTheReferenceUpWithTheEmitter) {
     EXPECT_EQ(m->GetReference().row[3].x, 4.0f);
     // The particle born now is not carried by the move made while the cluster was empty.
     cluster.Write(0, {0, 0, 0, 1}, {0, 0, 0, 0});
-    cluster.data.count = 1;
+    cluster->count = 1;
     Update(m, cluster, 0.2f);
     FXTestSupport::ExpectNear(cluster.Position(0), {0, 0, 0, 1});
 }
@@ -441,7 +472,7 @@ TEST_F(FXPartialFollow, RebasingMovesTheReferenceOnlyInWorldSpace) {
         for (zk_int32 space : {0, 1}) {
             ClusterRecord cluster(4, space);
             auto* m = Make(cluster, mode);
-            m->Relocate(&cluster.data, shift);
+            m->Relocate(cluster.Get(), shift);
             EXPECT_EQ(m->GetReference().row[3].y, space == 0 ? 2.0f : 0.0f) << mode << space;
             EXPECT_EQ(m->GetReference().row[3].w, 1.0f);
         }
@@ -457,10 +488,10 @@ TEST_F(FXClusterMovements, WindAndTheForcePointComeFromTheCurrentManagerOnly) {
         Keep(FXClusterMovement_Acceleration::BuildParam(b.Float(0).Float(0).Float(0).Int(2).Float(2.0f).Get(), heap));
     auto run = [&]() {
         ClusterRecord cluster(4);
-        cluster.data.instance = &instance;
+        cluster->instance = &instance;
         auto* m = Movement<FXClusterMovement_Acceleration>(block, cluster);
         cluster.Write(0, {0, 0, 0, 1}, {0, 0, 0, 0});
-        cluster.data.count = 1;
+        cluster->count = 1;
         Update(m, cluster, 0.5f);
         return cluster.Position(0);
     };
@@ -525,8 +556,8 @@ TEST_F(FXClusterMovements, ADrawObjectMovesItsParticlesBeforeTheNewbornsArrive) 
     ASSERT_TRUE(cluster->SetMovement(block));
     ASSERT_TRUE(cluster->SetAppearance(&appearance, nullptr));
     FFX::FXDrawUpdateRecord update;
-    update.world = record.data.world;
-    update.reference = record.data.world;
+    update.world = record->world;
+    update.reference = record->world;
     update.requested = 1;
     for (zk_float32 t : {1.0f, 3.0f}) {
         update.time = t;
