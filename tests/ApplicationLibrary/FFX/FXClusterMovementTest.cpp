@@ -582,6 +582,12 @@ TEST(FXForceManager, TheFrameworkManagerSumsPointsWithinReachAndServesItsWindTab
     FXTestSupport::ExpectNear(manager.GetForceAt({-10, 0, 0, 1}, ids, 1), {0, 0, 0, 0});
     EXPECT_EQ(manager.snapshot.GetForcePoint(21), nullptr);
     EXPECT_EQ(manager.snapshot.GetForcePoint(-1), nullptr);
+    // The kernels' field is the force point record itself.
+    const FFX::FXWindField* field = manager.snapshot.GetWindField(1);
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->radius, 5.0f);
+    EXPECT_EQ(field->strength, 8.0f);
+    EXPECT_EQ(manager.snapshot.GetWindField(21), nullptr);
 
     const Vector4 table[2] = {{1, 0, 0, 0}, {0, 2, 0, 0}};
     manager.snapshot.SetWindTable(table, 2);
