@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterComponentsStandIn.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterComponents.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterTypeRegistry.h"
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKSmallObjectAllocator.h"

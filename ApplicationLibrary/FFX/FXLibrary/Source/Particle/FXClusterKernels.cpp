@@ -71,10 +71,11 @@ inline __m128 Curve4(const FXParamRecord* curve, __m128 inputs, const zk_float32
     return FXEvaluateParam4(curve, inputs, values, seeds);
 }
 
-// The curve at one input for the whole cluster, with a fixed seed.
+// The curve at one input for the whole cluster, with the fixed random state the movements use for
+// their per-cluster values (the bits of 1.0), so a random curve gives one value per clock value.
 inline zk_float32 Curve(const FXParamRecord* curve, zk_float32 input, const zk_float32* values) {
     if (curve == nullptr) return 0.0f;
-    zk_uint32 seed = FXParamRandomGenerator::kSeed;
+    zk_uint32 seed = 0x3F800000u;
     return FXEvaluateParam(curve, input, values, &seed);
 }
 
