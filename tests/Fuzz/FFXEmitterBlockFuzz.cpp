@@ -1,8 +1,9 @@
-// Builds an emitter's serialised parameter list from the input (entry kinds and values: ints,
-// constants, ranges, key sequences, runtime sequences, missing entries; NaN and huge values
-// included), runs the converter of the chosen emitter type on it, and runs an accepted block's
-// emitter on a small cluster: emissions at a still and a moved placement, a relocation, and
-// another emission. A short or wrong list must be refused, never read past; an accepted block must
+// Builds an emitter's or movement's serialised parameter list from the input (entry kinds and
+// values: ints, constants, ranges, key sequences, runtime sequences, missing entries; NaN and huge
+// values included), runs the converter of the chosen type on it, and runs an accepted block on a
+// small cluster: an emitter's emissions at a still and a moved placement, a relocation, and another
+// emission; a movement's updates around births, a relocation and particles moved into freed
+// places. A short or wrong list must be refused, never read past; an accepted emitter block must
 // emit no more particles than the free places.
 #include <cstdint>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterEmitterArea.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterEmitterBox.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterEmitterCone.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterMovement.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterTypeRegistry.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Fixtures/CappedAllocator.h"
@@ -49,7 +51,8 @@ struct Reader {
     }
 };
 
-const zk_int32 kTypes[] = {28, 29, 30, 31, 32, 117, 33, 45};
+const zk_int32 kTypes[] = {28, 29, 30, 31, 32, 117, 33, 45, 55, 84, 105};
+constexpr zk_uint32 kTypeCount = sizeof(kTypes) / sizeof(kTypes[0]);
 
 // One list entry of the input's choosing; false for a missing one.
 void AddEntry(Reader& in, ZKTest::FXParamListBuilder& b, std::vector<bool>& present) {
@@ -76,6 +79,43 @@ void AddEntry(Reader& in, ZKTest::FXParamListBuilder& b, std::vector<bool>& pres
     }
 }
 
+// Converts the list with a movement type and runs what it accepts: updates before and after
+// births, a relocation, a particle moved into a freed place.
+void RunMovement(Reader& in, zk_int32 type, FXParamList* list, ZKKR::ZKAllocator* heap) {
+    void* block = FXBuildClusterMovementParam(type, list, heap);
+    list->items = nullptr;  // the builder owns the entries
+    list->count = 0;
+    if (block == nullptr) return;
+    const zk_int32 capacity = 1 + in.Byte() % 40u;
+    ZKTest::FXClusterTestRecord cluster(capacity);
+    cluster->localTime = in.Float();
+    auto* movement = static_cast<FXClusterMovement*>(FXCreateClusterMovement(block, cluster.Get(), heap));
+    if (movement != nullptr) {
+        const std::vector<zk_float32> values(static_cast<FXParamBlock*>(block)->runtimeCount, 1.0f);
+        const zk_float32* v = values.empty() ? nullptr : values.data();
+        for (int round = 0; round < 3; ++round) {
+            if (round > 0) cluster.SetPlacementTranslation(in.Float(), in.Float(), in.Float());
+            movement->Prepare(cluster.Get(), v);
+            const zk_int32 free = cluster->capacity - cluster->count;
+            const zk_int32 born = free > 0 ? static_cast<zk_int32>(in.Byte() % static_cast<zk_uint32>(free + 1)) : 0;
+            cluster->count += born;
+            movement->Advance(cluster.Get(), v, born);
+            if (round == 1 && cluster->count > 1) {
+                movement->MoveParticle(0, cluster->count - 1);
+                cluster->count -= 1;
+            }
+            if (round == 2) {
+                Matrix34 shift;
+                const Vector4 by{in.Float(), in.Float(), in.Float(), 0.0f};
+                Matrix34::FromTranslation(&shift, &by);
+                movement->Relocate(cluster.Get(), shift);
+            }
+        }
+        FXDestroyComponent(movement, heap);
+    }
+    FXParamBlock::Free(static_cast<FXParamBlock*>(block), heap);
+}
+
 }  // namespace FFXEmitterBlockFuzzDetail
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -88,7 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)ready;
     if (size > 4096) return 0;
     Reader in{data, size};
-    const zk_int32 type = kTypes[in.Byte() % 8u];
+    const zk_int32 type = kTypes[in.Byte() % kTypeCount];
     const zk_int32 entries = in.Byte() % 18u;
     const zk_int32 formatCount = in.Byte() % 18u;
     ZKTest::FXParamListBuilder builder;
@@ -104,6 +144,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     list.headCount = formatCount;
 
     ZKTest::CappedAllocator heap;
+    if (FFX::FXIsClusterMovementType(type)) {
+        RunMovement(in, type, &list, &heap);
+        return 0;
+    }
     FFX::FXClusterCommonParams common{};
     void* block = FFX::FXBuildClusterEmitterParam(&common, type, &list, &heap);
     list.items = nullptr;  // the builder owns the entries

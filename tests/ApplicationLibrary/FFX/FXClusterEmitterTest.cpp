@@ -550,7 +550,9 @@ TEST_F(FXClusterEmitters, PyramidAndEllipticConeSpreads) {
             EXPECT_NEAR(Length(biased.VX(i), biased.VY(i), biased.VZ(i)), 1.0f, 1e-5f);
             negative += biased.VX(i) < 0.0f ? 1 : 0;
         }
-        if (bias < 0.0f) EXPECT_GT(negative, 300);
+        if (bias < 0.0f) {
+            EXPECT_GT(negative, 300);
+        }
     }
 
     // Equal half angles: the cone's draws, the cone's velocities.
@@ -697,8 +699,9 @@ TEST_F(FXClusterEmitters, EqualDistanceLaysOneParticlePerWholeSpacing) {
         EXPECT_EQ(e->GetPreviousPosition()[3], 1.0f);
         cluster.SetPlacementTranslation(1, 2, 3 + c.moved);
         ASSERT_EQ(e->Emit(cluster.Get(), nullptr, c.requested), c.expected) << c.spacing << " " << c.moved;
-        if (c.spacing > 1e-3f || !(c.spacing > 0.0f))
+        if (c.spacing > 1e-3f || !(c.spacing > 0.0f)) {
             EXPECT_NEAR(e->GetPreviousPosition()[2], 3.0f + c.advanced, 1e-5f) << c.spacing;
+        }
         const zk_int32 first = cluster->count;
         for (zk_int32 i = 0; i < c.expected && c.spacing > 1e-3f; ++i) {
             EXPECT_EQ(cluster.X(first + i), 1.0f);

@@ -98,8 +98,8 @@ TEST(FXParamBlock, RuntimeTablesStartAfterTheFixedPartAndUnknownTypesKeepTheirFi
     FXParamBlock* block = FXParamBlock::Read(bytes.data(), static_cast<zk_uint32>(bytes.size()),
                                              GetSystemHeapAllocator(), nullptr);
     ASSERT_NE(block, nullptr);
-    EXPECT_EQ(reinterpret_cast<unsigned char*>(block->RuntimeKeys()), block->Bytes() + 64);
-    EXPECT_EQ(reinterpret_cast<unsigned char*>(block->RuntimeRecords()), block->Bytes() + 64);
+    EXPECT_EQ(reinterpret_cast<unsigned char*>(block->RuntimeKeys()), block->Bytes() + FXParamBlock::GetKnownFixedEnd(84));
+    EXPECT_EQ(reinterpret_cast<unsigned char*>(block->RuntimeRecords()), block->Bytes() + FXParamBlock::GetKnownFixedEnd(84));
     FXParamBlock::Free(block, GetSystemHeapAllocator());
 
     // Type 200 has no table: its runtime record is relocated, its fixed part left as stored.

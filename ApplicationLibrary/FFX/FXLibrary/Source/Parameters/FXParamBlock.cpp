@@ -54,9 +54,9 @@ constexpr TypeTable kTypes[] = {
 };
 #undef FFX_SLOTS
 
-// The cluster emitters' 32-bit fields after their records: where the fixed part ends, and the
-// field that selects an emission or emit type with the number of values it has (0: none). A
-// stored block must hold the whole fixed part and a value the emitter can run with.
+// The cluster emitters' and movements' 32-bit fields after their records: where the fixed part
+// ends, and the field that selects an emission or emit type with the number of values it has (0:
+// none). A stored block must hold the whole fixed part and a value the emitter can run with.
 struct FieldTable {
     zk_int32 type;
     zk_uint32 fixedEnd;
@@ -66,6 +66,7 @@ struct FieldTable {
 constexpr FieldTable kFields[] = {
     {28, 52, 48, 4},  {29, 76, 72, 4}, {30, 68, 64, 4}, {31, 64, 0, 0},
     {32, 80, 76, 7},  {33, 60, 56, 4}, {45, 60, 56, 4}, {117, 88, 76, 7},
+    {55, 56, 0, 0},   {84, 68, 0, 0},  {105, 80, 0, 0},
 };
 
 const FieldTable* FindFields(zk_int32 type) {

@@ -1,11 +1,13 @@
 // Stand-in for: particle library components
-// The running components the draw objects drive (cluster movements and appearances, particle
-// appearances) as the particle library will declare them, with its component destruction and its
-// box of points. The cluster emitters' base is the real one (FXClusterEmitter.h).
+// The running components the draw objects drive (cluster and particle appearances) as the
+// particle library will declare them, with its component destruction and its box of points. The
+// cluster emitters' and movements' bases are the real ones (FXClusterEmitter.h,
+// FXClusterMovementBase.h).
 // Delete when the particle library lands.
 #pragma once
 
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterEmitter.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterMovementBase.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 
@@ -23,15 +25,6 @@ struct FXParticleDrawData;
 struct FXBounds {
     Vector4 minimum;
     Vector4 maximum;
-};
-
-class FXClusterMovement {
-public:
-    virtual ~FXClusterMovement() = default;
-    virtual void MoveParticle(zk_int32 to, zk_int32 from) = 0;
-    virtual void Prepare(FXClusterDrawData* data, const zk_float32* values) = 0;
-    virtual void Advance(FXClusterDrawData* data, const zk_float32* values, zk_int32 emitted) = 0;
-    virtual void Relocate(FXClusterDrawData* data, const Matrix34& m) = 0;
 };
 
 class FXClusterAppearance {
