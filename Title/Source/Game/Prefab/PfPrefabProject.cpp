@@ -51,9 +51,11 @@ bool CheckHeader(const zk_uint8* file) {
     return true;
 }
 
-// Walks every item the header reaches and checks that it lies inside the file. Items may share
-// their arrays, so the walk is bounded by a budget of visits proportional to the file's size:
-// a file whose items alias one another more than that is refused rather than walked for long.
+// Walks every item the header reaches and checks that it lies inside the file and after the
+// header (whose fixed-up flag is written once the check has passed, so no item may read it).
+// Items may share their arrays, so the walk is bounded by a budget of visits proportional to the
+// file's size: a file whose items alias one another more than that is refused rather than walked
+// for long.
 class LayoutCheck {
 public:
     LayoutCheck(const zk_uint8* file, zk_uint32 size) : m_file(file), m_size(size), m_budget(size) {}
@@ -61,14 +63,14 @@ public:
     bool Run() {
         const zk_uint32 nodeCount = ZKUT::LoadLittleEndian16(m_file + kNodeCountOffset);
         const zk_uint32 nodes = Word(kNodeArrayOffset);
-        if (!Fits(m_size, nodes, nodeCount, PfPrefabNode::kSize)) return false;
+        if (!Fits(nodes, nodeCount, PfPrefabNode::kSize)) return false;
         for (zk_uint32 i = 0; i < nodeCount; ++i) {
             const zk_uint64 at = nodes + static_cast<zk_uint64>(i) * PfPrefabNode::kSize;
             if (!Attributes(Word(at + 16), Word(at + 12))) return false;
         }
         const zk_uint32 recordCount = ZKUT::LoadLittleEndian16(m_file + kRecordCountOffset);
         const zk_uint32 records = Word(kRecordArrayOffset);
-        if (!Fits(m_size, records, recordCount, PfPrefabRecord::kSize)) return false;
+        if (!Fits(records, recordCount, PfPrefabRecord::kSize)) return false;
         for (zk_uint32 i = 0; i < recordCount; ++i) {
             const zk_uint64 at = records + static_cast<zk_uint64>(i) * PfPrefabRecord::kSize;
             if (!Name(Word(at + 8)) || !Attributes(Word(at + 20), Word(at + 16))) return false;
@@ -78,6 +80,9 @@ public:
 
 private:
     zk_uint32 Word(zk_uint64 at) const { return ReadWord(m_file, m_size, at); }
+    bool Fits(zk_uint32 offset, zk_uint64 count, zk_uint32 itemSize) const {
+        return count == 0 || (offset >= PfPrefabProject::kHeaderSize && PfPrefabProjectDetail::Fits(m_size, offset, count, itemSize));
+    }
     bool Spend(zk_uint64 visits) {
         if (visits > m_budget) return false;
         m_budget -= visits;
@@ -95,14 +100,14 @@ private:
     }
 
     bool Attributes(zk_uint32 offset, zk_uint32 count) {
-        if (!Fits(m_size, offset, count, PfPrefabAttribute::kSize) || !Spend(count)) return false;
+        if (!Fits(offset, count, PfPrefabAttribute::kSize) || !Spend(count)) return false;
         for (zk_uint32 i = 0; i < count; ++i) {
             const zk_uint64 at = offset + static_cast<zk_uint64>(i) * PfPrefabAttribute::kSize;
             const zk_uint32 chunkCount = Word(at + 4);
             const zk_uint32 chunks = Word(at + 8);
             // An attribute that PfPrefabAttribute::IsValid refuses is never walked into.
             if (chunkCount == 0 || chunkCount > PfPrefabAttribute::kMaxChunkBlocks || chunks == 0) continue;
-            if (!Fits(m_size, chunks, chunkCount, PfPrefabChunk::kSize) || !Spend(chunkCount)) return false;
+            if (!Fits(chunks, chunkCount, PfPrefabChunk::kSize) || !Spend(chunkCount)) return false;
             for (zk_uint32 c = 0; c < chunkCount; ++c)
                 if (!Chunk(chunks + static_cast<zk_uint64>(c) * PfPrefabChunk::kSize)) return false;
         }
@@ -113,9 +118,9 @@ private:
         const zk_uint32 kind = Word(at);
         const zk_uint32 content = Word(at + 4);
         if (kind != PfPrefabChunk::kData && kind != PfPrefabChunk::kProgram) return true;
-        if (!Fits(m_size, content, 1, 8)) return false;
+        if (!Fits(content, 1, 8)) return false;
         if (kind == PfPrefabChunk::kData) return Word(content + 4) <= m_size;
-        return Fits(m_size, Word(content + 4), Word(content), kProgramEventSize);
+        return Fits(Word(content + 4), Word(content), kProgramEventSize);
     }
 
     const zk_uint8* m_file;

@@ -146,6 +146,7 @@ TEST_F(PfbbTest, OffsetsOutsideTheFileAreRefusedBeforeAnythingReadsThem) {
     };
     const Case cases[] = {
         {"node array", kPfbbNodeArrayOffset, size - 8},
+        {"node array over the header's fixed-up flag", kPfbbNodeArrayOffset, 0x08},
         {"record array", kPfbbRecordArrayOffset, size},
         {"node attributes", file.nodes[0] + 16, size - 4},
         {"record attributes", file.records[1] + 20, 0xFFFFFFF0u},
