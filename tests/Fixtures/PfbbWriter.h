@@ -15,11 +15,11 @@
 
 namespace ZKTest {
 
-struct PfbbChunkSpec;
+struct PfbbChunk;
 
-struct PfbbAttributeSpec {
+struct PfbbAttribute {
     zk_uint32 id = 0;
-    std::vector<PfbbChunkSpec> chunks;
+    std::vector<PfbbChunk> chunks;
     // Writes this count in place of the number of chunks (the chunks written stay as given).
     bool hasRawChunkCount = false;
     zk_uint32 rawChunkCount = 0;
@@ -28,50 +28,50 @@ struct PfbbAttributeSpec {
 };
 
 // One operation of a condition: type 0 push, 1 operator, 2 event accessor, 3 function.
-struct PfbbOperationSpec {
+struct PfbbOperation {
     zk_uint32 type = 0;
     zk_uint32 value = 0;
 };
 
 // A node of a program's tree: kind 1 a condition (its operations and the nodes it guards), kind 2
 // an action (an attribute whose id is the category and whose data chunk is the handler's data).
-struct PfbbProgramNodeSpec {
+struct PfbbProgramNode {
     zk_uint32 kind = 2;
-    std::vector<PfbbOperationSpec> operations;
-    std::vector<PfbbProgramNodeSpec> children;
-    PfbbAttributeSpec action;
+    std::vector<PfbbOperation> operations;
+    std::vector<PfbbProgramNode> children;
+    PfbbAttribute action;
 };
 
-struct PfbbEventSpec {
+struct PfbbEvent {
     zk_uint32 id = 0;
-    std::vector<PfbbProgramNodeSpec> nodes;
+    std::vector<PfbbProgramNode> nodes;
 };
 
-struct PfbbProgramSpec {
-    std::vector<PfbbEventSpec> events;
+struct PfbbProgram {
+    std::vector<PfbbEvent> events;
 };
 
 // Kind 0 a data chunk (its bytes), 1 a program chunk; any other kind is written with no content.
-struct PfbbChunkSpec {
+struct PfbbChunk {
     zk_uint32 kind = 0;
     Bytes data;
-    PfbbProgramSpec program;
+    PfbbProgram program;
 };
 
-struct PfbbNodeSpec {
+struct PfbbNode {
     zk_uint32 kind = 0;
-    std::vector<PfbbAttributeSpec> attributes;
+    std::vector<PfbbAttribute> attributes;
 };
 
-struct PfbbRecordSpec {
+struct PfbbRecord {
     zk_uint32 id = 0;
     std::u16string name;
-    std::vector<PfbbAttributeSpec> attributes;
+    std::vector<PfbbAttribute> attributes;
 };
 
-struct PfbbSpec {
-    std::vector<PfbbNodeSpec> nodes;
-    std::vector<PfbbRecordSpec> records;
+struct PfbbPrefab {
+    std::vector<PfbbNode> nodes;
+    std::vector<PfbbRecord> records;
     // The header's checked fields; the defaults are what the game accepts.
     char magic[4] = {'P', 'F', 'B', 'B'};
     zk_uint8 byteOrder = 0;
@@ -97,24 +97,24 @@ constexpr zk_uint32 kPfbbFixUpTableOffset = 0x20;
 constexpr zk_uint32 kPfbbNodeArrayOffset = 0x24;
 constexpr zk_uint32 kPfbbRecordArrayOffset = 0x28;
 
-PfbbFile WritePfbb(const PfbbSpec& spec);
+PfbbFile WritePfbb(const PfbbPrefab& prefab);
 
 // Items of the kinds the game reads.
-PfbbChunkSpec PfbbDataChunk(const Bytes& data);
-PfbbChunkSpec PfbbProgramChunk(const PfbbProgramSpec& program);
+PfbbChunk PfbbDataChunk(const Bytes& data);
+PfbbChunk PfbbProgramChunk(const PfbbProgram& program);
 // An attribute with one data chunk of these bytes.
-PfbbAttributeSpec PfbbDataAttribute(zk_uint32 id, const Bytes& data);
+PfbbAttribute PfbbDataAttribute(zk_uint32 id, const Bytes& data);
 // Little-endian 32-bit words and floats as bytes.
 Bytes PfbbWords(const std::vector<zk_uint32>& words);
 Bytes PfbbFloats(const std::vector<zk_float32>& values);
 // A part node (kind 1): attribute 1 the record id, attribute 2 its placement (translation x, y, z;
 // rotation x, y, z in radians; uniform scale).
-PfbbNodeSpec PfbbPartNode(zk_uint32 recordId, const zk_float32 translation[3], const zk_float32 rotation[3], zk_float32 scale);
+PfbbNode PfbbPartNode(zk_uint32 recordId, const zk_float32 translation[3], const zk_float32 rotation[3], zk_float32 scale);
 // A state record: attribute 101 (touch mode, movable flag) when asked, attribute 102 the 16-byte
 // state definition (state id, marked, notify, sync kind, three event flag ids) with an optional
 // program chunk.
-PfbbRecordSpec PfbbStateRecord(zk_uint32 id, const std::u16string& name, zk_uint8 stateId,
-                               const PfbbProgramSpec* program = nullptr);
+PfbbRecord PfbbStateRecord(zk_uint32 id, const std::u16string& name, zk_uint8 stateId,
+                               const PfbbProgram* program = nullptr);
 
 // A small valid prefab (one part node and its state record, with a program), the minimal file and
 // files that each of the loader's checks refuses: the seeds of the loader's fuzz target.

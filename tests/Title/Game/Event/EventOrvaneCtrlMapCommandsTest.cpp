@@ -313,9 +313,9 @@ public:
 };
 
 TEST_F(MapCommandTest, APrefabPartInTheRangePassesItsReactionToThePrefabsOwner) {
-    ZKTest::PfbbSpec spec;
-    spec.nodes = {{PrefabOwnerComponent::kOwnerEntryKind, {}}};
-    const ZKTest::Bytes bytes = ZKTest::WritePfbb(spec).bytes;
+    ZKTest::PfbbPrefab pfbb;
+    pfbb.nodes = {{PrefabOwnerComponent::kOwnerEntryKind, {}}};
+    const ZKTest::Bytes bytes = ZKTest::WritePfbb(pfbb).bytes;
     PrefabBinaryData prefabData(ZKKR::GetDefaultHeap());
     ASSERT_TRUE(prefabData.SetData(bytes.data(), static_cast<zk_uint32>(bytes.size())));
     const PrefabLib::PfPrefabProject project = prefabData.GetProject();

@@ -74,11 +74,11 @@ protected:
     // Loads a layout of these object models (and a map piece model that never counts).
     void Layout(const std::vector<std::u16string>& objectModels) { Layout(objectModels, msb, layout); }
     void Layout(const std::vector<std::u16string>& objectModels, MsbData& msb, MapAreaLayout& layout) {
-        ZKTest::MsbLayoutSpec spec;
+        ZKTest::MsbLayoutSpec msbLayout;
         for (std::size_t i = 0; i < objectModels.size(); ++i)
-            spec.models.push_back(ZKTest::MsbModel(objectModels[i], 1, static_cast<zk_int16>(i), 0));
-        spec.models.push_back(ZKTest::MsbModel(u"o1001", 0, 0));
-        msbBytes = ZKTest::WriteMsb(spec).bytes;
+            msbLayout.models.push_back(ZKTest::MsbModel(objectModels[i], 1, static_cast<zk_int16>(i), 0));
+        msbLayout.models.push_back(ZKTest::MsbModel(u"o1001", 0, 0));
+        msbBytes = ZKTest::WriteMsb(msbLayout).bytes;
         ASSERT_EQ(msb.Load(msbBytes.data(), static_cast<zk_uint32>(msbBytes.size())), kMsbLoaded);
         ASSERT_TRUE(layout.Load(&msb));
     }
@@ -103,9 +103,9 @@ protected:
     }
     // Every requested file ends its load: loaded with a small prefab, except the ones named.
     static void Finish(Set& set, const std::vector<zk_int32>& failed = {}, const std::vector<zk_int32>& garbage = {}) {
-        ZKTest::PfbbSpec spec;
-        spec.nodes = {{1, {}}};
-        const Bytes prefab = ZKTest::WritePfbb(spec).bytes;
+        ZKTest::PfbbPrefab pfbb;
+        pfbb.nodes = {{1, {}}};
+        const Bytes prefab = ZKTest::WritePfbb(pfbb).bytes;
         const Bytes junk(64, 0xAB);
         for (zk_int32 i = 0; i < set.GetEntryCount(); ++i) {
             MemoryResourceObject* file = File(set, i);

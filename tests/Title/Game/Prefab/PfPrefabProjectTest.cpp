@@ -44,18 +44,18 @@ protected:
 
     // A prefab with a part node (record 10, a placement), a node of kind 0, two records named
     // "idle" (state 1 with a two-event program, attribute 101) and "open" (state 2).
-    static PfbbSpec Prefab() {
+    static PfbbPrefab Prefab() {
         const zk_float32 translation[3] = {1.0f, 2.0f, 3.0f};
         const zk_float32 rotation[3] = {0.0f, 0.5f, 0.0f};
-        PfbbProgramSpec program;
-        PfbbProgramNodeSpec action;
+        PfbbProgram program;
+        PfbbProgramNode action;
         action.action = PfbbDataAttribute(5001, PfbbWords({20}));
         program.events = {{3004, {action}}, {3005, {action}}};
-        PfbbSpec spec;
-        spec.nodes = {PfbbPartNode(10, translation, rotation, 1.5f), {0, {}}};
-        spec.records = {PfbbStateRecord(10, u"idle", 1, &program), PfbbStateRecord(20, u"open", 2)};
-        spec.records[0].attributes.push_back(PfbbDataAttribute(101, {1, 0}));
-        return spec;
+        PfbbPrefab pfbb;
+        pfbb.nodes = {PfbbPartNode(10, translation, rotation, 1.5f), {0, {}}};
+        pfbb.records = {PfbbStateRecord(10, u"idle", 1, &program), PfbbStateRecord(20, u"open", 2)};
+        pfbb.records[0].attributes.push_back(PfbbDataAttribute(101, {1, 0}));
+        return pfbb;
     }
 
     static bool Load(PrefabBinaryData& data, const Bytes& bytes) {
@@ -71,23 +71,23 @@ protected:
 TEST_F(PfbbTest, EachHeaderCheckRefusesTheFileWithItsOwnMessage) {
     struct Case {
         const char* name;
-        void (*change)(PfbbSpec&);
+        void (*change)(PfbbPrefab&);
         std::u16string message;
     };
     const Case cases[] = {
-        {"magic", [](PfbbSpec& s) { s.magic[3] = 'X'; }, u"マジックコードが不正です"},
-        {"byte order", [](PfbbSpec& s) { s.byteOrder = 1; }, u"バイトオーダーの不一致"},
-        {"bit-field order", [](PfbbSpec& s) { s.bitFieldOrder = 1; }, u"ビットフィールドオーダーの不一致"},
-        {"version 2", [](PfbbSpec& s) { s.majorVersion = 2; }, u"PFBBINフォーマットのメジャーバージョンが一致しません"},
-        {"no fix-up table", [](PfbbSpec& s) { s.withoutFixUpTable = true; }, u"ポインタフィックスアップテーブルがありません"},
+        {"magic", [](PfbbPrefab& s) { s.magic[3] = 'X'; }, u"マジックコードが不正です"},
+        {"byte order", [](PfbbPrefab& s) { s.byteOrder = 1; }, u"バイトオーダーの不一致"},
+        {"bit-field order", [](PfbbPrefab& s) { s.bitFieldOrder = 1; }, u"ビットフィールドオーダーの不一致"},
+        {"version 2", [](PfbbPrefab& s) { s.majorVersion = 2; }, u"PFBBINフォーマットのメジャーバージョンが一致しません"},
+        {"no fix-up table", [](PfbbPrefab& s) { s.withoutFixUpTable = true; }, u"ポインタフィックスアップテーブルがありません"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         g_messages.clear();
-        PfbbSpec spec = Prefab();
-        c.change(spec);
+        PfbbPrefab pfbb = Prefab();
+        c.change(pfbb);
         PrefabBinaryData data(ZKKR::GetDefaultHeap());
-        EXPECT_FALSE(Load(data, WritePfbb(spec).bytes));
+        EXPECT_FALSE(Load(data, WritePfbb(pfbb).bytes));
         EXPECT_TRUE(HasMessage(c.message));
         EXPECT_TRUE(data.GetProject().IsNull());
         EXPECT_EQ(data.GetData(), nullptr);
@@ -107,7 +107,7 @@ TEST_F(PfbbTest, AValidFileIsCopiedMarkedFixedUpAndReplacesThePreviousDataOnlyWh
     EXPECT_EQ(bytes[kPfbbFixedUpOffset], 0) << "the caller's bytes stay as they were";
     const zk_uint8* first = data.GetData();
 
-    PfbbSpec bad = Prefab();
+    PfbbPrefab bad = Prefab();
     bad.majorVersion = 2;
     EXPECT_FALSE(Load(data, WritePfbb(bad).bytes));
     allocator.refusing = true;
@@ -116,7 +116,7 @@ TEST_F(PfbbTest, AValidFileIsCopiedMarkedFixedUpAndReplacesThePreviousDataOnlyWh
     EXPECT_EQ(data.GetProject().GetRecordCount(), 2u);
 
     allocator.refusing = false;
-    PfbbSpec other;
+    PfbbPrefab other;
     other.nodes = {{3, {}}};
     ASSERT_TRUE(Load(data, WritePfbb(other).bytes));
     EXPECT_EQ(data.GetProject().GetNodeCount(), 1u);
@@ -188,14 +188,14 @@ TEST_F(PfbbTest, OffsetsOutsideTheFileAreRefusedBeforeAnythingReadsThem) {
 TEST_F(PfbbTest, AttributeChecksCountTheChunkBlocksAndNeedAnArrayForThem) {
     struct Case {
         const char* name;
-        PfbbAttributeSpec attribute;
+        PfbbAttribute attribute;
         bool valid;
         std::u16string message;
     };
-    PfbbAttributeSpec most{7, std::vector<PfbbChunkSpec>(1023, PfbbDataChunk({1}))};
-    PfbbAttributeSpec tooMany{7, std::vector<PfbbChunkSpec>(1024, PfbbDataChunk({1}))};
-    PfbbAttributeSpec none{7, {}};
-    PfbbAttributeSpec noArray = PfbbDataAttribute(7, {1});
+    PfbbAttribute most{7, std::vector<PfbbChunk>(1023, PfbbDataChunk({1}))};
+    PfbbAttribute tooMany{7, std::vector<PfbbChunk>(1024, PfbbDataChunk({1}))};
+    PfbbAttribute none{7, {}};
+    PfbbAttribute noArray = PfbbDataAttribute(7, {1});
     noArray.nullChunkArray = true;
     const Case cases[] = {
         {"1023 blocks", most, true, u""},
@@ -206,11 +206,11 @@ TEST_F(PfbbTest, AttributeChecksCountTheChunkBlocksAndNeedAnArrayForThem) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         g_messages.clear();
-        PfbbSpec spec;
-        spec.nodes = {{0, {c.attribute, PfbbDataAttribute(1, PfbbWords({5}))}}};
-        spec.nodes[0].attributes[0].id = 1;  // the node's attribute 1 is the one under test
+        PfbbPrefab pfbb;
+        pfbb.nodes = {{0, {c.attribute, PfbbDataAttribute(1, PfbbWords({5}))}}};
+        pfbb.nodes[0].attributes[0].id = 1;  // the node's attribute 1 is the one under test
         PrefabBinaryData data(ZKKR::GetDefaultHeap());
-        ASSERT_TRUE(Load(data, WritePfbb(spec).bytes)) << "the file loads; the attribute is judged on use";
+        ASSERT_TRUE(Load(data, WritePfbb(pfbb).bytes)) << "the file loads; the attribute is judged on use";
         const PfPrefabAttribute attribute = data.GetProject().GetNode(0).GetAttribute(0);
         EXPECT_EQ(attribute.IsValid(), c.valid);
         if (!c.valid) {
@@ -244,11 +244,11 @@ TEST_F(PfbbTest, NullHandlesReportAndAnswerNothing) {
 }
 
 TEST_F(PfbbTest, TheViewsReadNodesRecordsAttributesAndChunksOfTheFile) {
-    PfbbSpec spec = Prefab();
-    spec.records[1].attributes.push_back(PfbbDataAttribute(102, {9}));  // a second 102: the first wins
-    spec.records.push_back(PfbbStateRecord(10, u"again", 5));           // a second record 10
+    PfbbPrefab pfbb = Prefab();
+    pfbb.records[1].attributes.push_back(PfbbDataAttribute(102, {9}));  // a second 102: the first wins
+    pfbb.records.push_back(PfbbStateRecord(10, u"again", 5));           // a second record 10
     PrefabBinaryData data(ZKKR::GetDefaultHeap());
-    ASSERT_TRUE(Load(data, WritePfbb(spec).bytes));
+    ASSERT_TRUE(Load(data, WritePfbb(pfbb).bytes));
     const PfPrefabProject& project = data.GetProject();
 
     ASSERT_EQ(project.GetNodeCount(), 2u);

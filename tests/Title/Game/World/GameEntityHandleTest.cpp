@@ -244,9 +244,9 @@ TEST_F(FilledWorldTest, APrefabPartResolvesToItsOwnerAndOnlyPartType1IgnoresTheS
     ZKKR::ZKAllocator* heap = GetGlobalHeapAllocator();
     MapEntity* owner = new (heap->AllocateAligned(sizeof(MapEntity), 16)) MapEntity();
     owner->SetPartType(1);
-    ZKTest::PfbbSpec spec;
-    spec.nodes = {{0, {}}, {1, {}}};
-    const ZKTest::Bytes bytes = ZKTest::WritePfbb(spec).bytes;
+    ZKTest::PfbbPrefab pfbb;
+    pfbb.nodes = {{0, {}}, {1, {}}};
+    const ZKTest::Bytes bytes = ZKTest::WritePfbb(pfbb).bytes;
     PrefabBinaryData prefab(ZKKR::GetDefaultHeap());
     ASSERT_TRUE(prefab.SetData(bytes.data(), static_cast<zk_uint32>(bytes.size())));
     OwnerFactory factory(owner);

@@ -59,29 +59,29 @@ protected:
         // Records: 7 without attribute 102, 8 with state 3, a second 8 with state 4.
         const zk_float32 translation[3] = {1.0f, 0.0f, 0.0f};
         const zk_float32 rotation[3] = {kHalfPi, 0.0f, kHalfPi};
-        PfbbSpec spec;
-        spec.nodes.push_back(PfbbPartNode(7, translation, rotation, 2.0f));
-        spec.nodes.push_back({0, {PfbbDataAttribute(1, PfbbWords({8}))}});
-        spec.nodes.push_back({2, {}});
-        spec.nodes.push_back({0, {PfbbDataAttribute(1, PfbbWords({9}))}});
-        spec.nodes.push_back({0, {}});
-        spec.records.push_back({7, u"plain", {PfbbDataAttribute(100, {9})}});
-        PfbbRecordSpec flagged = PfbbStateRecord(8, u"flagged", 3);
+        PfbbPrefab pfbb;
+        pfbb.nodes.push_back(PfbbPartNode(7, translation, rotation, 2.0f));
+        pfbb.nodes.push_back({0, {PfbbDataAttribute(1, PfbbWords({8}))}});
+        pfbb.nodes.push_back({2, {}});
+        pfbb.nodes.push_back({0, {PfbbDataAttribute(1, PfbbWords({9}))}});
+        pfbb.nodes.push_back({0, {}});
+        pfbb.records.push_back({7, u"plain", {PfbbDataAttribute(100, {9})}});
+        PfbbRecord flagged = PfbbStateRecord(8, u"flagged", 3);
         flagged.attributes.insert(flagged.attributes.begin(), PfbbDataAttribute(101, {1, 0}));
-        spec.records.push_back(flagged);
-        spec.records.push_back(PfbbStateRecord(8, u"again", 4));
+        pfbb.records.push_back(flagged);
+        pfbb.records.push_back(PfbbStateRecord(8, u"again", 4));
         // Action items: parameter words (0...), (5...), (6, 0, 0, 1), (0, 0, 0, 1), none, (7) alone.
-        PfbbRecordSpec actions;
+        PfbbRecord actions;
         actions.id = 30;
         for (const std::vector<zk_uint32>& words :
              {std::vector<zk_uint32>{0, 0, 0, 0}, {5, 0, 0, 0}, {6, 0, 0, 1}, {0, 0, 0, 1}})
             actions.attributes.push_back(PfbbDataAttribute(5001, PfbbWords(words)));
         actions.attributes.push_back({5001, {}});
-        spec.records.push_back(actions);
-        const Bytes bytes = WritePfbb(spec).bytes;
+        pfbb.records.push_back(actions);
+        const Bytes bytes = WritePfbb(pfbb).bytes;
         ASSERT_TRUE(prefab.SetData(bytes.data(), static_cast<zk_uint32>(bytes.size())));
         // Prefab 1: no node of kind 1.
-        PfbbSpec ownerless;
+        PfbbPrefab ownerless;
         ownerless.nodes = {{0, {}}, {2, {}}};
         const Bytes other = WritePfbb(ownerless).bytes;
         ASSERT_TRUE(noOwner.SetData(other.data(), static_cast<zk_uint32>(other.size())));
