@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "Title/Source/Game/Map/MapStandIns.h"
-#include "Title/Source/Game/Prefab/PrefabStandIn.h"
+#include "Title/Source/Game/Prefab/PrefabPartsEntityFactory.h"
 
 // --- PrefabOwnerComponent ---
 
@@ -15,12 +15,12 @@ ZKRF::ZKRuntimeClass* PrefabOwnerComponent::GetRuntimeClass() const {
 
 bool PrefabOwnerComponent::Initialize() {
     m_initialized = true;
-    const PrefabLibrary* library = PrefabLibrary::GetCurrent();
-    const std::vector<PrefabEntry>* entries = library != nullptr ? library->GetEntries(m_prefab) : nullptr;
-    if (entries == nullptr || m_factory == nullptr) return true;
-    for (const PrefabEntry& entry : *entries) {
-        if (entry.kind != kOwnerEntryKind) continue;
-        MapEntity* owner = MapEntity::CastFrom(m_factory->FindEntity(GameEntityComponent::GetOwner(), &entry));
+    if (m_factory == nullptr) return true;
+    const zk_uint32 count = m_prefab.GetNodeCount();
+    for (zk_uint32 i = 0; i < count; ++i) {
+        const PrefabLib::PfPrefabNode node = m_prefab.GetNode(i);
+        if (node.IsNull() || node.GetKind() != kOwnerEntryKind) continue;
+        MapEntity* owner = MapEntity::CastFrom(m_factory->FindEntity(GameEntityComponent::GetOwner(), node));
         if (owner == nullptr) continue;
         // Prefabs have one owner entry; with more, each is counted and the last one is kept.
         owner->AddReference();
@@ -49,27 +49,26 @@ bool PrefabPartsComponent::Initialize() {
 }
 
 zk_uint8 PrefabPartsComponent::GetStateActState() const {
-    const PrefabLibrary* library = PrefabLibrary::GetCurrent();
-    if (library == nullptr) return kNoState;
-    const PrefabPartRecord* part = library->GetPartRecord(m_part);
-    const std::vector<PrefabPartListEntry>* list = library->GetPartList(m_partList);
-    if (part == nullptr || list == nullptr) return kNoState;
-    for (const PrefabPartListEntry& entry : *list) {
-        if (entry.id != part->id) continue;
-        for (const PrefabPartProperty& property : entry.properties)
-            if (property.id == PrefabLibrary::kStateActProperty) return property.value;
-    }
-    return kNoState;
+    const PrefabLib::PfPrefabData id = m_part.GetRecordIdData();
+    if (id.size < 4) return kNoState;
+    const PrefabLib::PfPrefabAttribute state = m_prefab.FindRecord(id.ReadU32(0)).FindAttribute(kStateAttribute);
+    if (state.IsNull() || !state.IsValid()) return kNoState;
+    const PrefabLib::PfPrefabData data = state.GetData();
+    return data.size >= 1 ? data.ReadU8(0) : kNoState;
 }
 
 Matrix44* PrefabPartsComponent::ComputeWorldMatrix(Matrix44* out) const {
-    const PrefabLibrary* library = PrefabLibrary::GetCurrent();
-    const PrefabPartRecord* part = library != nullptr ? library->GetPartRecord(m_part) : nullptr;
-    const PrefabPartTransform transform = part != nullptr ? part->transform : PrefabPartTransform{};
+    // Without a whole placement the part sits at its owner, unturned and unscaled.
+    zk_float32 placement[7] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f};
+    const PrefabLib::PfPrefabData data = m_part.GetPlacementData();
+    if (data.size >= kPlacementSize)
+        for (zk_uint32 i = 0; i < 7; ++i) placement[i] = data.ReadF32(4 * i);
+    const zk_float32* translation = placement;
+    const zk_float32* rotation = placement + 3;
     // Row vectors: a point turns about z first, then x, then y (the rotation qy * qx * qz).
-    const zk_float32 cx = std::cos(transform.rotation[0]), sx = std::sin(transform.rotation[0]);
-    const zk_float32 cy = std::cos(transform.rotation[1]), sy = std::sin(transform.rotation[1]);
-    const zk_float32 cz = std::cos(transform.rotation[2]), sz = std::sin(transform.rotation[2]);
+    const zk_float32 cx = std::cos(rotation[0]), sx = std::sin(rotation[0]);
+    const zk_float32 cy = std::cos(rotation[1]), sy = std::sin(rotation[1]);
+    const zk_float32 cz = std::cos(rotation[2]), sz = std::sin(rotation[2]);
     Matrix44 rz = Matrix44::Identity();
     rz.row[0] = {cz, sz, 0.0f, 0.0f};
     rz.row[1] = {-sz, cz, 0.0f, 0.0f};
@@ -82,13 +81,13 @@ Matrix44* PrefabPartsComponent::ComputeWorldMatrix(Matrix44* out) const {
     Matrix44 local;
     rz.Multiply(&local, &rx);
     local.Multiply(&local, &ry);
-    const zk_float32 scale = transform.scale;
+    const zk_float32 scale = placement[6];
     for (zk_int32 i = 0; i < 3; ++i) {
         local.row[i].x *= scale;
         local.row[i].y *= scale;
         local.row[i].z *= scale;
     }
-    local.row[3] = {transform.translation[0], transform.translation[1], transform.translation[2], 1.0f};
+    local.row[3] = {translation[0], translation[1], translation[2], 1.0f};
     const MapEntity* owner = MapEntity::CastFrom(GetOwner());
     const Matrix44 world = owner != nullptr ? owner->GetMatrix() : Matrix44::Identity();
     return local.Multiply(out, &world);
@@ -126,19 +125,26 @@ zk_int32 EntityPrefabActionHandler::Action(zk_int32 operation, zk_int32, const v
     return 0;
 }
 
+namespace PrefabComponentsDetail {
+
+// The parameter words of an action item: its attribute's data; null without an item.
+PrefabLib::PfPrefabData ActionParameters(const void* item) {
+    return item != nullptr ? static_cast<const PrefabLib::PfPrefabAttribute*>(item)->GetData() : PrefabLib::PfPrefabData();
+}
+
+}  // namespace PrefabComponentsDetail
+
 void EntityPrefabActionHandler::OnAction(const void* item) {
-    const PrefabLibrary* library = PrefabLibrary::GetCurrent();
-    const std::vector<zk_uint32>* words = library != nullptr ? library->GetActionParameters(item) : nullptr;
-    if (words == nullptr || words->empty() || (*words)[0] == 0 || m_done) return;
+    const PrefabLib::PfPrefabData words = PrefabComponentsDetail::ActionParameters(item);
+    if (words.size < 4 || words.ReadU32(0) == 0 || m_done) return;
     MapObjStateActComponent* stateAct = GetMapObjStateActComponent(m_entity);
-    if (stateAct != nullptr && stateAct->RequestEnterState(static_cast<zk_int32>((*words)[0]))) m_done = true;
+    if (stateAct != nullptr && stateAct->RequestEnterState(static_cast<zk_int32>(words.ReadU32(0)))) m_done = true;
 }
 
 void EntityPrefabActionHandler::OnRequest(const void* item) {
-    const PrefabLibrary* library = PrefabLibrary::GetCurrent();
-    const std::vector<zk_uint32>* words = library != nullptr ? library->GetActionParameters(item) : nullptr;
+    const PrefabLib::PfPrefabData words = PrefabComponentsDetail::ActionParameters(item);
     // A block too short to hold the fourth word asks for nothing.
-    if (words == nullptr || words->size() < 4 || (*words)[0] == 0 || (*words)[3] == 0) return;
+    if (words.size < 16 || words.ReadU32(0) == 0 || words.ReadU32(12) == 0) return;
     MapObjReactionComponent* reaction = GetMapObjReactionComponent(m_entity);
     if (reaction == nullptr) return;
     MapObjReactionRequest request;

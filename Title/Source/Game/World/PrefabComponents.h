@@ -6,6 +6,7 @@
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/Map/MapEntityComponent.h"
+#include "Title/Source/Game/Prefab/PfPrefabProject.h"
 #include "Title/Source/Game/Prefab/PrefabActionHandler.h"
 
 class MapEntity;
@@ -13,18 +14,19 @@ class MapObjReactionComponent;
 class MapObjStateActComponent;
 class PrefabPartsEntityFactory;
 
-// Finds and holds (counted) the map entity that owns a prefab instance. Stepped in the prefab update group.
+// Finds and holds (counted) the map entity that owns a prefab instance. Stepped in the prefab
+// update group. The prefab's file must outlive the component (the area's prefab set keeps it).
 class PrefabOwnerComponent : public MapEntityComponent {
 public:
     static constexpr zk_int32 kUpdateGroup = static_cast<zk_int32>(GameUpdateGroup::Prefab);
-    static constexpr zk_int32 kOwnerEntryKind = 1;
+    static constexpr zk_uint32 kOwnerEntryKind = PrefabLib::PfPrefabNode::kPartKind;
 
-    PrefabOwnerComponent(zk_uint32 prefab, PrefabPartsEntityFactory* factory)
+    PrefabOwnerComponent(const PrefabLib::PfPrefabProject& prefab, PrefabPartsEntityFactory* factory)
         : MapEntityComponent(kUpdateGroup), m_prefab(prefab), m_factory(factory) {}
     ~PrefabOwnerComponent() override;
     ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
 
-    // Walks the prefab's entries; for each owner entry the factory's entity, when it is a map
+    // Walks the prefab's nodes; for each node of kind 1 the factory's entity, when it is a map
     // entity, is counted and becomes the owner (the last one found wins). Always true.
     bool Initialize() override;
     // Drops the owner reference (the last one destroys the owner). Only after Initialize.
@@ -33,41 +35,47 @@ public:
     // The owner for sub-index 0; null for any other.
     MapEntity* GetOwner(zk_int32 subIndex) const { return subIndex == 0 ? m_owner : nullptr; }
     bool IsInitialized() const { return m_initialized; }
+    const PrefabLib::PfPrefabProject& GetPrefab() const { return m_prefab; }
 
 private:
-    zk_uint32 m_prefab;
+    PrefabLib::PfPrefabProject m_prefab;
     PrefabPartsEntityFactory* m_factory;
     MapEntity* m_owner = nullptr;
     bool m_initialized = false;
 };
 
-// One part of a prefab instance: its index, its record in the library and the prefab's part list.
+// One part of a prefab instance: its index, its node in the prefab's file and the prefab's project
+// (whose records hold the parts' states). The file must outlive the component.
 class PrefabPartsComponent : public MapEntityComponent {
 public:
     static constexpr zk_uint8 kNoState = 0xFF;
+    static constexpr zk_uint32 kStateAttribute = 102;
+    // Translation x, y, z; rotation x, y, z; scale: seven floats.
+    static constexpr zk_uint32 kPlacementSize = 28;
 
-    PrefabPartsComponent(zk_uint32 partIndex, zk_uint32 part, zk_uint32 partList)
-        : MapEntityComponent(-1), m_partIndex(partIndex), m_part(part), m_partList(partList) {}
+    PrefabPartsComponent(zk_uint32 partIndex, const PrefabLib::PfPrefabNode& part, const PrefabLib::PfPrefabProject& prefab)
+        : MapEntityComponent(-1), m_partIndex(partIndex), m_part(part), m_prefab(prefab) {}
     ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
     // Takes the result word from the owning map entity; always true.
     bool Initialize() override;
 
-    // The state-act state byte (property 102) of the part-list entry with the part's own id;
-    // 0xFF when no entry has both.
+    // The state id (the first byte of attribute 102's data) of the prefab's first record whose id
+    // is the part's attribute 1 value; 0xFF when there is no such record, attribute or byte.
     zk_uint8 GetStateActState() const;
-    // The part's local transform (scale, then rotation about z, x, y, then translation) applied
-    // before the owning entity's world matrix. Returns out.
+    // The part's local transform from its attribute 2 (scale, then rotation about z, x, y, then
+    // translation; none when the attribute is missing or short) applied before the owning
+    // entity's world matrix. Returns out.
     Matrix44* ComputeWorldMatrix(Matrix44* out) const;
 
     zk_uint32 GetPartIndex() const { return m_partIndex; }
-    zk_uint32 GetPart() const { return m_part; }
-    zk_uint32 GetPartList() const { return m_partList; }
+    const PrefabLib::PfPrefabNode& GetPart() const { return m_part; }
+    const PrefabLib::PfPrefabProject& GetPrefab() const { return m_prefab; }
     zk_uint32 GetResult() const { return m_result; }
 
 private:
     zk_uint32 m_partIndex;
-    zk_uint32 m_part;
-    zk_uint32 m_partList;
+    PrefabLib::PfPrefabNode m_part;
+    PrefabLib::PfPrefabProject m_prefab;
     zk_uint32 m_result = 0;
 };
 
@@ -78,8 +86,9 @@ MapObjStateActComponent* GetMapObjStateActComponent(GameEntity* entity);
 MapObjReactionComponent* GetMapObjReactionComponent(GameEntity* entity);
 
 // Acts for one entity on the prefab library's actions. The library calls operation n with
-// (0, action item, event id, argument block): operation 2 is the state action, 4 the reaction
-// request; the others do nothing.
+// (0, action item, event id, argument block), the item being the action's
+// `const PrefabLib::PfPrefabAttribute*` (its data chunk holds the action's parameter words):
+// operation 2 is the state action, 4 the reaction request; the others do nothing.
 class EntityPrefabActionHandler : public PrefabActionHandler {
 public:
     static constexpr zk_int32 kActionOperation = 2;

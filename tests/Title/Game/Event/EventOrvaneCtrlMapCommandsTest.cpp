@@ -38,7 +38,10 @@
 #include "Title/Source/Game/Map/MsbData.h"
 #include "Title/Source/Game/Item2/ItemInventory2.h"
 #include "Title/Source/Game/World/PlayerCounterStandIn.h"
-#include "Title/Source/Game/Prefab/PrefabStandIn.h"
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "Fixtures/PfbbWriter.h"
+#include "Title/Source/Game/Prefab/PrefabBinaryData.h"
+#include "Title/Source/Game/Prefab/PrefabPartsEntityFactory.h"
 #include "Title/Source/Game/World/PrefabComponents.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 #include "Title/Source/Graphics/Model/FlverModelData.h"
@@ -303,16 +306,19 @@ TEST_F(MapCommandTest, AReactionRangeReachesTheEntitiesWhoseEventIdsLieInItOnceT
 // Answers the owner for a prefab's owner entry.
 class OwnerFactory : public PrefabPartsEntityFactory {
 public:
-    GameEntity* FindEntity(GameEntity*, const PrefabEntry* entry) override {
-        return entry->kind == PrefabOwnerComponent::kOwnerEntryKind ? owner : nullptr;
+    GameEntity* FindEntity(GameEntity*, const PrefabLib::PfPrefabNode& node) override {
+        return node.GetKind() == PrefabOwnerComponent::kOwnerEntryKind ? owner : nullptr;
     }
     GameEntity* owner = nullptr;
 };
 
 TEST_F(MapCommandTest, APrefabPartInTheRangePassesItsReactionToThePrefabsOwner) {
-    PrefabLibrary library;
-    library.prefabs = {{PrefabEntry{PrefabOwnerComponent::kOwnerEntryKind}}};
-    PrefabLibrary::SetCurrent(&library);
+    ZKTest::PfbbPrefab pfbb;
+    pfbb.nodes = {{PrefabOwnerComponent::kOwnerEntryKind, {}}};
+    const ZKTest::Bytes bytes = ZKTest::WritePfbb(pfbb).bytes;
+    PrefabBinaryData prefabData(ZKKR::GetDefaultHeap());
+    ASSERT_TRUE(prefabData.SetData(bytes.data(), static_cast<zk_uint32>(bytes.size())));
+    const PrefabLib::PfPrefabProject project = prefabData.GetProject();
     MapEntityTable table;
     MapAreaCtrl area;
     area.loadState = 12;
@@ -326,13 +332,13 @@ TEST_F(MapCommandTest, APrefabPartInTheRangePassesItsReactionToThePrefabsOwner) 
     auto* partReaction = Give<MapObjReactionComponent>(part);
     OwnerFactory factory;
     factory.owner = owner;
-    auto* prefab = Give<PrefabOwnerComponent>(part, 0u, &factory);
+    auto* prefab = Give<PrefabOwnerComponent>(part, project, &factory);
     ASSERT_TRUE(prefab->Initialize());
     ASSERT_EQ(prefab->GetOwner(0), owner);
     MapEntity* notAPart = Object(101, 1);
     auto* notAPartReaction = Give<MapObjReactionComponent>(notAPart);
     notAPart->SetKeptReactionComponent(notAPartReaction);
-    Give<PrefabOwnerComponent>(notAPart, 0u, &factory)->Initialize();
+    Give<PrefabOwnerComponent>(notAPart, project, &factory)->Initialize();
     table.entries = {owner, part, notAPart};
     Run(131613, {I(100), I(101)});
     EXPECT_EQ(ownerReaction->passedOn.size(), 1u);
@@ -342,12 +348,11 @@ TEST_F(MapCommandTest, APrefabPartInTheRangePassesItsReactionToThePrefabsOwner) 
     factory.owner = nullptr;
     MapEntity* orphan = Object(102, 4);
     auto* orphanReaction = Give<MapObjReactionComponent>(orphan);
-    Give<PrefabOwnerComponent>(orphan, 0u, &factory)->Initialize();
+    Give<PrefabOwnerComponent>(orphan, project, &factory)->Initialize();
     table.entries.push_back(orphan);
     Run(131613, {I(102), I(102)});
     EXPECT_EQ(orphanReaction->passedOn.size(), 1u);
     maps->SetAreaCtrl(0, nullptr);
-    PrefabLibrary::SetCurrent(nullptr);
 }
 
 TEST_F(MapCommandTest, EventPointsActOnlyOnTheirOwnClass) {

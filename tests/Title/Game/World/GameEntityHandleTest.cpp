@@ -17,7 +17,10 @@
 #include "Title/Source/Game/Event/EventPointBulletEmitter.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
-#include "Title/Source/Game/Prefab/PrefabStandIn.h"
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "Fixtures/PfbbWriter.h"
+#include "Title/Source/Game/Prefab/PrefabBinaryData.h"
+#include "Title/Source/Game/Prefab/PrefabPartsEntityFactory.h"
 #include "Title/Source/Game/Sign/SignStandIn.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/PrefabComponents.h"
@@ -227,9 +230,9 @@ TEST_F(FilledWorldTest, MapHitsResolveAtAnyLoadStateButNeedPartType2AndTheirTabl
 class OwnerFactory : public PrefabPartsEntityFactory {
 public:
     explicit OwnerFactory(GameEntity* owner) : m_owner(owner) {}
-    GameEntity* FindEntity(GameEntity* owner, const PrefabEntry* entry) override {
+    GameEntity* FindEntity(GameEntity* owner, const PrefabLib::PfPrefabNode& node) override {
         (void)owner;
-        return entry->kind == PrefabOwnerComponent::kOwnerEntryKind ? m_owner : nullptr;
+        return node.GetKind() == PrefabOwnerComponent::kOwnerEntryKind ? m_owner : nullptr;
     }
 
 private:
@@ -241,13 +244,15 @@ TEST_F(FilledWorldTest, APrefabPartResolvesToItsOwnerAndOnlyPartType1IgnoresTheS
     ZKKR::ZKAllocator* heap = GetGlobalHeapAllocator();
     MapEntity* owner = new (heap->AllocateAligned(sizeof(MapEntity), 16)) MapEntity();
     owner->SetPartType(1);
-    PrefabLibrary library;
-    library.prefabs = {{PrefabEntry{0}, PrefabEntry{1}}};
-    PrefabLibrary::SetCurrent(&library);
+    ZKTest::PfbbPrefab pfbb;
+    pfbb.nodes = {{0, {}}, {1, {}}};
+    const ZKTest::Bytes bytes = ZKTest::WritePfbb(pfbb).bytes;
+    PrefabBinaryData prefab(ZKKR::GetDefaultHeap());
+    ASSERT_TRUE(prefab.SetData(bytes.data(), static_cast<zk_uint32>(bytes.size())));
     OwnerFactory factory(owner);
     MapEntity part;
     Place(part, 4, 0, 1);
-    auto* component = new (heap->AllocateAligned(sizeof(PrefabOwnerComponent), 16)) PrefabOwnerComponent(0, &factory);
+    auto* component = new (heap->AllocateAligned(sizeof(PrefabOwnerComponent), 16)) PrefabOwnerComponent(prefab.GetProject(), &factory);
     part.AddComponent(component);
     ASSERT_TRUE(component->Initialize());
     ASSERT_EQ(component->GetOwner(0), owner);
@@ -265,7 +270,6 @@ TEST_F(FilledWorldTest, APrefabPartResolvesToItsOwnerAndOnlyPartType1IgnoresTheS
 
     component->Finalize();  // drops the owner, its last reference
     part.RemoveComponent(component, true);
-    PrefabLibrary::SetCurrent(nullptr);
 }
 
 TEST_F(FilledWorldTest, BulletsResolveByTheLow24BitsOfTheirId) {

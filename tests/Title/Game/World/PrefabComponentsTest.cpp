@@ -1,4 +1,4 @@
-// The prefab components over a small prefab library: the owner found through the parts factory and
+// The prefab components over small prefab files: the owner found through the parts factory and
 // its reference, a part's state-act byte and world matrix, and the action handler's state and
 // reaction requests.
 #include <gtest/gtest.h>
@@ -11,7 +11,9 @@
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Physics/PXUserData.h"
-#include "Title/Source/Game/Prefab/PrefabStandIn.h"
+#include "Fixtures/PfbbWriter.h"
+#include "Title/Source/Game/Prefab/PrefabBinaryData.h"
+#include "Title/Source/Game/Prefab/PrefabPartsEntityFactory.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/PrefabComponents.h"
 #include "Title/Source/Game/World/WorldModule.h"
@@ -20,12 +22,16 @@ namespace PrefabComponentsTest {
 
 constexpr zk_float32 kHalfPi = 1.57079633f;
 
-// Answers the entity set for each entry kind (the same for every entry of that kind).
+using PrefabLib::PfPrefabAttribute;
+using PrefabLib::PfPrefabNode;
+using PrefabLib::PfPrefabProject;
+
+// Answers the entity set for each node kind (the same for every node of that kind).
 class KindFactory : public PrefabPartsEntityFactory {
 public:
-    GameEntity* FindEntity(GameEntity* owner, const PrefabEntry* entry) override {
+    GameEntity* FindEntity(GameEntity* owner, const PfPrefabNode& node) override {
         asked.push_back(owner);
-        return entry->kind == 1 ? forOwnerEntry : nullptr;
+        return node.GetKind() == 1 ? forOwnerEntry : nullptr;
     }
     GameEntity* forOwnerEntry = nullptr;
     std::vector<GameEntity*> asked;
@@ -47,25 +53,45 @@ protected:
         RegisterTitleWorldModule();
     }
     void SetUp() override {
-        // Prefab 0: entries of kinds 0, 1, 2. Prefab 1: no owner entry.
-        library.prefabs = {{{0}, {1}, {2}}, {{0}, {2}}};
-        // Part list 0: entry 7 without property 102, entry 8 with it (value 3).
-        library.partLists = {{{7, {{100, 9}}}, {8, {{101, 1}, {102, 3}}}}};
-        PrefabPartRecord turned;
-        turned.id = 7;
-        turned.transform.rotation[0] = kHalfPi;
-        turned.transform.rotation[2] = kHalfPi;
-        turned.transform.scale = 2.0f;
-        turned.transform.translation[0] = 1.0f;
-        PrefabPartRecord flagged;
-        flagged.id = 8;
-        library.parts = {turned, flagged};
-        library.actions = {{0, 0, 0, 0}, {5, 0, 0, 0}, {6, 0, 0, 1}, {0, 0, 0, 1}};
-        PrefabLibrary::SetCurrent(&library);
+        using namespace ZKTest;
+        // Prefab 0: a turned part node (kind 1, record 7), a node of kind 0 for record 8, one of
+        // kind 2, one of kind 0 for record 9 (no such record) and one without attributes.
+        // Records: 7 without attribute 102, 8 with state 3, a second 8 with state 4.
+        const zk_float32 translation[3] = {1.0f, 0.0f, 0.0f};
+        const zk_float32 rotation[3] = {kHalfPi, 0.0f, kHalfPi};
+        PfbbPrefab pfbb;
+        pfbb.nodes.push_back(PfbbPartNode(7, translation, rotation, 2.0f));
+        pfbb.nodes.push_back({0, {PfbbDataAttribute(1, PfbbWords({8}))}});
+        pfbb.nodes.push_back({2, {}});
+        pfbb.nodes.push_back({0, {PfbbDataAttribute(1, PfbbWords({9}))}});
+        pfbb.nodes.push_back({0, {}});
+        pfbb.records.push_back({7, u"plain", {PfbbDataAttribute(100, {9})}});
+        PfbbRecord flagged = PfbbStateRecord(8, u"flagged", 3);
+        flagged.attributes.insert(flagged.attributes.begin(), PfbbDataAttribute(101, {1, 0}));
+        pfbb.records.push_back(flagged);
+        pfbb.records.push_back(PfbbStateRecord(8, u"again", 4));
+        // Action items: parameter words (0...), (5...), (6, 0, 0, 1), (0, 0, 0, 1), none, (7) alone.
+        PfbbRecord actions;
+        actions.id = 30;
+        for (const std::vector<zk_uint32>& words :
+             {std::vector<zk_uint32>{0, 0, 0, 0}, {5, 0, 0, 0}, {6, 0, 0, 1}, {0, 0, 0, 1}})
+            actions.attributes.push_back(PfbbDataAttribute(5001, PfbbWords(words)));
+        actions.attributes.push_back({5001, {}});
+        pfbb.records.push_back(actions);
+        const Bytes bytes = WritePfbb(pfbb).bytes;
+        ASSERT_TRUE(prefab.SetData(bytes.data(), static_cast<zk_uint32>(bytes.size())));
+        // Prefab 1: no node of kind 1.
+        PfbbPrefab ownerless;
+        ownerless.nodes = {{0, {}}, {2, {}}};
+        const Bytes other = WritePfbb(ownerless).bytes;
+        ASSERT_TRUE(noOwner.SetData(other.data(), static_cast<zk_uint32>(other.size())));
     }
-    void TearDown() override { PrefabLibrary::SetCurrent(nullptr); }
 
-    PrefabLibrary library;
+    const PfPrefabProject& Project() const { return prefab.GetProject(); }
+    PfPrefabAttribute Action(zk_uint32 index) const { return Project().GetRecord(3).GetAttribute(index); }
+
+    PrefabBinaryData prefab{ZKKR::GetDefaultHeap()};
+    PrefabBinaryData noOwner{ZKKR::GetDefaultHeap()};
 };
 
 TEST_F(PrefabFixture, TheOwnerComponentCountsTheOwnerMapEntityUntilFinalized) {
@@ -74,7 +100,7 @@ TEST_F(PrefabFixture, TheOwnerComponentCountsTheOwnerMapEntityUntilFinalized) {
     MapEntity part;
     KindFactory factory;
     factory.forOwnerEntry = owner;
-    auto* component = new (ZKKR::GetDefaultHeap()) PrefabOwnerComponent(0, &factory);
+    auto* component = new (ZKKR::GetDefaultHeap()) PrefabOwnerComponent(Project(), &factory);
     EXPECT_EQ(component->GetUpdateGroup(), 2);
     part.AddComponent(component);
 
@@ -99,9 +125,9 @@ TEST_F(PrefabFixture, TheOwnerComponentKeepsNoOwnerThatIsNotAMapEntity) {
     KindFactory factory;
     factory.forOwnerEntry = &notMap;
     const struct {
-        zk_uint32 prefab;
+        PfPrefabProject prefab;
         PrefabPartsEntityFactory* factory;
-    } cases[] = {{0, &factory}, {1, &factory}, {9, &factory}, {0, nullptr}};
+    } cases[] = {{Project(), &factory}, {noOwner.GetProject(), &factory}, {PfPrefabProject(), &factory}, {Project(), nullptr}};
     for (const auto& c : cases) {
         PrefabOwnerComponent component(c.prefab, c.factory);
         EXPECT_TRUE(component.Initialize());
@@ -112,21 +138,28 @@ TEST_F(PrefabFixture, TheOwnerComponentKeepsNoOwnerThatIsNotAMapEntity) {
     EXPECT_EQ(notMap.GetReferenceCount(), 0);
 }
 
-TEST_F(PrefabFixture, APartsStateActByteComesFromItsOwnEntryWithProperty102) {
+TEST_F(PrefabFixture, APartsStateActByteComesFromTheFirstRecordOfItsIdWithAttribute102) {
     const struct {
-        zk_uint32 part;
-        zk_uint32 list;
+        zk_uint32 node;
+        bool inPrefab;
         zk_uint8 expected;
-    } cases[] = {{1, 0, 3}, {0, 0, 0xFF}, {1, 5, 0xFF}, {5, 0, 0xFF}};
+    } cases[] = {
+        {1, true, 3},      // record 8: the first of the two wins
+        {0, true, 0xFF},   // record 7 has no attribute 102
+        {3, true, 0xFF},   // no record 9
+        {4, true, 0xFF},   // no attribute 1
+        {1, false, 0xFF},  // no project
+        {9, true, 0xFF},   // no node
+    };
     for (const auto& c : cases) {
-        PrefabPartsComponent component(0, c.part, c.list);
-        EXPECT_EQ(component.GetStateActState(), c.expected) << c.part << " " << c.list;
+        PrefabPartsComponent component(0, Project().GetNode(c.node), c.inPrefab ? Project() : PfPrefabProject());
+        EXPECT_EQ(component.GetStateActState(), c.expected) << c.node << " " << c.inPrefab;
     }
 }
 
 TEST_F(PrefabFixture, APartsWorldMatrixTurnsAboutZThenXScalesMovesAndFollowsItsOwner) {
     MapEntity owner;
-    auto* component = new (ZKKR::GetDefaultHeap()) PrefabPartsComponent(0, 0, 0);
+    auto* component = new (ZKKR::GetDefaultHeap()) PrefabPartsComponent(0, Project().GetNode(0), Project());
     owner.AddComponent(component);
     owner.SetPartData(0, 0x1234);
     EXPECT_TRUE(component->Initialize());
@@ -153,7 +186,8 @@ TEST_F(PrefabFixture, APartsWorldMatrixTurnsAboutZThenXScalesMovesAndFollowsItsO
 }
 
 TEST_F(PrefabFixture, TheActionHandlerEntersAStateOnceAndPassesReactionRequests) {
-    const PrefabActionItem noState{0}, state5{1}, state6WithRequest{2}, requestWithoutState{3}, unknown{9};
+    const PfPrefabAttribute noState = Action(0), state5 = Action(1), state6WithRequest = Action(2),
+                            requestWithoutState = Action(3), unknown = Action(4);
     struct Case {
         const char* name;
         zk_uint8 partType;  // 1 and 5 use the components the map entity keeps
@@ -176,7 +210,7 @@ TEST_F(PrefabFixture, TheActionHandlerEntersAStateOnceAndPassesReactionRequests)
         EntityPrefabActionHandler handler(&entity);
 
         stateAct->accepts = false;
-        for (const PrefabActionItem* item : {&noState, &unknown, &state5})
+        for (const PfPrefabAttribute* item : {&noState, &unknown, &state5})
             EXPECT_EQ(handler.Action(EntityPrefabActionHandler::kActionOperation, 0, item, 0, nullptr), 0);
         EXPECT_EQ(stateAct->requestedStates, std::vector<zk_int32>{5});
         EXPECT_FALSE(handler.IsDone());
@@ -188,7 +222,7 @@ TEST_F(PrefabFixture, TheActionHandlerEntersAStateOnceAndPassesReactionRequests)
         EXPECT_EQ(stateAct->enteredState, 6);
 
         // Requests need the first and the fourth word; an inactive reaction passes nothing on.
-        for (const PrefabActionItem* item : {&requestWithoutState, &state5, &state6WithRequest})
+        for (const PfPrefabAttribute* item : {&requestWithoutState, &state5, &state6WithRequest})
             handler.Action(EntityPrefabActionHandler::kRequestOperation, 0, item, 0, nullptr);
         ASSERT_EQ(reaction->passedOn.size(), 1u);
         EXPECT_EQ(reaction->passedOn[0].id, -1);
