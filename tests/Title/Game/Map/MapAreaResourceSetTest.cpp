@@ -17,6 +17,7 @@
 #include "Framework/Source/Resource/FileResourceObject.h"
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
+#include "Framework/Source/Resource/TpfFileCap.h"
 #include "Title/Source/Game/Map/MapGiFileStandIn.h"
 #include "Title/Source/Game/Physics/PXBreakobjResourceObject.h"
 #include "Title/Source/Game/Physics/PXUserData.h"
@@ -196,6 +197,8 @@ TEST_F(ResourceSetTest, HighQualityMovesOnlyTheTextureAndGiArchiveHeaders) {
     ASSERT_EQ(giRequests.size(), 3u);
     EXPECT_EQ(giRequests[2].path, u"gibnd:/m12_01_00_00/pointcloud.btpb.dcx");
     EXPECT_EQ(PathOf(set, Set::kAcb), u"mapbnd:/m12_01_00_00/m12_01_00_00.acb");
+    EXPECT_EQ(Wide(manager.RequestMapTextureFile(kMap, u"wall")->GetPath()), u"tpfbnd:/m12_01_00_00/wall.dcx");
+    EXPECT_EQ(Wide(manager.RequestMapGiTextureFile(kMap, u"light")->GetPath()), u"gibnd:/m12_01_00_00/light.dcx");
     manager.ClearHighQuality();
 }
 
