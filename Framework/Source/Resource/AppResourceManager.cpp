@@ -1,5 +1,7 @@
 #include "Framework/Source/Resource/AppResourceManager.h"
 
+#include <algorithm>
+
 #include "Framework/Source/Resource/RegulationManager.h"
 
 #include <cstdio>
@@ -341,6 +343,37 @@ void AppResourceManagerBase::Shutdown() {
     if (PendingJobList* jobs = PendingJobList::GetApplicationList()) jobs->Destroy();
     ReleaseAll();
 }
+
+void AppResourceManagerBase::BeginMapLoadAccounting(zk_int32 mapId) {
+    MapArchiveList* list = m_mapArchiveList.get();
+    if (list == nullptr) return;
+    const bool special =
+        std::find(list->specialMaps.begin(), list->specialMaps.end(), mapId) != list->specialMaps.end();
+    if (FileLoadingService* service = GetFileLoadingService()) service->SetArchiveSet(special);
+    if (special)
+        ++list->specialCount;
+    else
+        ++list->ordinaryCount;
+}
+
+void AppResourceManagerBase::EndMapLoadAccounting(zk_int32 mapId) {
+    MapArchiveList* list = m_mapArchiveList.get();
+    if (list == nullptr) return;
+    const bool special =
+        std::find(list->specialMaps.begin(), list->specialMaps.end(), mapId) != list->specialMaps.end();
+    zk_int32& count = special ? list->specialCount : list->ordinaryCount;
+    // An end without its begin changes nothing.
+    if (count <= 0) return;
+    if (--count != 0) return;
+    if (FileLoadingService* service = GetFileLoadingService()) service->SetArchiveSet(!special);
+}
+
+void AppResourceManagerBase::SetMapArchiveList(const zk_int32* specialMaps, zk_size_t count) {
+    m_mapArchiveList = std::make_unique<MapArchiveList>();
+    if (specialMaps != nullptr) m_mapArchiveList->specialMaps.assign(specialMaps, specialMaps + count);
+}
+
+void AppResourceManagerBase::FreeMapArchiveList() { m_mapArchiveList.reset(); }
 
 bool AppResourceManagerBase::IsRegulationLoaded() const {
     return m_regulation.Get() != nullptr && m_regulation.Get()->GetLoadState() == kResourceLoadLoaded;

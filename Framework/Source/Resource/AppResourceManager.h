@@ -15,6 +15,9 @@
 // registration.
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "Framework/Source/Resource/LiveResourceManager.h"
 
 class AppFgResourceObject;
@@ -148,12 +151,24 @@ public:
     void SetPrefetchMap(zk_int32 mapId);
     void UpdatePrefetch(float dt);
 
-    // The map world's enter and leave hooks would switch the file loading service's archive set
-    // by a list of map ids kept here; nothing in the game creates that list, so without it they
-    // do nothing, as FreeMapArchiveList does.
-    void OnMapEnter(zk_int32 mapId) { (void)mapId; }
-    void OnMapLeave(zk_int32 mapId) { (void)mapId; }
-    void FreeMapArchiveList() {}
+    // The map loads' accounting, by an optional list of special map ids (nothing in the game
+    // makes the list, so by default both calls do nothing). Begin: a listed id sets the file
+    // loading service's archive set to 1 and counts one special load, any other sets it to 0 and
+    // counts one ordinary load. End counts the matching load down (never below 0); the special
+    // count reaching 0 sets the archive set to 0, the ordinary count reaching 0 sets it to 1. An
+    // area's resource set begins when it issues its requests and ends when it releases them.
+    struct MapArchiveList {
+        std::vector<zk_int32> specialMaps;
+        zk_int32 specialCount = 0;
+        zk_int32 ordinaryCount = 0;
+    };
+    void BeginMapLoadAccounting(zk_int32 mapId);
+    void EndMapLoadAccounting(zk_int32 mapId);
+    // Makes the list with those ids (replacing any), counts at 0.
+    void SetMapArchiveList(const zk_int32* specialMaps, zk_size_t count);
+    // Frees the list; the calls do nothing again.
+    void FreeMapArchiveList();
+    const MapArchiveList* GetMapArchiveList() const { return m_mapArchiveList.get(); }
 
     ZKKR::ZKAllocator* GetResourceAllocator() const { return m_resourceAllocator; }
     ZKKR::ZKAllocator* GetTableAllocator() const { return m_tableAllocator; }
@@ -190,4 +205,5 @@ private:
     bool m_highQualityTexturesRegistered;
     AppResourceMemoryWatchDog m_memoryWatchDog;
     bool m_highQuality;
+    std::unique_ptr<MapArchiveList> m_mapArchiveList;
 };

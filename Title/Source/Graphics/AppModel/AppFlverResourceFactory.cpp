@@ -1,5 +1,7 @@
 #include "Title/Source/Graphics/AppModel/AppFlverResourceFactory.h"
 
+#include "Title/Source/Graphics/AppModel/TexPathReplacer.h"
+
 #include <algorithm>
 
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
@@ -137,6 +139,11 @@ bool AppFlverResourceFactory::CreateTexture(ZKGR::ZKTexture2D*& out, const void*
 }
 
 MdlMaterial* AppFlverResourceFactory::CreateMaterial(const Flver::FlverMaterialDesc& desc) {
+    return CreateMaterial(desc, nullptr);
+}
+
+MdlMaterial* AppFlverResourceFactory::CreateMaterial(const Flver::FlverMaterialDesc& desc,
+                                                     const TexPathReplacer* replacer) {
     const ZKTX::ZKWString name(desc.name != nullptr ? desc.name : u"");
     AppFlverMaterial* material = AppFlverMaterial::Create(m_objects, name);
     if (material == nullptr) return nullptr;
@@ -161,7 +168,10 @@ MdlMaterial* AppFlverResourceFactory::CreateMaterial(const Flver::FlverMaterialD
         if (entry.path == nullptr || entry.typeName == nullptr) continue;
         const TextureSlot* slot = FindTextureSlot(entry.typeName);
         if (slot == nullptr || slot->sampler < 0) continue;
-        MdlTexture* texture = GetTexture(entry.path);
+        std::u16string replaced;
+        const bool replace = replacer != nullptr && replacer->Applies(entry.path, slot->kind) &&
+                             replacer->Replace(entry.path, replaced, slot->kind);
+        MdlTexture* texture = GetTexture(replace ? replaced.c_str() : entry.path);
         if (texture == nullptr) continue;
         const zk_float32 scale[2] = {entry.scaleU, entry.scaleV};
         material->GetTextureSlots()->SetTexture(static_cast<zk_uint32>(slot->sampler), slot->kind, texture, scale,

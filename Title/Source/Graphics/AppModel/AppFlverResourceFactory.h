@@ -17,6 +17,7 @@
 #include "Title/Source/Graphics/AppModel/ModelDrawSettings.h"
 #include "Title/Source/Graphics/Model/MaterialData.h"
 
+class TexPathReplacer;
 class TextureContainer;
 class AppFlverShaderGroup;
 class AppResourceManagerBase;
@@ -83,6 +84,9 @@ public:
     // An AppFlverMaterial bound to the MTD of the record's definition file name (else "default");
     // without either, shader group "Flver_ColDifSpc" and no MTD. Null without memory.
     MdlMaterial* CreateMaterial(const Flver::FlverMaterialDesc& material) override;
+    // The same; a texture whose kind the replacer accepts and for which it writes a path is looked
+    // up by that path instead of its own (null: every texture by its own path).
+    MdlMaterial* CreateMaterial(const Flver::FlverMaterialDesc& material, const TexPathReplacer* replacer);
 
     // Reads every MTD of the material binder (in-memory BND4) into the MTD set, then fills the
     // factory's own container with the draw system's default textures under their model names

@@ -13,7 +13,11 @@
 #include "Framework/Source/Resource/TpfFileCap.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelResourceObject.h"
 #include "Title/Source/Graphics/AppModel/MapResourceObjects.h"
+#include "Title/Source/Game/Physics/HkxPhysFileCap.h"
+#include "Title/Source/Game/Physics/PXBreakobjResourceObject.h"
 #include "Title/Source/Game/Sound/SoundResourceObject.h"
+#include "Title/Source/Graphics/AppModel/AcbFileCap.h"
+#include "Title/Source/Graphics/Filter/RaveloFilterParamResourceObject.h"
 
 namespace AppResourceManagerGetters {
 
@@ -295,3 +299,22 @@ MapObjbndResourceObject* AppResourceManager::RequestMapObjectBinder(const zk_wch
     return GetMapObjbndResourceObject(binder.c_str(), base.c_str(), m_mapHeaps.objects,
                                       kMapObjectBinderFlags);
 }
+
+template <class T>
+T* AppResourceManager::GetOrCreateFileResource(const zk_wchar* path, ZKKR::ZKAllocator* heap, zk_uint32 flags) {
+    return AppResourceManagerGetters::FindOrMake<T>(*this, path, path, heap, [&](ZKKR::ZKAllocator* on) {
+        T* made = new (on) T(path, on);
+        if (made != nullptr) made->SetReadFlags(flags);
+        return made;
+    });
+}
+
+template AcbFileCap* AppResourceManager::GetOrCreateFileResource<AcbFileCap>(const zk_wchar*, ZKKR::ZKAllocator*,
+                                                                             zk_uint32);
+template PXBreakobjResourceObject* AppResourceManager::GetOrCreateFileResource<PXBreakobjResourceObject>(
+    const zk_wchar*, ZKKR::ZKAllocator*, zk_uint32);
+template RaveloFilterParamResourceObject*
+AppResourceManager::GetOrCreateFileResource<RaveloFilterParamResourceObject>(const zk_wchar*, ZKKR::ZKAllocator*,
+                                                                             zk_uint32);
+template HkxPhysFileCap* AppResourceManager::GetOrCreateFileResource<HkxPhysFileCap>(const zk_wchar*,
+                                                                                     ZKKR::ZKAllocator*, zk_uint32);

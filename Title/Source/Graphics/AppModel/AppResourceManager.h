@@ -124,6 +124,15 @@ public:
     // with base the file name of path without folder or extension; null for a null or empty base.
     MapObjbndResourceObject* RequestMapObjectBinder(const zk_wchar* path);
 
+    // The file resource of type T for the path, for the types the map areas hold by path alone
+    // (AcbFileCap, PXBreakobjResourceObject, RaveloFilterParamResourceObject, HkxPhysFileCap):
+    // the registered one of T's class is returned as it is (its read flags stay); otherwise a T is
+    // made on heap (the manager's own when null) with the path as name and file, takes the flags
+    // and the category of its path when it has none, and is registered. Null for a null path or
+    // when the T cannot be made.
+    template <class T>
+    T* GetOrCreateFileResource(const zk_wchar* path, ZKKR::ZKAllocator* heap, zk_uint32 flags);
+
 private:
     MapHeaps m_mapHeaps;
 };
