@@ -18,9 +18,9 @@ class AppFlverResourceFactory;
 class MapObjTexPathReplacer : public TexPathReplacer {
 public:
     static constexpr zk_uint32 kGiTextureKind = 5;
-    static constexpr const zk_wchar* kToolObjectFolder = u"D:/gv2/data/temp/windows/obj";
-    static constexpr const zk_wchar* kToolHighQualityObjectFolder = u"D:/gv2/data/temp/windows/hq_obj";
-    static constexpr const zk_wchar* kMapModelFolder = u"D:/gv2/data/model/map/";
+    static constexpr const zk_wchar* kToolObjectFolder = u"D:/data/temp/windows/obj";
+    static constexpr const zk_wchar* kToolHighQualityObjectFolder = u"D:/data/temp/windows/hq_obj";
+    static constexpr const zk_wchar* kMapModelFolder = u"D:/data/model/map/";
 
     MapObjTexPathReplacer(zk_int32 mapId, bool highQuality) : m_mapId(mapId), m_highQuality(highQuality ? 1 : 0) {}
 

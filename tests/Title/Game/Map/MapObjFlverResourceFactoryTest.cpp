@@ -22,7 +22,7 @@ constexpr zk_int32 kMap = 0x0C010203;  // m12_01_02_03
 std::u16string In(const zk_wchar* folder, const char16_t* rest) { return std::u16string(folder) + rest; }
 
 TEST(MapObjTexPathReplacer, OnlyGiTexturesOfTheToolFolderMoveToTheirMapsTextureFolder) {
-    const std::u16string moved = u"D:/gv2/data/model/map/m12_01_02_03/tex/";
+    const std::u16string moved = u"D:/data/model/map/m12_01_02_03/tex/";
     struct Case {
         const char* what;
         bool highQuality;
@@ -101,7 +101,7 @@ TEST_F(MapObjFactoryTest, MaterialsLookTheirGiTexturesUpInTheMapsFolderThroughTh
         ASSERT_NE(made, nullptr);
         made->Destroy();
         ASSERT_EQ(chain.asked.size(), 2u);
-        EXPECT_EQ(chain.asked[0], u"D:/gv2/data/model/map/m12_01_02_03/tex/light_0.tpf");
+        EXPECT_EQ(chain.asked[0], u"D:/data/model/map/m12_01_02_03/tex/light_0.tpf");
         EXPECT_EQ(chain.asked[1], In(Replacer::kToolObjectFolder, u"/o1234/wall.tpf"));
 
         // The application factory alone keeps every path.
