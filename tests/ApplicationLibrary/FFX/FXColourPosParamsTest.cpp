@@ -284,7 +284,7 @@ TEST_F(FXColourParams, RuntimeKindReadsItsKeysAtTheRuntimeInputAndScalesAtTheTic
 
 TEST_F(FXColourParams, ArraysCopyTheirElementsAndReadTheDefaultOutsideThem) {
     FXFloatArrayParamReal floats;
-    ASSERT_TRUE(floats.SetCount(3));
+    ASSERT_TRUE(floats.Allocate(3, nullptr));
     const zk_float32 two = 2.0f;
     floats.SetAt(nullptr, 1, &two);
     floats.SetAt(nullptr, 3, &two);
@@ -299,9 +299,9 @@ TEST_F(FXColourParams, ArraysCopyTheirElementsAndReadTheDefaultOutsideThem) {
     EXPECT_FALSE(floats.CopyTo(nullptr, nullptr));
     FXRGBAArrayParamReal colours;
     EXPECT_FALSE(floats.CopyTo(&colours, nullptr));
-    EXPECT_FALSE(floats.SetCount(-1));
+    EXPECT_FALSE(floats.Allocate(-1, nullptr));
 
-    ASSERT_TRUE(colours.SetCount(2));
+    ASSERT_TRUE(colours.Allocate(2, nullptr));
     const Vector4 red{1, 0, 0, 1};
     colours.SetAt(nullptr, 0, &red);
     FXRGBAArrayParamReal other;
@@ -339,7 +339,7 @@ TEST_F(FXPosParams, PositionsInterpolateAllFourComponentsAndWriteNoCurves) {
     ExpectNear4(point.Evaluate(nullptr), Vector4{1, 2, 3, 1}, 0.0f);
 
     FXPosArrayParamReal array;
-    ASSERT_TRUE(array.SetCount(1));
+    ASSERT_TRUE(array.Allocate(1, nullptr));
     const Vector4 p{5, 6, 7, 1};
     array.SetAt(nullptr, 0, &p);
     FXPosArrayParamReal copy;

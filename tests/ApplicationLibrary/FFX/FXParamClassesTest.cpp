@@ -460,7 +460,7 @@ TEST_F(FXParamClasses, ShortChainsWriteTheSharedDefaultAndSequenceAndArrayRefere
     ASSERT_TRUE(definition.paramTable.Reserve(nullptr, 0, 2));
     auto* keys = MakeSequence<FXIntLinearSequenceParamReal>({{0.0f, 0}, {1.0f, 10}});
     auto* array = new FXIntArrayParamReal();
-    ASSERT_TRUE(array->SetCount(3));
+    ASSERT_TRUE(array->Allocate(3, nullptr));
     for (zk_int32 i = 0; i < 3; ++i) {
         const zk_int32 v = 5 * i;
         array->SetAt(nullptr, i, &v);

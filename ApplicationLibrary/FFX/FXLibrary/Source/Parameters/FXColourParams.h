@@ -10,6 +10,10 @@
 // effect data: one outside the array reads the family's default element and writes nothing.
 #pragma once
 
+#include <cstring>
+#include <new>
+
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXArrayStorage.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXScalarParams.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXSequenceParams.h"
 
@@ -550,6 +554,7 @@ public:
     FFX_PARAM_RUNTIME_DECLARE(FXFloatArrayParam)
     zk_int32 GetParamType() const override { return 5; }
     static zk_float32 DefaultElement() { return 0.0f; }
+    static zk_float32 InitialElement() { return 0.0f; }
     // Element index (0 outside the array).
     zk_float32 GetAt(const FXEffectInstance* context, zk_int32 index) const {
         zk_float32 v;
@@ -563,72 +568,86 @@ public:
     FFX_PARAM_RUNTIME_DECLARE(FXRGBAArrayParam)
     zk_int32 GetParamType() const override { return 8; }
     static Vector4 DefaultElement() { return Vector4{0.0f, 0.0f, 0.0f, 0.0f}; }
+    static Vector4 InitialElement() { return Vector4{0.0f, 0.0f, 0.0f, 0.0f}; }
 };
 
-// Stored array: owned elements on the effect library's parameter allocator.
+// Stored array: owned elements on the heap given to Allocate (FXArrayStorage). Clear releases
+// the elements but keeps the count, as the loader's arrays report it; reads and writes of an
+// array without elements, or at an index outside it, read the default element and write nothing.
 template <class Family>
 class FXElementArrayRealT : public Family {
 public:
     typedef typename Family::Element Element;
-    static constexpr zk_int32 kMaxCount = 1 << 20;
+    static constexpr bool kHeaded = alignof(Element) >= 16;
 
     FXElementArrayRealT() = default;
     ~FXElementArrayRealT() override { Clear(); }
     FXElementArrayRealT(const FXElementArrayRealT&) = delete;
     FXElementArrayRealT& operator=(const FXElementArrayRealT&) = delete;
 
-    // Replaces the elements with count default elements; false (empty) when count is negative,
-    // above kMaxCount or the array cannot be allocated.
-    bool SetCount(zk_int32 count) {
+    // Storage for count initialised elements from heap (null: the default heap), releasing what
+    // was held. False (count 0, no elements) when count is negative or above
+    // FXArrayStorage::kMaxCount or the heap gives no block; a heap that answers null to an empty
+    // request still leaves a valid empty array.
+    bool Allocate(zk_int32 count, ZKKR::ZKAllocator* heap) {
         Clear();
-        if (count < 0 || count > kMaxCount) return false;
-        if (count == 0) return true;
-        auto* elements = static_cast<Element*>(
-            AllocateParameterBlock(static_cast<zk_size_t>(count) * sizeof(Element), alignof(Element)));
-        if (elements == nullptr) return false;
-        for (zk_int32 i = 0; i < count; ++i) elements[i] = Family::DefaultElement();
+        bool obtained = false;
+        auto* elements =
+            static_cast<Element*>(FXArrayStorage::Obtain(heap, count, sizeof(Element), kHeaded, &obtained));
+        m_count = obtained || count == 0 ? count : 0;
+        if (!obtained) return count == 0;
+        m_heap = FXArrayStorage::HeapFor(heap);
         m_elements = elements;
-        m_count = count;
+        for (zk_int32 i = 0; i < count; ++i) new (&elements[i]) Element(Family::InitialElement());
         return true;
     }
     bool Clear() override {
-        FreeParameterBlock(m_elements, static_cast<zk_size_t>(m_count) * sizeof(Element), alignof(Element));
+        FXArrayStorage::Release(m_heap, m_elements, kHeaded);
         m_elements = nullptr;
-        m_count = 0;
+        m_heap = nullptr;
         return true;
     }
-    FXParam* Instantiate(const FXEffectInstance*, ZKKR::ZKAllocator* allocator, zk_uint8) const override {
-        FXParam* made = this->NewOfKind();
-        if (made != nullptr && !CopyTo(made, allocator)) {
+    FXParam* Instantiate(const FXEffectInstance* context, ZKKR::ZKAllocator* heap, zk_uint8) const override {
+        auto* made = static_cast<FXElementArrayRealT*>(this->NewOfKind());
+        if (made == nullptr) return nullptr;
+        const zk_int32 n = this->GetCount(context);
+        if (!made->Allocate(n, heap)) {
             delete made;
             return nullptr;
+        }
+        for (zk_int32 i = n - 1; i >= 0; --i) {
+            Element value;
+            made->SetAt(context, i, this->GetAt(&value, context, i));
         }
         return made;
     }
     FXParam* Resolve(const FXEffectInstance*) const override { return const_cast<FXElementArrayRealT*>(this); }
     // A fresh element array of the destination holding a copy of the elements.
-    bool CopyTo(FXParam* destination, ZKKR::ZKAllocator*) const override {
+    bool CopyTo(FXParam* destination, ZKKR::ZKAllocator* heap) const override {
         if (destination == nullptr || destination == this ||
             !ZKRF::IsInChain(destination->GetRuntimeClass(), this->GetRuntimeClass()))
             return false;
         auto* to = static_cast<FXElementArrayRealT*>(destination);
-        if (!to->SetCount(m_count)) return false;
-        for (zk_int32 i = 0; i < m_count; ++i) to->m_elements[i] = m_elements[i];
+        if (!to->Allocate(m_count, heap)) return false;
+        if (m_elements != nullptr && m_count > 0)
+            std::memcpy(static_cast<void*>(to->m_elements), m_elements, static_cast<zk_size_t>(m_count) * sizeof(Element));
         return true;
     }
     zk_int32 GetCount(const FXEffectInstance*) const override { return m_count; }
     Element* GetAt(Element* result, const FXEffectInstance*, zk_int32 index) const override {
-        *result = index >= 0 && index < m_count ? m_elements[index] : Family::DefaultElement();
+        *result = m_elements != nullptr && index >= 0 && index < m_count ? m_elements[index] : Family::DefaultElement();
         return result;
     }
     void SetAt(const FXEffectInstance*, zk_int32 index, const Element* value) override {
-        if (value != nullptr && index >= 0 && index < m_count) m_elements[index] = *value;
+        if (value != nullptr && m_elements != nullptr && index >= 0 && index < m_count) m_elements[index] = *value;
     }
     using Family::GetAt;
+    const Element* GetElements() const { return m_elements; }
 
 private:
     Element* m_elements = nullptr;
     zk_int32 m_count = 0;
+    ZKKR::ZKAllocator* m_heap = nullptr;
 };
 
 // Array reference into the evaluating instance's tables.
