@@ -139,7 +139,7 @@ TEST_F(FXColourParams, LinearSequenceBlendsAllFourComponentsAndWritesOneComponen
     EXPECT_EQ(red.Word(0), 2);
     EXPECT_EQ(red.Floats(1), (std::vector<zk_float32>{0.0f, 1.0f, 0.0f, 1.0f}));
     EXPECT_EQ(red.Written(), 20u);
-    EXPECT_EQ(s->GetStorageMode(nullptr), 0);
+    EXPECT_EQ(s->GetStorageMode(nullptr), 1);
     EXPECT_TRUE(s->HasSimpleKeys());
 
     // The step, cyclic step and cyclic linear kinds write their own record types.

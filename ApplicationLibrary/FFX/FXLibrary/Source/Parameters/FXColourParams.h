@@ -46,7 +46,8 @@ public:
     virtual bool HasSimpleKeys() const { return false; }
     virtual bool IsRef() const { return false; }
     virtual bool IsReservedKind() const { return false; }
-    // 0, or 4 for the cubic kinds. Forwarded to the resolved parameter.
+    // The interpolation kind (InterpolationKind; 4 and above are the cubic kinds). Forwarded to
+    // the resolved parameter; 0 when nothing else answers.
     virtual zk_int32 GetStorageMode(const FXEffectInstance* context) const {
         const Family* target = CastParam<Family>(Resolve(context));
         return target != nullptr && static_cast<const FXParam*>(target) != this ? target->GetStorageMode(context) : 0;
@@ -177,18 +178,18 @@ public:
     bool IsConstant(const FXEffectInstance*) const override { return m_count == 1; }
     const Family* ResolveSequence(const FXEffectInstance*) const override { return this; }
     bool HasSimpleKeys() const override { return Interp != FXInterpolation::kCubic; }
-    zk_int32 GetStorageMode(const FXEffectInstance*) const override {
-        return Interp == FXInterpolation::kCubic ? 4 : 0;
-    }
+    zk_int32 GetStorageMode(const FXEffectInstance*) const override { return InterpolationKind(Interp, Cyclic); }
     Value* GetMaxValue(Value* result, const FXEffectInstance*) const override { return Extreme(result, true); }
     Value* GetMinValue(Value* result, const FXEffectInstance*) const override { return Extreme(result, false); }
     zk_int32 GetKeyCount() const { return m_count; }
     const FXTick* GetTicks() const { return m_ticks; }
     const Value* GetValues() const { return m_values; }
 
-    // Replaces the keys with count zeroed keys; false (no keys) when count is negative, above
-    // kMaxKeys or an array cannot be allocated.
-    bool SetKeyCount(zk_int32 count) {
+    // Replaces the keys with count zeroed keys on the effect library's parameter allocator (the
+    // heap is not used); false (no keys) when count is negative, above kMaxKeys or an array
+    // cannot be allocated.
+    virtual bool SetKeyCount(zk_int32 count, ZKKR::ZKAllocator* heap = nullptr) {
+        (void)heap;
         ReleaseKeys();
         if (count < 0 || count > kMaxKeys) return false;
         if (count == 0) return true;
@@ -410,6 +411,11 @@ public:
     // The base's largest (smallest) value times 1 + |s| (1 - |s|) per component.
     Vector4* GetMaxValue(Vector4* result, const FXEffectInstance* context) const override;
     Vector4* GetMinValue(Vector4* result, const FXEffectInstance* context) const override;
+    // The base's interpolation kind (0 without a base): the wrapper has none of its own.
+    zk_int32 GetStorageMode(const FXEffectInstance* context) const override {
+        FXSequenceDepthGuard guard;
+        return !guard.Exceeded() && m_base != nullptr ? m_base->GetStorageMode(context) : 0;
+    }
 
 private:
     void ClearBase();
@@ -478,6 +484,12 @@ public:
         return result;
     }
     bool IsConstant(const FXEffectInstance*) const override { return false; }
+    // New keys also reset the runtime key and destroy the scale: the loader sets both after it.
+    bool SetKeyCount(zk_int32 count, ZKKR::ZKAllocator* heap = nullptr) override {
+        m_key = 0;
+        ClearScale();
+        return Base::SetKeyCount(count, heap);
+    }
     zk_uint32 GetRuntimeCurveDataSize(zk_int32* counter, zk_uint32) const override {
         if (counter != nullptr) ++*counter;
         return static_cast<zk_uint32>(this->GetKeyCount()) * 8u + 4u;

@@ -32,6 +32,15 @@ V FromReal(zk_float64 v) {
         return static_cast<V>(v);
 }
 
+// Integer products wrap as unsigned 32-bit products do (no signed overflow); floats multiply.
+template <class V>
+V Product(V a, V b) {
+    if constexpr (std::is_same_v<V, zk_int32>)
+        return static_cast<zk_int32>(static_cast<zk_uint32>(a) * static_cast<zk_uint32>(b));
+    else
+        return a * b;
+}
+
 void WriteWord(zk_float32*& cursor, zk_int32 word) {
     std::memcpy(cursor, &word, sizeof(word));
     ++cursor;
@@ -236,10 +245,26 @@ typename FXRuntimeSequenceT<Base>::Value FXRuntimeSequenceT<Base>::GetValue(cons
     FXSequenceDepthGuard guard;
     if (guard.Exceeded()) return value;
     const Value scale = m_scale->GetValue(context, tick);
-    if constexpr (std::is_same_v<Value, zk_int32>)
-        return SaturateToInt(static_cast<zk_float64>(value) * static_cast<zk_float64>(scale));
-    else
-        return value * scale;
+    return FXSequenceParamsDetail::Product(value, scale);
+}
+
+template <class Base>
+typename FXRuntimeSequenceT<Base>::Value FXRuntimeSequenceT<Base>::Bound(const FXEffectInstance* context,
+                                                                        bool largest) const {
+    using FXSequenceParamsDetail::Product;
+    const Value selfMax = Base::GetMaxValue(context);
+    const Value selfMin = Base::GetMinValue(context);
+    if (m_scale == nullptr) return largest ? selfMax : selfMin;
+    FXSequenceDepthGuard guard;
+    if (guard.Exceeded()) return largest ? selfMax : selfMin;
+    const Value childMax = m_scale->GetMaxValue(context);
+    const Value childMin = m_scale->GetMinValue(context);
+    const Value candidates[4] = {Product(selfMax, childMax), Product(selfMax, childMin), Product(selfMin, childMax),
+                                 Product(selfMin, childMin)};
+    Value best = candidates[0];
+    for (const Value c : candidates)
+        if (largest ? c > best : c < best) best = c;
+    return best;
 }
 
 template <class Base>
@@ -360,8 +385,13 @@ typename Family::Value FXRandomSequenceBaseT<Family>::GetValue(const FXEffectIns
     if (m_base == nullptr) return Value(0);
     FXSequenceDepthGuard guard;
     if (guard.Exceeded()) return Value(0);
-    const Value v = m_base->GetValue(context, tick);
     const zk_float32 r = m_ratio;
+    if constexpr (std::is_same_v<Family, FXTickSequenceParam>) {
+        // Ticks draw before the base is read (the base may draw too: the order shows).
+        const zk_float32 factor = r == 0.0f ? 1.0f : 1.0f + FXParamRandomGenerator::GetFloatRange(-r, r);
+        return m_base->GetValue(context, tick) * factor;
+    }
+    const Value v = m_base->GetValue(context, tick);
     if constexpr (Family::kInteger) {
         zk_int32 lo = SaturateToInt(static_cast<zk_float64>(v) * (1.0 - r));
         zk_int32 hi = SaturateToInt(static_cast<zk_float64>(v) * (1.0 + r));

@@ -17,6 +17,13 @@ namespace FFX {
 // Interpolations of the key-list kinds.
 enum class FXInterpolation : zk_int32 { kStep = 0, kLinear = 1, kCubic = 2 };
 
+// The interpolation kind a key-list class reports (GetStorageMode): 0 step, 1 linear, 2 cyclic
+// step, 3 cyclic linear, 4 cubic, 5 cyclic cubic.
+constexpr zk_int32 InterpolationKind(FXInterpolation interpolation, bool cyclic) {
+    return interpolation == FXInterpolation::kCubic ? (cyclic ? 5 : 4)
+                                                    : static_cast<zk_int32>(interpolation) + (cyclic ? 2 : 0);
+}
+
 // The eased fraction of the cubic kinds for easing angles a and b at fraction x.
 zk_float32 EasedFraction(zk_float32 a, zk_float32 b, zk_float32 x);
 
@@ -46,7 +53,8 @@ public:
     virtual bool HasSimpleKeys() const { return false; }
     virtual bool IsRef() const { return false; }
     virtual bool IsReservedKind() const { return false; }
-    // 0, or 4 for the cubic kinds. Forwarded to the resolved parameter.
+    // The interpolation kind (InterpolationKind; 4 and above are the cubic kinds). Forwarded to
+    // the resolved parameter; 0 when nothing else answers.
     virtual zk_int32 GetStorageMode(const FXEffectInstance* context) const {
         const Family* target = CastParam<Family>(Resolve(context));
         return target != nullptr && static_cast<const FXParam*>(target) != this ? target->GetStorageMode(context) : 0;
@@ -149,9 +157,7 @@ public:
     const Family* ResolveSequence(const FXEffectInstance*) const override { return this; }
     bool IsConstant(const FXEffectInstance*) const override { return m_keys.count == 1; }
     bool HasSimpleKeys() const override { return Interp != FXInterpolation::kCubic; }
-    zk_int32 GetStorageMode(const FXEffectInstance*) const override {
-        return Interp == FXInterpolation::kCubic ? 4 : 0;
-    }
+    zk_int32 GetStorageMode(const FXEffectInstance*) const override { return InterpolationKind(Interp, Cyclic); }
     Value GetMaxValue(const FXEffectInstance*) const override { return m_keys.Max(); }
     Value GetMinValue(const FXEffectInstance*) const override { return m_keys.Min(); }
     virtual zk_int32 GetKeyCount(const FXEffectInstance*) const { return m_keys.count; }
@@ -210,6 +216,16 @@ public:
     }
     Value GetValue(const FXEffectInstance* context, FXTick tick) const override;
     bool IsConstant(const FXEffectInstance*) const override { return false; }
+    // New keys also reset the runtime key and destroy the scale: the loader sets both after it.
+    bool SetKeyCount(zk_int32 count, ZKKR::ZKAllocator* allocator) override {
+        m_key = 0;
+        ClearScale();
+        return Base::SetKeyCount(count, allocator);
+    }
+    // With a scale, the extremes of the four products of the keys' and the scale's bounds
+    // (integers multiply unsigned, wrapping); without one, the keys' bounds.
+    Value GetMaxValue(const FXEffectInstance* context) const override { return Bound(context, true); }
+    Value GetMinValue(const FXEffectInstance* context) const override { return Bound(context, false); }
     zk_uint32 GetCurveDataSize(zk_int32) const override {
         const zk_int32 n = this->GetKeys().count;
         return n > 0 ? static_cast<zk_uint32>(n) * 8u + 4u : 0u;
@@ -237,6 +253,7 @@ private:
         delete m_scale;
         m_scale = nullptr;
     }
+    Value Bound(const FXEffectInstance* context, bool largest) const;
     zk_uint32 m_key = 0;
     Family* m_scale = nullptr;
 };
@@ -331,6 +348,11 @@ public:
     }
     Value GetMaxValue(const FXEffectInstance* context) const override;
     Value GetMinValue(const FXEffectInstance* context) const override;
+    // The base's interpolation kind (0 without a base): the wrapper has none of its own.
+    zk_int32 GetStorageMode(const FXEffectInstance* context) const override {
+        FXSequenceDepthGuard guard;
+        return !guard.Exceeded() && m_base != nullptr ? m_base->GetStorageMode(context) : 0;
+    }
 
 private:
     void ClearBase() {
