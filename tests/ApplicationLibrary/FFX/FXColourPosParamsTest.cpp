@@ -273,10 +273,6 @@ TEST_F(FXColourParams, RuntimeKindReadsItsKeysAtTheRuntimeInputAndScalesAtTheTic
     zk_int32 counter = 0;
     EXPECT_EQ(s.GetRuntimeCurveDataSize(&counter, 0), 20u);
     EXPECT_EQ(counter, 1);
-    Curve alpha;
-    ASSERT_TRUE(alpha.Write(s, 3));
-    EXPECT_EQ(alpha.record.type, kCurveLinear);
-    EXPECT_EQ(alpha.Floats(1), (std::vector<zk_float32>{0.0f, 1.0f, 4.0f, 6.0f}));
     std::unique_ptr<FXParam> copy(s.Instantiate(nullptr, nullptr, 0));
     ASSERT_NE(CastParam<FXRGBALinearSequenceParamRuntime>(copy.get()), nullptr);
     ExpectNear4(Eval(*CastParam<FXRGBASequenceParam>(copy.get()), 0.0f), Vector4{2, 4, 6, 2}, 0.0f);

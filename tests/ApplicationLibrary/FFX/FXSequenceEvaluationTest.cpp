@@ -17,7 +17,7 @@ namespace FXSequenceEvaluationTest {
 
 // A key-list sequence of kind T with keys (tick, value).
 template <class T>
-std::unique_ptr<T> Keys(const std::vector<std::pair<zk_float32, typename T::Value>>& keys) {
+std::unique_ptr<T> EvalKeys(const std::vector<std::pair<zk_float32, typename T::Value>>& keys) {
     std::unique_ptr<T> s(new T());
     EXPECT_TRUE(s->SetKeyCount(static_cast<zk_int32>(keys.size()), nullptr));
     for (zk_size_t i = 0; i < keys.size(); ++i) s->SetKey(static_cast<zk_int32>(i), keys[i].first, keys[i].second);
@@ -82,16 +82,16 @@ TEST_F(FXSequenceObjects, RuntimeKeysResetTheVariableAndTheMultiplierAndAreNever
     FXFloatLinearSequenceParamRuntime runtime;
     ASSERT_TRUE(runtime.SetKeyCount(1, nullptr));
     EXPECT_FALSE(runtime.IsConstant(nullptr));
-    EXPECT_TRUE(Keys<FXFloatLinearSequenceParamReal>({{0.0f, 1.0f}})->IsConstant(nullptr));
+    EXPECT_TRUE(EvalKeys<FXFloatLinearSequenceParamReal>({{0.0f, 1.0f}})->IsConstant(nullptr));
     runtime.SetRuntimeKey(9);
-    runtime.SetScale(Keys<FXFloatSequenceParamReal>({{0.0f, 2.0f}}).release());
+    runtime.SetScale(EvalKeys<FXFloatSequenceParamReal>({{0.0f, 2.0f}}).release());
     ASSERT_TRUE(runtime.SetKeyCount(2, nullptr));
     EXPECT_EQ(runtime.GetRuntimeKey(), 0u);
     EXPECT_EQ(runtime.GetScale(), nullptr);
 
     FXRGBASequenceParamRuntime colours;
     colours.SetRuntimeKey(4);
-    auto scale = Keys<FXRGBASequenceParamReal>({{0.0f, Vector4{1, 1, 1, 1}}});
+    auto scale = EvalKeys<FXRGBASequenceParamReal>({{0.0f, Vector4{1, 1, 1, 1}}});
     colours.SetScale(scale.release());
     ASSERT_TRUE(colours.SetKeyCount(2));
     EXPECT_EQ(colours.GetRuntimeKey(), 0u);
@@ -101,20 +101,20 @@ TEST_F(FXSequenceObjects, RuntimeKeysResetTheVariableAndTheMultiplierAndAreNever
 class FXSequenceEvaluation : public FXTestSupport::ManagerTest {};
 
 TEST_F(FXSequenceEvaluation, CyclicTicksWrapInWholeThousandthsWithTheSignOfTheTick) {
-    auto s = Keys<FXFloatLinearCyclicSequenceParamReal>({{0.0f, 5.0f}, {3.0f, 8.0f}});
+    auto s = EvalKeys<FXFloatLinearCyclicSequenceParamReal>({{0.0f, 5.0f}, {3.0f, 8.0f}});
     EXPECT_NEAR(s->GetValue(nullptr, 7.0005f), 6.001f, 1e-5f);
     // -4.5 wraps to -1.5: before the first key.
     EXPECT_EQ(s->GetValue(nullptr, -4.5f), 5.0f);
     // A last key that rounds to 0 ms leaves the tick as it is.
-    auto flat = Keys<FXFloatCyclicSequenceParamReal>({{-0.0004f, 1.0f}, {0.0004f, 2.0f}});
+    auto flat = EvalKeys<FXFloatCyclicSequenceParamReal>({{-0.0004f, 1.0f}, {0.0004f, 2.0f}});
     EXPECT_EQ(flat->GetValue(nullptr, 5.0f), 2.0f);
 }
 
 TEST_F(FXSequenceEvaluation, LinearIntegersTruncateAndCubicSegmentsEaseByTheirAngles) {
-    auto ints = Keys<FXIntLinearSequenceParamReal>({{0.0f, 0}, {4.0f, -7}});
+    auto ints = EvalKeys<FXIntLinearSequenceParamReal>({{0.0f, 0}, {4.0f, -7}});
     EXPECT_EQ(ints->GetValue(nullptr, 3.0f), -5);
 
-    auto cubic = Keys<FXFloatCubicSequenceParamReal>({{0.0f, 0.0f}, {1.0f, 10.0f}});
+    auto cubic = EvalKeys<FXFloatCubicSequenceParamReal>({{0.0f, 0.0f}, {1.0f, 10.0f}});
     cubic->SetAngles(0, kHalfPi, 0.0f);
     EXPECT_NEAR(cubic->GetValue(nullptr, 0.5f), 9.1651514f, 1e-4f);
     cubic->SetAngles(0, kHalfPi, kHalfPi);
@@ -126,12 +126,12 @@ TEST_F(FXSequenceEvaluation, LinearIntegersTruncateAndCubicSegmentsEaseByTheirAn
     for (const zk_float32 t : {0.1f, 0.5f, 0.9f}) EXPECT_EQ(same->GetValue(nullptr, t), cubic->GetValue(nullptr, t));
     // A step class copies into a linear class as nothing.
     FXFloatLinearSequenceParamReal linear;
-    EXPECT_FALSE(Keys<FXFloatSequenceParamReal>({{0.0f, 1.0f}})->CopyTo(&linear, nullptr));
+    EXPECT_FALSE(EvalKeys<FXFloatSequenceParamReal>({{0.0f, 1.0f}})->CopyTo(&linear, nullptr));
     EXPECT_EQ(linear.GetKeyCount(nullptr), 0);
 }
 
 TEST_F(FXSequenceEvaluation, ColourBoundsMoveOnlyWhenEveryComponentDoes) {
-    auto s = Keys<FXRGBASequenceParamReal>(
+    auto s = EvalKeys<FXRGBASequenceParamReal>(
         {{0.0f, Vector4{1, 1, 1, 1}}, {1.0f, Vector4{2, 2, 2, 0.5f}}, {2.0f, Vector4{3, 3, 3, 3}}});
     Vector4 m;
     s->GetMaxValue(&m, nullptr);
@@ -148,7 +148,7 @@ TEST_F(FXSequenceEvaluation, RuntimeBoundsAreTheExtremesOfTheFourProducts) {
     floats.SetKey(0, 0.0f, 2.0f);
     floats.SetKey(1, 1.0f, -3.0f);
     EXPECT_EQ(floats.GetMaxValue(nullptr), 2.0f);
-    floats.SetScale(Keys<FXFloatSequenceParamReal>({{0.0f, -1.0f}, {1.0f, 4.0f}}).release());
+    floats.SetScale(EvalKeys<FXFloatSequenceParamReal>({{0.0f, -1.0f}, {1.0f, 4.0f}}).release());
     EXPECT_EQ(floats.GetMaxValue(nullptr), 8.0f);
     EXPECT_EQ(floats.GetMinValue(nullptr), -12.0f);
 
@@ -157,13 +157,13 @@ TEST_F(FXSequenceEvaluation, RuntimeBoundsAreTheExtremesOfTheFourProducts) {
     ASSERT_TRUE(ints.SetKeyCount(2, nullptr));
     ints.SetKey(0, 0.0f, 3);
     ints.SetKey(1, 1.0f, 65536);
-    ints.SetScale(Keys<FXIntSequenceParamReal>({{0.0f, -1}, {1.0f, 65536}}).release());
+    ints.SetScale(EvalKeys<FXIntSequenceParamReal>({{0.0f, -1}, {1.0f, 65536}}).release());
     EXPECT_EQ(ints.GetMaxValue(nullptr), 196608);
     EXPECT_EQ(ints.GetMinValue(nullptr), -65536);
     FXIntSequenceParamRuntime wrapped;
     ASSERT_TRUE(wrapped.SetKeyCount(1, nullptr));
     wrapped.SetKey(0, 0.0f, 65536);
-    wrapped.SetScale(Keys<FXIntSequenceParamReal>({{0.0f, 65536}}).release());
+    wrapped.SetScale(EvalKeys<FXIntSequenceParamReal>({{0.0f, 65536}}).release());
     EXPECT_EQ(wrapped.GetValue(nullptr, 0.0f), 0);
     EXPECT_EQ(wrapped.GetMaxValue(nullptr), 0);
 }
@@ -171,7 +171,7 @@ TEST_F(FXSequenceEvaluation, RuntimeBoundsAreTheExtremesOfTheFourProducts) {
 TEST_F(FXSequenceEvaluation, OppositeRotationsInterpolateToTheFirstAtEveryWeight) {
     const Vector4 q{0.0f, 0.6f, 0.0f, 0.8f};
     const Vector4 minusQ{0.0f, -0.6f, 0.0f, -0.8f};
-    auto s = Keys<FXPosDirLinearSequenceParamReal>(
+    auto s = EvalKeys<FXPosDirLinearSequenceParamReal>(
         {{0.0f, PosQuat{Vector4{0, 0, 0, 0}, q}}, {1.0f, PosQuat{Vector4{4, 0, 0, 0}, minusQ}}});
     for (const zk_float32 x : {0.0f, 0.25f, 0.5f, 0.75f, 0.999f}) {
         PosQuat v;

@@ -14,6 +14,7 @@
 #include <new>
 
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXArrayStorage.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParameterUtility.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXScalarParams.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXSequenceParams.h"
 
@@ -61,9 +62,9 @@ public:
     virtual zk_uint32 GetCurveDataSizeOf(const FXParam* other, zk_int32 component) const {
         return other != nullptr ? other->GetCurveDataSize(component) : 0;
     }
-    virtual bool WriteCurveOf(void* block, FXParamRecord* record, zk_float32** dataCursor, void* runtimeCursor,
-                              zk_int32 runtimeIndex, zk_int32 component, const FXParam* other) const {
-        return other != nullptr && other->WriteCurve(block, record, dataCursor, runtimeCursor, runtimeIndex, component);
+    virtual bool WriteCurveOf(void* block, FXParamRecord* record, zk_float32** dataCursor, zk_float32** curveCursor,
+                              zk_int32* curveCounter, zk_int32 component, const FXParam* other) const {
+        return other != nullptr && other->WriteCurve(block, record, dataCursor, curveCursor, curveCounter, component);
     }
     // 0; runtime kinds add 1 to the counter and answer their data size.
     virtual zk_uint32 GetRuntimeCurveDataSize(zk_int32* counter, zk_uint32 unused) const {
@@ -143,7 +144,7 @@ public:
             return static_cast<zk_uint32>(m_count) * (Interp == FXInterpolation::kCubic ? 16u : 8u) + 4u;
         }
     }
-    bool WriteCurve(void*, FXParamRecord* record, zk_float32** dataCursor, void*, zk_int32,
+    bool WriteCurve(void*, FXParamRecord* record, zk_float32** dataCursor, zk_float32**, zk_int32*,
                     zk_int32 component) const override {
         if constexpr (!Family::kCurves) {
             (void)record, (void)dataCursor, (void)component;
@@ -350,14 +351,14 @@ public:
     }
     bool CopyTo(FXParam* destination, ZKKR::ZKAllocator*) const override;
     zk_uint32 GetCurveDataSize(zk_int32 component) const override;
-    bool WriteCurve(void* block, FXParamRecord* record, zk_float32** dataCursor, void* runtimeCursor,
-                    zk_int32 runtimeIndex, zk_int32 component) const override;
+    bool WriteCurve(void* block, FXParamRecord* record, zk_float32** dataCursor, zk_float32** curveCursor,
+                    zk_int32* curveCounter, zk_int32 component) const override;
     // other's size plus the range (8 bytes) when channel component's ends differ; 0 when other
     // writes nothing.
     zk_uint32 GetCurveDataSizeOf(const FXParam* other, zk_int32 component) const override;
     // other's record with channel component's range attached.
-    bool WriteCurveOf(void* block, FXParamRecord* record, zk_float32** dataCursor, void* runtimeCursor,
-                      zk_int32 runtimeIndex, zk_int32 component, const FXParam* other) const override;
+    bool WriteCurveOf(void* block, FXParamRecord* record, zk_float32** dataCursor, zk_float32** curveCursor,
+                      zk_int32* curveCounter, zk_int32 component, const FXParam* other) const override;
     Vector4* GetValue(Vector4* result, const FXEffectInstance* context, FXTick tick) const override;
     bool IsConstant(const FXEffectInstance*) const override;
     const FXRGBASequenceParam* ResolveSequence(const FXEffectInstance*) const override { return this; }
@@ -403,8 +404,8 @@ public:
     }
     bool CopyTo(FXParam* destination, ZKKR::ZKAllocator* allocator) const override;
     zk_uint32 GetCurveDataSize(zk_int32 component) const override;
-    bool WriteCurve(void* block, FXParamRecord* record, zk_float32** dataCursor, void* runtimeCursor,
-                    zk_int32 runtimeIndex, zk_int32 component) const override;
+    bool WriteCurve(void* block, FXParamRecord* record, zk_float32** dataCursor, zk_float32** curveCursor,
+                    zk_int32* curveCounter, zk_int32 component) const override;
     Vector4* GetValue(Vector4* result, const FXEffectInstance* context, FXTick tick) const override;
     bool IsConstant(const FXEffectInstance* context) const override;
     const FXRGBASequenceParam* ResolveSequence(const FXEffectInstance*) const override { return this; }
@@ -490,32 +491,43 @@ public:
         ClearScale();
         return Base::SetKeyCount(count, heap);
     }
-    zk_uint32 GetRuntimeCurveDataSize(zk_int32* counter, zk_uint32) const override {
+    // The flat form of one channel: the channel's keys go to the curve table as one linear
+    // curve driven by the runtime key; the own record is the scale's record of the channel (or
+    // the constant 1.0) times that curve, ending with the curve's index. Without keys: the zero
+    // record and no curve. 8n + 4 bytes of curve data, plus the scale's own curves.
+    zk_uint32 GetRuntimeCurveDataSize(zk_int32* counter, zk_uint32 unused) const override {
+        const zk_int32 n = this->GetKeyCount();
+        if (n < 1) return 0;
+        FXSequenceDepthGuard guard;
+        if (guard.Exceeded()) return 0;
         if (counter != nullptr) ++*counter;
-        return static_cast<zk_uint32>(this->GetKeyCount()) * 8u + 4u;
+        zk_uint32 size = static_cast<zk_uint32>(n) * 8u + 4u;
+        if (m_scale != nullptr) size += m_scale->GetRuntimeCurveDataSize(counter, unused);
+        return size;
     }
     zk_uint32 GetCurveDataSize(zk_int32 component) const override {
-        zk_float32 f;
-        const zk_int32 n = this->GetKeyCount();
-        return n > 0 && FXColourParamsDetail::Component(this->GetValues()[0], component, &f)
-                   ? static_cast<zk_uint32>(n) * 8u + 4u
-                   : 0u;
+        if (component < 0 || component > 3) return 0;
+        FXSequenceDepthGuard guard;
+        if (guard.Exceeded()) return 0;
+        return FXParameterUtility::GetRuntimeRecordSize(this->GetKeyCount(), m_scale, component);
     }
-    bool WriteCurve(void*, FXParamRecord* record, zk_float32** dataCursor, void*, zk_int32,
-                    zk_int32 component) const override {
+    bool WriteCurve(void* block, FXParamRecord* record, zk_float32** dataCursor, zk_float32** curveCursor,
+                    zk_int32* curveCounter, zk_int32 component) const override {
         using namespace FXColourParamsDetail;
         const zk_int32 n = this->GetKeyCount();
-        zk_float32 f;
-        if (n <= 0 || !Component(this->GetValues()[0], component, &f)) return false;
+        if (component < 0 || component > 3) return false;
+        if (n <= 0) return WriteConstant(record, dataCursor, 0.0f);
         if (record == nullptr || dataCursor == nullptr || *dataCursor == nullptr) return false;
-        if (!SetRecordData(record, *dataCursor)) return false;
-        record->type = kCurveLinear;
-        zk_float32* cursor = *dataCursor;
-        WriteWord(&cursor, n);
-        for (zk_int32 i = 0; i < n; ++i) *cursor++ = this->GetTicks()[i];
-        for (zk_int32 i = 0; i < n; ++i) Component(this->GetValues()[i], component, cursor++);
-        *dataCursor = cursor;
-        return true;
+        FXSequenceDepthGuard guard;
+        if (guard.Exceeded()) return false;
+        zk_int32 index = 0;
+        zk_float32* curve =
+            FXParameterUtility::AppendRuntimeCurve(block, curveCursor, curveCounter, m_key, n, &index);
+        if (curve == nullptr) return false;
+        for (zk_int32 i = 0; i < n; ++i) curve[i] = this->GetTicks()[i];
+        for (zk_int32 i = 0; i < n; ++i) Component(this->GetValues()[i], component, &curve[n + i]);
+        return FXParameterUtility::WriteRuntimeRecord(index, m_scale, block, record, dataCursor, curveCursor,
+                                                      curveCounter, component);
     }
 
     zk_uint32 GetRuntimeKey() const { return m_key; }

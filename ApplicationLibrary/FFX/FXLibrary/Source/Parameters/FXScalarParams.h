@@ -66,7 +66,7 @@ public:
         zk_float32 f;
         return Family::CurveComponent(m_value, component, &f) && f != 0.0f ? 4u : 0u;
     }
-    bool WriteCurve(void*, FXParamRecord* record, zk_float32** dataCursor, void*, zk_int32,
+    bool WriteCurve(void*, FXParamRecord* record, zk_float32** dataCursor, zk_float32**, zk_int32*,
                     zk_int32 component) const override {
         zk_float32 f;
         if (record == nullptr || dataCursor == nullptr || !Family::CurveComponent(m_value, component, &f)) return false;

@@ -199,7 +199,7 @@ zk_uint32 FXKeyListSequenceT<Family, Interp, Cyclic>::GetCurveDataSize(zk_int32)
 
 template <class Family, FXInterpolation Interp, bool Cyclic>
 bool FXKeyListSequenceT<Family, Interp, Cyclic>::WriteCurve(void*, FXParamRecord* record, zk_float32** dataCursor,
-                                                            void*, zk_int32, zk_int32) const {
+                                                            zk_float32**, zk_int32*, zk_int32) const {
     using namespace FXSequenceParamsDetail;
     const zk_int32 n = m_keys.count;
     if (n <= 1) return WriteConstant(record, dataCursor, n == 1 ? static_cast<zk_float32>(m_keys.values[0]) : 0.0f);
@@ -268,20 +268,42 @@ typename FXRuntimeSequenceT<Base>::Value FXRuntimeSequenceT<Base>::Bound(const F
 }
 
 template <class Base>
-bool FXRuntimeSequenceT<Base>::WriteCurve(void*, FXParamRecord* record, zk_float32** dataCursor, void*, zk_int32,
-                                          zk_int32) const {
+zk_uint32 FXRuntimeSequenceT<Base>::GetCurveDataSize(zk_int32 component) const {
+    FXSequenceDepthGuard guard;
+    if (guard.Exceeded()) return 0;
+    return FXParameterUtility::GetRuntimeRecordSize(this->GetKeys().count, m_scale, component);
+}
+
+template <class Base>
+zk_uint32 FXRuntimeSequenceT<Base>::GetRuntimeCurveDataSize(zk_int32* counter, zk_uint32 unused) const {
+    const zk_int32 n = this->GetKeys().count;
+    if (n < 1) return 0;
+    FXSequenceDepthGuard guard;
+    if (guard.Exceeded()) return 0;
+    if (counter != nullptr) ++*counter;
+    zk_uint32 size = static_cast<zk_uint32>(n) * 8u + 4u;
+    if (m_scale != nullptr) size += m_scale->GetRuntimeCurveDataSize(counter, unused);
+    return size;
+}
+
+template <class Base>
+bool FXRuntimeSequenceT<Base>::WriteCurve(void* block, FXParamRecord* record, zk_float32** dataCursor,
+                                          zk_float32** curveCursor, zk_int32* curveCounter,
+                                          zk_int32 component) const {
     using namespace FXSequenceParamsDetail;
     const FXKeyList<Value>& keys = this->GetKeys();
     if (keys.count <= 0) return WriteConstant(record, dataCursor, 0.0f);
     if (record == nullptr || dataCursor == nullptr || *dataCursor == nullptr) return false;
-    if (!SetRecordData(record, *dataCursor)) return false;
-    record->type = kCurveLinear;
-    zk_float32* cursor = *dataCursor;
-    WriteWord(cursor, keys.count);
-    for (zk_int32 i = 0; i < keys.count; ++i) *cursor++ = keys.ticks[i];
-    for (zk_int32 i = 0; i < keys.count; ++i) *cursor++ = static_cast<zk_float32>(keys.values[i]);
-    *dataCursor = cursor;
-    return true;
+    FXSequenceDepthGuard guard;
+    if (guard.Exceeded()) return false;
+    zk_int32 index = 0;
+    zk_float32* curve =
+        FXParameterUtility::AppendRuntimeCurve(block, curveCursor, curveCounter, m_key, keys.count, &index);
+    if (curve == nullptr) return false;
+    for (zk_int32 i = 0; i < keys.count; ++i) curve[i] = keys.ticks[i];
+    for (zk_int32 i = 0; i < keys.count; ++i) curve[keys.count + i] = static_cast<zk_float32>(keys.values[i]);
+    return FXParameterUtility::WriteRuntimeRecord(index, m_scale, block, record, dataCursor, curveCursor,
+                                                  curveCounter, component);
 }
 
 template <class Family>
@@ -299,8 +321,8 @@ typename Family::Value FXRandomSingleSequenceT<Family>::GetValue(const FXEffectI
 }
 
 template <class Family>
-bool FXRandomSingleSequenceT<Family>::WriteCurve(void*, FXParamRecord* record, zk_float32** dataCursor, void*,
-                                                 zk_int32, zk_int32) const {
+bool FXRandomSingleSequenceT<Family>::WriteCurve(void*, FXParamRecord* record, zk_float32** dataCursor, zk_float32**,
+                                                 zk_int32*, zk_int32) const {
     using namespace FXSequenceParamsDetail;
     const zk_float32 lo = static_cast<zk_float32>(m_min);
     const zk_float32 hi = static_cast<zk_float32>(m_max);
@@ -329,9 +351,9 @@ zk_uint32 FXRandomSingleSequenceT<Family>::GetCurveDataSizeOf(const FXParam* oth
 
 template <class Family>
 bool FXRandomSingleSequenceT<Family>::WriteCurveOf(void* block, FXParamRecord* record, zk_float32** dataCursor,
-                                                   void* runtimeCursor, zk_int32 runtimeIndex, zk_int32 component,
+                                                   zk_float32** curveCursor, zk_int32* curveCounter, zk_int32 component,
                                                    const FXParam* other) const {
-    if (other == nullptr || !other->WriteCurve(block, record, dataCursor, runtimeCursor, runtimeIndex, component))
+    if (other == nullptr || !other->WriteCurve(block, record, dataCursor, curveCursor, curveCounter, component))
         return false;
     return FXParameterUtility::AttachRandomRange(record, dataCursor, m_min, m_max);
 }
@@ -365,9 +387,9 @@ bool FXRandomSequenceBaseT<Family>::CopyTo(FXParam* destination, ZKKR::ZKAllocat
 
 template <class Family>
 bool FXRandomSequenceBaseT<Family>::WriteCurve(void* block, FXParamRecord* record, zk_float32** dataCursor,
-                                               void* runtimeCursor, zk_int32 runtimeIndex, zk_int32 component) const {
+                                               zk_float32** curveCursor, zk_int32* curveCounter, zk_int32 component) const {
     if (m_base == nullptr || record == nullptr || dataCursor == nullptr) return false;
-    if (!m_base->WriteCurve(block, record, dataCursor, runtimeCursor, runtimeIndex, component)) return false;
+    if (!m_base->WriteCurve(block, record, dataCursor, curveCursor, curveCounter, component)) return false;
     if (m_ratio == 0.0f || record->type == kCurveZero) return true;
     // The wrapped kind comes from effect data (a random base inside a random base, say): a record
     // this wrapper cannot extend refuses the write instead of stopping the game.

@@ -66,9 +66,9 @@ public:
     virtual zk_uint32 GetCurveDataSizeOf(const FXParam* other, zk_int32 component) const {
         return other != nullptr ? other->GetCurveDataSize(component) : 0;
     }
-    virtual bool WriteCurveOf(void* block, FXParamRecord* record, zk_float32** dataCursor, void* runtimeCursor,
-                              zk_int32 runtimeIndex, zk_int32 component, const FXParam* other) const {
-        return other != nullptr && other->WriteCurve(block, record, dataCursor, runtimeCursor, runtimeIndex, component);
+    virtual bool WriteCurveOf(void* block, FXParamRecord* record, zk_float32** dataCursor, zk_float32** curveCursor,
+                              zk_int32* curveCounter, zk_int32 component, const FXParam* other) const {
+        return other != nullptr && other->WriteCurve(block, record, dataCursor, curveCursor, curveCounter, component);
     }
     // 0; runtime kinds add 1 to the counter and answer their data size.
     virtual zk_uint32 GetRuntimeCurveDataSize(zk_int32* counter, zk_uint32 unused) const {
@@ -150,8 +150,8 @@ public:
     // Into a destination of this class (or one derived from it): its keys are replaced.
     bool CopyTo(FXParam* destination, ZKKR::ZKAllocator* allocator) const override;
     zk_uint32 GetCurveDataSize(zk_int32 component) const override;
-    bool WriteCurve(void* block, FXParamRecord* record, zk_float32** dataCursor, void* runtimeCursor,
-                    zk_int32 runtimeIndex, zk_int32 component) const override;
+    bool WriteCurve(void* block, FXParamRecord* record, zk_float32** dataCursor, zk_float32** curveCursor,
+                    zk_int32* curveCounter, zk_int32 component) const override;
 
     Value GetValue(const FXEffectInstance*, FXTick tick) const override { return m_keys.Read(Interp, Cyclic, tick); }
     const Family* ResolveSequence(const FXEffectInstance*) const override { return this; }
@@ -226,16 +226,15 @@ public:
     // (integers multiply unsigned, wrapping); without one, the keys' bounds.
     Value GetMaxValue(const FXEffectInstance* context) const override { return Bound(context, true); }
     Value GetMinValue(const FXEffectInstance* context) const override { return Bound(context, false); }
-    zk_uint32 GetCurveDataSize(zk_int32) const override {
-        const zk_int32 n = this->GetKeys().count;
-        return n > 0 ? static_cast<zk_uint32>(n) * 8u + 4u : 0u;
-    }
-    bool WriteCurve(void* block, FXParamRecord* record, zk_float32** dataCursor, void* runtimeCursor,
-                    zk_int32 runtimeIndex, zk_int32 component) const override;
-    zk_uint32 GetRuntimeCurveDataSize(zk_int32* counter, zk_uint32) const override {
-        if (counter != nullptr) ++*counter;
-        return static_cast<zk_uint32>(this->GetKeys().count) * 8u + 4u;
-    }
+    // The flat form: the keys go to the curve table as one linear curve (whatever the class's
+    // interpolation) driven by the runtime key; the own record is the scale's record (or the
+    // constant 1.0) times that curve, ending with the curve's index. Without keys: the zero
+    // record and no curve.
+    zk_uint32 GetCurveDataSize(zk_int32 component) const override;
+    bool WriteCurve(void* block, FXParamRecord* record, zk_float32** dataCursor, zk_float32** curveCursor,
+                    zk_int32* curveCounter, zk_int32 component) const override;
+    // 8n + 4 for the curve, plus the scale's own curves; counts each.
+    zk_uint32 GetRuntimeCurveDataSize(zk_int32* counter, zk_uint32 unused) const override;
 
     zk_uint32 GetRuntimeKey() const { return m_key; }
     void SetRuntimeKey(zk_uint32 key) { m_key = key; }
@@ -289,13 +288,13 @@ public:
         if (m_min != m_max) return 12;
         return m_min != Value(0) ? 4 : 0;
     }
-    bool WriteCurve(void* block, FXParamRecord* record, zk_float32** dataCursor, void* runtimeCursor,
-                    zk_int32 runtimeIndex, zk_int32 component) const override;
+    bool WriteCurve(void* block, FXParamRecord* record, zk_float32** dataCursor, zk_float32** curveCursor,
+                    zk_int32* curveCounter, zk_int32 component) const override;
     // other's size plus the range (8 bytes) when the ends differ; 0 when other writes nothing.
     zk_uint32 GetCurveDataSizeOf(const FXParam* other, zk_int32 component) const override;
     // other's record with this range attached.
-    bool WriteCurveOf(void* block, FXParamRecord* record, zk_float32** dataCursor, void* runtimeCursor,
-                      zk_int32 runtimeIndex, zk_int32 component, const FXParam* other) const override;
+    bool WriteCurveOf(void* block, FXParamRecord* record, zk_float32** dataCursor, zk_float32** curveCursor,
+                      zk_int32* curveCounter, zk_int32 component, const FXParam* other) const override;
     Value GetValue(const FXEffectInstance*, FXTick) const override;
     const Family* ResolveSequence(const FXEffectInstance*) const override { return this; }
     bool IsConstant(const FXEffectInstance*) const override { return m_min == m_max; }
@@ -338,8 +337,8 @@ public:
         const zk_uint32 base = m_base != nullptr ? m_base->GetCurveDataSize(component) : 0;
         return base != 0 && m_ratio != 0.0f ? base + 8 : base;
     }
-    bool WriteCurve(void* block, FXParamRecord* record, zk_float32** dataCursor, void* runtimeCursor,
-                    zk_int32 runtimeIndex, zk_int32 component) const override;
+    bool WriteCurve(void* block, FXParamRecord* record, zk_float32** dataCursor, zk_float32** curveCursor,
+                    zk_int32* curveCounter, zk_int32 component) const override;
     Value GetValue(const FXEffectInstance* context, FXTick tick) const override;
     const Family* ResolveSequence(const FXEffectInstance*) const override { return this; }
     bool IsConstant(const FXEffectInstance* context) const override {
