@@ -160,6 +160,8 @@ void FXRGBASequenceParamRandomSequenceBase::ClearBase() {
 
 FXParam* FXRGBASequenceParamRandomSequenceBase::Instantiate(const FXEffectInstance*, ZKKR::ZKAllocator* allocator,
                                                             zk_uint8) const {
+    // Nothing to vary: no instance.
+    if (m_base == nullptr) return nullptr;
     FXParam* made = NewOfKind();
     if (made != nullptr && !CopyTo(made, allocator)) {
         delete made;

@@ -361,6 +361,8 @@ bool FXRandomSingleSequenceT<Family>::WriteCurveOf(void* block, FXParamRecord* r
 template <class Family>
 FXParam* FXRandomSequenceBaseT<Family>::Instantiate(const FXEffectInstance*, ZKKR::ZKAllocator* allocator,
                                                     zk_uint8) const {
+    // Nothing to vary: no instance.
+    if (m_base == nullptr) return nullptr;
     FXParam* made = this->NewOfKind();
     if (made != nullptr && !CopyTo(made, allocator)) {
         delete made;
