@@ -182,6 +182,21 @@ TEST_F(FXParamFlat, ARuntimeMultiplierThatIsRuntimeIsCountedAndRefused) {
     // Nothing went past the sizes asked for.
     EXPECT_LE(f.Written(), outer.GetCurveDataSize(0));
     EXPECT_LE(table.CurveBytes(), 48u);
+
+    // A random wrapper counts the curves of its inner: the inner writes them before the wrapper
+    // refuses the runtime record.
+    FXFloatSequenceParamRandomSequenceBase wrapper;
+    auto* runtime = new FXFloatLinearSequenceParamRuntime();
+    ASSERT_TRUE(runtime->SetKeyCount(2, nullptr));
+    wrapper.Set(runtime, 0.5f);
+    counted = 0;
+    EXPECT_EQ(wrapper.GetRuntimeCurveDataSize(&counted, 0), 20u);
+    EXPECT_EQ(counted, 1);
+    CurveTable one(1);
+    Flat w;
+    EXPECT_FALSE(w.Write(wrapper, &one));
+    EXPECT_LE(one.CurveBytes(), 20u);
+    wrapper.Clear();
 }
 
 TEST_F(FXParamFlat, RandomBasesAppendTheirPairOrFoldTheirRangeBeforeTheIndex) {

@@ -352,6 +352,11 @@ public:
         FXSequenceDepthGuard guard;
         return !guard.Exceeded() && m_base != nullptr ? m_base->GetStorageMode(context) : 0;
     }
+    // The base's runtime curves: the base writes them before this wrapper looks at its record.
+    zk_uint32 GetRuntimeCurveDataSize(zk_int32* counter, zk_uint32 unused) const override {
+        FXSequenceDepthGuard guard;
+        return !guard.Exceeded() && m_base != nullptr ? m_base->GetRuntimeCurveDataSize(counter, unused) : 0;
+    }
 
 private:
     void ClearBase() {
