@@ -49,7 +49,7 @@ void BM_FXSequenceKind_GetValue(benchmark::State& state) {
         const int kind = static_cast<int>(state.range(0));
         FFX::FXFloatSequenceParam* sequence = MakeKind(kind);
         ZKBench::Require(sequence != nullptr && sequence->GetStorageMode(nullptr) == kind &&
-                             sequence->GetValue(nullptr, 7.0f) == 49.0f,
+                             sequence->GetValue(nullptr, 3.0f) == 9.0f,
                          "an 8-key sequence of the kind");
         const FFX::FXFloatSequenceParam* param = sequence;
         benchmark::DoNotOptimize(param);
