@@ -9,6 +9,7 @@
 
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamValueTypes.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXSequenceParams.h"
+#include "Fixtures/RecordingAllocator.h"
 #include "tests/ApplicationLibrary/FFX/FXTestSupport.h"
 
 using namespace FFX;
@@ -76,6 +77,24 @@ TEST_F(FXSequenceObjects, CubicColourKeysHoldValuesThenAnglesSixteenAligned) {
     s.Clear();
     s.Clear();
     EXPECT_EQ(s.GetValues(), nullptr);
+}
+
+TEST(FXSequenceStorage, ThreeCubicColourKeysTake144BytesOfValuesAlignedSixteen) {
+    // Blocks above the pools' object size reach the heap behind the parameter allocator with
+    // their size and alignment; the 12 bytes of times stay in a pool.
+    ZKTest::RecordingAllocator heap(ZKKR::GetDefaultHeap());
+    RegisterEffectLibraryModule();
+    FXSystemStartup(&heap, 10240, ZKKR::GetDefaultHeap(), ZKKR::GetDefaultHeap());
+    {
+        FXRGBACubicSequenceParamReal s;
+        ASSERT_TRUE(s.SetKeyCount(3));
+        bool found = false;
+        for (const ZKTest::RecordingAllocator::Request& r : heap.requests)
+            found = found || (r.block == s.GetValues() && r.size == 144 && r.alignment == 16);
+        EXPECT_TRUE(found);
+        s.Clear();
+    }
+    FXSystemShutdown();
 }
 
 TEST_F(FXSequenceObjects, RuntimeKeysResetTheVariableAndTheMultiplierAndAreNeverConstant) {
