@@ -82,7 +82,7 @@ FXParam* Entry(Reader& in) {
         case 13: {
             auto* weights = new FXIntArrayParamReal();
             const zk_int32 count = in.Byte() % 5;
-            if (weights->SetCount(count))
+            if (weights->Allocate(count, nullptr))
                 for (zk_int32 i = 0; i < count; ++i) {
                     const zk_int32 w = in.Int();
                     weights->SetAt(nullptr, i, &w);

@@ -51,7 +51,7 @@ public:
     FFX::FXParam* FloatRef() { return Keep(std::make_unique<FFX::FXFloatParamRef>(1, 0)); }
     FFX::FXParam* Weights(std::initializer_list<zk_int32> values) {
         auto array = std::make_unique<FFX::FXIntArrayParamReal>();
-        EXPECT_TRUE(array->SetCount(static_cast<zk_int32>(values.size())));
+        EXPECT_TRUE(array->Allocate(static_cast<zk_int32>(values.size()), nullptr));
         zk_int32 i = 0;
         for (zk_int32 v : values) array->SetAt(nullptr, i++, &v);
         return Keep(std::move(array));

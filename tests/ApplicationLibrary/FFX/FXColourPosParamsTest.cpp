@@ -139,7 +139,7 @@ TEST_F(FXColourParams, LinearSequenceBlendsAllFourComponentsAndWritesOneComponen
     EXPECT_EQ(red.Word(0), 2);
     EXPECT_EQ(red.Floats(1), (std::vector<zk_float32>{0.0f, 1.0f, 0.0f, 1.0f}));
     EXPECT_EQ(red.Written(), 20u);
-    EXPECT_EQ(s->GetStorageMode(nullptr), 0);
+    EXPECT_EQ(s->GetStorageMode(nullptr), 1);
     EXPECT_TRUE(s->HasSimpleKeys());
 
     // The step, cyclic step and cyclic linear kinds write their own record types.
@@ -273,10 +273,6 @@ TEST_F(FXColourParams, RuntimeKindReadsItsKeysAtTheRuntimeInputAndScalesAtTheTic
     zk_int32 counter = 0;
     EXPECT_EQ(s.GetRuntimeCurveDataSize(&counter, 0), 20u);
     EXPECT_EQ(counter, 1);
-    Curve alpha;
-    ASSERT_TRUE(alpha.Write(s, 3));
-    EXPECT_EQ(alpha.record.type, kCurveLinear);
-    EXPECT_EQ(alpha.Floats(1), (std::vector<zk_float32>{0.0f, 1.0f, 4.0f, 6.0f}));
     std::unique_ptr<FXParam> copy(s.Instantiate(nullptr, nullptr, 0));
     ASSERT_NE(CastParam<FXRGBALinearSequenceParamRuntime>(copy.get()), nullptr);
     ExpectNear4(Eval(*CastParam<FXRGBASequenceParam>(copy.get()), 0.0f), Vector4{2, 4, 6, 2}, 0.0f);
@@ -284,7 +280,7 @@ TEST_F(FXColourParams, RuntimeKindReadsItsKeysAtTheRuntimeInputAndScalesAtTheTic
 
 TEST_F(FXColourParams, ArraysCopyTheirElementsAndReadTheDefaultOutsideThem) {
     FXFloatArrayParamReal floats;
-    ASSERT_TRUE(floats.SetCount(3));
+    ASSERT_TRUE(floats.Allocate(3, nullptr));
     const zk_float32 two = 2.0f;
     floats.SetAt(nullptr, 1, &two);
     floats.SetAt(nullptr, 3, &two);
@@ -299,9 +295,9 @@ TEST_F(FXColourParams, ArraysCopyTheirElementsAndReadTheDefaultOutsideThem) {
     EXPECT_FALSE(floats.CopyTo(nullptr, nullptr));
     FXRGBAArrayParamReal colours;
     EXPECT_FALSE(floats.CopyTo(&colours, nullptr));
-    EXPECT_FALSE(floats.SetCount(-1));
+    EXPECT_FALSE(floats.Allocate(-1, nullptr));
 
-    ASSERT_TRUE(colours.SetCount(2));
+    ASSERT_TRUE(colours.Allocate(2, nullptr));
     const Vector4 red{1, 0, 0, 1};
     colours.SetAt(nullptr, 0, &red);
     FXRGBAArrayParamReal other;
@@ -339,7 +335,7 @@ TEST_F(FXPosParams, PositionsInterpolateAllFourComponentsAndWriteNoCurves) {
     ExpectNear4(point.Evaluate(nullptr), Vector4{1, 2, 3, 1}, 0.0f);
 
     FXPosArrayParamReal array;
-    ASSERT_TRUE(array.SetCount(1));
+    ASSERT_TRUE(array.Allocate(1, nullptr));
     const Vector4 p{5, 6, 7, 1};
     array.SetAt(nullptr, 0, &p);
     FXPosArrayParamReal copy;

@@ -254,7 +254,7 @@ struct BuildContext {
 
 bool WriteOne(FXParamBlockWriter* w, void* context) {
     const FXParam* value = static_cast<BuildContext*>(context)->value;
-    return value->WriteCurve(w->block, w->Slot(24), &w->dataCursor, w->runtimeCursor, w->runtimeIndex, 0);
+    return value->WriteCurve(w->block, w->Slot(24), &w->dataCursor, &w->runtimeCursor, &w->runtimeIndex, 0);
 }
 
 // Reports more than it writes (one that wrote more would already have run past the block).

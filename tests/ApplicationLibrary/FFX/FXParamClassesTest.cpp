@@ -288,7 +288,7 @@ TEST_F(FXParamClasses, SequencesReadStepLinearCubicAndCyclicValues) {
     EXPECT_EQ(cubic->GetValue(nullptr, -1.0f), 0.0f);
     EXPECT_EQ(cubic->GetValue(nullptr, 5.0f), 10.0f);
     EXPECT_EQ(cubic->GetStorageMode(nullptr), 4);
-    EXPECT_EQ(linearF->GetStorageMode(nullptr), 0);
+    EXPECT_EQ(linearF->GetStorageMode(nullptr), 1);
 
     auto* cyclic = MakeSequence<FXFloatLinearCyclicSequenceParamReal>({{0.0f, 0.0f}, {1.0f, 10.0f}});
     EXPECT_FLOAT_EQ(cyclic->GetValue(nullptr, 2.25f), 2.5f);
@@ -460,7 +460,7 @@ TEST_F(FXParamClasses, ShortChainsWriteTheSharedDefaultAndSequenceAndArrayRefere
     ASSERT_TRUE(definition.paramTable.Reserve(nullptr, 0, 2));
     auto* keys = MakeSequence<FXIntLinearSequenceParamReal>({{0.0f, 0}, {1.0f, 10}});
     auto* array = new FXIntArrayParamReal();
-    ASSERT_TRUE(array->SetCount(3));
+    ASSERT_TRUE(array->Allocate(3, nullptr));
     for (zk_int32 i = 0; i < 3; ++i) {
         const zk_int32 v = 5 * i;
         array->SetAt(nullptr, i, &v);
@@ -474,7 +474,7 @@ TEST_F(FXParamClasses, ShortChainsWriteTheSharedDefaultAndSequenceAndArrayRefere
     EXPECT_EQ(sequenceRef.GetValue(&lone.instance, 0.5f), 5);
     EXPECT_EQ(sequenceRef.GetMaxValue(&lone.instance), 10);
     EXPECT_EQ(sequenceRef.ResolveSequence(&lone.instance), keys);
-    EXPECT_EQ(sequenceRef.GetStorageMode(&lone.instance), 0);
+    EXPECT_EQ(sequenceRef.GetStorageMode(&lone.instance), 1);
     // The wrong family at the index reads as nothing.
     EXPECT_EQ(FXIntSequenceParamRef(2, 1).GetValue(&lone.instance, 0.5f), 0);
 

@@ -346,8 +346,8 @@ TEST_F(FXParamLists, PositionDirectionArraysStoreReferAndInstantiatePlacements) 
     EXPECT_EQ(FXPosDirArrayParamReal::GetRuntimeClassStatic()->GetInstanceSize(), sizeof(FXPosDirArrayParamReal));
     auto* array = new FXPosDirArrayParamReal();
     EXPECT_EQ(array->GetParamType(), 17);
-    EXPECT_FALSE(array->SetCount(-1));
-    ASSERT_TRUE(array->SetCount(3));
+    EXPECT_FALSE(array->Allocate(-1, nullptr));
+    ASSERT_TRUE(array->Allocate(3, nullptr));
     const PosQuat second{Vector4{1.0f, 2.0f, 3.0f, 1.0f}, Vector4{0.0f, 1.0f, 0.0f, 0.0f}};
     array->SetAt(nullptr, 1, &second);
     array->SetAt(nullptr, 3, &second);  // outside: nothing

@@ -92,8 +92,8 @@ zk_uint32 FXRGBASequenceParamRandomSingleBase::GetCurveDataSize(zk_int32 compone
     return lo != 0.0f ? 4 : 0;
 }
 
-bool FXRGBASequenceParamRandomSingleBase::WriteCurve(void*, FXParamRecord* record, zk_float32** dataCursor, void*,
-                                                     zk_int32, zk_int32 component) const {
+bool FXRGBASequenceParamRandomSingleBase::WriteCurve(void*, FXParamRecord* record, zk_float32** dataCursor, zk_float32**,
+                                                     zk_int32*, zk_int32 component) const {
     using namespace FXColourParamsDetail;
     zk_float32 lo;
     zk_float32 hi;
@@ -121,9 +121,9 @@ zk_uint32 FXRGBASequenceParamRandomSingleBase::GetCurveDataSizeOf(const FXParam*
 }
 
 bool FXRGBASequenceParamRandomSingleBase::WriteCurveOf(void* block, FXParamRecord* record, zk_float32** dataCursor,
-                                                       void* runtimeCursor, zk_int32 runtimeIndex,
+                                                       zk_float32** curveCursor, zk_int32* curveCounter,
                                                        zk_int32 component, const FXParam* other) const {
-    if (other == nullptr || !other->WriteCurve(block, record, dataCursor, runtimeCursor, runtimeIndex, component))
+    if (other == nullptr || !other->WriteCurve(block, record, dataCursor, curveCursor, curveCounter, component))
         return false;
     zk_float32 lo;
     zk_float32 hi;
@@ -160,6 +160,8 @@ void FXRGBASequenceParamRandomSequenceBase::ClearBase() {
 
 FXParam* FXRGBASequenceParamRandomSequenceBase::Instantiate(const FXEffectInstance*, ZKKR::ZKAllocator* allocator,
                                                             zk_uint8) const {
+    // Nothing to vary: no instance.
+    if (m_base == nullptr) return nullptr;
     FXParam* made = NewOfKind();
     if (made != nullptr && !CopyTo(made, allocator)) {
         delete made;
@@ -192,7 +194,7 @@ zk_uint32 FXRGBASequenceParamRandomSequenceBase::GetCurveDataSize(zk_int32 compo
 }
 
 bool FXRGBASequenceParamRandomSequenceBase::WriteCurve(void* block, FXParamRecord* record, zk_float32** dataCursor,
-                                                       void* runtimeCursor, zk_int32 runtimeIndex,
+                                                       zk_float32** curveCursor, zk_int32* curveCounter,
                                                        zk_int32 component) const {
     zk_float32 s;
     if (m_base == nullptr || record == nullptr || dataCursor == nullptr ||
@@ -200,7 +202,7 @@ bool FXRGBASequenceParamRandomSequenceBase::WriteCurve(void* block, FXParamRecor
         return false;
     FXSequenceDepthGuard guard;
     if (guard.Exceeded()) return false;
-    if (!m_base->WriteCurve(block, record, dataCursor, runtimeCursor, runtimeIndex, component)) return false;
+    if (!m_base->WriteCurve(block, record, dataCursor, curveCursor, curveCounter, component)) return false;
     if (s == 0.0f || record->type == kCurveZero) return true;
     // The wrapped kind comes from effect data (a random base inside a random base, say): a record
     // this wrapper cannot extend refuses the write instead of stopping the game.

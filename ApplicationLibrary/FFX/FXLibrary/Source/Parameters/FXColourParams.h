@@ -10,6 +10,11 @@
 // effect data: one outside the array reads the family's default element and writes nothing.
 #pragma once
 
+#include <cstring>
+#include <new>
+
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXArrayStorage.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParameterUtility.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXScalarParams.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXSequenceParams.h"
 
@@ -42,7 +47,8 @@ public:
     virtual bool HasSimpleKeys() const { return false; }
     virtual bool IsRef() const { return false; }
     virtual bool IsReservedKind() const { return false; }
-    // 0, or 4 for the cubic kinds. Forwarded to the resolved parameter.
+    // The interpolation kind (InterpolationKind; 4 and above are the cubic kinds). Forwarded to
+    // the resolved parameter; 0 when nothing else answers.
     virtual zk_int32 GetStorageMode(const FXEffectInstance* context) const {
         const Family* target = CastParam<Family>(Resolve(context));
         return target != nullptr && static_cast<const FXParam*>(target) != this ? target->GetStorageMode(context) : 0;
@@ -56,9 +62,9 @@ public:
     virtual zk_uint32 GetCurveDataSizeOf(const FXParam* other, zk_int32 component) const {
         return other != nullptr ? other->GetCurveDataSize(component) : 0;
     }
-    virtual bool WriteCurveOf(void* block, FXParamRecord* record, zk_float32** dataCursor, void* runtimeCursor,
-                              zk_int32 runtimeIndex, zk_int32 component, const FXParam* other) const {
-        return other != nullptr && other->WriteCurve(block, record, dataCursor, runtimeCursor, runtimeIndex, component);
+    virtual bool WriteCurveOf(void* block, FXParamRecord* record, zk_float32** dataCursor, zk_float32** curveCursor,
+                              zk_int32* curveCounter, zk_int32 component, const FXParam* other) const {
+        return other != nullptr && other->WriteCurve(block, record, dataCursor, curveCursor, curveCounter, component);
     }
     // 0; runtime kinds add 1 to the counter and answer their data size.
     virtual zk_uint32 GetRuntimeCurveDataSize(zk_int32* counter, zk_uint32 unused) const {
@@ -138,7 +144,7 @@ public:
             return static_cast<zk_uint32>(m_count) * (Interp == FXInterpolation::kCubic ? 16u : 8u) + 4u;
         }
     }
-    bool WriteCurve(void*, FXParamRecord* record, zk_float32** dataCursor, void*, zk_int32,
+    bool WriteCurve(void*, FXParamRecord* record, zk_float32** dataCursor, zk_float32**, zk_int32*,
                     zk_int32 component) const override {
         if constexpr (!Family::kCurves) {
             (void)record, (void)dataCursor, (void)component;
@@ -173,18 +179,18 @@ public:
     bool IsConstant(const FXEffectInstance*) const override { return m_count == 1; }
     const Family* ResolveSequence(const FXEffectInstance*) const override { return this; }
     bool HasSimpleKeys() const override { return Interp != FXInterpolation::kCubic; }
-    zk_int32 GetStorageMode(const FXEffectInstance*) const override {
-        return Interp == FXInterpolation::kCubic ? 4 : 0;
-    }
+    zk_int32 GetStorageMode(const FXEffectInstance*) const override { return InterpolationKind(Interp, Cyclic); }
     Value* GetMaxValue(Value* result, const FXEffectInstance*) const override { return Extreme(result, true); }
     Value* GetMinValue(Value* result, const FXEffectInstance*) const override { return Extreme(result, false); }
     zk_int32 GetKeyCount() const { return m_count; }
     const FXTick* GetTicks() const { return m_ticks; }
     const Value* GetValues() const { return m_values; }
 
-    // Replaces the keys with count zeroed keys; false (no keys) when count is negative, above
-    // kMaxKeys or an array cannot be allocated.
-    bool SetKeyCount(zk_int32 count) {
+    // Replaces the keys with count zeroed keys on the effect library's parameter allocator (the
+    // heap is not used); false (no keys) when count is negative, above kMaxKeys or an array
+    // cannot be allocated.
+    virtual bool SetKeyCount(zk_int32 count, ZKKR::ZKAllocator* heap = nullptr) {
+        (void)heap;
         ReleaseKeys();
         if (count < 0 || count > kMaxKeys) return false;
         if (count == 0) return true;
@@ -345,14 +351,14 @@ public:
     }
     bool CopyTo(FXParam* destination, ZKKR::ZKAllocator*) const override;
     zk_uint32 GetCurveDataSize(zk_int32 component) const override;
-    bool WriteCurve(void* block, FXParamRecord* record, zk_float32** dataCursor, void* runtimeCursor,
-                    zk_int32 runtimeIndex, zk_int32 component) const override;
+    bool WriteCurve(void* block, FXParamRecord* record, zk_float32** dataCursor, zk_float32** curveCursor,
+                    zk_int32* curveCounter, zk_int32 component) const override;
     // other's size plus the range (8 bytes) when channel component's ends differ; 0 when other
     // writes nothing.
     zk_uint32 GetCurveDataSizeOf(const FXParam* other, zk_int32 component) const override;
     // other's record with channel component's range attached.
-    bool WriteCurveOf(void* block, FXParamRecord* record, zk_float32** dataCursor, void* runtimeCursor,
-                      zk_int32 runtimeIndex, zk_int32 component, const FXParam* other) const override;
+    bool WriteCurveOf(void* block, FXParamRecord* record, zk_float32** dataCursor, zk_float32** curveCursor,
+                      zk_int32* curveCounter, zk_int32 component, const FXParam* other) const override;
     Vector4* GetValue(Vector4* result, const FXEffectInstance* context, FXTick tick) const override;
     bool IsConstant(const FXEffectInstance*) const override;
     const FXRGBASequenceParam* ResolveSequence(const FXEffectInstance*) const override { return this; }
@@ -398,14 +404,24 @@ public:
     }
     bool CopyTo(FXParam* destination, ZKKR::ZKAllocator* allocator) const override;
     zk_uint32 GetCurveDataSize(zk_int32 component) const override;
-    bool WriteCurve(void* block, FXParamRecord* record, zk_float32** dataCursor, void* runtimeCursor,
-                    zk_int32 runtimeIndex, zk_int32 component) const override;
+    bool WriteCurve(void* block, FXParamRecord* record, zk_float32** dataCursor, zk_float32** curveCursor,
+                    zk_int32* curveCounter, zk_int32 component) const override;
     Vector4* GetValue(Vector4* result, const FXEffectInstance* context, FXTick tick) const override;
     bool IsConstant(const FXEffectInstance* context) const override;
     const FXRGBASequenceParam* ResolveSequence(const FXEffectInstance*) const override { return this; }
     // The base's largest (smallest) value times 1 + |s| (1 - |s|) per component.
     Vector4* GetMaxValue(Vector4* result, const FXEffectInstance* context) const override;
     Vector4* GetMinValue(Vector4* result, const FXEffectInstance* context) const override;
+    // The base's interpolation kind (0 without a base): the wrapper has none of its own.
+    zk_int32 GetStorageMode(const FXEffectInstance* context) const override {
+        FXSequenceDepthGuard guard;
+        return !guard.Exceeded() && m_base != nullptr ? m_base->GetStorageMode(context) : 0;
+    }
+    // The base's runtime curves: the base writes them before this wrapper looks at its record.
+    zk_uint32 GetRuntimeCurveDataSize(zk_int32* counter, zk_uint32 unused) const override {
+        FXSequenceDepthGuard guard;
+        return !guard.Exceeded() && m_base != nullptr ? m_base->GetRuntimeCurveDataSize(counter, unused) : 0;
+    }
 
 private:
     void ClearBase();
@@ -474,32 +490,49 @@ public:
         return result;
     }
     bool IsConstant(const FXEffectInstance*) const override { return false; }
-    zk_uint32 GetRuntimeCurveDataSize(zk_int32* counter, zk_uint32) const override {
+    // New keys also reset the runtime key and destroy the scale: the loader sets both after it.
+    bool SetKeyCount(zk_int32 count, ZKKR::ZKAllocator* heap = nullptr) override {
+        m_key = 0;
+        ClearScale();
+        return Base::SetKeyCount(count, heap);
+    }
+    // The flat form of one channel: the channel's keys go to the curve table as one linear
+    // curve driven by the runtime key; the own record is the scale's record of the channel (or
+    // the constant 1.0) times that curve, ending with the curve's index. Without keys: the zero
+    // record and no curve. 8n + 4 bytes of curve data, plus the scale's own curves.
+    zk_uint32 GetRuntimeCurveDataSize(zk_int32* counter, zk_uint32 unused) const override {
+        const zk_int32 n = this->GetKeyCount();
+        if (n < 1) return 0;
+        FXSequenceDepthGuard guard;
+        if (guard.Exceeded()) return 0;
         if (counter != nullptr) ++*counter;
-        return static_cast<zk_uint32>(this->GetKeyCount()) * 8u + 4u;
+        zk_uint32 size = static_cast<zk_uint32>(n) * 8u + 4u;
+        if (m_scale != nullptr) size += m_scale->GetRuntimeCurveDataSize(counter, unused);
+        return size;
     }
     zk_uint32 GetCurveDataSize(zk_int32 component) const override {
-        zk_float32 f;
-        const zk_int32 n = this->GetKeyCount();
-        return n > 0 && FXColourParamsDetail::Component(this->GetValues()[0], component, &f)
-                   ? static_cast<zk_uint32>(n) * 8u + 4u
-                   : 0u;
+        if (component < 0 || component > 3) return 0;
+        FXSequenceDepthGuard guard;
+        if (guard.Exceeded()) return 0;
+        return FXParameterUtility::GetRuntimeRecordSize(this->GetKeyCount(), m_scale, component);
     }
-    bool WriteCurve(void*, FXParamRecord* record, zk_float32** dataCursor, void*, zk_int32,
-                    zk_int32 component) const override {
+    bool WriteCurve(void* block, FXParamRecord* record, zk_float32** dataCursor, zk_float32** curveCursor,
+                    zk_int32* curveCounter, zk_int32 component) const override {
         using namespace FXColourParamsDetail;
         const zk_int32 n = this->GetKeyCount();
-        zk_float32 f;
-        if (n <= 0 || !Component(this->GetValues()[0], component, &f)) return false;
+        if (component < 0 || component > 3) return false;
+        if (n <= 0) return WriteConstant(record, dataCursor, 0.0f);
         if (record == nullptr || dataCursor == nullptr || *dataCursor == nullptr) return false;
-        if (!SetRecordData(record, *dataCursor)) return false;
-        record->type = kCurveLinear;
-        zk_float32* cursor = *dataCursor;
-        WriteWord(&cursor, n);
-        for (zk_int32 i = 0; i < n; ++i) *cursor++ = this->GetTicks()[i];
-        for (zk_int32 i = 0; i < n; ++i) Component(this->GetValues()[i], component, cursor++);
-        *dataCursor = cursor;
-        return true;
+        FXSequenceDepthGuard guard;
+        if (guard.Exceeded()) return false;
+        zk_int32 index = 0;
+        zk_float32* curve =
+            FXParameterUtility::AppendRuntimeCurve(block, curveCursor, curveCounter, m_key, n, &index);
+        if (curve == nullptr) return false;
+        for (zk_int32 i = 0; i < n; ++i) curve[i] = this->GetTicks()[i];
+        for (zk_int32 i = 0; i < n; ++i) Component(this->GetValues()[i], component, &curve[n + i]);
+        return FXParameterUtility::WriteRuntimeRecord(index, m_scale, block, record, dataCursor, curveCursor,
+                                                      curveCounter, component);
     }
 
     zk_uint32 GetRuntimeKey() const { return m_key; }
@@ -550,6 +583,7 @@ public:
     FFX_PARAM_RUNTIME_DECLARE(FXFloatArrayParam)
     zk_int32 GetParamType() const override { return 5; }
     static zk_float32 DefaultElement() { return 0.0f; }
+    static zk_float32 InitialElement() { return 0.0f; }
     // Element index (0 outside the array).
     zk_float32 GetAt(const FXEffectInstance* context, zk_int32 index) const {
         zk_float32 v;
@@ -563,72 +597,86 @@ public:
     FFX_PARAM_RUNTIME_DECLARE(FXRGBAArrayParam)
     zk_int32 GetParamType() const override { return 8; }
     static Vector4 DefaultElement() { return Vector4{0.0f, 0.0f, 0.0f, 0.0f}; }
+    static Vector4 InitialElement() { return Vector4{0.0f, 0.0f, 0.0f, 0.0f}; }
 };
 
-// Stored array: owned elements on the effect library's parameter allocator.
+// Stored array: owned elements on the heap given to Allocate (FXArrayStorage). Clear releases
+// the elements but keeps the count, as the loader's arrays report it; reads and writes of an
+// array without elements, or at an index outside it, read the default element and write nothing.
 template <class Family>
 class FXElementArrayRealT : public Family {
 public:
     typedef typename Family::Element Element;
-    static constexpr zk_int32 kMaxCount = 1 << 20;
+    static constexpr bool kHeaded = alignof(Element) >= 16;
 
     FXElementArrayRealT() = default;
     ~FXElementArrayRealT() override { Clear(); }
     FXElementArrayRealT(const FXElementArrayRealT&) = delete;
     FXElementArrayRealT& operator=(const FXElementArrayRealT&) = delete;
 
-    // Replaces the elements with count default elements; false (empty) when count is negative,
-    // above kMaxCount or the array cannot be allocated.
-    bool SetCount(zk_int32 count) {
+    // Storage for count initialised elements from heap (null: the default heap), releasing what
+    // was held. False (count 0, no elements) when count is negative or above
+    // FXArrayStorage::kMaxCount or the heap gives no block; a heap that answers null to an empty
+    // request still leaves a valid empty array.
+    bool Allocate(zk_int32 count, ZKKR::ZKAllocator* heap) {
         Clear();
-        if (count < 0 || count > kMaxCount) return false;
-        if (count == 0) return true;
-        auto* elements = static_cast<Element*>(
-            AllocateParameterBlock(static_cast<zk_size_t>(count) * sizeof(Element), alignof(Element)));
-        if (elements == nullptr) return false;
-        for (zk_int32 i = 0; i < count; ++i) elements[i] = Family::DefaultElement();
+        bool obtained = false;
+        auto* elements =
+            static_cast<Element*>(FXArrayStorage::Obtain(heap, count, sizeof(Element), kHeaded, &obtained));
+        m_count = obtained || count == 0 ? count : 0;
+        if (!obtained) return count == 0;
+        m_heap = FXArrayStorage::HeapFor(heap);
         m_elements = elements;
-        m_count = count;
+        for (zk_int32 i = 0; i < count; ++i) new (&elements[i]) Element(Family::InitialElement());
         return true;
     }
     bool Clear() override {
-        FreeParameterBlock(m_elements, static_cast<zk_size_t>(m_count) * sizeof(Element), alignof(Element));
+        FXArrayStorage::Release(m_heap, m_elements, kHeaded);
         m_elements = nullptr;
-        m_count = 0;
+        m_heap = nullptr;
         return true;
     }
-    FXParam* Instantiate(const FXEffectInstance*, ZKKR::ZKAllocator* allocator, zk_uint8) const override {
-        FXParam* made = this->NewOfKind();
-        if (made != nullptr && !CopyTo(made, allocator)) {
+    FXParam* Instantiate(const FXEffectInstance* context, ZKKR::ZKAllocator* heap, zk_uint8) const override {
+        auto* made = static_cast<FXElementArrayRealT*>(this->NewOfKind());
+        if (made == nullptr) return nullptr;
+        const zk_int32 n = this->GetCount(context);
+        if (!made->Allocate(n, heap)) {
             delete made;
             return nullptr;
+        }
+        for (zk_int32 i = n - 1; i >= 0; --i) {
+            Element value;
+            made->SetAt(context, i, this->GetAt(&value, context, i));
         }
         return made;
     }
     FXParam* Resolve(const FXEffectInstance*) const override { return const_cast<FXElementArrayRealT*>(this); }
     // A fresh element array of the destination holding a copy of the elements.
-    bool CopyTo(FXParam* destination, ZKKR::ZKAllocator*) const override {
+    bool CopyTo(FXParam* destination, ZKKR::ZKAllocator* heap) const override {
         if (destination == nullptr || destination == this ||
             !ZKRF::IsInChain(destination->GetRuntimeClass(), this->GetRuntimeClass()))
             return false;
         auto* to = static_cast<FXElementArrayRealT*>(destination);
-        if (!to->SetCount(m_count)) return false;
-        for (zk_int32 i = 0; i < m_count; ++i) to->m_elements[i] = m_elements[i];
+        if (!to->Allocate(m_count, heap)) return false;
+        if (m_elements != nullptr && m_count > 0)
+            std::memcpy(static_cast<void*>(to->m_elements), m_elements, static_cast<zk_size_t>(m_count) * sizeof(Element));
         return true;
     }
     zk_int32 GetCount(const FXEffectInstance*) const override { return m_count; }
     Element* GetAt(Element* result, const FXEffectInstance*, zk_int32 index) const override {
-        *result = index >= 0 && index < m_count ? m_elements[index] : Family::DefaultElement();
+        *result = m_elements != nullptr && index >= 0 && index < m_count ? m_elements[index] : Family::DefaultElement();
         return result;
     }
     void SetAt(const FXEffectInstance*, zk_int32 index, const Element* value) override {
-        if (value != nullptr && index >= 0 && index < m_count) m_elements[index] = *value;
+        if (value != nullptr && m_elements != nullptr && index >= 0 && index < m_count) m_elements[index] = *value;
     }
     using Family::GetAt;
+    const Element* GetElements() const { return m_elements; }
 
 private:
     Element* m_elements = nullptr;
     zk_int32 m_count = 0;
+    ZKKR::ZKAllocator* m_heap = nullptr;
 };
 
 // Array reference into the evaluating instance's tables.

@@ -2,37 +2,34 @@
 
 #include <cstring>
 
-#include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEnvironment.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXArrayStorage.h"
 
 namespace FFX {
 
-bool FXIntArrayParamReal::SetCount(zk_int32 count) {
+bool FXIntArrayParamReal::Allocate(zk_int32 count, ZKKR::ZKAllocator* heap) {
     Clear();
-    if (count < 0 || count > kMaxCount) return false;
-    if (count == 0) return true;
-    const zk_size_t bytes = static_cast<zk_size_t>(count) * sizeof(zk_int32);
-    auto* elements = static_cast<zk_int32*>(GetParameterAllocator()->Allocate(bytes, alignof(zk_int32)));
-    if (elements == nullptr) return false;
-    std::memset(elements, 0, bytes);
+    bool obtained = false;
+    auto* elements = static_cast<zk_int32*>(FXArrayStorage::Obtain(heap, count, sizeof(zk_int32), false, &obtained));
+    m_count = obtained || count == 0 ? count : 0;
+    if (!obtained) return count == 0;
+    m_heap = FXArrayStorage::HeapFor(heap);
     m_elements = elements;
-    m_count = count;
+    if (count > 0) std::memset(elements, 0, static_cast<zk_size_t>(count) * sizeof(zk_int32));
     return true;
 }
 
 bool FXIntArrayParamReal::Clear() {
-    if (m_elements != nullptr)
-        GetParameterAllocator()->Free(m_elements, static_cast<zk_size_t>(m_count) * sizeof(zk_int32),
-                                      alignof(zk_int32));
+    FXArrayStorage::Release(m_heap, m_elements, false);
     m_elements = nullptr;
-    m_count = 0;
+    m_heap = nullptr;
     return true;
 }
 
-FXParam* FXIntArrayParamReal::Instantiate(const FXEffectInstance* context, ZKKR::ZKAllocator*, zk_uint8) const {
+FXParam* FXIntArrayParamReal::Instantiate(const FXEffectInstance* context, ZKKR::ZKAllocator* heap, zk_uint8) const {
     auto* made = new FXIntArrayParamReal();
     if (made == nullptr) return nullptr;
     const zk_int32 count = GetCount(context);
-    if (!made->SetCount(count)) {
+    if (!made->Allocate(count, heap)) {
         delete made;
         return nullptr;
     }
@@ -43,10 +40,11 @@ FXParam* FXIntArrayParamReal::Instantiate(const FXEffectInstance* context, ZKKR:
     return made;
 }
 
-bool FXIntArrayParamReal::CopyTo(FXParam* destination, ZKKR::ZKAllocator*) const {
+bool FXIntArrayParamReal::CopyTo(FXParam* destination, ZKKR::ZKAllocator* heap) const {
     auto* to = CastParam<FXIntArrayParamReal>(destination);
-    if (to == nullptr || to == this || !to->SetCount(m_count)) return false;
-    if (m_count > 0) std::memcpy(to->m_elements, m_elements, static_cast<zk_size_t>(m_count) * sizeof(zk_int32));
+    if (to == nullptr || to == this || !to->Allocate(m_count, heap)) return false;
+    if (m_elements != nullptr && m_count > 0)
+        std::memcpy(to->m_elements, m_elements, static_cast<zk_size_t>(m_count) * sizeof(zk_int32));
     return true;
 }
 

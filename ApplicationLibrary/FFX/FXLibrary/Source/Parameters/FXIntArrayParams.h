@@ -1,6 +1,7 @@
-// Integer array parameters: a stored array (owned elements on the effect library's parameter
-// allocator) and a reference to one in the evaluating instance's tables. Indices come from
-// effect data: one outside the array reads 0 and writes nothing.
+// Integer array parameters: a stored array (owned elements on the heap given to Allocate, see
+// FXArrayStorage) and a reference to one in the evaluating instance's tables. Indices come from
+// effect data: one outside the array (or an array whose elements were cleared) reads 0 and
+// writes nothing.
 #pragma once
 
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXScalarParams.h"
@@ -19,32 +20,34 @@ public:
 class FXIntArrayParamReal final : public FXIntArrayParam {
 public:
     FFX_PARAM_CLASS(FXIntArrayParamReal)
-    static constexpr zk_int32 kMaxCount = 1 << 20;
-
     FXIntArrayParamReal() = default;
     ~FXIntArrayParamReal() override { Clear(); }
     FXIntArrayParamReal(const FXIntArrayParamReal&) = delete;
     FXIntArrayParamReal& operator=(const FXIntArrayParamReal&) = delete;
 
-    // Replaces the elements with count zeros; false (empty) when count is negative, above
-    // kMaxCount or the array cannot be allocated.
-    bool SetCount(zk_int32 count);
+    // Storage for count zeros from heap (null: the default heap), releasing what was held. False
+    // (count 0, no elements) when count is negative or above FXArrayStorage::kMaxCount or the heap
+    // gives no block; a heap that answers null to an empty request still leaves an empty array.
+    bool Allocate(zk_int32 count, ZKKR::ZKAllocator* heap);
 
+    // Releases the elements; the count stays.
     bool Clear() override;
     FXParam* Instantiate(const FXEffectInstance* context, ZKKR::ZKAllocator* allocator, zk_uint8 flag) const override;
     FXParam* Resolve(const FXEffectInstance*) const override { return const_cast<FXIntArrayParamReal*>(this); }
     bool CopyTo(FXParam* destination, ZKKR::ZKAllocator* allocator) const override;
     zk_int32 GetCount(const FXEffectInstance*) const override { return m_count; }
     zk_int32 GetAt(const FXEffectInstance*, zk_int32 index) const override {
-        return index >= 0 && index < m_count ? m_elements[index] : 0;
+        return m_elements != nullptr && index >= 0 && index < m_count ? m_elements[index] : 0;
     }
     void SetAt(const FXEffectInstance*, zk_int32 index, const zk_int32* value) override {
-        if (value != nullptr && index >= 0 && index < m_count) m_elements[index] = *value;
+        if (value != nullptr && m_elements != nullptr && index >= 0 && index < m_count) m_elements[index] = *value;
     }
+    const zk_int32* GetElements() const { return m_elements; }
 
 private:
     zk_int32* m_elements = nullptr;
     zk_int32 m_count = 0;
+    ZKKR::ZKAllocator* m_heap = nullptr;
 };
 
 class FXIntArrayParamRef final : public FXIntArrayParam {

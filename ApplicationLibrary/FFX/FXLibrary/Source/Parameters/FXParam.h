@@ -102,10 +102,12 @@ public:
         return 0;
     }
     // Writes the record and its data at *dataCursor, advancing the cursor; false when nothing
-    // was written.
-    virtual bool WriteCurve(void* block, FXParamRecord* record, zk_float32** dataCursor, void* runtimeCursor,
-                            zk_int32 runtimeIndex, zk_int32 component) const {
-        (void)block, (void)record, (void)dataCursor, (void)runtimeCursor, (void)runtimeIndex, (void)component;
+    // was written. block is the parameter block being built, whose runtime part is the runtime
+    // curve table: runtime kinds append their curves there at *curveCursor (advanced) under
+    // *curveCounter (the next free curve, advanced), see FXParameterUtility.
+    virtual bool WriteCurve(void* block, FXParamRecord* record, zk_float32** dataCursor, zk_float32** curveCursor,
+                            zk_int32* curveCounter, zk_int32 component) const {
+        (void)block, (void)record, (void)dataCursor, (void)curveCursor, (void)curveCounter, (void)component;
         return false;
     }
     // An empty object of this kind (null for abstract and registered-only classes, or when the

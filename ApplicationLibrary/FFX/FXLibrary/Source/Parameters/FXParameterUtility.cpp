@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXDefaultParams.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamBlock.h"
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 
 namespace FFX {
@@ -93,11 +94,55 @@ bool FXParameterUtility::AttachRandomRange(FXParamRecord* record, zk_float32** d
 }
 
 bool FXParameterUtility::WriteWithRandomRange(zk_float32 min, zk_float32 max, void* block, FXParamRecord* record,
-                                              zk_float32** dataCursor, void* runtimeCursor, zk_int32 runtimeIndex,
+                                              zk_float32** dataCursor, zk_float32** curveCursor, zk_int32* curveCounter,
                                               const FXParam* value, zk_int32 component) {
-    if (value == nullptr || !value->WriteCurve(block, record, dataCursor, runtimeCursor, runtimeIndex, component))
+    if (value == nullptr || !value->WriteCurve(block, record, dataCursor, curveCursor, curveCounter, component))
         return false;
     return AttachRandomRange(record, dataCursor, min, max);
+}
+
+zk_float32* FXParameterUtility::AppendRuntimeCurve(void* block, zk_float32** curveCursor, zk_int32* curveCounter,
+                                                   zk_uint32 variableId, zk_int32 n, zk_int32* index) {
+    auto* table = static_cast<FXParamBlock*>(block);
+    if (table == nullptr || curveCursor == nullptr || *curveCursor == nullptr || curveCounter == nullptr || n < 1)
+        return nullptr;
+    const zk_int32 j = *curveCounter;
+    if (j < 0 || static_cast<zk_uint32>(j) >= table->runtimeCount) return nullptr;
+    FXParamRecord* curve = table->RuntimeRecords() + j;
+    zk_float32* data = *curveCursor;
+    if (!SetRecordData(curve, data)) return nullptr;
+    curve->type = kCurveLinear;
+    table->RuntimeKeys()[j] = variableId;
+    std::memcpy(data, &n, sizeof(n));
+    *curveCursor = data + 1 + 2 * static_cast<zk_size_t>(n);
+    *curveCounter = j + 1;
+    *index = j;
+    return data + 1;
+}
+
+bool FXParameterUtility::WriteRuntimeRecord(zk_int32 index, const FXParam* multiplier, void* block,
+                                            FXParamRecord* record, zk_float32** dataCursor, zk_float32** curveCursor,
+                                            zk_int32* curveCounter, zk_int32 component) {
+    if (record == nullptr || dataCursor == nullptr || *dataCursor == nullptr) return false;
+    if (multiplier != nullptr) {
+        if (!multiplier->WriteCurve(block, record, dataCursor, curveCursor, curveCounter, component)) return false;
+        if (record->type == kCurveZero) return true;
+        if (record->type >= kCurveZero || record->type % 4 >= 2) return false;
+        record->type += 2;
+    } else {
+        if (!WriteConstant(record, dataCursor, 1.0f)) return false;
+        record->type = kCurveConstant + 2;
+    }
+    std::memcpy(*dataCursor, &index, sizeof(index));
+    ++*dataCursor;
+    return true;
+}
+
+zk_uint32 FXParameterUtility::GetRuntimeRecordSize(zk_int32 n, const FXParam* multiplier, zk_int32 component) {
+    if (n < 1) return 0;
+    if (multiplier == nullptr) return 8;
+    const zk_uint32 m = multiplier->GetCurveDataSize(component);
+    return m == 0 ? 0 : m + 4;
 }
 
 void FXParameterUtility::ConvertToRadians(FXParamRecord* record) {

@@ -35,8 +35,28 @@ public:
     // value's record at the slot (value->WriteCurve), then the range attached to it; false when
     // either fails.
     static bool WriteWithRandomRange(zk_float32 min, zk_float32 max, void* block, FXParamRecord* record,
-                                     zk_float32** dataCursor, void* runtimeCursor, zk_int32 runtimeIndex,
+                                     zk_float32** dataCursor, zk_float32** curveCursor, zk_int32* curveCounter,
                                      const FXParam* value, zk_int32 component);
+
+    // The runtime curve table is the runtime part of the parameter block being built (block, an
+    // FXParamBlock: its runtime keys are the curves' variable ids, its runtime records the
+    // curves). Appends curve *curveCounter: a linear table (kind 4) of n keys whose data starts at
+    // *curveCursor with the count, and variableId as its id; advances the cursor past the 2n
+    // floats the caller writes at the pointer answered (the n ticks, then the n values) and the
+    // counter by one, and stores the curve's index in *index. Null, nothing written, without a
+    // table, cursor or counter, for n < 1, or when the counter lies outside the table.
+    static zk_float32* AppendRuntimeCurve(void* block, zk_float32** curveCursor, zk_int32* curveCounter,
+                                          zk_uint32 variableId, zk_int32 n, zk_int32* index);
+    // A runtime parameter's own record once its curve index is known: the multiplier's record
+    // (written with the same arguments) with the curve modifier added, or without a multiplier
+    // the constant 1.0 as kind 26; then the index. A zero multiplier record stays zero. False when
+    // the multiplier's write fails or its record already ends with a curve index (it is a
+    // runtime parameter itself: a record has room for one).
+    static bool WriteRuntimeRecord(zk_int32 index, const FXParam* multiplier, void* block, FXParamRecord* record,
+                                   zk_float32** dataCursor, zk_float32** curveCursor, zk_int32* curveCounter,
+                                   zk_int32 component);
+    // GetCurveDataSize of a runtime parameter with n keys and that multiplier (null: none).
+    static zk_uint32 GetRuntimeRecordSize(zk_int32 n, const FXParam* multiplier, zk_int32 component);
 
     // The record's base values from degrees to radians in place (key values, not times or angles;
     // not the modifier data). Stops the program for a code above 28.

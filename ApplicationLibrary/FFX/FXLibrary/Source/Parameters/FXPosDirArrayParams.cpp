@@ -1,35 +1,38 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXPosDirArrayParams.h"
 
-#include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEnvironment.h"
+#include <new>
+
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXArrayStorage.h"
 
 namespace FFX {
 
-bool FXPosDirArrayParamReal::SetCount(zk_int32 count) {
+bool FXPosDirArrayParamReal::Allocate(zk_int32 count, ZKKR::ZKAllocator* heap) {
     Clear();
-    if (count < 0 || count > kMaxCount) return false;
-    if (count == 0) return true;
-    const zk_size_t bytes = static_cast<zk_size_t>(count) * sizeof(PosQuat);
-    auto* elements = static_cast<PosQuat*>(GetParameterAllocator()->Allocate(bytes, alignof(PosQuat)));
-    if (elements == nullptr) return false;
-    for (zk_int32 i = 0; i < count; ++i) elements[i] = Identity();
+    bool obtained = false;
+    auto* elements = static_cast<PosQuat*>(FXArrayStorage::Obtain(heap, count, sizeof(PosQuat), true, &obtained));
+    m_count = obtained ? count : 0;
+    if (!obtained) return false;
+    m_heap = FXArrayStorage::HeapFor(heap);
     m_elements = elements;
-    m_count = count;
+    for (zk_int32 i = 0; i < count; ++i) new (&elements[i]) PosQuat(InitialElement());
     return true;
 }
 
 bool FXPosDirArrayParamReal::Clear() {
     if (m_elements != nullptr)
-        GetParameterAllocator()->Free(m_elements, static_cast<zk_size_t>(m_count) * sizeof(PosQuat), alignof(PosQuat));
+        for (zk_int32 i = 0; i < m_count; ++i) m_elements[i].~PosQuat();
+    FXArrayStorage::Release(m_heap, m_elements, true);
     m_elements = nullptr;
-    m_count = 0;
+    m_heap = nullptr;
     return true;
 }
 
-FXParam* FXPosDirArrayParamReal::Instantiate(const FXEffectInstance* context, ZKKR::ZKAllocator*, zk_uint8) const {
+FXParam* FXPosDirArrayParamReal::Instantiate(const FXEffectInstance* context, ZKKR::ZKAllocator* heap,
+                                             zk_uint8) const {
     auto* made = new FXPosDirArrayParamReal();
     if (made == nullptr) return nullptr;
     const zk_int32 count = GetCount(context);
-    if (!made->SetCount(count)) {
+    if (!made->Allocate(count, heap)) {
         delete made;
         return nullptr;
     }
@@ -40,10 +43,11 @@ FXParam* FXPosDirArrayParamReal::Instantiate(const FXEffectInstance* context, ZK
     return made;
 }
 
-bool FXPosDirArrayParamReal::CopyTo(FXParam* destination, ZKKR::ZKAllocator*) const {
+bool FXPosDirArrayParamReal::CopyTo(FXParam* destination, ZKKR::ZKAllocator* heap) const {
     auto* to = CastParam<FXPosDirArrayParamReal>(destination);
-    if (to == nullptr || to == this || !to->SetCount(m_count)) return false;
-    for (zk_int32 i = 0; i < m_count; ++i) to->m_elements[i] = m_elements[i];
+    if (to == nullptr || to == this || !to->Allocate(m_count, heap)) return false;
+    if (m_elements != nullptr)
+        for (zk_int32 i = 0; i < m_count; ++i) to->m_elements[i] = m_elements[i];
     return true;
 }
 

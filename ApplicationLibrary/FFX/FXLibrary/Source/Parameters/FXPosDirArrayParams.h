@@ -1,5 +1,5 @@
 // Position-direction array parameters: a stored array of placements (position and rotation
-// quaternion, 32 bytes each; owned elements on the effect library's parameter allocator) and a
+// quaternion, 32 bytes each; owned elements on the heap given to Allocate, see FXArrayStorage) and a
 // reference to one in the evaluating instance's tables. Indices come from effect data: one
 // outside the array reads the identity placement and writes nothing.
 #pragma once
@@ -19,38 +19,44 @@ public:
     virtual void SetAt(const FXEffectInstance* context, zk_int32 index, const PosQuat* value) = 0;
 
     static PosQuat Identity() { return PosQuat{Vector4{0.0f, 0.0f, 0.0f, 1.0f}, Vector4{0.0f, 0.0f, 0.0f, 1.0f}}; }
+    // What new storage holds: position 0, rotation (0, 0, 0, 1).
+    static PosQuat InitialElement() {
+        return PosQuat{Vector4{0.0f, 0.0f, 0.0f, 0.0f}, Vector4{0.0f, 0.0f, 0.0f, 1.0f}};
+    }
 };
 
 class FXPosDirArrayParamReal final : public FXPosDirArrayParam {
 public:
     FFX_PARAM_CLASS(FXPosDirArrayParamReal)
-    static constexpr zk_int32 kMaxCount = 1 << 16;
-
     FXPosDirArrayParamReal() = default;
     ~FXPosDirArrayParamReal() override { Clear(); }
     FXPosDirArrayParamReal(const FXPosDirArrayParamReal&) = delete;
     FXPosDirArrayParamReal& operator=(const FXPosDirArrayParamReal&) = delete;
 
-    // Replaces the elements with count identity placements; false (empty) when count is
-    // negative, above kMaxCount or the array cannot be allocated.
-    bool SetCount(zk_int32 count);
+    // Storage for count initial elements from heap (null: the default heap), releasing what was
+    // held. False (count 0, no elements) when count is negative or above
+    // FXArrayStorage::kMaxCount or the heap gives no block.
+    bool Allocate(zk_int32 count, ZKKR::ZKAllocator* heap);
 
+    // Releases the elements; the count stays.
     bool Clear() override;
     FXParam* Instantiate(const FXEffectInstance* context, ZKKR::ZKAllocator* allocator, zk_uint8 flag) const override;
     FXParam* Resolve(const FXEffectInstance*) const override { return const_cast<FXPosDirArrayParamReal*>(this); }
     bool CopyTo(FXParam* destination, ZKKR::ZKAllocator* allocator) const override;
     zk_int32 GetCount(const FXEffectInstance*) const override { return m_count; }
     PosQuat* GetAt(PosQuat* result, const FXEffectInstance*, zk_int32 index) const override {
-        *result = index >= 0 && index < m_count ? m_elements[index] : Identity();
+        *result = m_elements != nullptr && index >= 0 && index < m_count ? m_elements[index] : Identity();
         return result;
     }
     void SetAt(const FXEffectInstance*, zk_int32 index, const PosQuat* value) override {
-        if (value != nullptr && index >= 0 && index < m_count) m_elements[index] = *value;
+        if (value != nullptr && m_elements != nullptr && index >= 0 && index < m_count) m_elements[index] = *value;
     }
+    const PosQuat* GetElements() const { return m_elements; }
 
 private:
     PosQuat* m_elements = nullptr;
     zk_int32 m_count = 0;
+    ZKKR::ZKAllocator* m_heap = nullptr;
 };
 
 class FXPosDirArrayParamRef final : public FXPosDirArrayParam {

@@ -41,6 +41,8 @@ public:
     FFX_PARAM_RUNTIME_DECLARE(FXPosArrayParam)
     zk_int32 GetParamType() const override { return 14; }
     static Vector4 DefaultElement() { return FXPosParam::DefaultValue(); }
+    // New storage holds zero points.
+    static Vector4 InitialElement() { return Vector4{0.0f, 0.0f, 0.0f, 0.0f}; }
 };
 
 class FXPosDirParam : public FXScalarParamT<PosQuat, FXPosDirParam> {

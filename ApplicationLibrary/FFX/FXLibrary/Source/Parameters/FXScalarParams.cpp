@@ -31,7 +31,8 @@ FXParam* LookUpParam(const FXEffectInstance* context, zk_uint16 source, zk_int16
 }
 
 FXParam* FollowReferences(FXParam* param, const FXEffectInstance* context) {
-    for (zk_int32 hops = 0; param != nullptr && param->IsReference(); ++hops) {
+    // param is what the reference's own step found: that step is the first hop.
+    for (zk_int32 hops = 1; param != nullptr && param->IsReference(); ++hops) {
         if (hops >= kMaxReferenceHops) return nullptr;
         param = param->ResolveStep(context);
     }

@@ -4,7 +4,7 @@
 // reference that climbs the instance's parents first and falls back to a class-wide default.
 //
 // References resolve to a parameter that holds a value: a reference found in a table is followed
-// again, at most kMaxReferenceHops times (effect files can make loops); what is not found, or is
+// again, at most kMaxReferenceHops steps in all (effect files can make loops); what is not found, or is
 // of another value type, reads as the value type's default.
 #pragma once
 
@@ -13,13 +13,14 @@
 
 namespace FFX {
 
-constexpr zk_int32 kMaxReferenceHops = 8;
+constexpr zk_int32 kMaxReferenceHops = 16;
 
 // The instance's parameter at source 1, 2 or 3 and index (no following); null for anything
 // else or a null context.
 FXParam* LookUpParam(const FXEffectInstance* context, zk_uint16 source, zk_int16 index);
-// param followed through references, each step against context, until a parameter that holds a
-// value; null when a step finds nothing or the hops run out.
+// param (what a reference's own step found) followed through references, each step against
+// context, until a parameter that holds a value; null when a step finds nothing or the chain
+// needs more than kMaxReferenceHops steps in all.
 FXParam* FollowReferences(FXParam* param, const FXEffectInstance* context);
 // The ancestor levels up from context, or null when the chain ends first.
 const FXEffectInstance* ClimbParents(const FXEffectInstance* context, zk_uint32 levels);
@@ -65,7 +66,7 @@ public:
         zk_float32 f;
         return Family::CurveComponent(m_value, component, &f) && f != 0.0f ? 4u : 0u;
     }
-    bool WriteCurve(void*, FXParamRecord* record, zk_float32** dataCursor, void*, zk_int32,
+    bool WriteCurve(void*, FXParamRecord* record, zk_float32** dataCursor, zk_float32**, zk_int32*,
                     zk_int32 component) const override {
         zk_float32 f;
         if (record == nullptr || dataCursor == nullptr || !Family::CurveComponent(m_value, component, &f)) return false;

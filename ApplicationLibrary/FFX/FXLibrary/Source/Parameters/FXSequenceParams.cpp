@@ -32,6 +32,15 @@ V FromReal(zk_float64 v) {
         return static_cast<V>(v);
 }
 
+// Integer products wrap as unsigned 32-bit products do (no signed overflow); floats multiply.
+template <class V>
+V Product(V a, V b) {
+    if constexpr (std::is_same_v<V, zk_int32>)
+        return static_cast<zk_int32>(static_cast<zk_uint32>(a) * static_cast<zk_uint32>(b));
+    else
+        return a * b;
+}
+
 void WriteWord(zk_float32*& cursor, zk_int32 word) {
     std::memcpy(cursor, &word, sizeof(word));
     ++cursor;
@@ -190,7 +199,7 @@ zk_uint32 FXKeyListSequenceT<Family, Interp, Cyclic>::GetCurveDataSize(zk_int32)
 
 template <class Family, FXInterpolation Interp, bool Cyclic>
 bool FXKeyListSequenceT<Family, Interp, Cyclic>::WriteCurve(void*, FXParamRecord* record, zk_float32** dataCursor,
-                                                            void*, zk_int32, zk_int32) const {
+                                                            zk_float32**, zk_int32*, zk_int32) const {
     using namespace FXSequenceParamsDetail;
     const zk_int32 n = m_keys.count;
     if (n <= 1) return WriteConstant(record, dataCursor, n == 1 ? static_cast<zk_float32>(m_keys.values[0]) : 0.0f);
@@ -236,27 +245,65 @@ typename FXRuntimeSequenceT<Base>::Value FXRuntimeSequenceT<Base>::GetValue(cons
     FXSequenceDepthGuard guard;
     if (guard.Exceeded()) return value;
     const Value scale = m_scale->GetValue(context, tick);
-    if constexpr (std::is_same_v<Value, zk_int32>)
-        return SaturateToInt(static_cast<zk_float64>(value) * static_cast<zk_float64>(scale));
-    else
-        return value * scale;
+    return FXSequenceParamsDetail::Product(value, scale);
 }
 
 template <class Base>
-bool FXRuntimeSequenceT<Base>::WriteCurve(void*, FXParamRecord* record, zk_float32** dataCursor, void*, zk_int32,
-                                          zk_int32) const {
+typename FXRuntimeSequenceT<Base>::Value FXRuntimeSequenceT<Base>::Bound(const FXEffectInstance* context,
+                                                                        bool largest) const {
+    using FXSequenceParamsDetail::Product;
+    const Value selfMax = Base::GetMaxValue(context);
+    const Value selfMin = Base::GetMinValue(context);
+    if (m_scale == nullptr) return largest ? selfMax : selfMin;
+    FXSequenceDepthGuard guard;
+    if (guard.Exceeded()) return largest ? selfMax : selfMin;
+    const Value childMax = m_scale->GetMaxValue(context);
+    const Value childMin = m_scale->GetMinValue(context);
+    const Value candidates[4] = {Product(selfMax, childMax), Product(selfMax, childMin), Product(selfMin, childMax),
+                                 Product(selfMin, childMin)};
+    Value best = candidates[0];
+    for (const Value c : candidates)
+        if (largest ? c > best : c < best) best = c;
+    return best;
+}
+
+template <class Base>
+zk_uint32 FXRuntimeSequenceT<Base>::GetCurveDataSize(zk_int32 component) const {
+    FXSequenceDepthGuard guard;
+    if (guard.Exceeded()) return 0;
+    return FXParameterUtility::GetRuntimeRecordSize(this->GetKeys().count, m_scale, component);
+}
+
+template <class Base>
+zk_uint32 FXRuntimeSequenceT<Base>::GetRuntimeCurveDataSize(zk_int32* counter, zk_uint32 unused) const {
+    const zk_int32 n = this->GetKeys().count;
+    if (n < 1) return 0;
+    FXSequenceDepthGuard guard;
+    if (guard.Exceeded()) return 0;
+    if (counter != nullptr) ++*counter;
+    zk_uint32 size = static_cast<zk_uint32>(n) * 8u + 4u;
+    if (m_scale != nullptr) size += m_scale->GetRuntimeCurveDataSize(counter, unused);
+    return size;
+}
+
+template <class Base>
+bool FXRuntimeSequenceT<Base>::WriteCurve(void* block, FXParamRecord* record, zk_float32** dataCursor,
+                                          zk_float32** curveCursor, zk_int32* curveCounter,
+                                          zk_int32 component) const {
     using namespace FXSequenceParamsDetail;
     const FXKeyList<Value>& keys = this->GetKeys();
     if (keys.count <= 0) return WriteConstant(record, dataCursor, 0.0f);
     if (record == nullptr || dataCursor == nullptr || *dataCursor == nullptr) return false;
-    if (!SetRecordData(record, *dataCursor)) return false;
-    record->type = kCurveLinear;
-    zk_float32* cursor = *dataCursor;
-    WriteWord(cursor, keys.count);
-    for (zk_int32 i = 0; i < keys.count; ++i) *cursor++ = keys.ticks[i];
-    for (zk_int32 i = 0; i < keys.count; ++i) *cursor++ = static_cast<zk_float32>(keys.values[i]);
-    *dataCursor = cursor;
-    return true;
+    FXSequenceDepthGuard guard;
+    if (guard.Exceeded()) return false;
+    zk_int32 index = 0;
+    zk_float32* curve =
+        FXParameterUtility::AppendRuntimeCurve(block, curveCursor, curveCounter, m_key, keys.count, &index);
+    if (curve == nullptr) return false;
+    for (zk_int32 i = 0; i < keys.count; ++i) curve[i] = keys.ticks[i];
+    for (zk_int32 i = 0; i < keys.count; ++i) curve[keys.count + i] = static_cast<zk_float32>(keys.values[i]);
+    return FXParameterUtility::WriteRuntimeRecord(index, m_scale, block, record, dataCursor, curveCursor,
+                                                  curveCounter, component);
 }
 
 template <class Family>
@@ -274,8 +321,8 @@ typename Family::Value FXRandomSingleSequenceT<Family>::GetValue(const FXEffectI
 }
 
 template <class Family>
-bool FXRandomSingleSequenceT<Family>::WriteCurve(void*, FXParamRecord* record, zk_float32** dataCursor, void*,
-                                                 zk_int32, zk_int32) const {
+bool FXRandomSingleSequenceT<Family>::WriteCurve(void*, FXParamRecord* record, zk_float32** dataCursor, zk_float32**,
+                                                 zk_int32*, zk_int32) const {
     using namespace FXSequenceParamsDetail;
     const zk_float32 lo = static_cast<zk_float32>(m_min);
     const zk_float32 hi = static_cast<zk_float32>(m_max);
@@ -304,9 +351,9 @@ zk_uint32 FXRandomSingleSequenceT<Family>::GetCurveDataSizeOf(const FXParam* oth
 
 template <class Family>
 bool FXRandomSingleSequenceT<Family>::WriteCurveOf(void* block, FXParamRecord* record, zk_float32** dataCursor,
-                                                   void* runtimeCursor, zk_int32 runtimeIndex, zk_int32 component,
+                                                   zk_float32** curveCursor, zk_int32* curveCounter, zk_int32 component,
                                                    const FXParam* other) const {
-    if (other == nullptr || !other->WriteCurve(block, record, dataCursor, runtimeCursor, runtimeIndex, component))
+    if (other == nullptr || !other->WriteCurve(block, record, dataCursor, curveCursor, curveCounter, component))
         return false;
     return FXParameterUtility::AttachRandomRange(record, dataCursor, m_min, m_max);
 }
@@ -314,6 +361,8 @@ bool FXRandomSingleSequenceT<Family>::WriteCurveOf(void* block, FXParamRecord* r
 template <class Family>
 FXParam* FXRandomSequenceBaseT<Family>::Instantiate(const FXEffectInstance*, ZKKR::ZKAllocator* allocator,
                                                     zk_uint8) const {
+    // Nothing to vary: no instance.
+    if (m_base == nullptr) return nullptr;
     FXParam* made = this->NewOfKind();
     if (made != nullptr && !CopyTo(made, allocator)) {
         delete made;
@@ -340,9 +389,9 @@ bool FXRandomSequenceBaseT<Family>::CopyTo(FXParam* destination, ZKKR::ZKAllocat
 
 template <class Family>
 bool FXRandomSequenceBaseT<Family>::WriteCurve(void* block, FXParamRecord* record, zk_float32** dataCursor,
-                                               void* runtimeCursor, zk_int32 runtimeIndex, zk_int32 component) const {
+                                               zk_float32** curveCursor, zk_int32* curveCounter, zk_int32 component) const {
     if (m_base == nullptr || record == nullptr || dataCursor == nullptr) return false;
-    if (!m_base->WriteCurve(block, record, dataCursor, runtimeCursor, runtimeIndex, component)) return false;
+    if (!m_base->WriteCurve(block, record, dataCursor, curveCursor, curveCounter, component)) return false;
     if (m_ratio == 0.0f || record->type == kCurveZero) return true;
     // The wrapped kind comes from effect data (a random base inside a random base, say): a record
     // this wrapper cannot extend refuses the write instead of stopping the game.
@@ -360,8 +409,13 @@ typename Family::Value FXRandomSequenceBaseT<Family>::GetValue(const FXEffectIns
     if (m_base == nullptr) return Value(0);
     FXSequenceDepthGuard guard;
     if (guard.Exceeded()) return Value(0);
-    const Value v = m_base->GetValue(context, tick);
     const zk_float32 r = m_ratio;
+    if constexpr (std::is_same_v<Family, FXTickSequenceParam>) {
+        // Ticks draw before the base is read (the base may draw too: the order shows).
+        const zk_float32 factor = r == 0.0f ? 1.0f : 1.0f + FXParamRandomGenerator::GetFloatRange(-r, r);
+        return m_base->GetValue(context, tick) * factor;
+    }
+    const Value v = m_base->GetValue(context, tick);
     if constexpr (Family::kInteger) {
         zk_int32 lo = SaturateToInt(static_cast<zk_float64>(v) * (1.0 - r));
         zk_int32 hi = SaturateToInt(static_cast<zk_float64>(v) * (1.0 + r));

@@ -17,6 +17,13 @@ namespace FFX {
 // Interpolations of the key-list kinds.
 enum class FXInterpolation : zk_int32 { kStep = 0, kLinear = 1, kCubic = 2 };
 
+// The interpolation kind a key-list class reports (GetStorageMode): 0 step, 1 linear, 2 cyclic
+// step, 3 cyclic linear, 4 cubic, 5 cyclic cubic.
+constexpr zk_int32 InterpolationKind(FXInterpolation interpolation, bool cyclic) {
+    return interpolation == FXInterpolation::kCubic ? (cyclic ? 5 : 4)
+                                                    : static_cast<zk_int32>(interpolation) + (cyclic ? 2 : 0);
+}
+
 // The eased fraction of the cubic kinds for easing angles a and b at fraction x.
 zk_float32 EasedFraction(zk_float32 a, zk_float32 b, zk_float32 x);
 
@@ -46,7 +53,8 @@ public:
     virtual bool HasSimpleKeys() const { return false; }
     virtual bool IsRef() const { return false; }
     virtual bool IsReservedKind() const { return false; }
-    // 0, or 4 for the cubic kinds. Forwarded to the resolved parameter.
+    // The interpolation kind (InterpolationKind; 4 and above are the cubic kinds). Forwarded to
+    // the resolved parameter; 0 when nothing else answers.
     virtual zk_int32 GetStorageMode(const FXEffectInstance* context) const {
         const Family* target = CastParam<Family>(Resolve(context));
         return target != nullptr && static_cast<const FXParam*>(target) != this ? target->GetStorageMode(context) : 0;
@@ -58,9 +66,9 @@ public:
     virtual zk_uint32 GetCurveDataSizeOf(const FXParam* other, zk_int32 component) const {
         return other != nullptr ? other->GetCurveDataSize(component) : 0;
     }
-    virtual bool WriteCurveOf(void* block, FXParamRecord* record, zk_float32** dataCursor, void* runtimeCursor,
-                              zk_int32 runtimeIndex, zk_int32 component, const FXParam* other) const {
-        return other != nullptr && other->WriteCurve(block, record, dataCursor, runtimeCursor, runtimeIndex, component);
+    virtual bool WriteCurveOf(void* block, FXParamRecord* record, zk_float32** dataCursor, zk_float32** curveCursor,
+                              zk_int32* curveCounter, zk_int32 component, const FXParam* other) const {
+        return other != nullptr && other->WriteCurve(block, record, dataCursor, curveCursor, curveCounter, component);
     }
     // 0; runtime kinds add 1 to the counter and answer their data size.
     virtual zk_uint32 GetRuntimeCurveDataSize(zk_int32* counter, zk_uint32 unused) const {
@@ -142,16 +150,14 @@ public:
     // Into a destination of this class (or one derived from it): its keys are replaced.
     bool CopyTo(FXParam* destination, ZKKR::ZKAllocator* allocator) const override;
     zk_uint32 GetCurveDataSize(zk_int32 component) const override;
-    bool WriteCurve(void* block, FXParamRecord* record, zk_float32** dataCursor, void* runtimeCursor,
-                    zk_int32 runtimeIndex, zk_int32 component) const override;
+    bool WriteCurve(void* block, FXParamRecord* record, zk_float32** dataCursor, zk_float32** curveCursor,
+                    zk_int32* curveCounter, zk_int32 component) const override;
 
     Value GetValue(const FXEffectInstance*, FXTick tick) const override { return m_keys.Read(Interp, Cyclic, tick); }
     const Family* ResolveSequence(const FXEffectInstance*) const override { return this; }
     bool IsConstant(const FXEffectInstance*) const override { return m_keys.count == 1; }
     bool HasSimpleKeys() const override { return Interp != FXInterpolation::kCubic; }
-    zk_int32 GetStorageMode(const FXEffectInstance*) const override {
-        return Interp == FXInterpolation::kCubic ? 4 : 0;
-    }
+    zk_int32 GetStorageMode(const FXEffectInstance*) const override { return InterpolationKind(Interp, Cyclic); }
     Value GetMaxValue(const FXEffectInstance*) const override { return m_keys.Max(); }
     Value GetMinValue(const FXEffectInstance*) const override { return m_keys.Min(); }
     virtual zk_int32 GetKeyCount(const FXEffectInstance*) const { return m_keys.count; }
@@ -210,16 +216,25 @@ public:
     }
     Value GetValue(const FXEffectInstance* context, FXTick tick) const override;
     bool IsConstant(const FXEffectInstance*) const override { return false; }
-    zk_uint32 GetCurveDataSize(zk_int32) const override {
-        const zk_int32 n = this->GetKeys().count;
-        return n > 0 ? static_cast<zk_uint32>(n) * 8u + 4u : 0u;
+    // New keys also reset the runtime key and destroy the scale: the loader sets both after it.
+    bool SetKeyCount(zk_int32 count, ZKKR::ZKAllocator* allocator) override {
+        m_key = 0;
+        ClearScale();
+        return Base::SetKeyCount(count, allocator);
     }
-    bool WriteCurve(void* block, FXParamRecord* record, zk_float32** dataCursor, void* runtimeCursor,
-                    zk_int32 runtimeIndex, zk_int32 component) const override;
-    zk_uint32 GetRuntimeCurveDataSize(zk_int32* counter, zk_uint32) const override {
-        if (counter != nullptr) ++*counter;
-        return static_cast<zk_uint32>(this->GetKeys().count) * 8u + 4u;
-    }
+    // With a scale, the extremes of the four products of the keys' and the scale's bounds
+    // (integers multiply unsigned, wrapping); without one, the keys' bounds.
+    Value GetMaxValue(const FXEffectInstance* context) const override { return Bound(context, true); }
+    Value GetMinValue(const FXEffectInstance* context) const override { return Bound(context, false); }
+    // The flat form: the keys go to the curve table as one linear curve (whatever the class's
+    // interpolation) driven by the runtime key; the own record is the scale's record (or the
+    // constant 1.0) times that curve, ending with the curve's index. Without keys: the zero
+    // record and no curve.
+    zk_uint32 GetCurveDataSize(zk_int32 component) const override;
+    bool WriteCurve(void* block, FXParamRecord* record, zk_float32** dataCursor, zk_float32** curveCursor,
+                    zk_int32* curveCounter, zk_int32 component) const override;
+    // 8n + 4 for the curve, plus the scale's own curves; counts each.
+    zk_uint32 GetRuntimeCurveDataSize(zk_int32* counter, zk_uint32 unused) const override;
 
     zk_uint32 GetRuntimeKey() const { return m_key; }
     void SetRuntimeKey(zk_uint32 key) { m_key = key; }
@@ -237,6 +252,7 @@ private:
         delete m_scale;
         m_scale = nullptr;
     }
+    Value Bound(const FXEffectInstance* context, bool largest) const;
     zk_uint32 m_key = 0;
     Family* m_scale = nullptr;
 };
@@ -272,13 +288,13 @@ public:
         if (m_min != m_max) return 12;
         return m_min != Value(0) ? 4 : 0;
     }
-    bool WriteCurve(void* block, FXParamRecord* record, zk_float32** dataCursor, void* runtimeCursor,
-                    zk_int32 runtimeIndex, zk_int32 component) const override;
+    bool WriteCurve(void* block, FXParamRecord* record, zk_float32** dataCursor, zk_float32** curveCursor,
+                    zk_int32* curveCounter, zk_int32 component) const override;
     // other's size plus the range (8 bytes) when the ends differ; 0 when other writes nothing.
     zk_uint32 GetCurveDataSizeOf(const FXParam* other, zk_int32 component) const override;
     // other's record with this range attached.
-    bool WriteCurveOf(void* block, FXParamRecord* record, zk_float32** dataCursor, void* runtimeCursor,
-                      zk_int32 runtimeIndex, zk_int32 component, const FXParam* other) const override;
+    bool WriteCurveOf(void* block, FXParamRecord* record, zk_float32** dataCursor, zk_float32** curveCursor,
+                      zk_int32* curveCounter, zk_int32 component, const FXParam* other) const override;
     Value GetValue(const FXEffectInstance*, FXTick) const override;
     const Family* ResolveSequence(const FXEffectInstance*) const override { return this; }
     bool IsConstant(const FXEffectInstance*) const override { return m_min == m_max; }
@@ -321,8 +337,8 @@ public:
         const zk_uint32 base = m_base != nullptr ? m_base->GetCurveDataSize(component) : 0;
         return base != 0 && m_ratio != 0.0f ? base + 8 : base;
     }
-    bool WriteCurve(void* block, FXParamRecord* record, zk_float32** dataCursor, void* runtimeCursor,
-                    zk_int32 runtimeIndex, zk_int32 component) const override;
+    bool WriteCurve(void* block, FXParamRecord* record, zk_float32** dataCursor, zk_float32** curveCursor,
+                    zk_int32* curveCounter, zk_int32 component) const override;
     Value GetValue(const FXEffectInstance* context, FXTick tick) const override;
     const Family* ResolveSequence(const FXEffectInstance*) const override { return this; }
     bool IsConstant(const FXEffectInstance* context) const override {
@@ -331,6 +347,16 @@ public:
     }
     Value GetMaxValue(const FXEffectInstance* context) const override;
     Value GetMinValue(const FXEffectInstance* context) const override;
+    // The base's interpolation kind (0 without a base): the wrapper has none of its own.
+    zk_int32 GetStorageMode(const FXEffectInstance* context) const override {
+        FXSequenceDepthGuard guard;
+        return !guard.Exceeded() && m_base != nullptr ? m_base->GetStorageMode(context) : 0;
+    }
+    // The base's runtime curves: the base writes them before this wrapper looks at its record.
+    zk_uint32 GetRuntimeCurveDataSize(zk_int32* counter, zk_uint32 unused) const override {
+        FXSequenceDepthGuard guard;
+        return !guard.Exceeded() && m_base != nullptr ? m_base->GetRuntimeCurveDataSize(counter, unused) : 0;
+    }
 
 private:
     void ClearBase() {
