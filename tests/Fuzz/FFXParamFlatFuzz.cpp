@@ -18,6 +18,7 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamList.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamRegistration.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamValueTypes.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParameterUtility.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXSequenceParams.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 
@@ -262,14 +263,6 @@ bool Write(const Job& job, FXParamBlock* block, FXParamRecord* record, zk_float3
         ->WriteCurveOf(block, record, data, curve, counter, job.channel, job.param);
 }
 
-zk_uint32 CurveSizeOf(const FXParam* p, zk_int32* counter) {
-    if (const auto* f = CastParam<FXFloatSequenceParam>(p)) return f->GetRuntimeCurveDataSize(counter, 0);
-    if (const auto* i = CastParam<FXIntSequenceParam>(p)) return i->GetRuntimeCurveDataSize(counter, 0);
-    if (const auto* k = CastParam<FXTickSequenceParam>(p)) return k->GetRuntimeCurveDataSize(counter, 0);
-    if (const auto* c = CastParam<FXRGBASequenceParam>(p)) return c->GetRuntimeCurveDataSize(counter, 0);
-    return 0;
-}
-
 void Convert(const std::vector<FXParam*>& entries, const FXParam* floatModifier, const FXParam* colourModifier,
              Reader& in) {
     std::vector<Job> jobs;
@@ -283,7 +276,7 @@ void Convert(const std::vector<FXParam*>& entries, const FXParam* floatModifier,
             Job job{p, modified ? (channels == 4 ? colourModifier : floatModifier) : nullptr, c, 0};
             job.size = SizeOf(job);
             dataSize += job.size;
-            curveSize += CurveSizeOf(p, &curves);
+            curveSize += FXParameterUtility::GetRuntimeCurveDataSizeOf(p, &curves);
             jobs.push_back(job);
         }
     }

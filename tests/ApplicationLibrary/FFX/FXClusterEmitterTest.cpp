@@ -355,7 +355,7 @@ TEST_F(FXClusterEmitters, ADataSizeThatDoesNotMatchStopsTheProgram) {
     }
 }
 
-TEST_F(FXClusterEmitters, ARuntimeEntryCountsAsARuntimeSequenceWhoseRecordStillEvaluates) {
+TEST_F(FXClusterEmitters, ARuntimeEntryWritesItsCurveAndARecordThatReadsTheRuntimeValue) {
     ZKTest::FXParamListBuilder b;
     b.Int(0).Range(30, 30).Range(0, 0).Runtime(5, {{0.0f, 1.0f}, {1.0f, 3.0f}});
     b.Range(4, 4).Range(5, 5).Int(0).Int(7).Range(8, 8);
@@ -365,8 +365,12 @@ TEST_F(FXClusterEmitters, ARuntimeEntryCountsAsARuntimeSequenceWhoseRecordStillE
     m_blocks.push_back(block);
     EXPECT_EQ(block->runtimeCount, 1u);
     zk_uint32 seed = 0;
-    EXPECT_EQ(FXEvaluateParam(&block->RuntimeRecords()[0], 0.0f, nullptr, &seed), 0.0f);
-    EXPECT_EQ(FXEvaluateEmitterRecord(block, 40, 1.0f, nullptr, 0), 3.0f);
+    EXPECT_EQ(block->RuntimeKeys()[0], 5u);
+    EXPECT_EQ(FXEvaluateParam(&block->RuntimeRecords()[0], 0.0f, nullptr, &seed), 1.0f);
+    EXPECT_EQ(FXEvaluateParam(&block->RuntimeRecords()[0], 1.0f, nullptr, &seed), 3.0f);
+    // The entry's own record is the constant 1.0 scaled by runtime value 0.
+    const zk_float32 values[1] = {2.5f};
+    EXPECT_EQ(FXEvaluateEmitterRecord(block, 40, 1.0f, values, 0), 2.5f);
 }
 
 // --- emission routines ----------------------------------------------------------------------

@@ -2,8 +2,10 @@
 
 #include <cstring>
 
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXColourParams.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXDefaultParams.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamBlock.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXSequenceParams.h"
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 
 namespace FFX {
@@ -181,6 +183,18 @@ FXFloatSequenceParamRandomSingleBase* FXParameterUtility::GetDefaultFloatParam()
 FXRGBASequenceParamRandomSingleBase* FXParameterUtility::GetDefaultRGBAParam() {
     static FXDefaultRGBAParam param(Vector4{1.0f, 1.0f, 1.0f, 1.0f});
     return &param;
+}
+
+zk_uint32 FXParameterUtility::GetRuntimeCurveDataSizeOf(const FXParam* param, zk_int32* counter) {
+    if (const auto* f = CastParam<FXFloatSequenceParam>(const_cast<FXParam*>(param)))
+        return f->GetRuntimeCurveDataSize(counter, 0);
+    if (const auto* i = CastParam<FXIntSequenceParam>(const_cast<FXParam*>(param)))
+        return i->GetRuntimeCurveDataSize(counter, 0);
+    if (const auto* t = CastParam<FXTickSequenceParam>(const_cast<FXParam*>(param)))
+        return t->GetRuntimeCurveDataSize(counter, 0);
+    if (const auto* c = CastParam<FXRGBASequenceParam>(const_cast<FXParam*>(param)))
+        return c->GetRuntimeCurveDataSize(counter, 0);
+    return 0;
 }
 
 }  // namespace FFX

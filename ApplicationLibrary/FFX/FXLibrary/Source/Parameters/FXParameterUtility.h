@@ -57,6 +57,9 @@ public:
                                    zk_int32 component);
     // GetCurveDataSize of a runtime parameter with n keys and that multiplier (null: none).
     static zk_uint32 GetRuntimeRecordSize(zk_int32 n, const FXParam* multiplier, zk_int32 component);
+    // The runtime curve data a parameter of any sequence family adds to a block, counting its
+    // curves into *counter; 0 for every other kind and for null.
+    static zk_uint32 GetRuntimeCurveDataSizeOf(const FXParam* param, zk_int32* counter);
 
     // The record's base values from degrees to radians in place (key values, not times or angles;
     // not the modifier data). Stops the program for a code above 28.

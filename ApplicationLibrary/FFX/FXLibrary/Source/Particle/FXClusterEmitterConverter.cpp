@@ -13,19 +13,6 @@
 
 namespace FFX {
 
-namespace FXClusterEmitterConverterDetail {
-
-// Runtime sequences add themselves to the count and answer the size of their runtime data.
-zk_uint32 RuntimeSize(const FXParam* value, zk_int32* count) {
-    if (const auto* f = CastParam<FXFloatSequenceParam>(value)) return f->GetRuntimeCurveDataSize(count, 0);
-    if (const auto* i = CastParam<FXIntSequenceParam>(value)) return i->GetRuntimeCurveDataSize(count, 0);
-    if (const auto* t = CastParam<FXTickSequenceParam>(value)) return t->GetRuntimeCurveDataSize(count, 0);
-    if (const auto* c = CastParam<FXRGBASequenceParam>(value)) return c->GetRuntimeCurveDataSize(count, 0);
-    return 0;
-}
-
-}  // namespace FXClusterEmitterConverterDetail
-
 FXClusterEmitterConverter::FXClusterEmitterConverter(const FXSerializableParamList* list, zk_int32 required)
     : m_list(list), m_ok(list != nullptr && list->count >= required && (required == 0 || list->entries != nullptr)) {}
 
@@ -86,11 +73,11 @@ bool FXClusterEmitterConverter::WriteBlock(FXParamBlockWriter* writer, void* con
     auto* self = static_cast<FXClusterEmitterConverter*>(context);
     for (zk_int32 i = 0; i < self->m_recordCount; ++i) {
         const Slot& s = self->m_records[i];
-        if (!s.value->WriteCurve(writer->block, writer->Slot(s.offset), &writer->dataCursor, writer->runtimeCursor,
-                                 writer->runtimeIndex, 0))
+        if (!s.value->WriteCurve(writer->block, writer->Slot(s.offset), &writer->dataCursor, &writer->runtimeCursor,
+                                 &writer->runtimeIndex, 0))
             return false;
     }
-    // Runtime records no entry wrote must still evaluate: they become zero records.
+    // A runtime record no entry wrote must still evaluate: it becomes a zero record.
     FXParamRecord* runtime = writer->block->RuntimeRecords();
     for (zk_uint32 i = 0; i < writer->block->runtimeCount; ++i)
         if (runtime[i].type == 0 && runtime[i].dataOffset == 0) FXParameterUtility::WriteZero(&runtime[i]);
@@ -105,7 +92,7 @@ void* FXClusterEmitterConverter::Build(zk_int32 type, zk_uint32 fixedEnd, ZKKR::
     FXParamBlockLayout layout{type, fixedEnd - FXParamBlock::kHeaderSize, 0, 0, 0};
     zk_int32 runtimeCount = 0;
     for (zk_int32 i = 0; i < m_recordCount; ++i) {
-        layout.runtimeDataSize += FXClusterEmitterConverterDetail::RuntimeSize(m_records[i].value, &runtimeCount);
+        layout.runtimeDataSize += FXParameterUtility::GetRuntimeCurveDataSizeOf(m_records[i].value, &runtimeCount);
         layout.valueDataSize += m_records[i].value->GetCurveDataSize(0);
     }
     layout.runtimeCount = static_cast<zk_uint32>(runtimeCount);

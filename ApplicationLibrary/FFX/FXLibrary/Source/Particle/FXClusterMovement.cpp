@@ -63,20 +63,11 @@ struct BuildRequest {
     }
 };
 
-// Runtime records a curve adds, and their data.
-zk_uint32 RuntimeDataSize(const FXParam* curve, zk_int32* counter) {
-    if (const FXFloatSequenceParam* f = CastParam<FXFloatSequenceParam>(curve))
-        return f->GetRuntimeCurveDataSize(counter, 0);
-    if (const FXIntSequenceParam* i = CastParam<FXIntSequenceParam>(curve))
-        return i->GetRuntimeCurveDataSize(counter, 0);
-    return 0;
-}
-
 bool WriteRequest(FXParamBlockWriter* writer, void* context) {
     const BuildRequest* request = static_cast<const BuildRequest*>(context);
     for (zk_int32 i = 0; i < request->curveCount; ++i) {
         if (!request->curves[i]->WriteCurve(writer->block, writer->Slot(request->slots[i]), &writer->dataCursor,
-                                            writer->runtimeCursor, writer->runtimeIndex, 0))
+                                            &writer->runtimeCursor, &writer->runtimeIndex, 0))
             return false;
     }
     for (zk_int32 i = 0; i < request->plainCount; ++i)
@@ -88,7 +79,7 @@ FXParamBlock* Build(BuildRequest* request, ZKKR::ZKAllocator* allocator) {
     FXParamBlockLayout layout{request->type, request->fixedSize - FXParamBlock::kHeaderSize, 0, 0, 0};
     zk_int32 runtimeCount = 0;
     for (zk_int32 i = 0; i < request->curveCount; ++i) {
-        layout.runtimeDataSize += RuntimeDataSize(request->curves[i], &runtimeCount);
+        layout.runtimeDataSize += FXParameterUtility::GetRuntimeCurveDataSizeOf(request->curves[i], &runtimeCount);
         layout.valueDataSize += request->curves[i]->GetCurveDataSize(0);
     }
     layout.runtimeCount = static_cast<zk_uint32>(runtimeCount);
