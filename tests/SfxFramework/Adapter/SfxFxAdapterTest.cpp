@@ -16,6 +16,8 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamList.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamRegistration.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Graphics/ZKBuffer.h"
+#include "ClassLibrary/Graphics/GraphicsTestSupport.h"
 #include "SfxFramework/SfxPassTestSupport.h"
 #include "SfxFramework/Source/Adapter/SfxFxActionHandler.h"
 #include "SfxFramework/Source/Adapter/SfxFxAdapterBase.h"
@@ -97,6 +99,27 @@ TEST(FXCGAdapterBase, CameraMatricesTakeIndicesZeroToThreeAndIndexZeroDerivesIts
     for (int i = 1; i < 4; ++i) EXPECT_EQ(first[i].row[3].x, 0.0f) << i;
     EXPECT_EQ(derived->row[3].x, -1.0f);
     EXPECT_EQ(derived->row[3].z, -3.0f);
+}
+
+using AdapterDeviceTest = GraphicsTestSupport::GraphicsDeviceTest;
+
+TEST_F(AdapterDeviceTest, SetUpUploadsTheQuadAndBothSpheresAndFinalizeReleasesThem) {
+    SfxFxAdapterBase adapter(nullptr);
+    ASSERT_TRUE(adapter.SetUp(ZKKR::GetDefaultHeap(), nullptr, Device()));
+    ASSERT_NE(adapter.GetQuadVertexBuffer(), nullptr);
+    EXPECT_EQ(adapter.GetQuadVertexBuffer()->GetByteSize(), 80u);
+    EXPECT_EQ(adapter.GetQuadIndexBuffer()->GetByteSize(), 12u);
+    EXPECT_EQ(adapter.GetQuadIndexBuffer()->GetIndexFormat(), 0);
+    void* data = nullptr;
+    ASSERT_EQ(adapter.GetQuadIndexBuffer()->GetNative()->Lock(0, 12, &data, 0), D3D_OK);
+    EXPECT_EQ(std::vector<zk_uint16>(static_cast<zk_uint16*>(data), static_cast<zk_uint16*>(data) + 6),
+              (std::vector<zk_uint16>{0, 2, 1, 3, 2, 0}));
+    adapter.GetQuadIndexBuffer()->GetNative()->Unlock();
+    EXPECT_EQ(adapter.GetSphereBuffer(true)->GetByteSize(), 4800u);
+    EXPECT_EQ(adapter.GetSphereBuffer(false)->GetByteSize(), 2880u);
+    adapter.Finalize();
+    EXPECT_EQ(adapter.GetQuadVertexBuffer(), nullptr);
+    EXPECT_EQ(adapter.GetSphereBuffer(true), nullptr);
 }
 
 using Facts = SfxFxAdapterBase::NodeFacts;
