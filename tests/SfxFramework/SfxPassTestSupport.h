@@ -28,9 +28,9 @@ public:
         *secondView = at->second;
         return true;
     }
-    const SamplerStateDesc* const* GetSamplerState() override { return &samplerHandle; }
-    ZKGR::ZKTextureBase* GetSceneTexture() override { return sceneTexture; }
-    ZKGR::ZKTextureBase* ResolveSceneTexture(IDrawContext* context) override {
+    const SamplerStateDesc* const* GetSamplerHandle() override { return &samplerHandle; }
+    ZKGR::ZKTextureBase* GetSceneTextureObject() override { return sceneTexture; }
+    ZKGR::ZKTextureBase* ResolveSceneTextureFor(IDrawContext* context) override {
         resolvedFor = context;
         return resolvedTexture;
     }

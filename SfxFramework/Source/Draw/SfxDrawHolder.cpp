@@ -26,7 +26,7 @@ T* NewBuffer(ZKGR::ZKDrawDevice* device) {
 
 void SfxDrawHolder::SetStageTexture(zk_int32 stage, ZKGR::ZKTextureBase* texture) {
     IDrawContext* context = record->drawContext;
-    context->SetSamplerDesc(stage, record->system->GetSamplerState());
+    context->SetSamplerDesc(stage, record->system->GetSamplerHandle());
     context->SetTexture(stage, texture);
 }
 
@@ -41,7 +41,7 @@ void SfxDrawHolder::SetTextures013(ZKGR::ZKTextureBase* texture0, ZKGR::ZKTextur
     SetStageTexture(3, texture3);
 }
 
-void SfxDrawHolder::SetSceneTextureStage2() { SetStageTexture(2, record->system->GetSceneTexture()); }
+void SfxDrawHolder::SetSceneTextureStage2() { SetStageTexture(2, record->system->GetSceneTextureObject()); }
 
 void SfxDrawHolder::SetTextureStage2Clamped(ZKGR::ZKTextureBase* texture) {
     IDrawContext* context = record->drawContext;
@@ -54,7 +54,7 @@ bool SfxDrawHolder::SetTextureStage0Wrapped(ZKGR::ZKTextureBase* texture) {
     IDrawContext* context = record->drawContext;
     for (const auto& pair : SfxDrawHolderDetail::kStage0Wrapped)
         context->SetSamplerState(0, static_cast<zk_int32>(pair[0]), pair[1]);
-    if (texture == nullptr) texture = record->system->ResolveSceneTexture(context);
+    if (texture == nullptr) texture = record->system->ResolveSceneTextureFor(context);
     context->SetTexture(0, texture);
     return true;
 }

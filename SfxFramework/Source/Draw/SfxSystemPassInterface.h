@@ -31,9 +31,10 @@ public:
     // True when the effect has a Sfx parameter record; its second-view byte goes to *secondView.
     virtual bool FindSecondViewByte(zk_int32 effectId, zk_uint8* secondView) const = 0;
 
-    // The address of the sampler-state table handle the effect draws sample with.
-    virtual const SamplerStateDesc* const* GetSamplerState() = 0;
-    virtual ZKGR::ZKTextureBase* GetSceneTexture() = 0;
+    // The system's GetSamplerState, GetSceneTexture and ResolveSceneTexture answers, typed for the
+    // render-state routines. The address of the sampler-state table handle effects sample with.
+    virtual const SamplerStateDesc* const* GetSamplerHandle() = 0;
+    virtual ZKGR::ZKTextureBase* GetSceneTextureObject() = 0;
     // A copy of the renderer's current scene for this draw context, or none.
-    virtual ZKGR::ZKTextureBase* ResolveSceneTexture(IDrawContext* drawContext) = 0;
+    virtual ZKGR::ZKTextureBase* ResolveSceneTextureFor(IDrawContext* drawContext) = 0;
 };
