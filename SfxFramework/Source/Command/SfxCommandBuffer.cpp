@@ -75,8 +75,8 @@ void* SfxCommandBuffer::Allocate(zk_uint32 size) {
 }
 
 SfxCommandBuffer::~SfxCommandBuffer() {
-    // The 32-byte reserve guarantees the room; a block too small for even that gets no end command
-    // and therefore must not be replayed (the runner treats a zero-sized block as empty).
+    // The 32-byte reserve guarantees the room; a block smaller than 32 bytes holds no command and
+    // gets no end command, so it must not be replayed.
     if (m_size < kHeaderSize) return;
     Command* end = reinterpret_cast<Command*>(m_write);
     end->routine = nullptr;
