@@ -7,6 +7,8 @@
 SfxFxResourceLookupStandIn::SfxFxResourceLookupStandIn() = default;
 SfxFxResourceLookupStandIn::~SfxFxResourceLookupStandIn() = default;
 
+void SfxFxResourceLookupStandIn::Reset() { m_own.clear(); }
+
 void SfxFxResourceLookupStandIn::AddDefinition(FFX::FXObjectType* definition) {
     m_definitions[definition->GetKey()] = definition;
 }

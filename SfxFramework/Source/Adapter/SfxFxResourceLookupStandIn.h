@@ -1,7 +1,8 @@
 // Stand-in for: effect binder loading
 // Until effect binders load, every effect id is answered with a definition of its own: one state,
 // no actions, no transitions, kept until the lookup goes; definitions added by hand take
-// precedence. Delete when effect binder loading lands.
+// precedence. The lookup must be reset or destroyed before the effect library shuts down. Delete
+// when effect binder loading lands.
 #pragma once
 
 #include <map>
@@ -20,6 +21,8 @@ public:
     // Not owned; it must outlive the managers that cache it.
     void AddDefinition(FFX::FXObjectType* definition);
     FFX::FXCreatableEffect* FindResource(zk_int32 id) override;
+    // Drops the definitions it made (before the effect library shuts down: they hold its memory).
+    void Reset();
     void ReleaseResource(zk_int32) override { ++releases; }
 
     zk_int32 lookups = 0;

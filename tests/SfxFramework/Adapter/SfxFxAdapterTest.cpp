@@ -15,6 +15,7 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXObjectType.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamList.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamRegistration.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXScalarParams.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Graphics/ZKBuffer.h"
 #include "ClassLibrary/Graphics/GraphicsTestSupport.h"
@@ -187,6 +188,8 @@ protected:
         manager->Finalize();
         manager.reset();
         adapter.reset();
+        // The definitions the lookup made hold parameter-allocator memory: gone before the library.
+        resources.Reset();
         FFX::FXSystemShutdown();
     }
     FFX::FXEffectInstance* Create(zk_int32 key) {
@@ -255,6 +258,46 @@ TEST_F(AdapterManagerTest, PreRollStepsAheadInFixedStepsBeforeTheFramesStep) {
         manager->DeleteAll();
         Frame(0.0f);
     }
+}
+
+TEST_F(AdapterManagerTest, AKind2102NodeEndsAtItsWholeMillisecond) {
+    // Three states, no transitions of the library's own.
+    FFX::FXObjectType definition(2102);
+    FFX::FXStateTable& states = definition.GetStates();
+    ASSERT_TRUE(states.Create(nullptr, 3));
+    for (zk_int32 i = 0; i < 3; ++i) ASSERT_TRUE(states.GetState(i)->Create(nullptr, 0, 0));
+    resources.AddDefinition(&definition);
+    FFX::FXIntParamReal p0;
+    const zk_int32 ms = 250;
+    p0.SetValue(nullptr, &ms);
+    FFX::FXParam* items[1] = {&p0};
+    FFX::FXEffectFlagData record{};
+    record.kind = 7;
+    FFX::FXParamList creation;
+    creation.items = items;
+    creation.count = 1;
+    creation.headCount = 1;
+    creation.preparedData = &record;
+    FFX::FXEffectInstance* node = manager->CreateInstance(2102, &creation, nullptr, 0, nullptr, false, 0, 0, false,
+                                                          false, false, nullptr, nullptr);
+    ASSERT_NE(node, nullptr);
+    ASSERT_EQ(node->creationParams, &creation);
+    Frame(0.0f);  // settles
+    node->currentState = states.GetState(2);
+    node->totalTick = 0.2494f;
+    Frame(0.0f);
+    EXPECT_EQ(node->currentState, states.GetState(2));
+    node->totalTick = 0.2495f;
+    Frame(0.0f);
+    EXPECT_EQ(node->currentState, states.GetState(1));
+    manager->DeleteAll();
+    Frame(0.0f);
+    Frame(0.0f);
+    // The list is the test's: nothing of it goes to the parameter allocator.
+    creation.items = nullptr;
+    creation.count = 0;
+    creation.headCount = 0;
+    creation.preparedData = nullptr;
 }
 
 TEST_F(AdapterManagerTest, WithoutACurrentPassNothingSteps) {
