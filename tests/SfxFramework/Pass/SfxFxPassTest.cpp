@@ -216,6 +216,17 @@ TEST(SfxFxDrawPass, FrameParamsReachTheEntityThatWasRecorded) {
     EXPECT_EQ(calls[0].headerValue, 1234u);
 }
 
+TEST(SfxFxDrawPass, VisibilityIsTheRenderContextsViewVolumeTest) {
+    DrawWalk walk;
+    const Vector4 ahead[2] = {{-1.0f, -1.0f, 9.0f, 1.0f}, {1.0f, 1.0f, 11.0f, 1.0f}};
+    const Vector4 behind[2] = {{-1.0f, -1.0f, -11.0f, 1.0f}, {1.0f, 1.0f, -9.0f, 1.0f}};
+    const Vector4 far[2] = {{4000.0f, 4000.0f, 4000.0f, 1.0f}, {4001.0f, 4001.0f, 4001.0f, 1.0f}};
+    // The view looks along one of the z directions: exactly one of the two boxes is in it.
+    EXPECT_NE(walk.pass->IsVisible(ahead), walk.pass->IsVisible(behind));
+    EXPECT_FALSE(walk.pass->IsVisible(far));
+    EXPECT_FALSE(walk.pass->QueryFlag());
+}
+
 struct alignas(16) CommandBlock {
     zk_uint8 bytes[4096];
 };
