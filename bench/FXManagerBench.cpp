@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXAdapterStandIn.h"
+#include "Fixtures/FXRecordingAdapter.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEffectInstance.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEnvironment.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXManager.h"
@@ -35,7 +35,7 @@ void BM_FXManager_CreateDeleteFrame(benchmark::State& state) {
     auto heap = MakeHeap();
     FFX::FXSystemStartup(heap->GetAllocator(), 10240, nullptr, nullptr);
     {
-        FFX::FXAdapterStandIn adapter;
+        FXTest::FXRecordingAdapter adapter;
         FFX::FXObjectType definition(1);
         definition.GetStates().Create(nullptr, 1);
         definition.GetStates().GetState(0)->Create(nullptr, 0, 0);

@@ -11,7 +11,7 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXActionHandler.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXBasicActionHandler.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXThreadRandom.h"
-#include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXAdapterStandIn.h"
+#include "Fixtures/FXRecordingAdapter.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEffectInstance.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEnvironment.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXManager.h"
@@ -124,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (state == nullptr || !state->Create(nullptr, 0, 0)) return 0;
         if (!definition.localTemplates.Reserve(nullptr, 0, in.Byte() % 12)) return 0;
     }
-    FFX::FXAdapterStandIn adapter;
+    FXTest::FXRecordingAdapter adapter;
     adapter.SetDefinesEveryKey(true);
     adapter.AddDefinition(&definition);
     {

@@ -35,7 +35,7 @@ TEST_F(FXCreation, AnUnknownKeyIsCachedInvalidUnlessTheAdapterGivesUp) {
 class FXEveryKeyDefined : public EnvironmentTest {};
 
 TEST_F(FXEveryKeyDefined, EachUnknownKeyRunsAOneStateDefinitionOfItsOwnAndKnownKeysKeepTheirs) {
-    FFX::FXAdapterStandIn everyKey;
+    FXTest::FXRecordingAdapter everyKey;
     everyKey.SetDefinesEveryKey(true);
     std::unique_ptr<FFX::FXObjectType> known = MakeDefinition(7, {StateSpec{}, StateSpec{}});
     everyKey.AddDefinition(known.get());

@@ -20,7 +20,7 @@ using FFX::FXEffectInstance;
 void ExpectInitializePanics() {
     const zk_int32 mode = ZKKR::GetPanicMode();
     ZKKR::SetPanicMode(ZKKR::kPanicThrowException);
-    FFX::FXAdapterStandIn adapter;
+    FXTest::FXRecordingAdapter adapter;
     FFX::FXManager manager;
     std::string message;
     try {

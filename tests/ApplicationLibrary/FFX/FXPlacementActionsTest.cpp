@@ -43,7 +43,7 @@ public:
 };
 
 // Keeps what the actions hand to the framework.
-class RecordingAdapter : public FFX::FXAdapterStandIn {
+class RecordingAdapter : public FXTest::FXRecordingAdapter {
 public:
     bool OnTimedAction(FFX::FXInstanceEntity* entity, const FFX::FXTimedActionRecord* record) override {
         timedEntity = entity;
@@ -66,7 +66,7 @@ public:
     void SetLocalPosQuat(FFX::FXInstanceEntity* entity, const PosQuat& placement) override {
         placed = placement;
         ++placements;
-        FFX::FXAdapterStandIn::SetLocalPosQuat(entity, placement);
+        FXTest::FXRecordingAdapter::SetLocalPosQuat(entity, placement);
     }
     void SetParentMatrix(FFX::FXInstanceEntity*, bool followRotation, bool useStoredLocal,
                          const FFX::FXParamList* params) override {

@@ -1,5 +1,5 @@
 // What the effect library's tests share: the environment started on the default heap, a manager
-// on the stand-in adapter initialised as the framework does, a definition builder (states, test
+// on a recording adapter initialised as the framework does, a definition builder (states, test
 // triggers, actions) and a recording action handler.
 #pragma once
 
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXActionHandler.h"
-#include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXAdapterStandIn.h"
+#include "Fixtures/FXRecordingAdapter.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEffectInstance.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEntityStandIn.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEnvironment.h"
@@ -130,7 +130,7 @@ protected:
         return static_cast<FFX::FXStandInEntity*>(instance->GetEntity());
     }
 
-    FFX::FXAdapterStandIn adapter;
+    FXTest::FXRecordingAdapter adapter;
     FFX::FXParamList emptyParams;
     std::vector<std::unique_ptr<FFX::FXObjectType>> definitions;
     std::unique_ptr<FFX::FXManager> manager;

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXAdapterStandIn.h"
+#include "Fixtures/FXRecordingAdapter.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEffectInstance.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEntityStandIn.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXManager.h"
@@ -78,12 +78,12 @@ inline zk_int32 HandleCount(const FFX::FXEffectInstance* instance) {
 }
 
 // The effect library on the default heap for a test without a game: its environment, a manager on
-// the stand-in adapter giving every id a one-state definition, and effects made by id.
+// a recording adapter giving every id a one-state definition, and effects made by id.
 class EffectLibrary {
 public:
     EffectLibrary() {
         FFX::FXSystemStartup(ZKKR::GetDefaultHeap(), 10240, nullptr, nullptr);
-        adapter = std::make_unique<FFX::FXAdapterStandIn>();
+        adapter = std::make_unique<FXTest::FXRecordingAdapter>();
         adapter->SetDefinesEveryKey(true);
         params = std::make_unique<FFX::FXParamList>();
         manager = std::make_unique<FFX::FXManager>();
@@ -105,7 +105,7 @@ public:
         return FX4CG::FXCGSfxCtrl(manager.get(), instance);
     }
 
-    std::unique_ptr<FFX::FXAdapterStandIn> adapter;
+    std::unique_ptr<FXTest::FXRecordingAdapter> adapter;
     std::unique_ptr<FFX::FXParamList> params;
     std::unique_ptr<FFX::FXManager> manager;
 };

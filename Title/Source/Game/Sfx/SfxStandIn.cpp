@@ -1,7 +1,6 @@
 #include "Title/Source/Game/Sfx/SfxStandIn.h"
 
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXBasicActionHandler.h"
-#include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXAdapterStandIn.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEffectInstance.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEntityStandIn.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEnvironment.h"
@@ -21,11 +20,17 @@
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+#include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/World/GameCallLog.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
+#include "SfxFramework/Source/Adapter/SfxFxAdapterBase.h"
+#include "SfxFramework/Source/Adapter/SfxFxResourceLookupStandIn.h"
+#include "SfxFramework/Source/Command/SfxCommandBuffer.h"
+#include "SfxFramework/Source/Draw/FXCGDrawContext.h"
+#include "SfxFramework/Source/Pass/SfxFxUpdateDrawPass.h"
 
 namespace SfxStandIn {
 const SfxStandInAnswers*& Answers() {
@@ -50,8 +55,10 @@ void RaveloSfxSystem::Start(const SfxSystemStartRecord& record) {
     Log("Start");
     if (m_effectManager != nullptr || m_sfxHeap == nullptr) return;
     FFX::FXSystemStartup(m_sfxHeap, 10240, nullptr, nullptr);
-    m_effectAdapter = new FFX::FXAdapterStandIn();
-    m_effectAdapter->SetDefinesEveryKey(true);
+    m_effectResources = new SfxFxResourceLookupStandIn();
+    m_effectAdapter = new SfxFxAdapterBase(m_effectResources);
+    // No device: the meshes are made in memory; nothing draws effects yet.
+    m_effectAdapter->SetUp(m_sfxHeap, nullptr, nullptr);
     m_creationParams = new FFX::FXParamList();
     m_effectManager = new FFX::FXManager();
     m_effectManager->Initialize(m_effectAdapter, m_sfxHeap, 3, 1000, 10, 3);
@@ -73,7 +80,9 @@ void RaveloSfxSystem::StopEffectLibrary() {
     delete m_effectManager;
     delete m_creationParams;
     delete m_effectAdapter;
+    delete m_effectResources;
     m_effectManager = nullptr;
+    m_effectResources = nullptr;
     m_creationParams = nullptr;
     m_effectAdapter = nullptr;
     FFX::FXSystemShutdown();
@@ -87,15 +96,36 @@ zk_int32 RaveloSfxSystem::GetEffectCount() const {
 
 void RaveloSfxSystem::BeginFrame() {
     Log("BeginFrame");
-    if (m_effectManager != nullptr) m_effectManager->EndUpdate();
+    if (m_effectManager == nullptr) return;
+    m_effectManager->EndUpdate();
+    m_effectAdapter->BeginFrame();
 }
 
 void RaveloSfxSystem::Frame(zk_float32 dt, MtTaskWorkerPool* pool) {
     (void)pool;
     Log("Frame", dt);
     if (m_effectManager == nullptr) return;
-    m_effectAdapter->SetTimeStep(dt);
-    m_effectManager->Update(0);
+    // The update records the effects' entity work into a command buffer taken for the frame from
+    // the temporary heap (the effect heap where there is none) and replays it in key order once
+    // the library's walk is over.
+    const zk_uint32 size = m_record.size > 0 ? static_cast<zk_uint32>(m_record.size) : 0x100000u;
+    ZKKR::ZKAllocator* heap = GetHeapAllocator(kAppHeapTemp);
+    if (heap == nullptr) heap = m_sfxHeap;
+    void* block = heap->AllocateAligned(size, 16);
+    if (block == nullptr) return;
+    FX4CG::FXCGDrawContext drawContext;
+    SfxDrawPair pair;
+    drawContext.SetPair(&pair);
+    {
+        SfxCommandBuffer buffer(block, size);
+        SfxFxUpdateDrawPass pass(&buffer, &drawContext, m_record.renderLayers);
+        m_effectAdapter->SetTimeStep(dt);
+        m_effectAdapter->SetCurrentPass(&pass);
+        m_effectManager->Update(0);
+        m_effectAdapter->SetCurrentPass(nullptr);
+    }
+    SfxCommandRunner(block).Run();
+    heap->Free(block);
 }
 
 bool RaveloSfxSystem::IsReady() const {

@@ -47,7 +47,6 @@ SfxSlotCtrlRecord& GetSfxSlotCtrlRecord(const SfxSlotCtrl* slots);
 
 namespace FFX {
 
-class FXAdapterStandIn;
 class FXBasicActionHandler;
 class FXEffectInstance;
 class FXManager;
@@ -55,6 +54,8 @@ struct FXParamList;
 
 }  // namespace FFX
 
+class SfxFxAdapterBase;
+class SfxFxResourceLookupStandIn;
 class MtTaskWorkerPool;
 class RaveloDrawPassContext;
 
@@ -118,9 +119,10 @@ struct SfxSystemStartRecord {
 };
 
 // The effect system. It runs the effect library as the framework will: Start starts the
-// library's environment on the effect heap and initialises its manager (on a stand-in adapter
-// giving every effect id a one-state definition) with the library's basic action handler, BeginFrame closes the manager's update window,
-// Frame runs its update, Stop deletes every effect, finalises the manager and shuts the
+// library's environment on the effect heap and initialises its manager (on the framework's adapter,
+// every effect id answered with a one-state definition until binders load) with the library's
+// basic action handler, BeginFrame closes the manager's update window, Frame runs its update
+// through a command buffer and the framework's update pass, Stop deletes every effect, finalises the manager and shuts the
 // environment down. The rest still records.
 class RaveloSfxSystem : public GameStandIn {
 public:
@@ -207,7 +209,9 @@ private:
     void TrimUnheldEffects();
 
     ZKKR::ZKAllocator* m_sfxHeap;
-    FFX::FXAdapterStandIn* m_effectAdapter = nullptr;
+    // The framework's adapter, answering effect ids through the binder-loading stand-in.
+    SfxFxAdapterBase* m_effectAdapter = nullptr;
+    SfxFxResourceLookupStandIn* m_effectResources = nullptr;
     FFX::FXManager* m_effectManager = nullptr;
     // The library's own action handler, asked first for every action.
     FFX::FXBasicActionHandler* m_basicActionHandler = nullptr;

@@ -242,6 +242,9 @@ public:
     zk_int32 definitionKey = 0;
     zk_int32 appearanceValue = 0;
     zk_float32 factor = 1.0f;
+    // Seconds the host steps the effect ahead before its first frame (from the effect data); the
+    // host clears it once done.
+    zk_float32 preRollTime = 0.0f;
     zk_uint8 chainEnabled = 1;
     FXManager* manager = nullptr;
     FXKeyValuePair* keyValues = nullptr;
