@@ -20,7 +20,7 @@
 #include "Title/Source/Game/World/AppLog.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 #include "Title/Source/Game/Map/EventMovementPointManager.h"
-#include "Title/Source/Game/Map/MapAreaCtrlOwnerStandIn.h"
+#include "Title/Source/Game/Map/MapAreaCtrlOwner.h"
 #include "Title/Source/Game/Map/MapAreaLayout.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Map/MapWorldList.h"
@@ -359,7 +359,12 @@ protected:
         const ZKTest::Bytes list = ZKTest::WriteMapWorldList({"m10_02_00_00", "m10_03_00_00"});
         ASSERT_TRUE(manager.LoadWorldList(list.data(), list.size()));
         ASSERT_TRUE(manager.EnterWorld(kM10_02));
-        for (zk_int32 i = 0; i < 8; ++i) manager.UpdateSubSystems(0.0f);
+        // Both areas wanted; they build a step a frame.
+        for (zk_int32 i = 0; i < 60; ++i) {
+            for (zk_int32 j = 0; manager.GetWorld() != nullptr && j < manager.GetWorld()->GetSlotCount(); ++j)
+                if (MapAreaCtrlOwner* owner = manager.GetWorld()->GetArea(j)) owner->SetRequested(true);
+            manager.UpdateSubSystems(0.0f);
+        }
         ASSERT_NE(manager.FindLoadedArea(kM10_02), nullptr);
         ASSERT_NE(manager.FindLoadedArea(kM10_03), nullptr);
         MapAreaCtrlOwner* area = manager.GetWorld()->FindArea(kM10_02, nullptr);
