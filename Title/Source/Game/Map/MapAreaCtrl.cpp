@@ -246,22 +246,32 @@ void MapAreaCtrl::UpdateHitGroups(MapEntity* entity, zk_int32 value, zk_int32 fl
     if (MapAreaComponent* hit = GetPart(MapAreaPart::HitBuilder)) hit->UpdateHitGroups(entity, value, flag);
 }
 
-void MapAreaCtrl::GetGeneratorData(const void** generator, const void** regist, const void** location,
-                                   const void** fourth) const {
-    if (generator != nullptr) *generator = view.generatorParam;
-    if (regist != nullptr) *regist = view.generatorRegistParam;
-    if (location != nullptr) *location = view.generatorLocation;
+void MapAreaCtrl::GetGeneratorData(const ParamTable** generator, const ParamTable** regist,
+                                   const ParamTable** location, const void** fourth) const {
+    if (generator != nullptr) *generator = &view.generatorParam;
+    if (regist != nullptr) *regist = &view.generatorRegistParam;
+    if (location != nullptr) *location = &view.generatorLocation;
     if (fourth != nullptr) *fourth = nullptr;
+}
+
+const void* MapAreaCtrl::FindInstanceRow(zk_uint32 id) const {
+    const ParamRowView row = view.mapObjectInstanceParam.GetRowById(id);
+    return row.IsEmpty() ? nullptr : row.data;
+}
+
+const void* MapAreaCtrl::FindTreasureBoxRow(zk_uint32 id) const {
+    const ParamRowView row = view.treasureBoxParam.GetRowById(id);
+    return row.IsEmpty() ? nullptr : row.data;
 }
 
 MapAreaEventRecord MapAreaCtrl::GetEventRecord() const {
     MapAreaEventRecord record;
-    record.words[0] = view.eventParam;
-    record.words[1] = view.npcTalkParam;
-    record.words[2] = view.eventLocation;
-    record.words[3] = view.intrudePointParam;
-    record.words[4] = view.talkScript;
-    record.words[5] = view.eventScript;
+    record.eventParam = &view.eventParam;
+    record.npcTalkParam = &view.npcTalkParam;
+    record.eventLocation = &view.eventLocation;
+    record.intrudePointParam = &view.intrudePointParam;
+    record.talkScript = view.talkScript;
+    record.eventScript = view.eventScript;
     return record;
 }
 

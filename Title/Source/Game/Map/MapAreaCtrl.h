@@ -25,37 +25,42 @@ class MapWorldHost;
 class MsbData;
 struct MapAreaCtrl;
 
-// The files of an area as the area reads them (what the resource set's view hands over; none
-// where a file is absent). The event record is the six words the event manager is told about.
+// The files of an area as the area reads them (what the resource set's view hands over, field for
+// field; none, or a table without data, where a file is absent).
 struct MapAreaFileView {
     MsbData* layout = nullptr;
     const void* naviGraph = nullptr;
-    const void* acb = nullptr;
+    const void* assetConfig = nullptr;
     const void* giLight = nullptr;
     const void* giAtlasInfo = nullptr;
     const void* giPointCloud = nullptr;
-    const void* mapObjectInstanceParam = nullptr;
-    const void* treasureBoxParam = nullptr;
-    const void* generatorParam = nullptr;
-    const void* generatorRegistParam = nullptr;
-    const void* generatorLocation = nullptr;
-    const void* eventLocation = nullptr;
-    const void* npcTalkParam = nullptr;
-    const void* mapTargetDirParam = nullptr;
-    const void* hitGroupParam = nullptr;
-    const void* intrudePointParam = nullptr;
-    const void* eventParam = nullptr;
+    ParamTable mapObjectInstanceParam{nullptr, 0};
+    ParamTable treasureBoxParam{nullptr, 0};
+    ParamTable generatorParam{nullptr, 0};
+    ParamTable generatorRegistParam{nullptr, 0};
+    ParamTable generatorLocation{nullptr, 0};
+    ParamTable eventLocation{nullptr, 0};
+    ParamTable npcTalkParam{nullptr, 0};
+    ParamTable mapTargetDirParam{nullptr, 0};
+    ParamTable hitGroupParam{nullptr, 0};
+    ParamTable intrudePointParam{nullptr, 0};
+    ParamTable eventParam{nullptr, 0};
     const void* talkScript = nullptr;
     const void* eventScript = nullptr;
     const void* breakobj = nullptr;
-    const void* filter = nullptr;
+    const void* filterParam = nullptr;
     const void* envTextures = nullptr;
 };
 
-// The event record: EventParam, NpcTalkParam, EventLocation, IntrudePointParam, the talk script
-// and the event script, in this order.
+// The event record: EventParam, NpcTalkParam, EventLocation, IntrudePointParam (the view's
+// tables), the talk script and the event script, in this order.
 struct MapAreaEventRecord {
-    const void* words[6] = {};
+    const ParamTable* eventParam = nullptr;
+    const ParamTable* npcTalkParam = nullptr;
+    const ParamTable* eventLocation = nullptr;
+    const ParamTable* intrudePointParam = nullptr;
+    const void* talkScript = nullptr;
+    const void* eventScript = nullptr;
 };
 
 // The builders and per-area controls a build step creates, in the area's field order.
@@ -271,9 +276,13 @@ struct MapAreaCtrl : public MapAreaInfo, public MapInitialPoseModifierIf {
     bool AreModelsReady() const;
     bool TestHitGroups(MapEntity* entity, zk_int32 value, zk_int32 flag);
     void UpdateHitGroups(MapEntity* entity, zk_int32 value, zk_int32 flag);
-    // GeneratorParam, GeneratorRegistParam, GeneratorLocation and 0.
-    void GetGeneratorData(const void** generator, const void** regist, const void** location,
+    // GeneratorParam, GeneratorRegistParam, GeneratorLocation and none.
+    void GetGeneratorData(const ParamTable** generator, const ParamTable** regist, const ParamTable** location,
                           const void** fourth) const;
+    // The view's MapObjectInstanceParam or TreasureBoxParam row of the id; null when the table
+    // holds none or is absent.
+    const void* FindInstanceRow(zk_uint32 id) const;
+    const void* FindTreasureBoxRow(zk_uint32 id) const;
     // The event record of the area's files.
     MapAreaEventRecord GetEventRecord() const;
 

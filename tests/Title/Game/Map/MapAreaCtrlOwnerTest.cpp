@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "Fixtures/ChrParamWriter.h"
 #include "Fixtures/MapWorldListWriter.h"
 #include "Fixtures/MsbWriter.h"
 #include "Title/Source/Game/Map/MapAreaLayout.h"
@@ -349,7 +350,8 @@ TEST_F(OwnerTest, WithoutSetsOrBuildersTheAreaStillBuildsAndGoes) {
     EXPECT_EQ(owner->buildStep, 0);
 }
 
-// The layout's first type-4 event gives the colour: bytes 0-3 are red, green, blue and alpha.
+// The layout's first type-4 event gives the colour: bytes 0-3 are red, green, blue and alpha; the
+// area reads its rows from the view it copied.
 TEST_F(OwnerTest, TheFirstTypeFourEventGivesTheEnvironmentColour) {
     ZKTest::MsbLayoutSpec layoutDesc;
     layoutDesc.events = {ZKTest::MsbEvent(u"env", 4, 0, {0x10, 0x20, 0x30, 0x80}),
@@ -357,11 +359,17 @@ TEST_F(OwnerTest, TheFirstTypeFourEventGivesTheEnvironmentColour) {
     const ZKTest::MsbImage image = ZKTest::WriteMsb(layoutDesc);
     MsbData msb(ZKKR::GetFallbackHeap());
     ASSERT_EQ(msb.Load(image.bytes.data(), static_cast<zk_uint32>(image.bytes.size())), kMsbLoaded);
+    const ZKTest::Bytes instances = ZKTest::WriteChrParamTable({ZKTest::ChrParamRow(1000, 40)});
     owner->Update(0.0f);
     Files()->view.layout = &msb;
+    Files()->view.mapObjectInstanceParam = ParamTable(instances.data(), instances.size());
     ToBuilding();
     for (int i = 0; i < 14; ++i) owner->Update(0.0f);
     EXPECT_EQ(owner->GetEnvColor(), 0x80102030u);
+    // The copied view answers the rows of its tables; an absent table answers none.
+    EXPECT_NE(owner->FindInstanceRow(1000), nullptr);
+    EXPECT_EQ(owner->FindInstanceRow(5), nullptr);
+    EXPECT_EQ(owner->FindTreasureBoxRow(1000), nullptr);
     EXPECT_EQ(host.colors, (std::vector<zk_uint32>{0x80102030u}));
     owner->Teardown();
     EXPECT_EQ(owner->GetLayout(), nullptr);
