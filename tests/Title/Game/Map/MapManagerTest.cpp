@@ -3,6 +3,7 @@
 // player steps off every collision part, the camera mode that skips the floor, the sub-system
 // order, and the world list built from its file.
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/StandIns/MapManagerStandInControl.h"
 
 #include <gtest/gtest.h>
 
@@ -329,6 +330,14 @@ TEST_F(MapManagerTest, LookUpsAreNeutralWithoutAWorldOrList) {
 // Once the world has areas, the map answers loaded, ready and indexed only when the area is
 // built: the game waits for the build.
 TEST_F(MapManagerTest, TheWorldsAreaCountsAsLoadedOnlyOnceItIsBuilt) {
+    // The manager answers for itself here, not the answers other tests steer.
+    struct OwnAnswers {
+        OwnAnswers() {
+            GetMapManagerStandInControl();
+            SetMapManagerStandInAnswers(nullptr);
+        }
+        ~OwnAnswers() { SetMapManagerStandInAnswers(&GetMapManagerStandInControl()); }
+    } ownAnswers;
     const ZKTest::Bytes list = ZKTest::WriteMapWorldList({"m10_03_00_00", "m10_02_00_00"});
     ASSERT_TRUE(manager.LoadWorldList(list.data(), list.size()));
     ASSERT_TRUE(manager.EnterWorld(kM10_02));
