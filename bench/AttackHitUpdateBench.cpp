@@ -39,7 +39,7 @@ void BM_AttackHitUpdate64x8(benchmark::State& state) {
                        {ZKTest::ChrParamRow(5, ZKTest::kDamageParamRowSize).U8(71, 7)});
         MapAreaCtrl area;
         MapEntityTable entityTable;
-        area.loadState = GameEntityHandle::kAreaLoadedState;
+        area.buildStep = GameEntityHandle::kAreaLoadedState;
         area.entityTable = &entityTable;
         maps->SetAreaCtrl(0, &area);
         std::vector<std::unique_ptr<Target>> targets;

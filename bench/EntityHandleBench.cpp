@@ -65,7 +65,7 @@ struct World {
             chr->RegisterCharacter(characters.back().get());
             chrHandles.push_back(ChrHandle().Assign(characters.back().get()));
         }
-        area.loadState = 12;
+        area.buildStep = 12;
         area.entityTable = &entities;
         maps->SetAreaCtrl(3, &area);
         for (zk_int16 i = 0; i < 64; ++i) {

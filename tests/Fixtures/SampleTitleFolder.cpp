@@ -22,6 +22,13 @@
 #include "Fixtures/DecalParamWriter.h"
 #include "Fixtures/EncryptedRegulationWriter.h"
 #include "Fixtures/MapWorldListWriter.h"
+#include "Fixtures/FilterParamWriter.h"
+#include "Fixtures/MsbWriter.h"
+#include "Fixtures/NgpWriter.h"
+#include "Fixtures/OrvaneScriptWriter.h"
+#include "Fixtures/PhysicsFileWriter.h"
+#include "Fixtures/WideText.h"
+#include "Title/Source/Game/Map/MsbData.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapParamContainer.h"
 #include "Fixtures/EventMakerWriter.h"
@@ -443,7 +450,92 @@ Bytes Sealed(const zk_uint8* key, const Bytes& plain) {
 
 Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
+// A split binder: the "BHF4" header and its data file, each entry plain.
+Binder4File SplitBinder(const std::vector<std::pair<std::string, Bytes>>& entries) {
+    Binder4Options options;
+    options.oneBlock = false;
+    std::copy_n("BHF4", 4, options.magic);
+    Binder4Writer writer(options);
+    zk_uint32 id = 0;
+    for (const auto& entry : entries) writer.AddEntry(entry.first, entry.second, kBinder4EntryPresent, id++);
+    return writer.Build();
+}
+
+// The layout of the sample area: a map piece, a bonfire object, a collision part and a navigation
+// mesh, each with its model.
+Bytes SampleAreaLayout() {
+    MsbLayoutSpec layout;
+    MsbPartSpec piece = MsbPart(u"m0000B0", 0, 0, 0);
+    piece.typeData = MsbPieceData(0);
+    MsbPartSpec bonfire = MsbPart(u"o0001_0000", 1, 0, 1);
+    bonfire.typeData = MsbObjectData(kSampleBonfireInstanceId, 0);
+    MsbPartSpec hit = MsbPart(u"h0000B0", MsbPartEntry::kTypeCollision, 0, 2);
+    hit.typeData = MsbCollisionData({});
+    MsbPartSpec navigation = MsbPart(u"n0000B0", 4, 0, 3);
+    layout.parts = {piece, bonfire, hit, navigation};
+    layout.models = {MsbModel(u"m0000B0", 0, 0), MsbModel(u"o0001", 1, 0), MsbModel(u"h0000B0", 3, 0),
+                     MsbModel(u"n0000B0", 4, 0)};
+    return WriteMsb(layout).bytes;
+}
+
 }  // namespace SampleTitleFolderParts
+
+std::vector<SampleAreaFile> SampleMapAreaFiles(const std::string& mapName) {
+    using namespace SampleTitleFolderParts;
+    // "id" is the map name without its first letter; the sound banks end in its first two numbers.
+    const std::string id = mapName.substr(1);
+    const std::string bank = mapName.substr(1, 2) + mapName.substr(4, 2);
+    std::vector<SampleAreaFile> files;
+    const auto add = [&files](const std::string& path, Bytes bytes, bool counted = true, bool own = true) {
+        files.push_back({path, std::move(bytes), counted, own});
+    };
+    const std::string model = "map:/model/map/";
+    add("map:/map/" + mapName + "/" + mapName + ".msb", SampleAreaLayout());
+    add("map:/map/" + mapName + "/" + mapName + ".ngp", WriteNgp(MakeNgpGrid(NgpGridOptions{})));
+    // The five split archives; the acb is read through the model archive's mount.
+    const std::pair<const char*, const char*> archives[] = {
+        {".mapbhd", ".mapbdt"}, {".tpfbhd", ".tpfbdt"}, {".gibhd", ".gibdt"}, {".hkxbhd", ".hkxbdt"}, {".hkxbhd", ".hkxbdt"}};
+    const std::string stems[] = {mapName, "t" + id, "g" + id, "l" + id, "h" + id};
+    for (int i = 0; i < 5; ++i) {
+        std::vector<std::pair<std::string, Bytes>> entries;
+        if (i == 0) {
+            entries.push_back({mapName + "\\" + mapName + ".acb", Text("acb")});
+            add("mapbnd:/" + mapName + "/" + mapName + ".acb", entries.back().second, true, false);
+        }
+        if (i == 1) entries.push_back({"t0000.tpf", TextureContainerOf("t0000", 0xFF808080u)});
+        if (i == 2) entries.push_back({mapName + "\\gi.bin", Text("gi")});
+        if (i >= 3) entries.push_back({"h0000B0.hkx", Text("hkx")});
+        const Binder4File binder = SplitBinder(entries);
+        add(model + stems[i] + archives[i].first, binder.bytes);
+        // The data halves are read through their headers, not requested themselves.
+        add(model + stems[i] + archives[i].second, binder.data, false);
+    }
+    add(model + "t" + id + "_low.tpfbdt", TextureContainerOf("t0000_low", 0xFF808080u));
+    // The eleven tables: the bonfire's instance row (kind 7 at +24) and one zero row elsewhere.
+    const char* const tables[] = {"MapObjectInstanceParam", "TreasureBoxParam",  "GeneratorParam",
+                                  "GeneratorRegistParam",   "GeneratorLocation", "EventLocation",
+                                  "EventParam",             "NpcTalkParam",      "MapTargetDirParam",
+                                  "HitGroupParam",          "IntrudePointParam"};
+    for (const char* table : tables) {
+        ChrParamRow row(std::string(table) == "MapObjectInstanceParam" ? kSampleBonfireInstanceId : 0, 64);
+        if (std::string(table) == "MapObjectInstanceParam") row.U8(24, 7);
+        add(std::string("map:/param/") + table + "_" + mapName + ".param", WriteChrParamTable({row}));
+    }
+    for (const char* script : {"talk_", "event_"}) {
+        OrvaneScriptWriter writer;
+        writer.name = Widen(std::string(script) + mapName);
+        writer.AddMap(0, 1);
+        add("map:/Orvane/" + std::string(script) + mapName + ".ovd", writer.Build());
+    }
+    for (const char* kind : {"sm", "xm", "m"})
+        add("map:/sound/marn2_" + std::string(kind) + bank + ".bnd", MainSoundBinder("marn2_" + std::string(kind) + bank, true));
+    add("map:/Breakobj/" + mapName + ".breakobj", WriteBreakobjFile(1, 0, {1, 2, 3, 4}));
+    FilterParamDescription filter;
+    filter.sets.push_back(Bytes{0, 0, 0, 0});
+    add("map:/Filter/filter_" + mapName + ".fltparam", WriteFilterParam(filter));
+    add(model + "e" + id + ".envbnd.dcx", WriteDcx(Text("envbnd")).bytes);
+    return files;
+}
 
 bool FillFromRandomSource(zk_uint8* bytes, zk_size_t count) {
     zk_size_t done = 0;
@@ -634,8 +726,10 @@ bool AddSampleTitleData(TitleFolderOptions& options, const SampleTitleKeys& keys
     placed &= Place(options, AppFlverResourceFactory::kMaterialBinderPath, MaterialBinder(shaders));
     placed &= Place(options, FilterManager::kTextureBinderPath, FilterTextureBinder());
     placed &= PlaceFaceGenData(options);
-    // The world map list: the start map alone.
+    // The world map list: the start map alone, and its area's files.
     placed &= Place(options, MapManager::kWorldListPath, WriteMapWorldList({"m10_02_00_00"}));
+    for (const SampleAreaFile& file : SampleMapAreaFiles("m10_02_00_00"))
+        if (file.own) placed &= Place(options, file.path, file.bytes);
     placed &= Place(options, AppFlverShaderSystem::EnvironmentPath(AppFlverShaderSystem::kDefaultEnvironmentName),
           DefaultEnvironmentCube());
     // The sound manager's main binders; the streamed one (type 1) has no wave entry.

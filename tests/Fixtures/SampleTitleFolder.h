@@ -65,6 +65,22 @@ Bytes SampleWordFilterLexicon();
 // regulation and word-filter files sealed under the keys and the three key files. False when a
 // file has no place in the folder or could not be sealed.
 bool AddSampleTitleData(TitleFolderOptions& options, const SampleTitleKeys& keys);
+
+// One file of a sample map area: its game path, its bytes, whether the area's resource set holds
+// it (the data halves of the split archives are read through their headers) and whether it is
+// written on its own (the acb travels inside the model archive).
+struct SampleAreaFile {
+    std::string path;
+    Bytes bytes;
+    bool counted = true;
+    bool own = true;
+};
+// The instance row of the sample area's bonfire object.
+constexpr zk_int32 kSampleBonfireInstanceId = 1000;
+// The files of the map's area (name "mAA_BB_CC_DD"): its layout, navigation graph, five split
+// archives and low-resolution textures, eleven tables, two scripts, three sound banks, breakable
+// objects, filter parameters and environment textures.
+std::vector<SampleAreaFile> SampleMapAreaFiles(const std::string& mapName);
 // The properties of the sample folder ("Title.Graphics.Screen.Width" 1280, height 720).
 std::vector<std::pair<std::string, std::string>> SampleTitleProperties();
 

@@ -55,7 +55,7 @@ World& Get() {
         World* w = new World();
         w->game = FuzzGameInPlay::Start();
         w->area.mapId = 0x0A0B0000;
-        w->area.loadState = 12;
+        w->area.buildStep = 12;
         w->area.origin = {100.0f, 0.0f, -50.0f, 1.0f};
         w->area.entityTable = &w->entities;
         for (MapEntity* part : {&w->part, &w->otherPart}) {

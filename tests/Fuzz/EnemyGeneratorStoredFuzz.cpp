@@ -34,7 +34,7 @@ World& Get() {
         World* w = new World();
         w->game = FuzzGameInPlay::Start();
         w->area.mapId = 0x0A0B0000;
-        w->area.loadState = 12;
+        w->area.buildStep = 12;
         w->game->GetMapManager()->SetAreaCtrl(3, &w->area);
         std::vector<ZKTest::ChrParamRow> generators, placements;
         for (const zk_uint32 id : {1u, 2u, 3u, 5u, 8u, 13u, 21u, 34u}) {

@@ -1,13 +1,13 @@
 // Reads arbitrary bytes as "WorldMapList.list" from an image of exactly the input's size: the list
 // never stores more ids than it counted lines, every stored id is a map name's (four numbers of
 // 0-99), the slots past the stored ids hold -1, and the look-up gives each id's first position.
-// The list then sets up a world (the stand-in owners) and is walked for a few frames.
+// The list then sets up a world and is walked until the world's own area has had time to build.
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
-#include "Title/Source/Game/Map/MapAreaCtrlOwnerStandIn.h"
+#include "Title/Source/Game/Map/MapAreaCtrlOwner.h"
 #include "Title/Source/Game/Map/MapWorld.h"
 #include "Title/Source/Game/Map/MapWorldList.h"
 
@@ -51,10 +51,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     MapWorldListFuzz::Host host;
     host.list = &list;
     MapWorld world(ZKKR::GetFallbackHeap(), &host);
-    world.Enter(list.GetCount() > 0 ? list.GetId(list.GetCount() - 1) : -1);
-    for (int frame = 0; frame < 6; ++frame) world.Update(0.0f);
+    const zk_int32 mapId = list.GetCount() > 0 ? list.GetId(list.GetCount() - 1) : -1;
+    world.Enter(mapId);
+    // Four frames to set the areas up, then the owner states and the fourteen build steps.
+    for (int frame = 0; frame < 30; ++frame) world.Update(0.0f);
     if (world.GetAreaCount() > world.GetSlotCount() || world.GetSlotCount() > MapWorld::kMaxAreas) std::abort();
-    if (world.GetLoadedCount() != world.GetAreaCount()) std::abort();
+    if (world.GetLoadedCount() > world.GetAreaCount()) std::abort();
+    if (world.FindArea(mapId, nullptr) != nullptr && !world.IsAreaLoaded(mapId)) std::abort();
     world.Leave();
     return 0;
 }

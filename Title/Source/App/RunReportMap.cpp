@@ -1,9 +1,10 @@
 // The run report's map fields, taken after the last frame: the map tables loaded, the maps of the
 // world map list, the map the world was entered with and its areas. After shutdown, with the
-// world left and the map manager gone, the world is none (""); the other fields keep what the
-// game had while it ran.
+// world left and the map manager gone, the world is none ("") and no area is built; the other
+// fields keep what the game had while it ran.
 #include "Title/Source/App/RunReportSamplers.h"
 #include "Framework/Source/Resource/MapWorldHooks.h"
+#include "Title/Source/Game/Map/MapAreaCtrlOwner.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/World/GameManager.h"
 
@@ -12,6 +13,7 @@ namespace RunReportSamplers {
 void SampleMap(RunReport::Phase phase) {
     if (phase == RunReport::Phase::AfterShutdown) {
         RunReport::SetString("mapWorld", "");
+        RunReport::SetInt("mapAreasBuilt", 0);
         return;
     }
     if (phase != RunReport::Phase::AfterLastFrame) return;
@@ -28,7 +30,16 @@ void SampleMap(RunReport::Phase phase) {
             for (const zk_wchar* c = wide; *c != 0; ++c) name.push_back(static_cast<char>(*c));
     }
     RunReport::SetString("mapWorld", name);
-    RunReport::SetInt("mapAreas", map->GetWorld() != nullptr ? map->GetWorld()->GetAreaCount() : 0);
+    const MapWorld* world = map->GetWorld();
+    RunReport::SetInt("mapAreas", world != nullptr ? world->GetAreaCount() : 0);
+    // The areas built (owner state 5) and the files their resource sets hold.
+    RunReport::SetInt("mapAreasBuilt", world != nullptr ? world->GetLoadedCount() : 0);
+    zk_int32 files = 0;
+    for (zk_int32 j = 0; world != nullptr && j < world->GetSlotCount(); ++j) {
+        const MapAreaCtrlOwner* area = world->GetArea(j);
+        if (area != nullptr && area->GetResourceSet() != nullptr) files += area->GetResourceSet()->GetHeldFileCount();
+    }
+    RunReport::SetInt("mapAreaFiles", files);
 }
 
 }  // namespace RunReportSamplers

@@ -50,6 +50,10 @@
 #include "Title/Source/Graphics/AppModel/AppFlverShaderInfoTable.h"
 #include "Title/Source/Graphics/AppModel/AppFlverShaderSystem.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
+#include "Title/Source/Graphics/AppModel/MapResourceObjects.h"
+#include "Framework/Source/Resource/MemoryResourceObject.h"
+#include "Framework/Source/Resource/TextureContainerResourceObject.h"
+#include "Title/Source/Game/Map/MsbData.h"
 #include "Title/Source/Graphics/AppModel/ModelDrawSettings.h"
 
 namespace SampleTitleFolderTest {
@@ -233,6 +237,53 @@ TEST_F(SampleFolder, TheKeysOpenTheRegulationAndEveryConsumerAcceptsWhatItAsksFo
     const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_EQ(log.find("refused"), std::string::npos) << log;
     AppLog::SetEnabled(false);
+    Stop();
+}
+
+// The start map's area: its layout, navigation graph, split archives and low textures load as
+// the map's own requests ask for them, and every file its resource set holds opens.
+TEST_F(SampleFolder, TheStartMapsAreaFilesLoad) {
+    ASSERT_TRUE(Start(options));
+    const std::vector<ZKTest::SampleAreaFile> files = ZKTest::SampleMapAreaFiles("m10_02_00_00");
+    EXPECT_EQ(std::count_if(files.begin(), files.end(), [](const ZKTest::SampleAreaFile& f) { return f.counted; }), 28);
+    testing::internal::CaptureStdout();
+    {
+        AppResourceManager resources(ZKKR::GetFallbackHeap(), ZKKR::GetFallbackHeap());
+        resources.Initialize(ZKKR::GetFallbackHeap());
+        constexpr zk_int32 kMap = 0x0A020000;
+        ResourceObjectRef held[8];
+        held[0].Assign(resources.RequestMapMsb(kMap));
+        held[1].Assign(resources.RequestMapBinder(kMap));
+        held[2].Assign(resources.RequestMapTextureBinder(kMap));
+        held[3].Assign(resources.RequestMapLowTextures(kMap));
+        held[4].Assign(resources.RequestMapGiBinder(kMap));
+        held[5].Assign(resources.RequestMapLowHkxBinder(kMap));
+        held[6].Assign(resources.RequestMapHighHkxBinder(kMap));
+        held[7].Assign(resources.RequestMapNavigation(kMap));
+        ResourceObjectRef plain[11];
+        size_t tables = 0;
+        for (const ZKTest::SampleAreaFile& file : files) {
+            if (!file.counted || file.path.find(".param") == std::string::npos || tables == 11) continue;
+            const std::u16string path(file.path.begin(), file.path.end());
+            plain[tables++].Assign(resources.GetMemoryResourceObject(path.c_str(), nullptr, 0));
+        }
+        ASSERT_TRUE(DrainLoader(app->GetFileLoadingServiceObject()));
+        for (size_t i = 0; i < 8; ++i) {
+            ASSERT_NE(held[i].Get(), nullptr) << i;
+            EXPECT_EQ(held[i].Get()->GetLoadState(), kResourceLoadLoaded) << i;
+        }
+        const MsbData* layout = static_cast<MsbFileCap*>(held[0].Get())->GetMsbData();
+        ASSERT_NE(layout, nullptr);
+        EXPECT_EQ(layout->GetEntryCount(kMsbParts), 4);
+        EXPECT_EQ(tables, 11u);
+        for (const ResourceObjectRef& table : plain) {
+            ASSERT_NE(table.Get(), nullptr);
+            EXPECT_EQ(table.Get()->GetLoadState(), kResourceLoadLoaded);
+        }
+        for (ResourceObjectRef& ref : held) ref.Reset();
+        for (ResourceObjectRef& ref : plain) ref.Reset();
+    }
+    testing::internal::GetCapturedStdout();
     Stop();
 }
 

@@ -220,7 +220,7 @@ void PlaceOnObject(const EventOrvaneCtrl& ctrl, const Orvane::OrvaneEvent& event
 void RequestReactions(const EventOrvaneCtrl& ctrl, zk_int32 first, zk_int32 last, zk_int32 kind) {
     MapManager* maps = Maps();
     const MapAreaCtrl* area = maps != nullptr ? maps->GetAreaCtrl(ctrl.GetMapIndex()) : nullptr;
-    if (area == nullptr || area->loadState < kEntityListState || area->entityTable == nullptr) return;
+    if (area == nullptr || area->buildStep < kEntityListState || area->entityTable == nullptr) return;
     for (MapEntity* entity : area->entityTable->entries) {
         if (entity == nullptr) continue;
         const zk_int32 eventId = MapEntityEventId(entity);

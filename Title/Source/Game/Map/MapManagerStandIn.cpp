@@ -23,7 +23,7 @@
 #include "Framework/Source/Resource/MemoryResourceObject.h"
 #include "Title/Source/Game/Map/AreaParamRowFields.h"
 #include "Title/Source/Game/Map/EventMovementPointManager.h"
-#include "Title/Source/Game/Map/MapAreaCtrlOwnerStandIn.h"
+#include "Title/Source/Game/Map/MapAreaCtrlOwner.h"
 #include "Title/Source/Game/Map/MapWorldList.h"
 #include "Title/Source/Game/Map/MsbData.h"
 
@@ -401,6 +401,8 @@ bool MapManager::IsAreaLoaded(zk_int32 mapId) const {
     if (m_world != nullptr && m_world->GetSlotCount() > 0) return IsMapLoaded(mapId);
     return true;
 }
+
+bool MapManager::WorldHasAreas() const { return m_world != nullptr && m_world->GetSlotCount() > 0; }
 bool MapManager::IsUnloading() const {
     const MapManagerStandInAnswers* answers = MapManagerStandIn::Answers();
     return answers != nullptr && answers->IsUnloading();
@@ -436,7 +438,15 @@ void MapManager::RequestAreas(zk_int32 mapId) {
     SetAreaCtrl(0, &m_requestedArea);
 }
 
+zk_int32 MapManager::GetAreaCount() const {
+    return WorldHasAreas() ? m_world->GetSlotCount() : 1;
+}
+
 zk_int32 MapManager::FindAreaIndex(zk_int32 mapId) const {
+    if (mapTable.empty() && WorldHasAreas()) {
+        const MapAreaCtrlOwner* area = FindLoadedArea(mapId);
+        return area != nullptr ? area->GetSlot() : -1;
+    }
     if (mapTable.empty()) return IsAreaLoaded(mapId) ? 0 : -1;
     for (zk_size_t index = 0; index < mapTable.size(); ++index)
         if (mapTable[index] == mapId) return static_cast<zk_int32>(index);

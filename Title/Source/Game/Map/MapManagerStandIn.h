@@ -26,7 +26,7 @@
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/GameStandIn.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
-#include "Title/Source/Game/Map/MapAreaCtrlOwnerStandIn.h"
+#include "Title/Source/Game/Map/MapAreaCtrlOwner.h"
 #include "Title/Source/Game/Map/MapAreaDataStandIn.h"
 #include "Title/Source/Game/Map/MapChameleonStandIn.h"
 #include "Title/Source/Game/Map/MapCubeEnvStandIn.h"
@@ -161,7 +161,7 @@ public:
     PXThroughContactListener* GetThroughContactListener() const { return m_throughListener; }
 
     // ---- Look-ups.
-    MapWorld* GetWorld() const { return m_world; }
+    MapWorld* GetWorld() const override { return m_world; }
     const MapWorldList* GetWorldList() const override { return m_worldList; }
     bool AreAllGroupsShown() const override { return false; }
     void PurgeUnusedResources() override;
@@ -236,6 +236,9 @@ public:
     }
     // Places the area in the slot, growing the table to hold it.
     void SetAreaCtrl(zk_int32 slot, MapAreaCtrl* area);
+    // What the world's areas build with (not owned; null: every builder and set absent).
+    MapAreaProviders* GetAreaProviders() const override { return m_areaProviders; }
+    void SetAreaProviders(MapAreaProviders* providers) { m_areaProviders = providers; }
     // Stand-in for: map item packs, map chameleon objects, map snap data, map wind, area sound sets
     // (the sub-systems held here until theirs land)
     MapItemPackSystem* GetItemPackSystem() { return &m_itemPacks; }
@@ -304,11 +307,11 @@ public:
     void OnBonfireRest() { Log("BonfireRest"); }
     void OnBonfireUsed(zk_int32 bonfireId) { LogValue("BonfireUsed", bonfireId); }
     std::vector<zk_int32> clearedMapIndices;
-    // Stand-in for: area control (the areas by index and their loaded maps)
-    // The area index of the map id (-1 when not loaded) and its data (null for none). The
-    // stand-in has one area, the one tests script in GetMapAreaData.
-    // With a map table set, the map index of a map it lists (-1 for others).
+    // The area index of the map id: with a map table set, the map index of a map it lists (-1 for
+    // others); else the slot of the world's built area of the map (-1 when it is not built), or,
+    // for a world without areas, 0 while the map answers loaded.
     zk_int32 FindAreaIndex(zk_int32 mapId) const;
+    // Stand-in for: area control (the map table and the loaded-map records)
     // The map table: the map id of each map index 0-41 (tests fill it; empty: the one area above).
     std::vector<zk_int32> mapTable;
     // The map id of the map index, -1 outside the table.
@@ -339,7 +342,7 @@ public:
     void RevertEnvironmentParam(const zk_wchar* name, zk_float32 time) {
         environmentRequests.push_back({name, 0, time, true});
     }
-    // Stand-in for: area control (multiplay permission, victory steps, the area count and data)
+    // Stand-in for: area control (multiplay permission, victory steps, the area data)
     // Whether the player's present area permits multiplayer (tests clear it).
     bool multiplayArea = true;
     bool IsMultiplayArea() const { return multiplayArea; }
@@ -356,7 +359,8 @@ public:
         bossVictorySteps.push_back({mapIndex, battleId, value});
         LogValue("BossVictoryStep", battleId);
     }
-    zk_int32 GetAreaCount() const { return 1; }
+    // The slots of the world's areas (1 for a world without areas: the game manager's first area).
+    zk_int32 GetAreaCount() const;
     void OnBroadcast(zk_int32 context, zk_int32 mapId) {
         LogValue("Broadcast", static_cast<zk_int64>(context) * 1000000000 + mapId);
     }
@@ -479,6 +483,8 @@ private:
         m_backreadUnloadBudget = kBackreadBudget;
     }
     void NoteCreated(SubSystem slot) { m_creationLog.push_back(slot); }
+    // The world has set areas up.
+    bool WorldHasAreas() const;
     void UpdateFloor(zk_float32 frame);
     void UpdatePlayerPlacement();
 
@@ -505,6 +511,7 @@ private:
     MapChameleonManager m_chameleon;
     MapSnapDataManager m_snapData;
     MapWindSystem* m_windSystem = nullptr;
+    MapAreaProviders* m_areaProviders = nullptr;
     ChrTextureManager* m_chrTextures = nullptr;
     EventMovementPointManager* m_eventPoints = nullptr;
     PXThroughContactListener* m_throughListener = nullptr;

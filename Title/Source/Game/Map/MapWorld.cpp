@@ -4,7 +4,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "Framework/Source/Resource/MapWorldHooks.h"
-#include "Title/Source/Game/Map/MapAreaCtrlOwnerStandIn.h"
+#include "Title/Source/Game/Map/MapAreaCtrlOwner.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Map/MapWorldList.h"
 
@@ -98,6 +98,8 @@ void MapWorld::SetupAreas() {
                 owner->DeleteSelf();
                 continue;
             }
+            // Until the navigation groups decide which areas are wanted, only the world's own map is.
+            owner->SetRequested(id == m_mapId);
             m_areas[j] = owner;
             ++m_areaCount;
         }
@@ -105,6 +107,7 @@ void MapWorld::SetupAreas() {
         // (The "no map" id's top byte is 255: it names no map to stand alone.)
         MapAreaCtrlOwner* owner = CreateMapAreaCtrlOwner(m_allocator, m_manager);
         if (owner != nullptr && owner->Setup(m_mapId, 0)) {
+            owner->SetRequested(true);
             m_areas[0] = owner;
             m_areaCount = 1;
             m_slotCount = 1;
@@ -170,6 +173,13 @@ MapAreaCtrlOwner* MapWorld::FindArea(zk_int32 mapId, zk_int32* index) const {
 bool MapWorld::IsAreaLoaded(zk_int32 mapId) const {
     const MapAreaCtrlOwner* owner = FindArea(mapId, nullptr);
     return owner != nullptr && owner->GetOwnerState() == MapAreaCtrlOwner::kStateBuilt;
+}
+
+zk_int32 MapWorld::CountBusyAreas() const {
+    zk_int32 busy = 0;
+    for (zk_int32 j = 0; j < m_slotCount; ++j)
+        if (m_areas[j] != nullptr && m_areas[j]->GetOwnerState() != MapAreaCtrlOwner::kStateIdle) ++busy;
+    return busy;
 }
 
 bool MapWorld::IsSettled() const {

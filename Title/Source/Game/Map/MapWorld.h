@@ -19,6 +19,7 @@ namespace ZKKR {
 class ZKAllocator;
 }
 class MapAreaCtrlOwner;
+class MapAreaProviders;
 class MapEntity;
 class MapWorld;
 class MapWorldList;
@@ -33,6 +34,10 @@ public:
     virtual bool AreAllGroupsShown() const = 0;
     // Has the application resource manager purge every resource object without users.
     virtual void PurgeUnusedResources() = 0;
+    // The world the areas belong to (null: none; areas then wait for no other area).
+    virtual MapWorld* GetWorld() const { return nullptr; }
+    // What the areas build with (null: every builder and set absent).
+    virtual MapAreaProviders* GetAreaProviders() const { return nullptr; }
 };
 
 // Sets the world's areas up and tears them down, one state a frame: 0 -> 1 -> 2 -> 3 (set-up) -> 4
@@ -87,6 +92,8 @@ public:
     MapAreaCtrlOwner* FindArea(zk_int32 mapId, zk_int32* index) const;
     // The area of the map id exists and is built (owner state 5).
     bool IsAreaLoaded(zk_int32 mapId) const;
+    // The areas not idle (owner state other than 0) now, not as last counted.
+    zk_int32 CountBusyAreas() const;
     // No stepper or a stepper in state 4, and every area settled.
     bool IsSettled() const;
 

@@ -277,6 +277,6 @@ MapItemPackEntity* GameEntityHandle::GetItemPackEntity() const {
 }
 
 const MapEntityTable* GetLoadedAreaEntityTable(const MapAreaCtrl* area) {
-    if (!area || area->loadState < GameEntityHandle::kAreaLoadedState) return nullptr;
+    if (!area || area->buildStep < GameEntityHandle::kAreaLoadedState) return nullptr;
     return area->entityTable;
 }

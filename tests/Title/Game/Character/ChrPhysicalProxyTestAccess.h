@@ -56,7 +56,7 @@ struct ChrPhysicalProxyTestAccess {
 class ChrProxyTestMapArea {
 public:
     ChrProxyTestMapArea(MapManager* maps, zk_int32 slot) : m_maps(maps), m_slot(slot) {
-        m_area.loadState = GameEntityHandle::kAreaLoadedState;
+        m_area.buildStep = GameEntityHandle::kAreaLoadedState;
         m_area.entityTable = &m_entities;
         m_area.mapHitTable = &m_hits;
         if (m_maps != nullptr) m_maps->SetAreaCtrl(m_slot, &m_area);

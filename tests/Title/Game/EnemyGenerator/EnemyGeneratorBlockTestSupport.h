@@ -41,7 +41,7 @@ protected:
     void SetUp() override {
         HandleWorldTest::SetUp();
         area.mapId = kMapId;
-        area.loadState = 12;
+        area.buildStep = 12;
         maps->SetAreaCtrl(kSlot, &area);
         chrParams = std::make_unique<ChrParamTableTestSupport::ChrParamTableInstaller>(characters);
         InstallEnemyParam(ZKTest::ChrParamRow(kEnemyParamId, ZKTest::kChrMainRowSize)

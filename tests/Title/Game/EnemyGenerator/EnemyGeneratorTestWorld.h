@@ -115,7 +115,7 @@ public:
         a.floor.zoneByte = 1;
         a.floor.drawGroups[0] = 1;
         a.entities.entries = {&a.floor};
-        a.area.loadState = GameEntityHandle::kAreaLoadedState;
+        a.area.buildStep = GameEntityHandle::kAreaLoadedState;
         a.area.entityTable = &a.entities;
         a.area.mapId = mapId;
         a.area.active = true;

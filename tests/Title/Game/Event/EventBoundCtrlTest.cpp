@@ -533,7 +533,7 @@ class BoundObjectTest : public BoundCtrlTest {
 protected:
     void SetUp() override {
         BoundCtrlTest::SetUp();
-        area.loadState = 12;
+        area.buildStep = 12;
         area.entityTable = &table;
         table.entries = {&entity};
         entity.SetAreaSlot(0);

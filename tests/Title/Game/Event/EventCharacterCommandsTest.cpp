@@ -247,7 +247,7 @@ TEST_F(CharacterCommandsTest, PlayerRequestsRaiseTheirBitsAndTheEventActionsAlso
     MapEntityTable table;
     table.entries.push_back(entity);
     MapAreaCtrl area;
-    area.loadState = 12;
+    area.buildStep = 12;
     area.entityTable = &table;
     maps->SetAreaCtrl(0, &area);
     const zk_int32 handle = static_cast<zk_int32>(GameEntityHandle::FromEntity(entity).GetWord());

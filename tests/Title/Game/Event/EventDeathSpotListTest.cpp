@@ -53,7 +53,7 @@ protected:
     void PlaceWorld() {
         spots = events->GetDeathSpotList();
         ASSERT_NE(spots, nullptr);
-        area.loadState = 12;
+        area.buildStep = 12;
         area.entityTable = &table;
         part.levelCount = 3;
         table.entries.clear();

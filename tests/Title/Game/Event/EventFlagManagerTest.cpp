@@ -435,7 +435,7 @@ TEST_F(FlagTest, TheBossRoomForgetsItsDeadAndTheRestMapRaisesItsValue) {
     // The boss room's generator 844 has died once; while its flag is clear the count goes.
     MapAreaCtrl area;
     area.mapId = kMap10_18;
-    area.loadState = 12;
+    area.buildStep = 12;
     maps->SetAreaCtrl(1, &area);
     EnemyGeneratorDeadCounter* counter = game->GetEnemyGeneratorManager()->GetDeadCounter();
     ASSERT_NE(counter, nullptr);

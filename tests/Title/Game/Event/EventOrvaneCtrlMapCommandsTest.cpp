@@ -31,7 +31,7 @@
 #include "Title/Source/Game/Event/EventTaskCtrl.h"
 #include "Title/Source/Game/Event/EventWarpRequest.h"
 #include "Title/Source/Game/Map/MapAreaEventStandIn.h"
-#include "Title/Source/Game/Map/MapAreaCtrlOwnerStandIn.h"
+#include "Title/Source/Game/Map/MapAreaCtrlOwner.h"
 #include "Title/Source/Game/Map/MapGeneralLocationStandIn.h"
 #include "Title/Source/Game/Map/MapObjEventStandIn.h"
 #include "Title/Source/Game/Map/MapWindStandIn.h"
@@ -282,10 +282,10 @@ TEST_F(MapCommandTest, AReactionRangeReachesTheEntitiesWhoseEventIdsLieInItOnceT
     }
     auto requests = [&](zk_int32 i) { return members[static_cast<zk_size_t>(i)].reaction->passedOn.size(); };
     // Before state 12 the area has no entity list.
-    area.loadState = 11;
+    area.buildStep = 11;
     Run(131613, {I(0), I(200)});
     EXPECT_EQ(requests(0), 0u);
-    area.loadState = 12;
+    area.buildStep = 12;
     Run(131613, {I(100), I(99)});
     for (zk_int32 i = 0; i < 4; ++i) EXPECT_EQ(requests(i), 0u) << i;
     Run(131613, {I(99), I(100), I(1)});
@@ -321,7 +321,7 @@ TEST_F(MapCommandTest, APrefabPartInTheRangePassesItsReactionToThePrefabsOwner) 
     const PrefabLib::PfPrefabProject project = prefabData.GetProject();
     MapEntityTable table;
     MapAreaCtrl area;
-    area.loadState = 12;
+    area.buildStep = 12;
     area.entityTable = &table;
     maps->SetAreaCtrl(0, &area);
     // The owner lies outside the range; the part (kind 4) and a part of kind 1 inside it.
@@ -823,7 +823,7 @@ TEST_F(MapCommandTest, TheMapEntryFogDeathSpotsAndBulletsReachTheirManagers) {
     MapEntityTable table;
     table.entries.push_back(object);
     MapAreaCtrl area;
-    area.loadState = 12;
+    area.buildStep = 12;
     area.entityTable = &table;
     maps->SetAreaCtrl(0, &area);
     const zk_size_t before = spots->GetCount();

@@ -66,7 +66,7 @@ protected:
         ASSERT_NE(game, nullptr);
         maps = game->GetMapManager();
         ASSERT_NE(maps, nullptr);
-        area.loadState = 12;
+        area.buildStep = 12;
         area.entityTable = &entities;
         maps->SetAreaCtrl(0, &area);
         object.SetPartType(1);

@@ -3,6 +3,7 @@
 // player steps off every collision part, the camera mode that skips the floor, the sub-system
 // order, and the world list built from its file.
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/StandIns/MapManagerStandInControl.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@
 #include "Title/Source/Game/World/AppLog.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 #include "Title/Source/Game/Map/EventMovementPointManager.h"
-#include "Title/Source/Game/Map/MapAreaCtrlOwnerStandIn.h"
+#include "Title/Source/Game/Map/MapAreaCtrlOwner.h"
 #include "Title/Source/Game/Map/MapAreaLayout.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Map/MapWorldList.h"
@@ -326,6 +327,45 @@ TEST_F(MapManagerTest, LookUpsAreNeutralWithoutAWorldOrList) {
     EXPECT_EQ(manager.GetWorldMapId(), -1);
 }
 
+// Once the world has areas, the map answers loaded, ready and indexed only when the area is
+// built: the game waits for the build.
+TEST_F(MapManagerTest, TheWorldsAreaCountsAsLoadedOnlyOnceItIsBuilt) {
+    // The manager answers for itself here, not the answers other tests steer.
+    struct OwnAnswers {
+        OwnAnswers() {
+            GetMapManagerStandInControl();
+            SetMapManagerStandInAnswers(nullptr);
+        }
+        ~OwnAnswers() { SetMapManagerStandInAnswers(&GetMapManagerStandInControl()); }
+    } ownAnswers;
+    const ZKTest::Bytes list = ZKTest::WriteMapWorldList({"m10_03_00_00", "m10_02_00_00"});
+    ASSERT_TRUE(manager.LoadWorldList(list.data(), list.size()));
+    ASSERT_TRUE(manager.EnterWorld(kM10_02));
+    // While the world sets its areas up it is not settled; then four owner states and fourteen
+    // build steps pass before the area answers.
+    for (zk_int32 i = 0; i < 4; ++i) {
+        EXPECT_FALSE(manager.AreAllAreasReady()) << i;
+        manager.UpdateSubSystems(0.0f);
+    }
+    ASSERT_EQ(manager.GetWorld()->GetSlotCount(), 2);
+    zk_int32 frames = 0;
+    for (; frames < 60 && !manager.IsAreaLoaded(kM10_02); ++frames) {
+        EXPECT_FALSE(manager.AreAllAreasReady()) << frames;
+        EXPECT_EQ(manager.FindAreaIndex(kM10_02), -1) << frames;
+        manager.UpdateSubSystems(0.0f);
+    }
+    EXPECT_GE(frames, 17);
+    EXPECT_LT(frames, 60);
+    EXPECT_TRUE(manager.IsMapReady(kM10_02));
+    EXPECT_EQ(manager.FindAreaIndex(kM10_02), 1);
+    EXPECT_EQ(manager.GetAreaCount(), 2);
+    // Only the world's own map is wanted.
+    EXPECT_FALSE(manager.IsAreaLoaded(kM10_03));
+    EXPECT_EQ(manager.FindAreaIndex(kM10_03), -1);
+    EXPECT_EQ(manager.GetLoadedAreaCount(), 1);
+    EXPECT_TRUE(manager.LeaveWorld());
+}
+
 // A layout of two object parts (instance ids 77 and 88), a collision part that flags the observer
 // and one that opts out (type-data byte 0x16 set), entered as a world of m10_02_00_00 and
 // m10_03_00_00 whose areas come up loaded.
@@ -359,7 +399,12 @@ protected:
         const ZKTest::Bytes list = ZKTest::WriteMapWorldList({"m10_02_00_00", "m10_03_00_00"});
         ASSERT_TRUE(manager.LoadWorldList(list.data(), list.size()));
         ASSERT_TRUE(manager.EnterWorld(kM10_02));
-        for (zk_int32 i = 0; i < 8; ++i) manager.UpdateSubSystems(0.0f);
+        // Both areas wanted; they build a step a frame.
+        for (zk_int32 i = 0; i < 60; ++i) {
+            for (zk_int32 j = 0; manager.GetWorld() != nullptr && j < manager.GetWorld()->GetSlotCount(); ++j)
+                if (MapAreaCtrlOwner* owner = manager.GetWorld()->GetArea(j)) owner->SetRequested(true);
+            manager.UpdateSubSystems(0.0f);
+        }
         ASSERT_NE(manager.FindLoadedArea(kM10_02), nullptr);
         ASSERT_NE(manager.FindLoadedArea(kM10_03), nullptr);
         MapAreaCtrlOwner* area = manager.GetWorld()->FindArea(kM10_02, nullptr);

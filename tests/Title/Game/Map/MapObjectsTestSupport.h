@@ -13,7 +13,7 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Fixtures/MapWorldListWriter.h"
 #include "Fixtures/MsbWriter.h"
-#include "Title/Source/Game/Map/MapAreaCtrlOwnerStandIn.h"
+#include "Title/Source/Game/Map/MapAreaCtrlOwner.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapWorld.h"
 #include "Title/Source/Game/Map/MsbData.h"
@@ -49,6 +49,11 @@ public:
         MapAreaCtrlOwner* area = world != nullptr ? world->FindArea(mapId, nullptr) : nullptr;
         return area != nullptr && area->GetOwnerState() == MapAreaCtrlOwner::kStateBuilt ? area : nullptr;
     }
+    bool AllLoaded() const {
+        for (zk_int32 id : m_mapIds)
+            if (LoadedArea(id) == nullptr) return false;
+        return true;
+    }
     // The loaded area of the task's map, the world entered with it when the game has none.
     MapAreaCtrlOwner* EnterTaskMap() { return LoadMap(m_mapId); }
     // The loaded area of the map; a map not loaded yet joins the list and the world is entered
@@ -64,7 +69,13 @@ public:
         m_maps->LeaveWorld();
         m_maps->EnterWorld(m_mapIds.front());
         m_enteredWorld = true;
-        for (zk_int32 i = 0; i < 8 && LoadedArea(mapId) == nullptr; ++i) m_maps->UpdateSubSystems(0.0f);
+        // Every placed map is wanted; the areas build a step a frame, two at a time.
+        for (zk_int32 i = 0; i < 1000 && !AllLoaded(); ++i) {
+            if (MapWorld* world = m_maps->GetWorld())
+                for (zk_int32 j = 0; j < world->GetSlotCount(); ++j)
+                    if (MapAreaCtrlOwner* area = world->GetArea(j)) area->SetRequested(true);
+            m_maps->UpdateSubSystems(0.0f);
+        }
         for (const Placed& placed : m_placed)
             if (MapAreaCtrlOwner* area = LoadedArea(placed.mapId)) area->mapObjects.push_back(placed.entity);
         return LoadedArea(mapId);

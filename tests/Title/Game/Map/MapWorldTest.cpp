@@ -1,7 +1,7 @@
 // The map world over recording area owners: which lists set areas up (at most 42 maps, area
-// number 30 skipped, a lone map of area number 90 or more), the set-up stepper's states, walks that
-// reach areas after an empty slot, the current area and the floor-group masks, and purging until
-// every area has settled.
+// number 30 skipped, a lone map of area number 90 or more), only the world's own map wanted, the
+// set-up stepper's states, walks that reach areas after an empty slot, the current area and the
+// floor-group masks, and purging until every area has settled.
 #include "Title/Source/Game/Map/MapWorld.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Fixtures/MapWorldListWriter.h"
 #include "Fixtures/MsbWriter.h"
-#include "Title/Source/Game/Map/MapAreaCtrlOwnerStandIn.h"
+#include "Title/Source/Game/Map/MapAreaCtrlOwner.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Map/MapWorldList.h"
 #include "Title/Source/Game/Map/MsbData.h"
@@ -96,6 +96,13 @@ protected:
         for (int i = 0; i < 4; ++i) world.Update(0.0f);
         ASSERT_EQ(world.GetStepper()->GetState(), 4);
     }
+    // Every area wanted, and updated until all are built (they build a step a frame, two at a time).
+    void BuildAreas() {
+        for (zk_int32 j = 0; j < world.GetSlotCount(); ++j)
+            if (MapAreaCtrlOwner* area = world.GetArea(j)) area->SetRequested(true);
+        for (int i = 0; i < 200 && world.GetLoadedCount() < world.GetAreaCount(); ++i) world.Update(0.0f);
+        ASSERT_EQ(world.GetLoadedCount(), world.GetAreaCount());
+    }
     std::vector<zk_int32> SlotIds() const {
         std::vector<zk_int32> ids;
         for (zk_int32 j = 0; j < world.GetSlotCount(); ++j)
@@ -164,6 +171,10 @@ TEST_F(MapWorldTest, AnOwnerWhoseSetUpFailsLeavesItsSlotEmpty) {
 TEST_F(MapWorldTest, WalksReachTheAreasAfterAnEmptySlot) {
     UseList({"m10_02_00_00", "m30_00_00_00", "m10_03_00_00"});
     EnterAndSetUp(kM10_02);
+    // Only the world's own map is wanted until something asks for the others.
+    EXPECT_TRUE(world.GetArea(0)->IsRequested());
+    EXPECT_FALSE(world.GetArea(2)->IsRequested());
+    BuildAreas();
     log.updatedSlots.clear();
     world.Update(0.0f);
     EXPECT_EQ(log.updatedSlots, (std::vector<zk_int32>{0, 2}));
@@ -207,6 +218,9 @@ TEST_F(MapWorldTest, TheStepperSetsUpWhileRequestedAndTearsDownOnceNot) {
         EXPECT_EQ(world.GetAreaCount(), i >= 3 ? 1 : 0) << i;
     }
     EXPECT_EQ(states, (std::vector<zk_int32>{1, 2, 3, 4, 4}));
+    // Set up, its area is still building.
+    EXPECT_FALSE(world.IsSettled());
+    BuildAreas();
     EXPECT_TRUE(world.IsSettled());
 
     stepper->SetRequested(false);
@@ -244,6 +258,7 @@ TEST_F(MapWorldTest, TheStepperSetsUpWhileRequestedAndTearsDownOnceNot) {
 TEST_F(MapWorldTest, PurgingRepeatsEveryUpdateUntilEveryAreaHasSettled) {
     UseList({"m10_02_00_00", "m10_03_00_00"});
     EnterAndSetUp(kM10_02);
+    BuildAreas();
     log.settled = false;
     world.SetPurge(true);
     for (int i = 0; i < 3; ++i) world.Update(0.0f);
@@ -343,22 +358,6 @@ TEST_F(MapWorldTest, TheLastFloorPartGivesItsAreaItsFloorGroupsUntilTheAreasGo) 
     EXPECT_EQ(world.GetLastFloor(), nullptr);
     EXPECT_EQ(world.GetFloor(), nullptr);
     EXPECT_EQ(world.GetFloorArea(), 0);
-}
-
-TEST(MapAreaCtrlOwnerStandIn, BuildsOnceWantedAndIdlesOnceNot) {
-    MapAreaCtrlOwner* owner = CreateMapAreaCtrlOwner(ZKKR::GetFallbackHeap(), nullptr);
-    ASSERT_NE(owner, nullptr);
-    EXPECT_TRUE(owner->Setup(kM10_02, 3));
-    EXPECT_EQ(owner->GetMapId(), kM10_02);
-    EXPECT_EQ(owner->GetSlot(), 3);
-    EXPECT_EQ(owner->GetOwnerState(), MapAreaCtrlOwner::kStateIdle);
-    owner->Update(0.0f);
-    EXPECT_EQ(owner->GetOwnerState(), MapAreaCtrlOwner::kStateBuilt);
-    EXPECT_TRUE(owner->IsSettled());
-    owner->SetRequested(false);
-    owner->Update(0.0f);
-    EXPECT_EQ(owner->GetOwnerState(), MapAreaCtrlOwner::kStateIdle);
-    owner->DeleteSelf();
 }
 
 }  // namespace MapWorldTest

@@ -119,7 +119,7 @@ protected:
     void SetUp() override {
         HandleWorldTest::SetUp();
         if (HasFatalFailure()) return;
-        area.loadState = 12;
+        area.buildStep = 12;
         area.entityTable = &entities;
         area.mapHitTable = &mapHits;
         maps->SetAreaCtrl(0, &area);
@@ -182,11 +182,11 @@ TEST_F(FilledWorldTest, EveryNamedEntityComesBackAndUnusedKindsNameNothing) {
 TEST_F(FilledWorldTest, MapEntitiesResolveFromLoadState12AndOnlyInsideTheirTable) {
     const GameEntityHandle handle = GameEntityHandle::FromMapEntity(&mapEntity);
     ASSERT_EQ(handle.GetWord(), GameEntityHandle::MakeMapEntity(0, 0, 0).GetWord());
-    area.loadState = 11;
+    area.buildStep = 11;
     EXPECT_EQ(handle.GetMapEntity(), nullptr);
     EXPECT_TRUE(GameEntityHandle::FromMapEntity(&mapEntity).IsEmpty());
     EXPECT_EQ(GetLoadedAreaEntityTable(&area), nullptr);
-    area.loadState = 12;
+    area.buildStep = 12;
     EXPECT_EQ(handle.GetMapEntity(), &mapEntity);
     EXPECT_EQ(GetLoadedAreaEntityTable(&area), &entities);
 
@@ -213,7 +213,7 @@ TEST_F(FilledWorldTest, MapEntitiesResolveFromLoadState12AndOnlyInsideTheirTable
 TEST_F(FilledWorldTest, MapHitsResolveAtAnyLoadStateButNeedPartType2AndTheirTable) {
     const GameEntityHandle handle = GameEntityHandle::FromMapHit(&mapHit);
     ASSERT_EQ(handle.GetWord(), GameEntityHandle::MakeMapHit(0, 0).GetWord());
-    area.loadState = 0;
+    area.buildStep = 0;
     EXPECT_EQ(handle.GetMapHit(), &mapHit);
     EXPECT_EQ(GameEntityHandle::FromMapHit(&mapHit).GetWord(), handle.GetWord());
     EXPECT_TRUE(GameEntityHandle::FromMapHit(&mapEntity).IsEmpty());  // part type 1

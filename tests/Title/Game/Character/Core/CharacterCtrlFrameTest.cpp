@@ -771,7 +771,7 @@ class CharacterGroundTest : public EntityHandleTestSupport::HandleWorldTest {
 protected:
     void SetUp() override {
         HandleWorldTest::SetUp();
-        area.loadState = 12;
+        area.buildStep = 12;
         area.entityTable = &table;
         maps->SetAreaCtrl(2, &area);
         for (zk_int16 i = 0; i < 2; ++i) {

@@ -612,7 +612,7 @@ TEST_F(CharacterTest, APlacementOrLinkEntityThatPassesTheMapTestLinksTheCharacte
     MapEntityTable table;
     table.entries = {&placed, &linked};
     MapAreaCtrl area;
-    area.loadState = 12;
+    area.buildStep = 12;
     area.entityTable = &table;
     MapManager* maps = game->GetMapManager();
     maps->SetAreaCtrl(2, &area);

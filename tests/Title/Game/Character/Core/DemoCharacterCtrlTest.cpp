@@ -543,7 +543,7 @@ protected:
         DemoCharacter::SetUp();
         bodies.SetWorld(game->GetPhysicsWorld());
         GetChrGroundGroupTables().Clear();
-        area.loadState = GameEntityHandle::kAreaLoadedState;
+        area.buildStep = GameEntityHandle::kAreaLoadedState;
         area.entityTable = &table;
         maps->SetAreaCtrl(0, &area);
         // The area's first entity has a handle with nothing above its low ten bits; the ground is

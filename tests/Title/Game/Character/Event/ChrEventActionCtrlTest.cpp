@@ -169,7 +169,7 @@ protected:
         maps = game->GetMapManager();
         ASSERT_NE(maps, nullptr);
         entities.entries = {nullptr, nullptr, &object};
-        area.loadState = GameEntityHandle::kAreaLoadedState;
+        area.buildStep = GameEntityHandle::kAreaLoadedState;
         area.entityTable = &entities;
         maps->SetAreaCtrl(2, &area);
         ASSERT_EQ(kDoor.GetEntity(), &object);

@@ -40,7 +40,7 @@ protected:
         ASSERT_TRUE(bullets->GetPacketReceiver()->Register());
         ASSERT_TRUE(emitters->GetPacketReceiver()->Register());
         maps = game->GetMapManager();
-        area.loadState = GameEntityHandle::kAreaLoadedState;
+        area.buildStep = GameEntityHandle::kAreaLoadedState;
         area.entityTable = &entityTable;
         maps->SetAreaCtrl(0, &area);
         Bullets({BulletRow(10).U8(46, 1).U8(47, 1).F32(72, -1.0f), BulletRow(11).U8(6, 4).F32(72, -1.0f)});

@@ -127,7 +127,7 @@ protected:
         characters = game->GetCharacterManager();
         maps = game->GetMapManager();
         ASSERT_TRUE(characters && maps);
-        area.loadState = GameEntityHandle::kAreaLoadedState;
+        area.buildStep = GameEntityHandle::kAreaLoadedState;
         area.entityTable = &entityTable;
         area.mapHitTable = &mapHitTable;
         maps->SetAreaCtrl(0, &area);
