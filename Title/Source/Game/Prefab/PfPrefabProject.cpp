@@ -53,6 +53,8 @@ bool CheckHeader(const zk_uint8* file) {
 
 // Walks every item the header reaches and checks that it lies inside the file and after the
 // header (whose fixed-up flag is written once the check has passed, so no item may read it).
+// Record names and data bytes are only checked to lie inside the file: they may start in the
+// header, and a reader of them reads within the file's size, never past it.
 // Items may share their arrays, so the walk is bounded by a budget of visits proportional to the
 // file's size: a file whose items alias one another more than that is refused rather than walked
 // for long.
