@@ -228,6 +228,8 @@ TEST_F(FXClusterMovements, BuildersPlaceTheFixedPartsAndPlainValues) {
     EXPECT_EQ(runtime->runtimeCount, 1u);
     EXPECT_EQ(runtime->runtimeKeys, 56u);
     EXPECT_EQ(runtime->runtimeRecords, 60u);
+    // Its runtime record, which the sequence leaves unwritten, evaluates as a zero record.
+    EXPECT_EQ(runtime->RuntimeRecords()[0].type, FFX::kCurveZero);
 }
 
 TEST_F(FXClusterMovements, ShortListsAndMissingListsBuildNothing) {
