@@ -271,6 +271,8 @@ zk_int32 FXClusterMovement_PartialFollow::GetFollowMode() const {
 void FXClusterMovement_PartialFollow::TakeReference(const FXClusterDrawData* cluster) {
     Matrix44 placement;
     const Matrix44 relative = FXClusterMovementDetail::EmitterInParticleSpace(cluster, &placement);
+    // Every non-zero mode follows by position, as the update does, so that its first update
+    // compares a position with a position.
     if (GetFollowMode() != 0) {
         m_reference = Matrix44::Identity();
         m_reference.row[3] = placement.row[3];
