@@ -306,6 +306,7 @@ TEST_F(FXClusterMovements, SeedsExistOnlyForRandomParticleCurvesAndAreDrawnPerNe
     auto* m = Movement<FXClusterMovement_Acceleration>(gravity, cluster);
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->GetSeeds(), nullptr);
+    EXPECT_FALSE(static_cast<FXClusterMovement*>(m)->Query(0, 1));
 }
 
 TEST_F(FXClusterMovements, CreationFailsCleanlyForAShortBlockOrMissingMemory) {
