@@ -228,6 +228,9 @@ TEST_F(FXClusterMovements, BuildersPlaceTheFixedPartsAndPlainValues) {
     EXPECT_EQ(runtime->runtimeCount, 1u);
     EXPECT_EQ(runtime->runtimeKeys, 56u);
     EXPECT_EQ(runtime->runtimeRecords, 60u);
+    // Its runtime record is the sequence's keys as one linear curve under its variable id.
+    EXPECT_EQ(runtime->RuntimeKeys()[0], 7u);
+    EXPECT_EQ(runtime->RuntimeRecords()[0].type, 4);
 }
 
 TEST_F(FXClusterMovements, ShortListsAndMissingListsBuildNothing) {
@@ -304,6 +307,7 @@ TEST_F(FXClusterMovements, SeedsExistOnlyForRandomParticleCurvesAndAreDrawnPerNe
     auto* m = Movement<FXClusterMovement_Acceleration>(gravity, cluster);
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->GetSeeds(), nullptr);
+    EXPECT_FALSE(static_cast<FXClusterMovement*>(m)->Query(0, 1));
 }
 
 TEST_F(FXClusterMovements, CreationFailsCleanlyForAShortBlockOrMissingMemory) {
@@ -449,6 +453,23 @@ TEST_F(FXPartialFollow, ModeZeroCarriesParticlesRigidlyAndModeOneOnlyByPosition)
     Place(positional, {0, 0, 5, 1}, 0.0f);
     Update(m1, positional, 0.0f);
     FXTestSupport::ExpectNear(positional.Position(0), {1, 0, 5, 1});
+}
+
+TEST_F(FXPartialFollow, EveryNonZeroModeStartsFromTheEmittersPosition) {
+    // Particles kept in a space away from the world: the emitter's position in the world and in
+    // that space differ, and an unmoved emitter must still carry nothing in its first update.
+    for (zk_int32 mode : {1, 2}) {
+        ClusterRecord cluster(4);
+        const Vector4 offset{10, 0, 0, 0};
+        Matrix34::FromTranslation(&cluster->reference, &offset);
+        Place(cluster, {3, 0, 0, 1}, 0.0f);
+        auto* m = Make(cluster, mode);
+        cluster.Write(0, {1, 2, 3, 1}, {0, 0, 1, 0});
+        cluster->count = 1;
+        Update(m, cluster, 0.0f);
+        FXTestSupport::ExpectNear(cluster.Position(0), {1, 2, 3, 1});
+        EXPECT_EQ(m->GetReference().row[3].x, 3.0f) << mode;
+    }
 }
 
 TEST_F(FXPartialFollow, AnEmptyClusterKeepsTheReferenceUpWithTheEmitter) {

@@ -27,12 +27,6 @@ constexpr const char* kSpherePath = "Source/Particle/Impl/FXClusterEmitter_Spher
 
 bool IsEmissionType(zk_int32 value) { return value >= 0 && value < kEmissionTypeCount; }
 
-zk_int32 FloatBits(zk_float32 value) {
-    zk_int32 bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-
 zk_float32 BlockFloat(const FXParamBlock* block, zk_uint32 offset) {
     zk_float32 value;
     std::memcpy(&value, block->Bytes() + offset, sizeof value);
@@ -55,7 +49,7 @@ void* FXClusterEmitter_Circle::Convert(FXClusterCommonParams* common, const FXSe
     c.Record(kHalfAngle, c.Value(2));
     c.Record(kAngleBias, c.Value(3));
     c.Record(kSpeed, c.Value(4));
-    c.Word(kRadialBias, FloatBits(c.Float(9)));
+    c.FloatWord(kRadialBias, c.Float(9));
     c.Word(kSimpleDistribution, c.IntOr(11, 1));
     const zk_int32 emissionType = c.Int(7);
     // File data must not reach the emission type's panic.

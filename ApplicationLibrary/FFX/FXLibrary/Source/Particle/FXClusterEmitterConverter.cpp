@@ -59,6 +59,12 @@ void FXClusterEmitterConverter::Word(zk_uint32 offset, zk_int32 value) {
     m_words[m_wordCount++] = {offset, value};
 }
 
+void FXClusterEmitterConverter::FloatWord(zk_uint32 offset, zk_float32 value) {
+    zk_int32 bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    Word(offset, bits);
+}
+
 void FXClusterEmitterConverter::Common(FXClusterCommonParams* common, zk_int32 width, zk_int32 height,
                                        zk_int32 depth, zk_int32 colour, zk_int32 square) {
     m_common = common;

@@ -1,8 +1,9 @@
-// The conversion every cluster emitter type shares: from the serialised parameter list of one
-// emitter definition to its parameter block (value records at fixed offsets, then 32-bit fields)
-// and the cluster's common record. A converter names the entries it reads; a list that does not
-// hold them, an entry that is no value or cannot write its record, or a field the emitter cannot
-// run with fails the conversion (null, nothing kept). O(entries); built once per definition.
+// The conversion every cluster emitter and movement type shares: from the serialised parameter
+// list of one definition to its parameter block (value records at fixed offsets, then 32-bit
+// fields) and, for an emitter, the cluster's common record. A converter names the entries it
+// reads; a list that does not hold them, an entry that is no value or cannot write its record, or
+// a field the type cannot run with fails the conversion (null, nothing kept). O(entries); built
+// once per definition.
 #pragma once
 
 #include <new>
@@ -45,6 +46,8 @@ public:
     // order of their offsets) and a 32-bit field.
     void Record(zk_uint32 offset, FXParam* value);
     void Word(zk_uint32 offset, zk_int32 value);
+    // A 32-bit float field (its bit pattern).
+    void FloatWord(zk_uint32 offset, zk_float32 value);
     // Fills the common record from the list's entries (colour: the default colour without it).
     void Common(FXClusterCommonParams* common, zk_int32 width, zk_int32 height, zk_int32 depth, zk_int32 colour,
                 zk_int32 square);

@@ -12,8 +12,8 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamEvaluate.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamList.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParameterUtility.h"
-#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXSequenceParams.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXSerializableParamListStandIn.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterEmitterConverter.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterKernels.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterTypeRegistry.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXForceManager.h"
@@ -29,75 +29,16 @@ namespace FXClusterMovementDetail {
 // 1.0, so they draw the same factor in every update.
 constexpr zk_uint32 kClusterRandomState = 0x3F800000u;
 
-// A 32-bit plain value written after the records.
-struct PlainValue {
-    zk_uint32 offset;
-    zk_uint32 bits;
-};
-
-// What one builder call writes: the curves in slot order, then the plain values.
-struct BuildRequest {
-    zk_int32 type;
-    zk_uint32 fixedSize;
-    const char* sourcePath;
-    int line;
-    const FXParam* curves[5];
-    zk_uint32 slots[5];
-    zk_int32 curveCount;
-    PlainValue plain[4];
-    zk_int32 plainCount;
-
-    void AddCurve(zk_uint32 slot, const FXParam* curve) {
-        slots[curveCount] = slot;
-        curves[curveCount++] = curve;
-    }
-    void AddInt(zk_uint32 offset, zk_int32 value) {
-        zk_uint32 bits;
-        std::memcpy(&bits, &value, sizeof(bits));
-        plain[plainCount++] = {offset, bits};
-    }
-    void AddFloat(zk_uint32 offset, zk_float32 value) {
-        zk_uint32 bits;
-        std::memcpy(&bits, &value, sizeof(bits));
-        plain[plainCount++] = {offset, bits};
-    }
-};
-
-bool WriteRequest(FXParamBlockWriter* writer, void* context) {
-    const BuildRequest* request = static_cast<const BuildRequest*>(context);
-    for (zk_int32 i = 0; i < request->curveCount; ++i) {
-        if (!request->curves[i]->WriteCurve(writer->block, writer->Slot(request->slots[i]), &writer->dataCursor,
-                                            &writer->runtimeCursor, &writer->runtimeIndex, 0))
-            return false;
-    }
-    for (zk_int32 i = 0; i < request->plainCount; ++i)
-        std::memcpy(writer->block->Bytes() + request->plain[i].offset, &request->plain[i].bits, sizeof(zk_uint32));
-    return true;
+// The curves every movement reads first, into the gravity and the two particle-curve slots.
+void TakeCurves(FXClusterEmitterConverter* c) {
+    c->Record(FXClusterMovement_Acceleration::kGravity, c->Value(0));
+    c->Record(FXClusterMovement_Acceleration::kFirstCurve, c->Value(1));
+    c->Record(FXClusterMovement_Acceleration::kSecondCurve, c->Value(2));
 }
 
-FXParamBlock* Build(BuildRequest* request, ZKKR::ZKAllocator* allocator) {
-    FXParamBlockLayout layout{request->type, request->fixedSize - FXParamBlock::kHeaderSize, 0, 0, 0};
-    zk_int32 runtimeCount = 0;
-    for (zk_int32 i = 0; i < request->curveCount; ++i) {
-        layout.runtimeDataSize += FXParameterUtility::GetRuntimeCurveDataSizeOf(request->curves[i], &runtimeCount);
-        layout.valueDataSize += request->curves[i]->GetCurveDataSize(0);
-    }
-    layout.runtimeCount = static_cast<zk_uint32>(runtimeCount);
-    return FXBuildParamBlock(layout, allocator, &WriteRequest, request, request->sourcePath, request->line);
-}
-
-// The first entries every movement reads; false for a list too short for them (a definition
-// from a file may hold fewer entries than its type reads) or an entry without a value object.
-bool TakeCurves(const FXSerializableParamList* list, zk_int32 needed, BuildRequest* request) {
-    if (list == nullptr || list->count < needed) return false;
-    const zk_uint32 slots[3] = {FXClusterMovement_Acceleration::kGravity, FXClusterMovement_Acceleration::kFirstCurve,
-                                FXClusterMovement_Acceleration::kSecondCurve};
-    for (zk_int32 i = 0; i < 3; ++i) {
-        const FXParam* curve = FXSerializableParamList::GetValueObject(list, i);
-        if (curve == nullptr) return false;
-        request->AddCurve(slots[i], curve);
-    }
-    return true;
+FXParamBlock* Build(FXClusterEmitterConverter* c, zk_int32 type, zk_uint32 fixedSize, const char* sourcePath,
+                    int line, ZKKR::ZKAllocator* allocator) {
+    return static_cast<FXParamBlock*>(c->Build(type, fixedSize, allocator, sourcePath, line));
 }
 
 zk_int32 ReadInt(const FXParamBlock* block, zk_uint32 offset) {
@@ -166,18 +107,10 @@ zk_int32 ForceGroupId(const FXClusterDrawData* cluster) {
     return instance != nullptr && instance->definition != nullptr ? instance->definition->groupIndex : 0;
 }
 
-FXSerializableParamList View(const FXParamList* list) {
-    FXSerializableParamList view;
-    view.entries = list->items;
-    view.count = list->count;
-    view.headCount = list->headCount;
-    return view;
-}
-
 template <class T>
 void* BuildEntry(FXParamList* source, ZKKR::ZKAllocator* allocator) {
     if (source == nullptr) return nullptr;
-    const FXSerializableParamList view = View(source);
+    const FXSerializableParamList view = FXClusterEmitterConverter::View(source);
     return T::BuildParam(&view, allocator);
 }
 
@@ -195,12 +128,11 @@ void* CreateEntry(void* block, void* owner, ZKKR::ZKAllocator* allocator) {
 FXParamBlock* FXClusterMovement_Acceleration::BuildParam(const FXSerializableParamList* list,
                                                          ZKKR::ZKAllocator* allocator) {
     using namespace FXClusterMovementDetail;
-    BuildRequest request{kType, kFixedSize, "Source/Particle/Impl/FXClusterMovement_Acceleration", 124, {}, {}, 0, {},
-                         0};
-    if (!TakeCurves(list, 5, &request)) return nullptr;
-    request.AddInt(kForcePointId, std::max(0, FXSerializableParamList::GetIntValue(list, 3)));
-    request.AddFloat(kWindScale, FXSerializableParamList::GetFloatValue(list, 4));
-    return Build(&request, allocator);
+    FXClusterEmitterConverter c(list, 5);
+    TakeCurves(&c);
+    c.Word(kForcePointId, std::max(0, c.Int(3)));
+    c.FloatWord(kWindScale, c.Float(4));
+    return Build(&c, kType, kFixedSize, "Source/Particle/Impl/FXClusterMovement_Acceleration", 124, allocator);
 }
 
 FXClusterMovement* FXClusterMovement_Acceleration::Create(const FXParamBlock* block, FXClusterDrawData* cluster,
@@ -265,15 +197,13 @@ void FXClusterMovement_Acceleration::Integrate(FXClusterDrawData* cluster, const
 FXParamBlock* FXClusterMovement_Yurayura::BuildParam(const FXSerializableParamList* list,
                                                      ZKKR::ZKAllocator* allocator) {
     using namespace FXClusterMovementDetail;
-    BuildRequest request{kType, kFixedSize, "Source/Particle/Impl/FXClusterMovement_Yurayura", 133, {}, {}, 0, {}, 0};
-    if (!TakeCurves(list, 6, &request)) return nullptr;
-    const FXParam* angle = FXSerializableParamList::GetValueObject(list, 4);
-    if (angle == nullptr) return nullptr;
-    request.AddCurve(kSwayAngle, angle);
-    request.AddInt(kForcePointId, 0);
-    request.AddFloat(kWindScale, FXSerializableParamList::GetFloatValue(list, 3));
-    request.AddInt(kSwayInterval, FXSerializableParamList::GetIntValue(list, 5));
-    return Build(&request, allocator);
+    FXClusterEmitterConverter c(list, 6);
+    TakeCurves(&c);
+    c.Record(kSwayAngle, c.Value(4));
+    c.Word(kForcePointId, 0);
+    c.FloatWord(kWindScale, c.Float(3));
+    c.Word(kSwayInterval, c.Int(5));
+    return Build(&c, kType, kFixedSize, "Source/Particle/Impl/FXClusterMovement_Yurayura", 133, allocator);
 }
 
 FXClusterMovement* FXClusterMovement_Yurayura::Create(const FXParamBlock* block, FXClusterDrawData* cluster,
@@ -312,20 +242,16 @@ void FXClusterMovement_Yurayura::SwayIfDue(FXClusterDrawData* cluster, const zk_
 FXParamBlock* FXClusterMovement_PartialFollow::BuildParam(const FXSerializableParamList* list,
                                                           ZKKR::ZKAllocator* allocator) {
     using namespace FXClusterMovementDetail;
-    BuildRequest request{kType, kFixedSize, "Source/Particle/Impl/FXClusterMovement_PartialFollow", 145, {}, {}, 0, {},
-                         0};
-    if (!TakeCurves(list, 7, &request)) return nullptr;
-    const FXParam* angle = FXSerializableParamList::GetValueObject(list, 4);
-    const FXParam* weight = FXSerializableParamList::GetValueObject(list, 6);
-    if (angle == nullptr || weight == nullptr) return nullptr;
-    request.AddCurve(kSwayAngle, angle);
-    request.AddCurve(kFollowWeight, weight);
-    request.AddInt(kForcePointId, 0);
-    request.AddFloat(kWindScale, FXSerializableParamList::GetFloatValue(list, 3));
-    request.AddInt(kSwayInterval, FXSerializableParamList::GetIntValue(list, 5));
+    FXClusterEmitterConverter c(list, 7);
+    TakeCurves(&c);
+    c.Record(kSwayAngle, c.Value(4));
+    c.Record(kFollowWeight, c.Value(6));
+    c.Word(kForcePointId, 0);
+    c.FloatWord(kWindScale, c.Float(3));
+    c.Word(kSwayInterval, c.Int(5));
     // Lists of the older format end before the follow mode.
-    request.AddInt(kFollowMode, list->count >= 8 ? FXSerializableParamList::GetIntValue(list, 7) : 0);
-    return Build(&request, allocator);
+    c.Word(kFollowMode, c.IntOr(7, 0));
+    return Build(&c, kType, kFixedSize, "Source/Particle/Impl/FXClusterMovement_PartialFollow", 145, allocator);
 }
 
 FXClusterMovement* FXClusterMovement_PartialFollow::Create(const FXParamBlock* block, FXClusterDrawData* cluster,
@@ -345,6 +271,8 @@ zk_int32 FXClusterMovement_PartialFollow::GetFollowMode() const {
 void FXClusterMovement_PartialFollow::TakeReference(const FXClusterDrawData* cluster) {
     Matrix44 placement;
     const Matrix44 relative = FXClusterMovementDetail::EmitterInParticleSpace(cluster, &placement);
+    // Every non-zero mode follows by position, as the update does, so that its first update
+    // compares a position with a position.
     if (GetFollowMode() != 0) {
         m_reference = Matrix44::Identity();
         m_reference.row[3] = placement.row[3];

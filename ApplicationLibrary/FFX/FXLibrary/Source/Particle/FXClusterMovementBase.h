@@ -18,6 +18,11 @@ public:
     virtual void MoveParticle(zk_int32 to, zk_int32 from) = 0;
     virtual void Prepare(FXClusterDrawData* data, const zk_float32* values) = 0;
     virtual void Advance(FXClusterDrawData* data, const zk_float32* values, zk_int32 emitted) = 0;
+    // No movement answers this query; the cluster's update never asks it.
+    virtual bool Query(zk_int32 a, zk_int32 b) const {
+        (void)a, (void)b;
+        return false;
+    }
     virtual void Relocate(FXClusterDrawData* data, const Matrix34& m) = 0;
 };
 
