@@ -125,6 +125,10 @@ void* FXAllocateEmitterMemory(ZKKR::ZKAllocator* allocator, zk_size_t size, zk_s
     return allocator != nullptr ? allocator->AllocateAligned(size, alignment) : nullptr;
 }
 
+zk_uint32 FXClusterEmitterConverter::RuntimeSize(const FXParam* value, zk_int32* count) {
+    return FXClusterEmitterConverterDetail::RuntimeSize(value, count);
+}
+
 FXSerializableParamList FXClusterEmitterConverter::View(const FXParamList* list) {
     FXSerializableParamList view;
     if (list != nullptr) {

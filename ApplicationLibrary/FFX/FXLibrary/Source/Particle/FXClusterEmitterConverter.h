@@ -55,6 +55,8 @@ public:
 
     // The list the registry passes seen as the serialised list the converters read.
     static FXSerializableParamList View(const FXParamList* list);
+    // The runtime data size of value's record; a runtime sequence adds itself to count.
+    static zk_uint32 RuntimeSize(const FXParam* value, zk_int32* count);
 
 private:
     struct Slot {
