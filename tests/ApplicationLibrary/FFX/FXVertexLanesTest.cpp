@@ -13,16 +13,16 @@ namespace {
 
 using namespace FFX;
 
-struct alignas(16) Lanes {
+struct alignas(16) LaneFloats {
     zk_float32 v[4];
 };
-struct alignas(16) IntLanes {
+struct alignas(16) LaneWords {
     zk_uint32 v[4];
 };
 
 TEST(FXVertexLanesTest, NormaliseMatchesTheScalarFormAndZeroStaysZero) {
-    const Lanes x{{0.0f, 3.0f, -1.0f, 1e-3f}}, y{{0.0f, 4.0f, 2.0f, 0.0f}}, z{{0.0f, 0.0f, -2.0f, 2e-3f}};
-    Lanes ox, oy, oz;
+    const LaneFloats x{{0.0f, 3.0f, -1.0f, 1e-3f}}, y{{0.0f, 4.0f, 2.0f, 0.0f}}, z{{0.0f, 0.0f, -2.0f, 2e-3f}};
+    LaneFloats ox, oy, oz;
     NormalizeLanes3(ox.v, oy.v, oz.v, x.v, y.v, z.v);
     for (int i = 0; i < 4; ++i) {
         zk_float32 sx, sy, sz;
@@ -43,8 +43,8 @@ TEST(FXVertexLanesTest, NormaliseMatchesTheScalarFormAndZeroStaysZero) {
 }
 
 TEST(FXVertexLanesTest, PackedNormalsPutXYZInTheLowBytes) {
-    const Lanes x{{1.0f, -1.0f, 0.0f, 1.0f}}, y{{1.0f, -1.0f, 0.0f, -1.0f}}, z{{1.0f, -1.0f, 0.0f, 0.5f}};
-    IntLanes out;
+    const LaneFloats x{{1.0f, -1.0f, 0.0f, 1.0f}}, y{{1.0f, -1.0f, 0.0f, -1.0f}}, z{{1.0f, -1.0f, 0.0f, 0.5f}};
+    LaneWords out;
     PackNormalLanes(out.v, x.v, y.v, z.v);
     EXPECT_EQ(out.v[0], 0x00FEFEFEu);
     EXPECT_EQ(out.v[1], 0u);
@@ -57,9 +57,9 @@ TEST(FXVertexLanesTest, PackedNormalsPutXYZInTheLowBytes) {
 
 TEST(FXVertexLanesTest, PackedColoursClampEachChannelAndTruncate) {
     // Channels given as R, G, B, A.
-    const Lanes r{{1.0f, 2.0f, 0.999f, std::nanf("")}}, g{{0.0f, -1.0f, 0.5f, 1.0f}};
-    const Lanes b{{0.0f, 2.0f, 0.0f, 0.0f}}, a{{1.0f, -1.0f, 1.0f, 0.25f}};
-    IntLanes out;
+    const LaneFloats r{{1.0f, 2.0f, 0.999f, std::nanf("")}}, g{{0.0f, -1.0f, 0.5f, 1.0f}};
+    const LaneFloats b{{0.0f, 2.0f, 0.0f, 0.0f}}, a{{1.0f, -1.0f, 1.0f, 0.25f}};
+    LaneWords out;
     PackColorLanes(out.v, r.v, g.v, b.v, a.v);
     EXPECT_EQ(out.v[0], 0xFFFF0000u);
     EXPECT_EQ(out.v[1], 0x00FF00FFu);
@@ -69,9 +69,9 @@ TEST(FXVertexLanesTest, PackedColoursClampEachChannelAndTruncate) {
 }
 
 TEST(FXVertexLanesTest, VectorProductsAndTheLaneTransform) {
-    const Lanes ax{{1, 0, 2, -1}}, ay{{0, 1, 3, 2}}, az{{0, 0, 4, 0.5f}};
-    const Lanes bx{{0, 0, 5, 3}}, by{{1, 0, 6, -2}}, bz{{0, 1, 7, 1}};
-    Lanes dot, len, cx, cy, cz;
+    const LaneFloats ax{{1, 0, 2, -1}}, ay{{0, 1, 3, 2}}, az{{0, 0, 4, 0.5f}};
+    const LaneFloats bx{{0, 0, 5, 3}}, by{{1, 0, 6, -2}}, bz{{0, 1, 7, 1}};
+    LaneFloats dot, len, cx, cy, cz;
     DotLanes3(dot.v, ax.v, ay.v, az.v, bx.v, by.v, bz.v);
     LengthSquaredLanes3(len.v, ax.v, ay.v, az.v);
     CrossLanes3(cx.v, cy.v, cz.v, ax.v, ay.v, az.v, bx.v, by.v, bz.v);
@@ -90,7 +90,7 @@ TEST(FXVertexLanesTest, VectorProductsAndTheLaneTransform) {
     alignas(16) zk_float32 matrix[48];
     for (int e = 0; e < 12; ++e)
         for (int l = 0; l < 4; ++l) matrix[4 * e + l] = m[e];
-    Lanes tx, ty, tz;
+    LaneFloats tx, ty, tz;
     TransformLanes3(tx.v, ty.v, tz.v, ax.v, ay.v, az.v, matrix);
     for (int i = 0; i < 4; ++i) {
         EXPECT_FLOAT_EQ(tx.v[i], -ay.v[i] + 9);
@@ -100,14 +100,14 @@ TEST(FXVertexLanesTest, VectorProductsAndTheLaneTransform) {
 }
 
 TEST(FXVertexLanesTest, FloorTruncationAndRandomLanes) {
-    const Lanes v{{-0.5f, 2.0f, 1e10f, -3.25f}};
-    Lanes floored;
+    const LaneFloats v{{-0.5f, 2.0f, 1e10f, -3.25f}};
+    LaneFloats floored;
     FloorLanes(floored.v, v.v);
     EXPECT_EQ(floored.v[0], -1.0f);
     EXPECT_EQ(floored.v[1], 2.0f);
     EXPECT_EQ(floored.v[2], 1e10f);
     EXPECT_EQ(floored.v[3], -4.0f);
-    const Lanes big{{-1e10f, std::numeric_limits<zk_float32>::infinity(), 8388607.5f, -8388608.0f}};
+    const LaneFloats big{{-1e10f, std::numeric_limits<zk_float32>::infinity(), 8388607.5f, -8388608.0f}};
     FloorLanes(floored.v, big.v);
     EXPECT_EQ(floored.v[0], -1e10f);
     EXPECT_TRUE(std::isinf(floored.v[1]));
@@ -115,7 +115,7 @@ TEST(FXVertexLanesTest, FloorTruncationAndRandomLanes) {
     EXPECT_EQ(floored.v[3], -8388608.0f);
 
     alignas(16) zk_int32 ints[4];
-    const Lanes t{{-1.75f, 1.75f, 3e9f, std::nanf("")}};
+    const LaneFloats t{{-1.75f, 1.75f, 3e9f, std::nanf("")}};
     FloatToIntLanes(ints, t.v);
     EXPECT_EQ(ints[0], -1);
     EXPECT_EQ(ints[1], 1);
@@ -124,15 +124,15 @@ TEST(FXVertexLanesTest, FloorTruncationAndRandomLanes) {
 
     // A state whose next value has all 23 low bits set would give the largest fraction; every
     // result stays below 1 and the state advances like the scalar xorshift.
-    IntLanes state{{1u, 0x12345678u, 0xFFFFFFFFu, 0x7FFFFFu}};
+    LaneWords state{{1u, 0x12345678u, 0xFFFFFFFFu, 0x7FFFFFu}};
     for (int step = 0; step < 1000; ++step) {
-        IntLanes expected = state;
+        LaneWords expected = state;
         for (zk_uint32& s : expected.v) {
             s ^= s << 13;
             s ^= s >> 17;
             s ^= s << 5;
         }
-        Lanes r;
+        LaneFloats r;
         RandomLanes(r.v, state.v);
         for (int i = 0; i < 4; ++i) {
             ASSERT_EQ(state.v[i], expected.v[i]);
@@ -144,7 +144,7 @@ TEST(FXVertexLanesTest, FloorTruncationAndRandomLanes) {
 }
 
 TEST(FXVertexLanesTest, ScattersFillOneFieldOfFourVerticesAtTheStride) {
-    const IntLanes a{{1, 2, 3, 4}}, b{{5, 6, 7, 8}}, c{{9, 10, 11, 12}}, d{{13, 14, 15, 16}};
+    const LaneWords a{{1, 2, 3, 4}}, b{{5, 6, 7, 8}}, c{{9, 10, 11, 12}}, d{{13, 14, 15, 16}};
     constexpr zk_uint32 kStride = 48;
     std::vector<zk_uint32> buffer(4 * kStride / 4 + 1, 0xEEEEEEEEu);
     // Offsets that are not multiples of 16: the fields need no alignment.
