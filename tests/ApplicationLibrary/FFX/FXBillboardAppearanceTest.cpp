@@ -170,9 +170,9 @@ TEST_F(FXBillboardAppearance, SquareParticlesTakeTheEmptyHeightAndATinyMidGivesT
         c.record.square = 1;
         void* b = multi ? Multi(e, c) : Billboard(e, c);
         ASSERT_NE(b, nullptr);
-        const zk_uint32 height = multi ? M::kHeight : B::kHeight;
+        const zk_uint32 height = multi ? zk_uint32{M::kHeight} : zk_uint32{B::kHeight};
         EXPECT_EQ(static_cast<FXParamBlock*>(b)->RecordAt(height)->type, kCurveZero);
-        EXPECT_EQ(WordAt(b, multi ? M::kFlags : B::kFlags), 1);
+        EXPECT_EQ(WordAt(b, multi ? zk_uint32{M::kFlags} : zk_uint32{B::kFlags}), 1);
         EXPECT_EQ(FloatAt(b, 28), 0.0f);
         EXPECT_EQ(FloatAt(b, 32), 1.0f);
     }
