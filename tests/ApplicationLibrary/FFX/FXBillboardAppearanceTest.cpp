@@ -17,8 +17,15 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterAppearanceBillboard.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterAppearanceMultiTextureBillboard.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterTypeRegistry.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXBillboardVertexBuilders.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXParticleDrawObject.h"
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
+#include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
+#include "ClassLibrary/Core/Math/ZKMatrix44.h"
+#include "Fixtures/FXBillboardReference.h"
+#include "Fixtures/FXClusterTestRecord.h"
 #include "Fixtures/FXParamRecordFixture.h"
+#include "Fixtures/TemporaryHeapFiller.h"
 #include "Fixtures/PanicText.h"
 #include "tests/ApplicationLibrary/FFX/FXTestSupport.h"
 
@@ -287,6 +294,280 @@ TEST_F(FXBillboardAppearance, StoredBlocksWithAnOrientationOrShapeTheDrawCannotR
         EXPECT_EQ(FXParamBlock::Validate(bytes.data(), static_cast<zk_uint32>(bytes.size())), k.status)
             << k.type << " " << k.orientationValue << " " << k.verticesValue;
     }
+}
+
+// The framework's side: a draw of its own.
+template <class Base>
+class Drawn : public Base {
+public:
+    using Base::Base;
+    void Draw(void*, FXClusterDrawData*, const zk_float32*) override {}
+};
+
+// Fails every aligned allocation after the first `allowed`.
+class FailingHeap : public ZKKR::ZKForwardingAllocatorTo<ZKKR::ZKAllocator> {
+public:
+    explicit FailingHeap(int allowed) : ZKForwardingAllocatorTo(GetSystemHeapAllocator()), m_allowed(allowed) {}
+    void* AllocateAligned(zk_size_t size, zk_size_t alignment) override {
+        if (m_allowed-- <= 0) return nullptr;
+        ++live;
+        return ZKForwardingAllocatorTo::AllocateAligned(size, alignment);
+    }
+    void Free(void* block) override {
+        --live;
+        ZKForwardingAllocatorTo::Free(block);
+    }
+    int live = 0;
+
+private:
+    int m_allowed;
+};
+
+// A camera turned a quarter about x: its y axis is world z (row-vector convention).
+Matrix44 TiltedCamera() {
+    Matrix44 m = Matrix44::Identity();
+    m.row[1] = {0, 0, 1, 0};
+    m.row[2] = {0, -1, 0, 0};
+    m.row[3] = {5, 6, 7, 1};
+    return m;
+}
+
+const FXClusterParamRecord kLife{2.0f, 1.0f, 0.0f, 0};
+
+TEST_F(FXBillboardAppearance, ChannelsAndSeedsExistOnlyWhereTheirRecordsNeedThemAndCapacityIsCapped) {
+    const struct {
+        bool multi;
+        zk_float32 normalTexture, wrap, octagon;
+        zk_int32 capacity;
+    } cases[] = {{false, 0, -1, 0, 16384}, {false, 0, 0, 0, 13107}, {false, 0, -1, 1, 8192},
+                 {true, 0, 0, 0, 16384},   {true, 0, 0, 1, 8192}};
+    for (const auto& k : cases) {
+        Common c;
+        Entries still(k.multi ? 45 : 33);
+        if (k.multi) {
+            still.Set(40, k.octagon);
+        } else {
+            still.Set(2, k.normalTexture).Set(30, k.wrap).Set(29, k.octagon);
+        }
+        void* b = k.multi ? Multi(still, c) : Billboard(still, c);
+        ASSERT_NE(b, nullptr);
+        ZKTest::FXClusterTestRecord cluster(20000);
+        FailingHeap heap(8);
+        if (k.multi) {
+            Drawn<FXClusterAppearance_MultiTextureBillboard> a(static_cast<FXParamBlock*>(b));
+            ASSERT_TRUE(a.AllocateChannels(cluster.Get(), &heap));
+            for (int ch = 0; ch < 9; ++ch) EXPECT_EQ(a.GetChannel(ch), nullptr) << ch;
+            EXPECT_EQ(a.GetSeeds(), nullptr);
+            EXPECT_EQ(heap.live, 0);
+        } else {
+            Drawn<FXClusterAppearance_Billboard> a(static_cast<FXParamBlock*>(b));
+            ASSERT_TRUE(a.AllocateChannels(cluster.Get(), &heap));
+            for (int ch = 0; ch < 3; ++ch) EXPECT_EQ(a.GetChannel(ch), nullptr) << ch;
+            EXPECT_EQ(a.GetSeeds(), nullptr);
+        }
+        EXPECT_EQ(cluster->capacity, k.capacity);
+    }
+
+    // Roll only (its rate) and a random colour: one channel and the seeds; a second failure is false.
+    Common c;
+    c.colour.SetRange(Vector4{0, 0, 0, 0}, Vector4{1, 1, 1, 1});
+    Entries rolling(33);
+    rolling.Set(22, 1.0f);
+    void* b = Billboard(rolling, c);
+    ASSERT_NE(b, nullptr);
+    ZKTest::FXClusterTestRecord cluster(10);
+    FailingHeap heap(8);
+    {
+        Drawn<FXClusterAppearance_Billboard> a(static_cast<FXParamBlock*>(b));
+        ASSERT_TRUE(a.AllocateChannels(cluster.Get(), &heap));
+        EXPECT_EQ(a.GetChannel(0), nullptr);
+        EXPECT_EQ(a.GetChannel(1), nullptr);
+        EXPECT_NE(a.GetChannel(2), nullptr);
+        EXPECT_NE(a.GetSeeds(), nullptr);
+        EXPECT_EQ(heap.live, 2);
+    }
+    EXPECT_EQ(heap.live, 0);
+    FailingHeap tight(1);
+    {
+        Drawn<FXClusterAppearance_Billboard> a(static_cast<FXParamBlock*>(b));
+        EXPECT_FALSE(a.AllocateChannels(cluster.Get(), &tight));
+    }
+    EXPECT_EQ(tight.live, 0);
+}
+
+TEST_F(FXBillboardAppearance, UpdateStartsIntegratesAndWrapsTheChannelsAndGrowsTheBox) {
+    Common c;
+    Entries e(45);
+    // Roll starts at 90 degrees and turns at 360 degrees a second; layer 0 U scrolls at 0.5.
+    e.Set(27, 90).Set(32, 360).Range(33, 1, 1).Set(7, 0.5f).Set(19, 3).Set(20, 5);
+    void* b = Multi(e, c);
+    ASSERT_NE(b, nullptr);
+    ZKTest::FXClusterTestRecord cluster(8);
+    cluster->params = &kLife;
+    cluster->scale[0] = cluster->scale[1] = cluster->scale[2] = 1.0f;
+    cluster->bounds = {{-1, -1, -1, 1}, {1, 1, 1, 1}};
+    FailingHeap heap(8);
+    Drawn<FXClusterAppearance_MultiTextureBillboard> a(static_cast<FXParamBlock*>(b));
+    ASSERT_TRUE(a.AllocateChannels(cluster.Get(), &heap));
+    ASSERT_NE(a.GetChannel(2), nullptr);
+    ASSERT_NE(a.GetChannel(3), nullptr);
+    EXPECT_EQ(a.GetChannel(0), nullptr);
+    cluster->localTime = 0.0f;
+    const FXBounds box = a.Update(cluster.Get(), nullptr, 2);
+    cluster->count = 2;
+    const zk_float32 pi = 3.14159265f;
+    EXPECT_NEAR(a.GetChannel(2)[0], pi / 2, 1e-5f);
+    EXPECT_NEAR(a.GetChannel(3)[1], 0.0f, 1e-6f);
+    // r = sqrt((2 × 3)² + (1 × 5)²) / 2.
+    const zk_float32 r = std::sqrt(36.0f + 25.0f) * 0.5f;
+    EXPECT_NEAR(box.minimum.x, -1 - r, 1e-5f);
+    EXPECT_NEAR(box.maximum.z, 1 + r, 1e-5f);
+    EXPECT_EQ(box.maximum.w, 1.0f);
+    // A quarter second later: a quarter turn more, wrapped into -pi..pi after a half turn.
+    cluster->previousLocalTime = 0.0f;
+    cluster->localTime = 0.75f;
+    a.Update(cluster.Get(), nullptr, 0);
+    EXPECT_NEAR(a.GetChannel(2)[0], pi / 2 + 1.5f * pi - 2 * pi, 1e-4f);
+    EXPECT_NEAR(a.GetChannel(3)[0], 0.375f, 1e-6f);
+    a.MoveParticle(0, 1);
+    EXPECT_EQ(a.GetChannel(3)[0], a.GetChannel(3)[1]);
+}
+
+struct DrawCase {
+    Common common;
+    Entries entries{33};
+    ZKTest::FXClusterTestRecord cluster{8};
+    DrawCase() {
+        cluster->params = &kLife;
+        cluster->colour = 0xFFFFFFFFu;
+        cluster->scale[0] = cluster->scale[1] = cluster->scale[2] = 1.0f;
+        entries.Set(10, 1).Set(11, 1).Set(30, -1).Range(12, 1, 1).Set(13, 1);
+        common.colour.SetRange(Vector4{1, 1, 1, 1}, Vector4{1, 1, 1, 1});
+        for (zk_int32 i = 0; i < 8; ++i) cluster->arrays[FXClusterDrawData::kX][i] = static_cast<zk_float32>(i);
+    }
+};
+
+TEST_F(FXBillboardAppearance, BillboardDrawFollowsItsOrientationAndWritesWholeGroups) {
+    DrawCase d;
+    d.entries.Set(4, 4);  // y axis on world y
+    void* b = Billboard(d.entries, d.common);
+    ASSERT_NE(b, nullptr);
+    FailingHeap heap(8);
+    Drawn<FXClusterAppearance_Billboard> a(static_cast<FXParamBlock*>(b));
+    ASSERT_TRUE(a.AllocateChannels(d.cluster.Get(), &heap));
+    d.cluster->count = 5;
+    // The framework's buffer: (5 raised to 8) × 4 vertices.
+    std::vector<unsigned char> out(8 * 4 * 48, 0xCD);
+    a.BuildVertices(out.data(), d.cluster.Get(), nullptr, TiltedCamera(), nullptr, nullptr);
+    for (zk_size_t p = 0; p < 8; ++p) {
+        const auto top = ZKTest::DecodeVertex<ZKTest::FXBillboardVertexView>(out.data(), p * 4);
+        const auto bottom = ZKTest::DecodeVertex<ZKTest::FXBillboardVertexView>(out.data(), p * 4 + 3);
+        EXPECT_NEAR(top.position[1] - bottom.position[1], 1.0f, 1e-5f) << p;  // height 1 along world y
+        EXPECT_NEAR(top.position[2] - bottom.position[2], 0.0f, 1e-5f) << p;
+        EXPECT_NEAR((top.position[0] + bottom.position[0]) * 0.5f + 1.0f, static_cast<zk_float32>(p), 1e-5f) << p;
+    }
+    // A full temporary heap: nothing is written.
+    std::vector<unsigned char> untouched(8 * 4 * 48, 0xCD);
+    {
+        ZKTest::TemporaryHeapFiller full;
+        a.BuildVertices(untouched.data(), d.cluster.Get(), nullptr, TiltedCamera(), nullptr, nullptr);
+    }
+    EXPECT_EQ(untouched, std::vector<unsigned char>(8 * 4 * 48, 0xCD));
+    // A type past 5 in a block built elsewhere stops the draw.
+    const zk_int32 six = 6;
+    std::memcpy(static_cast<FXParamBlock*>(b)->Bytes() + B::kOrientation, &six, 4);
+    EXPECT_EQ(ZKTest::PanicText([&] {
+                  a.BuildVertices(out.data(), d.cluster.Get(), nullptr, TiltedCamera(), nullptr, nullptr);
+              }),
+              "invalid orientationType.");
+}
+
+TEST_F(FXBillboardAppearance, BillboardPicksItsBuilderByTheNormalTextureAndTheWrap) {
+    const zk_float32 light[3] = {0, 0, -1};
+    const Vector4 colours[3] = {{0, 0, 0, 0}, {0.5f, 0.5f, 0.5f, 0}, {0, 0, 0, 0}};
+    const struct {
+        zk_float32 normalTexture, wrap;
+        zk_int32 vertices;
+        bool packedNormal;
+        zk_uint32 colour;
+    } cases[] = {{0, -1, 4, false, 0xFFFFFFFFu}, {0, 0, 5, false, 0xFF7F7F7Fu}, {1, 0.5f, 4, true, 0xFFFFFFFFu}};
+    for (const auto& k : cases) {
+        DrawCase d;
+        d.entries.Set(2, k.normalTexture).Set(30, k.wrap).Set(4, 0);
+        void* b = Billboard(d.entries, d.common);
+        ASSERT_NE(b, nullptr);
+        FailingHeap heap(8);
+        Drawn<FXClusterAppearance_Billboard> a(static_cast<FXParamBlock*>(b));
+        ASSERT_TRUE(a.AllocateChannels(d.cluster.Get(), &heap));
+        ASSERT_EQ(a.GetVertexCount(), k.vertices);
+        d.cluster->count = 1;
+        std::vector<unsigned char> out(4 * k.vertices * 48, 0);
+        a.BuildVertices(out.data(), d.cluster.Get(), nullptr, Matrix44::Identity(), light, colours);
+        const auto v = ZKTest::DecodeVertex<ZKTest::FXBillboardVertexView>(out.data(), 1);
+        EXPECT_EQ(v.normal != 0, k.packedNormal) << k.normalTexture << " " << k.wrap;
+        EXPECT_EQ(v.wrap, k.packedNormal ? k.wrap : 0.0f);
+        EXPECT_EQ(v.colour, k.colour) << std::hex << v.colour;
+    }
+}
+
+TEST_F(FXBillboardAppearance, IndicesFollowStorageOrderOrFarthestFirst) {
+    DrawCase d;
+    d.entries.Set(29, 1);  // octagon, unlit
+    void* b = Billboard(d.entries, d.common);
+    ASSERT_NE(b, nullptr);
+    Drawn<FXClusterAppearance_Billboard> a(static_cast<FXParamBlock*>(b));
+    d.cluster->count = 3;
+    // Depth along view z: particle 1 farthest, then 2, then 0.
+    const zk_float32 z[3] = {1.0f, 9.0f, 5.0f};
+    for (int i = 0; i < 3; ++i) d.cluster->arrays[FXClusterDrawData::kZ][i] = z[i];
+    d.cluster->bounds = {{0, 0, 0, 1}, {8, 1, 10, 1}};
+    std::vector<zk_uint16> plain(3 * 18);
+    a.BuildIndices(plain.data(), d.cluster.Get());
+    zk_int32 count = 0;
+    const zk_uint16* shape = FXParameterUtility::GetShapeIndices(8, &count, nullptr);
+    ASSERT_EQ(count, 18);
+    for (int p = 0; p < 3; ++p)
+        for (int k = 0; k < 18; ++k) EXPECT_EQ(plain[p * 18 + k], shape[k] + 8 * p);
+    FailingHeap heap(8);
+    std::vector<zk_uint16> sorted(3 * 18);
+    a.BuildSortedIndices(sorted.data(), d.cluster.Get(), Matrix44::Identity(), &heap);
+    EXPECT_EQ(heap.live, 0);
+    const int order[3] = {1, 2, 0};
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(sorted[i * 18], shape[0] + 8 * order[i]) << i;
+    FailingHeap none(0);
+    a.BuildSortedIndices(sorted.data(), d.cluster.Get(), Matrix44::Identity(), &none);
+    EXPECT_EQ(sorted, plain);
+}
+
+TEST_F(FXBillboardAppearance, MultiTextureDrawCarriesItsVertexValueAndPanicsOnABadOrientation) {
+    Common c;
+    Entries e(45);
+    e.Set(41, 6.5f).Set(19, 1).Set(20, 1).Set(9, 0.25f).Set(22, 1).Range(23, 1, 1);
+    c.colour.SetRange(Vector4{1, 1, 1, 1}, Vector4{1, 1, 1, 1});
+    void* b = Multi(e, c);
+    ASSERT_NE(b, nullptr);
+    ZKTest::FXClusterTestRecord cluster(4);
+    cluster->params = &kLife;
+    cluster->colour = 0x80FF0000u;
+    cluster->scale[0] = cluster->scale[1] = cluster->scale[2] = 2.0f;
+    FailingHeap heap(8);
+    Drawn<FXClusterAppearance_MultiTextureBillboard> a(static_cast<FXParamBlock*>(b));
+    ASSERT_TRUE(a.AllocateChannels(cluster.Get(), &heap));
+    a.Update(cluster.Get(), nullptr, 1);
+    cluster->count = 1;
+    std::vector<unsigned char> out(4 * 4 * 48, 0);
+    a.BuildVertices(out.data(), cluster.Get(), nullptr, Matrix44::Identity());
+    const auto v = ZKTest::DecodeVertex<ZKTest::FXMultiTextureVertexView>(out.data(), 1);
+    EXPECT_FLOAT_EQ(v.value, 6.5f);
+    EXPECT_FLOAT_EQ(v.size, 1.5f);  // width 2, height 1
+    EXPECT_NEAR(v.position[0], 2.0f, 1e-5f);  // template x 0.5 × cluster scale 2 × width 2
+    EXPECT_EQ(v.colour, 0x80FF0000u);  // the cluster colour, template white
+    EXPECT_FLOAT_EQ(v.uv[0][0], 1.0f + 0.25f);
+    EXPECT_FLOAT_EQ(v.uv[1][0], 1.0f);
+    const zk_int32 seven = 7;
+    std::memcpy(static_cast<FXParamBlock*>(b)->Bytes() + M::kOrientation, &seven, 4);
+    EXPECT_EQ(ZKTest::PanicText([&] { a.BuildVertices(out.data(), cluster.Get(), nullptr, Matrix44::Identity()); }),
+              "invalid orientationType.");
 }
 
 }  // namespace FXBillboardAppearanceTest

@@ -4,7 +4,10 @@
 // parameter block is built once per definition and only read afterwards.
 #pragma once
 
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterAppearance.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+
+struct Matrix44;
 
 namespace ZKKR {
 class ZKAllocator;
@@ -59,8 +62,14 @@ struct FXMultiTextureBillboardParams {
     static constexpr zk_uint32 kFlagScaleFirst = 2u;
 };
 
-class FXClusterAppearance_MultiTextureBillboard {
+// One per live cluster: nine channels per particle (pitch, yaw, roll, then U and V offsets of the
+// three layers; each only when its records are not both empty) and a seed per particle (only when
+// a record is random), carved from one allocation made for the cluster's capacity. Draw is the
+// framework's: it sizes the buffers, asks BuildVertices and BuildIndices or BuildSortedIndices.
+class FXClusterAppearance_MultiTextureBillboard : public FXClusterAppearance {
 public:
+    static constexpr zk_int32 kChannelCount = 9;
+
     static constexpr const char* kSourcePath = "Source/Particle/Impl/FXClusterAppearance_MultiTextureBillboard";
     static constexpr int kSizeCheckLine = 1074;
     static constexpr int kOrientationLine = 389;
@@ -70,6 +79,35 @@ public:
     // (file data must not reach the draw's panic) or a failed allocation. The six angle records
     // are stored in degrees and converted here.
     static void* CreateParamBlock(FXParamList* list, FXClusterCommonParams* common, ZKKR::ZKAllocator* allocator);
+
+    explicit FXClusterAppearance_MultiTextureBillboard(const FXParamBlock* block) : FXClusterAppearance(block) {}
+    ~FXClusterAppearance_MultiTextureBillboard() override;
+
+    // Remembers the allocator and allocates the arrays for the cluster's capacity, which is first
+    // lowered to what 16-bit indices can reach (logged). False when the allocation fails.
+    bool AllocateChannels(FXClusterDrawData* data, ZKKR::ZKAllocator* allocator);
+    void MoveParticle(zk_int32 to, zk_int32 from) override;
+    // Seeds the newborn, starts and integrates the channels, wraps the angles; answers the
+    // cluster's box grown by half the largest particle diagonal.
+    FXBounds Update(FXClusterDrawData* data, const zk_float32* values, zk_int32 emitted) override;
+    void Relocate(FXClusterDrawData*, const Matrix34&) override {}
+
+    zk_int32 GetVertexCount() const;
+    // (count raised to a multiple of 4) × V vertices of 48 bytes; nothing is written when the
+    // thread's temporary heap has no room for the template.
+    void BuildVertices(void* vertices, FXClusterDrawData* data, const zk_float32* values, const Matrix44& camera);
+    void BuildIndices(zk_uint16* indices, const FXClusterDrawData* data) const;
+    void BuildSortedIndices(zk_uint16* indices, const FXClusterDrawData* data, const Matrix44& view,
+                            ZKKR::ZKAllocator* allocator) const;
+
+    const zk_float32* GetChannel(zk_int32 k) const { return m_channels[k]; }
+    const zk_uint32* GetSeeds() const { return m_seeds; }
+
+private:
+    ZKKR::ZKAllocator* m_allocator = nullptr;
+    void* m_storage = nullptr;
+    zk_float32* m_channels[kChannelCount] = {};
+    zk_uint32* m_seeds = nullptr;
 };
 
 }  // namespace FFX
