@@ -153,6 +153,25 @@ TEST_F(FXBillboardAppearance, BillboardBlockHoldsItsRecordsAndFieldsAtTheirOffse
     EXPECT_LE(r, 14.0f);
 }
 
+TEST_F(FXBillboardAppearance, RecordsAreWrittenInTheirOrder) {
+    // Every entry 1: each record has data, placed in the order of the writes.
+    const struct {
+        bool multi;
+        std::vector<zk_uint32> order;
+    } cases[] = {{false, {64, 136, 168, 224, 152, 160}}, {true, {68, 140, 244, 300, 148, 236}}};
+    for (const auto& k : cases) {
+        Entries e(k.multi ? 45 : 33);
+        for (zk_int32 i = 0; i < (k.multi ? 45 : 33); ++i) e.Set(i, 1);
+        Common c;
+        void* b = k.multi ? Multi(e, c) : Billboard(e, c);
+        ASSERT_NE(b, nullptr);
+        auto* block = static_cast<FXParamBlock*>(b);
+        for (zk_size_t i = 1; i < k.order.size(); ++i)
+            EXPECT_LT(RecordData(block->RecordAt(k.order[i - 1])), RecordData(block->RecordAt(k.order[i])))
+                << k.multi << " " << k.order[i];
+    }
+}
+
 TEST_F(FXBillboardAppearance, BillboardShapeFollowsTheNormalTextureTheLightWrapAndTheOctagonEntry) {
     const struct {
         zk_float32 normalTexture, wrap, octagon;
@@ -431,6 +450,25 @@ TEST_F(FXBillboardAppearance, UpdateStartsIntegratesAndWrapsTheChannelsAndGrowsT
     EXPECT_NEAR(a.GetChannel(3)[0], 0.375f, 1e-6f);
     a.MoveParticle(0, 1);
     EXPECT_EQ(a.GetChannel(3)[0], a.GetChannel(3)[1]);
+}
+
+TEST_F(FXBillboardAppearance, SquareParticlesGrowTheBoxByTheirWidthOnly) {
+    Common c;
+    c.record.square = 1;
+    Entries e(33);
+    e.Set(10, 3).Set(11, 5);
+    void* b = Billboard(e, c);
+    ASSERT_NE(b, nullptr);
+    ZKTest::FXClusterTestRecord cluster(4);
+    cluster->params = &kLife;
+    cluster->scale[0] = 2.0f;
+    cluster->scale[1] = 1.0f;
+    FailingHeap heap(8);
+    Drawn<FXClusterAppearance_Billboard> a(static_cast<FXParamBlock*>(b));
+    ASSERT_TRUE(a.AllocateChannels(cluster.Get(), &heap));
+    const FXBounds box = a.Update(cluster.Get(), nullptr, 0);
+    // The height record is the empty value: r = 2 × 3 × 2 / 2.
+    EXPECT_NEAR(box.maximum.y - cluster->bounds.maximum.y, 6.0f, 1e-5f);
 }
 
 struct DrawCase {
