@@ -185,6 +185,66 @@ TEST(FXVertexLanesTest, ComposedTransformsAreThePerLaneProduct) {
     EXPECT_EQ(out[4 * 0 + 0], 4.0f);  // row 0 of A is (0, 1, 0): row 0 of the product is B's row 1
 }
 
+// Random lanes against a double-precision reference: every result within 1.5 × 2^-12 of the
+// magnitude of the terms it sums (the bound the builders are held to).
+TEST(FXVertexLanesTest, TheLaneRoutinesMatchADoubleReference) {
+    constexpr double kBound = 1.5 / 4096.0;
+    zk_uint32 seed = 0x2468ACEu;
+    auto next = [&] {
+        seed ^= seed << 13;
+        seed ^= seed >> 17;
+        seed ^= seed << 5;
+        return static_cast<zk_float32>(seed & 0xFFFFFFu) / 16777216.0f * 20.0f - 10.0f;
+    };
+    auto near = [&](zk_float32 actual, double expected, double magnitude) {
+        return std::fabs(actual - expected) <= kBound * magnitude + 1e-30;
+    };
+    for (int round = 0; round < 500; ++round) {
+        LaneFloats ax, ay, az, bx, by, bz;
+        for (int i = 0; i < 4; ++i) {
+            ax.v[i] = next(), ay.v[i] = next(), az.v[i] = next();
+            bx.v[i] = next(), by.v[i] = next(), bz.v[i] = next();
+        }
+        alignas(16) zk_float32 matrix[48], a[36], b[36], composed[36];
+        for (int e = 0; e < 12; ++e) {
+            const zk_float32 m = next();
+            for (int l = 0; l < 4; ++l) matrix[4 * e + l] = m;
+        }
+        for (int e = 0; e < 36; ++e) a[e] = next(), b[e] = next();
+        LaneFloats nx, ny, nz, dot, cx, cy, cz, tx, ty, tz;
+        NormalizeLanes3(nx.v, ny.v, nz.v, ax.v, ay.v, az.v);
+        DotLanes3(dot.v, ax.v, ay.v, az.v, bx.v, by.v, bz.v);
+        CrossLanes3(cx.v, cy.v, cz.v, ax.v, ay.v, az.v, bx.v, by.v, bz.v);
+        TransformLanes3(tx.v, ty.v, tz.v, ax.v, ay.v, az.v, matrix);
+        ComposeTransformLanes(composed, a, b);
+        for (int i = 0; i < 4; ++i) {
+            const double x = ax.v[i], y = ay.v[i], z = az.v[i], u = bx.v[i], v = by.v[i], w = bz.v[i];
+            const double length = std::sqrt(x * x + y * y + z * z);
+            ASSERT_TRUE(near(nx.v[i], x / length, 1.0) && near(ny.v[i], y / length, 1.0) && near(nz.v[i], z / length, 1.0));
+            ASSERT_TRUE(near(dot.v[i], x * u + y * v + z * w, std::fabs(x * u) + std::fabs(y * v) + std::fabs(z * w)));
+            ASSERT_TRUE(near(cx.v[i], y * w - v * z, std::fabs(y * w) + std::fabs(v * z)));
+            ASSERT_TRUE(near(cy.v[i], u * z - x * w, std::fabs(u * z) + std::fabs(x * w)));
+            ASSERT_TRUE(near(cz.v[i], x * v - y * u, std::fabs(x * v) + std::fabs(y * u)));
+            zk_float32* outs[3] = {tx.v, ty.v, tz.v};
+            for (int c = 0; c < 3; ++c) {
+                const double m0 = matrix[4 * c], m1 = matrix[4 * (c + 3)], m2 = matrix[4 * (c + 6)], m3 = matrix[4 * (c + 9)];
+                const double magnitude = std::fabs(x * m0) + std::fabs(y * m1) + std::fabs(z * m2) + std::fabs(m3);
+                ASSERT_TRUE(near(outs[c][i], x * m0 + y * m1 + z * m2 + m3, magnitude)) << c;
+            }
+            for (int r = 0; r < 3; ++r)
+                for (int c = 0; c < 3; ++c) {
+                    double sum = 0.0, magnitude = 0.0;
+                    for (int k = 0; k < 3; ++k) {
+                        const double term = static_cast<double>(a[4 * (3 * r + k) + i]) * b[4 * (3 * k + c) + i];
+                        sum += term;
+                        magnitude += std::fabs(term);
+                    }
+                    ASSERT_TRUE(near(composed[4 * (3 * r + c) + i], sum, magnitude)) << r << c;
+                }
+        }
+    }
+}
+
 TEST(FXShapesTest, TheThreeShapesAndTheirIndexLists) {
     struct Case {
         zk_int32 shape;
