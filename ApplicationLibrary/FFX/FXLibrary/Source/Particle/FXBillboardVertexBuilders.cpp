@@ -50,12 +50,33 @@ inline __m128 Cosine(__m128 x) {
     return _mm_add_ps(_mm_mul_ps(p, x2), _mm_set1_ps(1.0f));
 }
 
-// Truncation toward zero; lanes of magnitude 2^23 or more are whole already and pass unchanged.
-inline __m128 Truncate(__m128 v) {
-    const __m128 magnitude = _mm_andnot_ps(_mm_set1_ps(-0.0f), v);
-    const __m128 small = _mm_cmplt_ps(magnitude, _mm_set1_ps(8388608.0f));
-    const __m128 t = _mm_cvtepi32_ps(_mm_cvttps_epi32(v));
-    return _mm_or_ps(_mm_and_ps(small, t), _mm_andnot_ps(small, v));
+// Truncation toward zero; large lanes, infinities and NaN pass unchanged.
+inline __m128 Truncate(__m128 v) { return _mm_round_ps(v, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC); }
+inline __m128 Floor(__m128 v) { return _mm_round_ps(v, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC); }
+
+// What a draw shares across its groups: O and W with each element splatted over four lanes.
+struct alignas(16) Splats {
+    __m128 o[9];  // output coordinate r takes o[3 r + j] of component j
+    __m128 w[12];
+};
+
+// orientationRows: O applies its rows to a vector (the billboards' convention); otherwise O is a
+// row-vector matrix (the multi-texture's D).
+void MakeSplats(Splats* out, const FXBillboardFrame& f, bool orientationRows) {
+    const Matrix34& O = *f.orientation;
+    for (int r = 0; r < 3; ++r)
+        for (int j = 0; j < 3; ++j) {
+            const Vector4& row = orientationRows ? O.row[r] : O.row[j];
+            const int column = orientationRows ? j : r;
+            out->o[3 * r + j] = _mm_set1_ps(column == 0 ? row.x : column == 1 ? row.y : row.z);
+        }
+    const Matrix34& W = *f.world;
+    for (int r = 0; r < 3; ++r) {
+        out->w[4 * r] = _mm_set1_ps(W.row[r].x);
+        out->w[4 * r + 1] = _mm_set1_ps(W.row[r].y);
+        out->w[4 * r + 2] = _mm_set1_ps(W.row[r].z);
+        out->w[4 * r + 3] = _mm_set1_ps(W.row[r].w);
+    }
 }
 
 inline __m128 Evaluate(const FXParamRecord* record, __m128 times, const zk_float32* values, zk_uint32* states) {
@@ -63,11 +84,10 @@ inline __m128 Evaluate(const FXParamRecord* record, __m128 times, const zk_float
 }
 
 // Steps 1 to 9 of a group: the life factor, size, rotation, atlas cell and colour of the four
-// particles at 4 g, and where they are placed. orientationRows: O applies its rows to a vector
-// (the billboard's convention); otherwise O is a row-vector matrix (the multi-texture's D).
+// particles at 4 g, and where they are placed.
 void ComputeGroup(Group* out, zk_int32 g, const FXBillboardParticles& p, const FXBillboardFrame& f,
-                  const FXParamRecord* size, zk_int32 uniformSize, const void* atlas, const FXParamRecord* colour,
-                  zk_int32 scaleFirst, bool orientationRows, bool directions) {
+                  const Splats& splats, const FXParamRecord* size, zk_int32 uniformSize, const void* atlas,
+                  const FXParamRecord* colour, zk_int32 scaleFirst, bool directions) {
     const zk_int32 at = 4 * g;
     const __m128 birth = _mm_loadu_ps(p.birth + at);
     alignas(16) zk_uint32 clusterSeed[4];
@@ -107,18 +127,10 @@ void ComputeGroup(Group* out, zk_int32 g, const FXBillboardParticles& p, const F
         const __m128 cellCount = _mm_set1_ps(static_cast<zk_float32>(cells));
         const __m128 colCount = _mm_set1_ps(static_cast<zk_float32>(cols));
         const __m128 invCols = _mm_set1_ps(1.0f / static_cast<zk_float32>(cols));
-        alignas(16) zk_float32 sum[4];
-        _mm_store_ps(sum, _mm_add_ps(second, first));
-        alignas(16) zk_float32 n[4];
-        FloorLanes(n, sum);
-        const __m128 cell = _mm_load_ps(n);
+        const __m128 cell = Floor(_mm_add_ps(second, first));
         __m128 m = _mm_sub_ps(cell, _mm_mul_ps(Truncate(_mm_div_ps(cell, cellCount)), cellCount));
         m = _mm_add_ps(m, _mm_and_ps(_mm_cmplt_ps(m, _mm_setzero_ps()), cellCount));
-        alignas(16) zk_float32 rowIn[4];
-        _mm_store_ps(rowIn, _mm_mul_ps(m, invCols));
-        alignas(16) zk_float32 rowOut[4];
-        FloorLanes(rowOut, rowIn);
-        const __m128 row = _mm_load_ps(rowOut);
+        const __m128 row = Floor(_mm_mul_ps(m, invCols));
         const __m128 col = _mm_sub_ps(m, _mm_mul_ps(row, colCount));
         out->uScale = invCols;
         out->vScale = _mm_set1_ps(1.0f / static_cast<zk_float32>(rows));
@@ -163,42 +175,24 @@ void ComputeGroup(Group* out, zk_int32 g, const FXBillboardParticles& p, const F
     A[7] = _mm_mul_ps(R[7], h);
     A[8] = R[8];
 
-    // o[r][j]: output coordinate r takes o[r][j] of component j.
-    zk_float32 o[3][3];
-    const Matrix34& O = *f.orientation;
-    for (int r = 0; r < 3; ++r) {
-        const zk_float32 rowValues[3] = {O.row[r].x, O.row[r].y, O.row[r].z};
-        for (int j = 0; j < 3; ++j) {
-            if (orientationRows) {
-                o[r][j] = rowValues[j];
-            } else {
-                const zk_float32 transposed[3] = {O.row[j].x, O.row[j].y, O.row[j].z};
-                o[r][j] = transposed[r];
-            }
-        }
-    }
     for (int i = 0; i < 3; ++i) {
         for (int r = 0; r < 3; ++r) {
-            __m128 sumA = _mm_setzero_ps();
-            __m128 sumR = _mm_setzero_ps();
-            for (int j = 0; j < 3; ++j) {
-                const __m128 oj = _mm_set1_ps(o[r][j]);
-                sumA = _mm_add_ps(sumA, _mm_mul_ps(A[3 * i + j], oj));
-                if (directions) sumR = _mm_add_ps(sumR, _mm_mul_ps(R[3 * i + j], oj));
-            }
-            out->offset[3 * i + r] = sumA;
-            out->direction[3 * i + r] = sumR;
+            const __m128* o = &splats.o[3 * r];
+            out->offset[3 * i + r] = _mm_add_ps(_mm_add_ps(_mm_mul_ps(A[3 * i], o[0]), _mm_mul_ps(A[3 * i + 1], o[1])),
+                                                _mm_mul_ps(A[3 * i + 2], o[2]));
+            if (directions)
+                out->direction[3 * i + r] = _mm_add_ps(
+                    _mm_add_ps(_mm_mul_ps(R[3 * i], o[0]), _mm_mul_ps(R[3 * i + 1], o[1])), _mm_mul_ps(R[3 * i + 2], o[2]));
         }
     }
 
     const __m128 x = _mm_loadu_ps(p.x + at);
     const __m128 y = _mm_loadu_ps(p.y + at);
     const __m128 z = _mm_loadu_ps(p.z + at);
-    const Matrix34& W = *f.world;
     for (int r = 0; r < 3; ++r) {
-        const Vector4& row = W.row[r];
-        out->position[r] = _mm_add_ps(_mm_add_ps(_mm_mul_ps(x, _mm_set1_ps(row.x)), _mm_mul_ps(y, _mm_set1_ps(row.y))),
-                                      _mm_add_ps(_mm_mul_ps(z, _mm_set1_ps(row.z)), _mm_set1_ps(row.w)));
+        const __m128* w = &splats.w[4 * r];
+        out->position[r] = _mm_add_ps(_mm_add_ps(_mm_mul_ps(x, w[0]), _mm_mul_ps(y, w[1])),
+                                      _mm_add_ps(_mm_mul_ps(z, w[2]), w[3]));
     }
 }
 
@@ -250,10 +244,12 @@ void BuildBillboard(Variant variant, void* vertices, const FXShapeVertex* shape,
     if (vertices == nullptr || shape == nullptr || groups <= 0 || vertexCount <= 0) return;
     const __m128 zero = _mm_setzero_ps();
     const __m128 wrapLanes = _mm_set1_ps(wrap);
+    Splats splats;
+    MakeSplats(&splats, frame, true);
     Group grp;
     for (zk_int32 g = groups - 1; g >= 0; --g) {
-        ComputeGroup(&grp, g, particles, frame, params.size, params.uniformSize, params.atlas, params.colour,
-                     params.scaleFirst, true, variant != Variant::kUnlit);
+        ComputeGroup(&grp, g, particles, frame, splats, params.size, params.uniformSize, params.atlas, params.colour,
+                     params.scaleFirst, variant != Variant::kUnlit);
         for (zk_int32 i = 0; i < vertexCount; ++i) {
             const FXShapeVertex& t = shape[i];
             __m128 f[12];
@@ -335,9 +331,11 @@ void FXBuildMultiTextureBillboardVertices(void* vertices, const FXShapeVertex* s
     using namespace FXBillboardVertexBuildersDetail;
     if (vertices == nullptr || shape == nullptr || groups <= 0 || vertexCount <= 0) return;
     const __m128 value = _mm_set1_ps(vertexValue);
+    Splats splats;
+    MakeSplats(&splats, frame, false);
     Group grp;
     for (zk_int32 g = groups - 1; g >= 0; --g) {
-        ComputeGroup(&grp, g, particles.base, frame, size, uniformSize, nullptr, colour, scaleFirst, false, false);
+        ComputeGroup(&grp, g, particles.base, frame, splats, size, uniformSize, nullptr, colour, scaleFirst, false);
         __m128 layer[6];
         for (int k = 0; k < 6; ++k) layer[k] = LoadOrZero(particles.layerOffsets[k], 4 * g);
         for (zk_int32 i = 0; i < vertexCount; ++i) {
