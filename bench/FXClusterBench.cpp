@@ -82,6 +82,7 @@ struct Movement final : FFX::FXClusterMovement {
     Curves curves;
 };
 struct Appearance final : FFX::FXClusterAppearance {
+    Appearance() : FXClusterAppearance(nullptr) {}
     void MoveParticle(zk_int32, zk_int32) override {}
     FFX::FXBounds Update(FFX::FXClusterDrawData* d, const zk_float32*, zk_int32) override { return d->bounds; }
     void Draw(void*, FFX::FXClusterDrawData*, const zk_float32*) override {}

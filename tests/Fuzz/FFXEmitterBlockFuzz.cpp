@@ -1,10 +1,11 @@
-// Builds an emitter's or movement's serialised parameter list from the input (entry kinds and
+// Builds an emitter's, movement's or billboard appearance's serialised parameter list from the input (entry kinds and
 // values: ints, constants, ranges, key sequences, runtime sequences, missing entries; NaN and huge
 // values included), runs the converter of the chosen type on it, and runs an accepted block on a
 // small cluster: an emitter's emissions at a still and a moved placement, a relocation, and another
 // emission; a movement's updates around births, a relocation and particles moved into freed
-// places. A short or wrong list must be refused, never read past; an accepted emitter block must
-// emit no more particles than the free places.
+// places; a billboard's updates, vertices into a buffer of whole groups and its index lists. A short
+// or wrong list must be refused, never read past; an accepted emitter block must emit no more
+// particles than the free places.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -14,12 +15,18 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamBlock.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamList.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamRegistration.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXColourParams.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParameterUtility.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXSequenceParams.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterAppearanceBillboard.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterAppearanceMultiTextureBillboard.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterEmitterArea.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterEmitterBox.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterEmitterCone.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterMovement.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterTypeRegistry.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "Fixtures/CappedAllocator.h"
 #include "Fixtures/FXClusterTestRecord.h"
 #include "Fixtures/FXParamListBuilder.h"
@@ -51,7 +58,7 @@ struct Reader {
     }
 };
 
-const zk_int32 kTypes[] = {28, 29, 30, 31, 32, 117, 33, 45, 55, 84, 105};
+const zk_int32 kTypes[] = {28, 29, 30, 31, 32, 117, 33, 45, 55, 84, 105, 70, 71};
 constexpr zk_uint32 kTypeCount = sizeof(kTypes) / sizeof(kTypes[0]);
 
 // One list entry of the input's choosing; false for a missing one.
@@ -116,6 +123,87 @@ void RunMovement(Reader& in, zk_int32 type, FXParamList* list, ZKKR::ZKAllocator
     FXParamBlock::Free(static_cast<FXParamBlock*>(block), heap);
 }
 
+template <class Appearance>
+class DrawnAppearance : public Appearance {
+public:
+    using Appearance::Appearance;
+    void Draw(void*, FXClusterDrawData*, const zk_float32*) override {}
+};
+
+// One appearance over a few updates and draws: vertices into a buffer of whole groups of four,
+// storage-order and back-to-front indices, a particle moved into a freed place.
+template <class Appearance, class DrawFn>
+void RunAppearanceOf(Reader& in, FXParamBlock* block, ZKKR::ZKAllocator* heap, DrawFn draw) {
+    const zk_int32 capacity = 1 + in.Byte() % 40u;
+    ZKTest::FXClusterTestRecord cluster(capacity, (in.Byte() & 1u) != 0);
+    const FXClusterParamRecord life{in.Float(), in.Float(), in.Float(), 0};
+    cluster->params = &life;
+    cluster->colour = in.Word();
+    for (auto& s : cluster->scale) s = in.Float();
+    DrawnAppearance<Appearance> appearance(block);
+    if (!appearance.AllocateChannels(cluster.Get(), heap)) return;
+    const zk_int32 v = appearance.GetVertexCount();
+    zk_int32 indexCount = 0;
+    FXParameterUtility::GetShapeIndices(v, &indexCount, nullptr);
+    const std::vector<zk_float32> values(block->runtimeCount, 1.0f);
+    const zk_float32* runtime = values.empty() ? nullptr : values.data();
+    Matrix44 camera = Matrix44::Identity();
+    camera.row[0] = {in.Float(), in.Float(), in.Float(), 0.0f};
+    for (int round = 0; round < 3; ++round) {
+        cluster->previousLocalTime = cluster->localTime;
+        cluster->localTime += in.Float();
+        const zk_int32 free = cluster->capacity - cluster->count;
+        const zk_int32 born = free > 0 ? static_cast<zk_int32>(in.Byte() % static_cast<zk_uint32>(free + 1)) : 0;
+        for (zk_int32 i = cluster->count; i < cluster->count + born; ++i) {
+            cluster->arrays[FXClusterDrawData::kBirth][i] = cluster->localTime;
+            cluster->arrays[FXClusterDrawData::kX][i] = in.Float();
+            cluster->arrays[FXClusterDrawData::kZ][i] = in.Float();
+            if (cluster->seeds != nullptr) cluster->seeds[i] = in.Word();
+        }
+        cluster->bounds = appearance.Update(cluster.Get(), runtime, born);
+        cluster->count += born;
+        if (round == 1 && cluster->count > 1) {
+            appearance.MoveParticle(0, cluster->count - 1);
+            cluster->count -= 1;
+        }
+        const zk_int32 n = cluster->count;
+        if (n == 0) continue;
+        std::vector<unsigned char> vertices(static_cast<zk_size_t>((n + 3) / 4 * 4) * v * 48);
+        draw(appearance, vertices.data(), cluster.Get(), runtime, camera);
+        std::vector<zk_uint16> indices(static_cast<zk_size_t>(n) * indexCount);
+        appearance.BuildIndices(indices.data(), cluster.Get());
+        appearance.BuildSortedIndices(indices.data(), cluster.Get(), camera, heap);
+        for (const zk_uint16 index : indices)
+            if (index >= n * v) std::abort();
+    }
+}
+
+void RunAppearance(Reader& in, zk_int32 type, FXParamList* list, ZKKR::ZKAllocator* heap) {
+    FXFloatSequenceParamRandomSingleBase width(in.Float(), in.Float());
+    FXFloatSequenceParamRandomSingleBase height(in.Float(), in.Float());
+    FXRGBASequenceParamRandomSingleBase colour(Vector4{in.Float(), in.Float(), in.Float(), in.Float()});
+    FXClusterCommonParams common{&width, &height, nullptr, &colour, static_cast<zk_int32>(in.Byte() & 1u)};
+    void* made = type == 71 ? FXClusterAppearance_Billboard::CreateParamBlock(list, &common, heap)
+                            : FXClusterAppearance_MultiTextureBillboard::CreateParamBlock(list, &common, heap);
+    list->items = nullptr;  // the builder owns the entries
+    list->count = 0;
+    if (made == nullptr) return;
+    auto* block = static_cast<FXParamBlock*>(made);
+    if (type == 71) {
+        const zk_float32 light[3] = {in.Float(), in.Float(), in.Float()};
+        const Vector4 colours[3] = {{in.Float(), in.Float(), in.Float(), 0}, {in.Float(), 0, 0, 0}, {0, 0, 0, 0}};
+        RunAppearanceOf<FXClusterAppearance_Billboard>(
+            in, block, heap, [&](auto& a, void* out, FXClusterDrawData* d, const zk_float32* values, const Matrix44& c) {
+                a.BuildVertices(out, d, values, c, light, colours);
+            });
+    } else {
+        RunAppearanceOf<FXClusterAppearance_MultiTextureBillboard>(
+            in, block, heap, [](auto& a, void* out, FXClusterDrawData* d, const zk_float32* values,
+                                const Matrix44& c) { a.BuildVertices(out, d, values, c); });
+    }
+    FXParamBlock::Free(block, heap);
+}
+
 }  // namespace FFXEmitterBlockFuzzDetail
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -129,7 +217,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size > 4096) return 0;
     Reader in{data, size};
     const zk_int32 type = kTypes[in.Byte() % kTypeCount];
-    const zk_int32 entries = in.Byte() % 18u;
+    const bool appearance = type == 70 || type == 71;
+    const zk_int32 entries = in.Byte() % (appearance ? 50u : 18u);
     const zk_int32 formatCount = in.Byte() % 18u;
     ZKTest::FXParamListBuilder builder;
     std::vector<bool> present;
@@ -144,6 +233,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     list.headCount = formatCount;
 
     ZKTest::CappedAllocator heap;
+    if (appearance) {
+        RunAppearance(in, type, &list, &heap);
+        return 0;
+    }
     if (FFX::FXIsClusterMovementType(type)) {
         RunMovement(in, type, &list, &heap);
         return 0;

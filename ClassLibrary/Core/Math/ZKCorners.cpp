@@ -200,3 +200,22 @@ zk_float32 BoxProjectedArea(const Aabb* box, const zk_float32* viewpoint, const 
     for (int i = 0; i + 1 < count; ++i) sum += (sx[i] - sx[i + 1]) * (sy[i] + sy[i + 1]);
     return 0.5f * sum;
 }
+
+void TransformBox(Vector4* outMinimum, Vector4* outMaximum, const Vector4* minimum, const Vector4* maximum,
+                  const Matrix44* m) {
+    using namespace ZKMathInternal;
+    const Vector4 lo = *minimum, hi = *maximum;
+    const __m128 r0 = Load(&m->row[0]), r1 = Load(&m->row[1]), r2 = Load(&m->row[2]), r3 = Load(&m->row[3]);
+    __m128 boxMin = _mm_set1_ps(__builtin_huge_valf());
+    __m128 boxMax = _mm_set1_ps(-__builtin_huge_valf());
+    for (int corner = 0; corner < 8; ++corner) {
+        const __m128 x = Splat((corner & 1) != 0 ? hi.x : lo.x);
+        const __m128 y = Splat((corner & 2) != 0 ? hi.y : lo.y);
+        const __m128 z = Splat((corner & 4) != 0 ? hi.z : lo.z);
+        const __m128 p = _mm_add_ps(_mm_add_ps(_mm_mul_ps(x, r0), _mm_mul_ps(y, r1)), _mm_add_ps(_mm_mul_ps(z, r2), r3));
+        boxMin = _mm_min_ps(boxMin, p);
+        boxMax = _mm_max_ps(boxMax, p);
+    }
+    Store(outMinimum, OneW(boxMin));
+    Store(outMaximum, OneW(boxMax));
+}

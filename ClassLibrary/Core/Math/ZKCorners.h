@@ -45,3 +45,8 @@ const zk_uint8* BoxSilhouette(const Aabb* box, const zk_float32* viewpoint, zk_i
 // when the viewpoint is inside the box. The sign follows the outline's winding on screen.
 zk_float32 BoxProjectedArea(const Aabb* box, const zk_float32* viewpoint, const Matrix44* viewProjection,
                             zk_float32 width, zk_float32 height);
+
+// The smallest axis-aligned box that holds the eight corners of the box (minimum, maximum), each
+// transformed as the point (x, y, z, 1) × m; w of both corners is 1. The outputs may be the inputs.
+void TransformBox(Vector4* outMinimum, Vector4* outMaximum, const Vector4* minimum, const Vector4* maximum,
+                  const Matrix44* m);

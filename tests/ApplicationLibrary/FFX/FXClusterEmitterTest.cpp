@@ -864,6 +864,7 @@ struct StillMovement final : FXClusterMovement {
     void Relocate(FXClusterDrawData*, const Matrix34&) override {}
 };
 struct PlainAppearance final : FXClusterAppearance {
+    PlainAppearance() : FXClusterAppearance(nullptr) {}
     void MoveParticle(zk_int32, zk_int32) override {}
     FXBounds Update(FXClusterDrawData* d, const zk_float32*, zk_int32) override { return d->bounds; }
     void Draw(void*, FXClusterDrawData*, const zk_float32*) override {}

@@ -544,6 +544,7 @@ struct OriginEmitter final : FFX::FXClusterEmitter {
     void Relocate(FFX::FXClusterDrawData*, const Matrix34&) override {}
 };
 struct BlankAppearance final : FFX::FXClusterAppearance {
+    BlankAppearance() : FXClusterAppearance(nullptr) {}
     void MoveParticle(zk_int32, zk_int32) override {}
     FFX::FXBounds Update(FFX::FXClusterDrawData* d, const zk_float32*, zk_int32) override { return d->bounds; }
     void Draw(void*, FFX::FXClusterDrawData*, const zk_float32*) override {}

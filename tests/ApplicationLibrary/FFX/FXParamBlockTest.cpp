@@ -117,12 +117,14 @@ TEST(FXParamBlock, RunTimeWordsOfTypes70And71AreCleared) {
     struct Case {
         zk_int32 type;
         zk_uint32 words;
+        zk_uint32 vertices;
     };
-    for (const Case c : {Case{71, 236}, Case{70, 312}}) {
+    for (const Case c : {Case{71, 236, 232}, Case{70, 312, 308}}) {
         FXStoredBlockBuilder b(c.type, FXParamBlock::GetKnownFixedEnd(c.type), 0);
         zk_uint32 count = 0;
         const zk_uint16* slots = FXParamBlock::GetRecordSlots(c.type, &count);
         for (zk_uint32 i = 0; i < count; ++i) b.Record(slots[i], 28, {});
+        b.Put(c.vertices, 4);
         for (zk_uint32 i = 0; i < 4; ++i) b.Put(c.words + 4 * i, 0x11111111u * (i + 1));
         b.Put(c.words + 16, 0x55555555u);  // beyond the four words: kept
         std::vector<unsigned char> bytes = b.Bytes();

@@ -63,6 +63,7 @@ struct FakeMovement final : FFX::FXClusterMovement {
     void Relocate(FXClusterDrawData*, const Matrix34&) override { calls.push_back("movement relocate"); }
 };
 struct FakeClusterAppearance final : FFX::FXClusterAppearance {
+    FakeClusterAppearance() : FXClusterAppearance(nullptr) {}
     void MoveParticle(zk_int32 to, zk_int32 from) override {
         calls.push_back("appearance move " + std::to_string(from) + ">" + std::to_string(to));
     }
@@ -76,6 +77,7 @@ struct FakeClusterAppearance final : FFX::FXClusterAppearance {
 };
 FXBounds FakeClusterAppearance::seenBounds{};
 struct FakeParticleAppearance final : FFX::FXParticleAppearance {
+    FakeParticleAppearance() : FXParticleAppearance(nullptr) {}
     FXBounds Update(FFX::FXParticleDrawData* d, const zk_float32* values) override {
         lastParticleData = *d;
         lastValues.assign(values, values + (values != nullptr ? 2 : 0));
@@ -83,8 +85,11 @@ struct FakeParticleAppearance final : FFX::FXParticleAppearance {
         return kAppearanceBounds;
     }
     void Draw(void*, FFX::FXParticleDrawData*, const zk_float32*) override { calls.push_back("particle draw"); }
-    void Command(zk_int32 id, const void*) override { calls.push_back("command " + std::to_string(id)); }
-    void Relocate(FFX::FXParticleDrawData*, const Matrix34&) override { calls.push_back("particle relocate"); }
+    bool Command(zk_int32 id, const void*) override {
+        calls.push_back("command " + std::to_string(id));
+        return true;
+    }
+    void ApplyMatrix(FFX::FXParticleDrawData*, const Matrix34&) override { calls.push_back("particle relocate"); }
 };
 
 template <class T>
@@ -386,6 +391,38 @@ TEST_F(FXDrawObjects, ValuesAreEvaluatedForTheBlocksValueIdsFromConstantsThenKey
     EXPECT_EQ(FFX::FXGetValueInput(nullptr, 0), 0.0f);
     instance->root->keyValues = nullptr;
     instance->root->keyValueCount = 0;
+}
+
+// The bases keep the block they were made from, answer no query or command of their own and
+// destroy the derived object through a base pointer.
+TEST(FXAppearanceBasesTest, TheBasesKeepTheirBlockAndAnswerNoOption) {
+    struct Cluster final : FFX::FXClusterAppearance {
+        Cluster(const FFX::FXParamBlock* block, bool* destroyed) : FXClusterAppearance(block), gone(destroyed) {}
+        ~Cluster() override { *gone = true; }
+        void MoveParticle(zk_int32, zk_int32) override {}
+        FXBounds Update(FXClusterDrawData* d, const zk_float32*, zk_int32) override { return d->bounds; }
+        void Draw(void*, FXClusterDrawData*, const zk_float32*) override {}
+        void Relocate(FXClusterDrawData*, const Matrix34&) override {}
+        bool* gone;
+    };
+    struct Particle final : FFX::FXParticleAppearance {
+        using FXParticleAppearance::FXParticleAppearance;
+        FXBounds Update(FFX::FXParticleDrawData*, const zk_float32*) override { return kAppearanceBounds; }
+        void Draw(void*, FFX::FXParticleDrawData*, const zk_float32*) override {}
+        void ApplyMatrix(FFX::FXParticleDrawData*, const Matrix34&) override {}
+    };
+    alignas(16) FFX::FXParamBlock block{};
+    bool destroyed = false;
+    FFX::FXClusterAppearance* cluster = new Cluster(&block, &destroyed);
+    EXPECT_EQ(cluster->GetBlock(), &block);
+    zk_int32 value = 7;
+    EXPECT_FALSE(cluster->QueryOption(1, &value));
+    EXPECT_EQ(value, 7);
+    delete cluster;
+    EXPECT_TRUE(destroyed);
+    Particle particle(&block);
+    EXPECT_EQ(particle.GetBlock(), &block);
+    EXPECT_FALSE(particle.FXParticleAppearance::Command(5, nullptr));
 }
 
 }  // namespace FXParticleDrawObjectTest

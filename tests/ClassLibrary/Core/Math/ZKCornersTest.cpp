@@ -170,3 +170,29 @@ TEST(CornersTest, SilhouetteAndProjectedArea) {
 }
 
 }  // namespace ZKCornersTest
+
+namespace ZKCornersTransformBoxTest {
+
+using namespace mathtest;
+
+TEST(CornersTest, TransformBoxHoldsTheEightTransformedCorners) {
+    // A quarter turn about z (x -> y, y -> -x), then a translation: the box's extents swap.
+    Matrix44 turn;
+    MatrixRotationZ(&turn, 1.5707964f);
+    turn.row[3] = {10, 20, 30, 1};
+    Vector4 lo{1, 2, 3, 7}, hi{4, 6, 5, 9};
+    Vector4 outLo, outHi;
+    TransformBox(&outLo, &outHi, &lo, &hi, &turn);
+    ExpectVectorNear(outLo, {4, 21, 33, 1}, 1e-5f);
+    ExpectVectorNear(outHi, {8, 24, 35, 1}, 1e-5f);
+    // An eighth turn: the box grows to hold the rotated corners; in place works.
+    Matrix44 eighth;
+    MatrixRotationZ(&eighth, 0.7853982f);
+    lo = {-1, -1, -1, 0};
+    hi = {1, 1, 1, 0};
+    TransformBox(&lo, &hi, &lo, &hi, &eighth);
+    ExpectVectorNear(lo, {-1.4142135f, -1.4142135f, -1, 1}, 1e-5f);
+    ExpectVectorNear(hi, {1.4142135f, 1.4142135f, 1, 1}, 1e-5f);
+}
+
+}  // namespace ZKCornersTransformBoxTest

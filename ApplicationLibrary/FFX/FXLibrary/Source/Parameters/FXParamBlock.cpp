@@ -54,19 +54,24 @@ constexpr TypeTable kTypes[] = {
 };
 #undef FFX_SLOTS
 
-// The cluster emitters' and movements' 32-bit fields after their records: where the fixed part
-// ends, and the field that selects an emission or emit type with the number of values it has (0:
-// none). A stored block must hold the whole fixed part and a value the emitter can run with.
+// The cluster emitters', movements' and billboard appearances' 32-bit fields after their records:
+// where the fixed part ends, and the field that selects an emission or emit type (or an
+// orientation type) with the number of values it has (0: none). A stored block must hold the
+// whole fixed part and a value the component can run with.
 struct FieldTable {
     zk_int32 type;
     zk_uint32 fixedEnd;
     zk_uint32 selector;
     zk_uint32 selectorValues;
+    zk_uint32 shapeWord;  // a billboard's vertices per particle: 4, 8, or 5 when shapeMayBeLit
+    bool shapeMayBeLit;
 };
 constexpr FieldTable kFields[] = {
-    {28, 52, 48, 4},  {29, 76, 72, 4}, {30, 68, 64, 4}, {31, 64, 0, 0},
-    {32, 80, 76, 7},  {33, 60, 56, 4}, {45, 60, 56, 4}, {117, 88, 76, 7},
-    {55, 56, 0, 0},   {84, 68, 0, 0},  {105, 80, 0, 0},
+    {28, 52, 48, 4, 0, false},   {29, 76, 72, 4, 0, false},  {30, 68, 64, 4, 0, false},
+    {31, 64, 0, 0, 0, false},    {32, 80, 76, 7, 0, false},  {33, 60, 56, 4, 0, false},
+    {45, 60, 56, 4, 0, false},   {117, 88, 76, 7, 0, false}, {55, 56, 0, 0, 0, false},
+    {84, 68, 0, 0, 0, false},    {105, 80, 0, 0, 0, false},  {70, 356, 56, 6, 308, false},
+    {71, 280, 52, 6, 232, true},
 };
 
 const FieldTable* FindFields(zk_int32 type) {
@@ -197,6 +202,10 @@ FXParamBlockStatus FXParamBlock::Validate(const void* bytes, zk_uint32 bytesRead
     const FieldTable* fields = FindFields(header.type);
     if (fields != nullptr && fields->selectorValues != 0 && LoadWord(b + fields->selector) >= fields->selectorValues)
         return FXParamBlockStatus::kBadField;
+    if (fields != nullptr && fields->shapeWord != 0) {
+        const zk_uint32 v = LoadWord(b + fields->shapeWord);
+        if (v != 4 && v != 8 && !(v == 5 && fields->shapeMayBeLit)) return FXParamBlockStatus::kBadField;
+    }
     return FXParamBlockStatus::kOk;
 }
 

@@ -197,4 +197,71 @@ zk_uint32 FXParameterUtility::GetRuntimeCurveDataSizeOf(const FXParam* param, zk
     return 0;
 }
 
+namespace FXParameterUtilityShapes {
+
+constexpr zk_float32 kTilt = 0.57735026f;
+constexpr zk_float32 kOctA = 0.20710666f;
+constexpr zk_float32 kOctB = 0.29289335f;
+constexpr zk_float32 kOctC = 0.70710665f;
+
+constexpr FXShapeVertex Vertex(zk_float32 x, zk_float32 y, zk_float32 u, zk_float32 v, zk_float32 nx, zk_float32 ny,
+                               zk_float32 nz) {
+    return FXShapeVertex{{x, y, 0.0f}, {u, v}, {nx, ny, nz}, {0.0f, 1.0f, 0.0f}, {1.0f, 0.0f, 0.0f},
+                         {1.0f, 1.0f, 1.0f, 1.0f}};
+}
+
+constexpr FXShapeVertex kSquare[4] = {
+    Vertex(-0.5f, 0.5f, 0.0f, 0.0f, 0.0f, 0.0f, -1.0f),
+    Vertex(0.5f, 0.5f, 1.0f, 0.0f, 0.0f, 0.0f, -1.0f),
+    Vertex(0.5f, -0.5f, 1.0f, 1.0f, 0.0f, 0.0f, -1.0f),
+    Vertex(-0.5f, -0.5f, 0.0f, 1.0f, 0.0f, 0.0f, -1.0f),
+};
+
+constexpr FXShapeVertex kCentredSquare[5] = {
+    Vertex(0.0f, 0.0f, 0.5f, 0.5f, 0.0f, 0.0f, -1.0f),
+    Vertex(-0.5f, 0.5f, 0.0f, 0.0f, -kTilt, kTilt, -kTilt),
+    Vertex(0.5f, 0.5f, 1.0f, 0.0f, kTilt, kTilt, -kTilt),
+    Vertex(0.5f, -0.5f, 1.0f, 1.0f, kTilt, -kTilt, -kTilt),
+    Vertex(-0.5f, -0.5f, 0.0f, 1.0f, -kTilt, -kTilt, -kTilt),
+};
+
+// In rows from top to bottom, so consecutive triples form a strip.
+constexpr FXShapeVertex kOctagon[8] = {
+    Vertex(-kOctA, 0.5f, kOctB, 0.0f, 0.0f, 0.0f, -1.0f),  Vertex(kOctA, 0.5f, kOctC, 0.0f, 0.0f, 0.0f, -1.0f),
+    Vertex(-0.5f, kOctA, 0.0f, kOctB, 0.0f, 0.0f, -1.0f),  Vertex(0.5f, kOctA, 1.0f, kOctB, 0.0f, 0.0f, -1.0f),
+    Vertex(-0.5f, -kOctA, 0.0f, kOctC, 0.0f, 0.0f, -1.0f), Vertex(0.5f, -kOctA, 1.0f, kOctC, 0.0f, 0.0f, -1.0f),
+    Vertex(-kOctA, -0.5f, kOctB, 1.0f, 0.0f, 0.0f, -1.0f), Vertex(kOctA, -0.5f, kOctC, 1.0f, 0.0f, 0.0f, -1.0f),
+};
+
+constexpr zk_uint16 kSquareIndices[6] = {0, 1, 3, 1, 2, 3};
+constexpr zk_uint16 kCentredSquareIndices[12] = {0, 1, 2, 0, 2, 3, 0, 3, 4, 0, 4, 1};
+constexpr zk_uint16 kOctagonIndices[18] = {0, 1, 2, 1, 2, 3, 2, 3, 4, 3, 4, 5, 4, 5, 6, 5, 6, 7};
+
+}  // namespace FXParameterUtilityShapes
+
+const FXShapeVertex* FXParameterUtility::GetShapeVertices(zk_int32 shape) {
+    using namespace FXParameterUtilityShapes;
+    switch (shape) {
+        case 4: return kSquare;
+        case 5: return kCentredSquare;
+        case 8: return kOctagon;
+        default: return nullptr;
+    }
+}
+
+const zk_uint16* FXParameterUtility::GetShapeIndices(zk_int32 shape, zk_int32* outCount, zk_int32* outPrimitiveKind) {
+    using namespace FXParameterUtilityShapes;
+    const zk_uint16* indices = nullptr;
+    zk_int32 count = 0;
+    switch (shape) {
+        case 4: indices = kSquareIndices, count = 6; break;
+        case 5: indices = kCentredSquareIndices, count = 12; break;
+        case 8: indices = kOctagonIndices, count = 18; break;
+        default: ::ZKKR::Panic("Source/Utility/FXParameterUtility", 1159, "invalid type.");
+    }
+    if (outCount != nullptr) *outCount = count;
+    if (outPrimitiveKind != nullptr) *outPrimitiveKind = kFXPrimitiveIndexedTriangleList;
+    return indices;
+}
+
 }  // namespace FFX

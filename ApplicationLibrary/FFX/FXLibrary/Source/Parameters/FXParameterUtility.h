@@ -12,8 +12,31 @@ class FXIntSequenceParamRandomSingleBase;
 class FXFloatSequenceParamRandomSingleBase;
 class FXRGBASequenceParamRandomSingleBase;
 
+// One vertex of a built-in billboard shape: position, texture coordinate, normal, a second axis
+// (0, 1, 0) and a third axis (1, 0, 0) that the normal builder turns with the particle, colour
+// (1, 1, 1, 1). The shapes lie in z = 0 within -0.5..0.5, facing -z; v grows downward.
+struct FXShapeVertex {
+    zk_float32 position[3];
+    zk_float32 uv[2];
+    zk_float32 normal[3];
+    zk_float32 axisY[3];
+    zk_float32 axisX[3];
+    zk_float32 color[4];
+};
+static_assert(sizeof(FXShapeVertex) == 72, "a shape vertex is 18 floats");
+
+// The draw calls' primitive kind of an indexed triangle list, the kind of every built-in shape.
+constexpr zk_int32 kFXPrimitiveIndexedTriangleList = 3;
+
 class FXParameterUtility {
 public:
+    // The vertex template of shape 4 (square), 5 (square with a centre vertex and tilted normals)
+    // or 8 (octagon), each with as many vertices as its number; null for any other number.
+    static const FXShapeVertex* GetShapeVertices(zk_int32 shape);
+    // The shape's 16-bit triangle-list indices (6, 12 or 18) and, where the out arguments are not
+    // null, their count and the primitive kind (3). Stops the program for any other shape.
+    static const zk_uint16* GetShapeIndices(zk_int32 shape, zk_int32* outCount, zk_int32* outPrimitiveKind);
+
     // Code 28 without data.
     static void WriteZero(FXParamRecord* record);
     // Code 24 with one float. False (nothing written) when the data cannot be reached from the record.

@@ -195,7 +195,7 @@ void FXParticleDrawObject::Update(const FXDrawUpdateRecord& record) {
 }
 
 void FXParticleDrawObject::Relocate(const Matrix34& m) {
-    if (m_appearance != nullptr) m_appearance->Relocate(&m_data, m);
+    if (m_appearance != nullptr) m_appearance->ApplyMatrix(&m_data, m);
 }
 
 void FXParticleDrawObject::Command(zk_int32 id, const void* record) {
