@@ -37,7 +37,7 @@ void SampleMap(RunReport::Phase phase) {
     zk_int32 files = 0;
     for (zk_int32 j = 0; world != nullptr && j < world->GetSlotCount(); ++j) {
         const MapAreaCtrlOwner* area = world->GetArea(j);
-        if (area != nullptr && area->GetResourceSet() != nullptr) files += area->GetResourceSet()->GetHeldFileCount();
+        if (area != nullptr && area->GetResourceSet() != nullptr) files += area->GetResourceSet()->CountFilled();
     }
     RunReport::SetInt("mapAreaFiles", files);
 }
