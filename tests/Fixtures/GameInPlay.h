@@ -15,6 +15,7 @@
 #include "Title/Source/Game/Physics/PXUserData.h"
 #include "Title/Source/Game/World/WorldModule.h"
 #include "Fixtures/ChrStandInControl.h"
+#include "Fixtures/MapAreasWithoutFiles.h"
 #include "Title/Source/Game/World/GameCallLog.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/StandIns/StandInControls.h"
@@ -50,6 +51,7 @@ inline GameManagerImp* StartGameInPlay(ZKKR::ZKClock* clock, AppMemoryManager& m
     config.worldExtent = 6000.0f;
     config.managerFlags = managerFlags;
     config.startRecord = GameManagerImp::MakeDefaultStartRecord();
+    config.areaProviders = AreasWithoutFiles();
     if (manager == nullptr || !manager->Initialize(config)) return nullptr;
     manager->CreatePlay(GameFrameRecord());
     return manager;

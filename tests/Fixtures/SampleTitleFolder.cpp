@@ -9,6 +9,7 @@
 #include <string>
 #include <map>
 
+#include "Fixtures/AppModelDataWriter.h"
 #include "Fixtures/Binder4Writer.h"
 #include "Fixtures/FlverWriter.h"
 #include "Fixtures/MorphemeWriter.h"
@@ -26,9 +27,11 @@
 #include "Fixtures/MsbWriter.h"
 #include "Fixtures/NgpWriter.h"
 #include "Fixtures/OrvaneScriptWriter.h"
+#include "Fixtures/PfbbWriter.h"
 #include "Fixtures/PhysicsFileWriter.h"
 #include "Fixtures/WideText.h"
 #include "Title/Source/Game/Map/MsbData.h"
+#include "Title/Source/Game/Map/MapAreaPrefabSet.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapParamContainer.h"
 #include "Fixtures/EventMakerWriter.h"
@@ -499,7 +502,12 @@ std::vector<SampleAreaFile> SampleMapAreaFiles(const std::string& mapName) {
     for (int i = 0; i < 5; ++i) {
         std::vector<std::pair<std::string, Bytes>> entries;
         if (i == 0) {
-            entries.push_back({mapName + "\\" + mapName + ".acb", Text("acb")});
+            // The asset configuration: one entry, the map piece's model.
+            AcbEntrySpec piece;
+            piece.name = Widen(mapName + "\\m0000B0");
+            AcbSpec acb;
+            acb.entries.push_back(piece);
+            entries.push_back({mapName + "\\" + mapName + ".acb", WriteAcbFile(acb)});
             add("mapbnd:/" + mapName + "/" + mapName + ".acb", entries.back().second, true, false);
         }
         if (i == 1) entries.push_back({"t0000.tpf", TextureContainerOf("t0000", 0xFF808080u)});
@@ -527,13 +535,24 @@ std::vector<SampleAreaFile> SampleMapAreaFiles(const std::string& mapName) {
         writer.AddMap(0, 1);
         add("map:/Orvane/" + std::string(script) + mapName + ".ovd", writer.Build());
     }
+    // The area's sound banks are read decompressed, so each binder is stored compressed.
     for (const char* kind : {"sm", "xm", "m"})
-        add("map:/sound/marn2_" + std::string(kind) + bank + ".bnd", MainSoundBinder("marn2_" + std::string(kind) + bank, true));
+        add("map:/sound/marn2_" + std::string(kind) + bank + ".bnd",
+            WriteDcx(MainSoundBinder("marn2_" + std::string(kind) + bank, true)).bytes);
     add("map:/Breakobj/" + mapName + ".breakobj", WriteBreakobjFile(1, 0, {1, 2, 3, 4}));
     FilterParamDescription filter;
     filter.sets.push_back(Bytes{0, 0, 0, 0});
     add("map:/Filter/filter_" + mapName + ".fltparam", WriteFilterParam(filter));
-    add(model + "e" + id + ".envbnd.dcx", WriteDcx(Text("envbnd")).bytes);
+    // The environment textures: a compressed texture binder of one texture container.
+    Binder4Writer environment;
+    environment.AddEntry("e" + id + "_0000.tpf", TextureContainerOf("e" + id + "_0000", 0xFF808080u),
+                         kBinder4EntryPresent, 0);
+    add(model + "e" + id + ".envbnd.dcx", WriteDcx(environment.Build().bytes).bytes);
+    // The prefab files every area keeps; the sample layout's models carry no prefab flag, so
+    // they are all the area asks for. Each is a valid prefab with no nodes or records.
+    for (zk_int32 i = 0; i < MapAreaPrefabSet::kResidentCount; ++i)
+        add("obj:/PrefabEditor/" + Narrow(MapAreaPrefabSet::GetResidentName(i)) + ".pfbbin", WritePfbb(PfbbPrefab{}).bytes,
+            false);
     return files;
 }
 

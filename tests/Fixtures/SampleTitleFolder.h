@@ -79,7 +79,8 @@ struct SampleAreaFile {
 constexpr zk_int32 kSampleBonfireInstanceId = 1000;
 // The files of the map's area (name "mAA_BB_CC_DD"): its layout, navigation graph, five split
 // archives and low-resolution textures, eleven tables, two scripts, three sound banks, breakable
-// objects, filter parameters and environment textures.
+// objects, filter parameters and environment textures; then the resident prefab files, which its
+// prefab set asks for (not counted).
 std::vector<SampleAreaFile> SampleMapAreaFiles(const std::string& mapName);
 // The properties of the sample folder ("Title.Graphics.Screen.Width" 1280, height 720).
 std::vector<std::pair<std::string, std::string>> SampleTitleProperties();

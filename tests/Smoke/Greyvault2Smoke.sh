@@ -153,6 +153,10 @@ done
 [ "$(report worldListMaps)" = 1 ] || fail "the world map list holds $(report worldListMaps) maps"
 [ "$(report mapAreas)" = 1 ] || fail "the map world had $(report mapAreas) areas after the last frame"
 [ "$(report mapWorld)" = '""' ] || fail "the map world $(report mapWorld) was not left at shutdown"
+# The start area was built and held its 28 files while the game ran, and was released at shutdown.
+[ "$(report mapAreasBuiltAfterLastFrame)" = 1 ] \
+  || fail "$(report mapAreasBuiltAfterLastFrame) map areas built after the last frame"
+[ "$(report mapAreaFiles)" = 28 ] || fail "the start area's resource set held $(report mapAreaFiles) files"
 [ "$(report mapAreasBuilt)" = 0 ] || fail "$(report mapAreasBuilt) map areas still built after shutdown"
 if grep -E "refused|failed to load|no (save-data|regulation|word-filter) key configured" "$work/out.txt" >&2; then
   fail "the sample folder run refused or missed something"

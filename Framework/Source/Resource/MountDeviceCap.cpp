@@ -30,6 +30,8 @@ MountDeviceCap::~MountDeviceCap() {
     ReleaseDevice();
 }
 
+void MountDeviceCap::DoLoad() { SetLoadState(kResourceLoadLoaded); }
+
 void MountDeviceCap::ReleaseData() {
     Unmount();
     ReleaseDevice();

@@ -26,6 +26,9 @@ public:
     explicit MountDeviceCap(const zk_wchar* mountName);
     ~MountDeviceCap() override;
 
+    // A mount has nothing to read: a load ends as soon as it is asked for, loaded, so holders and
+    // the manager's load ledger see it finish.
+    void DoLoad() override;
     // Unmount, then the device reference goes.
     void ReleaseData() override;
     void DoUnload() override;

@@ -133,6 +133,9 @@ T* MakeNew(ZKKR::ZKAllocator* allocator, Make make) {
 // A new T built by builder; see MakeNew.
 template <class T>
 T* BuildNew(ZKKR::ZKAllocator* allocator, ZKGR::ZKTextureBuilder& builder) {
+    // Texture files finish loading on the main and loader threads while a frame may be drawing;
+    // the device is only theirs under the draw lock.
+    InstalledDrawSystemLock lock;
     return MakeNew<T>(allocator, [&builder](T& texture) { return texture.Build(&builder, false); });
 }
 

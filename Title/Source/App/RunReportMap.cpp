@@ -1,7 +1,8 @@
 // The run report's map fields, taken after the last frame: the map tables loaded, the maps of the
 // world map list, the map the world was entered with and its areas. After shutdown, with the
-// world left and the map manager gone, the world is none ("") and no area is built; the other
-// fields keep what the game had while it ran.
+// world left and the map manager gone, the world is none ("") and no area is built
+// ("mapAreasBuilt" 0); the other fields, "mapAreasBuiltAfterLastFrame" among them, keep what the
+// game had while it ran.
 #include "Title/Source/App/RunReportSamplers.h"
 #include "Framework/Source/Resource/MapWorldHooks.h"
 #include "Title/Source/Game/Map/MapAreaCtrlOwner.h"
@@ -32,12 +33,15 @@ void SampleMap(RunReport::Phase phase) {
     RunReport::SetString("mapWorld", name);
     const MapWorld* world = map->GetWorld();
     RunReport::SetInt("mapAreas", world != nullptr ? world->GetAreaCount() : 0);
-    // The areas built (owner state 5) and the files their resource sets hold.
-    RunReport::SetInt("mapAreasBuilt", world != nullptr ? world->GetLoadedCount() : 0);
+    // The areas built (owner state 5) and the files their resource sets hold. "mapAreasBuilt" is
+    // written again after shutdown, so the count of the running game has a field of its own.
+    const zk_int32 built = world != nullptr ? world->GetLoadedCount() : 0;
+    RunReport::SetInt("mapAreasBuilt", built);
+    RunReport::SetInt("mapAreasBuiltAfterLastFrame", built);
     zk_int32 files = 0;
     for (zk_int32 j = 0; world != nullptr && j < world->GetSlotCount(); ++j) {
         const MapAreaCtrlOwner* area = world->GetArea(j);
-        if (area != nullptr && area->GetResourceSet() != nullptr) files += area->GetResourceSet()->GetHeldFileCount();
+        if (area != nullptr && area->GetResourceSet() != nullptr) files += area->GetResourceSet()->CountFilled();
     }
     RunReport::SetInt("mapAreaFiles", files);
 }

@@ -236,6 +236,9 @@ TEST_F(MountResourceTest, AHeaderMountsItsDataFileUntilItIsUnloadedOrPurged) {
         EXPECT_NE(device->GetDataStream(), nullptr);
         EXPECT_EQ(device->GetReferenceCount(), 2);  // the mount resource's and the manager's
         EXPECT_NE(header->GetHeaderHandle(), nullptr);
+        // The mount's load ends with the header's: every load the manager counted has ended.
+        EXPECT_EQ(mount->GetLoadState(), kResourceLoadLoaded);
+        EXPECT_EQ(manager.GetRequestedLoadCount(), manager.GetLoadedCount() + manager.GetFailedLoadCount());
 
         EXPECT_EQ(Read(u"b:/y.tpf"), Text(binder.entries[0].bytes));
         EXPECT_EQ(Read(u"b:/dir/x.bin"), Text(binder.entries[1].bytes));
@@ -420,6 +423,11 @@ TEST_F(MountResourceTest, AMultiMountServesItsMembersInTheOrderTheyWereAdded) {
     EXPECT_EQ(Wide(ZKTX::ZKWString(a->GetMount()->GetName())), u"maps@a");
     EXPECT_TRUE(multi->IsMounted());
     EXPECT_EQ(multi->GetDevice(), multi->GetMultiMountDevice());
+    // The multi-mount and each member's own mount are loaded as the headers are, and no counted
+    // load is left open.
+    EXPECT_EQ(multi->GetLoadState(), kResourceLoadLoaded);
+    EXPECT_EQ(a->GetMount()->GetLoadState(), kResourceLoadLoaded);
+    EXPECT_EQ(manager.GetRequestedLoadCount(), manager.GetLoadedCount() + manager.GetFailedLoadCount());
 
     EXPECT_EQ(Read(u"maps:/common.bin"), Text(first.entries[0].bytes));
     EXPECT_EQ(Read(u"maps:/only_a.bin"), Text(first.entries[1].bytes));

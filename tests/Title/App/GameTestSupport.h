@@ -13,6 +13,7 @@
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Resource/AppCharacterResources.h"
+#include "Fixtures/MapAreasWithoutFiles.h"
 #include "Platform/Havok/HavokTesting.h"
 #include "Title/App/AppTestSupport.h"
 #include "Title/Source/Game/FaceGen/FaceGenModule.h"
@@ -86,6 +87,7 @@ protected:
         config.managerFlags = flags;
         config.startRecord = GameManagerImp::MakeDefaultStartRecord();
         config.startValue = 2;
+        config.areaProviders = ZKTest::AreasWithoutFiles();
         ZKKR::ZKAllocator* global = GetGlobalHeapAllocator();
         config.worldBuilt = NewGameManagerCallback(global, &target, &CallbackTarget::WorldBuilt);
         config.playCreated = NewGameManagerCallback(global, &target, &CallbackTarget::PlayCreated);

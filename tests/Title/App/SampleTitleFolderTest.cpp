@@ -8,7 +8,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
@@ -53,7 +55,10 @@
 #include "Title/Source/Graphics/AppModel/MapResourceObjects.h"
 #include "Framework/Source/Resource/MemoryResourceObject.h"
 #include "Framework/Source/Resource/TextureContainerResourceObject.h"
+#include "Title/Source/Game/Map/MapAreaPrefabSet.h"
 #include "Title/Source/Game/Map/MsbData.h"
+#include "Title/Source/Game/Prefab/PrefabBinaryData.h"
+#include "Title/Source/Graphics/AppModel/AcbFileCap.h"
 #include "Title/Source/Graphics/AppModel/ModelDrawSettings.h"
 
 namespace SampleTitleFolderTest {
@@ -241,7 +246,7 @@ TEST_F(SampleFolder, TheKeysOpenTheRegulationAndEveryConsumerAcceptsWhatItAsksFo
 }
 
 // The start map's area: its layout, navigation graph, split archives and low textures load as
-// the map's own requests ask for them, and every file its resource set holds opens.
+// the map's own requests ask for them, and every file its resource and prefab sets hold opens.
 TEST_F(SampleFolder, TheStartMapsAreaFilesLoad) {
     ASSERT_TRUE(Start(options));
     const std::vector<ZKTest::SampleAreaFile> files = ZKTest::SampleMapAreaFiles("m10_02_00_00");
@@ -280,6 +285,42 @@ TEST_F(SampleFolder, TheStartMapsAreaFilesLoad) {
             ASSERT_NE(table.Get(), nullptr);
             EXPECT_EQ(table.Get()->GetLoadState(), kResourceLoadLoaded);
         }
+        // Read as the area's sets ask for them: the acb through the model archive's mount, the
+        // environment textures and sound banks decompressed, the prefab files plain; each is what
+        // its reader accepts.
+        ResourceObjectRef acb;
+        acb.Assign(resources.GetOrCreateFileResource<AcbFileCap>(u"mapbnd:/m10_02_00_00/m10_02_00_00.acb", nullptr, 0x200));
+        ResourceObjectRef environment;
+        environment.Assign(
+            resources.GetTextureContainerResourceObject(u"map:/model/map/e10_02_00_00.envbnd.dcx", nullptr, 1));
+        std::vector<std::unique_ptr<ResourceObjectRef>> banks, prefabs;
+        for (const ZKTest::SampleAreaFile& file : files) {
+            const std::u16string path(file.path.begin(), file.path.end());
+            const bool bank = file.path.find("map:/sound/") == 0;
+            if (!bank && file.path.find(".pfbbin") == std::string::npos) continue;
+            (bank ? banks : prefabs).push_back(std::make_unique<ResourceObjectRef>());
+            (bank ? banks : prefabs).back()->Assign(resources.GetMemoryResourceObject(path.c_str(), nullptr, bank ? 1 : 0));
+        }
+        ASSERT_TRUE(DrainLoader(app->GetFileLoadingServiceObject()));
+        // Failures are expectations, so the captured output and the manager are put back.
+        EXPECT_EQ(acb.Get()->GetLoadState(), kResourceLoadLoaded);
+        EXPECT_EQ(static_cast<AcbFileCap*>(acb.Get())->GetAssetConfig().GetEntryCount(), 1u);
+        EXPECT_EQ(environment.Get()->GetLoadState(), kResourceLoadLoaded);
+        EXPECT_EQ(static_cast<TextureContainerResourceObject*>(environment.Get())->GetContainer().GetTextureCount(), 1u);
+        EXPECT_EQ(banks.size(), 3u);
+        for (const auto& bank : banks) EXPECT_EQ(bank->Get()->GetLoadState(), kResourceLoadLoaded);
+        EXPECT_EQ(prefabs.size(), static_cast<size_t>(MapAreaPrefabSet::kResidentCount));
+        for (const auto& prefab : prefabs) {
+            EXPECT_EQ(prefab->Get()->GetLoadState(), kResourceLoadLoaded);
+            if (prefab->Get()->GetLoadState() != kResourceLoadLoaded) continue;
+            const auto& memory = static_cast<MemoryResourceObject*>(prefab->Get())->GetMemory();
+            PrefabBinaryData data(ZKKR::GetFallbackHeap());
+            EXPECT_TRUE(data.SetData(memory.GetData(), static_cast<zk_uint32>(memory.GetSize())));
+        }
+        acb.Reset();
+        environment.Reset();
+        banks.clear();
+        prefabs.clear();
         for (ResourceObjectRef& ref : held) ref.Reset();
         for (ResourceObjectRef& ref : plain) ref.Reset();
     }

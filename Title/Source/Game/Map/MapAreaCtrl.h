@@ -14,6 +14,7 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "Framework/Source/Resource/ParamTable.h"
+#include "Title/Source/Game/Map/MapAreaResourceSet.h"
 #include "Title/Source/Game/Map/MapGroupMask.h"
 
 namespace ZKKR {
@@ -24,33 +25,6 @@ class MapEntity;
 class MapWorldHost;
 class MsbData;
 struct MapAreaCtrl;
-
-// The files of an area as the area reads them (what the resource set's view hands over, field for
-// field; none, or a table without data, where a file is absent).
-struct MapAreaFileView {
-    MsbData* layout = nullptr;
-    const void* naviGraph = nullptr;
-    const void* assetConfig = nullptr;
-    const void* giLight = nullptr;
-    const void* giAtlasInfo = nullptr;
-    const void* giPointCloud = nullptr;
-    ParamTable mapObjectInstanceParam{nullptr, 0};
-    ParamTable treasureBoxParam{nullptr, 0};
-    ParamTable generatorParam{nullptr, 0};
-    ParamTable generatorRegistParam{nullptr, 0};
-    ParamTable generatorLocation{nullptr, 0};
-    ParamTable eventLocation{nullptr, 0};
-    ParamTable npcTalkParam{nullptr, 0};
-    ParamTable mapTargetDirParam{nullptr, 0};
-    ParamTable hitGroupParam{nullptr, 0};
-    ParamTable intrudePointParam{nullptr, 0};
-    ParamTable eventParam{nullptr, 0};
-    const void* talkScript = nullptr;
-    const void* eventScript = nullptr;
-    const void* breakobj = nullptr;
-    const void* filterParam = nullptr;
-    const void* envTextures = nullptr;
-};
 
 // The event record: EventParam, NpcTalkParam, EventLocation, IntrudePointParam (the view's
 // tables), the talk script and the event script, in this order.
@@ -288,13 +262,13 @@ struct MapAreaCtrl : public MapAreaInfo, public MapInitialPoseModifierIf {
 
     MapAreaComponent* GetPart(MapAreaPart part) const { return m_parts[static_cast<zk_int32>(part)]; }
     MapAreaLayout* GetLayout() const { return layout; }
-    const MapAreaFileView& GetView() const { return view; }
+    const MapAreaResourceView& GetView() const { return view; }
     zk_uint32 GetEnvColor() const { return envColor; }
     MapAreaProviders* GetProviders() const;
 
     ZKKR::ZKAllocator* allocator;
     MapWorldHost* mapManager;
-    MapAreaFileView view;
+    MapAreaResourceView view;
     MapAreaLayout* layout = nullptr;
     // The prefab set in use while the area is built (not owned).
     MapAreaPrefabSetLink* prefabSet = nullptr;

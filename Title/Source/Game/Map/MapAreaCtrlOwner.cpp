@@ -85,12 +85,12 @@ bool MapAreaCtrlOwner::IsSettled() const {
 
 void MapAreaCtrlOwner::KeepFiles(bool keep) {
     m_fileKeep = keep;
-    if (m_resourceSet != nullptr) m_resourceSet->SetKeep(keep);
+    if (m_resourceSet != nullptr) m_resourceSet->SetWanted(keep);
 }
 
 void MapAreaCtrlOwner::KeepPrefabs(bool keep) {
     m_prefabKeep = keep;
-    if (m_ownedPrefabSet != nullptr) m_ownedPrefabSet->SetKeep(keep);
+    if (m_ownedPrefabSet != nullptr) m_ownedPrefabSet->SetWanted(keep);
 }
 
 zk_uint8 MapAreaCtrlOwner::FileSetState() const {
@@ -112,7 +112,7 @@ bool MapAreaCtrlOwner::MustWaitToLoad() const {
 }
 
 void MapAreaCtrlOwner::CreateLayoutAndPrefabs() {
-    view = MapAreaFileView{};
+    view = MapAreaResourceView{};
     if (m_resourceSet != nullptr) m_resourceSet->GetView(&view);
     netMode = MapAreaCtrlOwnerDetail::CurrentNetMode();
     if (layout == nullptr && allocator != nullptr) {

@@ -90,6 +90,18 @@ void MapAreaPrefabSet::SetGdTableQuery(GdTableQuery query) { MapAreaPrefabSetDet
 MapAreaPrefabSet::MapAreaPrefabSet(ZKKR::ZKAllocator* allocator, AppResourceManagerBase* resources)
     : m_allocator(allocator), m_resources(resources) {}
 
+MapAreaPrefabSet* MapAreaPrefabSet::Create(ZKKR::ZKAllocator* allocator, AppResourceManagerBase* resources) {
+    if (allocator == nullptr) return nullptr;
+    void* block = allocator->AllocateAligned(sizeof(MapAreaPrefabSet), alignof(MapAreaPrefabSet));
+    return block != nullptr ? new (block) MapAreaPrefabSet(allocator, resources) : nullptr;
+}
+
+void MapAreaPrefabSet::DeleteSelf() {
+    ZKKR::ZKAllocator* from = m_allocator;
+    this->~MapAreaPrefabSet();
+    from->Free(this);
+}
+
 MapAreaPrefabSet::~MapAreaPrefabSet() { Clear(); }
 
 bool MapAreaPrefabSet::Collect(MapAreaLayout* layout) {

@@ -11,6 +11,7 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Framework/Source/Resource/ParamTable.h"
 #include "Framework/Source/Resource/ResourceObject.h"
+#include "Title/Source/Game/Map/MapAreaSetLinks.h"
 
 namespace ZKKR {
 class ZKAllocator;
@@ -19,7 +20,7 @@ class AppResourceManagerBase;
 class MapAreaLayout;
 class PrefabBinaryData;
 
-class MapAreaPrefabSet {
+class MapAreaPrefabSet final : public MapAreaPrefabSetLink {
 public:
     enum State : zk_uint8 {
         kStateIdle = 0,
@@ -52,23 +53,26 @@ public:
     MapAreaPrefabSet(ZKKR::ZKAllocator* allocator, AppResourceManagerBase* resources);
     MapAreaPrefabSet(const MapAreaPrefabSet&) = delete;
     MapAreaPrefabSet& operator=(const MapAreaPrefabSet&) = delete;
-    ~MapAreaPrefabSet();
+    ~MapAreaPrefabSet() override;
+    // A set on the allocator (null without an allocator or room on it); DeleteSelf gives it back.
+    static MapAreaPrefabSet* Create(ZKKR::ZKAllocator* allocator, AppResourceManagerBase* resources);
+    void DeleteSelf() override;
 
     // Fills the entries: every named object model of the layout (null: none) whose GD row (the
     // model id's, else row 0) carries the prefab flag, in layout order, then the resident names.
     // Names that could leave the prefab folder are left out. An earlier collection is cleared
     // first. True.
-    bool Collect(MapAreaLayout* layout);
-    void Update();
+    bool Collect(MapAreaLayout* layout) override;
+    void Update() override;
     // The first entry whose name equals the name without case (ASCII letters): its data, none when
     // that file did not load or was refused; none without such an entry.
     PrefabBinaryData* Find(const zk_wchar* name) const;
     // Frees names, data, files and the entries; the wish stays.
     void Clear();
 
-    void SetWanted(bool wanted) { m_countAndWish = static_cast<zk_uint16>((m_countAndWish & ~1u) | (wanted ? 1u : 0u)); }
+    void SetWanted(bool wanted) override { m_countAndWish = static_cast<zk_uint16>((m_countAndWish & ~1u) | (wanted ? 1u : 0u)); }
     bool IsWanted() const { return (m_countAndWish & 1u) != 0; }
-    zk_uint8 GetState() const { return m_state; }
+    zk_uint8 GetState() const override { return m_state; }
     zk_int32 GetEntryCount() const { return m_countAndWish >> 1; }
     const MapAreaLayout* GetLayout() const { return m_layout; }
     // Entry i's name, data and file holder; null outside the entries.

@@ -1,5 +1,8 @@
 #include "Title/Source/Game/Map/MapAreaResourceSet.h"
 
+#include <new>
+
+#include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Text/ZKBasicString.h"
 #include "Framework/Source/Resource/MapWorldHooks.h"
 #include "Framework/Source/Resource/OrvaneResourceObject.h"
@@ -110,6 +113,18 @@ AppResourceManager* MapAreaResourceSet::GetGameResources() {
 
 MapAreaResourceSet::MapAreaResourceSet(ZKKR::ZKAllocator* allocator, zk_int32 mapId, AppResourceManager* resources)
     : m_allocator(allocator), m_resources(resources), m_mapId(mapId) {}
+
+MapAreaResourceSet* MapAreaResourceSet::Create(ZKKR::ZKAllocator* allocator, zk_int32 mapId, AppResourceManager* resources) {
+    if (allocator == nullptr) return nullptr;
+    void* block = allocator->AllocateAligned(sizeof(MapAreaResourceSet), alignof(MapAreaResourceSet));
+    return block != nullptr ? new (block) MapAreaResourceSet(allocator, mapId, resources) : nullptr;
+}
+
+void MapAreaResourceSet::DeleteSelf() {
+    ZKKR::ZKAllocator* from = m_allocator;
+    this->~MapAreaResourceSet();
+    from->Free(this);
+}
 
 MapAreaResourceSet::~MapAreaResourceSet() {
     ReleaseAll();

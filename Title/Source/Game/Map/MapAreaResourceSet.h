@@ -13,6 +13,7 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Framework/Source/Resource/ParamTable.h"
 #include "Framework/Source/Resource/ResourceObject.h"
+#include "Title/Source/Game/Map/MapAreaSetLinks.h"
 
 namespace ZKKR {
 class ZKAllocator;
@@ -59,7 +60,7 @@ struct MapAreaResourceView {
     const TextureContainer* envTextures = nullptr;
 };
 
-class MapAreaResourceSet {
+class MapAreaResourceSet final : public MapAreaFileSetLink {
 public:
     // The holders by number, in release order.
     enum Holder : zk_int32 {
@@ -137,21 +138,24 @@ public:
     MapAreaResourceSet(const MapAreaResourceSet&) = delete;
     MapAreaResourceSet& operator=(const MapAreaResourceSet&) = delete;
     // ReleaseAll, then every holder emptied from 31 down to 1 without unregistering.
-    ~MapAreaResourceSet();
+    ~MapAreaResourceSet() override;
+    // A set on the allocator (null without an allocator or room on it); DeleteSelf gives it back.
+    static MapAreaResourceSet* Create(ZKKR::ZKAllocator* allocator, zk_int32 mapId, AppResourceManager* resources);
+    void DeleteSelf() override;
 
     // The owner's wish, written every update.
-    void SetWanted(bool wanted);
+    void SetWanted(bool wanted) override;
     bool IsWanted() const { return (m_flags & kFlagWanted) != 0; }
     // One step of the state machine.
-    void Update();
+    void Update() override;
     // The holders' data; the owner asks once the set is held (state 8).
-    void GetView(MapAreaResourceView* view) const;
+    void GetView(MapAreaResourceView* view) const override;
     // Only while requests are out: each filled holder (1, then 2..31) leaves the resource manager
     // when the set is its only user and is emptied; the map load's accounting ends; the requested
     // flag clears. Without a resource manager only the flag clears.
     void ReleaseAll();
 
-    zk_uint8 GetState() const { return m_state; }
+    zk_uint8 GetState() const override { return m_state; }
     bool IsHeld() const { return m_state == kStateHeld; }
     zk_uint8 GetFlags() const { return m_flags; }
     bool AreRequestsIssued() const { return (m_flags & kFlagRequested) != 0; }
@@ -161,7 +165,7 @@ public:
     // The object a holder holds (1..31), or null.
     ResourceObject* GetHolder(zk_int32 holder) const;
     // How many holders are filled.
-    zk_int32 CountFilled() const;
+    zk_int32 CountFilled() const override;
 
 private:
     ResourceObjectRef& Ref(zk_int32 holder) { return m_holders[holder - 1]; }

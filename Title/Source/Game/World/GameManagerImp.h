@@ -54,6 +54,8 @@ private:
 template <class T>
 GameManagerCallbackObjectBase* NewGameManagerCallback(ZKKR::ZKAllocator* allocator, T* object, void (T::*member)());
 
+class MapAreaProviders;
+
 // What Initialize is given (copied).
 struct GameManagerConfig {
     zk_float32 worldExtent = 0.0f;
@@ -69,6 +71,9 @@ struct GameManagerConfig {
     GameManagerCallbackObjectBase* playCreated = nullptr;
     GameManagerCallbackObjectBase* worldLeft = nullptr;
     zk_uint8 options[4] = {0, 0, 0, 0};
+    // What the map's areas are built with; null: the game's own (their resource and prefab sets
+    // load every area's files).
+    MapAreaProviders* areaProviders = nullptr;
 };
 
 // The manager flag bits.
@@ -421,6 +426,7 @@ private:
     zk_int32 m_state = kGameStateEnded;
     zk_uint8 m_requestFlags = 0;
     zk_uint8 m_optionFlags = 0;
+    MapAreaProviders* m_areaProviders = nullptr;
     zk_uint8 m_mapLoadByte = 0;
     zk_float32 m_leaveTimer = 0.0f;
     zk_float32 m_loadWait = 0.0f;

@@ -153,6 +153,7 @@ bool GameManagerImp::Initialize(const GameManagerConfig& config) {
     if (config.options[1]) m_optionFlags |= kGameOptionConfig0;
     if (config.options[2]) m_optionFlags |= kGameOptionConfig1;
     m_mapLoadByte = config.options[3];
+    m_areaProviders = config.areaProviders;
 
     if (m_feManager) m_feManager->SetTitleMode(0);
     CreateSubHeaps(flags);

@@ -50,6 +50,7 @@
 #include "Title/Source/Game/Demo/DemoManager.h"
 #include "Title/Source/Game/FaceGen/FaceGenManager.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
+#include "Title/Source/Game/Map/MapAreaGameProviders.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Navigation/NvNavigationSystem.h"
 
@@ -183,6 +184,7 @@ void GameManagerImp::Begin(const GameFrameRecord&) {
         if (m_mapManager) {
             m_mapHost = NewGameObject<GameManagerMapHost>(GetGlobalHeapAllocator(), "GameManagerMapHost", this);
             m_mapManager->SetHost(m_mapHost);
+            m_mapManager->SetAreaProviders(m_areaProviders != nullptr ? m_areaProviders : MapAreaGameProviders::Get());
             m_mapManager->Initialize();
             GameManagerMapHost::InstallQueries(true);
         }

@@ -34,12 +34,12 @@ public:
     }
     void Update() override {}
     zk_uint8 GetState() const override { return state; }
-    void SetKeep(bool keepIn) override { keep = keepIn; }
-    void GetView(MapAreaFileView* out) const override { *out = view; }
-    zk_int32 GetHeldFileCount() const override { return state == kStateHeld ? 28 : 0; }
+    void SetWanted(bool keepIn) override { keep = keepIn; }
+    void GetView(MapAreaResourceView* out) const override { *out = view; }
+    zk_int32 CountFilled() const override { return state == kStateHeld ? 28 : 0; }
     zk_uint8 state = 0;
     bool keep = false;
-    MapAreaFileView view;
+    MapAreaResourceView view;
 
 private:
     std::vector<std::string>* m_log;
@@ -58,7 +58,7 @@ public:
     }
     void Update() override {}
     zk_uint8 GetState() const override { return state; }
-    void SetKeep(bool keepIn) override { keep = keepIn; }
+    void SetWanted(bool keepIn) override { keep = keepIn; }
     zk_uint8 state = 0;
     bool keep = false;
 

@@ -1,0 +1,17 @@
+// What the game's area owners are given: the real resource and prefab sets, made on the owner's
+// allocator for its map, and the application's load gate. Builders and per-area controls are
+// absent until their modules provide them, so those build steps do nothing and count as done.
+//
+// Contract: main thread only; stateless, one shared instance.
+#pragma once
+
+#include "Title/Source/Game/Map/MapAreaCtrl.h"
+
+class MapAreaGameProviders : public MapAreaProviders {
+public:
+    static MapAreaGameProviders* Get();
+
+    MapAreaFileSetLink* CreateFileSet(MapAreaCtrlOwner& owner) override;
+    MapAreaPrefabSetLink* CreatePrefabSet(MapAreaCtrlOwner& owner) override;
+    bool IsLoadGateBusy() const override;
+};
