@@ -218,6 +218,8 @@ protected:
     }
 
     SfxPassTestSupport::FakeSystem system;
+    // Definitions a test adds: the manager keeps them listed until its Finalize in TearDown.
+    std::vector<std::unique_ptr<FFX::FXObjectType>> definitions;
     SfxFxResourceLookupStandIn resources;
     std::unique_ptr<SfxFxAdapterBase> adapter;
     std::unique_ptr<FFX::FXManager> manager;
@@ -262,7 +264,8 @@ TEST_F(AdapterManagerTest, PreRollStepsAheadInFixedStepsBeforeTheFramesStep) {
 
 TEST_F(AdapterManagerTest, AKind2102NodeEndsAtItsWholeMillisecond) {
     // Three states, no transitions of the library's own.
-    FFX::FXObjectType definition(2102);
+    definitions.push_back(std::make_unique<FFX::FXObjectType>(2102));
+    FFX::FXObjectType& definition = *definitions.back();
     FFX::FXStateTable& states = definition.GetStates();
     ASSERT_TRUE(states.Create(nullptr, 3));
     for (zk_int32 i = 0; i < 3; ++i) ASSERT_TRUE(states.GetState(i)->Create(nullptr, 0, 0));
