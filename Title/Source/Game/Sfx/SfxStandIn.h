@@ -22,6 +22,7 @@
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "Title/Source/Game/Sfx/FXCGSfxCtrl.h"
 #include "Title/Source/Game/Sfx/SfxSlotCtrl.h"
+#include "SfxFramework/Source/System/SfxSystem.h"
 #include "Title/Source/Game/World/GameStandIn.h"
 
 // What the slot controller stand-in keeps of each slot controller: the effects created, by id,
@@ -103,18 +104,6 @@ struct SfxSpotLight {
     zk_float32 valueA = 0.0f;
     zk_float32 times[2] = {0.0f, 0.0f};
     zk_float32 valueB = 0.0f;
-};
-
-struct SfxSystemStartRecord {
-    const zk_wchar* const* effectPaths = nullptr;
-    const zk_wchar* const* shaderPaths = nullptr;
-    zk_int32 effectPathCount = 0;
-    zk_int32 shaderPathCount = 0;
-    void* modelFactory = nullptr;
-    zk_int32 renderLayers[8] = {39, 40, 54, 38, 44, 49, 27, 34};
-    zk_uint8 highQuality = 0;
-    zk_uint8 capture = 0;
-    zk_int32 size = 0x100000;
 };
 
 // The effect system. It runs the effect library as the framework will: Start starts the
