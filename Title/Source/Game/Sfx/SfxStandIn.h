@@ -106,14 +106,15 @@ struct SfxSpotLight {
     zk_float32 valueB = 0.0f;
 };
 
-// The effect system. It runs the effect library as the framework will: Start starts the
-// library's environment on the effect heap and initialises its manager (on a stand-in adapter
-// giving every effect id a one-state definition) with the library's basic action handler, BeginFrame closes the manager's update window,
-// Frame runs its update, Stop deletes every effect, finalises the manager and shuts the
-// environment down. The rest still records.
+// The game's effect system until its application form lands: the game manager's hooks drive the
+// framework's Sfx system (Start initialises it, BeginLoad makes its binders, Tick and Frame step
+// it, End releases the binders, Leave flushes it, Stop and CleanUp delete its effects and wind
+// controls, the destructor finalises it); it is ready once the system is, unless a test's answers
+// hold it back. Effects are made through the system at the matrix's placement. The rest still
+// records.
 class RaveloSfxSystem : public GameStandIn {
 public:
-    explicit RaveloSfxSystem(ZKKR::ZKAllocator* sfxHeap) : GameStandIn("RaveloSfxSystem"), m_sfxHeap(sfxHeap) {}
+    explicit RaveloSfxSystem(ZKKR::ZKAllocator* sfxHeap) : GameStandIn("RaveloSfxSystem"), m_sfxHeap(sfxHeap), m_system(sfxHeap) {}
     ~RaveloSfxSystem() override;
     void Start(const SfxSystemStartRecord& record);
     void Stop();
@@ -121,38 +122,37 @@ public:
     bool IsEffectLibraryStarted() const;
     // The manager's live instance blocks (0 while it does not run).
     zk_int32 GetEffectCount() const;
-    void CleanUp() { Log("CleanUp"); }
-    void BeginLoad() { Log("BeginLoad"); }
+    void CleanUp();
+    void BeginLoad();
     bool IsReady() const;
-    void Tick() { Log("Tick"); }
-    void End() { Log("End"); }
-    void Leave() { Log("Leave"); }
+    void Tick();
+    void End();
+    void Leave();
     void BeginFrame();
     void Frame(zk_float32 dt, MtTaskWorkerPool* pool);
+    // The origin shift reaches no effect (logged only).
     void Shift(const zk_float32* vector) {
         (void)vector;
         Log("Shift");
     }
     // Draws the effects into a render pass (second argument 0 in the scene pass, 1 in the
     // reflection pass).
-    void Draw(RaveloDrawPassContext* context, zk_int32 argument) const {
-        (void)context;
-        LogValue("Draw", argument);
-    }
+    void Draw(RaveloDrawPassContext* context, zk_int32 argument);
+    // The framework's system behind the hooks.
+    const SfxSystem& GetSfxSystem() const { return m_system; }
+    SfxSystem& GetSfxSystem() { return m_system; }
     const SfxSystemStartRecord& GetStartRecord() const { return m_record; }
-    // A cut-scene suspends the effects and tells of its cut changes.
-    void SetDemoSuspended(bool on) { LogValue("SetDemoSuspended", on ? 1 : 0); }
+    // A cut-scene puts the effects into cut-scene mode and tells of its cut changes.
+    void SetDemoSuspended(bool on);
     void NotifyCutChanged() { Log("NotifyCutChanged"); }
     // The camera the effects are drawn for.
-    void SetCameraMatrix(const Matrix44& matrix) {
-        m_cameraMatrix = matrix;
-        Log("SetCameraMatrix");
-    }
+    void SetCameraMatrix(const Matrix44& matrix);
     const Matrix44& GetCameraMatrix() const { return m_cameraMatrix; }
-    // ---- Effect creation. Effects are made only while the switch byte is 1 and the manager runs:
-    // an instance of the effect id (every id runs a one-state definition until the effect data
-    // loads) placed at the matrix, scaled uniformly by the length of the matrix's first axis, its
-    // further values kept in its stand-in entity. Each effect
+    // ---- Effect creation. Effects are made only while the switch byte is 1 and the system's
+    // manager runs: the system's effect of the id (every id runs a one-state definition until the
+    // effect data loads) at the matrix's placement, with the further values as its category, wind
+    // mode and second-view switch, scaled uniformly by the length of the matrix's first axis, the
+    // values also kept in its stand-in entity. Each effect
     // made is told to a test's record (SfxSystemStandInRecord) and linked to the handle when one
     // is given (none: it plays on by itself). CreateSfx takes the further values (0, 255, 0) and
     // CreateSfxAtMatrix (2, 4, 0) from their callers. The handle forms answer the instance, or
@@ -187,21 +187,15 @@ public:
     FFX::FXEffectInstance* CreateSfxAtMatrix(FX4CG::FXCGSfxCtrl* handle, zk_int32 effectId,
                                              const Matrix44& matrix, zk_int32 a, zk_int32 b, zk_int32 c);
     // The manager the effects live in (null while it does not run).
-    FFX::FXManager* GetEffectManager() const { return m_effectManager; }
+    FFX::FXManager* GetEffectManager() const;
 
 private:
     FFX::FXEffectInstance* MakeEffect(FX4CG::FXCGSfxCtrl* handle, zk_int32 effectId, const Matrix44& transform,
                                       zk_int32 a, zk_int32 b, zk_int32 c);
-    void StopEffectLibrary();
     void TrimUnheldEffects();
 
     ZKKR::ZKAllocator* m_sfxHeap;
-    FFX::FXAdapterStandIn* m_effectAdapter = nullptr;
-    FFX::FXManager* m_effectManager = nullptr;
-    // The library's own action handler, asked first for every action.
-    FFX::FXBasicActionHandler* m_basicActionHandler = nullptr;
-    // The creation list every effect is made with (empty).
-    FFX::FXParamList* m_creationParams = nullptr;
+    SfxSystem m_system;
     SfxSystemStartRecord m_record{};
     Matrix44 m_cameraMatrix = Matrix44::Identity();
     zk_uint8 m_switchByte = 1;

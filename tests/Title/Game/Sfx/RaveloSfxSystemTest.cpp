@@ -18,6 +18,8 @@ TEST(RaveloSfxSystem, EffectsAreLibraryInstancesOfTheirIdAndALongRunKeepsOnlyThe
     RaveloSfxSystem effects(heap.get());
     EXPECT_EQ(effects.CreateSfx(nullptr, 5, Matrix44::Identity(), 0, 255, 0), nullptr) << "not started";
     effects.Start(SfxSystemStartRecord{});
+    EXPECT_FALSE(effects.IsEffectLibraryStarted()) << "no manager before the first step";
+    effects.Tick();
     ASSERT_TRUE(effects.IsEffectLibraryStarted());
     Matrix44 at = Matrix44::Identity();
     at.row[3] = {1.0f, 2.0f, 3.0f, 1.0f};
@@ -54,14 +56,14 @@ TEST(RaveloSfxSystem, EffectsAreLibraryInstancesOfTheirIdAndALongRunKeepsOnlyThe
     EXPECT_LE(effects.GetEffectCount(), RaveloSfxSystem::kKeptEffects + 64 * 3);
     held = FX4CG::FXCGSfxCtrl();
     effects.Stop();
-    EXPECT_FALSE(effects.IsEffectLibraryStarted());
-    EXPECT_EQ(effects.GetEffectCount(), 0);
+    EXPECT_TRUE(LiveEffects(&effects).empty());
 }
 
 TEST(RaveloSfxSystem, EffectsDeletedButNotYetFreedDoNotCountTowardsTheKeptOnes) {
     ZKTest::SharedBufferHeap heap(0x440000);
     RaveloSfxSystem effects(heap.get());
     effects.Start(SfxSystemStartRecord{});
+    effects.Tick();
     const Matrix44 at = Matrix44::Identity();
     FFX::FXEffectInstance* oldestFree = effects.CreateSfxAtMatrix(nullptr, 6, at, 2, 4, 0);
     std::vector<FX4CG::FXCGSfxCtrl> held(100);
@@ -78,6 +80,7 @@ TEST(RaveloSfxSystem, EffectsDeletedButNotYetFreedDoNotCountTowardsTheKeptOnes) 
 TEST(RaveloSfxSystem, TheEffectLibrarysBasicActionHandlerTakesTheEffectsActions) {
     RaveloSfxSystem effects(ZKKR::GetDefaultHeap());
     effects.Start(SfxSystemStartRecord{});
+    effects.Tick();
     FFX::FXEffectInstance* effect = effects.CreateSfxAtMatrix(nullptr, 6, Matrix44::Identity(), 2, 4, 0);
     ASSERT_NE(effect, nullptr);
     FFX::FXParamList none;
@@ -91,6 +94,7 @@ TEST(RaveloSfxSystem, TheEffectLibrarysBasicActionHandlerTakesTheEffectsActions)
 TEST(RaveloSfxSystem, AnEffectTakesItsMatrixsFirstAxisLengthAsItsUniformScale) {
     RaveloSfxSystem effects(ZKKR::GetDefaultHeap());
     effects.Start(SfxSystemStartRecord{});
+    effects.Tick();
     Matrix44 turned = Matrix44::Identity();
     // Turned 90 degrees about y and twice the size.
     turned.row[0] = {0.0f, 0.0f, -2.0f, 0.0f};
