@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXBasicActionHandler.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEffectInstance.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEnvironment.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXSfxCtrl.h"
@@ -12,6 +13,7 @@
 #include "SfxFramework/Source/Resource/SfxResourceStandIn.h"
 #include "SfxFramework/Source/Shader/SfxShaderStandIn.h"
 #include "SfxFramework/Source/System/FXCGManager.h"
+#include "SfxFramework/Source/System/SfxFxActionRoutines.h"
 #include "SfxFramework/Source/System/SfxFxObjectRoot.h"
 #include "SfxFramework/Source/Wind/SfxWindStandIn.h"
 
@@ -81,6 +83,12 @@ bool SfxSystem::Initialize(const SfxSystemStartRecord& settings) {
 
 void SfxSystem::Finalize() {
     FreeNameLists();
+    // The action table is the process's: the library's own routine comes back.
+    if (m_placementRoutineInstalled != 0) {
+        FFX::SetBasicActionHandler(SfxFxActionRoutines::kRandomPlacementAction, m_previousPlacementRoutine);
+        m_placementRoutineInstalled = 0;
+        m_previousPlacementRoutine = nullptr;
+    }
     if (m_manager != nullptr) {
         m_manager->Finalize();
         delete m_manager;
@@ -200,6 +208,11 @@ void SfxSystem::SetUpManager() {
     m_windField->Resize(kWindSlots);
     if (m_windControls != nullptr) m_windControls->SetUp(kWindSlots, m_windField);
     m_suspended = 0;
+    if (m_placementRoutineInstalled == 0) {
+        m_previousPlacementRoutine = FFX::GetBasicActionHandler(SfxFxActionRoutines::kRandomPlacementAction);
+        FFX::SetBasicActionHandler(SfxFxActionRoutines::kRandomPlacementAction, &SfxFxActionRoutines::PlaceAtRandomOffset);
+        m_placementRoutineInstalled = 1;
+    }
 }
 
 void SfxSystem::RequestBinderLoads() {

@@ -19,8 +19,11 @@ class ZKAllocator;
 }
 namespace FFX {
 class FXActionHandler;
+class FXBasicActionHandler;
+class FXEffectInstance;
 class FXManager;
 class FXSfxCtrl;
+struct FXParamList;
 }  // namespace FFX
 namespace FX4CG {
 class FXCGDrawContext;
@@ -250,4 +253,8 @@ private:
     zk_int32 m_lastHandlerCalls = 0;
     zk_int32 m_drawCallbacks = 0;
     const GXDrawCommandList* m_lastCallbackContext = nullptr;
+    // The library's routine for action 36 while the framework's replaces it.
+    zk_int32 (*m_previousPlacementRoutine)(FFX::FXBasicActionHandler*, FFX::FXEffectInstance*, FFX::FXParamList*,
+                                           void*) = nullptr;
+    zk_uint8 m_placementRoutineInstalled = 0;
 };
