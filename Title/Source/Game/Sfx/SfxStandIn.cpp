@@ -48,46 +48,46 @@ RaveloSfxSystem::~RaveloSfxSystem() = default;
 void RaveloSfxSystem::Start(const SfxSystemStartRecord& record) {
     m_record = record;
     Log("Start");
-    if (m_sfxHeap == nullptr || m_system.IsLibraryStarted()) return;
-    if (!m_system.Initialize(record)) Log("InitializeFailed");
+    if (m_sfxHeap == nullptr || SfxSystem::IsLibraryStarted()) return;
+    if (!SfxSystem::Initialize(record)) Log("InitializeFailed");
 }
 
 void RaveloSfxSystem::Stop() {
     Log("Stop");
-    m_system.DeleteAllEffects();
+    SfxSystem::DeleteAllEffects();
 }
 
 void RaveloSfxSystem::CleanUp() {
     Log("CleanUp");
-    m_system.ClearWindControls();
+    SfxSystem::ClearWindControls();
 }
 
 void RaveloSfxSystem::BeginLoad() {
     Log("BeginLoad");
-    m_system.LoadBinders();
+    SfxSystem::LoadBinders();
 }
 
 void RaveloSfxSystem::Tick() {
     Log("Tick");
-    m_system.Step(0.0f);
+    Step(0.0f);
 }
 
 void RaveloSfxSystem::End() {
     Log("End");
-    m_system.ReleaseBinders();
+    SfxSystem::ReleaseBinders();
 }
 
 void RaveloSfxSystem::Leave() {
     Log("Leave");
-    m_system.Flush();
+    SfxSystem::Flush();
 }
 
 bool RaveloSfxSystem::IsEffectLibraryStarted() const {
-    return m_system.GetManager() != nullptr && FFX::IsSystemStarted();
+    return SfxSystem::GetManager() != nullptr && FFX::IsSystemStarted();
 }
 
 FFX::FXManager* RaveloSfxSystem::GetEffectManager() const {
-    return m_system.GetManager() != nullptr ? m_system.GetManager()->GetLibraryManager() : nullptr;
+    return SfxSystem::GetManager() != nullptr ? SfxSystem::GetManager()->GetLibraryManager() : nullptr;
 }
 
 zk_int32 RaveloSfxSystem::GetEffectCount() const {
@@ -97,35 +97,30 @@ zk_int32 RaveloSfxSystem::GetEffectCount() const {
 
 void RaveloSfxSystem::BeginFrame() {
     Log("BeginFrame");
-    m_system.BeginFrame();
+    SfxSystem::BeginFrame();
 }
 
 void RaveloSfxSystem::Frame(zk_float32 dt, MtTaskWorkerPool* pool) {
     (void)pool;
     Log("Frame", dt);
-    m_system.Step(dt);
-}
-
-void RaveloSfxSystem::Draw(RaveloDrawPassContext* context, zk_int32 argument) {
-    LogValue("Draw", argument);
-    m_system.Draw(context, argument);
+    Step(dt);
 }
 
 void RaveloSfxSystem::SetDemoSuspended(bool on) {
     LogValue("SetDemoSuspended", on ? 1 : 0);
-    m_system.SetCutsceneMode(on);
+    SfxSystem::SetCutsceneMode(on);
 }
 
 void RaveloSfxSystem::SetCameraMatrix(const Matrix44& matrix) {
     m_cameraMatrix = matrix;
     Log("SetCameraMatrix");
-    m_system.SetCamera(matrix);
+    SfxSystem::SetCamera(matrix);
 }
 
 // A test's answers can only hold the effects back; the system decides when they are ready.
 bool RaveloSfxSystem::IsReady() const {
     const SfxStandInAnswers* answers = SfxStandIn::Answers();
-    return m_system.IsReady() && (answers == nullptr || answers->IsReady());
+    return SfxSystem::IsReady() && (answers == nullptr || answers->IsReady());
 }
 
 namespace SfxStandIn {
@@ -157,7 +152,7 @@ FFX::FXEffectInstance* RaveloSfxSystem::MakeEffect(FX4CG::FXCGSfxCtrl* handle, z
     PosQuat placement;
     placement.FromMatrix(&placement, &unscaled);
     FX4CG::FXCGSfxCtrl made;
-    if (!m_system.CreateSfx(&made, effectId, placement, static_cast<zk_uint32>(a), static_cast<zk_uint8>(b), c != 0))
+    if (!SfxSystem::CreateSfx(&made, effectId, placement, static_cast<zk_uint32>(a), static_cast<zk_uint8>(b), c != 0))
         return nullptr;
     ++m_madeCount;
     if (SfxSystemStandInRecord* record = SfxStandIn::SystemRecord())
@@ -383,12 +378,12 @@ bool SfxAllowsCharacterBookkeeping(CharacterCtrl*) {
 
 void SfxNoteCharacterSlotEffect(CharacterCtrl*, zk_int32) {}
 
-SfxPointLight* RaveloSfxSystem::CreatePointLight() {
+SfxPointLight* RaveloSfxSystem::CreateSfxPointLight() {
     m_pointLights.emplace_back();
     return &m_pointLights.back();
 }
 
-SfxSpotLight* RaveloSfxSystem::CreateSpotLight() {
+SfxSpotLight* RaveloSfxSystem::CreateSfxSpotLight() {
     m_spotLights.emplace_back();
     return &m_spotLights.back();
 }

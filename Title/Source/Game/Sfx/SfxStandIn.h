@@ -56,8 +56,10 @@ struct FXParamList;
 
 }  // namespace FFX
 
+class GXDrawCommandList;
 class MtTaskWorkerPool;
 class RaveloDrawPassContext;
+class SfxWindControl;
 
 // A point light the effect system made, as the light runtime will hold it: what its owner last
 // pushed (colours and intensities, the fourth position value, strength, the two times in
@@ -106,16 +108,34 @@ struct SfxSpotLight {
     zk_float32 valueB = 0.0f;
 };
 
-// The game's effect system until its application form lands: the game manager's hooks drive the
-// framework's Sfx system (Start initialises it, BeginLoad makes its binders, Tick and Frame step
-// it, End releases the binders, Leave flushes it, Stop and CleanUp delete its effects and wind
-// controls, the destructor finalises it); it is ready once the system is, unless a test's answers
-// hold it back. Effects are made through the system at the matrix's placement. The rest still
-// records.
-class RaveloSfxSystem : public GameStandIn {
+// The application's Sfx system. Its own hooks (RaveloSfxSystem.cpp) read the quality governor and
+// the graphics configuration each step and size the draw entities; what the game still reaches
+// through stand-ins is kept here: the game manager's hooks (Start initialises the system,
+// BeginLoad makes its binders, Tick and Frame step it, End releases the binders, Leave flushes it,
+// Stop deletes its effects and CleanUp its wind controls; the destructor finalises it), readiness
+// that a test's answers can hold back, creation at a matrix with the creation values kept in the
+// stand-in entity, the stand-in lights and the switch byte. The rest still records.
+class RaveloSfxSystem : public GameStandIn, public SfxSystem {
 public:
-    explicit RaveloSfxSystem(ZKKR::ZKAllocator* sfxHeap) : GameStandIn("RaveloSfxSystem"), m_sfxHeap(sfxHeap), m_system(sfxHeap) {}
+    explicit RaveloSfxSystem(ZKKR::ZKAllocator* sfxHeap) : GameStandIn("RaveloSfxSystem"), SfxSystem(sfxHeap), m_sfxHeap(sfxHeap) {}
     ~RaveloSfxSystem() override;
+
+    // ---- The application form's hooks.
+    // Reads the quality switches and the graphics configuration, then the base step.
+    void Step(zk_float32 dt) override;
+    // Logged, then the base draw (the scene's effect switch is not reachable yet: flag false).
+    void Draw(GXDrawCommandList* renderContext, zk_int32 drawArg) override;
+    zk_int32 GetDrawEntitySize() const override;
+    bool QueryEnvironment(zk_int32* a, zk_int32* b, zk_int32* c, Vector4* vector) override;
+    SfxWindControl* CreateWindControl(ZKKR::ZKAllocator* allocator, const FFX::FXSfxCtrl* handle, zk_int32 effectId,
+                                      zk_uint8 mode) override;
+    void* GetSamplerState() override;
+    zk_uint8 GetSceneTextureByte() const { return m_sceneTexture; }
+    zk_int32 GetSamplerSelector() const { return m_samplerSelector; }
+    // The wind mode a new wind control is made with.
+    static zk_uint8 WindControlMode(zk_uint8 mode) { return (mode & 0x80) != 0 ? 3 : mode; }
+
+    // ---- The game manager's hooks.
     void Start(const SfxSystemStartRecord& record);
     void Stop();
     // The library's environment is up and this system's manager runs on it.
@@ -135,12 +155,9 @@ public:
         (void)vector;
         Log("Shift");
     }
-    // Draws the effects into a render pass (second argument 0 in the scene pass, 1 in the
-    // reflection pass).
-    void Draw(RaveloDrawPassContext* context, zk_int32 argument);
-    // The framework's system behind the hooks.
-    const SfxSystem& GetSfxSystem() const { return m_system; }
-    SfxSystem& GetSfxSystem() { return m_system; }
+    // The framework's part of the system.
+    const SfxSystem& GetSfxSystem() const { return *this; }
+    SfxSystem& GetSfxSystem() { return *this; }
     const SfxSystemStartRecord& GetStartRecord() const { return m_record; }
     // A cut-scene puts the effects into cut-scene mode and tells of its cut changes.
     void SetDemoSuspended(bool on);
@@ -172,10 +189,10 @@ public:
     // ---- Point lights (delete with the stand-in): made and kept until the system goes; a
     // released light is marked and its reference dropped. The scene's light factor is there only
     // while hasSceneLightFactor is set.
-    SfxPointLight* CreatePointLight();
+    SfxPointLight* CreateSfxPointLight();
     void ReleaseLight(SfxPointLight* light);
     std::deque<SfxPointLight>& GetPointLights() { return m_pointLights; }
-    SfxSpotLight* CreateSpotLight();
+    SfxSpotLight* CreateSfxSpotLight();
     void ReleaseLight(SfxSpotLight* light);
     std::deque<SfxSpotLight>& GetSpotLights() { return m_spotLights; }
     bool hasSceneLightFactor = false;
@@ -195,8 +212,9 @@ private:
     void TrimUnheldEffects();
 
     ZKKR::ZKAllocator* m_sfxHeap;
-    SfxSystem m_system;
     SfxSystemStartRecord m_record{};
+    zk_uint8 m_sceneTexture = 0;
+    zk_int32 m_samplerSelector = 0;
     Matrix44 m_cameraMatrix = Matrix44::Identity();
     zk_uint8 m_switchByte = 1;
     zk_uint32 m_madeCount = 0;

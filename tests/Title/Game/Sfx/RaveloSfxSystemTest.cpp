@@ -6,6 +6,7 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamList.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Fixtures/SharedBufferHeap.h"
+#include "Title/Source/Graphics/Draw/GraphicsConfig.h"
 #include "Title/StandIns/SfxEffectTestSupport.h"
 
 namespace RaveloSfxSystemTest {
@@ -120,3 +121,48 @@ TEST(RaveloSfxSystem, AnEffectTakesItsMatrixsFirstAxisLengthAsItsUniformScale) {
 }
 
 }  // namespace RaveloSfxSystemTest
+
+namespace RaveloSfxSystemHooksTest {
+
+TEST(RaveloSfxSystemHooks, TheApplicationAnswersItsSizesEnvironmentAndWindModes) {
+    RaveloSfxSystem effects(ZKKR::GetDefaultHeap());
+    EXPECT_EQ(effects.GetDrawEntitySize(), 232);
+    zk_int32 a = 0, b = 0, c = 7;
+    Vector4 vector{};
+    EXPECT_FALSE(effects.QueryEnvironment(&a, &b, &c, &vector));
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(b, 1);
+    EXPECT_EQ(c, 0);
+    EXPECT_EQ(vector.w, 1.0f);
+    EXPECT_EQ(RaveloSfxSystem::WindControlMode(0x85), 3);
+    EXPECT_EQ(RaveloSfxSystem::WindControlMode(2), 2);
+}
+
+TEST(RaveloSfxSystemHooks, EachStepReadsTheGraphicsConfiguration) {
+    RaveloSfxSystem effects(ZKKR::GetDefaultHeap());
+    effects.Start(SfxSystemStartRecord{});
+    GraphicsConfig config;
+    SetCurrentGraphicsConfig(&config);
+    struct Case {
+        zk_int32 effects;
+        zk_int32 water;
+        zk_int32 filtering;
+        zk_float32 bias;
+        zk_uint8 sceneTexture;
+        zk_uint8 highQuality;
+        zk_int32 sampler;
+    } cases[] = {{1, 3, 0, 0.0f, 0, 1, 0}, {2, 2, 2, -5.0f, 0, 0, 2}, {3, 1, 3, -10.0f, 1, 0, 3}, {3, 4, 4, -10.0f, 1, 1, 0}};
+    for (const Case& k : cases) {
+        config.effectsQuality = k.effects;
+        config.waterSurfaceQuality = k.water;
+        config.anisotropicFiltering = k.filtering;
+        effects.Tick();
+        EXPECT_EQ(effects.GetViewRecord().distanceBias, k.bias) << k.effects;
+        EXPECT_EQ(effects.GetSceneTextureByte(), k.sceneTexture) << k.effects;
+        EXPECT_EQ(effects.GetViewRecord().highQuality, k.highQuality) << k.water;
+        EXPECT_EQ(effects.GetSamplerSelector(), k.sampler) << k.filtering;
+    }
+    SetCurrentGraphicsConfig(nullptr);
+}
+
+}  // namespace RaveloSfxSystemHooksTest
