@@ -26,6 +26,8 @@ struct SfxParamRecord {
     Vector4 colour{1.0f, 1.0f, 1.0f, 1.0f};
     zk_uint32 randomFrameRange = 0;
     zk_uint32 baseFrameCount = 0;
+    // Non-zero: the effect is drawn in the second view also without high quality.
+    zk_uint8 secondViewByte = 0;
 };
 
 class SfxParamTableList {

@@ -12,6 +12,7 @@
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 #include "ClassLibrary/Core/Reflection/ZKRuntimeClass.h"
+#include "SfxFramework/Source/Pass/FXCGDrawPass.h"
 #include "SfxFramework/Source/Resource/SfxResourceStandIn.h"
 #include "SfxFramework/Source/Shader/SfxShaderStandIn.h"
 #include "SfxFramework/Source/System/SfxFxAdapterLink.h"
@@ -86,15 +87,24 @@ void FXCGManager::Finalize() {
 
 void FXCGManager::BeginFrame() {
     if (m_libraryManager != nullptr) m_libraryManager->EndUpdate();
+    if (m_adapter != nullptr) m_adapter->BeginFrame();
 }
 
-bool FXCGManager::Update(zk_float32 dt, SfxFxUpdateDrawPass* pass) {
-    (void)pass;
+bool FXCGManager::Update(zk_float32 dt, FXCGDrawPass* pass) {
+    if (m_adapter == nullptr) return false;
+    m_adapter->SetCurrentPass(pass);
+    if (pass != nullptr) pass->Begin();
     StepLibrary(dt);
+    if (pass != nullptr) pass->End();
+    m_adapter->SetCurrentPass(nullptr);
     return true;
 }
 
-void FXCGManager::Draw(SfxFxDrawPass* pass) { (void)pass; }
+void FXCGManager::Draw(FXCGDrawPass* pass) {
+    // Every node draws into the pass through its framework extension; the extensions are
+    // stand-ins that draw nothing yet, so no node is visited.
+    (void)pass;
+}
 
 bool FXCGManager::CreateSfx(FFX::FXSfxCtrl* handle, zk_int32 effectId, const PosQuat& placement) {
     return CreateSfxCore(handle, effectId, placement, nullptr);

@@ -27,11 +27,9 @@ class SfxFxAdapterLink;
 class SfxFxDefaultShaderContext;
 class SfxFxShaderManager;
 class SfxSystem;
-// The frame's passes (opaque here: the manager hands them on).
-class SfxFxUpdateDrawPass;
-class SfxFxDrawPass;
-
 namespace FX4CG {
+
+class FXCGDrawPass;
 
 // The factory through which the framework's draw entities are made on one allocator.
 class FXCGEntityFactory {
@@ -56,10 +54,13 @@ public:
     // Panics unless the effect library's environment is started. False when a part cannot be made.
     virtual bool Initialize(ZKKR::ZKAllocator* allocator);
     virtual void Finalize();
+    // Closes the library's update window; the adapter's next update flips its release list.
     virtual void BeginFrame();
-    // Steps the library with the pass as the adapter's current pass; answers the pass's result.
-    virtual bool Update(zk_float32 dt, SfxFxUpdateDrawPass* pass);
-    virtual void Draw(SfxFxDrawPass* pass);
+    // Steps the library with the pass begun and current in the adapter (none: the library's
+    // update runs, the adapter steps no node); true.
+    virtual bool Update(zk_float32 dt, FXCGDrawPass* pass);
+    // The effects' draw into the pass.
+    virtual void Draw(FXCGDrawPass* pass);
     // The handle holds the new effect, or is emptied; answers whether an effect was made.
     virtual bool CreateSfx(FFX::FXSfxCtrl* handle, zk_int32 effectId, const PosQuat& placement);
     // The matrix's three axis columns are normalised into the placement's rotation (a zero axis

@@ -9,7 +9,13 @@
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "Framework/Source/Draw/GX/GXDrawCommandList.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
+#include "Framework/Source/Draw/GX/GXCommandRunner.h"
+#include "SfxFramework/Source/Adapter/SfxFxActionHandler.h"
+#include "SfxFramework/Source/Command/SfxCommandBuffer.h"
+#include "SfxFramework/Source/Draw/SfxDrawHolder.h"
 #include "SfxFramework/Source/Handle/SfxEffectListStandIn.h"
+#include "SfxFramework/Source/Pass/SfxFxDrawPass.h"
+#include "SfxFramework/Source/Pass/SfxFxUpdateDrawPass.h"
 #include "SfxFramework/Source/Resource/SfxResourceStandIn.h"
 #include "SfxFramework/Source/Shader/SfxShaderStandIn.h"
 #include "SfxFramework/Source/System/FXCGManager.h"
@@ -56,6 +62,9 @@ bool SfxSystem::Initialize(const SfxSystemStartRecord& settings) {
         FFX::FXSystemStartup(m_allocator, kSmallObjectSize, nullptr, nullptr);
         m_libraryStarted = 1;
     }
+    m_preprocessor = new SfxFxActionHandlerPreprocessor();
+    m_previousPreprocessor = FFX::GetActionHandlerPreprocessor();
+    FFX::SetActionHandlerPreprocessor(m_preprocessor);
     m_modelFactory = settings.modelFactory;
     m_resources = new SfxResourceManager(kResourceBuckets);
     m_fxResources = new SfxFxResourceManager();
@@ -94,6 +103,7 @@ void SfxSystem::Finalize() {
         delete m_manager;
         m_manager = nullptr;
     }
+    DeleteDrawRecords();
     delete m_windField;
     m_windField = nullptr;
     // Binders still listed belong to the resource manager.
@@ -114,6 +124,12 @@ void SfxSystem::Finalize() {
     delete m_fxResources;
     m_fxResources = nullptr;
     m_modelFactory = nullptr;
+    if (m_preprocessor != nullptr) {
+        FFX::SetActionHandlerPreprocessor(m_previousPreprocessor);
+        delete m_preprocessor;
+        m_preprocessor = nullptr;
+        m_previousPreprocessor = nullptr;
+    }
     m_suspended = 1;
     m_ready = 0;
     if (m_libraryStarted != 0) {
@@ -196,8 +212,26 @@ void SfxSystem::RunStateHandler(zk_int32 state, zk_float32 dt) {
     }
 }
 
+void SfxSystem::DeleteDrawRecords() {
+    delete m_drawContext;
+    delete m_holder;
+    delete m_shaderRecord;
+    m_drawContext = nullptr;
+    m_holder = nullptr;
+    m_shaderRecord = nullptr;
+    m_pair = SfxDrawPair{};
+}
+
 void SfxSystem::SetUpManager() {
     if (m_manager != nullptr) return;
+    if (m_drawContext == nullptr) {
+        m_drawContext = new FX4CG::FXCGDrawContext();
+        // The process-wide shader set-up is not built yet: the record carries none.
+        m_shaderRecord = new SfxShaderContextRecord{nullptr, this, nullptr};
+        m_holder = new SfxDrawHolder{};
+        m_pair = SfxDrawPair{this, nullptr};
+        m_drawContext->SetPair(&m_pair);
+    }
     SfxFxManagerBase* manager = new SfxFxManagerBase(this);
     m_windField = new SfxFxWindField();
     if (!manager->InitializeForSystem(m_allocator)) {
@@ -252,16 +286,30 @@ void SfxSystem::UpdateFrame(zk_float32 dt) {
         if (m_halfDetailSwitch != 0 && divisor < 3) divisor = 1;
         m_view.detailDivisor = divisor;
 
-        // The update records into a command buffer on the temporary heap, returned before Step ends.
+        // The update records into a command buffer on the temporary heap (the system's allocator
+        // where there is none), replayed and returned before Step ends.
         ZKKR::ZKAllocator* temporary = GetHeapAllocator(kTemporaryHeap);
-        const zk_size_t bufferSize = m_settings.size > 0 ? static_cast<zk_size_t>(m_settings.size) : 0;
-        void* buffer = temporary != nullptr && bufferSize > 0 ? temporary->AllocateAligned(bufferSize, 16) : nullptr;
-        if (m_windControls != nullptr) m_windControls->Update(dt);
-        if (m_windField != nullptr) m_windField->Update(nullptr);
-        if (m_fades != nullptr) m_fades->Update(dt);
-        if (m_colourControllers != nullptr) m_colourControllers->Update(dt);
-        if (m_suspended == 0 && m_manager != nullptr) m_manager->Update(std::max(dt, 0.0f), nullptr);
-        if (buffer != nullptr) temporary->Free(buffer);
+        if (temporary == nullptr) temporary = m_allocator;
+        const zk_uint32 bufferSize = m_settings.size > 0 ? static_cast<zk_uint32>(m_settings.size) : 0;
+        void* block = temporary != nullptr && bufferSize > 0 ? temporary->AllocateAligned(bufferSize, 16) : nullptr;
+        if (block != nullptr && m_drawContext != nullptr) {
+            {
+                SfxCommandBuffer buffer(block, bufferSize);
+                SfxFxUpdateDrawPass pass(&buffer, m_drawContext, m_settings.renderLayers);
+                UpdateLists(dt, &pass);
+            }
+            const Matrix44 identity = Matrix44::Identity();
+            // Updates draw with no shader-context record and no render context.
+            m_holder->record = nullptr;
+            m_drawContext->Set(m_holder, identity, identity, identity, 0, m_settings.renderLayers[3], 0);
+            m_pair = SfxDrawPair{this, nullptr};
+            m_drawContext->SetPair(&m_pair);
+            SfxCommandRunner(block).Run();
+        } else {
+            // Without the buffer the lists still advance; the effects' nodes wait for a pass.
+            UpdateLists(dt, nullptr);
+        }
+        if (block != nullptr) temporary->Free(block);
 
         SweepEffectUse();
         m_sweepClock += dt;
@@ -269,6 +317,14 @@ void SfxSystem::UpdateFrame(zk_float32 dt) {
         m_extraUpdate = 0;
         dt = 0.0f;
     }
+}
+
+void SfxSystem::UpdateLists(zk_float32 dt, FX4CG::FXCGDrawPass* pass) {
+    if (m_windControls != nullptr) m_windControls->Update(dt);
+    if (m_windField != nullptr) m_windField->Update(pass);
+    if (m_fades != nullptr) m_fades->Update(dt);
+    if (m_colourControllers != nullptr) m_colourControllers->Update(dt);
+    if (m_suspended == 0 && m_manager != nullptr) m_manager->Update(std::max(dt, 0.0f), pass);
 }
 
 void SfxSystem::SweepEffectUse() {
@@ -302,8 +358,6 @@ bool SfxSystem::GetEffectUse(zk_int32 effectId, zk_int32* useCount, zk_uint8* id
 void SfxSystem::Draw(GXDrawCommandList* renderContext, zk_int32 drawArg) { DrawWithFlag(renderContext, drawArg, false); }
 
 void SfxSystem::DrawWithFlag(GXDrawCommandList* renderContext, zk_int32 drawArg, bool flag) {
-    (void)drawArg;
-    (void)flag;
     if (m_ready == 0 || m_manager == nullptr || renderContext == nullptr) return;
     static constexpr zk_int32 kGroupOrder[7] = {0, 1, 2, 4, 5, 6, 3};
     for (zk_int32 group : kGroupOrder) {
@@ -312,14 +366,23 @@ void SfxSystem::DrawWithFlag(GXDrawCommandList* renderContext, zk_int32 drawArg,
                                  reinterpret_cast<zk_uintptr>(renderContext));
         renderContext->CloseCommand();
     }
-    if (m_suspended == 0) m_manager->Draw(nullptr);
+    SfxFxDrawPass pass(renderContext, m_drawContext, m_settings.renderLayers, drawArg, this, flag,
+                       m_drawDetailSwitch == 0);
+    if (m_suspended == 0) m_manager->Draw(&pass);
 }
 
 void SfxSystem::DrawCallback(GXDrawExecContext* context, zk_uintptr system, zk_uintptr renderContext) {
-    (void)context;
     SfxSystem* self = reinterpret_cast<SfxSystem*>(system);
     ++self->m_drawCallbacks;
     self->m_lastCallbackContext = reinterpret_cast<const GXDrawCommandList*>(renderContext);
+    if (self->m_drawContext == nullptr || context == nullptr) return;
+    // The group's set-up: what its entities draw with comes from the replay state.
+    self->m_shaderRecord->drawContext = context->drawContext;
+    self->m_holder->record = self->m_shaderRecord;
+    self->m_drawContext->Set(self->m_holder, context->cameraMatrix, context->viewMatrix, context->projectionMatrix, 0,
+                             static_cast<zk_int32>(context->pass), static_cast<zk_int32>(context->subKey));
+    self->m_pair = SfxDrawPair{self, context};
+    self->m_drawContext->SetPair(&self->m_pair);
 }
 
 void SfxSystem::OnPointerHook(void* value) { (void)value; }
@@ -347,7 +410,7 @@ FFX::FXActionHandler* SfxSystem::CreateActionHandler(ZKKR::ZKAllocator* allocato
     return nullptr;
 }
 
-void* SfxSystem::ResolveSceneTexture(FX4CG::FXCGDrawContext* drawContext) {
+void* SfxSystem::ResolveSceneTexture(IDrawContext* drawContext) {
     (void)drawContext;
     return nullptr;
 }
@@ -412,8 +475,25 @@ zk_int32 SfxSystem::GetAreaLight(Vector4* colour, zk_int16* record, const Vector
 }
 
 void* SfxSystem::GetSamplerState() {
-    static zk_uint32 processWideHandle = 0;
+    static const SamplerStateDesc* processWideHandle = nullptr;
     return &processWideHandle;
+}
+
+bool SfxSystem::FindSecondViewByte(zk_int32 effectId, zk_uint8* secondView) const {
+    const SfxParamRecord* record = FindSfxParam(effectId);
+    if (record == nullptr) return false;
+    *secondView = record->secondViewByte;
+    return true;
+}
+
+const SamplerStateDesc* const* SfxSystem::GetSamplerHandle() {
+    return static_cast<const SamplerStateDesc* const*>(GetSamplerState());
+}
+
+ZKGR::ZKTextureBase* SfxSystem::GetSceneTextureObject() { return static_cast<ZKGR::ZKTextureBase*>(GetSceneTexture()); }
+
+ZKGR::ZKTextureBase* SfxSystem::ResolveSceneTextureFor(IDrawContext* drawContext) {
+    return static_cast<ZKGR::ZKTextureBase*>(ResolveSceneTexture(drawContext));
 }
 
 bool SfxSystem::CreateSfx(FFX::FXSfxCtrl* outHandle, zk_int32 effectId, const PosQuat& placement,

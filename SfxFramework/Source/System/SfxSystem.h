@@ -13,12 +13,15 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "ClassLibrary/Core/Util/XorShiftRandom.h"
+#include "SfxFramework/Source/Draw/FXCGDrawContext.h"
+#include "SfxFramework/Source/Draw/SfxSystemPassInterface.h"
 
 namespace ZKKR {
 class ZKAllocator;
 }
 namespace FFX {
 class FXActionHandler;
+class FXActionHandlerPreprocessor;
 class FXBasicActionHandler;
 class FXEffectInstance;
 class FXManager;
@@ -26,7 +29,7 @@ class FXSfxCtrl;
 struct FXParamList;
 }  // namespace FFX
 namespace FX4CG {
-class FXCGDrawContext;
+class FXCGDrawPass;
 }
 
 class GXDrawCommandList;
@@ -35,6 +38,7 @@ class GXLightBase;
 class SfxBinderResourceObject;
 class SfxEffectColourControllers;
 class SfxFlverModelRenderer;
+class SfxFxActionHandlerPreprocessor;
 class SfxFxAdapterLink;
 class SfxFxDefaultShaderContext;
 class SfxFxManagerBase;
@@ -46,7 +50,9 @@ class SfxResourceManager;
 class SfxTimedFadeList;
 class SfxWindControl;
 class SfxWindControlList;
+struct SfxDrawHolder;
 struct SfxParamRecord;
+struct SfxShaderContextRecord;
 
 // What Initialize copies: the two binder path lists (effect binders, then the shader binder), the
 // application's model resource factory, the renderer's draw-group ids by position (groups 0, 1, 2,
@@ -74,7 +80,7 @@ struct SfxViewRecord {
     zk_uint8 highQuality = 0;
 };
 
-class SfxSystem {
+class SfxSystem : public SfxSystemPassInterface {
 public:
     static constexpr zk_int32 kMaxHandlerCalls = 128;
     static constexpr zk_uint32 kMaxDetailLevel = 11;
@@ -89,7 +95,7 @@ public:
     explicit SfxSystem(ZKKR::ZKAllocator* allocator);
     SfxSystem(const SfxSystem&) = delete;
     SfxSystem& operator=(const SfxSystem&) = delete;
-    virtual ~SfxSystem();
+    ~SfxSystem() override;
 
     // ---- The virtual interface, in slot order.
     // False (and nothing kept) when a part cannot be made.
@@ -106,7 +112,7 @@ public:
     virtual bool QueryEnvironment(zk_int32* a, zk_int32* b, zk_int32* c, Vector4* vector);
     virtual FFX::FXActionHandler* CreateActionHandler(ZKKR::ZKAllocator* allocator, FFX::FXManager* manager,
                                                       SfxFxAdapterLink* adapter, SfxFxDefaultShaderContext* owner);
-    virtual void* ResolveSceneTexture(FX4CG::FXCGDrawContext* drawContext);
+    virtual void* ResolveSceneTexture(IDrawContext* drawContext);
     virtual void* GetSceneTexture();
     virtual void* GetSceneTexture2();
     virtual bool GetSceneLight(zk_int32 index, Vector4* position, Vector4* colour, void* record);
@@ -169,7 +175,7 @@ public:
     bool IsSuspended() const { return m_suspended != 0; }
     bool IsLibraryStarted() const { return m_libraryStarted != 0; }
     bool AreBindersRequested() const { return m_bindersRequested != 0; }
-    zk_uint8 GetRawDetailLevel() const { return m_rawDetail; }
+    zk_uint8 GetRawDetailLevel() const override { return m_rawDetail; }
     zk_uint8 GetDrawDetailSwitch() const { return m_drawDetailSwitch; }
     zk_int32 GetShaderConstantCount() const { return m_shaderConstantCount; }
     zk_int32 GetBinderCount() const { return static_cast<zk_int32>(m_binders.size()); }
@@ -184,6 +190,20 @@ public:
     // Set-up callbacks replayed so far and the render context of the last one.
     zk_int32 GetDrawCallbacks() const { return m_drawCallbacks; }
     const GXDrawCommandList* GetLastCallbackContext() const { return m_lastCallbackContext; }
+
+    // ---- What the passes and the render-state routines read (SfxSystemPassInterface).
+    const zk_int32* GetDrawGroupIds() const override { return m_settings.renderLayers; }
+    zk_float32 GetDistanceBias() const override { return m_view.distanceBias; }
+    zk_uint8 GetHighQualityByte() const override { return m_view.highQuality; }
+    zk_uint8 GetSwitchB() const override { return m_settings.capture; }
+    bool FindSecondViewByte(zk_int32 effectId, zk_uint8* secondView) const override;
+    // GetSamplerState's handle, GetSceneTexture's and ResolveSceneTexture's textures.
+    const SamplerStateDesc* const* GetSamplerHandle() override;
+    ZKGR::ZKTextureBase* GetSceneTextureObject() override;
+    ZKGR::ZKTextureBase* ResolveSceneTextureFor(IDrawContext* drawContext) override;
+
+    // The draw context the update's commands and the draw's entities read (made in state 1).
+    const FX4CG::FXCGDrawContext* GetDrawContext() const { return m_drawContext; }
 
 protected:
     // One state's handler; may change the state number and set the run-again byte.
@@ -204,14 +224,25 @@ protected:
 private:
     static void DrawCallback(GXDrawExecContext* context, zk_uintptr system, zk_uintptr renderContext);
     void SetUpManager();
+    void DeleteDrawRecords();
     void RequestBinderLoads();
     bool BindersSettled() const;
+    // The wind, fade and colour lists' update and, unless suspended, the manager's with the pass.
+    void UpdateLists(zk_float32 dt, FX4CG::FXCGDrawPass* pass);
     void SweepEffectUse();
     void ClearFrameState();
     void FreeNameLists();
 
     ZKKR::ZKAllocator* m_allocator;
     SfxFxManagerBase* m_manager = nullptr;
+    FX4CG::FXCGDrawContext* m_drawContext = nullptr;
+    SfxShaderContextRecord* m_shaderRecord = nullptr;
+    SfxDrawHolder* m_holder = nullptr;
+    // The walk the draw context belongs to: this system and the render context of the callback
+    // last replayed (none while updating).
+    SfxDrawPair m_pair;
+    SfxFxActionHandlerPreprocessor* m_preprocessor = nullptr;
+    FFX::FXActionHandlerPreprocessor* m_previousPreprocessor = nullptr;
     zk_uint8 m_suspended = 1;
     SfxFxWindField* m_windField = nullptr;
     SfxResourceManager* m_resources = nullptr;

@@ -11,9 +11,12 @@
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 #include "Framework/Draw/GX/GXDrawPassTestSupport.h"
 #include "Framework/Source/Draw/GX/GXDrawCommand.h"
+#include "SfxFramework/Source/Adapter/SfxFxActionHandler.h"
+#include "SfxFramework/Source/Draw/SfxDrawHolder.h"
 #include "SfxFramework/Source/Handle/SfxEffectListStandIn.h"
 #include "SfxFramework/Source/Shader/SfxShaderStandIn.h"
 #include "SfxFramework/Source/System/FXCGManager.h"
+#include "SfxFramework/Source/System/SfxFxAdapterLink.h"
 #include "SfxFramework/Source/System/SfxFxObjectRoot.h"
 #include "SfxFramework/System/SfxSystemTestSupport.h"
 
@@ -154,6 +157,67 @@ TEST_F(SfxSystemTest, DrawRecordsTheGroupCallbacksOnlyOnceReady) {
     runner.Run(&exec);
     EXPECT_EQ(system->GetDrawCallbacks(), 7);
     EXPECT_EQ(system->GetLastCallbackContext(), &list);
+    // Each callback sets the draw context up for its group from the replay state; the list
+    // replays in key order, so group 2 (54) is last.
+    const FX4CG::FXCGDrawContext* drawContext = system->GetDrawContext();
+    ASSERT_NE(drawContext, nullptr);
+    EXPECT_EQ(drawContext->drawGroupId, 54);
+    ASSERT_NE(drawContext->holder, nullptr);
+    ASSERT_NE(drawContext->holder->record, nullptr);
+    EXPECT_EQ(drawContext->holder->record->drawContext, &context);
+    EXPECT_EQ(drawContext->holder->record->system, system.get());
+    ASSERT_NE(drawContext->pair, nullptr);
+    EXPECT_EQ(drawContext->pair->renderContext, &exec);
+    EXPECT_EQ(drawContext->pair->system, system.get());
+}
+
+TEST_F(SfxSystemTest, EachFrameStepsTheEffectsThroughTheUpdatePassThenReplaysInGroupThree) {
+    StepToRunning();
+    FFX::FXSfxCtrl handle;
+    ASSERT_TRUE(system->CreateSfx(&handle, 100, At(0.0f), 0, 0, false));
+    FFX::FXEffectInstance* instance = handle.GetInstance();
+    for (zk_int32 frame = 0; frame < 2; ++frame) {
+        system->BeginFrame();
+        system->Step(0.25f);
+    }
+    EXPECT_NEAR(instance->totalTick, 0.5f, 1e-5f);
+    // The replay's context: group 3, identity matrices, no shader-context record, no renderer.
+    const FX4CG::FXCGDrawContext* drawContext = system->GetDrawContext();
+    EXPECT_EQ(drawContext->drawGroupId, 38);
+    ASSERT_NE(drawContext->holder, nullptr);
+    EXPECT_EQ(drawContext->holder->record, nullptr);
+    EXPECT_EQ(drawContext->camera.row[3].x, 0.0f);
+    EXPECT_EQ(drawContext->pair->system, system.get());
+    EXPECT_EQ(drawContext->pair->renderContext, nullptr);
+    EXPECT_EQ(system->GetManager()->GetAdapter()->GetCurrentPass(), nullptr);
+}
+
+TEST_F(SfxSystemTest, WhatThePassesReadOfTheSystem) {
+    StepToRunning();
+    SfxParamRecord record;
+    record.effectId = 500;
+    record.secondViewByte = 1;
+    system->GetParamTables()->AddRecord(record);
+    SfxSystemPassInterface& passView = *system;
+    EXPECT_EQ(passView.GetDrawGroupIds()[3], 38);
+    EXPECT_EQ(passView.GetDrawGroupIds()[7], 34);
+    EXPECT_EQ(passView.GetSwitchB(), 0);
+    zk_uint8 secondView = 0;
+    EXPECT_TRUE(passView.FindSecondViewByte(500, &secondView));
+    EXPECT_EQ(secondView, 1);
+    EXPECT_FALSE(passView.FindSecondViewByte(501, &secondView));
+    EXPECT_EQ(passView.GetSamplerHandle(), system->GetSamplerState());
+}
+
+TEST(SfxStartUp, TheFrameworksPreprocessorIsCurrentWhileTheSystemLives) {
+    FFX::RegisterEffectLibraryModule();
+    FFX::FXActionHandlerPreprocessor* before = FFX::GetActionHandlerPreprocessor();
+    {
+        SfxSystem system(ZKKR::GetDefaultHeap());
+        ASSERT_TRUE(system.Initialize(SfxSystemTestSupport::GameRecord()));
+        EXPECT_NE(dynamic_cast<SfxFxActionHandlerPreprocessor*>(FFX::GetActionHandlerPreprocessor()), nullptr);
+    }
+    EXPECT_EQ(FFX::GetActionHandlerPreprocessor(), before);
 }
 
 TEST_F(SfxSystemTest, DetailLevels) {

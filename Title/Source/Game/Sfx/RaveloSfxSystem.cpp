@@ -14,8 +14,9 @@ constexpr zk_int32 kDrawDetailEntry = 6;
 constexpr zk_int32 kHalfDetailEntry = 13;
 // The draw-entity hosts' sizes; every effect node reserves the largest.
 constexpr zk_int32 kHostSizes[7] = {136, 60, 72, 232, 156, 56, 40};
-// One handle per sampler selector (plain, then two, four and eight samples).
-zk_uint32 samplerHandles[4] = {0, 1, 2, 3};
+// One handle per sampler selector (plain, then two, four and eight samples); none until the
+// sampler-state table hands them out.
+const SamplerStateDesc* samplerHandles[4] = {nullptr, nullptr, nullptr, nullptr};
 }  // namespace RaveloSfxSystemDetail
 
 void RaveloSfxSystem::Step(zk_float32 dt) {
