@@ -18,6 +18,7 @@
 #include "SfxFramework/Source/System/SfxFxAdapterLink.h"
 #include "SfxFramework/Source/System/SfxFxObjectRoot.h"
 #include "SfxFramework/Source/System/SfxSystem.h"
+#include "SfxFramework/Source/Util/SfxFxRoutines.h"
 
 namespace FX4CG {
 
@@ -25,24 +26,6 @@ ZKRF::ZKRuntimeClass* FXCGEntityFactory::GetRuntimeClassStatic() { return ZKRF::
 ZKRF::ZKRuntimeClass* FXCGEntityFactory::GetRuntimeClass() const { return GetRuntimeClassStatic(); }
 
 namespace FXCGManagerDetail {
-// Every node of a tree, the top first, then its descendants depth first.
-void CollectTree(FFX::FXEffectInstance* top, std::vector<FFX::FXEffectInstance*>& out) {
-    out.push_back(top);
-    for (FFX::FXEffectInstance* at = top->firstChild; at != nullptr;) {
-        out.push_back(at);
-        if (at->firstChild != nullptr) {
-            at = at->firstChild;
-            continue;
-        }
-        while (at != nullptr && at != top && at->nextSibling == nullptr) at = at->parent;
-        at = (at == nullptr || at == top) ? nullptr : at->nextSibling;
-    }
-}
-
-void CollectRoot(FFX::FXObjectRoot* root, std::vector<FFX::FXEffectInstance*>& out) {
-    for (FFX::FXEffectInstance* top = root->firstInstance; top != nullptr; top = top->nextSibling) CollectTree(top, out);
-}
-
 zk_float32 Length3(const Vector4& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 }  // namespace FXCGManagerDetail
 
@@ -141,7 +124,7 @@ zk_int32 FXCGManager::DeleteByTag(zk_int32 tag) {
     std::vector<FFX::FXEffectInstance*> nodes;
     nodes.reserve(static_cast<zk_size_t>(m_libraryManager->GetInstanceCount()));
     for (FFX::FXObjectRoot* root = m_libraryManager->GetFirstRoot(); root != nullptr; root = root->next)
-        if (root->rootValue == tag) FXCGManagerDetail::CollectRoot(root, nodes);
+        if (root->rootValue == tag) SfxFxRoutines::CollectNodes(root, nodes);
     zk_int32 deleted = 0;
     for (FFX::FXEffectInstance* node : nodes) {
         if (m_libraryManager->IsAlive(node) == nullptr) continue;
@@ -253,7 +236,7 @@ void SfxFxManagerBase::SetCutsceneMode(bool on) {
         const zk_uint8 category = root->GetCategory();
         if (live && (category == 0 || category == 2)) {
             nodes.clear();
-            FX4CG::FXCGManagerDetail::CollectRoot(root, nodes);
+            SfxFxRoutines::CollectNodes(root, nodes);
             for (FFX::FXEffectInstance* node : nodes) {
                 if (category == 0 && on && !wasFlagged) m_libraryManager->ClearStatusFlag(node, 0);
                 if (category == 0 && !on && wasFlagged) m_libraryManager->SetStatusFlag(node, 0);

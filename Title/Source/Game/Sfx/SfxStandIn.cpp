@@ -112,7 +112,6 @@ void RaveloSfxSystem::SetDemoSuspended(bool on) {
 }
 
 void RaveloSfxSystem::SetCameraMatrix(const Matrix44& matrix) {
-    m_cameraMatrix = matrix;
     Log("SetCameraMatrix");
     SfxSystem::SetCamera(matrix);
 }

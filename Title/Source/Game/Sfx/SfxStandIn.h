@@ -163,7 +163,6 @@ public:
     void NotifyCutChanged() { Log("NotifyCutChanged"); }
     // The camera the effects are drawn for.
     void SetCameraMatrix(const Matrix44& matrix);
-    const Matrix44& GetCameraMatrix() const { return m_cameraMatrix; }
     // ---- Effect creation. Effects are made only while the switch byte is 1 and the system's
     // manager runs: the system's effect of the id (every id runs a one-state definition until the
     // effect data loads) at the matrix's placement, with the further values as its category, wind
@@ -214,7 +213,6 @@ private:
     SfxSystemStartRecord m_record{};
     zk_uint8 m_sceneTexture = 0;
     zk_int32 m_samplerSelector = 0;
-    Matrix44 m_cameraMatrix = Matrix44::Identity();
     zk_uint8 m_switchByte = 1;
     zk_uint32 m_madeCount = 0;
     std::deque<SfxPointLight> m_pointLights;
