@@ -11,6 +11,8 @@
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Draw/GX/GXCommandRunner.h"
 #include "SfxFramework/Source/Adapter/SfxFxActionHandler.h"
+#include "SfxFramework/Source/Adapter/SfxFxHostBuilderStandIn.h"
+#include "SfxFramework/Source/System/SfxFxAdapterLink.h"
 #include "SfxFramework/Source/Command/SfxCommandBuffer.h"
 #include "SfxFramework/Source/Draw/SfxDrawHolder.h"
 #include "SfxFramework/Source/Handle/SfxEffectListStandIn.h"
@@ -103,6 +105,8 @@ void SfxSystem::Finalize() {
         delete m_manager;
         m_manager = nullptr;
     }
+    delete m_hosts;
+    m_hosts = nullptr;
     DeleteDrawRecords();
     delete m_windField;
     m_windField = nullptr;
@@ -232,6 +236,7 @@ void SfxSystem::SetUpManager() {
         m_pair = SfxDrawPair{this, nullptr};
         m_drawContext->SetPair(&m_pair);
     }
+    if (m_hosts == nullptr) m_hosts = new SfxFxHostBuilderStandIn();
     SfxFxManagerBase* manager = new SfxFxManagerBase(this);
     m_windField = new SfxFxWindField();
     if (!manager->InitializeForSystem(m_allocator)) {
@@ -404,10 +409,7 @@ bool SfxSystem::QueryEnvironment(zk_int32* a, zk_int32* b, zk_int32* c, Vector4*
 FFX::FXActionHandler* SfxSystem::CreateActionHandler(ZKKR::ZKAllocator* allocator, FFX::FXManager* manager,
                                                      SfxFxAdapterLink* adapter, SfxFxDefaultShaderContext* owner) {
     (void)allocator;
-    (void)manager;
-    (void)adapter;
-    (void)owner;
-    return nullptr;
+    return new SfxFxActionHandler(manager, adapter, owner, m_hosts);
 }
 
 void* SfxSystem::ResolveSceneTexture(IDrawContext* drawContext) {

@@ -39,6 +39,7 @@ class SfxBinderResourceObject;
 class SfxEffectColourControllers;
 class SfxFlverModelRenderer;
 class SfxFxActionHandlerPreprocessor;
+class SfxFxHostBuilder;
 class SfxFxAdapterLink;
 class SfxFxDefaultShaderContext;
 class SfxFxManagerBase;
@@ -204,6 +205,7 @@ public:
 
     // The draw context the update's commands and the draw's entities read (made in state 1).
     const FX4CG::FXCGDrawContext* GetDrawContext() const { return m_drawContext; }
+    SfxFxHostBuilder* GetHostBuilder() const { return m_hosts; }
 
 protected:
     // One state's handler; may change the state number and set the run-again byte.
@@ -242,6 +244,8 @@ private:
     // last replayed (none while updating).
     SfxDrawPair m_pair;
     SfxFxActionHandlerPreprocessor* m_preprocessor = nullptr;
+    // What the action handlers build the nodes' draw-entity hosts with.
+    SfxFxHostBuilder* m_hosts = nullptr;
     FFX::FXActionHandlerPreprocessor* m_previousPreprocessor = nullptr;
     zk_uint8 m_suspended = 1;
     SfxFxWindField* m_windField = nullptr;

@@ -1,6 +1,7 @@
 // The Sfx system: start-up states, detail levels, creation, the effect use sweep, draw callbacks.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "Framework/Draw/GX/GXDrawPassTestSupport.h"
 #include "Framework/Source/Draw/GX/GXDrawCommand.h"
 #include "SfxFramework/Source/Adapter/SfxFxActionHandler.h"
+#include "SfxFramework/Source/Adapter/SfxFxHostBuilderStandIn.h"
 #include "SfxFramework/Source/Draw/SfxDrawHolder.h"
 #include "SfxFramework/Source/Handle/SfxEffectListStandIn.h"
 #include "SfxFramework/Source/Shader/SfxShaderStandIn.h"
@@ -207,6 +209,20 @@ TEST_F(SfxSystemTest, WhatThePassesReadOfTheSystem) {
     EXPECT_EQ(secondView, 1);
     EXPECT_FALSE(passView.FindSecondViewByte(501, &secondView));
     EXPECT_EQ(passView.GetSamplerHandle(), system->GetSamplerState());
+}
+
+TEST_F(SfxSystemTest, TheFrameworksActionHandlerBuildsLightsButLeavesTheGamesHosts) {
+    StepToRunning();
+    std::unique_ptr<FFX::FXActionHandler> handler(system->CreateActionHandler(
+        nullptr, system->GetManager()->GetLibraryManager(), system->GetManager()->GetAdapter(), nullptr));
+    ASSERT_NE(dynamic_cast<SfxFxActionHandler*>(handler.get()), nullptr);
+    auto* hosts = static_cast<SfxFxHostBuilderStandIn*>(system->GetHostBuilder());
+    const zk_uint32 light = SfxFxHostAction::kPointLight;
+    const zk_uint32 tracer = SfxFxHostAction::kTracer;
+    EXPECT_TRUE(handler->HandleAction(&light, nullptr, nullptr));
+    EXPECT_FALSE(handler->HandleAction(&tracer, nullptr, nullptr));
+    EXPECT_EQ(hosts->built[light], 1);
+    EXPECT_EQ(hosts->built.count(tracer), 0u);
 }
 
 TEST(SfxStartUp, TheFrameworksPreprocessorIsCurrentWhileTheSystemLives) {

@@ -2,6 +2,8 @@
 // each step, the draw-entity size of the application's largest host, the environment query and
 // the wind controls' mode.
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
+#include "SfxFramework/Source/Adapter/SfxFxActionHandler.h"
+#include "SfxFramework/Source/System/SfxFxAdapterLink.h"
 #include "Framework/Source/Draw/GX/GXDrawCommandList.h"
 #include "Title/Source/Game/Sfx/SfxStandIn.h"
 #include "Title/Source/Graphics/Draw/GraphicsConfig.h"
@@ -66,3 +68,10 @@ SfxWindControl* RaveloSfxSystem::CreateWindControl(ZKKR::ZKAllocator* allocator,
 }
 
 void* RaveloSfxSystem::GetSamplerState() { return &RaveloSfxSystemDetail::samplerHandles[m_samplerSelector & 3]; }
+
+FFX::FXActionHandler* RaveloSfxSystem::CreateActionHandler(ZKKR::ZKAllocator* allocator, FFX::FXManager* manager,
+                                                           SfxFxAdapterLink* adapter,
+                                                           SfxFxDefaultShaderContext* owner) {
+    (void)allocator;
+    return new RaveloSfxFxActionHandler(manager, adapter, owner, GetHostBuilder());
+}

@@ -129,6 +129,9 @@ public:
     SfxWindControl* CreateWindControl(ZKKR::ZKAllocator* allocator, const FFX::FXSfxCtrl* handle, zk_int32 effectId,
                                       zk_uint8 mode) override;
     void* GetSamplerState() override;
+    // The application's action handler: the game's hosts (20000 to 20006) and the framework's.
+    FFX::FXActionHandler* CreateActionHandler(ZKKR::ZKAllocator* allocator, FFX::FXManager* manager,
+                                              SfxFxAdapterLink* adapter, SfxFxDefaultShaderContext* owner) override;
     zk_uint8 GetSceneTextureByte() const { return m_sceneTexture; }
     zk_int32 GetSamplerSelector() const { return m_samplerSelector; }
     // The wind mode a new wind control is made with.

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXManager.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamList.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "SfxFramework/Source/Adapter/SfxFxHostBuilderStandIn.h"
+#include "SfxFramework/Source/System/FXCGManager.h"
+#include "SfxFramework/Source/System/SfxFxAdapterLink.h"
 #include "Fixtures/SharedBufferHeap.h"
 #include "Title/Source/Graphics/Draw/GraphicsConfig.h"
 #include "Title/StandIns/SfxEffectTestSupport.h"
@@ -136,6 +140,23 @@ TEST(RaveloSfxSystemHooks, TheApplicationAnswersItsSizesEnvironmentAndWindModes)
     EXPECT_EQ(vector.w, 1.0f);
     EXPECT_EQ(RaveloSfxSystem::WindControlMode(0x85), 3);
     EXPECT_EQ(RaveloSfxSystem::WindControlMode(2), 2);
+}
+
+TEST(RaveloSfxSystemHooks, TheApplicationsActionHandlerBuildsTheGamesHostsThroughTheSystem) {
+    RaveloSfxSystem effects(ZKKR::GetDefaultHeap());
+    effects.Start(SfxSystemStartRecord{});
+    effects.Tick();
+    ASSERT_NE(effects.GetManager(), nullptr);
+    std::unique_ptr<FFX::FXActionHandler> handler(effects.CreateActionHandler(
+        nullptr, effects.GetEffectManager(), effects.GetManager()->GetAdapter(), nullptr));
+    ASSERT_NE(dynamic_cast<RaveloSfxFxActionHandler*>(handler.get()), nullptr);
+    auto* hosts = static_cast<SfxFxHostBuilderStandIn*>(effects.GetHostBuilder());
+    ASSERT_NE(hosts, nullptr);
+    for (zk_uint32 id : {SfxFxHostAction::kTracer, SfxFxHostAction::kPointLight}) {
+        EXPECT_TRUE(handler->HandleAction(&id, nullptr, nullptr)) << id;
+        EXPECT_EQ(hosts->built[id], 1) << id;
+    }
+    effects.Stop();
 }
 
 TEST(RaveloSfxSystemHooks, EachStepReadsTheGraphicsConfiguration) {
