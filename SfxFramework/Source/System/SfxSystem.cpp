@@ -244,6 +244,8 @@ void SfxSystem::SetUpManager() {
         return;
     }
     m_manager = manager;
+    // What the library's draw code asks its host for by name.
+    m_manager->GetAdapter()->SetDrawContext(m_drawContext);
     m_windField->Resize(kWindSlots);
     if (m_windControls != nullptr) m_windControls->SetUp(kWindSlots, m_windField);
     m_suspended = 0;

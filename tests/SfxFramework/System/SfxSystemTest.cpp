@@ -192,6 +192,7 @@ TEST_F(SfxSystemTest, EachFrameStepsTheEffectsThroughTheUpdatePassThenReplaysInG
     EXPECT_EQ(drawContext->pair->system, system.get());
     EXPECT_EQ(drawContext->pair->renderContext, nullptr);
     EXPECT_EQ(system->GetManager()->GetAdapter()->GetCurrentPass(), nullptr);
+    EXPECT_EQ(system->GetManager()->GetAdapter()->GetDrawContext(), drawContext);
 }
 
 TEST_F(SfxSystemTest, WhatThePassesReadOfTheSystem) {
