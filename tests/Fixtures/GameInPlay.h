@@ -12,6 +12,7 @@
 #include "Title/Source/Game/World/GameManagerImp.h"
 #include "Title/Source/Game/Character/Core/CharacterModule.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/Sfx/SfxStandIn.h"
 #include "Title/Source/Game/Physics/PXUserData.h"
 #include "Title/Source/Game/World/WorldModule.h"
 #include "Fixtures/ChrStandInControl.h"
@@ -54,6 +55,11 @@ inline GameManagerImp* StartGameInPlay(ZKKR::ZKClock* clock, AppMemoryManager& m
     config.areaProviders = AreasWithoutFiles();
     if (manager == nullptr || !manager->Initialize(config)) return nullptr;
     manager->CreatePlay(GameFrameRecord());
+    // The play's load sets the effect system up before the game runs.
+    if (RaveloSfxSystem* effects = manager->GetSfxSystem()) {
+        effects->BeginLoad();
+        effects->Tick();
+    }
     return manager;
 }
 

@@ -239,18 +239,7 @@ zk_int32 SfxFxAdapterBase::PickState(const NodeFacts& f, bool* handled) {
 
 void SfxFxAdapterBase::GatherNodes(FFX::FXObjectRoot* root) {
     m_nodes.clear();
-    for (FFX::FXEffectInstance* top = root->firstInstance; top != nullptr; top = top->nextSibling) {
-        m_nodes.push_back(top);
-        for (FFX::FXEffectInstance* at = top->firstChild; at != nullptr;) {
-            m_nodes.push_back(at);
-            if (at->firstChild != nullptr) {
-                at = at->firstChild;
-                continue;
-            }
-            while (at != nullptr && at != top && at->nextSibling == nullptr) at = at->parent;
-            at = (at == nullptr || at == top) ? nullptr : at->nextSibling;
-        }
-    }
+    SfxFxRoutines::CollectNodes(root, m_nodes);
 }
 
 void SfxFxAdapterBase::StepNodes(FFX::FXManager* manager, zk_float32 dt, zk_uint32 frameValue) {

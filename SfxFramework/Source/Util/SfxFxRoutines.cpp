@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEffectInstance.h"
+
 namespace SfxFxRoutines {
 
 zk_int32 SecondsToMilliseconds(zk_float32 seconds) {
@@ -15,6 +17,21 @@ zk_int32 SecondsToMilliseconds(zk_float32 seconds) {
 
 void ScaleByFactor(zk_float32* destination, const zk_float32* source, const zk_float32* factor) {
     *destination = *source * *factor;
+}
+
+void CollectNodes(FFX::FXObjectRoot* root, std::vector<FFX::FXEffectInstance*>& out) {
+    for (FFX::FXEffectInstance* top = root->firstInstance; top != nullptr; top = top->nextSibling) {
+        out.push_back(top);
+        for (FFX::FXEffectInstance* at = top->firstChild; at != nullptr;) {
+            out.push_back(at);
+            if (at->firstChild != nullptr) {
+                at = at->firstChild;
+                continue;
+            }
+            while (at != nullptr && at != top && at->nextSibling == nullptr) at = at->parent;
+            at = (at == nullptr || at == top) ? nullptr : at->nextSibling;
+        }
+    }
 }
 
 void AccumulateFloat(zk_float32* value, zk_float32 amount, zk_float32* result) {

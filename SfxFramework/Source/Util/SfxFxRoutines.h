@@ -2,11 +2,17 @@
 // accumulated floats, and the destroy-and-free helpers of framework objects. All O(1).
 #pragma once
 
+#include <vector>
+
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 
 namespace ZKKR {
 class ZKAllocator;
 }
+namespace FFX {
+class FXEffectInstance;
+class FXObjectRoot;
+}  // namespace FFX
 
 namespace SfxFxRoutines {
 
@@ -17,6 +23,10 @@ zk_int32 SecondsToMilliseconds(zk_float32 seconds);
 void ScaleByFactor(zk_float32* destination, const zk_float32* source, const zk_float32* factor);
 // *value += amount; *result = the new value.
 void AccumulateFloat(zk_float32* value, zk_float32 amount, zk_float32* result);
+
+// Appends every node of the root's trees to out in tree order: a node, then its children, then
+// its later siblings, climbing back to the parent's next sibling. O(nodes).
+void CollectNodes(FFX::FXObjectRoot* root, std::vector<FFX::FXEffectInstance*>& out);
 
 // Destroys the object through its virtual destructor and frees it to the allocator; nothing for
 // none.

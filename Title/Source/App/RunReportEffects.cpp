@@ -1,6 +1,8 @@
 // The run report's effect fields: whether the effect library runs and how many effect instances
-// its manager holds; read while the play's effect system stands.
+// its manager holds, the Sfx system's set-up state, ready byte and binders (requested, ended
+// loaded, ended failed); read while the play's effect system stands.
 #include "Title/Source/App/RunReportSamplers.h"
+#include "SfxFramework/Source/Resource/SfxResourceStandIn.h"
 #include "Title/Source/Game/Sfx/SfxStandIn.h"
 #include "Title/Source/Game/World/GameManager.h"
 
@@ -13,6 +15,14 @@ void SampleEffects(RunReport::Phase phase) {
     if (effects == nullptr) return;
     RunReport::SetBool("effectLibraryStarted", effects->IsEffectLibraryStarted());
     RunReport::SetInt("effects", effects->GetEffectCount());
+    const SfxSystem& system = effects->GetSfxSystem();
+    RunReport::SetInt("sfxState", system.GetStateNumber());
+    RunReport::SetBool("sfxReady", system.IsReady());
+    // The play's end releases the binders: the fields keep what the system showed while it held them.
+    if (system.GetBinderCount() == 0) return;
+    RunReport::SetInt("sfxBinders.requested", system.AreBindersRequested() ? system.GetBinderCount() : 0);
+    RunReport::SetInt("sfxBinders.loaded", system.CountBindersInState(SfxBinderResourceObject::kStateLoaded));
+    RunReport::SetInt("sfxBinders.failed", system.CountBindersInState(SfxBinderResourceObject::kStateFailed));
 }
 
 }  // namespace RunReportSamplers

@@ -17,6 +17,7 @@
 #include "Platform/Havok/HavokTesting.h"
 #include "Title/App/AppTestSupport.h"
 #include "Title/Source/Game/FaceGen/FaceGenModule.h"
+#include "Title/Source/Game/Sfx/SfxStandIn.h"
 #include "Title/Source/Game/World/AppLog.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
 #include "Title/Source/Game/World/GameCallLog.h"
@@ -102,11 +103,17 @@ protected:
         return manager;
     }
 
-    // Started with every subsystem flag, its play created at frame 0: the game as a character or
-    // world test needs it in play; null when it does not initialise.
+    // Started with every subsystem flag, its play created at frame 0 and its effect system set
+    // up as the play's load does: the game as a character or world test needs it in play; null
+    // when it does not initialise.
     GameManagerImp* StartInPlay() {
         GameManagerImp* manager = Start(0xFFC01FF7);
-        if (manager != nullptr) manager->CreatePlay(Frame(0.0f));
+        if (manager == nullptr) return nullptr;
+        manager->CreatePlay(Frame(0.0f));
+        if (RaveloSfxSystem* effects = manager->GetSfxSystem()) {
+            effects->BeginLoad();
+            effects->Tick();
+        }
         return manager;
     }
 

@@ -121,11 +121,11 @@ void DemoTimeLineLight::OnClipEnter(const MqbTrack* clip, const MqbResource* res
     if (row == nullptr) return;
     m_row = row;
     if (spot) {
-        m_spot = effects->CreateSpotLight();
+        m_spot = effects->CreateSfxSpotLight();
         ++m_spot->references;
         SetUpSpot(*m_spot, row, sample);
     } else {
-        m_point = effects->CreatePointLight();
+        m_point = effects->CreateSfxPointLight();
         ++m_point->references;
         SetUpPoint(*m_point, row, sample);
     }

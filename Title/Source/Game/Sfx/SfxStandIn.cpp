@@ -1,11 +1,12 @@
 #include "Title/Source/Game/Sfx/SfxStandIn.h"
 
-#include "ApplicationLibrary/FFX/FXLibrary/Source/Ahandler/FXBasicActionHandler.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEffectInstance.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEntityStandIn.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEnvironment.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXManager.h"
-#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamList.h"
+#include "Framework/Source/Draw/GX/GXDrawCommandList.h"
+#include "SfxFramework/Source/System/FXCGManager.h"
+#include "Title/Source/Graphics/AppModel/RaveloDrawPassContext.h"
 
 #include <cmath>
 #include <string>
@@ -20,17 +21,11 @@
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
-#include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/World/GameCallLog.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
-#include "SfxFramework/Source/Adapter/SfxFxAdapterBase.h"
-#include "SfxFramework/Source/Adapter/SfxFxResourceLookupStandIn.h"
-#include "SfxFramework/Source/Command/SfxCommandBuffer.h"
-#include "SfxFramework/Source/Draw/FXCGDrawContext.h"
-#include "SfxFramework/Source/Pass/SfxFxUpdateDrawPass.h"
 
 namespace SfxStandIn {
 const SfxStandInAnswers*& Answers() {
@@ -48,89 +43,83 @@ SfxSlotCtrlRecord& GetSfxSlotCtrlRecord(const SfxSlotCtrl* slots) { return SfxSt
 
 void SetSfxStandInAnswers(const SfxStandInAnswers* answers) { SfxStandIn::Answers() = answers; }
 
-RaveloSfxSystem::~RaveloSfxSystem() { StopEffectLibrary(); }
+RaveloSfxSystem::~RaveloSfxSystem() = default;
 
 void RaveloSfxSystem::Start(const SfxSystemStartRecord& record) {
     m_record = record;
     Log("Start");
-    if (m_effectManager != nullptr || m_sfxHeap == nullptr) return;
-    FFX::FXSystemStartup(m_sfxHeap, 10240, nullptr, nullptr);
-    m_effectResources = new SfxFxResourceLookupStandIn();
-    m_effectAdapter = new SfxFxAdapterBase(m_effectResources);
-    // No device: the meshes are made in memory; nothing draws effects yet.
-    m_effectAdapter->SetUp(m_sfxHeap, nullptr, nullptr);
-    m_creationParams = new FFX::FXParamList();
-    m_effectManager = new FFX::FXManager();
-    m_effectManager->Initialize(m_effectAdapter, m_sfxHeap, 3, 1000, 10, 3);
-    m_basicActionHandler = new FFX::FXBasicActionHandler(m_effectManager, m_effectAdapter);
-    m_effectManager->AddActionHandler(m_basicActionHandler, -1);
+    if (m_sfxHeap == nullptr || SfxSystem::IsLibraryStarted()) return;
+    if (!SfxSystem::Initialize(record)) Log("InitializeFailed");
 }
 
 void RaveloSfxSystem::Stop() {
     Log("Stop");
-    StopEffectLibrary();
+    SfxSystem::DeleteAllEffects();
 }
 
-void RaveloSfxSystem::StopEffectLibrary() {
-    if (m_effectManager == nullptr) return;
-    m_effectManager->DeleteAll();
-    m_effectManager->Finalize();
-    delete m_basicActionHandler;
-    m_basicActionHandler = nullptr;
-    delete m_effectManager;
-    delete m_creationParams;
-    delete m_effectAdapter;
-    delete m_effectResources;
-    m_effectManager = nullptr;
-    m_effectResources = nullptr;
-    m_creationParams = nullptr;
-    m_effectAdapter = nullptr;
-    FFX::FXSystemShutdown();
+void RaveloSfxSystem::CleanUp() {
+    Log("CleanUp");
+    SfxSystem::ClearWindControls();
 }
 
-bool RaveloSfxSystem::IsEffectLibraryStarted() const { return m_effectManager != nullptr && FFX::IsSystemStarted(); }
+void RaveloSfxSystem::BeginLoad() {
+    Log("BeginLoad");
+    SfxSystem::LoadBinders();
+}
+
+void RaveloSfxSystem::Tick() {
+    Log("Tick");
+    Step(0.0f);
+}
+
+void RaveloSfxSystem::End() {
+    Log("End");
+    SfxSystem::ReleaseBinders();
+}
+
+void RaveloSfxSystem::Leave() {
+    Log("Leave");
+    SfxSystem::Flush();
+}
+
+bool RaveloSfxSystem::IsEffectLibraryStarted() const {
+    return SfxSystem::GetManager() != nullptr && FFX::IsSystemStarted();
+}
+
+FFX::FXManager* RaveloSfxSystem::GetEffectManager() const {
+    return SfxSystem::GetManager() != nullptr ? SfxSystem::GetManager()->GetLibraryManager() : nullptr;
+}
 
 zk_int32 RaveloSfxSystem::GetEffectCount() const {
-    return m_effectManager != nullptr ? m_effectManager->GetInstanceCount() : 0;
+    const FFX::FXManager* manager = GetEffectManager();
+    return manager != nullptr ? manager->GetInstanceCount() : 0;
 }
 
 void RaveloSfxSystem::BeginFrame() {
     Log("BeginFrame");
-    if (m_effectManager == nullptr) return;
-    m_effectManager->EndUpdate();
-    m_effectAdapter->BeginFrame();
+    SfxSystem::BeginFrame();
 }
 
 void RaveloSfxSystem::Frame(zk_float32 dt, MtTaskWorkerPool* pool) {
     (void)pool;
     Log("Frame", dt);
-    if (m_effectManager == nullptr) return;
-    // The update records the effects' entity work into a command buffer taken for the frame from
-    // the temporary heap (the effect heap where there is none) and replays it in key order once
-    // the library's walk is over.
-    const zk_uint32 size = m_record.size > 0 ? static_cast<zk_uint32>(m_record.size) : 0x100000u;
-    ZKKR::ZKAllocator* heap = GetHeapAllocator(kAppHeapTemp);
-    if (heap == nullptr) heap = m_sfxHeap;
-    void* block = heap->AllocateAligned(size, 16);
-    if (block == nullptr) return;
-    FX4CG::FXCGDrawContext drawContext;
-    SfxDrawPair pair;
-    drawContext.SetPair(&pair);
-    {
-        SfxCommandBuffer buffer(block, size);
-        SfxFxUpdateDrawPass pass(&buffer, &drawContext, m_record.renderLayers);
-        m_effectAdapter->SetTimeStep(dt);
-        m_effectAdapter->SetCurrentPass(&pass);
-        m_effectManager->Update(0);
-        m_effectAdapter->SetCurrentPass(nullptr);
-    }
-    SfxCommandRunner(block).Run();
-    heap->Free(block);
+    Step(dt);
 }
 
+void RaveloSfxSystem::SetDemoSuspended(bool on) {
+    LogValue("SetDemoSuspended", on ? 1 : 0);
+    SfxSystem::SetCutsceneMode(on);
+}
+
+void RaveloSfxSystem::SetCameraMatrix(const Matrix44& matrix) {
+    Log("SetCameraMatrix");
+    SfxSystem::SetCamera(matrix);
+}
+
+// A test's answers can only hold the effects back; the system decides when they are ready.
 bool RaveloSfxSystem::IsReady() const {
     const SfxStandInAnswers* answers = SfxStandIn::Answers();
-    return answers == nullptr || answers->IsReady();
+    return SfxSystem::IsReady() && (answers == nullptr || answers->IsReady());
 }
 
 namespace SfxStandIn {
@@ -146,7 +135,7 @@ void SetSfxSystemStandInRecord(SfxSystemStandInRecord* record) {
 
 FFX::FXEffectInstance* RaveloSfxSystem::MakeEffect(FX4CG::FXCGSfxCtrl* handle, zk_int32 effectId,
                                                    const Matrix44& transform, zk_int32 a, zk_int32 b, zk_int32 c) {
-    if (m_switchByte != 1 || m_effectManager == nullptr) return nullptr;
+    if (m_switchByte != 1 || GetEffectManager() == nullptr) return nullptr;
     TrimUnheldEffects();
     // The placement keeps only position and rotation; the matrix's size goes into the effect's
     // uniform scale, measured along its first axis as the framework does, and leaves the rotation.
@@ -161,13 +150,12 @@ FFX::FXEffectInstance* RaveloSfxSystem::MakeEffect(FX4CG::FXCGSfxCtrl* handle, z
     }
     PosQuat placement;
     placement.FromMatrix(&placement, &unscaled);
-    FFX::FXEffectInstance* instance = m_effectManager->CreateInstance(
-        effectId, m_creationParams, &placement, 0, nullptr, false, 0, 0, false, false, false, nullptr, nullptr);
-    if (instance == nullptr) return nullptr;
+    FX4CG::FXCGSfxCtrl made;
+    if (!SfxSystem::CreateSfx(&made, effectId, placement, static_cast<zk_uint32>(a), static_cast<zk_uint8>(b), c != 0))
+        return nullptr;
     ++m_madeCount;
     if (SfxSystemStandInRecord* record = SfxStandIn::SystemRecord())
         record->RecordSfx(CreatedSfx{effectId, transform, {a, b, c}});
-    FX4CG::FXCGSfxCtrl made(m_effectManager, instance);
     made.SetScale(scale);
     if (FFX::FXStandInEntity* entity = made.GetRecord()) {
         entity->creationValues[0] = a;
@@ -175,28 +163,29 @@ FFX::FXEffectInstance* RaveloSfxSystem::MakeEffect(FX4CG::FXCGSfxCtrl* handle, z
         entity->creationValues[2] = c;
     }
     if (handle) *handle = made;
-    return instance;
+    return made.GetInstance();
 }
 
 void RaveloSfxSystem::TrimUnheldEffects() {
-    if (m_effectManager->GetInstanceCount() < kKeptEffects) return;
+    FFX::FXManager* manager = GetEffectManager();
+    if (manager->GetInstanceCount() < kKeptEffects) return;
     // Deleted effects count until the release queue frees them; only the live ones take room.
     FFX::FXObjectRoot* oldest = nullptr;
     FFX::FXEffectInstance* first = nullptr;
-    for (FFX::FXObjectRoot* root = m_effectManager->GetFirstRoot(); root != nullptr; root = root->next) {
+    for (FFX::FXObjectRoot* root = manager->GetFirstRoot(); root != nullptr; root = root->next) {
         oldest = root;
         if (first == nullptr) first = root->firstInstance;
     }
     zk_int32 live = 0;
     for (FFX::FXEffectInstance* at = first; at != nullptr; at = at->NextInManager())
-        live += m_effectManager->IsAlive(at) != nullptr ? 1 : 0;
+        live += manager->IsAlive(at) != nullptr ? 1 : 0;
     if (live < kKeptEffects) return;
     for (FFX::FXObjectRoot* root = oldest; root != nullptr; root = root->previous) {
-        FFX::FXEffectInstance* top = m_effectManager->IsAlive(root->firstInstance);
+        FFX::FXEffectInstance* top = manager->IsAlive(root->firstInstance);
         if (top == nullptr || top->GetEntity()->handles != nullptr) continue;
         // The root may go with its last instance: nothing of it is read afterwards.
-        m_effectManager->DeleteDescendants(top);
-        m_effectManager->DeleteInstance(top);
+        manager->DeleteDescendants(top);
+        manager->DeleteInstance(top);
         return;
     }
 }
@@ -388,12 +377,12 @@ bool SfxAllowsCharacterBookkeeping(CharacterCtrl*) {
 
 void SfxNoteCharacterSlotEffect(CharacterCtrl*, zk_int32) {}
 
-SfxPointLight* RaveloSfxSystem::CreatePointLight() {
+SfxPointLight* RaveloSfxSystem::CreateSfxPointLight() {
     m_pointLights.emplace_back();
     return &m_pointLights.back();
 }
 
-SfxSpotLight* RaveloSfxSystem::CreateSpotLight() {
+SfxSpotLight* RaveloSfxSystem::CreateSfxSpotLight() {
     m_spotLights.emplace_back();
     return &m_spotLights.back();
 }

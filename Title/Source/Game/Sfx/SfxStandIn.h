@@ -22,6 +22,7 @@
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "Title/Source/Game/Sfx/FXCGSfxCtrl.h"
 #include "Title/Source/Game/Sfx/SfxSlotCtrl.h"
+#include "SfxFramework/Source/System/SfxSystem.h"
 #include "Title/Source/Game/World/GameStandIn.h"
 
 // What the slot controller stand-in keeps of each slot controller: the effects created, by id,
@@ -54,10 +55,10 @@ struct FXParamList;
 
 }  // namespace FFX
 
-class SfxFxAdapterBase;
-class SfxFxResourceLookupStandIn;
+class GXDrawCommandList;
 class MtTaskWorkerPool;
 class RaveloDrawPassContext;
+class SfxWindControl;
 
 // A point light the effect system made, as the light runtime will hold it: what its owner last
 // pushed (colours and intensities, the fourth position value, strength, the two times in
@@ -106,66 +107,70 @@ struct SfxSpotLight {
     zk_float32 valueB = 0.0f;
 };
 
-struct SfxSystemStartRecord {
-    const zk_wchar* const* effectPaths = nullptr;
-    const zk_wchar* const* shaderPaths = nullptr;
-    zk_int32 effectPathCount = 0;
-    zk_int32 shaderPathCount = 0;
-    void* modelFactory = nullptr;
-    zk_int32 renderLayers[8] = {39, 40, 54, 38, 44, 49, 27, 34};
-    zk_uint8 highQuality = 0;
-    zk_uint8 capture = 0;
-    zk_int32 size = 0x100000;
-};
-
-// The effect system. It runs the effect library as the framework will: Start starts the
-// library's environment on the effect heap and initialises its manager (on the framework's adapter,
-// every effect id answered with a one-state definition until binders load) with the library's
-// basic action handler, BeginFrame closes the manager's update window, Frame runs its update
-// through a command buffer and the framework's update pass, Stop deletes every effect, finalises the manager and shuts the
-// environment down. The rest still records.
-class RaveloSfxSystem : public GameStandIn {
+// The application's Sfx system. Its own hooks (RaveloSfxSystem.cpp) read the quality governor and
+// the graphics configuration each step and size the draw entities; what the game still reaches
+// through stand-ins is kept here: the game manager's hooks (Start initialises the system,
+// BeginLoad makes its binders, Tick and Frame step it, End releases the binders, Leave flushes it,
+// Stop deletes its effects and CleanUp its wind controls; the destructor finalises it), readiness
+// that a test's answers can hold back, creation at a matrix with the creation values kept in the
+// stand-in entity, the stand-in lights and the switch byte. The rest still records.
+class RaveloSfxSystem : public GameStandIn, public SfxSystem {
 public:
-    explicit RaveloSfxSystem(ZKKR::ZKAllocator* sfxHeap) : GameStandIn("RaveloSfxSystem"), m_sfxHeap(sfxHeap) {}
+    explicit RaveloSfxSystem(ZKKR::ZKAllocator* sfxHeap) : GameStandIn("RaveloSfxSystem"), SfxSystem(sfxHeap), m_sfxHeap(sfxHeap) {}
     ~RaveloSfxSystem() override;
+
+    // ---- The application form's hooks.
+    // Reads the quality switches and the graphics configuration, then the base step.
+    void Step(zk_float32 dt) override;
+    // Logged, then the base draw (the scene's effect switch is not reachable yet: flag false).
+    void Draw(GXDrawCommandList* renderContext, zk_int32 drawArg) override;
+    zk_int32 GetDrawEntitySize() const override;
+    bool QueryEnvironment(zk_int32* a, zk_int32* b, zk_int32* c, Vector4* vector) override;
+    SfxWindControl* CreateWindControl(ZKKR::ZKAllocator* allocator, const FFX::FXSfxCtrl* handle, zk_int32 effectId,
+                                      zk_uint8 mode) override;
+    void* GetSamplerState() override;
+    // The application's action handler: the game's hosts (20000 to 20006) and the framework's.
+    FFX::FXActionHandler* CreateActionHandler(ZKKR::ZKAllocator* allocator, FFX::FXManager* manager,
+                                              SfxFxAdapterLink* adapter, SfxFxDefaultShaderContext* owner) override;
+    zk_uint8 GetSceneTextureByte() const { return m_sceneTexture; }
+    zk_int32 GetSamplerSelector() const { return m_samplerSelector; }
+    // The wind mode a new wind control is made with.
+    static zk_uint8 WindControlMode(zk_uint8 mode) { return (mode & 0x80) != 0 ? 3 : mode; }
+
+    // ---- The game manager's hooks.
     void Start(const SfxSystemStartRecord& record);
     void Stop();
     // The library's environment is up and this system's manager runs on it.
     bool IsEffectLibraryStarted() const;
     // The manager's live instance blocks (0 while it does not run).
     zk_int32 GetEffectCount() const;
-    void CleanUp() { Log("CleanUp"); }
-    void BeginLoad() { Log("BeginLoad"); }
+    void CleanUp();
+    void BeginLoad();
     bool IsReady() const;
-    void Tick() { Log("Tick"); }
-    void End() { Log("End"); }
-    void Leave() { Log("Leave"); }
+    void Tick();
+    void End();
+    void Leave();
     void BeginFrame();
     void Frame(zk_float32 dt, MtTaskWorkerPool* pool);
+    // The origin shift reaches no effect (logged only).
     void Shift(const zk_float32* vector) {
         (void)vector;
         Log("Shift");
     }
-    // Draws the effects into a render pass (second argument 0 in the scene pass, 1 in the
-    // reflection pass).
-    void Draw(RaveloDrawPassContext* context, zk_int32 argument) const {
-        (void)context;
-        LogValue("Draw", argument);
-    }
+    // The framework's part of the system.
+    const SfxSystem& GetSfxSystem() const { return *this; }
+    SfxSystem& GetSfxSystem() { return *this; }
     const SfxSystemStartRecord& GetStartRecord() const { return m_record; }
-    // A cut-scene suspends the effects and tells of its cut changes.
-    void SetDemoSuspended(bool on) { LogValue("SetDemoSuspended", on ? 1 : 0); }
+    // A cut-scene puts the effects into cut-scene mode and tells of its cut changes.
+    void SetDemoSuspended(bool on);
     void NotifyCutChanged() { Log("NotifyCutChanged"); }
     // The camera the effects are drawn for.
-    void SetCameraMatrix(const Matrix44& matrix) {
-        m_cameraMatrix = matrix;
-        Log("SetCameraMatrix");
-    }
-    const Matrix44& GetCameraMatrix() const { return m_cameraMatrix; }
-    // ---- Effect creation. Effects are made only while the switch byte is 1 and the manager runs:
-    // an instance of the effect id (every id runs a one-state definition until the effect data
-    // loads) placed at the matrix, scaled uniformly by the length of the matrix's first axis, its
-    // further values kept in its stand-in entity. Each effect
+    void SetCameraMatrix(const Matrix44& matrix);
+    // ---- Effect creation. Effects are made only while the switch byte is 1 and the system's
+    // manager runs: the system's effect of the id (every id runs a one-state definition until the
+    // effect data loads) at the matrix's placement, with the further values as its category, wind
+    // mode and second-view switch, scaled uniformly by the length of the matrix's first axis, the
+    // values also kept in its stand-in entity. Each effect
     // made is told to a test's record (SfxSystemStandInRecord) and linked to the handle when one
     // is given (none: it plays on by itself). CreateSfx takes the further values (0, 255, 0) and
     // CreateSfxAtMatrix (2, 4, 0) from their callers. The handle forms answer the instance, or
@@ -185,10 +190,10 @@ public:
     // ---- Point lights (delete with the stand-in): made and kept until the system goes; a
     // released light is marked and its reference dropped. The scene's light factor is there only
     // while hasSceneLightFactor is set.
-    SfxPointLight* CreatePointLight();
+    SfxPointLight* CreateSfxPointLight();
     void ReleaseLight(SfxPointLight* light);
     std::deque<SfxPointLight>& GetPointLights() { return m_pointLights; }
-    SfxSpotLight* CreateSpotLight();
+    SfxSpotLight* CreateSfxSpotLight();
     void ReleaseLight(SfxSpotLight* light);
     std::deque<SfxSpotLight>& GetSpotLights() { return m_spotLights; }
     bool hasSceneLightFactor = false;
@@ -200,25 +205,17 @@ public:
     FFX::FXEffectInstance* CreateSfxAtMatrix(FX4CG::FXCGSfxCtrl* handle, zk_int32 effectId,
                                              const Matrix44& matrix, zk_int32 a, zk_int32 b, zk_int32 c);
     // The manager the effects live in (null while it does not run).
-    FFX::FXManager* GetEffectManager() const { return m_effectManager; }
+    FFX::FXManager* GetEffectManager() const;
 
 private:
     FFX::FXEffectInstance* MakeEffect(FX4CG::FXCGSfxCtrl* handle, zk_int32 effectId, const Matrix44& transform,
                                       zk_int32 a, zk_int32 b, zk_int32 c);
-    void StopEffectLibrary();
     void TrimUnheldEffects();
 
     ZKKR::ZKAllocator* m_sfxHeap;
-    // The framework's adapter, answering effect ids through the binder-loading stand-in.
-    SfxFxAdapterBase* m_effectAdapter = nullptr;
-    SfxFxResourceLookupStandIn* m_effectResources = nullptr;
-    FFX::FXManager* m_effectManager = nullptr;
-    // The library's own action handler, asked first for every action.
-    FFX::FXBasicActionHandler* m_basicActionHandler = nullptr;
-    // The creation list every effect is made with (empty).
-    FFX::FXParamList* m_creationParams = nullptr;
     SfxSystemStartRecord m_record{};
-    Matrix44 m_cameraMatrix = Matrix44::Identity();
+    zk_uint8 m_sceneTexture = 0;
+    zk_int32 m_samplerSelector = 0;
     zk_uint8 m_switchByte = 1;
     zk_uint32 m_madeCount = 0;
     std::deque<SfxPointLight> m_pointLights;

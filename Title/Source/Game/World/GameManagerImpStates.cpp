@@ -410,8 +410,9 @@ void GameManagerImp::BeginPlayLoad(const GameFrameRecord&) {
 void GameManagerImp::WaitPlayLoad(const GameFrameRecord& frame) {
     bool effectsReady = true;
     if (m_raveloSfxSystem && !m_raveloSfxSystem->IsReady()) {
+        // The effect system may finish its set-up within this step.
         m_raveloSfxSystem->Tick();
-        effectsReady = false;
+        effectsReady = m_raveloSfxSystem->IsReady();
     }
     if (m_feManager) m_feManager->Update(frame.frameTime);
     if (!effectsReady || IsLoaderBusy()) return;

@@ -588,6 +588,8 @@ void GameManagerImp::CreatePlayManagers() {
             record.shaderPaths = m_shaderPaths;
             record.effectPathCount = m_effectPathCount;
             record.shaderPathCount = m_shaderPathCount;
+            static constexpr zk_int32 kDrawGroups[8] = {39, 40, 54, 38, 44, 49, 27, 34};
+            for (zk_int32 i = 0; i < 8; ++i) record.renderLayers[i] = kDrawGroups[i];
             record.highQuality = (m_optionFlags & kGameOptionConfig0) ? 0 : 1;
             record.capture = (flags & kGameFlagCubeCaptureB) ? 1 : 0;
             m_raveloSfxSystem->Start(record);

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXManager.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamList.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "SfxFramework/Source/Adapter/SfxFxHostBuilderStandIn.h"
+#include "SfxFramework/Source/System/FXCGManager.h"
+#include "SfxFramework/Source/System/SfxFxAdapterLink.h"
 #include "Fixtures/SharedBufferHeap.h"
+#include "Title/Source/Graphics/Draw/GraphicsConfig.h"
 #include "Title/StandIns/SfxEffectTestSupport.h"
 
 namespace RaveloSfxSystemTest {
@@ -18,6 +23,8 @@ TEST(RaveloSfxSystem, EffectsAreLibraryInstancesOfTheirIdAndALongRunKeepsOnlyThe
     RaveloSfxSystem effects(heap.get());
     EXPECT_EQ(effects.CreateSfx(nullptr, 5, Matrix44::Identity(), 0, 255, 0), nullptr) << "not started";
     effects.Start(SfxSystemStartRecord{});
+    EXPECT_FALSE(effects.IsEffectLibraryStarted()) << "no manager before the first step";
+    effects.Tick();
     ASSERT_TRUE(effects.IsEffectLibraryStarted());
     Matrix44 at = Matrix44::Identity();
     at.row[3] = {1.0f, 2.0f, 3.0f, 1.0f};
@@ -54,14 +61,14 @@ TEST(RaveloSfxSystem, EffectsAreLibraryInstancesOfTheirIdAndALongRunKeepsOnlyThe
     EXPECT_LE(effects.GetEffectCount(), RaveloSfxSystem::kKeptEffects + 64 * 3);
     held = FX4CG::FXCGSfxCtrl();
     effects.Stop();
-    EXPECT_FALSE(effects.IsEffectLibraryStarted());
-    EXPECT_EQ(effects.GetEffectCount(), 0);
+    EXPECT_TRUE(LiveEffects(&effects).empty());
 }
 
 TEST(RaveloSfxSystem, EffectsDeletedButNotYetFreedDoNotCountTowardsTheKeptOnes) {
     ZKTest::SharedBufferHeap heap(0x440000);
     RaveloSfxSystem effects(heap.get());
     effects.Start(SfxSystemStartRecord{});
+    effects.Tick();
     const Matrix44 at = Matrix44::Identity();
     FFX::FXEffectInstance* oldestFree = effects.CreateSfxAtMatrix(nullptr, 6, at, 2, 4, 0);
     std::vector<FX4CG::FXCGSfxCtrl> held(100);
@@ -78,6 +85,7 @@ TEST(RaveloSfxSystem, EffectsDeletedButNotYetFreedDoNotCountTowardsTheKeptOnes) 
 TEST(RaveloSfxSystem, TheEffectLibrarysBasicActionHandlerTakesTheEffectsActions) {
     RaveloSfxSystem effects(ZKKR::GetDefaultHeap());
     effects.Start(SfxSystemStartRecord{});
+    effects.Tick();
     FFX::FXEffectInstance* effect = effects.CreateSfxAtMatrix(nullptr, 6, Matrix44::Identity(), 2, 4, 0);
     ASSERT_NE(effect, nullptr);
     FFX::FXParamList none;
@@ -91,6 +99,7 @@ TEST(RaveloSfxSystem, TheEffectLibrarysBasicActionHandlerTakesTheEffectsActions)
 TEST(RaveloSfxSystem, AnEffectTakesItsMatrixsFirstAxisLengthAsItsUniformScale) {
     RaveloSfxSystem effects(ZKKR::GetDefaultHeap());
     effects.Start(SfxSystemStartRecord{});
+    effects.Tick();
     Matrix44 turned = Matrix44::Identity();
     // Turned 90 degrees about y and twice the size.
     turned.row[0] = {0.0f, 0.0f, -2.0f, 0.0f};
@@ -116,3 +125,65 @@ TEST(RaveloSfxSystem, AnEffectTakesItsMatrixsFirstAxisLengthAsItsUniformScale) {
 }
 
 }  // namespace RaveloSfxSystemTest
+
+namespace RaveloSfxSystemHooksTest {
+
+TEST(RaveloSfxSystemHooks, TheApplicationAnswersItsSizesEnvironmentAndWindModes) {
+    RaveloSfxSystem effects(ZKKR::GetDefaultHeap());
+    EXPECT_EQ(effects.GetDrawEntitySize(), 232);
+    zk_int32 a = 0, b = 0, c = 7;
+    Vector4 vector{};
+    EXPECT_FALSE(effects.QueryEnvironment(&a, &b, &c, &vector));
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(b, 1);
+    EXPECT_EQ(c, 0);
+    EXPECT_EQ(vector.w, 1.0f);
+    EXPECT_EQ(RaveloSfxSystem::WindControlMode(0x85), 3);
+    EXPECT_EQ(RaveloSfxSystem::WindControlMode(2), 2);
+}
+
+TEST(RaveloSfxSystemHooks, TheApplicationsActionHandlerBuildsTheGamesHostsThroughTheSystem) {
+    RaveloSfxSystem effects(ZKKR::GetDefaultHeap());
+    effects.Start(SfxSystemStartRecord{});
+    effects.Tick();
+    ASSERT_NE(effects.GetManager(), nullptr);
+    std::unique_ptr<FFX::FXActionHandler> handler(effects.CreateActionHandler(
+        nullptr, effects.GetEffectManager(), effects.GetManager()->GetAdapter(), nullptr));
+    ASSERT_NE(dynamic_cast<RaveloSfxFxActionHandler*>(handler.get()), nullptr);
+    auto* hosts = static_cast<SfxFxHostBuilderStandIn*>(effects.GetHostBuilder());
+    ASSERT_NE(hosts, nullptr);
+    for (zk_uint32 id : {SfxFxHostAction::kTracer, SfxFxHostAction::kPointLight}) {
+        EXPECT_TRUE(handler->HandleAction(&id, nullptr, nullptr)) << id;
+        EXPECT_EQ(hosts->built[id], 1) << id;
+    }
+    effects.Stop();
+}
+
+TEST(RaveloSfxSystemHooks, EachStepReadsTheGraphicsConfiguration) {
+    RaveloSfxSystem effects(ZKKR::GetDefaultHeap());
+    effects.Start(SfxSystemStartRecord{});
+    GraphicsConfig config;
+    SetCurrentGraphicsConfig(&config);
+    struct Case {
+        zk_int32 effects;
+        zk_int32 water;
+        zk_int32 filtering;
+        zk_float32 bias;
+        zk_uint8 sceneTexture;
+        zk_uint8 highQuality;
+        zk_int32 sampler;
+    } cases[] = {{1, 3, 0, 0.0f, 0, 1, 0}, {2, 2, 2, -5.0f, 0, 0, 2}, {3, 1, 3, -10.0f, 1, 0, 3}, {3, 4, 4, -10.0f, 1, 1, 0}};
+    for (const Case& k : cases) {
+        config.effectsQuality = k.effects;
+        config.waterSurfaceQuality = k.water;
+        config.anisotropicFiltering = k.filtering;
+        effects.Tick();
+        EXPECT_EQ(effects.GetViewRecord().distanceBias, k.bias) << k.effects;
+        EXPECT_EQ(effects.GetSceneTextureByte(), k.sceneTexture) << k.effects;
+        EXPECT_EQ(effects.GetViewRecord().highQuality, k.highQuality) << k.water;
+        EXPECT_EQ(effects.GetSamplerSelector(), k.sampler) << k.filtering;
+    }
+    SetCurrentGraphicsConfig(nullptr);
+}
+
+}  // namespace RaveloSfxSystemHooksTest

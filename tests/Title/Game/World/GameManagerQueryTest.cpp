@@ -105,7 +105,7 @@ TEST_F(GameTest, TheNavigationGraphAndTheCameraReachTheirSystems) {
     GameCallLog::Clear();
     manager->OnCameraUpdate(camera);
     EXPECT_EQ(GameCallLog::Lines(), (Lines{"RaveloSfxSystem.SetCameraMatrix", "SoundManager.SetListenerMatrix"}));
-    EXPECT_EQ(manager->GetSfxSystem()->GetCameraMatrix().row[3].y, 5.0f);
+    EXPECT_EQ(manager->GetSfxSystem()->GetReferencePosition().y, 5.0f);
 }
 
 }  // namespace GameManagerQueryTest

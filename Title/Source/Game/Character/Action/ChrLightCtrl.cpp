@@ -172,7 +172,7 @@ void ChrLightCtrl::ApplySettings(zk_float32 dt) {
     RaveloSfxSystem* effects = D::Effects();
     if (effects == nullptr) return;
     if (m_light == nullptr) {
-        m_light = effects->CreatePointLight();
+        m_light = effects->CreateSfxPointLight();
         if (m_light == nullptr) return;
         ++m_light->references;
         m_light->strengthFactor = 0.5f;

@@ -41,6 +41,7 @@ TEST(ChrHitEffectPlayer, EffectsAreKeptOrPassedAndAPlayerClassRootOwnerGetsASeco
     ResetStandInControls();
     RaveloSfxSystem effects(ZKKR::GetDefaultHeap());
     effects.Start(SfxSystemStartRecord{});
+    effects.Tick();
     // The sound library holds the cues the hits make; its thread waits meanwhile.
     SoundPlaybackTestSupport::SoundLibrary library;
     library.SetUp();

@@ -33,6 +33,7 @@ protected:
         game = Start(0x10 | 0x2 | 0x2000000);
         ASSERT_NE(game, nullptr);
         game->CreatePlay(GameTestSupport::Frame(0.0f));
+        if (RaveloSfxSystem* effects = game->GetSfxSystem()) effects->Tick();
         hits = game->GetAttackHitManager();
         ASSERT_NE(hits, nullptr);
         loader.Attach(hits);

@@ -1,0 +1,77 @@
+// The application form's hooks of the Sfx system: the quality switches and graphics settings read
+// each step, the draw-entity size of the application's largest host, the environment query and
+// the wind controls' mode.
+#include "ClassLibrary/Core/Kernel/ZKAllocator.h"
+#include "SfxFramework/Source/Adapter/SfxFxActionHandler.h"
+#include "SfxFramework/Source/System/SfxFxAdapterLink.h"
+#include "Framework/Source/Draw/GX/GXDrawCommandList.h"
+#include "Title/Source/Game/Sfx/SfxStandIn.h"
+#include "Title/Source/Graphics/Draw/GraphicsConfig.h"
+#include "Title/Source/Graphics/Draw/QualityGovernor.h"
+#include "Title/Source/Game/World/GameApplication.h"
+
+namespace RaveloSfxSystemDetail {
+// The quality table's entries the effects follow.
+constexpr zk_int32 kDrawDetailEntry = 6;
+constexpr zk_int32 kHalfDetailEntry = 13;
+// The draw-entity hosts' sizes; every effect node reserves the largest.
+constexpr zk_int32 kHostSizes[7] = {136, 60, 72, 232, 156, 56, 40};
+// One handle per sampler selector (plain, then two, four and eight samples); none until the
+// sampler-state table hands them out.
+const SamplerStateDesc* samplerHandles[4] = {nullptr, nullptr, nullptr, nullptr};
+}  // namespace RaveloSfxSystemDetail
+
+void RaveloSfxSystem::Step(zk_float32 dt) {
+    const GameApplication* app = GetGameApplication();
+    if (const QualityGovernor* governor = app != nullptr ? app->GetQualityGovernor() : nullptr) {
+        m_halfDetailSwitch = governor->IsFeatureOn(RaveloSfxSystemDetail::kHalfDetailEntry) ? 0 : 1;
+        m_drawDetailSwitch = governor->IsFeatureOn(RaveloSfxSystemDetail::kDrawDetailEntry) ? 0 : 1;
+    }
+    if (const GraphicsConfig* config = GetCurrentGraphicsConfig()) {
+        m_view.distanceBias = EffectsLodBias();
+        m_sceneTexture = config->effectsQuality > 2 ? 1 : 0;
+        // The second view is the water surface's reflection.
+        m_view.highQuality = config->waterSurfaceQuality > 2 ? 1 : 0;
+        const zk_int32 filtering = config->anisotropicFiltering;
+        m_samplerSelector = filtering >= 1 && filtering <= 3 ? filtering : 0;
+    }
+    SfxSystem::Step(dt);
+}
+
+void RaveloSfxSystem::Draw(GXDrawCommandList* renderContext, zk_int32 drawArg) {
+    LogValue("Draw", drawArg);
+    DrawWithFlag(renderContext, drawArg, false);
+}
+
+zk_int32 RaveloSfxSystem::GetDrawEntitySize() const {
+    zk_int32 largest = 0;
+    for (zk_int32 size : RaveloSfxSystemDetail::kHostSizes) largest = size > largest ? size : largest;
+    return largest;
+}
+
+bool RaveloSfxSystem::QueryEnvironment(zk_int32* a, zk_int32* b, zk_int32* c, Vector4* vector) {
+    if (a != nullptr) *a = 1;
+    if (b != nullptr) *b = 1;
+    if (c != nullptr) *c = 0;
+    if (vector != nullptr) *vector = Vector4{0.0f, 0.0f, 0.0f, 1.0f};
+    return false;
+}
+
+SfxWindControl* RaveloSfxSystem::CreateWindControl(ZKKR::ZKAllocator* allocator, const FFX::FXSfxCtrl* handle,
+                                                   zk_int32 effectId, zk_uint8 mode) {
+    // The application's wind controls are not built yet.
+    (void)allocator;
+    (void)handle;
+    (void)effectId;
+    (void)WindControlMode(mode);
+    return nullptr;
+}
+
+void* RaveloSfxSystem::GetSamplerState() { return &RaveloSfxSystemDetail::samplerHandles[m_samplerSelector & 3]; }
+
+FFX::FXActionHandler* RaveloSfxSystem::CreateActionHandler(ZKKR::ZKAllocator* allocator, FFX::FXManager* manager,
+                                                           SfxFxAdapterLink* adapter,
+                                                           SfxFxDefaultShaderContext* owner) {
+    (void)allocator;
+    return new RaveloSfxFxActionHandler(manager, adapter, owner, GetHostBuilder());
+}
