@@ -190,6 +190,7 @@ protected:
         adapter.reset();
         // The definitions the lookup made hold parameter-allocator memory: gone before the library.
         resources.Reset();
+        definitions.clear();
         FFX::FXSystemShutdown();
     }
     FFX::FXEffectInstance* Create(zk_int32 key) {
@@ -218,7 +219,8 @@ protected:
     }
 
     SfxPassTestSupport::FakeSystem system;
-    // Definitions a test adds: the manager keeps them listed until its Finalize in TearDown.
+    // Definitions a test adds: the manager keeps them listed until its Finalize in TearDown, and
+    // their state tables live on the library's heap, so they go before the library shuts down.
     std::vector<std::unique_ptr<FFX::FXObjectType>> definitions;
     SfxFxResourceLookupStandIn resources;
     std::unique_ptr<SfxFxAdapterBase> adapter;
