@@ -425,6 +425,9 @@ public:
 
 private:
     void ClearBase();
+    // The base instantiated against context (null context: as a plain copy) and the rates.
+    bool CopyWith(FXParam* destination, const FXEffectInstance* context, ZKKR::ZKAllocator* allocator,
+                  zk_uint8 flag) const;
     Vector4* ScaledExtreme(Vector4* result, const FXEffectInstance* context, bool largest) const;
     FXRGBASequenceParam* m_base = nullptr;
     Vector4 m_spread{0.0f, 0.0f, 0.0f, 0.0f};
@@ -467,17 +470,19 @@ public:
         ClearScale();
         return Base::Clear();
     }
+    // The scale is instantiated against context, so a scale that refers into the instance's
+    // tables becomes a snapshot of what it names there.
+    FXParam* Instantiate(const FXEffectInstance* context, ZKKR::ZKAllocator* allocator, zk_uint8 flag) const override {
+        FXParam* made = this->NewOfKind();
+        if (made == nullptr) return nullptr;
+        if (!CopyWith(made, context, allocator, flag)) {
+            delete made;
+            return nullptr;
+        }
+        return made;
+    }
     bool CopyTo(FXParam* destination, ZKKR::ZKAllocator* allocator) const override {
-        if (!Base::CopyTo(destination, allocator)) return false;
-        // The destination may be the plain key list this kind derives from.
-        if (!ZKRF::IsInChain(destination->GetRuntimeClass(), this->GetRuntimeClass())) return true;
-        auto* to = static_cast<FXRGBARuntimeSequenceT*>(destination);
-        to->m_key = m_key;
-        FXSequenceDepthGuard guard;
-        if (guard.Exceeded()) return false;
-        to->SetScale(m_scale != nullptr ? CastParam<FXRGBASequenceParam>(m_scale->Instantiate(nullptr, allocator, 0))
-                                        : nullptr);
-        return true;
+        return CopyWith(destination, nullptr, allocator, 0);
     }
     Vector4* GetValue(Vector4* result, const FXEffectInstance* context, FXTick tick) const override {
         this->ReadPlain(result, ReadRuntimeInput(context, m_key));
@@ -550,6 +555,20 @@ private:
         m_scale->Clear();
         delete m_scale;
         m_scale = nullptr;
+    }
+    bool CopyWith(FXParam* destination, const FXEffectInstance* context, ZKKR::ZKAllocator* allocator,
+                  zk_uint8 flag) const {
+        if (!Base::CopyTo(destination, allocator)) return false;
+        // The destination may be the plain key list this kind derives from.
+        if (!ZKRF::IsInChain(destination->GetRuntimeClass(), this->GetRuntimeClass())) return true;
+        auto* to = static_cast<FXRGBARuntimeSequenceT*>(destination);
+        to->m_key = m_key;
+        FXSequenceDepthGuard guard;
+        if (guard.Exceeded()) return false;
+        to->SetScale(m_scale != nullptr
+                         ? CastParam<FXRGBASequenceParam>(m_scale->Instantiate(context, allocator, flag))
+                         : nullptr);
+        return true;
     }
     zk_uint32 m_key = 0;
     FXRGBASequenceParam* m_scale = nullptr;
