@@ -118,7 +118,7 @@ TEST_F(FXSequenceObjects, RuntimeKeysResetTheVariableAndTheMultiplierAndAreNever
     EXPECT_EQ(colours.GetScale(), nullptr);
 }
 
-TEST_F(FXSequenceObjects, InstancesResolveReferencedScalesAndBasesAgainstTheInstance) {
+TEST_F(FXSequenceObjects, InstancesResolveReferencedScalesAndBasesWhileCopiesKeepTheReferences) {
     // The instance's creation list holds a Float sequence of 3 and a colour sequence of halves.
     auto floats = EvalKeys<FXFloatSequenceParamReal>({{0.0f, 3.0f}});
     auto colours = EvalKeys<FXRGBASequenceParamReal>({{0.0f, Vector4{0.5f, 0.5f, 0.5f, 0.5f}}});
@@ -170,6 +170,19 @@ TEST_F(FXSequenceObjects, InstancesResolveReferencedScalesAndBasesAgainstTheInst
     CastParam<FXRGBASequenceParam>(colourWrapped.get())->GetValue(&v, nullptr, 0.0f);
     EXPECT_EQ(v.x, 0.5f);
     colourWrapped->Clear();
+
+    // A plain copy keeps the references: they resolve against whichever instance reads them.
+    FXFloatLinearSequenceParamRuntime runtimeCopy;
+    ASSERT_TRUE(runtime.CopyTo(&runtimeCopy, nullptr));
+    ASSERT_NE(runtimeCopy.GetScale(), nullptr);
+    EXPECT_TRUE(runtimeCopy.GetScale()->IsReference());
+    EXPECT_EQ(runtimeCopy.GetValue(&instance, 0.0f), 6.0f);
+    runtimeCopy.Clear();
+    FXRGBASequenceParamRandomSequenceBase colourWrapperCopy;
+    ASSERT_TRUE(colourWrapper.CopyTo(&colourWrapperCopy, nullptr));
+    colourWrapperCopy.GetValue(&v, &instance, 0.0f);
+    EXPECT_EQ(v.z, 0.5f);
+    colourWrapperCopy.Clear();
     wrapper.Clear();
     colourWrapper.Clear();
     runtime.Clear();

@@ -163,7 +163,7 @@ FXParam* FXRGBASequenceParamRandomSequenceBase::Instantiate(const FXEffectInstan
     // Nothing to vary: no instance.
     if (m_base == nullptr) return nullptr;
     FXParam* made = NewOfKind();
-    if (made != nullptr && !CopyWith(made, context, allocator, flag)) {
+    if (made != nullptr && !CopyWith(made, true, context, allocator, flag)) {
         delete made;
         return nullptr;
     }
@@ -171,18 +171,20 @@ FXParam* FXRGBASequenceParamRandomSequenceBase::Instantiate(const FXEffectInstan
 }
 
 bool FXRGBASequenceParamRandomSequenceBase::CopyTo(FXParam* destination, ZKKR::ZKAllocator* allocator) const {
-    return CopyWith(destination, nullptr, allocator, 0);
+    return CopyWith(destination, false, nullptr, allocator, 0);
 }
 
-bool FXRGBASequenceParamRandomSequenceBase::CopyWith(FXParam* destination, const FXEffectInstance* context,
-                                                     ZKKR::ZKAllocator* allocator, zk_uint8 flag) const {
+bool FXRGBASequenceParamRandomSequenceBase::CopyWith(FXParam* destination, bool instantiate,
+                                                     const FXEffectInstance* context, ZKKR::ZKAllocator* allocator,
+                                                     zk_uint8 flag) const {
     auto* to = CastParam<FXRGBASequenceParamRandomSequenceBase>(destination);
     if (to == nullptr || to == this) return false;
     FXSequenceDepthGuard guard;
     if (guard.Exceeded()) return false;
     FXRGBASequenceParam* base = nullptr;
     if (m_base != nullptr) {
-        base = CastParam<FXRGBASequenceParam>(m_base->Instantiate(context, allocator, flag));
+        base = CastParam<FXRGBASequenceParam>(instantiate ? m_base->Instantiate(context, allocator, flag)
+                                                          : DuplicateParam(m_base, allocator));
         if (base == nullptr) return false;
     }
     to->Set(base, m_spread);

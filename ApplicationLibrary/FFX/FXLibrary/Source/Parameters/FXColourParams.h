@@ -425,9 +425,10 @@ public:
 
 private:
     void ClearBase();
-    // The base instantiated against context (null context: as a plain copy) and the rates.
-    bool CopyWith(FXParam* destination, const FXEffectInstance* context, ZKKR::ZKAllocator* allocator,
-                  zk_uint8 flag) const;
+    // The base instantiated against context, or as a plain copy (a reference stays one) when not
+    // instantiating, and the rates.
+    bool CopyWith(FXParam* destination, bool instantiate, const FXEffectInstance* context,
+                  ZKKR::ZKAllocator* allocator, zk_uint8 flag) const;
     Vector4* ScaledExtreme(Vector4* result, const FXEffectInstance* context, bool largest) const;
     FXRGBASequenceParam* m_base = nullptr;
     Vector4 m_spread{0.0f, 0.0f, 0.0f, 0.0f};
@@ -475,14 +476,14 @@ public:
     FXParam* Instantiate(const FXEffectInstance* context, ZKKR::ZKAllocator* allocator, zk_uint8 flag) const override {
         FXParam* made = this->NewOfKind();
         if (made == nullptr) return nullptr;
-        if (!CopyWith(made, context, allocator, flag)) {
+        if (!CopyWith(made, true, context, allocator, flag)) {
             delete made;
             return nullptr;
         }
         return made;
     }
     bool CopyTo(FXParam* destination, ZKKR::ZKAllocator* allocator) const override {
-        return CopyWith(destination, nullptr, allocator, 0);
+        return CopyWith(destination, false, nullptr, allocator, 0);
     }
     Vector4* GetValue(Vector4* result, const FXEffectInstance* context, FXTick tick) const override {
         this->ReadPlain(result, ReadRuntimeInput(context, m_key));
@@ -556,8 +557,10 @@ private:
         delete m_scale;
         m_scale = nullptr;
     }
-    bool CopyWith(FXParam* destination, const FXEffectInstance* context, ZKKR::ZKAllocator* allocator,
-                  zk_uint8 flag) const {
+    // Keys and runtime key into destination; the scale instantiated against context, or as a
+    // plain copy (a reference stays one) when not instantiating.
+    bool CopyWith(FXParam* destination, bool instantiate, const FXEffectInstance* context,
+                  ZKKR::ZKAllocator* allocator, zk_uint8 flag) const {
         if (!Base::CopyTo(destination, allocator)) return false;
         // The destination may be the plain key list this kind derives from.
         if (!ZKRF::IsInChain(destination->GetRuntimeClass(), this->GetRuntimeClass())) return true;
@@ -565,9 +568,10 @@ private:
         to->m_key = m_key;
         FXSequenceDepthGuard guard;
         if (guard.Exceeded()) return false;
-        to->SetScale(m_scale != nullptr
-                         ? CastParam<FXRGBASequenceParam>(m_scale->Instantiate(context, allocator, flag))
-                         : nullptr);
+        FXParam* scale = nullptr;
+        if (m_scale != nullptr)
+            scale = instantiate ? m_scale->Instantiate(context, allocator, flag) : DuplicateParam(m_scale, allocator);
+        to->SetScale(CastParam<FXRGBASequenceParam>(scale));
         return true;
     }
     zk_uint32 m_key = 0;

@@ -208,14 +208,14 @@ public:
     FXParam* Instantiate(const FXEffectInstance* context, ZKKR::ZKAllocator* allocator, zk_uint8 flag) const override {
         FXParam* made = this->NewOfKind();
         if (made == nullptr) return nullptr;
-        if (!CopyWith(made, context, allocator, flag)) {
+        if (!CopyWith(made, true, context, allocator, flag)) {
             delete made;
             return nullptr;
         }
         return made;
     }
     bool CopyTo(FXParam* destination, ZKKR::ZKAllocator* allocator) const override {
-        return CopyWith(destination, nullptr, allocator, 0);
+        return CopyWith(destination, false, nullptr, allocator, 0);
     }
     Value GetValue(const FXEffectInstance* context, FXTick tick) const override;
     bool IsConstant(const FXEffectInstance*) const override { return false; }
@@ -256,8 +256,10 @@ private:
         m_scale = nullptr;
     }
     Value Bound(const FXEffectInstance* context, bool largest) const;
-    bool CopyWith(FXParam* destination, const FXEffectInstance* context, ZKKR::ZKAllocator* allocator,
-                  zk_uint8 flag) const {
+    // Keys and runtime key into destination; the scale instantiated against context, or as a
+    // plain copy (a reference stays one) when not instantiating.
+    bool CopyWith(FXParam* destination, bool instantiate, const FXEffectInstance* context,
+                  ZKKR::ZKAllocator* allocator, zk_uint8 flag) const {
         if (!Base::CopyTo(destination, allocator)) return false;
         // The destination may be the plain key list this kind derives from.
         if (!ZKRF::IsInChain(destination->GetRuntimeClass(), this->GetRuntimeClass())) return true;
@@ -265,7 +267,10 @@ private:
         to->m_key = m_key;
         FXSequenceDepthGuard guard;
         if (guard.Exceeded()) return false;
-        to->SetScale(m_scale != nullptr ? CastParam<Family>(m_scale->Instantiate(context, allocator, flag)) : nullptr);
+        FXParam* scale = nullptr;
+        if (m_scale != nullptr)
+            scale = instantiate ? m_scale->Instantiate(context, allocator, flag) : DuplicateParam(m_scale, allocator);
+        to->SetScale(CastParam<Family>(scale));
         return true;
     }
     zk_uint32 m_key = 0;
@@ -380,9 +385,10 @@ private:
         delete m_base;
         m_base = nullptr;
     }
-    // The base instantiated against context (null context: as a plain copy) and the ratio.
-    bool CopyWith(FXParam* destination, const FXEffectInstance* context, ZKKR::ZKAllocator* allocator,
-                  zk_uint8 flag) const;
+    // The base instantiated against context, or as a plain copy (a reference stays one) when not
+    // instantiating, and the ratio.
+    bool CopyWith(FXParam* destination, bool instantiate, const FXEffectInstance* context,
+                  ZKKR::ZKAllocator* allocator, zk_uint8 flag) const;
     Family* m_base = nullptr;
     zk_float32 m_ratio = 0.0f;
 };
