@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamList.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamValueTypes.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXSequenceParams.h"
 #include "Fixtures/RecordingAllocator.h"
@@ -115,6 +116,79 @@ TEST_F(FXSequenceObjects, RuntimeKeysResetTheVariableAndTheMultiplierAndAreNever
     ASSERT_TRUE(colours.SetKeyCount(2));
     EXPECT_EQ(colours.GetRuntimeKey(), 0u);
     EXPECT_EQ(colours.GetScale(), nullptr);
+}
+
+TEST_F(FXSequenceObjects, InstancesResolveReferencedScalesAndBasesWhileCopiesKeepTheReferences) {
+    // The instance's creation list holds a Float sequence of 3 and a colour sequence of halves.
+    auto floats = EvalKeys<FXFloatSequenceParamReal>({{0.0f, 3.0f}});
+    auto colours = EvalKeys<FXRGBASequenceParamReal>({{0.0f, Vector4{0.5f, 0.5f, 0.5f, 0.5f}}});
+    FXParamList list;
+    ASSERT_TRUE(list.Reserve(nullptr, 0, 2));
+    list.items[0] = floats.get();
+    list.items[1] = colours.get();
+    FXEffectInstance instance;
+    instance.creationParams = &list;
+
+    FXFloatLinearSequenceParamRuntime runtime;
+    ASSERT_TRUE(runtime.SetKeyCount(1, nullptr));
+    runtime.SetKey(0, 0.0f, 2.0f);
+    runtime.SetRuntimeKey(5);
+    runtime.SetScale(new FXFloatSequenceParamRef(1, 0));
+    std::unique_ptr<FXParam> made(runtime.Instantiate(&instance, nullptr, 0));
+    auto* copy = CastParam<FXFloatLinearSequenceParamRuntime>(made.get());
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(copy->GetScale(), nullptr);
+    EXPECT_FALSE(copy->GetScale()->IsReference());
+    EXPECT_EQ(copy->GetRuntimeKey(), 5u);
+    EXPECT_EQ(copy->GetValue(nullptr, 0.0f), 6.0f);
+    made->Clear();
+
+    FXRGBASequenceParamRuntime colourRuntime;
+    ASSERT_TRUE(colourRuntime.SetKeyCount(1));
+    colourRuntime.SetKey(0, 0.0f, Vector4{2.0f, 4.0f, 6.0f, 8.0f});
+    colourRuntime.SetScale(new FXRGBASequenceParamRef(1, 1));
+    std::unique_ptr<FXParam> madeColour(colourRuntime.Instantiate(&instance, nullptr, 0));
+    auto* colourCopy = CastParam<FXRGBASequenceParamRuntime>(madeColour.get());
+    ASSERT_NE(colourCopy, nullptr);
+    ASSERT_NE(colourCopy->GetScale(), nullptr);
+    Vector4 v;
+    colourCopy->GetValue(&v, nullptr, 0.0f);
+    EXPECT_EQ(v.y, 2.0f);
+    madeColour->Clear();
+
+    // A random wrapper over a reference instantiates over what the reference names.
+    FXFloatSequenceParamRandomSequenceBase wrapper;
+    wrapper.Set(new FXFloatSequenceParamRef(1, 0), 0.0f);
+    std::unique_ptr<FXParam> wrapped(wrapper.Instantiate(&instance, nullptr, 0));
+    ASSERT_NE(wrapped, nullptr);
+    EXPECT_EQ(CastParam<FXFloatSequenceParam>(wrapped.get())->GetValue(nullptr, 0.0f), 3.0f);
+    wrapped->Clear();
+    FXRGBASequenceParamRandomSequenceBase colourWrapper;
+    colourWrapper.Set(new FXRGBASequenceParamRef(1, 1), Vector4{0.0f, 0.0f, 0.0f, 0.0f});
+    std::unique_ptr<FXParam> colourWrapped(colourWrapper.Instantiate(&instance, nullptr, 0));
+    ASSERT_NE(colourWrapped, nullptr);
+    CastParam<FXRGBASequenceParam>(colourWrapped.get())->GetValue(&v, nullptr, 0.0f);
+    EXPECT_EQ(v.x, 0.5f);
+    colourWrapped->Clear();
+
+    // A plain copy keeps the references: they resolve against whichever instance reads them.
+    FXFloatLinearSequenceParamRuntime runtimeCopy;
+    ASSERT_TRUE(runtime.CopyTo(&runtimeCopy, nullptr));
+    ASSERT_NE(runtimeCopy.GetScale(), nullptr);
+    EXPECT_TRUE(runtimeCopy.GetScale()->IsReference());
+    EXPECT_EQ(runtimeCopy.GetValue(&instance, 0.0f), 6.0f);
+    runtimeCopy.Clear();
+    FXRGBASequenceParamRandomSequenceBase colourWrapperCopy;
+    ASSERT_TRUE(colourWrapper.CopyTo(&colourWrapperCopy, nullptr));
+    colourWrapperCopy.GetValue(&v, &instance, 0.0f);
+    EXPECT_EQ(v.z, 0.5f);
+    colourWrapperCopy.Clear();
+    wrapper.Clear();
+    colourWrapper.Clear();
+    runtime.Clear();
+    colourRuntime.Clear();
+    list.items[0] = nullptr;
+    list.items[1] = nullptr;
 }
 
 class FXSequenceEvaluation : public FXTestSupport::ManagerTest {};

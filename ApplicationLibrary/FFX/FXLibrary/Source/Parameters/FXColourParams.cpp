@@ -158,12 +158,12 @@ void FXRGBASequenceParamRandomSequenceBase::ClearBase() {
     m_base = nullptr;
 }
 
-FXParam* FXRGBASequenceParamRandomSequenceBase::Instantiate(const FXEffectInstance*, ZKKR::ZKAllocator* allocator,
-                                                            zk_uint8) const {
+FXParam* FXRGBASequenceParamRandomSequenceBase::Instantiate(const FXEffectInstance* context,
+                                                            ZKKR::ZKAllocator* allocator, zk_uint8 flag) const {
     // Nothing to vary: no instance.
     if (m_base == nullptr) return nullptr;
     FXParam* made = NewOfKind();
-    if (made != nullptr && !CopyTo(made, allocator)) {
+    if (made != nullptr && !CopyWith(made, true, context, allocator, flag)) {
         delete made;
         return nullptr;
     }
@@ -171,13 +171,20 @@ FXParam* FXRGBASequenceParamRandomSequenceBase::Instantiate(const FXEffectInstan
 }
 
 bool FXRGBASequenceParamRandomSequenceBase::CopyTo(FXParam* destination, ZKKR::ZKAllocator* allocator) const {
+    return CopyWith(destination, false, nullptr, allocator, 0);
+}
+
+bool FXRGBASequenceParamRandomSequenceBase::CopyWith(FXParam* destination, bool instantiate,
+                                                     const FXEffectInstance* context, ZKKR::ZKAllocator* allocator,
+                                                     zk_uint8 flag) const {
     auto* to = CastParam<FXRGBASequenceParamRandomSequenceBase>(destination);
     if (to == nullptr || to == this) return false;
     FXSequenceDepthGuard guard;
     if (guard.Exceeded()) return false;
     FXRGBASequenceParam* base = nullptr;
     if (m_base != nullptr) {
-        base = CastParam<FXRGBASequenceParam>(m_base->Instantiate(nullptr, allocator, 0));
+        base = CastParam<FXRGBASequenceParam>(instantiate ? m_base->Instantiate(context, allocator, flag)
+                                                          : DuplicateParam(m_base, allocator));
         if (base == nullptr) return false;
     }
     to->Set(base, m_spread);

@@ -425,6 +425,10 @@ public:
 
 private:
     void ClearBase();
+    // The base instantiated against context, or as a plain copy (a reference stays one) when not
+    // instantiating, and the rates.
+    bool CopyWith(FXParam* destination, bool instantiate, const FXEffectInstance* context,
+                  ZKKR::ZKAllocator* allocator, zk_uint8 flag) const;
     Vector4* ScaledExtreme(Vector4* result, const FXEffectInstance* context, bool largest) const;
     FXRGBASequenceParam* m_base = nullptr;
     Vector4 m_spread{0.0f, 0.0f, 0.0f, 0.0f};
@@ -467,17 +471,19 @@ public:
         ClearScale();
         return Base::Clear();
     }
+    // The scale is instantiated against context, so a scale that refers into the instance's
+    // tables becomes a snapshot of what it names there.
+    FXParam* Instantiate(const FXEffectInstance* context, ZKKR::ZKAllocator* allocator, zk_uint8 flag) const override {
+        FXParam* made = this->NewOfKind();
+        if (made == nullptr) return nullptr;
+        if (!CopyWith(made, true, context, allocator, flag)) {
+            delete made;
+            return nullptr;
+        }
+        return made;
+    }
     bool CopyTo(FXParam* destination, ZKKR::ZKAllocator* allocator) const override {
-        if (!Base::CopyTo(destination, allocator)) return false;
-        // The destination may be the plain key list this kind derives from.
-        if (!ZKRF::IsInChain(destination->GetRuntimeClass(), this->GetRuntimeClass())) return true;
-        auto* to = static_cast<FXRGBARuntimeSequenceT*>(destination);
-        to->m_key = m_key;
-        FXSequenceDepthGuard guard;
-        if (guard.Exceeded()) return false;
-        to->SetScale(m_scale != nullptr ? CastParam<FXRGBASequenceParam>(m_scale->Instantiate(nullptr, allocator, 0))
-                                        : nullptr);
-        return true;
+        return CopyWith(destination, false, nullptr, allocator, 0);
     }
     Vector4* GetValue(Vector4* result, const FXEffectInstance* context, FXTick tick) const override {
         this->ReadPlain(result, ReadRuntimeInput(context, m_key));
@@ -550,6 +556,23 @@ private:
         m_scale->Clear();
         delete m_scale;
         m_scale = nullptr;
+    }
+    // Keys and runtime key into destination; the scale instantiated against context, or as a
+    // plain copy (a reference stays one) when not instantiating.
+    bool CopyWith(FXParam* destination, bool instantiate, const FXEffectInstance* context,
+                  ZKKR::ZKAllocator* allocator, zk_uint8 flag) const {
+        if (!Base::CopyTo(destination, allocator)) return false;
+        // The destination may be the plain key list this kind derives from.
+        if (!ZKRF::IsInChain(destination->GetRuntimeClass(), this->GetRuntimeClass())) return true;
+        auto* to = static_cast<FXRGBARuntimeSequenceT*>(destination);
+        to->m_key = m_key;
+        FXSequenceDepthGuard guard;
+        if (guard.Exceeded()) return false;
+        FXParam* scale = nullptr;
+        if (m_scale != nullptr)
+            scale = instantiate ? m_scale->Instantiate(context, allocator, flag) : DuplicateParam(m_scale, allocator);
+        to->SetScale(CastParam<FXRGBASequenceParam>(scale));
+        return true;
     }
     zk_uint32 m_key = 0;
     FXRGBASequenceParam* m_scale = nullptr;

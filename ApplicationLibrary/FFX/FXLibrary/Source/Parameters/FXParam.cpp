@@ -44,6 +44,18 @@ private:
 
 }  // namespace FXParamDetail
 
+FXParam* DuplicateParam(const FXParam* param, ZKKR::ZKAllocator* allocator) {
+    if (param == nullptr) return nullptr;
+    FXParam* made = param->NewOfKind();
+    if (made == nullptr) return param->Instantiate(nullptr, allocator, 0);
+    if (!param->CopyTo(made, allocator)) {
+        made->Clear();
+        delete made;
+        return nullptr;
+    }
+    return made;
+}
+
 zk_int32 SaturateToInt(zk_float64 value) {
     if (std::isnan(value)) return 0;
     if (value >= 2147483647.0) return std::numeric_limits<zk_int32>::max();

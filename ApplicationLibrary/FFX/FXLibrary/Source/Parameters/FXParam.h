@@ -176,6 +176,11 @@ public:
     }
 };
 
+// A copy of param of its own class (NewOfKind, then CopyTo), so references stay references; a
+// class that makes no empty objects gives its instance without context instead. Null for null,
+// or when neither works.
+FXParam* DuplicateParam(const FXParam* param, ZKKR::ZKAllocator* allocator);
+
 }  // namespace FFX
 
 // Inside a parameter class body: its runtime-class accessors (defined by FFX_PARAM_RUNTIME).

@@ -359,12 +359,12 @@ bool FXRandomSingleSequenceT<Family>::WriteCurveOf(void* block, FXParamRecord* r
 }
 
 template <class Family>
-FXParam* FXRandomSequenceBaseT<Family>::Instantiate(const FXEffectInstance*, ZKKR::ZKAllocator* allocator,
-                                                    zk_uint8) const {
+FXParam* FXRandomSequenceBaseT<Family>::Instantiate(const FXEffectInstance* context, ZKKR::ZKAllocator* allocator,
+                                                    zk_uint8 flag) const {
     // Nothing to vary: no instance.
     if (m_base == nullptr) return nullptr;
     FXParam* made = this->NewOfKind();
-    if (made != nullptr && !CopyTo(made, allocator)) {
+    if (made != nullptr && !CopyWith(made, true, context, allocator, flag)) {
         delete made;
         return nullptr;
     }
@@ -373,6 +373,13 @@ FXParam* FXRandomSequenceBaseT<Family>::Instantiate(const FXEffectInstance*, ZKK
 
 template <class Family>
 bool FXRandomSequenceBaseT<Family>::CopyTo(FXParam* destination, ZKKR::ZKAllocator* allocator) const {
+    return CopyWith(destination, false, nullptr, allocator, 0);
+}
+
+template <class Family>
+bool FXRandomSequenceBaseT<Family>::CopyWith(FXParam* destination, bool instantiate,
+                                             const FXEffectInstance* context, ZKKR::ZKAllocator* allocator,
+                                             zk_uint8 flag) const {
     if (destination == nullptr || destination == this ||
         !ZKRF::IsInChain(destination->GetRuntimeClass(), this->GetRuntimeClass()))
         return false;
@@ -380,7 +387,8 @@ bool FXRandomSequenceBaseT<Family>::CopyTo(FXParam* destination, ZKKR::ZKAllocat
     if (guard.Exceeded()) return false;
     Family* base = nullptr;
     if (m_base != nullptr) {
-        base = CastParam<Family>(m_base->Instantiate(nullptr, allocator, 0));
+        base = CastParam<Family>(instantiate ? m_base->Instantiate(context, allocator, flag)
+                                            : DuplicateParam(m_base, allocator));
         if (base == nullptr) return false;
     }
     static_cast<FXRandomSequenceBaseT*>(destination)->Set(base, m_ratio);

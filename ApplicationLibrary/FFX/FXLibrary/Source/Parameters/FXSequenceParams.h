@@ -203,16 +203,19 @@ public:
         ClearScale();
         return Base::Clear();
     }
+    // The scale is instantiated against context, so a scale that refers into the instance's
+    // tables becomes a snapshot of what it names there.
+    FXParam* Instantiate(const FXEffectInstance* context, ZKKR::ZKAllocator* allocator, zk_uint8 flag) const override {
+        FXParam* made = this->NewOfKind();
+        if (made == nullptr) return nullptr;
+        if (!CopyWith(made, true, context, allocator, flag)) {
+            delete made;
+            return nullptr;
+        }
+        return made;
+    }
     bool CopyTo(FXParam* destination, ZKKR::ZKAllocator* allocator) const override {
-        if (!Base::CopyTo(destination, allocator)) return false;
-        // The destination may be the plain key list this kind derives from.
-        if (!ZKRF::IsInChain(destination->GetRuntimeClass(), this->GetRuntimeClass())) return true;
-        auto* to = static_cast<FXRuntimeSequenceT*>(destination);
-        to->m_key = m_key;
-        FXSequenceDepthGuard guard;
-        if (guard.Exceeded()) return false;
-        to->SetScale(m_scale != nullptr ? CastParam<Family>(m_scale->Instantiate(nullptr, allocator, 0)) : nullptr);
-        return true;
+        return CopyWith(destination, false, nullptr, allocator, 0);
     }
     Value GetValue(const FXEffectInstance* context, FXTick tick) const override;
     bool IsConstant(const FXEffectInstance*) const override { return false; }
@@ -253,6 +256,23 @@ private:
         m_scale = nullptr;
     }
     Value Bound(const FXEffectInstance* context, bool largest) const;
+    // Keys and runtime key into destination; the scale instantiated against context, or as a
+    // plain copy (a reference stays one) when not instantiating.
+    bool CopyWith(FXParam* destination, bool instantiate, const FXEffectInstance* context,
+                  ZKKR::ZKAllocator* allocator, zk_uint8 flag) const {
+        if (!Base::CopyTo(destination, allocator)) return false;
+        // The destination may be the plain key list this kind derives from.
+        if (!ZKRF::IsInChain(destination->GetRuntimeClass(), this->GetRuntimeClass())) return true;
+        auto* to = static_cast<FXRuntimeSequenceT*>(destination);
+        to->m_key = m_key;
+        FXSequenceDepthGuard guard;
+        if (guard.Exceeded()) return false;
+        FXParam* scale = nullptr;
+        if (m_scale != nullptr)
+            scale = instantiate ? m_scale->Instantiate(context, allocator, flag) : DuplicateParam(m_scale, allocator);
+        to->SetScale(CastParam<Family>(scale));
+        return true;
+    }
     zk_uint32 m_key = 0;
     Family* m_scale = nullptr;
 };
@@ -365,6 +385,10 @@ private:
         delete m_base;
         m_base = nullptr;
     }
+    // The base instantiated against context, or as a plain copy (a reference stays one) when not
+    // instantiating, and the ratio.
+    bool CopyWith(FXParam* destination, bool instantiate, const FXEffectInstance* context,
+                  ZKKR::ZKAllocator* allocator, zk_uint8 flag) const;
     Family* m_base = nullptr;
     zk_float32 m_ratio = 0.0f;
 };
