@@ -729,4 +729,54 @@ TEST_F(FXBillboardAppearance, BothAppearancesDrawThroughTheHarnessBuffers) {
     }
 }
 
+// The running game's panic mode prints where the program stopped: each appearance's two checks
+// name their own source and line.
+class FXBillboardAppearanceDeathTest : public FXBillboardAppearance {};
+
+TEST_F(FXBillboardAppearanceDeathTest, PanicsNameTheAppearancesSourceAndLine) {
+    Common c;
+    Entries billboardSize(33);
+    billboardSize.Put(10, new MisreportingParam);
+    Entries multiSize(45);
+    multiSize.Put(19, new MisreportingParam);
+    EXPECT_DEATH(
+        {
+            ZKKR::SetPanicMode(ZKKR::kPanicCoreDump);
+            Billboard(billboardSize, c);
+        },
+        "Source/Particle/Impl/FXClusterAppearance_Billboard\\(978\\)\n!!invalid parameter size!!");
+    EXPECT_DEATH(
+        {
+            ZKKR::SetPanicMode(ZKKR::kPanicCoreDump);
+            Multi(multiSize, c);
+        },
+        "Source/Particle/Impl/FXClusterAppearance_MultiTextureBillboard\\(1074\\)\n!!invalid parameter size!!");
+
+    const zk_int32 six = 6;
+    DrawCase d;
+    d.cluster->count = 1;
+    std::vector<unsigned char> out(4 * 8 * 48, 0);
+    void* b = Billboard(d.entries, d.common);
+    ASSERT_NE(b, nullptr);
+    std::memcpy(static_cast<FXParamBlock*>(b)->Bytes() + B::kOrientation, &six, 4);
+    Drawn<FXClusterAppearance_Billboard> billboard(static_cast<FXParamBlock*>(b));
+    EXPECT_DEATH(
+        {
+            ZKKR::SetPanicMode(ZKKR::kPanicCoreDump);
+            billboard.BuildVertices(out.data(), d.cluster.Get(), nullptr, Matrix44::Identity(), nullptr, nullptr);
+        },
+        "Source/Particle/Impl/FXClusterAppearance_Billboard\\(332\\)\ninvalid orientationType\\.");
+    Entries multiEntries(45);
+    void* m = Multi(multiEntries, d.common);
+    ASSERT_NE(m, nullptr);
+    std::memcpy(static_cast<FXParamBlock*>(m)->Bytes() + M::kOrientation, &six, 4);
+    Drawn<FXClusterAppearance_MultiTextureBillboard> multi(static_cast<FXParamBlock*>(m));
+    EXPECT_DEATH(
+        {
+            ZKKR::SetPanicMode(ZKKR::kPanicCoreDump);
+            multi.BuildVertices(out.data(), d.cluster.Get(), nullptr, Matrix44::Identity());
+        },
+        "Source/Particle/Impl/FXClusterAppearance_MultiTextureBillboard\\(389\\)\ninvalid orientationType\\.");
+}
+
 }  // namespace FXBillboardAppearanceTest
