@@ -72,7 +72,7 @@ struct Cluster {
     FXBillboardFrame Frame() const { return {nullptr, 0.25f, &world, &orientation, 1.0f, 0.5f}; }
 };
 
-const FXBillboardLight kLight = {{0, 0, -1}, {{0.1f, 0.2f, 0.3f, 0}, {0.05f, 0.05f, 0.05f, 0}, {0.5f, 0.25f, 0.125f, 0}}};
+const FXDrawLightSet kLight = {{0, 0, -1, 0}, {{0.1f, 0.2f, 0.3f, 0}, {0.05f, 0.05f, 0.05f, 0}, {0.5f, 0.25f, 0.125f, 0}}};
 
 void Run(benchmark::State& state, ZKTest::FXBillboardVariant variant) {
     const Cluster cluster;

@@ -69,6 +69,7 @@ inline zk_uint32 Direction(const zk_float32 d[3]) {
     return out;
 }
 inline zk_float32 At(const zk_float32* a, zk_int32 p) { return a != nullptr ? a[p] : 0.0f; }
+inline zk_float32 Channel(const Vector4& v, int ch) { return ch == 0 ? v.x : ch == 1 ? v.y : v.z; }
 
 }  // namespace FXBillboardReferenceDetail
 
@@ -78,7 +79,7 @@ inline std::vector<unsigned char> FXBillboardReference(FXBillboardVariant varian
                                                        zk_int32 vertexCount, zk_int32 count,
                                                        const FFX::FXMultiTextureParticles& particles,
                                                        const FFX::FXBillboardFrame& frame,
-                                                       const FFX::FXBillboardLight* light, zk_float32 wrap,
+                                                       const FFX::FXDrawLightSet* light, zk_float32 wrap,
                                                        const FFX::FXBillboardGroups& groups, zk_float32 vertexValue) {
     using namespace FXBillboardReferenceDetail;
     const FFX::FXBillboardParticles& pa = particles.base;
@@ -196,11 +197,11 @@ inline std::vector<unsigned char> FXBillboardReference(FXBillboardVariant varian
             if (variant == FXBillboardVariant::kLit) {
                 zk_float32 n[3];
                 apply(N, t.normal, n);
-                const zk_float32 dot = n[0] * light->direction[0] + n[1] * light->direction[1] + n[2] * light->direction[2];
+                const zk_float32 dot = n[0] * light->direction.x + n[1] * light->direction.y + n[2] * light->direction.z;
                 zk_float32 k = dot * (1.0f - wrap) + wrap;
                 k = k < 0.0f ? 0.0f : (k > 1.0f ? 1.0f : k);
                 for (int ch = 0; ch < 3; ++ch)
-                    col[ch] *= k * light->colours[2][ch] + light->colours[1][ch] + (n[1] + 1.0f) * light->colours[0][ch];
+                    col[ch] *= k * Channel(light->colours[2], ch) + Channel(light->colours[1], ch) + (n[1] + 1.0f) * Channel(light->colours[0], ch);
             }
             if (variant == FXBillboardVariant::kNormals) {
                 zk_float32 d[3];

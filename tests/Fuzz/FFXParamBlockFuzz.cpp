@@ -1,14 +1,27 @@
 // Reads a stored parameter block from the input (after a 4-byte prefix that seeds the evaluation
 // times) as an effect file's reader would: the check, the copy on a capped heap and the
 // relocation, and also the in-place load. An accepted block then has every relocated record
-// evaluated at one time, at four times and as a maximum. Nothing reads outside the block.
+// evaluated at one time, at four times and as a maximum; an accepted billboard block (types 70
+// and 71) is also drawn, as a file's block reaches the draw: a few updates of a small cluster,
+// its vertices into a buffer of whole groups and both index lists. Nothing reads outside the
+// block or writes outside the buffers.
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEnvironment.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamBlock.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamEvaluate.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamRegistration.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParameterUtility.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterAppearanceBillboard.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterAppearanceMultiTextureBillboard.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterTypeRegistry.h"
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "Fixtures/CappedAllocator.h"
+#include "Fixtures/FXClusterTestRecord.h"
 
 namespace FFXParamBlockFuzzDetail {
 
@@ -46,10 +59,81 @@ void EvaluateAll(FXParamBlock* block, zk_uint32 seed) {
     (void)sink;
 }
 
+template <class Appearance>
+class DrawnAppearance : public Appearance {
+public:
+    using Appearance::Appearance;
+    void Draw(void*, FXClusterDrawData*, const zk_float32*) override {}
+};
+
+// Three updates of a cluster of up to six particles, each followed by a draw.
+template <class Appearance, class DrawFn>
+void DrawWith(FXParamBlock* block, zk_uint32 seed, ZKKR::ZKAllocator* heap, DrawFn draw) {
+    ZKTest::FXClusterTestRecord cluster(6, (seed & 2u) != 0);
+    const FXClusterParamRecord life{2.0f, 1.0f, 0.5f, 0};
+    cluster->params = &life;
+    cluster->colour = seed;
+    for (auto& s : cluster->scale) s = 1.0f;
+    ZKTest::FXClusterTestRandom random(seed);
+    DrawnAppearance<Appearance> appearance(block);
+    if (!appearance.AllocateChannels(cluster.Get(), heap)) return;
+    const zk_int32 v = appearance.GetVertexCount();
+    zk_int32 indexCount = 0;
+    FXParameterUtility::GetShapeIndices(v, &indexCount, nullptr);
+    const std::vector<zk_float32> values(block->runtimeCount, 1.0f);
+    const zk_float32* runtime = values.empty() ? nullptr : values.data();
+    for (int round = 0; round < 3; ++round) {
+        cluster->previousLocalTime = cluster->localTime;
+        cluster->localTime += 0.25f;
+        const zk_int32 free = cluster->capacity - cluster->count;
+        const zk_int32 born = free < 2 ? free : 2;
+        for (zk_int32 i = cluster->count; i < cluster->count + born; ++i) {
+            cluster->arrays[FXClusterDrawData::kBirth][i] = cluster->localTime;
+            cluster->arrays[FXClusterDrawData::kX][i] = TimeFrom(&seed);
+            cluster->arrays[FXClusterDrawData::kZ][i] = TimeFrom(&seed);
+            if (cluster->seeds != nullptr) cluster->seeds[i] = seed;
+        }
+        cluster->bounds = appearance.Update(cluster.Get(), runtime, born);
+        cluster->count += born;
+        const zk_int32 n = cluster->count;
+        if (n == 0) continue;
+        std::vector<unsigned char> vertices(static_cast<zk_size_t>((n + 3) / 4 * 4) * v * 48);
+        draw(appearance, vertices.data(), cluster.Get(), runtime);
+        std::vector<zk_uint16> indices(static_cast<zk_size_t>(n) * indexCount);
+        appearance.BuildIndices(indices.data(), cluster.Get());
+        appearance.BuildSortedIndices(indices.data(), cluster.Get(), Matrix44::Identity(), heap);
+        for (const zk_uint16 index : indices)
+            if (index >= n * v) std::abort();
+    }
+}
+
+void DrawBillboard(FXParamBlock* block, zk_uint32 seed, ZKKR::ZKAllocator* heap) {
+    if (block->type == FXClusterBillboardParams::kType) {
+        const zk_float32 light[3] = {0.0f, 0.0f, -1.0f};
+        const Vector4 colours[3] = {{0.2f, 0.2f, 0.2f, 0}, {0.1f, 0.1f, 0.1f, 0}, {1, 1, 1, 0}};
+        DrawWith<FXClusterAppearance_Billboard>(
+            block, seed, heap, [&](auto& a, void* out, FXClusterDrawData* d, const zk_float32* values) {
+                a.BuildVertices(out, d, values, Matrix44::Identity(), light, colours);
+            });
+    } else if (block->type == FXMultiTextureBillboardParams::kType) {
+        DrawWith<FXClusterAppearance_MultiTextureBillboard>(
+            block, seed, heap, [](auto& a, void* out, FXClusterDrawData* d, const zk_float32* values) {
+                a.BuildVertices(out, d, values, Matrix44::Identity());
+            });
+    }
+}
+
 }  // namespace FFXParamBlockFuzzDetail
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace FFXParamBlockFuzzDetail;
+    // The draw's template and channels come from the calling thread's temporary heap.
+    static const bool ready = [] {
+        FFX::RegisterEffectLibraryModule();
+        FFX::FXSystemStartup(ZKKR::GetDefaultHeap(), 10240, nullptr, nullptr);
+        return true;
+    }();
+    (void)ready;
     if (size < 4 || size > (1u << 20)) return 0;
     zk_uint32 seed;
     std::memcpy(&seed, data, 4);
@@ -62,6 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FXParamBlock* block = FXParamBlock::Read(bytes, count, &heap, &status);
     if (status == FXParamBlockStatus::kOk) {
         EvaluateAll(block, seed);
+        DrawBillboard(block, seed, &heap);
         FXParamBlock::Free(block, &heap);
     }
     (void)FXParamBlockStatusText(status);

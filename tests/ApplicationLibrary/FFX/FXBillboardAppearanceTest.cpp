@@ -523,6 +523,53 @@ TEST_F(FXBillboardAppearance, BillboardDrawFollowsItsOrientationAndWritesWholeGr
               "invalid orientationType.");
 }
 
+TEST_F(FXBillboardAppearance, BothAppearancesTurnTheShapeWithTheClusterUnderOrientationTwo) {
+    // The cluster turned a quarter about z (column form: x goes to y, y to -x), moved away; the
+    // camera must not matter.
+    Matrix34 turned;
+    turned.row[0] = {0, -1, 0, 5};
+    turned.row[1] = {1, 0, 0, 6};
+    turned.row[2] = {0, 0, 1, 7};
+    for (const bool multi : {false, true}) {
+        DrawCase d;
+        d.entries.Set(4, 2);
+        Entries multiEntries(45);
+        multiEntries.Set(5, 2).Set(19, 1).Set(20, 1).Set(22, 1).Range(23, 1, 1);
+        void* b = multi ? Multi(multiEntries, d.common) : Billboard(d.entries, d.common);
+        ASSERT_NE(b, nullptr);
+        d.cluster->world = turned;
+        d.cluster->count = 1;
+        FailingHeap heap(8);
+        std::vector<unsigned char> out(4 * 4 * 48, 0);
+        Vector4 right{}, up{};
+        auto read = [&](auto& a) {
+            ASSERT_TRUE(a.AllocateChannels(d.cluster.Get(), &heap));
+            if constexpr (std::is_same_v<std::remove_reference_t<decltype(a)>, Drawn<FXClusterAppearance_Billboard>>)
+                a.BuildVertices(out.data(), d.cluster.Get(), nullptr, TiltedCamera(), nullptr, nullptr);
+            else
+                a.BuildVertices(out.data(), d.cluster.Get(), nullptr, TiltedCamera());
+        };
+        if (multi) {
+            Drawn<FXClusterAppearance_MultiTextureBillboard> a(static_cast<FXParamBlock*>(b));
+            read(a);
+        } else {
+            Drawn<FXClusterAppearance_Billboard> a(static_cast<FXParamBlock*>(b));
+            read(a);
+        }
+        // Both vertex layouts start with the position.
+        zk_float32 p[4][3];
+        for (int i = 0; i < 4; ++i) std::memcpy(p[i], out.data() + i * 48, sizeof p[i]);
+        right = {p[1][0] - p[0][0], p[1][1] - p[0][1], p[1][2] - p[0][2], 0};  // the shape's x
+        up = {p[0][0] - p[3][0], p[0][1] - p[3][1], p[0][2] - p[3][2], 0};     // the shape's y
+        EXPECT_NEAR(right.x, 0.0f, 1e-5f) << multi;
+        EXPECT_GT(right.y, 0.5f) << multi;
+        EXPECT_NEAR(right.z, 0.0f, 1e-5f) << multi;
+        EXPECT_LT(up.x, -0.5f) << multi;
+        EXPECT_NEAR(up.y, 0.0f, 1e-5f) << multi;
+        EXPECT_NEAR(up.z, 0.0f, 1e-5f) << multi;
+    }
+}
+
 TEST_F(FXBillboardAppearance, BillboardPicksItsBuilderByTheNormalTextureAndTheWrap) {
     const zk_float32 light[3] = {0, 0, -1};
     const Vector4 colours[3] = {{0, 0, 0, 0}, {0.5f, 0.5f, 0.5f, 0}, {0, 0, 0, 0}};
@@ -680,6 +727,56 @@ TEST_F(FXBillboardAppearance, BothAppearancesDrawThroughTheHarnessBuffers) {
             }
         }
     }
+}
+
+// The running game's panic mode prints where the program stopped: each appearance's two checks
+// name their own source and line.
+class FXBillboardAppearanceDeathTest : public FXBillboardAppearance {};
+
+TEST_F(FXBillboardAppearanceDeathTest, PanicsNameTheAppearancesSourceAndLine) {
+    Common c;
+    Entries billboardSize(33);
+    billboardSize.Put(10, new MisreportingParam);
+    Entries multiSize(45);
+    multiSize.Put(19, new MisreportingParam);
+    EXPECT_DEATH(
+        {
+            ZKKR::SetPanicMode(ZKKR::kPanicCoreDump);
+            Billboard(billboardSize, c);
+        },
+        "Source/Particle/Impl/FXClusterAppearance_Billboard\\(978\\)\n!!invalid parameter size!!");
+    EXPECT_DEATH(
+        {
+            ZKKR::SetPanicMode(ZKKR::kPanicCoreDump);
+            Multi(multiSize, c);
+        },
+        "Source/Particle/Impl/FXClusterAppearance_MultiTextureBillboard\\(1074\\)\n!!invalid parameter size!!");
+
+    const zk_int32 six = 6;
+    DrawCase d;
+    d.cluster->count = 1;
+    std::vector<unsigned char> out(4 * 8 * 48, 0);
+    void* b = Billboard(d.entries, d.common);
+    ASSERT_NE(b, nullptr);
+    std::memcpy(static_cast<FXParamBlock*>(b)->Bytes() + B::kOrientation, &six, 4);
+    Drawn<FXClusterAppearance_Billboard> billboard(static_cast<FXParamBlock*>(b));
+    EXPECT_DEATH(
+        {
+            ZKKR::SetPanicMode(ZKKR::kPanicCoreDump);
+            billboard.BuildVertices(out.data(), d.cluster.Get(), nullptr, Matrix44::Identity(), nullptr, nullptr);
+        },
+        "Source/Particle/Impl/FXClusterAppearance_Billboard\\(332\\)\ninvalid orientationType\\.");
+    Entries multiEntries(45);
+    void* m = Multi(multiEntries, d.common);
+    ASSERT_NE(m, nullptr);
+    std::memcpy(static_cast<FXParamBlock*>(m)->Bytes() + M::kOrientation, &six, 4);
+    Drawn<FXClusterAppearance_MultiTextureBillboard> multi(static_cast<FXParamBlock*>(m));
+    EXPECT_DEATH(
+        {
+            ZKKR::SetPanicMode(ZKKR::kPanicCoreDump);
+            multi.BuildVertices(out.data(), d.cluster.Get(), nullptr, Matrix44::Identity());
+        },
+        "Source/Particle/Impl/FXClusterAppearance_MultiTextureBillboard\\(389\\)\ninvalid orientationType\\.");
 }
 
 }  // namespace FXBillboardAppearanceTest

@@ -95,7 +95,7 @@ struct Frame {
     }
 };
 
-const FXBillboardLight kLight = {{0, 0, -1}, {{0.1f, 0.2f, 0.3f, 0}, {0.05f, 0.05f, 0.05f, 0}, {0.5f, 0.25f, 0.125f, 0}}};
+const FXDrawLightSet kLight = {{0, 0, -1, 0}, {{0.1f, 0.2f, 0.3f, 0}, {0.05f, 0.05f, 0.05f, 0}, {0.5f, 0.25f, 0.125f, 0}}};
 
 // Runs one builder over the particles into a buffer of exactly groups × 4 × V vertices.
 std::vector<unsigned char> Build(FXBillboardVariant variant, zk_int32 shapeId, zk_int32 count, const Particles& p,

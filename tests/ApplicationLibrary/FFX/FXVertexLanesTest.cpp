@@ -295,4 +295,13 @@ TEST(FXShapesTest, OtherShapeNumbersHaveNoTemplateAndNoIndexList) {
     EXPECT_EQ(count, -1);
 }
 
+TEST(FXShapesDeathTest, AnUnknownShapeStopsTheProgramAtTheUtilitysLine) {
+    EXPECT_DEATH(
+        {
+            ZKKR::SetPanicMode(ZKKR::kPanicCoreDump);
+            FXParameterUtility::GetShapeIndices(6, nullptr, nullptr);
+        },
+        "Source/Utility/FXParameterUtility\\(1159\\)\ninvalid type\\.");
+}
+
 }  // namespace

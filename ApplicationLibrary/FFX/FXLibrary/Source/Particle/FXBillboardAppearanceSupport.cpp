@@ -45,10 +45,9 @@ bool FXBillboardAppearanceSupport::OrientationMatrix(Matrix44* out, zk_int32 typ
         case 1:
             break;
         case 2:
-            // The cluster's matrix maps with its rows (column vectors); D maps row vectors.
-            d.row[0] = {orientation.row[0].x, orientation.row[1].x, orientation.row[2].x, 0.0f};
-            d.row[1] = {orientation.row[0].y, orientation.row[1].y, orientation.row[2].y, 0.0f};
-            d.row[2] = {orientation.row[0].z, orientation.row[1].z, orientation.row[2].z, 0.0f};
+            // The cluster's matrix is in column form; its 4x4 completion is the row-vector form
+            // D is in. Only the rotation is used.
+            Matrix44::FromMatrix34(&d, &orientation);
             d.row[3] = {0, 0, 0, 1};
             break;
         case 3:

@@ -15,6 +15,9 @@ namespace FXBillboardVertexBuildersDetail {
 
 constexpr zk_uint32 kVertexSize = 48;
 
+// Lane ch (0 R, 1 G, 2 B) of a light colour.
+zk_float32 Lane(const Vector4& v, int ch) { return ch == 0 ? v.x : ch == 1 ? v.y : v.z; }
+
 // What the builders compute once per group of four particles.
 struct alignas(16) Group {
     __m128 position[3];  // P
@@ -240,7 +243,7 @@ enum class Variant { kUnlit, kLit, kNormals };
 
 void BuildBillboard(Variant variant, void* vertices, const FXShapeVertex* shape, zk_int32 vertexCount,
                     zk_int32 groups, const FXBillboardParticles& particles, const FXBillboardFrame& frame,
-                    const FXBillboardLight* light, zk_float32 wrap, const FXBillboardGroups& params) {
+                    const FXDrawLightSet* light, zk_float32 wrap, const FXBillboardGroups& params) {
     if (vertices == nullptr || shape == nullptr || groups <= 0 || vertexCount <= 0) return;
     const __m128 zero = _mm_setzero_ps();
     const __m128 wrapLanes = _mm_set1_ps(wrap);
@@ -269,16 +272,16 @@ void BuildBillboard(Variant variant, void* vertices, const FXShapeVertex* shape,
             if (variant == Variant::kLit) {
                 __m128 n[3];
                 Apply(n, grp.direction, t.normal, nullptr);
-                const zk_float32* L = light->direction;
-                const __m128 dot = _mm_add_ps(_mm_add_ps(_mm_mul_ps(n[0], _mm_set1_ps(L[0])), _mm_mul_ps(n[1], _mm_set1_ps(L[1]))),
-                                              _mm_mul_ps(n[2], _mm_set1_ps(L[2])));
+                const Vector4& L = light->direction;
+                const __m128 dot = _mm_add_ps(_mm_add_ps(_mm_mul_ps(n[0], _mm_set1_ps(L.x)), _mm_mul_ps(n[1], _mm_set1_ps(L.y))),
+                                              _mm_mul_ps(n[2], _mm_set1_ps(L.z)));
                 __m128 k = _mm_add_ps(_mm_mul_ps(dot, _mm_set1_ps(1.0f - wrap)), wrapLanes);
                 k = _mm_min_ps(_mm_max_ps(k, zero), _mm_set1_ps(1.0f));
                 const __m128 up = _mm_add_ps(n[1], _mm_set1_ps(1.0f));
                 for (int ch = 0; ch < 3; ++ch) {
                     const __m128 ambient =
-                        _mm_add_ps(_mm_set1_ps(light->colours[1][ch]), _mm_mul_ps(up, _mm_set1_ps(light->colours[0][ch])));
-                    const __m128 lit = _mm_add_ps(_mm_mul_ps(k, _mm_set1_ps(light->colours[2][ch])), ambient);
+                        _mm_add_ps(_mm_set1_ps(Lane(light->colours[1], ch)), _mm_mul_ps(up, _mm_set1_ps(Lane(light->colours[0], ch))));
+                    const __m128 lit = _mm_add_ps(_mm_mul_ps(k, _mm_set1_ps(Lane(light->colours[2], ch))), ambient);
                     c[ch] = _mm_mul_ps(c[ch], lit);
                 }
             } else if (variant == Variant::kNormals) {
@@ -310,7 +313,7 @@ void FXBuildBillboardVerticesUnlit(void* vertices, const FXShapeVertex* shape, z
 
 void FXBuildBillboardVerticesLit(void* vertices, const FXShapeVertex* shape, zk_int32 vertexCount, zk_int32 groups,
                                  const FXBillboardParticles& particles, const FXBillboardFrame& frame,
-                                 const FXBillboardLight& light, zk_float32 wrap, const FXBillboardGroups& params) {
+                                 const FXDrawLightSet& light, zk_float32 wrap, const FXBillboardGroups& params) {
     using namespace FXBillboardVertexBuildersDetail;
     BuildBillboard(Variant::kLit, vertices, shape, vertexCount, groups, particles, frame, &light, wrap, params);
 }

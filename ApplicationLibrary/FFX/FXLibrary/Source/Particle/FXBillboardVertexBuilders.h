@@ -7,6 +7,7 @@
 // particle gets the same random factors in every draw. O(groups × V).
 #pragma once
 
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXDrawLightSet.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 
 struct Matrix34;
@@ -54,13 +55,6 @@ struct FXBillboardGroups {
     zk_int32 scaleFirst;
 };
 
-// The lit builder's light: direction L and three colours C0 (sky), C1 (ambient), C2 (direct), each
-// R, G, B, unused.
-struct FXBillboardLight {
-    zk_float32 direction[3];
-    zk_float32 colours[3][4];
-};
-
 // Vertex: position, 0, 0, 0, colour (A8R8G8B8), u, v, 0, size (w + h) / 2, 0.
 void FXBuildBillboardVerticesUnlit(void* vertices, const FXShapeVertex* shape, zk_int32 vertexCount, zk_int32 groups,
                                    const FXBillboardParticles& particles, const FXBillboardFrame& frame,
@@ -68,7 +62,7 @@ void FXBuildBillboardVerticesUnlit(void* vertices, const FXShapeVertex* shape, z
 // The colour lit on the processor: wrap-diffuse light plus a two-colour hemisphere ambient.
 void FXBuildBillboardVerticesLit(void* vertices, const FXShapeVertex* shape, zk_int32 vertexCount, zk_int32 groups,
                                  const FXBillboardParticles& particles, const FXBillboardFrame& frame,
-                                 const FXBillboardLight& light, zk_float32 wrap, const FXBillboardGroups& params);
+                                 const FXDrawLightSet& light, zk_float32 wrap, const FXBillboardGroups& params);
 // Bytes 12, 16, 20 carry the turned normal, second and third axis packed; 36 the light-wrap value.
 void FXBuildBillboardVerticesWithNormals(void* vertices, const FXShapeVertex* shape, zk_int32 vertexCount,
                                          zk_int32 groups, const FXBillboardParticles& particles,

@@ -193,13 +193,10 @@ void FXClusterAppearance_Billboard::BuildVertices(void* vertices, FXClusterDrawD
     if (Word(m_block, P::kNormalTexture) != 0) {
         FXBuildBillboardVerticesWithNormals(vertices, shape, v, groups, particles, frame, wrap, params);
     } else if (wrap >= 0.0f) {
-        FXBillboardLight light{};
-        if (lightDirection != nullptr) std::memcpy(light.direction, lightDirection, sizeof light.direction);
-        for (int k = 0; k < 3 && lightColours != nullptr; ++k) {
-            light.colours[k][0] = lightColours[k].x;
-            light.colours[k][1] = lightColours[k].y;
-            light.colours[k][2] = lightColours[k].z;
-        }
+        // Without a light set the colour gets no light at all.
+        FXDrawLightSet light{};
+        if (lightDirection != nullptr) light.direction = {lightDirection[0], lightDirection[1], lightDirection[2], 0.0f};
+        for (int k = 0; k < 3 && lightColours != nullptr; ++k) light.colours[k] = lightColours[k];
         FXBuildBillboardVerticesLit(vertices, shape, v, groups, particles, frame, light, wrap, params);
     } else {
         FXBuildBillboardVerticesUnlit(vertices, shape, v, groups, particles, frame, params);

@@ -5,8 +5,8 @@
 // appearance's Draw; the framework's real draw context replaces it.
 #pragma once
 
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXDrawLightSet.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
-#include "ClassLibrary/Core/Math/ZKVector4.h"
 
 struct Matrix44;
 
@@ -18,12 +18,6 @@ namespace FFX {
 
 // Bytes per vertex of the cluster billboards' buffers.
 constexpr zk_uint32 kFXClusterVertexSize = 48;
-
-// The light direction and the three light colours of one light set.
-struct FXDrawLightSet {
-    Vector4 direction;
-    Vector4 colours[3];
-};
 
 // What the framework offers a cluster draw: the allocator of its buffers, the camera's view
 // matrix, the light sets, and the draw of filled buffers (which it consumes before they are freed).
