@@ -10,6 +10,7 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamValueTypes.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Particle/FXClusterTypeRegistry.h"
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
+#include "Fixtures/BufferHeap.h"
 #include "tests/ApplicationLibrary/FFX/FXTestSupport.h"
 
 namespace FXParamListTest {
@@ -62,25 +63,25 @@ FXActionParamReal* MakeAction(zk_int32 id, int entries = -1, int firstTag = 0) {
     return new FXActionParamReal(id, list);
 }
 
-// Test part types: a 32-byte block on the default heap that starts with the id.
+// Test part types: a 32-byte block on the builder's allocator that starts with the id.
 bool g_failAppearance = false;
-void* Block(zk_int32 id) {
+void* Block(zk_int32 id, ZKKR::ZKAllocator* allocator) {
     Log().push_back("build " + std::to_string(id));
-    void* block = ZKKR::GetDefaultHeap()->AllocateAligned(32, 16);
+    void* block = allocator->AllocateAligned(32, 16);
     std::memset(block, 0, 32);
     std::memcpy(block, &id, sizeof(id));
     return block;
 }
-void* BuildEmitter(FXClusterCommonParams* record, FXParamList*, ZKKR::ZKAllocator*) {
+void* BuildEmitter(FXClusterCommonParams* record, FXParamList*, ZKKR::ZKAllocator* allocator) {
     record->square = 5;
-    return Block(28);
+    return Block(28, allocator);
 }
-void* BuildMovement(FXParamList*, ZKKR::ZKAllocator*) { return Block(55); }
-void* BuildAppearance(FXParamList*, FXClusterCommonParams* record, ZKKR::ZKAllocator*) {
+void* BuildMovement(FXParamList*, ZKKR::ZKAllocator* allocator) { return Block(55, allocator); }
+void* BuildAppearance(FXParamList*, FXClusterCommonParams* record, ZKKR::ZKAllocator* allocator) {
     if (g_failAppearance || record->square != 5) return nullptr;
-    return Block(27);
+    return Block(27, allocator);
 }
-void* BuildParticle(FXParamList*, ZKKR::ZKAllocator*) { return Block(3); }
+void* BuildParticle(FXParamList*, ZKKR::ZKAllocator* allocator) { return Block(3, allocator); }
 
 class FXParamLists : public FXTestSupport::EnvironmentTest {
 protected:
@@ -217,7 +218,7 @@ TEST_F(FXParamLists, HandOverKeepsTheTailAndLinksTheBlockUntilTheListLetsItGo) {
     ASSERT_TRUE(list->Reserve(nullptr, 1, 3));
     for (int i = 0; i < 4; ++i) list->items[i] = new TaggedParam(i);
     list->hasEntityAction = list->hasSpawnAction = 1;
-    void* block = Block(28);
+    void* block = Block(28, ZKKR::GetDefaultHeap());
     Log().clear();
     ASSERT_TRUE(list->HandOverTo(block));
     EXPECT_EQ(Log(), (std::vector<std::string>{"destroy 0"}));
@@ -239,7 +240,7 @@ TEST_F(FXParamLists, HandOverKeepsTheTailAndLinksTheBlockUntilTheListLetsItGo) {
     FXParamList headOnly;
     ASSERT_TRUE(headOnly.Reserve(nullptr, 2, 0));
     headOnly.items[0] = new TaggedParam(7);
-    void* second = Block(55);
+    void* second = Block(55, ZKKR::GetDefaultHeap());
     ASSERT_TRUE(headOnly.HandOverTo(second));
     EXPECT_EQ(headOnly.count, 0);
     EXPECT_EQ(headOnly.items, nullptr);
@@ -276,9 +277,11 @@ TEST_F(FXParamLists, BuildPartParamsReleasesBuiltBlocksWhenALaterOneFails) {
     list.items[2] = new FXActionParamRef(2, 0);  // references name no part
     list.items[3] = MakeAction(27, 1);
     g_failAppearance = true;
-    const zk_uint32 before = ZKKR::GetDefaultHeap()->GetAllocatedBlockCount();
-    EXPECT_FALSE(list.BuildPartParams(ZKKR::GetDefaultHeap()));
-    EXPECT_EQ(ZKKR::GetDefaultHeap()->GetAllocatedBlockCount(), before);
+    // Counted on a heap of the test's own: the shared heap's count also moves with whatever other
+    // code allocates first on it.
+    ZKTest::BufferHeap heap(1u << 16);
+    EXPECT_FALSE(list.BuildPartParams(heap.get()));
+    EXPECT_EQ(heap.heap().GetAllocatedBlockCount(), 0u);
     EXPECT_EQ(Log(), (std::vector<std::string>{"build 28", "build 55"}));
     EXPECT_EQ(static_cast<FXActionParam*>(list.items[0])->GetParams(nullptr)->partParamBlock, nullptr);
 
