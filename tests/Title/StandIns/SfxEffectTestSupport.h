@@ -16,7 +16,7 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "Title/Source/Game/Sfx/FXCGSfxCtrl.h"
-#include "Title/Source/Game/Sfx/SfxStandIn.h"
+#include "Title/Source/Game/Sfx/RaveloSfxSystem.h"
 
 namespace SfxEffectTestSupport {
 

@@ -15,7 +15,7 @@
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
-#include "Title/Source/Game/Sfx/SfxStandIn.h"
+#include "Title/Source/Game/Sfx/RaveloSfxSystem.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/ParamRowField.h"
 

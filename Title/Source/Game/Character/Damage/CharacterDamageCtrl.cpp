@@ -19,7 +19,7 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
-#include "Title/Source/Game/Sfx/SfxStandIn.h"
+#include "Title/Source/Game/Sfx/RaveloSfxSystem.h"
 
 namespace CharacterDamageCtrlDetail {
 

@@ -9,7 +9,7 @@
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Title/Source/Game/Character/Model/ChrAsmModel.h"
 #include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
-#include "Title/Source/Game/Sfx/SfxStandIn.h"
+#include "Title/Source/Game/Sfx/RaveloSfxSystem.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelCtrl.h"
 #include "Title/Source/Graphics/Model/ModelDummyPolyAllCollector.h"

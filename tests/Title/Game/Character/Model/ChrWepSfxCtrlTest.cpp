@@ -15,7 +15,7 @@
 #include "Fixtures/DummyPolyTestModel.h"
 #include "Fixtures/GameInPlay.h"
 #include "Title/Source/Game/Character/Model/ChrAsmModel.h"
-#include "Title/Source/Game/Sfx/SfxStandIn.h"
+#include "Title/Source/Game/Sfx/RaveloSfxSystem.h"
 #include "Title/StandIns/SfxStandInControl.h"
 
 namespace ChrWepSfxCtrlTest {

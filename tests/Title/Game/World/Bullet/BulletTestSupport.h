@@ -40,7 +40,7 @@
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 #include "Title/Source/Game/World/WorldModule.h"
-#include "Title/Source/Game/Sfx/SfxStandIn.h"
+#include "Title/Source/Game/Sfx/RaveloSfxSystem.h"
 #include "Fixtures/ChrStandInControl.h"
 #include "Title/Source/Game/World/GameCallLog.h"
 #include "Title/Source/Game/World/GameObjectCreation.h"
