@@ -117,11 +117,6 @@ void RaveloSfxSystem::TrimUnheldEffects() {
     }
 }
 
-FFX::FXEffectInstance* RaveloSfxSystem::CreateSfx(FX4CG::FXCGSfxCtrl* handle, zk_int32 effectId,
-                                                  const Matrix44& transform, zk_int32 a, zk_int32 b, zk_int32 c) {
-    return MakeEffect(handle, effectId, transform, a, b, c);
-}
-
 FFX::FXEffectInstance* RaveloSfxSystem::CreateSfxAtMatrix(FX4CG::FXCGSfxCtrl* handle, zk_int32 effectId,
                                                           const Matrix44& matrix, zk_int32 a, zk_int32 b,
                                                           zk_int32 c) {
