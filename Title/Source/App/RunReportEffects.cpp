@@ -3,7 +3,7 @@
 // loaded, ended failed); read while the play's effect system stands.
 #include "Title/Source/App/RunReportSamplers.h"
 #include "SfxFramework/Source/Resource/SfxResourceStandIn.h"
-#include "Title/Source/Game/Sfx/SfxStandIn.h"
+#include "Title/Source/Game/Sfx/RaveloSfxSystem.h"
 #include "Title/Source/Game/World/GameManager.h"
 
 namespace RunReportSamplers {

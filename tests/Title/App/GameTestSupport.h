@@ -17,7 +17,7 @@
 #include "Platform/Havok/HavokTesting.h"
 #include "Title/App/AppTestSupport.h"
 #include "Title/Source/Game/FaceGen/FaceGenModule.h"
-#include "Title/Source/Game/Sfx/SfxStandIn.h"
+#include "Title/Source/Game/Sfx/RaveloSfxSystem.h"
 #include "Title/Source/Game/World/AppLog.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
 #include "Title/Source/Game/World/GameCallLog.h"

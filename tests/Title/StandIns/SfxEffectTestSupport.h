@@ -15,8 +15,9 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamList.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
+#include "SfxFramework/Source/System/SfxFxObjectRoot.h"
 #include "Title/Source/Game/Sfx/FXCGSfxCtrl.h"
-#include "Title/Source/Game/Sfx/SfxStandIn.h"
+#include "Title/Source/Game/Sfx/RaveloSfxSystem.h"
 
 namespace SfxEffectTestSupport {
 
@@ -67,6 +68,10 @@ inline Matrix44 MatrixOf(const FFX::FXEffectInstance* instance) {
     Matrix44 m;
     Matrix44::FromMatrix34(&m, &instance->world);
     return m;
+}
+// The Sfx system's root of the instance (its category and colour mode).
+inline const SfxFxObjectRoot* SfxRootOf(const FFX::FXEffectInstance* instance) {
+    return static_cast<const SfxFxObjectRoot*>(instance->root);
 }
 inline const Vector4& ScaleOf(const FFX::FXEffectInstance* instance) { return instance->root->scale; }
 

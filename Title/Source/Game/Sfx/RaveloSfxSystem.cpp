@@ -1,11 +1,13 @@
-// The application form's hooks of the Sfx system: the quality switches and graphics settings read
-// each step, the draw-entity size of the application's largest host, the environment query and
-// the wind controls' mode.
+#include "Title/Source/Game/Sfx/RaveloSfxSystem.h"
+
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXEnvironment.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXManager.h"
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
+#include "SfxFramework/Source/System/FXCGManager.h"
 #include "SfxFramework/Source/Adapter/SfxFxActionHandler.h"
 #include "SfxFramework/Source/System/SfxFxAdapterLink.h"
 #include "Framework/Source/Draw/GX/GXDrawCommandList.h"
-#include "Title/Source/Game/Sfx/SfxStandIn.h"
+#include "Title/Source/Game/Sfx/SfxStandIn.h"  // the lights the system still keeps in the stand-in
 #include "Title/Source/Graphics/Draw/GraphicsConfig.h"
 #include "Title/Source/Graphics/Draw/QualityGovernor.h"
 #include "Title/Source/Game/World/GameApplication.h"
@@ -75,3 +77,80 @@ FFX::FXActionHandler* RaveloSfxSystem::CreateActionHandler(ZKKR::ZKAllocator* al
     (void)allocator;
     return new RaveloSfxFxActionHandler(manager, adapter, owner, GetHostBuilder());
 }
+
+RaveloSfxSystem::RaveloSfxSystem(ZKKR::ZKAllocator* sfxHeap)
+    : GameStandIn("RaveloSfxSystem"), SfxSystem(sfxHeap), m_sfxHeap(sfxHeap), m_lights(new SfxStandInLights) {}
+
+RaveloSfxSystem::~RaveloSfxSystem() = default;
+
+void RaveloSfxSystem::Start(const SfxSystemStartRecord& record) {
+    m_record = record;
+    Log("Start");
+    if (m_sfxHeap == nullptr || SfxSystem::IsLibraryStarted()) return;
+    if (!SfxSystem::Initialize(record)) Log("InitializeFailed");
+}
+
+void RaveloSfxSystem::Stop() {
+    Log("Stop");
+    SfxSystem::DeleteAllEffects();
+}
+
+void RaveloSfxSystem::CleanUp() {
+    Log("CleanUp");
+    SfxSystem::ClearWindControls();
+}
+
+void RaveloSfxSystem::BeginLoad() {
+    Log("BeginLoad");
+    SfxSystem::LoadBinders();
+}
+
+void RaveloSfxSystem::Tick() {
+    Log("Tick");
+    Step(0.0f);
+}
+
+void RaveloSfxSystem::End() {
+    Log("End");
+    SfxSystem::ReleaseBinders();
+}
+
+void RaveloSfxSystem::Leave() {
+    Log("Leave");
+    SfxSystem::Flush();
+}
+
+bool RaveloSfxSystem::IsEffectLibraryStarted() const {
+    return SfxSystem::GetManager() != nullptr && FFX::IsSystemStarted();
+}
+
+FFX::FXManager* RaveloSfxSystem::GetEffectManager() const {
+    return SfxSystem::GetManager() != nullptr ? SfxSystem::GetManager()->GetLibraryManager() : nullptr;
+}
+
+zk_int32 RaveloSfxSystem::GetEffectCount() const {
+    const FFX::FXManager* manager = GetEffectManager();
+    return manager != nullptr ? manager->GetInstanceCount() : 0;
+}
+
+void RaveloSfxSystem::BeginFrame() {
+    Log("BeginFrame");
+    SfxSystem::BeginFrame();
+}
+
+void RaveloSfxSystem::Frame(zk_float32 dt, MtTaskWorkerPool* pool) {
+    (void)pool;
+    Log("Frame", dt);
+    Step(dt);
+}
+
+void RaveloSfxSystem::SetDemoSuspended(bool on) {
+    LogValue("SetDemoSuspended", on ? 1 : 0);
+    SfxSystem::SetCutsceneMode(on);
+}
+
+void RaveloSfxSystem::SetCameraMatrix(const Matrix44& matrix) {
+    Log("SetCameraMatrix");
+    SfxSystem::SetCamera(matrix);
+}
+

@@ -43,79 +43,6 @@ SfxSlotCtrlRecord& GetSfxSlotCtrlRecord(const SfxSlotCtrl* slots) { return SfxSt
 
 void SetSfxStandInAnswers(const SfxStandInAnswers* answers) { SfxStandIn::Answers() = answers; }
 
-RaveloSfxSystem::~RaveloSfxSystem() = default;
-
-void RaveloSfxSystem::Start(const SfxSystemStartRecord& record) {
-    m_record = record;
-    Log("Start");
-    if (m_sfxHeap == nullptr || SfxSystem::IsLibraryStarted()) return;
-    if (!SfxSystem::Initialize(record)) Log("InitializeFailed");
-}
-
-void RaveloSfxSystem::Stop() {
-    Log("Stop");
-    SfxSystem::DeleteAllEffects();
-}
-
-void RaveloSfxSystem::CleanUp() {
-    Log("CleanUp");
-    SfxSystem::ClearWindControls();
-}
-
-void RaveloSfxSystem::BeginLoad() {
-    Log("BeginLoad");
-    SfxSystem::LoadBinders();
-}
-
-void RaveloSfxSystem::Tick() {
-    Log("Tick");
-    Step(0.0f);
-}
-
-void RaveloSfxSystem::End() {
-    Log("End");
-    SfxSystem::ReleaseBinders();
-}
-
-void RaveloSfxSystem::Leave() {
-    Log("Leave");
-    SfxSystem::Flush();
-}
-
-bool RaveloSfxSystem::IsEffectLibraryStarted() const {
-    return SfxSystem::GetManager() != nullptr && FFX::IsSystemStarted();
-}
-
-FFX::FXManager* RaveloSfxSystem::GetEffectManager() const {
-    return SfxSystem::GetManager() != nullptr ? SfxSystem::GetManager()->GetLibraryManager() : nullptr;
-}
-
-zk_int32 RaveloSfxSystem::GetEffectCount() const {
-    const FFX::FXManager* manager = GetEffectManager();
-    return manager != nullptr ? manager->GetInstanceCount() : 0;
-}
-
-void RaveloSfxSystem::BeginFrame() {
-    Log("BeginFrame");
-    SfxSystem::BeginFrame();
-}
-
-void RaveloSfxSystem::Frame(zk_float32 dt, MtTaskWorkerPool* pool) {
-    (void)pool;
-    Log("Frame", dt);
-    Step(dt);
-}
-
-void RaveloSfxSystem::SetDemoSuspended(bool on) {
-    LogValue("SetDemoSuspended", on ? 1 : 0);
-    SfxSystem::SetCutsceneMode(on);
-}
-
-void RaveloSfxSystem::SetCameraMatrix(const Matrix44& matrix) {
-    Log("SetCameraMatrix");
-    SfxSystem::SetCamera(matrix);
-}
-
 // A test's answers can only hold the effects back; the system decides when they are ready.
 bool RaveloSfxSystem::IsReady() const {
     const SfxStandInAnswers* answers = SfxStandIn::Answers();
@@ -188,11 +115,6 @@ void RaveloSfxSystem::TrimUnheldEffects() {
         manager->DeleteInstance(top);
         return;
     }
-}
-
-FFX::FXEffectInstance* RaveloSfxSystem::CreateSfx(FX4CG::FXCGSfxCtrl* handle, zk_int32 effectId,
-                                                  const Matrix44& transform, zk_int32 a, zk_int32 b, zk_int32 c) {
-    return MakeEffect(handle, effectId, transform, a, b, c);
 }
 
 FFX::FXEffectInstance* RaveloSfxSystem::CreateSfxAtMatrix(FX4CG::FXCGSfxCtrl* handle, zk_int32 effectId,
@@ -378,14 +300,18 @@ bool SfxAllowsCharacterBookkeeping(CharacterCtrl*) {
 void SfxNoteCharacterSlotEffect(CharacterCtrl*, zk_int32) {}
 
 SfxPointLight* RaveloSfxSystem::CreateSfxPointLight() {
-    m_pointLights.emplace_back();
-    return &m_pointLights.back();
+    m_lights->pointLights.emplace_back();
+    return &m_lights->pointLights.back();
 }
 
 SfxSpotLight* RaveloSfxSystem::CreateSfxSpotLight() {
-    m_spotLights.emplace_back();
-    return &m_spotLights.back();
+    m_lights->spotLights.emplace_back();
+    return &m_lights->spotLights.back();
 }
+
+std::deque<SfxPointLight>& RaveloSfxSystem::GetPointLights() { return m_lights->pointLights; }
+
+std::deque<SfxSpotLight>& RaveloSfxSystem::GetSpotLights() { return m_lights->spotLights; }
 
 void RaveloSfxSystem::ReleaseLight(SfxSpotLight* light) {
     if (light == nullptr) return;

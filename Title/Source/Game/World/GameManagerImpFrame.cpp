@@ -4,7 +4,7 @@
 
 #include "Framework/Source/Resource/FileLoadingService.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
-#include "Title/Source/Game/Sfx/SfxStandIn.h"
+#include "Title/Source/Game/Sfx/RaveloSfxSystem.h"
 #include "Platform/Havok/hkMemorySystem.h"
 #include "Title/Source/Game/Input/InputServices.h"
 #include "ClassLibrary/Core/Math/ZKQuaternion.h"

@@ -2,7 +2,7 @@
 // frames), the requests, the queries, the fade and the now-loading sequencer.
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
-#include "Title/Source/Game/Sfx/SfxStandIn.h"
+#include "Title/Source/Game/Sfx/RaveloSfxSystem.h"
 #include "Framework/Source/Resource/FileLoadingService.h"
 #include "Title/Source/Game/Input/InputServices.h"
 #include "Framework/Source/Draw/Context/IDrawContext.h"

@@ -14,7 +14,7 @@
 #include "Title/Source/Game/Demo/DemoTimeLineController.h"
 #include "Title/Source/Game/Demo/DemoTimeLinePlayer.h"
 #include "Title/Source/Game/Sfx/FXCGSfxCtrl.h"
-#include "Title/Source/Game/Sfx/SfxStandIn.h"
+#include "Title/Source/Game/Sfx/RaveloSfxSystem.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Sound/SoundObject.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"

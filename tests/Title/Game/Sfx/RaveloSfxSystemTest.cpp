@@ -21,7 +21,7 @@ TEST(RaveloSfxSystem, EffectsAreLibraryInstancesOfTheirIdAndALongRunKeepsOnlyThe
     // The game's effect heap size: the process's default heap is too small for a long run.
     ZKTest::SharedBufferHeap heap(0x440000);
     RaveloSfxSystem effects(heap.get());
-    EXPECT_EQ(effects.CreateSfx(nullptr, 5, Matrix44::Identity(), 0, 255, 0), nullptr) << "not started";
+    EXPECT_EQ(effects.CreateSfxAtMatrix(nullptr, 5, Matrix44::Identity(), 0, 255, 0), nullptr) << "not started";
     effects.Start(SfxSystemStartRecord{});
     EXPECT_FALSE(effects.IsEffectLibraryStarted()) << "no manager before the first step";
     effects.Tick();
@@ -29,7 +29,7 @@ TEST(RaveloSfxSystem, EffectsAreLibraryInstancesOfTheirIdAndALongRunKeepsOnlyThe
     Matrix44 at = Matrix44::Identity();
     at.row[3] = {1.0f, 2.0f, 3.0f, 1.0f};
     FX4CG::FXCGSfxCtrl held;
-    FFX::FXEffectInstance* first = effects.CreateSfx(&held, 5, at, 0, 255, 7);
+    FFX::FXEffectInstance* first = effects.CreateSfxAtMatrix(&held, 5, at, 0, 255, 7);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(held.GetInstance(), first);
     EXPECT_EQ(EffectIdOf(first), 5);

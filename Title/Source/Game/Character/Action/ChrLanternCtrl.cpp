@@ -15,7 +15,7 @@
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
-#include "Title/Source/Game/Sfx/SfxStandIn.h"
+#include "Title/Source/Game/Sfx/RaveloSfxSystem.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/ParamRowField.h"
 
@@ -223,8 +223,10 @@ void ChrLanternCtrl::UpdateEffects() {
     GameManager* game = GetGameManager();
     RaveloSfxSystem* effects = game != nullptr ? game->GetSfxSystem() : nullptr;
     if (effects != nullptr && effects->GetSwitchByte() == 1) {
+        PosQuat placement;
+        placement.FromMatrix(&placement, &transform);
         if (canLight && !m_started) {
-            if (m_torchEffectId > 0) effects->CreateSfx(&m_torchEffect, m_torchEffectId, transform, 0, 255, 0);
+            if (m_torchEffectId > 0) effects->CreateSfx(&m_torchEffect, m_torchEffectId, placement, 0, 255, false);
             m_started = true;
         } else if (m_started && m_changed) {
             const zk_float32 fade = GetOffFadeTime(m_offReason);
@@ -237,11 +239,11 @@ void ChrLanternCtrl::UpdateEffects() {
                 }
             }
             if (m_torchEffectId > 0) {
-                effects->CreateSfx(&m_torchEffect, m_torchEffectId, transform, 0, 255, 0);
+                effects->CreateSfx(&m_torchEffect, m_torchEffectId, placement, 0, 255, false);
             } else {
                 D::StopAtOnce(m_offEffect);
                 const zk_int32 offId = GetOffEffectId(m_offReason, m_previousTorchId);
-                if (offId > 0) effects->CreateSfx(&m_offEffect, offId, transform, 0, 255, 0);
+                if (offId > 0) effects->CreateSfx(&m_offEffect, offId, placement, 0, 255, false);
             }
         }
         Vector4 rotation;

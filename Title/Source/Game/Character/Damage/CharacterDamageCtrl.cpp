@@ -19,7 +19,7 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
-#include "Title/Source/Game/Sfx/SfxStandIn.h"
+#include "Title/Source/Game/Sfx/RaveloSfxSystem.h"
 
 namespace CharacterDamageCtrlDetail {
 
@@ -372,14 +372,18 @@ void CharacterDamageCtrl::StartTraceEffect(const zk_uint8* row, zk_int32 serial,
         // Trails belong to the swing as a whole: only the chain's first volume draws them.
         if (chainIndex != 1) return;
         FX4CG::FXCGSfxCtrl handle;
-        effects->CreateSfx(&handle, effectId, matrix, 0, -1, 0);
+        PosQuat placement;
+        placement.FromMatrix(&placement, &matrix);
+        effects->CreateSfx(&handle, effectId, placement, 0, 255, false);
         track(handle, AttackEffectEntry::kTrail, static_cast<zk_uint8>(poly));
     }
     if (anyFound) return;
     const bool farEnd = U8(row, kTraceAtFarEnd) > 0;
     const Matrix44 placed = farEnd ? AtFarEnd(firstMatrix, length) : firstMatrix;
     FX4CG::FXCGSfxCtrl handle;
-    effects->CreateSfx(&handle, effectId, placed, 0, -1, 0);
+    PosQuat placement;
+    placement.FromMatrix(&placement, &placed);
+    effects->CreateSfx(&handle, effectId, placement, 0, 255, false);
     handle.SetDirection(DirectionOf(firstMatrix, farEnd));
     track(handle, farEnd ? AttackEffectEntry::kAtFarEnd : AttackEffectEntry::kAtDummyPoly,
           U8(row, kFirstDummyPoly));

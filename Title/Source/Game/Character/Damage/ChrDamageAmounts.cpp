@@ -1,5 +1,5 @@
 #include "Title/Source/Game/Character/Damage/ChrDamageAmounts.h"
-#include "Title/Source/Game/Sfx/SfxStandIn.h"
+#include "Title/Source/Game/Sfx/RaveloSfxSystem.h"
 
 #include <cmath>
 #include <cstring>

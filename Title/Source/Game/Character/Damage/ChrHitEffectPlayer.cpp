@@ -1,5 +1,5 @@
 #include "Title/Source/Game/Character/Damage/ChrHitEffectPlayer.h"
-#include "Title/Source/Game/Sfx/SfxStandIn.h"
+#include "Title/Source/Game/Sfx/RaveloSfxSystem.h"
 #include "Title/Source/Game/Sound/SoundObject.h"
 
 #include "Title/Source/Game/Character/Damage/ChrDamageAmounts.h"

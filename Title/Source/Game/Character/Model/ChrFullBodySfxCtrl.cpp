@@ -6,7 +6,7 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Model/CharacterModelCtrl.h"
-#include "Title/Source/Game/Sfx/SfxStandIn.h"
+#include "Title/Source/Game/Sfx/RaveloSfxSystem.h"
 #include "Title/Source/Game/Sound/SoundID.h"
 #include "Title/Source/Game/Sound/SoundObject.h"
 #include "Title/Source/Game/World/GameManager.h"
@@ -221,8 +221,11 @@ void ChrFullBodySfxCtrl::Update(zk_float32 dt) {
                 Matrix34::FromMatrix44(&m, &transform);
                 entry.effect.SetMatrix(m);
             } else if (entry.clock > 0.0f) {
-                if (effects != nullptr && effects->GetSwitchByte() == 1)
-                    effects->CreateSfx(&entry.effect, entry.effectId, transform, 0, 255, 0);
+                if (effects != nullptr && effects->GetSwitchByte() == 1) {
+                    PosQuat placement;
+                    placement.FromMatrix(&placement, &transform);
+                    effects->CreateSfx(&entry.effect, entry.effectId, placement, 0, 255, false);
+                }
                 entry.alive = 1;
             }
         }

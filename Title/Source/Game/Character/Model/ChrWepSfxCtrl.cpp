@@ -9,7 +9,7 @@
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Title/Source/Game/Character/Model/ChrAsmModel.h"
 #include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
-#include "Title/Source/Game/Sfx/SfxStandIn.h"
+#include "Title/Source/Game/Sfx/RaveloSfxSystem.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelCtrl.h"
 #include "Title/Source/Graphics/Model/ModelDummyPolyAllCollector.h"
@@ -245,15 +245,15 @@ void ChrWepSfxCtrl::Update(zk_float32 dt) {
         } else if (!GetModelMatrix(entry.modelKind, &world)) {
             world = Matrix44::Identity();
         }
+        PosQuat placement;
+        placement.FromMatrix(&placement, &world);
         if (entry.started != 0) {
-            PosQuat placement;
-            placement.FromMatrix(&placement, &world);
             entry.handle.SetPosQuat(placement);
         } else if (entry.age > 0.0f) {
             GameManager* game = GetGameManager();
             RaveloSfxSystem* effects = game != nullptr ? game->GetSfxSystem() : nullptr;
             FX4CG::FXCGSfxCtrl made;
-            if (effects != nullptr) effects->CreateSfx(&made, entry.effectId, world, 0, 255, 0);
+            if (effects != nullptr) effects->CreateSfx(&made, entry.effectId, placement, 0, 255, false);
             entry.handle = made;
             entry.started = 1;
         }

@@ -1,5 +1,5 @@
 #include "Title/Source/Game/World/Bullet/BulletHitEffectManager.h"
-#include "Title/Source/Game/Sfx/SfxStandIn.h"
+#include "Title/Source/Game/Sfx/RaveloSfxSystem.h"
 
 #include <cmath>
 

@@ -1,5 +1,5 @@
 #include "Title/Source/Game/World/Bullet/BulletObject.h"
-#include "Title/Source/Game/Sfx/SfxStandIn.h"
+#include "Title/Source/Game/Sfx/RaveloSfxSystem.h"
 
 #include <cmath>
 #include <new>
@@ -228,8 +228,11 @@ bool BulletObject::Init(const BulletCreateInfo& info, zk_uint8 announce, zk_uint
 
     if (const zk_uint8* damage = DamageRow()) {
         const zk_int32 trail = Int(damage, kTrailEffect);
-        if (trail > 0 && effects && effects->GetSwitchByte() == 1)
-            effects->CreateSfx(&m_trail, trail, info.startTransform, 0, 255, 0);
+        if (trail > 0 && effects && effects->GetSwitchByte() == 1) {
+            PosQuat placement;
+            placement.FromMatrix(&placement, &info.startTransform);
+            effects->CreateSfx(&m_trail, trail, placement, 0, 255, false);
+        }
     }
 
     if (m_bulletParamId == kLockOnBulletOn || m_bulletParamId == kLockOnBulletOff) {

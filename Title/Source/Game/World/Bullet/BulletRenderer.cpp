@@ -1,5 +1,5 @@
 #include "Title/Source/Game/World/Bullet/BulletRenderer.h"
-#include "Title/Source/Game/Sfx/SfxStandIn.h"
+#include "Title/Source/Game/Sfx/RaveloSfxSystem.h"
 
 #include "Title/Source/Game/World/GameManager.h"
 
@@ -12,7 +12,9 @@ bool BulletRenderer::Start(zk_int32 effectId, const Matrix44& transform) {
     GameManager* game = GetGameManager();
     RaveloSfxSystem* effects = game ? game->GetSfxSystem() : nullptr;
     if (!effects || effects->GetSwitchByte() != 1) return false;
-    return effects->CreateSfx(&m_effect, effectId, transform, 0, 255, 0) != nullptr;
+    PosQuat placement;
+    placement.FromMatrix(&placement, &transform);
+    return effects->CreateSfx(&m_effect, effectId, placement, 0, 255, false);
 }
 
 void BulletRenderer::End() {

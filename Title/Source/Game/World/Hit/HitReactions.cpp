@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "Title/Source/Game/Ai/AiManager.h"
-#include "Title/Source/Game/Sfx/SfxStandIn.h"
+#include "Title/Source/Game/Sfx/RaveloSfxSystem.h"
 #include "Title/Source/Game/Sound/SoundObject.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"

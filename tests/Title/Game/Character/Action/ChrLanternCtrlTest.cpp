@@ -13,7 +13,7 @@
 #include "Title/Source/Game/Item2/ItemInventory2.h"
 #include "Title/Source/Game/Item2/ItemInventory2Manager.h"
 #include "Title/Source/Game/Character/Action/ChrLightCtrl.h"
-#include "Title/Source/Game/Sfx/SfxStandIn.h"
+#include "Title/Source/Game/Sfx/RaveloSfxSystem.h"
 
 namespace ChrLanternCtrlTest {
 

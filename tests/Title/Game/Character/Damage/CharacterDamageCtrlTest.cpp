@@ -227,7 +227,8 @@ TEST_F(DamageCtrlTest, TraceDummyPolygonsMakeTrailsForTheFirstRowOnly) {
     EXPECT_EQ(ctrl->GetEffects()[1].dummyPolyId, 165);
     for (const AttackEffectEntry& entry : ctrl->GetEffects())
         EXPECT_EQ(entry.placement, AttackEffectEntry::kTrail);
-    EXPECT_EQ(GetSfxStandInControl().createdSfx.back().values[1], -1);
+    for (const AttackEffectEntry& entry : ctrl->GetEffects())
+        EXPECT_EQ(SfxRootOf(entry.effect.GetInstance())->GetCategory(), 0);
 
     // 160 has two further polygons, 165 none: three points and nothing.
     ctrl->Update();

@@ -15,10 +15,14 @@
 #include "Fixtures/DummyPolyTestModel.h"
 #include "Fixtures/GameInPlay.h"
 #include "Title/Source/Game/Character/Model/ChrAsmModel.h"
-#include "Title/Source/Game/Sfx/SfxStandIn.h"
-#include "Title/StandIns/SfxStandInControl.h"
+#include "Title/Source/Game/Sfx/RaveloSfxSystem.h"
+#include "Title/StandIns/SfxEffectTestSupport.h"
 
 namespace ChrWepSfxCtrlTest {
+
+using SfxEffectTestSupport::EffectIdOf;
+using SfxEffectTestSupport::LiveEffectsOf;
+using SfxEffectTestSupport::MatrixOf;
 
 // Places polygons first, first + 1, ... at x = 0, 1, 2, ... (offset by shift along z).
 void PlaceChain(ZKTest::DummyPolyTestModel& model, zk_int32 first, zk_int32 count, zk_float32 shift = 0.0f) {
@@ -165,7 +169,6 @@ protected:
         game = ZKTest::StartGameInPlay(&clock, memory);
         ASSERT_NE(game, nullptr);
         ASSERT_NE(game->GetSfxSystem(), nullptr);
-        ResetSfxStandInControl();
         ChrAsmModel* model = assembly.GetModel();
         ASSERT_NE(model, nullptr);
         model->SetPart(ChrAsmModel::EquipSlotToPartSlot(1), std::make_unique<ZKTest::ChrAsmScriptedPart>(weapon));
@@ -225,17 +228,19 @@ TEST_F(UpdateTest, EffectsStartAfterTheFirstUpdateAtTheirOffsetInThePolygonsAxes
     ASSERT_EQ(holder->GetEntries().size(), 4u);
     holder->Update(0.0f);
     EXPECT_EQ(holder->GetEntries()[0].started, 0);  // not older than 0 yet
-    EXPECT_TRUE(GetSfxStandInControl().createdSfx.empty());
+    EXPECT_EQ(LiveEffectsOf(game->GetSfxSystem(), 4400), 0);
     holder->Update(0.1f);
-    ASSERT_EQ(GetSfxStandInControl().createdSfx.size(), 4u);
+    ASSERT_EQ(LiveEffectsOf(game->GetSfxSystem(), 4400), 4);
     const zk_float32 worldX[] = {2.0f, 1.5f, 1.0f, 0.5f};
+    std::vector<const FFX::FXEffectInstance*> made;
     for (zk_uint32 i = 0; i < 4; ++i) {
-        const RaveloSfxSystem::CreatedSfx& made = GetSfxStandInControl().createdSfx[i];
-        EXPECT_EQ(made.effectId, 4400);
-        EXPECT_NEAR(made.matrix.row[3].x, worldX[i], 1e-4f) << i;
-        EXPECT_NEAR(made.matrix.row[3].z, 0.0f, 1e-4f) << i;
+        const FFX::FXEffectInstance* instance = holder->GetEntries()[i].handle.GetInstance();
+        ASSERT_NE(instance, nullptr) << i;
+        made.push_back(instance);
+        EXPECT_EQ(EffectIdOf(instance), 4400);
+        EXPECT_NEAR(MatrixOf(instance).row[3].x, worldX[i], 1e-4f) << i;
+        EXPECT_NEAR(MatrixOf(instance).row[3].z, 0.0f, 1e-4f) << i;
         EXPECT_EQ(holder->GetEntries()[i].started, 1);
-        EXPECT_FALSE(holder->GetEntries()[i].handle.IsEmpty());
     }
     // Moving the chain moves the effects with it.
     body.Place(161, {1.0f, 3.0f, 0.0f, 1.0f});
@@ -243,14 +248,17 @@ TEST_F(UpdateTest, EffectsStartAfterTheFirstUpdateAtTheirOffsetInThePolygonsAxes
     FX4CG::FXCGSfxCtrl followed = holder->GetEntries()[2].handle;
     ASSERT_NE(followed.GetInstance(), nullptr);
     EXPECT_NEAR(followed.GetInstance()->local.position.y, 3.0f, 1e-4f);
-    EXPECT_EQ(GetSfxStandInControl().createdSfx.size(), 4u);
+    for (zk_uint32 i = 0; i < 4; ++i) EXPECT_EQ(holder->GetEntries()[i].handle.GetInstance(), made[i]) << i;
+    EXPECT_EQ(LiveEffectsOf(game->GetSfxSystem(), 4400), 4);
 }
 
 TEST_F(UpdateTest, AHiddenWeaponStopsItsEffectsButKeepsTheEntriesUntilItIsShownAgain) {
     PlaceChain(weapon, 170, 4);
     holder->SetEffect(2, 2, 4500, Even(1.0f));
     holder->Update(0.1f);
-    ASSERT_EQ(GetSfxStandInControl().createdSfx.size(), 3u);
+    ASSERT_EQ(LiveEffectsOf(game->GetSfxSystem(), 4500), 3);
+    std::vector<const FFX::FXEffectInstance*> first;
+    for (const ChrWepSfxCtrl::Entry& entry : holder->GetEntries()) first.push_back(entry.handle.GetInstance());
     assembly.GetModel()->SetHandShown(1, false);  // sheathed
     holder->Update(0.1f);
     ASSERT_EQ(holder->GetEntries().size(), 3u);
@@ -260,8 +268,13 @@ TEST_F(UpdateTest, AHiddenWeaponStopsItsEffectsButKeepsTheEntriesUntilItIsShownA
     }
     assembly.GetModel()->SetHandShown(1, true);
     holder->Update(0.1f);
-    EXPECT_EQ(GetSfxStandInControl().createdSfx.size(), 6u);
-    for (const ChrWepSfxCtrl::Entry& entry : holder->GetEntries()) EXPECT_EQ(entry.started, 1);
+    for (zk_uint32 i = 0; i < 3; ++i) {
+        const ChrWepSfxCtrl::Entry& entry = holder->GetEntries()[i];
+        EXPECT_EQ(entry.started, 1);
+        ASSERT_NE(entry.handle.GetInstance(), nullptr) << i;
+        EXPECT_NE(entry.handle.GetInstance(), first[i]) << "made again";
+        EXPECT_EQ(EffectIdOf(entry.handle.GetInstance()), 4500);
+    }
 }
 
 TEST_F(UpdateTest, EndedEffectsAreDroppedInOrderAndClearStopsTheRest) {

@@ -544,7 +544,9 @@ TEST_F(BulletTest, TheFlyingEffectFollowsTheBulletAndEndsAsTheRowSays) {
     const FFX::FXEffectInstance* trail = LastEffectOf(950);
     ASSERT_TRUE(flying && cut && trail);
     EXPECT_EQ(EffectsOf(902), 1);  // the launch effect
-    EXPECT_EQ(RecordOf(flying)->creationValues[1], 255);
+    // Category 0, drawn in the second view too.
+    EXPECT_EQ(SfxRootOf(flying)->GetCategory(), 0);
+    EXPECT_EQ(SfxRootOf(flying)->GetColourMode() & 4, 0);
     Step(0.25f);
     // Moved 2.5 units along +z; the trail stands the capsule length behind, facing the flight.
     EXPECT_NEAR(MatrixOf(flying).row[3].z, 2.5f, 1e-5f);

@@ -40,7 +40,7 @@
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 #include "Title/Source/Game/World/WorldModule.h"
-#include "Title/Source/Game/Sfx/SfxStandIn.h"
+#include "Title/Source/Game/Sfx/RaveloSfxSystem.h"
 #include "Fixtures/ChrStandInControl.h"
 #include "Title/Source/Game/World/GameCallLog.h"
 #include "Title/Source/Game/World/GameObjectCreation.h"
@@ -114,12 +114,11 @@ protected:
     void Step(zk_float32 dt, zk_int32 frames = 1) {
         for (zk_int32 i = 0; i < frames; ++i) bullets->Update(dt);
     }
-    // Effects of the id the effect system made so far.
+    // Effects of the id the effect system made whose roots are still there (its use count).
     zk_int32 EffectsOf(zk_int32 effectId) const {
-        zk_int32 count = 0;
-        for (const RaveloSfxSystem::CreatedSfx& made : GetSfxStandInControl().createdSfx)
-            count += made.effectId == effectId;
-        return count;
+        zk_int32 uses = 0;
+        zk_uint8 idle = 0;
+        return effects != nullptr && effects->GetEffectUse(effectId, &uses, &idle) ? uses : 0;
     }
     // The newest live effect of the id, or null.
     FFX::FXEffectInstance* LastEffectOf(zk_int32 effectId) const {

@@ -1,0 +1,140 @@
+// The application's Sfx system: the framework's system with the application's hooks (the quality
+// governor and graphics configuration read each step, the draw-entity size, the environment query,
+// wind controls, sampler states and the game's action handler) and the game manager's hooks, each
+// logged to the game call log under "RaveloSfxSystem". Main thread only.
+#pragma once
+
+#include <deque>
+#include <memory>
+
+#include "ClassLibrary/Core/Kernel/ZKAllocator.h"
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "ClassLibrary/Core/Math/ZKMatrix44.h"
+#include "SfxFramework/Source/System/SfxSystem.h"
+#include "Title/Source/Game/Sfx/FXCGSfxCtrl.h"
+#include "Title/Source/Game/World/GameStandIn.h"
+
+namespace FFX {
+
+class FXActionHandler;
+class FXEffectInstance;
+class FXManager;
+
+}  // namespace FFX
+
+class GXDrawCommandList;
+class MtTaskWorkerPool;
+class SfxWindControl;
+struct SfxPointLight;
+struct SfxSpotLight;
+struct SfxStandInLights;
+
+class RaveloSfxSystem : public GameStandIn, public SfxSystem {
+public:
+    explicit RaveloSfxSystem(ZKKR::ZKAllocator* sfxHeap);
+    ~RaveloSfxSystem() override;
+
+    // ---- The application form's hooks.
+    // Reads the quality switches and the graphics configuration, then the base step.
+    void Step(zk_float32 dt) override;
+    // Logged, then the base draw (the scene's effect switch is not reachable yet: flag false).
+    void Draw(GXDrawCommandList* renderContext, zk_int32 drawArg) override;
+    zk_int32 GetDrawEntitySize() const override;
+    bool QueryEnvironment(zk_int32* a, zk_int32* b, zk_int32* c, Vector4* vector) override;
+    SfxWindControl* CreateWindControl(ZKKR::ZKAllocator* allocator, const FFX::FXSfxCtrl* handle, zk_int32 effectId,
+                                      zk_uint8 mode) override;
+    void* GetSamplerState() override;
+    // The application's action handler: the game's hosts (20000 to 20006) and the framework's.
+    FFX::FXActionHandler* CreateActionHandler(ZKKR::ZKAllocator* allocator, FFX::FXManager* manager,
+                                              SfxFxAdapterLink* adapter, SfxFxDefaultShaderContext* owner) override;
+    zk_uint8 GetSceneTextureByte() const { return m_sceneTexture; }
+    zk_int32 GetSamplerSelector() const { return m_samplerSelector; }
+    // The wind mode a new wind control is made with.
+    static zk_uint8 WindControlMode(zk_uint8 mode) { return (mode & 0x80) != 0 ? 3 : mode; }
+
+    // ---- The game manager's hooks: Start initialises the system, BeginLoad loads its binders,
+    // Tick and Frame step it, End releases the binders, Leave flushes it, Stop deletes its effects
+    // and CleanUp its wind controls; the destructor finalises it.
+    void Start(const SfxSystemStartRecord& record);
+    void Stop();
+    // The library's environment is up and this system's manager runs on it.
+    bool IsEffectLibraryStarted() const;
+    // The manager's live instance blocks (0 while it does not run).
+    zk_int32 GetEffectCount() const;
+    void CleanUp();
+    void BeginLoad();
+    // The system's ready byte (a test's stand-in answers can hold it back).
+    bool IsReady() const;
+    void Tick();
+    void End();
+    void Leave();
+    void BeginFrame();
+    void Frame(zk_float32 dt, MtTaskWorkerPool* pool);
+    // The origin shift reaches no effect (logged only).
+    void Shift(const zk_float32* vector) {
+        (void)vector;
+        Log("Shift");
+    }
+    // The framework's part of the system.
+    const SfxSystem& GetSfxSystem() const { return *this; }
+    SfxSystem& GetSfxSystem() { return *this; }
+    const SfxSystemStartRecord& GetStartRecord() const { return m_record; }
+    // A cut-scene puts the effects into cut-scene mode and tells of its cut changes.
+    void SetDemoSuspended(bool on);
+    void NotifyCutChanged() { Log("NotifyCutChanged"); }
+    // The camera the effects are drawn for.
+    void SetCameraMatrix(const Matrix44& matrix);
+    // The manager the effects live in (null while it does not run).
+    FFX::FXManager* GetEffectManager() const;
+
+    // The framework's creation at a placement; the forms at a matrix below hide the framework's.
+    using SfxSystem::CreateSfx;
+
+    // ---- Still stood in (SfxStandIn.cpp): creation at a matrix, the lights and the switch byte.
+    // Effects are made only while the switch byte is 1 and the system's manager runs: the
+    // system's effect of the id at the matrix's placement, with the further values as its
+    // category, wind mode and second-view switch, scaled uniformly by the length of the matrix's
+    // first axis, the values also kept in its stand-in entity. Each effect made is told to a
+    // test's record (SfxSystemStandInRecord) and linked to the handle when one is given (none: it
+    // plays on by itself). The handle form answers the instance, or null; the free form at a
+    // matrix answers handles 1, 2, ... (0 when none was made). Every id's stand-in definition runs
+    // for ever, where the framework's would end, so once the manager holds kKeptEffects instances
+    // each creation first deletes the oldest effect no handle holds.
+    struct CreatedSfx {
+        zk_int32 effectId = 0;
+        Matrix44 matrix;
+        zk_int32 values[3] = {0, 0, 0};
+    };
+    zk_uint32 CreateSfxAtMatrix(zk_int32 effectId, const Matrix44& matrix, zk_int32 a, zk_int32 b,
+                                zk_int32 c) {
+        return CreateSfxAtMatrix(nullptr, effectId, matrix, a, b, c) ? m_madeCount : 0;
+    }
+    static constexpr zk_int32 kKeptEffects = 1024;
+    FFX::FXEffectInstance* CreateSfxAtMatrix(FX4CG::FXCGSfxCtrl* handle, zk_int32 effectId,
+                                             const Matrix44& matrix, zk_int32 a, zk_int32 b, zk_int32 c);
+    // Point and spot lights: made and kept until the system goes; a released light is marked and
+    // its reference dropped. The scene's light factor is there only while hasSceneLightFactor is set.
+    SfxPointLight* CreateSfxPointLight();
+    void ReleaseLight(SfxPointLight* light);
+    std::deque<SfxPointLight>& GetPointLights();
+    SfxSpotLight* CreateSfxSpotLight();
+    void ReleaseLight(SfxSpotLight* light);
+    std::deque<SfxSpotLight>& GetSpotLights();
+    bool hasSceneLightFactor = false;
+    zk_float32 sceneLightFactor = 1.0f;
+    zk_uint8 GetSwitchByte() const { return m_switchByte; }
+    void SetSwitchByte(zk_uint8 value) { m_switchByte = value; }
+
+private:
+    FFX::FXEffectInstance* MakeEffect(FX4CG::FXCGSfxCtrl* handle, zk_int32 effectId, const Matrix44& transform,
+                                      zk_int32 a, zk_int32 b, zk_int32 c);
+    void TrimUnheldEffects();
+
+    ZKKR::ZKAllocator* m_sfxHeap;
+    SfxSystemStartRecord m_record{};
+    zk_uint8 m_sceneTexture = 0;
+    zk_int32 m_samplerSelector = 0;
+    zk_uint8 m_switchByte = 1;
+    zk_uint32 m_madeCount = 0;
+    std::unique_ptr<SfxStandInLights> m_lights;
+};
