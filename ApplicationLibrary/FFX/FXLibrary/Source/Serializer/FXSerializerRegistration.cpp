@@ -3,6 +3,7 @@
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Manager/FXDebugManager.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXObjectTypeCollectionStandIn.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializableEffect.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializableParam.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializablePrimitive.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 
@@ -16,6 +17,7 @@ void RegisterEffectSerializerModule() {
     ZKRF::NameClass<FXObjectTypeCollection>(ZKRF_NAMES("FXObjectTypeCollection"));
     ZKRF::LinkBaseClass<FXObjectTypeCollection, FXCreatableEffect>();
     ZKRF::NameClass<FXSerializableStateMap>(ZKRF_NAMES("FXSerializableStateMap"));
+    RegisterSerializableParam();
     RegisterSerializablePrimitives();
     ZKRF::NameClass<FXSerializableValueTemplates>(ZKRF_NAMES("FXSerializableValueTemplates"));
     ZKRF::NameClass<FXSerializableParamTable>(ZKRF_NAMES("FXSerializableParamTable"));

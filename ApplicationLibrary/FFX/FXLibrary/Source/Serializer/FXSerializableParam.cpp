@@ -1,0 +1,214 @@
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializableParam.h"
+
+#include <new>
+#include <type_traits>
+
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXColourParams.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXIntArrayParams.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXPosDirArrayParams.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXPosParams.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXScalarParams.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializablePrimitive.h"
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Kernel/ZKNew.h"
+#include "ClassLibrary/Core/Kernel/ZKTrace.h"
+#include "ClassLibrary/Core/Reflection/ZKConcreteMethodInvoker.h"
+#include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+#include "ClassLibrary/Serialize/Archive/ZKSerializeRoutines.h"
+
+namespace FFX {
+
+namespace FXSerializableParamDetail {
+
+template <class Archive>
+constexpr bool kLoading = std::is_same_v<Archive, ZKSZ::ZKIArchive>;
+
+// One value as its primitive record, by value.
+template <class Kind, class Archive>
+void Element(Archive& archive, typename Kind::Value& value) {
+    FXSerializablePrimitive<Kind> prim(&value);
+    if constexpr (kLoading<Archive>)
+        ZKSZ::LoadObject(archive, prim);
+    else
+        ZKSZ::SaveObject(archive, prim);
+}
+
+// The element accessors of the array classes in one form: the integer array answers by value.
+inline zk_int32 ElementAt(const FXIntArrayParamReal* array, zk_int32 index) { return array->GetAt(nullptr, index); }
+inline PosQuat ElementAt(const FXPosDirArrayParamReal* array, zk_int32 index) {
+    PosQuat placement = {};
+    return *array->GetAt(&placement, nullptr, index);
+}
+template <class Array>
+typename Array::Element ElementAt(const Array* array, zk_int32 index) {
+    typename Array::Element value = {};
+    return *array->GetAt(&value, nullptr, index);
+}
+
+// Literal value: Clear (releases nothing for these classes), then the value's element record.
+template <class T, class Kind, class Archive>
+void LiteralBody(Archive& archive, FXParam* param, zk_uint32) {
+    T* literal = static_cast<T*>(param);
+    literal->Clear();
+    typename Kind::Value value = literal->GetValue(nullptr);
+    Element<Kind>(archive, value);
+    if constexpr (kLoading<Archive>) literal->SetValue(nullptr, &value);
+}
+
+// Array: the count, then that many element records, element 0 first. A loaded count gets its
+// storage before any element is read: a negative count, or one too large for an array, aborts.
+template <class T, class Kind, class Archive>
+void ArrayBody(Archive& archive, FXParam* param, zk_uint32) {
+    T* array = static_cast<T*>(param);
+    zk_int32 count = 0;
+    if constexpr (!kLoading<Archive>) count = array->GetCount(nullptr);
+    ZKSZ::SerializeValue(archive, count);
+    if constexpr (kLoading<Archive>) {
+        if (count < 0) ZKSZ::SerializerAbort(archive);
+        array->Clear();
+        if (!array->Allocate(count, archive.GetLoaderAllocator())) ZKSZ::SerializerAbort(archive);
+    }
+    for (zk_int32 i = 0; i < count; ++i) {
+        typename Kind::Value value = ElementAt(static_cast<const T*>(array), i);
+        Element<Kind>(archive, value);
+        if constexpr (kLoading<Archive>) array->SetAt(nullptr, i, &value);
+    }
+}
+
+typedef void (*LoadBody)(ZKSZ::ZKIArchive&, FXParam*, zk_uint32);
+typedef void (*SaveBody)(ZKSZ::ZKOArchive&, FXParam*, zk_uint32);
+
+// One record code: its class, how to make an empty one and the two directions of its layout.
+struct Code {
+    zk_uint32 code;
+    ZKRF::ZKRuntimeClass* (*runtimeClass)();
+    FXParam* (*create)();
+    LoadBody load;
+    SaveBody save;
+};
+
+template <class T>
+FXParam* Create() {
+    // The parameter classes' own new: the parameter allocator, with the class's alignment; null
+    // when it gives nothing.
+    return new T();
+}
+
+template <class T, class Kind>
+constexpr Code Literal(zk_uint32 code) {
+    return {code, &T::GetRuntimeClassStatic, &Create<T>, &LiteralBody<T, Kind, ZKSZ::ZKIArchive>,
+            &LiteralBody<T, Kind, ZKSZ::ZKOArchive>};
+}
+template <class T, class Kind>
+constexpr Code Array(zk_uint32 code) {
+    return {code, &T::GetRuntimeClassStatic, &Create<T>, &ArrayBody<T, Kind, ZKSZ::ZKIArchive>,
+            &ArrayBody<T, Kind, ZKSZ::ZKOArchive>};
+}
+
+// The codes whose layouts are read and written here.
+const Code kCodes[] = {
+    Literal<FXIntParamReal, FXPrimitive::Int32>(1),
+    Array<FXIntArrayParamReal, FXPrimitive::Int32>(2),
+    Literal<FXFloatParamReal, FXPrimitive::Float32>(7),
+    Array<FXFloatArrayParamReal, FXPrimitive::Float32>(8),
+    Literal<FXRGBAParamReal, FXPrimitive::ColorRGBA>(15),
+    Array<FXRGBAArrayParamReal, FXPrimitive::ColorRGBA>(16),
+    Literal<FXPosParamReal, FXPrimitive::PosDistinct>(23),
+    Array<FXPosArrayParamReal, FXPrimitive::PosDistinct>(24),
+    Literal<FXPosDirParamReal, FXPrimitive::PosDir>(31),
+    Array<FXPosDirArrayParamReal, FXPrimitive::PosDir>(32),
+};
+
+const Code* FindCode(zk_uint32 code) {
+    for (const Code& c : kCodes)
+        if (c.code == code) return &c;
+    return nullptr;
+}
+
+const Code* FindClass(const FXParam* param) {
+    if (param == nullptr) return nullptr;
+    for (const Code& c : kCodes)
+        if (param->GetRuntimeClass() == c.runtimeClass()) return &c;
+    return nullptr;
+}
+
+// Instance identifiers are made at run time; a record that holds one is a broken file.
+void ReportInstanceIdRecord() {
+    ZKKR::TracePrint(true, "%s(%d): %s\n", "ApplicationLibrary/FFX/FXLibrary/Include/FFX/Serializer/FXSerializableParam",
+                     290, "インスタンスIDはランタイムで生成されるので、シリアライズするはずはない");
+}
+
+// The reflected constructor: no arguments, on the context's heap (the default heap without one).
+class Constructor : public ZKRF::ZKConcreteConstructor<FXSerializableParam> {
+public:
+    ZKRF::ZKInstancePair Invoke(ZKRF::ZKRuntimeConstructionContext* context) const override {
+        ZKRF::ZKInstancePair made = {nullptr, nullptr};
+        if (context != nullptr && context->GetArgumentCount() != 0) return made;
+        ZKKR::ZKAllocator* heap = context != nullptr ? context->GetHeap() : nullptr;
+        if (heap == nullptr) heap = ZKKR::GetCachedDefaultHeap();
+        void* block = ZKKR::HeapNew(sizeof(FXSerializableParam), alignof(FXSerializableParam), heap);
+        made.runtimeClass = FXSerializableParam::GetRuntimeClass();
+        if (block != nullptr) made.object = ::new (block) FXSerializableParam();
+        return made;
+    }
+};
+
+}  // namespace FXSerializableParamDetail
+
+bool FXSerializableParam::Attach(FXObjectType* owner, FXParam** target) {
+    m_owner = owner;
+    m_target = target;
+    return true;
+}
+
+bool FXSerializableParam::Detach() {
+    m_owner = nullptr;
+    m_target = nullptr;
+    return true;
+}
+
+zk_uint32 FXSerializableParam::GetTypeCode(const FXParam* param) {
+    const FXSerializableParamDetail::Code* code = FXSerializableParamDetail::FindClass(param);
+    return code != nullptr ? code->code : 0;
+}
+
+void FXSerializableParam::_Serialize(ZKSZ::ZKOArchive& archive, const zk_uint32 version) {
+    FXParam* param = m_target != nullptr ? *m_target : nullptr;
+    const FXSerializableParamDetail::Code* code = FXSerializableParamDetail::FindClass(param);
+    if (code == nullptr) ZKSZ::SerializerAbort(archive);
+    zk_uint32 type = code->code;
+    ZKSZ::SerializeValue(archive, type);
+    code->save(archive, param, version);
+}
+
+void FXSerializableParam::_Serialize(ZKSZ::ZKIArchive& archive, const zk_uint32 version) {
+    if (m_target == nullptr) ZKSZ::SerializerAbort(archive);
+    zk_uint32 type = 0;
+    ZKSZ::SerializeValue(archive, type);
+    if (type == kInstanceIdCode) {
+        // Reported, and the load ends: the slot keeps what it held.
+        FXSerializableParamDetail::ReportInstanceIdRecord();
+        ZKSZ::SerializerAbort(archive);
+    }
+    // Codes outside 1 to 95 are invalid; a defined code whose layout this build does not read
+    // cannot be skipped either, since a record carries no length.
+    const FXSerializableParamDetail::Code* code = FXSerializableParamDetail::FindCode(type);
+    if (code == nullptr) ZKSZ::SerializerAbort(archive);
+    FXParam* param = code->create();
+    if (param == nullptr) ZKSZ::SerializerAbort(archive);  // "Memory allocation failed!"
+    *m_target = param;
+    code->load(archive, param, version);
+}
+
+void RegisterSerializableParam() {
+    typedef void (FXSerializableParam::*LoadForm)(ZKSZ::ZKIArchive&, const zk_uint32);
+    typedef void (FXSerializableParam::*SaveForm)(ZKSZ::ZKOArchive&, const zk_uint32);
+    ZKRF::NameClass<FXSerializableParam>(ZKRF_NAMES("FXSerializableParam"));
+    static const FXSerializableParamDetail::Constructor constructor;
+    static const auto load = ZKRF::MakeMethodInvoker(static_cast<LoadForm>(&FXSerializableParam::_Serialize));
+    static const auto save = ZKRF::MakeMethodInvoker(static_cast<SaveForm>(&FXSerializableParam::_Serialize));
+    ZKRF::RegisterMethodOf<FXSerializableParam>(&load, ZKRF_NAMES("_Serialize"));
+    ZKRF::RegisterMethodOf<FXSerializableParam>(&save, ZKRF_NAMES("_Serialize"));
+}
+
+}  // namespace FFX

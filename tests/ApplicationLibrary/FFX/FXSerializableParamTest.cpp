@@ -1,0 +1,262 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXColourParams.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXIntArrayParams.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXPosDirArrayParams.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXPosParams.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXScalarParams.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializableParam.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializablePrimitive.h"
+#include "ClassLibrary/Core/Reflection/ZKMethodInvokeContext.h"
+#include "ClassLibrary/Core/Reflection/ZKRuntimeClassRegistry.h"
+#include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+#include "ClassLibrary/Serialize/Archive/SerializeModule.h"
+#include "tests/ApplicationLibrary/FFX/FXTestSupport.h"
+#include "tests/Fixtures/BinaryArchiveIO.h"
+#include "tests/Fixtures/TraceCapture.h"
+
+namespace FXSerializableParamTest {
+
+using namespace FFX;
+
+// A parameter record written by hand under the record's class name: the code, then count
+// integers (as an array's count or a literal's value would be), then integer element records.
+struct RawRecord {
+    zk_uint32 code = 0;
+    std::vector<zk_int32> plain;
+    std::vector<zk_int32> elements;
+
+    static ZKRF::ZKRuntimeClass* GetRuntimeClass() { return FXSerializableParam::GetRuntimeClass(); }
+    zk_uint32 GetClassVersion() const { return FXSerializableParam::kVersion; }
+    void _Serialize(ZKSZ::ZKIArchive&, const zk_uint32) {}
+    void _Serialize(ZKSZ::ZKOArchive& archive, const zk_uint32) {
+        ZKSZ::SerializeValue(archive, code);
+        for (zk_int32 v : plain) ZKSZ::SerializeValue(archive, v);
+        for (zk_int32 v : elements) {
+            FXSerializableInt32 prim(&v);
+            ZKSZ::SaveObject(archive, prim);
+        }
+    }
+};
+
+class FXSerializableParams : public FXTestSupport::EnvironmentTest {
+protected:
+    void SetUp() override {
+        ZKRF::RegisterReflectionModule();
+        ZKSZ::RegisterSerializeModule();
+        EnvironmentTest::SetUp();
+    }
+    void TearDown() override {
+        for (FXParam*& p : m_made) DestroyParamObject(p, nullptr);
+        m_made.clear();
+        EnvironmentTest::TearDown();
+    }
+
+    static ZKKR::ZKAllocator* Heap() { return ZKKR::GetCachedDefaultHeap(); }
+
+    static ZKTest::SavedArchive Save(FXParam* param) {
+        FXSerializableParam record;
+        record.Attach(nullptr, &param);
+        return ZKTest::SaveBinary(record, Heap());
+    }
+
+    // Loads the bytes into slot (kept for destruction when the load made something); answers the
+    // status.
+    zk_int32 Load(const std::vector<std::uint8_t>& bytes, FXParam*& slot) {
+        FXParam* before = slot;
+        FXSerializableParam record;
+        record.Attach(nullptr, &slot);
+        const zk_int32 status = ZKTest::LoadBinary(bytes, record, Heap());
+        record.Detach();
+        if (slot != before && slot != nullptr) m_made.push_back(slot);
+        return status;
+    }
+
+    template <class T>
+    T* RoundTrip(FXParam* param) {
+        m_made.push_back(param);
+        const ZKTest::SavedArchive saved = Save(param);
+        EXPECT_EQ(saved.code, ZKSZ::kSerializeOk);
+        FXParam* slot = nullptr;
+        EXPECT_EQ(Load(saved.bytes, slot), ZKSZ::kSerializeOk);
+        EXPECT_NE(slot, param);
+        return CastParam<T>(slot);
+    }
+
+    zk_int32 LoadRaw(const RawRecord& raw, FXParam*& slot) {
+        RawRecord copy = raw;
+        const ZKTest::SavedArchive saved = ZKTest::SaveBinary(copy, Heap());
+        EXPECT_EQ(saved.code, ZKSZ::kSerializeOk);
+        return Load(saved.bytes, slot);
+    }
+
+    std::vector<FXParam*> m_made;
+};
+
+TEST_F(FXSerializableParams, TheRecordClassIsRegisteredWithVersionTwo) {
+    ZKRF::ZKRuntimeClass* cls = ZKRF::FindRuntimeClassByName(u"FXSerializableParam");
+    ASSERT_EQ(cls, FXSerializableParam::GetRuntimeClass());
+    EXPECT_EQ(FXSerializableParam().GetClassVersion(), 2u);
+    ZKRF::ZKInstancePair made = cls->CreateInstance(nullptr);
+    ASSERT_NE(made.object, nullptr);
+    ZKRF::MethodOverloadSet* methods = cls->FindMethod("_Serialize");
+    ASSERT_NE(methods, nullptr);
+    ZKRF::ZKMethodInvokeContext oneArgument(made, methods);
+    oneArgument.SetArgument(0, static_cast<zk_int32>(0));
+    EXPECT_FALSE(methods->Invoke(&oneArgument));
+    cls->DestroyInstance(made, nullptr);
+}
+
+TEST_F(FXSerializableParams, LiteralValuesRoundTripThroughTheirCodes) {
+    const zk_int32 seven = -7;
+    FXIntParamReal* i = RoundTrip<FXIntParamReal>(new FXIntParamReal(seven));
+    ASSERT_NE(i, nullptr);
+    EXPECT_EQ(i->GetValue(nullptr), -7);
+
+    FXFloatParamReal* f = RoundTrip<FXFloatParamReal>(new FXFloatParamReal(2.5f));
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->GetValue(nullptr), 2.5f);
+
+    FXRGBAParamReal* c = RoundTrip<FXRGBAParamReal>(new FXRGBAParamReal(Vector4{0.1f, 0.2f, 0.3f, 0.4f}));
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(c) % 16, 0u);
+    EXPECT_EQ(c->GetValue(nullptr).x, 0.1f);
+    EXPECT_EQ(c->GetValue(nullptr).w, 0.4f);
+
+    // A position loads with w 0.
+    FXPosParamReal* p = RoundTrip<FXPosParamReal>(new FXPosParamReal(Vector4{1.0f, 2.0f, 3.0f, 1.0f}));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->GetValue(nullptr).z, 3.0f);
+    EXPECT_EQ(p->GetValue(nullptr).w, 0.0f);
+
+    // A placement replaces the default rotation (0, 0, 0, 1).
+    const PosQuat placement = {Vector4{1.0f, 2.0f, 3.0f, 1.0f}, Vector4{0.5f, 0.5f, 0.5f, 0.5f}};
+    FXPosDirParamReal* d = RoundTrip<FXPosDirParamReal>(new FXPosDirParamReal(placement));
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->GetValue(nullptr).position.y, 2.0f);
+    EXPECT_EQ(d->GetValue(nullptr).rotation.w, 0.5f);
+}
+
+TEST_F(FXSerializableParams, WritingStartsWithTheClassesCode) {
+    FXIntParamReal i;
+    FXFloatArrayParamReal fa;
+    FXRGBAParamReal c;
+    FXPosDirArrayParamReal da;
+    EXPECT_EQ(FXSerializableParam::GetTypeCode(&i), 1u);
+    EXPECT_EQ(FXSerializableParam::GetTypeCode(&fa), 8u);
+    EXPECT_EQ(FXSerializableParam::GetTypeCode(&c), 15u);
+    EXPECT_EQ(FXSerializableParam::GetTypeCode(&da), 32u);
+    EXPECT_EQ(FXSerializableParam::GetTypeCode(nullptr), 0u);
+
+    // The code is the record's first value: a hand-written record with the same code and value
+    // gives the same bytes.
+    FXIntParamReal* param = new FXIntParamReal(99);
+    m_made.push_back(param);
+    RawRecord raw;
+    raw.code = 1;
+    raw.elements = {99};
+    EXPECT_EQ(Save(param).bytes, ZKTest::SaveBinary(raw, Heap()).bytes);
+}
+
+TEST_F(FXSerializableParams, ArraysCarryTheirCountThenEachElement) {
+    FXIntArrayParamReal* empty = new FXIntArrayParamReal();
+    ASSERT_TRUE(empty->Allocate(0, nullptr));
+    FXIntArrayParamReal* none = RoundTrip<FXIntArrayParamReal>(empty);
+    ASSERT_NE(none, nullptr);
+    EXPECT_EQ(none->GetCount(nullptr), 0);
+
+    // Three integers are three complete element records.
+    FXParam* slot = nullptr;
+    RawRecord raw;
+    raw.code = 2;
+    raw.plain = {3};
+    raw.elements = {4, 5, 6};
+    ASSERT_EQ(LoadRaw(raw, slot), ZKSZ::kSerializeOk);
+    FXIntArrayParamReal* ints = CastParam<FXIntArrayParamReal>(slot);
+    ASSERT_NE(ints, nullptr);
+    ASSERT_EQ(ints->GetCount(nullptr), 3);
+    EXPECT_EQ(ints->GetAt(nullptr, 2), 6);
+
+    FXRGBAArrayParamReal* colours = new FXRGBAArrayParamReal();
+    ASSERT_TRUE(colours->Allocate(2, nullptr));
+    const Vector4 red = {1.0f, 0.0f, 0.0f, 0.5f};
+    colours->SetAt(nullptr, 1, &red);
+    FXRGBAArrayParamReal* loaded = RoundTrip<FXRGBAArrayParamReal>(colours);
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_EQ(loaded->GetCount(nullptr), 2);
+    Vector4 v = {};
+    EXPECT_EQ(loaded->GetAt(&v, nullptr, 1)->w, 0.5f);
+
+    FXPosDirArrayParamReal* placements = new FXPosDirArrayParamReal();
+    ASSERT_TRUE(placements->Allocate(1, nullptr));
+    const PosQuat at = {Vector4{7.0f, 8.0f, 9.0f, 1.0f}, Vector4{0.0f, 1.0f, 0.0f, 0.0f}};
+    placements->SetAt(nullptr, 0, &at);
+    FXPosDirArrayParamReal* back = RoundTrip<FXPosDirArrayParamReal>(placements);
+    ASSERT_NE(back, nullptr);
+    PosQuat q = {};
+    EXPECT_EQ(back->GetAt(&q, nullptr, 0)->position.z, 9.0f);
+    EXPECT_EQ(q.rotation.y, 1.0f);
+}
+
+TEST_F(FXSerializableParams, BadRecordsEndTheLoadWithStatusSevenAndKeepTheSlot) {
+    struct Case {
+        const char* what;
+        RawRecord raw;
+    };
+    const Case cases[] = {
+        {"code 0", {0, {}, {5}}},
+        {"code 96", {96, {}, {5}}},
+        {"code 42", {42, {}, {5}}},
+        {"code above 95", {0xFFFFFFFFu, {}, {}}},
+        {"a defined code this build does not read", {44, {1}, {}}},
+    };
+    for (const Case& c : cases) {
+        FXIntParamReal kept(1);
+        FXParam* slot = &kept;
+        EXPECT_EQ(LoadRaw(c.raw, slot), ZKSZ::kSerializeCreateFailed) << c.what;
+        EXPECT_EQ(slot, &kept) << c.what;
+    }
+    // A negative count aborts before any element is read; the new array stays in the slot.
+    FXParam* slot = nullptr;
+    RawRecord negative;
+    negative.code = 2;
+    negative.plain = {-1};
+    EXPECT_EQ(LoadRaw(negative, slot), ZKSZ::kSerializeCreateFailed);
+    // A count no array may hold aborts without allocating it.
+    RawRecord huge;
+    huge.code = 8;
+    huge.plain = {0x7FFFFFFF};
+    FXParam* hugeSlot = nullptr;
+    EXPECT_EQ(LoadRaw(huge, hugeSlot), ZKSZ::kSerializeCreateFailed);
+    // Fewer elements than the count: the archive's missing-data status.
+    RawRecord shortRecord;
+    shortRecord.code = 2;
+    shortRecord.plain = {3};
+    shortRecord.elements = {1};
+    FXParam* shortSlot = nullptr;
+    EXPECT_EQ(LoadRaw(shortRecord, shortSlot), ZKSZ::kSerializeDataMissing);
+}
+
+TEST_F(FXSerializableParams, AnInstanceIdRecordIsReportedWithItsSource) {
+    ZKTest::TraceCapture trace;
+    FXParam* slot = nullptr;
+    RawRecord raw;
+    raw.code = 42;
+    EXPECT_EQ(LoadRaw(raw, slot), ZKSZ::kSerializeCreateFailed);
+    EXPECT_EQ(slot, nullptr);
+    const std::string& text = ZKTest::TraceCapture::Text();
+    EXPECT_NE(text.find("ApplicationLibrary/FFX/FXLibrary/Include/FFX/Serializer/FXSerializableParam(290)"),
+              std::string::npos);
+    EXPECT_NE(text.find("インスタンスIDはランタイムで生成されるので、シリアライズするはずはない"), std::string::npos);
+}
+
+TEST_F(FXSerializableParams, WritingAnEmptySlotOrAClassWithoutARecordFails) {
+    EXPECT_EQ(Save(nullptr).code, ZKSZ::kSerializeCreateFailed);
+    FXIntParamRef reference;
+    EXPECT_EQ(Save(&reference).code, ZKSZ::kSerializeCreateFailed);
+}
+
+}  // namespace FXSerializableParamTest
