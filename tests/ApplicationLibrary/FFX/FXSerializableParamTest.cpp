@@ -161,6 +161,25 @@ TEST_F(FXSerializableParams, WritingStartsWithTheClassesCode) {
     EXPECT_EQ(Save(param).bytes, ZKTest::SaveBinary(raw, Heap()).bytes);
 }
 
+TEST_F(FXSerializableParams, ABigEndianRecordLoadsLikeALittleEndianOne) {
+    FXFloatArrayParamReal* floats = new FXFloatArrayParamReal();
+    m_made.push_back(floats);
+    ASSERT_TRUE(floats->Allocate(2, nullptr));
+    const zk_float32 half = 0.5f;
+    floats->SetAt(nullptr, 1, &half);
+    FXSerializableParam record;
+    FXParam* param = floats;
+    record.Attach(nullptr, &param);
+    const ZKTest::SavedArchive big = ZKTest::SaveBinary(record, Heap(), 0, true);
+    ASSERT_EQ(big.code, ZKSZ::kSerializeOk);
+    FXParam* slot = nullptr;
+    ASSERT_EQ(Load(big.bytes, slot), ZKSZ::kSerializeOk);
+    FXFloatArrayParamReal* loaded = CastParam<FXFloatArrayParamReal>(slot);
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_EQ(loaded->GetCount(nullptr), 2);
+    EXPECT_EQ(loaded->GetAt(nullptr, 1), 0.5f);
+}
+
 TEST_F(FXSerializableParams, ArraysCarryTheirCountThenEachElement) {
     FXIntArrayParamReal* empty = new FXIntArrayParamReal();
     ASSERT_TRUE(empty->Allocate(0, nullptr));
