@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXColourParams.h"
@@ -159,6 +160,33 @@ TEST_F(FXSerializableParams, WritingStartsWithTheClassesCode) {
     raw.code = 1;
     raw.elements = {99};
     EXPECT_EQ(Save(param).bytes, ZKTest::SaveBinary(raw, Heap()).bytes);
+}
+
+TEST_F(FXSerializableParams, IdRecordsKeepAllThirtyTwoBitsUnderTheirOwnClasses) {
+    // The same id under each of the five codes gives five classes.
+    const std::pair<zk_uint32, zk_int32> rows[] = {{40, 25}, {41, 26}, {43, 28}, {68, 30}, {69, 31}};
+    for (const auto& row : rows) {
+        for (const zk_int32 id : {static_cast<zk_int32>(0x80000000u), -1, 0}) {
+            FXParam* slot = nullptr;
+            RawRecord raw;
+            raw.code = row.first;
+            raw.plain = {id};
+            ASSERT_EQ(LoadRaw(raw, slot), ZKSZ::kSerializeOk) << row.first;
+            ASSERT_NE(slot, nullptr);
+            EXPECT_EQ(slot->GetParamType(), row.second) << row.first;
+            EXPECT_EQ(FXSerializableParam::GetTypeCode(slot), row.first);
+            // Written back, the record is the one read.
+            RawRecord same = raw;
+            EXPECT_EQ(Save(slot).bytes, ZKTest::SaveBinary(same, Heap()).bytes) << row.first;
+        }
+    }
+    FXSoundParamReal* sound = RoundTrip<FXSoundParamReal>(new FXSoundParamReal(-1));
+    ASSERT_NE(sound, nullptr);
+    EXPECT_EQ(sound->GetValue(nullptr), -1);
+    // A tick is one tick primitive record.
+    FXTickParamReal* tick = RoundTrip<FXTickParamReal>(new FXTickParamReal(2.5f));
+    ASSERT_NE(tick, nullptr);
+    EXPECT_EQ(tick->GetValue(nullptr), 2.5f);
 }
 
 TEST_F(FXSerializableParams, ABigEndianRecordLoadsLikeALittleEndianOne) {

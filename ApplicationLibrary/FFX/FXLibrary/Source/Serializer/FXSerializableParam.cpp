@@ -75,6 +75,19 @@ void ArrayBody(Archive& archive, FXParam* param, zk_uint32) {
     }
 }
 
+// Resource and element ids: the id as an unsigned 32-bit value, bit for bit; nothing else runs
+// (an id that names nothing is still an id).
+template <class T, class Archive>
+void IdBody(Archive& archive, FXParam* param, zk_uint32) {
+    T* holder = static_cast<T*>(param);
+    zk_uint32 id = static_cast<zk_uint32>(holder->GetValue(nullptr));
+    ZKSZ::SerializeValue(archive, id);
+    if constexpr (kLoading<Archive>) {
+        const zk_int32 value = static_cast<zk_int32>(id);
+        holder->SetValue(nullptr, &value);
+    }
+}
+
 typedef void (*LoadBody)(ZKSZ::ZKIArchive&, FXParam*, zk_uint32);
 typedef void (*SaveBody)(ZKSZ::ZKOArchive&, FXParam*, zk_uint32);
 
@@ -105,6 +118,11 @@ constexpr Code Array(zk_uint32 code) {
             &ArrayBody<T, Kind, ZKSZ::ZKOArchive>};
 }
 
+template <class T>
+constexpr Code Id(zk_uint32 code) {
+    return {code, &T::GetRuntimeClassStatic, &Create<T>, &IdBody<T, ZKSZ::ZKIArchive>, &IdBody<T, ZKSZ::ZKOArchive>};
+}
+
 // The codes whose layouts are read and written here.
 const Code kCodes[] = {
     Literal<FXIntParamReal, FXPrimitive::Int32>(1),
@@ -117,6 +135,12 @@ const Code kCodes[] = {
     Array<FXPosArrayParamReal, FXPrimitive::PosDistinct>(24),
     Literal<FXPosDirParamReal, FXPrimitive::PosDir>(31),
     Array<FXPosDirArrayParamReal, FXPrimitive::PosDir>(32),
+    Id<FXBillboardParamReal>(40),
+    Id<FXRenderModelParamReal>(41),
+    Id<FXElementParamReal>(43),
+    Id<FXSoundParamReal>(68),
+    Id<FXAnimationParamReal>(69),
+    Literal<FXTickParamReal, FXPrimitive::Tick>(70),
 };
 
 const Code* FindCode(zk_uint32 code) {
