@@ -45,6 +45,11 @@ std::vector<std::vector<std::uint8_t>> BuildArchives() {
         auto* placements = new FFX::FXPosDirArrayParamReal();
         placements->Allocate(2, nullptr);
         archives.push_back(Record(placements, big));
+        archives.push_back(Record(new FFX::FXSoundParamReal(-1), big));
+        archives.push_back(Record(new FFX::FXIntParamRef(2, 7), big));
+        auto* parent = new FFX::FXFloatParamParentRef();
+        parent->Set(1, 3, 0xFFFFFFFFu);
+        archives.push_back(Record(parent, big));
     }
     return archives;
 }

@@ -189,6 +189,63 @@ TEST_F(FXSerializableParams, IdRecordsKeepAllThirtyTwoBitsUnderTheirOwnClasses) 
     EXPECT_EQ(tick->GetValue(nullptr), 2.5f);
 }
 
+TEST_F(FXSerializableParams, ReferencesKeepTheLowSixteenBitsAndParentLevelsWhole) {
+    // A stored index 0x00010007 reads 7 and a stored selector 0x00020003 reads 3.
+    FXParam* slot = nullptr;
+    RawRecord raw;
+    raw.code = 47;
+    raw.plain = {0x00020003, 0x00010007};
+    ASSERT_EQ(LoadRaw(raw, slot), ZKSZ::kSerializeOk);
+    FXFloatParamRef* ref = CastParam<FXFloatParamRef>(slot);
+    ASSERT_NE(ref, nullptr);
+    EXPECT_EQ(ref->GetRefSource(), 3);
+    EXPECT_EQ(ref->GetIndex(), 7);
+
+    // Index -2 is written with its sign: FE FF FF FF.
+    FXIntArrayParamRef* array = new FXIntArrayParamRef(2, static_cast<zk_uint16>(-2));
+    m_made.push_back(array);
+    RawRecord expected;
+    expected.code = 45;
+    expected.plain = {2, -2};
+    EXPECT_EQ(Save(array).bytes, ZKTest::SaveBinary(expected, Heap()).bytes);
+    FXIntArrayParamRef* back = RoundTrip<FXIntArrayParamRef>(new FXIntArrayParamRef(1, 65535));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(static_cast<zk_int16>(back->GetIndex()), -1);
+
+    // Every reference code makes its own class, which writes the code it was read with.
+    for (zk_uint32 code : {44u, 46u, 48u, 49u, 50u, 51u, 52u, 53u, 54u, 55u, 56u, 57u, 58u, 59u, 60u, 61u, 62u, 63u,
+                           64u, 65u, 66u, 67u, 71u, 87u}) {
+        FXParam* made = nullptr;
+        RawRecord r;
+        r.code = code;
+        r.plain = {1, 4};
+        ASSERT_EQ(LoadRaw(r, made), ZKSZ::kSerializeOk) << code;
+        ASSERT_NE(made, nullptr);
+        EXPECT_TRUE(made->IsReference()) << code;
+        EXPECT_EQ(Save(made).bytes, ZKTest::SaveBinary(r, Heap()).bytes) << code;
+    }
+
+    // Parent references keep their levels whole, 0 and all ones alike.
+    for (zk_uint32 code : {72u, 73u, 74u, 75u, 76u, 77u, 78u}) {
+        for (zk_int32 levels : {0, -1}) {
+            FXParam* made = nullptr;
+            RawRecord r;
+            r.code = code;
+            r.plain = {2, 9, levels};
+            ASSERT_EQ(LoadRaw(r, made), ZKSZ::kSerializeOk) << code;
+            ASSERT_NE(made, nullptr);
+            EXPECT_EQ(Save(made).bytes, ZKTest::SaveBinary(r, Heap()).bytes) << code;
+        }
+    }
+    FXParam* parent = nullptr;
+    RawRecord levels;
+    levels.code = 73;
+    levels.plain = {1, 2, -1};
+    ASSERT_EQ(LoadRaw(levels, parent), ZKSZ::kSerializeOk);
+    ASSERT_NE(CastParam<FXFloatParamParentRef>(parent), nullptr);
+    EXPECT_EQ(CastParam<FXFloatParamParentRef>(parent)->GetLevels(), 0xFFFFFFFFu);
+}
+
 TEST_F(FXSerializableParams, ABigEndianRecordLoadsLikeALittleEndianOne) {
     FXFloatArrayParamReal* floats = new FXFloatArrayParamReal();
     m_made.push_back(floats);
@@ -258,7 +315,7 @@ TEST_F(FXSerializableParams, BadRecordsEndTheLoadWithStatusSevenAndKeepTheSlot) 
         {"code 96", {96, {}, {5}}},
         {"code 42", {42, {}, {5}}},
         {"code above 95", {0xFFFFFFFFu, {}, {}}},
-        {"a defined code this build does not read", {44, {1}, {}}},
+        {"a defined code this build does not read", {80, {1}, {}}},
     };
     for (const Case& c : cases) {
         FXIntParamReal kept(1);
@@ -302,8 +359,8 @@ TEST_F(FXSerializableParams, AnInstanceIdRecordIsReportedWithItsSource) {
 
 TEST_F(FXSerializableParams, WritingAnEmptySlotOrAClassWithoutARecordFails) {
     EXPECT_EQ(Save(nullptr).code, ZKSZ::kSerializeCreateFailed);
-    FXIntParamRef reference;
-    EXPECT_EQ(Save(&reference).code, ZKSZ::kSerializeCreateFailed);
+    FXIntSequenceParamReal sequence;
+    EXPECT_EQ(Save(&sequence).code, ZKSZ::kSerializeCreateFailed);
 }
 
 }  // namespace FXSerializableParamTest

@@ -376,6 +376,7 @@ public:
     typedef typename Family::Value Value;
     FXSequenceRefT() = default;
     FXSequenceRefT(zk_uint16 source, zk_uint16 index) : m_source(source), m_index(index) {}
+    zk_uint16 GetIndex() const { return m_index; }
     void Set(zk_uint16 source, zk_uint16 index) {
         m_source = source;
         m_index = index;

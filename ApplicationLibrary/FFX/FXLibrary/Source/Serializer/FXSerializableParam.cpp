@@ -3,11 +3,13 @@
 #include <new>
 #include <type_traits>
 
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXActionParams.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXColourParams.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXIntArrayParams.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXPosDirArrayParams.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXPosParams.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXScalarParams.h"
+#include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXSequenceParams.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Serializer/FXSerializablePrimitive.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
@@ -88,6 +90,29 @@ void IdBody(Archive& archive, FXParam* param, zk_uint32) {
     }
 }
 
+// References: list selector widened with zeros, index with its sign; read back, both keep their
+// low 16 bits. Parent references add their levels, whole.
+template <class T, bool Parent, class Archive>
+void RefBody(Archive& archive, FXParam* param, zk_uint32) {
+    T* ref = static_cast<T*>(param);
+    if constexpr (kLoading<Archive>) ref->Clear();
+    zk_uint32 type = ref->GetRefSource();
+    zk_int32 index = static_cast<zk_int16>(ref->GetIndex());
+    zk_uint32 levels = 0;
+    if constexpr (Parent) levels = ref->GetLevels();
+    ZKSZ::SerializeValue(archive, type);
+    ZKSZ::SerializeValue(archive, index);
+    if constexpr (Parent) ZKSZ::SerializeValue(archive, levels);
+    if constexpr (kLoading<Archive>) {
+        const zk_uint16 source = static_cast<zk_uint16>(type & 0xFFFFu);
+        const zk_uint16 slot = static_cast<zk_uint16>(static_cast<zk_uint32>(index) & 0xFFFFu);
+        if constexpr (Parent)
+            ref->Set(source, slot, levels);
+        else
+            ref->Set(source, slot);
+    }
+}
+
 typedef void (*LoadBody)(ZKSZ::ZKIArchive&, FXParam*, zk_uint32);
 typedef void (*SaveBody)(ZKSZ::ZKOArchive&, FXParam*, zk_uint32);
 
@@ -123,6 +148,17 @@ constexpr Code Id(zk_uint32 code) {
     return {code, &T::GetRuntimeClassStatic, &Create<T>, &IdBody<T, ZKSZ::ZKIArchive>, &IdBody<T, ZKSZ::ZKOArchive>};
 }
 
+template <class T>
+constexpr Code Ref(zk_uint32 code) {
+    return {code, &T::GetRuntimeClassStatic, &Create<T>, &RefBody<T, false, ZKSZ::ZKIArchive>,
+            &RefBody<T, false, ZKSZ::ZKOArchive>};
+}
+template <class T>
+constexpr Code ParentRef(zk_uint32 code) {
+    return {code, &T::GetRuntimeClassStatic, &Create<T>, &RefBody<T, true, ZKSZ::ZKIArchive>,
+            &RefBody<T, true, ZKSZ::ZKOArchive>};
+}
+
 // The codes whose layouts are read and written here.
 const Code kCodes[] = {
     Literal<FXIntParamReal, FXPrimitive::Int32>(1),
@@ -138,9 +174,42 @@ const Code kCodes[] = {
     Id<FXBillboardParamReal>(40),
     Id<FXRenderModelParamReal>(41),
     Id<FXElementParamReal>(43),
+    Ref<FXIntParamRef>(44),
+    Ref<FXIntArrayParamRef>(45),
+    Ref<FXIntSequenceParamRef>(46),
+    Ref<FXFloatParamRef>(47),
+    Ref<FXFloatArrayParamRef>(48),
+    Ref<FXFloatSequenceParamRef>(49),
+    Ref<FXRGBAParamRef>(50),
+    Ref<FXRGBAArrayParamRef>(51),
+    Ref<FXRGBASequenceParamRef>(52),
+    Ref<FXPosParamRef>(53),
+    Ref<FXPosArrayParamRef>(54),
+    Ref<FXPosSequenceParamRef>(55),
+    Ref<FXPosDirParamRef>(56),
+    Ref<FXPosDirArrayParamRef>(57),
+    Ref<FXPosDirSequenceParamRef>(58),
+    Ref<FXEffectParamRef>(59),
+    Ref<FXActionParamRef>(60),
+    Ref<FXCallbackParamRef>(61),
+    Ref<FXBillboardParamRef>(62),
+    Ref<FXRenderModelParamRef>(63),
+    Ref<FXInstanceParamRef>(64),
+    Ref<FXElementParamRef>(65),
+    Ref<FXSoundParamRef>(66),
+    Ref<FXAnimationParamRef>(67),
     Id<FXSoundParamReal>(68),
     Id<FXAnimationParamReal>(69),
     Literal<FXTickParamReal, FXPrimitive::Tick>(70),
+    Ref<FXTickParamRef>(71),
+    ParentRef<FXIntParamParentRef>(72),
+    ParentRef<FXFloatParamParentRef>(73),
+    ParentRef<FXRGBAParamParentRef>(74),
+    ParentRef<FXBillboardParamParentRef>(75),
+    ParentRef<FXSoundParamParentRef>(76),
+    ParentRef<FXRenderModelParamParentRef>(77),
+    ParentRef<FXTickParamParentRef>(78),
+    Ref<FXTickSequenceParamRef>(87),
 };
 
 const Code* FindCode(zk_uint32 code) {
